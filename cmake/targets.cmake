@@ -1,0 +1,21 @@
+# Source lists are globbed per folder so that adding a module never means editing a build file.
+
+# zt_add_library(NAME DIRS dir... [LIBS lib...] [PUBLIC_INCLUDE dir...])
+# A library of every .cpp under the folders; an interface library while it has none.
+function(zt_add_library name)
+    cmake_parse_arguments(ARG "" "" "DIRS;LIBS;PUBLIC_INCLUDE" ${ARGN})
+    set(sources)
+    foreach(dir IN LISTS ARG_DIRS)
+        file(GLOB_RECURSE found CONFIGURE_DEPENDS ${dir}/*.cpp ${dir}/*.c ${dir}/*.S)
+        list(APPEND sources ${found})
+    endforeach()
+    if(sources)
+        add_library(${name} STATIC ${sources})
+        target_include_directories(${name} PUBLIC ${ARG_PUBLIC_INCLUDE} PRIVATE ${CMAKE_SOURCE_DIR})
+        target_link_libraries(${name} PUBLIC ${ARG_LIBS})
+    else()
+        add_library(${name} INTERFACE)
+        target_include_directories(${name} INTERFACE ${ARG_PUBLIC_INCLUDE})
+        target_link_libraries(${name} INTERFACE ${ARG_LIBS})
+    endif()
+endfunction()

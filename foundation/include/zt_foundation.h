@@ -1,0 +1,12 @@
+// The exported interface of the foundation value library, by family.
+#pragma once
+
+#include "zt_value.h"
+#include "zt_hash.h"
+#include "zt_native.h"
+#include "zt_string.h"
+#include "zt_name.h"
+#include "zt_number.h"
+#include "zt_array.h"
+#include "zt_error.h"
+#include "zt_typeinfo.h"

@@ -1,0 +1,33 @@
+// The main of every unit-test program: the foundation library is started once around all tests,
+// so leak checks at exit see only what a test itself failed to release.
+
+#include <cstdio>
+#include <cstdlib>
+
+#include <gtest/gtest.h>
+
+#include "foundation/include/zt_foundation.h"
+
+namespace {
+
+class FoundationEnvironment : public ::testing::Environment
+{
+public:
+    void SetUp() override
+    {
+        if (!ZtValueInitialize()) {
+            std::fprintf(stderr, "the foundation library failed to start\n");
+            std::abort();
+        }
+    }
+    void TearDown() override { ZtValueFinalize(); }
+};
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    ::testing::InitGoogleTest(&argc, argv);
+    ::testing::AddGlobalTestEnvironment(new FoundationEnvironment);
+    return RUN_ALL_TESTS();
+}
