@@ -1,8 +1,23 @@
 // The value record header and the library-internal interface between the value core and the
-// modules that own each value type: record creation, the per-type operation table, start-up steps.
+// modules that own each value type: record creation, the per-type operation table, the shared
+// hash-table sizes, start-up steps, and a few read-outs of the core's state for tests.
 #pragma once
 
 #include "foundation/include/zt_value.h"
+
+// Invariants only a bug can break are asserted (compiled out of release builds); a defensive branch
+// that should never run but must be safe if it does is marked ZT_NEVER so coverage can tell it apart.
+#ifndef ZtAssert
+#if defined(NDEBUG)
+#define ZtAssert(condition) ((void)0)
+#else
+#include <cassert>
+#define ZtAssert(condition) assert(condition)
+#endif
+#endif
+#ifndef ZT_NEVER
+#define ZT_NEVER(condition) __builtin_expect(!!(condition), 0)
+#endif
 
 // The first two words of every value record; a ZtValueRef points at it.
 struct ZtValueHeader
@@ -21,6 +36,22 @@ inline ZtValueHeader* ZtValueHeaderOf(ZtValueRef value)
     return reinterpret_cast<ZtValueHeader*>(value);
 }
 
+// Custom, record, handler, error and foreign value records all keep their type info in the word after
+// the header, where ZtValueGetTypeInfo reads it.
+//
+// A custom value: the header, its type info (a custom type or a named type bound to one; one
+// reference owned), then the extra bytes its creator asked for.
+struct ZtCustomValueRecord
+{
+    ZtValueHeader header;
+    ZtTypeInfoRef type_info;
+};
+
+inline void* ZtCustomValueGetExtraBytesPtr(ZtCustomValueRef value)
+{
+    return reinterpret_cast<ZtCustomValueRecord*>(value) + 1;
+}
+
 // A new record of the type code with `size` zero-filled bytes in all (header included), count 1 and
 // flags holding only the code; records of codes 0-7 come from that code's pool when it has one.
 bool ZtValueCreate(ZtValueTypeCode code, size_t size, ZtValueRef& r_value);
@@ -37,10 +68,20 @@ struct ZtValueTypeOperations
     // Immutable copy; with `release` it consumes the caller's reference on success.
     bool (*copy)(ZtValueRef value, bool release, ZtValueRef& r_copy);
     bool (*copy_description)(ZtValueRef value, ZtStringRef& r_description);
+    // Asked only for names, strings, data, arrays and lists; every other value is never empty.
     bool (*is_empty)(ZtValueRef value);
 };
 
+// Registers the operations of one type code (the table must outlive the library; null clears it).
 void ZtValueRegisterTypeOperations(ZtValueTypeCode code, const ZtValueTypeOperations* operations);
+
+// Open-addressing tables (the unique table, array tables) are sized by a capacity index 0-40: the
+// capacity of each index, and the number of live entries a table of that index is sized for.
+constexpr uint32_t kZtHashTableSizeCount = 41;
+extern const uint32_t kZtHashTableCapacities[kZtHashTableSizeCount];
+extern const uint32_t kZtHashTableLoadLimits[kZtHashTableSizeCount];
+// The smallest index from 1 up whose load limit is at least `needed` (0 for 0 entries).
+uint8_t ZtHashTableIndexForCount(uint64_t needed);
 
 // Start-up and shutdown steps that ZtValueInitialize and ZtValueFinalize run in order. Each module
 // defines its own pair.
@@ -56,3 +97,20 @@ bool ZtNumberInitialize();
 void ZtNumberFinalize();
 bool ZtArrayInitialize();
 void ZtArrayFinalize();
+bool ZtStreamInitialize();
+void ZtStreamFinalize();
+
+// The unique table that interns values: made with room for one entry by the values step of start-up,
+// freed by its shutdown. Destroying an interned value removes it.
+bool ZtValueUniqueInitialize();
+void ZtValueUniqueFinalize();
+void ZtValueUniqueRemove(ZtValueRef value);
+
+// Read-outs of the value core's state, for tests.
+uint32_t ZtValueDebugUniqueTableCapacity();
+uint32_t ZtValueDebugUniqueTableCount();
+uint32_t ZtValueDebugPoolLength(ZtValueTypeCode code);
+
+// While suspended (debug builds), foundation allocations are neither counted nor made to fail; the
+// error module uses it to remake its spare out-of-memory error. Nests.
+void ZtMemoryDebugSuspend(bool suspend);

@@ -10,3 +10,7 @@
 #include "zt_array.h"
 #include "zt_error.h"
 #include "zt_typeinfo.h"
+#include "zt_stream.h"
+#include "zt_filter.h"
+#include "zt_system.h"
+#include "zt_file.h"

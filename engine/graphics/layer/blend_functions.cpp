@@ -1,0 +1,155 @@
+// Per-pixel arithmetic of the inks: the blend function table, its row form, the square root table
+// that soft light uses and the text width cache's key hash.
+
+#include "engine/graphics/layer/blend_functions.h"
+
+#include "engine/graphics/layer/blend_rules.h"
+
+#include <bit>
+#include <utility>
+
+namespace {
+
+// round(sqrt(n)) for an integer n, without floating point so the table is a compile-time constant.
+constexpr uint32_t RoundedSquareRoot(uint64_t n)
+{
+    uint64_t low = 0;
+    uint64_t high = 1u << 16;
+    while (low < high) {
+        const uint64_t middle = (low + high + 1) / 2;
+        if (middle * middle <= n)
+            low = middle;
+        else
+            high = middle - 1;
+    }
+    // low = floor(sqrt(n)); since (low + 1/2)^2 = low^2 + low + 1/4, round up when n exceeds low^2 + low.
+    return static_cast<uint32_t>(n - low * low > low ? low + 1 : low);
+}
+
+constexpr std::array<uint16_t, 1024> MakeSquareRootTable()
+{
+    std::array<uint16_t, 1024> table{};
+    for (uint32_t i = 0; i < table.size(); ++i)
+        table[i] = static_cast<uint16_t>(RoundedSquareRoot(uint64_t{i} * 2048 * 2048));
+    return table;
+}
+
+template <uint32_t kNumber>
+void BlendRow(uint32_t* destination, const uint32_t* source, size_t count, const uint8_t* coverage)
+{
+    if (coverage == nullptr) {
+        for (size_t i = 0; i < count; ++i)
+            destination[i] = ZtPixelBlend<kNumber>(destination[i], source[i]);
+        return;
+    }
+    for (size_t i = 0; i < count; ++i) {
+        const uint32_t c = coverage[i];
+        if (c == 0) continue;
+        const uint32_t d = destination[i];
+        const uint32_t r = ZtPixelBlend<kNumber>(d, source[i]);
+        destination[i] = c == 255 ? r : ZtPixelBilinear(r, c, d, 255 - c);
+    }
+}
+
+using BlendRowFunction = void (*)(uint32_t*, const uint32_t*, size_t, const uint8_t*);
+
+template <size_t... kNumbers>
+constexpr std::array<BlendRowFunction, sizeof...(kNumbers)> MakeRowTable(std::index_sequence<kNumbers...>)
+{
+    return {{&BlendRow<kNumbers>...}};
+}
+
+constexpr std::array<BlendRowFunction, kZtPixelBlendFunctionCount> kBlendRows =
+    MakeRowTable(std::make_index_sequence<kZtPixelBlendFunctionCount>());
+
+} // namespace
+
+const std::array<uint16_t, 1024> ZtPixelSquareRootTable = MakeSquareRootTable();
+
+uint32_t ZtPixelSourceOver(uint32_t destination, uint32_t source)
+{
+    return ZtPixelSourceOverRule(destination, source);
+}
+
+const ZtPixelBlendFunction ZtPixelBlendFunctions[kZtPixelBlendFunctionCount] = {
+    &ZtPixelBlend<0>,   // "clear"
+    &ZtPixelBlend<1>,   // "srcAnd"
+    &ZtPixelBlend<2>,   // "srcAndReverse"
+    &ZtPixelSourceOver, // "srcCopy"
+    &ZtPixelBlend<4>,   // "notSrcAnd"
+    &ZtPixelBlend<5>,   // "noop"
+    &ZtPixelBlend<6>,   // "srcXor"
+    &ZtPixelBlend<7>,   // "srcOr"
+    &ZtPixelBlend<8>,   // "notSrcAndReverse"
+    &ZtPixelBlend<9>,   // "notSrcXor"
+    &ZtPixelBlend<10>,  // "reverse"
+    &ZtPixelBlend<11>,  // "srcOrReverse"
+    &ZtPixelBlend<12>,  // "notSrcCopy"
+    &ZtPixelBlend<13>,  // "notSrcOr"
+    &ZtPixelBlend<14>,  // "notSrcOrReverse"
+    &ZtPixelBlend<15>,  // "set"
+    &ZtPixelBlend<16>,  // "blend"
+    &ZtPixelBlend<17>,  // "addpin"
+    &ZtPixelBlend<18>,  // "addOver"
+    &ZtPixelBlend<19>,  // "subPin"
+    &ZtPixelBlend<20>,  // "transparent"
+    &ZtPixelBlend<21>,  // "addMax"
+    &ZtPixelBlend<22>,  // "subOver"
+    &ZtPixelBlend<23>,  // "adMin"
+    &ZtPixelBlend<24>,  // "blendClear"
+    &ZtPixelBlend<25>,  // "blendSrc"
+    &ZtPixelBlend<26>,  // "blendDst"
+    &ZtPixelSourceOver, // "blendSrcOver"
+    &ZtPixelBlend<28>,  // "blendDstOver"
+    &ZtPixelBlend<29>,  // "blendSrcIn"
+    &ZtPixelBlend<30>,  // "blendDstIn"
+    &ZtPixelBlend<31>,  // "blendSrcOut"
+    &ZtPixelBlend<32>,  // "blendDstOut"
+    &ZtPixelBlend<33>,  // "blendSrcAtop"
+    &ZtPixelBlend<34>,  // "blendDstAtop"
+    &ZtPixelBlend<35>,  // "blendXor"
+    &ZtPixelBlend<36>,  // "blendPlus"
+    &ZtPixelBlend<37>,  // "blendMultiply"
+    &ZtPixelBlend<38>,  // "blendScreen"
+    &ZtPixelBlend<39>,  // "blendOverlay"
+    &ZtPixelBlend<40>,  // "blendDarken"
+    &ZtPixelBlend<41>,  // "blendLighten"
+    &ZtPixelBlend<42>,  // "blendDodge"
+    &ZtPixelBlend<43>,  // "blendBurn"
+    &ZtPixelBlend<44>,  // "blendHardLight"
+    &ZtPixelBlend<45>,  // "blendSoftLight"
+    &ZtPixelBlend<46>,  // "blendDifference"
+    &ZtPixelBlend<47>,  // "blendExclusion"
+};
+
+uint16_t ZtPixelSquareRoot(uint32_t value)
+{
+    value &= 0xffffu;
+    if (value == 0) return 0;
+    const uint32_t high_bit = static_cast<uint32_t>(std::bit_width(value)) - 1;
+    if (high_bit < 10) return static_cast<uint16_t>((ZtPixelSquareRootTable[value] + 1024) >> 11);
+    // Drop 2k low bits so the index fits the table, with k = ceil((high_bit - 9) / 2); the root then
+    // needs k bits fewer of the table's 11 fraction bits. Rounding the last shift, not truncating,
+    // keeps the square of every byte exact (65025 gives 255, not 254).
+    const uint32_t k = (high_bit - 8) / 2;
+    const uint32_t shift = 11 - k;
+    return static_cast<uint16_t>((ZtPixelSquareRootTable[value >> (2 * k)] + (1u << (shift - 1))) >> shift);
+}
+
+void ZtPixelBlendRow(uint32_t function, uint32_t* destination, const uint32_t* source, size_t count,
+                     const uint8_t* coverage)
+{
+    if (function >= kZtPixelBlendFunctionCount) function = kZtPixelBlendSourceOver;
+    kBlendRows[function](destination, source, count, coverage);
+}
+
+uint32_t ZtGCacheTableHashKey(const void* bytes, size_t count)
+{
+    const auto* p = static_cast<const unsigned char*>(bytes);
+    uint32_t hash = 0x811c9dc5u;
+    for (size_t i = 0; i < count; ++i) {
+        hash ^= p[i];
+        hash *= 0x01000193u;
+    }
+    return hash;
+}

@@ -1,0 +1,760 @@
+// Arrays: open-addressed hash tables from names to values, with copy on write.
+//
+// A mutable array that is copied hands its table to a new immutable array and points at it
+// (indirect); its next change either takes the table back, when nobody else holds the immutable
+// array, or copies it. So copies cost constant time and a uniquely held table is never duplicated.
+
+#include "foundation/include/zt_array.h"
+
+#include <cstdio>
+
+#include "foundation/array_private.h"
+#include "foundation/include/zt_error.h"
+#include "foundation/include/zt_name.h"
+#include "foundation/include/zt_string.h"
+#include "foundation/name_private.h"
+#include "foundation/value_private.h"
+
+ZtArrayRef kZtEmptyArray = nullptr;
+
+namespace {
+
+constexpr uint32_t kCapacityIndexMask = 0x3F;
+constexpr uint32_t kMutableFlag = 1 << 6;
+constexpr uint32_t kIndirectFlag = 1 << 7;
+constexpr uint32_t kCaseSensitiveFlag = 1 << 8;
+constexpr uint32_t kFormSensitiveFlag = 1 << 9;
+constexpr uint32_t kOptionFlags = kCaseSensitiveFlag | kFormSensitiveFlag;
+
+// A slot is empty when its value is null and deleted when its value is this marker (key null).
+const ZtValueRef kDeletedValue = reinterpret_cast<ZtValueRef>(~uintptr_t(0));
+
+struct Slot
+{
+    ZtNameRef key;
+    ZtValueRef value;
+};
+
+struct ArrayRecord
+{
+    ZtValueHeader header;
+    // The slots; for an indirect array, the immutable target array instead.
+    void* table;
+    // Occupied slots (the target's count while indirect).
+    uint32_t count;
+};
+
+inline ArrayRecord* RecordOf(ZtArrayRef array)
+{
+    return reinterpret_cast<ArrayRecord*>(array);
+}
+
+inline ArrayRecord* RecordOf(ZtValueRef value)
+{
+    return reinterpret_cast<ArrayRecord*>(value);
+}
+
+inline ZtArrayRef RefOf(ArrayRecord* record)
+{
+    return reinterpret_cast<ZtArrayRef>(record);
+}
+
+inline uint32_t Flags(const ArrayRecord* record)
+{
+    return record->header.flags;
+}
+
+inline bool IsIndirect(const ArrayRecord* record)
+{
+    return (Flags(record) & kIndirectFlag) != 0;
+}
+
+inline bool IsMutable(const ArrayRecord* record)
+{
+    return (Flags(record) & kMutableFlag) != 0;
+}
+
+inline bool IsFormSensitive(const ArrayRecord* record)
+{
+    return (Flags(record) & kFormSensitiveFlag) != 0;
+}
+
+inline ArrayRecord* TargetOf(ArrayRecord* record)
+{
+    return static_cast<ArrayRecord*>(record->table);
+}
+
+// The record that holds the slots: the target of an indirect array, else the array itself.
+inline ArrayRecord* Contents(ArrayRecord* record)
+{
+    return IsIndirect(record) ? TargetOf(record) : record;
+}
+
+inline uint32_t CapacityIndex(const ArrayRecord* record)
+{
+    return Flags(record) & kCapacityIndexMask;
+}
+
+inline uint32_t Capacity(const ArrayRecord* record)
+{
+    return kZtHashTableCapacities[CapacityIndex(record)];
+}
+
+inline Slot* Slots(ArrayRecord* record)
+{
+    return static_cast<Slot*>(record->table);
+}
+
+inline void SetCapacityIndex(ArrayRecord* record, uint32_t index)
+{
+    record->header.flags = (record->header.flags & ~kCapacityIndexMask) | index;
+}
+
+inline bool IsOccupied(const Slot& slot)
+{
+    return slot.value != nullptr && slot.value != kDeletedValue;
+}
+
+// Lookups are the hot path of every array, so the caseless test of names (one comparison of their
+// keys) is made here directly.
+inline bool KeysMatch(ZtNameRef key, ZtNameRef other, bool case_sensitive, bool form_sensitive)
+{
+    if (key == other) return true;
+    if (!case_sensitive && !form_sensitive) return ZtNameRecordOf(key)->key == ZtNameRecordOf(other)->key;
+    return ZtNameIsEqualToWithOptions(key, other, case_sensitive, form_sensitive);
+}
+
+inline ZtHashCode KeyHash(ZtNameRef key)
+{
+    return ZtNameRecordOf(key)->hash;
+}
+
+constexpr uint32_t kNoPosition = UINT32_MAX;
+
+// Looks `key` up in the slots of `contents` (a direct array). `r_position` is the slot found, or
+// where the key would go (the first deleted slot seen, else the empty slot that ended the search),
+// or kNoPosition when the table is absent or full.
+bool Lookup(ArrayRecord* contents, bool case_sensitive, bool form_sensitive, ZtNameRef key,
+            uint32_t& r_position)
+{
+    r_position = kNoPosition;
+    uint32_t capacity = Capacity(contents);
+    Slot* slots = Slots(contents);
+    if (capacity == 0 || slots == nullptr) return false;
+    uint32_t position = KeyHash(key) % capacity;
+    uint32_t first_deleted = kNoPosition;
+    for (uint32_t probes = 0; probes < capacity; ++probes) {
+        const Slot& slot = slots[position];
+        if (slot.value == nullptr) {
+            r_position = first_deleted != kNoPosition ? first_deleted : position;
+            return false;
+        }
+        if (slot.value == kDeletedValue) {
+            if (first_deleted == kNoPosition) first_deleted = position;
+        } else if (KeysMatch(slot.key, key, case_sensitive, form_sensitive)) {
+            r_position = position;
+            return true;
+        }
+        position = position + 1 == capacity ? 0 : position + 1;
+    }
+    r_position = first_deleted;
+    return false;
+}
+
+// Re-sizes the table of a direct array for `change` more (or fewer) elements; a failure leaves the
+// array as it was.
+bool Resize(ArrayRecord* record, int32_t change)
+{
+    uint32_t index = CapacityIndex(record);
+    if (change != 0) {
+        uint64_t needed = record->count;
+        if (change > 0) needed += static_cast<uint64_t>(change);
+        index = ZtHashTableIndexForCount(needed);
+        if (ZT_NEVER(index > kCapacityIndexMask || index >= kZtHashTableSizeCount - 1))
+            return ZtErrorThrowOutOfMemory();
+    }
+    uint32_t capacity = kZtHashTableCapacities[index];
+    Slot* slots = nullptr;
+    if (capacity != 0 && !ZtMemoryNewArray(capacity, slots)) return false;
+    Slot* old_slots = Slots(record);
+    uint32_t old_capacity = Capacity(record);
+    for (uint32_t i = 0; i < old_capacity; ++i) {
+        if (!IsOccupied(old_slots[i])) continue;
+        // Keys of one table are distinct, so each goes to the first empty slot of its probe.
+        uint32_t position = KeyHash(old_slots[i].key) % capacity;
+        while (slots[position].value != nullptr)
+            position = position + 1 == capacity ? 0 : position + 1;
+        slots[position] = old_slots[i];
+    }
+    ZtMemoryDeleteArray(old_slots);
+    record->table = slots;
+    SetCapacityIndex(record, index);
+    return true;
+}
+
+// Replaces every value of a direct array by its immutable copy, so that nested mutable values cannot
+// change under a shared copy. A failure leaves the values replaced so far in place.
+bool Freeze(ArrayRecord* record)
+{
+    Slot* slots = Slots(record);
+    uint32_t capacity = Capacity(record);
+    for (uint32_t i = 0; i < capacity; ++i) {
+        if (!IsOccupied(slots[i])) continue;
+        ZtValueRef copy;
+        if (!ZtValueCopyAndRelease(slots[i].value, copy)) return false;
+        slots[i].value = copy;
+    }
+    return true;
+}
+
+// Gives the contents of a frozen direct mutable array to a new immutable array that it then shows.
+bool Share(ArrayRecord* record)
+{
+    ZtValueRef value;
+    if (!ZtValueCreate(kZtValueTypeCodeArray, sizeof(ArrayRecord), value)) return false;
+    ArrayRecord* target = RecordOf(value);
+    target->table = record->table;
+    target->count = record->count;
+    target->header.flags |= CapacityIndex(record) | (Flags(record) & kOptionFlags);
+    record->table = target;
+    record->header.flags |= kIndirectFlag;
+    return true;
+}
+
+// Makes an indirect mutable array direct again, before any change to it.
+bool MakeDirect(ArrayRecord* record)
+{
+    if (!IsIndirect(record)) return true;
+    ArrayRecord* target = TargetOf(record);
+    if (target->header.references == 1 && (target->header.flags & kZtValueFlagInterned) == 0) {
+        // Nobody else sees the target: take its table over instead of copying it.
+        record->table = target->table;
+        record->count = target->count;
+        SetCapacityIndex(record, CapacityIndex(target));
+        target->table = nullptr;
+        target->count = 0;
+        SetCapacityIndex(target, 0);
+    } else {
+        uint32_t capacity = Capacity(target);
+        Slot* slots = nullptr;
+        if (capacity != 0) {
+            if (!ZtMemoryNewArray(capacity, slots)) return false;
+            const Slot* source = Slots(target);
+            for (uint32_t i = 0; i < capacity; ++i) {
+                slots[i] = source[i];
+                if (IsOccupied(source[i])) {
+                    ZtValueRetain(source[i].key);
+                    ZtValueRetain(source[i].value);
+                }
+            }
+        }
+        record->table = slots;
+        record->count = target->count;
+        SetCapacityIndex(record, CapacityIndex(target));
+    }
+    record->header.flags &= ~kIndirectFlag;
+    ZtValueRelease(RefOf(target));
+    return true;
+}
+
+bool RefuseImmutable()
+{
+    return ZtErrorThrowGeneric(ZtSTR("an immutable array cannot be changed"));
+}
+
+bool CreateRecord(uint32_t flags, ZtArrayRef& r_array)
+{
+    ZtValueRef value;
+    if (!ZtValueCreate(kZtValueTypeCodeArray, sizeof(ArrayRecord), value)) return false;
+    RecordOf(value)->header.flags |= flags;
+    r_array = reinterpret_cast<ZtArrayRef>(value);
+    return true;
+}
+
+// A new mutable array without options holding `keys[0..length)` as a path down to `value`, built
+// from the innermost array outwards so that long paths need no recursion.
+bool CreatePath(bool case_sensitive, const ZtNameRef* keys, uint32_t length, ZtValueRef value,
+                ZtArrayRef& r_array)
+{
+    ZtValueRef inner = ZtValueRetain(value);
+    for (uint32_t i = length; i > 0; --i) {
+        ZtArrayRef array;
+        if (!ZtArrayCreateMutable(array)) {
+            ZtValueRelease(inner);
+            return false;
+        }
+        bool stored = ZtArrayStoreValue(array, case_sensitive, keys[i - 1], inner);
+        ZtValueRelease(inner);
+        if (!stored) {
+            ZtValueRelease(array);
+            return false;
+        }
+        inner = array;
+    }
+    r_array = reinterpret_cast<ZtArrayRef>(inner);
+    return true;
+}
+
+// Makes room for a new key in `record` when the lookup found no place or the table is at its load
+// limit, and looks the key up again.
+bool PrepareInsert(ArrayRecord* record, bool case_sensitive, ZtNameRef key, uint32_t& x_position)
+{
+    if (x_position != kNoPosition && record->count < kZtHashTableLoadLimits[CapacityIndex(record)])
+        return true;
+    if (!Resize(record, 1)) return false;
+    Lookup(record, case_sensitive, IsFormSensitive(record), key, x_position);
+    if (ZT_NEVER(x_position == kNoPosition)) return ZtErrorThrowOutOfMemory();
+    return true;
+}
+
+void DestroyArray(ZtValueRef value)
+{
+    ArrayRecord* record = RecordOf(value);
+    if (IsIndirect(record)) {
+        ZtValueRelease(RefOf(TargetOf(record)));
+        return;
+    }
+    Slot* slots = Slots(record);
+    uint32_t capacity = Capacity(record);
+    for (uint32_t i = 0; i < capacity; ++i) {
+        if (IsOccupied(slots[i])) {
+            ZtValueRelease(slots[i].key);
+            ZtValueRelease(slots[i].value);
+        }
+    }
+    ZtMemoryDeleteArray(slots);
+}
+
+ZtHashCode HashArray(ZtValueRef value)
+{
+    return Contents(RecordOf(value))->count;
+}
+
+bool ArrayIsEqualTo(ZtValueRef value, ZtValueRef other)
+{
+    ArrayRecord* a = Contents(RecordOf(value));
+    ArrayRecord* b = Contents(RecordOf(other));
+    if (a->count != b->count) return false;
+    bool form_sensitive = IsFormSensitive(RecordOf(other));
+    Slot* slots = Slots(a);
+    uint32_t capacity = Capacity(a);
+    for (uint32_t i = 0; i < capacity; ++i) {
+        if (!IsOccupied(slots[i])) continue;
+        uint32_t position;
+        if (!Lookup(b, true, form_sensitive, slots[i].key, position) ||
+            Slots(b)[position].value != slots[i].value)
+            return false;
+    }
+    return true;
+}
+
+bool CopyArray(ZtValueRef value, bool release, ZtValueRef& r_copy)
+{
+    ZtArrayRef copy;
+    ZtArrayRef array = reinterpret_cast<ZtArrayRef>(value);
+    if (!(release ? ZtArrayCopyAndRelease(array, copy) : ZtArrayCopy(array, copy))) return false;
+    r_copy = copy;
+    return true;
+}
+
+bool DescribeArray(ZtValueRef value, ZtStringRef& r_description)
+{
+    ArrayRecord* contents = Contents(RecordOf(value));
+    if (contents->count == 0) return ZtStringCreateWithCString("{}", r_description);
+    ZtStringRef text;
+    if (!ZtStringCreateMutable(63, text)) return false;
+    bool ok = ZtStringAppendFormat(text, "{");
+    const char* format = "%@: %@";
+    Slot* slots = Slots(contents);
+    uint32_t capacity = Capacity(contents);
+    for (uint32_t i = 0; ok && i < capacity; ++i) {
+        if (!IsOccupied(slots[i])) continue;
+        ok = ZtStringAppendFormat(text, format, ZtNameGetString(slots[i].key), slots[i].value);
+        format = ", %@: %@";
+    }
+    ok = ok && ZtStringAppendFormat(text, "}");
+    ZtStringRef result;
+    if (!ok || !ZtStringCopyAndRelease(text, result)) {
+        ZtValueRelease(text);
+        return false;
+    }
+    r_description = result;
+    return true;
+}
+
+bool ArrayIsEmpty(ZtValueRef value)
+{
+    return Contents(RecordOf(value))->count == 0;
+}
+
+const ZtValueTypeOperations kArrayOperations = {
+    DestroyArray, HashArray, ArrayIsEqualTo, CopyArray, DescribeArray, ArrayIsEmpty,
+};
+
+// The name of an index's decimal text. The caller releases `r_key`.
+bool CreateIndexKey(uint32_t index, ZtNameRef& r_key)
+{
+    char text[16];
+    int length = std::snprintf(text, sizeof(text), "%u", index);
+    return ZtNameCreateWithNativeChars(reinterpret_cast<const ZtNativeChar*>(text),
+                                       static_cast<uint32_t>(length), r_key);
+}
+
+} // namespace
+
+bool ZtArrayCreate(bool case_sensitive, const ZtNameRef* keys, const ZtValueRef* values, uint32_t count,
+                   ZtArrayRef& r_array)
+{
+    if (count == 0) {
+        r_array = ZtRetain(kZtEmptyArray);
+        return true;
+    }
+    ZtArrayRef array;
+    if (!ZtArrayCreateMutable(array)) return false;
+    for (uint32_t i = 0; i < count; ++i) {
+        if (!ZtArrayStoreValue(array, case_sensitive, keys[i], values[i])) {
+            ZtValueRelease(array);
+            return false;
+        }
+    }
+    if (!ZtArrayCopyAndRelease(array, r_array)) {
+        ZtValueRelease(array);
+        return false;
+    }
+    return true;
+}
+
+bool ZtArrayCreateWithOptions(bool case_sensitive, bool form_sensitive, const ZtNameRef* keys,
+                              const ZtValueRef* values, uint32_t count, ZtArrayRef& r_array)
+{
+    if (count == 0) {
+        r_array = ZtRetain(kZtEmptyArray);
+        return true;
+    }
+    ZtArrayRef array;
+    if (!ZtArrayCreateMutableWithOptions(array, case_sensitive, form_sensitive)) return false;
+    for (uint32_t i = 0; i < count; ++i) {
+        if (!ZtArrayStoreValue(array, case_sensitive, keys[i], values[i])) {
+            ZtValueRelease(array);
+            return false;
+        }
+    }
+    if (!ZtArrayCopyAndRelease(array, r_array)) {
+        ZtValueRelease(array);
+        return false;
+    }
+    return true;
+}
+
+bool ZtArrayCreateMutable(ZtArrayRef& r_array)
+{
+    return CreateRecord(kMutableFlag, r_array);
+}
+
+bool ZtArrayCreateMutableWithOptions(ZtArrayRef& r_array, bool case_sensitive, bool form_sensitive)
+{
+    return CreateRecord(kMutableFlag | (case_sensitive ? kCaseSensitiveFlag : 0) |
+                            (form_sensitive ? kFormSensitiveFlag : 0),
+                        r_array);
+}
+
+bool ZtArrayIsMutable(ZtArrayRef array)
+{
+    return IsMutable(RecordOf(array));
+}
+
+bool ZtArrayIsCaseSensitive(ZtArrayRef array)
+{
+    return (Flags(RecordOf(array)) & kCaseSensitiveFlag) != 0;
+}
+
+bool ZtArrayIsFormSensitive(ZtArrayRef array)
+{
+    return IsFormSensitive(RecordOf(array));
+}
+
+uint32_t ZtArrayGetCount(ZtArrayRef array)
+{
+    return Contents(RecordOf(array))->count;
+}
+
+bool ZtArrayIsEmpty(ZtArrayRef array)
+{
+    return ZtArrayGetCount(array) == 0;
+}
+
+bool ZtArrayFetchValue(ZtArrayRef array, bool case_sensitive, ZtNameRef key, ZtValueRef& r_value)
+{
+    return ZtArrayFetchValueOnPath(array, case_sensitive, &key, 1, r_value);
+}
+
+bool ZtArrayStoreValue(ZtArrayRef array, bool case_sensitive, ZtNameRef key, ZtValueRef value)
+{
+    return ZtArrayStoreValueOnPath(array, case_sensitive, &key, 1, value);
+}
+
+bool ZtArrayRemoveValue(ZtArrayRef array, bool case_sensitive, ZtNameRef key)
+{
+    return ZtArrayRemoveValueOnPath(array, case_sensitive, &key, 1);
+}
+
+bool ZtArrayFetchValueOnPath(ZtArrayRef array, bool case_sensitive, const ZtNameRef* keys, uint32_t length,
+                             ZtValueRef& r_value)
+{
+    if (ZT_NEVER(length == 0)) return false;
+    ArrayRecord* record = RecordOf(array);
+    for (uint32_t i = 0;; ++i) {
+        uint32_t position;
+        ArrayRecord* contents = Contents(record);
+        if (!Lookup(contents, case_sensitive, IsFormSensitive(record), keys[i], position)) return false;
+        ZtValueRef value = Slots(contents)[position].value;
+        if (i + 1 == length) {
+            r_value = value;
+            return true;
+        }
+        if (!ZtValueIsArray(value)) return false;
+        record = RecordOf(value);
+    }
+}
+
+bool ZtArrayStoreValueOnPath(ZtArrayRef array, bool case_sensitive, const ZtNameRef* keys, uint32_t length,
+                             ZtValueRef value)
+{
+    if (ZT_NEVER(length == 0)) return false;
+    ArrayRecord* record = RecordOf(array);
+    if (!IsMutable(record)) return RefuseImmutable();
+    // A null value would read as an empty slot and break the table.
+    if (ZT_NEVER(value == nullptr)) return ZtErrorThrowGeneric(ZtSTR("an array cannot hold a null value"));
+    for (uint32_t i = 0;; ++i) {
+        if (!MakeDirect(record)) return false;
+        bool last = i + 1 == length;
+        uint32_t position;
+        bool found = Lookup(record, case_sensitive, IsFormSensitive(record), keys[i], position);
+        if (found) {
+            Slot& slot = Slots(record)[position];
+            if (last) {
+                ZtValueRef old = slot.value;
+                slot.value = ZtValueRetain(value);
+                ZtValueRelease(old);
+                return true;
+            }
+            if (ZtValueIsArray(slot.value)) {
+                if (!IsMutable(RecordOf(slot.value))) {
+                    ZtArrayRef nested;
+                    if (!ZtArrayMutableCopyAndRelease(reinterpret_cast<ZtArrayRef>(slot.value), nested))
+                        return false;
+                    slot.value = nested;
+                }
+                record = RecordOf(slot.value);
+                continue;
+            }
+            // A value that is not an array gives way to a new nested array holding the rest.
+            ZtArrayRef nested;
+            if (!CreatePath(case_sensitive, keys + i + 1, length - i - 1, value, nested)) return false;
+            ZtValueRelease(slot.value);
+            slot.value = nested;
+            return true;
+        }
+
+        if (!PrepareInsert(record, case_sensitive, keys[i], position)) return false;
+        ZtValueRef stored;
+        if (last) {
+            stored = ZtValueRetain(value);
+        } else {
+            ZtArrayRef nested;
+            if (!CreatePath(case_sensitive, keys + i + 1, length - i - 1, value, nested)) return false;
+            stored = nested;
+        }
+        Slot& slot = Slots(record)[position];
+        slot.key = ZtRetain(keys[i]);
+        slot.value = stored;
+        record->count += 1;
+        return true;
+    }
+}
+
+bool ZtArrayRemoveValueOnPath(ZtArrayRef array, bool case_sensitive, const ZtNameRef* keys, uint32_t length)
+{
+    if (ZT_NEVER(length == 0)) return false;
+    ArrayRecord* record = RecordOf(array);
+    if (!IsMutable(record)) return RefuseImmutable();
+    for (uint32_t i = 0;; ++i) {
+        if (!MakeDirect(record)) return false;
+        uint32_t position;
+        if (!Lookup(record, case_sensitive, IsFormSensitive(record), keys[i], position)) return true;
+        Slot& slot = Slots(record)[position];
+        if (i + 1 < length) {
+            if (!ZtValueIsArray(slot.value)) return true;
+            if (!IsMutable(RecordOf(slot.value))) {
+                ZtArrayRef nested;
+                if (!ZtArrayMutableCopyAndRelease(reinterpret_cast<ZtArrayRef>(slot.value), nested))
+                    return false;
+                slot.value = nested;
+            }
+            record = RecordOf(slot.value);
+            continue;
+        }
+        ZtNameRef key = slot.key;
+        ZtValueRef value = slot.value;
+        slot.key = nullptr;
+        slot.value = kDeletedValue;
+        record->count -= 1;
+        ZtValueRelease(key);
+        ZtValueRelease(value);
+        uint32_t index = CapacityIndex(record);
+        if (index > 2 && record->count < kZtHashTableLoadLimits[index - 2] && !Resize(record, -1)) {
+            // The array stays correct at its larger size.
+            ZtErrorRef error;
+            if (ZtErrorCatch(error)) ZtValueRelease(error);
+        }
+        return true;
+    }
+}
+
+bool ZtArrayFetchValueAtIndex(ZtArrayRef array, uint32_t index, ZtValueRef& r_value)
+{
+    ZtNameRef key;
+    if (!CreateIndexKey(index, key)) return false;
+    bool found = ZtArrayFetchValue(array, true, key, r_value);
+    ZtValueRelease(key);
+    return found;
+}
+
+bool ZtArrayStoreValueAtIndex(ZtArrayRef array, uint32_t index, ZtValueRef value)
+{
+    ZtNameRef key;
+    if (!CreateIndexKey(index, key)) return false;
+    bool stored = ZtArrayStoreValue(array, true, key, value);
+    ZtValueRelease(key);
+    return stored;
+}
+
+bool ZtArrayRemoveValueAtIndex(ZtArrayRef array, uint32_t index)
+{
+    ZtNameRef key;
+    if (!CreateIndexKey(index, key)) return false;
+    bool removed = ZtArrayRemoveValue(array, true, key);
+    ZtValueRelease(key);
+    return removed;
+}
+
+bool ZtArrayApply(ZtArrayRef array, ZtArrayApplyCallback callback, void* context)
+{
+    ArrayRecord* contents = Contents(RecordOf(array));
+    uint32_t capacity = Capacity(contents);
+    for (uint32_t i = 0; i < capacity; ++i) {
+        const Slot& slot = Slots(contents)[i];
+        if (IsOccupied(slot) && !callback(context, array, slot.key, slot.value)) return false;
+    }
+    return true;
+}
+
+bool ZtArrayIterate(ZtArrayRef array, uint32_t& x_cursor, ZtNameRef& r_key, ZtValueRef& r_value)
+{
+    ArrayRecord* contents = Contents(RecordOf(array));
+    uint32_t capacity = Capacity(contents);
+    for (uint32_t i = x_cursor; i < capacity; ++i) {
+        const Slot& slot = Slots(contents)[i];
+        if (IsOccupied(slot)) {
+            r_key = slot.key;
+            r_value = slot.value;
+            x_cursor = i + 1;
+            return true;
+        }
+    }
+    return false;
+}
+
+bool ZtArrayCopy(ZtArrayRef array, ZtArrayRef& r_copy)
+{
+    ArrayRecord* record = RecordOf(array);
+    if (!IsMutable(record)) {
+        r_copy = ZtRetain(array);
+        return true;
+    }
+    if (!IsIndirect(record) && (!Freeze(record) || !Share(record))) return false;
+    r_copy = ZtRetain(RefOf(TargetOf(record)));
+    return true;
+}
+
+bool ZtArrayCopyAndRelease(ZtArrayRef array, ZtArrayRef& r_copy)
+{
+    ArrayRecord* record = RecordOf(array);
+    if (!IsMutable(record)) {
+        r_copy = array;
+        return true;
+    }
+    if (IsIndirect(record)) {
+        r_copy = ZtRetain(RefOf(TargetOf(record)));
+        ZtValueRelease(array);
+        return true;
+    }
+    if (!Freeze(record)) return false;
+    if (record->header.references == 1) {
+        record->header.flags &= ~kMutableFlag;
+        r_copy = array;
+        return true;
+    }
+    if (!Share(record)) return false;
+    r_copy = ZtRetain(RefOf(TargetOf(record)));
+    ZtValueRelease(array);
+    return true;
+}
+
+bool ZtArrayMutableCopy(ZtArrayRef array, ZtArrayRef& r_copy)
+{
+    ArrayRecord* record = RecordOf(array);
+    ArrayRecord* target = record;
+    if (IsMutable(record)) {
+        if (!IsIndirect(record) && (!Freeze(record) || !Share(record))) return false;
+        target = TargetOf(record);
+    }
+    ZtArrayRef copy;
+    if (!CreateRecord(kMutableFlag | kIndirectFlag | (Flags(record) & kOptionFlags), copy)) return false;
+    RecordOf(copy)->table = RecordOf(ZtRetain(RefOf(target)));
+    RecordOf(copy)->count = target->count;
+    r_copy = copy;
+    return true;
+}
+
+bool ZtArrayMutableCopyAndRelease(ZtArrayRef array, ZtArrayRef& r_copy)
+{
+    ArrayRecord* record = RecordOf(array);
+    // An interned array stands in the unique table for its contents and must never change.
+    if (record->header.references == 1 && (record->header.flags & kZtValueFlagInterned) == 0) {
+        record->header.flags |= kMutableFlag;
+        r_copy = array;
+        return true;
+    }
+    if (!ZtArrayMutableCopy(array, r_copy)) return false;
+    ZtValueRelease(array);
+    return true;
+}
+
+bool ZtArrayInitialize()
+{
+    ZtValueRegisterTypeOperations(kZtValueTypeCodeArray, &kArrayOperations);
+    if (kZtEmptyArray != nullptr) {
+        ZtRetain(kZtEmptyArray);
+        return true;
+    }
+    return CreateRecord(0, kZtEmptyArray);
+}
+
+void ZtArrayFinalize()
+{
+    if (kZtEmptyArray == nullptr) return;
+    bool last = ZtValueGetRetainCount(kZtEmptyArray) == 1;
+    ZtValueRelease(kZtEmptyArray);
+    if (last) kZtEmptyArray = nullptr;
+}
+
+uint32_t ZtArrayDebugCapacity(ZtArrayRef array)
+{
+    return Capacity(Contents(RecordOf(array)));
+}
+
+bool ZtArrayDebugIsIndirect(ZtArrayRef array)
+{
+    return IsIndirect(RecordOf(array));
+}

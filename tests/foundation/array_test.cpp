@@ -1,0 +1,353 @@
+// Arrays: keyed storage under the case and form options, paths, growth and shrinkage, iteration,
+// copy on write, equality, hash and description.
+
+#include <set>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "foundation/array_private.h"
+#include "foundation/include/zt_foundation.h"
+#include "tests/support/alloc_failure.h"
+
+namespace {
+
+// Test-local names and numbers, released when the fixture ends.
+class ArrayTest : public ::testing::Test
+{
+protected:
+    void TearDown() override
+    {
+        for (ZtValueRef value : owned_)
+            ZtValueRelease(value);
+    }
+
+    ZtNameRef Name(const std::string& text)
+    {
+        ZtNameRef name = nullptr;
+        EXPECT_TRUE(ZtNameCreateWithNativeChars(reinterpret_cast<const ZtNativeChar*>(text.data()),
+                                                static_cast<uint32_t>(text.size()), name));
+        owned_.push_back(name);
+        return name;
+    }
+
+    ZtValueRef Number(int32_t value)
+    {
+        ZtNumberRef number = nullptr;
+        EXPECT_TRUE(ZtNumberCreateWithInteger(value, number));
+        owned_.push_back(number);
+        return number;
+    }
+
+    ZtArrayRef Mutable()
+    {
+        ZtArrayRef array = nullptr;
+        EXPECT_TRUE(ZtArrayCreateMutable(array));
+        owned_.push_back(array);
+        return array;
+    }
+
+    ZtValueRef Fetch(ZtArrayRef array, const std::string& key, bool case_sensitive = false)
+    {
+        ZtValueRef value = nullptr;
+        if (!ZtArrayFetchValue(array, case_sensitive, Name(key), value)) return nullptr;
+        return value;
+    }
+
+    std::string Describe(ZtValueRef value)
+    {
+        ZtStringRef description = nullptr;
+        EXPECT_TRUE(ZtValueCopyDescription(value, description));
+        std::string text;
+        for (uint32_t i = 0; i < ZtStringGetLength(description); ++i)
+            text += static_cast<char>(ZtStringGetNativeCharAtIndex(description, i));
+        ZtValueRelease(description);
+        return text;
+    }
+
+    std::vector<ZtValueRef> owned_;
+};
+
+TEST_F(ArrayTest, KeysMatchUnderTheCallsCaseFlagAndTheArraysFormOption)
+{
+    ZtArrayRef array = Mutable();
+    ASSERT_TRUE(ZtArrayStoreValue(array, false, Name("Key"), Number(1)));
+    EXPECT_EQ(Fetch(array, "KEY"), Fetch(array, "key"));
+    EXPECT_NE(Fetch(array, "KEY"), nullptr);
+    EXPECT_EQ(Fetch(array, "KEY", true), nullptr);
+    EXPECT_NE(Fetch(array, "Key", true), nullptr);
+
+    // A case-sensitive store keeps case variants apart; a caseless store replaces whichever matches.
+    ASSERT_TRUE(ZtArrayStoreValue(array, true, Name("KEY"), Number(2)));
+    EXPECT_EQ(ZtArrayGetCount(array), 2u);
+    ASSERT_TRUE(ZtArrayStoreValue(array, true, Name("Key"), Number(3)));
+    EXPECT_EQ(ZtArrayGetCount(array), 2u);
+    EXPECT_TRUE(ZtValueIsEqualTo(Fetch(array, "Key", true), Number(3)));
+
+    ZtArrayRef form = nullptr;
+    ASSERT_TRUE(ZtArrayCreateMutableWithOptions(form, false, true));
+    owned_.push_back(form);
+    EXPECT_TRUE(ZtArrayIsFormSensitive(form));
+    EXPECT_FALSE(ZtArrayIsCaseSensitive(form));
+    ASSERT_TRUE(ZtArrayStoreValue(form, false, Name("Pear"), Number(1)));
+    EXPECT_NE(Fetch(form, "PEAR"), nullptr);
+    EXPECT_EQ(Fetch(form, "PEAR", true), nullptr);
+
+    EXPECT_TRUE(ZtArrayRemoveValue(array, false, Name("nothere")));
+    EXPECT_TRUE(ZtArrayRemoveValue(array, false, Name("kEy")));
+    EXPECT_EQ(ZtArrayGetCount(array), 1u);
+}
+
+TEST_F(ArrayTest, GrowsAtTheLoadLimitsAndShrinksTwoStepsDown)
+{
+    ZtArrayRef array = Mutable();
+    EXPECT_EQ(ZtArrayDebugCapacity(array), 0u);
+    const uint32_t expected_capacity[] = {3, 3, 3, 7, 7, 7, 13};
+    for (uint32_t i = 0; i < 7; ++i) {
+        ASSERT_TRUE(ZtArrayStoreValueAtIndex(array, i, Number(static_cast<int32_t>(i))));
+        EXPECT_EQ(ZtArrayDebugCapacity(array), expected_capacity[i]) << i;
+    }
+    for (uint32_t i = 7; i < 1000; ++i)
+        ASSERT_TRUE(ZtArrayStoreValueAtIndex(array, i, Number(static_cast<int32_t>(i))));
+    EXPECT_EQ(ZtArrayGetCount(array), 1000u);
+    EXPECT_EQ(ZtArrayDebugCapacity(array), 1723u);
+    for (uint32_t i = 0; i < 1000; ++i) {
+        ZtValueRef value = nullptr;
+        ASSERT_TRUE(ZtArrayFetchValueAtIndex(array, i, value)) << i;
+        EXPECT_EQ(ZtNumberFetchAsInteger(static_cast<ZtNumberRef>(value)), static_cast<int32_t>(i));
+    }
+    // Index 13 (1723 slots) shrinks once the count falls below the limit of index 11 (390).
+    for (uint32_t i = 0; i < 610; ++i)
+        ASSERT_TRUE(ZtArrayRemoveValueAtIndex(array, i));
+    EXPECT_EQ(ZtArrayDebugCapacity(array), 1723u);
+    ASSERT_TRUE(ZtArrayRemoveValueAtIndex(array, 610));
+    EXPECT_EQ(ZtArrayGetCount(array), 389u);
+    EXPECT_EQ(ZtArrayDebugCapacity(array), 631u);
+    for (uint32_t i = 611; i < 1000; ++i)
+        ASSERT_TRUE(ZtArrayRemoveValueAtIndex(array, i));
+    EXPECT_TRUE(ZtArrayIsEmpty(array));
+    // The last shrink (from index 3, below 3 elements) gives index 1; index 2 and below never shrink.
+    EXPECT_EQ(ZtArrayDebugCapacity(array), 3u);
+    ZtValueRef value = nullptr;
+    EXPECT_FALSE(ZtArrayFetchValueAtIndex(array, 5, value));
+}
+
+TEST_F(ArrayTest, Paths)
+{
+    ZtArrayRef array = Mutable();
+    ZtNameRef path[] = {Name("a"), Name("b"), Name("c")};
+    ASSERT_TRUE(ZtArrayStoreValueOnPath(array, false, path, 3, Number(1)));
+    ZtValueRef value = nullptr;
+    ASSERT_TRUE(ZtArrayFetchValueOnPath(array, false, path, 3, value));
+    EXPECT_TRUE(ZtValueIsEqualTo(value, Number(1)));
+    ASSERT_TRUE(ZtArrayFetchValueOnPath(array, false, path, 2, value));
+    EXPECT_TRUE(ZtValueIsArray(value));
+
+    // Through a value that is not an array: fetch fails, remove succeeds, store replaces it.
+    ZtStringRef text = nullptr;
+    ASSERT_TRUE(ZtStringCreateWithCString("text", text));
+    owned_.push_back(text);
+    ASSERT_TRUE(ZtArrayStoreValueOnPath(array, false, path, 2, text));
+    EXPECT_FALSE(ZtArrayFetchValueOnPath(array, false, path, 3, value));
+    EXPECT_TRUE(ZtArrayRemoveValueOnPath(array, false, path, 3));
+    ASSERT_TRUE(ZtArrayStoreValueOnPath(array, false, path, 3, Number(2)));
+    ASSERT_TRUE(ZtArrayFetchValueOnPath(array, false, path, 2, value));
+    EXPECT_TRUE(ZtValueIsArray(value));
+    EXPECT_EQ(ZtArrayGetCount(static_cast<ZtArrayRef>(value)), 1u);
+
+    // A nested array that is shared elsewhere is copied before it changes.
+    ZtArrayRef copy = nullptr;
+    ASSERT_TRUE(ZtArrayCopy(array, copy));
+    owned_.push_back(copy);
+    ZtNameRef other[] = {Name("a"), Name("b"), Name("d")};
+    ASSERT_TRUE(ZtArrayStoreValueOnPath(array, false, other, 3, Number(3)));
+    ASSERT_TRUE(ZtArrayFetchValueOnPath(array, false, path, 2, value));
+    EXPECT_EQ(ZtArrayGetCount(static_cast<ZtArrayRef>(value)), 2u);
+    ASSERT_TRUE(ZtArrayFetchValueOnPath(copy, false, path, 2, value));
+    EXPECT_EQ(ZtArrayGetCount(static_cast<ZtArrayRef>(value)), 1u);
+    EXPECT_FALSE(ZtArrayIsMutable(static_cast<ZtArrayRef>(value)));
+
+    ASSERT_TRUE(ZtArrayRemoveValueOnPath(array, false, other, 3));
+    EXPECT_FALSE(ZtArrayFetchValueOnPath(array, false, other, 3, value));
+    EXPECT_TRUE(ZtArrayFetchValueOnPath(array, false, path, 3, value));
+}
+
+TEST_F(ArrayTest, IterationSkipsDeletedSlotsAndCountsSlots)
+{
+    ZtArrayRef array = Mutable();
+    for (int32_t i = 0; i < 6; ++i)
+        ASSERT_TRUE(ZtArrayStoreValueAtIndex(array, static_cast<uint32_t>(i), Number(i)));
+    ASSERT_TRUE(ZtArrayRemoveValueAtIndex(array, 2));
+    ASSERT_TRUE(ZtArrayRemoveValueAtIndex(array, 4));
+
+    std::set<int32_t> seen;
+    uint32_t cursor = 0;
+    ZtNameRef key = nullptr;
+    ZtValueRef value = nullptr;
+    while (ZtArrayIterate(array, cursor, key, value)) {
+        EXPECT_LE(cursor, ZtArrayDebugCapacity(array));
+        seen.insert(ZtNumberFetchAsInteger(static_cast<ZtNumberRef>(value)));
+    }
+    EXPECT_EQ(seen, (std::set<int32_t>{0, 1, 3, 5}));
+
+    struct Walk
+    {
+        uint32_t calls;
+        uint32_t stop_after;
+    };
+    Walk walk = {0, 2};
+    auto callback = [](void* context, ZtArrayRef, ZtNameRef, ZtValueRef) {
+        Walk* state = static_cast<Walk*>(context);
+        return ++state->calls < state->stop_after;
+    };
+    EXPECT_FALSE(ZtArrayApply(array, callback, &walk));
+    EXPECT_EQ(walk.calls, 2u);
+    walk = {0, 100};
+    EXPECT_TRUE(ZtArrayApply(array, callback, &walk));
+    EXPECT_EQ(walk.calls, 4u);
+}
+
+TEST_F(ArrayTest, CopyOnWrite)
+{
+    ZtArrayRef array = Mutable();
+    ASSERT_TRUE(ZtArrayStoreValue(array, false, Name("x"), Number(1)));
+
+    // A mutable string stored in the array is frozen when the array is shared.
+    ZtStringRef text = nullptr;
+    ASSERT_TRUE(ZtStringCreateMutable(0, text));
+    ASSERT_TRUE(ZtStringAppendFormat(text, "abc"));
+    ASSERT_TRUE(ZtArrayStoreValue(array, false, Name("s"), text));
+    ZtValueRelease(text);
+
+    ZtArrayRef copy = nullptr;
+    ASSERT_TRUE(ZtArrayCopy(array, copy));
+    owned_.push_back(copy);
+    EXPECT_FALSE(ZtArrayIsMutable(copy));
+    EXPECT_TRUE(ZtArrayDebugIsIndirect(array));
+    EXPECT_FALSE(ZtStringIsMutable(static_cast<ZtStringRef>(Fetch(copy, "s"))));
+    EXPECT_TRUE(ZtValueIsEqualTo(array, copy));
+    EXPECT_EQ(ZtValueHash(array), ZtValueHash(copy));
+
+    ZtArrayRef mutable_copy = nullptr;
+    ASSERT_TRUE(ZtArrayMutableCopy(copy, mutable_copy));
+    owned_.push_back(mutable_copy);
+    EXPECT_TRUE(ZtValueIsEqualTo(mutable_copy, copy));
+    ASSERT_TRUE(ZtArrayStoreValue(mutable_copy, false, Name("y"), Number(2)));
+    ASSERT_TRUE(ZtArrayStoreValue(array, false, Name("x"), Number(5)));
+    EXPECT_EQ(ZtArrayGetCount(copy), 2u);
+    EXPECT_TRUE(ZtValueIsEqualTo(Fetch(copy, "x"), Number(1)));
+    EXPECT_EQ(Fetch(copy, "y"), nullptr);
+    EXPECT_EQ(ZtArrayGetCount(mutable_copy), 3u);
+    EXPECT_TRUE(ZtValueIsEqualTo(Fetch(mutable_copy, "x"), Number(1)));
+    EXPECT_FALSE(ZtArrayDebugIsIndirect(array));
+    EXPECT_FALSE(ZtValueIsEqualTo(array, copy));
+
+    // A uniquely held array changes kind in place.
+    ZtArrayRef single = nullptr;
+    ASSERT_TRUE(ZtArrayCreateMutable(single));
+    ASSERT_TRUE(ZtArrayStoreValue(single, false, Name("k"), Number(1)));
+    ZtArrayRef frozen = nullptr;
+    ASSERT_TRUE(ZtArrayCopyAndRelease(single, frozen));
+    EXPECT_EQ(frozen, single);
+    EXPECT_FALSE(ZtArrayIsMutable(frozen));
+    ZtArrayRef thawed = nullptr;
+    ASSERT_TRUE(ZtArrayMutableCopyAndRelease(frozen, thawed));
+    EXPECT_EQ(thawed, single);
+    EXPECT_TRUE(ZtArrayIsMutable(thawed));
+    ZtValueRelease(thawed);
+
+    // Changing an immutable array is refused with an error.
+    EXPECT_FALSE(ZtArrayStoreValue(copy, false, Name("z"), Number(1)));
+    ZtErrorRef error = nullptr;
+    ASSERT_TRUE(ZtErrorCatch(error));
+    ZtValueRelease(error);
+    EXPECT_EQ(ZtArrayGetCount(copy), 2u);
+}
+
+TEST_F(ArrayTest, EqualityHashAndDescription)
+{
+    ZtNameRef keys[] = {Name("a"), Name("b")};
+    ZtValueRef values[] = {Number(1), Number(2)};
+    ZtValueRef equal_values[] = {Number(1), Number(2)};
+    ZtArrayRef first = nullptr, second = nullptr, same = nullptr;
+    ASSERT_TRUE(ZtArrayCreate(false, keys, values, 2, first));
+    ASSERT_TRUE(ZtArrayCreate(false, keys, equal_values, 2, second));
+    ASSERT_TRUE(ZtArrayCreate(false, keys, values, 2, same));
+    owned_.insert(owned_.end(), {first, second, same});
+    EXPECT_FALSE(ZtArrayIsMutable(first));
+    // Values are compared by identity.
+    EXPECT_FALSE(ZtValueIsEqualTo(first, second));
+    EXPECT_TRUE(ZtValueIsEqualTo(first, same));
+    EXPECT_EQ(ZtValueHash(first), 2u);
+
+    std::string description = Describe(first);
+    EXPECT_TRUE(description == "{a: 1, b: 2}" || description == "{b: 2, a: 1}") << description;
+    EXPECT_EQ(Describe(kZtEmptyArray), "{}");
+
+    ZtArrayRef empty = nullptr;
+    ASSERT_TRUE(ZtArrayCreate(false, nullptr, nullptr, 0, empty));
+    EXPECT_EQ(empty, kZtEmptyArray);
+    ZtValueRelease(empty);
+    EXPECT_TRUE(ZtValueIsEmpty(kZtEmptyArray));
+    EXPECT_FALSE(ZtValueIsEmpty(first));
+
+    ZtArrayRef options = nullptr;
+    ASSERT_TRUE(ZtArrayCreateWithOptions(true, true, keys, values, 2, options));
+    owned_.push_back(options);
+    EXPECT_TRUE(ZtArrayIsCaseSensitive(options));
+    EXPECT_TRUE(ZtArrayIsFormSensitive(options));
+}
+
+TEST_F(ArrayTest, StoringTheStoredValueAgainKeepsItAlive)
+{
+    ZtArrayRef array = Mutable();
+    ZtNumberRef number = nullptr;
+    ASSERT_TRUE(ZtNumberCreateWithInteger(12345, number));
+    ASSERT_TRUE(ZtArrayStoreValue(array, false, Name("n"), number));
+    ZtValueRelease(number);
+    ASSERT_EQ(ZtValueGetRetainCount(number), 1u);
+    ASSERT_TRUE(ZtArrayStoreValue(array, false, Name("n"), number));
+    EXPECT_EQ(Fetch(array, "n"), number);
+    EXPECT_EQ(ZtNumberFetchAsInteger(number), 12345);
+}
+
+TEST_F(ArrayTest, FailedGrowthLeavesTheArrayAsItWas)
+{
+    ZtArrayRef array = Mutable();
+    for (uint32_t i = 0; i < 3; ++i)
+        ASSERT_TRUE(ZtArrayStoreValueAtIndex(array, i, Number(static_cast<int32_t>(i))));
+    ZtNameRef key = Name("grow");
+    ZtValueRef value = Number(9);
+    uint64_t failures = ZtTestFailEachAllocation([&] {
+        if (ZtArrayStoreValue(array, false, key, value)) return true;
+        EXPECT_EQ(ZtArrayGetCount(array), 3u);
+        EXPECT_EQ(ZtArrayDebugCapacity(array), 3u);
+        return false;
+    });
+    EXPECT_GT(failures, 0u);
+    EXPECT_EQ(ZtArrayGetCount(array), 4u);
+    EXPECT_EQ(Fetch(array, "grow"), value);
+    for (uint32_t i = 0; i < 3; ++i) {
+        ZtValueRef fetched = nullptr;
+        EXPECT_TRUE(ZtArrayFetchValueAtIndex(array, i, fetched));
+    }
+
+    // A copy whose table must be duplicated on the next change fails cleanly too.
+    ZtArrayRef copy = nullptr;
+    ASSERT_TRUE(ZtArrayCopy(array, copy));
+    owned_.push_back(copy);
+    ZtNameRef other = Name("other");
+    failures = ZtTestFailEachAllocation([&] {
+        if (ZtArrayStoreValue(array, false, other, value)) return true;
+        ZtValueRef fetched = nullptr;
+        EXPECT_EQ(ZtArrayGetCount(array), 4u);
+        EXPECT_FALSE(ZtArrayFetchValue(array, false, other, fetched));
+        return false;
+    });
+    EXPECT_GT(failures, 0u);
+    EXPECT_EQ(ZtArrayGetCount(array), 5u);
+    EXPECT_EQ(ZtArrayGetCount(copy), 4u);
+}
+
+} // namespace
