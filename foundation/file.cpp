@@ -40,18 +40,15 @@ public:
     bool Make(ZtStringRef path)
     {
         uint32_t length = ZtStringGetLength(path);
-        if (length == 0)
-            return ThrowInvalid(path);
+        if (length == 0) return ThrowInvalid(path);
         ZtChar* chars;
-        if (!ZtMemoryAllocateTyped((size_t(length) + 1) * sizeof(ZtChar), chars))
-            return false;
+        if (!ZtMemoryAllocateTyped((size_t(length) + 1) * sizeof(ZtChar), chars)) return false;
         ZtStringGetChars(path, ZtRangeMake(0, length), chars);
         chars[length] = 0;
         ZtMemoryDeallocate(m_chars);
         m_chars = chars;
         m_length = length;
-        if (std::char_traits<ZtChar>::find(chars, length, 0) != nullptr)
-            return ThrowInvalid(path);
+        if (std::char_traits<ZtChar>::find(chars, length, 0) != nullptr) return ThrowInvalid(path);
         return true;
     }
 
@@ -93,8 +90,7 @@ bool CopyErrorDescription(DWORD code, ZtStringRef& r_description)
 bool ThrowFileError(const char* message, ZtStringRef path, DWORD code, ZtStringRef temp_path = nullptr)
 {
     ZtStringRef description;
-    if (!CopyErrorDescription(code, description))
-        return false;
+    if (!CopyErrorDescription(code, description)) return false;
     ZtNumberRef number;
     if (!ZtNumberCreateWithUnsignedInteger(code, number)) {
         ZtValueRelease(description);
@@ -160,14 +156,12 @@ bool CreateTemporaryBeside(ZtStringRef path, const NativePath& native, ZtStringR
         --folder_length;
     for (int attempt = 0; attempt < 64; ++attempt) {
         uint32_t number;
-        if (!ZtSRandomBytes(&number, sizeof number))
-            return false;
+        if (!ZtSRandomBytes(&number, sizeof number)) return false;
         char name[16];
         std::snprintf(name, sizeof name, "~%08X.tmp", number);
         // The folder part of the path (nothing for a name alone), then the new name.
         ZtStringRef folder, leaf, temp_path;
-        if (!ZtStringCopySubstring(path, ZtRangeMake(0, folder_length), folder))
-            return false;
+        if (!ZtStringCopySubstring(path, ZtRangeMake(0, folder_length), folder)) return false;
         if (!ZtStringCreateWithCString(name, leaf)) {
             ZtValueRelease(folder);
             return false;
@@ -175,22 +169,22 @@ bool CreateTemporaryBeside(ZtStringRef path, const NativePath& native, ZtStringR
         bool made = ZtStringCreateWithStrings(temp_path, folder, leaf);
         ZtValueRelease(leaf);
         ZtValueRelease(folder);
-        if (!made)
-            return false;
+        if (!made) return false;
         NativePath& temp_native = r_temp_native;
         if (!temp_native.Make(temp_path)) {
             ZtValueRelease(temp_path);
             return false;
         }
-        HANDLE handle = CreateFileW(temp_native.Chars(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL,
-                                    nullptr);
+        HANDLE handle = CreateFileW(temp_native.Chars(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+                                    FILE_ATTRIBUTE_NORMAL, nullptr);
         if (handle == INVALID_HANDLE_VALUE) {
             DWORD code = GetLastError();
             if (code == ERROR_FILE_EXISTS) {
                 ZtValueRelease(temp_path);
                 continue;
             }
-            ThrowFileError("Failed to create temporary file for '%{path}': %{description}", path, code, temp_path);
+            ThrowFileError("Failed to create temporary file for '%{path}': %{description}", path, code,
+                           temp_path);
             ZtValueRelease(temp_path);
             return false;
         }
@@ -202,7 +196,8 @@ bool CreateTemporaryBeside(ZtStringRef path, const NativePath& native, ZtStringR
         r_temp_path = temp_path;
         return true;
     }
-    return ThrowFileError("Failed to create temporary file for '%{path}': %{description}", path, ERROR_FILE_EXISTS);
+    return ThrowFileError("Failed to create temporary file for '%{path}': %{description}", path,
+                          ERROR_FILE_EXISTS);
 }
 
 } // namespace
@@ -221,8 +216,8 @@ bool ZtSFileInitialize()
 
 void ZtSFileFinalize()
 {
-    for (ZtTypeInfoRef* slot : {&kZtSFileInvalidPathErrorTypeInfo, &kZtSFileEndOfFileErrorTypeInfo,
-                                &kZtSFileIOErrorTypeInfo}) {
+    for (ZtTypeInfoRef* slot :
+         {&kZtSFileInvalidPathErrorTypeInfo, &kZtSFileEndOfFileErrorTypeInfo, &kZtSFileIOErrorTypeInfo}) {
         ZtValueRelease(*slot);
         *slot = nullptr;
     }
@@ -231,16 +226,17 @@ void ZtSFileFinalize()
 bool ZtSFileGetContentsBytes(ZtStringRef path, uint8_t*& r_bytes, size_t& r_count)
 {
     NativePath native;
-    if (!native.Make(path))
-        return false;
-    HANDLE file = CreateFileW(native.Chars(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (!native.Make(path)) return false;
+    HANDLE file =
+        CreateFileW(native.Chars(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (file == INVALID_HANDLE_VALUE)
         return ThrowFileError("Failed to open file '%{path}': %{description}", path, GetLastError());
     LARGE_INTEGER size;
     if (!GetFileSizeEx(file, &size)) {
         DWORD code = GetLastError();
         CloseHandle(file);
-        return ThrowFileError("Failed to read from '%{path}'; GetFileSizeEx() failed: %{description}", path, code);
+        return ThrowFileError("Failed to read from '%{path}'; GetFileSizeEx() failed: %{description}", path,
+                              code);
     }
     if (size.QuadPart >= (LONGLONG(1) << 32)) {
         CloseHandle(file);
@@ -261,8 +257,7 @@ bool ZtSFileGetContentsBytes(ZtStringRef path, uint8_t*& r_bytes, size_t& r_coun
             CloseHandle(file);
             return ThrowFileError("Failed to read from file '%{path}': %{description}", path, code);
         }
-        if (got == 0)
-            break;
+        if (got == 0) break;
         done += got;
     }
     CloseHandle(file);
@@ -277,22 +272,20 @@ bool ZtSFileSetContentsBytes(ZtStringRef path, const void* bytes, size_t count)
     // then take the target's name in one rename: the old contents survive any failure, and no move
     // crosses file systems.
     NativePath native;
-    if (!native.Make(path))
-        return false;
-    ZtStringRef temp_path;
+    if (!native.Make(path)) return false;
+    ZtStringRef temp_path = nullptr;
     NativePath temp_native;
-    ZtStreamRef stream;
-    if (!CreateTemporaryBeside(path, native, temp_path, temp_native, stream))
-        return false;
+    ZtStreamRef stream = nullptr;
+    if (!CreateTemporaryBeside(path, native, temp_path, temp_native, stream)) return false;
     bool written = ZtStreamWrite(stream, bytes, count) && ZtSStreamSyncToDisk(stream);
     ZtValueRelease(stream);
-    if (written && !MoveFileExW(temp_native.Chars(), native.Chars(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
-        ThrowFileError("Failed to rename file '%{temp_path}' to '%{path}': %{description}", path, GetLastError(),
-                       temp_path);
+    if (written && !MoveFileExW(temp_native.Chars(), native.Chars(),
+                                MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+        ThrowFileError("Failed to rename file '%{temp_path}' to '%{path}': %{description}", path,
+                       GetLastError(), temp_path);
         written = false;
     }
-    if (!written)
-        DeleteFileW(temp_native.Chars());
+    if (!written) DeleteFileW(temp_native.Chars());
     ZtValueRelease(temp_path);
     return written;
 }
@@ -300,12 +293,11 @@ bool ZtSFileSetContentsBytes(ZtStringRef path, const void* bytes, size_t count)
 bool ZtSFileCreateStream(ZtStringRef path, uint32_t mode, ZtStreamRef& r_stream)
 {
     bool reads = (mode & kZtSFileOpenModeRead) != 0, writes = (mode & kZtSFileOpenModeWrite) != 0;
-    bool append = (mode & kZtSFileOpenModeAppend) != 0, create_only = (mode & kZtSFileOpenModeCreateOnly) != 0;
-    if (!reads && !writes)
-        return false;
+    bool append = (mode & kZtSFileOpenModeAppend) != 0,
+         create_only = (mode & kZtSFileOpenModeCreateOnly) != 0;
+    if (!reads && !writes) return false;
     NativePath native;
-    if (!native.Make(path))
-        return false;
+    if (!native.Make(path)) return false;
     DWORD access, disposition;
     const char* c_mode;
     if (reads && writes) {
@@ -321,7 +313,8 @@ bool ZtSFileCreateStream(ZtStringRef path, uint32_t mode, ZtStreamRef& r_stream)
         disposition = create_only ? CREATE_NEW : append ? OPEN_ALWAYS : CREATE_ALWAYS;
         c_mode = append ? "ab" : "wb";
     }
-    HANDLE handle = CreateFileW(native.Chars(), access, 0, nullptr, disposition, FILE_ATTRIBUTE_NORMAL, nullptr);
+    HANDLE handle =
+        CreateFileW(native.Chars(), access, 0, nullptr, disposition, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (handle == INVALID_HANDLE_VALUE)
         return ThrowFileError("Failed to open file '%{path}': %{description}", path, GetLastError());
     return OpenStreamOnHandle(handle, writes && append, c_mode, path, r_stream);
@@ -330,8 +323,7 @@ bool ZtSFileCreateStream(ZtStringRef path, uint32_t mode, ZtStreamRef& r_stream)
 bool ZtSFileDelete(ZtStringRef path)
 {
     NativePath native;
-    if (!native.Make(path))
-        return false;
+    if (!native.Make(path)) return false;
     if (!DeleteFileW(native.Chars()))
         return ThrowFileError("Failed to delete file %{path}: %{description}", path, GetLastError());
     return true;
@@ -340,8 +332,7 @@ bool ZtSFileDelete(ZtStringRef path)
 bool ZtSFileCreateDirectory(ZtStringRef path)
 {
     NativePath native;
-    if (!native.Make(path))
-        return false;
+    if (!native.Make(path)) return false;
     if (!CreateDirectoryW(native.Chars(), nullptr))
         return ThrowFileError("Failed to create directory %{path}: %{description}", path, GetLastError());
     return true;
@@ -350,8 +341,7 @@ bool ZtSFileCreateDirectory(ZtStringRef path)
 bool ZtSFileDeleteDirectory(ZtStringRef path)
 {
     NativePath native;
-    if (!native.Make(path))
-        return false;
+    if (!native.Make(path)) return false;
     if (!RemoveDirectoryW(native.Chars()))
         return ThrowFileError("Failed to delete directory %{path}: %{description}", path, GetLastError());
     return true;
@@ -360,15 +350,12 @@ bool ZtSFileDeleteDirectory(ZtStringRef path)
 bool ZtSFileCopyDirectoryEntryStrings(ZtStringRef path, ZtStringRef*& r_names, uint32_t& r_count)
 {
     NativePath native;
-    if (!native.Make(path))
-        return false;
+    if (!native.Make(path)) return false;
     // The search pattern is the folder (less one trailing separator) and "/*".
     uint32_t length = native.Length();
-    if (native.Chars()[length - 1] == u'/')
-        --length;
+    if (native.Chars()[length - 1] == u'/') --length;
     ZtChar* pattern;
-    if (!ZtMemoryAllocateTyped((size_t(length) + 3) * sizeof(ZtChar), pattern))
-        return false;
+    if (!ZtMemoryAllocateTyped((size_t(length) + 3) * sizeof(ZtChar), pattern)) return false;
     std::memcpy(pattern, native.Chars(), length * sizeof(ZtChar));
     pattern[length] = u'/';
     pattern[length + 1] = u'*';
@@ -383,11 +370,11 @@ bool ZtSFileCopyDirectoryEntryStrings(ZtStringRef path, ZtStringRef*& r_names, u
         DWORD attributes = GetFileAttributesW(native.Chars());
         if (attributes == INVALID_FILE_ATTRIBUTES || (attributes & FILE_ATTRIBUTE_DIRECTORY) == 0) {
             ZtNumberRef number;
-            if (!ZtNumberCreateWithInteger(2, number))
-                return false;
-            ZtErrorCreateAndThrowWithMessage(kZtSFileIOErrorTypeInfo,
-                                             ZtSTR("Failed to get entries of directory %{path}: %{path} is not a directory"),
-                                             "path", path, "error_code", number, nullptr);
+            if (!ZtNumberCreateWithInteger(2, number)) return false;
+            ZtErrorCreateAndThrowWithMessage(
+                kZtSFileIOErrorTypeInfo,
+                ZtSTR("Failed to get entries of directory %{path}: %{path} is not a directory"), "path", path,
+                "error_code", number, nullptr);
             ZtValueRelease(number);
             return false;
         }
@@ -400,8 +387,7 @@ bool ZtSFileCopyDirectoryEntryStrings(ZtStringRef path, ZtStringRef*& r_names, u
     bool listed = true;
     do {
         const std::u16string_view name(entry.cFileName);
-        if (name == u"." || name == u"..")
-            continue;
+        if (name == u"." || name == u"..") continue;
         if (count == capacity) {
             uint32_t grown = capacity == 0 ? 16 : capacity * 2;
             if (!ZtMemoryResizeArray(grown, names, capacity)) {
@@ -435,11 +421,11 @@ bool ZtSFileCopyDirectoryEntryStrings(ZtStringRef path, ZtStringRef*& r_names, u
 bool ZtSFileGetType(ZtStringRef path, bool follow_links, uint32_t& r_type)
 {
     NativePath native;
-    if (!native.Make(path))
-        return false;
+    if (!native.Make(path)) return false;
     DWORD attributes = GetFileAttributesW(native.Chars());
     if (attributes == INVALID_FILE_ATTRIBUTES)
-        return ThrowFileError("Failed to get attributes from file '%{path}': %{description}", path, GetLastError());
+        return ThrowFileError("Failed to get attributes from file '%{path}': %{description}", path,
+                              GetLastError());
     if ((attributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0 && !follow_links)
         r_type = kZtSFileTypeSymbolicLink;
     else if ((attributes & FILE_ATTRIBUTE_DIRECTORY) != 0)

@@ -16,16 +16,11 @@ const char kBase64Alphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuv
 
 int Base64Value(uint8_t c)
 {
-    if (c >= 'A' && c <= 'Z')
-        return c - 'A';
-    if (c >= 'a' && c <= 'z')
-        return c - 'a' + 26;
-    if (c >= '0' && c <= '9')
-        return c - '0' + 52;
-    if (c == '+')
-        return 62;
-    if (c == '/')
-        return 63;
+    if (c >= 'A' && c <= 'Z') return c - 'A';
+    if (c >= 'a' && c <= 'z') return c - 'a' + 26;
+    if (c >= '0' && c <= '9') return c - '0' + 52;
+    if (c == '+') return 62;
+    if (c == '/') return 63;
     return -1;
 }
 
@@ -50,8 +45,7 @@ bool CopyUtf8(ZtStringRef string, char*& r_bytes, uint32_t& r_count)
 {
     uint32_t length = ZtStringGetLength(string);
     ZtChar* chars;
-    if (!ZtMemoryAllocateTyped(size_t(length) * sizeof(ZtChar), chars))
-        return false;
+    if (!ZtMemoryAllocateTyped(size_t(length) * sizeof(ZtChar), chars)) return false;
     ZtStringGetChars(string, ZtRangeMake(0, length), chars);
     uint32_t count = ZtUnicodeCharsMapToUTF8(chars, length, nullptr, 0);
     char* bytes;
@@ -76,15 +70,13 @@ bool ZtFiltersBase64EncodeBytes(const uint8_t* bytes, size_t count, ZtStringRef&
 {
     uint64_t characters = (uint64_t(count) + 2) / 3 * 4;
     uint64_t total = characters + characters / 72;
-    if (total > UINT32_MAX - 1)
-        return ZtErrorThrowOutOfMemory();
+    if (total > UINT32_MAX - 1) return ZtErrorThrowOutOfMemory();
     if (total == 0) {
         r_string = ZtRetain(kZtEmptyString);
         return true;
     }
     ZtNativeChar* out;
-    if (!ZtMemoryAllocateTyped(total, out))
-        return false;
+    if (!ZtMemoryAllocateTyped(total, out)) return false;
     size_t at = 0, line = 0;
     auto put = [&](char c) {
         out[at++] = static_cast<ZtNativeChar>(c);
@@ -96,10 +88,8 @@ bool ZtFiltersBase64EncodeBytes(const uint8_t* bytes, size_t count, ZtStringRef&
     for (size_t i = 0; i < count; i += 3) {
         uint32_t group = uint32_t(bytes[i]) << 16;
         size_t left = count - i;
-        if (left > 1)
-            group |= uint32_t(bytes[i + 1]) << 8;
-        if (left > 2)
-            group |= bytes[i + 2];
+        if (left > 1) group |= uint32_t(bytes[i + 1]) << 8;
+        if (left > 2) group |= bytes[i + 2];
         put(kBase64Alphabet[(group >> 18) & 63]);
         put(kBase64Alphabet[(group >> 12) & 63]);
         put(left > 1 ? kBase64Alphabet[(group >> 6) & 63] : '=');
@@ -116,8 +106,7 @@ bool ZtFiltersBase64DecodeBytes(ZtStringRef string, uint8_t*& r_bytes, size_t& r
 {
     uint32_t length = ZtStringGetLength(string);
     ZtNativeChar* text;
-    if (!ZtMemoryAllocateTyped(length, text))
-        return false;
+    if (!ZtMemoryAllocateTyped(length, text)) return false;
     ZtStringGetNativeChars(string, ZtRangeMake(0, length), text);
     uint8_t* out;
     if (!ZtMemoryAllocateTyped(size_t(length) / 4 * 3 + 3, out)) {
@@ -135,17 +124,14 @@ bool ZtFiltersBase64DecodeBytes(ZtStringRef string, uint8_t*& r_bytes, size_t& r
                 break;
             }
             int value = Base64Value(text[at++]);
-            if (value >= 0)
-                values[count++] = static_cast<uint32_t>(value);
+            if (value >= 0) values[count++] = static_cast<uint32_t>(value);
         }
-        if (count < 2)
-            break;
-        uint32_t group = values[0] << 18 | values[1] << 12 | (count > 2 ? values[2] << 6 : 0) | (count > 3 ? values[3] : 0);
+        if (count < 2) break;
+        uint32_t group = values[0] << 18 | values[1] << 12 | (count > 2 ? values[2] << 6 : 0) |
+                         (count > 3 ? values[3] : 0);
         out[produced++] = static_cast<uint8_t>(group >> 16);
-        if (count > 2)
-            out[produced++] = static_cast<uint8_t>(group >> 8);
-        if (count > 3)
-            out[produced++] = static_cast<uint8_t>(group);
+        if (count > 2) out[produced++] = static_cast<uint8_t>(group >> 8);
+        if (count > 3) out[produced++] = static_cast<uint8_t>(group);
     }
     ZtMemoryDeallocate(text);
     r_bytes = out;
@@ -155,16 +141,14 @@ bool ZtFiltersBase64DecodeBytes(ZtStringRef string, uint8_t*& r_bytes, size_t& r
 
 bool ZtFiltersCompressBytes(const uint8_t* bytes, size_t count, uint8_t*& r_bytes, size_t& r_count)
 {
-    if (count > UINT32_MAX)
-        return ZtErrorThrowOutOfMemory();
+    if (count > UINT32_MAX) return ZtErrorThrowOutOfMemory();
     z_stream stream{};
     if (deflateInit2(&stream, Z_DEFAULT_COMPRESSION, Z_DEFLATED, -15, 8, Z_DEFAULT_STRATEGY) != Z_OK)
         return ZtErrorThrowGeneric(ZtSTR("Failed to compress data"));
     // Room for the header, the body at its worst and the trailer.
     size_t body = count + 30 + (count + 30) / 999;
     size_t bound = deflateBound(&stream, static_cast<uLong>(count));
-    if (bound > body)
-        body = bound;
+    if (bound > body) body = bound;
     uint8_t* out;
     if (!ZtMemoryAllocateTyped(10 + body + 8, out)) {
         deflateEnd(&stream);
@@ -187,8 +171,7 @@ bool ZtFiltersCompressBytes(const uint8_t* bytes, size_t count, uint8_t*& r_byte
     WriteLittleEndian32(out + 10 + compressed + 4, static_cast<uint32_t>(count));
     size_t total = 10 + compressed + 8;
     uint8_t* shrunk;
-    if (ZtMemoryReallocateTyped(out, total, shrunk))
-        out = shrunk;
+    if (ZtMemoryReallocateTyped(out, total, shrunk)) out = shrunk;
     r_bytes = out;
     r_count = total;
     return true;
@@ -206,32 +189,26 @@ bool ZtFiltersDecompressBytes(const uint8_t* bytes, size_t count, uint8_t*& r_by
     uint8_t flags = bytes[3];
     size_t body = 10;
     if ((flags & 4) != 0) {
-        if (count - body < 2)
-            return ThrowCorrupt("Failed to decompress data: truncated header");
+        if (count - body < 2) return ThrowCorrupt("Failed to decompress data: truncated header");
         size_t extra = bytes[body] | size_t(bytes[body + 1]) << 8;
         body += 2;
-        if (count - body < extra)
-            return ThrowCorrupt("Failed to decompress data: truncated header");
+        if (count - body < extra) return ThrowCorrupt("Failed to decompress data: truncated header");
         body += extra;
     }
     for (uint8_t text_flag : {uint8_t(8), uint8_t(16)}) {
-        if ((flags & text_flag) == 0)
-            continue;
+        if ((flags & text_flag) == 0) continue;
         const void* end = body < count ? std::memchr(bytes + body, 0, count - body) : nullptr;
-        if (end == nullptr)
-            return ThrowCorrupt("Failed to decompress data: truncated header");
+        if (end == nullptr) return ThrowCorrupt("Failed to decompress data: truncated header");
         body = static_cast<const uint8_t*>(end) - bytes + 1;
     }
     if ((flags & 2) != 0) {
-        if (count - body < 2)
-            return ThrowCorrupt("Failed to decompress data: truncated header");
+        if (count - body < 2) return ThrowCorrupt("Failed to decompress data: truncated header");
         uint32_t header_crc = static_cast<uint32_t>(crc32_z(0, bytes, body));
         if ((bytes[body] | uint32_t(bytes[body + 1]) << 8) != (header_crc & 0xFFFF))
             return ThrowCorrupt("Failed to decompress data: header checksum mismatch");
         body += 2;
     }
-    if (count - body < 8)
-        return ThrowCorrupt("Failed to decompress data: truncated data");
+    if (count - body < 8) return ThrowCorrupt("Failed to decompress data: truncated data");
     size_t body_length = count - body - 8;
     uint32_t expected_crc = ReadLittleEndian32(bytes + count - 8);
     uint32_t expected_size = ReadLittleEndian32(bytes + count - 4);
@@ -241,8 +218,7 @@ bool ZtFiltersDecompressBytes(const uint8_t* bytes, size_t count, uint8_t*& r_by
         return ThrowCorrupt("Failed to decompress data: inconsistent length");
 
     uint8_t* out;
-    if (!ZtMemoryAllocateTyped(expected_size, out))
-        return false;
+    if (!ZtMemoryAllocateTyped(expected_size, out)) return false;
     z_stream stream{};
     if (inflateInit2(&stream, -15) != Z_OK) {
         ZtMemoryDeallocate(out);
@@ -286,11 +262,10 @@ bool ZtFiltersUrlEncode(ZtStringRef string, ZtStringRef& r_encoded)
 {
     char* bytes;
     uint32_t count;
-    if (!CopyUtf8(string, bytes, count))
-        return false;
+    if (!CopyUtf8(string, bytes, count)) return false;
     auto is_plain = [](uint8_t c) {
-        return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '*' || c == '-' ||
-               c == '.' || c == '_' || c == ' ';
+        return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '*' ||
+               c == '-' || c == '.' || c == '_' || c == ' ';
     };
     uint64_t total = 0;
     for (uint32_t i = 0; i < count; ++i) {
@@ -342,10 +317,12 @@ bool ZtFiltersUrlDecode(ZtStringRef string, ZtStringRef& r_decoded)
     // bare, survive as themselves.
     char* bytes;
     uint32_t count;
-    if (!CopyUtf8(string, bytes, count))
-        return false;
+    if (!CopyUtf8(string, bytes, count)) return false;
     auto hex = [](uint8_t c) {
-        return c >= '0' && c <= '9' ? c - '0' : c >= 'a' && c <= 'f' ? c - 'a' + 10 : c >= 'A' && c <= 'F' ? c - 'A' + 10 : -1;
+        return c >= '0' && c <= '9'   ? c - '0'
+               : c >= 'a' && c <= 'f' ? c - 'a' + 10
+               : c >= 'A' && c <= 'F' ? c - 'A' + 10
+                                      : -1;
     };
     // Decoding only shrinks, so it happens in place.
     uint32_t at = 0;
@@ -355,13 +332,11 @@ bool ZtFiltersUrlDecode(ZtStringRef string, ZtStringRef& r_decoded)
             bytes[at++] = ' ';
         } else if (c == '\r') {
             bytes[at++] = '\n';
-            if (i + 1 < count && bytes[i + 1] == '\n')
-                ++i;
+            if (i + 1 < count && bytes[i + 1] == '\n') ++i;
         } else if (c == '%' && count - i > 2 && hex(bytes[i + 1]) >= 0 && hex(bytes[i + 2]) >= 0) {
             auto value = static_cast<char>(hex(bytes[i + 1]) << 4 | hex(bytes[i + 2]));
             i += 2;
-            if (value != '\r')
-                bytes[at++] = value;
+            if (value != '\r') bytes[at++] = value;
         } else {
             bytes[at++] = static_cast<char>(c);
         }
@@ -377,8 +352,7 @@ bool ZtFiltersUrlDecode(ZtStringRef string, ZtStringRef& r_decoded)
         if (made) {
             ZtUnicodeCharsMapFromUTF8(bytes, at, chars, units);
             made = ZtStringCreateWithCharsAndRelease(chars, units, r_decoded);
-            if (!made)
-                ZtMemoryDeallocate(chars);
+            if (!made) ZtMemoryDeallocate(chars);
         }
     }
     ZtMemoryDeallocate(bytes);

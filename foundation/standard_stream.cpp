@@ -80,19 +80,16 @@ bool PrepareTransfer(FileStream& state, LastTransfer next)
 bool FileRead(ZtStreamRef stream, void* r_buffer, size_t count)
 {
     FileStream& state = StateOf(stream);
-    if (!PrepareTransfer(state, LastTransfer::kRead))
-        return false;
+    if (!PrepareTransfer(state, LastTransfer::kRead)) return false;
     // The caller's buffer receives the bytes only once all of them have arrived.
     uint8_t* buffer;
-    if (!ZtMemoryAllocateTyped(count, buffer))
-        return false;
+    if (!ZtMemoryAllocateTyped(count, buffer)) return false;
     errno = 0;
     size_t done = 0;
     for (;;) {
         done += fread_unlocked(buffer + done, 1, count - done, state.file);
         if (done == count) {
-            if (count != 0)
-                std::memcpy(r_buffer, buffer, count);
+            if (count != 0) std::memcpy(r_buffer, buffer, count);
             ZtMemoryDeallocate(buffer);
             return true;
         }
@@ -114,8 +111,7 @@ bool FileRead(ZtStreamRef stream, void* r_buffer, size_t count)
 bool FileWrite(ZtStreamRef stream, const void* buffer, size_t count)
 {
     FileStream& state = StateOf(stream);
-    if (!PrepareTransfer(state, LastTransfer::kWrite))
-        return false;
+    if (!PrepareTransfer(state, LastTransfer::kWrite)) return false;
     errno = 0;
     size_t done = 0;
     while (done < count) {
@@ -152,14 +148,14 @@ bool FileSeek(ZtStreamRef stream, uint64_t position)
 }
 
 const ZtStreamCallbacks kFileStreamCallbacks = {
-    FileDestroy, FileIsFinished, nullptr, FileRead, nullptr, FileWrite, nullptr, nullptr, nullptr, FileTell, FileSeek,
+    FileDestroy, FileIsFinished, nullptr, FileRead, nullptr,  FileWrite,
+    nullptr,     nullptr,        nullptr, FileTell, FileSeek,
 };
 
 bool CreateFileStream(FILE* file, bool is_standard, ZtStreamRef& r_stream)
 {
     ZtStreamRef stream;
-    if (!ZtStreamCreate(&kFileStreamCallbacks, sizeof(FileStream), stream))
-        return false;
+    if (!ZtStreamCreate(&kFileStreamCallbacks, sizeof(FileStream), stream)) return false;
     StateOf(stream) = FileStream{file, LastTransfer::kNone, is_standard};
     r_stream = stream;
     return true;
@@ -171,8 +167,7 @@ bool GetStandardStream(int which, FILE* current, ZtStreamRef& r_stream)
     if (slot == nullptr || StateOf(slot).file != current) {
         setvbuf(current, nullptr, _IONBF, 0);
         ZtStreamRef stream;
-        if (!CreateFileStream(current, true, stream))
-            return false;
+        if (!CreateFileStream(current, true, stream)) return false;
         ZtValueRelease(slot);
         slot = stream;
     }
@@ -187,7 +182,8 @@ bool ZtSStreamInitialize()
     for (ZtStreamRef& slot : s_standardStreams)
         slot = nullptr;
     return ZtNamedErrorTypeInfoCreate(ZtNAME("com.tarvenix.stream.IOError"), ZtNAME("stdio"),
-                                      ZtSTR("Stream input/output error: %{description}"), kZtStreamIOErrorTypeInfo) &&
+                                      ZtSTR("Stream input/output error: %{description}"),
+                                      kZtStreamIOErrorTypeInfo) &&
            ZtNamedErrorTypeInfoCreate(ZtNAME("com.tarvenix.stream.EndOfFileError"), ZtNAME("stdio"),
                                       ZtSTR("Reached end of file while reading from stream"),
                                       kZtStreamEndOfFileErrorTypeInfo);
@@ -222,7 +218,8 @@ bool ZtSStreamThrowIOError(int number, ZtStringRef message)
         ZtErrorCreateAndThrowWithMessage(kZtStreamIOErrorTypeInfo, message, "description", description,
                                          "error_code", code, nullptr);
     else
-        ZtErrorCreateAndThrow(kZtStreamIOErrorTypeInfo, "description", description, "error_code", code, nullptr);
+        ZtErrorCreateAndThrow(kZtStreamIOErrorTypeInfo, "description", description, "error_code", code,
+                              nullptr);
     ZtValueRelease(code);
     ZtValueRelease(description);
     return false;

@@ -28,8 +28,7 @@ void StreamDestroy(ZtValueRef value)
 {
     auto stream = static_cast<ZtStreamRef>(value);
     const ZtStreamCallbacks* callbacks = CallbacksSlot(stream);
-    if (callbacks != nullptr && callbacks->destroy != nullptr)
-        callbacks->destroy(stream);
+    if (callbacks != nullptr && callbacks->destroy != nullptr) callbacks->destroy(stream);
 }
 
 bool StreamCopy(ZtValueRef value, bool release, ZtValueRef& r_copy)
@@ -54,15 +53,21 @@ bool StreamDescribe(ZtValueRef, ZtStringRef&)
 }
 
 const ZtCustomValueCallbacks kStreamValueCallbacks = {
-    kZtCustomValueFlagIsUnique, StreamDestroy, StreamCopy, StreamEqual, StreamHash, StreamDescribe, nullptr, nullptr,
+    kZtCustomValueFlagIsUnique,
+    StreamDestroy,
+    StreamCopy,
+    StreamEqual,
+    StreamHash,
+    StreamDescribe,
+    nullptr,
+    nullptr,
 };
 
 // Reads `count` bytes and assembles them most significant first.
 template <typename T> bool ReadBigEndian(ZtStreamRef stream, T& r_value)
 {
     uint8_t bytes[sizeof(T)];
-    if (!ZtStreamRead(stream, bytes, sizeof bytes))
-        return false;
+    if (!ZtStreamRead(stream, bytes, sizeof bytes)) return false;
     uint64_t value = 0;
     for (uint8_t byte : bytes)
         value = (value << 8) | byte;
@@ -88,12 +93,10 @@ constexpr size_t kStringReadPiece = 1 << 16;
 bool ReadNativeBytes(ZtStreamRef stream, uint32_t length, ZtNativeChar*& r_bytes)
 {
     size_t available;
-    if (ZtStreamGetAvailableForRead(stream, available) && available < length)
-        return false;
+    if (ZtStreamGetAvailableForRead(stream, available) && available < length) return false;
     size_t capacity = length < kStringReadPiece ? length : kStringReadPiece;
     ZtNativeChar* bytes;
-    if (!ZtMemoryAllocateTyped(capacity, bytes))
-        return false;
+    if (!ZtMemoryAllocateTyped(capacity, bytes)) return false;
     for (size_t done = 0; done < length;) {
         if (done == capacity) {
             size_t grown = capacity * 2 < length ? capacity * 2 : length;
@@ -150,10 +153,8 @@ bool MemoryInputAvailable(ZtStreamRef stream, size_t& r_count)
 bool MemoryInputRead(ZtStreamRef stream, void* r_buffer, size_t count)
 {
     MemoryInput& input = InputOf(stream);
-    if (input.length - input.position < count)
-        return false;
-    if (count != 0)
-        std::memcpy(r_buffer, input.buffer + input.position, count);
+    if (input.length - input.position < count) return false;
+    if (count != 0) std::memcpy(r_buffer, input.buffer + input.position, count);
     input.position += count;
     return true;
 }
@@ -161,8 +162,7 @@ bool MemoryInputRead(ZtStreamRef stream, void* r_buffer, size_t count)
 bool MemoryInputSkip(ZtStreamRef stream, size_t count)
 {
     MemoryInput& input = InputOf(stream);
-    if (input.length - input.position < count)
-        return false;
+    if (input.length - input.position < count) return false;
     input.position += count;
     return true;
 }
@@ -188,15 +188,23 @@ bool MemoryInputTell(ZtStreamRef stream, uint64_t& r_position)
 bool MemoryInputSeek(ZtStreamRef stream, uint64_t position)
 {
     MemoryInput& input = InputOf(stream);
-    if (position > input.length)
-        return false;
+    if (position > input.length) return false;
     input.position = static_cast<size_t>(position);
     return true;
 }
 
 const ZtStreamCallbacks kMemoryInputCallbacks = {
-    MemoryInputDestroy, MemoryInputIsFinished, MemoryInputAvailable, MemoryInputRead, nullptr, nullptr,
-    MemoryInputSkip,    MemoryInputMark,       MemoryInputReset,     MemoryInputTell, MemoryInputSeek,
+    MemoryInputDestroy,
+    MemoryInputIsFinished,
+    MemoryInputAvailable,
+    MemoryInputRead,
+    nullptr,
+    nullptr,
+    MemoryInputSkip,
+    MemoryInputMark,
+    MemoryInputReset,
+    MemoryInputTell,
+    MemoryInputSeek,
 };
 
 // Memory output: a C-library block that grows in steps of 64 KiB.
@@ -235,32 +243,38 @@ bool MemoryOutputWrite(ZtStreamRef stream, const void* buffer, size_t count)
     MemoryOutput& output = OutputOf(stream);
     if (output.capacity - output.length < count) {
         constexpr size_t kStep = 65536;
-        if (count > SIZE_MAX - output.length - kStep)
-            return false;
+        if (count > SIZE_MAX - output.length - kStep) return false;
         size_t capacity = (output.length + count + kStep) / kStep * kStep;
         auto* grown = static_cast<uint8_t*>(std::realloc(output.buffer, capacity));
-        if (grown == nullptr)
-            return false;
+        if (grown == nullptr) return false;
         output.buffer = grown;
         output.capacity = capacity;
     }
-    if (count != 0)
-        std::memcpy(output.buffer + output.length, buffer, count);
+    if (count != 0) std::memcpy(output.buffer + output.length, buffer, count);
     output.length += count;
     return true;
 }
 
 const ZtStreamCallbacks kMemoryOutputCallbacks = {
-    MemoryOutputDestroy, MemoryOutputIsFinished, nullptr, nullptr, MemoryOutputAvailable, MemoryOutputWrite,
-    nullptr,             nullptr,                nullptr, nullptr, nullptr,
+    MemoryOutputDestroy,
+    MemoryOutputIsFinished,
+    nullptr,
+    nullptr,
+    MemoryOutputAvailable,
+    MemoryOutputWrite,
+    nullptr,
+    nullptr,
+    nullptr,
+    nullptr,
+    nullptr,
 };
 
 } // namespace
 
 bool ZtStreamInitialize()
 {
-    return ZtNamedCustomTypeInfoCreate(ZtNAME("tarvenix.lang.Stream"), kZtNullTypeInfo, &kStreamValueCallbacks,
-                                       kZtStreamTypeInfo);
+    return ZtNamedCustomTypeInfoCreate(ZtNAME("tarvenix.lang.Stream"), kZtNullTypeInfo,
+                                       &kStreamValueCallbacks, kZtStreamTypeInfo);
 }
 
 void ZtStreamFinalize()
@@ -361,13 +375,10 @@ bool ZtStreamSeek(ZtStreamRef stream, uint64_t position)
 bool ZtStreamSkip(ZtStreamRef stream, size_t count)
 {
     const ZtStreamCallbacks* callbacks = CallbacksSlot(stream);
-    if (callbacks->skip != nullptr)
-        return callbacks->skip(stream, count);
-    if (callbacks->seek == nullptr || callbacks->tell == nullptr)
-        return false;
+    if (callbacks->skip != nullptr) return callbacks->skip(stream, count);
+    if (callbacks->seek == nullptr || callbacks->tell == nullptr) return false;
     uint64_t position;
-    if (!callbacks->tell(stream, position) || count > UINT64_MAX - position)
-        return false;
+    if (!callbacks->tell(stream, position) || count > UINT64_MAX - position) return false;
     return callbacks->seek(stream, position + count);
 }
 
@@ -414,8 +425,7 @@ bool ZtStreamReadInt64(ZtStreamRef stream, int64_t& r_value)
 bool ZtStreamReadDouble(ZtStreamRef stream, double& r_value)
 {
     uint64_t bits;
-    if (!ReadBigEndian(stream, bits))
-        return false;
+    if (!ReadBigEndian(stream, bits)) return false;
     std::memcpy(&r_value, &bits, sizeof r_value);
     return true;
 }
@@ -470,8 +480,7 @@ bool ZtStreamWriteDouble(ZtStreamRef stream, double value)
 bool ZtStreamReadBoolean(ZtStreamRef stream, ZtBooleanRef& r_value)
 {
     uint8_t byte;
-    if (!ZtStreamReadUInt8(stream, byte))
-        return false;
+    if (!ZtStreamReadUInt8(stream, byte)) return false;
     r_value = ZtRetain(byte != 0 ? kZtTrue : kZtFalse);
     return true;
 }
@@ -479,8 +488,7 @@ bool ZtStreamReadBoolean(ZtStreamRef stream, ZtBooleanRef& r_value)
 bool ZtStreamReadNumber(ZtStreamRef stream, ZtNumberRef& r_value)
 {
     uint8_t is_real;
-    if (!ZtStreamReadUInt8(stream, is_real))
-        return false;
+    if (!ZtStreamReadUInt8(stream, is_real)) return false;
     if (is_real != 0) {
         double real;
         return ZtStreamReadDouble(stream, real) && ZtNumberCreateWithReal(real, r_value);
@@ -492,15 +500,13 @@ bool ZtStreamReadNumber(ZtStreamRef stream, ZtNumberRef& r_value)
 bool ZtStreamReadString(ZtStreamRef stream, ZtStringRef& r_value)
 {
     uint32_t length;
-    if (!ZtStreamReadUInt32(stream, length))
-        return false;
+    if (!ZtStreamReadUInt32(stream, length)) return false;
     if (length == 0) {
         r_value = ZtRetain(kZtEmptyString);
         return true;
     }
     ZtNativeChar* bytes;
-    if (!ReadNativeBytes(stream, length, bytes))
-        return false;
+    if (!ReadNativeBytes(stream, length, bytes)) return false;
     if (!ZtStringCreateWithNativeCharsAndRelease(bytes, length, r_value)) {
         ZtMemoryDeallocate(bytes);
         return false;
@@ -511,8 +517,7 @@ bool ZtStreamReadString(ZtStreamRef stream, ZtStringRef& r_value)
 bool ZtStreamReadName(ZtStreamRef stream, ZtNameRef& r_value)
 {
     ZtStringRef string;
-    if (!ZtStreamReadString(stream, string))
-        return false;
+    if (!ZtStreamReadString(stream, string)) return false;
     if (!ZtNameCreateAndRelease(string, r_value)) {
         ZtValueRelease(string);
         return false;
@@ -523,15 +528,13 @@ bool ZtStreamReadName(ZtStreamRef stream, ZtNameRef& r_value)
 bool ZtStreamReadArray(ZtStreamRef stream, ZtArrayRef& r_value)
 {
     uint32_t count;
-    if (!ZtStreamReadUInt32(stream, count))
-        return false;
+    if (!ZtStreamReadUInt32(stream, count)) return false;
     if (count == 0) {
         r_value = ZtRetain(kZtEmptyArray);
         return true;
     }
     ZtArrayRef array;
-    if (!ZtArrayCreateMutable(array))
-        return false;
+    if (!ZtArrayCreateMutable(array)) return false;
     // Entries are read one at a time, so a count beyond the data fails at the first missing entry.
     for (uint32_t i = 0; i < count; ++i) {
         ZtNameRef key;
@@ -563,8 +566,7 @@ bool ZtStreamReadArray(ZtStreamRef stream, ZtArrayRef& r_value)
 bool ZtStreamReadValue(ZtStreamRef stream, ZtValueRef& r_value)
 {
     uint8_t tag;
-    if (!ZtStreamReadUInt8(stream, tag))
-        return false;
+    if (!ZtStreamReadUInt8(stream, tag)) return false;
     switch (tag) {
     case 0:
         r_value = ZtValueRetain(kZtNull);
@@ -578,22 +580,19 @@ bool ZtStreamReadValue(ZtStreamRef stream, ZtValueRef& r_value)
     case 3: {
         int32_t integer;
         ZtNumberRef number;
-        if (!ZtStreamReadInt32(stream, integer) || !ZtNumberCreateWithInteger(integer, number))
-            return false;
+        if (!ZtStreamReadInt32(stream, integer) || !ZtNumberCreateWithInteger(integer, number)) return false;
         r_value = number;
         return true;
     }
     case 4: {
         ZtStringRef string;
-        if (!ZtStreamReadString(stream, string))
-            return false;
+        if (!ZtStreamReadString(stream, string)) return false;
         r_value = string;
         return true;
     }
     case 5: {
         ZtNameRef name;
-        if (!ZtStreamReadName(stream, name))
-            return false;
+        if (!ZtStreamReadName(stream, name)) return false;
         r_value = name;
         return true;
     }
@@ -608,8 +607,7 @@ bool ZtStreamReadValue(ZtStreamRef stream, ZtValueRef& r_value)
 bool ZtMemoryInputStreamCreate(const void* buffer, size_t length, ZtStreamRef& r_stream)
 {
     ZtStreamRef stream;
-    if (!ZtStreamCreate(&kMemoryInputCallbacks, sizeof(MemoryInput), stream))
-        return false;
+    if (!ZtStreamCreate(&kMemoryInputCallbacks, sizeof(MemoryInput), stream)) return false;
     InputOf(stream) = MemoryInput{static_cast<const uint8_t*>(buffer), length, 0, 0};
     r_stream = stream;
     return true;
@@ -618,8 +616,7 @@ bool ZtMemoryInputStreamCreate(const void* buffer, size_t length, ZtStreamRef& r
 bool ZtMemoryOutputStreamCreate(ZtStreamRef& r_stream)
 {
     ZtStreamRef stream;
-    if (!ZtStreamCreate(&kMemoryOutputCallbacks, sizeof(MemoryOutput), stream))
-        return false;
+    if (!ZtStreamCreate(&kMemoryOutputCallbacks, sizeof(MemoryOutput), stream)) return false;
     r_stream = stream;
     return true;
 }
@@ -631,8 +628,7 @@ bool ZtMemoryOutputStreamFinish(ZtStreamRef stream, void*& r_buffer, size_t& r_l
     if (buffer != nullptr && output.length < output.capacity) {
         // Shrinking cannot really fail; should it, the larger block is just as good.
         void* shrunk = std::realloc(buffer, output.length == 0 ? 1 : output.length);
-        if (shrunk != nullptr)
-            buffer = shrunk;
+        if (shrunk != nullptr) buffer = shrunk;
     }
     r_buffer = buffer;
     r_length = output.length;

@@ -227,11 +227,16 @@ bool ZtStringMakeRoom(ZtStringRecord* record, uint32_t index, uint32_t count)
     uint32_t length = record->length + count;
     size_t char_size = CharSize(record);
     if (record->capacity == 0 || record->capacity < length) {
-        uint32_t size = (length + 64) & ~uint32_t(63);
+        // Room for what is needed plus up to 64 characters; a buffer that is already large grows by
+        // half its size instead, so that building a long text by small appends stays linear.
+        uint64_t size = (uint64_t(length) + 64) & ~uint64_t(63);
+        uint64_t grown_by_half = ((uint64_t(record->capacity) + 1) * 3 / 2) & ~uint64_t(63);
+        if (record->capacity != 0 && grown_by_half > size) size = grown_by_half;
+        if (size > uint64_t(kMaximumLength) + 1) size = uint64_t(kMaximumLength) + 1;
         void* grown;
         if (!ZtMemoryReallocate(record->native_chars, size_t(size) * char_size, grown)) return false;
         record->native_chars = static_cast<ZtNativeChar*>(grown);
-        record->capacity = size - 1;
+        record->capacity = uint32_t(size - 1);
     }
     std::memmove(record->native_chars + (size_t(index) + count) * char_size,
                  record->native_chars + index * char_size, (size_t(record->length - index) + 1) * char_size);
@@ -287,6 +292,7 @@ void ZtStringAnalyse(ZtStringRecord* record)
 // UTF-16.
 static bool AppendRun(ZtStringRecord* record, const void* chars, uint32_t count, bool native)
 {
+    if (count == 0) return true;
     if (!ZtStringResolveIndirect(record)) return false;
     uint32_t at = record->length;
     if (ZtStringRecordIsNative(record) && !native) {
@@ -799,7 +805,7 @@ uint32_t ZtStringGetChars(ZtStringRef string, ZtRange range, ZtChar* r_chars)
     ZtStringRun run = ZtStringRecordRun(ZtStringRecordFollow(string), range);
     if (run.native)
         return ZtUnicodeCharsMapFromNative(static_cast<const ZtNativeChar*>(run.chars), run.length, r_chars);
-    std::memcpy(r_chars, run.chars, size_t(run.length) * sizeof(ZtChar));
+    if (run.length != 0) std::memcpy(r_chars, run.chars, size_t(run.length) * sizeof(ZtChar));
     return run.length;
 }
 
@@ -807,7 +813,7 @@ uint32_t ZtStringGetNativeChars(ZtStringRef string, ZtRange range, ZtNativeChar*
 {
     ZtStringRun run = ZtStringRecordRun(ZtStringRecordFollow(string), range);
     if (run.native) {
-        std::memcpy(r_native_chars, run.chars, run.length);
+        if (run.length != 0) std::memcpy(r_native_chars, run.chars, run.length);
         return run.length;
     }
     uint32_t count;

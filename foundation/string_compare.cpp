@@ -28,7 +28,7 @@ const ZtNativeChar* NativeBytes(const ZtStringRun& run)
 
 bool NativeBytesEqual(const ZtNativeChar* a, const ZtNativeChar* b, uint32_t count, bool caseless)
 {
-    if (a == b) return true;
+    if (a == b || count == 0) return true;
     if (!caseless) return std::memcmp(a, b, count) == 0;
     for (uint32_t i = 0; i < count; i++)
         if (ZtNativeCharFoldByTable(a[i]) != ZtNativeCharFoldByTable(b[i])) return false;

@@ -325,7 +325,7 @@ bool FormatInto(ZtStringRef string, const char* format, va_list args)
         }
         for (uint32_t i = 0; i < directive.argument_count; i++)
             pending[pending_count++] = directive.arguments[i];
-        // A very long run of directives is formatted in pieces.
+        // A very long run of directives is formatted in several runs.
         if (pending_count > kMaximumSegmentArguments - 3) ok = flush();
     }
     if (ok) ok = flush();

@@ -46,8 +46,7 @@ bool StringFromUtf8(const char* text, ZtStringRef& r_string)
         return true;
     }
     ZtChar* chars;
-    if (!ZtMemoryAllocateTyped(units * sizeof(ZtChar), chars))
-        return false;
+    if (!ZtMemoryAllocateTyped(units * sizeof(ZtChar), chars)) return false;
     ZtUnicodeCharsMapFromUTF8(text, length, chars, units);
     if (!ZtStringCreateWithCharsAndRelease(chars, units, r_string)) {
         ZtMemoryDeallocate(chars);
@@ -69,8 +68,7 @@ template <typename Make> bool CaptureStrings(uint32_t count, Make make)
 
     ZtStringRef* arguments = nullptr;
     uint32_t argument_count = count > 1 ? count - 1 : 0;
-    if (argument_count != 0 && !ZtMemoryNewArray(argument_count, arguments))
-        return false;
+    if (argument_count != 0 && !ZtMemoryNewArray(argument_count, arguments)) return false;
     for (uint32_t i = 0; i < argument_count; ++i) {
         if (!make(i + 1, arguments[i])) {
             for (uint32_t j = 0; j < i; ++j)
@@ -108,16 +106,16 @@ void ZtSFinalize(void)
 
 bool ZtSCommandLineCapture(uint32_t count, const char* const* arguments)
 {
-    return CaptureStrings(count,
-                          [&](uint32_t index, ZtStringRef& r_string) { return StringFromUtf8(arguments[index], r_string); });
+    return CaptureStrings(count, [&](uint32_t index, ZtStringRef& r_string) {
+        return StringFromUtf8(arguments[index], r_string);
+    });
 }
 
 bool ZtSCommandLineCaptureWindows(void)
 {
     int count = 0;
     LPWSTR* words = CommandLineToArgvW(GetCommandLineW(), &count);
-    if (words == nullptr)
-        return false;
+    if (words == nullptr) return false;
     bool captured = CaptureStrings(static_cast<uint32_t>(count), [&](uint32_t index, ZtStringRef& r_string) {
         return ZtStringCreateWithWString(words[index], r_string);
     });
@@ -163,12 +161,14 @@ bool ZtSRandomBytes(void* buffer, size_t count)
 {
     HCRYPTPROV provider;
     if (!CryptAcquireContextW(&provider, nullptr, nullptr, PROV_RSA_FULL, CRYPT_VERIFYCONTEXT | CRYPT_SILENT))
-        return ZtErrorThrowGeneric(ZtSTR("Failed to generate random data: failed to acquire cryptographic context"));
+        return ZtErrorThrowGeneric(
+            ZtSTR("Failed to generate random data: failed to acquire cryptographic context"));
     bool generated = true;
     // The provider takes 32-bit lengths.
     for (size_t done = 0; generated && done < count;) {
         size_t piece = count - done < 0x40000000u ? count - done : 0x40000000u;
-        generated = CryptGenRandom(provider, static_cast<DWORD>(piece), static_cast<BYTE*>(buffer) + done) != FALSE;
+        generated =
+            CryptGenRandom(provider, static_cast<DWORD>(piece), static_cast<BYTE*>(buffer) + done) != FALSE;
         done += piece;
     }
     CryptReleaseContext(provider, 0);
@@ -181,8 +181,7 @@ double ZtSRandomReal(void)
     // uniform in [0, 1). Infinities, NaNs and zero (whose mantissa is 0) are drawn again.
     double value;
     do {
-        if (!ZtSRandomBytes(&value, sizeof value))
-            return std::nan("");
+        if (!ZtSRandomBytes(&value, sizeof value)) return std::nan("");
     } while (!std::isfinite(value) || value == 0.0);
     int exponent;
     double mantissa = std::frexp(std::copysign(value, 1.0), &exponent);

@@ -13,8 +13,7 @@ static volatile size_t s_sink;
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
-    if (!ZtValueInitialize())
-        std::abort();
+    if (!ZtValueInitialize()) std::abort();
     return 0;
 }
 
@@ -22,8 +21,7 @@ static void Check(ZtStringRef text)
 {
     uint8_t* bytes;
     size_t count;
-    if (!ZtFiltersBase64DecodeBytes(text, bytes, count))
-        return;
+    if (!ZtFiltersBase64DecodeBytes(text, bytes, count)) return;
     ZtStringRef encoded;
     if (ZtFiltersBase64EncodeBytes(bytes, count, encoded)) {
         uint8_t* again;
@@ -40,22 +38,19 @@ static void Check(ZtStringRef text)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    if (size > 1 << 16)
-        return 0;
+    if (size > 1 << 16) return 0;
     ZtStringRef text;
     if (ZtStringCreateWithNativeChars(data, static_cast<uint32_t>(size), text)) {
         Check(text);
         ZtValueRelease(text);
     }
     std::vector<ZtChar> units(size / 2 + 1);
-    if (size >= 2)
-        std::memcpy(units.data(), data, size / 2 * sizeof(ZtChar));
+    if (size >= 2) std::memcpy(units.data(), data, size / 2 * sizeof(ZtChar));
     if (ZtStringCreateWithChars(units.data(), static_cast<uint32_t>(size / 2), text)) {
         Check(text);
         ZtValueRelease(text);
     }
     ZtErrorRef error;
-    if (ZtErrorCatch(error))
-        ZtValueRelease(error);
+    if (ZtErrorCatch(error)) ZtValueRelease(error);
     return 0;
 }

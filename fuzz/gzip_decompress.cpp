@@ -12,21 +12,18 @@ static volatile size_t s_sink;
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
-    if (!ZtValueInitialize())
-        std::abort();
+    if (!ZtValueInitialize()) std::abort();
     return 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    if (size > 1 << 16)
-        return 0;
+    if (size > 1 << 16) return 0;
     uint8_t* out;
     size_t count;
     if (!ZtFiltersDecompressBytes(data, size, out, count)) {
         ZtErrorRef error;
-        if (!ZtErrorCatch(error))
-            std::abort();
+        if (!ZtErrorCatch(error)) std::abort();
         ZtValueRelease(error);
         return 0;
     }

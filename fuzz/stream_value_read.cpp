@@ -10,18 +10,15 @@ static volatile uint32_t s_sink;
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
-    if (!ZtValueInitialize())
-        std::abort();
+    if (!ZtValueInitialize()) std::abort();
     return 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    if (size == 0 || size > 1 << 16)
-        return 0;
+    if (size == 0 || size > 1 << 16) return 0;
     ZtStreamRef stream;
-    if (!ZtMemoryInputStreamCreate(data + 1, size - 1, stream))
-        return 0;
+    if (!ZtMemoryInputStreamCreate(data + 1, size - 1, stream)) return 0;
     // Read values until the data runs out or a read fails.
     for (int i = 0; i < 1000; ++i) {
         ZtValueRef value = nullptr;
@@ -46,14 +43,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             read = ZtStreamReadBoolean(stream, reinterpret_cast<ZtBooleanRef&>(value));
             break;
         }
-        if (!read)
-            break;
+        if (!read) break;
         s_sink = ZtValueHash(value);
         ZtValueRelease(value);
     }
     ZtErrorRef error;
-    if (ZtErrorCatch(error))
-        ZtValueRelease(error);
+    if (ZtErrorCatch(error)) ZtValueRelease(error);
     ZtValueRelease(stream);
     return 0;
 }

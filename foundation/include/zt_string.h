@@ -25,7 +25,7 @@ ZT_EXPORT ZtStringRef kZtTabString;     // one tab
 // kZtEmptyString retained) and returns false with the out-of-memory error pending when allocation fails.
 
 // Immutable strings of `count` UTF-16 units: native when every unit has a native form. The
-// AndRelease forms free the caller's buffer (a ZtMemory block) on success.
+// AndRelease forms free the caller's buffer (from ZtMemoryAllocate) on success.
 ZT_EXPORT bool ZtStringCreateWithChars(const ZtChar* chars, uint32_t count, ZtStringRef& r_string);
 ZT_EXPORT bool ZtStringCreateWithCharsAndRelease(ZtChar* chars, uint32_t count, ZtStringRef& r_string);
 // The units of a zero-terminated UTF-16 text.
@@ -34,15 +34,15 @@ ZT_EXPORT bool ZtStringCreateWithWStringAndRelease(ZtChar* wstring, ZtStringRef&
 // A copy of `count` native bytes (null or count 0 gives the empty string).
 ZT_EXPORT bool ZtStringCreateWithNativeChars(const ZtNativeChar* native_chars, uint32_t count,
                                              ZtStringRef& r_string);
-// Takes over the caller's ZtMemory block of `count` bytes on success.
+// Takes over the caller's block (from ZtMemoryAllocate) of `count` bytes on success.
 ZT_EXPORT bool ZtStringCreateWithNativeCharsAndRelease(ZtNativeChar* native_chars, uint32_t count,
                                                        ZtStringRef& r_string);
-// Takes over the caller's ZtMemory block `buffer` of `size` bytes holding `count` characters on success;
-// the block is enlarged when it has no room for the terminating zero. Count 0 frees it.
+// Takes over the caller's block `buffer` (from ZtMemoryAllocate) of `size` bytes holding `count` characters
+// on success; the block is enlarged when it has no room for the terminating zero. Count 0 frees it.
 ZT_EXPORT bool ZtStringCreateWithNativeCharBufferAndRelease(ZtNativeChar* buffer, uint32_t count,
                                                             uint32_t size, ZtStringRef& r_string);
 // The bytes of a zero-terminated native text (null gives the empty string); the AndRelease form frees
-// the caller's ZtMemory block on success.
+// the caller's block (from ZtMemoryAllocate) on success.
 ZT_EXPORT bool ZtStringCreateWithCString(const char* cstring, ZtStringRef& r_string);
 ZT_EXPORT bool ZtStringCreateWithCStringAndRelease(char* cstring, ZtStringRef& r_string);
 // A length byte followed by that many native bytes.

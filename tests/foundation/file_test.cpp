@@ -30,8 +30,7 @@ std::string Native(ZtStringRef string)
 std::string CatchMessage()
 {
     ZtErrorRef error;
-    if (!ZtErrorCatch(error))
-        return "";
+    if (!ZtErrorCatch(error)) return "";
     std::string message = Native(ZtErrorGetMessage(error));
     ZtValueRelease(error);
     return message;
@@ -41,8 +40,8 @@ std::string CatchMessage()
 std::string Description(DWORD code)
 {
     WCHAR text[512];
-    DWORD length = FormatMessageW(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr, code, 0, text,
-                                  512, nullptr);
+    DWORD length = FormatMessageW(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr, code,
+                                  0, text, 512, nullptr);
     while (length > 0 && (text[length - 1] == u'\r' || text[length - 1] == u'\n'))
         --length;
     return std::string(text, text + length);
@@ -96,8 +95,7 @@ protected:
     {
         uint8_t* bytes;
         size_t count;
-        if (!ZtSFileGetContentsBytes(path, bytes, count))
-            return "<failed: " + CatchMessage() + ">";
+        if (!ZtSFileGetContentsBytes(path, bytes, count)) return "<failed: " + CatchMessage() + ">";
         std::string text(reinterpret_cast<char*>(bytes), count);
         ZtMemoryDeallocate(bytes);
         return text;
@@ -136,7 +134,8 @@ TEST_F(FileTest, FailedReplacementKeepsTheOldAndLeavesNoTemporaryFile)
     EXPECT_FALSE(ZtSFileSetContentsBytes(Path("folder"), "data", 4));
     std::string message = CatchMessage();
     EXPECT_EQ(message.rfind("Failed to rename file '" + m_folder + "/~", 0), 0u) << message;
-    EXPECT_NE(message.find("' to '" + Host("folder") + "': " + Description(ERROR_ACCESS_DENIED)), std::string::npos)
+    EXPECT_NE(message.find("' to '" + Host("folder") + "': " + Description(ERROR_ACCESS_DENIED)),
+              std::string::npos)
         << message;
     EXPECT_EQ(Listing(), (std::set<std::string>{"folder"}));
     EXPECT_EQ(Read("folder/inside"), "kept");
@@ -161,9 +160,9 @@ struct StreamModeCase
     uint32_t mode;
     bool exists;
     bool opens;
-    const char* read;     // what a first read of 3 bytes gives, or null when not read
-    const char* written;  // what is written, or null
-    const char* after;    // the file afterwards
+    const char* read;    // what a first read of 3 bytes gives, or null when not read
+    const char* written; // what is written, or null
+    const char* after;   // the file afterwards
 };
 
 const StreamModeCase kStreamModeCases[] = {
@@ -173,12 +172,12 @@ const StreamModeCase kStreamModeCases[] = {
     {"write creates", kZtSFileOpenModeWrite, false, true, nullptr, "XY", "XY"},
     {"append", kZtSFileOpenModeWrite | kZtSFileOpenModeAppend, true, true, nullptr, "XY", "abcdefXY"},
     {"create only new", kZtSFileOpenModeWrite | kZtSFileOpenModeCreateOnly, false, true, nullptr, "XY", "XY"},
-    {"create only existing", kZtSFileOpenModeWrite | kZtSFileOpenModeCreateOnly, true, false, nullptr, nullptr,
-     "abcdef"},
+    {"create only existing", kZtSFileOpenModeWrite | kZtSFileOpenModeCreateOnly, true, false, nullptr,
+     nullptr, "abcdef"},
     {"update", kZtSFileOpenModeRead | kZtSFileOpenModeWrite, true, true, "abc", "XY", "abcXYf"},
     {"update creates", kZtSFileOpenModeRead | kZtSFileOpenModeWrite, false, true, nullptr, "XY", "XY"},
-    {"update appends", kZtSFileOpenModeRead | kZtSFileOpenModeWrite | kZtSFileOpenModeAppend, true, true, "abc",
-     "XY", "abcdefXY"},
+    {"update appends", kZtSFileOpenModeRead | kZtSFileOpenModeWrite | kZtSFileOpenModeAppend, true, true,
+     "abc", "XY", "abcdefXY"},
 };
 
 class StreamModeTest : public FileTest, public ::testing::WithParamInterface<StreamModeCase>
@@ -187,8 +186,7 @@ class StreamModeTest : public FileTest, public ::testing::WithParamInterface<Str
 TEST_P(StreamModeTest, OpensAsTheModeSays)
 {
     const StreamModeCase& test = GetParam();
-    if (test.exists)
-        Write("f", "abcdef");
+    if (test.exists) Write("f", "abcdef");
     ZtStreamRef stream;
     bool opened = ZtSFileCreateStream(Path("f"), test.mode, stream);
     std::string message = CatchMessage();
@@ -216,8 +214,7 @@ TEST_P(StreamModeTest, OpensAsTheModeSays)
 INSTANTIATE_TEST_SUITE_P(File, StreamModeTest, ::testing::ValuesIn(kStreamModeCases), [](const auto& info) {
     std::string name = info.param.label;
     for (char& c : name)
-        if (c == ' ')
-            c = '_';
+        if (c == ' ') c = '_';
     return name;
 });
 
@@ -249,16 +246,19 @@ TEST_F(FileTest, DeletesFilesAndFolders)
     EXPECT_TRUE(ZtSFileDelete(Path("f")));
     EXPECT_FALSE(fs::exists(Host("f")));
     EXPECT_FALSE(ZtSFileDelete(Path("f")));
-    EXPECT_EQ(CatchMessage(), "Failed to delete file " + Host("f") + ": " + Description(ERROR_FILE_NOT_FOUND));
+    EXPECT_EQ(CatchMessage(),
+              "Failed to delete file " + Host("f") + ": " + Description(ERROR_FILE_NOT_FOUND));
 
     EXPECT_TRUE(ZtSFileCreateDirectory(Path("e")));
     EXPECT_TRUE(fs::is_directory(Host("e")));
     EXPECT_FALSE(ZtSFileCreateDirectory(Path("e")));
-    EXPECT_EQ(CatchMessage(), "Failed to create directory " + Host("e") + ": " + Description(ERROR_ALREADY_EXISTS));
+    EXPECT_EQ(CatchMessage(),
+              "Failed to create directory " + Host("e") + ": " + Description(ERROR_ALREADY_EXISTS));
 
     Write("d/x", "x");
     EXPECT_FALSE(ZtSFileDeleteDirectory(Path("d")));
-    EXPECT_EQ(CatchMessage(), "Failed to delete directory " + Host("d") + ": " + Description(ERROR_DIR_NOT_EMPTY));
+    EXPECT_EQ(CatchMessage(),
+              "Failed to delete directory " + Host("d") + ": " + Description(ERROR_DIR_NOT_EMPTY));
     fs::remove(Host("d/x"));
     EXPECT_TRUE(ZtSFileDeleteDirectory(Path("d")));
     EXPECT_FALSE(fs::exists(Host("d")));
@@ -269,8 +269,7 @@ TEST_F(FileTest, ListsFolders)
     auto list = [&](const std::string& name, std::set<std::string>& r_names) {
         ZtStringRef* names;
         uint32_t count;
-        if (!ZtSFileCopyDirectoryEntryStrings(Path(name), names, count))
-            return false;
+        if (!ZtSFileCopyDirectoryEntryStrings(Path(name), names, count)) return false;
         r_names.clear();
         for (uint32_t i = 0; i < count; ++i) {
             r_names.insert(Native(names[i]));
@@ -295,11 +294,11 @@ TEST_F(FileTest, ListsFolders)
     EXPECT_EQ(names.size(), 3u);
 
     EXPECT_FALSE(list("plain", names));
-    EXPECT_EQ(CatchMessage(),
-              "Failed to get entries of directory " + Host("plain") + ": " + Host("plain") + " is not a directory");
+    EXPECT_EQ(CatchMessage(), "Failed to get entries of directory " + Host("plain") + ": " + Host("plain") +
+                                  " is not a directory");
     EXPECT_FALSE(list("missing", names));
-    EXPECT_EQ(CatchMessage(),
-              "Failed to get entries of directory " + Host("missing") + ": " + Description(ERROR_PATH_NOT_FOUND));
+    EXPECT_EQ(CatchMessage(), "Failed to get entries of directory " + Host("missing") + ": " +
+                                  Description(ERROR_PATH_NOT_FOUND));
 }
 
 TEST_F(FileTest, TellsFileTypes)
@@ -315,9 +314,12 @@ TEST_F(FileTest, TellsFileTypes)
         uint32_t type;
     };
     const Case cases[] = {
-        {"f", false, kZtSFileTypeRegular},          {"d", false, kZtSFileTypeDirectory},
-        {"file_link", false, kZtSFileTypeSymbolicLink}, {"file_link", true, kZtSFileTypeRegular},
-        {"folder_link", false, kZtSFileTypeSymbolicLink}, {"folder_link", true, kZtSFileTypeDirectory},
+        {"f", false, kZtSFileTypeRegular},
+        {"d", false, kZtSFileTypeDirectory},
+        {"file_link", false, kZtSFileTypeSymbolicLink},
+        {"file_link", true, kZtSFileTypeRegular},
+        {"folder_link", false, kZtSFileTypeSymbolicLink},
+        {"folder_link", true, kZtSFileTypeDirectory},
     };
     for (const Case& test : cases) {
         uint32_t type = 0;

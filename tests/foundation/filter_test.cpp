@@ -32,7 +32,8 @@ std::string Native(ZtStringRef string)
 std::string Encode(const std::string& bytes)
 {
     ZtStringRef encoded;
-    EXPECT_TRUE(ZtFiltersBase64EncodeBytes(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), encoded));
+    EXPECT_TRUE(
+        ZtFiltersBase64EncodeBytes(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), encoded));
     std::string text = Native(encoded);
     ZtValueRelease(encoded);
     return text;
@@ -59,11 +60,7 @@ TEST(Filter, Base64Encodes)
         std::string text;
     };
     const Case cases[] = {
-        {"", ""},
-        {"a", "YQ=="},
-        {"ab", "YWI="},
-        {"abc", "YWJj"},
-        {std::string("\0\xff\x10", 3), "AP8Q"},
+        {"", ""}, {"a", "YQ=="}, {"ab", "YWI="}, {"abc", "YWJj"}, {std::string("\0\xff\x10", 3), "AP8Q"},
     };
     for (const Case& test : cases)
         EXPECT_EQ(Encode(test.bytes), test.text);
@@ -136,7 +133,8 @@ bool Decompress(const Bytes& input, Bytes& r_output)
 
 TEST(Filter, CompressesEmptyDataToTwentyBytes)
 {
-    EXPECT_EQ(Compress({}), (Bytes{0x1F, 0x8B, 0x08, 0, 0, 0, 0, 0, 0, 0x03, 0x03, 0, 0, 0, 0, 0, 0, 0, 0, 0}));
+    EXPECT_EQ(Compress({}),
+              (Bytes{0x1F, 0x8B, 0x08, 0, 0, 0, 0, 0, 0, 0x03, 0x03, 0, 0, 0, 0, 0, 0, 0, 0, 0}));
 }
 
 TEST(Filter, DecompressesWhatItCompresses)
@@ -163,12 +161,9 @@ Bytes MemberWithFields(const Bytes& input, uint8_t flags)
     Bytes plain = Compress(input);
     Bytes member(plain.begin(), plain.begin() + 10);
     member[3] = flags;
-    if (flags & 4)
-        member.insert(member.end(), {3, 0, 'a', 'b', 'c'});
-    if (flags & 8)
-        member.insert(member.end(), {'n', 'a', 'm', 'e', 0});
-    if (flags & 16)
-        member.insert(member.end(), {'n', 'o', 't', 'e', 0});
+    if (flags & 4) member.insert(member.end(), {3, 0, 'a', 'b', 'c'});
+    if (flags & 8) member.insert(member.end(), {'n', 'a', 'm', 'e', 0});
+    if (flags & 16) member.insert(member.end(), {'n', 'o', 't', 'e', 0});
     if (flags & 2) {
         uint32_t crc = static_cast<uint32_t>(crc32(0, member.data(), static_cast<uInt>(member.size())));
         member.push_back(static_cast<uint8_t>(crc));
@@ -196,23 +191,104 @@ struct DamageCase
 
 const DamageCase kDamageCases[] = {
     {"no header", [](Bytes m) { return Bytes(m.begin(), m.begin() + 9); }},
-    {"wrong method", [](Bytes m) { m[2] = 7; return m; }},
-    {"reserved flag", [](Bytes m) { m[3] = 0x20; return m; }},
-    {"last byte cut", [](Bytes m) { m.pop_back(); return m; }},
-    {"trailer cut", [](Bytes m) { m.erase(m.end() - 8, m.end()); return m; }},
-    {"body cut", [](Bytes m) { m.erase(m.begin() + 14, m.begin() + 20); return m; }},
-    {"checksum changed", [](Bytes m) { m[m.size() - 8] ^= 1; return m; }},
-    {"size changed", [](Bytes m) { m[m.size() - 4] ^= 1; return m; }},
-    {"size claims zero", [](Bytes m) { m[m.size() - 4] = m[m.size() - 3] = m[m.size() - 2] = m[m.size() - 1] = 0; return m; }},
-    {"size beyond the data", [](Bytes m) { m[m.size() - 1] = 0xFF; return m; }},
-    {"body corrupt", [](Bytes m) { m[10] = 0xFF; m[11] = 0xFF; return m; }},
-    {"junk before trailer", [](Bytes m) { m.insert(m.end() - 8, {1, 2, 3}); return m; }},
-    {"extra field too long", [](Bytes m) { m[3] = 4; m[10] = 0xFF; m[11] = 0xFF; return m; }},
-    {"extra length cut", [](Bytes m) { Bytes h(m.begin(), m.begin() + 11); h[3] = 4; return h; }},
-    {"name never ends", [](Bytes m) { m[3] = 8; for (size_t i = 10; i < m.size(); ++i) m[i] = 'n'; return m; }},
-    {"comment never ends", [](Bytes m) { m[3] = 16; for (size_t i = 10; i < m.size(); ++i) m[i] = 'c'; return m; }},
-    {"header checksum wrong", [](Bytes m) { Bytes h(m.begin(), m.begin() + 10); h[3] = 2; h.push_back(0); h.push_back(0); h.insert(h.end(), m.begin() + 10, m.end()); return h; }},
-    {"header checksum cut", [](Bytes m) { Bytes h(m.begin(), m.begin() + 11); h[3] = 2; return h; }},
+    {"wrong method",
+     [](Bytes m) {
+         m[2] = 7;
+         return m;
+     }},
+    {"reserved flag",
+     [](Bytes m) {
+         m[3] = 0x20;
+         return m;
+     }},
+    {"last byte cut",
+     [](Bytes m) {
+         m.pop_back();
+         return m;
+     }},
+    {"trailer cut",
+     [](Bytes m) {
+         m.erase(m.end() - 8, m.end());
+         return m;
+     }},
+    {"body cut",
+     [](Bytes m) {
+         m.erase(m.begin() + 14, m.begin() + 20);
+         return m;
+     }},
+    {"checksum changed",
+     [](Bytes m) {
+         m[m.size() - 8] ^= 1;
+         return m;
+     }},
+    {"size changed",
+     [](Bytes m) {
+         m[m.size() - 4] ^= 1;
+         return m;
+     }},
+    {"size claims zero",
+     [](Bytes m) {
+         m[m.size() - 4] = m[m.size() - 3] = m[m.size() - 2] = m[m.size() - 1] = 0;
+         return m;
+     }},
+    {"size beyond the data",
+     [](Bytes m) {
+         m[m.size() - 1] = 0xFF;
+         return m;
+     }},
+    {"body corrupt",
+     [](Bytes m) {
+         m[10] = 0xFF;
+         m[11] = 0xFF;
+         return m;
+     }},
+    {"junk before trailer",
+     [](Bytes m) {
+         m.insert(m.end() - 8, {1, 2, 3});
+         return m;
+     }},
+    {"extra field too long",
+     [](Bytes m) {
+         m[3] = 4;
+         m[10] = 0xFF;
+         m[11] = 0xFF;
+         return m;
+     }},
+    {"extra length cut",
+     [](Bytes m) {
+         Bytes h(m.begin(), m.begin() + 11);
+         h[3] = 4;
+         return h;
+     }},
+    {"name never ends",
+     [](Bytes m) {
+         m[3] = 8;
+         for (size_t i = 10; i < m.size(); ++i)
+             m[i] = 'n';
+         return m;
+     }},
+    {"comment never ends",
+     [](Bytes m) {
+         m[3] = 16;
+         for (size_t i = 10; i < m.size(); ++i)
+             m[i] = 'c';
+         return m;
+     }},
+    {"header checksum wrong",
+     [](Bytes m) {
+         Bytes h(m.begin(), m.begin() + 10);
+         h[3] = 2;
+         h.push_back(0);
+         h.push_back(0);
+         h.insert(h.end(), m.begin() + 10, m.end());
+         return h;
+     }},
+    {"header checksum cut",
+     [](Bytes m) {
+         Bytes h(m.begin(), m.begin() + 11);
+         h[3] = 2;
+         return h;
+     }},
 };
 
 class DamageTest : public ::testing::TestWithParam<DamageCase>
@@ -230,8 +306,7 @@ TEST_P(DamageTest, DecompressionRefusesIt)
 INSTANTIATE_TEST_SUITE_P(Filter, DamageTest, ::testing::ValuesIn(kDamageCases), [](const auto& info) {
     std::string name = info.param.label;
     for (char& c : name)
-        if (c == ' ')
-            c = '_';
+        if (c == ' ') c = '_';
     return name;
 });
 
@@ -241,8 +316,7 @@ TEST(Filter, DecompressionFailsCleanlyWhenMemoryRunsOut)
     ZtTestFailEachAllocation([&] {
         uint8_t* out;
         size_t count;
-        if (!ZtFiltersDecompressBytes(compressed.data(), compressed.size(), out, count))
-            return false;
+        if (!ZtFiltersDecompressBytes(compressed.data(), compressed.size(), out, count)) return false;
         ZtMemoryDeallocate(out);
         return true;
     });
@@ -256,12 +330,9 @@ TEST(Filter, RecognisesTheGzipSignature)
         bool compressed;
     };
     const Case cases[] = {
-        {{0x1F, 0x8B, 0x08, 0, 0, 0, 0, 0, 0, 3}, true},
-        {{0x1F, 0x8B, 0x08, 31, 0, 0, 0, 0, 0, 3}, true},
-        {{0x1F, 0x8B, 0x08, 32, 0, 0, 0, 0, 0, 3}, false},
-        {{0x1F, 0x8B, 0x08, 0, 0, 0, 0, 0, 0}, false},
-        {{0x1F, 0x8B, 0x07, 0, 0, 0, 0, 0, 0, 3}, false},
-        {{}, false},
+        {{0x1F, 0x8B, 0x08, 0, 0, 0, 0, 0, 0, 3}, true},   {{0x1F, 0x8B, 0x08, 31, 0, 0, 0, 0, 0, 3}, true},
+        {{0x1F, 0x8B, 0x08, 32, 0, 0, 0, 0, 0, 3}, false}, {{0x1F, 0x8B, 0x08, 0, 0, 0, 0, 0, 0}, false},
+        {{0x1F, 0x8B, 0x07, 0, 0, 0, 0, 0, 0, 3}, false},  {{}, false},
     };
     for (const Case& test : cases)
         EXPECT_EQ(ZtFiltersIsCompressedBytes(test.bytes.data(), test.bytes.size()), test.compressed);
@@ -287,7 +358,8 @@ TEST(Filter, UrlEncodes)
 {
     for (const UrlCase& test : kUrlEncodeCases) {
         ZtStringRef string, encoded;
-        ASSERT_TRUE(ZtStringCreateWithChars(test.text.data(), static_cast<uint32_t>(test.text.size()), string));
+        ASSERT_TRUE(
+            ZtStringCreateWithChars(test.text.data(), static_cast<uint32_t>(test.text.size()), string));
         ASSERT_TRUE(ZtFiltersUrlEncode(string, encoded));
         EXPECT_EQ(Units(encoded), test.encoded);
         ZtValueRelease(encoded);
@@ -297,25 +369,18 @@ TEST(Filter, UrlEncodes)
 
 const UrlCase kUrlDecodeCases[] = {
     // {decoded, encoded}
-    {u"a b\n", u"a+b%0D%0A"},
-    {u"AJ", u"%41%4a"},
-    {u"a\nb", u"a\rb"},
-    {u"a\nb", u"a\r\nb"},
-    {u"ab", u"a%0Db"},
-    {u"caf\u00E9", u"caf%C3%A9"},
-    {u"caf\u00E9", u"caf\u00E9"},
-    {u"%", u"%"},
-    {u"%4", u"%4"},
-    {u"%zz1", u"%zz1"},
-    {u"100%!", u"100%!"},
-    {u"", u""},
+    {u"a b\n", u"a+b%0D%0A"},     {u"AJ", u"%41%4a"},   {u"a\nb", u"a\rb"},
+    {u"a\nb", u"a\r\nb"},         {u"ab", u"a%0Db"},    {u"caf\u00E9", u"caf%C3%A9"},
+    {u"caf\u00E9", u"caf\u00E9"}, {u"%", u"%"},         {u"%4", u"%4"},
+    {u"%zz1", u"%zz1"},           {u"100%!", u"100%!"}, {u"", u""},
 };
 
 TEST(Filter, UrlDecodes)
 {
     for (const UrlCase& test : kUrlDecodeCases) {
         ZtStringRef string, decoded;
-        ASSERT_TRUE(ZtStringCreateWithChars(test.encoded.data(), static_cast<uint32_t>(test.encoded.size()), string));
+        ASSERT_TRUE(
+            ZtStringCreateWithChars(test.encoded.data(), static_cast<uint32_t>(test.encoded.size()), string));
         ASSERT_TRUE(ZtFiltersUrlDecode(string, decoded));
         EXPECT_EQ(Units(decoded), test.text) << std::string(test.encoded.begin(), test.encoded.end());
         ZtValueRelease(decoded);

@@ -24,8 +24,7 @@ std::string Text(ZtStringRef string)
 std::string CatchMessage()
 {
     ZtErrorRef error;
-    if (!ZtErrorCatch(error))
-        return "";
+    if (!ZtErrorCatch(error)) return "";
     std::string message = Text(ZtErrorGetMessage(error));
     ZtValueRelease(error);
     return message;

@@ -151,12 +151,10 @@ TEST_P(ReadValueTest, ReadsTheTaggedLayout)
     ZtValueRef value = nullptr;
     bool read = ZtStreamReadValue(in, value);
     ZtErrorRef error;
-    if (ZtErrorCatch(error))
-        ZtValueRelease(error);
+    if (ZtErrorCatch(error)) ZtValueRelease(error);
     ZtValueRelease(in);
     ASSERT_EQ(read, test.kind != Kind::kFails);
-    if (!read)
-        return;
+    if (!read) return;
     switch (test.kind) {
     case Kind::kNull:
         EXPECT_EQ(value, kZtNull);
@@ -185,14 +183,12 @@ TEST_P(ReadValueTest, ReadsTheTaggedLayout)
     ZtValueRelease(value);
 }
 
-INSTANTIATE_TEST_SUITE_P(Stream, ReadValueTest, ::testing::ValuesIn(kValueCases),
-                         [](const auto& info) {
-                             std::string name = info.param.label;
-                             for (char& c : name)
-                                 if (c == ' ')
-                                     c = '_';
-                             return name;
-                         });
+INSTANTIATE_TEST_SUITE_P(Stream, ReadValueTest, ::testing::ValuesIn(kValueCases), [](const auto& info) {
+    std::string name = info.param.label;
+    for (char& c : name)
+        if (c == ' ') c = '_';
+    return name;
+});
 
 TEST(Stream, ReadsNumbersAndBooleans)
 {
@@ -243,13 +239,11 @@ TEST(Stream, ReadingAStringFailsCleanlyWhenMemoryRunsOut)
     const Bytes bytes = {4, 0, 0, 0, 5, 'h', 'e', 'l', 'l', 'o'};
     ZtTestFailEachAllocation([&] {
         ZtStreamRef in;
-        if (!ZtMemoryInputStreamCreate(bytes.data(), bytes.size(), in))
-            return false;
+        if (!ZtMemoryInputStreamCreate(bytes.data(), bytes.size(), in)) return false;
         ZtValueRef value;
         bool read = ZtStreamReadValue(in, value);
         ZtValueRelease(in);
-        if (read)
-            ZtValueRelease(value);
+        if (read) ZtValueRelease(value);
         return read;
     });
 }

@@ -402,6 +402,23 @@ TEST(StringTest, Analysis)
     ZtValueRelease(native);
 }
 
+TEST(StringTest, UnmarkedUtf16TextThatFitsTheNativeSetStillEqualsNativeText)
+{
+    // Edits can leave all-native text in UTF-16 storage without the can-be-native mark.
+    ZtStringRef wide = Units(u"abc");
+    ZtStringGetCharPtr(wide);
+    ZtStringRecordClear(ZtStringRecordOf(wide), kZtStringFlagCanBeNative);
+    ZtStringRef native = Native("ABC");
+    for (ZtStringOptions options : {kZtStringOptionCompareExact, kZtStringOptionCompareCaseless}) {
+        EXPECT_FALSE(ZtStringCantBeEqualToNative(wide, options));
+        EXPECT_TRUE(ZtStringIsEqualToCString(wide, "abc", options));
+    }
+    EXPECT_TRUE(ZtStringIsEqualTo(native, wide, kZtStringOptionCompareCaseless));
+    EXPECT_TRUE(ZtStringContains(native, wide, kZtStringOptionCompareCaseless));
+    ZtValueRelease(native);
+    ZtValueRelease(wide);
+}
+
 TEST(StringTest, NumericValueCache)
 {
     ZtStringRef string = Native("12.5");

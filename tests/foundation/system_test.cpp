@@ -63,7 +63,9 @@ const CaptureCase kCaptureCases[] = {
     {{}, u"", {}},
     {{"prog"}, u"prog", {}},
     {{"/usr/bin/prog", "-x", ""}, u"/usr/bin/prog", {u"-x", u""}},
-    {{"prog", "caf\xC3\xA9", "\xE2\x82\xAC", "\xF0\x9F\x98\x80"}, u"prog", {u"caf\u00E9", u"\u20AC", u"\U0001F600"}},
+    {{"prog", "caf\xC3\xA9", "\xE2\x82\xAC", "\xF0\x9F\x98\x80"},
+     u"prog",
+     {u"caf\u00E9", u"\u20AC", u"\U0001F600"}},
 };
 
 class CaptureTest : public SystemTest, public ::testing::WithParamInterface<CaptureCase>

@@ -121,7 +121,7 @@ HANDLE WINAPI FindFirstFileW(LPCWSTR pattern, LPWIN32_FIND_DATAW r_data)
                          : slash == 0               ? std::string("/")
                                                     : host.substr(0, slash);
     std::u16string names = WideFromHost(slash == std::string::npos ? host : host.substr(slash + 1));
-    if (names == u"*.*") names = u"*";
+    if (names == u"*.*") names.erase(1);
     if (names.empty()) {
         FailWith(ERROR_FILE_NOT_FOUND);
         return INVALID_HANDLE_VALUE;
