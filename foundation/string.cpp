@@ -227,11 +227,9 @@ bool ZtStringMakeRoom(ZtStringRecord* record, uint32_t index, uint32_t count)
     uint32_t length = record->length + count;
     size_t char_size = CharSize(record);
     if (record->capacity == 0 || record->capacity < length) {
-        // Room for what is needed plus up to 64 characters; a buffer that is already large grows by
-        // half its size instead, so that building a long text by small appends stays linear.
+        // Room for what is needed plus up to 64 characters, in whole steps of 64; large buffers rely on
+        // the allocator extending them in place.
         uint64_t size = (uint64_t(length) + 64) & ~uint64_t(63);
-        uint64_t grown_by_half = ((uint64_t(record->capacity) + 1) * 3 / 2) & ~uint64_t(63);
-        if (record->capacity != 0 && grown_by_half > size) size = grown_by_half;
         if (size > uint64_t(kMaximumLength) + 1) size = uint64_t(kMaximumLength) + 1;
         void* grown;
         if (!ZtMemoryReallocate(record->native_chars, size_t(size) * char_size, grown)) return false;
