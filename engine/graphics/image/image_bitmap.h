@@ -63,14 +63,15 @@ void ZtImageBitmapFill(ZtImageBitmap* bitmap, uint32_t pixel);
 void ZtImageBitmapApplyMask(ZtImageBitmap* bitmap, const uint8_t* bits, uint32_t bits_stride);
 
 // Regions.
-ZtImageBitmap* ZtImageBitmapCopyRegion(const ZtImageBitmap* source, ZtImageBitmap* destination, int32_t source_x,
-                                       int32_t source_y, int32_t destination_x, int32_t destination_y,
-                                       uint32_t width, uint32_t height);
+ZtImageBitmap* ZtImageBitmapCopyRegion(const ZtImageBitmap* source, ZtImageBitmap* destination,
+                                       int32_t source_x, int32_t source_y, int32_t destination_x,
+                                       int32_t destination_y, uint32_t width, uint32_t height);
 void ZtImageBitmapCopyArea(ZtImageBitmap* destination, const ZtImageBitmap* source, int32_t destination_x,
                            int32_t destination_y, int32_t source_x, int32_t source_y, uint32_t width,
                            uint32_t height);
 // The caller keeps the rectangle inside the bitmap.
-void ZtImageBitmapSetRect(ZtImageBitmap* bitmap, const ZtRectangle& rectangle, const void* pixels, uint32_t stride);
+void ZtImageBitmapSetRect(ZtImageBitmap* bitmap, const ZtRectangle& rectangle, const void* pixels,
+                          uint32_t stride);
 void ZtImageBitmapCopyRectToBuffer(const ZtImageBitmap* bitmap, uint32_t x, uint32_t y, uint32_t width,
                                    uint32_t height, uint32_t buffer_stride, void* buffer);
 void ZtImageBitmapCopyRows(uint32_t rows, uint32_t row_length, const void* source, uint32_t source_stride,
@@ -96,13 +97,14 @@ bool ZtImageBitmapFrameToGImage(ZtBitmapFrame& frame, bool premultiplied, ZtGIma
 // Masks over raw pixel buffers; the low two bits of a pixel stride are ignored.
 void ZtImageMaskApplyBits(void* pixels, uint32_t stride, const uint8_t* bits, uint32_t bits_stride,
                           uint32_t first_bit, uint32_t width, uint32_t height);
-void ZtImageMaskFromAlpha(const void* pixels, uint32_t stride, uint8_t* bits, uint32_t bits_stride, uint32_t width,
-                          uint32_t height, uint8_t threshold);
+void ZtImageMaskFromAlpha(const void* pixels, uint32_t stride, uint8_t* bits, uint32_t bits_stride,
+                          uint32_t width, uint32_t height, uint8_t threshold);
 void ZtImageMaskApplyAlpha(void* pixels, uint32_t stride, const uint8_t* plane, uint32_t plane_stride,
                            uint32_t width, uint32_t height);
 void ZtImageMaskExtractAlpha(const void* pixels, uint32_t stride, uint8_t* plane, uint32_t plane_stride,
                              uint32_t width, uint32_t height);
-void ZtImageBitmapToMaskBits(const ZtImageBitmap* bitmap, uint8_t* bits, uint32_t bits_stride, uint8_t threshold);
+void ZtImageBitmapToMaskBits(const ZtImageBitmap* bitmap, uint8_t* bits, uint32_t bits_stride,
+                             uint8_t threshold);
 
 // Signature tests on the bytes of encoded image data.
 bool ZtImageDataIsJpeg(const void* bytes, size_t length);

@@ -38,7 +38,8 @@ public:
             uint32_t t_from_source = ZtGPixelScale(source, uint8_t(255 - t_da));
             uint32_t t_result = 0;
             for (int t_shift = 0; t_shift < 32; t_shift += 8) {
-                uint32_t t_sum = ((t_from_destination >> t_shift) & 0xFF) + ((t_from_source >> t_shift) & 0xFF);
+                uint32_t t_sum =
+                    ((t_from_destination >> t_shift) & 0xFF) + ((t_from_source >> t_shift) & 0xFF);
                 t_result |= (t_sum > 255 ? 255 : t_sum) << t_shift;
             }
             return t_result;
@@ -53,8 +54,7 @@ private:
 
 // Stands in a row of the engine's own modes until its legacy blend object is installed.
 class ZtGOwnModePlaceholder : public ZtGTransferMode
-{
-};
+{};
 
 ZtGTransferMode** s_blend_modes = nullptr;
 
@@ -123,12 +123,11 @@ bool ZtGBlendModeIsEmpty(ZtGBlendMode mode)
 
 ZtGTransferMode::ZtGTransferMode(cairo_operator_t op)
     : m_references(1), m_operator(op), m_rasterizer_operator(true)
-{
-}
+{}
 
-ZtGTransferMode::ZtGTransferMode() : m_references(1), m_operator(CAIRO_OPERATOR_OVER), m_rasterizer_operator(false)
-{
-}
+ZtGTransferMode::ZtGTransferMode()
+    : m_references(1), m_operator(CAIRO_OPERATOR_OVER), m_rasterizer_operator(false)
+{}
 
 ZtGTransferMode::~ZtGTransferMode() = default;
 
@@ -140,8 +139,7 @@ ZtGTransferMode* ZtGTransferMode::Retain()
 
 void ZtGTransferMode::Release()
 {
-    if (__atomic_sub_fetch(&m_references, 1, __ATOMIC_ACQ_REL) == 0)
-        delete this;
+    if (__atomic_sub_fetch(&m_references, 1, __ATOMIC_ACQ_REL) == 0) delete this;
 }
 
 uint32_t ZtGTransferMode::TransferPixel(uint32_t source, uint32_t destination) const
@@ -155,11 +153,9 @@ void ZtGTransferMode::TransferSpan(uint32_t* destination, const uint32_t* source
 {
     for (uint32_t i = 0; i < count; i++) {
         uint32_t t_coverage = coverage != nullptr ? coverage[i] : 255;
-        if (t_coverage == 0)
-            continue;
+        if (t_coverage == 0) continue;
         uint32_t t_result = TransferPixel(source[i], destination[i]);
-        if (t_coverage != 255)
-            t_result = ZtGPixelInterpolate(t_result, destination[i], t_coverage);
+        if (t_coverage != 255) t_result = ZtGPixelInterpolate(t_result, destination[i], t_coverage);
         destination[i] = t_result;
     }
 }
@@ -172,16 +168,14 @@ ZtGTransferMode* ZtGBlendModeCreateOwn(ZtGBlendMode mode)
 
 bool ZtGBlendModesInitialize(void)
 {
-    if (s_blend_modes != nullptr)
-        return true;
+    if (s_blend_modes != nullptr) return true;
     ZtGTransferMode** t_table;
-    if (!ZtMemoryNewArray(kZtGBlendModeCount, t_table))
-        return false;
+    if (!ZtMemoryNewArray(kZtGBlendModeCount, t_table)) return false;
     s_blend_modes = t_table;
     for (ZtGBlendMode t_mode = 0; t_mode < kZtGBlendModeCount; t_mode++) {
-        if (ZtGBlendModeIsEmpty(t_mode))
-            continue;
-        t_table[t_mode] = ZtGBlendModeIsOwn(t_mode) ? ZtGBlendModeCreateOwn(t_mode) : ZtGBlendModeCreateRow(t_mode);
+        if (ZtGBlendModeIsEmpty(t_mode)) continue;
+        t_table[t_mode] =
+            ZtGBlendModeIsOwn(t_mode) ? ZtGBlendModeCreateOwn(t_mode) : ZtGBlendModeCreateRow(t_mode);
         if (t_table[t_mode] == nullptr) {
             ZtGBlendModesFinalize();
             return false;
@@ -192,11 +186,9 @@ bool ZtGBlendModesInitialize(void)
 
 void ZtGBlendModesFinalize(void)
 {
-    if (s_blend_modes == nullptr)
-        return;
+    if (s_blend_modes == nullptr) return;
     for (ZtGBlendMode t_mode = 0; t_mode < kZtGBlendModeCount; t_mode++)
-        if (s_blend_modes[t_mode] != nullptr)
-            s_blend_modes[t_mode]->Release();
+        if (s_blend_modes[t_mode] != nullptr) s_blend_modes[t_mode]->Release();
     ZtMemoryDeleteArray(s_blend_modes);
     s_blend_modes = nullptr;
 }

@@ -64,8 +64,8 @@ cairo_filter_t ZtGRasterizerFilter(uint32_t filter)
 
 void ZtGSetSourceColor(cairo_t* cr, ZtGColor color)
 {
-    cairo_set_source_rgba(cr, ((color >> 16) & 0xFF) / 255.0, ((color >> 8) & 0xFF) / 255.0, (color & 0xFF) / 255.0,
-                          (color >> 24) / 255.0);
+    cairo_set_source_rgba(cr, ((color >> 16) & 0xFF) / 255.0, ((color >> 8) & 0xFF) / 255.0,
+                          (color & 0xFF) / 255.0, (color >> 24) / 255.0);
 }
 
 // Sets the drawing's colours as the source: the bitmap for a colour bitmap or a sprite, else the
@@ -73,7 +73,8 @@ void ZtGSetSourceColor(cairo_t* cr, ZtGColor color)
 void ZtGDrawingSetSource(cairo_t* cr, const ZtGDrawing& drawing, const ZtGPaint& paint,
                          const ZtGAffineTransform& matrix)
 {
-    if ((drawing.kind == kZtGDrawingBitmap && !drawing.bitmap_is_alpha) || drawing.kind == kZtGDrawingSprite) {
+    if ((drawing.kind == kZtGDrawingBitmap && !drawing.bitmap_is_alpha) ||
+        drawing.kind == kZtGDrawingSprite) {
         cairo_pattern_t* t_pattern = cairo_pattern_create_for_surface(drawing.bitmap);
         if (drawing.kind == kZtGDrawingSprite) {
             cairo_matrix_t t_offset;
@@ -107,10 +108,18 @@ double ZtGDrawingSourceAlpha(const ZtGDrawing& drawing, const ZtGPaint& paint)
     return t_colour_source ? 1.0 : (paint.color >> 24) / 255.0;
 }
 
-void ZtGStrokeSetup(cairo_t* cr, const ZtGDrawing& drawing, const ZtGPaint& paint, const ZtGAffineTransform& matrix)
+// A zero width is a hairline; so is a width that is negative or not a number, which the rasterizer
+// cannot stroke.
+bool ZtGStrokeIsHairline(const ZtGPaint& paint)
+{
+    return !(paint.stroke_width > 0 && std::isfinite(paint.stroke_width));
+}
+
+void ZtGStrokeSetup(cairo_t* cr, const ZtGDrawing& drawing, const ZtGPaint& paint,
+                    const ZtGAffineTransform& matrix)
 {
     cairo_new_path(cr);
-    if (paint.stroke_width == 0) {
+    if (ZtGStrokeIsHairline(paint)) {
         // A zero width is a hairline: one device pixel wide whatever the matrix.
         cairo_identity_matrix(cr);
         ZtGPathAppendToRasterizer(drawing.path, cr, &matrix);
@@ -120,7 +129,7 @@ void ZtGStrokeSetup(cairo_t* cr, const ZtGDrawing& drawing, const ZtGPaint& pain
         ZtGPathAppendToRasterizer(drawing.path, cr, nullptr);
         cairo_set_line_width(cr, paint.stroke_width);
     }
-    cairo_set_miter_limit(cr, paint.miter_limit);
+    cairo_set_miter_limit(cr, std::isfinite(paint.miter_limit) ? paint.miter_limit : 0);
     cairo_set_line_join(cr, paint.join == 0   ? CAIRO_LINE_JOIN_BEVEL
                             : paint.join == 1 ? CAIRO_LINE_JOIN_ROUND
                                               : CAIRO_LINE_JOIN_MITER);
@@ -144,8 +153,8 @@ void ZtGPaintCurrentPath(cairo_t* cr, double alpha)
 }
 
 // Draws the drawing's coverage with cr's current source and operator, the source scaled by `alpha`.
-void ZtGDrawingEmit(cairo_t* cr, const ZtGDrawing& drawing, const ZtGPaint& paint, const ZtGAffineTransform& matrix,
-                    double alpha)
+void ZtGDrawingEmit(cairo_t* cr, const ZtGDrawing& drawing, const ZtGPaint& paint,
+                    const ZtGAffineTransform& matrix, double alpha)
 {
     cairo_set_antialias(cr, paint.antialias ? CAIRO_ANTIALIAS_DEFAULT : CAIRO_ANTIALIAS_NONE);
     cairo_new_path(cr);
@@ -155,8 +164,9 @@ void ZtGDrawingEmit(cairo_t* cr, const ZtGDrawing& drawing, const ZtGPaint& pain
         // coordinates can be kept inside the rasterizer's range.
         cairo_identity_matrix(cr);
         ZtGPathAppendToRasterizer(drawing.path, cr, &matrix);
-        cairo_set_fill_rule(cr, ZtGPathGetFillRule(drawing.path) == kZtGFillRuleEvenOdd ? CAIRO_FILL_RULE_EVEN_ODD
-                                                                                       : CAIRO_FILL_RULE_WINDING);
+        cairo_set_fill_rule(cr, ZtGPathGetFillRule(drawing.path) == kZtGFillRuleEvenOdd
+                                    ? CAIRO_FILL_RULE_EVEN_ODD
+                                    : CAIRO_FILL_RULE_WINDING);
         ZtGPaintCurrentPath(cr, alpha);
         break;
     case kZtGDrawingStroke:
@@ -180,8 +190,7 @@ void ZtGDrawingEmit(cairo_t* cr, const ZtGDrawing& drawing, const ZtGPaint& pain
         } else {
             cairo_save(cr);
             cairo_clip(cr);
-            if (alpha < 1)
-                cairo_push_group(cr);
+            if (alpha < 1) cairo_push_group(cr);
             cairo_pattern_t* t_mask = cairo_pattern_create_for_surface(drawing.bitmap);
             cairo_pattern_set_filter(t_mask, ZtGRasterizerFilter(paint.filter));
             cairo_pattern_set_extend(t_mask, CAIRO_EXTEND_PAD);
@@ -216,7 +225,8 @@ void ZtGDrawingEmit(cairo_t* cr, const ZtGDrawing& drawing, const ZtGPaint& pain
 }
 
 // The device pixels the drawing can touch before clipping, rounded out.
-ZtGIntegerBounds ZtGDrawingGetDeviceBounds(ZtGCanvas* canvas, const ZtGDrawing& drawing, const ZtGPaint& paint)
+ZtGIntegerBounds ZtGDrawingGetDeviceBounds(ZtGCanvas* canvas, const ZtGDrawing& drawing,
+                                           const ZtGPaint& paint)
 {
     const ZtGAffineTransform& t_matrix = canvas->matrix;
     ZtGRectangle t_bounds{0, 0, 0, 0};
@@ -231,7 +241,7 @@ ZtGIntegerBounds ZtGDrawingGetDeviceBounds(ZtGCanvas* canvas, const ZtGDrawing& 
         cairo_stroke_extents(cr, &t_x1, &t_y1, &t_x2, &t_y2);
         cairo_new_path(cr);
         ZtGRectangle t_user{float(t_x1), float(t_y1), float(t_x2 - t_x1), float(t_y2 - t_y1)};
-        t_bounds = paint.stroke_width == 0 ? t_user : ZtGRectangleApplyAffineTransform(t_user, t_matrix);
+        t_bounds = ZtGStrokeIsHairline(paint) ? t_user : ZtGRectangleApplyAffineTransform(t_user, t_matrix);
         break;
     }
     case kZtGDrawingBitmap:
@@ -239,7 +249,8 @@ ZtGIntegerBounds ZtGDrawingGetDeviceBounds(ZtGCanvas* canvas, const ZtGDrawing& 
         break;
     case kZtGDrawingSprite:
     case kZtGDrawingMask:
-        t_bounds = ZtGRectangle{float(drawing.x), float(drawing.y), float(cairo_image_surface_get_width(drawing.bitmap)),
+        t_bounds = ZtGRectangle{float(drawing.x), float(drawing.y),
+                                float(cairo_image_surface_get_width(drawing.bitmap)),
                                 float(cairo_image_surface_get_height(drawing.bitmap))};
         break;
     case kZtGDrawingText:
@@ -251,8 +262,7 @@ ZtGIntegerBounds ZtGDrawingGetDeviceBounds(ZtGCanvas* canvas, const ZtGDrawing& 
 void ZtGClipElementApply(cairo_t* cr, const ZtGClipElement& element)
 {
     cairo_identity_matrix(cr);
-    if (element.operation == kZtGClipReplace)
-        cairo_reset_clip(cr);
+    if (element.operation == kZtGClipReplace) cairo_reset_clip(cr);
     cairo_new_path(cr);
     if (element.path != nullptr) {
         ZtGPathAppendToRasterizer(element.path, cr, nullptr);
@@ -292,8 +302,7 @@ bool ZtGCanvasAddClip(ZtGCanvas* canvas, const ZtGClipElement& element)
 bool ZtGCanvasAddEmptyClip(ZtGCanvas* canvas, ZtGClipOperation operation)
 {
     ZtGClipElement t_element{operation, nullptr, nullptr, kZtGFillRuleNonZero, false};
-    if (!ZtGRegionCreate(t_element.region))
-        return false;
+    if (!ZtGRegionCreate(t_element.region)) return false;
     return ZtGCanvasAddClip(canvas, t_element);
 }
 
@@ -326,17 +335,21 @@ void ZtGCanvasReplayInto(ZtGCanvas* canvas, cairo_t* cr)
         ZtGClipElementApply(cr, canvas->clips.items[i]);
 }
 
-// The stipple mask: coverage becomes `on` where it is non-zero and (row + column), counted from the
-// mask's top-left corner, is odd; 0 elsewhere.
-void ZtGStippleMask(cairo_surface_t* mask, uint8_t on)
+// Turns a shape's coverage into the mask it is drawn through. `threshold` makes it aliased (half
+// covered or more counts as covered); `stipple` keeps it only where (row + column), counted from the
+// mask's top-left corner, is odd, without antialiasing. What remains becomes `on`, the rest 0.
+void ZtGShapeMask(cairo_surface_t* mask, bool threshold, bool stipple, uint8_t on)
 {
     uint8_t* t_data = cairo_image_surface_get_data(mask);
     int t_stride = cairo_image_surface_get_stride(mask);
     int t_width = cairo_image_surface_get_width(mask), t_height = cairo_image_surface_get_height(mask);
     for (int y = 0; y < t_height; y++) {
         uint8_t* t_row = t_data + size_t(y) * t_stride;
-        for (int x = 0; x < t_width; x++)
-            t_row[x] = t_row[x] != 0 && ((x + y) & 1) != 0 ? on : 0;
+        for (int x = 0; x < t_width; x++) {
+            bool t_covered = threshold ? t_row[x] >= 128 : t_row[x] != 0;
+            if (stipple) t_covered = t_covered && ((x + y) & 1) != 0;
+            t_row[x] = t_covered ? on : 0;
+        }
     }
     cairo_surface_mark_dirty(mask);
 }
@@ -356,16 +369,19 @@ void ZtGCanvasTransfer(ZtGCanvas* canvas, const ZtGTransferMode& blend, cairo_su
     int t_coverage_stride = cairo_image_surface_get_stride(coverage);
     uint32_t t_width = uint32_t(bounds.right - bounds.left);
     for (int32_t y = bounds.top; y < bounds.bottom; y++) {
-        uint32_t* t_row = reinterpret_cast<uint32_t*>(t_target_data + size_t(y) * t_target_stride) + bounds.left;
+        uint32_t* t_row =
+            reinterpret_cast<uint32_t*>(t_target_data + size_t(y) * t_target_stride) + bounds.left;
         // An opaque raster's alpha byte means nothing; blending treats it as 255.
         if (t_opaque)
             for (uint32_t x = 0; x < t_width; x++)
                 t_row[x] |= 0xFF000000;
         blend.TransferSpan(
-            t_row, reinterpret_cast<const uint32_t*>(t_source_data + size_t(y - bounds.top) * t_source_stride), t_width,
-            t_coverage_data + size_t(y - bounds.top) * t_coverage_stride);
+            t_row,
+            reinterpret_cast<const uint32_t*>(t_source_data + size_t(y - bounds.top) * t_source_stride),
+            t_width, t_coverage_data + size_t(y - bounds.top) * t_coverage_stride);
     }
-    cairo_surface_mark_dirty_rectangle(t_target, bounds.left, bounds.top, int(t_width), bounds.bottom - bounds.top);
+    cairo_surface_mark_dirty_rectangle(t_target, bounds.left, bounds.top, int(t_width),
+                                       bounds.bottom - bounds.top);
 }
 
 bool ZtGCanvasDraw(ZtGCanvas* canvas, const ZtGDrawing& drawing, const ZtGPaint& paint)
@@ -378,12 +394,17 @@ bool ZtGCanvasDraw(ZtGCanvas* canvas, const ZtGDrawing& drawing, const ZtGPaint&
 
     bool t_target_is_alpha = cairo_image_surface_get_format(canvas->surface) == CAIRO_FORMAT_A8;
     bool t_per_pixel = paint.blend != nullptr && !paint.blend->IsRasterizerOperator() && !t_target_is_alpha;
-    cairo_operator_t t_operator =
-        paint.blend != nullptr && paint.blend->IsRasterizerOperator() ? paint.blend->GetOperator() : CAIRO_OPERATOR_OVER;
+    cairo_operator_t t_operator = paint.blend != nullptr && paint.blend->IsRasterizerOperator()
+                                      ? paint.blend->GetOperator()
+                                      : CAIRO_OPERATOR_OVER;
     // Clearing ignores the source, and so its alpha.
     double t_alpha = t_operator == CAIRO_OPERATOR_CLEAR ? 1.0 : ZtGDrawingSourceAlpha(drawing, paint);
 
-    if (!t_per_pixel && !paint.stipple) {
+    // Cairo's aliased stroker fills the gaps between subpaths that lie a pixel apart (dashes, for
+    // one), so aliased strokes are rendered with coverage and cut at half coverage instead.
+    bool t_threshold = drawing.kind == kZtGDrawingStroke && !paint.antialias;
+    bool t_shape_mask = paint.stipple || t_threshold;
+    if (!t_per_pixel && !t_shape_mask) {
         cairo_set_operator(cr, t_operator);
         ZtGDrawingSetSource(cr, drawing, paint, t_matrix);
         ZtGDrawingEmit(cr, drawing, paint, t_matrix, t_alpha);
@@ -393,23 +414,23 @@ bool ZtGCanvasDraw(ZtGCanvas* canvas, const ZtGDrawing& drawing, const ZtGPaint&
     ZtGIntegerBounds t_clip = ZtGCanvasGetDeviceClipBounds(canvas);
     ZtGIntegerBounds t_shape = ZtGDrawingGetDeviceBounds(canvas, drawing, paint);
     ZtGIntegerBounds t_bounds = ZtGIntegerBoundsIntersection(t_clip, t_shape);
-    if (t_bounds.left >= t_bounds.right || t_bounds.top >= t_bounds.bottom)
-        return true;
+    if (t_bounds.left >= t_bounds.right || t_bounds.top >= t_bounds.bottom) return true;
 
-    // The coverage: the shape alone for the stipple mask (the clip applies afterwards, as to any
+    // The coverage: the shape alone when it becomes a mask (the clip applies afterwards, as to any
     // mask), else the shape within the clip.
     cairo_surface_t* t_coverage = ZtGScratchCreate(CAIRO_FORMAT_A8, t_bounds);
-    if (t_coverage == nullptr)
-        return false;
+    if (t_coverage == nullptr) return false;
     cairo_t* t_cr = cairo_create(t_coverage);
-    if (!paint.stipple)
-        ZtGCanvasReplayInto(canvas, t_cr);
+    if (!t_shape_mask) ZtGCanvasReplayInto(canvas, t_cr);
     cairo_set_source_rgba(t_cr, 0, 0, 0, 1);
-    ZtGDrawingEmit(t_cr, drawing, paint, t_matrix, 1.0);
+    ZtGPaint t_coverage_paint = paint;
+    t_coverage_paint.antialias = paint.antialias || t_threshold;
+    ZtGDrawingEmit(t_cr, drawing, t_coverage_paint, t_matrix, 1.0);
     bool t_ok = ZtGScratchFinish(t_cr);
 
-    if (t_ok && paint.stipple) {
-        ZtGStippleMask(t_coverage, t_per_pixel ? 255 : uint8_t(std::lround(t_alpha * 255)));
+    if (t_ok && t_shape_mask) {
+        ZtGShapeMask(t_coverage, t_threshold, paint.stipple,
+                     t_per_pixel ? 255 : uint8_t(std::lround(t_alpha * 255)));
         if (!t_per_pixel) {
             cairo_set_operator(cr, t_operator);
             ZtGDrawingSetSource(cr, drawing, paint, t_matrix);
@@ -418,7 +439,7 @@ bool ZtGCanvasDraw(ZtGCanvas* canvas, const ZtGDrawing& drawing, const ZtGPaint&
             cairo_surface_destroy(t_coverage);
             return cairo_status(cr) == CAIRO_STATUS_SUCCESS;
         }
-        // The stippled shape within the clip.
+        // The masked shape within the clip.
         cairo_surface_t* t_clipped = ZtGScratchCreate(CAIRO_FORMAT_A8, t_bounds);
         t_ok = t_clipped != nullptr;
         if (t_ok) {
@@ -438,14 +459,12 @@ bool ZtGCanvasDraw(ZtGCanvas* canvas, const ZtGDrawing& drawing, const ZtGPaint&
         ZtGDrawingSetSource(t_cr, drawing, paint, t_matrix);
         cairo_paint_with_alpha(t_cr, t_alpha);
         t_ok = ZtGScratchFinish(t_cr);
-        if (t_ok)
-            ZtGCanvasTransfer(canvas, *paint.blend, t_source, t_coverage, t_bounds);
+        if (t_ok) ZtGCanvasTransfer(canvas, *paint.blend, t_source, t_coverage, t_bounds);
         cairo_surface_destroy(t_source);
     } else {
         t_ok = false;
     }
-    if (t_coverage != nullptr)
-        cairo_surface_destroy(t_coverage);
+    if (t_coverage != nullptr) cairo_surface_destroy(t_coverage);
     return t_ok;
 }
 
@@ -467,10 +486,8 @@ void ZtGPaintInitialize(ZtGPaint& r_paint)
 
 void ZtGPaintFinalize(ZtGPaint& x_paint)
 {
-    if (x_paint.shader != nullptr)
-        cairo_pattern_destroy(x_paint.shader);
-    if (x_paint.blend != nullptr)
-        x_paint.blend->Release();
+    if (x_paint.shader != nullptr) cairo_pattern_destroy(x_paint.shader);
+    if (x_paint.blend != nullptr) x_paint.blend->Release();
     ZtMemoryDeleteArray(x_paint.dashes);
     ZtGPaintInitialize(x_paint);
 }
@@ -486,8 +503,7 @@ bool ZtGAffineTransformIsInvertible(const ZtGAffineTransform& transform)
 bool ZtGCanvasCreate(cairo_surface_t* surface, ZtGCanvas*& r_canvas)
 {
     ZtGCanvas* t_canvas;
-    if (!ZtMemoryNew(t_canvas))
-        return false;
+    if (!ZtMemoryNew(t_canvas)) return false;
     cairo_t* cr = cairo_create(surface);
     if (cairo_status(cr) != CAIRO_STATUS_SUCCESS) {
         cairo_destroy(cr);
@@ -504,15 +520,13 @@ bool ZtGCanvasCreate(cairo_surface_t* surface, ZtGCanvas*& r_canvas)
 
 ZtGCanvas* ZtGCanvasRetain(ZtGCanvas* canvas)
 {
-    if (canvas != nullptr)
-        __atomic_add_fetch(&canvas->references, 1, __ATOMIC_RELAXED);
+    if (canvas != nullptr) __atomic_add_fetch(&canvas->references, 1, __ATOMIC_RELAXED);
     return canvas;
 }
 
 void ZtGCanvasRelease(ZtGCanvas* canvas)
 {
-    if (canvas == nullptr || __atomic_sub_fetch(&canvas->references, 1, __ATOMIC_ACQ_REL) != 0)
-        return;
+    if (canvas == nullptr || __atomic_sub_fetch(&canvas->references, 1, __ATOMIC_ACQ_REL) != 0) return;
     for (uint32_t i = 0; i < canvas->clips.count; i++)
         ZtGClipElementFinalize(canvas->clips.items[i]);
     canvas->clips.Clear();
@@ -524,16 +538,14 @@ void ZtGCanvasRelease(ZtGCanvas* canvas)
 
 bool ZtGCanvasSave(ZtGCanvas* canvas)
 {
-    if (!canvas->saves.Append(ZtGCanvasSavedState{canvas->matrix, canvas->clips.count}))
-        return false;
+    if (!canvas->saves.Append(ZtGCanvasSavedState{canvas->matrix, canvas->clips.count})) return false;
     cairo_save(canvas->cr);
     return true;
 }
 
 void ZtGCanvasRestore(ZtGCanvas* canvas)
 {
-    if (canvas->saves.count == 0)
-        return;
+    if (canvas->saves.count == 0) return;
     const ZtGCanvasSavedState& t_save = canvas->saves.items[--canvas->saves.count];
     canvas->matrix = t_save.matrix;
     while (canvas->clips.count > t_save.clip_count)
@@ -549,22 +561,21 @@ void ZtGCanvasSetMatrix(ZtGCanvas* canvas, const ZtGAffineTransform& matrix)
 bool ZtGCanvasClipPath(ZtGCanvas* canvas, ZtGPathRef path, ZtGFillRule rule, bool antialias,
                        ZtGClipOperation operation)
 {
-    if (!ZtGAffineTransformIsInvertible(canvas->matrix))
-        return ZtGCanvasAddEmptyClip(canvas, operation);
+    if (!ZtGAffineTransformIsInvertible(canvas->matrix)) return ZtGCanvasAddEmptyClip(canvas, operation);
     ZtGClipElement t_element{operation, ZtGPathCopy(path), nullptr, rule, antialias};
-    if (t_element.path == nullptr)
-        return false;
+    if (t_element.path == nullptr) return false;
     ZtGPathTransform(t_element.path, canvas->matrix);
     return ZtGCanvasAddClip(canvas, t_element);
 }
 
-bool ZtGCanvasClipRect(ZtGCanvas* canvas, const ZtGRectangle& rectangle, bool antialias, ZtGClipOperation operation)
+bool ZtGCanvasClipRect(ZtGCanvas* canvas, const ZtGRectangle& rectangle, bool antialias,
+                       ZtGClipOperation operation)
 {
     ZtGPathRef t_path;
-    if (!ZtGPathCreateMutable(t_path))
-        return false;
+    if (!ZtGPathCreateMutable(t_path)) return false;
     ZtGPathAddRectangle(t_path, rectangle.x, rectangle.y, rectangle.width, rectangle.height);
-    bool t_ok = ZtGPathIsValid(t_path) && ZtGCanvasClipPath(canvas, t_path, kZtGFillRuleNonZero, antialias, operation);
+    bool t_ok = ZtGPathIsValid(t_path) &&
+                ZtGCanvasClipPath(canvas, t_path, kZtGFillRuleNonZero, antialias, operation);
     ZtGPathRelease(t_path);
     return t_ok;
 }
@@ -572,8 +583,7 @@ bool ZtGCanvasClipRect(ZtGCanvas* canvas, const ZtGRectangle& rectangle, bool an
 bool ZtGCanvasClipDeviceRegion(ZtGCanvas* canvas, ZtGRegionRef region, ZtGClipOperation operation)
 {
     ZtGClipElement t_element{operation, nullptr, nullptr, kZtGFillRuleNonZero, false};
-    if (!ZtGRegionCopy(region, t_element.region))
-        return false;
+    if (!ZtGRegionCopy(region, t_element.region)) return false;
     return ZtGCanvasAddClip(canvas, t_element);
 }
 
@@ -584,16 +594,13 @@ bool ZtGCanvasReplayClips(ZtGCanvas* source, ZtGCanvas* target, int32_t dx, int3
         ZtGClipElement t_element{t_from.operation, nullptr, nullptr, t_from.rule, false};
         if (t_from.path != nullptr) {
             t_element.path = ZtGPathCopy(t_from.path);
-            if (t_element.path == nullptr)
-                return false;
+            if (t_element.path == nullptr) return false;
             ZtGPathTransform(t_element.path, ZtGAffineTransformMakeTranslation(float(dx), float(dy)));
         } else {
-            if (!ZtGRegionCopy(t_from.region, t_element.region))
-                return false;
+            if (!ZtGRegionCopy(t_from.region, t_element.region)) return false;
             ZtGRegionOffset(t_element.region, dx, dy);
         }
-        if (!ZtGCanvasAddClip(target, t_element))
-            return false;
+        if (!ZtGCanvasAddClip(target, t_element)) return false;
     }
     return true;
 }
@@ -639,7 +646,8 @@ bool ZtGCanvasDrawBitmapRect(ZtGCanvas* canvas, cairo_surface_t* bitmap, const Z
     return ZtGCanvasDraw(canvas, t_drawing, paint);
 }
 
-bool ZtGCanvasDrawSprite(ZtGCanvas* canvas, cairo_surface_t* bitmap, int32_t x, int32_t y, const ZtGPaint& paint)
+bool ZtGCanvasDrawSprite(ZtGCanvas* canvas, cairo_surface_t* bitmap, int32_t x, int32_t y,
+                         const ZtGPaint& paint)
 {
     ZtGDrawing t_drawing = ZtGDrawingMake(kZtGDrawingSprite);
     t_drawing.bitmap = bitmap;
@@ -672,8 +680,7 @@ namespace {
 char* ZtGTextCopy(const char* text, size_t length)
 {
     char* t_copy;
-    if (!ZtMemoryAllocateTyped(length + 1, t_copy))
-        return nullptr;
+    if (!ZtMemoryAllocateTyped(length + 1, t_copy)) return nullptr;
     std::memcpy(t_copy, text, length);
     t_copy[length] = 0;
     return t_copy;
@@ -684,11 +691,9 @@ char* ZtGTextCopy(const char* text, size_t length)
 bool ZtGCanvasDrawText(ZtGCanvas* canvas, const char* text, size_t length, float x, float y, float size,
                        cairo_font_face_t* face, const ZtGPaint& paint)
 {
-    if (face == nullptr || length == 0)
-        return true;
+    if (face == nullptr || length == 0) return true;
     char* t_text = ZtGTextCopy(text, length);
-    if (t_text == nullptr)
-        return false;
+    if (t_text == nullptr) return false;
     ZtGDrawing t_drawing = ZtGDrawingMake(kZtGDrawingText);
     t_drawing.text = t_text;
     t_drawing.text_size = size;
@@ -702,13 +707,12 @@ bool ZtGCanvasDrawText(ZtGCanvas* canvas, const char* text, size_t length, float
     return t_ok;
 }
 
-float ZtGCanvasMeasureText(ZtGCanvas* canvas, const char* text, size_t length, float size, cairo_font_face_t* face)
+float ZtGCanvasMeasureText(ZtGCanvas* canvas, const char* text, size_t length, float size,
+                           cairo_font_face_t* face)
 {
-    if (face == nullptr || length == 0)
-        return 0;
+    if (face == nullptr || length == 0) return 0;
     char* t_text = ZtGTextCopy(text, length);
-    if (t_text == nullptr)
-        return 0;
+    if (t_text == nullptr) return 0;
     cairo_t* cr = canvas->cr;
     cairo_save(cr);
     cairo_identity_matrix(cr);

@@ -2,8 +2,8 @@
 // float transforms, a record of every clip operation in device space (so that a new layer can
 // replay the clip it is opened under), and the drawing entry points with their paint. Cairo draws
 // directly whenever one of its operators gives the layer's pixel results; otherwise (per-pixel
-// blend objects, the stipple mask) the canvas renders the coverage and the source into scratch
-// rasters and combines them itself.
+// blend objects, the stipple mask, aliased strokes) the canvas renders the coverage and the source into
+// scratch rasters and combines them itself.
 #pragma once
 
 #include <cstddef>

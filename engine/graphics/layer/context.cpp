@@ -21,8 +21,7 @@ void ZtGContextStateInitialize(ZtGContextState& r_state)
 bool ZtGContextStatePush(ZtGContextRef context)
 {
     ZtGContextState* t_state;
-    if (!ZtMemoryNew(t_state))
-        return false;
+    if (!ZtMemoryNew(t_state)) return false;
     *t_state = *context->state;
     ZtGPatternRetain(t_state->fill_pattern);
     ZtGGradientRetain(t_state->fill_gradient);
@@ -90,8 +89,7 @@ void ZtGContextApplyMatrix(ZtGContextRef context, const ZtGAffineTransform& matr
 
 void ZtGContextConcat(ZtGContextRef context, const ZtGAffineTransform& transform)
 {
-    if (!ZtGContextIsUsable(context))
-        return;
+    if (!ZtGContextIsUsable(context)) return;
     ZtGCanvas* t_canvas = ZtGContextGetCanvas(context);
     ZtGCanvasSetMatrix(t_canvas, ZtGAffineTransformConcat(t_canvas->matrix, transform));
 }
@@ -99,10 +97,8 @@ void ZtGContextConcat(ZtGContextRef context, const ZtGAffineTransform& transform
 void ZtGContextClip(ZtGContextRef context, bool (*clip)(ZtGCanvas*, ZtGRegionRef, ZtGClipOperation),
                     ZtGRegionRef region, ZtGClipOperation operation)
 {
-    if (!ZtGContextIsUsable(context) || region == nullptr)
-        return;
-    if (!clip(ZtGContextGetCanvas(context), region, operation))
-        context->valid = false;
+    if (!ZtGContextIsUsable(context) || region == nullptr) return;
+    if (!clip(ZtGContextGetCanvas(context), region, operation)) context->valid = false;
 }
 
 // Pushes a layer over a new zero-filled raster the size of `bounds` (device pixels of the current
@@ -112,14 +108,13 @@ void ZtGContextPushLayer(ZtGContextRef context, const ZtGIntegerBounds& bounds, 
                          const ZtGLayerEffects* effects)
 {
     ZtGCanvas* t_parent = ZtGContextGetCanvas(context);
-    cairo_surface_t* t_raster =
-        cairo_image_surface_create(CAIRO_FORMAT_ARGB32, bounds.right - bounds.left, bounds.bottom - bounds.top);
+    cairo_surface_t* t_raster = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, bounds.right - bounds.left,
+                                                           bounds.bottom - bounds.top);
     ZtGCanvas* t_canvas = nullptr;
     ZtGLayer* t_layer = nullptr;
     bool t_ok = cairo_surface_status(t_raster) == CAIRO_STATUS_SUCCESS && ZtGCanvasCreate(t_raster, t_canvas);
     cairo_surface_destroy(t_raster);
-    if (t_ok && replay_clip)
-        t_ok = ZtGCanvasReplayClips(t_parent, t_canvas, -bounds.left, -bounds.top);
+    if (t_ok && replay_clip) t_ok = ZtGCanvasReplayClips(t_parent, t_canvas, -bounds.left, -bounds.top);
     if (t_ok) {
         ZtGCanvasSetMatrix(t_canvas, ZtGAffineTransformConcat(ZtGAffineTransformMakeTranslation(
                                                                   float(-bounds.left), float(-bounds.top)),
@@ -129,8 +124,7 @@ void ZtGContextPushLayer(ZtGContextRef context, const ZtGIntegerBounds& bounds, 
     if (t_ok) {
         context->state->layer_start = true;
         t_ok = ZtGContextStatePush(context);
-        if (!t_ok)
-            context->state->layer_start = false;
+        if (!t_ok) context->state->layer_start = false;
     }
     if (!t_ok) {
         ZtMemoryDelete(t_layer);
@@ -161,12 +155,12 @@ bool ZtGBoundsAreEmpty(const ZtGIntegerBounds& bounds)
 bool ZtGContextCompositeEffectsGroup(ZtGCanvas* parent, const ZtGLayer& layer, const ZtGPaint& paint)
 {
     ZtGIntegerBounds t_bounds = ZtGCanvasGetDeviceClipBounds(parent);
-    if (ZtGBoundsAreEmpty(t_bounds))
-        return true;
-    cairo_surface_t* t_raster = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, t_bounds.right - t_bounds.left,
-                                                           t_bounds.bottom - t_bounds.top);
+    if (ZtGBoundsAreEmpty(t_bounds)) return true;
+    cairo_surface_t* t_raster = cairo_image_surface_create(
+        CAIRO_FORMAT_ARGB32, t_bounds.right - t_bounds.left, t_bounds.bottom - t_bounds.top);
     ZtGCanvas* t_group = nullptr;
-    bool t_ok = cairo_surface_status(t_raster) == CAIRO_STATUS_SUCCESS && ZtGCanvasCreate(t_raster, t_group) &&
+    bool t_ok = cairo_surface_status(t_raster) == CAIRO_STATUS_SUCCESS &&
+                ZtGCanvasCreate(t_raster, t_group) &&
                 ZtGCanvasReplayClips(parent, t_group, -t_bounds.left, -t_bounds.top);
     if (t_ok) {
         ZtGCanvasSetMatrix(t_group, ZtGAffineTransformConcat(ZtGAffineTransformMakeTranslation(
@@ -175,8 +169,7 @@ bool ZtGContextCompositeEffectsGroup(ZtGCanvas* parent, const ZtGLayer& layer, c
         t_ok = ZtGLayerEffectsComposite(t_group, layer.canvas->surface, layer.x - t_bounds.left,
                                         layer.y - t_bounds.top, layer.effects, parent->matrix);
     }
-    if (t_ok)
-        t_ok = ZtGCanvasDrawSprite(parent, t_raster, t_bounds.left, t_bounds.top, paint);
+    if (t_ok) t_ok = ZtGCanvasDrawSprite(parent, t_raster, t_bounds.left, t_bounds.top, paint);
     ZtGCanvasRelease(t_group);
     cairo_surface_destroy(t_raster);
     return t_ok;
@@ -196,11 +189,11 @@ void ZtGraphicsFinalize(void)
 
 bool ZtGContextCreate(uint32_t width, uint32_t height, bool has_alpha, ZtGContextRef& r_context)
 {
-    if (width > 32767 || height > 32767)
-        return false;
-    cairo_surface_t* t_bitmap =
-        cairo_image_surface_create(has_alpha ? CAIRO_FORMAT_ARGB32 : CAIRO_FORMAT_RGB24, int(width), int(height));
-    bool t_ok = cairo_surface_status(t_bitmap) == CAIRO_STATUS_SUCCESS && ZtGContextCreateWithBitmap(t_bitmap, r_context);
+    if (width > 32767 || height > 32767) return false;
+    cairo_surface_t* t_bitmap = cairo_image_surface_create(
+        has_alpha ? CAIRO_FORMAT_ARGB32 : CAIRO_FORMAT_RGB24, int(width), int(height));
+    bool t_ok = cairo_surface_status(t_bitmap) == CAIRO_STATUS_SUCCESS &&
+                ZtGContextCreateWithBitmap(t_bitmap, r_context);
     cairo_surface_destroy(t_bitmap);
     return t_ok;
 }
@@ -208,36 +201,33 @@ bool ZtGContextCreate(uint32_t width, uint32_t height, bool has_alpha, ZtGContex
 bool ZtGContextCreateWithRaster(const ZtGRaster& raster, ZtGContextRef& r_context)
 {
     cairo_surface_t* t_bitmap;
-    if (!ZtGRasterSetupBitmap(raster, kZtGRasterPixelModeRefer, t_bitmap))
-        return false;
+    if (!ZtGRasterSetupBitmap(raster, kZtGRasterPixelModeRefer, t_bitmap)) return false;
     bool t_ok = ZtGContextCreateWithBitmap(t_bitmap, r_context);
     cairo_surface_destroy(t_bitmap);
     return t_ok;
 }
 
-bool ZtGContextCreateWithPixels(uint32_t width, uint32_t height, uint32_t stride, void* pixels, bool has_alpha,
-                                ZtGContextRef& r_context)
+bool ZtGContextCreateWithPixels(uint32_t width, uint32_t height, uint32_t stride, void* pixels,
+                                bool has_alpha, ZtGContextRef& r_context)
 {
     // The caller's pixels are drawn into directly, so they must be in a layout the rasterizer takes.
     if (width > 32767 || height > 32767 || stride % 4 != 0 || stride < uint64_t(width) * 4 ||
         (pixels == nullptr && width != 0 && height != 0))
         return false;
-    ZtGRaster t_raster{has_alpha ? kZtGRasterFormatPremultiplied : kZtGRasterFormatOpaque, width, height, stride,
-                       pixels};
+    ZtGRaster t_raster{has_alpha ? kZtGRasterFormatPremultiplied : kZtGRasterFormatOpaque, width, height,
+                       stride, pixels};
     return ZtGContextCreateWithRaster(t_raster, r_context);
 }
 
 ZtGContextRef ZtGContextRetain(ZtGContextRef context)
 {
-    if (context != nullptr)
-        context->references++;
+    if (context != nullptr) context->references++;
     return context;
 }
 
 void ZtGContextRelease(ZtGContextRef context)
 {
-    if (context == nullptr || --context->references != 0)
-        return;
+    if (context == nullptr || --context->references != 0) return;
     while (context->state != nullptr)
         ZtGContextStatePop(context);
     while (context->layer != nullptr) {
@@ -274,15 +264,13 @@ void* ZtGContextGetPixelPtr(ZtGContextRef context)
 
 bool ZtGContextCopyImage(ZtGContextRef context, ZtGImageRef& r_image)
 {
-    if (!ZtGContextIsUsable(context))
-        return false;
+    if (!ZtGContextIsUsable(context)) return false;
     return ZtGImageCreateWithBitmap(ZtGContextGetCanvas(context)->surface, r_image);
 }
 
 void ZtGContextSave(ZtGContextRef context)
 {
-    if (!ZtGContextIsUsable(context))
-        return;
+    if (!ZtGContextIsUsable(context)) return;
     ZtGCanvas* t_canvas = ZtGContextGetCanvas(context);
     if (!ZtGCanvasSave(t_canvas)) {
         context->valid = false;
@@ -296,41 +284,35 @@ void ZtGContextSave(ZtGContextRef context)
 
 void ZtGContextRestore(ZtGContextRef context)
 {
-    if (!ZtGContextIsUsable(context))
-        return;
+    if (!ZtGContextIsUsable(context)) return;
     ZtGContextState* t_below = context->state->previous;
     if (t_below == nullptr) {
         context->valid = false;
         return;
     }
     // The state a layer pushed stays current until the layer ends; only the canvas restores.
-    if (!t_below->layer_start)
-        ZtGContextStatePop(context);
+    if (!t_below->layer_start) ZtGContextStatePop(context);
     ZtGCanvasRestore(ZtGContextGetCanvas(context));
 }
 
 void ZtGContextSetOpacity(ZtGContextRef context, float opacity)
 {
-    if (ZtGContextIsUsable(context))
-        context->state->opacity = std::clamp(opacity, 0.0f, 1.0f);
+    if (ZtGContextIsUsable(context)) context->state->opacity = std::clamp(opacity, 0.0f, 1.0f);
 }
 
 void ZtGContextSetBlendMode(ZtGContextRef context, ZtGBlendMode mode)
 {
-    if (ZtGContextIsUsable(context))
-        context->state->blend_mode = mode;
+    if (ZtGContextIsUsable(context)) context->state->blend_mode = mode;
 }
 
 void ZtGContextSetFlatness(ZtGContextRef context, float flatness)
 {
-    if (ZtGContextIsUsable(context))
-        context->state->flatness = flatness;
+    if (ZtGContextIsUsable(context)) context->state->flatness = flatness;
 }
 
 void ZtGContextSetShouldAntialias(ZtGContextRef context, bool antialias)
 {
-    if (ZtGContextIsUsable(context))
-        context->state->antialias = antialias;
+    if (ZtGContextIsUsable(context)) context->state->antialias = antialias;
 }
 
 void ZtGContextConcatCTM(ZtGContextRef context, const ZtGAffineTransform& transform)
@@ -355,14 +337,12 @@ void ZtGContextRotateCTM(ZtGContextRef context, float degrees)
 
 void ZtGContextResetCTM(ZtGContextRef context)
 {
-    if (ZtGContextIsUsable(context))
-        ZtGContextApplyMatrix(context, ZtGAffineTransformMakeIdentity());
+    if (ZtGContextIsUsable(context)) ZtGContextApplyMatrix(context, ZtGAffineTransformMakeIdentity());
 }
 
 void ZtGContextSetCTM(ZtGContextRef context, const ZtGAffineTransform& transform)
 {
-    if (ZtGContextIsUsable(context))
-        ZtGContextApplyMatrix(context, transform);
+    if (ZtGContextIsUsable(context)) ZtGContextApplyMatrix(context, transform);
 }
 
 ZtGAffineTransform ZtGContextGetDeviceTransform(ZtGContextRef context)
@@ -372,26 +352,24 @@ ZtGAffineTransform ZtGContextGetDeviceTransform(ZtGContextRef context)
 
 void ZtGContextClipToRect(ZtGContextRef context, const ZtGRectangle& rectangle)
 {
-    if (ZtGContextIsUsable(context) &&
-        !ZtGCanvasClipRect(ZtGContextGetCanvas(context), rectangle, context->state->antialias, kZtGClipIntersect))
+    if (ZtGContextIsUsable(context) && !ZtGCanvasClipRect(ZtGContextGetCanvas(context), rectangle,
+                                                          context->state->antialias, kZtGClipIntersect))
         context->valid = false;
 }
 
 void ZtGContextSetClipToRect(ZtGContextRef context, const ZtGRectangle& rectangle)
 {
-    if (ZtGContextIsUsable(context) &&
-        !ZtGCanvasClipRect(ZtGContextGetCanvas(context), rectangle, context->state->antialias, kZtGClipReplace))
+    if (ZtGContextIsUsable(context) && !ZtGCanvasClipRect(ZtGContextGetCanvas(context), rectangle,
+                                                          context->state->antialias, kZtGClipReplace))
         context->valid = false;
 }
 
 void ZtGContextClipToRegion(ZtGContextRef context, ZtGRegionRef region)
 {
-    if (!ZtGContextIsUsable(context) || region == nullptr)
-        return;
+    if (!ZtGContextIsUsable(context) || region == nullptr) return;
     ZtGCanvas* t_canvas = ZtGContextGetCanvas(context);
     if (ZtGAffineTransformIsIdentity(t_canvas->matrix)) {
-        if (!ZtGCanvasClipDeviceRegion(t_canvas, region, kZtGClipIntersect))
-            context->valid = false;
+        if (!ZtGCanvasClipDeviceRegion(t_canvas, region, kZtGClipIntersect)) context->valid = false;
         return;
     }
     ZtGRegionRef t_mapped;
@@ -399,8 +377,7 @@ void ZtGContextClipToRegion(ZtGContextRef context, ZtGRegionRef region)
         context->valid = false;
         return;
     }
-    if (!ZtGCanvasClipDeviceRegion(t_canvas, t_mapped, kZtGClipIntersect))
-        context->valid = false;
+    if (!ZtGCanvasClipDeviceRegion(t_canvas, t_mapped, kZtGClipIntersect)) context->valid = false;
     ZtGRegionDestroy(t_mapped);
 }
 
@@ -417,8 +394,7 @@ void ZtGContextSetDeviceClipRegion(ZtGContextRef context, ZtGRegionRef region)
 ZtGRectangle ZtGContextGetClipBounds(ZtGContextRef context)
 {
     ZtGCanvas* t_canvas = ZtGContextGetCanvas(context);
-    if (!ZtGAffineTransformIsInvertible(t_canvas->matrix))
-        return ZtGRectangle{0, 0, 0, 0};
+    if (!ZtGAffineTransformIsInvertible(t_canvas->matrix)) return ZtGRectangle{0, 0, 0, 0};
     ZtGIntegerBounds t_device = ZtGCanvasGetDeviceClipBounds(t_canvas);
     ZtGAffineTransform t_inverse = ZtGAffineTransformInvert(t_canvas->matrix);
     float t_xs[2] = {float(t_device.left), float(t_device.right)};
@@ -444,13 +420,12 @@ ZtGRectangle ZtGContextGetDeviceClipBounds(ZtGContextRef context)
 
 void ZtGContextBegin(ZtGContextRef context, bool must_composite)
 {
-    if (!ZtGContextIsUsable(context))
-        return;
+    if (!ZtGContextIsUsable(context)) return;
     const ZtGContextState* t_state = context->state;
     ZtGIntegerBounds t_bounds{0, 0, 0, 0};
-    bool t_needed = must_composite || t_state->blend_mode != kZtGBlendModeSourceOver || t_state->opacity != 1.0f;
-    if (t_needed)
-        t_bounds = ZtGCanvasGetDeviceClipBounds(ZtGContextGetCanvas(context));
+    bool t_needed =
+        must_composite || t_state->blend_mode != kZtGBlendModeSourceOver || t_state->opacity != 1.0f;
+    if (t_needed) t_bounds = ZtGCanvasGetDeviceClipBounds(ZtGContextGetCanvas(context));
     if (!t_needed || ZtGBoundsAreEmpty(t_bounds)) {
         context->layer->skip_count++;
         return;
@@ -458,10 +433,10 @@ void ZtGContextBegin(ZtGContextRef context, bool must_composite)
     ZtGContextPushLayer(context, t_bounds, true, nullptr);
 }
 
-void ZtGContextBeginWithEffects(ZtGContextRef context, const ZtGRectangle& shape, const ZtGLayerEffects& effects)
+void ZtGContextBeginWithEffects(ZtGContextRef context, const ZtGRectangle& shape,
+                                const ZtGLayerEffects& effects)
 {
-    if (!ZtGContextIsUsable(context))
-        return;
+    if (!ZtGContextIsUsable(context)) return;
     ZtGCanvas* t_canvas = ZtGContextGetCanvas(context);
     ZtGIntegerBounds t_bounds = ZtGLayerEffectsComputeLayerBounds(shape, effects, t_canvas->matrix,
                                                                   ZtGCanvasGetDeviceClipBounds(t_canvas));
@@ -474,15 +449,13 @@ void ZtGContextBeginWithEffects(ZtGContextRef context, const ZtGRectangle& shape
 
 void ZtGContextEndLayer(ZtGContextRef context)
 {
-    if (!ZtGContextIsUsable(context))
-        return;
+    if (!ZtGContextIsUsable(context)) return;
     ZtGLayer* t_layer = context->layer;
     if (t_layer->skip_count > 0) {
         t_layer->skip_count--;
         return;
     }
-    if (t_layer->parent == nullptr)
-        return;
+    if (t_layer->parent == nullptr) return;
 
     // Drop what was pushed inside the layer; the marked state supplies the group's opacity and blend.
     while (!context->state->layer_start && context->state->previous != nullptr)

@@ -50,17 +50,16 @@ uint32_t ZtGColorChannel(float value)
 
 void ZtGContextSetColor(ZtGContextRef context, ZtGPaintSide side, float r, float g, float b, float a)
 {
-    if (!ZtGContextIsUsable(context))
-        return;
+    if (!ZtGContextIsUsable(context)) return;
     ZtGSideRefs t_side = ZtGContextSide(context, side);
     ZtGContextDropPaint(t_side);
-    *t_side.color = ZtGColorChannel(a) << 24 | ZtGColorChannel(r) << 16 | ZtGColorChannel(g) << 8 | ZtGColorChannel(b);
+    *t_side.color =
+        ZtGColorChannel(a) << 24 | ZtGColorChannel(r) << 16 | ZtGColorChannel(g) << 8 | ZtGColorChannel(b);
 }
 
 void ZtGContextSetStyle(ZtGContextRef context, ZtGPaintSide side, ZtGPaintStyle style)
 {
-    if (!ZtGContextIsUsable(context))
-        return;
+    if (!ZtGContextIsUsable(context)) return;
     ZtGSideRefs t_side = ZtGContextSide(context, side);
     ZtGContextDropPaint(t_side);
     *t_side.style = style;
@@ -69,27 +68,23 @@ void ZtGContextSetStyle(ZtGContextRef context, ZtGPaintSide side, ZtGPaintStyle 
 void ZtGContextSetPattern(ZtGContextRef context, ZtGPaintSide side, ZtGImageRef image,
                           const ZtGAffineTransform& transform, ZtGImageFilter filter)
 {
-    if (!ZtGContextIsUsable(context))
-        return;
+    if (!ZtGContextIsUsable(context)) return;
     ZtGSideRefs t_side = ZtGContextSide(context, side);
     ZtGContextDropPaint(t_side);
-    if (!ZtGImageIsValid(image))
-        return;
-    if (!ZtGPatternCreate(image, transform, filter, *t_side.pattern))
-        context->valid = false;
+    if (!ZtGImageIsValid(image)) return;
+    if (!ZtGPatternCreate(image, transform, filter, *t_side.pattern)) context->valid = false;
 }
 
 void ZtGContextSetGradient(ZtGContextRef context, ZtGPaintSide side, uint32_t kind, const float* stops,
                            const ZtGColor* colors, uint32_t count, bool mirror, bool wrap, uint32_t repeats,
                            const ZtGAffineTransform& transform, ZtGImageFilter filter)
 {
-    if (!ZtGContextIsUsable(context))
-        return;
+    if (!ZtGContextIsUsable(context)) return;
     ZtGSideRefs t_side = ZtGContextSide(context, side);
     ZtGContextDropPaint(t_side);
-    if (stops == nullptr || colors == nullptr)
-        return;
-    if (!ZtGGradientCreate(kind, stops, colors, count, mirror, wrap, repeats, transform, filter, *t_side.gradient))
+    if (stops == nullptr || colors == nullptr) return;
+    if (!ZtGGradientCreate(kind, stops, colors, count, mirror, wrap, repeats, transform, filter,
+                           *t_side.gradient))
         context->valid = false;
 }
 
@@ -123,8 +118,10 @@ bool ZtGContextBuildPaint(ZtGContextRef context, ZtGPaintSide side, ZtGPaint& r_
         r_paint.cap = t_state->cap_style;
         // A one-pixel antialiased line at a pixel edge would be two half-covered pixels; the hair
         // more makes the rasterizer's lines of width one keep their weight.
-        r_paint.stroke_width = t_state->stroke_width == 1.0f && t_state->antialias ? 1.01f : t_state->stroke_width;
-        if (!ZtGDashesCreateDashEffect(t_state->dashes, r_paint.dashes, r_paint.dash_count, r_paint.dash_phase)) {
+        r_paint.stroke_width =
+            t_state->stroke_width == 1.0f && t_state->antialias ? 1.01f : t_state->stroke_width;
+        if (!ZtGDashesCreateDashEffect(t_state->dashes, r_paint.dashes, r_paint.dash_count,
+                                       r_paint.dash_phase)) {
             ZtGPaintFinalize(r_paint);
             return false;
         }
@@ -135,8 +132,7 @@ bool ZtGContextBuildPaint(ZtGContextRef context, ZtGPaintSide side, ZtGPaint& r_
 // The current path, made when there is none; false (and invalid) when it cannot be.
 ZtGPathRef ZtGContextEnsurePath(ZtGContextRef context)
 {
-    if (!ZtGContextIsUsable(context))
-        return nullptr;
+    if (!ZtGContextIsUsable(context)) return nullptr;
     if (context->path == nullptr && !ZtGPathCreateMutable(context->path)) {
         context->path = nullptr;
         context->valid = false;
@@ -147,17 +143,15 @@ ZtGPathRef ZtGContextEnsurePath(ZtGContextRef context)
 
 void ZtGContextTakePathValidity(ZtGContextRef context)
 {
-    if (!ZtGPathIsValid(context->path))
-        context->valid = false;
+    if (!ZtGPathIsValid(context->path)) context->valid = false;
 }
 
 bool ZtGContextFillPath(ZtGContextRef context, ZtGPathRef path)
 {
     ZtGPaint t_paint;
-    if (!ZtGContextBuildPaint(context, kZtGPaintSideFill, t_paint))
-        return false;
+    if (!ZtGContextBuildPaint(context, kZtGPaintSideFill, t_paint)) return false;
     ZtGPathSetFillRule(path, context->state->fill_rule != kZtGFillRuleNonZero ? kZtGFillRuleEvenOdd
-                                                                                : kZtGFillRuleNonZero);
+                                                                              : kZtGFillRuleNonZero);
     bool t_ok = ZtGCanvasFillPath(ZtGContextGetCanvas(context), path, t_paint);
     ZtGPaintFinalize(t_paint);
     return t_ok;
@@ -166,8 +160,7 @@ bool ZtGContextFillPath(ZtGContextRef context, ZtGPathRef path)
 bool ZtGContextStrokePath(ZtGContextRef context, ZtGPathRef path)
 {
     ZtGPaint t_paint;
-    if (!ZtGContextBuildPaint(context, kZtGPaintSideStroke, t_paint))
-        return false;
+    if (!ZtGContextBuildPaint(context, kZtGPaintSideStroke, t_paint)) return false;
     bool t_ok = ZtGCanvasStrokePath(ZtGContextGetCanvas(context), path, t_paint);
     ZtGPaintFinalize(t_paint);
     return t_ok;
@@ -182,15 +175,15 @@ void ZtGContextReleasePath(ZtGContextRef context)
 // Draws the source rectangle of the bitmap (the whole bitmap when nil) into the destination,
 // nine-part when a centre rectangle is given.
 bool ZtGContextDrawImageCore(ZtGContextRef context, cairo_surface_t* bitmap, const ZtGRectangle* source,
-                             const ZtGRectangle* center, const ZtGRectangle& destination, ZtGImageFilter filter)
+                             const ZtGRectangle* center, const ZtGRectangle& destination,
+                             ZtGImageFilter filter)
 {
     ZtGContextState* t_state = context->state;
     ZtGCanvas* t_canvas = ZtGContextGetCanvas(context);
     ZtGPaint t_paint;
     if (cairo_image_surface_get_format(bitmap) == CAIRO_FORMAT_A8) {
         // An alpha-only image is painted with the fill paint through its coverage.
-        if (!ZtGContextBuildPaint(context, kZtGPaintSideFill, t_paint))
-            return false;
+        if (!ZtGContextBuildPaint(context, kZtGPaintSideFill, t_paint)) return false;
     } else {
         ZtGPaintInitialize(t_paint);
         t_paint.color = uint32_t(uint8_t(t_state->opacity * 255)) << 24;
@@ -206,8 +199,10 @@ bool ZtGContextDrawImageCore(ZtGContextRef context, cairo_surface_t* bitmap, con
     bool t_exact = t_m.a == 1 && t_m.b == 0 && t_m.c == 0 && t_m.d == 1;
     if (!t_exact && t_m.b == 0 && t_m.c == 0) {
         ZtGRectangle t_mapped = ZtGRectangleApplyAffineTransform(t_source, t_m);
-        float t_left = std::floor(t_mapped.x + 0.5f), t_right = std::floor(t_mapped.x + t_mapped.width + 0.5f);
-        float t_top = std::floor(t_mapped.y + 0.5f), t_bottom = std::floor(t_mapped.y + t_mapped.height + 0.5f);
+        float t_left = std::floor(t_mapped.x + 0.5f),
+              t_right = std::floor(t_mapped.x + t_mapped.width + 0.5f);
+        float t_top = std::floor(t_mapped.y + 0.5f),
+              t_bottom = std::floor(t_mapped.y + t_mapped.height + 0.5f);
         t_exact = t_right - t_left == t_source.width && t_bottom - t_top == t_source.height;
     }
     if (t_exact) {
@@ -230,7 +225,8 @@ bool ZtGContextDrawImageCore(ZtGContextRef context, cairo_surface_t* bitmap, con
         if (!(t_cl >= 0 && t_ct >= 0 && t_cr <= t_width && t_cb <= t_height && t_cl < t_cr && t_ct < t_cb)) {
             t_ok = ZtGCanvasDrawBitmapRect(t_canvas, bitmap, t_source, destination, t_paint);
         } else {
-            auto t_divide = [](float size, float near, float far, float start, float length, float r_edges[4]) {
+            auto t_divide = [](float size, float near, float far, float start, float length,
+                               float r_edges[4]) {
                 float t_fixed = near + (size - far);
                 float t_scale = length < t_fixed ? length / t_fixed : 1.0f;
                 r_edges[0] = start;
@@ -244,12 +240,14 @@ bool ZtGContextDrawImageCore(ZtGContextRef context, cairo_surface_t* bitmap, con
             t_divide(t_height, t_ct, t_cb, destination.y, destination.height, t_dst_y);
             for (int row = 0; row < 3 && t_ok; row++)
                 for (int column = 0; column < 3 && t_ok; column++) {
-                    ZtGRectangle t_piece_source{t_src_x[column], t_src_y[row], t_src_x[column + 1] - t_src_x[column],
+                    ZtGRectangle t_piece_source{t_src_x[column], t_src_y[row],
+                                                t_src_x[column + 1] - t_src_x[column],
                                                 t_src_y[row + 1] - t_src_y[row]};
                     ZtGRectangle t_piece_destination{t_dst_x[column], t_dst_y[row],
                                                      t_dst_x[column + 1] - t_dst_x[column],
                                                      t_dst_y[row + 1] - t_dst_y[row]};
-                    t_ok = ZtGCanvasDrawBitmapRect(t_canvas, bitmap, t_piece_source, t_piece_destination, t_paint);
+                    t_ok = ZtGCanvasDrawBitmapRect(t_canvas, bitmap, t_piece_source, t_piece_destination,
+                                                   t_paint);
                 }
         }
     }
@@ -258,11 +256,12 @@ bool ZtGContextDrawImageCore(ZtGContextRef context, cairo_surface_t* bitmap, con
 }
 
 void ZtGContextDrawImageEntry(ZtGContextRef context, ZtGImageRef image, const ZtGRectangle* source,
-                              const ZtGRectangle* center, const ZtGRectangle& destination, ZtGImageFilter filter)
+                              const ZtGRectangle* center, const ZtGRectangle& destination,
+                              ZtGImageFilter filter)
 {
-    if (!ZtGContextIsUsable(context) || !ZtGImageIsValid(image))
-        return;
-    context->valid = ZtGContextDrawImageCore(context, ZtGImageGetBitmap(image), source, center, destination, filter);
+    if (!ZtGContextIsUsable(context) || !ZtGImageIsValid(image)) return;
+    context->valid =
+        ZtGContextDrawImageCore(context, ZtGImageGetBitmap(image), source, center, destination, filter);
 }
 
 } // namespace
@@ -283,18 +282,17 @@ void ZtGContextSetFillPattern(ZtGContextRef context, ZtGImageRef image, const Zt
     ZtGContextSetPattern(context, kZtGPaintSideFill, image, transform, filter);
 }
 
-void ZtGContextSetFillGradient(ZtGContextRef context, uint32_t kind, const float* stops, const ZtGColor* colors,
-                               uint32_t count, bool mirror, bool wrap, uint32_t repeats,
-                               const ZtGAffineTransform& transform, ZtGImageFilter filter)
+void ZtGContextSetFillGradient(ZtGContextRef context, uint32_t kind, const float* stops,
+                               const ZtGColor* colors, uint32_t count, bool mirror, bool wrap,
+                               uint32_t repeats, const ZtGAffineTransform& transform, ZtGImageFilter filter)
 {
-    ZtGContextSetGradient(context, kZtGPaintSideFill, kind, stops, colors, count, mirror, wrap, repeats, transform,
-                          filter);
+    ZtGContextSetGradient(context, kZtGPaintSideFill, kind, stops, colors, count, mirror, wrap, repeats,
+                          transform, filter);
 }
 
 void ZtGContextSetFillRule(ZtGContextRef context, ZtGFillRule rule)
 {
-    if (ZtGContextIsUsable(context))
-        context->state->fill_rule = rule;
+    if (ZtGContextIsUsable(context)) context->state->fill_rule = rule;
 }
 
 void ZtGContextSetStrokeRGBAColor(ZtGContextRef context, float red, float green, float blue, float alpha)
@@ -313,42 +311,37 @@ void ZtGContextSetStrokePattern(ZtGContextRef context, ZtGImageRef image, const 
     ZtGContextSetPattern(context, kZtGPaintSideStroke, image, transform, filter);
 }
 
-void ZtGContextSetStrokeGradient(ZtGContextRef context, uint32_t kind, const float* stops, const ZtGColor* colors,
-                                 uint32_t count, bool mirror, bool wrap, uint32_t repeats,
-                                 const ZtGAffineTransform& transform, ZtGImageFilter filter)
+void ZtGContextSetStrokeGradient(ZtGContextRef context, uint32_t kind, const float* stops,
+                                 const ZtGColor* colors, uint32_t count, bool mirror, bool wrap,
+                                 uint32_t repeats, const ZtGAffineTransform& transform, ZtGImageFilter filter)
 {
-    ZtGContextSetGradient(context, kZtGPaintSideStroke, kind, stops, colors, count, mirror, wrap, repeats, transform,
-                          filter);
+    ZtGContextSetGradient(context, kZtGPaintSideStroke, kind, stops, colors, count, mirror, wrap, repeats,
+                          transform, filter);
 }
 
 void ZtGContextSetStrokeWidth(ZtGContextRef context, float width)
 {
-    if (ZtGContextIsUsable(context))
-        context->state->stroke_width = width;
+    if (ZtGContextIsUsable(context)) context->state->stroke_width = width;
 }
 
 void ZtGContextSetStrokeMiterLimit(ZtGContextRef context, float limit)
 {
-    if (ZtGContextIsUsable(context))
-        context->state->miter_limit = limit;
+    if (ZtGContextIsUsable(context)) context->state->miter_limit = limit;
 }
 
 void ZtGContextSetStrokeJoinStyle(ZtGContextRef context, ZtGJoinStyle style)
 {
-    if (ZtGContextIsUsable(context))
-        context->state->join_style = style;
+    if (ZtGContextIsUsable(context)) context->state->join_style = style;
 }
 
 void ZtGContextSetStrokeCapStyle(ZtGContextRef context, ZtGCapStyle style)
 {
-    if (ZtGContextIsUsable(context))
-        context->state->cap_style = style;
+    if (ZtGContextIsUsable(context)) context->state->cap_style = style;
 }
 
 void ZtGContextSetStrokeDashes(ZtGContextRef context, float phase, const float* lengths, uint32_t count)
 {
-    if (!ZtGContextIsUsable(context))
-        return;
+    if (!ZtGContextIsUsable(context)) return;
     ZtGDashesRelease(context->state->dashes);
     context->state->dashes = nullptr;
     if (count != 0 && !ZtGDashesCreate(phase, lengths, count, context->state->dashes)) {
@@ -358,13 +351,12 @@ void ZtGContextSetStrokeDashes(ZtGContextRef context, float phase, const float* 
 }
 
 // Each path call runs the path operation on the current path and takes over its validity.
-#define ZT_G_CONTEXT_PATH_CALL(call)                                                                                   \
-    do {                                                                                                               \
-        ZtGPathRef t_path = ZtGContextEnsurePath(context);                                                             \
-        if (t_path == nullptr)                                                                                         \
-            return;                                                                                                    \
-        call;                                                                                                          \
-        ZtGContextTakePathValidity(context);                                                                           \
+#define ZT_G_CONTEXT_PATH_CALL(call)                                                                         \
+    do {                                                                                                     \
+        ZtGPathRef t_path = ZtGContextEnsurePath(context);                                                   \
+        if (t_path == nullptr) return;                                                                       \
+        call;                                                                                                \
+        ZtGContextTakePathValidity(context);                                                                 \
     } while (false)
 
 void ZtGContextMoveTo(ZtGContextRef context, float x, float y)
@@ -393,8 +385,8 @@ void ZtGContextCloseSubpath(ZtGContextRef context)
     ZT_G_CONTEXT_PATH_CALL(ZtGPathCloseSubpath(t_path));
 }
 
-void ZtGContextArcTo(ZtGContextRef context, float rx, float ry, float rotation, bool large_arc, bool sweep, float x,
-                     float y)
+void ZtGContextArcTo(ZtGContextRef context, float rx, float ry, float rotation, bool large_arc, bool sweep,
+                     float x, float y)
 {
     ZT_G_CONTEXT_PATH_CALL(ZtGPathArcTo(t_path, rx, ry, rotation, large_arc, sweep, x, y));
 }
@@ -407,8 +399,8 @@ void ZtGContextAddRectangle(ZtGContextRef context, const ZtGRectangle& rectangle
 
 void ZtGContextAddRoundedRectangle(ZtGContextRef context, const ZtGRectangle& rectangle, float rx, float ry)
 {
-    ZT_G_CONTEXT_PATH_CALL(
-        ZtGPathAddRoundedRectangle(t_path, rectangle.x, rectangle.y, rectangle.width, rectangle.height, rx, ry));
+    ZT_G_CONTEXT_PATH_CALL(ZtGPathAddRoundedRectangle(t_path, rectangle.x, rectangle.y, rectangle.width,
+                                                      rectangle.height, rx, ry));
 }
 
 void ZtGContextAddFullEllipse(ZtGContextRef context, float cx, float cy, float rx, float ry, float rotation)
@@ -463,8 +455,7 @@ void ZtGContextAddDot(ZtGContextRef context, float x, float y)
 
 void ZtGContextBeginPath(ZtGContextRef context)
 {
-    if (!ZtGContextIsUsable(context))
-        return;
+    if (!ZtGContextIsUsable(context)) return;
     if (context->path != nullptr) {
         context->valid = false;
         return;
@@ -474,8 +465,7 @@ void ZtGContextBeginPath(ZtGContextRef context)
 
 bool ZtGContextFill(ZtGContextRef context)
 {
-    if (!ZtGContextIsUsable(context) || context->path == nullptr)
-        return false;
+    if (!ZtGContextIsUsable(context) || context->path == nullptr) return false;
     context->valid = ZtGContextFillPath(context, context->path);
     ZtGContextReleasePath(context);
     return context->valid;
@@ -483,8 +473,7 @@ bool ZtGContextFill(ZtGContextRef context)
 
 bool ZtGContextStroke(ZtGContextRef context)
 {
-    if (!ZtGContextIsUsable(context) || context->path == nullptr)
-        return false;
+    if (!ZtGContextIsUsable(context) || context->path == nullptr) return false;
     context->valid = ZtGContextStrokePath(context, context->path);
     ZtGContextReleasePath(context);
     return context->valid;
@@ -492,18 +481,16 @@ bool ZtGContextStroke(ZtGContextRef context)
 
 bool ZtGContextFillAndStroke(ZtGContextRef context)
 {
-    if (!ZtGContextIsUsable(context) || context->path == nullptr)
-        return false;
-    context->valid = ZtGContextFillPath(context, context->path) && ZtGContextStrokePath(context, context->path);
-    if (context->valid)
-        ZtGContextReleasePath(context);
+    if (!ZtGContextIsUsable(context) || context->path == nullptr) return false;
+    context->valid =
+        ZtGContextFillPath(context, context->path) && ZtGContextStrokePath(context, context->path);
+    if (context->valid) ZtGContextReleasePath(context);
     return context->valid;
 }
 
 bool ZtGContextClip(ZtGContextRef context)
 {
-    if (!ZtGContextIsUsable(context) || context->path == nullptr)
-        return false;
+    if (!ZtGContextIsUsable(context) || context->path == nullptr) return false;
     context->valid = ZtGCanvasClipPath(ZtGContextGetCanvas(context), context->path, context->state->fill_rule,
                                        context->state->antialias, kZtGClipIntersect);
     ZtGContextReleasePath(context);
@@ -512,8 +499,7 @@ bool ZtGContextClip(ZtGContextRef context)
 
 ZtGPathRef ZtGContextCopyPath(ZtGContextRef context)
 {
-    if (!ZtGContextIsUsable(context) || context->path == nullptr)
-        return nullptr;
+    if (!ZtGContextIsUsable(context) || context->path == nullptr) return nullptr;
     ZtGPathRef t_copy = ZtGPathCopyImmutable(context->path);
     context->valid = ZtGPathIsValid(t_copy);
     return t_copy;
@@ -540,8 +526,7 @@ void ZtGContextDrawImageWithCenter(ZtGContextRef context, ZtGImageRef image, con
 void ZtGContextDrawPixels(ZtGContextRef context, const ZtGRaster& raster, const ZtGRectangle& destination,
                           ZtGImageFilter filter)
 {
-    if (!ZtGContextIsUsable(context))
-        return;
+    if (!ZtGContextIsUsable(context)) return;
     cairo_surface_t* t_bitmap;
     if (!ZtGRasterSetupBitmap(raster, kZtGRasterPixelModeRefer, t_bitmap)) {
         context->valid = false;
@@ -553,13 +538,12 @@ void ZtGContextDrawPixels(ZtGContextRef context, const ZtGRaster& raster, const 
 
 void ZtGContextFillDeviceMask(ZtGContextRef context, const ZtGMask& mask, int32_t dx, int32_t dy)
 {
-    if (!ZtGContextIsUsable(context))
-        return;
+    if (!ZtGContextIsUsable(context)) return;
     int64_t t_width = int64_t(mask.bounds.right) - mask.bounds.left;
     int64_t t_height = int64_t(mask.bounds.bottom) - mask.bounds.top;
-    if (t_width <= 0 || t_height <= 0 || mask.pixels == nullptr)
-        return;
-    ZtGRaster t_raster{kZtGRasterFormatAlpha, uint32_t(t_width), uint32_t(t_height), mask.row_bytes, mask.pixels};
+    if (t_width <= 0 || t_height <= 0 || mask.pixels == nullptr) return;
+    ZtGRaster t_raster{kZtGRasterFormatAlpha, uint32_t(t_width), uint32_t(t_height), mask.row_bytes,
+                       mask.pixels};
     cairo_surface_t* t_bitmap;
     if (!ZtGRasterSetupBitmap(t_raster, kZtGRasterPixelModeRefer, t_bitmap)) {
         context->valid = false;
@@ -578,20 +562,19 @@ void ZtGContextFillDeviceMask(ZtGContextRef context, const ZtGMask& mask, int32_
 void ZtGContextDrawTypefaceText(ZtGContextRef context, const char* text, size_t length, float x, float y,
                                 uint32_t size, cairo_font_face_t* typeface)
 {
-    if (!ZtGContextIsUsable(context) || text == nullptr || size == 0)
-        return;
+    if (!ZtGContextIsUsable(context) || text == nullptr || size == 0) return;
     ZtGPaint t_paint;
     ZtGPaintInitialize(t_paint);
     t_paint.color = context->state->fill_color;
     t_paint.blend = ZtGBlendModeGetRasterizerMode(context->state->blend_mode);
-    context->valid = ZtGCanvasDrawText(ZtGContextGetCanvas(context), text, length, x, y, float(size), typeface, t_paint);
+    context->valid =
+        ZtGCanvasDrawText(ZtGContextGetCanvas(context), text, length, x, y, float(size), typeface, t_paint);
     ZtGPaintFinalize(t_paint);
 }
 
 float ZtGContextMeasureTypefaceText(ZtGContextRef context, const char* text, size_t length, uint32_t size,
                                     cairo_font_face_t* typeface)
 {
-    if (!ZtGContextIsUsable(context) || text == nullptr || size == 0)
-        return 0;
+    if (!ZtGContextIsUsable(context) || text == nullptr || size == 0) return 0;
     return ZtGCanvasMeasureText(ZtGContextGetCanvas(context), text, length, float(size), typeface);
 }

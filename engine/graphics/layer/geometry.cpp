@@ -17,8 +17,7 @@ float ZtGDegreesToRadians(float degrees)
 // leaves rounding in the last bits, so agreement is judged relative to the magnitudes involved.
 bool ZtGTranslationsAgree(float first, float second, float magnitude)
 {
-    if (first == second)
-        return true;
+    if (first == second) return true;
     return std::fabs(first - second) <= 1e-5f * std::max(1.0f, magnitude);
 }
 
@@ -26,12 +25,10 @@ bool ZtGTranslationsAgree(float first, float second, float magnitude)
 bool ZtGSolvePair(float u1, float v1, float w1, float u2, float v2, float w2, float& r_first, float& r_second)
 {
     float t_det = u1 * v2 - u2 * v1;
-    if (t_det == 0)
-        return false;
+    if (t_det == 0) return false;
     if (u1 == 0) {
         // The first equation fixes the second unknown on its own.
-        if (v1 == 0 || u2 == 0)
-            return false;
+        if (v1 == 0 || u2 == 0) return false;
         r_second = w1 / v1;
         r_first = (w2 - v2 * r_second) / u2;
         return true;
@@ -78,8 +75,8 @@ ZtGAffineTransform ZtGAffineTransformMakeSkew(float x, float y)
 
 ZtGAffineTransform ZtGAffineTransformConcat(const ZtGAffineTransform& f, const ZtGAffineTransform& s)
 {
-    return ZtGAffineTransform{f.a * s.a + f.c * s.b,         f.b * s.a + f.d * s.b,
-                              f.a * s.c + f.c * s.d,         f.b * s.c + f.d * s.d,
+    return ZtGAffineTransform{f.a * s.a + f.c * s.b,          f.b * s.a + f.d * s.b,
+                              f.a * s.c + f.c * s.d,          f.b * s.c + f.d * s.d,
                               f.a * s.tx + f.c * s.ty + f.tx, f.b * s.tx + f.d * s.ty + f.ty};
 }
 
@@ -146,10 +143,8 @@ bool ZtGAffineTransformFromPoints(const ZtGPoint p[3], const ZtGPoint q[3], ZtGA
     float t_u1 = p[0].x - p[1].x, t_v1 = p[0].y - p[1].y;
     float t_u2 = p[0].x - p[2].x, t_v2 = p[0].y - p[2].y;
     ZtGAffineTransform t;
-    if (!ZtGSolvePair(t_u1, t_v1, q[0].x - q[1].x, t_u2, t_v2, q[0].x - q[2].x, t.a, t.c))
-        return false;
-    if (!ZtGSolvePair(t_u1, t_v1, q[0].y - q[1].y, t_u2, t_v2, q[0].y - q[2].y, t.b, t.d))
-        return false;
+    if (!ZtGSolvePair(t_u1, t_v1, q[0].x - q[1].x, t_u2, t_v2, q[0].x - q[2].x, t.a, t.c)) return false;
+    if (!ZtGSolvePair(t_u1, t_v1, q[0].y - q[1].y, t_u2, t_v2, q[0].y - q[2].y, t.b, t.d)) return false;
     t.tx = q[0].x - t.a * p[0].x - t.c * p[0].y;
     t.ty = q[0].y - t.b * p[0].x - t.d * p[0].y;
     for (int i = 1; i < 3; i++) {
@@ -203,7 +198,8 @@ ZtGRectangle ZtGRectangleApplyAffineTransform(const ZtGRectangle& r, const ZtGAf
 {
     if (t.b == 0 && t.c == 0)
         return ZtGRectangle{t.a * r.x + t.tx, t.d * r.y + t.ty, t.a * r.width, t.d * r.height};
-    ZtGPoint t_corners[4] = {{r.x, r.y}, {r.x + r.width, r.y}, {r.x, r.y + r.height}, {r.x + r.width, r.y + r.height}};
+    ZtGPoint t_corners[4] = {
+        {r.x, r.y}, {r.x + r.width, r.y}, {r.x, r.y + r.height}, {r.x + r.width, r.y + r.height}};
     ZtGPoint t_first = ZtGPointApplyAffineTransform(t_corners[0], t);
     float t_left = t_first.x, t_right = t_first.x, t_top = t_first.y, t_bottom = t_first.y;
     for (int i = 1; i < 4; i++) {
@@ -227,10 +223,8 @@ ZtGRectangle ZtGRectangleIntersection(const ZtGRectangle& r1, const ZtGRectangle
 
 ZtGRectangle ZtGRectangleUnion(const ZtGRectangle& r1, const ZtGRectangle& r2)
 {
-    if (r1.width == 0 || r1.height == 0)
-        return r2;
-    if (r2.width == 0 || r2.height == 0)
-        return r1;
+    if (r1.width == 0 || r1.height == 0) return r2;
+    if (r2.width == 0 || r2.height == 0) return r1;
     float t_left = std::min(r1.x, r2.x);
     float t_top = std::min(r1.y, r2.y);
     float t_right = std::max(r1.x + r1.width, r2.x + r2.width);
@@ -242,11 +236,11 @@ ZtGIntegerRectangle ZtGRectangleGetIntegerBounds(const ZtGRectangle& r)
 {
     int32_t t_x = static_cast<int32_t>(std::floor(r.x));
     int32_t t_y = static_cast<int32_t>(std::floor(r.y));
-    if (r.width == 0 || r.height == 0)
-        return ZtGIntegerRectangle{t_x, t_y, 0, 0};
+    if (r.width == 0 || r.height == 0) return ZtGIntegerRectangle{t_x, t_y, 0, 0};
     int64_t t_right = static_cast<int64_t>(std::ceil(r.x + r.width));
     int64_t t_bottom = static_cast<int64_t>(std::ceil(r.y + r.height));
-    return ZtGIntegerRectangle{t_x, t_y, static_cast<uint32_t>(t_right - t_x), static_cast<uint32_t>(t_bottom - t_y)};
+    return ZtGIntegerRectangle{t_x, t_y, static_cast<uint32_t>(t_right - t_x),
+                               static_cast<uint32_t>(t_bottom - t_y)};
 }
 
 ZtGIntegerBounds ZtGRectangleRoundOut(const ZtGRectangle& r)
@@ -258,8 +252,7 @@ ZtGIntegerBounds ZtGRectangleRoundOut(const ZtGRectangle& r)
 
 ZtGRectangle ZtGRectangleFromIntegerBounds(const ZtGIntegerBounds* b)
 {
-    if (b == nullptr)
-        return ZtGRectangle{0, 0, 0, 0};
+    if (b == nullptr) return ZtGRectangle{0, 0, 0, 0};
     return ZtGRectangle{static_cast<float>(b->left), static_cast<float>(b->top),
                         static_cast<float>(b->right - b->left), static_cast<float>(b->bottom - b->top)};
 }
@@ -269,7 +262,8 @@ ZtGIntegerRectangle ZtGIntegerRectangleMake(int32_t x, int32_t y, uint32_t width
     return ZtGIntegerRectangle{x, y, width, height};
 }
 
-ZtGIntegerRectangle ZtGIntegerRectangleIntersection(const ZtGIntegerRectangle& r1, const ZtGIntegerRectangle& r2)
+ZtGIntegerRectangle ZtGIntegerRectangleIntersection(const ZtGIntegerRectangle& r1,
+                                                    const ZtGIntegerRectangle& r2)
 {
     int64_t t_x = std::max(r1.x, r2.x);
     int64_t t_y = std::max(r1.y, r2.y);
@@ -282,8 +276,7 @@ ZtGIntegerRectangle ZtGIntegerRectangleIntersection(const ZtGIntegerRectangle& r
 
 ZtGIntegerRectangle ZtGIntegerRectangleFromBounds(const ZtGIntegerBounds* b)
 {
-    if (b == nullptr)
-        return ZtGIntegerRectangle{0, 0, 0, 0};
+    if (b == nullptr) return ZtGIntegerRectangle{0, 0, 0, 0};
     return ZtGIntegerRectangle{b->left, b->top, static_cast<uint32_t>(b->right - b->left),
                                static_cast<uint32_t>(b->bottom - b->top)};
 }
@@ -298,14 +291,14 @@ ZtGIntegerRectangle ZtGIntegerRectangleApplyAffineTransform(const ZtGIntegerRect
 
 ZtGIntegerBounds ZtGIntegerBoundsUnion(const ZtGIntegerBounds& b1, const ZtGIntegerBounds& b2)
 {
-    return ZtGIntegerBounds{std::min(b1.left, b2.left), std::min(b1.top, b2.top), std::max(b1.right, b2.right),
-                            std::max(b1.bottom, b2.bottom)};
+    return ZtGIntegerBounds{std::min(b1.left, b2.left), std::min(b1.top, b2.top),
+                            std::max(b1.right, b2.right), std::max(b1.bottom, b2.bottom)};
 }
 
 ZtGIntegerBounds ZtGIntegerBoundsIntersection(const ZtGIntegerBounds& b1, const ZtGIntegerBounds& b2)
 {
-    return ZtGIntegerBounds{std::max(b1.left, b2.left), std::max(b1.top, b2.top), std::min(b1.right, b2.right),
-                            std::min(b1.bottom, b2.bottom)};
+    return ZtGIntegerBounds{std::max(b1.left, b2.left), std::max(b1.top, b2.top),
+                            std::min(b1.right, b2.right), std::min(b1.bottom, b2.bottom)};
 }
 
 ZtGIntegerBounds ZtGIntegerBoundsOffset(const ZtGIntegerBounds& b, int32_t dx, int32_t dy)
@@ -320,7 +313,8 @@ ZtGIntegerBounds ZtGIntegerBoundsOutset(const ZtGIntegerBounds& b, int32_t dx, i
 
 ZtGIntegerBounds ZtGIntegerBoundsIncludePoint(const ZtGIntegerBounds& b, int32_t x, int32_t y)
 {
-    return ZtGIntegerBounds{std::min(b.left, x), std::min(b.top, y), std::max(b.right, x), std::max(b.bottom, y)};
+    return ZtGIntegerBounds{std::min(b.left, x), std::min(b.top, y), std::max(b.right, x),
+                            std::max(b.bottom, y)};
 }
 
 uint32_t ZtGPixelScale(uint32_t pixel, uint8_t factor)
@@ -355,7 +349,8 @@ uint32_t ZtGPixelPack(uint32_t format, uint8_t r, uint8_t g, uint8_t b, uint8_t 
     }
 }
 
-void ZtGPixelUnpack(uint32_t format, uint32_t p, uint8_t& r_red, uint8_t& r_green, uint8_t& r_blue, uint8_t& r_alpha)
+void ZtGPixelUnpack(uint32_t format, uint32_t p, uint8_t& r_red, uint8_t& r_green, uint8_t& r_blue,
+                    uint8_t& r_alpha)
 {
     uint8_t t_b3 = p >> 24, t_b2 = (p >> 16) & 0xFF, t_b1 = (p >> 8) & 0xFF, t_b0 = p & 0xFF;
     switch (format) {

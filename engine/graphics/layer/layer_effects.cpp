@@ -21,10 +21,8 @@ ZtGIntegerBounds ZtGBoundsIntersect(const ZtGIntegerBounds& a, const ZtGIntegerB
 // The bounding rectangle of both; an empty operand adds nothing.
 ZtGIntegerBounds ZtGBoundsUnite(const ZtGIntegerBounds& a, const ZtGIntegerBounds& b)
 {
-    if (ZtGBoundsIsEmpty(a))
-        return b;
-    if (ZtGBoundsIsEmpty(b))
-        return a;
+    if (ZtGBoundsIsEmpty(a)) return b;
+    if (ZtGBoundsIsEmpty(b)) return a;
     return ZtGIntegerBoundsUnion(a, b);
 }
 
@@ -45,7 +43,8 @@ ZtGIntegerBounds ZtGShadowReach(const ZtGIntegerBounds& area, ZtGPoint d, ZtGPoi
 {
     int32_t t_cx = int32_t(std::ceil(d.x)), t_cy = int32_t(std::ceil(d.y));
     int32_t t_fx = int32_t(std::floor(d.x)), t_fy = int32_t(std::floor(d.y));
-    ZtGIntegerBounds t_reach = ZtGBoundsUnite(ZtGBoundsMinus(area, t_cx, t_cy), ZtGBoundsMinus(area, t_fx, t_fy));
+    ZtGIntegerBounds t_reach =
+        ZtGBoundsUnite(ZtGBoundsMinus(area, t_cx, t_cy), ZtGBoundsMinus(area, t_fx, t_fy));
     return ZtGIntegerBoundsOutset(t_reach, ZtGCeilSize(s.x), ZtGCeilSize(s.y));
 }
 
@@ -55,15 +54,18 @@ ZtGIntegerBounds ZtGLayerEffectsComputeLayerBounds(const ZtGRectangle& shape, co
                                                    const ZtGAffineTransform& device_transform,
                                                    const ZtGIntegerBounds& clip)
 {
-    ZtGIntegerBounds t_shape = ZtGRectangleRoundOut(ZtGRectangleApplyAffineTransform(shape, device_transform));
+    ZtGIntegerBounds t_shape =
+        ZtGRectangleRoundOut(ZtGRectangleApplyAffineTransform(shape, device_transform));
     // A mirroring transform may leave the mapped rectangle inside out.
-    if (t_shape.left > t_shape.right)
-        std::swap(t_shape.left, t_shape.right);
-    if (t_shape.top > t_shape.bottom)
-        std::swap(t_shape.top, t_shape.bottom);
+    if (t_shape.left > t_shape.right) std::swap(t_shape.left, t_shape.right);
+    if (t_shape.top > t_shape.bottom) std::swap(t_shape.top, t_shape.bottom);
     ZtGIntegerBounds t_layer = ZtGBoundsIntersect(t_shape, clip);
-    auto t_size = [&](float size) { return ZtGVectorApplyAffineTransform(ZtGPoint{size, size}, device_transform); };
-    auto t_offset = [&](float x, float y) { return ZtGVectorApplyAffineTransform(ZtGPoint{x, y}, device_transform); };
+    auto t_size = [&](float size) {
+        return ZtGVectorApplyAffineTransform(ZtGPoint{size, size}, device_transform);
+    };
+    auto t_offset = [&](float x, float y) {
+        return ZtGVectorApplyAffineTransform(ZtGPoint{x, y}, device_transform);
+    };
 
     if (effects.flags & kZtGLayerEffectDropShadow) {
         const ZtGDropShadowEffect& t_effect = effects.drop_shadow;
@@ -80,14 +82,15 @@ ZtGIntegerBounds ZtGLayerEffectsComputeLayerBounds(const ZtGRectangle& shape, co
     }
     if (effects.flags & kZtGLayerEffectInnerShadow) {
         const ZtGInnerShadowEffect& t_effect = effects.inner_shadow;
-        ZtGIntegerBounds t_reach = ZtGShadowReach(ZtGBoundsIntersect(t_shape, clip),
-                                                  t_offset(t_effect.x_offset, t_effect.y_offset), t_size(t_effect.size));
+        ZtGIntegerBounds t_reach =
+            ZtGShadowReach(ZtGBoundsIntersect(t_shape, clip), t_offset(t_effect.x_offset, t_effect.y_offset),
+                           t_size(t_effect.size));
         t_layer = ZtGBoundsUnite(t_layer, ZtGBoundsIntersect(t_shape, t_reach));
     }
     for (uint32_t t_flag : {uint32_t(kZtGLayerEffectOuterGlow), uint32_t(kZtGLayerEffectInnerGlow)}) {
-        if (!(effects.flags & t_flag))
-            continue;
-        float t_effect_size = t_flag == kZtGLayerEffectOuterGlow ? effects.outer_glow.size : effects.inner_glow.size;
+        if (!(effects.flags & t_flag)) continue;
+        float t_effect_size =
+            t_flag == kZtGLayerEffectOuterGlow ? effects.outer_glow.size : effects.inner_glow.size;
         ZtGPoint t_s = t_size(t_effect_size);
         ZtGIntegerBounds t_reach = ZtGIntegerBoundsOutset(clip, ZtGCeilSize(t_s.x), ZtGCeilSize(t_s.y));
         t_layer = ZtGBoundsUnite(t_layer, ZtGBoundsIntersect(t_shape, t_reach));

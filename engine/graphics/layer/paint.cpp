@@ -9,8 +9,7 @@ bool ZtGPatternCreate(ZtGImageRef image, const ZtGAffineTransform& transform, Zt
                       ZtGPatternRef& r_pattern)
 {
     ZtGPattern* t_pattern;
-    if (!ZtMemoryNew(t_pattern))
-        return false;
+    if (!ZtMemoryNew(t_pattern)) return false;
     t_pattern->image = ZtGImageRetain(image);
     t_pattern->transform = transform;
     t_pattern->filter = filter;
@@ -21,28 +20,24 @@ bool ZtGPatternCreate(ZtGImageRef image, const ZtGAffineTransform& transform, Zt
 
 ZtGPatternRef ZtGPatternRetain(ZtGPatternRef pattern)
 {
-    if (pattern != nullptr)
-        pattern->references++;
+    if (pattern != nullptr) pattern->references++;
     return pattern;
 }
 
 void ZtGPatternRelease(ZtGPatternRef pattern)
 {
-    if (pattern == nullptr || --pattern->references != 0)
-        return;
+    if (pattern == nullptr || --pattern->references != 0) return;
     ZtGImageRelease(pattern->image);
     ZtMemoryDelete(pattern);
 }
 
 bool ZtGGradientCreate(uint32_t kind, const float* stops, const ZtGColor* colors, uint32_t count, bool mirror,
-                       bool wrap, uint32_t repeats, const ZtGAffineTransform& transform, ZtGImageFilter filter,
-                       ZtGGradientRef& r_gradient)
+                       bool wrap, uint32_t repeats, const ZtGAffineTransform& transform,
+                       ZtGImageFilter filter, ZtGGradientRef& r_gradient)
 {
-    if (count != 0 && (stops == nullptr || colors == nullptr))
-        return false;
+    if (count != 0 && (stops == nullptr || colors == nullptr)) return false;
     ZtGGradient* t_gradient;
-    if (!ZtMemoryNew(t_gradient))
-        return false;
+    if (!ZtMemoryNew(t_gradient)) return false;
     if (!ZtMemoryNewArray(count, t_gradient->colors) || !ZtMemoryNewArray(count, t_gradient->stops)) {
         ZtMemoryDeleteArray(t_gradient->colors);
         ZtMemoryDelete(t_gradient);
@@ -66,15 +61,13 @@ bool ZtGGradientCreate(uint32_t kind, const float* stops, const ZtGColor* colors
 
 ZtGGradientRef ZtGGradientRetain(ZtGGradientRef gradient)
 {
-    if (gradient != nullptr)
-        gradient->references++;
+    if (gradient != nullptr) gradient->references++;
     return gradient;
 }
 
 void ZtGGradientRelease(ZtGGradientRef gradient)
 {
-    if (gradient == nullptr || --gradient->references != 0)
-        return;
+    if (gradient == nullptr || --gradient->references != 0) return;
     ZtMemoryDeleteArray(gradient->colors);
     ZtMemoryDeleteArray(gradient->stops);
     ZtMemoryDelete(gradient);
@@ -82,17 +75,14 @@ void ZtGGradientRelease(ZtGGradientRef gradient)
 
 bool ZtGDashesCreate(float phase, const float* lengths, uint32_t count, ZtGDashesRef& r_dashes)
 {
-    if (count != 0 && lengths == nullptr)
-        return false;
+    if (count != 0 && lengths == nullptr) return false;
     ZtGDashes* t_dashes;
-    if (!ZtMemoryNew(t_dashes))
-        return false;
+    if (!ZtMemoryNew(t_dashes)) return false;
     if (!ZtMemoryNewArray(count, t_dashes->lengths)) {
         ZtMemoryDelete(t_dashes);
         return false;
     }
-    if (count != 0)
-        std::memcpy(t_dashes->lengths, lengths, sizeof(float) * count);
+    if (count != 0) std::memcpy(t_dashes->lengths, lengths, sizeof(float) * count);
     t_dashes->phase = phase;
     t_dashes->count = count;
     t_dashes->references = 1;
@@ -102,15 +92,13 @@ bool ZtGDashesCreate(float phase, const float* lengths, uint32_t count, ZtGDashe
 
 ZtGDashesRef ZtGDashesRetain(ZtGDashesRef dashes)
 {
-    if (dashes != nullptr)
-        dashes->references++;
+    if (dashes != nullptr) dashes->references++;
     return dashes;
 }
 
 void ZtGDashesRelease(ZtGDashesRef dashes)
 {
-    if (dashes == nullptr || --dashes->references != 0)
-        return;
+    if (dashes == nullptr || --dashes->references != 0) return;
     ZtMemoryDeleteArray(dashes->lengths);
     ZtMemoryDelete(dashes);
 }
@@ -118,8 +106,7 @@ void ZtGDashesRelease(ZtGDashesRef dashes)
 bool ZtGPatternCreateShader(ZtGPatternRef pattern, ZtGImageFilter filter, cairo_pattern_t*& r_shader)
 {
     cairo_surface_t* t_bitmap = ZtGImageGetBitmap(pattern->image);
-    if (t_bitmap == nullptr)
-        return false;
+    if (t_bitmap == nullptr) return false;
     if (!ZtGAffineTransformIsInvertible(pattern->transform)) {
         // A pattern squashed to nothing paints nothing.
         r_shader = cairo_pattern_create_rgba(0, 0, 0, 0);
@@ -155,18 +142,14 @@ bool ZtGDashesCreateDashEffect(ZtGDashesRef dashes, double*& r_intervals, uint32
     double t_total = 0;
     for (uint32_t i = 0; i < dashes->count; i++) {
         float t_length = dashes->lengths[i];
-        if (!std::isfinite(t_length) || t_length < 0)
-            return false;
+        if (!std::isfinite(t_length) || t_length < 0) return false;
         t_total += t_length;
     }
-    if (t_total <= 0 || !std::isfinite(dashes->phase))
-        return false;
+    if (t_total <= 0 || !std::isfinite(dashes->phase)) return false;
     uint32_t t_count = dashes->count % 2 == 0 ? dashes->count : dashes->count * 2;
-    if (t_count < dashes->count)
-        return false;
+    if (t_count < dashes->count) return false;
     double* t_intervals;
-    if (!ZtMemoryNewArray(t_count, t_intervals))
-        return false;
+    if (!ZtMemoryNewArray(t_count, t_intervals)) return false;
     for (uint32_t i = 0; i < t_count; i++)
         t_intervals[i] = dashes->lengths[i % dashes->count];
     r_intervals = t_intervals;

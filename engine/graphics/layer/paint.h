@@ -54,8 +54,9 @@ ZT_EXPORT bool ZtGPatternCreate(ZtGImageRef image, const ZtGAffineTransform& tra
 ZT_EXPORT ZtGPatternRef ZtGPatternRetain(ZtGPatternRef pattern);
 ZT_EXPORT void ZtGPatternRelease(ZtGPatternRef pattern);
 ZT_EXPORT bool ZtGGradientCreate(uint32_t kind, const float* stops, const ZtGColor* colors, uint32_t count,
-                                 bool mirror, bool wrap, uint32_t repeats, const ZtGAffineTransform& transform,
-                                 ZtGImageFilter filter, ZtGGradientRef& r_gradient);
+                                 bool mirror, bool wrap, uint32_t repeats,
+                                 const ZtGAffineTransform& transform, ZtGImageFilter filter,
+                                 ZtGGradientRef& r_gradient);
 ZT_EXPORT ZtGGradientRef ZtGGradientRetain(ZtGGradientRef gradient);
 ZT_EXPORT void ZtGGradientRelease(ZtGGradientRef gradient);
 ZT_EXPORT bool ZtGDashesCreate(float phase, const float* lengths, uint32_t count, ZtGDashesRef& r_dashes);

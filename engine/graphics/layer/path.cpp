@@ -90,8 +90,7 @@ float ZtGVectorAngle(ZtGPoint u, ZtGPoint v)
 // Whether a change may be made; a change on an immutable path is refused and invalidates it.
 bool ZtGPathCanChange(ZtGPathRef path)
 {
-    if (path == nullptr || !path->valid)
-        return false;
+    if (path == nullptr || !path->valid) return false;
     if (!path->is_mutable) {
         path->valid = false;
         return false;
@@ -101,16 +100,14 @@ bool ZtGPathCanChange(ZtGPathRef path)
 
 void ZtGPathAppendVerb(ZtGPathRef path, ZtGPathCommand verb, const ZtGPoint* points, uint32_t count)
 {
-    if (!path->points.AppendAll(points, count) || !path->verbs.Append(uint8_t(verb)))
-        path->valid = false;
+    if (!path->points.AppendAll(points, count) || !path->verbs.Append(uint8_t(verb))) path->valid = false;
 }
 
 void ZtGPathAppendMove(ZtGPathRef path, ZtGPoint point)
 {
     uint32_t t_index = path->points.count;
     ZtGPathAppendVerb(path, kZtGPathCommandMoveTo, &point, 1);
-    if (path->valid)
-        path->last_move = t_index;
+    if (path->valid) path->last_move = t_index;
 }
 
 // A segment needs a subpath to belong to: at the very start it begins at (0, 0), after a close at
@@ -126,8 +123,7 @@ void ZtGPathInjectMove(ZtGPathRef path)
 void ZtGPathAppendSegment(ZtGPathRef path, ZtGPathCommand verb, const ZtGPoint* points, uint32_t count)
 {
     ZtGPathInjectMove(path);
-    if (path->valid)
-        ZtGPathAppendVerb(path, verb, points, count);
+    if (path->valid) ZtGPathAppendVerb(path, verb, points, count);
 }
 
 void ZtGPathAppendClose(ZtGPathRef path)
@@ -138,8 +134,7 @@ void ZtGPathAppendClose(ZtGPathRef path)
 
 ZtGPoint ZtGPathCurrentPoint(ZtGPathRef path)
 {
-    if (path->points.count == 0)
-        return ZtGPoint{0, 0};
+    if (path->points.count == 0) return ZtGPoint{0, 0};
     if (path->verbs.items[path->verbs.count - 1] == kZtGPathCommandCloseSubpath)
         return path->points.items[path->last_move];
     return path->points.items[path->points.count - 1];
@@ -161,8 +156,8 @@ ZtGPoint ZtGArcPoint(ZtGPoint centre, float rotation, float x, float y)
 
 // The arc of the ellipse around `centre` (radii rx, ry, turned by `rotation` radians) from angle
 // `start` over `sweep`, one cubic per piece of at most a quarter turn.
-void ZtGPathAppendArc(ZtGPathRef path, ZtGPoint centre, float rx, float ry, float rotation, float start, float sweep,
-                      ZtGArcLead lead)
+void ZtGPathAppendArc(ZtGPathRef path, ZtGPoint centre, float rx, float ry, float rotation, float start,
+                      float sweep, ZtGArcLead lead)
 {
     float t_cos_s = std::cos(start), t_sin_s = std::sin(start);
     ZtGPoint t_first = ZtGArcPoint(centre, rotation, rx * t_cos_s, ry * t_sin_s);
@@ -174,7 +169,8 @@ void ZtGPathAppendArc(ZtGPathRef path, ZtGPoint centre, float rx, float ry, floa
     float t_remaining = sweep;
     float t_angle = start;
     while (path->valid && std::fabs(t_remaining) > 1e-6f) {
-        float t_piece = std::fabs(t_remaining) > kZtGArcPiece ? std::copysign(kZtGArcPiece, t_remaining) : t_remaining;
+        float t_piece =
+            std::fabs(t_remaining) > kZtGArcPiece ? std::copysign(kZtGArcPiece, t_remaining) : t_remaining;
         float t_end = t_angle + t_piece;
         float t_k = 4.0f / 3.0f * std::tan(t_piece / 4);
         float t_cs = std::cos(t_angle), t_ss = std::sin(t_angle);
@@ -233,8 +229,7 @@ bool ZtGEndpointArcPrepare(ZtGPathRef path, float rx, float ry, float rotation, 
 {
     ZtGPoint t_start = ZtGPathCurrentPoint(path);
     ZtGPoint t_end{x, y};
-    if (t_end.x == t_start.x && t_end.y == t_start.y)
-        return false;
+    if (t_end.x == t_start.x && t_end.y == t_start.y) return false;
     r_arc.phi = ZtGRadians(rotation);
     r_arc.midpoint = ZtGVectorMidpoint(t_start, t_end);
     r_arc.start_prime = ZtGVectorRotate(ZtGVectorDifference(t_start, r_arc.midpoint), -r_arc.phi);
@@ -261,18 +256,17 @@ bool ZtGEndpointArcPrepare(ZtGPathRef path, float rx, float ry, float rotation, 
 // The direction in which the arc around `centre_prime` leaves the start, in user space.
 ZtGPoint ZtGEndpointArcStartTangent(const ZtGEndpointArc& arc, ZtGPoint centre_prime, bool sweep)
 {
-    ZtGPoint t_u{(arc.start_prime.x - centre_prime.x) / arc.rx, (arc.start_prime.y - centre_prime.y) / arc.ry};
+    ZtGPoint t_u{(arc.start_prime.x - centre_prime.x) / arc.rx,
+                 (arc.start_prime.y - centre_prime.y) / arc.ry};
     ZtGPoint t_tangent{-arc.rx * t_u.y, arc.ry * t_u.x};
-    if (!sweep)
-        t_tangent = ZtGVectorScale(t_tangent, -1);
+    if (!sweep) t_tangent = ZtGVectorScale(t_tangent, -1);
     return ZtGVectorRotate(t_tangent, arc.phi);
 }
 
 ZtGPathRef ZtGPathCreateCopy(ZtGPathRef path)
 {
     ZtGPathRef t_copy;
-    if (!ZtGPathCreateMutable(t_copy))
-        return nullptr;
+    if (!ZtGPathCreateMutable(t_copy)) return nullptr;
     t_copy->fill_rule = path->fill_rule;
     t_copy->last_move = path->last_move;
     if (!t_copy->verbs.AppendAll(path->verbs.items, path->verbs.count) ||
@@ -300,8 +294,7 @@ uint32_t ZtGPathCommandPointCount(uint8_t verb)
 
 float ZtGClampCoordinate(float value)
 {
-    if (!(value > -kZtGRasterizerCoordinateLimit))
-        return value != value ? 0 : -kZtGRasterizerCoordinateLimit;
+    if (!(value > -kZtGRasterizerCoordinateLimit)) return value != value ? 0 : -kZtGRasterizerCoordinateLimit;
     return std::min(value, kZtGRasterizerCoordinateLimit);
 }
 
@@ -310,8 +303,7 @@ float ZtGClampCoordinate(float value)
 bool ZtGPathCreateMutable(ZtGPathRef& r_path)
 {
     ZtGPath* t_path;
-    if (!ZtMemoryNew(t_path))
-        return false;
+    if (!ZtMemoryNew(t_path)) return false;
     t_path->fill_rule = kZtGFillRuleNonZero;
     t_path->valid = true;
     t_path->is_mutable = true;
@@ -322,15 +314,13 @@ bool ZtGPathCreateMutable(ZtGPathRef& r_path)
 
 ZtGPathRef ZtGPathRetain(ZtGPathRef path)
 {
-    if (path != nullptr)
-        path->references++;
+    if (path != nullptr) path->references++;
     return path;
 }
 
 void ZtGPathRelease(ZtGPathRef path)
 {
-    if (path == nullptr || --path->references != 0)
-        return;
+    if (path == nullptr || --path->references != 0) return;
     path->verbs.Clear();
     path->points.Clear();
     ZtMemoryDelete(path);
@@ -353,81 +343,69 @@ bool ZtGPathIsEmpty(ZtGPathRef path)
 
 bool ZtGPathIsEqual(ZtGPathRef path, ZtGPathRef other)
 {
-    if (path == other)
-        return true;
+    if (path == other) return true;
     if (path == nullptr || other == nullptr || path->fill_rule != other->fill_rule ||
         path->verbs.count != other->verbs.count || path->points.count != other->points.count)
         return false;
     for (uint32_t i = 0; i < path->verbs.count; i++)
-        if (path->verbs.items[i] != other->verbs.items[i])
-            return false;
+        if (path->verbs.items[i] != other->verbs.items[i]) return false;
     for (uint32_t i = 0; i < path->points.count; i++)
-        if (path->points.items[i].x != other->points.items[i].x || path->points.items[i].y != other->points.items[i].y)
+        if (path->points.items[i].x != other->points.items[i].x ||
+            path->points.items[i].y != other->points.items[i].y)
             return false;
     return true;
 }
 
 ZtGPathRef ZtGPathCopy(ZtGPathRef path)
 {
-    if (!ZtGPathIsValid(path))
-        return nullptr;
+    if (!ZtGPathIsValid(path)) return nullptr;
     return ZtGPathCreateCopy(path);
 }
 
 ZtGPathRef ZtGPathCopyAndRelease(ZtGPathRef path)
 {
     ZtGPathRef t_copy = ZtGPathCopy(path);
-    if (t_copy != nullptr)
-        ZtGPathRelease(path);
+    if (t_copy != nullptr) ZtGPathRelease(path);
     return t_copy;
 }
 
 ZtGPathRef ZtGPathCopyImmutable(ZtGPathRef path)
 {
-    if (!ZtGPathIsValid(path))
-        return nullptr;
-    if (!path->is_mutable)
-        return ZtGPathRetain(path);
+    if (!ZtGPathIsValid(path)) return nullptr;
+    if (!path->is_mutable) return ZtGPathRetain(path);
     ZtGPathRef t_copy = ZtGPathCreateCopy(path);
-    if (t_copy != nullptr)
-        t_copy->is_mutable = false;
+    if (t_copy != nullptr) t_copy->is_mutable = false;
     return t_copy;
 }
 
 ZtGPathRef ZtGPathCopyImmutableAndRelease(ZtGPathRef path)
 {
-    if (path == nullptr)
-        return nullptr;
-    if (!path->is_mutable)
-        return path;
+    if (path == nullptr) return nullptr;
+    if (!path->is_mutable) return path;
     if (path->references == 1 && path->valid) {
         path->is_mutable = false;
         return path;
     }
     ZtGPathRef t_copy = ZtGPathCopyImmutable(path);
-    if (t_copy != nullptr)
-        ZtGPathRelease(path);
+    if (t_copy != nullptr) ZtGPathRelease(path);
     return t_copy;
 }
 
 void ZtGPathMoveTo(ZtGPathRef path, float x, float y)
 {
-    if (ZtGPathCanChange(path))
-        ZtGPathAppendMove(path, ZtGPoint{x, y});
+    if (ZtGPathCanChange(path)) ZtGPathAppendMove(path, ZtGPoint{x, y});
 }
 
 void ZtGPathLineTo(ZtGPathRef path, float x, float y)
 {
-    if (!ZtGPathCanChange(path))
-        return;
+    if (!ZtGPathCanChange(path)) return;
     ZtGPoint t_point{x, y};
     ZtGPathAppendSegment(path, kZtGPathCommandLineTo, &t_point, 1);
 }
 
 void ZtGPathQuadraticTo(ZtGPathRef path, float control_x, float control_y, float x, float y)
 {
-    if (!ZtGPathCanChange(path))
-        return;
+    if (!ZtGPathCanChange(path)) return;
     ZtGPoint t_points[2] = {{control_x, control_y}, {x, y}};
     ZtGPathAppendSegment(path, kZtGPathCommandQuadraticTo, t_points, 2);
 }
@@ -435,16 +413,14 @@ void ZtGPathQuadraticTo(ZtGPathRef path, float control_x, float control_y, float
 void ZtGPathCubicTo(ZtGPathRef path, float control1_x, float control1_y, float control2_x, float control2_y,
                     float x, float y)
 {
-    if (!ZtGPathCanChange(path))
-        return;
+    if (!ZtGPathCanChange(path)) return;
     ZtGPoint t_points[3] = {{control1_x, control1_y}, {control2_x, control2_y}, {x, y}};
     ZtGPathAppendSegment(path, kZtGPathCommandCubicTo, t_points, 3);
 }
 
 void ZtGPathCloseSubpath(ZtGPathRef path)
 {
-    if (ZtGPathCanChange(path))
-        ZtGPathAppendClose(path);
+    if (ZtGPathCanChange(path)) ZtGPathAppendClose(path);
 }
 
 void ZtGPathAddLine(ZtGPathRef path, float x1, float y1, float x2, float y2)
@@ -455,8 +431,7 @@ void ZtGPathAddLine(ZtGPathRef path, float x1, float y1, float x2, float y2)
 
 void ZtGPathAddRectangle(ZtGPathRef path, float x, float y, float width, float height)
 {
-    if (!ZtGPathCanChange(path))
-        return;
+    if (!ZtGPathCanChange(path)) return;
     ZtGPathAppendMove(path, ZtGPoint{x, y});
     ZtGPoint t_corners[3] = {{x + width, y}, {x + width, y + height}, {x, y + height}};
     for (const ZtGPoint& t_corner : t_corners)
@@ -464,10 +439,10 @@ void ZtGPathAddRectangle(ZtGPathRef path, float x, float y, float width, float h
     ZtGPathAppendClose(path);
 }
 
-void ZtGPathAddRoundedRectangle(ZtGPathRef path, float x, float y, float width, float height, float rx, float ry)
+void ZtGPathAddRoundedRectangle(ZtGPathRef path, float x, float y, float width, float height, float rx,
+                                float ry)
 {
-    if (!ZtGPathCanChange(path) || rx < 0 || ry < 0)
-        return;
+    if (!ZtGPathCanChange(path) || rx < 0 || ry < 0) return;
     float t_left = std::min(x, x + width), t_right = std::max(x, x + width);
     float t_top = std::min(y, y + height), t_bottom = std::max(y, y + height);
     if (rx == 0 || ry == 0) {
@@ -503,8 +478,7 @@ namespace {
 
 void ZtGPathAddPoints(ZtGPathRef path, const ZtGPoint* points, uint32_t count, bool close)
 {
-    if (!ZtGPathCanChange(path) || count == 0)
-        return;
+    if (!ZtGPathCanChange(path) || count == 0) return;
     if (points == nullptr) {
         path->valid = false;
         return;
@@ -512,8 +486,7 @@ void ZtGPathAddPoints(ZtGPathRef path, const ZtGPoint* points, uint32_t count, b
     ZtGPathAppendMove(path, points[0]);
     for (uint32_t i = 1; i < count && path->valid; i++)
         ZtGPathAppendVerb(path, kZtGPathCommandLineTo, &points[i], 1);
-    if (close)
-        ZtGPathAppendClose(path);
+    if (close) ZtGPathAppendClose(path);
 }
 
 } // namespace
@@ -530,36 +503,34 @@ void ZtGPathAddPolyline(ZtGPathRef path, const ZtGPoint* points, uint32_t count)
 
 void ZtGPathAddFullEllipse(ZtGPathRef path, float cx, float cy, float rx, float ry, float rotation)
 {
-    if (!ZtGPathCanChange(path))
-        return;
-    ZtGPathAppendArc(path, ZtGPoint{cx, cy}, rx, ry, ZtGRadians(rotation), 0, kZtGTwoPiFloat, kZtGArcLeadMove);
+    if (!ZtGPathCanChange(path)) return;
+    ZtGPathAppendArc(path, ZtGPoint{cx, cy}, rx, ry, ZtGRadians(rotation), 0, kZtGTwoPiFloat,
+                     kZtGArcLeadMove);
     // Closed, so that a stroke joins at the seam instead of ending in two caps.
     ZtGPathAppendClose(path);
 }
 
-void ZtGPathAddEllipse(ZtGPathRef path, float cx, float cy, float rx, float ry, float rotation, float start_angle,
-                       float end_angle)
+void ZtGPathAddEllipse(ZtGPathRef path, float cx, float cy, float rx, float ry, float rotation,
+                       float start_angle, float end_angle)
 {
     if (ZtGPathCanChange(path))
         ZtGPathAppendEllipseArc(path, cx, cy, rx, ry, rotation, start_angle, end_angle, kZtGArcLeadMove);
 }
 
-void ZtGPathAddSegment(ZtGPathRef path, float cx, float cy, float rx, float ry, float rotation, float start_angle,
-                       float end_angle)
+void ZtGPathAddSegment(ZtGPathRef path, float cx, float cy, float rx, float ry, float rotation,
+                       float start_angle, float end_angle)
 {
-    if (!ZtGPathCanChange(path))
-        return;
+    if (!ZtGPathCanChange(path)) return;
     // An unrotated segment continues from the current point like the rasterizer's own arc.
     ZtGArcLead t_lead = rotation == 0 && path->verbs.count != 0 ? kZtGArcLeadLine : kZtGArcLeadMove;
     ZtGPathAppendEllipseArc(path, cx, cy, rx, ry, rotation, start_angle, end_angle, t_lead);
     ZtGPathAppendClose(path);
 }
 
-void ZtGPathAddSector(ZtGPathRef path, float cx, float cy, float rx, float ry, float rotation, float start_angle,
-                      float end_angle)
+void ZtGPathAddSector(ZtGPathRef path, float cx, float cy, float rx, float ry, float rotation,
+                      float start_angle, float end_angle)
 {
-    if (!ZtGPathCanChange(path))
-        return;
+    if (!ZtGPathCanChange(path)) return;
     ZtGPathAppendMove(path, ZtGPoint{cx, cy});
     ZtGPathAppendEllipseArc(path, cx, cy, rx, ry, rotation, start_angle, end_angle, kZtGArcLeadLine);
     ZtGPathAppendClose(path);
@@ -568,34 +539,30 @@ void ZtGPathAddSector(ZtGPathRef path, float cx, float cy, float rx, float ry, f
 void ZtGPathArcTo(ZtGPathRef path, float rx, float ry, float rotation, bool large_arc, bool sweep, float x,
                   float y)
 {
-    if (!ZtGPathCanChange(path))
-        return;
+    if (!ZtGPathCanChange(path)) return;
     if (rx == 0 || ry == 0) {
         ZtGPoint t_end{x, y};
         ZtGPathAppendSegment(path, kZtGPathCommandLineTo, &t_end, 1);
         return;
     }
     ZtGEndpointArc t_arc;
-    if (!ZtGEndpointArcPrepare(path, rx, ry, rotation, x, y, t_arc))
-        return;
+    if (!ZtGEndpointArcPrepare(path, rx, ry, rotation, x, y, t_arc)) return;
     ZtGPoint t_centre = t_arc.centre_prime;
-    if (large_arc == sweep)
-        t_centre = ZtGVectorScale(t_centre, -1);
-    ZtGPathAppendEndpointArc(path, t_arc.midpoint, t_arc.start_prime, t_centre, t_arc.rx, t_arc.ry, t_arc.phi, sweep);
+    if (large_arc == sweep) t_centre = ZtGVectorScale(t_centre, -1);
+    ZtGPathAppendEndpointArc(path, t_arc.midpoint, t_arc.start_prime, t_centre, t_arc.rx, t_arc.ry, t_arc.phi,
+                             sweep);
 }
 
 void ZtGPathArcToBestFit(ZtGPathRef path, float rx, float ry, float rotation, float x, float y)
 {
-    if (!ZtGPathCanChange(path))
-        return;
+    if (!ZtGPathCanChange(path)) return;
     if (rx == 0 || ry == 0) {
         ZtGPoint t_end{x, y};
         ZtGPathAppendSegment(path, kZtGPathCommandLineTo, &t_end, 1);
         return;
     }
     ZtGEndpointArc t_arc;
-    if (!ZtGEndpointArcPrepare(path, rx, ry, rotation, x, y, t_arc))
-        return;
+    if (!ZtGEndpointArcPrepare(path, rx, ry, rotation, x, y, t_arc)) return;
     // Two small arcs reach the end: around the centre of the positive root turning forwards, and
     // around its reflection turning backwards. Without a previous segment the first is taken;
     // otherwise the one leaving the start closer to the previous segment's direction (the first on
@@ -624,8 +591,7 @@ void ZtGPathArcToBestFit(ZtGPathRef path, float rx, float ry, float rotation, fl
 
 void ZtGPathTangentArcTo(ZtGPathRef path, float tangent_x, float tangent_y, float x, float y, float radius)
 {
-    if (!ZtGPathCanChange(path))
-        return;
+    if (!ZtGPathCanChange(path)) return;
     ZtGPoint t_current = ZtGPathCurrentPoint(path);
     ZtGPoint t_tangent{tangent_x, tangent_y};
     ZtGPoint t_end{x, y};
@@ -647,8 +613,7 @@ void ZtGPathTangentArcTo(ZtGPathRef path, float tangent_x, float tangent_y, floa
 
 void ZtGPathAddPath(ZtGPathRef path, ZtGPathRef other)
 {
-    if (!ZtGPathCanChange(path))
-        return;
+    if (!ZtGPathCanChange(path)) return;
     if (!ZtGPathIsValid(other)) {
         path->valid = false;
         return;
@@ -667,14 +632,12 @@ void ZtGPathAddPath(ZtGPathRef path, ZtGPathRef other)
     }
     path->verbs.AppendAll(other->verbs.items, t_verb_count);
     path->points.AppendAll(other->points.items, t_point_count);
-    if (t_other_moves)
-        path->last_move = t_base + t_other_last_move;
+    if (t_other_moves) path->last_move = t_base + t_other_last_move;
 }
 
 bool ZtGPathTransform(ZtGPathRef path, const ZtGAffineTransform& transform)
 {
-    if (!ZtGPathIsValid(path) || !path->is_mutable)
-        return false;
+    if (!ZtGPathIsValid(path) || !path->is_mutable) return false;
     for (uint32_t i = 0; i < path->points.count; i++)
         path->points.items[i] = ZtGPointApplyAffineTransform(path->points.items[i], transform);
     return true;
@@ -682,8 +645,7 @@ bool ZtGPathTransform(ZtGPathRef path, const ZtGAffineTransform& transform)
 
 bool ZtGPathGetBoundingBox(ZtGPathRef path, ZtGRectangle& r_bounds)
 {
-    if (!ZtGPathIsValid(path))
-        return false;
+    if (!ZtGPathIsValid(path)) return false;
     if (path->points.count == 0) {
         r_bounds = ZtGRectangle{0, 0, 0, 0};
         return true;
@@ -693,29 +655,27 @@ bool ZtGPathGetBoundingBox(ZtGPathRef path, ZtGRectangle& r_bounds)
 
 bool ZtGPathGetLastPoint(ZtGPathRef path, ZtGPoint& r_point)
 {
-    if (!ZtGPathIsValid(path) || path->points.count == 0)
-        return false;
+    if (!ZtGPathIsValid(path) || path->points.count == 0) return false;
     r_point = path->points.items[path->points.count - 1];
     return true;
 }
 
 bool ZtGPathGetPreviousPoint(ZtGPathRef path, ZtGPoint& r_point)
 {
-    if (!ZtGPathIsValid(path) || path->points.count < 2)
-        return false;
+    if (!ZtGPathIsValid(path) || path->points.count < 2) return false;
     r_point = path->points.items[path->points.count - 2];
     return true;
 }
 
 bool ZtGPathIterate(ZtGPathRef path, ZtGPathIterateCallback callback, void* context)
 {
-    if (!ZtGPathIsValid(path) || callback == nullptr)
-        return false;
+    if (!ZtGPathIsValid(path) || callback == nullptr) return false;
     uint32_t t_point = 0;
     for (uint32_t i = 0; i < path->verbs.count; i++) {
         uint8_t t_verb = path->verbs.items[i];
         uint32_t t_count = ZtGPathCommandPointCount(t_verb);
-        if (!callback(context, ZtGPathCommand(t_verb), t_count != 0 ? &path->points.items[t_point] : nullptr, t_count))
+        if (!callback(context, ZtGPathCommand(t_verb), t_count != 0 ? &path->points.items[t_point] : nullptr,
+                      t_count))
             return false;
         t_point += t_count;
     }
@@ -724,19 +684,16 @@ bool ZtGPathIterate(ZtGPathRef path, ZtGPathIterateCallback callback, void* cont
 
 bool ZtGPathGetSubpaths(ZtGPathRef path, uint32_t first, uint32_t last, ZtGPathRef& r_path)
 {
-    if (!ZtGPathIsValid(path))
-        return false;
+    if (!ZtGPathIsValid(path)) return false;
     ZtGPathRef t_result;
-    if (!ZtGPathCreateMutable(t_result))
-        return false;
+    if (!ZtGPathCreateMutable(t_result)) return false;
     t_result->fill_rule = path->fill_rule;
     int64_t t_subpath = -1;
     uint32_t t_point = 0;
     for (uint32_t i = 0; i < path->verbs.count && t_result->valid; i++) {
         uint8_t t_verb = path->verbs.items[i];
         uint32_t t_count = ZtGPathCommandPointCount(t_verb);
-        if (t_verb == kZtGPathCommandMoveTo)
-            t_subpath++;
+        if (t_verb == kZtGPathCommandMoveTo) t_subpath++;
         if (t_subpath >= int64_t(first) && t_subpath <= int64_t(last)) {
             if (t_verb == kZtGPathCommandMoveTo)
                 ZtGPathAppendMove(t_result, path->points.items[t_point]);
@@ -757,8 +714,7 @@ bool ZtGPathGetSubpaths(ZtGPathRef path, uint32_t first, uint32_t last, ZtGPathR
 
 void ZtGPathSetFillRule(ZtGPathRef path, ZtGFillRule rule)
 {
-    if (path != nullptr)
-        path->fill_rule = rule;
+    if (path != nullptr) path->fill_rule = rule;
 }
 
 ZtGFillRule ZtGPathGetFillRule(ZtGPathRef path)
@@ -768,11 +724,9 @@ ZtGFillRule ZtGPathGetFillRule(ZtGPathRef path)
 
 void ZtGPathAppendToRasterizer(ZtGPathRef path, cairo_t* cr, const ZtGAffineTransform* transform)
 {
-    if (!ZtGPathIsValid(path))
-        return;
+    if (!ZtGPathIsValid(path)) return;
     auto t_map = [transform](ZtGPoint p) {
-        if (transform != nullptr)
-            p = ZtGPointApplyAffineTransform(p, *transform);
+        if (transform != nullptr) p = ZtGPointApplyAffineTransform(p, *transform);
         return ZtGPoint{ZtGClampCoordinate(p.x), ZtGClampCoordinate(p.y)};
     };
     ZtGPoint t_current{0, 0}, t_subpath_start{0, 0};
@@ -793,8 +747,8 @@ void ZtGPathAppendToRasterizer(ZtGPathRef path, cairo_t* cr, const ZtGAffineTran
             ZtGPoint t_control = t_map(t_points[0]), t_end = t_map(t_points[1]);
             cairo_curve_to(cr, t_current.x + 2.0 / 3 * (t_control.x - t_current.x),
                            t_current.y + 2.0 / 3 * (t_control.y - t_current.y),
-                           t_end.x + 2.0 / 3 * (t_control.x - t_end.x), t_end.y + 2.0 / 3 * (t_control.y - t_end.y),
-                           t_end.x, t_end.y);
+                           t_end.x + 2.0 / 3 * (t_control.x - t_end.x),
+                           t_end.y + 2.0 / 3 * (t_control.y - t_end.y), t_end.x, t_end.y);
             t_current = t_end;
             break;
         }
@@ -815,8 +769,7 @@ void ZtGPathAppendToRasterizer(ZtGPathRef path, cairo_t* cr, const ZtGAffineTran
 
 bool ZtGPathGetTransformedBounds(ZtGPathRef path, const ZtGAffineTransform& transform, ZtGRectangle& r_bounds)
 {
-    if (!ZtGPathIsValid(path) || path->points.count == 0)
-        return false;
+    if (!ZtGPathIsValid(path) || path->points.count == 0) return false;
     ZtGPoint t_first = ZtGPointApplyAffineTransform(path->points.items[0], transform);
     float t_left = t_first.x, t_right = t_first.x, t_top = t_first.y, t_bottom = t_first.y;
     for (uint32_t i = 1; i < path->points.count; i++) {

@@ -51,8 +51,7 @@ void ZtGRasterPremultiplyRows(const uint8_t* source, uint32_t source_stride, uin
 
 bool ZtGSurfaceIsGood(cairo_surface_t* surface)
 {
-    if (cairo_surface_status(surface) == CAIRO_STATUS_SUCCESS)
-        return true;
+    if (cairo_surface_status(surface) == CAIRO_STATUS_SUCCESS) return true;
     cairo_surface_destroy(surface);
     return false;
 }
@@ -62,8 +61,7 @@ bool ZtGSurfaceIsGood(cairo_surface_t* surface)
 bool ZtGImageCreateWithMode(const ZtGRaster& raster, uint32_t mode, ZtGImageRef& r_image)
 {
     ZtGImage* t_image;
-    if (!ZtMemoryNew(t_image))
-        return false;
+    if (!ZtMemoryNew(t_image)) return false;
     if (!ZtGRasterSetupBitmap(raster, mode, t_image->bitmap)) {
         ZtMemoryDelete(t_image);
         return false;
@@ -78,13 +76,11 @@ bool ZtGImageCreateWithMode(const ZtGRaster& raster, uint32_t mode, ZtGImageRef&
 
 bool ZtGRasterSetupBitmap(const ZtGRaster& raster, uint32_t mode, cairo_surface_t*& r_bitmap)
 {
-    if (raster.width > kZtGMaximumBitmapSide || raster.height > kZtGMaximumBitmapSide)
-        return false;
+    if (raster.width > kZtGMaximumBitmapSide || raster.height > kZtGMaximumBitmapSide) return false;
     cairo_format_t t_format = ZtGRasterBitmapFormat(raster.format);
     uint64_t t_row_bytes = uint64_t(raster.width) * (t_format == CAIRO_FORMAT_A8 ? 1 : 4);
     bool t_has_pixels = raster.width != 0 && raster.height != 0;
-    if (t_has_pixels && (raster.pixels == nullptr || raster.stride < t_row_bytes))
-        return false;
+    if (t_has_pixels && (raster.pixels == nullptr || raster.stride < t_row_bytes)) return false;
 
     if (raster.format == kZtGRasterFormatUnpremultiplied && mode == kZtGRasterPixelModeRefer)
         mode = kZtGRasterPixelModeCopy;
@@ -100,8 +96,7 @@ bool ZtGRasterSetupBitmap(const ZtGRaster& raster, uint32_t mode, cairo_surface_
     cairo_surface_t* t_bitmap;
     if (mode == kZtGRasterPixelModeCopy) {
         t_bitmap = cairo_image_surface_create(t_format, int(raster.width), int(raster.height));
-        if (!ZtGSurfaceIsGood(t_bitmap))
-            return false;
+        if (!ZtGSurfaceIsGood(t_bitmap)) return false;
         uint8_t* t_target = cairo_image_surface_get_data(t_bitmap);
         uint32_t t_target_stride = uint32_t(cairo_image_surface_get_stride(t_bitmap));
         const uint8_t* t_source = static_cast<const uint8_t*>(raster.pixels);
@@ -115,8 +110,7 @@ bool ZtGRasterSetupBitmap(const ZtGRaster& raster, uint32_t mode, cairo_surface_
                                 size_t(t_row_bytes));
         }
         cairo_surface_mark_dirty(t_bitmap);
-        if (t_copied_take_over)
-            ZtMemoryDeallocate(raster.pixels);
+        if (t_copied_take_over) ZtMemoryDeallocate(raster.pixels);
         r_bitmap = t_bitmap;
         return true;
     }
@@ -124,16 +118,16 @@ bool ZtGRasterSetupBitmap(const ZtGRaster& raster, uint32_t mode, cairo_surface_
     uint8_t* t_pixels = static_cast<uint8_t*>(raster.pixels);
     t_bitmap = cairo_image_surface_create_for_data(t_pixels, t_format, int(raster.width), int(raster.height),
                                                    int(raster.stride));
-    if (!ZtGSurfaceIsGood(t_bitmap))
-        return false;
+    if (!ZtGSurfaceIsGood(t_bitmap)) return false;
     if (mode == kZtGRasterPixelModeTakeOver) {
-        if (cairo_surface_set_user_data(t_bitmap, &kZtGTakenOverPixelsKey, t_pixels, ZtGFreeTakenOverPixels) !=
-            CAIRO_STATUS_SUCCESS) {
+        if (cairo_surface_set_user_data(t_bitmap, &kZtGTakenOverPixelsKey, t_pixels,
+                                        ZtGFreeTakenOverPixels) != CAIRO_STATUS_SUCCESS) {
             cairo_surface_destroy(t_bitmap);
             return false;
         }
         if (raster.format == kZtGRasterFormatUnpremultiplied)
-            ZtGRasterPremultiplyRows(t_pixels, raster.stride, t_pixels, raster.stride, raster.width, raster.height);
+            ZtGRasterPremultiplyRows(t_pixels, raster.stride, t_pixels, raster.stride, raster.width,
+                                     raster.height);
     }
     cairo_surface_mark_dirty(t_bitmap);
     r_bitmap = t_bitmap;
@@ -157,11 +151,9 @@ bool ZtGImageCreateWithRasterAndRelease(const ZtGRaster& raster, ZtGImageRef& r_
 
 bool ZtGImageCreateWithBitmap(cairo_surface_t* bitmap, ZtGImageRef& r_image)
 {
-    if (bitmap == nullptr || cairo_surface_get_type(bitmap) != CAIRO_SURFACE_TYPE_IMAGE)
-        return false;
+    if (bitmap == nullptr || cairo_surface_get_type(bitmap) != CAIRO_SURFACE_TYPE_IMAGE) return false;
     ZtGImage* t_image;
-    if (!ZtMemoryNew(t_image))
-        return false;
+    if (!ZtMemoryNew(t_image)) return false;
     t_image->bitmap = cairo_surface_reference(bitmap);
     t_image->valid = true;
     t_image->references = 1;
@@ -171,15 +163,13 @@ bool ZtGImageCreateWithBitmap(cairo_surface_t* bitmap, ZtGImageRef& r_image)
 
 ZtGImageRef ZtGImageRetain(ZtGImageRef image)
 {
-    if (image != nullptr)
-        __atomic_add_fetch(&image->references, 1, __ATOMIC_RELAXED);
+    if (image != nullptr) __atomic_add_fetch(&image->references, 1, __ATOMIC_RELAXED);
     return image;
 }
 
 void ZtGImageRelease(ZtGImageRef image)
 {
-    if (image == nullptr || __atomic_sub_fetch(&image->references, 1, __ATOMIC_ACQ_REL) != 0)
-        return;
+    if (image == nullptr || __atomic_sub_fetch(&image->references, 1, __ATOMIC_ACQ_REL) != 0) return;
     cairo_surface_destroy(image->bitmap);
     ZtMemoryDelete(image);
 }
@@ -216,11 +206,9 @@ bool ZtGImageIsOpaque(ZtGImageRef image)
 
 bool ZtGImageHasPartialTransparency(ZtGImageRef image)
 {
-    if (image == nullptr || ZtGImageIsOpaque(image))
-        return false;
+    if (image == nullptr || ZtGImageIsOpaque(image)) return false;
     cairo_surface_t* t_bitmap = image->bitmap;
-    if (cairo_image_surface_get_format(t_bitmap) == CAIRO_FORMAT_A8)
-        return true;
+    if (cairo_image_surface_get_format(t_bitmap) == CAIRO_FORMAT_A8) return true;
     cairo_surface_flush(t_bitmap);
     const uint8_t* t_data = cairo_image_surface_get_data(t_bitmap);
     int t_stride = cairo_image_surface_get_stride(t_bitmap);
@@ -230,8 +218,7 @@ bool ZtGImageHasPartialTransparency(ZtGImageRef image)
         const uint32_t* t_row = reinterpret_cast<const uint32_t*>(t_data + size_t(y) * t_stride);
         for (int x = 0; x < t_width; x++) {
             uint32_t t_alpha = t_row[x] >> 24;
-            if (t_alpha != 0 && t_alpha != 255)
-                return true;
+            if (t_alpha != 0 && t_alpha != 255) return true;
         }
     }
     return false;
@@ -239,8 +226,7 @@ bool ZtGImageHasPartialTransparency(ZtGImageRef image)
 
 bool ZtGImageGetRaster(ZtGImageRef image, ZtGRaster& r_raster)
 {
-    if (!ZtGImageIsValid(image))
-        return false;
+    if (!ZtGImageIsValid(image)) return false;
     cairo_surface_t* t_bitmap = image->bitmap;
     cairo_surface_flush(t_bitmap);
     switch (cairo_image_surface_get_format(t_bitmap)) {
@@ -267,7 +253,8 @@ bool ZtGImageGetPixel(ZtGImageRef image, uint32_t x, uint32_t y, uint32_t& r_pix
         return false;
     cairo_surface_t* t_bitmap = image->bitmap;
     cairo_surface_flush(t_bitmap);
-    const uint8_t* t_row = cairo_image_surface_get_data(t_bitmap) + size_t(y) * cairo_image_surface_get_stride(t_bitmap);
+    const uint8_t* t_row =
+        cairo_image_surface_get_data(t_bitmap) + size_t(y) * cairo_image_surface_get_stride(t_bitmap);
     if (cairo_image_surface_get_format(t_bitmap) == CAIRO_FORMAT_A8)
         r_pixel = t_row[x];
     else
@@ -283,12 +270,13 @@ cairo_surface_t* ZtGImageGetBitmap(ZtGImageRef image)
 bool ZtGMaskCreateFromRaster(const ZtGMaskDescription& description, ZtGMask*& r_mask)
 {
     ZtGMask* t_mask;
-    if (!ZtMemoryNew(t_mask))
-        return false;
+    if (!ZtMemoryNew(t_mask)) return false;
     t_mask->pixels = static_cast<uint8_t*>(description.pixels);
-    t_mask->bounds = ZtGIntegerBounds{description.x, description.y, int32_t(description.x + description.width),
-                                      int32_t(description.y + description.height)};
-    t_mask->row_bytes = description.format == kZtGMaskFormatSubpixel ? description.width * 4 : description.width;
+    t_mask->bounds =
+        ZtGIntegerBounds{description.x, description.y, int32_t(description.x + description.width),
+                         int32_t(description.y + description.height)};
+    t_mask->row_bytes =
+        description.format == kZtGMaskFormatSubpixel ? description.width * 4 : description.width;
     t_mask->format = description.format;
     r_mask = t_mask;
     return true;
@@ -296,8 +284,7 @@ bool ZtGMaskCreateFromRaster(const ZtGMaskDescription& description, ZtGMask*& r_
 
 void ZtGMaskRelease(ZtGMask* mask)
 {
-    if (mask == nullptr)
-        return;
+    if (mask == nullptr) return;
     ZtMemoryDeallocate(mask->pixels);
     ZtMemoryDelete(mask);
 }

@@ -56,10 +56,8 @@ bool ZtGRegionSetPath(pixman_region32_t* target, ZtGPathRef path, const pixman_b
 {
     pixman_region32_init(target);
     int64_t t_width = int64_t(clip.x2) - clip.x1, t_height = int64_t(clip.y2) - clip.y1;
-    if (t_width <= 0 || t_height <= 0)
-        return true;
-    if (t_width > 32767 || t_height > 32767)
-        return false;
+    if (t_width <= 0 || t_height <= 0) return true;
+    if (t_width > 32767 || t_height > 32767) return false;
     cairo_surface_t* t_mask = cairo_image_surface_create(CAIRO_FORMAT_A8, int(t_width), int(t_height));
     if (cairo_surface_status(t_mask) != CAIRO_STATUS_SUCCESS) {
         cairo_surface_destroy(t_mask);
@@ -89,16 +87,14 @@ bool ZtGRegionSetPath(pixman_region32_t* target, ZtGPathRef path, const pixman_b
             while (x < t_width && t_row[x] != 0)
                 x++;
             pixman_box32_t t_box{clip.x1 + t_start, clip.y1 + y, clip.x1 + x, clip.y1 + y + 1};
-            if (!t_boxes.Append(t_box))
-                t_drawn = false;
+            if (!t_boxes.Append(t_box)) t_drawn = false;
         }
     }
     cairo_surface_destroy(t_mask);
     if (t_drawn && t_boxes.count != 0) {
         pixman_region32_fini(target);
         t_drawn = pixman_region32_init_rects(target, t_boxes.items, int(t_boxes.count)) != 0;
-        if (!t_drawn)
-            pixman_region32_init(target);
+        if (!t_drawn) pixman_region32_init(target);
     }
     t_boxes.Clear();
     return t_drawn;
@@ -109,8 +105,7 @@ bool ZtGRegionSetPath(pixman_region32_t* target, ZtGPathRef path, const pixman_b
 bool ZtGRegionCreate(ZtGRegionRef& r_region)
 {
     ZtGRegion* t_region;
-    if (!ZtMemoryNew(t_region))
-        return false;
+    if (!ZtMemoryNew(t_region)) return false;
     pixman_region32_init(&t_region->region);
     r_region = t_region;
     return true;
@@ -118,8 +113,7 @@ bool ZtGRegionCreate(ZtGRegionRef& r_region)
 
 bool ZtGRegionDestroy(ZtGRegionRef region)
 {
-    if (region == nullptr)
-        return false;
+    if (region == nullptr) return false;
     pixman_region32_fini(&region->region);
     ZtGMemoryFree(region);
     return true;
@@ -127,8 +121,7 @@ bool ZtGRegionDestroy(ZtGRegionRef region)
 
 void ZtGMemoryFree(void* block)
 {
-    if (block != nullptr)
-        ZtMemoryDelete(block);
+    if (block != nullptr) ZtMemoryDelete(block);
 }
 
 bool ZtGRegionIsEmpty(ZtGRegionRef region)
@@ -138,72 +131,63 @@ bool ZtGRegionIsEmpty(ZtGRegionRef region)
 
 bool ZtGRegionSetRect(ZtGRegionRef region, const ZtGIntegerRectangle& rectangle)
 {
-    if (region == nullptr)
-        return false;
+    if (region == nullptr) return false;
     return ZtGRegionSetBox(&region->region, ZtGRegionBoxFromRect(rectangle));
 }
 
 bool ZtGRegionSetRegion(ZtGRegionRef region, ZtGRegionRef other)
 {
-    if (region == nullptr || other == nullptr)
-        return false;
+    if (region == nullptr || other == nullptr) return false;
     return pixman_region32_copy(&region->region, &other->region) != 0;
 }
 
 bool ZtGRegionAddRect(ZtGRegionRef region, const ZtGIntegerRectangle& rectangle)
 {
-    if (region == nullptr)
-        return false;
+    if (region == nullptr) return false;
     pixman_box32_t t_box = ZtGRegionBoxFromRect(rectangle);
-    if (t_box.x1 >= t_box.x2 || t_box.y1 >= t_box.y2)
-        return true;
+    if (t_box.x1 >= t_box.x2 || t_box.y1 >= t_box.y2) return true;
     return pixman_region32_union_rect(&region->region, &region->region, t_box.x1, t_box.y1,
                                       unsigned(t_box.x2 - t_box.x1), unsigned(t_box.y2 - t_box.y1)) != 0;
 }
 
 bool ZtGRegionAddRegion(ZtGRegionRef region, ZtGRegionRef other)
 {
-    if (region == nullptr || other == nullptr)
-        return false;
+    if (region == nullptr || other == nullptr) return false;
     return pixman_region32_union(&region->region, &region->region, &other->region) != 0;
 }
 
 bool ZtGRegionIntersectRect(ZtGRegionRef region, const ZtGIntegerRectangle& rectangle)
 {
-    if (region == nullptr)
-        return false;
+    if (region == nullptr) return false;
     pixman_box32_t t_box = ZtGRegionBoxFromRect(rectangle);
-    if (t_box.x1 >= t_box.x2 || t_box.y1 >= t_box.y2)
-        return ZtGRegionSetBox(&region->region, t_box);
+    if (t_box.x1 >= t_box.x2 || t_box.y1 >= t_box.y2) return ZtGRegionSetBox(&region->region, t_box);
     return pixman_region32_intersect_rect(&region->region, &region->region, t_box.x1, t_box.y1,
                                           unsigned(t_box.x2 - t_box.x1), unsigned(t_box.y2 - t_box.y1)) != 0;
 }
 
 bool ZtGRegionIntersectRegion(ZtGRegionRef region, ZtGRegionRef other)
 {
-    if (region == nullptr || other == nullptr)
-        return false;
+    if (region == nullptr || other == nullptr) return false;
     return pixman_region32_intersect(&region->region, &region->region, &other->region) != 0;
 }
 
 bool ZtGRegionOffset(ZtGRegionRef region, int32_t dx, int32_t dy)
 {
-    if (region == nullptr)
-        return false;
+    if (region == nullptr) return false;
     pixman_region32_translate(&region->region, dx, dy);
     return true;
 }
 
 bool ZtGRegionIterate(ZtGRegionRef region, ZtGRegionIterateCallback callback, void* context)
 {
-    if (region == nullptr || callback == nullptr)
-        return false;
+    if (region == nullptr || callback == nullptr) return false;
     int t_count = 0;
     const pixman_box32_t* t_boxes = pixman_region32_rectangles(&region->region, &t_count);
     bool t_result = true;
     for (int i = 0; i < t_count && t_result; i++) {
         const pixman_box32_t& t_box = t_boxes[i];
-        ZtGIntegerRectangle t_rect{t_box.x1, t_box.y1, uint32_t(t_box.x2 - t_box.x1), uint32_t(t_box.y2 - t_box.y1)};
+        ZtGIntegerRectangle t_rect{t_box.x1, t_box.y1, uint32_t(t_box.x2 - t_box.x1),
+                                   uint32_t(t_box.y2 - t_box.y1)};
         t_result = callback(context, t_rect);
     }
     return t_result;
@@ -211,11 +195,9 @@ bool ZtGRegionIterate(ZtGRegionRef region, ZtGRegionIterateCallback callback, vo
 
 bool ZtGRegionCopy(ZtGRegionRef region, ZtGRegionRef& r_copy)
 {
-    if (region == nullptr)
-        return false;
+    if (region == nullptr) return false;
     ZtGRegionRef t_copy;
-    if (!ZtGRegionCreate(t_copy))
-        return false;
+    if (!ZtGRegionCreate(t_copy)) return false;
     if (!ZtGRegionSetRegion(t_copy, region)) {
         ZtGRegionDestroy(t_copy);
         return false;
@@ -224,13 +206,12 @@ bool ZtGRegionCopy(ZtGRegionRef region, ZtGRegionRef& r_copy)
     return true;
 }
 
-bool ZtGRegionCopyWithTransform(ZtGRegionRef region, const ZtGAffineTransform& transform, ZtGRegionRef& r_copy)
+bool ZtGRegionCopyWithTransform(ZtGRegionRef region, const ZtGAffineTransform& transform,
+                                ZtGRegionRef& r_copy)
 {
-    if (region == nullptr)
-        return false;
+    if (region == nullptr) return false;
     ZtGRegionRef t_copy;
-    if (!ZtGRegionCreate(t_copy))
-        return false;
+    if (!ZtGRegionCreate(t_copy)) return false;
     int t_count = 0;
     const pixman_box32_t* t_boxes = pixman_region32_rectangles(&region->region, &t_count);
     bool t_ok = true;
@@ -242,7 +223,8 @@ bool ZtGRegionCopyWithTransform(ZtGRegionRef region, const ZtGAffineTransform& t
             const pixman_box32_t& t_box = t_boxes[i];
             ZtGRectangle t_rect{float(t_box.x1), float(t_box.y1), float(t_box.x2 - t_box.x1),
                                 float(t_box.y2 - t_box.y1)};
-            ZtGRectangle t_mapped = ZtGRectangleNormalise(ZtGRectangleApplyAffineTransform(t_rect, transform));
+            ZtGRectangle t_mapped =
+                ZtGRectangleNormalise(ZtGRectangleApplyAffineTransform(t_rect, transform));
             t_ok = ZtGRegionAddRect(t_copy, ZtGRectangleGetIntegerBounds(t_mapped));
         }
     } else if (t_count != 0) {
@@ -257,16 +239,14 @@ bool ZtGRegionCopyWithTransform(ZtGRegionRef region, const ZtGAffineTransform& t
             t_ok = ZtGPathIsValid(t_path);
         }
         ZtGRectangle t_bounds;
-        if (t_ok)
-            t_ok = ZtGPathTransform(t_path, transform) && ZtGPathGetBoundingBox(t_path, t_bounds);
+        if (t_ok) t_ok = ZtGPathTransform(t_path, transform) && ZtGPathGetBoundingBox(t_path, t_bounds);
         if (t_ok) {
             ZtGIntegerBounds t_clip = ZtGRectangleRoundOut(t_bounds);
             pixman_region32_fini(&t_copy->region);
             t_ok = ZtGRegionSetPath(&t_copy->region, t_path,
                                     pixman_box32_t{t_clip.left, t_clip.top, t_clip.right, t_clip.bottom});
         }
-        if (t_path != nullptr)
-            ZtGPathRelease(t_path);
+        if (t_path != nullptr) ZtGPathRelease(t_path);
     }
     if (!t_ok) {
         ZtGRegionDestroy(t_copy);

@@ -80,7 +80,8 @@ TEST(ImageBitmapTest, PixelsOutsideReadAsZero)
 
 TEST(ImageBitmapTest, CopyRect)
 {
-    ZtImageBitmap* t_source = MakeBitmap(3, 2, {0xFF000001, 0x00000002, 0xFF000003, 0xFF000004, 0xFF000005, 0xFF000006});
+    ZtImageBitmap* t_source =
+        MakeBitmap(3, 2, {0xFF000001, 0x00000002, 0xFF000003, 0xFF000004, 0xFF000005, 0xFF000006});
     ZtImageBitmap* t_copy = nullptr;
     ASSERT_TRUE(ZtImageBitmapCopyRect(t_source, ZtRectangle{0, 0, 3, 2}, t_copy));
     EXPECT_EQ(t_copy->has_mask, 1);
@@ -104,7 +105,8 @@ TEST(ImageBitmapTest, RegionCopiesClip)
         uint32_t width, height;
         std::vector<uint32_t> expected; // the 3 × 2 destination afterwards
     };
-    const std::vector<uint32_t> kSource = {0xFF000001, 0xFF000002, 0xFF000003, 0xFF000004, 0xFF000005, 0xFF000006};
+    const std::vector<uint32_t> kSource = {0xFF000001, 0xFF000002, 0xFF000003,
+                                           0xFF000004, 0xFF000005, 0xFF000006};
     const uint32_t o = 0xFF0000EE;
     const Case kRegionCases[] = {
         {0, 0, 1, 0, 5, 5, {o, 0xFF000001, 0xFF000002, o, 0xFF000004, 0xFF000005}},
@@ -189,7 +191,8 @@ TEST(ImageBitmapTest, GraphicsLayerConversions)
 {
     ZtImageBitmap* t_bitmap = MakeBitmap(2, 1, {0x80FF0000, 0xFF0000FF});
     ZtGRaster t_raster;
-    EXPECT_EQ(ZtImageBitmapToRaster(t_raster, t_bitmap, false).format, uint32_t(kZtGRasterFormatUnpremultiplied));
+    EXPECT_EQ(ZtImageBitmapToRaster(t_raster, t_bitmap, false).format,
+              uint32_t(kZtGRasterFormatUnpremultiplied));
     ZtGImageRef t_image;
     ASSERT_TRUE(ZtImageBitmapCopyAsGImage(t_bitmap, false, t_image));
     uint32_t t_pixel = 0;

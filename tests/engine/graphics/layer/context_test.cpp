@@ -170,7 +170,7 @@ TEST_F(ContextTest, PorterDuffModesLeaveUncoveredPixelsAlone)
     struct Case
     {
         ZtGBlendMode mode;
-        uint32_t inside_destination; // (1, 1): under the shape and the destination
+        uint32_t inside_destination;  // (1, 1): under the shape and the destination
         uint32_t outside_destination; // (5, 5): under the shape only
         uint32_t destination_only;    // (1, 8): under the destination only
     };
@@ -321,12 +321,40 @@ TEST_F(ContextTest, StraightAlphaRasterIsDrawnIntoACopy)
 {
     std::vector<uint32_t> t_pixels(4, 0x80FF0000);
     ZtGContextRef t_context;
-    ASSERT_TRUE(ZtGContextCreateWithRaster(ZtGRaster{kZtGRasterFormatUnpremultiplied, 2, 2, 8, t_pixels.data()},
-                                           t_context));
+    ASSERT_TRUE(ZtGContextCreateWithRaster(
+        ZtGRaster{kZtGRasterFormatUnpremultiplied, 2, 2, 8, t_pixels.data()}, t_context));
     const uint32_t* t_copy = static_cast<const uint32_t*>(ZtGContextGetPixelPtr(t_context));
     EXPECT_NE(static_cast<const void*>(t_copy), t_pixels.data());
     EXPECT_EQ(t_copy[0], 0x80800000u);
     ZtGContextRelease(t_context);
+}
+
+TEST_F(ContextTest, FailsCleanlyWhenMemoryRunsOut)
+{
+    // Each allocation of a small drawing session fails in turn: the context ends invalid (or is
+    // never made), nothing crashes and nothing leaks.
+    bool t_completed = false;
+    for (uint64_t t_failing = 1; t_failing < 500 && !t_completed; t_failing++) {
+        std::vector<uint32_t> t_pixels(kSize * kSize);
+        ZtMemoryDebugFailAt(t_failing);
+        ZtGContextRef t_context = nullptr;
+        if (ZtGContextCreateWithPixels(kSize, kSize, kSize * 4, t_pixels.data(), true, t_context)) {
+            ZtGContextSave(t_context);
+            ZtGContextClipToRect(t_context, ZtGRectangle{1, 1, 12, 12});
+            ZtGContextSetOpacity(t_context, 0.5f);
+            ZtGContextBegin(t_context, false);
+            const float kDashes[] = {2, 1};
+            ZtGContextSetStrokeDashes(t_context, 0, kDashes, 2);
+            ZtGContextAddFullEllipse(t_context, 8, 8, 6, 6, 30);
+            ZtGContextFillAndStroke(t_context);
+            ZtGContextEndLayer(t_context);
+            ZtGContextRestore(t_context);
+            t_completed = ZtGContextIsValid(t_context);
+            ZtGContextRelease(t_context);
+        }
+        ZtMemoryDebugFailAt(0);
+    }
+    EXPECT_TRUE(t_completed);
 }
 
 } // namespace

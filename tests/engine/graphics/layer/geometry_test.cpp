@@ -8,7 +8,8 @@
 
 namespace {
 
-void ExpectTransform(const ZtGAffineTransform& actual, const ZtGAffineTransform& expected, float tolerance = 1e-5f)
+void ExpectTransform(const ZtGAffineTransform& actual, const ZtGAffineTransform& expected,
+                     float tolerance = 1e-5f)
 {
     EXPECT_NEAR(actual.a, expected.a, tolerance);
     EXPECT_NEAR(actual.b, expected.b, tolerance);
@@ -82,8 +83,7 @@ TEST(GeometryTest, TransformFromPoints)
             t_to[i] = ZtGPointApplyAffineTransform(t_case.from[i], t_case.transform);
         ZtGAffineTransform t_found{};
         ASSERT_EQ(ZtGAffineTransformFromPoints(t_case.from, t_to, t_found), t_case.exists);
-        if (t_case.exists)
-            ExpectTransform(t_found, t_case.transform, 1e-4f);
+        if (t_case.exists) ExpectTransform(t_found, t_case.transform, 1e-4f);
     }
     // Solved in float, the translations of a rotation agree only to rounding; it is still found.
     ZtGAffineTransform t_rotation = ZtGAffineTransformRotate(ZtGAffineTransformMakeTranslation(3, 4), 30);

@@ -17,7 +17,8 @@ struct Segment
 
 bool Record(void* context, ZtGPathCommand command, const ZtGPoint* points, uint32_t count)
 {
-    static_cast<std::vector<Segment>*>(context)->push_back(Segment{command, std::vector<ZtGPoint>(points, points + count)});
+    static_cast<std::vector<Segment>*>(context)->push_back(
+        Segment{command, std::vector<ZtGPoint>(points, points + count)});
     return true;
 }
 
@@ -102,7 +103,8 @@ TEST_F(PathTest, RotatedFullEllipseIsFourCubics)
 {
     ZtGPathAddFullEllipse(m_path, 5, 5, 20, 10, 30);
     std::vector<Segment> t_segments = Segments(m_path);
-    EXPECT_EQ(Commands(m_path), (std::vector<ZtGPathCommand>{kMove, kCubic, kCubic, kCubic, kCubic, kClose, kEnd}));
+    EXPECT_EQ(Commands(m_path),
+              (std::vector<ZtGPathCommand>{kMove, kCubic, kCubic, kCubic, kCubic, kClose, kEnd}));
     // The start lies on the major axis turned by 30°.
     float t_rotation = 30 * 3.14159265f / 180;
     ExpectPoint(t_segments[0].points[0], 5 + 20 * std::cos(t_rotation), 5 + 20 * std::sin(t_rotation));

@@ -9,7 +9,7 @@
 
 namespace {
 
-constexpr uint32_t kStraightRed = 0x80FF0000;       // alpha 128, red 255
+constexpr uint32_t kStraightRed = 0x80FF0000;      // alpha 128, red 255
 constexpr uint32_t kPremultipliedRed = 0x80800000; // the same pixel premultiplied
 
 ZtGRaster MakeRaster(uint32_t format, uint32_t width, uint32_t height, std::vector<uint32_t>& pixels)
@@ -41,8 +41,8 @@ TEST(RasterTest, StraightAlphaReadsBackPremultipliedInEveryKindOfImage)
     for (int i = 0; i < 4; i++)
         t_words[i] = kStraightRed;
     ZtGImageRef t_image;
-    ASSERT_TRUE(ZtGImageCreateWithRasterAndRelease(ZtGRaster{kZtGRasterFormatUnpremultiplied, 2, 2, 8, t_block},
-                                                   t_image));
+    ASSERT_TRUE(ZtGImageCreateWithRasterAndRelease(
+        ZtGRaster{kZtGRasterFormatUnpremultiplied, 2, 2, 8, t_block}, t_image));
     uint32_t t_pixel = 0;
     ASSERT_TRUE(ZtGImageGetPixel(t_image, 0, 1, t_pixel));
     EXPECT_EQ(t_pixel, kPremultipliedRed);
@@ -78,7 +78,8 @@ TEST(RasterTest, CopiesAreIndependentAndStridesAreRespected)
     // Three pixels of padding per row: the copy must skip them.
     std::vector<uint32_t> t_pixels = {1, 2, 0xDEAD, 0xDEAD, 3, 4, 0xDEAD, 0xDEAD};
     ZtGImageRef t_image;
-    ASSERT_TRUE(ZtGImageCreateWithRaster(ZtGRaster{kZtGRasterFormatPremultiplied, 2, 2, 16, t_pixels.data()}, t_image));
+    ASSERT_TRUE(ZtGImageCreateWithRaster(ZtGRaster{kZtGRasterFormatPremultiplied, 2, 2, 16, t_pixels.data()},
+                                         t_image));
     t_pixels[4] = 99;
     uint32_t t_pixel = 0;
     ASSERT_TRUE(ZtGImageGetPixel(t_image, 0, 1, t_pixel));
@@ -91,7 +92,8 @@ TEST(RasterTest, CopiesAreIndependentAndStridesAreRespected)
 
     // A stride the rasterizer cannot use (not a multiple of four) is copied, not refused.
     std::vector<uint8_t> t_coverage = {10, 20, 30, 40, 50, 60};
-    ASSERT_TRUE(ZtGImageCreateWithRasterNoCopy(ZtGRaster{kZtGRasterFormatAlpha, 3, 2, 3, t_coverage.data()}, t_image));
+    ASSERT_TRUE(ZtGImageCreateWithRasterNoCopy(ZtGRaster{kZtGRasterFormatAlpha, 3, 2, 3, t_coverage.data()},
+                                               t_image));
     ASSERT_TRUE(ZtGImageGetPixel(t_image, 2, 1, t_pixel));
     EXPECT_EQ(t_pixel, 60u);
     ZtGRaster t_raster;
@@ -104,10 +106,12 @@ TEST(RasterTest, BadRastersAreRefused)
 {
     std::vector<uint32_t> t_pixels(4);
     ZtGImageRef t_image = nullptr;
-    EXPECT_FALSE(ZtGImageCreateWithRaster(ZtGRaster{kZtGRasterFormatPremultiplied, 2, 2, 4, t_pixels.data()}, t_image));
-    EXPECT_FALSE(ZtGImageCreateWithRaster(ZtGRaster{kZtGRasterFormatPremultiplied, 2, 2, 8, nullptr}, t_image));
-    EXPECT_FALSE(ZtGImageCreateWithRaster(ZtGRaster{kZtGRasterFormatPremultiplied, 40000, 1, 160000, t_pixels.data()},
+    EXPECT_FALSE(ZtGImageCreateWithRaster(ZtGRaster{kZtGRasterFormatPremultiplied, 2, 2, 4, t_pixels.data()},
                                           t_image));
+    EXPECT_FALSE(
+        ZtGImageCreateWithRaster(ZtGRaster{kZtGRasterFormatPremultiplied, 2, 2, 8, nullptr}, t_image));
+    EXPECT_FALSE(ZtGImageCreateWithRaster(
+        ZtGRaster{kZtGRasterFormatPremultiplied, 40000, 1, 160000, t_pixels.data()}, t_image));
     EXPECT_EQ(t_image, nullptr);
 }
 
