@@ -5,6 +5,7 @@
 #include <new>
 
 #include "engine/graphics/layer/geometry.h"
+#include "engine/graphics/layer/legacy_blend_modes.h"
 
 namespace {
 
@@ -52,10 +53,6 @@ private:
     ZtGPorterDuffKind m_kind;
 };
 
-// Stands in a row of the engine's own modes until its legacy blend object is installed.
-class ZtGOwnModePlaceholder : public ZtGTransferMode
-{};
-
 ZtGTransferMode** s_blend_modes = nullptr;
 
 ZtGTransferMode* ZtGBlendModeCreateRow(ZtGBlendMode mode)
@@ -96,8 +93,6 @@ ZtGTransferMode* ZtGBlendModeCreateRow(ZtGBlendMode mode)
         return new (std::nothrow) ZtGTransferMode(CAIRO_OPERATOR_COLOR_DODGE);
     case 19:
         return new (std::nothrow) ZtGTransferMode(CAIRO_OPERATOR_COLOR_BURN);
-    case 20:
-        return new (std::nothrow) ZtGTransferMode(CAIRO_OPERATOR_SOFT_LIGHT);
     case 21:
         return new (std::nothrow) ZtGTransferMode(CAIRO_OPERATOR_HARD_LIGHT);
     case 22:
@@ -109,9 +104,11 @@ ZtGTransferMode* ZtGBlendModeCreateRow(ZtGBlendMode mode)
     }
 }
 
+// Multiply and soft light blend by the engine's own rules rather than the rasterizer's, whose
+// roundings differ, so that drawing with those inks and compositing with them give the same bits.
 bool ZtGBlendModeIsOwn(ZtGBlendMode mode)
 {
-    return mode == 13 || (mode >= 28 && mode <= 53);
+    return mode == 13 || mode == 20 || (mode >= 28 && mode <= 53);
 }
 
 bool ZtGBlendModeIsEmpty(ZtGBlendMode mode)
@@ -162,8 +159,7 @@ void ZtGTransferMode::TransferSpan(uint32_t* destination, const uint32_t* source
 
 ZtGTransferMode* ZtGBlendModeCreateOwn(ZtGBlendMode mode)
 {
-    (void)mode;
-    return new (std::nothrow) ZtGOwnModePlaceholder();
+    return new (std::nothrow) ZtGLegacyBlendMode(mode);
 }
 
 bool ZtGBlendModesInitialize(void)

@@ -1,7 +1,7 @@
 // The graphics layer's table of blend objects, indexed by ZtGBlendMode 0 to 53. A row is either one
 // of the rasterizer's own operators, drawn by Cairo directly, or a per-pixel transfer that the layer
-// composites itself (the engine's legacy ink modes, multiply, and the Porter-Duff modes that Cairo
-// would apply outside the drawn shape). Rows without an object draw source over.
+// composites itself (the engine's legacy ink modes, multiply, soft light, and the Porter-Duff modes
+// that Cairo would apply outside the drawn shape). Rows without an object draw source over.
 #pragma once
 
 #include <cstdint>
@@ -60,8 +60,8 @@ void ZtGBlendModesFinalize(void);
 // above 53 or before the table exists.
 ZtGTransferMode* ZtGBlendModeGetRasterizerMode(ZtGBlendMode mode);
 
-// The blend object of one of the engine's own rows: 13 (multiply) and 28 to 53 (the legacy inks).
-// Until the legacy blend objects exist these rows composite source over.
+// The blend object of one of the engine's own rows: 13 (multiply), 20 (soft light) and 28 to 53 (the
+// legacy inks), which blends each pixel with the engine's pixel blend function for the row.
 ZtGTransferMode* ZtGBlendModeCreateOwn(ZtGBlendMode mode);
 
 // Interpolates each channel from `destination` towards `source` by weight / 255 (weight + 1 in 256ths).
