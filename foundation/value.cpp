@@ -423,7 +423,11 @@ bool ZtValueInitialize(void)
     // Foreign types start here, between type infos and numbers.
     if (!ZtNumberInitialize()) return false;
     if (!ZtArrayInitialize()) return false;
-    // Then, in this order: lists, sets, data, records, locale, proper lists.
+    if (!ZtListInitialize()) return false;
+    if (!ZtSetInitialize()) return false;
+    if (!ZtDataInitialize()) return false;
+    // Records and locale start here, in that order.
+    if (!ZtProperListInitialize()) return false;
     if (!ZtStreamInitialize()) return false;
     return true;
 }
@@ -431,7 +435,11 @@ bool ZtValueInitialize(void)
 void ZtValueFinalize(void)
 {
     ZtStreamFinalize();
-    // Proper lists, locale, records, data, sets and lists stop here, in that order.
+    ZtProperListFinalize();
+    // Locale and records stop here, in that order.
+    ZtDataFinalize();
+    ZtSetFinalize();
+    ZtListFinalize();
     ZtArrayFinalize();
     ZtNumberFinalize();
     // Foreign types stop here.

@@ -97,6 +97,14 @@ bool ZtNumberInitialize();
 void ZtNumberFinalize();
 bool ZtArrayInitialize();
 void ZtArrayFinalize();
+bool ZtListInitialize();
+void ZtListFinalize();
+bool ZtSetInitialize();
+void ZtSetFinalize();
+bool ZtDataInitialize();
+void ZtDataFinalize();
+bool ZtProperListInitialize();
+void ZtProperListFinalize();
 bool ZtStreamInitialize();
 void ZtStreamFinalize();
 
