@@ -1,6 +1,6 @@
-// Gzip decompression of 50 MB against zlib's own one-call uncompress of the same data, side by side;
-// the bytes-per-second figures give the ratio. Our decompression also checks the member's header,
-// length and CRC-32.
+// Gzip decompression of 50 MB of data, as scripts and modules reach it, against zlib's own one-call
+// uncompress of the same bytes into a buffer, side by side; the bytes-per-second figures give the
+// ratio. Ours also checks the member's header, length and CRC-32 and hands over a data value.
 
 #include <cstdint>
 #include <vector>
@@ -8,7 +8,6 @@
 
 #include <benchmark/benchmark.h>
 
-#include "foundation/filter_private.h"
 #include "foundation/include/zt_foundation.h"
 
 namespace {
@@ -36,23 +35,27 @@ const std::vector<uint8_t>& Original()
 
 void BM_ZtFiltersDecompress(benchmark::State& state)
 {
-    uint8_t* compressed;
-    size_t compressed_size;
-    if (!ZtFiltersCompressBytes(Original().data(), Original().size(), compressed, compressed_size)) {
+    ZtDataRef original, compressed;
+    if (!ZtDataCreateWithBytes(Original().data(), kSize, original)) {
+        state.SkipWithError("no memory for the data");
+        return;
+    }
+    bool made = ZtFiltersCompress(original, compressed);
+    ZtValueRelease(original);
+    if (!made) {
         state.SkipWithError("compression failed");
         return;
     }
     for (auto _ : state) {
-        uint8_t* out;
-        size_t count;
-        if (!ZtFiltersDecompressBytes(compressed, compressed_size, out, count)) {
+        ZtDataRef out;
+        if (!ZtFiltersDecompress(compressed, out)) {
             state.SkipWithError("decompression failed");
             break;
         }
-        benchmark::DoNotOptimize(out);
-        ZtMemoryDeallocate(out);
+        benchmark::DoNotOptimize(ZtDataGetBytePtr(out));
+        ZtValueRelease(out);
     }
-    ZtMemoryDeallocate(compressed);
+    ZtValueRelease(compressed);
     state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(kSize));
 }
 BENCHMARK(BM_ZtFiltersDecompress)->Unit(benchmark::kMillisecond);

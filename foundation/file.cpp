@@ -9,14 +9,17 @@
 #include <string_view>
 #include <unistd.h>
 
+#include "foundation/include/zt_data.h"
 #include "foundation/include/zt_error.h"
 #include "foundation/include/zt_file.h"
 #include "foundation/include/zt_name.h"
 #include "foundation/include/zt_number.h"
+#include "foundation/include/zt_proper_list.h"
 #include "foundation/include/zt_stream.h"
 #include "foundation/include/zt_string.h"
 #include "foundation/include/zt_system.h"
 #include "foundation/include/zt_typeinfo.h"
+#include "foundation/proper_list_private.h"
 #include "foundation/system_private.h"
 #include "platform/win32/include/zt_win32_file.h"
 #include "platform/win32/include/zt_win32_kernel.h"
@@ -290,6 +293,24 @@ bool ZtSFileSetContentsBytes(ZtStringRef path, const void* bytes, size_t count)
     return written;
 }
 
+bool ZtSFileGetContents(ZtStringRef path, ZtDataRef& r_data)
+{
+    uint8_t* bytes;
+    size_t count;
+    if (!ZtSFileGetContentsBytes(path, bytes, count)) return false;
+    // The core refuses files of 4 GiB or more, so the count fits.
+    if (!ZtDataCreateWithBytesAndRelease(bytes, static_cast<uint32_t>(count), r_data)) {
+        ZtMemoryDeallocate(bytes);
+        return false;
+    }
+    return true;
+}
+
+bool ZtSFileSetContents(ZtStringRef path, ZtDataRef data)
+{
+    return ZtSFileSetContentsBytes(path, ZtDataGetBytePtr(data), ZtDataGetLength(data));
+}
+
 bool ZtSFileCreateStream(ZtStringRef path, uint32_t mode, ZtStreamRef& r_stream)
 {
     bool reads = (mode & kZtSFileOpenModeRead) != 0, writes = (mode & kZtSFileOpenModeWrite) != 0;
@@ -347,7 +368,7 @@ bool ZtSFileDeleteDirectory(ZtStringRef path)
     return true;
 }
 
-bool ZtSFileCopyDirectoryEntryStrings(ZtStringRef path, ZtStringRef*& r_names, uint32_t& r_count)
+bool ZtSFileGetDirectoryEntries(ZtStringRef path, ZtProperListRef& r_entries)
 {
     NativePath native;
     if (!native.Make(path)) return false;
@@ -378,28 +399,33 @@ bool ZtSFileCopyDirectoryEntryStrings(ZtStringRef path, ZtStringRef*& r_names, u
             ZtValueRelease(number);
             return false;
         }
-        r_names = nullptr;
-        r_count = 0;
+        r_entries = ZtRetain(kZtEmptyProperList);
         return true;
     }
-    ZtStringRef* names = nullptr;
-    uint32_t count = 0, capacity = 0;
+    ZtValueArray names;
+    uint32_t capacity = 0;
     bool listed = true;
     do {
         const std::u16string_view name(entry.cFileName);
         if (name == u"." || name == u"..") continue;
-        if (count == capacity) {
-            uint32_t grown = capacity == 0 ? 16 : capacity * 2;
-            if (!ZtMemoryResizeArray(grown, names, capacity)) {
+        if (names.count == capacity) {
+            uint64_t grown = capacity == 0 ? 16 : uint64_t(capacity) * 2;
+            if (grown > UINT32_MAX) grown = UINT32_MAX;
+            if (grown == capacity) {
+                listed = ZtErrorThrowOutOfMemory();
+                break;
+            }
+            if (!ZtMemoryResizeArray(static_cast<uint32_t>(grown), names.values, capacity)) {
                 listed = false;
                 break;
             }
         }
-        if (!ZtStringCreateWithChars(name.data(), static_cast<uint32_t>(name.size()), names[count])) {
+        ZtStringRef string;
+        if (!ZtStringCreateWithChars(name.data(), static_cast<uint32_t>(name.size()), string)) {
             listed = false;
             break;
         }
-        ++count;
+        names.values[names.count++] = string;
     } while (FindNextFileW(search, &entry));
     DWORD code = listed ? GetLastError() : ERROR_SUCCESS;
     FindClose(search);
@@ -407,14 +433,12 @@ bool ZtSFileCopyDirectoryEntryStrings(ZtStringRef path, ZtStringRef*& r_names, u
         ThrowFileError("Failed to get entries of directory %{path}: %{description}", path, code);
         listed = false;
     }
-    if (!listed) {
-        for (uint32_t i = 0; i < count; ++i)
-            ZtValueRelease(names[i]);
-        ZtMemoryDeleteArray(names);
+    // The list holds exactly its elements: the spare room goes before it takes the array over.
+    if (listed && names.count < capacity) listed = ZtMemoryResizeArray(names.count, names.values, capacity);
+    if (!listed || !ZtValueArrayTakeAsProperList(names, r_entries)) {
+        ZtValueArrayRelease(names);
         return false;
     }
-    r_names = names;
-    r_count = count;
     return true;
 }
 

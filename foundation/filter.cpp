@@ -5,6 +5,7 @@
 #include <zlib.h>
 
 #include "foundation/filter_private.h"
+#include "foundation/include/zt_data.h"
 #include "foundation/include/zt_error.h"
 #include "foundation/include/zt_filter.h"
 #include "foundation/include/zt_native.h"
@@ -57,6 +58,21 @@ bool CopyUtf8(ZtStringRef string, char*& r_bytes, uint32_t& r_count)
     ZtMemoryDeallocate(chars);
     r_bytes = bytes;
     r_count = count;
+    return true;
+}
+
+// Data that takes over a byte result of the cores; the bytes are freed when it cannot be made.
+bool TakeAsData(uint8_t* bytes, size_t count, ZtDataRef& r_data)
+{
+    // Data holds at most 2^32 - 1 bytes; only compressing nearly that much can produce more.
+    if (count > UINT32_MAX) {
+        ZtMemoryDeallocate(bytes);
+        return ZtErrorThrowOutOfMemory();
+    }
+    if (!ZtDataCreateWithBytesAndRelease(bytes, static_cast<uint32_t>(count), r_data)) {
+        ZtMemoryDeallocate(bytes);
+        return false;
+    }
     return true;
 }
 
@@ -171,8 +187,11 @@ bool ZtFiltersCompressBytes(const uint8_t* bytes, size_t count, uint8_t*& r_byte
     WriteLittleEndian32(out + 10 + compressed + 4, static_cast<uint32_t>(count));
     size_t total = 10 + compressed + 8;
     uint8_t* shrunk;
-    if (ZtMemoryReallocateTyped(out, total, shrunk)) out = shrunk;
-    r_bytes = out;
+    if (!ZtMemoryReallocateTyped(out, total, shrunk)) {
+        ZtMemoryDeallocate(out);
+        return false;
+    }
+    r_bytes = shrunk;
     r_count = total;
     return true;
 }
@@ -256,6 +275,39 @@ bool ZtFiltersDecompressBytes(const uint8_t* bytes, size_t count, uint8_t*& r_by
     r_bytes = out;
     r_count = produced;
     return true;
+}
+
+bool ZtFiltersBase64Encode(ZtDataRef data, ZtStringRef& r_encoded)
+{
+    return ZtFiltersBase64EncodeBytes(ZtDataGetBytePtr(data), ZtDataGetLength(data), r_encoded);
+}
+
+bool ZtFiltersBase64Decode(ZtStringRef string, ZtDataRef& r_decoded)
+{
+    uint8_t* bytes;
+    size_t count;
+    return ZtFiltersBase64DecodeBytes(string, bytes, count) && TakeAsData(bytes, count, r_decoded);
+}
+
+bool ZtFiltersCompress(ZtDataRef data, ZtDataRef& r_compressed)
+{
+    uint8_t* bytes;
+    size_t count;
+    return ZtFiltersCompressBytes(ZtDataGetBytePtr(data), ZtDataGetLength(data), bytes, count) &&
+           TakeAsData(bytes, count, r_compressed);
+}
+
+bool ZtFiltersDecompress(ZtDataRef data, ZtDataRef& r_decompressed)
+{
+    uint8_t* bytes;
+    size_t count;
+    return ZtFiltersDecompressBytes(ZtDataGetBytePtr(data), ZtDataGetLength(data), bytes, count) &&
+           TakeAsData(bytes, count, r_decompressed);
+}
+
+bool ZtFiltersIsCompressed(ZtDataRef data)
+{
+    return ZtFiltersIsCompressedBytes(ZtDataGetBytePtr(data), ZtDataGetLength(data));
 }
 
 bool ZtFiltersUrlEncode(ZtStringRef string, ZtStringRef& r_encoded)

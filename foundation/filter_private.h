@@ -1,5 +1,5 @@
-// The byte-level cores of the data filters (Base64, gzip): the exported functions over data values
-// wrap these once data exists. Byte results are ZtMemory blocks the caller deallocates.
+// The byte-level cores of the data filters (Base64, gzip), which the exported functions over data
+// wrap. Byte results are ZtMemory blocks the caller deallocates.
 #pragma once
 
 #include <cstddef>

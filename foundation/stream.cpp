@@ -9,6 +9,7 @@
 #include "foundation/include/zt_hash.h"
 #include "foundation/include/zt_name.h"
 #include "foundation/include/zt_number.h"
+#include "foundation/include/zt_set.h"
 #include "foundation/include/zt_stream.h"
 #include "foundation/include/zt_string.h"
 #include "foundation/include/zt_typeinfo.h"
@@ -86,21 +87,22 @@ template <typename T> bool WriteBigEndian(ZtStreamRef stream, T value)
     return ZtStreamWrite(stream, bytes, sizeof bytes);
 }
 
-// Strings longer than this are read in pieces, so that a length read from damaged data costs memory
+// Runs longer than this are read in pieces, so that a length read from damaged data costs memory
 // only as far as the stream really holds bytes.
-constexpr size_t kStringReadPiece = 1 << 16;
+constexpr size_t kReadPiece = 1 << 16;
 
-bool ReadNativeBytes(ZtStreamRef stream, uint32_t length, ZtNativeChar*& r_bytes)
+// Reads `length` bytes into a new ZtMemory block the caller deallocates.
+bool ReadBytes(ZtStreamRef stream, size_t length, void*& r_bytes)
 {
     size_t available;
     if (ZtStreamGetAvailableForRead(stream, available) && available < length) return false;
-    size_t capacity = length < kStringReadPiece ? length : kStringReadPiece;
-    ZtNativeChar* bytes;
+    size_t capacity = length < kReadPiece ? length : kReadPiece;
+    uint8_t* bytes;
     if (!ZtMemoryAllocateTyped(capacity, bytes)) return false;
     for (size_t done = 0; done < length;) {
         if (done == capacity) {
             size_t grown = capacity * 2 < length ? capacity * 2 : length;
-            ZtNativeChar* larger;
+            uint8_t* larger;
             if (!ZtMemoryReallocateTyped(bytes, grown, larger)) {
                 ZtMemoryDeallocate(bytes);
                 return false;
@@ -505,9 +507,9 @@ bool ZtStreamReadString(ZtStreamRef stream, ZtStringRef& r_value)
         r_value = ZtRetain(kZtEmptyString);
         return true;
     }
-    ZtNativeChar* bytes;
-    if (!ReadNativeBytes(stream, length, bytes)) return false;
-    if (!ZtStringCreateWithNativeCharsAndRelease(bytes, length, r_value)) {
+    void* bytes;
+    if (!ReadBytes(stream, length, bytes)) return false;
+    if (!ZtStringCreateWithNativeCharsAndRelease(static_cast<ZtNativeChar*>(bytes), length, r_value)) {
         ZtMemoryDeallocate(bytes);
         return false;
     }
@@ -520,6 +522,21 @@ bool ZtStreamReadName(ZtStreamRef stream, ZtNameRef& r_value)
     if (!ZtStreamReadString(stream, string)) return false;
     if (!ZtNameCreateAndRelease(string, r_value)) {
         ZtValueRelease(string);
+        return false;
+    }
+    return true;
+}
+
+bool ZtStreamReadSet(ZtStreamRef stream, ZtSetRef& r_value)
+{
+    uint32_t count;
+    if (!ZtStreamReadUInt32(stream, count)) return false;
+    if (count == 0) return ZtSetCreateWithIndices(nullptr, 0, r_value);
+    // The limbs are the words as they lie in memory, in the host's byte order.
+    void* limbs;
+    if (!ReadBytes(stream, size_t(count) * sizeof(uint32_t), limbs)) return false;
+    if (!ZtSetCreateWithLimbsAndRelease(static_cast<uint32_t*>(limbs), count, r_value)) {
+        ZtMemoryDeallocate(limbs);
         return false;
     }
     return true;
@@ -596,9 +613,12 @@ bool ZtStreamReadValue(ZtStreamRef stream, ZtValueRef& r_value)
         r_value = name;
         return true;
     }
-    case 6:
-        // Sets are not part of the library yet; their layout is recognised but cannot be made.
-        return ZtErrorThrowUnimplemented(ZtSTR("sets cannot be read from streams yet"));
+    case 6: {
+        ZtSetRef set;
+        if (!ZtStreamReadSet(stream, set)) return false;
+        r_value = set;
+        return true;
+    }
     default:
         return false;
     }

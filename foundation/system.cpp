@@ -4,10 +4,13 @@
 #include <cmath>
 #include <cstring>
 
+#include "foundation/include/zt_data.h"
 #include "foundation/include/zt_error.h"
 #include "foundation/include/zt_native.h"
+#include "foundation/include/zt_proper_list.h"
 #include "foundation/include/zt_string.h"
 #include "foundation/include/zt_system.h"
+#include "foundation/proper_list_private.h"
 #include "foundation/system_private.h"
 #include "platform/win32/include/zt_win32_command_line.h"
 #include "platform/win32/include/zt_win32_crypt.h"
@@ -15,26 +18,22 @@
 
 namespace {
 
+// Each slot holds one reference, or none.
 ZtStringRef s_commandName = nullptr;
 ZtStringRef s_commandFilename = nullptr;
-// The command arguments: a ZtMemory array of retained strings.
-ZtStringRef* s_commandArguments = nullptr;
-uint32_t s_commandArgumentCount = 0;
+ZtProperListRef s_commandArguments = nullptr;
 
-void ClearArguments()
+template <typename Ref> void Store(Ref& slot, Ref value)
 {
-    for (uint32_t i = 0; i < s_commandArgumentCount; ++i)
-        ZtValueRelease(s_commandArguments[i]);
-    ZtMemoryDeallocate(s_commandArguments);
-    s_commandArguments = nullptr;
-    s_commandArgumentCount = 0;
-}
-
-void StoreString(ZtStringRef& slot, ZtStringRef value)
-{
-    ZtStringRef previous = slot;
+    Ref previous = slot;
     slot = ZtRetain(value);
     ZtValueRelease(previous);
+}
+
+template <typename Ref> void Clear(Ref& slot)
+{
+    ZtValueRelease(slot);
+    slot = nullptr;
 }
 
 bool StringFromUtf8(const char* text, ZtStringRef& r_string)
@@ -63,23 +62,27 @@ template <typename Make> bool CaptureStrings(uint32_t count, Make make)
         name = ZtRetain(kZtEmptyString);
     else if (!make(0, name))
         return false;
-    StoreString(s_commandName, name);
+    Store(s_commandName, name);
     ZtValueRelease(name);
 
-    ZtStringRef* arguments = nullptr;
+    ZtValueArray arguments;
     uint32_t argument_count = count > 1 ? count - 1 : 0;
-    if (argument_count != 0 && !ZtMemoryNewArray(argument_count, arguments)) return false;
-    for (uint32_t i = 0; i < argument_count; ++i) {
-        if (!make(i + 1, arguments[i])) {
-            for (uint32_t j = 0; j < i; ++j)
-                ZtValueRelease(arguments[j]);
-            ZtMemoryDeallocate(arguments);
+    if (argument_count != 0 && !ZtMemoryNewArray(argument_count, arguments.values)) return false;
+    for (; arguments.count < argument_count; ++arguments.count) {
+        ZtStringRef argument;
+        if (!make(arguments.count + 1, argument)) {
+            ZtValueArrayRelease(arguments);
             return false;
         }
+        arguments.values[arguments.count] = argument;
     }
-    ClearArguments();
-    s_commandArguments = arguments;
-    s_commandArgumentCount = argument_count;
+    ZtProperListRef list;
+    if (!ZtValueArrayTakeAsProperList(arguments, list)) {
+        ZtValueArrayRelease(arguments);
+        return false;
+    }
+    Clear(s_commandArguments);
+    s_commandArguments = list;
     return true;
 }
 
@@ -87,9 +90,8 @@ template <typename Make> bool CaptureStrings(uint32_t count, Make make)
 
 bool ZtSInitialize(void)
 {
-    ZtValueRelease(s_commandName);
-    s_commandName = nullptr;
-    ClearArguments();
+    Clear(s_commandName);
+    Clear(s_commandArguments);
     return ZtSFileInitialize() && ZtSStreamInitialize();
 }
 
@@ -97,11 +99,9 @@ void ZtSFinalize(void)
 {
     ZtSStreamFinalize();
     ZtSFileFinalize();
-    ClearArguments();
-    ZtValueRelease(s_commandName);
-    s_commandName = nullptr;
-    ZtValueRelease(s_commandFilename);
-    s_commandFilename = nullptr;
+    Clear(s_commandArguments);
+    Clear(s_commandName);
+    Clear(s_commandFilename);
 }
 
 bool ZtSCommandLineCapture(uint32_t count, const char* const* arguments)
@@ -135,26 +135,31 @@ bool ZtSCommandLineGetFilename(ZtStringRef& r_filename)
     return true;
 }
 
+bool ZtSCommandLineGetArguments(ZtProperListRef& r_arguments)
+{
+    if (s_commandArguments == nullptr) {
+        r_arguments = ZtRetain(kZtEmptyProperList);
+        return true;
+    }
+    return ZtProperListCopy(s_commandArguments, r_arguments);
+}
+
 bool ZtSCommandLineSetName(ZtStringRef name)
 {
-    StoreString(s_commandName, name);
+    Store(s_commandName, name);
     return true;
 }
 
 bool ZtSCommandLineSetFilename(ZtStringRef filename)
 {
-    StoreString(s_commandFilename, filename);
+    Store(s_commandFilename, filename);
     return true;
 }
 
-uint32_t ZtSCommandLineGetArgumentCount()
+bool ZtSCommandLineSetArguments(ZtProperListRef arguments)
 {
-    return s_commandArgumentCount;
-}
-
-ZtStringRef ZtSCommandLineGetArgumentAtIndex(uint32_t index)
-{
-    return index < s_commandArgumentCount ? s_commandArguments[index] : nullptr;
+    Store(s_commandArguments, arguments);
+    return true;
 }
 
 bool ZtSRandomBytes(void* buffer, size_t count)
@@ -173,6 +178,17 @@ bool ZtSRandomBytes(void* buffer, size_t count)
     }
     CryptReleaseContext(provider, 0);
     return generated || ZtErrorThrowGeneric(ZtSTR("Failed to generate random data"));
+}
+
+bool ZtSRandomData(uint32_t count, ZtDataRef& r_data)
+{
+    uint8_t* bytes;
+    if (!ZtMemoryAllocateTyped(count, bytes)) return false;
+    if (!ZtSRandomBytes(bytes, count) || !ZtDataCreateWithBytesAndRelease(bytes, count, r_data)) {
+        ZtMemoryDeallocate(bytes);
+        return false;
+    }
+    return true;
 }
 
 double ZtSRandomReal(void)

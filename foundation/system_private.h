@@ -1,6 +1,5 @@
-// The system layer's internal interface between its modules (command line, random source, standard
-// and file streams), and what the value-level functions that wait on data and proper lists will
-// wrap.
+// The system layer's internal interface between its modules (random source, standard and file
+// streams) and the byte-level cores under its functions over data.
 #pragma once
 
 #include <cstddef>
@@ -19,11 +18,6 @@ void ZtSStreamFinalize();
 // error is pending ("Failed to generate random data..." as the source reports).
 bool ZtSRandomBytes(void* buffer, size_t count);
 
-// The stored command arguments: the count, and each one borrowed. They become the proper list of
-// ZtSCommandLineGetArguments once proper lists exist.
-uint32_t ZtSCommandLineGetArgumentCount();
-ZtStringRef ZtSCommandLineGetArgumentAtIndex(uint32_t index);
-
 // A run-time-file stream over `file`, which it takes over on success (destroying the stream closes
 // it). The caller releases `r_stream`.
 bool ZtSStreamCreateWithFile(FILE* file, ZtStreamRef& r_stream);
@@ -34,11 +28,6 @@ bool ZtSStreamSyncToDisk(ZtStreamRef stream);
 bool ZtSStreamThrowIOError(int number, ZtStringRef message);
 
 // Whole-file contents as bytes: the cores of ZtSFileGetContents and ZtSFileSetContents, which wrap
-// them in data. `r_bytes` is a ZtMemory block the caller deallocates.
+// them in data. `r_bytes` is a ZtMemory block the caller deallocates; the file is under 4 GiB.
 bool ZtSFileGetContentsBytes(ZtStringRef path, uint8_t*& r_bytes, size_t& r_count);
 bool ZtSFileSetContentsBytes(ZtStringRef path, const void* bytes, size_t count);
-// The entry names of a folder, in the order the system lists them, without "." and "..": a ZtMemory
-// array of `r_count` strings (null when there are none); the caller releases each string, then
-// frees the array with ZtMemoryDeleteArray. The core of
-// ZtSFileGetDirectoryEntries.
-bool ZtSFileCopyDirectoryEntryStrings(ZtStringRef path, ZtStringRef*& r_names, uint32_t& r_count);

@@ -1,12 +1,11 @@
-// Fuzzes Base64 decoding of native and UTF-16 text; whatever decodes must encode and decode again to
-// the same bytes.
+// Fuzzes Base64 decoding of native and UTF-16 text into data; whatever decodes must encode and
+// decode again to the same bytes.
 
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <vector>
 
-#include "foundation/filter_private.h"
 #include "foundation/include/zt_foundation.h"
 
 static volatile size_t s_sink;
@@ -19,21 +18,17 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
 
 static void Check(ZtStringRef text)
 {
-    uint8_t* bytes;
-    size_t count;
-    if (!ZtFiltersBase64DecodeBytes(text, bytes, count)) return;
+    ZtDataRef bytes;
+    if (!ZtFiltersBase64Decode(text, bytes)) return;
     ZtStringRef encoded;
-    if (ZtFiltersBase64EncodeBytes(bytes, count, encoded)) {
-        uint8_t* again;
-        size_t again_count;
-        if (!ZtFiltersBase64DecodeBytes(encoded, again, again_count) || again_count != count ||
-            std::memcmp(again, bytes, count) != 0)
-            std::abort();
-        ZtMemoryDeallocate(again);
+    if (ZtFiltersBase64Encode(bytes, encoded)) {
+        ZtDataRef again;
+        if (!ZtFiltersBase64Decode(encoded, again) || !ZtDataIsEqualTo(again, bytes)) std::abort();
+        ZtValueRelease(again);
         ZtValueRelease(encoded);
     }
-    s_sink = count;
-    ZtMemoryDeallocate(bytes);
+    s_sink = ZtDataGetLength(bytes);
+    ZtValueRelease(bytes);
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)

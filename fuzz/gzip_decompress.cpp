@@ -1,11 +1,10 @@
-// Fuzzes gzip decompression: any input either fails with an error pending or gives the contents of
-// an intact member, which must compress and decompress back to itself.
+// Fuzzes gzip decompression of data: any input either fails with an error pending or is an intact
+// member that the signature test accepts, and whose contents compress and decompress back to
+// themselves.
 
 #include <cstdint>
 #include <cstdlib>
-#include <cstring>
 
-#include "foundation/filter_private.h"
 #include "foundation/include/zt_foundation.h"
 
 static volatile size_t s_sink;
@@ -19,26 +18,27 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     if (size > 1 << 16) return 0;
-    uint8_t* out;
-    size_t count;
-    if (!ZtFiltersDecompressBytes(data, size, out, count)) {
+    ZtDataRef input;
+    if (!ZtDataCreateWithBytes(data, static_cast<uint32_t>(size), input)) std::abort();
+    bool signed_as_gzip = ZtFiltersIsCompressed(input);
+    ZtDataRef output;
+    if (!ZtFiltersDecompress(input, output)) {
         ZtErrorRef error;
         if (!ZtErrorCatch(error)) std::abort();
         ZtValueRelease(error);
+        ZtValueRelease(input);
         return 0;
     }
-    uint8_t* again;
-    size_t again_count;
-    if (ZtFiltersCompressBytes(out, count, again, again_count)) {
-        uint8_t* back;
-        size_t back_count;
-        if (!ZtFiltersDecompressBytes(again, again_count, back, back_count) || back_count != count ||
-            std::memcmp(back, out, count) != 0)
-            std::abort();
-        ZtMemoryDeallocate(back);
-        ZtMemoryDeallocate(again);
+    if (!signed_as_gzip) std::abort();
+    ZtDataRef again;
+    if (ZtFiltersCompress(output, again)) {
+        ZtDataRef back;
+        if (!ZtFiltersDecompress(again, back) || !ZtDataIsEqualTo(back, output)) std::abort();
+        ZtValueRelease(back);
+        ZtValueRelease(again);
     }
-    s_sink = count;
-    ZtMemoryDeallocate(out);
+    s_sink = ZtDataGetLength(output);
+    ZtValueRelease(output);
+    ZtValueRelease(input);
     return 0;
 }

@@ -1,5 +1,5 @@
 // Fuzzes the tagged value reader over a memory stream: the first byte picks the layout (value,
-// array, string, name, number, boolean), the rest is the data.
+// array, string, name, number, boolean, set), the rest is the data.
 
 #include <cstdint>
 #include <cstdlib>
@@ -23,7 +23,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     for (int i = 0; i < 1000; ++i) {
         ZtValueRef value = nullptr;
         bool read;
-        switch (data[0] % 6) {
+        switch (data[0] % 7) {
         case 0:
             read = ZtStreamReadValue(stream, value);
             break;
@@ -39,8 +39,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         case 4:
             read = ZtStreamReadNumber(stream, reinterpret_cast<ZtNumberRef&>(value));
             break;
-        default:
+        case 5:
             read = ZtStreamReadBoolean(stream, reinterpret_cast<ZtBooleanRef&>(value));
+            break;
+        default:
+            read = ZtStreamReadSet(stream, reinterpret_cast<ZtSetRef&>(value));
             break;
         }
         if (!read) break;

@@ -91,6 +91,9 @@ ZT_EXPORT bool ZtStreamReadNumber(ZtStreamRef stream, ZtNumberRef& r_value);
 ZT_EXPORT bool ZtStreamReadString(ZtStreamRef stream, ZtStringRef& r_value);
 // A name: laid out as a string.
 ZT_EXPORT bool ZtStreamReadName(ZtStreamRef stream, ZtNameRef& r_value);
+// A set: a 4-byte count of 32-bit words, then the words as they lie in memory (the host's byte
+// order). A count beyond what the stream holds fails without allocating for it.
+ZT_EXPORT bool ZtStreamReadSet(ZtStreamRef stream, ZtSetRef& r_value);
 // An array: a 4-byte entry count, then per entry a key (string layout, made a name) and a tagged
 // value. Any failing entry fails the whole read.
 ZT_EXPORT bool ZtStreamReadArray(ZtStreamRef stream, ZtArrayRef& r_value);

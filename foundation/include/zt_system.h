@@ -24,9 +24,17 @@ ZT_EXPORT bool ZtSCommandLineCaptureWindows(void);
 // result.
 ZT_EXPORT bool ZtSCommandLineGetName(ZtStringRef& r_name);
 ZT_EXPORT bool ZtSCommandLineGetFilename(ZtStringRef& r_filename);
-// Store `name` (`filename`), retained, releasing the previous one. Always true.
+// The stored arguments as an immutable proper list of strings, or the empty proper list when none
+// are stored. The caller releases the result.
+ZT_EXPORT bool ZtSCommandLineGetArguments(ZtProperListRef& r_arguments);
+// Store `name` (`filename`, `arguments`), retained, releasing the previous one. Always true.
 ZT_EXPORT bool ZtSCommandLineSetName(ZtStringRef name);
 ZT_EXPORT bool ZtSCommandLineSetFilename(ZtStringRef filename);
+ZT_EXPORT bool ZtSCommandLineSetArguments(ZtProperListRef arguments);
+
+// New immutable data of `count` bytes from the system's cryptographic source; the empty data for
+// 0. On failure the generic error is pending. The caller releases `r_data`.
+ZT_EXPORT bool ZtSRandomData(uint32_t count, ZtDataRef& r_data);
 
 // A random double in [0, 1); NaN with an error pending when the random source fails.
 ZT_EXPORT double ZtSRandomReal(void);

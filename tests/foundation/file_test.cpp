@@ -93,12 +93,23 @@ protected:
     }
     std::string Contents(ZtStringRef path)
     {
-        uint8_t* bytes;
-        size_t count;
-        if (!ZtSFileGetContentsBytes(path, bytes, count)) return "<failed: " + CatchMessage() + ">";
-        std::string text(reinterpret_cast<char*>(bytes), count);
-        ZtMemoryDeallocate(bytes);
+        ZtDataRef data;
+        if (!ZtSFileGetContents(path, data)) return "<failed: " + CatchMessage() + ">";
+        EXPECT_FALSE(ZtDataIsMutable(data));
+        const uint8_t* bytes = ZtDataGetBytePtr(data);
+        std::string text(bytes, bytes + ZtDataGetLength(data));
+        ZtValueRelease(data);
         return text;
+    }
+    // Replaces the contents of the file at `path` with `contents` through the data form.
+    static bool SetContents(ZtStringRef path, const std::string& contents)
+    {
+        ZtDataRef data;
+        if (!ZtDataCreateWithBytes(contents.data(), static_cast<uint32_t>(contents.size()), data))
+            return false;
+        bool set = ZtSFileSetContents(path, data);
+        ZtValueRelease(data);
+        return set;
     }
 
     std::string m_folder;
@@ -119,9 +130,9 @@ TEST_F(FileTest, ReplacesContentsThroughAFileBesideIt)
 {
     Write("target", "old contents");
     chmod(Host("target").c_str(), 0644);
-    ASSERT_TRUE(ZtSFileSetContentsBytes(Path("target"), "new", 3));
+    ASSERT_TRUE(SetContents(Path("target"), "new"));
     EXPECT_EQ(Read("target"), "new");
-    ASSERT_TRUE(ZtSFileSetContentsBytes(Path("fresh"), "", 0));
+    ASSERT_TRUE(SetContents(Path("fresh"), ""));
     EXPECT_EQ(Read("fresh"), "");
     // Nothing else is left in the folder.
     EXPECT_EQ(Listing(), (std::set<std::string>{"target", "fresh"}));
@@ -131,7 +142,7 @@ TEST_F(FileTest, FailedReplacementKeepsTheOldAndLeavesNoTemporaryFile)
 {
     fs::create_directory(Host("folder"));
     Write("folder/inside", "kept");
-    EXPECT_FALSE(ZtSFileSetContentsBytes(Path("folder"), "data", 4));
+    EXPECT_FALSE(SetContents(Path("folder"), "data"));
     std::string message = CatchMessage();
     EXPECT_EQ(message.rfind("Failed to rename file '" + m_folder + "/~", 0), 0u) << message;
     EXPECT_NE(message.find("' to '" + Host("folder") + "': " + Description(ERROR_ACCESS_DENIED)),
@@ -140,7 +151,7 @@ TEST_F(FileTest, FailedReplacementKeepsTheOldAndLeavesNoTemporaryFile)
     EXPECT_EQ(Listing(), (std::set<std::string>{"folder"}));
     EXPECT_EQ(Read("folder/inside"), "kept");
 
-    EXPECT_FALSE(ZtSFileSetContentsBytes(Path("missing/x"), "data", 4));
+    EXPECT_FALSE(SetContents(Path("missing/x"), "data"));
     EXPECT_EQ(CatchMessage(), "Failed to create temporary file for '" + Host("missing/x") +
                                   "': " + Description(ERROR_PATH_NOT_FOUND));
 }
@@ -149,7 +160,7 @@ TEST_F(FileTest, ReplacementFailsCleanlyWhenMemoryRunsOut)
 {
     Write("target", "old");
     ZtStringRef path = Path("target");
-    ZtTestFailEachAllocation([&] { return ZtSFileSetContentsBytes(path, "new", 3); });
+    ZtTestFailEachAllocation([&] { return SetContents(path, "new"); });
     EXPECT_EQ(Read("target"), "new");
     EXPECT_EQ(Listing(), (std::set<std::string>{"target"}));
 }
@@ -267,15 +278,16 @@ TEST_F(FileTest, DeletesFilesAndFolders)
 TEST_F(FileTest, ListsFolders)
 {
     auto list = [&](const std::string& name, std::set<std::string>& r_names) {
-        ZtStringRef* names;
-        uint32_t count;
-        if (!ZtSFileCopyDirectoryEntryStrings(Path(name), names, count)) return false;
+        ZtProperListRef entries;
+        if (!ZtSFileGetDirectoryEntries(Path(name), entries)) return false;
+        EXPECT_FALSE(ZtProperListIsMutable(entries));
+        EXPECT_TRUE(ZtProperListIsListOfType(entries, kZtValueTypeCodeString));
         r_names.clear();
-        for (uint32_t i = 0; i < count; ++i) {
-            r_names.insert(Native(names[i]));
-            ZtValueRelease(names[i]);
-        }
-        ZtMemoryDeleteArray(names);
+        for (uint32_t i = 0; i < ZtProperListGetLength(entries); ++i)
+            r_names.insert(Native(static_cast<ZtStringRef>(ZtProperListFetchElementAtIndex(entries, i))));
+        // Each name once.
+        EXPECT_EQ(r_names.size(), ZtProperListGetLength(entries));
+        ZtValueRelease(entries);
         return true;
     };
     fs::create_directory(Host("empty"));
@@ -296,6 +308,23 @@ TEST_F(FileTest, ListsFolders)
     EXPECT_FALSE(list("plain", names));
     EXPECT_EQ(CatchMessage(), "Failed to get entries of directory " + Host("plain") + ": " + Host("plain") +
                                   " is not a directory");
+    // More entries than the listing's first block holds, in a folder named with a trailing separator.
+    fs::create_directory(Host("many"));
+    std::set<std::string> expected;
+    for (int i = 0; i < 40; ++i) {
+        expected.insert("entry" + std::to_string(i));
+        Write("many/entry" + std::to_string(i), "");
+    }
+    ASSERT_TRUE(list("many/", names));
+    EXPECT_EQ(names, expected);
+    ZtStringRef many = Path("many");
+    ZtTestFailEachAllocation([&] {
+        ZtProperListRef entries;
+        if (!ZtSFileGetDirectoryEntries(many, entries)) return false;
+        ZtValueRelease(entries);
+        return true;
+    });
+
     EXPECT_FALSE(list("missing", names));
     EXPECT_EQ(CatchMessage(), "Failed to get entries of directory " + Host("missing") + ": " +
                                   Description(ERROR_PATH_NOT_FOUND));

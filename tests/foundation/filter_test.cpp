@@ -29,13 +29,28 @@ std::string Native(ZtStringRef string)
     return text;
 }
 
+// Immutable data of the bytes; the caller releases it.
+ZtDataRef MakeData(const void* bytes, size_t count)
+{
+    ZtDataRef data;
+    EXPECT_TRUE(ZtDataCreateWithBytes(bytes, static_cast<uint32_t>(count), data));
+    return data;
+}
+
+template <typename Container> Container BytesOf(ZtDataRef data)
+{
+    const uint8_t* bytes = ZtDataGetBytePtr(data);
+    return Container(bytes, bytes + ZtDataGetLength(data));
+}
+
 std::string Encode(const std::string& bytes)
 {
+    ZtDataRef data = MakeData(bytes.data(), bytes.size());
     ZtStringRef encoded;
-    EXPECT_TRUE(
-        ZtFiltersBase64EncodeBytes(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), encoded));
+    EXPECT_TRUE(ZtFiltersBase64Encode(data, encoded));
     std::string text = Native(encoded);
     ZtValueRelease(encoded);
+    ZtValueRelease(data);
     return text;
 }
 
@@ -43,11 +58,11 @@ std::string Decode(const std::u16string& text)
 {
     ZtStringRef string;
     EXPECT_TRUE(ZtStringCreateWithChars(text.data(), static_cast<uint32_t>(text.size()), string));
-    uint8_t* bytes;
-    size_t count;
-    EXPECT_TRUE(ZtFiltersBase64DecodeBytes(string, bytes, count));
-    std::string result(reinterpret_cast<char*>(bytes), count);
-    ZtMemoryDeallocate(bytes);
+    ZtDataRef data;
+    EXPECT_TRUE(ZtFiltersBase64Decode(string, data));
+    EXPECT_FALSE(ZtDataIsMutable(data));
+    std::string result = BytesOf<std::string>(data);
+    ZtValueRelease(data);
     ZtValueRelease(string);
     return result;
 }
@@ -107,27 +122,30 @@ TEST(Filter, Base64Decodes)
 
 Bytes Compress(const Bytes& input)
 {
-    uint8_t* out;
-    size_t count;
-    EXPECT_TRUE(ZtFiltersCompressBytes(input.data(), input.size(), out, count));
-    Bytes bytes(out, out + count);
-    ZtMemoryDeallocate(out);
+    ZtDataRef data = MakeData(input.data(), input.size());
+    ZtDataRef compressed;
+    EXPECT_TRUE(ZtFiltersCompress(data, compressed));
+    Bytes bytes = BytesOf<Bytes>(compressed);
+    ZtValueRelease(compressed);
+    ZtValueRelease(data);
     return bytes;
 }
 
 // Decompresses; on failure returns false and checks that an error is pending.
 bool Decompress(const Bytes& input, Bytes& r_output)
 {
-    uint8_t* out;
-    size_t count;
-    if (!ZtFiltersDecompressBytes(input.data(), input.size(), out, count)) {
+    ZtDataRef data = MakeData(input.data(), input.size());
+    ZtDataRef decompressed;
+    bool done = ZtFiltersDecompress(data, decompressed);
+    ZtValueRelease(data);
+    if (!done) {
         ZtErrorRef error;
         EXPECT_TRUE(ZtErrorCatch(error));
         ZtValueRelease(error);
         return false;
     }
-    r_output.assign(out, out + count);
-    ZtMemoryDeallocate(out);
+    r_output = BytesOf<Bytes>(decompressed);
+    ZtValueRelease(decompressed);
     return true;
 }
 
@@ -148,7 +166,9 @@ TEST(Filter, DecompressesWhatItCompresses)
         byte = static_cast<uint8_t>((state = state * 1103515245 + 12345) >> 16);
     for (const Bytes& input : {Bytes{}, Bytes{'x'}, text, noise}) {
         Bytes compressed = Compress(input);
-        EXPECT_TRUE(ZtFiltersIsCompressedBytes(compressed.data(), compressed.size()));
+        ZtDataRef data = MakeData(compressed.data(), compressed.size());
+        EXPECT_TRUE(ZtFiltersIsCompressed(data));
+        ZtValueRelease(data);
         Bytes output;
         ASSERT_TRUE(Decompress(compressed, output));
         EXPECT_EQ(output, input);
@@ -322,6 +342,27 @@ TEST(Filter, DecompressionFailsCleanlyWhenMemoryRunsOut)
     });
 }
 
+TEST(Filter, DataFormsFailCleanlyWhenMemoryRunsOut)
+{
+    Bytes input(3000);
+    for (size_t i = 0; i < input.size(); ++i)
+        input[i] = static_cast<uint8_t>(i * i);
+    ZtDataRef data = MakeData(input.data(), input.size());
+    ZtDataRef compressed;
+    ZtTestFailEachAllocation([&] { return ZtFiltersCompress(data, compressed); });
+    ZtDataRef decompressed;
+    ZtTestFailEachAllocation([&] { return ZtFiltersDecompress(compressed, decompressed); });
+    EXPECT_EQ(BytesOf<Bytes>(decompressed), input);
+    ZtStringRef encoded;
+    ZtTestFailEachAllocation([&] { return ZtFiltersBase64Encode(data, encoded); });
+    ZtDataRef decoded;
+    ZtTestFailEachAllocation([&] { return ZtFiltersBase64Decode(encoded, decoded); });
+    EXPECT_TRUE(ZtDataIsEqualTo(decoded, data));
+    for (ZtValueRef value : {ZtValueRef(data), ZtValueRef(compressed), ZtValueRef(decompressed),
+                             ZtValueRef(encoded), ZtValueRef(decoded)})
+        ZtValueRelease(value);
+}
+
 TEST(Filter, RecognisesTheGzipSignature)
 {
     struct Case
@@ -334,8 +375,12 @@ TEST(Filter, RecognisesTheGzipSignature)
         {{0x1F, 0x8B, 0x08, 32, 0, 0, 0, 0, 0, 3}, false}, {{0x1F, 0x8B, 0x08, 0, 0, 0, 0, 0, 0}, false},
         {{0x1F, 0x8B, 0x07, 0, 0, 0, 0, 0, 0, 3}, false},  {{}, false},
     };
-    for (const Case& test : cases)
+    for (const Case& test : cases) {
         EXPECT_EQ(ZtFiltersIsCompressedBytes(test.bytes.data(), test.bytes.size()), test.compressed);
+        ZtDataRef data = MakeData(test.bytes.data(), test.bytes.size());
+        EXPECT_EQ(ZtFiltersIsCompressed(data), test.compressed);
+        ZtValueRelease(data);
+    }
 }
 
 struct UrlCase

@@ -112,6 +112,8 @@ enum class Kind
     kInteger,
     kString,
     kName,
+    // `integer` holds the members below 32 as bits.
+    kSet,
 };
 
 struct ValueCase
@@ -132,6 +134,12 @@ const ValueCase kValueCases[] = {
     {"empty string", {4, 0, 0, 0, 0}, Kind::kString, 0, ""},
     {"native string", {4, 0, 0, 0, 1, 0xE9}, Kind::kString, 0, "\xE9"},
     {"name", {5, 0, 0, 0, 3, 'k', 'e', 'y'}, Kind::kName, 0, "key"},
+    // Set words lie as in memory: little-endian on this host.
+    {"set", {6, 0, 0, 0, 1, 0x05, 0, 0, 0x80}, Kind::kSet, int32_t(0x80000005u), nullptr},
+    {"empty set", {6, 0, 0, 0, 0}, Kind::kSet, 0, nullptr},
+    {"set of zero words", {6, 0, 0, 0, 2, 0, 0, 0, 0, 0, 0, 0, 0}, Kind::kSet, 0, nullptr},
+    {"short set", {6, 0, 0, 0, 2, 1, 0, 0, 0}, Kind::kFails, 0, nullptr},
+    {"huge set", {6, 0xFF, 0xFF, 0xFF, 0xFF, 1, 0, 0, 0}, Kind::kFails, 0, nullptr},
     {"unknown tag", {7}, Kind::kFails, 0, nullptr},
     {"nothing", {}, Kind::kFails, 0, nullptr},
     {"short integer", {3, 0, 0}, Kind::kFails, 0, nullptr},
@@ -177,6 +185,15 @@ TEST_P(ReadValueTest, ReadsTheTaggedLayout)
         ASSERT_EQ(ZtValueGetTypeCode(value), kZtValueTypeCodeName);
         EXPECT_EQ(Text(ZtNameGetString(static_cast<ZtNameRef>(value))), test.text);
         break;
+    case Kind::kSet: {
+        ASSERT_EQ(ZtValueGetTypeCode(value), kZtValueTypeCodeSet);
+        auto set = static_cast<ZtSetRef>(value);
+        EXPECT_FALSE(ZtSetIsMutable(set));
+        EXPECT_EQ(ZtSetIsEmpty(set), test.integer == 0);
+        for (uint32_t i = 0; i < 64; ++i)
+            EXPECT_EQ(ZtSetContainsIndex(set, i), i < 32 && (uint32_t(test.integer) >> i & 1) != 0) << i;
+        break;
+    }
     case Kind::kFails:
         break;
     }
@@ -232,6 +249,45 @@ TEST(Stream, ReadsArraysOfTaggedValues)
     ASSERT_TRUE(ZtMemoryInputStreamCreate(short_array.data(), short_array.size(), in));
     EXPECT_FALSE(ZtStreamReadArray(in, array));
     ZtValueRelease(in);
+}
+
+TEST(Stream, ReadsSetsOfSeveralWords)
+{
+    const Bytes bytes = {0, 0, 0, 3, 1, 0, 0, 0, 0, 0, 0, 0, 2, 0, 0, 0, 0, 0, 0, 0, 0};
+    ZtStreamRef in;
+    ASSERT_TRUE(ZtMemoryInputStreamCreate(bytes.data(), bytes.size(), in));
+    ZtSetRef set;
+    ASSERT_TRUE(ZtStreamReadSet(in, set));
+    std::vector<uint32_t> members;
+    uint32_t cursor = 0, index;
+    while (ZtSetIterate(set, cursor, index))
+        members.push_back(index);
+    EXPECT_EQ(members, (std::vector<uint32_t>{0, 65}));
+    ZtSetRef expected;
+    const uint32_t indices[] = {65, 0};
+    ASSERT_TRUE(ZtSetCreateWithIndices(indices, 2, expected));
+    EXPECT_TRUE(ZtValueIsEqualTo(set, expected));
+    ZtValueRelease(expected);
+    ZtValueRelease(set);
+    // What follows the set is still there to read.
+    uint32_t rest;
+    EXPECT_TRUE(ZtStreamReadUInt32(in, rest));
+    EXPECT_EQ(rest, 0u);
+    ZtValueRelease(in);
+}
+
+TEST(Stream, ReadingASetFailsCleanlyWhenMemoryRunsOut)
+{
+    const Bytes bytes = {6, 0, 0, 0, 2, 1, 0, 0, 0, 0, 0, 0, 1};
+    ZtTestFailEachAllocation([&] {
+        ZtStreamRef in;
+        if (!ZtMemoryInputStreamCreate(bytes.data(), bytes.size(), in)) return false;
+        ZtValueRef value;
+        bool read = ZtStreamReadValue(in, value);
+        ZtValueRelease(in);
+        if (read) ZtValueRelease(value);
+        return read;
+    });
 }
 
 TEST(Stream, ReadingAStringFailsCleanlyWhenMemoryRunsOut)

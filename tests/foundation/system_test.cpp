@@ -8,6 +8,7 @@
 
 #include "foundation/include/zt_foundation.h"
 #include "foundation/system_private.h"
+#include "tests/support/alloc_failure.h"
 
 namespace {
 
@@ -30,8 +31,13 @@ std::u16string StoredName()
 std::vector<std::u16string> StoredArguments()
 {
     std::vector<std::u16string> arguments;
-    for (uint32_t i = 0; i < ZtSCommandLineGetArgumentCount(); ++i)
-        arguments.push_back(Units(ZtSCommandLineGetArgumentAtIndex(i)));
+    ZtProperListRef list;
+    EXPECT_TRUE(ZtSCommandLineGetArguments(list));
+    EXPECT_FALSE(ZtProperListIsMutable(list));
+    EXPECT_TRUE(ZtProperListIsListOfType(list, kZtValueTypeCodeString));
+    for (uint32_t i = 0; i < ZtProperListGetLength(list); ++i)
+        arguments.push_back(Units(static_cast<ZtStringRef>(ZtProperListFetchElementAtIndex(list, i))));
+    ZtValueRelease(list);
     return arguments;
 }
 
@@ -45,7 +51,10 @@ protected:
 TEST_F(SystemTest, StartsWithAnEmptyCommandLine)
 {
     EXPECT_EQ(StoredName(), u"");
-    EXPECT_EQ(ZtSCommandLineGetArgumentCount(), 0u);
+    ZtProperListRef arguments;
+    ASSERT_TRUE(ZtSCommandLineGetArguments(arguments));
+    EXPECT_EQ(arguments, kZtEmptyProperList);
+    ZtValueRelease(arguments);
     ZtStringRef filename;
     ASSERT_TRUE(ZtSCommandLineGetFilename(filename));
     EXPECT_EQ(Units(filename), u"");
@@ -95,9 +104,10 @@ TEST_F(SystemTest, CapturesTheProcesssOwnCommandLine)
     std::vector<std::string> argv = ::testing::internal::GetArgvs();
     ASSERT_FALSE(argv.empty());
     EXPECT_EQ(StoredName(), std::u16string(argv[0].begin(), argv[0].end()));
-    ASSERT_EQ(ZtSCommandLineGetArgumentCount(), argv.size() - 1);
+    std::vector<std::u16string> arguments = StoredArguments();
+    ASSERT_EQ(arguments.size(), argv.size() - 1);
     for (size_t i = 1; i < argv.size(); ++i)
-        EXPECT_EQ(StoredArguments()[i - 1], std::u16string(argv[i].begin(), argv[i].end()));
+        EXPECT_EQ(arguments[i - 1], std::u16string(argv[i].begin(), argv[i].end()));
 }
 
 TEST_F(SystemTest, SettingTheNameReplacesIt)
@@ -107,6 +117,63 @@ TEST_F(SystemTest, SettingTheNameReplacesIt)
     EXPECT_TRUE(ZtSCommandLineSetName(name));
     ZtValueRelease(name);
     EXPECT_EQ(StoredName(), u"other");
+}
+
+TEST_F(SystemTest, SettingTheArgumentsReplacesThemUntilTheNextCapture)
+{
+    ZtStringRef words[2];
+    ASSERT_TRUE(ZtStringCreateWithCString("-a", words[0]));
+    ASSERT_TRUE(ZtStringCreateWithCString("b", words[1]));
+    ZtProperListRef list;
+    ASSERT_TRUE(ZtProperListCreate(reinterpret_cast<ZtValueRef*>(words), 2, list));
+    ZtValueRelease(words[0]);
+    ZtValueRelease(words[1]);
+    EXPECT_TRUE(ZtSCommandLineSetArguments(list));
+    ZtValueRelease(list);
+    EXPECT_EQ(StoredArguments(), (std::vector<std::u16string>{u"-a", u"b"}));
+
+    // A mutable list changed after it was stored does not change what the caller got before.
+    ZtProperListRef mutable_list, before;
+    ASSERT_TRUE(ZtProperListCreateMutable(mutable_list));
+    ASSERT_TRUE(ZtProperListPushElementOntoBack(mutable_list, ZtSTR("x")));
+    EXPECT_TRUE(ZtSCommandLineSetArguments(mutable_list));
+    ASSERT_TRUE(ZtSCommandLineGetArguments(before));
+    ASSERT_TRUE(ZtProperListPushElementOntoBack(mutable_list, ZtSTR("y")));
+    EXPECT_EQ(ZtProperListGetLength(before), 1u);
+    ZtValueRelease(before);
+    ZtValueRelease(mutable_list);
+
+    const char* const words_again[] = {"prog", "c"};
+    ASSERT_TRUE(ZtSCommandLineCapture(2, words_again));
+    EXPECT_EQ(StoredArguments(), (std::vector<std::u16string>{u"c"}));
+}
+
+TEST_F(SystemTest, CaptureFailsCleanlyWhenMemoryRunsOut)
+{
+    const char* const words[] = {"prog", "first", "second", "third"};
+    ZtTestFailEachAllocation([&] { return ZtSCommandLineCapture(4, words); });
+    EXPECT_EQ(StoredArguments(), (std::vector<std::u16string>{u"first", u"second", u"third"}));
+}
+
+TEST_F(SystemTest, RandomDataHasTheLengthAskedFor)
+{
+    for (uint32_t count : {0u, 1u, 7u, 4096u}) {
+        ZtDataRef first, second;
+        ASSERT_TRUE(ZtSRandomData(count, first));
+        ASSERT_TRUE(ZtSRandomData(count, second));
+        EXPECT_EQ(ZtDataGetLength(first), count);
+        EXPECT_FALSE(ZtDataIsMutable(first));
+        if (count == 0) {
+            EXPECT_EQ(first, kZtEmptyData);
+        }
+        // Two draws of 4096 bytes are the same only if the source is broken.
+        if (count == 4096) {
+            EXPECT_FALSE(ZtDataIsEqualTo(first, second));
+        }
+        ZtValueRelease(first);
+        ZtValueRelease(second);
+    }
+    EXPECT_FALSE(ZtErrorIsPending());
 }
 
 TEST_F(SystemTest, RandomRealsLieInTheUnitInterval)
