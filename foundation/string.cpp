@@ -842,12 +842,9 @@ bool ZtStringCantBeEqualToNative(ZtStringRef string, ZtStringOptions options)
     ZtStringRecord* record = ZtStringRecordFollow(string);
     if (ZtStringRecordIsNative(record) || ZtStringRecordHas(record, kZtStringFlagCanBeNative)) return false;
     if (options > kZtStringOptionCompareCaselessNormalized) return false;
-    // Edits may leave all-native text in UTF-16 storage without the can-be-native mark, so the units
-    // themselves decide: a unit without a native form can match no native character here.
-    ZtNativeChar ignored;
-    for (uint32_t i = 0; i < record->length; i++)
-        if (!ZtUnicodeCharMapToNative(record->chars[i], ignored)) return true;
-    return false;
+    // Edits may leave all-native text in UTF-16 storage without the can-be-native mark, so the code
+    // points themselves decide, as folding and normalisation under the option see them.
+    return ZtUnicodeTextCantEqualNative(record->chars, record->length, options);
 }
 
 bool ZtStringSetNumericValue(ZtStringRef string, double value)

@@ -320,6 +320,8 @@ ZtHashCode ZtStringHashNativeChars(const ZtNativeChar* chars, uint32_t length, Z
     for (uint32_t i = 0; i < length; i++) {
         ZtNativeChar native_char = caseless ? ZtNativeCharFoldByTable(chars[i]) : chars[i];
         ZtChar unit = ZtUnicodeCharMapFromNative(native_char);
+        // The micro sign has no native lower case but folds to the Greek small mu, as UTF-16 text does.
+        if (caseless && native_char == 0xB5) unit = 0x03BC;
         hash = (hash ^ (unit & 0xFF)) * 16777619u;
         hash = (hash ^ (unit >> 8)) * 16777619u;
     }

@@ -1,13 +1,30 @@
-// Comparison and search of runs of native or UTF-16 text, unit for unit, with caseless options folding
-// through the native tables; the grapheme-break test and first-strong direction for the string
-// analysis.
+// Comparison, search, hashing and wildcard matching of runs of native or UTF-16 text under a comparison
+// option. Both operands are read as streams of code points: case folded under the caseless options and,
+// for UTF-16 text under the normalised options, in normalisation form C, segment by segment (see
+// text_filter.h). Nothing builds a folded or normalised copy of the text.
+//
+// Under the options that do not normalise, a plain reader that folds inline stands in for the filter
+// chain: it delivers exactly what the chain would, without a virtual call per code point.
 
 #include "foundation/unicode_compare.h"
 
+#include <optional>
+#include <string_view>
+
 #include <unicode/ubidi.h>
 #include <unicode/uchar.h>
+#include <unicode/unorm2.h>
+#include <unicode/utf16.h>
+
+#include "foundation/include/zt_unicode.h"
+#include "foundation/text_filter.h"
 
 namespace {
+
+constexpr ZtCodepoint kNativeEnd = 0;
+constexpr ZtCodepoint kUTF16End = 0xFFFF;
+// The Greek small letter mu: the case folding of the native micro sign.
+constexpr ZtCodepoint kFoldedMicroSign = 0x03BC;
 
 struct Run
 {
@@ -15,113 +32,340 @@ struct Run
     uint32_t count;
     bool native;
 
-    ZtChar Unit(uint32_t index) const
+    const ZtNativeChar* Bytes() const { return static_cast<const ZtNativeChar*>(chars); }
+    const ZtChar* Units() const { return static_cast<const ZtChar*>(chars); }
+
+    // The run's units [start, start + count).
+    Run Sub(uint32_t start, uint32_t length) const
     {
-        if (native) return ZtUnicodeCharMapFromNative(static_cast<const ZtNativeChar*>(chars)[index]);
-        return static_cast<const ZtChar*>(chars)[index];
+        const void* at = native ? static_cast<const void*>(Bytes() + start) : Units() + start;
+        return Run{at, length, native};
     }
 };
 
-bool IsHighSurrogate(uint32_t unit)
+bool Normalizes(ZtStringOptions options)
 {
-    return unit >= 0xD800 && unit <= 0xDBFF;
+    return options == kZtStringOptionCompareNormalized || options == kZtStringOptionCompareCaselessNormalized;
 }
 
-bool IsLowSurrogate(uint32_t unit)
+bool ReadsNormalized(const Run& run, ZtStringOptions options)
 {
-    return unit >= 0xDC00 && unit <= 0xDFFF;
+    return !run.native && Normalizes(options);
 }
 
-// Caseless options fold every unit that has a native form through the native fold table.
-ZtChar FoldUnit(ZtChar unit, bool caseless)
+ZtCodepoint Fold(ZtCodepoint codepoint)
 {
-    if (!caseless) return unit;
-    ZtNativeChar native_char;
-    if (!ZtUnicodeCharMapToNative(unit, native_char)) return unit;
-    return ZtUnicodeCharMapFromNative(ZtNativeCharFoldByTable(native_char));
+    // ASCII folds by itself; searches spend most of their time here.
+    if (codepoint < 0x80) return codepoint >= 'A' && codepoint <= 'Z' ? codepoint + 0x20 : codepoint;
+    return ZtCodepoint(u_foldCase(UChar32(codepoint), U_FOLD_CASE_DEFAULT));
 }
 
-ZtChar FoldedUnit(const Run& run, uint32_t index, bool caseless)
+const UNormalizer2* NFC()
 {
-    return FoldUnit(run.Unit(index), caseless);
+    static const UNormalizer2* s_nfc = nullptr;
+    if (s_nfc == nullptr) {
+        UErrorCode status = U_ZERO_ERROR;
+        const UNormalizer2* nfc = unorm2_getNFCInstance(&status);
+        if (U_SUCCESS(status)) s_nfc = nfc;
+    }
+    return s_nfc;
 }
 
-// The code point that the unit at `index` belongs to, so that ordering is by code point.
-int32_t CodepointAt(const Run& run, uint32_t index, bool caseless)
+// The source and case-folding filters of a chain in one plain object, with the same reading interface
+// and the same offsets.
+class DirectReader
 {
-    uint32_t unit = FoldedUnit(run, index, caseless);
-    if (IsHighSurrogate(unit) && index + 1 < run.count && IsLowSurrogate(run.Unit(index + 1)))
-        return int32_t(((unit - 0xD800) << 10) + (run.Unit(index + 1) - 0xDC00) + 0x10000);
-    if (IsLowSurrogate(unit) && index > 0 && IsHighSurrogate(run.Unit(index - 1)))
-        return int32_t(((run.Unit(index - 1) - 0xD800) << 10) + (unit - 0xDC00) + 0x10000);
-    return int32_t(unit);
+public:
+    DirectReader(const Run& run, bool caseless, bool backwards)
+        : m_run(run), m_caseless(caseless), m_backwards(backwards)
+    {}
+
+    ZtCodepoint GetNextCodepoint() const
+    {
+        uint32_t units;
+        ZtCodepoint codepoint = Read(units);
+        return m_caseless ? Fold(codepoint) : codepoint;
+    }
+    bool AdvanceCursor()
+    {
+        if (m_cursor < m_run.count) {
+            uint32_t units;
+            Read(units);
+            m_cursor += units;
+        }
+        return m_cursor < m_run.count;
+    }
+    bool HasData() const { return m_cursor < m_run.count; }
+    void MarkText() { m_mark = m_cursor; }
+    uint32_t GetMarkedLength() const { return m_mark + 1; }
+
+private:
+    ZtCodepoint Read(uint32_t& r_units) const
+    {
+        r_units = 1;
+        if (m_cursor >= m_run.count) return m_run.native ? kNativeEnd : kUTF16End;
+        uint32_t at = m_backwards ? m_run.count - m_cursor - 1 : m_cursor;
+        if (m_run.native) return ZtUnicodeWindows1252ToCodepoint(m_run.Bytes()[at]);
+        const ZtChar* units = m_run.Units();
+        ZtChar unit = units[at];
+        if (!m_backwards) {
+            if (U16_IS_LEAD(unit) && at + 1 < m_run.count && U16_IS_TRAIL(units[at + 1])) {
+                r_units = 2;
+                return ZtUnicodeSurrogatesToCodepoint(unit, units[at + 1]);
+            }
+        } else if (U16_IS_TRAIL(unit) && at > 0 && U16_IS_LEAD(units[at - 1])) {
+            r_units = 2;
+            return ZtUnicodeSurrogatesToCodepoint(units[at - 1], unit);
+        }
+        return unit;
+    }
+
+    Run m_run;
+    uint32_t m_cursor = 0;
+    uint32_t m_mark = UINT32_MAX;
+    bool m_caseless;
+    bool m_backwards;
+};
+
+// Calls `fn` with a reader over the run under the option: a filter chain when the run is normalised,
+// else a plain reader.
+template <typename Fn> auto WithReader(const Run& run, ZtStringOptions options, bool backwards, Fn&& fn)
+{
+    if (ReadsNormalized(run, options)) {
+        ZtTextFilterChain chain(run.chars, run.count, run.native, options, backwards);
+        return fn(chain);
+    }
+    DirectReader reader(run, ZtStringOptionIsCaseless(options), backwards);
+    return fn(reader);
 }
 
-bool MatchesAt(const Run& a, uint32_t at, const Run& b, bool caseless)
+template <typename Fn>
+auto WithReaders(const Run& a, const Run& b, ZtStringOptions options, bool backwards, Fn&& fn)
 {
-    for (uint32_t i = 0; i < b.count; i++)
-        if (FoldedUnit(a, at + i, caseless) != FoldedUnit(b, i, caseless)) return false;
-    return true;
+    return WithReader(a, options, backwards, [&](auto& reader_a) {
+        return WithReader(b, options, backwards, [&](auto& reader_b) { return fn(reader_a, reader_b); });
+    });
 }
 
-uint32_t PrefixLength(const Run& a, const Run& b, bool caseless)
+struct Lengths
 {
-    uint32_t limit = a.count < b.count ? a.count : b.count;
-    uint32_t matched = 0;
-    while (matched < limit && FoldedUnit(a, matched, caseless) == FoldedUnit(b, matched, caseless))
-        matched++;
-    return matched;
+    uint32_t a;
+    uint32_t b;
+};
+
+// Advances both readers over their longest common beginning; the lengths are how far each got, in
+// its run's own units.
+template <typename A, typename B> Lengths CommonPrefix(A& a, B& b)
+{
+    while (a.HasData() && b.HasData() && a.GetNextCodepoint() == b.GetNextCodepoint()) {
+        a.AdvanceCursor();
+        b.AdvanceCursor();
+    }
+    a.MarkText();
+    b.MarkText();
+    return Lengths{a.GetMarkedLength() - 1, b.GetMarkedLength() - 1};
 }
 
-uint32_t SuffixLength(const Run& a, const Run& b, bool caseless)
+Lengths CommonAffix(const Run& a, const Run& b, ZtStringOptions options, bool backwards)
 {
-    uint32_t limit = a.count < b.count ? a.count : b.count;
-    uint32_t matched = 0;
-    while (matched < limit &&
-           FoldedUnit(a, a.count - 1 - matched, caseless) == FoldedUnit(b, b.count - 1 - matched, caseless))
-        matched++;
-    return matched;
+    if (a.count == 0 || b.count == 0) return Lengths{0, 0};
+    return WithReaders(a, b, options, backwards,
+                       [](auto& reader_a, auto& reader_b) { return CommonPrefix(reader_a, reader_b); });
 }
 
-// One pattern element at `p` against the text unit `t`: a plain character, "?" or a set. Sets report
-// whether they matched and where the pattern goes on; a set the pattern ends inside is `unterminated`.
+// What a reader over the run from `at` (forwards) or up to `at` (backwards) delivers first, or the
+// end value when that is nothing. For normalised text the whole chain is consulted only where the
+// code point there could take part in a composition.
+ZtCodepoint FirstCodepoint(const Run& run, uint32_t at, ZtStringOptions options, bool backwards)
+{
+    Run part = backwards ? run.Sub(0, at) : run.Sub(at, run.count - at);
+    DirectReader reader(part, ZtStringOptionIsCaseless(options), backwards);
+    if (!reader.HasData()) return run.native ? kNativeEnd : kUTF16End;
+    ZtCodepoint first = reader.GetNextCodepoint();
+    if (!ReadsNormalized(run, options)) return first;
+
+    const UNormalizer2* nfc = NFC();
+    if (nfc != nullptr && u_getIntPropertyValue(UChar32(first), UCHAR_NFC_QUICK_CHECK) != UNORM_NO) {
+        if (!backwards) {
+            // Forwards: alone in its segment when what follows starts a segment of its own.
+            reader.AdvanceCursor();
+            if (!reader.HasData() || unorm2_hasBoundaryBefore(nfc, UChar32(reader.GetNextCodepoint())))
+                return first;
+        } else if (unorm2_hasBoundaryBefore(nfc, UChar32(first))) {
+            // Backwards: alone when it starts a segment.
+            return first;
+        }
+    }
+    ZtTextFilterChain chain(part.chars, part.count, part.native, options, backwards);
+    return chain.HasData() ? chain.GetNextCodepoint() : kUTF16End;
+}
+
+// Whether a match may begin or end at the offset: never between the halves of a surrogate pair, and in
+// normalised text only where the code point there starts a normalisation segment, so that no match
+// takes part of a composed character.
+bool IsMatchBoundary(const Run& run, uint32_t at, ZtStringOptions options)
+{
+    if (run.native || at == 0 || at >= run.count) return true;
+    const ZtChar* units = run.Units();
+    if (U16_IS_TRAIL(units[at]) && U16_IS_LEAD(units[at - 1])) return false;
+    if (!Normalizes(options)) return true;
+    const UNormalizer2* nfc = NFC();
+    if (nfc == nullptr) return true;
+    DirectReader reader(run.Sub(at, run.count - at), ZtStringOptionIsCaseless(options), false);
+    return unorm2_hasBoundaryBefore(nfc, UChar32(reader.GetNextCodepoint()));
+}
+
+// Search for b in a, forwards from offset 0 or backwards from the end, one unit at a time. Forwards the
+// result is the offset where b begins and the length of a that it matched; backwards the offset where
+// the match ends and that length.
+bool SearchRuns(const Run& a, const Run& b, ZtStringOptions options, bool backwards, ZtRange& r_found)
+{
+    if (a.count == 0 || b.count == 0) return false;
+    ZtCodepoint b_first = FirstCodepoint(b, backwards ? b.count : 0, options, backwards);
+    // Forwards through UTF-16 text that is not normalised, a unit that is not a surrogate is its own
+    // code point: candidates are told apart without a reader.
+    bool plain_units = !backwards && !a.native && !ReadsNormalized(a, options);
+    bool caseless = ZtStringOptionIsCaseless(options);
+    for (uint32_t step = 0; step < a.count; step++) {
+        uint32_t at = backwards ? a.count - step : step;
+        if (plain_units && !U16_IS_SURROGATE(a.Units()[at])) {
+            ZtCodepoint unit = a.Units()[at];
+            if ((caseless ? Fold(unit) : unit) != b_first) continue;
+        } else if (FirstCodepoint(a, at, options, backwards) != b_first) {
+            continue;
+        }
+        if (!IsMatchBoundary(a, at, options)) continue;
+        Run part = backwards ? a.Sub(0, at) : a.Sub(at, a.count - at);
+        Lengths matched = CommonAffix(part, b, options, backwards);
+        if (matched.b == b.count &&
+            IsMatchBoundary(a, backwards ? at - matched.a : at + matched.a, options)) {
+            r_found = ZtRange{at, matched.a};
+            return true;
+        }
+    }
+    return false;
+}
+
+constexpr uint32_t kWidenedNeedleUnits = 256;
+
+// A UTF-16 haystack under the exact option: code units compare like code points, except that a match
+// must not split a surrogate pair at either end.
+bool FindExactUnits(const Run& a, const Run& b, ZtRange& r_found)
+{
+    std::u16string_view haystack(a.Units(), a.count);
+    std::u16string_view needle(b.Units(), b.count);
+    // A short native needle is widened on the stack; its units are its code points.
+    ZtChar widened[kWidenedNeedleUnits];
+    if (b.native) {
+        ZtUnicodeCharsMapFromNative(b.Bytes(), b.count, widened);
+        needle = std::u16string_view(widened, b.count);
+    }
+    size_t at = 0;
+    while ((at = haystack.find(needle, at)) != std::u16string_view::npos) {
+        if (IsMatchBoundary(a, uint32_t(at), kZtStringOptionCompareExact) &&
+            IsMatchBoundary(a, uint32_t(at + needle.size()), kZtStringOptionCompareExact)) {
+            r_found = ZtRange{uint32_t(at), b.count};
+            return true;
+        }
+        at++;
+    }
+    return false;
+}
+
+// A code point searched for under the option: folded for the caseless ones.
+ZtCodepoint SoughtCodepoint(ZtCodepoint codepoint, ZtStringOptions options)
+{
+    return ZtStringOptionIsCaseless(options) ? Fold(codepoint) : codepoint;
+}
+
+template <typename Reader> bool FindCodepoint(Reader& reader, ZtCodepoint sought, uint32_t& r_offset)
+{
+    while (reader.HasData()) {
+        if (reader.GetNextCodepoint() == sought) {
+            reader.MarkText();
+            r_offset = reader.GetMarkedLength() - 1;
+            return true;
+        }
+        reader.AdvanceCursor();
+    }
+    return false;
+}
+
+// ---- Wildcards.
+
+// Matches one pattern element (a plain character, "?" or a set) against the text code point `t`,
+// reading the element from the pattern. A pattern that ends inside a set is `unterminated`.
 struct ElementMatch
 {
     bool matched;
     bool unterminated;
-    uint32_t next;
 };
 
-ElementMatch MatchElement(const Run& pattern, uint32_t p, ZtChar t, bool caseless)
+template <typename Pattern> ElementMatch MatchElement(Pattern& pattern, ZtCodepoint t)
 {
-    ZtChar unit = FoldedUnit(pattern, p, caseless);
-    if (unit == '?') return ElementMatch{true, false, p + 1};
-    if (unit != '[') return ElementMatch{unit == t, false, p + 1};
+    ZtCodepoint p = pattern.GetNextCodepoint();
+    pattern.AdvanceCursor();
+    if (p == '?') return ElementMatch{true, false};
+    if (p != '[') return ElementMatch{p == t, false};
 
-    uint32_t q = p + 1;
-    bool negated = q < pattern.count && pattern.Unit(q) == '!';
-    if (negated) q++;
+    bool negated = pattern.HasData() && pattern.GetNextCodepoint() == '!';
+    if (negated) pattern.AdvanceCursor();
     bool in_set = false;
     bool first = true;
     bool have_previous = false;
-    ZtChar previous = 0;
-    while (q < pattern.count) {
-        ZtChar member = FoldedUnit(pattern, q, caseless);
-        if (member == ']' && !first) return ElementMatch{in_set != negated, false, q + 1};
-        if (member == '-' && !first && have_previous && q + 1 < pattern.count && pattern.Unit(q + 1) != ']') {
-            ZtChar upper = FoldedUnit(pattern, q + 1, caseless);
+    ZtCodepoint previous = 0;
+    while (pattern.HasData()) {
+        ZtCodepoint member = pattern.GetNextCodepoint();
+        pattern.AdvanceCursor();
+        if (member == ']' && !first) return ElementMatch{in_set != negated, false};
+        if (member == '-' && !first && have_previous && pattern.HasData() &&
+            pattern.GetNextCodepoint() != ']') {
+            ZtCodepoint upper = pattern.GetNextCodepoint();
+            pattern.AdvanceCursor();
             if (t >= previous && t <= upper) in_set = true;
             have_previous = false;
-            q += 2;
         } else {
             if (member == t) in_set = true;
             previous = member;
             have_previous = true;
-            q++;
         }
         first = false;
     }
-    return ElementMatch{false, true, q};
+    return ElementMatch{false, true};
+}
+
+// Every element but "*" consumes exactly one text code point, so it is enough to remember the most
+// recent star and, on a mismatch, let it take one more code point: the match costs at most text x
+// pattern steps however many stars the pattern holds. The pattern's end matches only the text's end.
+template <typename Text, typename Pattern> bool MatchWildcard(Text& text, Pattern& pattern)
+{
+    std::optional<Text> star_text;
+    std::optional<Pattern> star_pattern;
+    while (text.HasData()) {
+        if (pattern.HasData() && pattern.GetNextCodepoint() == '*') {
+            while (pattern.HasData() && pattern.GetNextCodepoint() == '*')
+                pattern.AdvanceCursor();
+            if (!pattern.HasData()) return true;
+            star_text = text;
+            star_pattern = pattern;
+            continue;
+        }
+        if (pattern.HasData()) {
+            ElementMatch element = MatchElement(pattern, text.GetNextCodepoint());
+            if (element.unterminated) return false;
+            if (element.matched) {
+                text.AdvanceCursor();
+                continue;
+            }
+        }
+        if (!star_text) return false;
+        star_text->AdvanceCursor();
+        text = *star_text;
+        pattern = *star_pattern;
+    }
+    while (pattern.HasData() && pattern.GetNextCodepoint() == '*')
+        pattern.AdvanceCursor();
+    return !pattern.HasData();
 }
 
 } // namespace
@@ -131,54 +375,57 @@ int32_t ZtUnicodeCompare(const void* a_chars, uint32_t a_count, bool a_native, c
 {
     Run a{a_chars, a_count, a_native};
     Run b{b_chars, b_count, b_native};
-    bool caseless = ZtStringOptionIsCaseless(options);
-    uint32_t common = PrefixLength(a, b, caseless);
-    if (common < a_count && common < b_count)
-        return CodepointAt(a, common, caseless) - CodepointAt(b, common, caseless);
-    if (common < a_count) return 1;
-    if (common < b_count) return -1;
-    return 0;
+    return WithReaders(a, b, options, false, [](auto& reader_a, auto& reader_b) {
+        while (reader_a.HasData() && reader_b.HasData()) {
+            ZtCodepoint x = reader_a.GetNextCodepoint();
+            ZtCodepoint y = reader_b.GetNextCodepoint();
+            if (x != y) return int32_t(x) - int32_t(y);
+            reader_a.AdvanceCursor();
+            reader_b.AdvanceCursor();
+        }
+        if (reader_a.HasData()) return 1;
+        if (reader_b.HasData()) return -1;
+        return 0;
+    });
 }
 
 void ZtUnicodeSharedPrefix(const void* a_chars, uint32_t a_count, bool a_native, const void* b_chars,
                            uint32_t b_count, bool b_native, ZtStringOptions options, uint32_t& r_a_length,
                            uint32_t& r_b_length)
 {
-    uint32_t matched = PrefixLength(Run{a_chars, a_count, a_native}, Run{b_chars, b_count, b_native},
-                                    ZtStringOptionIsCaseless(options));
-    r_a_length = matched;
-    r_b_length = matched;
+    Lengths lengths =
+        CommonAffix(Run{a_chars, a_count, a_native}, Run{b_chars, b_count, b_native}, options, false);
+    r_a_length = lengths.a;
+    r_b_length = lengths.b;
 }
 
 void ZtUnicodeSharedSuffix(const void* a_chars, uint32_t a_count, bool a_native, const void* b_chars,
                            uint32_t b_count, bool b_native, ZtStringOptions options, uint32_t& r_a_length,
                            uint32_t& r_b_length)
 {
-    uint32_t matched = SuffixLength(Run{a_chars, a_count, a_native}, Run{b_chars, b_count, b_native},
-                                    ZtStringOptionIsCaseless(options));
-    r_a_length = matched;
-    r_b_length = matched;
+    Lengths lengths =
+        CommonAffix(Run{a_chars, a_count, a_native}, Run{b_chars, b_count, b_native}, options, true);
+    r_a_length = lengths.a;
+    r_b_length = lengths.b;
 }
 
 bool ZtUnicodeBeginsWith(const void* a_chars, uint32_t a_count, bool a_native, const void* b_chars,
                          uint32_t b_count, bool b_native, ZtStringOptions options, uint32_t* r_length)
 {
-    uint32_t a_length, b_length;
-    ZtUnicodeSharedPrefix(a_chars, a_count, a_native, b_chars, b_count, b_native, options, a_length,
-                          b_length);
-    if (b_length != b_count) return false;
-    if (r_length != nullptr) *r_length = a_length;
+    Lengths lengths =
+        CommonAffix(Run{a_chars, a_count, a_native}, Run{b_chars, b_count, b_native}, options, false);
+    if (lengths.b != b_count) return false;
+    if (r_length != nullptr) *r_length = lengths.a;
     return true;
 }
 
 bool ZtUnicodeEndsWith(const void* a_chars, uint32_t a_count, bool a_native, const void* b_chars,
                        uint32_t b_count, bool b_native, ZtStringOptions options, uint32_t* r_length)
 {
-    uint32_t a_length, b_length;
-    ZtUnicodeSharedSuffix(a_chars, a_count, a_native, b_chars, b_count, b_native, options, a_length,
-                          b_length);
-    if (b_length != b_count) return false;
-    if (r_length != nullptr) *r_length = a_length;
+    Lengths lengths =
+        CommonAffix(Run{a_chars, a_count, a_native}, Run{b_chars, b_count, b_native}, options, true);
+    if (lengths.b != b_count) return false;
+    if (r_length != nullptr) *r_length = lengths.a;
     return true;
 }
 
@@ -186,88 +433,52 @@ bool ZtUnicodeFirstIndexOfChar(const ZtChar* chars, uint32_t count, ZtCodepoint 
                                ZtStringOptions options, uint32_t& r_offset)
 {
     if (codepoint > 0x10FFFF) return false;
-    if (codepoint > 0xFFFF) {
-        ZtChar high = ZtChar(((codepoint - 0x10000) >> 10) + 0xD800);
-        ZtChar low = ZtChar(((codepoint - 0x10000) & 0x3FF) + 0xDC00);
-        for (uint32_t i = 0; i + 1 < count; i++)
-            if (chars[i] == high && chars[i + 1] == low) {
-                r_offset = i;
-                return true;
-            }
-        return false;
-    }
-    bool caseless = ZtStringOptionIsCaseless(options);
-    ZtChar sought = FoldUnit(ZtChar(codepoint), caseless);
-    for (uint32_t i = 0; i < count; i++)
-        if (FoldUnit(chars[i], caseless) == sought) {
-            r_offset = i;
-            return true;
-        }
-    return false;
+    ZtCodepoint sought = SoughtCodepoint(codepoint, options);
+    return WithReader(Run{chars, count, false}, options, false,
+                      [&](auto& reader) { return FindCodepoint(reader, sought, r_offset); });
 }
 
 bool ZtUnicodeLastIndexOfChar(const ZtChar* chars, uint32_t count, ZtCodepoint codepoint,
                               ZtStringOptions options, uint32_t& r_offset)
 {
     if (codepoint > 0x10FFFF) return false;
-    if (codepoint > 0xFFFF) {
-        ZtChar high = ZtChar(((codepoint - 0x10000) >> 10) + 0xD800);
-        ZtChar low = ZtChar(((codepoint - 0x10000) & 0x3FF) + 0xDC00);
-        for (uint32_t i = count; i >= 2; i--)
-            if (chars[i - 2] == high && chars[i - 1] == low) {
-                r_offset = i - 1;
-                return true;
-            }
+    ZtCodepoint sought = SoughtCodepoint(codepoint, options);
+    uint32_t from_end;
+    if (!WithReader(Run{chars, count, false}, options, true,
+                    [&](auto& reader) { return FindCodepoint(reader, sought, from_end); }))
         return false;
-    }
-    bool caseless = ZtStringOptionIsCaseless(options);
-    ZtChar sought = FoldUnit(ZtChar(codepoint), caseless);
-    for (uint32_t i = count; i > 0; i--)
-        if (FoldUnit(chars[i - 1], caseless) == sought) {
-            r_offset = i - 1;
-            return true;
-        }
-    return false;
+    r_offset = count - from_end - 1;
+    return true;
 }
 
 bool ZtUnicodeFind(const void* a_chars, uint32_t a_count, bool a_native, const void* b_chars,
                    uint32_t b_count, bool b_native, ZtStringOptions options, ZtRange& r_range)
 {
-    uint32_t offset;
-    if (!ZtUnicodeFirstIndexOf(a_chars, a_count, a_native, b_chars, b_count, b_native, options, offset))
-        return false;
-    r_range = ZtRange{offset, b_count};
-    return true;
+    Run a{a_chars, a_count, a_native};
+    Run b{b_chars, b_count, b_native};
+    if (a_count == 0 || b_count == 0) return false;
+    if (options == kZtStringOptionCompareExact && !a_native && (!b_native || b_count <= kWidenedNeedleUnits))
+        return FindExactUnits(a, b, r_range);
+    return SearchRuns(a, b, options, false, r_range);
 }
 
 bool ZtUnicodeFirstIndexOf(const void* a_chars, uint32_t a_count, bool a_native, const void* b_chars,
                            uint32_t b_count, bool b_native, ZtStringOptions options, uint32_t& r_offset)
 {
-    if (a_count == 0 || b_count == 0 || b_count > a_count) return false;
-    Run a{a_chars, a_count, a_native};
-    Run b{b_chars, b_count, b_native};
-    bool caseless = ZtStringOptionIsCaseless(options);
-    for (uint32_t at = 0; at <= a_count - b_count; at++)
-        if (MatchesAt(a, at, b, caseless)) {
-            r_offset = at;
-            return true;
-        }
-    return false;
+    ZtRange found;
+    if (!ZtUnicodeFind(a_chars, a_count, a_native, b_chars, b_count, b_native, options, found)) return false;
+    r_offset = found.offset;
+    return true;
 }
 
 bool ZtUnicodeLastIndexOf(const void* a_chars, uint32_t a_count, bool a_native, const void* b_chars,
                           uint32_t b_count, bool b_native, ZtStringOptions options, uint32_t& r_offset)
 {
-    if (a_count == 0 || b_count == 0 || b_count > a_count) return false;
-    Run a{a_chars, a_count, a_native};
-    Run b{b_chars, b_count, b_native};
-    bool caseless = ZtStringOptionIsCaseless(options);
-    for (uint32_t at = a_count - b_count + 1; at > 0; at--)
-        if (MatchesAt(a, at - 1, b, caseless)) {
-            r_offset = at - 1;
-            return true;
-        }
-    return false;
+    ZtRange found;
+    if (!SearchRuns(Run{a_chars, a_count, a_native}, Run{b_chars, b_count, b_native}, options, true, found))
+        return false;
+    r_offset = found.offset - found.length;
+    return true;
 }
 
 bool ZtUnicodeContains(const void* a_chars, uint32_t a_count, bool a_native, const void* b_chars,
@@ -277,78 +488,54 @@ bool ZtUnicodeContains(const void* a_chars, uint32_t a_count, bool a_native, con
     return ZtUnicodeFirstIndexOf(a_chars, a_count, a_native, b_chars, b_count, b_native, options, ignored);
 }
 
-// Every element but "*" consumes exactly one text character, so remembering only the most recent star
-// and retrying it one character further on is enough: the match costs at most text x pattern steps
-// however many stars the pattern holds. The end of the pattern matches only the end of the text.
 bool ZtUnicodeWildcardMatch(const void* text_chars, uint32_t text_count, bool text_native,
                             const void* pattern_chars, uint32_t pattern_count, bool pattern_native,
                             ZtStringOptions options)
 {
-    Run text{text_chars, text_count, text_native};
-    Run pattern{pattern_chars, pattern_count, pattern_native};
-    bool caseless = ZtStringOptionIsCaseless(options);
-
-    uint32_t t = 0;
-    uint32_t p = 0;
-    bool have_star = false;
-    uint32_t star_pattern = 0;
-    uint32_t star_text = 0;
-    while (t < text.count) {
-        if (p < pattern.count && pattern.Unit(p) == '*') {
-            while (p < pattern.count && pattern.Unit(p) == '*')
-                p++;
-            if (p == pattern.count) return true;
-            have_star = true;
-            star_pattern = p;
-            star_text = t;
-            continue;
-        }
-        if (p < pattern.count) {
-            ElementMatch element = MatchElement(pattern, p, FoldedUnit(text, t, caseless), caseless);
-            if (element.unterminated) return false;
-            if (element.matched) {
-                t++;
-                p = element.next;
-                continue;
-            }
-        }
-        if (!have_star) return false;
-        star_text++;
-        t = star_text;
-        p = star_pattern;
-    }
-    while (p < pattern.count && pattern.Unit(p) == '*')
-        p++;
-    return p == pattern.count;
+    return WithReaders(Run{text_chars, text_count, text_native},
+                       Run{pattern_chars, pattern_count, pattern_native}, options, false,
+                       [](auto& text, auto& pattern) { return MatchWildcard(text, pattern); });
 }
 
 ZtHashCode ZtUnicodeHash(const ZtChar* chars, uint32_t count, ZtStringOptions options)
 {
-    bool caseless = ZtStringOptionIsCaseless(options);
-    ZtHashCode hash = 0x811C9DC5;
-    for (uint32_t i = 0; i < count; i++) {
-        ZtChar unit = FoldUnit(chars[i], caseless);
-        hash = (hash ^ (unit & 0xFF)) * 16777619u;
-        hash = (hash ^ (unit >> 8)) * 16777619u;
-    }
-    return hash;
+    return WithReader(Run{chars, count, false}, options, false, [](auto& reader) {
+        ZtHashCode hash = 0x811C9DC5;
+        while (reader.HasData()) {
+            ZtCodepoint unit = reader.GetNextCodepoint() & 0xFFFF;
+            hash = (hash ^ (unit & 0xFF)) * 16777619u;
+            hash = (hash ^ (unit >> 8)) * 16777619u;
+            reader.AdvanceCursor();
+        }
+        return hash;
+    });
 }
 
-// The extended grapheme cluster rules that concern single units: CR LF, controls, Hangul syllable
-// sequences, extending and spacing marks, joiners and prepended characters.
+bool ZtUnicodeTextCantEqualNative(const ZtChar* chars, uint32_t count, ZtStringOptions options)
+{
+    bool caseless = ZtStringOptionIsCaseless(options);
+    bool normalized = Normalizes(options);
+    const UNormalizer2* nfc = normalized ? NFC() : nullptr;
+    if (normalized && nfc == nullptr) return false;
+    uint32_t i = 0;
+    while (i < count) {
+        UChar32 c;
+        U16_NEXT(chars, i, count, c);
+        ZtCodepoint seen = caseless ? Fold(ZtCodepoint(c)) : ZtCodepoint(c);
+        ZtNativeChar ignored;
+        bool native_form = (seen <= 0xFFFF && ZtUnicodeCharMapToNative(ZtChar(seen), ignored)) ||
+                           (caseless && seen == kFoldedMicroSign);
+        if (native_form) continue;
+        // Under normalisation a character can still join its neighbours into native text, unless
+        // normalisation never touches it.
+        if (!normalized || unorm2_isInert(nfc, UChar32(seen))) return true;
+    }
+    return false;
+}
+
 bool ZtUnicodeTextIsGraphemeBoundary(ZtCodepoint before, ZtCodepoint after)
 {
-    int32_t a = u_getIntPropertyValue(UChar32(before), UCHAR_GRAPHEME_CLUSTER_BREAK);
-    int32_t b = u_getIntPropertyValue(UChar32(after), UCHAR_GRAPHEME_CLUSTER_BREAK);
-    if (a == U_GCB_CR && b == U_GCB_LF) return false;
-    if (a == U_GCB_CONTROL || a == U_GCB_CR || a == U_GCB_LF) return true;
-    if (b == U_GCB_CONTROL || b == U_GCB_CR || b == U_GCB_LF) return true;
-    if (a == U_GCB_L && (b == U_GCB_L || b == U_GCB_V || b == U_GCB_LV || b == U_GCB_LVT)) return false;
-    if ((a == U_GCB_LV || a == U_GCB_V) && (b == U_GCB_V || b == U_GCB_T)) return false;
-    if ((a == U_GCB_LVT || a == U_GCB_T) && b == U_GCB_T) return false;
-    if (b == U_GCB_EXTEND || b == U_GCB_ZWJ || b == U_GCB_SPACING_MARK) return false;
-    if (a == U_GCB_PREPEND) return false;
-    return true;
+    return ZtUnicodeIsGraphemeClusterBoundary(before, after);
 }
 
 bool ZtUnicodeTextFirstStrongIsRightToLeft(const ZtChar* chars, uint32_t count)

@@ -2,10 +2,10 @@
 // operations whenever one side is stored as UTF-16. A run is (characters, count, native flag): native
 // runs hold one byte per character, others UTF-16 units; counts and offsets are in those units.
 //
-// These compare code units one for one. Caseless options fold every unit that has a native form
-// through the native fold table and compare the others exactly; the normalised options do not
-// normalise. This keeps them consistent with the native paths and with the text hash below, so equal
-// text compares and hashes alike whichever way it is stored.
+// Both runs are read as code points through the option: case folded (simple default folding) under the
+// caseless options, and UTF-16 text in normalisation form C under the normalised ones; native text is
+// already normalised. The text hash below reads the same way, so equal text hashes alike whichever way
+// it is stored.
 #pragma once
 
 #include "foundation/include/zt_native.h"
@@ -49,9 +49,14 @@ bool ZtUnicodeWildcardMatch(const void* text_chars, uint32_t text_count, bool te
                             const void* pattern_chars, uint32_t pattern_count, bool pattern_native,
                             ZtStringOptions options);
 
-// The text hash of UTF-16 units under the option: each unit, folded as above under the caseless
-// options, feeds 32-bit FNV-1a low byte first, so it equals the hash of the same text stored natively.
+// The text hash of UTF-16 units under the option: the low 16 bits of each code point, read as above,
+// feed 32-bit FNV-1a low byte first, so it equals the hash of the same text stored natively.
 ZtHashCode ZtUnicodeHash(const ZtChar* chars, uint32_t count, ZtStringOptions options);
+
+// True when no native text can equal the units under the option (options 0 to 3): some code point,
+// folded under the caseless options, has no native form and, under the normalised options, is one
+// that normalisation never touches. False means a full comparison is needed.
+bool ZtUnicodeTextCantEqualNative(const ZtChar* chars, uint32_t count, ZtStringOptions options);
 
 // The grapheme-break test between two adjacent code points, for the string analysis.
 bool ZtUnicodeTextIsGraphemeBoundary(ZtCodepoint before, ZtCodepoint after);

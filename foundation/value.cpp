@@ -10,6 +10,7 @@
 #include "foundation/include/zt_hash.h"
 #include "foundation/include/zt_string.h"
 #include "foundation/include/zt_typeinfo.h"
+#include "foundation/include/zt_unicode.h"
 #include "foundation/value_private.h"
 
 ZtValueRef kZtNull = nullptr;
@@ -414,7 +415,8 @@ void* ZtStreamGetExtraBytesPtr(ZtStreamRef stream)
 
 bool ZtValueInitialize(void)
 {
-    // The Unicode layer starts first; it has no step of its own yet and cannot fail.
+    // The Unicode layer starts first; it cannot fail.
+    if (!ZtUnicodeInitialize()) return false;
     if (!InitializeValues()) return false;
     if (!ZtStringInitialize()) return false;
     if (!ZtNameInitialize()) return false;

@@ -5,6 +5,7 @@
 #include "zt_hash.h"
 #include "zt_native.h"
 #include "zt_string.h"
+#include "zt_unicode.h"
 #include "zt_name.h"
 #include "zt_number.h"
 #include "zt_array.h"
@@ -18,3 +19,4 @@
 #include "zt_filter.h"
 #include "zt_system.h"
 #include "zt_file.h"
+#include "zt_chunk.h"

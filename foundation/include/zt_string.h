@@ -220,3 +220,135 @@ ZT_EXPORT bool ZtStringFormatV(ZtStringRef& r_string, const char* format, va_lis
 // Appends the formatted text to the mutable `string`.
 ZT_EXPORT bool ZtStringAppendFormat(ZtStringRef string, const char* format, ...);
 ZT_EXPORT bool ZtStringAppendFormatV(ZtStringRef string, const char* format, va_list args);
+
+// ==== Editing. Every changing operation takes a mutable string (the caller's duty) and returns false
+// only when memory runs out (out-of-memory error pending), leaving the text as it was. Indexes and
+// ranges are in characters and clamped to the text. Native text stays native while every character
+// added has a native form; the first one without turns the whole string into UTF-16. A whole-string or
+// substring argument may be the target itself: its text is then taken as it was before the change.
+
+// Adding text at the end, at the front, or at `index` (clamped to the length). Code points from
+// 0x10000 are added as a surrogate pair; a value past 0x10FFFF adds U+FFFD.
+ZT_EXPORT bool ZtStringAppendNativeChars(ZtStringRef string, const ZtNativeChar* native_chars,
+                                         uint32_t count);
+ZT_EXPORT bool ZtStringAppendNativeChar(ZtStringRef string, ZtNativeChar native_char);
+ZT_EXPORT bool ZtStringAppendChars(ZtStringRef string, const ZtChar* chars, uint32_t count);
+ZT_EXPORT bool ZtStringAppendChar(ZtStringRef string, ZtChar unit);
+ZT_EXPORT bool ZtStringAppendCodepoint(ZtStringRef string, ZtCodepoint codepoint);
+ZT_EXPORT bool ZtStringAppend(ZtStringRef string, ZtStringRef other);
+ZT_EXPORT bool ZtStringAppendSubstring(ZtStringRef string, ZtStringRef other, ZtRange range);
+ZT_EXPORT bool ZtStringPrependNativeChars(ZtStringRef string, const ZtNativeChar* native_chars,
+                                          uint32_t count);
+ZT_EXPORT bool ZtStringPrependNativeChar(ZtStringRef string, ZtNativeChar native_char);
+ZT_EXPORT bool ZtStringPrependChars(ZtStringRef string, const ZtChar* chars, uint32_t count);
+ZT_EXPORT bool ZtStringPrependChar(ZtStringRef string, ZtChar unit);
+ZT_EXPORT bool ZtStringPrependCodepoint(ZtStringRef string, ZtCodepoint codepoint);
+ZT_EXPORT bool ZtStringPrepend(ZtStringRef string, ZtStringRef other);
+ZT_EXPORT bool ZtStringPrependSubstring(ZtStringRef string, ZtStringRef other, ZtRange range);
+ZT_EXPORT bool ZtStringInsertNativeChars(ZtStringRef string, uint32_t index, const ZtNativeChar* native_chars,
+                                         uint32_t count);
+ZT_EXPORT bool ZtStringInsertNativeChar(ZtStringRef string, uint32_t index, ZtNativeChar native_char);
+ZT_EXPORT bool ZtStringInsertChars(ZtStringRef string, uint32_t index, const ZtChar* chars, uint32_t count);
+ZT_EXPORT bool ZtStringInsertChar(ZtStringRef string, uint32_t index, ZtChar unit);
+ZT_EXPORT bool ZtStringInsertCodepoint(ZtStringRef string, uint32_t index, ZtCodepoint codepoint);
+ZT_EXPORT bool ZtStringInsert(ZtStringRef string, uint32_t index, ZtStringRef other);
+ZT_EXPORT bool ZtStringInsertSubstring(ZtStringRef string, uint32_t index, ZtStringRef other, ZtRange range);
+// `count` copies of `pad` at `index`; a null pad inserts `count` spaces.
+ZT_EXPORT bool ZtStringPad(ZtStringRef string, uint32_t index, uint32_t count, ZtStringRef pad);
+
+// Removes the clamped range / keeps only the clamped range / replaces the clamped range with the text of
+// `replacement`.
+ZT_EXPORT bool ZtStringRemove(ZtStringRef string, ZtRange range);
+ZT_EXPORT bool ZtStringSubstring(ZtStringRef string, ZtRange range);
+ZT_EXPORT bool ZtStringReplace(ZtStringRef string, ZtRange range, ZtStringRef replacement);
+// Replaces every non-overlapping occurrence of `pattern` under the option, left to right (an empty
+// pattern occurs nowhere). The character form replaces every occurrence of one code point.
+ZT_EXPORT bool ZtStringFindAndReplace(ZtStringRef string, ZtStringRef pattern, ZtStringRef replacement,
+                                      ZtStringOptions options);
+ZT_EXPORT bool ZtStringFindAndReplaceChar(ZtStringRef string, ZtCodepoint character, ZtCodepoint replacement,
+                                          ZtStringOptions options);
+
+// Case mapping in place: the fold does nothing under the exact and normalised options and folds the
+// text under the caseless ones. Native text maps through the native tables; UTF-16 text through the
+// Unicode case mappings, under the locale's rules where it is given (null: the default rules).
+struct ZtLocale;
+typedef ZtLocale* ZtLocaleRef;
+ZT_EXPORT bool ZtStringFold(ZtStringRef string, ZtStringOptions options);
+ZT_EXPORT bool ZtStringLowercase(ZtStringRef string, ZtLocaleRef locale);
+ZT_EXPORT bool ZtStringUppercase(ZtStringRef string, ZtLocaleRef locale);
+
+// A new immutable string holding the text in that normal form (native text already is in NFC). The
+// caller releases `r_normalized`.
+ZT_EXPORT bool ZtStringNormalizedCopyNFC(ZtStringRef string, ZtStringRef& r_normalized);
+ZT_EXPORT bool ZtStringNormalizedCopyNFKC(ZtStringRef string, ZtStringRef& r_normalized);
+ZT_EXPORT bool ZtStringNormalizedCopyNFD(ZtStringRef string, ZtStringRef& r_normalized);
+ZT_EXPORT bool ZtStringNormalizedCopyNFKD(ZtStringRef string, ZtStringRef& r_normalized);
+
+// Splitting at each occurrence of `delimiter` under the option: a trailing delimiter adds no empty
+// element, two in a row add one, and the empty string gives the shared empty array (list). Without a
+// key delimiter (null) the elements are stored at the indexes 1, 2, 3 ...; with one, each element is
+// split at its first key delimiter into a key (a name) and a value (the empty string when it has none),
+// stored case-sensitively, a later key replacing an earlier one. The caller releases the immutable
+// result.
+ZT_EXPORT bool ZtStringSplit(ZtStringRef string, ZtStringRef delimiter, ZtStringRef key_delimiter,
+                             ZtStringOptions options, ZtArrayRef& r_array);
+ZT_EXPORT bool ZtStringSplitByDelimiter(ZtStringRef string, ZtStringRef delimiter, ZtStringOptions options,
+                                        ZtProperListRef& r_list);
+
+// ==== Index mapping between code units and code points, characters (grapheme clusters), true words
+// and sentences. Mapping turns a range counted in the unit into a range of code units; unmapping turns a
+// range of code units into a range counted in the unit. A valid surrogate pair is one code point; every
+// other unit is one code point of its own.
+
+// The units of ZtStringMapIndices and ZtStringUnmapIndices: any value above 1 counts characters.
+enum : uint32_t
+{
+    kZtStringUnitCodeunit = 0,
+    kZtStringUnitCodepoint = 1,
+    kZtStringUnitCharacter = 2,
+};
+
+// The code point of a surrogate pair, and the units of a code point: one below 0x10000, else a pair
+// (returns how many units it wrote into `r_units`, room for 2). A value past 0x10FFFF gives U+FFFD.
+ZT_EXPORT ZtCodepoint ZtStringSurrogatesToCodepoint(ZtChar high, ZtChar low);
+ZT_EXPORT uint32_t ZtStringCodepointToSurrogates(ZtCodepoint codepoint, ZtChar* r_units);
+// UTF-16 text with a high surrogate at `index` followed by a low one.
+ZT_EXPORT bool ZtStringIsValidSurrogatePair(ZtStringRef string, uint32_t index);
+// Alphabetic or a decimal digit: what makes a segment between word boundaries a true word.
+ZT_EXPORT bool ZtStringCodepointIsWordPart(ZtCodepoint codepoint);
+// The code point at a code point index (a surrogate pair combined); 0 past the end of the text.
+ZT_EXPORT ZtCodepoint ZtStringGetCodepointAtIndex(ZtStringRef string, uint32_t index);
+
+// Code points. Mapping clamps: a start past the text gives {length, 0}, a count past it ends at the
+// length. Unmapping fails (false, no pending error) when the range ends past the text.
+ZT_EXPORT bool ZtStringMapCodepointIndices(ZtStringRef string, ZtRange range, ZtRange& r_units);
+ZT_EXPORT bool ZtStringUnmapCodepointIndices(ZtStringRef string, ZtRange units, ZtRange& r_range);
+
+// Characters. Native text and trivial UTF-16 text have one character per unit. Mapping clamps as for
+// code points; unmapping clamps the unit range and counts the characters that start before it and in it.
+ZT_EXPORT bool ZtStringMapGraphemeIndices(ZtStringRef string, ZtRange range, ZtRange& r_units);
+ZT_EXPORT bool ZtStringUnmapGraphemeIndices(ZtStringRef string, ZtRange units, ZtRange& r_range);
+// Index 0 and any index at or past the end are boundaries; the middle of a surrogate pair is not.
+ZT_EXPORT bool ZtStringIsGraphemeClusterBoundary(ZtStringRef string, uint32_t index);
+// The first boundary after `index`, or -1 when only the end of the text follows; the last boundary
+// before it, or -1 when only the start precedes.
+ZT_EXPORT int32_t ZtStringNextGraphemeBoundary(ZtStringRef string, uint32_t index);
+ZT_EXPORT int32_t ZtStringPreviousGraphemeBoundary(ZtStringRef string, uint32_t index);
+
+// True words (segments between the locale's word boundaries that hold a word part) and sentences.
+// Mapping a start past the last one gives {length, 0}. Unmapping fails when the range ends past the
+// text; both fail (no pending error) when no break iterator can be had. A null locale stands for the shared
+// "en_US" locale.
+ZT_EXPORT bool ZtStringMapTrueWordIndices(ZtStringRef string, ZtLocaleRef locale, ZtRange range,
+                                          ZtRange& r_units);
+ZT_EXPORT bool ZtStringUnmapTrueWordIndices(ZtStringRef string, ZtLocaleRef locale, ZtRange units,
+                                            ZtRange& r_range);
+ZT_EXPORT bool ZtStringMapSentenceIndices(ZtStringRef string, ZtLocaleRef locale, ZtRange range,
+                                          ZtRange& r_units);
+ZT_EXPORT bool ZtStringUnmapSentenceIndices(ZtStringRef string, ZtLocaleRef locale, ZtRange units,
+                                            ZtRange& r_range);
+
+// By unit: code units give the range back, code points and characters go to the functions above. Never
+// fails for an unknown unit.
+ZT_EXPORT bool ZtStringMapIndices(ZtStringRef string, uint32_t unit, ZtRange range, ZtRange& r_units);
+ZT_EXPORT bool ZtStringUnmapIndices(ZtStringRef string, uint32_t unit, ZtRange units, ZtRange& r_range);
