@@ -37,7 +37,9 @@ bool ZtIntegerRead(const ZtNativeChar*& x_chars, uint32_t& x_count, int separato
 {
     const ZtNativeChar* chars = x_chars;
     const ZtNativeChar* end = x_chars + x_count;
-    auto is_separator = [separator](ZtNativeChar c) { return separator >= 0 && c == ZtNativeChar(separator); };
+    auto is_separator = [separator](ZtNativeChar c) {
+        return separator >= 0 && c == ZtNativeChar(separator);
+    };
     auto skip_space = [&]() {
         while (chars < end && ZtIntegerReadIsSpace(*chars))
             chars++;

@@ -429,6 +429,7 @@ bool ZtValueInitialize(void)
     if (!ZtSetInitialize()) return false;
     if (!ZtDataInitialize()) return false;
     // Records and locale start here, in that order.
+    if (!ZtLocaleInitialize()) return false;
     if (!ZtProperListInitialize()) return false;
     if (!ZtStreamInitialize()) return false;
     return true;
@@ -439,6 +440,7 @@ void ZtValueFinalize(void)
     ZtStreamFinalize();
     ZtProperListFinalize();
     // Locale and records stop here, in that order.
+    ZtLocaleFinalize();
     ZtDataFinalize();
     ZtSetFinalize();
     ZtListFinalize();

@@ -107,6 +107,9 @@ bool ZtProperListInitialize();
 void ZtProperListFinalize();
 bool ZtStreamInitialize();
 void ZtStreamFinalize();
+// ICU's one-time initialisation and the shared "en_US" locale.
+bool ZtLocaleInitialize();
+void ZtLocaleFinalize();
 
 // The unique table that interns values: made with room for one entry by the values step of start-up,
 // freed by its shutdown. Destroying an interned value removes it.

@@ -11,7 +11,9 @@
 #include <cstdarg>
 #include <cstdint>
 
+#include "foundation/include/zt_data.h"
 #include "foundation/include/zt_foundation.h"
+#include "foundation/include/zt_list.h"
 
 // ---- C strings (foundation allocator).
 
@@ -114,6 +116,8 @@ bool ZtUtilSpanFindChar(ZtCharSpan& x_span, uint32_t character, bool wide);
 // UTF-16.
 bool ZtCharSpanFromString(ZtStringRef string, ZtCharSpan& r_span);
 bool ZtCharSpanFromName(ZtNameRef name, ZtCharSpan& r_span);
+// The data's bytes (borrowed from it).
+void ZtCharSpanFromData(ZtDataRef data, ZtCharSpan& r_span);
 // A native string of the span. The caller releases `r_string`.
 bool ZtStringCreateWithCharSpan(const ZtCharSpan& span, ZtStringRef& r_string);
 bool ZtStringIsEqualToCharSpan(ZtStringRef string, const ZtCharSpan& span, ZtStringOptions options);
@@ -140,6 +144,15 @@ bool ZtNameIsEqualToCharSpan(ZtNameRef name, const ZtCharSpan& span, ZtStringOpt
 void ZtValueReleaseGeneric(ZtValueRef value);
 // Stores `value` retained in `r_value`; true.
 bool ZtValueRetainInto(ZtValueRef value, ZtValueRef& r_value);
+
+// ---- Lists: each appends one element.
+
+// A null string appends the empty element.
+bool ZtListAppendCString(ZtListRef list, const char* string);
+bool ZtListAppendCharSpan(ZtListRef list, const ZtCharSpan& span);
+// The decimal text of the number ("%d", "%u").
+bool ZtListAppendInteger(ZtListRef list, int32_t value);
+bool ZtListAppendUnsigned(ZtListRef list, uint32_t value);
 
 // ---- Text.
 
@@ -181,7 +194,7 @@ bool ZtUtilBufferReadUInt32(const void* buffer, uint32_t length, uint32_t& x_off
 bool ZtUtilBufferReadBlock(const void* buffer, uint32_t length, uint32_t& x_offset, void* given,
                            uint32_t capacity, void*& r_block, uint32_t& r_length);
 // Writers append at `x_offset` of a growing foundation block of `x_capacity` bytes, growing it to
-// exactly the size needed. On failure nothing changes.
+// exactly the size needed. On failure the offset is unchanged (the block may have grown).
 bool ZtUtilBufferWriteBytes(void*& x_buffer, uint32_t& x_capacity, uint32_t& x_offset, const void* bytes,
                             uint32_t count);
 bool ZtUtilBufferWriteUInt32(void*& x_buffer, uint32_t& x_capacity, uint32_t& x_offset, uint32_t value);

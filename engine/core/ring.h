@@ -27,16 +27,14 @@ public:
     ZtDLList* Previous() const { return m_previous; }
 
     // Puts this node's ring at the end of the list (it becomes the list when the list is empty).
-    template <typename T>
-    void AppendTo(T*& x_head)
+    template <typename T> void AppendTo(T*& x_head)
     {
         ZtDLList* head = x_head;
         AppendToList(head);
         x_head = static_cast<T*>(head);
     }
     // Puts this node's ring before the head and makes this node the head.
-    template <typename T>
-    void InsertTo(T*& x_head)
+    template <typename T> void InsertTo(T*& x_head)
     {
         ZtDLList* head = x_head;
         InsertToList(head);
@@ -44,8 +42,7 @@ public:
     }
     // Removes this node alone from the list (the head moves to the next node, or becomes null when
     // this was the only one); the node becomes a ring of one. Returns this node.
-    template <typename T>
-    T* Remove(T*& x_head)
+    template <typename T> T* Remove(T*& x_head)
     {
         ZtDLList* head = x_head;
         RemoveFromList(head);
@@ -53,8 +50,7 @@ public:
         return static_cast<T*>(this);
     }
     // Makes this node, which must be in the list, its head; nothing happens when it already is.
-    template <typename T>
-    void MoveToFront(T*& x_head)
+    template <typename T> void MoveToFront(T*& x_head)
     {
         ZtDLList* head = x_head;
         MoveToFrontOfList(head);

@@ -73,8 +73,7 @@ const ReadCase kReadCases[] = {
 };
 
 class IntegerReadTest : public ::testing::TestWithParam<ReadCase>
-{
-};
+{};
 
 TEST_P(IntegerReadTest, ReadsTheNumberAndLeavesTheRest)
 {
@@ -104,8 +103,8 @@ TEST(IntegerAccumulateDigit, RefusesOnlyWhatPassesTheBound)
         bool ok;
     };
     const Case cases[] = {
-        {214748364, 10, 7, true}, {214748364, 10, 8, false}, {134217727, 16, 15, true},
-        {134217728, 16, 0, false}, {268435455, 8, 7, true},  {268435456, 8, 0, false},
+        {214748364, 10, 7, true},  {214748364, 10, 8, false}, {134217727, 16, 15, true},
+        {134217728, 16, 0, false}, {268435455, 8, 7, true},   {268435456, 8, 0, false},
     };
     for (const Case& c : cases) {
         uint32_t magnitude = c.magnitude;

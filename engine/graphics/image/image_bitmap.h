@@ -7,15 +7,9 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "engine/core/geometry_types.h"
 #include "engine/graphics/layer/raster.h"
 #include "foundation/include/zt_value.h"
-
-// An object rectangle: signed 16-bit origin, unsigned 16-bit size.
-struct ZtRectangle
-{
-    int16_t x, y;
-    uint16_t width, height;
-};
 
 // Pixels are little-endian words 0xAARRGGBB, straight unless an operation says otherwise. The
 // flags are hints the operations keep: has_mask without has_alpha means every pixel is either

@@ -1,0 +1,289 @@
+// Engine open and close: the single global objects of the engine, made in a fixed order and freed
+// in the mirror order, and the engine hook registry.
+
+#include "engine/core/engine_open.h"
+
+#include <new>
+
+#include "engine/core/engine_initialize.h"
+#include "engine/core/engine_names.h"
+#include "engine/core/event_queue.h"
+#include "engine/core/globals.h"
+#include "engine/core/main_loop.h"
+#include "engine/core/screen.h"
+#include "engine/exec/regex_cache.h"
+#include "engine/objects/deletion_pool.h"
+#include "engine/objects/dispatcher.h"
+#include "engine/objects/stack.h"
+#include "engine/objects/stack_list.h"
+#include "engine/platform/windows/printer.h"
+#include "engine/platform/windows/windows_screen.h"
+#include "engine/script/error_list.h"
+#include "engine/script/variable.h"
+#include "engine/system/externals.h"
+#include "engine/system/security_library.h"
+#include "engine/system/sockets.h"
+#include "engine/system/system.h"
+#include "installer/mode_hooks.h"
+#include "modules/widget_event_manager.h"
+
+namespace {
+
+struct HookEntry
+{
+    HookEntry* next;
+    uint32_t kind;
+    const void* callbacks;
+};
+
+HookEntry* s_hooks = nullptr;
+
+bool MakeVariable(const char* name, ZtVariable*& r_variable)
+{
+    return ZtVariable::CreateWithName(ZtNAME(name), r_variable);
+}
+
+bool MakeGlobal(ZtNameRef name, ZtVariable*& r_variable)
+{
+    return ZtVariable::EnsureGlobal(name, r_variable);
+}
+
+void DeleteVariable(ZtVariable*& x_variable)
+{
+    delete x_variable;
+    x_variable = nullptr;
+}
+
+template <typename T> void Release(T*& x_value)
+{
+    if (x_value != nullptr) ZtValueRelease(x_value);
+    x_value = nullptr;
+}
+
+// Secure mode from the environment: "ZtNOFILES" (case-sensitive) turns it on unless its value begins
+// with the digit 0.
+void ApplyNoFiles()
+{
+    if (g_environment == nullptr) return;
+    ZtValueRef value;
+    if (!ZtArrayFetchValue(g_environment, true, ZtNAME("ZtNOFILES"), value)) return;
+    ZtStringRef text = static_cast<ZtStringRef>(value);
+    if (ZtStringGetLength(text) > 0 && ZtStringGetCharAtIndex(text, 0) == u'0') return;
+    g_secureMode = true;
+    g_secureModeFlags = 1023;
+}
+
+bool KeepCommandArguments(int32_t count, ZtStringRef* arguments)
+{
+    if (!ZtModeKeepsCommandArguments()) {
+        g_programName = ZtRetain(kZtEmptyString);
+        g_commandArguments = ZtRetain(kZtEmptyArray);
+        return true;
+    }
+    g_programName = ZtRetain(arguments[0]);
+    ZtArrayRef array;
+    if (!ZtArrayCreateMutable(array)) return false;
+    for (int32_t i = 1; i < count; ++i) {
+        if (!ZtArrayStoreValueAtIndex(array, uint32_t(i), arguments[i])) {
+            ZtValueRelease(array);
+            return false;
+        }
+    }
+    g_commandArguments = array;
+    return true;
+}
+
+// "ZtRDMSTK" when the program's file name begins with "dek", else "PlyxRSTK".
+const char* StackFileType()
+{
+    ZtStringRef path = g_programName;
+    uint32_t length = path != nullptr ? ZtStringGetLength(path) : 0;
+    uint32_t start = 0;
+    for (uint32_t i = 0; i < length; ++i)
+        if (ZtStringGetCharAtIndex(path, i) == u'/') start = i + 1;
+    static const char16_t kPrefix[] = u"dek";
+    if (length - start < 3) return "PlyxRSTK";
+    for (uint32_t i = 0; i < 3; ++i)
+        if (ZtStringGetCharAtIndex(path, start + i) != kPrefix[i]) return "PlyxRSTK";
+    return "ZtRDMSTK";
+}
+
+} // namespace
+
+bool ZtEngineOpen(int32_t count, ZtStringRef* arguments, ZtStringRef* environment)
+{
+    ZtParseErrors.Clear();
+    ZtExecErrors.Clear();
+
+    if (!MakeVariable("Ztresult", g_resultVariable) || !MakeVariable("Zturlresult", g_urlResultVariable) ||
+        !MakeVariable("Ztdialogdata", g_dialogDataVariable))
+        return false;
+
+    ZtSecurityLibraryReset();
+
+    if (!MakeGlobal(g_nameMsg, g_messageVariable)) return false;
+    g_messageVariable->SetFlags(g_messageVariable->GetFlags() | 0x01);
+    if (!MakeGlobal(g_nameEach, g_eachVariable)) return false;
+
+    if (!ZtEngineImportEnvironment(environment)) return false;
+    ApplyNoFiles();
+    if (!KeepCommandArguments(count, arguments)) return false;
+
+    ZtDeletionPoolInitialize();
+    if (!ZtModeCreateStack(g_templateStack)) g_templateStack = nullptr;
+
+    g_clipboardChangeCount = 0;
+    g_openStacks = new (std::nothrow) ZtStackList;
+    g_stacksAwaitingDeletion = new (std::nothrow) ZtStackList;
+    if (g_openStacks == nullptr || g_stacksAwaitingDeletion == nullptr) return false;
+
+    g_textFileType = "ttxtTEXT";
+    g_stackFileType = StackFileType();
+    g_serialSettings = "baud=9600 parity=N data=8 stop=1";
+
+    g_dispatcher = new (std::nothrow) ZtDispatcher;
+    if (g_dispatcher == nullptr) return false;
+
+    if (g_noUi) {
+        g_screen = new (std::nothrow) ZtScreen;
+        if (g_screen == nullptr) return false;
+    } else {
+        g_screen = ZtScreenCreateWindowsScreen();
+        if (g_screen == nullptr || !g_screen->Open()) return false;
+    }
+
+    g_dispatcher->Open();
+
+    for (uint32_t feature = 1; feature <= 3; ++feature)
+        g_screenFeatures[feature - 1] = g_screen->HasFeature(feature);
+
+    g_defaultPrinter = g_screen->CreatePrinter();
+    g_currentPrinter = g_defaultPrinter;
+    if (g_defaultPrinter != nullptr) g_defaultPrinter->InitializeDefaults();
+
+    g_widgetEventManager =
+        new (std::nothrow) ZtWidgetEventManager(g_doubleClickInterval, g_doubleClickDistance);
+
+    g_resultVariable->Clear();
+
+    return ZtModeLoadProject(g_dispatcher) == 0;
+}
+
+int32_t ZtEngineClose()
+{
+    if (!g_noUi && g_screen != nullptr) {
+        g_screen->DisableBackdrop(false);
+        g_screen->DisableBackdrop(true);
+    }
+
+    if (g_openStacks != nullptr) g_openStacks->CloseAll();
+
+    g_lockMessages = true;
+    ZtSystemKillAllProcesses();
+
+    ZtSocketsDestroyAll();
+
+    if (g_dispatcher != nullptr) {
+        g_dispatcher->Close();
+        delete g_dispatcher;
+        g_dispatcher = nullptr;
+    }
+    delete g_templateStack;
+    g_templateStack = nullptr;
+    if (g_screen != nullptr) g_screen->Close(true);
+
+    delete g_stacksAwaitingDeletion;
+    g_stacksAwaitingDeletion = nullptr;
+    delete g_openStacks;
+    g_openStacks = nullptr;
+    ZtDeletionPoolFinalize();
+
+    DeleteVariable(g_resultVariable);
+    DeleteVariable(g_urlResultVariable);
+    DeleteVariable(g_dialogDataVariable);
+    // Every entry goes, marked or not: nothing refers to the rings once the engine has closed.
+    ZtEngineRemoveMarkedScripts();
+    ZtEngineFreeScriptRings();
+    g_messageVariable = nullptr;
+    g_eachVariable = nullptr;
+    ZtVariable::FreeGlobals();
+    ZtRegexCacheClear();
+
+    ZtParseErrors.Clear();
+    ZtExecErrors.Clear();
+    if (g_defaultPrinter != nullptr) {
+        g_defaultPrinter->FinalizeAll();
+        delete g_defaultPrinter;
+    }
+    g_defaultPrinter = g_currentPrinter = nullptr;
+    delete g_widgetEventManager;
+    g_widgetEventManager = nullptr;
+
+    ZtSecurityLibraryFinalize();
+    ZtSystemFinalize();
+
+    Release(g_environment);
+    Release(g_programName);
+    Release(g_commandArguments);
+
+    if (ZtModeHasNativeWindows() && g_screen != nullptr) {
+        for (void*& cursor : g_standardCursors) {
+            if (cursor != nullptr) g_screen->FreeCursor(static_cast<ZtCursorRef>(cursor));
+            cursor = nullptr;
+        }
+    }
+
+    // Events still queued would outlive the screen that dispatches them.
+    ZtEventQueuePurgeAll();
+    delete g_screen;
+    g_screen = nullptr;
+
+    ZtExternalUnloadAll();
+    ZtEngineReleaseArguments();
+    Release(g_programPath);
+    if (g_displayName != nullptr) ZtMemoryDeallocate(g_displayName);
+    g_displayName = nullptr;
+    ZtEngineReleaseNames();
+
+    return g_exitCode;
+}
+
+bool ZtEngineAddHook(uint32_t kind, const void* callbacks)
+{
+    HookEntry* entry = new (std::nothrow) HookEntry{s_hooks, kind, callbacks};
+    if (entry == nullptr) return false;
+    s_hooks = entry;
+    return true;
+}
+
+void ZtEngineRemoveHook(uint32_t kind, const void* callbacks)
+{
+    for (HookEntry** link = &s_hooks; *link != nullptr; link = &(*link)->next) {
+        HookEntry* entry = *link;
+        if (entry->kind == kind && entry->callbacks == callbacks) {
+            *link = entry->next;
+            delete entry;
+            return;
+        }
+    }
+}
+
+bool ZtEngineHookHasHandler(ZtNameRef name)
+{
+    for (HookEntry* entry = s_hooks; entry != nullptr; entry = entry->next) {
+        if (entry->kind != 0) continue;
+        auto* callbacks = static_cast<const ZtEngineHandlerHookCallbacks*>(entry->callbacks);
+        if (callbacks->has_handler(name)) return true;
+    }
+    return false;
+}
+
+bool ZtEngineHookCallHandler(ZtNameRef name, ZtParameter* parameters, uint32_t& r_status)
+{
+    for (HookEntry* entry = s_hooks; entry != nullptr; entry = entry->next) {
+        if (entry->kind != 0) continue;
+        auto* callbacks = static_cast<const ZtEngineHandlerHookCallbacks*>(entry->callbacks);
+        if (callbacks->call_handler(name, parameters, r_status)) return true;
+    }
+    return false;
+}

@@ -1,0 +1,494 @@
+// Legacy array forms and value helpers.
+
+#include "engine/core/legacy_array.h"
+
+#include <algorithm>
+#include <cmath>
+#include <new>
+#include <string>
+#include <vector>
+
+#include "engine/core/number_format.h"
+#include "foundation/include/zt_data.h"
+
+namespace {
+
+constexpr uint32_t kFourByteLengths = 1u << 30;
+constexpr uint32_t kEntryCountMask = kFourByteLengths - 1;
+
+enum ObjectTag : uint8_t
+{
+    kTagEnd = 0,
+    kTagEmpty = 1,
+    kTagString = 2,
+    kTagNumber = 3,
+    kTagNumberAlternate = 4,
+    kTagArray = 5,
+};
+
+// Reads are made in pieces of at most this many bytes, so that a length read from the input is
+// never allocated before the bytes are really there.
+constexpr uint32_t kReadPiece = 65536;
+
+// The native text of a string, characters without a native form becoming '?'.
+bool NativeText(ZtStringRef string, std::string& r_text)
+{
+    uint32_t length = ZtStringGetLength(string);
+    try {
+        r_text.resize(length);
+    } catch (const std::bad_alloc&) {
+        return false;
+    }
+    ZtStringGetNativeChars(string, ZtRangeMake(0, length), reinterpret_cast<ZtNativeChar*>(r_text.data()));
+    return true;
+}
+
+bool KeyText(ZtNameRef key, std::string& r_text)
+{
+    return NativeText(ZtNameGetString(key), r_text);
+}
+
+bool ValueText(ZtValueRef value, std::string& r_text)
+{
+    ZtStringRef string;
+    if (!ZtValueToString(value, string)) return false;
+    bool ok = NativeText(string, r_text);
+    ZtValueRelease(string);
+    return ok;
+}
+
+bool ReadBytes(ZtStreamRef stream, uint32_t count, std::string& r_bytes)
+{
+    r_bytes.clear();
+    try {
+        while (r_bytes.size() < count) {
+            size_t piece = std::min<size_t>(count - r_bytes.size(), kReadPiece);
+            size_t at = r_bytes.size();
+            r_bytes.resize(at + piece);
+            if (!ZtStreamRead(stream, r_bytes.data() + at, piece)) return false;
+        }
+    } catch (const std::bad_alloc&) {
+        return false;
+    }
+    return true;
+}
+
+bool WriteBytes(ZtStreamRef stream, const std::string& bytes)
+{
+    return bytes.empty() || ZtStreamWrite(stream, bytes.data(), bytes.size());
+}
+
+bool StoreNativeString(ZtArrayRef array, ZtNameRef key, const std::string& text)
+{
+    ZtStringRef string;
+    if (!ZtStringCreateWithNativeChars(reinterpret_cast<const ZtNativeChar*>(text.data()),
+                                       uint32_t(text.size()), string))
+        return false;
+    bool stored = ZtArrayStoreValue(array, true, key, string);
+    ZtValueRelease(string);
+    return stored;
+}
+
+bool MakeKey(const std::string& text, ZtNameRef& r_key)
+{
+    return ZtNameCreateWithNativeChars(reinterpret_cast<const ZtNativeChar*>(text.data()),
+                                       uint32_t(text.size()), r_key);
+}
+
+// Drops an error a failed foundation call may have left: these operations answer with a status.
+uint32_t Failed()
+{
+    ZtErrorRef error;
+    if (ZtErrorCatch(error)) ZtValueRelease(error);
+    return kZtLegacyStatusFailed;
+}
+
+// ---- Object-stream entries.
+
+// The measure of one entry whose key is `key_length` bytes long.
+uint64_t MeasureEntry(uint32_t key_length, ZtValueRef value)
+{
+    switch (ZtValueGetTypeCode(value)) {
+    case kZtValueTypeCodeBoolean:
+        return key_length + (value == kZtTrue ? 14 : 15);
+    case kZtValueTypeCodeNumber:
+        return key_length + 14;
+    case kZtValueTypeCodeString:
+        return uint64_t(key_length) + ZtStringGetLength(static_cast<ZtStringRef>(value)) + 10;
+    case kZtValueTypeCodeName:
+        return uint64_t(key_length) + ZtStringGetLength(ZtNameGetString(static_cast<ZtNameRef>(value))) + 10;
+    case kZtValueTypeCodeData:
+        return uint64_t(key_length) + ZtDataGetLength(static_cast<ZtDataRef>(value)) + 10;
+    case kZtValueTypeCodeArray: {
+        ZtArrayRef nested = static_cast<ZtArrayRef>(value);
+        // An empty array is written as the empty text.
+        if (ZtArrayIsEmpty(nested)) return uint64_t(key_length) + 10;
+        uint64_t measure = 5;
+        uint32_t cursor = 0;
+        ZtNameRef key;
+        ZtValueRef element;
+        while (ZtArrayIterate(nested, cursor, key, element))
+            measure += MeasureEntry(ZtStringGetLength(ZtNameGetString(key)), element);
+        return key_length + 6 + measure;
+    }
+    default:
+        return key_length + 6;
+    }
+}
+
+bool HasZeroByte(const std::string& text)
+{
+    return text.find('\0') != std::string::npos;
+}
+
+bool WriteObjectArray(ZtArrayRef array, bool nested_only, ZtStreamRef stream);
+
+bool WriteObjectEntry(ZtNameRef key, ZtValueRef value, ZtStreamRef stream)
+{
+    std::string key_text;
+    if (!KeyText(key, key_text) || HasZeroByte(key_text)) return false;
+    uint64_t measure = MeasureEntry(uint32_t(key_text.size()), value);
+    if (measure - 1 > UINT32_MAX) return false;
+
+    ZtValueTypeCode type = ZtValueGetTypeCode(value);
+    bool nested = type == kZtValueTypeCodeArray && !ZtArrayIsEmpty(static_cast<ZtArrayRef>(value));
+    bool text = type == kZtValueTypeCodeBoolean || type == kZtValueTypeCodeString ||
+                type == kZtValueTypeCodeName || type == kZtValueTypeCodeData ||
+                (type == kZtValueTypeCodeArray && !nested);
+    uint8_t tag = nested                           ? kTagArray
+                  : text                           ? kTagString
+                  : type == kZtValueTypeCodeNumber ? kTagNumber
+                                                   : kTagEmpty;
+
+    if (!ZtStreamWriteUInt8(stream, tag) || !ZtStreamWriteUInt32(stream, uint32_t(measure - 1)) ||
+        !ZtStreamWrite(stream, key_text.c_str(), key_text.size() + 1))
+        return false;
+    switch (tag) {
+    case kTagString: {
+        std::string payload;
+        if (!ValueText(value, payload)) return false;
+        return ZtStreamWriteUInt32(stream, uint32_t(payload.size())) && WriteBytes(stream, payload);
+    }
+    case kTagNumber:
+        return ZtStreamWriteDouble(stream, ZtNumberFetchAsReal(static_cast<ZtNumberRef>(value)));
+    case kTagArray:
+        return WriteObjectArray(static_cast<ZtArrayRef>(value), false, stream);
+    default:
+        return true;
+    }
+}
+
+bool WriteObjectArray(ZtArrayRef array, bool nested_only, ZtStreamRef stream)
+{
+    if (!ZtStreamWriteUInt32(stream, ZtArrayGetCount(array))) return false;
+    uint32_t cursor = 0;
+    ZtNameRef key;
+    ZtValueRef value;
+    while (ZtArrayIterate(array, cursor, key, value)) {
+        if (nested_only && !ZtValueIsArray(value)) continue;
+        if (!WriteObjectEntry(key, value, stream)) return false;
+    }
+    return ZtStreamWriteUInt8(stream, kTagEnd);
+}
+
+bool ReadZeroTerminated(ZtStreamRef stream, std::string& r_text)
+{
+    r_text.clear();
+    try {
+        for (;;) {
+            uint8_t byte;
+            if (!ZtStreamReadUInt8(stream, byte)) return false;
+            if (byte == 0) return true;
+            r_text += char(byte);
+        }
+    } catch (const std::bad_alloc&) {
+        return false;
+    }
+}
+
+bool ReadObjectArray(ZtArrayRef array, ZtStreamRef stream, uint32_t depth)
+{
+    if (depth > kZtLegacyArrayMaximumDepth) return false;
+    uint32_t count;
+    if (!ZtStreamReadUInt32(stream, count)) return false;
+    for (;;) {
+        uint8_t tag;
+        if (!ZtStreamReadUInt8(stream, tag)) return false;
+        if (tag == kTagEnd) return true;
+        uint32_t size;
+        std::string key_text;
+        if (!ZtStreamReadUInt32(stream, size) || !ReadZeroTerminated(stream, key_text)) return false;
+
+        ZtValueRef value = nullptr;
+        switch (tag) {
+        case kTagNumber:
+        case kTagNumberAlternate: {
+            double number;
+            ZtNumberRef made;
+            if (!ZtStreamReadDouble(stream, number) || !ZtNumberCreateWithReal(number, made)) return false;
+            value = made;
+            break;
+        }
+        case kTagEmpty:
+            value = ZtRetain(kZtEmptyString);
+            break;
+        case kTagString: {
+            uint32_t length;
+            std::string text;
+            ZtStringRef made;
+            if (!ZtStreamReadUInt32(stream, length) || !ReadBytes(stream, length, text) ||
+                !ZtStringCreateWithNativeChars(reinterpret_cast<const ZtNativeChar*>(text.data()), length,
+                                               made))
+                return false;
+            value = made;
+            break;
+        }
+        case kTagArray: {
+            ZtArrayRef nested;
+            if (!ZtArrayCreateMutable(nested)) return false;
+            if (!ReadObjectArray(nested, stream, depth + 1)) {
+                ZtValueRelease(nested);
+                return false;
+            }
+            value = nested;
+            break;
+        }
+        default:
+            return false;
+        }
+
+        ZtNameRef key;
+        bool stored = MakeKey(key_text, key);
+        if (stored) {
+            stored = ZtArrayStoreValue(array, true, key, value);
+            ZtValueRelease(key);
+        }
+        ZtValueRelease(value);
+        if (!stored) return false;
+    }
+}
+
+// ---- Integer keys.
+
+// Whether the key's text is an integer: "0", or an optional "-" and digits without a leading zero,
+// within the 32-bit range. A cached numeric value is used when the string has one.
+bool KeyInteger(ZtNameRef key, int32_t& r_value)
+{
+    ZtStringRef string = ZtNameGetString(key);
+    uint32_t length = ZtStringGetLength(string);
+    if (length == 0) return false;
+    if (ZtStringGetCharAtIndex(string, 0) == '0' && length > 1) return false;
+    double cached;
+    if (ZtStringGetNumericValue(string, cached)) {
+        if (cached != std::trunc(cached) || cached < INT32_MIN || cached > INT32_MAX) return false;
+        r_value = int32_t(cached);
+        return true;
+    }
+    uint32_t i = ZtStringGetCharAtIndex(string, 0) == '-' ? 1 : 0;
+    if (i == length || (i == 1 && ZtStringGetCharAtIndex(string, 1) == '0')) return false;
+    int64_t value = 0;
+    for (; i < length; i++) {
+        ZtChar c = ZtStringGetCharAtIndex(string, i);
+        if (c < '0' || c > '9') return false;
+        value = value * 10 + (c - '0');
+        if (value > int64_t(INT32_MAX) + 1) return false;
+    }
+    if (ZtStringGetCharAtIndex(string, 0) == '-') value = -value;
+    if (value < INT32_MIN || value > INT32_MAX) return false;
+    ZtStringSetNumericValue(string, double(value));
+    r_value = int32_t(value);
+    return true;
+}
+
+bool KeyRange(ZtArrayRef array, int64_t& r_minimum, int64_t& r_maximum)
+{
+    uint32_t count = ZtArrayGetCount(array);
+    if (count == 0) return false;
+    int64_t minimum = INT64_MAX, maximum = INT64_MIN;
+    uint32_t cursor = 0;
+    ZtNameRef key;
+    ZtValueRef value;
+    while (ZtArrayIterate(array, cursor, key, value)) {
+        int32_t integer;
+        if (!KeyInteger(key, integer)) return false;
+        minimum = std::min<int64_t>(minimum, integer);
+        maximum = std::max<int64_t>(maximum, integer);
+    }
+    if (maximum - minimum + 1 != count) return false;
+    r_minimum = minimum;
+    r_maximum = maximum;
+    return true;
+}
+
+} // namespace
+
+uint32_t ZtArraySaveLegacy(ZtArrayRef array, ZtStreamRef stream)
+{
+    struct Entry
+    {
+        std::string key, value;
+    };
+    std::vector<Entry> entries;
+    bool four_byte = false;
+    try {
+        uint32_t cursor = 0;
+        ZtNameRef key;
+        ZtValueRef value;
+        while (ZtArrayIterate(array, cursor, key, value)) {
+            if (ZtValueIsArray(value)) continue;
+            Entry entry;
+            if (!KeyText(key, entry.key) || !ValueText(value, entry.value)) return Failed();
+            // The length byte counts the key and its terminator.
+            if (entry.key.size() >= 255 || entry.value.size() > UINT32_MAX) return Failed();
+            if (entry.value.size() > 65535) four_byte = true;
+            entries.push_back(std::move(entry));
+        }
+    } catch (const std::bad_alloc&) {
+        return Failed();
+    }
+    if (entries.size() > kEntryCountMask) return Failed();
+
+    uint32_t word = uint32_t(entries.size()) | (four_byte ? kFourByteLengths : 0);
+    if (!ZtStreamWriteUInt32(stream, word)) return Failed();
+    for (const Entry& entry : entries) {
+        bool written = ZtStreamWriteUInt8(stream, uint8_t(entry.key.size() + 1)) &&
+                       ZtStreamWrite(stream, entry.key.c_str(), entry.key.size() + 1) &&
+                       (four_byte ? ZtStreamWriteUInt32(stream, uint32_t(entry.value.size()))
+                                  : ZtStreamWriteUInt16(stream, uint16_t(entry.value.size()))) &&
+                       WriteBytes(stream, entry.value);
+        if (!written) return Failed();
+    }
+    return kZtLegacyStatusOk;
+}
+
+uint32_t ZtArrayLoadLegacy(ZtArrayRef array, ZtStreamRef stream)
+{
+    uint32_t word;
+    if (!ZtStreamReadUInt32(stream, word)) return Failed();
+    bool four_byte = (word & kFourByteLengths) != 0;
+    uint32_t count = word & kEntryCountMask;
+    std::string key_text, value_text;
+    for (uint32_t i = 0; i < count; i++) {
+        uint8_t key_size;
+        if (!ZtStreamReadUInt8(stream, key_size)) return Failed();
+        // The size counts a terminator after the characters; it is read and not kept.
+        if (key_size != 0) {
+            if (!ReadBytes(stream, key_size, key_text)) return Failed();
+            key_text.pop_back();
+        } else {
+            key_text.clear();
+        }
+        uint32_t value_length;
+        if (four_byte) {
+            if (!ZtStreamReadUInt32(stream, value_length)) return Failed();
+        } else {
+            uint16_t short_length;
+            if (!ZtStreamReadUInt16(stream, short_length)) return Failed();
+            value_length = short_length;
+        }
+        if (!ReadBytes(stream, value_length, value_text)) return Failed();
+        ZtNameRef key;
+        if (!MakeKey(key_text, key)) return Failed();
+        bool stored = StoreNativeString(array, key, value_text);
+        ZtValueRelease(key);
+        if (!stored) return Failed();
+    }
+    return kZtLegacyStatusOk;
+}
+
+uint32_t ZtArraySaveToObjectStream(ZtArrayRef array, bool nested_only, ZtStreamRef stream)
+{
+    return WriteObjectArray(array, nested_only, stream) ? kZtLegacyStatusOk : Failed();
+}
+
+uint32_t ZtArrayLoadFromObjectStream(ZtArrayRef array, ZtStreamRef stream)
+{
+    return ReadObjectArray(array, stream, 0) ? kZtLegacyStatusOk : Failed();
+}
+
+uint32_t ZtArrayMeasureLegacy(ZtArrayRef array, bool nested_only)
+{
+    if (nested_only && !ZtArrayHasNestedArray(array)) return 0;
+    uint64_t measure = 5;
+    uint32_t cursor = 0;
+    ZtNameRef key;
+    ZtValueRef value;
+    while (ZtArrayIterate(array, cursor, key, value)) {
+        if (nested_only && !ZtValueIsArray(value)) continue;
+        measure += MeasureEntry(ZtStringGetLength(ZtNameGetString(key)), value);
+    }
+    return measure > UINT32_MAX ? UINT32_MAX : uint32_t(measure);
+}
+
+bool ZtArrayHasNestedArray(ZtArrayRef array)
+{
+    uint32_t cursor = 0;
+    ZtNameRef key;
+    ZtValueRef value;
+    while (ZtArrayIterate(array, cursor, key, value))
+        if (ZtValueIsArray(value)) return true;
+    return false;
+}
+
+bool ZtArrayListKeys(ZtArrayRef array, ZtChar delimiter, ZtStringRef& r_string)
+{
+    std::vector<ZtChar> text;
+    try {
+        uint32_t cursor = 0;
+        ZtNameRef key;
+        ZtValueRef value;
+        bool first = true;
+        while (ZtArrayIterate(array, cursor, key, value)) {
+            if (!first) text.push_back(delimiter);
+            first = false;
+            ZtStringRef string = ZtNameGetString(key);
+            uint32_t length = ZtStringGetLength(string);
+            size_t at = text.size();
+            text.resize(at + length);
+            ZtStringGetChars(string, ZtRangeMake(0, length), text.data() + at);
+        }
+    } catch (const std::bad_alloc&) {
+        return ZtErrorThrowOutOfMemory();
+    }
+    if (text.size() > UINT32_MAX) return ZtErrorThrowOutOfMemory();
+    return ZtStringCreateWithChars(text.data(), uint32_t(text.size()), r_string);
+}
+
+bool ZtArrayIsSequenceFrom(ZtArrayRef array, int32_t& r_first)
+{
+    int64_t minimum, maximum;
+    if (!KeyRange(array, minimum, maximum)) return false;
+    r_first = int32_t(minimum);
+    return true;
+}
+
+uint32_t ZtArrayIsSequence(ZtArrayRef array)
+{
+    int64_t minimum, maximum;
+    return KeyRange(array, minimum, maximum) && minimum == 1 ? 1 : 0;
+}
+
+bool ZtValueToString(ZtValueRef value, ZtStringRef& r_string)
+{
+    switch (ZtValueGetTypeCode(value)) {
+    case kZtValueTypeCodeBoolean:
+        r_string = ZtRetain(value == kZtTrue ? kZtTrueString : kZtFalseString);
+        return true;
+    case kZtValueTypeCodeNumber:
+        return ZtUtilFormatRealAsString(ZtNumberFetchAsReal(static_cast<ZtNumberRef>(value)), 8, 6, 0,
+                                        r_string);
+    case kZtValueTypeCodeName:
+        r_string = ZtRetain(ZtNameGetString(static_cast<ZtNameRef>(value)));
+        return true;
+    case kZtValueTypeCodeString:
+        r_string = ZtRetain(static_cast<ZtStringRef>(value));
+        return true;
+    case kZtValueTypeCodeData: {
+        ZtDataRef data = static_cast<ZtDataRef>(value);
+        return ZtStringCreateWithNativeChars(ZtDataGetBytePtr(data), ZtDataGetLength(data), r_string);
+    }
+    default:
+        r_string = ZtRetain(kZtEmptyString);
+        return true;
+    }
+}

@@ -1,0 +1,105 @@
+// Number formats.
+
+#include "engine/core/number_format.h"
+
+#include <cstdio>
+#include <cstring>
+#include <new>
+#include <string>
+
+namespace {
+
+constexpr uint32_t kMinimumBuffer = 384;
+
+// Removes trailing zeros while more than `minimum` decimals remain, then a point left at the end.
+uint32_t TrimZeros(char* text, uint32_t length, uint16_t minimum)
+{
+    const char* point = static_cast<const char*>(std::memchr(text, '.', length));
+    if (point == nullptr) return length;
+    uint32_t point_offset = uint32_t(point - text);
+    while (length - point_offset - 1 > minimum && text[length - 1] == '0')
+        length--;
+    if (length == point_offset + 1) length--;
+    text[length] = '\0';
+    return length;
+}
+
+} // namespace
+
+uint32_t ZtUtilFormatReal(char*& x_buffer, uint32_t& x_capacity, double value, uint16_t width,
+                          uint16_t maximum, uint16_t minimum)
+{
+    // Rounding noise just below zero prints as zero, not as "-0".
+    if (value >= -2.220446049250313e-15 && value < 0) value = 0;
+    int needed = std::snprintf(nullptr, 0, "%0*.*f", int(width), int(maximum), value);
+    if (needed < 0) return 0;
+    uint32_t size = uint32_t(needed) + 1 > kMinimumBuffer ? uint32_t(needed) + 1 : kMinimumBuffer;
+    if (x_buffer == nullptr || x_capacity < size) {
+        char* buffer = new (std::nothrow) char[size];
+        if (buffer == nullptr) return 0;
+        delete[] x_buffer;
+        x_buffer = buffer;
+        x_capacity = size;
+    }
+    char* text = x_buffer;
+    uint32_t length = uint32_t(std::snprintf(text, x_capacity, "%0*.*f", int(width), int(maximum), value));
+    if (maximum != 0) length = TrimZeros(text, length, minimum);
+    if (text[0] == '-') {
+        uint32_t i = 1;
+        while (i < length && (text[i] == '0' || text[i] == '.'))
+            i++;
+        if (i == length || text[i] == 'e') {
+            std::memmove(text, text + 1, length);
+            length--;
+        }
+    }
+    return length;
+}
+
+bool ZtUtilFormatRealAsString(double value, uint16_t width, uint16_t maximum, uint16_t minimum,
+                              ZtStringRef& r_string)
+{
+    char* buffer = nullptr;
+    uint32_t capacity = 0;
+    uint32_t length = ZtUtilFormatReal(buffer, capacity, value, width, maximum, minimum);
+    if (buffer == nullptr) return ZtErrorThrowOutOfMemory();
+    bool made =
+        ZtStringCreateWithNativeChars(reinterpret_cast<const ZtNativeChar*>(buffer), length, r_string);
+    delete[] buffer;
+    return made;
+}
+
+bool ZtUtilMakeNumberFormat(uint16_t width, uint16_t maximum, uint16_t minimum, ZtStringRef& r_format)
+{
+    std::string format;
+    int zeros = int(width) - int(maximum) - 1;
+    if (zeros > 0) format.append(size_t(zeros), '0');
+    if (maximum != 0) {
+        format += '.';
+        format.append(minimum, '0');
+        if (maximum > minimum) format.append(size_t(maximum - minimum), '#');
+    }
+    return ZtStringCreateWithNativeChars(reinterpret_cast<const ZtNativeChar*>(format.data()),
+                                         uint32_t(format.size()), r_format);
+}
+
+void ZtUtilParseNumberFormat(ZtStringRef format, uint16_t& r_width, uint16_t& r_minimum, uint16_t& r_maximum)
+{
+    uint32_t length = ZtStringGetLength(format);
+    uint32_t point;
+    if (!ZtStringFirstIndexOfChar(format, '.', 0, kZtStringOptionCompareExact, point)) {
+        r_width = uint16_t(length);
+        r_minimum = 0;
+        r_maximum = 0;
+        return;
+    }
+    r_width = uint16_t(point + 1 == length ? length - 1 : length);
+    uint32_t i = point + 1;
+    while (i < length && ZtStringGetCharAtIndex(format, i) != '#')
+        i++;
+    uint32_t minimum = i - point - 1;
+    while (i < length && ZtStringGetCharAtIndex(format, i) == '#')
+        i++;
+    r_minimum = uint16_t(minimum);
+    r_maximum = uint16_t(i - point - 1);
+}

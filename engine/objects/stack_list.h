@@ -1,0 +1,31 @@
+// A list of stacks in window order: the list of open stacks decides the top stack and the modal
+// state; a second list holds the main stacks awaiting deletion. This holds the part the main loop
+// and shutdown use; the object model completes it.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+class ZtStack;
+
+class ZtStackList
+{
+public:
+    ZtStackList() = default;
+
+    bool IsEmpty() const { return m_stacks.empty(); }
+    uint32_t GetCount() const { return uint32_t(m_stacks.size()); }
+    // Puts the stack at the top (the front); nothing when it is already listed.
+    void Add(ZtStack* stack);
+    void Remove(ZtStack* stack);
+    bool Contains(ZtStack* stack) const;
+    // Takes the front stack off the list; null when it is empty.
+    ZtStack* TakeFirst();
+    // The stacks whose windows are iconified.
+    uint32_t CountIconified() const;
+    // Closes every listed stack (the list empties).
+    void CloseAll();
+
+private:
+    std::vector<ZtStack*> m_stacks;
+};

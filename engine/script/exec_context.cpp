@@ -1,0 +1,288 @@
+// The execution context, the context stack, and error reporting.
+
+#include "engine/script/exec_context.h"
+
+#include "engine/core/globals.h"
+#include "engine/core/number_format.h"
+#include "engine/script/error_list.h"
+#include "engine/script/variable.h"
+
+#ifndef ZT_NEVER
+#define ZT_NEVER(condition) __builtin_expect(!!(condition), 0)
+#endif
+
+ZtExecContext* g_currentExecContext = nullptr;
+ZtExecContext* ZtExecContextStack[kZtExecContextStackSize];
+uint16_t ZtExecContextStackDepth = 0;
+
+bool ZtExecContextStackPush(ZtExecContext* context)
+{
+    if (ZtExecContextStackDepth >= kZtExecContextStackSize) return false;
+    ZtExecContextStack[ZtExecContextStackDepth++] = context;
+    return true;
+}
+
+void ZtExecContextStackPop()
+{
+    if (ZT_NEVER(ZtExecContextStackDepth == 0)) return;
+    ZtExecContextStack[--ZtExecContextStackDepth] = nullptr;
+}
+
+// ---- Construction.
+
+ZtExecContext::ZtExecContext(ZtObject* object, ZtHandlerList* handler_list, ZtHandler* handler)
+    : m_item_delimiter(nullptr), m_column_delimiter(nullptr), m_line_delimiter(nullptr),
+      m_row_delimiter(nullptr)
+{
+    InitDefault();
+    m_object = object;
+    m_handler_list = handler_list;
+    m_handler = handler;
+}
+
+void ZtExecContext::InitDefault()
+{
+    ZtValueRelease(m_item_delimiter);
+    ZtValueRelease(m_column_delimiter);
+    ZtValueRelease(m_line_delimiter);
+    ZtValueRelease(m_row_delimiter);
+    m_status = kZtExecStatusNormal;
+    m_object = nullptr;
+    m_part_id = 0;
+    m_behavior_use = nullptr;
+    m_handler_list = nullptr;
+    m_handler = nullptr;
+    m_item_delimiter = ZtRetain(kZtCommaString);
+    m_column_delimiter = ZtRetain(kZtTabString);
+    m_line_delimiter = ZtRetain(kZtLineEndString);
+    m_row_delimiter = ZtRetain(kZtLineEndString);
+    m_number_format_width = 8;
+    m_number_format_maximum = 6;
+    m_number_format_minimum = 0;
+    m_century_cutoff = 35;
+    m_line = 0;
+    m_column = 0;
+    m_comparison_options = kZtStringOptionCompareCaselessNormalized;
+    m_flags = 0;
+}
+
+ZtExecContext::ZtExecContext(const ZtExecContext& other) : m_flags(0)
+{
+    CopyFrom(other);
+    ZtRetain(m_item_delimiter);
+    ZtRetain(m_column_delimiter);
+    ZtRetain(m_line_delimiter);
+    ZtRetain(m_row_delimiter);
+}
+
+void ZtExecContext::CopyFrom(const ZtExecContext& other)
+{
+    m_status = other.m_status;
+    m_object = other.m_object;
+    m_part_id = other.m_part_id;
+    m_behavior_use = other.m_behavior_use;
+    m_handler_list = other.m_handler_list;
+    m_handler = other.m_handler;
+    m_item_delimiter = other.m_item_delimiter;
+    m_column_delimiter = other.m_column_delimiter;
+    m_line_delimiter = other.m_line_delimiter;
+    m_row_delimiter = other.m_row_delimiter;
+    m_number_format_width = other.m_number_format_width;
+    m_number_format_maximum = other.m_number_format_maximum;
+    m_number_format_minimum = other.m_number_format_minimum;
+    m_century_cutoff = other.m_century_cutoff;
+    m_line = other.m_line;
+    m_column = other.m_column;
+    m_comparison_options = other.m_comparison_options;
+    m_flags = uint8_t((m_flags & ~kZtExecContextFlagsCopied) | (other.m_flags & kZtExecContextFlagsCopied));
+}
+
+ZtExecContext::~ZtExecContext()
+{
+    ZtValueRelease(m_item_delimiter);
+    ZtValueRelease(m_column_delimiter);
+    ZtValueRelease(m_line_delimiter);
+    ZtValueRelease(m_row_delimiter);
+}
+
+bool ZtExecContext::HasError() const
+{
+    return m_status == kZtExecStatusError || m_status == kZtExecStatusNotHandled ||
+           m_status == kZtExecStatusHandlerNotFound;
+}
+
+void ZtExecContext::SetDelimiter(ZtStringRef& x_slot, ZtStringRef delimiter)
+{
+    ZtRetain(delimiter);
+    ZtValueRelease(x_slot);
+    x_slot = delimiter;
+}
+
+void ZtExecContext::SetItemDelimiter(ZtStringRef delimiter)
+{
+    SetDelimiter(m_item_delimiter, delimiter);
+}
+
+void ZtExecContext::SetColumnDelimiter(ZtStringRef delimiter)
+{
+    SetDelimiter(m_column_delimiter, delimiter);
+}
+
+void ZtExecContext::SetLineDelimiter(ZtStringRef delimiter)
+{
+    SetDelimiter(m_line_delimiter, delimiter);
+}
+
+void ZtExecContext::SetRowDelimiter(ZtStringRef delimiter)
+{
+    SetDelimiter(m_row_delimiter, delimiter);
+}
+
+bool ZtExecContext::FormatReal(double value, ZtStringRef& r_string) const
+{
+    return ZtUtilFormatRealAsString(value, m_number_format_width, m_number_format_maximum,
+                                    m_number_format_minimum, r_string);
+}
+
+// ---- The result.
+
+void ZtExecContext::SetTheResultToEmpty()
+{
+    if (g_resultVariable != nullptr) g_resultVariable->Clear();
+}
+
+void ZtExecContext::SetTheResultToValue(ZtValueRef value)
+{
+    if (g_resultVariable == nullptr) return;
+    ZtValueRef copy;
+    if (!ZtValueCopy(value != nullptr ? value : kZtNull, copy)) {
+        ZtErrorRef error;
+        if (ZtErrorCatch(error)) ZtValueRelease(error);
+        return;
+    }
+    g_resultVariable->SetValue(copy);
+    ZtValueRelease(copy);
+}
+
+bool ZtExecContext::SetTheResultToCString(const char* text)
+{
+    TrySetTheResultToCString(text);
+    return true;
+}
+
+bool ZtExecContext::TrySetTheResultToCString(const char* text)
+{
+    ZtStringRef string;
+    if (!ZtStringCreateWithCString(text, string)) {
+        ZtErrorRef error;
+        if (ZtErrorCatch(error)) ZtValueRelease(error);
+        return false;
+    }
+    if (g_resultVariable != nullptr) g_resultVariable->SetValue(string);
+    ZtValueRelease(string);
+    return true;
+}
+
+void ZtExecContext::SetTheResultToNumber(double value)
+{
+    ZtNumberRef number;
+    if (!ZtNumberCreateWithReal(value, number)) {
+        ZtErrorRef error;
+        if (ZtErrorCatch(error)) ZtValueRelease(error);
+        return;
+    }
+    if (g_resultVariable != nullptr) g_resultVariable->SetValue(number);
+    ZtValueRelease(number);
+}
+
+// ---- Secure mode.
+
+bool ZtExecContext::ThrowAtOrigin(uint32_t bit, uint32_t code)
+{
+    if ((g_secureModeFlags & bit) == 0) return true;
+    ZtExecErrors.AddAtPosition(code, 0, 0);
+    m_status = kZtExecStatusError;
+    return false;
+}
+
+bool ZtExecContext::EnsureDiskAccessIsAllowed()
+{
+    return ThrowAtOrigin(kZtSecureModeDisk, 679);
+}
+
+bool ZtExecContext::EnsureNetworkAccessIsAllowed()
+{
+    return ThrowAtOrigin(kZtSecureModeNetwork, 680);
+}
+
+bool ZtExecContext::EnsureProcessAccessIsAllowed()
+{
+    return ThrowAtOrigin(kZtSecureModeProcess, 681);
+}
+
+bool ZtExecContext::EnsurePrintingIsAllowed()
+{
+    return ThrowAtOrigin(kZtSecureModePrinting, 684);
+}
+
+bool ZtExecContext::EnsurePrivacyIsAllowed()
+{
+    return ThrowAtOrigin(kZtSecureModePrivacy, 685);
+}
+
+bool ZtExecContextEnsureDiskAccessIsAllowed(ZtExecContext& context)
+{
+    return context.EnsureDiskAccessIsAllowed();
+}
+
+bool ZtExecContextEnsureNetworkAccessIsAllowed(ZtExecContext& context)
+{
+    return context.EnsureNetworkAccessIsAllowed();
+}
+
+bool ZtExecContextEnsureProcessAccessIsAllowed(ZtExecContext& context)
+{
+    return context.EnsureProcessAccessIsAllowed();
+}
+
+bool ZtExecContextEnsurePrintingIsAllowed(ZtExecContext& context)
+{
+    return context.EnsurePrintingIsAllowed();
+}
+
+bool ZtExecContextEnsurePrivacyIsAllowed(ZtExecContext& context)
+{
+    return context.EnsurePrivacyIsAllowed();
+}
+
+// ---- Errors.
+
+void ZtExecContext::Throw(uint32_t code, ZtValueRef hint)
+{
+    ZtExecErrors.Add(code, m_line, m_column, hint);
+    m_status = kZtExecStatusError;
+}
+
+void ZtExecContext::ThrowWithNumber(uint32_t code, uint32_t number)
+{
+    ZtExecErrors.AddWithNumber(code, m_line, m_column, number);
+    m_status = kZtExecStatusError;
+}
+
+void ZtExecContext::ThrowUserError(ZtStringRef text)
+{
+    ZtExecErrors.SetText(text, true);
+    m_status = kZtExecStatusError;
+}
+
+bool ZtExecContext::FinishEvaluation(ZtExecValue& x_value, uint32_t code, ZtExecValue& r_value)
+{
+    if (HasError()) {
+        ZtExecValueRelease(x_value);
+        Throw(code);
+        return false;
+    }
+    r_value = x_value;
+    x_value = ZtExecValueMakeNone();
+    return true;
+}

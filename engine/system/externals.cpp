@@ -1,0 +1,5 @@
+// The list of loaded externals.
+
+#include "engine/system/externals.h"
+
+void ZtExternalUnloadAll() {}

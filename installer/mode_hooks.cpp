@@ -1,0 +1,306 @@
+// The installer's answers to the mode hooks. Most are constants or forward to the screen; the
+// installer's own behaviour is the start-up failure text, its environment name and its refusal to
+// save into the program. Its start-up from the embedded project is in project_startup.cpp.
+
+#include "installer/mode_hooks.h"
+
+#include <new>
+
+#include "engine/core/globals.h"
+#include "engine/core/screen.h"
+#include "engine/objects/card.h"
+#include "engine/objects/dispatcher.h"
+#include "engine/objects/stack.h"
+#include "engine/script/error_list.h"
+#include "engine/script/variable.h"
+
+namespace {
+
+void SetResult(const char* text)
+{
+    if (g_resultVariable != nullptr) g_resultVariable->SetValue(ZtSTR(text));
+}
+
+ZtWindowRef WindowOf(ZtStack* stack)
+{
+    return stack != nullptr ? stack->GetWindow() : nullptr;
+}
+
+} // namespace
+
+// ---- Start-up, environment and shutdown.
+
+void ZtModeAttachConsole()
+{
+    // A process here always shares its parent's terminal: there is no console to attach to.
+}
+
+void ZtModePreInitialize() {}
+
+bool ZtModeHasArgumentZero()
+{
+    return true;
+}
+
+bool ZtModeKeepsCommandArguments()
+{
+    return true;
+}
+
+bool ZtModeImportsEnvironment()
+{
+    return true;
+}
+
+bool ZtModeOpensCommandLineStacks()
+{
+    return false;
+}
+
+void ZtModeGetStartupErrorMessage(ZtStringRef& r_title, ZtStringRef& r_text)
+{
+    r_title = nullptr;
+    r_text = nullptr;
+    ZtStringCreateWithCString("Initialization Error", r_title);
+    ZtValueRef result = g_resultVariable != nullptr ? g_resultVariable->GetValue() : nullptr;
+    if (result != nullptr && ZtValueGetTypeCode(result) == kZtValueTypeCodeString &&
+        !ZtStringIsEmpty(static_cast<ZtStringRef>(result)))
+        r_text = ZtRetain(static_cast<ZtStringRef>(result));
+    else
+        ZtStringCreateWithCString("unknown reason", r_text);
+}
+
+ZtNameRef ZtModeGetEnvironmentName()
+{
+    return ZtNAME("installer");
+}
+
+bool ZtModeGetRelaunchName(ZtStringRef& r_name)
+{
+    ZtNameRef name = g_defaultStack != nullptr ? g_defaultStack->GetName() : nullptr;
+    if (!ZtStringCopy(name != nullptr ? ZtNameGetString(name) : kZtEmptyString, r_name)) r_name = nullptr;
+    // Stacks have no scripts to hold a "relaunch" handler yet.
+    return false;
+}
+
+bool ZtModeBrowserLibraryInitialize()
+{
+    return true;
+}
+
+void ZtModeBrowserLibraryFinalize() {}
+
+// ---- Statements, functions and script features.
+
+ZtStatement* ZtModeCreateInternalCommand(uint32_t)
+{
+    return nullptr;
+}
+
+ZtExpression* ZtModeCreateFunction(uint32_t)
+{
+    return nullptr;
+}
+
+bool ZtModeGetResourcesFolder(ZtStringRef& r_folder)
+{
+    return ZtStringCopy(kZtEmptyString, r_folder);
+}
+
+bool ZtModeHandleMessageBoxText(ZtStringRef)
+{
+    return false;
+}
+
+uint32_t ZtModeReportUnsupported()
+{
+    ZtExecErrors.AddAtPosition(702, 0, 0);
+    return 0;
+}
+
+bool ZtModeQueryFunctionHook(ZtStringRef)
+{
+    return false;
+}
+
+bool ZtModeShouldCompileScriptOnSet(uint32_t object_id)
+{
+    return object_id != 0;
+}
+
+bool ZtModeIsUrlAllowed(ZtStringRef)
+{
+    return false;
+}
+
+bool ZtModeShouldSeedRandomFromEvents()
+{
+    return false;
+}
+
+// ---- Stacks, stack files and objects.
+
+bool ZtModeCreateStack(ZtStack*& r_stack)
+{
+    r_stack = new (std::nothrow) ZtStack;
+    return r_stack != nullptr;
+}
+
+bool ZtModeCreateStackCopy(ZtStack* source, ZtStack*& r_stack)
+{
+    ZtStack* stack = new (std::nothrow) ZtStack;
+    if (stack == nullptr) return false;
+    stack->SetName(source->GetName());
+    r_stack = stack;
+    return true;
+}
+
+uint32_t ZtModeCanSaveStack(ZtStack* stack)
+{
+    if (g_dispatcher != nullptr && stack != nullptr && stack == g_dispatcher->GetProjectStack()) {
+        SetResult("can't save into installer");
+        return 2;
+    }
+    return 0;
+}
+
+uint32_t ZtModeWriteStackBytes(const void*, uint32_t, ZtSystemFileHandle*)
+{
+    // No stack-file handle can be opened yet.
+    return 2;
+}
+
+uint32_t ZtModeReadStackBytes(void*, uint32_t, ZtSystemFileHandle*)
+{
+    return 2;
+}
+
+ZtObjectPropertyReader* ZtModeCreateObjectPropertyReader(ZtSystemFileHandle*)
+{
+    return nullptr;
+}
+
+ZtObjectPropertyWriter* ZtModeCreateObjectPropertyWriter(ZtSystemFileHandle*)
+{
+    return nullptr;
+}
+
+bool ZtModeMarksLegacyArrays()
+{
+    return false;
+}
+
+bool ZtModeReadsMarkedLegacyArrays()
+{
+    return false;
+}
+
+void ZtModeNoteLegacyArrayRead(bool) {}
+
+bool ZtModeUsesStackFileVariant()
+{
+    return false;
+}
+
+void ZtModeNoteStackLoaded(ZtStack*) {}
+void ZtModeNoteStackReplaced(ZtStack*, ZtStack*) {}
+void ZtModeNoteObjectDestroyed(ZtObject*) {}
+void ZtModeNoteDispatcherName(ZtDispatcher*) {}
+
+// ---- Windows, cursors, input and dialogs.
+
+bool ZtModeHasNativeWindows()
+{
+    return true;
+}
+
+bool ZtModeShouldWaitForModal()
+{
+    return true;
+}
+
+void ZtModeNoteModalLoopEnded(ZtStack*) {}
+
+bool ZtModeGetStackWindowGeometry(ZtStack* stack, ZtRectangle& r_rect)
+{
+    ZtWindowRef window = WindowOf(stack);
+    if (g_screen == nullptr || window == nullptr) return false;
+    return g_screen->PlatformGetWindowGeometry(window, r_rect);
+}
+
+void ZtModeNoteWindowGeometrySynced(ZtStack*) {}
+void ZtModeNoteStackRectChanged(ZtStack*) {}
+
+void ZtModeFocusStackWindow(ZtStack* stack)
+{
+    if (g_screen != nullptr) g_screen->SetInputFocus(WindowOf(stack));
+}
+
+void ZtModeSetStackCursor(ZtStack* stack)
+{
+    // The stack's current cursor is kept by the stack once cursors exist; the default one until then.
+    if (g_screen != nullptr) g_screen->SetCursor(WindowOf(stack), nullptr);
+}
+
+void ZtModeResetCursors()
+{
+    if (g_screen != nullptr) g_screen->ResetCursors();
+}
+
+void* ZtModeGetStackWindowHandle(ZtStack* stack)
+{
+    ZtWindowRef window = WindowOf(stack);
+    if (g_screen == nullptr || window == nullptr) return nullptr;
+    return g_screen->GetNativeWindowHandle(window);
+}
+
+void* ZtModeGetPlayerParentWindow(ZtStack* stack)
+{
+    return ZtModeGetStackWindowHandle(stack);
+}
+
+ZtWindowRef ZtModeGetDialogOwner()
+{
+    return WindowOf(g_defaultStack);
+}
+
+bool ZtModeShouldDestroyPlayerWindow()
+{
+    return true;
+}
+
+void ZtModeConfigureIme(bool on)
+{
+    if (g_screen != nullptr) g_screen->ConfigureIME(on);
+}
+
+void ZtModeActivateIme(ZtStack* stack, bool activate, int16_t x, int16_t y)
+{
+    if (g_screen == nullptr) return;
+    if (activate)
+        g_screen->ActivateIME(WindowOf(stack), x, y);
+    else
+        g_screen->DeactivateIME(WindowOf(stack));
+}
+
+void ZtModeNoteMenuOpened(ZtObject*) {}
+void ZtModeNoteMenuClosed(ZtObject*) {}
+void ZtModeNoteTooltipShown(ZtRectangle, uint16_t, const ZtColor&, const ZtColor&) {}
+void ZtModeNoteTooltipClosed() {}
+
+bool ZtModeHomeStackHook(ZtStack*)
+{
+    return false;
+}
+
+bool ZtModeAllowsDpiAwareness()
+{
+    return true;
+}
+
+void ZtModeNoteFileDialog(ZtStringRef, ZtStringRef, uint32_t, ZtStringRef&) {}
+void ZtModeNoteFolderDialog(ZtStringRef, ZtStringRef, ZtStringRef&) {}
+void ZtModeNotePrinterSettings(ZtDataRef, ZtDataRef&) {}
+void ZtModeNotePageSettings(ZtDataRef, ZtDataRef&) {}
+void ZtModeWaitHook() {}
+void ZtModeNoteInflateProgress() {}

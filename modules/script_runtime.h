@@ -1,0 +1,9 @@
+// The module virtual machine's start and stop: it runs once at process start, after the foundation,
+// its system layer and the module libraries, and stops at process exit before the libraries.
+#pragma once
+
+#include "foundation/include/zt_foundation.h"
+
+// Starts the virtual machine; false (with the foundation error pending) ends start-up.
+ZT_EXPORT bool ZtScriptInitialize(void);
+ZT_EXPORT void ZtScriptFinalize(void);

@@ -1,0 +1,93 @@
+// Number formats: formatting reals and the format texts.
+
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "engine/core/number_format.h"
+
+namespace {
+
+struct FormatCase
+{
+    double value;
+    uint16_t width, maximum, minimum;
+    const char* text;
+};
+
+const FormatCase kFormatCases[] = {
+    {-0.0000001, 0, 2, 0, "0"}, // "-0.00" loses its zeros, point and sign
+    {1.5, 0, 6, 0, "1.5"},      {2, 0, 6, 0, "2"},      {2, 0, 6, 2, "2.00"},   {3.14159, 0, 2, 0, "3.14"},
+    {-1.25, 0, 6, 0, "-1.25"},  {5, 6, 0, 0, "000005"}, {-0.001, 0, 2, 0, "0"}, {-1e-20, 0, 0, 0, "0"},
+};
+
+TEST(UtilFormatReal, TrimsZerosAndTheSignOfZero)
+{
+    for (const FormatCase& c : kFormatCases) {
+        ZtStringRef string = nullptr;
+        ASSERT_TRUE(ZtUtilFormatRealAsString(c.value, c.width, c.maximum, c.minimum, string));
+        std::string text(ZtStringGetLength(string), '\0');
+        ZtStringGetNativeChars(string, ZtRangeMake(0, uint32_t(text.size())),
+                               reinterpret_cast<ZtNativeChar*>(text.data()));
+        EXPECT_EQ(text, c.text) << c.value;
+        ZtValueRelease(string);
+    }
+}
+
+TEST(UtilFormatReal, GrowsASmallOrShortBuffer)
+{
+    ZtStringRef huge = nullptr;
+    ASSERT_TRUE(ZtUtilFormatRealAsString(1e300, 0, 2, 0, huge));
+    EXPECT_EQ(ZtStringGetLength(huge), 301u);
+    ZtValueRelease(huge);
+
+    char* buffer = new char[8];
+    uint32_t capacity = 8;
+    uint32_t length = ZtUtilFormatReal(buffer, capacity, 1.0, 1000, 1, 1);
+    EXPECT_EQ(length, 1000u);
+    EXPECT_GE(capacity, 1001u);
+    EXPECT_EQ(std::string(buffer).substr(996), "01.0");
+    delete[] buffer;
+}
+
+std::string Text(ZtStringRef string)
+{
+    std::string text(ZtStringGetLength(string), '\0');
+    ZtStringGetNativeChars(string, ZtRangeMake(0, uint32_t(text.size())),
+                           reinterpret_cast<ZtNativeChar*>(text.data()));
+    return text;
+}
+
+TEST(UtilNumberFormat, MakesAndParsesFormats)
+{
+    struct Case
+    {
+        uint16_t width, maximum, minimum;
+        const char* format;
+    };
+    const Case cases[] = {{5, 2, 1, "00.0#"}, {3, 0, 0, "00"}, {0, 0, 0, ""}, {4, 3, 3, ".000"}};
+    for (const Case& c : cases) {
+        ZtStringRef format = nullptr;
+        ASSERT_TRUE(ZtUtilMakeNumberFormat(c.width, c.maximum, c.minimum, format));
+        EXPECT_EQ(Text(format), c.format);
+        ZtValueRelease(format);
+    }
+    struct ParseCase
+    {
+        const char* format;
+        uint16_t width, minimum, maximum;
+    };
+    const ParseCase parses[] = {{"00.0#", 5, 1, 2}, {"0.", 1, 0, 0}, {"000", 3, 0, 0}, {"#.##", 4, 0, 2}};
+    for (const ParseCase& c : parses) {
+        ZtStringRef format = nullptr;
+        ASSERT_TRUE(ZtStringCreateWithCString(c.format, format));
+        uint16_t width = 99, minimum = 99, maximum = 99;
+        ZtUtilParseNumberFormat(format, width, minimum, maximum);
+        EXPECT_EQ(width, c.width) << c.format;
+        EXPECT_EQ(minimum, c.minimum) << c.format;
+        EXPECT_EQ(maximum, c.maximum) << c.format;
+        ZtValueRelease(format);
+    }
+}
+
+} // namespace

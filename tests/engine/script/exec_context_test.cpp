@@ -1,0 +1,309 @@
+// The execution context: defaults, copies, the context stack, secure-mode guards, error reporting
+// and the typed evaluation of operands.
+
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "engine/core/globals.h"
+#include "engine/script/error_list.h"
+#include "engine/script/exec_context.h"
+
+namespace {
+
+std::string Native(ZtStringRef string)
+{
+    std::string out(ZtStringGetLength(string), '\0');
+    ZtStringGetNativeChars(string, ZtRangeMake(0, uint32_t(out.size())),
+                           reinterpret_cast<ZtNativeChar*>(out.data()));
+    return out;
+}
+
+std::string ExecErrors()
+{
+    ZtStringRef text;
+    EXPECT_TRUE(ZtExecErrors.Copy(text));
+    std::string out = Native(text);
+    ZtValueRelease(text);
+    return out;
+}
+
+struct ExecContextTest : ::testing::Test
+{
+    void SetUp() override { ZtExecErrors.Clear(); }
+    void TearDown() override
+    {
+        ZtExecErrors.Clear();
+        g_errorSuppression = 0;
+        g_secureModeFlags = 0;
+    }
+};
+
+TEST_F(ExecContextTest, FormatsRealsWithTheDefaultNumberFormat)
+{
+    ZtExecContext context;
+    struct Case
+    {
+        double value;
+        const char* text;
+    };
+    const Case cases[] = {
+        {0.5, "0.5"}, {2, "2"}, {1.0 / 3, "0.333333"}, {-0.000000000000001, "0"}, {-1.5, "-1.5"}};
+    for (const Case& c : cases) {
+        ZtStringRef text;
+        ASSERT_TRUE(context.FormatReal(c.value, text));
+        EXPECT_EQ(Native(text), c.text);
+        ZtValueRelease(text);
+    }
+    context.SetNumberFormat(0, 2, 2);
+    ZtStringRef text;
+    ASSERT_TRUE(context.FormatReal(2, text));
+    EXPECT_EQ(Native(text), "2.00");
+    ZtValueRelease(text);
+}
+
+TEST_F(ExecContextTest, Defaults)
+{
+    ZtExecContext context;
+    EXPECT_EQ(context.GetStatus(), 1u);
+    EXPECT_EQ(Native(context.GetItemDelimiter()), ",");
+    EXPECT_EQ(Native(context.GetColumnDelimiter()), "\t");
+    EXPECT_EQ(Native(context.GetLineDelimiter()), "\n");
+    EXPECT_EQ(Native(context.GetRowDelimiter()), "\n");
+    EXPECT_EQ(context.GetCenturyCutoff(), 35);
+    EXPECT_EQ(context.GetStringComparisonType(), kZtStringOptionCompareCaselessNormalized);
+    EXPECT_FALSE(context.GetCaseSensitive());
+    EXPECT_EQ(context.GetFlags(), 0);
+}
+
+TEST_F(ExecContextTest, HasError)
+{
+    const bool expected[12] = {true,  false, false, false, false, false,
+                               false, false, false, false, true,  true};
+    ZtExecContext context;
+    for (uint32_t status = 0; status < 12; status++) {
+        context.SetStatus(status);
+        EXPECT_EQ(context.HasError(), expected[status]) << status;
+    }
+}
+
+TEST_F(ExecContextTest, CopiesKeepTheirOwnDelimitersAndOnlyFourFlags)
+{
+    ZtExecContext original;
+    original.SetItemDelimiter(ZtSTR(";"));
+    original.SetConvertOctals(true);
+    original.SetUseSystemDate(true);
+    original.SetFlag(0x40, true);
+    original.SetLineAndColumn(7, 9);
+    {
+        ZtExecContext copy(original);
+        EXPECT_EQ(Native(copy.GetItemDelimiter()), ";");
+        EXPECT_EQ(copy.GetFlags(), kZtExecContextFlagConvertOctals | kZtExecContextFlagUseSystemDate);
+        EXPECT_EQ(copy.GetLine(), 7);
+        copy.SetItemDelimiter(ZtSTR("|"));
+    }
+    EXPECT_EQ(Native(original.GetItemDelimiter()), ";");
+
+    ZtExecContext target;
+    target.SetFlag(0x80, true);
+    ZtStringRef delimiters[4] = {target.GetItemDelimiter(), target.GetColumnDelimiter(),
+                                 target.GetLineDelimiter(), target.GetRowDelimiter()};
+    target.CopyFrom(original);
+    EXPECT_EQ(target.GetFlags(), 0x80 | kZtExecContextFlagConvertOctals | kZtExecContextFlagUseSystemDate);
+    // CopyFrom shares the references without retaining them: balance them as its callers do.
+    ZtRetain(target.GetItemDelimiter());
+    ZtRetain(target.GetColumnDelimiter());
+    ZtRetain(target.GetLineDelimiter());
+    ZtRetain(target.GetRowDelimiter());
+    for (ZtStringRef delimiter : delimiters)
+        ZtValueRelease(delimiter);
+}
+
+TEST_F(ExecContextTest, ContextStackRunsOnWhenFull)
+{
+    ZtExecContext context;
+    uint16_t depth = ZtExecContextStackDepth;
+    uint32_t pushed = 0;
+    while (ZtExecContextStackPush(&context))
+        pushed++;
+    EXPECT_EQ(ZtExecContextStackDepth, kZtExecContextStackSize);
+    EXPECT_EQ(pushed, uint32_t(kZtExecContextStackSize - depth));
+    EXPECT_FALSE(ZtExecContextStackPush(&context));
+    EXPECT_EQ(ZtExecContextStackDepth, kZtExecContextStackSize);
+    while (pushed-- > 0)
+        ZtExecContextStackPop();
+    EXPECT_EQ(ZtExecContextStackDepth, depth);
+}
+
+TEST_F(ExecContextTest, SecureModeGuards)
+{
+    struct Case
+    {
+        bool (ZtExecContext::*guard)();
+        uint32_t bit;
+        const char* error;
+    };
+    const Case cases[] = {
+        {&ZtExecContext::EnsureDiskAccessIsAllowed, 0x01, "679,0,0"},
+        {&ZtExecContext::EnsureNetworkAccessIsAllowed, 0x02, "680,0,0"},
+        {&ZtExecContext::EnsureProcessAccessIsAllowed, 0x04, "681,0,0"},
+        {&ZtExecContext::EnsurePrintingIsAllowed, 0x20, "684,0,0"},
+        {&ZtExecContext::EnsurePrivacyIsAllowed, 0x40, "685,0,0"},
+    };
+    for (const Case& c : cases) {
+        ZtExecContext context;
+        context.SetLineAndColumn(3, 4);
+        g_secureModeFlags = ~c.bit;
+        EXPECT_TRUE((context.*c.guard)());
+        EXPECT_EQ(ExecErrors(), "");
+        g_secureModeFlags = c.bit;
+        EXPECT_FALSE((context.*c.guard)());
+        EXPECT_EQ(context.GetStatus(), 0u);
+        EXPECT_EQ(ExecErrors(), c.error);
+        ZtExecErrors.Clear();
+    }
+    ZtExecContext context;
+    g_secureModeFlags = 1023;
+    EXPECT_FALSE(ZtExecContextEnsureDiskAccessIsAllowed(context));
+}
+
+TEST_F(ExecContextTest, Throw)
+{
+    ZtExecContext context;
+    context.SetLineAndColumn(12, 3);
+    context.Throw(100);
+    context.Throw(101, ZtSTR("hint"));
+    context.ThrowWithNumber(102, 7);
+    EXPECT_EQ(ExecErrors(), "100,12,3\n101,12,3,hint\n102,12,3,7");
+
+    // The user's own error text stays as it is; further throws only set the status.
+    context.ThrowUserError(ZtSTR("my error"));
+    context.SetStatus(1);
+    context.Throw(103);
+    EXPECT_EQ(context.GetStatus(), 0u);
+    EXPECT_EQ(ExecErrors(), "my error");
+
+    ZtExecErrors.Clear();
+    g_errorSuppression = 1;
+    context.SetStatus(1);
+    context.Throw(104);
+    EXPECT_EQ(context.GetStatus(), 0u);
+    EXPECT_EQ(ExecErrors(), "");
+}
+
+// A stand-in for an expression: it gives a string, or fails with its own error entry.
+struct FakeExpression
+{
+    const char* text;
+    bool fails;
+
+    void Eval(ZtExecContext& context, ZtExecValue& r_value)
+    {
+        if (fails) {
+            context.Throw(1);
+            return;
+        }
+        ZtStringRef string;
+        ZtStringCreateWithCString(text, string);
+        ZtExecValueSetValueRef(r_value, string);
+    }
+    void EvalAsType(ZtExecContext& context, uint32_t type, ZtExecValue& r_value)
+    {
+        ZtExecValue value = ZtExecValueMakeNone();
+        Eval(context, value);
+        if (context.HasError()) return;
+        ZtExecValueConvert(context, value, type, r_value);
+    }
+};
+
+TEST_F(ExecContextTest, TypedEvaluation)
+{
+    ZtExecContext context;
+    context.SetLineAndColumn(5, 6);
+
+    FakeExpression number{"2.5", false};
+    double real = 0;
+    EXPECT_TRUE(context.EvalExprAsDouble(&number, 900, real));
+    EXPECT_EQ(real, 2.5);
+    int32_t integer = 0;
+    EXPECT_TRUE(context.EvalExprAsInt(&number, 900, integer));
+    EXPECT_EQ(integer, 3);
+
+    // An inner failure and the caller's code: two entries, inner first.
+    FakeExpression failing{"", true};
+    ZtStringRef text = nullptr;
+    EXPECT_FALSE(context.EvalExprAsString(&failing, 901, text));
+    EXPECT_EQ(ExecErrors(), "1,5,6\n901,5,6");
+    ZtExecErrors.Clear();
+    context.SetStatus(1);
+
+    // A conversion that fails throws the caller's code alone.
+    FakeExpression word{"abc", false};
+    uint32_t unsigned_value = 0;
+    EXPECT_FALSE(context.EvalExprAsUInt(&word, 902, unsigned_value));
+    EXPECT_EQ(ExecErrors(), "902,5,6");
+    ZtExecErrors.Clear();
+    context.SetStatus(1);
+
+    // Absent optional operands.
+    ZtStringRef given = nullptr;
+    EXPECT_TRUE(context.EvalOptionalExprAsString<FakeExpression>(nullptr, ZtSTR("dflt"), 903, given));
+    EXPECT_EQ(Native(given), "dflt");
+    ZtValueRelease(given);
+    ZtStringRef nullable = ZtSTR("x");
+    EXPECT_TRUE(context.EvalOptionalExprAsNullableString<FakeExpression>(nullptr, 904, nullable));
+    EXPECT_EQ(nullable, nullptr);
+    uint32_t count = 0;
+    EXPECT_TRUE(context.EvalOptionalExprAsUInt<FakeExpression>(nullptr, 17u, 905, count));
+    EXPECT_EQ(count, 17u);
+    FakeExpression seven{"7", false};
+    EXPECT_TRUE(context.EvalOptionalExprAsUInt(&seven, 17u, 905, count));
+    EXPECT_EQ(count, 7u);
+
+    // True flags: "true" in any case, and nothing else.
+    struct FlagCase
+    {
+        const char* text;
+        bool flag;
+    };
+    const FlagCase flags[] = {{"TrUe", true}, {"yes", false}, {"1", false}, {"", false}};
+    for (const FlagCase& c : flags) {
+        FakeExpression e{c.text, false};
+        bool flag = !c.flag;
+        EXPECT_TRUE(context.EvalExprAsTrueFlag(&e, 906, flag));
+        EXPECT_EQ(flag, c.flag) << c.text;
+    }
+
+    // Non-empty integers: an empty value throws the code.
+    FakeExpression empty{"", false};
+    EXPECT_FALSE(context.EvalExprAsNonEmptyInt(&empty, 907, integer));
+    EXPECT_EQ(ExecErrors(), "907,5,6");
+    ZtExecErrors.Clear();
+    context.SetStatus(1);
+    FakeExpression nine{"9", false};
+    EXPECT_TRUE(context.EvalExprAsNonEmptyInt(&nine, 907, integer));
+    EXPECT_EQ(integer, 9);
+
+    // Arrays or empty: a failure is forgiven.
+    ZtArrayRef array = nullptr;
+    EXPECT_TRUE(context.EvalExprAsArrayOrEmpty(&failing, array));
+    EXPECT_EQ(context.GetStatus(), 1u);
+    EXPECT_EQ(ZtArrayGetCount(array), 0u);
+    ZtValueRelease(array);
+    ZtExecErrors.Clear();
+
+    // A colour that does not read: the code is added, the status returns to 1, no colour.
+    ZtColor storage{1, 2, 3};
+    ZtColor* color = &storage;
+    EXPECT_TRUE(context.EvalOptionalExprAsColorOrNone(&word, nullptr, 908, color));
+    EXPECT_EQ(color, nullptr);
+    EXPECT_EQ(context.GetStatus(), 1u);
+    EXPECT_EQ(ExecErrors(), "908,5,6");
+    FakeExpression red{"red", false};
+    color = &storage;
+    EXPECT_TRUE(context.EvalOptionalExprAsColorOrNone(&red, nullptr, 908, color));
+    EXPECT_EQ(color, &storage);
+    EXPECT_EQ(storage.red, 0xFFFF);
+}
+
+} // namespace
