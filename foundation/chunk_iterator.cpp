@@ -3,8 +3,9 @@
 // questions the script language asks about them.
 //
 // This is the hottest text path of the scripts, so the walks read the string's own storage: native
-// bytes or UTF-16 units, fetched again at every step (another reader may widen a native record in
-// place, and a mutable text may change under a walk, so no pointer or length is kept across steps).
+// bytes or UTF-16 units, fetched again at every step: another reader may widen a native record in
+// place, and a subclass may walk a mutable text that changes under it, so no pointer is kept across
+// steps and every step clamps to the current length.
 // Delimiters that match exactly, which every line feed, comma and tab does, are found with memchr on
 // native text and a vector scan on UTF-16 text; other delimiters go through the string search, which
 // handles folding and normalisation. Nothing here analyses UTF-16 text unless the unit needs it.
@@ -16,10 +17,9 @@
 #include <emmintrin.h>
 #endif
 
-#include <unicode/ubrk.h>
-
 #include "foundation/include/zt_chunk.h"
 #include "foundation/include/zt_error.h"
+#include "foundation/include/zt_locale.h"
 #include "foundation/include/zt_string.h"
 #include "foundation/include/zt_unicode.h"
 #include "foundation/string_private.h"
@@ -192,8 +192,6 @@ public:
         m_mode = kExact;
     }
 
-    ZtStringRef GetString() const { return m_string; }
-
     // The first delimiter in [from, to): its offset and the number of text units it covers.
     bool Find(ZtStringRef string, const Text& text, uint32_t from, uint32_t to, uint32_t& r_offset,
               uint32_t& r_length) const
@@ -216,16 +214,14 @@ public:
         return true;
     }
 
-    // The non-overlapping delimiters in [from, to).
+    // The non-overlapping delimiters in [from, to), found exactly as the walk finds them.
     uint32_t Count(ZtStringRef string, const Text& text, uint32_t from, uint32_t to) const
     {
-        if (m_mode == kNever || from >= to) return 0;
-        if (m_mode == kSearch) return ZtStringCount(string, ZtRange{from, to - from}, m_string, m_options);
         uint32_t count = 0;
-        uint32_t offset;
-        while (FindExact(text, from, to, m_units, m_bytes, m_has_native, m_length, offset)) {
+        uint32_t offset, length;
+        while (from < to && Find(string, text, from, to, offset, length)) {
             count++;
-            from = offset + m_length;
+            from = offset + (length != 0 ? length : 1);
         }
         return count;
     }
@@ -233,34 +229,29 @@ public:
     // Whether a delimiter starts at `at` and ends by `to`.
     bool StartsAt(ZtStringRef string, const Text& text, uint32_t at, uint32_t to) const
     {
-        if (m_mode == kNever || at >= to) return false;
-        if (m_mode == kExact) {
-            uint32_t offset;
-            return FindExact(text, at, Min(to, at + m_length), m_units, m_bytes, m_has_native, m_length,
-                             offset);
-        }
-        uint32_t matched;
-        return ZtStringSharedPrefix(string, ZtRange{at, to - at}, m_string, m_options, matched) &&
-               matched != 0;
+        uint32_t offset, length;
+        return at < to && Find(string, text, at, Min(to, at + Reach()), offset, length) && offset == at;
     }
 
-    // Whether a delimiter that starts at or after `from` ends at `at`.
+    // Whether a delimiter that starts at or after `from` ends at `at`. The delimiters that could are
+    // searched for as the walk finds them, within the reach of one delimiter before `at`.
     bool EndsAt(ZtStringRef string, const Text& text, uint32_t from, uint32_t at) const
     {
-        if (m_mode == kNever || at <= from) return false;
-        if (m_mode == kExact) {
-            if (at - from < m_length) return false;
-            uint32_t offset;
-            return FindExact(text, at - m_length, at, m_units, m_bytes, m_has_native, m_length, offset);
+        uint32_t search = at - from > Reach() ? at - Reach() : from;
+        uint32_t offset, length;
+        while (search < at && Find(string, text, search, at, offset, length)) {
+            if (offset + length == at) return true;
+            search = offset + 1;
         }
-        uint32_t matched;
-        return ZtStringSharedSuffix(string, ZtRange{from, at - from}, m_string, m_options, matched) &&
-               matched != 0;
+        return false;
     }
 
-    // An upper bound on the text units one delimiter can cover when it is matched under folding or
-    // normalisation (exactly: its length).
-    uint32_t Reach() const { return m_mode == kExact ? m_length : 4 * m_length + 4; }
+    // An upper bound on the text units one delimiter covers: its length when matched exactly, more
+    // under folding and normalisation.
+    uint32_t Reach() const
+    {
+        return m_mode == kExact || m_options == kZtStringOptionCompareExact ? m_length : 4 * m_length + 4;
+    }
 
 private:
     enum Mode
@@ -620,77 +611,39 @@ private:
     uint32_t m_next = 0;
 };
 
-// The walked units as UTF-16: the string's own units, or native bytes widened into a buffer of ours.
-class WideUnits
-{
-public:
-    WideUnits(const WideUnits&) = delete;
-    WideUnits& operator=(const WideUnits&) = delete;
-    WideUnits() = default;
-    ~WideUnits() { ZtMemoryDeallocate(m_widened); }
-
-    bool Take(ZtStringRef string, uint32_t start, uint32_t end)
-    {
-        Text text = TextOf(string);
-        length = end - start;
-        if (!text.native) {
-            chars = text.chars + start;
-            return true;
-        }
-        if (!ZtMemoryAllocateTyped(size_t(length) * sizeof(ZtChar), m_widened)) return false;
-        ZtUnicodeCharsMapFromNative(text.native_chars + start, length, m_widened);
-        chars = m_widened;
-        return true;
-    }
-
-    const ZtChar* chars = nullptr;
-    uint32_t length = 0;
-
-private:
-    ZtChar* m_widened = nullptr;
-};
-
-// Whether a code point of [from, to) of the units is a word part (a valid surrogate pair is one).
-bool HasWordPart(const ZtChar* chars, uint32_t from, uint32_t to)
-{
-    for (uint32_t i = from; i < to; i++) {
-        ZtCodepoint codepoint = chars[i];
-        if (IsHighSurrogate(chars[i]) && i + 1 < to && IsLowSurrogate(chars[i + 1])) {
-            codepoint = ZtStringSurrogatesToCodepoint(chars[i], chars[i + 1]);
-            i++;
-        }
-        if (ZtStringCodepointIsWordPart(codepoint)) return true;
-    }
-    return false;
-}
-
 bool BoundaryListIterator::Compute()
 {
     uint32_t start = m_chunk_start;
     uint32_t end = m_end;
     if (start >= end) return true;
-    WideUnits units;
-    if (!units.Take(m_text, start, end)) return false;
-
-    UErrorCode status = U_ZERO_ERROR;
-    UBreakIterator* breaker =
-        ubrk_open(m_unit == kZtChunkUnitSentence ? UBRK_SENTENCE : UBRK_WORD, "en_US",
-                  reinterpret_cast<const UChar*>(units.chars), int32_t(units.length), &status);
-    if (U_FAILURE(status)) {
-        if (breaker != nullptr) ubrk_close(breaker);
-        return ZtErrorThrowGenericWithMessage(ZtSTR("break iterator unavailable"));
+    // The break iterator walks a text of its own: the whole string, or a copy of the range walked.
+    ZtStringRef walked;
+    if (start == 0 && end == ZtStringGetLength(m_text))
+        walked = ZtRetain(m_text);
+    else if (!ZtStringCopySubstring(m_text, ZtRange{start, end - start}, walked))
+        return false;
+    // The value library's shared locale (null) decides the boundaries.
+    ZtBreakIteratorRef breaker = nullptr;
+    bool sentences = m_unit == kZtChunkUnitSentence;
+    bool computed =
+        ZtBreakIteratorCreate(nullptr, sentences ? kZtBreakIteratorKindSentence : kZtBreakIteratorKindWord,
+                              breaker) &&
+        ZtBreakIteratorSetText(breaker, walked);
+    if (computed && sentences) {
+        uint32_t segment_start = 0;
+        for (int32_t boundary = ZtBreakIteratorAdvance(breaker); computed && boundary >= 0;
+             boundary = ZtBreakIteratorAdvance(breaker)) {
+            computed = Add(start + segment_start, uint32_t(boundary) - segment_start);
+            segment_start = uint32_t(boundary);
+        }
+    } else if (computed) {
+        ZtRange word = {0, 0};
+        while (computed && ZtBreakIteratorNextWordRange(walked, breaker, word))
+            computed = Add(start + word.offset, word.length);
     }
-    bool added = true;
-    uint32_t segment_start = 0;
-    for (int32_t boundary = ubrk_next(breaker); added && boundary != UBRK_DONE;
-         boundary = ubrk_next(breaker)) {
-        uint32_t segment_end = uint32_t(boundary);
-        if (m_unit == kZtChunkUnitSentence || HasWordPart(units.chars, segment_start, segment_end))
-            added = Add(start + segment_start, segment_end - segment_start);
-        segment_start = segment_end;
-    }
-    ubrk_close(breaker);
-    return added;
+    ZtBreakIteratorRelease(breaker);
+    ZtValueRelease(walked);
+    return computed;
 }
 
 } // namespace

@@ -11,6 +11,7 @@
 #include "foundation/include/zt_error.h"
 #include "foundation/include/zt_hash.h"
 #include "foundation/include/zt_string.h"
+#include "foundation/include/zt_string_encoding.h"
 #include "foundation/value_private.h"
 
 ZtDataRef kZtEmptyData = nullptr;
@@ -307,20 +308,14 @@ bool ZtDataCreateWithData(ZtDataRef& r_data, ZtDataRef first, ZtDataRef second)
 
 bool ZtDataConvertStringToData(ZtStringRef string, ZtDataRef& r_data)
 {
-    uint32_t length = ZtStringGetLength(string);
-    if (length == 0) {
-        r_data = ZtRetain(kZtEmptyData);
-        return true;
-    }
-    void* block;
-    if (!ZtMemoryAllocate(length, block)) return false;
-    uint8_t* bytes = static_cast<uint8_t*>(block);
-    uint32_t count = ZtStringGetNativeChars(string, ZtRangeMake(0, length), bytes);
-    if (!ZtDataCreateWithBytesAndRelease(bytes, count, r_data)) {
-        ZtMemoryDeallocate(bytes);
-        return false;
-    }
-    return true;
+    // The string's native copy: one byte per character, "?" for a character without a native form.
+    ZtStringRef native;
+    if (!ZtStringNativeCopy(string, native)) return false;
+    uint32_t length = 0;
+    const ZtNativeChar* chars = ZtStringGetNativeCharPtrAndLength(native, length);
+    bool created = chars != nullptr && ZtDataCreateWithBytes(chars, length, r_data);
+    ZtValueRelease(native);
+    return created;
 }
 
 bool ZtDataCreateMutable(uint32_t count, ZtDataRef& r_data)

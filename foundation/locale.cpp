@@ -120,6 +120,13 @@ ZtStringRef GetNamePart(ZtLocaleRef locale, NamePart part)
     return slot;
 }
 
+// The locale whose language display names are written in (null: the shared locale).
+const icu::Locale& DisplayIn(ZtLocaleRef display_locale)
+{
+    if (display_locale == nullptr) display_locale = kZtSharedLocale;
+    return *display_locale->locale;
+}
+
 bool CreateWithUnicodeString(const icu::UnicodeString& text, ZtStringRef& r_string)
 {
     if (text.isBogus()) return ZtErrorThrowOutOfMemory();
@@ -263,26 +270,28 @@ ZtStringRef ZtLocaleGetScript(ZtLocaleRef locale)
 bool ZtLocaleCopyDisplayName(ZtLocaleRef locale, ZtLocaleRef display_locale, ZtStringRef& r_string)
 {
     icu::UnicodeString text;
-    return CreateWithUnicodeString(locale->locale->getDisplayName(*display_locale->locale, text), r_string);
+    return CreateWithUnicodeString(locale->locale->getDisplayName(DisplayIn(display_locale), text), r_string);
 }
 
 bool ZtLocaleCopyDisplayLanguage(ZtLocaleRef locale, ZtLocaleRef display_locale, ZtStringRef& r_string)
 {
     icu::UnicodeString text;
-    return CreateWithUnicodeString(locale->locale->getDisplayLanguage(*display_locale->locale, text),
+    return CreateWithUnicodeString(locale->locale->getDisplayLanguage(DisplayIn(display_locale), text),
                                    r_string);
 }
 
 bool ZtLocaleCopyDisplayRegion(ZtLocaleRef locale, ZtLocaleRef display_locale, ZtStringRef& r_string)
 {
     icu::UnicodeString text;
-    return CreateWithUnicodeString(locale->locale->getDisplayCountry(*display_locale->locale, text), r_string);
+    return CreateWithUnicodeString(locale->locale->getDisplayCountry(DisplayIn(display_locale), text),
+                                   r_string);
 }
 
 bool ZtLocaleCopyDisplayScript(ZtLocaleRef locale, ZtLocaleRef display_locale, ZtStringRef& r_string)
 {
     icu::UnicodeString text;
-    return CreateWithUnicodeString(locale->locale->getDisplayScript(*display_locale->locale, text), r_string);
+    return CreateWithUnicodeString(locale->locale->getDisplayScript(DisplayIn(display_locale), text),
+                                   r_string);
 }
 
 int32_t ZtLocaleGetLineOrientation(ZtLocaleRef locale)

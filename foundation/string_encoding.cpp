@@ -383,8 +383,8 @@ bool ZtStringCreateWithBytes(const void* bytes, uint32_t count, ZtStringEncoding
     return Decode(static_cast<const uint8_t*>(bytes), count, encoding, r_string);
 }
 
-bool ZtStringCreateWithBytesAndRelease(void* bytes, uint32_t count, ZtStringEncoding encoding, bool is_external,
-                                       ZtStringRef& r_string)
+bool ZtStringCreateWithBytesAndRelease(void* bytes, uint32_t count, ZtStringEncoding encoding,
+                                       bool is_external, ZtStringRef& r_string)
 {
     (void)is_external;
     if (!IsKnownEncoding(encoding)) return false;
@@ -427,8 +427,8 @@ bool ZtStringCreateFromDataBytes(ZtDataRef data, ZtStringRef& r_string)
 
 // ---- To bytes.
 
-bool ZtStringConvertToBytes(ZtStringRef string, ZtStringEncoding encoding, bool is_external, uint8_t*& r_bytes,
-                            uint32_t& r_count)
+bool ZtStringConvertToBytes(ZtStringRef string, ZtStringEncoding encoding, bool is_external,
+                            uint8_t*& r_bytes, uint32_t& r_count)
 {
     (void)is_external;
     ZtNativeChar* single = nullptr;

@@ -9,15 +9,9 @@
 #include <unicode/utf16.h>
 
 #include "foundation/include/zt_error.h"
+#include "foundation/include/zt_locale.h"
 #include "foundation/include/zt_string.h"
 #include "foundation/include/zt_unicode.h"
-
-// The ICU name of a locale. The locale module supplies the real one; until it is linked in, every
-// locale follows the default (root) rules.
-extern "C" __attribute__((weak)) const char* ZtLocaleGetICUName(ZtLocaleRef)
-{
-    return "";
-}
 
 namespace {
 

@@ -423,12 +423,15 @@ bool ZtValueInitialize(void)
     if (!ZtErrorInitialize()) return false;
     if (!ZtTypeInfoInitialize()) return false;
     // Foreign types start here, between type infos and numbers.
+    if (!ZtForeignInitialize()) return false;
+    if (!ZtHandlerInitialize()) return false;
     if (!ZtNumberInitialize()) return false;
     if (!ZtArrayInitialize()) return false;
     if (!ZtListInitialize()) return false;
     if (!ZtSetInitialize()) return false;
     if (!ZtDataInitialize()) return false;
     // Records and locale start here, in that order.
+    if (!ZtRecordInitialize()) return false;
     if (!ZtLocaleInitialize()) return false;
     if (!ZtProperListInitialize()) return false;
     if (!ZtStreamInitialize()) return false;
@@ -441,12 +444,15 @@ void ZtValueFinalize(void)
     ZtProperListFinalize();
     // Locale and records stop here, in that order.
     ZtLocaleFinalize();
+    ZtRecordFinalize();
     ZtDataFinalize();
     ZtSetFinalize();
     ZtListFinalize();
     ZtArrayFinalize();
     ZtNumberFinalize();
     // Foreign types stop here.
+    ZtHandlerFinalize();
+    ZtForeignFinalize();
     ZtTypeInfoFinalize();
     ZtErrorFinalize();
     ZtNameFinalize();

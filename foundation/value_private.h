@@ -107,6 +107,14 @@ bool ZtProperListInitialize();
 void ZtProperListFinalize();
 bool ZtStreamInitialize();
 void ZtStreamFinalize();
+// The value operations of records, foreign values and handler values; the built-in foreign types and
+// the foreign conversion error types.
+bool ZtRecordInitialize();
+void ZtRecordFinalize();
+bool ZtForeignInitialize();
+void ZtForeignFinalize();
+bool ZtHandlerInitialize();
+void ZtHandlerFinalize();
 // ICU's one-time initialisation and the shared "en_US" locale.
 bool ZtLocaleInitialize();
 void ZtLocaleFinalize();

@@ -88,8 +88,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     uint32_t start, count;
     if (!ZtChunkResolveCodeunitRange(text, nullptr, first, last, false, false, false, start, count))
         std::abort();
+    // A reversed range resolves to count 0 wherever it starts.
     if (ZtChunkResolveCodeunitRange(text, nullptr, first, last, true, true, true, start, count) &&
-        uint64_t(start) + count > uint64_t(length) + 1)
+        count != 0 && uint64_t(start) + count > uint64_t(length) + 1)
         std::abort();
     if (ZtChunkResolveCharacterIndex(text, nullptr, first, true, false, false, start, count) &&
         (count != 1 || start >= length))

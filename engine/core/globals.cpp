@@ -95,6 +95,13 @@ ZtObject* g_traceDoneTarget = nullptr;
 uint16_t g_pendingSignals[2] = {0, 0};
 uint32_t g_waitDepth = 0;
 
+bool g_preserveVariables = false;
+int32_t g_tryDepth = 0;
+uint32_t g_doStatementLimit = 10;
+bool g_handlerPassed = false;
+bool g_debuggerTracing = false;
+uint16_t g_debuggerBreakpointCount = 0;
+
 ZtScreen* g_screen = nullptr;
 ZtDispatcher* g_dispatcher = nullptr;
 ZtStack* g_defaultStack = nullptr;
@@ -205,6 +212,13 @@ void ZtEngineClearGlobals()
     g_traceDoneTarget = nullptr;
     g_pendingSignals[0] = g_pendingSignals[1] = 0;
     g_waitDepth = 0;
+
+    g_preserveVariables = false;
+    g_tryDepth = 0;
+    g_doStatementLimit = 10;
+    g_handlerPassed = false;
+    g_debuggerTracing = false;
+    g_debuggerBreakpointCount = 0;
 
     g_screen = nullptr;
     g_dispatcher = nullptr;

@@ -147,6 +147,22 @@ extern uint16_t g_pendingSignals[2];
 // How deeply waits nest.
 extern uint32_t g_waitDepth;
 
+// ---- Script execution.
+
+// The global property "preservevariables": script locals keep their values when a script is
+// compiled again.
+extern bool g_preserveVariables;
+// Above 0 while a "try" runs: errors are then handled by the try and no debugger stop is offered.
+extern int32_t g_tryDepth;
+// The statement limit of "do" (the second field of "scriptlimits", 10 by default): a text with at
+// least this many statements is refused; 0 means no limit.
+extern uint32_t g_doStatementLimit;
+// Set when a handler ends by passing its message; the message entry reads and clears it.
+extern bool g_handlerPassed;
+// Statements call the debugger while tracing is on or at least one breakpoint is set.
+extern bool g_debuggerTracing;
+extern uint16_t g_debuggerBreakpointCount;
+
 // ---- Objects made at start-up.
 
 extern ZtScreen* g_screen;

@@ -162,7 +162,7 @@ public:
     virtual void AddMessage(ZtObject* object, ZtNameRef name, double time, ZtParameter* parameters);
     // Queues `name` for now with zero, one or two parameters holding the values (retained).
     virtual void QueueMessageNow(ZtObject* object, ZtNameRef name, ZtValueRef first, ZtValueRef second);
-    // The event wait: see screen_wait.cpp. True when the engine is to quit.
+    // The event wait (below the operations in screen.cpp). True when the engine is to quit.
     virtual bool Wait(double seconds, bool dispatch, bool any_event);
     // Wakes a running wait.
     virtual void PingWait();

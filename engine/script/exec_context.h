@@ -147,6 +147,14 @@ public:
     // The real as text in the context's number format. The caller releases `r_string`.
     bool FormatReal(double value, ZtStringRef& r_string) const;
 
+    // ---- Evaluating script text with names bound to the running handler (do_script.cpp).
+    // The text as exactly one expression: false with status 0 (831 when evaluation fails; parse
+    // errors only in the parse error list). The caller releases `r_value` / the slot.
+    bool EvalStringAsExpression(ZtStringRef text, ZtValueRef& r_value);
+    bool EvalStringAsExpressionToSlot(ZtStringRef text, ZtExecValue& r_slot);
+    // Parses the text as statements and runs them ("do"); the outcome is the status.
+    void DoScript(ZtStringRef text, uint16_t line, uint16_t column);
+
     // ---- Secure-mode guards: when the secure-mode bit bars the operation, its error goes to the
     // execution error list at line 0, column 0, the status becomes 0 and the answer is false.
     bool EnsureDiskAccessIsAllowed();

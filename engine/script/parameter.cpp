@@ -1,8 +1,21 @@
-// Parameter chains.
+// Parameter chains and the values of call arguments.
 
 #include "engine/script/parameter.h"
 
 #include <new>
+
+#include "engine/script/error_list.h"
+#include "engine/script/exec_context.h"
+#include "engine/script/expression.h"
+#include "engine/script/scanner.h"
+#include "engine/script/variable.h"
+
+namespace {
+
+constexpr uint32_t kErrorParseParameter = 265;
+constexpr uint32_t kErrorEvalParameter = 380;
+
+} // namespace
 
 ZtParameter::~ZtParameter()
 {
@@ -15,14 +28,147 @@ ZtParameter::~ZtParameter()
         delete next;
         next = after;
     }
-    if (m_value != nullptr) ZtValueRelease(m_value);
+    delete m_argument;
+    delete m_container;
+    ZtExecValueRelease(m_value);
+}
+
+uint32_t ZtParameter::Parse(ZtScanner& scanner)
+{
+    ZtExpression* argument = nullptr;
+    if (scanner.ParseExpression(false, false, argument) != kZtParseStatusNormal) {
+        delete argument;
+        ZtParseErrors.AddAtPosition(kErrorParseParameter, m_line, m_column);
+        return kZtParseStatusError;
+    }
+    SetArgument(argument);
+    return kZtParseStatusNormal;
+}
+
+void ZtParameter::SetArgument(ZtExpression* argument)
+{
+    delete m_argument;
+    m_argument = argument;
+}
+
+ZtValueRef ZtParameter::GetValue()
+{
+    if (m_value.type == kZtExecValueTypeNone) return nullptr;
+    if (ZtExecValueTypeIsValueRef(m_value.type)) return m_value.valueref_value;
+    ZtExecContext context;
+    ZtValueRef value;
+    if (!ZtExecValueToValueRef(context, m_value, value)) return nullptr;
+    ZtExecValueSetValueRef(m_value, value);
+    return m_value.type == kZtExecValueTypeNone ? nullptr : m_value.valueref_value;
 }
 
 void ZtParameter::SetValue(ZtValueRef value)
 {
-    if (value != nullptr) ZtValueRetain(value);
-    if (m_value != nullptr) ZtValueRelease(m_value);
-    m_value = value;
+    ZtExecValueRelease(m_value);
+    if (value == nullptr) return;
+    ZtValueRef copy;
+    if (ZtValueCopy(value, copy)) ZtExecValueSetValueRef(m_value, copy);
+}
+
+void ZtParameter::SetExecValue(ZtExecValue& x_slot)
+{
+    ZtExecValueRelease(m_value);
+    m_value = x_slot;
+    x_slot = ZtExecValueMakeNone();
+}
+
+void ZtParameter::SetNumber(double number)
+{
+    ZtExecValueRelease(m_value);
+    m_value.type = kZtExecValueTypeDouble;
+    m_value.double_value = number;
+}
+
+void ZtParameter::SetValueRefUnbound(ZtValueRef value)
+{
+    SetValue(value);
+    m_variable = nullptr;
+}
+
+void ZtParameter::SetExecValueUnbound(ZtExecValue& x_slot)
+{
+    SetExecValue(x_slot);
+    m_variable = nullptr;
+}
+
+void ZtParameter::Clear()
+{
+    delete m_container;
+    m_container = nullptr;
+    m_variable = nullptr;
+    ZtExecValueRelease(m_value);
+}
+
+bool ZtParameter::EvalAsValueRef(ZtExecContext& context, ZtValueRef& r_value)
+{
+    if (m_value.type != kZtExecValueTypeNone) {
+        ZtValueRef value = GetValue();
+        if (value == nullptr) return false;
+        r_value = ZtRetain(value);
+        return true;
+    }
+    return context.EvalOptionalExprAsValueRef(m_argument, static_cast<ZtValueRef>(kZtEmptyString),
+                                              kErrorEvalParameter, r_value);
+}
+
+bool ZtParameter::EvalExecValue(ZtExecContext& context, ZtExecValue& r_slot)
+{
+    if (m_value.type != kZtExecValueTypeNone) return ZtExecValueCopy(m_value, r_slot);
+    if (m_argument != nullptr) return context.EvalExpr(m_argument, kErrorEvalParameter, r_slot);
+    r_slot.type = kZtExecValueTypeStringRef;
+    r_slot.stringref_value = ZtRetain(kZtEmptyString);
+    return true;
+}
+
+bool ZtParameter::EvalValue(ZtExecContext& context, ZtExecValue& r_slot)
+{
+    if (m_variable != nullptr) return m_variable->CopyToExecValue(context, nullptr, 0, r_slot);
+    if (m_container != nullptr) return m_container->EvalExecValue(context, r_slot);
+    return EvalExecValue(context, r_slot);
+}
+
+bool ZtParameter::CopyValueRef(ZtExecContext&, ZtValueRef& r_value)
+{
+    ZtValueRef value;
+    if (m_variable != nullptr)
+        value = m_variable->GetValueRef();
+    else if (m_container != nullptr)
+        value = m_container->GetValueRef();
+    else if (m_value.type != kZtExecValueTypeNone)
+        value = GetValue();
+    else
+        value = kZtEmptyString;
+    if (value == nullptr) return false;
+    return ZtValueCopy(value, r_value);
+}
+
+bool ZtParameter::EvalContainer(ZtExecContext& context, ZtContainer*& r_container)
+{
+    if (m_argument == nullptr) return false;
+    return m_argument->EvalContainer(context, r_container);
+}
+
+ZtVariable* ZtParameter::GetArgumentVariable(ZtExecContext& context)
+{
+    return m_argument != nullptr ? m_argument->GetVariable(context) : nullptr;
+}
+
+void ZtParameter::SetContainer(ZtContainer* container)
+{
+    if (container != m_container) delete m_container;
+    m_container = container;
+}
+
+ZtContainer* ZtParameter::TakeContainer()
+{
+    ZtContainer* container = m_container;
+    m_container = nullptr;
+    return container;
 }
 
 ZtParameter* ZtParameter::CreateChain(const ZtValueRef* values, uint32_t count, bool& r_ok)

@@ -1,26 +1,81 @@
-// Parameters of messages and handler calls: a chain of records, each holding the value of one
-// actual parameter. This holds the part that messages sent by the engine use (a chain of values);
-// parsed parameters with argument expressions and by-reference containers build on it.
+// Parameters of messages and handler calls: a chain of records, each one actual parameter. A
+// record holds the argument expression the script wrote (or none), a value the caller stored, a
+// variable it stands for, or a container through which a by-reference parameter reaches the
+// caller's variable.
 #pragma once
 
+#include <cstdint>
+
+#include "engine/script/exec_value.h"
 #include "foundation/include/zt_foundation.h"
+
+class ZtExecContext;
+class ZtExpression;
+class ZtScanner;
+class ZtVariable;
+class ZtContainer;
 
 class ZtParameter
 {
 public:
     ZtParameter() = default;
-    // Deletes the rest of the chain too, and releases the value.
+    // A parameter at a position, for the parsers.
+    ZtParameter(uint16_t line, uint16_t column) : m_line(line), m_column(column) {}
+    // Deletes the rest of the chain too, the argument expression and the container, and releases
+    // the value.
     ~ZtParameter();
 
     ZtParameter* GetNext() const { return m_next; }
     void SetNext(ZtParameter* next) { m_next = next; }
+    uint16_t GetLine() const { return m_line; }
+    uint16_t GetColumn() const { return m_column; }
 
-    // The value, borrowed; null when none is set.
-    ZtValueRef GetValue() const { return m_value; }
-    // Holds `value` retained, releasing the previous one.
+    // One full expression (commas not allowed) at the recorded position; 265 on failure.
+    uint32_t Parse(ZtScanner& scanner);
+    ZtExpression* GetArgument() const { return m_argument; }
+    // Takes ownership.
+    void SetArgument(ZtExpression* argument);
+
+    // The value as a foundation value, borrowed (converted in place); null when none is set.
+    ZtValueRef GetValue();
+    ZtValueRef GetValueRef() { return GetValue(); }
+    // Holds a copy of `value`, releasing the previous one.
     void SetValue(ZtValueRef value);
+    void SetValueRef(ZtValueRef value) { SetValue(value); }
+    // Takes the slot (left empty).
+    void SetExecValue(ZtExecValue& x_slot);
+    void SetNumber(double number);
+    // As above, and the bound variable is dropped.
+    void SetValueRefUnbound(ZtValueRef value);
+    void SetExecValueUnbound(ZtExecValue& x_slot);
+    // Deletes the container, drops the bound variable, releases the value.
+    void Clear();
+    bool HasValue() const { return m_value.type != kZtExecValueTypeNone; }
 
-    // A chain of parameters holding `values` (retained), in order; null when `count` is 0 or memory
+    // The stored value; else the argument evaluated (380); else the empty string. The caller
+    // releases the result.
+    bool EvalAsValueRef(ZtExecContext& context, ZtValueRef& r_value);
+    bool EvalExecValue(ZtExecContext& context, ZtExecValue& r_slot);
+    // The bound variable's value, else the container's element, else a copy of the stored value,
+    // else the argument evaluated.
+    bool EvalValue(ZtExecContext& context, ZtExecValue& r_slot);
+    // The bound variable's value, else the container's element, else the stored value, else the
+    // empty string.
+    bool CopyValueRef(ZtExecContext& context, ZtValueRef& r_value);
+    // The argument's container; false without an argument. The caller deletes `r_container`.
+    bool EvalContainer(ZtExecContext& context, ZtContainer*& r_container);
+    // The variable the argument names as a whole, or null.
+    ZtVariable* GetArgumentVariable(ZtExecContext& context);
+
+    ZtVariable* GetVariable() const { return m_variable; }
+    void SetVariable(ZtVariable* variable) { m_variable = variable; }
+    ZtContainer* GetContainer() const { return m_container; }
+    // Takes ownership, deleting the previous one.
+    void SetContainer(ZtContainer* container);
+    // Gives up ownership of the container.
+    ZtContainer* TakeContainer();
+
+    // A chain of parameters holding `values` (copied), in order; null when `count` is 0 or memory
     // runs out (then `r_ok` is false).
     static ZtParameter* CreateChain(const ZtValueRef* values, uint32_t count, bool& r_ok);
 
@@ -29,5 +84,10 @@ private:
     ZtParameter& operator=(const ZtParameter&) = delete;
 
     ZtParameter* m_next = nullptr;
-    ZtValueRef m_value = nullptr;
+    ZtExpression* m_argument = nullptr;
+    ZtVariable* m_variable = nullptr;
+    ZtContainer* m_container = nullptr;
+    ZtExecValue m_value = ZtExecValueMakeNone();
+    uint16_t m_line = 0;
+    uint16_t m_column = 0;
 };

@@ -12,6 +12,8 @@ class ZtHandlerList;
 class ZtHandler;
 class ZtExecContext;
 struct ZtKeywordEntry;
+class ZtExpression;
+class ZtVariableRef;
 
 // What a scanner or parser step reports. Keyword lookups answer kZtParseStatusNormal for a keyword
 // found and kZtParseStatusNotFound when the token is not one.
@@ -100,6 +102,26 @@ public:
     // is borrowed for the library's lifetime.
     bool LookupConstantText(ZtStringRef& r_text) const;
 
+    // The current token as a constant expression (expression_parser.cpp): a constant of the
+    // current handler (which asks its handler list), else a built-in constant. 1 with a new literal
+    // the caller owns, or 4.
+    uint32_t LookupConstant(ZtExpression*& r_expression);
+
+    // Variable lookups of the parsers (expression_parser.cpp): the current handler's, else the
+    // handler list's; without either nothing is found. 1 with a new reference the caller owns, or 4.
+    uint32_t FindVariable(ZtNameRef name, ZtVariableRef*& r_reference);
+    // Find, else declare a new local of the current handler (or, outside one, a script local of the
+    // handler list) with `initial` (null: none). 1, or 0 when nothing can declare it.
+    uint32_t FindOrCreateVariable(ZtNameRef name, ZtValueRef initial, ZtVariableRef*& r_reference);
+    // The same, the new variable reading as its own name until written.
+    uint32_t FindOrCreateVariableNoInit(ZtNameRef name, ZtVariableRef*& r_reference);
+
+    // Reads one expression (expression_parser.cpp): 1 with the root the caller owns, or 0 after a
+    // parse error (`r_root` may then hold a partial tree, which the caller deletes). The expression
+    // ends before the first token that cannot continue it. `single_factor` stops after one operand
+    // at depth 0; `allow_commas` makes a comma at depth 0 the comma operator.
+    uint32_t ParseExpression(bool single_factor, bool allow_commas, ZtExpression*& r_root);
+
     // The class of one code point.
     static ZtTokenClass GetCharClass(ZtCodepoint codepoint);
 
@@ -118,6 +140,8 @@ public:
     uint16_t GetLine() const { return m_line; }
     uint16_t GetColumn() const { return m_column; }
     uint16_t GetRecordColumn() const;
+    // Moves the line counter (text evaluated by "do" counts from the calling statement's line).
+    void SetLine(uint16_t line) { m_line = line; }
 
     ZtObject* GetObject() const { return m_object; }
     ZtHandlerList* GetHandlerList() const { return m_handler_list; }

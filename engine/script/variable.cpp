@@ -1,34 +1,164 @@
-// Global and engine-held variables.
+// Script variables, array paths, containers and the message box output.
 
 #include "engine/script/variable.h"
 
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <new>
+#include <string>
+
+#include "engine/core/globals.h"
+#include "engine/script/exec_context.h"
+#include "installer/mode_hooks.h"
 
 namespace {
 
 ZtVariable* s_globals = nullptr;
 
+// The string as UTF-8 text.
+std::string ToUtf8(ZtStringRef string)
+{
+    uint32_t length = ZtStringGetLength(string);
+    std::u16string units(length, u'\0');
+    ZtStringGetChars(string, ZtRangeMake(0, length), units.data());
+    std::string bytes(size_t(length) * 3 + 1, '\0');
+    uint32_t count = ZtUnicodeCharsMapToUTF8(units.data(), length, bytes.data(), uint32_t(bytes.size()));
+    bytes.resize(count);
+    return bytes;
+}
+
+// The name without its leading "$", as UTF-8.
+std::string EnvironmentName(ZtNameRef name)
+{
+    std::string text = ToUtf8(ZtNameGetString(name));
+    return text.empty() ? text : text.substr(1);
+}
+
+// "$" variables whose second character is a digit or "#" are the command-line arguments: they
+// mirror nothing in the environment.
+bool MirrorsEnvironment(ZtNameRef name)
+{
+    ZtStringRef text = ZtNameGetString(name);
+    if (ZtStringGetLength(text) < 2) return ZtStringGetLength(text) == 1;
+    ZtChar second = ZtStringGetCharAtIndex(text, 1);
+    return !(second >= u'0' && second <= u'9') && second != u'#';
+}
+
+bool StartsWithDollar(ZtNameRef name)
+{
+    ZtStringRef text = ZtNameGetString(name);
+    return ZtStringGetLength(text) > 0 && ZtStringGetCharAtIndex(text, 0) == u'$';
+}
+
+bool IsNativeValue(ZtValueRef value)
+{
+    switch (ZtValueGetTypeCode(value)) {
+    case kZtValueTypeCodeString:
+        return ZtStringIsNative(static_cast<ZtStringRef>(value));
+    case kZtValueTypeCodeName:
+        return ZtStringIsNative(ZtNameGetString(static_cast<ZtNameRef>(value)));
+    default:
+        return true;
+    }
+}
+
+// Combines `current` (borrowed) with `value` by mode 1 (after) or 2 (before), as data when both
+// allow it, else as text. The caller releases `r_result`.
+bool Combine(ZtExecContext& context, ZtValueRef current, ZtValueRef value, bool as_data, uint32_t mode,
+             ZtValueRef& r_result)
+{
+    if (as_data) {
+        ZtDataRef old_data, new_data, mutable_data;
+        if (!context.ConvertToData(current, old_data)) old_data = ZtRetain(kZtEmptyData);
+        if (!context.ConvertToData(value, new_data)) {
+            ZtValueRelease(old_data);
+            return false;
+        }
+        bool ok = ZtDataMutableCopy(old_data, mutable_data);
+        ZtValueRelease(old_data);
+        if (ok) {
+            ok = mode == kZtVariableSetAfter ? ZtDataAppend(mutable_data, new_data)
+                                             : ZtDataPrepend(mutable_data, new_data);
+            if (!ok) ZtValueRelease(mutable_data);
+        }
+        ZtValueRelease(new_data);
+        if (ok) r_result = mutable_data;
+        return ok;
+    }
+    ZtStringRef old_text, new_text, mutable_text;
+    if (!context.ConvertToString(current, old_text)) old_text = ZtRetain(kZtEmptyString);
+    if (!context.ConvertToString(value, new_text)) {
+        ZtValueRelease(old_text);
+        return false;
+    }
+    bool ok = ZtStringMutableCopy(old_text, mutable_text);
+    ZtValueRelease(old_text);
+    if (ok) {
+        ok = mode == kZtVariableSetAfter ? ZtStringAppend(mutable_text, new_text)
+                                         : ZtStringPrepend(mutable_text, new_text);
+        if (!ok) ZtValueRelease(mutable_text);
+    }
+    ZtValueRelease(new_text);
+    if (ok) r_result = mutable_text;
+    return ok;
+}
+
 } // namespace
 
-ZtVariable::ZtVariable(ZtNameRef name) : m_name(ZtRetain(name)), m_value(ZtValueRetain(kZtEmptyString)) {}
+// ---- Creation and lookup.
+
+ZtVariable::ZtVariable(ZtNameRef name) : m_name(ZtRetain(name)) {}
 
 ZtVariable::~ZtVariable()
 {
-    ZtValueRelease(m_value);
+    ZtExecValueRelease(m_value);
     ZtValueRelease(m_name);
+}
+
+ZtVariable* ZtVariable::Create(ZtNameRef name)
+{
+    return new (std::nothrow) ZtVariable(name);
+}
+
+bool ZtVariable::CreateWithName(ZtNameRef name, ZtVariable*& r_variable)
+{
+    r_variable = Create(name);
+    return r_variable != nullptr;
 }
 
 bool ZtVariable::EnsureGlobal(ZtNameRef name, ZtVariable*& r_variable)
 {
     ZtVariable* variable = FindGlobal(name);
     if (variable == nullptr) {
-        variable = new (std::nothrow) ZtVariable(name);
+        variable = Create(name);
         if (variable == nullptr) return false;
+        if (StartsWithDollar(name)) {
+            std::string key = EnvironmentName(name);
+            const char* text = key.empty() ? nullptr : std::getenv(key.c_str());
+            if (text != nullptr) {
+                ZtStringRef value;
+                if (ZtStringCreateWithBytes(reinterpret_cast<const uint8_t*>(text),
+                                            uint32_t(std::strlen(text)), kZtStringEncodingUTF8, false,
+                                            value)) {
+                    variable->SetValue(value);
+                    ZtValueRelease(value);
+                }
+            }
+            variable->m_flags |= kZtVariableFlagEnvironment;
+        }
+        variable->m_flags |= kZtVariableFlagGlobal;
         variable->m_next = s_globals;
         s_globals = variable;
     }
     r_variable = variable;
     return true;
+}
+
+ZtVariable* ZtVariable::EnsureGlobal(ZtNameRef name)
+{
+    ZtVariable* variable;
+    return EnsureGlobal(name, variable) ? variable : nullptr;
 }
 
 ZtVariable* ZtVariable::FindGlobal(ZtNameRef name)
@@ -38,10 +168,19 @@ ZtVariable* ZtVariable::FindGlobal(ZtNameRef name)
     return nullptr;
 }
 
-bool ZtVariable::CreateWithName(ZtNameRef name, ZtVariable*& r_variable)
+ZtVariable* ZtVariable::FindGlobalByCString(const char* name)
 {
-    r_variable = new (std::nothrow) ZtVariable(name);
-    return r_variable != nullptr;
+    ZtStringRef string;
+    if (!ZtStringCreateWithCString(name, string)) return nullptr;
+    // Only names that exist can match, so a lookup that makes no new name is enough.
+    ZtNameRef key = ZtNameLookup(string);
+    ZtValueRelease(string);
+    return key != nullptr ? FindGlobal(key) : nullptr;
+}
+
+ZtVariable* ZtVariable::GetFirstGlobal()
+{
+    return s_globals;
 }
 
 void ZtVariable::FreeGlobals()
@@ -52,15 +191,479 @@ void ZtVariable::FreeGlobals()
     }
 }
 
+// ---- Reading.
+
+bool ZtVariable::IsEmptyValue() const
+{
+    switch (m_value.type) {
+    case kZtExecValueTypeNone:
+        return true;
+    case kZtExecValueTypeNameRef:
+        return ZtNameIsEmpty(m_value.nameref_value);
+    case kZtExecValueTypeStringRef:
+        return ZtStringGetLength(m_value.stringref_value) == 0;
+    default:
+        return false;
+    }
+}
+
+ZtValueRef ZtVariable::GetValueRef()
+{
+    if (IsUnset()) return m_name;
+    if (m_value.type == kZtExecValueTypeNone) return kZtEmptyString;
+    if (ZtExecValueTypeIsValueRef(m_value.type)) return m_value.valueref_value;
+    ZtExecContext context;
+    ZtValueRef value;
+    ZtExecValue slot = m_value;
+    m_value = ZtExecValueMakeNone();
+    if (!ZtExecValueToValueRef(context, slot, value)) return kZtEmptyString;
+    ZtExecValueSetValueRef(m_value, value);
+    return m_value.type == kZtExecValueTypeNone ? kZtEmptyString : m_value.valueref_value;
+}
+
+bool ZtVariable::CopyValue(ZtValueRef& r_value)
+{
+    return ZtValueCopy(GetValueRef(), r_value);
+}
+
+ZtValueRef ZtVariable::FetchOnPath(ZtNameRef* keys, uint32_t count, bool case_sensitive)
+{
+    if (count == 0) return GetValueRef();
+    if (!IsArray()) return kZtEmptyString;
+    ZtValueRef element;
+    if (!ZtArrayFetchValueOnPath(m_value.arrayref_value, case_sensitive, keys, count, element))
+        return kZtEmptyString;
+    return element;
+}
+
+bool ZtVariable::KeysCaseSensitive(ZtExecContext& context) const
+{
+    return context.GetCaseSensitive();
+}
+
+bool ZtVariable::CopyToExecValue(ZtExecContext& context, ZtNameRef* keys, uint32_t count, ZtExecValue& r_slot)
+{
+    if (count == 0) {
+        if (IsUnset()) {
+            r_slot.type = kZtExecValueTypeNameRef;
+            r_slot.nameref_value = ZtRetain(m_name);
+            return true;
+        }
+        if (m_value.type == kZtExecValueTypeNone) {
+            r_slot.type = kZtExecValueTypeStringRef;
+            r_slot.stringref_value = ZtRetain(kZtEmptyString);
+            return true;
+        }
+        return ZtExecValueCopy(m_value, r_slot);
+    }
+    ZtValueRef element = ZtRetain(FetchOnPath(keys, count, KeysCaseSensitive(context)));
+    r_slot.type = kZtExecValueTypeValueRef;
+    r_slot.valueref_value = element;
+    return true;
+}
+
+bool ZtVariable::IsNativeAt(ZtExecContext& context, ZtNameRef* keys, uint32_t count)
+{
+    if (count == 0 && !ZtExecValueTypeIsValueRef(m_value.type) && !IsUnset()) return true;
+    return IsNativeValue(FetchOnPath(keys, count, KeysCaseSensitive(context)));
+}
+
+// ---- Writing without synchronisation.
+
 void ZtVariable::SetValue(ZtValueRef value)
 {
     if (value == nullptr) value = kZtEmptyString;
-    ZtValueRetain(value);
-    ZtValueRelease(m_value);
-    m_value = value;
+    ZtValueRef copy;
+    if (!ZtValueCopy(value, copy)) return;
+    ZtExecValueRelease(m_value);
+    ZtExecValueSetValueRef(m_value, copy);
+    m_flags &= ~kZtVariableFlagUnset;
+}
+
+void ZtVariable::SetNumber(double number)
+{
+    ZtExecValueRelease(m_value);
+    m_value.type = kZtExecValueTypeDouble;
+    m_value.double_value = number;
+    m_flags &= ~kZtVariableFlagUnset;
+}
+
+bool ZtVariable::TrySetOldString(const ZtNativeChar* chars, uint32_t length)
+{
+    ZtStringRef string;
+    if (!ZtStringCreateWithNativeChars(chars, length, string)) return false;
+    ZtExecValueRelease(m_value);
+    ZtExecValueSetValueRef(m_value, string);
+    m_flags &= ~kZtVariableFlagUnset;
+    return true;
+}
+
+void ZtVariable::SetOldString(const ZtNativeChar* chars, uint32_t length)
+{
+    TrySetOldString(chars, length);
+}
+
+void ZtVariable::TakeExecValue(ZtExecValue& x_slot)
+{
+    ZtExecValueRelease(m_value);
+    m_value = x_slot;
+    x_slot = ZtExecValueMakeNone();
+    m_flags &= ~kZtVariableFlagUnset;
 }
 
 void ZtVariable::Clear()
 {
-    SetValue(kZtEmptyString);
+    ZtExecValueRelease(m_value);
+    m_flags &= ~kZtVariableFlagUnset;
+}
+
+void ZtVariable::MarkUnset()
+{
+    ZtExecValueRelease(m_value);
+    m_value.type = kZtExecValueTypeNameRef;
+    m_value.nameref_value = ZtRetain(m_name);
+    m_flags |= kZtVariableFlagUnset;
+}
+
+void ZtVariable::ClearUnsetMark()
+{
+    if (!IsUnset()) return;
+    if (m_value.type == kZtExecValueTypeNameRef && m_value.nameref_value == m_name)
+        ZtExecValueRelease(m_value);
+    m_flags &= ~kZtVariableFlagUnset;
+}
+
+// ---- Writing with synchronisation.
+
+bool ZtVariable::AppendOrPrepend(ZtExecContext& context, ZtValueRef value, ZtNameRef* keys, uint32_t count,
+                                 uint32_t mode)
+{
+    bool as_data = ZtValueGetTypeCode(value) == kZtValueTypeCodeData && IsNativeAt(context, keys, count);
+    bool case_sensitive = KeysCaseSensitive(context);
+    ZtValueRef current = count == 0 ? (IsUndefined() ? kZtEmptyString : GetValueRef())
+                                    : FetchOnPath(keys, count, case_sensitive);
+    ZtValueRef result;
+    if (!Combine(context, current, value, as_data, mode, result)) {
+        if (count != 0) return false;
+        // The whole variable could not be read as text or data: it starts again from empty.
+        ZtValueRef empty = as_data ? static_cast<ZtValueRef>(kZtEmptyData) : kZtEmptyString;
+        if (!Combine(context, empty, value, as_data, mode, result)) return false;
+        context.SetStatus(kZtExecStatusNormal);
+    }
+    bool ok;
+    if (count == 0) {
+        ZtExecValueRelease(m_value);
+        ZtExecValueSetValueRef(m_value, result);
+        m_flags &= ~kZtVariableFlagUnset;
+        ok = true;
+    } else {
+        ok = StoreOnPath(keys, count, case_sensitive, result);
+        ZtValueRelease(result);
+    }
+    return ok;
+}
+
+bool ZtVariable::Set(ZtExecContext& context, ZtValueRef value, uint32_t mode)
+{
+    return SetOnPath(context, value, nullptr, 0, mode);
+}
+
+bool ZtVariable::SetFromExecValue(ZtExecContext& context, ZtExecValue& x_slot, uint32_t mode)
+{
+    if (mode == kZtVariableSetInto) {
+        if (ZtExecValueTypeIsValueRef(x_slot.type)) {
+            ZtValueRef copy;
+            bool copied = ZtValueCopy(x_slot.valueref_value, copy);
+            ZtExecValueRelease(x_slot);
+            if (!copied) return false;
+            ZtExecValueRelease(m_value);
+            ZtExecValueSetValueRef(m_value, copy);
+            m_flags &= ~kZtVariableFlagUnset;
+        } else {
+            TakeExecValue(x_slot);
+        }
+        Synchronize(context, true);
+        return true;
+    }
+    return SetExecValueOnPath(context, x_slot, nullptr, 0, mode);
+}
+
+bool ZtVariable::StoreOnPath(ZtNameRef* keys, uint32_t count, bool case_sensitive, ZtValueRef value)
+{
+    if (count == 0) {
+        SetValue(value);
+        return true;
+    }
+    ZtValueRef copy;
+    if (!ZtValueCopy(value, copy)) return false;
+    ZtArrayRef array;
+    bool made;
+    if (IsArray()) {
+        made = ZtArrayMutableCopyAndRelease(m_value.arrayref_value, array);
+        if (made) m_value.arrayref_value = array;
+    } else {
+        made = ZtArrayCreateMutable(array);
+        if (made) {
+            ZtExecValueRelease(m_value);
+            m_value.type = kZtExecValueTypeArrayRef;
+            m_value.arrayref_value = array;
+        }
+    }
+    bool stored = made && ZtArrayStoreValueOnPath(m_value.arrayref_value, case_sensitive, keys, count, copy);
+    ZtValueRelease(copy);
+    if (stored) m_flags &= ~kZtVariableFlagUnset;
+    return stored;
+}
+
+bool ZtVariable::SetOnPath(ZtExecContext& context, ZtValueRef value, ZtNameRef* keys, uint32_t count,
+                           uint32_t mode)
+{
+    bool ok;
+    if (mode == kZtVariableSetInto)
+        ok = StoreOnPath(keys, count, KeysCaseSensitive(context), value);
+    else
+        ok = AppendOrPrepend(context, value, keys, count, mode);
+    if (ok) Synchronize(context, true);
+    return ok;
+}
+
+bool ZtVariable::SetExecValueOnPath(ZtExecContext& context, ZtExecValue& x_slot, ZtNameRef* keys,
+                                    uint32_t count, uint32_t mode)
+{
+    ZtValueRef value;
+    if (!ZtExecValueToValueRef(context, x_slot, value)) {
+        context.SetStatus(kZtExecStatusError);
+        return false;
+    }
+    bool ok = SetOnPath(context, value, keys, count, mode);
+    ZtValueRelease(value);
+    return ok;
+}
+
+bool ZtVariable::ReplaceRange(ZtExecContext& context, ZtValueRef value, uint32_t start, uint32_t finish,
+                              ZtNameRef* keys, uint32_t count)
+{
+    if (finish < start) finish = start;
+    bool case_sensitive = KeysCaseSensitive(context);
+    ZtValueRef current = FetchOnPath(keys, count, case_sensitive);
+    ZtRange range = ZtRangeMake(start, finish - start);
+    ZtValueRef result = nullptr;
+    if (ZtValueGetTypeCode(current) == kZtValueTypeCodeData && IsNativeAt(context, keys, count)) {
+        ZtDataRef data, replacement;
+        if (!ZtDataMutableCopy(static_cast<ZtDataRef>(current), data)) return false;
+        if (!context.ConvertToData(value, replacement)) {
+            ZtValueRelease(data);
+            return false;
+        }
+        bool ok = ZtDataReplace(data, range, replacement);
+        ZtValueRelease(replacement);
+        if (!ok) {
+            ZtValueRelease(data);
+            return false;
+        }
+        result = data;
+    } else {
+        ZtStringRef text, replacement;
+        if (!context.ConvertToMutableString(current, text)) return false;
+        if (!context.ConvertToString(value, replacement)) {
+            ZtValueRelease(text);
+            return false;
+        }
+        bool ok = ZtStringReplace(text, range, replacement);
+        ZtValueRelease(replacement);
+        if (!ok) {
+            ZtValueRelease(text);
+            return false;
+        }
+        result = text;
+    }
+    bool ok = true;
+    if (count == 0) {
+        ZtExecValueRelease(m_value);
+        ZtExecValueSetValueRef(m_value, result);
+        m_flags &= ~kZtVariableFlagUnset;
+    } else {
+        ok = StoreOnPath(keys, count, case_sensitive, result);
+        ZtValueRelease(result);
+    }
+    if (ok) Synchronize(context, true);
+    return ok;
+}
+
+bool ZtVariable::DeleteRange(ZtExecContext& context, uint32_t start, uint32_t finish)
+{
+    return DeleteRangeOnPath(context, start, finish, nullptr, 0);
+}
+
+bool ZtVariable::DeleteRangeOnPath(ZtExecContext& context, uint32_t start, uint32_t finish, ZtNameRef* keys,
+                                   uint32_t count)
+{
+    ZtValueRef current = FetchOnPath(keys, count, KeysCaseSensitive(context));
+    ZtValueRef empty = ZtValueGetTypeCode(current) == kZtValueTypeCodeData
+                           ? static_cast<ZtValueRef>(kZtEmptyData)
+                           : kZtEmptyString;
+    return ReplaceRange(context, empty, start, finish, keys, count);
+}
+
+bool ZtVariable::Remove(ZtExecContext& context, ZtNameRef* keys, uint32_t count)
+{
+    if (count == 0) {
+        Clear();
+        if ((m_flags & kZtVariableFlagEnvironment) != 0 && MirrorsEnvironment(m_name)) {
+            std::string key = EnvironmentName(m_name);
+            if (!key.empty()) unsetenv(key.c_str());
+        }
+        return true;
+    }
+    if (!IsArray()) return true;
+    ZtArrayRef array;
+    if (!ZtArrayMutableCopyAndRelease(m_value.arrayref_value, array)) return false;
+    m_value.arrayref_value = array;
+    return ZtArrayRemoveValueOnPath(array, KeysCaseSensitive(context), keys, count);
+}
+
+void ZtVariable::Synchronize(ZtExecContext& context, bool)
+{
+    if ((m_flags & kZtVariableFlagEnvironment) != 0) {
+        if (!MirrorsEnvironment(m_name)) return;
+        ZtStringRef text;
+        if (!context.ConvertToString(GetValueRef(), text)) return;
+        std::string key = EnvironmentName(m_name);
+        // A name holding "=" cannot be set in the environment.
+        if (!key.empty() && key.find('=') == std::string::npos) setenv(key.c_str(), ToUtf8(text).c_str(), 1);
+        ZtValueRelease(text);
+    } else if ((m_flags & kZtVariableFlagSpecial) != 0) {
+        ZtStringRef text;
+        if (!context.ConvertToString(GetValueRef(), text)) return;
+        ZtMessageBoxPut(context, text);
+        ZtValueRelease(text);
+    }
+    // Watched variables belong to the debugger, which stops on them through its own hook.
+}
+
+// ---- Deferred variables.
+
+ZtDeferredVariable::ZtDeferredVariable(ZtNameRef name, ComputeCallback compute, void* compute_context)
+    : ZtVariable(name), m_compute(compute), m_compute_context(compute_context)
+{
+    SetFlags(GetFlags() | kZtVariableFlagDeferred);
+}
+
+ZtDeferredVariable* ZtDeferredVariable::Create(ZtNameRef name, ComputeCallback compute, void* compute_context)
+{
+    return new (std::nothrow) ZtDeferredVariable(name, compute, compute_context);
+}
+
+bool ZtDeferredVariable::Compute()
+{
+    if (!IsDeferred()) return true;
+    SetFlags(GetFlags() & ~kZtVariableFlagDeferred);
+    return m_compute == nullptr || m_compute(m_compute_context, this);
+}
+
+// ---- Containers.
+
+ZtContainer::ZtContainer(ZtVariable* variable, ZtNameRef* keys, uint32_t count, bool case_sensitive)
+    : m_variable(variable), m_keys(keys), m_key_count(count), m_case_sensitive(case_sensitive ? 1 : 0)
+{}
+
+ZtContainer::~ZtContainer()
+{
+    for (uint32_t i = 0; i < m_key_count; i++)
+        ZtValueRelease(m_keys[i]);
+    delete[] m_keys;
+}
+
+bool ZtContainer::CopyKeys(ZtNameRef*& r_keys) const
+{
+    r_keys = nullptr;
+    if (m_key_count == 0) return true;
+    r_keys = new (std::nothrow) ZtNameRef[m_key_count];
+    if (r_keys == nullptr) return false;
+    for (uint32_t i = 0; i < m_key_count; i++)
+        r_keys[i] = ZtRetain(m_keys[i]);
+    return true;
+}
+
+ZtValueRef ZtContainer::GetValueRef()
+{
+    return m_variable->FetchOnPath(m_keys, m_key_count, GetCaseSensitive());
+}
+
+bool ZtContainer::Eval(ZtValueRef& r_value)
+{
+    return ZtValueCopy(GetValueRef(), r_value);
+}
+
+bool ZtContainer::EvalExecValue(ZtExecContext& context, ZtExecValue& r_slot)
+{
+    if (m_key_count == 0) return m_variable->CopyToExecValue(context, nullptr, 0, r_slot);
+    r_slot.type = kZtExecValueTypeValueRef;
+    r_slot.valueref_value = ZtRetain(GetValueRef());
+    return true;
+}
+
+bool ZtContainer::Store(ZtValueRef value)
+{
+    return m_variable->StoreOnPath(m_keys, m_key_count, GetCaseSensitive(), value);
+}
+
+bool ZtContainer::Clear()
+{
+    return Store(kZtEmptyString);
+}
+
+bool ZtContainer::SetNumber(double number)
+{
+    if (m_key_count == 0) {
+        m_variable->SetNumber(number);
+        return true;
+    }
+    ZtNumberRef value;
+    if (!ZtNumberCreateWithReal(number, value)) return false;
+    bool ok = Store(value);
+    ZtValueRelease(value);
+    return ok;
+}
+
+bool ZtContainer::Set(ZtExecContext& context, ZtValueRef value, uint32_t mode)
+{
+    return m_variable->SetOnPath(context, value, m_keys, m_key_count, mode);
+}
+
+bool ZtContainer::SetExecValue(ZtExecContext& context, ZtExecValue& x_slot, uint32_t mode)
+{
+    if (m_key_count == 0) return m_variable->SetFromExecValue(context, x_slot, mode);
+    return m_variable->SetExecValueOnPath(context, x_slot, m_keys, m_key_count, mode);
+}
+
+bool ZtContainer::ReplaceRange(ZtExecContext& context, ZtValueRef value, uint32_t start, uint32_t finish)
+{
+    return m_variable->ReplaceRange(context, value, start, finish, m_keys, m_key_count);
+}
+
+bool ZtContainer::DeleteRange(ZtExecContext& context, uint32_t start, uint32_t finish)
+{
+    return m_variable->DeleteRangeOnPath(context, start, finish, m_keys, m_key_count);
+}
+
+bool ZtContainer::Remove(ZtExecContext& context)
+{
+    return m_variable->Remove(context, m_keys, m_key_count);
+}
+
+// ---- The message box.
+
+void ZtMessageBoxPut(ZtExecContext&, ZtStringRef text)
+{
+    if (g_noUi) {
+        std::string bytes = ToUtf8(text);
+        if (bytes.empty() || bytes.back() != '\n') bytes.push_back('\n');
+        std::fwrite(bytes.data(), 1, bytes.size(), stdout);
+        std::fflush(stdout);
+        return;
+    }
+    // The "Message Box" stack shows the text once the object model can open it; until then the
+    // installer mode is the only taker.
+    ZtModeHandleMessageBoxText(text);
 }

@@ -1,48 +1,210 @@
-// Script variables: a name and a value. Global variables live on one process-wide list, newest
-// first; the engine also holds a few variables of its own off that list ("the result" among them).
-// This holds what start-up and shutdown use (making globals, setting and reading values, freeing
-// them all); the script language's variables with array paths build on it.
+// Script variables: a name and a typed value, addressed as a whole or through a path of array keys.
+// Global variables live on one process-wide list, newest first; the engine also holds a few
+// variables of its own off that list ("the result" among them). After each change a variable
+// synchronises its side effects: "$" globals mirror the process environment and "msg" shows its
+// text in the message box. ZtContainer pairs a variable with a key path.
 #pragma once
 
 #include <cstdint>
 
+#include "engine/script/exec_value.h"
 #include "foundation/include/zt_foundation.h"
+
+class ZtExecContext;
+
+enum ZtVariableFlags : uint8_t
+{
+    // Writing it shows the text in the message box (the global "msg").
+    kZtVariableFlagSpecial = 0x01,
+    // A global whose name begins with "$": its value mirrors the environment variable of the rest.
+    kZtVariableFlagEnvironment = 0x02,
+    kZtVariableFlagGlobal = 0x04,
+    // A compute operation fills the value on first use (ZtDeferredVariable).
+    kZtVariableFlagDeferred = 0x08,
+    // Reads as its own name until first written (an implicitly declared local).
+    kZtVariableFlagUnset = 0x10,
+};
+
+// How a set combines the new value with the old.
+enum ZtVariableSetMode : uint32_t
+{
+    kZtVariableSetInto = 0,
+    kZtVariableSetAfter = 1,
+    kZtVariableSetBefore = 2,
+};
 
 class ZtVariable
 {
 public:
-    // The global variable of that name (names compare caselessly), made empty when there is
-    // none. False only when memory runs out.
-    static bool EnsureGlobal(ZtNameRef name, ZtVariable*& r_variable);
-    // The global variable of that name, or null.
-    static ZtVariable* FindGlobal(ZtNameRef name);
-    // A new empty variable that is on no list; the caller deletes it.
+    // ---- Creation and lookup.
+
+    // A new variable with the name retained, no value, no flags, on no list; null when memory runs
+    // out. The caller deletes it.
+    static ZtVariable* Create(ZtNameRef name);
     static bool CreateWithName(ZtNameRef name, ZtVariable*& r_variable);
+    // The global of that name (caseless), or a new one at the head of the list: a "$" name reads
+    // the environment variable named by the rest and, when it exists, takes its value and is
+    // marked environment-backed. False only when memory runs out.
+    static bool EnsureGlobal(ZtNameRef name, ZtVariable*& r_variable);
+    static ZtVariable* EnsureGlobal(ZtNameRef name);
+    // The global of that name (caseless), or null.
+    static ZtVariable* FindGlobal(ZtNameRef name);
+    static ZtVariable* FindGlobalByCString(const char* name);
+    // The newest global; the list goes on with GetNext.
+    static ZtVariable* GetFirstGlobal();
     // Deletes every global variable, newest first.
     static void FreeGlobals();
 
-    ~ZtVariable();
+    virtual ~ZtVariable();
 
     ZtNameRef GetName() const { return m_name; }
-    // The value, borrowed; the empty string while nothing was stored.
-    ZtValueRef GetValue() const { return m_value; }
-    // Stores `value` retained.
-    void SetValue(ZtValueRef value);
-    // Makes the variable empty again.
-    void Clear();
-
     uint32_t GetFlags() const { return m_flags; }
-    void SetFlags(uint32_t flags) { m_flags = flags; }
-
+    void SetFlags(uint32_t flags) { m_flags = uint8_t(flags); }
     ZtVariable* GetNext() const { return m_next; }
+    void SetNext(ZtVariable* next) { m_next = next; }
+
+    // ---- Reading.
+
+    bool IsUndefined() const { return m_value.type == kZtExecValueTypeNone; }
+    bool IsArray() const { return m_value.type == kZtExecValueTypeArrayRef; }
+    bool IsUnset() const { return (m_flags & kZtVariableFlagUnset) != 0; }
+    bool IsDeferred() const { return (m_flags & kZtVariableFlagDeferred) != 0; }
+    // The empty name, or an empty string.
+    bool IsEmptyValue() const;
+    // Borrowed: the variable's name while unset; the held reference; else the scalar converted in
+    // place to a foundation value; the empty string when nothing is held.
+    ZtValueRef GetValueRef();
+    ZtValueRef GetValue() { return GetValueRef(); }
+    // The slot itself, borrowed.
+    const ZtExecValue& GetExecValue() const { return m_value; }
+    // A retained copy of GetValueRef; the caller releases `r_value`.
+    bool CopyValue(ZtValueRef& r_value);
+    bool Eval(ZtValueRef& r_value) { return CopyValue(r_value); }
+    // Borrowed: with keys the element at the path when the value is an array, else the empty
+    // string; without keys GetValueRef.
+    ZtValueRef FetchOnPath(ZtNameRef* keys, uint32_t count, bool case_sensitive);
+    // Without keys a copy of the slot; with keys the element as code 1 (keys compare exactly
+    // unless the context's comparison is caseless).
+    bool CopyToExecValue(ZtExecContext& context, ZtNameRef* keys, uint32_t count, ZtExecValue& r_slot);
+    // True when the value at the path is single-byte native text, data, or not a reference.
+    bool IsNativeAt(ZtExecContext& context, ZtNameRef* keys, uint32_t count);
+
+    // ---- Writing without synchronisation.
+
+    // Replaces the value by a copy (null stores the empty string); clears the unset mark.
+    void SetValue(ZtValueRef value);
+    void SetNumber(double number);
+    void SetOldString(const ZtNativeChar* chars, uint32_t length);
+    bool TrySetOldString(const ZtNativeChar* chars, uint32_t length);
+    // Takes the slot (left empty); clears the unset mark.
+    void TakeExecValue(ZtExecValue& x_slot);
+    // No value.
+    void Clear();
+    // Marks the variable unset holding its own name (an implicitly declared local).
+    void MarkUnset();
+    // When unset and still holding its own name, clears the value; clears the mark.
+    void ClearUnsetMark();
+
+    // ---- Writing with synchronisation (mode: into, after, before).
+
+    bool Set(ZtExecContext& context, ZtValueRef value, uint32_t mode);
+    // Mode 0 takes the slot's value; 1 and 2 append or prepend. The slot is consumed.
+    bool SetFromExecValue(ZtExecContext& context, ZtExecValue& x_slot, uint32_t mode);
+    // Stores a copy at the path, turning the value into an array and making the levels; without
+    // keys replaces the whole value.
+    bool StoreOnPath(ZtNameRef* keys, uint32_t count, bool case_sensitive, ZtValueRef value);
+    bool SetOnPath(ZtExecContext& context, ZtValueRef value, ZtNameRef* keys, uint32_t count, uint32_t mode);
+    // The slot (consumed) as a foundation value first (failure: false, status 0).
+    bool SetExecValueOnPath(ZtExecContext& context, ZtExecValue& x_slot, ZtNameRef* keys, uint32_t count,
+                            uint32_t mode);
+    // Replaces the characters [start, finish) (bytes when the value is data and the text native).
+    bool ReplaceRange(ZtExecContext& context, ZtValueRef value, uint32_t start, uint32_t finish,
+                      ZtNameRef* keys = nullptr, uint32_t count = 0);
+    bool DeleteRange(ZtExecContext& context, uint32_t start, uint32_t finish);
+    bool DeleteRangeOnPath(ZtExecContext& context, uint32_t start, uint32_t finish, ZtNameRef* keys,
+                           uint32_t count);
+    // Without keys clears the value (a "$" variable also removes its environment variable); with
+    // keys and an array value removes the element at the path.
+    bool Remove(ZtExecContext& context, ZtNameRef* keys, uint32_t count);
+
+    // The side effects of a change: the environment for "$" globals, the message box for "msg".
+    void Synchronize(ZtExecContext& context, bool notify);
+
+protected:
+    explicit ZtVariable(ZtNameRef name);
 
 private:
-    explicit ZtVariable(ZtNameRef name);
     ZtVariable(const ZtVariable&) = delete;
     ZtVariable& operator=(const ZtVariable&) = delete;
 
+    bool AppendOrPrepend(ZtExecContext& context, ZtValueRef value, ZtNameRef* keys, uint32_t count,
+                         uint32_t mode);
+    bool KeysCaseSensitive(ZtExecContext& context) const;
+
     ZtVariable* m_next = nullptr;
     ZtNameRef m_name;
-    ZtValueRef m_value;
-    uint32_t m_flags = 0;
+    ZtExecValue m_value = ZtExecValueMakeNone();
+    uint8_t m_flags = 0;
 };
+
+// A variable whose value a compute operation fills on first use.
+class ZtDeferredVariable : public ZtVariable
+{
+public:
+    typedef bool (*ComputeCallback)(void* context, ZtVariable* variable);
+
+    static ZtDeferredVariable* Create(ZtNameRef name, ComputeCallback compute, void* compute_context);
+    // Clears the deferred mark and runs the operation once; true when nothing remains to compute.
+    bool Compute();
+
+private:
+    ZtDeferredVariable(ZtNameRef name, ComputeCallback compute, void* compute_context);
+
+    ComputeCallback m_compute;
+    void* m_compute_context;
+};
+
+// A variable with a path of array keys; a count of 0 designates the whole variable.
+class ZtContainer
+{
+public:
+    ZtContainer() = default;
+    // Takes `keys` (an array from new[] holding `count` retained names).
+    ZtContainer(ZtVariable* variable, ZtNameRef* keys, uint32_t count, bool case_sensitive = false);
+    // Releases the keys; the variable is not owned.
+    ~ZtContainer();
+
+    ZtVariable* GetVariable() const { return m_variable; }
+    ZtNameRef* GetKeys() const { return m_keys; }
+    uint32_t GetKeyCount() const { return m_key_count; }
+    bool GetCaseSensitive() const { return m_case_sensitive != 0; }
+    // A copy of the keys, each retained, in a new array (null for none); false when memory runs out.
+    bool CopyKeys(ZtNameRef*& r_keys) const;
+
+    // A retained copy of the element.
+    bool Eval(ZtValueRef& r_value);
+    bool EvalExecValue(ZtExecContext& context, ZtExecValue& r_slot);
+    // Borrowed element, or the empty string.
+    ZtValueRef GetValueRef();
+    bool Store(ZtValueRef value);
+    bool Clear();
+    bool SetNumber(double number);
+    bool Set(ZtExecContext& context, ZtValueRef value, uint32_t mode);
+    bool SetExecValue(ZtExecContext& context, ZtExecValue& x_slot, uint32_t mode);
+    bool ReplaceRange(ZtExecContext& context, ZtValueRef value, uint32_t start, uint32_t finish);
+    bool DeleteRange(ZtExecContext& context, uint32_t start, uint32_t finish);
+    bool Remove(ZtExecContext& context);
+
+private:
+    ZtContainer(const ZtContainer&) = delete;
+    ZtContainer& operator=(const ZtContainer&) = delete;
+
+    ZtVariable* m_variable = nullptr;
+    ZtNameRef* m_keys = nullptr;
+    uint32_t m_key_count = 0;
+    uint8_t m_case_sensitive = 0;
+};
+
+// The effect of writing "msg": without a user interface the text goes to standard output with
+// exactly one line feed after it; otherwise to the message box.
+void ZtMessageBoxPut(ZtExecContext& context, ZtStringRef text);

@@ -55,8 +55,8 @@ ZT_EXPORT ZtStringRef ZtLocaleGetName(ZtLocaleRef locale);
 ZT_EXPORT ZtStringRef ZtLocaleGetLanguage(ZtLocaleRef locale);
 ZT_EXPORT ZtStringRef ZtLocaleGetRegion(ZtLocaleRef locale);
 ZT_EXPORT ZtStringRef ZtLocaleGetScript(ZtLocaleRef locale);
-// The locale's name, language, country or script written in the language of `display_locale`. The
-// caller releases `r_string`.
+// The locale's name, language, country or script written in the language of `display_locale` (null:
+// the shared locale). The caller releases `r_string`.
 ZT_EXPORT bool ZtLocaleCopyDisplayName(ZtLocaleRef locale, ZtLocaleRef display_locale, ZtStringRef& r_string);
 ZT_EXPORT bool ZtLocaleCopyDisplayLanguage(ZtLocaleRef locale, ZtLocaleRef display_locale,
                                            ZtStringRef& r_string);
@@ -93,6 +93,7 @@ ZT_EXPORT bool ZtBreakIteratorIsBoundary(ZtBreakIteratorRef iterator, int32_t of
 // The next true word of `string` through a word iterator whose text is the string: `x_range` holds the
 // previous word (start at its end; {0, 0} before the first) and receives the next segment between two
 // boundaries that holds a letter or digit. False at the end of the text.
-ZT_EXPORT bool ZtBreakIteratorNextWordRange(ZtStringRef string, ZtBreakIteratorRef iterator, ZtRange& x_range);
+ZT_EXPORT bool ZtBreakIteratorNextWordRange(ZtStringRef string, ZtBreakIteratorRef iterator,
+                                            ZtRange& x_range);
 // Frees the handle and its text (the ICU iterator stays with the locale); null is ignored.
 ZT_EXPORT void ZtBreakIteratorRelease(ZtBreakIteratorRef iterator);

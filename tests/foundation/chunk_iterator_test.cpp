@@ -234,10 +234,17 @@ const OffsetCase kOffsetCases[] = {
     {"ItemAfterUnboundedOccurrence", u"ba,a,a", {kZtChunkUnitItem}, u"a,a", 0, -1, true, 2},
     {"ItemBoundedByLongDelimiter", u"xy::y::z", Delimited(kZtChunkUnitItem, u"::", kCaseless), u"y", 0, -1,
      true, 2},
+    // A lone low surrogate delimiter is not found inside a surrogate pair, and not counted there either.
+    {"LoneSurrogateDelimiter",
+     u"\U0001F600a\xDE00"
+     u"b",
+     Delimited(kZtChunkUnitItem, u"\xDE00", kExact), u"b", 0, -1, true, 2},
     {"WordWhole", u"the quick brown", {kZtChunkUnitWord}, u"brown", 0, -1, true, 3},
     {"WordBeyondLimit", u"the quick brown", {kZtChunkUnitWord}, u"brown", 0, 2, true, 0},
     {"WordPartOf", u"the quick brown", {kZtChunkUnitWord}, u"ui", 0, -1, false, 2},
     {"TrueWord", u"one, two, three", {kZtChunkUnitTrueWord}, u"three", 0, -1, true, 3},
+    {"ZeroLimitFindsNothing", u"one", {kZtChunkUnitWord}, u"one", 0, 0, true, 0},
+    {"ZeroLimitFindsNoLine", u"one", {kZtChunkUnitLine}, u"one", 0, 0, true, 0},
     {"NothingToSkip", u"one", {kZtChunkUnitWord}, u"one", 1, -1, true, 0},
 };
 

@@ -1,0 +1,556 @@
+// Execution of statement lists, conditionals, loops, "switch" and "try".
+#include "engine/script/control_structures.h"
+
+#include "engine/core/globals.h"
+#include "engine/core/legacy_array.h"
+#include "engine/core/screen.h"
+#include "engine/objects/redraw.h"
+#include "engine/script/debugger_hooks.h"
+#include "engine/script/error_list.h"
+#include "engine/script/exec_context.h"
+#include "engine/script/expression.h"
+#include "engine/script/statement.h"
+#include "engine/script/variable.h"
+#include "engine/script/variable_ref.h"
+
+namespace {
+
+bool AbortKeyPressed()
+{
+    return g_screen != nullptr && g_screen->AbortKeyPressed();
+}
+
+// Runs one statement at its position: the statement's status, with the context's set back to 1.
+uint32_t RunStatement(ZtExecContext& context, ZtStatement* statement)
+{
+    context.SetLineAndColumn(statement->GetLine(), statement->GetColumn());
+    statement->Exec(context);
+    uint32_t result = context.GetStatus();
+    context.SetStatus(kZtExecStatusNormal);
+    if (g_pendingActions != 0) ZtEngineRunPendingActions(~0u);
+    return result;
+}
+
+// The debugger's error stop may repeat a failing statement while tracing; the final result.
+uint32_t RepeatUnderDebugger(ZtExecContext& context, ZtStatement* statement, uint32_t code)
+{
+    uint32_t result = kZtExecStatusError;
+    while (ZtDebuggerErrorStop(context, statement->GetLine(), statement->GetColumn(), code)) {
+        context.SetStatus(kZtExecStatusNormal);
+        uint32_t again = RunStatement(context, statement);
+        if (!g_debuggerTracing) break;
+        result = again;
+        if (result == kZtExecStatusNormal) break;
+    }
+    return result;
+}
+
+bool DebuggerMayStop()
+{
+    return ZtDebuggerIsActive() && g_tryDepth <= 0 && !g_lockErrors;
+}
+
+// How a loop goes on after one turn of its body: false ends the loop. Shared by every loop form so
+// that exits, "next repeat", the abort key and the debugger behave the same in each.
+bool ContinueAfterBody(ZtExecContext& context, uint32_t result, uint16_t line, uint16_t column,
+                       bool& r_ended_by_result)
+{
+    r_ended_by_result = false;
+    if ((result == kZtExecStatusNormal && g_exitToTop) ||
+        (result != kZtExecStatusNormal && result != kZtExecStatusNextRepeat)) {
+        r_ended_by_result = true;
+        if (result != kZtExecStatusExitRepeat) context.SetStatus(result);
+        return false;
+    }
+    if (AbortKeyPressed()) {
+        context.Throw(488);
+        return false;
+    }
+    if (ZtDebuggerIsActive()) {
+        ZtDebuggerStatementHook(context, line, column);
+        if (g_exitToTop) return false;
+    }
+    return true;
+}
+
+void RepeatConditional(ZtExecContext& context, ZtStatement* body, ZtExpression* condition, bool until,
+                       uint16_t line, uint16_t column)
+{
+    for (;;) {
+        if (condition != nullptr) {
+            bool flag = false;
+            if (!context.EvalExprAsTrueFlag(condition, 491, flag)) return;
+            if (flag == until) return;
+        }
+        uint32_t result = ZtExecStatementList(context, body, 490);
+        bool ended;
+        if (!ContinueAfterBody(context, result, line, column, ended)) return;
+    }
+}
+
+// A text unit of a for-each loop as a chunk unit of the foundation's iterators.
+ZtChunkUnit ChunkUnitOf(uint32_t unit)
+{
+    switch (unit) {
+    case kZtRepeatUnitCodepoint:
+        return kZtChunkUnitCodepoint;
+    case kZtRepeatUnitCodeunit:
+        return kZtChunkUnitCodeunit;
+    case kZtRepeatUnitItem:
+        return kZtChunkUnitItem;
+    case kZtRepeatUnitLine:
+        return kZtChunkUnitLine;
+    case kZtRepeatUnitParagraph:
+        return kZtChunkUnitParagraph;
+    case kZtRepeatUnitToken:
+        return kZtChunkUnitToken;
+    case kZtRepeatUnitSentence:
+        return kZtChunkUnitSentence;
+    case kZtRepeatUnitWord:
+        return kZtChunkUnitWord;
+    case kZtRepeatUnitTrueWord:
+        return kZtChunkUnitTrueWord;
+    default:
+        return kZtChunkUnitCharacter;
+    }
+}
+
+void ForEachByte(ZtExecContext& context, ZtStatement* body, ZtDataRef data, ZtVariableRef* variable,
+                 uint16_t line, uint16_t column)
+{
+    uint32_t length = ZtDataGetLength(data);
+    ZtDataRef last = nullptr;
+    bool stop = false;
+    for (uint32_t i = 0; i < length && !stop; i++) {
+        ZtDataRef unit;
+        if (!ZtDataCreateWithBytes(ZtDataGetBytePtr(data) + i, 1, unit)) return;
+        ZtValueRelease(last);
+        last = unit;
+        if (!variable->Set(context, unit, kZtVariableSetInto)) break;
+        ZtExecRepeatBodyOnce(context, body, line, column, stop);
+    }
+    // The variable holds the last unit after the loop, whatever the body did to it.
+    if (last != nullptr && !stop) {
+        uint32_t status = context.GetStatus();
+        variable->Set(context, last, kZtVariableSetInto);
+        context.SetStatus(status);
+    }
+    ZtValueRelease(last);
+}
+
+void ForEachElement(ZtExecContext& context, ZtStatement* body, ZtArrayRef array, ZtVariableRef* variable,
+                    bool keys, uint16_t line, uint16_t column)
+{
+    bool stop = false;
+    int32_t first = 0;
+    uint32_t count = ZtArrayGetCount(array);
+    if (!keys && ZtArrayIsSequenceFrom(array, first)) {
+        for (uint32_t i = 0; i < count && !stop; i++) {
+            ZtValueRef element;
+            if (!ZtArrayFetchValueAtIndex(array, uint32_t(first + int32_t(i)), element)) break;
+            if (!variable->Set(context, element, kZtVariableSetInto)) return;
+            ZtExecRepeatBodyOnce(context, body, line, column, stop);
+        }
+        return;
+    }
+    uint32_t cursor = 0;
+    ZtNameRef key;
+    ZtValueRef element;
+    while (!stop && ZtArrayIterate(array, cursor, key, element)) {
+        if (!variable->Set(context, keys ? ZtValueRef(key) : element, kZtVariableSetInto)) return;
+        ZtExecRepeatBodyOnce(context, body, line, column, stop);
+    }
+}
+
+ZtChunkIterator* MakeTextIterator(ZtExecContext& context, ZtStringRef text, uint32_t start, ZtChunkUnit unit)
+{
+    ZtRange range{start, UINT32_MAX};
+    return ZtChunkIteratorCreate(text, &range, unit, context.GetLineDelimiter(), context.GetItemDelimiter(),
+                                 context.GetStringComparisonType());
+}
+
+void ForEachTextUnit(ZtExecContext& context, ZtStatement* body, ZtStringRef text, ZtVariableRef* variable,
+                     ZtChunkUnit unit, uint16_t line, uint16_t column)
+{
+    ZtChunkIterator* iterator = MakeTextIterator(context, text, 0, unit);
+    if (iterator == nullptr) return;
+    bool delimited = unit == kZtChunkUnitLine || unit == kZtChunkUnitItem;
+    ZtStringRef delimiter =
+        unit == kZtChunkUnitLine ? context.GetLineDelimiter() : context.GetItemDelimiter();
+    ZtRetain(delimiter);
+    ZtStringRef last = nullptr;
+    bool stop = false;
+    bool any = false;
+    while (!stop) {
+        // A body that changes the line or item delimiter changes how the rest of the text splits:
+        // the walk goes on from after the current chunk's delimiter with the new one.
+        if (delimited && any) {
+            ZtStringRef now =
+                unit == kZtChunkUnitLine ? context.GetLineDelimiter() : context.GetItemDelimiter();
+            if (!ZtStringIsEqualTo(now, delimiter, kZtStringOptionCompareExact)) {
+                uint32_t next =
+                    iterator->GetChunkStart() + iterator->GetChunkLength() + ZtStringGetLength(delimiter);
+                delete iterator;
+                ZtValueRelease(delimiter);
+                delimiter = ZtRetain(now);
+                if (next > ZtStringGetLength(text)) break;
+                iterator = MakeTextIterator(context, text, next, unit);
+                if (iterator == nullptr) break;
+            }
+        }
+        iterator->SetOptions(context.GetStringComparisonType());
+        if (!iterator->Next()) break;
+        ZtStringRef chunk;
+        if (!ZtStringCopySubstring(text, iterator->GetChunkRange(), chunk)) break;
+        any = true;
+        ZtValueRelease(last);
+        last = chunk;
+        if (!variable->Set(context, chunk, kZtVariableSetInto)) break;
+        ZtExecRepeatBodyOnce(context, body, line, column, stop);
+    }
+    delete iterator;
+    ZtValueRelease(delimiter);
+    uint32_t status = context.GetStatus();
+    if (!any)
+        variable->Set(context, kZtEmptyString, kZtVariableSetInto);
+    else if (last != nullptr && !stop)
+        variable->Set(context, last, kZtVariableSetInto);
+    context.SetStatus(status);
+    ZtValueRelease(last);
+}
+
+} // namespace
+
+uint32_t ZtExecStatementList(ZtExecContext& context, ZtStatement* list, uint32_t code)
+{
+    uint32_t result = kZtExecStatusNormal;
+    for (ZtStatement* statement = list; statement != nullptr; statement = statement->GetNext()) {
+        if (ZtDebuggerIsActive()) {
+            ZtDebuggerStatementHook(context, statement->GetLine(), statement->GetColumn());
+            if (g_exitToTop) return result;
+        }
+        result = RunStatement(context, statement);
+        if (result == kZtExecStatusNormal) {
+            if (g_exitToTop) return kZtExecStatusNormal;
+            continue;
+        }
+        if (result == kZtExecStatusError) {
+            if (DebuggerMayStop()) result = RepeatUnderDebugger(context, statement, code);
+            if (result == kZtExecStatusNormal) continue;
+            if (g_exitToTop) return kZtExecStatusNormal;
+            context.Throw(code);
+            context.SetStatus(kZtExecStatusNormal);
+            return kZtExecStatusError;
+        }
+        return result;
+    }
+    return result;
+}
+
+void ZtExecIf(ZtExecContext& context, ZtExpression* condition, ZtStatement* then_list, ZtStatement* else_list,
+              uint16_t, uint16_t)
+{
+    bool flag = false;
+    if (!context.EvalExprAsTrueFlag(condition, 252, flag)) return;
+    context.SetStatus(ZtExecStatementList(context, flag ? then_list : else_list, 253));
+}
+
+void ZtExecRepeatBodyOnce(ZtExecContext& context, ZtStatement* body, uint16_t line, uint16_t column,
+                          bool& r_stop)
+{
+    uint32_t result = ZtExecStatementList(context, body, 490);
+    bool ended;
+    r_stop = !ContinueAfterBody(context, result, line, column, ended);
+}
+
+void ZtExecRepeatForever(ZtExecContext& context, ZtStatement* body, uint16_t line, uint16_t column)
+{
+    RepeatConditional(context, body, nullptr, false, line, column);
+}
+
+void ZtExecRepeatUntil(ZtExecContext& context, ZtStatement* body, ZtExpression* condition, uint16_t line,
+                       uint16_t column)
+{
+    RepeatConditional(context, body, condition, true, line, column);
+}
+
+void ZtExecRepeatWhile(ZtExecContext& context, ZtStatement* body, ZtExpression* condition, uint16_t line,
+                       uint16_t column)
+{
+    RepeatConditional(context, body, condition, false, line, column);
+}
+
+void ZtExecRepeatTimes(ZtExecContext& context, ZtStatement* body, ZtExpression* count, uint16_t line,
+                       uint16_t column)
+{
+    ZtValueRef value;
+    if (!context.EvalExprAsValueRef(count, 489, value)) return;
+    int32_t times = 0;
+    bool converted = context.ConvertToInt(value, times);
+    ZtValueRelease(value);
+    if (!converted) {
+        // A count that is not a number runs nothing and is not an error.
+        if (DebuggerMayStop()) ZtDebuggerErrorStop(context, line, column, 489);
+        return;
+    }
+    bool stop = false;
+    for (int32_t i = 0; i < times && !stop; i++)
+        ZtExecRepeatBodyOnce(context, body, line, column, stop);
+}
+
+void ZtExecRepeatWith(ZtExecContext& context, ZtStatement* body, ZtVariableRef* variable, ZtExpression* start,
+                      ZtExpression* finish, ZtExpression* step, double default_step, uint16_t line,
+                      uint16_t column)
+{
+    double increment = default_step;
+    if (step != nullptr) {
+        if (!context.EvalExprAsDouble(step, 495, increment)) return;
+        if (increment == 0) {
+            context.Throw(495);
+            return;
+        }
+    }
+    double first;
+    if (!context.EvalExprAsDouble(start, 494, first)) return;
+    auto store = [&](double real) {
+        ZtNumberRef number;
+        if (!ZtNumberCreateWithReal(real, number)) {
+            context.Throw(496);
+            return false;
+        }
+        bool stored = variable->Set(context, number, kZtVariableSetInto);
+        ZtValueRelease(number);
+        if (!stored) context.Throw(496);
+        return stored;
+    };
+    if (!store(first - increment)) return;
+    double last;
+    if (!context.EvalExprAsDouble(finish, 494, last)) return;
+    bool stop = false;
+    while (!stop) {
+        // Read back each turn: a body that changes the variable changes the count.
+        double current;
+        if (!context.EvalExprAsDouble(variable, 496, current)) return;
+        if (increment >= 0 ? !(current < last) : !(current > last)) return;
+        if (!store(current + increment)) return;
+        ZtExecRepeatBodyOnce(context, body, line, column, stop);
+    }
+}
+
+void ZtExecRepeatForEach(ZtExecContext& context, ZtStatement* body, ZtExpression* container,
+                         ZtVariableRef* variable, uint32_t unit, uint16_t line, uint16_t column)
+{
+    ZtValueRef value;
+    if (!context.EvalExprAsValueRef(container, 489, value)) return;
+    if (unit == kZtRepeatUnitByte) {
+        ZtDataRef data;
+        if (context.ConvertToData(value, data)) {
+            ForEachByte(context, body, data, variable, line, column);
+            ZtValueRelease(data);
+        }
+    } else if (unit == kZtRepeatUnitElement || unit == kZtRepeatUnitKey) {
+        ZtArrayRef array;
+        if (context.ConvertToArray(value, array, false)) {
+            if (!ZtArrayIsEmpty(array))
+                ForEachElement(context, body, array, variable, unit == kZtRepeatUnitKey, line, column);
+            ZtValueRelease(array);
+        }
+    } else {
+        ZtStringRef text;
+        if (context.ConvertToString(value, text)) {
+            ForEachTextUnit(context, body, text, variable, ChunkUnitOf(unit), line, column);
+            ZtValueRelease(text);
+        }
+    }
+    ZtValueRelease(value);
+}
+
+void ZtExecSwitch(ZtExecContext& context, ZtExpression* condition, ZtExpression* const* cases,
+                  const uint32_t* case_indexes, uint32_t case_count, int32_t default_index,
+                  ZtStatement* statements, uint16_t, uint16_t)
+{
+    auto eval_string = [&](ZtExpression* expression, uint32_t code, ZtStringRef& r_text) {
+        ZtValueRef value;
+        if (!context.EvalExprAsValueRef(expression, code, value)) return false;
+        bool converted = context.ConvertToString(value, r_text);
+        ZtValueRelease(value);
+        if (!converted) context.Throw(code);
+        return converted;
+    };
+    ZtStringRef subject;
+    if (condition == nullptr)
+        subject = ZtRetain(kZtTrueString);
+    else if (!eval_string(condition, 585, subject))
+        return;
+    int32_t index = default_index;
+    for (uint32_t i = 0; i < case_count; i++) {
+        ZtStringRef text;
+        if (!eval_string(cases[i], 586, text)) {
+            ZtValueRelease(subject);
+            return;
+        }
+        bool match = ZtStringIsEqualTo(text, subject, context.GetStringComparisonType());
+        ZtValueRelease(text);
+        if (match) {
+            index = int32_t(case_indexes[i]);
+            break;
+        }
+    }
+    ZtValueRelease(subject);
+    if (index < 0) return;
+    ZtStatement* first = statements;
+    for (int32_t i = 0; i < index && first != nullptr; i++)
+        first = first->GetNext();
+    uint32_t result = ZtExecStatementList(context, first, 587);
+    context.SetStatus(result == kZtExecStatusExitSwitch ? kZtExecStatusNormal : result);
+}
+
+void ZtExecTry(ZtExecContext& context, ZtStatement* try_list, ZtStatement* catch_list,
+               ZtStatement* finally_list, ZtVariableRef* catch_variable, uint16_t line, uint16_t column)
+{
+    if (try_list == nullptr) {
+        context.SetStatus(kZtExecStatusNormal);
+        return;
+    }
+    enum Phase
+    {
+        kTry,
+        kCatch,
+        kFinally,
+        kDone
+    };
+    g_tryDepth++;
+    uint32_t remembered = kZtExecStatusNormal;
+    Phase phase = kTry;
+    ZtStatement* statement = try_list;
+    auto start_finally = [&]() {
+        phase = kFinally;
+        statement = finally_list;
+    };
+    while (phase != kDone) {
+        if (statement == nullptr) {
+            // The end of a phase.
+            if (phase == kTry) {
+                start_finally();
+            } else if (phase == kCatch) {
+                ZtExecErrors.Clear();
+                start_finally();
+            } else {
+                phase = kDone;
+            }
+            continue;
+        }
+        if (ZtDebuggerIsActive()) {
+            ZtDebuggerStatementHook(context, statement->GetLine(), statement->GetColumn());
+            if (g_exitToTop) {
+                remembered = kZtExecStatusNormal;
+                break;
+            }
+        }
+        uint32_t result = RunStatement(context, statement);
+        if (result == kZtExecStatusError && phase != kTry && ZtDebuggerIsActive() && !g_lockErrors)
+            result = RepeatUnderDebugger(context, statement, 603);
+        if (result == kZtExecStatusNormal) {
+            if (g_exitToTop) {
+                remembered = kZtExecStatusNormal;
+                break;
+            }
+            statement = statement->GetNext();
+            continue;
+        }
+        if (result == kZtExecStatusError) {
+            if (g_exitToTop) {
+                remembered = kZtExecStatusNormal;
+                break;
+            }
+            if (phase != kTry) {
+                // An error inside "catch" or "finally" ends the statement; its entries stay.
+                g_tryDepth--;
+                context.SetStatus(kZtExecStatusError);
+                return;
+            }
+            if (catch_variable != nullptr) {
+                ZtStringRef text;
+                if (ZtExecErrors.Copy(text)) {
+                    uint32_t status = context.GetStatus();
+                    catch_variable->Set(context, text, kZtVariableSetInto);
+                    context.SetStatus(status);
+                    ZtValueRelease(text);
+                }
+            }
+            ZtExecErrors.Clear();
+            ZtParseErrors.Clear();
+            if (catch_list != nullptr) {
+                phase = kCatch;
+                statement = catch_list;
+            } else {
+                ZtExecErrors.Clear();
+                start_finally();
+            }
+            continue;
+        }
+        if (result == kZtExecStatusPassed && phase == kCatch) {
+            // "pass" in "catch" rethrows what was caught.
+            ZtStringRef text = nullptr;
+            if (catch_variable != nullptr) {
+                ZtValueRef value;
+                if (context.EvalExprAsValueRef(catch_variable, 603, value)) {
+                    context.ConvertToString(value, text);
+                    ZtValueRelease(value);
+                }
+            }
+            ZtExecErrors.SetText(text != nullptr ? text : kZtEmptyString, false);
+            ZtValueRelease(text);
+            ZtExecErrors.AddAtPosition(603, line, column);
+            remembered = kZtExecStatusError;
+            start_finally();
+            continue;
+        }
+        if (phase == kFinally) {
+            // An exit inside "finally" is dropped: execution goes on after the try statement.
+            ZtExecErrors.Clear();
+            remembered = kZtExecStatusNormal;
+            break;
+        }
+        remembered = result;
+        start_finally();
+    }
+    if (phase == kCatch) ZtExecErrors.Clear();
+    g_tryDepth--;
+    context.SetStatus(remembered);
+}
+
+void ZtExecExit(uint32_t& r_status, uint32_t status)
+{
+    if (status == kZtExecStatusExitToTop) {
+        g_exitToTop = true;
+        r_status = kZtExecStatusNormal;
+        return;
+    }
+    r_status = status;
+}
+
+void ZtExecNextRepeat(uint32_t& r_status)
+{
+    r_status = kZtExecStatusNextRepeat;
+}
+
+void ZtExecExitSwitch(uint32_t& r_status)
+{
+    r_status = kZtExecStatusExitSwitch;
+}
+
+void ZtExecPass(uint32_t& r_status)
+{
+    r_status = kZtExecStatusPassed;
+}
+
+void ZtExecPassToTop(uint32_t& r_status)
+{
+    r_status = kZtExecStatusPassedToTop;
+}
+
+void ZtExecThrow(ZtExecContext& context, ZtStringRef text)
+{
+    context.ThrowUserError(text);
+}

@@ -1,0 +1,653 @@
+// Handlers: parsing a handler's header and statements, its declarations, and running a call.
+#include "engine/script/handler.h"
+
+#include <cstdlib>
+#include <new>
+
+#include "engine/core/globals.h"
+#include "engine/objects/redraw.h"
+#include "engine/script/control_structures.h"
+#include "engine/script/debugger_hooks.h"
+#include "engine/script/error_list.h"
+#include "engine/script/exec_context.h"
+#include "engine/script/expression.h"
+#include "engine/script/handler_list.h"
+#include "engine/script/keyword_tables.h"
+#include "engine/script/parameter.h"
+#include "engine/script/scanner.h"
+#include "engine/script/statement.h"
+#include "engine/script/syntax_listing.h"
+#include "engine/script/variable.h"
+#include "engine/script/variable_ref.h"
+#include "engine/syntax/syntax_factory.h"
+
+namespace {
+
+// Appends one item to a malloc'd array; false when memory runs out.
+template <typename T, typename Count> bool Append(T*& x_items, Count& x_count, const T& item)
+{
+    if (x_count == Count(~Count(0))) return false;
+    void* grown = realloc(x_items, sizeof(T) * (size_t(x_count) + 1));
+    if (grown == nullptr) return false;
+    x_items = static_cast<T*>(grown);
+    x_items[x_count++] = item;
+    return true;
+}
+
+bool IsIdentifier(ZtScanner& scanner)
+{
+    return scanner.GetLastClass() == kZtTokenClassIdentifier;
+}
+
+bool IsKeyword(ZtScanner& scanner, uint32_t table, uint32_t type)
+{
+    const ZtKeywordEntry* entry;
+    return scanner.Lookup(table, entry) == kZtParseStatusNormal && (type == ~0u || entry->type == type);
+}
+
+} // namespace
+
+ZtHandler::ZtHandler(ZtHandlerType type, bool is_private)
+    : m_private(is_private ? 1 : 0), m_type(uint8_t(type))
+{}
+
+ZtHandler::~ZtHandler()
+{
+    ZtDeleteStatementList(m_statements);
+    for (uint16_t i = 0; i < m_local_declaration_count; i++) {
+        ZtValueRelease(m_local_declarations[i].name);
+        ZtValueRelease(m_local_declarations[i].value);
+    }
+    free(m_local_declarations);
+    for (uint16_t i = 0; i < m_parameter_declaration_count; i++)
+        ZtValueRelease(m_parameter_declarations[i].name);
+    free(m_parameter_declarations);
+    for (uint16_t i = 0; i < m_constant_count; i++) {
+        ZtValueRelease(m_constants[i].name);
+        ZtValueRelease(m_constants[i].value);
+    }
+    free(m_constants);
+    free(m_globals);
+    free(m_locals);
+    free(m_parameters);
+    delete m_it;
+    ZtValueRelease(m_name);
+}
+
+uint32_t ZtHandler::AddParameter(ZtScanner& scanner)
+{
+    ZtNameRef token = scanner.GetTokenName();
+    if (token == nullptr) return kZtParseStatusError;
+    uint32_t flags = 0;
+    ZtNameRef name;
+    ZtStringRef text = ZtNameGetString(token);
+    if (ZtStringGetLength(text) > 0 && ZtStringGetCharAtIndex(text, 0) == '@') {
+        ZtStringRef rest;
+        if (!ZtStringCopySubstring(text, ZtRange{1, UINT32_MAX}, rest)) return kZtParseStatusError;
+        if (!ZtNameCreateAndRelease(rest, name)) {
+            ZtValueRelease(rest);
+            return kZtParseStatusError;
+        }
+        flags = 1;
+    } else {
+        name = ZtRetain(token);
+    }
+    for (uint16_t i = 0; i < m_parameter_declaration_count; i++) {
+        if (ZtNameIsEqualToCaseless(m_parameter_declarations[i].name, name)) {
+            ZtValueRelease(name);
+            ZtParseErrors.AddAtScanner(493, scanner);
+            return kZtParseStatusError;
+        }
+    }
+    if (!Append(m_parameter_declarations, m_parameter_declaration_count, ParameterDeclaration{name, flags})) {
+        ZtValueRelease(name);
+        return kZtParseStatusError;
+    }
+    return kZtParseStatusNormal;
+}
+
+bool ZtHandler::AppendLocalDeclaration(ZtNameRef name, ZtValueRef value)
+{
+    Declaration declaration{ZtRetain(name), value != nullptr ? ZtValueRetain(value) : nullptr};
+    if (Append(m_local_declarations, m_local_declaration_count, declaration)) return true;
+    ZtValueRelease(declaration.name);
+    ZtValueRelease(declaration.value);
+    return false;
+}
+
+uint32_t ZtHandler::Parse(ZtScanner& scanner, bool property_handler)
+{
+    m_first_line = scanner.GetLine();
+    m_handler_list = scanner.GetHandlerList();
+    m_property_handler = property_handler ? 1 : 0;
+
+    ZtTokenClass token_class;
+    if (scanner.Next(token_class) != kZtParseStatusNormal) {
+        ZtParseErrors.AddAtScanner(175, scanner);
+        return kZtParseStatusError;
+    }
+    if (!IsIdentifier(scanner) || IsKeyword(scanner, kZtKeywordTableStatements, ~0u) ||
+        IsKeyword(scanner, kZtKeywordTableFactors, kZtKeywordTypeFunction)) {
+        ZtParseErrors.AddAtScanner(169, scanner);
+        return kZtParseStatusError;
+    }
+    m_name = ZtRetain(scanner.GetTokenName());
+    if (m_name == nullptr) return kZtParseStatusError;
+
+    uint32_t status = scanner.Next(token_class);
+    if (property_handler && status == kZtParseStatusNormal && token_class == kZtTokenClassLeftBracket) {
+        if (scanner.Next(token_class) != kZtParseStatusNormal || !IsIdentifier(scanner) ||
+            AddParameter(scanner) != kZtParseStatusNormal) {
+            ZtParseErrors.AddAtScanner(170, scanner);
+            return kZtParseStatusError;
+        }
+        if (scanner.Next(token_class) != kZtParseStatusNormal || token_class != kZtTokenClassRightBracket) {
+            ZtParseErrors.AddAtScanner(170, scanner);
+            return kZtParseStatusError;
+        }
+        m_bracket_key = 1;
+    } else if (status == kZtParseStatusNormal) {
+        scanner.Backup();
+    }
+
+    // Parameter names up to the end of the line.
+    for (;;) {
+        status = scanner.Next(token_class);
+        if (status != kZtParseStatusNormal) break;
+        if (token_class == kZtTokenClassComma) continue;
+        ZtStringRef constant_text;
+        bool is_parameter = token_class == kZtTokenClassIdentifier &&
+                            !IsKeyword(scanner, kZtKeywordTableFactors, ~0u) &&
+                            !scanner.LookupConstantText(constant_text);
+        if (!is_parameter || AddParameter(scanner) != kZtParseStatusNormal) {
+            ZtParseErrors.AddAtScanner(170, scanner);
+            return kZtParseStatusError;
+        }
+    }
+    if (status == kZtParseStatusError) {
+        ZtParseErrors.AddAtScanner(170, scanner);
+        return kZtParseStatusError;
+    }
+
+    // "it" is a local unless a parameter takes its name.
+    ZtNameRef it_name = ZtNAME("it");
+    bool it_is_parameter = false;
+    for (uint16_t i = 0; i < m_parameter_declaration_count; i++) {
+        if (ZtNameIsEqualToCaseless(m_parameter_declarations[i].name, it_name)) {
+            it_is_parameter = true;
+            m_it = ZtVariableRef::CreateForParameter(this, i);
+        }
+    }
+    if (!it_is_parameter) {
+        if (!AppendLocalDeclaration(it_name, kZtEmptyString)) return kZtParseStatusError;
+        m_it = ZtVariableRef::CreateForLocal(this, uint16_t(m_local_declaration_count - 1));
+    }
+    if (m_it == nullptr) return kZtParseStatusError;
+
+    if (status == kZtParseStatusEndOfScript || scanner.SkipEndOfLine() != kZtParseStatusNormal) {
+        ZtParseErrors.AddAtScanner(171, scanner);
+        return kZtParseStatusError;
+    }
+    scanner.SetHandler(this);
+    return ParseStatements(scanner);
+}
+
+uint32_t ZtHandler::ParseStatements(ZtScanner& scanner)
+{
+    ZtStatement* last = nullptr;
+    for (;;) {
+        ZtTokenClass token_class;
+        uint32_t status = scanner.Next(token_class);
+        if (status == kZtParseStatusEndOfLine) {
+            if (scanner.SkipEndOfLine() != kZtParseStatusNormal) {
+                ZtParseErrors.AddAtScanner(168, scanner);
+                return kZtParseStatusError;
+            }
+            continue;
+        }
+        if (status != kZtParseStatusNormal) {
+            ZtParseErrors.AddAtScanner(173, scanner);
+            return kZtParseStatusError;
+        }
+        ZtStatement* statement = nullptr;
+        const ZtKeywordEntry* entry = nullptr;
+        if (token_class == kZtTokenClassMarkup) {
+            statement = new (std::nothrow) ZtMarkupStatement;
+        } else if (token_class == kZtTokenClassIdentifier &&
+                   scanner.Lookup(kZtKeywordTableStatements, entry) == kZtParseStatusNormal &&
+                   entry->type != kZtKeywordTypeStatement) {
+            if (entry->type == kZtKeywordTypeEnd) {
+                if (scanner.Next(token_class) != kZtParseStatusNormal) {
+                    ZtParseErrors.AddAtScanner(174, scanner);
+                    return kZtParseStatusError;
+                }
+                if (!ZtNameIsEqualToCaseless(scanner.GetTokenName(), m_name)) {
+                    ZtParseErrors.AddAtScanner(167, scanner);
+                    return kZtParseStatusError;
+                }
+                m_end_line = scanner.GetLine();
+                scanner.SkipEndOfLine();
+                return kZtParseStatusNormal;
+            }
+            ZtParseErrors.AddAtScanner(176, scanner);
+            return kZtParseStatusError;
+        } else if (entry != nullptr) {
+            statement = ZtNewStatement(entry->id);
+        } else if (token_class == kZtTokenClassIdentifier) {
+            ZtNameRef name = scanner.GetTokenName();
+            if (name == nullptr) return kZtParseStatusError;
+            statement = new (std::nothrow) ZtCommandCall(name);
+        } else {
+            ZtParseErrors.AddAtScanner(173, scanner);
+            return kZtParseStatusError;
+        }
+        if (statement == nullptr) return kZtParseStatusError;
+        if (last == nullptr)
+            m_statements = statement;
+        else
+            last->SetNext(statement);
+        last = statement;
+        if (statement->Parse(scanner) != kZtParseStatusNormal) {
+            ZtParseErrors.AddAtScanner(166, scanner);
+            return kZtParseStatusError;
+        }
+    }
+}
+
+uint32_t ZtHandler::FindVariable(ZtNameRef name, ZtVariableRef*& r_reference)
+{
+    for (uint16_t i = m_local_declaration_count; i-- > 0;) {
+        if (ZtNameIsEqualToCaseless(m_local_declarations[i].name, name)) {
+            r_reference = ZtVariableRef::CreateForLocal(this, i);
+            return r_reference != nullptr ? kZtParseStatusNormal : kZtParseStatusError;
+        }
+    }
+    for (uint16_t i = 0; i < m_parameter_declaration_count; i++) {
+        if (ZtNameIsEqualToCaseless(m_parameter_declarations[i].name, name)) {
+            r_reference = ZtVariableRef::CreateForParameter(this, i);
+            return r_reference != nullptr ? kZtParseStatusNormal : kZtParseStatusError;
+        }
+    }
+    for (uint16_t i = 0; i < m_global_count; i++) {
+        if (ZtNameIsEqualToCaseless(m_globals[i]->GetName(), name)) {
+            r_reference = ZtVariableCreateReference(m_globals[i]);
+            return r_reference != nullptr ? kZtParseStatusNormal : kZtParseStatusError;
+        }
+    }
+    ZtStringRef text = ZtNameGetString(name);
+    if (ZtStringGetLength(text) > 0 && ZtStringGetCharAtIndex(text, 0) == '$') {
+        ZtVariable* global;
+        if (!ZtVariable::EnsureGlobal(name, global)) return kZtParseStatusError;
+        r_reference = ZtVariableCreateReference(global);
+        return r_reference != nullptr ? kZtParseStatusNormal : kZtParseStatusError;
+    }
+    if (m_handler_list == nullptr) return kZtParseStatusNotFound;
+    return m_handler_list->FindVariable(name, true, r_reference);
+}
+
+bool ZtHandler::CreateLocalVariable(uint32_t index)
+{
+    const Declaration& declaration = m_local_declarations[index];
+    ZtVariable* variable = ZtVariable::Create(declaration.name);
+    if (variable == nullptr) return false;
+    if (declaration.value != nullptr)
+        variable->SetValue(declaration.value);
+    else
+        variable->MarkUnset();
+    m_locals[index] = variable;
+    return true;
+}
+
+uint32_t ZtHandler::NewLocal(ZtNameRef name, ZtValueRef initial_value, ZtVariableRef*& r_reference)
+{
+    if (!AppendLocalDeclaration(name, initial_value)) return kZtParseStatusError;
+    uint16_t index = uint16_t(m_local_declaration_count - 1);
+    if (m_depth > 0) {
+        // A "do" inside the running call declares a local: the call gets its variable at once.
+        void* grown = realloc(m_locals, sizeof(ZtVariable*) * (size_t(index) + 1));
+        if (grown == nullptr) return kZtParseStatusError;
+        m_locals = static_cast<ZtVariable**>(grown);
+        m_locals[index] = nullptr;
+        if (!CreateLocalVariable(index)) return kZtParseStatusError;
+        m_local_count = uint32_t(index) + 1;
+    }
+    r_reference = ZtVariableRef::CreateForLocal(this, index);
+    return r_reference != nullptr ? kZtParseStatusNormal : kZtParseStatusError;
+}
+
+uint32_t ZtHandler::FindConstant(ZtNameRef name, ZtExpression*& r_literal)
+{
+    for (uint16_t i = 0; i < m_constant_count; i++) {
+        if (ZtNameIsEqualToCaseless(m_constants[i].name, name)) {
+            r_literal = new (std::nothrow) ZtLiteral(m_constants[i].value);
+            return r_literal != nullptr ? kZtParseStatusNormal : kZtParseStatusError;
+        }
+    }
+    if (m_handler_list == nullptr) return kZtParseStatusNotFound;
+    return m_handler_list->FindConstant(name, r_literal);
+}
+
+uint32_t ZtHandler::NewConstant(ZtNameRef name, ZtValueRef value)
+{
+    Declaration constant{ZtRetain(name), ZtValueRetain(value)};
+    if (Append(m_constants, m_constant_count, constant)) return kZtParseStatusNormal;
+    ZtValueRelease(constant.name);
+    ZtValueRelease(constant.value);
+    return kZtParseStatusError;
+}
+
+uint32_t ZtHandler::AddGlobal(ZtNameRef name)
+{
+    for (uint16_t i = 0; i < m_global_count; i++)
+        if (ZtNameIsEqualToCaseless(m_globals[i]->GetName(), name)) return kZtParseStatusNormal;
+    ZtVariable* global;
+    if (!ZtVariable::EnsureGlobal(name, global)) return kZtParseStatusError;
+    return Append(m_globals, m_global_count, global) ? kZtParseStatusNormal : kZtParseStatusError;
+}
+
+bool ZtHandler::GetParameter(uint32_t n, ZtValueRef& r_value)
+{
+    if (n == 0) {
+        r_value = ZtValueRetain(m_name);
+        return true;
+    }
+    if (n > m_parameter_count || m_parameters[n - 1] == nullptr) {
+        r_value = ZtValueRetain(kZtEmptyString);
+        return true;
+    }
+    return m_parameters[n - 1]->Eval(r_value);
+}
+
+ZtVariable* ZtHandler::GetLocalVariable(uint32_t index) const
+{
+    return index < m_local_count ? m_locals[index] : nullptr;
+}
+
+ZtContainer* ZtHandler::GetParameterContainer(uint32_t index) const
+{
+    return index < m_parameter_count ? m_parameters[index] : nullptr;
+}
+
+uint32_t ZtHandler::Execute(ZtExecContext& context, ZtParameter* parameters)
+{
+    // 1. The passed count; a property handler without a bracketed key skips the property's key.
+    uint32_t argument_count = 0;
+    for (ZtParameter* p = parameters; p != nullptr; p = p->GetNext())
+        argument_count++;
+    ZtParameter* first_bound = parameters;
+    uint32_t bound_arguments = argument_count;
+    if (m_property_handler != 0 && m_bracket_key == 0 && first_bound != nullptr) {
+        first_bound = first_bound->GetNext();
+        bound_arguments--;
+    }
+
+    // 2. Bind the larger of the argument count and the declared count.
+    uint32_t count =
+        bound_arguments > m_parameter_declaration_count ? bound_arguments : m_parameter_declaration_count;
+    if (count > 0xFFFF) count = 0xFFFF;
+    ZtContainer** bound =
+        count != 0 ? static_cast<ZtContainer**>(calloc(count, sizeof(ZtContainer*))) : nullptr;
+    bool failed = count != 0 && bound == nullptr;
+    uint32_t made = 0;
+    ZtParameter* argument = first_bound;
+    ZtVariableRef* it_reference = nullptr;
+    for (uint32_t j = 0; j < count && !failed; j++, made++) {
+        bool declared = j < m_parameter_declaration_count;
+        bool by_reference = declared && (m_parameter_declarations[j].flags & 1) != 0;
+        ZtNameRef name = declared ? m_parameter_declarations[j].name : kZtEmptyName;
+        if (by_reference) {
+            if (argument == nullptr || argument->GetContainer() == nullptr) {
+                failed = true;
+                break;
+            }
+            bound[j] = argument->GetContainer();
+        } else {
+            ZtVariable* variable = ZtVariable::Create(name);
+            if (variable == nullptr) {
+                failed = true;
+                break;
+            }
+            if (argument != nullptr) {
+                ZtExecValue value = ZtExecValueMakeNone();
+                if (!argument->EvalValue(context, value)) {
+                    delete variable;
+                    failed = true;
+                    break;
+                }
+                variable->TakeExecValue(value);
+            } else {
+                variable->SetValue(kZtEmptyString);
+            }
+            bound[j] = new (std::nothrow) ZtContainer(variable, nullptr, 0);
+            if (bound[j] == nullptr) {
+                delete variable;
+                failed = true;
+                break;
+            }
+        }
+        if (declared && m_it == nullptr && it_reference == nullptr &&
+            ZtNameIsEqualToCaseless(name, ZtNAME("it")))
+            it_reference = ZtVariableRef::CreateForParameter(this, uint16_t(j));
+        if (argument != nullptr) argument = argument->GetNext();
+    }
+
+    auto release_bound = [&](uint32_t n) {
+        for (uint32_t j = 0; j < n; j++) {
+            bool by_reference =
+                j < m_parameter_declaration_count && (m_parameter_declarations[j].flags & 1) != 0;
+            if (bound[j] == nullptr || by_reference) continue;
+            delete bound[j]->GetVariable();
+            delete bound[j];
+        }
+        free(bound);
+    };
+
+    if (failed) {
+        release_bound(made);
+        delete it_reference;
+        ZtExecErrors.Add(242, uint16_t(m_first_line > 0 ? m_first_line - 1 : 0), 1, m_name);
+        context.SetStatus(kZtExecStatusError);
+        return kZtExecStatusError;
+    }
+    if (it_reference != nullptr) {
+        delete m_it;
+        m_it = it_reference;
+    }
+
+    // 3. Save the run-time fields of an enclosing call of this handler and install this call's.
+    ZtContainer** saved_parameters = m_parameters;
+    uint16_t saved_parameter_count = m_parameter_count;
+    uint16_t saved_passed = m_passed_count;
+    ZtVariable** saved_locals = m_locals;
+    uint32_t saved_local_count = m_local_count;
+    uint16_t saved_declarations = m_local_declaration_count;
+    uint16_t saved_constants = m_constant_count;
+
+    m_parameters = bound;
+    m_parameter_count = uint16_t(count);
+    m_passed_count = uint16_t(argument_count > 0xFFFF ? 0xFFFF : argument_count);
+    m_local_count = 0;
+    m_locals = m_local_declaration_count != 0
+                   ? static_cast<ZtVariable**>(calloc(m_local_declaration_count, sizeof(ZtVariable*)))
+                   : nullptr;
+    bool locals_ok = m_local_declaration_count == 0 || m_locals != nullptr;
+    for (uint32_t i = m_local_declaration_count; locals_ok && i-- > 0;)
+        locals_ok = CreateLocalVariable(i);
+    if (locals_ok) m_local_count = m_local_declaration_count;
+
+    // 4. Run.
+    m_depth++;
+    context.SetTheResultToEmpty();
+    uint32_t result = kZtExecStatusNormal;
+    bool hooks = ZtDebuggerIsActive();
+    bool run_end_hook = true;
+    if (!locals_ok) {
+        result = kZtExecStatusError;
+        run_end_hook = false;
+    } else {
+        if (hooks && m_statements != nullptr) {
+            ZtDebuggerStatementHook(context, m_first_line, 0);
+            if (g_exitToTop) {
+                result = kZtExecStatusNormal;
+                run_end_hook = false;
+            }
+        }
+        for (ZtStatement* statement = g_exitToTop && hooks ? nullptr : m_statements; statement != nullptr;) {
+            if (hooks) {
+                ZtDebuggerStatementHook(context, statement->GetLine(), statement->GetColumn());
+                if (g_exitToTop) {
+                    result = kZtExecStatusNormal;
+                    run_end_hook = false;
+                    break;
+                }
+            }
+            context.SetLineAndColumn(statement->GetLine(), statement->GetColumn());
+            context.SetStatus(kZtExecStatusNormal);
+            statement->Exec(context);
+            uint32_t status = context.GetStatus();
+            if (g_pendingActions != 0) ZtEngineRunPendingActions(~0u);
+            if (status == kZtExecStatusNormal) {
+                if (g_exitToTop) {
+                    result = kZtExecStatusNormal;
+                    run_end_hook = false;
+                    break;
+                }
+                statement = statement->GetNext();
+                continue;
+            }
+            if (status == kZtExecStatusError || status == kZtExecStatusNextRepeat ||
+                status == kZtExecStatusExitRepeat) {
+                if (hooks && g_tryDepth <= 0 && !g_lockErrors) {
+                    while (ZtDebuggerErrorStop(context, statement->GetLine(), statement->GetColumn(), 241)) {
+                        context.SetStatus(kZtExecStatusNormal);
+                        statement->Exec(context);
+                        status = context.GetStatus();
+                        if (!g_debuggerTracing || status == kZtExecStatusNormal) break;
+                    }
+                    if (status == kZtExecStatusNormal && g_debuggerTracing) {
+                        statement = statement->GetNext();
+                        continue;
+                    }
+                }
+                ZtExecErrors.Add(241, statement->GetLine(), statement->GetColumn(), m_name);
+                result = g_exitToTop ? kZtExecStatusNormal : kZtExecStatusError;
+                break;
+            }
+            if (status == kZtExecStatusExitHandler || status == kZtExecStatusExitSwitch ||
+                status == kZtExecStatusReturn) {
+                result = kZtExecStatusNormal;
+                break;
+            }
+            result = status;
+            break;
+        }
+        if (run_end_hook && hooks && !g_exitToTop) ZtDebuggerStatementHook(context, m_end_line, 0);
+    }
+
+    // 8. Release this call's fields and restore the enclosing call's.
+    m_depth--;
+    release_bound(count);
+    for (uint32_t i = 0; i < m_local_count; i++)
+        delete m_locals[i];
+    free(m_locals);
+    for (uint16_t i = saved_declarations; i < m_local_declaration_count; i++) {
+        ZtValueRelease(m_local_declarations[i].name);
+        ZtValueRelease(m_local_declarations[i].value);
+    }
+    m_local_declaration_count = saved_declarations;
+    for (uint16_t i = saved_constants; i < m_constant_count; i++) {
+        ZtValueRelease(m_constants[i].name);
+        ZtValueRelease(m_constants[i].value);
+    }
+    m_constant_count = saved_constants;
+    m_parameters = saved_parameters;
+    m_parameter_count = saved_parameter_count;
+    m_passed_count = saved_passed;
+    m_locals = saved_locals;
+    m_local_count = saved_local_count;
+
+    if (result == kZtExecStatusPassed) g_handlerPassed = true;
+    context.SetStatus(result);
+    return result;
+}
+
+bool ZtHandler::ListVariableNames(bool with_globals, ZtStringRef& r_list)
+{
+    ZtStringRef list;
+    if (!ZtStringCreateMutable(0, list)) return false;
+    for (uint16_t i = 0; i < m_parameter_declaration_count; i++)
+        ZtStringAppendFormat(list, i == 0 ? "%@" : ",%@", m_parameter_declarations[i].name);
+    ZtStringAppendFormat(list, "\n");
+    for (uint16_t i = 0; i < m_local_declaration_count; i++)
+        ZtStringAppendFormat(list, i == 0 ? "%@" : ",%@", m_local_declarations[i].name);
+    ZtStringAppendFormat(list, "\n");
+    if (m_handler_list != nullptr) {
+        ZtStringRef locals;
+        if (m_handler_list->ListScriptLocalNames(locals)) {
+            ZtStringAppendFormat(list, "%@", locals);
+            ZtValueRelease(locals);
+        }
+    }
+    if (with_globals) {
+        ZtStringAppendFormat(list, "\n");
+        bool first = true;
+        for (uint16_t i = 0; i < m_global_count; i++) {
+            ZtStringAppendFormat(list, first ? "%@" : ",%@", m_globals[i]->GetName());
+            first = false;
+        }
+        for (uint16_t i = 0; m_handler_list != nullptr && i < m_handler_list->GetGlobalCount(); i++) {
+            ZtVariable* global = m_handler_list->GetGlobal(i);
+            bool named = false;
+            for (uint16_t k = 0; k < m_global_count && !named; k++)
+                named = m_globals[k] == global;
+            if (named) continue;
+            ZtStringAppendFormat(list, first ? "%@" : ",%@", global->GetName());
+            first = false;
+        }
+    }
+    r_list = list;
+    return true;
+}
+
+uint32_t ZtHandler::CountStatements() const
+{
+    return ZtCountStatementsInList(m_statements);
+}
+
+void ZtHandler::Compile(ZtCompileContext* context)
+{
+    const char* kind = "on";
+    switch (m_type) {
+    case kZtHandlerTypeMessage:
+        kind = m_private != 0 ? "private command" : "on";
+        break;
+    case kZtHandlerTypeFunction:
+        kind = m_private != 0 ? "private function" : "function";
+        break;
+    case kZtHandlerTypeGetProperty:
+        kind = "get prop";
+        break;
+    case kZtHandlerTypeSetProperty:
+        kind = "set prop";
+        break;
+    case kZtHandlerTypeBefore:
+        kind = "before";
+        break;
+    case kZtHandlerTypeAfter:
+        kind = "after";
+        break;
+    }
+    ZtCompileBeginHandler(context, kind, m_name);
+    for (uint16_t i = 0; i < m_global_count; i++)
+        ZtCompileGlobal(context, m_globals[i]->GetName());
+    for (uint16_t i = 0; i < m_parameter_declaration_count; i++)
+        ZtCompileParameter(context, m_parameter_declarations[i].name,
+                           (m_parameter_declarations[i].flags & 1) != 0);
+    for (uint16_t i = 0; i < m_constant_count; i++)
+        ZtCompileLocal(context, m_constants[i].name, m_constants[i].value);
+    for (uint16_t i = 0; i < m_local_declaration_count; i++)
+        ZtCompileLocal(context, m_local_declarations[i].name, m_local_declarations[i].value);
+    for (ZtStatement* statement = m_statements; statement != nullptr; statement = statement->GetNext())
+        statement->Compile(context);
+    ZtCompileEndHandler(context);
+}

@@ -1,0 +1,130 @@
+// Handlers: one "on", "command", "function", "getprop", "setprop", "before" or "after" handler of a
+// script, with its name, parameter names, declared locals, globals and constants, and statements.
+// Parse reads it up to "end" and its name; Execute binds the arguments of a call, runs the
+// statements and turns the last status into the handler's result, which decides whether a message
+// goes on along the message path. One handler object serves nested calls of itself.
+#pragma once
+
+#include <cstdint>
+
+#include "engine/objects/object.h"
+#include "foundation/include/zt_foundation.h"
+
+class ZtScanner;
+class ZtExecContext;
+class ZtStatement;
+class ZtParameter;
+class ZtVariable;
+class ZtVariableRef;
+class ZtContainer;
+class ZtExpression;
+class ZtHandlerList;
+struct ZtCompileContext;
+
+// The handler types beyond those the object base names.
+constexpr ZtHandlerType kZtHandlerTypeBefore = ZtHandlerType(5);
+constexpr ZtHandlerType kZtHandlerTypeAfter = ZtHandlerType(6);
+constexpr uint32_t kZtHandlerTypeCount = 6;
+
+class ZtHandler
+{
+public:
+    ZtHandler(ZtHandlerType type, bool is_private);
+    // Deletes the statements and releases every declaration, the "it" reference and the name.
+    ~ZtHandler();
+
+    // Reads the handler from its name to "end" and the name (the handler keyword was just read):
+    // 1, or 0 after parse errors.
+    uint32_t Parse(ZtScanner& scanner, bool property_handler);
+    // Runs one call: 0 error, 1 done, 6 exit to top, 8 and 9 passed, 10 and 11 as the last statement
+    // left them.
+    uint32_t Execute(ZtExecContext& context, ZtParameter* parameters);
+
+    // ---- The parser's declarations. Each answers 1 (or 4 for a name not found, 0 when memory runs
+    // out or a declaration is refused); new references are the caller's to delete.
+    uint32_t FindVariable(ZtNameRef name, ZtVariableRef*& r_reference);
+    // Appends a local; while the handler runs, also creates its variable for the running call.
+    uint32_t NewLocal(ZtNameRef name, ZtValueRef initial_value, ZtVariableRef*& r_reference);
+    // The handler's constants, then the script's: a new literal of the value.
+    uint32_t FindConstant(ZtNameRef name, ZtExpression*& r_literal);
+    uint32_t NewConstant(ZtNameRef name, ZtValueRef value);
+    uint32_t AddGlobal(ZtNameRef name);
+    // The current token as a parameter name, "@" marking a reference parameter; 493 for a
+    // duplicate.
+    uint32_t AddParameter(ZtScanner& scanner);
+
+    // ---- The running call.
+    // 0 gives the handler's name; beyond the bound count the empty string; else the value of
+    // parameter n. The caller releases `r_value`.
+    bool GetParameter(uint32_t n, ZtValueRef& r_value);
+    uint32_t GetParameterCount() const { return m_passed_count; }
+    ZtVariableRef* GetIt() const { return m_it; }
+    // Null beyond the running call's counts.
+    ZtVariable* GetLocalVariable(uint32_t index) const;
+    ZtContainer* GetParameterContainer(uint32_t index) const;
+
+    // Lines of comma-joined names: parameters, locals, the script's locals and, when asked, the
+    // handler's globals followed by the script's globals not already named. The caller releases it.
+    bool ListVariableNames(bool with_globals, ZtStringRef& r_list);
+
+    // The listing of the handler.
+    void Compile(ZtCompileContext* context);
+    uint32_t CountStatements() const;
+
+    ZtNameRef GetName() const { return m_name; }
+    ZtHandlerType GetType() const { return ZtHandlerType(m_type); }
+    bool IsPrivate() const { return m_private != 0; }
+    bool IsPropertyHandler() const { return m_property_handler != 0; }
+    ZtHandlerList* GetHandlerList() const { return m_handler_list; }
+    void SetHandlerList(ZtHandlerList* list) { m_handler_list = list; }
+    uint16_t GetFirstLine() const { return m_first_line; }
+    uint16_t GetEndLine() const { return m_end_line; }
+    uint16_t GetDepth() const { return m_depth; }
+    ZtStatement* GetStatements() const { return m_statements; }
+    uint16_t GetDeclaredParameterCount() const { return m_parameter_declaration_count; }
+    uint16_t GetLocalDeclarationCount() const { return m_local_declaration_count; }
+
+    struct Declaration
+    {
+        ZtNameRef name;
+        ZtValueRef value; // initial value of a local (or none), value of a constant
+    };
+    struct ParameterDeclaration
+    {
+        ZtNameRef name;
+        uint32_t flags; // bit 0: by reference
+    };
+
+private:
+    ZtHandler(const ZtHandler&) = delete;
+    ZtHandler& operator=(const ZtHandler&) = delete;
+
+    uint32_t ParseStatements(ZtScanner& scanner);
+    bool AppendLocalDeclaration(ZtNameRef name, ZtValueRef value);
+    bool CreateLocalVariable(uint32_t index);
+
+    ZtHandlerList* m_handler_list = nullptr;
+    ZtStatement* m_statements = nullptr;
+    ZtVariable** m_locals = nullptr;
+    uint32_t m_local_count = 0;
+    ZtVariable** m_globals = nullptr;
+    uint16_t m_global_count = 0;
+    ZtContainer** m_parameters = nullptr;
+    uint16_t m_parameter_count = 0;
+    Declaration* m_local_declarations = nullptr;
+    uint16_t m_local_declaration_count = 0;
+    ParameterDeclaration* m_parameter_declarations = nullptr;
+    uint16_t m_parameter_declaration_count = 0;
+    Declaration* m_constants = nullptr;
+    uint16_t m_constant_count = 0;
+    uint16_t m_passed_count = 0;
+    uint16_t m_depth = 0;
+    uint16_t m_first_line = 0;
+    uint16_t m_end_line = 0;
+    ZtNameRef m_name = nullptr;
+    uint8_t m_property_handler = 0;
+    uint8_t m_bracket_key = 0;
+    uint8_t m_private = 0;
+    uint8_t m_type;
+    ZtVariableRef* m_it = nullptr;
+};

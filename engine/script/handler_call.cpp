@@ -1,0 +1,138 @@
+// Handler calls: evaluating the arguments, choosing who answers, pushing the calling context and
+// turning the answer into the caller's status.
+#include "engine/script/handler_call.h"
+
+#include "engine/core/engine_open.h"
+#include "engine/core/globals.h"
+#include "engine/core/main_loop.h"
+#include "engine/core/screen.h"
+#include "engine/script/error_list.h"
+#include "engine/script/exec_context.h"
+#include "engine/script/expression.h"
+#include "engine/script/handler.h"
+#include "engine/script/parameter.h"
+#include "engine/script/variable.h"
+
+namespace {
+
+ZtHandler* DefaultFindHandler(ZtObject*, ZtHandlerType, ZtNameRef)
+{
+    return nullptr;
+}
+
+uint32_t DefaultExecHandler(ZtObject* object, ZtHandler* handler, ZtParameter* parameters, ZtBehaviorUse* use)
+{
+    ZtExecContext context(object, handler->GetHandlerList(), handler);
+    context.SetBehaviorUse(use);
+    return handler->Execute(context, parameters);
+}
+
+const ZtHandlerCallObjectLayer kDefaultLayer = {DefaultFindHandler, DefaultExecHandler};
+const ZtHandlerCallObjectLayer* s_layer = &kDefaultLayer;
+
+// The dynamic-path flag of the message path; a handler call sets it around the path it starts.
+bool s_dynamicPath = false;
+
+} // namespace
+
+void ZtHandlerCallSetObjectLayer(const ZtHandlerCallObjectLayer* layer)
+{
+    s_layer = layer != nullptr ? layer : &kDefaultLayer;
+}
+
+void ZtExecHandlerCall(ZtExecContext& context, bool resolved, ZtHandler* handler, ZtParameter* parameters,
+                       ZtNameRef name, uint16_t line, uint16_t column, bool engine_hook, bool is_function)
+{
+    if (g_screen != nullptr && g_screen->AbortKeyPressed()) {
+        context.Throw(240);
+        return;
+    }
+    ZtHandlerType type = is_function ? kZtHandlerTypeFunction : kZtHandlerTypeMessage;
+
+    if (!resolved && handler == nullptr) {
+        // A private handler of the calling script answers before anything else.
+        ZtObject* executing = context.GetObject();
+        if (executing != nullptr) {
+            ZtHandler* found = s_layer->find_handler(executing, type, name);
+            if (found != nullptr && found->IsPrivate()) handler = found;
+        }
+    }
+    if (is_function) g_exitToTop = false;
+
+    for (ZtParameter* p = parameters; p != nullptr; p = p->GetNext()) {
+        ZtContainer* container = nullptr;
+        if (p->GetArgument() != nullptr && p->EvalContainer(context, container)) {
+            p->SetContainer(container);
+            continue;
+        }
+        context.SetStatus(kZtExecStatusNormal);
+        p->Clear();
+        ZtExecValue value = ZtExecValueMakeNone();
+        if (p->GetArgument() != nullptr) {
+            if (!context.EvalExpr(p->GetArgument(), is_function ? 220 : 572, value)) return;
+        } else {
+            ZtExecValueSetValueRef(value, kZtEmptyString);
+        }
+        p->SetExecValue(value);
+    }
+
+    ZtExecContext* previous = g_currentExecContext;
+    g_currentExecContext = &context;
+    bool pushed = false;
+    if (ZtExecContextStackDepth < kZtExecContextStackSize) {
+        context.SetLineAndColumn(line, column);
+        pushed = ZtExecContextStackPush(&context);
+    }
+
+    uint32_t answer = kZtExecStatusNotHandled;
+    uint32_t failure_code = is_function ? 219 : 573;
+    if (engine_hook) {
+        uint32_t status = kZtExecStatusNotHandled;
+        answer = ZtEngineHookCallHandler(name, parameters, status) ? status : kZtExecStatusNotHandled;
+    } else if (handler != nullptr) {
+        answer = s_layer->exec_handler(context.GetObject(), handler, parameters, context.GetBehaviorUse());
+        if (answer == kZtExecStatusError || answer == kZtExecStatusPassed) {
+            ZtExecErrors.Add(failure_code, line, column, handler->GetName());
+            if (g_errorDialogObject == nullptr) g_errorDialogObject = context.GetObject();
+            answer = kZtExecStatusError;
+        } else if (answer == kZtExecStatusExitHandler) {
+            answer = kZtExecStatusNormal;
+        }
+    } else {
+        uint32_t front = ZtEngineSendToFrontScripts(type, name, parameters);
+        bool saved_dynamic = s_dynamicPath;
+        if (front != kZtExecStatusPassed && front != kZtExecStatusNotHandled) {
+            answer = front;
+        } else if (context.GetObject() == nullptr) {
+            answer = is_function ? front : kZtExecStatusNotHandled;
+            if (!is_function) {
+                ZtExecErrors.Add(573, line, column, name);
+                answer = kZtExecStatusError;
+            }
+        } else {
+            uint32_t handled = context.GetObject()->Handle(type, name, parameters);
+            if (!is_function) {
+                if (handled == kZtExecStatusError || handled == kZtExecStatusPassed ||
+                    handled == kZtExecStatusNotHandled || handled == kZtExecStatusHandlerNotFound) {
+                    ZtExecErrors.Add(573, line, column, name);
+                    answer = kZtExecStatusError;
+                } else {
+                    answer = handled == kZtExecStatusExitHandler ? kZtExecStatusNormal : handled;
+                }
+            } else {
+                answer = front == kZtExecStatusPassed && handled == kZtExecStatusNotHandled
+                             ? kZtExecStatusPassed
+                             : handled;
+            }
+        }
+        s_dynamicPath = saved_dynamic;
+    }
+
+    g_currentExecContext = previous;
+    if (pushed) ZtExecContextStackPop();
+    bool done =
+        answer == kZtExecStatusNormal || answer == kZtExecStatusExitHandler || answer == kZtExecStatusPassed;
+    context.SetStatus(done ? kZtExecStatusNormal : answer);
+    for (ZtParameter* p = parameters; p != nullptr; p = p->GetNext())
+        p->Clear();
+}

@@ -1,0 +1,26 @@
+// Calls of script handlers by name (ZtExecHandlerCall, declared with the expression base). What a
+// call needs of the object layer — the executing object's own handlers and running one of them —
+// comes through the table here, which the object layer installs.
+#pragma once
+
+#include <cstdint>
+
+#include "engine/objects/object.h"
+
+class ZtHandler;
+class ZtParameter;
+class ZtBehaviorUse;
+
+struct ZtHandlerCallObjectLayer
+{
+    // The handler of that type and name in the object's script, or null.
+    ZtHandler* (*find_handler)(ZtObject* object, ZtHandlerType type, ZtNameRef name);
+    // Runs one handler of the object's script (of a behavior's script when `use` is not null) and
+    // answers its status.
+    uint32_t (*exec_handler)(ZtObject* object, ZtHandler* handler, ZtParameter* parameters,
+                             ZtBehaviorUse* use);
+};
+
+// Installs the table (kept by pointer); null goes back to the default, which finds no handler and
+// runs a known handler in a fresh context of the object and the handler's list.
+void ZtHandlerCallSetObjectLayer(const ZtHandlerCallObjectLayer* layer);

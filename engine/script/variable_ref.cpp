@@ -1,0 +1,411 @@
+// Variable references: resolution, evaluation, changes and index paths.
+
+#include "engine/script/variable_ref.h"
+
+#include <new>
+
+#include "engine/core/legacy_array.h"
+#include "engine/script/error_list.h"
+#include "engine/script/exec_context.h"
+#include "engine/script/handler.h"
+#include "engine/script/scanner.h"
+#include "engine/script/syntax_listing.h"
+#include "engine/script/variable.h"
+
+namespace {
+
+constexpr uint32_t kErrorBadIndex = 620;
+constexpr uint32_t kErrorParseIndex = 442;
+constexpr uint32_t kErrorParseIndexEnd = 443;
+
+// Appends a retained key, growing the array by doubling.
+bool AppendKey(ZtNameRef*& x_keys, uint32_t& x_count, uint32_t& x_capacity, ZtNameRef key)
+{
+    if (x_count == x_capacity) {
+        uint32_t capacity = x_capacity == 0 ? 4 : x_capacity * 2;
+        ZtNameRef* keys = new (std::nothrow) ZtNameRef[capacity];
+        if (keys == nullptr) return false;
+        for (uint32_t i = 0; i < x_count; i++)
+            keys[i] = x_keys[i];
+        delete[] x_keys;
+        x_keys = keys;
+        x_capacity = capacity;
+    }
+    x_keys[x_count++] = key;
+    return true;
+}
+
+void ReleaseKeys(ZtNameRef* keys, uint32_t count)
+{
+    for (uint32_t i = 0; i < count; i++)
+        ZtValueRelease(keys[i]);
+    delete[] keys;
+}
+
+} // namespace
+
+ZtVariableRef::ZtVariableRef(ZtVariable* variable, ZtHandler* handler, uint16_t index, uint8_t flags)
+    : m_variable(variable), m_handler(handler), m_single_index(nullptr), m_index(index), m_flags(flags)
+{}
+
+ZtVariableRef* ZtVariableRef::CreateForVariable(ZtVariable* variable)
+{
+    uint8_t flags = (variable->GetFlags() & (kZtVariableFlagSpecial | kZtVariableFlagEnvironment)) == 0
+                        ? kZtVariableRefPlain
+                        : 0;
+    return new (std::nothrow) ZtVariableRef(variable, nullptr, 0, flags);
+}
+
+ZtVariableRef* ZtVariableRef::CreateForLocal(ZtHandler* handler, uint16_t index)
+{
+    return new (std::nothrow) ZtVariableRef(nullptr, handler, index, kZtVariableRefPlain);
+}
+
+ZtVariableRef* ZtVariableRef::CreateForParameter(ZtHandler* handler, uint16_t index)
+{
+    return new (std::nothrow)
+        ZtVariableRef(nullptr, handler, index, uint8_t(kZtVariableRefPlain | kZtVariableRefParameter));
+}
+
+ZtVariableRef* ZtVariableRef::CreateForScriptLocal(ZtVariable* variable, uint16_t index)
+{
+    return new (std::nothrow)
+        ZtVariableRef(variable, nullptr, index, uint8_t(kZtVariableRefPlain | kZtVariableRefScriptLocal));
+}
+
+ZtVariableRef::~ZtVariableRef()
+{
+    if (m_index_count == 1) {
+        delete m_single_index;
+    } else if (m_index_count > 1) {
+        for (uint32_t i = 0; i < m_index_count; i++)
+            delete m_indexes[i];
+        delete[] m_indexes;
+    }
+}
+
+ZtExpression* ZtVariableRef::GetIndexExpression(uint32_t i) const
+{
+    if (i >= m_index_count) return nullptr;
+    return m_index_count == 1 ? m_single_index : m_indexes[i];
+}
+
+// ---- Resolution.
+
+ZtVariable* ZtVariableRef::ResolveVariable(ZtExecContext&)
+{
+    // Behaviors give each using object its own copies of the script locals; until they run here
+    // a script local is the handler list's own variable.
+    if (m_variable != nullptr) return m_variable;
+    if (m_handler == nullptr) return nullptr;
+    if (IsParameter()) {
+        ZtContainer* container = m_handler->GetParameterContainer(m_index);
+        return container != nullptr ? container->GetVariable() : nullptr;
+    }
+    return m_handler->GetLocalVariable(m_index);
+}
+
+ZtVariable* ZtVariableRef::GetVariable(ZtExecContext& context)
+{
+    if (HasIndexes() || IsParameter()) return nullptr;
+    return ResolveVariable(context);
+}
+
+bool ZtVariableRef::IsSameVariable(const ZtVariableRef* other) const
+{
+    if (other == this) return true;
+    if (other->m_variable != nullptr) return other->m_variable == m_variable;
+    return m_variable == nullptr && other->m_handler == m_handler && other->m_index == m_index &&
+           other->IsParameter() == IsParameter();
+}
+
+bool ZtVariableRef::BuildContainer(ZtExecContext& context, ZtContainer*& r_container)
+{
+    ZtNameRef* keys = nullptr;
+    uint32_t count = 0;
+    uint32_t capacity = 0;
+    ZtVariable* variable = nullptr;
+    if (IsParameter()) {
+        ZtContainer* bound = m_handler != nullptr ? m_handler->GetParameterContainer(m_index) : nullptr;
+        if (bound == nullptr) {
+            context.SetStatus(kZtExecStatusError);
+            return false;
+        }
+        variable = bound->GetVariable();
+        for (uint32_t i = 0; i < bound->GetKeyCount(); i++) {
+            if (!AppendKey(keys, count, capacity, ZtRetain(bound->GetKeys()[i]))) {
+                ReleaseKeys(keys, count);
+                context.SetStatus(kZtExecStatusError);
+                return false;
+            }
+        }
+    } else {
+        variable = ResolveVariable(context);
+    }
+    if (variable == nullptr) {
+        ReleaseKeys(keys, count);
+        context.SetStatus(kZtExecStatusError);
+        return false;
+    }
+    for (uint32_t i = 0; i < m_index_count && !context.HasError(); i++) {
+        ZtValueRef value;
+        if (!context.EvalExprAsValueRef(GetIndexExpression(i), kErrorBadIndex, value)) break;
+        ZtArrayRef array;
+        bool is_array = context.ConvertToArray(value, array, false);
+        if (is_array && !ZtArrayIsEmpty(array)) {
+            // An index holding a sequence 1 to N stands for that many indexes in order.
+            uint32_t length = ZtArrayIsSequence(array) != 0 ? ZtArrayGetCount(array) : 0;
+            if (length == 0) {
+                context.Throw(kErrorBadIndex);
+            } else {
+                for (uint32_t k = 1; k <= length && !context.HasError(); k++) {
+                    ZtValueRef element;
+                    ZtNameRef key;
+                    if (!ZtArrayFetchValueAtIndex(array, k, element) ||
+                        !context.ConvertToName(element, key) || !AppendKey(keys, count, capacity, key)) {
+                        context.Throw(kErrorBadIndex);
+                    }
+                }
+            }
+        } else {
+            ZtNameRef key;
+            if (!context.ConvertToName(value, key)) {
+                context.Throw(kErrorBadIndex);
+            } else if (!AppendKey(keys, count, capacity, key)) {
+                ZtValueRelease(key);
+                context.Throw(kErrorBadIndex);
+            }
+        }
+        if (is_array) ZtValueRelease(array);
+        ZtValueRelease(value);
+    }
+    if (context.HasError()) {
+        ReleaseKeys(keys, count);
+        context.SetStatus(kZtExecStatusError);
+        return false;
+    }
+    r_container = new (std::nothrow) ZtContainer(variable, keys, count, false);
+    if (r_container == nullptr) {
+        ReleaseKeys(keys, count);
+        context.SetStatus(kZtExecStatusError);
+        return false;
+    }
+    return true;
+}
+
+// ---- Evaluation.
+
+void ZtVariableRef::Eval(ZtExecContext& context, ZtExecValue& r_value)
+{
+    if (HasIndexes() || IsParameter()) {
+        ZtContainer* container;
+        if (!BuildContainer(context, container)) return;
+        if (!container->EvalExecValue(context, r_value)) context.SetStatus(kZtExecStatusError);
+        delete container;
+        return;
+    }
+    ZtVariable* variable = ResolveVariable(context);
+    if (variable == nullptr || !variable->CopyToExecValue(context, nullptr, 0, r_value))
+        context.SetStatus(kZtExecStatusError);
+}
+
+bool ZtVariableRef::EvalContainer(ZtExecContext& context, ZtContainer*& r_container)
+{
+    if (HasIndexes() || IsParameter()) return BuildContainer(context, r_container);
+    ZtVariable* variable = ResolveVariable(context);
+    if (variable == nullptr) {
+        context.SetStatus(kZtExecStatusError);
+        return false;
+    }
+    r_container = new (std::nothrow) ZtContainer(variable, nullptr, 0, false);
+    if (r_container == nullptr) context.SetStatus(kZtExecStatusError);
+    return r_container != nullptr;
+}
+
+// ---- Changes.
+
+bool ZtVariableRef::Set(ZtExecContext& context, ZtValueRef value, uint32_t mode)
+{
+    if (!HasIndexes() && !IsParameter()) {
+        ZtVariable* variable = ResolveVariable(context);
+        if (variable == nullptr) {
+            context.SetStatus(kZtExecStatusError);
+            return false;
+        }
+        return variable->Set(context, value, mode);
+    }
+    ZtContainer* container;
+    if (!BuildContainer(context, container)) return false;
+    bool ok = container->Set(context, value, mode);
+    delete container;
+    return ok;
+}
+
+bool ZtVariableRef::SetFromExecValue(ZtExecContext& context, ZtExecValue& x_slot, uint32_t mode)
+{
+    if (!HasIndexes() && !IsParameter()) {
+        ZtVariable* variable = ResolveVariable(context);
+        if (variable == nullptr) {
+            ZtExecValueRelease(x_slot);
+            context.SetStatus(kZtExecStatusError);
+            return false;
+        }
+        return variable->SetFromExecValue(context, x_slot, mode);
+    }
+    ZtContainer* container;
+    if (!BuildContainer(context, container)) {
+        ZtExecValueRelease(x_slot);
+        return false;
+    }
+    bool ok = container->SetExecValue(context, x_slot, mode);
+    delete container;
+    return ok;
+}
+
+bool ZtVariableRef::Delete(ZtExecContext& context)
+{
+    ZtContainer* container;
+    if (!EvalContainer(context, container)) return false;
+    bool ok = container->Remove(context);
+    delete container;
+    return ok;
+}
+
+bool ZtVariableRef::DeleteRange(ZtExecContext& context, uint32_t start, uint32_t finish)
+{
+    ZtContainer* container;
+    if (!EvalContainer(context, container)) return false;
+    bool ok = container->DeleteRange(context, start, finish);
+    delete container;
+    return ok;
+}
+
+bool ZtVariableRef::ReplaceRange(ZtExecContext& context, ZtValueRef value, uint32_t start, uint32_t finish)
+{
+    ZtContainer* container;
+    if (!EvalContainer(context, container)) return false;
+    bool ok = container->ReplaceRange(context, value, start, finish);
+    delete container;
+    return ok;
+}
+
+void ZtVariableRef::ClearUnsetMark(ZtExecContext& context)
+{
+    ZtVariable* variable = ResolveVariable(context);
+    if (variable != nullptr) variable->ClearUnsetMark();
+}
+
+// ---- Parsing.
+
+uint32_t ZtVariableRef::ParseIndexPath(ZtScanner& scanner)
+{
+    for (;;) {
+        ZtTokenClass token_class;
+        uint32_t status = scanner.Next(token_class);
+        if (status != kZtParseStatusNormal || token_class != kZtTokenClassLeftBracket) {
+            if (status == kZtParseStatusNormal) scanner.Backup();
+            return kZtParseStatusNormal;
+        }
+        if (m_index_count >= kMaximumIndexes) {
+            ZtParseErrors.AddAtScanner(kErrorParseIndex, scanner);
+            return kZtParseStatusError;
+        }
+        ZtExpression* index = nullptr;
+        if (scanner.ParseExpression(false, false, index) != kZtParseStatusNormal) {
+            delete index;
+            ZtParseErrors.AddAtScanner(kErrorParseIndex, scanner);
+            return kZtParseStatusError;
+        }
+        if (m_index_count == 0) {
+            m_single_index = index;
+        } else {
+            ZtExpression** indexes = new (std::nothrow) ZtExpression*[m_index_count + 1];
+            if (indexes == nullptr) {
+                delete index;
+                ZtParseErrors.AddAtScanner(kErrorParseIndex, scanner);
+                return kZtParseStatusError;
+            }
+            if (m_index_count == 1) {
+                indexes[0] = m_single_index;
+            } else {
+                for (uint32_t i = 0; i < m_index_count; i++)
+                    indexes[i] = m_indexes[i];
+                delete[] m_indexes;
+            }
+            indexes[m_index_count] = index;
+            m_indexes = indexes;
+        }
+        m_index_count++;
+        if (scanner.Next(token_class) != kZtParseStatusNormal || token_class != kZtTokenClassRightBracket) {
+            ZtParseErrors.AddAtScanner(kErrorParseIndexEnd, scanner);
+            return kZtParseStatusError;
+        }
+    }
+}
+
+// ---- Listing.
+
+void ZtVariableRef::Compile(ZtCompileContext* context)
+{
+    ZtCompileBeginExpression(context, m_line, m_column);
+    for (uint32_t i = 0; i < m_index_count; i++)
+        GetIndexExpression(i)->Compile(context);
+    ZtCompileEvalMethod(context, IsParameter() ? "Engine.FetchParameter" : "Engine.FetchVariable");
+    ZtCompileEndExpression(context);
+}
+
+void ZtVariableRef::CompileOut(ZtCompileContext* context)
+{
+    ZtCompileBeginExpression(context, m_line, m_column);
+    for (uint32_t i = 0; i < m_index_count; i++)
+        GetIndexExpression(i)->Compile(context);
+    ZtCompileEvalMethod(context, "Engine.StoreVariable");
+    ZtCompileEndExpression(context);
+}
+
+// ---- Deferred references.
+
+ZtDeferredVariableRef::ZtDeferredVariableRef(ZtVariable* variable)
+    : ZtVariableRef(variable, nullptr, 0, kZtVariableRefPlain)
+{}
+
+ZtDeferredVariableRef* ZtDeferredVariableRef::Create(ZtVariable* variable)
+{
+    return new (std::nothrow) ZtDeferredVariableRef(variable);
+}
+
+bool ZtDeferredVariableRef::Compute()
+{
+    if (m_variable == nullptr || !m_variable->IsDeferred()) return true;
+    return static_cast<ZtDeferredVariable*>(m_variable)->Compute();
+}
+
+void ZtDeferredVariableRef::Eval(ZtExecContext& context, ZtExecValue& r_value)
+{
+    if (!Compute()) {
+        context.SetStatus(kZtExecStatusError);
+        return;
+    }
+    ZtVariableRef::Eval(context, r_value);
+}
+
+bool ZtDeferredVariableRef::EvalContainer(ZtExecContext& context, ZtContainer*& r_container)
+{
+    if (!Compute()) {
+        context.SetStatus(kZtExecStatusError);
+        return false;
+    }
+    return ZtVariableRef::EvalContainer(context, r_container);
+}
+
+ZtVariable* ZtDeferredVariableRef::GetVariable(ZtExecContext& context)
+{
+    if (!Compute()) return nullptr;
+    return ZtVariableRef::GetVariable(context);
+}
+
+ZtVariableRef* ZtVariableCreateReference(ZtVariable* variable)
+{
+    if (variable->IsDeferred()) return ZtDeferredVariableRef::Create(variable);
+    return ZtVariableRef::CreateForVariable(variable);
+}

@@ -1,0 +1,116 @@
+#include "engine/script/handler_list.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "engine/script/error_list.h"
+#include "engine/script/exec_context.h"
+#include "engine/script/handler.h"
+#include "engine/script/syntax_listing.h"
+
+namespace {
+
+ZtStringRef Text(const char* text)
+{
+    ZtStringRef string = nullptr;
+    EXPECT_TRUE(ZtStringCreateWithCString(text, string));
+    return string;
+}
+
+std::string FirstParseErrorCode()
+{
+    ZtStringRef text;
+    if (ZtParseErrors.IsEmpty() || !ZtParseErrors.Copy(text)) return "";
+    char* chars = nullptr;
+    EXPECT_TRUE(ZtStringConvertToCString(text, chars));
+    std::string result = chars != nullptr ? chars : "";
+    ZtMemoryDelete(chars);
+    ZtValueRelease(text);
+    return result.substr(0, result.find(','));
+}
+
+struct ParseCase
+{
+    const char* script;
+    uint32_t result;
+    const char* first_error; // "" when none
+    ZtHandlerType type;      // a handler expected to be found
+    const char* name;
+};
+
+const ParseCase kParseCases[] = {
+    {"on mouseUp\nend MOUSEUP\n", 1, "", kZtHandlerTypeMessage, "mouseup"},
+    {"some text\nmore text\nfunction f x, y\nend f\n", 1, "", kZtHandlerTypeFunction, "F"},
+    {"private function g\nend g\n", 1, "", kZtHandlerTypeFunction, "g"},
+    {"private getprop p\nend p\n", 0, "165", kZtHandlerTypeGetProperty, nullptr},
+    {"on x\nend y\n", 0, "167", kZtHandlerTypeMessage, nullptr},
+    {"on x\n", 0, "173", kZtHandlerTypeMessage, nullptr},
+    {"on x a, a\nend x\n", 0, "493", kZtHandlerTypeMessage, nullptr},
+    {"on x\nend\n", 0, "174", kZtHandlerTypeMessage, nullptr},
+    {"on x\n  else\nend x\n", 0, "176", kZtHandlerTypeMessage, nullptr},
+    {"getprop size[k]\nend size\n", 1, "", kZtHandlerTypeGetProperty, "size"},
+    {"before openCard\nend openCard\n", 1, "", kZtHandlerTypeBefore, "opencard"},
+};
+
+class HandlerListParse : public testing::TestWithParam<ParseCase>
+{};
+
+TEST_P(HandlerListParse, ParsesOrReportsTheFirstError)
+{
+    const ParseCase& c = GetParam();
+    ZtHandlerList list;
+    ZtStringRef script = Text(c.script);
+    EXPECT_EQ(list.Parse(nullptr, script), c.result);
+    EXPECT_EQ(FirstParseErrorCode(), c.first_error);
+    if (c.name != nullptr) {
+        ZtHandler* handler = nullptr;
+        EXPECT_EQ(list.FindHandler(c.type, ZtNAME(c.name), handler), 1u);
+        ASSERT_NE(handler, nullptr);
+        EXPECT_TRUE(ZtNameIsEqualToCaseless(handler->GetName(), ZtNAME(c.name)));
+    }
+    ZtValueRelease(script);
+    ZtParseErrors.Clear();
+}
+
+INSTANTIATE_TEST_SUITE_P(Scripts, HandlerListParse, testing::ValuesIn(kParseCases));
+
+TEST(HandlerList, FirstDefinitionOfANameWinsAndUnknownNamesAreNotFound)
+{
+    ZtHandlerList list;
+    ZtStringRef script = Text("on dup\nend dup\n\non DUP\nend dup\non other\nend other\n");
+    ASSERT_EQ(list.Parse(nullptr, script), 1u);
+    EXPECT_EQ(list.GetHandlerCount(kZtHandlerTypeMessage), 2u);
+    ZtHandler* handler = nullptr;
+    ASSERT_EQ(list.FindHandler(kZtHandlerTypeMessage, ZtNAME("dup"), handler), 1u);
+    EXPECT_EQ(handler->GetFirstLine(), 1u);
+    EXPECT_EQ(list.FindHandler(kZtHandlerTypeMessage, ZtNAME("missing"), handler), 11u);
+    EXPECT_EQ(list.FindHandler(kZtHandlerTypeFunction, ZtNAME("dup"), handler), 11u);
+    ZtValueRelease(script);
+}
+
+TEST(HandlerList, EmptyHandlerReturnsOneAndListingIndentsDeclarations)
+{
+    ZtHandlerList list;
+    ZtStringRef script = Text("on empty\nend empty\n");
+    ASSERT_EQ(list.Parse(nullptr, script), 1u);
+    ASSERT_EQ(list.AddGlobal(ZtNAME("gListingTest")), 1u);
+    ZtHandler* handler = nullptr;
+    ASSERT_EQ(list.FindHandler(kZtHandlerTypeMessage, ZtNAME("empty"), handler), 1u);
+    ZtExecContext context(nullptr, &list, handler);
+    EXPECT_EQ(handler->Execute(context, nullptr), 1u);
+
+    ZtCompileContext* compile = nullptr;
+    ASSERT_TRUE(ZtCompileContextCreate(compile));
+    list.Compile(compile);
+    char* chars = nullptr;
+    ASSERT_TRUE(ZtStringConvertToCString(ZtCompileContextGetListing(compile), chars));
+    std::string listing = chars;
+    ZtMemoryDelete(chars);
+    ZtCompileContextDestroy(compile);
+    const std::string start = "begin handler list\n  global gListingTest\n  begin on handler empty\n";
+    EXPECT_EQ(listing.substr(0, start.size()), start);
+    ZtValueRelease(script);
+}
+
+} // namespace

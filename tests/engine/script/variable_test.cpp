@@ -1,0 +1,215 @@
+// Script variables: unset locals, array paths, case of keys, appends of text and data, the
+// environment-backed globals and the message box without a user interface.
+
+#include <cstdlib>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "engine/core/globals.h"
+#include "engine/script/exec_context.h"
+#include "engine/script/variable.h"
+
+namespace {
+
+ZtStringRef MakeString(const char* text)
+{
+    ZtStringRef string;
+    EXPECT_TRUE(ZtStringCreateWithCString(text, string));
+    return string;
+}
+
+std::string Text(ZtValueRef value)
+{
+    ZtExecContext context;
+    ZtStringRef string;
+    if (!context.ConvertToString(value, string)) return "<not text>";
+    std::string out;
+    for (uint32_t i = 0; i < ZtStringGetLength(string); i++)
+        out.push_back(char(ZtStringGetCharAtIndex(string, i)));
+    ZtValueRelease(string);
+    return out;
+}
+
+ZtNameRef Name(const char* text)
+{
+    return ZtNAME(text);
+}
+
+struct VariableHolder
+{
+    explicit VariableHolder(const char* name) : variable(ZtVariable::Create(Name(name))) {}
+    ~VariableHolder() { delete variable; }
+    ZtVariable* variable;
+};
+
+TEST(VariableTest, UnsetLocalReadsItsNameUntilWritten)
+{
+    VariableHolder x("x");
+    x.variable->MarkUnset();
+    EXPECT_EQ(Text(x.variable->GetValueRef()), "x");
+    ZtExecContext context;
+    x.variable->ClearUnsetMark();
+    ZtStringRef a = MakeString("a");
+    ASSERT_TRUE(x.variable->Set(context, a, kZtVariableSetAfter));
+    EXPECT_EQ(Text(x.variable->GetValueRef()), "a");
+    ZtValueRelease(a);
+}
+
+TEST(VariableTest, StoringOnAPathTurnsTextIntoNestedArrays)
+{
+    VariableHolder x("x");
+    ZtExecContext context;
+    ZtStringRef text = MakeString("hello");
+    x.variable->SetValue(text);
+    ZtNameRef path[] = {Name("a")};
+    // A key path on text reads as empty.
+    EXPECT_EQ(Text(x.variable->FetchOnPath(path, 1, false)), "");
+
+    ZtNameRef deep[] = {Name("1"), Name("2")};
+    ZtStringRef value = MakeString("v");
+    ASSERT_TRUE(x.variable->SetOnPath(context, value, deep, 2, kZtVariableSetInto));
+    ASSERT_TRUE(x.variable->IsArray());
+    EXPECT_EQ(Text(x.variable->FetchOnPath(deep, 2, false)), "v");
+    ZtValueRef first = x.variable->FetchOnPath(deep, 1, false);
+    EXPECT_EQ(ZtValueGetTypeCode(first), kZtValueTypeCodeArray);
+    ZtValueRelease(value);
+    ZtValueRelease(text);
+}
+
+TEST(VariableTest, KeysFollowTheContextsCaseOption)
+{
+    const struct
+    {
+        ZtStringOptions options;
+        bool same;
+    } kCases[] = {{kZtStringOptionCompareCaseless, true}, {kZtStringOptionCompareExact, false}};
+    for (const auto& c : kCases) {
+        VariableHolder x("x");
+        ZtExecContext context;
+        context.SetStringComparisonType(c.options);
+        ZtNameRef upper[] = {Name("A")};
+        ZtNameRef lower[] = {Name("a")};
+        ZtStringRef value = MakeString("1");
+        ASSERT_TRUE(x.variable->SetOnPath(context, value, upper, 1, kZtVariableSetInto));
+        ZtExecValue slot = ZtExecValueMakeNone();
+        ASSERT_TRUE(x.variable->CopyToExecValue(context, lower, 1, slot));
+        EXPECT_EQ(Text(slot.valueref_value), c.same ? "1" : "") << c.options;
+        ZtExecValueRelease(slot);
+        ZtValueRelease(value);
+    }
+}
+
+TEST(VariableTest, AppendsAndPrependsTextAndElements)
+{
+    VariableHolder x("x");
+    ZtExecContext context;
+    ZtStringRef b = MakeString("b"), a = MakeString("a"), c = MakeString("c");
+    // Nothing held yet: an append starts from empty.
+    ASSERT_TRUE(x.variable->Set(context, b, kZtVariableSetAfter));
+    ASSERT_TRUE(x.variable->Set(context, a, kZtVariableSetBefore));
+    ASSERT_TRUE(x.variable->Set(context, c, kZtVariableSetAfter));
+    EXPECT_EQ(Text(x.variable->GetValueRef()), "abc");
+
+    ZtNameRef key[] = {Name("k")};
+    ASSERT_TRUE(x.variable->SetOnPath(context, a, key, 1, kZtVariableSetAfter));
+    ASSERT_TRUE(x.variable->SetOnPath(context, b, key, 1, kZtVariableSetAfter));
+    EXPECT_EQ(Text(x.variable->FetchOnPath(key, 1, false)), "ab");
+    ZtValueRelease(a);
+    ZtValueRelease(b);
+    ZtValueRelease(c);
+}
+
+TEST(VariableTest, AppendingDataWorksOnBytesOnlyForNativeText)
+{
+    const struct
+    {
+        const char16_t* start;
+        bool data;
+    } kCases[] = {{u"ab", true}, {u"a\u0416", false}};
+    for (const auto& c : kCases) {
+        VariableHolder x("x");
+        ZtExecContext context;
+        ZtStringRef start;
+        ASSERT_TRUE(ZtStringCreateWithChars(reinterpret_cast<const ZtChar*>(c.start),
+                                            uint32_t(std::char_traits<char16_t>::length(c.start)), start));
+        x.variable->SetValue(start);
+        ZtDataRef bytes;
+        const uint8_t cd[] = {'c', 'd'};
+        ASSERT_TRUE(ZtDataCreateWithBytes(cd, 2, bytes));
+        ASSERT_TRUE(x.variable->Set(context, bytes, kZtVariableSetAfter));
+        ZtValueRef value = x.variable->GetValueRef();
+        EXPECT_EQ(ZtValueGetTypeCode(value) == kZtValueTypeCodeData, c.data);
+        if (c.data) {
+            ASSERT_EQ(ZtDataGetLength(static_cast<ZtDataRef>(value)), 4u);
+            EXPECT_EQ(ZtDataGetBytePtr(static_cast<ZtDataRef>(value))[3], 'd');
+        } else {
+            EXPECT_EQ(ZtStringGetLength(static_cast<ZtStringRef>(value)), 4u);
+        }
+        ZtValueRelease(bytes);
+        ZtValueRelease(start);
+    }
+}
+
+TEST(VariableTest, RemovingAnElementOfTextLeavesTheText)
+{
+    VariableHolder x("x");
+    ZtExecContext context;
+    ZtStringRef text = MakeString("keep");
+    x.variable->SetValue(text);
+    ZtNameRef key[] = {Name("1")};
+    EXPECT_TRUE(x.variable->Remove(context, key, 1));
+    EXPECT_EQ(Text(x.variable->GetValueRef()), "keep");
+    EXPECT_TRUE(x.variable->Remove(context, nullptr, 0));
+    EXPECT_TRUE(x.variable->IsUndefined());
+    ZtValueRelease(text);
+}
+
+TEST(VariableTest, DollarGlobalsMirrorTheEnvironment)
+{
+    setenv("ZT_VARIABLE_TEST", "start", 1);
+    ZtVariable* path = ZtVariable::EnsureGlobal(Name("$ZT_VARIABLE_TEST"));
+    ASSERT_NE(path, nullptr);
+    EXPECT_NE(path->GetFlags() & kZtVariableFlagEnvironment, 0u);
+    EXPECT_EQ(Text(path->GetValueRef()), "start");
+    EXPECT_EQ(ZtVariable::EnsureGlobal(Name("$zt_variable_test")), path);
+
+    ZtExecContext context;
+    ZtStringRef changed = MakeString("changed");
+    ASSERT_TRUE(path->Set(context, changed, kZtVariableSetInto));
+    ASSERT_NE(std::getenv("ZT_VARIABLE_TEST"), nullptr);
+    EXPECT_STREQ(std::getenv("ZT_VARIABLE_TEST"), "changed");
+    ASSERT_TRUE(path->Remove(context, nullptr, 0));
+    EXPECT_EQ(std::getenv("ZT_VARIABLE_TEST"), nullptr);
+
+    // The argument variables ("$" and a digit) never reach the environment.
+    ZtVariable* argument = ZtVariable::EnsureGlobal(Name("$7"));
+    ASSERT_NE(argument, nullptr);
+    ASSERT_TRUE(argument->Set(context, changed, kZtVariableSetInto));
+    EXPECT_EQ(std::getenv("7"), nullptr);
+    ZtValueRelease(changed);
+}
+
+TEST(VariableTest, MessageBoxWithoutUserInterfaceWritesOneLineFeed)
+{
+    const struct
+    {
+        const char* text;
+        const char* output;
+    } kCases[] = {{"hello", "hello\n"}, {"line\n", "line\n"}, {"", "\n"}};
+    bool saved = g_noUi;
+    g_noUi = true;
+    for (const auto& c : kCases) {
+        VariableHolder msg("msg");
+        msg.variable->SetFlags(kZtVariableFlagSpecial | kZtVariableFlagGlobal);
+        ZtExecContext context;
+        ZtStringRef text = MakeString(c.text);
+        testing::internal::CaptureStdout();
+        ASSERT_TRUE(msg.variable->Set(context, text, kZtVariableSetInto));
+        EXPECT_EQ(testing::internal::GetCapturedStdout(), c.output) << c.text;
+        ZtValueRelease(text);
+    }
+    g_noUi = saved;
+}
+
+} // namespace

@@ -1,0 +1,148 @@
+// Test doubles for running script handlers without the object layer.
+
+#include "tests/support/script_test_doubles.h"
+
+#include <new>
+
+#include "engine/script/exec_context.h"
+#include "engine/script/handler.h"
+#include "engine/script/handler_call.h"
+#include "engine/script/parameter.h"
+#include "engine/script/variable.h"
+#include "tests/support/script_test_statements.h"
+
+namespace {
+
+ZtHandler* FindInTestObject(ZtObject* object, ZtHandlerType type, ZtNameRef name)
+{
+    auto* scripted = dynamic_cast<ZtTestScriptObject*>(object);
+    if (scripted == nullptr) return nullptr;
+    ZtHandler* handler = nullptr;
+    return scripted->GetHandlerList().FindHandler(type, name, handler) == 1 ? handler : nullptr;
+}
+
+uint32_t ExecInTestObject(ZtObject* object, ZtHandler* handler, ZtParameter* parameters, ZtBehaviorUse*)
+{
+    ZtExecContext context(object, handler->GetHandlerList(), handler);
+    return handler->Execute(context, parameters);
+}
+
+const ZtHandlerCallObjectLayer kTestLayer = {FindInTestObject, ExecInTestObject};
+
+} // namespace
+
+uint32_t ZtTestScriptObject::SetScript(const char* script)
+{
+    ZtStringRef text = ZtTestString(script);
+    uint32_t result = m_list.Parse(this, text);
+    ZtValueRelease(text);
+    return result;
+}
+
+ZtHandler* ZtTestScriptObject::Find(ZtHandlerType type, const char* name)
+{
+    return FindInTestObject(this, type, ZtNAME(name));
+}
+
+uint32_t ZtTestScriptObject::Run(ZtHandlerType type, ZtNameRef name, ZtParameter* parameters)
+{
+    ZtHandler* handler = nullptr;
+    if (m_list.FindHandler(type, name, handler) != 1) return 11;
+    return ExecInTestObject(this, handler, parameters, nullptr);
+}
+
+uint32_t ZtTestScriptObject::Handle(ZtHandlerType type, ZtNameRef name, ZtParameter* parameters)
+{
+    uint32_t status = Run(type, name, parameters);
+    return status == 11 ? 10 : status;
+}
+
+ZtTestObjectLayerScope::ZtTestObjectLayerScope()
+{
+    ZtHandlerCallSetObjectLayer(&kTestLayer);
+}
+
+ZtTestObjectLayerScope::~ZtTestObjectLayerScope()
+{
+    ZtHandlerCallSetObjectLayer(nullptr);
+}
+
+void ZtTestRecordStatement::Exec(ZtExecContext& context)
+{
+    ZtTestWrittenValues().push_back(ZtTestValueText(context, m_variable->GetValueRef()));
+}
+
+void ZtTestAppendStatement(ZtHandler* handler, ZtStatement* statement)
+{
+    ZtStatement* last = handler->GetStatements();
+    while (last != nullptr && last->GetNext() != nullptr)
+        last = last->GetNext();
+    if (last != nullptr) last->SetNext(statement);
+}
+
+std::string ZtTestUtf8(ZtStringRef text)
+{
+    std::string out;
+    uint32_t length = ZtStringGetLength(text);
+    for (uint32_t i = 0; i < length; i++) {
+        uint32_t c = ZtStringGetCharAtIndex(text, i);
+        if (c < 0x80) {
+            out.push_back(char(c));
+        } else if (c < 0x800) {
+            out.push_back(char(0xC0 | (c >> 6)));
+            out.push_back(char(0x80 | (c & 0x3F)));
+        } else {
+            out.push_back(char(0xE0 | (c >> 12)));
+            out.push_back(char(0x80 | ((c >> 6) & 0x3F)));
+            out.push_back(char(0x80 | (c & 0x3F)));
+        }
+    }
+    return out;
+}
+
+std::string ZtTestValueText(ZtExecContext& context, ZtValueRef value)
+{
+    ZtStringRef text = nullptr;
+    uint32_t status = context.GetStatus();
+    bool converted = value != nullptr && context.ConvertToString(value, text);
+    context.SetStatus(status);
+    if (!converted) return "";
+    std::string out = ZtTestUtf8(text);
+    ZtValueRelease(text);
+    return out;
+}
+
+std::string ZtTestErrorText(const ZtErrorList& list)
+{
+    ZtStringRef text = nullptr;
+    if (list.IsEmpty() || !list.Copy(text)) return "";
+    std::string out = ZtTestUtf8(text);
+    ZtValueRelease(text);
+    return out;
+}
+
+ZtStringRef ZtTestString(const char* text)
+{
+    ZtStringRef string = nullptr;
+    if (!ZtStringCreateWithCString(text, string)) return nullptr;
+    return string;
+}
+
+ZtParameter* ZtTestValueParameters(std::initializer_list<const char*> values)
+{
+    ZtParameter* first = nullptr;
+    ZtParameter* last = nullptr;
+    for (const char* value : values) {
+        auto* parameter = new (std::nothrow) ZtParameter;
+        if (parameter == nullptr) break;
+        ZtStringRef text = ZtTestString(value);
+        parameter->SetValue(text);
+        ZtValueRelease(text);
+        if (last == nullptr)
+            first = parameter;
+        else
+            last->SetNext(parameter);
+        last = parameter;
+    }
+    return first;
+}

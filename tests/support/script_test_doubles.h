@@ -1,0 +1,88 @@
+// Test doubles for running script handlers without the object layer:
+//   ZtTestScriptObject     an object whose script is one handler list; a handler call made by that
+//                          script reaches the object's own handlers and goes no further along the
+//                          message path (the stand-in for the object's message path)
+//   ZtTestObjectLayerScope installs the handler call's object layer that finds private handlers in
+//                          a ZtTestScriptObject, and puts back the default afterwards
+//   ZtTestRecordStatement  records the text of a variable's value in ZtTestWrittenValues()
+//   ZtTestProbeStatement   runs a test's callback with the running context
+// and helpers to read the error lists and to build parameter chains.
+#pragma once
+
+#include <functional>
+#include <initializer_list>
+#include <string>
+#include <utility>
+
+#include "engine/objects/object.h"
+#include "engine/script/error_list.h"
+#include "engine/script/handler_list.h"
+#include "engine/script/statement.h"
+
+class ZtParameter;
+class ZtVariable;
+
+class ZtTestScriptObject : public ZtObject
+{
+public:
+    ZtTestScriptObject() = default;
+    ~ZtTestScriptObject() override = default;
+
+    // Compiles the script: 1, or 0 after parse errors.
+    uint32_t SetScript(const char* script);
+    ZtHandlerList& GetHandlerList() { return m_list; }
+    // The handler of that type and name, or null.
+    ZtHandler* Find(ZtHandlerType type, const char* name);
+
+    // Runs a handler of the script in a fresh context of this object: 11 when there is none.
+    uint32_t Run(ZtHandlerType type, ZtNameRef name, ZtParameter* parameters);
+    // The object's message path: its own handler of that type and name, 10 when there is none.
+    uint32_t Handle(ZtHandlerType type, ZtNameRef name, ZtParameter* parameters) override;
+
+private:
+    ZtHandlerList m_list;
+};
+
+class ZtTestObjectLayerScope
+{
+public:
+    ZtTestObjectLayerScope();
+    ~ZtTestObjectLayerScope();
+};
+
+class ZtTestRecordStatement : public ZtStatement
+{
+public:
+    // `variable` is borrowed.
+    explicit ZtTestRecordStatement(ZtVariable* variable) : m_variable(variable) {}
+    void Exec(ZtExecContext& context) override;
+
+private:
+    ZtVariable* m_variable;
+};
+
+class ZtTestProbeStatement : public ZtStatement
+{
+public:
+    explicit ZtTestProbeStatement(std::function<void(ZtExecContext&)> probe) : m_probe(std::move(probe)) {}
+    void Exec(ZtExecContext& context) override { m_probe(context); }
+
+private:
+    std::function<void(ZtExecContext&)> m_probe;
+};
+
+// Appends `statement` (owned by the handler from then on) to the handler's statements.
+void ZtTestAppendStatement(ZtHandler* handler, ZtStatement* statement);
+
+// The text of an error list ("" when empty), as UTF-8.
+std::string ZtTestErrorText(const ZtErrorList& list);
+// A string as UTF-8 text.
+std::string ZtTestUtf8(ZtStringRef text);
+// Any value as text, as UTF-8 ("" when it has none).
+std::string ZtTestValueText(ZtExecContext& context, ZtValueRef value);
+// A new string of UTF-8 text; the caller releases it.
+ZtStringRef ZtTestString(const char* text);
+
+// A chain of parameters holding the given texts as values; the caller deletes it (deleting the
+// first parameter deletes the chain).
+ZtParameter* ZtTestValueParameters(std::initializer_list<const char*> values);
