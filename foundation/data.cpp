@@ -133,7 +133,12 @@ bool MakeDirect(DataRecord* record)
 bool PrepareChange(ZtDataRef data, DataRecord*& r_record)
 {
     DataRecord* record = RecordOf(data);
-    if (!IsMutable(record)) return RefuseImmutable();
+    // Failing is spelled out (not the error's own result) so that callers are seen to get a record
+    // whenever this succeeds.
+    if (!IsMutable(record)) {
+        RefuseImmutable();
+        return false;
+    }
     if (!MakeDirect(record)) return false;
     r_record = record;
     return true;

@@ -336,15 +336,31 @@ bool ZtLocaleCreateBreakIterator(ZtLocaleRef locale, uint32_t kind, ZtBreakItera
     return ZtBreakIteratorCreate(locale, kind, r_iterator);
 }
 
+// An iterator's own copy of its text. The object's storage comes from the foundation's allocator, so
+// running out of memory is a pending error and a false result, never an exception.
+static icu::UnicodeString* NewText()
+{
+    void* storage;
+    if (!ZtMemoryAllocate(sizeof(icu::UnicodeString), storage)) return nullptr;
+    return ::new (storage) icu::UnicodeString();
+}
+
+static void DeleteText(icu::UnicodeString* text)
+{
+    if (text == nullptr) return;
+    text->~UnicodeString();
+    ZtMemoryDeallocate(text);
+}
+
 bool ZtBreakIteratorSetText(ZtBreakIteratorRef iterator, ZtStringRef string)
 {
     uint32_t length = ZtStringGetLength(string);
     if (length > uint32_t(INT32_MAX)) return ZtErrorThrowOutOfMemory();
-    icu::UnicodeString* text = new icu::UnicodeString();
-    if (text == nullptr) return ZtErrorThrowOutOfMemory();
+    icu::UnicodeString* text = NewText();
+    if (text == nullptr) return false;
     UChar* units = text->getBuffer(int32_t(length));
     if (units == nullptr && length != 0) {
-        delete text;
+        DeleteText(text);
         return ZtErrorThrowOutOfMemory();
     }
     if (units != nullptr) {
@@ -354,7 +370,7 @@ bool ZtBreakIteratorSetText(ZtBreakIteratorRef iterator, ZtStringRef string)
     ZtLocale* locale = iterator->locale;
     locale->iterators[iterator->kind]->setText(*text);
     locale->walkers[iterator->kind] = iterator;
-    delete iterator->text;
+    DeleteText(iterator->text);
     iterator->text = text;
     return true;
 }
@@ -418,7 +434,7 @@ void ZtBreakIteratorRelease(ZtBreakIteratorRef iterator)
         locale->iterators[iterator->kind]->setText(NoText());
         locale->walkers[iterator->kind] = nullptr;
     }
-    delete iterator->text;
+    DeleteText(iterator->text);
     ZtLocaleRelease(locale);
     ZtMemoryDelete(iterator);
 }

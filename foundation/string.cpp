@@ -264,25 +264,32 @@ void ZtStringAnalyse(ZtStringRecord* record)
     if (ZtStringRecordIsNative(record) ||
         ZtStringRecordHas(record, kZtStringFlagAnalysed | kZtStringFlagCanBeNative))
         return;
+    // Each bit is decided on its own: a unit without a native form rules out only can-be-native, and a
+    // unit joined to the next one in a grapheme only trivial; a surrogate pair rules out all three.
     const ZtChar* units = record->chars;
     uint32_t length = record->length;
-    uint32_t i = 0;
-    for (; i < length; i++) {
+    bool basic = true;
+    bool trivial = true;
+    bool can_be_native = true;
+    for (uint32_t i = 0; i < length; i++) {
         ZtChar unit = units[i];
-        ZtChar next = units[i + 1];
+        ZtChar next = units[i + 1]; // the terminating zero after the last unit
         if (unit >= 0xD800 && unit <= 0xDBFF && next >= 0xDC00 && next <= 0xDFFF) {
-            ZtStringRecordClear(record, kZtStringFlagBasic | kZtStringFlagTrivial | kZtStringFlagCanBeNative);
+            basic = trivial = can_be_native = false;
             break;
         }
-        if (!ZtUnicodeTextIsGraphemeBoundary(unit, next)) {
-            ZtStringRecordClear(record, kZtStringFlagTrivial | kZtStringFlagCanBeNative);
-            break;
-        }
+        // A line end of CR and LF is one character to the grapheme operations.
+        if (trivial && (!ZtUnicodeTextIsGraphemeBoundary(unit, next) || (unit == '\r' && next == '\n')))
+            trivial = false;
         ZtNativeChar ignored;
-        if (!ZtUnicodeCharMapToNative(unit, ignored)) break;
+        if (can_be_native && !ZtUnicodeCharMapToNative(unit, ignored)) can_be_native = false;
     }
-    if (i == length) ZtStringRecordSet(record, kZtStringFlagsNativeTraits);
-    ZtStringRecordSet(record, kZtStringFlagAnalysed);
+    ZtStringRecordClear(record, kZtStringFlagsNativeTraits);
+    uint32_t flags = kZtStringFlagAnalysed;
+    if (basic) flags |= kZtStringFlagBasic;
+    if (trivial) flags |= kZtStringFlagTrivial;
+    if (can_be_native) flags |= kZtStringFlagCanBeNative;
+    ZtStringRecordSet(record, flags);
 }
 
 // Appends a run to a direct mutable record under the rules of adding text: native text stays native

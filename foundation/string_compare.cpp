@@ -71,6 +71,42 @@ uint32_t UnitsOfCodepoint(ZtCodepoint character, ZtChar (&r_units)[2])
     return 2;
 }
 
+// Whether a match in UTF-16 units would start or end at `at` between the halves of a surrogate pair,
+// which no match may do (the searches skip such places too).
+bool SplitsSurrogatePair(const ZtChar* units, uint32_t length, uint32_t at)
+{
+    return at > 0 && at < length && (units[at] & 0xFC00) == 0xDC00 && (units[at - 1] & 0xFC00) == 0xD800;
+}
+
+// Non-overlapping occurrences of the needle in a run of which at least one side is UTF-16: at each
+// position a full shared prefix counts and moves on past it, else the position moves on by one. In
+// UTF-16 text no occurrence starts or ends inside a surrogate pair.
+uint32_t CountInRun(const ZtStringRun& text, const void* needle_chars, uint32_t needle_length,
+                    bool needle_native, ZtStringOptions options)
+{
+    size_t char_size = text.native ? 1 : sizeof(ZtChar);
+    const ZtChar* units = text.native ? nullptr : static_cast<const ZtChar*>(text.chars);
+    uint32_t count = 0;
+    uint32_t position = 0;
+    while (position < text.length) {
+        if (units != nullptr && SplitsSurrogatePair(units, text.length, position)) {
+            position++;
+            continue;
+        }
+        uint32_t matched, needle_matched;
+        ZtUnicodeSharedPrefix(NativeBytes(text) + position * char_size, text.length - position, text.native,
+                              needle_chars, needle_length, needle_native, options, matched, needle_matched);
+        if (needle_matched == needle_length && matched != 0 &&
+            (units == nullptr || !SplitsSurrogatePair(units, text.length, position + matched))) {
+            count++;
+            position += matched;
+        } else {
+            position++;
+        }
+    }
+    return count;
+}
+
 // First or last occurrence of a needle run in a haystack run (offsets within the haystack run); the
 // found range covers the haystack characters that matched.
 bool SearchRuns(const ZtStringRun& haystack, const ZtStringRun& needle, ZtStringOptions options,
@@ -158,18 +194,8 @@ CharSearch SearchChar(ZtStringRef string, ZtCodepoint character, ZtRange range, 
     if (count_all) {
         ZtChar needle[2];
         uint32_t needle_length = UnitsOfCodepoint(character, needle);
-        uint32_t position = 0;
-        while (position < clamped.length) {
-            uint32_t matched, needle_matched;
-            ZtUnicodeSharedPrefix(units + position, clamped.length - position, false, needle, needle_length,
-                                  false, options, matched, needle_matched);
-            if (needle_matched == needle_length && matched != 0) {
-                result.count++;
-                position += matched;
-            } else {
-                position++;
-            }
-        }
+        result.count =
+            CountInRun(ZtStringRun{units, clamped.length, false}, needle, needle_length, false, options);
         result.found = result.count != 0;
         return result;
     }
@@ -540,21 +566,7 @@ uint32_t ZtStringCount(ZtStringRef string, ZtRange range, ZtStringRef needle, Zt
         return ZtNativeSearch(NativeBytes(text), text.length, NativeBytes(sought), sought.length, options, 0,
                               false, ignored);
     }
-    size_t char_size = text.native ? 1 : sizeof(ZtChar);
-    uint32_t count = 0;
-    uint32_t position = 0;
-    while (position < text.length) {
-        uint32_t matched, needle_matched;
-        ZtUnicodeSharedPrefix(NativeBytes(text) + position * char_size, text.length - position, text.native,
-                              sought.chars, sought.length, sought.native, options, matched, needle_matched);
-        if (needle_matched == sought.length && matched != 0) {
-            count++;
-            position += matched;
-        } else {
-            position++;
-        }
-    }
-    return count;
+    return CountInRun(text, sought.chars, sought.length, sought.native, options);
 }
 
 uint32_t ZtStringCountChar(ZtStringRef string, ZtRange range, ZtCodepoint character, ZtStringOptions options)
@@ -607,7 +619,9 @@ bool ZtStringBreakIntoChunks(ZtStringRef string, ZtCodepoint delimiter, ZtString
     for (uint32_t i = 0; i < chunks; i++) {
         CharSearch next = SearchChar(string, delimiter, ZtRange{position, UINT32_MAX}, options, false, false);
         if (!next.found) {
+            // Never hand back entries the walk did not fill, should the count have seen more.
             ranges[i] = ZtRange{position, length - position};
+            chunks = i + 1;
             break;
         }
         ranges[i] = ZtRange{position, next.offset - position};

@@ -7,12 +7,10 @@
 #include <unicode/ubrk.h>
 
 #include "foundation/include/zt_error.h"
+#include "foundation/include/zt_locale.h"
 #include "foundation/include/zt_string.h"
 #include "foundation/include/zt_unicode.h"
 #include "foundation/string_private.h"
-
-// The ICU name of a locale, from the locale module (the Unicode layer answers "" until it is there).
-extern "C" const char* ZtLocaleGetICUName(ZtLocaleRef locale);
 
 namespace {
 

@@ -20,8 +20,8 @@ ZT_EXPORT bool ZtDataCreateWithBytes(const void* bytes, uint32_t count, ZtDataRe
 ZT_EXPORT bool ZtDataCreateWithBytesAndRelease(void* bytes, uint32_t count, ZtDataRef& r_data);
 // An immutable value of the bytes of `first` followed by those of `second`.
 ZT_EXPORT bool ZtDataCreateWithData(ZtDataRef& r_data, ZtDataRef first, ZtDataRef second);
-// The string's native (Windows-1252) characters, one byte each; characters without a native form
-// become '?'.
+// The string's native (Windows-1252) characters: one byte per character (grapheme cluster) of the
+// text's NFC form, '?' for a character that is not a single unit with a native form.
 ZT_EXPORT bool ZtDataConvertStringToData(ZtStringRef string, ZtDataRef& r_data);
 // A mutable value of `count` bytes whose contents are not initialised.
 ZT_EXPORT bool ZtDataCreateMutable(uint32_t count, ZtDataRef& r_data);

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "foundation/include/zt_foundation.h"
+#include "tests/support/alloc_failure.h"
 
 namespace {
 
@@ -142,6 +143,26 @@ TEST(LocaleTest, IteratorsFindBoundariesOfEachKind)
     EXPECT_FALSE(ZtBreakIteratorCreate(nullptr, 5, iterator));
     EXPECT_FALSE(ZtErrorIsPending());
     EXPECT_EQ(iterator, nullptr);
+}
+
+// Running out of memory while giving an iterator new text fails cleanly and leaves the old text in place.
+TEST(LocaleTest, SettingTextWithoutMemoryKeepsTheOldText)
+{
+    ZtBreakIteratorRef iterator = nullptr;
+    ASSERT_TRUE(ZtBreakIteratorCreate(nullptr, kZtBreakIteratorKindWord, iterator));
+    ZtStringRef old_text = Make(u"ab cd");
+    ZtStringRef new_text = Make(u"x, y");
+    ASSERT_TRUE(ZtBreakIteratorSetText(iterator, old_text));
+    uint64_t failures = ZtTestFailEachAllocation([&] {
+        if (ZtBreakIteratorSetText(iterator, new_text)) return true;
+        EXPECT_EQ(Boundaries(iterator), (std::vector<int32_t>{2, 3, 5}));
+        return false;
+    });
+    EXPECT_GE(failures, 1u);
+    EXPECT_EQ(Boundaries(iterator), (std::vector<int32_t>{1, 2, 3, 4}));
+    ZtValueRelease(old_text);
+    ZtValueRelease(new_text);
+    ZtBreakIteratorRelease(iterator);
 }
 
 TEST(LocaleTest, SeekingAndBoundaryTests)

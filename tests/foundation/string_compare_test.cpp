@@ -357,6 +357,37 @@ TEST(StringCompareTest, Counting)
     EXPECT_EQ(ZtStringCountChar(emoji, ZtRange{0, UINT32_MAX}, 0x1F600, kExact), 2u);
 }
 
+// Counting agrees with the search: no occurrence starts or ends between the halves of a surrogate pair,
+// while a lone surrogate is a character of its own.
+TEST(StringCompareTest, CountingNeverSplitsSurrogatePairs)
+{
+    struct Case
+    {
+        std::u16string text;
+        char16_t unit;
+        uint32_t count;
+    };
+    const Case kCases[] = {
+        {u"\U0001F600", 0xDE00, 0},        {u"\U0001F600", 0xD83D, 0},
+        {u"x\xDE00\U0001F600", 0xDE00, 1}, {u"\xD83D-\U0001F600", 0xD83D, 1},
+        {u"\U0001F600\xDE00", 0xDE00, 1},  {u"\U0001F600\U0001F600", 0xDE00, 0},
+    };
+    for (const Case& c : kCases)
+        for (ZtStringOptions options : kAllOptions) {
+            Str text(c.text);
+            Str needle(std::u16string(1, c.unit));
+            uint32_t found = 0;
+            for (ZtRange at{0, 0}; ZtStringFind(text, ZtRange{at.offset, UINT32_MAX}, needle, options, &at);
+                 at.offset += at.length)
+                found++;
+            EXPECT_EQ(found, c.count) << int(c.unit) << " " << options;
+            EXPECT_EQ(ZtStringCount(text, ZtRange{0, UINT32_MAX}, needle, options), c.count)
+                << int(c.unit) << " " << options;
+            EXPECT_EQ(ZtStringCountChar(text, ZtRange{0, UINT32_MAX}, c.unit, options), c.count)
+                << int(c.unit) << " " << options;
+        }
+}
+
 TEST(StringCompareTest, CharSearch)
 {
     for (bool wide : {false, true}) {

@@ -376,6 +376,8 @@ TEST(StringTest, CharPointers)
     EXPECT_TRUE(ZtStringIsNative(kZtEmptyString));
 }
 
+// Each analysis bit holds or not on its own: a combining mark rules out only trivial, a character
+// without a native form only can-be-native, a surrogate pair all three.
 TEST(StringTest, Analysis)
 {
     struct Case
@@ -383,17 +385,25 @@ TEST(StringTest, Analysis)
         std::u16string units;
         bool basic;
         bool trivial;
+        bool can_be_native;
     };
     const Case kCases[] = {
-        {u"a\u0301", false, false},
-        {u"\U0001F600", false, false},
-        {u"\u03A9\U0001F600", false, false},
+        {u"a\u0301", true, false, false},
+        {u"e\u0301x", true, false, false},
+        {u"\u03A9", true, true, false},
+        {u"x\u03A9y", true, true, false},
+        {u"\u03A9\r\n", true, false, false},
+        {u"a\xDC00", true, true, false},
+        {u"\U0001F600", false, false, false},
+        {u"\u03A9\U0001F600", false, false, false},
+        {u"a\u0301\U0001F600", false, false, false},
     };
     for (const Case& c : kCases) {
         ZtStringRef string = Units(c.units);
-        EXPECT_EQ(ZtStringIsBasic(string), c.basic);
-        EXPECT_EQ(ZtStringIsTrivial(string), c.trivial);
-        EXPECT_FALSE(ZtStringCanBeNative(string));
+        EXPECT_FALSE(ZtStringIsNative(string));
+        EXPECT_EQ(ZtStringIsBasic(string), c.basic) << std::string(c.units.begin(), c.units.end());
+        EXPECT_EQ(ZtStringIsTrivial(string), c.trivial) << std::string(c.units.begin(), c.units.end());
+        EXPECT_EQ(ZtStringCanBeNative(string), c.can_be_native);
         ZtValueRelease(string);
     }
     ZtStringRef native = Native("abc");
