@@ -1,6 +1,8 @@
 // Execution of statement lists, conditionals, loops, "switch" and "try".
 #include "engine/script/control_structures.h"
 
+#include <cstdio>
+
 #include "engine/core/globals.h"
 #include "engine/core/legacy_array.h"
 #include "engine/core/screen.h"
@@ -138,6 +140,22 @@ void ForEachByte(ZtExecContext& context, ZtStatement* body, ZtDataRef data, ZtVa
     ZtValueRelease(last);
 }
 
+// The element whose key is the decimal text of `key`; keys of a sequence may be negative.
+bool FetchElementAtKey(ZtArrayRef array, int64_t key, ZtValueRef& r_value)
+{
+    if (key >= 0 && key <= int64_t(UINT32_MAX))
+        return ZtArrayFetchValueAtIndex(array, uint32_t(key), r_value);
+    char text[24];
+    int length = std::snprintf(text, sizeof text, "%lld", static_cast<long long>(key));
+    ZtNameRef name;
+    if (length <= 0 ||
+        !ZtNameCreateWithNativeChars(reinterpret_cast<const ZtNativeChar*>(text), uint32_t(length), name))
+        return false;
+    bool found = ZtArrayFetchValue(array, true, name, r_value);
+    ZtValueRelease(name);
+    return found;
+}
+
 void ForEachElement(ZtExecContext& context, ZtStatement* body, ZtArrayRef array, ZtVariableRef* variable,
                     bool keys, uint16_t line, uint16_t column)
 {
@@ -147,7 +165,7 @@ void ForEachElement(ZtExecContext& context, ZtStatement* body, ZtArrayRef array,
     if (!keys && ZtArrayIsSequenceFrom(array, first)) {
         for (uint32_t i = 0; i < count && !stop; i++) {
             ZtValueRef element;
-            if (!ZtArrayFetchValueAtIndex(array, uint32_t(first + int32_t(i)), element)) break;
+            if (!FetchElementAtKey(array, int64_t(first) + i, element)) break;
             if (!variable->Set(context, element, kZtVariableSetInto)) return;
             ZtExecRepeatBodyOnce(context, body, line, column, stop);
         }

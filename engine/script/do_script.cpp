@@ -60,8 +60,10 @@ bool ZtExecContext::EvalStringAsExpressionToSlot(ZtStringRef text, ZtExecValue& 
 
 void ZtExecContext::DoScript(ZtStringRef text, uint16_t line, uint16_t column)
 {
+    // The text's first line is reported at the calling statement's line (the scanner's counter is
+    // the line of the token being read).
     ZtScanner scanner(*this, text);
-    scanner.SetLine(line > 0 ? uint16_t(line - 1) : 0);
+    scanner.SetLine(line);
 
     // Undeclared words in the text become locals whatever the setting.
     bool explicit_variables = g_explicitVariables;
@@ -123,7 +125,8 @@ void ZtExecContext::DoScript(ZtStringRef text, uint16_t line, uint16_t column)
     }
     g_explicitVariables = explicit_variables;
 
-    if (parsed && g_doStatementLimit != 0 && count >= g_doStatementLimit) {
+    // The limit counts every statement read, the one that failed to parse too.
+    if (g_doStatementLimit != 0 && count >= g_doStatementLimit) {
         ZtParseErrors.Add(168, line, column, text);
         parsed = false;
     }

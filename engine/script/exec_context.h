@@ -17,6 +17,7 @@ class ZtObject;
 class ZtHandlerList;
 class ZtHandler;
 class ZtBehaviorUse;
+class ZtVariableRef;
 
 enum ZtExecStatus : uint32_t
 {
@@ -133,6 +134,18 @@ public:
     void SetWholeMatches(bool on) { SetFlag(kZtExecContextFlagWholeMatches, on); }
     void SetUseSystemDate(bool on) { SetFlag(kZtExecContextFlagUseSystemDate, on); }
     void SetUseUnicode(bool on) { SetFlag(kZtExecContextFlagUseUnicode, on); }
+
+    // ---- "It" and variables of the running handler (variable_ref.cpp).
+
+    // The reference to "it" of the context's handler (borrowed); null without a handler.
+    ZtVariableRef* GetIt() const;
+    // Puts a copy of the value (or the slot, whose ownership passes; or the empty string) into "it".
+    void SetItToValue(ZtValueRef value);
+    void SetItToExecValue(ZtExecValue& x_slot);
+    void SetItToEmpty();
+    // The name as a variable of the context's handler, else of its handler list: a new reference the
+    // caller deletes, or null.
+    ZtVariableRef* FindVariable(ZtNameRef name);
 
     // ---- "The result" (the engine's variable "Ztresult"): soft failures put their text there and
     // leave the status at 1. Nothing is stored before the engine has made the variable.

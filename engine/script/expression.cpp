@@ -335,6 +335,15 @@ void ZtCommaOperator::Eval(ZtExecContext& context, ZtExecValue& r_value)
     r_value.stringref_value = joined;
 }
 
+void ZtCommaOperator::Compile(ZtCompileContext* context)
+{
+    ZtCompileBeginExpression(context, m_line, m_column);
+    if (m_left != nullptr) m_left->Compile(context);
+    if (m_right != nullptr) m_right->Compile(context);
+    ZtCompileEvalMethod(context, "Strings.ConcatenateWithComma");
+    ZtCompileEndExpression(context);
+}
+
 // ---- Script function calls.
 
 ZtFunctionCall::ZtFunctionCall(ZtNameRef name) : m_name(ZtRetain(name)) {}

@@ -177,6 +177,8 @@ class ZtCommaOperator : public ZtExpression
 public:
     ZtCommaOperator() { m_precedence = kZtPrecedenceComma; }
     void Eval(ZtExecContext& context, ZtExecValue& r_value) override;
+    // Lowered to the method "Strings.ConcatenateWithComma" of its two operands.
+    void Compile(ZtCompileContext* context) override;
 };
 
 // A call of a script function handler by name: name(arguments).

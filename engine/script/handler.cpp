@@ -390,7 +390,6 @@ uint32_t ZtHandler::Execute(ZtExecContext& context, ZtParameter* parameters)
     bool failed = count != 0 && bound == nullptr;
     uint32_t made = 0;
     ZtParameter* argument = first_bound;
-    ZtVariableRef* it_reference = nullptr;
     for (uint32_t j = 0; j < count && !failed; j++, made++) {
         bool declared = j < m_parameter_declaration_count;
         bool by_reference = declared && (m_parameter_declarations[j].flags & 1) != 0;
@@ -425,9 +424,6 @@ uint32_t ZtHandler::Execute(ZtExecContext& context, ZtParameter* parameters)
                 break;
             }
         }
-        if (declared && m_it == nullptr && it_reference == nullptr &&
-            ZtNameIsEqualToCaseless(name, ZtNAME("it")))
-            it_reference = ZtVariableRef::CreateForParameter(this, uint16_t(j));
         if (argument != nullptr) argument = argument->GetNext();
     }
 
@@ -444,14 +440,9 @@ uint32_t ZtHandler::Execute(ZtExecContext& context, ZtParameter* parameters)
 
     if (failed) {
         release_bound(made);
-        delete it_reference;
         ZtExecErrors.Add(242, uint16_t(m_first_line > 0 ? m_first_line - 1 : 0), 1, m_name);
         context.SetStatus(kZtExecStatusError);
         return kZtExecStatusError;
-    }
-    if (it_reference != nullptr) {
-        delete m_it;
-        m_it = it_reference;
     }
 
     // 3. Save the run-time fields of an enclosing call of this handler and install this call's.

@@ -8,6 +8,7 @@
 #include "engine/script/error_list.h"
 #include "engine/script/exec_context.h"
 #include "engine/script/handler.h"
+#include "engine/script/handler_list.h"
 #include "engine/script/scanner.h"
 #include "engine/script/syntax_listing.h"
 #include "engine/script/variable.h"
@@ -408,4 +409,44 @@ ZtVariableRef* ZtVariableCreateReference(ZtVariable* variable)
 {
     if (variable->IsDeferred()) return ZtDeferredVariableRef::Create(variable);
     return ZtVariableRef::CreateForVariable(variable);
+}
+
+// ---- The context's "it" and variable lookup.
+
+ZtVariableRef* ZtExecContext::GetIt() const
+{
+    return m_handler != nullptr ? m_handler->GetIt() : nullptr;
+}
+
+void ZtExecContext::SetItToValue(ZtValueRef value)
+{
+    if (ZtVariableRef* it = GetIt()) it->Set(*this, value, kZtVariableSetInto);
+}
+
+void ZtExecContext::SetItToExecValue(ZtExecValue& x_slot)
+{
+    ZtVariableRef* it = GetIt();
+    if (it == nullptr) {
+        ZtExecValueRelease(x_slot);
+        return;
+    }
+    it->SetFromExecValue(*this, x_slot, kZtVariableSetInto);
+}
+
+void ZtExecContext::SetItToEmpty()
+{
+    SetItToValue(kZtEmptyString);
+}
+
+ZtVariableRef* ZtExecContext::FindVariable(ZtNameRef name)
+{
+    ZtVariableRef* reference = nullptr;
+    uint32_t status = kZtParseStatusNotFound;
+    if (m_handler != nullptr)
+        status = m_handler->FindVariable(name, reference);
+    else if (m_handler_list != nullptr)
+        status = m_handler_list->FindVariable(name, false, reference);
+    if (status == kZtParseStatusNormal) return reference;
+    delete reference;
+    return nullptr;
 }

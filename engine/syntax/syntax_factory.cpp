@@ -2,7 +2,10 @@
 
 #include "engine/syntax/syntax_factory.h"
 
+#include <cstdio>
 #include <new>
+
+#include "engine/script/exec_context.h"
 
 #include "installer/mode_hooks.h"
 
@@ -40,6 +43,12 @@ int32_t ZtOperatorPrecedence(uint16_t id)
     int16_t signed_id = int16_t(id);
     if (signed_id < 1 || signed_id > int16_t(kZtOperatorIdMaximum)) return kZtPrecedenceFactor;
     return kPrecedences[signed_id];
+}
+
+void ZtOperatorNode::Eval(ZtExecContext& context, ZtExecValue&)
+{
+    std::fputs("ERROR: eval method for expression not implemented properly\n", stderr);
+    context.SetStatus(kZtExecStatusError);
 }
 
 void ZtSyntaxSetMakers(const ZtSyntaxMakers* makers)

@@ -65,11 +65,13 @@ ZtExpression* ZtNewOperator(uint16_t id);
 ZtExpression* ZtNewFunction(uint16_t id);
 
 // The operator node made when no maker has a class for the id: it parses nothing further and
-// cannot be evaluated (it reports that, as the expression base does).
+// cannot be evaluated. It reports that as the expression base does, but fails the evaluation
+// (status 0) instead of stopping the process, since any script can reach it.
 class ZtOperatorNode : public ZtExpression
 {
 public:
     explicit ZtOperatorNode(uint16_t id) : m_id(id) {}
+    void Eval(ZtExecContext& context, ZtExecValue& r_value) override;
     uint16_t GetId() const { return m_id; }
 
 private:

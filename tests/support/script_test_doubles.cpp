@@ -8,7 +8,9 @@
 #include "engine/script/handler.h"
 #include "engine/script/handler_call.h"
 #include "engine/script/parameter.h"
+#include "engine/script/scanner.h"
 #include "engine/script/variable.h"
+#include "engine/script/variable_ref.h"
 #include "tests/support/script_test_statements.h"
 
 namespace {
@@ -28,6 +30,14 @@ uint32_t ExecInTestObject(ZtObject* object, ZtHandler* handler, ZtParameter* par
 }
 
 const ZtHandlerCallObjectLayer kTestLayer = {FindInTestObject, ExecInTestObject};
+
+ZtStatement* NewStatementWithDeclarations(uint16_t id)
+{
+    if (id == 60) return new (std::nothrow) ZtTestLocalStatement;
+    return ZtTestSyntaxMakers()->new_statement(id);
+}
+
+const ZtSyntaxMakers kDeclarationMakers = {NewStatementWithDeclarations, nullptr, nullptr};
 
 } // namespace
 
@@ -65,6 +75,50 @@ ZtTestObjectLayerScope::ZtTestObjectLayerScope()
 ZtTestObjectLayerScope::~ZtTestObjectLayerScope()
 {
     ZtHandlerCallSetObjectLayer(nullptr);
+}
+
+uint32_t ZtTestLocalStatement::Parse(ZtScanner& scanner)
+{
+    SetPosition(scanner);
+    ZtTokenClass token_class;
+    if (scanner.Next(token_class) != kZtParseStatusNormal || token_class != kZtTokenClassIdentifier) {
+        ZtParseErrors.AddAtScanner(500, scanner);
+        return 0;
+    }
+    ZtNameRef name = ZtRetain(scanner.GetTokenName());
+    ZtStringRef value = nullptr;
+    if (scanner.Next(token_class) == kZtParseStatusNormal) {
+        if (!scanner.TokenIs("=") || scanner.Next(token_class) != kZtParseStatusNormal) {
+            ZtValueRelease(name);
+            ZtParseErrors.AddAtScanner(500, scanner);
+            return 0;
+        }
+        value = ZtRetain(scanner.GetTokenString());
+    }
+    ZtVariableRef* reference = nullptr;
+    uint32_t status = scanner.GetHandler() != nullptr ? scanner.GetHandler()->NewLocal(name, value, reference)
+                      : scanner.GetHandlerList() != nullptr
+                          ? scanner.GetHandlerList()->NewScriptLocal(name, value, reference, false)
+                          : 0;
+    delete reference;
+    ZtValueRelease(name);
+    ZtValueRelease(value);
+    return status == 1 ? 1 : 0;
+}
+
+ZtTestDeclarationScope::ZtTestDeclarationScope() : m_previous(ZtSyntaxGetMakers())
+{
+    // The operators and functions are the test statements' own.
+    static ZtSyntaxMakers makers = kDeclarationMakers;
+    makers.new_operator = ZtTestSyntaxMakers()->new_operator;
+    makers.new_function = ZtTestSyntaxMakers()->new_function;
+    ZtSyntaxSetMakers(&makers);
+    ZtTestWrittenValues().clear();
+}
+
+ZtTestDeclarationScope::~ZtTestDeclarationScope()
+{
+    ZtSyntaxSetMakers(m_previous);
 }
 
 void ZtTestRecordStatement::Exec(ZtExecContext& context)

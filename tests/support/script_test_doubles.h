@@ -6,6 +6,8 @@
 //                          a ZtTestScriptObject, and puts back the default afterwards
 //   ZtTestRecordStatement  records the text of a variable's value in ZtTestWrittenValues()
 //   ZtTestProbeStatement   runs a test's callback with the running context
+//   ZtTestDeclarationScope the test statements plus "local name [= value]", which declares into
+//                          the handler being parsed or, at script level, into the handler list
 // and helpers to read the error lists and to build parameter chains.
 #pragma once
 
@@ -18,6 +20,7 @@
 #include "engine/script/error_list.h"
 #include "engine/script/handler_list.h"
 #include "engine/script/statement.h"
+#include "engine/syntax/syntax_factory.h"
 
 class ZtParameter;
 class ZtVariable;
@@ -69,6 +72,24 @@ public:
 
 private:
     std::function<void(ZtExecContext&)> m_probe;
+};
+
+class ZtTestLocalStatement : public ZtStatement
+{
+public:
+    uint32_t Parse(ZtScanner& scanner) override;
+    void Exec(ZtExecContext&) override {}
+    uint32_t CountStatements() override { return 0; }
+};
+
+class ZtTestDeclarationScope
+{
+public:
+    ZtTestDeclarationScope();
+    ~ZtTestDeclarationScope();
+
+private:
+    const ZtSyntaxMakers* m_previous;
 };
 
 // Appends `statement` (owned by the handler from then on) to the handler's statements.

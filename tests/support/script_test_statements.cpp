@@ -68,6 +68,8 @@ ZtStatement* NewStatement(uint16_t id)
     switch (id) {
     case 133: // write
         return new (std::nothrow) ZtTestWriteStatement;
+    case 44: // get
+        return new (std::nothrow) ZtTestGetStatement;
     case 83: // put
         return new (std::nothrow) ZtTestPutStatement;
     case 118: // throw
@@ -197,6 +199,25 @@ void ZtTestPutStatement::Exec(ZtExecContext& context)
     }
     if (!container->Set(context, value, m_mode)) context.Throw(kErrorEvalTest);
     delete container;
+    ZtValueRelease(value);
+}
+
+ZtTestGetStatement::~ZtTestGetStatement()
+{
+    delete m_value;
+}
+
+uint32_t ZtTestGetStatement::Parse(ZtScanner& scanner)
+{
+    SetPosition(scanner);
+    return ParseOperand(scanner, m_value);
+}
+
+void ZtTestGetStatement::Exec(ZtExecContext& context)
+{
+    ZtValueRef value;
+    if (!context.EvalExprAsValueRef(m_value, kErrorEvalTest, value)) return;
+    context.SetItToValue(value);
     ZtValueRelease(value);
 }
 

@@ -4,6 +4,7 @@
 //   statement "put" expr [into|after|before destination]
 //                                     stores into the destination's container; without one puts
 //                                     the value into "msg" (code 4)
+//   statement "get" expr              puts the value into "it"
 //   statement "throw" number          fails with that execution error code (status 0)
 //   statement "quit" number           leaves that status (0 to 11) without adding an error
 //   statement "return" [expr]         puts the value into "the result" and leaves status 7
@@ -60,6 +61,17 @@ private:
     ZtExpression* m_value = nullptr;
     ZtExpression* m_destination = nullptr;
     uint32_t m_mode = 0;
+};
+
+class ZtTestGetStatement : public ZtStatement
+{
+public:
+    ~ZtTestGetStatement() override;
+    uint32_t Parse(ZtScanner& scanner) override;
+    void Exec(ZtExecContext& context) override;
+
+private:
+    ZtExpression* m_value = nullptr;
 };
 
 // Throws its code (parsed as a number after the keyword, or given to the constructor).

@@ -244,6 +244,7 @@ TEST_F(ExpressionParserTest, UndeclaredWordsInHandlers)
         {"on t\n  write foo & bar\nend t", false, "foobar", 0},
         {"on t\n  put 1 into x[2]\n  write x[2] & x\nend t", false, "1", 0},
         {"on t\n  put \"abc\" into x\n  put 5 into x[1]\n  write x[1]\nend t", false, "5", 0},
+        {"on t\n  get 5\n  write it & 1\nend t", false, "51", 0},
         {"on t\n  write foo\nend t", true, "", 118},
     };
     for (const auto& c : kCases) {

@@ -118,10 +118,12 @@ TEST_F(HandlerCallTest, DeepCallsRunPastTheContextStackLimit)
     uint32_t depth = 0;
     uint32_t deepest_stack = 0;
     ZtTestAppendStatement(handler, new ZtTestProbeStatement([&](ZtExecContext& context) {
-        if (ZtExecContextStackDepth > deepest_stack) deepest_stack = ZtExecContextStackDepth;
-        if (++depth < 150)
-            ZtExecHandlerCall(context, false, nullptr, nullptr, ZtNAME("down"), 2, 1, false, false);
-    }));
+                              if (ZtExecContextStackDepth > deepest_stack)
+                                  deepest_stack = ZtExecContextStackDepth;
+                              if (++depth < 150)
+                                  ZtExecHandlerCall(context, false, nullptr, nullptr, ZtNAME("down"), 2, 1,
+                                                    false, false);
+                          }));
     uint32_t base = ZtExecContextStackDepth;
     EXPECT_EQ(m_object.Run(kZtHandlerTypeMessage, ZtNAME("down"), nullptr), 1u);
     EXPECT_EQ(depth, 150u);

@@ -3,11 +3,17 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
+#include "engine/core/globals.h"
 #include "engine/script/error_list.h"
 #include "engine/script/exec_context.h"
 #include "engine/script/handler.h"
 #include "engine/script/syntax_listing.h"
+#include "engine/script/variable.h"
+#include "engine/script/variable_ref.h"
+#include "tests/support/script_test_doubles.h"
+#include "tests/support/script_test_statements.h"
 
 namespace {
 
@@ -111,6 +117,93 @@ TEST(HandlerList, EmptyHandlerReturnsOneAndListingIndentsDeclarations)
     const std::string start = "begin handler list\n  global gListingTest\n  begin on handler empty\n";
     EXPECT_EQ(listing.substr(0, start.size()), start);
     ZtValueRelease(script);
+}
+
+struct PreserveCase
+{
+    bool preserve;
+    bool kept;
+};
+
+class HandlerListPreserve : public testing::TestWithParam<PreserveCase>
+{
+protected:
+    void TearDown() override { g_preserveVariables = false; }
+};
+
+TEST_P(HandlerListPreserve, ScriptLocalsSurviveARecompileOnlyWhenPreserving)
+{
+    ZtTestDeclarationScope syntax;
+    g_preserveVariables = GetParam().preserve;
+    ZtHandlerList list;
+    ZtStringRef script = Text("local keep = 1\nlocal other\non t\nend t\n");
+    ASSERT_EQ(list.Parse(nullptr, script), 1u) << ZtTestErrorText(ZtParseErrors);
+    ASSERT_EQ(list.GetScriptLocalCount(), 2u);
+    ZtVariable* keep = list.GetScriptLocals();
+    ASSERT_NE(keep, nullptr);
+    keep->SetValue(ZtSTR("changed"));
+
+    ASSERT_EQ(list.Parse(nullptr, script), 1u);
+    ASSERT_EQ(list.GetScriptLocalCount(), 2u);
+    ZtVariable* again = list.GetScriptLocals();
+    EXPECT_TRUE(ZtNameIsEqualToCaseless(again->GetName(), ZtNAME("keep")));
+    ZtExecContext context;
+    EXPECT_EQ(ZtTestValueText(context, again->GetValueRef()) == "changed", GetParam().kept);
+    ZtValueRelease(script);
+}
+
+INSTANTIATE_TEST_SUITE_P(Settings, HandlerListPreserve,
+                         testing::Values(PreserveCase{true, true}, PreserveCase{false, false}));
+
+TEST(HandlerList, ScriptLevelDeclarationFailureIsReportedAndParsingGoesOn)
+{
+    ZtTestDeclarationScope syntax;
+    ZtHandlerList list;
+    ZtStringRef script = Text("local\non t\nend t\n");
+    EXPECT_EQ(list.Parse(nullptr, script), 1u);
+    EXPECT_EQ(FirstParseErrorCode(), "500");
+    EXPECT_NE(ZtTestErrorText(ZtParseErrors).find("\n172,"), std::string::npos);
+    ZtHandler* handler = nullptr;
+    EXPECT_EQ(list.FindHandler(kZtHandlerTypeMessage, ZtNAME("t"), handler), 1u);
+    ZtValueRelease(script);
+    ZtParseErrors.Clear();
+}
+
+TEST(HandlerList, UnsetScriptLocalsAreSkippedByHandlerLookups)
+{
+    ZtHandlerList list;
+    ZtVariableRef* reference = nullptr;
+    ASSERT_EQ(list.NewScriptLocal(ZtNAME("loose"), nullptr, reference, true), 1u);
+    delete reference;
+    ZtStringRef five = Text("5");
+    ASSERT_EQ(list.NewScriptLocal(ZtNAME("set"), five, reference, true), 1u);
+    delete reference;
+    ZtValueRelease(five);
+
+    reference = nullptr;
+    EXPECT_EQ(list.FindVariable(ZtNAME("LOOSE"), true, reference), 4u);
+    EXPECT_EQ(list.FindVariable(ZtNAME("LOOSE"), false, reference), 1u);
+    delete reference;
+    reference = nullptr;
+    EXPECT_EQ(list.FindVariable(ZtNAME("set"), true, reference), 1u);
+    ASSERT_NE(reference, nullptr);
+    ZtExecContext context;
+    ZtValueRef value = nullptr;
+    EXPECT_TRUE(context.EvalExprAsValueRef(reference, 1, value));
+    EXPECT_EQ(ZtTestValueText(context, value), "5");
+    ZtValueRelease(value);
+    delete reference;
+}
+
+TEST(HandlerList, LocalsDeclaredInAHandlerStartFromTheirValuesInEachCall)
+{
+    ZtTestDeclarationScope syntax;
+    ZtTestScriptObject object;
+    ASSERT_EQ(object.SetScript("on t\nlocal n = 3\nwrite n\nput n + 1 into n\nwrite n\nend t\n"), 1u)
+        << ZtTestErrorText(ZtParseErrors);
+    EXPECT_EQ(object.Run(kZtHandlerTypeMessage, ZtNAME("t"), nullptr), 1u);
+    EXPECT_EQ(object.Run(kZtHandlerTypeMessage, ZtNAME("t"), nullptr), 1u);
+    EXPECT_EQ(ZtTestWrittenValues(), (std::vector<std::string>{"3", "4", "3", "4"}));
 }
 
 } // namespace

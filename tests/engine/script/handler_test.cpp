@@ -55,9 +55,8 @@ struct EndCase
 
 // The status of the last statement becomes the handler's result; what follows it never runs.
 const EndCase kEndCases[] = {
-    {0, 0, "241,2,1,t"}, {1, 1, ""},          {2, 0, "241,2,1,t"}, {3, 0, "241,2,1,t"},
-    {4, 1, ""},          {5, 1, ""},          {6, 6, ""},          {7, 1, ""},
-    {8, 8, ""},          {9, 9, ""},          {10, 10, ""},        {11, 11, ""},
+    {0, 0, "241,2,1,t"}, {1, 1, ""}, {2, 0, "241,2,1,t"}, {3, 0, "241,2,1,t"}, {4, 1, ""},   {5, 1, ""},
+    {6, 6, ""},          {7, 1, ""}, {8, 8, ""},          {9, 9, ""},          {10, 10, ""}, {11, 11, ""},
 };
 
 class HandlerEnd : public HandlerTest, public testing::WithParamInterface<EndCase>
@@ -147,28 +146,30 @@ TEST_F(HandlerTest, PassedCountIncludesUnnamedArgumentsAndNestedCallsKeepTheirOw
     ASSERT_NE(handler, nullptr);
     std::vector<std::string> seen;
     ZtTestAppendStatement(handler, new ZtTestProbeStatement([&](ZtExecContext& context) {
-        ZtValueRef name = nullptr, first = nullptr, fourth = nullptr;
-        ASSERT_TRUE(handler->GetParameter(0, name));
-        ASSERT_TRUE(handler->GetParameter(1, first));
-        ASSERT_TRUE(handler->GetParameter(4, fourth));
-        std::string first_text = ZtTestValueText(context, first);
-        if (first_text == "outer") {
-            // A nested call of the same handler sees only its own arguments.
-            ZtParameter* inner = ZtTestValueParameters({"inner"});
-            ZtExecContext nested(&m_object, &m_object.GetHandlerList(), handler);
-            EXPECT_EQ(handler->Execute(nested, inner), 1u);
-            delete inner;
-        }
-        ZtValueRef again = nullptr;
-        ASSERT_TRUE(handler->GetParameter(1, again));
-        seen.push_back(ZtTestValueText(context, name) + " " + std::to_string(handler->GetParameterCount()) +
-                       " " + ZtTestValueText(context, again) + " [" + ZtTestValueText(context, fourth) + "]");
-        ZtValueRelease(name);
-        ZtValueRelease(first);
-        ZtValueRelease(fourth);
-        ZtValueRelease(again);
-        context.SetStatus(1);
-    }));
+                              ZtValueRef name = nullptr, first = nullptr, fourth = nullptr;
+                              ASSERT_TRUE(handler->GetParameter(0, name));
+                              ASSERT_TRUE(handler->GetParameter(1, first));
+                              ASSERT_TRUE(handler->GetParameter(4, fourth));
+                              std::string first_text = ZtTestValueText(context, first);
+                              if (first_text == "outer") {
+                                  // A nested call of the same handler sees only its own arguments.
+                                  ZtParameter* inner = ZtTestValueParameters({"inner"});
+                                  ZtExecContext nested(&m_object, &m_object.GetHandlerList(), handler);
+                                  EXPECT_EQ(handler->Execute(nested, inner), 1u);
+                                  delete inner;
+                              }
+                              ZtValueRef again = nullptr;
+                              ASSERT_TRUE(handler->GetParameter(1, again));
+                              seen.push_back(ZtTestValueText(context, name) + " " +
+                                             std::to_string(handler->GetParameterCount()) + " " +
+                                             ZtTestValueText(context, again) + " [" +
+                                             ZtTestValueText(context, fourth) + "]");
+                              ZtValueRelease(name);
+                              ZtValueRelease(first);
+                              ZtValueRelease(fourth);
+                              ZtValueRelease(again);
+                              context.SetStatus(1);
+                          }));
     ZtParameter* parameters = ZtTestValueParameters({"outer", "2", "3", "4"});
     ZtExecContext context(&m_object, &m_object.GetHandlerList(), handler);
     EXPECT_EQ(handler->Execute(context, parameters), 1u);

@@ -226,4 +226,29 @@ TEST(ParameterTest, ValuesComeFromVariableContainerValueOrArgument)
     ZtValueRelease(held);
 }
 
+bool ComputeFails(void*, ZtVariable*)
+{
+    return false;
+}
+
+TEST(DeferredVariableRefTest, AFailedComputeFailsTheEvaluation)
+{
+    ZtDeferredVariable* variable = ZtDeferredVariable::Create(ZtNAME("d"), ComputeFails, nullptr);
+    ASSERT_NE(variable, nullptr);
+    ZtVariableRef* reference = ZtVariableCreateReference(variable);
+    ASSERT_NE(dynamic_cast<ZtDeferredVariableRef*>(reference), nullptr);
+    ZtExecContext context;
+    ZtExecValue value = ZtExecValueMakeNone();
+    reference->Eval(context, value);
+    EXPECT_EQ(context.GetStatus(), kZtExecStatusError);
+    ZtExecValueRelease(value);
+    // Computed once: afterwards the variable reads as it stands.
+    context.SetStatus(kZtExecStatusNormal);
+    reference->Eval(context, value);
+    EXPECT_EQ(context.GetStatus(), kZtExecStatusNormal);
+    ZtExecValueRelease(value);
+    delete reference;
+    delete variable;
+}
+
 } // namespace

@@ -212,4 +212,60 @@ TEST(VariableTest, MessageBoxWithoutUserInterfaceWritesOneLineFeed)
     g_noUi = saved;
 }
 
+TEST(VariableTest, ReplacesAndDeletesRanges)
+{
+    const struct
+    {
+        const char* start;
+        const char* replacement;
+        uint32_t from;
+        uint32_t to;
+        const char* result;
+    } kCases[] = {{"hello", "J", 0, 1, "Jello"},
+                  {"hello", "", 1, 4, "ho"},
+                  {"hello", "!", 5, 9, "hello!"},
+                  {"hello", "-", 3, 2, "hel-lo"}};
+    for (const auto& c : kCases) {
+        VariableHolder x("x");
+        ZtExecContext context;
+        ZtStringRef start = MakeString(c.start), replacement = MakeString(c.replacement);
+        x.variable->SetValue(start);
+        ASSERT_TRUE(x.variable->ReplaceRange(context, replacement, c.from, c.to)) << c.result;
+        EXPECT_EQ(Text(x.variable->GetValueRef()), c.result);
+        // The original text is untouched: the variable worked on its own copy.
+        EXPECT_EQ(Text(start), c.start);
+        ZtValueRelease(start);
+        ZtValueRelease(replacement);
+    }
+    VariableHolder x("x");
+    ZtExecContext context;
+    ZtStringRef text = MakeString("abcdef");
+    x.variable->SetValue(text);
+    ASSERT_TRUE(x.variable->DeleteRange(context, 1, 3));
+    EXPECT_EQ(Text(x.variable->GetValueRef()), "adef");
+    ZtValueRelease(text);
+}
+
+bool ComputeCounting(void* context, ZtVariable* variable)
+{
+    int* calls = static_cast<int*>(context);
+    ++*calls;
+    variable->SetNumber(42);
+    return *calls < 100;
+}
+
+TEST(VariableTest, DeferredVariablesComputeOnce)
+{
+    int calls = 0;
+    ZtDeferredVariable* variable = ZtDeferredVariable::Create(ZtNAME("d"), ComputeCounting, &calls);
+    ASSERT_NE(variable, nullptr);
+    EXPECT_TRUE(variable->IsDeferred());
+    EXPECT_TRUE(variable->Compute());
+    EXPECT_TRUE(variable->Compute());
+    EXPECT_EQ(calls, 1);
+    EXPECT_FALSE(variable->IsDeferred());
+    EXPECT_EQ(Text(variable->GetValueRef()), "42");
+    delete variable;
+}
+
 } // namespace

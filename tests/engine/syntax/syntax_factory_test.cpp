@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/script/error_list.h"
+#include "engine/script/exec_context.h"
 #include "engine/script/scanner.h"
 #include "engine/syntax/syntax_factory.h"
 #include "tests/support/script_test_statements.h"
@@ -79,6 +80,22 @@ TEST(SyntaxFactoryTest, FunctionIdsWithoutClassesGiveNone)
     ZtSyntaxSetMakers(nullptr);
     EXPECT_EQ(ZtNewFunction(1), nullptr);
     ZtSyntaxSetMakers(saved);
+}
+
+TEST(SyntaxFactoryTest, OperatorsWithoutClassesFailTheirEvaluation)
+{
+    const ZtSyntaxMakers* saved = ZtSyntaxGetMakers();
+    ZtSyntaxSetMakers(nullptr);
+    ZtExpression* node = ZtNewOperator(10);
+    ZtSyntaxSetMakers(saved);
+    ASSERT_NE(dynamic_cast<ZtOperatorNode*>(node), nullptr);
+    ZtExecContext context;
+    ZtExecValue value = ZtExecValueMakeNone();
+    testing::internal::CaptureStderr();
+    node->Eval(context, value);
+    testing::internal::GetCapturedStderr();
+    EXPECT_EQ(context.GetStatus(), kZtExecStatusError);
+    delete node;
 }
 
 } // namespace

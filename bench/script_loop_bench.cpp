@@ -1,0 +1,125 @@
+// Script execution: a counting loop of 1,000,000 turns whose body adds 1 to a local
+// ("put x + 1 into x"), and 100,000 command calls of a handler of the same script that stores its
+// parameter. Both run inside a running handler of a scripted object, through the small statement
+// and operator classes the script tests use, so they measure the handler, loop, expression and
+// call machinery rather than any statement's own work. tools/callgrind-script-bench runs them under
+// callgrind and reports instructions per turn and per call.
+
+#include <benchmark/benchmark.h>
+
+#include "engine/script/control_structures.h"
+#include "engine/script/error_list.h"
+#include "engine/script/exec_context.h"
+#include "engine/script/expression.h"
+#include "engine/script/handler.h"
+#include "engine/script/keyword_tables.h"
+#include "engine/script/scanner.h"
+#include "engine/script/statement.h"
+#include "engine/script/variable_ref.h"
+#include "engine/syntax/syntax_factory.h"
+#include "tests/support/script_test_doubles.h"
+#include "tests/support/script_test_statements.h"
+
+namespace {
+
+constexpr int kLoopTurns = 1000000;
+constexpr int kCalls = 100000;
+
+// Parses one statement of `text` in the running handler of `context`; null when it fails.
+ZtStatement* ParseStatement(ZtExecContext& context, const char* text)
+{
+    ZtStringRef string = ZtTestString(text);
+    ZtScanner scanner(context, string);
+    ZtValueRelease(string);
+    ZtTokenClass token_class;
+    if (scanner.Next(token_class) != kZtParseStatusNormal) return nullptr;
+    ZtStatement* statement = nullptr;
+    const ZtKeywordEntry* entry = nullptr;
+    if (scanner.Lookup(kZtKeywordTableStatements, entry) == kZtParseStatusNormal)
+        statement = ZtNewStatement(entry->id);
+    else
+        statement = new ZtCommandCall(scanner.GetTokenName());
+    if (statement != nullptr && statement->Parse(scanner) != kZtParseStatusNormal) {
+        delete statement;
+        statement = nullptr;
+    }
+    return statement;
+}
+
+ZtExpression* NumberLiteral(int value)
+{
+    ZtNumberRef number = nullptr;
+    ZtNumberCreateWithInteger(value, number);
+    ZtExpression* literal = new ZtLiteral(number);
+    ZtValueRelease(number);
+    return literal;
+}
+
+// Runs "repeat with i = 1 to turns" over `body_text` inside the running handler; the count of
+// turns made. Kept out of line so that callgrind can count it alone.
+[[gnu::noinline]] int ZtBenchRunScriptLoop(ZtExecContext& context, ZtStatement* body, ZtVariableRef* counter,
+                                           ZtExpression* start, ZtExpression* finish)
+{
+    ZtExecRepeatWith(context, body, counter, start, finish, nullptr, 1, 1, 1);
+    return context.GetStatus() == 1 ? 1 : 0;
+}
+
+// Runs `body_text` `turns` times in a loop of the running handler of "bench".
+void RunInHandler(benchmark::State& state, const char* body_text, int turns)
+{
+    ZtTestSyntaxScope syntax;
+    ZtTestObjectLayerScope layer;
+    ZtTestScriptObject object;
+    if (object.SetScript("on bench\nput 0 into x\nput 0 into i\nend bench\n"
+                         "on sub n\nput n into y\nend sub\n") != 1) {
+        state.SkipWithError("the script does not compile");
+        return;
+    }
+    ZtHandler* handler = object.Find(kZtHandlerTypeMessage, "bench");
+    bool ok = true;
+    ZtTestAppendStatement(
+        handler, new ZtTestProbeStatement([&](ZtExecContext& context) {
+            ZtStatement* body = ParseStatement(context, body_text);
+            ZtVariableRef* counter = nullptr;
+            if (body == nullptr || handler->FindVariable(ZtNAME("i"), counter) != kZtParseStatusNormal) {
+                ok = false;
+                delete body;
+                return;
+            }
+            ZtExpression* start = NumberLiteral(1);
+            ZtExpression* finish = NumberLiteral(turns);
+            for (auto _ : state)
+                benchmark::DoNotOptimize(ZtBenchRunScriptLoop(context, body, counter, start, finish));
+            ok = context.GetStatus() == 1;
+            delete start;
+            delete finish;
+            delete counter;
+            ZtDeleteStatementList(body);
+        }));
+    if (object.Run(kZtHandlerTypeMessage, ZtNAME("bench"), nullptr) != 1 || !ok)
+        state.SkipWithError("the script failed");
+    ZtExecErrors.Clear();
+    ZtParseErrors.Clear();
+    state.SetItemsProcessed(state.iterations() * turns);
+}
+
+void BM_ScriptCountingLoop(benchmark::State& state)
+{
+    RunInHandler(state, "put x + 1 into x", kLoopTurns);
+}
+BENCHMARK(BM_ScriptCountingLoop)->Unit(benchmark::kMillisecond);
+
+void BM_ScriptHandlerCalls(benchmark::State& state)
+{
+    RunInHandler(state, "sub i", kCalls);
+}
+BENCHMARK(BM_ScriptHandlerCalls)->Unit(benchmark::kMillisecond);
+
+// The loop alone, with an empty body statement, to take from the call figures.
+void BM_ScriptEmptyLoop(benchmark::State& state)
+{
+    RunInHandler(state, "quit 1", kCalls);
+}
+BENCHMARK(BM_ScriptEmptyLoop)->Unit(benchmark::kMillisecond);
+
+} // namespace

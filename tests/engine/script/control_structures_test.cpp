@@ -1,0 +1,434 @@
+#include "engine/script/control_structures.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <initializer_list>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "engine/core/globals.h"
+#include "engine/script/error_list.h"
+#include "engine/script/exec_context.h"
+#include "engine/script/expression.h"
+#include "engine/script/statement.h"
+#include "engine/script/variable.h"
+#include "engine/script/variable_ref.h"
+#include "tests/support/script_test_doubles.h"
+#include "tests/support/script_test_statements.h"
+
+namespace {
+
+// The parts of a body: what each statement does.
+enum Step
+{
+    kRecord,      // records the loop variable
+    kCaught,      // records the catch variable
+    kFail,        // fails with error 77
+    kNext,        // status 2
+    kExit,        // status 3
+    kExitHandler, // status 4
+    kPass,        // status 8
+};
+
+class ControlTest : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ZtExecErrors.Clear();
+        ZtParseErrors.Clear();
+        g_exitToTop = false;
+        m_variable = ZtVariable::Create(ZtNAME("i"));
+        m_caught = ZtVariable::Create(ZtNAME("e"));
+        m_reference = ZtVariableCreateReference(m_variable);
+        m_caught_reference = ZtVariableCreateReference(m_caught);
+    }
+    void TearDown() override
+    {
+        for (ZtStatement* list : m_lists)
+            ZtDeleteStatementList(list);
+        for (ZtExpression* expression : m_expressions)
+            delete expression;
+        delete m_reference;
+        delete m_caught_reference;
+        delete m_variable;
+        delete m_caught;
+        ZtExecErrors.Clear();
+        g_exitToTop = false;
+    }
+
+    // Statements numbered by line from 1 in order of creation, column 1.
+    ZtStatement* List(std::initializer_list<Step> steps)
+    {
+        ZtStatement* first = nullptr;
+        ZtStatement* last = nullptr;
+        for (Step step : steps) {
+            ZtStatement* statement = nullptr;
+            switch (step) {
+            case kRecord:
+                statement = new ZtTestRecordStatement(m_variable);
+                break;
+            case kCaught:
+                statement = new ZtTestRecordStatement(m_caught);
+                break;
+            case kFail:
+                statement = new ZtTestFailStatement(77);
+                break;
+            case kNext:
+                statement = new ZtTestStatusStatement(2);
+                break;
+            case kExit:
+                statement = new ZtTestStatusStatement(3);
+                break;
+            case kExitHandler:
+                statement = new ZtTestStatusStatement(4);
+                break;
+            case kPass:
+                statement = new ZtTestStatusStatement(8);
+                break;
+            }
+            statement->SetPosition(++m_line, 1);
+            if (last == nullptr)
+                first = statement;
+            else
+                last->SetNext(statement);
+            last = statement;
+        }
+        if (first != nullptr) m_lists.push_back(first);
+        return first;
+    }
+
+    // A literal of the text, or null for nullptr.
+    ZtExpression* Literal(const char* text)
+    {
+        if (text == nullptr) return nullptr;
+        ZtStringRef string = ZtTestString(text);
+        ZtExpression* literal = new ZtLiteral(string);
+        ZtValueRelease(string);
+        m_expressions.push_back(literal);
+        return literal;
+    }
+
+    std::string VariableText(ZtVariable* variable)
+    {
+        ZtExecContext context;
+        return ZtTestValueText(context, variable->GetValueRef());
+    }
+
+    ZtTestSyntaxScope m_syntax;
+    ZtVariable* m_variable = nullptr;
+    ZtVariable* m_caught = nullptr;
+    ZtVariableRef* m_reference = nullptr;
+    ZtVariableRef* m_caught_reference = nullptr;
+    std::vector<ZtStatement*> m_lists;
+    std::vector<ZtExpression*> m_expressions;
+    uint16_t m_line = 0;
+};
+
+struct WithCase
+{
+    const char* start;
+    const char* finish;
+    const char* step; // null: the default step
+    double default_step;
+    std::vector<std::string> turns;
+    const char* final_value; // null: not checked
+    const char* errors;
+};
+
+const WithCase kWithCases[] = {
+    {"1", "3", nullptr, 1, {"1", "2", "3"}, "3", ""},
+    {"3", "1", nullptr, -1, {"3", "2", "1"}, "1", ""},
+    // The end test comes before the step is added: 3 still runs for an end of 2.5.
+    {"1", "2.5", nullptr, 1, {"1", "2", "3"}, "3", ""},
+    {"2", "1", "-0.5", 1, {"2", "1.5", "1"}, nullptr, ""},
+    // Likewise 13 runs for an end of 10 with a step of 4.
+    {"1", "10", "4", 1, {"1", "5", "9", "13"}, "13", ""},
+    {"5", "1", nullptr, 1, {}, nullptr, ""},
+    {"1", "3", "0", 1, {}, nullptr, "495,0,0"},
+    {"1", "3", "x", 1, {}, nullptr, "495,0,0"},
+    {"x", "3", nullptr, 1, {}, nullptr, "494,0,0"},
+    {"1", "x", nullptr, 1, {}, nullptr, "494,0,0"},
+};
+
+class RepeatWith : public ControlTest, public testing::WithParamInterface<WithCase>
+{};
+
+TEST_P(RepeatWith, CountsTheVariable)
+{
+    const WithCase& c = GetParam();
+    ZtExecContext context;
+    ZtExecRepeatWith(context, List({kRecord}), m_reference, Literal(c.start), Literal(c.finish),
+                     Literal(c.step), c.default_step, 9, 9);
+    EXPECT_EQ(ZtTestWrittenValues(), c.turns);
+    if (c.final_value != nullptr) {
+        EXPECT_EQ(VariableText(m_variable), c.final_value);
+    }
+    std::string errors = ZtTestErrorText(ZtExecErrors);
+    EXPECT_EQ(errors.substr(0, errors.find(',')),
+              std::string(c.errors).substr(0, std::string(c.errors).find(',')));
+    EXPECT_EQ(context.GetStatus(), *c.errors == 0 ? 1u : 0u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Bounds, RepeatWith, testing::ValuesIn(kWithCases));
+
+struct TimesCase
+{
+    const char* count;
+    std::vector<Step> body;
+    size_t turns;
+    uint32_t status;
+    const char* errors;
+};
+
+const TimesCase kTimesCases[] = {
+    {"3", {kRecord}, 3, 1, ""},
+    {"0", {kRecord}, 0, 1, ""},
+    {"-2", {kRecord}, 0, 1, ""},
+    // A count that is not a number runs nothing and is no error.
+    {"abc", {kRecord}, 0, 1, ""},
+    // "next repeat" goes on with the next turn; "exit repeat" ends the loop with 1.
+    {"3", {kRecord, kNext, kRecord}, 3, 1, ""},
+    {"3", {kRecord, kExit, kRecord}, 1, 1, ""},
+    // Other exits leave the loop and are the statement's status.
+    {"3", {kRecord, kExitHandler}, 1, 4, ""},
+    {"3", {kRecord, kPass}, 1, 8, ""},
+    // A failing body statement adds the loop body's code after its own entry.
+    {"3", {kRecord, kFail, kRecord}, 1, 0, "77,2,1\n490,2,1"},
+};
+
+class RepeatTimes : public ControlTest, public testing::WithParamInterface<TimesCase>
+{};
+
+TEST_P(RepeatTimes, RunsTheBodyUpToCountTimes)
+{
+    const TimesCase& c = GetParam();
+    ZtStatement* body = nullptr;
+    switch (c.body.size()) {
+    case 1:
+        body = List({c.body[0]});
+        break;
+    case 2:
+        body = List({c.body[0], c.body[1]});
+        break;
+    default:
+        body = List({c.body[0], c.body[1], c.body[2]});
+        break;
+    }
+    ZtExecContext context;
+    ZtExecRepeatTimes(context, body, Literal(c.count), 9, 9);
+    EXPECT_EQ(ZtTestWrittenValues().size(), c.turns);
+    EXPECT_EQ(context.GetStatus(), c.status);
+    EXPECT_EQ(ZtTestErrorText(ZtExecErrors), c.errors);
+}
+
+INSTANTIATE_TEST_SUITE_P(Counts, RepeatTimes, testing::ValuesIn(kTimesCases));
+
+TEST_F(ControlTest, ExitToTopEndsAStatementListAfterTheCurrentStatement)
+{
+    ZtStatement* list = List({kRecord, kRecord});
+    auto* exit_to_top = new ZtTestProbeStatement([](ZtExecContext&) { g_exitToTop = true; });
+    exit_to_top->SetNext(list->GetNext());
+    list->SetNext(exit_to_top);
+    ZtExecContext context;
+    EXPECT_EQ(ZtExecStatementList(context, list, 490), 1u);
+    EXPECT_EQ(ZtTestWrittenValues().size(), 1u);
+    // An error with an exit to top pending is not reported.
+    EXPECT_EQ(ZtExecStatementList(context, List({kFail}), 490), 1u);
+    EXPECT_EQ(ZtTestErrorText(ZtExecErrors), "77,3,1");
+}
+
+struct ForEachCase
+{
+    const char* text;
+    uint32_t unit;
+    const char* item_delimiter; // null: the default
+    std::vector<std::string> turns;
+    const char* final_value;
+};
+
+const ForEachCase kForEachCases[] = {
+    {"a\nb", kZtRepeatUnitLine, nullptr, {"a", "b"}, "b"},
+    {"", kZtRepeatUnitLine, nullptr, {}, ""},
+    {"x;y,z", kZtRepeatUnitItem, ";", {"x", "y,z"}, "y,z"},
+    {"x;y,z", kZtRepeatUnitItem, nullptr, {"x;y", "z"}, "z"},
+    {"ab", 0, nullptr, {"a", "b"}, "b"},
+};
+
+class RepeatForEach : public ControlTest, public testing::WithParamInterface<ForEachCase>
+{};
+
+TEST_P(RepeatForEach, IteratesTheUnits)
+{
+    const ForEachCase& c = GetParam();
+    ZtExecContext context;
+    if (c.item_delimiter != nullptr) {
+        ZtStringRef delimiter = ZtTestString(c.item_delimiter);
+        context.SetItemDelimiter(delimiter);
+        ZtValueRelease(delimiter);
+    }
+    m_variable->SetValue(ZtSTR("before"));
+    ZtExecRepeatForEach(context, List({kRecord}), Literal(c.text), m_reference, c.unit, 9, 9);
+    EXPECT_EQ(context.GetStatus(), 1u);
+    EXPECT_EQ(ZtTestWrittenValues(), c.turns);
+    EXPECT_EQ(VariableText(m_variable), c.final_value);
+}
+
+INSTANTIATE_TEST_SUITE_P(Units, RepeatForEach, testing::ValuesIn(kForEachCases));
+
+struct ElementCase
+{
+    std::vector<std::pair<const char*, const char*>> entries; // key, value
+    uint32_t unit;
+    std::vector<std::string> turns; // sorted for keys, whose order is the array's
+};
+
+const ElementCase kElementCases[] = {
+    {{{"2", "y"}, {"1", "x"}}, kZtRepeatUnitElement, {"x", "y"}},
+    // Consecutive integer keys run from the lowest, negative ones too.
+    {{{"1", "c"}, {"-1", "a"}, {"0", "b"}}, kZtRepeatUnitElement, {"a", "b", "c"}},
+    {{{"k", "v"}, {"j", "w"}}, kZtRepeatUnitKey, {"j", "k"}},
+    {{}, kZtRepeatUnitElement, {}},
+};
+
+class RepeatForEachElement : public ControlTest, public testing::WithParamInterface<ElementCase>
+{};
+
+TEST_P(RepeatForEachElement, IteratesTheArray)
+{
+    const ElementCase& c = GetParam();
+    ZtArrayRef array = nullptr;
+    ASSERT_TRUE(ZtArrayCreateMutable(array));
+    for (const auto& [key, value] : c.entries) {
+        ZtStringRef key_text = ZtTestString(key);
+        ZtNameRef name = nullptr;
+        ASSERT_TRUE(ZtNameCreateAndRelease(key_text, name));
+        ZtStringRef value_text = ZtTestString(value);
+        ASSERT_TRUE(ZtArrayStoreValue(array, false, name, value_text));
+        ZtValueRelease(name);
+        ZtValueRelease(value_text);
+    }
+    auto* literal = new ZtLiteral(array);
+    ZtValueRelease(array);
+    m_expressions.push_back(literal);
+    ZtExecContext context;
+    ZtExecRepeatForEach(context, List({kRecord}), literal, m_reference, c.unit, 9, 9);
+    EXPECT_EQ(context.GetStatus(), 1u);
+    std::vector<std::string> turns = ZtTestWrittenValues();
+    if (c.unit == kZtRepeatUnitKey) std::sort(turns.begin(), turns.end());
+    EXPECT_EQ(turns, c.turns);
+}
+
+INSTANTIATE_TEST_SUITE_P(Arrays, RepeatForEachElement, testing::ValuesIn(kElementCases));
+
+struct TryCase
+{
+    const char* name;
+    std::vector<Step> try_list, catch_list, finally_list;
+    uint32_t status;
+    std::vector<std::string> written;
+    const char* errors;
+};
+
+// Line numbers: the try-list's statements come first, then catch, then finally.
+const TryCase kTryCases[] = {
+    {"caught", {kFail, kRecord}, {kCaught}, {kRecord}, 1, {"77,1,1", "i"}, ""},
+    {"no error", {kRecord}, {kCaught}, {kRecord}, 1, {"i", "i"}, ""},
+    {"no catch", {kFail}, {}, {kRecord}, 1, {"i"}, ""},
+    {"pass rethrows", {kFail}, {kPass}, {kRecord}, 0, {"i"}, "77,1,1\n603,9,8"},
+    {"error in catch", {kFail}, {kFail, kRecord}, {kRecord}, 0, {}, "77,2,1"},
+    {"exit in finally dropped", {kRecord}, {}, {kExitHandler, kRecord}, 1, {"i"}, ""},
+    {"exit in try kept", {kExitHandler, kRecord}, {}, {kRecord}, 4, {"i"}, ""},
+    {"empty try", {}, {kCaught}, {kRecord}, 1, {}, ""},
+};
+
+class Try : public ControlTest, public testing::WithParamInterface<TryCase>
+{
+protected:
+    ZtStatement* Make(const std::vector<Step>& steps)
+    {
+        ZtStatement* first = nullptr;
+        ZtStatement* last = nullptr;
+        for (Step step : steps) {
+            ZtStatement* one = List({step});
+            if (last == nullptr)
+                first = one;
+            else
+                last->SetNext(one);
+            last = one;
+        }
+        // Only the first of the chain stays listed for deletion.
+        m_lists.erase(std::remove_if(m_lists.begin(), m_lists.end(),
+                                     [&](ZtStatement* s) { return s != first && IsIn(first, s); }),
+                      m_lists.end());
+        return first;
+    }
+    static bool IsIn(ZtStatement* list, ZtStatement* statement)
+    {
+        for (; list != nullptr; list = list->GetNext())
+            if (list == statement) return true;
+        return false;
+    }
+};
+
+TEST_P(Try, RunsThePhases)
+{
+    const TryCase& c = GetParam();
+    m_variable->SetValue(ZtSTR("i"));
+    ZtStatement* try_list = Make(c.try_list);
+    ZtStatement* catch_list = Make(c.catch_list);
+    ZtStatement* finally_list = Make(c.finally_list);
+    ZtExecContext context;
+    int32_t depth = g_tryDepth;
+    ZtExecTry(context, try_list, catch_list, finally_list, m_caught_reference, 9, 8);
+    EXPECT_EQ(context.GetStatus(), c.status) << c.name;
+    EXPECT_EQ(ZtTestWrittenValues(), c.written) << c.name;
+    EXPECT_EQ(ZtTestErrorText(ZtExecErrors), c.errors) << c.name;
+    EXPECT_EQ(g_tryDepth, depth) << c.name;
+}
+
+INSTANTIATE_TEST_SUITE_P(Phases, Try, testing::ValuesIn(kTryCases));
+
+TEST_F(ControlTest, IfRunsOneBranchAndReportsItsCode)
+{
+    ZtStatement* then_list = List({kRecord});
+    ZtStatement* else_list = List({kFail});
+    ZtExecContext context;
+    ZtExecIf(context, Literal("true"), then_list, else_list, 9, 9);
+    EXPECT_EQ(context.GetStatus(), 1u);
+    EXPECT_EQ(ZtTestWrittenValues().size(), 1u);
+    ZtExecIf(context, Literal("false"), then_list, else_list, 9, 9);
+    EXPECT_EQ(context.GetStatus(), 0u);
+    EXPECT_EQ(ZtTestErrorText(ZtExecErrors), "77,2,1\n253,2,1");
+}
+
+TEST_F(ControlTest, SwitchFallsThroughFromTheMatchingCase)
+{
+    ZtExpression* cases[] = {Literal("a"), Literal("b")};
+    const uint32_t indexes[] = {0, 1};
+    ZtStatement* statements = List({kRecord, kRecord, kExitHandler});
+    ZtExecContext context;
+    ZtExecSwitch(context, Literal("B"), cases, indexes, 2, -1, statements, 9, 9);
+    EXPECT_EQ(context.GetStatus(), 4u);
+    EXPECT_EQ(ZtTestWrittenValues().size(), 1u);
+    ZtTestWrittenValues().clear();
+    context.SetStatus(1);
+    ZtExecSwitch(context, Literal("c"), cases, indexes, 2, -1, statements, 9, 9);
+    EXPECT_EQ(context.GetStatus(), 1u);
+    EXPECT_TRUE(ZtTestWrittenValues().empty());
+}
+
+TEST(ControlExit, ExitToTopSetsTheFlagAndGivesOne)
+{
+    uint32_t status = 0;
+    ZtExecExit(status, 3);
+    EXPECT_EQ(status, 3u);
+    ZtExecExit(status, 6);
+    EXPECT_EQ(status, 1u);
+    EXPECT_TRUE(g_exitToTop);
+    g_exitToTop = false;
+}
+
+} // namespace
