@@ -1120,3 +1120,18 @@ bool ZtDateTimeConvert(ZtExecContext& context, ZtValueRef value, uint32_t from_f
     r_value = string;
     return true;
 }
+
+bool ZtDateTimeGetUserLocale(ZtLocaleRef& r_locale)
+{
+    LCID lcid = GetUserDefaultLCID();
+    if (lcid != LOCALE_USER_DEFAULT) {
+        if (ZtLocaleCreateWithLCID(lcid, r_locale)) return true;
+        // Running out of memory is a failure; an identifier without a locale falls back below.
+        ZtErrorRef pending = ZtErrorPeek();
+        if (pending != nullptr && ZtValueGetTypeInfo(pending) == kZtOutOfMemoryErrorTypeInfo) return false;
+        ZtErrorRef error;
+        if (ZtErrorCatch(error)) ZtValueRelease(error);
+    }
+    r_locale = ZtLocaleRetain(kZtSharedLocale);
+    return true;
+}

@@ -88,6 +88,11 @@ bool ZtDateTimeConvert(ZtExecContext& context, ZtValueRef value, uint32_t from_f
 // convertible range.
 bool ZtDateTimeToSeconds(const ZtDateTimeFields& fields, double& r_seconds);
 
+// The foundation locale of the user's locale, for the engine's start-up. A user's locale that has no
+// identifier of its own, or whose identifier has no locale, gives the shared United States English
+// locale. False only when memory runs out. The caller releases `r_locale`.
+bool ZtDateTimeGetUserLocale(ZtLocaleRef& r_locale);
+
 // Lower-level steps, for the engine's own use and its tests.
 
 // Formats fields with a format of "%" directives over the English or the system record.

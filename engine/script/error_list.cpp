@@ -101,6 +101,8 @@ void ZtErrorList::Clear()
     m_first_column = 0;
     m_count = 0;
     m_locked = 0;
+    // The object recorded as the place of the last execution error goes with the errors.
+    if (this == &ZtExecErrors) g_errorDialogObject = nullptr;
 }
 
 void ZtErrorList::SetText(ZtStringRef text, bool locked)

@@ -28,7 +28,8 @@ public:
     // The common step of every Add: records the first position, enforces the limit, formats the line.
     void AppendEntry(uint32_t code, uint16_t line, uint16_t column, ZtStringRef hint);
 
-    // Empties the list and unlocks it; the text is released.
+    // Empties the list and unlocks it; the text is released. Clearing the execution error list also
+    // forgets the object recorded as the place of the last error (g_errorDialogObject).
     void Clear();
     // Replaces the text by a copy of `text` and sets the lock (the script's "throw" and "try").
     void SetText(ZtStringRef text, bool locked);

@@ -4,8 +4,11 @@
 
 #include "engine/core/globals.h"
 #include "engine/core/number_format.h"
+#include "engine/script/debugger_hooks.h"
 #include "engine/script/error_list.h"
+#include "engine/script/parameter.h"
 #include "engine/script/variable.h"
+#include "engine/script/variable_ref.h"
 
 #ifndef ZT_NEVER
 #define ZT_NEVER(condition) __builtin_expect(!!(condition), 0)
@@ -285,4 +288,50 @@ bool ZtExecContext::FinishEvaluation(ZtExecValue& x_value, uint32_t code, ZtExec
     r_value = x_value;
     x_value = ZtExecValueMakeNone();
     return true;
+}
+
+// ---- Debugger-aware evaluation.
+
+bool ZtExecContext::RetryAfterErrorStop(uint16_t line, uint16_t column, uint32_t code)
+{
+    // Inside a "try" the error belongs to the try; locked error dialogs mean nobody is to be shown it.
+    if (ZtDebuggerIsActive() && g_tryDepth <= 0 && !g_lockErrors &&
+        ZtDebuggerErrorStop(*this, line, column, code)) {
+        m_status = kZtExecStatusNormal;
+        return true;
+    }
+    Throw(code);
+    return false;
+}
+
+bool ZtExecContext::EvalParameterWithDebug(ZtParameter* parameter, uint16_t line, uint16_t column,
+                                           uint32_t code, ZtExecValue& r_slot)
+{
+    for (;;) {
+        ZtExecValue slot = ZtExecValueMakeNone();
+        bool evaluated = parameter->EvalExecValue(*this, slot);
+        if (evaluated && !HasError()) {
+            r_slot = slot;
+            return true;
+        }
+        ZtExecValueRelease(slot);
+        if (!RetryAfterErrorStop(line, column, code)) return false;
+    }
+}
+
+bool ZtExecContext::SetVariableWithDebug(ZtVariableRef* variable, ZtExecValue& x_slot, uint16_t line,
+                                         uint16_t column, uint32_t code)
+{
+    for (;;) {
+        // The store consumes what it is given; the original stays for a repeated attempt.
+        ZtExecValue copy = ZtExecValueMakeNone();
+        if (ZtExecValueCopy(x_slot, copy) && variable->SetFromExecValue(*this, copy, 0) && !HasError()) {
+            ZtExecValueRelease(x_slot);
+            return true;
+        }
+        if (!RetryAfterErrorStop(line, column, code)) {
+            ZtExecValueRelease(x_slot);
+            return false;
+        }
+    }
 }

@@ -18,6 +18,7 @@ class ZtHandlerList;
 class ZtHandler;
 class ZtBehaviorUse;
 class ZtVariableRef;
+class ZtParameter;
 
 enum ZtExecStatus : uint32_t
 {
@@ -454,7 +455,78 @@ public:
         return EvalNonEmpty(expression, kZtExecValueTypeInt, code, r_value);
     }
 
+    // ---- Debugger-aware forms, for operands the debugger may let the user repair (conditions of
+    // control structures, parameters of handler calls, loop variables). When the operation fails
+    // while the debugger is active, no "try" runs and error dialogs are not locked, the debugger is
+    // offered an error stop at `line` and `column`; when it stops, the status returns to 1 and the
+    // operation runs again. A failure that is not repaired throws `code` once (after the entries the
+    // operation itself added) and answers false.
+
+    template <typename Expression>
+    bool EvalExprAsValueRefWithDebug(Expression* expression, uint16_t line, uint16_t column, uint32_t code,
+                                     ZtValueRef& r_value)
+    {
+        for (;;) {
+            ZtExecValue value = ZtExecValueMakeNone();
+            expression->EvalAsType(*this, kZtExecValueTypeValueRef, value);
+            if (!HasError()) {
+                r_value = value.valueref_value;
+                return true;
+            }
+            ZtExecValueRelease(value);
+            if (!RetryAfterErrorStop(line, column, code)) return false;
+        }
+    }
+    template <typename Expression>
+    bool EvalExprAsDoubleWithDebug(Expression* expression, uint16_t line, uint16_t column, uint32_t code,
+                                   double& r_value)
+    {
+        for (;;) {
+            ZtExecValue value = ZtExecValueMakeNone();
+            expression->Eval(*this, value);
+            if (!HasError()) {
+                ZtExecValue converted = ZtExecValueMakeNone();
+                if (ZtExecValueConvert(*this, value, kZtExecValueTypeDouble, converted) && !HasError()) {
+                    r_value = converted.double_value;
+                    return true;
+                }
+            } else {
+                ZtExecValueRelease(value);
+            }
+            if (!RetryAfterErrorStop(line, column, code)) return false;
+        }
+    }
+    // True exactly when the string is "true" without regard to case.
+    template <typename Expression>
+    bool EvalExprAsTrueFlagWithDebug(Expression* expression, uint16_t line, uint16_t column, uint32_t code,
+                                     bool& r_flag)
+    {
+        for (;;) {
+            ZtExecValue value = ZtExecValueMakeNone();
+            expression->EvalAsType(*this, kZtExecValueTypeStringRef, value);
+            if (!HasError()) {
+                r_flag =
+                    ZtStringIsEqualToCString(value.stringref_value, "true", kZtStringOptionCompareCaseless);
+                ZtExecValueRelease(value);
+                return true;
+            }
+            ZtExecValueRelease(value);
+            if (!RetryAfterErrorStop(line, column, code)) return false;
+        }
+    }
+    // The parameter's value as ZtParameter::EvalExecValue gives it; the caller releases the slot.
+    bool EvalParameterWithDebug(ZtParameter* parameter, uint16_t line, uint16_t column, uint32_t code,
+                                ZtExecValue& r_slot);
+    // Puts the slot into the variable (mode "into"). The slot is consumed whatever the outcome; each
+    // attempt stores a copy of it.
+    bool SetVariableWithDebug(ZtVariableRef* variable, ZtExecValue& x_slot, uint16_t line, uint16_t column,
+                              uint32_t code);
+
 private:
+    // After a failed attempt of a debugger-aware form: true, with the status back at 1, when the
+    // debugger stopped and the attempt is to be repeated; otherwise the code is thrown and the
+    // answer is false.
+    bool RetryAfterErrorStop(uint16_t line, uint16_t column, uint32_t code);
     // Throws and releases on error; otherwise moves the slot to the caller.
     bool FinishEvaluation(ZtExecValue& x_value, uint32_t code, ZtExecValue& r_value);
 

@@ -316,6 +316,30 @@ TEST_F(DateTimeTest, CurrentDateAndTime)
     ZtValueRelease(text);
 }
 
+TEST_F(DateTimeTest, UserLocaleFollowsTheForcedLocale)
+{
+    // Whether or not the host has the locale, its name decides; names without an identifier of
+    // their own, and no locale at all, give United States English.
+    struct Case
+    {
+        const char* setting;
+        const char* name;
+    };
+    const Case cases[] = {
+        {"C", "en_US"},           {"fr_FR.UTF-8", "fr_FR"}, {"de_DE", "de_DE"},
+        {"ja_JP.UTF-8", "ja_JP"}, {"xx_YY.UTF-8", "en_US"}, {"en_GB.UTF-8@euro", "en_GB"},
+    };
+    for (const Case& c : cases) {
+        setenv("LC_ALL", c.setting, 1);
+        ZtLocaleRef locale = nullptr;
+        ASSERT_TRUE(ZtDateTimeGetUserLocale(locale)) << c.setting;
+        ASSERT_NE(locale, nullptr);
+        EXPECT_EQ(Native(ZtLocaleGetName(locale)), c.name) << c.setting;
+        EXPECT_FALSE(ZtErrorIsPending()) << c.setting;
+        ZtLocaleRelease(locale);
+    }
+}
+
 TEST(DateTime, NormalizeAndWeekday)
 {
     struct Case

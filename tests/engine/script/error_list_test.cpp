@@ -104,6 +104,19 @@ TEST_F(ErrorListTest, SuppressedAndLocked)
     EXPECT_EQ(Text(list), "3,1,1");
 }
 
+TEST_F(ErrorListTest, ClearingTheExecutionErrorsForgetsTheErrorObject)
+{
+    ZtObject* place = reinterpret_cast<ZtObject*>(&list);
+    g_errorDialogObject = place;
+    ZtParseErrors.Clear();
+    list.Clear();
+    EXPECT_EQ(g_errorDialogObject, place);
+    ZtExecErrors.AddAtPosition(5, 1, 1);
+    ZtExecErrors.Clear();
+    EXPECT_EQ(g_errorDialogObject, nullptr);
+    EXPECT_TRUE(ZtExecErrors.IsEmpty());
+}
+
 TEST_F(ErrorListTest, AtScanner)
 {
     ZtScanner scanner(nullptr, nullptr, ZtSTR("put  xyz"));

@@ -8,6 +8,10 @@
 #include "engine/core/globals.h"
 #include "engine/script/error_list.h"
 #include "engine/script/exec_context.h"
+#include "engine/script/expression.h"
+#include "engine/script/parameter.h"
+#include "engine/script/variable.h"
+#include "engine/script/variable_ref.h"
 
 namespace {
 
@@ -304,6 +308,121 @@ TEST_F(ExecContextTest, TypedEvaluation)
     EXPECT_TRUE(context.EvalOptionalExprAsColorOrNone(&red, nullptr, 908, color));
     EXPECT_EQ(color, &storage);
     EXPECT_EQ(storage.red, 0xFFFF);
+}
+
+// An expression of the engine's own hierarchy that fails with its own entry.
+struct FailingExpression : ZtExpression
+{
+    void Eval(ZtExecContext& context, ZtExecValue&) override { context.Throw(1); }
+};
+
+struct DebuggerAwareTest : ExecContextTest
+{
+    void TearDown() override
+    {
+        ExecContextTest::TearDown();
+        g_debuggerTracing = false;
+        g_tryDepth = 0;
+        g_lockErrors = false;
+    }
+};
+
+// Where no debugger stop may be offered (no debugger, a running "try", locked error dialogs), a
+// failure throws the caller's code once, after the operation's own entries.
+TEST_F(DebuggerAwareTest, FailuresThrowTheCodeOnceWithoutAStop)
+{
+    struct Setting
+    {
+        bool tracing;
+        int32_t try_depth;
+        bool lock_errors;
+    };
+    const Setting settings[] = {{false, 0, false}, {true, 1, false}, {true, 0, true}};
+    for (const Setting& setting : settings) {
+        g_debuggerTracing = setting.tracing;
+        g_tryDepth = setting.try_depth;
+        g_lockErrors = setting.lock_errors;
+        ZtExecContext context;
+        context.SetLineAndColumn(4, 2);
+        FakeExpression failing{"", true};
+        FakeExpression word{"abc", false};
+
+        ZtValueRef value = nullptr;
+        EXPECT_FALSE(context.EvalExprAsValueRefWithDebug(&failing, 4, 2, 910, value));
+        bool flag = true;
+        context.SetStatus(1);
+        EXPECT_FALSE(context.EvalExprAsTrueFlagWithDebug(&failing, 4, 2, 911, flag));
+        double real = 0;
+        context.SetStatus(1);
+        EXPECT_FALSE(context.EvalExprAsDoubleWithDebug(&failing, 4, 2, 912, real));
+        // A value that is there but does not convert has no entry of its own.
+        context.SetStatus(1);
+        EXPECT_FALSE(context.EvalExprAsDoubleWithDebug(&word, 4, 2, 913, real));
+
+        ZtParameter parameter(4, 2);
+        parameter.SetArgument(new FailingExpression);
+        ZtExecValue slot = ZtExecValueMakeNone();
+        context.SetStatus(1);
+        EXPECT_FALSE(context.EvalParameterWithDebug(&parameter, 4, 2, 914, slot));
+        EXPECT_EQ(slot.type, kZtExecValueTypeNone);
+
+        // A local of no running handler cannot be stored into.
+        ZtVariableRef* nowhere = ZtVariableRef::CreateForLocal(nullptr, 0);
+        ZtExecValue stored = ZtExecValueMakeNone();
+        ZtExecValueSetValueRef(stored, ZtRetain(ZtSTR("x")));
+        context.SetStatus(1);
+        EXPECT_FALSE(context.SetVariableWithDebug(nowhere, stored, 4, 2, 915));
+        EXPECT_EQ(stored.type, kZtExecValueTypeNone);
+        delete nowhere;
+
+        EXPECT_EQ(context.GetStatus(), 0u);
+        EXPECT_EQ(ExecErrors(), "1,4,2\n910,4,2\n1,4,2\n911,4,2\n1,4,2\n912,4,2\n913,4,2\n"
+                                "1,4,2\n380,4,2\n914,4,2\n915,4,2")
+            << setting.tracing << setting.try_depth << setting.lock_errors;
+        ZtExecErrors.Clear();
+    }
+}
+
+TEST_F(DebuggerAwareTest, SuccessesGiveTheirValues)
+{
+    ZtExecContext context;
+    FakeExpression number{"2.5", false};
+    double real = 0;
+    EXPECT_TRUE(context.EvalExprAsDoubleWithDebug(&number, 1, 1, 900, real));
+    EXPECT_EQ(real, 2.5);
+    ZtValueRef value = nullptr;
+    EXPECT_TRUE(context.EvalExprAsValueRefWithDebug(&number, 1, 1, 900, value));
+    EXPECT_EQ(Native(static_cast<ZtStringRef>(value)), "2.5");
+    ZtValueRelease(value);
+    const char* const texts[] = {"TRUE", "yes", ""};
+    for (const char* text : texts) {
+        FakeExpression e{text, false};
+        bool flag = false;
+        EXPECT_TRUE(context.EvalExprAsTrueFlagWithDebug(&e, 1, 1, 900, flag));
+        EXPECT_EQ(flag, text[0] == 'T') << text;
+    }
+
+    ZtParameter parameter(1, 1);
+    parameter.SetValue(ZtSTR("given"));
+    ZtExecValue slot = ZtExecValueMakeNone();
+    ASSERT_TRUE(context.EvalParameterWithDebug(&parameter, 1, 1, 900, slot));
+    ASSERT_TRUE(ZtExecValueTypeIsValueRef(slot.type));
+    EXPECT_EQ(Native(slot.stringref_value), "given");
+    ZtExecValueRelease(slot);
+
+    ZtVariable* variable = ZtVariable::Create(ZtNAME("v"));
+    ASSERT_NE(variable, nullptr);
+    ZtVariableRef* reference = ZtVariableRef::CreateForVariable(variable);
+    ZtExecValue stored = ZtExecValueMakeNone();
+    ZtExecValueSetValueRef(stored, ZtRetain(ZtSTR("kept")));
+    EXPECT_TRUE(context.SetVariableWithDebug(reference, stored, 1, 1, 900));
+    EXPECT_EQ(stored.type, kZtExecValueTypeNone);
+    EXPECT_EQ(Native(static_cast<ZtStringRef>(variable->GetValueRef())), "kept");
+    delete reference;
+    delete variable;
+
+    EXPECT_EQ(context.GetStatus(), 1u);
+    EXPECT_EQ(ExecErrors(), "");
 }
 
 } // namespace
