@@ -284,23 +284,23 @@ bool ZtFiltersBase64Encode(ZtDataRef data, ZtStringRef& r_encoded)
 
 bool ZtFiltersBase64Decode(ZtStringRef string, ZtDataRef& r_decoded)
 {
-    uint8_t* bytes;
-    size_t count;
+    uint8_t* bytes = nullptr;
+    size_t count = 0;
     return ZtFiltersBase64DecodeBytes(string, bytes, count) && TakeAsData(bytes, count, r_decoded);
 }
 
 bool ZtFiltersCompress(ZtDataRef data, ZtDataRef& r_compressed)
 {
-    uint8_t* bytes;
-    size_t count;
+    uint8_t* bytes = nullptr;
+    size_t count = 0;
     return ZtFiltersCompressBytes(ZtDataGetBytePtr(data), ZtDataGetLength(data), bytes, count) &&
            TakeAsData(bytes, count, r_compressed);
 }
 
 bool ZtFiltersDecompress(ZtDataRef data, ZtDataRef& r_decompressed)
 {
-    uint8_t* bytes;
-    size_t count;
+    uint8_t* bytes = nullptr;
+    size_t count = 0;
     return ZtFiltersDecompressBytes(ZtDataGetBytePtr(data), ZtDataGetLength(data), bytes, count) &&
            TakeAsData(bytes, count, r_decompressed);
 }

@@ -268,10 +268,11 @@ void NoFinalize(void*) {}
 
 bool NumberOf(ZtValueRef value, ZtTypeInfoRef type, ZtNumberRef& r_number)
 {
-    if (ZtValueGetTypeCode(value) != kZtValueTypeCodeNumber)
-        return ZtErrorCreateAndThrow(kZtForeignTypeExportErrorTypeInfo, "type", static_cast<ZtValueRef>(type),
-                                     "reason", static_cast<ZtValueRef>(ZtSTR("value is not a number")),
-                                     nullptr);
+    if (ZtValueGetTypeCode(value) != kZtValueTypeCodeNumber) {
+        ZtErrorCreateAndThrow(kZtForeignTypeExportErrorTypeInfo, "type", static_cast<ZtValueRef>(type),
+                              "reason", static_cast<ZtValueRef>(ZtSTR("value is not a number")), nullptr);
+        return false;
+    }
     r_number = static_cast<ZtNumberRef>(value);
     return true;
 }
@@ -280,10 +281,12 @@ bool NumberOf(ZtValueRef value, ZtTypeInfoRef type, ZtNumberRef& r_number)
 bool NonNegativeNumberOf(ZtValueRef value, ZtTypeInfoRef type, ZtNumberRef& r_number)
 {
     if (!NumberOf(value, type, r_number)) return false;
-    if (ZtNumberFetchAsReal(r_number) < 0)
-        return ZtErrorCreateAndThrow(
+    if (ZtNumberFetchAsReal(r_number) < 0) {
+        ZtErrorCreateAndThrow(
             kZtForeignTypeExportErrorTypeInfo, "type", static_cast<ZtValueRef>(type), "reason",
             static_cast<ZtValueRef>(ZtSTR("cannot store negative value in unsigned integer")), nullptr);
+        return false;
+    }
     return true;
 }
 

@@ -82,7 +82,8 @@ bool CreateRecord(uint32_t flags, ProperListRecord*& r_record)
 
 bool RefuseImmutable()
 {
-    return ZtErrorThrowGeneric(ZtSTR("an immutable list cannot be changed"));
+    ZtErrorThrowGeneric(ZtSTR("an immutable list cannot be changed"));
+    return false;
 }
 
 // Replaces every element of a direct list by its immutable copy, so that nested mutable values cannot

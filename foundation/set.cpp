@@ -88,7 +88,10 @@ bool CreateCopy(const SetRecord* source, uint32_t flags, ZtSetRef& r_set)
 bool PrepareChange(ZtSetRef set, SetRecord*& r_record)
 {
     SetRecord* record = RecordOf(set);
-    if (!IsMutable(record)) return ZtErrorThrowGeneric(ZtSTR("an immutable set cannot be changed"));
+    if (!IsMutable(record)) {
+        ZtErrorThrowGeneric(ZtSTR("an immutable set cannot be changed"));
+        return false;
+    }
     r_record = record;
     return true;
 }

@@ -291,7 +291,10 @@ bool ResolveForLayout(ZtTypeInfoRef type, ZtTypeInfoRef& r_type)
         type = ZtTypeInfoRecordOf(type)->alias.target;
     if (IsKind(type, kZtTypeInfoKindNamed)) {
         ZtTypeInfoRef bound = ZtTypeInfoRecordOf(type)->named.bound_type;
-        if (bound == nullptr) return ZtErrorThrowUnboundType(type);
+        if (bound == nullptr) {
+            ZtErrorThrowUnboundType(type);
+            return false;
+        }
         type = bound;
         while (IsKind(type, kZtTypeInfoKindAlias))
             type = ZtTypeInfoRecordOf(type)->alias.target;

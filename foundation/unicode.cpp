@@ -425,8 +425,8 @@ bool ZtUnicodeGetPropertyValues(const ZtChar* chars, uint32_t count, uint32_t pr
             case kZtUnicodePropertyResultUInt8:
             case kZtUnicodePropertyResultUInt16:
             case kZtUnicodePropertyResultUInt32: {
-                int64_t value;
-                IntegerValue(ZtCodepoint(c), property, value);
+                int64_t value = 0;
+                if (!IntegerValue(ZtCodepoint(c), property, value)) return ZtMemoryDeallocate(texts), false;
                 if (kind == kZtUnicodePropertyResultBoolean) {
                     static_cast<uint8_t*>(r_values)[k] = value != 0;
                 } else if (kind == kZtUnicodePropertyResultUInt8) {

@@ -462,9 +462,12 @@ bool ZtUtilSpanFindChar(ZtCharSpan& x_span, uint32_t character, bool wide)
 
 bool ZtCharSpanFromString(ZtStringRef string, ZtCharSpan& r_span)
 {
-    const ZtNativeChar* chars = ZtStringGetNativeCharPtr(string);
+    // UTF-16 text is made native in place first, so the span stays valid while the string is
+    // unchanged; false with the error pending when memory runs out.
+    uint32_t length;
+    const ZtNativeChar* chars = ZtStringGetNativeCharPtrAndLength(string, length);
     if (chars == nullptr) return false;
-    r_span = ZtCharSpanMake(reinterpret_cast<const char*>(chars), ZtStringGetLength(string));
+    r_span = ZtCharSpanMake(reinterpret_cast<const char*>(chars), length);
     return true;
 }
 

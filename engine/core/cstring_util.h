@@ -112,8 +112,8 @@ inline ZtCharSpan ZtCharSpanMake(const char* chars, uint32_t length)
 // `wide` the span holds UTF-16 units and its length counts bytes. False, with the span unchanged,
 // when the character is absent.
 bool ZtUtilSpanFindChar(ZtCharSpan& x_span, uint32_t character, bool wide);
-// The native characters of a native string (borrowed from it); false when the string is held as
-// UTF-16.
+// The string's native characters (borrowed from it); UTF-16 text is made native in place first.
+// False, with the error pending, when memory runs out.
 bool ZtCharSpanFromString(ZtStringRef string, ZtCharSpan& r_span);
 bool ZtCharSpanFromName(ZtNameRef name, ZtCharSpan& r_span);
 // The data's bytes (borrowed from it).

@@ -274,6 +274,43 @@ TEST(Lists, AppendCStringsSpansAndNumbers)
     ZtValueRelease(data);
 }
 
+// UTF-16 strings are made native in place, so the span and the string agree afterwards.
+TEST(Spans, FromStringMakesTextNative)
+{
+    struct Case
+    {
+        std::u16string units;
+        std::string native;
+    };
+    const Case cases[] = {
+        {u"plain", "plain"},
+        {u"caf\u00e9 \u20ac", "caf\xe9 \x80"},
+        // Characters without a native form become "?"; a combining sequence is one character.
+        {u"a\u2192b", "a?b"},
+        {u"e\u0301x", "\xe9x"},
+        {u"\U0001F600!", "?!"},
+        {u"", ""},
+    };
+    for (const Case& c : cases) {
+        ZtStringRef string = nullptr;
+        ASSERT_TRUE(ZtStringCreateWithChars(c.units.data(), uint32_t(c.units.size()), string));
+        ZtCharSpan span{};
+        ASSERT_TRUE(ZtCharSpanFromString(string, span));
+        EXPECT_EQ(std::string(span.chars, span.length), c.native);
+        EXPECT_EQ(ZtStringGetLength(string), span.length);
+        EXPECT_EQ(reinterpret_cast<const char*>(ZtStringGetNativeCharPtr(string)), span.chars);
+        ZtValueRelease(string);
+    }
+
+    ZtNameRef name = nullptr;
+    const char16_t wide[] = u"N\u00e4me\u2192";
+    ASSERT_TRUE(ZtNameCreateWithChars(wide, 5, name));
+    ZtCharSpan span{};
+    ASSERT_TRUE(ZtCharSpanFromName(name, span));
+    EXPECT_EQ(std::string(span.chars, span.length), "N\xe4me?");
+    ZtValueRelease(name);
+}
+
 TEST(SList, PushPopAppendRemove)
 {
     ZtSListEntry a, b, c;
