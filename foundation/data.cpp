@@ -71,14 +71,6 @@ inline const DataRecord* Contents(ZtDataRef data)
     return IsIndirect(record) ? record->target : record;
 }
 
-inline ZtRange Clamp(ZtRange range, uint32_t length)
-{
-    uint32_t start = range.offset < length ? range.offset : length;
-    uint32_t end = range.length > UINT32_MAX - start ? UINT32_MAX : start + range.length;
-    if (end > length) end = length;
-    return ZtRange{start, end - start};
-}
-
 bool CreateRecord(uint32_t flags, DataRecord*& r_record)
 {
     ZtValueRef value;
@@ -416,7 +408,7 @@ bool ZtDataFirstIndexOf(ZtDataRef data, ZtDataRef part, ZtRange range, uint32_t&
 {
     const DataRecord* contents = Contents(data);
     const DataRecord* needle = Contents(part);
-    ZtRange clamped = Clamp(range, contents->length);
+    ZtRange clamped = ZtRangeClamp(range, contents->length);
     if (needle->length == 0 || needle->length > clamped.length) return false;
     uint32_t last = clamped.offset + clamped.length - needle->length;
     for (uint32_t at = clamped.offset; at <= last; ++at) {
@@ -432,7 +424,7 @@ bool ZtDataLastIndexOf(ZtDataRef data, ZtDataRef part, ZtRange range, uint32_t& 
 {
     const DataRecord* contents = Contents(data);
     const DataRecord* needle = Contents(part);
-    ZtRange clamped = Clamp(range, contents->length);
+    ZtRange clamped = ZtRangeClamp(range, contents->length);
     if (needle->length == 0 || needle->length > clamped.length) return false;
     for (uint32_t at = clamped.offset + clamped.length - needle->length;; --at) {
         if (Matches(contents, at, needle)) {
@@ -446,7 +438,7 @@ bool ZtDataLastIndexOf(ZtDataRef data, ZtDataRef part, ZtRange range, uint32_t& 
 bool ZtDataCopyRange(ZtDataRef data, ZtRange range, ZtDataRef& r_copy)
 {
     const DataRecord* contents = Contents(data);
-    ZtRange clamped = Clamp(range, contents->length);
+    ZtRange clamped = ZtRangeClamp(range, contents->length);
     if (clamped.length == 1) {
         r_copy = ZtRetain(s_single_bytes[contents->bytes[clamped.offset]]);
         return true;
@@ -530,7 +522,7 @@ bool ZtDataReplaceBytes(ZtDataRef data, ZtRange range, const void* bytes, uint32
 {
     DataRecord* record;
     if (!PrepareChange(data, record)) return false;
-    ZtRange clamped = Clamp(range, record->length);
+    ZtRange clamped = ZtRangeClamp(range, record->length);
     if (count > clamped.length) {
         if (!MakeRoom(record, clamped.offset + clamped.length, count - clamped.length)) return false;
     } else if (count < clamped.length) {

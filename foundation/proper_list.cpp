@@ -63,14 +63,6 @@ inline const ProperListRecord* Contents(ZtProperListRef list)
     return IsIndirect(record) ? record->target : record;
 }
 
-inline ZtRange Clamp(ZtRange range, uint32_t length)
-{
-    uint32_t start = range.offset < length ? range.offset : length;
-    uint32_t end = range.length > UINT32_MAX - start ? UINT32_MAX : start + range.length;
-    if (end > length) end = length;
-    return ZtRange{start, end - start};
-}
-
 bool CreateRecord(uint32_t flags, ProperListRecord*& r_record)
 {
     ZtValueRef value;
@@ -170,7 +162,7 @@ bool InsertRun(ProperListRecord* record, uint32_t index, const ZtValueRef* value
 // one element and `r_removed`, handed to the caller; either only once the new array exists.
 bool RemoveRun(ProperListRecord* record, ZtRange range, ZtValueRef* r_removed)
 {
-    ZtRange clamped = Clamp(range, record->length);
+    ZtRange clamped = ZtRangeClamp(range, record->length);
     if (clamped.length == 0) return true;
     uint32_t length = record->length - clamped.length;
     uint32_t tail = clamped.offset + clamped.length;
@@ -461,7 +453,7 @@ bool ZtProperListFirstIndexOfElementInRange(ZtProperListRef list, ZtValueRef val
                                             uint32_t& r_index)
 {
     const ProperListRecord* contents = Contents(list);
-    ZtRange clamped = Clamp(range, contents->length);
+    ZtRange clamped = ZtRangeClamp(range, contents->length);
     for (uint32_t i = 0; i < clamped.length; ++i) {
         if (ZtValueIsEqualTo(contents->elements[clamped.offset + i], value)) {
             r_index = i;
@@ -475,7 +467,7 @@ bool ZtProperListLastIndexOfElementInRange(ZtProperListRef list, ZtValueRef valu
                                            uint32_t& r_index)
 {
     const ProperListRecord* contents = Contents(list);
-    ZtRange clamped = Clamp(range, contents->length);
+    ZtRange clamped = ZtRangeClamp(range, contents->length);
     for (uint32_t i = clamped.length; i > 0; --i) {
         if (ZtValueIsEqualTo(contents->elements[clamped.offset + i - 1], value)) {
             r_index = i - 1;
@@ -496,7 +488,7 @@ bool ZtProperListFirstOffsetOfListInRange(ZtProperListRef list, ZtProperListRef 
 {
     const ProperListRecord* contents = Contents(list);
     const ProperListRecord* needle = Contents(part);
-    ZtRange clamped = Clamp(range, contents->length);
+    ZtRange clamped = ZtRangeClamp(range, contents->length);
     if (needle->length == 0 || needle->length > clamped.length) return false;
     for (uint32_t i = 0; i <= clamped.length - needle->length; ++i) {
         if (RunMatches(contents, clamped.offset + i, needle)) {
@@ -512,7 +504,7 @@ bool ZtProperListLastOffsetOfListInRange(ZtProperListRef list, ZtProperListRef p
 {
     const ProperListRecord* contents = Contents(list);
     const ProperListRecord* needle = Contents(part);
-    ZtRange clamped = Clamp(range, contents->length);
+    ZtRange clamped = ZtRangeClamp(range, contents->length);
     if (needle->length == 0 || needle->length > clamped.length) return false;
     for (uint32_t i = clamped.length - needle->length + 1; i > 0; --i) {
         if (RunMatches(contents, clamped.offset + i - 1, needle)) {
@@ -532,7 +524,7 @@ bool ZtProperListFirstOffsetOfList(ZtProperListRef list, ZtProperListRef part, u
 bool ZtProperListCopySublist(ZtProperListRef list, ZtRange range, ZtProperListRef& r_sublist)
 {
     const ProperListRecord* contents = Contents(list);
-    ZtRange clamped = Clamp(range, contents->length);
+    ZtRange clamped = ZtRangeClamp(range, contents->length);
     if (clamped.length == 0) return ZtProperListCreate(nullptr, 0, r_sublist);
     return ZtProperListCreate(contents->elements + clamped.offset, clamped.length, r_sublist);
 }

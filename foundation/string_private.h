@@ -105,11 +105,7 @@ ZtStringRun ZtStringRecordRun(const ZtStringRecord* record, ZtRange range);
 // Clamps a range to a text of `length` characters (the end saturates at 2^32 - 1 before clamping).
 inline ZtRange ZtStringClampRange(ZtRange range, uint32_t length)
 {
-    uint32_t start = range.offset < length ? range.offset : length;
-    uint32_t end = range.length > UINT32_MAX - range.offset ? UINT32_MAX : range.offset + range.length;
-    if (end > length) end = length;
-    if (end < start) end = start;
-    return ZtRange{start, end - start};
+    return ZtRangeClamp(range, length);
 }
 
 // Makes a mutable record direct before a change: it takes over the target's buffer when nobody else

@@ -52,6 +52,16 @@ inline void* ZtCustomValueGetExtraBytesPtr(ZtCustomValueRef value)
     return reinterpret_cast<ZtCustomValueRecord*>(value) + 1;
 }
 
+// Clamps a range to a run of `length` units: the start becomes min(offset, length) and the end
+// min(offset + length, length), the sum saturating at 2^32 - 1.
+inline ZtRange ZtRangeClamp(ZtRange range, uint32_t length)
+{
+    uint32_t start = range.offset < length ? range.offset : length;
+    uint32_t end = range.length > UINT32_MAX - start ? UINT32_MAX : start + range.length;
+    if (end > length) end = length;
+    return ZtRange{start, end - start};
+}
+
 // A new record of the type code with `size` zero-filled bytes in all (header included), count 1 and
 // flags holding only the code; records of codes 0-7 come from that code's pool when it has one.
 bool ZtValueCreate(ZtValueTypeCode code, size_t size, ZtValueRef& r_value);
