@@ -3,14 +3,20 @@
 
 #include "engine/core/engine_open.h"
 
+#include <cstring>
+#include <ctime>
 #include <new>
+
+#include <unistd.h>
 
 #include "engine/core/engine_initialize.h"
 #include "engine/core/engine_names.h"
 #include "engine/core/event_queue.h"
+#include "engine/core/geometry.h"
 #include "engine/core/globals.h"
 #include "engine/core/main_loop.h"
 #include "engine/core/screen.h"
+#include "engine/core/util.h"
 #include "engine/exec/regex_cache.h"
 #include "engine/objects/deletion_pool.h"
 #include "engine/objects/dispatcher.h"
@@ -108,6 +114,23 @@ const char* StackFileType()
     return "ZtRDMSTK";
 }
 
+// Seeds the script's random numbers from the system's random source; without one, from the time,
+// the process id and an address of the engine's data, which differ from run to run.
+void SeedRandomNumbers()
+{
+    ZtDataRef bytes;
+    if (ZtSRandomData(sizeof g_randomSeed, bytes)) {
+        std::memcpy(&g_randomSeed, ZtDataGetBytePtr(bytes), sizeof g_randomSeed);
+        ZtValueRelease(bytes);
+    } else {
+        ZtErrorRef error;
+        if (ZtErrorCatch(error)) ZtValueRelease(error);
+        g_randomSeed = int32_t(uint32_t(std::time(nullptr)) + uint32_t(getpid()) +
+                               uint32_t(reinterpret_cast<uintptr_t>(&g_randomSeed)));
+    }
+    ZtUtilRandomSeed();
+}
+
 } // namespace
 
 bool ZtEngineOpen(int32_t count, ZtStringRef* arguments, ZtStringRef* environment)
@@ -119,6 +142,8 @@ bool ZtEngineOpen(int32_t count, ZtStringRef* arguments, ZtStringRef* environmen
         !MakeVariable("Ztdialogdata", g_dialogDataVariable))
         return false;
 
+    ZtUtilQuarterCircle();
+    SeedRandomNumbers();
     ZtSecurityLibraryReset();
 
     if (!MakeGlobal(g_nameMsg, g_messageVariable)) return false;

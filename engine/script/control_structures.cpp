@@ -6,6 +6,7 @@
 #include "engine/core/globals.h"
 #include "engine/core/legacy_array.h"
 #include "engine/core/screen.h"
+#include "engine/exec/chunk_iterators.h"
 #include "engine/objects/redraw.h"
 #include "engine/script/debugger_hooks.h"
 #include "engine/script/error_list.h"
@@ -182,9 +183,8 @@ void ForEachElement(ZtExecContext& context, ZtStatement* body, ZtArrayRef array,
 
 ZtChunkIterator* MakeTextIterator(ZtExecContext& context, ZtStringRef text, uint32_t start, ZtChunkUnit unit)
 {
-    ZtRange range{start, UINT32_MAX};
-    return ZtChunkIteratorCreate(text, &range, unit, context.GetLineDelimiter(), context.GetItemDelimiter(),
-                                 context.GetStringComparisonType());
+    return ZtChunkIteratorCreateForRange(context, text, start, UINT32_MAX,
+                                         ZtChunkType(uint32_t(kZtChunkTypeLine) + unit));
 }
 
 void ForEachTextUnit(ZtExecContext& context, ZtStatement* body, ZtStringRef text, ZtVariableRef* variable,

@@ -13,6 +13,7 @@
 #include "engine/core/notify.h"
 #include "engine/core/screen.h"
 #include "engine/core/startup.h"
+#include "engine/core/util.h"
 #include "engine/objects/card.h"
 #include "engine/objects/dispatcher.h"
 #include "engine/objects/stack.h"
@@ -20,6 +21,8 @@
 #include "engine/system/system.h"
 #include "foundation/include/zt_proper_list.h"
 #include "installer/mode_hooks.h"
+#include "modules/module_libraries.h"
+#include "modules/script_runtime.h"
 #include "platform/win32/include/zt_win32_fiber.h"
 
 namespace {
@@ -79,7 +82,42 @@ void Notified(void*, bool cancelled)
     g_screen->CancelMessages(s_recorder, ZtNAME("keepAlive"), nullptr);
 }
 
+bool s_modules_started = false;
+bool s_vm_started = false;
+
 } // namespace
+
+// The module libraries and the module machine of this copy report when they start and stop, and
+// whether what they stand on is running at that moment: the system layer (and so the foundation)
+// under the libraries, the libraries under the machine.
+bool ZtModuleLibrariesInitialize(void)
+{
+    ZtProperListRef arguments;
+    bool system_up = ZtSCommandLineGetArguments(arguments);
+    if (system_up) ZtValueRelease(arguments);
+    std::printf("modules start system=%d vm=%d\n", system_up ? 1 : 0, s_vm_started ? 1 : 0);
+    s_modules_started = true;
+    return true;
+}
+
+void ZtModuleLibrariesFinalize(void)
+{
+    std::printf("modules stop vm=%d\n", s_vm_started ? 1 : 0);
+    s_modules_started = false;
+}
+
+bool ZtScriptInitialize(void)
+{
+    std::printf("vm start modules=%d\n", s_modules_started ? 1 : 0);
+    s_vm_started = true;
+    return true;
+}
+
+void ZtScriptFinalize(void)
+{
+    std::printf("vm stop modules=%d\n", s_modules_started ? 1 : 0);
+    s_vm_started = false;
+}
 
 uint32_t ZtModeLoadProject(ZtDispatcher* dispatcher)
 {
@@ -108,6 +146,7 @@ uint32_t ZtModeLoadProject(ZtDispatcher* dispatcher)
         ZtValueRelease(plain);
     }
     std::printf("secure=%d noui=%d xft=%d\n", g_secureMode ? 1 : 0, g_noUi ? 1 : 0, g_xft ? 1 : 0);
+    std::printf("seed %d random %d\n", g_randomSeed, ZtUtilRandomInteger(1000000000));
 
     ZtStack* stack = new ZtStack;
     s_recorder = new Recorder;

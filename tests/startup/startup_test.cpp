@@ -140,8 +140,11 @@ TEST(StartupTest, RunsArgumentsEnvironmentTimersNotificationsAndShutsDown)
     ASSERT_EQ(result.status, 0) << result.out << result.err;
     std::vector<std::string> lines = Lines(result.out);
 
-    // Initialisation ran on its own fibre; "$0" is the program, options are gone, "-G" is a word.
+    // The module libraries start once the system layer runs and before the module machine;
+    // initialisation ran on its own fibre; "$0" is the program, options are gone, "-G" is a word.
     const std::vector<std::string> start = {
+        "modules start system=1 vm=0",
+        "vm start modules=1",
         "load on init",
         "$#=4",
         "$0=" + RealPath(ZT_STARTUP_PROBE_PATH),
@@ -177,6 +180,10 @@ TEST(StartupTest, RunsArgumentsEnvironmentTimersNotificationsAndShutsDown)
     // With nothing left to wait for, the loop sent "shutDown" and the process ended with 0.
     int shutdown = IndexOf(lines, "message shutDown on loop");
     EXPECT_GT(shutdown, first);
+    // The machine stops before the libraries it stands on, after the main loop has ended.
+    ASSERT_GE(lines.size(), 3u);
+    EXPECT_EQ(lines[lines.size() - 3], "vm stop modules=1");
+    EXPECT_EQ(lines[lines.size() - 2], "modules stop vm=0");
     EXPECT_EQ(lines.back(), "exit 0");
 }
 
@@ -208,6 +215,20 @@ TEST_P(StartupSecureModeTest, ReadsTheSecureModeFromOptionsAndEnvironment)
 }
 
 INSTANTIATE_TEST_SUITE_P(Flags, StartupSecureModeTest, ::testing::ValuesIn(kSecureCases));
+
+// Each run seeds the script's random numbers afresh from the system's random source.
+TEST(StartupTest, EachRunHasItsOwnRandomSeed)
+{
+    std::vector<std::string> seeds;
+    for (int run = 0; run < 2; ++run) {
+        RunResult result = RunProgram(ZT_STARTUP_PROBE_PATH, {}, {});
+        ASSERT_EQ(result.status, 0) << result.out << result.err;
+        for (const std::string& line : Lines(result.out))
+            if (line.rfind("seed ", 0) == 0) seeds.push_back(line);
+    }
+    ASSERT_EQ(seeds.size(), 2u);
+    EXPECT_NE(seeds[0], seeds[1]);
+}
 
 TEST(StartupTest, ElevatedFormNeedsExactlyEightHexDigits)
 {

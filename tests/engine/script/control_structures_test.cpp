@@ -255,6 +255,13 @@ const ForEachCase kForEachCases[] = {
     {"x;y,z", kZtRepeatUnitItem, ";", {"x", "y,z"}, "y,z"},
     {"x;y,z", kZtRepeatUnitItem, nullptr, {"x;y", "z"}, "z"},
     {"ab", 0, nullptr, {"a", "b"}, "b"},
+    // Tokens are what the script scanner reads: line ends and comments go, a string is its content.
+    {"put 1+2 -- note\ninto \"a b\"",
+     kZtRepeatUnitToken,
+     nullptr,
+     {"put", "1", "+", "2", "into", "a b"},
+     "a b"},
+    {"x \"open", kZtRepeatUnitToken, nullptr, {"x"}, "x"},
 };
 
 class RepeatForEach : public ControlTest, public testing::WithParamInterface<ForEachCase>
