@@ -9,6 +9,7 @@
 
 #include <unistd.h>
 
+#include "engine/controls/audio_clip.h"
 #include "engine/core/engine_initialize.h"
 #include "engine/core/engine_names.h"
 #include "engine/core/event_queue.h"
@@ -20,8 +21,10 @@
 #include "engine/exec/regex_cache.h"
 #include "engine/objects/deletion_pool.h"
 #include "engine/objects/dispatcher.h"
+#include "engine/objects/selection.h"
 #include "engine/objects/stack.h"
 #include "engine/objects/stack_list.h"
+#include "engine/objects/undo_list.h"
 #include "engine/platform/windows/printer.h"
 #include "engine/platform/windows/windows_screen.h"
 #include "engine/script/error_list.h"
@@ -158,6 +161,9 @@ bool ZtEngineOpen(int32_t count, ZtStringRef* arguments, ZtStringRef* environmen
     if (!ZtModeCreateStack(g_templateStack)) g_templateStack = nullptr;
 
     g_clipboardChangeCount = 0;
+    // A failed undo list or selection stays null; what uses them skips them.
+    g_undoList = new (std::nothrow) ZtUndoList;
+    g_selection = new (std::nothrow) ZtSelection;
     g_openStacks = new (std::nothrow) ZtStackList;
     g_stacksAwaitingDeletion = new (std::nothrow) ZtStackList;
     if (g_openStacks == nullptr || g_stacksAwaitingDeletion == nullptr) return false;
@@ -202,6 +208,9 @@ int32_t ZtEngineClose()
     }
 
     if (g_openStacks != nullptr) g_openStacks->CloseAll();
+    if (g_selection != nullptr) g_selection->Clear(false);
+
+    ZtAudioStopCurrentClip();
 
     g_lockMessages = true;
     ZtSystemKillAllProcesses();
@@ -217,6 +226,8 @@ int32_t ZtEngineClose()
     g_templateStack = nullptr;
     if (g_screen != nullptr) g_screen->Close(true);
 
+    delete g_selection;
+    g_selection = nullptr;
     delete g_stacksAwaitingDeletion;
     g_stacksAwaitingDeletion = nullptr;
     delete g_openStacks;
@@ -246,6 +257,8 @@ int32_t ZtEngineClose()
 
     ZtSecurityLibraryFinalize();
     ZtSystemFinalize();
+    delete g_undoList;
+    g_undoList = nullptr;
 
     Release(g_environment);
     Release(g_programName);

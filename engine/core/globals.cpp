@@ -72,11 +72,13 @@ double g_recordRate = 22.05;
 bool g_grid = true;
 uint16_t g_gridSize = 4;
 bool g_twelveHourTime = true;
+bool g_explicitVariables = false;
+int32_t g_randomSeed = 0;
 uint16_t g_lookAndFeel = 2;
 bool g_screenFeatures[3] = {false, false, false};
 
 bool g_movesLocked = false;
-uint32_t g_errorSuppression = 0;
+int32_t g_errorSuppression = 0;
 ZtObject* g_errorDialogObject = nullptr;
 bool g_interruptPending = false;
 uint16_t g_dragSpeed = 0;
@@ -125,6 +127,17 @@ ZtVariable* g_messageVariable = nullptr;
 ZtVariable* g_eachVariable = nullptr;
 ZtFrontScript* g_frontScripts = nullptr;
 ZtFrontScript* g_backScripts = nullptr;
+
+uint32_t g_tool = 1;
+uint32_t g_previousTool = 1;
+ZtImage* g_editedImage = nullptr;
+ZtImage* g_selectionImage = nullptr;
+ZtObject* g_focusedObject = nullptr;
+ZtUndoList* g_undoList = nullptr;
+ZtSelection* g_selection = nullptr;
+ZtAudioClip* g_playingAudioClip = nullptr;
+ZtStack* g_playingAudioClipStack = nullptr;
+ZtPlayer* g_players = nullptr;
 
 const char* g_textFileType = nullptr;
 const char* g_stackFileType = nullptr;
@@ -233,6 +246,15 @@ void ZtEngineClearGlobals()
     g_resultVariable = g_urlResultVariable = g_dialogDataVariable = nullptr;
     g_messageVariable = g_eachVariable = nullptr;
     g_frontScripts = g_backScripts = nullptr;
+
+    g_tool = g_previousTool = 1;
+    g_editedImage = g_selectionImage = nullptr;
+    g_focusedObject = nullptr;
+    g_undoList = nullptr;
+    g_selection = nullptr;
+    g_playingAudioClip = nullptr;
+    g_playingAudioClipStack = nullptr;
+    g_players = nullptr;
 
     g_textFileType = g_stackFileType = g_serialSettings = nullptr;
     g_trueCString = "true";

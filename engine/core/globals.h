@@ -10,17 +10,22 @@
 
 #include "foundation/include/zt_foundation.h"
 
+class ZtAudioClip;
 class ZtCard;
 class ZtClipboard;
 class ZtDispatcher;
 class ZtErrorList;
+class ZtImage;
 class ZtImageList;
 class ZtObject;
+class ZtPlayer;
 class ZtPrinter;
 class ZtScreen;
+class ZtSelection;
 class ZtStack;
 class ZtStackList;
 class ZtTheme;
+class ZtUndoList;
 class ZtVariable;
 class ZtWidgetEventManager;
 struct ZtFrontScript;
@@ -114,6 +119,10 @@ extern bool g_grid;
 extern uint16_t g_gridSize;
 // "twelvehourtime": the time forms use the 12-hour clock (the default).
 extern bool g_twelveHourTime;
+// "explicitvariables": undeclared words are errors instead of variables.
+extern bool g_explicitVariables;
+// "randomseed": the seed of the script's random numbers, set afresh at start-up.
+extern int32_t g_randomSeed;
 // The engine's look and feel (2 by default; the Windows theme's family when it loads).
 extern uint16_t g_lookAndFeel;
 // Answers of the screen's feature query for features 1, 2 and 3, asked once at start-up.
@@ -122,7 +131,8 @@ extern bool g_screenFeatures[3];
 // ---- Script-transient settings (reset after every main-loop turn).
 
 extern bool g_movesLocked;
-extern uint32_t g_errorSuppression;
+// Raised around work whose script errors must not be reported; errors are kept while it is 0 or less.
+extern int32_t g_errorSuppression;
 extern ZtObject* g_errorDialogObject;
 extern bool g_interruptPending;
 extern uint16_t g_dragSpeed;
@@ -191,6 +201,26 @@ extern ZtVariable* g_eachVariable;
 // Front and back scripts: rings of entries, each an object with a removed flag.
 extern ZtFrontScript* g_frontScripts;
 extern ZtFrontScript* g_backScripts;
+
+// ---- Tools, editing and playback.
+
+// The current tool ("browse" 1 by default) and the one before the last change.
+extern uint32_t g_tool;
+extern uint32_t g_previousTool;
+// The image being edited with the paint tools, and the image that holds a floating selection; or
+// null.
+extern ZtImage* g_editedImage;
+extern ZtImage* g_selectionImage;
+// The object that holds the keyboard focus, or null.
+extern ZtObject* g_focusedObject;
+// The undo list and the selection; null until the engine opens.
+extern ZtUndoList* g_undoList;
+extern ZtSelection* g_selection;
+// The audio clip that is playing and the stack that started it; or null.
+extern ZtAudioClip* g_playingAudioClip;
+extern ZtStack* g_playingAudioClipStack;
+// The engine's list of players, chained through ZtPlayer::GetNextPlayer; or null.
+extern ZtPlayer* g_players;
 
 // ---- String settings.
 

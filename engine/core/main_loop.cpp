@@ -8,6 +8,7 @@
 #include "engine/core/engine_names.h"
 #include "engine/core/globals.h"
 #include "engine/core/screen.h"
+#include "engine/core/util.h"
 #include "engine/objects/card.h"
 #include "engine/objects/dispatcher.h"
 #include "engine/objects/redraw.h"
@@ -45,18 +46,7 @@ bool AddScript(ZtFrontScript*& x_ring, ZtObject* object)
 
 void RemoveMarked(ZtFrontScript*& x_ring)
 {
-    bool found = true;
-    while (found && x_ring != nullptr) {
-        found = false;
-        ZtFrontScript* entry = x_ring;
-        do {
-            if (entry->removed) {
-                delete entry->Remove(x_ring);
-                found = true;
-                break;
-            }
-            entry = static_cast<ZtFrontScript*>(entry->Next());
-        } while (entry != x_ring);
+    while (ZtUtilRemoveFirstMarked(x_ring)) {
     }
 }
 

@@ -14,7 +14,7 @@ class ZtStack;
 struct ZtTransientSettings
 {
     uint32_t screen_lock;
-    uint32_t error_suppression;
+    int32_t error_suppression;
     uint8_t busy_cursor;
     uint8_t lock_errors;
     uint8_t lock_messages;

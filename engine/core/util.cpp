@@ -10,9 +10,25 @@
 #include <new>
 #include <vector>
 
-// ---- Random numbers.
+#include "engine/controls/audio_clip.h"
+#include "engine/controls/image.h"
+#include "engine/controls/player.h"
+#include "engine/core/engine_names.h"
+#include "engine/core/globals.h"
+#include "engine/core/main_loop.h"
+#include "engine/exec/url_encoding.h"
+#include "engine/objects/card.h"
+#include "engine/objects/dispatcher.h"
+#include "engine/objects/selection.h"
+#include "engine/objects/stack.h"
+#include "engine/objects/stack_list.h"
+#include "engine/objects/undo_list.h"
+#include "engine/script/exec_context.h"
+#include "engine/script/parameter.h"
+#include "engine/system/system.h"
+#include "foundation/include/zt_filter.h"
 
-int32_t g_randomSeed = 0;
+// ---- Random numbers.
 
 namespace {
 
@@ -488,6 +504,143 @@ uint32_t ZtUtilCharsetOfCodepoint(ZtChar unit)
     return 2;
 }
 
+// ---- Text in character sets.
+
+namespace {
+
+constexpr uint32_t kCharsetUtf16 = 17;
+constexpr uint32_t kCharsetUtf8 = 18;
+
+// The answer of a conversion that needs `needed` bytes: the size when only measuring, 0 when it
+// does not fit.
+bool Fits(uint64_t needed, const void* out, uint32_t capacity)
+{
+    return needed <= UINT32_MAX && (out == nullptr || needed <= capacity);
+}
+
+} // namespace
+
+uint32_t ZtUtilCharsetToUtf16Buffer(const void* data, uint32_t length, ZtChar* r_out, uint32_t capacity,
+                                    uint32_t charset)
+{
+    if (data == nullptr || length == 0) return 0;
+    if (charset == kCharsetUtf16) {
+        uint32_t bytes = length & ~1u;
+        if (!Fits(bytes, r_out, capacity)) return 0;
+        if (r_out != nullptr) std::memcpy(r_out, data, bytes);
+        return bytes;
+    }
+    if (charset != kCharsetUtf8)
+        return ZtSystemConvertTextByCharset(data, length, r_out, capacity, charset, kCharsetUtf16);
+    const char* bytes = static_cast<const char*>(data);
+    uint32_t units = ZtUnicodeCharsMapFromUTF8(bytes, length, nullptr, 0);
+    if (!Fits(uint64_t(units) * 2, r_out, capacity)) return 0;
+    if (r_out != nullptr) ZtUnicodeCharsMapFromUTF8(bytes, length, r_out, units);
+    return units * 2;
+}
+
+uint32_t ZtUtilUtf16ToCharsetBuffer(const ZtChar* data, uint32_t length, void* r_out, uint32_t capacity,
+                                    uint32_t charset)
+{
+    uint32_t units = length / 2;
+    if (data == nullptr || units == 0) return 0;
+    if (charset == kCharsetUtf16) {
+        if (!Fits(uint64_t(units) * 2, r_out, capacity)) return 0;
+        if (r_out != nullptr) std::memcpy(r_out, data, size_t(units) * 2);
+        return units * 2;
+    }
+    if (charset != kCharsetUtf8)
+        return ZtSystemConvertTextByCharset(data, length, r_out, capacity, kCharsetUtf16, charset);
+    // A unit takes at most three bytes; a longer text could not have its size counted.
+    if (units > UINT32_MAX / 3) return 0;
+    uint32_t needed = ZtUnicodeCharsMapToUTF8(data, units, nullptr, 0);
+    if (!Fits(needed, r_out, capacity)) return 0;
+    if (r_out != nullptr) ZtUnicodeCharsMapToUTF8(data, units, static_cast<char*>(r_out), needed);
+    return needed;
+}
+
+// ---- Shared libraries.
+
+namespace {
+
+// `path` relative to the folder of the program's path, or false when there is no such folder.
+bool BesideProgram(ZtStringRef path, ZtStringRef& r_path)
+{
+    ZtStringRef program;
+    if (!ZtSystemGetExecutablePath(program)) return false;
+    uint32_t slash;
+    bool made = false;
+    if (ZtStringLastIndexOfChar(program, '/', UINT32_MAX, kZtStringOptionCompareExact, slash)) {
+        ZtStringRef folder;
+        if (ZtStringCopySubstring(program, ZtRangeMake(0, slash + 1), folder)) {
+            made = ZtStringCreateWithStrings(r_path, folder, path);
+            ZtValueRelease(folder);
+        }
+    }
+    ZtValueRelease(program);
+    return made;
+}
+
+} // namespace
+
+void* ZtUtilLoadLibrary(const char* path)
+{
+    ZtStringRef string;
+    if (path == nullptr || !ZtStringCreateWithCString(path, string)) return nullptr;
+    void* library = ZtUtilLoadLibraryFromString(string);
+    ZtValueRelease(string);
+    return library;
+}
+
+void* ZtUtilLoadLibraryFromString(ZtStringRef path)
+{
+    if (path == nullptr) return nullptr;
+    ZtStringRef chosen;
+    if (g_dispatcher == nullptr || !g_dispatcher->FetchLibraryMapping(path, chosen)) chosen = ZtRetain(path);
+    void* library = ZtSystemLoadModule(chosen);
+    if (library == nullptr && !ZtStringIsEmpty(chosen) && ZtStringGetCharAtIndex(chosen, 0) != '/') {
+        ZtStringRef beside;
+        if (BesideProgram(chosen, beside)) {
+            library = ZtSystemLoadModule(beside);
+            ZtValueRelease(beside);
+        }
+    }
+    ZtValueRelease(chosen);
+    return library;
+}
+
+void* ZtUtilResolveSymbol(void* library, const char* name)
+{
+    return ZtSystemResolveModuleSymbol(library, name);
+}
+
+void ZtUtilUnloadLibrary(void* library)
+{
+    ZtSystemUnloadModule(library);
+}
+
+// ---- Filters.
+
+bool ZtUtilBase64Encode(ZtDataRef data, ZtStringRef& r_encoded)
+{
+    return ZtFiltersBase64Encode(data, r_encoded);
+}
+
+bool ZtUtilBase64Decode(ZtStringRef string, ZtDataRef& r_decoded)
+{
+    return ZtFiltersBase64Decode(string, r_decoded);
+}
+
+bool ZtUtilUrlEncode(ZtStringRef string, bool utf8, uint8_t*& r_bytes, uint32_t& r_length)
+{
+    return ZtExecUrlEncodeBytes(string, utf8, r_bytes, r_length);
+}
+
+bool ZtUtilUrlDecode(ZtStringRef string, bool utf8, ZtStringRef& r_string)
+{
+    return ZtExecUrlDecodeBytes(string, utf8, r_string);
+}
+
 // ---- NUL-terminated views.
 
 bool ZtWideCString::Lock(ZtStringRef a_string)
@@ -588,3 +741,216 @@ const char* const kZtToolNames[kZtToolCount] = {
     "spray",
     "text",
 };
+
+// ---- Services over objects.
+
+namespace {
+
+constexpr uint32_t kErrorBadTool = 61;
+constexpr uint32_t kToolChangedCode = 3;
+
+// The keyword of each object chunk type (41 to 59), as references spell the type; null where no
+// object is of that type.
+const char* const kObjectTypeNames[] = {
+    "stack",   "audioclip", "videoclip",    "background", "card",   nullptr, "group",
+    "control", "button",    "menu",         "scrollbar",  "player", "image", "graphic",
+    "eps",     "magnifier", "colorpalette", "widget",     "field",
+};
+constexpr uint32_t kFirstObjectType = 41;
+
+const char* ObjectTypeName(uint32_t type)
+{
+    if (type < kFirstObjectType || type - kFirstObjectType >= std::size(kObjectTypeNames)) return nullptr;
+    return kObjectTypeNames[type - kFirstObjectType];
+}
+
+// Sends `message` with the one parameter `text` to `target`.
+void SendWithText(ZtObject* target, ZtNameRef message, ZtStringRef text)
+{
+    bool ok;
+    ZtValueRef value = text;
+    ZtParameter* parameter = ZtParameter::CreateChain(&value, 1, ok);
+    if (!ok) return;
+    target->Message(message, parameter);
+    delete parameter;
+}
+
+} // namespace
+
+ZtRectangle ZtUtilStackTransformRect(const ZtStack* stack, ZtRectangle rect)
+{
+    if (stack == nullptr) return rect;
+    return stack->StackToWindowRect(rect);
+}
+
+bool ZtMathAccumulate(uint16_t function, double value, double parameter, uint32_t index,
+                      double& x_accumulator, ZtProperListRef values)
+{
+    switch (function) {
+    case kZtStatisticsSum:
+    case kZtStatisticsAverage:
+        x_accumulator += value;
+        break;
+    case kZtStatisticsAverageDeviation:
+        x_accumulator += std::fabs(value - parameter);
+        break;
+    case kZtStatisticsGeometricMean:
+        if (index == 0) x_accumulator = 1.0;
+        x_accumulator *= std::pow(value, 1.0 / parameter);
+        break;
+    case kZtStatisticsHarmonicMean:
+        x_accumulator += 1.0 / value;
+        break;
+    case kZtStatisticsMax:
+        if (index == 0 || value > x_accumulator) x_accumulator = value;
+        break;
+    case kZtStatisticsMin:
+        if (index == 0 || value < x_accumulator) x_accumulator = value;
+        break;
+    case kZtStatisticsMedian: {
+        ZtNumberRef number;
+        if (!ZtNumberCreateWithReal(value, number)) return false;
+        bool stored;
+        if (index < ZtProperListGetLength(values)) {
+            stored =
+                ZtProperListRemoveElement(values, index) && ZtProperListInsertElement(values, number, index);
+        } else {
+            stored = ZtProperListPushElementOntoBack(values, number);
+        }
+        ZtValueRelease(number);
+        return stored;
+    }
+    case kZtStatisticsPopulationStandardDeviation:
+    case kZtStatisticsPopulationVariance:
+    case kZtStatisticsSampleStandardDeviation:
+    case kZtStatisticsSampleVariance:
+        x_accumulator += (value - parameter) * (value - parameter);
+        break;
+    default:
+        break;
+    }
+    return true;
+}
+
+bool ZtObjectMatchesReference(ZtStringRef name, ZtStringRef reference, uint32_t type)
+{
+    if (name == nullptr || reference == nullptr || ZtStringIsEmpty(name) || ZtStringIsEmpty(reference))
+        return false;
+    if (ZtStringIsEqualTo(name, reference, kZtStringOptionCompareCaseless)) return true;
+
+    const char* type_name = ObjectTypeName(type);
+    if (type_name == nullptr ||
+        !ZtStringBeginsWithCString(reference, type_name, kZtStringOptionCompareCaseless))
+        return false;
+    uint32_t type_end = uint32_t(std::strlen(type_name));
+    uint32_t open;
+    if (!ZtStringFirstIndexOfChar(reference, '"', 0, kZtStringOptionCompareExact, open) || open < type_end)
+        return false;
+    // The name must fill the quotes exactly: it follows the opening quote and a quote follows it.
+    uint32_t start = open + 1;
+    uint32_t length = ZtStringGetLength(name);
+    if (ZtStringGetLength(reference) - start <= length) return false;
+    if (!ZtStringSubstringIsEqualTo(reference, ZtRange{start, length}, name, kZtStringOptionCompareCaseless))
+        return false;
+    return ZtStringGetCharAtIndex(reference, start + length) == '"';
+}
+
+bool ZtUtilRemoveFirstMarked(ZtFrontScript*& x_head)
+{
+    if (x_head == nullptr) return false;
+    ZtFrontScript* entry = x_head;
+    do {
+        if (entry->removed) {
+            delete entry->Remove(x_head);
+            return true;
+        }
+        entry = static_cast<ZtFrontScript*>(entry->Next());
+    } while (entry != x_head);
+    return false;
+}
+
+void ZtAudioFinishCurrentClip()
+{
+    ZtAudioClip* clip = g_playingAudioClip;
+    if (clip == nullptr) return;
+    ZtStack* stack = g_playingAudioClipStack;
+    g_playingAudioClip = nullptr;
+    g_playingAudioClipStack = nullptr;
+    // What the clip is, is read before the message: a handler may delete a clip that a stack holds,
+    // while a clip made for one playback belongs to nobody but this function.
+    bool dispose = clip->GetDisposeFlag();
+    ZtCard* card = stack != nullptr ? stack->GetCurrentCard() : nullptr;
+    if (card != nullptr) {
+        ZtNameRef clip_name = clip->GetName();
+        SendWithText(card, g_namePlayStopped,
+                     clip_name != nullptr ? ZtNameGetString(clip_name) : kZtEmptyString);
+    }
+    if (dispose) delete clip;
+}
+
+bool ZtUtilToolChangedCallback(ZtStack* stack, void*)
+{
+    stack->NotifyAttachments(kToolChangedCode);
+    return true;
+}
+
+bool ZtEngineChooseTool(ZtExecContext& context, ZtStringRef name, uint32_t index)
+{
+    g_previousTool = g_tool;
+
+    if (index == 0) {
+        // The first tool whose name begins with the same three characters, compared exactly.
+        index = kZtToolCount;
+        if (name != nullptr && ZtStringGetLength(name) >= 3) {
+            for (uint32_t tool = 0; tool < kZtToolCount && index == kZtToolCount; ++tool) {
+                const char* tool_name = kZtToolNames[tool];
+                bool same = true;
+                for (uint32_t i = 0; i < 3 && same; ++i)
+                    same = ZtStringGetCharAtIndex(name, i) == ZtChar(uint8_t(tool_name[i]));
+                if (same) index = tool;
+            }
+        }
+    }
+    // An index from the caller is checked too: it selects the tool's name below.
+    if (index >= kZtToolCount) {
+        context.Throw(kErrorBadTool);
+        return false;
+    }
+    if (index == g_tool) return true;
+
+    if (g_editedImage != nullptr) g_editedImage->EndPaintEdit();
+    if (g_undoList != nullptr) g_undoList->FreeAll();
+    g_tool = index;
+    if (index != kZtToolPointer && g_selection != nullptr) g_selection->Clear(true);
+    if (index != kZtToolSelect && g_selectionImage != nullptr) g_selectionImage->EndSelection();
+    g_editedImage = nullptr;
+
+    if (g_focusedObject != nullptr) {
+        ZtStack* stack = g_focusedObject->GetStack();
+        if (stack != nullptr && stack->GetTool(g_focusedObject) != kZtToolBrowse) stack->KeyboardUnfocus();
+    }
+    ZtObject* object = context.GetObject();
+    ZtStack* object_stack = object != nullptr ? object->GetStack() : nullptr;
+    if (object_stack != nullptr) object_stack->ResetCursor(true);
+
+    if (g_openStacks != nullptr) {
+        if (index == kZtToolBrowse) g_openStacks->RestartIdle();
+        ZtStack* top = g_openStacks->GetTopStack();
+        if (top != nullptr) top->InstallMenubar();
+        // By position: a stack told of the change may close meanwhile.
+        for (uint32_t i = 0; ZtStack* stack = g_openStacks->GetStackAt(i); ++i)
+            stack->OnToolChanged(index);
+    }
+    for (ZtPlayer* player = g_players; player != nullptr; player = player->GetNextPlayer())
+        player->OnToolChanged(index);
+    if (g_dispatcher != nullptr) g_dispatcher->VisitStacks(ZtUtilToolChangedCallback, nullptr);
+
+    if (object != nullptr) {
+        ZtStringRef tool_name;
+        if (ZtStringCreateWithCString(kZtToolNames[index], tool_name)) {
+            SendWithText(object, g_nameNewTool, tool_name);
+            ZtValueRelease(tool_name);
+        }
+    }
+    return true;
+}

@@ -6,11 +6,10 @@
 #include <cstdint>
 
 #include "engine/core/cstring_util.h"
+#include "engine/core/geometry_types.h"
 
 // ---- Random numbers: the 48-bit linear congruential generator of POSIX drand48.
 
-// The engine's random seed (the script property "randomseed").
-extern int32_t g_randomSeed;
 // Seeds the generator from g_randomSeed: the state becomes (seed << 16) | 0x330E.
 void ZtUtilRandomSeed();
 // The next value in [0, 1).
@@ -107,6 +106,34 @@ uint32_t ZtUtilCharsetToWindowsCharset(uint32_t charset);
 // The character set a UTF-16 unit belongs to.
 uint32_t ZtUtilCharsetOfCodepoint(ZtChar unit);
 
+// Text between a character set and UTF-16. Lengths, capacities and answers count bytes (a UTF-16
+// side's odd last byte is not read). Character set 18 goes through UTF-8, 17 is copied as it is and
+// every other set goes through its code page. A null output measures: the answer is the size the
+// result needs. 0 when the result does not fit in the capacity or cannot be converted.
+uint32_t ZtUtilCharsetToUtf16Buffer(const void* data, uint32_t length, ZtChar* r_out, uint32_t capacity,
+                                    uint32_t charset);
+uint32_t ZtUtilUtf16ToCharsetBuffer(const ZtChar* data, uint32_t length, void* r_out, uint32_t capacity,
+                                    uint32_t charset);
+
+// ---- Shared libraries.
+
+// Loads a library: the path the dispatcher maps the name to, else the path itself; when that does
+// not load and the path does not start with "/", the path relative to the program's folder. Null
+// when none loads. The C form reads its path as native text.
+void* ZtUtilLoadLibrary(const char* path);
+void* ZtUtilLoadLibraryFromString(ZtStringRef path);
+// The address of an exported symbol, or null.
+void* ZtUtilResolveSymbol(void* library, const char* name);
+void ZtUtilUnloadLibrary(void* library);
+
+// ---- Filters, as the exec library and the foundation provide them.
+
+bool ZtUtilBase64Encode(ZtDataRef data, ZtStringRef& r_encoded);
+bool ZtUtilBase64Decode(ZtStringRef string, ZtDataRef& r_decoded);
+// See ZtExecUrlEncodeBytes and ZtExecUrlDecodeBytes.
+bool ZtUtilUrlEncode(ZtStringRef string, bool utf8, uint8_t*& r_bytes, uint32_t& r_length);
+bool ZtUtilUrlDecode(ZtStringRef string, bool utf8, ZtStringRef& r_string);
+
 // ---- NUL-terminated views of strings for system calls.
 
 // UTF-16: a UTF-16 string lends its own characters (retained); a native one is widened into an
@@ -159,3 +186,73 @@ void ZtValueAssign(ZtValueRef& x_slot, ZtValueRef value);
 // The names of the tools, indexed by tool number ("browse" is 1, "pointer" 16, "select" 24).
 constexpr uint32_t kZtToolCount = 27;
 extern const char* const kZtToolNames[kZtToolCount];
+
+// ---- Services over objects: stacks, statistics, references, script rings, tools and sound.
+
+class ZtExecContext;
+class ZtStack;
+struct ZtFrontScript;
+
+// The tool numbers the engine itself tests.
+enum : uint32_t
+{
+    kZtToolBrowse = 1,
+    kZtToolHelp = 10,
+    kZtToolPointer = 16,
+    kZtToolSelect = 24,
+};
+
+// A stack rectangle mapped into the coordinates of the stack's window.
+ZtRectangle ZtUtilStackTransformRect(const ZtStack* stack, ZtRectangle rect);
+
+// The ids of the statistics functions, as their keywords carry them ("mean", "avg" and
+// "arithmeticmean" are the average; "standarddeviation" the sample standard deviation).
+enum ZtStatisticsFunction : uint16_t
+{
+    kZtStatisticsAverage = 6,
+    kZtStatisticsAverageDeviation = 10,
+    kZtStatisticsGeometricMean = 88,
+    kZtStatisticsHarmonicMean = 91,
+    kZtStatisticsMax = 121,
+    kZtStatisticsMedian = 125,
+    kZtStatisticsMin = 130,
+    kZtStatisticsPopulationStandardDeviation = 167,
+    kZtStatisticsPopulationVariance = 168,
+    kZtStatisticsSampleStandardDeviation = 207,
+    kZtStatisticsSampleVariance = 208,
+    kZtStatisticsSum = 215,
+};
+// One step of the statistics function `function` over the value number `index` (from 0): sum and
+// average add the value; the average deviation adds |value - parameter|; the geometric mean starts
+// at 1 and multiplies by value^(1 / parameter); the harmonic mean adds 1 / value; max and min keep
+// the first value and every greater (smaller) one; the variances and standard deviations add
+// (value - parameter)^2; the median stores the value as a number at position `index` of the mutable
+// list `values` (replacing what is there, or appended when the list is shorter). Other ids do
+// nothing. False, with the list unchanged, only when the median's number cannot be stored.
+bool ZtMathAccumulate(uint16_t function, double value, double parameter, uint32_t index,
+                      double& x_accumulator, ZtProperListRef values);
+
+// Whether `reference` names an object called `name` of chunk type `type` (an object type code): the
+// name itself, compared without regard to case, or the type's name, any text, then the name in
+// double quotes (caseless too), followed by anything. False when either text is empty.
+bool ZtObjectMatchesReference(ZtStringRef name, ZtStringRef reference, uint32_t type);
+
+// Removes the first entry of a front- or back-script ring that is marked removed and deletes it; the
+// head moves on (or becomes null) when that entry was the head. False when no entry is marked.
+bool ZtUtilRemoveFirstMarked(ZtFrontScript*& x_head);
+
+// Ends the playing audio clip: it stops being current, the current card of the stack that started
+// it (when known) receives "playStopped" with the clip's name, and a clip made for one playback is
+// deleted. Nothing when no clip is playing.
+void ZtAudioFinishCurrentClip();
+
+// Tells the stack's attachments that the tool changed (code 3); answers true to go on visiting.
+bool ZtUtilToolChangedCallback(ZtStack* stack, void* data);
+// Makes a tool current: tool number `index`, or with index 0 the tool whose name begins with the
+// same three characters as `name` (error 61 on the context for a shorter name, one that matches no
+// tool or an index past the last tool). Choosing the current tool changes nothing. Otherwise the old
+// tool's editing ends (paint edit, undo list, selection, floating selection, keyboard focus), the
+// cursor, idle messages and menu bar follow the new tool, every open stack, player and stack
+// attachment is told, and the context's object receives "newTool" with the tool's name. False on
+// error.
+bool ZtEngineChooseTool(ZtExecContext& context, ZtStringRef name, uint32_t index);

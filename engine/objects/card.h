@@ -11,7 +11,7 @@ class ZtCard : public ZtObject
 public:
     ZtCard() = default;
 
-    ZtStack* GetStack() const { return m_stack; }
+    ZtStack* GetStack() const override { return m_stack; }
     void SetStack(ZtStack* stack) { m_stack = stack; }
 
 private:

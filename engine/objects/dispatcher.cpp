@@ -1,4 +1,4 @@
-// The dispatcher's stack bookkeeping used at start-up and shutdown.
+// The dispatcher's stack bookkeeping used at start-up and shutdown, and its library mappings.
 
 #include "engine/objects/dispatcher.h"
 
@@ -6,9 +6,29 @@
 
 #include "engine/objects/stack.h"
 
+namespace {
+
+// Out of memory here only means no mapping is found; the error is not the caller's to report.
+void DiscardPendingError()
+{
+    ZtErrorRef error;
+    if (ZtErrorCatch(error)) ZtValueRelease(error);
+}
+
+} // namespace
+
+ZtDispatcher::ZtDispatcher()
+{
+    if (!ZtArrayCreateMutable(m_library_mappings)) {
+        m_library_mappings = nullptr;
+        DiscardPendingError();
+    }
+}
+
 ZtDispatcher::~ZtDispatcher()
 {
     Close();
+    ZtValueRelease(m_library_mappings);
 }
 
 bool ZtDispatcher::Open()
@@ -55,4 +75,29 @@ bool ZtDispatcher::HoldsStack(ZtStack* stack) const
 {
     return std::find(m_stacks.begin(), m_stacks.end(), stack) != m_stacks.end() ||
            std::find(m_auxiliary_stacks.begin(), m_auxiliary_stacks.end(), stack) != m_auxiliary_stacks.end();
+}
+
+bool ZtDispatcher::FetchLibraryMapping(ZtStringRef name, ZtStringRef& r_path) const
+{
+    if (m_library_mappings == nullptr || ZtArrayIsEmpty(m_library_mappings)) return false;
+    ZtNameRef key;
+    if (!ZtNameCreate(name, key)) {
+        DiscardPendingError();
+        return false;
+    }
+    ZtValueRef value;
+    bool found = ZtArrayFetchValue(m_library_mappings, false, key, value) &&
+                 ZtValueGetTypeCode(value) == kZtValueTypeCodeString &&
+                 !ZtStringIsEmpty(static_cast<ZtStringRef>(value));
+    ZtValueRelease(key);
+    if (found) r_path = ZtRetain(static_cast<ZtStringRef>(value));
+    return found;
+}
+
+bool ZtDispatcher::VisitStacks(ZtStackVisitor visitor, void* data)
+{
+    // By position: a visitor may make the dispatcher drop a stack.
+    for (size_t i = 0; i < m_stacks.size(); ++i)
+        if (!m_stacks[i]->VisitStacks(visitor, data)) return false;
+    return true;
 }

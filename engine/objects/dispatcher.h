@@ -6,13 +6,15 @@
 #include <vector>
 
 #include "engine/objects/object.h"
+#include "engine/objects/stack.h"
 
 class ZtStack;
+struct ZtDispatcherTestAccess;
 
 class ZtDispatcher : public ZtObject
 {
 public:
-    ZtDispatcher() = default;
+    ZtDispatcher();
     ~ZtDispatcher() override;
 
     // Readies the dispatcher once the screen exists; true when it did.
@@ -36,9 +38,22 @@ public:
     ZtObject* GetMenuOwner() const { return m_menu_owner; }
     void SetMenuOwner(ZtObject* owner) { m_menu_owner = owner; }
 
+    // The path stored for a library name (compared caselessly) in `r_path`, which the caller
+    // releases; false when no non-empty path is stored for it. The library loader asks here before
+    // loading a library by name.
+    bool FetchLibraryMapping(ZtStringRef name, ZtStringRef& r_path) const;
+
+    // Visits every main stack in order, each with its substacks (ZtStack::VisitStacks), until the
+    // visitor answers false; false when it did, true otherwise (also without main stacks).
+    bool VisitStacks(ZtStackVisitor visitor, void* data);
+
 private:
+    friend struct ZtDispatcherTestAccess;
+
     std::vector<ZtStack*> m_stacks;
     std::vector<ZtStack*> m_auxiliary_stacks;
     ZtObject* m_menu_owner = nullptr;
     ZtStack* m_project_stack = nullptr;
+    // Library name to path; starts empty (null when it could not be made, which holds no mappings).
+    ZtArrayRef m_library_mappings = nullptr;
 };

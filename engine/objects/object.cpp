@@ -7,6 +7,8 @@
 
 ZtObject::~ZtObject()
 {
+    // The keyboard focus must not stay with an object that is gone.
+    if (g_focusedObject == this) g_focusedObject = nullptr;
     if (m_name != nullptr) ZtValueRelease(m_name);
 }
 
@@ -60,6 +62,15 @@ bool ZtObject::KeyUp(ZtStringRef, uint32_t)
 {
     return false;
 }
+
+void ZtObject::KeyboardUnfocus() {}
+
+ZtStack* ZtObject::GetStack() const
+{
+    return nullptr;
+}
+
+void ZtObject::OnToolChanged(uint32_t) {}
 
 bool ZtObject::GetLongId(ZtStringRef& r_id)
 {

@@ -10,6 +10,7 @@
 #include "foundation/include/zt_foundation.h"
 
 class ZtParameter;
+class ZtStack;
 
 // The kinds of handler a message or call looks for.
 enum ZtHandlerType : uint32_t
@@ -44,6 +45,13 @@ public:
     virtual bool MouseDoubleUp(uint16_t button);
     virtual bool KeyDown(ZtStringRef text, uint32_t key);
     virtual bool KeyUp(ZtStringRef text, uint32_t key);
+    // The object loses the keyboard focus; nothing by default.
+    virtual void KeyboardUnfocus();
+
+    // The stack the object lives in (a stack is its own); null while the object belongs to none.
+    virtual ZtStack* GetStack() const;
+    // The current tool has changed to `tool`: objects with a native layer tell it; nothing by default.
+    virtual void OnToolChanged(uint32_t tool);
 
     // The object's long id as a new string (its name until objects have ids); the caller releases it.
     virtual bool GetLongId(ZtStringRef& r_id);

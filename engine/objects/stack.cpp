@@ -2,10 +2,13 @@
 
 #include "engine/objects/stack.h"
 
+#include <new>
+
 #include "engine/core/engine_names.h"
 #include "engine/core/event_queue.h"
 #include "engine/core/globals.h"
 #include "engine/core/screen.h"
+#include "engine/core/util.h"
 #include "engine/objects/card.h"
 
 ZtStack::~ZtStack()
@@ -17,6 +20,7 @@ ZtStack::~ZtStack()
     if (g_clickStack == this) g_clickStack = nullptr;
     if (g_defaultStack == this) g_defaultStack = nullptr;
     if (g_staticDefaultStack == this) g_staticDefaultStack = nullptr;
+    if (g_playingAudioClipStack == this) g_playingAudioClipStack = nullptr;
     for (ZtCard* card : m_cards)
         delete card;
 }
@@ -38,6 +42,46 @@ void ZtStack::MouseLeave() {}
 
 void ZtStack::KeyboardFocus() {}
 
-void ZtStack::KeyboardUnfocus() {}
+void ZtStack::KeyboardUnfocus()
+{
+    ZtObject* focused = g_focusedObject;
+    if (focused == nullptr || focused == this || focused->GetStack() != this) return;
+    g_focusedObject = nullptr;
+    focused->KeyboardUnfocus();
+}
 
 void ZtStack::ResetCursor(bool) {}
+
+uint32_t ZtStack::GetTool(ZtObject*) const
+{
+    // The help tool is in effect everywhere. Every object allows the pointer tool until controls
+    // can refuse it.
+    if (g_tool == kZtToolHelp) return kZtToolHelp;
+    return m_editable ? g_tool : kZtToolBrowse;
+}
+
+void ZtStack::InstallMenubar() {}
+
+bool ZtStack::AddAttachment(ZtStackAttachmentCallback callback, void* context)
+{
+    try {
+        m_attachments.push_back({callback, context});
+    } catch (const std::bad_alloc&) {
+        return false;
+    }
+    return true;
+}
+
+void ZtStack::NotifyAttachments(uint32_t code)
+{
+    // By index and by copy: a callback may attach another one meanwhile.
+    for (size_t i = 0; i < m_attachments.size(); ++i) {
+        Attachment attachment = m_attachments[i];
+        attachment.callback(attachment.context, this, code);
+    }
+}
+
+bool ZtStack::VisitStacks(ZtStackVisitor visitor, void* data)
+{
+    return visitor(this, data);
+}

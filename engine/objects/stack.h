@@ -9,7 +9,13 @@
 #include "engine/objects/object.h"
 
 class ZtCard;
+class ZtStack;
 typedef struct ZtOpaqueWindow* ZtWindowRef;
+
+// A callback attached to a stack: told of changes to it by a code (3: the tool changed).
+typedef void (*ZtStackAttachmentCallback)(void* context, ZtStack* stack, uint32_t code);
+// Called for each stack a visit reaches; answering false stops the visit.
+typedef bool (*ZtStackVisitor)(ZtStack* stack, void* data);
 
 class ZtStack : public ZtObject
 {
@@ -37,18 +43,50 @@ public:
     virtual void MouseLeave();
     // The window gained or lost the keyboard focus.
     virtual void KeyboardFocus();
-    virtual void KeyboardUnfocus();
+    // The window lost the keyboard focus: the focused object in this stack loses it too.
+    void KeyboardUnfocus() override;
     // Recomputes the cursor from the tool in effect; applies it when it changed or when forced.
     virtual void ResetCursor(bool force);
+
+    ZtStack* GetStack() const override { return const_cast<ZtStack*>(this); }
+
+    // Whether the user may edit the stack; in an editable stack the global tool is in effect.
+    bool IsEditable() const { return m_editable; }
+    void SetEditable(bool editable) { m_editable = editable; }
+    // The tool in effect for `object` in this stack: the help tool (10) whenever it is current; in an
+    // editable stack the global tool; browse (1) otherwise.
+    uint32_t GetTool(ZtObject* object) const;
+    // Makes the stack's menu bar current for the tool in effect. Without menu bars there is nothing
+    // to install.
+    virtual void InstallMenubar();
+
+    // Attaches a callback with its context; NotifyAttachments calls every attached callback with
+    // its context, the stack and `code`, in the order they were attached.
+    bool AddAttachment(ZtStackAttachmentCallback callback, void* context);
+    void NotifyAttachments(uint32_t code);
+    // Calls `visitor` for the stack and then its substacks (none yet) until it answers false; false
+    // when it did.
+    bool VisitStacks(ZtStackVisitor visitor, void* data);
 
     // Points between the window's view and the stack's coordinates. Without a scaled or scrolled
     // view both are the same.
     ZtPoint ViewToStackPoint(ZtPoint point) const { return point; }
     ZtPoint StackToViewPoint(ZtPoint point) const { return point; }
+    // The bounding window rectangle of a stack rectangle (the same without a scaled or scrolled
+    // view).
+    ZtRectangle StackToWindowRect(ZtRectangle rect) const { return rect; }
 
 private:
     std::vector<ZtCard*> m_cards;
     ZtCard* m_current_card = nullptr;
     ZtWindowRef m_window = nullptr;
     bool m_iconified = false;
+    bool m_editable = true;
+
+    struct Attachment
+    {
+        ZtStackAttachmentCallback callback;
+        void* context;
+    };
+    std::vector<Attachment> m_attachments;
 };

@@ -4,6 +4,10 @@
 
 #include <algorithm>
 
+#include "engine/core/engine_names.h"
+#include "engine/core/globals.h"
+#include "engine/core/screen.h"
+#include "engine/objects/card.h"
 #include "engine/objects/stack.h"
 
 void ZtStackList::Add(ZtStack* stack)
@@ -41,4 +45,13 @@ uint32_t ZtStackList::CountIconified() const
 void ZtStackList::CloseAll()
 {
     m_stacks.clear();
+}
+
+void ZtStackList::RestartIdle()
+{
+    if (g_screen == nullptr) return;
+    for (ZtStack* stack : m_stacks) {
+        ZtCard* card = stack->GetCurrentCard();
+        if (card != nullptr) g_screen->DelayMessage(card, g_nameIdle, g_idleRate);
+    }
 }

@@ -26,6 +26,14 @@ public:
     // Closes every listed stack (the list empties).
     void CloseAll();
 
+    // The stack at `index` (from 0, front first), or null past the end.
+    ZtStack* GetStackAt(uint32_t index) const { return index < m_stacks.size() ? m_stacks[index] : nullptr; }
+    // The top stack: the front one until window modes order the list; null when it is empty.
+    ZtStack* GetTopStack() const { return m_stacks.empty() ? nullptr : m_stacks.front(); }
+    // Queues "idle" anew for the current card of every listed stack, due after the idle rate; the
+    // ones already pending are cancelled.
+    void RestartIdle();
+
 private:
     std::vector<ZtStack*> m_stacks;
 };

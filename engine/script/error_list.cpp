@@ -11,7 +11,7 @@ ZtErrorList ZtExecErrors;
 
 bool ZtErrorList::Accepts() const
 {
-    return m_locked == 0 && int32_t(g_errorSuppression) <= 0;
+    return m_locked == 0 && g_errorSuppression <= 0;
 }
 
 void ZtErrorList::Add(uint32_t code, uint16_t line, uint16_t column, ZtValueRef hint)

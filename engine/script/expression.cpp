@@ -72,8 +72,6 @@ uint32_t ParseCounted(ZtScanner& scanner, uint32_t minimum, uint32_t maximum, Zt
 
 } // namespace
 
-bool g_explicitVariables = false;
-
 // ---- The base.
 
 ZtExpression::~ZtExpression()

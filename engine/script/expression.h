@@ -33,9 +33,6 @@ constexpr int32_t kZtPrecedencePower = 12;
 // The precedence of the comma operator (that of "&").
 constexpr int32_t kZtPrecedenceComma = 9;
 
-// The global property "explicitvariables": undeclared words are errors instead of variables.
-extern bool g_explicitVariables;
-
 class ZtExpression
 {
 public:

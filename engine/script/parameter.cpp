@@ -28,9 +28,7 @@ ZtParameter::~ZtParameter()
         delete next;
         next = after;
     }
-    delete m_argument;
-    delete m_container;
-    ZtExecValueRelease(m_value);
+    ReleaseContents();
 }
 
 uint32_t ZtParameter::Parse(ZtScanner& scanner)
@@ -101,6 +99,15 @@ void ZtParameter::Clear()
     delete m_container;
     m_container = nullptr;
     m_variable = nullptr;
+    ZtExecValueRelease(m_value);
+}
+
+void ZtParameter::ReleaseContents()
+{
+    delete m_argument;
+    m_argument = nullptr;
+    delete m_container;
+    m_container = nullptr;
     ZtExecValueRelease(m_value);
 }
 

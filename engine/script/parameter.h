@@ -50,6 +50,9 @@ public:
     void SetExecValueUnbound(ZtExecValue& x_slot);
     // Deletes the container, drops the bound variable, releases the value.
     void Clear();
+    // Deletes the argument expression and the container and releases the value; the record itself,
+    // its place in the chain and its bound variable stay.
+    void ReleaseContents();
     bool HasValue() const { return m_value.type != kZtExecValueTypeNone; }
 
     // The stored value; else the argument evaluated (380); else the empty string. The caller

@@ -10,6 +10,7 @@
 
 #include "engine/core/globals.h"
 #include "engine/script/exec_context.h"
+#include "engine/system/system.h"
 #include "installer/mode_hooks.h"
 
 namespace {
@@ -28,11 +29,17 @@ std::string ToUtf8(ZtStringRef string)
     return bytes;
 }
 
-// The name without its leading "$", as UTF-8.
-std::string EnvironmentName(ZtNameRef name)
+// The name without its leading "$": the environment variable it stands for. The caller releases
+// `r_key`; false when memory runs out (nothing pending then) or nothing follows the "$".
+bool EnvironmentName(ZtNameRef name, ZtStringRef& r_key)
 {
-    std::string text = ToUtf8(ZtNameGetString(name));
-    return text.empty() ? text : text.substr(1);
+    ZtStringRef text = ZtNameGetString(name);
+    uint32_t length = ZtStringGetLength(text);
+    if (length < 2) return false;
+    if (ZtStringCopySubstring(text, ZtRangeMake(1, length - 1), r_key)) return true;
+    ZtErrorRef error;
+    if (ZtErrorCatch(error)) ZtValueRelease(error);
+    return false;
 }
 
 // "$" variables whose second character is a digit or "#" are the command-line arguments: they
@@ -134,16 +141,14 @@ bool ZtVariable::EnsureGlobal(ZtNameRef name, ZtVariable*& r_variable)
         variable = Create(name);
         if (variable == nullptr) return false;
         if (StartsWithDollar(name)) {
-            std::string key = EnvironmentName(name);
-            const char* text = key.empty() ? nullptr : std::getenv(key.c_str());
-            if (text != nullptr) {
+            ZtStringRef key;
+            if (EnvironmentName(name, key)) {
                 ZtStringRef value;
-                if (ZtStringCreateWithBytes(reinterpret_cast<const uint8_t*>(text),
-                                            uint32_t(std::strlen(text)), kZtStringEncodingUTF8, false,
-                                            value)) {
+                if (ZtSystemGetEnv(key, value)) {
                     variable->SetValue(value);
                     ZtValueRelease(value);
                 }
+                ZtValueRelease(key);
             }
             variable->m_flags |= kZtVariableFlagEnvironment;
         }
@@ -510,8 +515,11 @@ bool ZtVariable::Remove(ZtExecContext& context, ZtNameRef* keys, uint32_t count)
     if (count == 0) {
         Clear();
         if ((m_flags & kZtVariableFlagEnvironment) != 0 && MirrorsEnvironment(m_name)) {
-            std::string key = EnvironmentName(m_name);
-            if (!key.empty()) unsetenv(key.c_str());
+            ZtStringRef key;
+            if (EnvironmentName(m_name, key)) {
+                ZtSystemUnsetEnv(key);
+                ZtValueRelease(key);
+            }
         }
         return true;
     }
@@ -528,9 +536,12 @@ void ZtVariable::Synchronize(ZtExecContext& context, bool)
         if (!MirrorsEnvironment(m_name)) return;
         ZtStringRef text;
         if (!context.ConvertToString(GetValueRef(), text)) return;
-        std::string key = EnvironmentName(m_name);
-        // A name holding "=" cannot be set in the environment.
-        if (!key.empty() && key.find('=') == std::string::npos) setenv(key.c_str(), ToUtf8(text).c_str(), 1);
+        // A name holding "=" cannot be set in the environment; the system interface refuses it.
+        ZtStringRef key;
+        if (EnvironmentName(m_name, key)) {
+            ZtSystemSetEnv(key, text);
+            ZtValueRelease(key);
+        }
         ZtValueRelease(text);
     } else if ((m_flags & kZtVariableFlagSpecial) != 0) {
         ZtStringRef text;

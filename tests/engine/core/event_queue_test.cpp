@@ -14,16 +14,9 @@
 #include "engine/objects/dispatcher.h"
 #include "engine/objects/stack.h"
 #include "engine/script/parameter.h"
+#include "tests/support/test_text.h"
 
 namespace {
-
-std::string Text(ZtStringRef string)
-{
-    std::string text;
-    for (uint32_t i = 0; i < ZtStringGetLength(string); ++i)
-        text += char(ZtStringGetCharAtIndex(string, i));
-    return text;
-}
 
 // Records the input it receives, one line per call.
 class RecordingStack : public ZtStack
@@ -45,17 +38,17 @@ public:
     bool MouseDoubleUp(uint16_t button) override { return Note("doubleup", button); }
     bool KeyDown(ZtStringRef text, uint32_t key) override
     {
-        m_log.push_back("keydown '" + Text(text) + "' " + std::to_string(key));
+        m_log.push_back("keydown '" + ZtTestText(text) + "' " + std::to_string(key));
         return true;
     }
     bool KeyUp(ZtStringRef text, uint32_t key) override
     {
-        m_log.push_back("keyup '" + Text(text) + "' " + std::to_string(key));
+        m_log.push_back("keyup '" + ZtTestText(text) + "' " + std::to_string(key));
         return true;
     }
     uint32_t Message(ZtNameRef name, ZtParameter* parameters) override
     {
-        std::string line = Text(ZtNameGetString(name));
+        std::string line = ZtTestText(ZtNameGetString(name));
         if (parameters != nullptr) {
             double number = ZtNumberFetchAsReal(static_cast<ZtNumberRef>(parameters->GetValue()));
             line += " " + std::to_string(int(number));

@@ -19,16 +19,9 @@
 #include "engine/script/exec_context.h"
 #include "engine/script/parameter.h"
 #include "engine/system/system.h"
+#include "tests/support/test_text.h"
 
 namespace {
-
-std::string Text(ZtStringRef string)
-{
-    std::string text;
-    for (uint32_t i = 0; i < ZtStringGetLength(string); ++i)
-        text += char(ZtStringGetCharAtIndex(string, i));
-    return text;
-}
 
 std::vector<std::string>* s_log = nullptr;
 
@@ -37,8 +30,8 @@ class RecordingCard : public ZtCard
 public:
     uint32_t Handle(ZtHandlerType, ZtNameRef name, ZtParameter* parameters) override
     {
-        std::string line = Text(ZtNameGetString(name));
-        if (parameters != nullptr) line += " " + Text(static_cast<ZtStringRef>(parameters->GetValue()));
+        std::string line = ZtTestText(ZtNameGetString(name));
+        if (parameters != nullptr) line += " " + ZtTestText(static_cast<ZtStringRef>(parameters->GetValue()));
         s_log->push_back(line);
         return kZtExecStatusNormal;
     }

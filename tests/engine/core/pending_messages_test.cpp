@@ -14,21 +14,17 @@
 #include "engine/script/parameter.h"
 #include "engine/script/variable.h"
 #include "engine/system/system.h"
+#include "tests/support/test_text.h"
 
 namespace {
-
-std::string Text(ZtStringRef string)
-{
-    std::string text;
-    for (uint32_t i = 0; i < ZtStringGetLength(string); ++i)
-        text += char(ZtStringGetCharAtIndex(string, i));
-    return text;
-}
 
 class Receiver : public ZtObject
 {
 public:
-    void Timer(ZtNameRef name, ZtParameter*) override { received.push_back(Text(ZtNameGetString(name))); }
+    void Timer(ZtNameRef name, ZtParameter*) override
+    {
+        received.push_back(ZtTestText(ZtNameGetString(name)));
+    }
     bool GetLongId(ZtStringRef& r_id) override { return ZtStringCreateWithCString("stack \"probe\"", r_id); }
     std::vector<std::string> received;
 };
@@ -206,7 +202,7 @@ TEST_F(PendingMessagesTest, ListsScriptEntriesWithIdTimeNameAndObject)
     ZtExecContext context;
     ZtStringRef text;
     ASSERT_TRUE(m_screen->ListPendingMessages(context, text));
-    EXPECT_EQ(Text(text), "1,1,a,stack \"probe\"\n3,12.5,mouseUp,stack \"probe\"");
+    EXPECT_EQ(ZtTestText(text), "1,1,a,stack \"probe\"\n3,12.5,mouseUp,stack \"probe\"");
     ZtValueRelease(text);
 }
 
@@ -215,7 +211,7 @@ TEST_F(PendingMessagesTest, AddMessageAndReturnIdPutsTheIdIntoTheResult)
     ASSERT_TRUE(ZtVariable::CreateWithName(ZtNAME("Ztresult"), g_resultVariable));
     m_screen->AddMessage(&m_receiver, ZtNAME("a"), 1, nullptr);
     EXPECT_TRUE(m_screen->AddMessageAndReturnId(&m_receiver, ZtNAME("b"), 2, nullptr));
-    EXPECT_EQ(Text(static_cast<ZtStringRef>(g_resultVariable->GetValue())), "2");
+    EXPECT_EQ(ZtTestText(static_cast<ZtStringRef>(g_resultVariable->GetValue())), "2");
     delete g_resultVariable;
     g_resultVariable = nullptr;
 }
@@ -236,7 +232,7 @@ TEST_F(PendingMessagesTest, QueueMessageNowCarriesUpToTwoParameters)
     ZtParameter* parameters = m_screen->GetPendingMessage(1).parameters;
     ASSERT_NE(parameters, nullptr);
     ASSERT_NE(parameters->GetNext(), nullptr);
-    EXPECT_EQ(Text(static_cast<ZtStringRef>(parameters->GetNext()->GetValue())), "2");
+    EXPECT_EQ(ZtTestText(static_cast<ZtStringRef>(parameters->GetNext()->GetValue())), "2");
     EXPECT_EQ(DeliverDue(true), (std::vector<std::string>{"none", "both"}));
 }
 

@@ -1,16 +1,21 @@
 // Shared engine services: random numbers, wrapping, range lists, blocks, bits, text services,
-// paths, character sets, string views and value slots.
+// paths, character sets and their buffers, shared libraries, forwarding entries, string views and
+// value slots.
 
 #include <cerrno>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 
+#include "engine/core/globals.h"
 #include "engine/core/util.h"
+#include "engine/objects/dispatcher.h"
+#include "tests/engine/objects/dispatcher_test_access.h"
 
 namespace {
 
@@ -293,6 +298,150 @@ TEST(ValueAssign, RetainsTheNewValueAndReleasesTheOld)
     EXPECT_EQ(ZtValueGetRetainCount(b), 1u);
     ZtValueRelease(a);
     ZtValueRelease(b);
+}
+
+} // namespace
+
+// ---- Character-set buffers, shared libraries and forwarding entries.
+
+namespace {
+
+struct CharsetCase
+{
+    uint32_t charset;
+    std::string bytes;
+    std::u16string text;
+};
+
+class UtilCharsetBuffers : public testing::TestWithParam<CharsetCase>
+{};
+
+TEST_P(UtilCharsetBuffers, RoundTripMeasureAndRefuseSmallBuffers)
+{
+    const CharsetCase& c = GetParam();
+    uint32_t size = uint32_t(c.bytes.size());
+    uint32_t wide = uint32_t(c.text.size() * 2);
+    ASSERT_EQ(ZtUtilCharsetToUtf16Buffer(c.bytes.data(), size, nullptr, 0, c.charset), wide);
+    std::u16string text(c.text.size(), u'\0');
+    EXPECT_EQ(ZtUtilCharsetToUtf16Buffer(c.bytes.data(), size, text.data(), wide, c.charset), wide);
+    EXPECT_EQ(text, c.text);
+    EXPECT_EQ(ZtUtilCharsetToUtf16Buffer(c.bytes.data(), size, text.data(), wide - 1, c.charset), 0u);
+
+    ASSERT_EQ(ZtUtilUtf16ToCharsetBuffer(c.text.data(), wide, nullptr, 0, c.charset), size);
+    std::string bytes(size, '\0');
+    EXPECT_EQ(ZtUtilUtf16ToCharsetBuffer(c.text.data(), wide, bytes.data(), size, c.charset), size);
+    EXPECT_EQ(bytes, c.bytes);
+    EXPECT_EQ(ZtUtilUtf16ToCharsetBuffer(c.text.data(), wide, bytes.data(), size - 1, c.charset), 0u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Charsets, UtilCharsetBuffers,
+                         testing::Values(CharsetCase{0, "caf\xE9 \x80", u"caf\u00E9 \u20AC"},
+                                         CharsetCase{2, "\x93\xFA\x96\x7B", u"\u65E5\u672C"},
+                                         CharsetCase{13, "\xD6\xD0\xCE\xC4", u"\u4E2D\u6587"},
+                                         CharsetCase{15, "\xE9\x80", u"\u00E9\u20AC"},
+                                         CharsetCase{18, "\xC3\xA9\xE2\x82\xAC\xF0\x9F\x98\x80",
+                                                     u"\u00E9\u20AC\U0001F600"},
+                                         CharsetCase{17, std::string("A\0\xAC\x20", 4), u"A\u20AC"}));
+
+TEST(UtilCharsetBuffers, EmptyInputProducesNothing)
+{
+    ZtChar unit;
+    char byte;
+    for (uint32_t charset : {0u, 17u, 18u}) {
+        EXPECT_EQ(ZtUtilCharsetToUtf16Buffer("a", 0, &unit, 2, charset), 0u);
+        EXPECT_EQ(ZtUtilUtf16ToCharsetBuffer(u"a", 1, &byte, 1, charset), 0u);
+    }
+}
+
+// Points the engine's dispatcher at a test one while the test runs.
+struct ScopedDispatcher
+{
+    ZtDispatcher dispatcher;
+    ZtDispatcher* saved = g_dispatcher;
+    ScopedDispatcher() { g_dispatcher = &dispatcher; }
+    ~ScopedDispatcher() { g_dispatcher = saved; }
+};
+
+double CallCosine(void* library)
+{
+    auto cosine = reinterpret_cast<double (*)(double)>(ZtUtilResolveSymbol(library, "cos"));
+    return cosine != nullptr ? cosine(0.0) : -1.0;
+}
+
+TEST(UtilLibraries, LoadsBySystemSearchAndMapping)
+{
+    void* library = ZtUtilLoadLibrary("libm.so.6");
+    ASSERT_NE(library, nullptr);
+    EXPECT_EQ(CallCosine(library), 1.0);
+    EXPECT_EQ(ZtUtilResolveSymbol(library, "no_such_symbol_here"), nullptr);
+    ZtUtilUnloadLibrary(library);
+    // A stale handle is refused.
+    EXPECT_EQ(ZtUtilResolveSymbol(library, "cos"), nullptr);
+
+    EXPECT_EQ(ZtUtilLoadLibrary("libno_such_library_zt.so"), nullptr);
+    EXPECT_EQ(ZtUtilLoadLibrary("/no/such/libm.so.6"), nullptr);
+    EXPECT_EQ(ZtUtilLoadLibrary(""), nullptr);
+
+    ScopedDispatcher scoped;
+    ZtStringRef path = Make("libm.so.6");
+    ASSERT_TRUE(ZtDispatcherTestAccess::StoreLibraryMapping(scoped.dispatcher, "mathlib", path));
+    ZtValueRelease(path);
+    ZtStringRef name = Make("MathLib");
+    library = ZtUtilLoadLibraryFromString(name);
+    ZtValueRelease(name);
+    ASSERT_NE(library, nullptr);
+    EXPECT_EQ(CallCosine(library), 1.0);
+    ZtUtilUnloadLibrary(library);
+}
+
+TEST(UtilLibraries, RetriesRelativeToTheProgramsFolder)
+{
+    // A copy of a system library beside the program, under a name the system search cannot find.
+    std::string source;
+    for (const char* candidate :
+         {"/lib/x86_64-linux-gnu/libm.so.6", "/usr/lib/x86_64-linux-gnu/libm.so.6", "/lib64/libm.so.6"})
+        if (std::filesystem::exists(candidate)) source = candidate;
+    if (source.empty()) GTEST_SKIP() << "no libm to copy";
+    std::filesystem::path folder = std::filesystem::read_symlink("/proc/self/exe").parent_path();
+    std::filesystem::path copy = folder / "libzt_util_test_beside.so";
+    std::filesystem::copy_file(source, copy, std::filesystem::copy_options::overwrite_existing);
+
+    void* library = ZtUtilLoadLibrary("libzt_util_test_beside.so");
+    EXPECT_NE(library, nullptr);
+    EXPECT_EQ(CallCosine(library), 1.0);
+    ZtUtilUnloadLibrary(library);
+    // An absolute path is not retried.
+    EXPECT_EQ(ZtUtilLoadLibrary("/libzt_util_test_beside.so"), nullptr);
+    std::filesystem::remove(copy);
+}
+
+TEST(UtilForwarding, Base64AndUrl)
+{
+    ZtDataRef data;
+    ASSERT_TRUE(ZtDataCreateWithBytes(reinterpret_cast<const uint8_t*>("Man"), 3, data));
+    ZtStringRef encoded;
+    ASSERT_TRUE(ZtUtilBase64Encode(data, encoded));
+    EXPECT_EQ(Text(encoded), "TWFu");
+    ZtDataRef decoded;
+    ASSERT_TRUE(ZtUtilBase64Decode(encoded, decoded));
+    EXPECT_EQ(ZtDataGetLength(decoded), 3u);
+    ZtValueRelease(decoded);
+    ZtValueRelease(encoded);
+    ZtValueRelease(data);
+
+    ZtStringRef text = Make("a b\n");
+    uint8_t* bytes;
+    uint32_t length;
+    ASSERT_TRUE(ZtUtilUrlEncode(text, false, bytes, length));
+    EXPECT_EQ(std::string(reinterpret_cast<char*>(bytes), length), "a+b%0D%0A");
+    ZtMemoryDeallocate(bytes);
+    ZtValueRelease(text);
+    text = Make("a+b%0D%0A");
+    ZtStringRef plain;
+    ASSERT_TRUE(ZtUtilUrlDecode(text, true, plain));
+    EXPECT_EQ(Text(plain), "a b\n");
+    ZtValueRelease(plain);
+    ZtValueRelease(text);
 }
 
 } // namespace

@@ -1,3 +1,4 @@
+#include "engine/core/globals.h"
 #include "engine/script/do_script.h"
 
 #include <gtest/gtest.h>

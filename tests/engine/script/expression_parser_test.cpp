@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/core/globals.h"
 #include "engine/script/error_list.h"
 #include "engine/script/exec_context.h"
 #include "engine/script/expression.h"
@@ -15,6 +16,7 @@
 #include "engine/script/variable.h"
 #include "engine/script/variable_ref.h"
 #include "tests/support/script_test_statements.h"
+#include "tests/support/test_text.h"
 
 namespace {
 
@@ -23,14 +25,6 @@ ZtStringRef MakeString(const char* text)
     ZtStringRef string;
     EXPECT_TRUE(ZtStringCreateWithCString(text, string));
     return string;
-}
-
-std::string Text(ZtStringRef string)
-{
-    std::string out;
-    for (uint32_t i = 0; i < ZtStringGetLength(string); i++)
-        out.push_back(char(ZtStringGetCharAtIndex(string, i)));
-    return out;
 }
 
 const char* const kOperatorNames[] = {
@@ -54,17 +48,18 @@ std::string Render(ZtExpression* node)
         return "(" + Render(node->GetLeft()) + " , " + Render(node->GetRight()) + ")";
     if (auto* literal = dynamic_cast<ZtLiteral*>(node)) {
         ZtValueRef value = literal->GetValue();
-        return ZtValueGetTypeCode(value) == kZtValueTypeCodeString ? Text(static_cast<ZtStringRef>(value))
-                                                                   : "?";
+        return ZtValueGetTypeCode(value) == kZtValueTypeCodeString
+                   ? ZtTestText(static_cast<ZtStringRef>(value))
+                   : "?";
     }
     if (auto* reference = dynamic_cast<ZtVariableRef*>(node)) {
-        std::string out = "$" + Text(ZtNameGetString(reference->GetFixedVariable()->GetName()));
+        std::string out = "$" + ZtTestText(ZtNameGetString(reference->GetFixedVariable()->GetName()));
         for (uint32_t i = 0; i < reference->GetIndexCount(); i++)
             out += "[" + Render(reference->GetIndexExpression(i)) + "]";
         return out;
     }
     if (auto* call = dynamic_cast<ZtFunctionCall*>(node)) {
-        std::string out = Text(ZtNameGetString(call->GetName())) + "(";
+        std::string out = ZtTestText(ZtNameGetString(call->GetName())) + "(";
         for (ZtParameter* p = call->GetParameters(); p != nullptr; p = p->GetNext())
             out += (p == call->GetParameters() ? "" : ",") + Render(p->GetArgument());
         return out + ")";
@@ -107,7 +102,7 @@ protected:
     {
         ZtStringRef text;
         if (!ZtParseErrors.Copy(text)) return 0;
-        uint32_t code = uint32_t(std::atoi(Text(text).c_str()));
+        uint32_t code = uint32_t(std::atoi(ZtTestText(text).c_str()));
         ZtValueRelease(text);
         return code;
     }
@@ -197,7 +192,7 @@ TEST_F(ExpressionParserTest, TheBeforeAnUnknownWordCallsItWithoutArguments)
     EXPECT_EQ(tree, "(foo() + 1)");
     ZtStringRef errors;
     ASSERT_TRUE(ZtParseErrors.Copy(errors));
-    std::string text = Text(errors);
+    std::string text = ZtTestText(errors);
     ZtValueRelease(errors);
     EXPECT_EQ(text.rfind("124,", 0), 0u) << text;
     EXPECT_NE(text.find("\n143,"), std::string::npos) << text;
@@ -222,7 +217,7 @@ TEST_F(ExpressionParserTest, EvaluatesTrees)
         ZtExecContext context(nullptr, &m_list, nullptr);
         ZtStringRef value;
         ASSERT_TRUE(context.EvalExprAsString(root, 1, value)) << c.text;
-        EXPECT_EQ(Text(value), c.value) << c.text;
+        EXPECT_EQ(ZtTestText(value), c.value) << c.text;
         ZtValueRelease(value);
         delete root;
         ZtValueRelease(string);

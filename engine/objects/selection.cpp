@@ -1,0 +1,5 @@
+// The selection.
+
+#include "engine/objects/selection.h"
+
+void ZtSelection::Clear(bool) {}

@@ -1,0 +1,10 @@
+// The undo list.
+
+#include "engine/objects/undo_list.h"
+
+ZtUndoList::~ZtUndoList()
+{
+    FreeAll();
+}
+
+void ZtUndoList::FreeAll() {}
