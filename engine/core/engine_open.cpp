@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include "engine/controls/audio_clip.h"
+#include "engine/core/date_time.h"
 #include "engine/core/engine_initialize.h"
 #include "engine/core/engine_names.h"
 #include "engine/core/event_queue.h"
@@ -19,6 +20,7 @@
 #include "engine/core/screen.h"
 #include "engine/core/util.h"
 #include "engine/exec/regex_cache.h"
+#include "engine/graphics/layer/context.h"
 #include "engine/objects/deletion_pool.h"
 #include "engine/objects/dispatcher.h"
 #include "engine/objects/selection.h"
@@ -147,6 +149,7 @@ bool ZtEngineOpen(int32_t count, ZtStringRef* arguments, ZtStringRef* environmen
 
     ZtUtilQuarterCircle();
     SeedRandomNumbers();
+    if (!ZtGraphicsInitialize()) return false;
     ZtSecurityLibraryReset();
 
     if (!MakeGlobal(g_nameMsg, g_messageVariable)) return false;
@@ -281,6 +284,8 @@ int32_t ZtEngineClose()
     Release(g_programPath);
     if (g_displayName != nullptr) ZtMemoryDeallocate(g_displayName);
     g_displayName = nullptr;
+    ZtGraphicsFinalize();
+    ZtDateTimeFinalize();
     ZtEngineReleaseNames();
 
     return g_exitCode;
