@@ -77,6 +77,16 @@ bool ZtDispatcher::HoldsStack(ZtStack* stack) const
            std::find(m_auxiliary_stacks.begin(), m_auxiliary_stacks.end(), stack) != m_auxiliary_stacks.end();
 }
 
+ZtStack* ZtDispatcher::FindStack(ZtNameRef name) const
+{
+    if (name == nullptr || ZtNameIsEmpty(name)) return nullptr;
+    for (ZtStack* stack : m_stacks) {
+        ZtNameRef stack_name = stack->GetName();
+        if (stack_name != nullptr && ZtNameIsEqualToCaseless(stack_name, name)) return stack;
+    }
+    return nullptr;
+}
+
 bool ZtDispatcher::FetchLibraryMapping(ZtStringRef name, ZtStringRef& r_path) const
 {
     if (m_library_mappings == nullptr || ZtArrayIsEmpty(m_library_mappings)) return false;

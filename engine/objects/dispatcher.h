@@ -30,6 +30,10 @@ public:
     void RemoveStack(ZtStack* stack);
     bool HoldsStack(ZtStack* stack) const;
 
+    // The stack named `name` (compared caselessly), or null. Until stacks have substacks and stack
+    // files, only the main stacks are searched, in order.
+    ZtStack* FindStack(ZtNameRef name) const;
+
     // The stack loaded from the mode's embedded project, which may not be saved over; or null.
     ZtStack* GetProjectStack() const { return m_project_stack; }
     void SetProjectStack(ZtStack* stack) { m_project_stack = stack; }

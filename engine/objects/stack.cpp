@@ -11,6 +11,8 @@
 #include "engine/core/util.h"
 #include "engine/objects/card.h"
 
+ZtStack* g_messageBoxStack = nullptr;
+
 ZtStack::~ZtStack()
 {
     // Queued input for this stack must never reach it once it is gone; nor may the input state keep
@@ -21,6 +23,7 @@ ZtStack::~ZtStack()
     if (g_defaultStack == this) g_defaultStack = nullptr;
     if (g_staticDefaultStack == this) g_staticDefaultStack = nullptr;
     if (g_playingAudioClipStack == this) g_playingAudioClipStack = nullptr;
+    if (g_messageBoxStack == this) g_messageBoxStack = nullptr;
     for (ZtCard* card : m_cards)
         delete card;
 }
@@ -61,6 +64,20 @@ uint32_t ZtStack::GetTool(ZtObject*) const
 }
 
 void ZtStack::InstallMenubar() {}
+
+uint32_t ZtStack::GetMode() const
+{
+    if (m_window_mode == 0) return 0;
+    return m_iconified ? 12 : m_window_mode;
+}
+
+uint32_t ZtStack::OpenWithMode(ZtRectangle, uint32_t mode)
+{
+    m_window_mode = mode;
+    return 1;
+}
+
+void ZtStack::RaiseWindow() {}
 
 bool ZtStack::AddAttachment(ZtStackAttachmentCallback callback, void* context)
 {

@@ -12,6 +12,10 @@ class ZtCard;
 class ZtStack;
 typedef struct ZtOpaqueWindow* ZtWindowRef;
 
+// The "Message Box" stack once writing "msg" has found it, or null. A stack clears it when it is
+// deleted, so the cache never outlives its stack.
+extern ZtStack* g_messageBoxStack;
+
 // A callback attached to a stack: told of changes to it by a code (3: the tool changed).
 typedef void (*ZtStackAttachmentCallback)(void* context, ZtStack* stack, uint32_t code);
 // Called for each stack a visit reaches; answering false stops the visit.
@@ -35,6 +39,22 @@ public:
 
     bool IsIconified() const { return m_iconified; }
     void SetIconified(bool iconified) { m_iconified = iconified; }
+
+    // The window mode: 0 while closed, 12 while iconic, otherwise the mode the stack was opened in
+    // (1 toplevel, 2 toplevel without editing, 3 modeless, 4 palette, 5 modal, 6 sheet, 7 to 10
+    // dialog-like modes, 14 tooltip).
+    uint32_t GetMode() const;
+    // The stored window style bits (0 to 7): a style other than 0 gives the window mode style + 2.
+    uint32_t GetStyleBits() const { return m_style_bits; }
+    void SetStyleBits(uint32_t bits) { m_style_bits = bits & 0x7; }
+    // The stack's rectangle: where its window goes on the screen.
+    ZtRectangle GetRect() const { return m_rect; }
+    void SetRect(ZtRectangle rect) { m_rect = rect; }
+    // Opens the stack, or reopens it when it is open, in window mode `mode` at `rect`; 1 when done.
+    // Until stacks have windows and open messages, this only records the mode.
+    virtual uint32_t OpenWithMode(ZtRectangle rect, uint32_t mode);
+    // Raises and activates the stack's window; nothing to do without windows.
+    virtual void RaiseWindow();
 
     // The pointer entered the stack's window: resets the cursor and sends "mouseEnter" to the
     // current card.
@@ -82,6 +102,9 @@ private:
     ZtWindowRef m_window = nullptr;
     bool m_iconified = false;
     bool m_editable = true;
+    uint32_t m_window_mode = 0;
+    uint32_t m_style_bits = 0;
+    ZtRectangle m_rect = {0, 0, 0, 0};
 
     struct Attachment
     {

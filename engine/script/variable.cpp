@@ -8,9 +8,14 @@
 #include <new>
 #include <string>
 
+#include "engine/core/engine_names.h"
 #include "engine/core/globals.h"
+#include "engine/objects/card.h"
+#include "engine/objects/dispatcher.h"
+#include "engine/objects/stack.h"
 #include "engine/script/exec_context.h"
 #include "engine/system/system.h"
+#include "engine/text/field.h"
 #include "installer/mode_hooks.h"
 
 namespace {
@@ -674,7 +679,28 @@ void ZtMessageBoxPut(ZtExecContext&, ZtStringRef text)
         std::fflush(stdout);
         return;
     }
-    // The "Message Box" stack shows the text once the object model can open it; until then the
-    // installer mode is the only taker.
-    ZtModeHandleMessageBoxText(text);
+    if (ZtModeHandleMessageBoxText(text)) return;
+    // Found once and kept; the stack's deletion clears the cache, so a later write looks again.
+    if (g_messageBoxStack == nullptr && g_dispatcher != nullptr)
+        g_messageBoxStack = g_dispatcher->FindStack(g_nameMessageBox);
+    ZtStack* stack = g_messageBoxStack;
+    if (stack == nullptr) return;
+    uint32_t style = stack->GetStyleBits();
+    uint32_t mode = style != 0 ? style + 2 : 3;
+    if (stack->GetMode() == mode)
+        stack->RaiseWindow();
+    else
+        stack->OpenWithMode(stack->GetRect(), mode);
+    // The open messages run scripts, which may delete the stack: take it from the cache again,
+    // which its deletion clears.
+    stack = g_messageBoxStack;
+    if (stack == nullptr || stack->GetCurrentCard() == nullptr) return;
+    ZtObject* field = stack->GetCurrentCard()->GetNthObject(1, kZtChunkTypeField, 0);
+    if (field == nullptr) return;
+    // A lookup by the field type answers fields only.
+    if (!static_cast<ZtField*>(field)->SetText(nullptr, text, false)) {
+        // Out of memory: the box keeps its old text; writing "msg" has no error to report.
+        ZtErrorRef error;
+        if (ZtErrorCatch(error)) ZtValueRelease(error);
+    }
 }

@@ -1,9 +1,10 @@
-// The dispatcher's library mappings.
+// The dispatcher's library mappings and its lookup of stacks by name.
 
 #include "engine/objects/dispatcher.h"
 
 #include <gtest/gtest.h>
 
+#include "engine/objects/stack.h"
 #include "tests/engine/objects/dispatcher_test_access.h"
 
 namespace {
@@ -50,6 +51,33 @@ TEST(DispatcherLibraryMappings, FetchesNonEmptyStringsByCaselessName)
     ZtValueRelease(number);
     ZtValueRelease(name);
     ZtValueRelease(path);
+}
+
+TEST(DispatcherFindStack, FindsMainStacksByCaselessName)
+{
+    ZtDispatcher dispatcher;
+    auto* first = new ZtStack;
+    first->SetName(ZtNAME("Message Box"));
+    auto* unnamed = new ZtStack;
+    auto* second = new ZtStack;
+    second->SetName(ZtNAME("message BOX"));
+    ASSERT_TRUE(dispatcher.AppendStack(first));
+    ASSERT_TRUE(dispatcher.AppendStack(unnamed));
+    ASSERT_TRUE(dispatcher.AppendStack(second));
+
+    const struct
+    {
+        ZtNameRef name;
+        ZtStack* found;
+    } kCases[] = {
+        {ZtNAME("message box"), first},
+        {ZtNAME("MESSAGE BOX"), first},
+        {ZtNAME("Message"), nullptr},
+        {kZtEmptyName, nullptr},
+        {nullptr, nullptr},
+    };
+    for (const auto& c : kCases)
+        EXPECT_EQ(dispatcher.FindStack(c.name), c.found);
 }
 
 } // namespace
