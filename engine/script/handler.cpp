@@ -8,6 +8,7 @@
 #include "engine/objects/redraw.h"
 #include "engine/script/control_structures.h"
 #include "engine/script/debugger_hooks.h"
+#include "engine/script/declarations.h"
 #include "engine/script/error_list.h"
 #include "engine/script/exec_context.h"
 #include "engine/script/expression.h"
@@ -22,17 +23,6 @@
 #include "engine/syntax/syntax_factory.h"
 
 namespace {
-
-// Appends one item to a malloc'd array; false when memory runs out.
-template <typename T, typename Count> bool Append(T*& x_items, Count& x_count, const T& item)
-{
-    if (x_count == Count(~Count(0))) return false;
-    void* grown = realloc(x_items, sizeof(T) * (size_t(x_count) + 1));
-    if (grown == nullptr) return false;
-    x_items = static_cast<T*>(grown);
-    x_items[x_count++] = item;
-    return true;
-}
 
 bool IsIdentifier(ZtScanner& scanner)
 {
@@ -62,11 +52,7 @@ ZtHandler::~ZtHandler()
     for (uint16_t i = 0; i < m_parameter_declaration_count; i++)
         ZtValueRelease(m_parameter_declarations[i].name);
     free(m_parameter_declarations);
-    for (uint16_t i = 0; i < m_constant_count; i++) {
-        ZtValueRelease(m_constants[i].name);
-        ZtValueRelease(m_constants[i].value);
-    }
-    free(m_constants);
+    ZtDeclarationsFree(m_constants, m_constant_count);
     free(m_globals);
     free(m_locals);
     free(m_parameters);
@@ -99,7 +85,8 @@ uint32_t ZtHandler::AddParameter(ZtScanner& scanner)
             return kZtParseStatusError;
         }
     }
-    if (!Append(m_parameter_declarations, m_parameter_declaration_count, ParameterDeclaration{name, flags})) {
+    if (!ZtDeclarationAppend(m_parameter_declarations, m_parameter_declaration_count,
+                             ParameterDeclaration{name, flags})) {
         ZtValueRelease(name);
         return kZtParseStatusError;
     }
@@ -109,7 +96,7 @@ uint32_t ZtHandler::AddParameter(ZtScanner& scanner)
 bool ZtHandler::AppendLocalDeclaration(ZtNameRef name, ZtValueRef value)
 {
     Declaration declaration{ZtRetain(name), value != nullptr ? ZtValueRetain(value) : nullptr};
-    if (Append(m_local_declarations, m_local_declaration_count, declaration)) return true;
+    if (ZtDeclarationAppend(m_local_declarations, m_local_declaration_count, declaration)) return true;
     ZtValueRelease(declaration.name);
     ZtValueRelease(declaration.value);
     return false;
@@ -268,12 +255,8 @@ uint32_t ZtHandler::FindVariable(ZtNameRef name, ZtVariableRef*& r_reference)
             return r_reference != nullptr ? kZtParseStatusNormal : kZtParseStatusError;
         }
     }
-    for (uint16_t i = 0; i < m_global_count; i++) {
-        if (ZtNameIsEqualToCaseless(m_globals[i]->GetName(), name)) {
-            r_reference = ZtVariableCreateReference(m_globals[i]);
-            return r_reference != nullptr ? kZtParseStatusNormal : kZtParseStatusError;
-        }
-    }
+    uint32_t found = ZtDeclarationsFindGlobal(m_globals, m_global_count, name, r_reference);
+    if (found != kZtParseStatusNotFound) return found;
     ZtStringRef text = ZtNameGetString(name);
     if (ZtStringGetLength(text) > 0 && ZtStringGetCharAtIndex(text, 0) == '$') {
         ZtVariable* global;
@@ -317,32 +300,19 @@ uint32_t ZtHandler::NewLocal(ZtNameRef name, ZtValueRef initial_value, ZtVariabl
 
 uint32_t ZtHandler::FindConstant(ZtNameRef name, ZtExpression*& r_literal)
 {
-    for (uint16_t i = 0; i < m_constant_count; i++) {
-        if (ZtNameIsEqualToCaseless(m_constants[i].name, name)) {
-            r_literal = new (std::nothrow) ZtLiteral(m_constants[i].value);
-            return r_literal != nullptr ? kZtParseStatusNormal : kZtParseStatusError;
-        }
-    }
-    if (m_handler_list == nullptr) return kZtParseStatusNotFound;
+    uint32_t found = ZtDeclarationsFindConstant(m_constants, m_constant_count, name, r_literal);
+    if (found != kZtParseStatusNotFound || m_handler_list == nullptr) return found;
     return m_handler_list->FindConstant(name, r_literal);
 }
 
 uint32_t ZtHandler::NewConstant(ZtNameRef name, ZtValueRef value)
 {
-    Declaration constant{ZtRetain(name), ZtValueRetain(value)};
-    if (Append(m_constants, m_constant_count, constant)) return kZtParseStatusNormal;
-    ZtValueRelease(constant.name);
-    ZtValueRelease(constant.value);
-    return kZtParseStatusError;
+    return ZtDeclarationsAddConstant(m_constants, m_constant_count, name, value);
 }
 
 uint32_t ZtHandler::AddGlobal(ZtNameRef name)
 {
-    for (uint16_t i = 0; i < m_global_count; i++)
-        if (ZtNameIsEqualToCaseless(m_globals[i]->GetName(), name)) return kZtParseStatusNormal;
-    ZtVariable* global;
-    if (!ZtVariable::EnsureGlobal(name, global)) return kZtParseStatusError;
-    return Append(m_globals, m_global_count, global) ? kZtParseStatusNormal : kZtParseStatusError;
+    return ZtDeclarationsAddGlobal(m_globals, m_global_count, name);
 }
 
 bool ZtHandler::GetParameter(uint32_t n, ZtValueRef& r_value)
@@ -541,16 +511,8 @@ uint32_t ZtHandler::Execute(ZtExecContext& context, ZtParameter* parameters)
     for (uint32_t i = 0; i < m_local_count; i++)
         delete m_locals[i];
     free(m_locals);
-    for (uint16_t i = saved_declarations; i < m_local_declaration_count; i++) {
-        ZtValueRelease(m_local_declarations[i].name);
-        ZtValueRelease(m_local_declarations[i].value);
-    }
-    m_local_declaration_count = saved_declarations;
-    for (uint16_t i = saved_constants; i < m_constant_count; i++) {
-        ZtValueRelease(m_constants[i].name);
-        ZtValueRelease(m_constants[i].value);
-    }
-    m_constant_count = saved_constants;
+    ZtDeclarationsTruncate(m_local_declarations, m_local_declaration_count, saved_declarations);
+    ZtDeclarationsTruncate(m_constants, m_constant_count, saved_constants);
     m_parameters = saved_parameters;
     m_parameter_count = saved_parameter_count;
     m_passed_count = saved_passed;

@@ -8,6 +8,7 @@
 #include <cstdint>
 
 #include "engine/objects/object.h"
+#include "engine/script/declarations.h"
 #include "foundation/include/zt_foundation.h"
 
 class ZtScanner;
@@ -84,11 +85,7 @@ public:
     uint16_t GetDeclaredParameterCount() const { return m_parameter_declaration_count; }
     uint16_t GetLocalDeclarationCount() const { return m_local_declaration_count; }
 
-    struct Declaration
-    {
-        ZtNameRef name;
-        ZtValueRef value; // initial value of a local (or none), value of a constant
-    };
+    using Declaration = ZtDeclaration;
     struct ParameterDeclaration
     {
         ZtNameRef name;

@@ -7,6 +7,7 @@
 #include <new>
 
 #include "engine/core/globals.h"
+#include "engine/script/declarations.h"
 #include "engine/script/error_list.h"
 #include "engine/script/exec_context.h"
 #include "engine/script/expression.h"
@@ -19,16 +20,6 @@
 #include "engine/syntax/syntax_factory.h"
 
 namespace {
-
-template <typename T, typename Count> bool Append(T*& x_items, Count& x_count, const T& item)
-{
-    if (x_count == Count(~Count(0))) return false;
-    void* grown = realloc(x_items, sizeof(T) * (size_t(x_count) + 1));
-    if (grown == nullptr) return false;
-    x_items = static_cast<T*>(grown);
-    x_items[x_count++] = item;
-    return true;
-}
 
 // Handlers are ordered by the identity of their name's caseless key: any fixed order over the
 // interned keys serves, as long as sorting and lookup agree.
@@ -66,13 +57,7 @@ void ZtHandlerList::Clear()
     free(m_globals);
     m_globals = nullptr;
     m_global_count = 0;
-    for (uint16_t i = 0; i < m_constant_count; i++) {
-        ZtValueRelease(m_constants[i].name);
-        ZtValueRelease(m_constants[i].value);
-    }
-    free(m_constants);
-    m_constants = nullptr;
-    m_constant_count = 0;
+    ZtDeclarationsFree(m_constants, m_constant_count);
 }
 
 uint32_t ZtHandlerList::GetHandlerCount(ZtHandlerType type) const
@@ -88,7 +73,7 @@ ZtHandler* ZtHandlerList::GetHandler(ZtHandlerType type, uint32_t index) const
 bool ZtHandlerList::AppendHandler(ZtHandler* handler)
 {
     uint32_t t = handler->GetType() - 1;
-    return Append(m_handlers[t], m_handler_counts[t], handler);
+    return ZtDeclarationAppend(m_handlers[t], m_handler_counts[t], handler);
 }
 
 void ZtHandlerList::SortHandlers()
@@ -241,12 +226,8 @@ uint32_t ZtHandlerList::FindVariable(ZtNameRef name, bool skip_unset, ZtVariable
             return r_reference != nullptr ? kZtParseStatusNormal : kZtParseStatusError;
         }
     }
-    for (uint16_t i = 0; i < m_global_count; i++) {
-        if (ZtNameIsEqualToCaseless(m_globals[i]->GetName(), name)) {
-            r_reference = ZtVariableCreateReference(m_globals[i]);
-            return r_reference != nullptr ? kZtParseStatusNormal : kZtParseStatusError;
-        }
-    }
+    uint32_t found = ZtDeclarationsFindGlobal(m_globals, m_global_count, name, r_reference);
+    if (found != kZtParseStatusNotFound) return found;
     ZtVariable* special = nullptr;
     if (ZtNameIsEqualToCaseless(name, ZtNAME("msg")))
         special = g_messageVariable;
@@ -315,31 +296,17 @@ uint32_t ZtHandlerList::NewScriptLocal(ZtNameRef name, ZtValueRef initial_value,
 
 uint32_t ZtHandlerList::FindConstant(ZtNameRef name, ZtExpression*& r_literal)
 {
-    for (uint16_t i = 0; i < m_constant_count; i++) {
-        if (ZtNameIsEqualToCaseless(m_constants[i].name, name)) {
-            r_literal = new (std::nothrow) ZtLiteral(m_constants[i].value);
-            return r_literal != nullptr ? kZtParseStatusNormal : kZtParseStatusError;
-        }
-    }
-    return kZtParseStatusNotFound;
+    return ZtDeclarationsFindConstant(m_constants, m_constant_count, name, r_literal);
 }
 
 uint32_t ZtHandlerList::NewConstant(ZtNameRef name, ZtValueRef value)
 {
-    ZtHandler::Declaration constant{ZtRetain(name), ZtValueRetain(value)};
-    if (Append(m_constants, m_constant_count, constant)) return kZtParseStatusNormal;
-    ZtValueRelease(constant.name);
-    ZtValueRelease(constant.value);
-    return kZtParseStatusError;
+    return ZtDeclarationsAddConstant(m_constants, m_constant_count, name, value);
 }
 
 uint32_t ZtHandlerList::AddGlobal(ZtNameRef name)
 {
-    for (uint16_t i = 0; i < m_global_count; i++)
-        if (ZtNameIsEqualToCaseless(m_globals[i]->GetName(), name)) return kZtParseStatusNormal;
-    ZtVariable* global;
-    if (!ZtVariable::EnsureGlobal(name, global)) return kZtParseStatusError;
-    return Append(m_globals, m_global_count, global) ? kZtParseStatusNormal : kZtParseStatusError;
+    return ZtDeclarationsAddGlobal(m_globals, m_global_count, name);
 }
 
 uint32_t ZtHandlerList::CountStatements() const
