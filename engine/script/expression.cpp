@@ -380,17 +380,9 @@ uint32_t ZtFunctionCall::ParseArguments(ZtScanner& scanner)
     }
     ZtParameter* last = nullptr;
     for (;;) {
-        ZtParameter* parameter = new (std::nothrow) ZtParameter(scanner.GetLine(), scanner.GetRecordColumn());
-        if (parameter == nullptr) return kZtParseStatusError;
-        if (last == nullptr)
-            m_parameters = parameter;
-        else
-            last->SetNext(parameter);
-        last = parameter;
-        if (parameter->Parse(scanner) != kZtParseStatusNormal) {
-            ZtParseErrors.AddAtScanner(kErrorBadParameter, scanner);
+        if (ZtParameter::ParseNextInto(scanner, m_parameters, last, kErrorBadParameter) !=
+            kZtParseStatusNormal)
             return kZtParseStatusError;
-        }
         if (scanner.Next(token_class) != kZtParseStatusNormal) {
             ZtParseErrors.AddAtScanner(kErrorNoRightParen, scanner);
             return kZtParseStatusError;

@@ -43,6 +43,21 @@ uint32_t ZtParameter::Parse(ZtScanner& scanner)
     return kZtParseStatusNormal;
 }
 
+uint32_t ZtParameter::ParseNextInto(ZtScanner& scanner, ZtParameter*& x_head, ZtParameter*& x_last,
+                                    uint32_t error)
+{
+    ZtParameter* parameter = new (std::nothrow) ZtParameter(scanner.GetLine(), scanner.GetRecordColumn());
+    if (parameter == nullptr) return kZtParseStatusError;
+    if (x_last == nullptr)
+        x_head = parameter;
+    else
+        x_last->SetNext(parameter);
+    x_last = parameter;
+    if (parameter->Parse(scanner) == kZtParseStatusNormal) return kZtParseStatusNormal;
+    ZtParseErrors.AddAtScanner(error, scanner);
+    return kZtParseStatusError;
+}
+
 void ZtParameter::SetArgument(ZtExpression* argument)
 {
     delete m_argument;

@@ -32,6 +32,11 @@ public:
 
     // One full expression (commas not allowed) at the recorded position; 265 on failure.
     uint32_t Parse(ZtScanner& scanner);
+    // Parses one more parameter of a list at the scanner's position and links it after `x_last`
+    // (as the head when the list is empty), so that the caller's list owns it even when parsing
+    // fails; a failure also reports `error` at the scanner.
+    static uint32_t ParseNextInto(ZtScanner& scanner, ZtParameter*& x_head, ZtParameter*& x_last,
+                                  uint32_t error);
     ZtExpression* GetArgument() const { return m_argument; }
     // Takes ownership.
     void SetArgument(ZtExpression* argument);

@@ -124,17 +124,9 @@ uint32_t ZtCommandCall::ParseParameters(ZtScanner& scanner)
     scanner.Backup();
     ZtParameter* last = nullptr;
     for (;;) {
-        ZtParameter* parameter = new (std::nothrow) ZtParameter(scanner.GetLine(), scanner.GetRecordColumn());
-        if (parameter == nullptr) return kZtParseStatusError;
-        if (last == nullptr)
-            m_parameters = parameter;
-        else
-            last->SetNext(parameter);
-        last = parameter;
-        if (parameter->Parse(scanner) != kZtParseStatusNormal) {
-            ZtParseErrors.AddAtScanner(kErrorCommandComma, scanner);
+        if (ZtParameter::ParseNextInto(scanner, m_parameters, last, kErrorCommandComma) !=
+            kZtParseStatusNormal)
             return kZtParseStatusError;
-        }
         status = scanner.Next(token_class);
         if (status == kZtParseStatusEndOfLine || status == kZtParseStatusEndOfScript)
             return kZtParseStatusNormal;
