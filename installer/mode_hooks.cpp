@@ -2,7 +2,7 @@
 // installer's own behaviour is the start-up failure text, its environment name and its refusal to
 // save into the program. Its start-up from the embedded project is in project_startup.cpp.
 
-#include "installer/mode_hooks.h"
+#include "engine/core/mode_hooks.h"
 
 #include <new>
 

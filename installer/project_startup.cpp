@@ -3,7 +3,7 @@
 
 #include "engine/core/globals.h"
 #include "engine/script/variable.h"
-#include "installer/mode_hooks.h"
+#include "engine/core/mode_hooks.h"
 #include "installer/project_section.h"
 
 namespace {

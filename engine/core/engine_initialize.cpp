@@ -15,7 +15,7 @@
 #include "engine/script/variable.h"
 #include "engine/system/system.h"
 #include "foundation/include/zt_proper_list.h"
-#include "installer/mode_hooks.h"
+#include "engine/core/mode_hooks.h"
 
 namespace {
 

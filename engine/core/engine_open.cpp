@@ -35,7 +35,7 @@
 #include "engine/system/security_library.h"
 #include "engine/system/sockets.h"
 #include "engine/system/system.h"
-#include "installer/mode_hooks.h"
+#include "engine/core/mode_hooks.h"
 #include "modules/widget_event_manager.h"
 
 namespace {

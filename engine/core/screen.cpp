@@ -17,7 +17,7 @@
 #include "engine/platform/windows/printer.h"
 #include "engine/script/parameter.h"
 #include "engine/system/system.h"
-#include "installer/mode_hooks.h"
+#include "engine/core/mode_hooks.h"
 
 ZtStack* g_mouseStack = nullptr;
 ZtPoint g_mousePosition = {0, 0};

@@ -14,7 +14,7 @@
 #include "engine/core/globals.h"
 #include "engine/core/main_loop.h"
 #include "engine/system/elevated_slave.h"
-#include "installer/mode_hooks.h"
+#include "engine/core/mode_hooks.h"
 #include "modules/module_libraries.h"
 #include "modules/script_runtime.h"
 #include "platform/win32/include/zt_win32_command_line.h"

@@ -16,7 +16,7 @@
 #include "engine/script/exec_context.h"
 #include "engine/system/system.h"
 #include "engine/text/field.h"
-#include "installer/mode_hooks.h"
+#include "engine/core/mode_hooks.h"
 
 namespace {
 

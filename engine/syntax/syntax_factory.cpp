@@ -7,7 +7,7 @@
 
 #include "engine/script/exec_context.h"
 
-#include "installer/mode_hooks.h"
+#include "engine/core/mode_hooks.h"
 
 namespace {
 

@@ -20,7 +20,7 @@
 #include "engine/script/variable.h"
 #include "engine/system/system.h"
 #include "foundation/include/zt_proper_list.h"
-#include "installer/mode_hooks.h"
+#include "engine/core/mode_hooks.h"
 #include "modules/module_libraries.h"
 #include "modules/script_runtime.h"
 #include "platform/win32/include/zt_win32_fiber.h"

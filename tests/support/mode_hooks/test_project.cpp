@@ -2,7 +2,7 @@
 
 #include "tests/support/mode_hooks/test_project.h"
 
-#include "installer/mode_hooks.h"
+#include "engine/core/mode_hooks.h"
 
 uint32_t (*g_testLoadProject)(ZtDispatcher* dispatcher) = nullptr;
 

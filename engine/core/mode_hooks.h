@@ -1,6 +1,7 @@
 // The mode hooks: wherever the engine's behaviour depends on its build mode it calls one of these.
 // Each mode links its own definitions of the whole set; this build links the installer's
-// (installer/mode_hooks.cpp), the tests their own. The hooks hold no state.
+// (installer/mode_hooks.cpp), the tests their own. The engine declares them; nothing in engine/
+// includes the installer. The hooks hold no state.
 #pragma once
 
 #include <cstdint>
