@@ -353,6 +353,12 @@ TEST_F(GraphicsContextTest, ArcsAndWedges)
         EXPECT_EQ(t_draw(t_kind, kRect, 0, 400), t_draw(t_kind, kRect, 0, 360));
         EXPECT_EQ(t_draw(t_kind, kRect, 450, 100), t_draw(t_kind, kRect, 90, 100));
     }
+    // A hairline runs through the pixel centres just inside the rectangle.
+    Reset();
+    m_context->DrawArc(kRect, 0, 360, false);
+    EXPECT_EQ(CoveredBounds(), (std::vector<int>{8, 8, 56, 48}));
+    EXPECT_EQ(AlphaAt(32, 8), 255u);
+    EXPECT_EQ(AlphaAt(55, 28), 255u);
     // The quarter from 3 o'clock counter-clockwise lies in the top right.
     t_draw(2, kRect, 0, 90);
     EXPECT_EQ(CoveredBounds(), (std::vector<int>{32, 8, 56, 28}));
@@ -950,6 +956,10 @@ void DrawScene(ZtDrawingContext& context)
         context.FillPolygon(kTriangle, 3);
         context.SetForeground(&kDark);
         context.DrawLine(2, 42, 40, 46);
+        const ZtRectangle kBars[] = {{44, 41, 6, 5}, {52, 42, 6, 4}, {60, 43, 6, 3}};
+        context.FillRects(kBars, 3);
+        const int16_t kTicks[] = {100, 40, 100, 46, 104, 41, 112, 45, 116, 46, 124, 40};
+        context.DrawSegments(kTicks, 3);
 
         context.SetForeground(&kOrange);
         context.SetOrigin(98, 2);
