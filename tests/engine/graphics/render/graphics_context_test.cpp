@@ -899,7 +899,12 @@ TEST(GraphicsContextMemory, FailuresLeaveTheContextInvalid)
         t_context.SetGradientFill(&t_gradient);
         return t_context.GetGContext() != nullptr && ZtGContextIsValid(t_context.GetGContext());
     });
+#if ZT_DEBUG_ALLOC
+    // The context's records, the point arrays, the dashes and the stops each fail at least once.
     EXPECT_GT(t_failures, 4u);
+#else
+    (void)t_failures;
+#endif
     ZtGraphicsFinalize();
 }
 
