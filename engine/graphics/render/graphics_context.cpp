@@ -45,6 +45,8 @@ ZtRectangle ZtGraphicsContextClampRectangle(const ZtGIntegerRectangle& rect)
 ZtGRectangle ZtGraphicsContextAlignToDevicePixels(ZtGContextRef context, const ZtGRectangle& rect)
 {
     ZtGAffineTransform t_device = ZtGContextGetDeviceTransform(context);
+    // A transform without an inverse draws nothing anyway; there is no device grid to align to.
+    if (!ZtGAffineTransformIsInvertible(t_device)) return rect;
     ZtGRectangle t_mapped = ZtGRectangleApplyAffineTransform(rect, t_device);
     float t_left = std::floor(std::min(t_mapped.x, t_mapped.x + t_mapped.width));
     float t_right = std::ceil(std::max(t_mapped.x, t_mapped.x + t_mapped.width));

@@ -465,6 +465,14 @@ TEST_F(GraphicsContextTest, ClipsLandOnDevicePixels)
     m_context->FillRect(ZtRectangle{0, 0, 64, 64}, false);
     EXPECT_EQ(CoveredBounds(), (std::vector<int>{15, 15, 44, 44}));
 
+    // A flattening transform has no device grid: the clip is set as given and nothing draws.
+    ZtGAffineTransform t_flat = ZtGAffineTransformMakeScale(0, 1);
+    Reset(&t_flat);
+    m_context->SetClip(ZtRectangle{1, 1, 4, 4});
+    m_context->FillRect(ZtRectangle{0, 0, 64, 64}, false);
+    EXPECT_TRUE(ZtGContextIsValid(GContext()));
+    EXPECT_EQ(CoveredArea(), 0);
+
     // Bounds beyond 16 bits are clamped.
     ZtGAffineTransform t_tiny = ZtGAffineTransformMake(1.0f / 2048, 0, 0, 1.0f / 2048, 0, 0);
     Reset(&t_tiny);
