@@ -9,50 +9,6 @@
 
 namespace {
 
-// Porter-Duff modes whose Cairo operators are unbounded (they would clear the destination outside
-// the drawn shape); the layer blends them per pixel so that coverage 0 leaves the destination alone.
-enum ZtGPorterDuffKind
-{
-    kZtGPorterDuffSourceIn,
-    kZtGPorterDuffSourceOut,
-    kZtGPorterDuffDestinationIn,
-    kZtGPorterDuffDestinationAtop,
-};
-
-class ZtGPorterDuffMode : public ZtGTransferMode
-{
-public:
-    explicit ZtGPorterDuffMode(ZtGPorterDuffKind kind) : m_kind(kind) {}
-
-    uint32_t TransferPixel(uint32_t source, uint32_t destination) const override
-    {
-        uint8_t t_sa = uint8_t(source >> 24), t_da = uint8_t(destination >> 24);
-        switch (m_kind) {
-        case kZtGPorterDuffSourceIn:
-            return ZtGPixelScale(source, t_da);
-        case kZtGPorterDuffSourceOut:
-            return ZtGPixelScale(source, uint8_t(255 - t_da));
-        case kZtGPorterDuffDestinationIn:
-            return ZtGPixelScale(destination, t_sa);
-        case kZtGPorterDuffDestinationAtop: {
-            uint32_t t_from_destination = ZtGPixelScale(destination, t_sa);
-            uint32_t t_from_source = ZtGPixelScale(source, uint8_t(255 - t_da));
-            uint32_t t_result = 0;
-            for (int t_shift = 0; t_shift < 32; t_shift += 8) {
-                uint32_t t_sum =
-                    ((t_from_destination >> t_shift) & 0xFF) + ((t_from_source >> t_shift) & 0xFF);
-                t_result |= (t_sum > 255 ? 255 : t_sum) << t_shift;
-            }
-            return t_result;
-        }
-        }
-        return source;
-    }
-
-private:
-    ZtGPorterDuffKind m_kind;
-};
-
 ZtGTransferMode** s_blend_modes = nullptr;
 
 ZtGTransferMode* ZtGBlendModeCreateRow(ZtGBlendMode mode)
@@ -63,20 +19,12 @@ ZtGTransferMode* ZtGBlendModeCreateRow(ZtGBlendMode mode)
     case 1: // copy is built as source over
     case 2:
         return new (std::nothrow) ZtGTransferMode(CAIRO_OPERATOR_OVER);
-    case 3:
-        return new (std::nothrow) ZtGPorterDuffMode(kZtGPorterDuffSourceIn);
-    case 4:
-        return new (std::nothrow) ZtGPorterDuffMode(kZtGPorterDuffSourceOut);
     case 5:
         return new (std::nothrow) ZtGTransferMode(CAIRO_OPERATOR_ATOP);
     case 6:
         return new (std::nothrow) ZtGTransferMode(CAIRO_OPERATOR_DEST_OVER);
-    case 7:
-        return new (std::nothrow) ZtGPorterDuffMode(kZtGPorterDuffDestinationIn);
     case 8:
         return new (std::nothrow) ZtGTransferMode(CAIRO_OPERATOR_DEST_OUT);
-    case 9:
-        return new (std::nothrow) ZtGPorterDuffMode(kZtGPorterDuffDestinationAtop);
     case 10:
         return new (std::nothrow) ZtGTransferMode(CAIRO_OPERATOR_XOR);
     case 12:
@@ -106,9 +54,12 @@ ZtGTransferMode* ZtGBlendModeCreateRow(ZtGBlendMode mode)
 
 // Multiply and soft light blend by the engine's own rules rather than the rasterizer's, whose
 // roundings differ, so that drawing with those inks and compositing with them give the same bits.
+// So do source in, source out, destination in and destination atop, whose Cairo operators are
+// unbounded (they would clear the destination outside the drawn shape).
 bool ZtGBlendModeIsOwn(ZtGBlendMode mode)
 {
-    return mode == 13 || mode == 20 || (mode >= 28 && mode <= 53);
+    return mode == 3 || mode == 4 || mode == 7 || mode == 9 || mode == 13 || mode == 20 ||
+           (mode >= 28 && mode <= 53);
 }
 
 bool ZtGBlendModeIsEmpty(ZtGBlendMode mode)

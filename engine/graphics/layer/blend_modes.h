@@ -60,8 +60,9 @@ void ZtGBlendModesFinalize(void);
 // above 53 or before the table exists.
 ZtGTransferMode* ZtGBlendModeGetRasterizerMode(ZtGBlendMode mode);
 
-// The blend object of one of the engine's own rows: 13 (multiply), 20 (soft light) and 28 to 53 (the
-// legacy inks), which blends each pixel with the engine's pixel blend function for the row.
+// The blend object of one of the engine's own rows: 3, 4, 7 and 9 (the unbounded Porter-Duff modes),
+// 13 (multiply), 20 (soft light) and 28 to 53 (the legacy inks), which blends each pixel with the
+// engine's pixel blend function for the row.
 ZtGTransferMode* ZtGBlendModeCreateOwn(ZtGBlendMode mode);
 
 // Interpolates each channel from `destination` towards `source` by weight / 255 (weight + 1 in 256ths).

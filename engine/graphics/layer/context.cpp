@@ -245,6 +245,11 @@ bool ZtGContextIsValid(ZtGContextRef context)
     return ZtGContextIsUsable(context);
 }
 
+void ZtGContextInvalidate(ZtGContextRef context)
+{
+    if (context != nullptr) context->valid = false;
+}
+
 uint32_t ZtGContextGetWidth(ZtGContextRef context)
 {
     return uint32_t(cairo_image_surface_get_width(ZtGContextBaseLayer(context)->canvas->surface));

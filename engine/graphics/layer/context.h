@@ -32,6 +32,9 @@ ZT_EXPORT bool ZtGContextCreateWithPixels(uint32_t width, uint32_t height, uint3
 ZT_EXPORT ZtGContextRef ZtGContextRetain(ZtGContextRef context);
 ZT_EXPORT void ZtGContextRelease(ZtGContextRef context);
 ZT_EXPORT bool ZtGContextIsValid(ZtGContextRef context);
+// Clears the validity flag for good: for callers whose own part of a drawing failed (memory for the
+// points they hand over), so that the failure shows where the context's own failures show.
+ZT_EXPORT void ZtGContextInvalidate(ZtGContextRef context);
 // The base raster's size and pixels, valid or not; `context` must not be nil.
 ZT_EXPORT uint32_t ZtGContextGetWidth(ZtGContextRef context);
 ZT_EXPORT uint32_t ZtGContextGetHeight(ZtGContextRef context);

@@ -173,6 +173,13 @@ bool ZtGAffineTransformHasSkew(const ZtGAffineTransform& t)
     return t.b != 0 || t.c != 0;
 }
 
+bool ZtGAffineTransformIsIntegral(const ZtGAffineTransform& t)
+{
+    for (float t_value : {t.a, t.b, t.c, t.d, t.tx, t.ty})
+        if (std::trunc(t_value) != t_value) return false;
+    return true;
+}
+
 void ZtGAffineTransformToRasterizerMatrix(const ZtGAffineTransform& t, cairo_matrix_t& r_matrix)
 {
     cairo_matrix_init(&r_matrix, t.a, t.b, t.c, t.d, t.tx, t.ty);

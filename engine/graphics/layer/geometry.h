@@ -82,6 +82,8 @@ ZT_EXPORT bool ZtGAffineTransformFromPoints(const ZtGPoint from[3], const ZtGPoi
 ZT_EXPORT bool ZtGAffineTransformIsIdentity(const ZtGAffineTransform& transform);
 ZT_EXPORT bool ZtGAffineTransformIsAxisAligned(const ZtGAffineTransform& transform);
 ZT_EXPORT bool ZtGAffineTransformHasSkew(const ZtGAffineTransform& transform);
+// Whether all six values are whole numbers: such a transform keeps pixel edges on pixel edges.
+ZT_EXPORT bool ZtGAffineTransformIsIntegral(const ZtGAffineTransform& transform);
 
 // The rasterizer's matrix form and back.
 ZT_EXPORT void ZtGAffineTransformToRasterizerMatrix(const ZtGAffineTransform& transform,

@@ -95,6 +95,27 @@ TEST(GeometryTest, TransformFromPoints)
     ExpectTransform(t_found, t_rotation, 1e-4f);
 }
 
+TEST(GeometryTest, IntegralTransformsHaveOnlyWholeValues)
+{
+    struct Case
+    {
+        ZtGAffineTransform transform;
+        bool integral;
+    };
+    const Case kCases[] = {
+        {ZtGAffineTransformMakeIdentity(), true},
+        {ZtGAffineTransformMake(2, 0, 0, -3, -40, 7), true},
+        {ZtGAffineTransformMake(0, 1, -1, 0, 0, 0), true},
+        {ZtGAffineTransformMakeScale(1.5f, 1.5f), false},
+        {ZtGAffineTransformMakeTranslation(0, 0.5f), false},
+        {ZtGAffineTransformMake(1, 0.25f, 0, 1, 0, 0), false},
+        {ZtGAffineTransformMake(1, 0, 0, 1, NAN, 0), false},
+    };
+    for (const Case& t_case : kCases)
+        EXPECT_EQ(ZtGAffineTransformIsIntegral(t_case.transform), t_case.integral)
+            << t_case.transform.a << " " << t_case.transform.b << " " << t_case.transform.ty;
+}
+
 TEST(GeometryTest, RectangleTransformKeepsTheSignOfAScale)
 {
     ZtGRectangle t_mirrored =
