@@ -31,7 +31,8 @@ ZtStringRef g_programPath = nullptr;
 ZtStringRef g_programName = nullptr;
 ZtArrayRef g_commandArguments = nullptr;
 ZtArrayRef g_environment = nullptr;
-bool g_stackFileByteSwap = false;
+bool g_ioByteSwap = false;
+bool g_ioStackFromMac = false;
 
 uint32_t g_idleRate = 200;
 uint32_t g_blinkRate = 600;
@@ -172,7 +173,8 @@ void ZtEngineClearGlobals()
     g_programName = nullptr;
     g_commandArguments = nullptr;
     g_environment = nullptr;
-    g_stackFileByteSwap = false;
+    g_ioByteSwap = false;
+    g_ioStackFromMac = false;
 
     g_idleRate = 200;
     g_blinkRate = 600;
