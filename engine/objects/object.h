@@ -9,8 +9,12 @@
 #include "engine/core/ring.h"
 #include "foundation/include/zt_foundation.h"
 
+class ZtCustomPropertySet;
+class ZtObjectInputStream;
+class ZtObjectOutputStream;
 class ZtParameter;
 class ZtStack;
+class ZtSystemFileHandle;
 
 // The kinds of handler a message or call looks for.
 enum ZtHandlerType : uint32_t
@@ -60,6 +64,40 @@ public:
     // Holds `name` retained.
     void SetName(ZtNameRef name);
 
+    // ---- Custom property sets (custom_property_set.cpp). The first set of the list is the current
+    // one; set names compare without regard to case.
+
+    // The current set's name (borrowed), or the empty name without sets.
+    ZtNameRef GetCurrentPropertySetName() const;
+    // With `empty_means_current` and an empty name the current set; otherwise the set of that name.
+    bool FindPropertySet(ZtNameRef name, bool empty_means_current, ZtCustomPropertySet*& r_set) const;
+    // As FindPropertySet, first making the default set the head of an empty list, then making a
+    // missing set, inserted after the head; false only when memory runs out.
+    bool FindOrCreatePropertySet(ZtNameRef name, bool empty_means_current, ZtCustomPropertySet*& r_set);
+    void DeletePropertySets();
+    // A copy of the whole list in its order, each set with its own mutable copy of its array.
+    bool CopyPropertySets(ZtCustomPropertySet*& r_list) const;
+    // The head of the list (borrowed), and its replacement by a list the object takes over.
+    ZtCustomPropertySet* GetPropertySets() const { return m_property_sets; }
+    void ReplacePropertySets(ZtCustomPropertySet* list);
+    bool AnyPropertySetHasNestedArray() const;
+    // After the object's record: from version 7000 a record per set; before, the legacy records of
+    // the named sets. Loading pushes back the first byte that is not a property-set tag.
+    uint32_t SavePropertySets(ZtSystemFileHandle* handle, uint32_t version) const;
+    uint32_t LoadPropertySets(ZtSystemFileHandle* handle, uint32_t version);
+    // The legacy form's parts: the default set's strings inside the object record, the named sets'
+    // strings after it, and the nested arrays of every set inside the extension block, numbered from
+    // 1 (the default set) and ended by 0.
+    uint32_t SaveDefaultPropertySetLegacy(ZtSystemFileHandle* handle) const;
+    uint32_t LoadDefaultPropertySetLegacy(ZtSystemFileHandle* handle);
+    uint32_t SavePropertySetsLegacy(ZtSystemFileHandle* handle) const;
+    uint32_t LoadPropertySetsLegacy(ZtSystemFileHandle* handle);
+    uint32_t SaveNestedPropertySetsLegacy(ZtObjectOutputStream& stream) const;
+    uint32_t MeasureNestedPropertySetsLegacy() const;
+    // A set number that would need more placeholder sets than the block has bytes left fails with 2.
+    uint32_t LoadNestedPropertySetsLegacy(ZtObjectInputStream& stream);
+
 private:
     ZtNameRef m_name = nullptr;
+    ZtCustomPropertySet* m_property_sets = nullptr;
 };
