@@ -129,9 +129,8 @@ void SetEnum(ZtExecContext&, void* t, int32_t v)
     Of(t).enum_value = v;
 }
 
-const ZtExecEnumTypeInfoElement kAlignRows[] = {
-    {"left", 0, false}, {"center", 1, false}, {"right", 2, false}};
-const ZtExecEnumTypeInfo kAlign = {3, kAlignRows};
+const ZtExecEnumItem kAlignRows[] = {{"left", 0, false}, {"center", 1, false}, {"right", 2, false}};
+const ZtExecEnumType kAlign = {"Test.Align", 3, kAlignRows};
 
 template <typename F> ZtPropertyAccessor Accessor(F function)
 {
