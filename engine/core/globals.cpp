@@ -92,6 +92,8 @@ bool g_scriptCursor = false;
 bool g_menubarUpdatePending = false;
 bool g_selectionRedrawPending = false;
 ZtObject* g_currentObject = nullptr;
+ZtObject* g_targetObject = nullptr;
+uint32_t g_targetPart = 0;
 uint32_t g_pendingActions = 0;
 bool g_outOfMemoryAbort = false;
 ZtObject* g_traceDoneTarget = nullptr;
@@ -222,6 +224,8 @@ void ZtEngineClearGlobals()
     g_busyCursor = g_scriptCursor = false;
     g_menubarUpdatePending = g_selectionRedrawPending = false;
     g_currentObject = nullptr;
+    g_targetObject = nullptr;
+    g_targetPart = 0;
     g_pendingActions = 0;
     g_outOfMemoryAbort = false;
     g_traceDoneTarget = nullptr;

@@ -150,6 +150,10 @@ extern bool g_menubarUpdatePending;
 extern bool g_selectionRedrawPending;
 // The object whose handler is running, as the message path keeps it.
 extern ZtObject* g_currentObject;
+// The target of the message being delivered ("the target") and the id of the card it was reached
+// through.
+extern ZtObject* g_targetObject;
+extern uint32_t g_targetPart;
 // The pending-actions word: bit 0 asks for the screen update pass, bit 2 for freeing the objects
 // parked in the current deletion pool.
 extern uint32_t g_pendingActions;

@@ -91,7 +91,13 @@ template <typename Read> uint32_t ReadFrom(const Bytes& bytes, Read read)
 class LegacyArray : public ::testing::Test
 {
 protected:
-    void SetUp() override { g_ioByteSwap = true; }
+    void SetUp() override
+    {
+        g_ioByteSwap = true;
+        // Start without an error another test left pending.
+        ZtErrorRef error;
+        if (ZtErrorCatch(error)) ZtValueRelease(error);
+    }
     void TearDown() override { g_ioByteSwap = false; }
 };
 

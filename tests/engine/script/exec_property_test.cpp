@@ -140,7 +140,7 @@ template <typename F> ZtPropertyAccessor Accessor(F function)
 ZtPropertyTableRow Row(uint32_t type, ZtPropertyAccessor getter, ZtPropertyAccessor setter,
                        const void* info = nullptr)
 {
-    return ZtPropertyTableRow{1, false, false, false, 0, type, info, getter, setter};
+    return ZtPropertyTableRow{1, false, type, info, getter, setter, false, false, 0};
 }
 
 ZtExecValue Text(const char* text)

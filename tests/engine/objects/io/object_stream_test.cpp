@@ -48,6 +48,13 @@ uint32_t ReadFrom(const Bytes& bytes, const std::function<uint32_t(ZtObjectInput
     return status;
 }
 
+// Starts without an error another test left pending.
+void ClearPendingError()
+{
+    ZtErrorRef error;
+    if (ZtErrorCatch(error)) ZtValueRelease(error);
+}
+
 TEST(ObjectStream, TagForms)
 {
     struct Case
@@ -196,6 +203,7 @@ TEST(ObjectStream, StringsAcrossRefills)
 
 TEST(ObjectStream, StringsTheBlockCannotHoldFail)
 {
+    ClearPendingError();
     ZtStringRef string = nullptr;
     uint64_t before = ZtMemoryDebugAllocationCount();
     // A UTF-8 count far beyond the block fails before anything is allocated but the buffer.
@@ -226,6 +234,7 @@ TEST(ObjectStream, TranslatedStringsFromAMac)
 
 TEST(ObjectStream, ReadersFailCleanlyAtEveryAllocation)
 {
+    ClearPendingError();
     ZtStringRef text = nullptr;
     ASSERT_TRUE(ZtStringCreateWithCString("some text", text));
     const Bytes bytes = Written([&](ZtObjectOutputStream& s) {

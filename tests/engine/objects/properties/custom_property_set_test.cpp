@@ -22,7 +22,13 @@ using Bytes = std::vector<uint8_t>;
 class CustomPropertySets : public ::testing::Test
 {
 protected:
-    void SetUp() override { g_ioByteSwap = true; }
+    void SetUp() override
+    {
+        g_ioByteSwap = true;
+        // Start without an error another test left pending.
+        ZtErrorRef error;
+        if (ZtErrorCatch(error)) ZtValueRelease(error);
+    }
     void TearDown() override { g_ioByteSwap = false; }
     ZtExecContext m_context;
 };
