@@ -17,9 +17,10 @@ const ZtExecModuleRecordCount kZtExecModuleRecordCounts[] = {
 
 namespace {
 
-// The custom types whose value records belong to other areas are recorded with a size in this build
-// that holds their 32-bit layout with every field widened to 64 bits; each area's own value struct
-// gives the exact size when it is built.
+// Sizes are this build's. The scalar values (a version number, a style word, the three words of a
+// number format) have the same size everywhere; the records that hold pointers or handles belong to
+// other areas and are recorded with a size that holds their 32-bit layout with every field widened
+// to 64 bits, an upper bound that their own value structs replace with the exact size.
 constexpr uint32_t Widened(uint32_t size32)
 {
     return size32 * 2;
@@ -587,11 +588,11 @@ const ZtExecCustomType kInterfaceNamedColorType = {"Interface.NamedColor", Widen
                                                    nullptr};
 const ZtExecCustomType kInterfaceBackdropType = {"Interface.Backdrop", Widened(16), nullptr, nullptr,
                                                  nullptr};
-const ZtExecCustomType kInterfaceStackFileVersionType = {"Interface.StackFileVersion", Widened(4), nullptr,
-                                                         nullptr, nullptr};
+const ZtExecCustomType kInterfaceStackFileVersionType = {"Interface.StackFileVersion", sizeof(uint32_t),
+                                                         nullptr, nullptr, nullptr};
 const ZtExecCustomType kInterfaceLayerType = {"Interface.Layer", sizeof(ZtInterfaceLayerValue), ParseLayer,
                                               FormatLayer, FreeNothing};
-const ZtExecCustomType kInterfaceTextStyleType = {"Interface.TextStyle", Widened(2), nullptr, nullptr,
+const ZtExecCustomType kInterfaceTextStyleType = {"Interface.TextStyle", sizeof(uint16_t), nullptr, nullptr,
                                                   nullptr};
 const ZtExecCustomType kInterfaceShadowType = {"Interface.Shadow", sizeof(ZtInterfaceShadowValue),
                                                ParseShadow, FormatShadow, FreeNothing};
@@ -604,8 +605,8 @@ const ZtExecCustomType kInterfaceVisualEffectArgumentType = {"Interface.VisualEf
 const ZtExecCustomType kInterfaceVisualEffectType = {"Interface.VisualEffect", Widened(32), nullptr, nullptr,
                                                      nullptr};
 const ZtExecCustomType kInterfaceMarginsType = {"Interface.Margins", Widened(12), nullptr, nullptr, nullptr};
-const ZtExecCustomType kEngineNumberFormatType = {"Engine.NumberFormat", Widened(6), nullptr, nullptr,
-                                                  nullptr};
+const ZtExecCustomType kEngineNumberFormatType = {"Engine.NumberFormat", 3 * sizeof(uint16_t), nullptr,
+                                                  nullptr, nullptr};
 const ZtExecCustomType kInterfaceDecorationType = {"Interface.Decoration", Widened(4), nullptr, nullptr,
                                                    nullptr};
 const ZtExecCustomType kInterfaceFieldRangesType = {"Interface.FieldRanges", Widened(8), nullptr, nullptr,
