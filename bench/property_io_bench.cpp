@@ -5,6 +5,7 @@
 // reported as manual time; skipped when no python3 is found).
 
 #include <cstdio>
+#include <cstring>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -103,7 +104,9 @@ ZtArrayRef BigArray()
     ZtArrayRef array = nullptr;
     ZtArrayCreateMutable(array);
     for (int i = 0; i < kKeys; i++) {
-        std::string key = "k" + std::to_string(i), value = "v" + std::to_string(i);
+        char key[16], value[16];
+        snprintf(key, sizeof key, "k%d", i);
+        snprintf(value, sizeof value, "v%d", i);
         ZtNameRef name = nullptr;
         ZtStringRef string = nullptr;
         ZtNameCreateWithNativeChars(reinterpret_cast<const ZtNativeChar*>(key.data()), uint32_t(key.size()),

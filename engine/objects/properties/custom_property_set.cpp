@@ -127,7 +127,7 @@ bool ZtCustomPropertySet::StoreValue(ZtExecContext& context, ZtNameRef key, ZtVa
 
 bool ZtCustomPropertySet::Copy(ZtCustomPropertySet*& r_set) const
 {
-    ZtCustomPropertySet* set;
+    ZtCustomPropertySet* set = nullptr;
     if (!Create(m_name, set)) return false;
     if (!set->SetValues(m_values)) {
         delete set;
@@ -212,7 +212,7 @@ bool ZtObject::FindOrCreatePropertySet(ZtNameRef name, bool empty_means_current,
         return false;
     if (FindPropertySet(name, empty_means_current, r_set)) return true;
     // A new set goes after the head, so that making one never changes the current set.
-    ZtCustomPropertySet* set;
+    ZtCustomPropertySet* set = nullptr;
     if (!ZtCustomPropertySet::Create(name, set)) return false;
     set->SetNext(m_property_sets->GetNext());
     m_property_sets->SetNext(set);
@@ -234,7 +234,7 @@ bool ZtObject::CopyPropertySets(ZtCustomPropertySet*& r_list) const
     ZtCustomPropertySet* head = nullptr;
     ZtCustomPropertySet* tail = nullptr;
     for (ZtCustomPropertySet* set = m_property_sets; set != nullptr; set = set->GetNext()) {
-        ZtCustomPropertySet* copy;
+        ZtCustomPropertySet* copy = nullptr;
         if (!set->Copy(copy)) {
             while (head != nullptr) {
                 ZtCustomPropertySet* next = head->GetNext();
@@ -309,7 +309,7 @@ uint32_t ZtObject::LoadPropertySets(ZtSystemFileHandle* handle, uint32_t version
         if (status != kZtIOStatusOk || !is_set) return status;
         ZtNameRef name = nullptr;
         if ((status = ZtIOReadNameVersioned(name, handle, true, 2)) != kZtIOStatusOk) return status;
-        ZtCustomPropertySet* set;
+        ZtCustomPropertySet* set = nullptr;
         bool made = ZtCustomPropertySet::Create(name, set);
         ZtValueRelease(name);
         if (!made) return Dropped(kZtIOStatusError);
@@ -325,7 +325,7 @@ uint32_t ZtObject::LoadPropertySets(ZtSystemFileHandle* handle, uint32_t version
 
 uint32_t ZtObject::SaveDefaultPropertySetLegacy(ZtSystemFileHandle* handle) const
 {
-    ZtCustomPropertySet* set;
+    ZtCustomPropertySet* set = nullptr;
     if (FindPropertySet(kZtEmptyName, false, set)) return set->SaveLegacy(handle);
     return ZtArraySaveLegacy(kZtEmptyArray, handle);
 }
@@ -334,7 +334,7 @@ uint32_t ZtObject::LoadDefaultPropertySetLegacy(ZtSystemFileHandle* handle)
 {
     if (m_property_sets == nullptr && !ZtCustomPropertySet::Create(kZtEmptyName, m_property_sets))
         return Dropped(kZtIOStatusError);
-    ZtCustomPropertySet* set;
+    ZtCustomPropertySet* set = nullptr;
     if (!FindPropertySet(kZtEmptyName, false, set)) set = m_property_sets;
     return set->LoadLegacy(handle);
 }
@@ -387,7 +387,7 @@ uint32_t ZtObject::LoadPropertySetsLegacy(ZtSystemFileHandle* handle)
 uint32_t ZtObject::SaveNestedPropertySetsLegacy(ZtObjectOutputStream& stream) const
 {
     uint32_t status = kZtIOStatusOk;
-    ZtCustomPropertySet* default_set;
+    ZtCustomPropertySet* default_set = nullptr;
     if (FindPropertySet(kZtEmptyName, false, default_set) && default_set->HasNestedArray()) {
         status = stream.WriteUInt32(1);
         if (status == kZtIOStatusOk) status = default_set->SaveToObjectStream(stream);
@@ -434,7 +434,7 @@ uint32_t ZtObject::LoadNestedPropertySetsLegacy(ZtObjectInputStream& stream)
         // when it would need more placeholders than the block has bytes left.
         if (number > count && uint64_t(number - count) > stream.GetBytesLeft()) return kZtIOStatusError;
         while (count < number) {
-            ZtCustomPropertySet* placeholder;
+            ZtCustomPropertySet* placeholder = nullptr;
             if (!ZtCustomPropertySet::Create(kZtEmptyName, placeholder)) return Dropped(kZtIOStatusError);
             last->m_next = placeholder;
             last = placeholder;

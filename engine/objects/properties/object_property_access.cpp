@@ -357,7 +357,7 @@ bool ZtObject::GetCustomProperty(ZtExecContext& context, ZtNameRef set_name, ZtN
         return true;
     }
     if (status != kZtExecStatusPassed && status != kZtExecStatusNotHandled) return false;
-    ZtCustomPropertySet* set;
+    ZtCustomPropertySet* set = nullptr;
     ZtValueRef stored;
     if (!FindPropertySet(set_name, true, set) || !set->FetchValue(context, key, stored))
         stored = kZtEmptyString;
@@ -377,7 +377,7 @@ bool ZtObject::SetCustomProperty(ZtExecContext& context, ZtNameRef set_name, ZtN
     uint32_t status = SendSetProp(context, set_name, key, stored);
     bool done = status == kZtExecStatusNormal;
     if (status == kZtExecStatusPassed || status == kZtExecStatusNotHandled) {
-        ZtCustomPropertySet* set;
+        ZtCustomPropertySet* set = nullptr;
         done = FindOrCreatePropertySet(set_name, true, set) && set->StoreValue(context, key, stored);
     }
     ZtValueRelease(stored);

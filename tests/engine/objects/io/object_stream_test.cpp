@@ -11,6 +11,7 @@
 #include "engine/core/globals.h"
 #include "engine/objects/io/object_stream.h"
 #include "engine/system/file_handle.h"
+#include "tests/support/alloc_failure.h"
 
 namespace {
 
@@ -205,12 +206,15 @@ TEST(ObjectStream, StringsTheBlockCannotHoldFail)
 {
     ClearPendingError();
     ZtStringRef string = nullptr;
+    bool counting = ZtTestAllocationFailureIsAvailable();
     uint64_t before = ZtMemoryDebugAllocationCount();
     // A UTF-8 count far beyond the block fails before anything is allocated but the buffer.
     EXPECT_EQ(ReadFrom({0x7F, 0xFF, 0xFF, 0xFF, 'a'},
                        [&](ZtObjectInputStream& s) { return s.ReadString(string, true); }),
               2u);
-    EXPECT_EQ(ZtMemoryDebugAllocationCount(), before + 1);
+    if (counting) {
+        EXPECT_EQ(ZtMemoryDebugAllocationCount(), before + 1);
+    }
     // A native string that the block ends inside.
     EXPECT_EQ(ReadFrom(
                   {'a', 'b', 'c', 0}, [&](ZtObjectInputStream& s) { return s.ReadString(string, false); }, 3),
@@ -261,7 +265,9 @@ TEST(ObjectStream, ReadersFailCleanlyAtEveryAllocation)
         ASSERT_EQ(status, 2u);
         ASSERT_LT(n, 200u);
     }
-    EXPECT_GT(n, 3u);
+    if (ZtTestAllocationFailureIsAvailable()) {
+        EXPECT_GT(n, 3u);
+    }
 }
 
 } // namespace

@@ -11,6 +11,7 @@
 #include "engine/core/globals.h"
 #include "engine/objects/io/stack_file_io.h"
 #include "engine/system/file_handle.h"
+#include "tests/support/alloc_failure.h"
 
 namespace {
 
@@ -505,7 +506,9 @@ TEST_F(StackFileIO, ReadersFailCleanlyAtEveryAllocation)
             ASSERT_EQ(status, 2u) << n;
             ASSERT_LT(n, 2000u);
         }
-        EXPECT_GT(n, 1u);
+        if (ZtTestAllocationFailureIsAvailable()) {
+            EXPECT_GT(n, 1u);
+        }
     }
 }
 

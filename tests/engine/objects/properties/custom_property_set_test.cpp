@@ -14,6 +14,7 @@
 #include "engine/objects/properties/custom_property_set.h"
 #include "engine/script/exec_context.h"
 #include "engine/system/file_handle.h"
+#include "tests/support/alloc_failure.h"
 
 namespace {
 
@@ -261,7 +262,9 @@ TEST_F(CustomPropertySets, ReadersFailCleanlyAtEveryAllocation)
             ASSERT_EQ(status, 2u) << form << "/" << n;
             ASSERT_LT(n, 1000u);
         }
-        EXPECT_GT(n, 3u);
+        if (ZtTestAllocationFailureIsAvailable()) {
+            EXPECT_GT(n, 3u);
+        }
     }
 }
 
