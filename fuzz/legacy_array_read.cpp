@@ -4,42 +4,51 @@
 #include <cstdint>
 #include <cstdlib>
 
+#include "engine/core/globals.h"
 #include "engine/core/legacy_array.h"
+#include "engine/objects/io/object_stream.h"
+#include "engine/system/file_handle.h"
 
 static volatile uint32_t s_sink;
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
     if (!ZtValueInitialize()) std::abort();
+    g_ioByteSwap = true;
     return 0;
 }
 
 static void WriteBack(ZtArrayRef array)
 {
-    ZtStreamRef out = nullptr;
-    if (!ZtMemoryOutputStreamCreate(out)) return;
-    s_sink = ZtArraySaveLegacy(array, out) + ZtArraySaveToObjectStream(array, false, out) +
-             ZtArrayMeasureLegacy(array, false);
-    void* buffer = nullptr;
-    size_t length = 0;
-    if (ZtMemoryOutputStreamFinish(out, buffer, length)) std::free(buffer);
-    ZtValueRelease(out);
+    ZtSystemFileHandle* out = ZtFileCreateMemoryWriter();
+    if (out == nullptr) return;
+    {
+        ZtObjectOutputStream stream(out);
+        s_sink = ZtArraySaveLegacy(array, out) + ZtArraySaveToObjectStream(array, false, stream) +
+                 stream.Flush() + ZtArrayMeasureLegacy(array, false);
+    }
+    ZtFileClose(out);
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     if (size > 65536) return 0;
     for (int form = 0; form < 2; form++) {
-        ZtStreamRef in = nullptr;
+        ZtSystemFileHandle* in = ZtFileCreateMemoryReader(data, size);
         ZtArrayRef array = nullptr;
-        if (!ZtMemoryInputStreamCreate(data, size, in)) return 0;
+        if (in == nullptr) return 0;
         if (ZtArrayCreateMutable(array)) {
-            uint32_t status =
-                form == 0 ? ZtArrayLoadLegacy(array, in) : ZtArrayLoadFromObjectStream(array, in);
+            uint32_t status;
+            if (form == 0) {
+                status = ZtArrayLoadLegacy(array, in);
+            } else {
+                ZtObjectInputStream stream(in, uint32_t(size));
+                status = ZtArrayLoadFromObjectStream(array, stream);
+            }
             if (status == kZtLegacyStatusOk) WriteBack(array);
             ZtValueRelease(array);
         }
-        ZtValueRelease(in);
+        ZtFileClose(in);
     }
     return 0;
 }

@@ -13,6 +13,7 @@
 #include "engine/objects/stack.h"
 #include "engine/script/error_list.h"
 #include "engine/script/variable.h"
+#include "engine/system/file_handle.h"
 
 namespace {
 
@@ -164,15 +165,14 @@ uint32_t ZtModeCanSaveStack(ZtStack* stack)
     return 0;
 }
 
-uint32_t ZtModeWriteStackBytes(const void*, uint32_t, ZtSystemFileHandle*)
+uint32_t ZtModeWriteStackBytes(const void* bytes, uint32_t count, ZtSystemFileHandle* stream)
 {
-    // No stack-file handle can be opened yet.
-    return 2;
+    return ZtFileWrite(bytes, 1, count, stream);
 }
 
-uint32_t ZtModeReadStackBytes(void*, uint32_t, ZtSystemFileHandle*)
+uint32_t ZtModeReadStackBytes(void* bytes, uint32_t count, ZtSystemFileHandle* stream)
 {
-    return 2;
+    return ZtFileReadExact(bytes, count, stream);
 }
 
 ZtObjectPropertyReader* ZtModeCreateObjectPropertyReader(ZtSystemFileHandle*)

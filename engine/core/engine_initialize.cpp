@@ -128,7 +128,7 @@ bool ZtEngineInitialize(int32_t count, ZtStringRef* arguments, ZtStringRef* envi
     s_argument_counter = 0;
     if (!ZtEngineCreateNames()) return false;
 
-    g_stackFileByteSwap = true;
+    g_ioByteSwap = true;
     g_trueCString = "true";
     g_falseCString = "false";
 

@@ -31,7 +31,8 @@ ZtStringRef g_programPath = nullptr;
 ZtStringRef g_programName = nullptr;
 ZtArrayRef g_commandArguments = nullptr;
 ZtArrayRef g_environment = nullptr;
-bool g_stackFileByteSwap = false;
+bool g_ioByteSwap = false;
+bool g_ioStackFromMac = false;
 
 uint32_t g_idleRate = 200;
 uint32_t g_blinkRate = 600;
@@ -91,6 +92,8 @@ bool g_scriptCursor = false;
 bool g_menubarUpdatePending = false;
 bool g_selectionRedrawPending = false;
 ZtObject* g_currentObject = nullptr;
+ZtObject* g_targetObject = nullptr;
+uint32_t g_targetPart = 0;
 uint32_t g_pendingActions = 0;
 bool g_outOfMemoryAbort = false;
 ZtObject* g_traceDoneTarget = nullptr;
@@ -172,7 +175,8 @@ void ZtEngineClearGlobals()
     g_programName = nullptr;
     g_commandArguments = nullptr;
     g_environment = nullptr;
-    g_stackFileByteSwap = false;
+    g_ioByteSwap = false;
+    g_ioStackFromMac = false;
 
     g_idleRate = 200;
     g_blinkRate = 600;
@@ -220,6 +224,8 @@ void ZtEngineClearGlobals()
     g_busyCursor = g_scriptCursor = false;
     g_menubarUpdatePending = g_selectionRedrawPending = false;
     g_currentObject = nullptr;
+    g_targetObject = nullptr;
+    g_targetPart = 0;
     g_pendingActions = 0;
     g_outOfMemoryAbort = false;
     g_traceDoneTarget = nullptr;

@@ -74,8 +74,12 @@ extern ZtStringRef g_programName;
 extern ZtArrayRef g_commandArguments;
 // The environment imported at start-up (a foundation array keyed by name), or null.
 extern ZtArrayRef g_environment;
-// The stack-file primitives swap multi-byte values while this is set.
-extern bool g_stackFileByteSwap;
+// The stack-file primitives swap their 16- and 32-bit values while this is set (the file is
+// big-endian, the host little-endian); start-up sets it once.
+extern bool g_ioByteSwap;
+// Set while a stack file or object-stream record written on a Mac is read: translated string reads
+// convert Mac Roman to the native set.
+extern bool g_ioStackFromMac;
 
 // ---- Tunables that scripts read and set through global properties.
 
@@ -146,6 +150,10 @@ extern bool g_menubarUpdatePending;
 extern bool g_selectionRedrawPending;
 // The object whose handler is running, as the message path keeps it.
 extern ZtObject* g_currentObject;
+// The target of the message being delivered ("the target") and the id of the card it was reached
+// through.
+extern ZtObject* g_targetObject;
+extern uint32_t g_targetPart;
 // The pending-actions word: bit 0 asks for the screen update pass, bit 2 for freeing the objects
 // parked in the current deletion pool.
 extern uint32_t g_pendingActions;

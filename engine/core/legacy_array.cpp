@@ -9,6 +9,8 @@
 #include <vector>
 
 #include "engine/core/number_format.h"
+#include "engine/objects/io/object_stream.h"
+#include "engine/objects/io/stack_file_io.h"
 #include "foundation/include/zt_data.h"
 
 namespace {
@@ -25,10 +27,6 @@ enum ObjectTag : uint8_t
     kTagNumberAlternate = 4,
     kTagArray = 5,
 };
-
-// Reads are made in pieces of at most this many bytes, so that a length read from the input is
-// never allocated before the bytes are really there.
-constexpr uint32_t kReadPiece = 65536;
 
 // The native text of a string, characters without a native form becoming '?'.
 bool NativeText(ZtStringRef string, std::string& r_text)
@@ -57,25 +55,16 @@ bool ValueText(ZtValueRef value, std::string& r_text)
     return ok;
 }
 
-bool ReadBytes(ZtStreamRef stream, uint32_t count, std::string& r_bytes)
+// Reads `count` bytes after checking that the data still holds them.
+uint32_t ReadBytes(ZtSystemFileHandle* handle, uint32_t count, std::string& r_bytes)
 {
-    r_bytes.clear();
+    if (!ZtIOHasBytesLeft(handle, count)) return kZtLegacyStatusFailed;
     try {
-        while (r_bytes.size() < count) {
-            size_t piece = std::min<size_t>(count - r_bytes.size(), kReadPiece);
-            size_t at = r_bytes.size();
-            r_bytes.resize(at + piece);
-            if (!ZtStreamRead(stream, r_bytes.data() + at, piece)) return false;
-        }
+        r_bytes.resize(count);
     } catch (const std::bad_alloc&) {
-        return false;
+        return kZtLegacyStatusFailed;
     }
-    return true;
-}
-
-bool WriteBytes(ZtStreamRef stream, const std::string& bytes)
-{
-    return bytes.empty() || ZtStreamWrite(stream, bytes.data(), bytes.size());
+    return count == 0 ? kZtLegacyStatusOk : ZtIORead(r_bytes.data(), count, handle);
 }
 
 bool StoreNativeString(ZtArrayRef array, ZtNameRef key, const std::string& text)
@@ -141,14 +130,14 @@ bool HasZeroByte(const std::string& text)
     return text.find('\0') != std::string::npos;
 }
 
-bool WriteObjectArray(ZtArrayRef array, bool nested_only, ZtStreamRef stream);
+uint32_t WriteObjectArray(ZtArrayRef array, bool nested_only, ZtObjectOutputStream& stream);
 
-bool WriteObjectEntry(ZtNameRef key, ZtValueRef value, ZtStreamRef stream)
+uint32_t WriteObjectEntry(ZtNameRef key, ZtValueRef value, ZtObjectOutputStream& stream)
 {
     std::string key_text;
-    if (!KeyText(key, key_text) || HasZeroByte(key_text)) return false;
+    if (!KeyText(key, key_text) || HasZeroByte(key_text)) return Failed();
     uint64_t measure = MeasureEntry(uint32_t(key_text.size()), value);
-    if (measure - 1 > UINT32_MAX) return false;
+    if (measure - 1 > UINT32_MAX) return Failed();
 
     ZtValueTypeCode type = ZtValueGetTypeCode(value);
     bool nested = type == kZtValueTypeCodeArray && !ZtArrayIsEmpty(static_cast<ZtArrayRef>(value));
@@ -160,64 +149,52 @@ bool WriteObjectEntry(ZtNameRef key, ZtValueRef value, ZtStreamRef stream)
                   : type == kZtValueTypeCodeNumber ? kTagNumber
                                                    : kTagEmpty;
 
-    if (!ZtStreamWriteUInt8(stream, tag) || !ZtStreamWriteUInt32(stream, uint32_t(measure - 1)) ||
-        !ZtStreamWrite(stream, key_text.c_str(), key_text.size() + 1))
-        return false;
+    uint32_t status = stream.WriteUInt8(tag);
+    if (status == kZtIOStatusOk) status = stream.WriteUInt32(uint32_t(measure - 1));
+    if (status == kZtIOStatusOk) status = stream.Write(key_text.c_str(), uint32_t(key_text.size() + 1));
+    if (status != kZtIOStatusOk) return status;
     switch (tag) {
     case kTagString: {
         std::string payload;
-        if (!ValueText(value, payload)) return false;
-        return ZtStreamWriteUInt32(stream, uint32_t(payload.size())) && WriteBytes(stream, payload);
+        if (!ValueText(value, payload) || payload.size() > UINT32_MAX) return Failed();
+        status = stream.WriteUInt32(uint32_t(payload.size()));
+        return status != kZtIOStatusOk ? status : stream.Write(payload.data(), uint32_t(payload.size()));
     }
     case kTagNumber:
-        return ZtStreamWriteDouble(stream, ZtNumberFetchAsReal(static_cast<ZtNumberRef>(value)));
+        return stream.WriteFloat64(ZtNumberFetchAsReal(static_cast<ZtNumberRef>(value)));
     case kTagArray:
         return WriteObjectArray(static_cast<ZtArrayRef>(value), false, stream);
     default:
-        return true;
+        return kZtIOStatusOk;
     }
 }
 
-bool WriteObjectArray(ZtArrayRef array, bool nested_only, ZtStreamRef stream)
+uint32_t WriteObjectArray(ZtArrayRef array, bool nested_only, ZtObjectOutputStream& stream)
 {
-    if (!ZtStreamWriteUInt32(stream, ZtArrayGetCount(array))) return false;
+    uint32_t status = stream.WriteUInt32(ZtArrayGetCount(array));
     uint32_t cursor = 0;
     ZtNameRef key;
     ZtValueRef value;
-    while (ZtArrayIterate(array, cursor, key, value)) {
+    while (status == kZtIOStatusOk && ZtArrayIterate(array, cursor, key, value)) {
         if (nested_only && !ZtValueIsArray(value)) continue;
-        if (!WriteObjectEntry(key, value, stream)) return false;
+        status = WriteObjectEntry(key, value, stream);
     }
-    return ZtStreamWriteUInt8(stream, kTagEnd);
+    return status != kZtIOStatusOk ? status : stream.WriteUInt8(kTagEnd);
 }
 
-bool ReadZeroTerminated(ZtStreamRef stream, std::string& r_text)
+uint32_t ReadObjectArray(ZtArrayRef array, ZtObjectInputStream& stream, uint32_t depth)
 {
-    r_text.clear();
-    try {
-        for (;;) {
-            uint8_t byte;
-            if (!ZtStreamReadUInt8(stream, byte)) return false;
-            if (byte == 0) return true;
-            r_text += char(byte);
-        }
-    } catch (const std::bad_alloc&) {
-        return false;
-    }
-}
-
-bool ReadObjectArray(ZtArrayRef array, ZtStreamRef stream, uint32_t depth)
-{
-    if (depth > kZtLegacyArrayMaximumDepth) return false;
+    if (depth > kZtLegacyArrayMaximumDepth) return kZtLegacyStatusFailed;
     uint32_t count;
-    if (!ZtStreamReadUInt32(stream, count)) return false;
-    for (;;) {
+    uint32_t status = stream.ReadUInt32(count);
+    while (status == kZtIOStatusOk) {
         uint8_t tag;
-        if (!ZtStreamReadUInt8(stream, tag)) return false;
-        if (tag == kTagEnd) return true;
+        if ((status = stream.ReadUInt8(tag)) != kZtIOStatusOk) break;
+        if (tag == kTagEnd) return kZtLegacyStatusOk;
         uint32_t size;
-        std::string key_text;
-        if (!ZtStreamReadUInt32(stream, size) || !ReadZeroTerminated(stream, key_text)) return false;
+        ZtNameRef key = nullptr;
+        if ((status = stream.ReadUInt32(size)) != kZtIOStatusOk) break;
+        if ((status = stream.ReadName(key, false)) != kZtIOStatusOk) break;
 
         ZtValueRef value = nullptr;
         switch (tag) {
@@ -225,8 +202,11 @@ bool ReadObjectArray(ZtArrayRef array, ZtStreamRef stream, uint32_t depth)
         case kTagNumberAlternate: {
             double number;
             ZtNumberRef made;
-            if (!ZtStreamReadDouble(stream, number) || !ZtNumberCreateWithReal(number, made)) return false;
-            value = made;
+            if ((status = stream.ReadFloat64(number)) != kZtIOStatusOk) break;
+            if (!ZtNumberCreateWithReal(number, made))
+                status = kZtLegacyStatusFailed;
+            else
+                value = made;
             break;
         }
         case kTagEmpty:
@@ -234,38 +214,48 @@ bool ReadObjectArray(ZtArrayRef array, ZtStreamRef stream, uint32_t depth)
             break;
         case kTagString: {
             uint32_t length;
+            if ((status = stream.ReadUInt32(length)) != kZtIOStatusOk) break;
+            // The length is checked against what the block still holds before anything is made.
+            if (length > stream.GetBytesLeft()) {
+                status = kZtLegacyStatusFailed;
+                break;
+            }
             std::string text;
+            try {
+                text.resize(length);
+            } catch (const std::bad_alloc&) {
+                status = kZtLegacyStatusFailed;
+                break;
+            }
+            if ((status = stream.Read(text.data(), length)) != kZtIOStatusOk) break;
             ZtStringRef made;
-            if (!ZtStreamReadUInt32(stream, length) || !ReadBytes(stream, length, text) ||
-                !ZtStringCreateWithNativeChars(reinterpret_cast<const ZtNativeChar*>(text.data()), length,
+            if (!ZtStringCreateWithNativeChars(reinterpret_cast<const ZtNativeChar*>(text.data()), length,
                                                made))
-                return false;
-            value = made;
+                status = kZtLegacyStatusFailed;
+            else
+                value = made;
             break;
         }
         case kTagArray: {
             ZtArrayRef nested;
-            if (!ZtArrayCreateMutable(nested)) return false;
-            if (!ReadObjectArray(nested, stream, depth + 1)) {
-                ZtValueRelease(nested);
-                return false;
+            if (!ZtArrayCreateMutable(nested)) {
+                status = kZtLegacyStatusFailed;
+                break;
             }
             value = nested;
+            status = ReadObjectArray(nested, stream, depth + 1);
             break;
         }
         default:
-            return false;
+            status = kZtLegacyStatusFailed;
+            break;
         }
-
-        ZtNameRef key;
-        bool stored = MakeKey(key_text, key);
-        if (stored) {
-            stored = ZtArrayStoreValue(array, true, key, value);
-            ZtValueRelease(key);
-        }
+        if (status == kZtIOStatusOk && !ZtArrayStoreValue(array, true, key, value))
+            status = kZtLegacyStatusFailed;
+        ZtValueRelease(key);
         ZtValueRelease(value);
-        if (!stored) return false;
     }
+    return status;
 }
 
 // ---- Integer keys.
@@ -322,7 +312,7 @@ bool KeyRange(ZtArrayRef array, int64_t& r_minimum, int64_t& r_maximum)
 
 } // namespace
 
-uint32_t ZtArraySaveLegacy(ZtArrayRef array, ZtStreamRef stream)
+uint32_t ZtArraySaveLegacy(ZtArrayRef array, ZtSystemFileHandle* handle)
 {
     struct Entry
     {
@@ -349,44 +339,43 @@ uint32_t ZtArraySaveLegacy(ZtArrayRef array, ZtStreamRef stream)
     if (entries.size() > kEntryCountMask) return Failed();
 
     uint32_t word = uint32_t(entries.size()) | (four_byte ? kFourByteLengths : 0);
-    if (!ZtStreamWriteUInt32(stream, word)) return Failed();
-    for (const Entry& entry : entries) {
-        bool written = ZtStreamWriteUInt8(stream, uint8_t(entry.key.size() + 1)) &&
-                       ZtStreamWrite(stream, entry.key.c_str(), entry.key.size() + 1) &&
-                       (four_byte ? ZtStreamWriteUInt32(stream, uint32_t(entry.value.size()))
-                                  : ZtStreamWriteUInt16(stream, uint16_t(entry.value.size()))) &&
-                       WriteBytes(stream, entry.value);
-        if (!written) return Failed();
+    uint32_t status = ZtIOWriteUInt32(word, handle);
+    for (size_t i = 0; status == kZtIOStatusOk && i < entries.size(); i++) {
+        const Entry& entry = entries[i];
+        status = ZtIOWriteUInt8(uint8_t(entry.key.size() + 1), handle);
+        if (status == kZtIOStatusOk) status = ZtIOWrite(entry.key.c_str(), entry.key.size() + 1, 1, handle);
+        if (status == kZtIOStatusOk)
+            status = four_byte ? ZtIOWriteUInt32(uint32_t(entry.value.size()), handle)
+                               : ZtIOWriteUInt16(uint16_t(entry.value.size()), handle);
+        if (status == kZtIOStatusOk) status = ZtIOWrite(entry.value.data(), entry.value.size(), 1, handle);
     }
-    return kZtLegacyStatusOk;
+    return status == kZtIOStatusOk ? kZtLegacyStatusOk : kZtLegacyStatusFailed;
 }
 
-uint32_t ZtArrayLoadLegacy(ZtArrayRef array, ZtStreamRef stream)
+uint32_t ZtArrayLoadLegacy(ZtArrayRef array, ZtSystemFileHandle* handle)
 {
     uint32_t word;
-    if (!ZtStreamReadUInt32(stream, word)) return Failed();
+    if (ZtIOReadUInt32(&word, handle) != kZtIOStatusOk) return kZtLegacyStatusFailed;
     bool four_byte = (word & kFourByteLengths) != 0;
     uint32_t count = word & kEntryCountMask;
+    // Every entry takes at least its key's length byte and a two-byte value length.
+    if (!ZtIOHasBytesLeft(handle, uint64_t(count) * 3)) return kZtLegacyStatusFailed;
     std::string key_text, value_text;
     for (uint32_t i = 0; i < count; i++) {
         uint8_t key_size;
-        if (!ZtStreamReadUInt8(stream, key_size)) return Failed();
+        if (ZtIOReadUInt8(&key_size, handle) != kZtIOStatusOk) return kZtLegacyStatusFailed;
         // The size counts a terminator after the characters; it is read and not kept.
-        if (key_size != 0) {
-            if (!ReadBytes(stream, key_size, key_text)) return Failed();
-            key_text.pop_back();
-        } else {
-            key_text.clear();
-        }
+        if (ReadBytes(handle, key_size, key_text) != kZtIOStatusOk) return kZtLegacyStatusFailed;
+        if (key_size != 0) key_text.pop_back();
         uint32_t value_length;
         if (four_byte) {
-            if (!ZtStreamReadUInt32(stream, value_length)) return Failed();
+            if (ZtIOReadUInt32(&value_length, handle) != kZtIOStatusOk) return kZtLegacyStatusFailed;
         } else {
             uint16_t short_length;
-            if (!ZtStreamReadUInt16(stream, short_length)) return Failed();
+            if (ZtIOReadUInt16(&short_length, handle) != kZtIOStatusOk) return kZtLegacyStatusFailed;
             value_length = short_length;
         }
-        if (!ReadBytes(stream, value_length, value_text)) return Failed();
+        if (ReadBytes(handle, value_length, value_text) != kZtIOStatusOk) return kZtLegacyStatusFailed;
         ZtNameRef key;
         if (!MakeKey(key_text, key)) return Failed();
         bool stored = StoreNativeString(array, key, value_text);
@@ -396,14 +385,20 @@ uint32_t ZtArrayLoadLegacy(ZtArrayRef array, ZtStreamRef stream)
     return kZtLegacyStatusOk;
 }
 
-uint32_t ZtArraySaveToObjectStream(ZtArrayRef array, bool nested_only, ZtStreamRef stream)
+uint32_t ZtArraySaveToObjectStream(ZtArrayRef array, bool nested_only, ZtObjectOutputStream& stream)
 {
-    return WriteObjectArray(array, nested_only, stream) ? kZtLegacyStatusOk : Failed();
+    uint32_t status = WriteObjectArray(array, nested_only, stream);
+    if (status != kZtIOStatusOk) Failed();
+    return status;
 }
 
-uint32_t ZtArrayLoadFromObjectStream(ZtArrayRef array, ZtStreamRef stream)
+uint32_t ZtArrayLoadFromObjectStream(ZtArrayRef array, ZtObjectInputStream& stream)
 {
-    return ReadObjectArray(array, stream, 0) ? kZtLegacyStatusOk : Failed();
+    uint32_t status = ReadObjectArray(array, stream, 0);
+    if (status == kZtIOStatusOk) return kZtLegacyStatusOk;
+    // A block that ends inside the array holds a malformed array.
+    Failed();
+    return kZtLegacyStatusFailed;
 }
 
 uint32_t ZtArrayMeasureLegacy(ZtArrayRef array, bool nested_only)

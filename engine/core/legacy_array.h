@@ -12,30 +12,36 @@
 // zero-terminated native string and the payload (tag 2: a 32-bit length and native characters; tag 3:
 // an 8-byte double; tag 5: a nested array in this form), and a zero byte after the last entry.
 //
-// Both forms are read and written through foundation streams, all numbers big-endian. Operations
-// answer the stream status: 0 for success, 2 for a failure (a failed write, short or malformed input,
-// a value or key the form cannot hold, memory running out).
+// The stack-file form goes through the stack-file primitives (its numbers in the file's byte order),
+// the object-stream form through the object streams (big-endian). Operations answer the IO status: 0
+// for success, 2 for a failure (a failed write, short or malformed input, a count or length larger
+// than the data left, a value or key the form cannot hold, memory running out), or the end status of
+// an object stream whose block ends first. A failure leaves no foundation error pending.
 #pragma once
 
 #include <cstdint>
 
 #include "foundation/include/zt_foundation.h"
 
+class ZtObjectInputStream;
+class ZtObjectOutputStream;
+class ZtSystemFileHandle;
+
 constexpr uint32_t kZtLegacyStatusOk = 0;
 constexpr uint32_t kZtLegacyStatusFailed = 2;
 
 // Writes the stack-file form. A key of 255 bytes or more does not fit the length byte: such an array
 // is refused (status 2) before anything is written.
-uint32_t ZtArraySaveLegacy(ZtArrayRef array, ZtStreamRef stream);
+uint32_t ZtArraySaveLegacy(ZtArrayRef array, ZtSystemFileHandle* handle);
 // Reads the stack-file form into the mutable array: keys become names, values native strings,
 // stored case-sensitively.
-uint32_t ZtArrayLoadLegacy(ZtArrayRef array, ZtStreamRef stream);
+uint32_t ZtArrayLoadLegacy(ZtArrayRef array, ZtSystemFileHandle* handle);
 // Writes the object-stream form; with `nested_only` only the entries whose value is an array are
 // written (the count still counts them all).
-uint32_t ZtArraySaveToObjectStream(ZtArrayRef array, bool nested_only, ZtStreamRef stream);
+uint32_t ZtArraySaveToObjectStream(ZtArrayRef array, bool nested_only, ZtObjectOutputStream& stream);
 // Reads entries until the end byte into the mutable array (the count is read and not used). Nested
 // arrays deeper than kZtLegacyArrayMaximumDepth are refused.
-uint32_t ZtArrayLoadFromObjectStream(ZtArrayRef array, ZtStreamRef stream);
+uint32_t ZtArrayLoadFromObjectStream(ZtArrayRef array, ZtObjectInputStream& stream);
 constexpr uint32_t kZtLegacyArrayMaximumDepth = 64;
 // The number of bytes ZtArraySaveToObjectStream writes; with `nested_only`, 0 when no value is an
 // array.

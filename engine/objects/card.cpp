@@ -4,6 +4,7 @@
 
 #include <new>
 
+#include "engine/objects/stack.h"
 #include "engine/text/field.h"
 
 bool ZtCard::AddObject(ZtObject* object)
@@ -24,4 +25,16 @@ ZtObject* ZtCard::GetNthObject(uint32_t n, ZtChunkType type, uint32_t) const
         if (--n == 0) return object;
     }
     return nullptr;
+}
+
+bool ZtCard::HoldsObject(const ZtObject* object) const
+{
+    for (const ZtObject* held : m_objects)
+        if (held == object) return true;
+    return false;
+}
+
+ZtObject* ZtCard::GetOwner() const
+{
+    return m_stack;
 }

@@ -16,11 +16,15 @@ public:
     ZtCard() = default;
 
     ZtStack* GetStack() const override { return m_stack; }
+    // A card's owner is its stack.
+    ZtObject* GetOwner() const override;
     void SetStack(ZtStack* stack) { m_stack = stack; }
 
     // Places `object` on the card, on top of the objects already there. The card does not own its
     // objects: they must outlive it or be taken off first. False when memory runs out.
     bool AddObject(ZtObject* object);
+    // Whether `object` is placed on the card.
+    bool HoldsObject(const ZtObject* object) const;
     // The `n`-th object of chunk type `type` on the card, counted from the bottom-most (1); null
     // when there is none. `layer` is the chunk qualifier (44 background, 45 card, 0 both). Until
     // controls report their types and layers, only fields are told apart and every object is in

@@ -9,7 +9,9 @@ ZtObject::~ZtObject()
 {
     // The keyboard focus must not stay with an object that is gone.
     if (g_focusedObject == this) g_focusedObject = nullptr;
+    if (g_targetObject == this) g_targetObject = nullptr;
     if (m_name != nullptr) ZtValueRelease(m_name);
+    DeletePropertySets();
 }
 
 uint32_t ZtObject::Message(ZtNameRef name, ZtParameter* parameters)

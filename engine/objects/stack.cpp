@@ -43,10 +43,14 @@ void ZtStack::HandleMouseEnter()
 
 void ZtStack::MouseLeave() {}
 
-void ZtStack::KeyboardFocus() {}
+void ZtStack::KeyboardFocus()
+{
+    m_holds_keyboard_focus = true;
+}
 
 void ZtStack::KeyboardUnfocus()
 {
+    m_holds_keyboard_focus = false;
     ZtObject* focused = g_focusedObject;
     if (focused == nullptr || focused == this || focused->GetStack() != this) return;
     g_focusedObject = nullptr;

@@ -63,6 +63,8 @@ public:
     virtual void MouseLeave();
     // The window gained or lost the keyboard focus.
     virtual void KeyboardFocus();
+    // Whether the stack's window holds the keyboard focus.
+    bool HoldsKeyboardFocus() const { return m_holds_keyboard_focus; }
     // The window lost the keyboard focus: the focused object in this stack loses it too.
     void KeyboardUnfocus() override;
     // Recomputes the cursor from the tool in effect; applies it when it changed or when forced.
@@ -102,6 +104,7 @@ private:
     ZtWindowRef m_window = nullptr;
     bool m_iconified = false;
     bool m_editable = true;
+    bool m_holds_keyboard_focus = false;
     uint32_t m_window_mode = 0;
     uint32_t m_style_bits = 0;
     ZtRectangle m_rect = {0, 0, 0, 0};

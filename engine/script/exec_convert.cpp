@@ -714,7 +714,7 @@ bool ZtExecContext::ConvertToNumberOrArray(ZtExecValue& x_slot)
 
 // ---- Enumerations and sets.
 
-void ZtExecFormatEnum(const ZtExecEnumTypeInfo& info, int32_t value, ZtExecValue& r_slot)
+void ZtExecFormatEnum(ZtExecContext&, const ZtExecEnumType& info, int32_t value, ZtExecValue& r_slot)
 {
     r_slot = ZtExecValueMakeNone();
     for (uint32_t i = 0; i < info.count; i++) {
@@ -747,15 +747,15 @@ bool SlotToString(ZtExecContext& context, const ZtExecValue& source, ZtStringRef
 
 } // namespace
 
-bool ZtExecParseEnum(ZtExecContext& context, const ZtExecEnumTypeInfo& info, const ZtExecValue& source,
+bool ZtExecParseEnum(ZtExecContext& context, const ZtExecEnumType& info, const ZtExecValue& source,
                      int32_t& r_value)
 {
     ZtStringRef text = nullptr;
     if (SlotToString(context, source, text)) {
         for (uint32_t i = 0; i < info.count; i++) {
-            const ZtExecEnumTypeInfoElement& element = info.elements[i];
-            if (element.hidden) continue;
-            if (ZtStringIsEqualToCString(text, element.name, kZtStringOptionCompareCaseless)) {
+            const ZtExecEnumItem& element = info.elements[i];
+            if (element.read_only) continue;
+            if (ZtStringIsEqualToCString(text, element.name, kZtStringOptionCompareCaselessNormalized)) {
                 r_value = element.value;
                 ZtValueRelease(text);
                 return true;
@@ -767,8 +767,7 @@ bool ZtExecParseEnum(ZtExecContext& context, const ZtExecEnumTypeInfo& info, con
     return false;
 }
 
-bool ZtExecFormatSet(ZtExecContext& context, const ZtExecSetTypeInfo& info, uint32_t mask,
-                     ZtExecValue& r_slot)
+bool ZtExecFormatSet(ZtExecContext& context, const ZtExecSetType& info, uint32_t mask, ZtExecValue& r_slot)
 {
     ZtListRef list;
     if (!ZtListCreateMutable(',', list)) {
@@ -793,7 +792,7 @@ bool ZtExecFormatSet(ZtExecContext& context, const ZtExecSetTypeInfo& info, uint
     return true;
 }
 
-bool ZtExecParseSet(ZtExecContext& context, const ZtExecSetTypeInfo& info, const ZtExecValue& source,
+bool ZtExecParseSet(ZtExecContext& context, const ZtExecSetType& info, const ZtExecValue& source,
                     uint32_t& r_mask)
 {
     ZtStringRef text;
@@ -932,7 +931,7 @@ bool ZtExecCopyElementAsUInt(ZtExecContext& context, ZtArrayRef array, ZtNameRef
 }
 
 bool ZtExecCopyElementAsEnum(ZtExecContext& context, ZtArrayRef array, ZtNameRef key, bool case_sensitive,
-                             const ZtExecEnumTypeInfo& info, int32_t& r_value)
+                             const ZtExecEnumType& info, int32_t& r_value)
 {
     ZtValueRef value;
     if (!ZtArrayFetchValue(array, case_sensitive, key, value)) return false;

@@ -155,7 +155,7 @@ void FetchReference(ZtExecContext& context, const ZtPropertyTableRow& row, void*
 void FetchEnum(ZtExecContext& context, const ZtPropertyTableRow& row, void* target, bool with_mixed,
                bool optional, ZtExecValue& r_value)
 {
-    const ZtExecEnumTypeInfo& info = *static_cast<const ZtExecEnumTypeInfo*>(row.type_info);
+    const ZtExecEnumType& info = *static_cast<const ZtExecEnumType*>(row.type_info);
     int32_t storage = 0;
     int32_t* value = &storage;
     bool mixed = false;
@@ -173,15 +173,16 @@ void FetchEnum(ZtExecContext& context, const ZtPropertyTableRow& row, void* targ
     else if (value == nullptr)
         SetString(r_value, ZtRetain(kZtEmptyString));
     else
-        ZtExecFormatEnum(info, *value, r_value);
+        ZtExecFormatEnum(context, info, *value, r_value);
 }
 
 void FetchCustom(ZtExecContext& context, const ZtPropertyTableRow& row, void* target, bool with_mixed,
                  ZtExecValue& r_value)
 {
-    const ZtExecCustomTypeInfo& info = *static_cast<const ZtExecCustomTypeInfo*>(row.type_info);
+    const ZtExecCustomType& info = *static_cast<const ZtExecCustomType*>(row.type_info);
     void* record;
-    if (!ZtMemoryNew(info.record_size, record)) {
+    // A type used only as an argument has no text form.
+    if (info.format == nullptr || !ZtMemoryNew(info.size, record)) {
         context.SetStatus(kZtExecStatusError);
         return;
     }
@@ -199,7 +200,7 @@ void FetchCustom(ZtExecContext& context, const ZtPropertyTableRow& row, void* ta
             if (text != nullptr) SetString(r_value, text);
         }
     }
-    info.free(context, record);
+    if (info.free != nullptr) info.free(context, record);
     ZtMemoryDelete(record);
 }
 
@@ -409,7 +410,7 @@ bool ConvertToText(ZtExecContext& context, const ZtExecValue& value, ZtStringRef
 void StoreEnum(ZtExecContext& context, const ZtPropertyTableRow& row, void* target, const ZtExecValue& value,
                bool optional)
 {
-    const ZtExecEnumTypeInfo& info = *static_cast<const ZtExecEnumTypeInfo*>(row.type_info);
+    const ZtExecEnumType& info = *static_cast<const ZtExecEnumType*>(row.type_info);
     if (optional && IsNoValue(value)) {
         As<SetOptional<int32_t>>(row.setter)(context, target, nullptr);
         return;
@@ -425,11 +426,15 @@ void StoreEnum(ZtExecContext& context, const ZtPropertyTableRow& row, void* targ
 void StoreCustom(ZtExecContext& context, const ZtPropertyTableRow& row, void* target,
                  const ZtExecValue& value)
 {
-    const ZtExecCustomTypeInfo& info = *static_cast<const ZtExecCustomTypeInfo*>(row.type_info);
+    const ZtExecCustomType& info = *static_cast<const ZtExecCustomType*>(row.type_info);
+    if (info.parse == nullptr) {
+        context.SetStatus(kZtExecStatusError);
+        return;
+    }
     ZtStringRef text;
     if (!ConvertToText(context, value, text)) return;
     void* record;
-    if (!ZtMemoryNew(info.record_size, record)) {
+    if (!ZtMemoryNew(info.size, record)) {
         ZtValueRelease(text);
         context.SetStatus(kZtExecStatusError);
         return;
@@ -437,7 +442,7 @@ void StoreCustom(ZtExecContext& context, const ZtPropertyTableRow& row, void* ta
     info.parse(context, text, record);
     ZtValueRelease(text);
     if (!context.HasError()) As<SetRecord>(row.setter)(context, target, record);
-    info.free(context, record);
+    if (info.free != nullptr) info.free(context, record);
     ZtMemoryDelete(record);
 }
 
@@ -575,7 +580,7 @@ void StoreInts(ZtExecContext& context, const ZtPropertyTableRow& row, void* targ
 
 void StoreSet(ZtExecContext& context, const ZtPropertyTableRow& row, void* target, const ZtExecValue& value)
 {
-    const ZtExecSetTypeInfo& info = *static_cast<const ZtExecSetTypeInfo*>(row.type_info);
+    const ZtExecSetType& info = *static_cast<const ZtExecSetType*>(row.type_info);
     uint32_t mask;
     if (ZtExecParseSet(context, info, value, mask)) As<Set<uint32_t>>(row.setter)(context, target, mask);
 }
@@ -683,7 +688,7 @@ void ZtExecFetchProperty(ZtExecContext& context, const ZtPropertyTableRow& row, 
         uint32_t mask = 0;
         As<Get<uint32_t>>(row.getter)(context, target, mask);
         if (!context.HasError())
-            ZtExecFormatSet(context, *static_cast<const ZtExecSetTypeInfo*>(row.type_info), mask, r_value);
+            ZtExecFormatSet(context, *static_cast<const ZtExecSetType*>(row.type_info), mask, r_value);
         break;
     }
     case kZtPropertyTypeEnum:

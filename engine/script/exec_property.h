@@ -96,20 +96,22 @@ enum ZtPropertyType : uint32_t
 // double, ZtNativeChar, ZtColor, ZtRectangle, ZtPoint, int32_t for enumerations and uint32_t for set masks.
 typedef void (*ZtPropertyAccessor)();
 
-// What the dispatchers read of a property row.
+// A row of a property table (property_table.h), the fields in their table order: the property's id,
+// the effective flag (compared only when has_effective is set), the value type, the type info of
+// enumerations, sets and custom types, the getter and setter (null: unreadable or read-only for the
+// class), whether the property has distinct plain and effective rows, whether the row is the variant
+// addressed with an index, and the chunk kind (0 object, 1 run of text, 2 paragraphs).
 struct ZtPropertyTableRow
 {
     uint32_t property;
     bool effective;
+    uint32_t type;
+    const void* type_info;
+    ZtPropertyAccessor getter;
+    ZtPropertyAccessor setter;
     bool has_effective;
     bool is_array;
     uint8_t chunk_kind;
-    uint32_t type;
-    // The enumeration, set or custom type info of those value types.
-    const void* type_info;
-    ZtPropertyAccessor getter;
-    // Null for a read-only property.
-    ZtPropertyAccessor setter;
 };
 
 // Calls the row's getter for the target and gives its value as a slot. When the getter reports an

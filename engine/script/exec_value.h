@@ -101,58 +101,67 @@ bool ZtExecValueToValueRef(ZtExecContext& context, ZtExecValue& x_slot, ZtValueR
 bool ZtExecConvertValueRefToType(ZtExecContext& context, ZtValueRef value, uint32_t to_type,
                                  ZtExecValue& r_to);
 
-// ---- Enumerations and sets, as the exec layer declares them.
+// ---- The type-info records of the exec library: enumerations, sets and custom types. Each record
+// is named by its module and type joined by a dot ("Interface.TextAlign"); property rows and
+// operations refer to them through constant pointers (exec_tables.h).
 
-struct ZtExecEnumTypeInfoElement
+// An element of an enumeration. A read-only element's name is produced by formatting but never
+// accepted by parsing; several elements may share a value, the first of them being the one formatted.
+struct ZtExecEnumItem
 {
     const char* name;
     int32_t value;
-    bool hidden;
+    bool read_only;
 };
 
-struct ZtExecEnumTypeInfo
+struct ZtExecEnumType
 {
+    const char* name;
     uint32_t count;
-    const ZtExecEnumTypeInfoElement* elements;
+    const ZtExecEnumItem* elements;
 };
 
-struct ZtExecSetTypeInfoElement
+// An element of a set: its name and its bit index (0-31) in the set word.
+struct ZtExecSetItem
 {
     const char* name;
     uint32_t bit;
 };
 
-struct ZtExecSetTypeInfo
+struct ZtExecSetType
 {
+    const char* name;
     uint32_t count;
-    const ZtExecSetTypeInfoElement* elements;
+    const ZtExecSetItem* elements;
 };
 
-// A property value whose text form is made and read by its own operations: parse fills a record
-// from a string, format makes the string of a record, and free releases what the record holds.
-struct ZtExecCustomTypeInfo
+// A value whose text form is made and read by its own operations: parse fills a value from a script
+// string (reporting failure through the context), format makes the string of a value, free releases
+// what a value owns (the value's own storage is the caller's). A type used only as an argument has no
+// parse or format.
+struct ZtExecCustomType
 {
-    void (*parse)(ZtExecContext& context, ZtStringRef text, void* r_record);
-    void (*format)(ZtExecContext& context, void* record, ZtStringRef& r_text);
-    void (*free)(ZtExecContext& context, void* record);
-    // The size of the record the setter and getter exchange.
-    uint32_t record_size;
+    const char* name;
+    // The size in bytes of the C value that getters fill and setters receive, in this build.
+    uint32_t size;
+    void (*parse)(ZtExecContext& context, ZtStringRef text, void* r_value);
+    void (*format)(ZtExecContext& context, const void* value, ZtStringRef& r_text);
+    void (*free)(ZtExecContext& context, void* value);
 };
 
 // The name of the first row with the value, as a string slot; a value of no row leaves the slot
 // empty.
-void ZtExecFormatEnum(const ZtExecEnumTypeInfo& info, int32_t value, ZtExecValue& r_slot);
-// The source's string form compared without regard to case with the rows that are not hidden, in
-// row order; no match adds error 855 at the context's position and sets the status to 0. The
-// source is not consumed.
-bool ZtExecParseEnum(ZtExecContext& context, const ZtExecEnumTypeInfo& info, const ZtExecValue& source,
+void ZtExecFormatEnum(ZtExecContext& context, const ZtExecEnumType& info, int32_t value, ZtExecValue& r_slot);
+// The source's string form compared without regard to case and form (caseless and normalised) with
+// the rows that are not read-only, in row order; no match adds error 855 at the context's position and sets
+// the status to 0. The source is not consumed.
+bool ZtExecParseEnum(ZtExecContext& context, const ZtExecEnumType& info, const ZtExecValue& source,
                      int32_t& r_value);
 // The names of the rows whose bit is set, in row order, joined by ",".
-bool ZtExecFormatSet(ZtExecContext& context, const ZtExecSetTypeInfo& info, uint32_t mask,
-                     ZtExecValue& r_slot);
+bool ZtExecFormatSet(ZtExecContext& context, const ZtExecSetType& info, uint32_t mask, ZtExecValue& r_slot);
 // The string form split at ","; each element equal (case-sensitive) to a row's name sets its bit;
 // others are ignored. The source is not consumed.
-bool ZtExecParseSet(ZtExecContext& context, const ZtExecSetTypeInfo& info, const ZtExecValue& source,
+bool ZtExecParseSet(ZtExecContext& context, const ZtExecSetType& info, const ZtExecValue& source,
                     uint32_t& r_mask);
 
 // ---- Text forms of lists and single values. A count of 0 gives the empty string; the caller
@@ -185,4 +194,4 @@ bool ZtExecCopyElementAsUInt(ZtExecContext& context, ZtArrayRef array, ZtNameRef
                              uint32_t& r_value);
 // An unknown name is reported through error 855 and the status; the result is then still true.
 bool ZtExecCopyElementAsEnum(ZtExecContext& context, ZtArrayRef array, ZtNameRef key, bool case_sensitive,
-                             const ZtExecEnumTypeInfo& info, int32_t& r_value);
+                             const ZtExecEnumType& info, int32_t& r_value);

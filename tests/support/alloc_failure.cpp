@@ -36,3 +36,18 @@ uint64_t ZtTestFailEachAllocation(const std::function<bool()>& operation, uint64
     ADD_FAILURE() << "the operation still failed with allocation " << limit << " set to fail";
     return limit;
 }
+
+bool ZtTestAllocationFailureIsAvailable()
+{
+    ZtMemoryDebugFailAt(1);
+    void* block = nullptr;
+    bool allocated = ZtMemoryAllocate(1, block);
+    ZtMemoryDebugFailAt(0);
+    if (allocated) {
+        ZtMemoryDeallocate(block);
+        return false;
+    }
+    ZtErrorRef error = nullptr;
+    if (ZtErrorCatch(error)) ZtValueRelease(error);
+    return true;
+}

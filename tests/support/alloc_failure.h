@@ -12,3 +12,7 @@
 // number of failing runs before it (also a test failure when `limit` runs all fail). Allocation
 // failure is off again afterwards. Leaks of a failing run show up in the leak check at exit.
 uint64_t ZtTestFailEachAllocation(const std::function<bool()>& operation, uint64_t limit = 10000);
+
+// Whether this build can make an allocation fail and counts allocations (debug builds); tests that
+// count allocations or expect failing runs check it first.
+bool ZtTestAllocationFailureIsAvailable();

@@ -4,11 +4,15 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include <gtest/gtest.h>
 
+#include "engine/core/globals.h"
 #include "engine/core/legacy_array.h"
+#include "engine/objects/io/object_stream.h"
+#include "engine/system/file_handle.h"
 
 namespace {
 
@@ -48,28 +52,58 @@ ZtArrayRef NewArray()
     return array;
 }
 
+// The stack-file form goes to a handle, the object-stream form to an object stream over one.
 template <typename Write> Bytes Written(Write write)
 {
-    ZtStreamRef stream = nullptr;
-    EXPECT_TRUE(ZtMemoryOutputStreamCreate(stream));
-    EXPECT_EQ(write(stream), kZtLegacyStatusOk);
+    ZtSystemFileHandle* handle = ZtFileCreateMemoryWriter();
+    EXPECT_NE(handle, nullptr);
+    if constexpr (std::is_invocable_v<Write, ZtSystemFileHandle*>) {
+        EXPECT_EQ(write(handle), kZtLegacyStatusOk);
+    } else {
+        ZtObjectOutputStream stream(handle);
+        EXPECT_EQ(write(stream), kZtLegacyStatusOk);
+        EXPECT_EQ(stream.Flush(), 0u);
+    }
     void* buffer = nullptr;
     size_t length = 0;
-    EXPECT_TRUE(ZtMemoryOutputStreamFinish(stream, buffer, length));
+    EXPECT_EQ(ZtFileTakeMemoryBuffer(handle, buffer, length), 0u);
     Bytes bytes(static_cast<uint8_t*>(buffer), static_cast<uint8_t*>(buffer) + length);
-    std::free(buffer);
-    ZtValueRelease(stream);
+    ZtMemoryDeallocate(buffer);
     return bytes;
 }
 
 template <typename Read> uint32_t ReadFrom(const Bytes& bytes, Read read)
 {
-    ZtStreamRef stream = nullptr;
-    EXPECT_TRUE(ZtMemoryInputStreamCreate(bytes.data(), bytes.size(), stream));
-    uint32_t status = read(stream);
-    ZtValueRelease(stream);
+    ZtSystemFileHandle* handle = ZtFileCreateMemoryReader(bytes.data(), bytes.size());
+    EXPECT_NE(handle, nullptr);
+    uint32_t status;
+    if constexpr (std::is_invocable_v<Read, ZtSystemFileHandle*>) {
+        status = read(handle);
+    } else {
+        ZtObjectInputStream stream(handle, uint32_t(bytes.size()));
+        status = read(stream);
+    }
+    ZtFileClose(handle);
     return status;
 }
+
+// Stack files are big-endian: the engine turns the swap on at start-up on this host.
+class LegacyArray : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        g_ioByteSwap = true;
+        // Start without an error another test left pending.
+        ZtErrorRef error;
+        if (ZtErrorCatch(error)) ZtValueRelease(error);
+    }
+    void TearDown() override { g_ioByteSwap = false; }
+};
+
+using Out = ZtObjectOutputStream&;
+using In = ZtObjectInputStream&;
+using Handle = ZtSystemFileHandle*;
 
 ZtValueRef Fetch(ZtArrayRef array, const char* key)
 {
@@ -89,23 +123,22 @@ ZtArrayRef MixedArray()
     return array;
 }
 
-TEST(LegacyArray, StackFileFormKeepsOnlyPlainValues)
+TEST_F(LegacyArray, StackFileFormKeepsOnlyPlainValues)
 {
     ZtArrayRef array = MixedArray();
-    Bytes bytes = Written([&](ZtStreamRef s) { return ZtArraySaveLegacy(array, s); });
+    Bytes bytes = Written([&](Handle s) { return ZtArraySaveLegacy(array, s); });
     const Bytes expected = {0, 0, 0, 1, 2, 'a', 0, 0, 5, 'h', 'e', 'l', 'l', 'o'};
     EXPECT_EQ(bytes, expected);
 
     ZtArrayRef loaded = NewArray();
-    ASSERT_EQ(ReadFrom(bytes, [&](ZtStreamRef s) { return ZtArrayLoadLegacy(loaded, s); }),
-              kZtLegacyStatusOk);
+    ASSERT_EQ(ReadFrom(bytes, [&](Handle s) { return ZtArrayLoadLegacy(loaded, s); }), kZtLegacyStatusOk);
     ASSERT_EQ(ZtArrayGetCount(loaded), 1u);
     EXPECT_EQ(Text(static_cast<ZtStringRef>(Fetch(loaded, "a"))), "hello");
     ZtValueRelease(loaded);
     ZtValueRelease(array);
 }
 
-TEST(LegacyArray, StackFileFormValuesAsScriptText)
+TEST_F(LegacyArray, StackFileFormValuesAsScriptText)
 {
     ZtArrayRef array = NewArray();
     ZtNumberRef number = nullptr;
@@ -113,10 +146,9 @@ TEST(LegacyArray, StackFileFormValuesAsScriptText)
     Put(array, "n", number);
     Put(array, "t", ZtRetain(kZtTrue));
     Put(array, "", Str("empty key"));
-    Bytes bytes = Written([&](ZtStreamRef s) { return ZtArraySaveLegacy(array, s); });
+    Bytes bytes = Written([&](Handle s) { return ZtArraySaveLegacy(array, s); });
     ZtArrayRef loaded = NewArray();
-    ASSERT_EQ(ReadFrom(bytes, [&](ZtStreamRef s) { return ZtArrayLoadLegacy(loaded, s); }),
-              kZtLegacyStatusOk);
+    ASSERT_EQ(ReadFrom(bytes, [&](Handle s) { return ZtArrayLoadLegacy(loaded, s); }), kZtLegacyStatusOk);
     EXPECT_EQ(Text(static_cast<ZtStringRef>(Fetch(loaded, "n"))), "1.5");
     EXPECT_EQ(Text(static_cast<ZtStringRef>(Fetch(loaded, "t"))), "true");
     EXPECT_EQ(Text(static_cast<ZtStringRef>(Fetch(loaded, ""))), "empty key");
@@ -125,51 +157,46 @@ TEST(LegacyArray, StackFileFormValuesAsScriptText)
     ZtValueRelease(array);
 }
 
-TEST(LegacyArray, LongValuesUseFourByteLengths)
+TEST_F(LegacyArray, LongValuesUseFourByteLengths)
 {
     ZtArrayRef array = NewArray();
     Put(array, "k", Str(std::string(70000, 'z')));
-    Bytes bytes = Written([&](ZtStreamRef s) { return ZtArraySaveLegacy(array, s); });
+    Bytes bytes = Written([&](Handle s) { return ZtArraySaveLegacy(array, s); });
     ASSERT_EQ(bytes.size(), 4u + 3 + 4 + 70000);
     EXPECT_EQ(bytes[0], 0x40);
     EXPECT_EQ(bytes[3], 1);
     EXPECT_EQ((Bytes{bytes[7], bytes[8], bytes[9], bytes[10]}), (Bytes{0, 1, 0x11, 0x70}));
     ZtArrayRef loaded = NewArray();
-    ASSERT_EQ(ReadFrom(bytes, [&](ZtStreamRef s) { return ZtArrayLoadLegacy(loaded, s); }),
-              kZtLegacyStatusOk);
+    ASSERT_EQ(ReadFrom(bytes, [&](Handle s) { return ZtArrayLoadLegacy(loaded, s); }), kZtLegacyStatusOk);
     EXPECT_EQ(ZtStringGetLength(static_cast<ZtStringRef>(Fetch(loaded, "k"))), 70000u);
     ZtValueRelease(loaded);
     ZtValueRelease(array);
 }
 
-TEST(LegacyArray, KeysTooLongForTheLengthByteAreRefused)
+TEST_F(LegacyArray, KeysTooLongForTheLengthByteAreRefused)
 {
     ZtArrayRef array = NewArray();
     Put(array, std::string(254, 'k').c_str(), Str("fits"));
-    Written([&](ZtStreamRef s) { return ZtArraySaveLegacy(array, s); });
+    Written([&](Handle s) { return ZtArraySaveLegacy(array, s); });
     Put(array, std::string(255, 'k').c_str(), Str("too long"));
-    ZtStreamRef stream = nullptr;
-    ASSERT_TRUE(ZtMemoryOutputStreamCreate(stream));
-    EXPECT_EQ(ZtArraySaveLegacy(array, stream), kZtLegacyStatusFailed);
-    void* buffer = nullptr;
-    size_t length = 99;
-    ASSERT_TRUE(ZtMemoryOutputStreamFinish(stream, buffer, length));
-    EXPECT_EQ(length, 0u) << "nothing is written before the refusal";
-    std::free(buffer);
-    ZtValueRelease(stream);
+    ZtSystemFileHandle* handle = ZtFileCreateMemoryWriter();
+    ASSERT_NE(handle, nullptr);
+    EXPECT_EQ(ZtArraySaveLegacy(array, handle), kZtLegacyStatusFailed);
+    EXPECT_EQ(ZtFileGetSize(handle), 0) << "nothing is written before the refusal";
+    ZtFileClose(handle);
     ZtValueRelease(array);
 }
 
-TEST(LegacyArray, ObjectStreamFormRoundTripsNestedArrays)
+TEST_F(LegacyArray, ObjectStreamFormRoundTripsNestedArrays)
 {
     ZtArrayRef array = MixedArray();
-    Bytes bytes = Written([&](ZtStreamRef s) { return ZtArraySaveToObjectStream(array, false, s); });
+    Bytes bytes = Written([&](Out s) { return ZtArraySaveToObjectStream(array, false, s); });
     EXPECT_EQ(bytes.size(), ZtArrayMeasureLegacy(array, false));
     EXPECT_EQ((Bytes{bytes[0], bytes[1], bytes[2], bytes[3]}), (Bytes{0, 0, 0, 2}));
     EXPECT_EQ(bytes.back(), 0);
 
     ZtArrayRef loaded = NewArray();
-    ASSERT_EQ(ReadFrom(bytes, [&](ZtStreamRef s) { return ZtArrayLoadFromObjectStream(loaded, s); }),
+    ASSERT_EQ(ReadFrom(bytes, [&](In s) { return ZtArrayLoadFromObjectStream(loaded, s); }),
               kZtLegacyStatusOk);
     ASSERT_EQ(ZtArrayGetCount(loaded), 2u);
     EXPECT_EQ(Text(static_cast<ZtStringRef>(Fetch(loaded, "a"))), "hello");
@@ -178,7 +205,7 @@ TEST(LegacyArray, ObjectStreamFormRoundTripsNestedArrays)
     EXPECT_EQ(Text(static_cast<ZtStringRef>(Fetch(static_cast<ZtArrayRef>(nested), "x"))), "1");
 
     // Nested entries only: the count still counts every entry.
-    Bytes nested_only = Written([&](ZtStreamRef s) { return ZtArraySaveToObjectStream(array, true, s); });
+    Bytes nested_only = Written([&](Out s) { return ZtArraySaveToObjectStream(array, true, s); });
     EXPECT_EQ(nested_only.size(), ZtArrayMeasureLegacy(array, true));
     EXPECT_EQ(nested_only[3], 2);
     EXPECT_EQ(nested_only[4], 5);
@@ -186,7 +213,7 @@ TEST(LegacyArray, ObjectStreamFormRoundTripsNestedArrays)
     ZtValueRelease(array);
 }
 
-TEST(LegacyArray, MeasureMatchesWhatIsWritten)
+TEST_F(LegacyArray, MeasureMatchesWhatIsWritten)
 {
     ZtArrayRef truth = NewArray();
     Put(truth, "k", ZtRetain(kZtTrue));
@@ -206,14 +233,14 @@ TEST(LegacyArray, MeasureMatchesWhatIsWritten)
     Put(array, "name", ZtRetain(ZtNAME("Name")));
     Put(array, "empty", ZtRetain(kZtEmptyArray));
     Put(array, "deep", MixedArray());
-    Bytes bytes = Written([&](ZtStreamRef s) { return ZtArraySaveToObjectStream(array, false, s); });
+    Bytes bytes = Written([&](Out s) { return ZtArraySaveToObjectStream(array, false, s); });
     EXPECT_EQ(bytes.size(), ZtArrayMeasureLegacy(array, false));
     ZtArrayRef empty = NewArray();
     EXPECT_EQ(ZtArrayMeasureLegacy(empty, false), 5u);
     ZtValueRelease(empty);
 
     ZtArrayRef loaded = NewArray();
-    ASSERT_EQ(ReadFrom(bytes, [&](ZtStreamRef s) { return ZtArrayLoadFromObjectStream(loaded, s); }),
+    ASSERT_EQ(ReadFrom(bytes, [&](In s) { return ZtArrayLoadFromObjectStream(loaded, s); }),
               kZtLegacyStatusOk);
     EXPECT_EQ(ZtNumberFetchAsInteger(static_cast<ZtNumberRef>(Fetch(loaded, "number"))), 7);
     EXPECT_EQ(Text(static_cast<ZtStringRef>(Fetch(loaded, "false"))), "false");
@@ -225,17 +252,16 @@ TEST(LegacyArray, MeasureMatchesWhatIsWritten)
     ZtValueRelease(array);
 }
 
-TEST(LegacyArray, TruncatedOrMalformedInputFails)
+TEST_F(LegacyArray, TruncatedOrMalformedInputFails)
 {
     ZtArrayRef array = MixedArray();
-    const Bytes object_form =
-        Written([&](ZtStreamRef s) { return ZtArraySaveToObjectStream(array, false, s); });
-    const Bytes stack_form = Written([&](ZtStreamRef s) { return ZtArraySaveLegacy(array, s); });
+    const Bytes object_form = Written([&](Out s) { return ZtArraySaveToObjectStream(array, false, s); });
+    const Bytes stack_form = Written([&](Handle s) { return ZtArraySaveLegacy(array, s); });
     ZtValueRelease(array);
     for (size_t cut = 0; cut < object_form.size(); cut++) {
         ZtArrayRef target = NewArray();
         Bytes bytes(object_form.begin(), object_form.begin() + ptrdiff_t(cut));
-        EXPECT_EQ(ReadFrom(bytes, [&](ZtStreamRef s) { return ZtArrayLoadFromObjectStream(target, s); }),
+        EXPECT_EQ(ReadFrom(bytes, [&](In s) { return ZtArrayLoadFromObjectStream(target, s); }),
                   kZtLegacyStatusFailed)
             << cut;
         ZtValueRelease(target);
@@ -243,7 +269,7 @@ TEST(LegacyArray, TruncatedOrMalformedInputFails)
     for (size_t cut = 0; cut < stack_form.size(); cut++) {
         ZtArrayRef target = NewArray();
         Bytes bytes(stack_form.begin(), stack_form.begin() + ptrdiff_t(cut));
-        EXPECT_EQ(ReadFrom(bytes, [&](ZtStreamRef s) { return ZtArrayLoadLegacy(target, s); }),
+        EXPECT_EQ(ReadFrom(bytes, [&](Handle s) { return ZtArrayLoadLegacy(target, s); }),
                   kZtLegacyStatusFailed)
             << cut;
         ZtValueRelease(target);
@@ -258,33 +284,30 @@ TEST(LegacyArray, TruncatedOrMalformedInputFails)
     const Bytes* refused[] = {&unknown_tag, &huge_length, &deep};
     for (const Bytes* bytes : refused) {
         ZtArrayRef target = NewArray();
-        EXPECT_EQ(ReadFrom(*bytes, [&](ZtStreamRef s) { return ZtArrayLoadFromObjectStream(target, s); }),
+        EXPECT_EQ(ReadFrom(*bytes, [&](In s) { return ZtArrayLoadFromObjectStream(target, s); }),
                   kZtLegacyStatusFailed);
         ZtValueRelease(target);
     }
     ZtArrayRef target = NewArray();
-    EXPECT_EQ(ReadFrom(huge_count, [&](ZtStreamRef s) { return ZtArrayLoadLegacy(target, s); }),
+    EXPECT_EQ(ReadFrom(huge_count, [&](Handle s) { return ZtArrayLoadLegacy(target, s); }),
               kZtLegacyStatusFailed);
     ZtValueRelease(target);
 }
 
-TEST(LegacyArray, ReadersFailCleanlyWhenAllocationFails)
+TEST_F(LegacyArray, ReadersFailCleanlyWhenAllocationFails)
 {
     ZtArrayRef array = MixedArray();
-    const Bytes object_form =
-        Written([&](ZtStreamRef s) { return ZtArraySaveToObjectStream(array, false, s); });
-    const Bytes stack_form = Written([&](ZtStreamRef s) { return ZtArraySaveLegacy(array, s); });
+    const Bytes object_form = Written([&](Out s) { return ZtArraySaveToObjectStream(array, false, s); });
+    const Bytes stack_form = Written([&](Handle s) { return ZtArraySaveLegacy(array, s); });
     ZtValueRelease(array);
     for (int form = 0; form < 2; form++) {
         const Bytes& bytes = form == 0 ? object_form : stack_form;
-        ZtStreamRef stream = nullptr;
-        ASSERT_TRUE(ZtMemoryInputStreamCreate(bytes.data(), bytes.size(), stream));
         for (uint64_t n = 1;; n++) {
             ZtArrayRef target = NewArray();
-            ASSERT_TRUE(ZtStreamSeek(stream, 0));
             ZtMemoryDebugFailAt(n);
             uint32_t status =
-                form == 0 ? ZtArrayLoadFromObjectStream(target, stream) : ZtArrayLoadLegacy(target, stream);
+                form == 0 ? ReadFrom(bytes, [&](In s) { return ZtArrayLoadFromObjectStream(target, s); })
+                          : ReadFrom(bytes, [&](Handle s) { return ZtArrayLoadLegacy(target, s); });
             ZtMemoryDebugFailAt(0);
             EXPECT_FALSE(ZtErrorIsPending()) << "the status reports the failure";
             ZtValueRelease(target);
@@ -292,7 +315,6 @@ TEST(LegacyArray, ReadersFailCleanlyWhenAllocationFails)
             ASSERT_EQ(status, kZtLegacyStatusFailed);
             ASSERT_LT(n, 1000u);
         }
-        ZtValueRelease(stream);
     }
 }
 
@@ -304,7 +326,7 @@ ZtArrayRef KeyedArray(std::initializer_list<const char*> keys)
     return array;
 }
 
-TEST(LegacyArray, SequencesAndNestedTests)
+TEST_F(LegacyArray, SequencesAndNestedTests)
 {
     struct Case
     {

@@ -382,11 +382,11 @@ TEST_F(ConvertTest, TryForms)
     EXPECT_EQ(context.GetStatus(), 1u);
 }
 
-const ZtExecEnumTypeInfoElement kEnumRows[] = {
+const ZtExecEnumItem kEnumRows[] = {
     {"left", 0, false}, {"center", 1, false}, {"middle", 1, true}, {"right", 2, false}};
-const ZtExecEnumTypeInfo kEnum = {4, kEnumRows};
-const ZtExecSetTypeInfoElement kSetRows[] = {{"bold", 0}, {"italic", 1}, {"underline", 3}};
-const ZtExecSetTypeInfo kSet = {3, kSetRows};
+const ZtExecEnumType kEnum = {"Test.Align", 4, kEnumRows};
+const ZtExecSetItem kSetRows[] = {{"bold", 0}, {"italic", 1}, {"underline", 3}};
+const ZtExecSetType kSet = {"Test.Style", 3, kSetRows};
 
 TEST_F(ConvertTest, Enumerations)
 {
@@ -418,10 +418,11 @@ TEST_F(ConvertTest, Enumerations)
         ZtExecValueRelease(source);
     }
     ZtExecValue slot;
-    ZtExecFormatEnum(kEnum, 1, slot);
+    ZtExecContext context;
+    ZtExecFormatEnum(context, kEnum, 1, slot);
     EXPECT_EQ(Describe(slot), "string:center");
     ZtExecValueRelease(slot);
-    ZtExecFormatEnum(kEnum, 9, slot);
+    ZtExecFormatEnum(context, kEnum, 9, slot);
     EXPECT_EQ(Describe(slot), "none");
 }
 

@@ -129,9 +129,8 @@ void SetEnum(ZtExecContext&, void* t, int32_t v)
     Of(t).enum_value = v;
 }
 
-const ZtExecEnumTypeInfoElement kAlignRows[] = {
-    {"left", 0, false}, {"center", 1, false}, {"right", 2, false}};
-const ZtExecEnumTypeInfo kAlign = {3, kAlignRows};
+const ZtExecEnumItem kAlignRows[] = {{"left", 0, false}, {"center", 1, false}, {"right", 2, false}};
+const ZtExecEnumType kAlign = {"Test.Align", 3, kAlignRows};
 
 template <typename F> ZtPropertyAccessor Accessor(F function)
 {
@@ -141,7 +140,7 @@ template <typename F> ZtPropertyAccessor Accessor(F function)
 ZtPropertyTableRow Row(uint32_t type, ZtPropertyAccessor getter, ZtPropertyAccessor setter,
                        const void* info = nullptr)
 {
-    return ZtPropertyTableRow{1, false, false, false, 0, type, info, getter, setter};
+    return ZtPropertyTableRow{1, false, type, info, getter, setter, false, false, 0};
 }
 
 ZtExecValue Text(const char* text)
