@@ -113,6 +113,39 @@ struct ZtFileCallbackTable
     int64_t (*tell)(void* context);
 };
 
+// A read-only stream whose reads, seeks and position come from a table of callbacks over a
+// context: the decompressing readers stream through it. Writes, truncation, push-back and handing
+// over a buffer fail; seeks from the end fail; size and file pointer are 0.
+class ZtCallbackFileHandle : public ZtSystemFileHandle
+{
+public:
+    ZtCallbackFileHandle(const ZtFileCallbackTable& callbacks, void* context)
+        : m_callbacks(callbacks), m_context(context)
+    {}
+
+    void Close() override;
+    bool IsExhausted() override { return m_exhausted; }
+    bool Read(void* buffer, uint64_t count, uint64_t& r_read) override;
+    bool Write(const void*, uint64_t) override { return false; }
+    bool Seek(int64_t offset, ZtFileSeekOrigin origin) override;
+    bool Truncate() override { return false; }
+    bool Sync() override { return true; }
+    bool Flush() override { return true; }
+    bool PutBack(uint8_t) override { return false; }
+    int64_t Tell() override { return m_callbacks.tell(m_context); }
+    void* GetFilePointer() override { return nullptr; }
+    int64_t GetFileSize() override { return 0; }
+    bool TakeBuffer(void*&, size_t&) override { return false; }
+
+protected:
+    ~ZtCallbackFileHandle() override = default;
+
+private:
+    ZtFileCallbackTable m_callbacks;
+    void* m_context;
+    bool m_exhausted = false;
+};
+
 // ---- Stream functions. They never take ownership of the handle, except ZtFileClose and the two
 // take-buffer functions.
 
