@@ -13,6 +13,7 @@
 #include "engine/objects/stack.h"
 #include "engine/script/error_list.h"
 #include "engine/script/variable.h"
+#include "engine/system/system.h"
 
 namespace {
 
@@ -104,7 +105,7 @@ ZtExpression* ZtModeCreateFunction(uint32_t)
 
 bool ZtModeGetResourcesFolder(ZtStringRef& r_folder)
 {
-    return ZtStringCopy(kZtEmptyString, r_folder);
+    return ZtSystemGetResourcesFolder(true, r_folder);
 }
 
 bool ZtModeHandleMessageBoxText(ZtStringRef)

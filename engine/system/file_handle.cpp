@@ -117,8 +117,9 @@ bool ZtCallbackFileHandle::Read(void* buffer, uint64_t count, uint64_t& r_read)
 {
     r_read = 0;
     uint32_t status = m_callbacks.read(m_context, buffer, count, r_read);
+    // The end is no failure: what was delivered before it counts, and the stream reports its end.
     if (status == kZtFileStatusEnd) m_exhausted = true;
-    return status == kZtFileStatusOk;
+    return status == kZtFileStatusOk || status == kZtFileStatusEnd;
 }
 
 bool ZtCallbackFileHandle::Seek(int64_t offset, ZtFileSeekOrigin origin)

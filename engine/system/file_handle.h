@@ -6,9 +6,11 @@
 #include <cstddef>
 #include <cstdint>
 
-// The text encoding of a file or process stream.
+// The text encoding of a file or process stream. Open files and processes also know "text, not yet
+// decided" and "binary".
 enum ZtFileEncoding : uint32_t
 {
+    kZtFileEncodingText = 0,
     kZtFileEncodingNative = 1,
     kZtFileEncodingUtf8 = 2,
     kZtFileEncodingUtf16 = 3,
@@ -17,6 +19,7 @@ enum ZtFileEncoding : uint32_t
     kZtFileEncodingUtf32 = 6,
     kZtFileEncodingUtf32Le = 7,
     kZtFileEncodingUtf32Be = 8,
+    kZtFileEncodingBinary = 9,
 };
 
 // Where a seek counts from.
@@ -103,8 +106,9 @@ protected:
     bool m_reader = false;
 };
 
-// The callbacks behind a callback handle. read answers 0 for success, 3 at the end, anything else
-// for failure; the seeks answer true when they moved.
+// The callbacks behind a callback handle. read answers 0 for success, 3 when it reached the end
+// (with what it delivered before it), anything else for failure; the seeks answer true when they
+// moved.
 struct ZtFileCallbackTable
 {
     uint32_t (*read)(void* context, void* buffer, uint64_t count, uint64_t& r_read);
