@@ -8,8 +8,8 @@
 #include <new>
 #include <zlib.h>
 
-#include "engine/core/mode_hooks.h"
 #include "engine/core/digest.h"
+#include "engine/core/mode_hooks.h"
 #include "engine/system/system.h"
 
 namespace {
@@ -140,7 +140,8 @@ bool Inflate(ZtCapsuleReader* reader, uint8_t* destination, uint64_t count, uint
         stream.avail_in = uInt(offered);
         int answer = reader->stream_ended ? Z_STREAM_END : inflate(&stream, Z_NO_FLUSH);
         reader->input_start += offered - stream.avail_in;
-        if (answer == Z_DATA_ERROR || answer == Z_MEM_ERROR || answer == Z_STREAM_ERROR || answer == Z_NEED_DICT)
+        if (answer == Z_DATA_ERROR || answer == Z_MEM_ERROR || answer == Z_STREAM_ERROR ||
+            answer == Z_NEED_DICT)
             return false;
         if (answer == Z_STREAM_END) reader->ended = reader->stream_ended = true;
         if (stream.avail_out == 0 || reader->ended || reader->queued < 4) break;
@@ -241,7 +242,8 @@ uint32_t SectionRead(void* a_reader, void* a_buffer, uint64_t count, uint64_t& r
 bool SectionSeek(void* a_reader, int64_t target)
 {
     ZtCapsuleReader* reader = static_cast<ZtCapsuleReader*>(a_reader);
-    if (target < 0 || uint64_t(target) < reader->section_position || uint64_t(target) > reader->section_length)
+    if (target < 0 || uint64_t(target) < reader->section_position ||
+        uint64_t(target) > reader->section_length)
         return false;
     uint64_t skip = uint64_t(target) - reader->section_position;
     if (skip > 0 && reader->pushed_back) {
@@ -367,7 +369,8 @@ void ZtCapsuleReaderDestroy(ZtCapsuleReader* reader)
 
 bool ZtCapsuleReaderAddMemory(ZtCapsuleReader* reader, const void* data, uint64_t length, bool final)
 {
-    InputBlock* block = new (std::nothrow) InputBlock{nullptr, length, static_cast<const uint8_t*>(data), nullptr, true, 0};
+    InputBlock* block =
+        new (std::nothrow) InputBlock{nullptr, length, static_cast<const uint8_t*>(data), nullptr, true, 0};
     if (block == nullptr) return false;
     return Queue(reader, block, final);
 }
@@ -412,7 +415,8 @@ bool ZtCapsuleReaderProcess(ZtCapsuleReader* reader)
         }
         if (reader->output_fill - reader->output_start < 4) break;
         const uint8_t* bytes = reader->output + reader->output_start;
-        uint32_t header = uint32_t(bytes[0]) << 24 | uint32_t(bytes[1]) << 16 | uint32_t(bytes[2]) << 8 | bytes[3];
+        uint32_t header =
+            uint32_t(bytes[0]) << 24 | uint32_t(bytes[1]) << 16 | uint32_t(bytes[2]) << 8 | bytes[3];
         uint32_t type = header >> 24 & 0x7F;
         uint64_t length = header & 0xFFFFFF;
         size_t header_size = 4;
@@ -442,7 +446,8 @@ bool ZtCapsuleReaderProcess(ZtCapsuleReader* reader)
                 break;
             }
             if (reader->output_fill - reader->output_start < whole) break;
-            stream = ZtFileCreateMemoryReader(reader->output + reader->output_start + header_size, size_t(length));
+            stream =
+                ZtFileCreateMemoryReader(reader->output + reader->output_start + header_size, size_t(length));
         } else {
             reader->output_start += header_size;
             reader->pushed_back = false;
@@ -476,7 +481,8 @@ bool ZtCapsuleReaderProcess(ZtCapsuleReader* reader)
         }
     }
     if (reader->final) {
-        bool whole = reader->output_fill == reader->output_start && reader->stream_ended && OnlyPaddingLeft(reader);
+        bool whole =
+            reader->output_fill == reader->output_start && reader->stream_ended && OnlyPaddingLeft(reader);
         return ok && whole;
     }
     return ok;

@@ -19,6 +19,7 @@
 #include "engine/system/system.h"
 #include "installer/capsule_reader.h"
 #include "installer/project_section.h"
+#include "installer/project_startup.h"
 
 namespace {
 
@@ -30,22 +31,15 @@ constexpr uint32_t kCapsuleInFileBit = 0x80000000u;
 // Startup scripts are read in pieces of this size as they arrive.
 constexpr uint64_t kScriptPiece = 4096;
 
-struct StartupRecord
-{
-    ZtDispatcher* dispatcher;
-    ZtStack* main_stack;
-    bool ended;
-};
-
 bool Fail(const char* message)
 {
     ZtSystemSetResultText(message);
     return false;
 }
 
-// Reads the startup script as it arrives, up to its first NUL or the end of its data; false when
-// the data ends before the section's length.
-bool ReadStartupScript(ZtSystemFileHandle* stream, uint64_t length, ZtStringRef& r_text)
+} // namespace
+
+bool ZtInstallerReadStartupScript(ZtSystemFileHandle* stream, uint64_t length, ZtStringRef& r_text)
 {
     r_text = nullptr;
     ZtStringRef text = nullptr;
@@ -73,6 +67,8 @@ bool ReadStartupScript(ZtSystemFileHandle* stream, uint64_t length, ZtStringRef&
     return true;
 }
 
+namespace {
+
 // Runs the startup script in the main stack's context: statements, as the body of a one-off
 // handler of that stack. Its outcome does not matter to the start-up.
 void RunStartupScript(ZtStack* stack, ZtStringRef text)
@@ -81,10 +77,12 @@ void RunStartupScript(ZtStack* stack, ZtStringRef text)
     context.DoScript(text, 1, 1);
 }
 
-bool LoadProjectSection(void* a_record, const uint8_t (&digest)[16], uint32_t type, uint64_t length,
-                        ZtSystemFileHandle* stream)
+} // namespace
+
+bool ZtModeLoadProjectSection(void* a_record, const uint8_t (&digest)[16], uint32_t type, uint64_t length,
+                              ZtSystemFileHandle* stream)
 {
-    StartupRecord* record = static_cast<StartupRecord*>(a_record);
+    ZtStartupRecord* record = static_cast<ZtStartupRecord*>(a_record);
     if (record->ended) return Fail("unexpected data encountered");
     switch (type) {
     case kZtCapsuleSectionEnd:
@@ -123,7 +121,7 @@ bool LoadProjectSection(void* a_record, const uint8_t (&digest)[16], uint32_t ty
         // The script runs in the main stack, which must come first.
         if (record->main_stack == nullptr) return Fail("failed to read project stack");
         ZtStringRef text = nullptr;
-        if (!ReadStartupScript(stream, length, text)) return Fail("failed to read startup script");
+        if (!ZtInstallerReadStartupScript(stream, length, text)) return Fail("failed to read startup script");
         RunStartupScript(record->main_stack, text);
         ZtValueRelease(text);
         return true;
@@ -133,13 +131,16 @@ bool LoadProjectSection(void* a_record, const uint8_t (&digest)[16], uint32_t ty
     }
 }
 
+namespace {
+
 // Queues the capsule: the file beside the program with bit 31 of the word, else the W − 4 bytes
 // after the word in the program's own section.
 bool QueueCapsule(ZtCapsuleReader* reader, const ZtInstallerSection& section, uint32_t word)
 {
     if ((word & kCapsuleInFileBit) != 0) {
         ZtStringRef path = nullptr;
-        bool queued = ZtStringFormat(path, "%@.dat", g_programPath) && ZtCapsuleReaderAddFile(reader, path, 0, true);
+        bool queued =
+            ZtStringFormat(path, "%@.dat", g_programPath) && ZtCapsuleReaderAddFile(reader, path, 0, true);
         ZtValueRelease(path);
         return queued;
     }
@@ -147,7 +148,8 @@ bool QueueCapsule(ZtCapsuleReader* reader, const ZtInstallerSection& section, ui
     if (!ZtStringCreateWithCString("/proc/self/exe", program)) return false;
     ZtSystemFileHandle* file = ZtSystemOpenFile(program, kZtFileOpenRead, true, false, 0);
     ZtValueRelease(program);
-    return file != nullptr && ZtCapsuleReaderAddFileRange(reader, file, section.offset + 4, word - 4, false, true);
+    return file != nullptr &&
+           ZtCapsuleReaderAddFileRange(reader, file, section.offset + 4, word - 4, false, true);
 }
 
 } // namespace
@@ -166,9 +168,9 @@ uint32_t ZtModeLoadProject(ZtDispatcher* dispatcher)
         return 2;
     }
 
-    StartupRecord record = {dispatcher, nullptr, false};
+    ZtStartupRecord record = {dispatcher, nullptr, false};
     ZtCapsuleReader* reader = nullptr;
-    if (!ZtCapsuleReaderCreate(LoadProjectSection, &record, reader)) return 2;
+    if (!ZtCapsuleReaderCreate(ZtModeLoadProjectSection, &record, reader)) return 2;
     if (!QueueCapsule(reader, section, word) || !ZtCapsuleReaderProcess(reader)) {
         ZtCapsuleReaderDestroy(reader);
         return 2;

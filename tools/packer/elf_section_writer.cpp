@@ -44,7 +44,8 @@ bool ZtElfWriteSection(const std::string& engine, const std::string& output, con
     std::string strings(reinterpret_cast<const char*>(file.data() + names.sh_offset), names.sh_size);
 
     auto name_of = [&](const Elf64_Shdr& section) {
-        return section.sh_name < strings.size() ? std::string(strings.c_str() + section.sh_name) : std::string();
+        return section.sh_name < strings.size() ? std::string(strings.c_str() + section.sh_name)
+                                                : std::string();
     };
     uint16_t index = 0;
     for (uint16_t i = 1; i < header.e_shnum && index == 0; ++i)
