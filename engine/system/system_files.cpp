@@ -22,13 +22,6 @@ namespace {
 // Loads read in pieces of this size.
 constexpr size_t kLoadPiece = 65536;
 
-// The text in the result says what failed; a pending error of the foundation adds nothing to it.
-void DropPendingError()
-{
-    ZtErrorRef error = nullptr;
-    if (ZtErrorCatch(error)) ZtValueRelease(error);
-}
-
 bool DiskAccessBarred()
 {
     return (g_secureModeFlags & kZtSecureModeDisk) != 0;
@@ -72,7 +65,6 @@ bool ReadWholeFile(ZtStringRef path, uint8_t*& r_bytes, size_t& r_length)
     if (writer != nullptr && ZtFileTakeMemoryBuffer(writer, block, length) != kZtFileStatusOk) ok = false;
     if (!ok) {
         ZtMemoryDeallocate(block);
-        DropPendingError();
         ZtSystemSetResultText("error reading file");
         return false;
     }
@@ -222,7 +214,6 @@ bool ZtSystemLoadTextFile(ZtStringRef path, ZtStringRef& r_text)
     ZtMemoryDeallocate(bytes);
     if (!ok) {
         ZtValueRelease(decoded);
-        DropPendingError();
         ZtSystemSetResultText("error reading file");
         ZtStringCopy(kZtEmptyString, r_text);
         return false;
@@ -243,7 +234,6 @@ bool ZtSystemLoadBinaryFile(ZtStringRef path, ZtDataRef& r_data)
     bool ok = length <= UINT32_MAX && ZtDataCreateWithBytes(bytes, uint32_t(length), r_data);
     ZtMemoryDeallocate(bytes);
     if (!ok) {
-        DropPendingError();
         ZtSystemSetResultText("error reading file");
         r_data = static_cast<ZtDataRef>(ZtRetain(kZtEmptyData));
         return false;
@@ -258,7 +248,6 @@ bool ZtSystemSaveTextFile(ZtStringRef path, ZtStringRef text)
     ZtNativeChar* bytes = nullptr;
     uint32_t count = 0;
     if (!ZtStringConvertToNative(text, bytes, count)) {
-        DropPendingError();
         ZtSystemSetResultText("error writing file");
         return false;
     }
