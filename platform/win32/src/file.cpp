@@ -9,6 +9,7 @@
 #include <mutex>
 #include <poll.h>
 #include <string>
+#include <strings.h>
 #include <sys/ioctl.h>
 #include <sys/mman.h>
 #include <sys/random.h>
@@ -202,6 +203,20 @@ HANDLE WINAPI CreateFileW(LPCWSTR path, DWORD access, DWORD share_mode, LPSECURI
     bool folder_allowed = (flags_and_attributes & FILE_FLAG_BACKUP_SEMANTICS) != 0;
     std::string host;
     if (!PathFromWide(path, host)) return INVALID_HANDLE_VALUE;
+    // Device names: "\\.\COMn" is the n-th serial port, the host's /dev/ttyS(n-1); no other
+    // device of that form exists here.
+    if (host.rfind("\\\\.\\", 0) == 0) {
+        std::string device = host.substr(4);
+        char* end = nullptr;
+        unsigned long number = device.size() > 3 && strncasecmp(device.c_str(), "COM", 3) == 0
+                                   ? std::strtoul(device.c_str() + 3, &end, 10)
+                                   : 0;
+        if (number == 0 || end == nullptr || *end != 0) {
+            FailWith(ERROR_FILE_NOT_FOUND);
+            return INVALID_HANDLE_VALUE;
+        }
+        host = "/dev/ttyS" + std::to_string(number - 1);
+    }
 
     int flags = O_CLOEXEC | O_NOCTTY;
     bool reads = (access & GENERIC_READ) != 0, writes = (access & GENERIC_WRITE) != 0;
