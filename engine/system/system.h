@@ -154,6 +154,9 @@ bool ZtSystemAppendFolderEntry(ZtStringRef list, const ZtFolderEntry& entry, boo
 // The text of a file: its byte order mark decides the encoding (native without one), line endings
 // become LF. False with "can't open file" or "error reading file" in the result.
 bool ZtSystemLoadTextFile(ZtStringRef path, ZtStringRef& r_text);
+// The decoding step of ZtSystemLoadTextFile over bytes in memory: false when the text cannot be
+// made (memory, or more than a string holds).
+bool ZtSystemDecodeTextFile(const uint8_t* bytes, size_t length, ZtStringRef& r_text);
 // The bytes of a file.
 bool ZtSystemLoadBinaryFile(ZtStringRef path, ZtDataRef& r_data);
 // Replaces a file with the text (native bytes, LF line endings) or the bytes. An existing regular

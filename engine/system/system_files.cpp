@@ -190,6 +190,29 @@ bool WriteWholeFile(ZtStringRef path, const void* bytes, size_t count)
 
 } // namespace
 
+bool ZtSystemDecodeTextFile(const uint8_t* bytes, size_t length, ZtStringRef& r_text)
+{
+    r_text = nullptr;
+    ZtFileEncoding encoding = kZtFileEncodingNative;
+    // The mark is read from the bytes themselves, by the same rule as from a file.
+    if (ZtSystemFileHandle* reader = ZtFileCreateMemoryReader(bytes, length)) {
+        encoding = ZtFileDetectByteOrderMark(reader);
+        reader->Close();
+    }
+    size_t skip = MarkLength(encoding);
+    ZtStringRef decoded = nullptr;
+    // Strings count in 32 bits: a longer text cannot be held and is refused rather than cut.
+    if (length - skip > UINT32_MAX || !ZtStringCreateWithBytes(bytes + skip, uint32_t(length - skip),
+                                                               StringEncodingOf(encoding), false, decoded))
+        return false;
+    if (!ZtTextNormalizeLineEndingsAndRelease(decoded, r_text)) {
+        ZtValueRelease(decoded);
+        r_text = nullptr;
+        return false;
+    }
+    return true;
+}
+
 bool ZtSystemLoadTextFile(ZtStringRef path, ZtStringRef& r_text)
 {
     r_text = nullptr;
@@ -199,21 +222,9 @@ bool ZtSystemLoadTextFile(ZtStringRef path, ZtStringRef& r_text)
         ZtStringCopy(kZtEmptyString, r_text);
         return false;
     }
-    ZtFileEncoding encoding = kZtFileEncodingNative;
-    if (ZtSystemFileHandle* reader = ZtFileCreateMemoryReader(bytes, length)) {
-        encoding = ZtFileDetectByteOrderMark(reader);
-        reader->Close();
-    }
-    size_t skip = MarkLength(encoding);
-    ZtStringRef decoded = nullptr;
-    // Strings count in 32 bits: a longer text cannot be held and is refused rather than cut.
-    bool ok = length - skip <= UINT32_MAX &&
-              ZtStringCreateWithBytes(bytes + skip, uint32_t(length - skip), StringEncodingOf(encoding),
-                                      false, decoded) &&
-              ZtTextNormalizeLineEndingsAndRelease(decoded, r_text);
+    bool ok = ZtSystemDecodeTextFile(bytes, length, r_text);
     ZtMemoryDeallocate(bytes);
     if (!ok) {
-        ZtValueRelease(decoded);
         ZtSystemSetResultText("error reading file");
         ZtStringCopy(kZtEmptyString, r_text);
         return false;
