@@ -643,11 +643,10 @@ bool ZtSystemListFolderEntries(bool files, bool detailed, ZtStringRef& r_list)
     }
     ListingContext context = {list, files, detailed, true};
     bool listed = System()->ListFolderEntries(nullptr, AppendEntry, &context) && context.ok;
-    if (!listed || !ZtStringCopyAndRelease(list, r_list)) {
-        if (!listed) ZtValueRelease(list);
-        return Empty(r_list);
-    }
-    return true;
+    if (listed && ZtStringCopyAndRelease(list, r_list)) return true;
+    // The copy consumes the list only when it succeeds.
+    ZtValueRelease(list);
+    return Empty(r_list);
 }
 
 // ---- Services.
