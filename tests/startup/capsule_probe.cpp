@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/globals.h"
+#include "engine/core/mode_hooks.h"
 #include "engine/core/startup.h"
 #include "engine/objects/card.h"
 #include "engine/objects/dispatcher.h"
@@ -25,6 +27,9 @@ public:
         for (uint32_t i = 0; i < ZtStringGetLength(text); ++i)
             bytes += char(ZtStringGetCharAtIndex(text, i));
         std::printf("message %s\n", bytes.c_str());
+        // The project's own stack may never be saved over the program.
+        if (bytes == "startUp")
+            std::printf("save allowed %u\n", ZtModeCanSaveStack(g_defaultStack) == 0 ? 1u : 0u);
         return 1;
     }
 };

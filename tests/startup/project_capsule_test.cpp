@@ -178,6 +178,7 @@ TEST_F(ProjectCapsuleTest, StartsTheProjectAndSendsStartUpAfterItsStacks)
     EXPECT_LT(home_at, aux_at) << run.out;
     EXPECT_LT(aux_at, startup_at) << run.out;
     EXPECT_LT(startup_at, shutdown_at) << run.out;
+    EXPECT_NE(run.out.find("message startUp\nsave allowed 0\n"), std::string::npos) << run.out;
     EXPECT_NE(run.out.find("exit 0"), std::string::npos) << run.out;
 }
 
