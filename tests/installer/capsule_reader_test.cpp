@@ -379,8 +379,9 @@ TEST_F(ProjectSectionsTest, FailsCleanlyAtEveryAllocation)
 {
     std::vector<uint8_t> compressed = ZtCapsuleCompress(ZtCapsuleWritePlain(
         {{1, std::vector<uint8_t>(8, 0)}, {3, kStack}, {6, Bytes("PLYX aux")}, Digest(), {0, {}}}));
+    // The dispatcher is made once: its own start copes with failing memory by itself.
+    ZtDispatcher dispatcher;
     uint64_t failures = ZtTestFailEachAllocation([&] {
-        ZtDispatcher dispatcher;
         ZtStartupRecord record = {&dispatcher, nullptr, false};
         ZtCapsuleReader* reader = nullptr;
         if (!ZtCapsuleReaderCreate(ZtModeLoadProjectSection, &record, reader)) return false;

@@ -115,6 +115,8 @@ bool ZtScriptInitialize(void)
 
 void ZtScriptFinalize(void)
 {
+    // The worker's post returned once the main loop ran it; its line comes before shutdown's.
+    if (s_worker.joinable()) s_worker.join();
     std::printf("vm stop modules=%d\n", s_modules_started ? 1 : 0);
     s_vm_started = false;
 }
