@@ -12,6 +12,8 @@
 #include "engine/core/mode_hooks.h"
 #include "engine/system/system.h"
 
+#define ZT_NEVER(condition) __builtin_expect(!!(condition), 0)
+
 namespace {
 
 constexpr size_t kBufferStep = 4096;
@@ -155,6 +157,9 @@ bool Inflate(ZtCapsuleReader* reader, uint8_t* destination, uint64_t count, uint
         }
         size_t room = reader->input_capacity - reader->input_fill;
         uint64_t wanted = room < kBufferStep ? room : kBufferStep;
+        // Inflate takes all it is offered while it has room to write, so the buffer always has room
+        // here; without it the loop would spin.
+        if (ZT_NEVER(wanted == 0)) return false;
         uint64_t taken = 0;
         if (!TakeInput(reader, reader->input + reader->input_fill, wanted, taken)) return false;
         reader->input_fill += size_t(taken);
