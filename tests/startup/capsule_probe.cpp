@@ -74,8 +74,10 @@ uint32_t ZtDispatcher::LoadStackFromStream(ZtStringRef, ZtStringRef, ZtSystemFil
 int main(int argc, char** argv)
 {
     std::string line;
-    for (int i = 1; i < argc; ++i)
-        line += (i > 1 ? " " : "") + std::string(argv[i]);
+    for (int i = 1; i < argc; ++i) {
+        if (i > 1) line += ' ';
+        line += argv[i];
+    }
     int32_t code = ZtEngineMain(nullptr, nullptr, line.c_str(), 1);
     std::printf("exit %d\n", code);
     return code;

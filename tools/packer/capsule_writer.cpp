@@ -74,9 +74,11 @@ std::vector<uint8_t> ZtCapsuleCompress(const std::vector<uint8_t>& plain, size_t
 
 std::vector<uint8_t> ZtCapsuleWriteSection(const std::vector<uint8_t>& compressed)
 {
-    std::vector<uint8_t> out;
-    PutLittleEndian(out, uint32_t(compressed.size() + 4));
-    out.insert(out.end(), compressed.begin(), compressed.end());
+    std::vector<uint8_t> out(4 + compressed.size());
+    uint32_t word = uint32_t(compressed.size() + 4);
+    for (int i = 0; i < 4; ++i)
+        out[size_t(i)] = uint8_t(word >> (8 * i));
+    if (!compressed.empty()) std::memcpy(out.data() + 4, compressed.data(), compressed.size());
     return out;
 }
 
