@@ -3,6 +3,8 @@
 // beside the program, run with -ui. Every refusal fails start-up with its message and status 255.
 
 #include <cstdio>
+#include <cstring>
+#include <elf.h>
 #include <fcntl.h>
 #include <fstream>
 #include <iterator>
@@ -14,6 +16,7 @@
 
 #include <gtest/gtest.h>
 
+#include "installer/project_section.h"
 #include "tools/packer/capsule_writer.h"
 #include "tools/packer/elf_section_writer.h"
 
@@ -204,6 +207,39 @@ TEST_F(ProjectCapsuleTest, ProductReachesItsStackReader)
     EXPECT_EQ(run.status, 255);
     EXPECT_NE(run.err.find("Initialization Error: failed to read project stack"), std::string::npos)
         << run.err;
+}
+
+TEST_F(ProjectCapsuleTest, PackingLeavesEveryLoadedByteAsItWas)
+{
+    std::string original = ReadAll(ZT_CAPSULE_PROBE_PATH);
+    std::vector<uint8_t> section = ZtCapsuleWriteSection(Capsule(ZtCapsuleProjectSections(kStack, {}, "")));
+    std::string packed_path = Pack(ZT_CAPSULE_PROBE_PATH, section);
+    // Packing the packed copy again replaces its project.
+    std::string repacked_path = Pack(packed_path.c_str(), section);
+    for (const std::string& path : {packed_path, repacked_path}) {
+        std::string packed = ReadAll(path);
+        ASSERT_GE(packed.size(), original.size());
+        Elf64_Ehdr header;
+        std::memcpy(&header, original.data(), sizeof header);
+        EXPECT_EQ(std::memcmp(&header, packed.data(), sizeof header), 0);
+        size_t loads = 0;
+        for (uint16_t i = 0; i < header.e_phnum; ++i) {
+            Elf64_Phdr segment;
+            std::memcpy(&segment, original.data() + header.e_phoff + i * sizeof segment, sizeof segment);
+            if (segment.p_type != PT_LOAD) continue;
+            ++loads;
+            ASSERT_LE(segment.p_offset + segment.p_filesz, original.size());
+            EXPECT_EQ(packed.compare(segment.p_offset, segment.p_filesz, original, segment.p_offset,
+                                     segment.p_filesz),
+                      0)
+                << "segment " << i;
+        }
+        EXPECT_GT(loads, 0u);
+        ZtInstallerSection found;
+        ASSERT_TRUE(ZtInstallerFindSectionInFile(path, ".project", found));
+        EXPECT_EQ(found.size, section.size());
+        EXPECT_EQ(packed.compare(found.offset, found.size, std::string(section.begin(), section.end())), 0);
+    }
 }
 
 } // namespace
