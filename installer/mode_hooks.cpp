@@ -14,6 +14,7 @@
 #include "engine/script/error_list.h"
 #include "engine/script/variable.h"
 #include "engine/system/file_handle.h"
+#include "engine/system/system.h"
 
 namespace {
 
@@ -105,7 +106,7 @@ ZtExpression* ZtModeCreateFunction(uint32_t)
 
 bool ZtModeGetResourcesFolder(ZtStringRef& r_folder)
 {
-    return ZtStringCopy(kZtEmptyString, r_folder);
+    return ZtSystemGetResourcesFolder(true, r_folder);
 }
 
 bool ZtModeHandleMessageBoxText(ZtStringRef)

@@ -11,35 +11,47 @@ uint32_t RotateLeft(uint32_t x, int n)
     return (x << n) | (x >> (32 - n));
 }
 
-// Feeds bytes through a 64-byte block buffer, calling `compress` on each full block.
+uint64_t BitCount(const uint32_t (&bits)[2])
+{
+    return uint64_t(bits[1]) << 32 | bits[0];
+}
+
+// Feeds bytes through a 64-byte block buffer, calling `compress` on each full block; whole blocks
+// of the input are compressed where they lie, without a copy.
 template <typename Context, typename Compress>
 void Feed(Context& x_context, const void* a_bytes, size_t length, Compress compress)
 {
+    if (length == 0) return;
     const uint8_t* bytes = static_cast<const uint8_t*>(a_bytes);
-    size_t used = size_t(x_context.length % 64);
-    x_context.length += length;
-    while (length > 0) {
+    uint64_t bits = BitCount(x_context.bits);
+    size_t used = size_t((bits / 8) % 64);
+    // The count wraps at 2^64 bits as both standards define it.
+    bits += uint64_t(length) * 8;
+    x_context.bits[0] = uint32_t(bits);
+    x_context.bits[1] = uint32_t(bits >> 32);
+    if (used != 0) {
         size_t take = 64 - used < length ? 64 - used : length;
         std::memcpy(x_context.buffer + used, bytes, take);
         used += take;
         bytes += take;
         length -= take;
-        if (used == 64) {
-            compress(x_context.state, x_context.buffer);
-            used = 0;
-        }
+        if (used < 64) return;
+        compress(x_context.state, x_context.buffer);
     }
+    for (; length >= 64; bytes += 64, length -= 64)
+        compress(x_context.state, bytes);
+    if (length > 0) std::memcpy(x_context.buffer, bytes, length);
 }
 
 // Appends the padding: a one bit, zeros, then the bit length in the last 8 bytes.
 template <typename Context, typename Compress>
 void Pad(Context& x_context, bool big_endian_length, Compress compress)
 {
-    uint64_t bits = x_context.length * 8;
+    uint64_t bits = BitCount(x_context.bits);
     static const uint8_t kOne = 0x80;
     static const uint8_t kZeros[64] = {};
     Feed(x_context, &kOne, 1, compress);
-    size_t used = size_t(x_context.length % 64);
+    size_t used = size_t((BitCount(x_context.bits) / 8) % 64);
     Feed(x_context, kZeros, used <= 56 ? 56 - used : 120 - used, compress);
     uint8_t length[8];
     for (int i = 0; i < 8; i++)
@@ -105,28 +117,23 @@ void Sha1Compress(uint32_t (&state)[5], const uint8_t* block)
     for (int i = 16; i < 80; i++)
         w[i] = RotateLeft(w[i - 3] ^ w[i - 8] ^ w[i - 14] ^ w[i - 16], 1);
     uint32_t a = state[0], b = state[1], c = state[2], d = state[3], e = state[4];
-    for (int i = 0; i < 80; i++) {
-        uint32_t f, k;
-        if (i < 20) {
-            f = (b & c) | (~b & d);
-            k = 0x5A827999;
-        } else if (i < 40) {
-            f = b ^ c ^ d;
-            k = 0x6ED9EBA1;
-        } else if (i < 60) {
-            f = (b & c) | (b & d) | (c & d);
-            k = 0x8F1BBCDC;
-        } else {
-            f = b ^ c ^ d;
-            k = 0xCA62C1D6;
-        }
-        uint32_t next = RotateLeft(a, 5) + f + e + k + w[i];
+    // Four rounds of twenty steps, each with its own function and constant.
+    auto step = [&](uint32_t f, uint32_t k, uint32_t word) {
+        uint32_t next = RotateLeft(a, 5) + f + e + k + word;
         e = d;
         d = c;
         c = RotateLeft(b, 30);
         b = a;
         a = next;
-    }
+    };
+    for (int i = 0; i < 20; i++)
+        step((b & c) | (~b & d), 0x5A827999, w[i]);
+    for (int i = 20; i < 40; i++)
+        step(b ^ c ^ d, 0x6ED9EBA1, w[i]);
+    for (int i = 40; i < 60; i++)
+        step((b & c) | (b & d) | (c & d), 0x8F1BBCDC, w[i]);
+    for (int i = 60; i < 80; i++)
+        step(b ^ c ^ d, 0xCA62C1D6, w[i]);
     state[0] += a;
     state[1] += b;
     state[2] += c;
@@ -138,7 +145,7 @@ void Sha1Compress(uint32_t (&state)[5], const uint8_t* block)
 
 void ZtMd5Init(ZtMd5Context& x_context)
 {
-    x_context = ZtMd5Context{{0x67452301, 0xefcdab89, 0x98badcfe, 0x10325476}, 0, {}};
+    x_context = ZtMd5Context{{0, 0}, {0x67452301, 0xefcdab89, 0x98badcfe, 0x10325476}, {}};
 }
 
 void ZtMd5Update(ZtMd5Context& x_context, const void* bytes, size_t length)
@@ -153,9 +160,23 @@ void ZtMd5Final(ZtMd5Context& x_context, uint8_t (&r_digest)[16])
         r_digest[i] = uint8_t(x_context.state[i / 4] >> (8 * (i % 4)));
 }
 
+void ZtMd5Peek(const ZtMd5Context& context, uint8_t (&r_digest)[16])
+{
+    ZtMd5Context copy = context;
+    ZtMd5Final(copy, r_digest);
+}
+
+void ZtMd5Digest(const void* bytes, size_t length, uint8_t (&r_digest)[16])
+{
+    ZtMd5Context context;
+    ZtMd5Init(context);
+    ZtMd5Update(context, bytes, length);
+    ZtMd5Final(context, r_digest);
+}
+
 void ZtSha1Init(ZtSha1Context& x_context)
 {
-    x_context = ZtSha1Context{{0x67452301, 0xEFCDAB89, 0x98BADCFE, 0x10325476, 0xC3D2E1F0}, 0, {}};
+    x_context = ZtSha1Context{{0x67452301, 0xEFCDAB89, 0x98BADCFE, 0x10325476, 0xC3D2E1F0}, {0, 0}, {}};
 }
 
 void ZtSha1Update(ZtSha1Context& x_context, const void* bytes, size_t length)

@@ -5,17 +5,18 @@
 #include <cstddef>
 #include <cstdint>
 
+// The count of bits fed so far is kept as two 32-bit words, low word first.
 struct ZtMd5Context
 {
+    uint32_t bits[2];
     uint32_t state[4];
-    uint64_t length; // bytes fed so far
     uint8_t buffer[64];
 };
 
 struct ZtSha1Context
 {
     uint32_t state[5];
-    uint64_t length;
+    uint32_t bits[2];
     uint8_t buffer[64];
 };
 
@@ -23,6 +24,10 @@ void ZtMd5Init(ZtMd5Context& x_context);
 void ZtMd5Update(ZtMd5Context& x_context, const void* bytes, size_t length);
 // The 16-byte digest; the context must be started again before further use.
 void ZtMd5Final(ZtMd5Context& x_context, uint8_t (&r_digest)[16]);
+// The digest of what was fed so far, computed on a copy: the context goes on.
+void ZtMd5Peek(const ZtMd5Context& context, uint8_t (&r_digest)[16]);
+// The digest of `length` bytes in one call.
+void ZtMd5Digest(const void* bytes, size_t length, uint8_t (&r_digest)[16]);
 
 void ZtSha1Init(ZtSha1Context& x_context);
 void ZtSha1Update(ZtSha1Context& x_context, const void* bytes, size_t length);

@@ -9,6 +9,7 @@
 #include "engine/objects/stack.h"
 
 class ZtStack;
+class ZtSystemFileHandle;
 struct ZtDispatcherTestAccess;
 
 class ZtDispatcher : public ZtObject
@@ -33,6 +34,15 @@ public:
     // The stack named `name` (compared caselessly), or null. Until stacks have substacks and stack
     // files, only the main stacks are searched, in order.
     ZtStack* FindStack(ZtNameRef name) const;
+
+    // Reads the installer's main stack, a whole stack file, from `stream`: it becomes the head of the
+    // main stacks (the home stack) and the project stack. 0 with the stack, 2 on failure (nothing
+    // kept).
+    uint32_t LoadHomeStack(ZtSystemFileHandle* stream, ZtStack*& r_stack);
+    // Reads a stack file from `stream` (a null path or name stands for the empty one) and keeps the
+    // stack among the main stacks: 0 with the stack, 2 on failure with the reason in "the result".
+    uint32_t LoadStackFromStream(ZtStringRef path, ZtStringRef name, ZtSystemFileHandle* stream,
+                                 ZtStack*& r_stack);
 
     // The stack loaded from the mode's embedded project, which may not be saved over; or null.
     ZtStack* GetProjectStack() const { return m_project_stack; }

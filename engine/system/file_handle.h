@@ -6,9 +6,11 @@
 #include <cstddef>
 #include <cstdint>
 
-// The text encoding of a file or process stream.
+// The text encoding of a file or process stream. Open files and processes also know "text, not yet
+// decided" and "binary".
 enum ZtFileEncoding : uint32_t
 {
+    kZtFileEncodingText = 0,
     kZtFileEncodingNative = 1,
     kZtFileEncodingUtf8 = 2,
     kZtFileEncodingUtf16 = 3,
@@ -17,6 +19,7 @@ enum ZtFileEncoding : uint32_t
     kZtFileEncodingUtf32 = 6,
     kZtFileEncodingUtf32Le = 7,
     kZtFileEncodingUtf32Be = 8,
+    kZtFileEncodingBinary = 9,
 };
 
 // Where a seek counts from.
@@ -103,14 +106,48 @@ protected:
     bool m_reader = false;
 };
 
-// The callbacks behind a callback handle. read answers 0 for success, 3 at the end, anything else
-// for failure; the seeks answer true when they moved.
+// The callbacks behind a callback handle. read answers 0 for success, 3 when it reached the end
+// (with what it delivered before it), anything else for failure; the seeks answer true when they
+// moved.
 struct ZtFileCallbackTable
 {
     uint32_t (*read)(void* context, void* buffer, uint64_t count, uint64_t& r_read);
     bool (*seek_from_start)(void* context, int64_t offset);
     bool (*seek_from_current)(void* context, int64_t offset);
     int64_t (*tell)(void* context);
+};
+
+// A read-only stream whose reads, seeks and position come from a table of callbacks over a
+// context: the decompressing readers stream through it. Writes, truncation, push-back and handing
+// over a buffer fail; seeks from the end fail; size and file pointer are 0.
+class ZtCallbackFileHandle : public ZtSystemFileHandle
+{
+public:
+    ZtCallbackFileHandle(const ZtFileCallbackTable& callbacks, void* context)
+        : m_callbacks(callbacks), m_context(context)
+    {}
+
+    void Close() override;
+    bool IsExhausted() override { return m_exhausted; }
+    bool Read(void* buffer, uint64_t count, uint64_t& r_read) override;
+    bool Write(const void*, uint64_t) override { return false; }
+    bool Seek(int64_t offset, ZtFileSeekOrigin origin) override;
+    bool Truncate() override { return false; }
+    bool Sync() override { return true; }
+    bool Flush() override { return true; }
+    bool PutBack(uint8_t) override { return false; }
+    int64_t Tell() override { return m_callbacks.tell(m_context); }
+    void* GetFilePointer() override { return nullptr; }
+    int64_t GetFileSize() override { return 0; }
+    bool TakeBuffer(void*&, size_t&) override { return false; }
+
+protected:
+    ~ZtCallbackFileHandle() override = default;
+
+private:
+    ZtFileCallbackTable m_callbacks;
+    void* m_context;
+    bool m_exhausted = false;
 };
 
 // ---- Stream functions. They never take ownership of the handle, except ZtFileClose and the two

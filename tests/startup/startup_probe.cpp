@@ -10,6 +10,7 @@
 
 #include "engine/core/engine_names.h"
 #include "engine/core/globals.h"
+#include "engine/core/mode_hooks.h"
 #include "engine/core/notify.h"
 #include "engine/core/screen.h"
 #include "engine/core/startup.h"
@@ -20,7 +21,6 @@
 #include "engine/script/variable.h"
 #include "engine/system/system.h"
 #include "foundation/include/zt_proper_list.h"
-#include "engine/core/mode_hooks.h"
 #include "modules/module_libraries.h"
 #include "modules/script_runtime.h"
 #include "platform/win32/include/zt_win32_fiber.h"
@@ -115,6 +115,8 @@ bool ZtScriptInitialize(void)
 
 void ZtScriptFinalize(void)
 {
+    // The worker's post returned once the main loop ran it; its line comes before shutdown's.
+    if (s_worker.joinable()) s_worker.join();
     std::printf("vm stop modules=%d\n", s_modules_started ? 1 : 0);
     s_vm_started = false;
 }

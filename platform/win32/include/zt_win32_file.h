@@ -28,6 +28,21 @@
 #define FILE_CURRENT 1u
 #define FILE_END 2u
 
+// Open flag: lets CreateFileW open a folder (for reading its final path only).
+#define FILE_FLAG_BACKUP_SEMANTICS 0x02000000u
+
+// Standard handle ids of GetStdHandle.
+#define STD_INPUT_HANDLE ((DWORD)-10)
+#define STD_OUTPUT_HANDLE ((DWORD)-11)
+#define STD_ERROR_HANDLE ((DWORD)-12)
+
+// Page protection and view access of file mappings.
+#define PAGE_READONLY 0x02u
+#define FILE_MAP_READ 0x0004u
+
+// Flag of CreateSymbolicLinkW: the target is a folder (accepted; the host's links need no kind).
+#define SYMBOLIC_LINK_FLAG_DIRECTORY 0x1u
+
 // Move flags.
 #define MOVEFILE_REPLACE_EXISTING 0x00000001u
 #define MOVEFILE_COPY_ALLOWED 0x00000002u
@@ -110,5 +125,57 @@ BOOL WINAPI MoveFileExW(LPCWSTR existing, LPCWSTR target, DWORD flags);
 // handle is no longer valid and closing the descriptor closes the file. -1 with errno EBADF when
 // the handle is no open file.
 int _open_osfhandle(intptr_t handle, int flags);
+
+// Ends the file at its current position.
+BOOL WINAPI SetEndOfFile(HANDLE file);
+
+// The process's standard input, output or error (STD_INPUT_HANDLE ...) as a file handle of its own
+// over a duplicate of the descriptor, made on first use and kept: closing it leaves the process's
+// descriptor open, and the next call makes a new one. INVALID_HANDLE_VALUE when the descriptor is
+// not open.
+HANDLE WINAPI GetStdHandle(DWORD id);
+
+// A pipe: a read end and a write end, each a file handle. The size is a hint and ignored.
+BOOL WINAPI CreatePipe(PHANDLE r_read, PHANDLE r_write, LPSECURITY_ATTRIBUTES security, DWORD size);
+
+// Asks how many bytes can be read at once from a pipe, terminal or file without blocking (FIONREAD);
+// no bytes are copied (`buffer` must be null or `size` 0). With nothing to read: a pipe whose
+// writers are gone fails with ERROR_BROKEN_PIPE, a regular file at its end with ERROR_HANDLE_EOF.
+BOOL WINAPI PeekNamedPipe(HANDLE pipe, LPVOID buffer, DWORD size, LPDWORD r_read, LPDWORD r_available,
+                          LPDWORD r_left_in_message);
+
+// A read-only mapping of a whole regular file (PAGE_READONLY with both sizes 0, no name); it keeps
+// the file open on its own. An empty file fails with ERROR_FILE_INVALID.
+HANDLE WINAPI CreateFileMappingW(HANDLE file, LPSECURITY_ATTRIBUTES security, DWORD protection,
+                                 DWORD size_high, DWORD size_low, LPCWSTR name);
+// A view of the whole mapping (FILE_MAP_READ, offset 0, size 0 for all of it); release it with
+// UnmapViewOfFile.
+LPVOID WINAPI MapViewOfFile(HANDLE mapping, DWORD access, DWORD offset_high, DWORD offset_low, SIZE_T size);
+BOOL WINAPI UnmapViewOfFile(LPCVOID view);
+
+// The current folder, without a trailing "/" (except the root). Returns its length without the
+// terminator, or, when `size` is too small, the size needed including it; 0 on failure.
+DWORD WINAPI GetCurrentDirectoryW(DWORD size, LPWSTR buffer);
+BOOL WINAPI SetCurrentDirectoryW(LPCWSTR path);
+
+// The host's one root: "/" followed by two terminators. Returns the length without the last
+// terminator, or the size needed when `size` is too small.
+DWORD WINAPI GetLogicalDriveStringsA(DWORD size, LPSTR buffer);
+// Free space of the file system holding `root` (null: the current folder), from statvfs; the
+// cluster is one block of the file system and a sector one byte.
+BOOL WINAPI GetDiskFreeSpaceA(LPCSTR root, LPDWORD r_sectors_per_cluster, LPDWORD r_bytes_per_sector,
+                              LPDWORD r_free_clusters, LPDWORD r_total_clusters);
+
+// A symbolic link at `link` to `target` (stored as given).
+BOOL WINAPI CreateSymbolicLinkW(LPCWSTR link, LPCWSTR target, DWORD flags);
+// The absolute path of the file or folder that `file` is open on, links resolved. Returns the
+// length without the terminator, or the size needed when `size` is too small; 0 on failure. The
+// flags must be 0.
+DWORD WINAPI GetFinalPathNameByHandleW(HANDLE file, LPWSTR buffer, DWORD size, DWORD flags);
+// The long and the short form of an existing path: on this host both are the path as given.
+// Return values as GetCurrentDirectoryW; a missing path fails with ERROR_FILE_NOT_FOUND or
+// ERROR_PATH_NOT_FOUND.
+DWORD WINAPI GetLongPathNameW(LPCWSTR path, LPWSTR buffer, DWORD size);
+DWORD WINAPI GetShortPathNameW(LPCWSTR path, LPWSTR buffer, DWORD size);
 
 } // extern "C"

@@ -33,4 +33,26 @@ UINT WINAPI SetErrorMode(UINT mode);
 HRESULT WINAPI OleInitialize(LPVOID reserved);
 void WINAPI OleUninitialize(void);
 
+DWORD WINAPI GetCurrentProcessId(void);
+
+// The host's name (gethostname) as UTF-16 in `buffer`; `x_size` holds the buffer's size in units
+// and receives the length without the terminator, or the size needed with ERROR_BUFFER_OVERFLOW.
+BOOL WINAPI GetComputerNameW(LPWSTR buffer, LPDWORD x_size);
+
+typedef struct _OSVERSIONINFOW
+{
+    DWORD dwOSVersionInfoSize;
+    DWORD dwMajorVersion;
+    DWORD dwMinorVersion;
+    DWORD dwBuildNumber;
+    DWORD dwPlatformId;
+    WCHAR szCSDVersion[128];
+} OSVERSIONINFOW, *LPOSVERSIONINFOW;
+
+#define VER_PLATFORM_WIN32_NT 2u
+
+// The system's version: the host kernel's release numbers (uname), platform NT. The size field
+// must be set to the record's size.
+BOOL WINAPI GetVersionExW(LPOSVERSIONINFOW x_info);
+
 } // extern "C"

@@ -18,6 +18,10 @@ DWORD WINAPI timeGetTime(void);
 BOOL WINAPI QueryPerformanceCounter(LARGE_INTEGER* count);
 BOOL WINAPI QueryPerformanceFrequency(LARGE_INTEGER* frequency);
 
+// The wall-clock time (CLOCK_REALTIME) as a file time: 100-nanosecond steps since 1601-01-01 UTC.
+// Unlike the clocks above, it moves when the system's clock is set.
+void WINAPI GetSystemTimeAsFileTime(LPFILETIME r_time);
+
 // Suspends the calling thread for at least `milliseconds` (INFINITE: for ever); 0 only yields.
 void WINAPI Sleep(DWORD milliseconds);
 

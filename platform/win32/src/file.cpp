@@ -5,7 +5,13 @@
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
+#include <map>
+#include <mutex>
+#include <poll.h>
 #include <string>
+#include <strings.h>
+#include <sys/ioctl.h>
+#include <sys/mman.h>
 #include <sys/random.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -44,6 +50,28 @@ public:
 private:
     int m_descriptor;
 };
+
+// A read-only mapping: a descriptor of its own on the mapped file, and the file's size when mapped.
+class MappingObject : public HandleObject
+{
+public:
+    MappingObject(int descriptor, size_t size) : m_descriptor(descriptor), m_size(size) {}
+    ~MappingObject() override { close(m_descriptor); }
+    int Descriptor() const { return m_descriptor; }
+    size_t Size() const { return m_size; }
+
+private:
+    int m_descriptor;
+    size_t m_size;
+};
+
+// The views of mappings: their address and length, which unmapping needs.
+std::mutex s_views_lock;
+std::map<const void*, size_t> s_views;
+
+// The standard handles made so far, one per id (input, output, error).
+std::mutex s_std_lock;
+HANDLE s_std_handles[3] = {};
 
 int OpenRetrying(const char* path, int flags)
 {
@@ -153,6 +181,13 @@ bool CopyForMove(const std::string& from, const std::string& to, bool replace)
 }
 
 } // namespace
+
+int FileDescriptorOf(HANDLE handle)
+{
+    FileObject* object = HandleGet<FileObject>(handle);
+    return object != nullptr ? object->Descriptor() : -1;
+}
+
 } // namespace zt_win32
 
 using namespace zt_win32;
@@ -164,10 +199,24 @@ HANDLE WINAPI CreateFileW(LPCWSTR path, DWORD access, DWORD share_mode, LPSECURI
 {
     (void)share_mode;
     (void)security;
-    (void)flags_and_attributes;
     (void)template_file;
+    bool folder_allowed = (flags_and_attributes & FILE_FLAG_BACKUP_SEMANTICS) != 0;
     std::string host;
     if (!PathFromWide(path, host)) return INVALID_HANDLE_VALUE;
+    // Device names: "\\.\COMn" is the n-th serial port, the host's /dev/ttyS(n-1); no other
+    // device of that form exists here.
+    if (host.rfind("\\\\.\\", 0) == 0) {
+        std::string device = host.substr(4);
+        char* end = nullptr;
+        unsigned long number = device.size() > 3 && strncasecmp(device.c_str(), "COM", 3) == 0
+                                   ? std::strtoul(device.c_str() + 3, &end, 10)
+                                   : 0;
+        if (number == 0 || end == nullptr || *end != 0) {
+            FailWith(ERROR_FILE_NOT_FOUND);
+            return INVALID_HANDLE_VALUE;
+        }
+        host = "/dev/ttyS" + std::to_string(number - 1);
+    }
 
     int flags = O_CLOEXEC | O_NOCTTY;
     bool reads = (access & GENERIC_READ) != 0, writes = (access & GENERIC_WRITE) != 0;
@@ -212,7 +261,7 @@ HANDLE WINAPI CreateFileW(LPCWSTR path, DWORD access, DWORD share_mode, LPSECURI
         return INVALID_HANDLE_VALUE;
     }
     struct stat status;
-    if (fstat(descriptor, &status) != 0 || S_ISDIR(status.st_mode)) {
+    if (fstat(descriptor, &status) != 0 || (S_ISDIR(status.st_mode) && !folder_allowed)) {
         close(descriptor);
         FailWith(ERROR_ACCESS_DENIED);
         return INVALID_HANDLE_VALUE;
@@ -444,6 +493,166 @@ BOOL WINAPI MoveFileExW(LPCWSTR existing, LPCWSTR target, DWORD flags)
     }
     if ((flags & MOVEFILE_WRITE_THROUGH) != 0 && !SyncFolderOf(to)) return FALSE;
     return TRUE;
+}
+
+BOOL WINAPI SetEndOfFile(HANDLE file)
+{
+    FileObject* object = HandleGet<FileObject>(file);
+    if (object == nullptr) return FALSE;
+    off_t position = lseek(object->Descriptor(), 0, SEEK_CUR);
+    if (position < 0 || ftruncate(object->Descriptor(), position) != 0) return FailWithErrno(errno);
+    return TRUE;
+}
+
+HANDLE WINAPI GetStdHandle(DWORD id)
+{
+    int descriptor = id == STD_INPUT_HANDLE    ? 0
+                     : id == STD_OUTPUT_HANDLE ? 1
+                     : id == STD_ERROR_HANDLE  ? 2
+                                               : -1;
+    if (descriptor < 0) {
+        FailWith(ERROR_INVALID_PARAMETER);
+        return INVALID_HANDLE_VALUE;
+    }
+    std::lock_guard<std::mutex> guard(s_std_lock);
+    HANDLE& kept = s_std_handles[descriptor];
+    if (kept != nullptr && dynamic_cast<FileObject*>(HandleLookup(kept)) != nullptr) return kept;
+    int copy = fcntl(descriptor, F_DUPFD_CLOEXEC, 3);
+    if (copy < 0) {
+        FailWithErrno(errno);
+        return INVALID_HANDLE_VALUE;
+    }
+    kept = HandleCreate(std::make_unique<FileObject>(copy));
+    return kept != nullptr ? kept : INVALID_HANDLE_VALUE;
+}
+
+BOOL WINAPI CreatePipe(PHANDLE r_read, PHANDLE r_write, LPSECURITY_ATTRIBUTES security, DWORD size)
+{
+    (void)security;
+    (void)size;
+    if (r_read == nullptr || r_write == nullptr) return FailWith(ERROR_INVALID_PARAMETER);
+    int ends[2];
+    if (pipe2(ends, O_CLOEXEC) != 0) return FailWithErrno(errno);
+    HANDLE reader = HandleCreate(std::make_unique<FileObject>(ends[0]));
+    if (reader == nullptr) {
+        close(ends[1]);
+        return FALSE;
+    }
+    HANDLE writer = HandleCreate(std::make_unique<FileObject>(ends[1]));
+    if (writer == nullptr) {
+        CloseHandle(reader);
+        return FALSE;
+    }
+    *r_read = reader;
+    *r_write = writer;
+    return TRUE;
+}
+
+BOOL WINAPI PeekNamedPipe(HANDLE pipe, LPVOID buffer, DWORD size, LPDWORD r_read, LPDWORD r_available,
+                          LPDWORD r_left_in_message)
+{
+    if (buffer != nullptr && size != 0) return FailWith(ERROR_INVALID_PARAMETER);
+    if (r_read != nullptr) *r_read = 0;
+    if (r_left_in_message != nullptr) *r_left_in_message = 0;
+    FileObject* object = HandleGet<FileObject>(pipe);
+    if (object == nullptr) return FALSE;
+    int available = 0;
+    if (ioctl(object->Descriptor(), FIONREAD, &available) != 0) return FailWithErrno(errno);
+    if (available == 0) {
+        struct stat status;
+        if (fstat(object->Descriptor(), &status) == 0 && S_ISREG(status.st_mode))
+            return FailWith(ERROR_HANDLE_EOF);
+        // Nothing buffered: a pipe whose last writer has gone reports a hang-up.
+        pollfd waiting = {object->Descriptor(), POLLIN, 0};
+        if (poll(&waiting, 1, 0) == 1 && (waiting.revents & POLLHUP) != 0 && (waiting.revents & POLLIN) == 0)
+            return FailWith(ERROR_BROKEN_PIPE);
+    }
+    if (r_available != nullptr) *r_available = static_cast<DWORD>(available);
+    return TRUE;
+}
+
+HANDLE WINAPI CreateFileMappingW(HANDLE file, LPSECURITY_ATTRIBUTES security, DWORD protection,
+                                 DWORD size_high, DWORD size_low, LPCWSTR name)
+{
+    (void)security;
+    if (protection != PAGE_READONLY || size_high != 0 || size_low != 0 || name != nullptr) {
+        FailWith(ERROR_INVALID_PARAMETER);
+        return nullptr;
+    }
+    FileObject* object = HandleGet<FileObject>(file);
+    if (object == nullptr) return nullptr;
+    struct stat status;
+    if (fstat(object->Descriptor(), &status) != 0) {
+        FailWithErrno(errno);
+        return nullptr;
+    }
+    if (!S_ISREG(status.st_mode) || status.st_size == 0) {
+        FailWith(ERROR_FILE_INVALID);
+        return nullptr;
+    }
+    int copy = fcntl(object->Descriptor(), F_DUPFD_CLOEXEC, 3);
+    if (copy < 0) {
+        FailWithErrno(errno);
+        return nullptr;
+    }
+    return HandleCreate(std::make_unique<MappingObject>(copy, static_cast<size_t>(status.st_size)));
+}
+
+LPVOID WINAPI MapViewOfFile(HANDLE mapping, DWORD access, DWORD offset_high, DWORD offset_low, SIZE_T size)
+{
+    if (access != FILE_MAP_READ || offset_high != 0 || offset_low != 0) {
+        FailWith(ERROR_INVALID_PARAMETER);
+        return nullptr;
+    }
+    MappingObject* object = HandleGet<MappingObject>(mapping);
+    if (object == nullptr) return nullptr;
+    size_t length = size == 0 ? object->Size() : size;
+    if (length > object->Size()) {
+        FailWith(ERROR_INVALID_PARAMETER);
+        return nullptr;
+    }
+    void* view = mmap(nullptr, length, PROT_READ, MAP_PRIVATE, object->Descriptor(), 0);
+    if (view == MAP_FAILED) {
+        FailWithErrno(errno);
+        return nullptr;
+    }
+    std::lock_guard<std::mutex> guard(s_views_lock);
+    s_views[view] = length;
+    return view;
+}
+
+BOOL WINAPI UnmapViewOfFile(LPCVOID view)
+{
+    size_t length;
+    {
+        std::lock_guard<std::mutex> guard(s_views_lock);
+        auto found = s_views.find(view);
+        if (found == s_views.end()) return FailWith(ERROR_INVALID_PARAMETER);
+        length = found->second;
+        s_views.erase(found);
+    }
+    if (munmap(const_cast<void*>(view), length) != 0) return FailWithErrno(errno);
+    return TRUE;
+}
+
+DWORD WINAPI GetFinalPathNameByHandleW(HANDLE file, LPWSTR buffer, DWORD size, DWORD flags)
+{
+    if (flags != 0) {
+        FailWith(ERROR_INVALID_PARAMETER);
+        return 0;
+    }
+    FileObject* object = HandleGet<FileObject>(file);
+    if (object == nullptr) return 0;
+    std::string link = "/proc/self/fd/" + std::to_string(object->Descriptor());
+    char target[4096];
+    ssize_t length = readlink(link.c_str(), target, sizeof target);
+    if (length < 0 || size_t(length) >= sizeof target) {
+        FailWithErrno(length < 0 ? errno : ENAMETOOLONG);
+        return 0;
+    }
+    std::u16string wide = WideFromHost(std::string_view(target, size_t(length)));
+    if (!CopyWide(wide, buffer, size)) return static_cast<DWORD>(wide.size() + 1);
+    return static_cast<DWORD>(wide.size());
 }
 
 int _open_osfhandle(intptr_t handle, int flags)

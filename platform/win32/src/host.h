@@ -32,6 +32,10 @@ bool PathFromWide(LPCWSTR path, std::string& r_path);
 // PathFromWide gives the same bytes back.
 std::u16string WideFromHost(std::string_view bytes);
 
+// The descriptor a file handle (file, pipe end, device or standard handle) owns, or -1 with
+// ERROR_INVALID_HANDLE when the handle names no such object.
+int FileDescriptorOf(HANDLE handle);
+
 // Copies `text` and a terminator into `buffer` of `size` code units. False when it does not fit.
 bool CopyWide(const std::u16string& text, LPWSTR buffer, size_t size);
 

@@ -1,9 +1,11 @@
 // The process's module file name, environment block, error mode and object linking start.
 
 #include <atomic>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <sys/utsname.h>
 #include <unistd.h>
 #include <vector>
 
@@ -96,6 +98,41 @@ HRESULT WINAPI OleInitialize(LPVOID)
 void WINAPI OleUninitialize(void)
 {
     if (s_ole_count > 0) --s_ole_count;
+}
+
+DWORD WINAPI GetCurrentProcessId(void)
+{
+    return static_cast<DWORD>(getpid());
+}
+
+BOOL WINAPI GetComputerNameW(LPWSTR buffer, LPDWORD x_size)
+{
+    if (x_size == nullptr) return zt_win32::FailWith(ERROR_INVALID_PARAMETER);
+    char name[256] = {};
+    if (gethostname(name, sizeof name - 1) != 0) return zt_win32::FailWithErrno(errno);
+    std::u16string wide = zt_win32::WideFromHost(name);
+    if (buffer == nullptr || !zt_win32::CopyWide(wide, buffer, *x_size)) {
+        *x_size = static_cast<DWORD>(wide.size() + 1);
+        return zt_win32::FailWith(ERROR_BUFFER_OVERFLOW);
+    }
+    *x_size = static_cast<DWORD>(wide.size());
+    return TRUE;
+}
+
+BOOL WINAPI GetVersionExW(LPOSVERSIONINFOW x_info)
+{
+    if (x_info == nullptr || x_info->dwOSVersionInfoSize != sizeof(OSVERSIONINFOW))
+        return zt_win32::FailWith(ERROR_INVALID_PARAMETER);
+    utsname host;
+    if (uname(&host) != 0) return zt_win32::FailWithErrno(errno);
+    unsigned major = 0, minor = 0, build = 0;
+    std::sscanf(host.release, "%u.%u.%u", &major, &minor, &build);
+    x_info->dwMajorVersion = major;
+    x_info->dwMinorVersion = minor;
+    x_info->dwBuildNumber = build;
+    x_info->dwPlatformId = VER_PLATFORM_WIN32_NT;
+    x_info->szCSDVersion[0] = 0;
+    return TRUE;
 }
 
 } // extern "C"

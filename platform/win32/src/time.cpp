@@ -60,3 +60,14 @@ void WINAPI Sleep(DWORD milliseconds)
     while (nanosleep(&left, &left) != 0 && errno == EINTR) {
     }
 }
+
+void WINAPI GetSystemTimeAsFileTime(LPFILETIME r_time)
+{
+    if (r_time == nullptr) return;
+    timespec now;
+    clock_gettime(CLOCK_REALTIME, &now);
+    // Seconds from 1601 to 1970, in 100-nanosecond steps.
+    uint64_t steps = 116444736000000000ull + uint64_t(now.tv_sec) * 10000000ull + uint64_t(now.tv_nsec) / 100;
+    r_time->dwLowDateTime = DWORD(steps);
+    r_time->dwHighDateTime = DWORD(steps >> 32);
+}

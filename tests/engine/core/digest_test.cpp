@@ -74,3 +74,29 @@ TEST(Digest, TestVectors)
 }
 
 } // namespace
+
+namespace {
+
+// A peek in the middle leaves the context going on: the final digest is that of the whole input,
+// and the peek that of the part fed before it.
+TEST(Digest, PeekDoesNotDisturbTheRunningDigest)
+{
+    const std::string text = "The quick brown fox jumps over the lazy dog, again and again and again.";
+    for (size_t split : {size_t(0), size_t(1), size_t(63), size_t(64), text.size()}) {
+        ZtMd5Context context;
+        ZtMd5Init(context);
+        ZtMd5Update(context, text.data(), split);
+        uint8_t peeked[16];
+        ZtMd5Peek(context, peeked);
+        ZtMd5Update(context, text.data() + split, text.size() - split);
+        uint8_t whole[16];
+        ZtMd5Final(context, whole);
+        EXPECT_EQ(Hex(peeked), Md5(text.substr(0, split), 1000)) << split;
+        EXPECT_EQ(Hex(whole), Md5(text, 1000)) << split;
+        uint8_t once[16];
+        ZtMd5Digest(text.data(), text.size(), once);
+        EXPECT_EQ(Hex(once), Hex(whole));
+    }
+}
+
+} // namespace

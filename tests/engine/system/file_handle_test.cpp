@@ -48,8 +48,7 @@ TEST(MemoryFileHandle, WriterGrowsOverwritesAndHandsItsBlockOver)
     ZtSystemFileHandle* writer = ZtFileCreateMemoryWriter();
     ASSERT_NE(writer, nullptr);
     std::string expected;
-    for (int i = 0; i < 3000; i++)
-    {
+    for (int i = 0; i < 3000; i++) {
         ASSERT_EQ(ZtFileWrite("abc", 1, 3, writer), kZtFileStatusOk);
         expected += "abc";
     }
@@ -88,12 +87,10 @@ TEST(FileDetectByteOrderMark, EachMarkAndThePositionKept)
         {std::string("plain"), kZtFileEncodingNative},
         {std::string(), kZtFileEncodingNative},
     };
-    for (const MarkCase& c : kCases)
-    {
+    for (const MarkCase& c : kCases) {
         ZtSystemFileHandle* reader = ZtFileCreateMemoryReader(c.bytes.data(), c.bytes.size());
         ASSERT_NE(reader, nullptr);
-        if (!c.bytes.empty())
-            ZtFileSeekFromEnd(reader, -1);
+        if (!c.bytes.empty()) ZtFileSeekFromEnd(reader, -1);
         EXPECT_EQ(ZtFileDetectByteOrderMark(reader), c.encoding) << testing::PrintToString(c.bytes);
         EXPECT_EQ(ZtFileTell(reader), c.bytes.empty() ? 0 : int64_t(c.bytes.size() - 1));
         ZtFileClose(reader);

@@ -4,6 +4,7 @@
 
 #include <cstdlib>
 #include <string>
+#include <unistd.h>
 
 #include <gtest/gtest.h>
 
@@ -142,6 +143,24 @@ TEST(SystemEnvironment, RefusesNamesNoVariableCanHave)
     EXPECT_STREQ(std::getenv("ZT_SYSTEM_TEST_VARIABLE"), "kept");
     ZtValueRelease(cut);
     ZtSystemUnsetEnv(name);
+}
+
+} // namespace
+
+namespace {
+
+// A name with a slash is a path, found from the current folder rather than by the library search.
+TEST(SystemModules, PathsResolveAgainstTheCurrentFolder)
+{
+    char cwd[4096];
+    ASSERT_NE(getcwd(cwd, sizeof cwd), nullptr);
+    ASSERT_EQ(chdir("/usr/lib"), 0);
+    void* module = ZtSystemLoadModule(Text("x86_64-linux-gnu/libm.so.6"));
+    EXPECT_NE(module, nullptr);
+    ZtSystemUnloadModule(module);
+    ASSERT_EQ(chdir("/"), 0);
+    EXPECT_EQ(ZtSystemLoadModule(Text("x86_64-linux-gnu/libm.so.6")), nullptr);
+    ASSERT_EQ(chdir(cwd), 0);
 }
 
 } // namespace

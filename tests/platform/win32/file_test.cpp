@@ -3,8 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <cstdio>
 #include <cstdlib>
+#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -354,6 +356,122 @@ TEST_F(FileTest, DescriptorTakesTheHandleOver)
     close(descriptor);
     EXPECT_EQ(Read("f"), "abcdef");
     EXPECT_EQ(_open_osfhandle(reinterpret_cast<intptr_t>(file), 0), -1);
+}
+
+TEST_F(FileTest, PeeksPipesAndFiles)
+{
+    HANDLE reader, writer;
+    ASSERT_TRUE(CreatePipe(&reader, &writer, nullptr, 0));
+    DWORD available = 99, written = 0;
+    ASSERT_TRUE(PeekNamedPipe(reader, nullptr, 0, nullptr, &available, nullptr));
+    EXPECT_EQ(available, 0u);
+    ASSERT_TRUE(WriteFile(writer, "hello", 5, &written, nullptr));
+    ASSERT_TRUE(PeekNamedPipe(reader, nullptr, 0, nullptr, &available, nullptr));
+    EXPECT_EQ(available, 5u);
+    char buffer[8];
+    DWORD got = 0;
+    ASSERT_TRUE(ReadFile(reader, buffer, 8, &got, nullptr));
+    EXPECT_EQ(got, 5u);
+    // With the writer gone and nothing left, the pipe is broken.
+    ASSERT_TRUE(CloseHandle(writer));
+    EXPECT_FALSE(PeekNamedPipe(reader, nullptr, 0, nullptr, &available, nullptr));
+    EXPECT_EQ(GetLastError(), ERROR_BROKEN_PIPE);
+    ASSERT_TRUE(CloseHandle(reader));
+
+    // A file tells how much is left to read, and its end.
+    Write("f", "abc");
+    HANDLE file = CreateFileW(WidePath("f").c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+    ASSERT_NE(file, INVALID_HANDLE_VALUE);
+    ASSERT_TRUE(PeekNamedPipe(file, nullptr, 0, nullptr, &available, nullptr));
+    EXPECT_EQ(available, 3u);
+    ASSERT_TRUE(ReadFile(file, buffer, 8, &got, nullptr));
+    EXPECT_FALSE(PeekNamedPipe(file, nullptr, 0, nullptr, &available, nullptr));
+    EXPECT_EQ(GetLastError(), ERROR_HANDLE_EOF);
+    ASSERT_TRUE(CloseHandle(file));
+}
+
+TEST_F(FileTest, MapsWholeFilesReadOnly)
+{
+    Write("m", "mapped bytes");
+    HANDLE file = CreateFileW(WidePath("m").c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+    ASSERT_NE(file, INVALID_HANDLE_VALUE);
+    HANDLE mapping = CreateFileMappingW(file, nullptr, PAGE_READONLY, 0, 0, nullptr);
+    ASSERT_NE(mapping, nullptr);
+    // The mapping keeps the file: the file handle may go first.
+    ASSERT_TRUE(CloseHandle(file));
+    const void* view = MapViewOfFile(mapping, FILE_MAP_READ, 0, 0, 0);
+    ASSERT_NE(view, nullptr);
+    EXPECT_EQ(std::string(static_cast<const char*>(view), 12), "mapped bytes");
+    EXPECT_TRUE(UnmapViewOfFile(view));
+    EXPECT_FALSE(UnmapViewOfFile(view));
+    ASSERT_TRUE(CloseHandle(mapping));
+
+    Write("empty", "");
+    file = CreateFileW(WidePath("empty").c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+    EXPECT_EQ(CreateFileMappingW(file, nullptr, PAGE_READONLY, 0, 0, nullptr), nullptr);
+    EXPECT_EQ(GetLastError(), ERROR_FILE_INVALID);
+    CloseHandle(file);
+}
+
+TEST_F(FileTest, TruncatesAtThePositionAndGivesStandardHandles)
+{
+    Write("t", "0123456789");
+    HANDLE file = CreateFileW(WidePath("t").c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING,
+                              0, nullptr);
+    LARGE_INTEGER distance;
+    distance.QuadPart = 4;
+    ASSERT_TRUE(SetFilePointerEx(file, distance, nullptr, FILE_BEGIN));
+    ASSERT_TRUE(SetEndOfFile(file));
+    CloseHandle(file);
+    EXPECT_EQ(Read("t"), "0123");
+
+    HANDLE output = GetStdHandle(STD_OUTPUT_HANDLE);
+    ASSERT_NE(output, INVALID_HANDLE_VALUE);
+    EXPECT_EQ(GetStdHandle(STD_OUTPUT_HANDLE), output);
+    // Closing it leaves the process's own descriptor open.
+    ASSERT_TRUE(CloseHandle(output));
+    EXPECT_NE(fcntl(1, F_GETFD), -1);
+    EXPECT_NE(GetStdHandle(STD_OUTPUT_HANDLE), INVALID_HANDLE_VALUE);
+    EXPECT_EQ(GetStdHandle(5), INVALID_HANDLE_VALUE);
+}
+
+TEST_F(FileTest, FoldersLinksAndFinalPaths)
+{
+    WCHAR buffer[MAX_PATH];
+    ASSERT_TRUE(SetCurrentDirectoryW(Wide(m_folder).c_str()));
+    DWORD length = GetCurrentDirectoryW(MAX_PATH, buffer);
+    char real[PATH_MAX];
+    ASSERT_NE(realpath(m_folder.c_str(), real), nullptr);
+    EXPECT_EQ(std::u16string(buffer, length), Wide(real));
+    EXPECT_EQ(GetCurrentDirectoryW(2, buffer), length + 1);
+    Write("target", "x");
+    ASSERT_TRUE(CreateSymbolicLinkW(WidePath("link").c_str(), WidePath("target").c_str(), 0));
+    EXPECT_FALSE(CreateSymbolicLinkW(WidePath("link").c_str(), WidePath("target").c_str(), 0));
+    EXPECT_EQ(GetLastError(), ERROR_ALREADY_EXISTS);
+    HANDLE file = CreateFileW(WidePath("link").c_str(), 0, 0, nullptr, OPEN_EXISTING,
+                              FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    ASSERT_NE(file, INVALID_HANDLE_VALUE);
+    length = GetFinalPathNameByHandleW(file, buffer, MAX_PATH, 0);
+    EXPECT_EQ(std::u16string(buffer, length), Wide(std::string(real) + "/target"));
+    CloseHandle(file);
+    // Folders open only for their path.
+    EXPECT_EQ(CreateFileW(Wide(m_folder).c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr),
+              INVALID_HANDLE_VALUE);
+    EXPECT_EQ(GetLongPathNameW(WidePath("target").c_str(), buffer, MAX_PATH), WidePath("target").size());
+    EXPECT_EQ(GetShortPathNameW(WidePath("none").c_str(), buffer, MAX_PATH), 0u);
+    EXPECT_EQ(GetLastError(), ERROR_FILE_NOT_FOUND);
+    // Device names: only serial ports exist, as the host's terminals.
+    EXPECT_EQ(CreateFileW(u"\\\\.\\LPT1", GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr),
+              INVALID_HANDLE_VALUE);
+    EXPECT_EQ(GetLastError(), ERROR_FILE_NOT_FOUND);
+    EXPECT_EQ(CreateFileW(u"\\\\.\\COM999", GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr),
+              INVALID_HANDLE_VALUE);
+    char drives[8];
+    EXPECT_EQ(GetLogicalDriveStringsA(sizeof drives, drives), 2u);
+    EXPECT_EQ(std::string(drives, 3), std::string("/\0\0", 3));
+    DWORD sectors = 0, bytes = 0, free_clusters = 0, total = 0;
+    EXPECT_TRUE(GetDiskFreeSpaceA(nullptr, &sectors, &bytes, &free_clusters, &total));
+    EXPECT_GT(total, 0u);
 }
 
 } // namespace

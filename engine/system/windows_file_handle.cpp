@@ -1,0 +1,200 @@
+// File handles over native handles (files, pipes, devices, the standard handles) and over read-only
+// mappings of files.
+
+#include <cerrno>
+
+#include "engine/system/windows_system.h"
+#include "platform/win32/include/zt_win32_file.h"
+#include "platform/win32/include/zt_win32_kernel.h"
+
+namespace {
+
+// A read never asks the system for more than this at once.
+constexpr uint64_t kReadPiece = 4194304;
+
+// Keeps the system error where the engine's errno-based reporting finds it.
+void StoreSystemError()
+{
+    errno = int(GetLastError());
+}
+
+} // namespace
+
+ZtWindowsFileHandle::ZtWindowsFileHandle(HANDLE handle, bool is_pipe, bool is_standard_input)
+    : m_handle(handle), m_is_pipe(is_pipe), m_is_standard_input(is_standard_input)
+{}
+
+void ZtWindowsFileHandle::Close()
+{
+    if (m_handle != nullptr) CloseHandle(m_handle);
+    delete this;
+}
+
+bool ZtWindowsFileHandle::Read(void* a_buffer, uint64_t count, uint64_t& r_read)
+{
+    r_read = 0;
+    if (m_handle == nullptr) {
+        SetLastError(ERROR_INVALID_HANDLE);
+        StoreSystemError();
+        return false;
+    }
+    uint8_t* buffer = static_cast<uint8_t*>(a_buffer);
+    if (count == 0) return true;
+
+    if (m_is_pipe) {
+        // Only what the pipe holds now: a read never waits for the writer.
+        DWORD available = 0;
+        if (!PeekNamedPipe(m_handle, nullptr, 0, nullptr, &available, nullptr)) {
+            DWORD error = GetLastError();
+            if (error == ERROR_HANDLE_EOF || error == ERROR_BROKEN_PIPE) {
+                m_exhausted = true;
+                // A byte pushed back before the end is still delivered.
+                if (m_put_back >= 0) {
+                    buffer[0] = uint8_t(m_put_back);
+                    m_put_back = -1;
+                    r_read = 1;
+                    return true;
+                }
+                return false;
+            }
+            StoreSystemError();
+            return false;
+        }
+        uint64_t delivered = 0;
+        if (m_put_back >= 0) {
+            buffer[delivered++] = uint8_t(m_put_back);
+            m_put_back = -1;
+        }
+        uint64_t wanted = count - delivered;
+        if (wanted > available) wanted = available;
+        if (wanted > kReadPiece) wanted = kReadPiece;
+        if (wanted > 0) {
+            DWORD got = 0;
+            if (!ReadFile(m_handle, buffer + delivered, DWORD(wanted), &got, nullptr)) {
+                r_read = delivered;
+                if (GetLastError() == ERROR_HANDLE_EOF) {
+                    m_exhausted = true;
+                    return false;
+                }
+                StoreSystemError();
+                return false;
+            }
+            delivered += got;
+        }
+        r_read = delivered;
+        return true;
+    }
+
+    uint64_t delivered = 0;
+    if (m_put_back >= 0) {
+        buffer[delivered++] = uint8_t(m_put_back);
+        m_put_back = -1;
+    }
+    // In pieces until the count is reached; a piece of nothing is the end of the file.
+    while (delivered < count) {
+        uint64_t piece = count - delivered < kReadPiece ? count - delivered : kReadPiece;
+        DWORD got = 0;
+        if (!ReadFile(m_handle, buffer + delivered, DWORD(piece), &got, nullptr)) {
+            StoreSystemError();
+            r_read = delivered;
+            return false;
+        }
+        if (got == 0) {
+            m_exhausted = true;
+            break;
+        }
+        delivered += got;
+    }
+    r_read = delivered;
+    return true;
+}
+
+bool ZtWindowsFileHandle::Write(const void* bytes, uint64_t count)
+{
+    if (m_is_standard_input) return true;
+    if (m_handle == nullptr) return false;
+    const uint8_t* data = static_cast<const uint8_t*>(bytes);
+    while (count > 0) {
+        DWORD piece = DWORD(count < kReadPiece ? count : kReadPiece);
+        DWORD written = 0;
+        if (!WriteFile(m_handle, data, piece, &written, nullptr) || written != piece) {
+            StoreSystemError();
+            return false;
+        }
+        data += piece;
+        count -= piece;
+    }
+    return true;
+}
+
+bool ZtWindowsFileHandle::Seek(int64_t offset, ZtFileSeekOrigin origin)
+{
+    DWORD method = origin == kZtFileSeekFromStart     ? FILE_BEGIN
+                   : origin == kZtFileSeekFromCurrent ? FILE_CURRENT
+                                                      : FILE_END;
+    LARGE_INTEGER distance;
+    // A byte pushed back stands one place before the system's position.
+    distance.QuadPart = offset - (origin == kZtFileSeekFromCurrent && m_put_back >= 0 ? 1 : 0);
+    if (!SetFilePointerEx(m_handle, distance, nullptr, method)) {
+        StoreSystemError();
+        return false;
+    }
+    m_put_back = -1;
+    m_exhausted = false;
+    return true;
+}
+
+bool ZtWindowsFileHandle::Truncate()
+{
+    return SetEndOfFile(m_handle);
+}
+
+bool ZtWindowsFileHandle::Sync()
+{
+    int64_t position = Tell();
+    return Seek(position, kZtFileSeekFromStart);
+}
+
+bool ZtWindowsFileHandle::Flush()
+{
+    return FlushFileBuffers(m_handle);
+}
+
+bool ZtWindowsFileHandle::PutBack(uint8_t byte)
+{
+    if (m_put_back >= 0) return false;
+    m_put_back = byte;
+    return true;
+}
+
+int64_t ZtWindowsFileHandle::Tell()
+{
+    LARGE_INTEGER zero, position;
+    zero.QuadPart = 0;
+    if (!SetFilePointerEx(m_handle, zero, &position, FILE_CURRENT)) return 0;
+    return position.QuadPart - (m_put_back >= 0 ? 1 : 0);
+}
+
+int64_t ZtWindowsFileHandle::GetFileSize()
+{
+    LARGE_INTEGER size;
+    return GetFileSizeEx(m_handle, &size) ? size.QuadPart : 0;
+}
+
+bool ZtWindowsFileHandle::TakeBuffer(void*& r_block, size_t& r_length)
+{
+    r_block = nullptr;
+    r_length = 0;
+    return false;
+}
+
+ZtMappedFileHandle::ZtMappedFileHandle(HANDLE mapping, const void* view, size_t length)
+    : ZtMemoryFileHandle(view, length), m_mapping(mapping)
+{}
+
+void ZtMappedFileHandle::Close()
+{
+    UnmapViewOfFile(m_block);
+    CloseHandle(m_mapping);
+    delete this;
+}
