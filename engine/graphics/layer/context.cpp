@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/graphics/layer/cache_table.h"
 #include "engine/graphics/layer/context_private.h"
 
 namespace {
@@ -179,11 +180,12 @@ bool ZtGContextCompositeEffectsGroup(ZtGCanvas* parent, const ZtGLayer& layer, c
 
 bool ZtGraphicsInitialize(void)
 {
-    return ZtGBlendModesInitialize();
+    return ZtGBlendModesInitialize() && ZtGTextCacheInitialize();
 }
 
 void ZtGraphicsFinalize(void)
 {
+    ZtGTextCacheFinalize();
     ZtGBlendModesFinalize();
 }
 
