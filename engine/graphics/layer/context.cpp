@@ -7,6 +7,7 @@
 
 #include "engine/graphics/layer/cache_table.h"
 #include "engine/graphics/layer/context_private.h"
+#include "engine/graphics/layer/platform_text.h"
 
 namespace {
 
@@ -180,11 +181,12 @@ bool ZtGContextCompositeEffectsGroup(ZtGCanvas* parent, const ZtGLayer& layer, c
 
 bool ZtGraphicsInitialize(void)
 {
-    return ZtGBlendModesInitialize() && ZtGTextCacheInitialize();
+    return ZtGBlendModesInitialize() && ZtGTextCacheInitialize() && ZtGPlatformTextInitialize();
 }
 
 void ZtGraphicsFinalize(void)
 {
+    ZtGPlatformTextFinalize();
     ZtGTextCacheFinalize();
     ZtGBlendModesFinalize();
 }

@@ -175,10 +175,10 @@ HDC WINAPI CreateCompatibleDC(HDC hdc);
 BOOL WINAPI DeleteDC(HDC hdc);
 int WINAPI SetGraphicsMode(HDC hdc, int mode);
 BOOL WINAPI SetWorldTransform(HDC hdc, const XFORM* xform);
-// Selects a font or a bitmap; answers the object of that kind selected before (null the first
-// time), or null for a handle that names no object.
+// Selects a font or a bitmap; answers the object of that kind selected before (a new context holds
+// a stock font without a face and a stock one-pixel bitmap), or null for a handle that names none.
 HGDIOBJ WINAPI SelectObject(HDC hdc, HGDIOBJ object);
-// Refuses an object that some device context holds selected.
+// Refuses an object that some device context holds selected; stock objects stay.
 BOOL WINAPI DeleteObject(HGDIOBJ object);
 int WINAPI GetObjectA(HGDIOBJ object, int size, LPVOID buffer);
 int WINAPI SetBkMode(HDC hdc, int mode);

@@ -33,6 +33,28 @@ template <typename T> T* Find(HGDIOBJ handle)
     return t_it == t_objects.end() ? nullptr : dynamic_cast<T*>(t_it->second.get());
 }
 
+// The objects a new context has selected: a font with no face (text calls fail until a real one is
+// selected) and a one-pixel bitmap, as GDI's stock objects.
+HGDIOBJ StockObject(bool font)
+{
+    static HGDIOBJ s_font = nullptr, s_bitmap = nullptr;
+    HGDIOBJ& t_handle = font ? s_font : s_bitmap;
+    if (t_handle == nullptr) {
+        std::unique_ptr<GdiObjectRecord> t_object;
+        if (font) {
+            t_object = std::make_unique<FontRecord>();
+        } else {
+            auto t_bitmap = std::make_unique<BitmapRecord>();
+            t_bitmap->width = t_bitmap->height = 1;
+            t_bitmap->pixels = static_cast<uint32_t*>(std::calloc(1, sizeof(uint32_t)));
+            t_object = std::move(t_bitmap);
+        }
+        t_object->stock = true;
+        t_handle = GdiAdd(std::move(t_object));
+    }
+    return t_handle;
+}
+
 } // namespace
 
 BitmapRecord::~BitmapRecord()
@@ -91,9 +113,12 @@ HDC WINAPI CreateCompatibleDC(HDC hdc)
         SetLastError(ERROR_INVALID_HANDLE);
         return nullptr;
     }
+    auto t_context = std::make_unique<DeviceContextRecord>();
+    t_context->font = StockObject(true);
+    t_context->bitmap = StockObject(false);
     GdiTable& t_table = Table();
     uintptr_t t_handle = t_table.next++;
-    t_table.contexts.emplace(t_handle, std::make_unique<DeviceContextRecord>());
+    t_table.contexts.emplace(t_handle, std::move(t_context));
     return reinterpret_cast<HDC>(t_handle);
 }
 
@@ -158,6 +183,7 @@ BOOL WINAPI DeleteObject(HGDIOBJ object)
     std::lock_guard<std::mutex> t_guard(GdiLock());
     GdiObjectRecord* t_object = Find<GdiObjectRecord>(object);
     if (t_object == nullptr || t_object->selections != 0) return FALSE;
+    if (t_object->stock) return TRUE;
     Table().objects.erase(reinterpret_cast<uintptr_t>(object));
     return TRUE;
 }

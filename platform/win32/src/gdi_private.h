@@ -20,6 +20,7 @@ struct GdiObjectRecord
 {
     virtual ~GdiObjectRecord() = default;
     uint32_t selections = 0; // device contexts holding it selected
+    bool stock = false;      // a context's default object: never deleted
 };
 
 struct BitmapRecord : GdiObjectRecord

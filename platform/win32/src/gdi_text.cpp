@@ -187,7 +187,7 @@ bool SetUpText(HDC hdc, TextSetup& r_setup)
 {
     r_setup.dc = GdiDeviceContext(hdc);
     r_setup.font = r_setup.dc != nullptr ? GdiFont(r_setup.dc->font) : nullptr;
-    if (r_setup.font == nullptr) {
+    if (r_setup.font == nullptr || r_setup.font->face == nullptr) {
         SetLastError(ERROR_INVALID_HANDLE);
         return false;
     }

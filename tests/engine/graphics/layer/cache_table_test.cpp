@@ -67,7 +67,9 @@ TEST(CacheTable, CreationNeedsRoomBelowTheByteLimit)
     for (const auto& c : cases) {
         ZtGCacheTable* t_table = nullptr;
         EXPECT_EQ(ZtGCacheTableCreate(c.slots, c.entries, c.bytes, t_table), c.made) << c.bytes;
-        if (t_table != nullptr) EXPECT_EQ(t_table->byte_total, c.slots * 16u + 24);
+        if (t_table != nullptr) {
+            EXPECT_EQ(t_table->byte_total, c.slots * 16u + 24);
+        }
         ZtGCacheTableDestroy(t_table);
     }
 }
