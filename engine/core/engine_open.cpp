@@ -22,6 +22,7 @@
 #include "engine/core/util.h"
 #include "engine/exec/regex_cache.h"
 #include "engine/graphics/image/font.h"
+#include "engine/graphics/image/pixel_scale.h"
 #include "engine/graphics/layer/context.h"
 #include "engine/objects/deletion_pool.h"
 #include "engine/objects/dispatcher.h"
@@ -151,6 +152,7 @@ bool ZtEngineOpen(int32_t count, ZtStringRef* arguments, ZtStringRef* environmen
     ZtUtilQuarterCircle();
     SeedRandomNumbers();
     if (!ZtGraphicsInitialize() || !ZtFontInitialize()) return false;
+    ZtResolutionInitialize(nullptr);
     ZtSecurityLibraryReset();
 
     if (!MakeGlobal(g_nameMsg, g_messageVariable)) return false;
