@@ -22,6 +22,7 @@
 #include "engine/core/util.h"
 #include "engine/exec/regex_cache.h"
 #include "engine/graphics/image/font.h"
+#include "engine/graphics/image/font_table.h"
 #include "engine/graphics/image/pixel_scale.h"
 #include "engine/graphics/layer/context.h"
 #include "engine/objects/deletion_pool.h"
@@ -151,7 +152,7 @@ bool ZtEngineOpen(int32_t count, ZtStringRef* arguments, ZtStringRef* environmen
 
     ZtUtilQuarterCircle();
     SeedRandomNumbers();
-    if (!ZtGraphicsInitialize() || !ZtFontInitialize()) return false;
+    if (!ZtGraphicsInitialize() || !ZtFontInitialize() || !ZtFontTableInitialize()) return false;
     ZtResolutionInitialize(nullptr);
     ZtSecurityLibraryReset();
 
@@ -287,6 +288,7 @@ int32_t ZtEngineClose()
     Release(g_programPath);
     if (g_displayName != nullptr) ZtMemoryDeallocate(g_displayName);
     g_displayName = nullptr;
+    ZtFontTableFinalize();
     ZtFontFinalize();
     ZtDispatcher::FlushPlatformFonts();
     ZtGraphicsFinalize();
