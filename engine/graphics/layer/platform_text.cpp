@@ -99,17 +99,6 @@ bool ZtGReadTextPath(HDC dc, std::vector<POINT>& r_points, std::vector<BYTE>& r_
     return t_count == 0 || GetPath(dc, r_points.data(), r_types.data(), t_count) == t_count;
 }
 
-uint32_t ZtGLayerPixel(cairo_surface_t* surface, int32_t x, int32_t y)
-{
-    const unsigned char* t_data = cairo_image_surface_get_data(surface);
-    uint32_t t_pixel;
-    std::memcpy(&t_pixel, t_data + ptrdiff_t(y) * cairo_image_surface_get_stride(surface) + ptrdiff_t(x) * 4,
-                4);
-    // An opaque layer keeps no alpha byte.
-    if (cairo_image_surface_get_format(surface) == CAIRO_FORMAT_RGB24) t_pixel |= 0xFF000000u;
-    return t_pixel;
-}
-
 // One run being rendered into a DIB section of R's size whose top-left pixel lies at (left, top) in
 // the current layer.
 struct ZtGTextRender
@@ -125,10 +114,29 @@ struct ZtGTextRender
     ZtGColor color;
     bool light;
 
-    uint32_t LayerAlpha(uint32_t x, uint32_t y) const
+    // The layer's pixels, read directly: the surface's pointer, stride and format do not change.
+    const unsigned char* layer_data = nullptr;
+    ptrdiff_t layer_stride = 0;
+    bool layer_opaque = false;
+
+    void ReadLayer()
     {
-        return ZtGLayerPixel(layer, left + int32_t(x), top + int32_t(y)) >> 24;
+        cairo_surface_flush(layer);
+        layer_data = cairo_image_surface_get_data(layer);
+        layer_stride = cairo_image_surface_get_stride(layer);
+        layer_opaque = cairo_image_surface_get_format(layer) == CAIRO_FORMAT_RGB24;
     }
+
+    uint32_t LayerPixel(uint32_t x, uint32_t y) const
+    {
+        uint32_t t_pixel;
+        std::memcpy(&t_pixel, layer_data + (top + ptrdiff_t(y)) * layer_stride + (left + ptrdiff_t(x)) * 4,
+                    4);
+        // An opaque layer keeps no alpha byte.
+        return layer_opaque ? t_pixel | 0xFF000000u : t_pixel;
+    }
+
+    uint32_t LayerAlpha(uint32_t x, uint32_t y) const { return LayerPixel(x, y) >> 24; }
 
     void DrawGdiText(COLORREF color) const
     {
@@ -159,10 +167,10 @@ struct ZtGTextRender
     // True when some was.
     bool Opaque()
     {
-        cairo_surface_flush(layer);
+        ReadLayer();
         for (uint32_t y = 0; y < height; ++y)
             for (uint32_t x = 0; x < width; ++x)
-                dib[y * width + x] = ZtGLayerPixel(layer, left + int32_t(x), top + int32_t(y));
+                dib[y * width + x] = LayerPixel(x, y);
         DrawGdiText(RGB((color >> 16) & 0xFF, (color >> 8) & 0xFF, color & 0xFF));
         bool t_marked = false;
         for (uint32_t y = 0; y < height; ++y)
@@ -183,7 +191,7 @@ struct ZtGTextRender
     // of the fill colour; what lies over opaque pixels is left out. True when some was.
     bool Coverage()
     {
-        cairo_surface_flush(layer);
+        ReadLayer();
         std::fill(dib, dib + size_t(width) * height, light ? 0xFF000000u : 0xFFFFFFFFu);
         DrawGdiText(light ? RGB(255, 255, 255) : RGB(0, 0, 0));
         // The colour is scaled premultiplied: scaling the stored straight colour would leave its
@@ -457,7 +465,7 @@ void ZtGContextDrawPlatformText(ZtGContextRef context, const void* text, uint32_
                            glyph_indices,
                            t_color,
                            t_luma >= 127};
-    cairo_surface_flush(t_layer);
+    t_render.ReadLayer();
     if (t_render.LayerAlpha(0, 0) == 255) {
         if (t_render.Opaque()) t_render.Coverage();
     } else {

@@ -6,6 +6,7 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include <ft2build.h>
@@ -42,6 +43,14 @@ struct ShapedGlyph
     int32_t x_offset, y_offset;
 };
 
+// A rendered glyph: its coverage rows (one byte a pixel) and where they sit from the pen.
+struct GlyphImage
+{
+    int32_t left, top;
+    uint32_t width, rows;
+    std::vector<uint8_t> coverage;
+};
+
 struct FontRecord : GdiObjectRecord
 {
     LOGFONTW logfont{};
@@ -52,7 +61,12 @@ struct FontRecord : GdiObjectRecord
     uint32_t set_x = 0, set_y = 0; // pixel size the face is set to now
     int32_t ascent = 0, descent = 0, internal_leading = 0, external_leading = 0;
     int32_t average_width = 0, maximum_width = 0;
+    // Glyphs rendered without a transform, by glyph, pixel size and mode; emptied when it grows large.
+    std::unordered_map<uint64_t, GlyphImage> glyph_images;
     ~FontRecord() override;
+
+    // The glyph rendered at the face's current size (no transform), or null when it cannot be.
+    const GlyphImage* RenderGlyph(uint32_t glyph, bool mono);
 
     // Sets the face to `x` by `y` pixels per em (at least 1).
     void SetPixelSize(uint32_t x, uint32_t y);

@@ -239,22 +239,38 @@ void FillBox(BitmapRecord& bitmap, ClipBox box, const ClipBox& clip, COLORREF co
             BlendSpan(bitmap.Row(y) + x, color, 255);
 }
 
-void DrawGlyphBitmap(BitmapRecord& bitmap, const FT_Bitmap& glyph, int32_t left, int32_t top,
-                     const ClipBox& clip, COLORREF color)
+void DrawGlyphImage(BitmapRecord& bitmap, const GlyphImage& glyph, int32_t left, int32_t top,
+                    const ClipBox& clip, COLORREF color)
 {
     for (uint32_t row = 0; row < glyph.rows; ++row) {
         int32_t t_y = top + int32_t(row);
         if (t_y < clip.top || t_y >= clip.bottom) continue;
-        const unsigned char* t_source = glyph.buffer + ptrdiff_t(row) * glyph.pitch;
+        const uint8_t* t_source = glyph.coverage.data() + size_t(row) * glyph.width;
         uint32_t* t_row = bitmap.Row(t_y);
         for (uint32_t column = 0; column < glyph.width; ++column) {
             int32_t t_x = left + int32_t(column);
             if (t_x < clip.left || t_x >= clip.right) continue;
-            uint32_t t_coverage = glyph.pixel_mode == FT_PIXEL_MODE_MONO
-                                      ? ((t_source[column >> 3] >> (7 - (column & 7))) & 1) * 255u
-                                      : t_source[column];
-            if (t_coverage != 0) BlendSpan(t_row + t_x, color, t_coverage);
+            if (t_source[column] != 0) BlendSpan(t_row + t_x, color, t_source[column]);
         }
+    }
+}
+
+// Copies the glyph slot's bitmap as one coverage byte a pixel.
+void TakeGlyphImage(const FT_GlyphSlot slot, GlyphImage& r_image)
+{
+    const FT_Bitmap& b = slot->bitmap;
+    r_image.left = slot->bitmap_left;
+    r_image.top = slot->bitmap_top;
+    r_image.width = b.width;
+    r_image.rows = b.rows;
+    r_image.coverage.assign(size_t(b.width) * b.rows, 0);
+    for (uint32_t row = 0; row < b.rows; ++row) {
+        const unsigned char* t_source = b.buffer + ptrdiff_t(row) * b.pitch;
+        for (uint32_t column = 0; column < b.width; ++column)
+            r_image.coverage[size_t(row) * b.width + column] =
+                b.pixel_mode == FT_PIXEL_MODE_MONO
+                    ? uint8_t(((t_source[column >> 3] >> (7 - (column & 7))) & 1) * 255)
+                    : t_source[column];
     }
 }
 
@@ -442,14 +458,22 @@ BOOL DrawText(HDC hdc, int x, int y, UINT options, const RECT* rect, LPCWSTR tex
             FT_Outline_Decompose(&t_font.face->glyph->outline, &t_funcs, &t_recorder);
             t_recorder.CloseFigure();
         } else if (t_bitmap != nullptr) {
-            FT_Int32 t_flags = FT_LOAD_DEFAULT | (t_mono ? FT_LOAD_TARGET_MONO : FT_LOAD_TARGET_NORMAL);
-            if (FT_Load_Glyph(t_font.face, g.glyph, t_flags) != 0) continue;
-            if (FT_Render_Glyph(t_font.face->glyph, t_mono ? FT_RENDER_MODE_MONO : FT_RENDER_MODE_NORMAL) !=
-                0)
-                continue;
-            const FT_GlyphSlot t_slot = t_font.face->glyph;
-            DrawGlyphBitmap(*t_bitmap, t_slot->bitmap, int32_t(t_px) + t_slot->bitmap_left,
-                            int32_t(t_py) - t_slot->bitmap_top, t_clip, t_dc.text_color);
+            const GlyphImage* t_image = nullptr;
+            GlyphImage t_transformed;
+            if (t_setup.axis_aligned) {
+                t_image = t_font.RenderGlyph(g.glyph, t_mono);
+            } else {
+                FT_Int32 t_flags = FT_LOAD_DEFAULT | (t_mono ? FT_LOAD_TARGET_MONO : FT_LOAD_TARGET_NORMAL);
+                if (FT_Load_Glyph(t_font.face, g.glyph, t_flags) == 0 &&
+                    FT_Render_Glyph(t_font.face->glyph,
+                                    t_mono ? FT_RENDER_MODE_MONO : FT_RENDER_MODE_NORMAL) == 0) {
+                    TakeGlyphImage(t_font.face->glyph, t_transformed);
+                    t_image = &t_transformed;
+                }
+            }
+            if (t_image != nullptr)
+                DrawGlyphImage(*t_bitmap, *t_image, int32_t(t_px) + t_image->left,
+                               int32_t(t_py) - t_image->top, t_clip, t_dc.text_color);
         }
     }
     if (!t_setup.axis_aligned) FT_Set_Transform(t_font.face, nullptr, nullptr);
@@ -462,6 +486,22 @@ FontRecord::~FontRecord()
 {
     if (hb != nullptr) hb_font_destroy(hb);
     if (face != nullptr) FT_Done_Face(face);
+}
+
+const GlyphImage* FontRecord::RenderGlyph(uint32_t glyph, bool mono)
+{
+    uint64_t t_key = uint64_t(glyph) | uint64_t(set_x & 0x3FFF) << 32 | uint64_t(set_y & 0x3FFF) << 46 |
+                     uint64_t(mono) << 60;
+    auto t_found = glyph_images.find(t_key);
+    if (t_found != glyph_images.end()) return &t_found->second;
+    FT_Int32 t_flags = FT_LOAD_DEFAULT | (mono ? FT_LOAD_TARGET_MONO : FT_LOAD_TARGET_NORMAL);
+    if (FT_Load_Glyph(face, glyph, t_flags) != 0 ||
+        FT_Render_Glyph(face->glyph, mono ? FT_RENDER_MODE_MONO : FT_RENDER_MODE_NORMAL) != 0)
+        return nullptr;
+    if (glyph_images.size() >= 4096) glyph_images.clear();
+    GlyphImage& t_image = glyph_images[t_key];
+    TakeGlyphImage(face->glyph, t_image);
+    return &t_image;
 }
 
 void FontRecord::SetPixelSize(uint32_t x, uint32_t y)
