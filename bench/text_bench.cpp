@@ -50,8 +50,9 @@ TextBench& Bench()
             std::u16string t_run;
             for (int n = t_length(t_random); n > 0; --n)
                 t_run += char16_t(u'a' + t_letter(t_random));
-            t_run += u"\u00b7" + std::u16string(1, char16_t(u'A' + i % 26)) +
-                     std::u16string(1, char16_t(u'0' + i % 10));
+            t_run.push_back(u'\u00b7');
+            t_run.push_back(char16_t(u'A' + i % 26));
+            t_run.push_back(char16_t(u'0' + i % 10));
             b->runs.push_back(t_run);
             ZtStringRef t_string;
             if (!ZtStringCreateWithChars(t_run.data(), uint32_t(t_run.size()), t_string)) std::abort();

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstring>
 #include <string>
 #include <unordered_map>
@@ -31,6 +32,13 @@ bool Lookup(ZtGCacheTable* table, const std::string& key, float& r_value)
     if (t_value == nullptr) return false;
     std::memcpy(&r_value, t_value, sizeof r_value);
     return true;
+}
+
+std::string Numbered(char prefix, uint32_t number)
+{
+    char t_buffer[16];
+    std::snprintf(t_buffer, sizeof t_buffer, "%c%u", prefix, number);
+    return t_buffer;
 }
 
 uint32_t CountKeys(const ZtGCacheTable* table)
@@ -148,7 +156,7 @@ TEST(CacheTable, EqualHashesTakeNeighbouringSlots)
     std::unordered_map<uint32_t, std::string> t_seen;
     std::string t_first, t_second;
     for (uint32_t i = 0; t_first.empty(); ++i) {
-        std::string t_key = "k" + std::to_string(i);
+        std::string t_key = Numbered('k', i);
         auto [t_at, t_new] = t_seen.emplace(ZtGCacheTableHashKey(t_key.data(), t_key.size()), t_key);
         if (!t_new) t_first = t_at->second, t_second = t_key;
     }
@@ -179,7 +187,7 @@ TEST(CacheTable, StoredZeroMissesAndItsKeyIsFreedLater)
     uint32_t t_home = ZtGCacheTableHashKey("zero", 4) % 16;
     std::string t_other;
     for (uint32_t i = 0; t_other.empty(); ++i) {
-        std::string t_key = "o" + std::to_string(i);
+        std::string t_key = Numbered('o', i);
         if (ZtGCacheTableHashKey(t_key.data(), t_key.size()) % 16 == t_home) t_other = t_key;
     }
     Store(t_table, t_other, 5.0f);
