@@ -229,6 +229,33 @@ TEST_F(PlatformText, OutlinesAndInkBoundsLieInTheCell)
     }
 }
 
+TEST_F(PlatformText, TurnedAndScaledTextStillLandsInItsCell)
+{
+    const struct
+    {
+        const char* name;
+        ZtGAffineTransform transform;
+    } cases[] = {
+        {"scaled", ZtGAffineTransformMakeScale(1.5f, 1.5f)},
+        {"turned", ZtGAffineTransformMakeRotation(-20)},
+        {"fractional", ZtGAffineTransformMakeTranslation(0.4f, 0.7f)},
+    };
+    for (const auto& c : cases) {
+        MakeContext(120);
+        ZtGContextConcatCTM(m_context, c.transform);
+        ZtGContextSetFillRGBAColor(m_context, 0, 0, 0, 1);
+        ZtGContextDrawPlatformText(m_context, u"Tilt", 8, 10, 20, Font(u"DejaVu Sans", 14), false);
+        EXPECT_TRUE(ZtGContextIsValid(m_context)) << c.name;
+        uint32_t t_inked = 0;
+        for (uint32_t y = 0; y < kHeight; ++y)
+            for (uint32_t x = 0; x < kWidth; ++x)
+                t_inked += Pixel(x, y) != 0xFFFFFFFFu;
+        EXPECT_GT(t_inked, 20u) << c.name;
+        ZtGContextRelease(m_context);
+        m_context = nullptr;
+    }
+}
+
 TEST_F(PlatformText, NothingVisibleLeavesTheContextValid)
 {
     MakeContext(120);
