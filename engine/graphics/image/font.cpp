@@ -115,9 +115,11 @@ const ZtChar* ZtFontRange(ZtStringRef text, uint32_t& x_start, uint32_t& x_lengt
     return t_units != nullptr ? t_units + x_start : nullptr;
 }
 
+// A platform font without a handle (its face could not be made) measures and draws nothing, so a
+// drawing context stays valid.
 bool ZtFontUsable(ZtFont* font)
 {
-    return font != nullptr && font->platform_font != nullptr;
+    return font != nullptr && font->platform_font != nullptr && font->platform_font->handle != nullptr;
 }
 
 ZtFontFile* ZtFontFindFile(ZtStringRef path, ZtFontFile**& r_link)

@@ -227,6 +227,18 @@ TEST_F(FontDrawing, RunsAreDrawnAtTheAdvancesOfThePiecesBefore)
     EXPECT_GT(t_inked, 50u);
 }
 
+TEST_F(FontDrawing, AFaceThatCannotBeMadeDrawsNothing)
+{
+    // GDI face names hold at most 31 units.
+    ZtFont* t_font = Font("A face name far too long for any font to be made of it", 0, 18);
+    ASSERT_NE(ZtFontGetPlatformFont(t_font), nullptr);
+    EXPECT_EQ(ZtFontGetPlatformFont(t_font)->handle, nullptr);
+    EXPECT_EQ(ZtFontMeasureText(t_font, Text(u"text"), ZtGAffineTransformMakeIdentity()), 0);
+    ZtFontDrawText(m_runs, 5, 28, Text(u"text"), t_font, false, true);
+    EXPECT_TRUE(ZtGContextIsValid(m_runs));
+    EXPECT_EQ(ZtFontGetAscent(t_font), 0);
+}
+
 TEST_F(FontDrawing, TheContextsDrawFillsTheBackgroundOnRequest)
 {
     ZtFont* t_font = Font("DejaVu Sans", 0, 18);
