@@ -116,6 +116,24 @@ TEST_F(FontTable, EntriesAreFoundAddedAndDefaulted)
     EXPECT_EQ(ZtFontTableGetCount(), 43u);
 }
 
+TEST_F(FontTable, ATableThatCannotGrowGivesNoIndex)
+{
+    ZtNameRef t_name = ZtNAME("Grown");
+    for (uint16_t t_size = 0; t_size < 32; ++t_size)
+        ASSERT_EQ(ZtFontTableIndexOf(t_name, t_size, 85, false, true), t_size);
+    // The 33rd entry needs the table to double: when it cannot, no index (and nothing added).
+    uint16_t t_next = 100;
+    ZtTestFailEachAllocation([&] {
+        uint32_t t_count = ZtFontTableGetCount();
+        uint32_t t_index = ZtFontTableIndexOf(t_name, t_next++, 85, false, true);
+        if (t_index == kZtFontTableNoIndex) {
+            EXPECT_EQ(ZtFontTableGetCount(), t_count);
+            return false;
+        }
+        return t_index == 32;
+    });
+}
+
 TEST_F(FontTable, RecordsRoundTrip)
 {
     const struct
