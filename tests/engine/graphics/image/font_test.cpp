@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include <unistd.h>
+
 #include "engine/core/globals.h"
 #include "engine/graphics/image/text_style.h"
 #include "engine/graphics/layer/context_draw.h"
@@ -276,7 +278,8 @@ protected:
         }
         ZtFontSetRecomputeFontsHook(ZtTestRecomputeFonts);
         ZtTestRecomputeFontsCount() = 0;
-        std::filesystem::path t_copy = std::filesystem::temp_directory_path() / "zt-font-file-test.ttf";
+        std::filesystem::path t_copy =
+            std::filesystem::temp_directory_path() / ("zt-font-file-" + std::to_string(getpid()) + ".ttf");
         std::filesystem::copy_file(ZtTestPrivateFontPath("DejaVuSerif-Bold.ttf"), t_copy,
                                    std::filesystem::copy_options::overwrite_existing);
         m_path = t_copy.string();
