@@ -17,9 +17,13 @@
 #include "engine/core/geometry.h"
 #include "engine/core/globals.h"
 #include "engine/core/main_loop.h"
+#include "engine/core/mode_hooks.h"
 #include "engine/core/screen.h"
 #include "engine/core/util.h"
 #include "engine/exec/regex_cache.h"
+#include "engine/graphics/image/font.h"
+#include "engine/graphics/image/font_table.h"
+#include "engine/graphics/image/pixel_scale.h"
 #include "engine/graphics/layer/context.h"
 #include "engine/objects/deletion_pool.h"
 #include "engine/objects/dispatcher.h"
@@ -35,7 +39,6 @@
 #include "engine/system/security_library.h"
 #include "engine/system/sockets.h"
 #include "engine/system/system.h"
-#include "engine/core/mode_hooks.h"
 #include "modules/widget_event_manager.h"
 
 namespace {
@@ -149,7 +152,8 @@ bool ZtEngineOpen(int32_t count, ZtStringRef* arguments, ZtStringRef* environmen
 
     ZtUtilQuarterCircle();
     SeedRandomNumbers();
-    if (!ZtGraphicsInitialize()) return false;
+    if (!ZtGraphicsInitialize() || !ZtFontInitialize() || !ZtFontTableInitialize()) return false;
+    ZtResolutionInitialize(nullptr);
     ZtSecurityLibraryReset();
 
     if (!MakeGlobal(g_nameMsg, g_messageVariable)) return false;
@@ -284,6 +288,9 @@ int32_t ZtEngineClose()
     Release(g_programPath);
     if (g_displayName != nullptr) ZtMemoryDeallocate(g_displayName);
     g_displayName = nullptr;
+    ZtFontTableFinalize();
+    ZtFontFinalize();
+    ZtDispatcher::FlushPlatformFonts();
     ZtGraphicsFinalize();
     ZtDateTimeFinalize();
     ZtEngineReleaseNames();

@@ -11,6 +11,7 @@
 class ZtStack;
 class ZtSystemFileHandle;
 struct ZtDispatcherTestAccess;
+struct ZtPlatformFont;
 
 class ZtDispatcher : public ZtObject
 {
@@ -60,6 +61,12 @@ public:
     // Visits every main stack in order, each with its substacks (ZtStack::VisitStacks), until the
     // visitor answers false; false when it did, true otherwise (also without main stacks).
     bool VisitStacks(ZtStackVisitor visitor, void* data);
+
+    // The platform font for a font request (made or found in the platform layer's cache; the size
+    // may change), or null when memory runs out. Process-wide: fonts exist before any stack does.
+    static ZtPlatformFont* FindPlatformFont(ZtNameRef name, uint16_t& x_size, uint16_t style, bool ideal);
+    // Empties that cache; the old records are freed.
+    static void FlushPlatformFonts();
 
 private:
     friend struct ZtDispatcherTestAccess;

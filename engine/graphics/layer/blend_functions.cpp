@@ -142,14 +142,3 @@ void ZtPixelBlendRow(uint32_t function, uint32_t* destination, const uint32_t* s
     if (function >= kZtPixelBlendFunctionCount) function = kZtPixelBlendSourceOver;
     kBlendRows[function](destination, source, count, coverage);
 }
-
-uint32_t ZtGCacheTableHashKey(const void* bytes, size_t count)
-{
-    const auto* p = static_cast<const unsigned char*>(bytes);
-    uint32_t hash = 0x811c9dc5u;
-    for (size_t i = 0; i < count; ++i) {
-        hash ^= p[i];
-        hash *= 0x01000193u;
-    }
-    return hash;
-}

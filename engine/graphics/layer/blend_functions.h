@@ -42,9 +42,6 @@ uint16_t ZtPixelSquareRoot(uint32_t value);
 void ZtPixelBlendRow(uint32_t function, uint32_t* destination, const uint32_t* source, size_t count,
                      const uint8_t* coverage);
 
-// 32-bit FNV-1a over `count` bytes: the key hash of the graphics layer's cache table of text widths.
-uint32_t ZtGCacheTableHashKey(const void* bytes, size_t count);
-
 // x / 255 rounded to nearest for 0 <= x <= 65025; the division every byte product here goes through.
 constexpr uint32_t ZtPixelDiv255(uint32_t x)
 {

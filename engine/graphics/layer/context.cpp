@@ -5,7 +5,9 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/graphics/layer/cache_table.h"
 #include "engine/graphics/layer/context_private.h"
+#include "engine/graphics/layer/platform_text.h"
 
 namespace {
 
@@ -179,11 +181,13 @@ bool ZtGContextCompositeEffectsGroup(ZtGCanvas* parent, const ZtGLayer& layer, c
 
 bool ZtGraphicsInitialize(void)
 {
-    return ZtGBlendModesInitialize();
+    return ZtGBlendModesInitialize() && ZtGTextCacheInitialize() && ZtGPlatformTextInitialize();
 }
 
 void ZtGraphicsFinalize(void)
 {
+    ZtGPlatformTextFinalize();
+    ZtGTextCacheFinalize();
     ZtGBlendModesFinalize();
 }
 

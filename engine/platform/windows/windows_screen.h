@@ -8,6 +8,11 @@ class ZtWindowsScreen : public ZtScreen
 {
 public:
     ZtWindowsScreen() = default;
+
+    // A font file's faces for the whole process (private or global alike on this host); a missing
+    // file is refused.
+    bool LoadFontFile(ZtStringRef path, bool globally) override;
+    bool UnloadFontFile(ZtStringRef path, bool globally) override;
 };
 
 // A new Windows screen (not yet opened), or null when memory runs out.

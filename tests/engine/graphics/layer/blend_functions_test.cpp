@@ -291,15 +291,4 @@ TEST(PixelArithmetic, SquareRoot)
         ASSERT_LT(std::abs(ZtPixelSquareRoot(x) - std::sqrt(double(x))), 0.75) << x;
 }
 
-TEST(PixelArithmetic, CacheKeyHashIsFnv1a)
-{
-    const struct
-    {
-        const char* key;
-        uint32_t hash;
-    } cases[] = {{"", 0x811c9dc5}, {"a", 0xe40c292c}, {"foobar", 0xbf9cf968}};
-    for (const auto& c : cases)
-        EXPECT_EQ(ZtGCacheTableHashKey(c.key, std::strlen(c.key)), c.hash) << c.key;
-}
-
 } // namespace

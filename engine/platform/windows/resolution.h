@@ -1,0 +1,12 @@
+// The Windows answers of pixel scaling: the platform reports a scale of 1.0 and allows neither
+// setting the scale nor switching scaling; scaling starts enabled when the mode allows the process
+// to be aware of display resolution.
+#pragma once
+
+bool ZtResolutionCanSetPixelScaling();
+bool ZtResolutionCanSetPixelScale();
+float ZtResolutionGetPlatformPixelScale();
+float ZtResolutionGetPlatformUIScale();
+bool ZtResolutionPlatformDefaultEnabled();
+// Prepares the process's handling of display resolution; nothing is needed on this host.
+void ZtResolutionPlatformInitialize(void* argument);

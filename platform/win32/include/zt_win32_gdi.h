@@ -1,0 +1,228 @@
+// GDI text and bitmaps of the host layer: memory device contexts, 32-bit DIB sections, fonts made
+// from logical fonts (matched through Fontconfig, opened with FreeType), text metrics and extents
+// (shaped with HarfBuzz, in whole pixels as GDI's), text drawn into a DIB by greyscale coverage,
+// glyph outlines recorded as GDI paths, and the fonts that font files add to the process.
+#pragma once
+
+#include "zt_win32_types.h"
+
+// GDI objects (fonts, bitmaps) and device contexts are opaque handles. A handle is never given out
+// twice in a process, so callers may key caches on it.
+typedef struct ZtWin32GdiObject* HGDIOBJ;
+typedef HGDIOBJ HFONT;
+typedef HGDIOBJ HBITMAP;
+typedef struct ZtWin32DeviceContext* HDC;
+
+typedef DWORD COLORREF;
+#define RGB(r, g, b) ((COLORREF)(((BYTE)(r) | ((WORD)((BYTE)(g)) << 8)) | (((DWORD)(BYTE)(b)) << 16)))
+#define GetRValue(rgb) ((BYTE)(rgb))
+#define GetGValue(rgb) ((BYTE)(((WORD)(rgb)) >> 8))
+#define GetBValue(rgb) ((BYTE)((rgb) >> 16))
+
+typedef struct tagPOINT
+{
+    LONG x, y;
+} POINT, *LPPOINT;
+
+typedef struct tagSIZE
+{
+    LONG cx, cy;
+} SIZE, *LPSIZE;
+
+typedef struct tagRECT
+{
+    LONG left, top, right, bottom;
+} RECT, *LPRECT;
+
+// x' = x·eM11 + y·eM21 + eDx, y' = x·eM12 + y·eM22 + eDy.
+typedef struct tagXFORM
+{
+    float eM11, eM12, eM21, eM22, eDx, eDy;
+} XFORM;
+
+#define LF_FACESIZE 32
+
+typedef struct tagLOGFONTA
+{
+    LONG lfHeight; // < 0: character (em) height in pixels; > 0: cell height; 0: a default
+    LONG lfWidth;
+    LONG lfEscapement;
+    LONG lfOrientation;
+    LONG lfWeight; // 0 default, 400 normal, 700 bold
+    BYTE lfItalic;
+    BYTE lfUnderline;
+    BYTE lfStrikeOut;
+    BYTE lfCharSet;
+    BYTE lfOutPrecision;
+    BYTE lfClipPrecision;
+    BYTE lfQuality;
+    BYTE lfPitchAndFamily;
+    CHAR lfFaceName[LF_FACESIZE];
+} LOGFONTA;
+
+typedef struct tagLOGFONTW
+{
+    LONG lfHeight;
+    LONG lfWidth;
+    LONG lfEscapement;
+    LONG lfOrientation;
+    LONG lfWeight;
+    BYTE lfItalic;
+    BYTE lfUnderline;
+    BYTE lfStrikeOut;
+    BYTE lfCharSet;
+    BYTE lfOutPrecision;
+    BYTE lfClipPrecision;
+    BYTE lfQuality;
+    BYTE lfPitchAndFamily;
+    WCHAR lfFaceName[LF_FACESIZE];
+} LOGFONTW;
+
+typedef struct tagTEXTMETRICA
+{
+    LONG tmHeight;
+    LONG tmAscent;
+    LONG tmDescent;
+    LONG tmInternalLeading;
+    LONG tmExternalLeading;
+    LONG tmAveCharWidth;
+    LONG tmMaxCharWidth;
+    LONG tmWeight;
+    LONG tmOverhang;
+    LONG tmDigitizedAspectX;
+    LONG tmDigitizedAspectY;
+    BYTE tmFirstChar;
+    BYTE tmLastChar;
+    BYTE tmDefaultChar;
+    BYTE tmBreakChar;
+    BYTE tmItalic;
+    BYTE tmUnderlined;
+    BYTE tmStruckOut;
+    BYTE tmPitchAndFamily;
+    BYTE tmCharSet;
+} TEXTMETRICA;
+
+typedef struct _ABCFLOAT
+{
+    float abcfA, abcfB, abcfC;
+} ABCFLOAT, *LPABCFLOAT;
+
+typedef struct tagBITMAPINFOHEADER
+{
+    DWORD biSize;
+    LONG biWidth;
+    LONG biHeight; // negative: rows top-down
+    WORD biPlanes;
+    WORD biBitCount;
+    DWORD biCompression;
+    DWORD biSizeImage;
+    LONG biXPelsPerMeter;
+    LONG biYPelsPerMeter;
+    DWORD biClrUsed;
+    DWORD biClrImportant;
+} BITMAPINFOHEADER;
+
+typedef struct tagRGBQUAD
+{
+    BYTE rgbBlue, rgbGreen, rgbRed, rgbReserved;
+} RGBQUAD;
+
+typedef struct tagBITMAPINFO
+{
+    BITMAPINFOHEADER bmiHeader;
+    RGBQUAD bmiColors[1];
+} BITMAPINFO;
+
+#define BI_RGB 0u
+#define DIB_RGB_COLORS 0u
+
+#define GM_COMPATIBLE 1
+#define GM_ADVANCED 2
+
+#define TRANSPARENT 1
+#define OPAQUE 2
+
+#define TA_TOP 0u
+#define TA_LEFT 0u
+#define TA_BASELINE 24u
+
+#define ETO_OPAQUE 0x0002u
+#define ETO_CLIPPED 0x0004u
+#define ETO_GLYPH_INDEX 0x0010u
+
+#define FW_DONTCARE 0
+#define FW_NORMAL 400
+#define FW_BOLD 700
+
+#define DEFAULT_CHARSET 1
+#define ANSI_CHARSET 0
+#define NONANTIALIASED_QUALITY 3
+#define ANTIALIASED_QUALITY 4
+
+#define PT_CLOSEFIGURE 0x01
+#define PT_LINETO 0x02
+#define PT_BEZIERTO 0x04
+#define PT_MOVETO 0x06
+
+#define FR_PRIVATE 0x10u
+#define FR_NOT_ENUM 0x20u
+
+#define GDI_ERROR 0xFFFFFFFFu
+#define CLR_INVALID 0xFFFFFFFFu
+
+// Device contexts. A null `hdc` makes one compatible with the screen: both are memory contexts here.
+HDC WINAPI CreateCompatibleDC(HDC hdc);
+BOOL WINAPI DeleteDC(HDC hdc);
+int WINAPI SetGraphicsMode(HDC hdc, int mode);
+BOOL WINAPI SetWorldTransform(HDC hdc, const XFORM* xform);
+// Selects a font or a bitmap; answers the object of that kind selected before (a new context holds
+// a stock font without a face and a stock one-pixel bitmap), or null for a handle that names none.
+HGDIOBJ WINAPI SelectObject(HDC hdc, HGDIOBJ object);
+// Refuses an object that some device context holds selected; stock objects stay.
+BOOL WINAPI DeleteObject(HGDIOBJ object);
+int WINAPI GetObjectA(HGDIOBJ object, int size, LPVOID buffer);
+int WINAPI SetBkMode(HDC hdc, int mode);
+COLORREF WINAPI SetBkColor(HDC hdc, COLORREF color);
+COLORREF WINAPI SetTextColor(HDC hdc, COLORREF color);
+UINT WINAPI SetTextAlign(HDC hdc, UINT align);
+BOOL WINAPI GdiFlush(void);
+
+// A DIB section of 32 bits per pixel (other depths fail), zero-filled; `bits` gets its pixels,
+// bytes B, G, R, A. `section` must be null.
+HBITMAP WINAPI CreateDIBSection(HDC hdc, const BITMAPINFO* info, UINT usage, void** bits, HANDLE section,
+                                DWORD offset);
+
+// Fonts. The face name is matched through Fontconfig with the weight, the italic flag and a width
+// taken from a trailing " Condensed" or " Narrow" of the face name; Fontconfig's nearest face is
+// taken when none matches, as GDI maps an unknown face to one it has.
+HFONT WINAPI CreateFontIndirectW(const LOGFONTW* logfont);
+HFONT WINAPI CreateFontIndirectA(const LOGFONTA* logfont);
+BOOL WINAPI GetTextMetricsA(HDC hdc, TEXTMETRICA* metrics);
+// The family of the face the selected font was matched to; answers the units copied with the
+// terminator (or the length needed when `buffer` is null), 0 without a font.
+int WINAPI GetTextFaceW(HDC hdc, int count, LPWSTR buffer);
+// Unhinted A, B and C widths in logical units of each character of [first, last].
+BOOL WINAPI GetCharABCWidthsFloatW(HDC hdc, UINT first, UINT last, LPABCFLOAT widths);
+// The advance of the shaped run in logical units, hinted at the device size the world transform
+// gives; the height is the font's cell height.
+BOOL WINAPI GetTextExtentPoint32W(HDC hdc, LPCWSTR text, int count, LPSIZE size);
+
+// Text. Drawn into the selected DIB in the text colour, blended by each pixel's greyscale coverage
+// (the alpha byte is left as it was); while a path is open, the glyph outlines are recorded instead.
+// `dx` gives each character's advance in logical units in place of the shaped ones.
+BOOL WINAPI ExtTextOutW(HDC hdc, int x, int y, UINT options, const RECT* rect, LPCWSTR text, UINT count,
+                        const INT* dx);
+BOOL WINAPI TextOutW(HDC hdc, int x, int y, LPCWSTR text, int count);
+
+// Paths: outlines of the text drawn between BeginPath and EndPath, in logical units; conic curves
+// come as cubic ones and the last point of each contour carries PT_CLOSEFIGURE.
+BOOL WINAPI BeginPath(HDC hdc);
+BOOL WINAPI EndPath(HDC hdc);
+BOOL WINAPI AbortPath(HDC hdc);
+// With `count` 0 answers the number of points; else copies that many (fewer is an error: -1).
+int WINAPI GetPath(HDC hdc, LPPOINT points, BYTE* types, int count);
+
+// Font files: the faces of the file become available to CreateFontIndirect for the whole process
+// (private or not); answers the number of faces added, 0 for a file that holds none.
+int WINAPI AddFontResourceExW(LPCWSTR path, DWORD flags, LPVOID reserved);
+BOOL WINAPI RemoveFontResourceExW(LPCWSTR path, DWORD flags, LPVOID reserved);

@@ -1,0 +1,112 @@
+// The records behind GDI handles: the object table (handles never reused), device contexts, DIB
+// sections and fonts over FreeType faces with their HarfBuzz fonts.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include <ft2build.h>
+#include FT_FREETYPE_H
+#include <hb.h>
+
+#include "platform/win32/include/zt_win32_gdi.h"
+
+namespace zt_win32 {
+
+struct GdiObjectRecord
+{
+    virtual ~GdiObjectRecord() = default;
+    uint32_t selections = 0; // device contexts holding it selected
+    bool stock = false;      // a context's default object: never deleted
+};
+
+struct BitmapRecord : GdiObjectRecord
+{
+    int32_t width = 0, height = 0;
+    uint32_t* pixels = nullptr; // top-down rows of `width` words, 0xAARRGGBB
+    bool bottom_up = false;
+    ~BitmapRecord() override;
+    uint32_t* Row(int32_t y) const { return pixels + size_t(bottom_up ? height - 1 - y : y) * size_t(width); }
+};
+
+// One shaped glyph: its index, the UTF-16 position it came from, and its advance and offsets in
+// 26.6 pixels at the size the face is set to.
+struct ShapedGlyph
+{
+    uint32_t glyph;
+    uint32_t cluster;
+    int32_t advance;
+    int32_t x_offset, y_offset;
+};
+
+// A rendered glyph: its coverage rows (one byte a pixel) and where they sit from the pen.
+struct GlyphImage
+{
+    int32_t left, top;
+    uint32_t width, rows;
+    std::vector<uint8_t> coverage;
+};
+
+struct FontRecord : GdiObjectRecord
+{
+    LOGFONTW logfont{};
+    std::u16string family; // the face Fontconfig chose
+    FT_Face face = nullptr;
+    hb_font_t* hb = nullptr;
+    uint32_t em = 16;              // pixels per em at the logical size
+    uint32_t set_x = 0, set_y = 0; // pixel size the face is set to now
+    int32_t ascent = 0, descent = 0, internal_leading = 0, external_leading = 0;
+    int32_t average_width = 0, maximum_width = 0;
+    // Glyphs rendered without a transform, by glyph, pixel size and mode; emptied when it grows large.
+    std::unordered_map<uint64_t, GlyphImage> glyph_images;
+    ~FontRecord() override;
+
+    // The glyph rendered at the face's current size (no transform), or null when it cannot be.
+    const GlyphImage* RenderGlyph(uint32_t glyph, bool mono);
+
+    // Sets the face to `x` by `y` pixels per em (at least 1).
+    void SetPixelSize(uint32_t x, uint32_t y);
+    // Shapes UTF-16 text (lone surrogates as U+FFFD) at the face's current size, or takes the units
+    // as glyph indices with their own advances.
+    void Shape(const char16_t* text, uint32_t count, bool glyph_indices, std::vector<ShapedGlyph>& r_glyphs);
+};
+
+struct DeviceContextRecord
+{
+    int graphics_mode = GM_COMPATIBLE;
+    XFORM transform{1, 0, 0, 1, 0, 0};
+    int bk_mode = OPAQUE;
+    COLORREF bk_color = RGB(255, 255, 255);
+    COLORREF text_color = 0;
+    UINT align = TA_TOP;
+    HFONT font = nullptr;
+    HBITMAP bitmap = nullptr;
+    // The path being recorded (open) or recorded (closed).
+    bool path_open = false;
+    bool path_done = false;
+    std::vector<POINT> path_points;
+    std::vector<BYTE> path_types;
+
+    // The transform text is drawn and measured under: the world transform in advanced mode only.
+    XFORM EffectiveTransform() const
+    {
+        return graphics_mode == GM_ADVANCED ? transform : XFORM{1, 0, 0, 1, transform.eDx, transform.eDy};
+    }
+};
+
+std::mutex& GdiLock();
+// The record of a live handle of that kind, or null (caller holds the lock).
+FontRecord* GdiFont(HGDIOBJ handle);
+BitmapRecord* GdiBitmap(HGDIOBJ handle);
+DeviceContextRecord* GdiDeviceContext(HDC hdc);
+// Enters a new object under a handle never given before.
+HGDIOBJ GdiAdd(std::unique_ptr<GdiObjectRecord> object);
+
+// The process's FreeType library (made on first use).
+FT_Library GdiFreeType();
+
+} // namespace zt_win32
