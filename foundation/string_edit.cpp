@@ -25,8 +25,6 @@ constexpr uint32_t kMaximumLength = 0x7FFFFFFE;
 // Find and replace builds its result in a buffer of this many characters, doubled as it fills.
 constexpr uint32_t kReplaceBufferStart = 4096;
 
-constexpr ZtChar kReplacementCharacter = 0xFFFD;
-
 size_t CharSize(const ZtStringRecord* record)
 {
     return ZtStringRecordIsNative(record) ? 1 : sizeof(ZtChar);
