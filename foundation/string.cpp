@@ -323,21 +323,25 @@ static inline bool AppendRun(ZtStringRecord* record, const void* chars, uint32_t
     uint32_t at = record->length;
     if (count != 0 && !ZtStringRecordHas(record, kZtStringFlagIndirect) && record->capacity >= at &&
         count <= record->capacity - at) {
+        // The record is updated before the characters are written, so that nothing of it has to be
+        // read back after stores that might alias it.
         if (native && ZtStringRecordIsNative(record)) {
-            CopyBytes(record->native_chars + at, static_cast<const ZtNativeChar*>(chars), count);
-            record->native_chars[at + count] = 0;
+            ZtNativeChar* to = record->native_chars + at;
             record->length = at + count;
             ZtStringRecordSet(record, kZtStringFlagsNativeTraits);
             ZtStringRecordClear(record, kZtStringFlagsChangeCleared);
+            CopyBytes(to, static_cast<const ZtNativeChar*>(chars), count);
+            to[count] = 0;
             return true;
         }
         if (!native && !ZtStringRecordIsNative(record) &&
             !ZtStringRecordHas(record, kZtStringFlagCanBeNative)) {
-            CopyBytes(reinterpret_cast<uint8_t*>(record->chars + at), static_cast<const uint8_t*>(chars),
-                      size_t(count) * sizeof(ZtChar));
-            record->chars[at + count] = 0;
+            ZtChar* to = record->chars + at;
             record->length = at + count;
             ZtStringRecordClear(record, kZtStringFlagsNativeTraits | kZtStringFlagsChangeCleared);
+            CopyBytes(reinterpret_cast<uint8_t*>(to), static_cast<const uint8_t*>(chars),
+                      size_t(count) * sizeof(ZtChar));
+            to[count] = 0;
             return true;
         }
     }

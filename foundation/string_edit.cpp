@@ -485,14 +485,15 @@ bool ZtStringAppendCodepoint(ZtStringRef string, ZtCodepoint codepoint)
     return InsertCodepoint(string, EndOf(string), codepoint);
 }
 
+// Appending takes the quick way of building text, which writes into the spare room directly.
 bool ZtStringAppend(ZtStringRef string, ZtStringRef other)
 {
-    return InsertSubstring(string, EndOf(string), other, kWholeText);
+    return ZtStringAppendSubstringToMutable(string, other, kWholeText);
 }
 
 bool ZtStringAppendSubstring(ZtStringRef string, ZtStringRef other, ZtRange range)
 {
-    return InsertSubstring(string, EndOf(string), other, range);
+    return ZtStringAppendSubstringToMutable(string, other, range);
 }
 
 bool ZtStringPrependNativeChars(ZtStringRef string, const ZtNativeChar* native_chars, uint32_t count)
