@@ -328,8 +328,12 @@ static inline bool AppendRun(ZtStringRecord* record, const void* chars, uint32_t
         if (native && ZtStringRecordIsNative(record)) {
             ZtNativeChar* to = record->native_chars + at;
             record->length = at + count;
-            ZtStringRecordSet(record, kZtStringFlagsNativeTraits);
-            ZtStringRecordClear(record, kZtStringFlagsChangeCleared);
+            // Usually already so after the first append: no store then.
+            if ((record->header.flags & (kZtStringFlagsNativeTraits | kZtStringFlagsChangeCleared)) !=
+                kZtStringFlagsNativeTraits) {
+                ZtStringRecordSet(record, kZtStringFlagsNativeTraits);
+                ZtStringRecordClear(record, kZtStringFlagsChangeCleared);
+            }
             CopyBytes(to, static_cast<const ZtNativeChar*>(chars), count);
             to[count] = 0;
             return true;
@@ -338,7 +342,8 @@ static inline bool AppendRun(ZtStringRecord* record, const void* chars, uint32_t
             !ZtStringRecordHas(record, kZtStringFlagCanBeNative)) {
             ZtChar* to = record->chars + at;
             record->length = at + count;
-            ZtStringRecordClear(record, kZtStringFlagsNativeTraits | kZtStringFlagsChangeCleared);
+            if ((record->header.flags & (kZtStringFlagsNativeTraits | kZtStringFlagsChangeCleared)) != 0)
+                ZtStringRecordClear(record, kZtStringFlagsNativeTraits | kZtStringFlagsChangeCleared);
             CopyBytes(reinterpret_cast<uint8_t*>(to), static_cast<const uint8_t*>(chars),
                       size_t(count) * sizeof(ZtChar));
             to[count] = 0;
