@@ -1,6 +1,8 @@
 // Surface combiners over a full-HD surface, every table entry and the three outside it, side by side
 // with pixman compositing the same operator where it has one (over, add, multiply, screen). Each
-// iteration starts from the same destination, so inks that converge (clear, set) stay honest.
+// iteration starts from the same destination, so inks that converge (clear, set) stay honest; the
+// copy that restores it is outside the timing, and every benchmark runs a fixed number of iterations
+// so that a combiner faster than that copy does not make the run take minutes.
 
 #include "engine/graphics/render/surface_combiners.h"
 
@@ -17,6 +19,9 @@ namespace {
 constexpr uint32_t kWidth = 1920;
 constexpr uint32_t kHeight = 1080;
 constexpr uint32_t kStride = kWidth * 4;
+// Enough passes over a full-HD surface for a steady time, few enough that the untimed resets stay
+// cheap.
+constexpr benchmark::IterationCount kIterations = 30;
 
 const char* const kInkNames[kZtSurfaceCombinerInkCount] = {
     "clear",
@@ -152,16 +157,18 @@ void RunPixman(benchmark::State& state, pixman_op_t op, bool opaque, uint8_t opa
 
 void Register(const std::string& name, ZtSurfaceCombiner combiner, bool opaque, uint8_t opacity)
 {
-    benchmark::RegisterBenchmark(name.c_str(), [=](benchmark::State& state) {
-        RunCombiner(state, combiner, opaque, opacity);
-    })->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark(
+        name.c_str(), [=](benchmark::State& state) { RunCombiner(state, combiner, opaque, opacity); })
+        ->Unit(benchmark::kMillisecond)
+        ->Iterations(kIterations);
 }
 
 void RegisterPixman(const std::string& name, pixman_op_t op, bool opaque, uint8_t opacity)
 {
-    benchmark::RegisterBenchmark(name.c_str(), [=](benchmark::State& state) {
-        RunPixman(state, op, opaque, opacity);
-    })->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark(name.c_str(),
+                                 [=](benchmark::State& state) { RunPixman(state, op, opaque, opacity); })
+        ->Unit(benchmark::kMillisecond)
+        ->Iterations(kIterations);
 }
 
 const bool kRegistered = [] {

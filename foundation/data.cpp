@@ -21,7 +21,7 @@ namespace {
 constexpr uint32_t kMutableFlag = 1 << 0;
 constexpr uint32_t kIndirectFlag = 1 << 1;
 
-// Growth is in steps of this many bytes.
+// Small buffers grow in steps of this many bytes.
 constexpr uint64_t kGrowthStep = 64;
 
 struct DataRecord
@@ -144,7 +144,8 @@ bool MakeRoom(DataRecord* record, uint32_t offset, uint32_t count)
     uint64_t needed = uint64_t(record->length) + count;
     if (needed > UINT32_MAX) return ZtErrorThrowOutOfMemory();
     if (record->capacity == 0 || needed > record->capacity) {
-        uint64_t capacity = (needed + kGrowthStep - 1) / kGrowthStep * kGrowthStep;
+        uint64_t held = record->capacity != 0 ? record->capacity : record->length;
+        uint64_t capacity = ZtGrowthUnits(needed, held, kGrowthStep);
         if (capacity > UINT32_MAX) capacity = needed;
         void* grown;
         if (!ZtMemoryReallocate(record->bytes, static_cast<size_t>(capacity), grown)) return false;

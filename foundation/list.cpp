@@ -30,11 +30,6 @@ inline ListRecord* RecordOf(ZtValueRef value)
     return reinterpret_cast<ListRecord*>(value);
 }
 
-inline ZtListRef RefOf(ListRecord* record)
-{
-    return reinterpret_cast<ZtListRef>(record);
-}
-
 // The text, or the empty string while nothing was appended; borrowed.
 inline ZtStringRef TextOf(const ListRecord* record)
 {

@@ -1,4 +1,6 @@
-// Proper lists: ordered sequences of values in exact-sized element arrays, with copy on write.
+// Proper lists: ordered sequences of values in element arrays, with copy on write. Arrays are
+// exact-sized, except that a list grown by insertions past a few elements keeps spare slots so that
+// appending one element at a time stays linear.
 //
 // A mutable list that is copied first makes its elements immutable, then gives its array to a new
 // immutable list and points at it (indirect); its next change takes the array back when nobody else
@@ -34,7 +36,12 @@ struct ProperListRecord
     };
     // The number of elements (the target's, while indirect).
     uint32_t length;
+    // The slots of a direct mutable list's array when it has room to spare, else 0 (exactly `length`).
+    uint32_t capacity;
 };
+
+// Lists of up to this many elements grow one slot at a time.
+constexpr uint64_t kExactGrowthLimit = 16;
 
 inline ProperListRecord* RecordOf(ZtValueRef value)
 {
@@ -98,6 +105,7 @@ bool Share(ProperListRecord* record)
     target->elements = record->elements;
     target->length = record->length;
     record->target = target;
+    record->capacity = 0;
     record->header.flags |= kIndirectFlag;
     return true;
 }
@@ -123,6 +131,7 @@ bool MakeDirect(ProperListRecord* record)
         record->elements = elements;
         record->length = target->length;
     }
+    record->capacity = 0;
     record->header.flags &= ~kIndirectFlag;
     ZtValueRelease(RefOf(target));
     return true;
@@ -146,10 +155,17 @@ bool InsertRun(ProperListRecord* record, uint32_t index, const ZtValueRef* value
     if (length > UINT32_MAX) return ZtErrorThrowOutOfMemory();
     ZtAssert(index <= record->length);
     if (ZT_NEVER(index > record->length)) index = record->length;
-    void* grown;
-    if (!ZtMemoryReallocate(record->elements, static_cast<size_t>(length) * sizeof(ZtValueRef), grown))
-        return false;
-    ZtValueRef* elements = static_cast<ZtValueRef*>(grown);
+    uint64_t held = record->capacity != 0 ? record->capacity : record->length;
+    if (length > held) {
+        uint64_t slots = ZtGrowthUnits(length, held, 1, kExactGrowthLimit);
+        if (slots > UINT32_MAX) slots = length;
+        void* grown;
+        if (!ZtMemoryReallocate(record->elements, static_cast<size_t>(slots) * sizeof(ZtValueRef), grown))
+            return false;
+        record->elements = static_cast<ZtValueRef*>(grown);
+        record->capacity = slots > length ? static_cast<uint32_t>(slots) : 0;
+    }
+    ZtValueRef* elements = record->elements;
     std::memmove(elements + index + count, elements + index, (record->length - index) * sizeof(ZtValueRef));
     for (uint32_t i = 0; i < count; ++i)
         elements[index + i] = ZtValueRetain(values[i]);
@@ -176,6 +192,7 @@ bool RemoveRun(ProperListRecord* record, ZtRange range, ZtValueRef* r_removed)
     ZtValueRef* old = record->elements;
     record->elements = kept;
     record->length = length;
+    record->capacity = 0;
     if (r_removed != nullptr) {
         *r_removed = old[clamped.offset];
     } else {

@@ -227,9 +227,10 @@ bool ZtStringMakeRoom(ZtStringRecord* record, uint32_t index, uint32_t count)
     uint32_t length = record->length + count;
     size_t char_size = CharSize(record);
     if (record->capacity == 0 || record->capacity < length) {
-        // Room for what is needed plus up to 64 characters, in whole steps of 64; large buffers rely on
-        // the allocator extending them in place.
-        uint64_t size = (uint64_t(length) + 64) & ~uint64_t(63);
+        // Room for what is needed and the terminating zero in whole steps of 64 characters, and once
+        // the buffer is large at least half as much again as it holds.
+        uint64_t held = record->capacity != 0 ? uint64_t(record->capacity) + 1 : uint64_t(record->length) + 1;
+        uint64_t size = ZtGrowthUnits(uint64_t(length) + 1, held, 64);
         if (size > uint64_t(kMaximumLength) + 1) size = uint64_t(kMaximumLength) + 1;
         void* grown;
         if (!ZtMemoryReallocate(record->native_chars, size_t(size) * char_size, grown)) return false;
@@ -292,10 +293,69 @@ void ZtStringAnalyse(ZtStringRecord* record)
     ZtStringRecordSet(record, flags);
 }
 
-// Appends a run to a direct mutable record under the rules of adding text: native text stays native
-// while every added character has a native form; the first one without turns the whole string into
-// UTF-16.
-static bool AppendRun(ZtStringRecord* record, const void* chars, uint32_t count, bool native)
+// Copies a few bytes without a call into the run-time library, longer runs through it.
+static inline void CopyBytes(uint8_t* to, const uint8_t* from, size_t count)
+{
+    if (count > 32) {
+        std::memcpy(to, from, count);
+    } else if (count >= 8) {
+        for (size_t i = 0; i + 8 < count; i += 8)
+            std::memcpy(to + i, from + i, 8);
+        std::memcpy(to + count - 8, from + count - 8, 8);
+    } else if (count >= 4) {
+        std::memcpy(to, from, 4);
+        std::memcpy(to + count - 4, from + count - 4, 4);
+    } else {
+        for (size_t i = 0; i < count; i++)
+            to[i] = from[i];
+    }
+}
+
+// Appends a run to a mutable record under the rules of adding text: native text stays native while
+// every added character has a native form; the first one without turns the whole string into UTF-16.
+static bool AppendRunGrowing(ZtStringRecord* record, const void* chars, uint32_t count, bool native);
+
+// The common case of building text, kept small enough to need no stack frame: a direct buffer with
+// room, and characters stored as they come (native into native, or UTF-16 into UTF-16 text that
+// already has no native form). Everything else goes the long way.
+static inline bool AppendRun(ZtStringRecord* record, const void* chars, uint32_t count, bool native)
+{
+    uint32_t at = record->length;
+    if (count != 0 && !ZtStringRecordHas(record, kZtStringFlagIndirect) && record->capacity >= at &&
+        count <= record->capacity - at) {
+        // The record is updated before the characters are written, so that nothing of it has to be
+        // read back after stores that might alias it.
+        if (native && ZtStringRecordIsNative(record)) {
+            ZtNativeChar* to = record->native_chars + at;
+            record->length = at + count;
+            // Usually already so after the first append: no store then.
+            if ((record->header.flags & (kZtStringFlagsNativeTraits | kZtStringFlagsChangeCleared)) !=
+                kZtStringFlagsNativeTraits) {
+                ZtStringRecordSet(record, kZtStringFlagsNativeTraits);
+                ZtStringRecordClear(record, kZtStringFlagsChangeCleared);
+            }
+            CopyBytes(to, static_cast<const ZtNativeChar*>(chars), count);
+            to[count] = 0;
+            return true;
+        }
+        if (!native && !ZtStringRecordIsNative(record) &&
+            !ZtStringRecordHas(record, kZtStringFlagCanBeNative)) {
+            ZtChar* to = record->chars + at;
+            record->length = at + count;
+            if ((record->header.flags & (kZtStringFlagsNativeTraits | kZtStringFlagsChangeCleared)) != 0)
+                ZtStringRecordClear(record, kZtStringFlagsNativeTraits | kZtStringFlagsChangeCleared);
+            CopyBytes(reinterpret_cast<uint8_t*>(to), static_cast<const uint8_t*>(chars),
+                      size_t(count) * sizeof(ZtChar));
+            to[count] = 0;
+            return true;
+        }
+    }
+    return AppendRunGrowing(record, chars, count, native);
+}
+
+// The long way of AppendRun: makes the record direct, widens it when needed and grows its buffer.
+__attribute__((noinline)) static bool AppendRunGrowing(ZtStringRecord* record, const void* chars,
+                                                       uint32_t count, bool native)
 {
     if (count == 0) return true;
     if (!ZtStringResolveIndirect(record)) return false;
@@ -341,12 +401,14 @@ bool ZtStringAppendNativeCharsToMutable(ZtStringRef string, const ZtNativeChar* 
 
 bool ZtStringAppendSubstringToMutable(ZtStringRef string, ZtStringRef other, ZtRange range)
 {
-    ZtStringRef source = other;
-    if (other == string) {
-        if (!ZtStringCopy(other, source)) return false;
-    } else {
-        ZtValueRetain(source);
+    if (other != string) {
+        // The caller's reference keeps the other string's text alive while it is copied.
+        ZtStringRun run = ZtStringRecordRun(ZtStringRecordFollow(other), range);
+        return AppendRun(ZtStringRecordOf(string), run.chars, run.length, run.native);
     }
+    // Appending a string to itself reads from a copy, since growing moves the text.
+    ZtStringRef source;
+    if (!ZtStringCopy(other, source)) return false;
     ZtStringRun run = ZtStringRecordRun(ZtStringRecordFollow(source), range);
     bool appended = AppendRun(ZtStringRecordOf(string), run.chars, run.length, run.native);
     ZtValueRelease(source);

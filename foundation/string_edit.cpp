@@ -25,8 +25,6 @@ constexpr uint32_t kMaximumLength = 0x7FFFFFFE;
 // Find and replace builds its result in a buffer of this many characters, doubled as it fills.
 constexpr uint32_t kReplaceBufferStart = 4096;
 
-constexpr ZtChar kReplacementCharacter = 0xFFFD;
-
 size_t CharSize(const ZtStringRecord* record)
 {
     return ZtStringRecordIsNative(record) ? 1 : sizeof(ZtChar);
@@ -487,14 +485,15 @@ bool ZtStringAppendCodepoint(ZtStringRef string, ZtCodepoint codepoint)
     return InsertCodepoint(string, EndOf(string), codepoint);
 }
 
+// Appending takes the quick way of building text, which writes into the spare room directly.
 bool ZtStringAppend(ZtStringRef string, ZtStringRef other)
 {
-    return InsertSubstring(string, EndOf(string), other, kWholeText);
+    return ZtStringAppendSubstringToMutable(string, other, kWholeText);
 }
 
 bool ZtStringAppendSubstring(ZtStringRef string, ZtStringRef other, ZtRange range)
 {
-    return InsertSubstring(string, EndOf(string), other, range);
+    return ZtStringAppendSubstringToMutable(string, other, range);
 }
 
 bool ZtStringPrependNativeChars(ZtStringRef string, const ZtNativeChar* native_chars, uint32_t count)

@@ -173,8 +173,10 @@ bool ReadDirective(const char* start, SegmentText& text, Directive& r_directive)
                                             : Argument::LongLong;
         break;
     case 'c':
-        // Wide characters have no meaning for native text.
-        if (length != Length::None) return false;
+        // A wide character (%lc) is a wint_t, which the argument list passes as an int.
+        if (length != Length::None &&
+            !(length == Length::Long && host_modifier == nullptr && *modifier == 'l'))
+            return false;
         argument = Argument::Int;
         break;
     case 'a':
@@ -189,8 +191,11 @@ bool ReadDirective(const char* start, SegmentText& text, Directive& r_directive)
         argument = length == Length::LongDouble ? Argument::LongDouble : Argument::Double;
         break;
     case 's':
-        // A wide string would be read as 32-bit characters by the host.
-        if (length != Length::None) return false;
+        // A wide string (%ls) is a pointer like any other; the run-time library reads the host's wide
+        // characters from it.
+        if (length != Length::None &&
+            !(length == Length::Long && host_modifier == nullptr && *modifier == 'l'))
+            return false;
         argument = Argument::Pointer;
         break;
     case 'p':

@@ -19,6 +19,21 @@
 #define ZT_NEVER(condition) __builtin_expect(!!(condition), 0)
 #endif
 
+// The units a growing buffer is given when it must hold `needed` units and now has room for
+// `current`: up to `geometric_from` units it takes whole steps of `step` (the room needed, rounded
+// up); beyond that it grows by at least half of what it holds, so that a run of appends stays linear
+// in the final length however the allocator places the blocks.
+inline uint64_t ZtGrowthUnits(uint64_t needed, uint64_t current, uint64_t step,
+                              uint64_t geometric_from = 1024)
+{
+    uint64_t units = (needed + step - 1) / step * step;
+    if (units > geometric_from && current != 0) {
+        uint64_t geometric = (current + current / 2 + step - 1) / step * step;
+        if (geometric > units) units = geometric;
+    }
+    return units;
+}
+
 // The first two words of every value record; a ZtValueRef points at it.
 struct ZtValueHeader
 {

@@ -8,6 +8,16 @@
 
 static volatile uint32_t s_sink;
 
+// Reads one value through a reader of a specific reference type, handing it back as a plain value.
+template <typename Ref>
+static bool ReadAs(bool (*reader)(ZtStreamRef, Ref&), ZtStreamRef stream, ZtValueRef& r_value)
+{
+    Ref typed = nullptr;
+    if (!reader(stream, typed)) return false;
+    r_value = typed;
+    return true;
+}
+
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
     if (!ZtValueInitialize()) std::abort();
@@ -28,22 +38,22 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             read = ZtStreamReadValue(stream, value);
             break;
         case 1:
-            read = ZtStreamReadArray(stream, reinterpret_cast<ZtArrayRef&>(value));
+            read = ReadAs(ZtStreamReadArray, stream, value);
             break;
         case 2:
-            read = ZtStreamReadString(stream, reinterpret_cast<ZtStringRef&>(value));
+            read = ReadAs(ZtStreamReadString, stream, value);
             break;
         case 3:
-            read = ZtStreamReadName(stream, reinterpret_cast<ZtNameRef&>(value));
+            read = ReadAs(ZtStreamReadName, stream, value);
             break;
         case 4:
-            read = ZtStreamReadNumber(stream, reinterpret_cast<ZtNumberRef&>(value));
+            read = ReadAs(ZtStreamReadNumber, stream, value);
             break;
         case 5:
-            read = ZtStreamReadBoolean(stream, reinterpret_cast<ZtBooleanRef&>(value));
+            read = ReadAs(ZtStreamReadBoolean, stream, value);
             break;
         default:
-            read = ZtStreamReadSet(stream, reinterpret_cast<ZtSetRef&>(value));
+            read = ReadAs(ZtStreamReadSet, stream, value);
             break;
         }
         if (!read) break;

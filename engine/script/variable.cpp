@@ -10,13 +10,13 @@
 
 #include "engine/core/engine_names.h"
 #include "engine/core/globals.h"
+#include "engine/core/mode_hooks.h"
 #include "engine/objects/card.h"
 #include "engine/objects/dispatcher.h"
 #include "engine/objects/stack.h"
 #include "engine/script/exec_context.h"
 #include "engine/system/system.h"
 #include "engine/text/field.h"
-#include "engine/core/mode_hooks.h"
 
 namespace {
 
@@ -113,6 +113,37 @@ bool Combine(ZtExecContext& context, ZtValueRef current, ZtValueRef value, bool 
     }
     ZtValueRelease(new_text);
     if (ok) r_result = mutable_text;
+    return ok;
+}
+
+// Adds `value` to `current` in place by mode 1 (after) or 2 (before) when `current` is a mutable
+// string (or, as data, mutable data) that nothing else holds, so that a run of appends to one
+// variable costs time in proportion to what is added. False with `r_done` clear when the value must
+// be combined into a new one instead; false with `r_done` set when adding failed.
+bool CombineInPlace(ZtExecContext& context, ZtValueRef current, ZtValueRef value, bool as_data, uint32_t mode,
+                    bool& r_done)
+{
+    r_done = false;
+    if (current == value || ZtValueGetRetainCount(current) != 1) return false;
+    if (as_data) {
+        if (ZtValueGetTypeCode(current) != kZtValueTypeCodeData) return false;
+        ZtDataRef data = static_cast<ZtDataRef>(current);
+        if (!ZtDataIsMutable(data)) return false;
+        r_done = true;
+        ZtDataRef new_data;
+        if (!context.ConvertToData(value, new_data)) return false;
+        bool ok = mode == kZtVariableSetAfter ? ZtDataAppend(data, new_data) : ZtDataPrepend(data, new_data);
+        ZtValueRelease(new_data);
+        return ok;
+    }
+    if (ZtValueGetTypeCode(current) != kZtValueTypeCodeString) return false;
+    ZtStringRef text = static_cast<ZtStringRef>(current);
+    if (!ZtStringIsMutable(text)) return false;
+    r_done = true;
+    ZtStringRef new_text;
+    if (!context.ConvertToString(value, new_text)) return false;
+    bool ok = mode == kZtVariableSetAfter ? ZtStringAppend(text, new_text) : ZtStringPrepend(text, new_text);
+    ZtValueRelease(new_text);
     return ok;
 }
 
@@ -352,6 +383,11 @@ bool ZtVariable::AppendOrPrepend(ZtExecContext& context, ZtValueRef value, ZtNam
     bool case_sensitive = KeysCaseSensitive(context);
     ZtValueRef current = count == 0 ? (IsUndefined() ? kZtEmptyString : GetValueRef())
                                     : FetchOnPath(keys, count, case_sensitive);
+    if (count == 0 && !IsUnset() && ZtExecValueTypeIsValueRef(m_value.type)) {
+        bool done;
+        bool combined = CombineInPlace(context, current, value, as_data, mode, done);
+        if (done) return combined;
+    }
     ZtValueRef result;
     if (!Combine(context, current, value, as_data, mode, result)) {
         if (count != 0) return false;

@@ -125,12 +125,12 @@ TEST(BidiTest, FirstStrongDirection)
         uint32_t direction;
     };
     const Case kCases[] = {
-        {std::u16string{kRLI, kAlef, kPDI} + u"a", 0, 0},
+        {std::u16string{kRLI, kAlef, kPDI, u'a'}, 0, 0},
         {std::u16string{kRLI, kAlef, kPDI, kAlef}, 0, 1},
         {std::u16string{kLRI, kRLI, kPDI, 'a', kPDI, kAlef}, 0, 1},
         {std::u16string{kPDI, kAlef}, 0, 1},
-        {kArabicAlef + std::u16string(u"a"), 0, 1},
-        {u"a" + std::u16string(1, kAlef), 1, 1},
+        {std::u16string(1, kArabicAlef).append(u"a"), 0, 1},
+        {std::u16string(u"a").append(1, kAlef), 1, 1},
         {u"123 ,", 0, 0},
         {u"\U00010900", 0, 1},
         {u"", 0, 0},

@@ -3,9 +3,11 @@
 
 #include <cstring>
 
+#include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
 
 #include "foundation/include/zt_foundation.h"
+#include "tests/support/alloc_failure.h"
 
 namespace {
 
@@ -112,6 +114,23 @@ TEST(Memory, FailedReallocationKeepsTheBlock)
     EXPECT_STREQ(block, "abc");
     EXPECT_TRUE(CatchOutOfMemory());
     ZtMemoryDeallocate(block);
+}
+
+// The fail-each helper itself: an operation that fails nothing proves nothing and is reported; one
+// that fails cleanly at each allocation is counted.
+TEST(Memory, FailEachAllocationReportsAnOperationThatFailedNothing)
+{
+    EXPECT_NONFATAL_FAILURE(ZtTestFailEachAllocation([] { return true; }), "no allocation was failed");
+    uint64_t failed = ZtTestFailEachAllocation([] {
+        void* first;
+        if (!ZtMemoryAllocate(8, first)) return false;
+        void* second;
+        bool ok = ZtMemoryAllocate(8, second);
+        if (ok) ZtMemoryDeallocate(second);
+        ZtMemoryDeallocate(first);
+        return ok;
+    });
+    EXPECT_EQ(failed, 2u);
 }
 
 } // namespace

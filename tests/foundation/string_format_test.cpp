@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cwchar>
 #include <string>
 
 #include "foundation/include/zt_foundation.h"
@@ -117,9 +118,16 @@ TEST(StringFormatTest, LongOutputAndManyDirectives)
 
 TEST(StringFormatTest, UnknownConversionsFail)
 {
-    const char* const kFormats[] = {"%y", "abc %n", "%ls", "%lc", "%1$d", "%", "%5%", "%llf", "%m"};
+    const char* const kFormats[] = {"%y", "abc %n", "%zs", "%llc", "%1$d", "%", "%5%", "%llf", "%m"};
     for (const char* format : kFormats)
         EXPECT_EQ(Format(format, 1, 2), u"<failed>") << format;
+}
+
+// A wide character and a wide string each take one argument, so the directives after them read theirs.
+TEST(StringFormatTest, WideCharacterAndStringAreAccepted)
+{
+    EXPECT_EQ(Format("%lc|%d|%ls|%d|%-3lc|", wint_t(L'A'), 7, L"wide", 9, wint_t(L'z')), u"A|7|wide|9|z  |");
+    EXPECT_EQ(Format("%5.2ls%@", L"wide", kZtTabString), u"   wi\t");
 }
 
 TEST(StringFormatTest, AppendFormat)

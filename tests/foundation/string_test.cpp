@@ -557,12 +557,17 @@ TEST(StringTest, AllocationFailureIsClean)
         ZtValueRelease(joined);
         return true;
     });
+    // The copy's record may come from the pool of free records, so the copy is also changed: its first
+    // change takes a buffer of its own, and a failure there leaves both strings as they were.
     ZtTestFailEachAllocation([&] {
         ZtStringRef copy;
         if (!ZtStringMutableCopy(a, copy)) return false;
+        bool ok = ZtStringAppendNativeCharsToMutable(copy, reinterpret_cast<const ZtNativeChar*>("c"), 1);
+        EXPECT_EQ(Text(copy), ok ? u"abc" : u"ab");
         ZtValueRelease(copy);
-        return true;
+        return ok;
     });
+    EXPECT_EQ(Text(a), u"ab");
     ZtValueRelease(a);
     ZtValueRelease(b);
 }

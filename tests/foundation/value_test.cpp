@@ -2,6 +2,7 @@
 // equality short-cuts and the unique table.
 
 #include <cstring>
+#include <functional>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -408,6 +409,78 @@ TEST_F(ValueTest, NumberAndStringOfTheSameTextDiffer)
     ASSERT_TRUE(ZtStringCreateWithCString("1", text));
     EXPECT_FALSE(ZtValueIsEqualTo(kZtOne, text));
     ZtValueRelease(text);
+}
+
+// ---- Growth of buffers built by appends.
+
+TEST(GrowthTest, SmallBuffersTakeWholeStepsThenGrowByHalf)
+{
+    const struct
+    {
+        uint64_t needed, current, step, geometric_from, units;
+    } kCases[] = {
+        {1, 0, 64, 1024, 64},         {64, 64, 64, 1024, 64},
+        {65, 64, 64, 1024, 128},      {1024, 960, 64, 1024, 1024},
+        {1025, 1024, 64, 1024, 1536}, {1600, 1536, 64, 1024, 2304},
+        {5000, 1536, 64, 1024, 5056}, {1025, 0, 64, 1024, 1088},
+        {17, 16, 1, 16, 24},          {5, 4, 1, 16, 5},
+    };
+    for (const auto& c : kCases)
+        EXPECT_EQ(ZtGrowthUnits(c.needed, c.current, c.step, c.geometric_from), c.units)
+            << c.needed << " " << c.current;
+}
+
+// Appending one piece at a time must cost a number of reallocations that grows with the logarithm of
+// the final size, not with the size: in whole steps alone 100,000 characters took 1,563 of them.
+TEST(GrowthTest, AppendsReallocateLogarithmicallyOften)
+{
+    constexpr uint32_t kAppends = 100000;
+    const struct
+    {
+        const char* name;
+        std::function<bool(ZtValueRef&)> make;
+        std::function<bool(ZtValueRef)> append;
+    } kCases[] = {
+        {"native string",
+         [](ZtValueRef& r) { return ZtStringCreateMutable(0, reinterpret_cast<ZtStringRef&>(r)); },
+         [](ZtValueRef v) {
+             return ZtStringAppendNativeChars(static_cast<ZtStringRef>(v),
+                                              reinterpret_cast<const ZtNativeChar*>("x"), 1);
+         }},
+        {"UTF-16 string",
+         [](ZtValueRef& r) {
+             const ZtChar omega = 0x03A9;
+             return ZtStringCreateMutable(0, reinterpret_cast<ZtStringRef&>(r)) &&
+                    ZtStringAppendChars(static_cast<ZtStringRef>(r), &omega, 1);
+         },
+         [](ZtValueRef v) {
+             const ZtChar omega = 0x03A9;
+             return ZtStringAppendChars(static_cast<ZtStringRef>(v), &omega, 1);
+         }},
+        {"data", [](ZtValueRef& r) { return ZtDataCreateMutable(0, reinterpret_cast<ZtDataRef&>(r)); },
+         [](ZtValueRef v) { return ZtDataAppendByte(static_cast<ZtDataRef>(v), 7); }},
+        {"proper list",
+         [](ZtValueRef& r) { return ZtProperListCreateMutable(reinterpret_cast<ZtProperListRef&>(r)); },
+         [](ZtValueRef v) {
+             return ZtProperListPushElementOntoBack(static_cast<ZtProperListRef>(v), kZtTrue);
+         }},
+        {"list", [](ZtValueRef& r) { return ZtListCreateMutable(',', reinterpret_cast<ZtListRef&>(r)); },
+         [](ZtValueRef v) {
+             return ZtListAppendNativeChars(static_cast<ZtListRef>(v),
+                                            reinterpret_cast<const ZtNativeChar*>("x"), 1);
+         }},
+    };
+    for (const auto& c : kCases) {
+        ZtValueRef value = nullptr;
+        ASSERT_TRUE(c.make(value)) << c.name;
+        ZtMemoryDebugFailAt(0);
+        bool appended = true;
+        for (uint32_t i = 0; i < kAppends && appended; ++i)
+            appended = c.append(value);
+        EXPECT_TRUE(appended) << c.name;
+        EXPECT_LT(ZtMemoryDebugAllocationCount(), 64u) << c.name;
+        ZtValueRelease(value);
+    }
 }
 
 } // namespace

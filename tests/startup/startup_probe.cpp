@@ -28,7 +28,11 @@
 namespace {
 
 std::thread s_worker;
-void* s_init_fiber = nullptr;
+// The data the initialisation fibre was made with. Fibres are told apart by their data, which each
+// fibre is given when it is made, not by their addresses: the allocator hands the address of a
+// deleted fibre to the next one, so the main-loop fibre usually lives where the initialisation fibre
+// did.
+void* s_init_fiber_data = nullptr;
 
 std::string Utf8(ZtValueRef value)
 {
@@ -54,7 +58,7 @@ const char* FiberName()
 {
     void* fiber = GetCurrentFiber();
     if (fiber == g_mainFiber) return "main";
-    if (fiber == s_init_fiber) return "init";
+    if (s_init_fiber_data != nullptr && GetFiberData() == s_init_fiber_data) return "init";
     return "loop";
 }
 
@@ -123,7 +127,7 @@ void ZtScriptFinalize(void)
 
 uint32_t ZtModeLoadProject(ZtDispatcher* dispatcher)
 {
-    s_init_fiber = GetCurrentFiber();
+    s_init_fiber_data = GetFiberData();
     std::printf("load on %s\n", FiberName());
     uint16_t count = 0;
     if (ZtVariable* counter = ZtVariable::FindGlobal(ZtNAME("$#"))) {
@@ -131,19 +135,19 @@ uint32_t ZtModeLoadProject(ZtDispatcher* dispatcher)
         count = uint16_t(std::stoi(Utf8(counter->GetValue())));
     }
     for (uint16_t i = 0; i < count; ++i)
-        PrintGlobal(("$" + std::to_string(i)).c_str());
+        PrintGlobal(std::string("$").append(std::to_string(i)).c_str());
     PrintGlobal("$ZTPROBE");
     PrintGlobal("$9X");
     PrintGlobal("$NOEQ");
     ZtValueRef noeq;
     std::printf("NOEQ key=%s\n", ZtArrayFetchValue(g_environment, true, ZtNAME("NOEQ"), noeq)
-                                     ? ("'" + Utf8(noeq) + "'").c_str()
+                                     ? std::string("'").append(Utf8(noeq)).append("'").c_str()
                                      : "<none>");
     ZtProperListRef plain;
     if (ZtSCommandLineGetArguments(plain)) {
         std::string words;
         for (uint32_t i = 0; i < ZtProperListGetLength(plain); ++i)
-            words += (i > 0 ? "," : "") + Utf8(ZtProperListFetchElementAtIndex(plain, i));
+            words.append(i > 0 ? "," : "").append(Utf8(ZtProperListFetchElementAtIndex(plain, i)));
         std::printf("system arguments=%s\n", words.c_str());
         ZtValueRelease(plain);
     }
@@ -173,7 +177,7 @@ int main(int argc, char** argv)
 {
     std::string line;
     for (int i = 1; i < argc; ++i)
-        line += (i > 1 ? " " : "") + std::string(argv[i]);
+        line.append(i > 1 ? " " : "").append(argv[i]);
     int32_t code = ZtEngineMain(nullptr, nullptr, line.c_str(), 1);
     if (s_worker.joinable()) s_worker.join();
     std::printf("exit %d\n", code);

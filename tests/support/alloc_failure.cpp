@@ -13,7 +13,14 @@ uint64_t ZtTestFailEachAllocation(const std::function<bool()>& operation, uint64
         bool succeeded = operation();
         uint64_t allocations = ZtMemoryDebugAllocationCount();
         ZtMemoryDebugFailAt(0);
-        if (succeeded) return n - 1;
+        if (succeeded) {
+            // A run that succeeds at once failed nothing: either the operation allocates nothing, or
+            // allocation failure is not built in, and either way nothing was tested.
+            if (n == 1)
+                ADD_FAILURE() << "the operation succeeded with its first allocation set to fail: no "
+                                 "allocation was failed (allocates nothing, or built without ZT_DEBUG_ALLOC)";
+            return n - 1;
+        }
 
         ZtErrorRef error = nullptr;
         if (!ZtErrorCatch(error)) {

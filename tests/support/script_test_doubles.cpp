@@ -2,6 +2,8 @@
 
 #include "tests/support/script_test_doubles.h"
 
+#include <cstdio>
+#include <cstdlib>
 #include <new>
 
 #include "engine/script/exec_context.h"
@@ -128,10 +130,16 @@ void ZtTestRecordStatement::Exec(ZtExecContext& context)
 
 void ZtTestAppendStatement(ZtHandler* handler, ZtStatement* statement)
 {
-    ZtStatement* last = handler->GetStatements();
-    while (last != nullptr && last->GetNext() != nullptr)
+    ZtStatement* last = handler != nullptr ? handler->GetStatements() : nullptr;
+    if (last == nullptr) {
+        // The handler has nowhere to keep the statement, and a test that went on would test nothing.
+        std::fprintf(stderr, "ZtTestAppendStatement: the handler has no statements to append to\n");
+        delete statement;
+        std::abort();
+    }
+    while (last->GetNext() != nullptr)
         last = last->GetNext();
-    if (last != nullptr) last->SetNext(statement);
+    last->SetNext(statement);
 }
 
 std::string ZtTestUtf8(ZtStringRef text)

@@ -92,7 +92,9 @@ private:
     const ZtSyntaxMakers* m_previous;
 };
 
-// Appends `statement` (owned by the handler from then on) to the handler's statements.
+// Appends `statement` (owned by the handler from then on) to the handler's statements. A handler
+// without statements (or none at all) ends the program with a message: the statement would have
+// nowhere to run.
 void ZtTestAppendStatement(ZtHandler* handler, ZtStatement* statement);
 
 // The text of an error list ("" when empty), as UTF-8.

@@ -127,13 +127,12 @@ uint16_t ZtPixelSquareRoot(uint32_t value)
     value &= 0xffffu;
     if (value == 0) return 0;
     const uint32_t high_bit = static_cast<uint32_t>(std::bit_width(value)) - 1;
-    if (high_bit < 10) return static_cast<uint16_t>((ZtPixelSquareRootTable[value] + 1024) >> 11);
+    // The table holds roots with 11 fraction bits; the shift drops them (truncating, so 3 gives 1).
+    if (high_bit < 10) return static_cast<uint16_t>(ZtPixelSquareRootTable[value] >> 11);
     // Drop 2k low bits so the index fits the table, with k = ceil((high_bit - 9) / 2); the root then
-    // needs k bits fewer of the table's 11 fraction bits. Rounding the last shift, not truncating,
-    // keeps the square of every byte exact (65025 gives 255, not 254).
+    // needs k bits fewer of the table's 11 fraction bits.
     const uint32_t k = (high_bit - 8) / 2;
-    const uint32_t shift = 11 - k;
-    return static_cast<uint16_t>((ZtPixelSquareRootTable[value >> (2 * k)] + (1u << (shift - 1))) >> shift);
+    return static_cast<uint16_t>(ZtPixelSquareRootTable[value >> (2 * k)] >> (11 - k));
 }
 
 void ZtPixelBlendRow(uint32_t function, uint32_t* destination, const uint32_t* source, size_t count,

@@ -197,7 +197,8 @@ TEST_F(DateTimeTest, MissingPartsComeFromToday)
     time_t now = time(nullptr);
     tm today;
     localtime_r(&now, &today);
-    char expected[32];
+    // Room for any year the clock can give, so the formatter never has to truncate.
+    char expected[64];
     snprintf(expected, sizeof expected, "%04d-%02d-%02d 15:15:00", today.tm_year + 1900, today.tm_mon + 1,
              today.tm_mday);
     std::string parsed = Parse("3:15 PM");

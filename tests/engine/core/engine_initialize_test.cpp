@@ -94,7 +94,7 @@ TEST_F(EngineInitializeTest, ImportsTheEnvironmentKeepingTheFirstOfTwoNames)
     for (const Case& c : kCases) {
         EXPECT_EQ(Entry(c.name), c.entry) << c.name;
         if (std::string(c.name) != "path") {
-            EXPECT_EQ(Global(("$" + std::string(c.name)).c_str()), c.global) << c.name;
+            EXPECT_EQ(Global(std::string("$").append(c.name).c_str()), c.global) << c.name;
         }
     }
     // Globals compare their names caselessly: "$path" is the "$PATH" made first, which keeps its value.

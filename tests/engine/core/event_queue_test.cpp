@@ -51,7 +51,7 @@ public:
         std::string line = ZtTestText(ZtNameGetString(name));
         if (parameters != nullptr) {
             double number = ZtNumberFetchAsReal(static_cast<ZtNumberRef>(parameters->GetValue()));
-            line += " " + std::to_string(int(number));
+            line.append(" ").append(std::to_string(int(number)));
         }
         m_log.push_back(line);
         return 1;

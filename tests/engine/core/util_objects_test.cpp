@@ -224,7 +224,7 @@ public:
     {
         std::string line = ZtTestText(ZtNameGetString(name));
         for (ZtParameter* p = parameters; p != nullptr; p = p->GetNext())
-            line += " " + ZtTestText(static_cast<ZtStringRef>(p->GetValue()));
+            line.append(" ").append(ZtTestText(static_cast<ZtStringRef>(p->GetValue())));
         Log(line);
         if (on_message != nullptr) on_message();
         return kZtExecStatusNormal;
@@ -254,7 +254,8 @@ public:
     uint32_t Handle(ZtHandlerType, ZtNameRef name, ZtParameter* parameters) override
     {
         std::string line = ZtTestText(ZtNameGetString(name));
-        if (parameters != nullptr) line += " " + ZtTestText(static_cast<ZtStringRef>(parameters->GetValue()));
+        if (parameters != nullptr)
+            line.append(" ").append(ZtTestText(static_cast<ZtStringRef>(parameters->GetValue())));
         Log(line);
         return kZtExecStatusNormal;
     }

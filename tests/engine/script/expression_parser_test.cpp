@@ -38,14 +38,27 @@ std::string Render(ZtExpression* node)
 {
     if (node == nullptr) return "_";
     if (auto* op = dynamic_cast<ZtTestOperator*>(node)) {
-        if (op->GetId() == 1) return "[" + Render(node->GetRight()) + "]";
+        if (op->GetId() == 1) return std::string("[").append(Render(node->GetRight())).append("]");
         if (node->GetLeft() == nullptr)
-            return std::string("(") + kOperatorNames[op->GetId()] + " " + Render(node->GetRight()) + ")";
-        return "(" + Render(node->GetLeft()) + " " + kOperatorNames[op->GetId()] + " " +
-               Render(node->GetRight()) + ")";
+            return std::string("(")
+                .append(kOperatorNames[op->GetId()])
+                .append(" ")
+                .append(Render(node->GetRight()))
+                .append(")");
+        return std::string("(")
+            .append(Render(node->GetLeft()))
+            .append(" ")
+            .append(kOperatorNames[op->GetId()])
+            .append(" ")
+            .append(Render(node->GetRight()))
+            .append(")");
     }
     if (dynamic_cast<ZtCommaOperator*>(node) != nullptr)
-        return "(" + Render(node->GetLeft()) + " , " + Render(node->GetRight()) + ")";
+        return std::string("(")
+            .append(Render(node->GetLeft()))
+            .append(" , ")
+            .append(Render(node->GetRight()))
+            .append(")");
     if (auto* literal = dynamic_cast<ZtLiteral*>(node)) {
         ZtValueRef value = literal->GetValue();
         return ZtValueGetTypeCode(value) == kZtValueTypeCodeString
@@ -53,15 +66,16 @@ std::string Render(ZtExpression* node)
                    : "?";
     }
     if (auto* reference = dynamic_cast<ZtVariableRef*>(node)) {
-        std::string out = "$" + ZtTestText(ZtNameGetString(reference->GetFixedVariable()->GetName()));
+        std::string out =
+            std::string("$").append(ZtTestText(ZtNameGetString(reference->GetFixedVariable()->GetName())));
         for (uint32_t i = 0; i < reference->GetIndexCount(); i++)
-            out += "[" + Render(reference->GetIndexExpression(i)) + "]";
+            out.append("[").append(Render(reference->GetIndexExpression(i))).append("]");
         return out;
     }
     if (auto* call = dynamic_cast<ZtFunctionCall*>(node)) {
         std::string out = ZtTestText(ZtNameGetString(call->GetName())) + "(";
         for (ZtParameter* p = call->GetParameters(); p != nullptr; p = p->GetNext())
-            out += (p == call->GetParameters() ? "" : ",") + Render(p->GetArgument());
+            out.append(p == call->GetParameters() ? "" : ",").append(Render(p->GetArgument()));
         return out + ")";
     }
     if (dynamic_cast<ZtTestAbsFunction*>(node) != nullptr) return "abs";

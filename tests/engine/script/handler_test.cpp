@@ -139,6 +139,19 @@ TEST_P(HandlerBind, BindsArgumentsToParameters)
 
 INSTANTIATE_TEST_SUITE_P(Arguments, HandlerBind, testing::ValuesIn(kBindCases));
 
+// A statement appended to a handler that has none would have nowhere to run; the helper says so
+// instead of letting the test go on testing nothing.
+TEST_F(HandlerTest, AppendingToAHandlerWithoutStatementsEndsTheTest)
+{
+    ASSERT_EQ(m_object.SetScript("on t\nend t\n"), 1u);
+    ZtHandler* handler = m_object.Find(kZtHandlerTypeMessage, "t");
+    ASSERT_NE(handler, nullptr);
+    ASSERT_EQ(handler->GetStatements(), nullptr);
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_DEATH(ZtTestAppendStatement(handler, new ZtTestProbeStatement([](ZtExecContext&) {})),
+                 "has no statements");
+}
+
 TEST_F(HandlerTest, PassedCountIncludesUnnamedArgumentsAndNestedCallsKeepTheirOwn)
 {
     ASSERT_EQ(m_object.SetScript("on t a, b\nwrite a\nend t\n"), 1u);

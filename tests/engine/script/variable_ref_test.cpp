@@ -70,9 +70,9 @@ protected:
     {
         ZtStringRef text;
         if (!list.Copy(text)) return false;
-        std::string lines = "\n" + Text(text);
+        std::string lines = std::string("\n").append(Text(text));
         ZtValueRelease(text);
-        return lines.find("\n" + std::to_string(code) + ",") != std::string::npos;
+        return lines.find(std::string("\n").append(std::to_string(code)).append(",")) != std::string::npos;
     }
 
     ZtTestSyntaxScope m_syntax;

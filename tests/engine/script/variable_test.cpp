@@ -9,6 +9,7 @@
 #include "engine/core/globals.h"
 #include "engine/script/exec_context.h"
 #include "engine/script/variable.h"
+#include "tests/support/alloc_failure.h"
 
 namespace {
 
@@ -118,6 +119,88 @@ TEST(VariableTest, AppendsAndPrependsTextAndElements)
     ZtValueRelease(a);
     ZtValueRelease(b);
     ZtValueRelease(c);
+}
+
+// A variable that alone holds mutable text or data adds to it in place; whoever else sees the value
+// (a copy in another variable, a reference held elsewhere, the value being appended itself) keeps
+// seeing what it saw.
+TEST(VariableTest, AppendsInPlaceOnlyToAValueHeldAlone)
+{
+    VariableHolder x("x"), y("y");
+    ZtExecContext context;
+    ZtStringRef a = MakeString("a"), b = MakeString("b"), z = MakeString("z");
+    ASSERT_TRUE(x.variable->Set(context, a, kZtVariableSetAfter));
+    ASSERT_TRUE(x.variable->Set(context, b, kZtVariableSetAfter));
+    ZtValueRef held_alone = x.variable->GetValueRef();
+    ASSERT_TRUE(x.variable->Set(context, b, kZtVariableSetAfter));
+    ASSERT_TRUE(x.variable->Set(context, z, kZtVariableSetBefore));
+    EXPECT_EQ(x.variable->GetValueRef(), held_alone);
+    EXPECT_EQ(Text(x.variable->GetValueRef()), "zabb");
+
+    y.variable->SetValue(x.variable->GetValueRef());
+    ZtValueRef retained = ZtValueRetain(x.variable->GetValueRef());
+    ASSERT_TRUE(x.variable->Set(context, a, kZtVariableSetAfter));
+    EXPECT_EQ(Text(x.variable->GetValueRef()), "zabba");
+    EXPECT_EQ(Text(y.variable->GetValueRef()), "zabb");
+    EXPECT_EQ(Text(retained), "zabb");
+    ZtValueRelease(retained);
+
+    ASSERT_TRUE(x.variable->Set(context, x.variable->GetValueRef(), kZtVariableSetAfter));
+    EXPECT_EQ(Text(x.variable->GetValueRef()), "zabbazabba");
+    ASSERT_TRUE(x.variable->Set(context, x.variable->GetValueRef(), kZtVariableSetBefore));
+    EXPECT_EQ(Text(x.variable->GetValueRef()), "zabbazabbazabbazabba");
+
+    // Data added to data, before and after.
+    VariableHolder d("d");
+    ZtDataRef cd, ef;
+    const uint8_t cd_bytes[] = {'c', 'd'}, ef_bytes[] = {'e', 'f'};
+    ASSERT_TRUE(ZtDataCreateWithBytes(cd_bytes, 2, cd));
+    ASSERT_TRUE(ZtDataCreateWithBytes(ef_bytes, 2, ef));
+    d.variable->SetValue(cd);
+    ASSERT_TRUE(d.variable->Set(context, ef, kZtVariableSetAfter));
+    ZtValueRef data_alone = d.variable->GetValueRef();
+    ASSERT_TRUE(d.variable->Set(context, cd, kZtVariableSetAfter));
+    ASSERT_TRUE(d.variable->Set(context, ef, kZtVariableSetBefore));
+    EXPECT_EQ(d.variable->GetValueRef(), data_alone);
+    ASSERT_EQ(ZtValueGetTypeCode(data_alone), kZtValueTypeCodeData);
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(ZtDataGetBytePtr(static_cast<ZtDataRef>(data_alone))),
+                          ZtDataGetLength(static_cast<ZtDataRef>(data_alone))),
+              "efcdefcd");
+    EXPECT_EQ(ZtDataGetLength(cd), 2u);
+    ZtValueRelease(cd);
+    ZtValueRelease(ef);
+
+    // A number is text for appending.
+    VariableHolder n("n");
+    n.variable->SetNumber(5);
+    ASSERT_TRUE(n.variable->Set(context, a, kZtVariableSetAfter));
+    ASSERT_TRUE(n.variable->Set(context, a, kZtVariableSetAfter));
+    EXPECT_EQ(Text(n.variable->GetValueRef()), "5aa");
+    ZtValueRelease(a);
+    ZtValueRelease(b);
+    ZtValueRelease(z);
+}
+
+// Running out of memory while growing text held alone leaves the variable's text as it was.
+TEST(VariableTest, AFailedAppendInPlaceLeavesTheText)
+{
+    ZtExecContext context;
+    ZtStringRef piece = MakeString("0123456789abcdef0123456789abcdef");
+    VariableHolder x("x");
+    ASSERT_TRUE(x.variable->Set(context, piece, kZtVariableSetAfter));
+    auto length = [&] { return ZtStringGetLength(static_cast<ZtStringRef>(x.variable->GetValueRef())); };
+    uint64_t failed = ZtTestFailEachAllocation([&] {
+        uint32_t before = length();
+        bool ok = true;
+        for (int i = 0; i < 4 && ok; ++i)
+            ok = x.variable->Set(context, piece, kZtVariableSetAfter);
+        // Whole pieces only: a failed append adds nothing.
+        EXPECT_EQ(length() % 32, 0u);
+        EXPECT_GE(length(), before);
+        return ok;
+    });
+    EXPECT_GE(failed, 1u);
+    ZtValueRelease(piece);
 }
 
 TEST(VariableTest, AppendingDataWorksOnBytesOnlyForNativeText)

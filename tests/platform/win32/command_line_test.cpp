@@ -83,16 +83,26 @@ TEST(CommandLine, RefusesAMissingCount)
 
 // Run in a child process started with awkward arguments: the process's own line must split back
 // into exactly the arguments it was started with.
-TEST(CommandLine, OwnLineSplitsIntoOwnArguments)
+class OwnLineSplitsIntoOwnArguments : public ::testing::Test
 {
-    if (std::getenv("ZT_COMMAND_LINE_CHILD") == nullptr)
-        GTEST_SKIP() << "runs inside CommandLine.ChildSeesItsArguments";
-    std::vector<std::u16string> words = Split(GetCommandLineW());
-    std::vector<std::string> arguments = ::testing::internal::GetArgvs();
-    ASSERT_EQ(words.size(), arguments.size());
-    for (size_t i = 1; i < words.size(); ++i)
-        EXPECT_EQ(words[i], std::u16string(arguments[i].begin(), arguments[i].end())) << arguments[i];
-}
+public:
+    void TestBody() override
+    {
+        std::vector<std::u16string> words = Split(GetCommandLineW());
+        std::vector<std::string> arguments = ::testing::internal::GetArgvs();
+        ASSERT_EQ(words.size(), arguments.size());
+        for (size_t i = 1; i < words.size(); ++i)
+            EXPECT_EQ(words[i], std::u16string(arguments[i].begin(), arguments[i].end())) << arguments[i];
+    }
+};
+
+// Only the child that CommandLine.ChildSeesItsArguments starts has this test, so it is never listed
+// or run on its own.
+const bool kOwnLineTestRegistered =
+    std::getenv("ZT_COMMAND_LINE_CHILD") != nullptr &&
+    ::testing::RegisterTest(
+        "CommandLine", "OwnLineSplitsIntoOwnArguments", nullptr, nullptr, __FILE__, __LINE__,
+        []() -> ::testing::Test* { return new OwnLineSplitsIntoOwnArguments; }) != nullptr;
 
 TEST(CommandLine, ChildSeesItsArguments)
 {
@@ -108,14 +118,29 @@ TEST(CommandLine, ChildSeesItsArguments)
     std::string marker = "ZT_COMMAND_LINE_CHILD=1";
     environment.push_back(marker.data());
     environment.push_back(nullptr);
+    // The child's report comes back through a pipe: it must have run the one test and passed it.
+    int output[2];
+    ASSERT_EQ(pipe(output), 0);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, output[1], STDOUT_FILENO);
+    posix_spawn_file_actions_addclose(&actions, output[0]);
     pid_t child;
-    ASSERT_EQ(posix_spawn(&child, self.c_str(), nullptr, nullptr, const_cast<char**>(child_arguments),
-                          environment.data()),
-              0);
+    int spawned = posix_spawn(&child, self.c_str(), &actions, nullptr, const_cast<char**>(child_arguments),
+                              environment.data());
+    posix_spawn_file_actions_destroy(&actions);
+    close(output[1]);
+    std::string report;
+    char chunk[4096];
+    for (ssize_t got; (got = read(output[0], chunk, sizeof chunk)) > 0;)
+        report.append(chunk, size_t(got));
+    close(output[0]);
+    ASSERT_EQ(spawned, 0);
     int status = 0;
     ASSERT_EQ(waitpid(child, &status, 0), child);
     ASSERT_TRUE(WIFEXITED(status));
-    EXPECT_EQ(WEXITSTATUS(status), 0);
+    EXPECT_EQ(WEXITSTATUS(status), 0) << report;
+    EXPECT_NE(report.find("[  PASSED  ] 1 test."), std::string::npos) << report;
 }
 
 } // namespace

@@ -243,9 +243,17 @@ struct DepthProbe
     size_t reached_bytes = 0;
 };
 
+// Keeps every call of a recursive probe a real frame of its own: an optimiser would otherwise inline
+// the function into itself, so that one measured frame holds several buffers.
+#if defined(__clang__)
+#define ZT_TEST_OWN_FRAME __attribute__((noinline))
+#else
+#define ZT_TEST_OWN_FRAME __attribute__((noipa))
+#endif
+
 // Recurses, touching a buffer in every frame, until the frames span `target_bytes`. Frame addresses
 // are used rather than addresses of locals, which a sanitizer may move off the stack.
-size_t Descend(DepthProbe* probe)
+ZT_TEST_OWN_FRAME size_t Descend(DepthProbe* probe)
 {
     volatile char buffer[1024];
     for (size_t i = 0; i < sizeof buffer; i += 64)
@@ -326,7 +334,7 @@ TEST(Fiber, StacksOfDeletedFibersCanBeReused)
 // --- Faults ------------------------------------------------------------------------------------
 
 // Recurses until the stack runs out (the bound is never reached on a 64 KiB stack).
-size_t Overflow(size_t depth)
+ZT_TEST_OWN_FRAME size_t Overflow(size_t depth)
 {
     volatile char buffer[1024];
     buffer[0] = char(depth);
