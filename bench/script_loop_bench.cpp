@@ -1,9 +1,8 @@
 // Script execution: a counting loop of 1,000,000 turns whose body adds 1 to a local
 // ("put x + 1 into x"), and 100,000 command calls of a handler of the same script that stores its
-// parameter. Both run inside a running handler of a scripted object, through the small statement
-// and operator classes the script tests use, so they measure the handler, loop, expression and
-// call machinery rather than any statement's own work. tools/callgrind-script-bench runs them under
-// callgrind and reports instructions per turn and per call.
+// parameter. Both run inside a running handler of a scripted object through the engine's own
+// "put" statement and operators. tools/callgrind-script-bench runs them under callgrind and reports
+// instructions per turn and per call.
 
 #include <benchmark/benchmark.h>
 
@@ -18,7 +17,6 @@
 #include "engine/script/variable_ref.h"
 #include "engine/syntax/syntax_factory.h"
 #include "tests/support/script_test_doubles.h"
-#include "tests/support/script_test_statements.h"
 
 namespace {
 
@@ -67,7 +65,6 @@ ZtExpression* NumberLiteral(int value)
 // Runs `body_text` `turns` times in a loop of the running handler of "bench".
 void RunInHandler(benchmark::State& state, const char* body_text, int turns)
 {
-    ZtTestSyntaxScope syntax;
     ZtTestObjectLayerScope layer;
     ZtTestScriptObject object;
     if (object.SetScript("on bench\nput 0 into x\nput 0 into i\nend bench\n"
@@ -115,10 +112,10 @@ void BM_ScriptHandlerCalls(benchmark::State& state)
 }
 BENCHMARK(BM_ScriptHandlerCalls)->Unit(benchmark::kMillisecond);
 
-// The loop alone, with an empty body statement, to take from the call figures.
+// The loop alone, with a body that only goes on to the next turn, to take from the call figures.
 void BM_ScriptEmptyLoop(benchmark::State& state)
 {
-    RunInHandler(state, "quit 1", kCalls);
+    RunInHandler(state, "next repeat", kCalls);
 }
 BENCHMARK(BM_ScriptEmptyLoop)->Unit(benchmark::kMillisecond);
 
