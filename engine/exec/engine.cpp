@@ -58,8 +58,9 @@ void ZtEngineExecSet(ZtExecContext& context, uint16_t property, ZtValueRef value
             return;
         }
         // Only the caseless bit changes; normalisation stays as it is.
-        uint32_t options = (uint32_t(context.GetStringComparisonType()) & ~uint32_t(kZtStringOptionCompareCaseless)) |
-                           (on ? 0u : uint32_t(kZtStringOptionCompareCaseless));
+        uint32_t options =
+            (uint32_t(context.GetStringComparisonType()) & ~uint32_t(kZtStringOptionCompareCaseless)) |
+            (on ? 0u : uint32_t(kZtStringOptionCompareCaseless));
         context.SetStringComparisonType(ZtStringOptions(options));
         return;
     }

@@ -7,8 +7,7 @@
 namespace {
 
 template <typename T>
-bool Converts(ZtExecContext& context, ZtValueRef value,
-              bool (ZtExecContext::*convert)(ZtValueRef, bool&, T&))
+bool Converts(ZtExecContext& context, ZtValueRef value, bool (ZtExecContext::*convert)(ZtValueRef, bool&, T&))
 {
     bool converted = false;
     T result;

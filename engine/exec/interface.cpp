@@ -51,8 +51,8 @@ struct SortEntry
 
 } // namespace
 
-void ZtInterfaceExecSortContainer(ZtExecContext& context, ZtStringRef text, uint32_t chunk_type, bool ascending,
-                                  uint32_t type, ZtExpression*, ZtStringRef& r_sorted)
+void ZtInterfaceExecSortContainer(ZtExecContext& context, ZtStringRef text, uint32_t chunk_type,
+                                  bool ascending, uint32_t type, ZtExpression*, ZtStringRef& r_sorted)
 {
     if (ZtStringIsEmpty(text)) {
         r_sorted = ZtRetain(text);

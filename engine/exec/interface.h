@@ -46,8 +46,8 @@ void ZtInterfaceExecSortField(ZtExecContext& context, ZtObject* field, uint32_t 
 // into a new text; empty text stays empty. Text and international sorts compare under the context's
 // options, binary exactly, numeric by number (texts that are no number first) and datetime as text
 // until dates can be read. The sort is stable. A sort key is not applied yet. Error 551 on failure.
-void ZtInterfaceExecSortContainer(ZtExecContext& context, ZtStringRef text, uint32_t chunk_type, bool ascending,
-                                  uint32_t type, ZtExpression* key, ZtStringRef& r_sorted);
+void ZtInterfaceExecSortContainer(ZtExecContext& context, ZtStringRef text, uint32_t chunk_type,
+                                  bool ascending, uint32_t type, ZtExpression* key, ZtStringRef& r_sorted);
 
 // Stand-ins until the paint tools, cursors, templates and images exist: each does nothing.
 void ZtInterfaceExecChooseTool(ZtExecContext& context, ZtStringRef name, uint32_t tool);

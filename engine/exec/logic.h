@@ -16,7 +16,8 @@ void ZtLogicEvalIsGreaterThan(ZtExecContext& context, ZtValueRef left, ZtValueRe
 void ZtLogicEvalIsGreaterThanOrEqualTo(ZtExecContext& context, ZtValueRef left, ZtValueRef right,
                                        bool& r_result);
 void ZtLogicEvalIsLessThan(ZtExecContext& context, ZtValueRef left, ZtValueRef right, bool& r_result);
-void ZtLogicEvalIsLessThanOrEqualTo(ZtExecContext& context, ZtValueRef left, ZtValueRef right, bool& r_result);
+void ZtLogicEvalIsLessThanOrEqualTo(ZtExecContext& context, ZtValueRef left, ZtValueRef right,
+                                    bool& r_result);
 
 void ZtLogicEvalAnd(ZtExecContext& context, bool left, bool right, bool& r_result);
 void ZtLogicEvalOr(ZtExecContext& context, bool left, bool right, bool& r_result);

@@ -173,7 +173,8 @@ void ZtMathEvalArrayByNumber(ZtExecContext& context, ZtArrayRef array, uint32_t 
             ZtMathEvalAdd(context, number, value, combined);
         else
             ZtMathEvalNumberOperation(context, operation, value, number, combined);
-        if (context.GetStatus() == kZtExecStatusError || !StoreNumber(result, case_sensitive, key, combined)) {
+        if (context.GetStatus() == kZtExecStatusError ||
+            !StoreNumber(result, case_sensitive, key, combined)) {
             context.SetStatus(kZtExecStatusError);
             ZtValueRelease(result);
             return;

@@ -36,8 +36,7 @@ void ZtServerExecPutBinaryOutput(ZtExecContext& context, ZtDataRef)
 
 void ZtServerExecPutCookie(ZtExecContext&, ZtStringRef, ZtStringRef, uint32_t, ZtStringRef, ZtStringRef, bool,
                            bool)
-{
-}
+{}
 
 void ZtServerExecInclude(ZtExecContext& context, ZtStringRef, bool require)
 {

@@ -8,12 +8,14 @@
 #include "engine/script/exec_context.h"
 #include "engine/script/keyword_tables.h"
 
-void ZtStringsEvalConcatenate(ZtExecContext& context, ZtStringRef left, ZtStringRef right, ZtStringRef& r_result)
+void ZtStringsEvalConcatenate(ZtExecContext& context, ZtStringRef left, ZtStringRef right,
+                              ZtStringRef& r_result)
 {
     if (!ZtStringCreateWithStrings(r_result, left, right)) context.SetStatus(kZtExecStatusError);
 }
 
-void ZtStringsEvalConcatenateBytes(ZtExecContext& context, ZtDataRef left, ZtDataRef right, ZtDataRef& r_result)
+void ZtStringsEvalConcatenateBytes(ZtExecContext& context, ZtDataRef left, ZtDataRef right,
+                                   ZtDataRef& r_result)
 {
     if (!ZtDataCreateWithData(r_result, left, right)) context.SetStatus(kZtExecStatusError);
 }
@@ -56,18 +58,18 @@ void ZtStringsEvalIsAmongTheChunksOf(ZtExecContext& context, uint32_t chunk_type
     delete iterator;
 }
 
-#define ZT_STRINGS_AMONG(Unit, type)                                                                       \
-    void ZtStringsEvalIsAmongThe##Unit##Of(ZtExecContext& context, ZtStringRef chunk, ZtStringRef text,     \
-                                           bool& r_result)                                                 \
-    {                                                                                                      \
-        ZtStringsEvalIsAmongTheChunksOf(context, type, chunk, text, r_result);                             \
-    }                                                                                                      \
-    void ZtStringsEvalIsNotAmongThe##Unit##Of(ZtExecContext& context, ZtStringRef chunk, ZtStringRef text,  \
-                                              bool& r_result)                                              \
-    {                                                                                                      \
-        bool among = false;                                                                                \
-        ZtStringsEvalIsAmongTheChunksOf(context, type, chunk, text, among);                                \
-        r_result = !among;                                                                                 \
+#define ZT_STRINGS_AMONG(Unit, type)                                                                         \
+    void ZtStringsEvalIsAmongThe##Unit##Of(ZtExecContext& context, ZtStringRef chunk, ZtStringRef text,      \
+                                           bool& r_result)                                                   \
+    {                                                                                                        \
+        ZtStringsEvalIsAmongTheChunksOf(context, type, chunk, text, r_result);                               \
+    }                                                                                                        \
+    void ZtStringsEvalIsNotAmongThe##Unit##Of(ZtExecContext& context, ZtStringRef chunk, ZtStringRef text,   \
+                                              bool& r_result)                                                \
+    {                                                                                                        \
+        bool among = false;                                                                                  \
+        ZtStringsEvalIsAmongTheChunksOf(context, type, chunk, text, among);                                  \
+        r_result = !among;                                                                                   \
     }
 ZT_STRINGS_AMONG(Lines, kZtChunkTypeLine)
 ZT_STRINGS_AMONG(Paragraphs, kZtChunkTypeParagraph)
@@ -85,10 +87,12 @@ void ZtStringsEvalIsAmongTheBytesOf(ZtExecContext&, ZtDataRef chunk, ZtDataRef d
     r_result = false;
     if (ZtDataGetLength(chunk) != 1) return;
     uint32_t length = ZtDataGetLength(data);
-    r_result = length > 0 && std::memchr(ZtDataGetBytePtr(data), ZtDataGetBytePtr(chunk)[0], length) != nullptr;
+    r_result =
+        length > 0 && std::memchr(ZtDataGetBytePtr(data), ZtDataGetBytePtr(chunk)[0], length) != nullptr;
 }
 
-void ZtStringsEvalIsNotAmongTheBytesOf(ZtExecContext& context, ZtDataRef chunk, ZtDataRef data, bool& r_result)
+void ZtStringsEvalIsNotAmongTheBytesOf(ZtExecContext& context, ZtDataRef chunk, ZtDataRef data,
+                                       bool& r_result)
 {
     ZtStringsEvalIsAmongTheBytesOf(context, chunk, data, r_result);
     r_result = !r_result;

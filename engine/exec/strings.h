@@ -10,8 +10,10 @@
 class ZtExecContext;
 
 // The caller releases the result. Memory running out sets the status to 0.
-void ZtStringsEvalConcatenate(ZtExecContext& context, ZtStringRef left, ZtStringRef right, ZtStringRef& r_result);
-void ZtStringsEvalConcatenateBytes(ZtExecContext& context, ZtDataRef left, ZtDataRef right, ZtDataRef& r_result);
+void ZtStringsEvalConcatenate(ZtExecContext& context, ZtStringRef left, ZtStringRef right,
+                              ZtStringRef& r_result);
+void ZtStringsEvalConcatenateBytes(ZtExecContext& context, ZtDataRef left, ZtDataRef right,
+                                   ZtDataRef& r_result);
 void ZtStringsEvalConcatenateWithSpace(ZtExecContext& context, ZtStringRef left, ZtStringRef right,
                                        ZtStringRef& r_result);
 
@@ -23,10 +25,10 @@ void ZtStringsEvalEndsWith(ZtExecContext& context, ZtStringRef text, ZtStringRef
 // Whether `chunk` is one whole chunk of the given chunk type (60 line to 69 code unit) of `text`.
 void ZtStringsEvalIsAmongTheChunksOf(ZtExecContext& context, uint32_t chunk_type, ZtStringRef chunk,
                                      ZtStringRef text, bool& r_result);
-#define ZT_STRINGS_AMONG(Unit)                                                                             \
-    void ZtStringsEvalIsAmongThe##Unit##Of(ZtExecContext& context, ZtStringRef chunk, ZtStringRef text,     \
-                                           bool& r_result);                                                \
-    void ZtStringsEvalIsNotAmongThe##Unit##Of(ZtExecContext& context, ZtStringRef chunk, ZtStringRef text,  \
+#define ZT_STRINGS_AMONG(Unit)                                                                               \
+    void ZtStringsEvalIsAmongThe##Unit##Of(ZtExecContext& context, ZtStringRef chunk, ZtStringRef text,      \
+                                           bool& r_result);                                                  \
+    void ZtStringsEvalIsNotAmongThe##Unit##Of(ZtExecContext& context, ZtStringRef chunk, ZtStringRef text,   \
                                               bool& r_result);
 ZT_STRINGS_AMONG(Lines)
 ZT_STRINGS_AMONG(Paragraphs)
@@ -40,7 +42,8 @@ ZT_STRINGS_AMONG(Codeunits)
 #undef ZT_STRINGS_AMONG
 // Whether `chunk` is one byte of `data` (a one-byte chunk equal to some byte).
 void ZtStringsEvalIsAmongTheBytesOf(ZtExecContext& context, ZtDataRef chunk, ZtDataRef data, bool& r_result);
-void ZtStringsEvalIsNotAmongTheBytesOf(ZtExecContext& context, ZtDataRef chunk, ZtDataRef data, bool& r_result);
+void ZtStringsEvalIsNotAmongTheBytesOf(ZtExecContext& context, ZtDataRef chunk, ZtDataRef data,
+                                       bool& r_result);
 
 // Whether every character of the value's text is below 128.
 void ZtStringsEvalIsAscii(ZtExecContext& context, ZtValueRef value, bool& r_result);

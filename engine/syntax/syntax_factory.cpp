@@ -169,8 +169,8 @@ ZtExpression* ZtNewOperator(uint16_t id)
 ZtExpression* ZtNewFunction(uint16_t id)
 {
     int16_t signed_id = int16_t(id);
-    if (signed_id < 1 || signed_id > int16_t(kZtFunctionIdMaximum) || id == 106 || id == 181 || (id >= 221 && id <= 232) ||
-        id == 255)
+    if (signed_id < 1 || signed_id > int16_t(kZtFunctionIdMaximum) || id == 106 || id == 181 ||
+        (id >= 221 && id <= 232) || id == 255)
         return ZtModeCreateFunction(uint32_t(signed_id));
     if (s_makers != nullptr && s_makers->new_function != nullptr) return s_makers->new_function(id);
     // The function classes are not part of the engine yet.

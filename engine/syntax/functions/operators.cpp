@@ -292,7 +292,8 @@ void ZtConcatOperator::Eval(ZtExecContext& context, ZtExecValue& r_value)
         ZtValueRelease(left);
         return;
     }
-    if (ZtValueGetTypeCode(left) == kZtValueTypeCodeData && ZtValueGetTypeCode(right) == kZtValueTypeCodeData) {
+    if (ZtValueGetTypeCode(left) == kZtValueTypeCodeData &&
+        ZtValueGetTypeCode(right) == kZtValueTypeCodeData) {
         ZtDataRef joined = nullptr;
         ZtStringsEvalConcatenateBytes(context, static_cast<ZtDataRef>(left), static_cast<ZtDataRef>(right),
                                       joined);
@@ -405,7 +406,8 @@ void ZtBitwiseOperator::Eval(ZtExecContext& context, ZtExecValue& r_value)
 {
     uint32_t left_code = m_id == kZtOperatorBitAnd ? 16 : m_id == kZtOperatorBitXor ? 630 : 372;
     uint32_t left, right, result;
-    if (!EvalUInt(context, m_left, left_code, left) || !EvalUInt(context, m_right, left_code + 1, right)) return;
+    if (!EvalUInt(context, m_left, left_code, left) || !EvalUInt(context, m_right, left_code + 1, right))
+        return;
     if (m_id == kZtOperatorBitAnd)
         ZtMathEvalBitwiseAnd(context, left, right, result);
     else if (m_id == kZtOperatorBitXor)
@@ -501,11 +503,14 @@ uint32_t ZtIsOperator::Parse(ZtScanner& scanner, bool)
     ZtTokenClass token_class;
     const ZtKeywordEntry* entry = nullptr;
 
-    if (scanner.Skip(kZtKeywordTableOptionWords, kZtKeywordTypeOption, kOptionStrictly) == kZtParseStatusNormal) {
-        if (scanner.Skip(kZtKeywordTableOptionWords, kZtKeywordTypeOption, kOptionNothing) == kZtParseStatusNormal) {
+    if (scanner.Skip(kZtKeywordTableOptionWords, kZtKeywordTypeOption, kOptionStrictly) ==
+        kZtParseStatusNormal) {
+        if (scanner.Skip(kZtKeywordTableOptionWords, kZtKeywordTypeOption, kOptionNothing) ==
+            kZtParseStatusNormal) {
             m_type = 0;
         } else {
-            if (scanner.Skip(kZtKeywordTableTypeNames, kZtKeywordTypeOption, kTypeWordAn) != kZtParseStatusNormal) {
+            if (scanner.Skip(kZtKeywordTableTypeNames, kZtKeywordTypeOption, kTypeWordAn) !=
+                kZtParseStatusNormal) {
                 ZtParseErrors.AddAtScanner(562, scanner);
                 return kZtParseStatusError;
             }
@@ -562,8 +567,8 @@ uint32_t ZtIsOperator::Parse(ZtScanner& scanner, bool)
             return kZtParseStatusError;
         }
         m_type = entry->id;
-        if (m_type == kTypeAscii &&
-            scanner.Skip(kZtKeywordTableOptionWords, kZtKeywordTypeOption, kOptionString) != kZtParseStatusNormal) {
+        if (m_type == kTypeAscii && scanner.Skip(kZtKeywordTableOptionWords, kZtKeywordTypeOption,
+                                                 kOptionString) != kZtParseStatusNormal) {
             ZtParseErrors.AddAtScanner(204, scanner);
             return kZtParseStatusError;
         }
@@ -730,7 +735,8 @@ void ZtIsOperator::EvalAmong(ZtExecContext& context, ZtExecValue& r_value)
             context.SetStatus(kZtExecStatusNormal);
             ZtArrayCreateMutable(array);
         }
-        (negated ? ZtArraysEvalIsNotAmongTheKeysOf : ZtArraysEvalIsAmongTheKeysOf)(context, name, array, result);
+        (negated ? ZtArraysEvalIsNotAmongTheKeysOf : ZtArraysEvalIsAmongTheKeysOf)(context, name, array,
+                                                                                   result);
         ZtValueRelease(name);
         ZtValueRelease(array);
     } else if (m_chunk == kZtChunkTypeByte) {
@@ -741,7 +747,7 @@ void ZtIsOperator::EvalAmong(ZtExecContext& context, ZtExecValue& r_value)
             return;
         }
         (negated ? ZtStringsEvalIsNotAmongTheBytesOf : ZtStringsEvalIsAmongTheBytesOf)(context, left, right,
-                                                                                      result);
+                                                                                       result);
         ZtValueRelease(left);
         ZtValueRelease(right);
     } else {
@@ -802,11 +808,13 @@ ZtThereIsOperator::~ZtThereIsOperator()
 uint32_t ZtThereIsOperator::Parse(ZtScanner& scanner, bool)
 {
     SetPosition(scanner);
-    if (scanner.Skip(kZtKeywordTableFactors, kZtKeywordTypeBinaryOperator, kZtOperatorIs) != kZtParseStatusNormal) {
+    if (scanner.Skip(kZtKeywordTableFactors, kZtKeywordTypeBinaryOperator, kZtOperatorIs) !=
+        kZtParseStatusNormal) {
         ZtParseErrors.AddAtScanner(417, scanner);
         return kZtParseStatusError;
     }
-    if (scanner.Skip(kZtKeywordTableFactors, kZtKeywordTypeUnaryOperator, kZtOperatorNot) == kZtParseStatusNormal)
+    if (scanner.Skip(kZtKeywordTableFactors, kZtKeywordTypeUnaryOperator, kZtOperatorNot) ==
+        kZtParseStatusNormal)
         m_form = kZtIsFormNot;
     scanner.Skip(kZtKeywordTableTypeNames, kZtKeywordTypeOption, kTypeWordAn);
     ZtTokenClass token_class;
@@ -841,7 +849,8 @@ void ZtThereIsOperator::Eval(ZtExecContext& context, ZtExecValue& r_value)
     bool negated = m_form == kZtIsFormNot;
     bool result = false;
     if (m_object != nullptr) {
-        (negated ? ZtInterfaceEvalThereIsNotAnObject : ZtInterfaceEvalThereIsAnObject)(context, m_object, result);
+        (negated ? ZtInterfaceEvalThereIsNotAnObject : ZtInterfaceEvalThereIsAnObject)(context, m_object,
+                                                                                       result);
         SetBool(r_value, result);
         return;
     }

@@ -399,7 +399,8 @@ uint32_t ZtRepeatStatement::ParseWith(ZtScanner& scanner)
         return kZtParseStatusError;
     }
     const ZtKeywordEntry* entry = nullptr;
-    if (scanner.Lookup(kZtKeywordTableFactors, entry) == kZtParseStatusNormal && entry->type == kZtKeywordTypeTo) {
+    if (scanner.Lookup(kZtKeywordTableFactors, entry) == kZtParseStatusNormal &&
+        entry->type == kZtKeywordTypeTo) {
         m_step = 1.0;
     } else if (scanner.TokenIs("down")) {
         m_step = -1.0;
@@ -775,7 +776,8 @@ uint32_t ZtPassStatement::Parse(ZtScanner& scanner)
     ZtHandler* handler = scanner.GetHandler();
     ZtTokenClass token_class;
     if (handler == nullptr || scanner.Next(token_class) != kZtParseStatusNormal ||
-        scanner.GetTokenName() == nullptr || !ZtNameIsEqualToCaseless(scanner.GetTokenName(), handler->GetName())) {
+        scanner.GetTokenName() == nullptr ||
+        !ZtNameIsEqualToCaseless(scanner.GetTokenName(), handler->GetName())) {
         ZtParseErrors.AddAtScanner(269, scanner);
         return kZtParseStatusError;
     }

@@ -91,7 +91,9 @@ bool StoreIntoContainer(ZtExecContext& context, ZtExpression* target, ZtValueRef
 
 uint32_t VariableMode(uint8_t kind)
 {
-    return kind == kZtPutAfter ? kZtVariableSetAfter : kind == kZtPutBefore ? kZtVariableSetBefore : kZtVariableSetInto;
+    return kind == kZtPutAfter    ? kZtVariableSetAfter
+           : kind == kZtPutBefore ? kZtVariableSetBefore
+                                  : kZtVariableSetInto;
 }
 
 // Table 33 words of "put".
@@ -129,7 +131,8 @@ uint32_t ZtPutStatement::Parse(ZtScanner& scanner)
             kZtParseStatusNormal)
             m_httponly = true;
     }
-    if (scanner.Skip(kZtKeywordTableServerOutput, kZtKeywordTypePreposition, kServerCookie) == kZtParseStatusNormal) {
+    if (scanner.Skip(kZtKeywordTableServerOutput, kZtKeywordTypePreposition, kServerCookie) ==
+        kZtParseStatusNormal) {
         m_kind = kZtPutCookie;
         return ParseCookie(scanner);
     }
@@ -139,7 +142,8 @@ uint32_t ZtPutStatement::Parse(ZtScanner& scanner)
     }
     {
         ZtScanner saved(scanner);
-        if (scanner.Skip(kZtKeywordTableServerOutput, kZtKeywordTypeServerOutput, kServerNew) == kZtParseStatusNormal) {
+        if (scanner.Skip(kZtKeywordTableServerOutput, kZtKeywordTypeServerOutput, kServerNew) ==
+            kZtParseStatusNormal) {
             if (scanner.Skip(kZtKeywordTableServerOutput, kZtKeywordTypePreposition, kZtPutHeader) ==
                 kZtParseStatusNormal) {
                 m_kind = kZtPutNewHeader;
@@ -148,7 +152,8 @@ uint32_t ZtPutStatement::Parse(ZtScanner& scanner)
             scanner = saved;
         }
     }
-    if (scanner.Skip(kZtKeywordTableServerOutput, kZtKeywordTypeServerOutput, kServerUnicode) == kZtParseStatusNormal)
+    if (scanner.Skip(kZtKeywordTableServerOutput, kZtKeywordTypeServerOutput, kServerUnicode) ==
+        kZtParseStatusNormal)
         m_flags |= kUnicode;
     const ZtKeywordEntry* entry = nullptr;
     {
@@ -460,7 +465,8 @@ uint32_t ZtReturnStatement::Parse(ZtScanner& scanner)
     ZtTokenClass token_class;
     if (scanner.Next(token_class) == kZtParseStatusNormal && token_class == kZtTokenClassIdentifier) {
         const ZtKeywordEntry* entry = nullptr;
-        if (scanner.Lookup(kZtKeywordTableFactors, entry) != kZtParseStatusNormal && scanner.GetTokenName() != nullptr &&
+        if (scanner.Lookup(kZtKeywordTableFactors, entry) != kZtParseStatusNormal &&
+            scanner.GetTokenName() != nullptr &&
             scanner.FindVariable(scanner.GetTokenName(), m_url_result_variable) == kZtParseStatusNormal) {
             if (m_url_result_variable->ParseIndexPath(scanner) != kZtParseStatusNormal) {
                 ZtParseErrors.AddAtScanner(351, scanner);
@@ -759,7 +765,8 @@ uint32_t ZtMarkStatement::Parse(ZtScanner& scanner)
         ZtParseErrors.AddAtScanner(235, scanner);
         return kZtParseStatusError;
     }
-    if (entry->id == 5) return ParseOperand(scanner, 230, m_condition) ? kZtParseStatusNormal : kZtParseStatusError;
+    if (entry->id == 5)
+        return ParseOperand(scanner, 230, m_condition) ? kZtParseStatusNormal : kZtParseStatusError;
     if (!NextIn(scanner, kZtKeywordTableMarkOptions, entry) || entry->id != 4) {
         ZtParseErrors.AddAtScanner(233, scanner);
         return kZtParseStatusError;
@@ -828,8 +835,8 @@ uint32_t ZtConvertStatement::ParseFormats(ZtScanner& scanner, int32_t& r_first, 
                 return kZtParseStatusError;
             }
             if (after_and) {
-                bool another_and =
-                    scanner.Skip(kZtKeywordTableFactors, kZtKeywordTypeBinaryOperator, 25) == kZtParseStatusNormal;
+                bool another_and = scanner.Skip(kZtKeywordTableFactors, kZtKeywordTypeBinaryOperator, 25) ==
+                                   kZtParseStatusNormal;
                 ZtParseErrors.AddAtScanner(another_and ? 58 : 60, scanner);
                 return kZtParseStatusError;
             }
@@ -896,7 +903,8 @@ void ZtConvertStatement::Exec(ZtExecContext& context)
     ZtDateTimeExecConvert(context, text, m_from, m_from_second, m_to, m_to_second, converted);
     ZtValueRelease(text);
     if (context.GetStatus() == kZtExecStatusError) return;
-    if (!StoreIntoContainer(context, m_container, converted, kZtVariableSetInto)) context.Throw(123, converted);
+    if (!StoreIntoContainer(context, m_container, converted, kZtVariableSetInto))
+        context.Throw(123, converted);
     ZtValueRelease(converted);
 }
 
@@ -1034,7 +1042,8 @@ uint32_t ZtAssertStatement::Parse(ZtScanner& scanner)
             scanner.Backup();
         }
     }
-    if (scanner.ParseExpression(false, true, m_condition) == kZtParseStatusNormal) return kZtParseStatusNormal;
+    if (scanner.ParseExpression(false, true, m_condition) == kZtParseStatusNormal)
+        return kZtParseStatusNormal;
     delete m_condition;
     m_condition = nullptr;
     if (kind_word) {
@@ -1042,7 +1051,8 @@ uint32_t ZtAssertStatement::Parse(ZtScanner& scanner)
         ZtParseErrors.Clear();
         scanner = before_kind;
         m_kind = kZtAssertPlain;
-        if (scanner.ParseExpression(false, true, m_condition) == kZtParseStatusNormal) return kZtParseStatusNormal;
+        if (scanner.ParseExpression(false, true, m_condition) == kZtParseStatusNormal)
+            return kZtParseStatusNormal;
         delete m_condition;
         m_condition = nullptr;
     }
@@ -1111,11 +1121,13 @@ ZtResolveStatement::~ZtResolveStatement()
 uint32_t ZtResolveStatement::Parse(ZtScanner& scanner)
 {
     SetPosition(scanner);
-    if (scanner.Skip(kZtKeywordTableFactors, kZtKeywordTypeChunk, kZtChunkTypeImage) != kZtParseStatusNormal) {
+    if (scanner.Skip(kZtKeywordTableFactors, kZtKeywordTypeChunk, kZtChunkTypeImage) !=
+        kZtParseStatusNormal) {
         ZtParseErrors.AddAtScanner(534, scanner);
         return kZtParseStatusError;
     }
-    if (scanner.Skip(kZtKeywordTableFactors, kZtKeywordTypeProperty, 219) == kZtParseStatusNormal) m_flags |= 1;
+    if (scanner.Skip(kZtKeywordTableFactors, kZtKeywordTypeProperty, 219) == kZtParseStatusNormal)
+        m_flags |= 1;
     if (scanner.ParseExpression(false, false, m_image) != kZtParseStatusNormal) {
         delete m_image;
         m_image = nullptr;

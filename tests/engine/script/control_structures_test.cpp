@@ -37,8 +37,13 @@ enum Step
 
 // The script statement of each step; "i" is the loop variable, "e" the catch variable.
 const char* const kStepText[] = {
-    "put i & cr after $log", "put e & cr after $log", "put 1 into 77", "next repeat",
-    "exit repeat",           "exit t",                "pass t",
+    "put i & cr after $log",
+    "put e & cr after $log",
+    "put 1 into 77",
+    "next repeat",
+    "exit repeat",
+    "exit t",
+    "pass t",
 };
 
 class ControlTest : public testing::Test

@@ -34,7 +34,9 @@ protected:
     // "after". The status of the "do" is returned.
     uint32_t Do(const char* text)
     {
-        EXPECT_EQ(m_object.SetScript("on t\nput \"before\" & cr after $log\nput \"after\" & cr after $log\nend t\n"), 1u);
+        EXPECT_EQ(m_object.SetScript(
+                      "on t\nput \"before\" & cr after $log\nput \"after\" & cr after $log\nend t\n"),
+                  1u);
         ZtHandler* handler = m_object.Find(kZtHandlerTypeMessage, "t");
         uint32_t status = 99;
         // The "do" runs between the two writes.
@@ -72,11 +74,21 @@ const DoCase kDoCases[] = {
     // Undeclared words become locals of the running handler.
     {"put 5 into fresh\nput fresh + 1 & cr after $log", 10, 1, {"6"}, "", ""},
     // The limit counts the statements of the text before any runs.
-    {"put 1 & cr after $log;put 2 & cr after $log;put 3 & cr after $log", 3, 0, {}, "168,5,3,put 1 & cr after $log;put 2 & cr after $log;put 3 & cr after $log", ""},
+    {"put 1 & cr after $log;put 2 & cr after $log;put 3 & cr after $log",
+     3,
+     0,
+     {},
+     "168,5,3,put 1 & cr after $log;put 2 & cr after $log;put 3 & cr after $log",
+     ""},
     {"put 1 & cr after $log;put 2 & cr after $log;put 3 & cr after $log", 4, 1, {"1", "2", "3"}, "", ""},
     {"put 1 & cr after $log;put 2 & cr after $log;put 3 & cr after $log", 0, 1, {"1", "2", "3"}, "", ""},
     // A failing statement: its own entry, then 162 with the text (cut at its first line feed).
-    {"put 1 & cr after $log\nget 1 / 0\nput 2 & cr after $log", 10, 0, {"1"}, "", "379,6,1\n223,6,1\n162,5,3,put 1 & cr after $log"},
+    {"put 1 & cr after $log\nget 1 / 0\nput 2 & cr after $log",
+     10,
+     0,
+     {"1"},
+     "",
+     "379,6,1\n223,6,1\n162,5,3,put 1 & cr after $log"},
     // An exit ends the text; the caller goes on.
     {"put 1 & cr after $log\nexit t\nput 2 & cr after $log", 10, 1, {"1"}, "", ""},
     {"put 1 & cr after $log\nreturn\nput 2 & cr after $log", 10, 1, {"1"}, "", ""},

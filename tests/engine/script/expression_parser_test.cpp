@@ -65,7 +65,8 @@ std::string Render(ZtExpression* node)
         if (id == 1) return "[" + Render(node->GetRight()) + "]";
         if (node->GetLeft() == nullptr)
             return std::string("(") + kOperatorNames[id] + " " + Render(node->GetRight()) + ")";
-        return "(" + Render(node->GetLeft()) + " " + kOperatorNames[id] + " " + Render(node->GetRight()) + ")";
+        return "(" + Render(node->GetLeft()) + " " + kOperatorNames[id] + " " + Render(node->GetRight()) +
+               ")";
     }
     if (dynamic_cast<ZtCommaOperator*>(node) != nullptr)
         return "(" + Render(node->GetLeft()) + " , " + Render(node->GetRight()) + ")";

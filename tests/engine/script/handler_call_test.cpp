@@ -53,11 +53,15 @@ struct CallCase
 
 const CallCase kCallCases[] = {
     // A variable argument reaches a value parameter as a copy, a reference parameter as itself.
-    {"on t\nput 5 into v\nchange v\nput v & cr after $log\nend t\non change x\nput 9 into x\nput x & cr after $log\nend change\n",
+    {"on t\nput 5 into v\nchange v\nput v & cr after $log\nend t\non change x\nput 9 into x\nput x & cr "
+     "after $log\nend change\n",
      1,
      {"9", "5"},
      ""},
-    {"on t\nput 5 into v\nchange v\nput v & cr after $log\nend t\non change @x\nput 9 into x\nend change\n", 1, {"9"}, ""},
+    {"on t\nput 5 into v\nchange v\nput v & cr after $log\nend t\non change @x\nput 9 into x\nend change\n",
+     1,
+     {"9"},
+     ""},
     // A literal for a reference parameter: 242 on the line before the called handler, then the
     // call's 573 and the caller's 241.
     {"on t\nchange 5\nput 1 & cr after $log\nend t\non change @x\nend change\n",
@@ -71,9 +75,15 @@ const CallCase kCallCases[] = {
     {"on t\nsub\nput \"back\" & cr after $log\nend t\non sub\nreturn 3\nend sub\n", 1, {"back"}, ""},
     // A function's value comes back in "the result".
     {"on t\nput twice(4) & cr after $log\nend t\nfunction twice n\nreturn n * 2\nend twice\n", 1, {"8"}, ""},
-    {"on t\nput twice(4) & cr after $log\nend t\nprivate function twice n\nreturn n + n\nend twice\n", 1, {"8"}, ""},
+    {"on t\nput twice(4) & cr after $log\nend t\nprivate function twice n\nreturn n + n\nend twice\n",
+     1,
+     {"8"},
+     ""},
     // An argument that fails to evaluate stops the call before anything runs.
-    {"on t\nsub 1, \"a\" * 2\nend t\non sub\nput 1 & cr after $log\nend sub\n", 0, {}, "594,2,1\n572,2,1\n241,2,1,t"},
+    {"on t\nsub 1, \"a\" * 2\nend t\non sub\nput 1 & cr after $log\nend sub\n",
+     0,
+     {},
+     "594,2,1\n572,2,1\n241,2,1,t"},
 };
 
 class HandlerCall : public HandlerCallTest, public testing::WithParamInterface<CallCase>
@@ -96,7 +106,8 @@ TEST_F(HandlerCallTest, APrivateHandlerThatPassesIsAnErrorOfTheCall)
     ASSERT_EQ(m_object.SetScript("on t\npriv\nend t\nprivate command priv\nget 1\nend priv\n"), 1u);
     ZtHandler* priv = m_object.Find(kZtHandlerTypeMessage, "priv");
     ASSERT_NE(priv, nullptr);
-    ZtTestAppendStatement(priv, new ZtTestProbeStatement([](ZtExecContext& context) { context.SetStatus(8); }));
+    ZtTestAppendStatement(priv,
+                          new ZtTestProbeStatement([](ZtExecContext& context) { context.SetStatus(8); }));
     EXPECT_EQ(m_object.Run(kZtHandlerTypeMessage, ZtNAME("t"), nullptr), 0u);
     EXPECT_EQ(ZtTestErrorText(ZtExecErrors), "573,2,1,priv\n241,2,1,t");
 }

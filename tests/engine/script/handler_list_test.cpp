@@ -196,7 +196,10 @@ TEST(HandlerList, LocalsDeclaredInAHandlerStartFromTheirValuesInEachCall)
 {
     ZtTestLogScope log;
     ZtTestScriptObject object;
-    ASSERT_EQ(object.SetScript("on t\nlocal n = 3\nput n & cr after $log\nput n + 1 into n\nput n & cr after $log\nend t\n"), 1u)
+    ASSERT_EQ(
+        object.SetScript(
+            "on t\nlocal n = 3\nput n & cr after $log\nput n + 1 into n\nput n & cr after $log\nend t\n"),
+        1u)
         << ZtTestErrorText(ZtParseErrors);
     EXPECT_EQ(object.Run(kZtHandlerTypeMessage, ZtNAME("t"), nullptr), 1u);
     EXPECT_EQ(object.Run(kZtHandlerTypeMessage, ZtNAME("t"), nullptr), 1u);

@@ -92,8 +92,8 @@ TEST_F(HandlerTest, NotHandledAndHandlerNotFoundBecomeTheResult)
         ASSERT_EQ(m_object.SetScript("on t\nget 1\nend t\n"), 1u);
         ZtHandler* handler = m_object.Find(kZtHandlerTypeMessage, "t");
         ASSERT_NE(handler, nullptr);
-        ZtTestAppendStatement(handler,
-                              new ZtTestProbeStatement([status](ZtExecContext& context) { context.SetStatus(status); }));
+        ZtTestAppendStatement(handler, new ZtTestProbeStatement(
+                                           [status](ZtExecContext& context) { context.SetStatus(status); }));
         ZtExecContext context(&m_object, &m_object.GetHandlerList(), handler);
         EXPECT_EQ(handler->Execute(context, nullptr), status);
     }
@@ -206,7 +206,8 @@ TEST_F(HandlerTest, PassedCountIncludesUnnamedArgumentsAndNestedCallsKeepTheirOw
 TEST_F(HandlerTest, ReferenceParameterWithoutAContainerIsError242BeforeTheHandlerLine)
 {
     // The handler keyword is on line 3: the entry goes on line 2, column 1.
-    EXPECT_EQ(Run("-- one\n-- two\non t @x\nput 1 & cr after $log\nend t\n", ZtTestValueParameters({"5"})), 0u);
+    EXPECT_EQ(Run("-- one\n-- two\non t @x\nput 1 & cr after $log\nend t\n", ZtTestValueParameters({"5"})),
+              0u);
     EXPECT_EQ(ZtTestErrorText(ZtExecErrors), "242,2,1,t");
     EXPECT_TRUE(ZtTestLoggedValues().empty());
     ZtExecErrors.Clear();
@@ -217,7 +218,10 @@ TEST_F(HandlerTest, ReferenceParameterWithoutAContainerIsError242BeforeTheHandle
 
 TEST_F(HandlerTest, SetpropWithoutBracketKeySkipsTheFirstArgument)
 {
-    ASSERT_EQ(m_object.SetScript("setprop p v\nput v & cr after $log\nend p\nsetprop q[k] v\nput k & v & cr after $log\nend q\n"), 1u);
+    ASSERT_EQ(
+        m_object.SetScript(
+            "setprop p v\nput v & cr after $log\nend p\nsetprop q[k] v\nput k & v & cr after $log\nend q\n"),
+        1u);
     ZtParameter* parameters = ZtTestValueParameters({"key", "value"});
     EXPECT_EQ(m_object.Run(kZtHandlerTypeSetProperty, ZtNAME("p"), parameters), 1u);
     EXPECT_EQ(m_object.Run(kZtHandlerTypeSetProperty, ZtNAME("q"), parameters), 1u);

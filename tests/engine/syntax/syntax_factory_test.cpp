@@ -30,8 +30,10 @@ TEST(SyntaxFactoryTest, OperatorsCarryThePrecedenceOfTheirId)
         ASSERT_NE(node, nullptr);
         EXPECT_EQ(node->GetPrecedence(), kPrecedences[id]) << id;
         // Ids without an operator give a plain factor.
-        if (id == 0 || id == 30) EXPECT_EQ(typeid(*node), typeid(ZtExpression)) << id;
-        else EXPECT_NE(typeid(*node), typeid(ZtExpression)) << id;
+        if (id == 0 || id == 30)
+            EXPECT_EQ(typeid(*node), typeid(ZtExpression)) << id;
+        else
+            EXPECT_NE(typeid(*node), typeid(ZtExpression)) << id;
         delete node;
     }
 }
@@ -43,12 +45,15 @@ struct OperatorClassCase
 };
 
 const OperatorClassCase kOperatorClasses[] = {
-    {1, typeid(ZtGroupOperator)},       {2, typeid(ZtNotOperator)},        {3, typeid(ZtBitNotOperator)},
-    {4, typeid(ZtPowerOperator)},       {5, typeid(ZtThereIsOperator)},    {6, typeid(ZtArithmeticOperator)},
-    {11, typeid(ZtArithmeticOperator)}, {12, typeid(ZtConcatOperator)},    {13, typeid(ZtConcatSpaceOperator)},
-    {14, typeid(ZtComparisonOperator)}, {18, typeid(ZtContainsOperator)},  {20, typeid(ZtComparisonOperator)},
-    {21, typeid(ZtIsOperator)},         {22, typeid(ZtBitwiseOperator)},   {25, typeid(ZtAndOperator)},
-    {26, typeid(ZtOrOperator)},         {27, typeid(ZtArithmeticOperator)}, {28, typeid(ZtBeginsEndsOperator)},
+    {1, typeid(ZtGroupOperator)},        {2, typeid(ZtNotOperator)},
+    {3, typeid(ZtBitNotOperator)},       {4, typeid(ZtPowerOperator)},
+    {5, typeid(ZtThereIsOperator)},      {6, typeid(ZtArithmeticOperator)},
+    {11, typeid(ZtArithmeticOperator)},  {12, typeid(ZtConcatOperator)},
+    {13, typeid(ZtConcatSpaceOperator)}, {14, typeid(ZtComparisonOperator)},
+    {18, typeid(ZtContainsOperator)},    {20, typeid(ZtComparisonOperator)},
+    {21, typeid(ZtIsOperator)},          {22, typeid(ZtBitwiseOperator)},
+    {25, typeid(ZtAndOperator)},         {26, typeid(ZtOrOperator)},
+    {27, typeid(ZtArithmeticOperator)},  {28, typeid(ZtBeginsEndsOperator)},
     {29, typeid(ZtBeginsEndsOperator)},
 };
 
@@ -69,20 +74,43 @@ struct StatementClassCase
 };
 
 const StatementClassCase kStatementClasses[] = {
-    {5, typeid(ZtAssertStatement)},    {7, typeid(ZtBreakStatement)},    {11, typeid(ZtChooseStatement)},
-    {17, typeid(ZtLocalStatement)},    {18, typeid(ZtConvertStatement)}, {23, typeid(ZtDoStatement)},
-    {30, typeid(ZtDoStatement)},       {31, typeid(ZtDoMenuStatement)},  {34, typeid(ZtMarkupStatement)},
-    {35, typeid(ZtEditStatement)},     {38, typeid(ZtExitStatement)},    {41, typeid(ZtFindStatement)},
-    {44, typeid(ZtGetStatement)},      {45, typeid(ZtGlobalStatement)},  {51, typeid(ZtIfStatement)},
-    {53, typeid(ZtIncludeStatement)},  {60, typeid(ZtLocalStatement)},   {63, typeid(ZtMarkStatement)},
-    {68, typeid(ZtNextStatement)},     {72, typeid(ZtPassStatement)},    {83, typeid(ZtPutStatement)},
-    {84, typeid(ZtQuitStatement)},     {92, typeid(ZtRepeatStatement)},  {96, typeid(ZtIncludeStatement)},
-    {97, typeid(ZtResetStatement)},    {98, typeid(ZtResolveStatement)}, {99, typeid(ZtReturnStatement)},
-    {109, typeid(ZtSetStatement)},     {112, typeid(ZtSortStatement)},   {117, typeid(ZtSwitchStatement)},
-    {118, typeid(ZtThrowStatement)},   {121, typeid(ZtTryStatement)},    {130, typeid(ZtMarkStatement)},
+    {5, typeid(ZtAssertStatement)},
+    {7, typeid(ZtBreakStatement)},
+    {11, typeid(ZtChooseStatement)},
+    {17, typeid(ZtLocalStatement)},
+    {18, typeid(ZtConvertStatement)},
+    {23, typeid(ZtDoStatement)},
+    {30, typeid(ZtDoStatement)},
+    {31, typeid(ZtDoMenuStatement)},
+    {34, typeid(ZtMarkupStatement)},
+    {35, typeid(ZtEditStatement)},
+    {38, typeid(ZtExitStatement)},
+    {41, typeid(ZtFindStatement)},
+    {44, typeid(ZtGetStatement)},
+    {45, typeid(ZtGlobalStatement)},
+    {51, typeid(ZtIfStatement)},
+    {53, typeid(ZtIncludeStatement)},
+    {60, typeid(ZtLocalStatement)},
+    {63, typeid(ZtMarkStatement)},
+    {68, typeid(ZtNextStatement)},
+    {72, typeid(ZtPassStatement)},
+    {83, typeid(ZtPutStatement)},
+    {84, typeid(ZtQuitStatement)},
+    {92, typeid(ZtRepeatStatement)},
+    {96, typeid(ZtIncludeStatement)},
+    {97, typeid(ZtResetStatement)},
+    {98, typeid(ZtResolveStatement)},
+    {99, typeid(ZtReturnStatement)},
+    {109, typeid(ZtSetStatement)},
+    {112, typeid(ZtSortStatement)},
+    {117, typeid(ZtSwitchStatement)},
+    {118, typeid(ZtThrowStatement)},
+    {121, typeid(ZtTryStatement)},
+    {130, typeid(ZtMarkStatement)},
     {132, typeid(ZtWaitStatement)},
     // Classes of later parts of the engine: plain statements until they exist.
-    {1, typeid(ZtStatement)},          {133, typeid(ZtStatement)},
+    {1, typeid(ZtStatement)},
+    {133, typeid(ZtStatement)},
 };
 
 TEST(SyntaxFactoryTest, StatementIdsGiveTheirClasses)
