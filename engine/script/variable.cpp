@@ -349,6 +349,17 @@ bool ZtVariable::AppendOrPrepend(ZtExecContext& context, ZtValueRef value, ZtNam
                                  uint32_t mode)
 {
     bool as_data = ZtValueGetTypeCode(value) == kZtValueTypeCodeData && IsNativeAt(context, keys, count);
+    if (count == 0 && !as_data && m_value.type == kZtExecValueTypeStringRef &&
+        ZtStringIsMutable(m_value.stringref_value) && ZtValueGetRetainCount(m_value.stringref_value) == 1) {
+        // The variable alone holds its mutable text: it grows in place, so that building a long text
+        // by small appends stays linear.
+        ZtStringRef text;
+        if (!context.ConvertToString(value, text)) return false;
+        bool ok = mode == kZtVariableSetAfter ? ZtStringAppend(m_value.stringref_value, text)
+                                              : ZtStringPrepend(m_value.stringref_value, text);
+        ZtValueRelease(text);
+        return ok;
+    }
     bool case_sensitive = KeysCaseSensitive(context);
     ZtValueRef current = count == 0 ? (IsUndefined() ? kZtEmptyString : GetValueRef())
                                     : FetchOnPath(keys, count, case_sensitive);
