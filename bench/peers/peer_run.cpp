@@ -38,8 +38,8 @@ int main(int argc, char** argv)
         if (object.SetScript(text.str().c_str()) != 1) {
             std::fprintf(stderr, "the script does not compile: %s\n", ZtTestErrorText(ZtParseErrors).c_str());
             code = 1;
-        } else if (object.Run(kZtHandlerTypeMessage, ZtNAME(("peer_" + std::string(argv[2])).c_str()), nullptr) !=
-                   1) {
+        } else if (object.Run(kZtHandlerTypeMessage, ZtNAME(("peer_" + std::string(argv[2])).c_str()),
+                              nullptr) != 1) {
             std::fprintf(stderr, "the workload failed: %s\n", ZtTestErrorText(ZtExecErrors).c_str());
             code = 1;
         } else {

@@ -10,13 +10,13 @@
 
 #include "engine/core/engine_names.h"
 #include "engine/core/globals.h"
+#include "engine/core/mode_hooks.h"
 #include "engine/objects/card.h"
 #include "engine/objects/dispatcher.h"
 #include "engine/objects/stack.h"
 #include "engine/script/exec_context.h"
 #include "engine/system/system.h"
 #include "engine/text/field.h"
-#include "engine/core/mode_hooks.h"
 
 namespace {
 

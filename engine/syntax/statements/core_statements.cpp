@@ -200,6 +200,14 @@ uint32_t ZtPutStatement::Parse(ZtScanner& scanner)
         m_flags |= kSameVariable;
     else
         m_flags &= uint8_t(~kSameVariable);
+    m_target_variable = dynamic_cast<ZtVariableRef*>(m_target);
+    if ((m_flags & kSameVariable) != 0 && m_kind == kZtPutInto && m_target_variable != nullptr &&
+        !m_target_variable->HasIndexes()) {
+        auto* concat = dynamic_cast<ZtConcatOperator*>(m_value);
+        auto* left = concat != nullptr ? dynamic_cast<ZtVariableRef*>(concat->GetLeft()) : nullptr;
+        if (left != nullptr && !left->HasIndexes() && left->IsSameVariable(m_target_variable))
+            m_append = concat;
+    }
     return kZtParseStatusNormal;
 }
 
@@ -224,22 +232,15 @@ bool ZtPutStatement::ExecAppendInPlace(ZtExecContext& context)
 {
     // "put x & y into x" appends y to x instead of copying x, so that building a text by small
     // appends stays linear.
-    if ((m_flags & kSameVariable) == 0 || m_kind != kZtPutInto) return false;
-    auto* concat = dynamic_cast<ZtConcatOperator*>(m_value);
-    if (concat == nullptr) return false;
-    auto* left = dynamic_cast<ZtVariableRef*>(concat->GetLeft());
-    auto* target = dynamic_cast<ZtVariableRef*>(m_target);
-    if (left == nullptr || target == nullptr || left->HasIndexes() || target->HasIndexes() ||
-        !left->IsSameVariable(target))
-        return false;
-    ZtVariable* variable = target->GetVariable(context);
+    if (m_append == nullptr) return false;
+    ZtVariable* variable = m_target_variable->GetVariable(context);
     if (variable == nullptr) return false;
     ZtValueRef current = variable->GetValueRef();
     ZtValueTypeCode type = current != nullptr ? ZtValueGetTypeCode(current) : kZtValueTypeCodeNull;
     if (type != kZtValueTypeCodeString && type != kZtValueTypeCodeName && type != kZtValueTypeCodeNull)
         return false;
     ZtValueRef right;
-    if (!context.EvalExprAsValueRef(concat->GetRight(), 119, right)) return true;
+    if (!context.EvalExprAsValueRef(m_append->GetRight(), 119, right)) return true;
     if (ZtValueGetTypeCode(right) == kZtValueTypeCodeData) {
         // Data keeps its own rules ("&" joins two data bytewise): take the general path.
         ZtValueRelease(right);
@@ -251,7 +252,7 @@ bool ZtPutStatement::ExecAppendInPlace(ZtExecContext& context)
         context.Throw(119);
         return true;
     }
-    if (!target->Set(context, text, kZtVariableSetAfter)) context.Throw(465);
+    if (!m_target_variable->Set(context, text, kZtVariableSetAfter)) context.Throw(465);
     ZtValueRelease(text);
     ZtValueRelease(right);
     return true;
@@ -260,7 +261,15 @@ bool ZtPutStatement::ExecAppendInPlace(ZtExecContext& context)
 void ZtPutStatement::Exec(ZtExecContext& context)
 {
     if (m_kind == kZtPutCookie) return ExecCookie(context);
-    if (m_target != nullptr && ExecAppendInPlace(context)) return;
+    if (m_append != nullptr && ExecAppendInPlace(context)) return;
+    if (ZtVariableRef* variable = m_target_variable) {
+        // A variable takes the value as evaluated, so numbers stay numbers without a detour through
+        // a foundation value.
+        ZtExecValue slot;
+        if (!context.EvalExpr(m_value, 465, slot)) return;
+        if (!variable->SetFromExecValue(context, slot, VariableMode(m_kind))) context.Throw(465);
+        return;
+    }
     ZtValueRef value;
     if (!context.EvalExprAsValueRef(m_value, 465, value)) return;
     if (m_target != nullptr) {

@@ -52,6 +52,10 @@ private:
 
     ZtExpression* m_value = nullptr;
     ZtExpression* m_target = nullptr;
+    // The target when it is a variable (borrowed from m_target).
+    ZtVariableRef* m_target_variable = nullptr;
+    // "put x & y into x": the "&" of the value (borrowed from m_value).
+    ZtExpression* m_append = nullptr;
     uint8_t m_kind = kZtPutOutput;
     uint8_t m_flags = 0;
     bool m_message_box = false;
