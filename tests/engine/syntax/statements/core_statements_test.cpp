@@ -199,6 +199,35 @@ TEST_P(CoreParseErrors, ReportTheirCode)
 
 INSTANTIATE_TEST_SUITE_P(Scripts, CoreParseErrors, testing::ValuesIn(kParseErrors));
 
+TEST_F(CoreStatementsTest, PutWithoutATargetAndIntoTheMessageBoxSetMsg)
+{
+    ZtVariable* saved = g_messageVariable;
+    g_messageVariable = ZtVariable::Create(ZtNAME("msg"));
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(Run("put \"x\"\nput \"y\" after msg\nput \"w\" before message box"), 1u)
+        << ZtTestErrorText(ZtExecErrors);
+    testing::internal::GetCapturedStdout();
+    ZtExecContext context;
+    EXPECT_EQ(ZtTestValueText(context, g_messageVariable->GetValueRef()), "wxy");
+    delete g_messageVariable;
+    // Without a message box the output fails with 467.
+    g_messageVariable = nullptr;
+    EXPECT_EQ(Run("put \"x\""), 0u);
+    EXPECT_EQ(FirstCode(ZtExecErrors), "467");
+    g_messageVariable = saved;
+}
+
+TEST_F(CoreStatementsTest, DoVariantsReachTheirOperations)
+{
+    EXPECT_EQ(Run("do \"put 2 & cr after $log\" in caller\ndo \"x\" in browser"), 1u)
+        << ZtTestErrorText(ZtExecErrors);
+    EXPECT_EQ(ZtTestLoggedValues(), std::vector<std::string>{"2"});
+    ZtExecContext context;
+    EXPECT_EQ(ZtTestValueText(context, g_resultVariable->GetValueRef()), "not supported");
+    EXPECT_EQ(Run("do \"x\" as \"vbscript\""), 1u);
+    EXPECT_EQ(ZtTestValueText(context, g_resultVariable->GetValueRef()), "alternate language not found");
+}
+
 TEST_F(CoreStatementsTest, ReturnEndsTheHandlerAndSetsTheResult)
 {
     EXPECT_EQ(Run("return 5\nput 1 & cr after $log"), 1u);
