@@ -161,6 +161,11 @@ const ValueCase kCases[] = {
     {kArray, "a is strictly an array", "true"},
     {"", "\"a\" is strictly nothing", "false"},
     {"", "\"a\" is not strictly a boolean", "true"},
+    // Literals: a number token is its text carrying its number; a numeric constant is a number.
+    {"", "pi is strictly a real", "true"},
+    {"", "\"5\" is strictly a string", "true"},
+    {"", "empty is strictly a string", "true"},
+    {"", "pi > 3.14", "true"},
     // "there is".
     {"", "there is a file \"/no/such/file\"", "false"},
     {"", "there is not a folder \"/no/such\"", "true"},
