@@ -11,6 +11,7 @@
 #include "engine/core/globals.h"
 #include "engine/script/error_list.h"
 #include "engine/script/exec_context.h"
+#include "engine/script/handler.h"
 #include "tests/support/script_test_doubles.h"
 
 namespace {
@@ -290,6 +291,30 @@ TEST_F(ControlStatementsTest, AFailedNestedStatementAddsTheConstructsCodeAfterIt
     std::string errors = ZtTestErrorText(ZtParseErrors);
     EXPECT_EQ(errors.substr(0, 4), "256,");
     EXPECT_NE(errors.find("\n186,"), std::string::npos) << errors;
+}
+
+// "do" counts the statements inside blocks against its limit; declarations count none.
+TEST_F(ControlStatementsTest, BlocksCountTheirNestedStatements)
+{
+    struct Case
+    {
+        const char* text;
+        uint32_t count;
+    };
+    const Case kCases[] = {
+        {"repeat 2\nget 1\nget 2\nend repeat", 3},
+        {"if 1 then\nget 1\nelse\nget 2\nget 3\nend if", 4},
+        {"switch 1\ncase 1\nget 1\ndefault\nget 2\nend switch", 3},
+        {"try\nget 1\ncatch e\nget 2\nfinally\nget 3\nend try", 4},
+        {"local a\nglobal b", 0},
+    };
+    for (const Case& c : kCases) {
+        std::string script = std::string("on t\n") + c.text + "\nend t\n";
+        ASSERT_EQ(m_object.SetScript(script.c_str()), 1u) << c.text << ZtTestErrorText(ZtParseErrors);
+        ZtHandler* handler = m_object.Find(kZtHandlerTypeMessage, "t");
+        ASSERT_NE(handler, nullptr);
+        EXPECT_EQ(handler->CountStatements(), c.count) << c.text;
+    }
 }
 
 TEST_F(ControlStatementsTest, PassInAPrivateHandlerIs472)
