@@ -141,6 +141,11 @@ bool Order(ZtExecContext& context, ZtValueRef left, ZtValueRef right, int32_t& r
 
 } // namespace
 
+int32_t ZtLogicCompareNumbers(double left, double right)
+{
+    return NearlyEqual(left, right) ? 0 : left < right ? -1 : 1;
+}
+
 void ZtLogicEvalIsEqualTo(ZtExecContext& context, ZtValueRef left, ZtValueRef right, bool& r_result)
 {
     Equal(context, left, right, r_result);

@@ -19,6 +19,9 @@ void ZtLogicEvalIsLessThan(ZtExecContext& context, ZtValueRef left, ZtValueRef r
 void ZtLogicEvalIsLessThanOrEqualTo(ZtExecContext& context, ZtValueRef left, ZtValueRef right,
                                     bool& r_result);
 
+// The three-way comparison of two numbers (-1, 0, 1), equal within the tolerance of equality.
+int32_t ZtLogicCompareNumbers(double left, double right);
+
 void ZtLogicEvalAnd(ZtExecContext& context, bool left, bool right, bool& r_result);
 void ZtLogicEvalOr(ZtExecContext& context, bool left, bool right, bool& r_result);
 void ZtLogicEvalNot(ZtExecContext& context, bool operand, bool& r_result);

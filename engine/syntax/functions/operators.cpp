@@ -346,12 +346,79 @@ ZtComparisonOperator::ZtComparisonOperator(uint16_t id) : m_id(id)
     m_precedence = ZtOperatorPrecedence(id);
 }
 
+namespace {
+
+// The slot's number when it has one at hand: a plain number, a foundation number, or a text that
+// carries the number it was read as. Empty texts and other values go the general way.
+bool NumberAtHand(ZtExecContext& context, const ZtExecValue& slot, double& r_number)
+{
+    if (slot.type == kZtExecValueTypeDouble) {
+        r_number = slot.double_value;
+        return true;
+    }
+    if (slot.type != kZtExecValueTypeValueRef && slot.type != kZtExecValueTypeStringRef &&
+        slot.type != kZtExecValueTypeNumberRef)
+        return false;
+    ZtValueTypeCode code = ZtValueGetTypeCode(slot.valueref_value);
+    if (code == kZtValueTypeCodeNumber) {
+        r_number = ZtNumberFetchAsReal(static_cast<ZtNumberRef>(slot.valueref_value));
+        return true;
+    }
+    if (code != kZtValueTypeCodeString || context.GetConvertOctals() ||
+        ZtStringIsEmpty(static_cast<ZtStringRef>(slot.valueref_value)))
+        return false;
+    return ZtStringGetNumericValue(static_cast<ZtStringRef>(slot.valueref_value), r_number);
+}
+
+} // namespace
+
 void ZtComparisonOperator::Eval(ZtExecContext& context, ZtExecValue& r_value)
 {
-    ZtValueRef left, right;
-    if (!EvalValue(context, m_left, 198, left)) return;
-    if (!EvalValue(context, m_right, 199, right)) {
+    ZtExecValue left_slot, right_slot;
+    if (!EvalOperand(context, m_left, 198, left_slot)) return;
+    if (!EvalOperand(context, m_right, 199, right_slot)) {
+        ZtExecValueRelease(left_slot);
+        return;
+    }
+    double a, b;
+    if (NumberAtHand(context, left_slot, a) && NumberAtHand(context, right_slot, b)) {
+        // Two numbers compare as numbers whatever else: no foundation values are needed.
+        ZtExecValueRelease(left_slot);
+        ZtExecValueRelease(right_slot);
+        int32_t order = ZtLogicCompareNumbers(a, b);
+        bool result;
+        switch (m_id) {
+        case kZtOperatorLessThan:
+            result = order < 0;
+            break;
+        case kZtOperatorLessThanOrEqual:
+            result = order <= 0;
+            break;
+        case kZtOperatorGreaterThanOrEqual:
+            result = order >= 0;
+            break;
+        case kZtOperatorGreaterThan:
+            result = order > 0;
+            break;
+        case kZtOperatorNotEqual:
+            result = order != 0;
+            break;
+        default:
+            result = order == 0;
+            break;
+        }
+        SetBool(r_value, result);
+        return;
+    }
+    ZtValueRef left = nullptr, right = nullptr;
+    if (!ZtExecValueToValueRef(context, left_slot, left)) {
+        ZtExecValueRelease(right_slot);
+        context.Throw(198);
+        return;
+    }
+    if (!ZtExecValueToValueRef(context, right_slot, right)) {
         ZtValueRelease(left);
+        context.Throw(199);
         return;
     }
     bool result = false;
