@@ -237,8 +237,8 @@ bool ZtPutStatement::ExecAppendInPlace(ZtExecContext& context)
     if (variable == nullptr) return false;
     ZtValueRef current = variable->GetValueRef();
     ZtValueTypeCode type = current != nullptr ? ZtValueGetTypeCode(current) : kZtValueTypeCodeNull;
-    if (type != kZtValueTypeCodeString && type != kZtValueTypeCodeName && type != kZtValueTypeCodeNull)
-        return false;
+    // Only a text grows in place; a variable not yet set reads as its name and takes the general way.
+    if (type != kZtValueTypeCodeString) return false;
     ZtValueRef right;
     if (!context.EvalExprAsValueRef(m_append->GetRight(), 119, right)) return true;
     if (ZtValueGetTypeCode(right) == kZtValueTypeCodeData) {

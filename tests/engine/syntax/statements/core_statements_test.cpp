@@ -65,6 +65,9 @@ const LogCase kLogCases[] = {
     {"put \"b\" into x\nput \"a\" before x\nput \"c\" after x\nput x & cr after $log", {"abc"}},
     {"put \"ab\" into x\nput x after x\nput x before x\nput x & cr after $log", {"abababab"}},
     {"put \"ab\" into x\nput x & \"c\" into x\nput x & x into x\nput x & cr after $log", {"abcabc"}},
+    // A variable not yet set reads as its name, also when it is put after itself.
+    {"put fresh & \"c\" into fresh\nput fresh & cr after $log", {"freshc"}},
+    {"put 5 into n\nput n & 1 into n\nput n & cr after $log", {"51"}},
     {"put 1 into a[\"k\"]\nput a[\"k\"] + 1 into a[\"k\"]\nput a[\"k\"] & cr after $log", {"2"}},
     // "get" puts the value into "it".
     {"get 3 * 4\nput it & cr after $log", {"12"}},
