@@ -244,6 +244,11 @@ const ParseErrorCase kParseErrors[] = {
     {"if 1 = 1 then\nput 1\ncase 2\nend if", "190"},
     {"if 1 = 1 then\nput 1\nend repeat", "190"},
     {"if 1 = 1 then 5", "188"},
+    // A scanner error (an unclosed comment) where a block reads its next token.
+    {"if 1 = 1 then\n/* open", "187"},
+    {"repeat 2\n/* open", "326"},
+    {"switch 1\n/* open", "412"},
+    {"try\n/* open", "426"},
     {"repeat with = 1 to 2\nend repeat", "330"},
     {"repeat with i 1 to 2\nend repeat", "335"},
     {"repeat with i = 1 up 2\nend repeat", "337"},
