@@ -1,9 +1,9 @@
 // Script execution: a counting loop of 1,000,000 turns whose body adds 1 to a local
 // ("put x + 1 into x"), and 100,000 command calls of a handler of the same script that stores its
-// parameter. Both run inside a running handler of a scripted object, through the small statement
-// and operator classes the script tests use, so they measure the handler, loop, expression and
-// call machinery rather than any statement's own work. tools/callgrind-script-bench runs them under
-// callgrind and reports instructions per turn and per call.
+// parameter. Both run inside a running handler of a scripted object through the engine's own
+// "put" statement and operators. tools/callgrind-script-bench runs them under callgrind and reports
+// instructions per turn and per call. Whole scripts measure line iteration, switch dispatch and
+// concatenation.
 
 #include <benchmark/benchmark.h>
 
@@ -18,7 +18,6 @@
 #include "engine/script/variable_ref.h"
 #include "engine/syntax/syntax_factory.h"
 #include "tests/support/script_test_doubles.h"
-#include "tests/support/script_test_statements.h"
 
 namespace {
 
@@ -67,7 +66,6 @@ ZtExpression* NumberLiteral(int value)
 // Runs `body_text` `turns` times in a loop of the running handler of "bench".
 void RunInHandler(benchmark::State& state, const char* body_text, int turns)
 {
-    ZtTestSyntaxScope syntax;
     ZtTestObjectLayerScope layer;
     ZtTestScriptObject object;
     if (object.SetScript("on bench\nput 0 into x\nput 0 into i\nend bench\n"
@@ -115,11 +113,65 @@ void BM_ScriptHandlerCalls(benchmark::State& state)
 }
 BENCHMARK(BM_ScriptHandlerCalls)->Unit(benchmark::kMillisecond);
 
-// The loop alone, with an empty body statement, to take from the call figures.
+// The loop alone, with a body that only goes on to the next turn, to take from the call figures.
 void BM_ScriptEmptyLoop(benchmark::State& state)
 {
-    RunInHandler(state, "quit 1", kCalls);
+    RunInHandler(state, "next repeat", kCalls);
 }
 BENCHMARK(BM_ScriptEmptyLoop)->Unit(benchmark::kMillisecond);
+
+// Compiles `script` into a scripted object and runs its handler "bench" once per iteration; `items`
+// is the work one run does.
+void RunWholeScript(benchmark::State& state, const char* script, int items)
+{
+    ZtTestObjectLayerScope layer;
+    ZtTestScriptObject object;
+    if (object.SetScript(script) != 1) {
+        state.SkipWithError("the script does not compile");
+        return;
+    }
+    for (auto _ : state) {
+        if (object.Run(kZtHandlerTypeMessage, ZtNAME("bench"), nullptr) != 1) {
+            state.SkipWithError("the script failed");
+            break;
+        }
+    }
+    ZtExecErrors.Clear();
+    ZtParseErrors.Clear();
+    state.SetItemsProcessed(state.iterations() * items);
+}
+
+// Builds a text of 10,000 lines, then walks its lines and counts them.
+void BM_ScriptLineIteration(benchmark::State& state)
+{
+    RunWholeScript(state,
+                   "on bench\nput empty into t\nrepeat with i = 1 to 10000\nput \"line \" & i & cr after t\n"
+                   "end repeat\nput 0 into n\nrepeat for each line l in t\nput n + 1 into n\nend repeat\n"
+                   "end bench\n",
+                   10000);
+}
+BENCHMARK(BM_ScriptLineIteration)->Unit(benchmark::kMillisecond);
+
+// 100,000 turns of a switch over four cases and a default.
+void BM_ScriptSwitchDispatch(benchmark::State& state)
+{
+    RunWholeScript(state,
+                   "on bench\nput 0 into n\nrepeat with i = 1 to 100000\nswitch i mod 5\ncase 0\n"
+                   "put n + 1 into n\nbreak\ncase 1\nput n + 2 into n\nbreak\ncase 2\ncase 3\n"
+                   "put n + 3 into n\nbreak\ndefault\nput n + 4 into n\nend switch\nend repeat\nend bench\n",
+                   100000);
+}
+BENCHMARK(BM_ScriptSwitchDispatch)->Unit(benchmark::kMillisecond);
+
+// Appends 100,000 short texts to a variable.
+void BM_ScriptConcatenation(benchmark::State& state)
+{
+    RunWholeScript(
+        state,
+        "on bench\nput empty into s\nrepeat with i = 1 to 100000\nput \"x\" & i after s\nend repeat\n"
+        "end bench\n",
+        100000);
+}
+BENCHMARK(BM_ScriptConcatenation)->Unit(benchmark::kMillisecond);
 
 } // namespace

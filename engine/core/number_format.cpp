@@ -2,6 +2,7 @@
 
 #include "engine/core/number_format.h"
 
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <new>
@@ -59,6 +60,17 @@ uint32_t ZtUtilFormatReal(char*& x_buffer, uint32_t& x_capacity, double value, u
 bool ZtUtilFormatRealAsString(double value, uint16_t width, uint16_t maximum, uint16_t minimum,
                               ZtStringRef& r_string)
 {
+    // A whole number without forced decimals prints as its digits: the common case (counters,
+    // indexes) skips the floating-point formatter.
+    if (minimum == 0 && value == double(int64_t(value)) && value > -1e15 && value < 1e15) {
+        char digits[24];
+        int length = std::snprintf(digits, sizeof digits, "%lld", static_cast<long long>(value));
+        // The width counts the decimals and the point too: only the zeros before the point pad.
+        int padded = int(width) - (maximum != 0 ? int(maximum) + 1 : 0);
+        if (length > 0 && length >= padded)
+            return ZtStringCreateWithNativeChars(reinterpret_cast<const ZtNativeChar*>(digits),
+                                                 uint32_t(length), r_string);
+    }
     char* buffer = nullptr;
     uint32_t capacity = 0;
     uint32_t length = ZtUtilFormatReal(buffer, capacity, value, width, maximum, minimum);

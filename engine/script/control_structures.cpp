@@ -330,14 +330,12 @@ void ZtExecRepeatWith(ZtExecContext& context, ZtStatement* body, ZtVariableRef* 
     }
     double first;
     if (!context.EvalExprAsDouble(start, 494, first)) return;
+    // The variable holds the count as a plain number: no foundation number is made each turn.
     auto store = [&](double real) {
-        ZtNumberRef number;
-        if (!ZtNumberCreateWithReal(real, number)) {
-            context.Throw(496);
-            return false;
-        }
-        bool stored = variable->Set(context, number, kZtVariableSetInto);
-        ZtValueRelease(number);
+        ZtExecValue number = ZtExecValueMakeNone();
+        number.type = kZtExecValueTypeDouble;
+        number.double_value = real;
+        bool stored = variable->SetFromExecValue(context, number, kZtVariableSetInto);
         if (!stored) context.Throw(496);
         return stored;
     };

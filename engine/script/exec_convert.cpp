@@ -470,6 +470,16 @@ bool ZtExecContext::ConvertToNumber(ZtValueRef value, ZtNumberRef& r_number)
 
 bool ZtExecContext::ConvertToReal(ZtValueRef value, double& r_real)
 {
+    // Numbers, and texts that carry the number they were read as, need no foundation number.
+    ZtValueTypeCode code = TypeCodeOf(value);
+    if (code == kZtValueTypeCodeNumber) {
+        r_real = ZtNumberFetchAsReal(static_cast<ZtNumberRef>(value));
+        return true;
+    }
+    if (code == kZtValueTypeCodeString && !GetConvertOctals() &&
+        !ZtStringIsEmpty(static_cast<ZtStringRef>(value)) &&
+        ZtStringGetNumericValue(static_cast<ZtStringRef>(value), r_real))
+        return true;
     ZtNumberRef number;
     if (!ConvertToNumber(value, number)) return false;
     r_real = ZtNumberFetchAsReal(number);

@@ -282,7 +282,8 @@ ZtLiteral::~ZtLiteral()
 
 void ZtLiteral::Eval(ZtExecContext&, ZtExecValue& r_value)
 {
-    ZtExecValueSetValueRef(r_value, ZtRetain(m_value));
+    r_value.type = kZtExecValueTypeValueRef;
+    r_value.valueref_value = ZtRetain(m_value);
 }
 
 void ZtLiteral::Compile(ZtCompileContext* context)
@@ -300,10 +301,14 @@ ZtLiteralNumber::~ZtLiteralNumber()
 
 void ZtLiteralNumber::Eval(ZtExecContext&, ZtExecValue& r_value)
 {
-    // A text constant keeps its number with it, so arithmetic on it needs no reading.
-    if (ZtValueGetTypeCode(m_value) == kZtValueTypeCodeString)
-        ZtStringSetNumericValue(static_cast<ZtStringRef>(m_value), m_number);
-    ZtExecValueSetValueRef(r_value, ZtRetain(m_value));
+    // The largest finite double marks a constant that is text only.
+    if (m_number == kZtConstantTextOnly) {
+        r_value.type = kZtExecValueTypeValueRef;
+        r_value.valueref_value = ZtRetain(m_value);
+        return;
+    }
+    r_value.type = kZtExecValueTypeDouble;
+    r_value.double_value = m_number;
 }
 
 void ZtLiteralNumber::Compile(ZtCompileContext* context)

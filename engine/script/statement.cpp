@@ -244,9 +244,14 @@ uint32_t ZtParseDelay(ZtScanner& scanner, ZtExpression*& r_delay, uint16_t& r_un
         ZtParseErrors.AddAtScanner(kErrorDelay, scanner);
         return kZtParseStatusError;
     }
-    r_unit = kZtDelayUnitTicks;
+    r_unit = ZtParseDelayUnit(scanner);
+    return kZtParseStatusNormal;
+}
+
+uint16_t ZtParseDelayUnit(ZtScanner& scanner)
+{
     ZtTokenClass token_class;
-    if (scanner.Next(token_class) != kZtParseStatusNormal) return kZtParseStatusNormal;
+    if (scanner.Next(token_class) != kZtParseStatusNormal) return kZtDelayUnitTicks;
     static const struct
     {
         const char* word;
@@ -264,11 +269,8 @@ uint32_t ZtParseDelay(ZtScanner& scanner, ZtExpression*& r_delay, uint16_t& r_un
         {"ticks", kZtDelayUnitTicks},
     };
     for (const auto& unit : kUnits) {
-        if (scanner.TokenIs(unit.word)) {
-            r_unit = unit.unit;
-            return kZtParseStatusNormal;
-        }
+        if (scanner.TokenIs(unit.word)) return unit.unit;
     }
     scanner.Backup();
-    return kZtParseStatusNormal;
+    return kZtDelayUnitTicks;
 }

@@ -133,3 +133,6 @@ enum : uint16_t
 // Without the word "in" there is no delay (1, null expression, unit none). Otherwise a full
 // expression with commas allowed (392 when it fails) and an optional unit; no unit is ticks.
 uint32_t ZtParseDelay(ZtScanner& scanner, ZtExpression*& r_delay, uint16_t& r_unit);
+// An optional unit word after a delay: milliseconds, seconds, or ticks (also when no unit follows,
+// in which case the token read is given back).
+uint16_t ZtParseDelayUnit(ZtScanner& scanner);

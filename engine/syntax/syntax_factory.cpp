@@ -8,6 +8,9 @@
 #include "engine/script/exec_context.h"
 
 #include "engine/core/mode_hooks.h"
+#include "engine/syntax/functions/operators.h"
+#include "engine/syntax/statements/control_statements.h"
+#include "engine/syntax/statements/core_statements.h"
 
 namespace {
 
@@ -45,12 +48,6 @@ int32_t ZtOperatorPrecedence(uint16_t id)
     return kPrecedences[signed_id];
 }
 
-void ZtOperatorNode::Eval(ZtExecContext& context, ZtExecValue&)
-{
-    std::fputs("ERROR: eval method for expression not implemented properly\n", stderr);
-    context.SetStatus(kZtExecStatusError);
-}
-
 void ZtSyntaxSetMakers(const ZtSyntaxMakers* makers)
 {
     s_makers = makers;
@@ -61,6 +58,89 @@ const ZtSyntaxMakers* ZtSyntaxGetMakers()
     return s_makers;
 }
 
+namespace {
+
+// The statement classes by id; null for an id whose class belongs to a later part of the engine.
+ZtStatement* NewStatementClass(uint16_t id)
+{
+    switch (id) {
+    case 5:
+        return new (std::nothrow) ZtAssertStatement;
+    case 7:
+        return new (std::nothrow) ZtBreakStatement;
+    case 11:
+        return new (std::nothrow) ZtChooseStatement;
+    case 17:
+        return new (std::nothrow) ZtLocalStatement(true);
+    case 18:
+        return new (std::nothrow) ZtConvertStatement;
+    case 23:
+        return new (std::nothrow) ZtDoStatement(true);
+    case 30:
+        return new (std::nothrow) ZtDoStatement(false);
+    case 31:
+        return new (std::nothrow) ZtDoMenuStatement;
+    case kZtStatementIdMarkup:
+        return new (std::nothrow) ZtMarkupStatement;
+    case 35:
+        return new (std::nothrow) ZtEditStatement;
+    case 38:
+        return new (std::nothrow) ZtExitStatement;
+    case 41:
+        return new (std::nothrow) ZtFindStatement;
+    case 44:
+        return new (std::nothrow) ZtGetStatement;
+    case 45:
+        return new (std::nothrow) ZtGlobalStatement;
+    case 51:
+        return new (std::nothrow) ZtIfStatement;
+    case 53:
+        return new (std::nothrow) ZtIncludeStatement(false);
+    case 60:
+        return new (std::nothrow) ZtLocalStatement(false);
+    case 63:
+        return new (std::nothrow) ZtMarkStatement(true);
+    case 68:
+        return new (std::nothrow) ZtNextStatement;
+    case 72:
+        return new (std::nothrow) ZtPassStatement;
+    case 83:
+        return new (std::nothrow) ZtPutStatement;
+    case 84:
+        return new (std::nothrow) ZtQuitStatement;
+    case 92:
+        return new (std::nothrow) ZtRepeatStatement;
+    case 96:
+        return new (std::nothrow) ZtIncludeStatement(true);
+    case 97:
+        return new (std::nothrow) ZtResetStatement;
+    case 98:
+        return new (std::nothrow) ZtResolveStatement;
+    case 99:
+        return new (std::nothrow) ZtReturnStatement;
+    case kZtStatementIdHandlerKeyword:
+        return new (std::nothrow) HandlerKeywordStatement;
+    case 109:
+        return new (std::nothrow) ZtSetStatement;
+    case 112:
+        return new (std::nothrow) ZtSortStatement;
+    case 117:
+        return new (std::nothrow) ZtSwitchStatement;
+    case 118:
+        return new (std::nothrow) ZtThrowStatement;
+    case 121:
+        return new (std::nothrow) ZtTryStatement;
+    case 130:
+        return new (std::nothrow) ZtMarkStatement(false);
+    case 132:
+        return new (std::nothrow) ZtWaitStatement;
+    default:
+        return nullptr;
+    }
+}
+
+} // namespace
+
 ZtStatement* ZtNewStatement(uint16_t id)
 {
     int16_t signed_id = int16_t(id);
@@ -70,11 +150,8 @@ ZtStatement* ZtNewStatement(uint16_t id)
         if (statement != nullptr) return statement;
         return new (std::nothrow) ZtStatement;
     }
-    if (id == kZtStatementIdHandlerKeyword) return new (std::nothrow) HandlerKeywordStatement;
-    if (id == kZtStatementIdMarkup) return new (std::nothrow) ZtMarkupStatement;
-    if (s_makers != nullptr && s_makers->new_statement != nullptr) {
-        if (ZtStatement* statement = s_makers->new_statement(id)) return statement;
-    }
+    if (ZtStatement* statement = NewStatementClass(id)) return statement;
+    // Statements whose classes are not part of the engine yet parse and run as plain statements.
     return new (std::nothrow) ZtStatement;
 }
 
@@ -82,13 +159,9 @@ ZtExpression* ZtNewOperator(uint16_t id)
 {
     int16_t signed_id = int16_t(id);
     ZtExpression* node = nullptr;
-    if (signed_id < 1 || signed_id > int16_t(kZtOperatorIdMaximum)) {
-        node = new (std::nothrow) ZtExpression;
-    } else {
-        if (s_makers != nullptr && s_makers->new_operator != nullptr) node = s_makers->new_operator(id);
-        if (node == nullptr) node = new (std::nothrow) ZtOperatorNode(id);
-    }
-    // Every operator carries the precedence of its id, whoever made it.
+    if (signed_id >= 1 && signed_id <= int16_t(kZtOperatorIdMaximum)) node = ZtNewOperatorClass(id);
+    if (node == nullptr) node = new (std::nothrow) ZtExpression;
+    // Every operator carries the precedence of its id.
     if (node != nullptr) node->SetPrecedence(ZtOperatorPrecedence(id));
     return node;
 }
@@ -96,9 +169,10 @@ ZtExpression* ZtNewOperator(uint16_t id)
 ZtExpression* ZtNewFunction(uint16_t id)
 {
     int16_t signed_id = int16_t(id);
-    if (signed_id < 1 || signed_id > int16_t(kZtFunctionIdMaximum) || id == 181 || (id >= 221 && id <= 232) ||
-        id == 255)
+    if (signed_id < 1 || signed_id > int16_t(kZtFunctionIdMaximum) || id == 106 || id == 181 ||
+        (id >= 221 && id <= 232) || id == 255)
         return ZtModeCreateFunction(uint32_t(signed_id));
     if (s_makers != nullptr && s_makers->new_function != nullptr) return s_makers->new_function(id);
+    // The function classes are not part of the engine yet.
     return nullptr;
 }

@@ -1,8 +1,7 @@
 // The syntax factories: keyword ids become new, empty statement, operator and function objects that
-// then parse their own grammar. Operators always leave the factory carrying the precedence of their
-// id, whoever built the node. The classes themselves are supplied by a set of makers; without one
-// (or when a maker has no class for an id) statements are plain statements, operators plain
-// operator nodes and functions none.
+// then parse their own grammar. Operators leave the factory carrying the precedence of their id.
+// Statement ids without a class give plain statements, operator ids without one a plain factor, and
+// function ids without one nothing.
 #pragma once
 
 #include <cstdint>
@@ -56,34 +55,19 @@ enum ZtOperatorId : uint16_t
 // given 13 by the expression parser.
 int32_t ZtOperatorPrecedence(uint16_t id);
 
-// A new statement for the id (owned by the caller): the makers' class, the installer mode's
-// internal command for 55, else a plain statement. Null only when memory runs out.
+// A new statement for the id (owned by the caller): its class, the installer mode's internal
+// command for 55, else a plain statement. Null only when memory runs out.
 ZtStatement* ZtNewStatement(uint16_t id);
-// A new operator node with the precedence of its id; null only when memory runs out.
+// A new operator with the precedence of its id (a plain factor, precedence 14, for an id without an
+// operator); null only when memory runs out.
 ZtExpression* ZtNewOperator(uint16_t id);
 // A new function node, or null for an id without a class.
 ZtExpression* ZtNewFunction(uint16_t id);
 
-// The operator node made when no maker has a class for the id: it parses nothing further and
-// cannot be evaluated. It reports that as the expression base does, but fails the evaluation
-// (status 0) instead of stopping the process, since any script can reach it.
-class ZtOperatorNode : public ZtExpression
-{
-public:
-    explicit ZtOperatorNode(uint16_t id) : m_id(id) {}
-    void Eval(ZtExecContext& context, ZtExecValue& r_value) override;
-    uint16_t GetId() const { return m_id; }
-
-private:
-    uint16_t m_id;
-};
-
-// The makers of the syntax classes. Each answers a new object for the id, or null when it has no
-// class for it.
+// The makers of function classes: a new function for the id, or null when there is none. The
+// engine's own function classes are not part of it yet; until they are, a maker can supply them.
 struct ZtSyntaxMakers
 {
-    ZtStatement* (*new_statement)(uint16_t id);
-    ZtExpression* (*new_operator)(uint16_t id);
     ZtExpression* (*new_function)(uint16_t id);
 };
 // Installs the makers (kept by pointer); null goes back to none.

@@ -13,7 +13,6 @@
 #include "engine/script/scanner.h"
 #include "engine/script/variable.h"
 #include "engine/script/variable_ref.h"
-#include "tests/support/script_test_statements.h"
 
 namespace {
 
@@ -32,14 +31,6 @@ uint32_t ExecInTestObject(ZtObject* object, ZtHandler* handler, ZtParameter* par
 }
 
 const ZtHandlerCallObjectLayer kTestLayer = {FindInTestObject, ExecInTestObject};
-
-ZtStatement* NewStatementWithDeclarations(uint16_t id)
-{
-    if (id == 60) return new (std::nothrow) ZtTestLocalStatement;
-    return ZtTestSyntaxMakers()->new_statement(id);
-}
-
-const ZtSyntaxMakers kDeclarationMakers = {NewStatementWithDeclarations, nullptr, nullptr};
 
 } // namespace
 
@@ -79,53 +70,27 @@ ZtTestObjectLayerScope::~ZtTestObjectLayerScope()
     ZtHandlerCallSetObjectLayer(nullptr);
 }
 
-uint32_t ZtTestLocalStatement::Parse(ZtScanner& scanner)
+std::vector<std::string> ZtTestLoggedValues()
 {
-    SetPosition(scanner);
-    ZtTokenClass token_class;
-    if (scanner.Next(token_class) != kZtParseStatusNormal || token_class != kZtTokenClassIdentifier) {
-        ZtParseErrors.AddAtScanner(500, scanner);
-        return 0;
+    std::vector<std::string> lines;
+    ZtVariable* log = nullptr;
+    if (!ZtVariable::EnsureGlobal(ZtNAME("$log"), log) || log->GetValueRef() == nullptr) return lines;
+    ZtExecContext context;
+    std::string text = ZtTestValueText(context, log->GetValueRef());
+    size_t start = 0;
+    while (start < text.size()) {
+        size_t end = text.find('\n', start);
+        if (end == std::string::npos) end = text.size();
+        lines.push_back(text.substr(start, end - start));
+        start = end + 1;
     }
-    ZtNameRef name = ZtRetain(scanner.GetTokenName());
-    ZtStringRef value = nullptr;
-    if (scanner.Next(token_class) == kZtParseStatusNormal) {
-        if (!scanner.TokenIs("=") || scanner.Next(token_class) != kZtParseStatusNormal) {
-            ZtValueRelease(name);
-            ZtParseErrors.AddAtScanner(500, scanner);
-            return 0;
-        }
-        value = ZtRetain(scanner.GetTokenString());
-    }
-    ZtVariableRef* reference = nullptr;
-    uint32_t status = scanner.GetHandler() != nullptr ? scanner.GetHandler()->NewLocal(name, value, reference)
-                      : scanner.GetHandlerList() != nullptr
-                          ? scanner.GetHandlerList()->NewScriptLocal(name, value, reference, false)
-                          : 0;
-    delete reference;
-    ZtValueRelease(name);
-    ZtValueRelease(value);
-    return status == 1 ? 1 : 0;
+    return lines;
 }
 
-ZtTestDeclarationScope::ZtTestDeclarationScope() : m_previous(ZtSyntaxGetMakers())
+void ZtTestClearLog()
 {
-    // The operators and functions are the test statements' own.
-    static ZtSyntaxMakers makers = kDeclarationMakers;
-    makers.new_operator = ZtTestSyntaxMakers()->new_operator;
-    makers.new_function = ZtTestSyntaxMakers()->new_function;
-    ZtSyntaxSetMakers(&makers);
-    ZtTestWrittenValues().clear();
-}
-
-ZtTestDeclarationScope::~ZtTestDeclarationScope()
-{
-    ZtSyntaxSetMakers(m_previous);
-}
-
-void ZtTestRecordStatement::Exec(ZtExecContext& context)
-{
-    ZtTestWrittenValues().push_back(ZtTestValueText(context, m_variable->GetValueRef()));
+    ZtVariable* log = nullptr;
+    if (ZtVariable::EnsureGlobal(ZtNAME("$log"), log)) log->SetValue(kZtEmptyString);
 }
 
 void ZtTestAppendStatement(ZtHandler* handler, ZtStatement* statement)

@@ -4,17 +4,19 @@
 //                          message path (the stand-in for the object's message path)
 //   ZtTestObjectLayerScope installs the handler call's object layer that finds private handlers in
 //                          a ZtTestScriptObject, and puts back the default afterwards
-//   ZtTestRecordStatement  records the text of a variable's value in ZtTestWrittenValues()
-//   ZtTestProbeStatement   runs a test's callback with the running context
-//   ZtTestDeclarationScope the test statements plus "local name [= value]", which declares into
-//                          the handler being parsed or, at script level, into the handler list
-// and helpers to read the error lists and to build parameter chains.
+//   ZtTestProbeStatement   runs a test's callback with the running context (an instrument for
+//                          looking into a running handler; no script statement does that)
+// and helpers to read the error lists, the test log and to build parameter chains.
+//
+// Scripts under test log what they see with the real "put": "put X & cr after $log" appends one
+// line to the global "$log", which ZtTestLoggedValues reads back.
 #pragma once
 
 #include <functional>
 #include <initializer_list>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "engine/objects/object.h"
 #include "engine/script/error_list.h"
@@ -53,17 +55,6 @@ public:
     ~ZtTestObjectLayerScope();
 };
 
-class ZtTestRecordStatement : public ZtStatement
-{
-public:
-    // `variable` is borrowed.
-    explicit ZtTestRecordStatement(ZtVariable* variable) : m_variable(variable) {}
-    void Exec(ZtExecContext& context) override;
-
-private:
-    ZtVariable* m_variable;
-};
-
 class ZtTestProbeStatement : public ZtStatement
 {
 public:
@@ -74,22 +65,16 @@ private:
     std::function<void(ZtExecContext&)> m_probe;
 };
 
-class ZtTestLocalStatement : public ZtStatement
+// The lines the script logged into the global "$log", oldest first.
+std::vector<std::string> ZtTestLoggedValues();
+// Empties "$log".
+void ZtTestClearLog();
+// Empties "$log" on entry and on exit.
+class ZtTestLogScope
 {
 public:
-    uint32_t Parse(ZtScanner& scanner) override;
-    void Exec(ZtExecContext&) override {}
-    uint32_t CountStatements() override { return 0; }
-};
-
-class ZtTestDeclarationScope
-{
-public:
-    ZtTestDeclarationScope();
-    ~ZtTestDeclarationScope();
-
-private:
-    const ZtSyntaxMakers* m_previous;
+    ZtTestLogScope() { ZtTestClearLog(); }
+    ~ZtTestLogScope() { ZtTestClearLog(); }
 };
 
 // Appends `statement` (owned by the handler from then on) to the handler's statements. A handler

@@ -12,24 +12,38 @@
 #include "engine/script/error_list.h"
 #include "engine/script/exec_context.h"
 #include "engine/script/expression.h"
+#include "engine/script/handler.h"
+#include "engine/script/handler_list.h"
+#include "engine/script/scanner.h"
 #include "engine/script/statement.h"
 #include "engine/script/variable.h"
 #include "engine/script/variable_ref.h"
+#include "engine/syntax/statements/control_statements.h"
 #include "tests/support/script_test_doubles.h"
-#include "tests/support/script_test_statements.h"
 
 namespace {
 
 // The parts of a body: what each statement does.
 enum Step
 {
-    kRecord,      // records the loop variable
-    kCaught,      // records the catch variable
-    kFail,        // fails with error 77
+    kRecord,      // logs the loop variable
+    kCaught,      // logs the catch variable
+    kFail,        // fails with error 465
     kNext,        // status 2
     kExit,        // status 3
     kExitHandler, // status 4
     kPass,        // status 8
+};
+
+// The script statement of each step; "i" is the loop variable, "e" the catch variable.
+const char* const kStepText[] = {
+    "put i & cr after $log",
+    "put e & cr after $log",
+    "put 1 into 77",
+    "next repeat",
+    "exit repeat",
+    "exit t",
+    "pass t",
 };
 
 class ControlTest : public testing::Test
@@ -40,10 +54,14 @@ protected:
         ZtExecErrors.Clear();
         ZtParseErrors.Clear();
         g_exitToTop = false;
-        m_variable = ZtVariable::Create(ZtNAME("i"));
-        m_caught = ZtVariable::Create(ZtNAME("e"));
-        m_reference = ZtVariableCreateReference(m_variable);
-        m_caught_reference = ZtVariableCreateReference(m_caught);
+        ZtStringRef script = ZtTestString("local i = 0\nlocal e = 0\non t\nend t\n");
+        ASSERT_EQ(m_script.Parse(nullptr, script), 1u) << ZtTestErrorText(ZtParseErrors);
+        ZtValueRelease(script);
+        ASSERT_EQ(m_script.FindHandler(kZtHandlerTypeMessage, ZtNAME("t"), m_handler), 1u);
+        ASSERT_EQ(m_script.FindVariable(ZtNAME("i"), true, m_reference), 1u);
+        ASSERT_EQ(m_script.FindVariable(ZtNAME("e"), true, m_caught_reference), 1u);
+        m_variable = m_reference->GetFixedVariable();
+        m_caught = m_caught_reference->GetFixedVariable();
     }
     void TearDown() override
     {
@@ -53,10 +71,22 @@ protected:
             delete expression;
         delete m_reference;
         delete m_caught_reference;
-        delete m_variable;
-        delete m_caught;
         ZtExecErrors.Clear();
         g_exitToTop = false;
+    }
+
+    // The statement of the text, parsed in the handler "t" of the script.
+    ZtStatement* Parse(const char* text)
+    {
+        ZtStringRef string = ZtTestString(text);
+        ZtScanner scanner(nullptr, &m_script, string);
+        ZtValueRelease(string);
+        scanner.SetHandler(m_handler);
+        ZtTokenClass token_class;
+        EXPECT_EQ(scanner.Next(token_class), kZtParseStatusNormal);
+        ZtStatement* statement = ZtParseNestedStatement(scanner, token_class);
+        EXPECT_NE(statement, nullptr) << text << ": " << ZtTestErrorText(ZtParseErrors);
+        return statement;
     }
 
     // Statements numbered by line from 1 in order of creation, column 1.
@@ -65,30 +95,7 @@ protected:
         ZtStatement* first = nullptr;
         ZtStatement* last = nullptr;
         for (Step step : steps) {
-            ZtStatement* statement = nullptr;
-            switch (step) {
-            case kRecord:
-                statement = new ZtTestRecordStatement(m_variable);
-                break;
-            case kCaught:
-                statement = new ZtTestRecordStatement(m_caught);
-                break;
-            case kFail:
-                statement = new ZtTestFailStatement(77);
-                break;
-            case kNext:
-                statement = new ZtTestStatusStatement(2);
-                break;
-            case kExit:
-                statement = new ZtTestStatusStatement(3);
-                break;
-            case kExitHandler:
-                statement = new ZtTestStatusStatement(4);
-                break;
-            case kPass:
-                statement = new ZtTestStatusStatement(8);
-                break;
-            }
+            ZtStatement* statement = Parse(kStepText[step]);
             statement->SetPosition(++m_line, 1);
             if (last == nullptr)
                 first = statement;
@@ -117,7 +124,9 @@ protected:
         return ZtTestValueText(context, variable->GetValueRef());
     }
 
-    ZtTestSyntaxScope m_syntax;
+    ZtTestLogScope m_log;
+    ZtHandlerList m_script;
+    ZtHandler* m_handler = nullptr;
     ZtVariable* m_variable = nullptr;
     ZtVariable* m_caught = nullptr;
     ZtVariableRef* m_reference = nullptr;
@@ -162,7 +171,7 @@ TEST_P(RepeatWith, CountsTheVariable)
     ZtExecContext context;
     ZtExecRepeatWith(context, List({kRecord}), m_reference, Literal(c.start), Literal(c.finish),
                      Literal(c.step), c.default_step, 9, 9);
-    EXPECT_EQ(ZtTestWrittenValues(), c.turns);
+    EXPECT_EQ(ZtTestLoggedValues(), c.turns);
     if (c.final_value != nullptr) {
         EXPECT_EQ(VariableText(m_variable), c.final_value);
     }
@@ -196,7 +205,7 @@ const TimesCase kTimesCases[] = {
     {"3", {kRecord, kExitHandler}, 1, 4, ""},
     {"3", {kRecord, kPass}, 1, 8, ""},
     // A failing body statement adds the loop body's code after its own entry.
-    {"3", {kRecord, kFail, kRecord}, 1, 0, "77,2,1\n490,2,1"},
+    {"3", {kRecord, kFail, kRecord}, 1, 0, "465,2,1\n490,2,1"},
 };
 
 class RepeatTimes : public ControlTest, public testing::WithParamInterface<TimesCase>
@@ -219,7 +228,7 @@ TEST_P(RepeatTimes, RunsTheBodyUpToCountTimes)
     }
     ZtExecContext context;
     ZtExecRepeatTimes(context, body, Literal(c.count), 9, 9);
-    EXPECT_EQ(ZtTestWrittenValues().size(), c.turns);
+    EXPECT_EQ(ZtTestLoggedValues().size(), c.turns);
     EXPECT_EQ(context.GetStatus(), c.status);
     EXPECT_EQ(ZtTestErrorText(ZtExecErrors), c.errors);
 }
@@ -229,15 +238,15 @@ INSTANTIATE_TEST_SUITE_P(Counts, RepeatTimes, testing::ValuesIn(kTimesCases));
 TEST_F(ControlTest, ExitToTopEndsAStatementListAfterTheCurrentStatement)
 {
     ZtStatement* list = List({kRecord, kRecord});
-    auto* exit_to_top = new ZtTestProbeStatement([](ZtExecContext&) { g_exitToTop = true; });
+    ZtStatement* exit_to_top = Parse("exit to top");
     exit_to_top->SetNext(list->GetNext());
     list->SetNext(exit_to_top);
     ZtExecContext context;
     EXPECT_EQ(ZtExecStatementList(context, list, 490), 1u);
-    EXPECT_EQ(ZtTestWrittenValues().size(), 1u);
+    EXPECT_EQ(ZtTestLoggedValues().size(), 1u);
     // An error with an exit to top pending is not reported.
     EXPECT_EQ(ZtExecStatementList(context, List({kFail}), 490), 1u);
-    EXPECT_EQ(ZtTestErrorText(ZtExecErrors), "77,3,1");
+    EXPECT_EQ(ZtTestErrorText(ZtExecErrors), "465,3,1");
 }
 
 struct ForEachCase
@@ -279,7 +288,7 @@ TEST_P(RepeatForEach, IteratesTheUnits)
     m_variable->SetValue(ZtSTR("before"));
     ZtExecRepeatForEach(context, List({kRecord}), Literal(c.text), m_reference, c.unit, 9, 9);
     EXPECT_EQ(context.GetStatus(), 1u);
-    EXPECT_EQ(ZtTestWrittenValues(), c.turns);
+    EXPECT_EQ(ZtTestLoggedValues(), c.turns);
     EXPECT_EQ(VariableText(m_variable), c.final_value);
 }
 
@@ -323,7 +332,7 @@ TEST_P(RepeatForEachElement, IteratesTheArray)
     ZtExecContext context;
     ZtExecRepeatForEach(context, List({kRecord}), literal, m_reference, c.unit, 9, 9);
     EXPECT_EQ(context.GetStatus(), 1u);
-    std::vector<std::string> turns = ZtTestWrittenValues();
+    std::vector<std::string> turns = ZtTestLoggedValues();
     if (c.unit == kZtRepeatUnitKey) std::sort(turns.begin(), turns.end());
     EXPECT_EQ(turns, c.turns);
 }
@@ -341,11 +350,11 @@ struct TryCase
 
 // Line numbers: the try-list's statements come first, then catch, then finally.
 const TryCase kTryCases[] = {
-    {"caught", {kFail, kRecord}, {kCaught}, {kRecord}, 1, {"77,1,1", "i"}, ""},
+    {"caught", {kFail, kRecord}, {kCaught}, {kRecord}, 1, {"465,1,1", "i"}, ""},
     {"no error", {kRecord}, {kCaught}, {kRecord}, 1, {"i", "i"}, ""},
     {"no catch", {kFail}, {}, {kRecord}, 1, {"i"}, ""},
-    {"pass rethrows", {kFail}, {kPass}, {kRecord}, 0, {"i"}, "77,1,1\n603,9,8"},
-    {"error in catch", {kFail}, {kFail, kRecord}, {kRecord}, 0, {}, "77,2,1"},
+    {"pass rethrows", {kFail}, {kPass}, {kRecord}, 0, {"i"}, "465,1,1\n603,9,8"},
+    {"error in catch", {kFail}, {kFail, kRecord}, {kRecord}, 0, {}, "465,2,1"},
     {"exit in finally dropped", {kRecord}, {}, {kExitHandler, kRecord}, 1, {"i"}, ""},
     {"exit in try kept", {kExitHandler, kRecord}, {}, {kRecord}, 4, {"i"}, ""},
     {"empty try", {}, {kCaught}, {kRecord}, 1, {}, ""},
@@ -391,7 +400,7 @@ TEST_P(Try, RunsThePhases)
     int32_t depth = g_tryDepth;
     ZtExecTry(context, try_list, catch_list, finally_list, m_caught_reference, 9, 8);
     EXPECT_EQ(context.GetStatus(), c.status) << c.name;
-    EXPECT_EQ(ZtTestWrittenValues(), c.written) << c.name;
+    EXPECT_EQ(ZtTestLoggedValues(), c.written) << c.name;
     EXPECT_EQ(ZtTestErrorText(ZtExecErrors), c.errors) << c.name;
     EXPECT_EQ(g_tryDepth, depth) << c.name;
 }
@@ -405,10 +414,10 @@ TEST_F(ControlTest, IfRunsOneBranchAndReportsItsCode)
     ZtExecContext context;
     ZtExecIf(context, Literal("true"), then_list, else_list, 9, 9);
     EXPECT_EQ(context.GetStatus(), 1u);
-    EXPECT_EQ(ZtTestWrittenValues().size(), 1u);
+    EXPECT_EQ(ZtTestLoggedValues().size(), 1u);
     ZtExecIf(context, Literal("false"), then_list, else_list, 9, 9);
     EXPECT_EQ(context.GetStatus(), 0u);
-    EXPECT_EQ(ZtTestErrorText(ZtExecErrors), "77,2,1\n253,2,1");
+    EXPECT_EQ(ZtTestErrorText(ZtExecErrors), "465,2,1\n253,2,1");
 }
 
 TEST_F(ControlTest, SwitchFallsThroughFromTheMatchingCase)
@@ -419,12 +428,12 @@ TEST_F(ControlTest, SwitchFallsThroughFromTheMatchingCase)
     ZtExecContext context;
     ZtExecSwitch(context, Literal("B"), cases, indexes, 2, -1, statements, 9, 9);
     EXPECT_EQ(context.GetStatus(), 4u);
-    EXPECT_EQ(ZtTestWrittenValues().size(), 1u);
-    ZtTestWrittenValues().clear();
+    EXPECT_EQ(ZtTestLoggedValues().size(), 1u);
+    ZtTestClearLog();
     context.SetStatus(1);
     ZtExecSwitch(context, Literal("c"), cases, indexes, 2, -1, statements, 9, 9);
     EXPECT_EQ(context.GetStatus(), 1u);
-    EXPECT_TRUE(ZtTestWrittenValues().empty());
+    EXPECT_TRUE(ZtTestLoggedValues().empty());
 }
 
 TEST(ControlExit, ExitToTopSetsTheFlagAndGivesOne)

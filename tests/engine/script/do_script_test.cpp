@@ -10,7 +10,6 @@
 #include "engine/script/expression.h"
 #include "engine/script/handler.h"
 #include "tests/support/script_test_doubles.h"
-#include "tests/support/script_test_statements.h"
 
 namespace {
 
@@ -35,7 +34,9 @@ protected:
     // "after". The status of the "do" is returned.
     uint32_t Do(const char* text)
     {
-        EXPECT_EQ(m_object.SetScript("on t\nwrite \"before\"\nwrite \"after\"\nend t\n"), 1u);
+        EXPECT_EQ(m_object.SetScript(
+                      "on t\nput \"before\" & cr after $log\nput \"after\" & cr after $log\nend t\n"),
+                  1u);
         ZtHandler* handler = m_object.Find(kZtHandlerTypeMessage, "t");
         uint32_t status = 99;
         // The "do" runs between the two writes.
@@ -53,7 +54,7 @@ protected:
         return status;
     }
 
-    ZtTestSyntaxScope m_syntax;
+    ZtTestLogScope m_log;
     ZtTestObjectLayerScope m_layer;
     ZtTestScriptObject m_object;
 };
@@ -69,22 +70,32 @@ struct DoCase
 };
 
 const DoCase kDoCases[] = {
-    {"write 1\nwrite 2", 10, 1, {"1", "2"}, "", ""},
+    {"put 1 & cr after $log\nput 2 & cr after $log", 10, 1, {"1", "2"}, "", ""},
     // Undeclared words become locals of the running handler.
-    {"put 5 into fresh\nwrite fresh + 1", 10, 1, {"6"}, "", ""},
+    {"put 5 into fresh\nput fresh + 1 & cr after $log", 10, 1, {"6"}, "", ""},
     // The limit counts the statements of the text before any runs.
-    {"write 1;write 2;write 3", 3, 0, {}, "168,5,3,write 1;write 2;write 3", ""},
-    {"write 1;write 2;write 3", 4, 1, {"1", "2", "3"}, "", ""},
-    {"write 1;write 2;write 3", 0, 1, {"1", "2", "3"}, "", ""},
+    {"put 1 & cr after $log;put 2 & cr after $log;put 3 & cr after $log",
+     3,
+     0,
+     {},
+     "168,5,3,put 1 & cr after $log;put 2 & cr after $log;put 3 & cr after $log",
+     ""},
+    {"put 1 & cr after $log;put 2 & cr after $log;put 3 & cr after $log", 4, 1, {"1", "2", "3"}, "", ""},
+    {"put 1 & cr after $log;put 2 & cr after $log;put 3 & cr after $log", 0, 1, {"1", "2", "3"}, "", ""},
     // A failing statement: its own entry, then 162 with the text (cut at its first line feed).
-    {"write 1\nthrow 55\nwrite 2", 10, 0, {"1"}, "", "55,6,1\n162,5,3,write 1"},
+    {"put 1 & cr after $log\nget 1 / 0\nput 2 & cr after $log",
+     10,
+     0,
+     {"1"},
+     "",
+     "379,6,1\n223,6,1\n162,5,3,put 1 & cr after $log"},
     // An exit ends the text; the caller goes on.
-    {"write 1\nquit 4\nwrite 2", 10, 1, {"1"}, "", ""},
-    {"write 1\nreturn\nwrite 2", 10, 1, {"1"}, "", ""},
+    {"put 1 & cr after $log\nexit t\nput 2 & cr after $log", 10, 1, {"1"}, "", ""},
+    {"put 1 & cr after $log\nreturn\nput 2 & cr after $log", 10, 1, {"1"}, "", ""},
     // Parse failures: nothing runs.
-    {"write 1\n3 + 4", 10, 0, {}, "166,5,3,3", ""},
-    {"write 1\nelse", 10, 0, {}, "167,5,3,else", ""},
-    {"write 1\nput 1 around x", 10, 0, {}, nullptr, ""},
+    {"put 1 & cr after $log\n3 + 4", 10, 0, {}, "166,5,3,3", ""},
+    {"put 1 & cr after $log\nelse", 10, 0, {}, "167,5,3,else", ""},
+    {"put 1 & cr after $log\nput 1 at x", 10, 0, {}, nullptr, ""},
 };
 
 class DoScript : public DoScriptTest, public testing::WithParamInterface<DoCase>
@@ -98,12 +109,12 @@ TEST_P(DoScript, ParsesThenRunsTheText)
     std::vector<std::string> written = {"before"};
     written.insert(written.end(), c.written.begin(), c.written.end());
     written.push_back("after");
-    EXPECT_EQ(ZtTestWrittenValues(), written) << c.text;
+    EXPECT_EQ(ZtTestLoggedValues(), written) << c.text;
     if (c.parse_errors != nullptr) {
         EXPECT_EQ(ZtTestErrorText(ZtParseErrors), c.parse_errors) << c.text;
     } else {
         std::string errors = ZtTestErrorText(ZtParseErrors);
-        EXPECT_NE(errors.find("\n161,5,3,write 1"), std::string::npos) << errors;
+        EXPECT_NE(errors.find("\n161,5,3,put 1 & cr after $log"), std::string::npos) << errors;
     }
     EXPECT_EQ(ZtTestErrorText(ZtExecErrors), c.exec_errors) << c.text;
 }
@@ -113,8 +124,8 @@ INSTANTIATE_TEST_SUITE_P(Texts, DoScript, testing::ValuesIn(kDoCases));
 TEST_F(DoScriptTest, UndeclaredWordsAreLocalsEvenUnderExplicitVariables)
 {
     g_explicitVariables = true;
-    EXPECT_EQ(Do("put 2 into fresh\nwrite fresh"), 1u);
-    EXPECT_EQ(ZtTestWrittenValues(), (std::vector<std::string>{"before", "2", "after"}));
+    EXPECT_EQ(Do("put 2 into fresh\nput fresh & cr after $log"), 1u);
+    EXPECT_EQ(ZtTestLoggedValues(), (std::vector<std::string>{"before", "2", "after"}));
     EXPECT_TRUE(g_explicitVariables);
 }
 

@@ -5,6 +5,10 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/syntax/functions/operators.h"
+#include "tests/support/script_test_doubles.h"
+#include "tests/support/script_test_functions.h"
+
 #include "engine/core/globals.h"
 #include "engine/script/error_list.h"
 #include "engine/script/exec_context.h"
@@ -15,7 +19,6 @@
 #include "engine/script/scanner.h"
 #include "engine/script/variable.h"
 #include "engine/script/variable_ref.h"
-#include "tests/support/script_test_statements.h"
 #include "tests/support/test_text.h"
 
 namespace {
@@ -34,21 +37,38 @@ const char* const kOperatorNames[] = {
 
 // The tree in a bracketed form: binary "(a op b)", prefix "(op a)", a closed group "[a]", a
 // variable "$name" with "[index]" for each index, a call "name(...)".
+// The operator id of an operator node, or 0.
+uint16_t OperatorId(ZtExpression* node)
+{
+    if (dynamic_cast<ZtGroupOperator*>(node)) return 1;
+    if (dynamic_cast<ZtNotOperator*>(node)) return 2;
+    if (dynamic_cast<ZtBitNotOperator*>(node)) return 3;
+    if (dynamic_cast<ZtPowerOperator*>(node)) return 4;
+    if (dynamic_cast<ZtThereIsOperator*>(node)) return 5;
+    if (auto* op = dynamic_cast<ZtArithmeticOperator*>(node)) return op->GetId();
+    if (dynamic_cast<ZtConcatOperator*>(node)) return 12;
+    if (dynamic_cast<ZtConcatSpaceOperator*>(node)) return 13;
+    if (auto* op = dynamic_cast<ZtComparisonOperator*>(node)) return op->GetId();
+    if (dynamic_cast<ZtContainsOperator*>(node)) return 18;
+    if (dynamic_cast<ZtIsOperator*>(node)) return 21;
+    if (auto* op = dynamic_cast<ZtBitwiseOperator*>(node)) return op->GetId();
+    if (dynamic_cast<ZtAndOperator*>(node)) return 25;
+    if (dynamic_cast<ZtOrOperator*>(node)) return 26;
+    if (auto* op = dynamic_cast<ZtBeginsEndsOperator*>(node)) return op->IsEnds() ? 29 : 28;
+    return 0;
+}
+
 std::string Render(ZtExpression* node)
 {
     if (node == nullptr) return "_";
-    if (auto* op = dynamic_cast<ZtTestOperator*>(node)) {
-        if (op->GetId() == 1) return std::string("[").append(Render(node->GetRight())).append("]");
+    if (uint16_t id = OperatorId(node)) {
+        if (id == 1) return std::string("[").append(Render(node->GetRight())).append("]");
         if (node->GetLeft() == nullptr)
-            return std::string("(")
-                .append(kOperatorNames[op->GetId()])
-                .append(" ")
-                .append(Render(node->GetRight()))
-                .append(")");
+            return std::string("(").append(kOperatorNames[id]).append(" ").append(Render(node->GetRight())).append(")");
         return std::string("(")
             .append(Render(node->GetLeft()))
             .append(" ")
-            .append(kOperatorNames[op->GetId()])
+            .append(kOperatorNames[id])
             .append(" ")
             .append(Render(node->GetRight()))
             .append(")");
@@ -121,7 +141,7 @@ protected:
         return code;
     }
 
-    ZtTestSyntaxScope m_syntax;
+    ZtTestFunctionScope m_functions;
     ZtHandlerList m_list;
 };
 
@@ -249,16 +269,16 @@ TEST_F(ExpressionParserTest, UndeclaredWordsInHandlers)
         const char* written;
         uint32_t code;
     } kCases[] = {
-        {"on t\n  write foo\nend t", false, "foo", 0},
-        {"on t\n  write foo & bar\nend t", false, "foobar", 0},
-        {"on t\n  put 1 into x[2]\n  write x[2] & x\nend t", false, "1", 0},
-        {"on t\n  put \"abc\" into x\n  put 5 into x[1]\n  write x[1]\nend t", false, "5", 0},
-        {"on t\n  get 5\n  write it & 1\nend t", false, "51", 0},
-        {"on t\n  write foo\nend t", true, "", 118},
+        {"on t\n  put foo & cr after $log\nend t", false, "foo", 0},
+        {"on t\n  put foo & bar & cr after $log\nend t", false, "foobar", 0},
+        {"on t\n  put 1 into x[2]\n  put x[2] & x & cr after $log\nend t", false, "1", 0},
+        {"on t\n  put \"abc\" into x\n  put 5 into x[1]\n  put x[1] & cr after $log\nend t", false, "5", 0},
+        {"on t\n  get 5\n  put it & 1 & cr after $log\nend t", false, "51", 0},
+        {"on t\n  put foo & cr after $log\nend t", true, "", 118},
     };
     for (const auto& c : kCases) {
         ZtParseErrors.Clear();
-        ZtTestWrittenValues().clear();
+        ZtTestClearLog();
         g_explicitVariables = c.explicit_variables;
         ZtHandlerList list;
         ZtStringRef script = MakeString(c.script);
@@ -275,8 +295,8 @@ TEST_F(ExpressionParserTest, UndeclaredWordsInHandlers)
         ASSERT_EQ(list.FindHandler(kZtHandlerTypeMessage, ZtNAME("t"), handler), 1u) << c.script;
         ZtExecContext context(nullptr, &list, handler);
         EXPECT_EQ(handler->Execute(context, nullptr), 1u) << c.script;
-        ASSERT_EQ(ZtTestWrittenValues().size(), 1u) << c.script;
-        EXPECT_EQ(ZtTestWrittenValues()[0], c.written) << c.script;
+        ASSERT_EQ(ZtTestLoggedValues().size(), 1u) << c.script;
+        EXPECT_EQ(ZtTestLoggedValues()[0], c.written) << c.script;
     }
 }
 

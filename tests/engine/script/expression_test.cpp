@@ -5,12 +5,13 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/support/script_test_doubles.h"
+
 #include "engine/script/error_list.h"
 #include "engine/script/expression.h"
 #include "engine/script/handler_list.h"
 #include "engine/script/parameter.h"
 #include "engine/script/scanner.h"
-#include "tests/support/script_test_statements.h"
 
 namespace {
 
@@ -31,7 +32,7 @@ protected:
     void SetUp() override { ZtParseErrors.Clear(); }
     void TearDown() override { ZtParseErrors.Clear(); }
 
-    ZtTestSyntaxScope m_syntax;
+    ZtTestLogScope m_log;
     ZtHandlerList m_list;
 };
 

@@ -13,7 +13,6 @@
 #include "engine/script/parameter.h"
 #include "engine/script/variable.h"
 #include "tests/support/script_test_doubles.h"
-#include "tests/support/script_test_statements.h"
 
 namespace {
 
@@ -39,7 +38,7 @@ protected:
         g_errorDialogObject = nullptr;
     }
 
-    ZtTestSyntaxScope m_syntax;
+    ZtTestLogScope m_log;
     ZtTestObjectLayerScope m_layer;
     ZtTestScriptObject m_object;
 };
@@ -54,29 +53,37 @@ struct CallCase
 
 const CallCase kCallCases[] = {
     // A variable argument reaches a value parameter as a copy, a reference parameter as itself.
-    {"on t\nput 5 into v\nchange v\nwrite v\nend t\non change x\nput 9 into x\nwrite x\nend change\n",
+    {"on t\nput 5 into v\nchange v\nput v & cr after $log\nend t\non change x\nput 9 into x\nput x & cr "
+     "after $log\nend change\n",
      1,
      {"9", "5"},
      ""},
-    {"on t\nput 5 into v\nchange v\nwrite v\nend t\non change @x\nput 9 into x\nend change\n", 1, {"9"}, ""},
+    {"on t\nput 5 into v\nchange v\nput v & cr after $log\nend t\non change @x\nput 9 into x\nend change\n",
+     1,
+     {"9"},
+     ""},
     // A literal for a reference parameter: 242 on the line before the called handler, then the
     // call's 573 and the caller's 241.
-    {"on t\nchange 5\nwrite 1\nend t\non change @x\nend change\n",
+    {"on t\nchange 5\nput 1 & cr after $log\nend t\non change @x\nend change\n",
      0,
      {},
      "242,4,1,change\n573,2,1,change\n241,2,1,t"},
     // Nothing handles the command.
     {"on t\nnothere 1, 2\nend t\n", 0, {}, "573,2,1,nothere\n241,2,1,t"},
-    // A private handler that passes is an error of the call.
-    {"on t\npriv\nend t\nprivate command priv\nquit 8\nend priv\n", 0, {}, "573,2,1,priv\n241,2,1,t"},
     // A handler that exits gives 1; "return" in a command gives 1.
-    {"on t\nsub\nwrite \"back\"\nend t\non sub\nquit 4\nend sub\n", 1, {"back"}, ""},
-    {"on t\nsub\nwrite \"back\"\nend t\non sub\nreturn 3\nend sub\n", 1, {"back"}, ""},
+    {"on t\nsub\nput \"back\" & cr after $log\nend t\non sub\nexit sub\nend sub\n", 1, {"back"}, ""},
+    {"on t\nsub\nput \"back\" & cr after $log\nend t\non sub\nreturn 3\nend sub\n", 1, {"back"}, ""},
     // A function's value comes back in "the result".
-    {"on t\nwrite twice(4)\nend t\nfunction twice n\nreturn n * 2\nend twice\n", 1, {"8"}, ""},
-    {"on t\nwrite twice(4)\nend t\nprivate function twice n\nreturn n + n\nend twice\n", 1, {"8"}, ""},
+    {"on t\nput twice(4) & cr after $log\nend t\nfunction twice n\nreturn n * 2\nend twice\n", 1, {"8"}, ""},
+    {"on t\nput twice(4) & cr after $log\nend t\nprivate function twice n\nreturn n + n\nend twice\n",
+     1,
+     {"8"},
+     ""},
     // An argument that fails to evaluate stops the call before anything runs.
-    {"on t\nsub 1, \"a\" * 2\nend t\non sub\nwrite 1\nend sub\n", 0, {}, "501,2,1\n572,2,1\n241,2,1,t"},
+    {"on t\nsub 1, \"a\" * 2\nend t\non sub\nput 1 & cr after $log\nend sub\n",
+     0,
+     {},
+     "594,2,1\n572,2,1\n241,2,1,t"},
 };
 
 class HandlerCall : public HandlerCallTest, public testing::WithParamInterface<CallCase>
@@ -87,17 +94,29 @@ TEST_P(HandlerCall, RunsTheCallAndReportsItsOutcome)
     const CallCase& c = GetParam();
     ASSERT_EQ(m_object.SetScript(c.script), 1u) << ZtTestErrorText(ZtParseErrors);
     EXPECT_EQ(m_object.Run(kZtHandlerTypeMessage, ZtNAME("t"), nullptr), c.status);
-    EXPECT_EQ(ZtTestWrittenValues(), c.written);
+    EXPECT_EQ(ZtTestLoggedValues(), c.written);
     EXPECT_EQ(ZtTestErrorText(ZtExecErrors), c.errors);
 }
 
 INSTANTIATE_TEST_SUITE_P(Scripts, HandlerCall, testing::ValuesIn(kCallCases));
 
+// "pass" cannot be written in a private handler; a status of 8 left by one is an error of the call.
+TEST_F(HandlerCallTest, APrivateHandlerThatPassesIsAnErrorOfTheCall)
+{
+    ASSERT_EQ(m_object.SetScript("on t\npriv\nend t\nprivate command priv\nget 1\nend priv\n"), 1u);
+    ZtHandler* priv = m_object.Find(kZtHandlerTypeMessage, "priv");
+    ASSERT_NE(priv, nullptr);
+    ZtTestAppendStatement(priv,
+                          new ZtTestProbeStatement([](ZtExecContext& context) { context.SetStatus(8); }));
+    EXPECT_EQ(m_object.Run(kZtHandlerTypeMessage, ZtNAME("t"), nullptr), 0u);
+    EXPECT_EQ(ZtTestErrorText(ZtExecErrors), "573,2,1,priv\n241,2,1,t");
+}
+
 TEST_F(HandlerCallTest, FailingHandlerMakesItsObjectTheErrorObject)
 {
-    ASSERT_EQ(m_object.SetScript("on t\npriv\nend t\nprivate command priv\nthrow 77\nend priv\n"), 1u);
+    ASSERT_EQ(m_object.SetScript("on t\npriv\nend t\nprivate command priv\nget 1 / 0\nend priv\n"), 1u);
     EXPECT_EQ(m_object.Run(kZtHandlerTypeMessage, ZtNAME("t"), nullptr), 0u);
-    EXPECT_EQ(ZtTestErrorText(ZtExecErrors), "77,5,1\n241,5,1,priv\n573,2,1,priv\n241,2,1,t");
+    EXPECT_EQ(ZtTestErrorText(ZtExecErrors), "379,5,1\n223,5,1\n241,5,1,priv\n573,2,1,priv\n241,2,1,t");
     EXPECT_EQ(g_errorDialogObject, &m_object);
 }
 
@@ -112,7 +131,7 @@ TEST_F(HandlerCallTest, UnhandledFunctionLeavesTenWithoutAnEntry)
 TEST_F(HandlerCallTest, DeepCallsRunPastTheContextStackLimit)
 {
     // Each call of "down" calls itself again until 150 levels run.
-    ASSERT_EQ(m_object.SetScript("on down\nwrite 1\nend down\n"), 1u);
+    ASSERT_EQ(m_object.SetScript("on down\nput 1 & cr after $log\nend down\n"), 1u);
     ZtHandler* handler = m_object.Find(kZtHandlerTypeMessage, "down");
     ASSERT_NE(handler, nullptr);
     uint32_t depth = 0;
@@ -127,7 +146,7 @@ TEST_F(HandlerCallTest, DeepCallsRunPastTheContextStackLimit)
     uint32_t base = ZtExecContextStackDepth;
     EXPECT_EQ(m_object.Run(kZtHandlerTypeMessage, ZtNAME("down"), nullptr), 1u);
     EXPECT_EQ(depth, 150u);
-    EXPECT_EQ(ZtTestWrittenValues().size(), 150u);
+    EXPECT_EQ(ZtTestLoggedValues().size(), 150u);
     EXPECT_EQ(deepest_stack, kZtExecContextStackSize);
     EXPECT_EQ(ZtExecContextStackDepth, base);
     EXPECT_EQ(ZtTestErrorText(ZtExecErrors), "");
@@ -135,7 +154,7 @@ TEST_F(HandlerCallTest, DeepCallsRunPastTheContextStackLimit)
 
 TEST_F(HandlerCallTest, CallClearsItsParameters)
 {
-    ASSERT_EQ(m_object.SetScript("on sub a\nwrite a\nend sub\n"), 1u);
+    ASSERT_EQ(m_object.SetScript("on sub a\nput a & cr after $log\nend sub\n"), 1u);
     ZtExecContext context(&m_object, &m_object.GetHandlerList(), nullptr);
     ZtParameter* parameters = ZtTestValueParameters({"one", "two"});
     // As a parsed call has them: literal argument expressions.
@@ -145,7 +164,7 @@ TEST_F(HandlerCallTest, CallClearsItsParameters)
     }
     ZtExecHandlerCall(context, false, nullptr, parameters, ZtNAME("sub"), 1, 1, false, false);
     EXPECT_EQ(context.GetStatus(), 1u);
-    EXPECT_EQ(ZtTestWrittenValues(), std::vector<std::string>{"one"});
+    EXPECT_EQ(ZtTestLoggedValues(), std::vector<std::string>{"one"});
     for (ZtParameter* p = parameters; p != nullptr; p = p->GetNext()) {
         EXPECT_FALSE(p->HasValue());
         EXPECT_EQ(p->GetContainer(), nullptr);

@@ -13,7 +13,6 @@
 #include "engine/script/variable.h"
 #include "engine/script/variable_ref.h"
 #include "tests/support/script_test_doubles.h"
-#include "tests/support/script_test_statements.h"
 
 namespace {
 
@@ -133,7 +132,6 @@ protected:
 
 TEST_P(HandlerListPreserve, ScriptLocalsSurviveARecompileOnlyWhenPreserving)
 {
-    ZtTestDeclarationScope syntax;
     g_preserveVariables = GetParam().preserve;
     ZtHandlerList list;
     ZtStringRef script = Text("local keep = 1\nlocal other\non t\nend t\n");
@@ -157,11 +155,10 @@ INSTANTIATE_TEST_SUITE_P(Settings, HandlerListPreserve,
 
 TEST(HandlerList, ScriptLevelDeclarationFailureIsReportedAndParsingGoesOn)
 {
-    ZtTestDeclarationScope syntax;
     ZtHandlerList list;
     ZtStringRef script = Text("local\non t\nend t\n");
     EXPECT_EQ(list.Parse(nullptr, script), 1u);
-    EXPECT_EQ(FirstParseErrorCode(), "500");
+    EXPECT_EQ(FirstParseErrorCode(), "219");
     EXPECT_NE(ZtTestErrorText(ZtParseErrors).find("\n172,"), std::string::npos);
     ZtHandler* handler = nullptr;
     EXPECT_EQ(list.FindHandler(kZtHandlerTypeMessage, ZtNAME("t"), handler), 1u);
@@ -197,13 +194,16 @@ TEST(HandlerList, UnsetScriptLocalsAreSkippedByHandlerLookups)
 
 TEST(HandlerList, LocalsDeclaredInAHandlerStartFromTheirValuesInEachCall)
 {
-    ZtTestDeclarationScope syntax;
+    ZtTestLogScope log;
     ZtTestScriptObject object;
-    ASSERT_EQ(object.SetScript("on t\nlocal n = 3\nwrite n\nput n + 1 into n\nwrite n\nend t\n"), 1u)
+    ASSERT_EQ(
+        object.SetScript(
+            "on t\nlocal n = 3\nput n & cr after $log\nput n + 1 into n\nput n & cr after $log\nend t\n"),
+        1u)
         << ZtTestErrorText(ZtParseErrors);
     EXPECT_EQ(object.Run(kZtHandlerTypeMessage, ZtNAME("t"), nullptr), 1u);
     EXPECT_EQ(object.Run(kZtHandlerTypeMessage, ZtNAME("t"), nullptr), 1u);
-    EXPECT_EQ(ZtTestWrittenValues(), (std::vector<std::string>{"3", "4", "3", "4"}));
+    EXPECT_EQ(ZtTestLoggedValues(), (std::vector<std::string>{"3", "4", "3", "4"}));
 }
 
 } // namespace

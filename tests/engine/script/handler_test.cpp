@@ -10,7 +10,6 @@
 #include "engine/script/exec_context.h"
 #include "engine/script/parameter.h"
 #include "tests/support/script_test_doubles.h"
-#include "tests/support/script_test_statements.h"
 
 namespace {
 
@@ -41,22 +40,30 @@ protected:
         return status;
     }
 
-    ZtTestSyntaxScope m_syntax;
+    ZtTestLogScope m_log;
     ZtTestObjectLayerScope m_layer;
     ZtTestScriptObject m_object;
 };
 
 struct EndCase
 {
-    uint32_t last_status;
+    const char* statement;
     uint32_t result;
     const char* errors;
 };
 
 // The status of the last statement becomes the handler's result; what follows it never runs.
 const EndCase kEndCases[] = {
-    {0, 0, "241,2,1,t"}, {1, 1, ""}, {2, 0, "241,2,1,t"}, {3, 0, "241,2,1,t"}, {4, 1, ""},   {5, 1, ""},
-    {6, 6, ""},          {7, 1, ""}, {8, 8, ""},          {9, 9, ""},          {10, 10, ""}, {11, 11, ""},
+    {"get 1 / 0", 0, "379,2,1\n223,2,1\n241,2,1,t"},
+    {"get 1", 1, ""},
+    {"next repeat", 0, "241,2,1,t"},
+    {"exit repeat", 0, "241,2,1,t"},
+    {"exit t", 1, ""},
+    {"break", 1, ""},
+    {"exit to top", 1, ""},
+    {"return 3", 1, ""},
+    {"pass t", 8, ""},
+    {"pass t to top", 9, ""},
 };
 
 class HandlerEnd : public HandlerTest, public testing::WithParamInterface<EndCase>
@@ -65,31 +72,45 @@ class HandlerEnd : public HandlerTest, public testing::WithParamInterface<EndCas
 TEST_P(HandlerEnd, TurnsTheLastStatusIntoTheResult)
 {
     const EndCase& c = GetParam();
-    std::string script = "on t\nquit " + std::to_string(c.last_status) + "\nwrite \"after\"\nend t\n";
-    EXPECT_EQ(Run(script.c_str()), c.result);
-    EXPECT_EQ(ZtTestErrorText(ZtExecErrors), c.errors);
-    std::vector<std::string> written = ZtTestWrittenValues();
-    if (c.last_status == 1)
+    std::string script = std::string("on t\n") + c.statement + "\nput \"after\" & cr after $log\nend t\n";
+    EXPECT_EQ(Run(script.c_str()), c.result) << c.statement;
+    EXPECT_EQ(ZtTestErrorText(ZtExecErrors), c.errors) << c.statement;
+    std::vector<std::string> written = ZtTestLoggedValues();
+    if (c.result == 1 && std::string(c.statement) == "get 1")
         EXPECT_EQ(written, std::vector<std::string>{"after"});
     else
-        EXPECT_TRUE(written.empty());
+        EXPECT_TRUE(written.empty()) << c.statement;
     EXPECT_EQ(g_handlerPassed, c.result == 8);
 }
 
 INSTANTIATE_TEST_SUITE_P(Statuses, HandlerEnd, testing::ValuesIn(kEndCases));
 
+// Statuses no statement of the language leaves: the handler hands them on as they are.
+TEST_F(HandlerTest, NotHandledAndHandlerNotFoundBecomeTheResult)
+{
+    for (uint32_t status : {10u, 11u}) {
+        ASSERT_EQ(m_object.SetScript("on t\nget 1\nend t\n"), 1u);
+        ZtHandler* handler = m_object.Find(kZtHandlerTypeMessage, "t");
+        ASSERT_NE(handler, nullptr);
+        ZtTestAppendStatement(handler, new ZtTestProbeStatement(
+                                           [status](ZtExecContext& context) { context.SetStatus(status); }));
+        ZtExecContext context(&m_object, &m_object.GetHandlerList(), handler);
+        EXPECT_EQ(handler->Execute(context, nullptr), status);
+    }
+}
+
 TEST_F(HandlerTest, AFailingStatementAddsItsOwnErrorThen241)
 {
-    EXPECT_EQ(Run("on t\nwrite 1\nthrow 123\nwrite 2\nend t\n"), 0u);
-    EXPECT_EQ(ZtTestErrorText(ZtExecErrors), "123,3,1\n241,3,1,t");
-    EXPECT_EQ(ZtTestWrittenValues(), std::vector<std::string>{"1"});
+    EXPECT_EQ(Run("on t\nput 1 & cr after $log\nget 1 / 0\nput 2 & cr after $log\nend t\n"), 0u);
+    EXPECT_EQ(ZtTestErrorText(ZtExecErrors), "379,3,1\n223,3,1\n241,3,1,t");
+    EXPECT_EQ(ZtTestLoggedValues(), std::vector<std::string>{"1"});
 }
 
 TEST_F(HandlerTest, AnErrorWithAnExitToTopPendingEndsWithOne)
 {
     g_exitToTop = true;
-    EXPECT_EQ(Run("on t\nthrow 123\nwrite 2\nend t\n"), 1u);
-    EXPECT_TRUE(ZtTestWrittenValues().empty());
+    EXPECT_EQ(Run("on t\nget 1 / 0\nput 2 & cr after $log\nend t\n"), 1u);
+    EXPECT_TRUE(ZtTestLoggedValues().empty());
 }
 
 TEST_F(HandlerTest, EmptyHandlerReturnsOne)
@@ -108,13 +129,13 @@ struct BindCase
 // its statements write.
 const BindCase kBindCases[] = {
     // Missing arguments bind empty; extra arguments bind without a name.
-    {"on t a, b\nwrite a & \"|\" & b\nend t\n", {"1"}, {"1|"}},
-    {"on t a, b\nwrite a & b\nend t\n", {"1", "2", "3", "4"}, {"12"}},
+    {"on t a, b\nput a & \"|\" & b & cr after $log\nend t\n", {"1"}, {"1|"}},
+    {"on t a, b\nput a & b & cr after $log\nend t\n", {"1", "2", "3", "4"}, {"12"}},
     // A parameter named "it" is "it", also when no argument is given for it.
-    {"on t it\nwrite it\nend t\n", {"x"}, {"x"}},
-    {"on t a, it\nput \"set\" into it\nwrite it\nend t\n", {"1"}, {"set"}},
+    {"on t it\nput it & cr after $log\nend t\n", {"x"}, {"x"}},
+    {"on t a, it\nput \"set\" into it\nput it & cr after $log\nend t\n", {"1"}, {"set"}},
     // A value parameter is the handler's own copy.
-    {"on t a\nput 5 into a\nwrite a\nend t\n", {"1"}, {"5"}},
+    {"on t a\nput 5 into a\nput a & cr after $log\nend t\n", {"1"}, {"5"}},
 };
 
 class HandlerBind : public HandlerTest, public testing::WithParamInterface<BindCase>
@@ -134,7 +155,7 @@ TEST_P(HandlerBind, BindsArgumentsToParameters)
         last = one;
     }
     EXPECT_EQ(Run(c.script, parameters), 1u) << ZtTestErrorText(ZtExecErrors);
-    EXPECT_EQ(ZtTestWrittenValues(), c.written);
+    EXPECT_EQ(ZtTestLoggedValues(), c.written);
 }
 
 INSTANTIATE_TEST_SUITE_P(Arguments, HandlerBind, testing::ValuesIn(kBindCases));
@@ -154,7 +175,7 @@ TEST_F(HandlerTest, AppendingToAHandlerWithoutStatementsEndsTheTest)
 
 TEST_F(HandlerTest, PassedCountIncludesUnnamedArgumentsAndNestedCallsKeepTheirOwn)
 {
-    ASSERT_EQ(m_object.SetScript("on t a, b\nwrite a\nend t\n"), 1u);
+    ASSERT_EQ(m_object.SetScript("on t a, b\nput a & cr after $log\nend t\n"), 1u);
     ZtHandler* handler = m_object.Find(kZtHandlerTypeMessage, "t");
     ASSERT_NE(handler, nullptr);
     std::vector<std::string> seen;
@@ -188,7 +209,7 @@ TEST_F(HandlerTest, PassedCountIncludesUnnamedArgumentsAndNestedCallsKeepTheirOw
     EXPECT_EQ(handler->Execute(context, parameters), 1u);
     delete parameters;
     EXPECT_EQ(seen, (std::vector<std::string>{"t 1 inner []", "t 4 outer [4]"}));
-    EXPECT_EQ(ZtTestWrittenValues(), (std::vector<std::string>{"outer", "inner"}));
+    EXPECT_EQ(ZtTestLoggedValues(), (std::vector<std::string>{"outer", "inner"}));
     // Outside a call nothing is bound.
     EXPECT_EQ(handler->GetParameterCount(), 0u);
     EXPECT_EQ(handler->GetParameterContainer(0), nullptr);
@@ -198,23 +219,27 @@ TEST_F(HandlerTest, PassedCountIncludesUnnamedArgumentsAndNestedCallsKeepTheirOw
 TEST_F(HandlerTest, ReferenceParameterWithoutAContainerIsError242BeforeTheHandlerLine)
 {
     // The handler keyword is on line 3: the entry goes on line 2, column 1.
-    EXPECT_EQ(Run("-- one\n-- two\non t @x\nwrite 1\nend t\n", ZtTestValueParameters({"5"})), 0u);
+    EXPECT_EQ(Run("-- one\n-- two\non t @x\nput 1 & cr after $log\nend t\n", ZtTestValueParameters({"5"})),
+              0u);
     EXPECT_EQ(ZtTestErrorText(ZtExecErrors), "242,2,1,t");
-    EXPECT_TRUE(ZtTestWrittenValues().empty());
+    EXPECT_TRUE(ZtTestLoggedValues().empty());
     ZtExecErrors.Clear();
     // Without any argument as well.
-    EXPECT_EQ(Run("on t @x\nwrite 1\nend t\n"), 0u);
+    EXPECT_EQ(Run("on t @x\nput 1 & cr after $log\nend t\n"), 0u);
     EXPECT_EQ(ZtTestErrorText(ZtExecErrors), "242,0,1,t");
 }
 
 TEST_F(HandlerTest, SetpropWithoutBracketKeySkipsTheFirstArgument)
 {
-    ASSERT_EQ(m_object.SetScript("setprop p v\nwrite v\nend p\nsetprop q[k] v\nwrite k & v\nend q\n"), 1u);
+    ASSERT_EQ(
+        m_object.SetScript(
+            "setprop p v\nput v & cr after $log\nend p\nsetprop q[k] v\nput k & v & cr after $log\nend q\n"),
+        1u);
     ZtParameter* parameters = ZtTestValueParameters({"key", "value"});
     EXPECT_EQ(m_object.Run(kZtHandlerTypeSetProperty, ZtNAME("p"), parameters), 1u);
     EXPECT_EQ(m_object.Run(kZtHandlerTypeSetProperty, ZtNAME("q"), parameters), 1u);
     delete parameters;
-    EXPECT_EQ(ZtTestWrittenValues(), (std::vector<std::string>{"value", "keyvalue"}));
+    EXPECT_EQ(ZtTestLoggedValues(), (std::vector<std::string>{"value", "keyvalue"}));
 }
 
 } // namespace

@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/syntax/statements/control_statements.h"
+#include "tests/support/script_test_doubles.h"
+
 #include "engine/core/globals.h"
 #include "engine/script/error_list.h"
 #include "engine/script/exec_context.h"
@@ -12,7 +15,6 @@
 #include "engine/script/parameter.h"
 #include "engine/script/scanner.h"
 #include "engine/script/statement.h"
-#include "tests/support/script_test_statements.h"
 
 namespace {
 
@@ -49,7 +51,7 @@ protected:
         return scanner;
     }
 
-    ZtTestSyntaxScope m_syntax;
+    ZtTestLogScope m_log;
     ZtHandlerList m_list;
 };
 
@@ -163,9 +165,9 @@ public:
 
 TEST_F(StatementTest, ListsCountAndDeleteEveryStatement)
 {
-    ZtStatement* first = new ZtTestStatusStatement(1);
+    ZtStatement* first = new ZtStatement;
     ZtStatement* second = new NoCountStatement;
-    ZtStatement* third = new ZtTestFailStatement(300);
+    ZtStatement* third = new ZtBreakStatement;
     first->SetNext(second);
     second->SetNext(third);
     EXPECT_EQ(ZtCountStatementsInList(first), 2u);

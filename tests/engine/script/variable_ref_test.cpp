@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/support/script_test_doubles.h"
+
 #include "engine/script/error_list.h"
 #include "engine/script/exec_context.h"
 #include "engine/script/handler_list.h"
@@ -12,7 +14,6 @@
 #include "engine/script/scanner.h"
 #include "engine/script/variable.h"
 #include "engine/script/variable_ref.h"
-#include "tests/support/script_test_statements.h"
 
 namespace {
 
@@ -75,7 +76,7 @@ protected:
         return lines.find(std::string("\n").append(std::to_string(code)).append(",")) != std::string::npos;
     }
 
-    ZtTestSyntaxScope m_syntax;
+    ZtTestLogScope m_log;
     ZtHandlerList m_list;
 };
 

@@ -1,5 +1,9 @@
-// The syntax factories: operator precedences by id, plain statements and the ids without classes.
+// The syntax factories: each id gives its class, operators carry their precedences, ids without
+// classes give plain statements, plain factors or no function.
 
+#include "engine/syntax/syntax_factory.h"
+
+#include <typeindex>
 #include <typeinfo>
 
 #include <gtest/gtest.h>
@@ -7,8 +11,10 @@
 #include "engine/script/error_list.h"
 #include "engine/script/exec_context.h"
 #include "engine/script/scanner.h"
-#include "engine/syntax/syntax_factory.h"
-#include "tests/support/script_test_statements.h"
+#include "engine/syntax/functions/operators.h"
+#include "engine/syntax/statements/control_statements.h"
+#include "engine/syntax/statements/core_statements.h"
+#include "tests/support/script_test_functions.h"
 
 namespace {
 
@@ -18,36 +24,125 @@ const int32_t kPrecedences[] = {14, 1, 13, 13, 12, 13, 11, 11, 11, 11, 10, 10, 9
 
 TEST(SyntaxFactoryTest, OperatorsCarryThePrecedenceOfTheirId)
 {
-    for (int pass = 0; pass < 2; pass++) {
-        // Without makers, and with makers whose nodes know nothing of precedences.
-        ZtTestSyntaxScope* scope = pass == 1 ? new ZtTestSyntaxScope : nullptr;
-        for (uint16_t id = 0; id < sizeof(kPrecedences) / sizeof(kPrecedences[0]); id++) {
-            EXPECT_EQ(ZtOperatorPrecedence(id), kPrecedences[id]) << id;
-            ZtExpression* node = ZtNewOperator(id);
-            ASSERT_NE(node, nullptr);
-            EXPECT_EQ(node->GetPrecedence(), kPrecedences[id]) << id;
-            delete node;
-        }
-        delete scope;
+    for (uint16_t id = 0; id < sizeof(kPrecedences) / sizeof(kPrecedences[0]); id++) {
+        EXPECT_EQ(ZtOperatorPrecedence(id), kPrecedences[id]) << id;
+        ZtExpression* node = ZtNewOperator(id);
+        ASSERT_NE(node, nullptr);
+        EXPECT_EQ(node->GetPrecedence(), kPrecedences[id]) << id;
+        // Ids without an operator give a plain factor.
+        if (id == 0 || id == 30)
+            EXPECT_EQ(typeid(*node), typeid(ZtExpression)) << id;
+        else
+            EXPECT_NE(typeid(*node), typeid(ZtExpression)) << id;
+        delete node;
     }
 }
 
-TEST(SyntaxFactoryTest, StatementIdsWithoutClassesGivePlainStatements)
+struct OperatorClassCase
 {
-    ZtTestSyntaxScope scope;
-    const uint16_t kPlain[] = {0, 89, 101, 120, 134, 0xFFFF, 1};
+    uint16_t id;
+    std::type_index type;
+};
+
+const OperatorClassCase kOperatorClasses[] = {
+    {1, typeid(ZtGroupOperator)},        {2, typeid(ZtNotOperator)},
+    {3, typeid(ZtBitNotOperator)},       {4, typeid(ZtPowerOperator)},
+    {5, typeid(ZtThereIsOperator)},      {6, typeid(ZtArithmeticOperator)},
+    {11, typeid(ZtArithmeticOperator)},  {12, typeid(ZtConcatOperator)},
+    {13, typeid(ZtConcatSpaceOperator)}, {14, typeid(ZtComparisonOperator)},
+    {18, typeid(ZtContainsOperator)},    {20, typeid(ZtComparisonOperator)},
+    {21, typeid(ZtIsOperator)},          {22, typeid(ZtBitwiseOperator)},
+    {25, typeid(ZtAndOperator)},         {26, typeid(ZtOrOperator)},
+    {27, typeid(ZtArithmeticOperator)},  {28, typeid(ZtBeginsEndsOperator)},
+    {29, typeid(ZtBeginsEndsOperator)},
+};
+
+TEST(SyntaxFactoryTest, OperatorIdsGiveTheirClasses)
+{
+    for (const OperatorClassCase& c : kOperatorClasses) {
+        ZtExpression* node = ZtNewOperator(c.id);
+        ASSERT_NE(node, nullptr);
+        EXPECT_EQ(std::type_index(typeid(*node)), c.type) << c.id;
+        delete node;
+    }
+}
+
+struct StatementClassCase
+{
+    uint16_t id;
+    std::type_index type;
+};
+
+const StatementClassCase kStatementClasses[] = {
+    {5, typeid(ZtAssertStatement)},
+    {7, typeid(ZtBreakStatement)},
+    {11, typeid(ZtChooseStatement)},
+    {17, typeid(ZtLocalStatement)},
+    {18, typeid(ZtConvertStatement)},
+    {23, typeid(ZtDoStatement)},
+    {30, typeid(ZtDoStatement)},
+    {31, typeid(ZtDoMenuStatement)},
+    {34, typeid(ZtMarkupStatement)},
+    {35, typeid(ZtEditStatement)},
+    {38, typeid(ZtExitStatement)},
+    {41, typeid(ZtFindStatement)},
+    {44, typeid(ZtGetStatement)},
+    {45, typeid(ZtGlobalStatement)},
+    {51, typeid(ZtIfStatement)},
+    {53, typeid(ZtIncludeStatement)},
+    {60, typeid(ZtLocalStatement)},
+    {63, typeid(ZtMarkStatement)},
+    {68, typeid(ZtNextStatement)},
+    {72, typeid(ZtPassStatement)},
+    {83, typeid(ZtPutStatement)},
+    {84, typeid(ZtQuitStatement)},
+    {92, typeid(ZtRepeatStatement)},
+    {96, typeid(ZtIncludeStatement)},
+    {97, typeid(ZtResetStatement)},
+    {98, typeid(ZtResolveStatement)},
+    {99, typeid(ZtReturnStatement)},
+    {109, typeid(ZtSetStatement)},
+    {112, typeid(ZtSortStatement)},
+    {117, typeid(ZtSwitchStatement)},
+    {118, typeid(ZtThrowStatement)},
+    {121, typeid(ZtTryStatement)},
+    {130, typeid(ZtMarkStatement)},
+    {132, typeid(ZtWaitStatement)},
+    // Classes of later parts of the engine: plain statements until they exist.
+    {1, typeid(ZtStatement)},
+    {133, typeid(ZtStatement)},
+};
+
+TEST(SyntaxFactoryTest, StatementIdsGiveTheirClasses)
+{
+    for (const StatementClassCase& c : kStatementClasses) {
+        ZtStatement* statement = ZtNewStatement(c.id);
+        ASSERT_NE(statement, nullptr) << c.id;
+        EXPECT_EQ(std::type_index(typeid(*statement)), c.type) << c.id;
+        delete statement;
+    }
+}
+
+TEST(SyntaxFactoryTest, StatementIdsWithoutClassesGivePlainStatementsThatWriteOneLine)
+{
+    const uint16_t kPlain[] = {0, 55, 89, 101, 120, 134, 0xFFFF};
     for (uint16_t id : kPlain) {
         ZtStatement* statement = ZtNewStatement(id);
         ASSERT_NE(statement, nullptr) << id;
         EXPECT_EQ(typeid(*statement), typeid(ZtStatement)) << id;
+        ZtStringRef text;
+        ASSERT_TRUE(ZtStringCreateWithCString("x", text));
+        ZtScanner scanner(nullptr, nullptr, text);
+        EXPECT_EQ(statement->Parse(scanner), 1u);
+        ZtExecContext context;
+        testing::internal::CaptureStderr();
+        statement->Exec(context);
+        EXPECT_EQ(testing::internal::GetCapturedStderr(),
+                  "ERROR: exec method for statement not implemented properly\n");
+        EXPECT_EQ(context.GetStatus(), kZtExecStatusNormal);
+        ZtValueRelease(text);
         delete statement;
     }
-    ZtStatement* markup = ZtNewStatement(kZtStatementIdMarkup);
-    EXPECT_NE(dynamic_cast<ZtMarkupStatement*>(markup), nullptr);
-    delete markup;
-    ZtStatement* write = ZtNewStatement(133);
-    EXPECT_NE(dynamic_cast<ZtTestWriteStatement*>(write), nullptr);
-    delete write;
 }
 
 TEST(SyntaxFactoryTest, HandlerKeywordStatementFailsWithoutAnError)
@@ -66,9 +161,9 @@ TEST(SyntaxFactoryTest, HandlerKeywordStatementFailsWithoutAnError)
 
 TEST(SyntaxFactoryTest, FunctionIdsWithoutClassesGiveNone)
 {
-    const uint16_t kNone[] = {0, 181, 221, 232, 255, 272, 2};
+    const uint16_t kNone[] = {0, 106, 181, 221, 232, 255, 272, 2};
     {
-        ZtTestSyntaxScope scope;
+        ZtTestFunctionScope scope;
         for (uint16_t id : kNone)
             EXPECT_EQ(ZtNewFunction(id), nullptr) << id;
         ZtExpression* abs = ZtNewFunction(1);
@@ -80,22 +175,6 @@ TEST(SyntaxFactoryTest, FunctionIdsWithoutClassesGiveNone)
     ZtSyntaxSetMakers(nullptr);
     EXPECT_EQ(ZtNewFunction(1), nullptr);
     ZtSyntaxSetMakers(saved);
-}
-
-TEST(SyntaxFactoryTest, OperatorsWithoutClassesFailTheirEvaluation)
-{
-    const ZtSyntaxMakers* saved = ZtSyntaxGetMakers();
-    ZtSyntaxSetMakers(nullptr);
-    ZtExpression* node = ZtNewOperator(10);
-    ZtSyntaxSetMakers(saved);
-    ASSERT_NE(dynamic_cast<ZtOperatorNode*>(node), nullptr);
-    ZtExecContext context;
-    ZtExecValue value = ZtExecValueMakeNone();
-    testing::internal::CaptureStderr();
-    node->Eval(context, value);
-    testing::internal::GetCapturedStderr();
-    EXPECT_EQ(context.GetStatus(), kZtExecStatusError);
-    delete node;
 }
 
 } // namespace

@@ -17,7 +17,6 @@
 #include "engine/script/variable.h"
 #include "tests/support/property_test_object.h"
 #include "tests/support/script_test_doubles.h"
-#include "tests/support/script_test_statements.h"
 
 namespace {
 
@@ -237,9 +236,8 @@ TEST_F(PropertyAccess, CustomPropertiesSendGetPropAndSetProp)
 
 TEST_F(PropertyAccess, AGetPropHandlerReadingItsOwnPropertyGetsTheStoredValue)
 {
-    ZtTestSyntaxScope syntax;
     ZtTestScriptObject object;
-    ASSERT_EQ(object.SetScript("getprop foo\nwrite 1\nend foo\ngetprop bar\nreturn 42\nend bar\n"), 1u);
+    ASSERT_EQ(object.SetScript("getprop foo\nput 1 into x\nend foo\ngetprop bar\nreturn 42\nend bar\n"), 1u);
     ZtCustomPropertySet* set = nullptr;
     ASSERT_TRUE(object.FindOrCreatePropertySet(kZtEmptyName, true, set));
     ASSERT_TRUE(set->StoreValue(context, ZtNAME("foo"), ZtSTR("stored")));

@@ -1,0 +1,14 @@
+// The Ide module of the exec library, as far as "put" and "edit" use it.
+#pragma once
+
+#include <cstdint>
+
+#include "foundation/include/zt_foundation.h"
+
+class ZtExecContext;
+class ZtObject;
+
+// Puts the text into (preposition 7), after (1) or before (4) the message box; error 467 on failure.
+void ZtIdeExecPutIntoMessage(ZtExecContext& context, ZtStringRef text, uint32_t preposition);
+// Stand-in until the script editor exists: does nothing.
+void ZtIdeExecEditScriptOfObject(ZtExecContext& context, ZtObject* object, ZtStringRef position);

@@ -1,0 +1,57 @@
+// The Interface module of the exec library, as far as the core statements and "there is" use it:
+// find, mark, sort, the tool choice, resets of interface settings and image resolution.
+// Operations on cards, fields and stacks are stand-ins until the object model answers them; each says
+// what it does meanwhile.
+#pragma once
+
+#include <cstdint>
+
+#include "foundation/include/zt_foundation.h"
+
+class ZtExecContext;
+class ZtExpression;
+class ZtObject;
+
+// Stand-in: no object reference resolves yet, so there is no object (the twin answers true).
+void ZtInterfaceEvalThereIsAnObject(ZtExecContext& context, ZtExpression* object, bool& r_result);
+void ZtInterfaceEvalThereIsNotAnObject(ZtExecContext& context, ZtExpression* object, bool& r_result);
+
+// Stand-ins: searching and marking cards need the cards of the default stack; nothing is found or
+// marked.
+void ZtInterfaceExecFind(ZtExecContext& context, uint32_t mode, ZtStringRef text, ZtExpression* field);
+void ZtInterfaceExecMarkCard(ZtExecContext& context, ZtObject* card, uint32_t part);
+void ZtInterfaceExecUnmarkCard(ZtExecContext& context, ZtObject* card, uint32_t part);
+void ZtInterfaceExecMarkCardsConditional(ZtExecContext& context, ZtExpression* condition);
+void ZtInterfaceExecUnmarkCardsConditional(ZtExecContext& context, ZtExpression* condition);
+void ZtInterfaceExecMarkAllCards(ZtExecContext& context);
+void ZtInterfaceExecUnmarkAllCards(ZtExecContext& context);
+void ZtInterfaceExecMarkFind(ZtExecContext& context, uint32_t mode, ZtStringRef text, ZtExpression* field);
+void ZtInterfaceExecUnmarkFind(ZtExecContext& context, uint32_t mode, ZtStringRef text, ZtExpression* field);
+
+// Sort types.
+enum ZtSortType : uint32_t
+{
+    kZtSortText = 7,
+    kZtSortBinary = 8,
+    kZtSortNumeric = 9,
+    kZtSortInternational = 10,
+    kZtSortDateTime = 11,
+};
+// Stand-ins: sorting cards and fields needs the object model; error 551.
+void ZtInterfaceExecSortCardsOfStack(ZtExecContext& context, ZtObject* stack, bool ascending, uint32_t type,
+                                     ZtExpression* key, bool marked_only);
+void ZtInterfaceExecSortField(ZtExecContext& context, ZtObject* field, uint32_t part, uint32_t chunk_type,
+                              bool ascending, uint32_t type, ZtExpression* key);
+// Sorts the items (chunk type 63, by the item delimiter) or lines (by the line delimiter) of `text`
+// into a new text; empty text stays empty. Text and international sorts compare under the context's
+// options, binary exactly, numeric by number (texts that are no number first) and datetime as text
+// until dates can be read. The sort is stable. A sort key is not applied yet. Error 551 on failure.
+void ZtInterfaceExecSortContainer(ZtExecContext& context, ZtStringRef text, uint32_t chunk_type,
+                                  bool ascending, uint32_t type, ZtExpression* key, ZtStringRef& r_sorted);
+
+// Stand-ins until the paint tools, cursors, templates and images exist: each does nothing.
+void ZtInterfaceExecChooseTool(ZtExecContext& context, ZtStringRef name, uint32_t tool);
+void ZtInterfaceExecResetCursors(ZtExecContext& context);
+void ZtInterfaceExecResetTemplate(ZtExecContext& context, uint32_t which);
+void ZtInterfaceExecResolveImageById(ZtExecContext& context, ZtObject* object, uint32_t id);
+void ZtInterfaceExecResolveImageByName(ZtExecContext& context, ZtObject* object, ZtStringRef name);

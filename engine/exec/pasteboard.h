@@ -1,0 +1,15 @@
+// The Pasteboard module of the exec library, as far as the "is among the keys of the ... data"
+// forms of "is" use it.
+#pragma once
+
+#include <cstdint>
+
+#include "foundation/include/zt_foundation.h"
+
+class ZtExecContext;
+
+// Stand-in until the clipboard and drag data exist: no pasteboard has any key. `form` is the "is"
+// form (9, 11, ..., 19 for the drag data, clipboard data, raw clipboard data, raw drag data, full
+// clipboard data and full drag data; one more for the negated forms).
+void ZtPasteboardEvalIsAmongTheKeysOfPasteboardData(ZtExecContext& context, int32_t form, ZtNameRef key,
+                                                    bool& r_result);

@@ -1,0 +1,940 @@
+// The operator classes.
+
+#include "engine/syntax/functions/operators.h"
+
+#include <new>
+
+#include "engine/exec/arrays.h"
+#include "engine/exec/datetime.h"
+#include "engine/exec/files.h"
+#include "engine/exec/graphics.h"
+#include "engine/exec/interface.h"
+#include "engine/exec/logic.h"
+#include "engine/exec/math.h"
+#include "engine/exec/pasteboard.h"
+#include "engine/exec/strings.h"
+#include "engine/script/error_list.h"
+#include "engine/script/exec_context.h"
+#include "engine/script/keyword_tables.h"
+#include "engine/script/scanner.h"
+#include "engine/syntax/syntax_factory.h"
+
+namespace {
+
+void SetBool(ZtExecValue& r_value, bool value)
+{
+    r_value.type = kZtExecValueTypeBool;
+    r_value.bool_value = value;
+}
+
+void SetDouble(ZtExecValue& r_value, double value)
+{
+    r_value.type = kZtExecValueTypeDouble;
+    r_value.double_value = value;
+}
+
+// Evaluates an operand; a missing one fails with the code as an evaluation failure would.
+bool EvalOperand(ZtExecContext& context, ZtExpression* operand, uint32_t code, ZtExecValue& r_value)
+{
+    if (operand == nullptr) {
+        context.Throw(code);
+        return false;
+    }
+    return context.EvalExpr(operand, code, r_value);
+}
+
+bool EvalValue(ZtExecContext& context, ZtExpression* operand, uint32_t code, ZtValueRef& r_value)
+{
+    if (operand == nullptr) {
+        context.Throw(code);
+        return false;
+    }
+    return context.EvalExprAsValueRef(operand, code, r_value);
+}
+
+bool EvalString(ZtExecContext& context, ZtExpression* operand, uint32_t code, ZtStringRef& r_value)
+{
+    if (operand == nullptr) {
+        context.Throw(code);
+        return false;
+    }
+    return context.EvalExprAsString(operand, code, r_value);
+}
+
+bool EvalTrueFlag(ZtExecContext& context, ZtExpression* operand, uint32_t code, bool& r_value)
+{
+    if (operand == nullptr) {
+        context.Throw(code);
+        return false;
+    }
+    return context.EvalExprAsTrueFlag(operand, code, r_value);
+}
+
+bool EvalUInt(ZtExecContext& context, ZtExpression* operand, uint32_t code, uint32_t& r_value)
+{
+    if (operand == nullptr) {
+        context.Throw(code);
+        return false;
+    }
+    return context.EvalExprAsUInt(operand, code, r_value);
+}
+
+// An operand as a number (type 11) or an array (type 6); failure throws the code.
+bool EvalNumberOrArray(ZtExecContext& context, ZtExpression* operand, uint32_t code, ZtExecValue& r_value)
+{
+    if (!EvalOperand(context, operand, code, r_value)) return false;
+    if (context.ConvertToNumberOrArray(r_value)) return true;
+    ZtExecValueRelease(r_value);
+    context.Throw(code);
+    return false;
+}
+
+// After a failed exec operation: the status is 0 and nothing is to be released by the caller.
+bool Failed(ZtExecContext& context)
+{
+    return context.GetStatus() == kZtExecStatusError;
+}
+
+struct ArithmeticCodes
+{
+    uint32_t left, right, number_by_array;
+};
+
+ArithmeticCodes CodesOf(uint16_t id)
+{
+    switch (id) {
+    case kZtOperatorTimes:
+        return {594, 595, 595};
+    case kZtOperatorOver:
+        return {375, 376, 377};
+    case kZtOperatorDiv:
+        return {155, 156, 157};
+    case kZtOperatorMod:
+        return {318, 319, 320};
+    case kZtOperatorPlus:
+        return {394, 395, 395};
+    case kZtOperatorMinus:
+        return {312, 313, 314};
+    default:
+        return {643, 644, 645};
+    }
+}
+
+// Reads the next token and looks it up in `table`; false (after backing up when a token was read)
+// when it is no word of the table.
+bool NextIn(ZtScanner& scanner, uint32_t table, const ZtKeywordEntry*& r_entry)
+{
+    ZtTokenClass token_class;
+    if (scanner.Next(token_class) != kZtParseStatusNormal) return false;
+    if (scanner.Lookup(table, r_entry) == kZtParseStatusNormal) return true;
+    scanner.Backup();
+    return false;
+}
+
+} // namespace
+
+ZtExpression* ZtNewOperatorClass(uint16_t id)
+{
+    switch (id) {
+    case kZtOperatorGroup:
+        return new (std::nothrow) ZtGroupOperator;
+    case kZtOperatorNot:
+        return new (std::nothrow) ZtNotOperator;
+    case kZtOperatorBitNot:
+        return new (std::nothrow) ZtBitNotOperator;
+    case kZtOperatorPower:
+        return new (std::nothrow) ZtPowerOperator;
+    case kZtOperatorThere:
+        return new (std::nothrow) ZtThereIsOperator;
+    case kZtOperatorTimes:
+    case kZtOperatorOver:
+    case kZtOperatorDiv:
+    case kZtOperatorMod:
+    case kZtOperatorPlus:
+    case kZtOperatorMinus:
+    case kZtOperatorWrap:
+        return new (std::nothrow) ZtArithmeticOperator(id);
+    case kZtOperatorConcat:
+        return new (std::nothrow) ZtConcatOperator;
+    case kZtOperatorConcatSpace:
+        return new (std::nothrow) ZtConcatSpaceOperator;
+    case kZtOperatorLessThan:
+    case kZtOperatorLessThanOrEqual:
+    case kZtOperatorGreaterThanOrEqual:
+    case kZtOperatorGreaterThan:
+    case kZtOperatorNotEqual:
+    case kZtOperatorEqual:
+        return new (std::nothrow) ZtComparisonOperator(id);
+    case kZtOperatorContains:
+        return new (std::nothrow) ZtContainsOperator;
+    case kZtOperatorIs:
+        return new (std::nothrow) ZtIsOperator;
+    case kZtOperatorBitAnd:
+    case kZtOperatorBitXor:
+    case kZtOperatorBitOr:
+        return new (std::nothrow) ZtBitwiseOperator(id);
+    case kZtOperatorAnd:
+        return new (std::nothrow) ZtAndOperator;
+    case kZtOperatorOr:
+        return new (std::nothrow) ZtOrOperator;
+    case kZtOperatorBegins:
+        return new (std::nothrow) ZtBeginsEndsOperator(false);
+    case kZtOperatorEnds:
+        return new (std::nothrow) ZtBeginsEndsOperator(true);
+    default:
+        return nullptr;
+    }
+}
+
+// ---- Grouping and prefix operators.
+
+void ZtGroupOperator::Eval(ZtExecContext& context, ZtExecValue& r_value)
+{
+    EvalOperand(context, m_right, 239, r_value);
+}
+
+void ZtNotOperator::Eval(ZtExecContext& context, ZtExecValue& r_value)
+{
+    bool operand, result;
+    if (!EvalTrueFlag(context, m_right, 339, operand)) return;
+    ZtLogicEvalNot(context, operand, result);
+    SetBool(r_value, result);
+}
+
+void ZtBitNotOperator::Eval(ZtExecContext& context, ZtExecValue& r_value)
+{
+    uint32_t operand, result;
+    if (!EvalUInt(context, m_right, 340, operand)) return;
+    ZtMathEvalBitwiseNot(context, operand, result);
+    r_value.type = kZtExecValueTypeUInt;
+    r_value.uint_value = result;
+}
+
+void ZtPowerOperator::Eval(ZtExecContext& context, ZtExecValue& r_value)
+{
+    ZtExecValue left, right;
+    if (!EvalNumberOrArray(context, m_left, 400, left)) return;
+    if (left.type != kZtExecValueTypeDouble) {
+        ZtExecValueRelease(left);
+        context.Throw(400);
+        return;
+    }
+    if (!EvalNumberOrArray(context, m_right, 401, right)) return;
+    if (right.type != kZtExecValueTypeDouble) {
+        ZtExecValueRelease(right);
+        context.Throw(401);
+        return;
+    }
+    double result;
+    ZtMathEvalPower(context, left.double_value, right.double_value, result);
+    if (!Failed(context)) SetDouble(r_value, result);
+}
+
+// ---- Arithmetic.
+
+ZtArithmeticOperator::ZtArithmeticOperator(uint16_t id) : m_id(id)
+{
+    m_precedence = ZtOperatorPrecedence(id);
+}
+
+void ZtArithmeticOperator::Eval(ZtExecContext& context, ZtExecValue& r_value)
+{
+    ArithmeticCodes codes = CodesOf(m_id);
+    ZtExecValue left, right;
+    if (m_left == nullptr) {
+        // The prefix forms: the missing left operand is 0.
+        SetDouble(left, 0);
+    } else if (!EvalNumberOrArray(context, m_left, codes.left, left)) {
+        return;
+    }
+    if (!EvalNumberOrArray(context, m_right, codes.right, right)) {
+        ZtExecValueRelease(left);
+        return;
+    }
+    bool left_number = left.type == kZtExecValueTypeDouble;
+    bool right_number = right.type == kZtExecValueTypeDouble;
+    if (left_number && right_number) {
+        double result;
+        ZtMathEvalNumberOperation(context, m_id, left.double_value, right.double_value, result);
+        if (!Failed(context)) SetDouble(r_value, result);
+        return;
+    }
+    ZtArrayRef result = nullptr;
+    if (!left_number && right_number) {
+        ZtMathEvalArrayByNumber(context, left.arrayref_value, m_id, right.double_value, result);
+    } else if (left_number) {
+        if (m_id == kZtOperatorPlus || m_id == kZtOperatorTimes) {
+            // Addition and multiplication commute: the number goes to each element of the array.
+            ZtMathEvalArrayByNumber(context, right.arrayref_value, m_id, left.double_value, result);
+        } else {
+            ZtExecValueRelease(right);
+            context.Throw(codes.number_by_array);
+            return;
+        }
+    } else {
+        ZtMathEvalArrayByArray(context, left.arrayref_value, m_id, right.arrayref_value,
+                               ZtMathArrayByArrayErrorCode(m_id), result);
+    }
+    ZtExecValueRelease(left);
+    ZtExecValueRelease(right);
+    if (Failed(context)) return;
+    r_value.type = kZtExecValueTypeArrayRef;
+    r_value.arrayref_value = result;
+}
+
+// ---- Concatenation.
+
+void ZtConcatOperator::Eval(ZtExecContext& context, ZtExecValue& r_value)
+{
+    ZtValueRef left, right;
+    if (!EvalValue(context, m_left, 118, left)) return;
+    if (!EvalValue(context, m_right, 119, right)) {
+        ZtValueRelease(left);
+        return;
+    }
+    if (ZtValueGetTypeCode(left) == kZtValueTypeCodeData &&
+        ZtValueGetTypeCode(right) == kZtValueTypeCodeData) {
+        ZtDataRef joined = nullptr;
+        ZtStringsEvalConcatenateBytes(context, static_cast<ZtDataRef>(left), static_cast<ZtDataRef>(right),
+                                      joined);
+        if (!Failed(context)) {
+            r_value.type = kZtExecValueTypeDataRef;
+            r_value.dataref_value = joined;
+        }
+    } else {
+        ZtStringRef a = nullptr, b = nullptr;
+        if (!context.ConvertToString(left, a)) {
+            context.Throw(118);
+        } else if (!context.ConvertToString(right, b)) {
+            context.Throw(119);
+        } else {
+            ZtStringRef joined = nullptr;
+            ZtStringsEvalConcatenate(context, a, b, joined);
+            if (!Failed(context)) {
+                r_value.type = kZtExecValueTypeStringRef;
+                r_value.stringref_value = joined;
+            }
+        }
+        ZtValueRelease(a);
+        ZtValueRelease(b);
+    }
+    ZtValueRelease(left);
+    ZtValueRelease(right);
+}
+
+void ZtConcatSpaceOperator::Eval(ZtExecContext& context, ZtExecValue& r_value)
+{
+    ZtStringRef left, right;
+    if (!EvalString(context, m_left, 116, left)) return;
+    if (!EvalString(context, m_right, 117, right)) {
+        ZtValueRelease(left);
+        return;
+    }
+    ZtStringRef joined = nullptr;
+    ZtStringsEvalConcatenateWithSpace(context, left, right, joined);
+    ZtValueRelease(left);
+    ZtValueRelease(right);
+    if (Failed(context)) return;
+    r_value.type = kZtExecValueTypeStringRef;
+    r_value.stringref_value = joined;
+}
+
+// ---- Comparisons.
+
+ZtComparisonOperator::ZtComparisonOperator(uint16_t id) : m_id(id)
+{
+    m_precedence = ZtOperatorPrecedence(id);
+}
+
+namespace {
+
+// The slot's number when it has one at hand: a plain number, a foundation number, or a text that
+// carries the number it was read as. Empty texts and other values go the general way.
+bool NumberAtHand(ZtExecContext& context, const ZtExecValue& slot, double& r_number)
+{
+    if (slot.type == kZtExecValueTypeDouble) {
+        r_number = slot.double_value;
+        return true;
+    }
+    if (slot.type != kZtExecValueTypeValueRef && slot.type != kZtExecValueTypeStringRef &&
+        slot.type != kZtExecValueTypeNumberRef)
+        return false;
+    ZtValueTypeCode code = ZtValueGetTypeCode(slot.valueref_value);
+    if (code == kZtValueTypeCodeNumber) {
+        r_number = ZtNumberFetchAsReal(static_cast<ZtNumberRef>(slot.valueref_value));
+        return true;
+    }
+    if (code != kZtValueTypeCodeString || context.GetConvertOctals() ||
+        ZtStringIsEmpty(static_cast<ZtStringRef>(slot.valueref_value)))
+        return false;
+    return ZtStringGetNumericValue(static_cast<ZtStringRef>(slot.valueref_value), r_number);
+}
+
+} // namespace
+
+void ZtComparisonOperator::Eval(ZtExecContext& context, ZtExecValue& r_value)
+{
+    ZtExecValue left_slot, right_slot;
+    if (!EvalOperand(context, m_left, 198, left_slot)) return;
+    if (!EvalOperand(context, m_right, 199, right_slot)) {
+        ZtExecValueRelease(left_slot);
+        return;
+    }
+    double a, b;
+    if (NumberAtHand(context, left_slot, a) && NumberAtHand(context, right_slot, b)) {
+        // Two numbers compare as numbers whatever else: no foundation values are needed.
+        ZtExecValueRelease(left_slot);
+        ZtExecValueRelease(right_slot);
+        int32_t order = ZtLogicCompareNumbers(a, b);
+        bool result;
+        switch (m_id) {
+        case kZtOperatorLessThan:
+            result = order < 0;
+            break;
+        case kZtOperatorLessThanOrEqual:
+            result = order <= 0;
+            break;
+        case kZtOperatorGreaterThanOrEqual:
+            result = order >= 0;
+            break;
+        case kZtOperatorGreaterThan:
+            result = order > 0;
+            break;
+        case kZtOperatorNotEqual:
+            result = order != 0;
+            break;
+        default:
+            result = order == 0;
+            break;
+        }
+        SetBool(r_value, result);
+        return;
+    }
+    ZtValueRef left = nullptr, right = nullptr;
+    if (!ZtExecValueToValueRef(context, left_slot, left)) {
+        ZtExecValueRelease(right_slot);
+        context.Throw(198);
+        return;
+    }
+    if (!ZtExecValueToValueRef(context, right_slot, right)) {
+        ZtValueRelease(left);
+        context.Throw(199);
+        return;
+    }
+    bool result = false;
+    switch (m_id) {
+    case kZtOperatorLessThan:
+        ZtLogicEvalIsLessThan(context, left, right, result);
+        break;
+    case kZtOperatorLessThanOrEqual:
+        ZtLogicEvalIsLessThanOrEqualTo(context, left, right, result);
+        break;
+    case kZtOperatorGreaterThanOrEqual:
+        ZtLogicEvalIsGreaterThanOrEqualTo(context, left, right, result);
+        break;
+    case kZtOperatorGreaterThan:
+        ZtLogicEvalIsGreaterThan(context, left, right, result);
+        break;
+    case kZtOperatorNotEqual:
+        ZtLogicEvalIsNotEqualTo(context, left, right, result);
+        break;
+    default:
+        ZtLogicEvalIsEqualTo(context, left, right, result);
+        break;
+    }
+    ZtValueRelease(left);
+    ZtValueRelease(right);
+    if (!Failed(context)) SetBool(r_value, result);
+}
+
+void ZtContainsOperator::Eval(ZtExecContext& context, ZtExecValue& r_value)
+{
+    ZtStringRef left, right;
+    if (!EvalString(context, m_left, 120, left)) return;
+    if (!EvalString(context, m_right, 121, right)) {
+        ZtValueRelease(left);
+        return;
+    }
+    bool result;
+    ZtStringsEvalContains(context, left, right, result);
+    ZtValueRelease(left);
+    ZtValueRelease(right);
+    SetBool(r_value, result);
+}
+
+// ---- Bitwise and logical operators.
+
+ZtBitwiseOperator::ZtBitwiseOperator(uint16_t id) : m_id(id)
+{
+    m_precedence = ZtOperatorPrecedence(id);
+}
+
+void ZtBitwiseOperator::Eval(ZtExecContext& context, ZtExecValue& r_value)
+{
+    uint32_t left_code = m_id == kZtOperatorBitAnd ? 16 : m_id == kZtOperatorBitXor ? 630 : 372;
+    uint32_t left, right, result;
+    if (!EvalUInt(context, m_left, left_code, left) || !EvalUInt(context, m_right, left_code + 1, right))
+        return;
+    if (m_id == kZtOperatorBitAnd)
+        ZtMathEvalBitwiseAnd(context, left, right, result);
+    else if (m_id == kZtOperatorBitXor)
+        ZtMathEvalBitwiseXor(context, left, right, result);
+    else
+        ZtMathEvalBitwiseOr(context, left, right, result);
+    r_value.type = kZtExecValueTypeUInt;
+    r_value.uint_value = result;
+}
+
+void ZtAndOperator::Eval(ZtExecContext& context, ZtExecValue& r_value)
+{
+    bool left, right = false, result;
+    if (!EvalTrueFlag(context, m_left, 14, left)) return;
+    if (left && !EvalTrueFlag(context, m_right, 15, right)) return;
+    ZtLogicEvalAnd(context, left, right, result);
+    SetBool(r_value, result);
+}
+
+void ZtOrOperator::Eval(ZtExecContext& context, ZtExecValue& r_value)
+{
+    bool left, right = false, result;
+    if (!EvalTrueFlag(context, m_left, 370, left)) return;
+    if (!left && !EvalTrueFlag(context, m_right, 371, right)) return;
+    ZtLogicEvalOr(context, left, right, result);
+    SetBool(r_value, result);
+}
+
+// ---- "begins with", "ends with".
+
+uint32_t ZtBeginsEndsOperator::Parse(ZtScanner& scanner, bool)
+{
+    SetPosition(scanner);
+    if (scanner.Skip(kZtKeywordTableRepeatForms, kZtKeywordTypeOption, 7) != kZtParseStatusNormal) {
+        ZtParseErrors.AddAtScanner(473, scanner);
+        return kZtParseStatusError;
+    }
+    return kZtParseStatusNormal;
+}
+
+void ZtBeginsEndsOperator::Eval(ZtExecContext& context, ZtExecValue& r_value)
+{
+    ZtStringRef left, right;
+    if (!EvalString(context, m_left, 649, left)) return;
+    if (!EvalString(context, m_right, 648, right)) {
+        ZtValueRelease(left);
+        return;
+    }
+    bool result;
+    if (m_ends)
+        ZtStringsEvalEndsWith(context, left, right, result);
+    else
+        ZtStringsEvalBeginsWith(context, left, right, result);
+    ZtValueRelease(left);
+    ZtValueRelease(right);
+    SetBool(r_value, result);
+}
+
+// ---- "is".
+
+namespace {
+
+// Pasteboard phrases of "is among the keys of the ...": the property id and the form it gives.
+struct PasteboardForm
+{
+    uint16_t property;
+    int32_t form;
+};
+constexpr PasteboardForm kPasteboardForms[] = {
+    {118, 9}, {123, 11}, {731, 13}, {732, 15}, {733, 17}, {734, 19},
+};
+
+constexpr uint16_t kTypeWordAn = 0;
+constexpr uint16_t kTypeWordAmong = 1;
+constexpr uint16_t kTypeAscii = 10;
+constexpr uint16_t kOptionStrictly = 38;
+constexpr uint16_t kOptionNothing = 1;
+constexpr uint16_t kOptionString = 19;
+constexpr uint16_t kOptionReal = 39;
+constexpr uint16_t kFunctionKeys = 103;
+constexpr uint16_t kFunctionWithin = 256;
+constexpr int32_t kChunkKeys = 73;
+constexpr uint16_t kSortBinary = 8;
+
+} // namespace
+
+uint32_t ZtIsOperator::Parse(ZtScanner& scanner, bool)
+{
+    SetPosition(scanner);
+    bool negated = scanner.Skip(kZtKeywordTableFactors, kZtKeywordTypeUnaryOperator, kZtOperatorNot) ==
+                   kZtParseStatusNormal;
+    m_form = negated ? kZtIsFormNot : kZtIsFormPlain;
+    ZtTokenClass token_class;
+    const ZtKeywordEntry* entry = nullptr;
+
+    if (scanner.Skip(kZtKeywordTableOptionWords, kZtKeywordTypeOption, kOptionStrictly) ==
+        kZtParseStatusNormal) {
+        if (scanner.Skip(kZtKeywordTableOptionWords, kZtKeywordTypeOption, kOptionNothing) ==
+            kZtParseStatusNormal) {
+            m_type = 0;
+        } else {
+            if (scanner.Skip(kZtKeywordTableTypeNames, kZtKeywordTypeOption, kTypeWordAn) !=
+                kZtParseStatusNormal) {
+                ZtParseErrors.AddAtScanner(562, scanner);
+                return kZtParseStatusError;
+            }
+            if (scanner.Next(token_class) != kZtParseStatusNormal) {
+                ZtParseErrors.AddAtScanner(564, scanner);
+                return kZtParseStatusError;
+            }
+            if (scanner.Lookup(kZtKeywordTableOptionWords, entry) == kZtParseStatusNormal &&
+                (entry->id == kOptionNothing || entry->id == kOptionString || entry->id == kOptionReal)) {
+                m_type = entry->id == kOptionNothing ? 0 : entry->id == kOptionString ? 11 : 13;
+            } else if (scanner.Lookup(kZtKeywordTableSortOptions, entry) == kZtParseStatusNormal &&
+                       entry->id == kSortBinary) {
+                // "binary string"
+                if (scanner.Skip(kZtKeywordTableOptionWords, kZtKeywordTypeOption, kOptionString) !=
+                    kZtParseStatusNormal) {
+                    ZtParseErrors.AddAtScanner(563, scanner);
+                    return kZtParseStatusError;
+                }
+                m_type = 12;
+            } else if (scanner.Lookup(kZtKeywordTableTypeNames, entry) == kZtParseStatusNormal &&
+                       (entry->id == 5 || entry->id == 9 || entry->id == 4)) {
+                m_type = entry->id == 5 ? 5 : entry->id == 9 ? 9 : 4;
+            } else {
+                ZtParseErrors.AddAtScanner(564, scanner);
+                return kZtParseStatusError;
+            }
+        }
+        m_form = negated ? kZtIsFormNotStrictly : kZtIsFormStrictly;
+        return kZtParseOperandConsumed;
+    }
+
+    if (scanner.Next(token_class) != kZtParseStatusNormal) {
+        ZtParseErrors.AddAtScanner(205, scanner);
+        return kZtParseStatusError;
+    }
+    if (scanner.Lookup(kZtKeywordTableFactors, entry) == kZtParseStatusNormal) {
+        if (entry->type == kZtKeywordTypeIn) {
+            m_form = negated ? kZtIsFormNotIn : kZtIsFormIn;
+            m_precedence = 8;
+        } else if (entry->type == kZtKeywordTypeFunction && entry->id == kFunctionWithin) {
+            m_form = negated ? kZtIsFormNotWithin : kZtIsFormWithin;
+        } else {
+            scanner.Backup();
+        }
+        return kZtParseStatusNormal;
+    }
+    if (scanner.Lookup(kZtKeywordTableTypeNames, entry) != kZtParseStatusNormal) {
+        scanner.Backup();
+        return kZtParseStatusNormal;
+    }
+    if (entry->id == kTypeWordAn) {
+        if (!NextIn(scanner, kZtKeywordTableTypeNames, entry) || entry->id < 2) {
+            ZtParseErrors.AddAtScanner(204, scanner);
+            return kZtParseStatusError;
+        }
+        m_type = entry->id;
+        if (m_type == kTypeAscii && scanner.Skip(kZtKeywordTableOptionWords, kZtKeywordTypeOption,
+                                                 kOptionString) != kZtParseStatusNormal) {
+            ZtParseErrors.AddAtScanner(204, scanner);
+            return kZtParseStatusError;
+        }
+        return kZtParseOperandConsumed;
+    }
+    if (entry->id != kTypeWordAmong) {
+        ZtParseErrors.AddAtScanner(206, scanner);
+        return kZtParseStatusError;
+    }
+    // "among [the] CHUNKS [of]"
+    scanner.Skip(kZtKeywordTableFactors, kZtKeywordTypeThe, 0);
+    if (!NextIn(scanner, kZtKeywordTableFactors, entry) ||
+        !((entry->type == kZtKeywordTypePlural && entry->id != kZtChunkTypeElement) ||
+          (entry->type == kZtKeywordTypeFunction && entry->id == kFunctionKeys))) {
+        ZtParseErrors.AddAtScanner(203, scanner);
+        return kZtParseStatusError;
+    }
+    bool keys = entry->type == kZtKeywordTypeFunction;
+    m_chunk = keys ? kChunkKeys : entry->id;
+    if (m_chunk == kZtChunkTypeCharacter)
+        m_form = negated ? kZtIsFormNotIn : kZtIsFormIn;
+    else
+        m_form = negated ? kZtIsFormNotAmong : kZtIsFormAmong;
+    scanner.Skip(kZtKeywordTableFactors, kZtKeywordTypeOf, 0);
+    if (keys) {
+        ZtScanner saved(scanner);
+        if (scanner.Skip(kZtKeywordTableFactors, kZtKeywordTypeThe, 0) == kZtParseStatusNormal &&
+            NextIn(scanner, kZtKeywordTableFactors, entry) && entry->type == kZtKeywordTypeProperty) {
+            for (const PasteboardForm& form : kPasteboardForms) {
+                if (form.property == entry->id) {
+                    m_form = negated ? form.form + 1 : form.form;
+                    return kZtParseOperandConsumed;
+                }
+            }
+        }
+        scanner = saved;
+    }
+    return kZtParseStatusNormal;
+}
+
+void ZtIsOperator::Eval(ZtExecContext& context, ZtExecValue& r_value)
+{
+    switch (m_form) {
+    case kZtIsFormPlain:
+    case kZtIsFormNot:
+        if (m_type != 0) return EvalTypeTest(context, r_value);
+        break;
+    case kZtIsFormAmong:
+    case kZtIsFormNotAmong:
+        return EvalAmong(context, r_value);
+    case kZtIsFormIn:
+    case kZtIsFormNotIn: {
+        ZtStringRef left, right;
+        if (!EvalString(context, m_left, 268, left)) return;
+        if (!EvalString(context, m_right, 269, right)) {
+            ZtValueRelease(left);
+            return;
+        }
+        bool result;
+        if (m_form == kZtIsFormIn)
+            ZtStringsEvalContains(context, right, left, result);
+        else
+            ZtStringsEvalDoesNotContain(context, right, left, result);
+        ZtValueRelease(left);
+        ZtValueRelease(right);
+        SetBool(r_value, result);
+        return;
+    }
+    case kZtIsFormWithin:
+    case kZtIsFormNotWithin: {
+        ZtPoint point;
+        ZtRectangle rectangle;
+        if (m_left == nullptr || !context.EvalExprAsPoint(m_left, 268, point)) return;
+        if (m_right == nullptr || !context.EvalExprAsRectangle(m_right, 269, rectangle)) return;
+        bool result;
+        if (m_form == kZtIsFormWithin)
+            ZtGraphicsEvalIsWithin(context, point, rectangle, result);
+        else
+            ZtGraphicsEvalIsNotWithin(context, point, rectangle, result);
+        SetBool(r_value, result);
+        return;
+    }
+    case kZtIsFormStrictly:
+    case kZtIsFormNotStrictly:
+        return EvalStrictly(context, r_value);
+    default: {
+        // The pasteboard key tests: the tested value as a name.
+        ZtNameRef name;
+        if (m_right == nullptr || !context.EvalExprAsName(m_right, 268, name)) return;
+        bool result = false;
+        ZtPasteboardEvalIsAmongTheKeysOfPasteboardData(context, m_form, name, result);
+        ZtValueRelease(name);
+        if (!Failed(context)) SetBool(r_value, result);
+        return;
+    }
+    }
+    ZtValueRef left, right;
+    if (!EvalValue(context, m_left, 198, left)) return;
+    if (!EvalValue(context, m_right, 199, right)) {
+        ZtValueRelease(left);
+        return;
+    }
+    bool result = false;
+    if (m_form == kZtIsFormPlain)
+        ZtLogicEvalIsEqualTo(context, left, right, result);
+    else
+        ZtLogicEvalIsNotEqualTo(context, left, right, result);
+    ZtValueRelease(left);
+    ZtValueRelease(right);
+    if (!Failed(context)) SetBool(r_value, result);
+}
+
+void ZtIsOperator::EvalTypeTest(ZtExecContext& context, ZtExecValue& r_value)
+{
+    // The postfix form keeps the tested expression on the right.
+    ZtValueRef value;
+    if (!EvalValue(context, m_right, 268, value)) return;
+    bool negated = m_form == kZtIsFormNot;
+    bool result = false;
+    switch (m_type) {
+    case 2:
+        (negated ? ZtGraphicsEvalIsNotAColor : ZtGraphicsEvalIsAColor)(context, value, result);
+        break;
+    case 3:
+        (negated ? ZtDateTimeEvalIsNotADate : ZtDateTimeEvalIsADate)(context, value, result);
+        break;
+    case 4:
+        (negated ? ZtMathEvalIsNotAnInteger : ZtMathEvalIsAnInteger)(context, value, result);
+        break;
+    case 5:
+        (negated ? ZtLogicEvalIsNotABoolean : ZtLogicEvalIsABoolean)(context, value, result);
+        break;
+    case 6:
+        (negated ? ZtMathEvalIsNotANumber : ZtMathEvalIsANumber)(context, value, result);
+        break;
+    case 7:
+        (negated ? ZtGraphicsEvalIsNotAPoint : ZtGraphicsEvalIsAPoint)(context, value, result);
+        break;
+    case 8:
+        (negated ? ZtGraphicsEvalIsNotARectangle : ZtGraphicsEvalIsARectangle)(context, value, result);
+        break;
+    case 9:
+        (negated ? ZtArraysEvalIsNotAnArray : ZtArraysEvalIsAnArray)(context, value, result);
+        break;
+    default:
+        (negated ? ZtStringsEvalIsNotAscii : ZtStringsEvalIsAscii)(context, value, result);
+        break;
+    }
+    ZtValueRelease(value);
+    if (!Failed(context)) SetBool(r_value, result);
+}
+
+void ZtIsOperator::EvalAmong(ZtExecContext& context, ZtExecValue& r_value)
+{
+    bool negated = m_form == kZtIsFormNotAmong;
+    bool result = false;
+    if (m_chunk == kChunkKeys) {
+        ZtNameRef name;
+        if (!context.EvalExprAsName(m_left, 268, name)) return;
+        ZtArrayRef array = nullptr;
+        // A right operand that cannot be evaluated counts as the empty array.
+        if (m_right == nullptr || !context.EvalExprAsArray(m_right, 269, array)) {
+            ZtExecErrors.Clear();
+            context.SetStatus(kZtExecStatusNormal);
+            ZtArrayCreateMutable(array);
+        }
+        (negated ? ZtArraysEvalIsNotAmongTheKeysOf : ZtArraysEvalIsAmongTheKeysOf)(context, name, array,
+                                                                                   result);
+        ZtValueRelease(name);
+        ZtValueRelease(array);
+    } else if (m_chunk == kZtChunkTypeByte) {
+        ZtDataRef left, right;
+        if (m_left == nullptr || !context.EvalExprAsData(m_left, 268, left)) return;
+        if (m_right == nullptr || !context.EvalExprAsData(m_right, 269, right)) {
+            ZtValueRelease(left);
+            return;
+        }
+        (negated ? ZtStringsEvalIsNotAmongTheBytesOf : ZtStringsEvalIsAmongTheBytesOf)(context, left, right,
+                                                                                       result);
+        ZtValueRelease(left);
+        ZtValueRelease(right);
+    } else {
+        ZtStringRef left, right;
+        if (!EvalString(context, m_left, 268, left)) return;
+        if (!EvalString(context, m_right, 269, right)) {
+            ZtValueRelease(left);
+            return;
+        }
+        bool among = false;
+        ZtStringsEvalIsAmongTheChunksOf(context, uint32_t(m_chunk), left, right, among);
+        result = negated ? !among : among;
+        ZtValueRelease(left);
+        ZtValueRelease(right);
+    }
+    if (!Failed(context)) SetBool(r_value, result);
+}
+
+void ZtIsOperator::EvalStrictly(ZtExecContext& context, ZtExecValue& r_value)
+{
+    ZtValueRef value;
+    if (!EvalValue(context, m_right, 268, value)) return;
+    bool result = false;
+    switch (m_type) {
+    case 0:
+        ZtLogicEvalIsStrictlyNothing(context, value, result);
+        break;
+    case 5:
+        ZtLogicEvalIsStrictlyABoolean(context, value, result);
+        break;
+    case 4:
+        ZtLogicEvalIsStrictlyAnInteger(context, value, result);
+        break;
+    case 13:
+        ZtLogicEvalIsStrictlyAReal(context, value, result);
+        break;
+    case 11:
+        ZtLogicEvalIsStrictlyAString(context, value, result);
+        break;
+    case 12:
+        ZtLogicEvalIsStrictlyABinaryString(context, value, result);
+        break;
+    default:
+        ZtLogicEvalIsStrictlyAnArray(context, value, result);
+        break;
+    }
+    ZtValueRelease(value);
+    SetBool(r_value, m_form == kZtIsFormNotStrictly ? !result : result);
+}
+
+// ---- "there is".
+
+ZtThereIsOperator::~ZtThereIsOperator()
+{
+    delete m_object;
+}
+
+uint32_t ZtThereIsOperator::Parse(ZtScanner& scanner, bool)
+{
+    SetPosition(scanner);
+    if (scanner.Skip(kZtKeywordTableFactors, kZtKeywordTypeBinaryOperator, kZtOperatorIs) !=
+        kZtParseStatusNormal) {
+        ZtParseErrors.AddAtScanner(417, scanner);
+        return kZtParseStatusError;
+    }
+    if (scanner.Skip(kZtKeywordTableFactors, kZtKeywordTypeUnaryOperator, kZtOperatorNot) ==
+        kZtParseStatusNormal)
+        m_form = kZtIsFormNot;
+    scanner.Skip(kZtKeywordTableTypeNames, kZtKeywordTypeOption, kTypeWordAn);
+    ZtTokenClass token_class;
+    if (scanner.Next(token_class) != kZtParseStatusNormal) {
+        ZtParseErrors.AddAtScanner(418, scanner);
+        return kZtParseStatusError;
+    }
+    const ZtKeywordEntry* entry = nullptr;
+    if (scanner.Lookup(kZtKeywordTableFileTargets, entry) == kZtParseStatusNormal) {
+        m_kind = entry->id;
+        ZtExpression* operand = nullptr;
+        if (scanner.ParseExpression(true, false, operand) != kZtParseStatusNormal) {
+            delete operand;
+            ZtParseErrors.AddAtScanner(416, scanner);
+            return kZtParseStatusError;
+        }
+        m_right = operand;
+        return kZtParseOperandConsumed;
+    }
+    // An object reference. Until object chunks have their parser, the reference is read as one
+    // factor and resolved by name when the operator runs.
+    scanner.Backup();
+    if (scanner.ParseExpression(true, false, m_object) != kZtParseStatusNormal) {
+        ZtParseErrors.AddAtScanner(418, scanner);
+        return kZtParseStatusError;
+    }
+    return kZtParseOperandConsumed;
+}
+
+void ZtThereIsOperator::Eval(ZtExecContext& context, ZtExecValue& r_value)
+{
+    bool negated = m_form == kZtIsFormNot;
+    bool result = false;
+    if (m_object != nullptr) {
+        (negated ? ZtInterfaceEvalThereIsNotAnObject : ZtInterfaceEvalThereIsAnObject)(context, m_object,
+                                                                                       result);
+        SetBool(r_value, result);
+        return;
+    }
+    ZtStringRef text;
+    if (!EvalString(context, m_right, 591, text)) return;
+    switch (m_kind) {
+    case 2:
+        (negated ? ZtFilesEvalThereIsNotAFile : ZtFilesEvalThereIsAFile)(context, text, result);
+        break;
+    case 3:
+        (negated ? ZtFilesEvalThereIsNotAProcess : ZtFilesEvalThereIsAProcess)(context, text, result);
+        break;
+    default:
+        // No URL test exists: a url is tested as a folder.
+        (negated ? ZtFilesEvalThereIsNotAFolder : ZtFilesEvalThereIsAFolder)(context, text, result);
+        break;
+    }
+    ZtValueRelease(text);
+    if (!Failed(context)) SetBool(r_value, result);
+}

@@ -1,0 +1,187 @@
+// The operators of the script language: grouping, the logical, bitwise, arithmetic, concatenation
+// and comparison operators and the phrase operators "is", "there is", "begins with" and "ends
+// with". Each evaluates its operands with its own error codes and computes the result through the
+// Math, Logic, Strings and other exec modules. ZtNewOperatorClass makes one by its operator id.
+#pragma once
+
+#include <cstdint>
+
+#include "engine/script/expression.h"
+
+// A new operator of the id with its precedence stored, or null for an id without a class.
+ZtExpression* ZtNewOperatorClass(uint16_t id);
+
+// "(": its value is the enclosed expression's (239 when it fails or the group is empty).
+class ZtGroupOperator : public ZtExpression
+{
+public:
+    ZtGroupOperator() { m_precedence = kZtPrecedenceOpenGroup; }
+    void Eval(ZtExecContext& context, ZtExecValue& r_value) override;
+};
+
+// "not" / "no" (339) and "bitnot" (340).
+class ZtNotOperator : public ZtExpression
+{
+public:
+    ZtNotOperator() { m_precedence = kZtPrecedenceUnary; }
+    void Eval(ZtExecContext& context, ZtExecValue& r_value) override;
+};
+
+class ZtBitNotOperator : public ZtExpression
+{
+public:
+    ZtBitNotOperator() { m_precedence = kZtPrecedenceUnary; }
+    void Eval(ZtExecContext& context, ZtExecValue& r_value) override;
+};
+
+// "^": numbers (400, 401).
+class ZtPowerOperator : public ZtExpression
+{
+public:
+    ZtPowerOperator() { m_precedence = kZtPrecedencePower; }
+    void Eval(ZtExecContext& context, ZtExecValue& r_value) override;
+};
+
+// "*", "/", "div", "mod", "+", "-" and "wrap" over numbers and arrays. The prefix forms of "+" and
+// "-" have no left operand, which counts as 0.
+class ZtArithmeticOperator : public ZtExpression
+{
+public:
+    explicit ZtArithmeticOperator(uint16_t id);
+    void Eval(ZtExecContext& context, ZtExecValue& r_value) override;
+    uint16_t GetId() const { return m_id; }
+
+private:
+    uint16_t m_id;
+};
+
+// "&": data joined bytewise when both operands are data, else their strings (118, 119).
+class ZtConcatOperator : public ZtExpression
+{
+public:
+    ZtConcatOperator() { m_precedence = 9; }
+    void Eval(ZtExecContext& context, ZtExecValue& r_value) override;
+};
+
+// "&&": strings joined by a space (116, 117).
+class ZtConcatSpaceOperator : public ZtExpression
+{
+public:
+    ZtConcatSpaceOperator() { m_precedence = 9; }
+    void Eval(ZtExecContext& context, ZtExecValue& r_value) override;
+};
+
+// "<", "<=", ">=", ">", "<>", "=" over values (198, 199).
+class ZtComparisonOperator : public ZtExpression
+{
+public:
+    explicit ZtComparisonOperator(uint16_t id);
+    void Eval(ZtExecContext& context, ZtExecValue& r_value) override;
+    uint16_t GetId() const { return m_id; }
+
+private:
+    uint16_t m_id;
+};
+
+// "contains" (120, 121).
+class ZtContainsOperator : public ZtExpression
+{
+public:
+    ZtContainsOperator() { m_precedence = 8; }
+    void Eval(ZtExecContext& context, ZtExecValue& r_value) override;
+};
+
+// "bitand" (16, 17), "bitxor" (630, 631), "bitor" (372, 373).
+class ZtBitwiseOperator : public ZtExpression
+{
+public:
+    explicit ZtBitwiseOperator(uint16_t id);
+    void Eval(ZtExecContext& context, ZtExecValue& r_value) override;
+    uint16_t GetId() const { return m_id; }
+
+private:
+    uint16_t m_id;
+};
+
+// "and" (14, 15) and "or" (370, 371), evaluating the right operand only when the left does not
+// decide.
+class ZtAndOperator : public ZtExpression
+{
+public:
+    ZtAndOperator() { m_precedence = 3; }
+    void Eval(ZtExecContext& context, ZtExecValue& r_value) override;
+};
+
+class ZtOrOperator : public ZtExpression
+{
+public:
+    ZtOrOperator() { m_precedence = 2; }
+    void Eval(ZtExecContext& context, ZtExecValue& r_value) override;
+};
+
+// "begins with" and "ends with" (649, 648); the parse requires "with" (473).
+class ZtBeginsEndsOperator : public ZtExpression
+{
+public:
+    explicit ZtBeginsEndsOperator(bool ends) : m_ends(ends) { m_precedence = 8; }
+    uint32_t Parse(ZtScanner& scanner, bool the) override;
+    void Eval(ZtExecContext& context, ZtExecValue& r_value) override;
+    bool IsEnds() const { return m_ends; }
+
+private:
+    bool m_ends;
+};
+
+// Forms of "is".
+enum ZtIsForm : int32_t
+{
+    kZtIsFormAmong = 1,
+    kZtIsFormNotAmong = 2,
+    kZtIsFormPlain = 3,
+    kZtIsFormIn = 4,
+    kZtIsFormNot = 5,
+    kZtIsFormNotIn = 6,
+    kZtIsFormWithin = 7,
+    kZtIsFormNotWithin = 8,
+    kZtIsFormStrictly = 21,
+    kZtIsFormNotStrictly = 22,
+};
+
+// "is" in all its phrases: equality, "is [not] a TYPE", "is [not] among the CHUNKS of", "is [not]
+// in", "is [not] within", the pasteboard key tests and "is [not] strictly".
+class ZtIsOperator : public ZtExpression
+{
+public:
+    ZtIsOperator() { m_precedence = 7; }
+    uint32_t Parse(ZtScanner& scanner, bool the) override;
+    void Eval(ZtExecContext& context, ZtExecValue& r_value) override;
+
+    int32_t GetForm() const { return m_form; }
+    int32_t GetType() const { return m_type; }
+    int32_t GetChunk() const { return m_chunk; }
+
+private:
+    void EvalTypeTest(ZtExecContext& context, ZtExecValue& r_value);
+    void EvalAmong(ZtExecContext& context, ZtExecValue& r_value);
+    void EvalStrictly(ZtExecContext& context, ZtExecValue& r_value);
+
+    int32_t m_form = kZtIsFormPlain;
+    int32_t m_type = 0;
+    int32_t m_chunk = 0;
+};
+
+// "there is [not] a file|folder|directory|process|url EXPR" and "there is [not] OBJECT".
+class ZtThereIsOperator : public ZtExpression
+{
+public:
+    ZtThereIsOperator() { m_precedence = kZtPrecedenceUnary; }
+    ~ZtThereIsOperator() override;
+    uint32_t Parse(ZtScanner& scanner, bool the) override;
+    void Eval(ZtExecContext& context, ZtExecValue& r_value) override;
+
+private:
+    int32_t m_form = kZtIsFormPlain;
+    // The object reference when no kind word was given.
+    ZtExpression* m_object = nullptr;
+    int32_t m_kind = 0;
+};

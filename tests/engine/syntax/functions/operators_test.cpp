@@ -1,0 +1,212 @@
+// The operators evaluated in a running handler: precedences, number and array arithmetic, the
+// concatenations, comparisons, lazy "and" and "or", every form of "is", "there is", "begins with"
+// and "ends with", with the operand codes of their failures.
+
+#include "engine/syntax/functions/operators.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "engine/script/error_list.h"
+#include "engine/script/exec_context.h"
+#include "tests/support/script_test_doubles.h"
+
+namespace {
+
+class OperatorsTest : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ZtExecErrors.Clear();
+        ZtParseErrors.Clear();
+    }
+    void TearDown() override
+    {
+        ZtExecErrors.Clear();
+        ZtParseErrors.Clear();
+    }
+
+    // Runs the setup lines, then logs the expression's value: the logged text, or "error" with the
+    // codes of the execution errors, or "parse" with the parse errors' codes.
+    std::string Value(const std::string& setup, const std::string& expression)
+    {
+        ZtTestClearLog();
+        ZtExecErrors.Clear();
+        ZtParseErrors.Clear();
+        std::string script = "on t\n" + setup + "\nput (" + expression + ") & cr after $log\nend t\n";
+        if (m_object.SetScript(script.c_str()) != 1) return "parse " + Codes(ZtTestErrorText(ZtParseErrors));
+        if (m_object.Run(kZtHandlerTypeMessage, ZtNAME("t"), nullptr) != 1) {
+            // What the group, the "&" with cr, "put" and the handler add after the operator's codes.
+            std::string codes = Codes(ZtTestErrorText(ZtExecErrors));
+            const std::string kTail = " 239 118 465 241";
+            if (codes.size() > kTail.size() &&
+                codes.compare(codes.size() - kTail.size(), kTail.size(), kTail) == 0)
+                codes.resize(codes.size() - kTail.size());
+            return "error " + codes;
+        }
+        std::vector<std::string> log = ZtTestLoggedValues();
+        return log.empty() ? "" : log[0];
+    }
+    // The codes of the lines of an error list, joined by spaces.
+    static std::string Codes(const std::string& errors)
+    {
+        std::string out;
+        size_t start = 0;
+        while (start < errors.size()) {
+            size_t end = errors.find('\n', start);
+            if (end == std::string::npos) end = errors.size();
+            std::string line = errors.substr(start, end - start);
+            out += (out.empty() ? "" : " ") + line.substr(0, line.find(','));
+            start = end + 1;
+        }
+        return out;
+    }
+
+    ZtTestLogScope m_log;
+    ZtTestObjectLayerScope m_layer;
+    ZtTestScriptObject m_object;
+};
+
+struct ValueCase
+{
+    const char* setup;
+    const char* expression;
+    const char* value;
+};
+
+const char* const kArray = "put 1 into a[1]\nput 2 into a[2]\nput 10 into b[1]\nput 20 into b[2]";
+
+const ValueCase kCases[] = {
+    // Precedence and grouping.
+    {"", "2 ^ 3 ^ 2", "512"},
+    {"", "10 - 4 - 3", "3"},
+    {"", "-2 ^ 2", "4"},
+    {"", "1 + 2 * 3", "7"},
+    {"", "(1 + 2) * 3", "9"},
+    {"", "- 3 + 5", "2"},
+    {"", "\"a\" & \"b\" && \"c\"", "ab c"},
+    {"", "1 + 2 & 3", "33"},
+    {"", "2 * 3 = 6", "true"},
+    {"", "1 < 2 and 2 < 1 or 3 = 3", "true"},
+    // Number operations.
+    {"", "7 / 2", "3.5"},
+    {"", "7 div 2", "3"},
+    {"", "-7 div 2", "-3"},
+    {"", "-7 mod 3", "-1"},
+    {"", "7 wrap 3", "1"},
+    {"", "6 wrap 3", "3"},
+    {"", "1 / 0", "error 379"},
+    {"", "1 div 0", "error 159"},
+    {"", "1 mod 0", "error 322"},
+    {"", "\"x\" + 1", "error 394"},
+    {"", "1 - \"x\"", "error 313"},
+    {"", "\"x\" * 2", "error 594"},
+    {"", "2 ^ \"x\"", "error 401"},
+    // Arrays: element-wise with a number or an array of the same keys.
+    {kArray, "(a + 1)[1] & (1 + a)[2]", "parse"},
+    {kArray, "1 - a", "error 314"},
+    {kArray, "2 / a", "error 377"},
+    // Comparisons.
+    {"", "1 = 1.0", "true"},
+    {"", "0.1 + 0.2 = 0.3", "true"},
+    {"", "1 = 1.0001", "false"},
+    {"", "\"ABC\" = \"abc\"", "true"},
+    {"", "\"10\" < \"9\"", "false"},
+    {"", "\"10a\" < \"9a\"", "true"},
+    {"", "empty = 0", "false"},
+    {"", "3 <> 4", "true"},
+    {"", "3 >= 3", "true"},
+    {"", "\"abc\" contains \"B\"", "true"},
+    {"", "\"abc\" begins with \"ab\"", "true"},
+    {"", "\"abc\" ends with \"bc\"", "true"},
+    {"", "\"abc\" ends with \"ab\"", "false"},
+    // Lazy boolean operators.
+    {"", "false and (1 / 0)", "false"},
+    {"", "true or (1 / 0)", "true"},
+    {"", "true and (1 / 0)", "error 379 239 15"},
+    {"", "not (1 = 2)", "true"},
+    // Bitwise operators.
+    {"", "3 bitand 5", "1"},
+    {"", "3 bitor 5", "7"},
+    {"", "3 bitxor 5", "6"},
+    {"", "bitnot 0", "4294967295"},
+    // "is" in its forms.
+    {"", "1 is 1", "true"},
+    {"", "1 is not 2", "true"},
+    {"", "\"x\" is in \"axb\"", "true"},
+    {"", "\"x\" is not in \"abc\"", "true"},
+    {"", "\"b\" is among the items of \"a,b,c\"", "true"},
+    {"", "\"b\" is among the items of \"a,bc\"", "false"},
+    {"", "\"b\" is not among the lines of \"a\" & cr & \"b\"", "false"},
+    {"", "\"two\" is among the words of \"one two\"", "true"},
+    {"", "\"q\" is among the chars of \"xqz\"", "true"},
+    {kArray, "1 is among the keys of a", "true"},
+    {kArray, "3 is among the keys of a", "false"},
+    {"", "5 is a number", "true"},
+    {"", "\"five\" is a number", "false"},
+    {"", "\"five\" is not a number", "true"},
+    {"", "3.5 is an integer", "false"},
+    {"", "\"true\" is a boolean", "true"},
+    {"", "\"10,20\" is a point", "true"},
+    {"", "\"1,2,3,4\" is a rect", "true"},
+    {"", "\"abc\" is an ascii string", "true"},
+    {kArray, "a is an array", "true"},
+    {"", "\"10,10\" is within \"0,0,20,20\"", "true"},
+    {"", "\"30,10\" is not within \"0,0,20,20\"", "true"},
+    {"", "\"a\" is strictly a string", "true"},
+    {"", "\"a\" is strictly an array", "false"},
+    {kArray, "a is strictly an array", "true"},
+    {"", "\"a\" is strictly nothing", "false"},
+    {"", "\"a\" is not strictly a boolean", "true"},
+    // Literals: a number token is its text carrying its number; a numeric constant is a number.
+    {"", "pi is strictly a real", "true"},
+    {"", "\"5\" is strictly a string", "true"},
+    {"", "empty is strictly a string", "true"},
+    {"", "pi > 3.14", "true"},
+    // "there is".
+    {"", "there is a file \"/no/such/file\"", "false"},
+    {"", "there is not a folder \"/no/such\"", "true"},
+    {"", "there is a url \"x\"", "false"},
+    // Parse errors of the phrases.
+    {"", "1 is a fish", "parse 204"},
+    {"", "1 is strictly fish", "parse 562"},
+    {"", "1 is strictly a fish", "parse 564"},
+    {"", "\"a\" begins \"a\"", "parse 473"},
+    {"", "there file \"x\"", "parse 417"},
+};
+
+class OperatorValues : public OperatorsTest, public testing::WithParamInterface<ValueCase>
+{};
+
+TEST_P(OperatorValues, Evaluate)
+{
+    const ValueCase& c = GetParam();
+    std::string value = Value(c.setup, c.expression);
+    if (std::string(c.value) == "parse")
+        EXPECT_EQ(value.substr(0, 5), "parse") << c.expression;
+    else if (std::string(c.value).rfind("parse ", 0) == 0)
+        EXPECT_EQ(value.substr(0, std::string(c.value).size()), c.value) << c.expression << ": " << value;
+    else
+        EXPECT_EQ(value, c.value) << c.expression;
+}
+
+INSTANTIATE_TEST_SUITE_P(Expressions, OperatorValues, testing::ValuesIn(kCases));
+
+TEST_F(OperatorsTest, ArraysCombineElementByElement)
+{
+    std::string setup = std::string(kArray) +
+                        "\nput a + 1 into c\nput 1 + a into d\nput a * b into e\n"
+                        "put a - b into f\nput (c[1] & c[2] & d[1] & e[2] & f[1]) into g";
+    EXPECT_EQ(Value(setup, "g"), "23240-9");
+}
+
+TEST_F(OperatorsTest, AnArrayWithAKeyTheOtherLacksIsTheFormsError)
+{
+    std::string setup = std::string(kArray) + "\nput 5 into b[3]";
+    EXPECT_EQ(Value(setup, "a + b"), "error 8");
+}
+
+} // namespace

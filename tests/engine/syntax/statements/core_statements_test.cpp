@@ -1,0 +1,381 @@
+// The core statements parsed from script text and run in a handler.
+
+#include "engine/syntax/statements/core_statements.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "engine/core/globals.h"
+#include "engine/script/error_list.h"
+#include "engine/script/exec_context.h"
+#include "engine/script/scanner.h"
+#include "engine/script/variable.h"
+#include "tests/support/script_test_doubles.h"
+
+namespace {
+
+class CoreStatementsTest : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ZtExecErrors.Clear();
+        ZtParseErrors.Clear();
+        g_exitToTop = false;
+        g_resultVariable = ZtVariable::Create(ZtNAME("Ztresult"));
+    }
+    void TearDown() override
+    {
+        ZtExecErrors.Clear();
+        ZtParseErrors.Clear();
+        g_exitToTop = false;
+        delete g_resultVariable;
+        g_resultVariable = nullptr;
+    }
+
+    // Compiles "on t" with the body (and any further handlers) and runs it: the status, or 100 when
+    // the script did not compile.
+    uint32_t Run(const std::string& body, const std::string& more = "")
+    {
+        std::string script = "on t\n" + body + "\nend t\n" + more;
+        if (m_object.SetScript(script.c_str()) != 1) return 100;
+        return m_object.Run(kZtHandlerTypeMessage, ZtNAME("t"), nullptr);
+    }
+    static std::string FirstCode(const ZtErrorList& list)
+    {
+        std::string text = ZtTestErrorText(list);
+        return text.substr(0, text.find(','));
+    }
+
+    ZtTestLogScope m_log;
+    ZtTestObjectLayerScope m_layer;
+    ZtTestScriptObject m_object;
+};
+
+struct LogCase
+{
+    const char* body;
+    std::vector<std::string> log;
+};
+
+const LogCase kLogCases[] = {
+    // "put" into, after and before a variable, and a variable put before or after itself.
+    {"put \"b\" into x\nput \"a\" before x\nput \"c\" after x\nput x & cr after $log", {"abc"}},
+    {"put \"ab\" into x\nput x after x\nput x before x\nput x & cr after $log", {"abababab"}},
+    {"put \"ab\" into x\nput x & \"c\" into x\nput x & x into x\nput x & cr after $log", {"abcabc"}},
+    // A variable not yet set reads as its name, also when it is put after itself.
+    {"put fresh & \"c\" into fresh\nput fresh & cr after $log", {"freshc"}},
+    {"put 5 into n\nput n & 1 into n\nput n & cr after $log", {"51"}},
+    {"put 1 into a[\"k\"]\nput a[\"k\"] + 1 into a[\"k\"]\nput a[\"k\"] & cr after $log", {"2"}},
+    // "get" puts the value into "it".
+    {"get 3 * 4\nput it & cr after $log", {"12"}},
+    // "set" with "to" or "rel".
+    {"set the itemdelimiter to \";\"\nrepeat for each item x in \"a;b,c\"\nput x & cr after $log\nend repeat",
+     {"a", "b,c"}},
+    {"set itemdelimiter rel \"|\"\nrepeat for each item x in \"a|b\"\nput x & cr after $log\nend repeat",
+     {"a", "b"}},
+    {"set the casesensitive to true\nput (\"A\" = \"a\") & cr after $log", {"false"}},
+    // "do" runs the text in the handler.
+    {"do \"put 5 into v\"\nput v & cr after $log", {"5"}},
+    {"debugdo \"put 6 & cr after $log\"", {"6"}},
+    // "return" gives a function's value to its caller.
+    {"put twice(4) & cr after $log", {"8"}},
+    // "sort" on a container.
+    {"put \"c\" & cr & \"a\" & cr & \"b\" into v\nsort lines of v\nput v & cr after $log", {"a", "b", "c"}},
+    {"put \"10,9,100\" into v\nsort items of v descending numeric\nput v & cr after $log", {"100,10,9"}},
+    {"put \"10,9,100\" into v\nsort items of v\nput v & cr after $log", {"10,100,9"}},
+    {"put \"b,A,c\" into v\nsort items of v text ascending\nput v & cr after $log", {"A,b,c"}},
+    // "find" and "mark" never fail.
+    {"find whole \"x\"\nput 1 & cr after $log", {"1"}},
+    {"mark all cards\nunmark cards where 1 = 1\nmark cards by finding \"x\"\nput 1 & cr after $log", {"1"}},
+    // "assert" that passes sends nothing.
+    {"assert 1 = 1\nassert false 1 = 2\nassert success 1\nassert failure 1 / 0\nput 1 & cr after $log",
+     {"1"}},
+    // "wait" without a screen returns at once.
+    {"wait 0 seconds\nwait for 0 milliseconds with messages\nput 1 & cr after $log", {"1"}},
+    // "convert" of an expression puts the result into "it".
+    {"convert \"x\" to long date\nput it & cr after $log", {"x"}},
+    // Statements of later parts of the engine parse and run as plain statements.
+    {"reset cursors\nchoose browse tool\nchoose the spray can\nput 1 & cr after $log", {"1"}},
+};
+
+class CoreLog : public CoreStatementsTest, public testing::WithParamInterface<LogCase>
+{};
+
+TEST_P(CoreLog, RunsTheStatements)
+{
+    const LogCase& c = GetParam();
+    EXPECT_EQ(Run(c.body, "function twice n\nreturn n * 2\nend twice\n"), 1u)
+        << c.body << "\n"
+        << ZtTestErrorText(ZtParseErrors) << ZtTestErrorText(ZtExecErrors);
+    EXPECT_EQ(ZtTestLoggedValues(), c.log) << c.body;
+}
+
+INSTANTIATE_TEST_SUITE_P(Scripts, CoreLog, testing::ValuesIn(kLogCases));
+
+struct ErrorCase
+{
+    const char* body;
+    const char* code;
+};
+
+const ErrorCase kExecErrors[] = {
+    {"put header \"x\"", "467"},
+    {"put new header \"x\"", "467"},
+    {"put content \"x\"", "467"},
+    {"put markup \"x\"", "467"},
+    {"put binary \"x\"", "467"},
+    {"include \"file\"", "732"},
+    {"require \"file\"", "735"},
+    {"set the hilite to true", "535"},
+    {"assert 1 / 0", "379"},
+    {"do \"x\" in w", "881"},
+    {"mark c", "297"},
+    {"put 1 into 5", "465"},
+    {"get 1 / 0", "379"},
+    {"wait \"x\" seconds", "625"},
+};
+
+class CoreErrors : public CoreStatementsTest, public testing::WithParamInterface<ErrorCase>
+{};
+
+TEST_P(CoreErrors, FailWithTheirCodes)
+{
+    EXPECT_EQ(Run(GetParam().body), 0u) << GetParam().body << "\n" << ZtTestErrorText(ZtParseErrors);
+    std::string errors = "\n" + ZtTestErrorText(ZtExecErrors);
+    EXPECT_NE(errors.find("\n" + std::string(GetParam().code) + ","), std::string::npos)
+        << GetParam().body << errors;
+}
+
+INSTANTIATE_TEST_SUITE_P(Scripts, CoreErrors, testing::ValuesIn(kExecErrors));
+
+const ErrorCase kParseErrors[] = {
+    {"put", "301"},
+    {"put 1 at x", "302"},
+    {"put secure 1", "302"},
+    {"put unicode header \"x\"", "302"},
+    {"put 1 into", "300"},
+    {"get", "147"},
+    {"set to 1", "373"},
+    {"set the itemdelimiter 1", "375"},
+    {"set the itemdelimiter to", "372"},
+    {"do", "83"},
+    {"do \"x\" as", "84"},
+    {"sort", "385"},
+    {"find", "132"},
+    {"mark", "232"},
+    {"mark all", "232"},
+    {"mark cards", "231"},
+    {"mark cards on", "235"},
+    {"mark cards by x", "233"},
+    {"mark cards where", "230"},
+    {"convert x", "62"},
+    {"convert x to", "60"},
+    {"convert 1 to fish", "61"},
+    {"convert 1 to long date and", "60"},
+    {"choose", "33"},
+    {"edit the script", "93"},
+    {"edit 5", "94"},
+    {"reset", "33"},
+    {"reset the world", "349"},
+    {"assert", "538"},
+    {"domenu", "85"},
+    {"include", "514"},
+    {"resolve 1", "534"},
+    {"resolve image \"x\" to x", "535"},
+    {"wait", "450"},
+    {"return (1", "351"},
+};
+
+class CoreParseErrors : public CoreStatementsTest, public testing::WithParamInterface<ErrorCase>
+{};
+
+TEST_P(CoreParseErrors, ReportTheirCode)
+{
+    EXPECT_EQ(Run(GetParam().body), 100u) << GetParam().body;
+    std::string errors = "\n" + ZtTestErrorText(ZtParseErrors);
+    EXPECT_NE(errors.find("\n" + std::string(GetParam().code) + ","), std::string::npos)
+        << GetParam().body << errors;
+}
+
+INSTANTIATE_TEST_SUITE_P(Scripts, CoreParseErrors, testing::ValuesIn(kParseErrors));
+
+TEST_F(CoreStatementsTest, PutWithoutATargetAndIntoTheMessageBoxSetMsg)
+{
+    ZtVariable* saved = g_messageVariable;
+    g_messageVariable = ZtVariable::Create(ZtNAME("msg"));
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(Run("put \"x\"\nput \"y\" after msg\nput \"w\" before message box"), 1u)
+        << ZtTestErrorText(ZtExecErrors);
+    testing::internal::GetCapturedStdout();
+    ZtExecContext context;
+    EXPECT_EQ(ZtTestValueText(context, g_messageVariable->GetValueRef()), "wxy");
+    delete g_messageVariable;
+    // Without a message box the output fails with 467.
+    g_messageVariable = nullptr;
+    EXPECT_EQ(Run("put \"x\""), 0u);
+    EXPECT_EQ(FirstCode(ZtExecErrors), "467");
+    g_messageVariable = saved;
+}
+
+TEST_F(CoreStatementsTest, DoVariantsReachTheirOperations)
+{
+    EXPECT_EQ(Run("do \"put 2 & cr after $log\" in caller\ndo \"x\" in browser"), 1u)
+        << ZtTestErrorText(ZtExecErrors);
+    EXPECT_EQ(ZtTestLoggedValues(), std::vector<std::string>{"2"});
+    ZtExecContext context;
+    EXPECT_EQ(ZtTestValueText(context, g_resultVariable->GetValueRef()), "not supported");
+    EXPECT_EQ(Run("do \"x\" as \"vbscript\""), 1u);
+    EXPECT_EQ(ZtTestValueText(context, g_resultVariable->GetValueRef()), "alternate language not found");
+}
+
+TEST_F(CoreStatementsTest, ReturnEndsTheHandlerAndSetsTheResult)
+{
+    EXPECT_EQ(Run("return 5\nput 1 & cr after $log"), 1u);
+    EXPECT_TRUE(ZtTestLoggedValues().empty());
+    ZtExecContext context;
+    EXPECT_EQ(ZtTestValueText(context, g_resultVariable->GetValueRef()), "5");
+}
+
+TEST_F(CoreStatementsTest, AFailedAssertionSendsAssertErrorToMe)
+{
+    EXPECT_EQ(Run("assert true 1 = 2\nassert failure 1", "on assertError h, l, c\nput h & \":\" & l & "
+                                                         "cr after $log\nend assertError\n"),
+              1u)
+        << ZtTestErrorText(ZtParseErrors) << ZtTestErrorText(ZtExecErrors);
+    EXPECT_EQ(ZtTestLoggedValues(), (std::vector<std::string>{"t:2", "t:3"}));
+    EXPECT_EQ(ZtTestErrorText(ZtExecErrors), "");
+}
+
+TEST_F(CoreStatementsTest, QuitWithoutAStackSetsTheQuitFlagsAndTheCode)
+{
+    uint32_t saved_quit = g_quitRequested;
+    int32_t saved_code = g_exitCode;
+    EXPECT_EQ(Run("quit 3"), 1u);
+    EXPECT_EQ(g_exitCode, 3);
+    EXPECT_NE(g_quitRequested, 0u);
+    EXPECT_TRUE(g_exitToTop);
+    g_quitRequested = saved_quit;
+    g_exitCode = saved_code;
+    g_exitToTop = false;
+    // A code that is no statement keeps the statement parsing: "quit" alone.
+    EXPECT_EQ(Run("quit\nput 1 & cr after $log"), 1u);
+    g_quitRequested = saved_quit;
+    g_exitCode = saved_code;
+}
+
+// The statement parsed alone from the text after its keyword.
+template <typename Statement> Statement* ParseAlone(const char* text)
+{
+    ZtStringRef string = ZtTestString(text);
+    ZtScanner scanner(string);
+    ZtValueRelease(string);
+    ZtTokenClass token_class;
+    EXPECT_EQ(scanner.Next(token_class), kZtParseStatusNormal);
+    auto* statement = new Statement;
+    if (statement->Parse(scanner) != 1) {
+        ADD_FAILURE() << text << ": " << ZtTestErrorText(ZtParseErrors);
+        delete statement;
+        return nullptr;
+    }
+    return statement;
+}
+
+struct FormatCase
+{
+    const char* text;
+    int32_t from, from_second, to, to_second;
+};
+
+const FormatCase kFormats[] = {
+    {"convert 1 to date", 0, 0, 12, 0},
+    {"convert 1 to short date", 0, 0, 12, 0},
+    {"convert 1 to abbreviated date", 0, 0, 13, 0},
+    {"convert 1 to long date", 0, 0, 14, 0},
+    {"convert 1 to internet date", 0, 0, 15, 0},
+    {"convert 1 to time", 0, 0, 8, 0},
+    {"convert 1 to long time", 0, 0, 10, 0},
+    {"convert 1 to system date", 0, 0, 2012, 0},
+    {"convert 1 to english time", 0, 0, 1008, 0},
+    {"convert 1 to seconds", 0, 0, 5, 0},
+    {"convert 1 to dateitems", 0, 0, 6, 0},
+    {"convert 1 to long date and long time", 0, 0, 14, 10},
+    {"convert 1 from seconds to short time", 5, 0, 8, 0},
+};
+
+TEST(ConvertFormats, CombineTheFormatWords)
+{
+    for (const FormatCase& c : kFormats) {
+        ZtConvertStatement* statement = ParseAlone<ZtConvertStatement>(c.text);
+        ASSERT_NE(statement, nullptr) << c.text;
+        EXPECT_EQ(statement->GetFromFormat(), c.from) << c.text;
+        EXPECT_EQ(statement->GetFromSecondFormat(), c.from_second) << c.text;
+        EXPECT_EQ(statement->GetToFormat(), c.to) << c.text;
+        EXPECT_EQ(statement->GetToSecondFormat(), c.to_second) << c.text;
+        delete statement;
+    }
+}
+
+struct WaitCase
+{
+    const char* text;
+    uint16_t form, unit;
+    bool with_messages;
+};
+
+const WaitCase kWaits[] = {
+    {"wait 10", 2, 236, false},
+    {"wait 2 seconds with messages", 2, 191, true},
+    {"wait for 5 millisecs", 2, 129, false},
+    {"wait 1 tick", 2, 236, false},
+    {"wait until 1 with messages", 5, 0, true},
+    {"wait while 1", 6, 0, false},
+    {"wait for messages", 2, 0, true},
+};
+
+TEST(WaitForms, ReadTheirFormUnitAndMessages)
+{
+    for (const WaitCase& c : kWaits) {
+        ZtWaitStatement* statement = ParseAlone<ZtWaitStatement>(c.text);
+        ASSERT_NE(statement, nullptr) << c.text;
+        EXPECT_EQ(statement->GetForm(), c.form) << c.text;
+        EXPECT_EQ(statement->GetUnit(), c.unit) << c.text;
+        EXPECT_EQ(statement->GetWithMessages(), c.with_messages) << c.text;
+        delete statement;
+    }
+}
+
+struct PutCase
+{
+    const char* text;
+    uint8_t kind;
+    bool message_box;
+    uint8_t flags;
+};
+
+const PutCase kPuts[] = {
+    {"put 1", 0, false, 0},
+    {"put 1 into msg", 7, true, 0},
+    {"put 1 after message box", 1, true, 0},
+    {"put 1 before msg", 4, true, 0},
+    {"put unicode 1", 0, false, 1},
+    {"put secure httponly cookie \"n\" for \"/\" on \"d\" with \"v\" until 5", 20, false, 0},
+    {"put new header \"h\"", 16, false, 0},
+    {"put content \"c\"", 17, false, 0},
+};
+
+TEST(PutForms, ReadTheirKindsAndTargets)
+{
+    for (const PutCase& c : kPuts) {
+        ZtPutStatement* statement = ParseAlone<ZtPutStatement>(c.text);
+        ASSERT_NE(statement, nullptr) << c.text;
+        EXPECT_EQ(statement->GetKind(), c.kind) << c.text;
+        EXPECT_EQ(statement->TargetsMessageBox(), c.message_box) << c.text;
+        EXPECT_EQ(statement->GetFlags(), c.flags) << c.text;
+        delete statement;
+    }
+}
+
+} // namespace
