@@ -76,3 +76,13 @@ ZtChunkIterator* ZtChunkIteratorCreateForContext(ZtExecContext& context, ZtStrin
 {
     return ZtChunkIteratorCreateForRange(context, text, 0, UINT32_MAX, type);
 }
+
+bool ZtChunkIteratorAdvanceForContext(ZtExecContext& context, ZtChunkIterator* iterator)
+{
+    iterator->SetOptions(context.GetStringComparisonType());
+    if (iterator->GetUnit() == kZtChunkUnitLine)
+        ZtChunkIteratorSetDelimiter(iterator, context.GetLineDelimiter());
+    else if (iterator->GetUnit() == kZtChunkUnitItem)
+        ZtChunkIteratorSetDelimiter(iterator, context.GetItemDelimiter());
+    return iterator->Next();
+}
