@@ -17,9 +17,10 @@
 #include "engine/core/geometry.h"
 #include "engine/core/globals.h"
 #include "engine/core/main_loop.h"
+#include "engine/core/mode_hooks.h"
 #include "engine/core/screen.h"
 #include "engine/core/util.h"
-#include "engine/exec/regex_cache.h"
+#include "engine/exec/strings/regex.h"
 #include "engine/graphics/layer/context.h"
 #include "engine/objects/deletion_pool.h"
 #include "engine/objects/dispatcher.h"
@@ -35,7 +36,6 @@
 #include "engine/system/security_library.h"
 #include "engine/system/sockets.h"
 #include "engine/system/system.h"
-#include "engine/core/mode_hooks.h"
 #include "modules/widget_event_manager.h"
 
 namespace {
@@ -246,7 +246,7 @@ int32_t ZtEngineClose()
     g_messageVariable = nullptr;
     g_eachVariable = nullptr;
     ZtVariable::FreeGlobals();
-    ZtRegexCacheClear();
+    ZtRegexFreeCache();
 
     ZtParseErrors.Clear();
     ZtExecErrors.Clear();
