@@ -170,13 +170,50 @@ int Run(ZtRegexCacheEntry* entry, const ZtChar* units, uint32_t length, uint32_t
 void CopyPairs(ZtRegexCacheEntry* entry, int result, uint32_t count, int32_t (*r_pairs)[2])
 {
     uint32_t found = result == 0 ? kZtRegexPairCount : uint32_t(result);
+    if (found > count) found = count;
     const PCRE2_SIZE* vector = pcre2_get_ovector_pointer_16(entry->compiled->match_data);
-    for (uint32_t i = 0; i < count; ++i) {
-        bool set = i < found && i < kZtRegexPairCount && vector[2 * i] != PCRE2_UNSET;
-        r_pairs[i][0] = set ? int32_t(vector[2 * i]) : -1;
-        r_pairs[i][1] = set ? int32_t(vector[2 * i + 1]) : -1;
+    // Every pair starts unset (-1 is all bits set); those the match found are copied.
+    std::memset(r_pairs, 0xFF, count * sizeof(r_pairs[0]));
+    for (uint32_t i = 0; i < found; ++i) {
+        if (vector[2 * i] == PCRE2_UNSET) continue;
+        r_pairs[i][0] = int32_t(vector[2 * i]);
+        r_pairs[i][1] = int32_t(vector[2 * i + 1]);
     }
 }
+
+// A growing run of code units that becomes a string at the end.
+class UnitBuffer
+{
+public:
+    ~UnitBuffer() { ZtMemoryDeallocate(m_units); }
+    bool Append(const ZtChar* units, uint32_t count)
+    {
+        if (count > m_capacity - m_length) {
+            uint64_t wanted = uint64_t(m_length) + count;
+            uint64_t capacity = m_capacity < 64 ? 64 : m_capacity;
+            while (capacity < wanted)
+                capacity *= 2;
+            if (capacity > UINT32_MAX / sizeof(ZtChar)) return ZtErrorThrowOutOfMemory();
+            void* grown;
+            if (!ZtMemoryReallocate(m_units, size_t(capacity) * sizeof(ZtChar), grown)) return false;
+            m_units = static_cast<ZtChar*>(grown);
+            m_capacity = uint32_t(capacity);
+        }
+        if (count != 0) std::memcpy(m_units + m_length, units, count * sizeof(ZtChar));
+        m_length += count;
+        return true;
+    }
+    bool Finish(ZtStringRef& r_string)
+    {
+        if (!ZtStringCreateWithChars(m_units, m_length, r_string)) return false;
+        return true;
+    }
+
+private:
+    ZtChar* m_units = nullptr;
+    uint32_t m_length = 0;
+    uint32_t m_capacity = 0;
+};
 
 } // namespace
 
@@ -590,24 +627,31 @@ void ZtStringsEvalReplaceText(ZtExecContext& context, ZtStringRef text, ZtString
     if (entry == nullptr) return;
     bool first_only = ZtStringGetLength(pattern) > 0 && ZtStringGetCharAtIndex(pattern, 0) == '^';
     uint32_t length = ZtStringGetLength(text);
-    ZtStringRef result;
-    if (!ZtStringCreateMutable(length, result)) return ZtExecFailWithoutError(context);
+    uint32_t replacement_length = ZtStringGetLength(replacement);
+    const ZtChar* units = ZtStringGetCharPtr(text);
+    const ZtChar* replacement_units = ZtStringGetCharPtr(replacement);
+    if (units == nullptr || replacement_units == nullptr) return ZtExecFailWithoutError(context);
+    UnitBuffer result;
     uint32_t position = 0;
     bool ok = true;
-    while (ok && position < length && ZtRegexExecute(entry, text, position, length - position)) {
+    // Each match is looked for in the rest of the text as a subject of its own.
+    while (ok && position < length) {
+        int found = Run(entry, units + position, length - position, 0);
+        if (found < 0) {
+            uint32_t code = MapMatchError(found);
+            if (code != kZtRegexErrorNoMatch) SetLastError(code);
+            break;
+        }
+        CopyPairs(entry, found, kZtRegexPairCount, entry->pairs);
         int32_t start = entry->pairs[0][0], end = entry->pairs[0][1];
         if (end <= start) break;
-        ok = ZtStringAppendSubstring(result, text, ZtRange{position, uint32_t(start)}) &&
-             ZtStringAppend(result, replacement);
+        ok = result.Append(units + position, uint32_t(start)) &&
+             result.Append(replacement_units, replacement_length);
         position += uint32_t(end);
         if (first_only) break;
     }
-    ok = ok && ZtStringAppendSubstring(result, text, ZtRange{position, length - position}) &&
-         ZtStringCopyAndRelease(result, r_result);
-    if (!ok) {
-        ZtValueRelease(result);
-        ZtExecFailWithoutError(context);
-    }
+    ok = ok && result.Append(units + position, length - position) && result.Finish(r_result);
+    if (!ok) ZtExecFailWithoutError(context);
 }
 
 void ZtStringsEvalFilterWildcard(ZtExecContext& context, ZtStringRef text, ZtStringRef pattern, bool without,

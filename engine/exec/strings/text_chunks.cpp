@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 
 #include "engine/core/globals.h"
 #include "engine/core/util.h"
@@ -22,7 +23,10 @@ constexpr ZtChar kParagraphSeparator = 0x2029;
 
 bool IsWhite(ZtStringRef text, uint32_t offset)
 {
-    return ZtUnicodeIsWhitespace(ZtStringGetCharAtIndex(text, offset));
+    ZtChar unit = ZtStringGetCharAtIndex(text, offset);
+    // ASCII answers without the character database.
+    if (unit < 0x80) return unit == ' ' || (unit >= 0x09 && unit <= 0x0D);
+    return ZtUnicodeIsWhitespace(unit);
 }
 
 uint32_t ClampedEnd(uint64_t start, uint64_t length, uint32_t limit)
@@ -85,17 +89,60 @@ bool RangeText(ZtStringRef text, uint32_t start, uint32_t limit, ZtStringRef& r_
     return ZtStringCopySubstring(text, ZtRange{start, limit - start}, r_part);
 }
 
+// Finds a delimiter in [from, to). A one-unit delimiter below "A" always matches exactly, so it is
+// searched for in the text's own storage; any other goes through the string search.
+class DelimiterSearch
+{
+public:
+    DelimiterSearch(ZtStringRef text, ZtStringRef delimiter, ZtStringOptions options)
+        : m_text(text), m_delimiter(delimiter), m_options(options)
+    {
+        if (ZtStringGetLength(delimiter) == 1 && ZtStringGetCharAtIndex(delimiter, 0) < 'A') {
+            m_unit = ZtStringGetCharAtIndex(delimiter, 0);
+            m_native = ZtStringGetNativeCharPtr(text);
+            m_units = m_native == nullptr ? ZtStringGetCharPtr(text) : nullptr;
+        }
+    }
+
+    bool Find(uint32_t from, uint32_t to, ZtRange& r_found) const
+    {
+        if (from >= to) return false;
+        if (m_native != nullptr) {
+            const void* hit = std::memchr(m_native + from, int(m_unit), to - from);
+            if (hit == nullptr) return false;
+            r_found = ZtRange{uint32_t(static_cast<const ZtNativeChar*>(hit) - m_native), 1};
+            return true;
+        }
+        if (m_units != nullptr) {
+            for (uint32_t at = from; at < to; ++at)
+                if (m_units[at] == m_unit) {
+                    r_found = ZtRange{at, 1};
+                    return true;
+                }
+            return false;
+        }
+        return ZtStringFind(m_text, ZtRange{from, to - from}, m_delimiter, m_options, &r_found);
+    }
+
+private:
+    ZtStringRef m_text;
+    ZtStringRef m_delimiter;
+    ZtStringOptions m_options;
+    ZtChar m_unit = 0;
+    const ZtNativeChar* m_native = nullptr;
+    const ZtChar* m_units = nullptr;
+};
+
 bool LocateDelimited(ZtExecContext& context, ZtStringRef text, uint32_t pos, uint32_t limit, ZtChunkType type,
                      uint32_t skip, uint32_t count, uint32_t range_start, bool whole, uint32_t& r_start,
                      uint32_t& r_end, uint32_t& r_missing)
 {
-    ZtStringRef delimiter = DelimiterOf(context, type);
-    ZtStringOptions options = context.GetStringComparisonType();
+    DelimiterSearch search(text, DelimiterOf(context, type), context.GetStringComparisonType());
     uint32_t before_length = 0;
     uint32_t left = skip;
     for (; left > 0; --left) {
         ZtRange found;
-        if (pos >= limit || !ZtStringFind(text, ZtRange{pos, limit - pos}, delimiter, options, &found)) break;
+        if (!search.Find(pos, limit, found)) break;
         pos = found.offset + found.length;
         before_length = found.length;
     }
@@ -108,7 +155,7 @@ bool LocateDelimited(ZtExecContext& context, ZtStringRef text, uint32_t pos, uin
     uint32_t after_length = 0;
     for (uint32_t i = 0; i < count; ++i) {
         ZtRange found;
-        if (pos >= limit || !ZtStringFind(text, ZtRange{pos, limit - pos}, delimiter, options, &found)) {
+        if (!search.Find(pos, limit, found)) {
             end = limit;
             break;
         }
