@@ -42,8 +42,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     ZtFiltersEvalBinaryDecode(context, format, bytes, slots.data(), slot_count, produced);
     if (context.GetStatus() == kZtExecStatusNormal && produced > slot_count) std::abort();
     context.SetStatus(kZtExecStatusNormal);
+    // Encoding writes as many bytes as the counts ask for: keep them within a fuzzer's memory.
+    size_t digits = 0, longest = 0;
+    for (ZtChar unit : units) {
+        digits = unit >= '0' && unit <= '9' ? digits + 1 : 0;
+        longest = digits > longest ? digits : longest;
+    }
     ZtDataRef encoded = nullptr;
-    ZtFiltersEvalBinaryEncode(context, format, slots.data(), slot_count, encoded);
+    if (longest <= 4) ZtFiltersEvalBinaryEncode(context, format, slots.data(), slot_count, encoded);
     if (encoded != nullptr) s_sink = ZtDataGetLength(encoded);
     ZtValueRelease(encoded);
     for (ZtValueRef slot : slots)

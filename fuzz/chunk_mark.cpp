@@ -57,6 +57,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     bool pad = (data[0] & 0x10) != 0, whole = (data[0] & 0x20) != 0, ordinal = (data[0] & 0x40) != 0;
     size_t line_count = data[1] & 3, item_count = data[2] & 3;
     int32_t first = ReadInt32(data + 3), last = ReadInt32(data + 7);
+    // Padding inserts as many delimiters as the position asks for: keep that within a fuzzer's memory.
+    if (pad) {
+        first %= 4096;
+        last %= 4096;
+    }
     size_t units = (size - 11) / 2;
     if (units < line_count + item_count) return 0;
     const uint8_t* text_bytes = data + 11;

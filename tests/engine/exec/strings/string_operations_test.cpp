@@ -426,3 +426,34 @@ TEST_F(StringOperations, ReplaceUnderTheComparisonOptions)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(StringOperations, AConcatenationWithoutMemoryThrowsOneAndSetsTheAbortFlag)
+{
+    ZtStringRef left = ZtTestString(u"left \u20ac"), right = ZtTestString(u"right");
+    bool failed = false;
+    for (uint64_t n = 1; n < 100; ++n) {
+        ZtExecErrors.Clear();
+        context.SetStatus(kZtExecStatusNormal);
+        g_outOfMemoryAbort = false;
+        ZtStringRef result = nullptr;
+        ZtMemoryDebugFailAt(n);
+        ZtStringsEvalConcatenate(context, left, right, result);
+        ZtMemoryDebugFailAt(0);
+        if (context.GetStatus() == kZtExecStatusNormal) {
+            EXPECT_EQ(ZtTestUnits(result), u"left \u20acright");
+            ZtValueRelease(result);
+            break;
+        }
+        failed = true;
+        EXPECT_EQ(ZtTestLastErrorCode(), 1u);
+        EXPECT_TRUE(g_outOfMemoryAbort);
+        EXPECT_FALSE(ZtErrorIsPending());
+    }
+    EXPECT_TRUE(failed);
+    ZtValueRelease(left);
+    ZtValueRelease(right);
+}
+
+} // namespace
