@@ -664,6 +664,55 @@ bool ZtTextGetChunksByOrdinal(ZtExecContext& context, ZtChunkType type, ZtString
            ZtTextCopyChunks(context, type, text, skip, count, r_chunks);
 }
 
+namespace {
+
+bool CopyChunksWithOffsets(ZtExecContext& context, ZtChunkType type, ZtStringRef text, uint32_t skip,
+                           uint32_t count, uint32_t base, ZtStringRef& r_chunks, uint32_t& r_start,
+                           uint32_t& r_end)
+{
+    uint32_t start = 0, end = 0, missing;
+    if (count != 0 &&
+        !ZtTextLocateChunksInString(context, text, type, skip, count, start, end, false, false, missing))
+        return false;
+    if (count == 0) {
+        r_chunks = ZtRetain(kZtEmptyString);
+    } else if (!ZtTextCopyMarkedString(context, text, start, end, r_chunks)) {
+        return false;
+    }
+    r_start = base + start;
+    r_end = base + end;
+    return true;
+}
+
+} // namespace
+
+bool ZtTextGetChunksByRangeWithOffsets(ZtExecContext& context, ZtChunkType type, ZtStringRef text,
+                                       int32_t first, int32_t last, uint32_t base, ZtStringRef& r_chunks,
+                                       uint32_t& r_start, uint32_t& r_end)
+{
+    uint32_t skip, count;
+    return ZtTextResolveChunkRange(context, type, first, last, text, nullptr, skip, count) &&
+           CopyChunksWithOffsets(context, type, text, skip, count, base, r_chunks, r_start, r_end);
+}
+
+bool ZtTextGetChunksByIndexWithOffsets(ZtExecContext& context, ZtChunkType type, ZtStringRef text,
+                                       int32_t index, uint32_t base, ZtStringRef& r_chunks, uint32_t& r_start,
+                                       uint32_t& r_end)
+{
+    uint32_t skip, count;
+    return ZtTextResolveChunkIndex(context, type, index, text, skip, count) &&
+           CopyChunksWithOffsets(context, type, text, skip, count, base, r_chunks, r_start, r_end);
+}
+
+bool ZtTextGetChunksByOrdinalWithOffsets(ZtExecContext& context, ZtChunkType type, ZtStringRef text,
+                                         ZtChunkType ordinal, uint32_t base, ZtStringRef& r_chunks,
+                                         uint32_t& r_start, uint32_t& r_end)
+{
+    uint32_t skip, count;
+    return ZtTextResolveChunkOrdinal(context, type, ordinal, text, nullptr, skip, count) &&
+           CopyChunksWithOffsets(context, type, text, skip, count, base, r_chunks, r_start, r_end);
+}
+
 bool ZtTextPutIntoChunks(ZtExecContext& context, ZtChunkType type, ZtStringRef x_text, uint32_t skip,
                          uint32_t count, uint32_t preposition, ZtStringRef value)
 {

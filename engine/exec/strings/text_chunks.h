@@ -98,6 +98,17 @@ bool ZtTextGetChunksByIndex(ZtExecContext& context, ZtChunkType type, ZtStringRe
 bool ZtTextGetChunksByOrdinal(ZtExecContext& context, ZtChunkType type, ZtStringRef text, ZtChunkType ordinal,
                               ZtStringRef& r_chunks);
 
+// The same, also giving where the chunks lie: `base` plus their start and end in the text.
+bool ZtTextGetChunksByRangeWithOffsets(ZtExecContext& context, ZtChunkType type, ZtStringRef text,
+                                       int32_t first, int32_t last, uint32_t base, ZtStringRef& r_chunks,
+                                       uint32_t& r_start, uint32_t& r_end);
+bool ZtTextGetChunksByIndexWithOffsets(ZtExecContext& context, ZtChunkType type, ZtStringRef text,
+                                       int32_t index, uint32_t base, ZtStringRef& r_chunks, uint32_t& r_start,
+                                       uint32_t& r_end);
+bool ZtTextGetChunksByOrdinalWithOffsets(ZtExecContext& context, ZtChunkType type, ZtStringRef text,
+                                         ZtChunkType ordinal, uint32_t base, ZtStringRef& r_chunks,
+                                         uint32_t& r_start, uint32_t& r_end);
+
 // Puts the value after, before or into the chunks of the mutable text, adding the line or item
 // delimiters that are missing first. Another preposition writes "ZtChunk: ERROR bad prep in gets" to
 // standard error and changes nothing.

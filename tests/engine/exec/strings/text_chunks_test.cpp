@@ -252,6 +252,30 @@ TEST(TextChunks, GetForms)
     ZtValueRelease(text);
 }
 
+TEST(TextChunks, GetFormsWithOffsets)
+{
+    ZtExecContext context;
+    ZtStringRef text = ZtTestString(u"ab cd\nef"), chunk = nullptr;
+    uint32_t start = 0, end = 0;
+    ASSERT_TRUE(
+        ZtTextGetChunksByRangeWithOffsets(context, kZtChunkTypeWord, text, 2, 3, 100, chunk, start, end));
+    EXPECT_EQ(ZtTestUnits(chunk), u"cd\nef");
+    EXPECT_EQ(start, 103u);
+    EXPECT_EQ(end, 108u);
+    ZtValueRelease(chunk);
+    ASSERT_TRUE(ZtTextGetChunksByIndexWithOffsets(context, kZtChunkTypeLine, text, 2, 10, chunk, start, end));
+    EXPECT_EQ(ZtTestUnits(chunk), u"ef");
+    EXPECT_EQ(start, 16u);
+    EXPECT_EQ(end, 18u);
+    ZtValueRelease(chunk);
+    ASSERT_TRUE(ZtTextGetChunksByOrdinalWithOffsets(context, kZtChunkTypeCharacter, text, kZtChunkTypeLast, 0,
+                                                    chunk, start, end));
+    EXPECT_EQ(ZtTestUnits(chunk), u"f");
+    EXPECT_EQ(start, 7u);
+    ZtValueRelease(chunk);
+    ZtValueRelease(text);
+}
+
 TEST(TextChunks, PutForms)
 {
     struct Case
