@@ -306,7 +306,11 @@ uint32_t ZtRegexExecuteWithMatches(ZtRegexCacheEntry* entry, const ZtChar* units
     uint32_t options = ((flags & kZtRegexNotLineStart) != 0 ? PCRE2_NOTBOL : 0) |
                        ((flags & kZtRegexNotLineEnd) != 0 ? PCRE2_NOTEOL : 0);
     static const ZtChar kNothing = 0;
-    int result = Run(entry, units != nullptr ? units : &kNothing, length, options);
+    if (units == nullptr) {
+        units = &kNothing;
+        length = 0;
+    }
+    int result = Run(entry, units, length, options);
     if (result < 0) {
         for (uint32_t i = 0; i < match_count; ++i)
             r_pairs[i][0] = r_pairs[i][1] = -1;
