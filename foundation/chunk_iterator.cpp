@@ -172,7 +172,10 @@ public:
 
     void Prepare(ZtStringRef delimiter, ZtStringOptions options)
     {
-        m_string = ZtRetain(delimiter);
+        ZtRetain(delimiter);
+        ZtValueRelease(m_string);
+        m_string = delimiter;
+        m_has_native = false;
         m_options = options;
         m_length = ZtStringGetLength(delimiter);
         if (m_length == 0) {
@@ -694,6 +697,15 @@ bool ZtChunkIterator::IsAmong(ZtStringRef target)
     while (Next())
         if (ZtStringSubstringIsEqualTo(m_text, GetChunkRange(), target, m_options)) return true;
     return false;
+}
+
+bool ZtChunkIteratorSetDelimiter(ZtChunkIterator* iterator, ZtStringRef delimiter)
+{
+    if (iterator->GetUnit() != kZtChunkUnitLine && iterator->GetUnit() != kZtChunkUnitItem) return false;
+    auto* delimited = dynamic_cast<DelimitedIterator*>(iterator);
+    if (delimited == nullptr) return false;
+    delimited->SetDelimiter(delimiter);
+    return true;
 }
 
 // ---- Creation and the word scan.

@@ -10,6 +10,7 @@
 #include "foundation/include/zt_filter.h"
 #include "foundation/include/zt_native.h"
 #include "foundation/include/zt_string.h"
+#include "foundation/include/zt_string_encoding.h"
 
 namespace {
 
@@ -310,20 +311,77 @@ bool ZtFiltersIsCompressed(ZtDataRef data)
     return ZtFiltersIsCompressedBytes(ZtDataGetBytePtr(data), ZtDataGetLength(data));
 }
 
-bool ZtFiltersUrlEncode(ZtStringRef string, ZtStringRef& r_encoded)
+namespace {
+
+// The one URL table: what each byte becomes. Letters, digits and "*-._" stay, a space is "+", a line
+// feed "%0D%0A", every other byte "%" and two upper-case hexadecimal digits.
+struct UrlForm
+{
+    uint8_t length;
+    char text[6];
+};
+
+struct UrlTable
+{
+    UrlForm forms[256];
+    UrlTable() : forms()
+    {
+        const char hex[] = "0123456789ABCDEF";
+        for (int c = 0; c < 256; ++c) {
+            UrlForm& form = forms[c];
+            bool plain = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') ||
+                         c == '*' || c == '-' || c == '.' || c == '_';
+            if (plain) {
+                form.length = 1;
+                form.text[0] = char(c);
+            } else if (c == ' ') {
+                form.length = 1;
+                form.text[0] = '+';
+            } else if (c == '\n') {
+                form.length = 6;
+                const char crlf[] = "%0D%0A";
+                for (int i = 0; i < 6; ++i)
+                    form.text[i] = crlf[i];
+            } else {
+                form.length = 3;
+                form.text[0] = '%';
+                form.text[1] = hex[c >> 4];
+                form.text[2] = hex[c & 15];
+            }
+        }
+    }
+};
+
+const UrlTable kUrlTable;
+
+// The text's bytes, UTF-8 or native, in a new block.
+bool CopyUrlBytes(ZtStringRef string, bool utf8, char*& r_bytes, uint32_t& r_count)
+{
+    if (utf8) return CopyUtf8(string, r_bytes, r_count);
+    ZtNativeChar* native;
+    if (!ZtStringConvertToNative(string, native, r_count)) return false;
+    r_bytes = reinterpret_cast<char*>(native);
+    return true;
+}
+
+int UrlHexValue(uint8_t c)
+{
+    return c >= '0' && c <= '9'   ? c - '0'
+           : c >= 'a' && c <= 'f' ? c - 'a' + 10
+           : c >= 'A' && c <= 'F' ? c - 'A' + 10
+                                  : -1;
+}
+
+} // namespace
+
+bool ZtFiltersUrlEncodeText(ZtStringRef string, bool utf8, ZtStringRef& r_encoded)
 {
     char* bytes;
     uint32_t count;
-    if (!CopyUtf8(string, bytes, count)) return false;
-    auto is_plain = [](uint8_t c) {
-        return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '*' ||
-               c == '-' || c == '.' || c == '_' || c == ' ';
-    };
+    if (!CopyUrlBytes(string, utf8, bytes, count)) return false;
     uint64_t total = 0;
-    for (uint32_t i = 0; i < count; ++i) {
-        auto c = static_cast<uint8_t>(bytes[i]);
-        total += is_plain(c) ? 1 : c == '\n' ? 6 : 3;
-    }
+    for (uint32_t i = 0; i < count; ++i)
+        total += kUrlTable.forms[uint8_t(bytes[i])].length;
     if (total > UINT32_MAX - 1) {
         ZtMemoryDeallocate(bytes);
         return ZtErrorThrowOutOfMemory();
@@ -338,22 +396,11 @@ bool ZtFiltersUrlEncode(ZtStringRef string, ZtStringRef& r_encoded)
         ZtMemoryDeallocate(bytes);
         return false;
     }
-    const char kHex[] = "0123456789ABCDEF";
     size_t at = 0;
     for (uint32_t i = 0; i < count; ++i) {
-        auto c = static_cast<uint8_t>(bytes[i]);
-        if (c == ' ') {
-            out[at++] = '+';
-        } else if (is_plain(c)) {
-            out[at++] = c;
-        } else if (c == '\n') {
-            std::memcpy(out + at, "%0D%0A", 6);
-            at += 6;
-        } else {
-            out[at++] = '%';
-            out[at++] = static_cast<ZtNativeChar>(kHex[c >> 4]);
-            out[at++] = static_cast<ZtNativeChar>(kHex[c & 15]);
-        }
+        const UrlForm& form = kUrlTable.forms[uint8_t(bytes[i])];
+        std::memcpy(out + at, form.text, form.length);
+        at += form.length;
     }
     ZtMemoryDeallocate(bytes);
     if (!ZtStringCreateWithNativeCharsAndRelease(out, static_cast<uint32_t>(at), r_encoded)) {
@@ -363,19 +410,11 @@ bool ZtFiltersUrlEncode(ZtStringRef string, ZtStringRef& r_encoded)
     return true;
 }
 
-bool ZtFiltersUrlDecode(ZtStringRef string, ZtStringRef& r_decoded)
+bool ZtFiltersUrlDecodeText(ZtStringRef string, bool utf8, ZtStringRef& r_decoded)
 {
-    // The text is taken as UTF-8 so that characters outside ASCII, which URL encoding never leaves
-    // bare, survive as themselves.
     char* bytes;
     uint32_t count;
-    if (!CopyUtf8(string, bytes, count)) return false;
-    auto hex = [](uint8_t c) {
-        return c >= '0' && c <= '9'   ? c - '0'
-               : c >= 'a' && c <= 'f' ? c - 'a' + 10
-               : c >= 'A' && c <= 'F' ? c - 'A' + 10
-                                      : -1;
-    };
+    if (!CopyUrlBytes(string, utf8, bytes, count)) return false;
     // Decoding only shrinks, so it happens in place.
     uint32_t at = 0;
     for (uint32_t i = 0; i < count; ++i) {
@@ -385,28 +424,30 @@ bool ZtFiltersUrlDecode(ZtStringRef string, ZtStringRef& r_decoded)
         } else if (c == '\r') {
             bytes[at++] = '\n';
             if (i + 1 < count && bytes[i + 1] == '\n') ++i;
-        } else if (c == '%' && count - i > 2 && hex(bytes[i + 1]) >= 0 && hex(bytes[i + 2]) >= 0) {
-            auto value = static_cast<char>(hex(bytes[i + 1]) << 4 | hex(bytes[i + 2]));
+        } else if (c == '%' && count - i > 2 && UrlHexValue(uint8_t(bytes[i + 1])) >= 0 &&
+                   UrlHexValue(uint8_t(bytes[i + 2])) >= 0) {
+            auto value = static_cast<char>(UrlHexValue(uint8_t(bytes[i + 1])) << 4 |
+                                           UrlHexValue(uint8_t(bytes[i + 2])));
             i += 2;
             if (value != '\r') bytes[at++] = value;
         } else {
             bytes[at++] = static_cast<char>(c);
         }
     }
-    uint32_t units = ZtUnicodeCharsMapFromUTF8(bytes, at, nullptr, 0);
-    bool made;
-    if (units == 0) {
-        r_decoded = ZtRetain(kZtEmptyString);
-        made = true;
-    } else {
-        ZtChar* chars;
-        made = ZtMemoryAllocateTyped(size_t(units) * sizeof(ZtChar), chars);
-        if (made) {
-            ZtUnicodeCharsMapFromUTF8(bytes, at, chars, units);
-            made = ZtStringCreateWithCharsAndRelease(chars, units, r_decoded);
-            if (!made) ZtMemoryDeallocate(chars);
-        }
-    }
+    bool made = ZtStringCreateWithBytes(bytes, at, utf8 ? kZtStringEncodingUTF8 : kZtStringEncodingNative,
+                                        false, r_decoded);
     ZtMemoryDeallocate(bytes);
     return made;
+}
+
+bool ZtFiltersUrlEncode(ZtStringRef string, ZtStringRef& r_encoded)
+{
+    return ZtFiltersUrlEncodeText(string, true, r_encoded);
+}
+
+bool ZtFiltersUrlDecode(ZtStringRef string, ZtStringRef& r_decoded)
+{
+    // The text is taken as UTF-8 so that characters outside ASCII, which URL encoding never leaves
+    // bare, survive as themselves.
+    return ZtFiltersUrlDecodeText(string, true, r_decoded);
 }

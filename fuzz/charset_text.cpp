@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "engine/core/util.h"
-#include "engine/exec/url_encoding.h"
+#include "engine/exec/filters/filters.h"
 #include "foundation/include/zt_foundation.h"
 
 static volatile uint32_t s_sink;
@@ -61,7 +61,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (ZtStringCreateWithNativeChars(text, length, string)) {
         for (bool utf8 : {false, true}) {
             ZtStringRef decoded;
-            if (ZtExecUrlDecodeBytes(string, utf8, decoded)) {
+            if (ZtUrlDecode(string, utf8, decoded)) {
                 s_sink = ZtStringGetLength(decoded);
                 ZtValueRelease(decoded);
             }

@@ -1,4 +1,5 @@
-// Fuzzes URL decoding of native and UTF-16 text, and encodes what it decodes.
+// Fuzzes URL decoding of native and UTF-16 text over UTF-8 and native bytes, and encodes what it
+// decodes: over native bytes, decoding the encoded text must give the decoded text again.
 
 #include <cstdint>
 #include <cstdlib>
@@ -21,6 +22,16 @@ static void Check(ZtStringRef text)
     if (!ZtFiltersUrlDecode(text, decoded)) return;
     if (ZtFiltersUrlEncode(decoded, encoded)) {
         s_sink = ZtStringGetLength(encoded);
+        ZtValueRelease(encoded);
+    }
+    ZtValueRelease(decoded);
+    if (!ZtFiltersUrlDecodeText(text, false, decoded)) return;
+    if (ZtFiltersUrlEncodeText(decoded, false, encoded)) {
+        ZtStringRef again;
+        if (ZtFiltersUrlDecodeText(encoded, false, again)) {
+            if (!ZtStringIsEqualTo(again, decoded, kZtStringOptionCompareExact)) std::abort();
+            ZtValueRelease(again);
+        }
         ZtValueRelease(encoded);
     }
     ZtValueRelease(decoded);

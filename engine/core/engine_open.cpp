@@ -20,7 +20,7 @@
 #include "engine/core/mode_hooks.h"
 #include "engine/core/screen.h"
 #include "engine/core/util.h"
-#include "engine/exec/regex_cache.h"
+#include "engine/exec/strings/regex.h"
 #include "engine/graphics/image/font.h"
 #include "engine/graphics/image/font_table.h"
 #include "engine/graphics/image/pixel_scale.h"
@@ -250,7 +250,7 @@ int32_t ZtEngineClose()
     g_messageVariable = nullptr;
     g_eachVariable = nullptr;
     ZtVariable::FreeGlobals();
-    ZtRegexCacheClear();
+    ZtRegexFreeCache();
 
     ZtParseErrors.Clear();
     ZtExecErrors.Clear();

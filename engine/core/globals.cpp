@@ -4,7 +4,7 @@
 
 #include <cstring>
 
-#include "engine/exec/regex_cache.h"
+#include "engine/exec/strings/regex.h"
 
 void* g_instance = nullptr;
 ZtStringRef g_commandTail = nullptr;
@@ -269,5 +269,5 @@ void ZtEngineClearGlobals()
     for (void*& cursor : g_standardCursors)
         cursor = nullptr;
 
-    ZtRegexCacheClear();
+    ZtRegexFreeCache();
 }

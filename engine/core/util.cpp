@@ -16,7 +16,7 @@
 #include "engine/core/engine_names.h"
 #include "engine/core/globals.h"
 #include "engine/core/main_loop.h"
-#include "engine/exec/url_encoding.h"
+#include "engine/exec/filters/filters.h"
 #include "engine/objects/card.h"
 #include "engine/objects/dispatcher.h"
 #include "engine/objects/selection.h"
@@ -633,12 +633,18 @@ bool ZtUtilBase64Decode(ZtStringRef string, ZtDataRef& r_decoded)
 
 bool ZtUtilUrlEncode(ZtStringRef string, bool utf8, uint8_t*& r_bytes, uint32_t& r_length)
 {
-    return ZtExecUrlEncodeBytes(string, utf8, r_bytes, r_length);
+    ZtStringRef encoded;
+    if (!ZtUrlEncode(string, utf8, encoded)) return false;
+    ZtNativeChar* bytes;
+    bool made = ZtStringConvertToNative(encoded, bytes, r_length);
+    ZtValueRelease(encoded);
+    if (made) r_bytes = bytes;
+    return made;
 }
 
 bool ZtUtilUrlDecode(ZtStringRef string, bool utf8, ZtStringRef& r_string)
 {
-    return ZtExecUrlDecodeBytes(string, utf8, r_string);
+    return ZtUrlDecode(string, utf8, r_string);
 }
 
 // ---- NUL-terminated views.

@@ -130,7 +130,7 @@ void ZtUtilUnloadLibrary(void* library);
 
 bool ZtUtilBase64Encode(ZtDataRef data, ZtStringRef& r_encoded);
 bool ZtUtilBase64Decode(ZtStringRef string, ZtDataRef& r_decoded);
-// See ZtExecUrlEncodeBytes and ZtExecUrlDecodeBytes.
+// ZtUrlEncode into a new block of native bytes (ZtMemoryDeallocate), and ZtUrlDecode.
 bool ZtUtilUrlEncode(ZtStringRef string, bool utf8, uint8_t*& r_bytes, uint32_t& r_length);
 bool ZtUtilUrlDecode(ZtStringRef string, bool utf8, ZtStringRef& r_string);
 

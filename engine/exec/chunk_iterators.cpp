@@ -16,7 +16,11 @@ ZtTokenChunkIterator::ZtTokenChunkIterator(ZtStringRef text, uint32_t start, uin
     : ZtChunkIterator(text, kZtChunkUnitToken, start, count)
 {
     // The base clamps the range to the text; the scanner reads a copy of just that part so that the
-    // tokens stop where the range does.
+    // tokens stop where the range does. A range that covers the text scans the text itself.
+    if (m_chunk_start == 0 && m_end == ZtStringGetLength(text)) {
+        StartScan(text, 0);
+        return;
+    }
     ZtStringRef part;
     ZtRange range{m_chunk_start, m_end - m_chunk_start};
     if (!ZtStringCopySubstring(text, range, part)) {
@@ -75,4 +79,14 @@ ZtChunkIterator* ZtChunkIteratorCreateForRange(ZtExecContext& context, ZtStringR
 ZtChunkIterator* ZtChunkIteratorCreateForContext(ZtExecContext& context, ZtStringRef text, ZtChunkType type)
 {
     return ZtChunkIteratorCreateForRange(context, text, 0, UINT32_MAX, type);
+}
+
+bool ZtChunkIteratorAdvanceForContext(ZtExecContext& context, ZtChunkIterator* iterator)
+{
+    iterator->SetOptions(context.GetStringComparisonType());
+    if (iterator->GetUnit() == kZtChunkUnitLine)
+        ZtChunkIteratorSetDelimiter(iterator, context.GetLineDelimiter());
+    else if (iterator->GetUnit() == kZtChunkUnitItem)
+        ZtChunkIteratorSetDelimiter(iterator, context.GetItemDelimiter());
+    return iterator->Next();
 }

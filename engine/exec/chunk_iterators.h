@@ -40,3 +40,8 @@ private:
 ZtChunkIterator* ZtChunkIteratorCreateForContext(ZtExecContext& context, ZtStringRef text, ZtChunkType type);
 ZtChunkIterator* ZtChunkIteratorCreateForRange(ZtExecContext& context, ZtStringRef text, uint32_t start,
                                                uint32_t length, ZtChunkType type);
+
+// One step of a repeat-for-each walk: the iterator takes the context's comparison options, and a line
+// or item iterator the context's line or item delimiter, so that a loop body that changed them splits
+// the rest of the text the new way; then it moves to the next chunk. False when there is none.
+bool ZtChunkIteratorAdvanceForContext(ZtExecContext& context, ZtChunkIterator* iterator);

@@ -181,43 +181,18 @@ void ForEachElement(ZtExecContext& context, ZtStatement* body, ZtArrayRef array,
     }
 }
 
-ZtChunkIterator* MakeTextIterator(ZtExecContext& context, ZtStringRef text, uint32_t start, ZtChunkUnit unit)
-{
-    return ZtChunkIteratorCreateForRange(context, text, start, UINT32_MAX,
-                                         ZtChunkType(uint32_t(kZtChunkTypeLine) + unit));
-}
-
 void ForEachTextUnit(ZtExecContext& context, ZtStatement* body, ZtStringRef text, ZtVariableRef* variable,
                      ZtChunkUnit unit, uint16_t line, uint16_t column)
 {
-    ZtChunkIterator* iterator = MakeTextIterator(context, text, 0, unit);
+    ZtChunkIterator* iterator =
+        ZtChunkIteratorCreateForContext(context, text, ZtChunkType(uint32_t(kZtChunkTypeLine) + unit));
     if (iterator == nullptr) return;
-    bool delimited = unit == kZtChunkUnitLine || unit == kZtChunkUnitItem;
-    ZtStringRef delimiter =
-        unit == kZtChunkUnitLine ? context.GetLineDelimiter() : context.GetItemDelimiter();
-    ZtRetain(delimiter);
     ZtStringRef last = nullptr;
     bool stop = false;
     bool any = false;
     while (!stop) {
-        // A body that changes the line or item delimiter changes how the rest of the text splits:
-        // the walk goes on from after the current chunk's delimiter with the new one.
-        if (delimited && any) {
-            ZtStringRef now =
-                unit == kZtChunkUnitLine ? context.GetLineDelimiter() : context.GetItemDelimiter();
-            if (!ZtStringIsEqualTo(now, delimiter, kZtStringOptionCompareExact)) {
-                uint32_t next =
-                    iterator->GetChunkStart() + iterator->GetChunkLength() + ZtStringGetLength(delimiter);
-                delete iterator;
-                ZtValueRelease(delimiter);
-                delimiter = ZtRetain(now);
-                if (next > ZtStringGetLength(text)) break;
-                iterator = MakeTextIterator(context, text, next, unit);
-                if (iterator == nullptr) break;
-            }
-        }
-        iterator->SetOptions(context.GetStringComparisonType());
-        if (!iterator->Next()) break;
+        // A body that changes the line or item delimiter changes how the rest of the text splits.
+        if (!ZtChunkIteratorAdvanceForContext(context, iterator)) break;
         ZtStringRef chunk;
         if (!ZtStringCopySubstring(text, iterator->GetChunkRange(), chunk)) break;
         any = true;
@@ -227,7 +202,6 @@ void ForEachTextUnit(ZtExecContext& context, ZtStatement* body, ZtStringRef text
         ZtExecRepeatBodyOnce(context, body, line, column, stop);
     }
     delete iterator;
-    ZtValueRelease(delimiter);
     uint32_t status = context.GetStatus();
     if (!any)
         variable->Set(context, kZtEmptyString, kZtVariableSetInto);

@@ -143,6 +143,11 @@ ZtChunkIterator* ZtChunkIteratorCreate(ZtStringRef string, const ZtRange* range,
                                        ZtStringRef line_delimiter, ZtStringRef item_delimiter,
                                        ZtStringOptions options);
 
+// Replaces the delimiter of a line or item iterator, matched from its next step on under the options
+// the iterator then holds (set them first); the delimiter that ended the current chunk is still passed
+// over. False, changing nothing, for any other iterator.
+bool ZtChunkIteratorSetDelimiter(ZtChunkIterator* iterator, ZtStringRef delimiter);
+
 // Moves `x_position` from the first unit of a word of `string` to the end of the word as the word
 // iterator delimits it (a quoted word runs to its closing quotation mark, or through the line delimiter
 // when that comes first); a position at white space does not move. With `skip_after` it then moves on

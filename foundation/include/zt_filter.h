@@ -30,3 +30,7 @@ ZT_EXPORT bool ZtFiltersUrlEncode(ZtStringRef string, ZtStringRef& r_encoded);
 // and two hexadecimal digits that byte (a decoded carriage return is dropped); a "%" without two
 // hexadecimal digits after it stays as it is. The bytes are read as UTF-8.
 ZT_EXPORT bool ZtFiltersUrlDecode(ZtStringRef string, ZtStringRef& r_decoded);
+// The same over the text's UTF-8 bytes (`utf8`) or its native bytes; decoding reads the bytes back in
+// that encoding. One table serves both.
+ZT_EXPORT bool ZtFiltersUrlEncodeText(ZtStringRef string, bool utf8, ZtStringRef& r_encoded);
+ZT_EXPORT bool ZtFiltersUrlDecodeText(ZtStringRef string, bool utf8, ZtStringRef& r_decoded);

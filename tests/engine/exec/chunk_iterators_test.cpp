@@ -93,3 +93,43 @@ TEST(ContextIterators, OtherTypesUseTheContextsDelimiters)
 }
 
 } // namespace
+
+namespace {
+
+TEST(ContextIterators, AdvancingSeesAChangedDelimiter)
+{
+    struct Case
+    {
+        ZtChunkType type;
+        const char* text;
+        std::vector<std::string> chunks;
+    };
+    // After the first chunk the delimiter becomes ";": the rest splits at it, and the delimiter that
+    // ended the first chunk is still passed over.
+    const Case cases[] = {
+        {kZtChunkTypeItem, "a,b;c,d;e", {"0:1", "2:1", "4:3", "8:1"}},
+        {kZtChunkTypeLine, "a\nb;c\nd", {"0:1", "2:1", "4:3"}},
+    };
+    for (const Case& c : cases) {
+        ZtStringRef text = Text(c.text);
+        ZtExecContext context;
+        ZtChunkIterator* iterator = ZtChunkIteratorCreateForContext(context, text, c.type);
+        ASSERT_NE(iterator, nullptr);
+        std::vector<std::string> chunks;
+        while (ZtChunkIteratorAdvanceForContext(context, iterator)) {
+            chunks.push_back(std::to_string(iterator->GetChunkStart()) + ":" +
+                             std::to_string(iterator->GetChunkLength()));
+            ZtStringRef semicolon = Text(";");
+            if (c.type == kZtChunkTypeItem)
+                context.SetItemDelimiter(semicolon);
+            else
+                context.SetLineDelimiter(semicolon);
+            ZtValueRelease(semicolon);
+        }
+        EXPECT_EQ(chunks, c.chunks) << c.text;
+        delete iterator;
+        ZtValueRelease(text);
+    }
+}
+
+} // namespace
