@@ -107,6 +107,8 @@ void ZtErrorList::Clear()
 
 void ZtErrorList::SetText(ZtStringRef text, bool locked)
 {
+    // A thrown text is an error like any other: while errors are suppressed nothing is recorded.
+    if (g_errorSuppression > 0) return;
     ZtStringRef copy;
     if (ZtStringMutableCopy(text != nullptr ? text : kZtEmptyString, copy)) {
         ZtValueRelease(m_text);

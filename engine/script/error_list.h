@@ -31,7 +31,8 @@ public:
     // Empties the list and unlocks it; the text is released. Clearing the execution error list also
     // forgets the object recorded as the place of the last error (g_errorDialogObject).
     void Clear();
-    // Replaces the text by a copy of `text` and sets the lock (the script's "throw" and "try").
+    // Replaces the text by a copy of `text` and sets the lock (the script's "throw" and "try"); does
+    // nothing while errors are suppressed.
     void SetText(ZtStringRef text, bool locked);
     // The text as a new string; the caller releases it. False only when memory runs out.
     bool Copy(ZtStringRef& r_text) const;

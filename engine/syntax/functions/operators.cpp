@@ -12,7 +12,7 @@
 #include "engine/exec/logic.h"
 #include "engine/exec/math.h"
 #include "engine/exec/pasteboard.h"
-#include "engine/exec/strings.h"
+#include "engine/exec/strings/string_operations.h"
 #include "engine/script/error_list.h"
 #include "engine/script/exec_context.h"
 #include "engine/script/keyword_tables.h"
@@ -20,6 +20,25 @@
 #include "engine/syntax/syntax_factory.h"
 
 namespace {
+
+// The membership test of "is among the <chunks> of" for a text chunk type, or null for another type.
+typedef void (*AmongFunction)(ZtExecContext& context, ZtStringRef needle, ZtStringRef text, bool& r_result);
+AmongFunction AmongFunctionOf(int32_t chunk_type)
+{
+    switch (chunk_type) {
+    case kZtChunkTypeLine: return ZtStringsEvalIsAmongTheLinesOf;
+    case kZtChunkTypeParagraph: return ZtStringsEvalIsAmongTheParagraphsOf;
+    case kZtChunkTypeSentence: return ZtStringsEvalIsAmongTheSentencesOf;
+    case kZtChunkTypeItem: return ZtStringsEvalIsAmongTheItemsOf;
+    case kZtChunkTypeWord: return ZtStringsEvalIsAmongTheWordsOf;
+    case kZtChunkTypeTrueWord: return ZtStringsEvalIsAmongTheTrueWordsOf;
+    case kZtChunkTypeToken: return ZtStringsEvalIsAmongTheTokensOf;
+    case kZtChunkTypeCharacter: return ZtStringsEvalIsAmongTheCharsOf;
+    case kZtChunkTypeCodepoint: return ZtStringsEvalIsAmongTheCodepointsOf;
+    case kZtChunkTypeCodeunit: return ZtStringsEvalIsAmongTheCodeunitsOf;
+    default: return nullptr;
+    }
+}
 
 void SetBool(ZtExecValue& r_value, bool value)
 {
@@ -295,7 +314,7 @@ void ZtConcatOperator::Eval(ZtExecContext& context, ZtExecValue& r_value)
     if (ZtValueGetTypeCode(left) == kZtValueTypeCodeData &&
         ZtValueGetTypeCode(right) == kZtValueTypeCodeData) {
         ZtDataRef joined = nullptr;
-        ZtStringsEvalConcatenateBytes(context, static_cast<ZtDataRef>(left), static_cast<ZtDataRef>(right),
+        ZtStringsEvalConcatenateData(context, static_cast<ZtDataRef>(left), static_cast<ZtDataRef>(right),
                                       joined);
         if (!Failed(context)) {
             r_value.type = kZtExecValueTypeDataRef;
@@ -825,7 +844,7 @@ void ZtIsOperator::EvalAmong(ZtExecContext& context, ZtExecValue& r_value)
             return;
         }
         bool among = false;
-        ZtStringsEvalIsAmongTheChunksOf(context, uint32_t(m_chunk), left, right, among);
+        if (AmongFunction among_function = AmongFunctionOf(m_chunk)) among_function(context, left, right, among);
         result = negated ? !among : among;
         ZtValueRelease(left);
         ZtValueRelease(right);

@@ -92,7 +92,9 @@ TEST_F(ErrorListTest, SuppressedAndLocked)
     g_errorSuppression = 2;
     list.AddAtPosition(1, 1, 1);
     list.Add(2, 1, 1, ZtSTR("x"));
+    list.SetText(ZtSTR("thrown"), true);
     EXPECT_EQ(Text(list), "");
+    EXPECT_FALSE(list.IsLocked()) << "a suppressed throw neither records nor locks";
     g_errorSuppression = 0;
 
     list.SetText(ZtSTR("user text"), true);

@@ -13,7 +13,6 @@
 #include "engine/script/variable.h"
 #include "tests/engine/exec/exec_test_text.h"
 #include "tests/support/script_test_doubles.h"
-#include "tests/support/script_test_statements.h"
 
 namespace {
 
@@ -107,7 +106,7 @@ protected:
     // Merges the text inside a running handler.
     std::u16string Run(const std::u16string& text, uint32_t& r_status)
     {
-        EXPECT_EQ(m_object.SetScript("on t\nwrite \"x\"\nend t\n"), 1u);
+        EXPECT_EQ(m_object.SetScript("on t\nput \"x\" into y\nend t\n"), 1u);
         ZtHandler* handler = m_object.Find(kZtHandlerTypeMessage, "t");
         std::u16string merged = u"<none>";
         auto* probe = new ZtTestProbeStatement([&](ZtExecContext& context) {
@@ -124,7 +123,6 @@ protected:
         return merged;
     }
 
-    ZtTestSyntaxScope m_syntax;
     ZtTestObjectLayerScope m_layer;
     ZtTestScriptObject m_object;
 };
