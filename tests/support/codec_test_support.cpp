@@ -1,0 +1,110 @@
+// Helpers of the codec tests.
+
+#include "tests/support/codec_test_support.h"
+
+bool ZtTestDecode(const std::vector<uint8_t>& bytes, ZtTestDecoded& r_decoded)
+{
+    ZtSystemFileHandle* t_stream = ZtFileCreateMemoryReader(bytes.data(), bytes.size());
+    if (t_stream == nullptr) return false;
+    ZtImageLoader* t_loader = nullptr;
+    bool t_ok = ZtImageSniffFormat(t_stream, r_decoded.format) &&
+                ZtImageLoaderCreate(t_stream, r_decoded.format, t_loader);
+    ZtBitmapFrame* t_frames = nullptr;
+    uint32_t t_count = 0;
+    if (t_ok)
+        t_ok = t_loader->GetGeometry(r_decoded.width, r_decoded.height) &&
+               t_loader->GetMetadata(r_decoded.metadata) &&
+               t_loader->GetHotSpot(r_decoded.x_hot, r_decoded.y_hot) &&
+               t_loader->TakeFrames(t_frames, t_count);
+    if (t_frames != nullptr) {
+        r_decoded.frames.assign(t_frames, t_frames + t_count);
+        ZtMemoryDeleteArray(t_frames);
+    }
+    delete t_loader;
+    ZtFileClose(t_stream);
+    r_decoded.ok = t_ok;
+    return t_ok;
+}
+
+bool ZtTestDecodeAndDiscard(const std::vector<uint8_t>& bytes)
+{
+    ZtTestDecoded t_decoded;
+    return ZtTestDecode(bytes, t_decoded);
+}
+
+std::vector<uint32_t> ZtTestPixels(const ZtImageBitmap* bitmap)
+{
+    std::vector<uint32_t> t_pixels;
+    if (bitmap == nullptr) return t_pixels;
+    for (uint32_t y = 0; y < bitmap->height; y++)
+        for (uint32_t x = 0; x < bitmap->width; x++)
+            t_pixels.push_back(ZtImageBitmapGetPixel(bitmap, x, y));
+    return t_pixels;
+}
+
+ZtImageBitmap* ZtTestMakeBitmap(uint32_t width, uint32_t height, const std::vector<uint32_t>& pixels)
+{
+    ZtImageBitmap* t_bitmap = nullptr;
+    if (!ZtImageBitmapCreate(width, height, t_bitmap)) return nullptr;
+    for (uint32_t i = 0; i < width * height; i++)
+        ZtImageBitmapSetPixel(t_bitmap, i % width, i / width, pixels[i]);
+    return ZtImageBitmapCheckTransparency(t_bitmap);
+}
+
+#include <csetjmp>
+
+#include <png.h>
+
+namespace {
+
+void ZtTestPngWrite(png_structp png, png_bytep data, png_size_t length)
+{
+    ZtFileWrite(data, length, 1, static_cast<ZtSystemFileHandle*>(png_get_io_ptr(png)));
+}
+
+void ZtTestPngFlush(png_structp) {}
+
+bool ZtTestPngEncodeArmed(png_structp png, png_infop info, const ZtTestPngSpec* spec,
+                          ZtSystemFileHandle* stream)
+{
+    if (setjmp(png_jmpbuf(png))) return false;
+    png_set_write_fn(png, stream, ZtTestPngWrite, ZtTestPngFlush);
+    png_set_IHDR(png, info, spec->width, spec->height, spec->bit_depth, spec->color_type,
+                 spec->interlace ? PNG_INTERLACE_ADAM7 : PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
+                 PNG_FILTER_TYPE_DEFAULT);
+    png_color t_palette[256];
+    size_t t_entries = spec->palette.size() / 3;
+    for (size_t i = 0; i < t_entries && i < 256; i++)
+        t_palette[i] = {spec->palette[i * 3], spec->palette[i * 3 + 1], spec->palette[i * 3 + 2]};
+    if (t_entries != 0) png_set_PLTE(png, info, t_palette, int(t_entries));
+    if (!spec->trns_alphas.empty())
+        png_set_tRNS(png, info, spec->trns_alphas.data(), int(spec->trns_alphas.size()), nullptr);
+    if (spec->trns_gray >= 0) {
+        png_color_16 t_color = {};
+        t_color.gray = png_uint_16(spec->trns_gray);
+        png_set_tRNS(png, info, nullptr, 0, &t_color);
+    }
+    if (spec->phys_unit >= 0) png_set_pHYs(png, info, spec->phys_x, spec->phys_x, spec->phys_unit);
+    if (spec->gamma > 0) png_set_gAMA(png, info, spec->gamma);
+    png_write_info(png, info);
+    size_t t_row_bytes = png_get_rowbytes(png, info);
+    int t_passes = png_set_interlace_handling(png);
+    for (int t_pass = 0; t_pass < t_passes; t_pass++)
+        for (uint32_t y = 0; y < spec->height; y++)
+            png_write_row(png, const_cast<png_bytep>(spec->rows.data()) + y * t_row_bytes);
+    png_write_end(png, info);
+    return true;
+}
+
+} // namespace
+
+std::vector<uint8_t> ZtTestEncodePng(const ZtTestPngSpec& spec)
+{
+    return ZtTestWrite([&](ZtSystemFileHandle* stream) {
+        png_structp t_png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+        png_infop t_info = png_create_info_struct(t_png);
+        bool t_ok = ZtTestPngEncodeArmed(t_png, t_info, &spec, stream);
+        png_destroy_write_struct(&t_png, &t_info);
+        return t_ok;
+    });
+}
