@@ -108,3 +108,110 @@ std::vector<uint8_t> ZtTestEncodePng(const ZtTestPngSpec& spec)
         return t_ok;
     });
 }
+
+#include <cstdio>
+#include <cstdlib>
+
+#include <jpeglib.h>
+
+namespace {
+
+struct ZtTestJpegErrors
+{
+    jpeg_error_mgr manager;
+    jmp_buf jump;
+};
+
+void ZtTestJpegExit(j_common_ptr info)
+{
+    longjmp(reinterpret_cast<ZtTestJpegErrors*>(info->err)->jump, 1);
+}
+
+bool ZtTestJpegEncodeArmed(jpeg_compress_struct* info, ZtTestJpegErrors* errors, const ZtTestJpegSpec* spec,
+                           unsigned char** buffer, unsigned long* length)
+{
+    info->err = jpeg_std_error(&errors->manager);
+    errors->manager.error_exit = ZtTestJpegExit;
+    if (setjmp(errors->jump)) return false;
+    jpeg_create_compress(info);
+    jpeg_mem_dest(info, buffer, length);
+    info->image_width = spec->width;
+    info->image_height = spec->height;
+    info->input_components = spec->components;
+    info->in_color_space = spec->components == 1 ? JCS_GRAYSCALE : spec->components == 3 ? JCS_RGB : JCS_CMYK;
+    jpeg_set_defaults(info);
+    if (spec->components == 4) {
+        jpeg_set_colorspace(info, JCS_CMYK);
+        info->write_Adobe_marker = spec->adobe;
+    }
+    jpeg_set_quality(info, 100, TRUE);
+    if (spec->progressive) jpeg_simple_progression(info);
+    info->density_unit = UINT8(spec->density_unit);
+    info->X_density = spec->x_density;
+    info->Y_density = spec->x_density;
+    jpeg_start_compress(info, TRUE);
+    for (const auto& t_marker : spec->markers)
+        jpeg_write_marker(info, t_marker.first, t_marker.second.data(), unsigned(t_marker.second.size()));
+    size_t t_row_bytes = size_t(spec->width) * spec->components;
+    while (info->next_scanline < info->image_height) {
+        JSAMPROW t_row = const_cast<JSAMPROW>(spec->samples.data() + info->next_scanline * t_row_bytes);
+        jpeg_write_scanlines(info, &t_row, 1);
+    }
+    jpeg_finish_compress(info);
+    return true;
+}
+
+} // namespace
+
+std::vector<uint8_t> ZtTestEncodeJpeg(const ZtTestJpegSpec& spec)
+{
+    jpeg_compress_struct t_info = {};
+    ZtTestJpegErrors t_errors = {};
+    unsigned char* t_buffer = nullptr;
+    unsigned long t_length = 0;
+    bool t_ok = ZtTestJpegEncodeArmed(&t_info, &t_errors, &spec, &t_buffer, &t_length);
+    jpeg_destroy_compress(&t_info);
+    std::vector<uint8_t> t_bytes;
+    if (t_ok) t_bytes.assign(t_buffer, t_buffer + t_length);
+    free(t_buffer);
+    return t_bytes;
+}
+
+std::vector<uint8_t> ZtTestExifOrientation(uint16_t orientation, bool little_endian)
+{
+    auto put16 = [&](std::vector<uint8_t>& bytes, uint32_t value) {
+        if (little_endian) {
+            bytes.push_back(uint8_t(value));
+            bytes.push_back(uint8_t(value >> 8));
+        } else {
+            bytes.push_back(uint8_t(value >> 8));
+            bytes.push_back(uint8_t(value));
+        }
+    };
+    std::vector<uint8_t> t_bytes = {'E', 'x', 'i', 'f', 0, 0};
+    t_bytes.push_back(little_endian ? 'I' : 'M');
+    t_bytes.push_back(little_endian ? 'I' : 'M');
+    put16(t_bytes, 42);
+    if (little_endian) {
+        put16(t_bytes, 8);
+        put16(t_bytes, 0);
+    } else {
+        put16(t_bytes, 0);
+        put16(t_bytes, 8);
+    }
+    put16(t_bytes, 1);     // one entry
+    put16(t_bytes, 0x112); // orientation
+    put16(t_bytes, 3);     // short
+    if (little_endian) {
+        put16(t_bytes, 1);
+        put16(t_bytes, 0);
+    } else {
+        put16(t_bytes, 0);
+        put16(t_bytes, 1);
+    }
+    put16(t_bytes, orientation);
+    put16(t_bytes, 0);
+    for (int i = 0; i < 4; i++)
+        t_bytes.push_back(0); // no next directory
+    return t_bytes;
+}

@@ -69,3 +69,20 @@ struct ZtTestPngSpec
     double gamma = 0.0; // 0: no gAMA chunk
 };
 std::vector<uint8_t> ZtTestEncodePng(const ZtTestPngSpec& spec);
+
+// A JPEG made with libjpeg's own compressor. `samples` holds width × height × components bytes
+// (1 grey, 3 RGB, 4 CMYK); markers are written after the JFIF header.
+struct ZtTestJpegSpec
+{
+    uint32_t width = 8, height = 8;
+    int components = 3;
+    std::vector<uint8_t> samples;
+    bool adobe = true; // CMYK only: write the Adobe marker
+    int density_unit = 0;
+    uint16_t x_density = 1;
+    bool progressive = false;
+    std::vector<std::pair<int, std::vector<uint8_t>>> markers;
+};
+std::vector<uint8_t> ZtTestEncodeJpeg(const ZtTestJpegSpec& spec);
+// An APP1 EXIF block whose only directory entry is the orientation.
+std::vector<uint8_t> ZtTestExifOrientation(uint16_t orientation, bool little_endian);

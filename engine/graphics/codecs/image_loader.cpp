@@ -7,6 +7,7 @@
 
 #include "engine/controls/compressed_bitmap.h"
 #include "engine/graphics/codecs/image_limits.h"
+#include "engine/graphics/codecs/jpeg_codec.h"
 #include "engine/graphics/codecs/png_codec.h"
 
 uint64_t g_imageDecodePixelLimit = uint64_t(1) << 27;
@@ -252,6 +253,8 @@ bool ZtImageLoaderCreate(ZtSystemFileHandle* stream, uint32_t format, ZtImageLoa
     switch (format) {
     case kZtImageFormatPng:
         return ZtPngLoaderCreate(stream, r_loader);
+    case kZtImageFormatJpeg:
+        return ZtJpegLoaderCreate(stream, r_loader);
     default:
         // The XWD, NetPBM and X bitmap readers come with their own loaders; unrecognised streams
         // and metafiles have none.
