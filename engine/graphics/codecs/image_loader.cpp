@@ -200,8 +200,9 @@ bool ZtImageMetafileSize(ZtSystemFileHandle* stream, int64_t position, const uin
 
 bool ZtImageDetectMetafile(ZtSystemFileHandle* stream, uint32_t& r_width, uint32_t& r_height)
 {
-    int64_t t_position = ZtFileTell(stream);
-    if (t_position < 0) return false;
+    int64_t t_start = ZtFileTell(stream);
+    if (t_start < 0) return false;
+    int64_t t_position = t_start;
     uint8_t t_header[44];
     bool t_found = false;
     if (ZtFileReadExact(t_header, sizeof t_header, stream) == kZtFileStatusOk) {
@@ -216,8 +217,9 @@ bool ZtImageDetectMetafile(ZtSystemFileHandle* stream, uint32_t& r_width, uint32
         }
         t_found = t_read && ZtImageMetafileSize(stream, t_position, t_header, r_width, r_height);
     }
-    // A stream that cannot go back to where it stood is no metafile either.
-    if (ZtFileSeekFromStart(stream, t_position) != kZtFileStatusOk) return false;
+    // Only a picture found behind the 512-byte header leaves the stream there. A stream that cannot
+    // go back is no metafile either.
+    if (ZtFileSeekFromStart(stream, t_found ? t_position : t_start) != kZtFileStatusOk) return false;
     return t_found;
 }
 
