@@ -1,0 +1,170 @@
+// Writes the seed corpora of the image fuzz targets: files made by the engine's own writers and by
+// the image libraries' encoders (interlaced and 16-bit PNG; CMYK, EXIF, ICC and progressive JPEG),
+// and small hand-made files of the text and metafile formats.
+// Usage: zt_image_seed_generator <fuzz corpus folder>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "engine/graphics/codecs/jpeg_codec.h"
+#include "engine/graphics/codecs/png_codec.h"
+#include "tests/support/codec_test_support.h"
+
+namespace {
+
+std::filesystem::path s_root;
+
+void Save(const std::string& target, const std::string& name, const std::vector<uint8_t>& bytes)
+{
+    std::filesystem::create_directories(s_root / target);
+    std::ofstream out(s_root / target / name, std::ios::binary);
+    out.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+}
+
+void SaveBoth(const std::string& target, const std::string& name, const std::vector<uint8_t>& bytes)
+{
+    Save(target, name, bytes);
+    Save("image_import", name, bytes);
+}
+
+std::vector<uint8_t> Ramp(size_t count, uint32_t step)
+{
+    std::vector<uint8_t> t_bytes;
+    for (size_t i = 0; i < count; i++)
+        t_bytes.push_back(uint8_t(i * step));
+    return t_bytes;
+}
+
+ZtImageBitmap* Picture(uint32_t width, uint32_t height, uint32_t colours, bool transparent)
+{
+    std::vector<uint32_t> t_pixels;
+    for (uint32_t i = 0; i < width * height; i++)
+        t_pixels.push_back(transparent && i % 7 == 0 ? 0 : 0xFF000000 | (i % colours) * 0x030507);
+    return ZtTestMakeBitmap(width, height, t_pixels);
+}
+
+void PngSeeds()
+{
+    ZtTestPngSpec t_spec;
+    t_spec.width = 8;
+    t_spec.height = 8;
+    t_spec.color_type = 6;
+    t_spec.bit_depth = 16;
+    t_spec.interlace = true;
+    t_spec.rows = Ramp(8 * 8 * 8, 3);
+    t_spec.gamma = 1.0;
+    t_spec.phys_unit = 1;
+    t_spec.phys_x = 2835;
+    SaveBoth("png_load", "rgba16_interlaced.png", ZtTestEncodePng(t_spec));
+    t_spec = ZtTestPngSpec();
+    t_spec.width = 5;
+    t_spec.height = 3;
+    t_spec.color_type = 3;
+    t_spec.bit_depth = 4;
+    t_spec.rows = Ramp(3 * 3, 0x21);
+    t_spec.palette = Ramp(16 * 3, 17);
+    t_spec.trns_alphas = {0, 128, 255};
+    SaveBoth("png_load", "palette4_trns.png", ZtTestEncodePng(t_spec));
+    t_spec = ZtTestPngSpec();
+    t_spec.width = 9;
+    t_spec.height = 2;
+    t_spec.color_type = 0;
+    t_spec.bit_depth = 1;
+    t_spec.rows = {0xA5, 0x80, 0x5A, 0x00};
+    SaveBoth("png_load", "grey1.png", ZtTestEncodePng(t_spec));
+    t_spec = ZtTestPngSpec();
+    t_spec.width = 4;
+    t_spec.height = 4;
+    t_spec.color_type = 4;
+    t_spec.rows = Ramp(4 * 4 * 2, 9);
+    t_spec.interlace = true;
+    SaveBoth("png_load", "grey_alpha_interlaced.png", ZtTestEncodePng(t_spec));
+    for (uint32_t t_colours : {3u, 300u}) {
+        ZtImageBitmap* t_bitmap = Picture(20, 20, t_colours, t_colours == 3);
+        ZtImageMetadata t_metadata = {kZtImageMetadataHasDensity, 144.0};
+        SaveBoth("png_load", "engine_" + std::to_string(t_colours) + ".png",
+                 ZtTestWrite([&](ZtSystemFileHandle* stream) {
+                     uint32_t t_count;
+                     return ZtImageBitmapWritePng(t_bitmap, &t_metadata, stream, t_count);
+                 }));
+        ZtImageBitmapDestroy(t_bitmap);
+    }
+}
+
+void JpegSeeds()
+{
+    ZtTestJpegSpec t_spec;
+    t_spec.width = 16;
+    t_spec.height = 8;
+    t_spec.samples = Ramp(16 * 8 * 3, 5);
+    t_spec.markers.push_back({0xE1, ZtTestExifOrientation(6, true)});
+    std::vector<uint8_t> t_icc = {'I', 'C', 'C', '_', 'P', 'R', 'O', 'F', 'I', 'L', 'E', 0, 1, 2, 1, 2, 3};
+    t_spec.markers.push_back({0xE2, t_icc});
+    t_icc[12] = 2;
+    t_spec.markers.push_back({0xE2, t_icc});
+    t_spec.density_unit = 2;
+    t_spec.x_density = 28;
+    SaveBoth("jpeg_load", "exif_icc.jpg", ZtTestEncodeJpeg(t_spec));
+    t_spec.markers = {{0xE1, ZtTestExifOrientation(8, false)}};
+    t_spec.progressive = true;
+    SaveBoth("jpeg_load", "progressive_exif_be.jpg", ZtTestEncodeJpeg(t_spec));
+    t_spec = ZtTestJpegSpec();
+    t_spec.components = 4;
+    t_spec.samples = Ramp(8 * 8 * 4, 7);
+    SaveBoth("jpeg_load", "cmyk_adobe.jpg", ZtTestEncodeJpeg(t_spec));
+    t_spec.adobe = false;
+    SaveBoth("jpeg_load", "cmyk_plain.jpg", ZtTestEncodeJpeg(t_spec));
+    t_spec = ZtTestJpegSpec();
+    t_spec.components = 1;
+    t_spec.width = 9;
+    t_spec.height = 3;
+    t_spec.samples = Ramp(27, 9);
+    SaveBoth("jpeg_load", "grey.jpg", ZtTestEncodeJpeg(t_spec));
+    ZtImageBitmap* t_bitmap = Picture(17, 9, 300, false);
+    ZtImageMetadata t_metadata = {kZtImageMetadataHasDensity, 72.0};
+    SaveBoth("jpeg_load", "engine.jpg", ZtTestWrite([&](ZtSystemFileHandle* stream) {
+                 uint32_t t_count;
+                 return ZtImageBitmapWriteJpeg(t_bitmap, &t_metadata, stream, t_count);
+             }));
+    ZtImageBitmapDestroy(t_bitmap);
+}
+
+void RecognitionSeeds()
+{
+    std::vector<uint8_t> t_wmf(64, 0);
+    const uint8_t kWmf[] = {0xD7, 0xCD, 0xC6, 0x9A, 0, 0, 0, 0, 0, 0, 0x40, 0x0B, 0xA0, 0x05, 0xA0, 0x05};
+    std::copy(std::begin(kWmf), std::end(kWmf), t_wmf.begin());
+    Save("image_import", "placeable.wmf", t_wmf);
+    std::vector<uint8_t> t_emf(96, 0);
+    t_emf[0] = 1;
+    t_emf[40] = 0x20;
+    t_emf[41] = 0x45;
+    t_emf[42] = 0x4D;
+    t_emf[43] = 0x46;
+    t_emf[72] = 100;
+    t_emf[76] = 50;
+    Save("image_import", "sized.emf", t_emf);
+    std::vector<uint8_t> t_pict(512 + 64, 0);
+    const uint8_t kPict[] = {0, 1, 0, 0, 0, 0, 0, 20, 0, 30, 0x00, 0x11, 0x02, 0xFF};
+    std::copy(std::begin(kPict), std::end(kPict), t_pict.begin() + 512);
+    Save("image_import", "header.pict", t_pict);
+    std::string t_gif = "GIF88a and text";
+    Save("image_import", "not_gif.txt", std::vector<uint8_t>(t_gif.begin(), t_gif.end()));
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (argc != 2 || !ZtValueInitialize()) {
+        std::fprintf(stderr, "usage: %s <fuzz corpus folder>\n", argv[0]);
+        return 1;
+    }
+    s_root = argv[1];
+    PngSeeds();
+    JpegSeeds();
+    RecognitionSeeds();
+    return 0;
+}
