@@ -3,13 +3,16 @@
 // and small hand-made files of the text and metafile formats.
 // Usage: zt_image_seed_generator <fuzz corpus folder>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <string>
 
+#include "engine/controls/compressed_bitmap.h"
 #include "engine/graphics/codecs/jpeg_codec.h"
 #include "engine/graphics/codecs/png_codec.h"
+#include "engine/graphics/codecs/rle_codec.h"
 #include "tests/support/codec_test_support.h"
 
 namespace {
@@ -154,6 +157,58 @@ void RecognitionSeeds()
     Save("image_import", "not_gif.txt", std::vector<uint8_t>(t_gif.begin(), t_gif.end()));
 }
 
+// A run-length record in the layout the record fuzz target reads: width − 1, height − 1, colour
+// count, flags (bit 0: a mask follows), a spare byte, then the data, the mask and the planes as
+// equal parts (padded with empty literal packets).
+std::vector<uint8_t> RleRecordInput(const ZtCompressedBitmap* record)
+{
+    std::vector<std::vector<uint8_t>> t_parts;
+    t_parts.emplace_back(record->data, record->data + record->size);
+    if (record->mask != nullptr) t_parts.emplace_back(record->mask, record->mask + record->mask_size);
+    if (record->planes != nullptr)
+        for (uint32_t i = 0; i < record->color_count; i++)
+            t_parts.emplace_back(record->planes[i], record->planes[i] + record->plane_sizes[i]);
+    size_t t_longest = 0;
+    for (const auto& t_part : t_parts)
+        t_longest = std::max(t_longest, t_part.size());
+    std::vector<uint8_t> t_bytes = {uint8_t(record->width - 1), uint8_t(record->height - 1),
+                                    uint8_t(record->color_count == 256 ? 255 : record->color_count),
+                                    uint8_t(record->mask != nullptr ? 1 : 0), 0};
+    for (auto& t_part : t_parts) {
+        t_part.resize(t_longest, 0);
+        t_bytes.insert(t_bytes.end(), t_part.begin(), t_part.end());
+    }
+    return t_bytes;
+}
+
+void RleSeeds()
+{
+    const struct
+    {
+        const char* name;
+        uint32_t colours;
+        bool transparent;
+    } kForms[] = {
+        {"planar", 3, false}, {"planar_mask", 5, true}, {"nibbles", 12, false}, {"words_mask", 300, true}};
+    for (const auto& t_form : kForms) {
+        ZtImageBitmap* t_bitmap = Picture(19, 7, t_form.colours, t_form.transparent);
+        ZtCompressedBitmap* t_record = nullptr;
+        if (ZtImageBitmapCompressRle(t_bitmap, t_record)) {
+            Save("rle_record", std::string(t_form.name) + ".rle", RleRecordInput(t_record));
+            ZtCompressedBitmapFree(t_record);
+        }
+        ZtImageBitmapDestroy(t_bitmap);
+    }
+    std::vector<uint8_t> t_pixels = {3, 2, 3, 0};
+    for (int i = 0; i < 4 * 12; i++)
+        t_pixels.push_back(uint8_t(i * 37));
+    Save("image_pixels", "argb_4x3.bin", t_pixels);
+    t_pixels[2] = 1;
+    t_pixels[3] = 1;
+    t_pixels.resize(30);
+    Save("image_pixels", "rgba_short_premultiplied.bin", t_pixels);
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -166,5 +221,6 @@ int main(int argc, char** argv)
     PngSeeds();
     JpegSeeds();
     RecognitionSeeds();
+    RleSeeds();
     return 0;
 }
