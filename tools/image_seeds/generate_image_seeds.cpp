@@ -10,6 +10,7 @@
 #include <string>
 
 #include "engine/controls/compressed_bitmap.h"
+#include "engine/graphics/codecs/bmp_codec.h"
 #include "engine/graphics/codecs/jpeg_codec.h"
 #include "engine/graphics/codecs/png_codec.h"
 #include "engine/graphics/codecs/rle_codec.h"
@@ -209,6 +210,64 @@ void RleSeeds()
     Save("image_pixels", "rgba_short_premultiplied.bin", t_pixels);
 }
 
+// A BMP file with a 40-byte (or other) info header around the given colour table and pixel bytes.
+std::vector<uint8_t> HandMadeBmp(uint32_t header_size, int32_t width, int32_t height, uint32_t bits,
+                                 uint32_t compression, const std::vector<uint32_t>& masks,
+                                 const std::vector<uint32_t>& palette, const std::vector<uint8_t>& pixels)
+{
+    std::vector<uint8_t> t_bytes = {'B', 'M'};
+    auto put = [&](uint32_t value, int size) {
+        for (int i = 0; i < size; i++)
+            t_bytes.push_back(uint8_t(value >> (8 * i)));
+    };
+    put(0, 4);
+    put(3, 2); // hot spot
+    put(4, 2);
+    put(0, 4);
+    put(header_size, 4);
+    if (header_size == 12) {
+        put(uint32_t(width), 2), put(uint32_t(height), 2), put(1, 2), put(bits, 2);
+    } else {
+        put(uint32_t(width), 4), put(uint32_t(height), 4), put(1, 2), put(bits, 2), put(compression, 4);
+        put(0, 4), put(0, 4), put(0, 4), put(uint32_t(palette.size()), 4), put(0, 4);
+        for (uint32_t t_mask : masks)
+            put(t_mask, 4);
+        if (header_size > 40) t_bytes.resize(14 + header_size, 0);
+    }
+    for (uint32_t t_colour : palette)
+        put(t_colour, header_size == 12 ? 3 : 4);
+    t_bytes.insert(t_bytes.end(), pixels.begin(), pixels.end());
+    return t_bytes;
+}
+
+void BmpSeeds()
+{
+    for (uint32_t t_colours : {2u, 16u, 200u, 300u}) {
+        ZtImageBitmap* t_bitmap = Picture(13, 5, t_colours, false);
+        SaveBoth("bmp_load", "engine_" + std::to_string(t_colours) + ".bmp",
+                 ZtTestWrite([&](ZtSystemFileHandle* stream) {
+                     uint32_t t_count;
+                     return ZtImageBitmapWriteBmp(t_bitmap, stream, t_count);
+                 }));
+        ZtImageBitmapDestroy(t_bitmap);
+    }
+    SaveBoth("bmp_load", "rle8.bmp",
+             HandMadeBmp(40, 4, 3, 8, 1, {}, {0xFF0000, 0x00FF00, 0x0000FF},
+                         {3, 1, 0, 0, 0, 3, 0, 1, 2, 0, 0, 2, 1, 1, 2, 2, 0, 1}));
+    SaveBoth("bmp_load", "rle4.bmp",
+             HandMadeBmp(40, 5, 2, 4, 2, {}, {0xFF0000, 0x00FF00, 0x0000FF},
+                         {5, 0x12, 0, 0, 0, 4, 0x21, 0x02, 0, 1}));
+    SaveBoth("bmp_load", "fields565.bmp",
+             HandMadeBmp(40, 2, 2, 16, 3, {0xF800, 0x7E0, 0x1F}, {},
+                         {0x00, 0xF8, 0xE0, 0x07, 0x1F, 0x00, 0xFF, 0xFF}));
+    SaveBoth("bmp_load", "alpha56_top_down.bmp",
+             HandMadeBmp(56, 2, -2, 32, 3, {0xFF0000, 0xFF00, 0xFF, 0xFF000000}, {},
+                         {1, 2, 3, 0x80, 4, 5, 6, 0, 7, 8, 9, 0xFF, 1, 1, 1, 1}));
+    SaveBoth("bmp_load", "old_header.bmp",
+             HandMadeBmp(12, 9, 2, 1, 0, {}, {0x112233, 0x445566}, {0xA5, 0x80, 0, 0, 0x5A, 0x00, 0, 0}));
+    SaveBoth("bmp_load", "v5_24.bmp", HandMadeBmp(124, 1, 1, 24, 0, {}, {}, {1, 2, 3, 0}));
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -222,5 +281,6 @@ int main(int argc, char** argv)
     JpegSeeds();
     RecognitionSeeds();
     RleSeeds();
+    BmpSeeds();
     return 0;
 }

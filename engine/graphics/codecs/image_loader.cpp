@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "engine/controls/compressed_bitmap.h"
+#include "engine/graphics/codecs/bmp_codec.h"
 #include "engine/graphics/codecs/image_limits.h"
 #include "engine/graphics/codecs/jpeg_codec.h"
 #include "engine/graphics/codecs/png_codec.h"
@@ -257,6 +258,8 @@ bool ZtImageLoaderCreate(ZtSystemFileHandle* stream, uint32_t format, ZtImageLoa
         return ZtPngLoaderCreate(stream, r_loader);
     case kZtImageFormatJpeg:
         return ZtJpegLoaderCreate(stream, r_loader);
+    case kZtImageFormatBmp:
+        return ZtBmpLoaderCreate(stream, r_loader);
     default:
         // The XWD, NetPBM and X bitmap readers come with their own loaders; unrecognised streams
         // and metafiles have none.
