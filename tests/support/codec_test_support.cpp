@@ -215,3 +215,74 @@ std::vector<uint8_t> ZtTestExifOrientation(uint16_t orientation, bool little_end
         t_bytes.push_back(0); // no next directory
     return t_bytes;
 }
+
+#include <gif_lib.h>
+
+namespace {
+
+int ZtTestGifWrite(GifFileType* gif, const GifByteType* bytes, int count)
+{
+    return ZtFileWrite(bytes, uint64_t(count), 1, static_cast<ZtSystemFileHandle*>(gif->UserData)) == 0
+               ? count
+               : 0;
+}
+
+ColorMapObject* ZtTestGifMap(const std::vector<uint8_t>& colours)
+{
+    if (colours.empty()) return nullptr;
+    int t_entries = int(colours.size() / 3), t_size = 2;
+    while (t_size < t_entries)
+        t_size *= 2;
+    ColorMapObject* t_map = GifMakeMapObject(t_size, nullptr);
+    for (int i = 0; i < t_size; i++)
+        t_map->Colors[i] = i < t_entries
+                               ? GifColorType{colours[i * 3], colours[i * 3 + 1], colours[i * 3 + 2]}
+                               : GifColorType{0, 0, 0};
+    return t_map;
+}
+
+} // namespace
+
+std::vector<uint8_t> ZtTestEncodeGif(const ZtTestGifSpec& spec)
+{
+    return ZtTestWrite([&](ZtSystemFileHandle* stream) {
+        int t_error = 0;
+        GifFileType* t_gif = EGifOpen(stream, ZtTestGifWrite, &t_error);
+        if (t_gif == nullptr) return false;
+        EGifSetGifVersion(t_gif, true);
+        ColorMapObject* t_global = ZtTestGifMap(spec.global_map);
+        bool t_ok =
+            EGifPutScreenDesc(t_gif, spec.width, spec.height,
+                              t_global != nullptr ? t_global->BitsPerPixel : 1, 0, t_global) == GIF_OK;
+        for (const ZtTestGifFrame& t_frame : spec.frames) {
+            if (t_ok && t_frame.control) {
+                GraphicsControlBlock t_block = {t_frame.disposal, false, t_frame.delay, t_frame.transparent};
+                GifByteType t_bytes[4];
+                EGifGCBToExtension(&t_block, t_bytes);
+                t_ok = EGifPutExtension(t_gif, GRAPHICS_EXT_FUNC_CODE, 4, t_bytes) == GIF_OK;
+            }
+            ColorMapObject* t_local = ZtTestGifMap(t_frame.local_map);
+            if (t_ok)
+                t_ok = EGifPutImageDesc(t_gif, t_frame.left, t_frame.top, t_frame.width, t_frame.height,
+                                        t_frame.interlace, t_local) == GIF_OK;
+            static const int kStarts[] = {0, 4, 2, 1}, kSteps[] = {8, 8, 4, 2};
+            if (t_frame.interlace) {
+                for (int t_pass = 0; t_ok && t_pass < 4; t_pass++)
+                    for (int y = kStarts[t_pass]; t_ok && y < t_frame.height; y += kSteps[t_pass])
+                        t_ok =
+                            EGifPutLine(t_gif,
+                                        const_cast<GifPixelType*>(t_frame.indexes.data()) + y * t_frame.width,
+                                        t_frame.width) == GIF_OK;
+            } else {
+                for (int y = 0; t_ok && y < t_frame.height; y++)
+                    t_ok = EGifPutLine(t_gif,
+                                       const_cast<GifPixelType*>(t_frame.indexes.data()) + y * t_frame.width,
+                                       t_frame.width) == GIF_OK;
+            }
+            GifFreeMapObject(t_local);
+        }
+        if (EGifCloseFile(t_gif, &t_error) != GIF_OK) t_ok = false;
+        GifFreeMapObject(t_global);
+        return t_ok;
+    });
+}

@@ -86,3 +86,21 @@ struct ZtTestJpegSpec
 std::vector<uint8_t> ZtTestEncodeJpeg(const ZtTestJpegSpec& spec);
 // An APP1 EXIF block whose only directory entry is the orientation.
 std::vector<uint8_t> ZtTestExifOrientation(uint16_t orientation, bool little_endian);
+
+// A GIF made with giflib's own encoder, image by image.
+struct ZtTestGifFrame
+{
+    int left = 0, top = 0, width = 1, height = 1;
+    std::vector<uint8_t> indexes;
+    std::vector<uint8_t> local_map; // red, green, blue per entry; empty: the global map
+    bool control = false;           // write a graphics control block
+    int disposal = 0, delay = 0, transparent = -1;
+    bool interlace = false;
+};
+struct ZtTestGifSpec
+{
+    int width = 1, height = 1;
+    std::vector<uint8_t> global_map = {0, 0, 0, 255, 255, 255};
+    std::vector<ZtTestGifFrame> frames;
+};
+std::vector<uint8_t> ZtTestEncodeGif(const ZtTestGifSpec& spec);

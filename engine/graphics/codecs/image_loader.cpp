@@ -7,6 +7,7 @@
 
 #include "engine/controls/compressed_bitmap.h"
 #include "engine/graphics/codecs/bmp_codec.h"
+#include "engine/graphics/codecs/gif_codec.h"
 #include "engine/graphics/codecs/image_limits.h"
 #include "engine/graphics/codecs/jpeg_codec.h"
 #include "engine/graphics/codecs/png_codec.h"
@@ -254,6 +255,8 @@ bool ZtImageSniffFormat(ZtSystemFileHandle* stream, uint32_t& r_format)
 bool ZtImageLoaderCreate(ZtSystemFileHandle* stream, uint32_t format, ZtImageLoader*& r_loader)
 {
     switch (format) {
+    case kZtImageFormatGif:
+        return ZtGifLoaderCreate(stream, r_loader);
     case kZtImageFormatPng:
         return ZtPngLoaderCreate(stream, r_loader);
     case kZtImageFormatJpeg:
