@@ -280,6 +280,10 @@ std::vector<uint8_t> ZtTestEncodeGif(const ZtTestGifSpec& spec)
                                        t_frame.width) == GIF_OK;
             }
             GifFreeMapObject(t_local);
+            // The encoder keeps its copy of a local map as the current image's and would lose it when
+            // the next image has none.
+            GifFreeMapObject(t_gif->Image.ColorMap);
+            t_gif->Image.ColorMap = nullptr;
         }
         if (EGifCloseFile(t_gif, &t_error) != GIF_OK) t_ok = false;
         GifFreeMapObject(t_global);

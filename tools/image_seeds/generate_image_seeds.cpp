@@ -11,6 +11,7 @@
 
 #include "engine/controls/compressed_bitmap.h"
 #include "engine/graphics/codecs/bmp_codec.h"
+#include "engine/graphics/codecs/gif_codec.h"
 #include "engine/graphics/codecs/jpeg_codec.h"
 #include "engine/graphics/codecs/png_codec.h"
 #include "engine/graphics/codecs/rle_codec.h"
@@ -268,6 +269,51 @@ void BmpSeeds()
     SaveBoth("bmp_load", "v5_24.bmp", HandMadeBmp(124, 1, 1, 24, 0, {}, {}, {1, 2, 3, 0}));
 }
 
+void GifSeeds()
+{
+    ZtTestGifSpec t_spec;
+    t_spec.width = 6;
+    t_spec.height = 4;
+    t_spec.global_map = {0, 0, 0, 255, 255, 255, 255, 0, 0, 0, 0, 255};
+    const int kDisposals[] = {1, 3, 2, 0};
+    for (int i = 0; i < 4; i++) {
+        ZtTestGifFrame t_frame;
+        t_frame.left = i;
+        t_frame.top = i % 2;
+        t_frame.width = 3;
+        t_frame.height = 3;
+        t_frame.indexes = Ramp(9, uint32_t(i + 1));
+        for (uint8_t& t_index : t_frame.indexes)
+            t_index %= 4;
+        t_frame.control = true;
+        t_frame.disposal = kDisposals[i];
+        t_frame.delay = 5 * i;
+        t_frame.transparent = i % 2 == 0 ? 1 : -1;
+        t_frame.interlace = i == 3;
+        if (i == 2) t_frame.local_map = {9, 9, 9, 8, 8, 8};
+        t_spec.frames.push_back(t_frame);
+    }
+    SaveBoth("gif_load", "animated.gif", ZtTestEncodeGif(t_spec));
+    t_spec.frames.resize(1);
+    t_spec.frames[0].left = 5; // off the screen
+    SaveBoth("gif_load", "off_screen.gif", ZtTestEncodeGif(t_spec));
+    for (uint32_t t_colours : {3u, 129u, 300u}) {
+        ZtImageBitmap* t_bitmap = Picture(12, 6, t_colours, t_colours == 3);
+        SaveBoth("gif_load", "engine_" + std::to_string(t_colours) + ".gif",
+                 ZtTestWrite([&](ZtSystemFileHandle* stream) {
+                     uint32_t t_count;
+                     return ZtImageBitmapWriteGif(t_bitmap, stream, true, t_count);
+                 }));
+        ZtImageBitmapDestroy(t_bitmap);
+    }
+    const char* kTexts[] = {"255,0,0\n0,0,255\nwhite", "12\n0,0,0", "#FF8000\nnavy blue", "1,2"};
+    for (int i = 0; i < 4; i++) {
+        std::string t_text = kTexts[i];
+        Save("palette_text", "palette_" + std::to_string(i) + ".txt",
+             std::vector<uint8_t>(t_text.begin(), t_text.end()));
+    }
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -282,5 +328,6 @@ int main(int argc, char** argv)
     RecognitionSeeds();
     RleSeeds();
     BmpSeeds();
+    GifSeeds();
     return 0;
 }
