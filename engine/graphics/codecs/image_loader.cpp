@@ -11,6 +11,7 @@
 #include "engine/graphics/codecs/image_limits.h"
 #include "engine/graphics/codecs/jpeg_codec.h"
 #include "engine/graphics/codecs/png_codec.h"
+#include "engine/graphics/codecs/xbm_xpm_codecs.h"
 
 uint64_t g_imageDecodePixelLimit = uint64_t(1) << 27;
 
@@ -263,9 +264,13 @@ bool ZtImageLoaderCreate(ZtSystemFileHandle* stream, uint32_t format, ZtImageLoa
         return ZtJpegLoaderCreate(stream, r_loader);
     case kZtImageFormatBmp:
         return ZtBmpLoaderCreate(stream, r_loader);
+    case kZtImageFormatXbm:
+        return ZtXbmLoaderCreate(stream, r_loader);
+    case kZtImageFormatXpm:
+        return ZtXpmLoaderCreate(stream, r_loader);
     default:
-        // The XWD, NetPBM and X bitmap readers come with their own loaders; unrecognised streams
-        // and metafiles have none.
+        // The XWD and NetPBM readers come with their own loaders; unrecognised streams and
+        // metafiles have none.
         return false;
     }
 }
