@@ -314,6 +314,32 @@ void GifSeeds()
     }
 }
 
+void TextSeeds()
+{
+    const struct
+    {
+        const char* target;
+        const char* name;
+        const char* text;
+    } kTexts[] = {
+        {"xbm_load", "hot.xbm",
+         "#define cursor_width 9\n#define cursor_height 3\n#define cursor_x_hot 4\n#define cursor_y_hot 1\n"
+         "static unsigned char cursor_bits[] = {\n   0x01, 0xff, 0x10,\n 0x01, 0xaa, 0x00 };\n"},
+        {"xbm_load", "plain.xbm",
+         "#define b_width 16\n#define b_height 2\nstatic char b_bits[] = {\n1,2,\n3,4};\n"},
+        {"xpm_load", "keys.xpm",
+         "/* XPM */\nstatic char * keys[] = {\n/* values */\n\"4 2 3 2\",\n\"aa c #FF0000 m white\",\n"
+         "/* a comment */\n\"bb c #00FF00 s sym\",\n\"cc c None\",\n/* pixels */\n\"aabbcczz\",\n\"ccbbaaaa\"};\n"},
+        {"xpm_load", "names.xpm",
+         "/* XPM */\nstatic char * n[] = {\n\"2 1 2 1 0 0\",\n\"a c alice blue\",\n\"b g4 #0A0B0C g grey\",\n"
+         "\"ab\"};\n"},
+    };
+    for (const auto& t_text : kTexts) {
+        std::string t_bytes = t_text.text;
+        SaveBoth(t_text.target, t_text.name, std::vector<uint8_t>(t_bytes.begin(), t_bytes.end()));
+    }
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -329,5 +355,6 @@ int main(int argc, char** argv)
     RleSeeds();
     BmpSeeds();
     GifSeeds();
+    TextSeeds();
     return 0;
 }
