@@ -11,6 +11,27 @@ ZtImage::~ZtImage()
     if (g_editedImage == this) g_editedImage = nullptr;
     if (g_selectionImage == this) g_selectionImage = nullptr;
     ZtImageRepRelease(m_rep);
+    ZtValueRelease(m_file_name);
+}
+
+bool ZtImage::ReplaceBitmap(const void* data, size_t size)
+{
+    bool t_ok = true;
+    if (data == nullptr || size == 0) {
+        SetImageRep(nullptr);
+    } else {
+        ZtImageRep* t_rep = nullptr;
+        t_ok = ZtImageRepCreateWithData(data, size, t_rep);
+        if (t_ok) {
+            SetImageRep(t_rep);
+            t_rep->Release();
+            ZtValueRelease(m_file_name);
+            m_file_name = nullptr;
+        }
+    }
+    m_flags |= kZtImageFlagEncodedContent;
+    m_changed = true;
+    return t_ok;
 }
 
 void ZtImage::EndPaintEdit() {}

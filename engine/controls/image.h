@@ -3,6 +3,7 @@
 // stepping of animated images; the controls complete it.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 #include "engine/objects/object.h"
@@ -15,6 +16,7 @@ enum : uint32_t
     kZtImageFlagRepeatCountSet = 0x100000,       // the repeat count was set to 0 or more
     kZtImageStateAnimationNeeded = 0x2000000,    // the animation timer should run
     kZtImageStateAnimatingBackwards = 0x1000000, // a palindrome runs backwards
+    kZtImageFlagEncodedContent = 0x20000,        // the content came as encoded data
 };
 
 class ZtImage : public ZtObject
@@ -38,6 +40,10 @@ public:
     // round for palindromes, or stops.
     void AdvanceFrame();
 
+    // Makes a copy of `size` bytes of encoded image data the content (no data: no content), forgets
+    // the file name and marks the image changed.
+    bool ReplaceBitmap(const void* data, size_t size);
+
     // Tells the objects that use the image (icons, patterns) that it changed; nothing here.
     virtual void NotifyReferrers();
     // Redraws the whole image on its card; nothing here.
@@ -50,6 +56,10 @@ public:
     int16_t m_remaining_repeats = 0;
     bool m_palindrome_frames = false;
     uint32_t m_open_count = 0;
+    // The file the content came from (retained), or null.
+    ZtStringRef m_file_name = nullptr;
+    // Set when the image has changed since it was last saved.
+    bool m_changed = false;
 
 private:
     ZtImageRep* m_rep = nullptr;
