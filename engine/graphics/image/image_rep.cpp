@@ -7,6 +7,7 @@
 
 #include "engine/controls/compressed_bitmap.h"
 #include "engine/core/globals.h"
+#include "engine/graphics/codecs/image_limits.h"
 #include "engine/graphics/codecs/rle_codec.h"
 #include "engine/graphics/image/image_resample.h"
 #include "engine/script/exec_context.h"
@@ -659,6 +660,8 @@ public:
 protected:
     bool CalculateGeometry(uint32_t& r_width, uint32_t& r_height, uint32_t& r_frame_count) override
     {
+        // Sizes come from scripts: they are held to the engine's geometry before any frame is made.
+        if (!ZtImageCheckGeometry(m_pixel_width, m_pixel_height)) return false;
         r_width = m_pixel_width;
         r_height = m_pixel_height;
         r_frame_count = 1;
@@ -666,7 +669,8 @@ protected:
     }
     bool LoadFrames(ZtBitmapFrame*& r_frames, uint32_t& r_count, bool& r_premultiplied) override
     {
-        if (m_format > kZtImagePixelFormatARGB) return false;
+        if (m_format > kZtImagePixelFormatARGB || !ZtImageCheckGeometry(m_pixel_width, m_pixel_height))
+            return false;
         ZtBitmapFrame* t_frames;
         if (!ZtImageFramesCreateSingle(m_pixel_width, m_pixel_height, t_frames)) return false;
         ZtImageBitmap* t_bitmap = t_frames[0].bitmap;

@@ -244,6 +244,12 @@ TEST_F(ImageRepTest, PixelFormats)
     ASSERT_TRUE(ZtImageRepCreateWithPixels(t_data, 2, 2, 4, false, t_rep));
     EXPECT_FALSE(Decode(t_rep));
     t_rep->Release();
+    // Sizes beyond the engine's geometry make no frame.
+    ASSERT_TRUE(ZtImageRepCreateWithPixels(t_data, 100000, 100000, 0, false, t_rep));
+    uint32_t t_width, t_height;
+    EXPECT_FALSE(t_rep->GetGeometry(t_width, t_height));
+    EXPECT_FALSE(Decode(t_rep));
+    t_rep->Release();
     ZtValueRelease(t_data);
 }
 
