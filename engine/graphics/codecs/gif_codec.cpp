@@ -163,6 +163,11 @@ bool ZtGifLoader::LoadFrames(ZtBitmapFrame*& r_frames, uint32_t& r_count)
                 t_ok = false;
                 break;
             }
+            // The last frame took the canvas over: the next one starts from a copy of it.
+            if (t_canvas == nullptr && !ZtImageBitmapCopy(t_frames[t_count - 1].bitmap, t_canvas)) {
+                t_ok = false;
+                break;
+            }
             uint8_t* t_indexes = nullptr;
             ZtGifRect t_rect;
             if (!ReadImage(t_indexes, t_rect)) {
@@ -211,21 +216,27 @@ bool ZtGifLoader::LoadFrames(ZtBitmapFrame*& r_frames, uint32_t& r_count)
             }
 
             if (t_ok && ZtGifRectInside(t_rect, t_canvas)) {
+                // Indexes beyond the map and the transparent one are transparent pixels.
                 uint32_t t_map_count = t_map != nullptr ? uint32_t(t_map->ColorCount) : 0;
+                uint32_t t_lookup[256];
+                for (uint32_t i = 0; i < 256; i++) {
+                    const GifColorType* t_colour = i < t_map_count ? &t_map->Colors[i] : nullptr;
+                    t_lookup[i] = t_colour != nullptr && int(i) != t_transparent
+                                      ? 0xFF000000 | uint32_t(t_colour->Red) << 16 |
+                                            uint32_t(t_colour->Green) << 8 | t_colour->Blue
+                                      : 0;
+                }
+                bool t_keep_transparent = t_composite && t_transparent >= 0 && t_transparent < 256;
                 for (uint32_t y = 0; y < t_rect.height; y++) {
                     uint32_t* t_row =
                         t_canvas->pixels + size_t(t_rect.top + y) * t_canvas->width + t_rect.left;
                     const uint8_t* t_in = t_indexes + size_t(y) * t_rect.width;
-                    for (uint32_t x = 0; x < t_rect.width; x++) {
-                        int t_index = t_in[x];
-                        if (t_composite && t_index == t_transparent) continue;
-                        if (uint32_t(t_index) < t_map_count && t_index != t_transparent) {
-                            const GifColorType& t_colour = t_map->Colors[t_index];
-                            t_row[x] = 0xFF000000 | uint32_t(t_colour.Red) << 16 |
-                                       uint32_t(t_colour.Green) << 8 | t_colour.Blue;
-                        } else {
-                            t_row[x] = 0;
-                        }
+                    if (t_keep_transparent) {
+                        for (uint32_t x = 0; x < t_rect.width; x++)
+                            if (t_in[x] != t_transparent) t_row[x] = t_lookup[t_in[x]];
+                    } else {
+                        for (uint32_t x = 0; x < t_rect.width; x++)
+                            t_row[x] = t_lookup[t_in[x]];
                     }
                 }
             }
@@ -235,9 +246,11 @@ bool ZtGifLoader::LoadFrames(ZtBitmapFrame*& r_frames, uint32_t& r_count)
                 uint32_t t_new_capacity = t_capacity == 0 ? 4 : t_capacity * 2;
                 t_ok = ZtMemoryResizeArray(t_new_capacity, t_frames, t_capacity);
             }
-            if (t_ok) t_ok = ZtImageBitmapCopy(t_canvas, t_frames[t_count].bitmap);
             if (t_ok) {
+                // The frame takes the canvas itself; a copy is made only if another image follows.
                 ZtBitmapFrame& t_frame = t_frames[t_count++];
+                t_frame.bitmap = t_canvas;
+                t_canvas = nullptr;
                 ZtImageBitmapCheckTransparency(t_frame.bitmap);
                 t_frame.duration = uint32_t(t_delay) * 10;
                 t_frame.x_scale = 1.0f;
