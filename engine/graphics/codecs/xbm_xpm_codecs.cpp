@@ -130,11 +130,12 @@ bool ZtXbmLoader::LoadHeader(uint32_t& r_width, uint32_t& r_height, int32_t& r_x
         t_ok = t_name != nullptr && ZtStringConvertToCString(t_name, t_prefix);
         if (t_ok) {
             size_t t_length = std::strlen(t_prefix);
-            const char* t_at = std::strstr(m_line, t_prefix);
+            // Every place the name occurs is tried (an empty name occurs everywhere, up to the end).
             bool t_found = false;
-            while (t_at != nullptr && !t_found) {
+            for (const char* t_at = m_line; !t_found && (t_at = std::strstr(t_at, t_prefix)) != nullptr;
+                 t_at++) {
                 t_found = std::strncmp(t_at + t_length, "_bits[] = {", 11) == 0;
-                t_at = std::strstr(t_at + 1, t_prefix);
+                if (*t_at == '\0') break;
             }
             t_ok = t_found;
             ZtMemoryDeallocate(t_prefix);
