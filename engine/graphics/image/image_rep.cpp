@@ -710,62 +710,6 @@ protected:
     }
 };
 
-class ZtDecoderImageRep : public ZtCachedImageRep
-{
-public:
-    ~ZtDecoderImageRep() override { ZtImageRepRelease(m_source); }
-    uint32_t GetType() override { return kZtImageRepTypeDecoder; }
-    uint32_t GetDataCompression() override { return m_source->GetDataCompression(); }
-    uint32_t GetFrameCount() override { return m_source->GetFrameCount(); }
-
-    uint32_t m_target_width = 0, m_target_height = 0;
-    bool m_flip_horizontally = false, m_flip_vertically = false;
-    ZtImageRep* m_source = nullptr;
-
-protected:
-    bool CalculateGeometry(uint32_t& r_width, uint32_t& r_height, uint32_t& r_frame_count) override
-    {
-        r_width = m_target_width;
-        r_height = m_target_height;
-        r_frame_count = m_source->GetFrameCount();
-        return r_frame_count != 0;
-    }
-    bool LoadFrames(ZtBitmapFrame*& r_frames, uint32_t& r_count, bool& r_premultiplied) override
-    {
-        uint32_t t_source_width, t_source_height;
-        if (!m_source->GetGeometry(t_source_width, t_source_height) || t_source_width == 0 ||
-            t_source_height == 0)
-            return false;
-        uint32_t t_count = m_source->GetFrameCount();
-        ZtBitmapFrame* t_frames;
-        if (t_count == 0 || !ZtMemoryNewArray(t_count, t_frames)) return false;
-        float t_x_scale = float(m_target_width) / float(t_source_width);
-        float t_y_scale = float(m_target_height) / float(t_source_height);
-        double t_density = t_x_scale > t_y_scale ? t_x_scale : t_y_scale;
-        for (uint32_t i = 0; i < t_count; i++) {
-            ZtImageBitmap* t_source = nullptr;
-            bool t_ok = m_source->GetFrameInfo(i, t_frames[i].duration) &&
-                        m_source->LockBitmapFrame(i, t_density, t_source);
-            if (t_ok) {
-                t_ok = ZtImageBitmapResample(t_source, m_target_width, m_target_height,
-                                             kZtImageResampleSpline, t_frames[i].bitmap);
-                m_source->UnlockBitmapFrame(i, t_source);
-            }
-            if (!t_ok) {
-                ZtImageFramesFree(t_frames, t_count);
-                return false;
-            }
-            ZtImageBitmapFlip(t_frames[i].bitmap, m_flip_horizontally, m_flip_vertically);
-            t_frames[i].x_scale = 1.0f;
-            t_frames[i].y_scale = 1.0f;
-        }
-        r_frames = t_frames;
-        r_count = t_count;
-        r_premultiplied = false;
-        return true;
-    }
-};
-
 template <typename T> bool ZtImageRepCreated(T* rep, ZtImageRep*& r_rep)
 {
     if (rep == nullptr) return false;
@@ -780,6 +724,71 @@ bool ZtImageRepCopyBytes(const void* bytes, size_t length, ZtDataRef& r_data)
 }
 
 } // namespace
+
+ZtDecoderImageRep::~ZtDecoderImageRep()
+{
+    ZtImageRepRelease(m_source);
+}
+
+uint32_t ZtDecoderImageRep::GetDataCompression()
+{
+    return m_source->GetDataCompression();
+}
+
+uint32_t ZtDecoderImageRep::GetFrameCount()
+{
+    return m_source->GetFrameCount();
+}
+
+bool ZtDecoderImageRep::Matches(uint32_t width, uint32_t height, bool flip_horizontally, bool flip_vertically,
+                                ZtImageRep* source) const
+{
+    return m_target_width == width && m_target_height == height && m_flip_horizontally == flip_horizontally &&
+           m_flip_vertically == flip_vertically && m_source == source;
+}
+
+bool ZtDecoderImageRep::CalculateGeometry(uint32_t& r_width, uint32_t& r_height, uint32_t& r_frame_count)
+{
+    r_width = m_target_width;
+    r_height = m_target_height;
+    r_frame_count = m_source->GetFrameCount();
+    return r_frame_count != 0;
+}
+
+bool ZtDecoderImageRep::LoadFrames(ZtBitmapFrame*& r_frames, uint32_t& r_count, bool& r_premultiplied)
+{
+    uint32_t t_source_width, t_source_height;
+    if (!m_source->GetGeometry(t_source_width, t_source_height) || t_source_width == 0 ||
+        t_source_height == 0)
+        return false;
+    uint32_t t_count = m_source->GetFrameCount();
+    ZtBitmapFrame* t_frames;
+    if (t_count == 0 || !ZtMemoryNewArray(t_count, t_frames)) return false;
+    float t_x_scale = float(m_target_width) / float(t_source_width);
+    float t_y_scale = float(m_target_height) / float(t_source_height);
+    double t_density = t_x_scale > t_y_scale ? t_x_scale : t_y_scale;
+    for (uint32_t i = 0; i < t_count; i++) {
+        ZtImageBitmap* t_source = nullptr;
+        bool t_ok = m_source->GetFrameInfo(i, t_frames[i].duration) &&
+                    m_source->LockBitmapFrame(i, t_density, t_source);
+        if (t_ok) {
+            t_ok = ZtImageBitmapResample(t_source, m_target_width, m_target_height, kZtImageResampleSpline,
+                                         t_frames[i].bitmap);
+            m_source->UnlockBitmapFrame(i, t_source);
+        }
+        if (!t_ok) {
+            ZtImageFramesFree(t_frames, t_count);
+            return false;
+        }
+        ZtImageBitmapFlip(t_frames[i].bitmap, m_flip_horizontally, m_flip_vertically);
+        t_frames[i].x_scale = 1.0f;
+        t_frames[i].y_scale = 1.0f;
+    }
+    r_frames = t_frames;
+    r_count = t_count;
+    r_premultiplied = false;
+    return true;
+}
 
 bool ZtImageRepCreateReferenced(ZtStringRef path, ZtStringRef search_key, ZtImageRep*& r_rep)
 {
@@ -864,14 +873,4 @@ bool ZtImageRepCreateResampled(uint32_t width, uint32_t height, bool flip_horizo
     t_rep->m_flip_vertically = flip_vertically;
     t_rep->m_source = ZtImageRepRetain(source);
     return ZtImageRepCreated(t_rep, r_rep);
-}
-
-bool ZtImageRepResampledMatches(ZtImageRep* rep, uint32_t width, uint32_t height, bool flip_horizontally,
-                                bool flip_vertically, ZtImageRep* source)
-{
-    if (rep == nullptr || rep->GetType() != kZtImageRepTypeDecoder) return false;
-    auto t_decoder = static_cast<ZtDecoderImageRep*>(rep);
-    return t_decoder->m_target_width == width && t_decoder->m_target_height == height &&
-           t_decoder->m_flip_horizontally == flip_horizontally &&
-           t_decoder->m_flip_vertically == flip_vertically && t_decoder->m_source == source;
 }

@@ -146,6 +146,27 @@ protected:
     bool m_premultiplied = false;
 };
 
+// A resized and flipped view of another representation, decoded from its source's bitmaps.
+class ZtDecoderImageRep : public ZtCachedImageRep
+{
+public:
+    ~ZtDecoderImageRep() override;
+    uint32_t GetType() override { return kZtImageRepTypeDecoder; }
+    uint32_t GetDataCompression() override;
+    uint32_t GetFrameCount() override;
+    // Whether it was made with exactly these values.
+    bool Matches(uint32_t width, uint32_t height, bool flip_horizontally, bool flip_vertically,
+                 ZtImageRep* source) const;
+
+    uint32_t m_target_width = 0, m_target_height = 0;
+    bool m_flip_horizontally = false, m_flip_vertically = false;
+    ZtImageRep* m_source = nullptr; // retained
+
+protected:
+    bool CalculateGeometry(uint32_t& r_width, uint32_t& r_height, uint32_t& r_frame_count) override;
+    bool LoadFrames(ZtBitmapFrame*& r_frames, uint32_t& r_count, bool& r_premultiplied) override;
+};
+
 // Fetches a URL for a referenced representation whose file cannot be opened: the bytes as data (the
 // caller releases them), or false. Installed by the network layer; none means no fetching.
 typedef bool (*ZtImageRepUrlFetcher)(ZtStringRef url, ZtDataRef& r_data);
@@ -167,12 +188,9 @@ bool ZtImageRepCreateWithCompressedBitmap(const ZtCompressedBitmap* record, ZtIm
 // The data value is retained, not copied.
 bool ZtImageRepCreateWithPixels(ZtDataRef data, uint32_t width, uint32_t height, uint32_t format,
                                 bool premultiplied, ZtImageRep*& r_rep);
-// The source is retained.
+// A ZtDecoderImageRep; the source is retained.
 bool ZtImageRepCreateResampled(uint32_t width, uint32_t height, bool flip_horizontally, bool flip_vertically,
                                ZtImageRep* source, ZtImageRep*& r_rep);
-// Whether a resampled representation was made with exactly these values.
-bool ZtImageRepResampledMatches(ZtImageRep* rep, uint32_t width, uint32_t height, bool flip_horizontally,
-                                bool flip_vertically, ZtImageRep* source);
 
 ZtImageRep* ZtImageRepRetain(ZtImageRep* rep);
 void ZtImageRepRelease(ZtImageRep* rep);

@@ -258,8 +258,11 @@ TEST_F(ImageRepTest, ResampledRepresentationsLockTheSourceAtTheirDensity)
     TestRep* t_source = MakeRep(100, 50, 2);
     ZtImageRep* t_rep = nullptr;
     ASSERT_TRUE(ZtImageRepCreateResampled(200, 50, true, false, t_source, t_rep));
-    EXPECT_TRUE(ZtImageRepResampledMatches(t_rep, 200, 50, true, false, t_source));
-    EXPECT_FALSE(ZtImageRepResampledMatches(t_rep, 200, 50, false, false, t_source));
+    ASSERT_EQ(t_rep->GetType(), uint32_t(kZtImageRepTypeDecoder));
+    auto t_decoder = static_cast<ZtDecoderImageRep*>(t_rep);
+    EXPECT_TRUE(t_decoder->Matches(200, 50, true, false, t_source));
+    EXPECT_FALSE(t_decoder->Matches(200, 50, false, false, t_source));
+    EXPECT_FALSE(t_decoder->Matches(200, 50, true, false, t_rep));
     EXPECT_EQ(t_rep->GetFrameCount(), 2u);
     uint32_t t_width = 0, t_height = 0;
     ASSERT_TRUE(t_rep->GetGeometry(t_width, t_height));
