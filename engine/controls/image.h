@@ -1,8 +1,23 @@
 // Images: pictures on a card that the paint tools edit. This holds the part the engine core uses
-// when the tool changes (ending a paint edit and a floating selection); the controls complete it.
+// when the tool changes (ending a paint edit and a floating selection) and the content and frame
+// stepping of animated images; the controls complete it.
 #pragma once
 
+#include <cstddef>
+#include <cstdint>
+
 #include "engine/objects/object.h"
+
+class ZtImageRep;
+
+// Bits of the image's flag word and state word that the frame stepping uses.
+enum : uint32_t
+{
+    kZtImageFlagRepeatCountSet = 0x100000,       // the repeat count was set to 0 or more
+    kZtImageStateAnimationNeeded = 0x2000000,    // the animation timer should run
+    kZtImageStateAnimatingBackwards = 0x1000000, // a palindrome runs backwards
+    kZtImageFlagEncodedContent = 0x20000,        // the content came as encoded data
+};
 
 class ZtImage : public ZtObject
 {
@@ -14,4 +29,38 @@ public:
     virtual void EndPaintEdit();
     // Commits or drops the floating selection of the image and clears the selection state.
     virtual void EndSelection();
+
+    // Shows `rep` (retained; null for none) in place of the current content.
+    void SetImageRep(ZtImageRep* rep);
+    ZtImageRep* GetImageRep() const { return m_rep; }
+
+    // Shows frame `index` of an animated image (clamped to its frames).
+    void SetCurrentFrame(int32_t index);
+    // Steps the animation to its next frame: at the end of a pass it counts the repeats down, turns
+    // round for palindromes, or stops.
+    void AdvanceFrame();
+
+    // Makes a copy of `size` bytes of encoded image data the content (no data: no content), forgets
+    // the file name and marks the image changed.
+    bool ReplaceBitmap(const void* data, size_t size);
+
+    // Tells the objects that use the image (icons, patterns) that it changed; nothing here.
+    virtual void NotifyReferrers();
+    // Redraws the whole image on its card; nothing here.
+    virtual void LayerRedrawAll();
+
+    uint32_t m_flags = 0;
+    uint32_t m_state = 0;
+    int16_t m_current_frame = 0;
+    int16_t m_repeat_count = 0;
+    int16_t m_remaining_repeats = 0;
+    bool m_palindrome_frames = false;
+    uint32_t m_open_count = 0;
+    // The file the content came from (retained), or null.
+    ZtStringRef m_file_name = nullptr;
+    // Set when the image has changed since it was last saved.
+    bool m_changed = false;
+
+private:
+    ZtImageRep* m_rep = nullptr;
 };
