@@ -10,7 +10,7 @@
 #include "engine/core/globals.h"
 #include "engine/core/mode_hooks.h"
 #include "engine/core/screen.h"
-#include "engine/graphics/image/image_rep_cache.h"
+#include "engine/graphics/image/image_rep.h"
 #include "engine/objects/card.h"
 #include "engine/objects/dispatcher.h"
 #include "engine/objects/stack.h"
