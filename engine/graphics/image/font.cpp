@@ -373,10 +373,12 @@ void ZtFontDrawTextSubstringInContext(ZtGContextRef context, const ZtColor& back
             ZtFontMeasureTextSubstring(font, text, start, length, ZtGContextGetDeviceTransform(context));
         ZtGRectangle t_cell{std::round(x), std::round(float(y) - t_ascent), std::ceil(float(t_width)),
                             std::trunc(t_ascent + ZtFontGetDescent(font))};
+        // The background is painted as the drawing context paints a foreground colour: each channel's
+        // high byte, opaque, with the context's own antialiasing.
         ZtGContextSave(context);
-        ZtGContextSetShouldAntialias(context, false);
-        ZtGContextSetFillRGBAColor(context, background.red / 65535.0f, background.green / 65535.0f,
-                                   background.blue / 65535.0f, 1);
+        ZtGContextSetFillRGBAColor(context, float(background.red >> 8) / 255,
+                                   float(background.green >> 8) / 255, float(background.blue >> 8) / 255, 1);
+        ZtGContextBeginPath(context);
         ZtGContextAddRectangle(context, t_cell);
         ZtGContextFill(context);
         ZtGContextRestore(context);
