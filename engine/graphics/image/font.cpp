@@ -108,6 +108,11 @@ void ZtFontSplit(const ZtChar* units, uint32_t length, bool right_to_left, Piece
 // The UTF-16 units of the clamped range, borrowed; null when the string cannot be widened.
 const ZtChar* ZtFontRange(ZtStringRef text, uint32_t& x_start, uint32_t& x_length)
 {
+    // No string is no text, whatever range the caller asks for.
+    if (text == nullptr) {
+        x_length = 0;
+        return nullptr;
+    }
     uint32_t t_total = ZtStringGetLength(text);
     x_start = std::min(x_start, t_total);
     x_length = std::min(x_length, t_total - x_start);

@@ -977,8 +977,10 @@ TEST_F(GraphicsContextTextTest, TextInkAndTheBackgroundBehindIt)
             EXPECT_NE(Pixel(x, t_top - 1), kBackground) << c.name;
         EXPECT_NE(Pixel(10 + t_width, t_top + t_height / 2), kBackground) << c.name;
     }
-    // An invalid context draws nothing.
+    // No string draws nothing, whatever range is asked for; nor does an invalid context.
     Reset();
+    m_context->DrawTextSubstring(10, 40, nullptr, 0, 5, m_font, true, 1, 0);
+    EXPECT_EQ(CoveredArea(), 0);
     ZtGContextInvalidate(GContext());
     m_context->DrawText(10, 40, Text(u"Hi"), m_font, true, 1, 0);
     EXPECT_EQ(CoveredArea(), 0);
