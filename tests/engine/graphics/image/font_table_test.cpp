@@ -222,7 +222,7 @@ TEST_F(FontTable, LoadFailsCleanlyAtEachAllocation)
         EXPECT_FALSE(ZtErrorCatch(t_pending));
         for (const Entry& e : Entries())
             EXPECT_NE(e.name, nullptr);
-        // The helper counts a failed run by the out-of-memory error it expects.
+        // ZtTestFailEachAllocation counts a failed run by the out-of-memory error it expects.
         return ZtErrorThrowOutOfMemory();
     });
 }
