@@ -239,20 +239,13 @@ inline bool Matches(const DataRecord* contents, uint32_t at, const DataRecord* p
     return std::memcmp(contents->bytes + at, part->bytes, part->length) == 0;
 }
 
-// Runs `change` with the bytes of `other` as they were before it; when `other` is `data` itself or
-// shares its bytes, an immutable copy is taken first so the change cannot disturb them.
-template <typename Change> bool WithBytesOf(ZtDataRef data, ZtDataRef other, Change change)
+// Whether `bytes` points into the buffer the value shows, spare room included.
+bool ShowsBytes(ZtDataRef data, const void* bytes)
 {
-    const DataRecord* own = RecordOf(data);
-    const DataRecord* source = Contents(other);
-    bool overlaps = other == data || source == own || (IsIndirect(own) && source == own->target);
-    if (!overlaps) return change(source->bytes, source->length);
-    ZtDataRef copy;
-    if (!ZtDataCopy(other, copy)) return false;
-    const DataRecord* frozen = Contents(copy);
-    bool changed = change(frozen->bytes, frozen->length);
-    ZtValueRelease(copy);
-    return changed;
+    const DataRecord* shown = Contents(data);
+    uint32_t room = shown->capacity > shown->length ? shown->capacity : shown->length;
+    uintptr_t start = reinterpret_cast<uintptr_t>(shown->bytes), at = reinterpret_cast<uintptr_t>(bytes);
+    return shown->bytes != nullptr && at >= start && at < start + room;
 }
 
 } // namespace
@@ -521,6 +514,15 @@ bool ZtDataMutableCopyAndRelease(ZtDataRef data, ZtDataRef& r_copy)
 
 bool ZtDataReplaceBytes(ZtDataRef data, ZtRange range, const void* bytes, uint32_t count)
 {
+    if (count != 0 && IsMutable(RecordOf(data)) && ShowsBytes(data, bytes)) {
+        // Bytes the caller took from this value itself move when the buffer grows, when its tail
+        // shifts and when a shared buffer is taken over: they are read from a copy.
+        void* copy;
+        if (!ZtMemoryAllocateCopy(bytes, count, copy)) return false;
+        bool replaced = ZtDataReplaceBytes(data, range, copy, count);
+        ZtMemoryDeallocate(copy);
+        return replaced;
+    }
     DataRecord* record;
     if (!PrepareChange(data, record)) return false;
     ZtRange clamped = ZtRangeClamp(range, record->length);
@@ -586,9 +588,10 @@ bool ZtDataRemove(ZtDataRef data, ZtRange range)
 bool ZtDataReplace(ZtDataRef data, ZtRange range, ZtDataRef other)
 {
     if (!IsMutable(RecordOf(data))) return RefuseImmutable();
-    return WithBytesOf(data, other, [&](const uint8_t* bytes, uint32_t count) {
-        return ZtDataReplaceBytes(data, range, bytes, count);
-    });
+    // The caller's reference keeps the other value's bytes alive; bytes shared with `data` itself are
+    // read from a copy.
+    const DataRecord* source = Contents(other);
+    return ZtDataReplaceBytes(data, range, source->bytes, source->length);
 }
 
 bool ZtDataPad(ZtDataRef data, uint8_t byte, uint32_t count)

@@ -190,6 +190,16 @@ ZtStringRun ZtStringRecordRun(const ZtStringRecord* record, ZtRange range)
     return ZtStringRun{record->chars + clamped.offset, clamped.length, false};
 }
 
+bool ZtStringRecordShowsChars(const ZtStringRecord* record, const void* chars)
+{
+    const ZtStringRecord* shown = ZtStringRecordHas(record, kZtStringFlagIndirect) ? record->target : record;
+    uint32_t room = shown->capacity > shown->length ? shown->capacity : shown->length;
+    uintptr_t start = reinterpret_cast<uintptr_t>(shown->native_chars);
+    uintptr_t end = start + (size_t(room) + 1) * CharSize(shown);
+    uintptr_t at = reinterpret_cast<uintptr_t>(chars);
+    return shown->native_chars != nullptr && at >= start && at < end;
+}
+
 bool ZtStringResolveIndirect(ZtStringRecord* record)
 {
     if (!ZtStringRecordHas(record, kZtStringFlagIndirect)) return true;
@@ -358,6 +368,14 @@ __attribute__((noinline)) static bool AppendRunGrowing(ZtStringRecord* record, c
                                                        uint32_t count, bool native)
 {
     if (count == 0) return true;
+    if (ZtStringRecordShowsChars(record, chars)) {
+        // The characters are the string's own: resolving, widening and growing below all move them.
+        void* copy;
+        if (!ZtMemoryAllocateCopy(chars, size_t(count) * (native ? 1 : sizeof(ZtChar)), copy)) return false;
+        bool appended = AppendRunGrowing(record, copy, count, native);
+        ZtMemoryDeallocate(copy);
+        return appended;
+    }
     if (!ZtStringResolveIndirect(record)) return false;
     uint32_t at = record->length;
     if (ZtStringRecordIsNative(record) && !native) {
@@ -401,18 +419,10 @@ bool ZtStringAppendNativeCharsToMutable(ZtStringRef string, const ZtNativeChar* 
 
 bool ZtStringAppendSubstringToMutable(ZtStringRef string, ZtStringRef other, ZtRange range)
 {
-    if (other != string) {
-        // The caller's reference keeps the other string's text alive while it is copied.
-        ZtStringRun run = ZtStringRecordRun(ZtStringRecordFollow(other), range);
-        return AppendRun(ZtStringRecordOf(string), run.chars, run.length, run.native);
-    }
-    // Appending a string to itself reads from a copy, since growing moves the text.
-    ZtStringRef source;
-    if (!ZtStringCopy(other, source)) return false;
-    ZtStringRun run = ZtStringRecordRun(ZtStringRecordFollow(source), range);
-    bool appended = AppendRun(ZtStringRecordOf(string), run.chars, run.length, run.native);
-    ZtValueRelease(source);
-    return appended;
+    // The caller's reference keeps the other string's text alive while it is copied; a string appended
+    // to itself (or to one sharing its buffer) is read from a copy when its buffer must grow.
+    ZtStringRun run = ZtStringRecordRun(ZtStringRecordFollow(other), range);
+    return AppendRun(ZtStringRecordOf(string), run.chars, run.length, run.native);
 }
 
 // ---- Start-up and shutdown.

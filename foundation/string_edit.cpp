@@ -74,12 +74,7 @@ public:
     {
         run = ZtStringRun{chars, count, native};
         if (count == 0) return true;
-        const ZtStringRecord* shown = ZtStringRecordFollow(target);
-        uint32_t room = shown->capacity > shown->length ? shown->capacity : shown->length;
-        uintptr_t start = reinterpret_cast<uintptr_t>(shown->native_chars);
-        uintptr_t end = start + (size_t(room) + 1) * CharSize(shown);
-        uintptr_t at = reinterpret_cast<uintptr_t>(chars);
-        if (at < start || at >= end) return true;
+        if (!ZtStringRecordShowsChars(ZtStringRecordOf(target), chars)) return true;
         ZtStringRef copy;
         bool made = native
                         ? ZtStringCreateWithNativeChars(static_cast<const ZtNativeChar*>(chars), count, copy)

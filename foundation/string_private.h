@@ -108,6 +108,11 @@ inline ZtRange ZtStringClampRange(ZtRange range, uint32_t length)
     return ZtRangeClamp(range, length);
 }
 
+// Whether `chars` points into the buffer a string shows (its own, or its target's when indirect),
+// spare room included: characters a caller took from the string itself, which growing the buffer,
+// moving its tail or taking a shared buffer over would move or free before they are read.
+bool ZtStringRecordShowsChars(const ZtStringRecord* record, const void* chars);
+
 // Makes a mutable record direct before a change: it takes over the target's buffer when nobody else
 // holds the target, else copies the characters. Out-of-memory leaves the string as it was.
 bool ZtStringResolveIndirect(ZtStringRecord* record);
@@ -119,8 +124,9 @@ bool ZtStringWiden(ZtStringRecord* record);
 // Runs the lazy analysis of UTF-16 text when it is due.
 void ZtStringAnalyse(ZtStringRecord* record);
 
-// Appending for the formatter: native bytes, and the clamped range of another string (a copy is taken
-// first when it is the target itself). The target must be mutable; on failure it is unchanged.
+// Appending for the formatter: native bytes, and the clamped range of another string (or of the
+// target itself). Characters from the target's own buffer are read from a copy when the buffer must
+// grow. The target must be mutable; on failure it is unchanged.
 bool ZtStringAppendNativeCharsToMutable(ZtStringRef string, const ZtNativeChar* native_chars, uint32_t count);
 bool ZtStringAppendSubstringToMutable(ZtStringRef string, ZtStringRef other, ZtRange range);
 

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <cstdlib>
 
+#include "engine/core/globals.h"
 #include "engine/graphics/image/font_table.h"
 #include "engine/system/file_handle.h"
 
@@ -12,6 +13,7 @@ static volatile uint32_t s_sink;
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
     if (!ZtValueInitialize()) std::abort();
+    g_ioByteSwap = true;
     return 0;
 }
 

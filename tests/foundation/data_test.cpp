@@ -274,6 +274,50 @@ TEST_F(DataTest, TheValueItselfAsTheOtherGoesInOnce)
     EXPECT_EQ(Text(copy), "xyz");
 }
 
+TEST_F(DataTest, BytesTakenFromTheValueItselfGoInAsTheyWere)
+{
+    // Doubling by its own bytes outgrows the buffer again and again.
+    ZtDataRef data = Mutable("abc");
+    std::string expected = "abc";
+    for (int i = 0; i < 8; ++i) {
+        ASSERT_TRUE(ZtDataAppendBytes(data, ZtDataGetBytePtr(data), ZtDataGetLength(data)));
+        expected += expected;
+    }
+    EXPECT_EQ(Text(data), expected);
+
+    const struct
+    {
+        const char* name;
+        bool (*change)(ZtDataRef data);
+        const char* expected;
+    } cases[] = {
+        {"insert inside", [](ZtDataRef d) { return ZtDataInsertBytes(d, 2, ZtDataGetBytePtr(d), 4); },
+         "ababcdcd"},
+        {"prepend the tail", [](ZtDataRef d) { return ZtDataPrependBytes(d, ZtDataGetBytePtr(d) + 2, 2); },
+         "cdabcd"},
+        {"replace by a longer part",
+         [](ZtDataRef d) { return ZtDataReplaceBytes(d, ZtRangeMake(0, 1), ZtDataGetBytePtr(d) + 1, 3); },
+         "bcdbcd"},
+        {"replace by a shorter part",
+         [](ZtDataRef d) { return ZtDataReplaceBytes(d, ZtRangeMake(0, 3), ZtDataGetBytePtr(d) + 2, 2); },
+         "cdd"},
+    };
+    for (const auto& c : cases) {
+        ZtDataRef edited = Mutable("abcd");
+        ASSERT_TRUE(c.change(edited)) << c.name;
+        EXPECT_EQ(Text(edited), c.expected) << c.name;
+    }
+
+    // Bytes shown through a copy that the caller let go: the value takes the buffer over and grows it.
+    data = Mutable(std::string(100, 'q'));
+    ZtDataRef copy = nullptr;
+    ASSERT_TRUE(ZtDataCopy(data, copy));
+    const uint8_t* shown = ZtDataGetBytePtr(data);
+    ZtValueRelease(copy);
+    ASSERT_TRUE(ZtDataAppendBytes(data, shown, 100));
+    EXPECT_EQ(Text(data), std::string(200, 'q'));
+}
+
 TEST_F(DataTest, ImmutableValuesRefuseChanges)
 {
     ZtDataRef data = Bytes("abc");

@@ -471,6 +471,39 @@ TEST(StringTest, AppendingNonNativeTextWidens)
     ZtValueRelease(string);
 }
 
+TEST(StringTest, AppendingTheStringsOwnCharactersPastItsRoom)
+{
+    // Each doubling reads the characters from the buffer that must grow to take them.
+    ZtStringRef string = Mutable("abc");
+    std::u16string expected = u"abc";
+    for (int i = 0; i < 8; ++i) {
+        ASSERT_TRUE(ZtStringAppendNativeCharsToMutable(string, ZtStringGetNativeCharPtr(string),
+                                                       ZtStringGetLength(string)));
+        expected += expected;
+    }
+    EXPECT_EQ(Text(string), expected);
+    // Characters shown through a copy that the caller let go: the string takes that buffer over.
+    ZtStringRef copy;
+    ASSERT_TRUE(ZtStringCopy(string, copy));
+    const ZtNativeChar* shown = ZtStringGetNativeCharPtr(string);
+    ZtValueRelease(copy);
+    ASSERT_TRUE(ZtStringAppendNativeCharsToMutable(string, shown, 3));
+    EXPECT_EQ(Text(string), expected + u"abc");
+    ZtValueRelease(string);
+
+    // UTF-16 text appended to a part of itself as it grows.
+    ZtStringRef omega = Units(u"\u03A9b");
+    ASSERT_TRUE(ZtStringMutableCopy(omega, string));
+    std::u16string units = u"\u03A9b";
+    for (int i = 0; i < 8; ++i) {
+        ASSERT_TRUE(ZtStringAppendSubstringToMutable(string, string, ZtRange{1, UINT32_MAX}));
+        units += units.substr(1);
+    }
+    EXPECT_EQ(Text(string), units);
+    ZtValueRelease(omega);
+    ZtValueRelease(string);
+}
+
 TEST(StringTest, Constants)
 {
     struct Case

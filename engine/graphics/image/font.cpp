@@ -108,6 +108,11 @@ void ZtFontSplit(const ZtChar* units, uint32_t length, bool right_to_left, Piece
 // The UTF-16 units of the clamped range, borrowed; null when the string cannot be widened.
 const ZtChar* ZtFontRange(ZtStringRef text, uint32_t& x_start, uint32_t& x_length)
 {
+    // No string is no text, whatever range the caller asks for.
+    if (text == nullptr) {
+        x_length = 0;
+        return nullptr;
+    }
     uint32_t t_total = ZtStringGetLength(text);
     x_start = std::min(x_start, t_total);
     x_length = std::min(x_length, t_total - x_start);
@@ -373,10 +378,12 @@ void ZtFontDrawTextSubstringInContext(ZtGContextRef context, const ZtColor& back
             ZtFontMeasureTextSubstring(font, text, start, length, ZtGContextGetDeviceTransform(context));
         ZtGRectangle t_cell{std::round(x), std::round(float(y) - t_ascent), std::ceil(float(t_width)),
                             std::trunc(t_ascent + ZtFontGetDescent(font))};
+        // The background is painted as the drawing context paints a foreground colour: each channel's
+        // high byte, opaque, with the context's own antialiasing.
         ZtGContextSave(context);
-        ZtGContextSetShouldAntialias(context, false);
-        ZtGContextSetFillRGBAColor(context, background.red / 65535.0f, background.green / 65535.0f,
-                                   background.blue / 65535.0f, 1);
+        ZtGContextSetFillRGBAColor(context, float(background.red >> 8) / 255,
+                                   float(background.green >> 8) / 255, float(background.blue >> 8) / 255, 1);
+        ZtGContextBeginPath(context);
         ZtGContextAddRectangle(context, t_cell);
         ZtGContextFill(context);
         ZtGContextRestore(context);

@@ -64,5 +64,6 @@ void ZtFontTableBuild(ZtObject* object, uint32_t part);
 
 // The table record of a stack file or object stream of `version` (5500, 7000, 8000, ...): 0, or
 // the stream's error; 2 for a failed allocation or string, or a record that does not fit the data.
+// As with the stack-file primitives, a failure leaves no foundation error pending.
 uint32_t ZtFontTableSave(ZtSystemFileHandle* stream, uint32_t version);
 uint32_t ZtFontTableLoad(ZtSystemFileHandle* stream, uint32_t version);

@@ -9,6 +9,7 @@
 #include "engine/controls/path.h"
 #include "engine/core/globals.h"
 #include "engine/core/screen.h"
+#include "engine/graphics/image/font.h"
 #include "engine/graphics/image/pattern.h"
 #include "engine/graphics/layer/context_draw.h"
 #include "engine/platform/windows/theme.h"
@@ -606,17 +607,15 @@ void ZtGraphicsContext::DrawSegments(const int16_t* segments, uint16_t count)
 void ZtGraphicsContext::DrawText(float x, int16_t y, ZtStringRef text, ZtFont* font, bool image,
                                  uint32_t breaking, uint32_t direction)
 {
-    DrawTextSubstring(x, y, text, 0, text != nullptr ? uint32_t(ZtStringGetLength(text)) : 0, font, image,
-                      breaking, direction);
+    ZtFontDrawTextInContext(m_gcontext, m_background, x, y, text, font, image, breaking, direction);
 }
 
 void ZtGraphicsContext::DrawTextSubstring(float x, int16_t y, ZtStringRef text, uint32_t start,
                                           uint32_t length, ZtFont* font, bool image, uint32_t breaking,
                                           uint32_t direction)
 {
-    // Text is drawn by the font layer, which measures and shapes it; until fonts exist nothing shows.
-    (void)x, (void)y, (void)text, (void)start, (void)length, (void)font, (void)image, (void)breaking,
-        (void)direction;
+    ZtFontDrawTextSubstringInContext(m_gcontext, m_background, x, y, text, start, length, font, image,
+                                     breaking, direction);
 }
 
 ZtGRectangle ZtGraphicsContext::InsetForStroke(const ZtRectangle& rect, bool inside) const

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/globals.h"
 #include "engine/system/file_handle.h"
 #include "tests/support/alloc_failure.h"
 #include "tests/support/font_doubles.h"
@@ -73,9 +74,15 @@ uint32_t Load(const std::vector<uint8_t>& bytes, uint32_t version)
 class FontTable : public ::testing::Test
 {
 protected:
-    void SetUp() override { ZtFontTableClear(); }
+    // Stack files hold big-endian integers: the engine swaps from start-up on.
+    void SetUp() override
+    {
+        g_ioByteSwap = true;
+        ZtFontTableClear();
+    }
     void TearDown() override
     {
+        g_ioByteSwap = false;
         ZtFontTableClear();
         ZtFontTableSetObjectWalk(nullptr);
         ZtTestFontObjects().clear();
@@ -205,9 +212,18 @@ TEST_F(FontTable, LoadFailsCleanlyAtEachAllocation)
     std::vector<uint8_t> t_bytes = Save(8000);
     ZtTestFailEachAllocation([&] {
         uint32_t t_error = Load(t_bytes, 8000);
-        if (t_error != 0) return false;
-        ZtFontTableClear();
-        return true;
+        if (t_error == 0) {
+            ZtFontTableClear();
+            return true;
+        }
+        // The status alone reports the failure, and only whole entries stay.
+        EXPECT_EQ(t_error, 2u);
+        ZtErrorRef t_pending;
+        EXPECT_FALSE(ZtErrorCatch(t_pending));
+        for (const Entry& e : Entries())
+            EXPECT_NE(e.name, nullptr);
+        // ZtTestFailEachAllocation counts a failed run by the out-of-memory error it expects.
+        return ZtErrorThrowOutOfMemory();
     });
 }
 

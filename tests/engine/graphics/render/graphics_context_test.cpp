@@ -8,6 +8,7 @@
 #include <cairo.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <memory>
 #include <string>
@@ -19,11 +20,13 @@
 #include "engine/controls/path.h"
 #include "engine/core/globals.h"
 #include "engine/core/screen.h"
+#include "engine/graphics/image/font.h"
 #include "engine/graphics/image/pattern.h"
 #include "engine/graphics/layer/context_private.h"
 #include "engine/graphics/render/surface_combiners.h"
 #include "engine/platform/windows/theme.h"
 #include "tests/support/alloc_failure.h"
+#include "tests/support/private_fonts.h"
 
 namespace {
 
@@ -887,6 +890,100 @@ TEST_F(GraphicsContextTest, TypesColoursAndTheRest)
     m_context->End();
     EXPECT_TRUE(ZtGContextIsValid(GContext()));
     EXPECT_NEAR(double(AlphaAt(1, 1)), 128, 1);
+}
+
+// Text goes through the font layer with the context's stored background colour.
+class GraphicsContextTextTest : public GraphicsContextTest
+{
+protected:
+    static void SetUpTestSuite()
+    {
+        ZtTestUsePrivateFonts();
+        GraphicsContextTest::SetUpTestSuite();
+        ASSERT_TRUE(ZtFontInitialize());
+    }
+    void SetUp() override
+    {
+        GraphicsContextTest::SetUp();
+        ASSERT_TRUE(ZtFontCreate(ZtNAME("DejaVu Sans"), 0, 18, m_font));
+    }
+    void TearDown() override
+    {
+        ZtFontRelease(m_font);
+        for (ZtStringRef t_string : m_strings)
+            ZtValueRelease(t_string);
+    }
+    ZtStringRef Text(const std::u16string& text)
+    {
+        ZtStringRef t_string = nullptr;
+        EXPECT_TRUE(ZtStringCreateWithChars(text.data(), uint32_t(text.size()), t_string));
+        m_strings.push_back(t_string);
+        return t_string;
+    }
+    uint32_t Count(uint32_t pixel) const
+    {
+        return uint32_t(std::count(m_pixels.begin(), m_pixels.end(), pixel));
+    }
+
+    ZtFont* m_font = nullptr;
+    std::vector<ZtStringRef> m_strings;
+};
+
+TEST_F(GraphicsContextTextTest, TextInkAndTheBackgroundBehindIt)
+{
+    // The background takes each channel's high byte, as a foreground colour does: 0x80 here, not 0x81.
+    const ZtColor kBlue = {0, 0, 0x80FF};
+    const uint32_t kInk = 0xFFFF0000u, kBackground = 0xFF000080u;
+    int32_t t_width = ZtFontMeasureText(m_font, Text(u"Hi"), ZtGAffineTransformMakeIdentity());
+    int32_t t_top = int32_t(std::round(40 - ZtFontGetAscent(m_font)));
+    int32_t t_height = int32_t(ZtFontGetAscent(m_font) + ZtFontGetDescent(m_font));
+    ASSERT_GT(t_width, 10);
+
+    struct TextCase
+    {
+        const char* name;
+        const char16_t* text;
+        bool substring, image;
+        bool inked, filled;
+    };
+    const TextCase kCases[] = {
+        {"plain", u"Hi", false, false, true, false},
+        {"image", u"Hi", false, true, true, true},
+        {"substring", u"xHix", true, true, true, true},
+        {"empty", u"", false, true, false, false},
+    };
+    for (const TextCase& c : kCases) {
+        Reset();
+        m_context->SetBackground(&kBlue);
+        if (c.substring)
+            m_context->DrawTextSubstring(10, 40, Text(c.text), 1, 2, m_font, c.image, 1, 0);
+        else
+            m_context->DrawText(10, 40, Text(c.text), m_font, c.image, 1, 0);
+        EXPECT_TRUE(ZtGContextIsValid(GContext())) << c.name;
+        EXPECT_EQ(Count(kInk) > 0, c.inked) << c.name;
+        if (!c.inked) {
+            EXPECT_EQ(CoveredArea(), 0) << c.name;
+        }
+        if (!c.filled) {
+            EXPECT_EQ(Count(kBackground), 0u) << c.name;
+            continue;
+        }
+        // The cell behind the text is opaque throughout, nothing above it or right of it is.
+        EXPECT_GT(Count(kBackground), 100u) << c.name;
+        for (int32_t y = t_top; y < t_top + t_height; y++)
+            for (int32_t x = 10; x < 10 + t_width; x++)
+                ASSERT_EQ(AlphaAt(x, y), 255u) << c.name << " " << x << "," << y;
+        for (uint32_t x = 0; x < kSize; x++)
+            EXPECT_NE(Pixel(x, t_top - 1), kBackground) << c.name;
+        EXPECT_NE(Pixel(10 + t_width, t_top + t_height / 2), kBackground) << c.name;
+    }
+    // No string draws nothing, whatever range is asked for; nor does an invalid context.
+    Reset();
+    m_context->DrawTextSubstring(10, 40, nullptr, 0, 5, m_font, true, 1, 0);
+    EXPECT_EQ(CoveredArea(), 0);
+    ZtGContextInvalidate(GContext());
+    m_context->DrawText(10, 40, Text(u"Hi"), m_font, true, 1, 0);
+    EXPECT_EQ(CoveredArea(), 0);
 }
 
 TEST(GraphicsContextMemory, FailuresLeaveTheContextInvalid)
