@@ -8,6 +8,7 @@
 #include "engine/controls/image_bitmap_services.h"
 #include "engine/graphics/codecs/image_limits.h"
 #include "engine/graphics/codecs/unpack_bits.h"
+#include "foundation/include/zt_foundation.h"
 
 namespace {
 
@@ -308,6 +309,8 @@ bool ZtImageBitmapCompressRle(const ZtImageBitmap* bitmap, ZtCompressedBitmap*& 
         ZtImageIndexedDestroy(t_indexed);
         return t_ok;
     }
+    // Too many colours for an index fall back to whole pixels; running out of memory fails.
+    if (ZtErrorIsPending()) return false;
     ZtCompressedBitmap* t_record;
     if (!ZtCompressedBitmapCreate(0, t_record)) return false;
     t_record->width = bitmap->width;
