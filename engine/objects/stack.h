@@ -6,11 +6,32 @@
 #include <vector>
 
 #include "engine/core/geometry_types.h"
+#include "engine/graphics/layer/geometry.h"
 #include "engine/objects/object.h"
 
 class ZtCard;
 class ZtStack;
 typedef struct ZtOpaqueWindow* ZtWindowRef;
+struct ZtTileCache;
+struct ZtGRegion;
+
+// How a fullscreen stack is fitted to its display.
+enum ZtStackFullscreenMode : uint32_t
+{
+    kZtStackFullscreenModeNone = 1,
+    kZtStackFullscreenModeExactFit = 2,
+    kZtStackFullscreenModeLetterbox = 3,
+    kZtStackFullscreenModeNoBorder = 4,
+    kZtStackFullscreenModeNoScale = 5,
+    kZtStackFullscreenModeShowAll = 6,
+};
+
+// The transform that fits a stack of the given size into a view of the given size in the mode; a
+// stack without width or height cannot be fitted and keeps the identity.
+ZtGAffineTransform ZtStackFullscreenTransform(uint32_t mode, const ZtRectangle& stack,
+                                              const ZtRectangle& view);
+// A compositor tile size: a power of two from 16 to 256.
+bool ZtStackIsValidTileSize(uint32_t size);
 
 // The "Message Box" stack once writing "msg" has found it, or null. A stack clears it when it is
 // deleted, so the cache never outlives its stack.
@@ -96,7 +117,70 @@ public:
     // view).
     ZtRectangle StackToWindowRect(ZtRectangle rect) const { return rect; }
 
+    // ---- The view: the stack's rectangle scaled by the stack scale factor and, in fullscreen, fitted
+    // to the display; the pending repaint region; the tile cache of accelerated rendering.
+    void InitializeView();
+    void FinalizeView();
+    // Copies the view settings of another stack (not its tile cache, background layer or region).
+    void CopyView(const ZtStack& other);
+    const ZtGAffineTransform& GetViewTransform() const { return m_view_transform; }
+    ZtGAffineTransform GetViewOriginTransform() const;
+    ZtRectangle GetViewRect() const { return m_view_rect; }
+    ZtRectangle GetStackRect() const { return m_view_stack_rect; }
+    ZtRectangle GetRequestedRect() const { return m_view_requested_rect; }
+    ZtRectangle GetVisibleStackRect() const { return m_view_visible_rect; }
+    float GetStackScaleFactor() const { return m_view_stack_scale_factor; }
+    float GetScaleFactor() const { return m_view_device_scale_factor; }
+    bool IsFullscreen() const;
+    uint32_t GetFullscreenMode() const { return m_view_fullscreen_mode; }
+    bool HasTileCache() const { return m_view_tile_cache != nullptr; }
+    ZtTileCache* GetTileCache() const { return m_view_tile_cache; }
+    uint32_t GetCompositorType() const;
+    bool GetCompositorTileSize(uint32_t& r_size) const;
+    bool GetCompositorCacheLimit(uint32_t& r_bytes) const;
+    bool IsViewPending() const { return m_view_pending; }
+    ZtGRegion* GetPendingRegion() const { return m_view_pending_region; }
+
+    ZtRectangle ApplyRequestedRect(ZtRectangle rect);
+    void SetFullscreen(bool fullscreen);
+    void SetFullscreenMode(uint32_t mode);
+    void SetStackScaleFactor(float factor);
+    void SetScaleFactor(float factor);
+    void SetViewRect(ZtRectangle rect);
+    void OnViewRectChanged();
+    // The stack and view rectangles and the view transform for a requested rectangle.
+    void ComputeView(ZtRectangle requested, ZtRectangle& r_stack_rect, ZtRectangle& r_view_rect,
+                     ZtGAffineTransform& r_transform) const;
+    void UpdateView(bool constrain);
+
+    void InvalidateViewRect(ZtRectangle rect);
+    void RefreshView();
+    void SetAcceleratedRendering(bool accelerated);
+    void SetCompositorType(uint32_t type);
+    void SetCompositorTileSize(uint32_t size);
+    void SetCompositorCacheLimit(uint32_t bytes);
+    void UpdateTileCacheViewport();
+    // One tile-cache frame: the card's layers, then the stack's black background.
+    void UpdateTileCacheBackground();
+    void FlushTileCache();
+    void DeactivateTileCache();
+
 private:
+    bool m_view_fullscreen = false;
+    uint32_t m_view_fullscreen_mode = kZtStackFullscreenModeNone;
+    ZtRectangle m_view_requested_rect = {0, 0, 0, 0};
+    ZtRectangle m_view_stack_rect = {0, 0, 0, 0};
+    ZtRectangle m_view_rect = {0, 0, 0, 0};
+    ZtRectangle m_view_visible_rect = {0, 0, 0, 0};
+    bool m_view_pending = false;
+    bool m_view_window_deferred = false;
+    ZtGAffineTransform m_view_transform = {1, 0, 0, 1, 0, 0};
+    ZtTileCache* m_view_tile_cache = nullptr;
+    uint32_t m_view_background_layer_id = 0;
+    ZtGRegion* m_view_pending_region = nullptr;
+    float m_view_stack_scale_factor = 1.0f;
+    float m_view_device_scale_factor = 1.0f;
+
     std::vector<ZtCard*> m_cards;
     ZtCard* m_current_card = nullptr;
     ZtWindowRef m_window = nullptr;
