@@ -52,6 +52,7 @@ public:
                    float opacity, uint32_t blend) override
     {
         m_composites.push_back(CompositeCall{destination, source, opacity, blend});
+        m_images.push_back(image);
         ZtGContextRef t_context = nullptr;
         if (!ZtGContextCreateWithPixels(m_width, m_height, m_width * 4, m_pixels.data(), true, t_context))
             return false;
@@ -75,6 +76,7 @@ public:
     bool m_refuse = false;
     uint32_t m_pixel_locks = 0, m_pixel_unlocks = 0, m_graphics_locks = 0;
     std::vector<CompositeCall> m_composites;
+    std::vector<ZtGImageRef> m_images; // the image of each call, not retained
 
 private:
     bool Clip(const ZtGIntegerRectangle& area, ZtGIntegerRectangle& r_clipped) const
