@@ -14,6 +14,12 @@ class ZtStack;
 typedef struct ZtOpaqueWindow* ZtWindowRef;
 struct ZtTileCache;
 struct ZtGRegion;
+struct ZtGImage;
+struct ZtVisualEffect;
+class ZtStackSurface;
+
+// Draws a frame into the window surface for the region during a repaint.
+typedef bool (*ZtStackFrameRenderer)(ZtStackSurface* surface, ZtGRegion* region, void* data);
 
 // How a fullscreen stack is fitted to its display.
 enum ZtStackFullscreenMode : uint32_t
@@ -165,6 +171,45 @@ public:
     void FlushTileCache();
     void DeactivateTileCache();
 
+    // ---- Window geometry and repainting.
+    // After the window moved or resized: the view, stack and requested rectangles follow it.
+    bool SyncRectFromWindow(bool flag);
+    // The outer window rectangle for the view rectangle; deferred while the screen is locked.
+    void ComputeWindowRect(ZtRectangle& r_rect, ZtRectangle view_rect);
+    void ApplyDeferredWindowRect();
+    bool IsWindowDeferred() const { return m_view_window_deferred; }
+    // Draws the pending region: a tile-cache frame, then the window repaints the region.
+    void ApplyPendingUpdates();
+
+    // ---- Visual effects: plays the queued effects (taking the queue over) over the area.
+    void PlayVisualEffect(ZtVisualEffect*& x_queue, ZtRectangle area, bool& r_aborted);
+    // The snapshot taken before the change that an effect starts from (retained), or none.
+    void SetEffectBeforeImage(ZtGImage* image);
+    ZtGImage* GetEffectBeforeImage() const { return m_effect_before_image; }
+    bool IsPlayingEffect() const { return m_playing_effect; }
+    // The "blendLevel" the window goes to, and the level it shows (percentages).
+    uint32_t GetBlendLevel() const { return m_blend_level; }
+    void SetBlendLevel(uint32_t level) { m_blend_level = level; }
+    uint32_t GetWindowBlendLevel() const { return m_window_blend_level; }
+    void SetWindowBlendLevel(uint32_t level) { m_window_blend_level = level; }
+
+    // ---- What the window layer does for a stack's window. Without a platform window: no window to
+    // move, repaint or shape.
+    // The outer window rectangle for the view rectangle; moves the window there when it differs.
+    virtual bool GetWindowRectForView(ZtRectangle& r_rect, ZtRectangle view_rect);
+    // Repaints the window for the region, the renderer drawing in place of the stack.
+    virtual bool RepaintWithRenderer(ZtGRegion* region, ZtStackFrameRenderer renderer, void* data);
+    // Applies an alpha (0-255) to the window.
+    virtual void ApplyWindowOpacity(uint8_t alpha);
+    // Has the window repaint the view-coordinate region.
+    virtual void ApplyWindowShape(ZtGRegion* region);
+    // Draws the current card into a graphics-layer context (stack coordinates).
+    virtual void RenderCard(struct ZtGContext* gcontext, ZtRectangle rect);
+    // Starts the named sound of an effect; false when there is no such sound.
+    virtual bool PlayEffectSound(ZtStringRef name);
+    // Whether the sound of an effect still plays.
+    virtual bool IsEffectSoundPlaying();
+
 private:
     bool m_view_fullscreen = false;
     uint32_t m_view_fullscreen_mode = kZtStackFullscreenModeNone;
@@ -180,6 +225,10 @@ private:
     ZtGRegion* m_view_pending_region = nullptr;
     float m_view_stack_scale_factor = 1.0f;
     float m_view_device_scale_factor = 1.0f;
+    ZtGImage* m_effect_before_image = nullptr;
+    bool m_playing_effect = false;
+    uint32_t m_blend_level = 100;
+    uint32_t m_window_blend_level = 100;
 
     std::vector<ZtCard*> m_cards;
     ZtCard* m_current_card = nullptr;

@@ -6,6 +6,7 @@
 
 #include "engine/core/geometry.h"
 #include "engine/core/globals.h"
+#include "engine/core/mode_hooks.h"
 #include "engine/core/screen.h"
 #include "engine/graphics/layer/context_draw.h"
 #include "engine/graphics/render/region.h"
@@ -264,10 +265,9 @@ void ZtStack::SetViewRect(ZtRectangle rect)
 {
     if (ZtRectsEqual(rect, m_view_rect)) return;
     m_view_rect = rect;
-    // A window that exists follows the view, later while the screen is locked.
-    if (GetWindow() != nullptr && ZtRedrawGetScreenLock() != 0) {
-        m_view_window_deferred = true;
-        ZtRequestUpdate();
+    if (GetWindow() != nullptr) {
+        ZtRectangle t_window;
+        ComputeWindowRect(t_window, rect);
     }
     OnViewRectChanged();
 }
@@ -384,4 +384,96 @@ void ZtStack::FlushTileCache()
 void ZtStack::DeactivateTileCache()
 {
     if (m_view_tile_cache != nullptr) ZtTileCacheDeactivate(m_view_tile_cache);
+}
+
+void ZtStack::ComputeWindowRect(ZtRectangle& r_rect, ZtRectangle view_rect)
+{
+    // Window moves wait for the end of a screen lock.
+    if (ZtRedrawGetScreenLock() != 0 && GetWindow() != nullptr) {
+        m_view_window_deferred = true;
+        ZtRequestUpdate();
+        r_rect = view_rect;
+        return;
+    }
+    if (!GetWindowRectForView(r_rect, view_rect)) r_rect = view_rect;
+}
+
+void ZtStack::ApplyDeferredWindowRect()
+{
+    if (m_view_window_deferred && GetWindow() != nullptr) {
+        ZtRectangle t_window;
+        GetWindowRectForView(t_window, m_view_rect);
+    }
+    m_view_window_deferred = false;
+}
+
+bool ZtStack::SyncRectFromWindow(bool flag)
+{
+    (void)flag;
+    ZtRectangle t_rect;
+    if (!ZtModeGetStackWindowGeometry(this, t_rect)) return false;
+    m_view_window_deferred = false;
+    if (!ZtRectsEqual(t_rect, m_view_rect)) {
+        bool t_resized = t_rect.width != m_view_rect.width || t_rect.height != m_view_rect.height;
+        m_view_rect = t_rect;
+        OnViewRectChanged();
+        if (IsFullscreen()) {
+            UpdateView(false);
+        } else {
+            ZtRectangle t_stack = m_view_stack_rect;
+            if (ZtGAffineTransformIsInvertible(m_view_transform))
+                t_stack = ZtUtilRectTransform(t_rect, ZtGAffineTransformInvert(m_view_transform));
+            // A window that only moved keeps the stack's size exactly.
+            if (!t_resized) {
+                t_stack.width = m_view_stack_rect.width;
+                t_stack.height = m_view_stack_rect.height;
+            }
+            m_view_stack_rect = m_view_requested_rect = t_stack;
+            m_view_visible_rect = ZtRectangle{0, 0, t_stack.width, t_stack.height};
+        }
+    }
+    SetRect(m_view_stack_rect);
+    return true;
+}
+
+void ZtStack::ApplyPendingUpdates()
+{
+    if (m_view_window_deferred && GetWindow() != nullptr) {
+        ApplyDeferredWindowRect();
+        m_view_pending = true;
+    }
+    if (!m_view_pending) return;
+    m_view_pending = false;
+    if (GetWindow() != nullptr) {
+        UpdateTileCacheBackground();
+        ApplyWindowShape(m_view_pending_region);
+    }
+    ZtRegionSetEmpty(m_view_pending_region);
+}
+
+bool ZtStack::GetWindowRectForView(ZtRectangle& r_rect, ZtRectangle view_rect)
+{
+    r_rect = view_rect;
+    return true;
+}
+
+bool ZtStack::RepaintWithRenderer(ZtGRegion*, ZtStackFrameRenderer, void*)
+{
+    return false;
+}
+
+void ZtStack::ApplyWindowOpacity(uint8_t) {}
+
+void ZtStack::ApplyWindowShape(ZtGRegion*) {}
+
+void ZtStack::RenderCard(ZtGContext*, ZtRectangle) {}
+
+bool ZtStack::PlayEffectSound(ZtStringRef)
+{
+    return false;
+}
+
+bool ZtStack::IsEffectSoundPlaying()
+{
+    return false;
 }
