@@ -116,6 +116,8 @@ void ZtStack::FinalizeView()
     m_view_tile_cache = nullptr;
     ZtRegionDestroy(m_view_pending_region);
     m_view_pending_region = nullptr;
+    ZtGImageRelease(m_effect_before_image);
+    m_effect_before_image = nullptr;
 }
 
 void ZtStack::CopyView(const ZtStack& other)

@@ -35,6 +35,7 @@ struct ZtSoftwareCompositor
     uint32_t color;
     uint32_t** blocks;
     uint8_t* block_used;
+    uint8_t* block_opaque; // every pixel of the tile has alpha 255
     uint32_t block_count, block_capacity, block_free;
 };
 
@@ -82,6 +83,7 @@ void ZtSoftwareCompositorDestroy(void* context)
         if (t_self->block_used[i / 8] & (1u << (i % 8))) ZtMemoryDeallocate(t_self->blocks[i]);
     ZtMemoryDeleteArray(t_self->blocks);
     ZtMemoryDeleteArray(t_self->block_used);
+    ZtMemoryDeleteArray(t_self->block_opaque);
     ZtMemoryDeleteArray(t_self->color_row);
     ZtMemoryDelete(t_self);
 }
@@ -94,17 +96,29 @@ bool ZtSoftwareCompositorCreateTile(void* context, uint32_t tile_size, const voi
     if (t_self->block_count == t_self->block_capacity && t_self->block_free == 0) {
         uint32_t t_old = (t_self->block_capacity + 7) / 8;
         uint32_t t_bytes = ((t_self->block_capacity == 0 ? 64 : t_self->block_capacity * 2) + 7) / 8;
-        if (!ZtMemoryResizeArray(t_bytes, t_self->block_used, t_old)) return false;
+        uint32_t t_old_opaque = t_old;
+        if (!ZtMemoryResizeArray(t_bytes, t_self->block_used, t_old) ||
+            !ZtMemoryResizeArray(t_bytes, t_self->block_opaque, t_old_opaque))
+            return false;
     }
     uint32_t* t_block = nullptr;
     if (!ZtMemoryAllocateTyped(size_t(tile_size) * tile_size * 4, t_block)) return false;
-    for (uint32_t row = 0; row < tile_size; row++)
-        std::memcpy(t_block + size_t(row) * tile_size,
-                    static_cast<const uint8_t*>(pixels) + size_t(row) * stride, tile_size * 4);
+    uint32_t t_and = 0xFFFFFFFF;
+    for (uint32_t row = 0; row < tile_size; row++) {
+        uint32_t* t_row = t_block + size_t(row) * tile_size;
+        std::memcpy(t_row, static_cast<const uint8_t*>(pixels) + size_t(row) * stride, tile_size * 4);
+        for (uint32_t x = 0; x < tile_size; x++)
+            t_and &= t_row[x];
+    }
     if (!ZtSoftwareCompositorStoreBlock(t_self, t_block, r_handle)) {
         ZtMemoryDeallocate(t_block);
         return false;
     }
+    uint32_t t_place = r_handle - 1;
+    if (t_and >= 0xFF000000)
+        t_self->block_opaque[t_place / 8] |= uint8_t(1u << (t_place % 8));
+    else
+        t_self->block_opaque[t_place / 8] &= uint8_t(~(1u << (t_place % 8)));
     return true;
 }
 
@@ -180,8 +194,18 @@ bool ZtSoftwareCompositorCompositeTile(void* context, int32_t x, int32_t y, uint
     ZtGIntegerRectangle r = ZtIntersect(ZtGIntegerRectangle{x, y, T, T}, t_self->clip);
     const uint32_t* t_tile = ZtSoftwareCompositorBlock(t_self, handle);
     if (r.width == 0 || r.height == 0 || t_tile == nullptr) return true;
-    t_self->combiner(ZtSoftwareCompositorDestination(t_self, r), int32_t(t_self->raster.stride),
-                     t_tile + size_t(r.y - y) * T + size_t(r.x - x), T * 4, r.width, r.height,
+    uint32_t* t_destination = ZtSoftwareCompositorDestination(t_self, r);
+    const uint32_t* t_source = t_tile + size_t(r.y - y) * T + size_t(r.x - x);
+    uint32_t t_place = handle - 1;
+    // An opaque tile at full strength in source over is its own pixels.
+    if (t_self->combiner == ZtSurfaceCombineSourceOver && t_self->opacity == 255 &&
+        (t_self->block_opaque[t_place / 8] & (1u << (t_place % 8))) != 0) {
+        for (uint32_t row = 0; row < r.height; row++)
+            std::memcpy(reinterpret_cast<uint8_t*>(t_destination) + size_t(row) * t_self->raster.stride,
+                        t_source + size_t(row) * T, size_t(r.width) * 4);
+        return true;
+    }
+    t_self->combiner(t_destination, int32_t(t_self->raster.stride), t_source, T * 4, r.width, r.height,
                      t_self->opacity);
     return true;
 }

@@ -312,6 +312,28 @@ TEST_F(TileCacheTest, SpritesMoveAndScrollWithoutRenderingAgain)
     EXPECT_EQ(Difference(m_surface.Pixels(), Direct()), "same");
 }
 
+TEST_F(TileCacheTest, SpriteInvalidationRendersItsTilesAgain)
+{
+    TestLayer& t_sprite = AddSprite({8, 8, 40, 20}, 0xFFC0C000);
+    Frame();
+    uint32_t t_calls = t_sprite.calls;
+    // A rectangle in sprite space: only the tiles under it are rendered again.
+    t_sprite.color = 0xFF00C0C0;
+    ZtTileCacheUpdateSpriteRect(m_cache, t_sprite.request.id, ZtTileCacheRect{34, 0, 4, 4});
+    t_sprite.bounds.clear();
+    Frame();
+    EXPECT_EQ(t_sprite.calls, t_calls + 1);
+    ASSERT_EQ(t_sprite.bounds.size(), 1u);
+    EXPECT_EQ(t_sprite.bounds[0].width, kTile);
+    EXPECT_EQ(m_surface.Pixel(8 + 35, 9), 0xFF00C0C0u);
+    EXPECT_EQ(m_surface.Pixel(8 + 25, 9), 0xFFC0C000u); // an old tile
+    // Flushing the sprite drops all of them; the caller forgets its id and the layer is new again.
+    ZtTileCacheFlushSprite(m_cache, t_sprite.request.id);
+    t_sprite.request.id = 0;
+    Frame();
+    EXPECT_EQ(Difference(m_surface.Pixels(), Direct()), "same");
+}
+
 TEST_F(TileCacheTest, SpriteGridsAreRebasedPastColumn254)
 {
     TestLayer& t_sprite = AddSprite({8, 8, 24, 20}, 0xFFC0C000, 3, 128);
