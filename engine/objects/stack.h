@@ -180,6 +180,12 @@ public:
     bool IsWindowDeferred() const { return m_view_window_deferred; }
     // Draws the pending region: a tile-cache frame, then the window repaints the region.
     void ApplyPendingUpdates();
+    // Draws the view rectangle of the stack directly into a graphics-layer context in view coordinates,
+    // with black bars around a fullscreen stack that does not fill its display.
+    void RenderViewRect(struct ZtGContext* gcontext, ZtRectangle view_rect);
+    // The stack rectangle as an image from the tile cache; false without one, or when its compositor
+    // cannot take snapshots.
+    bool SnapshotTileCache(ZtRectangle stack_rect, ZtGImage*& r_image);
 
     // ---- Visual effects: plays the queued effects (taking the queue over) over the area.
     void PlayVisualEffect(ZtVisualEffect*& x_queue, ZtRectangle area, bool& r_aborted);

@@ -479,3 +479,40 @@ bool ZtStack::IsEffectSoundPlaying()
 {
     return false;
 }
+
+void ZtStack::RenderViewRect(ZtGContext* gcontext, ZtRectangle view_rect)
+{
+    if (gcontext == nullptr || !ZtGAffineTransformIsInvertible(m_view_transform)) return;
+    ZtRectangle r = ZtUtilRectTransform(view_rect, ZtGAffineTransformInvert(m_view_transform));
+    ZtGContextSave(gcontext);
+    ZtGContextConcatCTM(gcontext, m_view_transform);
+    if (!IsFullscreen()) {
+        RenderCard(gcontext, r);
+        ZtGContextRestore(gcontext);
+        return;
+    }
+    ZtRectangle t_inside = ZtUtilRectIntersect(r, m_view_visible_rect);
+    if (!ZtRectsEqual(t_inside, r)) {
+        // The bars around the stack.
+        ZtGContextSetFillRGBAColor(gcontext, 0, 0, 0, 1);
+        ZtGContextAddRectangle(gcontext,
+                               ZtGRectangle{float(r.x), float(r.y), float(r.width), float(r.height)});
+        ZtGContextFill(gcontext);
+    }
+    ZtGContextClipToRect(gcontext, ZtGRectangle{float(t_inside.x), float(t_inside.y), float(t_inside.width),
+                                                float(t_inside.height)});
+    if (t_inside.width != 0 && t_inside.height != 0) RenderCard(gcontext, t_inside);
+    ZtGContextRestore(gcontext);
+}
+
+bool ZtStack::SnapshotTileCache(ZtRectangle stack_rect, ZtGImage*& r_image)
+{
+    if (m_view_tile_cache == nullptr) return false;
+    ZtRectangle t_view = ZtUtilRectIntersect(ZtUtilRectTransform(stack_rect, m_view_transform),
+                                             ZtRectangle{0, 0, m_view_rect.width, m_view_rect.height});
+    ZtRectangle t_device = ZtUtilRectTransform(
+        t_view, ZtGAffineTransformMakeScale(m_view_device_scale_factor, m_view_device_scale_factor));
+    return ZtTileCacheSnapshot(m_view_tile_cache,
+                               ZtGIntegerRectangle{t_device.x, t_device.y, t_device.width, t_device.height},
+                               r_image);
+}

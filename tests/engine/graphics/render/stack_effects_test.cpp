@@ -190,4 +190,37 @@ TEST_F(StackEffectsTest, WindowMovesSyncAndDefer)
     g_pendingActions = 0;
 }
 
+TEST_F(StackEffectsTest, FullscreenBarsAreBlackAndTheStackDrawsInside)
+{
+    // A 40 × 30 stack letterboxed on an 80 × 30 display: scaled by 1, bars of 20 on each side.
+    class WideScreen : public ZtTestWindowScreen
+    {
+    public:
+        bool PlatformGetDisplays(bool, ZtDisplayInfo*& r_displays, uint32_t& r_count) override
+        {
+            if (!ZtMemoryNewArray(1, r_displays)) return false;
+            r_displays[0] = ZtDisplayInfo{0, ZtRectangle{0, 0, 80, 30}, ZtRectangle{0, 0, 80, 30}, 1};
+            r_count = 1;
+            return true;
+        }
+    } t_screen;
+    g_screen = &t_screen;
+    m_stack.SetFullscreen(true);
+    m_stack.SetFullscreenMode(kZtStackFullscreenModeLetterbox);
+    ASSERT_EQ(m_stack.GetViewRect().width, 80);
+    std::vector<uint32_t> t_pixels(80 * 30, 0x12345678);
+    ZtGContextRef t_context = nullptr;
+    ASSERT_TRUE(ZtGContextCreateWithPixels(80, 30, 80 * 4, t_pixels.data(), true, t_context));
+    m_stack.RenderViewRect(t_context, ZtRectangle{0, 0, 80, 30});
+    ZtGContextRelease(t_context);
+    EXPECT_EQ(t_pixels[10 * 80 + 5], 0xFF000000u);  // the left bar
+    EXPECT_EQ(t_pixels[10 * 80 + 40], 0xFF3060C0u); // the card
+    EXPECT_EQ(t_pixels[10 * 80 + 75], 0xFF000000u); // the right bar
+    // The software compositor takes no snapshots.
+    m_stack.SetAcceleratedRendering(true);
+    ZtGImageRef t_image = nullptr;
+    EXPECT_FALSE(m_stack.SnapshotTileCache(ZtRectangle{0, 0, 10, 10}, t_image));
+    g_screen = &m_screen;
+}
+
 } // namespace
