@@ -141,19 +141,23 @@ ZtGColor ZtGLegacyGradientLookup(ZtGLegacyGradientSpanContext* context, int64_t 
     uint64_t t_weight = (uint64_t(q - int64_t(t_ramp[i].offset)) * t_ramp[i].scale) >> 24;
     uint32_t w = uint32_t(std::min<uint64_t>(t_weight, 255));
     ZtGColor c0 = t_ramp[i].mix_color, c1 = t_ramp[i + 1].mix_color;
-    uint32_t t_result = 0;
-    for (uint32_t t_shift = 0; t_shift < 32; t_shift += 8) {
-        uint32_t t_channel = ((c0 >> t_shift) & 0xFF) * (255 - w) + ((c1 >> t_shift) & 0xFF) * w;
-        t_result |= ZtGDiv255(t_channel) << t_shift;
-    }
-    return t_result;
+    // Two channels at once in 16-bit lanes, each divided by 255 with rounding.
+    auto t_lanes = [](uint32_t t) {
+        t += 0x800080;
+        return ((t + ((t >> 8) & 0xFF00FF)) >> 8) & 0xFF00FF;
+    };
+    uint32_t t_rb = t_lanes((c0 & 0xFF00FF) * (255 - w) + (c1 & 0xFF00FF) * w);
+    uint32_t t_ag = t_lanes(((c0 >> 8) & 0xFF00FF) * (255 - w) + ((c1 >> 8) & 0xFF00FF) * w);
+    return (t_ag << 8) | t_rb;
 }
 
 // The colour premultiplied by its own alpha at full coverage: what source over leaves on a cleared
 // pixel.
 inline uint32_t ZtGLegacyGradientPremultiply(ZtGColor c, uint8_t coverage)
 {
-    uint32_t h = coverage * (c >> 24) / 255;
+    // Full coverage leaves the colour's alpha, and an opaque colour is its own premultiplied form.
+    uint32_t h = coverage == 255 ? (c >> 24) : coverage * (c >> 24) / 255;
+    if (h == 255) return c;
     uint32_t r = ZtGDiv255(((c >> 16) & 0xFF) * h), g = ZtGDiv255(((c >> 8) & 0xFF) * h),
              b = ZtGDiv255((c & 0xFF) * h);
     return (h << 24) | (r << 16) | (g << 8) | b;
