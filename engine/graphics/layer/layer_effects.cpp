@@ -311,7 +311,7 @@ enum ZtGEffectMaskKind
     kZtGEffectMaskKnockout = 3, // the plain mask where the shape does not cover
 };
 
-struct ZtGEffectMaskSpec
+struct ZtGEffectMaskRequest
 {
     ZtGColor color;
     ZtGBlendMode blend_mode;
@@ -328,22 +328,23 @@ uint8_t ZtGMaskAt(const ZtGMask& mask, int32_t x, int32_t y)
 }
 
 // One effect drawn from the layer's coverage M; a failed allocation skips it.
-void ZtGEffectMaskDraw(ZtGCanvas* canvas, const ZtGMask& source, const ZtGEffectMaskSpec& spec,
+void ZtGEffectMaskDraw(ZtGCanvas* canvas, const ZtGMask& source, const ZtGEffectMaskRequest& request,
                        const ZtGAffineTransform& device_transform)
 {
-    ZtGPoint s = ZtGVectorApplyAffineTransform(ZtGPoint{spec.size, spec.size}, device_transform);
-    ZtGPoint d = ZtGVectorApplyAffineTransform(ZtGPoint{spec.x_offset, spec.y_offset}, device_transform);
+    ZtGPoint s = ZtGVectorApplyAffineTransform(ZtGPoint{request.size, request.size}, device_transform);
+    ZtGPoint d =
+        ZtGVectorApplyAffineTransform(ZtGPoint{request.x_offset, request.y_offset}, device_transform);
     ZtGMask t_blur;
-    if (!ZtGMaskBlur(source, std::fabs(s.x), std::fabs(s.y), spec.spread, spec.spread, t_blur)) return;
+    if (!ZtGMaskBlur(source, std::fabs(s.x), std::fabs(s.y), request.spread, request.spread, t_blur)) return;
     auto t_truncate = [](float v) {
         return std::isfinite(v) ? int32_t(std::max(-1e9f, std::min(1e9f, v))) : 0;
     };
     t_blur.bounds = ZtGIntegerBoundsOffset(t_blur.bounds, t_truncate(d.x), t_truncate(d.y));
     ZtGIntegerBounds t_common = ZtGIntegerBoundsIntersection(t_blur.bounds, source.bounds);
     bool t_overlap = !ZtGMaskBoundsAreEmpty(t_common);
-    uint32_t a = spec.color >> 24;
+    uint32_t a = request.color >> 24;
     ZtGEffectMaskKind t_kind =
-        spec.kind == kZtGEffectMaskKnockout && !t_overlap ? kZtGEffectMaskPlain : spec.kind;
+        request.kind == kZtGEffectMaskKnockout && !t_overlap ? kZtGEffectMaskPlain : request.kind;
     uint32_t t_width = uint32_t(t_blur.bounds.right - t_blur.bounds.left);
     uint32_t t_height = uint32_t(t_blur.bounds.bottom - t_blur.bounds.top);
     ZtGIntegerBounds t_area = t_blur.bounds;
@@ -397,7 +398,7 @@ void ZtGEffectMaskDraw(ZtGCanvas* canvas, const ZtGMask& source, const ZtGEffect
             }
         break;
     }
-    if (t_blur.pixels != nullptr) ZtGMaskDraw(canvas, t_blur, t_area, spec.color, spec.blend_mode);
+    if (t_blur.pixels != nullptr) ZtGMaskDraw(canvas, t_blur, t_area, request.color, request.blend_mode);
     ZtMemoryDeleteArray(t_blur.pixels);
 }
 
@@ -425,15 +426,16 @@ bool ZtGLayerEffectsComposite(ZtGCanvas* target, cairo_surface_t* layer, int32_t
     if (t_has_mask && (effects.flags & kZtGLayerEffectDropShadow)) {
         const ZtGDropShadowEffect& e = effects.drop_shadow;
         ZtGEffectMaskDraw(target, t_source,
-                          ZtGEffectMaskSpec{e.color, e.blend_mode, e.size, e.spread, e.x_offset, e.y_offset,
-                                            e.knockout ? kZtGEffectMaskKnockout : kZtGEffectMaskPlain},
+                          ZtGEffectMaskRequest{e.color, e.blend_mode, e.size, e.spread, e.x_offset,
+                                               e.y_offset,
+                                               e.knockout ? kZtGEffectMaskKnockout : kZtGEffectMaskPlain},
                           device_transform);
     }
     if (t_has_mask && (effects.flags & kZtGLayerEffectOuterGlow)) {
         const ZtGOuterGlowEffect& e = effects.outer_glow;
         ZtGEffectMaskDraw(
             target, t_source,
-            ZtGEffectMaskSpec{e.color, e.blend_mode, e.size, e.spread, 0, 0, kZtGEffectMaskPlain},
+            ZtGEffectMaskRequest{e.color, e.blend_mode, e.size, e.spread, 0, 0, kZtGEffectMaskPlain},
             device_transform);
     }
 
@@ -445,15 +447,15 @@ bool ZtGLayerEffectsComposite(ZtGCanvas* target, cairo_surface_t* layer, int32_t
     if (t_has_mask && (effects.flags & kZtGLayerEffectInnerShadow)) {
         const ZtGInnerShadowEffect& e = effects.inner_shadow;
         ZtGEffectMaskDraw(target, t_source,
-                          ZtGEffectMaskSpec{e.color, e.blend_mode, e.size, e.spread, e.x_offset, e.y_offset,
-                                            kZtGEffectMaskInverted},
+                          ZtGEffectMaskRequest{e.color, e.blend_mode, e.size, e.spread, e.x_offset,
+                                               e.y_offset, kZtGEffectMaskInverted},
                           device_transform);
     }
     if (t_has_mask && (effects.flags & kZtGLayerEffectInnerGlow)) {
         const ZtGInnerGlowEffect& e = effects.inner_glow;
         ZtGEffectMaskDraw(target, t_source,
-                          ZtGEffectMaskSpec{e.color, e.blend_mode, e.size, e.spread, 0, 0,
-                                            e.edge ? kZtGEffectMaskInverted : kZtGEffectMaskInterior},
+                          ZtGEffectMaskRequest{e.color, e.blend_mode, e.size, e.spread, 0, 0,
+                                               e.edge ? kZtGEffectMaskInverted : kZtGEffectMaskInterior},
                           device_transform);
     }
     if (t_has_mask && (effects.flags & kZtGLayerEffectColorOverlay)) {

@@ -18,7 +18,7 @@
 
 namespace {
 
-struct GradientSpec
+struct GradientParams
 {
     uint32_t kind;
     std::vector<float> stops;
@@ -30,21 +30,21 @@ struct GradientSpec
     ZtGImageFilter filter = kZtGImageFilterNone;
 };
 
-ZtGGradientRef MakeGradient(const GradientSpec& spec)
+ZtGGradientRef MakeGradient(const GradientParams& params)
 {
     ZtGGradientRef t_gradient = nullptr;
-    EXPECT_TRUE(ZtGGradientCreate(spec.kind, spec.stops.data(), spec.colors.data(),
-                                  uint32_t(spec.stops.size()), spec.mirror, spec.wrap, spec.repeats,
-                                  spec.transform, spec.filter, t_gradient));
+    EXPECT_TRUE(ZtGGradientCreate(params.kind, params.stops.data(), params.colors.data(),
+                                  uint32_t(params.stops.size()), params.mirror, params.wrap, params.repeats,
+                                  params.transform, params.filter, t_gradient));
     return t_gradient;
 }
 
-std::vector<uint32_t> Render(const GradientSpec& spec, uint32_t width, uint32_t height,
+std::vector<uint32_t> Render(const GradientParams& params, uint32_t width, uint32_t height,
                              ZtGAffineTransform device = ZtGAffineTransformMakeIdentity(), int32_t left = 0,
                              int32_t top = 0)
 {
     std::vector<uint32_t> t_pixels(width * height, 0xDEADBEEF);
-    ZtGGradientRef t_gradient = MakeGradient(spec);
+    ZtGGradientRef t_gradient = MakeGradient(params);
     EXPECT_TRUE(
         ZtGLegacyGradientFillRaster(t_gradient, device, left, top, width, height, t_pixels.data(), width));
     ZtGGradientRelease(t_gradient);
@@ -92,9 +92,9 @@ TEST(LegacyGradientRepeat, FollowsTheRepeatRules)
 TEST(LegacyGradient, LinearRampIsExact)
 {
     // Over 255 pixels u steps by 257 from 128: the weight is (u × 65280) >> 24.
-    GradientSpec t_spec{0, kStops, kBlackToWhite};
-    t_spec.transform = ZtGAffineTransform{255, 0, 0, 1, 0, 0};
-    std::vector<uint32_t> t_row = Render(t_spec, 256, 1);
+    GradientParams t_params{0, kStops, kBlackToWhite};
+    t_params.transform = ZtGAffineTransform{255, 0, 0, 1, 0, 0};
+    std::vector<uint32_t> t_row = Render(t_params, 256, 1);
     for (uint32_t x : {0u, 1u, 128u, 254u}) {
         uint32_t u = 257 * x + 128;
         uint32_t w = uint32_t((uint64_t(u) * (0xFF000000u / 65535)) >> 24);
@@ -102,14 +102,14 @@ TEST(LegacyGradient, LinearRampIsExact)
     }
     EXPECT_EQ(t_row[255], 0xFFFFFFFFu);
     // The same under a device offset and the matching raster origin.
-    std::vector<uint32_t> t_moved = Render(t_spec, 256, 1, ZtGAffineTransformMakeTranslation(10, 3), 10, 3);
+    std::vector<uint32_t> t_moved = Render(t_params, 256, 1, ZtGAffineTransformMakeTranslation(10, 3), 10, 3);
     EXPECT_EQ(t_moved, t_row);
 }
 
 TEST(LegacyGradient, TranslucentColoursArePremultiplied)
 {
-    GradientSpec t_spec{0, {0}, {0x80FF0000}};
-    std::vector<uint32_t> t_pixels = Render(t_spec, 4, 4);
+    GradientParams t_params{0, {0}, {0x80FF0000}};
+    std::vector<uint32_t> t_pixels = Render(t_params, 4, 4);
     for (uint32_t t_pixel : t_pixels)
         EXPECT_EQ(t_pixel, 0x80800000u);
 }
@@ -132,68 +132,68 @@ TEST(LegacyGradient, OneStopAndDegenerateTransformsPaintOneColour)
         {5, kStops, {0xFF00FF00, 0xFFFF0000}, ZtGAffineTransform{4, 4, 8, 8, 0, 0}, 0xFF00FF00},
     };
     for (const Case& t_case : kCases) {
-        GradientSpec t_spec{t_case.kind, t_case.stops, t_case.colors};
-        t_spec.transform = t_case.transform;
-        for (uint32_t t_pixel : Render(t_spec, 16, 16))
+        GradientParams t_params{t_case.kind, t_case.stops, t_case.colors};
+        t_params.transform = t_case.transform;
+        for (uint32_t t_pixel : Render(t_params, 16, 16))
             ASSERT_EQ(t_pixel, t_case.expected) << t_case.kind;
     }
 }
 
 TEST(LegacyGradient, UnknownKindsAndFiltersPaintNothing)
 {
-    GradientSpec t_spec{7, kStops, kBlackToWhite};
-    for (uint32_t t_pixel : Render(t_spec, 4, 4))
+    GradientParams t_params{7, kStops, kBlackToWhite};
+    for (uint32_t t_pixel : Render(t_params, 4, 4))
         EXPECT_EQ(t_pixel, 0u);
-    t_spec.kind = 0;
-    t_spec.filter = ZtGImageFilter(9);
-    for (uint32_t t_pixel : Render(t_spec, 4, 4))
+    t_params.kind = 0;
+    t_params.filter = ZtGImageFilter(9);
+    for (uint32_t t_pixel : Render(t_params, 4, 4))
         EXPECT_EQ(t_pixel, 0u);
 }
 
 TEST(LegacyGradient, SupersamplingAveragesAHardEdge)
 {
     // A hard step from black to white in the middle of pixel 8.
-    GradientSpec t_spec{0, {0, 0.5f, 0.5f, 1}, {0xFF000000, 0xFF000000, 0xFFFFFFFF, 0xFFFFFFFF}};
-    t_spec.transform = ZtGAffineTransform{17, 0, 0, 1, 0, 0};
-    std::vector<uint32_t> t_plain = Render(t_spec, 17, 1);
+    GradientParams t_params{0, {0, 0.5f, 0.5f, 1}, {0xFF000000, 0xFF000000, 0xFFFFFFFF, 0xFFFFFFFF}};
+    t_params.transform = ZtGAffineTransform{17, 0, 0, 1, 0, 0};
+    std::vector<uint32_t> t_plain = Render(t_params, 17, 1);
     for (uint32_t t_pixel : t_plain)
         EXPECT_TRUE(t_pixel == 0xFF000000u || t_pixel == 0xFFFFFFFFu) << std::hex << t_pixel;
-    t_spec.filter = kZtGImageFilterMedium;
-    std::vector<uint32_t> t_smooth = Render(t_spec, 17, 1);
+    t_params.filter = kZtGImageFilterMedium;
+    std::vector<uint32_t> t_smooth = Render(t_params, 17, 1);
     EXPECT_EQ(t_smooth[0], 0xFF000000u);
     EXPECT_EQ(t_smooth[16], 0xFFFFFFFFu);
     // Two of the four samples of pixel 8 fall on each side: an opaque mid grey.
     EXPECT_EQ(t_smooth[8], 0xFF7F7F7Fu) << std::hex << t_smooth[8];
 }
 
-std::vector<GradientSpec> SevenKinds()
+std::vector<GradientParams> SevenKinds()
 {
     const std::vector<float> t_stops = {0, 0.4f, 1};
     const std::vector<ZtGColor> t_colors = {0xFFD02020, 0xFF20D020, 0xC02020D0};
-    std::vector<GradientSpec> t_specs;
+    std::vector<GradientParams> t_gradients;
     for (uint32_t t_kind = 0; t_kind < 7; t_kind++) {
-        GradientSpec t_spec{t_kind, t_stops, t_colors};
-        t_spec.transform = ZtGAffineTransform{14, 3, -4, 12, 16, 16};
-        t_spec.repeats = t_kind % 3 + 1;
-        t_spec.mirror = t_kind % 2 == 1;
-        t_spec.wrap = t_kind >= 3;
-        t_spec.filter = t_kind == 6 ? kZtGImageFilterLow : kZtGImageFilterNone;
-        t_specs.push_back(t_spec);
+        GradientParams t_params{t_kind, t_stops, t_colors};
+        t_params.transform = ZtGAffineTransform{14, 3, -4, 12, 16, 16};
+        t_params.repeats = t_kind % 3 + 1;
+        t_params.mirror = t_kind % 2 == 1;
+        t_params.wrap = t_kind >= 3;
+        t_params.filter = t_kind == 6 ? kZtGImageFilterLow : kZtGImageFilterNone;
+        t_gradients.push_back(t_params);
     }
-    return t_specs;
+    return t_gradients;
 }
 
 TEST(LegacyGradient, SevenKindsMatchTheStoredPicture)
 {
     constexpr int kTile = 32;
-    std::vector<GradientSpec> t_specs = SevenKinds();
-    int t_width = kTile * int(t_specs.size());
+    std::vector<GradientParams> t_gradients = SevenKinds();
+    int t_width = kTile * int(t_gradients.size());
     std::unique_ptr<cairo_surface_t, decltype(&cairo_surface_destroy)> t_picture(
         cairo_image_surface_create(CAIRO_FORMAT_ARGB32, t_width, kTile), cairo_surface_destroy);
     uint32_t* t_data = reinterpret_cast<uint32_t*>(cairo_image_surface_get_data(t_picture.get()));
     uint32_t t_stride = uint32_t(cairo_image_surface_get_stride(t_picture.get()) / 4);
-    for (size_t i = 0; i < t_specs.size(); i++) {
-        ZtGGradientRef t_gradient = MakeGradient(t_specs[i]);
+    for (size_t i = 0; i < t_gradients.size(); i++) {
+        ZtGGradientRef t_gradient = MakeGradient(t_gradients[i]);
         ASSERT_TRUE(ZtGLegacyGradientFillRaster(t_gradient, ZtGAffineTransformMakeIdentity(), 0, 0, kTile,
                                                 kTile, t_data + i * kTile, t_stride));
         ZtGGradientRelease(t_gradient);
@@ -234,34 +234,35 @@ protected:
 TEST_F(GradientPaintTest, ContextFillUsesTheShaderOneToOne)
 {
     constexpr uint32_t kSize = 40;
-    for (const GradientSpec& t_spec : SevenKinds()) {
+    for (const GradientParams& t_params : SevenKinds()) {
         std::vector<uint32_t> t_pixels(kSize * kSize, 0);
         ZtGContextRef t_context = nullptr;
         ASSERT_TRUE(ZtGContextCreateWithPixels(kSize, kSize, kSize * 4, t_pixels.data(), true, t_context));
         ZtGContextTranslateCTM(t_context, 4, 2);
         ZtGContextScaleCTM(t_context, 2, 1);
-        ZtGContextSetFillGradient(t_context, t_spec.kind, t_spec.stops.data(), t_spec.colors.data(),
-                                  uint32_t(t_spec.stops.size()), t_spec.mirror, t_spec.wrap, t_spec.repeats,
-                                  t_spec.transform, t_spec.filter);
+        ZtGContextSetFillGradient(t_context, t_params.kind, t_params.stops.data(), t_params.colors.data(),
+                                  uint32_t(t_params.stops.size()), t_params.mirror, t_params.wrap,
+                                  t_params.repeats, t_params.transform, t_params.filter);
         ZtGContextAddRectangle(t_context, ZtGRectangle{0, -2, 30, 50});
         EXPECT_TRUE(ZtGContextFill(t_context));
         EXPECT_TRUE(ZtGContextIsValid(t_context));
         ZtGContextRelease(t_context);
         // The shader over the whole device under the same transform.
-        std::vector<uint32_t> t_expected = Render(t_spec, kSize, kSize, ZtGAffineTransform{2, 0, 0, 1, 4, 2});
+        std::vector<uint32_t> t_expected =
+            Render(t_params, kSize, kSize, ZtGAffineTransform{2, 0, 0, 1, 4, 2});
         for (uint32_t y = 0; y < kSize; y++)
             for (uint32_t x = 0; x < kSize; x++)
                 ASSERT_EQ(t_pixels[y * kSize + x], x < 4 ? 0u : t_expected[y * kSize + x])
-                    << t_spec.kind << " at " << x << "," << y;
+                    << t_params.kind << " at " << x << "," << y;
     }
 }
 
 TEST(LegacyGradientMemory, FailuresFreeWhatWasMade)
 {
     for (ZtGImageFilter t_filter : {kZtGImageFilterNone, kZtGImageFilterHigh}) {
-        GradientSpec t_spec{1, {0, 0.5f, 1}, {0xFF000000, 0xFFFF0000, 0xFFFFFFFF}};
-        t_spec.filter = t_filter;
-        ZtGGradientRef t_gradient = MakeGradient(t_spec);
+        GradientParams t_params{1, {0, 0.5f, 1}, {0xFF000000, 0xFFFF0000, 0xFFFFFFFF}};
+        t_params.filter = t_filter;
+        ZtGGradientRef t_gradient = MakeGradient(t_params);
         uint64_t t_failures = ZtTestFailEachAllocation([&] {
             cairo_pattern_t* t_shader = nullptr;
             if (!ZtGGradientCreateShader(t_gradient, ZtGIntegerBounds{0, 0, 12, 12},
