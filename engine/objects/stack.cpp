@@ -15,6 +15,7 @@ ZtStack* g_messageBoxStack = nullptr;
 
 ZtStack::~ZtStack()
 {
+    FinalizeView();
     // Queued input for this stack must never reach it once it is gone; nor may the input state keep
     // pointing at it.
     ZtEventQueuePurgeTarget(this);

@@ -6,11 +6,38 @@
 #include <vector>
 
 #include "engine/core/geometry_types.h"
+#include "engine/graphics/layer/geometry.h"
 #include "engine/objects/object.h"
 
 class ZtCard;
 class ZtStack;
 typedef struct ZtOpaqueWindow* ZtWindowRef;
+struct ZtTileCache;
+struct ZtGRegion;
+struct ZtGImage;
+struct ZtVisualEffect;
+class ZtStackSurface;
+
+// Draws a frame into the window surface for the region during a repaint.
+typedef bool (*ZtStackFrameRenderer)(ZtStackSurface* surface, ZtGRegion* region, void* data);
+
+// How a fullscreen stack is fitted to its display.
+enum ZtStackFullscreenMode : uint32_t
+{
+    kZtStackFullscreenModeNone = 1,
+    kZtStackFullscreenModeExactFit = 2,
+    kZtStackFullscreenModeLetterbox = 3,
+    kZtStackFullscreenModeNoBorder = 4,
+    kZtStackFullscreenModeNoScale = 5,
+    kZtStackFullscreenModeShowAll = 6,
+};
+
+// The transform that fits a stack of the given size into a view of the given size in the mode; a
+// stack without width or height cannot be fitted and keeps the identity.
+ZtGAffineTransform ZtStackFullscreenTransform(uint32_t mode, const ZtRectangle& stack,
+                                              const ZtRectangle& view);
+// A compositor tile size: a power of two from 16 to 256.
+bool ZtStackIsValidTileSize(uint32_t size);
 
 // The "Message Box" stack once writing "msg" has found it, or null. A stack clears it when it is
 // deleted, so the cache never outlives its stack.
@@ -98,7 +125,119 @@ public:
     // view).
     ZtRectangle StackToWindowRect(ZtRectangle rect) const { return rect; }
 
+    // ---- The view: the stack's rectangle scaled by the stack scale factor and, in fullscreen, fitted
+    // to the display; the pending repaint region; the tile cache of accelerated rendering.
+    void InitializeView();
+    void FinalizeView();
+    // Copies the view settings of another stack (not its tile cache, background layer or region).
+    void CopyView(const ZtStack& other);
+    const ZtGAffineTransform& GetViewTransform() const { return m_view_transform; }
+    ZtGAffineTransform GetViewOriginTransform() const;
+    ZtRectangle GetViewRect() const { return m_view_rect; }
+    ZtRectangle GetStackRect() const { return m_view_stack_rect; }
+    ZtRectangle GetRequestedRect() const { return m_view_requested_rect; }
+    ZtRectangle GetVisibleStackRect() const { return m_view_visible_rect; }
+    float GetStackScaleFactor() const { return m_view_stack_scale_factor; }
+    float GetScaleFactor() const { return m_view_device_scale_factor; }
+    bool IsFullscreen() const;
+    uint32_t GetFullscreenMode() const { return m_view_fullscreen_mode; }
+    bool HasTileCache() const { return m_view_tile_cache != nullptr; }
+    ZtTileCache* GetTileCache() const { return m_view_tile_cache; }
+    uint32_t GetCompositorType() const;
+    bool GetCompositorTileSize(uint32_t& r_size) const;
+    bool GetCompositorCacheLimit(uint32_t& r_bytes) const;
+    bool IsViewPending() const { return m_view_pending; }
+    ZtGRegion* GetPendingRegion() const { return m_view_pending_region; }
+
+    ZtRectangle ApplyRequestedRect(ZtRectangle rect);
+    void SetFullscreen(bool fullscreen);
+    void SetFullscreenMode(uint32_t mode);
+    void SetStackScaleFactor(float factor);
+    void SetScaleFactor(float factor);
+    void SetViewRect(ZtRectangle rect);
+    void OnViewRectChanged();
+    // The stack and view rectangles and the view transform for a requested rectangle.
+    void ComputeView(ZtRectangle requested, ZtRectangle& r_stack_rect, ZtRectangle& r_view_rect,
+                     ZtGAffineTransform& r_transform) const;
+    void UpdateView(bool constrain);
+
+    void InvalidateViewRect(ZtRectangle rect);
+    void RefreshView();
+    void SetAcceleratedRendering(bool accelerated);
+    void SetCompositorType(uint32_t type);
+    void SetCompositorTileSize(uint32_t size);
+    void SetCompositorCacheLimit(uint32_t bytes);
+    void UpdateTileCacheViewport();
+    // One tile-cache frame: the card's layers, then the stack's black background.
+    void UpdateTileCacheBackground();
+    void FlushTileCache();
+    void DeactivateTileCache();
+
+    // ---- Window geometry and repainting.
+    // After the window moved or resized: the view, stack and requested rectangles follow it.
+    bool SyncRectFromWindow(bool flag);
+    // The outer window rectangle for the view rectangle; deferred while the screen is locked.
+    void ComputeWindowRect(ZtRectangle& r_rect, ZtRectangle view_rect);
+    void ApplyDeferredWindowRect();
+    bool IsWindowDeferred() const { return m_view_window_deferred; }
+    // Draws the pending region: a tile-cache frame, then the window repaints the region.
+    void ApplyPendingUpdates();
+    // Draws the view rectangle of the stack directly into a graphics-layer context in view coordinates,
+    // with black bars around a fullscreen stack that does not fill its display.
+    void RenderViewRect(struct ZtGContext* gcontext, ZtRectangle view_rect);
+    // The stack rectangle as an image from the tile cache; false without one, or when its compositor
+    // cannot take snapshots.
+    bool SnapshotTileCache(ZtRectangle stack_rect, ZtGImage*& r_image);
+
+    // ---- Visual effects: plays the queued effects (taking the queue over) over the area.
+    void PlayVisualEffect(ZtVisualEffect*& x_queue, ZtRectangle area, bool& r_aborted);
+    // The snapshot taken before the change that an effect starts from (retained), or none.
+    void SetEffectBeforeImage(ZtGImage* image);
+    ZtGImage* GetEffectBeforeImage() const { return m_effect_before_image; }
+    bool IsPlayingEffect() const { return m_playing_effect; }
+    // The "blendLevel" the window goes to, and the level it shows (percentages).
+    uint32_t GetBlendLevel() const { return m_blend_level; }
+    void SetBlendLevel(uint32_t level) { m_blend_level = level; }
+    uint32_t GetWindowBlendLevel() const { return m_window_blend_level; }
+    void SetWindowBlendLevel(uint32_t level) { m_window_blend_level = level; }
+
+    // ---- What the window layer does for a stack's window. Without a platform window: no window to
+    // move, repaint or shape.
+    // The outer window rectangle for the view rectangle; moves the window there when it differs.
+    virtual bool GetWindowRectForView(ZtRectangle& r_rect, ZtRectangle view_rect);
+    // Repaints the window for the region, the renderer drawing in place of the stack.
+    virtual bool RepaintWithRenderer(ZtGRegion* region, ZtStackFrameRenderer renderer, void* data);
+    // Applies an alpha (0-255) to the window.
+    virtual void ApplyWindowOpacity(uint8_t alpha);
+    // Has the window repaint the view-coordinate region.
+    virtual void ApplyWindowShape(ZtGRegion* region);
+    // Draws the current card into a graphics-layer context (stack coordinates).
+    virtual void RenderCard(struct ZtGContext* gcontext, ZtRectangle rect);
+    // Starts the named sound of an effect; false when there is no such sound.
+    virtual bool PlayEffectSound(ZtStringRef name);
+    // Whether the sound of an effect still plays.
+    virtual bool IsEffectSoundPlaying();
+
 private:
+    bool m_view_fullscreen = false;
+    uint32_t m_view_fullscreen_mode = kZtStackFullscreenModeNone;
+    ZtRectangle m_view_requested_rect = {0, 0, 0, 0};
+    ZtRectangle m_view_stack_rect = {0, 0, 0, 0};
+    ZtRectangle m_view_rect = {0, 0, 0, 0};
+    ZtRectangle m_view_visible_rect = {0, 0, 0, 0};
+    bool m_view_pending = false;
+    bool m_view_window_deferred = false;
+    ZtGAffineTransform m_view_transform = {1, 0, 0, 1, 0, 0};
+    ZtTileCache* m_view_tile_cache = nullptr;
+    uint32_t m_view_background_layer_id = 0;
+    ZtGRegion* m_view_pending_region = nullptr;
+    float m_view_stack_scale_factor = 1.0f;
+    float m_view_device_scale_factor = 1.0f;
+    ZtGImage* m_effect_before_image = nullptr;
+    bool m_playing_effect = false;
+    uint32_t m_blend_level = 100;
+    uint32_t m_window_blend_level = 100;
+
     std::vector<ZtCard*> m_cards;
     ZtCard* m_current_card = nullptr;
     ZtWindowRef m_window = nullptr;

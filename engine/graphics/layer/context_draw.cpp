@@ -97,7 +97,8 @@ bool ZtGContextBuildPaint(ZtGContextRef context, ZtGPaintSide side, ZtGPaint& r_
     ZtGSideRefs t_side = ZtGContextSide(context, side);
     ZtGPaintInitialize(r_paint);
     if (*t_side.gradient != nullptr) {
-        if (!ZtGGradientCreateShader(*t_side.gradient, ZtGContextGetClipBounds(context), r_paint.shader))
+        if (!ZtGGradientCreateShader(*t_side.gradient, ZtGCanvasGetDeviceClipBounds(t_canvas),
+                                     t_canvas->matrix, r_paint.shader))
             return false;
     } else if (*t_side.pattern != nullptr) {
         // Resampling is only worth its cost when the pattern lands off the pixel grid's scale.

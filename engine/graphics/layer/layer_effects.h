@@ -8,6 +8,7 @@
 #include "engine/graphics/layer/blend_modes.h"
 #include "engine/graphics/layer/canvas.h"
 #include "engine/graphics/layer/geometry.h"
+#include "engine/graphics/layer/raster.h"
 
 enum : uint32_t
 {
@@ -82,6 +83,23 @@ struct ZtGLayerEffects
 ZtGIntegerBounds ZtGLayerEffectsComputeLayerBounds(const ZtGRectangle& shape, const ZtGLayerEffects& effects,
                                                    const ZtGAffineTransform& device_transform,
                                                    const ZtGIntegerBounds& clip);
+
+// Masks here are 8-bit coverage (the rasterizer's mask record, `row_bytes` a row); a mask may have
+// bounds and no bytes yet.
+// Spreads `source` by floor(x size × x spread) (at most 254) and blurs it by the rest of the size
+// with three box passes each way; the destination's bounds grow by both. Its bytes are the caller's
+// (ZtMemoryDeleteArray). A source without bytes yields only the bounds. False when memory runs out.
+bool ZtGMaskBlur(const ZtGMask& source, float x_size, float y_size, float x_spread, float y_spread,
+                 ZtGMask& r_destination);
+// Binary dilation of a width × height mask (`row_length` bytes a row) by the ellipse with semi-axes
+// (x spread, y spread) into a (width + 2 x spread) × (height + 2 y spread) destination, its rows
+// packed; the new width and height come back. False when its scratch table cannot be allocated.
+bool ZtGMaskSpread(const uint8_t* source, uint32_t row_length, uint8_t* destination, uint32_t x_spread,
+                   uint32_t y_spread, uint32_t width, uint32_t height, uint32_t& r_width, uint32_t& r_height);
+// One box-filter pass of the given radius over `height` lines of `width` samples; with `transpose` the
+// lines come out as columns. Returns the output line length, width + 2 × radius.
+uint32_t ZtGBoxBlurLine(uint32_t radius, const uint8_t* source, uint32_t source_row_length,
+                        uint8_t* destination, uint32_t width, uint32_t height, bool transpose);
 
 // Draws the layer's raster (its device origin at (x, y) in the target's device space) into `target`
 // with its effects, in the effects' order around the layer itself.

@@ -26,7 +26,7 @@ struct ZtGPattern
 
 struct ZtGGradient
 {
-    uint32_t kind; // 1 to 6
+    uint32_t kind; // 0 linear, 1 radial, 2 conical, 3 square, 4 spiral, 5 xy, 6 square-root xy
     ZtGColor* colors;
     float* stops;
     uint32_t count;
@@ -66,8 +66,10 @@ ZT_EXPORT void ZtGDashesRelease(ZtGDashesRef dashes);
 // A shader repeating the pattern's image in both directions under its transform, resampled with
 // `filter`; the caller destroys it.
 bool ZtGPatternCreateShader(ZtGPatternRef pattern, ZtGImageFilter filter, cairo_pattern_t*& r_shader);
-// The gradient painted over `bounds` (user space); the caller destroys it.
-bool ZtGGradientCreateShader(ZtGGradientRef gradient, const ZtGRectangle& bounds, cairo_pattern_t*& r_shader);
+// The gradient painted over the device bounds of a drawing under its device transform, one raster
+// pixel to each device pixel; the caller destroys it. False when memory runs out.
+bool ZtGGradientCreateShader(ZtGGradientRef gradient, const ZtGIntegerBounds& device_bounds,
+                             const ZtGAffineTransform& device_transform, cairo_pattern_t*& r_shader);
 // The dash intervals for the rasterizer (an odd list is given twice so that on and off alternate);
 // nil with a count of 0 for solid lines. False when the lengths cannot make a dash pattern
 // (negative, not finite, or all zero) or the intervals cannot be allocated.

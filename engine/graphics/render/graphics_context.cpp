@@ -12,6 +12,7 @@
 #include "engine/graphics/image/font.h"
 #include "engine/graphics/image/pattern.h"
 #include "engine/graphics/layer/context_draw.h"
+#include "engine/graphics/render/bitmap_effects.h"
 #include "engine/platform/windows/theme.h"
 #include "foundation/include/zt_string.h"
 
@@ -302,10 +303,11 @@ void ZtGraphicsContext::Begin(bool group)
 
 bool ZtGraphicsContext::BeginWithEffects(const ZtBitmapEffects* effects, const ZtRectangle& rect)
 {
-    // The effects are not converted yet: a plain layer keeps Begin and End balanced.
-    (void)effects;
-    (void)rect;
-    ZtGContextBegin(m_gcontext, false);
+    ZtGLayerEffects t_effects;
+    ZtBitmapEffectsToLayerEffects(effects, t_effects);
+    ZtGContextBeginWithEffects(
+        m_gcontext, ZtGRectangle{float(rect.x), float(rect.y), float(rect.width), float(rect.height)},
+        t_effects);
     return true;
 }
 

@@ -715,9 +715,15 @@ TEST_F(GraphicsContextTest, GradientFillsArePassedOnAndNeedAPainter)
                       std::vector<float>({20, 0, 0, 5, 10, 20}));
         }
     }
-    // Gradients have no painter yet: drawing with one fails and invalidates the context.
-    m_context->FillRect(ZtRectangle{0, 0, 10, 10}, false);
-    EXPECT_FALSE(ZtGContextIsValid(GContext()));
+    // The last one (an unknown kind, painted linear, wrapped) repeats three times between x = 10 and
+    // x = 30: opaque grey levels that fall back to dark at each repeat.
+    EXPECT_TRUE(ZtGContextIsValid(GContext()));
+    m_context->FillRect(ZtRectangle{0, 0, 40, 10}, false);
+    EXPECT_TRUE(ZtGContextIsValid(GContext()));
+    for (uint32_t x = 0; x < 40; x++)
+        EXPECT_EQ(Pixel(x, 5) >> 24, 0xFFu) << x;
+    EXPECT_GT(Pixel(15, 5) & 0xFF, Pixel(11, 5) & 0xFF);
+    EXPECT_LT(Pixel(17, 5) & 0xFF, Pixel(16, 5) & 0xFF);
 }
 
 TEST_F(GraphicsContextTest, Images)
