@@ -7,16 +7,11 @@
 #include <initializer_list>
 
 #include "engine/core/geometry.h"
+#include "engine/exec/exec_tables.h"
 #include "engine/script/error_list.h"
 #include "engine/script/exec_context.h"
 
 namespace {
-
-const ZtExecEnumTypeInfoElement kBlendModeElements[] = {
-    {"normal", 0, false}, {"multiply", 1, false}, {"colordodge", 6, false}};
-const ZtExecEnumTypeInfoElement kFilterElements[] = {
-    {"gaussian", 0, false}, {"box1pass", 1, false}, {"box2pass", 2, false}, {"box3pass", 3, false}};
-const ZtExecEnumTypeInfoElement kSourceElements[] = {{"edge", 0, false}, {"center", 1, false}};
 
 constexpr uint32_t kAll = 0x1F;
 constexpr uint32_t kShadowsAndGlows = 0x0F;
@@ -65,9 +60,6 @@ ZtExecValue ZtMakeStringValue(ZtStringRef string)
 
 } // namespace
 
-const ZtExecEnumTypeInfo kZtBitmapEffectBlendModeTypeInfo = {3, kBlendModeElements};
-const ZtExecEnumTypeInfo kZtBitmapEffectFilterTypeInfo = {4, kFilterElements};
-const ZtExecEnumTypeInfo kZtBitmapEffectSourceTypeInfo = {2, kSourceElements};
 
 uint32_t ZtBitmapEffectGetBlend(const ZtBitmapEffect& effect)
 {
@@ -218,6 +210,7 @@ void ZtBitmapEffectGetValue(const ZtBitmapEffect* effect, ZtBitmapEffectProperty
         r_value = ZtMakeStringValue(ZtRetain(kZtEmptyString));
         return;
     }
+    ZtExecContext t_context;
     auto t_uint = [&](uint32_t value) {
         r_value.uint_value = value;
         r_value.type = kZtExecValueTypeUInt;
@@ -232,13 +225,13 @@ void ZtBitmapEffectGetValue(const ZtBitmapEffect* effect, ZtBitmapEffectProperty
         break;
     case kZtBitmapEffectPropertyBlendMode: {
         uint32_t t_blend = ZtBitmapEffectGetBlend(*effect);
-        ZtExecFormatEnum(kZtBitmapEffectBlendModeTypeInfo, int32_t(t_blend), r_value);
+        ZtExecFormatEnum(t_context, *kZtInterfaceBitmapEffectBlendModeTypeInfo, int32_t(t_blend), r_value);
         // A code without a name (only a stored block can carry one) reads back as its number.
         if (r_value.type == kZtExecValueTypeNone) t_uint(t_blend);
         break;
     }
     case kZtBitmapEffectPropertyFilter:
-        ZtExecFormatEnum(kZtBitmapEffectFilterTypeInfo, int32_t(ZtBitmapEffectGetFilter(*effect)), r_value);
+        ZtExecFormatEnum(t_context, *kZtInterfaceBitmapEffectFilterTypeInfo, int32_t(ZtBitmapEffectGetFilter(*effect)), r_value);
         if (r_value.type == kZtExecValueTypeNone) t_uint(ZtBitmapEffectGetFilter(*effect));
         break;
     case kZtBitmapEffectPropertySize:
@@ -261,7 +254,7 @@ void ZtBitmapEffectGetValue(const ZtBitmapEffect* effect, ZtBitmapEffectProperty
         t_uint(ZtBitmapEffectGetAngle(*effect));
         break;
     case kZtBitmapEffectPropertySource:
-        ZtExecFormatEnum(kZtBitmapEffectSourceTypeInfo, int32_t(ZtBitmapEffectGetSource(*effect)), r_value);
+        ZtExecFormatEnum(t_context, *kZtInterfaceBitmapEffectSourceTypeInfo, int32_t(ZtBitmapEffectGetSource(*effect)), r_value);
         break;
     default:
         r_value = ZtMakeStringValue(ZtRetain(kZtEmptyString));
@@ -312,10 +305,10 @@ void ZtBitmapEffectSetKnockout(bool& x_changed, ZtBitmapEffect& x_effect, bool k
 void ZtBitmapEffectSetEnum(bool& x_changed, ZtBitmapEffect& x_effect, ZtExecContext& context,
                            ZtBitmapEffectProperty property, const ZtExecValue& value)
 {
-    const ZtExecEnumTypeInfo& t_info =
-        property == kZtBitmapEffectPropertyBlendMode ? kZtBitmapEffectBlendModeTypeInfo
-        : property == kZtBitmapEffectPropertyFilter  ? kZtBitmapEffectFilterTypeInfo
-                                                     : kZtBitmapEffectSourceTypeInfo;
+    const ZtExecEnumType& t_info =
+        property == kZtBitmapEffectPropertyBlendMode ? *kZtInterfaceBitmapEffectBlendModeTypeInfo
+        : property == kZtBitmapEffectPropertyFilter  ? *kZtInterfaceBitmapEffectFilterTypeInfo
+                                                     : *kZtInterfaceBitmapEffectSourceTypeInfo;
     int32_t t_code = 0;
     if (!ZtExecParseEnum(context, t_info, value, t_code)) return;
     uint32_t t_settings = x_effect.settings;

@@ -66,9 +66,6 @@ enum ZtBitmapEffectProperty : uint32_t
     kZtBitmapEffectPropertyCount = 11,
 };
 
-extern const ZtExecEnumTypeInfo kZtBitmapEffectBlendModeTypeInfo;
-extern const ZtExecEnumTypeInfo kZtBitmapEffectFilterTypeInfo;
-extern const ZtExecEnumTypeInfo kZtBitmapEffectSourceTypeInfo;
 
 // Fields of one effect's words.
 uint32_t ZtBitmapEffectGetBlend(const ZtBitmapEffect& effect);
