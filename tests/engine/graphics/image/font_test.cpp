@@ -349,9 +349,11 @@ TEST_F(FontFiles, ListingFailsCleanlyAtEachAllocation)
 TEST_F(Fonts, CreationFailsCleanlyAtEachAllocation)
 {
     uint32_t t_size = 30;
+    // The name is made before allocations start to fail: only the font's own allocations are tested.
+    ZtNameRef t_name = ZtNAME("DejaVu Serif");
     ZtTestFailEachAllocation([&] {
         ZtFont* t_font = nullptr;
-        if (!ZtFontCreate(ZtNAME("DejaVu Serif"), kZtFontFlagBold, t_size++, t_font)) return false;
+        if (!ZtFontCreate(t_name, kZtFontFlagBold, t_size++, t_font)) return false;
         ZtFontRelease(t_font);
         return true;
     });
