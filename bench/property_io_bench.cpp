@@ -109,10 +109,10 @@ ZtArrayRef BigArray()
         snprintf(value, sizeof value, "v%d", i);
         ZtNameRef name = nullptr;
         ZtStringRef string = nullptr;
-        ZtNameCreateWithNativeChars(reinterpret_cast<const ZtNativeChar*>(key.data()), uint32_t(key.size()),
+        ZtNameCreateWithNativeChars(reinterpret_cast<const ZtNativeChar*>(key), uint32_t(std::strlen(key)),
                                     name);
-        ZtStringCreateWithNativeChars(reinterpret_cast<const ZtNativeChar*>(value.data()),
-                                      uint32_t(value.size()), string);
+        ZtStringCreateWithNativeChars(reinterpret_cast<const ZtNativeChar*>(value),
+                                      uint32_t(std::strlen(value)), string);
         ZtArrayStoreValue(array, true, name, string);
         ZtValueRelease(name);
         ZtValueRelease(string);

@@ -2,8 +2,8 @@
 // a string that starts empty, then freezing the result into a buffer of exactly its size (the
 // foundation string gives its spare room back; the standard string shrinks to fit), for N = 100,000
 // and 1,000,000, so that growth that is not linear shows as a ratio that worsens with N. Then a script
-// variable taking 1,000,000 appends ("put fragment after s") against the same appends to a
-// std::u16string.
+// variable taking 1,000,000 appends ("put fragment after s"), and an element of a variable's array
+// taking as many ("put fragment after s[k]"), against the same appends to a std::u16string.
 
 #include <cstring>
 #include <string>
@@ -120,6 +120,28 @@ void BM_ZtVariableAppend(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * kVariableAppends);
 }
 BENCHMARK(BM_ZtVariableAppend)->Unit(benchmark::kMillisecond);
+
+// The same appends to an element of the variable's array, as "put fragment after s[k]" makes them.
+void BM_ZtVariableElementAppend(benchmark::State& state)
+{
+    ZtStringRef fragment = nullptr;
+    ZtStringCreateWithNativeChars(reinterpret_cast<const ZtNativeChar*>(kFragment), kFragmentLength,
+                                  fragment);
+    ZtNameRef key[] = {ZtNAME("k")};
+    ZtExecContext context;
+    for (auto _ : state) {
+        ZtVariable* variable = ZtVariable::Create(ZtNAME("s"));
+        variable->SetOnPath(context, kZtEmptyString, key, 1, kZtVariableSetInto);
+        for (int i = 0; i < kVariableAppends; ++i)
+            variable->SetOnPath(context, fragment, key, 1, kZtVariableSetAfter);
+        ZtValueRef element = variable->FetchOnPath(key, 1, false);
+        benchmark::DoNotOptimize(ZtStringGetLength(static_cast<ZtStringRef>(element)));
+        delete variable;
+    }
+    ZtValueRelease(fragment);
+    state.SetItemsProcessed(state.iterations() * kVariableAppends);
+}
+BENCHMARK(BM_ZtVariableElementAppend)->Unit(benchmark::kMillisecond);
 
 void BM_StdU16StringVariableAppend(benchmark::State& state)
 {

@@ -9,6 +9,7 @@
 #include <cstdio>
 
 #include "foundation/array_private.h"
+#include "foundation/include/zt_data.h"
 #include "foundation/include/zt_error.h"
 #include "foundation/include/zt_name.h"
 #include "foundation/include/zt_string.h"
@@ -255,6 +256,12 @@ bool MakeDirect(ArrayRecord* record)
     record->header.flags &= ~kIndirectFlag;
     ZtValueRelease(RefOf(target));
     return true;
+}
+
+// Held by one reference and not standing in a unique table, so it may change in place.
+inline bool HeldOnce(const ZtValueHeader* header)
+{
+    return header->references == 1 && (header->flags & kZtValueFlagInterned) == 0;
 }
 
 bool RefuseImmutable()
@@ -569,6 +576,48 @@ bool ZtArrayStoreValueOnPath(ZtArrayRef array, bool case_sensitive, const ZtName
         slot.key = ZtRetain(keys[i]);
         slot.value = stored;
         record->count += 1;
+        return true;
+    }
+}
+
+bool ZtArrayFetchMutableValueOnPath(ZtArrayRef array, bool case_sensitive, const ZtNameRef* keys,
+                                    uint32_t length, ZtValueRef& r_value)
+{
+    if (ZT_NEVER(length == 0)) return false;
+    ArrayRecord* record = RecordOf(array);
+    for (uint32_t i = 0;; ++i) {
+        if (!IsMutable(record) || !HeldOnce(&record->header)) return false;
+        // Only a table that nobody else sees is taken back from an indirect array: that costs no
+        // allocation, where copying a shared one would (and would share the value besides).
+        if (IsIndirect(record) && !HeldOnce(&TargetOf(record)->header)) return false;
+        if (ZT_NEVER(!MakeDirect(record))) return false;
+        uint32_t position;
+        if (!Lookup(record, case_sensitive, IsFormSensitive(record), keys[i], position)) return false;
+        Slot& slot = Slots(record)[position];
+        if (i + 1 < length) {
+            if (!ZtValueIsArray(slot.value)) return false;
+            record = RecordOf(slot.value);
+            continue;
+        }
+        if (!HeldOnce(ZtValueHeaderOf(slot.value))) return false;
+        switch (ZtValueGetTypeCode(slot.value)) {
+        case kZtValueTypeCodeString: {
+            ZtStringRef string = reinterpret_cast<ZtStringRef>(slot.value);
+            if (!ZtStringIsMutable(string) && ZT_NEVER(!ZtStringMutableCopyAndRelease(string, string)))
+                return false;
+            slot.value = string;
+            break;
+        }
+        case kZtValueTypeCodeData: {
+            ZtDataRef data = reinterpret_cast<ZtDataRef>(slot.value);
+            if (!ZtDataIsMutable(data) && ZT_NEVER(!ZtDataMutableCopyAndRelease(data, data))) return false;
+            slot.value = data;
+            break;
+        }
+        default:
+            return false;
+        }
+        r_value = slot.value;
         return true;
     }
 }

@@ -118,8 +118,8 @@ bool Combine(ZtExecContext& context, ZtValueRef current, ZtValueRef value, bool 
 
 // Adds `value` to `current` in place by mode 1 (after) or 2 (before) when `current` is a mutable
 // string (or, as data, mutable data) that nothing else holds, so that a run of appends to one
-// variable costs time in proportion to what is added. False with `r_done` clear when the value must
-// be combined into a new one instead; false with `r_done` set when adding failed.
+// variable or element costs time in proportion to what is added. False with `r_done` clear when the value
+// must be combined into a new one instead; false with `r_done` set when adding failed.
 bool CombineInPlace(ZtExecContext& context, ZtValueRef current, ZtValueRef value, bool as_data, uint32_t mode,
                     bool& r_done)
 {
@@ -386,6 +386,14 @@ bool ZtVariable::AppendOrPrepend(ZtExecContext& context, ZtValueRef value, ZtNam
     if (count == 0 && !IsUnset() && ZtExecValueTypeIsValueRef(m_value.type)) {
         bool done;
         bool combined = CombineInPlace(context, current, value, as_data, mode, done);
+        if (done) return combined;
+    }
+    // An element that this variable's arrays alone hold grows in place, as the whole value does.
+    ZtValueRef element;
+    if (count != 0 && IsArray() &&
+        ZtArrayFetchMutableValueOnPath(m_value.arrayref_value, case_sensitive, keys, count, element)) {
+        bool done;
+        bool combined = CombineInPlace(context, element, value, as_data, mode, done);
         if (done) return combined;
     }
     ZtValueRef result;

@@ -97,7 +97,13 @@ bool ZtMemoryFileHandle::TakeBuffer(void*& r_block, size_t& r_length)
             block = nullptr;
         } else {
             void* shrunk = nullptr;
-            if (ZtMemoryReallocate(block, m_length, shrunk)) block = shrunk;
+            if (ZtMemoryReallocate(block, m_length, shrunk)) {
+                block = shrunk;
+            } else {
+                // The larger block serves as well: the failed shrink is no failure of the handover.
+                ZtErrorRef error;
+                if (ZtErrorCatch(error)) ZtValueRelease(error);
+            }
         }
     }
     r_block = block;

@@ -49,6 +49,13 @@ ZT_EXPORT bool ZtArrayStoreValueOnPath(ZtArrayRef array, bool case_sensitive, co
                                        uint32_t length, ZtValueRef value);
 ZT_EXPORT bool ZtArrayRemoveValueOnPath(ZtArrayRef array, bool case_sensitive, const ZtNameRef* keys,
                                         uint32_t length);
+// The string or data value at the end of the path, borrowed, for the caller to change in place: true
+// only when `array` and every nested array on the path are mutable and held once, and the value is a
+// string or data held only by its array; an immutable such value is then made mutable in place.
+// Otherwise false (no pending error) and nothing changes: the caller changes a copy and stores it.
+// Never allocates, so it cannot fail for want of memory.
+ZT_EXPORT bool ZtArrayFetchMutableValueOnPath(ZtArrayRef array, bool case_sensitive, const ZtNameRef* keys,
+                                              uint32_t length, ZtValueRef& r_value);
 
 // The same with the key the name of the index's decimal text, matched case-sensitively.
 ZT_EXPORT bool ZtArrayFetchValueAtIndex(ZtArrayRef array, uint32_t index, ZtValueRef& r_value);

@@ -351,3 +351,64 @@ TEST_F(ArrayTest, FailedGrowthLeavesTheArrayAsItWas)
 }
 
 } // namespace
+
+// Only a string or data element that the array alone holds, under arrays held once and mutable all
+// along the path, is given out to change in place; anything shared stays as it was.
+TEST_F(ArrayTest, FetchingAMutableValueNeedsEverythingOnThePathHeldOnce)
+{
+    enum Holder
+    {
+        kNothingElse,
+        kCopyOfArray,
+        kCopyOfNested,
+        kElementRetained,
+        kNumberElement
+    };
+    const Holder kHolders[] = {kNothingElse, kCopyOfArray, kCopyOfNested, kElementRetained, kNumberElement};
+    for (Holder holder : kHolders) {
+        ZtNameRef keys[] = {Name("a"), Name("b")};
+        ZtArrayRef array = Mutable();
+        ZtValueRef element;
+        if (holder == kNumberElement) {
+            ZtNumberRef number = nullptr;
+            ASSERT_TRUE(ZtNumberCreateWithInteger(7, number));
+            element = number;
+        } else {
+            ZtStringRef text = nullptr;
+            ASSERT_TRUE(ZtStringCreateWithCString("text", text));
+            element = text;
+        }
+        ASSERT_TRUE(ZtArrayStoreValueOnPath(array, false, keys, 2, element));
+        ZtValueRelease(element);
+        ZtValueRef other = nullptr;
+        if (holder == kCopyOfArray) {
+            ZtArrayRef copy;
+            ASSERT_TRUE(ZtArrayCopy(array, copy));
+            other = copy;
+        } else if (holder == kCopyOfNested) {
+            ZtValueRef nested;
+            ASSERT_TRUE(ZtArrayFetchValueOnPath(array, false, keys, 1, nested));
+            ZtArrayRef copy;
+            ASSERT_TRUE(ZtArrayCopy(reinterpret_cast<ZtArrayRef>(nested), copy));
+            other = copy;
+        } else if (holder == kElementRetained) {
+            other = ZtRetain(element);
+        }
+        ZtValueRef value = nullptr;
+        bool given = ZtArrayFetchMutableValueOnPath(array, false, keys, 2, value);
+        EXPECT_EQ(given, holder == kNothingElse) << holder;
+        ZtValueRef stored;
+        ASSERT_TRUE(ZtArrayFetchValueOnPath(array, false, keys, 2, stored));
+        if (given) {
+            EXPECT_EQ(value, stored);
+            EXPECT_TRUE(ZtStringIsMutable(static_cast<ZtStringRef>(value)));
+        } else {
+            EXPECT_FALSE(ZtValueIsMutable(stored)) << holder;
+        }
+        if (other != nullptr) ZtValueRelease(other);
+    }
+    ZtArrayRef array = Mutable();
+    ZtNameRef missing[] = {Name("none")};
+    ZtValueRef value;
+    EXPECT_FALSE(ZtArrayFetchMutableValueOnPath(array, false, missing, 1, value));
+}

@@ -1,8 +1,11 @@
 // Script variables: unset locals, array paths, case of keys, appends of text and data, the
 // environment-backed globals and the message box without a user interface.
 
+#include <cctype>
 #include <cstdlib>
+#include <cstring>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -202,6 +205,168 @@ TEST(VariableTest, AFailedAppendInPlaceLeavesTheText)
     EXPECT_GE(failed, 1u);
     ZtValueRelease(piece);
 }
+
+// Appends to array elements, as "put piece after s[k]" and "put piece before s[1][2]" make them.
+struct ElementAppendCase
+{
+    const char* name;
+    std::vector<const char*> path;
+    bool data;
+    uint32_t mode;
+};
+
+const ElementAppendCase kElementAppendCases[] = {
+    {"text after one key", {"k"}, false, kZtVariableSetAfter},
+    {"text before a nested key", {"1", "2"}, false, kZtVariableSetBefore},
+    {"data after a nested key", {"a", "b", "c"}, true, kZtVariableSetAfter},
+    {"data before one key", {"k"}, true, kZtVariableSetBefore},
+};
+
+ZtValueRef MakePiece(bool data, const char* text)
+{
+    if (!data) return MakeString(text);
+    ZtDataRef bytes;
+    EXPECT_TRUE(
+        ZtDataCreateWithBytes(reinterpret_cast<const uint8_t*>(text), uint32_t(std::strlen(text)), bytes));
+    return bytes;
+}
+
+// The element's text, or its bytes when it is data.
+std::string Contents(ZtValueRef value)
+{
+    if (ZtValueGetTypeCode(value) != kZtValueTypeCodeData) return Text(value);
+    ZtDataRef data = static_cast<ZtDataRef>(value);
+    return std::string(reinterpret_cast<const char*>(ZtDataGetBytePtr(data)), ZtDataGetLength(data));
+}
+
+struct ElementAppend
+{
+    explicit ElementAppend(const ElementAppendCase& c) : x("x"), kind(c)
+    {
+        for (const char* key : c.path)
+            keys.push_back(Name(key));
+        piece = MakePiece(c.data, "ab");
+    }
+    ~ElementAppend() { ZtValueRelease(piece); }
+    uint32_t Count() const { return uint32_t(keys.size()); }
+    bool Add() { return x.variable->SetOnPath(context, piece, keys.data(), Count(), kind.mode); }
+    ZtValueRef Element() { return x.variable->FetchOnPath(keys.data(), Count(), false); }
+
+    VariableHolder x;
+    const ElementAppendCase& kind;
+    ZtExecContext context;
+    std::vector<ZtNameRef> keys;
+    ZtValueRef piece;
+};
+
+class ElementAppendTest : public testing::TestWithParam<ElementAppendCase>
+{};
+
+// A run of appends to an element that the variable's arrays alone hold grows one value in place: a
+// few allocations for the whole run, where copying the element would take some for every append.
+TEST_P(ElementAppendTest, AppendsInPlaceWithFewAllocations)
+{
+    ElementAppend e(GetParam());
+    ASSERT_TRUE(e.x.variable->SetOnPath(e.context, e.piece, e.keys.data(), e.Count(), kZtVariableSetInto));
+    ASSERT_TRUE(e.Add());
+    ASSERT_TRUE(e.Add());
+    ZtValueRef element = e.Element();
+    constexpr int kAppends = 2000;
+    // Asked first: finding out may reset the count.
+    bool counting = ZtTestAllocationFailureIsAvailable();
+    uint64_t before = ZtMemoryDebugAllocationCount();
+    for (int i = 0; i < kAppends; ++i)
+        ASSERT_TRUE(e.Add());
+    if (counting) {
+        EXPECT_LT(ZtMemoryDebugAllocationCount() - before, uint64_t(kAppends / 20));
+    }
+    EXPECT_EQ(e.Element(), element);
+    EXPECT_EQ(ZtValueGetTypeCode(element), GetParam().data ? kZtValueTypeCodeData : kZtValueTypeCodeString);
+    std::string expected;
+    for (int i = 0; i < kAppends + 3; ++i)
+        expected += "ab";
+    EXPECT_EQ(Contents(element), expected);
+}
+
+// Whoever else holds the array, a nested array on the path or the element (a copy in another
+// variable, or the element retained) keeps what it saw while the element grows, before and after the
+// element is alone again.
+TEST_P(ElementAppendTest, OtherHoldersKeepTheirValues)
+{
+    const ElementAppendCase& c = GetParam();
+    const bool retained_kinds[] = {false, true};
+    for (uint32_t depth = 0; depth <= c.path.size(); ++depth) {
+        for (bool retained : retained_kinds) {
+            // Only the variable's own value and the element can be held without a copy.
+            if (retained && depth != 0 && depth != c.path.size()) continue;
+            ElementAppend e(c);
+            ASSERT_TRUE(e.Add());
+            ASSERT_TRUE(e.Add());
+            ZtValueRef held = e.x.variable->FetchOnPath(e.keys.data(), depth, false);
+            VariableHolder y("y");
+            if (retained)
+                ZtValueRetain(held);
+            else
+                y.variable->SetValue(held);
+            ZtValueRef seen = retained ? held : y.variable->GetValueRef();
+            auto other_view = [&]() -> std::string {
+                if (depth == c.path.size()) return Contents(seen);
+                ZtValueRef inner;
+                if (!ZtArrayFetchValueOnPath(static_cast<ZtArrayRef>(seen), false, e.keys.data() + depth,
+                                             e.Count() - depth, inner))
+                    return "<missing>";
+                return Contents(inner);
+            };
+            ASSERT_EQ(other_view(), "abab") << c.name << " depth " << depth << " retained " << retained;
+            ASSERT_TRUE(e.Add());
+            ASSERT_TRUE(e.Add());
+            EXPECT_EQ(Contents(e.Element()), "abababab") << c.name << " depth " << depth;
+            EXPECT_EQ(other_view(), "abab") << c.name << " depth " << depth << " retained " << retained;
+            if (retained) ZtValueRelease(held);
+        }
+    }
+}
+
+// Running out of memory part-way leaves the element as it was: whole pieces only, and a holder of the
+// old element (which makes the append copy it) still sees its old text.
+TEST_P(ElementAppendTest, AFailedAppendLeavesTheOldValue)
+{
+    const ElementAppendCase& c = GetParam();
+    ElementAppend e(c);
+    ZtValueRelease(e.piece);
+    e.piece = MakePiece(c.data, "0123456789abcdef0123456789abcdef");
+    ASSERT_TRUE(e.Add());
+    auto length_of = [&](ZtValueRef value) {
+        return c.data ? ZtDataGetLength(static_cast<ZtDataRef>(value))
+                      : ZtStringGetLength(static_cast<ZtStringRef>(value));
+    };
+    auto length = [&] { return length_of(e.Element()); };
+    uint64_t failed = ZtTestFailEachAllocation([&] {
+        uint32_t before = length();
+        ZtValueRef held = ZtValueRetain(e.Element());
+        bool ok = e.Add();
+        EXPECT_EQ(held == e.Element(), !ok) << "a failed append keeps the old element";
+        EXPECT_EQ(length(), ok ? before + 32 : before);
+        EXPECT_EQ(length_of(held), before);
+        ZtValueRelease(held);
+        for (int i = 0; i < 4 && ok; ++i)
+            ok = e.Add();
+        EXPECT_EQ(length() % 32, 0u);
+        EXPECT_GE(length(), before);
+        return ok;
+    });
+    if (ZtTestAllocationFailureIsAvailable()) {
+        EXPECT_GE(failed, 1u);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Elements, ElementAppendTest, testing::ValuesIn(kElementAppendCases),
+                         [](const testing::TestParamInfo<ElementAppendCase>& info) {
+                             std::string name;
+                             for (const char* p = info.param.name; *p != '\0'; ++p)
+                                 name += std::isalnum(static_cast<unsigned char>(*p)) ? *p : '_';
+                             return name;
+                         });
 
 TEST(VariableTest, AppendingDataWorksOnBytesOnlyForNativeText)
 {

@@ -59,7 +59,8 @@ protected:
             size_t end = errors.find('\n', start);
             if (end == std::string::npos) end = errors.size();
             std::string line = errors.substr(start, end - start);
-            out += (out.empty() ? "" : " ") + line.substr(0, line.find(','));
+            if (!out.empty()) out += ' ';
+            out += line.substr(0, line.find(','));
             start = end + 1;
         }
         return out;

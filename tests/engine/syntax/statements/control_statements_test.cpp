@@ -283,8 +283,8 @@ class ControlParseErrors : public ControlStatementsTest, public testing::WithPar
 TEST_P(ControlParseErrors, ReportTheirCode)
 {
     EXPECT_EQ(Run(GetParam().body), 100u) << GetParam().body;
-    std::string errors = "\n" + ZtTestErrorText(ZtParseErrors);
-    EXPECT_NE(errors.find("\n" + std::string(GetParam().code) + ","), std::string::npos)
+    std::string errors = std::string("\n").append(ZtTestErrorText(ZtParseErrors));
+    EXPECT_NE(errors.find(std::string("\n").append(GetParam().code).append(",")), std::string::npos)
         << GetParam().body << errors;
 }
 

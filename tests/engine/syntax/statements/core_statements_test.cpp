@@ -144,8 +144,8 @@ class CoreErrors : public CoreStatementsTest, public testing::WithParamInterface
 TEST_P(CoreErrors, FailWithTheirCodes)
 {
     EXPECT_EQ(Run(GetParam().body), 0u) << GetParam().body << "\n" << ZtTestErrorText(ZtParseErrors);
-    std::string errors = "\n" + ZtTestErrorText(ZtExecErrors);
-    EXPECT_NE(errors.find("\n" + std::string(GetParam().code) + ","), std::string::npos)
+    std::string errors = std::string("\n").append(ZtTestErrorText(ZtExecErrors));
+    EXPECT_NE(errors.find(std::string("\n").append(GetParam().code).append(",")), std::string::npos)
         << GetParam().body << errors;
 }
 
@@ -195,8 +195,8 @@ class CoreParseErrors : public CoreStatementsTest, public testing::WithParamInte
 TEST_P(CoreParseErrors, ReportTheirCode)
 {
     EXPECT_EQ(Run(GetParam().body), 100u) << GetParam().body;
-    std::string errors = "\n" + ZtTestErrorText(ZtParseErrors);
-    EXPECT_NE(errors.find("\n" + std::string(GetParam().code) + ","), std::string::npos)
+    std::string errors = std::string("\n").append(ZtTestErrorText(ZtParseErrors));
+    EXPECT_NE(errors.find(std::string("\n").append(GetParam().code).append(",")), std::string::npos)
         << GetParam().body << errors;
 }
 
