@@ -348,10 +348,12 @@ TEST_F(FontFiles, ListingFailsCleanlyAtEachAllocation)
 
 TEST_F(Fonts, CreationFailsCleanlyAtEachAllocation)
 {
+    // The name is the operation's input: made before the runs, so that every failure is the font's.
+    ZtNameRef t_name = ZtNAME("DejaVu Serif");
     uint32_t t_size = 30;
     ZtTestFailEachAllocation([&] {
         ZtFont* t_font = nullptr;
-        if (!ZtFontCreate(ZtNAME("DejaVu Serif"), kZtFontFlagBold, t_size++, t_font)) return false;
+        if (!ZtFontCreate(t_name, kZtFontFlagBold, t_size++, t_font)) return false;
         ZtFontRelease(t_font);
         return true;
     });
