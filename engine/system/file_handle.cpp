@@ -96,14 +96,14 @@ bool ZtMemoryFileHandle::TakeBuffer(void*& r_block, size_t& r_length)
             ZtMemoryDeallocate(block);
             block = nullptr;
         } else {
+            // A block that cannot shrink is handed over as it is, its tail unused; the failure is
+            // dropped so that it does not outlive the handover.
             void* shrunk = nullptr;
-            if (ZtMemoryReallocate(block, m_length, shrunk)) {
+            ZtErrorRef error = nullptr;
+            if (ZtMemoryReallocate(block, m_length, shrunk))
                 block = shrunk;
-            } else {
-                // The larger block serves as well: the failed shrink is no failure of the handover.
-                ZtErrorRef error;
-                if (ZtErrorCatch(error)) ZtValueRelease(error);
-            }
+            else if (ZtErrorCatch(error))
+                ZtValueRelease(error);
         }
     }
     r_block = block;

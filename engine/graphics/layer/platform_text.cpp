@@ -10,7 +10,7 @@
 #include "engine/graphics/layer/cache_table.h"
 #include "engine/graphics/layer/context_draw.h"
 #include "engine/graphics/layer/context_private.h"
-#include "foundation/include/zt_error.h"
+#include "foundation/include/zt_foundation.h"
 
 namespace {
 
@@ -280,10 +280,11 @@ float ZtGContextMeasurePlatformText(ZtGContextRef, const void* text, uint32_t by
     constexpr uint32_t kTail = 4 + sizeof(HFONT) + 2 + 4 + 4;
     uint32_t t_key_length = byte_length + kTail;
     unsigned char* t_key;
-    if (t_cache == nullptr) return 0;
+    if (t_cache == nullptr) return ZtGPlatformTextMeasure(text, byte_length, font, transform);
     if (!ZtMemoryNew(t_key_length, t_key)) {
-        // Without room for the key the text is measured uncached: the cache only saves time.
-        ZtErrorRef t_error;
+        // The cache cannot take the entry: the text is measured all the same, and the failure is
+        // dropped rather than left pending for whatever runs next.
+        ZtErrorRef t_error = nullptr;
         if (ZtErrorCatch(t_error)) ZtValueRelease(t_error);
         return ZtGPlatformTextMeasure(text, byte_length, font, transform);
     }

@@ -68,6 +68,23 @@ TEST(MemoryFileHandle, WriterGrowsOverwritesAndHandsItsBlockOver)
     ZtMemoryDeallocate(block);
 }
 
+TEST(MemoryFileHandle, ABlockThatCannotShrinkIsHandedOverWhole)
+{
+    ZtSystemFileHandle* writer = ZtFileCreateMemoryWriter();
+    ASSERT_NE(writer, nullptr);
+    ASSERT_EQ(ZtFileWrite("abcde", 1, 5, writer), kZtFileStatusOk);
+    void* block = nullptr;
+    size_t length = 0;
+    ZtMemoryDebugFailAt(1); // the shrink to the length
+    uint32_t status = ZtFileTakeMemoryBuffer(writer, block, length);
+    ZtMemoryDebugFailAt(0);
+    EXPECT_EQ(status, kZtFileStatusOk);
+    EXPECT_FALSE(ZtErrorIsPending()) << "the failed shrink must not leave its error behind";
+    ASSERT_EQ(length, 5u);
+    EXPECT_EQ(std::string(static_cast<char*>(block), length), "abcde");
+    ZtMemoryDeallocate(block);
+}
+
 struct MarkCase
 {
     std::string bytes;

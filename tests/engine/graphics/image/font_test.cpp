@@ -348,11 +348,9 @@ TEST_F(FontFiles, ListingFailsCleanlyAtEachAllocation)
 
 TEST_F(Fonts, CreationFailsCleanlyAtEachAllocation)
 {
-    // The name is made first: its first making would take the allocation meant for the font.
+    // The name is the operation's input: made before the runs, so that every failure is the font's.
     ZtNameRef t_name = ZtNAME("DejaVu Serif");
     uint32_t t_size = 30;
-    // The name is made before allocations start to fail: only the font's own allocations are tested.
-    ZtNameRef t_name = ZtNAME("DejaVu Serif");
     ZtTestFailEachAllocation([&] {
         ZtFont* t_font = nullptr;
         if (!ZtFontCreate(t_name, kZtFontFlagBold, t_size++, t_font)) return false;

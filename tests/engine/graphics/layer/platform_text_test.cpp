@@ -9,6 +9,7 @@
 #include "engine/graphics/layer/cache_table.h"
 #include "engine/graphics/layer/context_draw.h"
 #include "engine/graphics/layer/context_private.h"
+#include "foundation/include/zt_foundation.h"
 #include "tests/support/alloc_failure.h"
 #include "tests/support/private_fonts.h"
 
@@ -92,9 +93,18 @@ TEST_F(PlatformText, MeasuresGoThroughTheWidthCache)
               0);
 }
 
-TEST_F(PlatformText, CachedMeasureFailsCleanlyWhenTheKeyCannotBeMade)
+TEST_F(PlatformText, AKeyThatCannotBeMadeStillMeasuresUncached)
 {
     ZtGTextFont t_font = Font(u"DejaVu Sans", 15);
+    uint32_t t_before = CacheEntries();
+    ZtMemoryDebugFailAt(1); // the key
+    float t_width = Measure(u"uncached probe", t_font);
+    ZtMemoryDebugFailAt(0);
+    EXPECT_FALSE(ZtErrorIsPending()) << "the cache's failure must not leave its error behind";
+    EXPECT_EQ(CacheEntries(), t_before);
+    EXPECT_GT(t_width, 0);
+    EXPECT_EQ(Measure(u"uncached probe", t_font), t_width);
+    EXPECT_EQ(CacheEntries(), t_before + 1);
     uint32_t t_round = 0;
     ZtTestFailEachAllocation([&] {
         std::u16string t_text = u"fail probe " + std::u16string(1, char16_t(u'a' + t_round++));
