@@ -96,8 +96,14 @@ bool ZtMemoryFileHandle::TakeBuffer(void*& r_block, size_t& r_length)
             ZtMemoryDeallocate(block);
             block = nullptr;
         } else {
+            // Shrinking only gives back the unused end: a block that cannot shrink goes as it is.
             void* shrunk = nullptr;
-            if (ZtMemoryReallocate(block, m_length, shrunk)) block = shrunk;
+            if (ZtMemoryReallocate(block, m_length, shrunk)) {
+                block = shrunk;
+            } else {
+                ZtErrorRef error = nullptr;
+                if (ZtErrorCatch(error)) ZtValueRelease(error);
+            }
         }
     }
     r_block = block;
