@@ -244,7 +244,12 @@ TEST(JpegCodecTest, FailsCleanlyAtEachAllocation)
     ZtTestJpegSpec t_spec = Quadrants();
     t_spec.markers.push_back({0xE1, ZtTestExifOrientation(6, true)});
     std::vector<uint8_t> t_bytes = ZtTestEncodeJpeg(t_spec);
-    ZtTestFailEachAllocation([&] { return ZtTestDecodeAndDiscard(t_bytes); });
+    // A decode that succeeds is turned upright, however little memory the turning had.
+    ZtTestFailEachAllocation([&] {
+        ZtTestDecoded t_decoded;
+        if (!ZtTestDecode(t_bytes, t_decoded)) return false;
+        return t_decoded.bitmap()->width == 16 && t_decoded.bitmap()->height == 32;
+    });
 }
 
 } // namespace
