@@ -103,9 +103,9 @@ TEST(JpegCodecTest, ExifBlocksThatDoNotHoldTogetherGiveNoOrientation)
 
 std::vector<uint8_t> IccPiece(uint8_t number, uint8_t count, std::vector<uint8_t> bytes)
 {
-    std::vector<uint8_t> t_piece = {'I', 'C', 'C', '_', 'P', 'R', 'O', 'F', 'I', 'L', 'E', 0, number, count};
-    t_piece.insert(t_piece.end(), bytes.begin(), bytes.end());
-    return t_piece;
+    const uint8_t t_header[] = {'I', 'C', 'C', '_', 'P', 'R', 'O', 'F', 'I', 'L', 'E', 0, number, count};
+    bytes.insert(bytes.begin(), std::begin(t_header), std::end(t_header));
+    return bytes;
 }
 
 TEST(JpegCodecTest, JoinsIccPiecesInOrder)
