@@ -8,6 +8,7 @@
 #include "engine/core/util.h"
 #include "engine/graphics/codecs/image_limits.h"
 #include "engine/graphics/image/image_indexed.h"
+#include "foundation/include/zt_foundation.h"
 
 namespace {
 
@@ -297,6 +298,9 @@ bool ZtImageBitmapWriteBmp(const ZtImageBitmap* bitmap, ZtSystemFileHandle* stre
     if (ZtImageIndexedCreateFromBitmap(bitmap, false, t_indexed)) {
         t_count = t_indexed->color_count;
         t_depth = t_count <= 2 ? 1 : t_count <= 16 ? 4 : 8;
+    } else if (ZtErrorIsPending()) {
+        // Too many colours for an index are written as whole pixels; running out of memory fails.
+        return false;
     }
     uint64_t t_row_size = (uint64_t(t_depth) * bitmap->width + 31) / 32 * 4;
     uint64_t t_image_size = t_row_size * bitmap->height;

@@ -292,7 +292,11 @@ bool ZtJpegLoader::LoadFrames(ZtBitmapFrame*& r_frames, uint32_t& r_count)
                 0xFF000000 | ((255 - c) * k / 255) << 16 | ((255 - m) * k / 255) << 8 | ((255 - y) * k / 255);
         }
     }
-    if (m_orientation != 0) ZtImageBitmapApplyExifOrientation(m_orientation, t_bitmap);
+    if (!ZtImageBitmapApplyExifOrientation(m_orientation, t_bitmap)) {
+        ZtImageFramesFree(m_decoding, 1);
+        m_decoding = nullptr;
+        return false;
+    }
     r_frames = m_decoding;
     r_count = 1;
     m_decoding = nullptr;
@@ -377,23 +381,22 @@ uint32_t ZtJpegParseExifOrientation(const uint8_t* data, uint32_t length)
     return 0;
 }
 
-void ZtImageBitmapApplyExifOrientation(uint32_t orientation, ZtImageBitmap* bitmap)
+bool ZtImageBitmapApplyExifOrientation(uint32_t orientation, ZtImageBitmap* bitmap)
 {
     static const bool kFlips[9][3] = {
         {false, false, false}, {false, false, false}, {true, false, false},
         {true, true, false},   {false, true, false},  {false, false, true},
         {false, true, true},   {true, true, true},    {true, false, true},
     };
-    if (bitmap == nullptr || orientation == 0 || orientation > 8) return;
+    if (bitmap == nullptr || orientation == 0 || orientation > 8) return true;
+    // The transposition's block comes first, so that running out of memory leaves the bitmap as it
+    // was rather than half turned.
+    void* t_block = nullptr;
+    if (kFlips[orientation][2] && !ZtMemoryAllocate(size_t(bitmap->width) * bitmap->height * 4, t_block))
+        return false;
     if (kFlips[orientation][0]) ZtImageBitmapFlipHorizontal(bitmap);
     if (kFlips[orientation][1]) ZtImageBitmapFlipVertical(bitmap);
-    if (!kFlips[orientation][2]) return;
-    void* t_block;
-    if (!ZtMemoryAllocate(size_t(bitmap->width) * bitmap->height * 4, t_block)) {
-        ZtErrorRef t_error = nullptr;
-        if (ZtErrorCatch(t_error)) ZtValueRelease(t_error);
-        return;
-    }
+    if (!kFlips[orientation][2]) return true;
     uint32_t* t_pixels = static_cast<uint32_t*>(t_block);
     for (uint32_t y = 0; y < bitmap->height; y++) {
         const uint32_t* t_row = reinterpret_cast<const uint32_t*>(
@@ -405,6 +408,7 @@ void ZtImageBitmapApplyExifOrientation(uint32_t orientation, ZtImageBitmap* bitm
     std::swap(bitmap->width, bitmap->height);
     bitmap->stride = bitmap->width * 4;
     bitmap->pixels = t_pixels;
+    return true;
 }
 
 // ---- Writing.

@@ -33,6 +33,7 @@ bool ZtJpegJoinIccProfile(const ZtJpegMarkerBytes* markers, uint32_t count, uint
 // The EXIF orientation (1 to 8) in an APP1 marker's bytes; 0 when there is none or the block does
 // not hold together.
 uint32_t ZtJpegParseExifOrientation(const uint8_t* data, uint32_t length);
-// Turns the bitmap upright by an EXIF orientation: flips, and for 5 to 8 a transposition (when that
-// cannot allocate, the bitmap stays as it is).
-void ZtImageBitmapApplyExifOrientation(uint32_t orientation, ZtImageBitmap* bitmap);
+// Turns the bitmap upright by an EXIF orientation (0, none, and unknown ones leave it as it is):
+// flips, and for 5 to 8 a transposition. False, with the bitmap untouched and the out-of-memory error
+// pending, when the transposition cannot allocate.
+bool ZtImageBitmapApplyExifOrientation(uint32_t orientation, ZtImageBitmap* bitmap);

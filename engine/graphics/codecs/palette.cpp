@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "engine/core/screen.h"
+#include "foundation/include/zt_foundation.h"
 
 #define ZT_NEVER(condition) __builtin_expect(!!(condition), 0)
 
@@ -455,6 +456,8 @@ bool ZtImageBitmapApplyPalette(const ZtImageBitmap* bitmap, const ZtPaletteSetti
 bool ZtImageIndexedCreateWithFallback(const ZtImageBitmap* bitmap, bool dither, ZtImageIndexed*& r_image)
 {
     if (ZtImageIndexedCreateFromBitmap(bitmap, false, r_image)) return true;
+    // Only a bitmap that cannot be indexed without loss is mapped; running out of memory fails.
+    if (ZtErrorIsPending()) return false;
     ZtColor t_palette[255];
     for (uint32_t i = 0; i < 255; i++)
         ZtScreen::GetPaletteColor(i, t_palette[i]);

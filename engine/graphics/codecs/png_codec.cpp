@@ -11,6 +11,7 @@
 
 #include "engine/core/globals.h"
 #include "engine/graphics/codecs/image_limits.h"
+#include "foundation/include/zt_foundation.h"
 
 namespace {
 
@@ -263,6 +264,8 @@ bool ZtImageBitmapWritePng(const ZtImageBitmap* bitmap, const ZtImageMetadata* m
         ZtImageIndexedDestroy(t_indexed);
         return t_ok;
     }
+    // Too many colours for an index are written as whole pixels; running out of memory fails.
+    if (ZtErrorIsPending()) return false;
     ZtPngWriteJob t_job = {nullptr, nullptr, {stream, 0}, bitmap, nullptr, metadata};
     return ZtPngWrite(t_job, r_byte_count);
 }

@@ -27,7 +27,8 @@ bool ZtImageIndexedHasTransparency(const ZtImageIndexed* image);
 // True when there already is a transparent entry; false when the table is full; otherwise adds a
 // white entry as the transparent one.
 bool ZtImageIndexedAddTransparent(ZtImageIndexed* image);
-// Without loss only: fails for more than 256 opaque colours and for any partially transparent pixel.
+// Without loss only: fails for more than 256 opaque colours and for any partially transparent pixel,
+// with no error pending, and on running out of memory with the error pending.
 // Fully transparent pixels take index 0 with `ignore_transparency`, else a transparent entry.
 bool ZtImageIndexedCreateFromBitmap(const ZtImageBitmap* bitmap, bool ignore_transparency,
                                     ZtImageIndexed*& r_image);

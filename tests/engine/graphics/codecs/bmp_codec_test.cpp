@@ -314,4 +314,22 @@ TEST(BmpCodecTest, FailsCleanlyAtEachAllocation)
     }
 }
 
+TEST(BmpCodecTest, WritingFailsCleanlyAtEachAllocation)
+{
+    // A few colours are written through an index, too many for one as whole pixels.
+    for (uint32_t t_colours : {3u, 300u}) {
+        std::vector<uint32_t> t_pixels;
+        for (uint32_t i = 0; i < 320; i++)
+            t_pixels.push_back(0xFF000000 | (i * 7 % t_colours) * 0x0103);
+        ZtImageBitmap* t_bitmap = ZtTestMakeBitmap(20, 16, t_pixels);
+        ZtTestFailEachAllocation([&] {
+            return !ZtTestWrite([&](ZtSystemFileHandle* stream) {
+                        uint32_t t_count = 0;
+                        return ZtImageBitmapWriteBmp(t_bitmap, stream, t_count);
+                    }).empty();
+        });
+        ZtImageBitmapDestroy(t_bitmap);
+    }
+}
+
 } // namespace

@@ -65,7 +65,9 @@ const ComposeCase kComposeCases[] = {
     {"a frame off the screen leaves the canvas as it was",
      Screen({Frame(0, 3, {2, 3, 2}, 1), Frame(2, 2, {1, 1}, 1)}),
      {{kRed, kBlue, kRed}, {kRed, kBlue, kRed}}},
-    {"the transparent index of a first frame is a hole", Screen({Frame(0, 3, {1, 2, 3}, 1, 2)}), {{kWhite, 0, kBlue}}},
+    {"the transparent index of a first frame is a hole",
+     Screen({Frame(0, 3, {1, 2, 3}, 1, 2)}),
+     {{kWhite, 0, kBlue}}},
 };
 
 class GifComposeTest : public ::testing::TestWithParam<ComposeCase>
@@ -211,6 +213,24 @@ TEST(GifCodecTest, FailsCleanlyAtEachAllocation)
 {
     std::vector<uint8_t> t_bytes = ZtTestEncodeGif(kComposeCases[2].spec);
     ZtTestFailEachAllocation([&] { return ZtTestDecodeAndDiscard(t_bytes); });
+}
+
+TEST(GifCodecTest, WritingFailsCleanlyAtEachAllocation)
+{
+    // A few colours are written through an index, too many for one mapped onto the screen colours.
+    for (uint32_t t_colours : {3u, 300u}) {
+        std::vector<uint32_t> t_pixels;
+        for (uint32_t i = 0; i < 320; i++)
+            t_pixels.push_back(i % 9 == 0 ? 0 : 0xFF000000 | (i * 7 % t_colours) * 0x0103);
+        ZtImageBitmap* t_bitmap = ZtTestMakeBitmap(20, 16, t_pixels);
+        ZtTestFailEachAllocation([&] {
+            return !ZtTestWrite([&](ZtSystemFileHandle* stream) {
+                        uint32_t t_count = 0;
+                        return ZtImageBitmapWriteGif(t_bitmap, stream, true, t_count);
+                    }).empty();
+        });
+        ZtImageBitmapDestroy(t_bitmap);
+    }
 }
 
 } // namespace

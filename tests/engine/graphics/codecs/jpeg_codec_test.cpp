@@ -103,9 +103,9 @@ TEST(JpegCodecTest, ExifBlocksThatDoNotHoldTogetherGiveNoOrientation)
 
 std::vector<uint8_t> IccPiece(uint8_t number, uint8_t count, std::vector<uint8_t> bytes)
 {
-    std::vector<uint8_t> t_piece = {'I', 'C', 'C', '_', 'P', 'R', 'O', 'F', 'I', 'L', 'E', 0, number, count};
-    t_piece.insert(t_piece.end(), bytes.begin(), bytes.end());
-    return t_piece;
+    const uint8_t t_header[] = {'I', 'C', 'C', '_', 'P', 'R', 'O', 'F', 'I', 'L', 'E', 0, number, count};
+    bytes.insert(bytes.begin(), std::begin(t_header), std::end(t_header));
+    return bytes;
 }
 
 TEST(JpegCodecTest, JoinsIccPiecesInOrder)
@@ -244,7 +244,12 @@ TEST(JpegCodecTest, FailsCleanlyAtEachAllocation)
     ZtTestJpegSpec t_spec = Quadrants();
     t_spec.markers.push_back({0xE1, ZtTestExifOrientation(6, true)});
     std::vector<uint8_t> t_bytes = ZtTestEncodeJpeg(t_spec);
-    ZtTestFailEachAllocation([&] { return ZtTestDecodeAndDiscard(t_bytes); });
+    // A decode that succeeds is turned upright, however little memory the turning had.
+    ZtTestFailEachAllocation([&] {
+        ZtTestDecoded t_decoded;
+        if (!ZtTestDecode(t_bytes, t_decoded)) return false;
+        return t_decoded.bitmap()->width == 16 && t_decoded.bitmap()->height == 32;
+    });
 }
 
 } // namespace

@@ -241,4 +241,22 @@ TEST(PngCodecTest, FailsCleanlyAtEachAllocation)
     ZtTestFailEachAllocation([&] { return ZtTestDecodeAndDiscard(t_bytes); });
 }
 
+TEST(PngCodecTest, WritingFailsCleanlyAtEachAllocation)
+{
+    // A few colours are written through an index, too many for one as whole pixels.
+    for (uint32_t t_colours : {3u, 300u}) {
+        std::vector<uint32_t> t_pixels;
+        for (uint32_t i = 0; i < 320; i++)
+            t_pixels.push_back(i % 9 == 0 ? 0 : 0xFF000000 | (i * 7 % t_colours) * 0x0103);
+        ZtImageBitmap* t_bitmap = ZtTestMakeBitmap(20, 16, t_pixels);
+        ZtTestFailEachAllocation([&] {
+            return !ZtTestWrite([&](ZtSystemFileHandle* stream) {
+                        uint32_t t_count = 0;
+                        return ZtImageBitmapWritePng(t_bitmap, nullptr, stream, t_count);
+                    }).empty();
+        });
+        ZtImageBitmapDestroy(t_bitmap);
+    }
+}
+
 } // namespace
