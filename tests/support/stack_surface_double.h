@@ -65,8 +65,10 @@ public:
                              float(ZtGImageGetWidth(image)) * (destination.width / source.width),
                              float(ZtGImageGetHeight(image)) * (destination.height / source.height)};
         ZtGContextDrawImage(t_context, image, t_image, kZtGImageFilterNone);
+        // Drawing that ran out of memory leaves the context invalid and the error pending.
+        bool t_drawn = ZtGContextIsValid(t_context);
         ZtGContextRelease(t_context);
-        return true;
+        return t_drawn;
     }
 
     uint32_t Pixel(uint32_t x, uint32_t y) const { return m_pixels[y * m_width + x]; }

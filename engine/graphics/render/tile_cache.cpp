@@ -955,7 +955,21 @@ bool ZtTileCacheCanvasCreate(ZtGRegionRef region, ZtTileCacheCanvas& r_canvas)
     }
     ZtGContextTranslateCTM(r_canvas.context, -float(t_bounds.left), -float(t_bounds.top));
     ZtGContextClipToRegion(r_canvas.context, region);
+    // The clip may have failed for want of memory: the canvas is no use then.
+    if (!ZtGContextIsValid(r_canvas.context)) {
+        ZtGContextRelease(r_canvas.context);
+        ZtImageBitmapDestroy(r_canvas.bitmap);
+        r_canvas = ZtTileCacheCanvas{};
+        return false;
+    }
     return true;
+}
+
+// Calls a layer's render callback; a callback that answers true although its drawing failed (the
+// context turned invalid, its out-of-memory error pending) has failed too.
+bool ZtTileCacheCallRender(ZtTileCacheRenderCallback callback, void* context, const ZtTileCacheCanvas& canvas)
+{
+    return callback(context, canvas.context, canvas.bounds) && ZtGContextIsValid(canvas.context);
 }
 
 void ZtTileCacheCanvasDestroy(ZtTileCacheCanvas& x_canvas)
@@ -990,7 +1004,7 @@ void ZtTileCacheRenderSpriteTiles(ZtTileCache* cache)
         ZtTileCacheCanvas t_canvas;
         if (t_ok) t_ok = ZtTileCacheCanvasCreate(t_region, t_canvas);
         if (t_ok && t_sprite->callback != nullptr)
-            t_ok = t_sprite->callback(t_sprite->context, t_canvas.context, t_canvas.bounds);
+            t_ok = ZtTileCacheCallRender(t_sprite->callback, t_sprite->context, t_canvas);
         for (uint32_t j = i; t_ok && j < t_end && ZtTileCacheValid(cache); j++) {
             uint16_t t_index = cache->pending_sprites[j];
             ZtTileCacheTile& t_tile = ZtTile(cache, t_index);
@@ -1067,7 +1081,7 @@ void ZtTileCacheRenderSceneryTiles(ZtTileCache* cache)
             for (uint32_t d = u; d > f && t_ok; d--) {
                 const ZtTileCacheLayerCallback& t_layer = cache->layer_callbacks[d];
                 if (t_layer.callback != nullptr)
-                    t_ok = t_layer.callback(t_layer.context, t_canvas.context, t_canvas.bounds);
+                    t_ok = ZtTileCacheCallRender(t_layer.callback, t_layer.context, t_canvas);
                 while (t_ok && t_position < t_count && ZtTile(cache, t_by_lower[t_position]).lower == d &&
                        ZtTileCacheValid(cache)) {
                     uint16_t t_index = t_by_lower[t_position++];
