@@ -93,6 +93,9 @@ bool g_menubarUpdatePending = false;
 bool g_selectionRedrawPending = false;
 ZtObject* g_currentObject = nullptr;
 ZtObject* g_targetObject = nullptr;
+ZtObject* g_dragSource = nullptr;
+ZtObject* g_dragDestination = nullptr;
+bool g_showInvisibles = false;
 uint32_t g_targetPart = 0;
 uint32_t g_pendingActions = 0;
 bool g_outOfMemoryAbort = false;
@@ -226,6 +229,8 @@ void ZtEngineClearGlobals()
     g_currentObject = nullptr;
     g_targetObject = nullptr;
     g_targetPart = 0;
+    g_dragSource = g_dragDestination = nullptr;
+    g_showInvisibles = false;
     g_pendingActions = 0;
     g_outOfMemoryAbort = false;
     g_traceDoneTarget = nullptr;

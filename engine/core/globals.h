@@ -154,6 +154,11 @@ extern ZtObject* g_currentObject;
 // through.
 extern ZtObject* g_targetObject;
 extern uint32_t g_targetPart;
+// The source and the destination of the drag under way, or null.
+extern ZtObject* g_dragSource;
+extern ZtObject* g_dragDestination;
+// Whether invisible objects are shown (the "showInvisibles" property).
+extern bool g_showInvisibles;
 // The pending-actions word: bit 0 asks for the screen update pass, bit 2 for freeing the objects
 // parked in the current deletion pool.
 extern uint32_t g_pendingActions;

@@ -31,13 +31,14 @@ ZtDispatcher::~ZtDispatcher()
     ZtValueRelease(m_library_mappings);
 }
 
-bool ZtDispatcher::Open()
+void ZtDispatcher::Open()
 {
-    return true;
+    ZtObject::Open();
 }
 
 void ZtDispatcher::Close()
 {
+    ZtObject::Close();
     while (!m_stacks.empty()) {
         ZtStack* stack = m_stacks.back();
         m_stacks.pop_back();

@@ -17,10 +17,10 @@ public:
     ZtDispatcher();
     ~ZtDispatcher() override;
 
-    // Readies the dispatcher once the screen exists; true when it did.
-    bool Open();
+    // Readies the dispatcher once the screen exists.
+    void Open() override;
     // Deletes every main stack it holds and forgets the auxiliary ones.
-    void Close();
+    void Close() override;
 
     // Takes a main stack over: the dispatcher deletes it when it closes.
     bool AppendStack(ZtStack* stack);

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 
+#include "engine/core/colour.h"
 #include "engine/core/geometry_types.h"
 #include "engine/core/ring.h"
 #include "foundation/include/zt_foundation.h"
@@ -30,26 +31,128 @@ enum ZtHandlerType : uint32_t
     kZtHandlerTypeSetProperty = 4,
 };
 
-// Bits of an object's flags word.
+// Bits of an object's flags word (persistent; the property layer owns the others).
 enum : uint32_t
 {
+    kZtObjectFlagOwnTextAttributes = 0x08,
+    kZtObjectFlagHasScript = 0x10,
+    kZtObjectFlagVisible = 0x800,
     kZtObjectFlagDisabled = 0x1000,
+    kZtObjectFlagTraversal = 0x2000,
+    kZtObjectFlagsInitial = 0x960,
 };
+
+// Bits of an object's transient state word.
+enum : uint32_t
+{
+    kZtObjectStateNoMessages = 0x01,
+    kZtObjectStateSelected = 0x08,
+    kZtObjectStateKeyboardFocus = 0x10,
+    kZtObjectStateMenuPress = 0x20,
+    kZtObjectStateMenuPopped = 0x80000000u,
+};
+
+// The colour slots; bit n of the colour set marks slot n, bit n + 8 the pattern of slot n.
+enum ZtColorSlot : uint32_t
+{
+    kZtColorSlotFore = 0,
+    kZtColorSlotBack = 1,
+    kZtColorSlotHilite = 2,
+    kZtColorSlotBorder = 3,
+    kZtColorSlotTop = 4,
+    kZtColorSlotBottom = 5,
+    kZtColorSlotShadow = 6,
+    kZtColorSlotFocus = 7,
+    kZtColorSlotCount = 8,
+};
+
+// An object's own text attributes, present while a bit of its text attribute set is on.
+struct ZtObjectTextAttributes
+{
+    ZtNameRef font_name;
+    uint16_t text_style;
+    uint16_t text_size;
+};
+
+class ZtObject;
+class ZtCard;
+class ZtGroup;
+class ZtField;
+class ZtWidget;
+
+// Walks objects through ZtObject::Visit. Each kind's operation defaults to OnObject (controls to
+// OnControl); an answer of false stops the walk.
+class ZtObjectVisitor
+{
+public:
+    ZtObjectVisitor() = default;
+    virtual ~ZtObjectVisitor() = default;
+    virtual bool OnObject(ZtObject* object);
+    virtual bool OnControl(ZtObject* control);
+    virtual bool OnStack(ZtStack* stack);
+    virtual bool OnCard(ZtCard* card);
+    virtual bool OnGroup(ZtObject* group);
+    virtual bool OnField(ZtObject* field);
+    virtual bool OnStyledText(ZtObject* styled_text);
+    virtual bool OnWidget(ZtObject* widget);
+};
+
+// Bits of the flags of ZtObject::Visit.
+enum : uint32_t
+{
+    kZtVisitRecurse = 0x01,
+    kZtVisitChildrenFirst = 0x02,
+};
+
+struct ZtDeletionPool;
+class ZtObjectHandle;
 
 class ZtObject : public ZtDLList
 {
 public:
-    ZtObject() = default;
+    // A new object: id 0, no owner, the empty name, flags 0x960, border width 2, shadow offset 4,
+    // ink 3, blend level 100, registered with the current deletion pool.
+    ZtObject();
+    // A copy for the object copies: the source's owner (the default stack when it has none), name,
+    // rectangle, flags, colours, patterns, script and appearance; id 0, closed, not selected, no
+    // compiled script and no weak handle, registered with the current deletion pool.
+    ZtObject(const ZtObject& source);
+    ZtObject& operator=(const ZtObject&) = delete;
+    // Closes the object fully and takes it out of every engine list that may still name it.
     ~ZtObject() override;
+
+    // The object's type code (the chunk type codes: 41 stack, 45 card, 47 group, 49 button ...); 0
+    // for the abstract bases. The type name text ("control" for the bases).
+    virtual uint32_t GetType() const;
+    virtual const char* GetTypeName() const;
+
+    // Walks the object (and with kZtVisitRecurse its children, before the object itself with
+    // kZtVisitChildrenFirst) until the visitor answers false; false when it did.
+    virtual bool Visit(uint32_t flags, uint32_t part_id, ZtObjectVisitor* visitor);
+    virtual bool VisitSelf(ZtObjectVisitor* visitor);
+    virtual bool VisitChildren(uint32_t flags, uint32_t part_id, ZtObjectVisitor* visitor);
+
+    // Nested opens: the first open gives an unplaced object with an owner its id from its stack;
+    // the last close drops what only an open object needs (its compiled script when no handler of
+    // it runs and it has no script locals).
+    virtual void Open();
+    virtual void Close();
+    uint32_t GetOpenCount() const { return m_open_count; }
 
     // Sends the message `name` with `parameters` (borrowed) to this object and answers the status of
     // the message path (kZtExecStatus...): 10 when nothing handled it. Refused (10, nothing sent)
-    // while messages are locked or during an exit to top.
+    // while messages are locked, during an exit to top, or while the object is torn down.
     virtual uint32_t Message(ZtNameRef name, ZtParameter* parameters);
     // Offers a handler call to this object's script: 10 when it has no handler for it.
     virtual uint32_t Handle(ZtHandlerType type, ZtNameRef name, ZtParameter* parameters);
     // A timed message has fallen due: sends it as a message.
     virtual void Timer(ZtNameRef name, ZtParameter* parameters);
+
+    // Keyboard traversal: whether this object can take the focus (in traversal, not focused
+    // already, visible or shown as an invisible object, enabled).
+    virtual void KeyboardFocus();
+    virtual bool FocusNext();
+    virtual bool FocusPrevious();
 
     // Pointer and key input, in the coordinates of the object's stack; true when the object used it.
     // `button` is numbered from 1.
@@ -62,8 +165,29 @@ public:
     virtual bool KeyUp(ZtStringRef text, uint32_t key);
     // The object loses the keyboard focus; nothing by default.
     virtual void KeyboardUnfocus();
+    // Pointer capture goes to the owner by default.
+    virtual void GrabMouseFocus(ZtObject* object);
+    virtual void MouseLeave();
 
-    // The stack the object lives in (a stack is its own); null while the object belongs to none.
+    // How far the object draws outside its rectangle on each side (0 in the base).
+    virtual int32_t GetEffectiveOutset() const;
+    virtual void SetRect(ZtRectangle rectangle);
+    // The stored rectangle in the stack's coordinates.
+    ZtRectangle GetRect() const { return m_rectangle; }
+    // The rectangle, grown on every side by the outset when `effective`.
+    virtual ZtRectangle GetRectangle(bool effective) const;
+    virtual void Select();
+    virtual void Deselect();
+    // Deletes the object from the model: unbinds the behavior that targets it, detaches its weak
+    // handle and leaves its stack's id cache. True when done.
+    virtual bool Delete();
+    // Classes that cannot paste or undo write a diagnostic line to standard error.
+    virtual void Paste();
+    virtual void Undo(void* record);
+    virtual void FreeUndo(void* record);
+
+    // The stack the object lives in: a stack is its own; otherwise the owner's, and the engine's
+    // default stack for an object without an owner.
     virtual ZtStack* GetStack() const;
     // The current tool has changed to `tool`: objects with a native layer tell it; nothing by default.
     virtual void OnToolChanged(uint32_t tool);
@@ -71,25 +195,96 @@ public:
     // The object's long id as a new string (its name until objects have ids); the caller releases it.
     virtual bool GetLongId(ZtStringRef& r_id);
 
-    ZtNameRef GetName() const { return m_name; }
-    // Holds `name` retained.
-    void SetName(ZtNameRef name);
+    // With `keep` false parks the object in its deletion pool; subclasses that defer differently
+    // override it.
+    virtual void ScheduleDeletion(bool keep);
+    // Parks the object for deletion in the nearest open pool from its creation pool.
+    void AddToDeletionPool();
+    // The object's weak handle with one more reference (made on first request), or null when it
+    // cannot be made. The caller releases its reference.
+    ZtObjectHandle* GetHandle();
+    // The pool the object was made in, until it is parked.
+    ZtDeletionPool* GetDeletionPool() const { return m_deletion_pool; }
 
+    uint32_t GetId() const { return m_id; }
+    void StoreId(uint32_t id) { m_id = id; }
     // The object that owns this one along the message path (a card's stack), or null.
-    virtual ZtObject* GetOwner() const;
+    ZtObject* GetOwner() const { return m_owner; }
+    void SetOwner(ZtObject* owner) { m_owner = owner; }
+
+    // The name (borrowed; the empty name when none) and its caseless test.
+    ZtNameRef GetName() const { return m_name; }
+    bool HasName(ZtNameRef name) const;
+    // Replaces the name (retaining the new one): no message, no check.
+    void StoreName(ZtNameRef name);
+    bool StoreNameFromCString(const char* text);
+    // The name as a new C string (ZtMemoryDelete), or null when memory runs out.
+    char* GetNameCString() const;
+
+    // The script text (borrowed) and its replacement (nothing when it is the same value).
+    ZtStringRef GetScriptText() const { return m_script; }
+    void SetScriptText(ZtStringRef text);
+    ZtStringRef GetTooltip() const { return m_tooltip; }
 
     // The flags word. ChangeFlags sets or clears the bits of `mask` and answers whether any changed.
     uint32_t GetFlags() const { return m_flags; }
     bool ChangeFlags(uint32_t mask, bool on);
-    // The object's rectangle in its stack's coordinates.
-    ZtRectangle GetRectangle() const { return m_rectangle; }
-    void SetRectangleValue(ZtRectangle rectangle) { m_rectangle = rectangle; }
+    void SetFlag(uint32_t mask, bool on) { ChangeFlags(mask, on); }
+    uint32_t GetState() const { return m_state; }
+    void SetState(uint32_t mask, bool on) { m_state = on ? (m_state | mask) : (m_state & ~mask); }
+    bool ChangeState(uint32_t mask, bool on);
+    uint8_t GetExtraFlags() const { return m_extra_flags; }
+    void SetExtraFlagQuiet(uint8_t mask, bool on)
+    {
+        m_extra_flags = uint8_t(on ? (m_extra_flags | mask) : (m_extra_flags & ~mask));
+    }
+    // While messages are not allowed (the object is torn down) Message refuses every message.
+    void AllowMessages(bool allow) { SetState(kZtObjectStateNoMessages, !allow); }
+    // Running handlers of this object's script, counted by the message path.
+    uint32_t GetRunningHandlers() const { return m_running_handlers; }
+
+    // The visible flag; when `effective`, every owning group up the chain must be visible too.
+    bool IsVisible(bool effective) const;
+    // Whether the object's stack shows invisible objects.
+    bool ShowsInvisibles() const;
+    // This object, or (for a group) anything inside it.
+    bool IsOrContains(const ZtObject* other) const;
+
+    // Colours and patterns the object sets itself, kept in slot order. Get answers false for a slot
+    // the object does not set; the colour's name is borrowed (null when it was given none).
+    bool GetColor(uint32_t slot, ZtColor& r_color, ZtStringRef* r_name = nullptr) const;
+    // Sets or replaces the slot's colour with its name (retained, may be null); false when memory
+    // runs out.
+    bool SetColor(uint32_t slot, const ZtColor& color, ZtStringRef name);
+    void RemoveColor(uint32_t slot);
+    bool GetPattern(uint32_t slot, uint32_t& r_pattern) const;
+    bool SetPattern(uint32_t slot, uint32_t pattern);
+    void RemovePattern(uint32_t slot);
+    uint16_t GetColorSet() const { return m_color_set; }
+    uint16_t GetColorCount() const { return m_color_count; }
+    uint16_t GetPatternCount() const { return m_pattern_count; }
+
+    // Appearance fields that the records and drawing share.
+    uint8_t GetBorderWidth() const { return m_border_width; }
+    int8_t GetShadowOffset() const { return m_shadow_offset; }
+    uint8_t GetInk() const { return m_ink; }
+    uint8_t GetBlendLevel() const { return m_blend_level; }
+    uint16_t GetTextHeight() const { return m_text_height; }
+    uint16_t GetAlternateId() const { return m_alternate_id; }
+    uint8_t GetHandlerPresence() const { return m_handler_presence; }
+    uint8_t GetTextAttributeSet() const { return m_text_attribute_set; }
+    const ZtObjectTextAttributes* GetTextAttributes() const { return m_text_attributes; }
+    uint8_t GetMisc() const { return m_misc; }
+    void SetMisc(uint8_t misc) { m_misc = misc; }
     // The object's own theme (0 none, 1 "native", 2 "legacy") and theme class (an
     // "Interface.ControlType" value, 0 none).
     uint8_t GetOwnTheme() const { return m_theme; }
     void SetOwnTheme(uint8_t theme) { m_theme = theme; }
     int32_t GetOwnThemeClass() const { return m_theme_class; }
     void SetOwnThemeClass(int32_t theme_class) { m_theme_class = theme_class; }
+    // Bit 7: the object is entered in its stack's id cache.
+    uint8_t GetRegistration() const { return m_registration; }
+    void SetRegistration(uint8_t registration) { m_registration = registration; }
 
     // ---- Properties (object_property_access.cpp). The property layer finds the row of a property
     // in the class's table chain, then in its secondary chain, and runs the row's accessor through
@@ -195,10 +390,42 @@ public:
     uint32_t LoadNestedPropertySetsLegacy(ZtObjectInputStream& stream);
 
 private:
+    friend class ZtObjectHandle;
+    // Detaches the weak handle: its holders read null from now on.
+    void DetachHandle();
+    void FreeTextAttributes();
+
+    uint32_t m_id = 0;
+    ZtObject* m_owner = nullptr;
     ZtNameRef m_name = nullptr;
-    ZtCustomPropertySet* m_property_sets = nullptr;
-    uint32_t m_flags = 0;
+    uint32_t m_flags = kZtObjectFlagsInitial;
     ZtRectangle m_rectangle = {0, 0, 0, 0};
+    ZtColor* m_colors = nullptr;
+    ZtStringRef* m_color_names = nullptr;
+    ZtStringRef m_script = nullptr;
+    uint32_t* m_patterns = nullptr;
+    ZtCustomPropertySet* m_property_sets = nullptr;
+    uint32_t m_state = 0;
+    uint32_t m_running_handlers = 0;
+    uint16_t m_text_height = 0;
+    uint16_t m_color_set = 0;
+    uint16_t m_color_count = 0;
+    uint16_t m_pattern_count = 0;
+    uint16_t m_alternate_id = 0;
+    uint8_t m_handler_presence = 0;
+    uint8_t m_border_width = 2;
+    int8_t m_shadow_offset = 4;
+    uint8_t m_ink = 3;
+    uint8_t m_extra_flags = 0;
+    uint8_t m_blend_level = 100;
+    uint8_t m_text_attribute_set = 0;
+    uint8_t m_registration = 0;
+    uint8_t m_misc = 0;
     uint8_t m_theme = 0;
     int32_t m_theme_class = 0;
+    ZtStringRef m_tooltip = nullptr;
+    ZtObjectHandle* m_handle = nullptr;
+    uint32_t m_open_count = 0;
+    ZtObjectTextAttributes* m_text_attributes = nullptr;
+    ZtDeletionPool* m_deletion_pool = nullptr;
 };

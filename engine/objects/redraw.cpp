@@ -3,6 +3,7 @@
 #include "engine/objects/redraw.h"
 
 #include "engine/core/globals.h"
+#include "engine/objects/deletion_pool.h"
 
 namespace {
 
@@ -40,7 +41,9 @@ void ZtRedrawUnlockScreenAll()
 
 void ZtEngineRunPendingActions(uint32_t mask)
 {
-    // The update pass has no stack windows to draw yet; parked objects are freed with their pools.
+    // The update pass has no stack windows to draw yet.
     if (s_screen_lock != 0) mask &= ~kZtPendingActionUpdateScreen;
+    uint32_t run = g_pendingActions & mask;
     g_pendingActions &= ~mask;
+    if ((run & kZtPendingActionFreeDeleted) != 0) ZtDeletionPoolDrain();
 }

@@ -106,3 +106,9 @@ bool ZtStack::VisitStacks(ZtStackVisitor visitor, void* data)
 {
     return visitor(this, data);
 }
+
+void ZtStack::RemoveFromIdCache(ZtObject* object)
+{
+    // The stack keeps no id cache of its own yet: only the object's registration bit is cleared.
+    object->SetRegistration(uint8_t(object->GetRegistration() & 0x7f));
+}

@@ -48,8 +48,6 @@ public:
     uint32_t GetStyleBits() const { return m_style_bits; }
     void SetStyleBits(uint32_t bits) { m_style_bits = bits & 0x7; }
     // The stack's rectangle: where its window goes on the screen.
-    ZtRectangle GetRect() const { return m_rect; }
-    void SetRect(ZtRectangle rect) { m_rect = rect; }
     // Opens the stack, or reopens it when it is open, in window mode `mode` at `rect`; 1 when done.
     // Until stacks have windows and open messages, this only records the mode.
     virtual uint32_t OpenWithMode(ZtRectangle rect, uint32_t mode);
@@ -71,6 +69,11 @@ public:
     virtual void ResetCursor(bool force);
 
     ZtStack* GetStack() const override { return const_cast<ZtStack*>(this); }
+
+    // The next free object id of the stack (ids from 1001).
+    uint32_t NewObjectId() { return m_next_object_id++; }
+    // Forgets `object` in the stack's id cache and clears its registration bit.
+    void RemoveFromIdCache(ZtObject* object);
 
     // Whether the user may edit the stack; in an editable stack the global tool is in effect.
     bool IsEditable() const { return m_editable; }
@@ -107,7 +110,7 @@ private:
     bool m_holds_keyboard_focus = false;
     uint32_t m_window_mode = 0;
     uint32_t m_style_bits = 0;
-    ZtRectangle m_rect = {0, 0, 0, 0};
+    uint32_t m_next_object_id = 1001;
 
     struct Attachment
     {

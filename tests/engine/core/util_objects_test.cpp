@@ -372,7 +372,7 @@ TEST_F(EngineObjectsTest, FinishingTheClipTellsTheStartingStackAndDisposesOneSho
         LoggingClip* clip = new LoggingClip;
         ZtNameRef name;
         ASSERT_TRUE(ZtNameCreate(ZtSTR("Tune"), name));
-        clip->SetName(name);
+        clip->StoreName(name);
         ZtValueRelease(name);
         if (c.disposable) clip->SetDisposable();
         g_playingAudioClip = clip;
@@ -545,6 +545,8 @@ TEST_F(EngineObjectsTest, ChoosingTheCurrentToolChangesNothing)
     EXPECT_TRUE(m_log.empty());
     EXPECT_EQ(g_tool, 13u);
     EXPECT_EQ(g_previousTool, 13u);
+    // The undo list goes with this scope; objects destroyed later must not reach it.
+    g_undoList = nullptr;
 }
 
 TEST_F(EngineObjectsTest, TheFocusGoesWhereTheNewToolIsNotBrowse)
