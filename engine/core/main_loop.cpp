@@ -199,7 +199,7 @@ uint32_t ZtEngineSendToFrontScripts(ZtHandlerType type, ZtNameRef name, ZtParame
         if (!entry->removed) {
             bool companion = g_messagePathCompanion;
             g_messagePathCompanion = g_messagePathSetting != 0;
-            uint32_t status = entry->object->Handle(type, name, parameters);
+            uint32_t status = entry->object->Handle(type, name, parameters, nullptr);
             g_messagePathCompanion = companion;
             if (status != kZtExecStatusNotHandled && status != kZtExecStatusPassed) return status;
             if (!(status == kZtExecStatusNotHandled && result == kZtExecStatusPassed)) result = status;

@@ -53,6 +53,8 @@ bool ZtDispatcher::AppendStack(ZtStack* stack)
 {
     if (stack == nullptr || HoldsStack(stack)) return true;
     m_stacks.push_back(stack);
+    // A main stack hands what it does not handle to the dispatcher.
+    stack->SetOwner(this);
     return true;
 }
 
@@ -70,6 +72,7 @@ void ZtDispatcher::RemoveStack(ZtStack* stack)
                              m_auxiliary_stacks.end());
     if (m_menu_owner == stack) m_menu_owner = nullptr;
     if (m_project_stack == stack) m_project_stack = nullptr;
+    if (stack != nullptr && stack->GetOwner() == this) stack->SetOwner(nullptr);
 }
 
 bool ZtDispatcher::HoldsStack(ZtStack* stack) const

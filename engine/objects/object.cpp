@@ -16,6 +16,7 @@
 #include "engine/objects/stack.h"
 #include "engine/objects/undo_list.h"
 #include "engine/script/exec_context.h"
+#include "engine/script/handler_list.h"
 #include "engine/script/keyword_tables.h"
 
 namespace {
@@ -205,6 +206,7 @@ ZtObject::~ZtObject()
     ZtMemoryDeallocate(m_colors);
     ZtMemoryDeallocate(m_color_names);
     ZtValueRelease(m_script);
+    FreeHandlerList();
     ZtMemoryDeallocate(m_patterns);
     DeletePropertySets();
     ZtValueRelease(m_tooltip);
@@ -271,21 +273,12 @@ void ZtObject::Close()
     if ((m_state & kZtObjectStateSelected) != 0 && g_selection != nullptr) g_selection->Remove(this);
     if (g_dragSource == this) g_dragSource = nullptr;
     if (g_dragDestination == this) g_dragDestination = nullptr;
+    // An object closed with nothing of its script running is compiled again on next use.
+    if (m_running_handlers == 0 && m_handler_list != nullptr && m_handler_list->GetScriptLocalCount() == 0)
+        FreeHandlerList();
 }
 
 // ---- Input defaults.
-
-uint32_t ZtObject::Message(ZtNameRef name, ZtParameter* parameters)
-{
-    if (g_lockMessages || g_exitToTop || (m_state & kZtObjectStateNoMessages) != 0)
-        return kZtExecStatusNotHandled;
-    return Handle(kZtHandlerTypeMessage, name, parameters);
-}
-
-uint32_t ZtObject::Handle(ZtHandlerType, ZtNameRef, ZtParameter*)
-{
-    return kZtExecStatusNotHandled;
-}
 
 void ZtObject::Timer(ZtNameRef name, ZtParameter* parameters)
 {
@@ -466,6 +459,9 @@ void ZtObject::SetScriptText(ZtStringRef text)
     ZtValueRetain(text);
     ZtValueRelease(m_script);
     m_script = text;
+    // New text is compiled afresh on next use; a list whose handlers run stays until they end.
+    m_handler_presence = 0;
+    if (m_running_handlers == 0) FreeHandlerList();
 }
 
 bool ZtObject::ChangeState(uint32_t mask, bool on)

@@ -19,6 +19,10 @@ struct ZtThemePropertyMapping;
 class ZtObjectInputStream;
 class ZtObjectOutputStream;
 class ZtParameter;
+class ZtHandler;
+class ZtHandlerList;
+class ZtBehaviorUse;
+struct ZtFrontScript;
 class ZtStack;
 class ZtSystemFileHandle;
 
@@ -40,6 +44,20 @@ enum : uint32_t
     kZtObjectFlagDisabled = 0x1000,
     kZtObjectFlagTraversal = 0x2000,
     kZtObjectFlagsInitial = 0x960,
+};
+
+// Bits of the handler-presence byte: the notable messages the compiled script can receive, and the
+// failure of the last compile.
+enum : uint8_t
+{
+    kZtHandlerPresenceIdle = 0x01,
+    kZtHandlerPresenceMouseWithin = 0x02,
+    kZtHandlerPresenceMouseStillDown = 0x04,
+    kZtHandlerPresenceFailed = 0x08,
+    kZtHandlerPresenceOpenControl = 0x10,
+    kZtHandlerPresencePreOpenControl = 0x20,
+    kZtHandlerPresenceResizeControl = 0x40,
+    kZtHandlerPresenceCloseControl = 0x80,
 };
 
 // Bits of an object's transient state word.
@@ -139,12 +157,60 @@ public:
     virtual void Close();
     uint32_t GetOpenCount() const { return m_open_count; }
 
-    // Sends the message `name` with `parameters` (borrowed) to this object and answers the status of
-    // the message path (kZtExecStatus...): 10 when nothing handled it. Refused (10, nothing sent)
-    // while messages are locked, during an exit to top, or while the object is torn down.
-    virtual uint32_t Message(ZtNameRef name, ZtParameter* parameters);
-    // Offers a handler call to this object's script: 10 when it has no handler for it.
-    virtual uint32_t Handle(ZtHandlerType type, ZtNameRef name, ZtParameter* parameters);
+    // ---- The message path (object_message.cpp).
+
+    // Sends the message `name` with `parameters` (borrowed) to this object and along its path and
+    // answers the status (kZtExecStatus...): 10 when nothing handled it. Refused (10, nothing sent)
+    // while messages are locked, during an exit to top, while the object is torn down, when it has
+    // no owner, or when it is disabled under the browse tool unless `from_send` or `force`. With
+    // `change_default` the default stack and the target are the object's while it runs. An error
+    // that no try covers is reported once (with "errorDialog", or one standard-error line without a
+    // user interface) unless the message came from "send", whose command reports it.
+    virtual uint32_t Message(ZtNameRef name, ZtParameter* parameters, bool change_default = true,
+                             bool from_send = false, bool force = false);
+    // Message with one parameter per value (borrowed), or per number.
+    uint32_t MessageWithString(ZtNameRef name, ZtValueRef value);
+    uint32_t MessageWithTwoValues(ZtNameRef name, ZtValueRef first, ZtValueRef second);
+    uint32_t MessageWithThreeValues(ZtNameRef name, ZtValueRef first, ZtValueRef second, ZtValueRef third);
+    uint32_t MessageWithFourValues(ZtNameRef name, ZtValueRef first, ZtValueRef second, ZtValueRef third,
+                                   ZtValueRef fourth);
+    uint32_t MessageWithNumber(ZtNameRef name, int32_t number);
+    uint32_t MessageWithTwoNumbers(ZtNameRef name, int32_t first, int32_t second);
+    uint32_t MessageWithThreeNumbers(ZtNameRef name, int32_t first, int32_t second, int32_t third);
+    uint32_t MessageWithFourNumbers(ZtNameRef name, int32_t first, int32_t second, int32_t third,
+                                    int32_t fourth);
+    // One step of the path: the object's own script, then (with `pass_from`) the owner's step when
+    // the status is passed or not handled.
+    virtual uint32_t Handle(ZtHandlerType type, ZtNameRef name, ZtParameter* parameters, ZtObject* pass_from);
+    // Runs a message or function call with the front scripts and the path, without the refusals, the
+    // interrupt timer or error reporting.
+    uint32_t Dispatch(ZtHandlerType type, ZtNameRef name, ZtParameter* parameters);
+    // Queues "errorDialog" with the error lists for the error object (or the lock-error-dialogs
+    // setter) and clears the lists.
+    void PostErrorDialog();
+    // Marks this object's first entry of a front-script or back-script ring as removed.
+    void MarkScriptRingEntryRemoved(ZtFrontScript* ring);
+
+    // ---- Scripts (object_script.cpp). The script is compiled when a handler is first needed; a
+    // script that fails to compile reports "scriptParsingError" once and is not compiled again
+    // until it changes.
+
+    // Compiles now; with `report` afresh and with the report, else nothing after a failure.
+    bool ParseScript(bool report);
+    ZtHandler* FindHandler(ZtHandlerType type, ZtNameRef name);
+    bool HasHandler(ZtHandlerType type, ZtNameRef name);
+    // Whether the compiled script can receive `name` (a public message, before or after handler).
+    bool HasHandlerInChain(ZtNameRef name) const;
+    // Runs one handler of the object's own script, or of a behaviour's with this object as "me".
+    uint32_t ExecHandler(ZtHandler* handler, ZtParameter* parameters);
+    uint32_t ExecBehaviorHandler(ZtHandler* handler, ZtParameter* parameters, ZtBehaviorUse* use);
+    // The object's own step: before handlers, its own handler, the behaviour chain's, after handlers.
+    uint32_t HandleSelf(ZtHandlerType type, ZtNameRef name, ZtParameter* parameters);
+    uint32_t HandleInBehaviors(ZtHandlerType type, ZtNameRef name, ZtParameter* parameters);
+    bool HasParentScript() const;
+    // Sends "messageHandled" or "messageNotHandled" with the handler type's name and the message.
+    void NotifyMessageWatch(ZtHandlerType type, ZtNameRef name, bool handled);
+    ZtHandlerList* GetHandlerList() const { return m_handler_list; }
     // A timed message has fallen due: sends it as a message.
     virtual void Timer(ZtNameRef name, ZtParameter* parameters);
 
@@ -393,6 +459,12 @@ private:
     friend class ZtObjectHandle;
     // Detaches the weak handle: its holders read null from now on.
     void DetachHandle();
+    void FreeHandlerList();
+    // Compile on first use; true when a compiled script exists afterwards. `fresh` recompiles.
+    bool CompileScript(bool report, bool fresh);
+    static bool RecursionTooDeep();
+    uint32_t MessageWithValues(ZtNameRef name, const ZtValueRef* values, uint32_t count);
+    uint32_t MessageWithNumbers(ZtNameRef name, const int32_t* numbers, uint32_t count);
     void FreeTextAttributes();
 
     uint32_t m_id = 0;
@@ -403,6 +475,7 @@ private:
     ZtColor* m_colors = nullptr;
     ZtStringRef* m_color_names = nullptr;
     ZtStringRef m_script = nullptr;
+    ZtHandlerList* m_handler_list = nullptr;
     uint32_t* m_patterns = nullptr;
     ZtCustomPropertySet* m_property_sets = nullptr;
     uint32_t m_state = 0;

@@ -10,6 +10,7 @@
 
 #include "engine/core/engine_names.h"
 #include "engine/core/globals.h"
+#include "engine/core/mode_hooks.h"
 #include "engine/core/notify.h"
 #include "engine/core/screen.h"
 #include "engine/core/startup.h"
@@ -20,7 +21,6 @@
 #include "engine/script/variable.h"
 #include "engine/system/system.h"
 #include "foundation/include/zt_proper_list.h"
-#include "engine/core/mode_hooks.h"
 #include "modules/module_libraries.h"
 #include "modules/script_runtime.h"
 #include "platform/win32/include/zt_win32_fiber.h"
@@ -62,7 +62,7 @@ const char* FiberName()
 class Recorder : public ZtCard
 {
 public:
-    uint32_t Handle(ZtHandlerType, ZtNameRef name, ZtParameter*) override
+    uint32_t Handle(ZtHandlerType, ZtNameRef name, ZtParameter*, ZtObject*) override
     {
         std::string text = Utf8(ZtNameGetString(name));
         std::printf("message %s on %s\n", text.c_str(), FiberName());

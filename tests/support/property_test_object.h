@@ -29,7 +29,7 @@ public:
 
     const ZtPropertyTable* GetPropertyTable() const override;
     ZtStack* GetStack() const override { return stack; }
-    uint32_t Handle(ZtHandlerType type, ZtNameRef name, ZtParameter* parameters) override;
+    uint32_t Handle(ZtHandlerType type, ZtNameRef name, ZtParameter* parameters, ZtObject*) override;
 
     struct Call
     {

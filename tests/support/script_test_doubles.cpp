@@ -4,9 +4,10 @@
 
 #include <new>
 
+#include "engine/objects/card.h"
+#include "engine/objects/stack.h"
 #include "engine/script/exec_context.h"
 #include "engine/script/handler.h"
-#include "engine/script/handler_call.h"
 #include "engine/script/parameter.h"
 #include "engine/script/scanner.h"
 #include "engine/script/variable.h"
@@ -14,22 +15,6 @@
 #include "tests/support/script_test_statements.h"
 
 namespace {
-
-ZtHandler* FindInTestObject(ZtObject* object, ZtHandlerType type, ZtNameRef name)
-{
-    auto* scripted = dynamic_cast<ZtTestScriptObject*>(object);
-    if (scripted == nullptr) return nullptr;
-    ZtHandler* handler = nullptr;
-    return scripted->GetHandlerList().FindHandler(type, name, handler) == 1 ? handler : nullptr;
-}
-
-uint32_t ExecInTestObject(ZtObject* object, ZtHandler* handler, ZtParameter* parameters, ZtBehaviorUse*)
-{
-    ZtExecContext context(object, handler->GetHandlerList(), handler);
-    return handler->Execute(context, parameters);
-}
-
-const ZtHandlerCallObjectLayer kTestLayer = {FindInTestObject, ExecInTestObject};
 
 ZtStatement* NewStatementWithDeclarations(uint16_t id)
 {
@@ -41,40 +26,39 @@ const ZtSyntaxMakers kDeclarationMakers = {NewStatementWithDeclarations, nullptr
 
 } // namespace
 
+ZtTestScriptObject::ZtTestScriptObject()
+{
+    m_stack = new ZtStack;
+    m_card = new ZtCard;
+    m_stack->AddCard(m_card);
+    SetOwner(m_card);
+}
+
+ZtTestScriptObject::~ZtTestScriptObject()
+{
+    // The stack deletes its cards.
+    delete m_stack;
+}
+
 uint32_t ZtTestScriptObject::SetScript(const char* script)
 {
     ZtStringRef text = ZtTestString(script);
-    uint32_t result = m_list.Parse(this, text);
+    SetScriptText(text);
     ZtValueRelease(text);
-    return result;
+    return ParseScript(false) ? 1 : 0;
 }
 
 ZtHandler* ZtTestScriptObject::Find(ZtHandlerType type, const char* name)
 {
-    return FindInTestObject(this, type, ZtNAME(name));
+    return FindHandler(type, ZtNAME(name));
 }
 
 uint32_t ZtTestScriptObject::Run(ZtHandlerType type, ZtNameRef name, ZtParameter* parameters)
 {
-    ZtHandler* handler = nullptr;
-    if (m_list.FindHandler(type, name, handler) != 1) return 11;
-    return ExecInTestObject(this, handler, parameters, nullptr);
-}
-
-uint32_t ZtTestScriptObject::Handle(ZtHandlerType type, ZtNameRef name, ZtParameter* parameters)
-{
-    uint32_t status = Run(type, name, parameters);
-    return status == 11 ? 10 : status;
-}
-
-ZtTestObjectLayerScope::ZtTestObjectLayerScope()
-{
-    ZtHandlerCallSetObjectLayer(&kTestLayer);
-}
-
-ZtTestObjectLayerScope::~ZtTestObjectLayerScope()
-{
-    ZtHandlerCallSetObjectLayer(nullptr);
+    ZtHandler* handler = FindHandler(type, name);
+    if (handler == nullptr) return 11;
+    ZtExecContext context(this, handler->GetHandlerList(), handler);
+    return handler->Execute(context, parameters);
 }
 
 uint32_t ZtTestLocalStatement::Parse(ZtScanner& scanner)

@@ -299,7 +299,7 @@ uint32_t Send(ZtObject* object, ZtExecContext& context, ZtHandlerType type, ZtNa
     MessageGlobalsScope scope(object, context);
     uint32_t status = ZtEngineSendToFrontScripts(type, name, parameters);
     if (status == kZtExecStatusPassed || status == kZtExecStatusNotHandled)
-        status = object->Handle(type, name, parameters);
+        status = object->Handle(type, name, parameters, object);
     return status;
 }
 

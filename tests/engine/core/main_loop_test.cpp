@@ -28,7 +28,7 @@ std::vector<std::string>* s_log = nullptr;
 class RecordingCard : public ZtCard
 {
 public:
-    uint32_t Handle(ZtHandlerType, ZtNameRef name, ZtParameter* parameters) override
+    uint32_t Handle(ZtHandlerType, ZtNameRef name, ZtParameter* parameters, ZtObject*) override
     {
         std::string line = ZtTestText(ZtNameGetString(name));
         if (parameters != nullptr) line += " " + ZtTestText(static_cast<ZtStringRef>(parameters->GetValue()));
@@ -42,7 +42,7 @@ class FrontScript : public ZtObject
 {
 public:
     FrontScript(const char* name, uint32_t status) : m_name(name), m_status(status) {}
-    uint32_t Handle(ZtHandlerType, ZtNameRef, ZtParameter*) override
+    uint32_t Handle(ZtHandlerType, ZtNameRef, ZtParameter*, ZtObject*) override
     {
         s_log->push_back(m_name);
         return m_status;

@@ -220,7 +220,7 @@ void Log(const std::string& line)
 class LoggingCard : public ZtCard
 {
 public:
-    uint32_t Handle(ZtHandlerType, ZtNameRef name, ZtParameter* parameters) override
+    uint32_t Handle(ZtHandlerType, ZtNameRef name, ZtParameter* parameters, ZtObject*) override
     {
         std::string line = ZtTestText(ZtNameGetString(name));
         for (ZtParameter* p = parameters; p != nullptr; p = p->GetNext())
@@ -248,10 +248,10 @@ private:
 class LoggingObject : public ZtObject
 {
 public:
-    explicit LoggingObject(ZtStack* stack) : m_stack(stack) {}
+    explicit LoggingObject(ZtStack* stack) : m_stack(stack) { SetOwner(stack); }
     ZtStack* GetStack() const override { return m_stack; }
     void KeyboardUnfocus() override { Log("object unfocus"); }
-    uint32_t Handle(ZtHandlerType, ZtNameRef name, ZtParameter* parameters) override
+    uint32_t Handle(ZtHandlerType, ZtNameRef name, ZtParameter* parameters, ZtObject*) override
     {
         std::string line = ZtTestText(ZtNameGetString(name));
         if (parameters != nullptr) line += " " + ZtTestText(static_cast<ZtStringRef>(parameters->GetValue()));

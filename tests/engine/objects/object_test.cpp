@@ -204,9 +204,13 @@ TEST(ObjectBase, ATornDownObjectRefusesMessages)
     class Answering : public ZtObject
     {
     public:
-        uint32_t Handle(ZtHandlerType, ZtNameRef, ZtParameter*) override { return 1; }
+        uint32_t Handle(ZtHandlerType, ZtNameRef, ZtParameter*, ZtObject*) override { return 1; }
     };
+    ZtStack stack;
     Answering object;
+    // Without an owner nothing is delivered.
+    EXPECT_EQ(object.Message(ZtNAME("hello"), nullptr), 10u);
+    object.SetOwner(&stack);
     EXPECT_EQ(object.Message(ZtNAME("hello"), nullptr), 1u);
     object.AllowMessages(false);
     EXPECT_EQ(object.Message(ZtNAME("hello"), nullptr), 10u);

@@ -54,7 +54,6 @@ protected:
     }
 
     ZtTestSyntaxScope m_syntax;
-    ZtTestObjectLayerScope m_layer;
     ZtTestScriptObject m_object;
 };
 
@@ -139,7 +138,7 @@ class EvalExpressionText : public DoScriptTest, public testing::WithParamInterfa
 TEST_P(EvalExpressionText, EvaluatesExactlyOneExpression)
 {
     const ExpressionCase& c = GetParam();
-    ZtExecContext context(&m_object, &m_object.GetHandlerList(), nullptr);
+    ZtExecContext context(&m_object, m_object.GetHandlerList(), nullptr);
     ZtStringRef text = ZtTestString(c.text);
     ZtValueRef value = nullptr;
     EXPECT_EQ(context.EvalStringAsExpression(text, value), c.ok) << c.text;

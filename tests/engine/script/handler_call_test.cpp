@@ -40,7 +40,6 @@ protected:
     }
 
     ZtTestSyntaxScope m_syntax;
-    ZtTestObjectLayerScope m_layer;
     ZtTestScriptObject m_object;
 };
 
@@ -59,12 +58,12 @@ const CallCase kCallCases[] = {
      {"9", "5"},
      ""},
     {"on t\nput 5 into v\nchange v\nwrite v\nend t\non change @x\nput 9 into x\nend change\n", 1, {"9"}, ""},
-    // A literal for a reference parameter: 242 on the line before the called handler, then the
-    // call's 573 and the caller's 241.
+    // A literal for a reference parameter: 242 on the line before the called handler, the called
+    // handler's 353 naming its object, then the call's 573 and the caller's 241.
     {"on t\nchange 5\nwrite 1\nend t\non change @x\nend change\n",
      0,
      {},
-     "242,4,1,change\n573,2,1,change\n241,2,1,t"},
+     "242,4,1,change\n353,0,0\n573,2,1,change\n241,2,1,t"},
     // Nothing handles the command.
     {"on t\nnothere 1, 2\nend t\n", 0, {}, "573,2,1,nothere\n241,2,1,t"},
     // A private handler that passes is an error of the call.
@@ -97,13 +96,14 @@ TEST_F(HandlerCallTest, FailingHandlerMakesItsObjectTheErrorObject)
 {
     ASSERT_EQ(m_object.SetScript("on t\npriv\nend t\nprivate command priv\nthrow 77\nend priv\n"), 1u);
     EXPECT_EQ(m_object.Run(kZtHandlerTypeMessage, ZtNAME("t"), nullptr), 0u);
-    EXPECT_EQ(ZtTestErrorText(ZtExecErrors), "77,5,1\n241,5,1,priv\n573,2,1,priv\n241,2,1,t");
+    // The called handler's run adds 353 with the object's long id (empty for an unnamed object).
+    EXPECT_EQ(ZtTestErrorText(ZtExecErrors), "77,5,1\n241,5,1,priv\n353,0,0\n573,2,1,priv\n241,2,1,t");
     EXPECT_EQ(g_errorDialogObject, &m_object);
 }
 
 TEST_F(HandlerCallTest, UnhandledFunctionLeavesTenWithoutAnEntry)
 {
-    ZtExecContext context(&m_object, &m_object.GetHandlerList(), nullptr);
+    ZtExecContext context(&m_object, m_object.GetHandlerList(), nullptr);
     ZtExecHandlerCall(context, false, nullptr, nullptr, ZtNAME("nothere"), 3, 4, false, true);
     EXPECT_EQ(context.GetStatus(), 10u);
     EXPECT_EQ(ZtTestErrorText(ZtExecErrors), "");
@@ -136,7 +136,7 @@ TEST_F(HandlerCallTest, DeepCallsRunPastTheContextStackLimit)
 TEST_F(HandlerCallTest, CallClearsItsParameters)
 {
     ASSERT_EQ(m_object.SetScript("on sub a\nwrite a\nend sub\n"), 1u);
-    ZtExecContext context(&m_object, &m_object.GetHandlerList(), nullptr);
+    ZtExecContext context(&m_object, m_object.GetHandlerList(), nullptr);
     ZtParameter* parameters = ZtTestValueParameters({"one", "two"});
     // As a parsed call has them: literal argument expressions.
     for (ZtParameter* p = parameters; p != nullptr; p = p->GetNext()) {

@@ -42,7 +42,6 @@ protected:
     }
 
     ZtTestSyntaxScope m_syntax;
-    ZtTestObjectLayerScope m_layer;
     ZtTestScriptObject m_object;
 };
 
@@ -154,7 +153,7 @@ TEST_F(HandlerTest, PassedCountIncludesUnnamedArgumentsAndNestedCallsKeepTheirOw
                               if (first_text == "outer") {
                                   // A nested call of the same handler sees only its own arguments.
                                   ZtParameter* inner = ZtTestValueParameters({"inner"});
-                                  ZtExecContext nested(&m_object, &m_object.GetHandlerList(), handler);
+                                  ZtExecContext nested(&m_object, m_object.GetHandlerList(), handler);
                                   EXPECT_EQ(handler->Execute(nested, inner), 1u);
                                   delete inner;
                               }
@@ -171,7 +170,7 @@ TEST_F(HandlerTest, PassedCountIncludesUnnamedArgumentsAndNestedCallsKeepTheirOw
                               context.SetStatus(1);
                           }));
     ZtParameter* parameters = ZtTestValueParameters({"outer", "2", "3", "4"});
-    ZtExecContext context(&m_object, &m_object.GetHandlerList(), handler);
+    ZtExecContext context(&m_object, m_object.GetHandlerList(), handler);
     EXPECT_EQ(handler->Execute(context, parameters), 1u);
     delete parameters;
     EXPECT_EQ(seen, (std::vector<std::string>{"t 1 inner []", "t 4 outer [4]"}));
