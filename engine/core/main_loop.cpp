@@ -139,7 +139,9 @@ void ZtEngineResetTransientSettings(bool full)
 
 void ZtEngineSaveTransientSettings(ZtTransientSettings& r_settings)
 {
-    r_settings.screen_lock = ZtRedrawGetScreenLock();
+    uint16_t lock = 0;
+    ZtRedrawSaveLockState(lock);
+    r_settings.screen_lock = lock;
     r_settings.error_suppression = g_errorSuppression;
     r_settings.busy_cursor = g_busyCursor;
     r_settings.lock_errors = g_lockErrors;
@@ -157,7 +159,7 @@ void ZtEngineSaveTransientSettings(ZtTransientSettings& r_settings)
 
 void ZtEngineRestoreTransientSettings(const ZtTransientSettings& settings)
 {
-    ZtRedrawSetScreenLock(settings.screen_lock);
+    ZtRedrawSetLockCount(uint16_t(settings.screen_lock));
     g_errorSuppression = settings.error_suppression;
     g_busyCursor = settings.busy_cursor != 0;
     g_lockErrors = settings.lock_errors != 0;

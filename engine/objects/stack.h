@@ -72,6 +72,9 @@ public:
 
     // The next free object id of the stack (ids from 1001).
     uint32_t NewObjectId() { return m_next_object_id++; }
+    // Draws the stack's dirty areas to its window; the update pass calls it once per open stack.
+    // Nothing to draw without windows.
+    virtual void ApplyUpdates() {}
     // Forgets `object` in the stack's id cache and clears its registration bit.
     void RemoveFromIdCache(ZtObject* object);
 

@@ -160,7 +160,7 @@ TEST_F(MainLoopTest, ATurnEndsWithIdleSettingsAndTheStaticDefaultStack)
     EXPECT_EQ(g_errorSuppression, 0u);
     EXPECT_EQ(g_dragSpeed, 0);
     EXPECT_EQ(g_clipboardLockCount, 0u);
-    EXPECT_EQ(ZtRedrawGetScreenLock(), 0u);
+    EXPECT_FALSE(ZtRedrawIsScreenLocked());
     EXPECT_EQ(g_defaultStack, m_stack);
     EXPECT_EQ(g_quitRequested, 0u);
 }
