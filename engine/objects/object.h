@@ -125,6 +125,9 @@ enum : uint32_t
 struct ZtDeletionPool;
 class ZtObjectHandle;
 
+// Added to x and y of every rectangle written (objects pasted or saved at an offset).
+extern ZtPoint g_objectSaveOffset;
+
 class ZtObject : public ZtDLList
 {
 public:
@@ -413,6 +416,21 @@ public:
     bool SetPointProperty(ZtExecContext& context, uint32_t part_id, uint32_t property, bool effective,
                           ZtPoint value);
 
+    // ---- The common part of the object record (object_record.cpp). Integers are big-endian;
+    // strings take the versioned forms. Every failure returns the failing primitive's status; a
+    // record whose counts disagree with its slot bits, or whose extended block cannot hold what it
+    // claims, is corrupt (2).
+
+    // `without_id` writes id 0; `subclass_extended` asks for the extended block from 2700 on.
+    virtual uint32_t Save(ZtSystemFileHandle* handle, bool without_id, bool subclass_extended,
+                          uint32_t version);
+    virtual uint32_t Load(ZtSystemFileHandle* handle, uint32_t version);
+    virtual uint32_t SaveExtendedProps(ZtObjectOutputStream& stream, bool without_id, uint32_t version);
+    virtual uint32_t LoadExtendedProps(ZtObjectInputStream& stream, uint32_t version, uint32_t remaining);
+    // For a subclass with an extended block of its own: an empty tag, then the object's parts.
+    uint32_t SaveBaseExtendedProps(ZtObjectOutputStream& stream, bool without_id, uint32_t version);
+    uint32_t LoadBaseExtendedProps(ZtObjectInputStream& stream, uint32_t version, uint32_t remaining);
+
     // ---- Theme hooks: the object's theme class, its part (0 in the base) and its state bits.
     virtual int32_t GetThemeClass() const;
     virtual int32_t GetThemePart() const;
@@ -463,6 +481,11 @@ private:
     // Compile on first use; true when a compiled script exists afterwards. `fresh` recompiles.
     bool CompileScript(bool report, bool fresh);
     static bool RecursionTooDeep();
+    bool NeedsExtendedBlock(bool subclass_extended, uint32_t version) const;
+    uint32_t ExtendedPartFlags() const;
+    uint16_t ComputeAttributeWord(uint32_t version) const;
+    uint32_t SaveExtendedBlock(ZtSystemFileHandle* handle, bool without_id, uint32_t version);
+    uint32_t LoadExtendedBlock(ZtSystemFileHandle* handle, uint32_t version);
     uint32_t MessageWithValues(ZtNameRef name, const ZtValueRef* values, uint32_t count);
     uint32_t MessageWithNumbers(ZtNameRef name, const int32_t* numbers, uint32_t count);
     void FreeTextAttributes();
