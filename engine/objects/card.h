@@ -16,6 +16,8 @@ public:
     ZtCard() = default;
 
     ZtStack* GetStack() const override { return m_stack; }
+    uint32_t GetType() const override { return kZtChunkTypeCard; }
+    const char* GetTypeName() const override { return "card"; }
     // A card's owner is its stack.
     void SetStack(ZtStack* stack);
 

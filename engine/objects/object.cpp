@@ -414,7 +414,7 @@ void ZtObject::OnToolChanged(uint32_t) {}
 
 bool ZtObject::GetLongId(ZtStringRef& r_id)
 {
-    return ZtStringCopy(ZtNameGetString(m_name), r_id);
+    return FormatName(kZtPropertyLongId, r_id);
 }
 
 // ---- Identity.

@@ -35,6 +35,19 @@ enum ZtHandlerType : uint32_t
     kZtHandlerTypeSetProperty = 4,
 };
 
+// The name and id forms: the property ids of the object's name properties.
+enum : uint32_t
+{
+    kZtPropertyName = 215,
+    kZtPropertyShortName = 216,
+    kZtPropertyAbbreviatedName = 217,
+    kZtPropertyLongName = 218,
+    kZtPropertyId = 219,
+    kZtPropertyShortId = 220,
+    kZtPropertyAbbreviatedId = 221,
+    kZtPropertyLongId = 222,
+};
+
 // Bits of an object's flags word (persistent; the property layer owns the others).
 enum : uint32_t
 {
@@ -261,8 +274,12 @@ public:
     // The current tool has changed to `tool`: objects with a native layer tell it; nothing by default.
     virtual void OnToolChanged(uint32_t tool);
 
-    // The object's long id as a new string (its name until objects have ids); the caller releases it.
+    // The object's long id as a new string (FormatName of 222); the caller releases it.
     virtual bool GetLongId(ZtStringRef& r_id);
+    // The text of a name or id form (kZtPropertyName ... kZtPropertyLongId) as a new string; false
+    // for any other property id or when memory runs out. `flag` is handed on to the owner.
+    bool FormatName(uint32_t form, ZtStringRef& r_name);
+    bool FormatNameProperty(uint32_t form, bool flag, ZtStringRef& r_name);
 
     // With `keep` false parks the object in its deletion pool; subclasses that defer differently
     // override it.

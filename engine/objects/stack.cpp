@@ -18,6 +18,7 @@ ZtStack::~ZtStack()
     // Queued input for this stack must never reach it once it is gone; nor may the input state keep
     // pointing at it.
     ZtEventQueuePurgeTarget(this);
+    ZtValueRelease(m_file_name);
     if (g_mouseStack == this) g_mouseStack = nullptr;
     if (g_clickStack == this) g_clickStack = nullptr;
     if (g_defaultStack == this) g_defaultStack = nullptr;
@@ -111,4 +112,11 @@ void ZtStack::RemoveFromIdCache(ZtObject* object)
 {
     // The stack keeps no id cache of its own yet: only the object's registration bit is cleared.
     object->SetRegistration(uint8_t(object->GetRegistration() & 0x7f));
+}
+
+void ZtStack::SetFileName(ZtStringRef path)
+{
+    if (path != nullptr) ZtValueRetain(path);
+    ZtValueRelease(m_file_name);
+    m_file_name = path;
 }

@@ -69,6 +69,15 @@ public:
     virtual void ResetCursor(bool force);
 
     ZtStack* GetStack() const override { return const_cast<ZtStack*>(this); }
+    uint32_t GetType() const override { return 41; }
+    const char* GetTypeName() const override { return "stack"; }
+
+    // The file the stack was loaded from or saved to (borrowed; the empty string when none).
+    ZtStringRef GetFileName() const { return m_file_name != nullptr ? m_file_name : kZtEmptyString; }
+    void SetFileName(ZtStringRef path);
+    // Whether object references use HyperCard addressing ("bkgnd button" and "card button").
+    bool GetHcAddressing() const { return m_hc_addressing; }
+    void SetHcAddressing(bool on) { m_hc_addressing = on; }
 
     // The next free object id of the stack (ids from 1001).
     uint32_t NewObjectId() { return m_next_object_id++; }
@@ -114,6 +123,8 @@ private:
     uint32_t m_window_mode = 0;
     uint32_t m_style_bits = 0;
     uint32_t m_next_object_id = 1001;
+    ZtStringRef m_file_name = nullptr;
+    bool m_hc_addressing = false;
 
     struct Attachment
     {

@@ -63,7 +63,7 @@ const CallCase kCallCases[] = {
     {"on t\nchange 5\nwrite 1\nend t\non change @x\nend change\n",
      0,
      {},
-     "242,4,1,change\n353,0,0\n573,2,1,change\n241,2,1,t"},
+     "242,4,1,change\n353,0,0,control id 0 of card id 0 of \n573,2,1,change\n241,2,1,t"},
     // Nothing handles the command.
     {"on t\nnothere 1, 2\nend t\n", 0, {}, "573,2,1,nothere\n241,2,1,t"},
     // A private handler that passes is an error of the call.
@@ -96,8 +96,9 @@ TEST_F(HandlerCallTest, FailingHandlerMakesItsObjectTheErrorObject)
 {
     ASSERT_EQ(m_object.SetScript("on t\npriv\nend t\nprivate command priv\nthrow 77\nend priv\n"), 1u);
     EXPECT_EQ(m_object.Run(kZtHandlerTypeMessage, ZtNAME("t"), nullptr), 0u);
-    // The called handler's run adds 353 with the object's long id (empty for an unnamed object).
-    EXPECT_EQ(ZtTestErrorText(ZtExecErrors), "77,5,1\n241,5,1,priv\n353,0,0\n573,2,1,priv\n241,2,1,t");
+    // The called handler's run adds 353 with the object's long id (its nameless stack gives "").
+    EXPECT_EQ(ZtTestErrorText(ZtExecErrors),
+              "77,5,1\n241,5,1,priv\n353,0,0,control id 0 of card id 0 of \n573,2,1,priv\n241,2,1,t");
     EXPECT_EQ(g_errorDialogObject, &m_object);
 }
 
