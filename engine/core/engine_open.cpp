@@ -17,6 +17,7 @@
 #include "engine/core/geometry.h"
 #include "engine/core/globals.h"
 #include "engine/core/main_loop.h"
+#include "engine/core/mode_hooks.h"
 #include "engine/core/screen.h"
 #include "engine/core/util.h"
 #include "engine/exec/regex_cache.h"
@@ -35,7 +36,6 @@
 #include "engine/system/security_library.h"
 #include "engine/system/sockets.h"
 #include "engine/system/system.h"
-#include "engine/core/mode_hooks.h"
 #include "modules/widget_event_manager.h"
 
 namespace {
@@ -169,6 +169,9 @@ bool ZtEngineOpen(int32_t count, ZtStringRef* arguments, ZtStringRef* environmen
     g_selection = new (std::nothrow) ZtSelection;
     g_openStacks = new (std::nothrow) ZtStackList;
     g_stacksAwaitingDeletion = new (std::nothrow) ZtStackList;
+    // The recent cards and the cards pushed by "push"; a failed one stays null and is skipped.
+    g_recentCards = new (std::nothrow) ZtRecentCards;
+    g_cardPushStack = new (std::nothrow) ZtCardPushStack;
     if (g_openStacks == nullptr || g_stacksAwaitingDeletion == nullptr) return false;
 
     g_textFileType = "ttxtTEXT";
@@ -236,6 +239,10 @@ int32_t ZtEngineClose()
     delete g_openStacks;
     g_openStacks = nullptr;
     ZtDeletionPoolFinalize();
+    delete g_recentCards;
+    g_recentCards = nullptr;
+    delete g_cardPushStack;
+    g_cardPushStack = nullptr;
 
     DeleteVariable(g_resultVariable);
     DeleteVariable(g_urlResultVariable);

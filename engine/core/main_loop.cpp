@@ -85,15 +85,8 @@ void ZtEngineMainLoopIteration()
         target->Message(g_nameTraceDone, nullptr);
     }
 
-    if (g_stacksAwaitingDeletion != nullptr && !g_stacksAwaitingDeletion->IsEmpty()) {
-        bool lock = g_lockMessages;
-        g_lockMessages = true;
-        while (ZtStack* stack = g_stacksAwaitingDeletion->TakeFirst()) {
-            if (g_dispatcher != nullptr) g_dispatcher->RemoveStack(stack);
-            delete stack;
-        }
-        g_lockMessages = lock;
-    }
+    if (g_stacksAwaitingDeletion != nullptr && !g_stacksAwaitingDeletion->IsEmpty())
+        g_stacksAwaitingDeletion->DestroyAll();
 
     ZtEngineRemoveMarkedScripts();
     ZtEngineDeliverSignals();

@@ -115,3 +115,21 @@ bool ZtDispatcher::VisitStacks(ZtStackVisitor visitor, void* data)
         if (!m_stacks[i]->VisitStacks(visitor, data)) return false;
     return true;
 }
+
+bool ZtDispatcher::IsAuxiliaryStack(const ZtStack* stack) const
+{
+    return std::find(m_auxiliary_stacks.begin(), m_auxiliary_stacks.end(), stack) != m_auxiliary_stacks.end();
+}
+
+void ZtDispatcher::DestroyStack(ZtStack* stack)
+{
+    if (stack == nullptr) return;
+    RemoveStack(stack);
+    delete stack;
+}
+
+ZtStack* ZtDispatcher::GetHomeStack() const
+{
+    if (m_project_stack != nullptr) return m_project_stack;
+    return m_stacks.empty() ? nullptr : m_stacks.front();
+}

@@ -29,6 +29,11 @@ public:
     // Forgets the stack wherever the dispatcher holds it.
     void RemoveStack(ZtStack* stack);
     bool HoldsStack(ZtStack* stack) const;
+    bool IsAuxiliaryStack(const ZtStack* stack) const;
+    // Forgets the stack and deletes it.
+    void DestroyStack(ZtStack* stack);
+    // The home stack: the stack of the embedded project, else the first main stack; null when none.
+    ZtStack* GetHomeStack() const;
 
     // The stack named `name` (compared caselessly), or null. Until stacks have substacks and stack
     // files, only the main stacks are searched, in order.

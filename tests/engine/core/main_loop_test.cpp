@@ -122,7 +122,7 @@ TEST_F(MainLoopTest, ShutsDownOnlyWhenNothingIsLeftToRun)
         g_quitRequested = 0;
         ZtStack other;
         other.SetIconified(c.iconified);
-        if (c.open_stack) g_openStacks->Add(&other);
+        if (c.open_stack) g_openStacks->AddStack(&other);
         // Due at once, so that the turn's wait returns as soon as it is delivered.
         if (c.timed_message)
             g_screen->AddMessage(m_card, ZtNAME("tick"), ZtSystemGetCurrentTime() - 1, nullptr);
@@ -134,7 +134,7 @@ TEST_F(MainLoopTest, ShutsDownOnlyWhenNothingIsLeftToRun)
             EXPECT_EQ(m_log, std::vector<std::string>{"shutDown"});
         else
             EXPECT_EQ(m_log, std::vector<std::string>{"tick"});
-        g_openStacks->Remove(&other);
+        g_openStacks->RemoveStack(&other);
     }
 }
 
@@ -170,7 +170,7 @@ TEST_F(MainLoopTest, DeletesTheStacksAwaitingDeletionWithMessagesLocked)
     g_screen->AddMessage(m_card, ZtNAME("tick"), 0, nullptr);
     ZtStack* doomed = new ZtStack;
     g_dispatcher->AppendStack(doomed);
-    g_stacksAwaitingDeletion->Add(doomed);
+    g_stacksAwaitingDeletion->AddStack(doomed, false);
     ZtEngineMainLoopIteration();
     EXPECT_TRUE(g_stacksAwaitingDeletion->IsEmpty());
     EXPECT_FALSE(g_dispatcher->HoldsStack(doomed));

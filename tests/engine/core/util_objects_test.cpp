@@ -483,8 +483,11 @@ TEST_F(EngineObjectsTest, ChangingTheToolEndsEditingAndTellsEveryoneInOrder)
         ASSERT_TRUE(top->AddAttachment(LogAttachment, const_cast<char*>("top")));
         g_dispatcher->AppendStack(top);
         g_dispatcher->AppendStack(other);
-        g_openStacks->Add(other);
-        g_openStacks->Add(top);
+        // Open stacks have a window mode; the top stack is the first of the lowest mode.
+        other->OpenWithMode(ZtRectangle{0, 0, 0, 0}, 1);
+        top->OpenWithMode(ZtRectangle{0, 0, 0, 0}, 1);
+        g_openStacks->AddStack(other);
+        g_openStacks->AddStack(top);
 
         LoggingUndoList undo;
         LoggingSelection selection;
@@ -588,7 +591,7 @@ TEST_F(EngineObjectsTest, BrowseQueuesIdleAnewForTheOpenStacks)
     ZtCard* card = new ZtCard;
     stack->AddCard(card);
     g_dispatcher->AppendStack(stack);
-    g_openStacks->Add(stack);
+    g_openStacks->AddStack(stack);
     g_screen->DelayMessage(card, g_nameIdle, 5000);
 
     double before = ZtSystemGetCurrentTime();

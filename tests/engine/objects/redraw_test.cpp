@@ -26,7 +26,7 @@ protected:
         g_pendingActions = 0;
         m_saved = g_openStacks;
         g_openStacks = &m_open;
-        m_open.Add(&m_stack);
+        m_open.AddStack(&m_stack);
     }
     void TearDown() override
     {
