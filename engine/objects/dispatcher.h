@@ -11,9 +11,23 @@
 class ZtStack;
 struct ZtDispatcherTestAccess;
 
+// Offers a message to the public handlers of the loaded extension modules: 1 handled, 10 not
+// handled, otherwise an error status. Null while no module runtime is present.
+typedef uint32_t (*ZtExtensionModuleHandler)(ZtHandlerType type, ZtNameRef name, ZtParameter* parameters);
+extern ZtExtensionModuleHandler g_extensionModuleHandler;
+
 class ZtDispatcher : public ZtObject
 {
 public:
+    // The end of the message path: the recursion check, the library stacks (the most recently
+    // added first), the back scripts, the extension modules; passed (8) when a library stack or a
+    // back script passed it and nothing later handled it or failed.
+    uint32_t Handle(ZtHandlerType type, ZtNameRef name, ZtParameter* parameters,
+                    ZtObject* pass_from) override;
+    // Library stacks ("start using"): added at the end; the message path asks the last first.
+    void AddLibraryStack(ZtStack* stack);
+    void RemoveLibraryStack(ZtStack* stack);
+
     ZtDispatcher();
     ~ZtDispatcher() override;
 
@@ -61,6 +75,7 @@ private:
 
     std::vector<ZtStack*> m_stacks;
     std::vector<ZtStack*> m_auxiliary_stacks;
+    std::vector<ZtStack*> m_library_stacks;
     ZtObject* m_menu_owner = nullptr;
     ZtStack* m_project_stack = nullptr;
     // Library name to path; starts empty (null when it could not be made, which holds no mappings).

@@ -226,3 +226,91 @@ TEST_F(MessagePathTest, TheObjectsOwnHandlerRunsInItsContextAndCountsAsRunning)
 }
 
 } // namespace
+
+namespace {
+
+uint32_t s_module_status = 10;
+uint32_t ModuleHandler(ZtHandlerType, ZtNameRef, ZtParameter*)
+{
+    return s_module_status;
+}
+
+class PathEndTest : public MessagePathTest
+{
+protected:
+    void SetUp() override
+    {
+        MessagePathTest::SetUp();
+        m_library = new ZtStack;
+        m_library->StoreName(ZtNAME("Library"));
+        m_dispatcher.AppendStack(m_library);
+        m_dispatcher.AddLibraryStack(m_library);
+        g_extensionModuleHandler = ModuleHandler;
+        s_module_status = 10;
+    }
+    void TearDown() override
+    {
+        g_extensionModuleHandler = nullptr;
+        g_messageWatch = false;
+        MessagePathTest::TearDown();
+    }
+    ZtStack* m_library = nullptr;
+};
+
+TEST_F(PathEndTest, LibrariesBackScriptsAndModulesEndThePath)
+{
+    ZtObject back;
+    back.SetOwner(m_card);
+    struct Case
+    {
+        const char* library;
+        const char* back;
+        uint32_t module;
+        uint32_t status;
+        std::vector<std::string> written;
+    } const kCases[] = {
+        {"on hello\nwrite \"library\"\nend hello\n", "", 10, 1, {"library"}},
+        {"", "on hello\nwrite \"back\"\nend hello\n", 10, 1, {"back"}},
+        {"on hello\nwrite \"library\"\nquit 8\nend hello\n",
+         "on hello\nwrite \"back\"\nend hello\n",
+         10,
+         1,
+         {"library", "back"}},
+        {"on hello\nquit 8\nend hello\n", "", 10, 8, {}},
+        {"", "", 1, 1, {}},
+        // An error of a module handler stands even after a library passed the message.
+        {"on hello\nquit 8\nend hello\n", "", 0, 0, {}},
+        {"on hello\nquit 8\nend hello\n", "", 1, 1, {}},
+    };
+    for (const Case& c : kCases) {
+        ZtTestWrittenValues().clear();
+        SetScript(*m_library, c.library);
+        SetScript(back, c.back);
+        ASSERT_TRUE(ZtEngineAddBackScript(&back));
+        s_module_status = c.module;
+        EXPECT_EQ(m_button.Message(ZtNAME("hello"), nullptr, true, true, false), c.status)
+            << c.library << c.back;
+        EXPECT_EQ(ZtTestWrittenValues(), c.written) << c.library << c.back;
+        ZtEngineFreeScriptRings();
+        ZtExecErrors.Clear();
+    }
+}
+
+TEST_F(PathEndTest, MessageNotHandledOnlyForMessagesNothingHandled)
+{
+    SetScript(*m_card, "on messageNotHandled t, m\nwrite t && m\nend messageNotHandled\n"
+                       "on messageHandled t, m\nend messageHandled\n");
+    SetScript(*m_library, "on passing\nquit 8\nend passing\n");
+    g_messageWatch = true;
+    EXPECT_EQ(m_button.Message(ZtNAME("nowhere"), nullptr), 10u);
+    EXPECT_EQ(ZtTestWrittenValues(), std::vector<std::string>{"message nowhere"});
+    ZtTestWrittenValues().clear();
+    // A library that ran its handler and passed: the message was handled, so no notice.
+    EXPECT_EQ(m_button.Message(ZtNAME("passing"), nullptr), 8u);
+    s_module_status = 1;
+    EXPECT_EQ(m_button.Message(ZtNAME("byModule"), nullptr), 1u);
+    EXPECT_TRUE(ZtTestWrittenValues().empty());
+    g_messageWatch = false;
+}
+
+} // namespace
