@@ -24,6 +24,9 @@ public:
     // back script passed it and nothing later handled it or failed.
     uint32_t Handle(ZtHandlerType type, ZtNameRef name, ZtParameter* parameters,
                     ZtObject* pass_from) override;
+    // Reads a stack file's header: 0 with the format version when it is recognised, 2 otherwise (a
+    // legacy header mangled by a text transfer also puts the reason into "the result").
+    static uint32_t ReadStackHeader(ZtSystemFileHandle* handle, uint32_t& r_version);
     // Library stacks ("start using"): added at the end; the message path asks the last first.
     void AddLibraryStack(ZtStack* stack);
     void RemoveLibraryStack(ZtStack* stack);
