@@ -223,8 +223,10 @@ public:
     uint32_t Handle(ZtHandlerType, ZtNameRef name, ZtParameter* parameters, ZtObject*) override
     {
         std::string line = ZtTestText(ZtNameGetString(name));
-        for (ZtParameter* p = parameters; p != nullptr; p = p->GetNext())
-            line += " " + ZtTestText(static_cast<ZtStringRef>(p->GetValue()));
+        for (ZtParameter* p = parameters; p != nullptr; p = p->GetNext()) {
+            line += ' ';
+            line += ZtTestText(static_cast<ZtStringRef>(p->GetValue()));
+        }
         Log(line);
         if (on_message != nullptr) on_message();
         return kZtExecStatusNormal;
@@ -254,7 +256,10 @@ public:
     uint32_t Handle(ZtHandlerType, ZtNameRef name, ZtParameter* parameters, ZtObject*) override
     {
         std::string line = ZtTestText(ZtNameGetString(name));
-        if (parameters != nullptr) line += " " + ZtTestText(static_cast<ZtStringRef>(parameters->GetValue()));
+        if (parameters != nullptr) {
+            line += ' ';
+            line += ZtTestText(static_cast<ZtStringRef>(parameters->GetValue()));
+        }
         Log(line);
         return kZtExecStatusNormal;
     }
