@@ -57,8 +57,8 @@ bool ZtDispatcher::AppendStack(ZtStack* stack)
 {
     if (stack == nullptr || HoldsStack(stack)) return true;
     m_stacks.push_back(stack);
-    // A main stack hands what it does not handle to the dispatcher.
-    stack->SetOwner(this);
+    // A main stack hands what it does not handle on to its owner: the home stack, or the dispatcher.
+    if (stack->GetOwner() == nullptr) stack->SetOwner(this);
     return true;
 }
 

@@ -27,6 +27,10 @@ public:
     // Reads a stack file's header: 0 with the format version when it is recognised, 2 otherwise (a
     // legacy header mangled by a text transfer also puts the reason into "the result").
     static uint32_t ReadStackHeader(ZtSystemFileHandle* handle, uint32_t& r_version);
+    // Reads one binary stack file from `handle`: 0 with the new stack in `r_stack` (or the main
+    // stack of the same name already loaded, or none when its "reloadStack" handler removed it); 2
+    // with the reason in "the result". `path` (may be null) becomes the stack's file name.
+    uint32_t LoadStack(ZtStringRef path, ZtSystemFileHandle* handle, ZtStack*& r_stack);
     // Library stacks ("start using"): added at the end; the message path asks the last first.
     void AddLibraryStack(ZtStack* stack);
     void RemoveLibraryStack(ZtStack* stack);

@@ -120,3 +120,14 @@ void ZtStack::SetFileName(ZtStringRef path)
     ZtValueRelease(m_file_name);
     m_file_name = path;
 }
+
+uint32_t ZtStack::LoadByTag(ZtSystemFileHandle* handle, uint32_t version, uint8_t tag)
+{
+    if (tag != 3) return 2;
+    return Load(handle, version);
+}
+
+uint32_t ZtStack::LoadSubstacks(ZtSystemFileHandle*, uint32_t)
+{
+    return 0;
+}

@@ -84,6 +84,11 @@ public:
     // Draws the stack's dirty areas to its window; the update pass calls it once per open stack.
     // Nothing to draw without windows.
     virtual void ApplyUpdates() {}
+    // Reads the stack record that follows the tag 3 (0 or an input error, 2 for corrupt data) and the
+    // substack records after it. The stack's own record is its object record until the stack's own
+    // fields join it; there are no substacks yet.
+    virtual uint32_t LoadByTag(ZtSystemFileHandle* handle, uint32_t version, uint8_t tag);
+    virtual uint32_t LoadSubstacks(ZtSystemFileHandle* handle, uint32_t version);
     // Forgets `object` in the stack's id cache and clears its registration bit.
     void RemoveFromIdCache(ZtObject* object);
 

@@ -3,9 +3,13 @@
 
 #include <cstring>
 
+#include "engine/core/engine_names.h"
 #include "engine/core/globals.h"
+#include "engine/core/mode_hooks.h"
+#include "engine/objects/card.h"
 #include "engine/objects/dispatcher.h"
 #include "engine/objects/io/stack_file_io.h"
+#include "engine/objects/stack.h"
 #include "engine/script/variable.h"
 #include "engine/system/file_handle.h"
 
@@ -69,5 +73,87 @@ uint32_t ZtDispatcher::ReadStackHeader(ZtSystemFileHandle* handle, uint32_t& r_v
     if (header[first] < '0' || header[first] > '9' || header[second] < '0' || header[second] > '9')
         return kZtIOStatusError;
     r_version = uint32_t(header[first] - '0') * 1000 + uint32_t(header[second] - '0') * 100;
+    return kZtIOStatusOk;
+}
+
+uint32_t ZtDispatcher::LoadStack(ZtStringRef path, ZtSystemFileHandle* handle, ZtStack*& r_stack)
+{
+    r_stack = nullptr;
+    uint32_t version = 0;
+    if (ReadStackHeader(handle, version) != kZtIOStatusOk) {
+        // Script-only stacks, HyperCard stacks and plain scripts are read by their own readers.
+        SetResult("file is not a stack");
+        return kZtIOStatusError;
+    }
+    if (version > 8000) {
+        SetResult("stack was produced by a newer version");
+        return kZtIOStatusError;
+    }
+    uint8_t origin = 0, kind = 0;
+    uint16_t header_length = 0;
+    uint32_t status = ZtIOReadUInt8(&origin, handle);
+    if (status == 0) status = ZtIOReadUInt8(&kind, handle);
+    if (status == 0) status = ZtIOReadUInt16(&header_length, handle);
+    if (status == 0 && header_length > 0) {
+        if (!ZtIOHasBytesLeft(handle, header_length))
+            status = kZtIOStatusError;
+        else if (!handle->Seek(header_length, kZtFileSeekFromCurrent))
+            status = kZtIOStatusError;
+    }
+    if (status != 0) {
+        SetResult("stack is corrupted, check for ~ backup file");
+        return kZtIOStatusError;
+    }
+    bool from_mac = g_ioStackFromMac;
+    g_ioStackFromMac = origin != 0;
+
+    ZtStack* stack = nullptr;
+    if (!ZtModeCreateStack(stack) || stack == nullptr) {
+        g_ioStackFromMac = from_mac;
+        SetResult("stack is corrupted, check for ~ backup file");
+        return kZtIOStatusError;
+    }
+    ZtStack* home = GetHomeStack();
+    stack->SetOwner(home != nullptr ? static_cast<ZtObject*>(home) : this);
+    if (path != nullptr) stack->SetFileName(path);
+
+    if (g_resultVariable != nullptr) g_resultVariable->SetValue(kZtEmptyString);
+    uint8_t tag = 0;
+    status = ZtIOReadUInt8(&tag, handle);
+    if (status == 0) status = tag == 3 ? stack->LoadByTag(handle, version, tag) : kZtIOStatusError;
+    if (status == 0) status = stack->LoadSubstacks(handle, version);
+    uint8_t end = 0xff;
+    if (status == 0) status = ZtIOReadUInt8(&end, handle);
+    if (status == 0 && end != 0) status = kZtIOStatusError;
+    g_ioStackFromMac = from_mac;
+    if (status != 0) {
+        bool empty = g_resultVariable == nullptr || ZtValueIsEmpty(g_resultVariable->GetValueRef());
+        if (empty) SetResult("stack is corrupted, check for ~ backup file");
+        stack->SetOwner(nullptr);
+        delete stack;
+        return kZtIOStatusError;
+    }
+
+    // A stack of the same name already loaded is kept; the new one goes.
+    for (ZtStack* existing : m_stacks) {
+        if (!existing->HasName(stack->GetName())) continue;
+        ZtNameRef name = ZtRetain(stack->GetName());
+        delete stack;
+        ZtStack* found = existing;
+        bool same_file = path == nullptr ||
+                         ZtStringIsEqualTo(existing->GetFileName(), path, kZtStringOptionCompareCaseless);
+        if (!same_file && g_defaultStack != nullptr && g_defaultStack->GetCurrentCard() != nullptr) {
+            g_defaultStack->GetCurrentCard()->MessageWithTwoValues(g_nameReloadStack, ZtNameGetString(name),
+                                                                   path);
+            found = nullptr;
+            for (ZtStack* again : m_stacks)
+                if (again->HasName(name)) found = again;
+        }
+        ZtValueRelease(name);
+        r_stack = found;
+        return kZtIOStatusOk;
+    }
+    AppendStack(stack);
+    r_stack = stack;
     return kZtIOStatusOk;
 }
