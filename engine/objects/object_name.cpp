@@ -21,7 +21,7 @@ std::string TypeWord(const ZtObject* object)
         if (stack != nullptr && stack->GetHcAddressing()) {
             ZtObject* owner = object->GetOwner();
             bool in_group = owner != nullptr && owner->GetType() == kZtChunkTypeGroup;
-            word = (in_group ? "bkgnd " : "card ") + word;
+            word.insert(0, in_group ? "bkgnd " : "card ");
         }
     }
     return word;

@@ -51,7 +51,8 @@ public:
         std::string line = ZtTestText(ZtNameGetString(name));
         if (parameters != nullptr) {
             double number = ZtNumberFetchAsReal(static_cast<ZtNumberRef>(parameters->GetValue()));
-            line += " " + std::to_string(int(number));
+            line += ' ';
+            line += std::to_string(int(number));
         }
         m_log.push_back(line);
         return 1;

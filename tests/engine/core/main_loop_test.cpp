@@ -31,7 +31,10 @@ public:
     uint32_t Handle(ZtHandlerType, ZtNameRef name, ZtParameter* parameters, ZtObject*) override
     {
         std::string line = ZtTestText(ZtNameGetString(name));
-        if (parameters != nullptr) line += " " + ZtTestText(static_cast<ZtStringRef>(parameters->GetValue()));
+        if (parameters != nullptr) {
+            line += ' ';
+            line += ZtTestText(static_cast<ZtStringRef>(parameters->GetValue()));
+        }
         s_log->push_back(line);
         return kZtExecStatusNormal;
     }
