@@ -66,7 +66,6 @@ ZtExpression* NumberLiteral(int value)
 // Runs `body_text` `turns` times in a loop of the running handler of "bench".
 void RunInHandler(benchmark::State& state, const char* body_text, int turns)
 {
-    ZtTestObjectLayerScope layer;
     ZtTestScriptObject object;
     if (object.SetScript("on bench\nput 0 into x\nput 0 into i\nend bench\n"
                          "on sub n\nput n into y\nend sub\n") != 1) {
@@ -124,7 +123,6 @@ BENCHMARK(BM_ScriptEmptyLoop)->Unit(benchmark::kMillisecond);
 // is the work one run does.
 void RunWholeScript(benchmark::State& state, const char* script, int items)
 {
-    ZtTestObjectLayerScope layer;
     ZtTestScriptObject object;
     if (object.SetScript(script) != 1) {
         state.SkipWithError("the script does not compile");

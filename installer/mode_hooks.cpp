@@ -152,7 +152,7 @@ bool ZtModeCreateStackCopy(ZtStack* source, ZtStack*& r_stack)
 {
     ZtStack* stack = new (std::nothrow) ZtStack;
     if (stack == nullptr) return false;
-    stack->SetName(source->GetName());
+    stack->StoreName(source->GetName());
     r_stack = stack;
     return true;
 }

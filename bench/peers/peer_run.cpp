@@ -33,7 +33,6 @@ int main(int argc, char** argv)
     int code = 0;
     {
         g_resultVariable = ZtVariable::Create(ZtNAME("Ztresult"));
-        ZtTestObjectLayerScope layer;
         ZtTestScriptObject object;
         if (object.SetScript(text.str().c_str()) != 1) {
             std::fprintf(stderr, "the script does not compile: %s\n", ZtTestErrorText(ZtParseErrors).c_str());

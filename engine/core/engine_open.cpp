@@ -173,6 +173,9 @@ bool ZtEngineOpen(int32_t count, ZtStringRef* arguments, ZtStringRef* environmen
     g_selection = new (std::nothrow) ZtSelection;
     g_openStacks = new (std::nothrow) ZtStackList;
     g_stacksAwaitingDeletion = new (std::nothrow) ZtStackList;
+    // The recent cards and the cards pushed by "push"; a failed one stays null and is skipped.
+    g_recentCards = new (std::nothrow) ZtRecentCards;
+    g_cardPushStack = new (std::nothrow) ZtCardPushStack;
     if (g_openStacks == nullptr || g_stacksAwaitingDeletion == nullptr) return false;
 
     g_textFileType = "ttxtTEXT";
@@ -240,6 +243,10 @@ int32_t ZtEngineClose()
     delete g_openStacks;
     g_openStacks = nullptr;
     ZtDeletionPoolFinalize();
+    delete g_recentCards;
+    g_recentCards = nullptr;
+    delete g_cardPushStack;
+    g_cardPushStack = nullptr;
 
     DeleteVariable(g_resultVariable);
     DeleteVariable(g_urlResultVariable);

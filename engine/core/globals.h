@@ -154,6 +154,22 @@ extern ZtObject* g_currentObject;
 // through.
 extern ZtObject* g_targetObject;
 extern uint32_t g_targetPart;
+// While set, a stack hands a message that reached it to the dynamic card first; cleared for every
+// message sent through ZtObject::Message.
+extern bool g_dynamicPath;
+extern ZtCard* g_dynamicCard;
+// The object that last set the lock-error-dialogs setting; it receives "errorDialog" when set.
+extern ZtObject* g_lockErrorsSetter;
+// The index of the context the debugger inspects; 0xFFFF for none, set before each message.
+extern uint16_t g_debugContextIndex;
+// When set, every handler run is reported with "messageHandled" and every message that leaves the
+// path unhandled with "messageNotHandled".
+extern bool g_messageWatch;
+// The source and the destination of the drag under way, or null.
+extern ZtObject* g_dragSource;
+extern ZtObject* g_dragDestination;
+// Whether invisible objects are shown (the "showInvisibles" property).
+extern bool g_showInvisibles;
 // The pending-actions word: bit 0 asks for the screen update pass, bit 2 for freeing the objects
 // parked in the current deletion pool.
 extern uint32_t g_pendingActions;

@@ -85,15 +85,8 @@ void ZtEngineMainLoopIteration()
         target->Message(g_nameTraceDone, nullptr);
     }
 
-    if (g_stacksAwaitingDeletion != nullptr && !g_stacksAwaitingDeletion->IsEmpty()) {
-        bool lock = g_lockMessages;
-        g_lockMessages = true;
-        while (ZtStack* stack = g_stacksAwaitingDeletion->TakeFirst()) {
-            if (g_dispatcher != nullptr) g_dispatcher->RemoveStack(stack);
-            delete stack;
-        }
-        g_lockMessages = lock;
-    }
+    if (g_stacksAwaitingDeletion != nullptr && !g_stacksAwaitingDeletion->IsEmpty())
+        g_stacksAwaitingDeletion->DestroyAll();
 
     ZtEngineRemoveMarkedScripts();
     ZtEngineDeliverSignals();
@@ -139,7 +132,9 @@ void ZtEngineResetTransientSettings(bool full)
 
 void ZtEngineSaveTransientSettings(ZtTransientSettings& r_settings)
 {
-    r_settings.screen_lock = ZtRedrawGetScreenLock();
+    uint16_t lock = 0;
+    ZtRedrawSaveLockState(lock);
+    r_settings.screen_lock = lock;
     r_settings.error_suppression = g_errorSuppression;
     r_settings.busy_cursor = g_busyCursor;
     r_settings.lock_errors = g_lockErrors;
@@ -157,7 +152,7 @@ void ZtEngineSaveTransientSettings(ZtTransientSettings& r_settings)
 
 void ZtEngineRestoreTransientSettings(const ZtTransientSettings& settings)
 {
-    ZtRedrawSetScreenLock(settings.screen_lock);
+    ZtRedrawSetLockCount(uint16_t(settings.screen_lock));
     g_errorSuppression = settings.error_suppression;
     g_busyCursor = settings.busy_cursor != 0;
     g_lockErrors = settings.lock_errors != 0;
@@ -199,7 +194,7 @@ uint32_t ZtEngineSendToFrontScripts(ZtHandlerType type, ZtNameRef name, ZtParame
         if (!entry->removed) {
             bool companion = g_messagePathCompanion;
             g_messagePathCompanion = g_messagePathSetting != 0;
-            uint32_t status = entry->object->Handle(type, name, parameters);
+            uint32_t status = entry->object->Handle(type, name, parameters, nullptr);
             g_messagePathCompanion = companion;
             if (status != kZtExecStatusNotHandled && status != kZtExecStatusPassed) return status;
             if (!(status == kZtExecStatusNotHandled && result == kZtExecStatusPassed)) result = status;

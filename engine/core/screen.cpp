@@ -493,7 +493,7 @@ void ZtScreen::NoteTyping() {}
 bool ZtScreen::Wait(double seconds, bool dispatch, bool any_event)
 {
     ++g_waitDepth;
-    if (dispatch) ZtDeletionPoolPush();
+    ZtDeletionPoolPush(dispatch);
 
     double now = ZtSystemGetCurrentTime();
     double end = seconds > 0 ? now + seconds : now;
@@ -520,7 +520,7 @@ bool ZtScreen::Wait(double seconds, bool dispatch, bool any_event)
     }
     bool quit = g_quitRequested != 0;
 
-    if (dispatch) ZtDeletionPoolPop();
+    ZtDeletionPoolPop(dispatch);
     --g_waitDepth;
     return quit;
 }

@@ -34,7 +34,8 @@ bool ZtCard::HoldsObject(const ZtObject* object) const
     return false;
 }
 
-ZtObject* ZtCard::GetOwner() const
+void ZtCard::SetStack(ZtStack* stack)
 {
-    return m_stack;
+    m_stack = stack;
+    SetOwner(stack);
 }

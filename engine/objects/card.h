@@ -16,9 +16,10 @@ public:
     ZtCard() = default;
 
     ZtStack* GetStack() const override { return m_stack; }
+    uint32_t GetType() const override { return kZtChunkTypeCard; }
+    const char* GetTypeName() const override { return "card"; }
     // A card's owner is its stack.
-    ZtObject* GetOwner() const override;
-    void SetStack(ZtStack* stack) { m_stack = stack; }
+    void SetStack(ZtStack* stack);
 
     // Places `object` on the card, on top of the objects already there. The card does not own its
     // objects: they must outlive it or be taken off first. False when memory runs out.

@@ -1,37 +1,209 @@
-// The nesting of deletion pools.
+// Deletion pools and weak handles.
 
 #include "engine/objects/deletion_pool.h"
 
+#include <new>
+
+#include "engine/core/globals.h"
+#include "engine/objects/object.h"
+#include "engine/objects/redraw.h"
+
 namespace {
 
-bool s_root = false;
-uint32_t s_depth = 0;
+// The root lives as long as the engine is open; every other pool is a heap record.
+ZtDeletionPool* s_root = nullptr;
+ZtDeletionPool* s_current = nullptr;
+// One freed record kept for the next wait, since waits nest deeply and often.
+ZtDeletionPool* s_cached = nullptr;
+
+void FreeRecord(ZtDeletionPool* pool)
+{
+    if (s_cached == nullptr) {
+        s_cached = pool;
+        return;
+    }
+    ZtMemoryDelete(pool);
+}
+
+// Releases a pool that has no users left; a parent that is closed and loses its last user this way
+// goes too.
+void ReleasePool(ZtDeletionPool* pool)
+{
+    while (pool != nullptr && pool != s_root) {
+        ZtDeletionPool* parent = pool->parent;
+        FreeRecord(pool);
+        if (parent == nullptr) return;
+        if (parent->users > 0) --parent->users;
+        if ((parent->flags & kZtDeletionPoolFlagClosed) == 0 || parent->users != 0) return;
+        pool = parent;
+    }
+}
+
+// Closes the current pool and makes its parent current.
+void CloseCurrent()
+{
+    ZtDeletionPool* pool = s_current;
+    s_current = pool->parent;
+    pool->flags |= kZtDeletionPoolFlagClosed;
+    if (pool->users == 0) ReleasePool(pool);
+}
 
 } // namespace
 
 void ZtDeletionPoolInitialize()
 {
-    s_root = true;
-    s_depth = 0;
+    if (s_root != nullptr) return;
+    void* block;
+    if (!ZtMemoryNew(sizeof(ZtDeletionPool), block)) {
+        ZtErrorRef error;
+        if (ZtErrorCatch(error)) ZtValueRelease(error);
+        return;
+    }
+    s_root = static_cast<ZtDeletionPool*>(block);
+    s_current = s_root;
 }
 
 void ZtDeletionPoolFinalize()
 {
-    s_root = false;
-    s_depth = 0;
+    if (s_root == nullptr) return;
+    while (s_current != nullptr && s_current->parent != nullptr) {
+        ZtDeletionPoolDrain();
+        CloseCurrent();
+        ZtDeletionPoolDrain();
+    }
+    ZtDeletionPoolDrain();
+    // Objects that outlive the engine still name the root as their pool; they find it gone.
+    ZtMemoryDelete(s_root);
+    ZtMemoryDelete(s_cached);
+    s_root = nullptr;
+    s_current = nullptr;
+    s_cached = nullptr;
 }
 
-void ZtDeletionPoolPush()
+void ZtDeletionPoolPush(bool open)
 {
-    ++s_depth;
+    if (!open || s_current == nullptr) return;
+    ZtDeletionPoolDrain();
+    ZtDeletionPool* pool = s_cached;
+    if (pool != nullptr) {
+        s_cached = nullptr;
+        *pool = ZtDeletionPool{};
+    } else {
+        void* block;
+        if (!ZtMemoryNew(sizeof(ZtDeletionPool), block)) {
+            ZtErrorRef error;
+            if (ZtErrorCatch(error)) ZtValueRelease(error);
+            ++s_current->failed_pushes;
+            return;
+        }
+        pool = static_cast<ZtDeletionPool*>(block);
+    }
+    pool->parent = s_current;
+    ++s_current->users;
+    s_current = pool;
 }
 
-void ZtDeletionPoolPop()
+void ZtDeletionPoolPop(bool close)
 {
-    if (s_depth > 0) --s_depth;
+    if (!close || s_current == nullptr) return;
+    if (s_current->failed_pushes > 0) {
+        --s_current->failed_pushes;
+        return;
+    }
+    // The root is never closed: a Pop without its Push leaves it current.
+    if (s_current->parent == nullptr) return;
+    ZtDeletionPoolDrain();
+    CloseCurrent();
+    ZtDeletionPoolDrain();
 }
 
-uint32_t ZtDeletionPoolGetDepth()
+void ZtDeletionPoolDrain()
 {
-    return s_depth;
+    ZtDeletionPool* pool = s_current;
+    if (pool == nullptr) return;
+    while (pool->deletions != nullptr) {
+        ZtObject* object = pool->deletions;
+        object->Remove(pool->deletions);
+        delete object;
+    }
+}
+
+ZtDeletionPool* ZtDeletionPoolGetCurrent()
+{
+    return s_current;
+}
+
+ZtDeletionPool* ZtDeletionPoolEnter()
+{
+    if (s_current != nullptr) ++s_current->users;
+    return s_current;
+}
+
+void ZtDeletionPoolLeave(ZtDeletionPool* pool)
+{
+    // A pool from before the engine last closed is gone with its root.
+    if (pool == nullptr || s_root == nullptr) return;
+    if (pool->users > 0) --pool->users;
+    if ((pool->flags & kZtDeletionPoolFlagClosed) != 0 && pool->users == 0) ReleasePool(pool);
+}
+
+void ZtObject::AddToDeletionPool()
+{
+    ZtDeletionPool* pool = m_deletion_pool;
+    if (pool == nullptr) return;
+    m_deletion_pool = nullptr;
+    if (s_root == nullptr) {
+        // The engine has closed: nothing will drain a pool, so the object goes now.
+        delete this;
+        return;
+    }
+    if (pool->users > 0) --pool->users;
+    while ((pool->flags & kZtDeletionPoolFlagClosed) != 0) {
+        ZtDeletionPool* parent = pool->parent;
+        if (pool->users == 0) ReleasePool(pool);
+        pool = parent;
+    }
+    AppendTo(pool->deletions);
+    if (pool == s_current) g_pendingActions |= kZtPendingActionFreeDeleted;
+}
+
+void ZtObject::ScheduleDeletion(bool keep)
+{
+    if (!keep) AddToDeletionPool();
+}
+
+ZtObjectHandle* ZtObject::GetHandle()
+{
+    if (m_handle == nullptr) {
+        void* block;
+        if (!ZtMemoryNew(sizeof(ZtObjectHandle), block)) {
+            ZtErrorRef error;
+            if (ZtErrorCatch(error)) ZtValueRelease(error);
+            return nullptr;
+        }
+        m_handle = new (block) ZtObjectHandle;
+        m_handle->m_object = this;
+    }
+    m_handle->Retain();
+    return m_handle;
+}
+
+void ZtObject::DetachHandle()
+{
+    if (m_handle == nullptr) return;
+    m_handle->m_object = nullptr;
+    // The object's own share: a handle nobody holds any more goes with it.
+    if (m_handle->m_references == 0) ZtMemoryDelete(m_handle);
+    m_handle = nullptr;
+}
+
+void ZtObjectHandle::Release()
+{
+    if (m_references > 0) --m_references;
+    if (m_references != 0) return;
+    if (m_object != nullptr) {
+        m_object->m_handle = nullptr;
+        m_object = nullptr;
+    }
+    ZtMemoryDelete(this);
 }

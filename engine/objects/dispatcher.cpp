@@ -4,7 +4,11 @@
 
 #include <algorithm>
 
+#include "engine/core/globals.h"
+#include "engine/core/main_loop.h"
 #include "engine/objects/stack.h"
+#include "engine/script/error_list.h"
+#include "engine/script/exec_context.h"
 
 namespace {
 
@@ -31,13 +35,14 @@ ZtDispatcher::~ZtDispatcher()
     ZtValueRelease(m_library_mappings);
 }
 
-bool ZtDispatcher::Open()
+void ZtDispatcher::Open()
 {
-    return true;
+    ZtObject::Open();
 }
 
 void ZtDispatcher::Close()
 {
+    ZtObject::Close();
     while (!m_stacks.empty()) {
         ZtStack* stack = m_stacks.back();
         m_stacks.pop_back();
@@ -52,6 +57,8 @@ bool ZtDispatcher::AppendStack(ZtStack* stack)
 {
     if (stack == nullptr || HoldsStack(stack)) return true;
     m_stacks.push_back(stack);
+    // A main stack hands what it does not handle on to its owner: the home stack, or the dispatcher.
+    if (stack->GetOwner() == nullptr) stack->SetOwner(this);
     return true;
 }
 
@@ -69,6 +76,8 @@ void ZtDispatcher::RemoveStack(ZtStack* stack)
                              m_auxiliary_stacks.end());
     if (m_menu_owner == stack) m_menu_owner = nullptr;
     if (m_project_stack == stack) m_project_stack = nullptr;
+    RemoveLibraryStack(stack);
+    if (stack != nullptr && stack->GetOwner() == this) stack->SetOwner(nullptr);
 }
 
 bool ZtDispatcher::HoldsStack(ZtStack* stack) const
@@ -110,4 +119,85 @@ bool ZtDispatcher::VisitStacks(ZtStackVisitor visitor, void* data)
     for (size_t i = 0; i < m_stacks.size(); ++i)
         if (!m_stacks[i]->VisitStacks(visitor, data)) return false;
     return true;
+}
+
+bool ZtDispatcher::IsAuxiliaryStack(const ZtStack* stack) const
+{
+    return std::find(m_auxiliary_stacks.begin(), m_auxiliary_stacks.end(), stack) != m_auxiliary_stacks.end();
+}
+
+void ZtDispatcher::DestroyStack(ZtStack* stack)
+{
+    if (stack == nullptr) return;
+    RemoveStack(stack);
+    delete stack;
+}
+
+ZtStack* ZtDispatcher::GetHomeStack() const
+{
+    if (m_project_stack != nullptr) return m_project_stack;
+    return m_stacks.empty() ? nullptr : m_stacks.front();
+}
+
+ZtExtensionModuleHandler g_extensionModuleHandler = nullptr;
+
+void ZtDispatcher::AddLibraryStack(ZtStack* stack)
+{
+    if (stack == nullptr) return;
+    RemoveLibraryStack(stack);
+    m_library_stacks.push_back(stack);
+}
+
+void ZtDispatcher::RemoveLibraryStack(ZtStack* stack)
+{
+    m_library_stacks.erase(std::remove(m_library_stacks.begin(), m_library_stacks.end(), stack),
+                           m_library_stacks.end());
+}
+
+uint32_t ZtDispatcher::Handle(ZtHandlerType type, ZtNameRef name, ZtParameter* parameters, ZtObject*)
+{
+    if (g_stackBase != nullptr && g_recursionLimit != 0) {
+        char here;
+        uintptr_t base = reinterpret_cast<uintptr_t>(g_stackBase);
+        uintptr_t position = reinterpret_cast<uintptr_t>(&here);
+        if (base > position && base - position > g_recursionLimit) {
+            ZtExecErrors.Add(2, 0, 0, nullptr);
+            g_errorDialogObject = GetHomeStack();
+            return kZtExecStatusError;
+        }
+    }
+    bool passed = false;
+    // By index from the end: a handler may start or stop using libraries meanwhile.
+    for (size_t i = m_library_stacks.size(); i > 0; --i) {
+        if (i > m_library_stacks.size()) continue;
+        uint32_t status = m_library_stacks[i - 1]->Handle(type, name, parameters, nullptr);
+        if (status == kZtExecStatusPassed) {
+            passed = true;
+        } else if (status != kZtExecStatusNotHandled) {
+            return status;
+        }
+    }
+    if (g_backScripts != nullptr) {
+        ZtFrontScript* entry = g_backScripts;
+        do {
+            ZtFrontScript* next = static_cast<ZtFrontScript*>(entry->Next());
+            if (!entry->removed && entry->object != nullptr) {
+                uint32_t status = entry->object->Handle(type, name, parameters, nullptr);
+                if (status == kZtExecStatusPassed) {
+                    passed = true;
+                } else if (status != kZtExecStatusNotHandled) {
+                    return status;
+                }
+            }
+            entry = next;
+        } while (g_backScripts != nullptr && entry != g_backScripts);
+    }
+    uint32_t status = kZtExecStatusNotHandled;
+    if (g_extensionModuleHandler != nullptr) status = g_extensionModuleHandler(type, name, parameters);
+    // What a module handled, or the error it ended in, stands; only a message nothing handled
+    // after a library or back script passed it is passed.
+    if (status == kZtExecStatusNotHandled && passed) status = kZtExecStatusPassed;
+    if (status == kZtExecStatusNotHandled && g_messageWatch && g_targetObject != nullptr)
+        g_targetObject->NotifyMessageWatch(type, name, false);
+    return status;
 }

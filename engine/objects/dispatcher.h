@@ -13,16 +13,37 @@ class ZtSystemFileHandle;
 struct ZtDispatcherTestAccess;
 struct ZtPlatformFont;
 
+// Offers a message to the public handlers of the loaded extension modules: 1 handled, 10 not
+// handled, otherwise an error status. Null while no module runtime is present.
+typedef uint32_t (*ZtExtensionModuleHandler)(ZtHandlerType type, ZtNameRef name, ZtParameter* parameters);
+extern ZtExtensionModuleHandler g_extensionModuleHandler;
+
 class ZtDispatcher : public ZtObject
 {
 public:
+    // The end of the message path: the recursion check, the library stacks (the most recently
+    // added first), the back scripts, the extension modules; passed (8) when a library stack or a
+    // back script passed it and nothing later handled it or failed.
+    uint32_t Handle(ZtHandlerType type, ZtNameRef name, ZtParameter* parameters,
+                    ZtObject* pass_from) override;
+    // Reads a stack file's header: 0 with the format version when it is recognised, 2 otherwise (a
+    // legacy header mangled by a text transfer also puts the reason into "the result").
+    static uint32_t ReadStackHeader(ZtSystemFileHandle* handle, uint32_t& r_version);
+    // Reads one binary stack file from `handle`: 0 with the new stack in `r_stack` (or the main
+    // stack of the same name already loaded, or none when its "reloadStack" handler removed it); 2
+    // with the reason in "the result". `path` (may be null) becomes the stack's file name.
+    uint32_t LoadStack(ZtStringRef path, ZtSystemFileHandle* handle, ZtStack*& r_stack);
+    // Library stacks ("start using"): added at the end; the message path asks the last first.
+    void AddLibraryStack(ZtStack* stack);
+    void RemoveLibraryStack(ZtStack* stack);
+
     ZtDispatcher();
     ~ZtDispatcher() override;
 
-    // Readies the dispatcher once the screen exists; true when it did.
-    bool Open();
+    // Readies the dispatcher once the screen exists.
+    void Open() override;
     // Deletes every main stack it holds and forgets the auxiliary ones.
-    void Close();
+    void Close() override;
 
     // Takes a main stack over: the dispatcher deletes it when it closes.
     bool AppendStack(ZtStack* stack);
@@ -31,6 +52,11 @@ public:
     // Forgets the stack wherever the dispatcher holds it.
     void RemoveStack(ZtStack* stack);
     bool HoldsStack(ZtStack* stack) const;
+    bool IsAuxiliaryStack(const ZtStack* stack) const;
+    // Forgets the stack and deletes it.
+    void DestroyStack(ZtStack* stack);
+    // The home stack: the stack of the embedded project, else the first main stack; null when none.
+    ZtStack* GetHomeStack() const;
 
     // The stack named `name` (compared caselessly), or null. Until stacks have substacks and stack
     // files, only the main stacks are searched, in order.
@@ -73,6 +99,7 @@ private:
 
     std::vector<ZtStack*> m_stacks;
     std::vector<ZtStack*> m_auxiliary_stacks;
+    std::vector<ZtStack*> m_library_stacks;
     ZtObject* m_menu_owner = nullptr;
     ZtStack* m_project_stack = nullptr;
     // Library name to path; starts empty (null when it could not be made, which holds no mappings).

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 
+#include "engine/core/colour.h"
 #include "engine/core/geometry_types.h"
 #include "engine/core/ring.h"
 #include "foundation/include/zt_foundation.h"
@@ -18,6 +19,10 @@ struct ZtThemePropertyMapping;
 class ZtObjectInputStream;
 class ZtObjectOutputStream;
 class ZtParameter;
+class ZtHandler;
+class ZtHandlerList;
+class ZtBehaviorUse;
+struct ZtFrontScript;
 class ZtStack;
 class ZtSystemFileHandle;
 
@@ -30,26 +35,206 @@ enum ZtHandlerType : uint32_t
     kZtHandlerTypeSetProperty = 4,
 };
 
-// Bits of an object's flags word.
+// The name and id forms: the property ids of the object's name properties.
 enum : uint32_t
 {
-    kZtObjectFlagDisabled = 0x1000,
+    kZtPropertyName = 215,
+    kZtPropertyShortName = 216,
+    kZtPropertyAbbreviatedName = 217,
+    kZtPropertyLongName = 218,
+    kZtPropertyId = 219,
+    kZtPropertyShortId = 220,
+    kZtPropertyAbbreviatedId = 221,
+    kZtPropertyLongId = 222,
 };
+
+// Bits of an object's flags word (persistent; the property layer owns the others).
+enum : uint32_t
+{
+    kZtObjectFlagOwnTextAttributes = 0x08,
+    kZtObjectFlagHasScript = 0x10,
+    kZtObjectFlagVisible = 0x800,
+    kZtObjectFlagDisabled = 0x1000,
+    kZtObjectFlagTraversal = 0x2000,
+    kZtObjectFlagsInitial = 0x960,
+};
+
+// Bits of the handler-presence byte: the notable messages the compiled script can receive, and the
+// failure of the last compile.
+enum : uint8_t
+{
+    kZtHandlerPresenceIdle = 0x01,
+    kZtHandlerPresenceMouseWithin = 0x02,
+    kZtHandlerPresenceMouseStillDown = 0x04,
+    kZtHandlerPresenceFailed = 0x08,
+    kZtHandlerPresenceOpenControl = 0x10,
+    kZtHandlerPresencePreOpenControl = 0x20,
+    kZtHandlerPresenceResizeControl = 0x40,
+    kZtHandlerPresenceCloseControl = 0x80,
+};
+
+// Bits of an object's transient state word.
+enum : uint32_t
+{
+    kZtObjectStateNoMessages = 0x01,
+    kZtObjectStateSelected = 0x08,
+    kZtObjectStateKeyboardFocus = 0x10,
+    kZtObjectStateMenuPress = 0x20,
+    kZtObjectStateMenuPopped = 0x80000000u,
+};
+
+// The colour slots; bit n of the colour set marks slot n, bit n + 8 the pattern of slot n.
+enum ZtColorSlot : uint32_t
+{
+    kZtColorSlotFore = 0,
+    kZtColorSlotBack = 1,
+    kZtColorSlotHilite = 2,
+    kZtColorSlotBorder = 3,
+    kZtColorSlotTop = 4,
+    kZtColorSlotBottom = 5,
+    kZtColorSlotShadow = 6,
+    kZtColorSlotFocus = 7,
+    kZtColorSlotCount = 8,
+};
+
+// An object's own text attributes, present while a bit of its text attribute set is on.
+struct ZtObjectTextAttributes
+{
+    ZtNameRef font_name;
+    uint16_t text_style;
+    uint16_t text_size;
+};
+
+class ZtObject;
+class ZtCard;
+class ZtGroup;
+class ZtField;
+class ZtWidget;
+
+// Walks objects through ZtObject::Visit. Each kind's operation defaults to OnObject (controls to
+// OnControl); an answer of false stops the walk.
+class ZtObjectVisitor
+{
+public:
+    ZtObjectVisitor() = default;
+    virtual ~ZtObjectVisitor() = default;
+    virtual bool OnObject(ZtObject* object);
+    virtual bool OnControl(ZtObject* control);
+    virtual bool OnStack(ZtStack* stack);
+    virtual bool OnCard(ZtCard* card);
+    virtual bool OnGroup(ZtObject* group);
+    virtual bool OnField(ZtObject* field);
+    virtual bool OnStyledText(ZtObject* styled_text);
+    virtual bool OnWidget(ZtObject* widget);
+};
+
+// Bits of the flags of ZtObject::Visit.
+enum : uint32_t
+{
+    kZtVisitRecurse = 0x01,
+    kZtVisitChildrenFirst = 0x02,
+};
+
+struct ZtDeletionPool;
+class ZtObjectHandle;
+
+// Added to x and y of every rectangle written (objects pasted or saved at an offset).
+extern ZtPoint g_objectSaveOffset;
 
 class ZtObject : public ZtDLList
 {
 public:
-    ZtObject() = default;
+    // A new object: id 0, no owner, the empty name, flags 0x960, border width 2, shadow offset 4,
+    // ink 3, blend level 100, registered with the current deletion pool.
+    ZtObject();
+    // A copy for the object copies: the source's owner (the default stack when it has none), name,
+    // rectangle, flags, colours, patterns, script and appearance; id 0, closed, not selected, no
+    // compiled script and no weak handle, registered with the current deletion pool.
+    ZtObject(const ZtObject& source);
+    ZtObject& operator=(const ZtObject&) = delete;
+    // Closes the object fully and takes it out of every engine list that may still name it.
     ~ZtObject() override;
 
-    // Sends the message `name` with `parameters` (borrowed) to this object and answers the status of
-    // the message path (kZtExecStatus...): 10 when nothing handled it. Refused (10, nothing sent)
-    // while messages are locked or during an exit to top.
-    virtual uint32_t Message(ZtNameRef name, ZtParameter* parameters);
-    // Offers a handler call to this object's script: 10 when it has no handler for it.
-    virtual uint32_t Handle(ZtHandlerType type, ZtNameRef name, ZtParameter* parameters);
+    // The object's type code (the chunk type codes: 41 stack, 45 card, 47 group, 49 button ...); 0
+    // for the abstract bases. The type name text ("control" for the bases).
+    virtual uint32_t GetType() const;
+    virtual const char* GetTypeName() const;
+
+    // Walks the object (and with kZtVisitRecurse its children, before the object itself with
+    // kZtVisitChildrenFirst) until the visitor answers false; false when it did.
+    virtual bool Visit(uint32_t flags, uint32_t part_id, ZtObjectVisitor* visitor);
+    virtual bool VisitSelf(ZtObjectVisitor* visitor);
+    virtual bool VisitChildren(uint32_t flags, uint32_t part_id, ZtObjectVisitor* visitor);
+
+    // Nested opens: the first open gives an unplaced object with an owner its id from its stack;
+    // the last close drops what only an open object needs (its compiled script when no handler of
+    // it runs and it has no script locals).
+    virtual void Open();
+    virtual void Close();
+    uint32_t GetOpenCount() const { return m_open_count; }
+
+    // ---- The message path (object_message.cpp).
+
+    // Sends the message `name` with `parameters` (borrowed) to this object and along its path and
+    // answers the status (kZtExecStatus...): 10 when nothing handled it. Refused (10, nothing sent)
+    // while messages are locked, during an exit to top, while the object is torn down, when it has
+    // no owner, or when it is disabled under the browse tool unless `from_send` or `force`. With
+    // `change_default` the default stack and the target are the object's while it runs. An error
+    // that no try covers is reported once (with "errorDialog", or one standard-error line without a
+    // user interface) unless the message came from "send", whose command reports it.
+    virtual uint32_t Message(ZtNameRef name, ZtParameter* parameters, bool change_default = true,
+                             bool from_send = false, bool force = false);
+    // Message with one parameter per value (borrowed), or per number.
+    uint32_t MessageWithString(ZtNameRef name, ZtValueRef value);
+    uint32_t MessageWithTwoValues(ZtNameRef name, ZtValueRef first, ZtValueRef second);
+    uint32_t MessageWithThreeValues(ZtNameRef name, ZtValueRef first, ZtValueRef second, ZtValueRef third);
+    uint32_t MessageWithFourValues(ZtNameRef name, ZtValueRef first, ZtValueRef second, ZtValueRef third,
+                                   ZtValueRef fourth);
+    uint32_t MessageWithNumber(ZtNameRef name, int32_t number);
+    uint32_t MessageWithTwoNumbers(ZtNameRef name, int32_t first, int32_t second);
+    uint32_t MessageWithThreeNumbers(ZtNameRef name, int32_t first, int32_t second, int32_t third);
+    uint32_t MessageWithFourNumbers(ZtNameRef name, int32_t first, int32_t second, int32_t third,
+                                    int32_t fourth);
+    // One step of the path: the object's own script, then (with `pass_from`) the owner's step when
+    // the status is passed or not handled.
+    virtual uint32_t Handle(ZtHandlerType type, ZtNameRef name, ZtParameter* parameters, ZtObject* pass_from);
+    // Runs a message or function call with the front scripts and the path, without the refusals, the
+    // interrupt timer or error reporting.
+    uint32_t Dispatch(ZtHandlerType type, ZtNameRef name, ZtParameter* parameters);
+    // Queues "errorDialog" with the error lists for the error object (or the lock-error-dialogs
+    // setter) and clears the lists.
+    void PostErrorDialog();
+    // Marks this object's first entry of a front-script or back-script ring as removed.
+    void MarkScriptRingEntryRemoved(ZtFrontScript* ring);
+
+    // ---- Scripts (object_script.cpp). The script is compiled when a handler is first needed; a
+    // script that fails to compile reports "scriptParsingError" once and is not compiled again
+    // until it changes.
+
+    // Compiles now; with `report` afresh and with the report, else nothing after a failure.
+    bool ParseScript(bool report);
+    ZtHandler* FindHandler(ZtHandlerType type, ZtNameRef name);
+    bool HasHandler(ZtHandlerType type, ZtNameRef name);
+    // Whether the compiled script can receive `name` (a public message, before or after handler).
+    bool HasHandlerInChain(ZtNameRef name) const;
+    // Runs one handler of the object's own script, or of a behaviour's with this object as "me".
+    uint32_t ExecHandler(ZtHandler* handler, ZtParameter* parameters);
+    uint32_t ExecBehaviorHandler(ZtHandler* handler, ZtParameter* parameters, ZtBehaviorUse* use);
+    // The object's own step: before handlers, its own handler, the behaviour chain's, after handlers.
+    uint32_t HandleSelf(ZtHandlerType type, ZtNameRef name, ZtParameter* parameters);
+    uint32_t HandleInBehaviors(ZtHandlerType type, ZtNameRef name, ZtParameter* parameters);
+    bool HasParentScript() const;
+    // Sends "messageHandled" or "messageNotHandled" with the handler type's name and the message.
+    void NotifyMessageWatch(ZtHandlerType type, ZtNameRef name, bool handled);
+    ZtHandlerList* GetHandlerList() const { return m_handler_list; }
     // A timed message has fallen due: sends it as a message.
     virtual void Timer(ZtNameRef name, ZtParameter* parameters);
+
+    // Keyboard traversal: whether this object can take the focus (in traversal, not focused
+    // already, visible or shown as an invisible object, enabled).
+    virtual void KeyboardFocus();
+    virtual bool FocusNext();
+    virtual bool FocusPrevious();
 
     // Pointer and key input, in the coordinates of the object's stack; true when the object used it.
     // `button` is numbered from 1.
@@ -62,34 +247,130 @@ public:
     virtual bool KeyUp(ZtStringRef text, uint32_t key);
     // The object loses the keyboard focus; nothing by default.
     virtual void KeyboardUnfocus();
+    // Pointer capture goes to the owner by default.
+    virtual void GrabMouseFocus(ZtObject* object);
+    virtual void MouseLeave();
 
-    // The stack the object lives in (a stack is its own); null while the object belongs to none.
+    // How far the object draws outside its rectangle on each side (0 in the base).
+    virtual int32_t GetEffectiveOutset() const;
+    virtual void SetRect(ZtRectangle rectangle);
+    // The stored rectangle in the stack's coordinates.
+    ZtRectangle GetRect() const { return m_rectangle; }
+    // The rectangle, grown on every side by the outset when `effective`.
+    virtual ZtRectangle GetRectangle(bool effective) const;
+    virtual void Select();
+    virtual void Deselect();
+    // Deletes the object from the model: unbinds the behavior that targets it, detaches its weak
+    // handle and leaves its stack's id cache. True when done.
+    virtual bool Delete();
+    // Classes that cannot paste or undo write a diagnostic line to standard error.
+    virtual void Paste();
+    virtual void Undo(void* record);
+    virtual void FreeUndo(void* record);
+
+    // The stack the object lives in: a stack is its own; otherwise the owner's, and the engine's
+    // default stack for an object without an owner.
     virtual ZtStack* GetStack() const;
     // The current tool has changed to `tool`: objects with a native layer tell it; nothing by default.
     virtual void OnToolChanged(uint32_t tool);
 
-    // The object's long id as a new string (its name until objects have ids); the caller releases it.
+    // The object's long id as a new string (FormatName of 222); the caller releases it.
     virtual bool GetLongId(ZtStringRef& r_id);
+    // The text of a name or id form (kZtPropertyName ... kZtPropertyLongId) as a new string; false
+    // for any other property id or when memory runs out. `flag` is handed on to the owner.
+    bool FormatName(uint32_t form, ZtStringRef& r_name);
+    bool FormatNameProperty(uint32_t form, bool flag, ZtStringRef& r_name);
 
-    ZtNameRef GetName() const { return m_name; }
-    // Holds `name` retained.
-    void SetName(ZtNameRef name);
+    // With `keep` false parks the object in its deletion pool; subclasses that defer differently
+    // override it.
+    virtual void ScheduleDeletion(bool keep);
+    // Parks the object for deletion in the nearest open pool from its creation pool.
+    void AddToDeletionPool();
+    // The object's weak handle with one more reference (made on first request), or null when it
+    // cannot be made. The caller releases its reference.
+    ZtObjectHandle* GetHandle();
+    // The pool the object was made in, until it is parked.
+    ZtDeletionPool* GetDeletionPool() const { return m_deletion_pool; }
 
+    uint32_t GetId() const { return m_id; }
+    void StoreId(uint32_t id) { m_id = id; }
     // The object that owns this one along the message path (a card's stack), or null.
-    virtual ZtObject* GetOwner() const;
+    ZtObject* GetOwner() const { return m_owner; }
+    void SetOwner(ZtObject* owner) { m_owner = owner; }
+
+    // The name (borrowed; the empty name when none) and its caseless test.
+    ZtNameRef GetName() const { return m_name; }
+    bool HasName(ZtNameRef name) const;
+    // Replaces the name (retaining the new one): no message, no check.
+    void StoreName(ZtNameRef name);
+    bool StoreNameFromCString(const char* text);
+    // The name as a new C string (ZtMemoryDelete), or null when memory runs out.
+    char* GetNameCString() const;
+
+    // The script text (borrowed) and its replacement (nothing when it is the same value).
+    ZtStringRef GetScriptText() const { return m_script; }
+    void SetScriptText(ZtStringRef text);
+    ZtStringRef GetTooltip() const { return m_tooltip; }
 
     // The flags word. ChangeFlags sets or clears the bits of `mask` and answers whether any changed.
     uint32_t GetFlags() const { return m_flags; }
     bool ChangeFlags(uint32_t mask, bool on);
-    // The object's rectangle in its stack's coordinates.
-    ZtRectangle GetRectangle() const { return m_rectangle; }
-    void SetRectangleValue(ZtRectangle rectangle) { m_rectangle = rectangle; }
+    void SetFlag(uint32_t mask, bool on) { ChangeFlags(mask, on); }
+    uint32_t GetState() const { return m_state; }
+    void SetState(uint32_t mask, bool on) { m_state = on ? (m_state | mask) : (m_state & ~mask); }
+    bool ChangeState(uint32_t mask, bool on);
+    uint8_t GetExtraFlags() const { return m_extra_flags; }
+    void SetExtraFlagQuiet(uint8_t mask, bool on)
+    {
+        m_extra_flags = uint8_t(on ? (m_extra_flags | mask) : (m_extra_flags & ~mask));
+    }
+    // While messages are not allowed (the object is torn down) Message refuses every message.
+    void AllowMessages(bool allow) { SetState(kZtObjectStateNoMessages, !allow); }
+    // Running handlers of this object's script, counted by the message path.
+    uint32_t GetRunningHandlers() const { return m_running_handlers; }
+
+    // The visible flag; when `effective`, every owning group up the chain must be visible too.
+    bool IsVisible(bool effective) const;
+    // Whether the object's stack shows invisible objects.
+    bool ShowsInvisibles() const;
+    // This object, or (for a group) anything inside it.
+    bool IsOrContains(const ZtObject* other) const;
+
+    // Colours and patterns the object sets itself, kept in slot order. Get answers false for a slot
+    // the object does not set; the colour's name is borrowed (null when it was given none).
+    bool GetColor(uint32_t slot, ZtColor& r_color, ZtStringRef* r_name = nullptr) const;
+    // Sets or replaces the slot's colour with its name (retained, may be null); false when memory
+    // runs out.
+    bool SetColor(uint32_t slot, const ZtColor& color, ZtStringRef name);
+    void RemoveColor(uint32_t slot);
+    bool GetPattern(uint32_t slot, uint32_t& r_pattern) const;
+    bool SetPattern(uint32_t slot, uint32_t pattern);
+    void RemovePattern(uint32_t slot);
+    uint16_t GetColorSet() const { return m_color_set; }
+    uint16_t GetColorCount() const { return m_color_count; }
+    uint16_t GetPatternCount() const { return m_pattern_count; }
+
+    // Appearance fields that the records and drawing share.
+    uint8_t GetBorderWidth() const { return m_border_width; }
+    int8_t GetShadowOffset() const { return m_shadow_offset; }
+    uint8_t GetInk() const { return m_ink; }
+    uint8_t GetBlendLevel() const { return m_blend_level; }
+    uint16_t GetTextHeight() const { return m_text_height; }
+    uint16_t GetAlternateId() const { return m_alternate_id; }
+    uint8_t GetHandlerPresence() const { return m_handler_presence; }
+    uint8_t GetTextAttributeSet() const { return m_text_attribute_set; }
+    const ZtObjectTextAttributes* GetTextAttributes() const { return m_text_attributes; }
+    uint8_t GetMisc() const { return m_misc; }
+    void SetMisc(uint8_t misc) { m_misc = misc; }
     // The object's own theme (0 none, 1 "native", 2 "legacy") and theme class (an
     // "Interface.ControlType" value, 0 none).
     uint8_t GetOwnTheme() const { return m_theme; }
     void SetOwnTheme(uint8_t theme) { m_theme = theme; }
     int32_t GetOwnThemeClass() const { return m_theme_class; }
     void SetOwnThemeClass(int32_t theme_class) { m_theme_class = theme_class; }
+    // Bit 7: the object is entered in its stack's id cache.
+    uint8_t GetRegistration() const { return m_registration; }
+    void SetRegistration(uint8_t registration) { m_registration = registration; }
 
     // ---- Properties (object_property_access.cpp). The property layer finds the row of a property
     // in the class's table chain, then in its secondary chain, and runs the row's accessor through
@@ -152,6 +433,21 @@ public:
     bool SetPointProperty(ZtExecContext& context, uint32_t part_id, uint32_t property, bool effective,
                           ZtPoint value);
 
+    // ---- The common part of the object record (object_record.cpp). Integers are big-endian;
+    // strings take the versioned forms. Every failure returns the failing primitive's status; a
+    // record whose counts disagree with its slot bits, or whose extended block cannot hold what it
+    // claims, is corrupt (2).
+
+    // `without_id` writes id 0; `subclass_extended` asks for the extended block from 2700 on.
+    virtual uint32_t Save(ZtSystemFileHandle* handle, bool without_id, bool subclass_extended,
+                          uint32_t version);
+    virtual uint32_t Load(ZtSystemFileHandle* handle, uint32_t version);
+    virtual uint32_t SaveExtendedProps(ZtObjectOutputStream& stream, bool without_id, uint32_t version);
+    virtual uint32_t LoadExtendedProps(ZtObjectInputStream& stream, uint32_t version, uint32_t remaining);
+    // For a subclass with an extended block of its own: an empty tag, then the object's parts.
+    uint32_t SaveBaseExtendedProps(ZtObjectOutputStream& stream, bool without_id, uint32_t version);
+    uint32_t LoadBaseExtendedProps(ZtObjectInputStream& stream, uint32_t version, uint32_t remaining);
+
     // ---- Theme hooks: the object's theme class, its part (0 in the base) and its state bits.
     virtual int32_t GetThemeClass() const;
     virtual int32_t GetThemePart() const;
@@ -195,10 +491,54 @@ public:
     uint32_t LoadNestedPropertySetsLegacy(ZtObjectInputStream& stream);
 
 private:
+    friend class ZtObjectHandle;
+    // Detaches the weak handle: its holders read null from now on.
+    void DetachHandle();
+    void FreeHandlerList();
+    // Compile on first use; true when a compiled script exists afterwards. `fresh` recompiles.
+    bool CompileScript(bool report, bool fresh);
+    static bool RecursionTooDeep();
+    bool NeedsExtendedBlock(bool subclass_extended, uint32_t version) const;
+    uint32_t ExtendedPartFlags() const;
+    uint16_t ComputeAttributeWord(uint32_t version) const;
+    uint32_t SaveExtendedBlock(ZtSystemFileHandle* handle, bool without_id, uint32_t version);
+    uint32_t LoadExtendedBlock(ZtSystemFileHandle* handle, uint32_t version);
+    uint32_t MessageWithValues(ZtNameRef name, const ZtValueRef* values, uint32_t count);
+    uint32_t MessageWithNumbers(ZtNameRef name, const int32_t* numbers, uint32_t count);
+    void FreeTextAttributes();
+
+    uint32_t m_id = 0;
+    ZtObject* m_owner = nullptr;
     ZtNameRef m_name = nullptr;
-    ZtCustomPropertySet* m_property_sets = nullptr;
-    uint32_t m_flags = 0;
+    uint32_t m_flags = kZtObjectFlagsInitial;
     ZtRectangle m_rectangle = {0, 0, 0, 0};
+    ZtColor* m_colors = nullptr;
+    ZtStringRef* m_color_names = nullptr;
+    ZtStringRef m_script = nullptr;
+    ZtHandlerList* m_handler_list = nullptr;
+    uint32_t* m_patterns = nullptr;
+    ZtCustomPropertySet* m_property_sets = nullptr;
+    uint32_t m_state = 0;
+    uint32_t m_running_handlers = 0;
+    uint16_t m_text_height = 0;
+    uint16_t m_color_set = 0;
+    uint16_t m_color_count = 0;
+    uint16_t m_pattern_count = 0;
+    uint16_t m_alternate_id = 0;
+    uint8_t m_handler_presence = 0;
+    uint8_t m_border_width = 2;
+    int8_t m_shadow_offset = 4;
+    uint8_t m_ink = 3;
+    uint8_t m_extra_flags = 0;
+    uint8_t m_blend_level = 100;
+    uint8_t m_text_attribute_set = 0;
+    uint8_t m_registration = 0;
+    uint8_t m_misc = 0;
     uint8_t m_theme = 0;
     int32_t m_theme_class = 0;
+    ZtStringRef m_tooltip = nullptr;
+    ZtObjectHandle* m_handle = nullptr;
+    uint32_t m_open_count = 0;
+    ZtObjectTextAttributes* m_text_attributes = nullptr;
+    ZtDeletionPool* m_deletion_pool = nullptr;
 };

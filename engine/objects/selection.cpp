@@ -3,3 +3,5 @@
 #include "engine/objects/selection.h"
 
 void ZtSelection::Clear(bool) {}
+
+void ZtSelection::Remove(ZtObject*) {}

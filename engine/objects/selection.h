@@ -2,6 +2,8 @@
 // engine core uses; the object model completes it.
 #pragma once
 
+class ZtObject;
+
 class ZtSelection
 {
 public:
@@ -11,4 +13,6 @@ public:
     // Deselects every selected object and frees the undo list; with `notify` the last object
     // removed is sent "selectedObjectChanged".
     virtual void Clear(bool notify);
+    // Takes `object` out of the selection (an object that is closed or destroyed).
+    virtual void Remove(ZtObject* object);
 };

@@ -19,6 +19,7 @@ ZtStack::~ZtStack()
     // Queued input for this stack must never reach it once it is gone; nor may the input state keep
     // pointing at it.
     ZtEventQueuePurgeTarget(this);
+    ZtValueRelease(m_file_name);
     if (g_mouseStack == this) g_mouseStack = nullptr;
     if (g_clickStack == this) g_clickStack = nullptr;
     if (g_defaultStack == this) g_defaultStack = nullptr;
@@ -106,4 +107,28 @@ void ZtStack::NotifyAttachments(uint32_t code)
 bool ZtStack::VisitStacks(ZtStackVisitor visitor, void* data)
 {
     return visitor(this, data);
+}
+
+void ZtStack::RemoveFromIdCache(ZtObject* object)
+{
+    // The stack keeps no id cache of its own yet: only the object's registration bit is cleared.
+    object->SetRegistration(uint8_t(object->GetRegistration() & 0x7f));
+}
+
+void ZtStack::SetFileName(ZtStringRef path)
+{
+    if (path != nullptr) ZtValueRetain(path);
+    ZtValueRelease(m_file_name);
+    m_file_name = path;
+}
+
+uint32_t ZtStack::LoadByTag(ZtSystemFileHandle* handle, uint32_t version, uint8_t tag)
+{
+    if (tag != 3) return 2;
+    return Load(handle, version);
+}
+
+uint32_t ZtStack::LoadSubstacks(ZtSystemFileHandle*, uint32_t)
+{
+    return 0;
 }

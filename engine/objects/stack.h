@@ -75,8 +75,6 @@ public:
     uint32_t GetStyleBits() const { return m_style_bits; }
     void SetStyleBits(uint32_t bits) { m_style_bits = bits & 0x7; }
     // The stack's rectangle: where its window goes on the screen.
-    ZtRectangle GetRect() const { return m_rect; }
-    void SetRect(ZtRectangle rect) { m_rect = rect; }
     // Opens the stack, or reopens it when it is open, in window mode `mode` at `rect`; 1 when done.
     // Until stacks have windows and open messages, this only records the mode.
     virtual uint32_t OpenWithMode(ZtRectangle rect, uint32_t mode);
@@ -98,6 +96,28 @@ public:
     virtual void ResetCursor(bool force);
 
     ZtStack* GetStack() const override { return const_cast<ZtStack*>(this); }
+    uint32_t GetType() const override { return 41; }
+    const char* GetTypeName() const override { return "stack"; }
+
+    // The file the stack was loaded from or saved to (borrowed; the empty string when none).
+    ZtStringRef GetFileName() const { return m_file_name != nullptr ? m_file_name : kZtEmptyString; }
+    void SetFileName(ZtStringRef path);
+    // Whether object references use HyperCard addressing ("bkgnd button" and "card button").
+    bool GetHcAddressing() const { return m_hc_addressing; }
+    void SetHcAddressing(bool on) { m_hc_addressing = on; }
+
+    // The next free object id of the stack (ids from 1001).
+    uint32_t NewObjectId() { return m_next_object_id++; }
+    // Draws the stack's dirty areas to its window; the update pass calls it once per open stack.
+    // Nothing to draw without windows.
+    virtual void ApplyUpdates() {}
+    // Reads the stack record that follows the tag 3 (0 or an input error, 2 for corrupt data) and the
+    // substack records after it. The stack's own record is its object record until the stack's own
+    // fields join it; there are no substacks yet.
+    virtual uint32_t LoadByTag(ZtSystemFileHandle* handle, uint32_t version, uint8_t tag);
+    virtual uint32_t LoadSubstacks(ZtSystemFileHandle* handle, uint32_t version);
+    // Forgets `object` in the stack's id cache and clears its registration bit.
+    void RemoveFromIdCache(ZtObject* object);
 
     // Whether the user may edit the stack; in an editable stack the global tool is in effect.
     bool IsEditable() const { return m_editable; }
@@ -246,7 +266,9 @@ private:
     bool m_holds_keyboard_focus = false;
     uint32_t m_window_mode = 0;
     uint32_t m_style_bits = 0;
-    ZtRectangle m_rect = {0, 0, 0, 0};
+    uint32_t m_next_object_id = 1001;
+    ZtStringRef m_file_name = nullptr;
+    bool m_hc_addressing = false;
 
     struct Attachment
     {

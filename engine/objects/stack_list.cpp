@@ -1,4 +1,4 @@
-// Stack lists.
+// Stack lists, recent cards and the card push stack.
 
 #include "engine/objects/stack_list.h"
 
@@ -8,29 +8,99 @@
 #include "engine/core/globals.h"
 #include "engine/core/screen.h"
 #include "engine/objects/card.h"
+#include "engine/objects/dispatcher.h"
 #include "engine/objects/stack.h"
+#include "engine/script/keyword_tables.h"
 
-void ZtStackList::Add(ZtStack* stack)
+bool g_raisePalettesSetting = true;
+ZtRecentCards* g_recentCards = nullptr;
+ZtCardPushStack* g_cardPushStack = nullptr;
+
+namespace {
+
+constexpr uint32_t kModePalette = 4;
+constexpr uint32_t kModeModal = 5;
+constexpr uint32_t kModeSheet = 6;
+
+// Whether `above` must stay above `stack` in the window order.
+bool MustStayAbove(uint32_t above, uint32_t stack)
+{
+    if (above == kModeSheet && stack == kModeModal) return false;
+    if (above == kModeModal && stack == kModeSheet) return true;
+    return above > stack;
+}
+
+} // namespace
+
+void ZtStackList::AddStack(ZtStack* stack, bool to_top)
 {
     if (stack == nullptr || Contains(stack)) return;
-    m_stacks.insert(m_stacks.begin(), stack);
+    m_stacks.push_back(stack);
+    if (to_top) MoveToTop(stack);
 }
 
-void ZtStackList::Remove(ZtStack* stack)
+void ZtStackList::RemoveStack(ZtStack* stack)
 {
-    m_stacks.erase(std::remove(m_stacks.begin(), m_stacks.end(), stack), m_stacks.end());
+    auto found = std::find(m_stacks.begin(), m_stacks.end(), stack);
+    if (found == m_stacks.end()) return;
+    m_stacks.erase(found);
+    bool locked = m_locked;
+    m_locked = false;
+    MoveToTop(nullptr);
+    m_locked = locked;
+    m_changed = true;
 }
 
-bool ZtStackList::Contains(ZtStack* stack) const
+bool ZtStackList::Contains(const ZtStack* stack) const
 {
     return std::find(m_stacks.begin(), m_stacks.end(), stack) != m_stacks.end();
 }
 
-ZtStack* ZtStackList::TakeFirst()
+void ZtStackList::MoveToTop(ZtStack* stack)
 {
-    if (m_stacks.empty()) return nullptr;
-    ZtStack* stack = m_stacks.front();
-    m_stacks.erase(m_stacks.begin());
+    if (m_stacks.empty()) {
+        m_top = nullptr;
+        return;
+    }
+    if (m_locked) return;
+    if (stack != nullptr) {
+        auto own = std::find(m_stacks.begin(), m_stacks.end(), stack);
+        if (own != m_stacks.end()) {
+            uint32_t mode = stack->GetMode();
+            uint32_t floor = g_raisePalettesSetting ? kModePalette : kModeModal;
+            ZtStack* anchor = nullptr;
+            for (ZtStack* other : m_stacks) {
+                if (other == stack) continue;
+                uint32_t other_mode = other->GetMode();
+                if (other_mode >= floor && MustStayAbove(other_mode, mode)) anchor = other;
+            }
+            m_stacks.erase(own);
+            if (anchor == nullptr) {
+                m_stacks.insert(m_stacks.begin(), stack);
+            } else {
+                auto at = std::find(m_stacks.begin(), m_stacks.end(), anchor);
+                m_stacks.insert(at + 1, stack);
+            }
+        }
+    }
+    m_top = nullptr;
+    uint32_t lowest = 16;
+    for (ZtStack* candidate : m_stacks) {
+        uint32_t mode = candidate->GetMode();
+        if (mode >= 1 && mode <= 15 && mode < lowest) {
+            lowest = mode;
+            m_top = candidate;
+        }
+    }
+}
+
+ZtStack* ZtStackList::GetNthStack(uint32_t n) const
+{
+    if (n == 0 || n > m_stacks.size()) return nullptr;
+    ZtStack* stack = m_stacks[n - 1];
+    ZtObject* owner = stack->GetOwner();
+    if (owner != nullptr && owner->GetType() == kZtChunkTypeButton) return nullptr;
+    if (g_dispatcher != nullptr && g_dispatcher->IsAuxiliaryStack(stack)) return nullptr;
     return stack;
 }
 
@@ -44,7 +114,29 @@ uint32_t ZtStackList::CountIconified() const
 
 void ZtStackList::CloseAll()
 {
-    m_stacks.clear();
+    while (!m_stacks.empty()) {
+        ZtStack* stack = m_stacks.front();
+        stack->Close();
+        // A stack whose close leaves it listed is taken off here, so that the loop ends.
+        if (!m_stacks.empty() && m_stacks.front() == stack) RemoveStack(stack);
+    }
+}
+
+void ZtStackList::DestroyAll()
+{
+    bool lock = g_lockMessages;
+    g_lockMessages = true;
+    while (!m_stacks.empty()) {
+        ZtStack* stack = m_stacks.front();
+        m_stacks.erase(m_stacks.begin());
+        if (g_dispatcher != nullptr)
+            g_dispatcher->DestroyStack(stack);
+        else
+            delete stack;
+    }
+    m_top = nullptr;
+    m_changed = true;
+    g_lockMessages = lock;
 }
 
 void ZtStackList::RestartIdle()
@@ -54,4 +146,76 @@ void ZtStackList::RestartIdle()
         ZtCard* card = stack->GetCurrentCard();
         if (card != nullptr) g_screen->DelayMessage(card, g_nameIdle, g_idleRate);
     }
+}
+
+// ---- Recent cards.
+
+void ZtRecentCards::Add(ZtCard* card)
+{
+    if (card == nullptr || g_lockRecent) return;
+    if (!m_cards.empty() && m_cards.front() == card) return;
+    bool trim = m_cards.size() > kLimit;
+    m_cards.insert(m_cards.begin(), card);
+    if (m_cards.size() > 1) ++m_current;
+    if (trim) Trim();
+}
+
+void ZtRecentCards::Trim()
+{
+    while (m_cards.size() > kLimit) {
+        m_cards.pop_back();
+        // A dropped current node moves to the front.
+        if (m_current >= m_cards.size()) m_current = 0;
+    }
+}
+
+void ZtRecentCards::RemoveCard(ZtCard* card)
+{
+    for (size_t i = m_cards.size(); i > 0; --i) {
+        if (m_cards[i - 1] != card) continue;
+        m_cards.erase(m_cards.begin() + long(i - 1));
+        if (m_current >= i && m_current > 0) --m_current;
+    }
+    if (m_current >= m_cards.size()) m_current = 0;
+}
+
+void ZtRecentCards::RemoveStack(ZtStack* stack)
+{
+    for (size_t i = m_cards.size(); i > 0; --i) {
+        if (m_cards[i - 1]->GetStack() != stack) continue;
+        m_cards.erase(m_cards.begin() + long(i - 1));
+        if (m_current >= i && m_current > 0) --m_current;
+    }
+    if (m_current >= m_cards.size()) m_current = 0;
+}
+
+ZtCard* ZtRecentCards::Get(int32_t n) const
+{
+    if (m_cards.empty()) return nullptr;
+    int64_t count = int64_t(m_cards.size());
+    int64_t index = n > 0 ? int64_t(n) % count : (count - (-int64_t(n)) % count) % count;
+    return m_cards[size_t(index)];
+}
+
+// ---- The card push stack.
+
+void ZtCardPushStack::Push(ZtCard* card)
+{
+    if (card != nullptr) m_cards.push_back(card);
+}
+
+ZtCard* ZtCardPushStack::Pop()
+{
+    if (m_cards.empty()) {
+        ZtStack* home = g_dispatcher != nullptr ? g_dispatcher->GetHomeStack() : nullptr;
+        return home != nullptr ? home->GetCurrentCard() : nullptr;
+    }
+    ZtCard* card = m_cards.back();
+    m_cards.pop_back();
+    return card;
+}
+
+void ZtCardPushStack::RemoveCard(ZtCard* card)
+{
+    m_cards.erase(std::remove(m_cards.begin(), m_cards.end(), card), m_cards.end());
 }

@@ -1,12 +1,21 @@
-// A list of stacks in window order: the list of open stacks decides the top stack and the modal
-// state; a second list holds the main stacks awaiting deletion. This holds the part the main loop
-// and shutdown use; the object model completes it.
+// Stack lists: the open stacks in window order (the front is the top), where a stack goes when it
+// is opened or raised, and which stack is the engine's top stack; the same class holds the closed
+// main stacks awaiting destruction. The recent cards ("go back") and the card push stack ("push",
+// "pop") live beside them.
 #pragma once
 
 #include <cstdint>
 #include <vector>
 
+#include "engine/core/ring.h"
+#include "foundation/include/zt_foundation.h"
+
+class ZtCard;
+class ZtExecContext;
 class ZtStack;
+
+// Whether windows of palettes are raised with the stacks above them ("raisepalettes").
+extern bool g_raisePalettesSetting;
 
 class ZtStackList
 {
@@ -15,25 +24,87 @@ public:
 
     bool IsEmpty() const { return m_stacks.empty(); }
     uint32_t GetCount() const { return uint32_t(m_stacks.size()); }
-    // Puts the stack at the top (the front); nothing when it is already listed.
-    void Add(ZtStack* stack);
-    void Remove(ZtStack* stack);
-    bool Contains(ZtStack* stack) const;
-    // Takes the front stack off the list; null when it is empty.
-    ZtStack* TakeFirst();
+    // Appends the stack at the end of the ring, then (for the list of open stacks, `to_top`) moves it
+    // where its window mode puts it; nothing when it is already listed.
+    void AddStack(ZtStack* stack, bool to_top = true);
+    // Removes the stack's node, recomputes the top stack and notes the change.
+    void RemoveStack(ZtStack* stack);
+    bool Contains(const ZtStack* stack) const;
+    // Moves the stack to the front, or behind the last stack that must stay above it (palettes,
+    // modal dialogs, sheets); with null only the top stack is recomputed. Nothing while locked.
+    void MoveToTop(ZtStack* stack);
+    void SetLocked(bool locked) { m_locked = locked; }
+    bool TakeChanged()
+    {
+        bool changed = m_changed;
+        m_changed = false;
+        return changed;
+    }
+    // The first stack, in ring order, of the lowest window mode from 1 to 15; null when none.
+    ZtStack* GetTopStack() const { return m_top; }
+    // The stack at position `n` (from 1, front first); null past the end and for menu stacks and
+    // the dispatcher's auxiliary stacks.
+    ZtStack* GetNthStack(uint32_t n) const;
+    // The stack at `index` (from 0, front first), whatever it is; null past the end.
+    ZtStack* GetStackAt(uint32_t index) const { return index < m_stacks.size() ? m_stacks[index] : nullptr; }
     // The stacks whose windows are iconified.
     uint32_t CountIconified() const;
-    // Closes every listed stack (the list empties).
+    // Closes the front stack until the list is empty (each close takes its stack off the list;
+    // one that does not is taken off here).
     void CloseAll();
-
-    // The stack at `index` (from 0, front first), or null past the end.
-    ZtStack* GetStackAt(uint32_t index) const { return index < m_stacks.size() ? m_stacks[index] : nullptr; }
-    // The top stack: the front one until window modes order the list; null when it is empty.
-    ZtStack* GetTopStack() const { return m_stacks.empty() ? nullptr : m_stacks.front(); }
+    // With messages locked, takes every stack off and has the dispatcher destroy it.
+    void DestroyAll();
     // Queues "idle" anew for the current card of every listed stack, due after the idle rate; the
     // ones already pending are cancelled.
     void RestartIdle();
 
 private:
     std::vector<ZtStack*> m_stacks;
+    ZtStack* m_top = nullptr;
+    bool m_locked = false;
+    bool m_changed = false;
 };
+
+// The cards the script's "go" can return to, newest first; trimmed to 32 entries.
+class ZtRecentCards
+{
+public:
+    static constexpr uint32_t kLimit = 32;
+
+    ZtRecentCards() = default;
+    // Nothing when the newest entry is this card or "lockrecent" is on.
+    void Add(ZtCard* card);
+    void RemoveCard(ZtCard* card);
+    void RemoveStack(ZtStack* stack);
+    // n > 0 counts n entries back from the front, n <= 0 counts -n forward (wrapping round the
+    // ring); null when empty.
+    ZtCard* Get(int32_t n) const;
+    uint32_t GetCount() const { return uint32_t(m_cards.size()); }
+    // Drops the oldest entries until at most 32 remain.
+    void Trim();
+    void Clear()
+    {
+        m_cards.clear();
+        m_current = 0;
+    }
+
+private:
+    std::vector<ZtCard*> m_cards;
+    uint32_t m_current = 0;
+};
+
+// The script's "push" and "pop" of cards.
+class ZtCardPushStack
+{
+public:
+    void Push(ZtCard* card);
+    // The card pushed last (taken off), or with nothing pushed the home stack's current card.
+    ZtCard* Pop();
+    void RemoveCard(ZtCard* card);
+
+private:
+    std::vector<ZtCard*> m_cards;
+};
+
+extern ZtRecentCards* g_recentCards;
+extern ZtCardPushStack* g_cardPushStack;

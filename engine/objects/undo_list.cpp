@@ -8,3 +8,5 @@ ZtUndoList::~ZtUndoList()
 }
 
 void ZtUndoList::FreeAll() {}
+
+void ZtUndoList::RemoveObject(ZtObject*) {}

@@ -3,6 +3,8 @@
 // the engine core uses; the object model completes it.
 #pragma once
 
+class ZtObject;
+
 class ZtUndoList
 {
 public:
@@ -11,4 +13,6 @@ public:
 
     // Removes and destroys every node.
     virtual void FreeAll();
+    // Removes and destroys every node that refers to `object` (which is being destroyed).
+    virtual void RemoveObject(ZtObject* object);
 };

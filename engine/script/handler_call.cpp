@@ -15,23 +15,21 @@
 
 namespace {
 
-ZtHandler* DefaultFindHandler(ZtObject*, ZtHandlerType, ZtNameRef)
+// The object model's own lookup (compiling the script on first use) and run (with the recursion
+// guard, the running-handler count and the error hint).
+ZtHandler* DefaultFindHandler(ZtObject* object, ZtHandlerType type, ZtNameRef name)
 {
-    return nullptr;
+    return object->FindHandler(type, name);
 }
 
 uint32_t DefaultExecHandler(ZtObject* object, ZtHandler* handler, ZtParameter* parameters, ZtBehaviorUse* use)
 {
-    ZtExecContext context(object, handler->GetHandlerList(), handler);
-    context.SetBehaviorUse(use);
-    return handler->Execute(context, parameters);
+    if (use != nullptr) return object->ExecBehaviorHandler(handler, parameters, use);
+    return object->ExecHandler(handler, parameters);
 }
 
 const ZtHandlerCallObjectLayer kDefaultLayer = {DefaultFindHandler, DefaultExecHandler};
 const ZtHandlerCallObjectLayer* s_layer = &kDefaultLayer;
-
-// The dynamic-path flag of the message path; a handler call sets it around the path it starts.
-bool s_dynamicPath = false;
 
 } // namespace
 
@@ -100,7 +98,7 @@ void ZtExecHandlerCall(ZtExecContext& context, bool resolved, ZtHandler* handler
         }
     } else {
         uint32_t front = ZtEngineSendToFrontScripts(type, name, parameters);
-        bool saved_dynamic = s_dynamicPath;
+        bool saved_dynamic = g_dynamicPath;
         if (front != kZtExecStatusPassed && front != kZtExecStatusNotHandled) {
             answer = front;
         } else if (context.GetObject() == nullptr) {
@@ -110,7 +108,7 @@ void ZtExecHandlerCall(ZtExecContext& context, bool resolved, ZtHandler* handler
                 answer = kZtExecStatusError;
             }
         } else {
-            uint32_t handled = context.GetObject()->Handle(type, name, parameters);
+            uint32_t handled = context.GetObject()->Handle(type, name, parameters, context.GetObject());
             if (!is_function) {
                 if (handled == kZtExecStatusError || handled == kZtExecStatusPassed ||
                     handled == kZtExecStatusNotHandled || handled == kZtExecStatusHandlerNotFound) {
@@ -125,7 +123,7 @@ void ZtExecHandlerCall(ZtExecContext& context, bool resolved, ZtHandler* handler
                              : handled;
             }
         }
-        s_dynamicPath = saved_dynamic;
+        g_dynamicPath = saved_dynamic;
     }
 
     g_currentExecContext = previous;

@@ -21,6 +21,6 @@ struct ZtHandlerCallObjectLayer
                              ZtBehaviorUse* use);
 };
 
-// Installs the table (kept by pointer); null goes back to the default, which finds no handler and
-// runs a known handler in a fresh context of the object and the handler's list.
+// Installs the table (kept by pointer); null goes back to the default, the object model's own
+// lookup (ZtObject::FindHandler) and run (ZtObject::ExecHandler, ZtObject::ExecBehaviorHandler).
 void ZtHandlerCallSetObjectLayer(const ZtHandlerCallObjectLayer* layer);

@@ -20,7 +20,7 @@ namespace {
 class PrintingCard : public ZtCard
 {
 public:
-    uint32_t Handle(ZtHandlerType, ZtNameRef name, ZtParameter*) override
+    uint32_t Handle(ZtHandlerType, ZtNameRef name, ZtParameter*, ZtObject*) override
     {
         ZtStringRef text = ZtNameGetString(name);
         std::string bytes;

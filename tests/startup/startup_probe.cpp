@@ -66,7 +66,7 @@ const char* FiberName()
 class Recorder : public ZtCard
 {
 public:
-    uint32_t Handle(ZtHandlerType, ZtNameRef name, ZtParameter*) override
+    uint32_t Handle(ZtHandlerType, ZtNameRef name, ZtParameter*, ZtObject*) override
     {
         std::string text = Utf8(ZtNameGetString(name));
         std::printf("message %s on %s\n", text.c_str(), FiberName());

@@ -71,10 +71,11 @@ const ZtPropertyTable* ZtTestPropertyObject::GetPropertyTable() const
     return &kTable;
 }
 
-uint32_t ZtTestPropertyObject::Handle(ZtHandlerType type, ZtNameRef name, ZtParameter* parameters)
+uint32_t ZtTestPropertyObject::Handle(ZtHandlerType type, ZtNameRef name, ZtParameter* parameters,
+                                      ZtObject* pass_from)
 {
     if (type != kZtHandlerTypeGetProperty && type != kZtHandlerTypeSetProperty)
-        return ZtObject::Handle(type, name, parameters);
+        return ZtObject::Handle(type, name, parameters, pass_from);
     Call call{type, Utf8(ZtNameGetString(name)), {}};
     for (ZtParameter* parameter = parameters; parameter != nullptr; parameter = parameter->GetNext()) {
         ZtValueRef value = parameter->GetValue();

@@ -29,8 +29,7 @@ public:
 
     const ZtPropertyTable* GetPropertyTable() const override;
     ZtStack* GetStack() const override { return stack; }
-    ZtObject* GetOwner() const override { return owner; }
-    uint32_t Handle(ZtHandlerType type, ZtNameRef name, ZtParameter* parameters) override;
+    uint32_t Handle(ZtHandlerType type, ZtNameRef name, ZtParameter* parameters, ZtObject*) override;
 
     struct Call
     {
@@ -46,9 +45,8 @@ public:
     std::function<void()> during_handler;
     std::vector<Call> calls;
 
-    // Where the object lives: a control placed on a card of `stack`, owned by `owner`.
+    // Where the object lives: a control placed on a card of `stack` (its owner is set apart).
     ZtStack* stack = nullptr;
-    ZtObject* owner = nullptr;
 
     // The state the rows' accessors read and write.
     uint32_t layer = 1;

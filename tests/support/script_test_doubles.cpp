@@ -1,4 +1,4 @@
-// Test doubles for running script handlers without the object layer.
+// Test doubles for running script handlers.
 
 #include "tests/support/script_test_doubles.h"
 
@@ -6,68 +6,48 @@
 #include <cstdlib>
 #include <new>
 
+#include "engine/objects/card.h"
+#include "engine/objects/stack.h"
 #include "engine/script/exec_context.h"
 #include "engine/script/handler.h"
-#include "engine/script/handler_call.h"
 #include "engine/script/parameter.h"
 #include "engine/script/scanner.h"
 #include "engine/script/variable.h"
 #include "engine/script/variable_ref.h"
 
-namespace {
-
-ZtHandler* FindInTestObject(ZtObject* object, ZtHandlerType type, ZtNameRef name)
+ZtTestScriptObject::ZtTestScriptObject()
 {
-    auto* scripted = dynamic_cast<ZtTestScriptObject*>(object);
-    if (scripted == nullptr) return nullptr;
-    ZtHandler* handler = nullptr;
-    return scripted->GetHandlerList().FindHandler(type, name, handler) == 1 ? handler : nullptr;
+    m_stack = new ZtStack;
+    m_card = new ZtCard;
+    m_stack->AddCard(m_card);
+    SetOwner(m_card);
 }
 
-uint32_t ExecInTestObject(ZtObject* object, ZtHandler* handler, ZtParameter* parameters, ZtBehaviorUse*)
+ZtTestScriptObject::~ZtTestScriptObject()
 {
-    ZtExecContext context(object, handler->GetHandlerList(), handler);
-    return handler->Execute(context, parameters);
+    // The stack deletes its cards.
+    delete m_stack;
 }
-
-const ZtHandlerCallObjectLayer kTestLayer = {FindInTestObject, ExecInTestObject};
-
-} // namespace
 
 uint32_t ZtTestScriptObject::SetScript(const char* script)
 {
     ZtStringRef text = ZtTestString(script);
-    uint32_t result = m_list.Parse(this, text);
+    SetScriptText(text);
     ZtValueRelease(text);
-    return result;
+    return ParseScript(false) ? 1 : 0;
 }
 
 ZtHandler* ZtTestScriptObject::Find(ZtHandlerType type, const char* name)
 {
-    return FindInTestObject(this, type, ZtNAME(name));
+    return FindHandler(type, ZtNAME(name));
 }
 
 uint32_t ZtTestScriptObject::Run(ZtHandlerType type, ZtNameRef name, ZtParameter* parameters)
 {
-    ZtHandler* handler = nullptr;
-    if (m_list.FindHandler(type, name, handler) != 1) return 11;
-    return ExecInTestObject(this, handler, parameters, nullptr);
-}
-
-uint32_t ZtTestScriptObject::Handle(ZtHandlerType type, ZtNameRef name, ZtParameter* parameters)
-{
-    uint32_t status = Run(type, name, parameters);
-    return status == 11 ? 10 : status;
-}
-
-ZtTestObjectLayerScope::ZtTestObjectLayerScope()
-{
-    ZtHandlerCallSetObjectLayer(&kTestLayer);
-}
-
-ZtTestObjectLayerScope::~ZtTestObjectLayerScope()
-{
-    ZtHandlerCallSetObjectLayer(nullptr);
+    ZtHandler* handler = FindHandler(type, name);
+    if (handler == nullptr) return 11;
+    ZtExecContext context(this, handler->GetHandlerList(), handler);
+    return handler->Execute(context, parameters);
 }
 
 std::vector<std::string> ZtTestLoggedValues()

@@ -1,9 +1,6 @@
-// Test doubles for running script handlers without the object layer:
-//   ZtTestScriptObject     an object whose script is one handler list; a handler call made by that
-//                          script reaches the object's own handlers and goes no further along the
-//                          message path (the stand-in for the object's message path)
-//   ZtTestObjectLayerScope installs the handler call's object layer that finds private handlers in
-//                          a ZtTestScriptObject, and puts back the default afterwards
+// Test doubles for running script handlers:
+//   ZtTestScriptObject     a real object on a card of its own stack, with helpers to set, find and
+//                          run its script; its messages travel the real message path
 //   ZtTestProbeStatement   runs a test's callback with the running context (an instrument for
 //                          looking into a running handler; no script statement does that)
 // and helpers to read the error lists, the test log and to build parameter chains.
@@ -25,34 +22,31 @@
 #include "engine/syntax/syntax_factory.h"
 
 class ZtParameter;
+class ZtCard;
+class ZtStack;
 class ZtVariable;
 
+// A real object placed on a card of a stack of its own, so that its script compiles and its messages
+// travel the real path (the card and the stack have no scripts of their own unless a test sets them).
 class ZtTestScriptObject : public ZtObject
 {
 public:
-    ZtTestScriptObject() = default;
-    ~ZtTestScriptObject() override = default;
+    ZtTestScriptObject();
+    ~ZtTestScriptObject() override;
 
-    // Compiles the script: 1, or 0 after parse errors.
+    // Sets and compiles the script: 1, or 0 after parse errors (left in the parse error list).
     uint32_t SetScript(const char* script);
-    ZtHandlerList& GetHandlerList() { return m_list; }
     // The handler of that type and name, or null.
     ZtHandler* Find(ZtHandlerType type, const char* name);
-
-    // Runs a handler of the script in a fresh context of this object: 11 when there is none.
+    // Runs a handler of the script in a fresh context of the object (as a handler runs, without the
+    // message path's error hint): 11 when there is none.
     uint32_t Run(ZtHandlerType type, ZtNameRef name, ZtParameter* parameters);
-    // The object's message path: its own handler of that type and name, 10 when there is none.
-    uint32_t Handle(ZtHandlerType type, ZtNameRef name, ZtParameter* parameters) override;
+    ZtStack* GetOwnStack() const { return m_stack; }
+    ZtCard* GetOwnCard() const { return m_card; }
 
 private:
-    ZtHandlerList m_list;
-};
-
-class ZtTestObjectLayerScope
-{
-public:
-    ZtTestObjectLayerScope();
-    ~ZtTestObjectLayerScope();
+    ZtStack* m_stack;
+    ZtCard* m_card;
 };
 
 class ZtTestProbeStatement : public ZtStatement

@@ -37,13 +37,6 @@ ZtRectangle ZtViewRectFromFloats(double left, double top, double right, double b
                        uint16_t(std::clamp(b - t, 0, 65535))};
 }
 
-// The integral interior of a float rectangle: left and top rounded up, right and bottom down.
-ZtRectangle ZtUtilFloatRectToRectInterior(const ZtGRectangle& rect)
-{
-    return ZtViewRectFromFloats(std::ceil(rect.x), std::ceil(rect.y), std::floor(rect.x + rect.width),
-                                std::floor(rect.y + rect.height));
-}
-
 bool ZtTransformsEqual(const ZtGAffineTransform& a, const ZtGAffineTransform& b)
 {
     return a.a == b.a && a.b == b.b && a.c == b.c && a.d == b.d && a.tx == b.tx && a.ty == b.ty;
@@ -391,7 +384,7 @@ void ZtStack::DeactivateTileCache()
 void ZtStack::ComputeWindowRect(ZtRectangle& r_rect, ZtRectangle view_rect)
 {
     // Window moves wait for the end of a screen lock.
-    if (ZtRedrawGetScreenLock() != 0 && GetWindow() != nullptr) {
+    if (ZtRedrawIsScreenLocked() && GetWindow() != nullptr) {
         m_view_window_deferred = true;
         ZtRequestUpdate();
         r_rect = view_rect;

@@ -88,11 +88,6 @@ private:
 
 // ---- Base hooks.
 
-ZtObject* ZtObject::GetOwner() const
-{
-    return nullptr;
-}
-
 bool ZtObject::ChangeFlags(uint32_t mask, bool on)
 {
     uint32_t flags = on ? (m_flags | mask) : (m_flags & ~mask);
@@ -117,7 +112,7 @@ bool ZtObject::GetProperty(ZtExecContext& context, uint32_t part_id, uint32_t pr
         ZtExecErrors.AddAtPosition(kErrorCantGetProperty, 0, 0);
         return false;
     }
-    ZtObjectHandle handle = {this, part_id};
+    ZtObjectPartRef handle = {this, part_id};
     ZtObjectIndexedHandle indexed = {this, part_id, index};
     ZtExecFetchProperty(context, *row, is_array ? static_cast<void*>(&indexed) : static_cast<void*>(&handle),
                         r_value);
@@ -133,7 +128,7 @@ bool ZtObject::SetProperty(ZtExecContext& context, uint32_t part_id, uint32_t pr
         ZtExecErrors.AddAtPosition(kErrorCantSetProperty, 0, 0);
         return false;
     }
-    ZtObjectHandle handle = {this, part_id};
+    ZtObjectPartRef handle = {this, part_id};
     ZtObjectIndexedHandle indexed = {this, part_id, index};
     ZtExecStoreProperty(context, *row, is_array ? static_cast<void*>(&indexed) : static_cast<void*>(&handle),
                         value);
@@ -304,7 +299,7 @@ uint32_t Send(ZtObject* object, ZtExecContext& context, ZtHandlerType type, ZtNa
     MessageGlobalsScope scope(object, context);
     uint32_t status = ZtEngineSendToFrontScripts(type, name, parameters);
     if (status == kZtExecStatusPassed || status == kZtExecStatusNotHandled)
-        status = object->Handle(type, name, parameters);
+        status = object->Handle(type, name, parameters, object);
     return status;
 }
 

@@ -21,26 +21,26 @@ extern const ZtPropertyTable kZtObjectPropertyTable;
 template <typename Class, typename T, void (Class::*Get)(ZtExecContext&, T&)>
 void ZtPropertyGetAdapter(ZtExecContext& context, void* handle, T& r_value)
 {
-    (static_cast<Class*>(static_cast<ZtObjectHandle*>(handle)->object)->*Get)(context, r_value);
+    (static_cast<Class*>(static_cast<ZtObjectPartRef*>(handle)->object)->*Get)(context, r_value);
 }
 
 template <typename Class, typename T, void (Class::*Set)(ZtExecContext&, T)>
 void ZtPropertySetAdapter(ZtExecContext& context, void* handle, T value)
 {
-    (static_cast<Class*>(static_cast<ZtObjectHandle*>(handle)->object)->*Set)(context, value);
+    (static_cast<Class*>(static_cast<ZtObjectPartRef*>(handle)->object)->*Set)(context, value);
 }
 
 template <typename Class, typename T, void (Class::*Get)(ZtExecContext&, uint32_t, T&)>
 void ZtPropertyGetWithPartAdapter(ZtExecContext& context, void* handle, T& r_value)
 {
-    ZtObjectHandle* target = static_cast<ZtObjectHandle*>(handle);
+    ZtObjectPartRef* target = static_cast<ZtObjectPartRef*>(handle);
     (static_cast<Class*>(target->object)->*Get)(context, target->part_id, r_value);
 }
 
 template <typename Class, typename T, void (Class::*Set)(ZtExecContext&, uint32_t, T)>
 void ZtPropertySetWithPartAdapter(ZtExecContext& context, void* handle, T value)
 {
-    ZtObjectHandle* target = static_cast<ZtObjectHandle*>(handle);
+    ZtObjectPartRef* target = static_cast<ZtObjectPartRef*>(handle);
     (static_cast<Class*>(target->object)->*Set)(context, target->part_id, value);
 }
 
@@ -62,13 +62,13 @@ void ZtPropertySetIndexedAdapter(ZtExecContext& context, void* handle, T value)
 template <typename Class, void (Class::*Get)(ZtExecContext&, void*)>
 void ZtPropertyGetRecordAdapter(ZtExecContext& context, void* handle, void* r_record)
 {
-    (static_cast<Class*>(static_cast<ZtObjectHandle*>(handle)->object)->*Get)(context, r_record);
+    (static_cast<Class*>(static_cast<ZtObjectPartRef*>(handle)->object)->*Get)(context, r_record);
 }
 
 template <typename Class, void (Class::*Set)(ZtExecContext&, void*)>
 void ZtPropertySetRecordAdapter(ZtExecContext& context, void* handle, void* record)
 {
-    (static_cast<Class*>(static_cast<ZtObjectHandle*>(handle)->object)->*Set)(context, record);
+    (static_cast<Class*>(static_cast<ZtObjectPartRef*>(handle)->object)->*Set)(context, record);
 }
 
 // An adapter as the untyped accessor a row stores.

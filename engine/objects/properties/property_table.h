@@ -37,7 +37,7 @@ extern const ZtPropertyTable kZtEmptyPropertyTable;
 // The object handle that adapters receive: the object and the id of the card through which the
 // chunk reached it (0: the current card), and for array rows the key.
 class ZtObject;
-struct ZtObjectHandle
+struct ZtObjectPartRef
 {
     ZtObject* object;
     uint32_t part_id;

@@ -46,7 +46,7 @@ public:
         m_log.push_back("keyup '" + ZtTestText(text) + "' " + std::to_string(key));
         return true;
     }
-    uint32_t Message(ZtNameRef name, ZtParameter* parameters) override
+    uint32_t Message(ZtNameRef name, ZtParameter* parameters, bool, bool, bool) override
     {
         std::string line = ZtTestText(ZtNameGetString(name));
         if (parameters != nullptr) {

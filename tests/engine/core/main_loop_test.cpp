@@ -28,7 +28,7 @@ std::vector<std::string>* s_log = nullptr;
 class RecordingCard : public ZtCard
 {
 public:
-    uint32_t Handle(ZtHandlerType, ZtNameRef name, ZtParameter* parameters) override
+    uint32_t Handle(ZtHandlerType, ZtNameRef name, ZtParameter* parameters, ZtObject*) override
     {
         std::string line = ZtTestText(ZtNameGetString(name));
         if (parameters != nullptr)
@@ -43,7 +43,7 @@ class FrontScript : public ZtObject
 {
 public:
     FrontScript(const char* name, uint32_t status) : m_name(name), m_status(status) {}
-    uint32_t Handle(ZtHandlerType, ZtNameRef, ZtParameter*) override
+    uint32_t Handle(ZtHandlerType, ZtNameRef, ZtParameter*, ZtObject*) override
     {
         s_log->push_back(m_name);
         return m_status;
@@ -123,7 +123,7 @@ TEST_F(MainLoopTest, ShutsDownOnlyWhenNothingIsLeftToRun)
         g_quitRequested = 0;
         ZtStack other;
         other.SetIconified(c.iconified);
-        if (c.open_stack) g_openStacks->Add(&other);
+        if (c.open_stack) g_openStacks->AddStack(&other);
         // Due at once, so that the turn's wait returns as soon as it is delivered.
         if (c.timed_message)
             g_screen->AddMessage(m_card, ZtNAME("tick"), ZtSystemGetCurrentTime() - 1, nullptr);
@@ -135,7 +135,7 @@ TEST_F(MainLoopTest, ShutsDownOnlyWhenNothingIsLeftToRun)
             EXPECT_EQ(m_log, std::vector<std::string>{"shutDown"});
         else
             EXPECT_EQ(m_log, std::vector<std::string>{"tick"});
-        g_openStacks->Remove(&other);
+        g_openStacks->RemoveStack(&other);
     }
 }
 
@@ -161,7 +161,7 @@ TEST_F(MainLoopTest, ATurnEndsWithIdleSettingsAndTheStaticDefaultStack)
     EXPECT_EQ(g_errorSuppression, 0u);
     EXPECT_EQ(g_dragSpeed, 0);
     EXPECT_EQ(g_clipboardLockCount, 0u);
-    EXPECT_EQ(ZtRedrawGetScreenLock(), 0u);
+    EXPECT_FALSE(ZtRedrawIsScreenLocked());
     EXPECT_EQ(g_defaultStack, m_stack);
     EXPECT_EQ(g_quitRequested, 0u);
 }
@@ -171,7 +171,7 @@ TEST_F(MainLoopTest, DeletesTheStacksAwaitingDeletionWithMessagesLocked)
     g_screen->AddMessage(m_card, ZtNAME("tick"), 0, nullptr);
     ZtStack* doomed = new ZtStack;
     g_dispatcher->AppendStack(doomed);
-    g_stacksAwaitingDeletion->Add(doomed);
+    g_stacksAwaitingDeletion->AddStack(doomed, false);
     ZtEngineMainLoopIteration();
     EXPECT_TRUE(g_stacksAwaitingDeletion->IsEmpty());
     EXPECT_FALSE(g_dispatcher->HoldsStack(doomed));

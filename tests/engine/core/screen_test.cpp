@@ -69,9 +69,9 @@ TEST_F(ScreenTest, QuitFromADeliveredMessageEndsTheWaitAtOnce)
 {
     Quitter quitter;
     m_screen->AddMessage(&quitter, ZtNAME("quit"), ZtSystemGetCurrentTime() - 1, nullptr);
-    uint32_t depth = ZtDeletionPoolGetDepth();
+    ZtDeletionPool* pool = ZtDeletionPoolGetCurrent();
     EXPECT_TRUE(m_screen->Wait(3600, true, false));
-    EXPECT_EQ(ZtDeletionPoolGetDepth(), depth);
+    EXPECT_EQ(ZtDeletionPoolGetCurrent(), pool);
     EXPECT_EQ(g_waitDepth, 0u);
 }
 

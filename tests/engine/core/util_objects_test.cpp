@@ -220,7 +220,7 @@ void Log(const std::string& line)
 class LoggingCard : public ZtCard
 {
 public:
-    uint32_t Handle(ZtHandlerType, ZtNameRef name, ZtParameter* parameters) override
+    uint32_t Handle(ZtHandlerType, ZtNameRef name, ZtParameter* parameters, ZtObject*) override
     {
         std::string line = ZtTestText(ZtNameGetString(name));
         for (ZtParameter* p = parameters; p != nullptr; p = p->GetNext())
@@ -248,10 +248,10 @@ private:
 class LoggingObject : public ZtObject
 {
 public:
-    explicit LoggingObject(ZtStack* stack) : m_stack(stack) {}
+    explicit LoggingObject(ZtStack* stack) : m_stack(stack) { SetOwner(stack); }
     ZtStack* GetStack() const override { return m_stack; }
     void KeyboardUnfocus() override { Log("object unfocus"); }
-    uint32_t Handle(ZtHandlerType, ZtNameRef name, ZtParameter* parameters) override
+    uint32_t Handle(ZtHandlerType, ZtNameRef name, ZtParameter* parameters, ZtObject*) override
     {
         std::string line = ZtTestText(ZtNameGetString(name));
         if (parameters != nullptr)
@@ -373,7 +373,7 @@ TEST_F(EngineObjectsTest, FinishingTheClipTellsTheStartingStackAndDisposesOneSho
         LoggingClip* clip = new LoggingClip;
         ZtNameRef name;
         ASSERT_TRUE(ZtNameCreate(ZtSTR("Tune"), name));
-        clip->SetName(name);
+        clip->StoreName(name);
         ZtValueRelease(name);
         if (c.disposable) clip->SetDisposable();
         g_playingAudioClip = clip;
@@ -484,8 +484,11 @@ TEST_F(EngineObjectsTest, ChangingTheToolEndsEditingAndTellsEveryoneInOrder)
         ASSERT_TRUE(top->AddAttachment(LogAttachment, const_cast<char*>("top")));
         g_dispatcher->AppendStack(top);
         g_dispatcher->AppendStack(other);
-        g_openStacks->Add(other);
-        g_openStacks->Add(top);
+        // Open stacks have a window mode; the top stack is the first of the lowest mode.
+        other->OpenWithMode(ZtRectangle{0, 0, 0, 0}, 1);
+        top->OpenWithMode(ZtRectangle{0, 0, 0, 0}, 1);
+        g_openStacks->AddStack(other);
+        g_openStacks->AddStack(top);
 
         LoggingUndoList undo;
         LoggingSelection selection;
@@ -546,6 +549,8 @@ TEST_F(EngineObjectsTest, ChoosingTheCurrentToolChangesNothing)
     EXPECT_TRUE(m_log.empty());
     EXPECT_EQ(g_tool, 13u);
     EXPECT_EQ(g_previousTool, 13u);
+    // The undo list goes with this scope; objects destroyed later must not reach it.
+    g_undoList = nullptr;
 }
 
 TEST_F(EngineObjectsTest, TheFocusGoesWhereTheNewToolIsNotBrowse)
@@ -587,7 +592,7 @@ TEST_F(EngineObjectsTest, BrowseQueuesIdleAnewForTheOpenStacks)
     ZtCard* card = new ZtCard;
     stack->AddCard(card);
     g_dispatcher->AppendStack(stack);
-    g_openStacks->Add(stack);
+    g_openStacks->AddStack(stack);
     g_screen->DelayMessage(card, g_nameIdle, 5000);
 
     double before = ZtSystemGetCurrentTime();

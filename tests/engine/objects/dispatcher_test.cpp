@@ -57,10 +57,10 @@ TEST(DispatcherFindStack, FindsMainStacksByCaselessName)
 {
     ZtDispatcher dispatcher;
     auto* first = new ZtStack;
-    first->SetName(ZtNAME("Message Box"));
+    first->StoreName(ZtNAME("Message Box"));
     auto* unnamed = new ZtStack;
     auto* second = new ZtStack;
-    second->SetName(ZtNAME("message BOX"));
+    second->StoreName(ZtNAME("message BOX"));
     ASSERT_TRUE(dispatcher.AppendStack(first));
     ASSERT_TRUE(dispatcher.AppendStack(unnamed));
     ASSERT_TRUE(dispatcher.AppendStack(second));

@@ -55,7 +55,6 @@ protected:
     }
 
     ZtTestLogScope m_log;
-    ZtTestObjectLayerScope m_layer;
     ZtTestScriptObject m_object;
 };
 
@@ -150,7 +149,7 @@ class EvalExpressionText : public DoScriptTest, public testing::WithParamInterfa
 TEST_P(EvalExpressionText, EvaluatesExactlyOneExpression)
 {
     const ExpressionCase& c = GetParam();
-    ZtExecContext context(&m_object, &m_object.GetHandlerList(), nullptr);
+    ZtExecContext context(&m_object, m_object.GetHandlerList(), nullptr);
     ZtStringRef text = ZtTestString(c.text);
     ZtValueRef value = nullptr;
     EXPECT_EQ(context.EvalStringAsExpression(text, value), c.ok) << c.text;

@@ -64,7 +64,11 @@ std::string Render(ZtExpression* node)
     if (uint16_t id = OperatorId(node)) {
         if (id == 1) return std::string("[").append(Render(node->GetRight())).append("]");
         if (node->GetLeft() == nullptr)
-            return std::string("(").append(kOperatorNames[id]).append(" ").append(Render(node->GetRight())).append(")");
+            return std::string("(")
+                .append(kOperatorNames[id])
+                .append(" ")
+                .append(Render(node->GetRight()))
+                .append(")");
         return std::string("(")
             .append(Render(node->GetLeft()))
             .append(" ")

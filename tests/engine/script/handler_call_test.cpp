@@ -39,7 +39,6 @@ protected:
     }
 
     ZtTestLogScope m_log;
-    ZtTestObjectLayerScope m_layer;
     ZtTestScriptObject m_object;
 };
 
@@ -62,12 +61,12 @@ const CallCase kCallCases[] = {
      1,
      {"9"},
      ""},
-    // A literal for a reference parameter: 242 on the line before the called handler, then the
-    // call's 573 and the caller's 241.
+    // A literal for a reference parameter: 242 on the line before the called handler, the called
+    // handler's 353 naming its object, then the call's 573 and the caller's 241.
     {"on t\nchange 5\nput 1 & cr after $log\nend t\non change @x\nend change\n",
      0,
      {},
-     "242,4,1,change\n573,2,1,change\n241,2,1,t"},
+     "242,4,1,change\n353,0,0,control id 0 of card id 0 of \n573,2,1,change\n241,2,1,t"},
     // Nothing handles the command.
     {"on t\nnothere 1, 2\nend t\n", 0, {}, "573,2,1,nothere\n241,2,1,t"},
     // A handler that exits gives 1; "return" in a command gives 1.
@@ -116,13 +115,16 @@ TEST_F(HandlerCallTest, FailingHandlerMakesItsObjectTheErrorObject)
 {
     ASSERT_EQ(m_object.SetScript("on t\npriv\nend t\nprivate command priv\nget 1 / 0\nend priv\n"), 1u);
     EXPECT_EQ(m_object.Run(kZtHandlerTypeMessage, ZtNAME("t"), nullptr), 0u);
-    EXPECT_EQ(ZtTestErrorText(ZtExecErrors), "379,5,1\n223,5,1\n241,5,1,priv\n573,2,1,priv\n241,2,1,t");
+    // The called handler's run adds 353 with the object's long id (its nameless stack gives "").
+    EXPECT_EQ(
+        ZtTestErrorText(ZtExecErrors),
+        "379,5,1\n223,5,1\n241,5,1,priv\n353,0,0,control id 0 of card id 0 of \n573,2,1,priv\n241,2,1,t");
     EXPECT_EQ(g_errorDialogObject, &m_object);
 }
 
 TEST_F(HandlerCallTest, UnhandledFunctionLeavesTenWithoutAnEntry)
 {
-    ZtExecContext context(&m_object, &m_object.GetHandlerList(), nullptr);
+    ZtExecContext context(&m_object, m_object.GetHandlerList(), nullptr);
     ZtExecHandlerCall(context, false, nullptr, nullptr, ZtNAME("nothere"), 3, 4, false, true);
     EXPECT_EQ(context.GetStatus(), 10u);
     EXPECT_EQ(ZtTestErrorText(ZtExecErrors), "");
@@ -155,7 +157,7 @@ TEST_F(HandlerCallTest, DeepCallsRunPastTheContextStackLimit)
 TEST_F(HandlerCallTest, CallClearsItsParameters)
 {
     ASSERT_EQ(m_object.SetScript("on sub a\nput a & cr after $log\nend sub\n"), 1u);
-    ZtExecContext context(&m_object, &m_object.GetHandlerList(), nullptr);
+    ZtExecContext context(&m_object, m_object.GetHandlerList(), nullptr);
     ZtParameter* parameters = ZtTestValueParameters({"one", "two"});
     // As a parsed call has them: literal argument expressions.
     for (ZtParameter* p = parameters; p != nullptr; p = p->GetNext()) {

@@ -41,7 +41,6 @@ protected:
     }
 
     ZtTestLogScope m_log;
-    ZtTestObjectLayerScope m_layer;
     ZtTestScriptObject m_object;
 };
 
@@ -94,7 +93,7 @@ TEST_F(HandlerTest, NotHandledAndHandlerNotFoundBecomeTheResult)
         ASSERT_NE(handler, nullptr);
         ZtTestAppendStatement(handler, new ZtTestProbeStatement(
                                            [status](ZtExecContext& context) { context.SetStatus(status); }));
-        ZtExecContext context(&m_object, &m_object.GetHandlerList(), handler);
+        ZtExecContext context(&m_object, m_object.GetHandlerList(), handler);
         EXPECT_EQ(handler->Execute(context, nullptr), status);
     }
 }
@@ -188,7 +187,7 @@ TEST_F(HandlerTest, PassedCountIncludesUnnamedArgumentsAndNestedCallsKeepTheirOw
                               if (first_text == "outer") {
                                   // A nested call of the same handler sees only its own arguments.
                                   ZtParameter* inner = ZtTestValueParameters({"inner"});
-                                  ZtExecContext nested(&m_object, &m_object.GetHandlerList(), handler);
+                                  ZtExecContext nested(&m_object, m_object.GetHandlerList(), handler);
                                   EXPECT_EQ(handler->Execute(nested, inner), 1u);
                                   delete inner;
                               }
@@ -205,7 +204,7 @@ TEST_F(HandlerTest, PassedCountIncludesUnnamedArgumentsAndNestedCallsKeepTheirOw
                               context.SetStatus(1);
                           }));
     ZtParameter* parameters = ZtTestValueParameters({"outer", "2", "3", "4"});
-    ZtExecContext context(&m_object, &m_object.GetHandlerList(), handler);
+    ZtExecContext context(&m_object, m_object.GetHandlerList(), handler);
     EXPECT_EQ(handler->Execute(context, parameters), 1u);
     delete parameters;
     EXPECT_EQ(seen, (std::vector<std::string>{"t 1 inner []", "t 4 outer [4]"}));

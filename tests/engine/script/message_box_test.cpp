@@ -77,7 +77,7 @@ protected:
     CountingStack* AddStack(const char* name, uint32_t style_bits)
     {
         auto* stack = new CountingStack;
-        stack->SetName(ZtNAME(name));
+        stack->StoreName(ZtNAME(name));
         stack->SetStyleBits(style_bits);
         stack->SetRect({10, 20, 300, 40});
         auto* card = new ZtCard;
@@ -138,7 +138,7 @@ TEST_F(MessageBoxTest, OpensInTheModeOfItsStyleAndFillsTheFirstField)
     for (const auto& c : kCases) {
         SCOPED_TRACE(c.name);
         auto* stack = new CountingStack;
-        stack->SetName(ZtNAME(c.name));
+        stack->StoreName(ZtNAME(c.name));
         stack->SetStyleBits(c.style_bits);
         stack->SetRect({10, 20, 300, 40});
         auto* card = new ZtCard;
@@ -195,7 +195,7 @@ TEST_F(MessageBoxTest, WithoutTheStackNothingHappens)
 TEST_F(MessageBoxTest, WithoutACardOrAFieldTheStackStillOpens)
 {
     auto* bare = new CountingStack;
-    bare->SetName(ZtNAME("Message Box"));
+    bare->StoreName(ZtNAME("Message Box"));
     ASSERT_TRUE(m_dispatcher->AppendStack(bare));
     Write("no card");
     EXPECT_EQ(bare->opens, 1);

@@ -123,7 +123,6 @@ protected:
         return merged;
     }
 
-    ZtTestObjectLayerScope m_layer;
     ZtTestScriptObject m_object;
 };
 

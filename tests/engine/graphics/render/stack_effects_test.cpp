@@ -67,7 +67,7 @@ protected:
         bool t_aborted = false;
         m_stack.PlayVisualEffect(m_queue, ZtRectangle{0, 0, 40, 30}, t_aborted);
         EXPECT_EQ(m_queue, nullptr);
-        EXPECT_EQ(ZtRedrawGetScreenLock(), 0u);
+        EXPECT_FALSE(ZtRedrawIsScreenLocked());
         return t_aborted;
     }
 

@@ -303,8 +303,8 @@ TEST_F(PropertyAccess, ThemeAndThemeState)
     stack->AddCard(card);
     ZtTestPropertyObject object;
     object.stack = stack;
-    object.owner = card;
-    object.SetRectangleValue(ZtRectangle{10, 10, 20, 20});
+    object.SetOwner(card);
+    object.SetRect(ZtRectangle{10, 10, 20, 20});
     EXPECT_EQ(object.GetEffectiveTheme(), 1u) << "native when no owner sets one";
     stack->SetOwnTheme(2);
     EXPECT_EQ(object.GetEffectiveTheme(), 2u) << "the card's owner, the stack";

@@ -67,7 +67,6 @@ protected:
     }
 
     ZtTestLogScope m_log;
-    ZtTestObjectLayerScope m_layer;
     ZtTestScriptObject m_object;
 };
 

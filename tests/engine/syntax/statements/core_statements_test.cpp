@@ -50,7 +50,6 @@ protected:
     }
 
     ZtTestLogScope m_log;
-    ZtTestObjectLayerScope m_layer;
     ZtTestScriptObject m_object;
 };
 

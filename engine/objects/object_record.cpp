@@ -1,0 +1,391 @@
+// The common part of every object record: identity, flags, colours, patterns, rectangle, the
+// attributes that differ from their defaults, and the extended block of newer attributes.
+
+#include <bit>
+#include <string>
+
+#include "engine/objects/io/object_stream.h"
+#include "engine/objects/io/stack_file_io.h"
+#include "engine/objects/object.h"
+#include "engine/system/file_handle.h"
+
+ZtPoint g_objectSaveOffset = {0, 0};
+
+namespace {
+
+enum : uint16_t
+{
+    kAttributePatternCount = 0x000f,
+    kAttributeExtended = 0x0010,
+    kAttributeBlendLevel = 0x0020,
+    kAttributeShowFocusBorder = 0x0040,
+    kAttributeScriptElsewhere = 0x0100,
+    kAttributeCantSelect = 0x0200,
+    kAttributeInk = 0x0400,
+    kAttributeAlternateId = 0x0800,
+    kAttributeTooltip = 0x1000,
+    kAttributeShadowOffset = 0x2000,
+    kAttributeBorderWidth = 0x4000,
+    kAttributeCustomProperties = 0x8000,
+};
+
+enum : uint32_t
+{
+    kExtendedPartTextAttributes = 0x10,
+};
+
+// Extra flag bits kept in the record.
+constexpr uint8_t kExtraCantSelect = 0x01;
+constexpr uint8_t kExtraShowFocusBorder = 0x04;
+// A script at least this long no longer fits the 16-bit length form.
+constexpr uint32_t kLongScript = 65535;
+
+// One byte mixed from the written id and the flags word.
+uint8_t CheckByte(uint32_t id, uint32_t flags)
+{
+    uint32_t mixed = (id ^ flags) * 0x9e3779b1u;
+    return uint8_t((mixed >> 24) ^ (mixed >> 8));
+}
+
+// Like the stack-file primitives, a record reader reports a failure by its status alone.
+uint32_t Failed()
+{
+    ZtErrorRef error;
+    if (ZtErrorCatch(error)) ZtValueRelease(error);
+    return kZtIOStatusError;
+}
+
+// Reads a zero-terminated native string from the block; 2 when the block ends before its zero.
+uint32_t ReadNativeZeroString(ZtObjectInputStream& stream, ZtStringRef& r_string, uint32_t& x_left)
+{
+    std::string bytes;
+    for (;;) {
+        if (x_left == 0) return kZtIOStatusError;
+        uint8_t byte = 0;
+        uint32_t status = stream.ReadUInt8(byte);
+        if (status != 0) return kZtIOStatusError;
+        --x_left;
+        if (byte == 0) break;
+        bytes.push_back(char(byte));
+    }
+    if (!ZtStringCreateWithNativeChars(reinterpret_cast<const ZtNativeChar*>(bytes.data()),
+                                       uint32_t(bytes.size()), r_string))
+        return Failed();
+    return 0;
+}
+
+} // namespace
+
+bool ZtObject::NeedsExtendedBlock(bool subclass_extended, uint32_t version) const
+{
+    if (version >= 2700 && subclass_extended) return true;
+    if (HasParentScript()) return true;
+    return ExtendedPartFlags() != 0;
+}
+
+uint32_t ZtObject::ExtendedPartFlags() const
+{
+    uint32_t flags = 0;
+    uint8_t own = m_text_attribute_set & 0x07;
+    bool owner_unicode = m_owner != nullptr && (m_owner->m_text_attribute_set & 0x40) != 0;
+    bool info = own != 0 || (m_text_attribute_set & 0x40) != 0 || m_text_height != 0 || owner_unicode;
+    if (info && own != 0x07) flags |= kExtendedPartTextAttributes;
+    return flags;
+}
+
+uint16_t ZtObject::ComputeAttributeWord(uint32_t version) const
+{
+    uint16_t word = uint16_t(m_pattern_count & kAttributePatternCount);
+    if (version >= 2700 && m_blend_level != 100) word |= kAttributeBlendLevel;
+    if ((m_extra_flags & kExtraShowFocusBorder) != 0) word |= kAttributeShowFocusBorder;
+    if ((m_extra_flags & kExtraCantSelect) != 0) word |= kAttributeCantSelect;
+    if (m_ink != 3) word |= kAttributeInk;
+    if (m_alternate_id != 0) word |= kAttributeAlternateId;
+    if (!ZtStringIsEmpty(m_tooltip)) word |= kAttributeTooltip;
+    if (m_shadow_offset != 4) word |= kAttributeShadowOffset;
+    if (m_border_width != 2) word |= kAttributeBorderWidth;
+    if (m_property_sets != nullptr) word |= kAttributeCustomProperties;
+    return word;
+}
+
+uint32_t ZtObject::Save(ZtSystemFileHandle* handle, bool without_id, bool subclass_extended, uint32_t version)
+{
+    bool utf8 = version >= 7000;
+    bool extended = NeedsExtendedBlock(subclass_extended, version);
+    bool has_script = !ZtStringIsEmpty(m_script);
+    if (has_script) m_flags |= kZtObjectFlagHasScript;
+    uint32_t written_flags = m_flags;
+    // Text attributes are written as a font-table index; without a table the record carries none.
+    written_flags &= ~kZtObjectFlagOwnTextAttributes;
+    bool script_elsewhere = false;
+    bool long_script = false;
+    if (has_script && version < 7000) {
+        if (extended) {
+            script_elsewhere = true;
+        } else if (ZtStringGetLength(m_script) >= kLongScript) {
+            script_elsewhere = true;
+            long_script = true;
+        }
+        if (script_elsewhere) written_flags &= ~kZtObjectFlagHasScript;
+    }
+    uint32_t id = without_id ? 0 : m_id;
+
+    uint32_t status = ZtIOWriteUInt32(id, handle);
+    if (status == 0) status = ZtIOWriteNameVersioned(m_name, handle, utf8, 2);
+    if (status == 0) status = ZtIOWriteUInt32(written_flags, handle);
+    if (status == 0 && (written_flags & kZtObjectFlagHasScript) != 0)
+        status = ZtIOWriteStringVersioned(m_script, handle, utf8, 2);
+    if (status == 0) status = ZtIOWriteUInt16(m_color_set, handle);
+    if (status == 0) status = ZtIOWriteUInt16(m_color_count, handle);
+    for (uint32_t i = 0; status == 0 && i < m_color_count; ++i) {
+        status = ZtIOWriteColor(m_colors[i], handle);
+        if (status == 0)
+            status = ZtIOWriteStringVersioned(m_color_names[i] != nullptr ? m_color_names[i] : kZtEmptyString,
+                                              handle, utf8, 2);
+    }
+    uint16_t attributes = ComputeAttributeWord(version);
+    if (extended) attributes |= kAttributeExtended;
+    if (script_elsewhere) attributes |= kAttributeScriptElsewhere;
+    if (status == 0) status = ZtIOWriteUInt16(attributes, handle);
+    for (uint32_t i = 0; status == 0 && i < m_pattern_count; ++i)
+        status = ZtIOWriteUInt32(m_patterns[i], handle);
+    if (status == 0) status = ZtIOWriteInt16(int16_t(m_rectangle.x + g_objectSaveOffset.x), handle);
+    if (status == 0) status = ZtIOWriteInt16(int16_t(m_rectangle.y + g_objectSaveOffset.y), handle);
+    if (status == 0) status = ZtIOWriteUInt16(m_rectangle.width, handle);
+    if (status == 0) status = ZtIOWriteUInt16(m_rectangle.height, handle);
+    if (status == 0 && version < 7000 && (attributes & kAttributeCustomProperties) != 0)
+        status = SavePropertySets(handle, version);
+    if (status == 0 && (attributes & kAttributeBorderWidth) != 0)
+        status = ZtIOWriteUInt8(m_border_width, handle);
+    if (status == 0 && (attributes & kAttributeShadowOffset) != 0)
+        status = ZtIOWriteInt8(m_shadow_offset, handle);
+    if (status == 0 && (attributes & kAttributeTooltip) != 0) {
+        if (version < 5500)
+            status = ZtIOWriteStringNativeOrUTF16(m_tooltip, handle, false, 2);
+        else if (version < 7000)
+            status = ZtIOWriteUTF8CString(m_tooltip, handle, 2);
+        else
+            status = ZtIOWriteStringVersioned(m_tooltip, handle, true, 2);
+    }
+    if (status == 0 && (attributes & kAttributeAlternateId) != 0)
+        status = ZtIOWriteUInt16(m_alternate_id, handle);
+    if (status == 0 && (attributes & kAttributeInk) != 0)
+        status = ZtIOWriteUInt8(version < 2700 && m_ink >= 25 ? 3 : m_ink, handle);
+    if (status == 0 && extended) status = SaveExtendedBlock(handle, without_id, version);
+    if (status == 0 && long_script) status = ZtIOWriteStringVersioned(m_script, handle, false, 4);
+    if (status == 0 && version >= 2700 && (attributes & kAttributeBlendLevel) != 0)
+        status = ZtIOWriteUInt8(m_blend_level, handle);
+    if (status == 0 && version >= 2700) status = ZtIOWriteUInt8(CheckByte(id, m_flags), handle);
+    return status;
+}
+
+uint32_t ZtObject::SaveExtendedBlock(ZtSystemFileHandle* handle, bool without_id, uint32_t version)
+{
+    int64_t start = handle->Tell();
+    uint32_t status = ZtIOWriteUInt32(0, handle);
+    if (status != 0) return status;
+    {
+        ZtObjectOutputStream stream(handle);
+        if (!stream.IsValid()) return kZtIOStatusError;
+        if (version < 7000) {
+            if (ZtStringIsEmpty(m_script))
+                status = stream.WriteUInt8(0);
+            else
+                status = stream.WriteString(m_script, false);
+        }
+        if (status == 0) status = SaveExtendedProps(stream, without_id, version);
+        if (status == 0 && version < 7000) status = stream.WriteUInt8(0);
+        if (status == 0) status = stream.Flush();
+    }
+    if (status != 0) return status;
+    int64_t end = handle->Tell();
+    if (start < 0 || end < start + 4) return kZtIOStatusError;
+    if (!handle->Seek(start, kZtFileSeekFromStart)) return kZtIOStatusError;
+    status = ZtIOWriteUInt32(uint32_t(end - start - 4), handle);
+    if (status == 0 && !handle->Seek(end, kZtFileSeekFromStart)) status = kZtIOStatusError;
+    return status;
+}
+
+uint32_t ZtObject::SaveExtendedProps(ZtObjectOutputStream& stream, bool, uint32_t)
+{
+    uint32_t flags = ExtendedPartFlags();
+    uint32_t length = 0;
+    if ((flags & kExtendedPartTextAttributes) != 0) length += 1;
+    uint32_t status = stream.WriteTag(flags, length);
+    if (status == 0 && (flags & kExtendedPartTextAttributes) != 0)
+        status = stream.WriteUInt8(uint8_t(m_text_attribute_set & 0x07));
+    return status;
+}
+
+uint32_t ZtObject::SaveBaseExtendedProps(ZtObjectOutputStream& stream, bool without_id, uint32_t version)
+{
+    uint32_t status = stream.WriteTag(0, 0);
+    if (status == 0) status = SaveExtendedProps(stream, without_id, version);
+    return status;
+}
+
+uint32_t ZtObject::Load(ZtSystemFileHandle* handle, uint32_t version)
+{
+    bool utf8 = version >= 7000;
+    ZtNameRef name = nullptr;
+    uint32_t status = ZtIOReadUInt32(&m_id, handle);
+    if (status == 0) status = ZtIOReadNameVersioned(name, handle, utf8, 2);
+    if (status != 0) return status;
+    StoreName(name);
+    ZtValueRelease(name);
+    if ((status = ZtIOReadUInt32(&m_flags, handle)) != 0) return status;
+
+    if ((m_flags & kZtObjectFlagOwnTextAttributes) != 0) {
+        uint16_t font_index = 0;
+        if ((status = ZtIOReadUInt16(&font_index, handle)) != 0) return status;
+        if ((status = ZtIOReadUInt16(&m_text_height, handle)) != 0) return status;
+        // The font table that the index names is applied by the stack reader.
+        m_flags &= ~kZtObjectFlagOwnTextAttributes;
+    } else if (m_owner != nullptr && (m_owner->m_text_attribute_set & 0x40) != 0) {
+        m_text_attribute_set |= 0x40;
+    }
+    if ((m_flags & kZtObjectFlagHasScript) != 0) {
+        ZtStringRef script = nullptr;
+        if ((status = ZtIOReadStringVersioned(script, handle, utf8, 2)) != 0) return status;
+        SetScriptText(script);
+        ZtValueRelease(script);
+        if (ZtStringIsEmpty(m_script)) m_flags &= ~kZtObjectFlagHasScript;
+    }
+
+    uint16_t color_set = 0, color_count = 0;
+    if ((status = ZtIOReadUInt16(&color_set, handle)) != 0) return status;
+    if ((status = ZtIOReadUInt16(&color_count, handle)) != 0) return status;
+    // The count must be what the slot bits say, or the colours land in the wrong slots.
+    if (color_count != std::popcount(uint32_t(color_set & 0xff))) return kZtIOStatusError;
+    for (uint32_t i = 0; i < kZtColorSlotCount; ++i) {
+        RemoveColor(i);
+        RemovePattern(i);
+    }
+    for (uint32_t slot = 0; slot < kZtColorSlotCount; ++slot) {
+        if ((color_set & (1u << slot)) == 0) continue;
+        ZtColor color = {};
+        ZtStringRef color_name = nullptr;
+        if ((status = ZtIOReadColor(&color, handle)) != 0) return status;
+        if ((status = ZtIOReadStringVersioned(color_name, handle, utf8, 2)) != 0) return status;
+        bool stored = SetColor(slot, color, ZtStringIsEmpty(color_name) ? nullptr : color_name);
+        ZtValueRelease(color_name);
+        if (!stored) return Failed();
+    }
+    uint16_t attributes = 0;
+    if ((status = ZtIOReadUInt16(&attributes, handle)) != 0) return status;
+    if ((attributes & kAttributePatternCount) != std::popcount(uint32_t(color_set >> 8)))
+        return kZtIOStatusError;
+    for (uint32_t slot = 0; slot < kZtColorSlotCount; ++slot) {
+        if ((color_set & (0x100u << slot)) == 0) continue;
+        uint32_t pattern = 0;
+        if ((status = ZtIOReadUInt32(&pattern, handle)) != 0) return status;
+        if (!SetPattern(slot, pattern)) return Failed();
+    }
+    if ((status = ZtIOReadInt16(&m_rectangle.x, handle)) != 0) return status;
+    if ((status = ZtIOReadInt16(&m_rectangle.y, handle)) != 0) return status;
+    if ((status = ZtIOReadUInt16(&m_rectangle.width, handle)) != 0) return status;
+    if ((status = ZtIOReadUInt16(&m_rectangle.height, handle)) != 0) return status;
+    if (version < 7000 && (attributes & kAttributeCustomProperties) != 0) {
+        if ((status = LoadPropertySets(handle, version)) != 0) return status;
+    }
+    if ((attributes & kAttributeBorderWidth) != 0 && (status = ZtIOReadUInt8(&m_border_width, handle)) != 0)
+        return status;
+    if ((attributes & kAttributeShadowOffset) != 0 && (status = ZtIOReadInt8(&m_shadow_offset, handle)) != 0)
+        return status;
+    if ((attributes & kAttributeTooltip) != 0) {
+        ZtStringRef tooltip = nullptr;
+        if (version < 5500)
+            status = ZtIOReadStringNativeOrUTF16(tooltip, handle, false, 2);
+        else if (version < 7000)
+            status = ZtIOReadUTF8CString(tooltip, handle, 2);
+        else
+            status = ZtIOReadStringVersioned(tooltip, handle, true, 2);
+        if (status != 0) return status;
+        ZtValueRelease(m_tooltip);
+        m_tooltip = tooltip != nullptr ? tooltip : ZtRetain(kZtEmptyString);
+    }
+    if ((attributes & kAttributeAlternateId) != 0 && (status = ZtIOReadUInt16(&m_alternate_id, handle)) != 0)
+        return status;
+    if ((attributes & kAttributeInk) != 0 && (status = ZtIOReadUInt8(&m_ink, handle)) != 0) return status;
+    SetExtraFlagQuiet(kExtraCantSelect, (attributes & kAttributeCantSelect) != 0);
+    SetExtraFlagQuiet(kExtraShowFocusBorder, (attributes & kAttributeShowFocusBorder) != 0);
+
+    if ((attributes & kAttributeExtended) != 0) {
+        if ((status = LoadExtendedBlock(handle, version)) != 0) return status;
+    } else if (version < 7000 && (attributes & kAttributeScriptElsewhere) != 0) {
+        ZtStringRef script = nullptr;
+        if ((status = ZtIOReadStringVersioned(script, handle, false, 4)) != 0) return status;
+        SetScriptText(script);
+        ZtValueRelease(script);
+        if (!ZtStringIsEmpty(m_script)) m_flags |= kZtObjectFlagHasScript;
+    }
+    if (version >= 2700) {
+        if ((attributes & kAttributeBlendLevel) != 0 && (status = ZtIOReadUInt8(&m_blend_level, handle)) != 0)
+            return status;
+        uint8_t check = 0;
+        if ((status = ZtIOReadUInt8(&check, handle)) != 0) return status;
+    }
+    return 0;
+}
+
+uint32_t ZtObject::LoadExtendedBlock(ZtSystemFileHandle* handle, uint32_t version)
+{
+    uint32_t length = 0;
+    uint32_t status = ZtIOReadUInt32(&length, handle);
+    if (status != 0) return status;
+    if (!ZtIOHasBytesLeft(handle, length)) return kZtIOStatusError;
+    ZtObjectInputStream stream(handle, length);
+    uint32_t left = length;
+    if (version < 7000) {
+        // The block holds at least its trailing zero and the script's own zero.
+        if (left < 2) return kZtIOStatusError;
+        --left;
+        ZtStringRef script = nullptr;
+        if ((status = ReadNativeZeroString(stream, script, left)) != 0) return status;
+        SetScriptText(script);
+        ZtValueRelease(script);
+        if (!ZtStringIsEmpty(m_script)) m_flags |= kZtObjectFlagHasScript;
+        if (left > 0) {
+            uint64_t before = stream.GetBytesLeft();
+            if ((status = LoadExtendedProps(stream, version, left)) != 0) return status;
+            uint64_t consumed = before - stream.GetBytesLeft();
+            if (consumed > left) return kZtIOStatusError;
+            left -= uint32_t(consumed);
+            if (left > 0 && stream.Read(nullptr, left) != 0) return kZtIOStatusError;
+        }
+        uint8_t trailing = 0;
+        if (stream.ReadUInt8(trailing) != 0 || trailing != 0) return kZtIOStatusError;
+    } else if (left != 0) {
+        if ((status = LoadExtendedProps(stream, version, left)) != 0) return status;
+    }
+    return stream.SkipRemaining();
+}
+
+uint32_t ZtObject::LoadExtendedProps(ZtObjectInputStream& stream, uint32_t, uint32_t remaining)
+{
+    if (remaining == 0) return 0;
+    uint32_t flags = 0, length = 0, tag_size = 0;
+    uint32_t status = stream.ReadTag(flags, length, tag_size);
+    if (status != 0) return status;
+    if (uint64_t(length) + tag_size > remaining) return kZtIOStatusError;
+    stream.Mark();
+    if ((flags & kExtendedPartTextAttributes) != 0) {
+        uint8_t set = 0;
+        if ((status = stream.ReadUInt8(set)) != 0) return status;
+        m_text_attribute_set = uint8_t((m_text_attribute_set & ~0x07) | (set & 0x07));
+    }
+    // Parts this build does not keep (parent script, bitmap effects, layer mode, theme names) are
+    // skipped with the rest of the tagged length.
+    return stream.SkipPastMark(length);
+}
+
+uint32_t ZtObject::LoadBaseExtendedProps(ZtObjectInputStream& stream, uint32_t version, uint32_t remaining)
+{
+    uint32_t flags = 0, length = 0, tag_size = 0;
+    uint32_t status = stream.ReadTag(flags, length, tag_size);
+    if (status != 0) return status;
+    if (uint64_t(length) + tag_size > remaining) return kZtIOStatusError;
+    remaining -= tag_size + length;
+    if (length != 0 && (status = stream.Read(nullptr, length)) != 0) return status;
+    return LoadExtendedProps(stream, version, remaining);
+}

@@ -1,0 +1,235 @@
+// Object scripts: compiling on first use with its one "scriptParsingError" report, the presence byte
+// of notable handlers, the run of one handler with its recursion guard, and the object's own step of
+// the message path with the behaviour chain's before and after handlers.
+
+#include <new>
+
+#include "engine/core/engine_names.h"
+#include "engine/core/globals.h"
+#include "engine/core/screen.h"
+#include "engine/objects/object.h"
+#include "engine/script/error_list.h"
+#include "engine/script/exec_context.h"
+#include "engine/script/handler.h"
+#include "engine/script/handler_list.h"
+#include "engine/script/variable.h"
+
+namespace {
+
+const char* const kHandlerTypeNames[] = {"message", "function", "getprop", "setprop",
+                                         "before",  "after",    "private"};
+
+// Whether the compiled script can receive `name`: a message handler that is not private, or a before
+// or after handler.
+bool CanReceive(const ZtHandlerList* list, ZtNameRef name)
+{
+    ZtHandler* handler = nullptr;
+    if (list->FindHandler(kZtHandlerTypeMessage, name, handler) == kZtExecStatusNormal &&
+        !handler->IsPrivate())
+        return true;
+    return list->HasHandler(kZtHandlerTypeBefore, name) || list->HasHandler(kZtHandlerTypeAfter, name);
+}
+
+void AddLongIdHint(ZtErrorList& list, uint32_t code, ZtObject* object)
+{
+    ZtStringRef long_id = nullptr;
+    if (!object->GetLongId(long_id)) {
+        ZtErrorRef error;
+        if (ZtErrorCatch(error)) ZtValueRelease(error);
+        long_id = nullptr;
+    }
+    list.Add(code, 0, 0, long_id);
+    ZtValueRelease(long_id);
+}
+
+} // namespace
+
+void ZtObject::FreeHandlerList()
+{
+    delete m_handler_list;
+    m_handler_list = nullptr;
+}
+
+bool ZtObject::CompileScript(bool report, bool fresh)
+{
+    if ((m_handler_presence & kZtHandlerPresenceFailed) != 0 && !fresh) return false;
+    if (ZtStringIsEmpty(m_script) || m_owner == nullptr) {
+        m_handler_presence = 0;
+        return false;
+    }
+    if (m_handler_list != nullptr && !fresh) return true;
+    // A list whose handlers are running stays until they end.
+    if (m_handler_list != nullptr && m_running_handlers != 0) return true;
+
+    if (g_screen != nullptr) g_screen->CancelMessages(this, g_nameIdle, nullptr);
+    m_handler_presence = 0;
+    if (m_handler_list == nullptr) {
+        m_handler_list = new (std::nothrow) ZtHandlerList;
+        if (m_handler_list == nullptr) return false;
+    }
+    if (m_handler_list->Parse(this, m_script) != kZtExecStatusNormal) {
+        m_handler_presence |= kZtHandlerPresenceFailed;
+        FreeHandlerList();
+        if (report && m_owner != nullptr) {
+            AddLongIdHint(ZtParseErrors, 1, this);
+            ZtStringRef text = nullptr;
+            if (!ZtParseErrors.Copy(text)) text = nullptr;
+            ZtParseErrors.Clear();
+            MessageWithString(g_nameScriptParsingError, text != nullptr ? text : kZtEmptyString);
+            ZtValueRelease(text);
+        }
+        return false;
+    }
+
+    const struct
+    {
+        ZtNameRef name;
+        uint8_t bit;
+    } kPresence[] = {
+        {g_nameIdle, kZtHandlerPresenceIdle},
+        {g_nameMouseWithin, kZtHandlerPresenceMouseWithin},
+        {g_nameMouseStillDown, kZtHandlerPresenceMouseStillDown},
+        {g_namePreOpenControl, kZtHandlerPresencePreOpenControl},
+        {g_nameOpenControl, kZtHandlerPresenceOpenControl},
+        {g_nameCloseControl, kZtHandlerPresenceCloseControl},
+        {g_nameResizeControl, kZtHandlerPresenceResizeControl},
+    };
+    for (const auto& entry : kPresence) {
+        if (entry.name == nullptr || !CanReceive(m_handler_list, entry.name)) continue;
+        m_handler_presence |= entry.bit;
+        if (entry.bit == kZtHandlerPresenceIdle && m_open_count > 0 && g_screen != nullptr)
+            g_screen->DelayMessage(this, g_nameIdle, g_idleRate);
+    }
+    return true;
+}
+
+bool ZtObject::ParseScript(bool report)
+{
+    return CompileScript(report, report);
+}
+
+ZtHandler* ZtObject::FindHandler(ZtHandlerType type, ZtNameRef name)
+{
+    if (!CompileScript(false, false)) return nullptr;
+    ZtHandler* handler = nullptr;
+    if (m_handler_list->FindHandler(type, name, handler) != kZtExecStatusNormal) return nullptr;
+    return handler;
+}
+
+bool ZtObject::HasHandler(ZtHandlerType type, ZtNameRef name)
+{
+    return FindHandler(type, name) != nullptr;
+}
+
+bool ZtObject::HasHandlerInChain(ZtNameRef name) const
+{
+    return m_handler_list != nullptr && CanReceive(m_handler_list, name);
+}
+
+bool ZtObject::RecursionTooDeep()
+{
+    if (g_stackBase == nullptr || g_recursionLimit == 0) return false;
+    char here;
+    // Stacks grow down from the running fibre's base.
+    uintptr_t base = reinterpret_cast<uintptr_t>(g_stackBase);
+    uintptr_t position = reinterpret_cast<uintptr_t>(&here);
+    return base > position && base - position > g_recursionLimit;
+}
+
+uint32_t ZtObject::ExecHandler(ZtHandler* handler, ZtParameter* parameters)
+{
+    if (RecursionTooDeep()) {
+        ZtExecErrors.Add(2, 0, 0, nullptr);
+        g_errorDialogObject = this;
+        return kZtExecStatusError;
+    }
+    if (g_messageWatch) NotifyMessageWatch(handler->GetType(), handler->GetName(), true);
+    ++m_running_handlers;
+    uint32_t status;
+    {
+        ZtExecContext context(this, handler->GetHandlerList(), handler);
+        status = handler->Execute(context, parameters);
+    }
+    if (status == kZtExecStatusError) AddLongIdHint(ZtExecErrors, 353, this);
+    --m_running_handlers;
+    return status;
+}
+
+uint32_t ZtObject::ExecBehaviorHandler(ZtHandler* handler, ZtParameter* parameters, ZtBehaviorUse* use)
+{
+    if (RecursionTooDeep()) {
+        ZtExecErrors.Add(2, 0, 0, nullptr);
+        g_errorDialogObject = this;
+        return kZtExecStatusError;
+    }
+    ZtHandlerList* list = handler->GetHandlerList();
+    ZtObject* behavior = list != nullptr ? list->GetObject() : nullptr;
+    if (g_messageWatch) NotifyMessageWatch(handler->GetType(), handler->GetName(), true);
+    ++m_running_handlers;
+    if (behavior != nullptr && behavior != this) ++behavior->m_running_handlers;
+    uint32_t status;
+    {
+        ZtExecContext context(this, list, handler);
+        context.SetBehaviorUse(use);
+        status = handler->Execute(context, parameters);
+    }
+    if (status == kZtExecStatusError) AddLongIdHint(ZtExecErrors, 353, behavior != nullptr ? behavior : this);
+    if (behavior != nullptr && behavior != this) --behavior->m_running_handlers;
+    --m_running_handlers;
+    return status;
+}
+
+uint32_t ZtObject::HandleSelf(ZtHandlerType type, ZtNameRef name, ZtParameter* parameters)
+{
+    CompileScript(true, false);
+    bool has_behavior = HasParentScript();
+    if (type == kZtHandlerTypeMessage && has_behavior) {
+        uint32_t before = HandleInBehaviors(kZtHandlerTypeBefore, name, parameters);
+        if (before == kZtExecStatusError || before == kZtExecStatusExitToTop) return before;
+    }
+    uint32_t status = kZtExecStatusNotHandled;
+    if (m_handler_list != nullptr) {
+        ZtHandler* handler = nullptr;
+        if (m_handler_list->FindHandler(type, name, handler) == kZtExecStatusNormal &&
+            !handler->IsPrivate()) {
+            status = ExecHandler(handler, parameters);
+            if (status == kZtExecStatusError) return status;
+        }
+    }
+    if (has_behavior && (status == kZtExecStatusPassed || status == kZtExecStatusNotHandled)) {
+        status = HandleInBehaviors(type, name, parameters);
+        if (status == kZtExecStatusError) return status;
+    }
+    if (type == kZtHandlerTypeMessage && has_behavior) {
+        uint32_t after = HandleInBehaviors(kZtHandlerTypeAfter, name, parameters);
+        if (after == kZtExecStatusError || after == kZtExecStatusExitToTop) status = after;
+    }
+    return status;
+}
+
+bool ZtObject::HasParentScript() const
+{
+    return false;
+}
+
+uint32_t ZtObject::HandleInBehaviors(ZtHandlerType, ZtNameRef, ZtParameter*)
+{
+    // Behaviour chains are walked through the parent-script uses, which this object does not have.
+    return kZtExecStatusNotHandled;
+}
+
+void ZtObject::NotifyMessageWatch(ZtHandlerType type, ZtNameRef name, bool handled)
+{
+    g_messageWatch = false;
+    ZtValueRef saved = nullptr;
+    if (g_resultVariable != nullptr) saved = ZtRetain(g_resultVariable->GetValueRef());
+    ZtStringRef type_name = nullptr;
+    uint32_t index = type >= 1 && type <= 7 ? type - 1 : 0;
+    if (!ZtStringCreateWithCString(kHandlerTypeNames[index], type_name)) type_name = nullptr;
+    MessageWithTwoValues(handled ? g_nameMessageHandled : g_nameMessageNotHandled,
+                         type_name != nullptr ? type_name : kZtEmptyString, ZtNameGetString(name));
+    ZtValueRelease(type_name);
+    if (g_resultVariable != nullptr && saved != nullptr) g_resultVariable->SetValue(saved);
+    ZtValueRelease(saved);
+    g_messageWatch = true;
+}

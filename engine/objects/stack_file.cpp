@@ -1,0 +1,159 @@
+// Stack files: the header that names the format version, in its binary form ("PLYX" and four
+// version characters) or the legacy text form.
+
+#include <cstring>
+
+#include "engine/core/engine_names.h"
+#include "engine/core/globals.h"
+#include "engine/core/mode_hooks.h"
+#include "engine/objects/card.h"
+#include "engine/objects/dispatcher.h"
+#include "engine/objects/io/stack_file_io.h"
+#include "engine/objects/stack.h"
+#include "engine/script/variable.h"
+#include "engine/system/file_handle.h"
+
+namespace {
+
+constexpr uint32_t kLegacyHeaderSize = 255;
+constexpr char kLegacyMarker[] = "# Quorbyte ";
+
+// '0' to '9', 'A' to 'Z' and 'a' to 'z' give 0 to 61; -1 for anything else.
+int32_t VersionDigit(char c)
+{
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'A' && c <= 'Z') return c - 'A' + 10;
+    if (c >= 'a' && c <= 'z') return c - 'a' + 36;
+    return -1;
+}
+
+void SetResult(const char* text)
+{
+    if (g_resultVariable == nullptr) return;
+    ZtStringRef string = nullptr;
+    if (ZtStringCreateWithCString(text, string)) {
+        g_resultVariable->SetValue(string);
+        ZtValueRelease(string);
+    } else {
+        ZtErrorRef error;
+        if (ZtErrorCatch(error)) ZtValueRelease(error);
+    }
+}
+
+} // namespace
+
+uint32_t ZtDispatcher::ReadStackHeader(ZtSystemFileHandle* handle, uint32_t& r_version)
+{
+    char header[kLegacyHeaderSize + 1] = {};
+    if (ZtIORead(header, 8, handle) != kZtIOStatusOk) return kZtIOStatusError;
+    if (std::memcmp(header, "PLYX", 4) == 0) {
+        uint32_t version = 0;
+        for (int i = 4; i < 8; ++i) {
+            int32_t digit = VersionDigit(header[i]);
+            if (digit < 0) return kZtIOStatusError;
+            version = version * 10 + uint32_t(digit);
+        }
+        r_version = version;
+        return kZtIOStatusOk;
+    }
+    if (ZtIORead(header + 8, kLegacyHeaderSize - 8, handle) != kZtIOStatusOk) return kZtIOStatusError;
+    // The text ends at the first zero byte (the buffer holds one past the header).
+    size_t length = std::strlen(header);
+    const char* marker = std::strstr(header, kLegacyMarker);
+    if (marker == nullptr) return kZtIOStatusError;
+    size_t at = size_t(marker - header);
+    if (at == 0 || header[at - 1] != '\n' || (at >= 2 && header[at - 2] == '\r')) {
+        SetResult("stack was corrupted by a non-binary file transfer");
+        return kZtIOStatusError;
+    }
+    // The two digits must lie inside the text and be digits, else the header is not one.
+    size_t first = at + std::strlen(kLegacyMarker);
+    size_t second = first + 2;
+    if (second >= length) return kZtIOStatusError;
+    if (header[first] < '0' || header[first] > '9' || header[second] < '0' || header[second] > '9')
+        return kZtIOStatusError;
+    r_version = uint32_t(header[first] - '0') * 1000 + uint32_t(header[second] - '0') * 100;
+    return kZtIOStatusOk;
+}
+
+uint32_t ZtDispatcher::LoadStack(ZtStringRef path, ZtSystemFileHandle* handle, ZtStack*& r_stack)
+{
+    r_stack = nullptr;
+    uint32_t version = 0;
+    if (ReadStackHeader(handle, version) != kZtIOStatusOk) {
+        // Script-only stacks, HyperCard stacks and plain scripts are read by their own readers.
+        SetResult("file is not a stack");
+        return kZtIOStatusError;
+    }
+    if (version > 8000) {
+        SetResult("stack was produced by a newer version");
+        return kZtIOStatusError;
+    }
+    uint8_t origin = 0, kind = 0;
+    uint16_t header_length = 0;
+    uint32_t status = ZtIOReadUInt8(&origin, handle);
+    if (status == 0) status = ZtIOReadUInt8(&kind, handle);
+    if (status == 0) status = ZtIOReadUInt16(&header_length, handle);
+    if (status == 0 && header_length > 0) {
+        if (!ZtIOHasBytesLeft(handle, header_length))
+            status = kZtIOStatusError;
+        else if (!handle->Seek(header_length, kZtFileSeekFromCurrent))
+            status = kZtIOStatusError;
+    }
+    if (status != 0) {
+        SetResult("stack is corrupted, check for ~ backup file");
+        return kZtIOStatusError;
+    }
+    bool from_mac = g_ioStackFromMac;
+    g_ioStackFromMac = origin != 0;
+
+    ZtStack* stack = nullptr;
+    if (!ZtModeCreateStack(stack) || stack == nullptr) {
+        g_ioStackFromMac = from_mac;
+        SetResult("stack is corrupted, check for ~ backup file");
+        return kZtIOStatusError;
+    }
+    ZtStack* home = GetHomeStack();
+    stack->SetOwner(home != nullptr ? static_cast<ZtObject*>(home) : this);
+    if (path != nullptr) stack->SetFileName(path);
+
+    if (g_resultVariable != nullptr) g_resultVariable->SetValue(kZtEmptyString);
+    uint8_t tag = 0;
+    status = ZtIOReadUInt8(&tag, handle);
+    if (status == 0) status = tag == 3 ? stack->LoadByTag(handle, version, tag) : kZtIOStatusError;
+    if (status == 0) status = stack->LoadSubstacks(handle, version);
+    uint8_t end = 0xff;
+    if (status == 0) status = ZtIOReadUInt8(&end, handle);
+    if (status == 0 && end != 0) status = kZtIOStatusError;
+    g_ioStackFromMac = from_mac;
+    if (status != 0) {
+        bool empty = g_resultVariable == nullptr || ZtValueIsEmpty(g_resultVariable->GetValueRef());
+        if (empty) SetResult("stack is corrupted, check for ~ backup file");
+        stack->SetOwner(nullptr);
+        delete stack;
+        return kZtIOStatusError;
+    }
+
+    // A stack of the same name already loaded is kept; the new one goes.
+    for (ZtStack* existing : m_stacks) {
+        if (!existing->HasName(stack->GetName())) continue;
+        ZtNameRef name = ZtRetain(stack->GetName());
+        delete stack;
+        ZtStack* found = existing;
+        bool same_file = path == nullptr ||
+                         ZtStringIsEqualTo(existing->GetFileName(), path, kZtStringOptionCompareCaseless);
+        if (!same_file && g_defaultStack != nullptr && g_defaultStack->GetCurrentCard() != nullptr) {
+            g_defaultStack->GetCurrentCard()->MessageWithTwoValues(g_nameReloadStack, ZtNameGetString(name),
+                                                                   path);
+            found = nullptr;
+            for (ZtStack* again : m_stacks)
+                if (again->HasName(name)) found = again;
+        }
+        ZtValueRelease(name);
+        r_stack = found;
+        return kZtIOStatusOk;
+    }
+    AppendStack(stack);
+    r_stack = stack;
+    return kZtIOStatusOk;
+}

@@ -1,0 +1,317 @@
+// The message path over real objects: a control on a card of a main stack, with scripts compiled on
+// first use; refusals, passing, front scripts, script errors and how they are reported.
+
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "engine/core/engine_names.h"
+#include "engine/core/globals.h"
+#include "engine/core/main_loop.h"
+#include "engine/objects/card.h"
+#include "engine/objects/dispatcher.h"
+#include "engine/objects/object.h"
+#include "engine/objects/stack.h"
+#include "engine/script/error_list.h"
+#include "engine/script/variable.h"
+#include "tests/support/script_test_doubles.h"
+
+namespace {
+
+class MessagePathTest : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(ZtEngineCreateNames());
+        Reset();
+        g_resultVariable = ZtVariable::Create(ZtNAME("Ztresult"));
+        g_programName = ZtRetain(ZtSTR("vandrolite"));
+        ZtTestClearLog();
+        m_stack = new ZtStack;
+        m_card = new ZtCard;
+        m_stack->AddCard(m_card);
+        m_dispatcher.AppendStack(m_stack);
+        m_button.SetOwner(m_card);
+        g_tool = 1;
+    }
+    void TearDown() override
+    {
+        ZtEngineFreeScriptRings();
+        m_button.SetScriptText(kZtEmptyString);
+        m_dispatcher.Close();
+        ZtTestClearLog();
+        Reset();
+        delete g_resultVariable;
+        g_resultVariable = nullptr;
+        ZtValueRelease(g_programName);
+        g_programName = nullptr;
+        ZtEngineReleaseNames();
+    }
+    static void Reset()
+    {
+        ZtExecErrors.Clear();
+        ZtParseErrors.Clear();
+        g_exitToTop = false;
+        g_lockMessages = false;
+        g_errorDialogObject = nullptr;
+        g_noUi = false;
+        g_defaultStack = nullptr;
+        g_targetObject = nullptr;
+    }
+    static void SetScript(ZtObject& object, const char* text)
+    {
+        ZtStringRef script = ZtTestString(text);
+        object.SetScriptText(script);
+        ZtValueRelease(script);
+    }
+
+    ZtDispatcher m_dispatcher;
+    ZtStack* m_stack = nullptr;
+    ZtCard* m_card = nullptr;
+    ZtObject m_button;
+};
+
+TEST_F(MessagePathTest, TheMessageTravelsOwnersUntilAHandlerTakesIt)
+{
+    struct Case
+    {
+        const char* button;
+        const char* card;
+        const char* stack;
+        uint32_t status;
+        std::vector<std::string> written;
+    } const kCases[] = {
+        {"", "on hello\nput \"card\" & cr after $log\nend hello\n", "", 1, {"card"}},
+        {"on hello\nput \"button\" & cr after $log\npass hello\nend hello\n",
+         "on hello\nput \"card\" & cr after $log\nend hello\n",
+         "",
+         1,
+         {"button", "card"}},
+        {"", "", "on hello\nput \"stack\" & cr after $log\nend hello\n", 1, {"stack"}},
+        // A pass that nothing further handles stays a pass.
+        {"on hello\npass hello\nend hello\n", "", "", 8, {}},
+        {"", "", "", 10, {}},
+        // A private handler is not reached by a message.
+        {"private command hello\nput \"private\" & cr after $log\nend hello\n", "", "", 10, {}},
+    };
+    for (const Case& c : kCases) {
+        ZtTestClearLog();
+        SetScript(m_button, c.button);
+        SetScript(*m_card, c.card);
+        SetScript(*m_stack, c.stack);
+        EXPECT_EQ(m_button.Message(ZtNAME("hello"), nullptr), c.status) << c.button << c.card << c.stack;
+        EXPECT_EQ(ZtTestLoggedValues(), c.written) << c.button << c.card << c.stack;
+        EXPECT_EQ(g_defaultStack, nullptr) << "restored";
+        EXPECT_EQ(g_targetObject, nullptr) << "restored";
+    }
+}
+
+TEST_F(MessagePathTest, RefusedMessagesRunNothing)
+{
+    SetScript(m_button, "on hello\nput \"ran\" & cr after $log\nend hello\n");
+    ZtObject template_object;
+    SetScript(template_object, "on hello\nput \"ran\" & cr after $log\nend hello\n");
+    EXPECT_EQ(template_object.Message(ZtNAME("hello"), nullptr), 10u);
+
+    g_lockMessages = true;
+    EXPECT_EQ(m_button.Message(ZtNAME("hello"), nullptr), 10u);
+    g_lockMessages = false;
+
+    m_button.ChangeFlags(kZtObjectFlagDisabled, true);
+    m_stack->SetEditable(false);
+    EXPECT_EQ(m_button.Message(ZtNAME("hello"), nullptr), 10u);
+    EXPECT_TRUE(ZtTestLoggedValues().empty());
+    // "send" and forced messages reach a disabled object.
+    EXPECT_EQ(m_button.Message(ZtNAME("hello"), nullptr, true, true, false), 1u);
+    EXPECT_EQ(m_button.Message(ZtNAME("hello"), nullptr, true, false, true), 1u);
+    EXPECT_EQ(ZtTestLoggedValues().size(), 2u);
+}
+
+TEST_F(MessagePathTest, FrontScriptsThatPassAndAPathThatDoesNotHandleGivePassed)
+{
+    ZtObject front;
+    front.SetOwner(m_card);
+    SetScript(front, "on hello\nput \"front\" & cr after $log\npass hello\nend hello\n");
+    ASSERT_TRUE(ZtEngineAddFrontScript(&front));
+    EXPECT_EQ(m_button.Message(ZtNAME("hello"), nullptr), 8u);
+    EXPECT_EQ(ZtTestLoggedValues(), std::vector<std::string>{"front"});
+    ZtEngineFreeScriptRings();
+}
+
+TEST_F(MessagePathTest, ABrokenScriptReportsOnceAndIsNotCompiledAgain)
+{
+    SetScript(*m_card, "on scriptParsingError e\nput \"reported\" & cr after $log\nend scriptParsingError\n");
+    SetScript(m_button, "on hello\nput (\nend hello\n");
+    EXPECT_EQ(m_button.Message(ZtNAME("hello"), nullptr), 10u);
+    EXPECT_EQ(m_button.Message(ZtNAME("hello"), nullptr), 10u);
+    EXPECT_EQ(ZtTestLoggedValues(), std::vector<std::string>{"reported"});
+    EXPECT_NE(m_button.GetHandlerPresence() & kZtHandlerPresenceFailed, 0);
+    EXPECT_TRUE(ZtParseErrors.IsEmpty());
+    // New text compiles afresh.
+    SetScript(m_button, "on hello\nput \"fixed\" & cr after $log\nend hello\n");
+    EXPECT_EQ(m_button.Message(ZtNAME("hello"), nullptr), 1u);
+}
+
+TEST_F(MessagePathTest, PresenceBitsFollowPublicAndBeforeHandlers)
+{
+    struct Case
+    {
+        const char* script;
+        uint8_t presence;
+    } const kCases[] = {
+        {"", 0},
+        {"before idle\nend idle\n", kZtHandlerPresenceIdle},
+        {"private command idle\nend idle\n", 0},
+        {"on mouseWithin\nend mouseWithin\nafter closeControl\nend closeControl\n",
+         kZtHandlerPresenceMouseWithin | kZtHandlerPresenceCloseControl},
+    };
+    for (const Case& c : kCases) {
+        SetScript(m_button, c.script);
+        m_button.ParseScript(true);
+        EXPECT_EQ(m_button.GetHandlerPresence(), c.presence) << c.script << ZtTestErrorText(ZtParseErrors);
+    }
+}
+
+TEST_F(MessagePathTest, WithoutAUserInterfaceEachUncaughtErrorPrintsOneLineAtItsOwnPosition)
+{
+    g_noUi = true;
+    SetScript(m_button,
+              "on first\nget 1 / 0\nend first\non second\nput 1 & cr after $log\n\nget 2 / 0\nend second\n");
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(m_button.Message(ZtNAME("first"), nullptr), 0u);
+    EXPECT_TRUE(ZtExecErrors.IsEmpty());
+    EXPECT_EQ(g_errorDialogObject, nullptr);
+    EXPECT_EQ(m_button.Message(ZtNAME("second"), nullptr), 0u);
+    std::string printed = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(printed, "vandrolite: Script execution error at line 2, column 1\n"
+                       "vandrolite: Script execution error at line 7, column 1\n");
+}
+
+TEST_F(MessagePathTest, ErrorsOfSendAreLeftToTheSendCommand)
+{
+    SetScript(m_button, "on hello\nthrow 77\nend hello\n");
+    for (bool no_ui : {true, false}) {
+        g_noUi = no_ui;
+        testing::internal::CaptureStderr();
+        EXPECT_EQ(m_button.Message(ZtNAME("hello"), nullptr, true, true, false), 0u);
+        EXPECT_EQ(testing::internal::GetCapturedStderr(), "") << no_ui;
+        EXPECT_FALSE(ZtExecErrors.IsEmpty()) << no_ui;
+        ZtExecErrors.Clear();
+    }
+}
+
+TEST_F(MessagePathTest, AMessageThatEndsWellClearsTheExecErrorsAndTheResult)
+{
+    SetScript(m_button, "on hello\nput 1 & cr after $log\nend hello\n");
+    ZtExecErrors.Add(99, 3, 4, nullptr);
+    g_resultVariable->SetValue(ZtSTR("stale"));
+    EXPECT_EQ(m_button.Message(ZtNAME("hello"), nullptr), 1u);
+    EXPECT_TRUE(ZtExecErrors.IsEmpty());
+    EXPECT_TRUE(ZtValueIsEmpty(g_resultVariable->GetValueRef()));
+}
+
+TEST_F(MessagePathTest, TheObjectsOwnHandlerRunsInItsContextAndCountsAsRunning)
+{
+    SetScript(m_button, "on hello\nput 1 & cr after $log\nend hello\n");
+    ZtHandler* handler = m_button.FindHandler(kZtHandlerTypeMessage, ZtNAME("hello"));
+    ASSERT_NE(handler, nullptr);
+    EXPECT_TRUE(m_button.HasHandlerInChain(ZtNAME("hello")));
+    EXPECT_FALSE(m_button.HasHandler(kZtHandlerTypeFunction, ZtNAME("hello")));
+    // Closing with nothing running drops the compiled script; it compiles again on next use.
+    m_button.Open();
+    m_button.Close();
+    EXPECT_EQ(m_button.GetHandlerList(), nullptr);
+    EXPECT_NE(m_button.FindHandler(kZtHandlerTypeMessage, ZtNAME("hello")), nullptr);
+}
+
+} // namespace
+
+namespace {
+
+uint32_t s_module_status = 10;
+uint32_t ModuleHandler(ZtHandlerType, ZtNameRef, ZtParameter*)
+{
+    return s_module_status;
+}
+
+class PathEndTest : public MessagePathTest
+{
+protected:
+    void SetUp() override
+    {
+        MessagePathTest::SetUp();
+        m_library = new ZtStack;
+        m_library->StoreName(ZtNAME("Library"));
+        m_dispatcher.AppendStack(m_library);
+        m_dispatcher.AddLibraryStack(m_library);
+        g_extensionModuleHandler = ModuleHandler;
+        s_module_status = 10;
+    }
+    void TearDown() override
+    {
+        g_extensionModuleHandler = nullptr;
+        g_messageWatch = false;
+        MessagePathTest::TearDown();
+    }
+    ZtStack* m_library = nullptr;
+};
+
+TEST_F(PathEndTest, LibrariesBackScriptsAndModulesEndThePath)
+{
+    ZtObject back;
+    back.SetOwner(m_card);
+    struct Case
+    {
+        const char* library;
+        const char* back;
+        uint32_t module;
+        uint32_t status;
+        std::vector<std::string> written;
+    } const kCases[] = {
+        {"on hello\nput \"library\" & cr after $log\nend hello\n", "", 10, 1, {"library"}},
+        {"", "on hello\nput \"back\" & cr after $log\nend hello\n", 10, 1, {"back"}},
+        {"on hello\nput \"library\" & cr after $log\npass hello\nend hello\n",
+         "on hello\nput \"back\" & cr after $log\nend hello\n",
+         10,
+         1,
+         {"library", "back"}},
+        {"on hello\npass hello\nend hello\n", "", 10, 8, {}},
+        {"", "", 1, 1, {}},
+        // An error of a module handler stands even after a library passed the message.
+        {"on hello\npass hello\nend hello\n", "", 0, 0, {}},
+        {"on hello\npass hello\nend hello\n", "", 1, 1, {}},
+    };
+    for (const Case& c : kCases) {
+        ZtTestClearLog();
+        SetScript(*m_library, c.library);
+        SetScript(back, c.back);
+        ASSERT_TRUE(ZtEngineAddBackScript(&back));
+        s_module_status = c.module;
+        EXPECT_EQ(m_button.Message(ZtNAME("hello"), nullptr, true, true, false), c.status)
+            << c.library << c.back;
+        EXPECT_EQ(ZtTestLoggedValues(), c.written) << c.library << c.back;
+        ZtEngineFreeScriptRings();
+        ZtExecErrors.Clear();
+    }
+}
+
+TEST_F(PathEndTest, MessageNotHandledOnlyForMessagesNothingHandled)
+{
+    SetScript(*m_card, "on messageNotHandled t, m\nput t && m & cr after $log\nend messageNotHandled\n"
+                       "on messageHandled t, m\nend messageHandled\n");
+    SetScript(*m_library, "on passing\npass passing\nend passing\n");
+    g_messageWatch = true;
+    EXPECT_EQ(m_button.Message(ZtNAME("nowhere"), nullptr), 10u);
+    EXPECT_EQ(ZtTestLoggedValues(), std::vector<std::string>{"message nowhere"});
+    ZtTestClearLog();
+    // A library that ran its handler and passed: the message was handled, so no notice.
+    EXPECT_EQ(m_button.Message(ZtNAME("passing"), nullptr), 8u);
+    s_module_status = 1;
+    EXPECT_EQ(m_button.Message(ZtNAME("byModule"), nullptr), 1u);
+    EXPECT_TRUE(ZtTestLoggedValues().empty());
+    g_messageWatch = false;
+}
+
+} // namespace

@@ -1,0 +1,244 @@
+// The common part of the object record: exact bytes of a plain record, round trips at every version,
+// the script's placements, and records whose counts or extended block cannot be trusted.
+
+#include <cstring>
+#include <functional>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "engine/core/globals.h"
+#include "engine/objects/io/stack_file_io.h"
+#include "engine/objects/object.h"
+#include "engine/objects/stack.h"
+#include "engine/system/file_handle.h"
+#include "tests/support/alloc_failure.h"
+
+namespace {
+
+using Bytes = std::vector<uint8_t>;
+
+class ObjectRecordTest : public testing::Test
+{
+protected:
+    void SetUp() override { g_ioByteSwap = true; }
+    void TearDown() override { g_ioByteSwap = false; }
+
+    static Bytes Save(ZtObject& object, uint32_t version, bool subclass_extended = false)
+    {
+        ZtSystemFileHandle* handle = ZtFileCreateMemoryWriter();
+        EXPECT_EQ(object.Save(handle, false, subclass_extended, version), 0u);
+        void* block = nullptr;
+        size_t length = 0;
+        Bytes bytes;
+        if (ZtFileTakeMemoryBuffer(handle, block, length) == 0) {
+            bytes.assign(static_cast<uint8_t*>(block), static_cast<uint8_t*>(block) + length);
+            ZtMemoryDeallocate(block);
+        }
+        return bytes;
+    }
+    static uint32_t Load(ZtObject& object, const Bytes& bytes, uint32_t version)
+    {
+        ZtSystemFileHandle* handle = ZtFileCreateMemoryReader(bytes.data(), bytes.size());
+        uint32_t status = object.Load(handle, version);
+        ZtFileClose(handle);
+        return status;
+    }
+    static ZtStringRef Text(const std::string& text)
+    {
+        ZtStringRef string = nullptr;
+        EXPECT_TRUE(ZtStringCreateWithBytes(text.data(), uint32_t(text.size()), kZtStringEncodingUTF8, false,
+                                            string));
+        return string;
+    }
+    ZtStack m_stack;
+};
+
+TEST_F(ObjectRecordTest, APlainObjectAt8000HoldsOnlyTheFixedFields)
+{
+    ZtObject object;
+    object.SetOwner(&m_stack);
+    object.SetRect(ZtRectangle{1, 2, 30, 40});
+    Bytes bytes = Save(object, 8000);
+    // id 0, empty name (compact length 0), flags 0x960, colour set 0, count 0, attributes 0, rect,
+    // check byte.
+    const Bytes prefix = {0, 0, 0, 0, 0, 0, 0, 0, 0x09, 0x60, 0, 0, 0, 0, 0, 0, 0, 1, 0, 2, 0, 30, 0, 40};
+    ASSERT_EQ(bytes.size(), prefix.size() + 1);
+    EXPECT_TRUE(std::equal(prefix.begin(), prefix.end(), bytes.begin()));
+}
+
+TEST_F(ObjectRecordTest, RoundTripsAtEveryVersion)
+{
+    for (uint32_t version : {2400u, 2700u, 5500u, 7000u, 8000u}) {
+        ZtObject source;
+        source.SetOwner(&m_stack);
+        source.StoreName(ZtNAME("Thing"));
+        ZtStringRef script = Text("on mouseUp\nend mouseUp");
+        source.SetScriptText(script);
+        ZtValueRelease(script);
+        ASSERT_TRUE(source.SetColor(kZtColorSlotBorder, ZtColor{1, 2, 3}, ZtSTR("red")));
+        ASSERT_TRUE(source.SetColor(kZtColorSlotFore, ZtColor{4, 5, 6}, nullptr));
+        ASSERT_TRUE(source.SetPattern(kZtColorSlotBack, 77));
+        source.SetRect(ZtRectangle{-5, 6, 7, 8});
+        source.SetExtraFlagQuiet(0x01, true);
+        Bytes bytes = Save(source, version);
+
+        ZtObject loaded;
+        loaded.SetOwner(&m_stack);
+        ASSERT_EQ(Load(loaded, bytes, version), 0u) << version;
+        EXPECT_TRUE(loaded.HasName(ZtNAME("thing"))) << version;
+        EXPECT_TRUE(
+            ZtStringIsEqualTo(loaded.GetScriptText(), source.GetScriptText(), kZtStringOptionCompareExact))
+            << version;
+        ZtColor color = {};
+        ZtStringRef name = nullptr;
+        ASSERT_TRUE(loaded.GetColor(kZtColorSlotBorder, color, &name)) << version;
+        EXPECT_EQ(color.blue, 3);
+        EXPECT_TRUE(ZtStringIsEqualTo(name, ZtSTR("red"), kZtStringOptionCompareExact)) << version;
+        ASSERT_TRUE(loaded.GetColor(kZtColorSlotFore, color, &name));
+        EXPECT_EQ(name, nullptr) << "an empty name is stored as none";
+        uint32_t pattern = 0;
+        ASSERT_TRUE(loaded.GetPattern(kZtColorSlotBack, pattern));
+        EXPECT_EQ(pattern, 77u);
+        EXPECT_EQ(loaded.GetRect().x, -5);
+        EXPECT_EQ(loaded.GetExtraFlags() & 0x01, 0x01) << version;
+    }
+}
+
+TEST_F(ObjectRecordTest, ALongScriptBelow7000TakesTheLongForm)
+{
+    ZtObject source;
+    source.SetOwner(&m_stack);
+    ZtStringRef script = Text("--" + std::string(70000, 'x'));
+    source.SetScriptText(script);
+    ZtValueRelease(script);
+    Bytes bytes = Save(source, 5500);
+    // flags word (after id and the one-zero name) has the script bit cleared.
+    uint32_t flags =
+        (uint32_t(bytes[7]) << 24) | (uint32_t(bytes[8]) << 16) | (uint32_t(bytes[9]) << 8) | bytes[10];
+    EXPECT_EQ(flags & kZtObjectFlagHasScript, 0u);
+    ZtObject loaded;
+    loaded.SetOwner(&m_stack);
+    ASSERT_EQ(Load(loaded, bytes, 5500), 0u);
+    EXPECT_EQ(ZtStringGetLength(loaded.GetScriptText()), 70002u);
+}
+
+TEST_F(ObjectRecordTest, TheScriptGoesIntoTheExtendedBlockWhenThereIsOne)
+{
+    ZtObject source;
+    source.SetOwner(&m_stack);
+    ZtStringRef script = Text("on a\nend a");
+    source.SetScriptText(script);
+    ZtValueRelease(script);
+    // A subclass with extended data of its own asks for the block.
+    Bytes bytes = Save(source, 5500, true);
+    // After id, the empty name (a 16-bit zero length), flags, colour set and count: the attribute
+    // word.
+    uint16_t attributes = uint16_t((bytes[14] << 8) | bytes[15]);
+    EXPECT_EQ(attributes & 0x0110, 0x0110) << "extended block with the script inside it";
+    // Rect (8 bytes), then the block's count and the script as a zero-terminated native string.
+    ASSERT_GT(bytes.size(), 28u + 11u);
+    EXPECT_EQ(std::memcmp(&bytes[28], "on a\nend a", 10), 0);
+    EXPECT_EQ(bytes[38], 0);
+    ZtObject loaded;
+    loaded.SetOwner(&m_stack);
+    ASSERT_EQ(Load(loaded, bytes, 5500), 0u);
+    EXPECT_TRUE(
+        ZtStringIsEqualTo(loaded.GetScriptText(), source.GetScriptText(), kZtStringOptionCompareExact));
+}
+
+// Offsets into the record of a nameless object at 5500: id 4, name 2 (a zero length), flags 4.
+constexpr size_t kColorSetAt = 10;
+
+TEST_F(ObjectRecordTest, CountsThatDisagreeWithTheSlotBitsAreCorrupt)
+{
+    ZtObject source;
+    source.SetOwner(&m_stack);
+    ASSERT_TRUE(source.SetColor(kZtColorSlotFore, ZtColor{1, 1, 1}, nullptr));
+    Bytes good = Save(source, 5500);
+    ASSERT_EQ(good[kColorSetAt + 1], 0x01);
+    struct Case
+    {
+        size_t at;
+        uint8_t value;
+    } const kCases[] = {
+        {kColorSetAt + 1, 0x03}, // two colour slots, one colour
+        {kColorSetAt + 3, 0x02}, // one colour slot, count 2
+        {kColorSetAt, 0x01},     // a pattern slot without a pattern id
+    };
+    for (const Case& c : kCases) {
+        Bytes bad = good;
+        bad[c.at] = c.value;
+        ZtObject loaded;
+        loaded.SetOwner(&m_stack);
+        EXPECT_EQ(Load(loaded, bad, 5500), 2u) << c.at;
+    }
+}
+
+TEST_F(ObjectRecordTest, AnExtendedBlockTooShortForItsScriptIsCorrupt)
+{
+    // A nameless record at 5500 with an extended block of `count` bytes holding `content`.
+    auto record = [](uint32_t count, const Bytes& content) {
+        Bytes bytes = {0, 0, 0, 0, 0, 0, 0, 0, 0x09, 0x60, 0, 0, 0, 0, 0x00, 0x10, 0, 0, 0, 0, 0, 0, 0, 0};
+        for (int shift = 24; shift >= 0; shift -= 8)
+            bytes.push_back(uint8_t(count >> shift));
+        bytes.insert(bytes.end(), content.begin(), content.end());
+        bytes.push_back(0x55); // check byte
+        return bytes;
+    };
+    struct Case
+    {
+        uint32_t count;
+        Bytes content;
+        uint32_t status;
+    } const kCases[] = {
+        {2, {0, 0}, 0},        // an empty script and the trailing zero
+        {3, {'a', 0, 0}, 0},   // a script of one character
+        {1, {0}, 2},           // no room for both zeros
+        {0, {}, 2},            // nothing at all
+        {3, {'a', 'b', 0}, 2}, // the script's zero is the trailing one
+        {3, {'a', 0, 7}, 2},   // the trailing byte is not zero
+    };
+    for (const Case& c : kCases) {
+        ZtObject loaded;
+        loaded.SetOwner(&m_stack);
+        EXPECT_EQ(Load(loaded, record(c.count, c.content), 5500), c.status) << c.count;
+    }
+}
+
+TEST_F(ObjectRecordTest, LoadFailsCleanlyAtEveryAllocation)
+{
+    if (!ZtTestAllocationFailureIsAvailable()) GTEST_SKIP() << "allocations cannot be made to fail";
+    ZtObject source;
+    source.SetOwner(&m_stack);
+    source.StoreName(ZtNAME("Named"));
+    ASSERT_TRUE(source.SetColor(kZtColorSlotHilite, ZtColor{1, 1, 1}, ZtSTR("gray")));
+    ZtStringRef script = Text("on a\nend a");
+    source.SetScriptText(script);
+    ZtValueRelease(script);
+    for (uint32_t version : {5500u, 8000u}) {
+        Bytes bytes = Save(source, version);
+        ZtSystemFileHandle* handle = ZtFileCreateMemoryReader(bytes.data(), bytes.size());
+        ASSERT_NE(handle, nullptr);
+        // The record readers report a failure by their status alone, with no error left pending.
+        uint64_t failing = 0;
+        for (uint64_t n = 1; n < 1000; ++n) {
+            ZtObject loaded;
+            loaded.SetOwner(&m_stack);
+            handle->Seek(0, kZtFileSeekFromStart);
+            ZtMemoryDebugFailAt(n);
+            uint32_t status = loaded.Load(handle, version);
+            ZtMemoryDebugFailAt(0);
+            ZtErrorRef error = nullptr;
+            EXPECT_FALSE(ZtErrorCatch(error)) << version << " at " << n;
+            ZtValueRelease(error);
+            if (status == 0) break;
+            EXPECT_EQ(status, 2u) << version << " at " << n;
+            ++failing;
+        }
+        EXPECT_GT(failing, 0u) << version;
+        ZtFileClose(handle);
+    }
+}
+
+} // namespace

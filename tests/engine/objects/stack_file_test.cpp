@@ -1,0 +1,194 @@
+// Stack-file headers: binary versions, the legacy text header and headers that are not to be trusted.
+
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "engine/core/globals.h"
+#include "engine/objects/dispatcher.h"
+#include "engine/objects/stack.h"
+#include "engine/script/variable.h"
+#include "engine/system/file_handle.h"
+#include "tests/support/alloc_failure.h"
+#include "tests/support/script_test_doubles.h"
+
+namespace {
+
+const std::string kLegacy = "#!/bin/sh\n# Quorbyte 2.4 stack\n# The following is not ASCII text,\n"
+                            "# so now would be a good time to q out of more\f\nexec zt $0 \"$@\"\n";
+
+std::string Padded(const std::string& text)
+{
+    std::string header = text;
+    header.resize(255, '\0');
+    return header + "more bytes";
+}
+
+class StackHeaderTest : public testing::Test
+{
+protected:
+    void SetUp() override { g_resultVariable = ZtVariable::Create(ZtNAME("Ztresult")); }
+    void TearDown() override
+    {
+        delete g_resultVariable;
+        g_resultVariable = nullptr;
+    }
+    static uint32_t Read(const std::string& bytes, uint32_t& r_version)
+    {
+        ZtSystemFileHandle* handle = ZtFileCreateMemoryReader(bytes.data(), bytes.size());
+        uint32_t status = ZtDispatcher::ReadStackHeader(handle, r_version);
+        ZtFileClose(handle);
+        return status;
+    }
+};
+
+TEST_F(StackHeaderTest, VersionsAndLegacyHeaders)
+{
+    const struct
+    {
+        std::string bytes;
+        uint32_t status;
+        uint32_t version;
+        const char* result;
+    } kCases[] = {
+        {"PLYX2700", 0, 2700, ""},
+        {"PLYX8000rest", 0, 8000, ""},
+        {"PLYX9z00", 0, 9000 + 61 * 100, ""},
+        {"PLYX27.0", 2, 0, ""},
+        {"PLYX27", 2, 0, ""},
+        {Padded(kLegacy), 0, 2400, ""},
+        {Padded("# Quorbyte 2.4 stack\n"), 2, 0, "stack was corrupted by a non-binary file transfer"},
+        {Padded("#!/bin/sh\r\n# Quorbyte 2.4 stack\n"), 2, 0,
+         "stack was corrupted by a non-binary file transfer"},
+        {Padded("#!/bin/sh\nno marker here\n"), 2, 0, ""},
+        // The version digits must be digits inside the header's text.
+        {Padded("#!/bin/sh\n# Quorbyte x.y stack\n"), 2, 0, ""},
+        {Padded("#!/bin/sh\n# Quorbyte 2"), 2, 0, ""},
+        {std::string(243, 'a') + "\n# Quorbyte ", 2, 0, ""}, // the marker ends the 255 bytes
+        {kLegacy.substr(0, 100), 2, 0, ""},
+    };
+    for (const auto& c : kCases) {
+        g_resultVariable->SetValue(kZtEmptyString);
+        uint32_t version = 0;
+        EXPECT_EQ(Read(c.bytes, version), c.status) << c.bytes;
+        if (c.status == 0) {
+            EXPECT_EQ(version, c.version) << c.bytes;
+        }
+        EXPECT_EQ(ZtTestUtf8(static_cast<ZtStringRef>(g_resultVariable->GetValueRef())), c.result) << c.bytes;
+    }
+}
+
+} // namespace
+
+namespace {
+
+class LoadStackTest : public StackHeaderTest
+{
+protected:
+    void SetUp() override
+    {
+        StackHeaderTest::SetUp();
+        g_ioByteSwap = true;
+    }
+    void TearDown() override
+    {
+        m_dispatcher.Close();
+        g_ioByteSwap = false;
+        StackHeaderTest::TearDown();
+    }
+    // A whole file: header, origin, kind, header string, tag 3, the stack's record, end mark.
+    static std::string File(const char* name, const char* magic = "PLYX8000", uint8_t end = 0)
+    {
+        ZtStack stack;
+        stack.StoreName(ZtNAME(name));
+        ZtSystemFileHandle* out = ZtFileCreateMemoryWriter();
+        std::string bytes = magic;
+        bytes += std::string("\0\2\0\0\3", 5);
+        EXPECT_EQ(stack.Save(out, false, false, 8000), 0u);
+        void* block = nullptr;
+        size_t length = 0;
+        if (ZtFileTakeMemoryBuffer(out, block, length) == 0) {
+            bytes.append(static_cast<char*>(block), length);
+            ZtMemoryDeallocate(block);
+        }
+        bytes.push_back(char(end));
+        return bytes;
+    }
+    uint32_t Load(const std::string& bytes, ZtStack*& r_stack, ZtStringRef path = nullptr)
+    {
+        ZtSystemFileHandle* handle = ZtFileCreateMemoryReader(bytes.data(), bytes.size());
+        uint32_t status = m_dispatcher.LoadStack(path, handle, r_stack);
+        ZtFileClose(handle);
+        return status;
+    }
+    std::string Result() const
+    {
+        return ZtTestUtf8(static_cast<ZtStringRef>(g_resultVariable->GetValueRef()));
+    }
+    ZtDispatcher m_dispatcher;
+};
+
+TEST_F(LoadStackTest, ReadsAStackFileAndKeepsAnAlreadyLoadedStackOfTheSameName)
+{
+    ZtStack* first = nullptr;
+    ASSERT_EQ(Load(File("Alpha"), first, ZtSTR("/tmp/alpha.stk")), 0u) << Result();
+    ASSERT_NE(first, nullptr);
+    EXPECT_TRUE(first->HasName(ZtNAME("alpha")));
+    EXPECT_TRUE(m_dispatcher.HoldsStack(first));
+    EXPECT_EQ(first->GetOwner(), &m_dispatcher);
+    ZtStack* again = nullptr;
+    ASSERT_EQ(Load(File("ALPHA"), again, ZtSTR("/tmp/alpha.stk")), 0u);
+    EXPECT_EQ(again, first);
+    ZtStack* second = nullptr;
+    ASSERT_EQ(Load(File("Beta"), second), 0u);
+    EXPECT_EQ(second->GetOwner(), first) << "later main stacks hand messages to the home stack";
+}
+
+TEST_F(LoadStackTest, FailuresSayWhy)
+{
+    const struct
+    {
+        std::string bytes;
+        const char* result;
+    } kCases[] = {
+        {File("A", "PLYX8100"), "stack was produced by a newer version"},
+        {File("A", "PLYX8000", 7), "stack is corrupted, check for ~ backup file"},
+        {File("A").substr(0, 20), "stack is corrupted, check for ~ backup file"},
+        {std::string("PLYX8000\0\2\0\0\4", 13), "stack is corrupted, check for ~ backup file"},
+        {std::string("PLYX800"), "file is not a stack"},
+    };
+    for (const auto& c : kCases) {
+        ZtStack* stack = nullptr;
+        EXPECT_EQ(Load(c.bytes, stack), 2u) << c.result;
+        EXPECT_EQ(stack, nullptr);
+        EXPECT_EQ(Result(), c.result);
+    }
+    EXPECT_EQ(m_dispatcher.GetHomeStack(), nullptr) << "no failed load leaves a stack behind";
+}
+
+TEST_F(LoadStackTest, FailsCleanlyAtEveryAllocation)
+{
+    if (!ZtTestAllocationFailureIsAvailable()) GTEST_SKIP() << "allocations cannot be made to fail";
+    std::string bytes = File("Gamma");
+    uint64_t failing = 0;
+    for (uint64_t n = 1; n < 1000; ++n) {
+        ZtStack* stack = nullptr;
+        ZtSystemFileHandle* handle = ZtFileCreateMemoryReader(bytes.data(), bytes.size());
+        ASSERT_NE(handle, nullptr);
+        ZtMemoryDebugFailAt(n);
+        uint32_t status = m_dispatcher.LoadStack(nullptr, handle, stack);
+        ZtMemoryDebugFailAt(0);
+        ZtFileClose(handle);
+        ZtErrorRef error = nullptr;
+        if (ZtErrorCatch(error)) ZtValueRelease(error);
+        if (status == 0) {
+            ASSERT_NE(stack, nullptr);
+            break;
+        }
+        EXPECT_EQ(stack, nullptr) << n;
+        ++failing;
+    }
+    EXPECT_GT(failing, 0u);
+}
+
+} // namespace
