@@ -235,7 +235,10 @@ void MarkDelimited(ZtExecContext& context, ZtStringRef text, ZtStringRef delimit
     uint32_t length = ZtStringGetLength(text);
     uint32_t limit = x_mark.finish < length ? x_mark.finish : length;
     uint32_t pos = x_mark.start < limit ? x_mark.start : limit;
-    if (first < 1) first = 1;
+    if (first < 1) {
+        if (last == first) last = 1;
+        first = 1;
+    }
     ZtRange match;
     for (int32_t skip = first - 1; skip > 0; --skip) {
         if (!FindDelimiter(context, text, delimiter, pos, limit, match)) {
