@@ -84,11 +84,14 @@ void ZtNetworkFetchUrl(ZtExecContext& context, ZtStringRef url, ZtValueRef& r_va
     uint32_t length = uint32_t(chars.size());
     ZtStringRef path = nullptr;
     if (length >= 6 && HasScheme(chars, "file:")) {
-        ZtStringRef text;
-        if (RestOf(url, 5, path) && ZtSystemLoadTextFile(path, text)) r_value = text;
+        // The loaders give the empty value on failure as well, with the reason in the result.
+        ZtStringRef text = nullptr;
+        if (RestOf(url, 5, path)) ZtSystemLoadTextFile(path, text);
+        r_value = text;
     } else if (length >= 9 && HasScheme(chars, "binfile:")) {
-        ZtDataRef data;
-        if (RestOf(url, 8, path) && ZtSystemLoadBinaryFile(path, data)) r_value = data;
+        ZtDataRef data = nullptr;
+        if (RestOf(url, 8, path)) ZtSystemLoadBinaryFile(path, data);
+        r_value = data;
     } else if (length >= 9 && HasScheme(chars, "resfile:")) {
         ZtSystemLoadResourceFile();
     } else if (ZtNetworkIsUrl(chars.data(), length)) {
