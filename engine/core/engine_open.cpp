@@ -17,6 +17,7 @@
 #include "engine/core/geometry.h"
 #include "engine/core/globals.h"
 #include "engine/core/main_loop.h"
+#include "engine/core/mode_hooks.h"
 #include "engine/core/screen.h"
 #include "engine/core/util.h"
 #include "engine/exec/regex_cache.h"
@@ -29,13 +30,14 @@
 #include "engine/objects/undo_list.h"
 #include "engine/platform/windows/printer.h"
 #include "engine/platform/windows/windows_screen.h"
+#include "engine/script/behavior.h"
+#include "engine/script/debugger_hooks.h"
 #include "engine/script/error_list.h"
 #include "engine/script/variable.h"
 #include "engine/system/externals.h"
 #include "engine/system/security_library.h"
 #include "engine/system/sockets.h"
 #include "engine/system/system.h"
-#include "engine/core/mode_hooks.h"
 #include "modules/widget_event_manager.h"
 
 namespace {
@@ -247,6 +249,9 @@ int32_t ZtEngineClose()
     g_eachVariable = nullptr;
     ZtVariable::FreeGlobals();
     ZtRegexCacheClear();
+    ZtDebuggerClearBreakpoints(nullptr);
+    ZtDebuggerClearWatchedVariables();
+    ZtBehaviorFinalize();
 
     ZtParseErrors.Clear();
     ZtExecErrors.Clear();
