@@ -217,4 +217,53 @@ TEST_F(DebuggerTest, AbortDuringAStopExitsToTop)
     EXPECT_FALSE(g_exitToTop);
 }
 
+// An operand that fails on its first evaluation and gives "ok" afterwards.
+class FlakyExpression : public ZtExpression
+{
+public:
+    void Eval(ZtExecContext& context, ZtExecValue& r_value) override
+    {
+        if (attempts++ == 0) {
+            context.SetStatus(kZtExecStatusError);
+            return;
+        }
+        r_value.type = kZtExecValueTypeStringRef;
+        r_value.stringref_value = ZtTestString("ok");
+    }
+    int attempts = 0;
+};
+
+// The debugger-aware evaluation forms repeat a failed operand after a handled error stop.
+TEST_F(DebuggerTest, RetryPathRepeatsAfterAHandledStop)
+{
+    struct Case
+    {
+        uint32_t handler_status;
+        bool repaired;
+    };
+    for (Case c : {Case{kZtExecStatusNormal, true}, Case{kZtExecStatusNotHandled, false}}) {
+        ZtExecErrors.Clear();
+        m_button->messages.clear();
+        m_button->status = c.handler_status;
+        g_debuggerTracing = true;
+        ZtExecContext context(m_button, nullptr, nullptr);
+        FlakyExpression operand;
+        ZtValueRef value = nullptr;
+        EXPECT_EQ(context.EvalExprAsValueRefWithDebug(&operand, 8, 3, 900, value), c.repaired);
+        ASSERT_EQ(m_button->messages.size(), 1u);
+        EXPECT_EQ(m_button->messages[0].rfind("traceError||8|3|900,8,3", 0), 0u) << m_button->messages[0];
+        if (c.repaired) {
+            EXPECT_EQ(ZtTestValueText(context, value), "ok");
+            EXPECT_EQ(operand.attempts, 2);
+            ZtValueRelease(value);
+            ZtDebuggerFinishRepeat();
+        } else {
+            EXPECT_EQ(operand.attempts, 1);
+            EXPECT_EQ(ZtTestErrorText(ZtExecErrors).rfind("900,", 0), 0u) << ZtTestErrorText(ZtExecErrors);
+        }
+        EXPECT_EQ(g_errorSuppression, 0);
+        g_debuggerTracing = false;
+    }
+}
+
 } // namespace
