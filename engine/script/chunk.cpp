@@ -645,6 +645,7 @@ uint32_t ZtChunk::Parse(ZtScanner& scanner, bool the)
                     ZtParseErrors.AddAtScanner(kParseBadOwnerChunk, scanner);
                     return kZtParseStatusError;
                 }
+                delete m_source;
                 m_source = nested;
                 return kZtParseStatusNormal;
             }
@@ -1544,7 +1545,7 @@ bool ZtChunk::Count(ZtExecContext& context, uint32_t type, uint32_t qualifier, u
         ZtValueRef whole = converted.valueref_value;
         bool ok = true;
         if (type == kZtChunkTypeByte) {
-            ZtDataRef data;
+            ZtDataRef data = nullptr;
             ok = context.ConvertToData(whole, data);
             if (ok) r_count = ZtDataGetLength(data);
             ZtValueRelease(data);
@@ -1552,7 +1553,7 @@ bool ZtChunk::Count(ZtExecContext& context, uint32_t type, uint32_t qualifier, u
             r_count =
                 ZtValueGetTypeCode(whole) == kZtValueTypeCodeArray ? ZtArrayGetCount(ZtArrayRef(whole)) : 0;
         } else {
-            ZtStringRef text;
+            ZtStringRef text = nullptr;
             ok = context.ConvertToString(whole, text);
             if (ok) ZtTextCountChunks(context, type, text, r_count);
             ZtValueRelease(text);

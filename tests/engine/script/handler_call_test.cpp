@@ -154,3 +154,20 @@ TEST_F(HandlerCallTest, CallClearsItsParameters)
 }
 
 } // namespace
+
+namespace {
+
+// An argument left out at the end of the list (", )") reaches the handler as the empty string; the
+// call gives back exactly the references it took.
+TEST_F(HandlerCallTest, LeftOutArgumentKeepsTheEmptyStringsReferences)
+{
+    ASSERT_EQ(m_object.SetScript("on t\nwrite echo(1, )\nwrite echo(2, )\nend t\n"
+                                 "function echo a, b\nreturn b & a\nend echo\n"),
+              1u);
+    uint32_t before = ZtValueGetRetainCount(kZtEmptyString);
+    EXPECT_EQ(m_object.Run(kZtHandlerTypeMessage, ZtNAME("t"), nullptr), 1u);
+    EXPECT_EQ(ZtTestWrittenValues(), (std::vector<std::string>{"1", "2"}));
+    EXPECT_EQ(ZtValueGetRetainCount(kZtEmptyString), before);
+}
+
+} // namespace
