@@ -258,10 +258,6 @@ const char* const kGlobalOnly[] = {"acceptdrop",
                                    "selectionhandlecolor",
                                    "selectionmode",
                                    "serialcontrolstring",
-                                   "sessioncookiename",
-                                   "sessionid",
-                                   "sessionlifetime",
-                                   "sessionsavepath",
                                    "shellcommand",
                                    "slices",
                                    "sockettimeoutinterval",
@@ -302,7 +298,8 @@ const char* const kGlobalOnly[] = {"acceptdrop",
                                    "watchedvariables",
                                    "wholematches",
                                    "windowboundingrect"};
-const uint32_t kGlobalOnlyIds[] = {608, 611, 612, 627, 628};
+// The ids without a keyword, and the four server cookie and lifetime settings (202 to 205).
+const uint32_t kGlobalOnlyIds[] = {608, 611, 612, 627, 628, 202, 203, 204, 205};
 
 const char* const kGlobalKeyed[] = {"clipboarddata", "dragdata",         "fullclipboarddata",
                                     "fulldragdata",  "rawclipboarddata", "rawdragdata"};
@@ -388,7 +385,8 @@ bool IsIn(const std::vector<uint32_t>& ids, uint32_t id)
 
 bool IsGlobalOnly(uint32_t id)
 {
-    static const std::vector<uint32_t> ids = IdsOf(kGlobalOnly, kGlobalOnlyIds, 5);
+    static const std::vector<uint32_t> ids =
+        IdsOf(kGlobalOnly, kGlobalOnlyIds, sizeof(kGlobalOnlyIds) / sizeof(kGlobalOnlyIds[0]));
     return IsIn(ids, id);
 }
 
