@@ -86,3 +86,8 @@ void ZtObject::SetName(ZtNameRef name)
     if (m_name != nullptr) ZtValueRelease(m_name);
     m_name = name;
 }
+
+uint32_t ZtObject::GetType() const
+{
+    return 0;
+}

@@ -63,6 +63,10 @@ public:
     // The object loses the keyboard focus; nothing by default.
     virtual void KeyboardUnfocus();
 
+    // The object's type code, a chunk type (41 stack, 45 card, 47 group, 49 button ... 59 field); 0 for
+    // the base.
+    virtual uint32_t GetType() const;
+
     // The stack the object lives in (a stack is its own); null while the object belongs to none.
     virtual ZtStack* GetStack() const;
     // The current tool has changed to `tool`: objects with a native layer tell it; nothing by default.
