@@ -1,8 +1,8 @@
 // Fuzzes the marking of text chunks: the first byte picks the chunk type (line to byte), the flags
 // (pad, whole chunk, ordinal) and the comparison option; the next two bytes the lengths of the line
 // and item delimiters; then two 32-bit positions (or an ordinal), and the delimiters and text as
-// UTF-16. Two levels are marked, the second inside the first; every mark must lie inside the text
-// and inside the mark before it, and its copy must succeed.
+// UTF-16. Two levels are marked, the second inside the first (bytes of bytes for byte chunks); every
+// mark must lie inside the text and inside the mark before it, and its copy must succeed.
 
 #include <cstdint>
 #include <cstdlib>
@@ -75,16 +75,24 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (item_count != 0) context.SetItemDelimiter(item);
     ZtMarkedText mark{text, 0, UINT32_MAX, 0};
     for (int level = 0; level < 2; level++) {
-        uint32_t outer_start = mark.start;
-        uint32_t outer_finish = std::min<uint32_t>(mark.finish, ZtStringGetLength(ZtStringRef(mark.text)));
         if (type == kZtChunkTypeByte) {
+            // The first level turns the text into data; the mark before it is then clamped to the bytes.
+            uint32_t outer_start = level == 0 ? 0 : mark.start;
+            uint32_t outer_finish =
+                level == 0 ? UINT32_MAX
+                           : std::min<uint32_t>(mark.finish, ZtDataGetLength(ZtDataRef(mark.text)));
             if (ordinal)
                 ZtTextMarkByteOrdinal(context, ZtChunkType(11 + uint32_t(first) % 16), mark);
             else
                 ZtTextMarkByteRange(context, first, last, mark);
-            Check(mark, outer_start, UINT32_MAX, true);
-            break;
+            Check(mark, outer_start, outer_finish, false);
+            context.SetStatus(kZtExecStatusNormal);
+            first = last % 5;
+            last = first + 2;
+            continue;
         }
+        uint32_t outer_start = mark.start;
+        uint32_t outer_finish = std::min<uint32_t>(mark.finish, ZtStringGetLength(ZtStringRef(mark.text)));
         if (ordinal)
             ZtTextMarkChunkOrdinal(context, type, ZtChunkType(11 + uint32_t(first) % 16), pad, whole,
                                    level == 0, mark);
@@ -100,6 +108,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         if (!ZtTextCopyMarkedString(context, ZtStringRef(mark.text), mark.start, mark.finish, copy))
             std::abort();
         s_sink = ZtStringGetLength(copy);
+        ZtValueRelease(copy);
+    } else {
+        ZtDataRef copy = nullptr;
+        if (!ZtTextCopyMarkedData(context, ZtDataRef(mark.text), mark.start, mark.finish, copy)) std::abort();
+        s_sink = ZtDataGetLength(copy);
         ZtValueRelease(copy);
     }
     ZtValueRelease(mark.text);

@@ -366,13 +366,14 @@ bool EnsureData(ZtExecContext& context, ZtMarkedText& x_mark)
     return true;
 }
 
-// The byte mark of (skip, count) inside the mark, clamped to the data.
+// The byte mark of (skip, count) inside the mark (already clamped to the data), clamped to the mark:
+// bytes beyond an outer chunk are not part of it, as code units beyond it are not.
 void MarkBytes(ZtMarkedText& x_mark, uint32_t skip, uint32_t count)
 {
-    uint32_t length = ZtDataGetLength(ZtDataRef(x_mark.text));
-    uint64_t start = std::min<uint64_t>(uint64_t(x_mark.start) + skip, length);
+    uint32_t limit = x_mark.finish;
+    uint64_t start = std::min<uint64_t>(uint64_t(x_mark.start) + skip, limit);
     x_mark.start = uint32_t(start);
-    x_mark.finish = ClampedEnd(start, count, length);
+    x_mark.finish = ClampedEnd(start, count, limit);
 }
 
 } // namespace

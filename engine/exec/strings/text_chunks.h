@@ -75,7 +75,8 @@ bool ZtTextMarkChunkRange(ZtExecContext& context, ZtChunkType type, int32_t firs
 // Marks nothing when resolving the ordinal failed.
 bool ZtTextMarkChunkOrdinal(ZtExecContext& context, ZtChunkType type, ZtChunkType ordinal, bool pad,
                             bool whole_chunk, bool has_finer_chunk, ZtMarkedText& x_mark);
-// Bytes: a text that is not data is first converted to data, which replaces it in the mark.
+// Bytes: a text that is not data is first converted to data, which replaces it in the mark. The bytes
+// marked stay within the mark, as code units do.
 bool ZtTextMarkByteRange(ZtExecContext& context, int32_t first, int32_t last, ZtMarkedText& x_mark);
 bool ZtTextMarkByteOrdinal(ZtExecContext& context, ZtChunkType ordinal, ZtMarkedText& x_mark);
 

@@ -54,8 +54,16 @@ ZtGRectangle ZtGraphicsContextAlignToDevicePixels(ZtGContextRef context, const Z
     float t_right = std::ceil(std::max(t_mapped.x, t_mapped.x + t_mapped.width));
     float t_top = std::floor(std::min(t_mapped.y, t_mapped.y + t_mapped.height));
     float t_bottom = std::ceil(std::max(t_mapped.y, t_mapped.y + t_mapped.height));
-    return ZtGRectangleApplyAffineTransform(ZtGRectangle{t_left, t_top, t_right - t_left, t_bottom - t_top},
-                                            ZtGAffineTransformInvert(t_device));
+    ZtGRectangle t_aligned = ZtGRectangleApplyAffineTransform(
+        ZtGRectangle{t_left, t_top, t_right - t_left, t_bottom - t_top}, ZtGAffineTransformInvert(t_device));
+    // A flipping device transform maps back to a negative extent; the answer runs left to right.
+    if (t_aligned.width < 0)
+        t_aligned =
+            ZtGRectangle{t_aligned.x + t_aligned.width, t_aligned.y, -t_aligned.width, t_aligned.height};
+    if (t_aligned.height < 0)
+        t_aligned =
+            ZtGRectangle{t_aligned.x, t_aligned.y + t_aligned.height, t_aligned.width, -t_aligned.height};
+    return t_aligned;
 }
 
 // Points in half pixels, halved as they are passed on.
@@ -789,13 +797,23 @@ void ZtGraphicsContext::DrawImage(const ZtImageDescriptor* image, int16_t sx, in
     float t_left = std::max(float(c.left), 0.0f), t_top = std::max(float(c.top), 0.0f);
     float t_right = std::max(t_width - float(c.right), 0.0f),
           t_bottom = std::max(t_height - float(c.bottom), 0.0f);
+    // A negative scale flips the image about its origin: the target runs from o towards o + (W·a,
+    // H·d), the cell of source edge 0 stays at o, and every cell is drawn mirrored. The corners
+    // keep their size along the direction of the flip.
+    float t_dir_x = t_target_width < 0 ? -1.0f : 1.0f, t_dir_y = t_target_height < 0 ? -1.0f : 1.0f;
+    float t_inner_x[2] = {o.x + t_dir_x * t_left, o.x + t_target_width - t_dir_x * t_right};
+    float t_inner_y[2] = {o.y + t_dir_y * t_top, o.y + t_target_height - t_dir_y * t_bottom};
     ZtGRectangle d = ZtGraphicsContextAlignToDevicePixels(
-        m_gcontext, ZtGRectangle{o.x + t_left, o.y + t_top, t_target_width - t_left - t_right,
-                                 t_target_height - t_bottom - t_top});
+        m_gcontext,
+        ZtGRectangle{std::min(t_inner_x[0], t_inner_x[1]), std::min(t_inner_y[0], t_inner_y[1]),
+                     std::fabs(t_inner_x[1] - t_inner_x[0]), std::fabs(t_inner_y[1] - t_inner_y[0])});
+    // The centre's device-aligned edges, nearest the origin first.
+    float t_near_x = t_dir_x > 0 ? d.x : d.x + d.width, t_far_x = t_dir_x > 0 ? d.x + d.width : d.x;
+    float t_near_y = t_dir_y > 0 ? d.y : d.y + d.height, t_far_y = t_dir_y > 0 ? d.y + d.height : d.y;
     const float t_source_x[4] = {0, t_left, t_width - t_right, t_width};
     const float t_source_y[4] = {0, t_top, t_height - t_bottom, t_height};
-    const float t_target_x[4] = {o.x, d.x, d.x + d.width, o.x + t_target_width};
-    const float t_target_y[4] = {o.y, d.y, d.y + d.height, o.y + t_target_height};
+    const float t_target_x[4] = {o.x, t_near_x, t_far_x, o.x + t_target_width};
+    const float t_target_y[4] = {o.y, t_near_y, t_far_y, o.y + t_target_height};
     for (int row = 0; row < 3; row++)
         for (int column = 0; column < 3; column++) {
             ZtGRectangle t_source{t_source_x[column], t_source_y[row],
@@ -805,7 +823,8 @@ void ZtGraphicsContext::DrawImage(const ZtImageDescriptor* image, int16_t sx, in
                                   t_target_x[column + 1] - t_target_x[column],
                                   t_target_y[row + 1] - t_target_y[row]};
             // A cell with nothing in it (a centre reaching an edge) has no scale to draw with.
-            if (t_source.width <= 0 || t_source.height <= 0 || t_target.width <= 0 || t_target.height <= 0)
+            if (t_source.width <= 0 || t_source.height <= 0 || t_target.width * t_dir_x <= 0 ||
+                t_target.height * t_dir_y <= 0)
                 continue;
             ZtGContextDrawRectOfImage(m_gcontext, image->image, t_source, t_target, t_filter);
         }

@@ -177,35 +177,97 @@ TEST(TextChunks, BytesAreClampedToTheData)
 {
     struct Case
     {
+        uint32_t outer_start, outer_finish;
         int32_t first, last;
         ZtChunkType ordinal;
         uint32_t start, finish;
     };
     const Case cases[] = {
-        {2, 3, kNone, 1, 3},
-        {-1, -1, kNone, 3, 4},
-        {10, 12, kNone, 4, 4},
-        {INT32_MAX, INT32_MAX, kNone, 4, 4},
-        {-5, 1, kNone, 0, 1},
-        {0, 0, kZtChunkTypeLast, 3, 4},
-        {0, 0, kZtChunkTypeSecond, 1, 2},
+        {0, kAll, 2, 3, kNone, 1, 3},
+        {0, kAll, -1, -1, kNone, 3, 4},
+        {0, kAll, 10, 12, kNone, 4, 4},
+        {0, kAll, INT32_MAX, INT32_MAX, kNone, 4, 4},
+        {0, kAll, -5, 1, kNone, 0, 1},
+        {0, kAll, 0, 0, kZtChunkTypeLast, 3, 4},
+        {0, kAll, 0, 0, kZtChunkTypeSecond, 1, 2},
+        // Inside an outer chunk (bytes 2 to 3): positions count from it and stay within it.
+        {1, 3, 2, 2, kNone, 2, 3},
+        {1, 3, -1, -1, kNone, 2, 3},
+        {1, 3, 2, 5, kNone, 2, 3},
+        {1, 3, 4, 4, kNone, 3, 3},
+        {1, 3, 0, 0, kZtChunkTypeLast, 2, 3},
+        {1, 3, 0, 0, kZtChunkTypeMiddle, 2, 3},
+        {1, 3, 0, 0, kZtChunkTypeThird, 3, 3},
+        // An outer chunk past the end of the data is empty at its end.
+        {6, 9, 1, 1, kNone, 4, 4},
+    };
+    for (bool from_string : {true, false}) {
+        for (const Case& c : cases) {
+            ZtExecContext context;
+            // A string is converted to data first; data is marked as it is.
+            ZtValueRef text =
+                from_string ? ZtValueRef(ZtTestString(u"abcd")) : ZtValueRef(ZtTestData("abcd"));
+            ZtMarkedText mark{text, c.outer_start, c.outer_finish, 0};
+            bool marked = c.ordinal == kNone ? ZtTextMarkByteRange(context, c.first, c.last, mark)
+                                             : ZtTextMarkByteOrdinal(context, c.ordinal, mark);
+            EXPECT_TRUE(marked);
+            EXPECT_EQ(ZtValueGetTypeCode(mark.text), kZtValueTypeCodeData);
+            EXPECT_EQ(mark.start, c.start) << c.outer_start << ": " << c.first;
+            EXPECT_EQ(mark.finish, c.finish) << c.outer_start << ": " << c.first;
+            ZtDataRef copy = nullptr;
+            EXPECT_TRUE(ZtTextCopyMarkedData(context, ZtDataRef(mark.text), mark.start, mark.finish, copy));
+            EXPECT_EQ(ZtTestBytes(copy), std::string("abcd").substr(c.start, c.finish - c.start));
+            ZtValueRelease(copy);
+            ZtValueRelease(mark.text);
+        }
+    }
+}
+
+// A data value resolves over its bytes whatever the chunk type: its line delimiters are bytes too.
+TEST(TextChunks, DataResolvesOverBytes)
+{
+    ZtExecContext context;
+    ZtDataRef data = ZtTestData("a\nb\nc");
+    ZtStringRef string = ZtTestString(u"a\nb\nc");
+    const ZtRange kInner{2, 3};
+    struct Case
+    {
+        const char* name;
+        ZtValueRef text;
+        bool (*resolve)(ZtExecContext&, ZtValueRef, const ZtRange*, uint32_t&, uint32_t&);
+        const ZtRange* range;
+        uint32_t skip, count;
+    };
+    auto t_last_line = [](ZtExecContext& c, ZtValueRef t, const ZtRange*, uint32_t& s, uint32_t& n) {
+        return ZtTextResolveChunkIndex(c, kZtChunkTypeLine, -1, t, s, n);
+    };
+    auto t_lines_back = [](ZtExecContext& c, ZtValueRef t, const ZtRange* r, uint32_t& s, uint32_t& n) {
+        return ZtTextResolveChunkRange(c, kZtChunkTypeLine, -3, -2, t, r, s, n);
+    };
+    auto t_middle = [](ZtExecContext& c, ZtValueRef t, const ZtRange* r, uint32_t& s, uint32_t& n) {
+        return ZtTextResolveChunkOrdinal(c, kZtChunkTypeByte, kZtChunkTypeMiddle, t, r, s, n);
+    };
+    auto t_last_item = [](ZtExecContext& c, ZtValueRef t, const ZtRange* r, uint32_t& s, uint32_t& n) {
+        return ZtTextResolveChunkOrdinal(c, kZtChunkTypeItem, kZtChunkTypeLast, t, r, s, n);
+    };
+    const Case cases[] = {
+        {"last line of a string", string, t_last_line, nullptr, 2, 1},
+        {"last line of data", data, t_last_line, nullptr, 4, 1},
+        {"lines -3 to -2 of a string", string, t_lines_back, nullptr, 0, 2},
+        {"lines -3 to -2 of data", data, t_lines_back, nullptr, 2, 2},
+        {"lines -3 to -2 of data inside", data, t_lines_back, &kInner, 0, 2},
+        {"middle byte", data, t_middle, nullptr, 2, 1},
+        {"middle byte inside", data, t_middle, &kInner, 1, 1},
+        {"last item of data", data, t_last_item, nullptr, 4, 1},
     };
     for (const Case& c : cases) {
-        ZtExecContext context;
-        // A string is converted to data first.
-        ZtMarkedText mark{ZtTestString(u"abcd"), 0, kAll, 0};
-        bool marked = c.ordinal == kNone ? ZtTextMarkByteRange(context, c.first, c.last, mark)
-                                         : ZtTextMarkByteOrdinal(context, c.ordinal, mark);
-        EXPECT_TRUE(marked);
-        EXPECT_EQ(ZtValueGetTypeCode(mark.text), kZtValueTypeCodeData);
-        EXPECT_EQ(mark.start, c.start) << c.first;
-        EXPECT_EQ(mark.finish, c.finish) << c.first;
-        ZtDataRef copy = nullptr;
-        EXPECT_TRUE(ZtTextCopyMarkedData(context, ZtDataRef(mark.text), mark.start, mark.finish, copy));
-        EXPECT_EQ(ZtDataGetLength(copy), c.finish - c.start);
-        ZtValueRelease(copy);
-        ZtValueRelease(mark.text);
+        uint32_t skip = 99, count = 99;
+        EXPECT_TRUE(c.resolve(context, c.text, c.range, skip, count)) << c.name;
+        EXPECT_EQ(skip, c.skip) << c.name;
+        EXPECT_EQ(count, c.count) << c.name;
     }
+    ZtValueRelease(data);
+    ZtValueRelease(string);
 }
 
 TEST(TextChunks, CopyOfAReversedMarkIsEmpty)

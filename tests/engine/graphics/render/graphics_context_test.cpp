@@ -813,6 +813,79 @@ TEST_F(GraphicsContextTest, NineSliceImages)
                                  {24, 20, 4}, {25, 20, 5}, {36, 27, 8}, {12, 27, 6}};
     for (const Probe& t_probe : kWideProbes)
         EXPECT_EQ(Pixel(t_probe.x, t_probe.y), kCells[t_probe.cell]) << t_probe.x << "," << t_probe.y;
+
+    // Flipped about the image origin, by the descriptor's transform or by the context's own: the
+    // cells are mirrored, the corners keep 3 × 3 and the middles stretch as before.
+    struct Flip
+    {
+        float a, d;
+        bool device;
+        int16_t dx, dy;
+        std::vector<int> bounds;
+        std::vector<Probe> probes;
+    };
+    const Flip kFlips[] = {
+        // Mirrored left to right: 27 wide to the left of x = 40, the first column at the right.
+        {-3,
+         2,
+         false,
+         40,
+         10,
+         {13, 10, 40, 28},
+         {{39, 10, 0},
+          {37, 12, 0},
+          {36, 10, 1},
+          {16, 10, 1},
+          {15, 10, 2},
+          {13, 12, 2},
+          {39, 13, 3},
+          {25, 20, 4},
+          {13, 24, 5},
+          {39, 27, 6}}},
+        // Upside down: 18 high above y = 40, the first row at the bottom.
+        {3,
+         -2,
+         false,
+         10,
+         40,
+         {10, 22, 37, 40},
+         {{10, 39, 0},
+          {12, 37, 0},
+          {20, 39, 1},
+          {36, 37, 2},
+          {10, 36, 3},
+          {20, 30, 4},
+          {10, 24, 6},
+          {20, 22, 7},
+          {36, 22, 8}}},
+        // Both ways at once.
+        {-3,
+         -2,
+         false,
+         40,
+         40,
+         {13, 22, 40, 40},
+         {{39, 39, 0}, {25, 39, 1}, {13, 37, 2}, {25, 30, 4}, {13, 22, 8}}},
+        // A context that mirrors everything it draws: the image lands mirrored at 64 - 40 ... 64 - 13.
+        {3,
+         2,
+         true,
+         13,
+         10,
+         {24, 10, 51, 28},
+         {{50, 10, 0}, {48, 12, 0}, {47, 10, 1}, {26, 10, 2}, {38, 20, 4}, {24, 27, 8}}},
+    };
+    t_descriptor.centre = ZtGRectangle{3, 3, 3, 3};
+    for (const Flip& t_flip : kFlips) {
+        ZtGAffineTransform t_mirror{-1, 0, 0, 1, float(kSize), 0};
+        Reset(t_flip.device ? &t_mirror : nullptr);
+        t_descriptor.transform = ZtGAffineTransformMakeScale(t_flip.a, t_flip.d);
+        m_context->DrawImage(&t_descriptor, 0, 0, 9, 9, t_flip.dx, t_flip.dy);
+        EXPECT_EQ(CoveredBounds(), t_flip.bounds) << t_flip.a << "," << t_flip.d;
+        for (const Probe& t_probe : t_flip.probes)
+            EXPECT_EQ(Pixel(t_probe.x, t_probe.y), kCells[t_probe.cell])
+                << t_flip.a << "," << t_flip.d << ": " << t_probe.x << "," << t_probe.y;
+    }
     ZtGImageRelease(t_image);
 }
 
