@@ -28,8 +28,14 @@ std::string Describe(const ZtChunk& chunk)
     std::string out = std::to_string(chunk.GetKind());
     auto add = [&](const ZtChunkPart* part) {
         for (; part != nullptr; part = part->next) {
-            out += "|" + std::to_string(part->type) + "." + std::to_string(part->selector);
-            if (part->qualifier != 0) out += "." + std::to_string(part->qualifier);
+            out += '|';
+            out += std::to_string(part->type);
+            out += '.';
+            out += std::to_string(part->selector);
+            if (part->qualifier != 0) {
+                out += '.';
+                out += std::to_string(part->qualifier);
+            }
         }
     };
     add(chunk.GetUrl());

@@ -35,7 +35,8 @@ public:
             if (parameter->EvalExecValue(context, slot) && slot.type != kZtExecValueTypeNone) {
                 ZtExecValue text;
                 ZtExecValueConvert(context, slot, kZtExecValueTypeStringRef, text);
-                line += "|" + ZtTestUtf8(text.stringref_value);
+                line += '|';
+                line += ZtTestUtf8(text.stringref_value);
                 ZtValueRelease(text.stringref_value);
             }
             (void)value;

@@ -46,7 +46,7 @@ protected:
         m_tree.Add(stack, kZtChunkTypeCard, 1003, "second");
         m_button = m_tree.Add(card, kZtChunkTypeButton, 1004, "go");
         m_tree.Add(card, kZtChunkTypeField, 1005, "notes", "a b c");
-        g_testGlobalItemDelimiter = ",";
+        g_testGlobalItemDelimiter.assign(1, ',');
     }
     void TearDown() override
     {
