@@ -56,7 +56,14 @@ bool ZtRleEncode(const Value* values, size_t count, size_t capacity, uint8_t*& r
     }
     size_t t_size = size_t(t_out - t_start);
     void* t_shrunk;
-    if (ZtMemoryReallocate(t_block, t_size, t_shrunk)) t_block = t_shrunk;
+    if (ZtMemoryReallocate(t_block, t_size, t_shrunk)) {
+        t_block = t_shrunk;
+    } else {
+        // The block could not shrink and keeps its size: the coded bytes are all there, so the
+        // failure is dropped rather than left pending behind a success.
+        ZtErrorRef t_error = nullptr;
+        if (ZtErrorCatch(t_error)) ZtValueRelease(t_error);
+    }
     r_data = static_cast<uint8_t*>(t_block);
     r_size = uint32_t(t_size);
     return true;

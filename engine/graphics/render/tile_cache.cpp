@@ -955,6 +955,14 @@ bool ZtTileCacheCanvasCreate(ZtGRegionRef region, ZtTileCacheCanvas& r_canvas)
     }
     ZtGContextTranslateCTM(r_canvas.context, -float(t_bounds.left), -float(t_bounds.top));
     ZtGContextClipToRegion(r_canvas.context, region);
+    // A clip that ran out of memory leaves the context unusable: the canvas fails rather than draw
+    // nothing behind a success.
+    if (!ZtGContextIsValid(r_canvas.context)) {
+        ZtGContextRelease(r_canvas.context);
+        ZtImageBitmapDestroy(r_canvas.bitmap);
+        r_canvas = ZtTileCacheCanvas{};
+        return false;
+    }
     return true;
 }
 
@@ -991,6 +999,8 @@ void ZtTileCacheRenderSpriteTiles(ZtTileCache* cache)
         if (t_ok) t_ok = ZtTileCacheCanvasCreate(t_region, t_canvas);
         if (t_ok && t_sprite->callback != nullptr)
             t_ok = t_sprite->callback(t_sprite->context, t_canvas.context, t_canvas.bounds);
+        // Drawing that ran out of memory leaves the context unusable and the tiles incomplete.
+        if (t_ok) t_ok = ZtGContextIsValid(t_canvas.context);
         for (uint32_t j = i; t_ok && j < t_end && ZtTileCacheValid(cache); j++) {
             uint16_t t_index = cache->pending_sprites[j];
             ZtTileCacheTile& t_tile = ZtTile(cache, t_index);
@@ -1067,7 +1077,8 @@ void ZtTileCacheRenderSceneryTiles(ZtTileCache* cache)
             for (uint32_t d = u; d > f && t_ok; d--) {
                 const ZtTileCacheLayerCallback& t_layer = cache->layer_callbacks[d];
                 if (t_layer.callback != nullptr)
-                    t_ok = t_layer.callback(t_layer.context, t_canvas.context, t_canvas.bounds);
+                    t_ok = t_layer.callback(t_layer.context, t_canvas.context, t_canvas.bounds) &&
+                           ZtGContextIsValid(t_canvas.context);
                 while (t_ok && t_position < t_count && ZtTile(cache, t_by_lower[t_position]).lower == d &&
                        ZtTileCacheValid(cache)) {
                     uint16_t t_index = t_by_lower[t_position++];
