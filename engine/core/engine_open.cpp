@@ -33,6 +33,8 @@
 #include "engine/objects/undo_list.h"
 #include "engine/platform/windows/printer.h"
 #include "engine/platform/windows/windows_screen.h"
+#include "engine/script/behavior.h"
+#include "engine/script/debugger_hooks.h"
 #include "engine/script/error_list.h"
 #include "engine/script/variable.h"
 #include "engine/system/externals.h"
@@ -258,6 +260,9 @@ int32_t ZtEngineClose()
     g_eachVariable = nullptr;
     ZtVariable::FreeGlobals();
     ZtRegexFreeCache();
+    ZtDebuggerClearBreakpoints(nullptr);
+    ZtDebuggerClearWatchedVariables();
+    ZtBehaviorFinalize();
 
     ZtParseErrors.Clear();
     ZtExecErrors.Clear();

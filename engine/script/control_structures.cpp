@@ -45,6 +45,7 @@ uint32_t RepeatUnderDebugger(ZtExecContext& context, ZtStatement* statement, uin
         result = again;
         if (result == kZtExecStatusNormal) break;
     }
+    ZtDebuggerFinishRepeat();
     return result;
 }
 

@@ -5,11 +5,13 @@
 
 #include "engine/core/globals.h"
 #include "engine/core/number_reader.h"
+#include "engine/script/chunk.h"
 #include "engine/script/error_list.h"
 #include "engine/script/expression.h"
 #include "engine/script/handler.h"
 #include "engine/script/handler_list.h"
 #include "engine/script/keyword_tables.h"
+#include "engine/script/property.h"
 #include "engine/script/scanner.h"
 #include "engine/script/variable_ref.h"
 #include "engine/syntax/syntax_factory.h"
@@ -69,6 +71,9 @@ private:
     // The word read again as a variable the handler knows, or as its own text.
     uint32_t WordAsVariableOrLiteral(ZtNameRef name);
     uint32_t LiteralOfWord(ZtNameRef name);
+    // A property expression from the current word, parsed with its errors suppressed; on failure
+    // null, with the scanner just after the word.
+    ZtExpression* TryProperty();
 
     ZtScanner& m_scanner;
     ZtExpression*& m_root;
@@ -245,9 +250,17 @@ uint32_t ExpressionParser::Keyword(const ZtKeywordEntry& entry, ZtTokenClass tok
     case kZtKeywordTypeThe:
         m_the = true;
         return kContinue;
-    case kZtKeywordTypeChunk:
-        // Chunk expressions have their own parser, which is not part of this engine yet.
-        return Fail(kErrorChunk);
+    case kZtKeywordTypeChunk: {
+        ZtChunk* chunk = new (std::nothrow) ZtChunk(false);
+        if (chunk == nullptr) return Fail(kErrorChunk);
+        m_scanner.Backup();
+        uint32_t parsed = chunk->Parse(m_scanner, m_the);
+        InsertFactor(chunk);
+        if (parsed != kZtParseStatusNormal) return Fail(kErrorChunk);
+        m_the = false;
+        m_need_operand = false;
+        return kContinue;
+    }
     case kZtKeywordTypeFunction: {
         ZtNameRef name = ZtRetain(m_scanner.GetTokenName());
         if (name == nullptr) return Fail(kErrorFunction);
@@ -351,16 +364,39 @@ uint32_t ExpressionParser::Keyword(const ZtKeywordEntry& entry, ZtTokenClass tok
         return kContinue;
     }
     case kZtKeywordTypeProperty: {
-        // Property expressions have their own parser, which is not part of this engine yet: the
-        // word stands for itself.
-        if (g_explicitVariables) return Fail(kErrorNumber);
-        ZtNameRef name = m_scanner.GetTokenName();
+        ZtNameRef name = ZtRetain(m_scanner.GetTokenName());
         if (name == nullptr) return Fail(kErrorFactor);
-        return LiteralOfWord(name);
+        ZtExpression* property = TryProperty();
+        if (property != nullptr) {
+            ZtValueRelease(name);
+            InsertFactor(property);
+            m_the = false;
+            m_need_operand = false;
+            return kContinue;
+        }
+        uint32_t result = g_explicitVariables ? Fail(kErrorNumber) : LiteralOfWord(name);
+        ZtValueRelease(name);
+        return result;
     }
     default:
         return Fail(kErrorFactor);
     }
+}
+
+ZtExpression* ExpressionParser::TryProperty()
+{
+    ZtScanner after_word(m_scanner);
+    m_scanner.Backup();
+    ZtProperty* property = new (std::nothrow) ZtProperty;
+    if (property != nullptr) {
+        g_errorSuppression++;
+        uint32_t parsed = property->Parse(m_scanner, m_the);
+        g_errorSuppression--;
+        if (parsed == kZtParseStatusNormal) return property;
+        delete property;
+    }
+    m_scanner = after_word;
+    return nullptr;
 }
 
 uint32_t ExpressionParser::LiteralOfWord(ZtNameRef name)
@@ -395,9 +431,11 @@ uint32_t ExpressionParser::PlainWord(ZtTokenClass token_class)
     ZtNameRef name = ZtRetain(token);
     ZtExpression* factor = nullptr;
     uint32_t result = kContinue;
-    if (m_the) {
-        // A custom property, were there a parser for them, else a script function of that name
-        // without arguments: its argument errors stay in the list and parsing goes on.
+    if (m_the && (factor = TryProperty()) != nullptr) {
+        // A custom property: "the", a name, "of" and an object.
+    } else if (m_the) {
+        // A script function of that name without arguments: its argument errors stay in the list
+        // and parsing goes on.
         if (ZtNameIsEmpty(name)) {
             ZtValueRelease(name);
             return Fail(kErrorFactor);

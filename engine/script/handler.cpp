@@ -485,6 +485,7 @@ uint32_t ZtHandler::Execute(ZtExecContext& context, ZtParameter* parameters)
                         status = context.GetStatus();
                         if (!g_debuggerTracing || status == kZtExecStatusNormal) break;
                     }
+                    ZtDebuggerFinishRepeat();
                     if (status == kZtExecStatusNormal && g_debuggerTracing) {
                         statement = statement->GetNext();
                         continue;

@@ -69,7 +69,8 @@ void ZtExecHandlerCall(ZtExecContext& context, bool resolved, ZtHandler* handler
         if (p->GetArgument() != nullptr) {
             if (!context.EvalExpr(p->GetArgument(), is_function ? 220 : 572, value)) return;
         } else {
-            ZtExecValueSetValueRef(value, kZtEmptyString);
+            // The slot takes over a reference of its own.
+            ZtExecValueSetValueRef(value, ZtRetain(ZtValueRef(kZtEmptyString)));
         }
         p->SetExecValue(value);
     }

@@ -49,6 +49,11 @@ public:
     ZtHandler* GetHandler(ZtHandlerType type, uint32_t index) const;
     ZtVariable* GetScriptLocals() const { return m_script_locals; }
     uint16_t GetScriptLocalCount() const { return m_script_local_count; }
+    // The declared initial value of script local `index` (borrowed), or null when it has none.
+    ZtValueRef GetScriptLocalInitialValue(uint16_t index) const
+    {
+        return index < m_script_local_count ? m_initial_values[index] : nullptr;
+    }
 
 private:
     ZtHandlerList(const ZtHandlerList&) = delete;

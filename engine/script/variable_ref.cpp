@@ -2,6 +2,8 @@
 
 #include "engine/script/variable_ref.h"
 
+#include "engine/script/behavior.h"
+
 #include <new>
 
 #include "engine/core/legacy_array.h"
@@ -93,10 +95,14 @@ ZtExpression* ZtVariableRef::GetIndexExpression(uint32_t i) const
 
 // ---- Resolution.
 
-ZtVariable* ZtVariableRef::ResolveVariable(ZtExecContext&)
+ZtVariable* ZtVariableRef::ResolveVariable(ZtExecContext& context)
 {
-    // Behaviors give each using object its own copies of the script locals; until they run here
-    // a script local is the handler list's own variable.
+    // While a behavior's handler runs for an object, the script locals are that object's own
+    // copies, kept by its behavior use.
+    if ((m_flags & kZtVariableRefScriptLocal) != 0 && context.GetBehaviorUse() != nullptr) {
+        ZtVariable* copy = context.GetBehaviorUse()->GetScriptLocal(m_index);
+        if (copy != nullptr) return copy;
+    }
     if (m_variable != nullptr) return m_variable;
     if (m_handler == nullptr) return nullptr;
     if (IsParameter()) {

@@ -2,6 +2,8 @@
 
 #include "engine/syntax/statements/core_statements.h"
 
+#include <new>
+
 #include "engine/core/globals.h"
 #include "engine/exec/datetime.h"
 #include "engine/exec/debugging.h"
@@ -14,6 +16,7 @@
 #include "engine/exec/printing.h"
 #include "engine/exec/scripting.h"
 #include "engine/exec/server.h"
+#include "engine/script/chunk.h"
 #include "engine/script/error_list.h"
 #include "engine/script/exec_context.h"
 #include "engine/script/expression.h"
@@ -193,6 +196,24 @@ uint32_t ZtPutStatement::Parse(ZtScanner& scanner)
         }
         scanner.Backup();
     }
+    const ZtKeywordEntry* first = nullptr;
+    bool looked_up = NextIn(scanner, kZtKeywordTableFactors, first);
+    if (looked_up && first->type == kZtKeywordTypeChunk) {
+        // A text chunk of a container ("line 2 of v") is a destination chunk of its own.
+        scanner.Backup();
+        m_target_chunk = new (std::nothrow) ZtChunk(true);
+        if (m_target_chunk == nullptr) {
+            ZtParseErrors.AddAtScanner(300, scanner);
+            return kZtParseStatusError;
+        }
+        m_target = m_target_chunk;
+        if (m_target_chunk->Parse(scanner, false) != kZtParseStatusNormal) {
+            ZtParseErrors.AddAtScanner(300, scanner);
+            return kZtParseStatusError;
+        }
+        return kZtParseStatusNormal;
+    }
+    if (looked_up) scanner.Backup();
     if (!ParseReference(scanner, 300, m_target)) return kZtParseStatusError;
     ZtVariableRef* value_root = m_value->GetRootVariableRef();
     ZtVariableRef* target_root = m_target->GetRootVariableRef();
@@ -272,6 +293,14 @@ void ZtPutStatement::Exec(ZtExecContext& context)
     }
     ZtValueRef value;
     if (!context.EvalExprAsValueRef(m_value, 465, value)) return;
+    if (m_target_chunk != nullptr) {
+        // The chunk's prepositions: 1 into, 2 after, 3 before.
+        uint32_t preposition = m_kind == kZtPutAfter ? 2 : m_kind == kZtPutBefore ? 3 : 1;
+        if (!m_target_chunk->SetText(context, value, preposition, false) && !context.HasError())
+            context.Throw(465);
+        ZtValueRelease(value);
+        return;
+    }
     if (m_target != nullptr) {
         if (!StoreIntoContainer(context, m_target, value, VariableMode(m_kind))) context.Throw(465);
         ZtValueRelease(value);

@@ -3,15 +3,16 @@
 // "assert", "domenu", "include" and "require", and "resolve". Each parses its grammar, evaluates its
 // operands with its own error codes and calls one exec operation.
 //
-// Object and text chunk references have no parser of their own yet: where a statement names a
-// container it is read as one factor (a variable, with an index path), and where it names an object
-// the reference is read the same way and does not resolve until object references do.
+// "put" into a text chunk of a container ("line 2 of v") parses a destination chunk. Elsewhere, where
+// a statement names a container it is read as one factor (a variable, with an index path, or a chunk
+// expression), and an object reference does not resolve until the objects it names exist.
 #pragma once
 
 #include <cstdint>
 
 #include "engine/script/statement.h"
 
+class ZtChunk;
 class ZtVariableRef;
 
 // Kinds of "put".
@@ -52,6 +53,8 @@ private:
 
     ZtExpression* m_value = nullptr;
     ZtExpression* m_target = nullptr;
+    // The target when it is a text chunk of a container (borrowed from m_target).
+    ZtChunk* m_target_chunk = nullptr;
     // The target when it is a variable (borrowed from m_target).
     ZtVariableRef* m_target_variable = nullptr;
     // "put x & y into x": the "&" of the value (borrowed from m_value).

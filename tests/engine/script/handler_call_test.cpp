@@ -175,3 +175,23 @@ TEST_F(HandlerCallTest, CallClearsItsParameters)
 }
 
 } // namespace
+
+namespace {
+
+// An argument left out at the end of the list (", )") reaches the handler as the empty string; the
+// call gives back exactly the references it took.
+TEST_F(HandlerCallTest, LeftOutArgumentKeepsTheEmptyStringsReferences)
+{
+    // "w" gives the log a text first, so that the count below sees only what the calls take and give.
+    ASSERT_EQ(m_object.SetScript("on w\nput 0 & cr after $log\nend w\n"
+                                 "on t\nput echo(1, ) & cr after $log\nput echo(2, ) & cr after $log\nend t\n"
+                                 "function echo a, b\nreturn b & a\nend echo\n"),
+              1u);
+    EXPECT_EQ(m_object.Run(kZtHandlerTypeMessage, ZtNAME("w"), nullptr), 1u);
+    uint32_t before = ZtValueGetRetainCount(kZtEmptyString);
+    EXPECT_EQ(m_object.Run(kZtHandlerTypeMessage, ZtNAME("t"), nullptr), 1u);
+    EXPECT_EQ(ZtTestLoggedValues(), (std::vector<std::string>{"0", "1", "2"}));
+    EXPECT_EQ(ZtValueGetRetainCount(kZtEmptyString), before);
+}
+
+} // namespace

@@ -68,6 +68,16 @@ const LogCase kLogCases[] = {
     {"put fresh & \"c\" into fresh\nput fresh & cr after $log", {"freshc"}},
     {"put 5 into n\nput n & 1 into n\nput n & cr after $log", {"51"}},
     {"put 1 into a[\"k\"]\nput a[\"k\"] + 1 into a[\"k\"]\nput a[\"k\"] & cr after $log", {"2"}},
+    // "put" into, before and after a text chunk of a variable, padding the missing lines.
+    {"put \"a,b,c\" into v\nput \"x\" into item 2 of v\nput v & cr after $log", {"a,x,c"}},
+    {"put \"l1\" & cr & \"l2\" into v\nput \"x\" into line 2 of v\nput v & cr after $log", {"l1", "x"}},
+    {"put empty into v\nput \"x\" into line 3 of v\nput v & cr after $log", {"", "", "x"}},
+    {"put \"a b\" into v\nput \"X\" before word 2 of v\nput \"Y\" after word 1 of v\nput v & cr after $log",
+     {"aY Xb"}},
+    {"put \"one two three\" into v\nput word 2 of v into w\nput w & cr after $log", {"two"}},
+    {"set the itemdelimiter to \";\"\nput \"a;b\" into v\nput \"x\" into item 2 of v\nget item 1 of v\n"
+     "put it & v & cr after $log",
+     {"aa;x"}},
     // "get" puts the value into "it".
     {"get 3 * 4\nput it & cr after $log", {"12"}},
     // "set" with "to" or "rel".

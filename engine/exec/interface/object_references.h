@@ -1,0 +1,162 @@
+// Object references of the Interface module: the operations that turn the object part of a chunk
+// expression into an object, one part at a time, and the special objects scripts name by function.
+// Each takes the context first and reports failure by throwing its error on the context (87
+// background or group, 88 card, 89 control, 91 stack, 92 special object), leaving the out reference
+// untouched.
+#pragma once
+
+#include <cstdint>
+
+#include "foundation/include/zt_foundation.h"
+
+class ZtExecContext;
+class ZtObject;
+
+// An object and the id of the card through which it is reached (0: its stack's current card).
+struct ZtObjectRef
+{
+    ZtObject* object;
+    uint32_t part_id;
+};
+
+// Special objects.
+void ZtInterfaceEvalDefaultStackAsObject(ZtExecContext& context, ZtObjectRef& r_object);
+void ZtInterfaceEvalBinaryStackAsObject(ZtExecContext& context, ZtStringRef data, ZtObjectRef& r_object);
+void ZtInterfaceEvalSelectedObjectAsObject(ZtExecContext& context, ZtObjectRef& r_object);
+void ZtInterfaceEvalTopStackAsObject(ZtExecContext& context, ZtObjectRef& r_object);
+void ZtInterfaceEvalClickStackAsObject(ZtExecContext& context, ZtObjectRef& r_object);
+void ZtInterfaceEvalMouseStackAsObject(ZtExecContext& context, ZtObjectRef& r_object);
+void ZtInterfaceEvalClickFieldAsObject(ZtExecContext& context, ZtObjectRef& r_object);
+void ZtInterfaceEvalSelectedFieldAsObject(ZtExecContext& context, ZtObjectRef& r_object);
+void ZtInterfaceEvalSelectedImageAsObject(ZtExecContext& context, ZtObjectRef& r_object);
+void ZtInterfaceEvalFoundFieldAsObject(ZtExecContext& context, ZtObjectRef& r_object);
+void ZtInterfaceEvalMouseControlAsObject(ZtExecContext& context, ZtObjectRef& r_object);
+void ZtInterfaceEvalFocusedObjectAsObject(ZtExecContext& context, ZtObjectRef& r_object);
+void ZtInterfaceEvalMenubarAsObject(ZtExecContext& context, ZtObjectRef& r_object);
+
+// Stacks, relative to the stack of `from`.
+void ZtInterfaceEvalStackOfObject(ZtExecContext& context, ZtObjectRef from, ZtObjectRef& r_object);
+void ZtInterfaceEvalStackOfStackById(ZtExecContext& context, ZtObjectRef from, uint32_t id,
+                                     ZtObjectRef& r_object);
+void ZtInterfaceEvalStackOfStackByName(ZtExecContext& context, ZtObjectRef from, ZtNameRef name,
+                                       ZtObjectRef& r_object);
+void ZtInterfaceEvalSubstackOfStackById(ZtExecContext& context, ZtObjectRef from, uint32_t id,
+                                        ZtObjectRef& r_object);
+void ZtInterfaceEvalSubstackOfStackByName(ZtExecContext& context, ZtObjectRef from, ZtNameRef name,
+                                          ZtObjectRef& r_object);
+
+// Clips of a stack.
+void ZtInterfaceEvalAudioClipOfStackByOrdinal(ZtExecContext& context, ZtObjectRef from, uint32_t ordinal,
+                                              ZtObjectRef& r_object);
+void ZtInterfaceEvalAudioClipOfStackById(ZtExecContext& context, ZtObjectRef from, uint32_t id,
+                                         ZtObjectRef& r_object);
+void ZtInterfaceEvalAudioClipOfStackByName(ZtExecContext& context, ZtObjectRef from, ZtNameRef name,
+                                           ZtObjectRef& r_object);
+void ZtInterfaceEvalVideoClipOfStackByOrdinal(ZtExecContext& context, ZtObjectRef from, uint32_t ordinal,
+                                              ZtObjectRef& r_object);
+void ZtInterfaceEvalVideoClipOfStackById(ZtExecContext& context, ZtObjectRef from, uint32_t id,
+                                         ZtObjectRef& r_object);
+void ZtInterfaceEvalVideoClipOfStackByName(ZtExecContext& context, ZtObjectRef from, ZtNameRef name,
+                                           ZtObjectRef& r_object);
+
+// Backgrounds; the StackWithBackground forms make the background the stack's card-lookup filter and
+// give the stack.
+void ZtInterfaceEvalBackgroundOfStackByOrdinal(ZtExecContext& context, ZtObjectRef from, uint32_t ordinal,
+                                               ZtObjectRef& r_object);
+void ZtInterfaceEvalBackgroundOfStackById(ZtExecContext& context, ZtObjectRef from, uint32_t id,
+                                          ZtObjectRef& r_object);
+void ZtInterfaceEvalBackgroundOfStackByName(ZtExecContext& context, ZtObjectRef from, ZtNameRef name,
+                                            ZtObjectRef& r_object);
+void ZtInterfaceEvalStackWithBackgroundByOrdinal(ZtExecContext& context, ZtObjectRef from, uint32_t ordinal,
+                                                 ZtObjectRef& r_object);
+void ZtInterfaceEvalStackWithBackgroundById(ZtExecContext& context, ZtObjectRef from, uint32_t id,
+                                            ZtObjectRef& r_object);
+void ZtInterfaceEvalStackWithBackgroundByName(ZtExecContext& context, ZtObjectRef from, ZtNameRef name,
+                                              ZtObjectRef& r_object);
+
+// Cards.
+void ZtInterfaceEvalCardOrGroupOfObject(ZtExecContext& context, ZtObjectRef from, ZtObjectRef& r_object);
+void ZtInterfaceEvalCardOfStackByOrdinal(ZtExecContext& context, ZtObjectRef from, bool marked,
+                                         uint32_t ordinal, ZtObjectRef& r_object);
+void ZtInterfaceEvalCardOfStackById(ZtExecContext& context, ZtObjectRef from, bool marked, uint32_t id,
+                                    ZtObjectRef& r_object);
+void ZtInterfaceEvalCardOfStackByName(ZtExecContext& context, ZtObjectRef from, bool marked, ZtNameRef name,
+                                      ZtObjectRef& r_object);
+void ZtInterfaceEvalThisCardOfStack(ZtExecContext& context, ZtObjectRef from, ZtObjectRef& r_object);
+void ZtInterfaceEvalCardOfBackgroundByOrdinal(ZtExecContext& context, ZtObjectRef from, bool marked,
+                                              uint32_t ordinal, ZtObjectRef& r_object);
+void ZtInterfaceEvalCardOfBackgroundById(ZtExecContext& context, ZtObjectRef from, bool marked, uint32_t id,
+                                         ZtObjectRef& r_object);
+void ZtInterfaceEvalCardOfBackgroundByName(ZtExecContext& context, ZtObjectRef from, bool marked,
+                                           ZtNameRef name, ZtObjectRef& r_object);
+
+// Groups and controls; `layer` is 44 (background), 45 (card) or 0.
+void ZtInterfaceEvalGroupOfCardByOrdinal(ZtExecContext& context, ZtObjectRef from, uint32_t layer,
+                                         uint32_t ordinal, ZtObjectRef& r_object);
+void ZtInterfaceEvalGroupOfCardById(ZtExecContext& context, ZtObjectRef from, uint32_t layer, uint32_t id,
+                                    ZtObjectRef& r_object);
+void ZtInterfaceEvalGroupOfCardByName(ZtExecContext& context, ZtObjectRef from, uint32_t layer,
+                                      ZtNameRef name, ZtObjectRef& r_object);
+void ZtInterfaceEvalGroupOfCardOrStackById(ZtExecContext& context, ZtObjectRef from, uint32_t layer,
+                                           uint32_t id, ZtObjectRef& r_object);
+void ZtInterfaceEvalGroupOfGroupByOrdinal(ZtExecContext& context, ZtObjectRef from, uint32_t ordinal,
+                                          ZtObjectRef& r_object);
+void ZtInterfaceEvalGroupOfGroupById(ZtExecContext& context, ZtObjectRef from, uint32_t id,
+                                     ZtObjectRef& r_object);
+void ZtInterfaceEvalGroupOfGroupByName(ZtExecContext& context, ZtObjectRef from, ZtNameRef name,
+                                       ZtObjectRef& r_object);
+void ZtInterfaceEvalObjectOfCardByOrdinal(ZtExecContext& context, ZtObjectRef from, uint32_t type,
+                                          uint32_t layer, uint32_t ordinal, ZtObjectRef& r_object);
+void ZtInterfaceEvalObjectOfCardById(ZtExecContext& context, ZtObjectRef from, uint32_t type, uint32_t layer,
+                                     uint32_t id, ZtObjectRef& r_object);
+void ZtInterfaceEvalObjectOfCardByName(ZtExecContext& context, ZtObjectRef from, uint32_t type,
+                                       uint32_t layer, ZtNameRef name, ZtObjectRef& r_object);
+void ZtInterfaceEvalObjectOfCardOrStackById(ZtExecContext& context, ZtObjectRef from, uint32_t type,
+                                            uint32_t layer, uint32_t id, ZtObjectRef& r_object);
+void ZtInterfaceEvalObjectOfGroupByOrdinal(ZtExecContext& context, ZtObjectRef from, uint32_t type,
+                                           uint32_t ordinal, ZtObjectRef& r_object);
+void ZtInterfaceEvalObjectOfGroupById(ZtExecContext& context, ZtObjectRef from, uint32_t type, uint32_t id,
+                                      ZtObjectRef& r_object);
+void ZtInterfaceEvalObjectOfGroupByName(ZtExecContext& context, ZtObjectRef from, uint32_t type,
+                                        ZtNameRef name, ZtObjectRef& r_object);
+
+// Containers: the object's text (a field's text, a button's label, a clip's or image's content) as
+// a string the caller releases; and putting a string into, before or after a range of it
+// (preposition 1 after, 4 before, 7 into).
+void ZtInterfaceEvalTextOfContainer(ZtExecContext& context, ZtObjectRef object, ZtValueRef& r_text);
+void ZtInterfaceExecPutIntoField(ZtExecContext& context, ZtStringRef text, uint32_t preposition,
+                                 ZtObjectRef field, uint32_t start, uint32_t finish);
+void ZtInterfaceExecPutIntoObject(ZtExecContext& context, ZtStringRef text, uint32_t preposition,
+                                  ZtObjectRef object);
+
+// Engine module: the target, the template of a chunk kind (7 to 18), the menu object, and an
+// object's owner.
+void ZtEngineEvalTargetAsObject(ZtExecContext& context, ZtObjectRef& r_object);
+void ZtEngineEvalTemplateAsObject(ZtExecContext& context, uint32_t kind, ZtObjectRef& r_object);
+void ZtEngineEvalMenuObjectAsObject(ZtExecContext& context, ZtObjectRef& r_object);
+void ZtEngineEvalOwnerAsObject(ZtExecContext& context, ZtObjectRef object, ZtObjectRef& r_owner);
+// The owner as a value (the object's owner property).
+void ZtEngineEvalOwner(ZtExecContext& context, ZtObjectRef object, ZtValueRef& r_value);
+
+// The text functions of fields; the caller releases the string.
+void ZtInterfaceEvalClickCharChunk(ZtExecContext& context, ZtStringRef& r_string);
+void ZtInterfaceEvalClickChunk(ZtExecContext& context, ZtStringRef& r_string);
+void ZtInterfaceEvalClickLine(ZtExecContext& context, ZtStringRef& r_string);
+void ZtInterfaceEvalClickText(ZtExecContext& context, ZtStringRef& r_string);
+void ZtInterfaceEvalFoundChunk(ZtExecContext& context, ZtStringRef& r_string);
+void ZtInterfaceEvalFoundLine(ZtExecContext& context, ZtStringRef& r_string);
+void ZtInterfaceEvalFoundText(ZtExecContext& context, ZtStringRef& r_string);
+void ZtInterfaceEvalMouseCharChunk(ZtExecContext& context, ZtStringRef& r_string);
+void ZtInterfaceEvalMouseChunk(ZtExecContext& context, ZtStringRef& r_string);
+void ZtInterfaceEvalMouseLine(ZtExecContext& context, ZtStringRef& r_string);
+void ZtInterfaceEvalMouseText(ZtExecContext& context, ZtStringRef& r_string);
+void ZtInterfaceEvalSelectedChunk(ZtExecContext& context, ZtStringRef& r_string);
+void ZtInterfaceEvalSelectedLine(ZtExecContext& context, ZtStringRef& r_string);
+void ZtInterfaceEvalSelectedText(ZtExecContext& context, ZtStringRef& r_string);
+// Drag objects of the pasteboard module.
+void ZtPasteboardEvalDragSourceAsObject(ZtExecContext& context, ZtObjectRef& r_object);
+void ZtPasteboardEvalDragDestinationAsObject(ZtExecContext& context, ZtObjectRef& r_object);
+// The number of objects of a chunk type (with the layer qualifier 44 or 45, or 0) in a stack, on a
+// card or in a group; `marked` counts marked cards only.
+void ZtInterfaceCountObjects(ZtExecContext& context, ZtObjectRef container, uint32_t type, uint32_t qualifier,
+                             bool marked, uint32_t& r_count);

@@ -1,0 +1,486 @@
+// Least forms of the Interface, Engine, Pasteboard, Files and global-property services that object
+// chunks call, for as long as the objects and modules that answer them (stacks, cards, controls,
+// fields, the folder listing, the screens and the global property table) are not part of this build.
+// Lookups find nothing and throw their not-found error, containers hold no text, and putting into an
+// object fails. Each is a weak definition so that the module's own definition (or a test's object
+// tree) replaces it; delete each one as its owner lands.
+
+#include "engine/exec/files/folder_listing.h"
+#include "engine/exec/global_property_table.h"
+#include "engine/exec/interface/object_references.h"
+#include "engine/exec/interface/screen_queries.h"
+#include "engine/script/exec_context.h"
+
+#define ZT_STAND_IN __attribute__((weak))
+
+namespace {
+
+// The error a lookup of this kind throws when it finds nothing.
+void NotFound(ZtExecContext& context, uint32_t code)
+{
+    context.Throw(code);
+}
+
+} // namespace
+
+ZT_STAND_IN void ZtInterfaceEvalDefaultStackAsObject(ZtExecContext& context, ZtObjectRef&)
+{
+    NotFound(context, 91);
+}
+
+ZT_STAND_IN void ZtInterfaceEvalBinaryStackAsObject(ZtExecContext& context, ZtStringRef, ZtObjectRef&)
+{
+    NotFound(context, 91);
+}
+
+ZT_STAND_IN void ZtInterfaceEvalSelectedObjectAsObject(ZtExecContext& context, ZtObjectRef&)
+{
+    NotFound(context, 92);
+}
+
+ZT_STAND_IN void ZtInterfaceEvalTopStackAsObject(ZtExecContext& context, ZtObjectRef&)
+{
+    NotFound(context, 91);
+}
+
+ZT_STAND_IN void ZtInterfaceEvalClickStackAsObject(ZtExecContext& context, ZtObjectRef&)
+{
+    NotFound(context, 91);
+}
+
+ZT_STAND_IN void ZtInterfaceEvalMouseStackAsObject(ZtExecContext& context, ZtObjectRef&)
+{
+    NotFound(context, 91);
+}
+
+ZT_STAND_IN void ZtInterfaceEvalClickFieldAsObject(ZtExecContext& context, ZtObjectRef&)
+{
+    NotFound(context, 92);
+}
+
+ZT_STAND_IN void ZtInterfaceEvalSelectedFieldAsObject(ZtExecContext& context, ZtObjectRef&)
+{
+    NotFound(context, 92);
+}
+
+ZT_STAND_IN void ZtInterfaceEvalSelectedImageAsObject(ZtExecContext& context, ZtObjectRef&)
+{
+    NotFound(context, 92);
+}
+
+ZT_STAND_IN void ZtInterfaceEvalFoundFieldAsObject(ZtExecContext& context, ZtObjectRef&)
+{
+    NotFound(context, 92);
+}
+
+ZT_STAND_IN void ZtInterfaceEvalMouseControlAsObject(ZtExecContext& context, ZtObjectRef&)
+{
+    NotFound(context, 92);
+}
+
+ZT_STAND_IN void ZtInterfaceEvalFocusedObjectAsObject(ZtExecContext& context, ZtObjectRef&)
+{
+    NotFound(context, 92);
+}
+
+ZT_STAND_IN void ZtInterfaceEvalMenubarAsObject(ZtExecContext& context, ZtObjectRef&)
+{
+    NotFound(context, 87);
+}
+
+ZT_STAND_IN void ZtInterfaceEvalStackOfObject(ZtExecContext& context, ZtObjectRef, ZtObjectRef&)
+{
+    NotFound(context, 91);
+}
+
+ZT_STAND_IN void ZtInterfaceEvalStackOfStackById(ZtExecContext& context, ZtObjectRef, uint32_t, ZtObjectRef&)
+{
+    NotFound(context, 91);
+}
+
+ZT_STAND_IN void ZtInterfaceEvalStackOfStackByName(ZtExecContext& context, ZtObjectRef, ZtNameRef,
+                                                   ZtObjectRef&)
+{
+    NotFound(context, 91);
+}
+
+ZT_STAND_IN void ZtInterfaceEvalSubstackOfStackById(ZtExecContext& context, ZtObjectRef, uint32_t,
+                                                    ZtObjectRef&)
+{
+    NotFound(context, 91);
+}
+
+ZT_STAND_IN void ZtInterfaceEvalSubstackOfStackByName(ZtExecContext& context, ZtObjectRef, ZtNameRef,
+                                                      ZtObjectRef&)
+{
+    NotFound(context, 91);
+}
+
+ZT_STAND_IN void ZtInterfaceEvalAudioClipOfStackByOrdinal(ZtExecContext& context, ZtObjectRef, uint32_t,
+                                                          ZtObjectRef&)
+{
+    NotFound(context, 92);
+}
+
+ZT_STAND_IN void ZtInterfaceEvalAudioClipOfStackById(ZtExecContext& context, ZtObjectRef, uint32_t,
+                                                     ZtObjectRef&)
+{
+    NotFound(context, 92);
+}
+
+ZT_STAND_IN void ZtInterfaceEvalAudioClipOfStackByName(ZtExecContext& context, ZtObjectRef, ZtNameRef,
+                                                       ZtObjectRef&)
+{
+    NotFound(context, 92);
+}
+
+ZT_STAND_IN void ZtInterfaceEvalVideoClipOfStackByOrdinal(ZtExecContext& context, ZtObjectRef, uint32_t,
+                                                          ZtObjectRef&)
+{
+    NotFound(context, 92);
+}
+
+ZT_STAND_IN void ZtInterfaceEvalVideoClipOfStackById(ZtExecContext& context, ZtObjectRef, uint32_t,
+                                                     ZtObjectRef&)
+{
+    NotFound(context, 92);
+}
+
+ZT_STAND_IN void ZtInterfaceEvalVideoClipOfStackByName(ZtExecContext& context, ZtObjectRef, ZtNameRef,
+                                                       ZtObjectRef&)
+{
+    NotFound(context, 92);
+}
+
+ZT_STAND_IN void ZtInterfaceEvalBackgroundOfStackByOrdinal(ZtExecContext& context, ZtObjectRef, uint32_t,
+                                                           ZtObjectRef&)
+{
+    NotFound(context, 87);
+}
+
+ZT_STAND_IN void ZtInterfaceEvalBackgroundOfStackById(ZtExecContext& context, ZtObjectRef, uint32_t,
+                                                      ZtObjectRef&)
+{
+    NotFound(context, 87);
+}
+
+ZT_STAND_IN void ZtInterfaceEvalBackgroundOfStackByName(ZtExecContext& context, ZtObjectRef, ZtNameRef,
+                                                        ZtObjectRef&)
+{
+    NotFound(context, 87);
+}
+
+ZT_STAND_IN void ZtInterfaceEvalStackWithBackgroundByOrdinal(ZtExecContext& context, ZtObjectRef, uint32_t,
+                                                             ZtObjectRef&)
+{
+    NotFound(context, 87);
+}
+
+ZT_STAND_IN void ZtInterfaceEvalStackWithBackgroundById(ZtExecContext& context, ZtObjectRef, uint32_t,
+                                                        ZtObjectRef&)
+{
+    NotFound(context, 87);
+}
+
+ZT_STAND_IN void ZtInterfaceEvalStackWithBackgroundByName(ZtExecContext& context, ZtObjectRef, ZtNameRef,
+                                                          ZtObjectRef&)
+{
+    NotFound(context, 87);
+}
+
+ZT_STAND_IN void ZtInterfaceEvalCardOrGroupOfObject(ZtExecContext& context, ZtObjectRef, ZtObjectRef&)
+{
+    NotFound(context, 87);
+}
+
+ZT_STAND_IN void ZtInterfaceEvalCardOfStackByOrdinal(ZtExecContext& context, ZtObjectRef, bool, uint32_t,
+                                                     ZtObjectRef&)
+{
+    NotFound(context, 88);
+}
+
+ZT_STAND_IN void ZtInterfaceEvalCardOfStackById(ZtExecContext& context, ZtObjectRef, bool, uint32_t,
+                                                ZtObjectRef&)
+{
+    NotFound(context, 88);
+}
+
+ZT_STAND_IN void ZtInterfaceEvalCardOfStackByName(ZtExecContext& context, ZtObjectRef, bool, ZtNameRef,
+                                                  ZtObjectRef&)
+{
+    NotFound(context, 88);
+}
+
+ZT_STAND_IN void ZtInterfaceEvalThisCardOfStack(ZtExecContext& context, ZtObjectRef, ZtObjectRef&)
+{
+    NotFound(context, 88);
+}
+
+ZT_STAND_IN void ZtInterfaceEvalCardOfBackgroundByOrdinal(ZtExecContext& context, ZtObjectRef, bool, uint32_t,
+                                                          ZtObjectRef&)
+{
+    NotFound(context, 88);
+}
+
+ZT_STAND_IN void ZtInterfaceEvalCardOfBackgroundById(ZtExecContext& context, ZtObjectRef, bool, uint32_t,
+                                                     ZtObjectRef&)
+{
+    NotFound(context, 88);
+}
+
+ZT_STAND_IN void ZtInterfaceEvalCardOfBackgroundByName(ZtExecContext& context, ZtObjectRef, bool, ZtNameRef,
+                                                       ZtObjectRef&)
+{
+    NotFound(context, 88);
+}
+
+ZT_STAND_IN void ZtInterfaceEvalGroupOfCardByOrdinal(ZtExecContext& context, ZtObjectRef, uint32_t, uint32_t,
+                                                     ZtObjectRef&)
+{
+    NotFound(context, 87);
+}
+
+ZT_STAND_IN void ZtInterfaceEvalGroupOfCardById(ZtExecContext& context, ZtObjectRef, uint32_t, uint32_t,
+                                                ZtObjectRef&)
+{
+    NotFound(context, 87);
+}
+
+ZT_STAND_IN void ZtInterfaceEvalGroupOfCardByName(ZtExecContext& context, ZtObjectRef, uint32_t, ZtNameRef,
+                                                  ZtObjectRef&)
+{
+    NotFound(context, 87);
+}
+
+ZT_STAND_IN void ZtInterfaceEvalGroupOfCardOrStackById(ZtExecContext& context, ZtObjectRef, uint32_t,
+                                                       uint32_t, ZtObjectRef&)
+{
+    NotFound(context, 87);
+}
+
+ZT_STAND_IN void ZtInterfaceEvalGroupOfGroupByOrdinal(ZtExecContext& context, ZtObjectRef, uint32_t,
+                                                      ZtObjectRef&)
+{
+    NotFound(context, 87);
+}
+
+ZT_STAND_IN void ZtInterfaceEvalGroupOfGroupById(ZtExecContext& context, ZtObjectRef, uint32_t, ZtObjectRef&)
+{
+    NotFound(context, 87);
+}
+
+ZT_STAND_IN void ZtInterfaceEvalGroupOfGroupByName(ZtExecContext& context, ZtObjectRef, ZtNameRef,
+                                                   ZtObjectRef&)
+{
+    NotFound(context, 87);
+}
+
+ZT_STAND_IN void ZtInterfaceEvalObjectOfCardByOrdinal(ZtExecContext& context, ZtObjectRef, uint32_t, uint32_t,
+                                                      uint32_t, ZtObjectRef&)
+{
+    NotFound(context, 89);
+}
+
+ZT_STAND_IN void ZtInterfaceEvalObjectOfCardById(ZtExecContext& context, ZtObjectRef, uint32_t, uint32_t,
+                                                 uint32_t, ZtObjectRef&)
+{
+    NotFound(context, 89);
+}
+
+ZT_STAND_IN void ZtInterfaceEvalObjectOfCardByName(ZtExecContext& context, ZtObjectRef, uint32_t, uint32_t,
+                                                   ZtNameRef, ZtObjectRef&)
+{
+    NotFound(context, 89);
+}
+
+ZT_STAND_IN void ZtInterfaceEvalObjectOfCardOrStackById(ZtExecContext& context, ZtObjectRef, uint32_t,
+                                                        uint32_t, uint32_t, ZtObjectRef&)
+{
+    NotFound(context, 89);
+}
+
+ZT_STAND_IN void ZtInterfaceEvalObjectOfGroupByOrdinal(ZtExecContext& context, ZtObjectRef, uint32_t,
+                                                       uint32_t, ZtObjectRef&)
+{
+    NotFound(context, 87);
+}
+
+ZT_STAND_IN void ZtInterfaceEvalObjectOfGroupById(ZtExecContext& context, ZtObjectRef, uint32_t, uint32_t,
+                                                  ZtObjectRef&)
+{
+    NotFound(context, 87);
+}
+
+ZT_STAND_IN void ZtInterfaceEvalObjectOfGroupByName(ZtExecContext& context, ZtObjectRef, uint32_t, ZtNameRef,
+                                                    ZtObjectRef&)
+{
+    NotFound(context, 87);
+}
+
+ZT_STAND_IN void ZtInterfaceEvalTextOfContainer(ZtExecContext&, ZtObjectRef, ZtValueRef& r_text)
+{
+    r_text = ZtRetain(ZtValueRef(kZtEmptyString));
+}
+
+ZT_STAND_IN void ZtInterfaceExecPutIntoField(ZtExecContext& context, ZtStringRef, uint32_t, ZtObjectRef,
+                                             uint32_t, uint32_t)
+{
+    context.SetStatus(kZtExecStatusError);
+}
+
+ZT_STAND_IN void ZtInterfaceExecPutIntoObject(ZtExecContext& context, ZtStringRef, uint32_t, ZtObjectRef)
+{
+    context.SetStatus(kZtExecStatusError);
+}
+
+ZT_STAND_IN void ZtEngineEvalTargetAsObject(ZtExecContext& context, ZtObjectRef&)
+{
+    NotFound(context, 92);
+}
+
+ZT_STAND_IN void ZtEngineEvalTemplateAsObject(ZtExecContext& context, uint32_t, ZtObjectRef&)
+{
+    NotFound(context, 92);
+}
+
+ZT_STAND_IN void ZtEngineEvalMenuObjectAsObject(ZtExecContext& context, ZtObjectRef&)
+{
+    NotFound(context, 92);
+}
+
+ZT_STAND_IN void ZtEngineEvalOwnerAsObject(ZtExecContext& context, ZtObjectRef, ZtObjectRef&)
+{
+    NotFound(context, 92);
+}
+
+ZT_STAND_IN void ZtEngineEvalOwner(ZtExecContext&, ZtObjectRef, ZtValueRef& r_value)
+{
+    r_value = ZtRetain(ZtValueRef(kZtEmptyString));
+}
+
+ZT_STAND_IN void ZtInterfaceEvalClickCharChunk(ZtExecContext&, ZtStringRef& r_string)
+{
+    r_string = ZtRetain(kZtEmptyString);
+}
+
+ZT_STAND_IN void ZtInterfaceEvalClickChunk(ZtExecContext&, ZtStringRef& r_string)
+{
+    r_string = ZtRetain(kZtEmptyString);
+}
+
+ZT_STAND_IN void ZtInterfaceEvalClickLine(ZtExecContext&, ZtStringRef& r_string)
+{
+    r_string = ZtRetain(kZtEmptyString);
+}
+
+ZT_STAND_IN void ZtInterfaceEvalClickText(ZtExecContext&, ZtStringRef& r_string)
+{
+    r_string = ZtRetain(kZtEmptyString);
+}
+
+ZT_STAND_IN void ZtInterfaceEvalFoundChunk(ZtExecContext&, ZtStringRef& r_string)
+{
+    r_string = ZtRetain(kZtEmptyString);
+}
+
+ZT_STAND_IN void ZtInterfaceEvalFoundLine(ZtExecContext&, ZtStringRef& r_string)
+{
+    r_string = ZtRetain(kZtEmptyString);
+}
+
+ZT_STAND_IN void ZtInterfaceEvalFoundText(ZtExecContext&, ZtStringRef& r_string)
+{
+    r_string = ZtRetain(kZtEmptyString);
+}
+
+ZT_STAND_IN void ZtInterfaceEvalMouseCharChunk(ZtExecContext&, ZtStringRef& r_string)
+{
+    r_string = ZtRetain(kZtEmptyString);
+}
+
+ZT_STAND_IN void ZtInterfaceEvalMouseChunk(ZtExecContext&, ZtStringRef& r_string)
+{
+    r_string = ZtRetain(kZtEmptyString);
+}
+
+ZT_STAND_IN void ZtInterfaceEvalMouseLine(ZtExecContext&, ZtStringRef& r_string)
+{
+    r_string = ZtRetain(kZtEmptyString);
+}
+
+ZT_STAND_IN void ZtInterfaceEvalMouseText(ZtExecContext&, ZtStringRef& r_string)
+{
+    r_string = ZtRetain(kZtEmptyString);
+}
+
+ZT_STAND_IN void ZtInterfaceEvalSelectedChunk(ZtExecContext&, ZtStringRef& r_string)
+{
+    r_string = ZtRetain(kZtEmptyString);
+}
+
+ZT_STAND_IN void ZtInterfaceEvalSelectedLine(ZtExecContext&, ZtStringRef& r_string)
+{
+    r_string = ZtRetain(kZtEmptyString);
+}
+
+ZT_STAND_IN void ZtInterfaceEvalSelectedText(ZtExecContext&, ZtStringRef& r_string)
+{
+    r_string = ZtRetain(kZtEmptyString);
+}
+
+ZT_STAND_IN void ZtPasteboardEvalDragSourceAsObject(ZtExecContext& context, ZtObjectRef&)
+{
+    NotFound(context, 92);
+}
+
+ZT_STAND_IN void ZtPasteboardEvalDragDestinationAsObject(ZtExecContext& context, ZtObjectRef&)
+{
+    NotFound(context, 92);
+}
+
+ZT_STAND_IN void ZtInterfaceCountObjects(ZtExecContext& context, ZtObjectRef, uint32_t, uint32_t, bool,
+                                         uint32_t& r_count)
+{
+    r_count = 0;
+    context.SetStatus(kZtExecStatusError);
+}
+
+// The global property table's own module provides the rows; without it no global property exists.
+ZT_STAND_IN bool ZtGlobalPropertyFind(uint32_t, bool, bool, const ZtPropertyTableRow*& r_row)
+{
+    r_row = nullptr;
+    return false;
+}
+
+// Listings and screens belong to the Files and Interface modules.
+ZT_STAND_IN void ZtFilesEvalFiles(ZtExecContext& context, ZtStringRef& r_list)
+{
+    r_list = nullptr;
+    context.SetStatus(kZtExecStatusError);
+}
+
+ZT_STAND_IN void ZtFilesEvalDetailedFiles(ZtExecContext& context, ZtStringRef& r_list)
+{
+    ZtFilesEvalFiles(context, r_list);
+}
+
+ZT_STAND_IN void ZtFilesEvalFolders(ZtExecContext& context, ZtStringRef& r_list)
+{
+    ZtFilesEvalFiles(context, r_list);
+}
+
+ZT_STAND_IN void ZtFilesEvalDetailedFolders(ZtExecContext& context, ZtStringRef& r_list)
+{
+    ZtFilesEvalFiles(context, r_list);
+}
+
+ZT_STAND_IN void ZtInterfaceEvalScreenRect(ZtExecContext& context, bool, bool, ZtRectangle& r_rectangle)
+{
+    r_rectangle = ZtRectangle{0, 0, 0, 0};
+    context.SetStatus(kZtExecStatusError);
+}
+
+ZT_STAND_IN void ZtInterfaceEvalScreenRects(ZtExecContext& context, bool, bool, ZtStringRef& r_list)
+{
+    ZtFilesEvalFiles(context, r_list);
+}

@@ -1,0 +1,1736 @@
+// Chunk expressions: parsing into parts, object resolution from the stack inwards, evaluation from
+// the largest text unit to the smallest, and changes of the text a chunk names.
+
+#include "engine/script/chunk.h"
+
+#include <cstdio>
+#include <new>
+
+#include "engine/core/globals.h"
+#include "engine/core/local_urls.h"
+#include "engine/exec/strings/text_chunks.h"
+#include "engine/objects/object.h"
+#include "engine/objects/properties/property_table.h"
+#include "engine/script/error_list.h"
+#include "engine/script/exec_context.h"
+#include "engine/script/keyword_tables.h"
+#include "engine/script/scanner.h"
+#include "engine/script/variable_ref.h"
+
+namespace {
+
+enum : uint32_t
+{
+    kParseBadNoun = 34,
+    kParseDestinationValue = 35,
+    kParseBadSource = 36,
+    kParseOrder = 37,
+    kParsePreposition = 38,
+    kParseSecondTo = 39,
+    kParseMissingContainer = 41,
+    kParseBadEnd = 42,
+    kParseBadStart = 43,
+    kParseNotContainer = 44,
+    kParseBadOwnerChunk = 290,
+    kParseOwnerWithoutOf = 297,
+
+    kErrorBackground = 62,
+    kErrorCard = 63,
+    kErrorTextProperty = 65,
+    kErrorUrlValue = 66,
+    kErrorObject = 69,
+    kErrorEnd = 70,
+    kErrorStart = 71,
+    kErrorStack = 72,
+    kErrorNoObject = 77,
+    kErrorVariable = 79,
+    kErrorExpression = 81,
+    kErrorMark = 83,
+    kErrorNotText = 85,
+    kErrorTextWhereObject = 90,
+    kErrorNoStack = 91,
+    kErrorKind = 92,
+    kErrorElement = 94,
+    kErrorPut = 97,
+    kErrorGetProperty = 348,
+    kErrorSetProperty = 361,
+    kErrorStyled = 766,
+    kErrorSelector = 810,
+};
+
+enum : uint16_t
+{
+    kFunctionClickCharChunk = 27,
+    kFunctionClickChunk = 28,
+    kFunctionClickField = 29,
+    kFunctionClickLine = 31,
+    kFunctionClickStack = 33,
+    kFunctionClickText = 34,
+    kFunctionDragDestination = 57,
+    kFunctionDragSource = 58,
+    kFunctionFocusedObject = 73,
+    kFunctionFoundChunk = 79,
+    kFunctionFoundField = 80,
+    kFunctionFoundLine = 81,
+    kFunctionFoundText = 83,
+    kFunctionMe = 124,
+    kFunctionMenuObject = 126,
+    kFunctionMouseCharChunk = 134,
+    kFunctionMouseChunk = 135,
+    kFunctionMouseControl = 138,
+    kFunctionMouseLine = 140,
+    kFunctionMouseStack = 142,
+    kFunctionMouseText = 143,
+    kFunctionOwner = 159,
+    kFunctionSelectedChunk = 193,
+    kFunctionSelectedField = 194,
+    kFunctionSelectedImage = 195,
+    kFunctionSelectedLine = 196,
+    kFunctionSelectedText = 198,
+    kFunctionSelectedObject = 199,
+    kFunctionTarget = 219,
+    kFunctionTemplateButton = 221,
+    kFunctionTemplateStack = 232,
+    kFunctionTopStack = 240,
+
+    kPropertyId = 219,
+    kPropertyCustomPropertySet = 361,
+};
+
+constexpr uint32_t kTextFirst = kZtChunkTypeLine;
+constexpr uint32_t kTextLast = kZtChunkTypeByte;
+
+// The functions whose result is a chunk expression of their own (kind 25).
+bool IsKindFunction(uint16_t id)
+{
+    switch (id) {
+    case kFunctionClickCharChunk:
+    case kFunctionClickChunk:
+    case kFunctionClickField:
+    case kFunctionClickLine:
+    case kFunctionClickText:
+    case kFunctionDragDestination:
+    case kFunctionDragSource:
+    case kFunctionFocusedObject:
+    case kFunctionFoundChunk:
+    case kFunctionFoundField:
+    case kFunctionFoundLine:
+    case kFunctionFoundText:
+    case kFunctionMouseCharChunk:
+    case kFunctionMouseChunk:
+    case kFunctionMouseControl:
+    case kFunctionMouseLine:
+    case kFunctionMouseText:
+    case kFunctionSelectedChunk:
+    case kFunctionSelectedField:
+    case kFunctionSelectedImage:
+    case kFunctionSelectedLine:
+    case kFunctionSelectedText:
+        return true;
+    default:
+        return false;
+    }
+}
+
+// The kind-25 functions that name text rather than an object.
+bool IsTextFunction(uint32_t id)
+{
+    switch (id) {
+    case kFunctionClickCharChunk:
+    case kFunctionClickChunk:
+    case kFunctionClickLine:
+    case kFunctionClickText:
+    case kFunctionFoundChunk:
+    case kFunctionFoundLine:
+    case kFunctionFoundText:
+    case kFunctionMouseCharChunk:
+    case kFunctionMouseChunk:
+    case kFunctionMouseLine:
+    case kFunctionMouseText:
+    case kFunctionSelectedChunk:
+    case kFunctionSelectedLine:
+    case kFunctionSelectedText:
+        return true;
+    default:
+        return false;
+    }
+}
+
+// The kind a function word gives on its own, or 0.
+uint32_t KindOfFunction(uint16_t id)
+{
+    switch (id) {
+    case kFunctionClickStack:
+        return kZtChunkKindClickStack;
+    case kFunctionMe:
+        return kZtChunkKindMe;
+    case kFunctionMenuObject:
+        return kZtChunkKindMenuObject;
+    case kFunctionMouseStack:
+        return kZtChunkKindMouseStack;
+    case kFunctionSelectedObject:
+        return kZtChunkKindSelectedObject;
+    case kFunctionTarget:
+        return kZtChunkKindTarget;
+    case kFunctionTopStack:
+        return kZtChunkKindTopStack;
+    default:
+        if (id >= kFunctionTemplateButton && id <= kFunctionTemplateStack)
+            return kZtChunkKindTemplateFirst + (id - kFunctionTemplateButton);
+        return 0;
+    }
+}
+
+void DeleteChain(ZtChunkPart* part)
+{
+    while (part != nullptr) {
+        ZtChunkPart* next = part->next;
+        delete part;
+        part = next;
+    }
+}
+
+void AppendToChain(ZtChunkPart*& x_head, ZtChunkPart* part)
+{
+    ZtChunkPart** slot = &x_head;
+    while (*slot != nullptr)
+        slot = &(*slot)->next;
+    *slot = part;
+}
+
+bool IsOrdinalClass(uint32_t selector)
+{
+    return ZtChunkSelectorClass(selector) == kZtChunkSelectorOrdinal;
+}
+
+// Evaluations of a part's key: the id as unsigned, the name as a name.
+bool EvalId(ZtExecContext& context, const ZtChunkPart* part, uint32_t code, uint32_t& r_id)
+{
+    return part->start != nullptr && context.EvalExprAsUInt(part->start, code, r_id);
+}
+
+bool EvalName(ZtExecContext& context, const ZtChunkPart* part, uint32_t code, ZtNameRef& r_name)
+{
+    if (part->start == nullptr) {
+        context.Throw(code);
+        return false;
+    }
+    return context.EvalExprAsName(part->start, code, r_name);
+}
+
+// Finds the line or item delimiter in [pos, limit): true with the match's range.
+bool FindDelimiter(ZtExecContext& context, ZtStringRef text, ZtStringRef delimiter, uint32_t pos,
+                   uint32_t limit, ZtRange& r_match)
+{
+    if (pos >= limit || ZtStringGetLength(delimiter) == 0) return false;
+    return ZtStringFind(text, ZtRange{pos, limit - pos}, delimiter, context.GetStringComparisonType(),
+                        &r_match);
+}
+
+// Lines and items by non-negative index within the marked range: a start of 0 counts as 1 and an
+// end before the start gives the empty range at the start.
+void MarkDelimited(ZtExecContext& context, ZtStringRef text, ZtStringRef delimiter, int32_t first,
+                   int32_t last, ZtMarkedText& x_mark)
+{
+    uint32_t length = ZtStringGetLength(text);
+    uint32_t limit = x_mark.finish < length ? x_mark.finish : length;
+    uint32_t pos = x_mark.start < limit ? x_mark.start : limit;
+    if (first < 1) {
+        if (last == first) last = 1;
+        first = 1;
+    }
+    ZtRange match;
+    for (int32_t skip = first - 1; skip > 0; --skip) {
+        if (!FindDelimiter(context, text, delimiter, pos, limit, match)) {
+            pos = limit;
+            break;
+        }
+        pos = match.offset + match.length;
+    }
+    uint32_t start = pos;
+    uint32_t end = start;
+    if (last >= first) {
+        end = limit;
+        for (int32_t count = last - first + 1; count > 0; --count) {
+            if (pos >= limit || !FindDelimiter(context, text, delimiter, pos, limit, match)) {
+                end = limit;
+                break;
+            }
+            if (count == 1) {
+                end = match.offset;
+                break;
+            }
+            pos = match.offset + match.length;
+        }
+    }
+    x_mark.start = start;
+    x_mark.finish = end;
+}
+
+bool IsControlType(uint32_t type)
+{
+    return type == kZtChunkTypeAudioClip || type == kZtChunkTypeVideoClip ||
+           (type >= kZtChunkTypeControl && type <= kZtChunkTypeColorPalette) || type == kZtChunkTypeField;
+}
+
+} // namespace
+
+ZtChunkPart::~ZtChunkPart()
+{
+    delete start;
+    delete end;
+}
+
+uint32_t ZtChunkSelectorClass(uint32_t selector)
+{
+    if (selector == 0) return 0;
+    if (selector <= 7) return 8;
+    if (selector <= 25) return kZtChunkSelectorOrdinal;
+    if (selector == kZtChunkSelectorId || selector == kZtChunkSelectorExpression) return selector;
+    return kZtChunkSelectorInvalid;
+}
+
+uint32_t ZtChunkTypeToTextUnit(uint32_t type)
+{
+    switch (type) {
+    case kZtChunkTypeParagraph:
+        return 1;
+    case kZtChunkTypeSentence:
+        return 2;
+    case kZtChunkTypeItem:
+        return 3;
+    case kZtChunkTypeWord:
+        return 5;
+    case kZtChunkTypeTrueWord:
+        return 4;
+    case kZtChunkTypeToken:
+        return 6;
+    case kZtChunkTypeCharacter:
+        return 7;
+    case kZtChunkTypeCodepoint:
+        return 8;
+    case kZtChunkTypeCodeunit:
+        return 9;
+    case kZtChunkTypeByte:
+        return 10;
+    default:
+        return 0;
+    }
+}
+
+ZtChunk::ZtChunk(bool destination) : m_kind(destination ? kZtChunkKindDestination : kZtChunkKindPlain) {}
+
+ZtChunk::~ZtChunk()
+{
+    DeleteChain(m_url);
+    DeleteChain(m_stack);
+    DeleteChain(m_background);
+    DeleteChain(m_card);
+    DeleteChain(m_group);
+    DeleteChain(m_object);
+    DeleteChain(m_element);
+    for (ZtChunkPart* part : m_text)
+        DeleteChain(part);
+    delete m_source;
+    delete m_variable;
+}
+
+void ZtChunk::Compile(ZtCompileContext* context)
+{
+    ZtExpression::CompileOut(context);
+}
+
+ZtVariableRef* ZtChunk::GetRootVariableRef()
+{
+    if (m_variable != nullptr) return m_variable;
+    if (m_source != nullptr) return m_source->GetRootVariableRef();
+    return nullptr;
+}
+
+// ---- Part queries.
+
+bool ZtChunk::HasTextParts() const
+{
+    for (uint32_t type = kTextFirst; type < kTextLast; ++type)
+        if (m_text[type - kTextFirst] != nullptr) return true;
+    return false;
+}
+
+bool ZtChunk::HasNoTextParts() const
+{
+    return !HasTextParts() && m_text[kTextLast - kTextFirst] == nullptr;
+}
+
+uint32_t ZtChunk::GetSmallestTextType() const
+{
+    static const uint32_t kOrder[] = {kZtChunkTypeByte,      kZtChunkTypeCodeunit, kZtChunkTypeCodepoint,
+                                      kZtChunkTypeCharacter, kZtChunkTypeItem,     kZtChunkTypeTrueWord,
+                                      kZtChunkTypeWord,      kZtChunkTypeToken,    kZtChunkTypeSentence,
+                                      kZtChunkTypeParagraph, kZtChunkTypeLine};
+    for (uint32_t type : kOrder)
+        if (m_text[type - kTextFirst] != nullptr) return type;
+    return 0;
+}
+
+bool ZtChunk::HasNoObjectParts() const
+{
+    return m_stack == nullptr && m_background == nullptr && m_card == nullptr && m_group == nullptr &&
+           m_object == nullptr;
+}
+
+bool ZtChunk::IsLineChunkOnly() const
+{
+    if (m_kind == kZtChunkKindFunction)
+        return m_function == kFunctionClickLine || m_function == kFunctionFoundLine ||
+               m_function == kFunctionMouseLine || m_function == kFunctionSelectedLine;
+    if (m_text[0] == nullptr) return false;
+    for (uint32_t i = 1; i <= kTextLast - kTextFirst; ++i)
+        if (m_text[i] != nullptr) return false;
+    return true;
+}
+
+bool ZtChunk::NamesText() const
+{
+    return (m_kind == kZtChunkKindFunction && IsTextFunction(m_function)) || !HasNoTextParts();
+}
+
+const ZtChunkPart* ZtChunk::GetTextPart(uint32_t type) const
+{
+    if (type < kTextFirst || type > kTextLast) return nullptr;
+    return m_text[type - kTextFirst];
+}
+
+// ---- Parsing.
+
+uint32_t ZtChunk::ParseSource(ZtScanner& scanner, bool from_the, bool commas, bool reference)
+{
+    scanner.Backup();
+    if (from_the) scanner.Backup();
+    delete m_source;
+    m_source = nullptr;
+    if (scanner.ParseExpression(true, commas, m_source) != kZtParseStatusNormal) {
+        ZtParseErrors.AddAtScanner(kParseBadSource, scanner);
+        return kZtParseStatusError;
+    }
+    if (reference) m_kind = kZtChunkKindReference;
+    return kZtParseStatusNormal;
+}
+
+uint32_t ZtChunk::ParseKindFunction(ZtScanner& scanner, uint32_t kind)
+{
+    m_kind = kind;
+    if (kind == kZtChunkKindMe) m_scanner_object = scanner.GetObject();
+    ZtTokenClass token_class;
+    uint32_t status = scanner.Next(token_class);
+    if (status == kZtParseStatusError) return kZtParseStatusError;
+    if (status != kZtParseStatusNormal) return kZtParseStatusNormal;
+    if (token_class != kZtTokenClassLeftParen) {
+        scanner.Backup();
+        return kZtParseStatusNormal;
+    }
+    status = scanner.Next(token_class);
+    if (status != kZtParseStatusNormal || token_class != kZtTokenClassRightParen) {
+        if (status == kZtParseStatusError) return kZtParseStatusError;
+        ZtParseErrors.AddAtScanner(kParseBadSource, scanner);
+        return kZtParseStatusError;
+    }
+    return kZtParseStatusNormal;
+}
+
+uint32_t ZtChunk::ParsePart(ZtScanner& scanner, uint32_t type, uint32_t& x_ordinal, uint32_t& x_last_type,
+                            bool& x_expecting)
+{
+    if (x_last_type != 0 && (type > x_last_type ||
+                             (type == x_last_type && type != kZtChunkTypeStack && type != kZtChunkTypeGroup &&
+                              type != kZtChunkTypeControl && type != kZtChunkTypeElement))) {
+        ZtParseErrors.AddAtScanner(kParseOrder, scanner);
+        return kZtParseStatusError;
+    }
+    uint32_t qualifier = 0;
+    ZtTokenClass token_class;
+    if (type == kZtChunkTypeBackground || type == kZtChunkTypeCard) {
+        uint32_t status = scanner.Next(token_class);
+        if (status == kZtParseStatusError) return kZtParseStatusError;
+        if (status == kZtParseStatusNormal) {
+            const ZtKeywordEntry* entry;
+            if (token_class == kZtTokenClassIdentifier &&
+                scanner.Lookup(kZtKeywordTableFactors, entry) == kZtParseStatusNormal &&
+                entry->type == kZtKeywordTypeChunk && entry->id >= kZtChunkTypeControl &&
+                entry->id <= kZtChunkTypeField) {
+                qualifier = type;
+                type = entry->id;
+            } else {
+                scanner.Backup();
+            }
+        }
+    }
+    ZtChunkPart* part = new (std::nothrow) ZtChunkPart;
+    if (part == nullptr) {
+        ZtParseErrors.AddAtScanner(kParseBadStart, scanner);
+        return kZtParseStatusError;
+    }
+    part->type = type;
+    part->qualifier = qualifier;
+    if (x_ordinal != 0) {
+        part->selector = x_ordinal;
+        x_ordinal = 0;
+    } else {
+        part->selector = kZtChunkSelectorExpression;
+        uint32_t status = scanner.Next(token_class);
+        if (status == kZtParseStatusError) {
+            delete part;
+            return kZtParseStatusError;
+        }
+        if (status == kZtParseStatusNormal) {
+            const ZtKeywordEntry* entry;
+            if (token_class == kZtTokenClassIdentifier &&
+                scanner.Lookup(kZtKeywordTableFactors, entry) == kZtParseStatusNormal &&
+                entry->type == kZtKeywordTypeProperty && entry->id == kPropertyId)
+                part->selector = kZtChunkSelectorId;
+            else
+                scanner.Backup();
+        }
+        if (scanner.ParseExpression(type < kTextFirst, false, part->start) != kZtParseStatusNormal) {
+            delete part;
+            ZtParseErrors.AddAtScanner(kParseBadStart, scanner);
+            return kZtParseStatusError;
+        }
+    }
+    switch (type) {
+    case kZtChunkTypeUrl:
+    case kZtChunkTypeUrlHeader:
+        DeleteChain(m_url);
+        m_url = part;
+        break;
+    case kZtChunkTypeBackground:
+        DeleteChain(m_background);
+        m_background = part;
+        break;
+    case kZtChunkTypeCard:
+        DeleteChain(m_card);
+        m_card = part;
+        break;
+    case kZtChunkTypeGroup:
+        AppendToChain(m_group, part);
+        break;
+    case kZtChunkTypeControl:
+        AppendToChain(m_object, part);
+        break;
+    case kZtChunkTypeElement:
+        AppendToChain(m_element, part);
+        break;
+    default:
+        if (type >= 34 && type <= kZtChunkTypeStack) {
+            AppendToChain(m_stack, part);
+        } else if (type == kZtChunkTypeAudioClip || type == kZtChunkTypeVideoClip ||
+                   (type >= kZtChunkTypeButton && type <= kZtChunkTypeField)) {
+            DeleteChain(m_object);
+            m_object = part;
+        } else if (type >= kTextFirst && type <= kTextLast) {
+            DeleteChain(m_text[type - kTextFirst]);
+            m_text[type - kTextFirst] = part;
+        } else {
+            fprintf(stderr, "ZtChunk: ERROR bad chunk type %d\n", int(type));
+            delete part;
+            return kZtParseStatusNormal;
+        }
+    }
+    if (type < kTextFirst) x_expecting = false;
+    x_last_type = type;
+    return kZtParseStatusNormal;
+}
+
+uint32_t ZtChunk::Parse(ZtScanner& scanner, bool the)
+{
+    SetPosition(scanner);
+    m_scanner_object = scanner.GetObject();
+    bool destination = m_kind == kZtChunkKindDestination;
+    bool expecting = true;
+    uint32_t last_type = 0;
+    uint32_t ordinal = 0;
+    ZtTokenClass token_class;
+    uint32_t status = scanner.Next(token_class);
+    for (;;) {
+        if (status == kZtParseStatusError) return kZtParseStatusError;
+        if (status != kZtParseStatusNormal) {
+            if (expecting) {
+                ZtParseErrors.AddAtScanner(kParseMissingContainer, scanner);
+                return kZtParseStatusError;
+            }
+            return kZtParseStatusNormal;
+        }
+        const ZtKeywordEntry* entry = nullptr;
+        bool keyword = token_class == kZtTokenClassIdentifier &&
+                       scanner.Lookup(kZtKeywordTableFactors, entry) == kZtParseStatusNormal;
+        if (token_class != kZtTokenClassIdentifier) {
+            if (!expecting) {
+                scanner.Backup();
+                return kZtParseStatusNormal;
+            }
+            if (!HasNoObjectParts()) {
+                ZtParseErrors.AddAtScanner(kParseMissingContainer, scanner);
+                return kZtParseStatusError;
+            }
+            if (destination) {
+                ZtParseErrors.AddAtScanner(kParseDestinationValue, scanner);
+                return kZtParseStatusError;
+            }
+            return ParseSource(scanner, false, true, true);
+        }
+        uint32_t type = keyword ? entry->type : kZtKeywordTypeProperty + 1000;
+        switch (type) {
+        case kZtKeywordTypeThe:
+            if (!destination && HasTextParts() && HasNoObjectParts())
+                return ParseSource(scanner, false, false, false);
+            the = true;
+            break;
+        case kZtKeywordTypeChunk: {
+            uint32_t id = entry->id;
+            if (id <= 7 || id == 27 || id == 28) {
+                ZtParseErrors.AddAtScanner(kParseBadNoun, scanner);
+                return kZtParseStatusError;
+            }
+            if (id == kZtChunkTypeThis) {
+                ZtTokenClass next_class;
+                uint32_t next = scanner.Next(next_class);
+                if (next == kZtParseStatusError) return kZtParseStatusError;
+                const ZtKeywordEntry* me;
+                if (next == kZtParseStatusNormal && next_class == kZtTokenClassIdentifier &&
+                    scanner.Lookup(kZtKeywordTableFactors, me) == kZtParseStatusNormal &&
+                    me->type == kZtKeywordTypeFunction && me->id == kFunctionMe) {
+                    m_kind = kZtChunkKindThisMe;
+                    m_scanner_object = scanner.GetObject();
+                    return kZtParseStatusNormal;
+                }
+                if (next == kZtParseStatusNormal) scanner.Backup();
+                ordinal = id;
+                break;
+            }
+            if (id < 30) {
+                ordinal = id;
+                break;
+            }
+            if (ParsePart(scanner, id, ordinal, last_type, expecting) != kZtParseStatusNormal)
+                return kZtParseStatusError;
+            the = false;
+            break;
+        }
+        case kZtKeywordTypeFunction: {
+            uint16_t id = entry->id;
+            m_function = id;
+            if (IsKindFunction(id)) {
+                if (destination || !HasTextParts()) return ParseKindFunction(scanner, kZtChunkKindFunction);
+                return ParseSource(scanner, the, false, false);
+            }
+            if (uint32_t kind = KindOfFunction(id); kind != 0) return ParseKindFunction(scanner, kind);
+            if (id == kFunctionOwner) {
+                m_kind = kZtChunkKindOwner;
+                ZtTokenClass next_class;
+                uint32_t next = scanner.Next(next_class);
+                if (next == kZtParseStatusError) return kZtParseStatusError;
+                const ZtKeywordEntry* of;
+                bool has_of = next == kZtParseStatusNormal && next_class == kZtTokenClassIdentifier &&
+                              scanner.Lookup(kZtKeywordTableFactors, of) == kZtParseStatusNormal &&
+                              of->type == kZtKeywordTypeOf;
+                if (!has_of) {
+                    if (!the) {
+                        ZtParseErrors.AddAtScanner(kParseOwnerWithoutOf, scanner);
+                        return kZtParseStatusError;
+                    }
+                    if (next == kZtParseStatusNormal) scanner.Backup();
+                }
+                ZtChunk* nested = new (std::nothrow) ZtChunk(false);
+                if (nested == nullptr || nested->Parse(scanner, false) != kZtParseStatusNormal) {
+                    delete nested;
+                    ZtParseErrors.AddAtScanner(kParseBadOwnerChunk, scanner);
+                    return kZtParseStatusError;
+                }
+                delete m_source;
+                m_source = nested;
+                return kZtParseStatusNormal;
+            }
+            m_function = 0;
+            if (expecting && !destination) return ParseSource(scanner, the, false, true);
+            scanner.Backup();
+            return expecting ? kZtParseStatusError : kZtParseStatusNormal;
+        }
+        case kZtKeywordTypePreposition:
+            if (expecting) {
+                ZtParseErrors.AddAtScanner(kParsePreposition, scanner);
+                return kZtParseStatusError;
+            }
+            scanner.Backup();
+            return kZtParseStatusNormal;
+        case kZtKeywordTypeOf:
+            expecting = true;
+            break;
+        case kZtKeywordTypeIn:
+            if (!expecting) {
+                scanner.Backup();
+                return kZtParseStatusNormal;
+            }
+            break;
+        case kZtKeywordTypeTo: {
+            if (last_type < kTextFirst || last_type > kTextLast) {
+                scanner.Backup();
+                return kZtParseStatusNormal;
+            }
+            ZtChunkPart* part = m_text[last_type - kTextFirst];
+            if (part->selector == kZtChunkSelectorRange) {
+                ZtParseErrors.AddAtScanner(kParseSecondTo, scanner);
+                return kZtParseStatusError;
+            }
+            if (part->start == nullptr ||
+                scanner.ParseExpression(false, false, part->end) != kZtParseStatusNormal) {
+                ZtParseErrors.AddAtScanner(kParseBadEnd, scanner);
+                return kZtParseStatusError;
+            }
+            part->selector = kZtChunkSelectorRange;
+            break;
+        }
+        case kZtKeywordTypePlural:
+            if (entry->id != kZtChunkTypeMarked) {
+                ZtParseErrors.AddAtScanner(kParseMissingContainer, scanner);
+                return kZtParseStatusError;
+            }
+            m_flags |= kZtChunkFlagMarked;
+            break;
+        case kZtKeywordTypeProperty:
+        case kZtKeywordTypeProperty + 1000: {
+            if (!expecting) {
+                scanner.Backup();
+                return kZtParseStatusNormal;
+            }
+            if (destination && HasNoObjectParts() && !the) {
+                ZtNameRef name = scanner.GetTokenName();
+                ZtVariableRef* reference = nullptr;
+                if (name != nullptr && scanner.FindVariable(name, reference) != kZtParseStatusNormal) {
+                    ZtExpression* constant = nullptr;
+                    bool is_constant = scanner.LookupConstant(constant) == kZtParseStatusNormal;
+                    delete constant;
+                    if (g_explicitVariables || is_constant ||
+                        scanner.FindOrCreateVariable(name, kZtEmptyString, reference) != kZtParseStatusNormal)
+                        reference = nullptr;
+                }
+                if (reference == nullptr) {
+                    ZtParseErrors.AddAtScanner(kParseNotContainer, scanner);
+                    return kZtParseStatusError;
+                }
+                reference->Parse(scanner, false);
+                m_variable = reference;
+                m_kind = kZtChunkKindVariable;
+                if (reference->ParseIndexPath(scanner) != kZtParseStatusNormal) return kZtParseStatusError;
+                return kZtParseStatusNormal;
+            }
+            if (destination) {
+                ZtParseErrors.AddAtScanner(kParseNotContainer, scanner);
+                return kZtParseStatusError;
+            }
+            return ParseSource(scanner, the, false, true);
+        }
+        default:
+            if (!expecting) {
+                scanner.Backup();
+                return kZtParseStatusNormal;
+            }
+            if (!HasNoObjectParts()) {
+                ZtParseErrors.AddAtScanner(kParseMissingContainer, scanner);
+                return kZtParseStatusError;
+            }
+            if (destination) {
+                ZtParseErrors.AddAtScanner(kParseDestinationValue, scanner);
+                return kZtParseStatusError;
+            }
+            return ParseSource(scanner, the, false, false);
+        }
+        status = scanner.Next(token_class);
+    }
+}
+
+// ---- Object resolution.
+
+bool ZtChunk::TakeOverTextParts(ZtChunk* other)
+{
+    for (uint32_t i = 0; i <= kTextLast - kTextFirst; ++i) {
+        if (other->m_text[i] == nullptr) continue;
+        DeleteChain(m_text[i]);
+        m_text[i] = other->m_text[i];
+        other->m_text[i] = nullptr;
+    }
+    m_flags |= kZtChunkFlagTakenOver;
+    return true;
+}
+
+void ZtChunk::ResolveStart(ZtExecContext& context, ZtObjectRef& r_object, bool references, bool& r_done)
+{
+    r_done = false;
+    r_object = ZtObjectRef{nullptr, 0};
+    switch (m_kind) {
+    case kZtChunkKindPlain:
+    case kZtChunkKindDestination:
+        if (HasNoObjectParts()) {
+            r_done = true;
+            return;
+        }
+        if (m_url != nullptr && m_url->start != nullptr) {
+            ZtStringRef data;
+            if (!context.EvalExprAsString(m_url->start, kErrorStack, data)) return;
+            ZtInterfaceEvalBinaryStackAsObject(context, data, r_object);
+            ZtValueRelease(data);
+        } else {
+            ZtInterfaceEvalDefaultStackAsObject(context, r_object);
+        }
+        return;
+    case kZtChunkKindVariable:
+    case kZtChunkKindReference: {
+        if (!references) {
+            r_done = true;
+            return;
+        }
+        ZtExpression* source =
+            m_kind == kZtChunkKindVariable ? static_cast<ZtExpression*>(m_variable) : m_source;
+        ZtStringRef text;
+        if (source == nullptr || !context.EvalExprAsString(source, kErrorObject, text)) return;
+        bool found = false;
+        ZtObjectRef object{nullptr, 0};
+        ZtChunk* nested = ZtChunkParseObjectReference(context, text);
+        if (nested != nullptr) {
+            nested->ResolveObject(context, object, false);
+            if (!context.HasError() && object.object != nullptr) {
+                TakeOverTextParts(nested);
+                found = true;
+            }
+            delete nested;
+        }
+        if (!found) {
+            context.SetStatus(kZtExecStatusNormal);
+            context.Throw(kErrorObject, text);
+        } else {
+            r_object = object;
+        }
+        ZtValueRelease(text);
+        r_done = true;
+        // The referenced chunk's own object parts were applied by its resolution.
+        return;
+    }
+    case kZtChunkKindMe:
+        if (context.GetBehaviorUse() != nullptr)
+            r_object = ZtObjectRef{context.GetObject(), context.GetPartId()};
+        else
+            r_object = ZtObjectRef{m_scanner_object, 0};
+        return;
+    case kZtChunkKindMenuObject:
+        ZtEngineEvalMenuObjectAsObject(context, r_object);
+        return;
+    case kZtChunkKindTarget:
+        ZtEngineEvalTargetAsObject(context, r_object);
+        return;
+    case kZtChunkKindSelectedObject:
+        ZtInterfaceEvalSelectedObjectAsObject(context, r_object);
+        return;
+    case kZtChunkKindTopStack:
+        ZtInterfaceEvalTopStackAsObject(context, r_object);
+        return;
+    case kZtChunkKindClickStack:
+        ZtInterfaceEvalClickStackAsObject(context, r_object);
+        return;
+    case kZtChunkKindMouseStack:
+        ZtInterfaceEvalMouseStackAsObject(context, r_object);
+        return;
+    case kZtChunkKindFunction:
+        switch (m_function) {
+        case kFunctionClickCharChunk:
+        case kFunctionClickChunk:
+        case kFunctionClickField:
+        case kFunctionClickLine:
+        case kFunctionClickText:
+            ZtInterfaceEvalClickFieldAsObject(context, r_object);
+            return;
+        case kFunctionDragDestination:
+            ZtPasteboardEvalDragDestinationAsObject(context, r_object);
+            return;
+        case kFunctionDragSource:
+            ZtPasteboardEvalDragSourceAsObject(context, r_object);
+            return;
+        case kFunctionFocusedObject:
+            ZtInterfaceEvalFocusedObjectAsObject(context, r_object);
+            return;
+        case kFunctionFoundChunk:
+        case kFunctionFoundField:
+        case kFunctionFoundLine:
+        case kFunctionFoundText:
+            ZtInterfaceEvalFoundFieldAsObject(context, r_object);
+            return;
+        case kFunctionMouseCharChunk:
+        case kFunctionMouseChunk:
+        case kFunctionMouseControl:
+        case kFunctionMouseLine:
+        case kFunctionMouseText:
+            ZtInterfaceEvalMouseControlAsObject(context, r_object);
+            return;
+        case kFunctionSelectedChunk:
+        case kFunctionSelectedField:
+        case kFunctionSelectedLine:
+        case kFunctionSelectedText:
+            ZtInterfaceEvalSelectedFieldAsObject(context, r_object);
+            return;
+        case kFunctionSelectedImage:
+            ZtInterfaceEvalSelectedImageAsObject(context, r_object);
+            return;
+        default:
+            context.Throw(kErrorKind);
+            return;
+        }
+    case kZtChunkKindOwner: {
+        ZtObjectRef owned{nullptr, 0};
+        auto* nested = static_cast<ZtChunk*>(m_source);
+        if (nested != nullptr) nested->ResolveObject(context, owned, true);
+        if (context.HasError()) return;
+        if (owned.object == nullptr) {
+            context.Throw(kErrorObject);
+            return;
+        }
+        ZtEngineEvalOwnerAsObject(context, owned, r_object);
+        return;
+    }
+    case kZtChunkKindThisMe:
+        r_object = ZtObjectRef{m_scanner_object, 0};
+        return;
+    default:
+        if (m_kind >= kZtChunkKindTemplateFirst && m_kind <= kZtChunkKindTemplateLast) {
+            ZtEngineEvalTemplateAsObject(context, m_kind, r_object);
+            return;
+        }
+        context.Throw(kErrorKind);
+        return;
+    }
+}
+
+void ZtChunk::ResolveObject(ZtExecContext& context, ZtObjectRef& r_object, bool references)
+{
+    r_object = ZtObjectRef{nullptr, 0};
+    bool done;
+    ZtObjectRef current;
+    ResolveStart(context, current, references, done);
+    if (context.HasError()) return;
+    if (done) {
+        r_object = current;
+        return;
+    }
+    if (current.object == nullptr) {
+        context.Throw(kErrorKind);
+        return;
+    }
+    if (m_kind != kZtChunkKindPlain && m_kind != kZtChunkKindDestination && HasNoObjectParts()) {
+        r_object = current;
+        return;
+    }
+    // A control named directly (the target, a field given by a function) ends the resolution.
+    uint32_t start_type = current.object->GetType();
+    if (IsControlType(start_type) && start_type != kZtChunkTypeGroup && start_type != kZtChunkTypeWidget) {
+        r_object = current;
+        return;
+    }
+    ResolveParts(context, current);
+    if (!context.HasError()) r_object = current;
+}
+
+void ZtChunk::ResolveParts(ZtExecContext& context, ZtObjectRef& x_object)
+{
+    ZtObjectRef next = x_object;
+    if (m_stack != nullptr) {
+        ZtInterfaceEvalStackOfObject(context, x_object, next);
+        if (context.HasError()) return;
+        x_object = next;
+        bool first = true;
+        for (const ZtChunkPart* part = m_stack; part != nullptr && first | (part == m_stack->next);
+             part = part->next) {
+            bool substack = part != m_stack;
+            if (part->selector == kZtChunkSelectorThis && !substack) {
+                // "this stack" keeps the stack.
+            } else if (part->selector == kZtChunkSelectorId) {
+                uint32_t id;
+                if (!EvalId(context, part, kErrorStack, id)) return;
+                if (substack)
+                    ZtInterfaceEvalSubstackOfStackById(context, x_object, id, next);
+                else
+                    ZtInterfaceEvalStackOfStackById(context, x_object, id, next);
+            } else if (part->selector == kZtChunkSelectorExpression) {
+                ZtNameRef name;
+                if (!EvalName(context, part, kErrorStack, name)) return;
+                if (substack)
+                    ZtInterfaceEvalSubstackOfStackByName(context, x_object, name, next);
+                else
+                    ZtInterfaceEvalStackOfStackByName(context, x_object, name, next);
+                ZtValueRelease(name);
+            } else {
+                context.Throw(kErrorStack);
+                return;
+            }
+            if (context.HasError()) return;
+            x_object = next;
+            first = false;
+        }
+    }
+    if (m_object != nullptr &&
+        (m_object->type == kZtChunkTypeAudioClip || m_object->type == kZtChunkTypeVideoClip)) {
+        ZtInterfaceEvalStackOfObject(context, x_object, next);
+        if (context.HasError()) return;
+        x_object = next;
+        bool audio = m_object->type == kZtChunkTypeAudioClip;
+        uint32_t selector_class = ZtChunkSelectorClass(m_object->selector);
+        if (selector_class == kZtChunkSelectorOrdinal) {
+            (audio ? ZtInterfaceEvalAudioClipOfStackByOrdinal
+                   : ZtInterfaceEvalVideoClipOfStackByOrdinal)(context, x_object, m_object->selector, next);
+        } else if (selector_class == kZtChunkSelectorId) {
+            uint32_t id;
+            if (!EvalId(context, m_object, kErrorObject, id)) return;
+            (audio ? ZtInterfaceEvalAudioClipOfStackById
+                   : ZtInterfaceEvalVideoClipOfStackById)(context, x_object, id, next);
+        } else if (selector_class == kZtChunkSelectorExpression) {
+            ZtNameRef name;
+            if (!EvalName(context, m_object, kErrorObject, name)) return;
+            (audio ? ZtInterfaceEvalAudioClipOfStackByName
+                   : ZtInterfaceEvalVideoClipOfStackByName)(context, x_object, name, next);
+            ZtValueRelease(name);
+        } else {
+            context.Throw(kErrorObject);
+            return;
+        }
+        if (!context.HasError()) x_object = next;
+        return;
+    }
+    bool marked = (m_flags & kZtChunkFlagMarked) != 0;
+    if (m_background != nullptr) {
+        ZtInterfaceEvalStackOfObject(context, x_object, next);
+        if (context.HasError()) return;
+        x_object = next;
+        uint32_t selector_class = ZtChunkSelectorClass(m_background->selector);
+        bool filter = m_card != nullptr;
+        if (selector_class == kZtChunkSelectorOrdinal) {
+            (filter ? ZtInterfaceEvalStackWithBackgroundByOrdinal
+                    : ZtInterfaceEvalBackgroundOfStackByOrdinal)(context, x_object, m_background->selector,
+                                                                 next);
+        } else if (selector_class == kZtChunkSelectorId) {
+            uint32_t id;
+            if (!EvalId(context, m_background, kErrorBackground, id)) return;
+            (filter ? ZtInterfaceEvalStackWithBackgroundById
+                    : ZtInterfaceEvalBackgroundOfStackById)(context, x_object, id, next);
+        } else if (selector_class == kZtChunkSelectorExpression) {
+            ZtNameRef name;
+            if (!EvalName(context, m_background, kErrorBackground, name)) return;
+            (filter ? ZtInterfaceEvalStackWithBackgroundByName
+                    : ZtInterfaceEvalBackgroundOfStackByName)(context, x_object, name, next);
+            ZtValueRelease(name);
+        } else {
+            context.Throw(kErrorBackground);
+            return;
+        }
+        if (context.HasError()) return;
+        x_object = next;
+    }
+    if (m_card != nullptr) {
+        ZtInterfaceEvalCardOrGroupOfObject(context, x_object, next);
+        if (context.HasError()) return;
+        x_object = next;
+        bool of_background = m_background != nullptr;
+        uint32_t selector_class = ZtChunkSelectorClass(m_card->selector);
+        if (selector_class == kZtChunkSelectorOrdinal) {
+            (of_background ? ZtInterfaceEvalCardOfBackgroundByOrdinal : ZtInterfaceEvalCardOfStackByOrdinal)(
+                context, x_object, marked, m_card->selector, next);
+        } else if (selector_class == kZtChunkSelectorId) {
+            uint32_t id;
+            if (!EvalId(context, m_card, kErrorCard, id)) return;
+            (of_background ? ZtInterfaceEvalCardOfBackgroundById
+                           : ZtInterfaceEvalCardOfStackById)(context, x_object, marked, id, next);
+        } else if (selector_class == kZtChunkSelectorExpression) {
+            ZtNameRef name;
+            if (!EvalName(context, m_card, kErrorCard, name)) return;
+            (of_background ? ZtInterfaceEvalCardOfBackgroundByName
+                           : ZtInterfaceEvalCardOfStackByName)(context, x_object, marked, name, next);
+            ZtValueRelease(name);
+        } else {
+            context.Throw(kErrorCard);
+            return;
+        }
+        if (context.HasError()) return;
+        x_object = next;
+    } else if (m_group != nullptr || m_object != nullptr) {
+        ZtInterfaceEvalThisCardOfStack(context, x_object, next);
+        if (context.HasError()) return;
+        x_object = next;
+    }
+    for (const ZtChunkPart* part = m_group; part != nullptr; part = part->next) {
+        bool in_group = x_object.object->GetType() == kZtChunkTypeGroup;
+        uint32_t selector_class = ZtChunkSelectorClass(part->selector);
+        if (selector_class == kZtChunkSelectorOrdinal) {
+            if (in_group)
+                ZtInterfaceEvalGroupOfGroupByOrdinal(context, x_object, part->selector, next);
+            else
+                ZtInterfaceEvalGroupOfCardByOrdinal(context, x_object, part->qualifier, part->selector, next);
+        } else if (selector_class == kZtChunkSelectorId) {
+            uint32_t id;
+            if (!EvalId(context, part, kErrorBackground, id)) return;
+            if (in_group)
+                ZtInterfaceEvalGroupOfGroupById(context, x_object, id, next);
+            else if (m_stack != nullptr && m_card == nullptr)
+                ZtInterfaceEvalGroupOfCardOrStackById(context, x_object, part->qualifier, id, next);
+            else
+                ZtInterfaceEvalGroupOfCardById(context, x_object, part->qualifier, id, next);
+        } else if (selector_class == kZtChunkSelectorExpression) {
+            ZtNameRef name;
+            if (!EvalName(context, part, kErrorBackground, name)) return;
+            if (in_group)
+                ZtInterfaceEvalGroupOfGroupByName(context, x_object, name, next);
+            else
+                ZtInterfaceEvalGroupOfCardByName(context, x_object, part->qualifier, name, next);
+            ZtValueRelease(name);
+        } else {
+            context.Throw(kErrorBackground);
+            return;
+        }
+        if (context.HasError()) return;
+        x_object = next;
+    }
+    for (const ZtChunkPart* part = m_object; part != nullptr; part = part->next) {
+        if (part->type == kZtChunkTypeMenu) {
+            ZtInterfaceEvalMenubarAsObject(context, next);
+            if (context.HasError()) return;
+            x_object = next;
+        }
+        uint32_t container = x_object.object->GetType();
+        if (container != kZtChunkTypeCard && container != kZtChunkTypeGroup) {
+            context.Throw(kErrorElement);
+            return;
+        }
+        bool in_group = container == kZtChunkTypeGroup;
+        uint32_t selector_class = ZtChunkSelectorClass(part->selector);
+        if (selector_class == kZtChunkSelectorOrdinal) {
+            if (in_group)
+                ZtInterfaceEvalObjectOfGroupByOrdinal(context, x_object, part->type, part->selector, next);
+            else
+                ZtInterfaceEvalObjectOfCardByOrdinal(context, x_object, part->type, part->qualifier,
+                                                     part->selector, next);
+        } else if (selector_class == kZtChunkSelectorId) {
+            uint32_t id;
+            if (!EvalId(context, part, kErrorObject, id)) return;
+            if (in_group)
+                ZtInterfaceEvalObjectOfGroupById(context, x_object, part->type, id, next);
+            else if (m_card == nullptr)
+                ZtInterfaceEvalObjectOfCardOrStackById(context, x_object, part->type, part->qualifier, id,
+                                                       next);
+            else
+                ZtInterfaceEvalObjectOfCardById(context, x_object, part->type, part->qualifier, id, next);
+        } else if (selector_class == kZtChunkSelectorExpression) {
+            ZtNameRef name;
+            if (!EvalName(context, part, kErrorObject, name)) return;
+            if (in_group)
+                ZtInterfaceEvalObjectOfGroupByName(context, x_object, part->type, name, next);
+            else
+                ZtInterfaceEvalObjectOfCardByName(context, x_object, part->type, part->qualifier, name, next);
+            ZtValueRelease(name);
+        } else {
+            context.Throw(kErrorObject);
+            return;
+        }
+        if (context.HasError()) return;
+        x_object = next;
+    }
+}
+
+bool ZtChunk::GetObjectAndPart(ZtExecContext& context, ZtObject*& r_object, uint32_t& r_part, bool references)
+{
+    ZtObjectRef object;
+    ResolveObject(context, object, references);
+    r_object = object.object;
+    r_part = object.part_id;
+    if (context.HasError()) return false;
+    if (object.object == nullptr) {
+        context.SetStatus(kZtExecStatusError);
+        return false;
+    }
+    return true;
+}
+
+bool ZtChunk::GetObject(ZtExecContext& context, ZtObject*& r_object, bool references)
+{
+    uint32_t part;
+    return GetObjectAndPart(context, r_object, part, references);
+}
+
+// ---- Evaluation.
+
+bool ZtChunk::MarkTextParts(ZtExecContext& context, ZtMarkedText& x_mark, bool pad)
+{
+    for (uint32_t type = kTextFirst; type < kTextLast; ++type) {
+        const ZtChunkPart* part = m_text[type - kTextFirst];
+        if (part == nullptr) continue;
+        bool finer = false;
+        for (uint32_t smaller = type + 1; smaller < kTextLast; ++smaller)
+            if (m_text[smaller - kTextFirst] != nullptr) finer = true;
+        int32_t first = 0;
+        int32_t last = 0;
+        uint32_t selector = part->selector;
+        if (selector == kZtChunkSelectorMiddle || selector == kZtChunkSelectorAny) {
+            if (!ZtTextMarkChunkOrdinal(context, ZtChunkType(type), ZtChunkType(selector), pad, false, finer,
+                                        x_mark) ||
+                context.HasError()) {
+                context.Throw(kErrorMark);
+                return false;
+            }
+            continue;
+        }
+        if (selector >= kZtChunkSelectorFirst && selector <= kZtChunkSelectorTenth) {
+            first = last = int32_t(selector - kZtChunkSelectorFirst + 1);
+        } else if (selector == kZtChunkSelectorLast) {
+            first = last = -1;
+        } else if (selector == kZtChunkSelectorExpression || selector == kZtChunkSelectorRange) {
+            if (part->start == nullptr || !context.EvalExprAsInt(part->start, kErrorStart, first))
+                return false;
+            last = first;
+            if (selector == kZtChunkSelectorRange &&
+                (part->end == nullptr || !context.EvalExprAsInt(part->end, kErrorEnd, last)))
+                return false;
+        } else {
+            context.Throw(kErrorSelector);
+            return false;
+        }
+        bool delimited = type == kZtChunkTypeLine || type == kZtChunkTypeItem;
+        if (delimited && !pad && first >= 0 && last >= 0) {
+            ZtStringRef delimiter =
+                type == kZtChunkTypeLine ? context.GetLineDelimiter() : context.GetItemDelimiter();
+            MarkDelimited(context, ZtStringRef(x_mark.text), delimiter, first, last, x_mark);
+            continue;
+        }
+        if (!ZtTextMarkChunkRange(context, ZtChunkType(type), first, last, pad, false, finer, x_mark) ||
+            context.HasError()) {
+            context.SetStatus(kZtExecStatusNormal);
+            context.Throw(kErrorMark);
+            return false;
+        }
+    }
+    return true;
+}
+
+bool ZtChunk::EvalBase(ZtExecContext& context, ZtObjectRef& r_object, ZtValueRef& r_value)
+{
+    r_value = nullptr;
+    r_object = ZtObjectRef{nullptr, 0};
+    if (m_kind == kZtChunkKindVariable && m_variable != nullptr)
+        return context.EvalExprAsValueRef(m_variable, kErrorVariable, r_value);
+    if (m_url != nullptr && HasNoObjectParts()) {
+        ZtStringRef url;
+        if (m_url->start == nullptr || !context.EvalExprAsString(m_url->start, kErrorVariable, url))
+            return false;
+        ZtNetworkFetchUrl(context, url, r_value);
+        ZtValueRelease(url);
+        return !context.HasError();
+    }
+    bool object_kind = m_kind != kZtChunkKindPlain && m_kind != kZtChunkKindDestination &&
+                       m_kind != kZtChunkKindReference && m_kind != kZtChunkKindOwner;
+    if (object_kind || !HasNoObjectParts()) {
+        ResolveObject(context, r_object, false);
+        if (context.HasError()) return false;
+        if (r_object.object == nullptr) {
+            context.Throw(kErrorNoObject);
+            return false;
+        }
+        if (m_kind == kZtChunkKindFunction && IsTextFunction(m_function)) {
+            ZtStringRef text = nullptr;
+            switch (m_function) {
+            case kFunctionClickCharChunk:
+                ZtInterfaceEvalClickCharChunk(context, text);
+                break;
+            case kFunctionClickChunk:
+                ZtInterfaceEvalClickChunk(context, text);
+                break;
+            case kFunctionClickLine:
+                ZtInterfaceEvalClickLine(context, text);
+                break;
+            case kFunctionClickText:
+                ZtInterfaceEvalClickText(context, text);
+                break;
+            case kFunctionFoundChunk:
+                ZtInterfaceEvalFoundChunk(context, text);
+                break;
+            case kFunctionFoundLine:
+                ZtInterfaceEvalFoundLine(context, text);
+                break;
+            case kFunctionFoundText:
+                ZtInterfaceEvalFoundText(context, text);
+                break;
+            case kFunctionMouseCharChunk:
+                ZtInterfaceEvalMouseCharChunk(context, text);
+                break;
+            case kFunctionMouseChunk:
+                ZtInterfaceEvalMouseChunk(context, text);
+                break;
+            case kFunctionMouseLine:
+                ZtInterfaceEvalMouseLine(context, text);
+                break;
+            case kFunctionMouseText:
+                ZtInterfaceEvalMouseText(context, text);
+                break;
+            case kFunctionSelectedChunk:
+                ZtInterfaceEvalSelectedChunk(context, text);
+                break;
+            case kFunctionSelectedLine:
+                ZtInterfaceEvalSelectedLine(context, text);
+                break;
+            default:
+                ZtInterfaceEvalSelectedText(context, text);
+                break;
+            }
+            r_value = text;
+        } else {
+            ZtInterfaceEvalTextOfContainer(context, r_object, r_value);
+        }
+        return !context.HasError();
+    }
+    if (m_source != nullptr) {
+        if (m_kind == kZtChunkKindOwner) {
+            ZtObjectRef owned{nullptr, 0};
+            static_cast<ZtChunk*>(m_source)->ResolveObject(context, owned, true);
+            if (context.HasError()) return false;
+            if (owned.object == nullptr) {
+                context.Throw(kErrorObject);
+                return false;
+            }
+            ZtEngineEvalOwner(context, owned, r_value);
+            return !context.HasError();
+        }
+        return context.EvalExprAsValueRef(m_source, kErrorExpression, r_value);
+    }
+    return true;
+}
+
+void ZtChunk::Eval(ZtExecContext& context, ZtExecValue& r_value)
+{
+    if (m_element != nullptr) {
+        context.Throw(kErrorElement);
+        return;
+    }
+    ZtObjectRef object;
+    ZtValueRef base;
+    if (!EvalBase(context, object, base)) {
+        ZtValueRelease(base);
+        if (!context.HasError()) context.SetStatus(kZtExecStatusError);
+        return;
+    }
+    const ZtChunkPart* bytes = m_text[kTextLast - kTextFirst];
+    if (HasTextParts()) {
+        ZtStringRef text;
+        if (!context.ConvertToString(base != nullptr ? base : kZtEmptyString, text)) {
+            ZtValueRelease(base);
+            context.Throw(kErrorMark);
+            return;
+        }
+        ZtValueRelease(base);
+        ZtMarkedText mark{text, 0, UINT32_MAX, 0};
+        if (MarkTextParts(context, mark, false)) {
+            ZtStringRef result = nullptr;
+            ZtTextCopyMarkedString(context, ZtStringRef(mark.text), mark.start, mark.finish, result);
+            if (!context.HasError() && result != nullptr) {
+                r_value.type = kZtExecValueTypeStringRef;
+                r_value.stringref_value = result;
+            } else if (!context.HasError()) {
+                context.Throw(kErrorMark);
+            }
+        }
+        ZtValueRelease(mark.text);
+        return;
+    }
+    if (bytes != nullptr) {
+        ZtDataRef data;
+        if (!context.ConvertToData(base != nullptr ? base : kZtEmptyString, data)) {
+            ZtValueRelease(base);
+            context.Throw(kErrorMark);
+            return;
+        }
+        ZtValueRelease(base);
+        ZtMarkedText mark{data, 0, UINT32_MAX, 0};
+        bool marked;
+        if (IsOrdinalClass(bytes->selector) && bytes->selector > kZtChunkSelectorLast) {
+            marked = ZtTextMarkByteOrdinal(context, ZtChunkType(bytes->selector), mark);
+        } else {
+            int32_t first = -1;
+            int32_t last = -1;
+            if (bytes->selector >= kZtChunkSelectorFirst && bytes->selector <= kZtChunkSelectorTenth) {
+                first = last = int32_t(bytes->selector - kZtChunkSelectorFirst + 1);
+            } else if (bytes->selector != kZtChunkSelectorLast) {
+                if (bytes->start == nullptr || !context.EvalExprAsInt(bytes->start, kErrorStart, first)) {
+                    ZtValueRelease(mark.text);
+                    return;
+                }
+                last = first;
+                if (bytes->selector == kZtChunkSelectorRange &&
+                    (bytes->end == nullptr || !context.EvalExprAsInt(bytes->end, kErrorEnd, last))) {
+                    ZtValueRelease(mark.text);
+                    return;
+                }
+            }
+            marked = ZtTextMarkByteRange(context, first, last, mark);
+        }
+        if (!marked || context.HasError()) {
+            context.SetStatus(kZtExecStatusNormal);
+            context.Throw(kErrorMark);
+        } else {
+            ZtDataRef result = nullptr;
+            ZtTextCopyMarkedData(context, ZtDataRef(mark.text), mark.start, mark.finish, result);
+            if (!context.HasError() && result != nullptr) {
+                r_value.type = kZtExecValueTypeDataRef;
+                r_value.dataref_value = result;
+            }
+        }
+        ZtValueRelease(mark.text);
+        return;
+    }
+    r_value.type = kZtExecValueTypeValueRef;
+    r_value.valueref_value = base != nullptr ? base : ZtRetain(ZtValueRef(kZtEmptyString));
+}
+
+// ---- Changes.
+
+bool ZtChunk::SetText(ZtExecContext& context, ZtValueRef value, uint32_t preposition, bool styled)
+{
+    if (m_element != nullptr) {
+        context.Throw(kErrorPut);
+        return false;
+    }
+    // Variable modes: 0 into, 1 after, 2 before.
+    uint32_t mode = preposition == 2 ? 1 : preposition == 3 ? 2 : 0;
+    if (m_kind == kZtChunkKindVariable && m_variable != nullptr) {
+        if (HasNoTextParts()) return m_variable->Set(context, value, mode) && !context.HasError();
+        ZtValueRef current;
+        if (!context.EvalExprAsValueRef(m_variable, kErrorMark, current)) return false;
+        ZtStringRef text;
+        bool converted = context.ConvertToString(current, text);
+        ZtValueRelease(current);
+        ZtStringRef insert;
+        if (!converted || !context.ConvertToString(value, insert)) {
+            if (converted) ZtValueRelease(text);
+            context.Throw(converted ? kErrorNotText : kErrorMark);
+            return false;
+        }
+        ZtMarkedText mark{text, 0, UINT32_MAX, 0};
+        bool ok = MarkTextParts(context, mark, true);
+        ZtStringRef changed = nullptr;
+        if (ok) {
+            uint32_t length = ZtStringGetLength(ZtStringRef(mark.text));
+            uint32_t finish = mark.finish < length ? mark.finish : length;
+            uint32_t start = mark.start < finish ? mark.start : finish;
+            if (mode == 1) start = finish;
+            if (mode == 2) finish = start;
+            ok = ZtStringMutableCopy(ZtStringRef(mark.text), changed) &&
+                 ZtStringReplace(changed, ZtRange{start, finish - start}, insert);
+            if (ok)
+                ok = m_variable->Set(context, changed, 0);
+            else
+                context.Throw(kErrorMark);
+        }
+        ZtValueRelease(changed);
+        ZtValueRelease(insert);
+        ZtValueRelease(mark.text);
+        return ok && !context.HasError();
+    }
+    if (m_url != nullptr && HasNoObjectParts()) {
+        ZtStringRef url;
+        if (m_url->start == nullptr || !context.EvalExprAsString(m_url->start, kErrorUrlValue, url))
+            return false;
+        bool ok = true;
+        if (preposition == 1 || preposition == 4 || !HasNoTextParts()) {
+            ZtValueRef stored = value;
+            ZtStringRef changed = nullptr;
+            if (!HasNoTextParts() || preposition == 2 || preposition == 3) {
+                ZtValueRef content = nullptr;
+                ZtNetworkFetchUrl(context, url, content);
+                ZtStringRef text = nullptr;
+                ZtStringRef insert = nullptr;
+                ok = !context.HasError() &&
+                     context.ConvertToString(content != nullptr ? content : kZtEmptyString, text) &&
+                     context.ConvertToString(value, insert);
+                ZtValueRelease(content);
+                if (ok) {
+                    ZtMarkedText mark{text, 0, UINT32_MAX, 0};
+                    text = nullptr;
+                    ok = MarkTextParts(context, mark, true);
+                    if (ok) {
+                        uint32_t length = ZtStringGetLength(ZtStringRef(mark.text));
+                        uint32_t finish =
+                            HasNoTextParts() ? length : (mark.finish < length ? mark.finish : length);
+                        uint32_t start = HasNoTextParts() ? 0 : (mark.start < finish ? mark.start : finish);
+                        if (mode == 1) start = finish;
+                        if (mode == 2) finish = start;
+                        ok = ZtStringMutableCopy(ZtStringRef(mark.text), changed) &&
+                             ZtStringReplace(changed, ZtRange{start, finish - start}, insert);
+                    }
+                    ZtValueRelease(mark.text);
+                } else if (!context.HasError()) {
+                    context.Throw(kErrorUrlValue);
+                }
+                ZtValueRelease(text);
+                ZtValueRelease(insert);
+                stored = changed;
+            }
+            if (ok) ZtNetworkStoreUrl(context, url, stored, context.GetObject());
+            ZtValueRelease(changed);
+        }
+        ZtValueRelease(url);
+        return ok && !context.HasError();
+    }
+    ZtObjectRef object;
+    ResolveObject(context, object, true);
+    if (context.HasError()) return false;
+    if (object.object == nullptr) {
+        context.Throw(kErrorNoObject);
+        return false;
+    }
+    uint32_t type = object.object->GetType();
+    if (styled && type != kZtChunkTypeField) {
+        context.Throw(kErrorStyled);
+        return false;
+    }
+    ZtStringRef insert;
+    if (!context.ConvertToString(value, insert)) {
+        context.Throw(kErrorNotText);
+        return false;
+    }
+    // The put prepositions of the Interface module: 1 after, 4 before, 7 into.
+    uint32_t interface_preposition = mode == 1 ? 1 : mode == 2 ? 4 : 7;
+    if (type == kZtChunkTypeField) {
+        uint32_t start = 0;
+        uint32_t finish = UINT32_MAX;
+        bool ok = true;
+        if (!HasNoTextParts()) {
+            ZtValueRef text = nullptr;
+            ZtInterfaceEvalTextOfContainer(context, object, text);
+            ZtStringRef string = nullptr;
+            ok = !context.HasError() &&
+                 context.ConvertToString(text != nullptr ? text : kZtEmptyString, string);
+            ZtValueRelease(text);
+            if (ok) {
+                ZtMarkedText mark{string, 0, UINT32_MAX, 0};
+                ok = MarkTextParts(context, mark, true);
+                start = mark.start;
+                finish = mark.finish;
+                ZtValueRelease(mark.text);
+            }
+        }
+        if (ok) ZtInterfaceExecPutIntoField(context, insert, interface_preposition, object, start, finish);
+    } else if (type == kZtChunkTypeAudioClip || type == kZtChunkTypeVideoClip || type == kZtChunkTypeButton ||
+               type == kZtChunkTypeImage) {
+        ZtInterfaceExecPutIntoObject(context, insert, interface_preposition, object);
+    } else {
+        context.Throw(kErrorPut);
+    }
+    ZtValueRelease(insert);
+    return !context.HasError();
+}
+
+bool ZtChunk::Count(ZtExecContext& context, uint32_t type, uint32_t qualifier, uint32_t& r_count)
+{
+    r_count = 0;
+    if (type >= kTextFirst) {
+        ZtExecValue value = ZtExecValueMakeNone();
+        Eval(context, value);
+        if (context.HasError()) {
+            ZtExecValueRelease(value);
+            context.Throw(kErrorUrlValue);
+            return false;
+        }
+        ZtExecValue converted = ZtExecValueMakeNone();
+        if (!ZtExecValueConvert(context, value, kZtExecValueTypeValueRef, converted) || context.HasError()) {
+            context.Throw(kErrorUrlValue);
+            return false;
+        }
+        ZtValueRef whole = converted.valueref_value;
+        bool ok = true;
+        if (type == kZtChunkTypeByte) {
+            ZtDataRef data = nullptr;
+            ok = context.ConvertToData(whole, data);
+            if (ok) r_count = ZtDataGetLength(data);
+            ZtValueRelease(data);
+        } else if (type == kZtChunkTypeElement) {
+            r_count =
+                ZtValueGetTypeCode(whole) == kZtValueTypeCodeArray ? ZtArrayGetCount(ZtArrayRef(whole)) : 0;
+        } else {
+            ZtStringRef text = nullptr;
+            ok = context.ConvertToString(whole, text);
+            if (ok) ok = ZtTextCountChunks(context, ZtChunkType(type), text, r_count);
+            ZtValueRelease(text);
+        }
+        ZtValueRelease(whole);
+        if (!ok) context.Throw(kErrorUrlValue);
+        return ok && !context.HasError();
+    }
+    ZtObjectRef object;
+    ResolveObject(context, object, true);
+    if (context.HasError()) return false;
+    if (object.object == nullptr) {
+        if (m_stack != nullptr) {
+            context.SetStatus(kZtExecStatusError);
+            return false;
+        }
+        ZtInterfaceEvalDefaultStackAsObject(context, object);
+        if (context.HasError()) return false;
+    }
+    ZtInterfaceCountObjects(context, object, type, qualifier, (m_flags & kZtChunkFlagMarked) != 0, r_count);
+    return !context.HasError();
+}
+
+// ---- Properties through the chunk.
+
+bool ZtChunk::GetObjectProperty(ZtExecContext& context, uint32_t property, ZtNameRef index, bool effective,
+                                ZtExecValue& r_value)
+{
+    ZtObjectRef object;
+    ResolveObject(context, object, true);
+    if (context.HasError()) return false;
+    if (object.object == nullptr) {
+        context.Throw(kErrorNoObject);
+        return false;
+    }
+    if (!NamesText())
+        return object.object->GetProperty(context, object.part_id, property, index, effective, r_value);
+    uint32_t type = object.object->GetType();
+    if (type != kZtChunkTypeField && type != kZtChunkTypeButton) {
+        context.SetLineAndColumn(m_line, m_column);
+        context.Throw(kErrorTextProperty);
+        return false;
+    }
+    context.Throw(kErrorGetProperty);
+    return false;
+}
+
+bool ZtChunk::SetObjectProperty(ZtExecContext& context, uint32_t property, ZtNameRef index, bool effective,
+                                const ZtExecValue& value)
+{
+    ZtObjectRef object;
+    ResolveObject(context, object, true);
+    if (context.HasError()) return false;
+    if (object.object == nullptr) {
+        context.Throw(kErrorNoObject);
+        return false;
+    }
+    if (!NamesText()) {
+        bool ok = object.object->SetProperty(context, object.part_id, property, index, effective, value);
+        (void)kPropertyCustomPropertySet;
+        return ok;
+    }
+    uint32_t type = object.object->GetType();
+    if (type != kZtChunkTypeField && type != kZtChunkTypeButton) {
+        context.SetLineAndColumn(m_line, m_column);
+        context.Throw(kErrorTextProperty);
+        return false;
+    }
+    context.Throw(kErrorSetProperty);
+    return false;
+}
+
+bool ZtChunk::GetCustomProperty(ZtExecContext& context, ZtNameRef set_name, ZtNameRef index,
+                                ZtExecValue& r_value)
+{
+    ZtObjectRef object;
+    ResolveObject(context, object, true);
+    if (context.HasError()) return false;
+    if (object.object == nullptr) {
+        context.Throw(kErrorNoObject);
+        return false;
+    }
+    if (NamesText()) {
+        context.Throw(kErrorTextWhereObject);
+        return false;
+    }
+    ZtNameRef set = set_name != nullptr && !ZtNameIsEmpty(set_name)
+                        ? set_name
+                        : object.object->GetCurrentPropertySetName();
+    return object.object->GetCustomProperty(context, set, index, nullptr, r_value);
+}
+
+bool ZtChunk::SetCustomProperty(ZtExecContext& context, ZtNameRef set_name, ZtNameRef index,
+                                const ZtExecValue& value)
+{
+    ZtObjectRef object;
+    ResolveObject(context, object, true);
+    if (context.HasError()) return false;
+    if (object.object == nullptr) {
+        context.Throw(kErrorNoObject);
+        return false;
+    }
+    if (NamesText()) {
+        context.Throw(kErrorTextWhereObject);
+        return false;
+    }
+    ZtNameRef set = set_name != nullptr && !ZtNameIsEmpty(set_name)
+                        ? set_name
+                        : object.object->GetCurrentPropertySetName();
+    return object.object->SetCustomProperty(context, set, index, nullptr, value);
+}
+
+// ---- Texts read as object references.
+
+namespace {
+
+bool IsInertExpression(ZtExpression* expression);
+
+bool IsInertChain(const ZtChunkPart* part)
+{
+    for (; part != nullptr; part = part->next) {
+        if (part->start != nullptr && !IsInertExpression(part->start)) return false;
+        if (part->end != nullptr && !IsInertExpression(part->end)) return false;
+    }
+    return true;
+}
+
+bool IsInertChunk(ZtChunk* chunk)
+{
+    if (!IsInertChain(chunk->GetUrl()) || !IsInertChain(chunk->GetStack()) ||
+        !IsInertChain(chunk->GetBackground()) || !IsInertChain(chunk->GetCard()) ||
+        !IsInertChain(chunk->GetGroup()) || !IsInertChain(chunk->GetObjectPart()) ||
+        !IsInertChain(chunk->GetElement()))
+        return false;
+    for (uint32_t type = kTextFirst; type <= kTextLast; ++type)
+        if (!IsInertChain(chunk->GetTextPart(type))) return false;
+    if (chunk->GetVariableRef() != nullptr && !IsInertExpression(chunk->GetVariableRef())) return false;
+    return chunk->GetSource() == nullptr || IsInertExpression(chunk->GetSource());
+}
+
+// Literals, constants and variables (with inert keys), a parenthesised group of one, and the nested
+// chunk of "owner".
+bool IsInertExpression(ZtExpression* expression)
+{
+    if (dynamic_cast<ZtLiteral*>(expression) != nullptr ||
+        dynamic_cast<ZtLiteralNumber*>(expression) != nullptr)
+        return true;
+    if (auto* reference = dynamic_cast<ZtVariableRef*>(expression); reference != nullptr) {
+        for (uint32_t i = 0; i < reference->GetIndexCount(); ++i)
+            if (!IsInertExpression(reference->GetIndexExpression(i))) return false;
+        return true;
+    }
+    if (auto* chunk = dynamic_cast<ZtChunk*>(expression); chunk != nullptr) return IsInertChunk(chunk);
+    // A closed "(" group is a factor with its content on the right and nothing on the left.
+    return expression->GetPrecedence() == kZtPrecedenceFactor && expression->GetLeft() == nullptr &&
+           expression->GetRight() != nullptr && IsInertExpression(expression->GetRight());
+}
+
+} // namespace
+
+ZtChunk* ZtChunkParseObjectReference(ZtExecContext& context, ZtStringRef text)
+{
+    ZtScanner scanner(context, text);
+    ZtChunk* chunk = new (std::nothrow) ZtChunk(false);
+    if (chunk == nullptr) return nullptr;
+    g_errorSuppression++;
+    bool parsed = chunk->Parse(scanner, false) == kZtParseStatusNormal;
+    if (parsed) {
+        ZtTokenClass token_class;
+        uint32_t status = scanner.Next(token_class);
+        parsed = status == kZtParseStatusEndOfLine || status == kZtParseStatusEndOfScript;
+    }
+    g_errorSuppression--;
+    if (!parsed || !IsInertChunk(chunk)) {
+        delete chunk;
+        return nullptr;
+    }
+    return chunk;
+}

@@ -1,0 +1,544 @@
+// Chunk expressions: the parts, selectors and kinds they parse into, the parse errors, evaluation
+// of text chunks from the largest unit to the smallest, object resolution over an object tree,
+// "put" into, before and after chunks, counts, and texts read as object references.
+
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "engine/core/globals.h"
+#include "engine/exec/object_reference_text.h"
+#include "engine/script/chunk.h"
+#include "engine/script/error_list.h"
+#include "engine/script/exec_context.h"
+#include "engine/script/handler_list.h"
+#include "engine/script/keyword_tables.h"
+#include "engine/script/scanner.h"
+#include "engine/script/variable.h"
+#include "engine/script/variable_ref.h"
+#include "tests/support/chunk_test_doubles.h"
+#include "tests/support/script_test_doubles.h"
+
+namespace {
+
+// The chunk's kind and parts: "kind|type.selector[.qualifier][-]" for each part from the url to the
+// bytes ("-" marks a range), then "|src" when it has a source expression, "|var" with a variable.
+std::string Describe(const ZtChunk& chunk)
+{
+    std::string out = std::to_string(chunk.GetKind());
+    auto add = [&](const ZtChunkPart* part) {
+        for (; part != nullptr; part = part->next) {
+            out += '|';
+            out += std::to_string(part->type);
+            out += '.';
+            out += std::to_string(part->selector);
+            if (part->qualifier != 0) {
+                out += '.';
+                out += std::to_string(part->qualifier);
+            }
+        }
+    };
+    add(chunk.GetUrl());
+    add(chunk.GetStack());
+    add(chunk.GetBackground());
+    add(chunk.GetCard());
+    add(chunk.GetGroup());
+    add(chunk.GetObjectPart());
+    add(chunk.GetElement());
+    for (uint32_t type = kZtChunkTypeLine; type <= kZtChunkTypeByte; ++type)
+        add(chunk.GetTextPart(type));
+    if (chunk.GetSource() != nullptr) out += "|src";
+    if (chunk.GetVariableRef() != nullptr) out += "|var";
+    return out;
+}
+
+uint32_t FirstCode(const ZtErrorList& list)
+{
+    std::string text = ZtTestErrorText(list);
+    return text.empty() ? 0 : uint32_t(std::stoul(text));
+}
+
+class ChunkTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ZtParseErrors.Clear();
+        ZtExecErrors.Clear();
+        ZtStringRef text = ZtTestString("on test\nend test\n");
+        m_list.Parse(nullptr, text);
+        ZtValueRelease(text);
+    }
+    void TearDown() override
+    {
+        ZtParseErrors.Clear();
+        ZtExecErrors.Clear();
+    }
+
+    // Parses the text as a chunk (a destination when asked) of the script's level.
+    ZtChunk* Parse(const char* text, bool destination, uint32_t& r_status, std::string& r_rest)
+    {
+        ZtStringRef string = ZtTestString(text);
+        ZtScanner scanner(nullptr, &m_list, string);
+        auto* chunk = new ZtChunk(destination);
+        ZtTokenClass token_class;
+        r_status = chunk->Parse(scanner, false);
+        r_rest =
+            r_status == 1 && scanner.Next(token_class) == kZtParseStatusNormal
+                ? std::string(scanner.GetTokenChars(), scanner.GetTokenChars() + scanner.GetTokenLength())
+                : "";
+        ZtValueRelease(string);
+        return chunk;
+    }
+
+    // Evaluates an expression of the script level as text; "error N" on failure.
+    std::string Evaluate(const char* text)
+    {
+        ZtStringRef string = ZtTestString(text);
+        ZtScanner scanner(nullptr, &m_list, string);
+        ZtExpression* root = nullptr;
+        ZtExecErrors.Clear();
+        uint32_t status = scanner.ParseExpression(false, false, root);
+        ZtValueRelease(string);
+        if (status != 1) {
+            delete root;
+            return "parse " + std::to_string(FirstCode(ZtParseErrors));
+        }
+        ZtExecContext context(nullptr, &m_list, nullptr);
+        ZtExecValue value = ZtExecValueMakeNone();
+        root->Eval(context, value);
+        delete root;
+        if (context.HasError()) {
+            ZtExecValueRelease(value);
+            return "error " + std::to_string(FirstCode(ZtExecErrors));
+        }
+        ZtExecValue converted;
+        ZtExecValueConvert(context, value, kZtExecValueTypeStringRef, converted);
+        std::string out = ZtTestUtf8(converted.stringref_value);
+        ZtValueRelease(converted.stringref_value);
+        return out;
+    }
+
+    // Sets the script local of that name (declared when missing).
+    void SetLocal(const char* name, const char* value)
+    {
+        ZtVariableRef* reference = nullptr;
+        if (m_list.FindVariable(ZtNAME(name), false, reference) != 1) {
+            ASSERT_EQ(m_list.NewScriptLocal(ZtNAME(name), kZtEmptyString, reference, true), 1u);
+        }
+        ZtExecContext context(nullptr, &m_list, nullptr);
+        ZtStringRef text = ZtTestString(value);
+        reference->Set(context, text, 0);
+        ZtValueRelease(text);
+        delete reference;
+    }
+    std::string Local(const char* name)
+    {
+        ZtVariableRef* reference = nullptr;
+        EXPECT_EQ(m_list.FindVariable(ZtNAME(name), false, reference), 1u);
+        ZtExecContext context(nullptr, &m_list, nullptr);
+        ZtValueRef value = nullptr;
+        ZtStringRef text = nullptr;
+        EXPECT_TRUE(context.EvalExprAsValueRef(reference, 1, value));
+        EXPECT_TRUE(context.ConvertToString(value, text));
+        std::string out = ZtTestUtf8(text);
+        ZtValueRelease(value);
+        ZtValueRelease(text);
+        delete reference;
+        return out;
+    }
+
+    // Parses the destination chunk and puts the value with the preposition (1 into, 2 after,
+    // 3 before); the first execution error's code, or 0.
+    uint32_t Put(const char* destination, const char* value, uint32_t preposition)
+    {
+        uint32_t status;
+        std::string rest;
+        ZtChunk* chunk = Parse(destination, true, status, rest);
+        EXPECT_EQ(status, 1u) << destination;
+        ZtExecContext context(nullptr, &m_list, nullptr);
+        ZtStringRef text = ZtTestString(value);
+        chunk->SetText(context, text, preposition, false);
+        ZtValueRelease(text);
+        delete chunk;
+        return context.HasError() ? FirstCode(ZtExecErrors) : 0;
+    }
+
+    ZtHandlerList m_list;
+};
+
+struct ParseCase
+{
+    const char* text;
+    bool destination;
+    const char* parts; // or the error code
+    const char* rest;
+};
+
+const ParseCase kParseCases[] = {
+    // A character of a word of a line of a value: three text parts and the source.
+    {"char 2 of word 3 of line 4 of \"a b\"", false, "3|60.28|64.28|67.28|src", ""},
+    {"char 2 of word 3 of line 4 of x", false, "3|60.28|64.28|67.28|src", ""},
+    // Parts must go from smaller to larger chunks.
+    {"word 1 of char 2 of x", false, "37", ""},
+    {"line 1 of line 2 of x", false, "37", ""},
+    {"button id 1003", false, "0|49.27", ""},
+    {"button 3", false, "0|49.28", ""},
+    {"first button", false, "0|49.11", ""},
+    {"the last card", false, "0|45.21", ""},
+    {"card field 1", false, "0|59.28.45", ""},
+    {"bg button \"b\"", false, "0|49.28.44", ""},
+    {"stack \"a\" of stack \"b\"", false, "0|41.28|41.28", ""},
+    {"char 1 to 3 of x", false, "3|67.29|src", ""},
+    {"button 1 to 3", false, "0|49.28", "to"},
+    {"char 1 to 2 to 3 of x", false, "39", ""},
+    {"the target", false, "6", ""},
+    {"target", false, "6", ""},
+    {"this me", false, "27", ""},
+    {"me", false, "4", ""},
+    {"the owner of me", false, "26|src", ""},
+    {"owner me", false, "297", ""},
+    {"templatefield", false, "9", ""},
+    {"the selectedfield", false, "25", ""},
+    {"field 1 of card 2 of this stack", false, "0|41.10|45.28|59.28", ""},
+    {"marked card 2", false, "0|45.28", ""},
+    {"line 2 of x", true, "2|60.28|var", ""},
+    {"x", true, "2|var", ""},
+    {"char 1 of (-25 * -1)", false, "3|67.28|src", ""},
+    {"field 1 into", false, "0|59.28", "into"},
+    {"line 1 of into", false, "38", ""},
+    {"line 1 of", false, "41", ""},
+    {"first", false, "41", ""},
+    {"line 1 of 3 + 4", false, "3|60.28|src", "+"},
+    {"url \"file:/a\"", false, "0|30.28", ""},
+    {"line 2 of url \"file:/a\"", false, "0|30.28|60.28", ""},
+    {"element 1 of element 2 of x", false, "3|71.28|71.28|src", ""},
+};
+
+TEST_F(ChunkTest, ParsesPartsSelectorsAndKinds)
+{
+    for (const ParseCase& c : kParseCases) {
+        ZtParseErrors.Clear();
+        uint32_t status;
+        std::string rest;
+        ZtChunk* chunk = Parse(c.text, c.destination, status, rest);
+        if (std::string(c.parts).find('|') == std::string::npos && std::stoul(c.parts) > 27) {
+            EXPECT_EQ(status, 0u) << c.text;
+            EXPECT_EQ(FirstCode(ZtParseErrors), uint32_t(std::stoul(c.parts))) << c.text;
+        } else {
+            EXPECT_EQ(status, 1u) << c.text << ": " << ZtTestErrorText(ZtParseErrors);
+            EXPECT_EQ(Describe(*chunk), c.parts) << c.text;
+            EXPECT_EQ(rest, c.rest) << c.text;
+        }
+        delete chunk;
+    }
+}
+
+TEST_F(ChunkTest, PartQueries)
+{
+    uint32_t status;
+    std::string rest;
+    ZtChunk* chunk = Parse("char 2 of line 3 of x", false, status, rest);
+    EXPECT_TRUE(chunk->HasTextParts());
+    EXPECT_EQ(chunk->GetSmallestTextType(), uint32_t(kZtChunkTypeCharacter));
+    EXPECT_TRUE(chunk->HasNoObjectParts());
+    EXPECT_FALSE(chunk->IsLineChunkOnly());
+    EXPECT_TRUE(chunk->NamesText());
+    delete chunk;
+    chunk = Parse("byte 2 of x", false, status, rest);
+    EXPECT_FALSE(chunk->HasTextParts());
+    EXPECT_FALSE(chunk->HasNoTextParts());
+    delete chunk;
+    const uint32_t kClasses[][2] = {{0, 0}, {3, 8}, {11, 26}, {25, 26}, {27, 27}, {28, 28}, {29, 72}};
+    for (const auto& c : kClasses)
+        EXPECT_EQ(ZtChunkSelectorClass(c[0]), c[1]) << c[0];
+    EXPECT_EQ(ZtChunkTypeToTextUnit(kZtChunkTypeTrueWord), 4u);
+    EXPECT_EQ(ZtChunkTypeToTextUnit(kZtChunkTypeLine), 0u);
+}
+
+struct EvalCase
+{
+    const char* expression;
+    const char* value;
+};
+
+// t holds "alpha beta gamma" LF "one two three four" LF "x,y,z" LF "last line".
+const EvalCase kEvalCases[] = {
+    {"line 2 of t", "one two three four"},
+    {"word 3 of line 2 of t", "three"},
+    {"char 2 of word 3 of line 2 of t", "h"},
+    {"char 1 to 3 of word 2 of line 1 of t", "bet"},
+    {"word 2 to 3 of line 2 of t", "two three"},
+    {"item 2 of line 3 of t", "y"},
+    {"item 2 to 3 of line 3 of t", "y,z"},
+    {"line 2 to 3 of t", "one two three four\nx,y,z"},
+    // A reversed range marks the empty range at its start; a start of 0 counts as 1.
+    {"line 3 to 1 of t", ""},
+    {"line 0 of t", "alpha beta gamma"},
+    {"line 0 to 1 of t", "alpha beta gamma"},
+    {"line -1 of t", "last line"},
+    {"word -1 of line 2 of t", "four"},
+    {"the last word of line 1 of t", "gamma"},
+    {"the first char of line 4 of t", "l"},
+    {"middle word of line 2 of t", "three"},
+    {"line 9 of t", ""},
+    {"byte 2 to 3 of \"abcd\"", "bc"},
+    {"char 2 of \"xyz\"", "y"},
+    {"word 2 of (\"a b\" & \" c\")", "b"},
+    {"char 1 of (-25 * -1)", "2"},
+};
+
+TEST_F(ChunkTest, EvaluatesFromTheLargestUnitToTheSmallest)
+{
+    SetLocal("t", "alpha beta gamma\none two three four\nx,y,z\nlast line");
+    for (const EvalCase& c : kEvalCases)
+        EXPECT_EQ(Evaluate(c.expression), c.value) << c.expression;
+}
+
+TEST_F(ChunkTest, EvaluationErrors)
+{
+    SetLocal("t", "a b");
+    EXPECT_EQ(Evaluate("element 1 of t"), "error 94");
+    EXPECT_EQ(Evaluate("field 1"), "error 91");
+}
+
+struct PutCase
+{
+    const char* destination;
+    uint32_t preposition;
+    const char* before;
+    const char* after;
+};
+
+const PutCase kPutCases[] = {
+    {"line 2 of v", 1, "a\nb\nc", "a\nX\nc"},
+    {"line 2 of v", 2, "a\nb\nc", "a\nbX\nc"},
+    {"line 2 of v", 3, "a\nb\nc", "a\nXb\nc"},
+    {"word 2 of line 1 of v", 1, "one two three\nz", "one X three\nz"},
+    {"item 3 of v", 1, "p,q", "p,q,X"},
+    {"line 5 of v", 1, "a\nb", "a\nb\n\n\nX"},
+    {"char 1 of v", 3, "bc", "Xbc"},
+    {"v", 2, "ab", "abX"},
+    {"v", 1, "ab", "X"},
+};
+
+TEST_F(ChunkTest, PutsIntoBeforeAndAfterChunksOfVariables)
+{
+    for (const PutCase& c : kPutCases) {
+        SetLocal("v", c.before);
+        EXPECT_EQ(Put(c.destination, "X", c.preposition), 0u) << c.destination;
+        EXPECT_EQ(Local("v"), c.after) << c.destination << " " << c.preposition;
+    }
+}
+
+class ChunkTreeTest : public ChunkTest
+{
+protected:
+    void SetUp() override
+    {
+        ChunkTest::SetUp();
+        m_main = m_tree.AddStack("Main", 1);
+        m_card1 = m_tree.Add(m_main, kZtChunkTypeCard, 1002, "intro");
+        m_card2 = m_tree.Add(m_main, kZtChunkTypeCard, 1003, "second");
+        m_field1 = m_tree.Add(m_card1, kZtChunkTypeField, 1004, "notes", "first\nsecond\nthird");
+        m_button = m_tree.Add(m_card1, kZtChunkTypeButton, 1005, "go", "Go");
+        m_group = m_tree.Add(m_card2, kZtChunkTypeGroup, 1006, "panel");
+        m_inner = m_tree.Add(m_group, kZtChunkTypeField, 1007, "inner", "in the group");
+        m_tree.Add(m_card2, kZtChunkTypeField, 1008, "other", "card two");
+        m_other = m_tree.AddStack("Other", 2);
+        m_tree.Add(m_tree.Add(m_other, kZtChunkTypeCard, 2002, "only"), kZtChunkTypeField, 2003, "far",
+                   "far away");
+    }
+
+    ZtObject* Resolve(const char* text, uint32_t* r_part = nullptr, uint32_t* r_error = nullptr)
+    {
+        uint32_t status;
+        std::string rest;
+        ZtChunk* chunk = Parse(text, false, status, rest);
+        EXPECT_EQ(status, 1u) << text << ZtTestErrorText(ZtParseErrors);
+        ZtExecContext context(nullptr, &m_list, nullptr);
+        ZtObjectRef object{nullptr, 0};
+        chunk->ResolveObject(context, object, true);
+        if (r_part != nullptr) *r_part = object.part_id;
+        if (r_error != nullptr) *r_error = context.HasError() ? FirstCode(ZtExecErrors) : 0;
+        delete chunk;
+        ZtExecErrors.Clear();
+        return object.object;
+    }
+
+    ZtTestObjectTree m_tree;
+    ZtTestTreeObject* m_main;
+    ZtTestTreeObject* m_card1;
+    ZtTestTreeObject* m_card2;
+    ZtTestTreeObject* m_field1;
+    ZtTestTreeObject* m_button;
+    ZtTestTreeObject* m_group;
+    ZtTestTreeObject* m_inner;
+    ZtTestTreeObject* m_other;
+};
+
+TEST_F(ChunkTreeTest, ResolvesObjectsFromTheStackInwards)
+{
+    uint32_t part = 0;
+    EXPECT_EQ(Resolve("field 1", &part), m_field1);
+    EXPECT_EQ(part, 1002u);
+    EXPECT_EQ(Resolve("field \"notes\" of card 1"), m_field1);
+    EXPECT_EQ(Resolve("button id 1005"), m_button);
+    EXPECT_EQ(Resolve("the first button"), m_button);
+    EXPECT_EQ(Resolve("card \"second\""), m_card2);
+    EXPECT_EQ(Resolve("field 1 of group \"panel\" of card 2"), m_inner);
+    // The group's field is not one of the card's own.
+    EXPECT_EQ(Resolve("field 1 of card 2"), m_card2->GetChildren()[1]);
+    EXPECT_EQ(Resolve("field \"far\" of card 1 of stack \"other\""),
+              m_other->GetChildren()[0]->GetChildren()[0]);
+    EXPECT_EQ(Resolve("stack \"Other\""), m_other);
+    uint32_t error = 0;
+    EXPECT_EQ(Resolve("field 9", nullptr, &error), nullptr);
+    EXPECT_EQ(error, 89u);
+    EXPECT_EQ(Resolve("card 7", nullptr, &error), nullptr);
+    EXPECT_EQ(error, 88u);
+    EXPECT_EQ(Resolve("field 1 of stack \"none\"", nullptr, &error), nullptr);
+    EXPECT_EQ(error, 91u);
+    // With references a value is read as the text of an object chunk: "abc" names none.
+    EXPECT_EQ(Resolve("line 1 of \"abc\"", nullptr, &error), nullptr);
+    EXPECT_EQ(error, 69u);
+}
+
+TEST_F(ChunkTreeTest, TargetAndOwner)
+{
+    m_tree.target = m_button;
+    EXPECT_EQ(Resolve("the target"), m_button);
+    // A control named by "target" is returned without looking at further parts.
+    EXPECT_EQ(Resolve("the owner of the target"), m_card1);
+    uint32_t status;
+    std::string rest;
+    ZtChunk* owner = Parse("the owner of the target", false, status, rest);
+    ZtExecContext context(nullptr, &m_list, nullptr);
+    ZtExecValue value = ZtExecValueMakeNone();
+    owner->Eval(context, value);
+    delete owner;
+    ASSERT_FALSE(context.HasError());
+    EXPECT_EQ(ZtTestValueText(context, value.valueref_value), "intro");
+    ZtExecValueRelease(value);
+    m_tree.target = nullptr;
+    uint32_t error = 0;
+    EXPECT_EQ(Resolve("the target", nullptr, &error), nullptr);
+    EXPECT_EQ(error, 92u);
+}
+
+TEST_F(ChunkTreeTest, EvaluatesAndChangesObjectText)
+{
+    EXPECT_EQ(Evaluate("line 2 of field 1"), "second");
+    EXPECT_EQ(Evaluate("word 2 of field \"inner\" of group 1 of card 2"), "the");
+    EXPECT_EQ(Put("line 2 of field 1", "2nd", 1), 0u);
+    EXPECT_EQ(m_field1->text, "first\n2nd\nthird");
+    EXPECT_EQ(Put("field 1", "!", 2), 0u);
+    EXPECT_EQ(m_field1->text, "first\n2nd\nthird!");
+    EXPECT_EQ(Put("button 1", "Stop", 1), 0u);
+    EXPECT_EQ(m_button->text, "Stop");
+    EXPECT_EQ(Put("group 1 of card 2", "x", 1), 97u);
+}
+
+TEST_F(ChunkTreeTest, VariableHoldingAChunkNamesItsObject)
+{
+    // The variable's text names line 2 of field 1: the object is field 1 and line 2 is taken over.
+    SetLocal("ref", "line 2 of field 1");
+    uint32_t status;
+    std::string rest;
+    ZtChunk* chunk = Parse("ref", true, status, rest);
+    ASSERT_EQ(status, 1u);
+    ZtExecContext context(nullptr, &m_list, nullptr);
+    ZtObjectRef object{nullptr, 0};
+    chunk->ResolveObject(context, object, false);
+    EXPECT_EQ(object.object, nullptr) << "without references a variable names no object";
+    chunk->ResolveObject(context, object, true);
+    EXPECT_EQ(object.object, m_field1);
+    ASSERT_NE(chunk->GetTextPart(kZtChunkTypeLine), nullptr);
+    EXPECT_NE(chunk->GetFlags() & kZtChunkFlagTakenOver, 0);
+    delete chunk;
+}
+
+TEST_F(ChunkTreeTest, CountsTextAndObjects)
+{
+    SetLocal("t", "a b c\nd");
+    EXPECT_EQ(Evaluate("the number of words of t"), "4");
+    EXPECT_EQ(Evaluate("the number of lines in t"), "2");
+    uint32_t status;
+    std::string rest;
+    ZtChunk* chunk = Parse("t", false, status, rest);
+    ZtExecContext context(nullptr, &m_list, nullptr);
+    uint32_t count = 0;
+    ASSERT_EQ(status, 1u);
+    EXPECT_TRUE(chunk->Count(context, kZtChunkTypeWord, 0, count));
+    EXPECT_EQ(count, 4u);
+    EXPECT_TRUE(chunk->Count(context, kZtChunkTypeLine, 0, count));
+    EXPECT_EQ(count, 2u);
+    delete chunk;
+    chunk = Parse("card 1", false, status, rest);
+    EXPECT_TRUE(chunk->Count(context, kZtChunkTypeControl, 0, count));
+    EXPECT_EQ(count, 2u);
+    delete chunk;
+}
+
+// Texts read as object references may name objects by literals, constants and variables only: a
+// function call in them would run while a breakpoint or watch is set, or a chunk is resolved.
+TEST_F(ChunkTreeTest, ObjectReferenceTextsRunNoCode)
+{
+    SetLocal("n", "1");
+    struct Case
+    {
+        const char* text;
+        bool accepted;
+    };
+    const Case kCases[] = {
+        {"field 1", true},
+        {"field (1)", true},
+        {"field n", true},
+        {"field (n) of card \"intro\"", true},
+        {"field true", true},
+        {"the target", true},
+        {"field probe()", false},
+        {"field (probe())", false},
+        {"field 1 + 0", false},
+        {"field 1 of card probe()", false},
+        {"line probe() of field 1", false},
+        {"field 1 extra", false},
+        {"probe()", false},
+    };
+    ZtExecContext context(nullptr, &m_list, nullptr);
+    for (const Case& c : kCases) {
+        ZtStringRef text = ZtTestString(c.text);
+        ZtChunk* chunk = ZtChunkParseObjectReference(context, text);
+        EXPECT_EQ(chunk != nullptr, c.accepted) << c.text;
+        delete chunk;
+        ZtValueRelease(text);
+    }
+    EXPECT_EQ(ZtTestErrorText(ZtParseErrors), "");
+    ZtObject* object = nullptr;
+    ZtStringRef notes = ZtTestString("field \"notes\"");
+    EXPECT_TRUE(ZtExecResolveObjectReference(context, notes, object));
+    ZtValueRelease(notes);
+    EXPECT_EQ(object, m_field1);
+    EXPECT_FALSE(ZtExecResolveObjectReference(context, ZtSTR("field 99"), object));
+    EXPECT_EQ(object, nullptr);
+    EXPECT_EQ(context.GetStatus(), 1u);
+    EXPECT_EQ(ZtTestErrorText(ZtExecErrors), "");
+}
+
+TEST_F(ChunkTreeTest, ReferenceWithCodeIsUnresolved)
+{
+    // The variable's text would call a function to pick the field: it names no object (69).
+    SetLocal("ref", "field probe()");
+    uint32_t status;
+    std::string rest;
+    ZtChunk* chunk = Parse("ref", true, status, rest);
+    ASSERT_EQ(status, 1u);
+    ZtExecContext context(nullptr, &m_list, nullptr);
+    ZtObjectRef object{nullptr, 0};
+    chunk->ResolveObject(context, object, true);
+    delete chunk;
+    EXPECT_EQ(object.object, nullptr);
+    EXPECT_EQ(FirstCode(ZtExecErrors), 69u);
+}
+
+} // namespace

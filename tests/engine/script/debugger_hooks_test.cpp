@@ -1,0 +1,270 @@
+// Debugger hooks: breakpoint and watch texts set and listed, the trace settings driving "trace",
+// breakpoints sending "traceBreak", error stops that only change anything when handled, aborts, and
+// the context stack left as it was found.
+
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "engine/core/globals.h"
+#include "engine/script/debugger_hooks.h"
+#include "engine/script/error_list.h"
+#include "engine/script/exec_context.h"
+#include "engine/script/handler_list.h"
+#include "engine/script/keyword_tables.h"
+#include "engine/script/parameter.h"
+#include "tests/support/chunk_test_doubles.h"
+#include "tests/support/script_test_doubles.h"
+
+namespace {
+
+// A button that records the messages it gets and answers them with a set status; a handler may
+// also act during the stop.
+class RecordingButton : public ZtTestTreeObject
+{
+public:
+    using ZtTestTreeObject::ZtTestTreeObject;
+    uint32_t Message(ZtNameRef name, ZtParameter* parameters) override
+    {
+        std::string line = ZtTestUtf8(ZtNameGetString(name));
+        ZtExecContext context;
+        for (ZtParameter* parameter = parameters; parameter != nullptr; parameter = parameter->GetNext()) {
+            ZtValueRef value = nullptr;
+            ZtExecValue slot = ZtExecValueMakeNone();
+            if (parameter->EvalExecValue(context, slot) && slot.type != kZtExecValueTypeNone) {
+                ZtExecValue text;
+                ZtExecValueConvert(context, slot, kZtExecValueTypeStringRef, text);
+                line += '|';
+                line += ZtTestUtf8(text.stringref_value);
+                ZtValueRelease(text.stringref_value);
+            }
+            (void)value;
+        }
+        messages.push_back(line);
+        if (abort_on_stop) g_traceAbort = true;
+        g_traceReturn = true;
+        return status;
+    }
+
+    std::vector<std::string> messages;
+    uint32_t status = kZtExecStatusNormal;
+    bool abort_on_stop = false;
+};
+
+class DebuggerTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ZtExecErrors.Clear();
+        ZtTestTreeObject* stack = m_tree.AddStack("Main", 1);
+        m_card = m_tree.Add(stack, kZtChunkTypeCard, 1002, "intro");
+        m_button = new RecordingButton(kZtChunkTypeButton, 1004, "go", m_card);
+        m_comma = m_tree.Add(m_card, kZtChunkTypeButton, 1005, "a,b");
+    }
+    void TearDown() override
+    {
+        ZtDebuggerClearBreakpoints(nullptr);
+        ZtDebuggerClearWatchedVariables();
+        g_debuggerTracing = false;
+        g_traceUntil = 65535;
+        g_traceAbort = false;
+        g_traceReturn = true;
+        g_exitToTop = false;
+        g_errorSuppression = 0;
+        g_traceDoneTarget = nullptr;
+        ZtExecErrors.Clear();
+    }
+
+    void SetBreakpoints(const char* text)
+    {
+        ZtExecContext context;
+        ZtStringRef string = ZtTestString(text);
+        ZtDebuggerSetBreakpoints(context, string);
+        ZtValueRelease(string);
+    }
+    std::string ListBreakpoints()
+    {
+        ZtStringRef text = nullptr;
+        EXPECT_TRUE(ZtDebuggerListBreakpoints(text));
+        std::string out = ZtTestUtf8(text);
+        ZtValueRelease(text);
+        return out;
+    }
+
+    ZtTestObjectTree m_tree;
+    ZtTestTreeObject* m_card = nullptr;
+    RecordingButton* m_button = nullptr;
+    ZtTestTreeObject* m_comma = nullptr;
+};
+
+TEST_F(DebuggerTest, BreakpointsAreSetAndListedFromText)
+{
+    // Line 0 is refused; the first line stays.
+    SetBreakpoints("button \"go\",12\nbutton \"go\",0");
+    EXPECT_EQ(ListBreakpoints(), "go,12");
+    // A condition keeps its commas; a comma inside quotes does not split the reference.
+    SetBreakpoints("button \"go\",3,x is 1,2\nbutton \"a,b\",4\nfield 9,5\nbutton \"go\"\nbutton \"go\",x");
+    EXPECT_EQ(ListBreakpoints(), "go,3,x is 1,2\na,b,4");
+    uint16_t count;
+    ZtDebuggerGetBreakpoints(count);
+    EXPECT_EQ(count, 2u);
+    // After the object goes, its breakpoint is no longer listed (nor matched).
+    ZtDebuggerClearBreakpoints(m_comma);
+    EXPECT_EQ(ListBreakpoints(), "go,3,x is 1,2");
+    // A reference that would run code names nothing.
+    SetBreakpoints("button probe(),3");
+    EXPECT_EQ(ListBreakpoints(), "");
+    EXPECT_EQ(ZtTestErrorText(ZtExecErrors), "");
+}
+
+TEST_F(DebuggerTest, WatchesAreSetAndListedFromText)
+{
+    ZtExecContext context;
+    ZtStringRef text =
+        ZtTestString("button \"go\",mouseUp,counter,counter > 2\n,,total,\nfield 7,h,v,\nbad line");
+    ZtDebuggerSetWatchedVariables(context, text);
+    ZtValueRelease(text);
+    uint16_t count;
+    const ZtWatchedVariable* watches = ZtDebuggerGetWatchedVariables(count);
+    ASSERT_EQ(count, 2u);
+    EXPECT_EQ(watches[1].object, nullptr) << "a watch of a global by name";
+    EXPECT_EQ(watches[1].handler, nullptr);
+    ZtStringRef list = nullptr;
+    ASSERT_TRUE(ZtDebuggerListWatchedVariables(list));
+    EXPECT_EQ(ZtTestUtf8(list), "go,mouseUp,counter,counter > 2");
+    ZtValueRelease(list);
+}
+
+TEST_F(DebuggerTest, TraceUntilDepthAndBreakpoints)
+{
+    ZtExecContext context(m_button, nullptr, nullptr);
+    g_debuggerTracing = true;
+    g_traceUntil = 3;
+    ZtDebuggerStatementHook(context, 5, 1);
+    EXPECT_TRUE(m_button->messages.empty()) << "not at depth 3";
+    ZtExecContext frames[3];
+    for (ZtExecContext& frame : frames)
+        ASSERT_TRUE(ZtExecContextStackPush(&frame));
+    ZtDebuggerStatementHook(context, 6, 2);
+    for (int i = 0; i < 3; ++i)
+        ZtExecContextStackPop();
+    ASSERT_EQ(m_button->messages.size(), 1u);
+    EXPECT_EQ(m_button->messages[0], "trace||6|2");
+    EXPECT_EQ(g_traceUntil, 65535u);
+    g_debuggerTracing = false;
+    m_button->messages.clear();
+    SetBreakpoints("button \"go\",7,the condition");
+    ZtDebuggerStatementHook(context, 6, 1);
+    ZtDebuggerStatementHook(context, 7, 3);
+    ASSERT_EQ(m_button->messages.size(), 1u);
+    EXPECT_EQ(m_button->messages[0], "traceBreak||7|3|the condition");
+}
+
+// An error stop that no handler takes changes nothing: errors keep being recorded.
+TEST_F(DebuggerTest, UnhandledErrorStopChangesNothing)
+{
+    ZtExecContext context(m_button, nullptr, nullptr);
+    m_button->status = kZtExecStatusNotHandled;
+    EXPECT_FALSE(ZtDebuggerErrorStop(context, 4, 2, 219));
+    EXPECT_EQ(g_errorSuppression, 0);
+    ZtExecErrors.Add(100, 1, 1, nullptr);
+    EXPECT_NE(ZtTestErrorText(ZtExecErrors), "") << "errors are still recorded";
+    ASSERT_EQ(m_button->messages.size(), 1u);
+    EXPECT_EQ(m_button->messages[0].rfind("traceError||4|2|219,4,2", 0), 0u) << m_button->messages[0];
+}
+
+TEST_F(DebuggerTest, HandledErrorStopSuppressesOnlyTheRepeatedStep)
+{
+    ZtExecContext context(m_button, nullptr, nullptr);
+    EXPECT_TRUE(ZtDebuggerErrorStop(context, 4, 2, 219));
+    EXPECT_EQ(g_errorSuppression, 1);
+    ZtDebuggerFinishRepeat();
+    EXPECT_EQ(g_errorSuppression, 0);
+    // The next statement ends the suppression as well.
+    EXPECT_TRUE(ZtDebuggerErrorStop(context, 4, 2, 219));
+    ZtDebuggerStatementHook(context, 5, 1);
+    EXPECT_EQ(g_errorSuppression, 0);
+}
+
+// A full context stack lets the stop run without pushing: the stack keeps every running context.
+TEST_F(DebuggerTest, FullContextStackKeepsItsEntries)
+{
+    std::vector<ZtExecContext> frames(kZtExecContextStackSize);
+    uint16_t pushed = 0;
+    for (ZtExecContext& frame : frames)
+        if (ZtExecContextStackPush(&frame)) pushed++;
+    ASSERT_EQ(ZtExecContextStackDepth, kZtExecContextStackSize);
+    ZtExecContext context(m_button, nullptr, nullptr);
+    ZtDebuggerSendTrace(context, ZtNAME("trace"), 1, 1, 0, nullptr);
+    EXPECT_EQ(ZtExecContextStackDepth, kZtExecContextStackSize);
+    EXPECT_EQ(ZtExecContextStack[kZtExecContextStackSize - 1], &frames.back());
+    for (uint16_t i = 0; i < pushed; ++i)
+        ZtExecContextStackPop();
+}
+
+TEST_F(DebuggerTest, AbortDuringAStopExitsToTop)
+{
+    ZtExecContext context(m_button, nullptr, nullptr);
+    m_button->abort_on_stop = true;
+    ZtDebuggerBreak(context, 3, 1);
+    EXPECT_TRUE(g_exitToTop);
+    EXPECT_FALSE(g_traceAbort);
+    EXPECT_EQ(g_traceDoneTarget, m_button);
+    g_exitToTop = false;
+    m_button->abort_on_stop = false;
+    ZtDebuggerBreak(context, 3, 1);
+    EXPECT_FALSE(g_exitToTop);
+}
+
+// An operand that fails on its first evaluation and gives "ok" afterwards.
+class FlakyExpression : public ZtExpression
+{
+public:
+    void Eval(ZtExecContext& context, ZtExecValue& r_value) override
+    {
+        if (attempts++ == 0) {
+            context.SetStatus(kZtExecStatusError);
+            return;
+        }
+        r_value.type = kZtExecValueTypeStringRef;
+        r_value.stringref_value = ZtTestString("ok");
+    }
+    int attempts = 0;
+};
+
+// The debugger-aware evaluation forms repeat a failed operand after a handled error stop.
+TEST_F(DebuggerTest, RetryPathRepeatsAfterAHandledStop)
+{
+    struct Case
+    {
+        uint32_t handler_status;
+        bool repaired;
+    };
+    for (Case c : {Case{kZtExecStatusNormal, true}, Case{kZtExecStatusNotHandled, false}}) {
+        ZtExecErrors.Clear();
+        m_button->messages.clear();
+        m_button->status = c.handler_status;
+        g_debuggerTracing = true;
+        ZtExecContext context(m_button, nullptr, nullptr);
+        FlakyExpression operand;
+        ZtValueRef value = nullptr;
+        EXPECT_EQ(context.EvalExprAsValueRefWithDebug(&operand, 8, 3, 900, value), c.repaired);
+        ASSERT_EQ(m_button->messages.size(), 1u);
+        EXPECT_EQ(m_button->messages[0].rfind("traceError||8|3|900,8,3", 0), 0u) << m_button->messages[0];
+        if (c.repaired) {
+            EXPECT_EQ(ZtTestValueText(context, value), "ok");
+            EXPECT_EQ(operand.attempts, 2);
+            ZtValueRelease(value);
+            ZtDebuggerFinishRepeat();
+        } else {
+            EXPECT_EQ(operand.attempts, 1);
+            EXPECT_EQ(ZtTestErrorText(ZtExecErrors).rfind("900,", 0), 0u) << ZtTestErrorText(ZtExecErrors);
+        }
+        EXPECT_EQ(g_errorSuppression, 0);
+        g_debuggerTracing = false;
+    }
+}
+
+} // namespace
