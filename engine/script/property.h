@@ -6,18 +6,17 @@
 
 #include <cstdint>
 
+#include "engine/objects/object.h"
 #include "engine/script/expression.h"
 
 class ZtChunk;
 class ZtVariableRef;
 
-// Property ids with a meaning of their own here.
+// Property ids with a meaning of their own here (the name and id forms are the object's).
 enum : uint32_t
 {
     kZtPropertyCustom = 359,
     kZtPropertyCustomByVariable = 360,
-    kZtPropertyName = 215,
-    kZtPropertyId = 219,
     kZtPropertyNumber = 224,
     kZtPropertyOwner = 355,
     kZtPropertyMarked = 401,

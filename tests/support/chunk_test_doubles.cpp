@@ -134,9 +134,10 @@ ZtTestTreeObject::ZtTestTreeObject(uint32_t type, uint32_t id, const char* name,
     ZtNameRef made;
     if (ZtNameCreateWithNativeChars(reinterpret_cast<const ZtNativeChar*>(name), uint32_t(strlen(name)),
                                     made)) {
-        SetName(made);
+        StoreName(made);
         ZtValueRelease(made);
     }
+    SetOwner(owner);
     if (owner != nullptr) owner->m_children.push_back(this);
 }
 
@@ -175,7 +176,7 @@ bool ZtTestTreeObject::SetProperty(ZtExecContext& context, uint32_t, uint32_t pr
     if (!ZtExecValueCopy(value, copy) ||
         !ZtExecValueConvert(context, copy, kZtExecValueTypeNameRef, converted))
         return false;
-    SetName(converted.nameref_value);
+    StoreName(converted.nameref_value);
     ZtValueRelease(converted.nameref_value);
     return true;
 }

@@ -23,7 +23,9 @@ public:
     ~ZtTestTreeObject() override;
 
     uint32_t GetType() const override { return m_type; }
-    ZtObject* GetOwner() const override { return m_owner; }
+    // The tree's objects are not real stacks, cards or controls, so the object model's long ids
+    // (which read the real classes) do not apply: an object's long id is its name.
+    bool GetLongId(ZtStringRef& r_id) override { return ZtStringCopy(ZtNameGetString(GetName()), r_id); }
     bool GetProperty(ZtExecContext& context, uint32_t part_id, uint32_t property, ZtNameRef index,
                      bool effective, ZtExecValue& r_value) override;
     bool SetProperty(ZtExecContext& context, uint32_t part_id, uint32_t property, ZtNameRef index,

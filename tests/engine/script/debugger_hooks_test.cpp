@@ -25,7 +25,7 @@ class RecordingButton : public ZtTestTreeObject
 {
 public:
     using ZtTestTreeObject::ZtTestTreeObject;
-    uint32_t Message(ZtNameRef name, ZtParameter* parameters) override
+    uint32_t Message(ZtNameRef name, ZtParameter* parameters, bool, bool, bool) override
     {
         std::string line = ZtTestUtf8(ZtNameGetString(name));
         ZtExecContext context;
