@@ -78,6 +78,25 @@ bool EndsWith(ZtScanner& scanner, const char* word)
     return scanner.Next(token_class) == kZtParseStatusNormal && scanner.TokenIs(word);
 }
 
+// Parses the statement that starts at the current token of a block's body and appends it to `body`.
+// A token that cannot start a statement adds `not_a_statement`, a statement that fails to parse adds
+// `failed` after its own errors; false after either.
+bool ParseBodyStatement(ZtScanner& scanner, ZtTokenClass token_class, uint32_t not_a_statement,
+                        uint32_t failed, ZtStatementListBuilder& body)
+{
+    if (token_class != kZtTokenClassIdentifier && token_class != kZtTokenClassMarkup) {
+        ZtParseErrors.AddAtScanner(not_a_statement, scanner);
+        return false;
+    }
+    ZtStatement* statement = ZtParseNestedStatement(scanner, token_class);
+    if (statement == nullptr) {
+        ZtParseErrors.AddAtScanner(failed, scanner);
+        return false;
+    }
+    body.Append(statement);
+    return true;
+}
+
 } // namespace
 
 ZtStatement* ZtParseNestedStatement(ZtScanner& scanner, ZtTokenClass token_class)
@@ -457,18 +476,10 @@ uint32_t ZtRepeatStatement::ParseBody(ZtScanner& scanner)
             result = kZtParseStatusError;
             break;
         }
-        if (token_class != kZtTokenClassIdentifier && token_class != kZtTokenClassMarkup) {
-            ZtParseErrors.AddAtScanner(334, scanner);
+        if (!ParseBodyStatement(scanner, token_class, 334, 319, body)) {
             result = kZtParseStatusError;
             break;
         }
-        ZtStatement* statement = ZtParseNestedStatement(scanner, token_class);
-        if (statement == nullptr) {
-            ZtParseErrors.AddAtScanner(319, scanner);
-            result = kZtParseStatusError;
-            break;
-        }
-        body.Append(statement);
     }
     m_body = body.first;
     return result;
@@ -572,18 +583,10 @@ uint32_t ZtSwitchStatement::Parse(ZtScanner& scanner)
             result = kZtParseStatusError;
             break;
         }
-        if (token_class != kZtTokenClassIdentifier && token_class != kZtTokenClassMarkup) {
-            ZtParseErrors.AddAtScanner(413, scanner);
+        if (!ParseBodyStatement(scanner, token_class, 413, 411, body)) {
             result = kZtParseStatusError;
             break;
         }
-        ZtStatement* statement = ZtParseNestedStatement(scanner, token_class);
-        if (statement == nullptr) {
-            ZtParseErrors.AddAtScanner(411, scanner);
-            result = kZtParseStatusError;
-            break;
-        }
-        body.Append(statement);
         count++;
     }
     m_body = body.first;
@@ -664,18 +667,10 @@ uint32_t ZtTryStatement::Parse(ZtScanner& scanner)
             result = kZtParseStatusError;
             break;
         }
-        if (token_class != kZtTokenClassIdentifier && token_class != kZtTokenClassMarkup) {
-            ZtParseErrors.AddAtScanner(427, scanner);
+        if (!ParseBodyStatement(scanner, token_class, 427, 425, lists[part])) {
             result = kZtParseStatusError;
             break;
         }
-        ZtStatement* statement = ZtParseNestedStatement(scanner, token_class);
-        if (statement == nullptr) {
-            ZtParseErrors.AddAtScanner(425, scanner);
-            result = kZtParseStatusError;
-            break;
-        }
-        lists[part].Append(statement);
     }
     m_try = lists[0].first;
     m_catch = lists[1].first;
