@@ -4,6 +4,8 @@
 
 #include <new>
 
+#include "engine/objects/card_object_ref.h"
+#include "engine/objects/control.h"
 #include "engine/objects/stack.h"
 #include "engine/text/field.h"
 
@@ -39,3 +41,33 @@ void ZtCard::SetStack(ZtStack* stack)
     m_stack = stack;
     SetOwner(stack);
 }
+
+ZtControl* ZtCard::GetChild(uint32_t, ZtStringRef, uint32_t, uint32_t)
+{
+    return nullptr;
+}
+
+bool ZtCard::CountObjects(uint32_t, uint32_t, ZtObject*, uint16_t& r_count)
+{
+    r_count = 0;
+    return false;
+}
+
+bool ZtCard::MatchesBackgroundAndMark(uint32_t group_id, bool marked_only)
+{
+    if (marked_only && (GetFlags() & 0x8000) == 0) return false;
+    if (group_id == 0) return true;
+    return PlacesObject(group_id);
+}
+
+bool ZtCard::PlacesObject(uint32_t id) const
+{
+    for (ZtCardObjectRef* ref = m_refs; ref != nullptr;) {
+        if (ref->GetId() == id) return true;
+        ref = ref->GetNext();
+        if (ref == m_refs) break;
+    }
+    return false;
+}
+
+void ZtCard::RefreshReferences() {}

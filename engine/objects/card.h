@@ -9,6 +9,8 @@
 #include "engine/script/keyword_tables.h"
 
 class ZtStack;
+class ZtCardObjectRef;
+class ZtControl;
 
 class ZtCard : public ZtObject
 {
@@ -32,8 +34,28 @@ public:
     // both layers.
     ZtObject* GetNthObject(uint32_t n, ZtChunkType type, uint32_t layer) const;
 
+    // ---- Lookups over the ring of references to the controls the card shows (bottom first). `layer`
+    // is 44 background, 45 card, 0 both; `type` 48 is any control.
+    // The control that `mode` (a chunk ordinal or 27 by id, 28 by expression) and `text` pick, or
+    // null.
+    ZtControl* GetChild(uint32_t mode, ZtStringRef text, uint32_t type, uint32_t layer);
+    // Counts the controls of `type` in `layer` in ring order up to and including `stop` (all when
+    // null); true when `stop` was reached.
+    bool CountObjects(uint32_t type, uint32_t layer, ZtObject* stop, uint16_t& r_count);
+    // False when `marked_only` and the card is not marked; true without a group id; otherwise whether
+    // the card places the group.
+    bool MatchesBackgroundAndMark(uint32_t group_id, bool marked_only);
+    // Whether a reference with the id exists.
+    bool PlacesObject(uint32_t id) const;
+    // Unless the card owns its objects: forgets every cached control and drops references whose
+    // control no longer exists in the stack.
+    void RefreshReferences();
+    // The ring of references, bottom first, or null.
+    ZtCardObjectRef* GetObjectRefs() const { return m_refs; }
+
 private:
     ZtStack* m_stack = nullptr;
+    ZtCardObjectRef* m_refs = nullptr;
     // The objects in layer order, bottom-most first.
     std::vector<ZtObject*> m_objects;
 };

@@ -10,6 +10,7 @@
 #include "engine/core/screen.h"
 #include "engine/core/util.h"
 #include "engine/objects/card.h"
+#include "engine/objects/control.h"
 
 ZtStack* g_messageBoxStack = nullptr;
 
@@ -131,4 +132,15 @@ uint32_t ZtStack::LoadByTag(ZtSystemFileHandle* handle, uint32_t version, uint8_
 uint32_t ZtStack::LoadSubstacks(ZtSystemFileHandle*, uint32_t)
 {
     return 0;
+}
+
+ZtControl* ZtStack::FindControlById(uint32_t type, uint32_t id)
+{
+    for (ZtControl* control = m_controls; control != nullptr;) {
+        ZtControl* found = control->FindById(type, id, false);
+        if (found != nullptr) return found;
+        control = static_cast<ZtControl*>(control->Next());
+        if (control == m_controls) break;
+    }
+    return nullptr;
 }

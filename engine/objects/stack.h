@@ -10,6 +10,7 @@
 #include "engine/objects/object.h"
 
 class ZtCard;
+class ZtControl;
 class ZtStack;
 typedef struct ZtOpaqueWindow* ZtWindowRef;
 struct ZtTileCache;
@@ -116,6 +117,13 @@ public:
     // fields join it; there are no substacks yet.
     virtual uint32_t LoadByTag(ZtSystemFileHandle* handle, uint32_t version, uint8_t tag);
     virtual uint32_t LoadSubstacks(ZtSystemFileHandle* handle, uint32_t version);
+    // The ring of the stack's cards in stack order, and of its top-level controls (a group holds its
+    // own children); the stack owns both. Null when empty.
+    ZtCard* GetCards() const { return m_card_ring; }
+    ZtControl* GetControls() const { return m_controls; }
+    // The control of `type` (48 any control) with the id among all the stack's controls, groups'
+    // children included; null when none.
+    ZtControl* FindControlById(uint32_t type, uint32_t id);
     // Forgets `object` in the stack's id cache and clears its registration bit.
     void RemoveFromIdCache(ZtObject* object);
 
@@ -259,6 +267,8 @@ private:
     uint32_t m_window_blend_level = 100;
 
     std::vector<ZtCard*> m_cards;
+    ZtCard* m_card_ring = nullptr;
+    ZtControl* m_controls = nullptr;
     ZtCard* m_current_card = nullptr;
     ZtWindowRef m_window = nullptr;
     bool m_iconified = false;

@@ -1,0 +1,243 @@
+// The control base: everything that lives on a card or in a group (buttons, fields, images,
+// graphics, scrollbars, players, widgets and groups themselves). It adds to the object the four
+// margins, the bitmap effects, the layer attributes the compositor uses, the mouse position last seen
+// inside the control, the browse tool's focus and mouse messages, the pointer tool's moves and
+// resizes with the eight selection handles, deletion with undo, pasting, and attaching a new control
+// to its card or group.
+#pragma once
+
+#include <cstdint>
+
+#include "engine/objects/object.h"
+
+class ZtCard;
+class ZtDrawingContext;
+class ZtGroup;
+class ZtScrollbar;
+struct ZtBitmapEffects;
+struct ZtCardData;
+
+// Bits of the state word that controls use (on top of the object's own).
+enum : uint32_t
+{
+    kZtControlStateCreating = 0x4,
+    kZtControlStateSelected = 0x8,
+    kZtControlStateFocused = 0x10,
+    kZtControlStateButtonDown = 0x20,
+    kZtControlStateMoving = 0x80,
+    kZtControlStateResizeLeft = 0x100,
+    kZtControlStateResizeRight = 0x200,
+    kZtControlStateResizeTop = 0x400,
+    kZtControlStateResizeBottom = 0x800,
+    kZtControlStateResizing = 0xF00,
+    kZtControlStateHScrollCapture = 0x4000,
+    kZtControlStateVScrollCapture = 0x8000,
+    kZtControlStateDropFeedback = 0x100000,
+    kZtControlStateGrabbed = 0x40000000,
+};
+
+// The declared layer modes ("Interface.LayerMode").
+enum ZtLayerMode : uint8_t
+{
+    kZtLayerModeStatic = 0,
+    kZtLayerModeDynamic = 1,
+    kZtLayerModeScrolling = 2,
+    kZtLayerModeContainer = 3,
+};
+
+// Engine constants of controls.
+enum : int32_t
+{
+    kZtControlHandleSize = 8,
+    kZtControlFocusBorderWidth = 2,
+    kZtControlSizeUnit = 8,
+    kZtControlPasteOffset = 32,
+    kZtControlDefaultMargin = 4,
+};
+
+// The four margins as one value ("Interface.Margins"): form 0 one value for all sides, 1 four.
+struct ZtMargins
+{
+    uint32_t form;
+    int16_t left;
+    int16_t top;
+    int16_t right;
+    int16_t bottom;
+};
+
+class ZtControl;
+
+// The native-theme drawing record of a control: state 1 disabled, 2 pressed, else 0.
+struct ZtThemeDrawInfo
+{
+    uint32_t state;
+    uint32_t attributes;
+    ZtControl* control;
+};
+
+// The control the mouse is over, or null.
+extern ZtControl* g_mouseControl;
+// The grip offsets of a grab or of a resize in progress.
+extern int16_t g_dragOffsetX;
+extern int16_t g_dragOffsetY;
+// Height divided by width of the control when a resize started.
+extern double g_resizeAspect;
+
+class ZtControl : public ZtObject
+{
+public:
+    // Origin (-1, -1), 128 by 32, margins 4, no bitmap effects, layer mode static.
+    ZtControl();
+    // The object copy, the margins, a copy of the bitmap effects and the layer mode; not focused.
+    ZtControl(const ZtControl& source);
+    // Forgets the control as the mouse control, stops a move of it, frees its bitmap effects.
+    ~ZtControl() override;
+
+    // ---- Operations of every control, overridden by the concrete classes.
+    // Draws the control into the context within the dirty rectangle; `isolated` when drawn on its own
+    // layer, `sprite` when drawn as a sprite.
+    virtual void Draw(ZtDrawingContext* context, ZtRectangle dirty, bool isolated, bool sprite);
+    // Whether the control takes the focus for `control` (itself; groups search their children).
+    virtual bool TakeKeyboardFocus(ZtControl* control);
+    // A copy owned by `owner` placed on the card with id `part_id` (new ids when `new_ids`); null
+    // for a class that cannot be cloned.
+    virtual ZtControl* Clone(bool new_ids, ZtObject* owner, uint32_t part_id);
+    // The `x_count`-th control of `type` (48 any control) counted down from this one: answers this
+    // control when the count was 0, else decrements it and answers null.
+    virtual ZtControl* FindNth(uint32_t type, uint16_t& x_count);
+    virtual ZtControl* FindByName(uint32_t type, ZtNameRef name);
+    virtual ZtControl* FindById(uint32_t type, uint32_t id, bool also_alternate_id);
+    // Adds 1 to `x_count` when the type matches; true when this is `stop`.
+    virtual bool CountUntil(uint32_t type, ZtControl* stop, uint16_t& x_count);
+    virtual bool IntersectsRect(ZtRectangle rect);
+    virtual void InstallAccelerators(ZtStack* stack);
+    virtual void RemoveAccelerators(ZtStack* stack);
+    // Per-card data of fields and buttons (their text and hilite on each card).
+    virtual ZtCardData* DetachCardData(uint32_t card_id, bool copy);
+    virtual void AttachCardData(ZtCardData* saved, uint32_t card_id);
+    virtual void PruneCardData();
+    virtual void CollapseCardData(bool flag);
+    virtual bool SetHScroll(int32_t offset, bool redraw);
+    virtual bool SetVScroll(int32_t offset, bool redraw);
+    virtual void ReadScrollbars();
+    virtual void LayoutScrollbars();
+    virtual void ResetScrollbars(bool flag);
+    virtual void FlipHorizontal();
+    virtual void FlipVertical();
+    virtual void GetThemeInfo(ZtThemeDrawInfo& r_info);
+    virtual void DetachScrollbar(ZtScrollbar* scrollbar);
+    virtual ZtControl* HitTest(int32_t x, int32_t y);
+    virtual ZtRectangle GetEffectiveRect();
+    virtual void SetLeftMargin(int16_t value);
+    virtual void SetRightMargin(int16_t value);
+    virtual void SetTopMargin(int16_t value);
+    virtual void SetBottomMargin(int16_t value);
+    virtual void SetMargins(const ZtMargins& margins);
+
+    // ---- Object operations the control overrides.
+    void Open() override;
+    void Close() override;
+    void KeyboardFocus() override;
+    void KeyboardUnfocus() override;
+    bool KeyDown(ZtStringRef text, uint32_t key) override;
+    bool MouseMove(int32_t x, int32_t y) override;
+    void MouseLeave() override;
+    bool MouseDoubleDown(uint16_t button) override;
+    bool MouseDoubleUp(uint16_t button) override;
+    void Timer(ZtNameRef name, ZtParameter* parameters) override;
+    int32_t GetEffectiveOutset() const override;
+    void Select() override;
+    void Deselect() override;
+    bool Delete() override;
+    void Paste() override;
+    void Undo(void* record) override;
+
+    // ---- Shared by the subclasses.
+    void MouseEnter();
+    void SendMouseLeave();
+    void SendMouseUp(uint16_t button);
+    bool PointerToolMouseDown(uint16_t button, bool start_dragging);
+    bool PointerToolMouseUp(uint16_t button, bool send_up, bool released_outside);
+    void ResizeToMouse(int32_t x, int32_t y);
+    bool HitResizeHandle(int32_t x, int32_t y);
+    // Eight handle squares: top row left, centre, right; middle row left, right; bottom row left,
+    // centre, right.
+    void GetHandleRects(ZtRectangle r_rects[8]) const;
+    void DrawSelectionHandles(ZtDrawingContext* context);
+    void DrawSelected(ZtDrawingContext* context, ZtRectangle dirty);
+    void DrawFocusBorder(ZtDrawingContext* context, ZtRectangle dirty);
+    void StartCreate(int32_t x, int32_t y);
+    bool CanMove() const;
+    void Grab();
+    // Places a new control on the default stack's current card (or group being edited); `kind` is
+    // the creation kind; `hidden` keeps it invisible.
+    void AttachToParent(uint32_t kind, bool hidden);
+    void SendNewMessage();
+
+    int16_t GetLeftMargin() const { return m_left_margin; }
+    int16_t GetRightMargin() const { return m_right_margin; }
+    int16_t GetTopMargin() const { return m_top_margin; }
+    int16_t GetBottomMargin() const { return m_bottom_margin; }
+    ZtPoint GetLastMousePosition() const { return {m_mouse_x, m_mouse_y}; }
+
+    ZtBitmapEffects* GetBitmapEffects() const { return m_bitmap_effects; }
+    // Takes the set over (the control frees its old one).
+    void SetBitmapEffects(ZtBitmapEffects* effects);
+
+    uint8_t GetLayerMode() const { return m_layer_mode; }
+    // Clears the computed layer kind and flags, drops the cached layer, marks the attributes dirty.
+    void ResetLayerState();
+    bool IsLayerDirty() const { return m_layer_dirty; }
+    void SetLayerDirty(bool dirty) { m_layer_dirty = dirty; }
+    uint32_t GetLayerId() const { return m_layer_id; }
+    void SetLayerId(uint32_t id) { m_layer_id = id; }
+    uint8_t GetLayerKind() const { return m_layer_kind; }
+    void SetLayerKind(uint8_t kind) { m_layer_kind = kind; }
+    uint8_t GetLayerFlags() const { return m_layer_flags; }
+    void SetLayerFlags(uint8_t flags) { m_layer_flags = flags; }
+
+protected:
+    void StoreMargin(int16_t& x_margin, int16_t value);
+    void StoreLayerMode(uint8_t mode) { m_layer_mode = mode; }
+
+    int16_t m_mouse_x = 0;
+    int16_t m_mouse_y = 0;
+    int16_t m_left_margin = kZtControlDefaultMargin;
+    int16_t m_right_margin = kZtControlDefaultMargin;
+    int16_t m_top_margin = kZtControlDefaultMargin;
+    int16_t m_bottom_margin = kZtControlDefaultMargin;
+    ZtBitmapEffects* m_bitmap_effects = nullptr;
+    uint32_t m_layer_id = 0;
+    bool m_layer_dirty = true;
+    uint8_t m_layer_mode = kZtLayerModeStatic;
+    uint8_t m_layer_kind = 0;
+    uint8_t m_layer_flags = 0;
+};
+
+// Record tags of objects in stack files and object streams.
+enum ZtObjectTypeTag : uint8_t
+{
+    kZtObjectTagStack = 3,
+    kZtObjectTagCard = 4,
+    kZtObjectTagGroup = 5,
+    kZtObjectTagGroupEnd = 6,
+    kZtObjectTagCardReference = 7,
+    kZtObjectTagButton = 8,
+    kZtObjectTagField = 10,
+    kZtObjectTagImage = 14,
+    kZtObjectTagScrollbar = 15,
+    kZtObjectTagMagnifier = 16,
+    kZtObjectTagColorPalette = 17,
+    kZtObjectTagGraphic = 18,
+    kZtObjectTagEps = 19,
+    kZtObjectTagAudioClip = 20,
+    kZtObjectTagVideoClip = 21,
+    kZtObjectTagPlayer = 23,
+    kZtObjectTagPropertySet = 24,
+    kZtObjectTagStyledText = 25,
+    kZtObjectTagWidget = 28,
+};
+
+// A new, empty control of the class a record tag stands for, or null for a tag that names no
+// control class this engine has (the caller fails the record with 2). Only groups so far.
+ZtControl* ZtControlNewForTag(uint8_t tag);
