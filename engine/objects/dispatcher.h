@@ -33,6 +33,16 @@ public:
     // stack of the same name already loaded, or none when its "reloadStack" handler removed it); 2
     // with the reason in "the result". `path` (may be null) becomes the stack's file name.
     uint32_t LoadStack(ZtStringRef path, ZtSystemFileHandle* handle, ZtStack*& r_stack);
+    // The save command's entry: the stack written at `version` (-1 when none was given: 7000, the
+    // newest format the stack needs), then the font table collected while writing is cleared.
+    uint32_t SaveStackInFormat(ZtStack* stack, ZtStringRef path, int32_t version);
+    // Writes the binary stack file: 0, or 2 with the reason in "the result". An empty path means the
+    // stack's file name. The old file is moved to "<path>~" while the new one is written and put back
+    // when writing fails; on success the backup goes and the stack's file name becomes the path.
+    uint32_t SaveStack(ZtStack* stack, ZtStringRef path, uint32_t version);
+    // After a failed save: closes and deletes the half-written file and moves the backup (when there
+    // is one) back to the path.
+    static void CleanUpFailedSave(ZtSystemFileHandle*& x_file, ZtStringRef path, ZtStringRef backup_path);
     // Library stacks ("start using"): added at the end; the message path asks the last first.
     void AddLibraryStack(ZtStack* stack);
     void RemoveLibraryStack(ZtStack* stack);

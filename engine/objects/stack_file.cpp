@@ -6,12 +6,14 @@
 #include "engine/core/engine_names.h"
 #include "engine/core/globals.h"
 #include "engine/core/mode_hooks.h"
+#include "engine/graphics/image/font_table.h"
 #include "engine/objects/card.h"
 #include "engine/objects/dispatcher.h"
 #include "engine/objects/io/stack_file_io.h"
 #include "engine/objects/stack.h"
 #include "engine/script/variable.h"
 #include "engine/system/file_handle.h"
+#include "engine/system/system.h"
 
 namespace {
 
@@ -156,4 +158,139 @@ uint32_t ZtDispatcher::LoadStack(ZtStringRef path, ZtSystemFileHandle* handle, Z
     AppendStack(stack);
     r_stack = stack;
     return kZtIOStatusOk;
+}
+
+namespace {
+
+constexpr char kLegacyHeaderText[] = "#!/bin/sh\n# Quorbyte 2.4 stack\n# The following is not ASCII text,\n"
+                                     "# so now would be a good time to q out of more\f\nexec zt $0 \"$@\"\n";
+
+// The header bytes for a format version: the magic with the newest format at or below the version,
+// or the legacy text header padded with zeros below 2700.
+uint32_t WriteHeader(ZtSystemFileHandle* file, uint32_t version)
+{
+    char header[kLegacyHeaderSize] = {};
+    uint32_t length = 8;
+    if (version >= 8000)
+        std::memcpy(header, "PLYX8000", 8);
+    else if (version >= 7000)
+        std::memcpy(header, "PLYX7000", 8);
+    else if (version >= 5500)
+        std::memcpy(header, "PLYX5500", 8);
+    else if (version >= 2700)
+        std::memcpy(header, "PLYX2700", 8);
+    else {
+        std::memcpy(header, kLegacyHeaderText, sizeof kLegacyHeaderText - 1);
+        length = kLegacyHeaderSize;
+    }
+    uint32_t status = ZtModeWriteStackBytes(header, length, file);
+    if (status == 0) status = ZtIOWriteUInt8(0, file);
+    if (status == 0) status = ZtIOWriteUInt8(2, file);
+    if (status == 0) status = ZtIOWriteUInt16(0, file);
+    return status;
+}
+
+// The permissions of a saved stack: everything the file-creation mask allows, without the execute
+// bit of any class the mask denies reading.
+uint32_t SavedFilePermissions()
+{
+    uint32_t mask = ZtSystemGetUmask();
+    uint32_t permissions = ~mask & 0777;
+    if ((mask & 0400) != 0) permissions &= ~0100u;
+    if ((mask & 0040) != 0) permissions &= ~0010u;
+    if ((mask & 0004) != 0) permissions &= ~0001u;
+    return permissions;
+}
+
+} // namespace
+
+void ZtDispatcher::CleanUpFailedSave(ZtSystemFileHandle*& x_file, ZtStringRef path, ZtStringRef backup_path)
+{
+    if (x_file != nullptr) {
+        ZtFileClose(x_file);
+        x_file = nullptr;
+    }
+    ZtSystemDeleteFile(path);
+    if (backup_path != nullptr && ZtSystemExists(backup_path, true)) ZtSystemRenameFile(backup_path, path);
+}
+
+uint32_t ZtDispatcher::SaveStack(ZtStack* stack, ZtStringRef path, uint32_t version)
+{
+    uint32_t refused = ZtModeCanSaveStack(stack);
+    if (refused != 0) return refused;
+    if (path == nullptr || ZtStringGetLength(path) == 0) path = stack->GetFileName();
+    if (ZtStringGetLength(path) == 0) {
+        SetResult("stack does not have a filename");
+        return kZtIOStatusError;
+    }
+    ZtStringRef target = ZtRetain(path);
+    if (ZtSystemIsFolderOrReadOnly(target)) {
+        ZtValueRelease(target);
+        SetResult("can't open stack file, no permission");
+        return kZtIOStatusError;
+    }
+
+    ZtStringRef backup = nullptr;
+    if (!ZtStringFormat(backup, "%@~", target)) {
+        ZtErrorRef error;
+        if (ZtErrorCatch(error)) ZtValueRelease(error);
+        ZtValueRelease(target);
+        SetResult("can't open stack backup file");
+        return kZtIOStatusError;
+    }
+    ZtSystemDeleteFile(backup);
+    bool had_file = ZtSystemExists(target, true);
+    if (had_file && !ZtSystemRenameFile(target, backup)) {
+        ZtValueRelease(backup);
+        ZtValueRelease(target);
+        SetResult("can't open stack backup file");
+        return kZtIOStatusError;
+    }
+    ZtStringRef restore = had_file ? backup : nullptr;
+
+    ZtSystemFileHandle* file = ZtSystemOpenFile(target, kZtFileOpenWrite, false, false, 0);
+    if (file == nullptr) {
+        CleanUpFailedSave(file, target, restore);
+        ZtValueRelease(backup);
+        ZtValueRelease(target);
+        SetResult("can't open stack file");
+        return kZtIOStatusError;
+    }
+
+    if (WriteHeader(file, version) != 0) {
+        CleanUpFailedSave(file, target, restore);
+        ZtValueRelease(backup);
+        ZtValueRelease(target);
+        SetResult("Error writing stack (disk full?)");
+        return kZtIOStatusError;
+    }
+    if (g_resultVariable != nullptr) g_resultVariable->SetValue(kZtEmptyString);
+    uint32_t status = stack->Save(file, false, false, version);
+    if (status == 0) status = ZtIOWriteUInt8(0, file);
+    if (status == 0 && !file->Flush()) status = kZtIOStatusError;
+    if (status != 0) {
+        bool empty = g_resultVariable == nullptr || ZtValueIsEmpty(g_resultVariable->GetValueRef());
+        CleanUpFailedSave(file, target, restore);
+        ZtValueRelease(backup);
+        ZtValueRelease(target);
+        if (empty) SetResult("Error writing stack (disk full?)");
+        return kZtIOStatusError;
+    }
+    ZtFileClose(file);
+    ZtSystemChangePermissions(target, SavedFilePermissions());
+
+    stack->SetFileName(target);
+    ZtSystemDeleteFile(backup);
+    ZtValueRelease(backup);
+    ZtValueRelease(target);
+    return kZtIOStatusOk;
+}
+
+uint32_t ZtDispatcher::SaveStackInFormat(ZtStack* stack, ZtStringRef path, int32_t version)
+{
+    // No object of this engine needs a newer format than 7000 yet.
+    uint32_t format = version < 0 || version == 8000 ? 7000 : uint32_t(version);
+    uint32_t status = SaveStack(stack, path, format);
+    ZtFontTableClear();
+    return status;
 }

@@ -1,11 +1,17 @@
 // Stack-file headers: binary versions, the legacy text header and headers that are not to be trusted.
 
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
 #include <string>
+
+#include <unistd.h>
 
 #include <gtest/gtest.h>
 
 #include "engine/core/globals.h"
 #include "engine/objects/dispatcher.h"
+#include "engine/objects/io/stack_file_io.h"
 #include "engine/objects/stack.h"
 #include "engine/script/variable.h"
 #include "engine/system/file_handle.h"
@@ -189,6 +195,120 @@ TEST_F(LoadStackTest, FailsCleanlyAtEveryAllocation)
         ++failing;
     }
     EXPECT_GT(failing, 0u);
+}
+
+} // namespace
+
+namespace {
+
+// A stack whose record fails after a few bytes, as a full disk would.
+class FailingStack : public ZtStack
+{
+public:
+    uint32_t Save(ZtSystemFileHandle* handle, bool, bool, uint32_t) override
+    {
+        ZtIOWriteUInt8(3, handle);
+        return 2;
+    }
+};
+
+// The stack's record begins with its tag.
+class TaggedStack : public ZtStack
+{
+public:
+    uint32_t Save(ZtSystemFileHandle* handle, bool without_id, bool extended, uint32_t version) override
+    {
+        uint32_t status = ZtIOWriteUInt8(3, handle);
+        return status != 0 ? status : ZtStack::Save(handle, without_id, extended, version);
+    }
+};
+
+class SaveStackTest : public LoadStackTest
+{
+protected:
+    void SetUp() override
+    {
+        LoadStackTest::SetUp();
+        char folder[] = "/tmp/zt-save-XXXXXX";
+        ASSERT_NE(mkdtemp(folder), nullptr);
+        m_folder = folder;
+    }
+    void TearDown() override
+    {
+        std::string command = "rm -rf '" + m_folder + "'";
+        EXPECT_EQ(std::system(command.c_str()), 0);
+        LoadStackTest::TearDown();
+    }
+    static std::string Contents(const std::string& path)
+    {
+        std::ifstream in(path, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
+    static bool Exists(const std::string& path) { return access(path.c_str(), F_OK) == 0; }
+    std::string m_folder;
+};
+
+TEST_F(SaveStackTest, WritesTheHeaderForEachVersionAndLoadsBack)
+{
+    const struct
+    {
+        uint32_t version;
+        std::string magic;
+    } kCases[] = {
+        {8000, "PLYX8000"}, {7500, "PLYX7000"}, {6000, "PLYX5500"}, {2700, "PLYX2700"}, {2400, "#!/bin/sh\n"},
+    };
+    for (const auto& c : kCases) {
+        std::string path = m_folder + "/s" + std::to_string(c.version) + ".stk";
+        TaggedStack stack;
+        stack.StoreName(ZtNAME("Saved"));
+        ZtStringRef native = nullptr;
+        ASSERT_TRUE(ZtStringCreateWithCString(path.c_str(), native));
+        ASSERT_EQ(m_dispatcher.SaveStack(&stack, native, c.version), 0u) << Result();
+        EXPECT_TRUE(ZtStringIsEqualTo(stack.GetFileName(), native, kZtStringOptionCompareExact))
+            << "the stack takes the path";
+        ZtValueRelease(native);
+        std::string bytes = Contents(path);
+        EXPECT_EQ(bytes.substr(0, c.magic.size()), c.magic);
+        EXPECT_FALSE(Exists(path + "~")) << "no backup stays after a save";
+        ZtStack* loaded = nullptr;
+        ASSERT_EQ(Load(bytes, loaded), 0u) << c.version << ": " << Result();
+        EXPECT_TRUE(loaded->HasName(ZtNAME("saved")));
+        m_dispatcher.DestroyStack(loaded);
+    }
+}
+
+TEST_F(SaveStackTest, AFailedSaveLeavesThePreviousFile)
+{
+    std::string path = m_folder + "/kept.stk";
+    {
+        std::ofstream out(path, std::ios::binary);
+        out << "previous contents";
+    }
+    ZtStringRef native = nullptr;
+    ASSERT_TRUE(ZtStringCreateWithCString(path.c_str(), native));
+    FailingStack stack;
+    EXPECT_EQ(m_dispatcher.SaveStack(&stack, native, 8000), 2u);
+    EXPECT_EQ(Result(), "Error writing stack (disk full?)");
+    EXPECT_EQ(Contents(path), "previous contents");
+    EXPECT_FALSE(Exists(path + "~"));
+    ZtValueRelease(native);
+}
+
+TEST_F(SaveStackTest, RefusalsSayWhy)
+{
+    ZtStack stack;
+    EXPECT_EQ(m_dispatcher.SaveStack(&stack, nullptr, 8000), 2u);
+    EXPECT_EQ(Result(), "stack does not have a filename");
+    ZtStringRef folder = nullptr;
+    ASSERT_TRUE(ZtStringCreateWithCString(m_folder.c_str(), folder));
+    EXPECT_EQ(m_dispatcher.SaveStack(&stack, folder, 8000), 2u);
+    EXPECT_EQ(Result(), "can't open stack file, no permission");
+    ZtValueRelease(folder);
+    ZtStringRef missing = nullptr;
+    ASSERT_TRUE(ZtStringCreateWithCString((m_folder + "/no/such/folder.stk").c_str(), missing));
+    EXPECT_EQ(m_dispatcher.SaveStack(&stack, missing, 8000), 2u);
+    EXPECT_EQ(Result(), "can't open stack file");
+    ZtValueRelease(missing);
 }
 
 } // namespace
