@@ -32,6 +32,8 @@ ZtStringRef g_programName = nullptr;
 ZtArrayRef g_commandArguments = nullptr;
 ZtArrayRef g_environment = nullptr;
 bool g_ioByteSwap = false;
+ZtStringRef g_shellCommand = nullptr;
+bool g_hideConsoleWindows = false;
 bool g_ioStackFromMac = false;
 
 uint32_t g_idleRate = 200;
@@ -184,6 +186,9 @@ void ZtEngineClearGlobals()
     g_commandArguments = nullptr;
     g_environment = nullptr;
     g_ioByteSwap = false;
+    ZtValueRelease(g_shellCommand);
+    g_shellCommand = nullptr;
+    g_hideConsoleWindows = false;
     g_ioStackFromMac = false;
 
     g_idleRate = 200;

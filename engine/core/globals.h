@@ -266,3 +266,8 @@ extern void* g_standardCursors[kZtStandardCursorCount];
 // initialisation; the globals of the process entry (instance, command tail, main fibre, stack
 // sizes) keep what the entry set.
 void ZtEngineClearGlobals();
+
+// The command interpreter that runs "shell" commands ("shellcommand"; null: "/bin/sh") and whether
+// child processes start with their console windows hidden ("hideconsolewindows").
+extern ZtStringRef g_shellCommand;
+extern bool g_hideConsoleWindows;

@@ -789,31 +789,6 @@ bool ZtWindowsSystem::ShortFilePath(ZtStringRef path, ZtStringRef& r_short)
 
 // ---- Processes and the shell: not started by this build yet, so they answer as if absent.
 
-bool ZtWindowsSystem::Shell(ZtStringRef, ZtDataRef& r_output, int& r_exit_code)
-{
-    r_output = nullptr;
-    r_exit_code = 0;
-    return false;
-}
-
-bool ZtWindowsSystem::StartProcess(ZtNameRef, ZtStringRef, uint32_t, bool)
-{
-    return false;
-}
-
-void ZtWindowsSystem::CloseProcess(uint32_t) {}
-
-bool ZtWindowsSystem::KillProcess(int32_t, int32_t)
-{
-    return false;
-}
-
-bool ZtWindowsSystem::GetAlternateLanguages(ZtProperListRef& r_languages)
-{
-    r_languages = static_cast<ZtProperListRef>(ZtRetain(kZtEmptyProperList));
-    return true;
-}
-
 bool ZtWindowsSystem::GetDnsServers(ZtProperListRef& r_servers)
 {
     r_servers = nullptr;

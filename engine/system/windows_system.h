@@ -109,19 +109,19 @@ public:
                                   uint32_t to_charset) override;
     bool ConvertCodePageToUnicode(uint32_t code_page, const void* source, uint32_t source_length,
                                   void* destination, uint32_t& x_capacity, uint32_t& r_produced) override;
-    void CheckProcesses() override {}
+    void CheckProcesses() override;
     uint32_t GetSystemError() override;
     bool StartProcess(ZtNameRef name, ZtStringRef arguments, uint32_t mode, bool elevated) override;
     void CloseProcess(uint32_t index) override;
     bool KillProcess(int32_t process_id, int32_t signal) override;
-    void KillAllProcesses() override {}
+    void KillAllProcesses() override;
     bool Poll(double seconds, int descriptor) override;
     bool IsInteractiveConsole(int descriptor) override;
     int GetErrno() override;
     void SetErrno(int value) override;
-    void LaunchDocument(ZtStringRef) override {}
-    void LaunchUrl(ZtStringRef url) override { LaunchDocument(url); }
-    void DoAlternateLanguage(ZtStringRef, ZtStringRef) override {}
+    void LaunchDocument(ZtStringRef document) override;
+    void LaunchUrl(ZtStringRef url) override;
+    void DoAlternateLanguage(ZtStringRef script, ZtStringRef language) override;
     bool GetAlternateLanguages(ZtProperListRef& r_languages) override;
     bool GetDnsServers(ZtProperListRef& r_servers) override;
     void Alert(ZtStringRef title, ZtStringRef message) override;
