@@ -307,6 +307,7 @@ void ZtExecRepeatWith(ZtExecContext& context, ZtStatement* body, ZtVariableRef* 
     if (!context.EvalExprAsDouble(start, 494, first)) return;
     // The variable holds the count as a plain number: no foundation number is made each turn.
     auto store = [&](double real) {
+        if (variable->StoreFastNumber(context, real)) return true;
         ZtExecValue number = ZtExecValueMakeNone();
         number.type = kZtExecValueTypeDouble;
         number.double_value = real;
@@ -321,7 +322,9 @@ void ZtExecRepeatWith(ZtExecContext& context, ZtStatement* body, ZtVariableRef* 
     while (!stop) {
         // Read back each turn: a body that changes the variable changes the count.
         double current;
-        if (!context.EvalExprAsDouble(variable, 496, current)) return;
+        if (variable->EvalFastNumber(context, current) != kZtFastNumberDone &&
+            !context.EvalExprAsDouble(variable, 496, current))
+            return;
         if (increment >= 0 ? !(current < last) : !(current > last)) return;
         if (!store(current + increment)) return;
         ZtExecRepeatBodyOnce(context, body, line, column, stop);

@@ -120,6 +120,11 @@ ZtVariableRef* ZtExpression::GetRootVariableRef()
     return nullptr;
 }
 
+ZtFastNumber ZtExpression::EvalFastNumber(ZtExecContext&, double&)
+{
+    return kZtFastNumberNone;
+}
+
 void ZtExpression::EvalAsType(ZtExecContext& context, uint32_t type, ZtExecValue& r_value)
 {
     ZtExecValue value = ZtExecValueMakeNone();
@@ -286,6 +291,16 @@ void ZtLiteral::Eval(ZtExecContext&, ZtExecValue& r_value)
     r_value.valueref_value = ZtRetain(m_value);
 }
 
+ZtFastNumber ZtLiteral::EvalFastNumber(ZtExecContext& context, double& r_number)
+{
+    // A number token's text carries the number it was read as; octal reading changes that.
+    if (ZtValueGetTypeCode(m_value) != kZtValueTypeCodeString || context.GetConvertOctals())
+        return kZtFastNumberNone;
+    ZtStringRef text = static_cast<ZtStringRef>(m_value);
+    if (ZtStringIsEmpty(text) || !ZtStringGetNumericValue(text, r_number)) return kZtFastNumberNone;
+    return kZtFastNumberDone;
+}
+
 void ZtLiteral::Compile(ZtCompileContext* context)
 {
     ZtCompilePushValue(context, m_value);
@@ -309,6 +324,13 @@ void ZtLiteralNumber::Eval(ZtExecContext&, ZtExecValue& r_value)
     }
     r_value.type = kZtExecValueTypeDouble;
     r_value.double_value = m_number;
+}
+
+ZtFastNumber ZtLiteralNumber::EvalFastNumber(ZtExecContext&, double& r_number)
+{
+    if (m_number == kZtConstantTextOnly) return kZtFastNumberNone;
+    r_number = m_number;
+    return kZtFastNumberDone;
 }
 
 void ZtLiteralNumber::Compile(ZtCompileContext* context)

@@ -33,6 +33,17 @@ constexpr int32_t kZtPrecedencePower = 12;
 // The precedence of the comma operator (that of "&").
 constexpr int32_t kZtPrecedenceComma = 9;
 
+// The answers of ZtExpression::EvalFastNumber.
+enum ZtFastNumber : uint8_t
+{
+    // Not evaluated: the expression must go the general way (nothing was thrown, nothing changed).
+    kZtFastNumberNone = 0,
+    // Evaluated to the number.
+    kZtFastNumberDone = 1,
+    // Evaluated and failed: the error is thrown on the context, as the general way throws it.
+    kZtFastNumberFailed = 2,
+};
+
 class ZtExpression
 {
 public:
@@ -57,6 +68,14 @@ public:
     virtual ZtVariable* GetVariable(ZtExecContext& context);
     // The variable reference at the root of the expression, or null.
     virtual ZtVariableRef* GetRootVariableRef();
+
+    // Evaluates to a number without making a value, where that gives what Eval followed by the
+    // conversion to a number gives and has no side effects: reading a variable that holds a number,
+    // a number constant, arithmetic over those. The base answers kZtFastNumberNone.
+    virtual ZtFastNumber EvalFastNumber(ZtExecContext& context, double& r_number);
+    // Whether a number from EvalFastNumber is also what Eval itself gives (a number constant or an
+    // arithmetic result, not a text that reads as a number), so that it may be stored as it is.
+    virtual bool EvaluatesToNumber() const { return false; }
 
     // Evaluates and, unless the status is then 0, 10 or 11, converts the value to `type`.
     void EvalAsType(ZtExecContext& context, uint32_t type, ZtExecValue& r_value);
@@ -138,6 +157,7 @@ public:
     ~ZtLiteral() override;
 
     void Eval(ZtExecContext& context, ZtExecValue& r_value) override;
+    ZtFastNumber EvalFastNumber(ZtExecContext& context, double& r_number) override;
     void Compile(ZtCompileContext* context) override;
 
     // Borrowed.
@@ -157,6 +177,8 @@ public:
     ~ZtLiteralNumber() override;
 
     void Eval(ZtExecContext& context, ZtExecValue& r_value) override;
+    ZtFastNumber EvalFastNumber(ZtExecContext& context, double& r_number) override;
+    bool EvaluatesToNumber() const override { return true; }
     void Compile(ZtCompileContext* context) override;
 
     ZtValueRef GetValue() const { return m_value; }

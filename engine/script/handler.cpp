@@ -328,16 +328,6 @@ bool ZtHandler::GetParameter(uint32_t n, ZtValueRef& r_value)
     return m_parameters[n - 1]->Eval(r_value);
 }
 
-ZtVariable* ZtHandler::GetLocalVariable(uint32_t index) const
-{
-    return index < m_local_count ? m_locals[index] : nullptr;
-}
-
-ZtContainer* ZtHandler::GetParameterContainer(uint32_t index) const
-{
-    return index < m_parameter_count ? m_parameters[index] : nullptr;
-}
-
 uint32_t ZtHandler::Execute(ZtExecContext& context, ZtParameter* parameters)
 {
     // 1. The passed count; a property handler without a bracketed key skips the property's key.

@@ -61,8 +61,14 @@ public:
     uint32_t GetParameterCount() const { return m_passed_count; }
     ZtVariableRef* GetIt() const { return m_it; }
     // Null beyond the running call's counts.
-    ZtVariable* GetLocalVariable(uint32_t index) const;
-    ZtContainer* GetParameterContainer(uint32_t index) const;
+    ZtVariable* GetLocalVariable(uint32_t index) const
+    {
+        return index < m_local_count ? m_locals[index] : nullptr;
+    }
+    ZtContainer* GetParameterContainer(uint32_t index) const
+    {
+        return index < m_parameter_count ? m_parameters[index] : nullptr;
+    }
 
     // Lines of comma-joined names: parameters, locals, the script's locals and, when asked, the
     // handler's globals followed by the script's globals not already named. The caller releases it.

@@ -77,6 +77,24 @@ public:
     ZtValueRef GetValue() { return GetValueRef(); }
     // The slot itself, borrowed.
     const ZtExecValue& GetExecValue() const { return m_value; }
+    // Puts the number into the variable as "put ... into" does, for a variable that mirrors nothing
+    // (no environment variable, not the message box); false, with nothing changed, for the others.
+    bool StoreNumber(double number)
+    {
+        if ((m_flags & (kZtVariableFlagSpecial | kZtVariableFlagEnvironment)) != 0) return false;
+        ZtExecValue slot = ZtExecValueMakeNone();
+        slot.type = kZtExecValueTypeDouble;
+        slot.double_value = number;
+        TakeExecValue(slot);
+        return true;
+    }
+    // The number the variable holds as a number (not as text, not an array); false otherwise.
+    bool PeekNumber(double& r_number) const
+    {
+        if (m_value.type != kZtExecValueTypeDouble) return false;
+        r_number = m_value.double_value;
+        return true;
+    }
     // A retained copy of GetValueRef; the caller releases `r_value`.
     bool CopyValue(ZtValueRef& r_value);
     bool Eval(ZtValueRef& r_value) { return CopyValue(r_value); }

@@ -216,6 +216,21 @@ void ZtVariableRef::Eval(ZtExecContext& context, ZtExecValue& r_value)
         context.SetStatus(kZtExecStatusError);
 }
 
+ZtFastNumber ZtVariableRef::EvalFastNumber(ZtExecContext& context, double& r_number)
+{
+    if (HasIndexes()) return kZtFastNumberNone;
+    ZtVariable* variable;
+    if (IsParameter()) {
+        // A parameter bound to an element of an array reads through its keys: the general way.
+        ZtContainer* container = m_handler != nullptr ? m_handler->GetParameterContainer(m_index) : nullptr;
+        if (container == nullptr || container->GetKeyCount() != 0) return kZtFastNumberNone;
+        variable = container->GetVariable();
+    } else {
+        variable = ResolveVariable(context);
+    }
+    return variable != nullptr && variable->PeekNumber(r_number) ? kZtFastNumberDone : kZtFastNumberNone;
+}
+
 bool ZtVariableRef::EvalContainer(ZtExecContext& context, ZtContainer*& r_container)
 {
     if (HasIndexes() || IsParameter()) return BuildContainer(context, r_container);
@@ -267,6 +282,13 @@ bool ZtVariableRef::SetFromExecValue(ZtExecContext& context, ZtExecValue& x_slot
     bool ok = container->SetExecValue(context, x_slot, mode);
     delete container;
     return ok;
+}
+
+bool ZtVariableRef::StoreFastNumber(ZtExecContext& context, double number)
+{
+    if (HasIndexes() || IsParameter()) return false;
+    ZtVariable* variable = ResolveVariable(context);
+    return variable != nullptr && variable->StoreNumber(number);
 }
 
 bool ZtVariableRef::Delete(ZtExecContext& context)

@@ -40,6 +40,9 @@ public:
     ~ZtVariableRef() override;
 
     void Eval(ZtExecContext& context, ZtExecValue& r_value) override;
+    ZtFastNumber EvalFastNumber(ZtExecContext& context, double& r_number) override;
+    // A variable read fast holds a number, which Eval copies as it is.
+    bool EvaluatesToNumber() const override { return true; }
     void Compile(ZtCompileContext* context) override;
     void CompileOut(ZtCompileContext* context) override;
     bool EvalContainer(ZtExecContext& context, ZtContainer*& r_container) override;
@@ -57,6 +60,9 @@ public:
     bool Set(ZtExecContext& context, ZtValueRef value, uint32_t mode);
     // The slot is consumed.
     bool SetFromExecValue(ZtExecContext& context, ZtExecValue& x_slot, uint32_t mode);
+    // "put number into" a whole variable that mirrors nothing, in place; false, with nothing changed,
+    // when the reference must take the general way (keys, parameters, special variables).
+    bool StoreFastNumber(ZtExecContext& context, double number);
     bool Delete(ZtExecContext& context);
     bool DeleteRange(ZtExecContext& context, uint32_t start, uint32_t finish);
     bool ReplaceRange(ZtExecContext& context, ZtValueRef value, uint32_t start, uint32_t finish);

@@ -26,17 +26,28 @@ typedef void (*AmongFunction)(ZtExecContext& context, ZtStringRef needle, ZtStri
 AmongFunction AmongFunctionOf(int32_t chunk_type)
 {
     switch (chunk_type) {
-    case kZtChunkTypeLine: return ZtStringsEvalIsAmongTheLinesOf;
-    case kZtChunkTypeParagraph: return ZtStringsEvalIsAmongTheParagraphsOf;
-    case kZtChunkTypeSentence: return ZtStringsEvalIsAmongTheSentencesOf;
-    case kZtChunkTypeItem: return ZtStringsEvalIsAmongTheItemsOf;
-    case kZtChunkTypeWord: return ZtStringsEvalIsAmongTheWordsOf;
-    case kZtChunkTypeTrueWord: return ZtStringsEvalIsAmongTheTrueWordsOf;
-    case kZtChunkTypeToken: return ZtStringsEvalIsAmongTheTokensOf;
-    case kZtChunkTypeCharacter: return ZtStringsEvalIsAmongTheCharsOf;
-    case kZtChunkTypeCodepoint: return ZtStringsEvalIsAmongTheCodepointsOf;
-    case kZtChunkTypeCodeunit: return ZtStringsEvalIsAmongTheCodeunitsOf;
-    default: return nullptr;
+    case kZtChunkTypeLine:
+        return ZtStringsEvalIsAmongTheLinesOf;
+    case kZtChunkTypeParagraph:
+        return ZtStringsEvalIsAmongTheParagraphsOf;
+    case kZtChunkTypeSentence:
+        return ZtStringsEvalIsAmongTheSentencesOf;
+    case kZtChunkTypeItem:
+        return ZtStringsEvalIsAmongTheItemsOf;
+    case kZtChunkTypeWord:
+        return ZtStringsEvalIsAmongTheWordsOf;
+    case kZtChunkTypeTrueWord:
+        return ZtStringsEvalIsAmongTheTrueWordsOf;
+    case kZtChunkTypeToken:
+        return ZtStringsEvalIsAmongTheTokensOf;
+    case kZtChunkTypeCharacter:
+        return ZtStringsEvalIsAmongTheCharsOf;
+    case kZtChunkTypeCodepoint:
+        return ZtStringsEvalIsAmongTheCodepointsOf;
+    case kZtChunkTypeCodeunit:
+        return ZtStringsEvalIsAmongTheCodeunitsOf;
+    default:
+        return nullptr;
     }
 }
 
@@ -101,6 +112,18 @@ bool EvalUInt(ZtExecContext& context, ZtExpression* operand, uint32_t code, uint
 // An operand as a number (type 11) or an array (type 6); failure throws the code.
 bool EvalNumberOrArray(ZtExecContext& context, ZtExpression* operand, uint32_t code, ZtExecValue& r_value)
 {
+    double number;
+    switch (operand != nullptr ? operand->EvalFastNumber(context, number) : kZtFastNumberNone) {
+    case kZtFastNumberDone:
+        r_value.type = kZtExecValueTypeDouble;
+        r_value.double_value = number;
+        return true;
+    case kZtFastNumberFailed:
+        context.Throw(code);
+        return false;
+    case kZtFastNumberNone:
+        break;
+    }
     if (!EvalOperand(context, operand, code, r_value)) return false;
     if (context.ConvertToNumberOrArray(r_value)) return true;
     ZtExecValueRelease(r_value);
@@ -212,6 +235,13 @@ void ZtGroupOperator::Eval(ZtExecContext& context, ZtExecValue& r_value)
     EvalOperand(context, m_right, 239, r_value);
 }
 
+ZtFastNumber ZtGroupOperator::EvalFastNumber(ZtExecContext& context, double& r_number)
+{
+    ZtFastNumber answer = m_right != nullptr ? m_right->EvalFastNumber(context, r_number) : kZtFastNumberNone;
+    if (answer == kZtFastNumberFailed) context.Throw(239);
+    return answer;
+}
+
 void ZtNotOperator::Eval(ZtExecContext& context, ZtExecValue& r_value)
 {
     bool operand, result;
@@ -301,6 +331,22 @@ void ZtArithmeticOperator::Eval(ZtExecContext& context, ZtExecValue& r_value)
     r_value.arrayref_value = result;
 }
 
+ZtFastNumber ZtArithmeticOperator::EvalFastNumber(ZtExecContext& context, double& r_number)
+{
+    // Both operands are read without side effects, so an operand that cannot be read this way sends
+    // the whole operator the general way.
+    // A failed operand gets this operator's code for it on top, as the general way gives it.
+    double left = 0, right;
+    ZtFastNumber answer = m_left != nullptr ? m_left->EvalFastNumber(context, left) : kZtFastNumberDone;
+    if (answer == kZtFastNumberFailed) context.Throw(CodesOf(m_id).left);
+    if (answer != kZtFastNumberDone) return answer;
+    answer = m_right != nullptr ? m_right->EvalFastNumber(context, right) : kZtFastNumberNone;
+    if (answer == kZtFastNumberFailed) context.Throw(CodesOf(m_id).right);
+    if (answer != kZtFastNumberDone) return answer;
+    ZtMathEvalNumberOperation(context, m_id, left, right, r_number);
+    return Failed(context) ? kZtFastNumberFailed : kZtFastNumberDone;
+}
+
 // ---- Concatenation.
 
 void ZtConcatOperator::Eval(ZtExecContext& context, ZtExecValue& r_value)
@@ -315,7 +361,7 @@ void ZtConcatOperator::Eval(ZtExecContext& context, ZtExecValue& r_value)
         ZtValueGetTypeCode(right) == kZtValueTypeCodeData) {
         ZtDataRef joined = nullptr;
         ZtStringsEvalConcatenateData(context, static_cast<ZtDataRef>(left), static_cast<ZtDataRef>(right),
-                                      joined);
+                                     joined);
         if (!Failed(context)) {
             r_value.type = kZtExecValueTypeDataRef;
             r_value.dataref_value = joined;
@@ -844,7 +890,8 @@ void ZtIsOperator::EvalAmong(ZtExecContext& context, ZtExecValue& r_value)
             return;
         }
         bool among = false;
-        if (AmongFunction among_function = AmongFunctionOf(m_chunk)) among_function(context, left, right, among);
+        if (AmongFunction among_function = AmongFunctionOf(m_chunk))
+            among_function(context, left, right, among);
         result = negated ? !among : among;
         ZtValueRelease(left);
         ZtValueRelease(right);

@@ -17,6 +17,8 @@ class ZtGroupOperator : public ZtExpression
 public:
     ZtGroupOperator() { m_precedence = kZtPrecedenceOpenGroup; }
     void Eval(ZtExecContext& context, ZtExecValue& r_value) override;
+    ZtFastNumber EvalFastNumber(ZtExecContext& context, double& r_number) override;
+    bool EvaluatesToNumber() const override { return m_right != nullptr && m_right->EvaluatesToNumber(); }
 };
 
 // "not" / "no" (339) and "bitnot" (340).
@@ -49,6 +51,8 @@ class ZtArithmeticOperator : public ZtExpression
 public:
     explicit ZtArithmeticOperator(uint16_t id);
     void Eval(ZtExecContext& context, ZtExecValue& r_value) override;
+    ZtFastNumber EvalFastNumber(ZtExecContext& context, double& r_number) override;
+    bool EvaluatesToNumber() const override { return true; }
     uint16_t GetId() const { return m_id; }
 
 private:

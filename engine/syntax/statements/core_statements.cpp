@@ -286,6 +286,17 @@ void ZtPutStatement::Exec(ZtExecContext& context)
     if (ZtVariableRef* variable = m_target_variable) {
         // A variable takes the value as evaluated, so numbers stay numbers without a detour through
         // a foundation value.
+        double number;
+        switch (m_value->EvaluatesToNumber() ? m_value->EvalFastNumber(context, number) : kZtFastNumberNone) {
+        case kZtFastNumberDone:
+            if (m_kind == kZtPutInto && variable->StoreFastNumber(context, number)) return;
+            break;
+        case kZtFastNumberFailed:
+            context.Throw(465);
+            return;
+        case kZtFastNumberNone:
+            break;
+        }
         ZtExecValue slot;
         if (!context.EvalExpr(m_value, 465, slot)) return;
         if (!variable->SetFromExecValue(context, slot, VariableMode(m_kind))) context.Throw(465);

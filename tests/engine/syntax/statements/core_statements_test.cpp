@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -68,6 +69,19 @@ const LogCase kLogCases[] = {
     {"put fresh & \"c\" into fresh\nput fresh & cr after $log", {"freshc"}},
     {"put 5 into n\nput n & 1 into n\nput n & cr after $log", {"51"}},
     {"put 1 into a[\"k\"]\nput a[\"k\"] + 1 into a[\"k\"]\nput a[\"k\"] & cr after $log", {"2"}},
+    // Numbers stored as they are evaluated: a number's text is kept, arithmetic gives the number, a
+    // copy is the copy's own, a text that reads as a number stays text, "after" joins texts.
+    {"put 1.50 into x\nput (1.50) into y\nput 1.50 + 0 into z\nput x && y && z & cr after $log",
+     {"1.50 1.50 1.5"}},
+    {"put 5 into a\nput a into b\nput b + 1 into b\nput a && b & cr after $log", {"5 6"}},
+    {"put \"7.0\" into s\nput s into t\nput s + 1 into u\nput t && u & cr after $log", {"7.0 8"}},
+    {"put 2 into n\nput n + 1 after n\nput n * 2 before n\nput n & cr after $log", {"4623"}},
+    {"put empty into v\nrepeat with i = 1 to 3\nput i * 2 & comma after v\nend repeat\nput i && v & cr after "
+     "$log",
+     {"3 2,4,6,"}},
+    {"put empty into v\nrepeat with i = 1 to 9\nput i + 2 into i\nput i & comma after v\nend repeat\nput v & "
+     "cr after $log",
+     {"3,6,9,"}},
     // "put" into, before and after a text chunk of a variable, padding the missing lines.
     {"put \"a,b,c\" into v\nput \"x\" into item 2 of v\nput v & cr after $log", {"a,x,c"}},
     {"put \"l1\" & cr & \"l2\" into v\nput \"x\" into line 2 of v\nput v & cr after $log", {"l1", "x"}},
@@ -210,6 +224,32 @@ TEST_P(CoreParseErrors, ReportTheirCode)
 }
 
 INSTANTIATE_TEST_SUITE_P(Scripts, CoreParseErrors, testing::ValuesIn(kParseErrors));
+
+// A number read straight from a variable fails as the same number read from its text does.
+TEST_F(CoreStatementsTest, ArithmeticOnNumbersFailsAsOnTheirTexts)
+{
+    const char* kBodies[] = {"put 1 / z + 2 into x", "put 4 - (3 div z) into x", "put z mod z into x"};
+    for (const char* body : kBodies) {
+        EXPECT_EQ(Run(std::string("put \"0\" into z\n") + body), 0u) << body;
+        std::string from_text = ZtTestErrorText(ZtExecErrors);
+        ZtExecErrors.Clear();
+        EXPECT_EQ(Run(std::string("put 0 into z\n") + body), 0u) << body;
+        EXPECT_EQ(ZtTestErrorText(ZtExecErrors), from_text) << body;
+        EXPECT_FALSE(from_text.empty());
+        ZtExecErrors.Clear();
+    }
+}
+
+// A variable that mirrors the environment takes a computed number through the environment.
+TEST_F(CoreStatementsTest, ANumberPutIntoAnEnvironmentVariableReachesTheEnvironment)
+{
+    unsetenv("ZT_FAST_NUMBER_TEST");
+    EXPECT_EQ(Run("put 40 + 2 into $ZT_FAST_NUMBER_TEST"), 1u) << ZtTestErrorText(ZtExecErrors);
+    const char* value = getenv("ZT_FAST_NUMBER_TEST");
+    ASSERT_NE(value, nullptr);
+    EXPECT_STREQ(value, "42");
+    unsetenv("ZT_FAST_NUMBER_TEST");
+}
 
 TEST_F(CoreStatementsTest, PutWithoutATargetAndIntoTheMessageBoxSetMsg)
 {
