@@ -204,6 +204,15 @@ bool ZtVariableRef::BuildContainer(ZtExecContext& context, ZtContainer*& r_conta
 
 void ZtVariableRef::Eval(ZtExecContext& context, ZtExecValue& r_value)
 {
+    if (IsParameter() && !HasIndexes()) {
+        // A parameter bound to a whole variable reads it directly.
+        ZtContainer* bound = m_handler != nullptr ? m_handler->GetParameterContainer(m_index) : nullptr;
+        if (bound != nullptr && bound->GetKeyCount() == 0 && bound->GetVariable() != nullptr) {
+            if (!bound->GetVariable()->CopyToExecValue(context, nullptr, 0, r_value))
+                context.SetStatus(kZtExecStatusError);
+            return;
+        }
+    }
     if (HasIndexes() || IsParameter()) {
         ZtContainer* container;
         if (!BuildContainer(context, container)) return;

@@ -439,17 +439,37 @@ bool NumberAtHand(ZtExecContext& context, const ZtExecValue& slot, double& r_num
 
 void ZtComparisonOperator::Eval(ZtExecContext& context, ZtExecValue& r_value)
 {
-    ZtExecValue left_slot, right_slot;
-    if (!EvalOperand(context, m_left, 198, left_slot)) return;
-    if (!EvalOperand(context, m_right, 199, right_slot)) {
-        ZtExecValueRelease(left_slot);
+    double a, b;
+    // Operands that read as numbers without side effects need no values at all.
+    ZtFastNumber left_fast = m_left != nullptr ? m_left->EvalFastNumber(context, a) : kZtFastNumberNone;
+    if (left_fast == kZtFastNumberFailed) {
+        context.Throw(198);
         return;
     }
-    double a, b;
-    if (NumberAtHand(context, left_slot, a) && NumberAtHand(context, right_slot, b)) {
+    ZtFastNumber right_fast = kZtFastNumberNone;
+    if (left_fast == kZtFastNumberDone) {
+        right_fast = m_right != nullptr ? m_right->EvalFastNumber(context, b) : kZtFastNumberNone;
+        if (right_fast == kZtFastNumberFailed) {
+            context.Throw(199);
+            return;
+        }
+    }
+    ZtExecValue left_slot, right_slot;
+    bool numbers = right_fast == kZtFastNumberDone;
+    if (!numbers) {
+        if (!EvalOperand(context, m_left, 198, left_slot)) return;
+        if (!EvalOperand(context, m_right, 199, right_slot)) {
+            ZtExecValueRelease(left_slot);
+            return;
+        }
+        numbers = NumberAtHand(context, left_slot, a) && NumberAtHand(context, right_slot, b);
+        if (numbers) {
+            ZtExecValueRelease(left_slot);
+            ZtExecValueRelease(right_slot);
+        }
+    }
+    if (numbers) {
         // Two numbers compare as numbers whatever else: no foundation values are needed.
-        ZtExecValueRelease(left_slot);
-        ZtExecValueRelease(right_slot);
         int32_t order = ZtLogicCompareNumbers(a, b);
         bool result;
         switch (m_id) {

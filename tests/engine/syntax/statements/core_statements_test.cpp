@@ -228,7 +228,8 @@ INSTANTIATE_TEST_SUITE_P(Scripts, CoreParseErrors, testing::ValuesIn(kParseError
 // A number read straight from a variable fails as the same number read from its text does.
 TEST_F(CoreStatementsTest, ArithmeticOnNumbersFailsAsOnTheirTexts)
 {
-    const char* kBodies[] = {"put 1 / z + 2 into x", "put 4 - (3 div z) into x", "put z mod z into x"};
+    const char* kBodies[] = {"put 1 / z + 2 into x", "put 4 - (3 div z) into x", "put z mod z into x",
+                             "put 2 < 1 / z into x", "put (z div z) >= 1 into x"};
     for (const char* body : kBodies) {
         EXPECT_EQ(Run(std::string("put \"0\" into z\n") + body), 0u) << body;
         std::string from_text = ZtTestErrorText(ZtExecErrors);
