@@ -40,6 +40,9 @@ public:
     // stack's file name. The old file is moved to "<path>~" while the new one is written and put back
     // when writing fails; on success the backup goes and the stack's file name becomes the path.
     uint32_t SaveStack(ZtStack* stack, ZtStringRef path, uint32_t version);
+    // Writes the whole stack file (header, the stack's record, the end mark) to `handle`: 0, or the
+    // failing write's status with "the result" set when no writer set a reason.
+    static uint32_t WriteStack(ZtStack* stack, ZtSystemFileHandle* handle, uint32_t version);
     // After a failed save: closes and deletes the half-written file and moves the backup (when there
     // is one) back to the path.
     static void CleanUpFailedSave(ZtSystemFileHandle*& x_file, ZtStringRef path, ZtStringRef backup_path);

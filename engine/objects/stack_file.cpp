@@ -204,6 +204,18 @@ uint32_t SavedFilePermissions()
 
 } // namespace
 
+uint32_t ZtDispatcher::WriteStack(ZtStack* stack, ZtSystemFileHandle* handle, uint32_t version)
+{
+    if (WriteHeader(handle, version) != 0) {
+        SetResult("Error writing stack (disk full?)");
+        return kZtIOStatusError;
+    }
+    if (g_resultVariable != nullptr) g_resultVariable->SetValue(kZtEmptyString);
+    uint32_t status = stack->Save(handle, false, false, version);
+    if (status == 0) status = ZtIOWriteUInt8(0, handle);
+    return status;
+}
+
 void ZtDispatcher::CleanUpFailedSave(ZtSystemFileHandle*& x_file, ZtStringRef path, ZtStringRef backup_path)
 {
     if (x_file != nullptr) {
@@ -257,16 +269,7 @@ uint32_t ZtDispatcher::SaveStack(ZtStack* stack, ZtStringRef path, uint32_t vers
         return kZtIOStatusError;
     }
 
-    if (WriteHeader(file, version) != 0) {
-        CleanUpFailedSave(file, target, restore);
-        ZtValueRelease(backup);
-        ZtValueRelease(target);
-        SetResult("Error writing stack (disk full?)");
-        return kZtIOStatusError;
-    }
-    if (g_resultVariable != nullptr) g_resultVariable->SetValue(kZtEmptyString);
-    uint32_t status = stack->Save(file, false, false, version);
-    if (status == 0) status = ZtIOWriteUInt8(0, file);
+    uint32_t status = WriteStack(stack, file, version);
     if (status == 0 && !file->Flush()) status = kZtIOStatusError;
     if (status != 0) {
         bool empty = g_resultVariable == nullptr || ZtValueIsEmpty(g_resultVariable->GetValueRef());
