@@ -345,8 +345,19 @@ uint32_t ZtHandler::Execute(ZtExecContext& context, ZtParameter* parameters)
     uint32_t count =
         bound_arguments > m_parameter_declaration_count ? bound_arguments : m_parameter_declaration_count;
     if (count > 0xFFFF) count = 0xFFFF;
-    ZtContainer** bound =
-        count != 0 ? static_cast<ZtContainer**>(calloc(count, sizeof(ZtContainer*))) : nullptr;
+    // A call of a few parameters keeps them in this frame: no allocation for the common calls.
+    struct InlineParameter
+    {
+        alignas(ZtVariable) unsigned char variable[sizeof(ZtVariable)];
+        alignas(ZtContainer) unsigned char container[sizeof(ZtContainer)];
+    };
+    constexpr uint32_t kInlineParameters = 4;
+    InlineParameter inline_parameters[kInlineParameters];
+    ZtContainer* inline_bound[kInlineParameters] = {};
+    bool in_frame = count <= kInlineParameters;
+    ZtContainer** bound = in_frame     ? inline_bound
+                          : count != 0 ? static_cast<ZtContainer**>(calloc(count, sizeof(ZtContainer*)))
+                                       : nullptr;
     bool failed = count != 0 && bound == nullptr;
     uint32_t made = 0;
     ZtParameter* argument = first_bound;
@@ -361,15 +372,22 @@ uint32_t ZtHandler::Execute(ZtExecContext& context, ZtParameter* parameters)
             }
             bound[j] = argument->GetContainer();
         } else {
-            ZtVariable* variable = ZtVariable::Create(name);
+            ZtVariable* variable = in_frame ? ZtVariable::CreateIn(inline_parameters[j].variable, name)
+                                            : ZtVariable::Create(name);
             if (variable == nullptr) {
                 failed = true;
                 break;
             }
+            auto discard = [&] {
+                if (in_frame)
+                    variable->~ZtVariable();
+                else
+                    delete variable;
+            };
             if (argument != nullptr) {
                 ZtExecValue value = ZtExecValueMakeNone();
                 if (!argument->EvalValue(context, value)) {
-                    delete variable;
+                    discard();
                     failed = true;
                     break;
                 }
@@ -377,9 +395,10 @@ uint32_t ZtHandler::Execute(ZtExecContext& context, ZtParameter* parameters)
             } else {
                 variable->SetValue(kZtEmptyString);
             }
-            bound[j] = new (std::nothrow) ZtContainer(variable, nullptr, 0);
+            bound[j] = in_frame ? new (inline_parameters[j].container) ZtContainer(variable, nullptr, 0)
+                                : new (std::nothrow) ZtContainer(variable, nullptr, 0);
             if (bound[j] == nullptr) {
-                delete variable;
+                discard();
                 failed = true;
                 break;
             }
@@ -392,10 +411,16 @@ uint32_t ZtHandler::Execute(ZtExecContext& context, ZtParameter* parameters)
             bool by_reference =
                 j < m_parameter_declaration_count && (m_parameter_declarations[j].flags & 1) != 0;
             if (bound[j] == nullptr || by_reference) continue;
-            delete bound[j]->GetVariable();
-            delete bound[j];
+            ZtVariable* variable = bound[j]->GetVariable();
+            if (in_frame) {
+                bound[j]->~ZtContainer();
+                variable->~ZtVariable();
+            } else {
+                delete variable;
+                delete bound[j];
+            }
         }
-        free(bound);
+        if (!in_frame) free(bound);
     };
 
     if (failed) {

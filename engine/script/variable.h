@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <new>
 
 #include "engine/script/exec_value.h"
 #include "foundation/include/zt_foundation.h"
@@ -41,6 +42,9 @@ public:
     // A new variable with the name retained, no value, no flags, on no list; null when memory runs
     // out. The caller deletes it.
     static ZtVariable* Create(ZtNameRef name);
+    // A variable made in `storage` (at least sizeof(ZtVariable) bytes, aligned for it), which the
+    // caller ends with an explicit destructor call instead of delete.
+    static ZtVariable* CreateIn(void* storage, ZtNameRef name) { return new (storage) ZtVariable(name); }
     static bool CreateWithName(ZtNameRef name, ZtVariable*& r_variable);
     // The global of that name (caseless), or a new one at the head of the list: a "$" name reads
     // the environment variable named by the rest and, when it exists, takes its value and is
