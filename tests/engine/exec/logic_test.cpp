@@ -86,6 +86,70 @@ TEST(LogicOrdering, NumbersAsNumbersOtherwiseAsText)
         ZtValueRelease(value);
 }
 
+TEST(LogicOrdering, ThreeWayWithTheToleranceAndTheOptions)
+{
+    struct Case
+    {
+        const char* left;
+        const char* right;
+        ZtStringOptions options;
+        bool less, at_most, greater, at_least, equal;
+    };
+    const Case kCases[] = {
+        // 0.1 + 0.2 is not exactly 0.3, but within the tolerance both ways.
+        {"0.30000000000000004", "0.3", kZtStringOptionCompareCaseless, false, true, false, true, true},
+        {"1", "1.0001", kZtStringOptionCompareCaseless, true, true, false, false, false},
+        {"-1e-300", "1e-300", kZtStringOptionCompareCaseless, false, true, false, true, true},
+        // An empty text orders as 0 yet never equals it.
+        {"", "0", kZtStringOptionCompareCaseless, false, true, false, true, false},
+        {"a", "B", kZtStringOptionCompareCaseless, true, true, false, false, false},
+        {"B", "a", kZtStringOptionCompareExact, true, true, false, false, false},
+        {"ABC", "abc", kZtStringOptionCompareExact, true, true, false, false, false},
+        {"ABC", "abc", kZtStringOptionCompareCaseless, false, true, false, true, true},
+    };
+    for (const Case& c : kCases) {
+        ZtExecContext context;
+        context.SetStringComparisonType(c.options);
+        ZtStringRef left = ZtTestString(c.left), right = ZtTestString(c.right);
+        bool less = !c.less, at_most = !c.at_most, greater = !c.greater, at_least = !c.at_least,
+             equal = !c.equal, unequal = c.equal;
+        ZtLogicEvalIsLessThan(context, left, right, less);
+        ZtLogicEvalIsLessThanOrEqualTo(context, left, right, at_most);
+        ZtLogicEvalIsGreaterThan(context, left, right, greater);
+        ZtLogicEvalIsGreaterThanOrEqualTo(context, left, right, at_least);
+        ZtLogicEvalIsEqualTo(context, left, right, equal);
+        ZtLogicEvalIsNotEqualTo(context, left, right, unequal);
+        EXPECT_EQ(less, c.less) << c.left << " " << c.right;
+        EXPECT_EQ(at_most, c.at_most) << c.left << " " << c.right;
+        EXPECT_EQ(greater, c.greater) << c.left << " " << c.right;
+        EXPECT_EQ(at_least, c.at_least) << c.left << " " << c.right;
+        EXPECT_EQ(equal, c.equal) << c.left << " " << c.right;
+        EXPECT_EQ(unequal, !c.equal) << c.left << " " << c.right;
+        EXPECT_EQ(context.GetStatus(), 1u);
+        ZtValueRelease(left);
+        ZtValueRelease(right);
+    }
+}
+
+TEST(LogicArrays, NestedArraysCompareByKeyUnderTheOptions)
+{
+    ZtArrayRef inner = Array({{"x", "1.0"}}), other_inner = Array({{"X", "1"}});
+    ZtArrayRef left = nullptr, right = nullptr;
+    ASSERT_TRUE(ZtArrayCreateMutable(left));
+    ASSERT_TRUE(ZtArrayCreateMutable(right));
+    ASSERT_TRUE(ZtArrayStoreValue(left, false, ZtNAME("k"), inner));
+    ASSERT_TRUE(ZtArrayStoreValue(right, false, ZtNAME("K"), other_inner));
+    ZtExecContext context;
+    bool equal = false;
+    ZtLogicEvalIsEqualTo(context, left, right, equal);
+    EXPECT_TRUE(equal);
+    context.SetStringComparisonType(kZtStringOptionCompareExact);
+    ZtLogicEvalIsEqualTo(context, left, right, equal);
+    EXPECT_FALSE(equal);
+    for (ZtArrayRef array : {inner, other_inner, left, right})
+        ZtValueRelease(array);
+}
+
 TEST(LogicStrictly, TestsTheValueAsItIs)
 {
     ZtExecContext context;
