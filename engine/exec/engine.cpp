@@ -174,10 +174,11 @@ void ZtEngineExecAssert(ZtExecContext& context, uint32_t kind, bool evaluated, b
     second->SetValue(line != nullptr ? line : kZtEmptyString);
     ZtParameter* third = new ZtParameter;
     third->SetValue(column != nullptr ? column : kZtEmptyString);
-    // The object's long id (property 222) is the object layer's; until it answers properties the
-    // parameter is empty.
+    ZtStringRef long_id = nullptr;
+    if (!me->GetLongId(long_id)) long_id = nullptr;
     ZtParameter* fourth = new ZtParameter;
-    fourth->SetValue(kZtEmptyString);
+    fourth->SetValue(long_id != nullptr ? long_id : kZtEmptyString);
+    ZtValueRelease(long_id);
     first->SetNext(second);
     second->SetNext(third);
     third->SetNext(fourth);

@@ -149,6 +149,26 @@ void ZtEngineEvalMd5Uuid(ZtExecContext& context, ZtStringRef name_space, ZtStrin
 void ZtEngineEvalSha1Uuid(ZtExecContext& context, ZtStringRef name_space, ZtStringRef name,
                           ZtStringRef& r_value);
 
+// The names of the commands, the constants, the functions and the properties, one per line, in the
+// keyword tables' order.
+void ZtEngineEvalCommandNames(ZtExecContext& context, ZtStringRef& r_value);
+void ZtEngineEvalConstantNames(ZtExecContext& context, ZtStringRef& r_value);
+void ZtEngineEvalFunctionNames(ZtExecContext& context, ZtStringRef& r_value);
+void ZtEngineEvalPropertyNames(ZtExecContext& context, ZtStringRef& r_value);
+// The globals that hold a value, comma-separated.
+void ZtEngineEvalGlobalNames(ZtExecContext& context, ZtStringRef& r_value);
+// Inside a handler its parameters, its locals and the script locals, one comma-separated line each
+// (variable names adds the globals it sees); outside one the script locals (and the script's
+// globals).
+void ZtEngineEvalLocalNames(ZtExecContext& context, ZtStringRef& r_value);
+void ZtEngineEvalVariableNames(ZtExecContext& context, ZtStringRef& r_value);
+
+// The text evaluated as one expression (empty for an empty text); error 618 with the text as hint
+// when it does not evaluate. The object form evaluates as the object's script would.
+void ZtEngineEvalValue(ZtExecContext& context, ZtStringRef text, ZtValueRef& r_value);
+void ZtEngineEvalValueWithObject(ZtExecContext& context, ZtStringRef text, ZtObject* object,
+                                 ZtValueRef& r_value);
+
 // ---- Messages.
 
 // A message text cut into its name and parameters: the name is the text up to the first white

@@ -1,5 +1,6 @@
 // The Engine module's settings (the global properties kept in the execution context and in engine
-// globals) and its queries of the environment.
+// globals), its queries of the environment and of the variables in scope, and the evaluation of
+// expression text.
 
 #include <algorithm>
 #include <cstring>
@@ -13,6 +14,10 @@
 #include "engine/objects/dispatcher.h"
 #include "engine/objects/stack.h"
 #include "engine/script/exec_context.h"
+#include "engine/script/handler.h"
+#include "engine/script/handler_list.h"
+#include "engine/script/keyword_tables.h"
+#include "engine/script/variable.h"
 #include "engine/system/system.h"
 
 namespace {
@@ -486,4 +491,151 @@ void ZtEngineEvalSha1Uuid(ZtExecContext& context, ZtStringRef name_space, ZtStri
     ZtUuidGenerateSha1(space, text, std::strlen(text), uuid);
     ZtMemoryDeallocate(text);
     GiveUuid(context, uuid, r_value);
+}
+
+// ---- Vocabulary and variables in scope.
+
+namespace {
+
+// The names of the table's rows of one keyword type, joined by line feeds.
+void ListKeywords(ZtExecContext& context, uint32_t table, uint32_t type, ZtStringRef& r_value)
+{
+    const ZtKeywordEntry* rows = nullptr;
+    uint16_t count = 0;
+    ZtKeywordGetTable(table, rows, count);
+    std::string text;
+    for (uint16_t i = 0; i < count; ++i) {
+        if (rows[i].type != type) continue;
+        if (!text.empty()) text += '\n';
+        text += rows[i].name;
+    }
+    GiveString(context, text.c_str(), r_value);
+}
+
+void GiveOrFail(ZtExecContext& context, bool made, ZtStringRef& r_value)
+{
+    if (made && r_value != nullptr) return;
+    if (!made) ZtValueRelease(r_value);
+    r_value = nullptr;
+    context.SetStatus(kZtExecStatusError);
+}
+
+} // namespace
+
+void ZtEngineEvalCommandNames(ZtExecContext& context, ZtStringRef& r_value)
+{
+    ListKeywords(context, kZtKeywordTableStatements, kZtKeywordTypeStatement, r_value);
+}
+
+void ZtEngineEvalConstantNames(ZtExecContext& context, ZtStringRef& r_value)
+{
+    const ZtConstantEntry* rows = nullptr;
+    uint16_t count = 0;
+    ZtKeywordGetConstants(rows, count);
+    std::string text;
+    for (uint16_t i = 0; i < count; ++i) {
+        if (i != 0) text += '\n';
+        text += rows[i].name;
+    }
+    GiveString(context, text.c_str(), r_value);
+}
+
+void ZtEngineEvalFunctionNames(ZtExecContext& context, ZtStringRef& r_value)
+{
+    ListKeywords(context, kZtKeywordTableFactors, kZtKeywordTypeFunction, r_value);
+}
+
+void ZtEngineEvalPropertyNames(ZtExecContext& context, ZtStringRef& r_value)
+{
+    ListKeywords(context, kZtKeywordTableFactors, kZtKeywordTypeProperty, r_value);
+}
+
+void ZtEngineEvalGlobalNames(ZtExecContext& context, ZtStringRef& r_value)
+{
+    ZtListRef list = nullptr;
+    if (!ZtListCreateMutable(',', list)) {
+        GiveOrFail(context, false, r_value);
+        return;
+    }
+    bool ok = true;
+    for (ZtVariable* global = ZtVariable::GetFirstGlobal(); ok && global != nullptr;
+         global = global->GetNext())
+        if (!global->IsUndefined()) ok = ZtListAppend(list, ZtNameGetString(global->GetName()));
+    r_value = nullptr;
+    if (ok && ZtListCopyAsStringAndRelease(list, r_value)) return;
+    ZtValueRelease(list);
+    GiveOrFail(context, false, r_value);
+}
+
+void ZtEngineEvalLocalNames(ZtExecContext& context, ZtStringRef& r_value)
+{
+    r_value = nullptr;
+    if (context.GetHandler() != nullptr) {
+        GiveOrFail(context, context.GetHandler()->ListVariableNames(false, r_value), r_value);
+        return;
+    }
+    ZtHandlerList* list = context.GetHandlerList();
+    if (list == nullptr) {
+        r_value = ZtRetain(kZtEmptyString);
+        return;
+    }
+    GiveOrFail(context, list->ListScriptLocalNames(r_value), r_value);
+}
+
+void ZtEngineEvalVariableNames(ZtExecContext& context, ZtStringRef& r_value)
+{
+    r_value = nullptr;
+    if (context.GetHandler() != nullptr) {
+        GiveOrFail(context, context.GetHandler()->ListVariableNames(true, r_value), r_value);
+        return;
+    }
+    ZtHandlerList* list = context.GetHandlerList();
+    if (list == nullptr) {
+        GiveString(context, "\n", r_value);
+        return;
+    }
+    ZtStringRef locals = nullptr;
+    ZtStringRef globals = nullptr;
+    bool made = list->ListScriptLocalNames(locals) && list->ListGlobalNames(globals) &&
+                ZtStringFormat(r_value, "%@\n%@", locals, globals);
+    ZtValueRelease(locals);
+    ZtValueRelease(globals);
+    GiveOrFail(context, made, r_value);
+}
+
+// ---- Evaluating text.
+
+void ZtEngineEvalValue(ZtExecContext& context, ZtStringRef text, ZtValueRef& r_value)
+{
+    r_value = nullptr;
+    if (text == nullptr || ZtStringIsEmpty(text)) {
+        r_value = ZtRetain(ZtValueRef(kZtEmptyString));
+        return;
+    }
+    if (!context.EvalStringAsExpression(text, r_value)) {
+        r_value = nullptr;
+        context.SetStatus(kZtExecStatusNormal);
+        context.Throw(618, text);
+    }
+}
+
+void ZtEngineEvalValueWithObject(ZtExecContext& context, ZtStringRef text, ZtObject* object,
+                                 ZtValueRef& r_value)
+{
+    r_value = nullptr;
+    if (text == nullptr || ZtStringIsEmpty(text)) {
+        r_value = ZtRetain(ZtValueRef(kZtEmptyString));
+        return;
+    }
+    // The object's own evaluation: its script's variables, none of the running handler's.
+    ZtExecContext copy(context);
+    if (object != nullptr) {
+        copy.SetObject(object);
+        copy.SetHandlerList(object->GetHandlerList());
+        copy.SetHandler(nullptr);
+    }
+    if (!copy.EvalStringAsExpression(text, r_value)) {
+        r_value = nullptr;
+        context.Throw(618, text);
+    }
 }

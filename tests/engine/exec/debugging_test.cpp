@@ -98,6 +98,16 @@ TEST_F(DebuggingTest, DebugDoRunsInTheChosenContext)
     EXPECT_EQ(log, std::vector<std::string>{"5"});
 }
 
+TEST_F(DebuggingTest, AFailedAssertionNamesTheObjectByItsLongId)
+{
+    ASSERT_EQ(m_object.SetScript("on t\nassert false 1 = 1\nend t\n"
+                                 "on assertError h, l, c, o\nput h & \",\" & l & \",\" & o & cr after $log\n"
+                                 "end assertError\n"),
+              1u);
+    EXPECT_EQ(m_object.Run(kZtHandlerTypeMessage, ZtNAME("t"), nullptr), 1u);
+    EXPECT_EQ(ZtTestLoggedValues(), std::vector<std::string>{"t,2," + LongIdOf(m_object)});
+}
+
 struct ServerCase
 {
     const char* body;

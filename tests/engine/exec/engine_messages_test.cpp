@@ -172,6 +172,29 @@ TEST_F(EngineMessagesTest, SendDeliversWhileMessagesAreLocked)
     EXPECT_EQ(ZtTestLoggedValues(), (std::vector<std::string>{"1", ""}));
 }
 
+TEST_F(EngineMessagesTest, SendMakesTheTargetsStackTheDefaultAndCallDoesNot)
+{
+    for (bool call : {false, true}) {
+        ASSERT_EQ(m_object.SetScript("on greet\nget 0\nend greet"), 1u);
+        ZtStack* seen = nullptr;
+        ZtObject* target = nullptr;
+        ZtHandler* handler = m_object.Find(kZtHandlerTypeMessage, "greet");
+        ZtTestAppendStatement(handler, new ZtTestProbeStatement([&](ZtExecContext&) {
+                                  seen = g_defaultStack;
+                                  target = g_targetObject;
+                              }));
+        g_defaultStack = nullptr;
+        g_targetObject = nullptr;
+        ZtExecContext context(&m_object, m_object.GetHandlerList(), nullptr);
+        ZtStringRef text = ZtTestString("greet");
+        (call ? ZtEngineExecCall : ZtEngineExecSend)(context, text, &m_object);
+        ZtValueRelease(text);
+        EXPECT_EQ(seen, call ? nullptr : m_object.GetOwnStack()) << call;
+        EXPECT_EQ(target, call ? nullptr : &m_object) << call;
+        EXPECT_EQ(g_targetObject, nullptr) << "the target is put back";
+    }
+}
+
 // ---- Dispatch.
 
 TEST_F(EngineMessagesTest, DispatchAnswersInIt)

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -136,6 +137,101 @@ TEST_F(EngineSettingsTest, SecureModeRefusesEveryCategoryForGood)
     EXPECT_EQ(g_secureModeFlags & 0x3FF, 0x3FFu);
     EXPECT_TRUE(g_secureMode);
     EXPECT_FALSE(context.EnsureDiskAccessIsAllowed());
+}
+
+} // namespace
+
+namespace {
+
+std::string TextOf(void (*query)(ZtExecContext&, ZtStringRef&))
+{
+    ZtExecContext context;
+    ZtStringRef text = nullptr;
+    query(context, text);
+    std::string out = ZtTestUtf8(text);
+    ZtValueRelease(text);
+    return out;
+}
+
+bool HasLine(const std::string& text, const std::string& line)
+{
+    return ("\n" + text + "\n").find("\n" + line + "\n") != std::string::npos;
+}
+
+TEST(EngineEnvironment, AnswersItsFixedTextsAndVocabulary)
+{
+    EXPECT_EQ(TextOf(ZtEngineEvalPlatform), "Win32");
+    EXPECT_EQ(TextOf(ZtEngineEvalVersion), "8.0.1");
+    EXPECT_TRUE(HasLine(TextOf(ZtEngineEvalCommandNames), "put"));
+    EXPECT_FALSE(HasLine(TextOf(ZtEngineEvalCommandNames), "end"));
+    EXPECT_TRUE(HasLine(TextOf(ZtEngineEvalFunctionNames), "param"));
+    EXPECT_TRUE(HasLine(TextOf(ZtEngineEvalPropertyNames), "itemdelimiter"));
+    std::string constants = TextOf(ZtEngineEvalConstantNames);
+    EXPECT_EQ(std::count(constants.begin(), constants.end(), '\n'), 47);
+}
+
+struct UuidCase
+{
+    const char* name_space;
+    uint32_t error;
+    char version;
+};
+
+const UuidCase kUuidCases[] = {
+    {"6ba7b810-9dad-11d1-80b4-00c04fd430c8", 0, '3'},
+    {"6ba7b810-9dad-11d1-80b4-00c04fd430c", 787, 0},
+    {"6ba7b810x9dad-11d1-80b4-00c04fd430c8", 787, 0},
+};
+
+TEST(EngineEnvironment, NameBasedUuidsNeedANamespaceUuid)
+{
+    for (const UuidCase& c : kUuidCases) {
+        ZtExecErrors.Clear();
+        ZtExecContext context;
+        ZtStringRef space = ZtTestString(c.name_space);
+        ZtStringRef name = ZtTestString("www.example.org");
+        ZtStringRef uuid = nullptr;
+        ZtEngineEvalMd5Uuid(context, space, name, uuid);
+        std::string errors = ZtTestErrorText(ZtExecErrors);
+        EXPECT_EQ(errors.empty() ? 0u : uint32_t(std::stoul(errors)), c.error) << c.name_space;
+        if (c.error == 0) {
+            std::string text = ZtTestUtf8(uuid);
+            ASSERT_EQ(text.size(), 36u);
+            EXPECT_EQ(text[14], c.version);
+        }
+        ZtValueRelease(uuid);
+        ZtValueRelease(space);
+        ZtValueRelease(name);
+    }
+    ZtExecErrors.Clear();
+}
+
+TEST(EngineEnvironment, ValueEvaluatesOneExpression)
+{
+    struct Case
+    {
+        const char* text;
+        uint32_t error;
+        const char* value;
+    };
+    const Case cases[] = {{"1+2", 0, "3"}, {"", 0, ""}, {"1 +", 618, ""}, {"1 2", 618, ""}};
+    for (const Case& c : cases) {
+        ZtExecErrors.Clear();
+        ZtParseErrors.Clear();
+        ZtExecContext context;
+        ZtStringRef text = ZtTestString(c.text);
+        ZtValueRef value = nullptr;
+        ZtEngineEvalValue(context, text, value);
+        std::string errors = ZtTestErrorText(ZtExecErrors);
+        EXPECT_EQ(errors.empty() ? 0u : uint32_t(std::stoul(errors)), c.error) << c.text;
+        if (c.error == 0) {
+            EXPECT_EQ(ZtTestValueText(context, value), c.value) << c.text;
+        }
+        ZtValueRelease(value);
+        ZtValueRelease(text);
+    }
+    ZtExecErrors.Clear();
+    ZtParseErrors.Clear();
 }
 
 } // namespace
