@@ -6,8 +6,10 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/engine_names.h"
 #include "engine/core/globals.h"
 #include "engine/core/main_loop.h"
+#include "engine/core/screen.h"
 #include "engine/exec/engine.h"
 #include "engine/objects/card.h"
 #include "engine/objects/dispatcher.h"
@@ -18,6 +20,7 @@
 #include "engine/script/handler.h"
 #include "engine/script/parameter.h"
 #include "engine/script/variable.h"
+#include "engine/system/system.h"
 #include "tests/support/script_test_doubles.h"
 
 namespace {
@@ -193,6 +196,42 @@ TEST_F(EngineMessagesTest, SendMakesTheTargetsStackTheDefaultAndCallDoesNot)
         EXPECT_EQ(target, call ? nullptr : &m_object) << call;
         EXPECT_EQ(g_targetObject, nullptr) << "the target is put back";
     }
+}
+
+TEST_F(EngineMessagesTest, SendInTimeQueuesTheEvaluatedMessageUnderAnId)
+{
+    ASSERT_TRUE(ZtEngineCreateNames());
+    ZtScreen screen;
+    g_screen = &screen;
+    g_resultVariable = ZtVariable::Create(ZtNAME("Ztresult"));
+    ZtExecContext context(&m_object, nullptr, nullptr);
+    struct Case
+    {
+        double delay;
+        uint32_t unit;
+        double seconds;
+    };
+    const Case cases[] = {{500, 129, 0.5}, {120, 236, 2}, {3, 191, 3}};
+    for (const Case& c : cases) {
+        ZtStringRef text = ZtTestString("greet 1+1");
+        double before = ZtSystemGetCurrentTime();
+        ZtEngineExecSendInTime(context, text, &m_object, c.delay, c.unit);
+        ZtValueRelease(text);
+        ASSERT_EQ(screen.GetPendingMessageCount(), 1u);
+        const ZtPendingMessage& message = screen.GetPendingMessage(0);
+        EXPECT_EQ(ZtTestUtf8(ZtNameGetString(message.name)), "greet");
+        EXPECT_GE(message.time, before + c.seconds);
+        EXPECT_LT(message.time, before + c.seconds + 5);
+        ASSERT_NE(message.parameters, nullptr);
+        EXPECT_EQ(ZtTestValueText(context, message.parameters->GetValue()), "2");
+        EXPECT_EQ(ZtTestValueText(context, g_resultVariable->GetValueRef()), std::to_string(message.id));
+        ZtEngineExecCancelMessage(context, message.id);
+        EXPECT_EQ(screen.GetPendingMessageCount(), 0u);
+    }
+    delete g_resultVariable;
+    g_resultVariable = nullptr;
+    g_screen = nullptr;
+    ZtEngineReleaseNames();
 }
 
 // ---- Dispatch.
