@@ -218,6 +218,11 @@ void ZtEngineEvalParam(ZtExecContext& context, uint32_t index, ZtValueRef& r_val
 void ZtEngineEvalParamCount(ZtExecContext& context, uint32_t& r_count);
 void ZtEngineEvalParams(ZtExecContext& context, ZtStringRef& r_value);
 void ZtEngineEvalResult(ZtExecContext& context, ZtValueRef& r_value);
+// "me": the text of a field or a button, else the name. "the target": the target's name;
+// "target": the text of a target field, else its name. Empty without an object.
+void ZtEngineEvalMe(ZtExecContext& context, ZtStringRef& r_value);
+void ZtEngineEvalTarget(ZtExecContext& context, ZtStringRef& r_value);
+void ZtEngineEvalTargetContents(ZtExecContext& context, ZtStringRef& r_value);
 
 // ---- Scripts and stacks of the message path.
 

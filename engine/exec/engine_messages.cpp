@@ -516,6 +516,53 @@ void ZtEngineEvalResult(ZtExecContext& context, ZtValueRef& r_value)
     }
 }
 
+namespace {
+
+constexpr uint32_t kPropertyText = 567;
+
+// The object's "text" when it is a field (or, with `buttons`, a button), otherwise its name; empty
+// without an object.
+void TextOrName(ZtExecContext& context, ZtObject* object, uint32_t part, bool buttons, ZtStringRef& r_value)
+{
+    r_value = nullptr;
+    if (object == nullptr) {
+        r_value = ZtRetain(kZtEmptyString);
+        return;
+    }
+    uint32_t type = object->GetType();
+    bool ok = (type == kZtChunkTypeField || (buttons && type == kZtChunkTypeButton))
+                  ? object->GetStringProperty(context, part, kPropertyText, false, r_value)
+                  : object->FormatName(kZtPropertyName, r_value);
+    if (!ok) {
+        r_value = nullptr;
+        context.SetStatus(kZtExecStatusError);
+    }
+}
+
+} // namespace
+
+void ZtEngineEvalMe(ZtExecContext& context, ZtStringRef& r_value)
+{
+    TextOrName(context, context.GetObject(), context.GetPartId(), true, r_value);
+}
+
+void ZtEngineEvalTarget(ZtExecContext& context, ZtStringRef& r_value)
+{
+    if (g_targetObject == nullptr) {
+        r_value = ZtRetain(kZtEmptyString);
+        return;
+    }
+    if (!g_targetObject->FormatName(kZtPropertyName, r_value)) {
+        r_value = nullptr;
+        context.SetStatus(kZtExecStatusError);
+    }
+}
+
+void ZtEngineEvalTargetContents(ZtExecContext& context, ZtStringRef& r_value)
+{
+    TextOrName(context, g_targetObject, g_targetPart, false, r_value);
+}
+
 // ---- Front and back scripts.
 
 void ZtEngineExecInsertScriptOfObjectInto(ZtExecContext& context, ZtObject* object, bool front)
