@@ -10,6 +10,7 @@
 #include "engine/core/main_loop.h"
 #include "engine/core/screen.h"
 #include "engine/exec/engine.h"
+#include "engine/exec/object_reference_text.h"
 #include "engine/objects/dispatcher.h"
 #include "engine/objects/object.h"
 #include "engine/objects/stack.h"
@@ -22,6 +23,7 @@
 #include "engine/script/scanner.h"
 #include "engine/script/statement.h"
 #include "engine/script/variable.h"
+#include "engine/script/variable_ref.h"
 #include "engine/system/system.h"
 
 namespace {
@@ -561,6 +563,21 @@ void ZtEngineEvalTarget(ZtExecContext& context, ZtStringRef& r_value)
 void ZtEngineEvalTargetContents(ZtExecContext& context, ZtStringRef& r_value)
 {
     TextOrName(context, g_targetObject, g_targetPart, false, r_value);
+}
+
+// ---- Objects named by text, and variables.
+
+void ZtEngineEvalObjectOfString(ZtExecContext& context, ZtStringRef text, ZtObject*& r_object)
+{
+    if (!ZtExecResolveObjectReference(context, text, r_object)) {
+        r_object = nullptr;
+        context.Throw(69, text);
+    }
+}
+
+void ZtEngineExecDeleteVariable(ZtExecContext& context, ZtVariableRef* variable)
+{
+    if (variable == nullptr || !variable->Delete(context)) context.SetStatus(kZtExecStatusError);
 }
 
 // ---- Front and back scripts.

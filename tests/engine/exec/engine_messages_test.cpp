@@ -286,6 +286,20 @@ TEST_F(EngineMessagesTest, DoInCallerWithoutACallerIsAnError)
     EXPECT_EQ(ZtTestLoggedValues(), std::vector<std::string>{});
 }
 
+TEST_F(EngineMessagesTest, ATextThatNamesNoObjectIsError69)
+{
+    for (const char* text : {"button \"nowhere\"", "put 1 into x", ""}) {
+        Reset();
+        ZtExecContext context(&m_object, nullptr, nullptr);
+        ZtStringRef string = ZtTestString(text);
+        ZtObject* object = &m_object;
+        ZtEngineEvalObjectOfString(context, string, object);
+        ZtValueRelease(string);
+        EXPECT_EQ(object, nullptr) << text;
+        EXPECT_EQ(FirstError(), 69u) << text;
+    }
+}
+
 // ---- Quit.
 
 TEST_F(EngineMessagesTest, QuitAsksTheCardAndCanBeRefused)
