@@ -365,6 +365,28 @@ TEST_F(EngineMessagesTest, FrontScriptsAreListedUntilRemoved)
     ZtEngineFreeScriptRings();
 }
 
+TEST_F(EngineMessagesTest, BackScriptsNeedAScriptThatCompiles)
+{
+    ZtExecContext context(&m_object, nullptr, nullptr);
+    ZtStringRef list = nullptr;
+    ASSERT_EQ(m_object.SetScript("on greet\nput \"unclosed\nend greet"), 0u);
+    ZtParseErrors.Clear();
+    ZtEngineExecInsertScriptOfObjectInto(context, &m_object, false);
+    EXPECT_EQ(FirstError(), 265u);
+    Reset();
+    ASSERT_EQ(m_object.SetScript("on greet\nend greet"), 1u);
+    ZtExecContext fresh(&m_object, nullptr, nullptr);
+    ZtEngineExecInsertScriptOfObjectInto(fresh, &m_object, false);
+    ZtEngineEvalBackScripts(fresh, list);
+    EXPECT_FALSE(ZtTestUtf8(list).empty());
+    ZtValueRelease(list);
+    ZtEngineExecRemoveAllScriptsFrom(fresh, false);
+    ZtEngineEvalBackScripts(fresh, list);
+    EXPECT_EQ(ZtTestUtf8(list), "");
+    ZtValueRelease(list);
+    ZtEngineFreeScriptRings();
+}
+
 TEST_F(EngineMessagesTest, StacksInUseMoveToTheEndWhenStartedAgain)
 {
     ZtDispatcher dispatcher;
