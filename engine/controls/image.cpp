@@ -2,8 +2,13 @@
 
 #include "engine/controls/image.h"
 
+#include <cmath>
+
 #include "engine/core/globals.h"
 #include "engine/graphics/image/image_rep.h"
+#include "engine/graphics/image/pattern.h"
+#include "engine/graphics/layer/context.h"
+#include "engine/graphics/layer/context_draw.h"
 
 ZtImage::~ZtImage()
 {
@@ -92,4 +97,63 @@ void ZtImage::AdvanceFrame()
         t_next = t_backwards ? int32_t(t_count) - 1 : 0;
     }
     SetCurrentFrame(t_next);
+}
+
+bool ZtImage::CreatePattern(ZtPattern*& r_pattern)
+{
+    if (m_rep != nullptr) {
+        uint32_t t_filter = m_resize_quality == 1   ? kZtGImageFilterMedium
+                            : m_resize_quality == 2 ? kZtGImageFilterHigh
+                                                    : kZtGImageFilterNone;
+        return ZtPatternCreateWithImageRep(m_rep, 1, 0, 0, 1, 0, 0, t_filter, r_pattern);
+    }
+    ZtImageBitmap* t_bitmap;
+    ZtRectangle t_rectangle = GetRect();
+    uint32_t t_width = t_rectangle.width != 0 ? t_rectangle.width : 1;
+    uint32_t t_height = t_rectangle.height != 0 ? t_rectangle.height : 1;
+    if (!ZtImageBitmapCreate(t_width, t_height, t_bitmap)) return false;
+    ZtImageBitmapClear(t_bitmap);
+    t_bitmap->has_mask = true;
+    ZtGRaster t_raster;
+    bool t_ok = ZtPatternCreateWithRaster(ZtImageBitmapToRaster(t_raster, t_bitmap, true), 1.0f,
+                                          kZtGImageFilterNone, r_pattern);
+    ZtImageBitmapDestroy(t_bitmap);
+    return t_ok;
+}
+
+bool ZtImage::RenderTransformed(ZtGImageRef image, const ZtGAffineTransform& transform, uint32_t filter,
+                                const uint32_t* target_size, ZtImageBitmap*& r_bitmap)
+{
+    if (image == nullptr) return false;
+    ZtGRectangle t_source = {0, 0, float(ZtGImageGetWidth(image)), float(ZtGImageGetHeight(image))};
+    ZtGRectangle t_bounds = ZtGRectangleApplyAffineTransform(t_source, transform);
+    float t_left = std::floor(t_bounds.x), t_top = std::floor(t_bounds.y);
+    double t_width = std::ceil(double(t_bounds.x) + t_bounds.width) - t_left;
+    double t_height = std::ceil(double(t_bounds.y) + t_bounds.height) - t_top;
+    if (target_size != nullptr) {
+        t_width = target_size[0];
+        t_height = target_size[1];
+    }
+    if (!(t_width >= 1 && t_height >= 1 && t_width <= 32767 && t_height <= 32767)) return false;
+    ZtImageBitmap* t_bitmap;
+    if (!ZtImageBitmapCreate(uint32_t(t_width), uint32_t(t_height), t_bitmap)) return false;
+    ZtImageBitmapClear(t_bitmap);
+    t_bitmap->has_mask = true;
+    t_bitmap->has_alpha = true;
+    ZtGRaster t_raster;
+    ZtGContextRef t_context = nullptr;
+    bool t_ok = ZtGContextCreateWithRaster(ZtImageBitmapToRaster(t_raster, t_bitmap, true), t_context);
+    if (t_ok) {
+        ZtGContextConcatCTM(t_context, ZtGAffineTransformConcat(
+                                           ZtGAffineTransformMakeTranslation(-t_left, -t_top), transform));
+        ZtGContextDrawImage(t_context, image, t_source, ZtGImageFilter(filter));
+        t_ok = ZtGContextIsValid(t_context);
+        ZtGContextRelease(t_context);
+    }
+    if (!t_ok) {
+        ZtImageBitmapDestroy(t_bitmap);
+        return false;
+    }
+    r_bitmap = t_bitmap;
+    return true;
 }

@@ -6,9 +6,13 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "engine/graphics/layer/geometry.h"
+#include "engine/graphics/layer/raster.h"
 #include "engine/objects/object.h"
 
 class ZtImageRep;
+struct ZtImageBitmap;
+struct ZtPattern;
 
 // Bits of the image's flag word and state word that the frame stepping uses.
 enum : uint32_t
@@ -49,6 +53,15 @@ public:
     // Redraws the whole image on its card; nothing here.
     virtual void LayerRedrawAll();
 
+    // A new pattern with one use: over the content with a filter from the resize quality, or over a
+    // cleared bitmap of the image's size when there is no content.
+    bool CreatePattern(ZtPattern*& r_pattern);
+    // A new cleared bitmap of the transformed image's bounds (rounded outwards; `target_size`, when
+    // given, sets its width and height) holding the image drawn through the transform and filter,
+    // premultiplied. The caller destroys it.
+    static bool RenderTransformed(ZtGImageRef image, const ZtGAffineTransform& transform, uint32_t filter,
+                                  const uint32_t* target_size, ZtImageBitmap*& r_bitmap);
+
     uint32_t m_flags = 0;
     uint32_t m_state = 0;
     int16_t m_current_frame = 0;
@@ -56,6 +69,8 @@ public:
     int16_t m_remaining_repeats = 0;
     bool m_palindrome_frames = false;
     uint32_t m_open_count = 0;
+    // 0 normal, 1 good, 2 best, as the "resizequality" property sets it.
+    uint8_t m_resize_quality = 0;
     // The file the content came from (retained), or null.
     ZtStringRef m_file_name = nullptr;
     // Set when the image has changed since it was last saved.
