@@ -36,6 +36,7 @@ bool ZtImageBitmapExport(const ZtImageBitmap* bitmap, uint32_t format, bool dith
         return ZtImageBitmapWriteRaw(bitmap, stream, format, r_byte_count);
     case kZtImageExportBmp:
         return ZtImageBitmapWriteBmp(bitmap, stream, r_byte_count);
+    case 0: // an object exported without "as" names no format: the fallback
     case kZtImageExportPaint:
     case kZtImageExportSnapshot:
     case kZtImageExportRaw:

@@ -39,10 +39,10 @@ constexpr uint32_t kZtPaintCompressionDefault = 6;
 // Whether the code is one of the raw formats (17 to 21 and 26), which take a palette clause.
 bool ZtImageExportIsRawFormat(uint32_t format);
 
-// Writes the bitmap in `format`. With palette settings of a kind other than 0 the bitmap is first
-// mapped onto that palette (a transparent entry only for GIF and PNG). A mask stream gets the
-// passed bitmap's mask as a raw PBM. False on any write or memory failure and for codes that name
-// no image format this engine writes (XBM, XWD, EPS, sounds, movies, anything unknown).
+// Writes the bitmap in `format` (0, naming none, writes PPM). With palette settings of a kind other than 0
+// the bitmap is first mapped onto that palette (a transparent entry only for GIF and PNG). A mask stream gets
+// the passed bitmap's mask as a raw PBM. False on any write or memory failure and for codes that name no
+// image format this engine writes (XBM, XWD, EPS, sounds, movies, anything unknown).
 bool ZtImageExport(const ZtImageBitmap* bitmap, uint32_t format, const ZtPaletteSettings* palette,
                    bool dither, const ZtImageMetadata* metadata, ZtSystemFileHandle* stream,
                    ZtSystemFileHandle* mask_stream);

@@ -53,6 +53,7 @@ TEST(ImageExportTest, EveryFormatCode)
     };
     const std::vector<uint8_t> kPpm = Text("P6\n2 2\n255\n");
     const Case kCases[] = {
+        {0, true, kPpm},
         {4, true, Text("GIF8")},
         {5, true, {0xFF, 0xD8}},
         {6, true, kPpm},
