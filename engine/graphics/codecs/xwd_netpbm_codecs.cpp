@@ -305,6 +305,14 @@ protected:
 
 private:
     bool ReadRow(uint8_t* row, uint8_t* bits, uint32_t samples, bool wide);
+    // A sample as an 8-bit level: with a maximum of 1 a set bit is black; raw samples above the
+    // maximum give 255.
+    uint32_t Scale(uint32_t value) const
+    {
+        if (m_maximum == 1) value = value != 0 ? 0 : 1;
+        uint32_t t_level = value * 255 / m_maximum;
+        return t_level > 255 ? 255 : t_level;
+    }
 
     ZtNetPbmTokenizer m_tokens;
     uint32_t m_kind = 0;
@@ -368,6 +376,10 @@ bool ZtNetPbmLoader::LoadFrames(ZtBitmapFrame*& r_frames, uint32_t& r_count)
     void* t_row;
     if (!ZtMemoryAllocate(t_row_size + (m_kind == 4 ? (t_samples + 7) / 8 : 0), t_row)) return false;
     uint8_t* t_bytes = static_cast<uint8_t*>(t_row);
+    // One-byte samples scale through a table.
+    uint8_t t_levels_of[256];
+    for (uint32_t v = 0; v < 256 && !t_wide; v++)
+        t_levels_of[v] = uint8_t(Scale(v));
     ZtBitmapFrame* t_frames = nullptr;
     bool t_ok = ZtImageFramesCreateSingle(m_width, m_height, t_frames);
     // Raw data begins behind the one white-space byte that ends the header.
@@ -381,11 +393,8 @@ bool ZtNetPbmLoader::LoadFrames(ZtBitmapFrame*& r_frames, uint32_t& r_count)
             uint32_t t_levels[3];
             for (uint32_t c = 0; c < t_per_pixel; c++) {
                 uint32_t i = x * t_per_pixel + c;
-                uint32_t t_value = t_wide ? uint32_t(t_bytes[2 * i]) << 8 | t_bytes[2 * i + 1] : t_bytes[i];
-                // A set bit is black.
-                if (m_maximum == 1) t_value = 1 - (t_value != 0 ? 1 : 0);
-                t_levels[c] = t_value * 255 / m_maximum;
-                if (t_levels[c] > 255) t_levels[c] = 255; // raw samples above the maximum
+                t_levels[c] = t_wide ? Scale(uint32_t(t_bytes[2 * i]) << 8 | t_bytes[2 * i + 1])
+                                     : t_levels_of[t_bytes[i]];
             }
             if (t_per_pixel == 1) t_levels[1] = t_levels[2] = t_levels[0];
             t_out[x] = 0xFF000000 | t_levels[0] << 16 | t_levels[1] << 8 | t_levels[2];
