@@ -93,7 +93,7 @@ TEST(NetPbmCodecTest, Decodes)
 }
 
 // A version-7 dump with the given header words changed, its colour table and data.
-struct XwdSpec
+struct XwdFields
 {
     uint32_t header_size = 104;
     uint32_t version = 7;
@@ -112,79 +112,79 @@ void PutWord(std::vector<uint8_t>& x_bytes, uint32_t word)
                    {uint8_t(word >> 24), uint8_t(word >> 16), uint8_t(word >> 8), uint8_t(word)});
 }
 
-std::vector<uint8_t> Xwd(const XwdSpec& spec)
+std::vector<uint8_t> Xwd(const XwdFields& fields)
 {
     std::vector<uint8_t> t_bytes;
-    uint32_t t_words[25] = {spec.header_size, spec.version, 2, spec.depth, spec.width, spec.height};
-    t_words[11] = spec.bits;
-    t_words[12] = spec.bytes_per_line;
-    t_words[14] = spec.masks[0];
-    t_words[15] = spec.masks[1];
-    t_words[16] = spec.masks[2];
-    t_words[19] = spec.colour_count;
+    uint32_t t_words[25] = {fields.header_size, fields.version, 2, fields.depth, fields.width, fields.height};
+    t_words[11] = fields.bits;
+    t_words[12] = fields.bytes_per_line;
+    t_words[14] = fields.masks[0];
+    t_words[15] = fields.masks[1];
+    t_words[16] = fields.masks[2];
+    t_words[19] = fields.colour_count;
     for (uint32_t t_word : t_words)
         PutWord(t_bytes, t_word);
     const char kName[] = "dump";
-    for (uint32_t i = 100; i < spec.header_size && i < 400; i++)
+    for (uint32_t i = 100; i < fields.header_size && i < 400; i++)
         t_bytes.push_back(i - 100 < 4 ? uint8_t(kName[i - 100]) : 0);
     // Entry i is (i × 0x1100 red, 0x2200 green, 0x3300 blue).
-    for (uint32_t i = 0; i < spec.colour_count && i < 300; i++) {
+    for (uint32_t i = 0; i < fields.colour_count && i < 300; i++) {
         PutWord(t_bytes, i);
         t_bytes.insert(t_bytes.end(), {uint8_t(0x11 * i), 0, 0x22, 0, 0x33, 0, 7, 0});
     }
-    t_bytes.insert(t_bytes.end(), spec.data.begin(), spec.data.end());
+    t_bytes.insert(t_bytes.end(), fields.data.begin(), fields.data.end());
     return t_bytes;
 }
 
 struct XwdCase
 {
     const char* name;
-    XwdSpec spec;
+    XwdFields header;
     bool ok;
     std::vector<uint32_t> pixels;
 };
 
-XwdSpec With(XwdSpec spec, void (*change)(XwdSpec&))
+XwdFields With(XwdFields fields, void (*change)(XwdFields&))
 {
-    change(spec);
-    return spec;
+    change(fields);
+    return fields;
 }
 
 TEST(XwdCodecTest, Decodes)
 {
     const XwdCase kCases[] = {
-        {"8 bits", XwdSpec{}, true, {0xFF002233, 0xFF112233}},
-        {"header size 99", With({}, [](XwdSpec& s) { s.header_size = 99; }), false, {}},
-        {"header size 400", With({}, [](XwdSpec& s) { s.header_size = 400; }), false, {}},
-        {"300 colours", With({}, [](XwdSpec& s) { s.colour_count = 300; }), false, {}},
-        {"version 6", With({}, [](XwdSpec& s) { s.version = 6; }), false, {}},
+        {"8 bits", XwdFields{}, true, {0xFF002233, 0xFF112233}},
+        {"header size 99", With({}, [](XwdFields& s) { s.header_size = 99; }), false, {}},
+        {"header size 400", With({}, [](XwdFields& s) { s.header_size = 400; }), false, {}},
+        {"300 colours", With({}, [](XwdFields& s) { s.colour_count = 300; }), false, {}},
+        {"version 6", With({}, [](XwdFields& s) { s.version = 6; }), false, {}},
         {"index past the colours",
          With({},
-              [](XwdSpec& s) {
+              [](XwdFields& s) {
                   s.data = {0, 2};
               }),
          false,
          {}},
         {"24 bits",
-         With({}, [](XwdSpec& s) { s.bits = 24, s.bytes_per_line = 6, s.data.resize(6); }),
+         With({}, [](XwdFields& s) { s.bits = 24, s.bytes_per_line = 6, s.data.resize(6); }),
          false,
          {}},
         {"rows shorter than the pixels",
-         With({}, [](XwdSpec& s) { s.bytes_per_line = 1, s.data = {0}; }),
+         With({}, [](XwdFields& s) { s.bytes_per_line = 1, s.data = {0}; }),
          false,
          {}},
-        {"data cut short", With({}, [](XwdSpec& s) { s.data = {0}; }), false, {}},
+        {"data cut short", With({}, [](XwdFields& s) { s.data = {0}; }), false, {}},
         {"1 bit ignores the colours",
-         With({}, [](XwdSpec& s) { s.bits = 1, s.depth = 1, s.bytes_per_line = 1, s.data = {0x40}; }),
+         With({}, [](XwdFields& s) { s.bits = 1, s.depth = 1, s.bytes_per_line = 1, s.data = {0x40}; }),
          true,
          {0xFF000000, 0xFFFFFFFF}},
         {"4 bits, low nibble first",
-         With({}, [](XwdSpec& s) { s.bits = 4, s.bytes_per_line = 1, s.data = {0x01}; }),
+         With({}, [](XwdFields& s) { s.bits = 4, s.bytes_per_line = 1, s.data = {0x01}; }),
          true,
          {0xFF112233, 0xFF002233}},
         {"16 bits 5-6-5",
          With({},
-              [](XwdSpec& s) {
+              [](XwdFields& s) {
                   s.bits = 16, s.bytes_per_line = 4, s.colour_count = 0;
                   s.masks[0] = 0xF800, s.masks[1] = 0x07E0, s.masks[2] = 0x001F;
                   s.data = {0x00, 0xF8, 0x1F, 0x00};
@@ -193,7 +193,7 @@ TEST(XwdCodecTest, Decodes)
          {0xFFF80000, 0xFF0000F8}},
         {"16 bits, a channel wider than 8 bits keeps its top bits",
          With({},
-              [](XwdSpec& s) {
+              [](XwdFields& s) {
                   s.bits = 16, s.bytes_per_line = 4, s.colour_count = 0;
                   s.masks[0] = 0x03FF, s.masks[1] = 0, s.masks[2] = 0xFC00;
                   s.data = {0xFF, 0x02, 0x00, 0xFC};
@@ -202,7 +202,7 @@ TEST(XwdCodecTest, Decodes)
          {0xFFBF0000, 0xFF0000FC}},
         {"32 bits",
          With({},
-              [](XwdSpec& s) {
+              [](XwdFields& s) {
                   s.bits = 32, s.bytes_per_line = 8, s.colour_count = 0;
                   s.data = {1, 2, 3, 4, 5, 6, 7, 8};
               }),
@@ -211,7 +211,7 @@ TEST(XwdCodecTest, Decodes)
     };
     for (const XwdCase& t_case : kCases) {
         ZtTestDecoded t_decoded;
-        ASSERT_EQ(ZtTestDecode(Xwd(t_case.spec), t_decoded), t_case.ok) << t_case.name;
+        ASSERT_EQ(ZtTestDecode(Xwd(t_case.header), t_decoded), t_case.ok) << t_case.name;
         if (!t_case.ok) continue;
         EXPECT_EQ(t_decoded.format, kZtImageFormatUnknown); // no signature: read as a dump
         EXPECT_EQ(ZtTestPixels(t_decoded.bitmap()), t_case.pixels) << t_case.name;
@@ -223,7 +223,7 @@ TEST(XwdCodecTest, NameAndSwapFlag)
     for (bool t_swap : {false, true}) {
         for (uint32_t t_header_size : {104u, 99u}) {
             g_ioByteSwap = t_swap;
-            std::vector<uint8_t> t_bytes = Xwd(With({}, [](XwdSpec&) {}));
+            std::vector<uint8_t> t_bytes = Xwd(With({}, [](XwdFields&) {}));
             t_bytes[3] = uint8_t(t_header_size);
             ZtSystemFileHandle* t_stream = ZtFileCreateMemoryReader(t_bytes.data(), t_bytes.size());
             ZtImageLoader* t_loader = nullptr;
@@ -289,7 +289,7 @@ TEST(NetPbmCodecTest, ImportMasks)
         {"a mask of another size", kPpm, Join(Text("P4 1 1\n"), {0x00}), false, {}},
         {"a mask that does not decode", kPpm, Text("P4 2"), false, {}},
         {"masks beside other formats are ignored",
-         Xwd(XwdSpec{}),
+         Xwd(XwdFields{}),
          Text("nothing"),
          true,
          {0xFF002233, 0xFF112233}},
@@ -317,7 +317,7 @@ TEST(NetPbmCodecTest, ImportMasks)
 TEST(NetPbmCodecTest, FailingAllocations)
 {
     const std::vector<uint8_t> kInputs[] = {
-        Xwd(XwdSpec{}),
+        Xwd(XwdFields{}),
         Text("P3\n# comment\n1 1\n255\n1 2 3\n"),
         Join(Text("P4\n3 2\n"), {0xA0, 0x40}),
         WideP6(100),
