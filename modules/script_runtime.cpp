@@ -19,3 +19,9 @@ void ZtScriptFinalize(void)
 {
     s_started = false;
 }
+
+ZtScriptModuleRef ZtScriptGetRunningModule(void)
+{
+    // The virtual machine runs no module code yet, so no module is ever running.
+    return nullptr;
+}

@@ -7,3 +7,9 @@
 // Starts the virtual machine; false (with the foundation error pending) ends start-up.
 ZT_EXPORT bool ZtScriptInitialize(void);
 ZT_EXPORT void ZtScriptFinalize(void);
+
+// A loaded module of the module language.
+typedef struct ZtScriptModule* ZtScriptModuleRef;
+
+// The module whose code is running, or null when no module code runs.
+ZT_EXPORT ZtScriptModuleRef ZtScriptGetRunningModule(void);

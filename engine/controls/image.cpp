@@ -2,8 +2,19 @@
 
 #include "engine/controls/image.h"
 
+#include <cmath>
+
+#include "engine/controls/compressed_bitmap.h"
 #include "engine/core/globals.h"
+#include "engine/core/screen.h"
+#include "engine/graphics/codecs/image_export.h"
 #include "engine/graphics/image/image_rep.h"
+#include "engine/graphics/image/pattern.h"
+#include "engine/graphics/layer/context.h"
+#include "engine/graphics/layer/context_draw.h"
+#include "engine/objects/stack.h"
+
+bool g_imageForcePreload = false;
 
 ZtImage::~ZtImage()
 {
@@ -92,4 +103,167 @@ void ZtImage::AdvanceFrame()
         t_next = t_backwards ? int32_t(t_count) - 1 : 0;
     }
     SetCurrentFrame(t_next);
+}
+
+bool ZtImage::CreatePattern(ZtPattern*& r_pattern)
+{
+    if (m_rep != nullptr) {
+        uint32_t t_filter = m_resize_quality == 1   ? kZtGImageFilterMedium
+                            : m_resize_quality == 2 ? kZtGImageFilterHigh
+                                                    : kZtGImageFilterNone;
+        return ZtPatternCreateWithImageRep(m_rep, 1, 0, 0, 1, 0, 0, t_filter, r_pattern);
+    }
+    ZtImageBitmap* t_bitmap;
+    ZtRectangle t_rectangle = GetRect();
+    uint32_t t_width = t_rectangle.width != 0 ? t_rectangle.width : 1;
+    uint32_t t_height = t_rectangle.height != 0 ? t_rectangle.height : 1;
+    if (!ZtImageBitmapCreate(t_width, t_height, t_bitmap)) return false;
+    ZtImageBitmapClear(t_bitmap);
+    t_bitmap->has_mask = true;
+    ZtGRaster t_raster;
+    bool t_ok = ZtPatternCreateWithRaster(ZtImageBitmapToRaster(t_raster, t_bitmap, true), 1.0f,
+                                          kZtGImageFilterNone, r_pattern);
+    ZtImageBitmapDestroy(t_bitmap);
+    return t_ok;
+}
+
+bool ZtImage::RenderTransformed(ZtGImageRef image, const ZtGAffineTransform& transform, uint32_t filter,
+                                const uint32_t* target_size, ZtImageBitmap*& r_bitmap)
+{
+    if (image == nullptr) return false;
+    ZtGRectangle t_source = {0, 0, float(ZtGImageGetWidth(image)), float(ZtGImageGetHeight(image))};
+    ZtGRectangle t_bounds = ZtGRectangleApplyAffineTransform(t_source, transform);
+    float t_left = std::floor(t_bounds.x), t_top = std::floor(t_bounds.y);
+    double t_width = std::ceil(double(t_bounds.x) + t_bounds.width) - t_left;
+    double t_height = std::ceil(double(t_bounds.y) + t_bounds.height) - t_top;
+    if (target_size != nullptr) {
+        t_width = target_size[0];
+        t_height = target_size[1];
+    }
+    if (!(t_width >= 1 && t_height >= 1 && t_width <= 32767 && t_height <= 32767)) return false;
+    ZtImageBitmap* t_bitmap;
+    if (!ZtImageBitmapCreate(uint32_t(t_width), uint32_t(t_height), t_bitmap)) return false;
+    ZtImageBitmapClear(t_bitmap);
+    t_bitmap->has_mask = true;
+    t_bitmap->has_alpha = true;
+    ZtGRaster t_raster;
+    ZtGContextRef t_context = nullptr;
+    bool t_ok = ZtGContextCreateWithRaster(ZtImageBitmapToRaster(t_raster, t_bitmap, true), t_context);
+    if (t_ok) {
+        ZtGContextConcatCTM(t_context, ZtGAffineTransformConcat(
+                                           ZtGAffineTransformMakeTranslation(-t_left, -t_top), transform));
+        ZtGContextDrawImage(t_context, image, t_source, ZtGImageFilter(filter));
+        t_ok = ZtGContextIsValid(t_context);
+        ZtGContextRelease(t_context);
+    }
+    if (!t_ok) {
+        ZtImageBitmapDestroy(t_bitmap);
+        return false;
+    }
+    r_bitmap = t_bitmap;
+    return true;
+}
+
+void ZtImage::LayerNotifyRectChanged(const ZtRectangle&) {}
+
+bool ZtImage::GetSourceGeometry(uint32_t& r_width, uint32_t& r_height)
+{
+    return m_rep != nullptr && m_rep->GetGeometry(r_width, r_height);
+}
+
+bool ZtImage::SetCompressedBitmap(const ZtCompressedBitmap* record)
+{
+    ZtImageRep* t_rep = nullptr;
+    if (record == nullptr || !ZtImageRepCreateWithCompressedBitmap(record, t_rep)) return false;
+    SetImageRep(t_rep);
+    t_rep->Release();
+    return true;
+}
+
+bool ZtImage::CompressEditedBitmap()
+{
+    bool t_ok = false;
+    if (m_rep != nullptr && m_rep->GetType() == kZtImageRepTypeMutable) {
+        ZtImageRep* t_rep = m_rep->Retain();
+        ZtImageBitmap* t_bitmap = nullptr;
+        if (t_rep->LockBitmapFrame(0, 1.0, t_bitmap)) {
+            ZtCompressedBitmap* t_record = nullptr;
+            t_ok = ZtImageBitmapCompress(t_bitmap, (m_flags & kZtImageFlagDontDither) == 0, t_record) &&
+                   SetCompressedBitmap(t_record);
+            ZtCompressedBitmapFree(t_record);
+            t_rep->UnlockBitmapFrame(0, t_bitmap);
+        }
+        t_rep->Release();
+    }
+    if (g_editedImage == this) g_editedImage = nullptr;
+    return t_ok;
+}
+
+bool ZtImage::StopEditing()
+{
+    if (m_open_count == 0) return false;
+    if (m_rep != nullptr && m_rep->GetType() == kZtImageRepTypeMutable) {
+        CompressEditedBitmap();
+        m_state &= ~kZtImageStateEditing;
+        m_flags &= ~kZtImageFlagEditing;
+    }
+    return true;
+}
+
+bool ZtImage::EndEdit()
+{
+    if (m_edit_nesting == 0) return false;
+    if (g_screen != nullptr) g_screen->CancelMessages(this, ZtNAME("internal"), nullptr);
+    if (m_open_count != 0) StopEditing();
+    m_edit_nesting--;
+    return true;
+}
+
+void ZtImage::ResizeToRep()
+{
+    uint32_t t_width, t_height;
+    if (m_edit_nesting == 0 && GetSourceGeometry(t_width, t_height)) {
+        ZtRectangle t_old = GetRect(), t_new = t_old;
+        if ((t_width != t_old.width || t_height != t_old.height) &&
+            (m_flags & kZtImageFlagLockLocation) == 0) {
+            // The centre stays: the origin moves by half the change, rounded down.
+            int32_t t_dx = int32_t(t_old.width) - int32_t(t_width),
+                    t_dy = int32_t(t_old.height) - int32_t(t_height);
+            t_new.x = int16_t(t_old.x + (t_dx >= 0 ? t_dx / 2 : -((-t_dx + 1) / 2)));
+            t_new.y = int16_t(t_old.y + (t_dy >= 0 ? t_dy / 2 : -((-t_dy + 1) / 2)));
+            t_new.width = uint16_t(t_width);
+            t_new.height = uint16_t(t_height);
+            SetRect(t_new);
+        }
+        if ((m_flags & kZtImageFlagPreload) != 0 || g_imageForcePreload) PreloadFirstFrame();
+        bool t_moved = t_new.x != t_old.x || t_new.y != t_old.y || t_new.width != t_old.width ||
+                       t_new.height != t_old.height;
+        if (m_open_count != 0 && t_moved) LayerNotifyRectChanged(t_old);
+        if (m_rep->GetFrameCount() > 1) {
+            m_remaining_repeats = m_repeat_count;
+            m_state |= kZtImageStateAnimationNeeded;
+        }
+    }
+    m_edit_nesting++;
+}
+
+bool ZtImage::CopyFrameImage(ZtGImageRef& r_image)
+{
+    if (m_rep == nullptr || m_rep->GetDataCompression() == kZtImageCompressionMetafile) return false;
+    ZtGImageFrame t_frame = {nullptr, 1.0f, 1.0f};
+    if (!m_rep->LockImageFrame(0, 1.0, t_frame)) return false;
+    r_image = ZtGImageRetain(t_frame.image);
+    m_rep->UnlockImageFrame(0, t_frame);
+    return true;
+}
+
+bool ZtImage::PreloadFirstFrame()
+{
+    if (m_rep == nullptr) return false;
+    ZtStack* t_stack = GetStack();
+    double t_scale = t_stack != nullptr ? t_stack->GetScaleFactor() : 1.0;
+    ZtGImageFrame t_frame = {nullptr, 1.0f, 1.0f};
+    if (!m_rep->LockImageFrame(0, t_scale, t_frame)) return false;
+    m_rep->UnlockImageFrame(0, t_frame);
+    return true;
 }

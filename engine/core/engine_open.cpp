@@ -23,6 +23,7 @@
 #include "engine/exec/strings/regex.h"
 #include "engine/graphics/image/font.h"
 #include "engine/graphics/image/font_table.h"
+#include "engine/graphics/image/pattern.h"
 #include "engine/graphics/image/pixel_scale.h"
 #include "engine/graphics/layer/context.h"
 #include "engine/objects/deletion_pool.h"
@@ -155,6 +156,8 @@ bool ZtEngineOpen(int32_t count, ZtStringRef* arguments, ZtStringRef* environmen
     ZtUtilQuarterCircle();
     SeedRandomNumbers();
     if (!ZtGraphicsInitialize() || !ZtFontInitialize() || !ZtFontTableInitialize()) return false;
+    g_patterns = new (std::nothrow) ZtImageList;
+    if (g_patterns == nullptr) return false;
     ZtResolutionInitialize(nullptr);
     ZtSecurityLibraryReset();
 
@@ -300,6 +303,8 @@ int32_t ZtEngineClose()
     Release(g_programPath);
     if (g_displayName != nullptr) ZtMemoryDeallocate(g_displayName);
     g_displayName = nullptr;
+    delete g_patterns;
+    g_patterns = nullptr;
     ZtFontTableFinalize();
     ZtFontFinalize();
     ZtDispatcher::FlushPlatformFonts();

@@ -144,3 +144,31 @@ ZtControl* ZtStack::FindControlById(uint32_t type, uint32_t id)
     }
     return nullptr;
 }
+
+bool ZtStack::ResolveRelativePath(ZtStringRef path, ZtStringRef& r_path) const
+{
+    if (m_file_name == nullptr || ZtStringGetLength(m_file_name) == 0) return false;
+    uint32_t t_length = ZtStringGetLength(path);
+    if (t_length == 0) {
+        r_path = ZtRetain(kZtEmptyString);
+        return true;
+    }
+    uint32_t t_start = 0;
+    if (t_length >= 2 && ZtStringGetCharAtIndex(path, 0) == '.' &&
+        (ZtStringGetCharAtIndex(path, 1) == '/' || ZtStringGetCharAtIndex(path, 1) == '\\'))
+        t_start = 2;
+    uint32_t t_folder = 0;
+    ZtStringRef t_folder_path = nullptr, t_rest = nullptr;
+    bool t_ok = ZtStringCopySubstring(path, ZtRangeMake(t_start, t_length - t_start), t_rest);
+    // A file name without a folder is in the current folder, where the relative path is already.
+    if (t_ok && !ZtStringLastIndexOfChar(m_file_name, '/', ZtStringGetLength(m_file_name),
+                                         kZtStringOptionCompareExact, t_folder)) {
+        r_path = t_rest;
+        return true;
+    }
+    t_ok = t_ok && ZtStringCopySubstring(m_file_name, ZtRangeMake(0, t_folder), t_folder_path) &&
+           ZtStringFormat(r_path, "%@/%@", t_folder_path, t_rest);
+    ZtValueRelease(t_folder_path);
+    ZtValueRelease(t_rest);
+    return t_ok;
+}

@@ -103,6 +103,9 @@ public:
     // The file the stack was loaded from or saved to (borrowed; the empty string when none).
     ZtStringRef GetFileName() const { return m_file_name != nullptr ? m_file_name : kZtEmptyString; }
     void SetFileName(ZtStringRef path);
+    // Joins a relative path to the folder of the stack's file, dropping a leading "./" or ".\"; the
+    // empty path gives the empty string. False when the stack has no file.
+    bool ResolveRelativePath(ZtStringRef path, ZtStringRef& r_path) const;
     // Whether object references use HyperCard addressing ("bkgnd button" and "card button").
     bool GetHcAddressing() const { return m_hc_addressing; }
     void SetHcAddressing(bool on) { m_hc_addressing = on; }

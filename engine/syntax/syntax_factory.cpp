@@ -11,6 +11,7 @@
 #include "engine/syntax/functions/operators.h"
 #include "engine/syntax/statements/control_statements.h"
 #include "engine/syntax/statements/core_statements.h"
+#include "engine/syntax/statements/import_export_statements.h"
 
 namespace {
 
@@ -76,6 +77,8 @@ ZtStatement* NewStatementClass(uint16_t id)
         return new (std::nothrow) ZtConvertStatement;
     case 23:
         return new (std::nothrow) ZtDoStatement(true);
+    case 24:
+        return new (std::nothrow) ZtEncryptStatement(true);
     case 30:
         return new (std::nothrow) ZtDoStatement(false);
     case 31:
@@ -84,8 +87,14 @@ ZtStatement* NewStatementClass(uint16_t id)
         return new (std::nothrow) ZtMarkupStatement;
     case 35:
         return new (std::nothrow) ZtEditStatement;
+    case 37:
+        return new (std::nothrow) ZtEncryptStatement(false);
     case 38:
         return new (std::nothrow) ZtExitStatement;
+    case 39:
+        return new (std::nothrow) ZtExportStatement;
+    case 40:
+        return new (std::nothrow) ZtFilterStatement;
     case 41:
         return new (std::nothrow) ZtFindStatement;
     case 44:
@@ -94,6 +103,8 @@ ZtStatement* NewStatementClass(uint16_t id)
         return new (std::nothrow) ZtGlobalStatement;
     case 51:
         return new (std::nothrow) ZtIfStatement;
+    case 52:
+        return new (std::nothrow) ZtImportStatement;
     case 53:
         return new (std::nothrow) ZtIncludeStatement(false);
     case 60:

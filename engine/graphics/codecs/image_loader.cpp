@@ -12,6 +12,7 @@
 #include "engine/graphics/codecs/jpeg_codec.h"
 #include "engine/graphics/codecs/png_codec.h"
 #include "engine/graphics/codecs/xbm_xpm_codecs.h"
+#include "engine/graphics/codecs/xwd_netpbm_codecs.h"
 
 uint64_t g_imageDecodePixelLimit = uint64_t(1) << 27;
 
@@ -268,9 +269,15 @@ bool ZtImageLoaderCreate(ZtSystemFileHandle* stream, uint32_t format, ZtImageLoa
         return ZtXbmLoaderCreate(stream, r_loader);
     case kZtImageFormatXpm:
         return ZtXpmLoaderCreate(stream, r_loader);
+    case kZtImageFormatNetPbm:
+        return ZtNetPbmLoaderCreate(stream, r_loader);
+    case kZtImageFormatUnknown:
+    case kZtImageFormatXwd:
+        // Streams that no signature names are read as X Window dumps, which fail at their version
+        // check when they are not.
+        return ZtXwdLoaderCreate(stream, r_loader);
     default:
-        // The XWD and NetPBM readers come with their own loaders; unrecognised streams and
-        // metafiles have none.
+        // Metafiles are kept as data and have no loader.
         return false;
     }
 }
@@ -361,8 +368,6 @@ bool ZtImageImportFromStream(ZtSystemFileHandle* stream, ZtSystemFileHandle* mas
                              int16_t r_hot_spot[2], ZtStringRef& r_name, ZtCompressedBitmap*& r_record,
                              ZtImageBitmap*& r_bitmap)
 {
-    // Masks are read only beside NetPBM images, whose reader is not part of this build.
-    (void)mask_stream;
     r_name = ZtRetain(kZtEmptyString);
     uint32_t t_format;
     if (!ZtImageSniffFormat(stream, t_format)) return false;
@@ -377,6 +382,12 @@ bool ZtImageImportFromStream(ZtSystemFileHandle* stream, ZtSystemFileHandle* mas
     uint32_t t_count = 0;
     bool t_ok = t_loader->GetHotSpot(t_x, t_y) && t_loader->GetName(t_name) &&
                 t_loader->TakeFrames(t_frames, t_count) && t_count != 0;
+    // A mask is read only beside a NetPBM image: black mask pixels make the image transparent.
+    if (t_ok && mask_stream != nullptr && t_loader->GetFormat() == kZtImageFormatNetPbm) {
+        ZtImageBitmap* t_mask = nullptr;
+        t_ok = ZtNetPbmReadBitmap(mask_stream, t_mask) && ZtImageApplyMask(t_frames[0].bitmap, t_mask);
+        ZtImageBitmapDestroy(t_mask);
+    }
     delete t_loader;
     if (!t_ok) {
         ZtValueRelease(t_name);

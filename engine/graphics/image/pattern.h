@@ -26,6 +26,10 @@ struct ZtPattern
     uint32_t use_count;
 };
 
+// A pattern over a representation (retained) with the pattern transform (a, b, c, d, tx, ty) and
+// one use; false when the record cannot be allocated.
+bool ZtPatternCreateWithImageRep(ZtImageRep* source, float a, float b, float c, float d, float tx, float ty,
+                                 uint32_t filter, ZtPattern*& r_pattern);
 // A pattern over its own copy of the raster's pixels, scaled by `scale` in both directions, with
 // one use. On failure nothing is left behind.
 bool ZtPatternCreateWithRaster(const ZtGRaster& raster, float scale, uint32_t filter, ZtPattern*& r_pattern);
@@ -39,3 +43,48 @@ void ZtPatternRelease(ZtPattern* pattern);
 bool ZtPatternLockImage(ZtPattern* pattern, const ZtGAffineTransform& device_transform, ZtGImageRef& r_image,
                         ZtGAffineTransform& r_transform);
 void ZtPatternUnlockImage(ZtPattern* pattern, ZtGImageRef image);
+
+// max(|a| + |c|, |b| + |d|): the most the transform stretches a unit step along an axis.
+float ZtGAffineTransformGetMaxScale(const ZtGAffineTransform& transform);
+
+class ZtImage;
+class ZtObject;
+
+// Finds the image control an object names by id (through the stacks of its parent scripts, then in
+// its own stack), or null. Installed by the object model; without one no id resolves.
+typedef ZtImage* (*ZtImageResolver)(ZtObject* object, uint32_t id);
+extern ZtImageResolver g_imageResolveById;
+
+// The pattern list: one shared pattern per image control among all the objects that fill with it.
+// The engine makes one list when it opens (g_patterns) and deletes it when it closes.
+class ZtImageList
+{
+public:
+    ZtImageList();
+    ~ZtImageList();
+    ZtImageList(const ZtImageList&) = delete;
+    ZtImageList& operator=(const ZtImageList&) = delete;
+
+    // The pattern of the image that `object` names by `id`, with one more use counted; null when
+    // no image resolves or the pattern or its node cannot be made. The list keeps the pattern.
+    ZtPattern* GetPattern(uint32_t id, ZtObject* object);
+    // Gives back one use of the pattern and clears the handle; the last use deletes the node and
+    // releases the pattern. A handle that no node holds is left as it is.
+    void FreePattern(ZtPattern*& x_pattern);
+
+    // How many images have a node: for checks.
+    uint32_t GetNodeCount() const;
+
+private:
+    struct Node
+    {
+        Node* next;
+        Node* previous;
+        ZtImage* image;
+        ZtPattern* pattern;
+        uint32_t use_count;
+    };
+    void Unlink(Node* node);
+
+    Node* m_head = nullptr;
+};

@@ -1,9 +1,12 @@
-// Frame stepping of animated images: clamping, repeats, palindromes and the notices it gives.
+// Frame stepping of animated images: clamping, repeats, palindromes and the notices it gives; fitting
+// the image to its content, the editing levels, and handing out and warming up the first frame.
 
 #include "engine/controls/image.h"
 
 #include <gtest/gtest.h>
 
+#include "engine/controls/compressed_bitmap.h"
+#include "engine/graphics/codecs/image_export.h"
 #include "engine/graphics/image/image_rep.h"
 #include "tests/support/codec_test_support.h"
 
@@ -112,6 +115,126 @@ TEST(ImageFramesTest, ReplaceBitmap)
     EXPECT_TRUE(t_image.m_changed);
     ASSERT_TRUE(t_image.ReplaceBitmap(nullptr, 0));
     EXPECT_EQ(t_image.GetImageRep(), nullptr);
+}
+
+class RectImage : public ZtImage
+{
+public:
+    void LayerNotifyRectChanged(const ZtRectangle& old_rectangle) override
+    {
+        notified.push_back(old_rectangle);
+    }
+    std::vector<ZtRectangle> notified;
+};
+
+void ShowPng(ZtImage& image, uint32_t width, uint32_t height)
+{
+    ZtTestPngSpec t_spec;
+    t_spec.width = width;
+    t_spec.height = height;
+    t_spec.rows.assign(size_t(width) * height * 3, 0x40);
+    std::vector<uint8_t> t_bytes = ZtTestEncodePng(t_spec);
+    ZtImageRep* t_rep = nullptr;
+    ASSERT_TRUE(ZtImageRepCreateWithData(t_bytes.data(), t_bytes.size(), t_rep));
+    image.SetImageRep(t_rep);
+    t_rep->Release();
+}
+
+TEST(ImageEditingTest, ResizeToRepKeepsTheCentre)
+{
+    struct Case
+    {
+        const char* name;
+        ZtRectangle rectangle;
+        uint32_t content_width, content_height;
+        bool locked, open;
+        ZtRectangle expected;
+        size_t notices;
+    };
+    const Case kCases[] = {
+        {"smaller content", {10, 10, 100, 100}, 50, 50, false, true, {35, 35, 50, 50}, 1},
+        {"larger content, odd change", {10, 10, 20, 20}, 25, 30, false, true, {7, 5, 25, 30}, 1},
+        {"locked location", {10, 10, 100, 100}, 50, 50, true, true, {10, 10, 100, 100}, 0},
+        {"same size", {10, 10, 50, 50}, 50, 50, false, true, {10, 10, 50, 50}, 0},
+        {"closed image", {10, 10, 100, 100}, 50, 50, false, false, {35, 35, 50, 50}, 0},
+    };
+    for (const Case& t_case : kCases) {
+        RectImage t_image;
+        t_image.SetRect(t_case.rectangle);
+        ShowPng(t_image, t_case.content_width, t_case.content_height);
+        if (t_case.locked) t_image.m_flags |= kZtImageFlagLockLocation;
+        t_image.m_open_count = t_case.open ? 1 : 0;
+        t_image.ResizeToRep();
+        ZtRectangle t_rect = t_image.GetRect();
+        EXPECT_EQ(t_rect.x, t_case.expected.x) << t_case.name;
+        EXPECT_EQ(t_rect.y, t_case.expected.y) << t_case.name;
+        EXPECT_EQ(t_rect.width, t_case.expected.width) << t_case.name;
+        EXPECT_EQ(t_rect.height, t_case.expected.height) << t_case.name;
+        EXPECT_EQ(t_image.notified.size(), t_case.notices) << t_case.name;
+        EXPECT_EQ(t_image.m_edit_nesting, 1u);
+    }
+}
+
+TEST(ImageEditingTest, EditingLevels)
+{
+    RectImage t_image;
+    t_image.SetRect({0, 0, 10, 10});
+    ShowFrames(t_image, 3);
+    t_image.m_repeat_count = 4;
+    // The first call fits and restarts the animation; inside an editing level nothing changes.
+    t_image.ResizeToRep();
+    EXPECT_EQ(t_image.m_remaining_repeats, 4);
+    EXPECT_NE(t_image.m_state & kZtImageStateAnimationNeeded, 0u);
+    EXPECT_EQ(t_image.GetRect().width, 1);
+    t_image.SetRect({0, 0, 10, 10});
+    t_image.ResizeToRep();
+    EXPECT_EQ(t_image.GetRect().width, 10);
+    EXPECT_EQ(t_image.m_edit_nesting, 2u);
+    EXPECT_TRUE(t_image.EndEdit());
+    EXPECT_TRUE(t_image.EndEdit());
+    EXPECT_FALSE(t_image.EndEdit());
+    EXPECT_EQ(t_image.m_edit_nesting, 0u);
+    // Stopping the editing of an image that is not open does nothing.
+    EXPECT_FALSE(t_image.StopEditing());
+    t_image.m_open_count = 1;
+    EXPECT_TRUE(t_image.StopEditing());
+    // Without content there is no size to fit, but a level is opened all the same.
+    ZtImage t_empty;
+    t_empty.ResizeToRep();
+    EXPECT_EQ(t_empty.m_edit_nesting, 1u);
+}
+
+TEST(ImageEditingTest, FirstFrame)
+{
+    ZtImage t_image;
+    ZtGImageRef t_frame = nullptr;
+    EXPECT_FALSE(t_image.CopyFrameImage(t_frame));
+    EXPECT_FALSE(t_image.PreloadFirstFrame());
+    ShowPng(t_image, 6, 4);
+    auto* t_cached = dynamic_cast<ZtCachedImageRep*>(t_image.GetImageRep());
+    ASSERT_NE(t_cached, nullptr);
+    EXPECT_FALSE(t_cached->HasImageFrames());
+    EXPECT_TRUE(t_image.PreloadFirstFrame());
+    EXPECT_TRUE(t_cached->HasImageFrames());
+    ASSERT_TRUE(t_image.CopyFrameImage(t_frame));
+    EXPECT_EQ(ZtGImageGetWidth(t_frame), 6u);
+    ZtGImageRelease(t_frame);
+
+    // Metafile content has no frame image to hand out.
+    ZtCompressedBitmap* t_record = nullptr;
+    ASSERT_TRUE(ZtCompressedBitmapCreate(kZtImageCompressionMetafile, t_record));
+    if (t_image.SetCompressedBitmap(t_record)) {
+        t_frame = nullptr;
+        EXPECT_FALSE(t_image.CopyFrameImage(t_frame));
+    }
+    ZtCompressedBitmapFree(t_record);
+
+    // The preload flag decodes the first frame as the image is fitted.
+    ZtImage t_preloaded;
+    ShowPng(t_preloaded, 3, 3);
+    t_preloaded.m_flags |= kZtImageFlagPreload;
+    t_preloaded.ResizeToRep();
+    EXPECT_TRUE(dynamic_cast<ZtCachedImageRep*>(t_preloaded.GetImageRep())->HasImageFrames());
 }
 
 } // namespace

@@ -14,6 +14,7 @@
 #include "engine/syntax/functions/operators.h"
 #include "engine/syntax/statements/control_statements.h"
 #include "engine/syntax/statements/core_statements.h"
+#include "engine/syntax/statements/import_export_statements.h"
 #include "tests/support/script_test_functions.h"
 
 namespace {
@@ -108,6 +109,11 @@ const StatementClassCase kStatementClasses[] = {
     {121, typeid(ZtTryStatement)},
     {130, typeid(ZtMarkStatement)},
     {132, typeid(ZtWaitStatement)},
+    {24, typeid(ZtEncryptStatement)},
+    {37, typeid(ZtEncryptStatement)},
+    {39, typeid(ZtExportStatement)},
+    {40, typeid(ZtFilterStatement)},
+    {52, typeid(ZtImportStatement)},
     // Classes of later parts of the engine: plain statements until they exist.
     {1, typeid(ZtStatement)},
     {133, typeid(ZtStatement)},

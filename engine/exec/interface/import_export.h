@@ -1,0 +1,85 @@
+// The exec operations of the import and export commands: files, snapshots and arrays brought into
+// objects, and images, snapshots and objects written out as files, data or arrays; and the palette
+// settings the export command builds from its palette clause.
+#pragma once
+
+#include <cstdint>
+
+#include "engine/core/geometry_types.h"
+#include "engine/graphics/codecs/image_export.h"
+#include "engine/graphics/codecs/palette.h"
+
+class ZtExecContext;
+class ZtObject;
+
+// ---- Import.
+
+void ZtInterfaceExecImportSnapshotOfScreen(ZtExecContext& context, const ZtRectangle* rectangle,
+                                           const ZtPoint* size);
+void ZtInterfaceExecImportSnapshotOfStack(ZtExecContext& context, ZtStringRef stack, ZtStringRef display,
+                                          const ZtRectangle* rectangle, const ZtPoint* size);
+void ZtInterfaceExecImportSnapshotOfObject(ZtExecContext& context, ZtObject* object,
+                                           const ZtRectangle* rectangle, bool effects, const ZtPoint* size);
+// A widget made from the array's "$kind" and "$state" in the target group or card (none: the current
+// card); its long id goes into "it".
+void ZtInterfaceExecImportObjectFromArray(ZtExecContext& context, ZtArrayRef array, ZtObject* target);
+void ZtInterfaceExecImportAudioClip(ZtExecContext& context, ZtStringRef file);
+void ZtInterfaceExecImportVideoClip(ZtExecContext& context, ZtStringRef file);
+// A new image from the file (and the mask, when given) in the target group or card, or on the
+// current card.
+void ZtInterfaceExecImportImage(ZtExecContext& context, ZtStringRef file, ZtStringRef mask, ZtObject* target);
+void ZtLegacyExecImportEps(ZtExecContext& context, ZtStringRef file);
+void ZtLegacyExecImportHypercardStack(ZtExecContext& context, ZtStringRef file);
+
+// ---- Export. `palette` is null for none; `mask` may be null.
+
+// A widget's "$kind" and "$state"; the empty array for any other object. The caller releases it.
+void ZtInterfaceExecExportObjectToArray(ZtExecContext& context, ZtObject* object, ZtArrayRef& r_array);
+void ZtInterfaceExecExportSnapshotOfScreenToFile(ZtExecContext& context, const ZtRectangle* rectangle,
+                                                 const ZtPoint* size, uint32_t format,
+                                                 const ZtPaletteSettings* palette,
+                                                 const ZtImageMetadata& metadata, ZtStringRef file,
+                                                 ZtStringRef mask);
+void ZtInterfaceExecExportSnapshotOfScreen(ZtExecContext& context, const ZtRectangle* rectangle,
+                                           const ZtPoint* size, uint32_t format,
+                                           const ZtPaletteSettings* palette, const ZtImageMetadata& metadata,
+                                           ZtDataRef& r_data);
+void ZtInterfaceExecExportSnapshotOfStackToFile(ZtExecContext& context, ZtStringRef stack,
+                                                ZtStringRef display, const ZtRectangle* rectangle,
+                                                const ZtPoint* size, uint32_t format,
+                                                const ZtPaletteSettings* palette,
+                                                const ZtImageMetadata& metadata, ZtStringRef file,
+                                                ZtStringRef mask);
+void ZtInterfaceExecExportSnapshotOfStack(ZtExecContext& context, ZtStringRef stack, ZtStringRef display,
+                                          const ZtRectangle* rectangle, const ZtPoint* size, uint32_t format,
+                                          const ZtPaletteSettings* palette, const ZtImageMetadata& metadata,
+                                          ZtDataRef& r_data);
+void ZtInterfaceExecExportSnapshotOfObjectToFile(ZtExecContext& context, ZtObject* object,
+                                                 const ZtRectangle* rectangle, bool effects,
+                                                 const ZtPoint* size, uint32_t format,
+                                                 const ZtPaletteSettings* palette,
+                                                 const ZtImageMetadata& metadata, ZtStringRef file,
+                                                 ZtStringRef mask);
+void ZtInterfaceExecExportSnapshotOfObject(ZtExecContext& context, ZtObject* object,
+                                           const ZtRectangle* rectangle, bool effects, const ZtPoint* size,
+                                           uint32_t format, const ZtPaletteSettings* palette,
+                                           const ZtImageMetadata& metadata, ZtDataRef& r_data);
+// `image` is null for the default export image.
+void ZtInterfaceExecExportImageToFile(ZtExecContext& context, ZtObject* image, uint32_t format,
+                                      const ZtPaletteSettings* palette, const ZtImageMetadata& metadata,
+                                      ZtStringRef file, ZtStringRef mask);
+void ZtInterfaceExecExportImage(ZtExecContext& context, ZtObject* image, uint32_t format,
+                                const ZtPaletteSettings* palette, const ZtImageMetadata& metadata,
+                                ZtDataRef& r_data);
+
+// ---- Palette settings of the export command.
+
+// The standard palette: the 216 colours.
+void ZtExportPaletteStandard(ZtExecContext& context, ZtPaletteSettings& r_palette);
+// An optimised palette of `count` colours (null: 256); any count outside 1 to 256 throws 706.
+void ZtExportPaletteOptimized(ZtExecContext& context, const uint32_t* count, ZtPaletteSettings& r_palette);
+// The palette's own copy of the colours; no colours throws 705.
+void ZtExportPaletteCustom(ZtExecContext& context, const ZtColor* colours, uint32_t count,
+                           ZtPaletteSettings& r_palette);
+// Frees the colours of a custom palette.
+void ZtExportPaletteFree(ZtExecContext& context, ZtPaletteSettings& x_palette);
