@@ -1,0 +1,718 @@
+// Weak entry points of exec operations whose modules are not part of this build yet.
+
+#include "engine/exec/pending_operations.h"
+
+#include "engine/script/exec_context.h"
+
+#define ZT_PENDING __attribute__((weak))
+
+namespace {
+
+// The operation cannot run in this build: the script stops here.
+void Pending(ZtExecContext& context)
+{
+    context.SetStatus(kZtExecStatusError);
+}
+
+} // namespace
+
+ZT_PENDING void ZtScriptingEvalAlternateLanguages(ZtExecContext& context, ZtStringRef&)
+{
+    Pending(context);
+}
+
+ZT_PENDING void ZtEngineEvalBuildNumber(ZtExecContext& context, int32_t&)
+{
+    Pending(context);
+}
+
+ZT_PENDING void ZtEngineEvalCommandNames(ZtExecContext& context, ZtStringRef&)
+{
+    Pending(context);
+}
+
+ZT_PENDING void ZtEngineEvalConstantNames(ZtExecContext& context, ZtStringRef&)
+{
+    Pending(context);
+}
+
+ZT_PENDING void ZtEngineEvalEnvironment(ZtExecContext& context, ZtNameRef&)
+{
+    Pending(context);
+}
+
+ZT_PENDING void ZtEngineEvalFunctionNames(ZtExecContext& context, ZtStringRef&)
+{
+    Pending(context);
+}
+
+ZT_PENDING void ZtEngineEvalGlobalNames(ZtExecContext& context, ZtStringRef&)
+{
+    Pending(context);
+}
+
+ZT_PENDING void ZtEngineEvalInterrupt(ZtExecContext& context, bool&)
+{
+    Pending(context);
+}
+
+ZT_PENDING void ZtEngineEvalMachine(ZtExecContext& context, ZtStringRef&)
+{
+    Pending(context);
+}
+
+ZT_PENDING void ZtEngineEvalPendingMessages(ZtExecContext& context, ZtStringRef&)
+{
+    Pending(context);
+}
+
+ZT_PENDING void ZtEngineEvalPlatform(ZtExecContext& context, ZtNameRef&)
+{
+    Pending(context);
+}
+
+ZT_PENDING void ZtEngineEvalProcessor(ZtExecContext& context, ZtNameRef&)
+{
+    Pending(context);
+}
+
+ZT_PENDING void ZtEngineEvalPropertyNames(ZtExecContext& context, ZtStringRef&)
+{
+    Pending(context);
+}
+
+ZT_PENDING void ZtEngineEvalResult(ZtExecContext& context, ZtValueRef&)
+{
+    Pending(context);
+}
+
+ZT_PENDING void ZtEngineEvalSysError(ZtExecContext& context, uint32_t&)
+{
+    Pending(context);
+}
+
+ZT_PENDING void ZtEngineEvalSystemVersion(ZtExecContext& context, ZtStringRef&)
+{
+    Pending(context);
+}
+
+ZT_PENDING void ZtEngineEvalVersion(ZtExecContext& context, ZtNameRef&)
+{
+    Pending(context);
+}
+
+ZT_PENDING void ZtEngineEvalMe(ZtExecContext& context, ZtStringRef&)
+{
+    Pending(context);
+}
+
+ZT_PENDING void ZtEngineEvalTarget(ZtExecContext& context, ZtStringRef&)
+{
+    Pending(context);
+}
+
+ZT_PENDING void ZtEngineEvalTargetContents(ZtExecContext& context, ZtStringRef&)
+{
+    Pending(context);
+}
+
+ZT_PENDING void ZtEngineEvalFrontScripts(ZtExecContext& context, ZtStringRef&)
+{
+    Pending(context);
+}
+
+ZT_PENDING void ZtEngineEvalBackScripts(ZtExecContext& context, ZtStringRef&)
+{
+    Pending(context);
+}
+
+ZT_PENDING void ZtEngineEvalLocalNames(ZtExecContext& context, ZtStringRef&)
+{
+    Pending(context);
+}
+
+ZT_PENDING void ZtEngineEvalParams(ZtExecContext& context, ZtStringRef&)
+{
+    Pending(context);
+}
+
+ZT_PENDING void ZtEngineEvalParamCount(ZtExecContext& context, int32_t&)
+{
+    Pending(context);
+}
+
+ZT_PENDING void ZtEngineEvalVariableNames(ZtExecContext& context, ZtStringRef&)
+{
+    Pending(context);
+}
+
+ZT_PENDING void ZtEngineEvalParam(ZtExecContext& context, int32_t, ZtValueRef&)
+{
+    Pending(context);
+}
+
+ZT_PENDING void ZtNetworkEvalCachedUrls(ZtExecContext& context, ZtStringRef&)
+{
+    Pending(context);
+}
+
+ZT_PENDING void ZtNetworkEvalDNSServers(ZtExecContext& context, ZtStringRef&)
+{
+    Pending(context);
+}
+
+ZT_PENDING void ZtNetworkEvalHostName(ZtExecContext& context, ZtStringRef&)
+{
+    Pending(context);
+}
+
+ZT_PENDING void ZtNetworkEvalOpenSockets(ZtExecContext& context, ZtStringRef&)
+{
+    Pending(context);
+}
+
+ZT_PENDING void ZtNetworkEvalHostAddress(ZtExecContext& context, ZtNameRef, ZtStringRef&)
+{
+    Pending(context);
+}
+
+ZT_PENDING void ZtNetworkEvalHostAddressToName(ZtExecContext& context, ZtStringRef, ZtStringRef&)
+{
+    Pending(context);
+}
+
+ZT_PENDING void ZtNetworkEvalPeerAddress(ZtExecContext& context, ZtNameRef, ZtStringRef&)
+{
+    Pending(context);
+}
+
+ZT_PENDING void ZtNetworkEvalUrlStatus(ZtExecContext& context, ZtStringRef, ZtStringRef&)
+{
+    Pending(context);
+}
+
+ZT_PENDING void ZtInterfaceEvalCapsLockKey(ZtExecContext& context, ZtNameRef&)
+{
+    Pending(context);
+}
+
+ZT_PENDING void ZtInterfaceEvalClickChar(ZtExecContext& context, ZtStringRef&)
+{
+    Pending(context);
+}
+
+ZT_PENDING void ZtInterfaceEvalClickField(ZtExecContext& context, ZtStringRef&)
+{
+    Pending(context);
+}
+
+ZT_PENDING void ZtInterfaceEvalClickH(ZtExecContext& context, int32_t&)
+{
+    Pending(context);
+}
+
+ZT_PENDING void ZtInterfaceEvalClickLoc(ZtExecContext& context, ZtStringRef&)
+{
+    Pending(context);
+}
+
+ZT_PENDING void ZtInterfaceEvalClickStack(ZtExecContext& context, ZtStringRef&)
+{
+    Pending(context);
+}
+
+ZT_PENDING void ZtInterfaceEvalClickV(ZtExecContext& context, int32_t&)
+{
+    Pending(context);
+}
+
+ZT_PENDING void ZtInterfaceEvalColorNames(ZtExecContext& context, ZtStringRef&)
+{
+    Pending(context);
+}
+
+ZT_PENDING void ZtInterfaceEvalCommandKey(ZtExecContext& context, ZtNameRef&)
+{
+    Pending(context);
+}
+
+ZT_PENDING void ZtInterfaceEvalControlKey(ZtExecContext& context, ZtNameRef&)
+{
+    Pending(context);
+}
+
+ZT_PENDING void ZtInterfaceEvalFocusedObject(ZtExecContext& context, ZtStringRef&)
+{
+    Pending(context);
+}
+
+ZT_PENDING void ZtInterfaceEvalFoundField(ZtExecContext& context, ZtStringRef&)
+{
+    Pending(context);
+}
+
+ZT_PENDING void ZtInterfaceEvalFoundLoc(ZtExecContext& context, ZtStringRef&)
+{
+    Pending(context);
+}
+
+ZT_PENDING void ZtInterfaceEvalKeysDown(ZtExecContext& context, ZtStringRef&)
+{
+    Pending(context);
+}
+
+ZT_PENDING void ZtInterfaceEvalMainStacks(ZtExecContext& context, ZtStringRef&)
+{
+    Pending(context);
+}
+
+ZT_PENDING void ZtInterfaceEvalMouseChar(ZtExecContext& context, ZtStringRef&)
+{
+    Pending(context);
+}
+
+ZT_PENDING void ZtInterfaceEvalMouseClick(ZtExecContext& context, bool&)
+{
+    Pending(context);
+}
+
+ZT_PENDING void ZtInterfaceEvalMouseColor(ZtExecContext& context, ZtColor&)
+{
+    Pending(context);
+}
+
+ZT_PENDING void ZtInterfaceEvalMouseControl(ZtExecContext& context, ZtStringRef&)
+{
+    Pending(context);
+}
+
+ZT_PENDING void ZtInterfaceEvalMouseH(ZtExecContext& context, int32_t&)
+{
+    Pending(context);
+}
+
+ZT_PENDING void ZtInterfaceEvalMouseLoc(ZtExecContext& context, ZtStringRef&)
+{
+    Pending(context);
+}
+
+ZT_PENDING void ZtInterfaceEvalMouseStack(ZtExecContext& context, ZtStringRef&)
+{
+    Pending(context);
+}
+
+ZT_PENDING void ZtInterfaceEvalMouseV(ZtExecContext& context, int32_t&)
+{
+    Pending(context);
+}
+
+ZT_PENDING void ZtInterfaceEvalMovingControls(ZtExecContext& context, ZtStringRef&)
+{
+    Pending(context);
+}
+
+ZT_PENDING void ZtInterfaceEvalOpenStacks(ZtExecContext& context, ZtStringRef&)
+{
+    Pending(context);
+}
+
+ZT_PENDING void ZtInterfaceEvalOptionKey(ZtExecContext& context, ZtNameRef&)
+{
+    Pending(context);
+}
+
+ZT_PENDING void ZtInterfaceEvalScreenColors(ZtExecContext& context, double&)
+{
+    Pending(context);
+}
+
+ZT_PENDING void ZtInterfaceEvalScreenDepth(ZtExecContext& context, int32_t&)
+{
+    Pending(context);
+}
+
+ZT_PENDING void ZtInterfaceEvalScreenLoc(ZtExecContext& context, ZtStringRef&)
+{
+    Pending(context);
+}
+
+ZT_PENDING void ZtInterfaceEvalScreenName(ZtExecContext& context, ZtNameRef&)
+{
+    Pending(context);
+}
+
+ZT_PENDING void ZtInterfaceEvalSelectedField(ZtExecContext& context, ZtStringRef&)
+{
+    Pending(context);
+}
+
+ZT_PENDING void ZtInterfaceEvalSelectedImage(ZtExecContext& context, ZtStringRef&)
+{
+    Pending(context);
+}
+
+ZT_PENDING void ZtInterfaceEvalSelectedObject(ZtExecContext& context, ZtStringRef&)
+{
+    Pending(context);
+}
+
+ZT_PENDING void ZtInterfaceEvalShiftKey(ZtExecContext& context, ZtNameRef&)
+{
+    Pending(context);
+}
+
+ZT_PENDING void ZtInterfaceEvalStacks(ZtExecContext& context, ZtStringRef&)
+{
+    Pending(context);
+}
+
+ZT_PENDING void ZtInterfaceEvalWaitDepth(ZtExecContext& context, int32_t&)
+{
+    Pending(context);
+}
+
+ZT_PENDING void ZtInterfaceEvalFlushEvents(ZtExecContext& context, ZtNameRef, ZtStringRef&)
+{
+    Pending(context);
+}
+
+ZT_PENDING void ZtInterfaceEvalGlobalLoc(ZtExecContext& context, ZtPoint, ZtPoint&)
+{
+    Pending(context);
+}
+
+ZT_PENDING void ZtInterfaceEvalLocalLoc(ZtExecContext& context, ZtPoint, ZtPoint&)
+{
+    Pending(context);
+}
+
+ZT_PENDING void ZtInterfaceEvalControlAtLoc(ZtExecContext& context, ZtPoint, ZtStringRef&)
+{
+    Pending(context);
+}
+
+ZT_PENDING void ZtInterfaceEvalControlAtScreenLoc(ZtExecContext& context, ZtPoint, ZtStringRef&)
+{
+    Pending(context);
+}
+
+ZT_PENDING void ZtSecurityEvalCipherNames(ZtExecContext& context, ZtStringRef&)
+{
+    Pending(context);
+}
+
+ZT_PENDING void ZtSecurityEvalEncrypt(ZtExecContext& context, ZtStringRef, ZtStringRef&)
+{
+    Pending(context);
+}
+
+ZT_PENDING void ZtSecurityEvalRandomBytes(ZtExecContext& context, uint32_t, ZtDataRef&)
+{
+    Pending(context);
+}
+
+ZT_PENDING void ZtPasteboardEvalClipboard(ZtExecContext& context, ZtNameRef&)
+{
+    Pending(context);
+}
+
+ZT_PENDING void ZtPasteboardEvalDragDestination(ZtExecContext& context, ZtStringRef&)
+{
+    Pending(context);
+}
+
+ZT_PENDING void ZtPasteboardEvalDragSource(ZtExecContext& context, ZtStringRef&)
+{
+    Pending(context);
+}
+
+ZT_PENDING void ZtPasteboardEvalDropChunk(ZtExecContext& context, ZtStringRef&)
+{
+    Pending(context);
+}
+
+ZT_PENDING void ZtDateTimeEvalDate(ZtExecContext& context, ZtStringRef&)
+{
+    Pending(context);
+}
+
+ZT_PENDING void ZtDateTimeEvalDateFormat(ZtExecContext& context, ZtStringRef&)
+{
+    Pending(context);
+}
+
+ZT_PENDING void ZtDateTimeEvalMilliseconds(ZtExecContext& context, double&)
+{
+    Pending(context);
+}
+
+ZT_PENDING void ZtDateTimeEvalMonthNames(ZtExecContext& context, ZtStringRef&)
+{
+    Pending(context);
+}
+
+ZT_PENDING void ZtDateTimeEvalSeconds(ZtExecContext& context, double&)
+{
+    Pending(context);
+}
+
+ZT_PENDING void ZtDateTimeEvalTicks(ZtExecContext& context, double&)
+{
+    Pending(context);
+}
+
+ZT_PENDING void ZtDateTimeEvalTime(ZtExecContext& context, ZtStringRef&)
+{
+    Pending(context);
+}
+
+ZT_PENDING void ZtDateTimeEvalWeekDayNames(ZtExecContext& context, ZtStringRef&)
+{
+    Pending(context);
+}
+
+ZT_PENDING void ZtFilesEvalDirectories(ZtExecContext& context, ZtStringRef&)
+{
+    Pending(context);
+}
+
+ZT_PENDING void ZtFilesEvalDiskSpace(ZtExecContext& context, double&)
+{
+    Pending(context);
+}
+
+ZT_PENDING void ZtFilesEvalOpenFiles(ZtExecContext& context, ZtStringRef&)
+{
+    Pending(context);
+}
+
+ZT_PENDING void ZtFilesEvalOpenProcesses(ZtExecContext& context, ZtStringRef&)
+{
+    Pending(context);
+}
+
+ZT_PENDING void ZtFilesEvalOpenProcessesIds(ZtExecContext& context, ZtStringRef&)
+{
+    Pending(context);
+}
+
+ZT_PENDING void ZtFilesEvalProcessId(ZtExecContext& context, int32_t&)
+{
+    Pending(context);
+}
+
+ZT_PENDING void ZtFilesEvalTempName(ZtExecContext& context, ZtStringRef&)
+{
+    Pending(context);
+}
+
+ZT_PENDING void ZtFilesEvalDriverNames(ZtExecContext& context, ZtStringRef&)
+{
+    Pending(context);
+}
+
+ZT_PENDING void ZtFilesEvalDrives(ZtExecContext& context, ZtStringRef&)
+{
+    Pending(context);
+}
+
+ZT_PENDING void ZtFilesEvalAliasReference(ZtExecContext& context, ZtStringRef, ZtStringRef&)
+{
+    Pending(context);
+}
+
+ZT_PENDING void ZtFilesEvalLongFilePath(ZtExecContext& context, ZtStringRef, ZtStringRef&)
+{
+    Pending(context);
+}
+
+ZT_PENDING void ZtFilesEvalShortFilePath(ZtExecContext& context, ZtStringRef, ZtStringRef&)
+{
+    Pending(context);
+}
+
+ZT_PENDING void ZtFilesEvalShell(ZtExecContext& context, ZtStringRef, ZtStringRef&)
+{
+    Pending(context);
+}
+
+ZT_PENDING void ZtFilesEvalSpecialFolderPath(ZtExecContext& context, ZtStringRef, ZtStringRef&)
+{
+    Pending(context);
+}
+
+ZT_PENDING void ZtFilesEvalDeleteRegistry(ZtExecContext& context, ZtStringRef, bool&)
+{
+    Pending(context);
+}
+
+ZT_PENDING void ZtFilesEvalListRegistry(ZtExecContext& context, ZtStringRef, ZtStringRef&)
+{
+    Pending(context);
+}
+
+ZT_PENDING void ZtLegacyEvalHeapSpace(ZtExecContext& context, int32_t&)
+{
+    Pending(context);
+}
+
+ZT_PENDING void ZtLegacyEvalMenuObject(ZtExecContext& context, ZtStringRef&)
+{
+    Pending(context);
+}
+
+ZT_PENDING void ZtLegacyEvalMenus(ZtExecContext& context, ZtStringRef&)
+{
+    Pending(context);
+}
+
+ZT_PENDING void ZtLegacyEvalScreenType(ZtExecContext& context, ZtNameRef&)
+{
+    Pending(context);
+}
+
+ZT_PENDING void ZtLegacyEvalScreenVendor(ZtExecContext& context, ZtNameRef&)
+{
+    Pending(context);
+}
+
+ZT_PENDING void ZtLegacyEvalStackSpace(ZtExecContext& context, int32_t&)
+{
+    Pending(context);
+}
+
+ZT_PENDING void ZtLegacyEvalHasMemory(ZtExecContext& context, uint32_t, bool&)
+{
+    Pending(context);
+}
+
+ZT_PENDING void ZtLegacyEvalIsNumber(ZtExecContext& context, ZtStringRef, bool&)
+{
+    Pending(context);
+}
+
+ZT_PENDING void ZtMultimediaEvalMovie(ZtExecContext& context, ZtStringRef&)
+{
+    Pending(context);
+}
+
+ZT_PENDING void ZtMultimediaEvalQTEffects(ZtExecContext& context, ZtStringRef&)
+{
+    Pending(context);
+}
+
+ZT_PENDING void ZtMultimediaEvalQTVersion(ZtExecContext& context, ZtStringRef&)
+{
+    Pending(context);
+}
+
+ZT_PENDING void ZtMultimediaEvalRecordCompressionTypes(ZtExecContext& context, ZtStringRef&)
+{
+    Pending(context);
+}
+
+ZT_PENDING void ZtMultimediaEvalRecordLoudness(ZtExecContext& context, int32_t&)
+{
+    Pending(context);
+}
+
+ZT_PENDING void ZtMultimediaEvalSound(ZtExecContext& context, ZtStringRef&)
+{
+    Pending(context);
+}
+
+ZT_PENDING void ZtArraysEvalExtents(ZtExecContext& context, ZtArrayRef, ZtStringRef&)
+{
+    Pending(context);
+}
+
+ZT_PENDING void ZtArraysEvalTransposeMatrix(ZtExecContext& context, ZtArrayRef, ZtArrayRef&)
+{
+    Pending(context);
+}
+
+ZT_PENDING void ZtArraysEvalArrayDecode(ZtExecContext& context, ZtDataRef, ZtArrayRef&)
+{
+    Pending(context);
+}
+
+ZT_PENDING void ZtArraysEvalArrayEncode(ZtExecContext& context, ZtArrayRef, ZtStringRef, ZtDataRef&)
+{
+    Pending(context);
+}
+
+ZT_PENDING void ZtArraysEvalMatrixMultiply(ZtExecContext& context, ZtArrayRef, ZtArrayRef, ZtArrayRef&)
+{
+    Pending(context);
+}
+
+ZT_PENDING void ZtTextEvalFontLanguage(ZtExecContext& context, ZtStringRef, ZtNameRef&)
+{
+    Pending(context);
+}
+
+ZT_PENDING void ZtTextEvalFontSizes(ZtExecContext& context, ZtStringRef, ZtStringRef&)
+{
+    Pending(context);
+}
+
+ZT_PENDING void ZtTextEvalFontNames(ZtExecContext& context, ZtStringRef, ZtStringRef&)
+{
+    Pending(context);
+}
+
+ZT_PENDING void ZtArraysExecSplit(ZtExecContext& context, ZtStringRef, ZtStringRef, ZtStringRef, ZtArrayRef&)
+{
+    Pending(context);
+}
+
+ZT_PENDING void ZtArraysExecSplitByColumn(ZtExecContext& context, ZtStringRef, ZtArrayRef&)
+{
+    Pending(context);
+}
+
+ZT_PENDING void ZtArraysExecSplitAsSet(ZtExecContext& context, ZtStringRef, ZtStringRef, ZtArrayRef&)
+{
+    Pending(context);
+}
+
+ZT_PENDING void ZtArraysExecCombine(ZtExecContext& context, ZtArrayRef, ZtStringRef, ZtStringRef,
+                                    ZtStringRef&)
+{
+    Pending(context);
+}
+
+ZT_PENDING void ZtArraysExecCombineByRow(ZtExecContext& context, ZtArrayRef, ZtStringRef&)
+{
+    Pending(context);
+}
+
+ZT_PENDING void ZtArraysExecCombineByColumn(ZtExecContext& context, ZtArrayRef, ZtStringRef&)
+{
+    Pending(context);
+}
+
+ZT_PENDING void ZtArraysExecCombineAsSet(ZtExecContext& context, ZtArrayRef, ZtStringRef, ZtStringRef&)
+{
+    Pending(context);
+}
+
+ZT_PENDING void ZtArraysExecIntersect(ZtExecContext& context, ZtValueRef, ZtValueRef, ZtValueRef&)
+{
+    Pending(context);
+}
+
+ZT_PENDING void ZtArraysExecIntersectRecursive(ZtExecContext& context, ZtValueRef, ZtValueRef, ZtValueRef&)
+{
+    Pending(context);
+}
+
+ZT_PENDING void ZtArraysExecUnion(ZtExecContext& context, ZtValueRef, ZtValueRef, ZtValueRef&)
+{
+    Pending(context);
+}
+
+ZT_PENDING void ZtArraysExecUnionRecursive(ZtExecContext& context, ZtValueRef, ZtValueRef, ZtValueRef&)
+{
+    Pending(context);
+}
