@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "engine/core/number_reader.h"
+#include "engine/exec/interface/stack_file_version.h"
 #include "engine/script/exec_context.h"
 
 const ZtExecModuleRecordCount kZtExecModuleRecordCounts[] = {
@@ -588,8 +589,9 @@ const ZtExecCustomType kInterfaceNamedColorType = {"Interface.NamedColor", Widen
                                                    nullptr};
 const ZtExecCustomType kInterfaceBackdropType = {"Interface.Backdrop", Widened(16), nullptr, nullptr,
                                                  nullptr};
-const ZtExecCustomType kInterfaceStackFileVersionType = {"Interface.StackFileVersion", sizeof(uint32_t),
-                                                         nullptr, nullptr, nullptr};
+const ZtExecCustomType kInterfaceStackFileVersionType = {
+    "Interface.StackFileVersion", sizeof(ZtStackFileVersion), ZtInterfaceStackFileVersionParse,
+    ZtInterfaceStackFileVersionFormat, FreeNothing};
 const ZtExecCustomType kInterfaceLayerType = {"Interface.Layer", sizeof(ZtInterfaceLayerValue), ParseLayer,
                                               FormatLayer, FreeNothing};
 const ZtExecCustomType kInterfaceTextStyleType = {"Interface.TextStyle", sizeof(uint16_t), nullptr, nullptr,

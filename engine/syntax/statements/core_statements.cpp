@@ -937,7 +937,7 @@ void ZtConvertStatement::Exec(ZtExecContext& context)
         ZtValueRelease(text);
         return;
     }
-    ZtStringRef converted = nullptr;
+    ZtValueRef converted = nullptr;
     ZtDateTimeExecConvert(context, text, m_from, m_from_second, m_to, m_to_second, converted);
     ZtValueRelease(text);
     if (context.GetStatus() == kZtExecStatusError) return;
