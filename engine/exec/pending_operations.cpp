@@ -431,46 +431,6 @@ ZT_PENDING void ZtPasteboardEvalDropChunk(ZtExecContext& context, ZtStringRef&)
     Pending(context);
 }
 
-ZT_PENDING void ZtDateTimeEvalDate(ZtExecContext& context, ZtStringRef&)
-{
-    Pending(context);
-}
-
-ZT_PENDING void ZtDateTimeEvalDateFormat(ZtExecContext& context, ZtStringRef&)
-{
-    Pending(context);
-}
-
-ZT_PENDING void ZtDateTimeEvalMilliseconds(ZtExecContext& context, double&)
-{
-    Pending(context);
-}
-
-ZT_PENDING void ZtDateTimeEvalMonthNames(ZtExecContext& context, ZtStringRef&)
-{
-    Pending(context);
-}
-
-ZT_PENDING void ZtDateTimeEvalSeconds(ZtExecContext& context, double&)
-{
-    Pending(context);
-}
-
-ZT_PENDING void ZtDateTimeEvalTicks(ZtExecContext& context, double&)
-{
-    Pending(context);
-}
-
-ZT_PENDING void ZtDateTimeEvalTime(ZtExecContext& context, ZtStringRef&)
-{
-    Pending(context);
-}
-
-ZT_PENDING void ZtDateTimeEvalWeekDayNames(ZtExecContext& context, ZtStringRef&)
-{
-    Pending(context);
-}
-
 ZT_PENDING void ZtFilesEvalDirectories(ZtExecContext& context, ZtStringRef&)
 {
     Pending(context);
@@ -621,31 +581,6 @@ ZT_PENDING void ZtMultimediaEvalSound(ZtExecContext& context, ZtStringRef&)
     Pending(context);
 }
 
-ZT_PENDING void ZtArraysEvalExtents(ZtExecContext& context, ZtArrayRef, ZtStringRef&)
-{
-    Pending(context);
-}
-
-ZT_PENDING void ZtArraysEvalTransposeMatrix(ZtExecContext& context, ZtArrayRef, ZtArrayRef&)
-{
-    Pending(context);
-}
-
-ZT_PENDING void ZtArraysEvalArrayDecode(ZtExecContext& context, ZtDataRef, ZtArrayRef&)
-{
-    Pending(context);
-}
-
-ZT_PENDING void ZtArraysEvalArrayEncode(ZtExecContext& context, ZtArrayRef, ZtStringRef, ZtDataRef&)
-{
-    Pending(context);
-}
-
-ZT_PENDING void ZtArraysEvalMatrixMultiply(ZtExecContext& context, ZtArrayRef, ZtArrayRef, ZtArrayRef&)
-{
-    Pending(context);
-}
-
 ZT_PENDING void ZtTextEvalFontLanguage(ZtExecContext& context, ZtStringRef, ZtNameRef&)
 {
     Pending(context);
@@ -657,62 +592,6 @@ ZT_PENDING void ZtTextEvalFontSizes(ZtExecContext& context, ZtStringRef, ZtStrin
 }
 
 ZT_PENDING void ZtTextEvalFontNames(ZtExecContext& context, ZtStringRef, ZtStringRef&)
-{
-    Pending(context);
-}
-
-ZT_PENDING void ZtArraysExecSplit(ZtExecContext& context, ZtStringRef, ZtStringRef, ZtStringRef, ZtArrayRef&)
-{
-    Pending(context);
-}
-
-ZT_PENDING void ZtArraysExecSplitByColumn(ZtExecContext& context, ZtStringRef, ZtArrayRef&)
-{
-    Pending(context);
-}
-
-ZT_PENDING void ZtArraysExecSplitAsSet(ZtExecContext& context, ZtStringRef, ZtStringRef, ZtArrayRef&)
-{
-    Pending(context);
-}
-
-ZT_PENDING void ZtArraysExecCombine(ZtExecContext& context, ZtArrayRef, ZtStringRef, ZtStringRef,
-                                    ZtStringRef&)
-{
-    Pending(context);
-}
-
-ZT_PENDING void ZtArraysExecCombineByRow(ZtExecContext& context, ZtArrayRef, ZtStringRef&)
-{
-    Pending(context);
-}
-
-ZT_PENDING void ZtArraysExecCombineByColumn(ZtExecContext& context, ZtArrayRef, ZtStringRef&)
-{
-    Pending(context);
-}
-
-ZT_PENDING void ZtArraysExecCombineAsSet(ZtExecContext& context, ZtArrayRef, ZtStringRef, ZtStringRef&)
-{
-    Pending(context);
-}
-
-ZT_PENDING void ZtArraysExecIntersect(ZtExecContext& context, ZtValueRef, ZtValueRef, ZtValueRef&)
-{
-    Pending(context);
-}
-
-ZT_PENDING void ZtArraysExecIntersectRecursive(ZtExecContext& context, ZtValueRef, ZtValueRef, ZtValueRef&)
-{
-    Pending(context);
-}
-
-ZT_PENDING void ZtArraysExecUnion(ZtExecContext& context, ZtValueRef, ZtValueRef, ZtValueRef&)
-{
-    Pending(context);
-}
-
-ZT_PENDING void ZtArraysExecUnionRecursive(ZtExecContext& context, ZtValueRef, ZtValueRef, ZtValueRef&)
 {
     Pending(context);
 }

@@ -17,17 +17,14 @@
 //     ControlAtLoc, ControlAtScreenLoc
 //   Security: CipherNames, Encrypt, RandomBytes
 //   Pasteboard: Clipboard, DragDestination, DragSource, DropChunk
-//   DateTime: Date, DateFormat, Milliseconds, MonthNames, Seconds, Ticks, Time, WeekDayNames
 //   Files: Directories, DiskSpace, OpenFiles, OpenProcesses, OpenProcessesIds, ProcessId,
 //     TempName, DriverNames, Drives, AliasReference, LongFilePath, ShortFilePath, Shell,
 //     SpecialFolderPath, DeleteRegistry, ListRegistry
 //   Legacy: HeapSpace, MenuObject, Menus, ScreenType, ScreenVendor, StackSpace, HasMemory, IsNumber
 //   Multimedia: Movie, QTEffects, QTVersion, RecordCompressionTypes, RecordLoudness, Sound
 //   Text: FontLanguage, FontSizes, FontNames
-//   Arrays: Extents, TransposeMatrix, ArrayDecode, ArrayEncode, MatrixMultiply, and the split,
-//     combine, union and intersect commands
 //
-// Results are new references for the caller to release; a null key delimiter or version means none.
+// Results are new references for the caller to release.
 #pragma once
 
 #include <cstdint>
@@ -133,16 +130,6 @@ void ZtPasteboardEvalDragDestination(ZtExecContext& context, ZtStringRef& r_resu
 void ZtPasteboardEvalDragSource(ZtExecContext& context, ZtStringRef& r_result);
 void ZtPasteboardEvalDropChunk(ZtExecContext& context, ZtStringRef& r_result);
 
-// ---- DateTime
-void ZtDateTimeEvalDate(ZtExecContext& context, ZtStringRef& r_result);
-void ZtDateTimeEvalDateFormat(ZtExecContext& context, ZtStringRef& r_result);
-void ZtDateTimeEvalMilliseconds(ZtExecContext& context, double& r_result);
-void ZtDateTimeEvalMonthNames(ZtExecContext& context, ZtStringRef& r_result);
-void ZtDateTimeEvalSeconds(ZtExecContext& context, double& r_result);
-void ZtDateTimeEvalTicks(ZtExecContext& context, double& r_result);
-void ZtDateTimeEvalTime(ZtExecContext& context, ZtStringRef& r_result);
-void ZtDateTimeEvalWeekDayNames(ZtExecContext& context, ZtStringRef& r_result);
-
 // ---- Files
 void ZtFilesEvalDirectories(ZtExecContext& context, ZtStringRef& r_result);
 void ZtFilesEvalDiskSpace(ZtExecContext& context, double& r_result);
@@ -179,36 +166,7 @@ void ZtMultimediaEvalRecordCompressionTypes(ZtExecContext& context, ZtStringRef&
 void ZtMultimediaEvalRecordLoudness(ZtExecContext& context, int32_t& r_result);
 void ZtMultimediaEvalSound(ZtExecContext& context, ZtStringRef& r_result);
 
-// ---- Arrays
-void ZtArraysEvalExtents(ZtExecContext& context, ZtArrayRef array, ZtStringRef& r_result);
-void ZtArraysEvalTransposeMatrix(ZtExecContext& context, ZtArrayRef array, ZtArrayRef& r_result);
-void ZtArraysEvalArrayDecode(ZtExecContext& context, ZtDataRef data, ZtArrayRef& r_result);
-void ZtArraysEvalArrayEncode(ZtExecContext& context, ZtArrayRef array, ZtStringRef version,
-                             ZtDataRef& r_result);
-void ZtArraysEvalMatrixMultiply(ZtExecContext& context, ZtArrayRef left, ZtArrayRef right,
-                                ZtArrayRef& r_result);
-
 // ---- Text
 void ZtTextEvalFontLanguage(ZtExecContext& context, ZtStringRef font, ZtNameRef& r_result);
 void ZtTextEvalFontSizes(ZtExecContext& context, ZtStringRef font, ZtStringRef& r_result);
 void ZtTextEvalFontNames(ZtExecContext& context, ZtStringRef type, ZtStringRef& r_result);
-
-// ---- ArraysExec
-void ZtArraysExecSplit(ZtExecContext& context, ZtStringRef text, ZtStringRef delimiter,
-                       ZtStringRef key_delimiter, ZtArrayRef& r_result);
-void ZtArraysExecSplitByColumn(ZtExecContext& context, ZtStringRef text, ZtArrayRef& r_result);
-void ZtArraysExecSplitAsSet(ZtExecContext& context, ZtStringRef text, ZtStringRef delimiter,
-                            ZtArrayRef& r_result);
-void ZtArraysExecCombine(ZtExecContext& context, ZtArrayRef array, ZtStringRef delimiter,
-                         ZtStringRef key_delimiter, ZtStringRef& r_result);
-void ZtArraysExecCombineByRow(ZtExecContext& context, ZtArrayRef array, ZtStringRef& r_result);
-void ZtArraysExecCombineByColumn(ZtExecContext& context, ZtArrayRef array, ZtStringRef& r_result);
-void ZtArraysExecCombineAsSet(ZtExecContext& context, ZtArrayRef array, ZtStringRef delimiter,
-                              ZtStringRef& r_result);
-void ZtArraysExecIntersect(ZtExecContext& context, ZtValueRef target, ZtValueRef source,
-                           ZtValueRef& r_result);
-void ZtArraysExecIntersectRecursive(ZtExecContext& context, ZtValueRef target, ZtValueRef source,
-                                    ZtValueRef& r_result);
-void ZtArraysExecUnion(ZtExecContext& context, ZtValueRef target, ZtValueRef source, ZtValueRef& r_result);
-void ZtArraysExecUnionRecursive(ZtExecContext& context, ZtValueRef target, ZtValueRef source,
-                                ZtValueRef& r_result);

@@ -5,6 +5,8 @@
 #include <new>
 
 #include "engine/core/globals.h"
+#include "engine/exec/arrays.h"
+#include "engine/exec/datetime.h"
 #include "engine/exec/files/folder_listing.h"
 #include "engine/exec/filters/filters.h"
 #include "engine/exec/interface/object_references.h"

@@ -4,6 +4,7 @@
 
 #include <new>
 
+#include "engine/exec/arrays.h"
 #include "engine/exec/filters/binary.h"
 #include "engine/exec/filters/filters.h"
 #include "engine/exec/math.h"

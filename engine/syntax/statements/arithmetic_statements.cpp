@@ -4,6 +4,7 @@
 
 #include <new>
 
+#include "engine/exec/arrays.h"
 #include "engine/exec/math.h"
 #include "engine/exec/pending_operations.h"
 #include "engine/script/chunk.h"

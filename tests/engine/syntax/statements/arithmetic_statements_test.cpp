@@ -46,6 +46,48 @@ const CommandCase kCommandCases[] = {
     {"put 1 into x\nadd \"q\" to x", 0, {}, 10},
     {"put 1 into x\nsubtract \"q\" from x", 0, {}, 579},
     {"put 1 into x\nmultiply x by \"q\"", 0, {}, 334},
+    // split and combine by delimiters, by row and column, and as set.
+    {"put \"a:1,b:2\" into v\nsplit v by \",\" and \":\"\nput v[\"b\"] & cr after $log\n"
+     "combine v using \";\" and \"=\"\nput v & cr after $log",
+     1,
+     {"2", "a=1;b=2"},
+     0},
+    {"put \"x\" & cr & \"y\" into v\nsplit v by row\nput v[2] & cr after $log\ncombine v with row\n"
+     "put the number of lines of v & cr after $log",
+     1,
+     {"y", "2"},
+     0},
+    {"put \"a\" & tab & \"b\" & cr & \"c\" & tab & \"d\" into v\nsplit v by column\nput line 2 of v[2] & cr "
+     "after $log\n"
+     "combine v by column\nput v & cr after $log",
+     1,
+     {"d", "a\tb", "c\td"},
+     0},
+    {"put \"p,q\" into v\nsplit v with \",\" as set\nput v[\"q\"] & cr after $log\ncombine v by \"+\" as "
+     "set\n"
+     "put (v is \"p+q\" or v is \"q+p\") & cr after $log",
+     1,
+     {"true", "true"},
+     0},
+    // union and intersect, flat or recursive.
+    {"put 1 into a[\"x\"]\nput 2 into b[\"y\"]\nunion a with b\nput the number of elements of a & cr after "
+     "$log\n"
+     "intersect a with b\nput a[\"y\"] & the number of elements of a & cr after $log",
+     1,
+     {"2", "21"},
+     0},
+    {"put 1 into a[\"n\"][\"p\"]\nput 2 into b[\"n\"][\"q\"]\nunion a with b\nput the number of elements of "
+     "a[\"n\"] & cr "
+     "after $log\nunion a with b recursively\nput the number of elements of a[\"n\"] & cr after $log",
+     1,
+     {"1", "2"},
+     0},
+    {"put 1 into a[\"x\"]\nintersect a by \"text\"\nput (a is empty) & cr after $log", 1, {"true"}, 0},
+    // Dates and times from their module.
+    {"put (the seconds > 0) & (the long date is not empty) & (the ticks > the seconds) & cr after $log",
+     1,
+     {"truetruetrue"},
+     0},
 };
 
 class ArithmeticCommands : public ZtScriptRunTest, public testing::WithParamInterface<CommandCase>
