@@ -21,136 +21,6 @@ ZT_PENDING void ZtScriptingEvalAlternateLanguages(ZtExecContext& context, ZtStri
     Pending(context);
 }
 
-ZT_PENDING void ZtEngineEvalBuildNumber(ZtExecContext& context, int32_t&)
-{
-    Pending(context);
-}
-
-ZT_PENDING void ZtEngineEvalCommandNames(ZtExecContext& context, ZtStringRef&)
-{
-    Pending(context);
-}
-
-ZT_PENDING void ZtEngineEvalConstantNames(ZtExecContext& context, ZtStringRef&)
-{
-    Pending(context);
-}
-
-ZT_PENDING void ZtEngineEvalEnvironment(ZtExecContext& context, ZtNameRef&)
-{
-    Pending(context);
-}
-
-ZT_PENDING void ZtEngineEvalFunctionNames(ZtExecContext& context, ZtStringRef&)
-{
-    Pending(context);
-}
-
-ZT_PENDING void ZtEngineEvalGlobalNames(ZtExecContext& context, ZtStringRef&)
-{
-    Pending(context);
-}
-
-ZT_PENDING void ZtEngineEvalInterrupt(ZtExecContext& context, bool&)
-{
-    Pending(context);
-}
-
-ZT_PENDING void ZtEngineEvalMachine(ZtExecContext& context, ZtStringRef&)
-{
-    Pending(context);
-}
-
-ZT_PENDING void ZtEngineEvalPendingMessages(ZtExecContext& context, ZtStringRef&)
-{
-    Pending(context);
-}
-
-ZT_PENDING void ZtEngineEvalPlatform(ZtExecContext& context, ZtNameRef&)
-{
-    Pending(context);
-}
-
-ZT_PENDING void ZtEngineEvalProcessor(ZtExecContext& context, ZtNameRef&)
-{
-    Pending(context);
-}
-
-ZT_PENDING void ZtEngineEvalPropertyNames(ZtExecContext& context, ZtStringRef&)
-{
-    Pending(context);
-}
-
-ZT_PENDING void ZtEngineEvalResult(ZtExecContext& context, ZtValueRef&)
-{
-    Pending(context);
-}
-
-ZT_PENDING void ZtEngineEvalSysError(ZtExecContext& context, uint32_t&)
-{
-    Pending(context);
-}
-
-ZT_PENDING void ZtEngineEvalSystemVersion(ZtExecContext& context, ZtStringRef&)
-{
-    Pending(context);
-}
-
-ZT_PENDING void ZtEngineEvalVersion(ZtExecContext& context, ZtNameRef&)
-{
-    Pending(context);
-}
-
-ZT_PENDING void ZtEngineEvalMe(ZtExecContext& context, ZtStringRef&)
-{
-    Pending(context);
-}
-
-ZT_PENDING void ZtEngineEvalTarget(ZtExecContext& context, ZtStringRef&)
-{
-    Pending(context);
-}
-
-ZT_PENDING void ZtEngineEvalTargetContents(ZtExecContext& context, ZtStringRef&)
-{
-    Pending(context);
-}
-
-ZT_PENDING void ZtEngineEvalFrontScripts(ZtExecContext& context, ZtStringRef&)
-{
-    Pending(context);
-}
-
-ZT_PENDING void ZtEngineEvalBackScripts(ZtExecContext& context, ZtStringRef&)
-{
-    Pending(context);
-}
-
-ZT_PENDING void ZtEngineEvalLocalNames(ZtExecContext& context, ZtStringRef&)
-{
-    Pending(context);
-}
-
-ZT_PENDING void ZtEngineEvalParams(ZtExecContext& context, ZtStringRef&)
-{
-    Pending(context);
-}
-
-ZT_PENDING void ZtEngineEvalParamCount(ZtExecContext& context, int32_t&)
-{
-    Pending(context);
-}
-
-ZT_PENDING void ZtEngineEvalVariableNames(ZtExecContext& context, ZtStringRef&)
-{
-    Pending(context);
-}
-
-ZT_PENDING void ZtEngineEvalParam(ZtExecContext& context, int32_t, ZtValueRef&)
-{
-    Pending(context);
-}
-
 ZT_PENDING void ZtNetworkEvalCachedUrls(ZtExecContext& context, ZtStringRef&)
 {
     Pending(context);
@@ -577,6 +447,21 @@ ZT_PENDING void ZtMultimediaEvalRecordLoudness(ZtExecContext& context, int32_t&)
 }
 
 ZT_PENDING void ZtMultimediaEvalSound(ZtExecContext& context, ZtStringRef&)
+{
+    Pending(context);
+}
+
+ZT_PENDING void ZtEngineEvalMe(ZtExecContext& context, ZtStringRef&)
+{
+    Pending(context);
+}
+
+ZT_PENDING void ZtEngineEvalTarget(ZtExecContext& context, ZtStringRef&)
+{
+    Pending(context);
+}
+
+ZT_PENDING void ZtEngineEvalTargetContents(ZtExecContext& context, ZtStringRef&)
 {
     Pending(context);
 }

@@ -3,10 +3,7 @@
 // leaves the status at 0 without an error entry, so that a script using it stops; the module's own
 // definition replaces it as soon as it is linked in. Listed by module:
 //   Scripting: AlternateLanguages
-//   Engine: BuildNumber, CommandNames, ConstantNames, Environment, FunctionNames, GlobalNames,
-//     Interrupt, Machine, PendingMessages, Platform, Processor, PropertyNames, Result, SysError,
-//     SystemVersion, Version, Me, Target, TargetContents, FrontScripts, BackScripts, LocalNames,
-//     Params, ParamCount, VariableNames, Param
+//   Engine: Me, Target, TargetContents
 //   Network: CachedUrls, DNSServers, HostName, OpenSockets, HostAddress, HostAddressToName,
 //     PeerAddress, UrlStatus
 //   Interface: CapsLockKey, ClickChar, ClickField, ClickH, ClickLoc, ClickStack, ClickV, ColorNames,
@@ -37,34 +34,6 @@ class ZtExecContext;
 
 // ---- Scripting
 void ZtScriptingEvalAlternateLanguages(ZtExecContext& context, ZtStringRef& r_result);
-
-// ---- Engine
-void ZtEngineEvalBuildNumber(ZtExecContext& context, int32_t& r_result);
-void ZtEngineEvalCommandNames(ZtExecContext& context, ZtStringRef& r_result);
-void ZtEngineEvalConstantNames(ZtExecContext& context, ZtStringRef& r_result);
-void ZtEngineEvalEnvironment(ZtExecContext& context, ZtNameRef& r_result);
-void ZtEngineEvalFunctionNames(ZtExecContext& context, ZtStringRef& r_result);
-void ZtEngineEvalGlobalNames(ZtExecContext& context, ZtStringRef& r_result);
-void ZtEngineEvalInterrupt(ZtExecContext& context, bool& r_result);
-void ZtEngineEvalMachine(ZtExecContext& context, ZtStringRef& r_result);
-void ZtEngineEvalPendingMessages(ZtExecContext& context, ZtStringRef& r_result);
-void ZtEngineEvalPlatform(ZtExecContext& context, ZtNameRef& r_result);
-void ZtEngineEvalProcessor(ZtExecContext& context, ZtNameRef& r_result);
-void ZtEngineEvalPropertyNames(ZtExecContext& context, ZtStringRef& r_result);
-void ZtEngineEvalResult(ZtExecContext& context, ZtValueRef& r_result);
-void ZtEngineEvalSysError(ZtExecContext& context, uint32_t& r_result);
-void ZtEngineEvalSystemVersion(ZtExecContext& context, ZtStringRef& r_result);
-void ZtEngineEvalVersion(ZtExecContext& context, ZtNameRef& r_result);
-void ZtEngineEvalMe(ZtExecContext& context, ZtStringRef& r_result);
-void ZtEngineEvalTarget(ZtExecContext& context, ZtStringRef& r_result);
-void ZtEngineEvalTargetContents(ZtExecContext& context, ZtStringRef& r_result);
-void ZtEngineEvalFrontScripts(ZtExecContext& context, ZtStringRef& r_result);
-void ZtEngineEvalBackScripts(ZtExecContext& context, ZtStringRef& r_result);
-void ZtEngineEvalLocalNames(ZtExecContext& context, ZtStringRef& r_result);
-void ZtEngineEvalParams(ZtExecContext& context, ZtStringRef& r_result);
-void ZtEngineEvalParamCount(ZtExecContext& context, int32_t& r_result);
-void ZtEngineEvalVariableNames(ZtExecContext& context, ZtStringRef& r_result);
-void ZtEngineEvalParam(ZtExecContext& context, int32_t index, ZtValueRef& r_result);
 
 // ---- Network
 void ZtNetworkEvalCachedUrls(ZtExecContext& context, ZtStringRef& r_result);
@@ -165,6 +134,11 @@ void ZtMultimediaEvalQTVersion(ZtExecContext& context, ZtStringRef& r_result);
 void ZtMultimediaEvalRecordCompressionTypes(ZtExecContext& context, ZtStringRef& r_result);
 void ZtMultimediaEvalRecordLoudness(ZtExecContext& context, int32_t& r_result);
 void ZtMultimediaEvalSound(ZtExecContext& context, ZtStringRef& r_result);
+
+// ---- Engine
+void ZtEngineEvalMe(ZtExecContext& context, ZtStringRef& r_result);
+void ZtEngineEvalTarget(ZtExecContext& context, ZtStringRef& r_result);
+void ZtEngineEvalTargetContents(ZtExecContext& context, ZtStringRef& r_result);
 
 // ---- Text
 void ZtTextEvalFontLanguage(ZtExecContext& context, ZtStringRef font, ZtNameRef& r_result);

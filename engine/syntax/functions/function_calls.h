@@ -124,6 +124,33 @@ template <auto Operation> void ZtFunctionCallNullary(ZtExecContext& context, ZtE
     ZtFunctionStoreResult(context, result, r_value);
 }
 
+// An operation that answers a text where its row gives a name: the text becomes a name.
+template <auto Operation> void ZtFunctionCallNullaryAsName(ZtExecContext& context, ZtExecValue& r_value)
+{
+    ZtStringRef text = nullptr;
+    Operation(context, text);
+    if (context.HasError()) {
+        ZtValueRelease(text);
+        return;
+    }
+    ZtNameRef name = nullptr;
+    bool made = ZtNameCreate(text != nullptr ? text : kZtEmptyString, name);
+    ZtValueRelease(text);
+    if (!made) {
+        context.SetStatus(kZtExecStatusError);
+        return;
+    }
+    ZtFunctionResult<ZtNameRef>::Store(r_value, name);
+}
+
+// An operation that counts in an unsigned integer where its row gives an integer.
+template <auto Operation> void ZtFunctionCallNullaryAsInt(ZtExecContext& context, ZtExecValue& r_value)
+{
+    uint32_t count = 0;
+    Operation(context, count);
+    ZtFunctionStoreResult(context, int32_t(count), r_value);
+}
+
 // An operation of one parameter, evaluated with `code`.
 template <auto Operation>
 void ZtFunctionCallUnary(ZtExecContext& context, ZtExpression* parameter, uint32_t code, ZtExecValue& r_value)

@@ -7,6 +7,7 @@
 #include "engine/core/globals.h"
 #include "engine/exec/arrays.h"
 #include "engine/exec/datetime.h"
+#include "engine/exec/engine.h"
 #include "engine/exec/files/folder_listing.h"
 #include "engine/exec/filters/filters.h"
 #include "engine/exec/interface/object_references.h"
@@ -228,6 +229,16 @@ void EvalCommandName(ZtExecContext&, ZtExecValue& r_value)
     r_value.stringref_value = ZtRetain(g_programName != nullptr ? g_programName : kZtEmptyString);
 }
 
+// "param": the handler's parameter at an integer index; there is none before index 0.
+void EvalParamAtIndex(ZtExecContext& context, int32_t index, ZtValueRef& r_value)
+{
+    if (index < 0) {
+        r_value = ZtRetain(kZtEmptyString);
+        return;
+    }
+    ZtEngineEvalParam(context, uint32_t(index), r_value);
+}
+
 struct NullaryRow
 {
     uint16_t id;
@@ -270,7 +281,7 @@ const NullaryRow kNullaryRows[] = {
     ZT_NULLARY(57, ZtPasteboardEvalDragDestination),
     ZT_NULLARY(58, ZtPasteboardEvalDragSource),
     ZT_NULLARY(61, ZtPasteboardEvalDropChunk),
-    ZT_NULLARY(63, ZtEngineEvalEnvironment),
+    {63, ZtFunctionCallNullaryAsName<ZtEngineEvalEnvironment>},
     ZT_NULLARY(70, ZtFilesEvalFiles),
     ZT_NULLARY(73, ZtInterfaceEvalFocusedObject),
     ZT_NULLARY(79, ZtInterfaceEvalFoundChunk),
@@ -313,11 +324,11 @@ const NullaryRow kNullaryRows[] = {
     ZT_NULLARY(157, ZtInterfaceEvalOpenStacks),
     ZT_NULLARY(158, ZtInterfaceEvalOptionKey),
     ZT_NULLARY(163, ZtEngineEvalParams),
-    ZT_NULLARY(164, ZtEngineEvalParamCount),
+    {164, ZtFunctionCallNullaryAsInt<ZtEngineEvalParamCount>},
     ZT_NULLARY(165, ZtEngineEvalPendingMessages),
-    ZT_NULLARY(166, ZtEngineEvalPlatform),
+    {166, ZtFunctionCallNullaryAsName<ZtEngineEvalPlatform>},
     ZT_NULLARY(169, ZtFilesEvalProcessId),
-    ZT_NULLARY(170, ZtEngineEvalProcessor),
+    {170, ZtFunctionCallNullaryAsName<ZtEngineEvalProcessor>},
     ZT_NULLARY(171, ZtEngineEvalPropertyNames),
     ZT_NULLARY(172, ZtMultimediaEvalQTEffects),
     ZT_NULLARY(173, ZtMultimediaEvalQTVersion),
@@ -345,7 +356,7 @@ const NullaryRow kNullaryRows[] = {
     ZT_NULLARY(236, ZtDateTimeEvalTicks),
     ZT_NULLARY(237, ZtDateTimeEvalTime),
     ZT_NULLARY(251, ZtEngineEvalVariableNames),
-    ZT_NULLARY(252, ZtEngineEvalVersion),
+    {252, ZtFunctionCallNullaryAsName<ZtEngineEvalVersion>},
     ZT_NULLARY(253, ZtInterfaceEvalWaitDepth),
     ZT_NULLARY(254, ZtDateTimeEvalWeekDayNames),
 };
@@ -411,7 +422,7 @@ const UnaryRow kUnaryRows[] = {
     ZT_UNARY(150, 257, 341, ZtStringsEvalNumToCodepoint),
     ZT_UNARY(151, 474, 668, ZtStringsEvalNumToByte),
     ZT_UNARY(160, 271, 247, ZtNetworkEvalPeerAddress),
-    ZT_UNARY(162, 266, 381, ZtEngineEvalParam),
+    ZT_UNARY(162, 266, 381, EvalParamAtIndex),
     ZT_UNARY(175, 304, 469, ZtMathEvalRandom),
     ZT_UNARY(203, 377, 540, ZtFilesEvalShell),
     ZT_UNARY(205, 378, 542, ZtFilesEvalShortFilePath),

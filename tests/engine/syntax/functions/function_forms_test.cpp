@@ -175,6 +175,10 @@ const RunCase kRunCases[] = {
     {"put (the cmdname is empty) & cr after $log", 1, {"true"}, {}},
     // The drive lists accept a parameter and never evaluate it.
     {"put drives(1 / 0) into y", 0, {}, {465}},
+    // "the result" and "param" keep the value's own type: a number stays a number.
+    {"five\nput the result into x\nput (x is strictly a real) & x & cr after $log", 1, {"true5"}, {}},
+    {"put secondof(1, 2 + 3) & \",\" & counted(1, 2, 3) & cr after $log", 1, {"true,3"}, {}},
+    {"put (the version is not empty) & (the platform is not empty) & cr after $log", 1, {"truetrue"}, {}},
     // Operations of modules not in this build stop the handler.
     {"put the clickh into y", 0, {}, {465}},
 };
@@ -185,7 +189,10 @@ class FunctionRuns : public ZtScriptRunTest, public testing::WithParamInterface<
 TEST_P(FunctionRuns, EvaluateAndStore)
 {
     const RunCase& c = GetParam();
-    EXPECT_EQ(Run(c.body), c.status) << c.body << "\n" << ZtTestErrorText(ZtParseErrors);
+    const char* handlers = "on five\nreturn 2 + 3\nend five\n"
+                           "function secondof a, b\nreturn param(2) is strictly a real\nend secondof\n"
+                           "function counted\nreturn the paramcount\nend counted\n";
+    EXPECT_EQ(Run(c.body, handlers), c.status) << c.body << "\n" << ZtTestErrorText(ZtParseErrors);
     EXPECT_EQ(ZtTestLoggedValues(), c.log) << c.body;
     std::vector<int> codes = Codes(ZtExecErrors);
     // The handler's own frame entries follow the function's; compare the leading ones.
