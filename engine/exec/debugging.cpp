@@ -15,8 +15,6 @@
 #include "engine/script/exec_context.h"
 #include "engine/script/handler.h"
 
-uint16_t g_traceDelay = 500;
-
 namespace {
 
 constexpr uint16_t kNoContext = 0xFFFF;

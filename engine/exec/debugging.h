@@ -10,9 +10,6 @@
 
 class ZtExecContext;
 
-// How long each traced step waits, in milliseconds ("tracedelay", 500 at start).
-extern uint16_t g_traceDelay;
-
 // Pushes the context, runs the script in the debug context (the top of the context stack when none
 // is chosen or the chosen one has ended) and sets that context's status back to normal; errors of
 // the script stay in the list.

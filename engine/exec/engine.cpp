@@ -106,7 +106,9 @@ void ZtEngineExecWaitFor(ZtExecContext& context, double duration, uint32_t unit,
     double seconds = unit == 129 ? duration / 1000 : unit == 236 ? duration / 60 : duration;
     if (g_screen == nullptr) return;
     bool any_event = unit == 0 && with_messages;
-    if (g_screen->Wait(seconds, with_messages, any_event)) context.Throw(624);
+    bool aborted = g_screen->Wait(seconds, with_messages, any_event);
+    // The bare wait also stops when memory ran out during it.
+    if (aborted || (unit == 0 && g_outOfMemoryAbort)) context.Throw(624);
 }
 
 namespace {

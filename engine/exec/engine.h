@@ -14,6 +14,7 @@ class ZtObject;
 class ZtParameter;
 class ZtProperty;
 class ZtStack;
+class ZtVariableRef;
 
 // Puts the value into "it".
 void ZtEngineExecGet(ZtExecContext& context, ZtValueRef value);
@@ -218,6 +219,18 @@ void ZtEngineEvalParam(ZtExecContext& context, uint32_t index, ZtValueRef& r_val
 void ZtEngineEvalParamCount(ZtExecContext& context, uint32_t& r_count);
 void ZtEngineEvalParams(ZtExecContext& context, ZtStringRef& r_value);
 void ZtEngineEvalResult(ZtExecContext& context, ZtValueRef& r_value);
+// "me": the text of a field or a button, else the name. "the target": the target's name;
+// "target": the text of a target field, else its name. Empty without an object.
+void ZtEngineEvalMe(ZtExecContext& context, ZtStringRef& r_value);
+void ZtEngineEvalTarget(ZtExecContext& context, ZtStringRef& r_value);
+void ZtEngineEvalTargetContents(ZtExecContext& context, ZtStringRef& r_value);
+
+// ---- Objects named by text, and variables.
+
+// The object a whole text names as an object reference; error 69 when it names none.
+void ZtEngineEvalObjectOfString(ZtExecContext& context, ZtStringRef text, ZtObject*& r_object);
+// Deletes the variable's value, or the array element it addresses; status 0 when that fails.
+void ZtEngineExecDeleteVariable(ZtExecContext& context, ZtVariableRef* variable);
 
 // ---- Scripts and stacks of the message path.
 

@@ -10,6 +10,7 @@
 #include "engine/core/main_loop.h"
 #include "engine/core/screen.h"
 #include "engine/exec/engine.h"
+#include "engine/exec/object_reference_text.h"
 #include "engine/objects/dispatcher.h"
 #include "engine/objects/object.h"
 #include "engine/objects/stack.h"
@@ -22,6 +23,7 @@
 #include "engine/script/scanner.h"
 #include "engine/script/statement.h"
 #include "engine/script/variable.h"
+#include "engine/script/variable_ref.h"
 #include "engine/system/system.h"
 
 namespace {
@@ -514,6 +516,68 @@ void ZtEngineEvalResult(ZtExecContext& context, ZtValueRef& r_value)
         r_value = nullptr;
         context.SetStatus(kZtExecStatusError);
     }
+}
+
+namespace {
+
+constexpr uint32_t kPropertyText = 567;
+
+// The object's "text" when it is a field (or, with `buttons`, a button), otherwise its name; empty
+// without an object.
+void TextOrName(ZtExecContext& context, ZtObject* object, uint32_t part, bool buttons, ZtStringRef& r_value)
+{
+    r_value = nullptr;
+    if (object == nullptr) {
+        r_value = ZtRetain(kZtEmptyString);
+        return;
+    }
+    uint32_t type = object->GetType();
+    bool ok = (type == kZtChunkTypeField || (buttons && type == kZtChunkTypeButton))
+                  ? object->GetStringProperty(context, part, kPropertyText, false, r_value)
+                  : object->FormatName(kZtPropertyName, r_value);
+    if (!ok) {
+        r_value = nullptr;
+        context.SetStatus(kZtExecStatusError);
+    }
+}
+
+} // namespace
+
+void ZtEngineEvalMe(ZtExecContext& context, ZtStringRef& r_value)
+{
+    TextOrName(context, context.GetObject(), context.GetPartId(), true, r_value);
+}
+
+void ZtEngineEvalTarget(ZtExecContext& context, ZtStringRef& r_value)
+{
+    if (g_targetObject == nullptr) {
+        r_value = ZtRetain(kZtEmptyString);
+        return;
+    }
+    if (!g_targetObject->FormatName(kZtPropertyName, r_value)) {
+        r_value = nullptr;
+        context.SetStatus(kZtExecStatusError);
+    }
+}
+
+void ZtEngineEvalTargetContents(ZtExecContext& context, ZtStringRef& r_value)
+{
+    TextOrName(context, g_targetObject, g_targetPart, false, r_value);
+}
+
+// ---- Objects named by text, and variables.
+
+void ZtEngineEvalObjectOfString(ZtExecContext& context, ZtStringRef text, ZtObject*& r_object)
+{
+    if (!ZtExecResolveObjectReference(context, text, r_object)) {
+        r_object = nullptr;
+        context.Throw(69, text);
+    }
+}
+
+void ZtEngineExecDeleteVariable(ZtExecContext& context, ZtVariableRef* variable)
+{
+    if (variable == nullptr || !variable->Delete(context)) context.SetStatus(kZtExecStatusError);
 }
 
 // ---- Front and back scripts.

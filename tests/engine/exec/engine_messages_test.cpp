@@ -6,8 +6,10 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/engine_names.h"
 #include "engine/core/globals.h"
 #include "engine/core/main_loop.h"
+#include "engine/core/screen.h"
 #include "engine/exec/engine.h"
 #include "engine/objects/card.h"
 #include "engine/objects/dispatcher.h"
@@ -18,6 +20,7 @@
 #include "engine/script/handler.h"
 #include "engine/script/parameter.h"
 #include "engine/script/variable.h"
+#include "engine/system/system.h"
 #include "tests/support/script_test_doubles.h"
 
 namespace {
@@ -195,6 +198,42 @@ TEST_F(EngineMessagesTest, SendMakesTheTargetsStackTheDefaultAndCallDoesNot)
     }
 }
 
+TEST_F(EngineMessagesTest, SendInTimeQueuesTheEvaluatedMessageUnderAnId)
+{
+    ASSERT_TRUE(ZtEngineCreateNames());
+    ZtScreen screen;
+    g_screen = &screen;
+    g_resultVariable = ZtVariable::Create(ZtNAME("Ztresult"));
+    ZtExecContext context(&m_object, nullptr, nullptr);
+    struct Case
+    {
+        double delay;
+        uint32_t unit;
+        double seconds;
+    };
+    const Case cases[] = {{500, 129, 0.5}, {120, 236, 2}, {3, 191, 3}};
+    for (const Case& c : cases) {
+        ZtStringRef text = ZtTestString("greet 1+1");
+        double before = ZtSystemGetCurrentTime();
+        ZtEngineExecSendInTime(context, text, &m_object, c.delay, c.unit);
+        ZtValueRelease(text);
+        ASSERT_EQ(screen.GetPendingMessageCount(), 1u);
+        const ZtPendingMessage& message = screen.GetPendingMessage(0);
+        EXPECT_EQ(ZtTestUtf8(ZtNameGetString(message.name)), "greet");
+        EXPECT_GE(message.time, before + c.seconds);
+        EXPECT_LT(message.time, before + c.seconds + 5);
+        ASSERT_NE(message.parameters, nullptr);
+        EXPECT_EQ(ZtTestValueText(context, message.parameters->GetValue()), "2");
+        EXPECT_EQ(ZtTestValueText(context, g_resultVariable->GetValueRef()), std::to_string(message.id));
+        ZtEngineExecCancelMessage(context, message.id);
+        EXPECT_EQ(screen.GetPendingMessageCount(), 0u);
+    }
+    delete g_resultVariable;
+    g_resultVariable = nullptr;
+    g_screen = nullptr;
+    ZtEngineReleaseNames();
+}
+
 // ---- Dispatch.
 
 TEST_F(EngineMessagesTest, DispatchAnswersInIt)
@@ -245,6 +284,20 @@ TEST_F(EngineMessagesTest, DoInCallerWithoutACallerIsAnError)
     ZtValueRelease(text);
     EXPECT_EQ(FirstError(), 778u);
     EXPECT_EQ(ZtTestLoggedValues(), std::vector<std::string>{});
+}
+
+TEST_F(EngineMessagesTest, ATextThatNamesNoObjectIsError69)
+{
+    for (const char* text : {"button \"nowhere\"", "put 1 into x", ""}) {
+        Reset();
+        ZtExecContext context(&m_object, nullptr, nullptr);
+        ZtStringRef string = ZtTestString(text);
+        ZtObject* object = &m_object;
+        ZtEngineEvalObjectOfString(context, string, object);
+        ZtValueRelease(string);
+        EXPECT_EQ(object, nullptr) << text;
+        EXPECT_EQ(FirstError(), 69u) << text;
+    }
 }
 
 // ---- Quit.
@@ -307,6 +360,28 @@ TEST_F(EngineMessagesTest, FrontScriptsAreListedUntilRemoved)
     EXPECT_EQ(text.find('\n'), std::string::npos) << "inserting again replaces the entry: " << text;
     ZtEngineExecRemoveScriptOfObjectFrom(context, &m_object, true);
     ZtEngineEvalFrontScripts(context, list);
+    EXPECT_EQ(ZtTestUtf8(list), "");
+    ZtValueRelease(list);
+    ZtEngineFreeScriptRings();
+}
+
+TEST_F(EngineMessagesTest, BackScriptsNeedAScriptThatCompiles)
+{
+    ZtExecContext context(&m_object, nullptr, nullptr);
+    ZtStringRef list = nullptr;
+    ASSERT_EQ(m_object.SetScript("on greet\nput \"unclosed\nend greet"), 0u);
+    ZtParseErrors.Clear();
+    ZtEngineExecInsertScriptOfObjectInto(context, &m_object, false);
+    EXPECT_EQ(FirstError(), 265u);
+    Reset();
+    ASSERT_EQ(m_object.SetScript("on greet\nend greet"), 1u);
+    ZtExecContext fresh(&m_object, nullptr, nullptr);
+    ZtEngineExecInsertScriptOfObjectInto(fresh, &m_object, false);
+    ZtEngineEvalBackScripts(fresh, list);
+    EXPECT_FALSE(ZtTestUtf8(list).empty());
+    ZtValueRelease(list);
+    ZtEngineExecRemoveAllScriptsFrom(fresh, false);
+    ZtEngineEvalBackScripts(fresh, list);
     EXPECT_EQ(ZtTestUtf8(list), "");
     ZtValueRelease(list);
     ZtEngineFreeScriptRings();
