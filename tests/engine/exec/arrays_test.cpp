@@ -44,15 +44,24 @@ std::string Dump(ZtExecContext& context, ZtValueRef value)
     uint32_t cursor = 0;
     ZtNameRef key;
     ZtValueRef element;
-    while (ZtArrayIterate(static_cast<ZtArrayRef>(value), cursor, key, element))
-        lines.push_back(ZtTestUtf8(ZtNameGetString(key)) + "=" +
-                        (ZtValueGetTypeCode(element) == kZtValueTypeCodeArray
-                             ? "{" + Dump(context, element) + "}"
-                             : ZtTestValueText(context, element)));
+    while (ZtArrayIterate(static_cast<ZtArrayRef>(value), cursor, key, element)) {
+        std::string line = ZtTestUtf8(ZtNameGetString(key));
+        line += '=';
+        if (ZtValueGetTypeCode(element) == kZtValueTypeCodeArray) {
+            line += '{';
+            line += Dump(context, element);
+            line += '}';
+        } else {
+            line += ZtTestValueText(context, element);
+        }
+        lines.push_back(line);
+    }
     std::sort(lines.begin(), lines.end());
     std::string text;
-    for (const std::string& line : lines)
-        text += (text.empty() ? "" : ";") + line;
+    for (const std::string& line : lines) {
+        if (!text.empty()) text += ';';
+        text += line;
+    }
     return text;
 }
 

@@ -279,6 +279,10 @@ const NumberCase kCases[] = {
     {kZtMathOperationMultiply, 1e308, 10, NAN, 396},
     {kZtMathOperationDiv, 7, 2, 3, 0},
     {kZtMathOperationMod, -7, 2, -1, 0},
+    {kZtMathOperationAdd, 1e308, 1e308, NAN, 396},
+    {kZtMathOperationSubtract, -1e308, 1e308, NAN, 315},
+    {kZtMathOperationOver, 1e308, 1e-308, NAN, 378},
+    {kZtMathOperationDiv, 1e308, 1e-308, NAN, 158},
 };
 
 TEST(MathNumbers, ComputeOrFailWithTheirCodes)
@@ -297,6 +301,47 @@ TEST(MathNumbers, ComputeOrFailWithTheirCodes)
         }
     }
     ZtExecErrors.Clear();
+}
+
+TEST(MathArrays, EachFormFailsWithItsOwnCode)
+{
+    struct Case
+    {
+        uint32_t operation;
+        uint32_t missing_key; // the array-by-array form's code
+        uint32_t by_zero;     // dividing each element by 0; 0 when that succeeds
+    };
+    const Case kCases[] = {
+        {kZtMathOperationAdd, 8, 0},        {kZtMathOperationSubtract, 311, 0},
+        {kZtMathOperationMultiply, 332, 0}, {kZtMathOperationOver, 374, 379},
+        {kZtMathOperationDiv, 147, 159},    {kZtMathOperationMod, 593, 322},
+        {kZtMathOperationWrap, 642, 647},
+    };
+    ZtArrayRef a = nullptr, ab = nullptr;
+    ASSERT_TRUE(ZtArrayCreateMutable(a));
+    ASSERT_TRUE(ZtArrayCreateMutable(ab));
+    ZtNumberRef two = nullptr;
+    ASSERT_TRUE(ZtNumberCreateWithInteger(2, two));
+    ZtArrayStoreValue(a, false, ZtNAME("a"), two);
+    ZtArrayStoreValue(ab, false, ZtNAME("a"), two);
+    ZtArrayStoreValue(ab, false, ZtNAME("b"), two);
+    ZtExecErrors.Clear();
+    for (const Case& c : kCases) {
+        EXPECT_EQ(ZtMathArrayByArrayErrorCode(c.operation), c.missing_key);
+        ZtExecContext context;
+        ZtArrayRef result = nullptr;
+        ZtMathEvalArrayByArray(context, a, c.operation, ab, c.missing_key, result);
+        EXPECT_EQ(result, nullptr);
+        EXPECT_EQ(TakeFirstErrorCode(), c.missing_key) << c.operation;
+        context.SetStatus(1);
+        ZtMathEvalArrayByNumber(context, ab, c.operation, 0, result);
+        EXPECT_EQ(TakeFirstErrorCode(), c.by_zero) << c.operation;
+        EXPECT_EQ(result != nullptr, c.by_zero == 0) << c.operation;
+        ZtValueRelease(result);
+    }
+    ZtValueRelease(a);
+    ZtValueRelease(ab);
+    ZtValueRelease(two);
 }
 
 TEST(MathArrays, CombineElementsAndKeepKeysTheOtherLacks)
