@@ -451,21 +451,6 @@ ZT_PENDING void ZtMultimediaEvalSound(ZtExecContext& context, ZtStringRef&)
     Pending(context);
 }
 
-ZT_PENDING void ZtEngineEvalMe(ZtExecContext& context, ZtStringRef&)
-{
-    Pending(context);
-}
-
-ZT_PENDING void ZtEngineEvalTarget(ZtExecContext& context, ZtStringRef&)
-{
-    Pending(context);
-}
-
-ZT_PENDING void ZtEngineEvalTargetContents(ZtExecContext& context, ZtStringRef&)
-{
-    Pending(context);
-}
-
 ZT_PENDING void ZtTextEvalFontLanguage(ZtExecContext& context, ZtStringRef, ZtNameRef&)
 {
     Pending(context);

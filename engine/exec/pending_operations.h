@@ -3,7 +3,6 @@
 // leaves the status at 0 without an error entry, so that a script using it stops; the module's own
 // definition replaces it as soon as it is linked in. Listed by module:
 //   Scripting: AlternateLanguages
-//   Engine: Me, Target, TargetContents
 //   Network: CachedUrls, DNSServers, HostName, OpenSockets, HostAddress, HostAddressToName,
 //     PeerAddress, UrlStatus
 //   Interface: CapsLockKey, ClickChar, ClickField, ClickH, ClickLoc, ClickStack, ClickV, ColorNames,
@@ -134,11 +133,6 @@ void ZtMultimediaEvalQTVersion(ZtExecContext& context, ZtStringRef& r_result);
 void ZtMultimediaEvalRecordCompressionTypes(ZtExecContext& context, ZtStringRef& r_result);
 void ZtMultimediaEvalRecordLoudness(ZtExecContext& context, int32_t& r_result);
 void ZtMultimediaEvalSound(ZtExecContext& context, ZtStringRef& r_result);
-
-// ---- Engine
-void ZtEngineEvalMe(ZtExecContext& context, ZtStringRef& r_result);
-void ZtEngineEvalTarget(ZtExecContext& context, ZtStringRef& r_result);
-void ZtEngineEvalTargetContents(ZtExecContext& context, ZtStringRef& r_result);
 
 // ---- Text
 void ZtTextEvalFontLanguage(ZtExecContext& context, ZtStringRef font, ZtNameRef& r_result);

@@ -179,6 +179,8 @@ const RunCase kRunCases[] = {
     {"five\nput the result into x\nput (x is strictly a real) & x & cr after $log", 1, {"true5"}, {}},
     {"put secondof(1, 2 + 3) & \",\" & counted(1, 2, 3) & cr after $log", 1, {"true,3"}, {}},
     {"put (the version is not empty) & (the platform is not empty) & cr after $log", 1, {"truetrue"}, {}},
+    // "me", "the target" and the bare "target" (its contents) answer texts.
+    {"put me into a\nput the target into b\nput target into c\nput 1 & cr after $log", 1, {"1"}, {}},
     // Operations of modules not in this build stop the handler.
     {"put the clickh into y", 0, {}, {465}},
 };
