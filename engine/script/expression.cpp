@@ -393,6 +393,11 @@ uint32_t ZtFunctionCall::Parse(ZtScanner& scanner, bool)
 
 uint32_t ZtFunctionCall::ParseArguments(ZtScanner& scanner)
 {
+    return ParseArguments(scanner, m_parameters);
+}
+
+uint32_t ZtFunctionCall::ParseArguments(ZtScanner& scanner, ZtParameter*& x_parameters)
+{
     ZtTokenClass token_class;
     uint32_t status = scanner.Next(token_class);
     if (status != kZtParseStatusNormal || token_class != kZtTokenClassLeftParen) {
@@ -407,7 +412,7 @@ uint32_t ZtFunctionCall::ParseArguments(ZtScanner& scanner)
     }
     ZtParameter* last = nullptr;
     for (;;) {
-        if (ZtParameter::ParseNextInto(scanner, m_parameters, last, kErrorBadParameter) !=
+        if (ZtParameter::ParseNextInto(scanner, x_parameters, last, kErrorBadParameter) !=
             kZtParseStatusNormal)
             return kZtParseStatusError;
         if (scanner.Next(token_class) != kZtParseStatusNormal) {

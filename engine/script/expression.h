@@ -218,6 +218,9 @@ public:
     // The call's own argument list: "(" (124), ")" or parameters (122 each) separated by ","
     // (125 missing token, 126 other token); ", )" adds a last parameter without expression.
     uint32_t ParseArguments(ZtScanner& scanner);
+    // The same list into `x_parameters` (empty on entry), which holds what was parsed also on
+    // failure; for the built-in functions whose parameters are such a list.
+    static uint32_t ParseArguments(ZtScanner& scanner, ZtParameter*& x_parameters);
 
     ZtNameRef GetName() const { return m_name; }
     ZtParameter* GetParameters() const { return m_parameters; }

@@ -221,7 +221,8 @@ ZtScanner::ZtScanner(const ZtScanner& other)
       m_previous_token_start(other.m_previous_token_start), m_end(other.m_end),
       m_token_text(other.m_token_text), m_token_length(other.m_token_length), m_line(other.m_line),
       m_column(other.m_column), m_codepoint(other.m_codepoint), m_width(other.m_width),
-      m_markup(other.m_markup), m_in_block(other.m_in_block), m_last_in_block(other.m_last_in_block)
+      m_markup(other.m_markup), m_in_block(other.m_in_block), m_last_in_block(other.m_last_in_block),
+      m_escapes(other.m_escapes)
 {}
 
 ZtScanner& ZtScanner::operator=(const ZtScanner& other)
@@ -251,6 +252,7 @@ ZtScanner& ZtScanner::operator=(const ZtScanner& other)
     m_markup = other.m_markup;
     m_in_block = other.m_in_block;
     m_last_in_block = other.m_last_in_block;
+    m_escapes = other.m_escapes;
     return *this;
 }
 
@@ -580,8 +582,14 @@ uint32_t ZtScanner::Next(ZtTokenClass& r_class)
     case kZtTokenClassString: {
         Step();
         m_token_text = m_current;
-        while (m_current < m_end && m_chars[m_current] != '"' && !IsLineEndUnit(m_chars[m_current]))
+        while (m_current < m_end && m_chars[m_current] != '"' && !IsLineEndUnit(m_chars[m_current])) {
+            // An escaping backslash keeps the character after it in the literal, a quote included; a
+            // line end still ends the literal.
+            if (m_escapes != 0 && m_chars[m_current] == '\\' && m_current + 1 < m_end &&
+                !IsLineEndUnit(m_chars[m_current + 1]))
+                Step();
             Step();
+        }
         m_token_length = m_current - m_token_text;
         if (m_current >= m_end || m_chars[m_current] != '"') {
             // Reported at the opening quote, with the text that follows it on its line as the hint.

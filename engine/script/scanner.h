@@ -153,6 +153,12 @@ public:
     void SetMarkupMode(bool on) { m_markup = on ? 1 : 0; }
     bool IsMarkupMode() const { return m_markup != 0; }
 
+    // Backslash-escape mode: inside a quoted literal a backslash takes the next character with it, so
+    // an escaped quote does not end the literal (both characters stay in its text). The parsers of
+    // functions whose texts carry escapes switch it on for their parameter lists.
+    void SetEscapeMode(bool on) { m_escapes = on ? 1 : 0; }
+    bool IsEscapeMode() const { return m_escapes != 0; }
+
     // Nothing can be scanned when the text could not be copied (memory ran out): Next then answers
     // the end of the script.
     bool IsValid() const { return m_text != nullptr; }
@@ -196,4 +202,5 @@ private:
     uint8_t m_markup = 0;
     uint8_t m_in_block = 0;
     uint8_t m_last_in_block = 0;
+    uint8_t m_escapes = 0;
 };

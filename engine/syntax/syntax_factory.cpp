@@ -8,14 +8,14 @@
 #include "engine/script/exec_context.h"
 
 #include "engine/core/mode_hooks.h"
+#include "engine/syntax/functions/function_forms.h"
 #include "engine/syntax/functions/operators.h"
+#include "engine/syntax/statements/arithmetic_statements.h"
 #include "engine/syntax/statements/control_statements.h"
 #include "engine/syntax/statements/core_statements.h"
 #include "engine/syntax/statements/import_export_statements.h"
 
 namespace {
-
-const ZtSyntaxMakers* s_makers = nullptr;
 
 // A handler keyword met inside a handler body: its parse fails without an error of its own, so the
 // enclosing parser reports where it stands.
@@ -49,28 +49,22 @@ int32_t ZtOperatorPrecedence(uint16_t id)
     return kPrecedences[signed_id];
 }
 
-void ZtSyntaxSetMakers(const ZtSyntaxMakers* makers)
-{
-    s_makers = makers;
-}
-
-const ZtSyntaxMakers* ZtSyntaxGetMakers()
-{
-    return s_makers;
-}
-
 namespace {
 
 // The statement classes by id; null for an id whose class belongs to a later part of the engine.
 ZtStatement* NewStatementClass(uint16_t id)
 {
     switch (id) {
+    case 2:
+        return new (std::nothrow) ZtArithmeticStatement(kZtArithmeticAdd);
     case 5:
         return new (std::nothrow) ZtAssertStatement;
     case 7:
         return new (std::nothrow) ZtBreakStatement;
     case 11:
         return new (std::nothrow) ZtChooseStatement;
+    case 15:
+        return new (std::nothrow) ZtSplitStatement(true);
     case 17:
         return new (std::nothrow) ZtLocalStatement(true);
     case 18:
@@ -79,6 +73,8 @@ ZtStatement* NewStatementClass(uint16_t id)
         return new (std::nothrow) ZtDoStatement(true);
     case 24:
         return new (std::nothrow) ZtEncryptStatement(true);
+    case 29:
+        return new (std::nothrow) ZtArithmeticStatement(kZtArithmeticDivide);
     case 30:
         return new (std::nothrow) ZtDoStatement(false);
     case 31:
@@ -107,10 +103,14 @@ ZtStatement* NewStatementClass(uint16_t id)
         return new (std::nothrow) ZtImportStatement;
     case 53:
         return new (std::nothrow) ZtIncludeStatement(false);
+    case 56:
+        return new (std::nothrow) ZtSetOperationStatement(true);
     case 60:
         return new (std::nothrow) ZtLocalStatement(false);
     case 63:
         return new (std::nothrow) ZtMarkStatement(true);
+    case 67:
+        return new (std::nothrow) ZtArithmeticStatement(kZtArithmeticMultiply);
     case 68:
         return new (std::nothrow) ZtNextStatement;
     case 72:
@@ -135,12 +135,18 @@ ZtStatement* NewStatementClass(uint16_t id)
         return new (std::nothrow) ZtSetStatement;
     case 112:
         return new (std::nothrow) ZtSortStatement;
+    case 113:
+        return new (std::nothrow) ZtSplitStatement(false);
+    case 116:
+        return new (std::nothrow) ZtArithmeticStatement(kZtArithmeticSubtract);
     case 117:
         return new (std::nothrow) ZtSwitchStatement;
     case 118:
         return new (std::nothrow) ZtThrowStatement;
     case 121:
         return new (std::nothrow) ZtTryStatement;
+    case 127:
+        return new (std::nothrow) ZtSetOperationStatement(false);
     case 130:
         return new (std::nothrow) ZtMarkStatement(false);
     case 132:
@@ -183,7 +189,5 @@ ZtExpression* ZtNewFunction(uint16_t id)
     if (signed_id < 1 || signed_id > int16_t(kZtFunctionIdMaximum) || id == 106 || id == 181 ||
         (id >= 221 && id <= 232) || id == 255)
         return ZtModeCreateFunction(uint32_t(signed_id));
-    if (s_makers != nullptr && s_makers->new_function != nullptr) return s_makers->new_function(id);
-    // The function classes are not part of the engine yet.
-    return nullptr;
+    return ZtNewFunctionClass(id);
 }

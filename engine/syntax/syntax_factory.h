@@ -61,15 +61,6 @@ ZtStatement* ZtNewStatement(uint16_t id);
 // A new operator with the precedence of its id (a plain factor, precedence 14, for an id without an
 // operator); null only when memory runs out.
 ZtExpression* ZtNewOperator(uint16_t id);
-// A new function node, or null for an id without a class.
+// A new function node (the installer mode's own function for the ids it keeps), or null for an id
+// without a class.
 ZtExpression* ZtNewFunction(uint16_t id);
-
-// The makers of function classes: a new function for the id, or null when there is none. The
-// engine's own function classes are not part of it yet; until they are, a maker can supply them.
-struct ZtSyntaxMakers
-{
-    ZtExpression* (*new_function)(uint16_t id);
-};
-// Installs the makers (kept by pointer); null goes back to none.
-void ZtSyntaxSetMakers(const ZtSyntaxMakers* makers);
-const ZtSyntaxMakers* ZtSyntaxGetMakers();

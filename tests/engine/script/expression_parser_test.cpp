@@ -5,9 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/syntax/functions/function_forms.h"
 #include "engine/syntax/functions/operators.h"
 #include "tests/support/script_test_doubles.h"
-#include "tests/support/script_test_functions.h"
 
 #include "engine/core/globals.h"
 #include "engine/script/error_list.h"
@@ -102,7 +102,8 @@ std::string Render(ZtExpression* node)
             out.append(p == call->GetParameters() ? "" : ",").append(Render(p->GetArgument()));
         return out + ")";
     }
-    if (dynamic_cast<ZtTestAbsFunction*>(node) != nullptr) return "abs";
+    // The one-parameter built-ins the cases use: "abs".
+    if (dynamic_cast<ZtUnaryFunction*>(node) != nullptr) return "abs";
     return "?";
 }
 
@@ -145,7 +146,6 @@ protected:
         return code;
     }
 
-    ZtTestFunctionScope m_functions;
     ZtHandlerList m_list;
 };
 

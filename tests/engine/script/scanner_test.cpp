@@ -130,6 +130,30 @@ TEST_F(ScannerTest, Tokens)
     EXPECT_EQ(ErrorText(), "");
 }
 
+TEST_F(ScannerTest, BackslashEscapes)
+{
+    const TokenCase kCases[] = {
+        // A backslash takes the next character into the literal, a quote included.
+        {"f(\"a\\\"b\", c)", "f ( \"a\\\"b\" , c ) $"},
+        {"\"\\\\\" x", "\"\\\\\" x $"},
+        // A line end still ends the literal.
+        {"\"a\\\nb", "!"},
+    };
+    for (const TokenCase& c : kCases) {
+        ZtStringRef text = MakeString(c.script);
+        ZtScanner scanner(nullptr, nullptr, text);
+        scanner.SetEscapeMode(true);
+        // The mode travels with saved positions.
+        ZtScanner copy(scanner);
+        EXPECT_TRUE(copy.IsEscapeMode());
+        EXPECT_EQ(Scan(scanner), c.tokens) << c.script;
+        ZtValueRelease(text);
+    }
+    ZtParseErrors.Clear();
+    // Without the mode the quote after a backslash ends the literal.
+    EXPECT_EQ(ScanScript("\"a\\\" b"), "\"a\\\" b $");
+}
+
 TEST_F(ScannerTest, ZeroEndsTheScript)
 {
     std::string script("a b\0c d", 7);

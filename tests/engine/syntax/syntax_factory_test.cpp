@@ -15,7 +15,6 @@
 #include "engine/syntax/statements/control_statements.h"
 #include "engine/syntax/statements/core_statements.h"
 #include "engine/syntax/statements/import_export_statements.h"
-#include "tests/support/script_test_functions.h"
 
 namespace {
 
@@ -167,20 +166,18 @@ TEST(SyntaxFactoryTest, HandlerKeywordStatementFailsWithoutAnError)
 
 TEST(SyntaxFactoryTest, FunctionIdsWithoutClassesGiveNone)
 {
-    const uint16_t kNone[] = {0, 106, 181, 221, 232, 255, 272, 2};
-    {
-        ZtTestFunctionScope scope;
-        for (uint16_t id : kNone)
-            EXPECT_EQ(ZtNewFunction(id), nullptr) << id;
-        ZtExpression* abs = ZtNewFunction(1);
-        EXPECT_NE(abs, nullptr);
-        delete abs;
+    // Ids outside the table, and the ids the installer mode keeps, have no built-in class here.
+    const uint16_t kNone[] = {0, 106, 181, 221, 232, 255, 272};
+    for (uint16_t id : kNone)
+        EXPECT_EQ(ZtNewFunction(id), nullptr) << id;
+    // A function of each family and of each grammar of its own has its class.
+    const uint16_t kSome[] = {1,  4,  5,  6,   12,  16,  17,  19,  40,  42,
+                              59, 75, 78, 118, 124, 178, 186, 219, 264, 271};
+    for (uint16_t id : kSome) {
+        ZtExpression* function = ZtNewFunction(id);
+        EXPECT_NE(function, nullptr) << id;
+        delete function;
     }
-    // No makers at all: no function has a class.
-    const ZtSyntaxMakers* saved = ZtSyntaxGetMakers();
-    ZtSyntaxSetMakers(nullptr);
-    EXPECT_EQ(ZtNewFunction(1), nullptr);
-    ZtSyntaxSetMakers(saved);
 }
 
 } // namespace

@@ -1,0 +1,387 @@
+// The arithmetic and array commands.
+
+#include "engine/syntax/statements/arithmetic_statements.h"
+
+#include <new>
+
+#include "engine/exec/arrays.h"
+#include "engine/exec/math.h"
+#include "engine/exec/pending_operations.h"
+#include "engine/script/chunk.h"
+#include "engine/script/error_list.h"
+#include "engine/script/exec_context.h"
+#include "engine/script/keyword_tables.h"
+#include "engine/script/scanner.h"
+#include "engine/script/variable.h"
+#include "engine/script/variable_ref.h"
+
+namespace {
+
+// The error codes of an arithmetic command: parsing the source, the preposition and the container;
+// running the source, the target, a source array over a target that is none, and storing.
+struct ArithmeticCodes
+{
+    uint32_t parse_source, parse_preposition, parse_container;
+    uint32_t source, target, type, store;
+};
+
+const ArithmeticCodes& CodesOf(ZtArithmeticKind kind)
+{
+    static const ArithmeticCodes kAdd = {7, 8, 6, 10, 9, 12, 11};
+    static const ArithmeticCodes kSubtract = {405, 406, 404, 579, 578, 581, 580};
+    static const ArithmeticCodes kMultiply = {253, 254, 252, 334, 333, 336, 335};
+    static const ArithmeticCodes kDivide = {81, 82, 80, 149, 148, 151, 150};
+    switch (kind) {
+    case kZtArithmeticAdd:
+        return kAdd;
+    case kZtArithmeticSubtract:
+        return kSubtract;
+    case kZtArithmeticMultiply:
+        return kMultiply;
+    default:
+        return kDivide;
+    }
+}
+
+// A word that names a variable the parser knows, with its index path; otherwise nothing is read.
+bool ParseKnownVariable(ZtScanner& scanner, ZtVariableRef*& r_variable)
+{
+    r_variable = nullptr;
+    ZtScanner before(scanner);
+    ZtTokenClass token_class;
+    if (scanner.Next(token_class) != kZtParseStatusNormal || token_class != kZtTokenClassIdentifier) {
+        scanner = before;
+        return false;
+    }
+    ZtNameRef name = scanner.GetTokenName();
+    if (name == nullptr || scanner.FindVariable(name, r_variable) != kZtParseStatusNormal) {
+        scanner = before;
+        return false;
+    }
+    r_variable->Parse(scanner, false);
+    if (r_variable->ParseIndexPath(scanner) != kZtParseStatusNormal) {
+        delete r_variable;
+        r_variable = nullptr;
+        return false;
+    }
+    return true;
+}
+
+// An optional word: a scanner error where it could be fails; anything else goes on.
+bool SkipOptional(ZtScanner& scanner, uint32_t table, uint32_t type, uint16_t id)
+{
+    uint32_t status = scanner.Skip(table, type, id);
+    return status != kZtParseStatusError;
+}
+
+// The value of a variable, through its container; the caller releases `r_value`.
+bool EvalVariableValue(ZtExecContext& context, ZtVariableRef* variable, uint32_t code, ZtValueRef& r_value)
+{
+    ZtContainer* container = nullptr;
+    bool ok = variable->EvalContainer(context, container) && container != nullptr && container->Eval(r_value);
+    delete container;
+    if (!ok) context.Throw(code);
+    return ok;
+}
+
+// Stores a new value into the variable ("into").
+void StoreVariableValue(ZtExecContext& context, ZtVariableRef* variable, ZtValueRef value, uint32_t code)
+{
+    if (!variable->Set(context, value, kZtVariableSetInto) && !context.HasError()) context.Throw(code);
+}
+
+} // namespace
+
+// ---- add, subtract, multiply, divide.
+
+ZtArithmeticStatement::~ZtArithmeticStatement()
+{
+    delete m_source;
+    if (m_target != nullptr)
+        delete m_target;
+    else
+        delete m_target_variable;
+}
+
+bool ZtArithmeticStatement::ParseContainer(ZtScanner& scanner)
+{
+    if (ParseKnownVariable(scanner, m_target_variable)) return true;
+    m_target = new (std::nothrow) ZtChunk(true);
+    if (m_target == nullptr || m_target->Parse(scanner, false) != kZtParseStatusNormal) return false;
+    // A bare variable is changed as a variable.
+    if (m_target->IsPlainVariable()) m_target_variable = m_target->GetRootVariableRef();
+    return true;
+}
+
+uint32_t ZtArithmeticStatement::Parse(ZtScanner& scanner)
+{
+    SetPosition(scanner);
+    const ArithmeticCodes& codes = CodesOf(m_kind);
+    bool source_first = m_kind == kZtArithmeticAdd || m_kind == kZtArithmeticSubtract;
+    if (source_first) {
+        if (scanner.ParseExpression(false, false, m_source) != kZtParseStatusNormal) {
+            ZtParseErrors.AddAtScanner(codes.parse_source, scanner);
+            return kZtParseStatusError;
+        }
+        uint32_t type = m_kind == kZtArithmeticAdd ? kZtKeywordTypeTo : kZtKeywordTypeFrom;
+        if (!SkipOptional(scanner, kZtKeywordTableFactors, type, 0)) {
+            ZtParseErrors.AddAtScanner(codes.parse_preposition, scanner);
+            return kZtParseStatusError;
+        }
+        if (!ParseContainer(scanner)) {
+            ZtParseErrors.AddAtScanner(codes.parse_container, scanner);
+            return kZtParseStatusError;
+        }
+        return kZtParseStatusNormal;
+    }
+    if (!ParseContainer(scanner)) {
+        ZtParseErrors.AddAtScanner(codes.parse_container, scanner);
+        return kZtParseStatusError;
+    }
+    if (!SkipOptional(scanner, kZtKeywordTableFactors, kZtKeywordTypePreposition, 0)) {
+        ZtParseErrors.AddAtScanner(codes.parse_preposition, scanner);
+        return kZtParseStatusError;
+    }
+    if (scanner.ParseExpression(false, false, m_source) != kZtParseStatusNormal) {
+        ZtParseErrors.AddAtScanner(codes.parse_source, scanner);
+        return kZtParseStatusError;
+    }
+    return kZtParseStatusNormal;
+}
+
+void ZtArithmeticStatement::Exec(ZtExecContext& context)
+{
+    const ArithmeticCodes& codes = CodesOf(m_kind);
+    ZtExecValue source;
+    if (!context.EvalExpr(m_source, codes.source, source)) return;
+    if (!context.ConvertToNumberOrArray(source)) {
+        ZtExecValueRelease(source);
+        context.Throw(codes.source);
+        return;
+    }
+    ZtExecValue target;
+    bool evaluated = m_target_variable != nullptr ? context.EvalExpr(m_target_variable, codes.target, target)
+                                                  : context.EvalExpr(m_target, codes.target, target);
+    if (!evaluated) {
+        ZtExecValueRelease(source);
+        return;
+    }
+    if (!context.ConvertToNumberOrArray(target)) {
+        ZtExecValueRelease(source);
+        ZtExecValueRelease(target);
+        context.Throw(codes.target);
+        return;
+    }
+    // The result keeps the target's type.
+    ZtExecValue result = ZtExecValueMakeNone();
+    if (source.type == kZtExecValueTypeArrayRef) {
+        if (target.type != kZtExecValueTypeArrayRef) {
+            context.Throw(codes.type);
+        } else {
+            ZtArrayRef array = nullptr;
+            ZtMathEvalArrayByArray(context, target.arrayref_value, m_kind, source.arrayref_value,
+                                   ZtMathArrayByArrayErrorCode(m_kind), array);
+            if (!context.HasError()) {
+                result.type = kZtExecValueTypeArrayRef;
+                result.arrayref_value = array;
+            }
+        }
+    } else if (target.type == kZtExecValueTypeArrayRef) {
+        ZtArrayRef array = nullptr;
+        ZtMathEvalArrayByNumber(context, target.arrayref_value, m_kind, source.double_value, array);
+        if (!context.HasError()) {
+            result.type = kZtExecValueTypeArrayRef;
+            result.arrayref_value = array;
+        }
+    } else {
+        double number = 0;
+        ZtMathEvalNumberOperation(context, m_kind, target.double_value, source.double_value, number);
+        if (!context.HasError()) {
+            result.type = kZtExecValueTypeDouble;
+            result.double_value = number;
+        }
+    }
+    ZtExecValueRelease(source);
+    ZtExecValueRelease(target);
+    // A failed operation leaves the container as it was.
+    if (context.HasError()) return;
+    if (m_target_variable != nullptr) {
+        m_target_variable->SetFromExecValue(context, result, kZtVariableSetInto);
+        if (context.GetStatus() == kZtExecStatusNormal) return;
+        context.SetStatus(kZtExecStatusError);
+        return;
+    }
+    ZtValueRef value;
+    if (!ZtExecValueToValueRef(context, result, value)) {
+        context.Throw(codes.store);
+        return;
+    }
+    // The chunk's prepositions: 1 into.
+    if (!m_target->SetText(context, value, 1, false)) context.Throw(codes.store);
+    ZtValueRelease(value);
+}
+
+// ---- split and combine.
+
+ZtSplitStatement::~ZtSplitStatement()
+{
+    delete m_variable;
+    delete m_delimiter;
+    delete m_second_delimiter;
+}
+
+uint32_t ZtSplitStatement::Parse(ZtScanner& scanner)
+{
+    SetPosition(scanner);
+    if (!ParseKnownVariable(scanner, m_variable)) {
+        ZtParseErrors.AddAtScanner(14, scanner);
+        return kZtParseStatusError;
+    }
+    if (scanner.Skip(kZtKeywordTableRepeatForms, kZtKeywordTypeOption, 7) != kZtParseStatusNormal &&
+        scanner.Skip(kZtKeywordTableFactors, kZtKeywordTypePreposition, 13) != kZtParseStatusNormal &&
+        scanner.Skip(kZtKeywordTableStartTargets, kZtKeywordTypeOption, 8) != kZtParseStatusNormal) {
+        ZtParseErrors.AddAtScanner(15, scanner);
+        return kZtParseStatusError;
+    }
+    ZtScanner before(scanner);
+    ZtTokenClass token_class;
+    if (scanner.Next(token_class) == kZtParseStatusNormal && token_class == kZtTokenClassIdentifier &&
+        (scanner.TokenIs("column") || scanner.TokenIs("row"))) {
+        m_mode = scanner.TokenIs("column") ? kZtSplitByColumn : kZtSplitByRow;
+        return kZtParseStatusNormal;
+    }
+    scanner = before;
+    if (scanner.ParseExpression(true, false, m_delimiter) != kZtParseStatusNormal) {
+        ZtParseErrors.AddAtScanner(16, scanner);
+        return kZtParseStatusError;
+    }
+    if (scanner.Skip(kZtKeywordTableFactors, kZtKeywordTypeBinaryOperator, 25) == kZtParseStatusNormal &&
+        scanner.ParseExpression(true, false, m_second_delimiter) != kZtParseStatusNormal) {
+        ZtParseErrors.AddAtScanner(16, scanner);
+        return kZtParseStatusError;
+    }
+    if (scanner.Skip(kZtKeywordTableFactors, kZtKeywordTypePreposition, 2) == kZtParseStatusNormal) {
+        if (scanner.Skip(kZtKeywordTableStatements, kZtKeywordTypeStatement, 109) != kZtParseStatusNormal ||
+            m_second_delimiter != nullptr) {
+            ZtParseErrors.AddAtScanner(523, scanner);
+            return kZtParseStatusError;
+        }
+        m_mode |= kZtSplitAsSet;
+    }
+    return kZtParseStatusNormal;
+}
+
+void ZtSplitStatement::Exec(ZtExecContext& context)
+{
+    constexpr uint32_t kError = 23;
+    uint8_t by = m_mode & 0x0F;
+    ZtStringRef delimiter = nullptr, second = nullptr;
+    if (by == kZtSplitByDelimiters) {
+        if (!context.EvalExprAsString(m_delimiter, kError, delimiter)) return;
+        if (!context.EvalOptionalExprAsNullableString(m_second_delimiter, kError, second)) {
+            ZtValueRelease(delimiter);
+            return;
+        }
+    }
+    ZtValueRef value;
+    if (!EvalVariableValue(context, m_variable, kError, value)) {
+        ZtValueRelease(delimiter);
+        ZtValueRelease(second);
+        return;
+    }
+    bool as_set = (m_mode & kZtSplitAsSet) != 0;
+    ZtValueRef result = nullptr;
+    if (m_combine) {
+        ZtArrayRef array = nullptr;
+        if (!context.ConvertToArray(value, array, false)) {
+            context.Throw(kError);
+        } else {
+            ZtStringRef text = nullptr;
+            if (as_set)
+                ZtArraysExecCombineAsSet(context, array, delimiter, text);
+            else if (by == kZtSplitByRow)
+                ZtArraysExecCombineByRow(context, array, text);
+            else if (by == kZtSplitByColumn)
+                ZtArraysExecCombineByColumn(context, array, text);
+            else
+                ZtArraysExecCombine(context, array, delimiter, second, text);
+            result = text;
+            ZtValueRelease(array);
+        }
+    } else {
+        ZtStringRef text = nullptr;
+        if (!context.ConvertToString(value, text)) {
+            context.Throw(kError);
+        } else {
+            ZtArrayRef array = nullptr;
+            if (as_set)
+                ZtArraysExecSplitAsSet(context, text, delimiter, array);
+            else if (by == kZtSplitByColumn)
+                ZtArraysExecSplitByColumn(context, text, array);
+            else if (by == kZtSplitByRow)
+                ZtArraysExecSplit(context, text, context.GetRowDelimiter(), nullptr, array);
+            else
+                ZtArraysExecSplit(context, text, delimiter, second, array);
+            result = array;
+            ZtValueRelease(text);
+        }
+    }
+    ZtValueRelease(value);
+    ZtValueRelease(delimiter);
+    ZtValueRelease(second);
+    if (!context.HasError() && result != nullptr) StoreVariableValue(context, m_variable, result, kError);
+    ZtValueRelease(result);
+}
+
+// ---- intersect and union.
+
+ZtSetOperationStatement::~ZtSetOperationStatement()
+{
+    delete m_variable;
+    delete m_other;
+}
+
+uint32_t ZtSetOperationStatement::Parse(ZtScanner& scanner)
+{
+    SetPosition(scanner);
+    if (!ParseKnownVariable(scanner, m_variable)) {
+        ZtParseErrors.AddAtScanner(14, scanner);
+        return kZtParseStatusError;
+    }
+    uint32_t status = scanner.Skip(kZtKeywordTableRepeatForms, kZtKeywordTypeOption, 7);
+    if (status == kZtParseStatusNotFound)
+        status = scanner.Skip(kZtKeywordTableFactors, kZtKeywordTypePreposition, 13);
+    if (status == kZtParseStatusError) {
+        ZtParseErrors.AddAtScanner(15, scanner);
+        return kZtParseStatusError;
+    }
+    if (scanner.ParseExpression(true, false, m_other) != kZtParseStatusNormal) {
+        ZtParseErrors.AddAtScanner(16, scanner);
+        return kZtParseStatusError;
+    }
+    if (scanner.Skip(kZtKeywordTableOptionWords, kZtKeywordTypeOption, 24) == kZtParseStatusNormal)
+        m_flags |= kZtSetOperationRecursive;
+    return kZtParseStatusNormal;
+}
+
+void ZtSetOperationStatement::Exec(ZtExecContext& context)
+{
+    constexpr uint32_t kError = 23;
+    ZtValueRef other;
+    if (!context.EvalExprAsValueRef(m_other, kError, other)) return;
+    ZtValueRef value;
+    if (!EvalVariableValue(context, m_variable, kError, value)) {
+        ZtValueRelease(other);
+        return;
+    }
+    bool recursive = (m_flags & kZtSetOperationRecursive) != 0;
+    ZtValueRef result = nullptr;
+    if ((m_flags & kZtSetOperationIntersect) != 0)
+        (recursive ? ZtArraysExecIntersectRecursive : ZtArraysExecIntersect)(context, value, other, result);
+    else
+        (recursive ? ZtArraysExecUnionRecursive : ZtArraysExecUnion)(context, value, other, result);
+    ZtValueRelease(value);
+    ZtValueRelease(other);
+    if (!context.HasError() && result != nullptr) StoreVariableValue(context, m_variable, result, kError);
+    ZtValueRelease(result);
+}

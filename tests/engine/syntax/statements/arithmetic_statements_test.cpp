@@ -1,0 +1,155 @@
+// The arithmetic commands on variables, array elements, chunks and whole arrays, and the parse
+// forms of the array commands.
+
+#include "engine/syntax/statements/arithmetic_statements.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "tests/support/script_run_fixture.h"
+
+namespace {
+
+struct CommandCase
+{
+    const char* body;
+    uint32_t status;
+    std::vector<std::string> log;
+    int first_error;
+};
+
+const CommandCase kCommandCases[] = {
+    // With and without the preposition word.
+    {"put 2 into x\nadd 1 to x\nadd 1 x\nput x & cr after $log", 1, {"4"}, 0},
+    {"put 2 into x\nsubtract 5 from x\nmultiply x by -2\nput x & cr after $log", 1, {"6"}, 0},
+    {"put 9 into x\ndivide x by 2\nput x & cr after $log", 1, {"4.5"}, 0},
+    // Array elements and text chunks.
+    {"put 1 into a[\"k\"]\nadd 2 to a[\"k\"]\nput a[\"k\"] & cr after $log", 1, {"3"}, 0},
+    {"put \"5\" & cr & \"7\" into v\nsubtract 1 from line 2 of v\nput v & cr after $log", 1, {"5", "6"}, 0},
+    {"put \"1,2\" into v\nmultiply item 1 of v by 10\nput v & cr after $log", 1, {"10,2"}, 0},
+    // Whole arrays: a number applied to every element, an array element by element.
+    {"put 1 into b[1]\nput 3 into b[2]\nadd 2 to b\nput b[1] & b[2] & cr after $log", 1, {"35"}, 0},
+    {"put 1 into b[1]\nput 3 into b[2]\nput 10 into c[1]\nput 20 into c[2]\nadd c to b\n"
+     "put b[1] & \",\" & b[2] & cr after $log",
+     1,
+     {"11,23"},
+     0},
+    // An array added to a number is the type error.
+    {"put 1 into c[1]\nput 5 into b\nadd c to b", 0, {}, 12},
+    // A failing operation leaves the container unchanged.
+    {"put 4 into x\ndivide x by 0", 0, {}, 379},
+    {"put 4 into x\ntry\ndivide x by 0\ncatch e\nend try\nput x & cr after $log", 1, {"4"}, 0},
+    {"put \"a\" into x\nadd 1 to x", 0, {}, 9},
+    {"put 1 into x\nadd \"q\" to x", 0, {}, 10},
+    {"put 1 into x\nsubtract \"q\" from x", 0, {}, 579},
+    {"put 1 into x\nmultiply x by \"q\"", 0, {}, 334},
+    // split and combine by delimiters, by row and column, and as set.
+    {"put \"a:1,b:2\" into v\nsplit v by \",\" and \":\"\nput v[\"b\"] & cr after $log\n"
+     "combine v using \";\" and \"=\"\nput v & cr after $log",
+     1,
+     {"2", "a=1;b=2"},
+     0},
+    {"put \"x\" & cr & \"y\" into v\nsplit v by row\nput v[2] & cr after $log\ncombine v with row\n"
+     "put the number of lines of v & cr after $log",
+     1,
+     {"y", "2"},
+     0},
+    {"put \"a\" & tab & \"b\" & cr & \"c\" & tab & \"d\" into v\nsplit v by column\nput line 2 of v[2] & cr "
+     "after $log\n"
+     "combine v by column\nput v & cr after $log",
+     1,
+     {"d", "a\tb", "c\td"},
+     0},
+    {"put \"p,q\" into v\nsplit v with \",\" as set\nput v[\"q\"] & cr after $log\ncombine v by \"+\" as "
+     "set\n"
+     "put (v is \"p+q\" or v is \"q+p\") & cr after $log",
+     1,
+     {"true", "true"},
+     0},
+    // union and intersect, flat or recursive.
+    {"put 1 into a[\"x\"]\nput 2 into b[\"y\"]\nunion a with b\nput the number of elements of a & cr after "
+     "$log\n"
+     "intersect a with b\nput a[\"y\"] & the number of elements of a & cr after $log",
+     1,
+     {"2", "21"},
+     0},
+    {"put 1 into a[\"n\"][\"p\"]\nput 2 into b[\"n\"][\"q\"]\nunion a with b\nput the number of elements of "
+     "a[\"n\"] & cr "
+     "after $log\nunion a with b recursively\nput the number of elements of a[\"n\"] & cr after $log",
+     1,
+     {"1", "2"},
+     0},
+    {"put 1 into a[\"x\"]\nintersect a by \"text\"\nput (a is empty) & cr after $log", 1, {"true"}, 0},
+    // Dates and times from their module.
+    {"put (the seconds > 0) & (the long date is not empty) & (the ticks > the seconds) & cr after $log",
+     1,
+     {"truetruetrue"},
+     0},
+};
+
+class ArithmeticCommands : public ZtScriptRunTest, public testing::WithParamInterface<CommandCase>
+{};
+
+TEST_P(ArithmeticCommands, Run)
+{
+    const CommandCase& c = GetParam();
+    EXPECT_EQ(Run(c.body), c.status) << c.body << "\n" << ZtTestErrorText(ZtParseErrors);
+    EXPECT_EQ(ZtTestLoggedValues(), c.log) << c.body;
+    std::vector<int> codes = Codes(ZtExecErrors);
+    EXPECT_EQ(codes.empty() ? 0 : codes.front(), c.first_error) << c.body << "\n"
+                                                                << ZtTestErrorText(ZtExecErrors);
+}
+
+INSTANTIATE_TEST_SUITE_P(All, ArithmeticCommands, testing::ValuesIn(kCommandCases));
+
+struct ParseCase
+{
+    const char* body;
+    int first_error; // 0: the script compiles
+};
+
+const ParseCase kParseCases[] = {
+    {"add to x", 7},
+    {"add 1 to", 6},
+    {"subtract 1 from", 404},
+    {"multiply by 2", 252},
+    {"put 1 into x\nmultiply x by", 253},
+    {"put 1 into x\ndivide x", 81},
+    {"put 1 into v\nsplit v by \",\"\ncombine v with \",\" and \":\"\nsplit v using row\ncombine v by column",
+     0},
+    {"put 1 into v\nsplit v by \",\" as set", 0},
+    {"put 1 into v\nsplit v with \",\" and \":\" as set", 523},
+    {"split nothing by \",\"", 14},
+    {"put 1 into v\nsplit v \",\"", 15},
+    {"put 1 into v\nsplit v by", 16},
+    {"put 1 into v\nintersect v with w recursively\nunion v w", 0},
+    {"union nothing with w", 14},
+    {"put 1 into v\nunion v with", 16},
+};
+
+class ArithmeticParse : public ZtScriptRunTest, public testing::WithParamInterface<ParseCase>
+{};
+
+TEST_P(ArithmeticParse, Compiles)
+{
+    const ParseCase& c = GetParam();
+    std::string script = std::string("on t\n") + c.body + "\nend t\n";
+    uint32_t compiled = m_object.SetScript(script.c_str());
+    std::vector<int> codes = Codes(ZtParseErrors);
+    if (c.first_error == 0) {
+        EXPECT_EQ(compiled, 1u) << c.body << "\n" << ZtTestErrorText(ZtParseErrors);
+    } else {
+        EXPECT_EQ(compiled, 0u) << c.body;
+        // The statement's code follows those of the readers it called.
+        EXPECT_NE(std::find(codes.begin(), codes.end(), c.first_error), codes.end())
+            << c.body << "\n"
+            << ZtTestErrorText(ZtParseErrors);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(All, ArithmeticParse, testing::ValuesIn(kParseCases));
+
+} // namespace
