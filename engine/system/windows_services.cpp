@@ -75,12 +75,15 @@ bool Copy(ZtStringRef source, uint32_t start, uint32_t end, ZtStringRef& r_part)
     return ZtStringCopySubstring(source, ZtRangeMake(start, end - start), r_part);
 }
 
-// Opens the key below the root; a null key is the root itself.
-LSTATUS OpenKey(HKEY root, ZtStringRef key, REGSAM access, HKEY& r_key)
+// Opens the key below the root (a null key is the root itself) into `r_key`, with the registry's
+// answer in `r_status`; false only when memory ran out (the error pending).
+bool OpenKey(HKEY root, ZtStringRef key, REGSAM access, HKEY& r_key, LSTATUS& r_status)
 {
+    r_key = nullptr;
     ZtWideCString wide;
-    if (key != nullptr && !wide.Lock(key)) return ERROR_OUTOFMEMORY;
-    return RegOpenKeyExW(root, key != nullptr ? wide.chars : nullptr, 0, access, &r_key);
+    if (key != nullptr && !wide.Lock(key)) return false;
+    r_status = RegOpenKeyExW(root, key != nullptr ? wide.chars : nullptr, 0, access, &r_key);
+    return true;
 }
 
 // Releases each of the values given.
@@ -159,11 +162,15 @@ bool ZtWindowsServices::QueryRegistry(ZtStringRef path, ZtValueRef& r_value, ZtS
     bool ok = true;
     const RootName* root = FindRoot(root_name);
     HKEY opened = nullptr;
+    LSTATUS open_status = ERROR_BADKEY;
     if (name == nullptr) {
         ok =
             Error(r_error, "no key") && ZtStringCopy(kZtEmptyString, reinterpret_cast<ZtStringRef&>(r_value));
-    } else if (root == nullptr || OpenKey(root->root, key, KEY_READ | (kVersionWord > 0x500 ? root->view : 0),
-                                          opened) != ERROR_SUCCESS) {
+    } else if (root != nullptr &&
+               !OpenKey(root->root, key, KEY_READ | (kVersionWord > 0x500 ? root->view : 0), opened,
+                        open_status)) {
+        ok = false;
+    } else if (open_status != ERROR_SUCCESS) {
         ok = Error(r_error, "bad key");
     } else {
         ZtWideCString wide_name;
@@ -184,9 +191,11 @@ bool ZtWindowsServices::QueryRegistry(ZtStringRef path, ZtValueRef& r_value, ZtS
             // The last part may name a subkey rather than a value.
             ZtStringRef subkey = nullptr;
             HKEY sub = nullptr;
+            LSTATUS sub_status = ERROR_FILE_NOT_FOUND;
             ok = key != nullptr && !ZtStringIsEmpty(key) ? ZtStringFormat(subkey, "%@\\%@", key, name)
                                                          : ZtStringCopy(name, subkey);
-            if (ok && OpenKey(root->root, subkey, KEY_READ | root->view, sub) == ERROR_SUCCESS) {
+            ok = ok && OpenKey(root->root, subkey, KEY_READ | root->view, sub, sub_status);
+            if (ok && sub_status == ERROR_SUCCESS) {
                 RegCloseKey(sub);
                 ok = ZtStringCopy(kZtEmptyString, reinterpret_cast<ZtStringRef&>(r_value)) &&
                      ZtStringCreateWithCString("none", r_type);
@@ -335,8 +344,11 @@ bool ZtWindowsServices::ListRegistryKeys(ZtStringRef path, ZtStringRef& r_list, 
     if (!ZtRegistrySplitKeyPath(path, root_name, key)) return false;
     const RootName* root = FindRoot(root_name);
     HKEY opened = nullptr;
+    LSTATUS open_status = ERROR_BADKEY;
     bool ok = true;
-    if (root == nullptr || OpenKey(root->root, key, KEY_READ, opened) != ERROR_SUCCESS) {
+    if (root != nullptr && !OpenKey(root->root, key, KEY_READ, opened, open_status)) {
+        ok = false;
+    } else if (open_status != ERROR_SUCCESS) {
         ok = Error(r_error, "bad key");
     } else {
         DWORD longest = 0;
