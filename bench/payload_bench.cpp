@@ -81,7 +81,7 @@ void BM_PayloadArchiveExtract(benchmark::State& state)
     ZtPayloadArchiveClose(archive);
     ZtInstallerUnmapFile(mapping);
 }
-BENCHMARK(BM_PayloadArchiveExtract)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PayloadArchiveExtract)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_ZlibInflate(benchmark::State& state)
 {
@@ -105,7 +105,7 @@ void BM_ZlibInflate(benchmark::State& state)
     }
     state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(kSize));
 }
-BENCHMARK(BM_ZlibInflate)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ZlibInflate)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_UnzipToNull(benchmark::State& state)
 {
@@ -115,6 +115,7 @@ void BM_UnzipToNull(benchmark::State& state)
         if (std::system(command.c_str()) != 0) state.SkipWithError("unzip failed (is it installed?)");
     state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(kSize));
 }
-BENCHMARK(BM_UnzipToNull)->Unit(benchmark::kMillisecond);
+// The work happens in the child process: its time is the wall clock's.
+BENCHMARK(BM_UnzipToNull)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 } // namespace

@@ -8,6 +8,7 @@
 #include <dirent.h>
 #include <set>
 #include <string>
+#include <string_view>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
@@ -212,8 +213,9 @@ bool ZtInstallerCanDeleteFile(ZtStringRef path)
     if (!converted) return false;
     struct stat status;
     if (lstat(file.c_str(), &status) != 0 || S_ISDIR(status.st_mode)) return false;
-    std::string folder = file.substr(0, file.find_last_of('/'));
-    if (folder.empty()) folder = "/";
+    size_t slash = file.find_last_of('/');
+    std::string folder(slash == 0 || slash == std::string::npos ? std::string_view("/")
+                                                                : std::string_view(file).substr(0, slash));
     struct stat folder_status;
     if (stat(folder.c_str(), &folder_status) != 0 || access(folder.c_str(), W_OK | X_OK) != 0) return false;
     // In a folder with the sticky bit only the owner of the file or of the folder removes it.
