@@ -8,6 +8,7 @@
 #include <string>
 #include <zlib.h>
 
+#include "installer/payload_crc.h"
 #include "platform/win32/include/zt_win32_file.h"
 #include "platform/win32/include/zt_win32_handle.h"
 
@@ -86,7 +87,7 @@ void InflateFree(voidpf, voidpf block)
 bool DeliverStored(const ZtPayloadEntry& entry, const uint8_t* data, ZtPayloadExtractCallback callback,
                    void* context)
 {
-    uint32_t crc = uint32_t(crc32_z(0, data, entry.uncompressed_size));
+    uint32_t crc = ZtPayloadCrc32(0, data, entry.uncompressed_size);
     bool delivered = callback(context, data, entry.uncompressed_size, 0, entry.uncompressed_size);
     return delivered && crc == entry.crc;
 }
@@ -131,7 +132,7 @@ bool DeliverDeflated(const ZtPayloadEntry& entry, const uint8_t* data, ZtPayload
                 ok = false;
                 break;
             }
-            crc = uint32_t(crc32_z(crc, static_cast<const Bytef*>(buffer), produced));
+            crc = ZtPayloadCrc32(crc, static_cast<const uint8_t*>(buffer), produced);
             offset += produced;
         }
         if (status == Z_STREAM_END) {

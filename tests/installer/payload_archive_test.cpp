@@ -3,12 +3,15 @@
 // entries, damaged records and streams, unsafe names and links, and failing allocations.
 
 #include "installer/payload_archive.h"
+#include "installer/payload_crc.h"
 
 #include <cstring>
+#include <random>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
+#include <zlib.h>
 
 #include "tests/support/alloc_failure.h"
 #include "tools/packer/zip_writer.h"
@@ -263,6 +266,27 @@ TEST(PayloadArchive, SurvivesFailingAllocations)
         ZtPayloadArchiveClose(archive);
         return ok;
     });
+}
+
+} // namespace
+
+namespace {
+
+TEST(PayloadCrc, IsZlibsCrcForEveryLengthAndStart)
+{
+    std::mt19937 random(3);
+    std::vector<uint8_t> bytes(4096 + 7);
+    for (uint8_t& byte : bytes)
+        byte = uint8_t(random());
+    for (size_t length = 0; length < 600; ++length) {
+        uint32_t start = length % 3 == 0 ? 0 : uint32_t(random());
+        size_t offset = length % 5;
+        EXPECT_EQ(ZtPayloadCrc32(start, bytes.data() + offset, length),
+                  uint32_t(crc32_z(start, bytes.data() + offset, length)))
+            << length;
+    }
+    EXPECT_EQ(ZtPayloadCrc32(0, bytes.data(), bytes.size()),
+              uint32_t(crc32_z(0, bytes.data(), bytes.size())));
 }
 
 } // namespace
