@@ -188,14 +188,16 @@ bool ZtPayloadArchiveOpen(const void* data, size_t length, ZtPayloadArchive*& r_
     uint32_t on_disk = Read16(record + 8), total = Read16(record + 10);
     uint64_t directory = Read32(record + 16);
 
-    auto* archive = static_cast<ZtPayloadArchive*>(nullptr);
-    if (!ZtMemoryAllocate(sizeof(ZtPayloadArchive), reinterpret_cast<void*&>(archive))) return false;
+    void* record_block = nullptr;
+    if (!ZtMemoryAllocate(sizeof(ZtPayloadArchive), record_block)) return false;
+    auto* archive = static_cast<ZtPayloadArchive*>(record_block);
     *archive = ZtPayloadArchive{bytes, length, 0, nullptr};
-    if (total > 0 &&
-        !ZtMemoryNewArray(total, sizeof(ZtPayloadEntry), reinterpret_cast<void*&>(archive->entries))) {
+    void* table = nullptr;
+    if (total > 0 && !ZtMemoryNewArray(total, sizeof(ZtPayloadEntry), table)) {
         ZtMemoryDeallocate(archive);
         return false;
     }
+    archive->entries = static_cast<ZtPayloadEntry*>(table);
 
     uint64_t q = directory;
     bool ok = true;

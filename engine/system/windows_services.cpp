@@ -65,6 +65,15 @@ const RootName* FindRoot(ZtStringRef name)
     return nullptr;
 }
 
+// An empty string as the value.
+bool EmptyValue(ZtValueRef& r_value)
+{
+    ZtStringRef empty = nullptr;
+    if (!ZtStringCopy(kZtEmptyString, empty)) return false;
+    r_value = empty;
+    return true;
+}
+
 bool Error(ZtStringRef& r_error, const char* text)
 {
     return ZtStringCreateWithCString(text, r_error);
@@ -164,8 +173,7 @@ bool ZtWindowsServices::QueryRegistry(ZtStringRef path, ZtValueRef& r_value, ZtS
     HKEY opened = nullptr;
     LSTATUS open_status = ERROR_BADKEY;
     if (name == nullptr) {
-        ok =
-            Error(r_error, "no key") && ZtStringCopy(kZtEmptyString, reinterpret_cast<ZtStringRef&>(r_value));
+        ok = Error(r_error, "no key") && EmptyValue(r_value);
     } else if (root != nullptr &&
                !OpenKey(root->root, key, KEY_READ | (kVersionWord > 0x500 ? root->view : 0), opened,
                         open_status)) {
@@ -197,8 +205,7 @@ bool ZtWindowsServices::QueryRegistry(ZtStringRef path, ZtValueRef& r_value, ZtS
             ok = ok && OpenKey(root->root, subkey, KEY_READ | root->view, sub, sub_status);
             if (ok && sub_status == ERROR_SUCCESS) {
                 RegCloseKey(sub);
-                ok = ZtStringCopy(kZtEmptyString, reinterpret_cast<ZtStringRef&>(r_value)) &&
-                     ZtStringCreateWithCString("none", r_type);
+                ok = EmptyValue(r_value) && ZtStringCreateWithCString("none", r_type);
             } else if (ok) {
                 ZtSystemSetErrno(int(status));
                 ok = Error(r_error, "can't find key");
@@ -210,7 +217,7 @@ bool ZtWindowsServices::QueryRegistry(ZtStringRef path, ZtValueRef& r_value, ZtS
         } else if (!data.empty()) {
             ok = ZtStringCreateWithCString(ZtRegistryTypeName(type), r_type);
             if (ok && type == REG_NONE) {
-                ok = ZtStringCopy(kZtEmptyString, reinterpret_cast<ZtStringRef&>(r_value));
+                ok = EmptyValue(r_value);
             } else if (ok && (type == REG_SZ || type == REG_EXPAND_SZ || type == REG_MULTI_SZ ||
                               type == REG_LINK)) {
                 uint32_t units = uint32_t(data.size() / 2);
@@ -223,11 +230,13 @@ bool ZtWindowsServices::QueryRegistry(ZtStringRef path, ZtValueRef& r_value, ZtS
                     // A list of strings keeps the NUL that ends its last one.
                     if (type == REG_MULTI_SZ && had_nul) text.push_back(0);
                 }
-                ok = ZtStringCreateWithChars(text.data(), uint32_t(text.size()),
-                                             reinterpret_cast<ZtStringRef&>(r_value));
+                ZtStringRef string = nullptr;
+                ok = ZtStringCreateWithChars(text.data(), uint32_t(text.size()), string);
+                r_value = string;
             } else if (ok) {
-                ok = ZtDataCreateWithBytes(data.data(), uint32_t(data.size()),
-                                           reinterpret_cast<ZtDataRef&>(r_value));
+                ZtDataRef bytes = nullptr;
+                ok = ZtDataCreateWithBytes(data.data(), uint32_t(data.size()), bytes);
+                r_value = bytes;
             }
         }
         RegCloseKey(opened);

@@ -66,8 +66,10 @@ TEST(InstallerWindows, ProcessesAndTheirModules)
         c = char(std::toupper(c));
     ZtStringRef module = ZtTestString(upper.c_str()), list = nullptr;
     ASSERT_TRUE(ZtInstallerListTasksWithModule(module, list));
-    std::string lines = "\n" + ZtTestUtf8(list) + "\n";
-    EXPECT_NE(lines.find("\n" + OwnExecutable() + ",\n"), std::string::npos) << lines;
+    std::string lines(1, '\n'), line(1, '\n');
+    lines.append(ZtTestUtf8(list)).push_back('\n');
+    line.append(OwnExecutable()).append(",\n");
+    EXPECT_NE(lines.find(line), std::string::npos) << lines;
     ZtValueRelease(module);
     ZtValueRelease(list);
 }

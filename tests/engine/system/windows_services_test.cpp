@@ -65,12 +65,13 @@ protected:
     {
         ZtStringRef key = ZtTestString(path), type_name = type != nullptr ? ZtTestString(type) : nullptr;
         ZtValueRef content = nullptr;
-        if (data)
-            ZtDataCreateWithBytes(value.data(), uint32_t(value.size()),
-                                  reinterpret_cast<ZtDataRef&>(content));
-        else
-            ZtStringCreateWithBytes(value.data(), uint32_t(value.size()), kZtStringEncodingUTF8, false,
-                                    reinterpret_cast<ZtStringRef&>(content));
+        ZtDataRef bytes = nullptr;
+        ZtStringRef text_value = nullptr;
+        if (data && ZtDataCreateWithBytes(value.data(), uint32_t(value.size()), bytes))
+            content = bytes;
+        else if (!data && ZtStringCreateWithBytes(value.data(), uint32_t(value.size()), kZtStringEncodingUTF8,
+                                                  false, text_value))
+            content = text_value;
         ZtStringRef error = nullptr;
         bool ok = ZtSystemSetRegistry(key, content, type_name, error);
         std::string text =
