@@ -931,6 +931,13 @@ uint32_t ZtWindowsSystem::ConvertTextByCharset(const void* source, uint32_t sour
     return uint32_t(written) * 2;
 }
 
+uint32_t ZtWindowsCharsetFromLanguage(uint32_t locale)
+{
+    for (const CharsetLocale& row : kCharsetLocales)
+        if (row.locale == locale) return row.charset;
+    return 0;
+}
+
 uint32_t ZtWindowsCodePageFromEngine(uint32_t code_page)
 {
     if (code_page >= 65536) return code_page - 65536;

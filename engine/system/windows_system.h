@@ -141,6 +141,9 @@ private:
     double m_alarm_next = 0;
 };
 
+// The character set of the first character set whose locale is `locale` (an input language's), else 0.
+uint32_t ZtWindowsCharsetFromLanguage(uint32_t locale);
+
 // The Windows code page of one of the engine's code page numbers: from 65536 on the number less
 // 65536; from 1024 on the number plus 8976 (1024 is Windows' 10000); below 1024 none (0).
 uint32_t ZtWindowsCodePageFromEngine(uint32_t code_page);

@@ -271,6 +271,10 @@ TEST(WindowsServices, SplitsRegistryPaths)
 
 TEST(WindowsSystemInformation, CodePagesVersionAndDnsServers)
 {
+    EXPECT_EQ(ZtWindowsCharsetFromLanguage(1033), 0u);
+    EXPECT_EQ(ZtWindowsCharsetFromLanguage(1041), 2u);
+    EXPECT_EQ(ZtWindowsCharsetFromLanguage(1024), 17u);
+    EXPECT_EQ(ZtWindowsCharsetFromLanguage(1234), 0u);
     EXPECT_EQ(ZtWindowsCodePageFromEngine(1000), 0u);
     EXPECT_EQ(ZtWindowsCodePageFromEngine(1024 + 1), 10001u);
     EXPECT_EQ(ZtWindowsCodePageFromEngine(65536 + 1252), 1252u);
