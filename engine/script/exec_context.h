@@ -47,7 +47,6 @@ enum : uint8_t
     kZtExecContextFlagsCopied = 0x0F,
 };
 
-
 class ZtExecContext
 {
 public:

@@ -945,8 +945,9 @@ uint32_t ZtWindowsCodePageFromEngine(uint32_t code_page)
     return code_page + 8976;
 }
 
-bool ZtWindowsSystem::ConvertCodePageToUnicode(uint32_t engine_code_page, const void* source, uint32_t source_length,
-                                               void* destination, uint32_t& x_capacity, uint32_t& r_produced)
+bool ZtWindowsSystem::ConvertCodePageToUnicode(uint32_t engine_code_page, const void* source,
+                                               uint32_t source_length, void* destination,
+                                               uint32_t& x_capacity, uint32_t& r_produced)
 {
     r_produced = 0;
     if (source_length == 0) return true;
@@ -956,8 +957,8 @@ bool ZtWindowsSystem::ConvertCodePageToUnicode(uint32_t engine_code_page, const 
     if (source == nullptr || source_length > INT32_MAX) return false;
     // Precomposed characters, except for UTF-8, which takes no flags.
     DWORD flags = code_page == CP_UTF8 ? 0 : MB_PRECOMPOSED;
-    int needed =
-        MultiByteToWideChar(code_page, flags, static_cast<const char*>(source), int(source_length), nullptr, 0);
+    int needed = MultiByteToWideChar(code_page, flags, static_cast<const char*>(source), int(source_length),
+                                     nullptr, 0);
     if (needed <= 0) return false;
     uint32_t bytes = uint32_t(needed) * 2;
     if (destination == nullptr || x_capacity < bytes) {
