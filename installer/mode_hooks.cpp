@@ -13,8 +13,10 @@
 #include "engine/objects/stack.h"
 #include "engine/script/error_list.h"
 #include "engine/script/variable.h"
+#include "engine/syntax/syntax_factory.h"
 #include "engine/system/file_handle.h"
 #include "engine/system/system.h"
+#include "installer/internal_command.h"
 
 namespace {
 
@@ -94,9 +96,11 @@ void ZtModeBrowserLibraryFinalize() {}
 
 // ---- Statements, functions and script features.
 
-ZtStatement* ZtModeCreateInternalCommand(uint32_t)
+ZtStatement* ZtModeCreateInternalCommand(uint32_t statement_id)
 {
-    return nullptr;
+    // Only the "_internal" statement is this build's own.
+    if (statement_id != kZtStatementIdInternal) return nullptr;
+    return new (std::nothrow) ZtInternalCommand;
 }
 
 ZtExpression* ZtModeCreateFunction(uint32_t)

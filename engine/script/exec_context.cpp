@@ -200,37 +200,35 @@ void ZtExecContext::SetTheResultToNumber(double value)
 
 // ---- Secure mode.
 
-bool ZtExecContext::ThrowAtOrigin(uint32_t bit, uint32_t code)
+bool ZtExecContext::StopUnless(bool allowed)
 {
-    if ((g_secureModeFlags & bit) == 0) return true;
-    ZtExecErrors.AddAtPosition(code, 0, 0);
-    m_status = kZtExecStatusError;
-    return false;
+    if (!allowed) m_status = kZtExecStatusError;
+    return allowed;
 }
 
 bool ZtExecContext::EnsureDiskAccessIsAllowed()
 {
-    return ThrowAtOrigin(kZtSecureModeDisk, 679);
+    return StopUnless(ZtSecureModeCheckDisk(0, 0));
 }
 
 bool ZtExecContext::EnsureNetworkAccessIsAllowed()
 {
-    return ThrowAtOrigin(kZtSecureModeNetwork, 680);
+    return StopUnless(ZtSecureModeCheckNetwork(0, 0));
 }
 
 bool ZtExecContext::EnsureProcessAccessIsAllowed()
 {
-    return ThrowAtOrigin(kZtSecureModeProcess, 681);
+    return StopUnless(ZtSecureModeCheckProcess(0, 0));
 }
 
 bool ZtExecContext::EnsurePrintingIsAllowed()
 {
-    return ThrowAtOrigin(kZtSecureModePrinting, 684);
+    return StopUnless(ZtSecureModeCheckPrinting(0, 0));
 }
 
 bool ZtExecContext::EnsurePrivacyIsAllowed()
 {
-    return ThrowAtOrigin(kZtSecureModePrivacy, 685);
+    return StopUnless(ZtSecureModeCheckPrivacy(0, 0));
 }
 
 bool ZtExecContextEnsureDiskAccessIsAllowed(ZtExecContext& context)

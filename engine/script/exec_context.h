@@ -11,6 +11,7 @@
 #include "engine/core/colour.h"
 #include "engine/core/geometry_types.h"
 #include "engine/script/exec_value.h"
+#include "engine/system/secure_mode.h"
 #include "foundation/include/zt_foundation.h"
 
 class ZtObject;
@@ -44,16 +45,6 @@ enum : uint8_t
     kZtExecContextFlagUseSystemDate = 1 << 2,
     kZtExecContextFlagUseUnicode = 1 << 3,
     kZtExecContextFlagsCopied = 0x0F,
-};
-
-// Secure-mode bits that the context's guards test.
-enum : uint32_t
-{
-    kZtSecureModeDisk = 0x01,
-    kZtSecureModeNetwork = 0x02,
-    kZtSecureModeProcess = 0x04,
-    kZtSecureModePrinting = 0x20,
-    kZtSecureModePrivacy = 0x40,
 };
 
 class ZtExecContext
@@ -694,7 +685,7 @@ private:
         return value;
     }
 
-    bool ThrowAtOrigin(uint32_t bit, uint32_t code);
+    bool StopUnless(bool allowed);
     void SetDelimiter(ZtStringRef& x_slot, ZtStringRef delimiter);
 
     uint32_t m_status;

@@ -70,6 +70,9 @@ bool SetErrorText(ZtStringRef& r_error, const char* text)
 
 ZtWindowsSystemServices* WindowsServices()
 {
+    // Like every front end, this works before start-up has made the system object.
+    if (ZtSystemInstance == nullptr) ZtSystemCreate(nullptr);
+    if (ZtSystemInstance == nullptr) return nullptr;
     return static_cast<ZtWindowsSystemServices*>(ZtSystemInstance->QueryService(kZtWindowsSystemServicesId));
 }
 

@@ -25,7 +25,8 @@ void ZtSystemSetResultText(const char* text);
 
 // ---- Plain forwarders.
 
-// Seconds since 1970-01-01 (the wall clock: it moves when the system's clock is set).
+// Seconds since 1970-01-01: the wall clock as read at the last re-base (ZtSystemResetTime), advanced by
+// the monotonic clock, so that it never steps back between re-bases.
 double ZtSystemGetCurrentTime();
 // Waits up to `seconds` for activity (open sockets, or a wake of the notification queue); true when
 // something happened. Returns at once for a time of 0 or less.

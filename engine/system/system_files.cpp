@@ -11,6 +11,7 @@
 #include "engine/core/util.h"
 #include "engine/script/exec_context.h"
 #include "engine/script/variable.h"
+#include "engine/system/secure_mode.h"
 #include "engine/system/system.h"
 #include "platform/win32/include/zt_win32_crt.h"
 #include "platform/win32/include/zt_win32_crypt.h"
@@ -24,7 +25,7 @@ constexpr size_t kLoadPiece = 65536;
 
 bool DiskAccessBarred()
 {
-    return (g_secureModeFlags & kZtSecureModeDisk) != 0;
+    return !ZtSecureModeCanAccessDisk();
 }
 
 void ClearResult()

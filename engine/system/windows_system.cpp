@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <climits>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <new>
@@ -136,15 +137,19 @@ void SetResultText(const char* text)
 
 // ---- Time, identity, environment.
 
-void* ZtWindowsSystem::QueryService(uint32_t)
+void* ZtWindowsSystem::QueryService(uint32_t id)
 {
-    // Neither the resource and event services nor the registry, media control and time-base
-    // services exist in this build yet.
-    return nullptr;
+    // The resource and event services do not exist on this system.
+    return id == kZtWindowsSystemServicesId ? static_cast<ZtWindowsSystemServices*>(&m_services) : nullptr;
 }
 
 bool ZtWindowsSystem::Initialize()
 {
+    // The clock's base: later readings advance from it with the monotonic clock. No handler is
+    // installed for arithmetic faults: one that returns would run the faulting division again.
+    m_services.ResetTime();
+    // The version word of the system this build answers as: 6.1.
+    m_version_word = 0x601;
     return true;
 }
 
@@ -155,18 +160,12 @@ void ZtWindowsSystem::Finalize()
 
 double ZtWindowsSystem::GetCurrentTime()
 {
-    FILETIME now;
-    GetSystemTimeAsFileTime(&now);
-    uint64_t steps = uint64_t(now.dwHighDateTime) << 32 | now.dwLowDateTime;
-    return double(int64_t(steps - kFileTimeOf1970)) / 1e7;
+    return m_services.GetCurrentTime();
 }
 
 void ZtWindowsSystem::GetOperatingSystemVersion(ZtStringRef& r_version)
 {
-    OSVERSIONINFOW info = {};
-    info.dwOSVersionInfoSize = sizeof info;
-    if (!GetVersionExW(&info)) info.dwMajorVersion = info.dwMinorVersion = 0;
-    if (!ZtStringFormat(r_version, "NT %d.%d", int(info.dwMajorVersion), int(info.dwMinorVersion)))
+    if (!ZtStringFormat(r_version, "NT %d.%d", int(m_version_word >> 8), int(m_version_word & 0xFF)))
         r_version = nullptr;
 }
 
@@ -792,7 +791,7 @@ bool ZtWindowsSystem::ShortFilePath(ZtStringRef path, ZtStringRef& r_short)
 bool ZtWindowsSystem::GetDnsServers(ZtProperListRef& r_servers)
 {
     r_servers = nullptr;
-    return false;
+    return ZtWindowsDnsServersFromResolverFile("/etc/resolv.conf", r_servers);
 }
 
 bool ZtWindowsSystem::Poll(double seconds, int)
@@ -907,23 +906,84 @@ uint32_t ZtWindowsSystem::ConvertTextByCharset(const void* source, uint32_t sour
     return uint32_t(written) * 2;
 }
 
-bool ZtWindowsSystem::ConvertCodePageToUnicode(uint32_t code_page, const void* source, uint32_t source_length,
-                                               void* destination, uint32_t& x_capacity, uint32_t& r_produced)
+uint32_t ZtWindowsCharsetFromLanguage(uint32_t locale)
+{
+    for (const CharsetLocale& row : kCharsetLocales)
+        if (row.locale == locale) return row.charset;
+    return 0;
+}
+
+uint32_t ZtWindowsCodePageFromEngine(uint32_t code_page)
+{
+    if (code_page >= 65536) return code_page - 65536;
+    if (code_page < 1024) return 0;
+    return code_page + 8976;
+}
+
+bool ZtWindowsSystem::ConvertCodePageToUnicode(uint32_t engine_code_page, const void* source,
+                                               uint32_t source_length, void* destination,
+                                               uint32_t& x_capacity, uint32_t& r_produced)
 {
     r_produced = 0;
     if (source_length == 0) return true;
+    // The engine's numbers below 1024 name no code page: nothing is converted.
+    if (engine_code_page < 1024) return true;
+    UINT code_page = ZtWindowsCodePageFromEngine(engine_code_page);
     if (source == nullptr || source_length > INT32_MAX) return false;
-    int needed =
-        MultiByteToWideChar(code_page, 0, static_cast<const char*>(source), int(source_length), nullptr, 0);
+    // Precomposed characters, except for UTF-8, which takes no flags.
+    DWORD flags = code_page == CP_UTF8 ? 0 : MB_PRECOMPOSED;
+    int needed = MultiByteToWideChar(code_page, flags, static_cast<const char*>(source), int(source_length),
+                                     nullptr, 0);
     if (needed <= 0) return false;
     uint32_t bytes = uint32_t(needed) * 2;
     if (destination == nullptr || x_capacity < bytes) {
         x_capacity = bytes;
         return false;
     }
-    int written = MultiByteToWideChar(code_page, 0, static_cast<const char*>(source), int(source_length),
+    int written = MultiByteToWideChar(code_page, flags, static_cast<const char*>(source), int(source_length),
                                       static_cast<WCHAR*>(destination), needed);
     if (written <= 0) return false;
     r_produced = uint32_t(written) * 2;
+    return true;
+}
+
+bool ZtWindowsDnsServersFromResolverFile(const char* path, ZtProperListRef& r_servers)
+{
+    r_servers = nullptr;
+    std::vector<std::string> servers;
+    if (FILE* file = std::fopen(path, "re")) {
+        char line[1024];
+        while (std::fgets(line, sizeof line, file) != nullptr) {
+            // "nameserver ADDRESS": the first word after the keyword, in the file's order.
+            const char* text = line;
+            while (*text == ' ' || *text == '\t')
+                ++text;
+            if (std::strncmp(text, "nameserver", 10) != 0 || (text[10] != ' ' && text[10] != '\t')) continue;
+            text += 10;
+            while (*text == ' ' || *text == '\t')
+                ++text;
+            size_t length = std::strcspn(text, " \t\r\n#;");
+            if (length > 0) servers.emplace_back(text, length);
+        }
+        std::fclose(file);
+    }
+    ZtProperListRef list = nullptr;
+    if (!ZtProperListCreateMutable(list)) return false;
+    for (const std::string& server : servers) {
+        ZtStringRef text = nullptr;
+        bool added = ZtStringCreateWithNativeChars(reinterpret_cast<const ZtNativeChar*>(server.data()),
+                                                   uint32_t(server.size()), text) &&
+                     ZtProperListPushElementOntoBack(list, text);
+        ZtValueRelease(text);
+        if (!added) {
+            ZtValueRelease(list);
+            return false;
+        }
+    }
+    if (!ZtProperListCopyAndRelease(list, r_servers)) {
+        ZtValueRelease(list);
+        r_servers = nullptr;
+        return false;
+    }
     return true;
 }

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "engine/system/system_interface.h"
+#include "engine/system/windows_services.h"
 #include "platform/win32/include/zt_win32_types.h"
 
 class ZtWindowsFileHandle : public ZtSystemFileHandle
@@ -130,7 +131,22 @@ public:
     // Whether the periodic interrupt timer has come due since the last call (and takes it).
     bool TakeAlarm();
 
+    // The operating system's version word, major * 256 + minor (0x601 here).
+    uint32_t GetVersionWord() const { return m_version_word; }
+
 private:
+    ZtWindowsServices m_services;
+    uint32_t m_version_word = 0x601;
     double m_alarm_interval = 0;
     double m_alarm_next = 0;
 };
+
+// The character set of the first character set whose locale is `locale` (an input language's), else 0.
+uint32_t ZtWindowsCharsetFromLanguage(uint32_t locale);
+
+// The Windows code page of one of the engine's code page numbers: from 65536 on the number less
+// 65536; from 1024 on the number plus 8976 (1024 is Windows' 10000); below 1024 none (0).
+uint32_t ZtWindowsCodePageFromEngine(uint32_t code_page);
+
+// The DNS servers of the resolver file's "nameserver" lines, in order. The caller releases the list.
+bool ZtWindowsDnsServersFromResolverFile(const char* path, ZtProperListRef& r_servers);

@@ -19,6 +19,7 @@
 #include "installer/project_section.h"
 #include "tools/packer/capsule_writer.h"
 #include "tools/packer/elf_section_writer.h"
+#include "tools/packer/zip_writer.h"
 
 extern char** environ;
 
@@ -240,6 +241,39 @@ TEST_F(ProjectCapsuleTest, PackingLeavesEveryLoadedByteAsItWas)
         EXPECT_EQ(found.size, section.size());
         EXPECT_EQ(packed.compare(found.offset, found.size, std::string(section.begin(), section.end())), 0);
     }
+}
+
+TEST_F(ProjectCapsuleTest, ThePayloadSectionIsFilledInPlaceAndReadThroughItsSymbol)
+{
+    std::string target = m_folder + "/extracted.txt";
+    std::string script =
+        "_internal payload open\n_internal payload extract \"Docs/ReadMe.txt\" to \"" + target + "\"";
+    std::vector<uint8_t> section =
+        ZtCapsuleWriteSection(Capsule(ZtCapsuleProjectSections(kStack, {}, script)));
+    std::vector<uint8_t> zip = ZtZipWrite({{"docs/readme.txt", Bytes("installed text"), true}});
+    std::string error;
+
+    std::string program = Pack(ZT_CAPSULE_PROBE_PATH, section);
+    ASSERT_TRUE(ZtZipWritePayloadSection(program, ".payload", zip, error)) << error;
+    m_files.push_back(target);
+    RunResult run = RunWithUi(program);
+    EXPECT_EQ(run.status, 0) << run.out << run.err;
+    EXPECT_EQ(ReadAll(target), "installed text");
+    unlink(target.c_str());
+
+    // A zip larger than the section is refused; a length word reaching past the section finds no
+    // payload.
+    ZtInstallerSection payload;
+    ASSERT_TRUE(ZtInstallerFindSectionInFile(program, ".payload", payload));
+    EXPECT_FALSE(
+        ZtZipWritePayloadSection(program, ".payload", std::vector<uint8_t>(payload.size - 3), error));
+    int fd = open(program.c_str(), O_WRONLY);
+    uint32_t beyond = uint32_t(payload.size - 3);
+    ASSERT_EQ(pwrite(fd, &beyond, 4, off_t(payload.offset)), 4);
+    close(fd);
+    run = RunWithUi(program);
+    EXPECT_EQ(run.status, 0) << run.out << run.err;
+    EXPECT_EQ(ReadAll(target), "");
 }
 
 } // namespace

@@ -1,9 +1,12 @@
 // zt_pack: packs a project into a copy of the engine.
 //
 //   zt_pack ENGINE OUTPUT --main-stack FILE [--auxiliary-stack FILE]... [--startup-script FILE] [--dat]
+//           [--payload ZIP]
 //
 // The capsule holds a prologue, the main stack, the auxiliary stacks, the startup script, a digest
 // and the end. With --dat it is written to OUTPUT.dat and the copy's section only points there.
+// --payload writes the zip archive into the copy's reserved ".payload" section, in place: a zip
+// that does not fit is refused.
 
 #include <cstdio>
 #include <fstream>
@@ -13,6 +16,7 @@
 
 #include "tools/packer/capsule_writer.h"
 #include "tools/packer/elf_section_writer.h"
+#include "tools/packer/zip_writer.h"
 
 namespace {
 
@@ -27,7 +31,7 @@ bool ReadFile(const std::string& path, std::vector<uint8_t>& r_bytes)
 int Usage()
 {
     std::fprintf(stderr, "usage: zt_pack ENGINE OUTPUT --main-stack FILE [--auxiliary-stack FILE]... "
-                         "[--startup-script FILE] [--dat]\n");
+                         "[--startup-script FILE] [--dat] [--payload ZIP]\n");
     return 2;
 }
 
@@ -41,6 +45,8 @@ int main(int argc, char** argv)
     bool has_main = false, dat = false;
     std::vector<std::vector<uint8_t>> auxiliary;
     std::string script;
+    std::vector<uint8_t> payload;
+    bool has_payload = false;
     for (int i = 3; i < argc; ++i) {
         std::string option = argv[i];
         if (option == "--dat") {
@@ -59,6 +65,9 @@ int main(int argc, char** argv)
             has_main = true;
         } else if (option == "--auxiliary-stack") {
             auxiliary.push_back(bytes);
+        } else if (option == "--payload") {
+            payload = bytes;
+            has_payload = true;
         } else if (option == "--startup-script") {
             script.assign(bytes.begin(), bytes.end());
         } else {
@@ -72,6 +81,10 @@ int main(int argc, char** argv)
     std::vector<uint8_t> section = dat ? ZtCapsuleWriteDatSection() : ZtCapsuleWriteSection(compressed);
     std::string error;
     if (!ZtElfWriteSection(engine, output, ".project", section, error)) {
+        std::fprintf(stderr, "zt_pack: %s\n", error.c_str());
+        return 1;
+    }
+    if (has_payload && !ZtZipWritePayloadSection(output, ".payload", payload, error)) {
         std::fprintf(stderr, "zt_pack: %s\n", error.c_str());
         return 1;
     }

@@ -130,7 +130,8 @@ TEST(SyntaxFactoryTest, StatementIdsGiveTheirClasses)
 
 TEST(SyntaxFactoryTest, StatementIdsWithoutClassesGivePlainStatementsThatWriteOneLine)
 {
-    const uint16_t kPlain[] = {0, 55, 89, 101, 120, 134, 0xFFFF};
+    // 55 ("_internal") belongs to the installer build, whose mode hook makes its statement.
+    const uint16_t kPlain[] = {0, 89, 101, 120, 134, 0xFFFF};
     for (uint16_t id : kPlain) {
         ZtStatement* statement = ZtNewStatement(id);
         ASSERT_NE(statement, nullptr) << id;
