@@ -71,3 +71,13 @@ bool ZtCard::PlacesObject(uint32_t id) const
 }
 
 void ZtCard::RefreshReferences() {}
+
+ZtCard* ZtCard::Clone(bool, bool)
+{
+    ZtCard* copy = new (std::nothrow) ZtCard(*this);
+    if (copy == nullptr) return nullptr;
+    copy->m_stack = nullptr;
+    copy->m_refs = nullptr;
+    copy->m_objects.clear();
+    return copy;
+}

@@ -22,6 +22,9 @@ public:
     const char* GetTypeName() const override { return "card"; }
     // A card's owner is its stack.
     void SetStack(ZtStack* stack);
+    // A copy of the card (no stack yet; a new id is given when it is attached), with copies of its
+    // objects when `with_objects`; null when memory runs out.
+    ZtCard* Clone(bool new_ids, bool with_objects);
 
     // Places `object` on the card, on top of the objects already there. The card does not own its
     // objects: they must outlive it or be taken off first. False when memory runs out.

@@ -81,7 +81,7 @@ protected:
         stack->SetStyleBits(style_bits);
         stack->SetRect({10, 20, 300, 40});
         auto* card = new ZtCard;
-        stack->AddCard(card);
+        stack->AppendCard(card);
         m_first_field = AddObject<ZtField>(card);
         EXPECT_TRUE(m_dispatcher->AppendStack(stack));
         return stack;
@@ -142,7 +142,7 @@ TEST_F(MessageBoxTest, OpensInTheModeOfItsStyleAndFillsTheFirstField)
         stack->SetStyleBits(c.style_bits);
         stack->SetRect({10, 20, 300, 40});
         auto* card = new ZtCard;
-        stack->AddCard(card);
+        stack->AppendCard(card);
         AddObject<ZtObject>(card);
         ZtField* first = AddObject<ZtField>(card);
         ZtField* second = AddObject<ZtField>(card);
@@ -201,7 +201,7 @@ TEST_F(MessageBoxTest, WithoutACardOrAFieldTheStackStillOpens)
     EXPECT_EQ(bare->opens, 1);
 
     auto* card = new ZtCard;
-    bare->AddCard(card);
+    bare->AppendCard(card);
     AddObject<ZtObject>(card);
     Write("no field");
     EXPECT_EQ(bare->raises, 1);
