@@ -39,6 +39,8 @@ ZtStack::ZtStack()
 {
     StoreId(1001);
     ChangeFlags(kZtStackFlagResizable | kZtStackFlagDecorations, true);
+    // Of the object's default bits, these mean link attributes and an old format in a stack.
+    ChangeFlags(kZtStackFlagLinkAttributes | kZtStackFlagOldFormat, false);
     SetRect({0, 0, 32 * kZtControlSizeUnit, 32 * kZtControlSizeUnit});
     InitializeView();
 }
