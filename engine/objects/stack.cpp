@@ -29,6 +29,28 @@ ZtStack::~ZtStack()
     if (g_messageBoxStack == this) g_messageBoxStack = nullptr;
     for (ZtCard* card : m_cards)
         delete card;
+    while (m_controls != nullptr)
+        delete m_controls->Remove(m_controls);
+}
+
+void ZtStack::RemoveCard(ZtCard* card)
+{
+    for (size_t i = 0; i < m_cards.size(); ++i)
+        if (m_cards[i] == card) {
+            m_cards.erase(m_cards.begin() + std::ptrdiff_t(i));
+            break;
+        }
+    if (m_current_card == card) m_current_card = m_cards.empty() ? nullptr : m_cards.front();
+}
+
+void ZtStack::AppendControl(ZtControl* control)
+{
+    control->AppendTo(m_controls);
+}
+
+void ZtStack::RemoveControl(ZtControl* control)
+{
+    control->Remove(m_controls);
 }
 
 void ZtStack::AddCard(ZtCard* card)

@@ -60,6 +60,8 @@ public:
     void SetCurrentCard(ZtCard* card) { m_current_card = card; }
     // Takes the card over (the stack deletes it); the first card becomes the current one.
     void AddCard(ZtCard* card);
+    // Takes the card out of the stack (the caller owns it then); the current card moves to the first.
+    void RemoveCard(ZtCard* card);
 
     // The stack's window, or null while it is closed or iconic.
     ZtWindowRef GetWindow() const { return m_iconified ? nullptr : m_window; }
@@ -121,6 +123,9 @@ public:
     // own children); the stack owns both. Null when empty.
     ZtCard* GetCards() const { return m_card_ring; }
     ZtControl* GetControls() const { return m_controls; }
+    // Add at the end of the controls ring, or take out of it; id and owner stay as they are.
+    void AppendControl(ZtControl* control);
+    void RemoveControl(ZtControl* control);
     // The control of `type` (48 any control) with the id among all the stack's controls, groups'
     // children included; null when none.
     ZtControl* FindControlById(uint32_t type, uint32_t id);

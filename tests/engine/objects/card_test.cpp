@@ -4,27 +4,28 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/objects/control.h"
 #include "engine/text/field.h"
 
 namespace {
 
 TEST(CardObjects, CountsFieldsFromTheBottomAndSkipsOtherObjects)
 {
-    ZtObject plain;
+    ZtControl plain;
     ZtField lower;
-    ZtObject between;
+    ZtControl between;
     ZtField upper;
     ZtCard card;
     EXPECT_EQ(card.GetNthObject(1, kZtChunkTypeField, 0), nullptr);
-    for (ZtObject* object : {static_cast<ZtObject*>(&plain), static_cast<ZtObject*>(&lower), &between,
-                             static_cast<ZtObject*>(&upper)})
+    for (ZtControl* object :
+         {&plain, static_cast<ZtControl*>(&lower), &between, static_cast<ZtControl*>(&upper)})
         ASSERT_TRUE(card.AddObject(object));
 
     const struct
     {
         uint32_t n;
         ZtChunkType type;
-        ZtObject* found;
+        ZtControl* found;
     } kCases[] = {
         {1, kZtChunkTypeField, &lower},  {2, kZtChunkTypeField, &upper},   {3, kZtChunkTypeField, nullptr},
         {0, kZtChunkTypeField, nullptr}, {1, kZtChunkTypeButton, nullptr},
