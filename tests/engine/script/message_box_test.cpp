@@ -11,6 +11,7 @@
 #include "engine/core/engine_names.h"
 #include "engine/core/globals.h"
 #include "engine/objects/card.h"
+#include "engine/objects/control.h"
 #include "engine/objects/dispatcher.h"
 #include "engine/objects/stack.h"
 #include "engine/script/exec_context.h"
@@ -143,7 +144,7 @@ TEST_F(MessageBoxTest, OpensInTheModeOfItsStyleAndFillsTheFirstField)
         stack->SetRect({10, 20, 300, 40});
         auto* card = new ZtCard;
         stack->AppendCard(card);
-        AddObject<ZtObject>(card);
+        AddObject<ZtControl>(card);
         ZtField* first = AddObject<ZtField>(card);
         ZtField* second = AddObject<ZtField>(card);
         ASSERT_TRUE(m_dispatcher->AppendStack(stack));
@@ -202,7 +203,7 @@ TEST_F(MessageBoxTest, WithoutACardOrAFieldTheStackStillOpens)
 
     auto* card = new ZtCard;
     bare->AppendCard(card);
-    AddObject<ZtObject>(card);
+    AddObject<ZtControl>(card);
     Write("no field");
     EXPECT_EQ(bare->raises, 1);
 }

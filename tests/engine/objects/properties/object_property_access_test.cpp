@@ -330,7 +330,7 @@ TEST_F(PropertyAccess, ThemeAndThemeState)
         {true, true, true, false, true, true, {0, 0}, 0x80000201},
     };
     for (const Case& c : cases) {
-        if (c.on_card && !card->HoldsObject(&object)) {
+        if (c.on_card && !card->FindReference(&object)) {
             ASSERT_TRUE(card->AddObject(&object));
         }
         ZtCard* other = nullptr;
