@@ -7,7 +7,10 @@
 
 #include "engine/core/globals.h"
 #include "engine/graphics/image/font_table.h"
+#include "engine/objects/card.h"
+#include "engine/objects/card_object_ref.h"
 #include "engine/objects/control.h"
+#include "engine/objects/group.h"
 #include "engine/objects/io/stack_file_io.h"
 #include "engine/objects/stack.h"
 #include "engine/system/file_handle.h"
@@ -107,6 +110,14 @@ protected:
         link->visited_color_name = ZtRetain(ZtSTR("purple"));
         link->underline = 1;
         stack.SetLinkAttributes(link);
+        auto* group = new ZtGroup;
+        group->StoreId(stack.NewId());
+        group->SetOwner(&stack);
+        stack.AppendControl(group);
+        auto* card = new ZtCard;
+        stack.AppendCard(card);
+        card->StoreId(stack.NewId());
+        ASSERT_TRUE(card->AddObject(group));
         auto* sub = new ZtStack;
         sub->StoreName(ZtNAME("Sub"));
         sub->SetTitle(ZtSTR("Sub title"));
@@ -152,6 +163,48 @@ TEST_F(StackRecord, EveryVersionLoadsBackWhatItHolds)
         EXPECT_EQ(loaded->GetSubstacks()->GetOwner(), loaded);
         EXPECT_EQ(loaded->GetSubstacks()->Next(), loaded->GetSubstacks()) << "one substack";
         EXPECT_EQ((loaded->GetFlags() & kZtStackFlagOldFormat) != 0, false);
+        delete loaded;
+    }
+}
+
+TEST_F(StackRecord, CardsAndGroupsLoadBackAndSharedGroupsAreMarkedByPlacement)
+{
+    for (uint32_t version : {2700u, 5500u, 7000u, 8000u}) {
+        SCOPED_TRACE(version);
+        ZtStack stack;
+        ZtGroup* groups[3] = {};
+        for (ZtGroup*& group : groups) {
+            group = new ZtGroup;
+            group->StoreId(stack.NewId());
+            group->SetOwner(&stack);
+            stack.AppendControl(group);
+        }
+        ZtCard* cards[2] = {};
+        for (ZtCard*& card : cards) {
+            card = new ZtCard;
+            stack.AppendCard(card);
+            card->StoreId(stack.NewId());
+        }
+        // Group 0 on both cards, group 1 on none, group 2 on the second card only.
+        ASSERT_TRUE(cards[0]->AddObject(groups[0]));
+        ASSERT_TRUE(cards[1]->AddObject(groups[0]));
+        ASSERT_TRUE(cards[1]->AddObject(groups[2]));
+        std::string bytes = Save(stack, version) + '\0';
+        ZtStack* loaded = nullptr;
+        ASSERT_EQ(Load(bytes, version, loaded), 0u);
+        loaded->MarkSharedGroups();
+        ASSERT_NE(loaded->GetCards(), nullptr);
+        EXPECT_EQ(loaded->GetCard(), loaded->GetCards()) << "the first card loaded is current";
+        ZtCard* second = static_cast<ZtCard*>(loaded->GetCards()->Next());
+        EXPECT_EQ(second->GetId(), cards[1]->GetId());
+        ASSERT_NE(second->GetObjectRefs(), nullptr);
+        EXPECT_EQ(second->GetObjectRefs()->GetId(), groups[0]->GetId()) << "references in layer order";
+        bool shared[3] = {true, true, false};
+        for (int i = 0; i < 3; ++i) {
+            auto* group = static_cast<ZtGroup*>(loaded->FindControlById(47, groups[i]->GetId()));
+            ASSERT_NE(group, nullptr) << i;
+            EXPECT_EQ(group->IsShared(), shared[i]) << i;
+        }
         delete loaded;
     }
 }
