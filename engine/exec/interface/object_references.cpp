@@ -130,7 +130,7 @@ private:
 
 ZtCard* CardByOrdinal(ZtStack* stack, uint32_t ordinal)
 {
-    if (ordinal == kOrdinalRecent) return g_recentCards != nullptr ? g_recentCards->Get(1) : nullptr;
+    if (ordinal == kOrdinalRecent) return g_recentCards != nullptr ? g_recentCards->Get(0) : nullptr;
     return stack->GetCard(ordinal, nullptr, kTypeCard);
 }
 
