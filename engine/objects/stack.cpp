@@ -144,3 +144,21 @@ ZtControl* ZtStack::FindControlById(uint32_t type, uint32_t id)
     }
     return nullptr;
 }
+
+ZtStack* ZtStack::FindSubstackByName(ZtNameRef name)
+{
+    // Without substacks the stack can only match itself.
+    return name != nullptr && HasName(name) ? this : nullptr;
+}
+
+ZtStack* ZtStack::LoadFromStackFiles(ZtNameRef)
+{
+    // No stack keeps a list of stack files yet.
+    return nullptr;
+}
+
+ZtObject* ZtStack::GetObjectByName(uint32_t, ZtNameRef)
+{
+    // Objects are found by name once the stack's lookups exist.
+    return nullptr;
+}
