@@ -195,6 +195,10 @@ ZtObject::~ZtObject()
     // The keyboard focus and the target must not stay with an object that is gone.
     if (g_focusedObject == this) g_focusedObject = nullptr;
     if (g_targetObject == this) g_targetObject = nullptr;
+    // Nor may the menu and drag state.
+    if (g_menuObject == this) g_menuObject = nullptr;
+    if (g_openMenu == this) g_openMenu = nullptr;
+    if (g_dragStartObject == this) g_dragStartObject = nullptr;
     if (g_screen != nullptr) g_screen->CancelMessages(this, nullptr, nullptr);
     ForgetInScriptRing(g_frontScripts, this);
     ForgetInScriptRing(g_backScripts, this);
@@ -280,11 +284,6 @@ void ZtObject::Close()
 
 // ---- Input defaults.
 
-void ZtObject::Timer(ZtNameRef name, ZtParameter* parameters)
-{
-    Message(name, parameters);
-}
-
 void ZtObject::KeyboardFocus() {}
 
 bool ZtObject::FocusNext()
@@ -300,37 +299,12 @@ bool ZtObject::FocusPrevious()
     return ZtObject::FocusNext();
 }
 
-bool ZtObject::MouseMove(int32_t, int32_t)
-{
-    return false;
-}
-
-bool ZtObject::MouseDown(uint16_t)
-{
-    return false;
-}
-
 bool ZtObject::MouseDoubleDown(uint16_t)
 {
     return false;
 }
 
-bool ZtObject::MouseUp(uint16_t, bool)
-{
-    return false;
-}
-
 bool ZtObject::MouseDoubleUp(uint16_t)
-{
-    return false;
-}
-
-bool ZtObject::KeyDown(ZtStringRef, uint32_t)
-{
-    return false;
-}
-
-bool ZtObject::KeyUp(ZtStringRef, uint32_t)
 {
     return false;
 }

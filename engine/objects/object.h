@@ -83,6 +83,24 @@ enum : uint32_t
     kZtObjectStateMenuPopped = 0x80000000u,
 };
 
+// Bits of an object's extra flags.
+enum : uint8_t
+{
+    kZtObjectExtraFlagCantSelect = 0x01,
+};
+
+// The engine-wide state of popped-up menus and drags: the menu stack shown for an object (the open
+// menu), the object it is shown for, how many menus are open, where the pointer was when the last
+// one opened (in its object's stack), the distance the pointer must move to start a drag or leave a
+// menu's opening press, whether a menu is picking its item, and the object a drag started on.
+extern ZtStack* g_openMenu;
+extern ZtObject* g_menuObject;
+extern uint32_t g_menuDepth;
+extern ZtPoint g_menuOpenPoint;
+extern uint32_t g_dragDistance;
+extern bool g_menuPick;
+extern ZtObject* g_dragStartObject;
+
 // The colour slots; bit n of the colour set marks slot n, bit n + 8 the pattern of slot n.
 enum ZtColorSlot : uint32_t
 {
@@ -227,8 +245,16 @@ public:
     // Sends "messageHandled" or "messageNotHandled" with the handler type's name and the message.
     void NotifyMessageWatch(ZtHandlerType type, ZtNameRef name, bool handled);
     ZtHandlerList* GetHandlerList() const { return m_handler_list; }
-    // A timed message has fallen due: sends it as a message.
+    // A timed message has fallen due. "idle" goes to an open object with an idle handler under the
+    // browse tool and is queued again after the idle rate (a failing handler stops it). Any other
+    // message is sent as from "send"; an error is reported (one standard-error line without a user
+    // interface) unless the message is "errorDialog". When nothing handled or passed it, a one-word
+    // name without parameters runs as a command in the object's context, unless the object's own
+    // script has a private handler of that name.
     virtual void Timer(ZtNameRef name, ZtParameter* parameters);
+    // Sends `name` (engine-sent, no parameters) only when the compiled script has the presence bit
+    // (kZtHandlerPresence...) and answers its status; 1 without sending otherwise.
+    uint32_t MessageIfHandled(uint8_t presence_bit, ZtNameRef name);
 
     // Keyboard traversal: whether this object can take the focus (in traversal, not focused
     // already, visible or shown as an invisible object, enabled).
@@ -237,7 +263,10 @@ public:
     virtual bool FocusPrevious();
 
     // Pointer and key input, in the coordinates of the object's stack; true when the object used it.
-    // `button` is numbered from 1.
+    // `button` is numbered from 1. The base turns a key press into the key messages ("rawKeyDown",
+    // "functionKey", "tabKey", "arrowKey", "commandKeyDown", "keyDown" ...), then the accelerators
+    // and the editing keys, then the keys of a menu popped up on the object; the pointer operations
+    // track such a menu and answer false without one.
     virtual bool MouseMove(int32_t x, int32_t y);
     virtual bool MouseDown(uint16_t button);
     virtual bool MouseDoubleDown(uint16_t button);
@@ -245,6 +274,23 @@ public:
     virtual bool MouseDoubleUp(uint16_t button);
     virtual bool KeyDown(ZtStringRef text, uint32_t key);
     virtual bool KeyUp(ZtStringRef text, uint32_t key);
+    // Pops `menu` up for this object: the pointer is grabbed and the dispatcher routes input to it.
+    // False when a menu is open already.
+    bool OpenMenu(ZtStack* menu);
+    // Takes the popped-up menu down (nothing without one); with `notify`, when no press landed in
+    // it, its focused control is told it lost the focus.
+    void CloseMenu(bool notify, bool dismiss);
+    // Sends "dragStart"; the object becomes the drag-start object whatever the answer.
+    void BeginDrag();
+    // Sends "help", puts the previous tool back and has the stack recompute its cursor.
+    void SendHelp();
+    // With `self_only`, whether the object's own "cantselect" is clear; otherwise also that of every
+    // owner below its stack.
+    bool IsSelectable(bool self_only) const;
+    // Moves the rectangle, keeping its size, against `reference`: horizontally 1 left of it, 2
+    // left-aligned, 3 centred, 4 right-aligned, 5 right of it; vertically 6 above, 7 top-aligned, 8
+    // centred, 9 bottom-aligned, 10 below. Other modes leave that coordinate.
+    void AlignRect(ZtRectangle reference, uint32_t horizontal, uint32_t vertical);
     // The object loses the keyboard focus; nothing by default.
     virtual void KeyboardUnfocus();
     // Pointer capture goes to the owner by default.
