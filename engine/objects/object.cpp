@@ -212,6 +212,8 @@ ZtObject::~ZtObject()
     ZtValueRelease(m_script);
     FreeHandlerList();
     ZtMemoryDeallocate(m_patterns);
+    FreePatternImages();
+    ReleaseFont();
     DeletePropertySets();
     ZtValueRelease(m_tooltip);
     ZtModeNoteObjectDestroyed(this);
@@ -277,6 +279,8 @@ void ZtObject::Close()
     if ((m_state & kZtObjectStateSelected) != 0 && g_selection != nullptr) g_selection->Remove(this);
     if (g_dragSource == this) g_dragSource = nullptr;
     if (g_dragDestination == this) g_dragDestination = nullptr;
+    // Resolved pattern images belong to an open object only.
+    FreePatternImages();
     // An object closed with nothing of its script running is compiled again on next use.
     if (m_running_handlers == 0 && m_handler_list != nullptr && m_handler_list->GetScriptLocalCount() == 0)
         FreeHandlerList();
@@ -538,6 +542,7 @@ bool ZtObject::SetPattern(uint32_t slot, uint32_t pattern)
 void ZtObject::RemovePattern(uint32_t slot)
 {
     if (slot >= kZtColorSlotCount || (m_color_set & (0x100u << slot)) == 0) return;
+    SetPatternImage(slot, nullptr);
     RemoveAt(m_patterns, m_pattern_count, SlotIndex(m_color_set >> 8, slot));
     --m_pattern_count;
     m_color_set = uint16_t(m_color_set & ~(0x100u << slot));

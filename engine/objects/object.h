@@ -25,6 +25,11 @@ class ZtBehaviorUse;
 struct ZtFrontScript;
 class ZtStack;
 class ZtSystemFileHandle;
+class ZtDrawingContext;
+class ZtImageRep;
+struct ZtFont;
+struct ZtPattern;
+struct ZtGAffineTransform;
 
 // The kinds of handler a message or call looks for.
 enum ZtHandlerType : uint32_t
@@ -100,6 +105,20 @@ extern ZtPoint g_menuOpenPoint;
 extern uint32_t g_dragDistance;
 extern bool g_menuPick;
 extern ZtObject* g_dragStartObject;
+
+// The engine's seven control drawing colours; entries 1 to 5 follow the platform's colours.
+extern ZtColor g_controlDrawingColors[7];
+
+// Fill pattern records as the graphics layer asks about them; each accepts null (none).
+// Opaque: a fixed image without alpha. The transform is the identity for none. The device size is
+// the image's size mapped through the transform, each side rounded up.
+bool ZtPatternIsOpaque(ZtPattern* pattern);
+ZtGAffineTransform ZtPatternGetTransform(ZtPattern* pattern);
+ZtImageRep* ZtPatternGetImageRep(ZtPattern* pattern);
+bool ZtPatternGetOption(ZtPattern* pattern, uint32_t& r_option);
+bool ZtPatternGetDeviceSize(ZtPattern* pattern, uint32_t& r_width, uint32_t& r_height);
+// Whether the transform has no skew.
+bool ZtTransformIsAxisAligned(const ZtGAffineTransform& transform);
 
 // The colour slots; bit n of the colour set marks slot n, bit n + 8 the pattern of slot n.
 enum ZtColorSlot : uint32_t
@@ -392,6 +411,75 @@ public:
     bool GetPattern(uint32_t slot, uint32_t& r_pattern) const;
     bool SetPattern(uint32_t slot, uint32_t pattern);
     void RemovePattern(uint32_t slot);
+    // The slot's place among the colours (patterns) set, and whether the slot is set. Insert adds
+    // an unnamed entry for a slot not set yet (false when it is set or memory runs out); Remove drops
+    // the entry at the slot's index.
+    bool GetColorIndex(uint32_t slot, uint32_t& r_index) const;
+    bool GetPatternIndex(uint32_t slot, uint32_t& r_index) const;
+    bool InsertColor(uint32_t slot, uint32_t& r_index);
+    void RemoveColor(uint32_t slot, uint32_t index);
+    bool InsertPattern(uint32_t slot, uint32_t& r_index);
+    void RemovePattern(uint32_t slot, uint32_t index);
+    // The image a pattern slot resolved to while the object is open (retained by the object), or
+    // null; the pattern cache sets it when it resolves the slot's pattern id.
+    void SetPatternImage(uint32_t slot, ZtPattern* pattern);
+    ZtPattern* GetPatternImage(uint32_t slot) const;
+
+    // ---- Appearance along the owner chain (object_appearance.cpp). Derived drawing slots 8 to 14
+    // read the fore, back and hilite slots.
+
+    // The colour as 0xRRGGBB: the object's or its nearest owner's (the dispatcher ends the chain),
+    // else the screen's background grey for back, the hilite colour for hilite, the button hilite
+    // colour for focus, else 0.
+    uint32_t GetEffectiveColorValue(uint32_t slot) const;
+    // True with the colour that fills for the slot; false with a pattern (its origin at the corner of
+    // the object that sets it) when the pattern fills, false without one when nothing does. A
+    // disabled object's text is the screen's grey; the top of the chain gives the fixed defaults.
+    bool GetColorOrPattern(uint32_t slot, bool inverse, bool use_theme, ZtColor& r_color,
+                           ZtPattern*& r_pattern, ZtPoint& r_origin, uint32_t depth, ZtObject* asking,
+                           bool selected);
+    // Makes the slot the context's fill: a solid colour, a tiled pattern (fixed to the nearest
+    // control drawn in a layer of its own), or the stippled style when there is nothing.
+    void SetForeground(ZtDrawingContext* context, uint32_t slot, bool selected, bool inverse,
+                       bool use_theme = true);
+    // Copies the platform's colours into the control drawing colours (nothing without them).
+    static void UpdatePlatformColors();
+    // Whether the object draws highlighted; buttons override it.
+    virtual bool IsHighlighted() const { return false; }
+
+    // Font attributes: what is not set along the owners (the default stack for an ownerless object)
+    // is "Helvetica" 14 plain; the object's own attributes win. Answers the bits (1 name, 2 style,
+    // 4 size) set explicitly somewhere along the chain.
+    uint8_t GetFontAttrs(ZtNameRef& r_name, uint16_t& r_size, uint16_t& r_style) const;
+    uint16_t GetEffectiveTextStyle() const;
+    uint16_t GetEffectiveTextSize() const;
+    // The own text height, else four thirds of the effective size, rounded down.
+    uint16_t GetEffectiveTextHeight() const;
+    // An empty name, a size or a style of 0 clears that attribute; mask 0 clears all.
+    bool SetFontAttrs(ZtNameRef name, uint16_t size, uint16_t style);
+    bool SetFontAttrsMasked(uint8_t mask, ZtNameRef name, uint16_t size, uint16_t style);
+    bool SetFontAttrsFromTable(uint16_t index);
+    // The effective attributes' index in the font table (added when missing).
+    uint32_t GetFontIndex() const;
+    // Makes the object's font (shared with its owner's when it sets nothing itself); true when one
+    // was made. `inherited` when an owned object asks.
+    bool ComputeFont(bool inherited);
+    // After an owner's font changed: true when this object's font changed (or `force`).
+    bool RecomputeFonts(ZtFont* owner_font, bool force);
+    // The font with one more reference (computed when missing); the caller releases it.
+    ZtFont* GetFontCopy();
+    ZtFont* GetFont() const { return m_font; }
+    void ReleaseFont();
+    // x 0, y minus the ascent, the measured width, ascent plus descent.
+    ZtRectangle MeasureText(ZtStringRef text);
+
+    // ---- Drawing shared by every object.
+    void DrawShadow(ZtDrawingContext* context, ZtRectangle rect, int32_t offset);
+    void Draw3DBorder(ZtDrawingContext* context, ZtRectangle rect, uint32_t kind, uint32_t width);
+    void DrawOutline(ZtDrawingContext* context, ZtRectangle rect, uint32_t width);
+    void DrawMarquee(ZtDrawingContext* context, ZtRectangle rect);
+    void DrawText(ZtDrawingContext* context, int32_t x, int32_t y, ZtStringRef text, ZtFont* font);
+
     uint16_t GetColorSet() const { return m_color_set; }
     uint16_t GetColorCount() const { return m_color_count; }
     uint16_t GetPatternCount() const { return m_pattern_count; }
@@ -402,6 +490,8 @@ public:
     uint8_t GetInk() const { return m_ink; }
     uint8_t GetBlendLevel() const { return m_blend_level; }
     uint16_t GetTextHeight() const { return m_text_height; }
+    // Stores the own text height (0: derived from the text size) without a redraw.
+    void SetTextHeightQuiet(uint16_t height) { m_text_height = height; }
     uint16_t GetAlternateId() const { return m_alternate_id; }
     uint8_t GetHandlerPresence() const { return m_handler_presence; }
     uint8_t GetTextAttributeSet() const { return m_text_attribute_set; }
@@ -552,6 +642,8 @@ private:
     uint32_t MessageWithValues(ZtNameRef name, const ZtValueRef* values, uint32_t count);
     uint32_t MessageWithNumbers(ZtNameRef name, const int32_t* numbers, uint32_t count);
     void FreeTextAttributes();
+    void FreePatternImages();
+    bool SetsFontItself() const;
 
     uint32_t m_id = 0;
     ZtObject* m_owner = nullptr;
@@ -587,4 +679,7 @@ private:
     uint32_t m_open_count = 0;
     ZtObjectTextAttributes* m_text_attributes = nullptr;
     ZtDeletionPool* m_deletion_pool = nullptr;
+    // Indexed by slot; null until a pattern image is resolved.
+    ZtPattern** m_pattern_images = nullptr;
+    ZtFont* m_font = nullptr;
 };
