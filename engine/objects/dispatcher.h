@@ -40,6 +40,8 @@ public:
     // Library stacks ("start using"): added at the end; the message path asks the last first.
     void AddLibraryStack(ZtStack* stack);
     void RemoveLibraryStack(ZtStack* stack);
+    // The library stacks in the order they were added (borrowed).
+    const std::vector<ZtStack*>& GetLibraryStacks() const { return m_library_stacks; }
 
     ZtDispatcher();
     ~ZtDispatcher() override;
