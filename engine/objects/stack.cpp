@@ -553,3 +553,9 @@ void ZtStack::SetFileName(ZtStringRef path)
     ZtValueRelease(m_file_name);
     m_file_name = path;
 }
+
+ZtStack* ZtStack::LoadFromStackFiles(ZtNameRef)
+{
+    // Stacks are not yet loaded from the files their stack-files list names.
+    return nullptr;
+}
