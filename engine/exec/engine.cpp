@@ -110,7 +110,7 @@ void ZtEngineExecDoInCaller(ZtExecContext& context, ZtStringRef script, uint16_t
 
 void ZtEngineExecQuit(ZtExecContext&, int32_t exit_code)
 {
-    ZtObject* card = g_defaultStack != nullptr ? g_defaultStack->GetCurrentCard() : nullptr;
+    ZtObject* card = g_defaultStack != nullptr ? g_defaultStack->GetCard() : nullptr;
     if (card != nullptr) {
         uint32_t status = card->Message(ZtNAME("shutDownRequest"), nullptr);
         if (status == kZtExecStatusNormal || status == kZtExecStatusExitHandler) return;

@@ -635,7 +635,7 @@ ZtCard* ZtCard::Clone(bool new_ids, bool with_objects)
                         if (OwnsObjects())
                             placed->StoreId(control->GetId());
                         else
-                            placed->StoreId(stack->NewObjectId());
+                            placed->StoreId(stack->NewId());
                         stack->AppendControl(placed);
                     }
                 }
@@ -648,8 +648,8 @@ ZtCard* ZtCard::Clone(bool new_ids, bool with_objects)
             ref = ref->GetNext();
         } while (ref != m_refs);
         if (new_ids) copy->SetState(kZtCardStateOwnsObjects, false);
-    } else if (new_ids && stack != nullptr && stack->GetCurrentCard() != nullptr) {
-        ZtCard* current = stack->GetCurrentCard();
+    } else if (new_ids && stack != nullptr && stack->GetCard() != nullptr) {
+        ZtCard* current = stack->GetCard();
         std::vector<ZtGroup*> groups;
         ok = CollectBackgrounds(current->m_refs, groups, false);
         for (size_t i = 0; ok && i < groups.size(); ++i)
@@ -660,8 +660,8 @@ ZtCard* ZtCard::Clone(bool new_ids, bool with_objects)
         return nullptr;
     }
     if (new_ids && stack != nullptr) {
-        copy->StoreId(OwnsObjects() ? GetId() : stack->NewObjectId());
-        stack->AddCard(copy);
+        copy->StoreId(OwnsObjects() ? GetId() : stack->NewId());
+        stack->AppendCard(copy);
     }
     if (GetOpenCount() == 0 && !OwnsObjects() && m_refs != nullptr) {
         ZtCardObjectRef* ref = m_refs;

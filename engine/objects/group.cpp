@@ -92,9 +92,9 @@ ZtControl* ZtGroup::Clone(bool new_ids, ZtObject* owner, uint32_t)
     if (new_ids) {
         ZtStack* stack = owner != nullptr ? owner->GetStack() : GetStack();
         if (stack != nullptr) {
-            copy->StoreId(stack->NewObjectId());
+            copy->StoreId(stack->NewId());
             ForEachChild(copy->m_controls, [stack](ZtControl* child) {
-                child->StoreId(stack->NewObjectId());
+                child->StoreId(stack->NewId());
                 return true;
             });
         }

@@ -360,6 +360,7 @@ public:
     uint8_t GetBlendLevel() const { return m_blend_level; }
     uint16_t GetTextHeight() const { return m_text_height; }
     uint16_t GetAlternateId() const { return m_alternate_id; }
+    void SetAlternateId(uint16_t id) { m_alternate_id = id; }
     uint8_t GetHandlerPresence() const { return m_handler_presence; }
     uint8_t GetTextAttributeSet() const { return m_text_attribute_set; }
     const ZtObjectTextAttributes* GetTextAttributes() const { return m_text_attributes; }

@@ -134,6 +134,7 @@ uint32_t ZtDispatcher::LoadStack(ZtStringRef path, ZtSystemFileHandle* handle, Z
         return kZtIOStatusError;
     }
 
+    stack->MarkSharedGroups();
     // A stack of the same name already loaded is kept; the new one goes.
     for (ZtStack* existing : m_stacks) {
         if (!existing->HasName(stack->GetName())) continue;
@@ -142,9 +143,8 @@ uint32_t ZtDispatcher::LoadStack(ZtStringRef path, ZtSystemFileHandle* handle, Z
         ZtStack* found = existing;
         bool same_file = path == nullptr ||
                          ZtStringIsEqualTo(existing->GetFileName(), path, kZtStringOptionCompareCaseless);
-        if (!same_file && g_defaultStack != nullptr && g_defaultStack->GetCurrentCard() != nullptr) {
-            g_defaultStack->GetCurrentCard()->MessageWithTwoValues(g_nameReloadStack, ZtNameGetString(name),
-                                                                   path);
+        if (!same_file && g_defaultStack != nullptr && g_defaultStack->GetCard() != nullptr) {
+            g_defaultStack->GetCard()->MessageWithTwoValues(g_nameReloadStack, ZtNameGetString(name), path);
             found = nullptr;
             for (ZtStack* again : m_stacks)
                 if (again->HasName(name)) found = again;

@@ -404,7 +404,7 @@ namespace {
 ZtCard* CurrentCardHolding(const ZtObject* object)
 {
     ZtStack* stack = object->GetStack();
-    ZtCard* card = stack != nullptr ? stack->GetCurrentCard() : nullptr;
+    ZtCard* card = stack != nullptr ? stack->GetCard() : nullptr;
     return card != nullptr && card->FindReference(object) != nullptr ? card : nullptr;
 }
 

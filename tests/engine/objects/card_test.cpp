@@ -100,8 +100,8 @@ protected:
         ZtTestClearLog();
         m_stack = new ZtStack;
         m_card = new ZtCard;
-        m_card->StoreId(m_stack->NewObjectId());
-        m_stack->AddCard(m_card);
+        m_card->StoreId(m_stack->NewId());
+        m_stack->AppendCard(m_card);
         m_dispatcher.AppendStack(m_stack);
         g_tool = kZtToolBrowse;
     }
@@ -140,7 +140,7 @@ protected:
     }
     template <typename T> T* Place(T* control, const char* name, ZtRectangle rect, ZtGroup* group = nullptr)
     {
-        control->StoreId(m_stack->NewObjectId());
+        control->StoreId(m_stack->NewId());
         control->StoreName(ZtNAME(name));
         control->SetRect(rect);
         if (group != nullptr)
@@ -330,7 +330,7 @@ TEST_F(CardTest, DeletingIsRefusedWhileAnObjectsHandlerRuns)
     button->Message(ZtNAME("hello"), nullptr);
     EXPECT_FALSE(deleted);
     EXPECT_EQ(errors.substr(0, 7), "347,0,0");
-    EXPECT_EQ(m_stack->GetCurrentCard(), m_card) << "nothing changed";
+    EXPECT_EQ(m_stack->GetCard(), m_card) << "nothing changed";
 
     m_card->ChangeFlags(kZtCardFlagCantDelete, true);
     EXPECT_FALSE(m_card->Delete());

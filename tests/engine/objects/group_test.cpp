@@ -32,10 +32,10 @@ protected:
         ZtTestClearLog();
         m_stack = new ZtStack;
         m_card = new ZtCard;
-        m_stack->AddCard(m_card);
+        m_stack->AppendCard(m_card);
         m_dispatcher.AppendStack(m_stack);
         m_group = new ZtGroup;
-        m_group->StoreId(m_stack->NewObjectId());
+        m_group->StoreId(m_stack->NewId());
         ASSERT_TRUE(m_card->InsertChild(m_group, nullptr));
         m_left = Member(m_group, "left", {10, 10, 20, 20});
         m_right = Member(m_group, "right", {40, 10, 20, 20});
@@ -56,7 +56,7 @@ protected:
     ZtControl* Member(ZtGroup* group, const char* name, ZtRectangle rect)
     {
         auto* member = new ZtControl;
-        member->StoreId(m_stack->NewObjectId());
+        member->StoreId(m_stack->NewId());
         member->StoreName(ZtNAME(name));
         member->SetRect(rect);
         group->AddControl(member);
@@ -160,7 +160,7 @@ TEST_F(GroupTest, DeletingACantDeleteGroupIsRefused)
 TEST_F(GroupTest, LookupsSearchTheGroupThenItsMembersInDepth)
 {
     auto* nested = new ZtGroup;
-    nested->StoreId(m_stack->NewObjectId());
+    nested->StoreId(m_stack->NewId());
     nested->StoreName(ZtNAME("nested"));
     m_group->AddControl(nested);
     ZtControl* deep = Member(nested, "deep", {0, 0, 1, 1});

@@ -82,7 +82,7 @@ protected:
         stack->SetStyleBits(style_bits);
         stack->SetRect({10, 20, 300, 40});
         auto* card = new ZtCard;
-        stack->AddCard(card);
+        stack->AppendCard(card);
         m_first_field = AddObject<ZtField>(card);
         EXPECT_TRUE(m_dispatcher->AppendStack(stack));
         return stack;
@@ -143,7 +143,7 @@ TEST_F(MessageBoxTest, OpensInTheModeOfItsStyleAndFillsTheFirstField)
         stack->SetStyleBits(c.style_bits);
         stack->SetRect({10, 20, 300, 40});
         auto* card = new ZtCard;
-        stack->AddCard(card);
+        stack->AppendCard(card);
         AddObject<ZtControl>(card);
         ZtField* first = AddObject<ZtField>(card);
         ZtField* second = AddObject<ZtField>(card);
@@ -202,7 +202,7 @@ TEST_F(MessageBoxTest, WithoutACardOrAFieldTheStackStillOpens)
     EXPECT_EQ(bare->opens, 1);
 
     auto* card = new ZtCard;
-    bare->AddCard(card);
+    bare->AppendCard(card);
     AddObject<ZtControl>(card);
     Write("no field");
     EXPECT_EQ(bare->raises, 1);

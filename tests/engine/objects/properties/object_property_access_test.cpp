@@ -300,7 +300,7 @@ TEST_F(PropertyAccess, ThemeAndThemeState)
 {
     ZtStack* stack = new ZtStack;
     ZtCard* card = new ZtCard;
-    stack->AddCard(card);
+    stack->AppendCard(card);
     ZtTestPropertyObject object;
     object.stack = stack;
     object.SetOwner(card);
@@ -336,8 +336,8 @@ TEST_F(PropertyAccess, ThemeAndThemeState)
         ZtCard* other = nullptr;
         if (!c.on_card) {
             other = new ZtCard;
-            stack->AddCard(other);
-            stack->SetCurrentCard(other);
+            stack->AppendCard(other);
+            stack->SetCard(other);
         }
         g_mouseStack = c.mouse_stack ? stack : nullptr;
         g_mousePosition = c.mouse;
@@ -347,7 +347,7 @@ TEST_F(PropertyAccess, ThemeAndThemeState)
         object.SetOwnTheme(c.legacy ? 2 : 0);
         EXPECT_EQ(object.GetThemeState(), c.state);
         g_focusedObject = nullptr;
-        stack->SetCurrentCard(card);
+        stack->SetCard(card);
     }
     g_mouseStack = saved_mouse_stack;
     g_mousePosition = saved_mouse;
