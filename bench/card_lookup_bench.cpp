@@ -33,10 +33,10 @@ struct CardFixture
         ZtValueInitialize();
         stack = new ZtStack;
         card = new ZtCard;
-        stack->AddCard(card);
+        stack->AppendCard(card);
         for (int i = 0; i < kControls; i++) {
             auto* control = new ZtControl;
-            control->StoreId(stack->NewObjectId());
+            control->StoreId(stack->NewId());
             std::string name = "control " + std::to_string(i);
             control->StoreNameFromCString(name.c_str());
             card->InsertChild(control, nullptr);

@@ -340,8 +340,8 @@ TEST_F(CardTest, BackgroundsOpenAndCloseOnlyWhereTheNextCardDoesNotPlaceThem)
 {
     ZtGroup* both = PlaceGroup("both", true);
     auto* other = new ZtCard;
-    other->StoreId(m_stack->NewObjectId());
-    m_stack->AddCard(other);
+    other->StoreId(m_stack->NewId());
+    m_stack->AppendCard(other);
     ASSERT_TRUE(other->AddObject(both));
     ZtGroup* own = Place(new ZtGroup, "own", {0, 0, 5, 5});
     m_card->RemoveChild(own);
