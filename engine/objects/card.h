@@ -14,6 +14,7 @@ class ZtStack;
 class ZtCardObjectRef;
 class ZtControl;
 class ZtGroup;
+class ZtDrawingContext;
 
 // Flag and state bits of a card.
 enum : uint32_t
@@ -22,6 +23,7 @@ enum : uint32_t
     kZtCardFlagCantDelete = 0x4000,
     kZtCardFlagDontSearch = 0x10000,
     kZtCardFlagLegacy = 0x40,
+    kZtCardFlagShowBorder = 0x20,
     kZtCardStateMouseWithin = 0x8000,
     kZtCardStateRubberBand = 0xF00,
     kZtCardStateOwnsObjects = 0x4000,
@@ -120,6 +122,10 @@ public:
     // A copy: with `with_objects` a copy of each object too (new ids when `new_ids`); without, a new
     // card that places the backgrounds of the stack's current card.
     ZtCard* Clone(bool new_ids, bool with_objects);
+
+    // Draws the card into `context` within `dirty`: its background, every object it shows (bottom
+    // first), the handles of selected objects, then its border where `dirty` reaches it.
+    void Render(ZtDrawingContext* context, ZtRectangle dirty);
 
     // ---- The reference ring.
     // Places `control` on the card, on top; opens it when the card is open. False when memory runs out.

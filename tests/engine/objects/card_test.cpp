@@ -25,6 +25,7 @@
 #include "engine/script/handler.h"
 #include "engine/script/variable.h"
 #include "engine/text/field.h"
+#include "tests/support/drawing_context_double.h"
 #include "tests/support/script_test_doubles.h"
 
 namespace {
@@ -58,10 +59,15 @@ public:
         copy->SetOwner(owner);
         return copy;
     }
+    void Draw(ZtDrawingContext* context, ZtRectangle, bool, bool) override
+    {
+        static_cast<ZtTestDrawingContext*>(context)->Record("draw " + label);
+    }
     void KeyboardFocus() override { SetState(kZtControlStateFocused, true); }
     void KeyboardUnfocus() override { SetState(kZtControlStateFocused, false); }
     int presses = 0;
     int releases = 0;
+    std::string label;
 };
 
 TEST(CardObjects, CountsFieldsFromTheBottomAndSkipsOtherObjects)
@@ -385,6 +391,44 @@ TEST_F(CardTest, ClonesShareBackgroundsAndCopyTheirOtherObjects)
     ASSERT_NE(fresh, nullptr);
     EXPECT_TRUE(fresh->PlacesObject(background->GetId()));
     EXPECT_FALSE(fresh->PlacesObject(button->GetId()));
+}
+
+TEST_F(CardTest, RendersItsBackgroundThenItsObjectsBottomFirstThenItsBorder)
+{
+    m_card->SetRect({0, 0, 100, 100});
+    ASSERT_TRUE(m_card->SetColor(kZtColorSlotBack, ZtColor{1, 2, 3}, nullptr));
+    const char* kNames[] = {"low", "hidden", "high", "elsewhere"};
+    const ZtRectangle kRects[] = {{10, 10, 20, 20}, {10, 10, 20, 20}, {15, 15, 20, 20}, {80, 80, 10, 10}};
+    for (int i = 0; i < 4; ++i)
+        Place(new TestButton, kNames[i], kRects[i])->label = kNames[i];
+    m_card->GetNthObject(2, kZtChunkTypeButton, 0)->ChangeFlags(kZtObjectFlagVisible, false);
+    struct Case
+    {
+        bool border;
+        ZtRectangle dirty;
+        uint32_t context_type;
+        std::vector<std::string> calls;
+    } const kCases[] = {
+        {false,
+         {5, 5, 40, 40},
+         0,
+         {"foreground 1,2,3", "fill 5,5,40,40", "draw low", "draw high", "opacity 255", "ink 3"}},
+        // A border of width 2 in the outline's colour, where the dirty area reaches it.
+        {true,
+         {0, 0, 40, 40},
+         0,
+         {"foreground 1,2,3", "fill 0,0,40,40", "draw low", "draw high", "opacity 255", "ink 3",
+          "foreground 0,0,0", "outline 0,0,100,100", "outline 1,1,98,98"}},
+        {true, {50, 50, 10, 10}, 0, {"foreground 1,2,3", "fill 50,50,10,10", "opacity 255", "ink 3"}},
+        {true, {0, 0, 10, 10}, 2, {"foreground 1,2,3", "fill 0,0,10,10", "opacity 255", "ink 3"}},
+    };
+    for (const Case& c : kCases) {
+        ZtTestDrawingContext context;
+        context.type = c.context_type;
+        m_card->ChangeFlags(kZtCardFlagShowBorder, c.border);
+        m_card->Render(&context, c.dirty);
+        EXPECT_EQ(context.calls, c.calls);
+    }
 }
 
 } // namespace
