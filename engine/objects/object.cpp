@@ -268,7 +268,7 @@ void ZtObject::Open()
     if (m_open_count++ != 0) return;
     if (m_id == 0 && m_owner != nullptr) {
         ZtStack* stack = GetStack();
-        if (stack != nullptr) m_id = stack->NewObjectId();
+        if (stack != nullptr) m_id = stack->NewId();
     }
 }
 

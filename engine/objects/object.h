@@ -488,11 +488,15 @@ public:
     uint8_t GetBorderWidth() const { return m_border_width; }
     int8_t GetShadowOffset() const { return m_shadow_offset; }
     uint8_t GetInk() const { return m_ink; }
+    // Stores the ink and the text attribute set as they are: no redraw, no message (record readers).
+    void StoreInk(uint8_t ink) { m_ink = ink; }
+    void StoreTextAttributeSet(uint8_t set) { m_text_attribute_set = set; }
     uint8_t GetBlendLevel() const { return m_blend_level; }
     uint16_t GetTextHeight() const { return m_text_height; }
     // Stores the own text height (0: derived from the text size) without a redraw.
     void SetTextHeightQuiet(uint16_t height) { m_text_height = height; }
     uint16_t GetAlternateId() const { return m_alternate_id; }
+    void SetAlternateId(uint16_t id) { m_alternate_id = id; }
     uint8_t GetHandlerPresence() const { return m_handler_presence; }
     uint8_t GetTextAttributeSet() const { return m_text_attribute_set; }
     const ZtObjectTextAttributes* GetTextAttributes() const { return m_text_attributes; }

@@ -159,7 +159,7 @@ bool ZtObject::KeyDown(ZtStringRef text, uint32_t key)
     case kKeyTab:
         if (SendPlain(this, g_nameTabKey)) return true;
         if (ZtStack* stack = GetStack()) {
-            ZtCard* card = stack->GetCurrentCard();
+            ZtCard* card = stack->GetCard();
             if (card != nullptr) {
                 if (shift)
                     card->FocusPrevious();
@@ -308,7 +308,7 @@ bool ZtObject::MouseDown(uint16_t button)
     if ((m_state & kZtObjectStateMenuPopped) == 0 || g_openMenu == nullptr) return false;
     ZtStack* menu = g_openMenu;
     ZtPoint point = PointerIn(menu);
-    ZtCard* card = menu->GetCurrentCard();
+    ZtCard* card = menu->GetCard();
     if (card != nullptr &&
         RectContains(card->GetRect(), ZtPoint{int16_t(point.x - 1), int16_t(point.y - 1)})) {
         m_state |= kZtObjectStateMenuPress;

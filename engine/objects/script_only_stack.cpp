@@ -243,10 +243,10 @@ void ZtStack::MakeScriptOnlyStack(ZtStringRef text)
             ClearResult();
         }
     }
-    m_script_only = true;
-    if (GetCurrentCard() == nullptr && GetCards() == nullptr) {
+    SetKindBits(uint8_t(GetKindBits() | 0x02));
+    if (GetCard() == nullptr && GetCards() == nullptr) {
         ZtCard* card = new (std::nothrow) ZtCard;
-        if (card != nullptr) AddCard(card);
+        if (card != nullptr) AppendCard(card);
     }
 }
 

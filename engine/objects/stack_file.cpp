@@ -138,6 +138,7 @@ uint32_t ZtDispatcher::LoadStack(ZtStringRef path, ZtSystemFileHandle* handle, Z
         return kZtIOStatusError;
     }
 
+    stack->MarkSharedGroups();
     return AdoptLoadedStack(stack, path, r_stack);
 }
 
@@ -152,9 +153,8 @@ uint32_t ZtDispatcher::AdoptLoadedStack(ZtStack* stack, ZtStringRef path, ZtStac
         ZtStack* found = existing;
         bool same_file = path == nullptr ||
                          ZtStringIsEqualTo(existing->GetFileName(), path, kZtStringOptionCompareCaseless);
-        if (!same_file && g_defaultStack != nullptr && g_defaultStack->GetCurrentCard() != nullptr) {
-            g_defaultStack->GetCurrentCard()->MessageWithTwoValues(g_nameReloadStack, ZtNameGetString(name),
-                                                                   path);
+        if (!same_file && g_defaultStack != nullptr && g_defaultStack->GetCard() != nullptr) {
+            g_defaultStack->GetCard()->MessageWithTwoValues(g_nameReloadStack, ZtNameGetString(name), path);
             found = nullptr;
             for (ZtStack* again : m_stacks)
                 if (again->HasName(name)) found = again;

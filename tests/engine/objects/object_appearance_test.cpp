@@ -173,7 +173,7 @@ protected:
     void SetUp() override
     {
         g_lookAndFeel = 2;
-        m_stack.AddCard(m_card);
+        m_stack.AppendCard(m_card);
         m_group.SetOwner(m_card);
         m_group.SetRect({40, 30, 100, 80});
         m_button.SetOwner(&m_group);

@@ -146,7 +146,7 @@ TEST_F(ScriptOnlyStackTest, LoadsUnderEveryByteOrderMark)
         EXPECT_EQ(ZtTestUtf8(stack->GetScriptText()), c.script);
         EXPECT_TRUE(stack->IsScriptOnly());
         EXPECT_FALSE(stack->IsVisible(false));
-        EXPECT_NE(stack->GetCurrentCard(), nullptr);
+        EXPECT_NE(stack->GetCard(), nullptr);
         EXPECT_EQ(ZtTestUtf8(stack->GetFileName()), "/tmp/loaded.txt");
         m_dispatcher.DestroyStack(stack);
     }

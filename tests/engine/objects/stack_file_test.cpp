@@ -96,14 +96,14 @@ protected:
         g_ioByteSwap = false;
         StackHeaderTest::TearDown();
     }
-    // A whole file: header, origin, kind, header string, tag 3, the stack's record, end mark.
+    // A whole file: header, origin, kind, header string, the stack's record (from its tag 3), end mark.
     static std::string File(const char* name, const char* magic = "PLYX8000", uint8_t end = 0)
     {
         ZtStack stack;
         stack.StoreName(ZtNAME(name));
         ZtSystemFileHandle* out = ZtFileCreateMemoryWriter();
         std::string bytes = magic;
-        bytes += std::string("\0\2\0\0\3", 5);
+        bytes += std::string("\0\2\0\0", 4);
         EXPECT_EQ(stack.Save(out, false, false, 8000), 0u);
         void* block = nullptr;
         size_t length = 0;
