@@ -165,6 +165,8 @@ public:
 private:
     // The layer a reference by ordinal or name means when none is given.
     uint32_t DefaultLayer(uint32_t type, uint32_t layer, bool by_id) const;
+    // The lookup by id: the stack's id cache first, then the objects in the layer.
+    ZtControl* GetChildById(uint32_t id, uint32_t type, uint32_t layer);
     // Walks the objects under the pointer from the top; true when one took the move.
     bool FindMouseObject(int32_t x, int32_t y);
     // Sends "mouseDown" (or the like) with the button number to the card.

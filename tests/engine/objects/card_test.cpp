@@ -52,6 +52,12 @@ public:
         releases++;
         return true;
     }
+    ZtControl* Clone(bool, ZtObject* owner, uint32_t) override
+    {
+        auto* copy = new TestButton(*this);
+        copy->SetOwner(owner);
+        return copy;
+    }
     void KeyboardFocus() override { SetState(kZtControlStateFocused, true); }
     void KeyboardUnfocus() override { SetState(kZtControlStateFocused, false); }
     int presses = 0;
@@ -328,6 +334,57 @@ TEST_F(CardTest, DeletingIsRefusedWhileAnObjectsHandlerRuns)
 
     m_card->ChangeFlags(kZtCardFlagCantDelete, true);
     EXPECT_FALSE(m_card->Delete());
+}
+
+TEST_F(CardTest, BackgroundsOpenAndCloseOnlyWhereTheNextCardDoesNotPlaceThem)
+{
+    ZtGroup* both = PlaceGroup("both", true);
+    auto* other = new ZtCard;
+    other->StoreId(m_stack->NewId());
+    m_stack->AppendCard(other);
+    ASSERT_TRUE(other->AddObject(both));
+    ZtGroup* own = Place(new ZtGroup, "own", {0, 0, 5, 5});
+    m_card->RemoveChild(own);
+    m_stack->AppendControl(own);
+    ASSERT_TRUE(other->AddObject(own));
+    own->ChangeFlags(kZtGroupFlagGroupOnly, false);
+    std::string messages = "on openBackground g\nput \"open \" & g & cr after $log\nend openBackground\n"
+                           "on closeBackground g\nput \"close \" & g & cr after $log\nend closeBackground\n";
+    SetScript(*other, messages.c_str());
+    SetScript(
+        *own,
+        (Logs("openControl", "openControl", false) + Logs("closeControl", "closeControl", false)).c_str());
+    std::string id = std::to_string(own->GetId());
+    EXPECT_TRUE(other->OpenBackgrounds(false, m_card));
+    EXPECT_EQ(ZtTestLoggedValues(), (std::vector<std::string>{"open " + id, "openControl"}));
+    ZtTestClearLog();
+    EXPECT_TRUE(other->CloseBackgrounds(m_card));
+    EXPECT_EQ(ZtTestLoggedValues(), (std::vector<std::string>{"closeControl", "close " + id}));
+    ZtTestClearLog();
+    EXPECT_TRUE(other->SendToBackgrounds(g_nameOpenBackground, nullptr));
+    EXPECT_EQ(ZtTestLoggedValues().size(), 2u) << "both backgrounds";
+}
+
+TEST_F(CardTest, ClonesShareBackgroundsAndCopyTheirOtherObjects)
+{
+    ZtGroup* background = PlaceGroup("background", true);
+    TestButton* button = Place(new TestButton, "button", {0, 0, 5, 5});
+    ZtCard* copy = m_card->Clone(true, true);
+    ASSERT_NE(copy, nullptr);
+    EXPECT_NE(copy->GetId(), m_card->GetId());
+    EXPECT_EQ(copy->GetStack(), m_stack);
+    EXPECT_TRUE(copy->PlacesObject(background->GetId())) << "the same background";
+    ZtControl* copied = copy->GetNthObject(1, kZtChunkTypeButton, 0);
+    ASSERT_NE(copied, nullptr);
+    EXPECT_NE(copied, button);
+    EXPECT_NE(copied->GetId(), button->GetId());
+    EXPECT_EQ(m_stack->FindControlById(48, copied->GetId()), copied) << "the stack owns the copy";
+
+    // A new card places the current card's backgrounds alone.
+    ZtCard* fresh = m_card->Clone(true, false);
+    ASSERT_NE(fresh, nullptr);
+    EXPECT_TRUE(fresh->PlacesObject(background->GetId()));
+    EXPECT_FALSE(fresh->PlacesObject(button->GetId()));
 }
 
 } // namespace
