@@ -98,6 +98,7 @@ ZtCard* g_dynamicCard = nullptr;
 ZtObject* g_lockErrorsSetter = nullptr;
 uint16_t g_debugContextIndex = 0xffff;
 bool g_messageWatch = false;
+uint16_t g_traceDelay = 500;
 ZtObject* g_dragSource = nullptr;
 ZtObject* g_dragDestination = nullptr;
 bool g_showInvisibles = false;
@@ -242,6 +243,7 @@ void ZtEngineClearGlobals()
     g_lockErrorsSetter = nullptr;
     g_debugContextIndex = 0xffff;
     g_messageWatch = false;
+    g_traceDelay = 500;
     g_showInvisibles = false;
     g_pendingActions = 0;
     g_outOfMemoryAbort = false;

@@ -166,6 +166,8 @@ extern uint16_t g_debugContextIndex;
 // When set, every handler run is reported with "messageHandled" and every message that leaves the
 // path unhandled with "messageNotHandled".
 extern bool g_messageWatch;
+// How long each traced step waits, in milliseconds ("tracedelay").
+extern uint16_t g_traceDelay;
 // The source and the destination of the drag under way, or null.
 extern ZtObject* g_dragSource;
 extern ZtObject* g_dragDestination;

@@ -1,4 +1,4 @@
-// The Engine module: the core statements' operations.
+// The Engine module: running script text, the core statements' operations, quitting and waiting.
 
 #include "engine/exec/engine.h"
 
@@ -7,12 +7,15 @@
 #include "engine/objects/card.h"
 #include "engine/objects/object.h"
 #include "engine/objects/stack.h"
+#include "engine/objects/stack_list.h"
+#include "engine/script/debugger_hooks.h"
 #include "engine/script/error_list.h"
 #include "engine/script/exec_context.h"
 #include "engine/script/expression.h"
 #include "engine/script/handler.h"
 #include "engine/script/output_hooks.h"
 #include "engine/script/parameter.h"
+#include "engine/script/property.h"
 
 void ZtEngineExecGet(ZtExecContext& context, ZtValueRef value)
 {
@@ -41,84 +44,61 @@ void ZtEngineExecReturnValue(ZtExecContext& context, ZtValueRef value)
     context.SetTheResultToValue(value);
 }
 
-void ZtEngineExecSet(ZtExecContext& context, uint16_t property, ZtValueRef value)
+void ZtEngineExecSet(ZtExecContext& context, ZtProperty* property, ZtValueRef value)
 {
-    enum : uint16_t
-    {
-        kCaseSensitive = 9,
-        kItemDelimiter = 13,
-        kColumnDelimiter = 14,
-        kLineDelimiter = 15,
-        kRowDelimiter = 16,
-    };
-    if (property == kCaseSensitive) {
-        bool on = false;
-        if (!context.ConvertToBool(value, on)) {
-            context.Throw(535);
-            return;
-        }
-        // Only the caseless bit changes; normalisation stays as it is.
-        uint32_t options =
-            (uint32_t(context.GetStringComparisonType()) & ~uint32_t(kZtStringOptionCompareCaseless)) |
-            (on ? 0u : uint32_t(kZtStringOptionCompareCaseless));
-        context.SetStringComparisonType(ZtStringOptions(options));
-        return;
-    }
-    if (property != kItemDelimiter && property != kColumnDelimiter && property != kLineDelimiter &&
-        property != kRowDelimiter) {
+    ZtExecValue slot = ZtExecValueMakeNone();
+    slot.type = kZtExecValueTypeValueRef;
+    slot.valueref_value = value;
+    if (!property->Set(context, slot) || context.HasError()) {
+        context.SetStatus(kZtExecStatusNormal);
         context.Throw(535);
-        return;
     }
-    ZtStringRef text = nullptr;
-    if (!context.ConvertToString(value, text)) {
-        context.Throw(535);
-        return;
-    }
-    if (property == kItemDelimiter)
-        context.SetItemDelimiter(text);
-    else if (property == kColumnDelimiter)
-        context.SetColumnDelimiter(text);
-    else if (property == kLineDelimiter)
-        context.SetLineDelimiter(text);
-    else
-        context.SetRowDelimiter(text);
-    ZtValueRelease(text);
 }
 
 void ZtEngineExecDo(ZtExecContext& context, ZtStringRef script, uint16_t line, uint16_t column)
 {
+    bool pushed = ZtExecContextStackPush(&context);
+    context.SetLineAndColumn(line, column);
     context.DoScript(script, line, column);
+    if (pushed) ZtExecContextStackPop();
 }
 
 void ZtEngineExecDoInCaller(ZtExecContext& context, ZtStringRef script, uint16_t line, uint16_t column)
 {
-    // The caller's context sits just below the running one on the context stack.
-    ZtExecContext* caller = nullptr;
-    if (ZtExecContextStackDepth >= 2 && ZtExecContextStack[ZtExecContextStackDepth - 1] == &context)
-        caller = ZtExecContextStack[ZtExecContextStackDepth - 2];
-    if (caller == nullptr) {
-        // A handler called from outside any script: its own context is the nearest there is.
-        context.DoScript(script, line, column);
-        return;
+    bool pushed = ZtExecContextStackPush(&context);
+    // The caller's context sits just below the top of the context stack.
+    if (ZtExecContextStackDepth < 2) {
+        context.Throw(778);
+    } else {
+        ZtExecContext* caller = ZtExecContextStack[ZtExecContextStackDepth - 2];
+        uint32_t saved = caller->GetStatus();
+        caller->SetStatus(kZtExecStatusNormal);
+        caller->DoScript(script, line, column);
+        context.SetStatus(caller->GetStatus());
+        caller->SetStatus(saved);
     }
-    uint32_t saved = caller->GetStatus();
-    caller->SetStatus(kZtExecStatusNormal);
-    caller->DoScript(script, line, column);
-    context.SetStatus(caller->GetStatus());
-    caller->SetStatus(saved);
+    if (pushed) ZtExecContextStackPop();
 }
 
 void ZtEngineExecQuit(ZtExecContext&, int32_t exit_code)
 {
-    ZtObject* card = g_defaultStack != nullptr ? g_defaultStack->GetCard() : nullptr;
+    // During start-up, or without a user interface before the main stack opens, no stack is open:
+    // the default stack's card hears the messages then, and with no stack at all the engine quits
+    // without them.
+    ZtStack* stack = g_openStacks != nullptr ? g_openStacks->GetTopStack() : nullptr;
+    if (stack == nullptr) stack = g_defaultStack;
+    ZtObject* card = stack != nullptr ? stack->GetCard() : nullptr;
     if (card != nullptr) {
         uint32_t status = card->Message(ZtNAME("shutDownRequest"), nullptr);
-        if (status == kZtExecStatusNormal || status == kZtExecStatusExitHandler) return;
+        if (status != kZtExecStatusPassed && status != kZtExecStatusNotHandled) return;
         card->Message(ZtNAME("shutDown"), nullptr);
     }
     g_exitCode = exit_code;
     g_quitRequested = 1;
     g_exitToTop = true;
+    g_traceAbort = true;
+    g_traceReturn = true;
+    g_traceStack = nullptr;
 }
 
 void ZtEngineExecWaitFor(ZtExecContext& context, double duration, uint32_t unit, bool with_messages)
@@ -126,7 +106,9 @@ void ZtEngineExecWaitFor(ZtExecContext& context, double duration, uint32_t unit,
     double seconds = unit == 129 ? duration / 1000 : unit == 236 ? duration / 60 : duration;
     if (g_screen == nullptr) return;
     bool any_event = unit == 0 && with_messages;
-    if (g_screen->Wait(seconds, with_messages, any_event)) context.Throw(624);
+    bool aborted = g_screen->Wait(seconds, with_messages, any_event);
+    // The bare wait also stops when memory ran out during it.
+    if (aborted || (unit == 0 && g_outOfMemoryAbort)) context.Throw(624);
 }
 
 namespace {
@@ -194,10 +176,11 @@ void ZtEngineExecAssert(ZtExecContext& context, uint32_t kind, bool evaluated, b
     second->SetValue(line != nullptr ? line : kZtEmptyString);
     ZtParameter* third = new ZtParameter;
     third->SetValue(column != nullptr ? column : kZtEmptyString);
-    // The object's long id (property 222) is the object layer's; until it answers properties the
-    // parameter is empty.
+    ZtStringRef long_id = nullptr;
+    if (!me->GetLongId(long_id)) long_id = nullptr;
     ZtParameter* fourth = new ZtParameter;
-    fourth->SetValue(kZtEmptyString);
+    fourth->SetValue(long_id != nullptr ? long_id : kZtEmptyString);
+    ZtValueRelease(long_id);
     first->SetNext(second);
     second->SetNext(third);
     third->SetNext(fourth);

@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "engine/core/number_reader.h"
+#include "engine/exec/engine.h"
 #include "engine/script/exec_context.h"
 
 const ZtExecModuleRecordCount kZtExecModuleRecordCounts[] = {
@@ -605,8 +606,9 @@ const ZtExecCustomType kInterfaceVisualEffectArgumentType = {"Interface.VisualEf
 const ZtExecCustomType kInterfaceVisualEffectType = {"Interface.VisualEffect", Widened(32), nullptr, nullptr,
                                                      nullptr};
 const ZtExecCustomType kInterfaceMarginsType = {"Interface.Margins", Widened(12), nullptr, nullptr, nullptr};
-const ZtExecCustomType kEngineNumberFormatType = {"Engine.NumberFormat", 3 * sizeof(uint16_t), nullptr,
-                                                  nullptr, nullptr};
+const ZtExecCustomType kEngineNumberFormatType = {"Engine.NumberFormat", sizeof(ZtEngineNumberFormat),
+                                                  ZtEngineParseNumberFormat, ZtEngineFormatNumberFormat,
+                                                  ZtEngineFreeNumberFormat};
 const ZtExecCustomType kInterfaceDecorationType = {"Interface.Decoration", Widened(4), nullptr, nullptr,
                                                    nullptr};
 const ZtExecCustomType kInterfaceFieldRangesType = {"Interface.FieldRanges", Widened(8), nullptr, nullptr,

@@ -3,6 +3,7 @@
 #include "engine/exec/server.h"
 
 #include "engine/script/exec_context.h"
+#include "engine/script/output_hooks.h"
 
 void ZtServerExecPutHeader(ZtExecContext& context, ZtStringRef, bool)
 {
@@ -41,4 +42,74 @@ void ZtServerExecPutCookie(ZtExecContext&, ZtStringRef, ZtStringRef, uint32_t, Z
 void ZtServerExecInclude(ZtExecContext& context, ZtStringRef, bool require)
 {
     context.Throw(require ? 735 : 732);
+}
+
+void ZtServerGetErrorMode(ZtExecContext&, int32_t& r_value)
+{
+    r_value = ZtServerGetErrorMode();
+}
+
+void ZtServerSetErrorMode(ZtExecContext&, int32_t value)
+{
+    ZtServerSetErrorMode(value);
+}
+
+void ZtServerGetOutputTextEncoding(ZtExecContext&, int32_t& r_value)
+{
+    r_value = ZtServerGetOutputTextEncoding();
+}
+
+void ZtServerSetOutputTextEncoding(ZtExecContext&, int32_t value)
+{
+    ZtServerSetOutputTextEncoding(value);
+}
+
+void ZtServerGetOutputLineEnding(ZtExecContext&, int32_t& r_value)
+{
+    r_value = ZtServerGetOutputLineEndings();
+}
+
+void ZtServerSetOutputLineEnding(ZtExecContext&, int32_t value)
+{
+    ZtServerSetOutputLineEndings(value);
+}
+
+void ZtServerGetSessionSavePath(ZtExecContext&, ZtStringRef& r_value)
+{
+    ZtServerGetSessionSavePath(r_value);
+}
+
+void ZtServerSetSessionSavePath(ZtExecContext&, ZtStringRef value)
+{
+    ZtServerSetSessionSavePath(value);
+}
+
+void ZtServerGetSessionLifetime(ZtExecContext&, uint32_t& r_value)
+{
+    r_value = ZtServerGetSessionLifetime();
+}
+
+void ZtServerSetSessionLifetime(ZtExecContext&, uint32_t value)
+{
+    ZtServerSetSessionLifetime(value);
+}
+
+void ZtServerGetSessionCookieName(ZtExecContext&, ZtStringRef& r_value)
+{
+    ZtServerGetSessionCookieName(r_value);
+}
+
+void ZtServerSetSessionCookieName(ZtExecContext&, ZtStringRef value)
+{
+    ZtServerSetSessionCookieName(value);
+}
+
+void ZtServerGetSessionId(ZtExecContext&, ZtStringRef& r_value)
+{
+    ZtServerGetSessionId(r_value);
+}
+
+void ZtServerSetSessionId(ZtExecContext&, ZtStringRef value)
+{
+    ZtServerSetSessionId(value);
 }

@@ -1,5 +1,5 @@
-// The Server module of the exec library, as far as "put" and "include" use it. This build is no web
-// server: header, content, markup and binary output are refused (error 467), cookies are ignored and
+// The Server module of the exec library: "put" to a server, "include" and the server settings. This build is
+// no web server: header, content, markup and binary output are refused (error 467), cookies are ignored and
 // includes fail (732 for "include", 735 for "require").
 #pragma once
 
@@ -18,3 +18,20 @@ void ZtServerExecPutBinaryOutput(ZtExecContext& context, ZtDataRef data);
 void ZtServerExecPutCookie(ZtExecContext& context, ZtStringRef name, ZtStringRef value, uint32_t expiry,
                            ZtStringRef path, ZtStringRef domain, bool secure, bool httponly);
 void ZtServerExecInclude(ZtExecContext& context, ZtStringRef file, bool require);
+
+// The server settings, as global properties: fixed answers ("Server.ErrorMode" 0, the encoding 1
+// "windows-1252", the line ending 2 "crlf", empty session texts, lifetime 0); setting changes nothing.
+void ZtServerGetErrorMode(ZtExecContext& context, int32_t& r_value);
+void ZtServerSetErrorMode(ZtExecContext& context, int32_t value);
+void ZtServerGetOutputTextEncoding(ZtExecContext& context, int32_t& r_value);
+void ZtServerSetOutputTextEncoding(ZtExecContext& context, int32_t value);
+void ZtServerGetOutputLineEnding(ZtExecContext& context, int32_t& r_value);
+void ZtServerSetOutputLineEnding(ZtExecContext& context, int32_t value);
+void ZtServerGetSessionSavePath(ZtExecContext& context, ZtStringRef& r_value);
+void ZtServerSetSessionSavePath(ZtExecContext& context, ZtStringRef value);
+void ZtServerGetSessionLifetime(ZtExecContext& context, uint32_t& r_value);
+void ZtServerSetSessionLifetime(ZtExecContext& context, uint32_t value);
+void ZtServerGetSessionCookieName(ZtExecContext& context, ZtStringRef& r_value);
+void ZtServerSetSessionCookieName(ZtExecContext& context, ZtStringRef value);
+void ZtServerGetSessionId(ZtExecContext& context, ZtStringRef& r_value);
+void ZtServerSetSessionId(ZtExecContext& context, ZtStringRef value);

@@ -1,12 +1,11 @@
-// Least forms of the Interface, Engine, Pasteboard, Files and global-property services that object
+// Least forms of the Interface, Engine, Pasteboard and Files services that object
 // chunks call, for as long as the objects and modules that answer them (stacks, cards, controls,
-// fields, the folder listing, the screens and the global property table) are not part of this build.
+// fields, the folder listing and the screens) are not part of this build.
 // Lookups find nothing and throw their not-found error, containers hold no text, and putting into an
 // object fails. Each is a weak definition so that the module's own definition (or a test's object
 // tree) replaces it; delete each one as its owner lands.
 
 #include "engine/exec/files/folder_listing.h"
-#include "engine/exec/global_property_table.h"
 #include "engine/exec/interface/object_references.h"
 #include "engine/exec/interface/screen_queries.h"
 #include "engine/script/exec_context.h"
@@ -443,13 +442,6 @@ ZT_STAND_IN void ZtInterfaceCountObjects(ZtExecContext& context, ZtObjectRef, ui
 {
     r_count = 0;
     context.SetStatus(kZtExecStatusError);
-}
-
-// The global property table's own module provides the rows; without it no global property exists.
-ZT_STAND_IN bool ZtGlobalPropertyFind(uint32_t, bool, bool, const ZtPropertyTableRow*& r_row)
-{
-    r_row = nullptr;
-    return false;
 }
 
 // Listings and screens belong to the Files and Interface modules.

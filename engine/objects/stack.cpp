@@ -553,3 +553,9 @@ void ZtStack::SetFileName(ZtStringRef path)
     ZtValueRelease(m_file_name);
     m_file_name = path;
 }
+
+ZtStack* ZtStack::LoadFromStackFiles(ZtNameRef)
+{
+    // The stack-files list is read here once its entries resolve to paths.
+    return nullptr;
+}

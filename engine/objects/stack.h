@@ -353,6 +353,22 @@ public:
     // Calls `visitor` for the stack and then its substacks until it answers false; false when it did.
     bool VisitStacks(ZtStackVisitor visitor, void* data);
 
+    // ---- The lookup by name that the dispatcher's search asks each main stack.
+    // The stack that the stack's list of stack files maps the name to, loaded through the
+    // dispatcher (the stack of that name within the loaded one, or the loaded one); null when the
+    // list maps no file to it or the load fails.
+    ZtStack* LoadFromStackFiles(ZtNameRef name);
+
+    // ---- Script-only stacks: a stack kept as its name and script text.
+    // Whether the stack is one (it is saved as text, whatever format is asked for).
+    bool IsScriptOnly() const { return (m_kind_bits & 0x02) != 0; }
+    // Sets the script as a script statement does (errors of its compile become "the result"), marks
+    // the stack script-only and gives a stack without cards its one card.
+    void MakeScriptOnlyStack(ZtStringRef text);
+    // Sets and compiles the script of a plain script file run as the only stack: false, with one line
+    // on standard error naming the program, when it does not compile or has no handlers.
+    bool SetScriptAndCheck(ZtStringRef text);
+
     // Points between the window's view and the stack's coordinates. Without a scaled or scrolled
     // view both are the same.
     ZtPoint ViewToStackPoint(ZtPoint point) const { return point; }

@@ -81,7 +81,11 @@ uint32_t ZtDispatcher::LoadStack(ZtStringRef path, ZtSystemFileHandle* handle, Z
     r_stack = nullptr;
     uint32_t version = 0;
     if (ReadStackHeader(handle, version) != kZtIOStatusOk) {
-        // Script-only stacks, HyperCard stacks and plain scripts are read by their own readers.
+        bool recognised = false;
+        uint32_t status = LoadScriptOnlyStack(path, handle, r_stack, recognised);
+        if (recognised) return status;
+        // The first file the engine loads may be a plain script, which then runs without windows.
+        if (m_stacks.empty()) return LoadScriptFile(handle);
         SetResult("file is not a stack");
         return kZtIOStatusError;
     }
@@ -135,6 +139,12 @@ uint32_t ZtDispatcher::LoadStack(ZtStringRef path, ZtSystemFileHandle* handle, Z
     }
 
     stack->MarkSharedGroups();
+    return AdoptLoadedStack(stack, path, r_stack);
+}
+
+uint32_t ZtDispatcher::AdoptLoadedStack(ZtStack* stack, ZtStringRef path, ZtStack*& r_stack)
+{
+    r_stack = nullptr;
     // A stack of the same name already loaded is kept; the new one goes.
     for (ZtStack* existing : m_stacks) {
         if (!existing->HasName(stack->GetName())) continue;

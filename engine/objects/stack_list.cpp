@@ -219,3 +219,8 @@ void ZtCardPushStack::RemoveCard(ZtCard* card)
 {
     m_cards.erase(std::remove(m_cards.begin(), m_cards.end(), card), m_cards.end());
 }
+
+bool ZtStackList::HandleAccelerator(uint32_t, uint8_t)
+{
+    return false;
+}

@@ -20,7 +20,6 @@ ZtStack* g_traceStack = nullptr;
 uint16_t g_traceUntil = 65535;
 bool g_traceReturn = true;
 bool g_traceAbort = false;
-uint16_t g_debugContext = 65535;
 
 namespace {
 

@@ -15,8 +15,8 @@ class ZtObject;
 class ZtParameter;
 class ZtStack;
 
-// ---- State (the global properties "tracestack", "traceuntil", "tracereturn", "traceabort" and
-// "debugcontext" read and write these).
+// ---- State (the global properties "tracestack", "traceuntil", "tracereturn" and "traceabort"
+// read and write these).
 
 extern ZtStack* g_traceStack;
 // "trace" goes out only at this context stack depth; 65535 at any depth.
@@ -25,8 +25,6 @@ extern uint16_t g_traceUntil;
 extern bool g_traceReturn;
 // Set during a stop: the stopped execution exits to top.
 extern bool g_traceAbort;
-// An index into the context stack, 65535 for none.
-extern uint16_t g_debugContext;
 
 struct ZtBreakpoint
 {

@@ -1,5 +1,5 @@
 // Test doubles for chunk and property expressions: a small object tree with the Interface lookups
-// over it, and a global property table of two rows. Text chunks are marked by the real marking.
+// over it. Text chunks are marked by the real marking.
 
 #include "tests/support/chunk_test_doubles.h"
 
@@ -7,14 +7,11 @@
 #include <cstring>
 #include <new>
 
-#include "engine/exec/global_property_table.h"
 #include "engine/exec/interface/object_references.h"
 #include "engine/objects/properties/object_property_table.h"
 #include "engine/script/exec_context.h"
 #include "engine/script/keyword_tables.h"
 #include "tests/support/script_test_doubles.h"
-
-std::string g_testGlobalItemDelimiter = ",";
 
 namespace {
 
@@ -99,30 +96,6 @@ uint32_t PartOf(ZtTestTreeObject* container, uint32_t part)
 {
     return container != nullptr && container->GetType() == kZtChunkTypeCard ? container->GetId() : part;
 }
-
-// ---- Global rows.
-
-void GetItemDelimiterGlobal(ZtExecContext&, void*, ZtStringRef& r_value)
-{
-    r_value = ZtTestString(g_testGlobalItemDelimiter.c_str());
-}
-
-void SetItemDelimiterGlobal(ZtExecContext&, void*, ZtStringRef value)
-{
-    g_testGlobalItemDelimiter = ZtTestUtf8(value);
-}
-
-void GetReadOnlyGlobal(ZtExecContext&, void*, ZtStringRef& r_value)
-{
-    r_value = ZtTestString("read only");
-}
-
-const ZtPropertyTableRow kGlobalRows[] = {
-    {13, false, kZtPropertyTypeString, nullptr, ZtPropertyAccessorOf(GetItemDelimiterGlobal),
-     ZtPropertyAccessorOf(SetItemDelimiterGlobal), false, false, 0},
-    {9100, false, kZtPropertyTypeString, nullptr, ZtPropertyAccessorOf(GetReadOnlyGlobal), nullptr, false,
-     false, 0},
-};
 
 } // namespace
 
@@ -385,18 +358,4 @@ void ZtInterfaceCountObjects(ZtExecContext&, ZtObjectRef container, uint32_t typ
                              uint32_t& r_count)
 {
     r_count = uint32_t(ChildrenOf(Tree(container), type).size());
-}
-
-// ---- The global property table.
-
-bool ZtGlobalPropertyFind(uint32_t property, bool, bool is_array, const ZtPropertyTableRow*& r_row)
-{
-    for (const ZtPropertyTableRow& row : kGlobalRows) {
-        if (row.property == property && row.is_array == is_array) {
-            r_row = &row;
-            return true;
-        }
-    }
-    r_row = nullptr;
-    return false;
 }

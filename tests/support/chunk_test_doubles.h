@@ -1,12 +1,11 @@
 // Test doubles for chunk and property expressions, standing in for the object model, the Interface
-// module's object lookups and the global property table:
+// module's object lookups:
 //   ZtTestTreeObject    an object of a given type, id, name and text in a small tree (stacks hold
 //                       cards, cards and groups hold controls); its name (215) and id (219) are
 //                       properties, and its custom properties are the object base's
 //   ZtTestObjectTree    the tree's stacks, default stack and target, installed for its lifetime;
 //                       the Interface lookups and the container operations work over it
-// Text chunks inside containers are marked by the real text marking. The global property table
-// double has the itemdelimiter (13, with a setter) and the read-only 9100.
+// Text chunks inside containers are marked by the real text marking.
 #pragma once
 
 #include <cstdint>
@@ -62,6 +61,3 @@ public:
     ZtTestTreeObject* default_stack = nullptr;
     ZtObject* target = nullptr;
 };
-
-// The value the global property 9100 reads, and the itemdelimiter global (as UTF-8).
-extern std::string g_testGlobalItemDelimiter;

@@ -21,6 +21,7 @@
 #include "engine/script/exec_context.h"
 #include "engine/script/expression.h"
 #include "engine/script/keyword_tables.h"
+#include "engine/script/property.h"
 #include "engine/script/scanner.h"
 #include "engine/script/variable.h"
 #include "engine/script/variable_ref.h"
@@ -398,6 +399,7 @@ void ZtGetStatement::Exec(ZtExecContext& context)
 
 ZtSetStatement::~ZtSetStatement()
 {
+    delete m_property;
     delete m_value;
 }
 
@@ -408,12 +410,12 @@ uint32_t ZtSetStatement::Parse(ZtScanner& scanner)
         ZtParseErrors.AddAtScanner(374, scanner);
         return kZtParseStatusError;
     }
-    const ZtKeywordEntry* entry = nullptr;
-    if (!NextIn(scanner, kZtKeywordTableFactors, entry) || entry->type != kZtKeywordTypeProperty) {
+    m_property = new (std::nothrow) ZtProperty;
+    if (m_property == nullptr || m_property->Parse(scanner, true) != kZtParseStatusNormal ||
+        m_property->IsPlainVariable()) {
         ZtParseErrors.AddAtScanner(373, scanner);
         return kZtParseStatusError;
     }
-    m_property = entry->id;
     if (scanner.Skip(kZtKeywordTableFactors, kZtKeywordTypeTo, 0) != kZtParseStatusNormal) {
         ZtParseErrors.AddAtScanner(375, scanner);
         return kZtParseStatusError;

@@ -13,6 +13,7 @@
 #include "engine/script/statement.h"
 
 class ZtChunk;
+class ZtProperty;
 class ZtVariableRef;
 
 // Kinds of "put".
@@ -81,8 +82,7 @@ private:
     ZtExpression* m_value = nullptr;
 };
 
-// "set [the] PROPERTY to|rel VALUE". Until property expressions exist, the property is the id of
-// a property word and the context's delimiters and case sensitivity are the properties it can store.
+// "set [the] PROPERTY to VALUE": a global property, or a property of an object or chunk after "of".
 class ZtSetStatement : public ZtStatement
 {
 public:
@@ -91,7 +91,7 @@ public:
     void Exec(ZtExecContext& context) override;
 
 private:
-    uint16_t m_property = 0;
+    ZtProperty* m_property = nullptr;
     ZtExpression* m_value = nullptr;
 };
 

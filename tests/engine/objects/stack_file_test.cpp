@@ -155,7 +155,6 @@ TEST_F(LoadStackTest, FailuresSayWhy)
         {File("A", "PLYX8000", 7), "stack is corrupted, check for ~ backup file"},
         {File("A").substr(0, 20), "stack is corrupted, check for ~ backup file"},
         {std::string("PLYX8000\0\2\0\0\4", 13), "stack is corrupted, check for ~ backup file"},
-        {std::string("PLYX800"), "file is not a stack"},
     };
     for (const auto& c : kCases) {
         ZtStack* stack = nullptr;
@@ -164,6 +163,14 @@ TEST_F(LoadStackTest, FailuresSayWhy)
         EXPECT_EQ(Result(), c.result);
     }
     EXPECT_EQ(m_dispatcher.GetHomeStack(), nullptr) << "no failed load leaves a stack behind";
+
+    // Once a main stack exists, a file of no stack form is refused (the first one runs as a script).
+    ZtStack* home = nullptr;
+    ASSERT_EQ(Load(File("Home"), home), 0u);
+    ZtStack* stack = nullptr;
+    EXPECT_EQ(Load(std::string("PLYX800"), stack), 2u);
+    EXPECT_EQ(stack, nullptr);
+    EXPECT_EQ(Result(), "file is not a stack");
 }
 
 TEST_F(LoadStackTest, FailsCleanlyAtEveryAllocation)

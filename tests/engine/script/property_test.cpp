@@ -46,7 +46,6 @@ protected:
         m_tree.Add(stack, kZtChunkTypeCard, 1003, "second");
         m_button = m_tree.Add(card, kZtChunkTypeButton, 1004, "go");
         m_tree.Add(card, kZtChunkTypeField, 1005, "notes", "a b c");
-        g_testGlobalItemDelimiter.assign(1, ',');
     }
     void TearDown() override
     {
@@ -242,7 +241,7 @@ const EvalCase kEvalCases[] = {
     {"name", "name"},
     {"name & 1", "name1"},
     // A property that cannot be read.
-    {"the tracestack", "error 456"},
+    {"the printcopies", "error 456"},
     {"the textfont of button 1", "error 456"},
     {"the name of button 9", "error 456"},
 };
@@ -269,11 +268,12 @@ TEST_F(PropertyExpressionTest, PropertyNamedByAVariable)
 
 TEST_F(PropertyExpressionTest, SetsGlobalObjectAndCustomProperties)
 {
-    EXPECT_EQ(Set("itemdelimiter", ";"), 0u);
-    EXPECT_EQ(g_testGlobalItemDelimiter, ";");
-    EXPECT_EQ(Evaluate("the itemdelimiter"), ";");
-    // A read-only global and an unknown one cannot be set.
-    EXPECT_EQ(Set("tracestack", "x"), 448u);
+    EXPECT_EQ(Set("tracedelay", "250"), 0u);
+    EXPECT_EQ(Evaluate("the tracedelay"), "250");
+    EXPECT_EQ(Set("tracedelay", "500"), 0u);
+    // A read-only global and one without a setter in this build cannot be set.
+    EXPECT_EQ(Set("address", "x"), 448u);
+    EXPECT_EQ(Set("printcopies", "2"), 448u);
     EXPECT_EQ(Set("name of button 1", "stop"), 0u);
     EXPECT_EQ(Evaluate("the name of button 1"), "stop");
     EXPECT_EQ(Set("id of button 1", "7"), 449u);

@@ -138,7 +138,7 @@ const ErrorCase kExecErrors[] = {
     {"put binary \"x\"", "467"},
     {"include \"file\"", "732"},
     {"require \"file\"", "735"},
-    {"set the hilite to true", "535"},
+    {"set the address to 1", "535"},
     {"assert 1 / 0", "379"},
     {"do \"x\" in w", "881"},
     {"mark c", "297"},
@@ -231,7 +231,8 @@ TEST_F(CoreStatementsTest, PutWithoutATargetAndIntoTheMessageBoxSetMsg)
 
 TEST_F(CoreStatementsTest, DoVariantsReachTheirOperations)
 {
-    EXPECT_EQ(Run("do \"put 2 & cr after $log\" in caller\ndo \"x\" in browser"), 1u)
+    // "in caller" runs in the context of the handler that called the running one.
+    EXPECT_EQ(Run("u\ndo \"x\" in browser", "on u\ndo \"put 2 & cr after $log\" in caller\nend u\n"), 1u)
         << ZtTestErrorText(ZtExecErrors);
     EXPECT_EQ(ZtTestLoggedValues(), std::vector<std::string>{"2"});
     ZtExecContext context;

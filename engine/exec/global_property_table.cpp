@@ -1,0 +1,483 @@
+// The global property table: one row per form of each of the 263 global properties, in a fixed
+// order, with the adapters between the property fetch and store and the module operations.
+
+#include "engine/exec/global_property_table.h"
+
+#include "engine/core/globals.h"
+#include "engine/core/util.h"
+#include "engine/exec/debugging.h"
+#include "engine/exec/engine.h"
+#include "engine/exec/exec_tables.h"
+#include "engine/exec/server.h"
+#include "engine/objects/properties/object_property_table.h"
+#include "engine/script/exec_context.h"
+
+namespace {
+
+// Adapters: the rows' accessors receive the key of an indexed form as their target; the module
+// operations of plain rows take the context and the value alone.
+template <typename T, void (*Operation)(ZtExecContext&, T&)>
+void Get(ZtExecContext& context, void*, T& r_value)
+{
+    Operation(context, r_value);
+}
+
+template <typename T, void (*Operation)(ZtExecContext&, T)> void Set(ZtExecContext& context, void*, T value)
+{
+    Operation(context, value);
+}
+
+template <typename T, void (*Operation)(ZtExecContext&, T&)>
+void GetRecord(ZtExecContext& context, void*, void* r_record)
+{
+    Operation(context, *static_cast<T*>(r_record));
+}
+
+template <typename T, void (*Operation)(ZtExecContext&, const T&)>
+void SetRecord(ZtExecContext& context, void*, void* record)
+{
+    Operation(context, *static_cast<const T*>(record));
+}
+
+template <typename T, void (*Operation)(ZtExecContext&, uint32_t&, T*&)>
+void GetCounted(ZtExecContext& context, void*, uint32_t& r_count, T*& r_values)
+{
+    Operation(context, r_count, r_values);
+}
+
+#define ZT_GET(T, operation) ZtPropertyAccessorOf(&Get<T, operation>)
+#define ZT_SET(T, operation) ZtPropertyAccessorOf(&Set<T, operation>)
+#define ZT_GET_RECORD(T, operation) ZtPropertyAccessorOf(&GetRecord<T, operation>)
+#define ZT_SET_RECORD(T, operation) ZtPropertyAccessorOf(&SetRecord<T, operation>)
+#define ZT_GET_COUNTED(T, operation) ZtPropertyAccessorOf(&GetCounted<T, operation>)
+
+// The two settings whose modules keep them as plain engine globals.
+void GetRandomSeed(ZtExecContext&, void*, int32_t& r_value)
+{
+    r_value = g_randomSeed;
+}
+
+void SetRandomSeed(ZtExecContext&, void*, int32_t value)
+{
+    g_randomSeed = value;
+    ZtUtilRandomSeed();
+}
+
+void GetTwelveTime(ZtExecContext&, void*, bool& r_value)
+{
+    r_value = g_twelveHourTime;
+}
+
+void SetTwelveTime(ZtExecContext&, void*, bool value)
+{
+    g_twelveHourTime = value;
+}
+
+template <typename Function> constexpr ZtPropertyAccessor Local(Function function)
+{
+    return ZtPropertyAccessorOf(function);
+}
+
+// The rows in table order. The accessors of the Graphics, Legacy, Printing, Interface, Files,
+// Multimedia, Pasteboard, Network, Dialog and Security modules are not part of this build: their rows
+// have neither getter nor setter, so that reading one fails as an unknown form does (error 456) and
+// setting one fails with error 448, until those modules fill them in.
+ZtPropertyTableRow s_rows[kZtGlobalPropertyRowCount] = {
+    // Engine
+    {9, false, kZtPropertyTypeBool, nullptr, ZT_GET(bool, ZtEngineGetCaseSensitive),
+     ZT_SET(bool, ZtEngineSetCaseSensitive), false, false, 0}, // casesensitive
+    {10, false, kZtPropertyTypeBool, nullptr, ZT_GET(bool, ZtEngineGetFormSensitive),
+     ZT_SET(bool, ZtEngineSetFormSensitive), false, false, 0}, // formsensitive
+    {11, false, kZtPropertyTypeInt16, nullptr, ZT_GET(int16_t, ZtEngineGetCenturyCutOff),
+     ZT_SET(int16_t, ZtEngineSetCenturyCutOff), false, false, 0}, // centurycutoff
+    {12, false, kZtPropertyTypeBool, nullptr, ZT_GET(bool, ZtEngineGetConvertOctals),
+     ZT_SET(bool, ZtEngineSetConvertOctals), false, false, 0}, // convertoctals
+    {13, false, kZtPropertyTypeString, nullptr, ZT_GET(ZtStringRef, ZtEngineGetItemDelimiter),
+     ZT_SET(ZtStringRef, ZtEngineSetItemDelimiter), false, false, 0}, // itemdel,itemdelimiter
+    {14, false, kZtPropertyTypeString, nullptr, ZT_GET(ZtStringRef, ZtEngineGetColumnDelimiter),
+     ZT_SET(ZtStringRef, ZtEngineSetColumnDelimiter), false, false, 0}, // columndel,columndelimiter
+    {16, false, kZtPropertyTypeString, nullptr, ZT_GET(ZtStringRef, ZtEngineGetRowDelimiter),
+     ZT_SET(ZtStringRef, ZtEngineSetRowDelimiter), false, false, 0}, // rowdel,rowdelimiter
+    {15, false, kZtPropertyTypeString, nullptr, ZT_GET(ZtStringRef, ZtEngineGetLineDelimiter),
+     ZT_SET(ZtStringRef, ZtEngineSetLineDelimiter), false, false, 0}, // linedel,linedelimiter
+    {18, false, kZtPropertyTypeBool, nullptr, ZT_GET(bool, ZtEngineGetWholeMatches),
+     ZT_SET(bool, ZtEngineSetWholeMatches), false, false, 0}, // wholematches
+    {19, false, kZtPropertyTypeBool, nullptr, ZT_GET(bool, ZtEngineGetUseSystemDate),
+     ZT_SET(bool, ZtEngineSetUseSystemDate), false, false, 0}, // usesystemdate
+    {20, false, kZtPropertyTypeBool, nullptr, ZT_GET(bool, ZtEngineGetUseUnicode),
+     ZT_SET(bool, ZtEngineSetUseUnicode), false, false, 0}, // useunicode
+    {17, false, kZtPropertyTypeCustom, nullptr, ZT_GET_RECORD(ZtEngineNumberFormat, ZtEngineGetNumberFormat),
+     ZT_SET_RECORD(ZtEngineNumberFormat, ZtEngineSetNumberFormat), false, false, 0}, // numberformat
+    {206, false, kZtPropertyTypeString, nullptr, ZT_GET(ZtStringRef, ZtEngineGetScriptExecutionErrors),
+     nullptr, false, false, 0}, // scriptexecutionerrors
+    {207, false, kZtPropertyTypeString, nullptr, ZT_GET(ZtStringRef, ZtEngineGetScriptParsingErrors), nullptr,
+     false, false, 0}, // scriptparsingerrors
+    {135, false, kZtPropertyTypeBool, nullptr, ZT_GET(bool, ZtEngineGetAllowInterrupts),
+     ZT_SET(bool, ZtEngineSetAllowInterrupts), false, false, 0}, // allowinterrupts
+    {136, false, kZtPropertyTypeBool, nullptr, ZT_GET(bool, ZtEngineGetExplicitVariables),
+     ZT_SET(bool, ZtEngineSetExplicitVariables), false, false, 0}, // explicitvariables,explicitvars
+    {137, false, kZtPropertyTypeBool, nullptr, ZT_GET(bool, ZtEngineGetPreserveVariables),
+     ZT_SET(bool, ZtEngineSetPreserveVariables), false, false, 0}, // preservevariables,preservevars
+    {619, false, kZtPropertyTypeUInt32, nullptr, ZT_GET(uint32_t, ZtEngineGetStackLimit),
+     ZT_SET(uint32_t, ZtEngineSetStackLimit), true, false, 0}, // stacklimit
+    {619, true, kZtPropertyTypeUInt32, nullptr, ZT_GET(uint32_t, ZtEngineGetEffectiveStackLimit), nullptr,
+     true, false, 0}, // effective stacklimit
+    {144, false, kZtPropertyTypeBool, nullptr, ZT_GET(bool, ZtEngineGetSecureMode),
+     ZT_SET(bool, ZtEngineSetSecureMode), false, false, 0}, // securemode
+    {618, false, kZtPropertyTypeSet, nullptr, ZT_GET(uint32_t, ZtEngineGetSecurityCategories), nullptr, false,
+     false, 0}, // securitycategories
+    {617, false, kZtPropertyTypeSet, nullptr, ZT_GET(uint32_t, ZtEngineGetSecurityPermissions),
+     ZT_SET(uint32_t, ZtEngineSetSecurityPermissions), false, false, 0}, // securitypermissions
+    {50, false, kZtPropertyTypeUInt32, nullptr, ZT_GET(uint32_t, ZtEngineGetRecursionLimit),
+     ZT_SET(uint32_t, ZtEngineSetRecursionLimit), false, false, 0}, // recursionlimit
+    {211, false, kZtPropertyTypeString, nullptr, ZT_GET(ZtStringRef, ZtEngineGetAddress), nullptr, false,
+     false, 0}, // address
+    {212, false, kZtPropertyTypeString, nullptr, ZT_GET(ZtStringRef, ZtEngineGetStacksInUse), nullptr, false,
+     false, 0}, // libraries,stacksinuse
+    {214, false, kZtPropertyTypeStringLines, nullptr, ZT_GET_COUNTED(ZtStringRef, ZtEngineGetFontfilesInUse),
+     nullptr, false, false, 0}, // fontfilesinuse
+    {730, false, kZtPropertyTypeLinesOfStrings, nullptr, ZT_GET(ZtProperListRef, ZtEngineGetLoadedExtensions),
+     nullptr, false, false, 0}, // loadedextensions
+    // Math
+    {160, false, kZtPropertyTypeInt32, nullptr, Local(GetRandomSeed), Local(SetRandomSeed), false, false,
+     0}, // randomseed
+    // Graphics
+    {209, false, kZtPropertyTypeUInt32, nullptr, nullptr, nullptr, false, false, 0}, // imagecachelimit
+    {210, false, kZtPropertyTypeUInt32, nullptr, nullptr, nullptr, false, false, 0}, // imagecacheusage
+    // Legacy
+    {614, false, kZtPropertyTypeUInt16, nullptr, nullptr, nullptr, false, false, 0}, // dekruntimebehaviour
+    {124, false, kZtPropertyTypeString, nullptr, nullptr, nullptr, false, false, 0}, // hcimportstat
+    {125, false, kZtPropertyTypeString, nullptr, nullptr, nullptr, false, false, 0}, // scripttextfont
+    {126, false, kZtPropertyTypeUInt16, nullptr, nullptr, nullptr, false, false, 0}, // scripttextsize
+    {295, false, kZtPropertyTypeAny, nullptr, nullptr, nullptr, false, false, 0},    // textalign
+    {296, false, kZtPropertyTypeAny, nullptr, nullptr, nullptr, false, false, 0},    // textfont
+    {297, false, kZtPropertyTypeAny, nullptr, nullptr, nullptr, false, false, 0},    // textheight
+    {298, false, kZtPropertyTypeAny, nullptr, nullptr, nullptr, false, false, 0},    // textsize
+    {657, false, kZtPropertyTypeAny, nullptr, nullptr, nullptr, false, false, 0},    // textstyle
+    {110, false, kZtPropertyTypeAny, nullptr, nullptr, nullptr, false, false, 0},    // printtextalign
+    {111, false, kZtPropertyTypeAny, nullptr, nullptr, nullptr, false, false, 0},    // printtextfont
+    {112, false, kZtPropertyTypeAny, nullptr, nullptr, nullptr, false, false, 0},    // printtextheight
+    {113, false, kZtPropertyTypeAny, nullptr, nullptr, nullptr, false, false, 0},    // printtextsize
+    {114, false, kZtPropertyTypeAny, nullptr, nullptr, nullptr, false, false, 0},    // printtextstyle
+    {27, false, kZtPropertyTypeString, nullptr, nullptr, nullptr, false, false, 0},  // stackfiles
+    {367, false, kZtPropertyTypeString, nullptr, nullptr, nullptr, false, false, 0}, // menubar
+    {147, false, kZtPropertyTypeBool, nullptr, nullptr, nullptr, false, false, 0},   // editmenus
+    {131, false, kZtPropertyTypeString, nullptr, nullptr, nullptr, false, false, 0}, // buffermode
+    {134, false, kZtPropertyTypeBool, nullptr, nullptr, nullptr, false, false, 0},   // multieffect
+    {310, false, kZtPropertyTypeUInt16, nullptr, nullptr, nullptr, false, false, 0}, // userlevel
+    {316, false, kZtPropertyTypeBool, nullptr, nullptr, nullptr, false, false, 0},   // usermodify
+    {61, false, kZtPropertyTypeBool, nullptr, nullptr, nullptr, false, false, 0},    // longwindowtitles
+    {62, false, kZtPropertyTypeBool, nullptr, nullptr, nullptr, false, false, 0},    // blindtyping
+    {63, false, kZtPropertyTypeBool, nullptr, nullptr, nullptr, false, false, 0},    // powerkeys
+    {65, false, kZtPropertyTypeBool, nullptr, nullptr, nullptr, false, false, 0},    // textarrows
+    {68, false, kZtPropertyTypeBool, nullptr, nullptr, nullptr, false, false, 0},    // screennopixmaps
+    {70, false, kZtPropertyTypeBool, nullptr, nullptr, nullptr, false, false, 0},    // lowresolutiontimers
+    {67, false, kZtPropertyTypeString, nullptr, nullptr, nullptr, false, false, 0},  // colormap
+    {77, false, kZtPropertyTypeBool, nullptr, nullptr, nullptr, false, false, 0},    // screenvcsharedmemory
+    {78, false, kZtPropertyTypeString, nullptr, nullptr, nullptr, false, false,
+     0}, // vcplayer,videoclipplayer
+    {167, false, kZtPropertyTypeUInt16, nullptr, nullptr, nullptr, false, false, 0}, // soundchannel
+    {164, false, kZtPropertyTypeString, nullptr, nullptr, nullptr, false, false, 0}, // lzwkey
+    {285, false, kZtPropertyTypeBool, nullptr, nullptr, nullptr, false, false, 0},   // multiple
+    {286, false, kZtPropertyTypeUInt16, nullptr, nullptr, nullptr, false, false, 0}, // multispace
+    // Printing
+    {97, false, kZtPropertyTypeSet, nullptr, nullptr, nullptr, false, false, 0},     // printerfeatures
+    {96, false, kZtPropertyTypeCustom, nullptr, nullptr, nullptr, false, false, 0},  // printeroutput
+    {100, false, kZtPropertyTypeEnum, nullptr, nullptr, nullptr, false, false, 0},   // printpaperorientation
+    {108, false, kZtPropertyTypeCustom, nullptr, nullptr, nullptr, false, false, 0}, // printranges
+    {99, false, kZtPropertyTypeInt32Point, nullptr, nullptr, nullptr, false, false, 0}, // printpapersize
+    {101, false, kZtPropertyTypeDouble, nullptr, nullptr, nullptr, false, false, 0},    // printpaperscale
+    {102, false, kZtPropertyTypeRectangle, nullptr, nullptr, nullptr, false, false,
+     0}, // printpaperrect,printpaperrectangle
+    {103, false, kZtPropertyTypeString, nullptr, nullptr, nullptr, false, false, 0},        // printtitle
+    {105, false, kZtPropertyTypeInt16, nullptr, nullptr, nullptr, false, false, 0},         // printcopies
+    {106, false, kZtPropertyTypeBool, nullptr, nullptr, nullptr, false, false, 0},          // printcollate
+    {104, false, kZtPropertyTypeBool, nullptr, nullptr, nullptr, false, false, 0},          // printcolors
+    {107, false, kZtPropertyTypeEnum, nullptr, nullptr, nullptr, false, false, 0},          // printduplex
+    {109, false, kZtPropertyTypeOptionalInt16, nullptr, nullptr, nullptr, false, false, 0}, // printpagenumber
+    {98, false, kZtPropertyTypeRectangle, nullptr, nullptr, nullptr, false, false,
+     0}, // printrect,printrectangle
+    {95, false, kZtPropertyTypeBinaryString, nullptr, nullptr, nullptr, false, false, 0},   // printersettings
+    {94, false, kZtPropertyTypeString, nullptr, nullptr, nullptr, false, false, 0},         // printername
+    {87, false, kZtPropertyTypeString, nullptr, nullptr, nullptr, false, false, 0},         // printfonttable
+    {89, false, kZtPropertyTypeInt32Point, nullptr, nullptr, nullptr, false, false, 0},     // printgutters
+    {90, false, kZtPropertyTypeInt32Rectangle, nullptr, nullptr, nullptr, false, false, 0}, // printmargins
+    {92, false, kZtPropertyTypeBool, nullptr, nullptr, nullptr, false, false, 0},           // printrowsfirst
+    {93, false, kZtPropertyTypeDouble, nullptr, nullptr, nullptr, false, false, 0},         // printscale
+    {86, false, kZtPropertyTypeString, nullptr, nullptr, nullptr, false, false, 0},         // printcommand
+    {91, false, kZtPropertyTypeBool, nullptr, nullptr, nullptr, false, false, 0},           // printrotated
+    {88, false, kZtPropertyTypeBool, nullptr, nullptr, nullptr, false, false, 0},   // printcardborders
+    {85, false, kZtPropertyTypeString, nullptr, nullptr, nullptr, false, false, 0}, // availableprinters
+    // Server
+    {195, false, kZtPropertyTypeEnum, nullptr, ZT_GET(int32_t, ZtServerGetErrorMode),
+     ZT_SET(int32_t, ZtServerSetErrorMode), false, false, 0}, // errormode
+    {201, false, kZtPropertyTypeEnum, nullptr, ZT_GET(int32_t, ZtServerGetOutputLineEnding),
+     ZT_SET(int32_t, ZtServerSetOutputLineEnding), false, false, 0}, // outputlineendings
+    {200, false, kZtPropertyTypeEnum, nullptr, ZT_GET(int32_t, ZtServerGetOutputTextEncoding),
+     ZT_SET(int32_t, ZtServerSetOutputTextEncoding), false, false, 0}, // outputtextencoding
+    {202, false, kZtPropertyTypeString, nullptr, ZT_GET(ZtStringRef, ZtServerGetSessionSavePath),
+     ZT_SET(ZtStringRef, ZtServerSetSessionSavePath), false, false, 0}, // sessionsavepath
+    {203, false, kZtPropertyTypeUInt32, nullptr, ZT_GET(uint32_t, ZtServerGetSessionLifetime),
+     ZT_SET(uint32_t, ZtServerSetSessionLifetime), false, false, 0}, // sessionlifetime
+    {204, false, kZtPropertyTypeString, nullptr, ZT_GET(ZtStringRef, ZtServerGetSessionCookieName),
+     ZT_SET(ZtStringRef, ZtServerSetSessionCookieName), false, false, 0}, // sessioncookiename
+    {205, false, kZtPropertyTypeString, nullptr, ZT_GET(ZtStringRef, ZtServerGetSessionId),
+     ZT_SET(ZtStringRef, ZtServerSetSessionId), false, false, 0}, // sessionid
+    // Debugging
+    {79, false, kZtPropertyTypeBool, nullptr, ZT_GET(bool, ZtDebuggingGetTraceAbort),
+     ZT_SET(bool, ZtDebuggingSetTraceAbort), false, false, 0}, // traceabort
+    {80, false, kZtPropertyTypeUInt16, nullptr, ZT_GET(uint16_t, ZtDebuggingGetTraceDelay),
+     ZT_SET(uint16_t, ZtDebuggingSetTraceDelay), false, false, 0}, // tracedelay
+    {81, false, kZtPropertyTypeBool, nullptr, ZT_GET(bool, ZtDebuggingGetTraceReturn),
+     ZT_SET(bool, ZtDebuggingSetTraceReturn), false, false, 0}, // tracereturn
+    {82, false, kZtPropertyTypeString, nullptr, ZT_GET(ZtStringRef, ZtDebuggingGetTraceStack),
+     ZT_SET(ZtStringRef, ZtDebuggingSetTraceStack), false, false, 0}, // tracestack
+    {83, false, kZtPropertyTypeUInt16, nullptr, ZT_GET(uint16_t, ZtDebuggingGetTraceUntil),
+     ZT_SET(uint16_t, ZtDebuggingSetTraceUntil), false, false, 0}, // traceuntil
+    {187, false, kZtPropertyTypeBool, nullptr, ZT_GET(bool, ZtDebuggingGetMessageMessages),
+     ZT_SET(bool, ZtDebuggingSetMessageMessages), false, false, 0}, // messagemessages
+    {185, false, kZtPropertyTypeString, nullptr, ZT_GET(ZtStringRef, ZtDebuggingGetDebugContext),
+     ZT_SET(ZtStringRef, ZtDebuggingSetDebugContext), false, false, 0}, // debugcontext
+    {186, false, kZtPropertyTypeString, nullptr, ZT_GET(ZtStringRef, ZtDebuggingGetExecutionContexts),
+     nullptr, false, false, 0}, // executioncontexts
+    {184, false, kZtPropertyTypeString, nullptr, ZT_GET(ZtStringRef, ZtDebuggingGetBreakpoints),
+     ZT_SET(ZtStringRef, ZtDebuggingSetBreakpoints), false, false, 0}, // breakpoints
+    {188, false, kZtPropertyTypeString, nullptr, ZT_GET(ZtStringRef, ZtDebuggingGetWatchedVariables),
+     ZT_SET(ZtStringRef, ZtDebuggingSetWatchedVariables), false, false, 0}, // watchedvariables
+    // Interface
+    {115, false, kZtPropertyTypeAny, nullptr, nullptr, nullptr, false, false, 0},    // dialogdata
+    {127, false, kZtPropertyTypeEnum, nullptr, nullptr, nullptr, false, false, 0},   // lookandfeel
+    {128, false, kZtPropertyTypePoint, nullptr, nullptr, nullptr, false, false, 0},  // screenmouseloc
+    {133, false, kZtPropertyTypeCustom, nullptr, nullptr, nullptr, false, false, 0}, // backdrop
+    {132, false, kZtPropertyTypeBool, nullptr, nullptr, nullptr, false, false, 0},   // bufferhiddenimages
+    {138, false, kZtPropertyTypeBool, nullptr, nullptr, nullptr, false, false, 0},   // systemfileselector
+    {139, false, kZtPropertyTypeBool, nullptr, nullptr, nullptr, false, false, 0},   // systemcolorselector
+    {140, false, kZtPropertyTypeBool, nullptr, nullptr, nullptr, false, false, 0},   // systemprintselector
+    {189, false, kZtPropertyTypeBool, nullptr, nullptr, nullptr, false, false, 0},   // allowinlineinput
+    {119, false, kZtPropertyTypeUInt16, nullptr, nullptr, nullptr, false, false, 0}, // dragdelta
+    {142, false, kZtPropertyTypeString, nullptr, nullptr, nullptr, false, false, 0}, // stackfiletype
+    {196, false, kZtPropertyTypeString, nullptr, nullptr, nullptr, false, false, 0}, // iconmenu
+    {197, false, kZtPropertyTypeUInt32, nullptr, nullptr, nullptr, false, false, 0}, // statusicon
+    {199, false, kZtPropertyTypeString, nullptr, nullptr, nullptr, false, false, 0}, // statusicontooltip
+    {198, false, kZtPropertyTypeString, nullptr, nullptr, nullptr, false, false, 0}, // statusiconmenu
+    {194, false, kZtPropertyTypeEnum, nullptr, nullptr, nullptr, false, false, 0},   // processtype
+    {278, false, kZtPropertyTypeAny, nullptr, nullptr, nullptr, false, false, 0},    // fillback
+    {289, false, kZtPropertyTypeAny, nullptr, nullptr, nullptr, false, false, 0},    // penback
+    {276, false, kZtPropertyTypeCustom, nullptr, nullptr, nullptr, false, false, 0}, // brushcolor,fillfore
+    {287, false, kZtPropertyTypeCustom, nullptr, nullptr, nullptr, false, false, 0}, // pencolor,penfore
+    {277, false, kZtPropertyTypeUInt16, nullptr, nullptr, nullptr, false, false,
+     0}, // brushpattern,fillpat,pattern
+    {288, false, kZtPropertyTypeUInt16, nullptr, nullptr, nullptr, false, false, 0}, // penpat,penpattern
+    {281, false, kZtPropertyTypeBool, nullptr, nullptr, nullptr, false, false, 0},   // filled,showfill
+    {291, false, kZtPropertyTypeUInt16, nullptr, nullptr, nullptr, false, false, 0}, // polysides
+    {284, false, kZtPropertyTypeUInt16, nullptr, nullptr, nullptr, false, false, 0}, // linesize
+    {150, false, kZtPropertyTypeUInt16, nullptr, nullptr, nullptr, false, false, 0}, // penwidth
+    {151, false, kZtPropertyTypeUInt16, nullptr, nullptr, nullptr, false, false, 0}, // penheight
+    {522, false, kZtPropertyTypeUInt16, nullptr, nullptr, nullptr, false, false,
+     0}, // roundheight,roundradius,roundwidth
+    {520, false, kZtPropertyTypeUInt16, nullptr, nullptr, nullptr, false, false, 0},       // startangle
+    {521, false, kZtPropertyTypeUInt16, nullptr, nullptr, nullptr, false, false, 0},       // arcangle
+    {294, false, kZtPropertyTypeBool, nullptr, nullptr, nullptr, false, false, 0},         // roundends
+    {528, false, kZtPropertyTypeIntegerItems, nullptr, nullptr, nullptr, false, false, 0}, // dashes
+    {25, false, kZtPropertyTypeBool, nullptr, nullptr, nullptr, false, false,
+     0}, // editbackground,editbg,editbkgnd
+    {35, false, kZtPropertyTypeBool, nullptr, nullptr, nullptr, false, false, 0},    // lockscreen
+    {328, false, kZtPropertyTypeString, nullptr, nullptr, nullptr, false, false, 0}, // recentcards
+    {329, false, kZtPropertyTypeString, nullptr, nullptr, nullptr, false, false, 0}, // backlist,recentnames
+    {162, false, kZtPropertyTypeCustom, nullptr, nullptr, nullptr, false, false, 0}, // accentcolor
+    {239, false, kZtPropertyTypeCustom, nullptr, nullptr, nullptr, false, false,
+     0}, // hilitecolor,markercolor,thirdcolor
+    {165, false, kZtPropertyTypeEnum, nullptr, nullptr, nullptr, false, false, 0},   // paintcompression
+    {173, false, kZtPropertyTypeCustom, nullptr, nullptr, nullptr, false, false, 0}, // linkcolor
+    {174, false, kZtPropertyTypeCustom, nullptr, nullptr, nullptr, false, false, 0}, // linkhilitecolor
+    {175, false, kZtPropertyTypeCustom, nullptr, nullptr, nullptr, false, false, 0}, // linkvisitedcolor
+    {176, false, kZtPropertyTypeBool, nullptr, nullptr, nullptr, false, false,
+     0}, // showgroups,underlinelinks
+    {169, false, kZtPropertyTypeBool, nullptr, nullptr, nullptr, false, false, 0},   // selectgroupedcontrols
+    {469, false, kZtPropertyTypeUInt32, nullptr, nullptr, nullptr, false, false, 0}, // icon
+    {158, false, kZtPropertyTypeBool, nullptr, nullptr, nullptr, false, false, 0},   // showinvisibles
+    {29, false, kZtPropertyTypeBool, nullptr, nullptr, nullptr, false, false, 0},    // lockcursor
+    {30, false, kZtPropertyTypeBool, nullptr, nullptr, nullptr, false, false, 0},    // lockerrordialogs
+    {31, false, kZtPropertyTypeBool, nullptr, nullptr, nullptr, false, false, 0},    // lockmenus
+    {32, false, kZtPropertyTypeBool, nullptr, nullptr, nullptr, false, false, 0},    // lockmessages
+    {33, false, kZtPropertyTypeBool, nullptr, nullptr, nullptr, false, false, 0},    // lockmoves
+    {34, false, kZtPropertyTypeBool, nullptr, nullptr, nullptr, false, false, 0},    // lockrecent
+    {161, false, kZtPropertyTypeName, nullptr, nullptr, nullptr, false, false, 0},   // defaultmenubar
+    {143, false, kZtPropertyTypeCustom, nullptr, nullptr, nullptr, false, false, 0}, // stackfileversion
+    {26, false, kZtPropertyTypeString, nullptr, nullptr, nullptr, false, false, 0},  // defaultstack
+    {22, false, kZtPropertyTypeUInt32, nullptr, nullptr, nullptr, false, false, 0},  // defaultcursor
+    {21, false, kZtPropertyTypeOptionalUInt32, nullptr, nullptr, nullptr, false, false, 0}, // cursor
+    {46, false, kZtPropertyTypeUInt16, nullptr, nullptr, nullptr, false, false, 0},         // idlerate
+    {47, false, kZtPropertyTypeUInt16, nullptr, nullptr, nullptr, false, false, 0},         // idleticks
+    {49, false, kZtPropertyTypeUInt16, nullptr, nullptr, nullptr, false, false, 0},         // blinkrate
+    {51, false, kZtPropertyTypeUInt16, nullptr, nullptr, nullptr, false, false, 0},         // repeatrate
+    {52, false, kZtPropertyTypeUInt16, nullptr, nullptr, nullptr, false, false, 0},         // repeatdelay
+    {53, false, kZtPropertyTypeUInt16, nullptr, nullptr, nullptr, false, false, 0},         // typingrate
+    {54, false, kZtPropertyTypeUInt16, nullptr, nullptr, nullptr, false, false, 0},         // syncrate
+    {55, false, kZtPropertyTypeUInt16, nullptr, nullptr, nullptr, false, false, 0},         // effectrate
+    {60, false, kZtPropertyTypeUInt16, nullptr, nullptr, nullptr, false, false, 0},  // doubleclickdelta
+    {59, false, kZtPropertyTypeUInt16, nullptr, nullptr, nullptr, false, false, 0},  // doubleclickinterval
+    {366, false, kZtPropertyTypeUInt16, nullptr, nullptr, nullptr, false, false, 0}, // tooltipdelay
+    {64, false, kZtPropertyTypeBool, nullptr, nullptr, nullptr, false, false, 0},    // navigationarrows
+    {66, false, kZtPropertyTypeUInt16, nullptr, nullptr, nullptr, false, false, 0},  // extendkey
+    {69, false, kZtPropertyTypeBool, nullptr, nullptr, nullptr, false, false, 0},    // pointerfocus
+    {166, false, kZtPropertyTypeBool, nullptr, nullptr, nullptr, false, false, 0},   // emacskeybindings
+    {71, false, kZtPropertyTypeBool, nullptr, nullptr, nullptr, false, false, 0},    // raisemenus
+    {72, false, kZtPropertyTypeBool, nullptr, nullptr, nullptr, false, false, 0},    // activatepalettes
+    {73, false, kZtPropertyTypeBool, nullptr, nullptr, nullptr, false, false, 0},    // hidepalettes
+    {74, false, kZtPropertyTypeBool, nullptr, nullptr, nullptr, false, false, 0},    // raisepalettes
+    {193, false, kZtPropertyTypeBool, nullptr, nullptr, nullptr, false, false, 0},   // raisewindows
+    {191, false, kZtPropertyTypeBool, nullptr, nullptr, nullptr, false, false, 0},   // hidebackdrop
+    {56, false, kZtPropertyTypeBool, nullptr, nullptr, nullptr, false, false, 0},    // dontusens
+    {75, false, kZtPropertyTypeBool, nullptr, nullptr, nullptr, false, false, 0},    // proportionalthumbs
+    {76, false, kZtPropertyTypeBool, nullptr, nullptr, nullptr, false, false, 0},    // screensharedmemory
+    {129, false, kZtPropertyTypeDouble, nullptr, nullptr, nullptr, false, false, 0}, // screengamma
+    {171, false, kZtPropertyTypeEnum, nullptr, nullptr, nullptr, false, false, 0},   // selectionmode
+    {170, false, kZtPropertyTypeCustom, nullptr, nullptr, nullptr, false, false, 0}, // selectionhandlecolor
+    {172, false, kZtPropertyTypeRectangle, nullptr, nullptr, nullptr, false, false, 0}, // windowboundingrect
+    {163, false, kZtPropertyTypeUInt16, nullptr, nullptr, nullptr, false, false, 0},    // jpegquality
+    {168, false, kZtPropertyTypeBool, nullptr, nullptr, nullptr, false, false, 0},   // relayergroupedcontrols
+    {279, false, kZtPropertyTypeBool, nullptr, nullptr, nullptr, false, false, 0},   // centered
+    {282, false, kZtPropertyTypeBool, nullptr, nullptr, nullptr, false, false, 0},   // grid
+    {283, false, kZtPropertyTypeUInt16, nullptr, nullptr, nullptr, false, false, 0}, // gridsize
+    {292, false, kZtPropertyTypeUInt16, nullptr, nullptr, nullptr, false, false, 0}, // slices
+    {37, false, kZtPropertyTypeInt16, nullptr, nullptr, nullptr, false, false, 0},   // beeploudness
+    {38, false, kZtPropertyTypeInt16, nullptr, nullptr, nullptr, false, false, 0},   // beeppitch
+    {39, false, kZtPropertyTypeInt16, nullptr, nullptr, nullptr, false, false, 0},   // beepduration
+    {40, false, kZtPropertyTypeString, nullptr, nullptr, nullptr, false, false, 0},  // beepsound
+    {146, false, kZtPropertyTypeString, nullptr, nullptr, nullptr, false, false, 0}, // tool
+    {275, false, kZtPropertyTypeUInt32, nullptr, nullptr, nullptr, false, false, 0}, // brush
+    {280, false, kZtPropertyTypeUInt32, nullptr, nullptr, nullptr, false, false, 0}, // eraser
+    {293, false, kZtPropertyTypeUInt32, nullptr, nullptr, nullptr, false, false, 0}, // spray
+    {635, false, kZtPropertyTypeDouble, nullptr, nullptr, nullptr, false, false, 0}, // pixelscale
+    {636, false, kZtPropertyTypeDouble, nullptr, nullptr, nullptr, false, false, 0}, // systempixelscale
+    {24, false, kZtPropertyTypeUInt16, nullptr, nullptr, nullptr, false, false, 0},  // movespeed
+    {23, false, kZtPropertyTypeUInt16, nullptr, nullptr, nullptr, false, false, 0},  // dragspeed
+    {637, false, kZtPropertyTypeBool, nullptr, nullptr, nullptr, false, false, 0},   // usepixelscaling
+    {638, false, kZtPropertyTypeDouble, nullptr, nullptr, nullptr, false, false, 0}, // screenpixelscale
+    {639, false, kZtPropertyTypeRealLines, nullptr, nullptr, nullptr, false, false, 0}, // screenpixelscales
+    // Files
+    {130, false, kZtPropertyTypeUInt16, nullptr, nullptr, nullptr, false, false, 0}, // umask
+    {141, false, kZtPropertyTypeString, nullptr, nullptr, nullptr, false, false, 0}, // filetype
+    {145, false, kZtPropertyTypeString, nullptr, nullptr, nullptr, false, false, 0}, // serialcontrolstring
+    {154, false, kZtPropertyTypeBool, nullptr, nullptr, nullptr, false, false, 0},   // hideconsolewindows
+    {84, false, kZtPropertyTypeString, nullptr, nullptr, nullptr, false, false, 0},  // shellcommand
+    {43, false, kZtPropertyTypeString, nullptr, nullptr, nullptr, false, false,
+     0}, // defaultfolder,directory,folder
+    {621, false, kZtPropertyTypeString, nullptr, nullptr, nullptr, false, false, 0}, // engine
+    {625, false, kZtPropertyTypeString, nullptr, nullptr, nullptr, false, false, 0}, // home
+    {623, false, kZtPropertyTypeString, nullptr, nullptr, nullptr, false, false, 0}, // documents
+    {624, false, kZtPropertyTypeString, nullptr, nullptr, nullptr, false, false, 0}, // desktop
+    {622, false, kZtPropertyTypeString, nullptr, nullptr, nullptr, false, false, 0}, // temporary
+    // Multimedia
+    {180, false, kZtPropertyTypeUInt16, nullptr, nullptr, nullptr, false, false, 0}, // recordsamplesize
+    {178, false, kZtPropertyTypeDouble, nullptr, nullptr, nullptr, false, false, 0}, // recordrate
+    {179, false, kZtPropertyTypeUInt16, nullptr, nullptr, nullptr, false, false, 0}, // recordchannels
+    {182, false, kZtPropertyTypeEnum, nullptr, nullptr, nullptr, false, false, 0},   // recordformat
+    {181, false, kZtPropertyTypeString, nullptr, nullptr, nullptr, false, false, 0}, // recordcompression
+    {183, false, kZtPropertyTypeString, nullptr, nullptr, nullptr, false, false, 0}, // recordinput
+    {42, false, kZtPropertyTypeEnum, nullptr, nullptr, nullptr, false, false, 0},    // playdestination
+    {41, false, kZtPropertyTypeUInt16, nullptr, nullptr, nullptr, false, false, 0},  // playloudness
+    {192, false, kZtPropertyTypeUInt16, nullptr, nullptr, nullptr, false, false, 0}, // qtidlerate
+    {57, false, kZtPropertyTypeBool, nullptr, nullptr, nullptr, false, false, 0},    // dontuseqt
+    {58, false, kZtPropertyTypeBool, nullptr, nullptr, nullptr, false, false, 0},    // dontuseqteffects
+    {177, false, kZtPropertyTypeBool, nullptr, nullptr, nullptr, false, false, 0},   // recording
+    // Pasteboard
+    {120, false, kZtPropertyTypeEnum, nullptr, nullptr, nullptr, false, false, 0},          // dragaction
+    {116, false, kZtPropertyTypeBool, nullptr, nullptr, nullptr, false, false, 0},          // acceptdrop
+    {121, false, kZtPropertyTypeUInt32, nullptr, nullptr, nullptr, false, false, 0},        // dragimage
+    {122, false, kZtPropertyTypeOptionalPoint, nullptr, nullptr, nullptr, false, false, 0}, // dragimageoffset
+    {117, false, kZtPropertyTypeSet, nullptr, nullptr, nullptr, false, false, 0}, // allowabledragactions
+    {123, false, kZtPropertyTypeAny, nullptr, nullptr, nullptr, false, true, 0},  // clipboarddata [key]
+    {118, false, kZtPropertyTypeAny, nullptr, nullptr, nullptr, false, true, 0},  // dragdata [key]
+    {123, false, kZtPropertyTypeAny, nullptr, nullptr, nullptr, false, false, 0}, // clipboarddata
+    {118, false, kZtPropertyTypeAny, nullptr, nullptr, nullptr, false, false, 0}, // dragdata
+    {731, false, kZtPropertyTypeAny, nullptr, nullptr, nullptr, false, true, 0},  // rawclipboarddata [key]
+    {731, false, kZtPropertyTypeAny, nullptr, nullptr, nullptr, false, false, 0}, // rawclipboarddata
+    {732, false, kZtPropertyTypeAny, nullptr, nullptr, nullptr, false, true, 0},  // rawdragdata [key]
+    {732, false, kZtPropertyTypeAny, nullptr, nullptr, nullptr, false, false, 0}, // rawdragdata
+    {733, false, kZtPropertyTypeAny, nullptr, nullptr, nullptr, false, true, 0},  // fullclipboarddata [key]
+    {733, false, kZtPropertyTypeAny, nullptr, nullptr, nullptr, false, false, 0}, // fullclipboarddata
+    {734, false, kZtPropertyTypeAny, nullptr, nullptr, nullptr, false, true, 0},  // fulldragdata [key]
+    {734, false, kZtPropertyTypeAny, nullptr, nullptr, nullptr, false, false, 0}, // fulldragdata
+    // Network
+    {629, false, kZtPropertyTypeBool, nullptr, nullptr, nullptr, false, false, 0}, // allowdatagrambroadcasts
+    {615, false, kZtPropertyTypeString, nullptr, nullptr, nullptr, false, false, 0}, // urlresponse
+    {155, false, kZtPropertyTypeString, nullptr, nullptr, nullptr, false, false, 0}, // ftpproxy
+    {157, false, kZtPropertyTypeString, nullptr, nullptr, nullptr, false, false, 0}, // httpproxy
+    {156, false, kZtPropertyTypeString, nullptr, nullptr, nullptr, false, false, 0}, // httpheaders
+    {159, false, kZtPropertyTypeDouble, nullptr, nullptr, nullptr, false, false, 0}, // sockettimeoutinterval
+    {208, false, kZtPropertyTypeString, nullptr, nullptr, nullptr, false, false,
+     0}, // defaultnetworkinterface
+    {213, false, kZtPropertyTypeString, nullptr, nullptr, nullptr, false, false, 0}, // networkinterfaces
+    // DateTime
+    {44, false, kZtPropertyTypeBool, nullptr, Local(GetTwelveTime), Local(SetTwelveTime), false, false,
+     0}, // twelvehourtime
+    // Dialog
+    {634, false, kZtPropertyTypeStringLines, nullptr, nullptr, nullptr, false, false, 0}, // colordialogcolors
+    // Security
+    {190, false, kZtPropertyTypeString, nullptr, nullptr, nullptr, false, false, 0}, // sslcertificates
+};
+
+bool s_type_infos_filled = false;
+
+// The type-info field of the enumeration, set and custom rows, from the exec tables' constants.
+void FillTypeInfos()
+{
+    s_rows[11].type_info = kZtEngineNumberFormatTypeInfo;
+    s_rows[20].type_info = kZtEngineSecurityCategoriesTypeInfo;
+    s_rows[21].type_info = kZtEngineSecurityCategoriesTypeInfo;
+    s_rows[64].type_info = kZtPrintingPrinterFeaturesTypeInfo;
+    s_rows[65].type_info = kZtPrinterPrintDeviceOutputTypeInfo;
+    s_rows[66].type_info = kZtPrintingPrinterOrientationTypeInfo;
+    s_rows[67].type_info = kZtPrintingPrinterPageRangeTypeInfo;
+    s_rows[75].type_info = kZtPrintingPrintJobDuplexTypeInfo;
+    s_rows[89].type_info = kZtServerErrorModeTypeInfo;
+    s_rows[90].type_info = kZtServerOutputLineEndingsTypeInfo;
+    s_rows[91].type_info = kZtServerOutputTextEncodingTypeInfo;
+    s_rows[107].type_info = kZtInterfaceLookAndFeelTypeInfo;
+    s_rows[109].type_info = kZtInterfaceBackdropTypeInfo;
+    s_rows[121].type_info = kZtInterfaceProcessTypeTypeInfo;
+    s_rows[124].type_info = kZtInterfaceNamedColorTypeInfo;
+    s_rows[125].type_info = kZtInterfaceNamedColorTypeInfo;
+    s_rows[142].type_info = kZtInterfaceNamedColorTypeInfo;
+    s_rows[143].type_info = kZtInterfaceNamedColorTypeInfo;
+    s_rows[144].type_info = kZtInterfacePaintCompressionTypeInfo;
+    s_rows[145].type_info = kZtInterfaceNamedColorTypeInfo;
+    s_rows[146].type_info = kZtInterfaceNamedColorTypeInfo;
+    s_rows[147].type_info = kZtInterfaceNamedColorTypeInfo;
+    s_rows[159].type_info = kZtInterfaceStackFileVersionTypeInfo;
+    s_rows[188].type_info = kZtInterfaceSelectionModeTypeInfo;
+    s_rows[189].type_info = kZtInterfaceNamedColorTypeInfo;
+    s_rows[226].type_info = kZtMultimediaRecordFormatTypeInfo;
+    s_rows[229].type_info = kZtInterfacePlayDestinationTypeInfo;
+    s_rows[235].type_info = kZtPasteboardDragActionTypeInfo;
+    s_rows[239].type_info = kZtPasteboardAllowableDragActionsTypeInfo;
+    s_type_infos_filled = true;
+}
+
+} // namespace
+
+void ZtGlobalPropertyTableInitialize()
+{
+    if (!s_type_infos_filled) FillTypeInfos();
+}
+
+const ZtPropertyTableRow* ZtGlobalPropertyGetRow(uint32_t index)
+{
+    ZtGlobalPropertyTableInitialize();
+    return index < kZtGlobalPropertyRowCount ? &s_rows[index] : nullptr;
+}
+
+bool ZtGlobalPropertyFind(uint32_t property, bool effective, bool is_array, const ZtPropertyTableRow*& r_row)
+{
+    ZtGlobalPropertyTableInitialize();
+    for (const ZtPropertyTableRow& row : s_rows) {
+        if (row.property != property || row.is_array != is_array) continue;
+        if (row.has_effective && row.effective != effective) continue;
+        r_row = &row;
+        return true;
+    }
+    r_row = nullptr;
+    return false;
+}
