@@ -333,24 +333,52 @@ ZtControl* ZtCard::GetChild(uint32_t mode, ZtStringRef text, uint32_t type, uint
     } else if (mode == kZtChunkSelectorId) {
         uint32_t id = 0;
         if (!ZtUtilStringToUInt32(text, id)) return nullptr;
+        return GetChildById(id, type, layer);
+    } else {
+        return nullptr;
+    }
+    return GetNthObject(position, type, layer);
+}
+
+ZtControl* ZtCard::GetChildById(uint32_t id, uint32_t type, uint32_t layer)
+{
+    auto matches = [type](ZtObject* object) {
+        uint32_t object_type = object->GetType();
+        return type == kZtChunkTypeControl ? object_type > kZtChunkTypeMarked : object_type == type;
+    };
+    if (m_stack != nullptr) {
+        ZtObject* cached = m_stack->IdCacheLookup(id);
+        if (cached != nullptr && cached->GetType() >= kZtChunkTypeGroup && matches(cached)) {
+            // The control on this card that holds it (itself, or the group it is in).
+            ZtObject* placed = cached;
+            while (placed->GetOwner() != nullptr && placed->GetOwner()->GetType() == kZtChunkTypeGroup)
+                placed = placed->GetOwner();
+            if (placed->GetOwner() == this && IsInLayer(static_cast<ZtControl*>(placed), layer))
+                return static_cast<ZtControl*>(cached);
+        }
+    }
+    ZtControl* found = nullptr;
+    if (m_refs != nullptr) {
         ZtCardObjectRef* ref = m_refs;
         do {
             ZtControl* control = ref->GetObject();
             if (control != nullptr && IsInLayer(control, layer)) {
                 if (control->GetOpenCount() == 0) control->SetOwner(this);
-                ZtControl* found = control->FindById(type, id, false);
-                if (found != nullptr) {
-                    if (found->GetOwner() == m_stack) found->SetOwner(this);
-                    return found;
-                }
+                found = control->FindById(type, id, false);
             }
             ref = ref->GetNext();
-        } while (ref != m_refs);
-        return nullptr;
-    } else {
-        return nullptr;
+        } while (found == nullptr && ref != m_refs);
     }
-    return GetNthObject(position, type, layer);
+    if (found != nullptr) {
+        if (found->GetOwner() == m_stack) found->SetOwner(this);
+        if (m_stack != nullptr) m_stack->IdCacheAdd(found);
+        return found;
+    }
+    // While a group is edited its stack shows a stand-in card with the id of the card it came from.
+    if (m_stack != nullptr && m_stack->IsEditingGroup() && m_stack->GetCard() != nullptr &&
+        m_stack->GetCard() != this && m_stack->GetCard()->GetId() == GetId())
+        return m_stack->GetCard()->GetChildById(id, type, layer);
+    return nullptr;
 }
 
 // ---- Opening, closing and the message path.

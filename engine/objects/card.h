@@ -14,6 +14,7 @@ class ZtStack;
 class ZtCardObjectRef;
 class ZtControl;
 class ZtGroup;
+class ZtDrawingContext;
 
 // Flag and state bits of a card.
 enum : uint32_t
@@ -22,6 +23,7 @@ enum : uint32_t
     kZtCardFlagCantDelete = 0x4000,
     kZtCardFlagDontSearch = 0x10000,
     kZtCardFlagLegacy = 0x40,
+    kZtCardFlagShowBorder = 0x20,
     kZtCardStateMouseWithin = 0x8000,
     kZtCardStateRubberBand = 0xF00,
     kZtCardStateOwnsObjects = 0x4000,
@@ -121,6 +123,10 @@ public:
     // card that places the backgrounds of the stack's current card.
     ZtCard* Clone(bool new_ids, bool with_objects);
 
+    // Draws the card into `context` within `dirty`: its background, every object it shows (bottom
+    // first), the handles of selected objects, then its border where `dirty` reaches it.
+    void Render(ZtDrawingContext* context, ZtRectangle dirty);
+
     // ---- The reference ring.
     // Places `control` on the card, on top; opens it when the card is open. False when memory runs out.
     bool AddObject(ZtControl* control);
@@ -165,6 +171,8 @@ public:
 private:
     // The layer a reference by ordinal or name means when none is given.
     uint32_t DefaultLayer(uint32_t type, uint32_t layer, bool by_id) const;
+    // The lookup by id: the stack's id cache first, then the objects in the layer.
+    ZtControl* GetChildById(uint32_t id, uint32_t type, uint32_t layer);
     // Walks the objects under the pointer from the top; true when one took the move.
     bool FindMouseObject(int32_t x, int32_t y);
     // Sends "mouseDown" (or the like) with the button number to the card.

@@ -243,7 +243,7 @@ void ZtStack::MakeScriptOnlyStack(ZtStringRef text)
             ClearResult();
         }
     }
-    m_script_only = true;
+    SetKindBits(uint8_t(GetKindBits() | 0x02));
     if (GetCard() == nullptr && GetCards() == nullptr) {
         ZtCard* card = new (std::nothrow) ZtCard;
         if (card != nullptr) AppendCard(card);

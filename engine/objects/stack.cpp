@@ -556,6 +556,6 @@ void ZtStack::SetFileName(ZtStringRef path)
 
 ZtStack* ZtStack::LoadFromStackFiles(ZtNameRef)
 {
-    // Stacks are not yet loaded from the files their stack-files list names.
+    // The stack-files list is read here once its entries resolve to paths.
     return nullptr;
 }

@@ -353,20 +353,15 @@ public:
     // Calls `visitor` for the stack and then its substacks until it answers false; false when it did.
     bool VisitStacks(ZtStackVisitor visitor, void* data);
 
-    // ---- Lookups by name that the dispatcher's search asks each main stack.
-    // This stack when it has the name, else a substack of its main stack with it (a number selects a
-    // substack by position); null when none.
-    ZtStack* FindSubstackByName(ZtNameRef name) { return FindSubstackByName(ZtNameGetString(name)); }
+    // ---- The lookup by name that the dispatcher's search asks each main stack.
     // The stack that the stack's list of stack files maps the name to, loaded through the
     // dispatcher (the stack of that name within the loaded one, or the loaded one); null when the
     // list maps no file to it or the load fails.
     ZtStack* LoadFromStackFiles(ZtNameRef name);
-    // The first object of `type` with the name in the stack and its substacks, or null.
-    ZtObject* GetObjectByName(uint32_t type, ZtNameRef name) { return GetObjectByName(type, ZtNameGetString(name)); }
 
     // ---- Script-only stacks: a stack kept as its name and script text.
     // Whether the stack is one (it is saved as text, whatever format is asked for).
-    bool IsScriptOnly() const { return m_script_only; }
+    bool IsScriptOnly() const { return (m_kind_bits & 0x02) != 0; }
     // Sets the script as a script statement does (errors of its compile become "the result"), marks
     // the stack script-only and gives a stack without cards its one card.
     void MakeScriptOnlyStack(ZtStringRef text);
@@ -544,7 +539,6 @@ private:
     ZtStackIdCache* m_id_cache = nullptr;
     ZtRectangle m_saved_rect = {0, 0, 0, 0};
     uint8_t m_kind_bits = 0;
-    bool m_script_only = false;
 
     struct Attachment
     {

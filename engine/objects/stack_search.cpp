@@ -286,7 +286,7 @@ ZtStack* ZtDispatcher::FindStack(ZtNameRef name)
     if (name == nullptr || ZtNameIsEmpty(name)) return nullptr;
     // By position: a lookup may load a stack file, which adds a main stack.
     for (size_t i = 0; i < m_stacks.size(); ++i) {
-        ZtStack* found = m_stacks[i]->FindSubstackByName(name);
+        ZtStack* found = m_stacks[i]->FindSubstackByName(ZtNameGetString(name));
         if (found != nullptr) return found;
     }
     for (size_t i = 0; i < m_stacks.size(); ++i) {
@@ -317,7 +317,7 @@ ZtObject* ZtDispatcher::FindObjectByName(uint32_t type, ZtNameRef name)
 {
     if (name == nullptr) return nullptr;
     for (size_t i = 0; i < m_stacks.size(); ++i) {
-        ZtObject* found = m_stacks[i]->GetObjectByName(type, name);
+        ZtObject* found = m_stacks[i]->FindObjectByNameInFamily(type, ZtNameGetString(name));
         if (found != nullptr) return found;
     }
     if (type != kZtChunkTypeImage) return nullptr;

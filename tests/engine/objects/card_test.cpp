@@ -25,6 +25,7 @@
 #include "engine/script/handler.h"
 #include "engine/script/variable.h"
 #include "engine/text/field.h"
+#include "tests/support/drawing_context_double.h"
 #include "tests/support/script_test_doubles.h"
 
 namespace {
@@ -52,10 +53,21 @@ public:
         releases++;
         return true;
     }
+    ZtControl* Clone(bool, ZtObject* owner, uint32_t) override
+    {
+        auto* copy = new TestButton(*this);
+        copy->SetOwner(owner);
+        return copy;
+    }
+    void Draw(ZtDrawingContext* context, ZtRectangle, bool, bool) override
+    {
+        static_cast<ZtTestDrawingContext*>(context)->Record("draw " + label);
+    }
     void KeyboardFocus() override { SetState(kZtControlStateFocused, true); }
     void KeyboardUnfocus() override { SetState(kZtControlStateFocused, false); }
     int presses = 0;
     int releases = 0;
+    std::string label;
 };
 
 TEST(CardObjects, CountsFieldsFromTheBottomAndSkipsOtherObjects)
@@ -328,6 +340,95 @@ TEST_F(CardTest, DeletingIsRefusedWhileAnObjectsHandlerRuns)
 
     m_card->ChangeFlags(kZtCardFlagCantDelete, true);
     EXPECT_FALSE(m_card->Delete());
+}
+
+TEST_F(CardTest, BackgroundsOpenAndCloseOnlyWhereTheNextCardDoesNotPlaceThem)
+{
+    ZtGroup* both = PlaceGroup("both", true);
+    auto* other = new ZtCard;
+    other->StoreId(m_stack->NewId());
+    m_stack->AppendCard(other);
+    ASSERT_TRUE(other->AddObject(both));
+    ZtGroup* own = Place(new ZtGroup, "own", {0, 0, 5, 5});
+    m_card->RemoveChild(own);
+    m_stack->AppendControl(own);
+    ASSERT_TRUE(other->AddObject(own));
+    own->ChangeFlags(kZtGroupFlagGroupOnly, false);
+    std::string messages = "on openBackground g\nput \"open \" & g & cr after $log\nend openBackground\n"
+                           "on closeBackground g\nput \"close \" & g & cr after $log\nend closeBackground\n";
+    SetScript(*other, messages.c_str());
+    SetScript(
+        *own,
+        (Logs("openControl", "openControl", false) + Logs("closeControl", "closeControl", false)).c_str());
+    std::string id = std::to_string(own->GetId());
+    EXPECT_TRUE(other->OpenBackgrounds(false, m_card));
+    EXPECT_EQ(ZtTestLoggedValues(), (std::vector<std::string>{"open " + id, "openControl"}));
+    ZtTestClearLog();
+    EXPECT_TRUE(other->CloseBackgrounds(m_card));
+    EXPECT_EQ(ZtTestLoggedValues(), (std::vector<std::string>{"closeControl", "close " + id}));
+    ZtTestClearLog();
+    EXPECT_TRUE(other->SendToBackgrounds(g_nameOpenBackground, nullptr));
+    EXPECT_EQ(ZtTestLoggedValues().size(), 2u) << "both backgrounds";
+}
+
+TEST_F(CardTest, ClonesShareBackgroundsAndCopyTheirOtherObjects)
+{
+    ZtGroup* background = PlaceGroup("background", true);
+    TestButton* button = Place(new TestButton, "button", {0, 0, 5, 5});
+    ZtCard* copy = m_card->Clone(true, true);
+    ASSERT_NE(copy, nullptr);
+    EXPECT_NE(copy->GetId(), m_card->GetId());
+    EXPECT_EQ(copy->GetStack(), m_stack);
+    EXPECT_TRUE(copy->PlacesObject(background->GetId())) << "the same background";
+    ZtControl* copied = copy->GetNthObject(1, kZtChunkTypeButton, 0);
+    ASSERT_NE(copied, nullptr);
+    EXPECT_NE(copied, button);
+    EXPECT_NE(copied->GetId(), button->GetId());
+    EXPECT_EQ(m_stack->FindControlById(48, copied->GetId()), copied) << "the stack owns the copy";
+
+    // A new card places the current card's backgrounds alone.
+    ZtCard* fresh = m_card->Clone(true, false);
+    ASSERT_NE(fresh, nullptr);
+    EXPECT_TRUE(fresh->PlacesObject(background->GetId()));
+    EXPECT_FALSE(fresh->PlacesObject(button->GetId()));
+}
+
+TEST_F(CardTest, RendersItsBackgroundThenItsObjectsBottomFirstThenItsBorder)
+{
+    m_card->SetRect({0, 0, 100, 100});
+    ASSERT_TRUE(m_card->SetColor(kZtColorSlotBack, ZtColor{1, 2, 3}, nullptr));
+    const char* kNames[] = {"low", "hidden", "high", "elsewhere"};
+    const ZtRectangle kRects[] = {{10, 10, 20, 20}, {10, 10, 20, 20}, {15, 15, 20, 20}, {80, 80, 10, 10}};
+    for (int i = 0; i < 4; ++i)
+        Place(new TestButton, kNames[i], kRects[i])->label = kNames[i];
+    m_card->GetNthObject(2, kZtChunkTypeButton, 0)->ChangeFlags(kZtObjectFlagVisible, false);
+    struct Case
+    {
+        bool border;
+        ZtRectangle dirty;
+        uint32_t context_type;
+        std::vector<std::string> calls;
+    } const kCases[] = {
+        {false,
+         {5, 5, 40, 40},
+         0,
+         {"foreground 1,2,3", "fill 5,5,40,40", "draw low", "draw high", "opacity 255", "ink 3"}},
+        // A border of width 2 in the outline's colour, where the dirty area reaches it.
+        {true,
+         {0, 0, 40, 40},
+         0,
+         {"foreground 1,2,3", "fill 0,0,40,40", "draw low", "draw high", "opacity 255", "ink 3",
+          "foreground 0,0,0", "outline 0,0,100,100", "outline 1,1,98,98"}},
+        {true, {50, 50, 10, 10}, 0, {"foreground 1,2,3", "fill 50,50,10,10", "opacity 255", "ink 3"}},
+        {true, {0, 0, 10, 10}, 2, {"foreground 1,2,3", "fill 0,0,10,10", "opacity 255", "ink 3"}},
+    };
+    for (const Case& c : kCases) {
+        ZtTestDrawingContext context;
+        context.type = c.context_type;
+        m_card->ChangeFlags(kZtCardFlagShowBorder, c.border);
+        m_card->Render(&context, c.dirty);
+        EXPECT_EQ(context.calls, c.calls);
+    }
 }
 
 } // namespace
