@@ -13,6 +13,7 @@
 #include "engine/core/screen.h"
 #include "engine/core/util.h"
 #include "engine/objects/card.h"
+#include "engine/objects/card_object_ref.h"
 #include "engine/objects/control.h"
 #include "engine/objects/dispatcher.h"
 #include "engine/objects/group.h"
@@ -115,7 +116,14 @@ ZtStack::ZtStack(const ZtStack& source) : ZtObject(source)
         if (copy != nullptr) {
             copy->StoreId(card->GetId());
             AppendCard(copy);
-            copy->RefreshReferences();
+            // The copy places the copies of the controls its source places, found by their ids.
+            ZtCardObjectRef* refs = card->GetObjectRefs();
+            for (ZtCardObjectRef* ref = refs; ref != nullptr;) {
+                ZtControl* placed = FindControlById(48, ref->GetId());
+                if (placed != nullptr) copy->AddObject(placed);
+                ref = ref->GetNext();
+                if (ref == refs) break;
+            }
         }
         card = static_cast<ZtCard*>(card->Next());
         if (card == source.m_card_ring) break;

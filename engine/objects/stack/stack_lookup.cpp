@@ -187,7 +187,8 @@ void ZtStack::EnsureCard()
     if (m_card_ring != nullptr || g_templateStack == nullptr || g_templateStack == this) return;
     ZtCard* source = g_templateStack->GetCard();
     if (source == nullptr) return;
-    ZtCard* card = source->Clone(true, false);
+    // A plain copy: the stack attaches it and gives it its id.
+    ZtCard* card = source->Clone(false, false);
     if (card == nullptr) return;
     AppendCard(card);
     card->StoreId(NewId());

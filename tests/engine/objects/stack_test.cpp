@@ -12,6 +12,7 @@
 #include "engine/core/globals.h"
 #include "engine/core/main_loop.h"
 #include "engine/objects/card.h"
+#include "engine/objects/card_object_ref.h"
 #include "engine/objects/dispatcher.h"
 #include "engine/objects/group.h"
 #include "engine/objects/stack.h"
@@ -105,6 +106,7 @@ TEST_F(StackObject, CopiesKeepIdsAndNameUnnamedCopiesByTheSecond)
     auto* card = new ZtCard;
     source.AppendCard(card);
     card->StoreId(source.NewId());
+    ASSERT_TRUE(card->AddObject(group));
     source.AppendSubstack(new ZtStack);
 
     // Unless the second changes between the copies, they are "Stack N", "Stack N.2", "Stack N.3".
@@ -131,6 +133,8 @@ TEST_F(StackObject, CopiesKeepIdsAndNameUnnamedCopiesByTheSecond)
         ASSERT_NE(first.GetCard(), nullptr);
         EXPECT_EQ(first.GetCard()->GetId(), card->GetId());
         EXPECT_EQ(first.GetCard()->GetStack(), &first);
+        ASSERT_NE(first.GetCard()->GetObjectRefs(), nullptr);
+        EXPECT_EQ(first.GetCard()->GetObjectRefs()->GetObject(), first.GetControls()) << "places the copy";
         break;
     }
 }
