@@ -23,6 +23,14 @@ void SetCached(ZtObject* object, bool cached)
     object->SetRegistration(uint8_t(cached ? (bits | kCachedMark) : (bits & ~kCachedMark)));
 }
 
+// The home slot of a hash. Object ids are given out in sequence, and the hash keeps neighbouring ids
+// neighbours: taken modulo the capacity as it is, a stack's ids would fill one run of slots that
+// every miss walks to its end. Spreading it by the golden ratio first keeps probe runs short.
+uint32_t HomeSlot(uint32_t hash, uint32_t capacity)
+{
+    return uint32_t(hash * 0x9E3779B1u) % capacity;
+}
+
 bool IsLive(const ZtObject* slot)
 {
     return slot != nullptr && slot != ZtStackIdCache::Deleted();
@@ -69,7 +77,7 @@ int32_t ZtStackIdCache::FindSlot(uint32_t id, uint32_t hash) const
 {
     uint32_t capacity = GetCapacity();
     if (capacity == 0) return -1;
-    uint32_t slot = hash % capacity;
+    uint32_t slot = HomeSlot(hash, capacity);
     for (uint32_t probes = 0; probes < capacity; ++probes) {
         ZtObject* object = slots[slot];
         if (object == nullptr) return -1;
@@ -84,7 +92,7 @@ int32_t ZtStackIdCache::FindInsertSlot(uint32_t id, uint32_t hash) const
     uint32_t capacity = GetCapacity();
     if (capacity == 0) return -1;
     int32_t deleted = -1;
-    uint32_t slot = hash % capacity;
+    uint32_t slot = HomeSlot(hash, capacity);
     for (uint32_t probes = 0; probes < capacity; ++probes) {
         ZtObject* object = slots[slot];
         if (object == nullptr) return deleted >= 0 ? deleted : int32_t(slot);
@@ -102,7 +110,7 @@ int32_t ZtStackIdCache::FindEmptySlot(uint32_t hash) const
 {
     uint32_t capacity = GetCapacity();
     if (capacity == 0) return -1;
-    uint32_t slot = hash % capacity;
+    uint32_t slot = HomeSlot(hash, capacity);
     for (uint32_t probes = 0; probes < capacity; ++probes) {
         if (slots[slot] == nullptr) return int32_t(slot);
         if (++slot == capacity) slot = 0;
@@ -130,7 +138,7 @@ bool ZtStackIdCache::Resize(int32_t extra)
     for (uint32_t i = 0; i < old_capacity; ++i) {
         ZtObject* object = slots[i];
         if (!IsLive(object)) continue;
-        uint32_t slot = Hash(object->GetId()) % capacity;
+        uint32_t slot = HomeSlot(Hash(object->GetId()), capacity);
         while (fresh[slot] != nullptr)
             if (++slot == capacity) slot = 0;
         fresh[slot] = object;
