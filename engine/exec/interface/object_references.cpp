@@ -829,6 +829,54 @@ void ZtInterfaceEvalStackOfOptionalStackById(ZtExecContext&, ZtObjectRef from, u
     Give(r_object, stack != nullptr ? stack->FindStackByAltId(id) : nullptr, from.part_id);
 }
 
+void ZtInterfaceEvalSubstackOfOptionalStackByName(ZtExecContext&, ZtObjectRef from, ZtNameRef name,
+                                                  ZtObjectRef& r_object)
+{
+    ZtStack* stack = AsStack(from.object);
+    Give(r_object, stack != nullptr ? stack->FindSubstackByName(TextOf(name)) : nullptr, from.part_id);
+}
+
+void ZtInterfaceEvalSubstackOfOptionalStackById(ZtExecContext&, ZtObjectRef from, uint32_t id,
+                                                ZtObjectRef& r_object)
+{
+    ZtStack* stack = AsStack(from.object);
+    Give(r_object, stack != nullptr ? stack->FindSubstackByAltId(id) : nullptr, from.part_id);
+}
+
+namespace {
+
+// The optional background step: the filter is what was found (cleared when nothing was).
+void OptionalWithBackground(ZtObjectRef from, ZtGroup* group, ZtObjectRef& r_object)
+{
+    ZtStack* stack = AsStack(from.object);
+    if (stack != nullptr) stack->SetBackgroundFilter(group);
+    Give(r_object, stack, from.part_id);
+}
+
+} // namespace
+
+void ZtInterfaceEvalOptionalStackWithBackgroundByOrdinal(ZtExecContext&, ZtObjectRef from, uint32_t ordinal,
+                                                         ZtObjectRef& r_object)
+{
+    ZtStack* stack = AsStack(from.object);
+    OptionalWithBackground(from, stack != nullptr ? BackgroundByOrdinal(stack, ordinal) : nullptr, r_object);
+}
+
+void ZtInterfaceEvalOptionalStackWithBackgroundById(ZtExecContext&, ZtObjectRef from, uint32_t id,
+                                                    ZtObjectRef& r_object)
+{
+    ZtStack* stack = AsStack(from.object);
+    OptionalWithBackground(from, stack != nullptr ? stack->GetBackgroundById(id) : nullptr, r_object);
+}
+
+void ZtInterfaceEvalOptionalStackWithBackgroundByName(ZtExecContext&, ZtObjectRef from, ZtNameRef name,
+                                                      ZtObjectRef& r_object)
+{
+    ZtStack* stack = AsStack(from.object);
+    OptionalWithBackground(from, stack != nullptr ? stack->GetBackgroundByName(TextOf(name)) : nullptr,
+                           r_object);
+}
+
 namespace {
 
 void OptionalCard(ZtObjectRef from, bool marked, ZtObjectRef& r_object,

@@ -53,6 +53,18 @@ void ZtInterfaceEvalStackOfOptionalStackByName(ZtExecContext& context, ZtObjectR
                                                ZtObjectRef& r_object);
 void ZtInterfaceEvalStackOfOptionalStackById(ZtExecContext& context, ZtObjectRef from, uint32_t id,
                                              ZtObjectRef& r_object);
+void ZtInterfaceEvalSubstackOfOptionalStackByName(ZtExecContext& context, ZtObjectRef from, ZtNameRef name,
+                                                  ZtObjectRef& r_object);
+void ZtInterfaceEvalSubstackOfOptionalStackById(ZtExecContext& context, ZtObjectRef from, uint32_t id,
+                                                ZtObjectRef& r_object);
+// The background found (none when there is none) becomes the stack's card filter and the stack goes
+// out; the form by name narrows as its twins do.
+void ZtInterfaceEvalOptionalStackWithBackgroundByOrdinal(ZtExecContext& context, ZtObjectRef from,
+                                                         uint32_t ordinal, ZtObjectRef& r_object);
+void ZtInterfaceEvalOptionalStackWithBackgroundById(ZtExecContext& context, ZtObjectRef from, uint32_t id,
+                                                    ZtObjectRef& r_object);
+void ZtInterfaceEvalOptionalStackWithBackgroundByName(ZtExecContext& context, ZtObjectRef from,
+                                                      ZtNameRef name, ZtObjectRef& r_object);
 void ZtInterfaceEvalCardOfOptionalStackByOrdinal(ZtExecContext& context, ZtObjectRef from, bool marked,
                                                  uint32_t ordinal, ZtObjectRef& r_object);
 void ZtInterfaceEvalCardOfOptionalStackById(ZtExecContext& context, ZtObjectRef from, bool marked,

@@ -244,6 +244,16 @@ TEST_F(ObjectReferences, OptionalFormsGiveAnEmptyReference)
     EXPECT_EQ(out.object, m_cards[1]);
     ZtInterfaceEvalStackOfOptionalStackByName(context, Main(), ZtNAME("none"), out);
     EXPECT_EQ(out.object, nullptr);
+    ZtInterfaceEvalOptionalStackWithBackgroundByName(context, Main(), ZtNAME("panel"), out);
+    EXPECT_EQ(out.object, m_main);
+    EXPECT_EQ(m_main->GetBackgroundFilter(), m_group->GetId()) << "narrows like its twins";
+    ZtInterfaceEvalCardOfOptionalStackByOrdinal(context, out, false, 11, out);
+    EXPECT_EQ(out.object, m_cards[1]);
+    EXPECT_EQ(m_main->GetBackgroundFilter(), 0u);
+    ZtInterfaceEvalOptionalStackWithBackgroundById(context, Main(), 999, out);
+    EXPECT_EQ(m_main->GetBackgroundFilter(), 0u) << "none found: no filter";
+    ZtInterfaceEvalSubstackOfOptionalStackById(context, Main(), 5, out);
+    EXPECT_EQ(out.object, nullptr);
     ZtInterfaceEvalThisCardOfOptionalStack(context, {nullptr, 2}, out);
     EXPECT_EQ(out.object, nullptr);
     EXPECT_EQ(context.GetStatus(), 1u);
