@@ -21,6 +21,7 @@
 #include "foundation/include/zt_typeinfo.h"
 #include "foundation/proper_list_private.h"
 #include "foundation/system_private.h"
+#include "platform/win32/include/zt_win32_crt.h"
 #include "platform/win32/include/zt_win32_file.h"
 #include "platform/win32/include/zt_win32_kernel.h"
 
@@ -282,6 +283,14 @@ bool ZtSFileSetContentsBytes(ZtStringRef path, const void* bytes, size_t count)
     if (!CreateTemporaryBeside(path, native, temp_path, temp_native, stream)) return false;
     bool written = ZtStreamWrite(stream, bytes, count) && ZtSStreamSyncToDisk(stream);
     ZtValueRelease(stream);
+    // A replaced file keeps its permission bits: the temporary was made with the default ones.
+    struct _stat64 status;
+    if (written && _wstat64(native.Chars(), &status) == 0 &&
+        _wchmod(temp_native.Chars(), int(status.mode & 07777)) != 0) {
+        ThrowFileError("Failed to set the mode of file '%{temp_path}': %{description}", path,
+                       ERROR_ACCESS_DENIED, temp_path);
+        written = false;
+    }
     if (written && !MoveFileExW(temp_native.Chars(), native.Chars(),
                                 MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
         ThrowFileError("Failed to rename file '%{temp_path}' to '%{path}': %{description}", path,

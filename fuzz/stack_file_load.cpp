@@ -1,5 +1,6 @@
 // Fuzzes the stack-file loader over arbitrary bytes: header, the bytes around the stack record,
-// the record itself and the end mark.
+// the record itself with the cards, controls and substacks it holds, and the end mark. What loads is
+// saved again.
 
 #include <cstdint>
 #include <cstdlib>
@@ -27,6 +28,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     ZtStack* stack = nullptr;
     s_sink = dispatcher.LoadStack(nullptr, in, stack) + reinterpret_cast<uintptr_t>(stack);
     ZtFileClose(in);
+    if (stack != nullptr) {
+        ZtSystemFileHandle* out = ZtFileCreateMemoryWriter();
+        if (out != nullptr) {
+            s_sink = stack->Save(out, false, false, 8000);
+            ZtFileClose(out);
+        }
+    }
     dispatcher.Close();
     return 0;
 }

@@ -154,9 +154,8 @@ bool ZtModeCreateStack(ZtStack*& r_stack)
 
 bool ZtModeCreateStackCopy(ZtStack* source, ZtStack*& r_stack)
 {
-    ZtStack* stack = new (std::nothrow) ZtStack;
+    ZtStack* stack = new (std::nothrow) ZtStack(*source);
     if (stack == nullptr) return false;
-    stack->StoreName(source->GetName());
     r_stack = stack;
     return true;
 }

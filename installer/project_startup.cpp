@@ -194,7 +194,7 @@ uint32_t ZtModeLoadProject(ZtDispatcher* dispatcher)
     ZtModeGetRelaunchName(relaunch_name);
     ZtValueRelease(relaunch_name);
 
-    if (ZtCard* card = g_defaultStack->GetCurrentCard()) card->Message(ZtNAME("startUp"), nullptr);
+    if (ZtCard* card = g_defaultStack->GetCard()) card->Message(ZtNAME("startUp"), nullptr);
     if (g_quitRequested == 0) stack->OpenWithMode(stack->GetRect(), 1);
     return 0;
 }

@@ -26,8 +26,10 @@
 #include "engine/graphics/image/pattern.h"
 #include "engine/graphics/image/pixel_scale.h"
 #include "engine/graphics/layer/context.h"
+#include "engine/objects/card.h"
 #include "engine/objects/deletion_pool.h"
 #include "engine/objects/dispatcher.h"
+#include "engine/objects/group.h"
 #include "engine/objects/selection.h"
 #include "engine/objects/stack.h"
 #include "engine/objects/stack_list.h"
@@ -171,6 +173,9 @@ bool ZtEngineOpen(int32_t count, ZtStringRef* arguments, ZtStringRef* environmen
 
     ZtDeletionPoolInitialize();
     if (!ZtModeCreateStack(g_templateStack)) g_templateStack = nullptr;
+    // A template that cannot be made stays null; what copies it skips it.
+    g_templateGroup = new (std::nothrow) ZtGroup;
+    g_templateCard = new (std::nothrow) ZtCard;
 
     g_clipboardChangeCount = 0;
     // A failed undo list or selection stays null; what uses them skips them.
@@ -239,6 +244,10 @@ int32_t ZtEngineClose()
     }
     delete g_templateStack;
     g_templateStack = nullptr;
+    delete g_templateGroup;
+    g_templateGroup = nullptr;
+    delete g_templateCard;
+    g_templateCard = nullptr;
     if (g_screen != nullptr) g_screen->Close(true);
 
     delete g_selection;

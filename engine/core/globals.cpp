@@ -123,6 +123,8 @@ ZtDispatcher* g_dispatcher = nullptr;
 ZtStack* g_defaultStack = nullptr;
 ZtStack* g_staticDefaultStack = nullptr;
 ZtStack* g_templateStack = nullptr;
+ZtGroup* g_templateGroup = nullptr;
+ZtCard* g_templateCard = nullptr;
 ZtStackList* g_openStacks = nullptr;
 ZtStackList* g_stacksAwaitingDeletion = nullptr;
 ZtPrinter* g_defaultPrinter = nullptr;
@@ -264,6 +266,8 @@ void ZtEngineClearGlobals()
     g_screen = nullptr;
     g_dispatcher = nullptr;
     g_defaultStack = g_staticDefaultStack = g_templateStack = nullptr;
+    g_templateGroup = nullptr;
+    g_templateCard = nullptr;
     g_openStacks = g_stacksAwaitingDeletion = nullptr;
     g_defaultPrinter = g_currentPrinter = nullptr;
     g_theme = nullptr;

@@ -12,6 +12,7 @@
 
 class ZtAudioClip;
 class ZtCard;
+class ZtGroup;
 class ZtClipboard;
 class ZtDispatcher;
 class ZtErrorList;
@@ -206,6 +207,9 @@ extern ZtDispatcher* g_dispatcher;
 extern ZtStack* g_defaultStack;
 extern ZtStack* g_staticDefaultStack;
 extern ZtStack* g_templateStack;
+// The templates new groups and cards are copied from; null when they could not be made.
+extern ZtGroup* g_templateGroup;
+extern ZtCard* g_templateCard;
 extern ZtStackList* g_openStacks;
 extern ZtStackList* g_stacksAwaitingDeletion;
 extern ZtPrinter* g_defaultPrinter;

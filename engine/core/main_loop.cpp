@@ -24,7 +24,7 @@ namespace {
 void SendToDefaultCard(ZtNameRef name, ZtParameter* parameters)
 {
     if (g_defaultStack == nullptr) return;
-    ZtCard* card = g_defaultStack->GetCurrentCard();
+    ZtCard* card = g_defaultStack->GetCard();
     if (card != nullptr) card->Message(name, parameters);
 }
 

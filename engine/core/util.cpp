@@ -885,7 +885,7 @@ void ZtAudioFinishCurrentClip()
     // What the clip is, is read before the message: a handler may delete a clip that a stack holds,
     // while a clip made for one playback belongs to nobody but this function.
     bool dispose = clip->GetDisposeFlag();
-    ZtCard* card = stack != nullptr ? stack->GetCurrentCard() : nullptr;
+    ZtCard* card = stack != nullptr ? stack->GetCard() : nullptr;
     if (card != nullptr) {
         ZtNameRef clip_name = clip->GetName();
         SendWithText(card, g_namePlayStopped,

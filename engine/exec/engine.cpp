@@ -87,7 +87,7 @@ void ZtEngineExecQuit(ZtExecContext&, int32_t exit_code)
     // without them.
     ZtStack* stack = g_openStacks != nullptr ? g_openStacks->GetTopStack() : nullptr;
     if (stack == nullptr) stack = g_defaultStack;
-    ZtObject* card = stack != nullptr ? stack->GetCurrentCard() : nullptr;
+    ZtObject* card = stack != nullptr ? stack->GetCard() : nullptr;
     if (card != nullptr) {
         uint32_t status = card->Message(ZtNAME("shutDownRequest"), nullptr);
         if (status != kZtExecStatusPassed && status != kZtExecStatusNotHandled) return;

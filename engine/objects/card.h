@@ -1,9 +1,11 @@
-// A card: one page of a stack, holding its controls. This holds the part the engine core uses (a
-// card receives messages such as "startUp" and "shutDown"); the object model completes it.
+// A card: one page of a stack. The stack owns every control; the card holds a ring of references to
+// the controls and groups it shows, bottom layer first. Backgrounds (groups that are not group-only)
+// may be placed on several cards and take part in the message path of each. The card routes
+// focus and pointer input to its objects, looks them up by number, name and id, and reads and
+// writes its record.
 #pragma once
 
 #include <cstdint>
-#include <vector>
 
 #include "engine/objects/object.h"
 #include "engine/script/keyword_tables.h"
@@ -11,11 +13,39 @@
 class ZtStack;
 class ZtCardObjectRef;
 class ZtControl;
+class ZtGroup;
+class ZtDrawingContext;
+
+// Flag and state bits of a card.
+enum : uint32_t
+{
+    kZtCardFlagMark = 0x8000,
+    kZtCardFlagCantDelete = 0x4000,
+    kZtCardFlagDontSearch = 0x10000,
+    kZtCardFlagLegacy = 0x40,
+    kZtCardFlagShowBorder = 0x20,
+    kZtCardStateMouseWithin = 0x8000,
+    kZtCardStateRubberBand = 0xF00,
+    kZtCardStateOwnsObjects = 0x4000,
+    kZtCardStateDeleting = 0x4001,
+};
+
+// Flag bit of a control that places it in the background layer (a group's is the group-only bit,
+// read the other way round).
+constexpr uint32_t kZtControlFlagBackgroundLayer = 0x1000000;
+// Groups nested inside groups deeper than this are not read: a crafted file fails with 2 instead
+// of exhausting the reading fibre's stack. Editors make a handful of levels.
+constexpr uint32_t kZtGroupMaximumNesting = 64;
 
 class ZtCard : public ZtObject
 {
 public:
     ZtCard() = default;
+    // The object copy of the source: no references, closed (Clone places the objects).
+    ZtCard(const ZtCard& source) : ZtObject(source) {}
+    // Closes the card fully and deletes its references; a card that owns its objects (a copy or the
+    // clipboard's) deletes them too, except shared groups that belong to a stack.
+    ~ZtCard() override;
 
     ZtStack* GetStack() const override { return m_stack; }
     uint32_t GetType() const override { return kZtChunkTypeCard; }
@@ -23,20 +53,103 @@ public:
     // A card's owner is its stack.
     void SetStack(ZtStack* stack);
 
-    // Places `object` on the card, on top of the objects already there. The card does not own its
-    // objects: they must outlive it or be taken off first. False when memory runs out.
-    bool AddObject(ZtObject* object);
-    // Whether `object` is placed on the card.
-    bool HoldsObject(const ZtObject* object) const;
-    // The `n`-th object of chunk type `type` on the card, counted from the bottom-most (1); null
-    // when there is none. `layer` is the chunk qualifier (44 background, 45 card, 0 both). Until
-    // controls report their types and layers, only fields are told apart and every object is in
-    // both layers.
-    ZtObject* GetNthObject(uint32_t n, ZtChunkType type, uint32_t layer) const;
+    bool Visit(uint32_t flags, uint32_t part_id, ZtObjectVisitor* visitor) override;
+    bool VisitSelf(ZtObjectVisitor* visitor) override;
+    bool VisitChildren(uint32_t flags, uint32_t part_id, ZtObjectVisitor* visitor) override;
 
-    // ---- Lookups over the ring of references to the controls the card shows (bottom first). `layer`
-    // is 44 background, 45 card, 0 both; `type` 48 is any control.
-    // The control that `mode` (a chunk ordinal or 27 by id, 28 by expression) and `text` pick, or
+    // ---- The record (card_record.cpp): tag 4, the object record, the property sets, then a
+    // reference (tag 7 and the id) per object, bottom first. Below 2700 the flags are written with
+    // bit 0x40 set; the card's flags and ink are left as they were, whether the write succeeds or not.
+    uint32_t Save(ZtSystemFileHandle* handle, bool without_id, bool subclass_extended,
+                  uint32_t version) override;
+    // Reads after the tag. The reference list ends at the first byte that is not 7, which is left
+    // for the next record.
+    uint32_t Load(ZtSystemFileHandle* handle, uint32_t version) override;
+    // The object-stream form: the records of the referenced objects in ring order after the card's
+    // own; reading binds each reference to the new object, and the card owns them from then on.
+    uint32_t SaveObjects(ZtSystemFileHandle* handle, bool without_id, uint32_t version);
+    uint32_t LoadObjects(ZtSystemFileHandle* handle, uint32_t version);
+
+    // ---- Opening and the message path.
+    void Open() override;
+    void Close() override;
+    // The card's own handlers; a message it passes (or does not handle) goes to each background on
+    // it from the top down, other than `pass_from`, then to the stack.
+    uint32_t Handle(ZtHandlerType type, ZtNameRef name, ZtParameter* parameters,
+                    ZtObject* pass_from) override;
+    // The open and close messages of backgrounds and groups when the stack goes from card to card.
+    bool OpenBackgrounds(bool pre_open, ZtCard* previous);
+    bool CloseBackgrounds(ZtCard* next);
+    bool OpenGroups(bool pre_open);
+    bool CloseGroups();
+    // Sends `message` with each background's id to this card for each background that `except`
+    // does not place; false at the first error.
+    bool SendToBackgrounds(ZtNameRef message, ZtCard* except);
+    // "idle" drives "mouseStillDown" and "idle" to the card; other messages as the base.
+    void Timer(ZtNameRef name, ZtParameter* parameters) override;
+
+    // ---- Keyboard focus.
+    void KeyboardFocus() override;
+    void KeyboardUnfocus() override;
+    // Moves the focus to the next (previous) object that takes it, starting over at the bottom (top)
+    // with `restart`; "focusIn" goes to the card when none takes it.
+    bool FocusNext(bool restart);
+    bool FocusPrevious(bool restart);
+    bool FocusNext() override { return FocusNext(false); }
+    bool FocusPrevious() override { return FocusPrevious(false); }
+    // Moves the focus to `control`.
+    void FocusObject(ZtControl* control);
+    bool KeyDown(ZtStringRef text, uint32_t key) override;
+    bool KeyUp(ZtStringRef text, uint32_t key) override;
+    ZtControl* GetFocused() const;
+
+    // ---- Pointer input, routed to the object under the pointer.
+    bool MouseMove(int32_t x, int32_t y) override;
+    bool MouseDown(uint16_t button) override;
+    bool MouseUp(uint16_t button, bool released_outside) override;
+    bool MouseDoubleDown(uint16_t button) override;
+    bool MouseDoubleUp(uint16_t button) override;
+    void MouseLeave() override;
+    void GrabMouseFocus(ZtObject* object) override;
+    // The object under the pointer (descending into groups to their own mouse member), or null.
+    ZtControl* GetFocusedControl() const;
+    ZtControl* GetMouseObject() const;
+
+    // Refused with error 347 while a handler of the card or of one of its objects runs, and refused
+    // for a cant-delete card or one outside a stack. Sends "closeCard" and "deleteCard", takes the
+    // card out of its stack and its objects other than shared groups out of the stack's controls.
+    bool Delete() override;
+    // A copy: with `with_objects` a copy of each object too (new ids when `new_ids`); without, a new
+    // card that places the backgrounds of the stack's current card.
+    ZtCard* Clone(bool new_ids, bool with_objects);
+
+    // Draws the card into `context` within `dirty`: its background, every object it shows (bottom
+    // first), the handles of selected objects, then its border where `dirty` reaches it.
+    void Render(ZtDrawingContext* context, ZtRectangle dirty);
+
+    // ---- The reference ring.
+    // Places `control` on the card, on top; opens it when the card is open. False when memory runs out.
+    bool AddObject(ZtControl* control);
+    // Moves `control` to just below `before` (to the top without one).
+    void RelayerChild(ZtControl* control, ZtControl* before);
+    // Takes the control off the card and out of the stack's controls.
+    void RemoveChild(ZtControl* control);
+    // Places the control below `before` (or on top), the card its owner, and adds it to the stack's
+    // controls. False when memory runs out.
+    bool InsertChild(ZtControl* control, ZtControl* before);
+    ZtCardObjectRef* FindReference(const ZtObject* object) const;
+    // Binds the reference with the id to `control`.
+    void ReplaceReference(uint32_t id, ZtControl* control);
+    // Clears `object` as focused, previously focused and mouse object (and the pressed state).
+    void ForgetObject(ZtObject* object);
+    void SetMark(bool on) { ChangeFlags(kZtCardFlagMark, on); }
+    bool OwnsObjects() const { return (GetState() & kZtCardStateOwnsObjects) != 0; }
+
+    // ---- Lookups. `layer` is 44 background, 45 card, 0 both; `type` 48 is any control.
+    // The `n`-th object of the type in the layer, bottom first (1), groups counting their members;
+    // null when none.
+    ZtControl* GetNthObject(uint32_t n, uint32_t type, uint32_t layer) const;
+    // The control that `mode` (a chunk ordinal, 27 by id, 28 by expression) and `text` pick, or
     // null.
     ZtControl* GetChild(uint32_t mode, ZtStringRef text, uint32_t type, uint32_t layer);
     // Counts the controls of `type` in `layer` in ring order up to and including `stop` (all when
@@ -52,10 +165,27 @@ public:
     void RefreshReferences();
     // The ring of references, bottom first, or null.
     ZtCardObjectRef* GetObjectRefs() const { return m_refs; }
+    // Whether `control` is in `layer` (44 background, 45 card, 0 both).
+    static bool IsInLayer(const ZtControl* control, uint32_t layer);
 
 private:
+    // The layer a reference by ordinal or name means when none is given.
+    uint32_t DefaultLayer(uint32_t type, uint32_t layer, bool by_id) const;
+    // The lookup by id: the stack's id cache first, then the objects in the layer.
+    ZtControl* GetChildById(uint32_t id, uint32_t type, uint32_t layer);
+    // Walks the objects under the pointer from the top; true when one took the move.
+    bool FindMouseObject(int32_t x, int32_t y);
+    // Sends "mouseDown" (or the like) with the button number to the card.
+    uint32_t SendButtonMessage(ZtNameRef name, uint16_t button);
+    void LoseFocus(ZtCardObjectRef* focused);
+    void DeleteReferences();
+
     ZtStack* m_stack = nullptr;
     ZtCardObjectRef* m_refs = nullptr;
-    // The objects in layer order, bottom-most first.
-    std::vector<ZtObject*> m_objects;
+    ZtCardObjectRef* m_focused = nullptr;
+    ZtCardObjectRef* m_previously_focused = nullptr;
+    ZtCardObjectRef* m_mouse_object = nullptr;
+    ZtObject* m_focus_button = nullptr;
+    ZtObject* m_default_button = nullptr;
+    bool m_pressed = false;
 };

@@ -3,12 +3,18 @@
 
 #include "engine/objects/control.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <new>
+#include <utility>
 
 #include "engine/core/engine_names.h"
+#include "engine/core/globals.h"
+#include "engine/core/screen.h"
 #include "engine/graphics/render/bitmap_effects.h"
 #include "engine/objects/group.h"
+#include "engine/script/statement.h"
 
 ZtControl* g_mouseControl = nullptr;
 int16_t g_dragOffsetX = 0;
@@ -261,9 +267,139 @@ bool ZtControl::PointerToolMouseUp(uint16_t, bool, bool)
 {
     return false;
 }
-void ZtControl::ResizeToMouse(int32_t, int32_t) {}
-bool ZtControl::HitResizeHandle(int32_t, int32_t)
+double ZtControlResizeAspect(ZtRectangle rect)
 {
+    // A control without width keeps no proportion a resize could follow.
+    return rect.width == 0 ? 0.0 : double(rect.height) / double(rect.width);
+}
+
+void ZtControl::ResizeToMouse(int32_t x, int32_t y)
+{
+    uint8_t modifiers = g_screen != nullptr ? g_screen->QueryModifiers() : 0;
+    ResizeToPoint(x, y, (modifiers & kZtModifierShift) != 0, (modifiers & kZtModifierAlt) != 0, false);
+}
+
+void ZtControl::ResizeToPoint(int32_t x, int32_t y, bool proportional, bool square, bool centered)
+{
+    if (g_grid && g_gridSize > 1) {
+        int32_t grid = g_gridSize;
+        x = (x + grid / 2) / grid * grid;
+        y = (y + grid / 2) / grid * grid;
+    }
+    ZtRectangle rect = GetRect();
+    int32_t left = rect.x, top = rect.y;
+    int32_t right = left + rect.width, bottom = top + rect.height;
+    uint32_t state = GetState();
+    bool horizontal = (state & (kZtControlStateResizeLeft | kZtControlStateResizeRight)) != 0;
+    bool vertical = (state & (kZtControlStateResizeTop | kZtControlStateResizeBottom)) != 0;
+    int32_t old_left = left, old_right = right, old_top = top, old_bottom = bottom;
+
+    // The dragged edge follows the point; past the opposite edge it becomes that edge and the
+    // control is mirrored.
+    if ((state & kZtControlStateResizeLeft) != 0) {
+        left = x - g_dragOffsetX;
+        if (left > right) {
+            std::swap(left, right);
+            SetState(kZtControlStateResizeLeft, false);
+            SetState(kZtControlStateResizeRight, true);
+            FlipHorizontal();
+        }
+    } else if ((state & kZtControlStateResizeRight) != 0) {
+        right = x + g_dragOffsetX;
+        if (right < left) {
+            std::swap(left, right);
+            SetState(kZtControlStateResizeRight, false);
+            SetState(kZtControlStateResizeLeft, true);
+            FlipHorizontal();
+        }
+    }
+    if ((state & kZtControlStateResizeTop) != 0) {
+        top = y - g_dragOffsetY;
+        if (top > bottom) {
+            std::swap(top, bottom);
+            SetState(kZtControlStateResizeTop, false);
+            SetState(kZtControlStateResizeBottom, true);
+            FlipVertical();
+        }
+    } else if ((state & kZtControlStateResizeBottom) != 0) {
+        bottom = y + g_dragOffsetY;
+        if (bottom < top) {
+            std::swap(top, bottom);
+            SetState(kZtControlStateResizeBottom, false);
+            SetState(kZtControlStateResizeTop, true);
+            FlipVertical();
+        }
+    }
+    state = GetState();
+    int32_t width = right - left, height = bottom - top;
+    if (proportional) {
+        // The free side follows the proportions of the start, never below 1; a side of 0 at the
+        // start leaves no proportion to follow (and nothing to divide by).
+        bool ratio = g_resizeAspect > 0.0 && std::isfinite(g_resizeAspect);
+        if (horizontal)
+            height = std::max<int32_t>(1, ratio ? int32_t(width * g_resizeAspect + 0.5) : height);
+        else if (vertical)
+            width = std::max<int32_t>(1, ratio ? int32_t(height / g_resizeAspect + 0.5) : width);
+    } else if (square) {
+        width = height = std::min(width, height);
+    }
+    // The fixed edges stay where they were; the dragged ones take the size.
+    if ((state & kZtControlStateResizeLeft) != 0)
+        left = right - width;
+    else
+        right = left + width;
+    if ((state & kZtControlStateResizeTop) != 0)
+        top = bottom - height;
+    else
+        bottom = top + height;
+    if (centered) {
+        // The opposite edge moves by as much the other way: the control keeps its centre.
+        int32_t grow_x = (right - left) - (old_right - old_left);
+        int32_t grow_y = (bottom - top) - (old_bottom - old_top);
+        if (horizontal) {
+            if ((state & kZtControlStateResizeLeft) != 0)
+                right += grow_x;
+            else
+                left -= grow_x;
+        }
+        if (vertical) {
+            if ((state & kZtControlStateResizeTop) != 0)
+                bottom += grow_y;
+            else
+                top -= grow_y;
+        }
+        if (right < left) right = left;
+        if (bottom < top) bottom = top;
+    }
+    SetRect({int16_t(left), int16_t(top), uint16_t(std::clamp(right - left, 0, 65535)),
+             uint16_t(std::clamp(bottom - top, 0, 65535))});
+}
+
+bool ZtControl::HitResizeHandle(int32_t x, int32_t y)
+{
+    if ((GetFlags() & kZtControlFlagLockLocation) != 0) return false;
+    ZtRectangle handles[8];
+    GetHandleRects(handles);
+    ZtRectangle rect = GetRect();
+    for (int i = 7; i >= 0; --i) {
+        const ZtRectangle& h = handles[i];
+        if (x < h.x - 1 || y < h.y - 1 || x >= h.x + h.width + 1 || y >= h.y + h.height + 1) continue;
+        if (i <= 2) {
+            SetState(kZtControlStateResizeTop, true);
+            g_dragOffsetY = int16_t(y - rect.y);
+        } else if (i >= 5) {
+            SetState(kZtControlStateResizeBottom, true);
+            g_dragOffsetY = int16_t(rect.y + rect.height - y);
+        }
+        if (i == 0 || i == 3 || i == 5) {
+            SetState(kZtControlStateResizeLeft, true);
+            g_dragOffsetX = int16_t(x - rect.x);
+        } else if (i == 2 || i == 4 || i == 7) {
+            SetState(kZtControlStateResizeRight, true);
+            g_dragOffsetX = int16_t(rect.x + rect.width - x);
+        }
+        return true;
+    }
     return false;
 }
 

@@ -82,6 +82,8 @@ extern int16_t g_dragOffsetX;
 extern int16_t g_dragOffsetY;
 // Height divided by width of the control when a resize started.
 extern double g_resizeAspect;
+// That ratio for a rectangle: 0 for a rectangle without width, which a proportional resize cannot follow.
+double ZtControlResizeAspect(ZtRectangle rect);
 
 class ZtControl : public ZtObject
 {
@@ -158,7 +160,12 @@ public:
     void SendMouseUp(uint16_t button);
     bool PointerToolMouseDown(uint16_t button, bool start_dragging);
     bool PointerToolMouseUp(uint16_t button, bool send_up, bool released_outside);
+    // Resizes with the modifiers held (shift keeps the proportions of the start, alt makes a square).
     void ResizeToMouse(int32_t x, int32_t y);
+    // The resize step itself: the edges being resized follow the point less the grip offsets and
+    // switch sides (mirroring the control) when they cross the opposite edge; `centered` moves the
+    // opposite edge the other way.
+    void ResizeToPoint(int32_t x, int32_t y, bool proportional, bool square, bool centered);
     bool HitResizeHandle(int32_t x, int32_t y);
     // Eight handle squares: top row left, centre, right; middle row left, right; bottom row left,
     // centre, right.

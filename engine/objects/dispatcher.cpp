@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "engine/controls/image.h"
 #include "engine/core/globals.h"
 #include "engine/core/main_loop.h"
 #include "engine/objects/stack.h"
@@ -49,6 +50,9 @@ void ZtDispatcher::Close()
         delete stack;
     }
     m_auxiliary_stacks.clear();
+    for (ZtImage* image : m_url_images)
+        delete image;
+    m_url_images.clear();
     m_menu_owner = nullptr;
     m_project_stack = nullptr;
 }
@@ -84,16 +88,6 @@ bool ZtDispatcher::HoldsStack(ZtStack* stack) const
 {
     return std::find(m_stacks.begin(), m_stacks.end(), stack) != m_stacks.end() ||
            std::find(m_auxiliary_stacks.begin(), m_auxiliary_stacks.end(), stack) != m_auxiliary_stacks.end();
-}
-
-ZtStack* ZtDispatcher::FindStack(ZtNameRef name) const
-{
-    if (name == nullptr || ZtNameIsEmpty(name)) return nullptr;
-    for (ZtStack* stack : m_stacks) {
-        ZtNameRef stack_name = stack->GetName();
-        if (stack_name != nullptr && ZtNameIsEqualToCaseless(stack_name, name)) return stack;
-    }
-    return nullptr;
 }
 
 bool ZtDispatcher::FetchLibraryMapping(ZtStringRef name, ZtStringRef& r_path) const

@@ -8,6 +8,7 @@
 #include "engine/objects/object.h"
 #include "engine/objects/stack.h"
 
+class ZtImage;
 class ZtStack;
 class ZtSystemFileHandle;
 struct ZtDispatcherTestAccess;
@@ -46,6 +47,9 @@ public:
     // After a failed save: closes and deletes the half-written file and moves the backup (when there
     // is one) back to the path.
     static void CleanUpFailedSave(ZtSystemFileHandle*& x_file, ZtStringRef path, ZtStringRef backup_path);
+    // Writes a script-only stack to `path` (the stack's file name when empty) through a temporary
+    // file beside it: 0, or 2 with the reason in "the result" (the old file is kept).
+    uint32_t SaveScriptOnlyStack(ZtStack* stack, ZtStringRef path);
     // Library stacks ("start using"): added at the end; the message path asks the last first.
     void AddLibraryStack(ZtStack* stack);
     void RemoveLibraryStack(ZtStack* stack);
@@ -73,9 +77,27 @@ public:
     // The home stack: the stack of the embedded project, else the first main stack; null when none.
     ZtStack* GetHomeStack() const;
 
-    // The stack named `name` (compared caselessly), or null. Until stacks have substacks and stack
-    // files, only the main stacks are searched, in order.
-    ZtStack* FindStack(ZtNameRef name) const;
+    // The stack for a name, loading it when needed, or null: a main stack or a substack of one (in
+    // ring order), then a stack that a main stack's list of stack files maps the name to, then a
+    // stack file found for the name (LoadStackFile), then for its lower-case file form (blanks,
+    // quotes, brackets and the like as "_") with ".zt" and with ".dek".
+    ZtStack* FindStack(ZtNameRef name);
+    // Finds a file for a stack name and loads it (LoadStack): the name itself, its last part in the
+    // current folder, the last part in each folder of "ZtPATH" and then of "PATH" (separated by
+    // ":"), and in the "HOME" folder, its "stacks" and its "components" folders. Only regular files
+    // are tried. 0 with the stack; 2 when no file was found ("the result" untouched) or the load
+    // failed.
+    uint32_t LoadStackFile(ZtStringRef name, ZtStack*& r_stack);
+    // The first object of `type` named `name` in the main stacks; for images (53) named with a
+    // URL, also the image fetched from it, kept in the dispatcher's cache while it is open.
+    ZtObject* FindObjectByName(uint32_t type, ZtNameRef name);
+    // Formats a path with ZtStringFormat's `format` and opens it for reading (mapping allowed):
+    // true with the file and the path (both the caller's).
+    static bool OpenStackPath(ZtSystemFileHandle*& r_file, ZtStringRef& r_path, const char* format, ...);
+    // Tries "%@/%@" of each folder of the environment variable with `last_part`: true at the first
+    // file that opens, with its path and file (the caller's).
+    static bool SearchPathVariable(ZtStringRef last_part, const char* variable, ZtStringRef& r_path,
+                                   ZtSystemFileHandle*& r_file);
 
     // Reads the installer's main stack, a whole stack file, from `stream`: it becomes the head of the
     // main stacks (the home stack) and the project stack. 0 with the stack, 2 on failure (nothing
@@ -112,9 +134,23 @@ public:
 private:
     friend struct ZtDispatcherTestAccess;
 
+    // The forms of LoadStack after the binary header was not found. A script-only stack: with
+    // `r_recognised` false the stream is no such file; otherwise the answer of the load.
+    uint32_t LoadScriptOnlyStack(ZtStringRef path, ZtSystemFileHandle* handle, ZtStack*& r_stack,
+                                 bool& r_recognised);
+    // A plain script file run as the only stack, without a user interface: 0 when its script
+    // compiled with handlers.
+    uint32_t LoadScriptFile(ZtSystemFileHandle* handle);
+    // The last steps of every load: a main stack of the same name already loaded is kept (asking
+    // "reloadStack" for another file) and the new one deleted; otherwise the new one joins the main
+    // stacks.
+    uint32_t AdoptLoadedStack(ZtStack* stack, ZtStringRef path, ZtStack*& r_stack);
+
     std::vector<ZtStack*> m_stacks;
     std::vector<ZtStack*> m_auxiliary_stacks;
     std::vector<ZtStack*> m_library_stacks;
+    // Images fetched for names that are URLs, each named with its URL; the dispatcher owns them.
+    std::vector<ZtImage*> m_url_images;
     ZtObject* m_menu_owner = nullptr;
     ZtStack* m_project_stack = nullptr;
     // Library name to path; starts empty (null when it could not be made, which holds no mappings).

@@ -1,16 +1,32 @@
-// The dispatcher's readers of whole stack files from streams. Stack records cannot be read yet, so
-// both readers refuse every stream; the stack-file reader takes their place.
+// The dispatcher's readers of whole stack files from streams: the installer's main stack and stacks
+// built from data (a string that holds a stack file).
 
 #include "engine/objects/dispatcher.h"
 
-uint32_t ZtDispatcher::LoadHomeStack(ZtSystemFileHandle*, ZtStack*& r_stack)
+#include "engine/objects/stack.h"
+
+uint32_t ZtDispatcher::LoadHomeStack(ZtSystemFileHandle* stream, ZtStack*& r_stack)
 {
     r_stack = nullptr;
-    return 2;
+    ZtStack* stack = nullptr;
+    if (LoadStack(nullptr, stream, stack) != 0 || stack == nullptr) return 2;
+    // The home stack heads the main stacks and owns the others.
+    RemoveStack(stack);
+    m_stacks.insert(m_stacks.begin(), stack);
+    stack->SetOwner(this);
+    for (ZtStack* other : m_stacks)
+        if (other != stack && other->GetOwner() == this) other->SetOwner(stack);
+    SetProjectStack(stack);
+    r_stack = stack;
+    return 0;
 }
 
-uint32_t ZtDispatcher::LoadStackFromStream(ZtStringRef, ZtStringRef, ZtSystemFileHandle*, ZtStack*& r_stack)
+uint32_t ZtDispatcher::LoadStackFromStream(ZtStringRef path, ZtStringRef, ZtSystemFileHandle* stream,
+                                           ZtStack*& r_stack)
 {
     r_stack = nullptr;
-    return 2;
+    ZtStack* stack = nullptr;
+    if (LoadStack(path, stream, stack) != 0 || stack == nullptr) return 2;
+    r_stack = stack;
+    return 0;
 }

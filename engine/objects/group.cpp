@@ -1,29 +1,108 @@
-// Groups: construction, the children ring and the group record.
+// Groups: construction, the members ring, lookups through the members, the rectangle from the
+// members and margins, scrolling, deletion and the pointer routed to the member under it.
 
 #include "engine/objects/group.h"
 
-ZtGroup::ZtGroup()
+#include <algorithm>
+#include <new>
+
+#include "engine/core/engine_names.h"
+#include "engine/core/globals.h"
+#include "engine/objects/card.h"
+#include "engine/objects/stack.h"
+#include "engine/script/error_list.h"
+#include "engine/script/exec_context.h"
+
+namespace {
+
+// The thickness of a group's own scrollbars until a script sets it.
+constexpr uint16_t kDefaultScrollbarWidth = 16;
+
+template <typename F> bool ForEachChild(ZtControl* ring, F f)
+{
+    if (ring == nullptr) return true;
+    ZtControl* child = ring;
+    do {
+        ZtControl* next = static_cast<ZtControl*>(child->Next());
+        if (!f(child)) return false;
+        child = next;
+    } while (child != ring);
+    return true;
+}
+
+bool SendIfPresent(ZtObject* object, ZtNameRef name, uint8_t bit)
+{
+    object->ParseScript(false);
+    if ((object->GetHandlerPresence() & bit) == 0) return true;
+    return object->Message(name, nullptr) != kZtExecStatusError;
+}
+
+ZtRectangle Moved(ZtRectangle rect, int32_t dx, int32_t dy)
+{
+    rect.x = int16_t(rect.x + dx);
+    rect.y = int16_t(rect.y + dy);
+    return rect;
+}
+
+} // namespace
+
+ZtGroup::ZtGroup() : m_scrollbar_width(kDefaultScrollbarWidth)
 {
     ChangeFlags(uint32_t(kZtObjectFlagTraversal) | kZtGroupFlagRadioBehavior | kZtGroupFlagGroupOnly, true);
     ChangeFlags(0x20 | 0x40, false);
 }
 
-ZtGroup::ZtGroup(const ZtGroup& source) : ZtControl(source)
+ZtGroup::ZtGroup(const ZtGroup& source)
+    : ZtControl(source), m_hscroll(source.m_hscroll), m_vscroll(source.m_vscroll),
+      m_scrollbar_width(source.m_scrollbar_width), m_content_rect(source.m_content_rect),
+      m_group_bits(source.m_group_bits)
 {
-    for (ZtControl* child = source.m_controls; child != nullptr;) {
+    if (source.m_label != nullptr) m_label = ZtRetain(source.m_label);
+    ForEachChild(source.m_controls, [this](ZtControl* child) {
         ZtControl* copy = child->Clone(false, this, 0);
         if (copy != nullptr) AppendControl(copy);
-        child = static_cast<ZtControl*>(child->Next());
-        if (child == source.m_controls) break;
-    }
+        return true;
+    });
 }
 
 ZtGroup::~ZtGroup()
 {
+    while (GetOpenCount() > 0)
+        Close();
     while (m_controls != nullptr)
         delete m_controls->Remove(m_controls);
     ZtValueRelease(m_label);
 }
+
+bool ZtGroup::VisitSelf(ZtObjectVisitor* visitor)
+{
+    return visitor->OnGroup(this);
+}
+
+bool ZtGroup::VisitChildren(uint32_t flags, uint32_t part_id, ZtObjectVisitor* visitor)
+{
+    return ForEachChild(m_controls, [&](ZtControl* child) { return child->Visit(flags, part_id, visitor); });
+}
+
+ZtControl* ZtGroup::Clone(bool new_ids, ZtObject* owner, uint32_t)
+{
+    ZtGroup* copy = new (std::nothrow) ZtGroup(*this);
+    if (copy == nullptr) return nullptr;
+    if (owner != nullptr) copy->SetOwner(owner);
+    if (new_ids) {
+        ZtStack* stack = owner != nullptr ? owner->GetStack() : GetStack();
+        if (stack != nullptr) {
+            copy->StoreId(stack->NewId());
+            ForEachChild(copy->m_controls, [stack](ZtControl* child) {
+                child->StoreId(stack->NewId());
+                return true;
+            });
+        }
+    }
+    return copy;
+}
+
+// ---- The members ring.
 
 void ZtGroup::AppendControl(ZtControl* control)
 {
@@ -31,12 +110,400 @@ void ZtGroup::AppendControl(ZtControl* control)
     control->AppendTo(m_controls);
 }
 
-uint32_t ZtGroup::Save(ZtSystemFileHandle* handle, bool without_id, bool subclass_extended, uint32_t version)
+void ZtGroup::AddControl(ZtControl* control)
 {
-    return ZtControl::Save(handle, without_id, subclass_extended, version);
+    AppendControl(control);
+    for (uint32_t i = 0; i < GetOpenCount(); ++i)
+        control->Open();
+    ComputeRect(false);
 }
 
-uint32_t ZtGroup::Load(ZtSystemFileHandle* handle, uint32_t version)
+void ZtGroup::TakeControl(ZtControl* control, bool forget)
 {
-    return ZtControl::Load(handle, version);
+    if (forget) ForgetChild(control);
+    control->Remove(m_controls);
+    for (uint32_t i = 0; i < GetOpenCount(); ++i)
+        control->Close();
+    ComputeRect(false);
+}
+
+void ZtGroup::SetControls(ZtControl* ring)
+{
+    m_controls = ring;
+    ForEachChild(m_controls, [this](ZtControl* child) {
+        child->SetOwner(this);
+        return true;
+    });
+}
+
+void ZtGroup::ForgetChild(ZtControl* control)
+{
+    if (m_focused_child == control) m_focused_child = nullptr;
+    if (m_previously_focused_child == control) m_previously_focused_child = nullptr;
+    if (m_release_child == control) m_release_child = nullptr;
+    if (m_mouse_child == control) m_mouse_child = nullptr;
+    ZtObject* owner = GetOwner();
+    if (owner != nullptr && owner->GetType() == kZtChunkTypeGroup)
+        static_cast<ZtGroup*>(owner)->ForgetChild(this);
+}
+
+void ZtGroup::SetLabel(ZtStringRef label)
+{
+    if (label != nullptr) ZtValueRetain(label);
+    ZtValueRelease(m_label);
+    m_label = label;
+    ChangeFlags(kZtGroupFlagHasLabel, !ZtStringIsEmpty(label));
+}
+
+// ---- Opening.
+
+void ZtGroup::Open()
+{
+    ZtControl::Open();
+    ForEachChild(m_controls, [this](ZtControl* child) {
+        child->SetOwner(this);
+        child->Open();
+        return true;
+    });
+}
+
+void ZtGroup::Close()
+{
+    if (GetOpenCount() == 0) return;
+    ForEachChild(m_controls, [](ZtControl* child) {
+        child->Close();
+        return true;
+    });
+    if (GetOpenCount() == 1) m_focused_child = m_mouse_child = m_release_child = nullptr;
+    ZtControl::Close();
+}
+
+bool ZtGroup::OpenChildren(bool pre_open)
+{
+    ZtNameRef name = pre_open ? g_namePreOpenControl : g_nameOpenControl;
+    uint8_t bit = pre_open ? kZtHandlerPresencePreOpenControl : kZtHandlerPresenceOpenControl;
+    return ForEachChild(m_controls, [&](ZtControl* child) {
+        if (!SendIfPresent(child, name, bit)) return false;
+        if (child->GetType() == kZtChunkTypeGroup)
+            return static_cast<ZtGroup*>(child)->OpenChildren(pre_open);
+        return true;
+    });
+}
+
+bool ZtGroup::CloseChildren()
+{
+    return ForEachChild(m_controls, [](ZtControl* child) {
+        if (child->GetType() == kZtChunkTypeGroup && !static_cast<ZtGroup*>(child)->CloseChildren())
+            return false;
+        return SendIfPresent(child, g_nameCloseControl, kZtHandlerPresenceCloseControl);
+    });
+}
+
+// ---- Deleting.
+
+namespace {
+
+bool AnyMemberRunning(ZtControl* ring)
+{
+    return !ForEachChild(ring, [](ZtControl* child) {
+        if (child->GetRunningHandlers() != 0) return false;
+        if (child->GetType() == kZtChunkTypeGroup)
+            return !AnyMemberRunning(static_cast<ZtGroup*>(child)->GetControls());
+        return true;
+    });
+}
+
+} // namespace
+
+bool ZtGroup::Delete()
+{
+    if ((GetFlags() & kZtGroupFlagCantDelete) != 0 || AnyMemberRunning(m_controls)) {
+        ZtExecErrors.AddAtPosition(347, 0, 0);
+        return false;
+    }
+    return ZtControl::Delete();
+}
+
+// ---- Lookups.
+
+ZtControl* ZtGroup::FindNth(uint32_t type, uint16_t& x_count)
+{
+    if (type == kZtChunkTypeGroup || type == kZtChunkTypeControl) {
+        if (x_count == 0) return this;
+        x_count--;
+    }
+    ZtControl* found = nullptr;
+    ForEachChild(m_controls, [&](ZtControl* child) {
+        found = child->FindNth(type, x_count);
+        return found == nullptr;
+    });
+    return found;
+}
+
+ZtControl* ZtGroup::FindByName(uint32_t type, ZtNameRef name)
+{
+    if ((type == kZtChunkTypeGroup || type == kZtChunkTypeControl) && HasName(name)) return this;
+    ZtControl* found = nullptr;
+    ForEachChild(m_controls, [&](ZtControl* child) {
+        found = child->FindByName(type, name);
+        return found == nullptr;
+    });
+    return found;
+}
+
+ZtControl* ZtGroup::FindById(uint32_t type, uint32_t id, bool also_alternate_id)
+{
+    if ((type == kZtChunkTypeGroup || type == kZtChunkTypeControl) &&
+        (GetId() == id || (also_alternate_id && GetAlternateId() == id)))
+        return this;
+    ZtControl* found = nullptr;
+    ForEachChild(m_controls, [&](ZtControl* child) {
+        found = child->FindById(type, id, also_alternate_id);
+        return found == nullptr;
+    });
+    return found;
+}
+
+bool ZtGroup::CountUntil(uint32_t type, ZtControl* stop, uint16_t& x_count)
+{
+    if (type == kZtChunkTypeGroup || type == kZtChunkTypeControl) x_count++;
+    if (stop == this) return true;
+    bool reached = false;
+    ForEachChild(m_controls, [&](ZtControl* child) {
+        reached = child->CountUntil(type, stop, x_count);
+        return !reached;
+    });
+    return reached;
+}
+
+bool ZtGroup::TakeKeyboardFocus(ZtControl* control)
+{
+    if (control == this) return true;
+    return !ForEachChild(m_controls,
+                         [control](ZtControl* child) { return !child->TakeKeyboardFocus(control); });
+}
+
+// ---- Geometry and scrolling.
+
+void ZtGroup::MoveChildren(int32_t dx, int32_t dy)
+{
+    if (dx == 0 && dy == 0) return;
+    ForEachChild(m_controls, [dx, dy](ZtControl* child) {
+        child->SetRect(Moved(child->GetRect(), dx, dy));
+        return true;
+    });
+    m_content_rect = Moved(m_content_rect, dx, dy);
+}
+
+void ZtGroup::ComputeContentRect()
+{
+    if ((GetFlags() & kZtGroupFlagBoundingRect) != 0) return;
+    ZtRectangle own = GetRect();
+    int32_t left = 0, top = 0, right = 0, bottom = 0;
+    bool any = false;
+    ForEachChild(m_controls, [&](ZtControl* child) {
+        ZtRectangle r = child->GetRect();
+        int32_t r_right = r.x + int32_t(r.width), r_bottom = r.y + int32_t(r.height);
+        if (!any) {
+            left = r.x, top = r.y, right = r_right, bottom = r_bottom;
+            any = true;
+        } else {
+            left = std::min(left, int32_t(r.x)), top = std::min(top, int32_t(r.y));
+            right = std::max(right, r_right), bottom = std::max(bottom, r_bottom);
+        }
+        return true;
+    });
+    if (!any) {
+        left = right = own.x + m_left_margin;
+        top = bottom = own.y + m_top_margin;
+    }
+    left -= m_left_margin, top -= m_top_margin;
+    right += m_right_margin, bottom += m_bottom_margin;
+    if ((GetFlags() & kZtControlFlagShowBorder) != 0) {
+        int32_t border = GetBorderWidth();
+        left -= border, top -= border, right += border, bottom += border;
+    }
+    m_content_rect = {int16_t(left), int16_t(top), uint16_t(std::max(0, right - left)),
+                      uint16_t(std::max(0, bottom - top))};
+}
+
+ZtRectangle ZtGroup::GetContentArea() const
+{
+    ZtRectangle area = GetRect();
+    int32_t width = area.width, height = area.height;
+    if ((GetFlags() & kZtControlFlagShowBorder) != 0) {
+        int32_t border = GetBorderWidth();
+        area.x = int16_t(area.x + border), area.y = int16_t(area.y + border);
+        width -= 2 * border, height -= 2 * border;
+    }
+    if ((GetFlags() & kZtGroupFlagVScrollbar) != 0) width -= m_scrollbar_width;
+    if ((GetFlags() & kZtGroupFlagHScrollbar) != 0) height -= m_scrollbar_width;
+    area.width = uint16_t(std::max(0, width));
+    area.height = uint16_t(std::max(0, height));
+    return area;
+}
+
+void ZtGroup::ComputeScrollLimits()
+{
+    // The limits follow from the content rectangle and the area each time a scroll is clamped; only
+    // a scroll that the content no longer allows needs taking back.
+    SetHScroll(0, false);
+    SetVScroll(0, false);
+}
+
+bool ZtGroup::ComputeRect(bool)
+{
+    ZtRectangle old_rect = GetRect();
+    ZtRectangle old_content = m_content_rect;
+    ComputeContentRect();
+    if ((GetFlags() & kZtControlFlagLockLocation) != 0 || ClipsToRect()) {
+        ComputeScrollLimits();
+        ResetScrollbars(false);
+    } else {
+        ZtRectangle rect = m_content_rect;
+        if ((GetFlags() & kZtGroupFlagHScrollbar) != 0)
+            rect.height = uint16_t(rect.height + m_scrollbar_width);
+        if ((GetFlags() & kZtGroupFlagVScrollbar) != 0) rect.width = uint16_t(rect.width + m_scrollbar_width);
+        // The members stay where they are: only the group's own rectangle follows them.
+        ZtObject::SetRect(rect);
+        m_hscroll = m_vscroll = 0;
+        LayoutScrollbars();
+    }
+    ZtRectangle rect = GetRect();
+    bool moved = rect.x != old_rect.x || rect.y != old_rect.y || rect.width != old_rect.width ||
+                 rect.height != old_rect.height;
+    return moved || m_content_rect.x != old_content.x || m_content_rect.y != old_content.y ||
+           m_content_rect.width != old_content.width || m_content_rect.height != old_content.height;
+}
+
+bool ZtGroup::Scroll(int32_t& x_scroll, int32_t delta, bool horizontal, bool redraw)
+{
+    uint32_t flags = GetFlags();
+    bool unbounded =
+        (flags & (horizontal ? kZtGroupFlagUnboundedHScroll : kZtGroupFlagUnboundedVScroll)) != 0;
+    bool scrollbar = (flags & (horizontal ? kZtGroupFlagHScrollbar : kZtGroupFlagVScrollbar)) != 0;
+    int64_t scroll = int64_t(x_scroll) + delta;
+    if (!unbounded || scrollbar) {
+        ZtRectangle area = GetContentArea();
+        int64_t content = horizontal ? m_content_rect.width : m_content_rect.height;
+        int64_t room = horizontal ? area.width : area.height;
+        if (scroll < 0 || content <= room)
+            scroll = 0;
+        else if (scroll > content - room)
+            scroll = content - room;
+    }
+    int32_t old = x_scroll;
+    if (scroll == old) return true;
+    x_scroll = int32_t(scroll);
+    int32_t shift = old - x_scroll;
+    if (horizontal)
+        MoveChildren(shift, 0);
+    else
+        MoveChildren(0, shift);
+    if (GetOpenCount() > 0) {
+        (void)redraw;
+        MessageWithNumber(g_nameScrollbarDrag, x_scroll);
+    }
+    return true;
+}
+
+bool ZtGroup::SetHScroll(int32_t delta, bool redraw)
+{
+    return Scroll(m_hscroll, delta, true, redraw);
+}
+
+bool ZtGroup::SetVScroll(int32_t delta, bool redraw)
+{
+    return Scroll(m_vscroll, delta, false, redraw);
+}
+
+void ZtGroup::SetRect(ZtRectangle rectangle)
+{
+    ZtRectangle old = GetRect();
+    MoveChildren(rectangle.x - old.x, rectangle.y - old.y);
+    ZtObject::SetRect(rectangle);
+    LayoutScrollbars();
+    bool resized = rectangle.width != old.width || rectangle.height != old.height;
+    if (resized && (GetState() & kZtGroupStateResizing) == 0 && GetOwner() != nullptr) {
+        SetState(kZtGroupStateResizing, true);
+        SendIfPresent(this, g_nameResizeControl, kZtHandlerPresenceResizeControl);
+        SetState(kZtGroupStateResizing, false);
+    }
+}
+
+// ---- Input.
+
+bool ZtGroup::MouseMove(int32_t x, int32_t y)
+{
+    if (!IsVisible(false) && !ShowsInvisibles()) return false;
+    ZtControl::MouseMove(x, y);
+    ZtControl* found = nullptr;
+    if (m_controls != nullptr) {
+        ZtControl* child = static_cast<ZtControl*>(m_controls->Previous());
+        for (;;) {
+            if (child->MouseMove(x, y)) {
+                found = child;
+                break;
+            }
+            if (child == m_controls) break;
+            child = static_cast<ZtControl*>(child->Previous());
+        }
+    }
+    if (found != m_mouse_child) {
+        ZtControl* old = m_mouse_child;
+        m_mouse_child = found;
+        if (old != nullptr) old->MouseLeave();
+        if (found != nullptr && found->GetType() != kZtChunkTypeGroup) found->MouseEnter();
+    }
+    return found != nullptr;
+}
+
+bool ZtGroup::MouseDown(uint16_t button)
+{
+    if (m_mouse_child == nullptr) return false;
+    SetState(kZtControlStateButtonDown, true);
+    m_pressed = 1;
+    if (!m_mouse_child->MouseDown(button)) {
+        SetState(kZtControlStateButtonDown, false);
+        m_pressed = 0;
+        return false;
+    }
+    return true;
+}
+
+bool ZtGroup::MouseUp(uint16_t button, bool released_outside)
+{
+    if (m_mouse_child == nullptr) return false;
+    SetState(kZtControlStateButtonDown, false);
+    m_release_child = m_mouse_child;
+    m_pressed = 0;
+    bool used = m_mouse_child->MouseUp(button, released_outside);
+    m_release_child = nullptr;
+    return used;
+}
+
+void ZtGroup::MouseLeave()
+{
+    m_pressed = 0;
+    ZtControl* child = m_mouse_child;
+    m_mouse_child = nullptr;
+    if (child != nullptr) {
+        SetState(kZtGroupStateScrollbarDrag, false);
+        child->MouseLeave();
+    } else {
+        Message(g_nameMouseLeave, nullptr);
+    }
+    SetState(0x20 | 0x4000 | 0x8000, false);
+}
+
+bool ZtGroup::KeyDown(ZtStringRef text, uint32_t key)
+{
+    if (m_focused_child == nullptr) m_focused_child = m_previously_focused_child;
+    if (m_focused_child == nullptr) return false;
+    return m_focused_child->KeyDown(text, key);
+}
+
+bool ZtGroup::KeyUp(ZtStringRef text, uint32_t key)
+{
+    return m_focused_child != nullptr && m_focused_child->KeyUp(text, key);
 }

@@ -27,6 +27,24 @@ enum : uint32_t
     kZtGroupFlagShared = 0x40000000,
 };
 
+// Bits of a group's own byte.
+enum : uint8_t
+{
+    kZtGroupBitLockUpdates = 0x01,
+    kZtGroupBitClipsToRect = 0x02,
+};
+
+// State bits of a group.
+enum : uint32_t
+{
+    kZtGroupStateResizing = 0x10000,
+    kZtGroupStateScrollbarDrag = 0x40000000,
+};
+
+// A control's flag bits the group reads: shows a border, location locked.
+constexpr uint32_t kZtControlFlagShowBorder = 0x20;
+constexpr uint32_t kZtControlFlagLockLocation = 0x8000000;
+
 class ZtGroup : public ZtControl
 {
 public:
@@ -37,17 +55,89 @@ public:
 
     uint32_t GetType() const override { return 47; }
     const char* GetTypeName() const override { return "group"; }
+    bool VisitSelf(ZtObjectVisitor* visitor) override;
+    bool VisitChildren(uint32_t flags, uint32_t part_id, ZtObjectVisitor* visitor) override;
 
-    // The group's record with its members nested inside it (tag 5 already read by the caller when
-    // loading). A foreign tag after the members is left unread for the caller.
+    // ---- The record (group_record.cpp): tag 5, the object record, label, margins and bounding
+    // rectangle when flagged, the property sets, the members' own records, and the end tag 6. Members
+    // are written with the group's scroll added to the save offset, so rectangles in a file are
+    // unscrolled. Loading reads after the tag; a foreign tag after the members is left unread for the
+    // caller; groups nested deeper than kZtGroupMaximumNesting fail with 2.
     uint32_t Save(ZtSystemFileHandle* handle, bool without_id, bool subclass_extended,
                   uint32_t version) override;
     uint32_t Load(ZtSystemFileHandle* handle, uint32_t version) override;
+    // An extension tag whose flag bit 0 is the clips-to-rectangle bit, then the object's own.
+    uint32_t SaveExtendedProps(ZtObjectOutputStream& stream, bool without_id, uint32_t version) override;
+    uint32_t LoadExtendedProps(ZtObjectInputStream& stream, uint32_t version, uint32_t remaining) override;
+
+    void Open() override;
+    void Close() override;
+    // Refused with error 347 for a cant-delete group or one with a member whose handler runs.
+    bool Delete() override;
+    ZtControl* Clone(bool new_ids, ZtObject* owner, uint32_t part_id) override;
+
+    // ---- Lookups: the group itself for types 47 and 48, then its members in order (in depth).
+    ZtControl* FindNth(uint32_t type, uint16_t& x_count) override;
+    ZtControl* FindByName(uint32_t type, ZtNameRef name) override;
+    ZtControl* FindById(uint32_t type, uint32_t id, bool also_alternate_id) override;
+    bool CountUntil(uint32_t type, ZtControl* stop, uint16_t& x_count) override;
+    bool TakeKeyboardFocus(ZtControl* control) override;
+
+    // ---- Geometry and scrolling.
+    // Moving the group moves its members; a change of size sends "resizeControl" once.
+    void SetRect(ZtRectangle rectangle) override;
+    // Scrolls by `delta`, clamped to the content unless unbounded without a scrollbar; members move
+    // the other way and "scrollbarDrag" goes to an open group with the new scroll.
+    bool SetHScroll(int32_t delta, bool redraw) override;
+    bool SetVScroll(int32_t delta, bool redraw) override;
+    // The rectangle from the members and margins (Algorithms of the group); true when it changed.
+    bool ComputeRect(bool keep_mouse_visible);
+    void ComputeContentRect();
+    void ComputeScrollLimits();
+    // The rectangle less the border, the label and the own scrollbars.
+    ZtRectangle GetContentArea() const;
+    ZtRectangle GetContentRect() const { return m_content_rect; }
+    int32_t GetHScroll() const { return m_hscroll; }
+    int32_t GetVScroll() const { return m_vscroll; }
+    uint16_t GetScrollbarWidth() const { return m_scrollbar_width; }
+    ZtStringRef GetLabel() const { return m_label != nullptr ? m_label : kZtEmptyString; }
+    // Stores the label (retained); the has-label flag follows whether it is empty.
+    void SetLabel(ZtStringRef label);
+    bool ClipsToRect() const { return (m_group_bits & kZtGroupBitClipsToRect) != 0; }
+    void SetClipsToRect(bool on)
+    {
+        m_group_bits =
+            uint8_t(on ? (m_group_bits | kZtGroupBitClipsToRect) : (m_group_bits & ~kZtGroupBitClipsToRect));
+    }
+
+    // ---- Input: the member under the pointer gets the pointer.
+    bool MouseMove(int32_t x, int32_t y) override;
+    bool MouseDown(uint16_t button) override;
+    bool MouseUp(uint16_t button, bool released_outside) override;
+    void MouseLeave() override;
+    bool KeyDown(ZtStringRef text, uint32_t key) override;
+    bool KeyUp(ZtStringRef text, uint32_t key) override;
+    ZtControl* GetMouseChild() const { return m_mouse_child; }
+    ZtControl* GetFocusedChild() const { return m_focused_child; }
 
     // The children ring, bottom first (the group owns them), or null when empty.
     ZtControl* GetControls() const { return m_controls; }
     // Takes the control over as the top-most child.
     void AppendControl(ZtControl* control);
+    // Appends a member and recomputes the rectangle; the member is opened to match the group.
+    void AddControl(ZtControl* control);
+    // Takes a member out (the caller owns it then), closing it to match; with `forget` it is also
+    // forgotten as focused and mouse member up to the card.
+    void TakeControl(ZtControl* control, bool forget);
+    // The ring becomes the members (each owned by the group).
+    void SetControls(ZtControl* ring);
+    // Sends "preOpenControl" or "openControl" ("closeControl") to the members, and the members of
+    // member groups, whose scripts have the handler; false at the first error.
+    bool OpenChildren(bool pre_open);
+    bool CloseChildren();
+    // Clears `control` as focused, previously focused, release and mouse member, here and in the
+    // owning groups.
+    void ForgetChild(ZtControl* control);
 
     bool IsBackground() const { return (GetFlags() & kZtGroupFlagGroupOnly) == 0; }
     bool IsShared() const { return (GetFlags() & kZtGroupFlagShared) != 0; }
@@ -68,4 +158,9 @@ protected:
     int16_t m_position_cache = -1;
     uint8_t m_pressed = 0;
     uint8_t m_group_bits = 0;
+
+private:
+    // Moves every member (and the content rectangle) by dx, dy.
+    void MoveChildren(int32_t dx, int32_t dy);
+    bool Scroll(int32_t& x_scroll, int32_t delta, bool horizontal, bool redraw);
 };

@@ -195,6 +195,10 @@ ZtObject::~ZtObject()
     // The keyboard focus and the target must not stay with an object that is gone.
     if (g_focusedObject == this) g_focusedObject = nullptr;
     if (g_targetObject == this) g_targetObject = nullptr;
+    // Nor may the menu and drag state.
+    if (g_menuObject == this) g_menuObject = nullptr;
+    if (g_openMenu == this) g_openMenu = nullptr;
+    if (g_dragStartObject == this) g_dragStartObject = nullptr;
     if (g_screen != nullptr) g_screen->CancelMessages(this, nullptr, nullptr);
     ForgetInScriptRing(g_frontScripts, this);
     ForgetInScriptRing(g_backScripts, this);
@@ -208,6 +212,8 @@ ZtObject::~ZtObject()
     ZtValueRelease(m_script);
     FreeHandlerList();
     ZtMemoryDeallocate(m_patterns);
+    FreePatternImages();
+    ReleaseFont();
     DeletePropertySets();
     ZtValueRelease(m_tooltip);
     ZtModeNoteObjectDestroyed(this);
@@ -262,7 +268,7 @@ void ZtObject::Open()
     if (m_open_count++ != 0) return;
     if (m_id == 0 && m_owner != nullptr) {
         ZtStack* stack = GetStack();
-        if (stack != nullptr) m_id = stack->NewObjectId();
+        if (stack != nullptr) m_id = stack->NewId();
     }
 }
 
@@ -273,17 +279,14 @@ void ZtObject::Close()
     if ((m_state & kZtObjectStateSelected) != 0 && g_selection != nullptr) g_selection->Remove(this);
     if (g_dragSource == this) g_dragSource = nullptr;
     if (g_dragDestination == this) g_dragDestination = nullptr;
+    // Resolved pattern images belong to an open object only.
+    FreePatternImages();
     // An object closed with nothing of its script running is compiled again on next use.
     if (m_running_handlers == 0 && m_handler_list != nullptr && m_handler_list->GetScriptLocalCount() == 0)
         FreeHandlerList();
 }
 
 // ---- Input defaults.
-
-void ZtObject::Timer(ZtNameRef name, ZtParameter* parameters)
-{
-    Message(name, parameters);
-}
 
 void ZtObject::KeyboardFocus() {}
 
@@ -300,37 +303,12 @@ bool ZtObject::FocusPrevious()
     return ZtObject::FocusNext();
 }
 
-bool ZtObject::MouseMove(int32_t, int32_t)
-{
-    return false;
-}
-
-bool ZtObject::MouseDown(uint16_t)
-{
-    return false;
-}
-
 bool ZtObject::MouseDoubleDown(uint16_t)
 {
     return false;
 }
 
-bool ZtObject::MouseUp(uint16_t, bool)
-{
-    return false;
-}
-
 bool ZtObject::MouseDoubleUp(uint16_t)
-{
-    return false;
-}
-
-bool ZtObject::KeyDown(ZtStringRef, uint32_t)
-{
-    return false;
-}
-
-bool ZtObject::KeyUp(ZtStringRef, uint32_t)
 {
     return false;
 }
@@ -564,6 +542,7 @@ bool ZtObject::SetPattern(uint32_t slot, uint32_t pattern)
 void ZtObject::RemovePattern(uint32_t slot)
 {
     if (slot >= kZtColorSlotCount || (m_color_set & (0x100u << slot)) == 0) return;
+    SetPatternImage(slot, nullptr);
     RemoveAt(m_patterns, m_pattern_count, SlotIndex(m_color_set >> 8, slot));
     --m_pattern_count;
     m_color_set = uint16_t(m_color_set & ~(0x100u << slot));

@@ -25,6 +25,11 @@ class ZtBehaviorUse;
 struct ZtFrontScript;
 class ZtStack;
 class ZtSystemFileHandle;
+class ZtDrawingContext;
+class ZtImageRep;
+struct ZtFont;
+struct ZtPattern;
+struct ZtGAffineTransform;
 
 // The kinds of handler a message or call looks for.
 enum ZtHandlerType : uint32_t
@@ -82,6 +87,38 @@ enum : uint32_t
     kZtObjectStateMenuPress = 0x20,
     kZtObjectStateMenuPopped = 0x80000000u,
 };
+
+// Bits of an object's extra flags.
+enum : uint8_t
+{
+    kZtObjectExtraFlagCantSelect = 0x01,
+};
+
+// The engine-wide state of popped-up menus and drags: the menu stack shown for an object (the open
+// menu), the object it is shown for, how many menus are open, where the pointer was when the last
+// one opened (in its object's stack), the distance the pointer must move to start a drag or leave a
+// menu's opening press, whether a menu is picking its item, and the object a drag started on.
+extern ZtStack* g_openMenu;
+extern ZtObject* g_menuObject;
+extern uint32_t g_menuDepth;
+extern ZtPoint g_menuOpenPoint;
+extern uint32_t g_dragDistance;
+extern bool g_menuPick;
+extern ZtObject* g_dragStartObject;
+
+// The engine's seven control drawing colours; entries 1 to 5 follow the platform's colours.
+extern ZtColor g_controlDrawingColors[7];
+
+// Fill pattern records as the graphics layer asks about them; each accepts null (none).
+// Opaque: a fixed image without alpha. The transform is the identity for none. The device size is
+// the image's size mapped through the transform, each side rounded up.
+bool ZtPatternIsOpaque(ZtPattern* pattern);
+ZtGAffineTransform ZtPatternGetTransform(ZtPattern* pattern);
+ZtImageRep* ZtPatternGetImageRep(ZtPattern* pattern);
+bool ZtPatternGetOption(ZtPattern* pattern, uint32_t& r_option);
+bool ZtPatternGetDeviceSize(ZtPattern* pattern, uint32_t& r_width, uint32_t& r_height);
+// Whether the transform has no skew.
+bool ZtTransformIsAxisAligned(const ZtGAffineTransform& transform);
 
 // The colour slots; bit n of the colour set marks slot n, bit n + 8 the pattern of slot n.
 enum ZtColorSlot : uint32_t
@@ -227,8 +264,16 @@ public:
     // Sends "messageHandled" or "messageNotHandled" with the handler type's name and the message.
     void NotifyMessageWatch(ZtHandlerType type, ZtNameRef name, bool handled);
     ZtHandlerList* GetHandlerList() const { return m_handler_list; }
-    // A timed message has fallen due: sends it as a message.
+    // A timed message has fallen due. "idle" goes to an open object with an idle handler under the
+    // browse tool and is queued again after the idle rate (a failing handler stops it). Any other
+    // message is sent as from "send"; an error is reported (one standard-error line without a user
+    // interface) unless the message is "errorDialog". When nothing handled or passed it, a one-word
+    // name without parameters runs as a command in the object's context, unless the object's own
+    // script has a private handler of that name.
     virtual void Timer(ZtNameRef name, ZtParameter* parameters);
+    // Sends `name` (engine-sent, no parameters) only when the compiled script has the presence bit
+    // (kZtHandlerPresence...) and answers its status; 1 without sending otherwise.
+    uint32_t MessageIfHandled(uint8_t presence_bit, ZtNameRef name);
 
     // Keyboard traversal: whether this object can take the focus (in traversal, not focused
     // already, visible or shown as an invisible object, enabled).
@@ -237,7 +282,10 @@ public:
     virtual bool FocusPrevious();
 
     // Pointer and key input, in the coordinates of the object's stack; true when the object used it.
-    // `button` is numbered from 1.
+    // `button` is numbered from 1. The base turns a key press into the key messages ("rawKeyDown",
+    // "functionKey", "tabKey", "arrowKey", "commandKeyDown", "keyDown" ...), then the accelerators
+    // and the editing keys, then the keys of a menu popped up on the object; the pointer operations
+    // track such a menu and answer false without one.
     virtual bool MouseMove(int32_t x, int32_t y);
     virtual bool MouseDown(uint16_t button);
     virtual bool MouseDoubleDown(uint16_t button);
@@ -245,6 +293,23 @@ public:
     virtual bool MouseDoubleUp(uint16_t button);
     virtual bool KeyDown(ZtStringRef text, uint32_t key);
     virtual bool KeyUp(ZtStringRef text, uint32_t key);
+    // Pops `menu` up for this object: the pointer is grabbed and the dispatcher routes input to it.
+    // False when a menu is open already.
+    bool OpenMenu(ZtStack* menu);
+    // Takes the popped-up menu down (nothing without one); with `notify`, when no press landed in
+    // it, its focused control is told it lost the focus.
+    void CloseMenu(bool notify, bool dismiss);
+    // Sends "dragStart"; the object becomes the drag-start object whatever the answer.
+    void BeginDrag();
+    // Sends "help", puts the previous tool back and has the stack recompute its cursor.
+    void SendHelp();
+    // With `self_only`, whether the object's own "cantselect" is clear; otherwise also that of every
+    // owner below its stack.
+    bool IsSelectable(bool self_only) const;
+    // Moves the rectangle, keeping its size, against `reference`: horizontally 1 left of it, 2
+    // left-aligned, 3 centred, 4 right-aligned, 5 right of it; vertically 6 above, 7 top-aligned, 8
+    // centred, 9 bottom-aligned, 10 below. Other modes leave that coordinate.
+    void AlignRect(ZtRectangle reference, uint32_t horizontal, uint32_t vertical);
     // The object loses the keyboard focus; nothing by default.
     virtual void KeyboardUnfocus();
     // Pointer capture goes to the owner by default.
@@ -346,6 +411,75 @@ public:
     bool GetPattern(uint32_t slot, uint32_t& r_pattern) const;
     bool SetPattern(uint32_t slot, uint32_t pattern);
     void RemovePattern(uint32_t slot);
+    // The slot's place among the colours (patterns) set, and whether the slot is set. Insert adds
+    // an unnamed entry for a slot not set yet (false when it is set or memory runs out); Remove drops
+    // the entry at the slot's index.
+    bool GetColorIndex(uint32_t slot, uint32_t& r_index) const;
+    bool GetPatternIndex(uint32_t slot, uint32_t& r_index) const;
+    bool InsertColor(uint32_t slot, uint32_t& r_index);
+    void RemoveColor(uint32_t slot, uint32_t index);
+    bool InsertPattern(uint32_t slot, uint32_t& r_index);
+    void RemovePattern(uint32_t slot, uint32_t index);
+    // The image a pattern slot resolved to while the object is open (retained by the object), or
+    // null; the pattern cache sets it when it resolves the slot's pattern id.
+    void SetPatternImage(uint32_t slot, ZtPattern* pattern);
+    ZtPattern* GetPatternImage(uint32_t slot) const;
+
+    // ---- Appearance along the owner chain (object_appearance.cpp). Derived drawing slots 8 to 14
+    // read the fore, back and hilite slots.
+
+    // The colour as 0xRRGGBB: the object's or its nearest owner's (the dispatcher ends the chain),
+    // else the screen's background grey for back, the hilite colour for hilite, the button hilite
+    // colour for focus, else 0.
+    uint32_t GetEffectiveColorValue(uint32_t slot) const;
+    // True with the colour that fills for the slot; false with a pattern (its origin at the corner of
+    // the object that sets it) when the pattern fills, false without one when nothing does. A
+    // disabled object's text is the screen's grey; the top of the chain gives the fixed defaults.
+    bool GetColorOrPattern(uint32_t slot, bool inverse, bool use_theme, ZtColor& r_color,
+                           ZtPattern*& r_pattern, ZtPoint& r_origin, uint32_t depth, ZtObject* asking,
+                           bool selected);
+    // Makes the slot the context's fill: a solid colour, a tiled pattern (fixed to the nearest
+    // control drawn in a layer of its own), or the stippled style when there is nothing.
+    void SetForeground(ZtDrawingContext* context, uint32_t slot, bool selected, bool inverse,
+                       bool use_theme = true);
+    // Copies the platform's colours into the control drawing colours (nothing without them).
+    static void UpdatePlatformColors();
+    // Whether the object draws highlighted; buttons override it.
+    virtual bool IsHighlighted() const { return false; }
+
+    // Font attributes: what is not set along the owners (the default stack for an ownerless object)
+    // is "Helvetica" 14 plain; the object's own attributes win. Answers the bits (1 name, 2 style,
+    // 4 size) set explicitly somewhere along the chain.
+    uint8_t GetFontAttrs(ZtNameRef& r_name, uint16_t& r_size, uint16_t& r_style) const;
+    uint16_t GetEffectiveTextStyle() const;
+    uint16_t GetEffectiveTextSize() const;
+    // The own text height, else four thirds of the effective size, rounded down.
+    uint16_t GetEffectiveTextHeight() const;
+    // An empty name, a size or a style of 0 clears that attribute; mask 0 clears all.
+    bool SetFontAttrs(ZtNameRef name, uint16_t size, uint16_t style);
+    bool SetFontAttrsMasked(uint8_t mask, ZtNameRef name, uint16_t size, uint16_t style);
+    bool SetFontAttrsFromTable(uint16_t index);
+    // The effective attributes' index in the font table (added when missing).
+    uint32_t GetFontIndex() const;
+    // Makes the object's font (shared with its owner's when it sets nothing itself); true when one
+    // was made. `inherited` when an owned object asks.
+    bool ComputeFont(bool inherited);
+    // After an owner's font changed: true when this object's font changed (or `force`).
+    bool RecomputeFonts(ZtFont* owner_font, bool force);
+    // The font with one more reference (computed when missing); the caller releases it.
+    ZtFont* GetFontCopy();
+    ZtFont* GetFont() const { return m_font; }
+    void ReleaseFont();
+    // x 0, y minus the ascent, the measured width, ascent plus descent.
+    ZtRectangle MeasureText(ZtStringRef text);
+
+    // ---- Drawing shared by every object.
+    void DrawShadow(ZtDrawingContext* context, ZtRectangle rect, int32_t offset);
+    void Draw3DBorder(ZtDrawingContext* context, ZtRectangle rect, uint32_t kind, uint32_t width);
+    void DrawOutline(ZtDrawingContext* context, ZtRectangle rect, uint32_t width);
+    void DrawMarquee(ZtDrawingContext* context, ZtRectangle rect);
+    void DrawText(ZtDrawingContext* context, int32_t x, int32_t y, ZtStringRef text, ZtFont* font);
+
     uint16_t GetColorSet() const { return m_color_set; }
     uint16_t GetColorCount() const { return m_color_count; }
     uint16_t GetPatternCount() const { return m_pattern_count; }
@@ -354,9 +488,15 @@ public:
     uint8_t GetBorderWidth() const { return m_border_width; }
     int8_t GetShadowOffset() const { return m_shadow_offset; }
     uint8_t GetInk() const { return m_ink; }
+    // Stores the ink and the text attribute set as they are: no redraw, no message (record readers).
+    void StoreInk(uint8_t ink) { m_ink = ink; }
+    void StoreTextAttributeSet(uint8_t set) { m_text_attribute_set = set; }
     uint8_t GetBlendLevel() const { return m_blend_level; }
     uint16_t GetTextHeight() const { return m_text_height; }
+    // Stores the own text height (0: derived from the text size) without a redraw.
+    void SetTextHeightQuiet(uint16_t height) { m_text_height = height; }
     uint16_t GetAlternateId() const { return m_alternate_id; }
+    void SetAlternateId(uint16_t id) { m_alternate_id = id; }
     uint8_t GetHandlerPresence() const { return m_handler_presence; }
     uint8_t GetTextAttributeSet() const { return m_text_attribute_set; }
     const ZtObjectTextAttributes* GetTextAttributes() const { return m_text_attributes; }
@@ -506,6 +646,8 @@ private:
     uint32_t MessageWithValues(ZtNameRef name, const ZtValueRef* values, uint32_t count);
     uint32_t MessageWithNumbers(ZtNameRef name, const int32_t* numbers, uint32_t count);
     void FreeTextAttributes();
+    void FreePatternImages();
+    bool SetsFontItself() const;
 
     uint32_t m_id = 0;
     ZtObject* m_owner = nullptr;
@@ -541,4 +683,7 @@ private:
     uint32_t m_open_count = 0;
     ZtObjectTextAttributes* m_text_attributes = nullptr;
     ZtDeletionPool* m_deletion_pool = nullptr;
+    // Indexed by slot; null until a pattern image is resolved.
+    ZtPattern** m_pattern_images = nullptr;
+    ZtFont* m_font = nullptr;
 };

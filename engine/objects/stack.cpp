@@ -2,6 +2,9 @@
 
 #include "engine/objects/stack.h"
 
+#include <cstdio>
+#include <cstring>
+#include <ctime>
 #include <new>
 
 #include "engine/core/engine_names.h"
@@ -10,32 +13,474 @@
 #include "engine/core/screen.h"
 #include "engine/core/util.h"
 #include "engine/objects/card.h"
+#include "engine/objects/card_object_ref.h"
 #include "engine/objects/control.h"
+#include "engine/objects/dispatcher.h"
+#include "engine/objects/group.h"
+#include "engine/objects/stack_list.h"
+#include "engine/script/error_list.h"
+#include "engine/script/exec_context.h"
 
 ZtStack* g_messageBoxStack = nullptr;
 
+namespace {
+
+// The second of the last unnamed copy and the number of copies made in it (process-wide).
+int64_t s_copy_second = -1;
+uint32_t s_copy_counter = 1;
+
+ZtStringRef RetainOrNull(ZtStringRef string)
+{
+    return string != nullptr ? static_cast<ZtStringRef>(ZtRetain(string)) : nullptr;
+}
+
+} // namespace
+
+ZtStack::ZtStack()
+{
+    StoreId(1001);
+    ChangeFlags(kZtStackFlagResizable | kZtStackFlagDecorations, true);
+    // Of the object's default bits, these mean link attributes and an old format in a stack.
+    ChangeFlags(kZtStackFlagLinkAttributes | kZtStackFlagOldFormat, false);
+    SetRect({0, 0, 32 * kZtControlSizeUnit, 32 * kZtControlSizeUnit});
+    InitializeView();
+}
+
+ZtStack::ZtStack(const ZtStack& source) : ZtObject(source)
+{
+    StoreId(source.GetId());
+    if (ZtNameIsEmpty(GetName())) {
+        int64_t second = int64_t(std::time(nullptr));
+        char text[48];
+        if (second == s_copy_second) {
+            ++s_copy_counter;
+            std::snprintf(text, sizeof text, "Stack %lld.%u", static_cast<long long>(second), s_copy_counter);
+        } else {
+            s_copy_second = second;
+            s_copy_counter = 1;
+            std::snprintf(text, sizeof text, "Stack %lld", static_cast<long long>(second));
+        }
+        if (!StoreNameFromCString(text)) {
+            ZtErrorRef error;
+            if (ZtErrorCatch(error)) ZtValueRelease(error);
+        }
+    }
+    m_title = RetainOrNull(source.m_title);
+    m_min_width = source.m_min_width;
+    m_min_height = source.m_min_height;
+    m_max_width = source.m_max_width;
+    m_max_height = source.m_max_height;
+    m_externals = RetainOrNull(source.m_externals);
+    m_window_shape = source.m_window_shape;
+    m_decorations = source.m_decorations;
+    m_icon = 0;
+    if (source.m_stack_file_count != 0 &&
+        ZtMemoryNewArray(source.m_stack_file_count, sizeof(ZtStackFileEntry),
+                         reinterpret_cast<void*&>(m_stack_files))) {
+        m_stack_file_count = source.m_stack_file_count;
+        for (uint32_t i = 0; i < m_stack_file_count; ++i) {
+            m_stack_files[i].stack_name = RetainOrNull(source.m_stack_files[i].stack_name);
+            m_stack_files[i].file_path = RetainOrNull(source.m_stack_files[i].file_path);
+        }
+    }
+    if (source.m_link_attributes != nullptr) {
+        m_link_attributes = new (std::nothrow) ZtStackLinkAttributes(*source.m_link_attributes);
+        if (m_link_attributes != nullptr) {
+            m_link_attributes->color_name = RetainOrNull(m_link_attributes->color_name);
+            m_link_attributes->hilite_color_name = RetainOrNull(m_link_attributes->hilite_color_name);
+            m_link_attributes->visited_color_name = RetainOrNull(m_link_attributes->visited_color_name);
+        }
+    }
+    if (source.m_menubar != nullptr) m_menubar = ZtRetain(source.m_menubar);
+    m_kind_bits = uint8_t(source.m_kind_bits & 0x02);
+    CopyView(source);
+    m_window_blend_level = source.GetBlendLevel();
+    ZtRectangle rect = GetRect();
+    rect.height = uint16_t(rect.height + source.m_scroll);
+    ZtObject::SetRect(rect);
+
+    for (ZtControl* control = source.m_controls; control != nullptr;) {
+        ZtControl* copy = control->GetType() == 47 ? new (std::nothrow)
+                                                         ZtGroup(*static_cast<const ZtGroup*>(control))
+                                                   : control->Clone(false, this, 0);
+        if (copy != nullptr) {
+            copy->StoreId(control->GetId());
+            copy->SetOwner(this);
+            AppendControl(copy);
+        }
+        control = static_cast<ZtControl*>(control->Next());
+        if (control == source.m_controls) break;
+    }
+    for (ZtCard* card = source.m_card_ring; card != nullptr;) {
+        ZtCard* copy = card->Clone(false, false);
+        if (copy != nullptr) {
+            copy->StoreId(card->GetId());
+            AppendCard(copy);
+            // The copy places the copies of the controls its source places, found by their ids.
+            ZtCardObjectRef* refs = card->GetObjectRefs();
+            for (ZtCardObjectRef* ref = refs; ref != nullptr;) {
+                ZtControl* placed = FindControlById(48, ref->GetId());
+                if (placed != nullptr) copy->AddObject(placed);
+                ref = ref->GetNext();
+                if (ref == refs) break;
+            }
+        }
+        card = static_cast<ZtCard*>(card->Next());
+        if (card == source.m_card_ring) break;
+    }
+    if (m_card_ring != nullptr) m_current_card = m_card_ring;
+    // Clips have no copies of their own yet; a copied stack starts without them.
+}
+
 ZtStack::~ZtStack()
 {
+    ChangeFlags(kZtStackFlagDestroyStack, false);
+    SetState(kZtStackStateDeleting, true);
+    while (m_substacks != nullptr)
+        delete m_substacks->Remove(m_substacks);
+    ZtValueRelease(m_title);
+    m_title = nullptr;
     FinalizeView();
     // Queued input for this stack must never reach it once it is gone; nor may the input state keep
     // pointing at it.
     ZtEventQueuePurgeTarget(this);
-    ZtValueRelease(m_file_name);
+    while (m_controls != nullptr)
+        delete m_controls->Remove(m_controls);
+    while (m_saved_controls != nullptr)
+        delete m_saved_controls->Remove(m_saved_controls);
+    while (m_audio_clips != nullptr)
+        delete m_audio_clips->Remove(m_audio_clips);
+    while (m_video_clips != nullptr)
+        delete m_video_clips->Remove(m_video_clips);
+    if (g_recentCards != nullptr) g_recentCards->RemoveStack(this);
+    m_current_card = nullptr;
+    while (m_card_ring != nullptr)
+        delete m_card_ring->Remove(m_card_ring);
+    while (m_saved_cards != nullptr)
+        delete m_saved_cards->Remove(m_saved_cards);
+    ZtValueRelease(m_externals);
     if (g_mouseStack == this) g_mouseStack = nullptr;
     if (g_clickStack == this) g_clickStack = nullptr;
     if (g_defaultStack == this) g_defaultStack = nullptr;
     if (g_staticDefaultStack == this) g_staticDefaultStack = nullptr;
     if (g_playingAudioClipStack == this) g_playingAudioClipStack = nullptr;
     if (g_messageBoxStack == this) g_messageBoxStack = nullptr;
-    for (ZtCard* card : m_cards)
-        delete card;
+    FreeStackFiles();
+    SetLinkAttributes(nullptr);
+    ZtValueRelease(m_file_name);
+    ZtValueRelease(m_menubar);
+    NotifyAttachments(2);
+    IdCacheFree();
 }
 
-void ZtStack::AddCard(ZtCard* card)
+uint32_t ZtStack::NewId()
+{
+    uint32_t id = GetId() + 1;
+    StoreId(id);
+    return id;
+}
+
+void ZtStack::SetStyleBits(uint32_t bits)
+{
+    ChangeFlags(kZtStackFlagStyleMask, false);
+    ChangeFlags(bits & kZtStackFlagStyleMask, true);
+}
+
+void ZtStack::AppendCard(ZtCard* card)
 {
     card->SetStack(this);
-    m_cards.push_back(card);
+    card->AppendTo(m_card_ring);
     if (m_current_card == nullptr) m_current_card = card;
+}
+
+void ZtStack::RemoveCard(ZtCard* card)
+{
+    ZtCard* next = static_cast<ZtCard*>(card->Next());
+    card->Remove(m_card_ring);
+    if (m_current_card == card) m_current_card = m_card_ring != nullptr ? next : nullptr;
+}
+
+void ZtStack::AppendSubstack(ZtStack* substack)
+{
+    substack->SetOwner(this);
+    substack->AppendTo(m_substacks);
+}
+
+void ZtStack::RemoveSubstack(ZtStack* substack)
+{
+    substack->Remove(m_substacks);
+}
+
+ZtStack* ZtStack::GetMainStack() const
+{
+    ZtObject* owner = GetOwner();
+    if (owner != nullptr && owner->GetType() == 41 && owner != g_dispatcher) {
+        ZtStack* main = static_cast<ZtStack*>(owner);
+        // A main stack's owner is the home stack, which does not hold it among its substacks.
+        for (ZtStack* sub = main->m_substacks; sub != nullptr;) {
+            if (sub == this) return main;
+            sub = static_cast<ZtStack*>(sub->Next());
+            if (sub == main->m_substacks) break;
+        }
+    }
+    return const_cast<ZtStack*>(this);
+}
+
+bool ZtStack::IsSubstack() const
+{
+    return GetMainStack() != this;
+}
+
+void ZtStack::AppendControl(ZtControl* control)
+{
+    control->AppendTo(m_controls);
+}
+
+void ZtStack::RemoveControl(ZtControl* control)
+{
+    control->Remove(m_controls);
+}
+
+void ZtStack::AppendAudioClip(ZtObject* clip)
+{
+    clip->AppendTo(m_audio_clips);
+    clip->SetOwner(this);
+    clip->StoreId(NewId());
+}
+
+void ZtStack::AppendVideoClip(ZtObject* clip)
+{
+    clip->AppendTo(m_video_clips);
+    clip->SetOwner(this);
+    clip->StoreId(NewId());
+}
+
+void ZtStack::RemoveAudioClip(ZtObject* clip)
+{
+    clip->Remove(m_audio_clips);
+}
+
+void ZtStack::RemoveVideoClip(ZtObject* clip)
+{
+    clip->Remove(m_video_clips);
+}
+
+void ZtStack::SetBackgroundFilter(ZtGroup* group)
+{
+    m_background_filter = group != nullptr ? group->GetId() : 0;
+}
+
+bool ZtStack::CardPassesFilters(ZtCard* card) const
+{
+    return card->MatchesBackgroundAndMark(m_background_filter, IsMarkedOnly());
+}
+
+void ZtStack::SetEditingState(ZtGroup* group, ZtCard* saved_card, ZtCard* saved_cards,
+                              ZtControl* saved_controls)
+{
+    m_editing_group = group;
+    m_saved_card = saved_card;
+    m_saved_cards = saved_cards;
+    m_saved_controls = saved_controls;
+}
+
+void ZtStack::SetTitle(ZtStringRef title)
+{
+    ZtStringRef kept = RetainOrNull(title);
+    ZtValueRelease(m_title);
+    m_title = kept;
+}
+
+void ZtStack::SetSizeLimits(uint16_t min_width, uint16_t min_height, uint16_t max_width, uint16_t max_height)
+{
+    m_min_width = min_width;
+    m_min_height = min_height;
+    m_max_width = max_width;
+    m_max_height = max_height;
+}
+
+void ZtStack::SetExternals(ZtStringRef externals)
+{
+    ZtStringRef kept = RetainOrNull(externals);
+    ZtValueRelease(m_externals);
+    m_externals = kept;
+}
+
+void ZtStack::SetMenubar(ZtNameRef name)
+{
+    ZtNameRef kept = name != nullptr ? static_cast<ZtNameRef>(ZtRetain(name)) : nullptr;
+    ZtValueRelease(m_menubar);
+    m_menubar = kept;
+}
+
+void ZtStack::SetLinkAttributes(ZtStackLinkAttributes* attributes)
+{
+    if (m_link_attributes != nullptr) {
+        ZtValueRelease(m_link_attributes->color_name);
+        ZtValueRelease(m_link_attributes->hilite_color_name);
+        ZtValueRelease(m_link_attributes->visited_color_name);
+        delete m_link_attributes;
+    }
+    m_link_attributes = attributes;
+}
+
+void ZtStack::FreeStackFiles()
+{
+    for (uint32_t i = 0; i < m_stack_file_count; ++i) {
+        ZtValueRelease(m_stack_files[i].stack_name);
+        ZtValueRelease(m_stack_files[i].file_path);
+    }
+    ZtMemoryDeleteArray(m_stack_files);
+    m_stack_files = nullptr;
+    m_stack_file_count = 0;
+}
+
+bool ZtStack::ChangeStackStateBits(bool on, uint32_t mask)
+{
+    uint32_t word = on ? (m_stack_state | mask) : (m_stack_state & ~mask);
+    bool changed = word != m_stack_state;
+    m_stack_state = word;
+    return changed;
+}
+
+bool ZtStack::VisitSelf(ZtObjectVisitor* visitor)
+{
+    return visitor->OnStack(this);
+}
+
+bool ZtStack::VisitChildren(uint32_t flags, uint32_t part_id, ZtObjectVisitor* visitor)
+{
+    bool deep = (flags & kZtVisitChildrenFirst) != 0;
+    for (ZtCard* card = m_card_ring; card != nullptr;) {
+        bool go_on = deep ? card->Visit(flags, part_id, visitor) : card->VisitSelf(visitor);
+        if (!go_on) return true;
+        card = static_cast<ZtCard*>(card->Next());
+        if (card == m_card_ring) break;
+    }
+    for (ZtControl* control = m_controls; control != nullptr;) {
+        if (!deep || control->GetOwner() == this) {
+            if (!control->Visit(flags, deep ? part_id : 0, visitor)) return true;
+        }
+        control = static_cast<ZtControl*>(control->Next());
+        if (control == m_controls) break;
+    }
+    if (!deep) return true;
+    for (ZtStack* sub = m_substacks; sub != nullptr;) {
+        if (!sub->Visit(flags, 0, visitor)) return true;
+        sub = static_cast<ZtStack*>(sub->Next());
+        if (sub == m_substacks) break;
+    }
+    return true;
+}
+
+uint32_t ZtStack::Handle(ZtHandlerType type, ZtNameRef name, ZtParameter* parameters, ZtObject* pass_from)
+{
+    uint32_t status;
+    if (g_dynamicPath && g_dynamicCard != nullptr && g_dynamicCard->GetStack() == this) {
+        if (pass_from != nullptr) {
+            g_dynamicPath = false;
+            return g_dynamicCard->Handle(type, name, parameters, this);
+        }
+        status = kZtExecStatusNotHandled;
+    } else {
+        status = HandleSelf(type, name, parameters);
+    }
+    if (pass_from != nullptr && (status == kZtExecStatusPassed || status == kZtExecStatusNotHandled)) {
+        ZtObject* next = GetOwner();
+        // A main stack other than the home stack passes the home stack by.
+        if (next != nullptr && next->GetType() == 41 && !IsSubstack() && g_dispatcher != nullptr)
+            next = g_dispatcher;
+        if (next != nullptr) {
+            uint32_t answer = next->Handle(type, name, parameters, this);
+            if (!(status == kZtExecStatusPassed && answer == kZtExecStatusNotHandled)) status = answer;
+        }
+    }
+    if (status == kZtExecStatusError && g_errorDialogObject == nullptr) g_errorDialogObject = this;
+    return status;
+}
+
+bool ZtStack::Delete()
+{
+    if (g_dispatcher != nullptr && g_dispatcher->GetHomeStack() == this) return false;
+    if (GetOwner() == nullptr || GetRunningHandlers() != 0 || (GetFlags() & kZtStackFlagCantDelete) != 0) {
+        ZtExecErrors.Add(347, 0, 0, nullptr);
+        return false;
+    }
+    SetState(kZtObjectStateNoMessages, false);
+    while (GetOpenCount() > 0) {
+        ChangeFlags(kZtStackFlagDestroyWindow, true);
+        Close();
+    }
+    ZtCard* card = m_current_card != nullptr ? m_current_card : m_card_ring;
+    if (card != nullptr) card->Message(g_nameDeleteStack, nullptr);
+    NotifyAttachments(0);
+    if (IsSubstack()) {
+        GetMainStack()->RemoveSubstack(this);
+        SetOwner(nullptr);
+    } else if (g_dispatcher != nullptr) {
+        g_dispatcher->RemoveStack(this);
+    }
+    if (g_openStacks != nullptr) g_openStacks->RemoveStack(this);
+    if (g_defaultStack == this)
+        g_defaultStack = g_openStacks != nullptr ? g_openStacks->GetTopStack() : nullptr;
+    return ZtObject::Delete();
+}
+
+void ZtStack::Paste()
+{
+    if (g_dispatcher == nullptr) return;
+    if (g_dispatcher->FindStack(GetName()) != nullptr) {
+        char* original = ZtNameIsEmpty(GetName()) ? nullptr : GetNameCString();
+        const char* shown = original != nullptr ? original : "Unnamed";
+        for (uint32_t n = 1;; ++n) {
+            char text[600];
+            if (n == 1)
+                std::snprintf(text, sizeof text, "Copy of %s", shown);
+            else
+                std::snprintf(text, sizeof text, "Copy (%u) of %s", n, shown);
+            ZtNameRef candidate = nullptr;
+            if (!ZtNameCreateWithNativeChars(reinterpret_cast<const ZtNativeChar*>(text),
+                                             uint32_t(std::strlen(text)), candidate)) {
+                ZtErrorRef error;
+                if (ZtErrorCatch(error)) ZtValueRelease(error);
+                break;
+            }
+            bool taken = g_dispatcher->FindStack(candidate) != nullptr;
+            if (!taken) StoreName(candidate);
+            ZtValueRelease(candidate);
+            if (!taken) break;
+        }
+        ZtMemoryDelete(original);
+    }
+    SetOwner(g_dispatcher->GetHomeStack() != nullptr ? static_cast<ZtObject*>(g_dispatcher->GetHomeStack())
+                                                     : g_dispatcher);
+    g_dispatcher->AppendStack(this);
+    if (g_defaultStack != nullptr && g_defaultStack != this) {
+        ZtRectangle around = g_defaultStack->GetRect();
+        ZtRectangle rect = GetRect();
+        rect.x = int16_t(around.x + (int32_t(around.width) - int32_t(rect.width)) / 2);
+        rect.y = int16_t(around.y + (int32_t(around.height) - int32_t(rect.height)) / 2);
+        ZtObject::SetRect(rect);
+    }
+    Open();
+}
+
+ZtStack* ZtStack::MatchesId(uint32_t type, uint32_t id, bool also_alternate_id)
+{
+    if (type != 41) return nullptr;
+    if (GetId() == id || (also_alternate_id && GetAlternateId() == id)) return this;
+    return nullptr;
+}
+
+bool ZtStack::ForEachStackAndSubstack(ZtStackVisitor callback, void* data)
+{
+    if (!callback(this, data)) return false;
+    for (ZtStack* sub = m_substacks; sub != nullptr;) {
+        if (!callback(sub, data)) return false;
+        sub = static_cast<ZtStack*>(sub->Next());
+        if (sub == m_substacks) break;
+    }
+    return true;
 }
 
 void ZtStack::HandleMouseEnter()
@@ -107,13 +552,7 @@ void ZtStack::NotifyAttachments(uint32_t code)
 
 bool ZtStack::VisitStacks(ZtStackVisitor visitor, void* data)
 {
-    return visitor(this, data);
-}
-
-void ZtStack::RemoveFromIdCache(ZtObject* object)
-{
-    // The stack keeps no id cache of its own yet: only the object's registration bit is cleared.
-    object->SetRegistration(uint8_t(object->GetRegistration() & 0x7f));
+    return ForEachStackAndSubstack(visitor, data);
 }
 
 void ZtStack::SetFileName(ZtStringRef path)
@@ -123,25 +562,9 @@ void ZtStack::SetFileName(ZtStringRef path)
     m_file_name = path;
 }
 
-uint32_t ZtStack::LoadByTag(ZtSystemFileHandle* handle, uint32_t version, uint8_t tag)
+ZtStack* ZtStack::LoadFromStackFiles(ZtNameRef)
 {
-    if (tag != 3) return 2;
-    return Load(handle, version);
-}
-
-uint32_t ZtStack::LoadSubstacks(ZtSystemFileHandle*, uint32_t)
-{
-    return 0;
-}
-
-ZtControl* ZtStack::FindControlById(uint32_t type, uint32_t id)
-{
-    for (ZtControl* control = m_controls; control != nullptr;) {
-        ZtControl* found = control->FindById(type, id, false);
-        if (found != nullptr) return found;
-        control = static_cast<ZtControl*>(control->Next());
-        if (control == m_controls) break;
-    }
+    // The stack-files list is read here once its entries resolve to paths.
     return nullptr;
 }
 

@@ -11,6 +11,7 @@
 
 class ZtCard;
 class ZtControl;
+class ZtGroup;
 class ZtStack;
 typedef struct ZtOpaqueWindow* ZtWindowRef;
 struct ZtTileCache;
@@ -44,6 +45,65 @@ bool ZtStackIsValidTileSize(uint32_t size);
 // deleted, so the cache never outlives its stack.
 extern ZtStack* g_messageBoxStack;
 
+// Bits of a stack's flags word (the object flags word that the stack's record carries).
+enum : uint32_t
+{
+    kZtStackFlagStyleMask = 0x7,
+    kZtStackFlagFontIndex = 0x8,
+    kZtStackFlagLinkAttributes = 0x20,
+    kZtStackFlagOldFormat = 0x40,
+    kZtStackFlagCantDelete = 0x4000,
+    kZtStackFlagMenubar = 0x20000,
+    kZtStackFlagCantModify = 0x40000,
+    kZtStackFlagDecorations = 0x200000,
+    kZtStackFlagHcAddressing = 0x400000,
+    kZtStackFlagHcStack = 0x800000,
+    kZtStackFlagResizable = 0x1000000,
+    kZtStackFlagTitle = 0x2000000,
+    kZtStackFlagFormatForPrinting = 0x8000000,
+    kZtStackFlagDestroyWindow = 0x10000000,
+    kZtStackFlagDestroyStack = 0x20000000,
+    kZtStackFlagNeverSaved = 0x40000000,
+    kZtStackFlagStackFiles = 0x80000000u,
+};
+
+// Bits of a stack's object state word.
+enum : uint32_t
+{
+    kZtStackStateMarkedOnly = 0x20000,
+    kZtStackStateIconic = 0x40000,
+    kZtStackStateDeleting = 0x1000000,
+    kZtStackStateFromMac = 0x10000000,
+};
+
+// Bits of the stack state word (the stack's own).
+enum : uint32_t
+{
+    kZtStackStateWordParentScripts = 0x800000,
+    kZtStackStateWordFullscreen = 0x1000000,
+};
+
+// One entry of the "stackfiles" property: a stack name and the file that holds it, both owned.
+struct ZtStackFileEntry
+{
+    ZtStringRef stack_name;
+    ZtStringRef file_path;
+};
+
+// The link colours of the fields of a stack; a colour name that is none stands for the empty one.
+struct ZtStackLinkAttributes
+{
+    ZtColor color;
+    ZtStringRef color_name;
+    ZtColor hilite_color;
+    ZtStringRef hilite_color_name;
+    ZtColor visited_color;
+    ZtStringRef visited_color_name;
+    uint8_t underline;
+};
+
+struct ZtStackIdCache;
+
 // A callback attached to a stack: told of changes to it by a code (3: the tool changed).
 typedef void (*ZtStackAttachmentCallback)(void* context, ZtStack* stack, uint32_t code);
 // Called for each stack a visit reaches; answering false stops the visit.
@@ -52,14 +112,25 @@ typedef bool (*ZtStackVisitor)(ZtStack* stack, void* data);
 class ZtStack : public ZtObject
 {
 public:
-    ZtStack() = default;
+    // A closed stack 256 by 256 at the origin, resizable and with decorations; its id counter (the
+    // object id field) starts at 1001.
+    ZtStack();
+    // A copy of the stack with copies of its controls, cards and clips under their own ids; no
+    // substacks, no window. An unnamed copy is named after the second it was made in.
+    ZtStack(const ZtStack& source);
     ~ZtStack() override;
 
     // The card the stack shows, or null.
-    ZtCard* GetCurrentCard() const { return m_current_card; }
-    void SetCurrentCard(ZtCard* card) { m_current_card = card; }
-    // Takes the card over (the stack deletes it); the first card becomes the current one.
-    void AddCard(ZtCard* card);
+    ZtCard* GetCard() const { return m_current_card; }
+    // Makes the card (one of the stack's) the one shown. The card change with its messages and
+    // effects is the navigation's; this only records it.
+    void SetCard(ZtCard* card) { m_current_card = card; }
+    // Takes the card over at the end of the cards ring; the first card becomes the current one.
+    void AppendCard(ZtCard* card);
+    // Takes the card out of the ring (not deleted); the current card moves on when it was this one.
+    void RemoveCard(ZtCard* card);
+    // The next object id: the id counter incremented by one.
+    uint32_t NewId();
 
     // The stack's window, or null while it is closed or iconic.
     ZtWindowRef GetWindow() const { return m_iconified ? nullptr : m_window; }
@@ -73,8 +144,8 @@ public:
     // dialog-like modes, 14 tooltip).
     uint32_t GetMode() const;
     // The stored window style bits (0 to 7): a style other than 0 gives the window mode style + 2.
-    uint32_t GetStyleBits() const { return m_style_bits; }
-    void SetStyleBits(uint32_t bits) { m_style_bits = bits & 0x7; }
+    uint32_t GetStyleBits() const { return GetFlags() & kZtStackFlagStyleMask; }
+    void SetStyleBits(uint32_t bits);
     // The stack's rectangle: where its window goes on the screen.
     // Opens the stack, or reopens it when it is open, in window mode `mode` at `rect`; 1 when done.
     // Until stacks have windows and open messages, this only records the mode.
@@ -99,6 +170,147 @@ public:
     ZtStack* GetStack() const override { return const_cast<ZtStack*>(this); }
     uint32_t GetType() const override { return 41; }
     const char* GetTypeName() const override { return "stack"; }
+    bool VisitSelf(ZtObjectVisitor* visitor) override;
+    // Without kZtVisitChildrenFirst: each card itself, then every control; with it each card fully,
+    // the stack's own controls and every substack. Always true: a stopped walk stops only the walk.
+    bool VisitChildren(uint32_t flags, uint32_t part_id, ZtObjectVisitor* visitor) override;
+    // One step of the message path: the stack's own script, then (passed or not handled) its owner;
+    // a main stack whose owner is the home stack goes straight to the dispatcher.
+    uint32_t Handle(ZtHandlerType type, ZtNameRef name, ZtParameter* parameters,
+                    ZtObject* pass_from) override;
+    // Refused (false) for the home stack; refused with error 347 for a stack without an owner, one
+    // whose own handler runs, or one with "cantdelete". Sends "deleteStack" and leaves its owner.
+    bool Delete() override;
+    // A stack from the clipboard: renamed while a main stack has its name, kept by the dispatcher.
+    void Paste() override;
+    // The stack itself for type 41 and its id (or, when asked, its alternate id); else null.
+    ZtStack* MatchesId(uint32_t type, uint32_t id, bool also_alternate_id);
+    // Calls `callback` with the stack, then with each substack in ring order, until it answers false.
+    bool ForEachStackAndSubstack(ZtStackVisitor callback, void* data);
+
+    // ---- Rings the stack owns.
+    ZtStack* GetSubstacks() const { return m_substacks; }
+    // Takes the substack over at the end of the ring; this stack becomes its owner.
+    void AppendSubstack(ZtStack* substack);
+    void RemoveSubstack(ZtStack* substack);
+    // The main stack of the family: this stack, or the stack that owns a substack.
+    ZtStack* GetMainStack() const;
+    bool IsSubstack() const;
+    // Add at the end of the controls ring, or take out of it; id and owner stay as they are.
+    void AppendControl(ZtControl* control);
+    void RemoveControl(ZtControl* control);
+    // Add a clip at the end of its ring (the stack owns it and gives it a new id), or take it out.
+    ZtObject* GetAudioClips() const { return m_audio_clips; }
+    ZtObject* GetVideoClips() const { return m_video_clips; }
+    void AppendAudioClip(ZtObject* clip);
+    void AppendVideoClip(ZtObject* clip);
+    void RemoveAudioClip(ZtObject* clip);
+    void RemoveVideoClip(ZtObject* clip);
+
+    // ---- Card filters of the lookups: marked cards only, and cards that place a background.
+    void SetMarkedOnly() { SetState(kZtStackStateMarkedOnly, true); }
+    void ClearMarkedOnly() { SetState(kZtStackStateMarkedOnly, false); }
+    bool IsMarkedOnly() const { return (GetState() & kZtStackStateMarkedOnly) != 0; }
+    void SetBackgroundFilter(ZtGroup* group);
+    void ClearBackgroundFilter() { m_background_filter = 0; }
+    uint32_t GetBackgroundFilter() const { return m_background_filter; }
+    // Whether the card passes both filters.
+    bool CardPassesFilters(ZtCard* card) const;
+
+    // ---- Group editing: the group being edited and the rings it swapped out.
+    ZtGroup* GetEditingGroup() const { return m_editing_group; }
+    bool IsEditingGroup() const { return m_editing_group != nullptr; }
+    ZtCard* GetSavedCards() const { return m_saved_cards; }
+    ZtControl* GetSavedControls() const { return m_saved_controls; }
+    // Installs an editing state (the group edit swaps the rings; lookups follow the saved ones).
+    void SetEditingState(ZtGroup* group, ZtCard* saved_card, ZtCard* saved_cards, ZtControl* saved_controls);
+
+    // ---- Stored properties that the record carries.
+    ZtStringRef GetTitle() const { return m_title != nullptr ? m_title : kZtEmptyString; }
+    void SetTitle(ZtStringRef title);
+    uint32_t GetIcon() const { return m_icon; }
+    void SetIcon(uint32_t icon) { m_icon = icon; }
+    uint32_t GetWindowShape() const { return m_window_shape; }
+    void SetWindowShape(uint32_t id) { m_window_shape = id; }
+    uint16_t GetDecorations() const { return m_decorations; }
+    void SetDecorations(uint16_t decorations) { m_decorations = decorations; }
+    uint16_t GetMinWidth() const { return m_min_width; }
+    uint16_t GetMinHeight() const { return m_min_height; }
+    uint16_t GetMaxWidth() const { return m_max_width; }
+    uint16_t GetMaxHeight() const { return m_max_height; }
+    void SetSizeLimits(uint16_t min_width, uint16_t min_height, uint16_t max_width, uint16_t max_height);
+    ZtStringRef GetExternals() const { return m_externals != nullptr ? m_externals : kZtEmptyString; }
+    void SetExternals(ZtStringRef externals);
+    ZtNameRef GetMenubar() const { return m_menubar != nullptr ? m_menubar : kZtEmptyName; }
+    void SetMenubar(ZtNameRef name);
+    // The stack's own link attributes, or null when it has none.
+    const ZtStackLinkAttributes* GetOwnLinkAttributes() const { return m_link_attributes; }
+    // Takes the record over (null removes it).
+    void SetLinkAttributes(ZtStackLinkAttributes* attributes);
+    uint32_t GetStackFileCount() const { return m_stack_file_count; }
+    const ZtStackFileEntry* GetStackFiles() const { return m_stack_files; }
+    // The "stackfiles" text: lines "name,path" joined by line feeds; false when it cannot be made.
+    bool FormatStackFiles(ZtStringRef& r_text) const;
+    // Replaces the entries by the lines of `text` that have a name, a comma and a path; flags bit 31
+    // says whether any was kept. False only when memory runs out (the entries kept so far stay).
+    bool ParseStackFiles(ZtStringRef text);
+    int32_t GetScroll() const { return m_scroll; }
+    void SetScroll(int32_t scroll) { m_scroll = scroll; }
+    ZtRectangle GetSavedRect() const { return m_saved_rect; }
+    void SetSavedRect(ZtRectangle rect) { m_saved_rect = rect; }
+    uint32_t GetStackState() const { return m_stack_state; }
+    // Sets or clears the bits of `mask`; true only when the word changed.
+    bool ChangeStackStateBits(bool on, uint32_t mask);
+    uint8_t GetKindBits() const { return m_kind_bits; }
+    void SetKindBits(uint8_t bits) { m_kind_bits = bits; }
+
+    // ---- The stack record (stack_record.cpp). Save writes the stack, everything it owns and its
+    // substacks; LoadByTag reads one stack record after its tag 3, LoadSubstacks the substack records
+    // that follow. A reader stops at the first tag it does not take and leaves it to its caller.
+    uint32_t Save(ZtSystemFileHandle* handle, bool without_id, bool subclass_extended,
+                  uint32_t version) override;
+    // Stacks are read through LoadByTag only: 2.
+    uint32_t Load(ZtSystemFileHandle* handle, uint32_t version) override;
+    uint32_t SaveExtendedProps(ZtObjectOutputStream& stream, bool without_id, uint32_t version) override;
+    uint32_t LoadExtendedProps(ZtObjectInputStream& stream, uint32_t version, uint32_t remaining) override;
+    // Marks each group of the controls ring that no card or more than one card places as shared.
+    void MarkSharedGroups();
+
+    // ---- Lookups (stack_lookup.cpp). `mode` is a chunk ordinal (10 this, 11-20 first to tenth, 21
+    // last, 22 next, 23 previous, 24 middle, 25 any), 27 by id or 28 by expression (a name, or a
+    // position when the text is a number).
+    bool CountObjects(uint32_t type, uint32_t layer, ZtObject* stop, uint16_t& r_count);
+    ZtCard* GetCard(uint32_t mode, ZtStringRef text, uint32_t type);
+    ZtCard* GetCardById(uint32_t id);
+    ZtCard* GetCardByName(ZtStringRef name);
+    ZtCard* GetCardByIdCached(uint32_t id);
+    ZtCard* FindCardById(uint32_t id);
+    ZtGroup* GetBackgroundByOrdinal(uint32_t mode);
+    ZtGroup* GetBackgroundById(uint32_t id);
+    ZtGroup* GetBackgroundByName(ZtStringRef name);
+    ZtGroup* GetGroup(uint32_t mode, ZtStringRef text, uint32_t type);
+    ZtObject* FindClipByOrdinal(uint32_t mode, ZtStringRef text, uint32_t type);
+    ZtObject* FindClipById(uint32_t type, uint32_t id);
+    bool FindClipByName(uint32_t type, ZtStringRef name, ZtObject*& r_clip);
+    ZtControl* FindControlByName(uint32_t type, ZtStringRef name);
+    ZtObject* FindObjectById(uint32_t type, uint32_t id);
+    ZtObject* FindObjectByIdInFamily(uint32_t type, uint32_t id);
+    ZtObject* FindObjectByNameInFamily(uint32_t type, ZtStringRef name);
+    ZtObject* GetObjectByName(uint32_t type, ZtStringRef name);
+    ZtStack* StackMatchesName(uint32_t type, ZtStringRef name);
+    ZtStack* FindSubstackByName(ZtStringRef name);
+    ZtStack* FindSubstackByAltId(uint32_t id);
+    ZtStack* FindStackByName(ZtNameRef name);
+    ZtStack* FindStackByString(ZtStringRef name);
+    ZtStack* FindStackByAltId(uint32_t id);
+    ZtStack* FindStackByWindow(uint32_t window_id);
+
+    // ---- The id cache (stack_id_cache.cpp): objects found by id, by id.
+    ZtObject* IdCacheLookup(uint32_t id) const;
+    void IdCacheAdd(ZtObject* object);
+    int32_t IdCacheRemove(ZtObject* object);
+    void IdCacheFree();
+    const ZtStackIdCache* GetIdCache() const { return m_id_cache; }
 
     // The file the stack was loaded from or saved to (borrowed; the empty string when none).
     ZtStringRef GetFileName() const { return m_file_name != nullptr ? m_file_name : kZtEmptyString; }
@@ -107,28 +319,25 @@ public:
     // empty path gives the empty string. False when the stack has no file.
     bool ResolveRelativePath(ZtStringRef path, ZtStringRef& r_path) const;
     // Whether object references use HyperCard addressing ("bkgnd button" and "card button").
-    bool GetHcAddressing() const { return m_hc_addressing; }
-    void SetHcAddressing(bool on) { m_hc_addressing = on; }
+    bool GetHcAddressing() const { return (GetFlags() & kZtStackFlagHcAddressing) != 0; }
+    void SetHcAddressing(bool on) { ChangeFlags(kZtStackFlagHcAddressing, on); }
 
-    // The next free object id of the stack (ids from 1001).
-    uint32_t NewObjectId() { return m_next_object_id++; }
     // Draws the stack's dirty areas to its window; the update pass calls it once per open stack.
     // Nothing to draw without windows.
     virtual void ApplyUpdates() {}
-    // Reads the stack record that follows the tag 3 (0 or an input error, 2 for corrupt data) and the
-    // substack records after it. The stack's own record is its object record until the stack's own
-    // fields join it; there are no substacks yet.
+    // Reads the stack record that follows the tag 3 (0, or the first failing step's status; 2 for a
+    // damaged record), and the substack records after it.
     virtual uint32_t LoadByTag(ZtSystemFileHandle* handle, uint32_t version, uint8_t tag);
     virtual uint32_t LoadSubstacks(ZtSystemFileHandle* handle, uint32_t version);
     // The ring of the stack's cards in stack order, and of its top-level controls (a group holds its
     // own children); the stack owns both. Null when empty.
     ZtCard* GetCards() const { return m_card_ring; }
     ZtControl* GetControls() const { return m_controls; }
-    // The control of `type` (48 any control) with the id among all the stack's controls, groups'
-    // children included; null when none.
-    ZtControl* FindControlById(uint32_t type, uint32_t id);
+    // The control of `type` (48 any control) with the id among all the stack's controls, through the
+    // id cache first; with `deep` a group also searches its children. Null when none.
+    ZtControl* FindControlById(uint32_t type, uint32_t id, bool deep = true);
     // Forgets `object` in the stack's id cache and clears its registration bit.
-    void RemoveFromIdCache(ZtObject* object);
+    void RemoveFromIdCache(ZtObject* object) { IdCacheRemove(object); }
 
     // Whether the user may edit the stack; in an editable stack the global tool is in effect.
     bool IsEditable() const { return m_editable; }
@@ -144,9 +353,24 @@ public:
     // its context, the stack and `code`, in the order they were attached.
     bool AddAttachment(ZtStackAttachmentCallback callback, void* context);
     void NotifyAttachments(uint32_t code);
-    // Calls `visitor` for the stack and then its substacks (none yet) until it answers false; false
-    // when it did.
+    // Calls `visitor` for the stack and then its substacks until it answers false; false when it did.
     bool VisitStacks(ZtStackVisitor visitor, void* data);
+
+    // ---- The lookup by name that the dispatcher's search asks each main stack.
+    // The stack that the stack's list of stack files maps the name to, loaded through the
+    // dispatcher (the stack of that name within the loaded one, or the loaded one); null when the
+    // list maps no file to it or the load fails.
+    ZtStack* LoadFromStackFiles(ZtNameRef name);
+
+    // ---- Script-only stacks: a stack kept as its name and script text.
+    // Whether the stack is one (it is saved as text, whatever format is asked for).
+    bool IsScriptOnly() const { return (m_kind_bits & 0x02) != 0; }
+    // Sets the script as a script statement does (errors of its compile become "the result"), marks
+    // the stack script-only and gives a stack without cards its one card.
+    void MakeScriptOnlyStack(ZtStringRef text);
+    // Sets and compiles the script of a plain script file run as the only stack: false, with one line
+    // on standard error naming the program, when it does not compile or has no handlers.
+    bool SetScriptAndCheck(ZtStringRef text);
 
     // Points between the window's view and the stack's coordinates. Without a scaled or scrolled
     // view both are the same.
@@ -269,19 +493,55 @@ private:
     uint32_t m_blend_level = 100;
     uint32_t m_window_blend_level = 100;
 
-    std::vector<ZtCard*> m_cards;
+    friend struct ZtStackRecordAccess;
+    uint32_t LoadBody(ZtSystemFileHandle* handle, uint32_t version);
+    uint32_t LoadChildren(ZtSystemFileHandle* handle, uint32_t version);
+    uint32_t SaveBody(ZtSystemFileHandle* handle, bool without_id, bool subclass_extended, uint32_t version);
+    void FreeStackFiles();
+    // The card passing the filters at `index` in ring order (the saved ring while editing a group).
+    ZtCard* CardAtFilteredIndex(uint32_t index);
+    uint32_t CountFilteredCards();
+    // A stack without cards gets a copy of the template card, which becomes current.
+    void EnsureCard();
+    ZtCard* CardRing() const;
+    ZtControl* ControlRing() const;
+    ZtObject* ClipRing(uint32_t type) const;
+
+    ZtStack* m_substacks = nullptr;
     ZtCard* m_card_ring = nullptr;
     ZtControl* m_controls = nullptr;
     ZtCard* m_current_card = nullptr;
+    ZtGroup* m_editing_group = nullptr;
+    ZtCard* m_saved_card = nullptr;
+    ZtCard* m_saved_cards = nullptr;
+    ZtControl* m_saved_controls = nullptr;
+    ZtObject* m_audio_clips = nullptr;
+    ZtObject* m_video_clips = nullptr;
+    uint32_t m_background_filter = 0;
     ZtWindowRef m_window = nullptr;
     bool m_iconified = false;
     bool m_editable = true;
     bool m_holds_keyboard_focus = false;
     uint32_t m_window_mode = 0;
-    uint32_t m_style_bits = 0;
-    uint32_t m_next_object_id = 1001;
     ZtStringRef m_file_name = nullptr;
-    bool m_hc_addressing = false;
+    ZtStringRef m_title = nullptr;
+    uint32_t m_icon = 0;
+    uint32_t m_window_shape = 0;
+    uint16_t m_min_width = 32;
+    uint16_t m_min_height = 32;
+    uint16_t m_max_width = 65535;
+    uint16_t m_max_height = 65535;
+    uint16_t m_decorations = 0x21f;
+    uint16_t m_stack_file_count = 0;
+    ZtStackFileEntry* m_stack_files = nullptr;
+    ZtStackLinkAttributes* m_link_attributes = nullptr;
+    ZtStringRef m_externals = nullptr;
+    ZtNameRef m_menubar = nullptr;
+    uint32_t m_stack_state = 0;
+    int32_t m_scroll = 0;
+    ZtStackIdCache* m_id_cache = nullptr;
+    ZtRectangle m_saved_rect = {0, 0, 0, 0};
+    uint8_t m_kind_bits = 0;
 
     struct Attachment
     {

@@ -83,7 +83,11 @@ uint32_t ZtDispatcher::LoadStack(ZtStringRef path, ZtSystemFileHandle* handle, Z
     r_stack = nullptr;
     uint32_t version = 0;
     if (ReadStackHeader(handle, version) != kZtIOStatusOk) {
-        // Script-only stacks, HyperCard stacks and plain scripts are read by their own readers.
+        bool recognised = false;
+        uint32_t status = LoadScriptOnlyStack(path, handle, r_stack, recognised);
+        if (recognised) return status;
+        // The first file the engine loads may be a plain script, which then runs without windows.
+        if (m_stacks.empty()) return LoadScriptFile(handle);
         SetResult("file is not a stack");
         return kZtIOStatusError;
     }
@@ -136,6 +140,13 @@ uint32_t ZtDispatcher::LoadStack(ZtStringRef path, ZtSystemFileHandle* handle, Z
         return kZtIOStatusError;
     }
 
+    stack->MarkSharedGroups();
+    return AdoptLoadedStack(stack, path, r_stack);
+}
+
+uint32_t ZtDispatcher::AdoptLoadedStack(ZtStack* stack, ZtStringRef path, ZtStack*& r_stack)
+{
+    r_stack = nullptr;
     // A stack of the same name already loaded is kept; the new one goes.
     for (ZtStack* existing : m_stacks) {
         if (!existing->HasName(stack->GetName())) continue;
@@ -144,9 +155,8 @@ uint32_t ZtDispatcher::LoadStack(ZtStringRef path, ZtSystemFileHandle* handle, Z
         ZtStack* found = existing;
         bool same_file = path == nullptr ||
                          ZtStringIsEqualTo(existing->GetFileName(), path, kZtStringOptionCompareCaseless);
-        if (!same_file && g_defaultStack != nullptr && g_defaultStack->GetCurrentCard() != nullptr) {
-            g_defaultStack->GetCurrentCard()->MessageWithTwoValues(g_nameReloadStack, ZtNameGetString(name),
-                                                                   path);
+        if (!same_file && g_defaultStack != nullptr && g_defaultStack->GetCard() != nullptr) {
+            g_defaultStack->GetCard()->MessageWithTwoValues(g_nameReloadStack, ZtNameGetString(name), path);
             found = nullptr;
             for (ZtStack* again : m_stacks)
                 if (again->HasName(name)) found = again;
@@ -291,6 +301,7 @@ uint32_t ZtDispatcher::SaveStack(ZtStack* stack, ZtStringRef path, uint32_t vers
 
 uint32_t ZtDispatcher::SaveStackInFormat(ZtStack* stack, ZtStringRef path, int32_t version)
 {
+    if (stack->IsScriptOnly()) return SaveScriptOnlyStack(stack, path);
     // No object of this engine needs a newer format than 7000 yet.
     uint32_t format = version < 0 || version == 8000 ? 7000 : uint32_t(version);
     uint32_t status = SaveStack(stack, path, format);

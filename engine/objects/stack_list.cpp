@@ -143,7 +143,7 @@ void ZtStackList::RestartIdle()
 {
     if (g_screen == nullptr) return;
     for (ZtStack* stack : m_stacks) {
-        ZtCard* card = stack->GetCurrentCard();
+        ZtCard* card = stack->GetCard();
         if (card != nullptr) g_screen->DelayMessage(card, g_nameIdle, g_idleRate);
     }
 }
@@ -208,7 +208,7 @@ ZtCard* ZtCardPushStack::Pop()
 {
     if (m_cards.empty()) {
         ZtStack* home = g_dispatcher != nullptr ? g_dispatcher->GetHomeStack() : nullptr;
-        return home != nullptr ? home->GetCurrentCard() : nullptr;
+        return home != nullptr ? home->GetCard() : nullptr;
     }
     ZtCard* card = m_cards.back();
     m_cards.pop_back();
@@ -218,4 +218,9 @@ ZtCard* ZtCardPushStack::Pop()
 void ZtCardPushStack::RemoveCard(ZtCard* card)
 {
     m_cards.erase(std::remove(m_cards.begin(), m_cards.end(), card), m_cards.end());
+}
+
+bool ZtStackList::HandleAccelerator(uint32_t, uint8_t)
+{
+    return false;
 }

@@ -45,6 +45,9 @@ public:
     // The stack at position `n` (from 1, front first); null past the end and for menu stacks and
     // the dispatcher's auxiliary stacks.
     ZtStack* GetNthStack(uint32_t n) const;
+    // Offers a key with its modifier byte to the keyboard accelerators of the open stacks: true when
+    // one took it. No accelerators are registered yet, so none takes a key.
+    bool HandleAccelerator(uint32_t key, uint8_t modifiers);
     // The stack at `index` (from 0, front first), whatever it is; null past the end.
     ZtStack* GetStackAt(uint32_t index) const { return index < m_stacks.size() ? m_stacks[index] : nullptr; }
     // The stacks whose windows are iconified.

@@ -1040,16 +1040,23 @@ void ZtChunk::ResolveParts(ZtExecContext& context, ZtObjectRef& x_object)
                 context, x_object, marked, m_card->selector, next);
         } else if (selector_class == kZtChunkSelectorId) {
             uint32_t id;
-            if (!EvalId(context, m_card, kErrorCard, id)) return;
+            if (!EvalId(context, m_card, kErrorCard, id)) {
+                ZtInterfaceClearCardFilters(x_object);
+                return;
+            }
             (of_background ? ZtInterfaceEvalCardOfBackgroundById
                            : ZtInterfaceEvalCardOfStackById)(context, x_object, marked, id, next);
         } else if (selector_class == kZtChunkSelectorExpression) {
             ZtNameRef name;
-            if (!EvalName(context, m_card, kErrorCard, name)) return;
+            if (!EvalName(context, m_card, kErrorCard, name)) {
+                ZtInterfaceClearCardFilters(x_object);
+                return;
+            }
             (of_background ? ZtInterfaceEvalCardOfBackgroundByName
                            : ZtInterfaceEvalCardOfStackByName)(context, x_object, marked, name, next);
             ZtValueRelease(name);
         } else {
+            ZtInterfaceClearCardFilters(x_object);
             context.Throw(kErrorCard);
             return;
         }

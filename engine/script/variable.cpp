@@ -738,8 +738,8 @@ void ZtMessageBoxPut(ZtExecContext&, ZtStringRef text)
     // The open messages run scripts, which may delete the stack: take it from the cache again,
     // which its deletion clears.
     stack = g_messageBoxStack;
-    if (stack == nullptr || stack->GetCurrentCard() == nullptr) return;
-    ZtObject* field = stack->GetCurrentCard()->GetNthObject(1, kZtChunkTypeField, 0);
+    if (stack == nullptr || stack->GetCard() == nullptr) return;
+    ZtObject* field = stack->GetCard()->GetNthObject(1, kZtChunkTypeField, 0);
     if (field == nullptr) return;
     // A lookup by the field type answers fields only.
     if (!static_cast<ZtField*>(field)->SetText(nullptr, text, false)) {

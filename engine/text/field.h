@@ -3,15 +3,18 @@
 // engine completes it with paragraphs, layout, selection and styles.
 #pragma once
 
-#include "engine/objects/object.h"
+#include "engine/objects/control.h"
 
 class ZtCard;
 
-class ZtField : public ZtObject
+class ZtField : public ZtControl
 {
 public:
     ZtField() = default;
     ~ZtField() override;
+
+    uint32_t GetType() const override { return 59; }
+    const char* GetTypeName() const override { return "field"; }
 
     // Replaces the field's text (shown on `card`, or on the field's own card when null) with the
     // plain string `text`, one paragraph per line; with `paragraphs_at_blank_lines` a paragraph ends

@@ -138,6 +138,18 @@ TEST_F(FileTest, ReplacesContentsThroughAFileBesideIt)
     EXPECT_EQ(Listing(), (std::set<std::string>{"target", "fresh"}));
 }
 
+TEST_F(FileTest, ReplacementKeepsTheFileMode)
+{
+    for (mode_t mode : {mode_t(0600), mode_t(0755), mode_t(0640)}) {
+        Write("target", "old");
+        chmod(Host("target").c_str(), mode);
+        ASSERT_TRUE(SetContents(Path("target"), "new"));
+        struct stat status;
+        ASSERT_EQ(stat(Host("target").c_str(), &status), 0);
+        EXPECT_EQ(status.st_mode & 07777, mode);
+    }
+}
+
 TEST_F(FileTest, FailedReplacementKeepsTheOldAndLeavesNoTemporaryFile)
 {
     fs::create_directory(Host("folder"));

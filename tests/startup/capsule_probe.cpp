@@ -52,7 +52,7 @@ uint32_t ReadStack(ZtDispatcher* dispatcher, const char* kind, ZtSystemFileHandl
         sum = sum * 31 + byte;
     std::printf("%s stack %zu bytes sum %08x\n", kind, bytes.size(), sum);
     ZtStack* stack = new ZtStack;
-    stack->AddCard(new PrintingCard);
+    stack->AppendCard(new PrintingCard);
     dispatcher->AppendStack(stack);
     r_stack = stack;
     return 0;

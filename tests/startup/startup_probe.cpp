@@ -156,7 +156,7 @@ uint32_t ZtModeLoadProject(ZtDispatcher* dispatcher)
 
     ZtStack* stack = new ZtStack;
     s_recorder = new Recorder;
-    stack->AddCard(s_recorder);
+    stack->AppendCard(s_recorder);
     dispatcher->AppendStack(stack);
     g_defaultStack = g_staticDefaultStack = stack;
 

@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/objects/object.h"
+#include "engine/objects/control.h"
 #include "engine/objects/properties/property_table.h"
 
 class ZtExecContext;
@@ -21,7 +21,7 @@ class ZtExecContext;
 constexpr uint32_t kZtTestPropertyDouble = 9001;
 constexpr uint32_t kZtTestPropertyData = 9002;
 
-class ZtTestPropertyObject : public ZtObject
+class ZtTestPropertyObject : public ZtControl
 {
 public:
     ZtTestPropertyObject() = default;

@@ -19,7 +19,7 @@ ZtTestScriptObject::ZtTestScriptObject()
 {
     m_stack = new ZtStack;
     m_card = new ZtCard;
-    m_stack->AddCard(m_card);
+    m_stack->AppendCard(m_card);
     SetOwner(m_card);
 }
 

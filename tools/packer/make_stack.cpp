@@ -66,13 +66,13 @@ int main(int argc, char** argv)
             !ZtStringCreateWithCString(argv[1], path)) {
             result = Fail("out of memory", "");
         } else {
-            stack->AddCard(card);
+            stack->AppendCard(card);
             card = nullptr;
             if (MakeString(stack_script, text)) stack->SetScriptText(text);
             ZtValueRelease(text);
             text = nullptr;
             if (!card_script.empty() && MakeString(card_script, text))
-                stack->GetCurrentCard()->SetScriptText(text);
+                stack->GetCard()->SetScriptText(text);
             ZtValueRelease(text);
             if (dispatcher.SaveStack(stack, path, 8000) != 0) {
                 ZtStringRef reason = static_cast<ZtStringRef>(g_resultVariable->GetValueRef());

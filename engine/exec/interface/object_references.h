@@ -11,6 +11,7 @@
 
 class ZtExecContext;
 class ZtObject;
+class ZtStack;
 
 // An object and the id of the card through which it is reached (0: its stack's current card).
 struct ZtObjectRef
@@ -20,6 +21,8 @@ struct ZtObjectRef
 };
 
 // Special objects.
+void ZtInterfaceEvalHomeStackAsObject(ZtExecContext& context, ZtObjectRef& r_object);
+void ZtInterfaceEvalHelpStackAsObject(ZtExecContext& context, ZtObjectRef& r_object);
 void ZtInterfaceEvalDefaultStackAsObject(ZtExecContext& context, ZtObjectRef& r_object);
 void ZtInterfaceEvalBinaryStackAsObject(ZtExecContext& context, ZtStringRef data, ZtObjectRef& r_object);
 void ZtInterfaceEvalSelectedObjectAsObject(ZtExecContext& context, ZtObjectRef& r_object);
@@ -33,6 +36,42 @@ void ZtInterfaceEvalFoundFieldAsObject(ZtExecContext& context, ZtObjectRef& r_ob
 void ZtInterfaceEvalMouseControlAsObject(ZtExecContext& context, ZtObjectRef& r_object);
 void ZtInterfaceEvalFocusedObjectAsObject(ZtExecContext& context, ZtObjectRef& r_object);
 void ZtInterfaceEvalMenubarAsObject(ZtExecContext& context, ZtObjectRef& r_object);
+
+// A stack from a string: the stack file it holds (0 when it holds none; 2 when it holds one that cannot
+// be loaded), read through the dispatcher.
+uint32_t ZtInterfaceTryToEvalBinaryStack(ZtExecContext& context, ZtStringRef data, ZtStack*& r_stack);
+// The stack a string names: the stack file it holds, else the stack with that alternate id, else the
+// stack of that name (both from the default stack); 91 for a damaged stack file, 69 otherwise.
+void ZtInterfaceEvalStackByValue(ZtExecContext& context, ZtStringRef value, ZtObjectRef& r_object);
+
+// Optional forms: an empty incoming stack is accepted, and a failed lookup gives an empty reference
+// (object none) instead of an error. The optional card lookups clear the card filters afterwards.
+void ZtInterfaceEvalHomeStackAsOptionalObject(ZtExecContext& context, ZtObjectRef& r_object);
+void ZtInterfaceEvalHelpStackAsOptionalObject(ZtExecContext& context, ZtObjectRef& r_object);
+void ZtInterfaceEvalDefaultStackAsOptionalObject(ZtExecContext& context, ZtObjectRef& r_object);
+void ZtInterfaceEvalStackOfOptionalStackByName(ZtExecContext& context, ZtObjectRef from, ZtNameRef name,
+                                               ZtObjectRef& r_object);
+void ZtInterfaceEvalStackOfOptionalStackById(ZtExecContext& context, ZtObjectRef from, uint32_t id,
+                                             ZtObjectRef& r_object);
+void ZtInterfaceEvalSubstackOfOptionalStackByName(ZtExecContext& context, ZtObjectRef from, ZtNameRef name,
+                                                  ZtObjectRef& r_object);
+void ZtInterfaceEvalSubstackOfOptionalStackById(ZtExecContext& context, ZtObjectRef from, uint32_t id,
+                                                ZtObjectRef& r_object);
+// The background found (none when there is none) becomes the stack's card filter and the stack goes
+// out; the form by name narrows as its twins do.
+void ZtInterfaceEvalOptionalStackWithBackgroundByOrdinal(ZtExecContext& context, ZtObjectRef from,
+                                                         uint32_t ordinal, ZtObjectRef& r_object);
+void ZtInterfaceEvalOptionalStackWithBackgroundById(ZtExecContext& context, ZtObjectRef from, uint32_t id,
+                                                    ZtObjectRef& r_object);
+void ZtInterfaceEvalOptionalStackWithBackgroundByName(ZtExecContext& context, ZtObjectRef from,
+                                                      ZtNameRef name, ZtObjectRef& r_object);
+void ZtInterfaceEvalCardOfOptionalStackByOrdinal(ZtExecContext& context, ZtObjectRef from, bool marked,
+                                                 uint32_t ordinal, ZtObjectRef& r_object);
+void ZtInterfaceEvalCardOfOptionalStackById(ZtExecContext& context, ZtObjectRef from, bool marked,
+                                            uint32_t id, ZtObjectRef& r_object);
+void ZtInterfaceEvalCardOfOptionalStackByName(ZtExecContext& context, ZtObjectRef from, bool marked,
+                                              ZtNameRef name, ZtObjectRef& r_object);
+void ZtInterfaceEvalThisCardOfOptionalStack(ZtExecContext& context, ZtObjectRef from, ZtObjectRef& r_object);
 
 // Stacks, relative to the stack of `from`.
 void ZtInterfaceEvalStackOfObject(ZtExecContext& context, ZtObjectRef from, ZtObjectRef& r_object);
@@ -74,7 +113,10 @@ void ZtInterfaceEvalStackWithBackgroundById(ZtExecContext& context, ZtObjectRef 
 void ZtInterfaceEvalStackWithBackgroundByName(ZtExecContext& context, ZtObjectRef from, ZtNameRef name,
                                               ZtObjectRef& r_object);
 
-// Cards.
+// Cards. The card filters (marked only, and the background that a StackWithBackground form or a
+// group container sets) last one card lookup: every card operation clears them before it returns,
+// and an evaluation that fails before its card operation clears them with ClearCardFilters.
+void ZtInterfaceClearCardFilters(ZtObjectRef stack);
 void ZtInterfaceEvalCardOrGroupOfObject(ZtExecContext& context, ZtObjectRef from, ZtObjectRef& r_object);
 void ZtInterfaceEvalCardOfStackByOrdinal(ZtExecContext& context, ZtObjectRef from, bool marked,
                                          uint32_t ordinal, ZtObjectRef& r_object);

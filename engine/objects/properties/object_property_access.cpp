@@ -404,8 +404,8 @@ namespace {
 ZtCard* CurrentCardHolding(const ZtObject* object)
 {
     ZtStack* stack = object->GetStack();
-    ZtCard* card = stack != nullptr ? stack->GetCurrentCard() : nullptr;
-    return card != nullptr && card->HoldsObject(object) ? card : nullptr;
+    ZtCard* card = stack != nullptr ? stack->GetCard() : nullptr;
+    return card != nullptr && card->FindReference(object) != nullptr ? card : nullptr;
 }
 
 bool Contains(ZtRectangle rect, ZtPoint point)

@@ -74,7 +74,7 @@ protected:
         g_dispatcher = new ZtDispatcher;
         m_stack = new CursorStack;
         m_card = new RecordingCard;
-        m_stack->AddCard(m_card);
+        m_stack->AppendCard(m_card);
         g_defaultStack = g_staticDefaultStack = m_stack;
         g_mainLoopWaitSlice = 60.0;
     }

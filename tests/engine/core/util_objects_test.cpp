@@ -369,7 +369,7 @@ TEST_F(EngineObjectsTest, FinishingTheClipTellsTheStartingStackAndDisposesOneSho
         m_log.clear();
         ZtStack stack;
         LoggingCard* card = new LoggingCard;
-        stack.AddCard(card);
+        stack.AppendCard(card);
         LoggingClip* clip = new LoggingClip;
         ZtNameRef name;
         ASSERT_TRUE(ZtNameCreate(ZtSTR("Tune"), name));
@@ -398,7 +398,7 @@ TEST_F(EngineObjectsTest, AHandlerMayDeleteTheStackOwnedClipItIsToldOf)
     ZtStack stack;
     LoggingCard* card = new LoggingCard;
     card->on_message = [] { delete s_clip_to_delete; };
-    stack.AddCard(card);
+    stack.AppendCard(card);
     s_clip_to_delete = new LoggingClip;
     g_playingAudioClip = s_clip_to_delete;
     g_playingAudioClipStack = &stack;
@@ -480,7 +480,7 @@ TEST_F(EngineObjectsTest, ChangingTheToolEndsEditingAndTellsEveryoneInOrder)
 
         LoggingStack* top = new LoggingStack("top");
         LoggingStack* other = new LoggingStack("other");
-        top->AddCard(new ZtCard);
+        top->AppendCard(new ZtCard);
         ASSERT_TRUE(top->AddAttachment(LogAttachment, const_cast<char*>("top")));
         g_dispatcher->AppendStack(top);
         g_dispatcher->AppendStack(other);
@@ -590,7 +590,7 @@ TEST_F(EngineObjectsTest, BrowseQueuesIdleAnewForTheOpenStacks)
     g_idleRate = 200;
     ZtStack* stack = new ZtStack;
     ZtCard* card = new ZtCard;
-    stack->AddCard(card);
+    stack->AppendCard(card);
     g_dispatcher->AppendStack(stack);
     g_openStacks->AddStack(stack);
     g_screen->DelayMessage(card, g_nameIdle, 5000);

@@ -31,7 +31,7 @@ protected:
         ZtTestClearLog();
         m_stack = new ZtStack;
         m_card = new ZtCard;
-        m_stack->AddCard(m_card);
+        m_stack->AppendCard(m_card);
         m_dispatcher.AppendStack(m_stack);
         m_button.SetOwner(m_card);
         g_tool = 1;

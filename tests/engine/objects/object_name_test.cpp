@@ -47,7 +47,7 @@ protected:
         m_stack->StoreName(ZtNAME("Main"));
         m_card = new ZtCard;
         m_card->StoreId(1002);
-        m_stack->AddCard(m_card);
+        m_stack->AppendCard(m_card);
         m_dispatcher.AppendStack(m_stack);
     }
     void TearDown() override

@@ -162,7 +162,7 @@ TEST(ObjectBase, FirstOpenTakesAnIdFromTheStackAndNestedOpensCount)
     object.SetOwner(&stack);
     object.Open();
     object.Open();
-    EXPECT_EQ(object.GetId(), 1001u);
+    EXPECT_EQ(object.GetId(), 1002u) << "the stack's id counter starts at 1001";
     object.Close();
     EXPECT_EQ(object.GetOpenCount(), 1u);
     object.Close();

@@ -102,14 +102,14 @@ protected:
         g_ioByteSwap = false;
         StackHeaderTest::TearDown();
     }
-    // A whole file: header, origin, kind, header string, tag 3, the stack's record, end mark.
+    // A whole file: header, origin, kind, header string, the stack's record (from its tag 3), end mark.
     static std::string File(const char* name, const char* magic = "PLYX8000", uint8_t end = 0)
     {
         ZtStack stack;
         stack.StoreName(ZtNAME(name));
         ZtSystemFileHandle* out = ZtFileCreateMemoryWriter();
         std::string bytes = magic;
-        bytes += std::string("\0\2\0\0\3", 5);
+        bytes += std::string("\0\2\0\0", 4);
         EXPECT_EQ(stack.Save(out, false, false, 8000), 0u);
         void* block = nullptr;
         size_t length = 0;
@@ -161,7 +161,6 @@ TEST_F(LoadStackTest, FailuresSayWhy)
         {File("A", "PLYX8000", 7), "stack is corrupted, check for ~ backup file"},
         {File("A").substr(0, 20), "stack is corrupted, check for ~ backup file"},
         {std::string("PLYX8000\0\2\0\0\4", 13), "stack is corrupted, check for ~ backup file"},
-        {std::string("PLYX800"), "file is not a stack"},
     };
     for (const auto& c : kCases) {
         ZtStack* stack = nullptr;
@@ -170,6 +169,14 @@ TEST_F(LoadStackTest, FailuresSayWhy)
         EXPECT_EQ(Result(), c.result);
     }
     EXPECT_EQ(m_dispatcher.GetHomeStack(), nullptr) << "no failed load leaves a stack behind";
+
+    // Once a main stack exists, a file of no stack form is refused (the first one runs as a script).
+    ZtStack* home = nullptr;
+    ASSERT_EQ(Load(File("Home"), home), 0u);
+    ZtStack* stack = nullptr;
+    EXPECT_EQ(Load(std::string("PLYX800"), stack), 2u);
+    EXPECT_EQ(stack, nullptr);
+    EXPECT_EQ(Result(), "file is not a stack");
 }
 
 TEST_F(LoadStackTest, FailsCleanlyAtEveryAllocation)
@@ -212,17 +219,6 @@ public:
     }
 };
 
-// The stack's record begins with its tag.
-class TaggedStack : public ZtStack
-{
-public:
-    uint32_t Save(ZtSystemFileHandle* handle, bool without_id, bool extended, uint32_t version) override
-    {
-        uint32_t status = ZtIOWriteUInt8(3, handle);
-        return status != 0 ? status : ZtStack::Save(handle, without_id, extended, version);
-    }
-};
-
 class SaveStackTest : public LoadStackTest
 {
 protected:
@@ -259,7 +255,7 @@ TEST_F(SaveStackTest, WritesTheHeaderForEachVersionAndLoadsBack)
     };
     for (const auto& c : kCases) {
         std::string path = m_folder + "/s" + std::to_string(c.version) + ".stk";
-        TaggedStack stack;
+        ZtStack stack;
         stack.StoreName(ZtNAME("Saved"));
         ZtStringRef native = nullptr;
         ASSERT_TRUE(ZtStringCreateWithCString(path.c_str(), native));

@@ -86,7 +86,7 @@ TEST(RecentCards, TrimsToTheNewest32AndIgnoresTheNewestAgain)
     std::vector<ZtCard*> cards;
     for (int i = 0; i < 34; ++i) {
         cards.push_back(new ZtCard);
-        stack.AddCard(cards.back());
+        stack.AppendCard(cards.back());
     }
     ZtRecentCards recent;
     for (int i = 0; i < 33; ++i)
@@ -118,8 +118,8 @@ TEST(CardPushStack, AnEmptyStackPopsTheHomeStacksCurrentCard)
     ZtStack* home = new ZtStack;
     ZtCard* first = new ZtCard;
     ZtCard* second = new ZtCard;
-    home->AddCard(first);
-    home->AddCard(second);
+    home->AppendCard(first);
+    home->AppendCard(second);
     dispatcher.AppendStack(home);
     ZtCardPushStack pushed;
     pushed.Push(second);

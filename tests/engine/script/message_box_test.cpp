@@ -11,6 +11,7 @@
 #include "engine/core/engine_names.h"
 #include "engine/core/globals.h"
 #include "engine/objects/card.h"
+#include "engine/objects/control.h"
 #include "engine/objects/dispatcher.h"
 #include "engine/objects/stack.h"
 #include "engine/script/exec_context.h"
@@ -81,7 +82,7 @@ protected:
         stack->SetStyleBits(style_bits);
         stack->SetRect({10, 20, 300, 40});
         auto* card = new ZtCard;
-        stack->AddCard(card);
+        stack->AppendCard(card);
         m_first_field = AddObject<ZtField>(card);
         EXPECT_TRUE(m_dispatcher->AppendStack(stack));
         return stack;
@@ -142,8 +143,8 @@ TEST_F(MessageBoxTest, OpensInTheModeOfItsStyleAndFillsTheFirstField)
         stack->SetStyleBits(c.style_bits);
         stack->SetRect({10, 20, 300, 40});
         auto* card = new ZtCard;
-        stack->AddCard(card);
-        AddObject<ZtObject>(card);
+        stack->AppendCard(card);
+        AddObject<ZtControl>(card);
         ZtField* first = AddObject<ZtField>(card);
         ZtField* second = AddObject<ZtField>(card);
         ASSERT_TRUE(m_dispatcher->AppendStack(stack));
@@ -201,8 +202,8 @@ TEST_F(MessageBoxTest, WithoutACardOrAFieldTheStackStillOpens)
     EXPECT_EQ(bare->opens, 1);
 
     auto* card = new ZtCard;
-    bare->AddCard(card);
-    AddObject<ZtObject>(card);
+    bare->AppendCard(card);
+    AddObject<ZtControl>(card);
     Write("no field");
     EXPECT_EQ(bare->raises, 1);
 }

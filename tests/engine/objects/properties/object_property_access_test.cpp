@@ -300,7 +300,7 @@ TEST_F(PropertyAccess, ThemeAndThemeState)
 {
     ZtStack* stack = new ZtStack;
     ZtCard* card = new ZtCard;
-    stack->AddCard(card);
+    stack->AppendCard(card);
     ZtTestPropertyObject object;
     object.stack = stack;
     object.SetOwner(card);
@@ -330,14 +330,14 @@ TEST_F(PropertyAccess, ThemeAndThemeState)
         {true, true, true, false, true, true, {0, 0}, 0x80000201},
     };
     for (const Case& c : cases) {
-        if (c.on_card && !card->HoldsObject(&object)) {
+        if (c.on_card && !card->FindReference(&object)) {
             ASSERT_TRUE(card->AddObject(&object));
         }
         ZtCard* other = nullptr;
         if (!c.on_card) {
             other = new ZtCard;
-            stack->AddCard(other);
-            stack->SetCurrentCard(other);
+            stack->AppendCard(other);
+            stack->SetCard(other);
         }
         g_mouseStack = c.mouse_stack ? stack : nullptr;
         g_mousePosition = c.mouse;
@@ -347,7 +347,7 @@ TEST_F(PropertyAccess, ThemeAndThemeState)
         object.SetOwnTheme(c.legacy ? 2 : 0);
         EXPECT_EQ(object.GetThemeState(), c.state);
         g_focusedObject = nullptr;
-        stack->SetCurrentCard(card);
+        stack->SetCard(card);
     }
     g_mouseStack = saved_mouse_stack;
     g_mousePosition = saved_mouse;

@@ -1,0 +1,182 @@
+// Groups: the rectangle from the members and margins, scroll clamps and "scrollbarDrag", one
+// "resizeControl" per resize with the members moving along, deletion refusals, and lookups through
+// nested members.
+
+#include "engine/objects/group.h"
+
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "engine/core/engine_names.h"
+#include "engine/core/globals.h"
+#include "engine/core/main_loop.h"
+#include "engine/objects/card.h"
+#include "engine/objects/dispatcher.h"
+#include "engine/objects/stack.h"
+#include "engine/script/error_list.h"
+#include "engine/script/variable.h"
+#include "tests/support/script_test_doubles.h"
+
+namespace {
+
+class GroupTest : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(ZtEngineCreateNames());
+        g_resultVariable = ZtVariable::Create(ZtNAME("Ztresult"));
+        ZtExecErrors.Clear();
+        ZtTestClearLog();
+        m_stack = new ZtStack;
+        m_card = new ZtCard;
+        m_stack->AppendCard(m_card);
+        m_dispatcher.AppendStack(m_stack);
+        m_group = new ZtGroup;
+        m_group->StoreId(m_stack->NewId());
+        ASSERT_TRUE(m_card->InsertChild(m_group, nullptr));
+        m_left = Member(m_group, "left", {10, 10, 20, 20});
+        m_right = Member(m_group, "right", {40, 10, 20, 20});
+        g_tool = 1;
+    }
+    void TearDown() override
+    {
+        ZtEngineFreeScriptRings();
+        m_dispatcher.Close();
+        ZtTestClearLog();
+        ZtExecErrors.Clear();
+        g_defaultStack = nullptr;
+        g_targetObject = nullptr;
+        delete g_resultVariable;
+        g_resultVariable = nullptr;
+        ZtEngineReleaseNames();
+    }
+    ZtControl* Member(ZtGroup* group, const char* name, ZtRectangle rect)
+    {
+        auto* member = new ZtControl;
+        member->StoreId(m_stack->NewId());
+        member->StoreName(ZtNAME(name));
+        member->SetRect(rect);
+        group->AddControl(member);
+        return member;
+    }
+    static void SetScript(ZtObject& object, const char* text)
+    {
+        ZtStringRef script = ZtTestString(text);
+        object.SetScriptText(script);
+        ZtValueRelease(script);
+    }
+
+    ZtDispatcher m_dispatcher;
+    ZtStack* m_stack = nullptr;
+    ZtCard* m_card = nullptr;
+    ZtGroup* m_group = nullptr;
+    ZtControl* m_left = nullptr;
+    ZtControl* m_right = nullptr;
+};
+
+TEST_F(GroupTest, TheRectangleEnclosesTheMembersAndTheMargins)
+{
+    struct Case
+    {
+        int16_t margin;
+        bool border;
+        ZtRectangle rect;
+    } const kCases[] = {
+        {4, false, {6, 6, 58, 28}},
+        {0, false, {10, 10, 50, 20}},
+        // A border of the default width 2 adds to each side.
+        {4, true, {4, 4, 62, 32}},
+    };
+    for (const Case& c : kCases) {
+        m_group->SetMargins({0, c.margin, 0, 0, 0});
+        m_group->ChangeFlags(kZtControlFlagShowBorder, c.border);
+        m_group->ComputeRect(false);
+        ZtRectangle r = m_group->GetRect();
+        EXPECT_EQ(r.x, c.rect.x);
+        EXPECT_EQ(r.y, c.rect.y);
+        EXPECT_EQ(r.width, c.rect.width);
+        EXPECT_EQ(r.height, c.rect.height);
+        EXPECT_EQ(m_left->GetRect().x, 10) << "the members stay";
+    }
+}
+
+TEST_F(GroupTest, ScrollingClampsToTheContentUnlessUnbounded)
+{
+    struct Case
+    {
+        bool unbounded;
+        bool scrollbar;
+        int32_t delta;
+        int32_t scroll;
+    } const kCases[] = {
+        // Content 58 wide in an area of 30: at most 28.
+        {false, false, 10, 10},  {false, false, 100, 28}, {false, false, -5, 0},
+        {true, false, 100, 100}, {true, true, 100, 28},
+    };
+    SetScript(*m_group, "on scrollbarDrag v\nput v & cr after $log\nend scrollbarDrag\n");
+    m_card->Open();
+    for (const Case& c : kCases) {
+        ZtTestClearLog();
+        m_group->ComputeRect(false);
+        m_group->ChangeFlags(kZtControlFlagLockLocation, true);
+        m_group->ChangeFlags(kZtGroupFlagUnboundedHScroll, c.unbounded);
+        m_group->ChangeFlags(kZtGroupFlagHScrollbar, c.scrollbar);
+        m_group->ZtObject::SetRect({6, 6, 30, 28});
+        EXPECT_TRUE(m_group->SetHScroll(c.delta, true));
+        EXPECT_EQ(m_group->GetHScroll(), c.scroll) << c.delta << " unbounded " << c.unbounded;
+        EXPECT_EQ(m_left->GetRect().x, 10 - c.scroll) << "members move the other way";
+        std::vector<std::string> logged;
+        if (c.scroll != 0) logged.push_back(std::to_string(c.scroll));
+        EXPECT_EQ(ZtTestLoggedValues(), logged);
+        m_group->SetHScroll(-m_group->GetHScroll(), false);
+        m_group->ChangeFlags(kZtControlFlagLockLocation | kZtGroupFlagHScrollbar, false);
+    }
+    m_card->Close();
+}
+
+TEST_F(GroupTest, ResizingSendsResizeControlOnceAndMovingTakesTheMembersAlong)
+{
+    SetScript(*m_group, "on resizeControl\nput \"resized\" & cr after $log\nend resizeControl\n");
+    m_group->ComputeRect(false);
+    m_group->SetRect({16, 6, 58, 28});
+    EXPECT_EQ(m_left->GetRect().x, 20);
+    EXPECT_EQ(m_right->GetRect().x, 50);
+    EXPECT_TRUE(ZtTestLoggedValues().empty()) << "a move alone";
+    m_group->SetRect({16, 6, 80, 40});
+    EXPECT_EQ(ZtTestLoggedValues(), std::vector<std::string>{"resized"});
+}
+
+TEST_F(GroupTest, DeletingACantDeleteGroupIsRefused)
+{
+    m_group->ChangeFlags(kZtGroupFlagCantDelete, true);
+    EXPECT_FALSE(m_group->Delete());
+    EXPECT_EQ(ZtTestErrorText(ZtExecErrors).substr(0, 7), "347,0,0");
+    EXPECT_EQ(m_group->GetControls(), m_left) << "nothing changed";
+}
+
+TEST_F(GroupTest, LookupsSearchTheGroupThenItsMembersInDepth)
+{
+    auto* nested = new ZtGroup;
+    nested->StoreId(m_stack->NewId());
+    nested->StoreName(ZtNAME("nested"));
+    m_group->AddControl(nested);
+    ZtControl* deep = Member(nested, "deep", {0, 0, 1, 1});
+    uint16_t count = 0;
+    EXPECT_EQ(m_group->FindNth(48, count), m_group);
+    count = 4;
+    EXPECT_EQ(m_group->FindNth(48, count), deep) << "the group, left, right, nested, deep";
+    count = 1;
+    EXPECT_EQ(m_group->FindNth(47, count), nested);
+    EXPECT_EQ(m_group->FindByName(48, ZtNAME("DEEP")), deep);
+    EXPECT_EQ(m_group->FindByName(47, ZtNAME("deep")), nullptr) << "a plain control is no group";
+    EXPECT_EQ(m_group->FindById(48, deep->GetId(), false), deep);
+    EXPECT_EQ(m_stack->FindControlById(48, deep->GetId()), deep) << "through the stack's controls";
+    count = 0;
+    EXPECT_TRUE(m_group->CountUntil(48, deep, count));
+    EXPECT_EQ(count, 5u);
+}
+
+} // namespace
