@@ -1,7 +1,7 @@
 // A test copy of the product: the engine with the installer's own start-up, whose stack readers
-// (stack files cannot be read yet) take any stream that begins with "PLYX" as a stack with one
-// card. The card prints each message it gets, so the start-up tests see what the packed capsule
-// made of the start-up.
+// take any stream that begins with "PLYX" as a stack with one card and print a digest of the bytes
+// they were handed. The card prints each message it gets, so the start-up tests see exactly what
+// the packed capsule delivered and in which order (real stack files run in the script tests).
 
 #include <cstdio>
 #include <string>
