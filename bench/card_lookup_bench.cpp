@@ -1,6 +1,7 @@
-// Object lookups on a card of 10,000 controls against a scan of a std::vector holding the same names
+// Object lookups on a card of 10,000 fields against a scan of a std::vector holding the same names
 // and ids, side by side in one run: by name (a caseless name compare per control), by number (the
-// n-th control) and by id. Each pass looks up 100 objects spread over the card.
+// n-th control) and by id (the stack's id cache first). Each pass looks up 100 objects spread over
+// the card.
 
 #include <cctype>
 #include <string>
@@ -13,6 +14,7 @@
 #include "engine/objects/control.h"
 #include "engine/objects/stack.h"
 #include "engine/script/chunk.h"
+#include "engine/text/field.h"
 
 namespace {
 
@@ -35,7 +37,7 @@ struct CardFixture
         card = new ZtCard;
         stack->AppendCard(card);
         for (int i = 0; i < kControls; i++) {
-            auto* control = new ZtControl;
+            auto* control = new ZtField;
             control->StoreId(stack->NewId());
             std::string name = "control " + std::to_string(i);
             control->StoreNameFromCString(name.c_str());

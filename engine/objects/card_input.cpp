@@ -124,8 +124,10 @@ bool ZtCard::FocusNext(bool restart)
         return true;
     }
     if (m_focused != nullptr) {
+        // A group moves on to its first member.
         ZtControl* control = m_focused->GetObject();
-        if (control != nullptr && control->FocusNext()) return true;
+        if (control != nullptr && control->GetType() == kZtChunkTypeGroup)
+            static_cast<ZtGroup*>(control)->FocusNext(true);
         return true;
     }
     Message(g_nameFocusIn, nullptr);

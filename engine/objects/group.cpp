@@ -496,6 +496,91 @@ void ZtGroup::MouseLeave()
     SetState(0x20 | 0x4000 | 0x8000, false);
 }
 
+void ZtGroup::KeyboardFocus()
+{
+    if ((GetState() & kZtControlStateFocused) != 0) return;
+    if (m_previously_focused_child != nullptr) {
+        m_focused_child = m_previously_focused_child;
+        SetState(kZtControlStateFocused, true);
+        m_focused_child->KeyboardFocus();
+        return;
+    }
+    if (MoveFocus(true)) return;
+    // Nothing in the group takes the focus: the card moves on.
+    ZtObject* owner = GetOwner();
+    while (owner != nullptr && owner->GetType() == kZtChunkTypeGroup)
+        owner = owner->GetOwner();
+    if (owner != nullptr && owner->GetType() == kZtChunkTypeCard)
+        static_cast<ZtCard*>(owner)->FocusNext(false);
+}
+
+void ZtGroup::KeyboardUnfocus()
+{
+    if (m_focused_child == nullptr) return;
+    ZtControl* child = m_focused_child;
+    m_previously_focused_child = child;
+    m_focused_child = nullptr;
+    SetState(kZtControlStateFocused, false);
+    child->KeyboardUnfocus();
+}
+
+bool ZtGroup::MoveFocus(bool forward)
+{
+    uint32_t flags = GetFlags();
+    if ((flags & kZtGroupFlagTabGroupBehavior) != 0 && (GetState() & kZtControlStateFocused) != 0)
+        return false;
+    if ((flags & kZtObjectFlagVisible) == 0 && !ShowsInvisibles()) return false;
+    if ((flags & kZtObjectFlagTraversal) == 0 || m_controls == nullptr) return false;
+    if (m_release_child != nullptr && m_release_child != m_focused_child) {
+        if (m_focused_child != nullptr) m_focused_child->KeyboardUnfocus();
+        m_focused_child = m_release_child;
+        SetState(kZtControlStateFocused, true);
+        m_focused_child->KeyboardFocus();
+        return true;
+    }
+    ZtControl* last = static_cast<ZtControl*>(m_controls->Previous());
+    ZtControl* child = m_focused_child != nullptr ? m_focused_child : (forward ? m_controls : last);
+    // From the focused member the walk goes on past it, up to the end of the ring (no wrap: the
+    // focus leaves the group after its last member).
+    for (;;) {
+        bool taken = forward ? child->FocusNext() : child->FocusPrevious();
+        if (taken) {
+            if (child != m_focused_child) {
+                if (m_focused_child != nullptr) m_focused_child->KeyboardUnfocus();
+                m_focused_child = child;
+                SetState(kZtControlStateFocused, true);
+                child->KeyboardFocus();
+            }
+            return true;
+        }
+        if (child == (forward ? last : m_controls)) break;
+        child = static_cast<ZtControl*>(forward ? child->Next() : child->Previous());
+    }
+    return false;
+}
+
+bool ZtGroup::FocusNext()
+{
+    return MoveFocus(true);
+}
+
+bool ZtGroup::FocusPrevious()
+{
+    return MoveFocus(false);
+}
+
+bool ZtGroup::FocusNext(bool restart)
+{
+    if (restart) KeyboardUnfocus();
+    return MoveFocus(true);
+}
+
+bool ZtGroup::FocusPrevious(bool restart)
+{
+    if (restart) KeyboardUnfocus();
+    return MoveFocus(false);
+}
+
 bool ZtGroup::KeyDown(ZtStringRef text, uint32_t key)
 {
     if (m_focused_child == nullptr) m_focused_child = m_previously_focused_child;

@@ -115,6 +115,15 @@ public:
     bool MouseDown(uint16_t button) override;
     bool MouseUp(uint16_t button, bool released_outside) override;
     void MouseLeave() override;
+    // Keyboard traversal: the group is one stop; inside it the focus walks its members. A focused tab
+    // group lets the focus leave it; an invisible group or one out of traversal takes none.
+    void KeyboardFocus() override;
+    void KeyboardUnfocus() override;
+    bool FocusNext() override;
+    bool FocusPrevious() override;
+    // With `restart` the walk starts over at the first (last) member.
+    bool FocusNext(bool restart);
+    bool FocusPrevious(bool restart);
     bool KeyDown(ZtStringRef text, uint32_t key) override;
     bool KeyUp(ZtStringRef text, uint32_t key) override;
     ZtControl* GetMouseChild() const { return m_mouse_child; }
@@ -163,4 +172,5 @@ private:
     // Moves every member (and the content rectangle) by dx, dy.
     void MoveChildren(int32_t dx, int32_t dy);
     bool Scroll(int32_t& x_scroll, int32_t delta, bool horizontal, bool redraw);
+    bool MoveFocus(bool forward);
 };

@@ -21,6 +21,14 @@
 
 namespace {
 
+// A control that keeps the focus bit as the controls do.
+class Focusable : public ZtControl
+{
+public:
+    void KeyboardFocus() override { SetState(kZtControlStateFocused, true); }
+    void KeyboardUnfocus() override { SetState(kZtControlStateFocused, false); }
+};
+
 class GroupTest : public testing::Test
 {
 protected:
@@ -177,6 +185,47 @@ TEST_F(GroupTest, LookupsSearchTheGroupThenItsMembersInDepth)
     count = 0;
     EXPECT_TRUE(m_group->CountUntil(48, deep, count));
     EXPECT_EQ(count, 5u);
+}
+
+TEST_F(GroupTest, TabbingWalksTheMembersAndLeavesAfterTheLast)
+{
+    // The fixture's members take no focus; these three are the stops, with one out of traversal.
+    ZtControl* members[3];
+    for (int i = 0; i < 3; ++i) {
+        members[i] = new Focusable;
+        members[i]->StoreId(m_stack->NewId());
+        members[i]->ChangeFlags(kZtObjectFlagTraversal, i != 1);
+        m_group->AddControl(members[i]);
+    }
+    auto* after = new Focusable;
+    after->StoreId(m_stack->NewId());
+    after->ChangeFlags(kZtObjectFlagTraversal, true);
+    ASSERT_TRUE(m_card->InsertChild(after, nullptr));
+    struct Step
+    {
+        ZtControl* card_focus;
+        ZtControl* group_focus;
+    };
+    struct Case
+    {
+        bool tab_group;
+        std::vector<Step> steps;
+    } const kCases[] = {
+        {false, {{m_group, members[0]}, {m_group, members[2]}, {after, nullptr}, {m_group, members[0]}}},
+        // A tab group is one stop: tab leaves it at once.
+        {true, {{m_group, members[0]}, {after, nullptr}, {m_group, members[0]}}},
+    };
+    for (const Case& c : kCases) {
+        m_group->ChangeFlags(kZtGroupFlagTabGroupBehavior, c.tab_group);
+        m_card->Open();
+        for (const Step& step : c.steps) {
+            ASSERT_TRUE(m_card->FocusNext(false));
+            EXPECT_EQ(m_card->GetFocused(), step.card_focus) << "tab group " << c.tab_group;
+            EXPECT_EQ(m_group->GetFocusedChild(), step.group_focus) << "tab group " << c.tab_group;
+        }
+        m_card->KeyboardUnfocus();
+        m_card->Close();
+    }
 }
 
 } // namespace
