@@ -10,6 +10,7 @@
 #include "engine/core/globals.h"
 #include "engine/core/screen.h"
 #include "engine/core/util.h"
+#include "engine/exec/engine.h"
 #include "engine/objects/card.h"
 #include "engine/objects/dispatcher.h"
 #include "engine/objects/object.h"
@@ -122,19 +123,6 @@ bool RectContains(const ZtRectangle& rect, ZtPoint point)
 {
     return point.x >= rect.x && point.y >= rect.y && point.x < rect.x + int32_t(rect.width) &&
            point.y < rect.y + int32_t(rect.height);
-}
-
-// A message name runs as a command only when it is one word: a name holding statement separators
-// or other tokens is no command of the language.
-bool IsSingleWord(ZtNameRef name)
-{
-    ZtScanner scanner(ZtNameGetString(name));
-    ZtTokenClass token = kZtTokenClassOther;
-    ++g_errorSuppression;
-    bool single = scanner.IsValid() && scanner.Next(token) == kZtParseStatusNormal &&
-                  token == kZtTokenClassIdentifier && scanner.Next(token) == kZtParseStatusEndOfScript;
-    --g_errorSuppression;
-    return single;
 }
 
 } // namespace
@@ -496,11 +484,9 @@ void ZtObject::Timer(ZtNameRef name, ZtParameter* parameters)
     if (status != kZtExecStatusNotHandled || g_handlerPassed) return;
 
     // Nothing handled it: a built-in command of that name runs in the object's context, unless the
-    // object's own script keeps a private handler of the name. Its parameters' values must never be
-    // read as script text, so only a command without parameters runs here.
-    if (parameters != nullptr || !IsSingleWord(name)) return;
+    // object's own script keeps a private handler of the name. Its first parameter reaches the
+    // command as one value, never as script text.
     ZtHandler* own = FindHandler(kZtHandlerTypeMessage, name);
     if (own != nullptr && own->IsPrivate()) return;
-    ZtExecContext context(this, GetHandlerList(), nullptr);
-    context.DoScript(ZtNameGetString(name), 0, 0);
+    ZtEngineRunBuiltInCommand(this, name, parameters, 0);
 }

@@ -245,7 +245,8 @@ void ZtStack::MakeScriptOnlyStack(ZtStringRef text)
     }
     SetKindBits(uint8_t(GetKindBits() | 0x02));
     if (GetCard() == nullptr && GetCards() == nullptr) {
-        ZtCard* card = new (std::nothrow) ZtCard;
+        ZtCard* card = g_templateCard != nullptr ? new (std::nothrow) ZtCard(*g_templateCard)
+                                                 : new (std::nothrow) ZtCard;
         if (card != nullptr) AppendCard(card);
     }
 }

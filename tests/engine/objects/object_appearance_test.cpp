@@ -70,8 +70,10 @@ public:
     void SetDashes(uint16_t offset, const uint8_t* lengths, uint16_t count) override
     {
         std::string text = "dashes " + std::to_string(offset);
-        for (uint16_t i = 0; i < count; ++i)
-            text += " " + std::to_string(lengths[i]);
+        for (uint16_t i = 0; i < count; ++i) {
+            text += ' ';
+            text += std::to_string(lengths[i]);
+        }
         log.push_back(text);
     }
     void SetFillStyle(int16_t style, ZtPattern* pattern, int16_t x, int16_t y) override
@@ -128,8 +130,12 @@ public:
     void FillPolygon(const ZtPoint* points, uint16_t count) override
     {
         std::string text = "polygon";
-        for (uint16_t i = 0; i < count; ++i)
-            text += " " + std::to_string(points[i].x) + "," + std::to_string(points[i].y);
+        for (uint16_t i = 0; i < count; ++i) {
+            text += ' ';
+            text += std::to_string(points[i].x);
+            text += ',';
+            text += std::to_string(points[i].y);
+        }
         log.push_back(text);
     }
     void DrawRoundRect(const ZtRectangle&, uint16_t, bool) override {}

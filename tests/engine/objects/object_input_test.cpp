@@ -208,20 +208,22 @@ TEST_F(ObjectInputTest, AnUnhandledTimedMessageRunsAsACommandOnlyWhenSafe)
     {
         std::string script;
         const char* name;
-        bool with_parameter;
+        const char* parameter;
         bool locked;
         bool quits;
         bool logs;
     } kCases[] = {
-        {"", "quit", false, false, true, false},
-        {"", "quit", false, true, true, false},
-        // Parameters are values that must never become script text.
-        {"", "quit", true, false, false, false},
-        {"", "quit;quit", false, false, false, false},
-        {"", "quit 3", false, false, false, false},
+        {"", "quit", nullptr, false, true, false},
+        {"", "quit", nullptr, true, true, false},
+        // The parameter is a value that never becomes script text: quit 7 runs as quit with 7, and
+        // text that would be two statements is only a code that does not read as a number.
+        {"", "quit", "7", false, true, false},
+        {"", "quit", "0; quit 3", false, false, false},
+        {"", "quit;quit", nullptr, false, false, false},
+        {"", "quit 3", nullptr, false, false, false},
         // A private handler is what the command would reach: it runs nothing.
-        {std::string("private command logIt\n") + kLogIt, "logIt", false, false, false, false},
-        {std::string("on logIt\n") + kLogIt, "logIt", false, false, false, true},
+        {std::string("private command logIt\n") + kLogIt, "logIt", nullptr, false, false, false},
+        {std::string("on logIt\n") + kLogIt, "logIt", nullptr, false, false, true},
     };
     for (const auto& c : kCases) {
         SetScript(c.script);
@@ -229,7 +231,7 @@ TEST_F(ObjectInputTest, AnUnhandledTimedMessageRunsAsACommandOnlyWhenSafe)
         g_quitRequested = 0;
         g_exitToTop = false;
         g_lockMessages = c.locked;
-        ZtParameter* parameters = c.with_parameter ? ZtTestValueParameters({"7"}) : nullptr;
+        ZtParameter* parameters = c.parameter != nullptr ? ZtTestValueParameters({c.parameter}) : nullptr;
         ZtNameRef name = nullptr;
         ZtStringRef text = ZtTestString(c.name);
         ASSERT_TRUE(ZtNameCreate(text, name));
@@ -240,6 +242,9 @@ TEST_F(ObjectInputTest, AnUnhandledTimedMessageRunsAsACommandOnlyWhenSafe)
         g_lockMessages = false;
         g_exitToTop = false;
         EXPECT_EQ(g_quitRequested != 0, c.quits) << c.script << c.name;
+        if (c.quits) {
+            EXPECT_EQ(g_exitCode, c.parameter != nullptr ? 7 : 0) << c.name;
+        }
         EXPECT_EQ(ZtTestLoggedValues().size(), c.logs ? 1u : 0u) << c.script << c.name;
     }
 }
