@@ -157,9 +157,9 @@ public:
     // current card.
     virtual void HandleMouseEnter();
     // The pointer left the window.
-    virtual void MouseLeave();
+    void MouseLeave() override;
     // The window gained or lost the keyboard focus.
-    virtual void KeyboardFocus();
+    void KeyboardFocus() override;
     // Whether the stack's window holds the keyboard focus.
     bool HoldsKeyboardFocus() const { return m_holds_keyboard_focus; }
     // The window lost the keyboard focus: the focused object in this stack loses it too.
