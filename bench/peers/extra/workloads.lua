@@ -1,0 +1,12 @@
+-- Workloads of the arithmetic commands and the statistics functions, beside the shared peers.
+local w = arg[1]
+if w == "addloop" then local s = 0; for i = 0, 4999999 do s = s + i end; print(s)
+elseif w == "numtext" then local s = 0.0
+  for i = 0, 999999 do s = s + tonumber(tostring(i + 0.25)) end
+  if s == math.floor(s) then print(string.format("%d", math.floor(s))) else print(s) end
+elseif w == "stats" then local l, sum = {}, 0
+  for i = 0, 999999 do local x = (i * 7919) % 1000003; l[#l + 1] = x; sum = sum + x end
+  table.sort(l); local m = (l[500000] + l[500001]) / 2
+  if m == math.floor(m) then m = math.floor(m) end
+  print(string.format("%d %s", sum, (m == math.floor(m)) and string.format("%d", m) or tostring(m)))
+end
