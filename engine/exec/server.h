@@ -20,7 +20,8 @@ void ZtServerExecPutCookie(ZtExecContext& context, ZtStringRef name, ZtStringRef
 void ZtServerExecInclude(ZtExecContext& context, ZtStringRef file, bool require);
 
 // The server settings, as global properties: fixed answers ("Server.ErrorMode" 0, the encoding 1
-// "windows-1252", the line ending 2 "crlf", empty session texts, lifetime 0); setting changes nothing.
+// "windows-1252", the line ending 2 "crlf", "sessionid", "sessionsavepath" and "sessioncookiename" empty,
+// "sessionlifetime" 0); setting changes nothing.
 void ZtServerGetErrorMode(ZtExecContext& context, int32_t& r_value);
 void ZtServerSetErrorMode(ZtExecContext& context, int32_t value);
 void ZtServerGetOutputTextEncoding(ZtExecContext& context, int32_t& r_value);
