@@ -1,4 +1,4 @@
-// The Windows system object: time, environment, processes (not yet started here), modules,
+// The Windows system object: time, environment, modules (processes are in windows_processes.cpp),
 // character sets and the file, folder and path operations of the system interface.
 
 #include "engine/system/windows_system.h"
@@ -15,6 +15,7 @@
 #include <strings.h>
 #include <vector>
 
+#include "engine/core/globals.h"
 #include "engine/core/notify.h"
 #include "engine/core/util.h"
 #include "engine/system/system.h"
@@ -150,6 +151,11 @@ bool ZtWindowsSystem::Initialize()
     m_services.ResetTime();
     // The version word of the system this build answers as: 6.1.
     m_version_word = 0x601;
+    // Shell commands run through the host's command interpreter; scripts may change it later.
+    ZtStringRef shell = nullptr;
+    if (!ZtStringCreateWithCString("/bin/sh", shell)) return false;
+    ZtValueRelease(g_shellCommand);
+    g_shellCommand = shell;
     return true;
 }
 

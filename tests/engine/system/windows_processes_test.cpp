@@ -11,6 +11,7 @@
 #include "engine/system/file_handle.h"
 #include "engine/system/io_tables.h"
 #include "engine/system/system.h"
+#include "engine/system/windows_system.h"
 #include "tests/support/script_test_doubles.h"
 
 namespace {
@@ -128,6 +129,23 @@ TEST_F(ChildProcessTest, KillingEndsTheProcessAndUnknownIdsChangeNothing)
     ZtSystemCloseProcess(0);
     ZtIOPurgeFinishedProcesses();
     EXPECT_EQ(g_processCount, 0);
+}
+
+} // namespace
+
+namespace {
+
+TEST(ChildProcessSettings, StartUpMakesTheHostShellTheCommandInterpreter)
+{
+    ZtStringRef saved = g_shellCommand;
+    g_shellCommand = nullptr;
+    ZtWindowsSystem system;
+    ASSERT_TRUE(system.Initialize());
+    ASSERT_NE(g_shellCommand, nullptr);
+    EXPECT_EQ(ZtTestUtf8(g_shellCommand), "/bin/sh");
+    system.Finalize();
+    ZtValueRelease(g_shellCommand);
+    g_shellCommand = saved;
 }
 
 } // namespace
