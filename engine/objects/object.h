@@ -573,6 +573,40 @@ public:
     bool SetPointProperty(ZtExecContext& context, uint32_t part_id, uint32_t property, bool effective,
                           ZtPoint value);
 
+    // ---- Identity, names and scripts (object_identity.cpp): the accessors behind the object
+    // table's rows. String results are new references for the caller; `part_id` names the card
+    // through which the object was reached (0: its stack's current card).
+
+    void GetId(ZtExecContext& context, uint32_t& r_id);
+    // Nothing for the same id, id 0 or an object without owner; 710 while the stack edits a group;
+    // an id below the stack's largest that a card or control has fails with 257. Sends "idChanged".
+    virtual void SetId(ZtExecContext& context, uint32_t id);
+    void GetAbbreviatedId(ZtExecContext& context, ZtStringRef& r_id);
+    void GetLongId(ZtExecContext& context, uint32_t part_id, ZtStringRef& r_id);
+    void GetName(ZtExecContext& context, ZtStringRef& r_name);
+    void GetAbbreviatedName(ZtExecContext& context, ZtStringRef& r_name);
+    void GetShortName(ZtExecContext& context, ZtStringRef& r_name);
+    void GetLongName(ZtExecContext& context, uint32_t part_id, ZtStringRef& r_name);
+    // Line feeds become "_"; a different name (case counts) is stored and "nameChanged" sent.
+    virtual void SetName(ZtExecContext& context, ZtStringRef name);
+    // The owner's name forms; empty without an owner.
+    void GetOwner(ZtExecContext& context, ZtStringRef& r_owner);
+    void GetShortOwner(ZtExecContext& context, ZtStringRef& r_owner);
+    void GetAbbreviatedOwner(ZtExecContext& context, ZtStringRef& r_owner);
+    void GetLongOwner(ZtExecContext& context, uint32_t part_id, ZtStringRef& r_owner);
+    void GetAltId(ZtExecContext& context, uint32_t& r_id);
+    void SetAltId(ZtExecContext& context, uint32_t id);
+    // The place among the objects of its own type on the card (of its layer under HyperCard
+    // addressing), and among all controls for the layer; 88 when the card does not exist.
+    void GetNumber(ZtExecContext& context, uint32_t part_id, uint32_t& r_number);
+    void GetLayer(ZtExecContext& context, uint32_t part_id, void* r_layer);
+    void GetScript(ZtExecContext& context, ZtStringRef& r_script);
+    // 360 while a handler of the object runs. A non-empty text ends with a line feed and is compiled
+    // at once; its compile errors become "the result" and the script is kept all the same.
+    void SetScript(ZtExecContext& context, ZtStringRef script);
+    // 0 native, 1 Unicode.
+    void GetEncoding(ZtExecContext& context, int32_t& r_encoding);
+
     // ---- The common part of the object record (object_record.cpp). Integers are big-endian;
     // strings take the versioned forms. Every failure returns the failing primitive's status; a
     // record whose counts disagree with its slot bits, or whose extended block cannot hold what it

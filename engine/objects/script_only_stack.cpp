@@ -16,6 +16,7 @@
 #include "engine/objects/dispatcher.h"
 #include "engine/objects/stack.h"
 #include "engine/script/error_list.h"
+#include "engine/script/exec_context.h"
 #include "engine/script/handler.h"
 #include "engine/script/handler_list.h"
 #include "engine/script/scanner.h"
@@ -220,29 +221,8 @@ void ZtStack::MakeScriptOnlyStack(ZtStringRef text)
 {
     // The script is set as a script statement sets it: a non-empty text ends with a line feed and is
     // compiled at once; its errors become "the result", and it is kept all the same.
-    if (text == nullptr || ZtStringIsEmpty(text)) {
-        SetScriptText(kZtEmptyString);
-    } else {
-        uint32_t length = ZtStringGetLength(text);
-        ZtStringRef script = nullptr;
-        if (ZtStringGetCharAtIndex(text, length - 1) != u'\n') {
-            if (!ZtStringFormat(script, "%@\n", text)) {
-                DiscardPendingError();
-                script = nullptr;
-            }
-        }
-        SetScriptText(script != nullptr ? script : text);
-        ZtValueRelease(script);
-        ParseScript(false);
-        if (!ZtParseErrors.IsEmpty()) {
-            ZtStringRef errors = nullptr;
-            if (ZtParseErrors.Copy(errors) && g_resultVariable != nullptr) g_resultVariable->SetValue(errors);
-            ZtValueRelease(errors);
-            ZtParseErrors.Clear();
-        } else {
-            ClearResult();
-        }
-    }
+    ZtExecContext context;
+    SetScript(context, text != nullptr ? text : kZtEmptyString);
     SetKindBits(uint8_t(GetKindBits() | 0x02));
     if (GetCard() == nullptr && GetCards() == nullptr) {
         ZtCard* card = g_templateCard != nullptr ? new (std::nothrow) ZtCard(*g_templateCard)

@@ -73,7 +73,7 @@ public:
     void GetLocation(ZtExecContext& context, ZtPoint& r_value);
     void SetLocation(ZtExecContext& context, ZtPoint value);
     void GetId(ZtExecContext& context, uint32_t& r_value);
-    void SetId(ZtExecContext& context, uint32_t value);
+    void SetId(ZtExecContext& context, uint32_t value) override;
     void GetRatio(ZtExecContext& context, double& r_value);
     void SetData(ZtExecContext& context, ZtDataRef value);
 };

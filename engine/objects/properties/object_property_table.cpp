@@ -7,96 +7,111 @@
 
 namespace {
 
+using Self = ZtObject;
+
+#define ZT_GET(T, member) ZtPropertyAccessorOf(&ZtPropertyGetAdapter<Self, T, &Self::member>)
+#define ZT_SET(T, member) ZtPropertyAccessorOf(&ZtPropertySetAdapter<Self, T, &Self::member>)
+#define ZT_GET_PART(T, member) ZtPropertyAccessorOf(&ZtPropertyGetWithPartAdapter<Self, T, &Self::member>)
+#define ZT_GET_RECORD_PART(member)                                                                           \
+    ZtPropertyAccessorOf(&ZtPropertyGetRecordWithPartAdapter<Self, &Self::member>)
+
 // The rows in table order: id, effective, value type, type info, getter, setter, has-effective,
-// is-array, chunk kind. Pairs give the plain row first and the effective row second. The accessors
-// of every family come with their own code; until then the rows have none.
+// is-array, chunk kind. Pairs give the plain row first and the effective row second. A row whose
+// accessor family is not built yet has none.
 const ZtPropertyTableRow kObjectRows[] = {
-    {219, false, 8, nullptr, nullptr, nullptr, false, false, 0},  // 0: "id"
-    {220, false, 8, nullptr, nullptr, nullptr, false, false, 0},  // 1: short id
-    {221, false, 11, nullptr, nullptr, nullptr, false, false, 0}, // 2: abbreviated id
-    {222, false, 11, nullptr, nullptr, nullptr, false, false, 0}, // 3: long id
-    {215, false, 11, nullptr, nullptr, nullptr, false, false, 0}, // 4: "name"
-    {217, false, 11, nullptr, nullptr, nullptr, false, false, 0}, // 5: abbreviated name
-    {216, false, 11, nullptr, nullptr, nullptr, false, false, 0}, // 6: short name
-    {218, false, 11, nullptr, nullptr, nullptr, false, false, 0}, // 7: long name
-    {223, false, 8, nullptr, nullptr, nullptr, false, false, 0},  // 8: "altid"
-    {454, false, 23, kZtInterfaceLayerTypeInfo, nullptr, nullptr, false, false,
-     0},                                                          // 9: "layer", "partnumber"
-    {317, false, 11, nullptr, nullptr, nullptr, false, false, 0}, // 10: "script"
+    {219, false, 8, nullptr, ZT_GET(uint32_t, GetId), ZT_SET(uint32_t, SetId), false, false, 0}, // 0: "id"
+    {220, false, 8, nullptr, ZT_GET(uint32_t, GetId), ZT_SET(uint32_t, SetId), false, false,
+     0}, // 1: short id
+    {221, false, 11, nullptr, ZT_GET(ZtStringRef, GetAbbreviatedId), nullptr, false, false,
+     0}, // 2: abbreviated id
+    {222, false, 11, nullptr, ZT_GET_PART(ZtStringRef, GetLongId), nullptr, false, false, 0}, // 3: long id
+    {215, false, 11, nullptr, ZT_GET(ZtStringRef, GetName), ZT_SET(ZtStringRef, SetName), false, false,
+     0}, // 4: "name"
+    {217, false, 11, nullptr, ZT_GET(ZtStringRef, GetAbbreviatedName), nullptr, false, false,
+     0}, // 5: abbreviated name
+    {216, false, 11, nullptr, ZT_GET(ZtStringRef, GetShortName), nullptr, false, false, 0}, // 6: short name
+    {218, false, 11, nullptr, ZT_GET_PART(ZtStringRef, GetLongName), nullptr, false, false,
+     0}, // 7: long name
+    {223, false, 8, nullptr, ZT_GET(uint32_t, GetAltId), ZT_SET(uint32_t, SetAltId), false, false,
+     0}, // 8: "altid"
+    {454, false, 23, kZtInterfaceLayerTypeInfo, ZT_GET_RECORD_PART(GetLayer), nullptr, false, false,
+     0}, // 9: "layer", "partnumber"
+    {317, false, 11, nullptr, ZT_GET(ZtStringRef, GetScript), ZT_SET(ZtStringRef, SetScript), false, false,
+     0},                                                          // 10: "script"
     {616, false, 29, nullptr, nullptr, nullptr, false, false, 0}, // 11: "behavior", "parentscript"
-    {224, false, 8, nullptr, nullptr, nullptr, false, false, 0},  // 12: "number"
-    {229, false, 28, nullptr, nullptr, nullptr, true, false, 0},  // 13: pixel
-    {229, true, 8, nullptr, nullptr, nullptr, true, false, 0},    // 14: pixel
-    {230, false, 28, nullptr, nullptr, nullptr, true, false, 0},  // 15: pixel
-    {230, true, 8, nullptr, nullptr, nullptr, true, false, 0},    // 16: pixel
-    {231, false, 28, nullptr, nullptr, nullptr, true, false, 0},  // 17: pixel
-    {231, true, 8, nullptr, nullptr, nullptr, true, false, 0},    // 18: pixel
-    {232, false, 28, nullptr, nullptr, nullptr, true, false, 0},  // 19: pixel
-    {232, true, 8, nullptr, nullptr, nullptr, true, false, 0},    // 20: pixel
-    {233, false, 28, nullptr, nullptr, nullptr, true, false, 0},  // 21: pixel
-    {233, true, 8, nullptr, nullptr, nullptr, true, false, 0},    // 22: pixel
-    {234, false, 28, nullptr, nullptr, nullptr, true, false, 0},  // 23: pixel
-    {234, true, 8, nullptr, nullptr, nullptr, true, false, 0},    // 24: pixel
-    {235, false, 28, nullptr, nullptr, nullptr, true, false, 0},  // 25: pixel
-    {235, true, 8, nullptr, nullptr, nullptr, true, false, 0},    // 26: pixel
-    {236, false, 28, nullptr, nullptr, nullptr, true, false, 0},  // 27: pixel
-    {236, true, 8, nullptr, nullptr, nullptr, true, false, 0},    // 28: pixel
-    {289, false, 0, nullptr, nullptr, nullptr, false, false, 0},  // 29: "penback"
-    {278, false, 0, nullptr, nullptr, nullptr, false, false, 0},  // 30: "fillback"
-    {288, false, 28, nullptr, nullptr, nullptr, false, false, 0}, // 31: "penpattern"
-    {277, false, 28, nullptr, nullptr, nullptr, false, false, 0}, // 32: "pattern"
-    {287, false, 23, kZtInterfaceNamedColorTypeInfo, nullptr, nullptr, true, false, 0}, // 33: "pencolor"
-    {287, true, 23, kZtInterfaceNamedColorTypeInfo, nullptr, nullptr, true, false, 0},  // 34: "pencolor"
-    {276, false, 23, kZtInterfaceNamedColorTypeInfo, nullptr, nullptr, true, false, 0}, // 35: "brushcolor"
-    {276, true, 23, kZtInterfaceNamedColorTypeInfo, nullptr, nullptr, true, false, 0},  // 36: "brushcolor"
-    {237, false, 23, kZtInterfaceNamedColorTypeInfo, nullptr, nullptr, true, false, 0}, // 37: colour
-    {237, true, 23, kZtInterfaceNamedColorTypeInfo, nullptr, nullptr, true, false, 0},  // 38: colour
-    {238, false, 23, kZtInterfaceNamedColorTypeInfo, nullptr, nullptr, true, false, 0}, // 39: colour
-    {238, true, 23, kZtInterfaceNamedColorTypeInfo, nullptr, nullptr, true, false, 0},  // 40: colour
-    {239, false, 23, kZtInterfaceNamedColorTypeInfo, nullptr, nullptr, true, false, 0}, // 41: colour
-    {239, true, 23, kZtInterfaceNamedColorTypeInfo, nullptr, nullptr, true, false, 0},  // 42: colour
-    {240, false, 23, kZtInterfaceNamedColorTypeInfo, nullptr, nullptr, true, false, 0}, // 43: colour
-    {240, true, 23, kZtInterfaceNamedColorTypeInfo, nullptr, nullptr, true, false, 0},  // 44: colour
-    {241, false, 23, kZtInterfaceNamedColorTypeInfo, nullptr, nullptr, true, false, 0}, // 45: colour
-    {241, true, 23, kZtInterfaceNamedColorTypeInfo, nullptr, nullptr, true, false, 0},  // 46: colour
-    {242, false, 23, kZtInterfaceNamedColorTypeInfo, nullptr, nullptr, true, false, 0}, // 47: colour
-    {242, true, 23, kZtInterfaceNamedColorTypeInfo, nullptr, nullptr, true, false, 0},  // 48: colour
-    {243, false, 23, kZtInterfaceNamedColorTypeInfo, nullptr, nullptr, true, false, 0}, // 49: colour
-    {243, true, 23, kZtInterfaceNamedColorTypeInfo, nullptr, nullptr, true, false, 0},  // 50: colour
-    {244, false, 23, kZtInterfaceNamedColorTypeInfo, nullptr, nullptr, true, false, 0}, // 51: colour
-    {244, true, 23, kZtInterfaceNamedColorTypeInfo, nullptr, nullptr, true, false, 0},  // 52: colour
-    {246, false, 28, nullptr, nullptr, nullptr, true, false, 0},                        // 53: pattern
-    {246, true, 28, nullptr, nullptr, nullptr, true, false, 0},                         // 54: pattern
-    {247, false, 28, nullptr, nullptr, nullptr, true, false, 0},                        // 55: pattern
-    {247, true, 28, nullptr, nullptr, nullptr, true, false, 0},                         // 56: pattern
-    {248, false, 28, nullptr, nullptr, nullptr, true, false, 0},                        // 57: pattern
-    {248, true, 28, nullptr, nullptr, nullptr, true, false, 0},                         // 58: pattern
-    {249, false, 28, nullptr, nullptr, nullptr, true, false, 0},                        // 59: pattern
-    {249, true, 28, nullptr, nullptr, nullptr, true, false, 0},                         // 60: pattern
-    {250, false, 28, nullptr, nullptr, nullptr, true, false, 0},                        // 61: pattern
-    {250, true, 28, nullptr, nullptr, nullptr, true, false, 0},                         // 62: pattern
-    {251, false, 28, nullptr, nullptr, nullptr, true, false, 0},                        // 63: pattern
-    {251, true, 28, nullptr, nullptr, nullptr, true, false, 0},                         // 64: pattern
-    {252, false, 28, nullptr, nullptr, nullptr, true, false, 0},                        // 65: pattern
-    {252, true, 28, nullptr, nullptr, nullptr, true, false, 0},                         // 66: pattern
-    {253, false, 28, nullptr, nullptr, nullptr, true, false, 0},                        // 67: pattern
-    {253, true, 28, nullptr, nullptr, nullptr, true, false, 0},                         // 68: pattern
-    {245, false, 11, nullptr, nullptr, nullptr, true, false, 0},                        // 69: "colors"
-    {245, true, 11, nullptr, nullptr, nullptr, true, false, 0},                         // 70: "colors"
-    {254, false, 11, nullptr, nullptr, nullptr, true, false, 0},                        // 71: "patterns"
-    {254, true, 11, nullptr, nullptr, nullptr, true, false, 0},                         // 72: "patterns"
-    {258, false, 1, nullptr, nullptr, nullptr, false, false, 0},                        // 73: "lockloc"
-    {297, false, 27, nullptr, nullptr, nullptr, true, false, 0},                        // 74: "textheight"
-    {297, true, 5, nullptr, nullptr, nullptr, true, false, 0},                          // 75: "textheight"
-    {295, false, 33, kZtInterfaceTextAlignTypeInfo, nullptr, nullptr, true, false, 0},  // 76: "textalign"
-    {295, true, 22, kZtInterfaceTextAlignTypeInfo, nullptr, nullptr, true, false, 0},   // 77: "textalign"
-    {296, false, 29, nullptr, nullptr, nullptr, true, false, 0},                        // 78: "textfont"
-    {296, true, 11, nullptr, nullptr, nullptr, true, false, 0},                         // 79: "textfont"
-    {298, false, 27, nullptr, nullptr, nullptr, true, false, 0},                        // 80: "textsize"
-    {298, true, 5, nullptr, nullptr, nullptr, true, false, 0},                          // 81: "textsize"
-    {657, false, 23, kZtInterfaceTextStyleTypeInfo, nullptr, nullptr, true, false, 0},  // 82: "textstyle"
-    {657, true, 23, kZtInterfaceTextStyleTypeInfo, nullptr, nullptr, true, false, 0},   // 83: "textstyle"
-    {225, false, 1, nullptr, nullptr, nullptr, false, false, 0},                        // 84: "showborder"
+    {224, false, 8, nullptr, ZT_GET_PART(uint32_t, GetNumber), nullptr, false, false, 0}, // 12: "number"
+    {229, false, 28, nullptr, nullptr, nullptr, true, false, 0},                          // 13: pixel
+    {229, true, 8, nullptr, nullptr, nullptr, true, false, 0},                            // 14: pixel
+    {230, false, 28, nullptr, nullptr, nullptr, true, false, 0},                          // 15: pixel
+    {230, true, 8, nullptr, nullptr, nullptr, true, false, 0},                            // 16: pixel
+    {231, false, 28, nullptr, nullptr, nullptr, true, false, 0},                          // 17: pixel
+    {231, true, 8, nullptr, nullptr, nullptr, true, false, 0},                            // 18: pixel
+    {232, false, 28, nullptr, nullptr, nullptr, true, false, 0},                          // 19: pixel
+    {232, true, 8, nullptr, nullptr, nullptr, true, false, 0},                            // 20: pixel
+    {233, false, 28, nullptr, nullptr, nullptr, true, false, 0},                          // 21: pixel
+    {233, true, 8, nullptr, nullptr, nullptr, true, false, 0},                            // 22: pixel
+    {234, false, 28, nullptr, nullptr, nullptr, true, false, 0},                          // 23: pixel
+    {234, true, 8, nullptr, nullptr, nullptr, true, false, 0},                            // 24: pixel
+    {235, false, 28, nullptr, nullptr, nullptr, true, false, 0},                          // 25: pixel
+    {235, true, 8, nullptr, nullptr, nullptr, true, false, 0},                            // 26: pixel
+    {236, false, 28, nullptr, nullptr, nullptr, true, false, 0},                          // 27: pixel
+    {236, true, 8, nullptr, nullptr, nullptr, true, false, 0},                            // 28: pixel
+    {289, false, 0, nullptr, nullptr, nullptr, false, false, 0},                          // 29: "penback"
+    {278, false, 0, nullptr, nullptr, nullptr, false, false, 0},                          // 30: "fillback"
+    {288, false, 28, nullptr, nullptr, nullptr, false, false, 0},                         // 31: "penpattern"
+    {277, false, 28, nullptr, nullptr, nullptr, false, false, 0},                         // 32: "pattern"
+    {287, false, 23, kZtInterfaceNamedColorTypeInfo, nullptr, nullptr, true, false, 0},   // 33: "pencolor"
+    {287, true, 23, kZtInterfaceNamedColorTypeInfo, nullptr, nullptr, true, false, 0},    // 34: "pencolor"
+    {276, false, 23, kZtInterfaceNamedColorTypeInfo, nullptr, nullptr, true, false, 0},   // 35: "brushcolor"
+    {276, true, 23, kZtInterfaceNamedColorTypeInfo, nullptr, nullptr, true, false, 0},    // 36: "brushcolor"
+    {237, false, 23, kZtInterfaceNamedColorTypeInfo, nullptr, nullptr, true, false, 0},   // 37: colour
+    {237, true, 23, kZtInterfaceNamedColorTypeInfo, nullptr, nullptr, true, false, 0},    // 38: colour
+    {238, false, 23, kZtInterfaceNamedColorTypeInfo, nullptr, nullptr, true, false, 0},   // 39: colour
+    {238, true, 23, kZtInterfaceNamedColorTypeInfo, nullptr, nullptr, true, false, 0},    // 40: colour
+    {239, false, 23, kZtInterfaceNamedColorTypeInfo, nullptr, nullptr, true, false, 0},   // 41: colour
+    {239, true, 23, kZtInterfaceNamedColorTypeInfo, nullptr, nullptr, true, false, 0},    // 42: colour
+    {240, false, 23, kZtInterfaceNamedColorTypeInfo, nullptr, nullptr, true, false, 0},   // 43: colour
+    {240, true, 23, kZtInterfaceNamedColorTypeInfo, nullptr, nullptr, true, false, 0},    // 44: colour
+    {241, false, 23, kZtInterfaceNamedColorTypeInfo, nullptr, nullptr, true, false, 0},   // 45: colour
+    {241, true, 23, kZtInterfaceNamedColorTypeInfo, nullptr, nullptr, true, false, 0},    // 46: colour
+    {242, false, 23, kZtInterfaceNamedColorTypeInfo, nullptr, nullptr, true, false, 0},   // 47: colour
+    {242, true, 23, kZtInterfaceNamedColorTypeInfo, nullptr, nullptr, true, false, 0},    // 48: colour
+    {243, false, 23, kZtInterfaceNamedColorTypeInfo, nullptr, nullptr, true, false, 0},   // 49: colour
+    {243, true, 23, kZtInterfaceNamedColorTypeInfo, nullptr, nullptr, true, false, 0},    // 50: colour
+    {244, false, 23, kZtInterfaceNamedColorTypeInfo, nullptr, nullptr, true, false, 0},   // 51: colour
+    {244, true, 23, kZtInterfaceNamedColorTypeInfo, nullptr, nullptr, true, false, 0},    // 52: colour
+    {246, false, 28, nullptr, nullptr, nullptr, true, false, 0},                          // 53: pattern
+    {246, true, 28, nullptr, nullptr, nullptr, true, false, 0},                           // 54: pattern
+    {247, false, 28, nullptr, nullptr, nullptr, true, false, 0},                          // 55: pattern
+    {247, true, 28, nullptr, nullptr, nullptr, true, false, 0},                           // 56: pattern
+    {248, false, 28, nullptr, nullptr, nullptr, true, false, 0},                          // 57: pattern
+    {248, true, 28, nullptr, nullptr, nullptr, true, false, 0},                           // 58: pattern
+    {249, false, 28, nullptr, nullptr, nullptr, true, false, 0},                          // 59: pattern
+    {249, true, 28, nullptr, nullptr, nullptr, true, false, 0},                           // 60: pattern
+    {250, false, 28, nullptr, nullptr, nullptr, true, false, 0},                          // 61: pattern
+    {250, true, 28, nullptr, nullptr, nullptr, true, false, 0},                           // 62: pattern
+    {251, false, 28, nullptr, nullptr, nullptr, true, false, 0},                          // 63: pattern
+    {251, true, 28, nullptr, nullptr, nullptr, true, false, 0},                           // 64: pattern
+    {252, false, 28, nullptr, nullptr, nullptr, true, false, 0},                          // 65: pattern
+    {252, true, 28, nullptr, nullptr, nullptr, true, false, 0},                           // 66: pattern
+    {253, false, 28, nullptr, nullptr, nullptr, true, false, 0},                          // 67: pattern
+    {253, true, 28, nullptr, nullptr, nullptr, true, false, 0},                           // 68: pattern
+    {245, false, 11, nullptr, nullptr, nullptr, true, false, 0},                          // 69: "colors"
+    {245, true, 11, nullptr, nullptr, nullptr, true, false, 0},                           // 70: "colors"
+    {254, false, 11, nullptr, nullptr, nullptr, true, false, 0},                          // 71: "patterns"
+    {254, true, 11, nullptr, nullptr, nullptr, true, false, 0},                           // 72: "patterns"
+    {258, false, 1, nullptr, nullptr, nullptr, false, false, 0},                          // 73: "lockloc"
+    {297, false, 27, nullptr, nullptr, nullptr, true, false, 0},                          // 74: "textheight"
+    {297, true, 5, nullptr, nullptr, nullptr, true, false, 0},                            // 75: "textheight"
+    {295, false, 33, kZtInterfaceTextAlignTypeInfo, nullptr, nullptr, true, false, 0},    // 76: "textalign"
+    {295, true, 22, kZtInterfaceTextAlignTypeInfo, nullptr, nullptr, true, false, 0},     // 77: "textalign"
+    {296, false, 29, nullptr, nullptr, nullptr, true, false, 0},                          // 78: "textfont"
+    {296, true, 11, nullptr, nullptr, nullptr, true, false, 0},                           // 79: "textfont"
+    {298, false, 27, nullptr, nullptr, nullptr, true, false, 0},                          // 80: "textsize"
+    {298, true, 5, nullptr, nullptr, nullptr, true, false, 0},                            // 81: "textsize"
+    {657, false, 23, kZtInterfaceTextStyleTypeInfo, nullptr, nullptr, true, false, 0},    // 82: "textstyle"
+    {657, true, 23, kZtInterfaceTextStyleTypeInfo, nullptr, nullptr, true, false, 0},     // 83: "textstyle"
+    {225, false, 1, nullptr, nullptr, nullptr, false, false, 0},                          // 84: "showborder"
     {457, false, 1, nullptr, nullptr, nullptr, false, false, 0},                     // 85: "showfocusborder"
     {273, false, 5, nullptr, nullptr, nullptr, false, false, 0},                     // 86: "borderwidth"
     {284, false, 5, nullptr, nullptr, nullptr, false, false, 0},                     // 87: "linesize"
@@ -115,12 +130,15 @@ const ZtPropertyTableRow kObjectRows[] = {
     {259, false, 1, nullptr, nullptr, nullptr, false, false, 0},                     // 100: "disabled"
     {274, false, 1, nullptr, nullptr, nullptr, false, false, 0},                     // 101: "selected"
     {456, false, 1, nullptr, nullptr, nullptr, false, false, 0},                     // 102: "traversalon"
-    {355, false, 29, nullptr, nullptr, nullptr, false, false, 0},                    // 103: owner
-    {356, false, 29, nullptr, nullptr, nullptr, false, false, 0},                    // 104: short owner
-    {357, false, 29, nullptr, nullptr, nullptr, false, false, 0},                    // 105: abbreviated owner
-    {358, false, 29, nullptr, nullptr, nullptr, false, false, 0},                    // 106: long owner
-    {363, false, 20, nullptr, nullptr, nullptr, true, false, 0},                     // 107: "properties"
-    {363, true, 20, nullptr, nullptr, nullptr, true, false, 0},                      // 108: "properties"
+    {355, false, 29, nullptr, ZT_GET(ZtStringRef, GetOwner), nullptr, false, false, 0}, // 103: owner
+    {356, false, 29, nullptr, ZT_GET(ZtStringRef, GetShortOwner), nullptr, false, false,
+     0}, // 104: short owner
+    {357, false, 29, nullptr, ZT_GET(ZtStringRef, GetAbbreviatedOwner), nullptr, false, false,
+     0}, // 105: abbreviated owner
+    {358, false, 29, nullptr, ZT_GET_PART(ZtStringRef, GetLongOwner), nullptr, false, false,
+     0},                                                          // 106: long owner
+    {363, false, 20, nullptr, nullptr, nullptr, true, false, 0},  // 107: "properties"
+    {363, true, 20, nullptr, nullptr, nullptr, true, false, 0},   // 108: "properties"
     {361, false, 11, nullptr, nullptr, nullptr, false, false, 0}, // 109: "custompropertyset"
     {362, false, 36, nullptr, nullptr, nullptr, false, false, 0}, // 110: "custompropertysets"
     {290, false, 22, kZtInterfaceInkNamesTypeInfo, nullptr, nullptr, false, false, 0}, // 111: "ink"
@@ -151,7 +169,8 @@ const ZtPropertyTableRow kObjectRows[] = {
     {269, true, 15, nullptr, nullptr, nullptr, true, false, 0}, // 136: "topright", effective
     {227, true, 15, nullptr, nullptr, nullptr, true, false, 0}, // 137: "bottomleft", effective
     {228, true, 15, nullptr, nullptr, nullptr, true, false, 0}, // 138: "bottomright", effective
-    {606, false, 22, kZtInterfaceEncodingTypeInfo, nullptr, nullptr, false, false, 0}, // 139: "encoding"
+    {606, false, 22, kZtInterfaceEncodingTypeInfo, ZT_GET(int32_t, GetEncoding), nullptr, false, false,
+     0},                                                          // 139: "encoding"
     {657, false, 1, nullptr, nullptr, nullptr, false, true, 0},   // 140: "textstyle", one style
     {647, false, 11, nullptr, nullptr, nullptr, false, true, 0},  // 141: "customkeys" of a named set
     {648, false, 0, nullptr, nullptr, nullptr, false, true, 0},   // 142: "customproperties" of a named set
@@ -162,6 +181,11 @@ const ZtPropertyTableRow kObjectRows[] = {
     {736, false, 22, kZtInterfaceControlTypeTypeInfo, nullptr, nullptr, true, false, 0}, // 147: "themeclass"
     {736, true, 22, kZtInterfaceControlTypeTypeInfo, nullptr, nullptr, true, false, 0},  // 148: "themeclass"
 };
+#undef ZT_GET
+#undef ZT_SET
+#undef ZT_GET_PART
+#undef ZT_GET_RECORD_PART
+
 static_assert(sizeof(kObjectRows) / sizeof(kObjectRows[0]) == kZtObjectPropertyTableSize);
 
 } // namespace

@@ -71,6 +71,20 @@ void ZtPropertySetRecordAdapter(ZtExecContext& context, void* handle, void* reco
     (static_cast<Class*>(static_cast<ZtObjectPartRef*>(handle)->object)->*Set)(context, record);
 }
 
+template <typename Class, void (Class::*Get)(ZtExecContext&, uint32_t, void*)>
+void ZtPropertyGetRecordWithPartAdapter(ZtExecContext& context, void* handle, void* r_record)
+{
+    ZtObjectPartRef* target = static_cast<ZtObjectPartRef*>(handle);
+    (static_cast<Class*>(target->object)->*Get)(context, target->part_id, r_record);
+}
+
+template <typename Class, void (Class::*Set)(ZtExecContext&, uint32_t, void*)>
+void ZtPropertySetRecordWithPartAdapter(ZtExecContext& context, void* handle, void* record)
+{
+    ZtObjectPartRef* target = static_cast<ZtObjectPartRef*>(handle);
+    (static_cast<Class*>(target->object)->*Set)(context, target->part_id, record);
+}
+
 // An adapter as the untyped accessor a row stores.
 template <typename Function> constexpr ZtPropertyAccessor ZtPropertyAccessorOf(Function function)
 {

@@ -98,7 +98,8 @@ TEST_F(PropertyAccess, LookupsAlongTheChain)
         {&object, 225, false, "error 348,0,0"}, // the setter-only row shadows the object table
         {&object, 257, true, "error 348,0,0"},  // effective location: the object table's row
         {&object, 219, true, "1001"},           // no effective variant: the row answers both
-        {&plain, 219, false, "error 348,0,0"},  // the object table's accessor comes later
+        {&plain, 219, false, "0"},              // the object table's own accessor
+        {&plain, 229, false, "error 348,0,0"},  // a row without its accessor yet
         {&plain, 4242, false, "error 348,0,0"}, // no row at all
     };
     for (const Case& c : cases)
