@@ -151,11 +151,16 @@ bool ZtWindowsSystem::Initialize()
     m_services.ResetTime();
     // The version word of the system this build answers as: 6.1.
     m_version_word = 0x601;
-    // Shell commands run through the host's command interpreter; scripts may change it later.
+    // Shell commands run through the host's command interpreter; scripts may change it later. Without
+    // memory for the text the setting stays unset, which means the same interpreter.
     ZtStringRef shell = nullptr;
-    if (!ZtStringCreateWithCString("/bin/sh", shell)) return false;
-    ZtValueRelease(g_shellCommand);
-    g_shellCommand = shell;
+    if (ZtStringCreateWithCString("/bin/sh", shell)) {
+        ZtValueRelease(g_shellCommand);
+        g_shellCommand = shell;
+    } else {
+        ZtErrorRef error = nullptr;
+        if (ZtErrorCatch(error)) ZtValueRelease(error);
+    }
     return true;
 }
 
