@@ -501,8 +501,9 @@ bool ZtImageBitmapWritePbmMask(const ZtImageBitmap* bitmap, ZtSystemFileHandle* 
         bitmap, stream, "P4\n%u %u\n", t_row_size,
         [t_width, t_row_size](const uint32_t* row, uint8_t* out) {
             std::memset(out, 0, t_row_size);
+            // A set bit is black, and black marks a transparent pixel, as the import reads masks.
             for (uint32_t x = 0; x < t_width; x++)
-                if ((row[x] >> 24) != 0) out[x / 8] |= uint8_t(0x80 >> (x % 8));
+                if ((row[x] >> 24) == 0) out[x / 8] |= uint8_t(0x80 >> (x % 8));
         },
         r_byte_count);
 }

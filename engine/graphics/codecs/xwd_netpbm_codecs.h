@@ -19,6 +19,7 @@ bool ZtNetPbmReadBitmap(ZtSystemFileHandle* stream, ZtImageBitmap*& r_bitmap);
 // "P6\n<width> <height>\n255\n" and the red, green and blue bytes of every pixel (alpha dropped).
 bool ZtImageBitmapWritePpm(const ZtImageBitmap* bitmap, ZtSystemFileHandle* stream, uint32_t& r_byte_count);
 // "P4\n<width> <height>\n" and rows of (width + 7) / 8 bytes whose bits, most significant first, are
-// set where a pixel's alpha is above 0.
+// set (black) where a pixel's alpha is 0 and clear (white) where it shows: the form an import mask
+// takes, so a mask written here and read back hides the same pixels.
 bool ZtImageBitmapWritePbmMask(const ZtImageBitmap* bitmap, ZtSystemFileHandle* stream,
                                uint32_t& r_byte_count);

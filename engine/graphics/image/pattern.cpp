@@ -85,27 +85,20 @@ bool ZtPatternLockImage(ZtPattern* pattern, const ZtGAffineTransform& device_tra
         r_image = ZtGImageRetain(t_frame.image);
         r_transform = ZtGAffineTransformConcat(t_pattern, t_to_units);
     } else {
-        // A rotating or skewing pattern draws a copy of the frame turned in advance, made once for
-        // each frame scale.
+        // A rotating or skewing pattern keeps the frame it was last drawn with, one for each frame
+        // scale. The frame is tiled untouched and the whole transform goes to the paint, which
+        // repeats it in pattern space: a frame turned in advance could only repeat its upright
+        // bounding box, leaving gaps between the turned tiles.
         if (pattern->cached_image != nullptr &&
             (pattern->cached_x_scale != t_frame.x_scale || pattern->cached_y_scale != t_frame.y_scale)) {
             ZtGImageRelease(pattern->cached_image);
             pattern->cached_image = nullptr;
         }
         if (pattern->cached_image == nullptr) {
-            ZtGAffineTransform t_in_pixels = ZtGAffineTransformConcat(
-                ZtGAffineTransformInvert(t_to_units), ZtGAffineTransformConcat(t_pattern, t_to_units));
-            ZtBitmapFrame t_rendered = {nullptr, 0, 1.0f, 1.0f};
-            ZtGImageRef t_image = nullptr;
-            if (ZtImage::RenderTransformed(t_frame.image, t_in_pixels, pattern->filter, nullptr,
-                                           t_rendered.bitmap) &&
-                ZtImageBitmapFrameToGImage(t_rendered, true, t_image)) {
-                pattern->cached_image = t_image;
-                pattern->cached_x_scale = t_frame.x_scale;
-                pattern->cached_y_scale = t_frame.y_scale;
-                pattern->cached_transform = t_to_units;
-            }
-            ZtImageBitmapDestroy(t_rendered.bitmap);
+            pattern->cached_image = ZtGImageRetain(t_frame.image);
+            pattern->cached_x_scale = t_frame.x_scale;
+            pattern->cached_y_scale = t_frame.y_scale;
+            pattern->cached_transform = ZtGAffineTransformConcat(t_pattern, t_to_units);
         }
         t_ok = pattern->cached_image != nullptr;
         if (t_ok) {

@@ -18,8 +18,8 @@ struct ZtPattern
     ZtGAffineTransform transform; // pattern space to user space
     uint32_t filter;              // ZtGImageFilter
     ZtGImageRef fixed_image;      // retained; used as it is when present
-    // The source frame pre-transformed for a pattern transform that rotates or skews, the transform
-    // to draw it with and the frame scales it was made for.
+    // For a pattern transform that rotates or skews: the source frame kept for the frame scales it
+    // was locked at, and the transform from its pixels to user space that the paint repeats it under.
     ZtGImageRef cached_image;
     ZtGAffineTransform cached_transform;
     float cached_x_scale, cached_y_scale;

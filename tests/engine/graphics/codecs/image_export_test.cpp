@@ -198,6 +198,58 @@ TEST(ImageExportTest, PalettesAndTransparency)
     ZtImageBitmapDestroy(t_bitmap);
 }
 
+// An image exported with its mask and imported again with that mask hides the pixels it hid.
+TEST(ImageExportTest, ExportedMasksReadBackAsTheyWereWritten)
+{
+    struct Case
+    {
+        const char* name;
+        uint32_t width, height;
+        std::vector<uint32_t> pixels, imported;
+    };
+    const Case kCases[] = {
+        {"opaque", 2, 1, {0xFF102030, 0xFF405060}, {0xFF102030, 0xFF405060}},
+        {"clear", 2, 1, {0x00102030, 0}, {0x00102030, 0}},
+        {"partly transparent pixels show",
+         3,
+         1,
+         {0x80102030, 0x01405060, 0x00708090},
+         {0xFF102030, 0xFF405060, 0x00708090}},
+        {"rows past a byte",
+         9,
+         2,
+         {0xFF000001, 0, 0xFF000003, 0, 0, 0, 0, 0, 0xFF000009, 0, 0xFF00000B, 0, 0, 0, 0, 0, 0, 0xFF000012},
+         {0xFF000001, 0, 0xFF000003, 0, 0, 0, 0, 0, 0xFF000009, 0, 0xFF00000B, 0, 0, 0, 0, 0, 0, 0xFF000012}},
+    };
+    for (const Case& t_case : kCases) {
+        ZtImageBitmap* t_bitmap = ZtTestMakeBitmap(t_case.width, t_case.height, t_case.pixels);
+        ZtImageBitmapCheckTransparency(t_bitmap);
+        std::vector<uint8_t> t_mask;
+        std::vector<uint8_t> t_image = Export(t_bitmap, 6, nullptr, nullptr, &t_mask);
+        ZtImageBitmapDestroy(t_bitmap);
+        ASSERT_FALSE(t_image.empty()) << t_case.name;
+        ASSERT_FALSE(t_mask.empty()) << t_case.name;
+
+        ZtSystemFileHandle* t_image_stream = ZtFileCreateMemoryReader(t_image.data(), t_image.size());
+        ZtSystemFileHandle* t_mask_stream = ZtFileCreateMemoryReader(t_mask.data(), t_mask.size());
+        int16_t t_hot[2] = {};
+        ZtStringRef t_name = nullptr;
+        ZtCompressedBitmap* t_record = nullptr;
+        ZtImageBitmap* t_imported = nullptr;
+        EXPECT_TRUE(
+            ZtImageImportFromStream(t_image_stream, t_mask_stream, t_hot, t_name, t_record, t_imported))
+            << t_case.name;
+        if (t_imported != nullptr) {
+            EXPECT_EQ(ZtTestPixels(t_imported), t_case.imported) << t_case.name;
+        }
+        ZtValueRelease(t_name);
+        ZtImageBitmapDestroy(t_imported);
+        ZtCompressedBitmapFree(t_record);
+        ZtFileClose(t_mask_stream);
+        ZtFileClose(t_image_stream);
+    }
+}
+
 TEST(ImageExportTest, MaskAndDensity)
 {
     ZtImageBitmap* t_bitmap = ZtTestMakeBitmap(9, 1, {0xFF000000, 0, 0x80FFFFFF, 0, 0, 0, 0, 0, 0xFF0000FF});
@@ -207,8 +259,9 @@ TEST(ImageExportTest, MaskAndDensity)
     ZtImageMetadata t_metadata = {kZtImageMetadataHasDensity, 144.0};
     std::vector<uint8_t> t_bytes = Export(t_bitmap, 7, &t_settings, &t_metadata, &t_mask);
     ASSERT_FALSE(t_bytes.empty());
-    // The mask is the passed bitmap's, not its palette version's: the half-transparent pixel counts.
-    EXPECT_EQ(t_mask, std::vector<uint8_t>({'P', '4', '\n', '9', ' ', '1', '\n', 0xA0, 0x80}));
+    // The mask is the passed bitmap's, not its palette version's: the half-transparent pixel shows.
+    // Black (set) bits mark the transparent pixels.
+    EXPECT_EQ(t_mask, std::vector<uint8_t>({'P', '4', '\n', '9', ' ', '1', '\n', 0x5F, 0x00}));
     ZtTestDecoded t_decoded;
     ASSERT_TRUE(ZtTestDecode(t_bytes, t_decoded));
     EXPECT_EQ(t_decoded.metadata.flags & kZtImageMetadataHasDensity, kZtImageMetadataHasDensity);

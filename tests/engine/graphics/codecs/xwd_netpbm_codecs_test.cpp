@@ -257,7 +257,7 @@ TEST(NetPbmCodecTest, WritersExactBytes)
 
     std::vector<uint8_t> t_pbm =
         ZtTestWrite([&](ZtSystemFileHandle* s) { return ZtImageBitmapWritePbmMask(t_bitmap, s, t_count); });
-    EXPECT_EQ(t_pbm, Join(Text("P4\n9 1\n"), {0xA0, 0x80}));
+    EXPECT_EQ(t_pbm, Join(Text("P4\n9 1\n"), {0x5F, 0x00}));
     EXPECT_EQ(t_count, t_pbm.size());
     ZtImageBitmapDestroy(t_bitmap);
 

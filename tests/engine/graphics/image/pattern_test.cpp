@@ -1,6 +1,6 @@
 // Fill patterns: fixed images with their own copy of the pixels, representations locked at the
-// density the drawing needs, rotated patterns turned once per frame scale, the pattern list, and a
-// rotated fill compared with a stored image.
+// density the drawing needs, rotated patterns kept once per frame scale and tiled without gaps, the
+// pattern list, and a rotated fill compared with a stored image.
 
 #include "engine/graphics/image/pattern.h"
 
@@ -161,7 +161,7 @@ TEST(PatternTest, RepresentationPatternsLockTheDensityTheDrawingNeeds)
     t_rep->Release();
 }
 
-TEST(PatternTest, RotatedPatternsAreTurnedOncePerFrameScale)
+TEST(PatternTest, RotatedPatternsKeepOneFramePerFrameScale)
 {
     ZtImageRep* t_rep = TwoDensities();
     ZtGAffineTransform t_rotation = ZtGAffineTransformMakeRotation(30);
@@ -187,11 +187,13 @@ TEST(PatternTest, RotatedPatternsAreTurnedOncePerFrameScale)
         EXPECT_EQ(t_image, t_pattern->cached_image);
         EXPECT_EQ(t_image == t_previous, t_case.same_as_before) << t_case.device_scale;
         EXPECT_EQ(t_pattern->cached_x_scale, t_case.frame_scale);
-        // The turned frame holds the rotation; only the scale back to pattern units is left.
-        EXPECT_FLOAT_EQ(t_transform.a, 1 / t_case.frame_scale);
-        EXPECT_EQ(t_transform.b, 0);
-        // A 10 × 10 square per frame scale, turned by 30°: 1.366 times as wide.
-        EXPECT_EQ(ZtGImageGetWidth(t_image), uint32_t(std::ceil(10 * t_case.frame_scale * 1.3660254f)));
+        // The frame is tiled upright: the out transform holds the rotation after the scale back to
+        // pattern units.
+        EXPECT_FLOAT_EQ(t_transform.a, t_rotation.a / t_case.frame_scale);
+        EXPECT_FLOAT_EQ(t_transform.b, t_rotation.b / t_case.frame_scale);
+        EXPECT_FLOAT_EQ(t_transform.c, t_rotation.c / t_case.frame_scale);
+        EXPECT_FLOAT_EQ(t_transform.d, t_rotation.d / t_case.frame_scale);
+        EXPECT_EQ(ZtGImageGetWidth(t_image), uint32_t(10 * t_case.frame_scale));
         t_previous = t_image;
         ZtPatternUnlockImage(t_pattern, t_image);
     }
@@ -271,30 +273,84 @@ TEST(PatternTest, ThePatternListSharesOnePatternPerImage)
 
 const std::string kFixtures = (std::filesystem::path(__FILE__).parent_path() / "fixtures").string() + "/";
 
-TEST(PatternTest, RotatedFillMatchesTheStoredImage)
+constexpr uint32_t kFillSize = 64;
+
+// The premultiplied pixels of a kFillSize square filled with a 16 × 16 checker of 8-pixel cells under
+// the pattern transform, drawn under the device transform (a scale).
+std::vector<uint32_t> FillWithChecker(const ZtGAffineTransform& pattern_transform,
+                                      const ZtGAffineTransform& device_transform)
 {
-    constexpr uint32_t kSize = 64;
-    ASSERT_TRUE(ZtGraphicsInitialize());
+    std::vector<uint32_t> t_result;
+    EXPECT_TRUE(ZtGraphicsInitialize());
     ZtImageRep* t_rep = Checker(16, 8);
-    ZtGAffineTransform t_rotation = ZtGAffineTransformMakeRotation(30);
+    const ZtGAffineTransform& p = pattern_transform;
     ZtPattern* t_pattern = nullptr;
-    ASSERT_TRUE(ZtPatternCreateWithImageRep(t_rep, t_rotation.a, t_rotation.b, t_rotation.c, t_rotation.d, 3,
-                                            2, kZtGImageFilterMedium, t_pattern));
+    EXPECT_TRUE(
+        ZtPatternCreateWithImageRep(t_rep, p.a, p.b, p.c, p.d, p.tx, p.ty, kZtGImageFilterMedium, t_pattern));
     t_rep->Release();
     ZtGContextRef t_context = nullptr;
-    ASSERT_TRUE(ZtGContextCreate(kSize, kSize, true, t_context));
     ZtGImageRef t_image = nullptr;
     ZtGAffineTransform t_transform;
-    ASSERT_TRUE(ZtPatternLockImage(t_pattern, ZtGAffineTransformMakeIdentity(), t_image, t_transform));
-    ZtGContextSetFillPattern(t_context, t_image, t_transform, kZtGImageFilterMedium);
-    ZtGContextAddRectangle(t_context, ZtGRectangle{0, 0, float(kSize), float(kSize)});
-    ZtGContextFill(t_context);
-    ZtPatternUnlockImage(t_pattern, t_image);
+    if (t_pattern != nullptr && ZtGContextCreate(kFillSize, kFillSize, true, t_context) &&
+        ZtPatternLockImage(t_pattern, device_transform, t_image, t_transform)) {
+        ZtGContextConcatCTM(t_context, device_transform);
+        ZtGContextSetFillPattern(t_context, t_image, t_transform, kZtGImageFilterMedium);
+        // The whole canvas in user space.
+        ZtGContextAddRectangle(
+            t_context, ZtGRectangle{0, 0, kFillSize / device_transform.a, kFillSize / device_transform.d});
+        ZtGContextFill(t_context);
+        ZtPatternUnlockImage(t_pattern, t_image);
+        EXPECT_TRUE(ZtGContextIsValid(t_context));
+        const auto* t_pixels = static_cast<const uint32_t*>(ZtGContextGetPixelPtr(t_context));
+        t_result.assign(t_pixels, t_pixels + kFillSize * kFillSize);
+    }
+    ZtGContextRelease(t_context);
     ZtPatternRelease(t_pattern);
-    ASSERT_TRUE(ZtGContextIsValid(t_context));
+    EXPECT_EQ(t_result.size(), size_t(kFillSize) * kFillSize);
+    return t_result;
+}
+
+uint32_t CountSeeThroughPixels(const std::vector<uint32_t>& pixels)
+{
+    uint32_t t_count = 0;
+    for (uint32_t p : pixels)
+        t_count += (p >> 24) != 0xFF;
+    return t_count;
+}
+
+// An opaque pattern covers every pixel it fills, whatever way its transform turns or leans it.
+TEST(PatternTest, TurnedAndSkewedFillsLeaveNoGaps)
+{
+    struct Case
+    {
+        const char* name;
+        ZtGAffineTransform pattern, device;
+    };
+    const Case kCases[] = {
+        {"upright", ZtGAffineTransformMakeTranslation(3, 2), ZtGAffineTransformMakeIdentity()},
+        {"30 degrees", ZtGAffineTransformMakeRotation(30), ZtGAffineTransformMakeIdentity()},
+        {"45 degrees, scaled", ZtGAffineTransformMake(0.5f, 0.5f, -0.5f, 0.5f, 1, 7),
+         ZtGAffineTransformMakeIdentity()},
+        {"skewed", ZtGAffineTransformMake(1, 0, 0.6f, 1, 0, 0), ZtGAffineTransformMakeIdentity()},
+        {"30 degrees on a doubled device", ZtGAffineTransformMakeRotation(30),
+         ZtGAffineTransformMakeScale(2, 2)},
+    };
+    for (const Case& t_case : kCases)
+        EXPECT_EQ(CountSeeThroughPixels(FillWithChecker(t_case.pattern, t_case.device)), 0u) << t_case.name;
+}
+
+TEST(PatternTest, RotatedFillMatchesTheStoredImage)
+{
+    constexpr uint32_t kSize = kFillSize;
+    ZtGAffineTransform t_rotation = ZtGAffineTransformMakeRotation(30);
+    t_rotation.tx = 3;
+    t_rotation.ty = 2;
+    std::vector<uint32_t> t_pixels = FillWithChecker(t_rotation, ZtGAffineTransformMakeIdentity());
+    ASSERT_EQ(t_pixels.size(), size_t(kSize) * kSize);
+    // The stored image may only ever be made from a fill without gaps.
+    ASSERT_EQ(CountSeeThroughPixels(t_pixels), 0u);
 
     // Straight RGBA rows.
-    const auto* t_pixels = static_cast<const uint32_t*>(ZtGContextGetPixelPtr(t_context));
     std::vector<uint8_t> t_drawn;
     for (uint32_t i = 0; i < kSize * kSize; ++i) {
         uint32_t p = t_pixels[i], a = p >> 24;
@@ -302,7 +358,6 @@ TEST(PatternTest, RotatedFillMatchesTheStoredImage)
         t_drawn.insert(t_drawn.end(),
                        {channel((p >> 16) & 0xFF), channel((p >> 8) & 0xFF), channel(p & 0xFF), uint8_t(a)});
     }
-    ZtGContextRelease(t_context);
 
     std::string t_path = kFixtures + "pattern_rotated_30.png";
     png_image t_png{};
