@@ -416,8 +416,23 @@ public:
     template <typename Expression>
     bool EvalExprAsTrueFlag(Expression* expression, uint32_t code, bool& r_flag)
     {
+        ZtExecValue value = ZtExecValueMakeNone();
+        expression->Eval(*this, value);
+        // A comparison's own flag reads as "true" or "false": no text is needed to test it.
+        if (value.type == kZtExecValueTypeBool && m_status == kZtExecStatusNormal) {
+            r_flag = value.bool_value;
+            return true;
+        }
+        ZtExecValue converted = ZtExecValueMakeNone();
+        if (m_status == kZtExecStatusError || m_status == kZtExecStatusNotHandled ||
+            m_status == kZtExecStatusHandlerNotFound)
+            ZtExecValueRelease(value);
+        else
+            ZtExecValueConvert(*this, value, kZtExecValueTypeStringRef, converted);
+        ZtExecValue finished;
+        if (!FinishEvaluation(converted, code, finished)) return false;
         ZtStringRef text;
-        if (!EvalTyped(expression, kZtExecValueTypeStringRef, code, text)) return false;
+        TakePayload(finished, text);
         r_flag = ZtStringIsEqualToCString(text, "true", kZtStringOptionCompareCaseless);
         ZtValueRelease(text);
         return true;

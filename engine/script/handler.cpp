@@ -2,6 +2,7 @@
 #include "engine/script/handler.h"
 
 #include <cstdlib>
+#include <cstring>
 #include <new>
 
 #include "engine/core/globals.h"
@@ -268,10 +269,11 @@ uint32_t ZtHandler::FindVariable(ZtNameRef name, ZtVariableRef*& r_reference)
     return m_handler_list->FindVariable(name, true, r_reference);
 }
 
-bool ZtHandler::CreateLocalVariable(uint32_t index)
+bool ZtHandler::CreateLocalVariable(uint32_t index, void* storage)
 {
     const Declaration& declaration = m_local_declarations[index];
-    ZtVariable* variable = ZtVariable::Create(declaration.name);
+    ZtVariable* variable = storage != nullptr ? ZtVariable::CreateIn(storage, declaration.name)
+                                              : ZtVariable::Create(declaration.name);
     if (variable == nullptr) return false;
     if (declaration.value != nullptr)
         variable->SetValue(declaration.value);
@@ -287,8 +289,11 @@ uint32_t ZtHandler::NewLocal(ZtNameRef name, ZtValueRef initial_value, ZtVariabl
     uint16_t index = uint16_t(m_local_declaration_count - 1);
     if (m_depth > 0) {
         // A "do" inside the running call declares a local: the call gets its variable at once.
-        void* grown = realloc(m_locals, sizeof(ZtVariable*) * (size_t(index) + 1));
+        void* grown = m_locals_in_frame ? malloc(sizeof(ZtVariable*) * (size_t(index) + 1))
+                                        : realloc(m_locals, sizeof(ZtVariable*) * (size_t(index) + 1));
         if (grown == nullptr) return kZtParseStatusError;
+        if (m_locals_in_frame && index != 0) memcpy(grown, m_locals, sizeof(ZtVariable*) * index);
+        m_locals_in_frame = false;
         m_locals = static_cast<ZtVariable**>(grown);
         m_locals[index] = nullptr;
         if (!CreateLocalVariable(index)) return kZtParseStatusError;
@@ -438,17 +443,30 @@ uint32_t ZtHandler::Execute(ZtExecContext& context, ZtParameter* parameters)
     uint32_t saved_local_count = m_local_count;
     uint16_t saved_declarations = m_local_declaration_count;
     uint16_t saved_constants = m_constant_count;
+    uint32_t saved_frame_locals = m_frame_local_count;
+    bool saved_locals_in_frame = m_locals_in_frame;
 
     m_parameters = bound;
     m_parameter_count = uint16_t(count);
     m_passed_count = uint16_t(argument_count > 0xFFFF ? 0xFFFF : argument_count);
     m_local_count = 0;
-    m_locals = m_local_declaration_count != 0
+    // A handler whose only local is "it", as most are, keeps it in this frame.
+    constexpr uint32_t kInlineLocals = 1;
+    struct InlineLocal
+    {
+        alignas(ZtVariable) unsigned char variable[sizeof(ZtVariable)];
+    };
+    InlineLocal inline_locals[kInlineLocals];
+    ZtVariable* inline_local_list[kInlineLocals] = {};
+    m_locals_in_frame = m_local_declaration_count != 0 && m_local_declaration_count <= kInlineLocals;
+    m_frame_local_count = m_locals_in_frame ? m_local_declaration_count : 0;
+    m_locals = m_locals_in_frame ? inline_local_list
+               : m_local_declaration_count != 0
                    ? static_cast<ZtVariable**>(calloc(m_local_declaration_count, sizeof(ZtVariable*)))
                    : nullptr;
     bool locals_ok = m_local_declaration_count == 0 || m_locals != nullptr;
     for (uint32_t i = m_local_declaration_count; locals_ok && i-- > 0;)
-        locals_ok = CreateLocalVariable(i);
+        locals_ok = CreateLocalVariable(i, i < m_frame_local_count ? inline_locals[i].variable : nullptr);
     if (locals_ok) m_local_count = m_local_declaration_count;
 
     // 4. Run.
@@ -524,9 +542,15 @@ uint32_t ZtHandler::Execute(ZtExecContext& context, ZtParameter* parameters)
     // 8. Release this call's fields and restore the enclosing call's.
     m_depth--;
     release_bound(count);
-    for (uint32_t i = 0; i < m_local_count; i++)
-        delete m_locals[i];
-    free(m_locals);
+    for (uint32_t i = 0; i < m_local_count; i++) {
+        if (i < m_frame_local_count)
+            m_locals[i]->~ZtVariable();
+        else
+            delete m_locals[i];
+    }
+    if (!m_locals_in_frame) free(m_locals);
+    m_frame_local_count = saved_frame_locals;
+    m_locals_in_frame = saved_locals_in_frame;
     ZtDeclarationsTruncate(m_local_declarations, m_local_declaration_count, saved_declarations);
     ZtDeclarationsTruncate(m_constants, m_constant_count, saved_constants);
     m_parameters = saved_parameters;

@@ -104,12 +104,15 @@ private:
 
     uint32_t ParseStatements(ZtScanner& scanner);
     bool AppendLocalDeclaration(ZtNameRef name, ZtValueRef value);
-    bool CreateLocalVariable(uint32_t index);
+    bool CreateLocalVariable(uint32_t index, void* storage = nullptr);
 
     ZtHandlerList* m_handler_list = nullptr;
     ZtStatement* m_statements = nullptr;
     ZtVariable** m_locals = nullptr;
     uint32_t m_local_count = 0;
+    // The running call keeps its first locals, and while they fit their list, in its own frame.
+    uint32_t m_frame_local_count = 0;
+    bool m_locals_in_frame = false;
     ZtVariable** m_globals = nullptr;
     uint16_t m_global_count = 0;
     ZtContainer** m_parameters = nullptr;

@@ -94,6 +94,12 @@ const RunCase kIfCases[] = {
     {"if 1 = 2 then\nL 1\nelse if 2 = 3 then\nL 2\nelse\nL 3\nend if", {"3"}},
     // A condition that is no boolean is false.
     {"if \"yes\" then L 1 else L 2", {"2"}},
+    // Text is true exactly when it reads "true" in any case, however it was made.
+    {"if \"TRUE\" then L 1 else L 2", {"1"}},
+    {"if \" true\" then L 1 else L 2", {"2"}},
+    {"put 1 < 2 into v\nif v then L 1 else L 2", {"1"}},
+    {"if (1 < 2) & \"\" then L 1 else L 2", {"1"}},
+    {"if not (2 < 1) then L 1 else L 2", {"1"}},
 };
 
 class IfForms : public ControlStatementsTest, public testing::WithParamInterface<RunCase>

@@ -138,6 +138,45 @@ TEST_P(CoreLog, RunsTheStatements)
 
 INSTANTIATE_TEST_SUITE_P(Scripts, CoreLog, testing::ValuesIn(kLogCases));
 
+// Each call has locals of its own, however many it declares, also when it calls itself and when a
+// "do" declares one while the call runs.
+TEST_F(CoreStatementsTest, EachCallKeepsItsOwnLocals)
+{
+    struct Case
+    {
+        const char* body;
+        const char* more;
+        std::vector<std::string> log;
+    };
+    const Case cases[] = {
+        {"put depth1(3) & cr after $log",
+         "function depth1 n\nget n\nif n > 0 then get depth1(n - 1) + it\nreturn it\nend depth1\n",
+         {"6"}},
+        {"put depth2(3) & cr after $log",
+         "function depth2 n\nlocal a = 1\nget n\nif n > 0 then get depth2(n - 1) + it + a\nreturn it\nend "
+         "depth2\n",
+         {"9"}},
+        {"put depth3(3) & cr after $log",
+         "function depth3 n\nlocal a = 1, b = 2\nget n\nif n > 0 then get depth3(n - 1) + it + a + b\n"
+         "return it\nend depth3\n",
+         {"15"}},
+        {"get grown(2)\nget grown(3)",
+         "function grown n\ndo \"local z = 7\"\nget 1\ndo \"put z + n + it & cr after $log\"\nend grown\n",
+         {"10", "11"}},
+        {"get grown(2)",
+         "function grown n\nlocal a = 5\ndo \"local z = 7\"\nget 1\ndo \"put z + a + n + it & cr after "
+         "$log\"\n"
+         "end grown\n",
+         {"15"}},
+    };
+    for (const Case& c : cases) {
+        ZtTestClearLog();
+        EXPECT_EQ(Run(c.body, c.more), 1u) << c.more << ZtTestErrorText(ZtExecErrors);
+        EXPECT_EQ(ZtTestLoggedValues(), c.log) << c.more;
+        ZtExecErrors.Clear();
+    }
+}
+
 struct ErrorCase
 {
     const char* body;
