@@ -65,6 +65,21 @@ void CloseIfOpen(HANDLE& x_handle)
     x_handle = nullptr;
 }
 
+// Starts the command line with the pipe ends as its standard input and as its standard output and
+// error, its console shown or hidden as "hideconsolewindows" says.
+bool StartChild(std::u16string line, HANDLE input, HANDLE output, PROCESS_INFORMATION& r_information)
+{
+    STARTUPINFOW startup = {};
+    startup.cb = sizeof startup;
+    startup.dwFlags = STARTF_USESTDHANDLES | STARTF_USESHOWWINDOW;
+    startup.wShowWindow = g_hideConsoleWindows ? SW_HIDE : SW_SHOWNORMAL;
+    startup.hStdInput = input;
+    startup.hStdOutput = output;
+    startup.hStdError = output;
+    return CreateProcessW(nullptr, line.data(), nullptr, nullptr, TRUE, CREATE_NEW_CONSOLE, nullptr, nullptr,
+                          &startup, &r_information) != FALSE;
+}
+
 // What a shell's pipe reader shares with the command that waits for it.
 struct ShellReader
 {
@@ -184,18 +199,7 @@ bool ZtWindowsSystem::Shell(ZtStringRef command, ZtDataRef& r_output, int& r_exi
     }
     PROCESS_INFORMATION information = {};
     if (!failed) {
-        STARTUPINFOW startup = {};
-        startup.cb = sizeof startup;
-        startup.dwFlags = STARTF_USESTDHANDLES | STARTF_USESHOWWINDOW;
-        startup.wShowWindow = g_hideConsoleWindows ? SW_HIDE : SW_SHOWNORMAL;
-        startup.hStdInput = input_read;
-        startup.hStdOutput = output_write;
-        startup.hStdError = output_write;
-        std::u16string mutable_line = line;
-        if (!CreateProcessW(nullptr, mutable_line.data(), nullptr, nullptr, TRUE, CREATE_NEW_CONSOLE, nullptr,
-                            nullptr, &startup, &information)) {
-            failed = true;
-        }
+        if (!StartChild(line, input_read, output_write, information)) failed = true;
     }
     if (!failed) {
         CloseIfOpen(information.hThread);
@@ -302,15 +306,7 @@ bool ZtWindowsSystem::StartProcess(ZtNameRef name, ZtStringRef arguments, uint32
     bool started = CreatePipe(&output_read, &output_write, nullptr, 0) &&
                    CreatePipe(&input_read, &input_write, nullptr, 0);
     if (started) {
-        STARTUPINFOW startup = {};
-        startup.cb = sizeof startup;
-        startup.dwFlags = STARTF_USESTDHANDLES | STARTF_USESHOWWINDOW;
-        startup.wShowWindow = g_hideConsoleWindows ? SW_HIDE : SW_SHOWNORMAL;
-        startup.hStdInput = input_read;
-        startup.hStdOutput = output_write;
-        startup.hStdError = output_write;
-        started = CreateProcessW(nullptr, line.data(), nullptr, nullptr, TRUE, CREATE_NEW_CONSOLE, nullptr,
-                                 nullptr, &startup, &information) != FALSE;
+        started = StartChild(line, input_read, output_write, information);
     }
     // The system error of a failed start outlives the clean-up.
     DWORD start_error = started ? 0 : GetLastError();
