@@ -7,7 +7,6 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
-#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -15,10 +14,11 @@
 #include "engine/graphics/image/text_style.h"
 #include "engine/graphics/layer/context_draw.h"
 #include "tests/support/private_fonts.h"
+#include "tests/support/test_paths.h"
 
 namespace {
 
-const std::string kFixtures = (std::filesystem::path(__FILE__).parent_path() / "fixtures").string() + "/";
+const std::string kFixtures = ZtTestSourcePath("engine/graphics/image/fixtures/");
 constexpr uint32_t kWidth = 330, kHeight = 64;
 
 // Straight RGBA rows.

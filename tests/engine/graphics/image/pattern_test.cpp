@@ -6,7 +6,6 @@
 
 #include <cmath>
 #include <cstdlib>
-#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -18,6 +17,7 @@
 #include "engine/graphics/layer/context.h"
 #include "engine/graphics/layer/context_draw.h"
 #include "tests/support/alloc_failure.h"
+#include "tests/support/test_paths.h"
 
 namespace {
 
@@ -271,7 +271,7 @@ TEST(PatternTest, ThePatternListSharesOnePatternPerImage)
     EXPECT_EQ(t_rep->GetReferenceCount(), 1u);
 }
 
-const std::string kFixtures = (std::filesystem::path(__FILE__).parent_path() / "fixtures").string() + "/";
+const std::string kFixtures = ZtTestSourcePath("engine/graphics/image/fixtures/");
 
 constexpr uint32_t kFillSize = 64;
 

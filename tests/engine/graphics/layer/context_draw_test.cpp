@@ -11,6 +11,7 @@
 #include <vector>
 
 #include <gtest/gtest.h>
+#include "tests/support/test_paths.h"
 
 namespace {
 
@@ -429,7 +430,7 @@ TEST_F(ContextDrawTest, SceneMatchesTheStoredPicture)
     if (const char* t_output = std::getenv("ZT_GRAPHICS_SCENE_OUTPUT"))
         cairo_surface_write_to_png(t_surface.get(), t_output);
 
-    std::string t_here(__FILE__);
+    std::string t_here = ZtTestSourcePath("engine/graphics/layer/context_draw_test.cpp");
     Surface t_expected = LoadPicture(t_here.substr(0, t_here.rfind('/')) + "/fixtures/scene.png", kScene);
     int t_worst = 0;
     for (int y = 0; y < kScene; y++) {

@@ -15,6 +15,7 @@
 
 #include "engine/graphics/layer/context_draw.h"
 #include "tests/support/alloc_failure.h"
+#include "tests/support/test_paths.h"
 
 namespace {
 
@@ -202,7 +203,7 @@ TEST(LegacyGradient, SevenKindsMatchTheStoredPicture)
     if (const char* t_output = std::getenv("ZT_GRADIENT_PICTURE_OUTPUT"))
         cairo_surface_write_to_png(t_picture.get(), t_output);
 
-    std::string t_here(__FILE__);
+    std::string t_here = ZtTestSourcePath("engine/graphics/layer/gradient_shader_test.cpp");
     std::string t_path = t_here.substr(0, t_here.rfind('/')) + "/fixtures/gradients.png";
     std::unique_ptr<cairo_surface_t, decltype(&cairo_surface_destroy)> t_stored(
         cairo_image_surface_create_from_png(t_path.c_str()), cairo_surface_destroy);

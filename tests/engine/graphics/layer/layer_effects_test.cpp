@@ -16,6 +16,7 @@
 #include "engine/graphics/layer/context_draw.h"
 #include "foundation/include/zt_foundation.h"
 #include "tests/support/alloc_failure.h"
+#include "tests/support/test_paths.h"
 
 namespace {
 
@@ -327,7 +328,7 @@ TEST_F(LayerEffectsTest, EffectsCardMatchesTheStoredPicture)
     if (const char* t_output = std::getenv("ZT_EFFECTS_PICTURE_OUTPUT"))
         cairo_surface_write_to_png(t_surface.get(), t_output);
 
-    std::string t_here(__FILE__);
+    std::string t_here = ZtTestSourcePath("engine/graphics/layer/layer_effects_test.cpp");
     std::string t_path = t_here.substr(0, t_here.rfind('/')) + "/fixtures/effects.png";
     std::unique_ptr<cairo_surface_t, decltype(&cairo_surface_destroy)> t_stored(
         cairo_image_surface_create_from_png(t_path.c_str()), cairo_surface_destroy);

@@ -27,6 +27,7 @@
 #include "engine/platform/windows/theme.h"
 #include "tests/support/alloc_failure.h"
 #include "tests/support/private_fonts.h"
+#include "tests/support/test_paths.h"
 
 namespace {
 
@@ -1208,7 +1209,7 @@ TEST_F(GraphicsContextTest, SceneMatchesTheStoredPicture)
     if (const char* t_output = std::getenv("ZT_GRAPHICS_CONTEXT_SCENE_OUTPUT"))
         cairo_surface_write_to_png(t_surface.get(), t_output);
 
-    std::string t_here(__FILE__);
+    std::string t_here = ZtTestSourcePath("engine/graphics/render/graphics_context_test.cpp");
     Surface t_expected =
         LoadPicture(t_here.substr(0, t_here.rfind('/')) + "/fixtures/scene.png", kSceneWidth, kSceneHeight);
     int t_worst_exact = 0, t_worst_antialiased = 0;

@@ -14,6 +14,7 @@
 
 #include "engine/controls/quicktime.h"
 #include "tests/support/stack_surface_double.h"
+#include "tests/support/test_paths.h"
 
 namespace {
 
@@ -280,7 +281,7 @@ TEST_F(VisualEffectsTest, MiddleFramesMatchTheStoredPicture)
     cairo_surface_mark_dirty(t_picture.get());
     if (const char* t_output = std::getenv("ZT_VISUAL_EFFECTS_PICTURE_OUTPUT"))
         cairo_surface_write_to_png(t_picture.get(), t_output);
-    std::string t_here(__FILE__);
+    std::string t_here = ZtTestSourcePath("engine/graphics/render/visual_effects_test.cpp");
     std::string t_path = t_here.substr(0, t_here.rfind('/')) + "/fixtures/visual_effects.png";
     std::unique_ptr<cairo_surface_t, decltype(&cairo_surface_destroy)> t_stored(
         cairo_image_surface_create_from_png(t_path.c_str()), cairo_surface_destroy);
