@@ -192,6 +192,12 @@ public:
     void SetBitmapEffects(ZtBitmapEffects* effects);
 
     uint8_t GetLayerMode() const { return m_layer_mode; }
+    // The requested layer mode as a record gives it: the layer attributes are computed again.
+    void LoadLayerMode(uint8_t mode)
+    {
+        m_layer_mode = mode;
+        m_layer_dirty = true;
+    }
     // Clears the computed layer kind and flags, drops the cached layer, marks the attributes dirty.
     void ResetLayerState();
     bool IsLayerDirty() const { return m_layer_dirty; }

@@ -673,7 +673,7 @@ private:
     bool CompileScript(bool report, bool fresh);
     static bool RecursionTooDeep();
     bool NeedsExtendedBlock(bool subclass_extended, uint32_t version) const;
-    uint32_t ExtendedPartFlags() const;
+    uint32_t ExtendedPartFlags(uint32_t version) const;
     uint16_t ComputeAttributeWord(uint32_t version) const;
     uint32_t SaveExtendedBlock(ZtSystemFileHandle* handle, bool without_id, uint32_t version);
     uint32_t LoadExtendedBlock(ZtSystemFileHandle* handle, uint32_t version);

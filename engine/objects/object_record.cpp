@@ -4,7 +4,11 @@
 #include <bit>
 #include <string>
 
+#include "engine/exec/exec_tables.h"
+#include "engine/graphics/render/bitmap_effects_stream.h"
+#include "engine/objects/control.h"
 #include "engine/objects/io/object_stream.h"
+#include "engine/script/keyword_tables.h"
 #include "engine/objects/io/stack_file_io.h"
 #include "engine/objects/object.h"
 #include "engine/system/file_handle.h"
@@ -29,10 +33,39 @@ enum : uint16_t
     kAttributeCustomProperties = 0x8000,
 };
 
+// The parts of the extended properties, written in this order when their flag is set.
 enum : uint32_t
 {
+    kExtendedPartPropertySets = 0x01,
+    kExtendedPartParentScript = 0x02,
+    kExtendedPartBitmapEffects = 0x04,
+    kExtendedPartLayerMode = 0x08,
     kExtendedPartTextAttributes = 0x10,
+    kExtendedPartTheme = 0x20,
 };
+
+// The name of an enumeration value, or null when it has none.
+const char* EnumName(const ZtExecEnumType* type, int32_t value)
+{
+    for (uint32_t i = 0; i < type->count; ++i)
+        if (type->elements[i].value == value) return type->elements[i].name;
+    return nullptr;
+}
+
+// The value an enumeration gives a name (caseless), 0 when the name is not in it.
+int32_t EnumValue(const ZtExecEnumType* type, ZtStringRef name)
+{
+    for (uint32_t i = 0; i < type->count; ++i)
+        if (!type->elements[i].read_only &&
+            ZtStringIsEqualToCString(name, type->elements[i].name, kZtStringOptionCompareCaseless))
+            return type->elements[i].value;
+    return 0;
+}
+
+const ZtControl* AsControl(const ZtObject* object)
+{
+    return object->GetType() >= kZtChunkTypeGroup ? static_cast<const ZtControl*>(object) : nullptr;
+}
 
 // Extra flag bits kept in the record.
 constexpr uint8_t kExtraCantSelect = 0x01;
@@ -80,12 +113,18 @@ bool ZtObject::NeedsExtendedBlock(bool subclass_extended, uint32_t version) cons
 {
     if (version >= 2700 && subclass_extended) return true;
     if (HasParentScript()) return true;
-    return ExtendedPartFlags() != 0;
+    return ExtendedPartFlags(version) != 0;
 }
 
-uint32_t ZtObject::ExtendedPartFlags() const
+uint32_t ZtObject::ExtendedPartFlags(uint32_t version) const
 {
     uint32_t flags = 0;
+    if (version < 7000 && MeasureNestedPropertySetsLegacy() != 0) flags |= kExtendedPartPropertySets;
+    if (const ZtControl* control = AsControl(this)) {
+        if (control->GetBitmapEffects() != nullptr) flags |= kExtendedPartBitmapEffects;
+        if (control->GetLayerMode() != 0) flags |= kExtendedPartLayerMode;
+    }
+    if (m_theme != 0 || m_theme_class != 0) flags |= kExtendedPartTheme;
     uint8_t own = m_text_attribute_set & 0x07;
     bool owner_unicode = m_owner != nullptr && (m_owner->m_text_attribute_set & 0x40) != 0;
     bool info = own != 0 || (m_text_attribute_set & 0x40) != 0 || m_text_height != 0 || owner_unicode;
@@ -206,14 +245,45 @@ uint32_t ZtObject::SaveExtendedBlock(ZtSystemFileHandle* handle, bool without_id
     return status;
 }
 
-uint32_t ZtObject::SaveExtendedProps(ZtObjectOutputStream& stream, bool, uint32_t)
+uint32_t ZtObject::SaveExtendedProps(ZtObjectOutputStream& stream, bool, uint32_t version)
 {
-    uint32_t flags = ExtendedPartFlags();
-    uint32_t length = 0;
+    bool utf8 = version >= 7000;
+    uint32_t flags = ExtendedPartFlags(version);
+    const ZtControl* control = AsControl(this);
+    ZtStringRef theme = nullptr, theme_class = nullptr;
+    if ((flags & kExtendedPartTheme) != 0) {
+        // A value that its enumeration cannot name could not be read back.
+        const char* theme_name = EnumName(kZtInterfaceThemeTypeInfo, m_theme);
+        const char* class_name = EnumName(kZtInterfaceControlTypeTypeInfo, m_theme_class);
+        if (theme_name == nullptr || class_name == nullptr) return kZtIOStatusError;
+        if (!ZtStringCreateWithCString(theme_name, theme) ||
+            !ZtStringCreateWithCString(class_name, theme_class)) {
+            ZtValueRelease(theme);
+            return kZtIOStatusError;
+        }
+    }
+    uint64_t length = 0;
+    if ((flags & kExtendedPartPropertySets) != 0) length += uint64_t(MeasureNestedPropertySetsLegacy()) + 4;
+    if ((flags & kExtendedPartBitmapEffects) != 0)
+        length += ZtBitmapEffectsGetStreamSize(control->GetBitmapEffects());
+    if ((flags & kExtendedPartLayerMode) != 0) length += 1;
     if ((flags & kExtendedPartTextAttributes) != 0) length += 1;
-    uint32_t status = stream.WriteTag(flags, length);
+    if ((flags & kExtendedPartTheme) != 0)
+        length += uint64_t(ZtObjectOutputStream::MeasureString(theme, utf8)) +
+                  ZtObjectOutputStream::MeasureString(theme_class, utf8);
+    uint32_t status = length >= 0x80000000u ? kZtIOStatusError : stream.WriteTag(flags, uint32_t(length));
+    if (status == 0 && (flags & kExtendedPartPropertySets) != 0) status = SaveNestedPropertySetsLegacy(stream);
+    if (status == 0 && (flags & kExtendedPartBitmapEffects) != 0)
+        status = ZtBitmapEffectsWrite(control->GetBitmapEffects(), stream);
+    if (status == 0 && (flags & kExtendedPartLayerMode) != 0) status = stream.WriteUInt8(control->GetLayerMode());
     if (status == 0 && (flags & kExtendedPartTextAttributes) != 0)
         status = stream.WriteUInt8(uint8_t(m_text_attribute_set & 0x07));
+    if (status == 0 && (flags & kExtendedPartTheme) != 0) {
+        status = stream.WriteString(theme, utf8);
+        if (status == 0) status = stream.WriteString(theme_class, utf8);
+    }
+    ZtValueRelease(theme);
+    ZtValueRelease(theme_class);
     return status;
 }
 
@@ -361,7 +431,7 @@ uint32_t ZtObject::LoadExtendedBlock(ZtSystemFileHandle* handle, uint32_t versio
     return stream.SkipRemaining();
 }
 
-uint32_t ZtObject::LoadExtendedProps(ZtObjectInputStream& stream, uint32_t, uint32_t remaining)
+uint32_t ZtObject::LoadExtendedProps(ZtObjectInputStream& stream, uint32_t version, uint32_t remaining)
 {
     if (remaining == 0) return 0;
     uint32_t flags = 0, length = 0, tag_size = 0;
@@ -369,13 +439,58 @@ uint32_t ZtObject::LoadExtendedProps(ZtObjectInputStream& stream, uint32_t, uint
     if (status != 0) return status;
     if (uint64_t(length) + tag_size > remaining) return kZtIOStatusError;
     stream.Mark();
+    bool utf8 = version >= 7000;
+    if ((flags & kExtendedPartPropertySets) != 0 && (status = LoadNestedPropertySetsLegacy(stream)) != 0)
+        return status;
+    if ((flags & kExtendedPartParentScript) != 0) {
+        // The behaviour reference: two bytes, the object's id, its stack's name and a string that
+        // is not used. Behaviours are not kept by this object yet, so the reference is passed over.
+        uint8_t kind = 0, form = 0;
+        uint32_t object_id = 0;
+        ZtStringRef stack_name = nullptr, unused = nullptr;
+        status = stream.ReadUInt8(kind);
+        if (status == 0) status = stream.ReadUInt8(form);
+        if (status == 0) status = stream.ReadUInt32(object_id);
+        if (status == 0) status = stream.ReadString(stack_name, utf8);
+        if (status == 0) status = stream.ReadString(unused, utf8);
+        ZtValueRelease(stack_name);
+        ZtValueRelease(unused);
+        if (status != 0) return status;
+    }
+    ZtControl* control = GetType() >= kZtChunkTypeGroup ? static_cast<ZtControl*>(this) : nullptr;
+    if ((flags & kExtendedPartBitmapEffects) != 0) {
+        ZtBitmapEffectsRef effects = nullptr;
+        if ((status = ZtBitmapEffectsRead(effects, stream)) != 0) {
+            ZtBitmapEffectsFree(effects);
+            return status;
+        }
+        if (control != nullptr)
+            control->SetBitmapEffects(effects);
+        else
+            ZtBitmapEffectsFree(effects);
+    }
+    if ((flags & kExtendedPartLayerMode) != 0) {
+        uint8_t mode = 0;
+        if ((status = stream.ReadUInt8(mode)) != 0) return status;
+        if (control != nullptr) control->LoadLayerMode(mode);
+    }
     if ((flags & kExtendedPartTextAttributes) != 0) {
         uint8_t set = 0;
         if ((status = stream.ReadUInt8(set)) != 0) return status;
         m_text_attribute_set = uint8_t((m_text_attribute_set & ~0x07) | (set & 0x07));
     }
-    // Parts this build does not keep (parent script, bitmap effects, layer mode, theme names) are
-    // skipped with the rest of the tagged length.
+    if ((flags & kExtendedPartTheme) != 0) {
+        ZtStringRef theme = nullptr, theme_class = nullptr;
+        status = stream.ReadString(theme, utf8);
+        if (status == 0) status = stream.ReadString(theme_class, utf8);
+        if (status == 0) {
+            m_theme = uint8_t(EnumValue(kZtInterfaceThemeTypeInfo, theme));
+            m_theme_class = EnumValue(kZtInterfaceControlTypeTypeInfo, theme_class);
+        }
+        ZtValueRelease(theme);
+        ZtValueRelease(theme_class);
+        if (status != 0) return status;
+    }
     return stream.SkipPastMark(length);
 }
 

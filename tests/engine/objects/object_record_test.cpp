@@ -8,6 +8,9 @@
 #include <gtest/gtest.h>
 
 #include "engine/core/globals.h"
+#include "engine/graphics/render/bitmap_effects.h"
+#include "engine/objects/group.h"
+#include "engine/objects/io/object_stream.h"
 #include "engine/objects/io/stack_file_io.h"
 #include "engine/objects/object.h"
 #include "engine/objects/stack.h"
@@ -204,6 +207,99 @@ TEST_F(ObjectRecordTest, AnExtendedBlockTooShortForItsScriptIsCorrupt)
         loaded.SetOwner(&m_stack);
         EXPECT_EQ(Load(loaded, record(c.count, c.content), 5500), c.status) << c.count;
     }
+}
+
+// The object's own record of a control (not the group record around it), saved and loaded back.
+Bytes SaveBase(ZtObject& object, uint32_t version)
+{
+    ZtSystemFileHandle* handle = ZtFileCreateMemoryWriter();
+    EXPECT_EQ(object.ZtObject::Save(handle, false, false, version), 0u) << version;
+    void* block = nullptr;
+    size_t length = 0;
+    Bytes bytes;
+    if (ZtFileTakeMemoryBuffer(handle, block, length) == 0) {
+        bytes.assign(static_cast<uint8_t*>(block), static_cast<uint8_t*>(block) + length);
+        ZtMemoryDeallocate(block);
+    }
+    return bytes;
+}
+
+TEST_F(ObjectRecordTest, AControlKeepsItsEffectsLayerModeAndThemeAtEveryVersion)
+{
+    for (uint32_t version : {2700u, 5500u, 7000u, 8000u}) {
+        ZtGroup source;
+        source.SetOwner(&m_stack);
+        ZtBitmapEffectsRef effects = nullptr;
+        ASSERT_TRUE(ZtMemoryNew(effects));
+        effects->mask = (1u << kZtBitmapEffectKindDropShadow) | (1u << kZtBitmapEffectKindColorOverlay);
+        ZtBitmapEffectInitDefaults(effects->effects[kZtBitmapEffectKindDropShadow], kZtBitmapEffectKindDropShadow);
+        ZtBitmapEffectInitDefaults(effects->effects[kZtBitmapEffectKindColorOverlay],
+                                   kZtBitmapEffectKindColorOverlay);
+        effects->effects[kZtBitmapEffectKindDropShadow].color = 0xFF102030;
+        effects->effects[kZtBitmapEffectKindDropShadow].distance = 9;
+        source.SetBitmapEffects(effects);
+        source.LoadLayerMode(2);
+        source.SetOwnTheme(2);
+        source.SetOwnThemeClass(16);
+        Bytes bytes = SaveBase(source, version);
+
+        ZtGroup loaded;
+        loaded.SetOwner(&m_stack);
+        ZtSystemFileHandle* handle = ZtFileCreateMemoryReader(bytes.data(), bytes.size());
+        ASSERT_EQ(loaded.ZtObject::Load(handle, version), 0u) << version;
+        ZtFileClose(handle);
+        const ZtBitmapEffects* read = loaded.GetBitmapEffects();
+        ASSERT_NE(read, nullptr) << version;
+        EXPECT_EQ(read->mask, effects->mask) << version;
+        EXPECT_EQ(read->effects[kZtBitmapEffectKindDropShadow].color, 0xFF102030u);
+        EXPECT_EQ(read->effects[kZtBitmapEffectKindDropShadow].distance, 9);
+        EXPECT_EQ(loaded.GetLayerMode(), 2) << version;
+        EXPECT_EQ(loaded.GetOwnTheme(), 2) << version;
+        EXPECT_EQ(loaded.GetOwnThemeClass(), 16) << version;
+    }
+}
+
+TEST_F(ObjectRecordTest, ExtendedPartsAreReadInTheirOrder)
+{
+    // A behaviour reference comes before the text attributes: its bytes must not be taken for
+    // them, and the theme names after them are read by name (an unknown name gives 0).
+    ZtSystemFileHandle* writer = ZtFileCreateMemoryWriter();
+    {
+        ZtObjectOutputStream out(writer);
+        ZtStringRef stack = Text("Library"), empty = Text(""), theme = Text("legacy"), kind = Text("nonsense");
+        uint32_t length = 2 + 4 + ZtObjectOutputStream::MeasureString(stack, true) +
+                          ZtObjectOutputStream::MeasureString(empty, true) + 1 +
+                          ZtObjectOutputStream::MeasureString(theme, true) +
+                          ZtObjectOutputStream::MeasureString(kind, true);
+        ASSERT_EQ(out.WriteTag(0x02 | 0x10 | 0x20, length), 0u);
+        ASSERT_EQ(out.WriteUInt8(1), 0u);
+        ASSERT_EQ(out.WriteUInt8(0x80), 0u);
+        ASSERT_EQ(out.WriteUInt32(1005), 0u);
+        ASSERT_EQ(out.WriteString(stack, true), 0u);
+        ASSERT_EQ(out.WriteString(empty, true), 0u);
+        ASSERT_EQ(out.WriteUInt8(0x05), 0u);
+        ASSERT_EQ(out.WriteString(theme, true), 0u);
+        ASSERT_EQ(out.WriteString(kind, true), 0u);
+        ASSERT_EQ(out.Flush(), 0u);
+        for (ZtStringRef text : {stack, empty, theme, kind})
+            ZtValueRelease(text);
+    }
+    void* block = nullptr;
+    size_t size = 0;
+    ASSERT_EQ(ZtFileTakeMemoryBuffer(writer, block, size), 0u);
+    ZtSystemFileHandle* reader = ZtFileCreateMemoryReader(block, size);
+    ZtObject object;
+    object.SetOwner(&m_stack);
+    object.SetOwnThemeClass(3);
+    {
+        ZtObjectInputStream in(reader, uint32_t(size));
+        EXPECT_EQ(object.LoadExtendedProps(in, 8000, uint32_t(size)), 0u);
+    }
+    ZtFileClose(reader);
+    ZtMemoryDeallocate(block);
+    EXPECT_EQ(object.GetTextAttributeSet() & 0x07, 0x05);
+    EXPECT_EQ(object.GetOwnTheme(), 2);
+    EXPECT_EQ(object.GetOwnThemeClass(), 0);
 }
 
 TEST_F(ObjectRecordTest, LoadFailsCleanlyAtEveryAllocation)

@@ -223,6 +223,24 @@ TEST_F(CustomPropertySets, LegacyFormSplitsPlainAndNestedParts)
     EXPECT_TRUE(ZtValueIsArray(value));
 }
 
+TEST_F(CustomPropertySets, ARecordBelow7000KeepsNestedArraysInItsExtendedBlock)
+{
+    ZtObject object;
+    Store(m_context, Set(object, ""), "s", ZtRetain(ZtSTR("text")));
+    Store(m_context, Set(object, "first"), "x", Nested());
+    Bytes bytes = Written([&](ZtSystemFileHandle* h) { return object.Save(h, false, false, 5500); });
+
+    ZtObject loaded;
+    ZtSystemFileHandle* handle = ZtFileCreateMemoryReader(bytes.data(), bytes.size());
+    ASSERT_EQ(loaded.Load(handle, 5500), 0u);
+    ZtFileClose(handle);
+    ZtCustomPropertySet* first = nullptr;
+    ASSERT_TRUE(loaded.FindPropertySet(ZtNAME("first"), false, first));
+    ZtValueRef value = nullptr;
+    ASSERT_TRUE(first->FetchValue(m_context, ZtNAME("x"), value));
+    EXPECT_TRUE(ZtValueIsArray(value)) << "the nested array is written with the record";
+}
+
 TEST_F(CustomPropertySets, LegacySetNumbersTheBlockCannotDescribeFail)
 {
     // An empty default set, then a block claiming set number 2^31 in 16 bytes.
