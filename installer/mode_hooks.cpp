@@ -83,8 +83,7 @@ bool ZtModeGetRelaunchName(ZtStringRef& r_name)
 {
     ZtNameRef name = g_defaultStack != nullptr ? g_defaultStack->GetName() : nullptr;
     if (!ZtStringCopy(name != nullptr ? ZtNameGetString(name) : kZtEmptyString, r_name)) r_name = nullptr;
-    // Stacks have no scripts to hold a "relaunch" handler yet.
-    return false;
+    return g_defaultStack != nullptr && g_defaultStack->HasHandler(kZtHandlerTypeMessage, ZtNAME("relaunch"));
 }
 
 bool ZtModeBrowserLibraryInitialize()

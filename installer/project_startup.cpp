@@ -189,12 +189,7 @@ uint32_t ZtModeLoadProject(ZtDispatcher* dispatcher)
     if (g_screen != nullptr) g_screen->ResetCursors();
     ZtPaintSetToolImages(stack);
 
-    // The relaunch hand-over needs a "relaunch" handler, which no stack has yet.
-    ZtStringRef relaunch_name = nullptr;
-    ZtModeGetRelaunchName(relaunch_name);
-    ZtValueRelease(relaunch_name);
-
-    if (ZtCard* card = g_defaultStack->GetCard()) card->Message(ZtNAME("startUp"), nullptr);
+    dispatcher->SendStartUp(true);
     if (g_quitRequested == 0) stack->OpenWithMode(stack->GetRect(), 1);
     return 0;
 }

@@ -3,11 +3,16 @@
 #include "engine/objects/dispatcher.h"
 
 #include <algorithm>
+#include <cstdlib>
 
 #include "engine/controls/image.h"
 #include "engine/core/globals.h"
 #include "engine/core/main_loop.h"
+#include "engine/core/mode_hooks.h"
+#include "engine/objects/card.h"
+#include "engine/objects/deletion_pool.h"
 #include "engine/objects/stack.h"
+#include "engine/platform/windows/relaunch.h"
 #include "engine/script/error_list.h"
 #include "engine/script/exec_context.h"
 
@@ -194,4 +199,26 @@ uint32_t ZtDispatcher::Handle(ZtHandlerType type, ZtNameRef name, ZtParameter* p
     if (status == kZtExecStatusNotHandled && g_messageWatch && g_targetObject != nullptr)
         g_targetObject->NotifyMessageWatch(type, name, false);
     return status;
+}
+
+void ZtDispatcher::SendStartUp(bool check_relaunch)
+{
+    if (check_relaunch) {
+        ZtStringRef name = nullptr;
+        bool relaunch = ZtModeGetRelaunchName(name);
+        bool handed_off = relaunch && name != nullptr && ZtRelaunchHandOff(name);
+        ZtValueRelease(name);
+        if (handed_off) std::exit(0);
+    }
+    ZtStack* stack = g_defaultStack;
+    if (stack == nullptr) return;
+    ZtCard* card = stack->GetCard();
+    if (card == nullptr) return;
+    // The handler may delete the stack: the mark is cleared only on a stack that still exists.
+    ZtObjectHandle* handle = stack->GetHandle();
+    stack->SetSendingStartUp(true);
+    card->Message(ZtNAME("startUp"), nullptr);
+    // Without memory for a handle the stack cannot be known to still exist, so it is left alone.
+    if (handle != nullptr && handle->IsValid()) stack->SetSendingStartUp(false);
+    if (handle != nullptr) handle->Release();
 }

@@ -108,6 +108,12 @@ public:
     uint32_t LoadStackFromStream(ZtStringRef path, ZtStringRef name, ZtSystemFileHandle* stream,
                                  ZtStack*& r_stack);
 
+    // Sends "startUp" to the default stack's current card, the stack marked as receiving it
+    // meanwhile. With `check_relaunch`, a default stack that handles "relaunch" first offers the
+    // command line to a running instance of the same application; when one takes it, this process
+    // exits with status 0.
+    void SendStartUp(bool check_relaunch);
+
     // The stack loaded from the mode's embedded project, which may not be saved over; or null.
     ZtStack* GetProjectStack() const { return m_project_stack; }
     void SetProjectStack(ZtStack* stack) { m_project_stack = stack; }

@@ -259,6 +259,9 @@ public:
     ZtRectangle GetSavedRect() const { return m_saved_rect; }
     void SetSavedRect(ZtRectangle rect) { m_saved_rect = rect; }
     uint32_t GetStackState() const { return m_stack_state; }
+    // Whether "startUp" is being sent to the stack's card at start-up.
+    bool IsSendingStartUp() const { return m_sending_startup; }
+    void SetSendingStartUp(bool sending) { m_sending_startup = sending; }
     // Sets or clears the bits of `mask`; true only when the word changed.
     bool ChangeStackStateBits(bool on, uint32_t mask);
     uint8_t GetKindBits() const { return m_kind_bits; }
@@ -538,6 +541,7 @@ private:
     ZtStringRef m_externals = nullptr;
     ZtNameRef m_menubar = nullptr;
     uint32_t m_stack_state = 0;
+    bool m_sending_startup = false;
     int32_t m_scroll = 0;
     ZtStackIdCache* m_id_cache = nullptr;
     ZtRectangle m_saved_rect = {0, 0, 0, 0};

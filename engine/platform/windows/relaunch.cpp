@@ -1,0 +1,6 @@
+#include "engine/platform/windows/relaunch.h"
+
+bool ZtRelaunchHandOff(ZtStringRef)
+{
+    return false;
+}
