@@ -1,4 +1,4 @@
-// Least forms of the Interface, Engine, Pasteboard and Files services that object
+// Least forms of the Interface, Pasteboard and Files services that object
 // chunks call, for as long as the objects and modules that answer them (stacks, cards, controls,
 // fields, the folder listing and the screens) are not part of this build.
 // Lookups find nothing and throw their not-found error, containers hold no text, and putting into an
@@ -36,31 +36,6 @@ ZT_STAND_IN void ZtInterfaceExecPutIntoField(ZtExecContext& context, ZtStringRef
 ZT_STAND_IN void ZtInterfaceExecPutIntoObject(ZtExecContext& context, ZtStringRef, uint32_t, ZtObjectRef)
 {
     context.SetStatus(kZtExecStatusError);
-}
-
-ZT_STAND_IN void ZtEngineEvalTargetAsObject(ZtExecContext& context, ZtObjectRef&)
-{
-    NotFound(context, 92);
-}
-
-ZT_STAND_IN void ZtEngineEvalTemplateAsObject(ZtExecContext& context, uint32_t, ZtObjectRef&)
-{
-    NotFound(context, 92);
-}
-
-ZT_STAND_IN void ZtEngineEvalMenuObjectAsObject(ZtExecContext& context, ZtObjectRef&)
-{
-    NotFound(context, 92);
-}
-
-ZT_STAND_IN void ZtEngineEvalOwnerAsObject(ZtExecContext& context, ZtObjectRef, ZtObjectRef&)
-{
-    NotFound(context, 92);
-}
-
-ZT_STAND_IN void ZtEngineEvalOwner(ZtExecContext&, ZtObjectRef, ZtValueRef& r_value)
-{
-    r_value = ZtRetain(ZtValueRef(kZtEmptyString));
 }
 
 ZT_STAND_IN void ZtInterfaceEvalClickCharChunk(ZtExecContext&, ZtStringRef& r_string)
