@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <climits>
+#include <clocale>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -149,6 +150,11 @@ bool ZtWindowsSystem::Initialize()
     // The clock's base: later readings advance from it with the monotonic clock. No handler is
     // installed for arithmetic faults: one that returns would run the faulting division again.
     m_services.ResetTime();
+    // Character classes and collation of the C run time follow the user's locale; number
+    // conversions keep a C locale of their own. The host's locales do not class the non-breaking
+    // space (160) as white space, so nothing is taken out of them.
+    std::setlocale(LC_CTYPE, "");
+    std::setlocale(LC_COLLATE, "");
     // The version word of the system this build answers as: 6.1.
     m_version_word = 0x601;
     // Shell commands run through the host's command interpreter; scripts may change it later. Without
