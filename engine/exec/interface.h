@@ -6,6 +6,7 @@
 
 #include <cstdint>
 
+#include "engine/core/geometry_types.h"
 #include "foundation/include/zt_foundation.h"
 
 class ZtExecContext;
@@ -55,3 +56,25 @@ void ZtInterfaceExecResetCursors(ZtExecContext& context);
 void ZtInterfaceExecResetTemplate(ZtExecContext& context, uint32_t which);
 void ZtInterfaceExecResolveImageById(ZtExecContext& context, ZtObject* object, uint32_t id);
 void ZtInterfaceExecResolveImageByName(ZtExecContext& context, ZtObject* object, ZtStringRef name);
+
+// Queries of objects, the mouse, the text selection and the open stacks, as the object and selection
+// functions call them. An object comes with the id of the card through which it is reached.
+void ZtInterfaceEvalWithin(ZtExecContext& context, ZtObject* object, uint32_t part, ZtPoint point,
+                           bool& r_result);
+void ZtInterfaceEvalIntersect(ZtExecContext& context, ZtObject* object, uint32_t part, ZtObject* other,
+                              uint32_t other_part, bool& r_result);
+void ZtInterfaceEvalIntersectWithThreshold(ZtExecContext& context, ZtObject* object, uint32_t part,
+                                           ZtObject* other, uint32_t other_part, ZtStringRef threshold,
+                                           bool& r_result);
+void ZtInterfaceEvalMouse(ZtExecContext& context, uint32_t button, ZtNameRef& r_result);
+void ZtInterfaceEvalSelectedLoc(ZtExecContext& context, ZtStringRef& r_result);
+void ZtInterfaceEvalSelectedChunkOf(ZtExecContext& context, ZtObject* object, uint32_t part,
+                                    ZtStringRef& r_result);
+void ZtInterfaceEvalSelectedLineOf(ZtExecContext& context, ZtObject* object, uint32_t part,
+                                   ZtStringRef& r_result);
+void ZtInterfaceEvalSelectedLocOf(ZtExecContext& context, ZtObject* object, uint32_t part,
+                                  ZtStringRef& r_result);
+void ZtInterfaceEvalSelectedTextOf(ZtExecContext& context, ZtObject* object, uint32_t part,
+                                   ZtStringRef& r_result);
+void ZtInterfaceEvalTopStack(ZtExecContext& context, ZtStringRef& r_result);
+void ZtInterfaceEvalTopStackOf(ZtExecContext& context, uint32_t number, ZtStringRef& r_result);

@@ -2,6 +2,10 @@
 
 #include "engine/exec/pending_operations.h"
 
+#include "engine/exec/files.h"
+#include "engine/exec/interface.h"
+#include "engine/exec/legacy.h"
+
 #include "engine/script/exec_context.h"
 
 #define ZT_PENDING __attribute__((weak))
@@ -462,6 +466,207 @@ ZT_PENDING void ZtTextEvalFontSizes(ZtExecContext& context, ZtStringRef, ZtStrin
 }
 
 ZT_PENDING void ZtTextEvalFontNames(ZtExecContext& context, ZtStringRef, ZtStringRef&)
+{
+    Pending(context);
+}
+
+// Operations of the Interface, Legacy and Files modules that the object, selection, registry and
+// resource functions call and that those modules do not answer yet.
+ZT_PENDING void ZtInterfaceEvalWithin(ZtExecContext& context, ZtObject*, uint32_t, ZtPoint, bool&)
+{
+    Pending(context);
+}
+
+ZT_PENDING void ZtInterfaceEvalIntersect(ZtExecContext& context, ZtObject*, uint32_t, ZtObject*, uint32_t,
+                                         bool&)
+{
+    Pending(context);
+}
+
+ZT_PENDING void ZtInterfaceEvalIntersectWithThreshold(ZtExecContext& context, ZtObject*, uint32_t, ZtObject*,
+                                                      uint32_t, ZtStringRef, bool&)
+{
+    Pending(context);
+}
+
+ZT_PENDING void ZtInterfaceEvalMouse(ZtExecContext& context, uint32_t, ZtNameRef&)
+{
+    Pending(context);
+}
+
+ZT_PENDING void ZtInterfaceEvalSelectedLoc(ZtExecContext& context, ZtStringRef&)
+{
+    Pending(context);
+}
+
+ZT_PENDING void ZtInterfaceEvalSelectedChunkOf(ZtExecContext& context, ZtObject*, uint32_t, ZtStringRef&)
+{
+    Pending(context);
+}
+
+ZT_PENDING void ZtInterfaceEvalSelectedLineOf(ZtExecContext& context, ZtObject*, uint32_t, ZtStringRef&)
+{
+    Pending(context);
+}
+
+ZT_PENDING void ZtInterfaceEvalSelectedLocOf(ZtExecContext& context, ZtObject*, uint32_t, ZtStringRef&)
+{
+    Pending(context);
+}
+
+ZT_PENDING void ZtInterfaceEvalSelectedTextOf(ZtExecContext& context, ZtObject*, uint32_t, ZtStringRef&)
+{
+    Pending(context);
+}
+
+ZT_PENDING void ZtInterfaceEvalTopStack(ZtExecContext& context, ZtStringRef&)
+{
+    Pending(context);
+}
+
+ZT_PENDING void ZtInterfaceEvalTopStackOf(ZtExecContext& context, uint32_t, ZtStringRef&)
+{
+    Pending(context);
+}
+
+ZT_PENDING void ZtLegacyEvalTextHeightSum(ZtExecContext& context, ZtObject*, uint32_t, int32_t&)
+{
+    Pending(context);
+}
+
+ZT_PENDING void ZtLegacyEvalSelectedButton(ZtExecContext& context, bool, int32_t, ZtStringRef&)
+{
+    Pending(context);
+}
+
+ZT_PENDING void ZtLegacyEvalSelectedButtonOf(ZtExecContext& context, bool, int32_t, ZtObject*, uint32_t,
+                                             ZtStringRef&)
+{
+    Pending(context);
+}
+
+ZT_PENDING void ZtFilesEvalQueryRegistry(ZtExecContext& context, ZtStringRef, ZtStringRef&)
+{
+    Pending(context);
+}
+
+ZT_PENDING void ZtFilesEvalQueryRegistryWithType(ZtExecContext& context, ZtStringRef, ZtStringRef&,
+                                                 ZtStringRef&)
+{
+    Pending(context);
+}
+
+ZT_PENDING void ZtFilesEvalSetRegistry(ZtExecContext& context, ZtStringRef, ZtStringRef, bool&)
+{
+    Pending(context);
+}
+
+ZT_PENDING void ZtFilesEvalSetRegistryWithType(ZtExecContext& context, ZtStringRef, ZtStringRef, ZtStringRef,
+                                               bool&)
+{
+    Pending(context);
+}
+
+ZT_PENDING void ZtFilesEvalCopyResource(ZtExecContext& context, ZtStringRef, ZtStringRef, ZtStringRef,
+                                        ZtStringRef, ZtStringRef&)
+{
+    Pending(context);
+}
+
+ZT_PENDING void ZtFilesEvalCopyResourceWithNewId(ZtExecContext& context, ZtStringRef, ZtStringRef,
+                                                 ZtStringRef, ZtStringRef, ZtStringRef, ZtStringRef&)
+{
+    Pending(context);
+}
+
+ZT_PENDING void ZtFilesEvalDeleteResource(ZtExecContext& context, ZtStringRef, ZtStringRef, ZtStringRef,
+                                          ZtStringRef&)
+{
+    Pending(context);
+}
+
+ZT_PENDING void ZtFilesEvalGetResource(ZtExecContext& context, ZtStringRef, ZtStringRef, ZtStringRef,
+                                       ZtStringRef&)
+{
+    Pending(context);
+}
+
+ZT_PENDING void ZtFilesEvalGetResources(ZtExecContext& context, ZtStringRef, ZtStringRef&)
+{
+    Pending(context);
+}
+
+ZT_PENDING void ZtFilesEvalGetResourcesWithType(ZtExecContext& context, ZtStringRef, ZtStringRef,
+                                                ZtStringRef&)
+{
+    Pending(context);
+}
+
+ZT_PENDING void ZtFilesEvalSetResource(ZtExecContext& context, ZtStringRef, ZtStringRef, ZtStringRef,
+                                       ZtStringRef, ZtStringRef, ZtStringRef, ZtStringRef&)
+{
+    Pending(context);
+}
+
+// Operations of modules not in this build.
+ZT_PENDING void ZtNetworkEvalHostNameToAddress(ZtExecContext& context, ZtStringRef, ZtNameRef, ZtStringRef&)
+{
+    Pending(context);
+}
+
+ZT_PENDING void ZtNetworkEvalHTTPProxyForURL(ZtExecContext& context, ZtStringRef, ZtStringRef, ZtStringRef&)
+{
+    Pending(context);
+}
+
+ZT_PENDING void ZtNetworkEvalHTTPProxyForURLWithPAC(ZtExecContext& context, ZtStringRef, ZtStringRef,
+                                                    ZtStringRef, ZtStringRef&)
+{
+    Pending(context);
+}
+
+ZT_PENDING void ZtPasteboardEvalDragDropKeys(ZtExecContext& context, ZtStringRef&)
+{
+    Pending(context);
+}
+
+ZT_PENDING void ZtPasteboardEvalClipboardKeys(ZtExecContext& context, ZtStringRef&)
+{
+    Pending(context);
+}
+
+ZT_PENDING void ZtPasteboardEvalRawClipboardKeys(ZtExecContext& context, ZtStringRef&)
+{
+    Pending(context);
+}
+
+ZT_PENDING void ZtPasteboardEvalRawDragKeys(ZtExecContext& context, ZtStringRef&)
+{
+    Pending(context);
+}
+
+ZT_PENDING void ZtPasteboardEvalFullClipboardKeys(ZtExecContext& context, ZtStringRef&)
+{
+    Pending(context);
+}
+
+ZT_PENDING void ZtPasteboardEvalFullDragKeys(ZtExecContext& context, ZtStringRef&)
+{
+    Pending(context);
+}
+
+ZT_PENDING void ZtMultimediaEvalMCISendString(ZtExecContext& context, ZtStringRef, ZtStringRef&)
+{
+    Pending(context);
+}
+
+ZT_PENDING void ZtTextEvalFontStyles(ZtExecContext& context, ZtStringRef, uint32_t, ZtStringRef&)
+{
+    Pending(context);
+}
+
+ZT_PENDING void ZtTextEvalMeasureText(ZtExecContext& context, ZtObject*, ZtStringRef, ZtStringRef, bool,
+                                      ZtStringRef&)
 {
     Pending(context);
 }

@@ -4,7 +4,7 @@
 // definition replaces it as soon as it is linked in. Listed by module:
 //   Scripting: AlternateLanguages
 //   Network: CachedUrls, DNSServers, HostName, OpenSockets, HostAddress, HostAddressToName,
-//     PeerAddress, UrlStatus
+//     PeerAddress, UrlStatus, HostNameToAddress, HTTPProxyForURL, HTTPProxyForURLWithPAC
 //   Interface: CapsLockKey, ClickChar, ClickField, ClickH, ClickLoc, ClickStack, ClickV, ColorNames,
 //     CommandKey, ControlKey, FocusedObject, FoundField, FoundLoc, KeysDown, MainStacks, MouseChar,
 //     MouseClick, MouseColor, MouseControl, MouseH, MouseLoc, MouseStack, MouseV, MovingControls,
@@ -12,13 +12,15 @@
 //     SelectedImage, SelectedObject, ShiftKey, Stacks, WaitDepth, FlushEvents, GlobalLoc, LocalLoc,
 //     ControlAtLoc, ControlAtScreenLoc
 //   Security: CipherNames, Encrypt, RandomBytes
-//   Pasteboard: Clipboard, DragDestination, DragSource, DropChunk
+//   Pasteboard: Clipboard, DragDestination, DragSource, DropChunk, DragDropKeys, ClipboardKeys,
+//     RawClipboardKeys, RawDragKeys, FullClipboardKeys, FullDragKeys
 //   Files: Directories, DiskSpace, OpenFiles, OpenProcesses, OpenProcessesIds, ProcessId,
 //     TempName, DriverNames, Drives, AliasReference, LongFilePath, ShortFilePath, Shell,
 //     SpecialFolderPath, DeleteRegistry, ListRegistry
 //   Legacy: HeapSpace, MenuObject, Menus, ScreenType, ScreenVendor, StackSpace, HasMemory, IsNumber
-//   Multimedia: Movie, QTEffects, QTVersion, RecordCompressionTypes, RecordLoudness, Sound
-//   Text: FontLanguage, FontSizes, FontNames
+//   Multimedia: Movie, QTEffects, QTVersion, RecordCompressionTypes, RecordLoudness, Sound,
+//     MCISendString
+//   Text: FontLanguage, FontSizes, FontNames, FontStyles, MeasureText
 //
 // Results are new references for the caller to release.
 #pragma once
@@ -30,6 +32,7 @@
 #include "foundation/include/zt_foundation.h"
 
 class ZtExecContext;
+class ZtObject;
 
 // ---- Scripting
 void ZtScriptingEvalAlternateLanguages(ZtExecContext& context, ZtStringRef& r_result);
@@ -43,6 +46,13 @@ void ZtNetworkEvalHostAddress(ZtExecContext& context, ZtNameRef socket, ZtString
 void ZtNetworkEvalHostAddressToName(ZtExecContext& context, ZtStringRef address, ZtStringRef& r_result);
 void ZtNetworkEvalPeerAddress(ZtExecContext& context, ZtNameRef socket, ZtStringRef& r_result);
 void ZtNetworkEvalUrlStatus(ZtExecContext& context, ZtStringRef url, ZtStringRef& r_result);
+// The addresses of a host name; with a message name the lookup answers later through that message.
+void ZtNetworkEvalHostNameToAddress(ZtExecContext& context, ZtStringRef host, ZtNameRef message,
+                                    ZtStringRef& r_result);
+void ZtNetworkEvalHTTPProxyForURL(ZtExecContext& context, ZtStringRef url, ZtStringRef host,
+                                  ZtStringRef& r_result);
+void ZtNetworkEvalHTTPProxyForURLWithPAC(ZtExecContext& context, ZtStringRef url, ZtStringRef host,
+                                         ZtStringRef script, ZtStringRef& r_result);
 
 // ---- Interface
 void ZtInterfaceEvalCapsLockKey(ZtExecContext& context, ZtNameRef& r_result);
@@ -97,6 +107,13 @@ void ZtPasteboardEvalClipboard(ZtExecContext& context, ZtNameRef& r_result);
 void ZtPasteboardEvalDragDestination(ZtExecContext& context, ZtStringRef& r_result);
 void ZtPasteboardEvalDragSource(ZtExecContext& context, ZtStringRef& r_result);
 void ZtPasteboardEvalDropChunk(ZtExecContext& context, ZtStringRef& r_result);
+// The keys of the clipboard or drag data in their plain, raw or full views, one per line.
+void ZtPasteboardEvalDragDropKeys(ZtExecContext& context, ZtStringRef& r_result);
+void ZtPasteboardEvalClipboardKeys(ZtExecContext& context, ZtStringRef& r_result);
+void ZtPasteboardEvalRawClipboardKeys(ZtExecContext& context, ZtStringRef& r_result);
+void ZtPasteboardEvalRawDragKeys(ZtExecContext& context, ZtStringRef& r_result);
+void ZtPasteboardEvalFullClipboardKeys(ZtExecContext& context, ZtStringRef& r_result);
+void ZtPasteboardEvalFullDragKeys(ZtExecContext& context, ZtStringRef& r_result);
 
 // ---- Files
 void ZtFilesEvalDirectories(ZtExecContext& context, ZtStringRef& r_result);
@@ -133,8 +150,13 @@ void ZtMultimediaEvalQTVersion(ZtExecContext& context, ZtStringRef& r_result);
 void ZtMultimediaEvalRecordCompressionTypes(ZtExecContext& context, ZtStringRef& r_result);
 void ZtMultimediaEvalRecordLoudness(ZtExecContext& context, int32_t& r_result);
 void ZtMultimediaEvalSound(ZtExecContext& context, ZtStringRef& r_result);
+void ZtMultimediaEvalMCISendString(ZtExecContext& context, ZtStringRef command, ZtStringRef& r_result);
 
 // ---- Text
 void ZtTextEvalFontLanguage(ZtExecContext& context, ZtStringRef font, ZtNameRef& r_result);
 void ZtTextEvalFontSizes(ZtExecContext& context, ZtStringRef font, ZtStringRef& r_result);
 void ZtTextEvalFontNames(ZtExecContext& context, ZtStringRef type, ZtStringRef& r_result);
+void ZtTextEvalFontStyles(ZtExecContext& context, ZtStringRef font, uint32_t size, ZtStringRef& r_result);
+// The text measured in the object's font: no mode or "width", "size" or "bounds".
+void ZtTextEvalMeasureText(ZtExecContext& context, ZtObject* object, ZtStringRef text, ZtStringRef mode,
+                           bool unicode, ZtStringRef& r_result);

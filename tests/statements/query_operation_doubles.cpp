@@ -1,0 +1,285 @@
+// The recording doubles of the query operations.
+
+#include "tests/statements/query_operation_doubles.h"
+
+#include "engine/exec/files.h"
+#include "engine/exec/interface.h"
+#include "engine/exec/legacy.h"
+#include "engine/exec/pending_operations.h"
+#include "engine/script/exec_context.h"
+#include "tests/support/script_test_doubles.h"
+
+namespace {
+
+std::vector<std::string> s_calls;
+ZtObject* s_known = nullptr;
+bool s_fail_next = false;
+
+std::string Text(ZtStringRef text)
+{
+    return text == nullptr ? "<none>" : ZtTestUtf8(text);
+}
+std::string Text(ZtNameRef name)
+{
+    return name == nullptr ? "<none>" : ZtTestUtf8(ZtNameGetString(name));
+}
+std::string Text(ZtObject* object)
+{
+    return object == s_known ? "me" : "other";
+}
+std::string Text(uint32_t number)
+{
+    return std::to_string(number);
+}
+std::string Text(int32_t number)
+{
+    return std::to_string(number);
+}
+std::string Text(bool flag)
+{
+    return flag ? "true" : "false";
+}
+std::string Text(ZtPoint point)
+{
+    return std::to_string(point.x) + "," + std::to_string(point.y);
+}
+
+template <typename... Arguments> bool Record(ZtExecContext& context, const char* name, Arguments... arguments)
+{
+    std::string line = name;
+    ((line += "|" + Text(arguments)), ...);
+    s_calls.push_back(line);
+    if (!s_fail_next) return true;
+    s_fail_next = false;
+    context.SetStatus(kZtExecStatusError);
+    return false;
+}
+
+void Answer(ZtStringRef& r_result, const char* text)
+{
+    r_result = ZtTestString(text);
+}
+void Answer(ZtNameRef& r_result, const char* text)
+{
+    ZtNameCreateAndRelease(ZtTestString(text), r_result);
+}
+
+} // namespace
+
+const std::vector<std::string>& ZtQueryCalls()
+{
+    return s_calls;
+}
+
+void ZtQueryClearCalls()
+{
+    s_calls.clear();
+    s_fail_next = false;
+}
+
+void ZtQuerySetKnownObject(ZtObject* object)
+{
+    s_known = object;
+}
+
+void ZtQueryFailNextCall()
+{
+    s_fail_next = true;
+}
+
+// ---- Interface.
+
+void ZtInterfaceEvalWithin(ZtExecContext& context, ZtObject* object, uint32_t part, ZtPoint point,
+                           bool& r_result)
+{
+    if (Record(context, "within", object, part != 0, point)) r_result = true;
+}
+
+void ZtInterfaceEvalIntersect(ZtExecContext& context, ZtObject* object, uint32_t, ZtObject* other, uint32_t,
+                              bool& r_result)
+{
+    if (Record(context, "intersect", object, other)) r_result = true;
+}
+
+void ZtInterfaceEvalIntersectWithThreshold(ZtExecContext& context, ZtObject* object, uint32_t,
+                                           ZtObject* other, uint32_t, ZtStringRef threshold, bool& r_result)
+{
+    if (Record(context, "intersectthreshold", object, other, threshold)) r_result = false;
+}
+
+void ZtInterfaceEvalMouse(ZtExecContext& context, uint32_t button, ZtNameRef& r_result)
+{
+    if (Record(context, "mouse", button)) Answer(r_result, "up");
+}
+
+void ZtInterfaceEvalSelectedLoc(ZtExecContext& context, ZtStringRef& r_result)
+{
+    if (Record(context, "selectedloc")) Answer(r_result, "loc");
+}
+
+void ZtInterfaceEvalSelectedChunkOf(ZtExecContext& context, ZtObject* object, uint32_t, ZtStringRef& r_result)
+{
+    if (Record(context, "selectedchunkof", object)) Answer(r_result, "chunkof");
+}
+
+void ZtInterfaceEvalSelectedLineOf(ZtExecContext& context, ZtObject* object, uint32_t, ZtStringRef& r_result)
+{
+    if (Record(context, "selectedlineof", object)) Answer(r_result, "lineof");
+}
+
+void ZtInterfaceEvalSelectedLocOf(ZtExecContext& context, ZtObject* object, uint32_t, ZtStringRef& r_result)
+{
+    if (Record(context, "selectedlocof", object)) Answer(r_result, "locof");
+}
+
+void ZtInterfaceEvalSelectedTextOf(ZtExecContext& context, ZtObject* object, uint32_t, ZtStringRef& r_result)
+{
+    if (Record(context, "selectedtextof", object)) Answer(r_result, "textof");
+}
+
+void ZtInterfaceEvalTopStack(ZtExecContext& context, ZtStringRef& r_result)
+{
+    if (Record(context, "topstack")) Answer(r_result, "top");
+}
+
+void ZtInterfaceEvalTopStackOf(ZtExecContext& context, uint32_t number, ZtStringRef& r_result)
+{
+    if (Record(context, "topstackof", number)) Answer(r_result, "topof");
+}
+
+// ---- Legacy.
+
+void ZtLegacyEvalTextHeightSum(ZtExecContext& context, ZtObject* object, uint32_t, int32_t& r_result)
+{
+    if (Record(context, "textheightsum", object)) r_result = 42;
+}
+
+void ZtLegacyEvalSelectedButton(ZtExecContext& context, bool background, int32_t family,
+                                ZtStringRef& r_result)
+{
+    if (Record(context, "selectedbutton", background, family)) Answer(r_result, "button");
+}
+
+void ZtLegacyEvalSelectedButtonOf(ZtExecContext& context, bool background, int32_t family, ZtObject* object,
+                                  uint32_t, ZtStringRef& r_result)
+{
+    if (Record(context, "selectedbuttonof", background, family, object)) Answer(r_result, "buttonof");
+}
+
+// ---- Files.
+
+void ZtFilesEvalQueryRegistry(ZtExecContext& context, ZtStringRef key, ZtStringRef& r_result)
+{
+    if (Record(context, "queryregistry", key)) Answer(r_result, "value");
+}
+
+void ZtFilesEvalQueryRegistryWithType(ZtExecContext& context, ZtStringRef key, ZtStringRef& r_type,
+                                      ZtStringRef& r_result)
+{
+    if (!Record(context, "queryregistrytype", key)) return;
+    Answer(r_type, "string");
+    Answer(r_result, "value");
+}
+
+void ZtFilesEvalSetRegistry(ZtExecContext& context, ZtStringRef key, ZtStringRef value, bool& r_result)
+{
+    if (Record(context, "setregistry", key, value)) r_result = true;
+}
+
+void ZtFilesEvalSetRegistryWithType(ZtExecContext& context, ZtStringRef key, ZtStringRef value,
+                                    ZtStringRef type, bool& r_result)
+{
+    if (Record(context, "setregistrytype", key, value, type)) r_result = true;
+}
+
+void ZtFilesEvalCopyResource(ZtExecContext& context, ZtStringRef source, ZtStringRef destination,
+                             ZtStringRef type, ZtStringRef name, ZtStringRef& r_result)
+{
+    if (Record(context, "copyresource", source, destination, type, name)) Answer(r_result, "copied");
+}
+
+void ZtFilesEvalCopyResourceWithNewId(ZtExecContext& context, ZtStringRef source, ZtStringRef destination,
+                                      ZtStringRef type, ZtStringRef name, ZtStringRef new_id,
+                                      ZtStringRef& r_result)
+{
+    if (Record(context, "copyresourceid", source, destination, type, name, new_id))
+        Answer(r_result, "copied");
+}
+
+void ZtFilesEvalDeleteResource(ZtExecContext& context, ZtStringRef file, ZtStringRef type, ZtStringRef name,
+                               ZtStringRef& r_result)
+{
+    if (Record(context, "deleteresource", file, type, name)) Answer(r_result, "deleted");
+}
+
+void ZtFilesEvalGetResource(ZtExecContext& context, ZtStringRef file, ZtStringRef type, ZtStringRef name,
+                            ZtStringRef& r_result)
+{
+    if (Record(context, "getresource", file, type, name)) Answer(r_result, "resource");
+}
+
+void ZtFilesEvalGetResources(ZtExecContext& context, ZtStringRef file, ZtStringRef& r_result)
+{
+    if (Record(context, "getresources", file)) Answer(r_result, "resources");
+}
+
+void ZtFilesEvalGetResourcesWithType(ZtExecContext& context, ZtStringRef file, ZtStringRef type,
+                                     ZtStringRef& r_result)
+{
+    if (Record(context, "getresourcestype", file, type)) Answer(r_result, "resources");
+}
+
+void ZtFilesEvalSetResource(ZtExecContext& context, ZtStringRef file, ZtStringRef type, ZtStringRef id,
+                            ZtStringRef name, ZtStringRef flags, ZtStringRef value, ZtStringRef& r_result)
+{
+    if (Record(context, "setresource", file, type, id, name, flags, value)) Answer(r_result, "set");
+}
+
+// ---- Modules not in this build.
+
+void ZtNetworkEvalHostNameToAddress(ZtExecContext& context, ZtStringRef host, ZtNameRef message,
+                                    ZtStringRef& r_result)
+{
+    if (Record(context, "hostnametoaddress", host, message)) Answer(r_result, "address");
+}
+
+void ZtNetworkEvalHTTPProxyForURL(ZtExecContext& context, ZtStringRef url, ZtStringRef host,
+                                  ZtStringRef& r_result)
+{
+    if (Record(context, "httpproxy", url, host)) Answer(r_result, "proxy");
+}
+
+void ZtNetworkEvalHTTPProxyForURLWithPAC(ZtExecContext& context, ZtStringRef url, ZtStringRef host,
+                                         ZtStringRef script, ZtStringRef& r_result)
+{
+    if (Record(context, "httpproxypac", url, host, script)) Answer(r_result, "proxy");
+}
+
+#define ZT_KEYS_DOUBLE(Operation, Name)                                                                      \
+    void Operation(ZtExecContext& context, ZtStringRef& r_result)                                            \
+    {                                                                                                        \
+        if (Record(context, Name)) Answer(r_result, "k1\nk2");                                               \
+    }
+ZT_KEYS_DOUBLE(ZtPasteboardEvalDragDropKeys, "dragkeys")
+ZT_KEYS_DOUBLE(ZtPasteboardEvalClipboardKeys, "clipboardkeys")
+ZT_KEYS_DOUBLE(ZtPasteboardEvalRawClipboardKeys, "rawclipboardkeys")
+ZT_KEYS_DOUBLE(ZtPasteboardEvalRawDragKeys, "rawdragkeys")
+ZT_KEYS_DOUBLE(ZtPasteboardEvalFullClipboardKeys, "fullclipboardkeys")
+ZT_KEYS_DOUBLE(ZtPasteboardEvalFullDragKeys, "fulldragkeys")
+#undef ZT_KEYS_DOUBLE
+
+void ZtMultimediaEvalMCISendString(ZtExecContext& context, ZtStringRef command, ZtStringRef& r_result)
+{
+    if (Record(context, "mcisendstring", command)) Answer(r_result, "reply");
+}
+
+void ZtTextEvalFontStyles(ZtExecContext& context, ZtStringRef font, uint32_t size, ZtStringRef& r_result)
+{
+    if (Record(context, "fontstyles", font, size)) Answer(r_result, "plain");
+}
+
+void ZtTextEvalMeasureText(ZtExecContext& context, ZtObject* object, ZtStringRef text, ZtStringRef mode,
+                           bool unicode, ZtStringRef& r_result)
+{
+    if (Record(context, "measuretext", object, text, mode, unicode)) Answer(r_result, "10");
+}
