@@ -21,6 +21,10 @@
 //   Multimedia: Movie, QTEffects, QTVersion, RecordCompressionTypes, RecordLoudness, Sound,
 //     MCISendString
 //   Text: FontLanguage, FontSizes, FontNames, FontStyles, MeasureText
+//   Dialog: AnswerColor, AnswerFileWithTypes, AnswerFileWithFilter, AnswerFolder, AnswerNotify,
+//     AskPassword, AskFile, AskFileWithFilter, AskFileWithTypes, AskQuestion
+//   Multimedia (dialogs): AnswerEffect, AnswerRecord
+//   Printing (dialogs): AnswerPrinter, AnswerPageSetup
 //
 // Results are new references for the caller to release.
 #pragma once
@@ -160,3 +164,34 @@ void ZtTextEvalFontStyles(ZtExecContext& context, ZtStringRef font, uint32_t siz
 // The text measured in the object's font: no mode or "width", "size" or "bounds".
 void ZtTextEvalMeasureText(ZtExecContext& context, ZtObject* object, ZtStringRef text, ZtStringRef mode,
                            bool unicode, ZtStringRef& r_result);
+
+// ---- Dialog: the standard dialogs put the answer into "it" and report a cancel through "the result".
+// Absent texts are null; `initial` is null without an initial colour.
+void ZtDialogExecAnswerColor(ZtExecContext& context, const ZtColor* initial, ZtStringRef title,
+                             bool as_sheet);
+void ZtDialogExecAnswerFileWithTypes(ZtExecContext& context, bool plural, ZtStringRef prompt,
+                                     ZtStringRef initial, const ZtStringRef* types, uint32_t type_count,
+                                     ZtStringRef title, bool as_sheet);
+void ZtDialogExecAnswerFileWithFilter(ZtExecContext& context, bool plural, ZtStringRef prompt,
+                                      ZtStringRef initial, ZtStringRef filter, ZtStringRef title,
+                                      bool as_sheet);
+void ZtDialogExecAnswerFolder(ZtExecContext& context, bool plural, ZtStringRef prompt, ZtStringRef initial,
+                              ZtStringRef title, bool as_sheet);
+void ZtDialogExecAnswerNotify(ZtExecContext& context, uint32_t kind, ZtStringRef prompt,
+                              const ZtStringRef* buttons, uint32_t button_count, ZtStringRef title,
+                              bool as_sheet);
+void ZtDialogExecAskPassword(ZtExecContext& context, bool clear, ZtStringRef prompt, ZtStringRef answer,
+                             bool hint, ZtStringRef title, bool as_sheet);
+void ZtDialogExecAskFile(ZtExecContext& context, ZtStringRef prompt, ZtStringRef initial, ZtStringRef title,
+                         bool as_sheet);
+void ZtDialogExecAskFileWithFilter(ZtExecContext& context, ZtStringRef prompt, ZtStringRef initial,
+                                   ZtStringRef filter, ZtStringRef title, bool as_sheet);
+void ZtDialogExecAskFileWithTypes(ZtExecContext& context, ZtStringRef prompt, ZtStringRef initial,
+                                  const ZtStringRef* types, uint32_t type_count, ZtStringRef title,
+                                  bool as_sheet);
+void ZtDialogExecAskQuestion(ZtExecContext& context, uint32_t kind, ZtStringRef prompt, ZtStringRef answer,
+                             bool hint, ZtStringRef title, bool as_sheet);
+void ZtMultimediaExecAnswerEffect(ZtExecContext& context);
+void ZtMultimediaExecAnswerRecord(ZtExecContext& context);
+void ZtPrintingExecAnswerPrinter(ZtExecContext& context, bool as_sheet);
+void ZtPrintingExecAnswerPageSetup(ZtExecContext& context, bool as_sheet);

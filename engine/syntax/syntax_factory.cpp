@@ -13,6 +13,7 @@
 #include "engine/syntax/statements/arithmetic_statements.h"
 #include "engine/syntax/statements/control_statements.h"
 #include "engine/syntax/statements/core_statements.h"
+#include "engine/syntax/statements/dialog_statements.h"
 #include "engine/syntax/statements/import_export_statements.h"
 
 namespace {
@@ -57,6 +58,10 @@ ZtStatement* NewStatementClass(uint16_t id)
     switch (id) {
     case 2:
         return new (std::nothrow) ZtArithmeticStatement(kZtArithmeticAdd);
+    case 3:
+        return new (std::nothrow) ZtAnswerStatement;
+    case 4:
+        return new (std::nothrow) ZtAskStatement;
     case 5:
         return new (std::nothrow) ZtAssertStatement;
     case 7:

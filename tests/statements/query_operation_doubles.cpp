@@ -39,6 +39,10 @@ std::string Text(bool flag)
 {
     return flag ? "true" : "false";
 }
+std::string Text(const char* text)
+{
+    return text;
+}
 std::string Text(ZtPoint point)
 {
     return std::to_string(point.x) + "," + std::to_string(point.y);
@@ -282,4 +286,106 @@ void ZtTextEvalMeasureText(ZtExecContext& context, ZtObject* object, ZtStringRef
                            bool unicode, ZtStringRef& r_result)
 {
     if (Record(context, "measuretext", object, text, mode, unicode)) Answer(r_result, "10");
+}
+
+// ---- Dialogs.
+
+namespace {
+
+std::string List(const ZtStringRef* strings, uint32_t count)
+{
+    std::string text;
+    for (uint32_t i = 0; i < count; i++)
+        text += (i == 0 ? "" : ";") + Text(strings[i]);
+    return text;
+}
+
+} // namespace
+
+void ZtDialogExecAnswerColor(ZtExecContext& context, const ZtColor* initial, ZtStringRef title, bool as_sheet)
+{
+    std::string colour = initial == nullptr
+                             ? "<none>"
+                             : std::to_string(initial->red >> 8) + "," + std::to_string(initial->green >> 8) +
+                                   "," + std::to_string(initial->blue >> 8);
+    Record(context, "answercolor", colour.c_str(), title, as_sheet);
+}
+
+void ZtDialogExecAnswerFileWithTypes(ZtExecContext& context, bool plural, ZtStringRef prompt,
+                                     ZtStringRef initial, const ZtStringRef* types, uint32_t type_count,
+                                     ZtStringRef title, bool as_sheet)
+{
+    Record(context, "answerfiletypes", plural, prompt, initial, List(types, type_count).c_str(), title,
+           as_sheet);
+}
+
+void ZtDialogExecAnswerFileWithFilter(ZtExecContext& context, bool plural, ZtStringRef prompt,
+                                      ZtStringRef initial, ZtStringRef filter, ZtStringRef title,
+                                      bool as_sheet)
+{
+    Record(context, "answerfile", plural, prompt, initial, filter, title, as_sheet);
+}
+
+void ZtDialogExecAnswerFolder(ZtExecContext& context, bool plural, ZtStringRef prompt, ZtStringRef initial,
+                              ZtStringRef title, bool as_sheet)
+{
+    Record(context, "answerfolder", plural, prompt, initial, title, as_sheet);
+}
+
+void ZtDialogExecAnswerNotify(ZtExecContext& context, uint32_t kind, ZtStringRef prompt,
+                              const ZtStringRef* buttons, uint32_t button_count, ZtStringRef title,
+                              bool as_sheet)
+{
+    Record(context, "answer", kind, prompt, List(buttons, button_count).c_str(), title, as_sheet);
+}
+
+void ZtDialogExecAskPassword(ZtExecContext& context, bool clear, ZtStringRef prompt, ZtStringRef answer,
+                             bool hint, ZtStringRef title, bool as_sheet)
+{
+    Record(context, "askpassword", clear, prompt, answer, hint, title, as_sheet);
+}
+
+void ZtDialogExecAskFile(ZtExecContext& context, ZtStringRef prompt, ZtStringRef initial, ZtStringRef title,
+                         bool as_sheet)
+{
+    Record(context, "askfile", prompt, initial, title, as_sheet);
+}
+
+void ZtDialogExecAskFileWithFilter(ZtExecContext& context, ZtStringRef prompt, ZtStringRef initial,
+                                   ZtStringRef filter, ZtStringRef title, bool as_sheet)
+{
+    Record(context, "askfilefilter", prompt, initial, filter, title, as_sheet);
+}
+
+void ZtDialogExecAskFileWithTypes(ZtExecContext& context, ZtStringRef prompt, ZtStringRef initial,
+                                  const ZtStringRef* types, uint32_t type_count, ZtStringRef title,
+                                  bool as_sheet)
+{
+    Record(context, "askfiletypes", prompt, initial, List(types, type_count).c_str(), title, as_sheet);
+}
+
+void ZtDialogExecAskQuestion(ZtExecContext& context, uint32_t kind, ZtStringRef prompt, ZtStringRef answer,
+                             bool hint, ZtStringRef title, bool as_sheet)
+{
+    Record(context, "ask", kind, prompt, answer, hint, title, as_sheet);
+}
+
+void ZtMultimediaExecAnswerEffect(ZtExecContext& context)
+{
+    Record(context, "answereffect");
+}
+
+void ZtMultimediaExecAnswerRecord(ZtExecContext& context)
+{
+    Record(context, "answerrecord");
+}
+
+void ZtPrintingExecAnswerPrinter(ZtExecContext& context, bool as_sheet)
+{
+    Record(context, "answerprinter", as_sheet);
+}
+
+void ZtPrintingExecAnswerPageSetup(ZtExecContext& context, bool as_sheet)
+{
+    Record(context, "answerpagesetup", as_sheet);
 }
