@@ -78,3 +78,17 @@ void ZtInterfaceEvalSelectedTextOf(ZtExecContext& context, ZtObject* object, uin
                                    ZtStringRef& r_result);
 void ZtInterfaceEvalTopStack(ZtExecContext& context, ZtStringRef& r_result);
 void ZtInterfaceEvalTopStackOf(ZtExecContext& context, uint32_t number, ZtStringRef& r_result);
+
+// Simulated input, moves, beeps and the keyboard focus, as the input statements call them. Modifier
+// bits: 1 shift, 2 command or control, 4 option or alt. Durations are in the unit given (129
+// milliseconds, 191 seconds, 236 ticks, 0 seconds).
+void ZtInterfaceExecClickCmd(ZtExecContext& context, uint32_t button, ZtPoint point, uint16_t modifiers);
+void ZtInterfaceExecDrag(ZtExecContext& context, uint32_t button, ZtPoint start, ZtPoint end, uint16_t modifiers);
+void ZtInterfaceExecType(ZtExecContext& context, ZtStringRef text, uint16_t modifiers);
+void ZtInterfaceExecMoveObjectAlong(ZtExecContext& context, ZtObject* object, const ZtPoint* points, uint32_t count,
+                                    bool relative, double duration, uint32_t unit, bool waiting, bool messages);
+void ZtInterfaceExecMoveObjectBetween(ZtExecContext& context, ZtObject* object, ZtPoint start, ZtPoint end,
+                                      double duration, uint32_t unit, bool waiting, bool messages);
+void ZtInterfaceExecBeep(ZtExecContext& context, uint32_t count);
+void ZtInterfaceExecFocusOn(ZtExecContext& context, ZtObject* object);
+void ZtInterfaceExecFocusOnNothing(ZtExecContext& context);

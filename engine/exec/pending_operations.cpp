@@ -748,3 +748,88 @@ ZT_PENDING void ZtPrintingExecAnswerPageSetup(ZtExecContext& context, bool)
 {
     Pending(context);
 }
+
+ZT_PENDING void ZtInterfaceExecClickCmd(ZtExecContext& context, uint32_t, ZtPoint, uint16_t)
+{
+    Pending(context);
+}
+
+ZT_PENDING void ZtInterfaceExecDrag(ZtExecContext& context, uint32_t, ZtPoint, ZtPoint, uint16_t)
+{
+    Pending(context);
+}
+
+ZT_PENDING void ZtInterfaceExecType(ZtExecContext& context, ZtStringRef, uint16_t)
+{
+    Pending(context);
+}
+
+ZT_PENDING void ZtInterfaceExecMoveObjectAlong(ZtExecContext& context, ZtObject*, const ZtPoint*, uint32_t, bool, double, uint32_t, bool, bool)
+{
+    Pending(context);
+}
+
+ZT_PENDING void ZtInterfaceExecMoveObjectBetween(ZtExecContext& context, ZtObject*, ZtPoint, ZtPoint, double, uint32_t, bool, bool)
+{
+    Pending(context);
+}
+
+ZT_PENDING void ZtInterfaceExecBeep(ZtExecContext& context, uint32_t)
+{
+    Pending(context);
+}
+
+ZT_PENDING void ZtInterfaceExecFocusOn(ZtExecContext& context, ZtObject*)
+{
+    Pending(context);
+}
+
+ZT_PENDING void ZtInterfaceExecFocusOnNothing(ZtExecContext& context)
+{
+    Pending(context);
+}
+
+ZT_PENDING void ZtGraphicsExecPrepareImage(ZtExecContext& context, ZtObject*)
+{
+    Pending(context);
+}
+
+ZT_PENDING void ZtGraphicsExecPrepareImageFile(ZtExecContext& context, ZtStringRef)
+{
+    Pending(context);
+}
+
+ZT_PENDING void ZtMultimediaExecPlayAudioClip(ZtExecContext& context, ZtObject*, uint32_t, ZtStringRef, bool)
+{
+    Pending(context);
+}
+
+ZT_PENDING void ZtMultimediaExecPlayPlayerOperation(ZtExecContext& context, ZtObject*, uint32_t, ZtStringRef, uint32_t, uint32_t)
+{
+    Pending(context);
+}
+
+ZT_PENDING void ZtMultimediaExecPlayVideoClip(ZtExecContext& context, ZtObject*, uint32_t, ZtStringRef, bool, const ZtPoint*, ZtStringRef)
+{
+    Pending(context);
+}
+
+ZT_PENDING void ZtMultimediaExecPrepareVideoClip(ZtExecContext& context, ZtObject*, uint32_t, ZtStringRef, bool, const ZtPoint*, ZtStringRef)
+{
+    Pending(context);
+}
+
+ZT_PENDING void ZtMultimediaExecPlayVideoOperation(ZtExecContext& context, ZtObject*, uint32_t, ZtStringRef, uint32_t)
+{
+    Pending(context);
+}
+
+ZT_PENDING void ZtMultimediaExecPlayLastVideoOperation(ZtExecContext& context, uint32_t)
+{
+    Pending(context);
+}
+
+ZT_PENDING void ZtMultimediaExecStopPlaying(ZtExecContext& context)
+{
+    Pending(context);
+}

@@ -25,6 +25,9 @@
 //     AskPassword, AskFile, AskFileWithFilter, AskFileWithTypes, AskQuestion
 //   Multimedia (dialogs): AnswerEffect, AnswerRecord
 //   Printing (dialogs): AnswerPrinter, AnswerPageSetup
+//   Graphics: PrepareImage, PrepareImageFile
+//   Multimedia (playing): PlayAudioClip, PlayPlayerOperation, PlayVideoClip, PrepareVideoClip,
+//     PlayVideoOperation, PlayLastVideoOperation, StopPlaying
 //
 // Results are new references for the caller to release.
 #pragma once
@@ -195,3 +198,23 @@ void ZtMultimediaExecAnswerEffect(ZtExecContext& context);
 void ZtMultimediaExecAnswerRecord(ZtExecContext& context);
 void ZtPrintingExecAnswerPrinter(ZtExecContext& context, bool as_sheet);
 void ZtPrintingExecAnswerPageSetup(ZtExecContext& context, bool as_sheet);
+
+// ---- Graphics: images decoded ahead of drawing.
+void ZtGraphicsExecPrepareImage(ZtExecContext& context, ZtObject* image);
+void ZtGraphicsExecPrepareImageFile(ZtExecContext& context, ZtStringRef path);
+
+// ---- Multimedia: clips and players found by id (kind 27) or name (28) in the stack (the default
+// stack when null), on the card (part 45) or background (44); operations 0 play, 2 step back,
+// 3 step forward, 6 pause, 8 resume, 10 stop.
+void ZtMultimediaExecPlayAudioClip(ZtExecContext& context, ZtObject* stack, uint32_t kind, ZtStringRef name,
+                                   bool looping);
+void ZtMultimediaExecPlayPlayerOperation(ZtExecContext& context, ZtObject* stack, uint32_t kind, ZtStringRef name,
+                                         uint32_t part, uint32_t operation);
+void ZtMultimediaExecPlayVideoClip(ZtExecContext& context, ZtObject* stack, uint32_t kind, ZtStringRef name,
+                                   bool looping, const ZtPoint* location, ZtStringRef options);
+void ZtMultimediaExecPrepareVideoClip(ZtExecContext& context, ZtObject* stack, uint32_t kind, ZtStringRef name,
+                                      bool looping, const ZtPoint* location, ZtStringRef options);
+void ZtMultimediaExecPlayVideoOperation(ZtExecContext& context, ZtObject* stack, uint32_t kind, ZtStringRef name,
+                                        uint32_t operation);
+void ZtMultimediaExecPlayLastVideoOperation(ZtExecContext& context, uint32_t operation);
+void ZtMultimediaExecStopPlaying(ZtExecContext& context);

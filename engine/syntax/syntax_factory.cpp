@@ -14,6 +14,7 @@
 #include "engine/syntax/statements/control_statements.h"
 #include "engine/syntax/statements/core_statements.h"
 #include "engine/syntax/statements/dialog_statements.h"
+#include "engine/syntax/statements/input_statements.h"
 #include "engine/syntax/statements/import_export_statements.h"
 
 namespace {
@@ -64,10 +65,14 @@ ZtStatement* NewStatementClass(uint16_t id)
         return new (std::nothrow) ZtAskStatement;
     case 5:
         return new (std::nothrow) ZtAssertStatement;
+    case 6:
+        return new (std::nothrow) ZtBeepStatement;
     case 7:
         return new (std::nothrow) ZtBreakStatement;
     case 11:
         return new (std::nothrow) ZtChooseStatement;
+    case 12:
+        return new (std::nothrow) ZtClickStatement;
     case 15:
         return new (std::nothrow) ZtSplitStatement(true);
     case 17:
@@ -84,6 +89,8 @@ ZtStatement* NewStatementClass(uint16_t id)
         return new (std::nothrow) ZtDoStatement(false);
     case 31:
         return new (std::nothrow) ZtDoMenuStatement;
+    case 32:
+        return new (std::nothrow) ZtDragStatement;
     case kZtStatementIdMarkup:
         return new (std::nothrow) ZtMarkupStatement;
     case 35:
@@ -98,6 +105,8 @@ ZtStatement* NewStatementClass(uint16_t id)
         return new (std::nothrow) ZtFilterStatement;
     case 41:
         return new (std::nothrow) ZtFindStatement;
+    case 43:
+        return new (std::nothrow) ZtFocusStatement;
     case 44:
         return new (std::nothrow) ZtGetStatement;
     case 45:
@@ -114,12 +123,18 @@ ZtStatement* NewStatementClass(uint16_t id)
         return new (std::nothrow) ZtLocalStatement(false);
     case 63:
         return new (std::nothrow) ZtMarkStatement(true);
+    case 66:
+        return new (std::nothrow) ZtMoveStatement;
     case 67:
         return new (std::nothrow) ZtArithmeticStatement(kZtArithmeticMultiply);
     case 68:
         return new (std::nothrow) ZtNextStatement;
     case 72:
         return new (std::nothrow) ZtPassStatement;
+    case 75:
+        return new (std::nothrow) ZtPlayStatement(false);
+    case 79:
+        return new (std::nothrow) ZtPlayStatement(true);
     case 83:
         return new (std::nothrow) ZtPutStatement;
     case 84:
@@ -150,6 +165,8 @@ ZtStatement* NewStatementClass(uint16_t id)
         return new (std::nothrow) ZtThrowStatement;
     case 121:
         return new (std::nothrow) ZtTryStatement;
+    case 122:
+        return new (std::nothrow) ZtTypeStatement;
     case 127:
         return new (std::nothrow) ZtSetOperationStatement(false);
     case 130:

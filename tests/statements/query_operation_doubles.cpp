@@ -389,3 +389,120 @@ void ZtPrintingExecAnswerPageSetup(ZtExecContext& context, bool as_sheet)
 {
     Record(context, "answerpagesetup", as_sheet);
 }
+
+// ---- Simulated input, moves, media.
+
+namespace {
+
+std::string Points(const ZtPoint* points, uint32_t count)
+{
+    std::string text;
+    for (uint32_t i = 0; i < count; i++)
+        text += (i == 0 ? "" : ";") + Text(points[i]);
+    return text;
+}
+
+std::string Stack(ZtObject* stack)
+{
+    return stack == nullptr ? "<default>" : Text(stack);
+}
+
+} // namespace
+
+void ZtInterfaceExecClickCmd(ZtExecContext& context, uint32_t button, ZtPoint point, uint16_t modifiers)
+{
+    Record(context, "click", button, point, uint32_t(modifiers));
+}
+
+void ZtInterfaceExecDrag(ZtExecContext& context, uint32_t button, ZtPoint start, ZtPoint end,
+                         uint16_t modifiers)
+{
+    Record(context, "drag", button, start, end, uint32_t(modifiers));
+}
+
+void ZtInterfaceExecType(ZtExecContext& context, ZtStringRef text, uint16_t modifiers)
+{
+    Record(context, "type", text, uint32_t(modifiers));
+}
+
+void ZtInterfaceExecMoveObjectAlong(ZtExecContext& context, ZtObject* object, const ZtPoint* points,
+                                    uint32_t count, bool relative, double duration, uint32_t unit,
+                                    bool waiting, bool messages)
+{
+    Record(context, "movealong", object, Points(points, count).c_str(), relative, int32_t(duration * 1000),
+           unit, waiting, messages);
+}
+
+void ZtInterfaceExecMoveObjectBetween(ZtExecContext& context, ZtObject* object, ZtPoint start, ZtPoint end,
+                                      double duration, uint32_t unit, bool waiting, bool messages)
+{
+    Record(context, "movebetween", object, start, end, int32_t(duration * 1000), unit, waiting, messages);
+}
+
+void ZtInterfaceExecBeep(ZtExecContext& context, uint32_t count)
+{
+    Record(context, "beep", count);
+}
+
+void ZtInterfaceExecFocusOn(ZtExecContext& context, ZtObject* object)
+{
+    Record(context, "focus", object);
+}
+
+void ZtInterfaceExecFocusOnNothing(ZtExecContext& context)
+{
+    Record(context, "focusnothing");
+}
+
+void ZtGraphicsExecPrepareImage(ZtExecContext& context, ZtObject* image)
+{
+    Record(context, "prepareimage", image);
+}
+
+void ZtGraphicsExecPrepareImageFile(ZtExecContext& context, ZtStringRef path)
+{
+    Record(context, "prepareimagefile", path);
+}
+
+void ZtMultimediaExecPlayAudioClip(ZtExecContext& context, ZtObject* stack, uint32_t kind, ZtStringRef name,
+                                   bool looping)
+{
+    Record(context, "playaudio", Stack(stack).c_str(), kind, name, looping);
+}
+
+void ZtMultimediaExecPlayPlayerOperation(ZtExecContext& context, ZtObject* stack, uint32_t kind,
+                                         ZtStringRef name, uint32_t part, uint32_t operation)
+{
+    Record(context, "player", Stack(stack).c_str(), kind, name, part, operation);
+}
+
+void ZtMultimediaExecPlayVideoClip(ZtExecContext& context, ZtObject* stack, uint32_t kind, ZtStringRef name,
+                                   bool looping, const ZtPoint* location, ZtStringRef options)
+{
+    Record(context, "playvideo", Stack(stack).c_str(), kind, name, looping,
+           location == nullptr ? "<none>" : Text(*location).c_str(), options);
+}
+
+void ZtMultimediaExecPrepareVideoClip(ZtExecContext& context, ZtObject* stack, uint32_t kind,
+                                      ZtStringRef name, bool looping, const ZtPoint* location,
+                                      ZtStringRef options)
+{
+    Record(context, "preparevideo", Stack(stack).c_str(), kind, name, looping,
+           location == nullptr ? "<none>" : Text(*location).c_str(), options);
+}
+
+void ZtMultimediaExecPlayVideoOperation(ZtExecContext& context, ZtObject* stack, uint32_t kind,
+                                        ZtStringRef name, uint32_t operation)
+{
+    Record(context, "videooperation", Stack(stack).c_str(), kind, name, operation);
+}
+
+void ZtMultimediaExecPlayLastVideoOperation(ZtExecContext& context, uint32_t operation)
+{
+    Record(context, "lastvideo", operation);
+}
+
+void ZtMultimediaExecStopPlaying(ZtExecContext& context)
+{
+    Record(context, "stopplaying");
+}
