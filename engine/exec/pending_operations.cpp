@@ -833,3 +833,68 @@ ZT_PENDING void ZtMultimediaExecStopPlaying(ZtExecContext& context)
 {
     Pending(context);
 }
+
+ZT_PENDING void ZtPrintingExecPrintAnchor(ZtExecContext& context, ZtStringRef, ZtPoint)
+{
+    Pending(context);
+}
+
+ZT_PENDING void ZtPrintingExecPrintLink(ZtExecContext& context, uint32_t, ZtStringRef, ZtRectangle)
+{
+    Pending(context);
+}
+
+ZT_PENDING void ZtPrintingExecPrintNativeBookmark(ZtExecContext& context, ZtStringRef, uint32_t, ZtPoint, bool)
+{
+    Pending(context);
+}
+
+ZT_PENDING void ZtPrintingExecPrintUnicodeBookmark(ZtExecContext& context, ZtDataRef, uint32_t, ZtPoint, bool)
+{
+    Pending(context);
+}
+
+ZT_PENDING void ZtPrintingExecPrintBreak(ZtExecContext& context)
+{
+    Pending(context);
+}
+
+ZT_PENDING void ZtPrintingExecPrintAllCards(ZtExecContext& context, ZtObject*, bool)
+{
+    Pending(context);
+}
+
+ZT_PENDING void ZtPrintingExecPrintRectOfAllCards(ZtExecContext& context, ZtObject*, bool, ZtPoint, ZtPoint)
+{
+    Pending(context);
+}
+
+ZT_PENDING void ZtPrintingExecPrintCard(ZtExecContext& context, ZtObject*)
+{
+    Pending(context);
+}
+
+ZT_PENDING void ZtPrintingExecPrintRectOfCard(ZtExecContext& context, ZtObject*, ZtPoint, ZtPoint)
+{
+    Pending(context);
+}
+
+ZT_PENDING void ZtPrintingExecPrintCardIntoRect(ZtExecContext& context, ZtObject*, ZtRectangle)
+{
+    Pending(context);
+}
+
+ZT_PENDING void ZtPrintingExecPrintRectOfCardIntoRect(ZtExecContext& context, ZtObject*, ZtPoint, ZtPoint, ZtRectangle)
+{
+    Pending(context);
+}
+
+ZT_PENDING void ZtPrintingExecPrintSomeCards(ZtExecContext& context, int32_t)
+{
+    Pending(context);
+}
+
+ZT_PENDING void ZtPrintingExecPrintRectOfSomeCards(ZtExecContext& context, int32_t, ZtPoint, ZtPoint)
+{
+    Pending(context);
+}

@@ -26,6 +26,9 @@
 //   Multimedia (dialogs): AnswerEffect, AnswerRecord
 //   Printing (dialogs): AnswerPrinter, AnswerPageSetup
 //   Graphics: PrepareImage, PrepareImageFile
+//   Printing: PrintAnchor, PrintLink, PrintNativeBookmark, PrintUnicodeBookmark, PrintBreak,
+//     PrintAllCards, PrintRectOfAllCards, PrintCard, PrintRectOfCard, PrintCardIntoRect,
+//     PrintRectOfCardIntoRect, PrintSomeCards, PrintRectOfSomeCards
 //   Multimedia (playing): PlayAudioClip, PlayPlayerOperation, PlayVideoClip, PrepareVideoClip,
 //     PlayVideoOperation, PlayLastVideoOperation, StopPlaying
 //
@@ -218,3 +221,26 @@ void ZtMultimediaExecPlayVideoOperation(ZtExecContext& context, ZtObject* stack,
                                         uint32_t operation);
 void ZtMultimediaExecPlayLastVideoOperation(ZtExecContext& context, uint32_t operation);
 void ZtMultimediaExecStopPlaying(ZtExecContext& context);
+
+// ---- Printing: into the current print job. A null stack is the default stack; link types are
+// 0 a plain destination, 1 an anchor, 2 a URL.
+void ZtPrintingExecPrintAnchor(ZtExecContext& context, ZtStringRef name, ZtPoint point);
+void ZtPrintingExecPrintLink(ZtExecContext& context, uint32_t type, ZtStringRef destination,
+                             ZtRectangle rectangle);
+void ZtPrintingExecPrintNativeBookmark(ZtExecContext& context, ZtStringRef title, uint32_t level, ZtPoint point,
+                                       bool closed);
+void ZtPrintingExecPrintUnicodeBookmark(ZtExecContext& context, ZtDataRef title, uint32_t level, ZtPoint point,
+                                        bool closed);
+void ZtPrintingExecPrintBreak(ZtExecContext& context);
+void ZtPrintingExecPrintAllCards(ZtExecContext& context, ZtObject* stack, bool marked_only);
+void ZtPrintingExecPrintRectOfAllCards(ZtExecContext& context, ZtObject* stack, bool marked_only,
+                                       ZtPoint top_left, ZtPoint bottom_right);
+void ZtPrintingExecPrintCard(ZtExecContext& context, ZtObject* card);
+void ZtPrintingExecPrintRectOfCard(ZtExecContext& context, ZtObject* card, ZtPoint top_left,
+                                   ZtPoint bottom_right);
+void ZtPrintingExecPrintCardIntoRect(ZtExecContext& context, ZtObject* card, ZtRectangle destination);
+void ZtPrintingExecPrintRectOfCardIntoRect(ZtExecContext& context, ZtObject* card, ZtPoint top_left,
+                                           ZtPoint bottom_right, ZtRectangle destination);
+void ZtPrintingExecPrintSomeCards(ZtExecContext& context, int32_t count);
+void ZtPrintingExecPrintRectOfSomeCards(ZtExecContext& context, int32_t count, ZtPoint top_left,
+                                        ZtPoint bottom_right);

@@ -15,6 +15,7 @@
 #include "engine/syntax/statements/core_statements.h"
 #include "engine/syntax/statements/dialog_statements.h"
 #include "engine/syntax/statements/input_statements.h"
+#include "engine/syntax/statements/print_statement.h"
 #include "engine/syntax/statements/import_export_statements.h"
 
 namespace {
@@ -135,6 +136,8 @@ ZtStatement* NewStatementClass(uint16_t id)
         return new (std::nothrow) ZtPlayStatement(false);
     case 79:
         return new (std::nothrow) ZtPlayStatement(true);
+    case 80:
+        return new (std::nothrow) ZtPrintStatement;
     case 83:
         return new (std::nothrow) ZtPutStatement;
     case 84:

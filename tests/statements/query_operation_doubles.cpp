@@ -6,6 +6,7 @@
 #include "engine/exec/interface.h"
 #include "engine/exec/legacy.h"
 #include "engine/exec/pending_operations.h"
+#include "engine/objects/object.h"
 #include "engine/script/exec_context.h"
 #include "tests/support/script_test_doubles.h"
 
@@ -25,7 +26,8 @@ std::string Text(ZtNameRef name)
 }
 std::string Text(ZtObject* object)
 {
-    return object == s_known ? "me" : "other";
+    if (object == nullptr) return "<none>";
+    return object == s_known ? "me" : std::to_string(object->GetType());
 }
 std::string Text(uint32_t number)
 {
@@ -505,4 +507,89 @@ void ZtMultimediaExecPlayLastVideoOperation(ZtExecContext& context, uint32_t ope
 void ZtMultimediaExecStopPlaying(ZtExecContext& context)
 {
     Record(context, "stopplaying");
+}
+
+// ---- Printing.
+
+namespace {
+
+std::string Text(ZtRectangle rectangle)
+{
+    return std::to_string(rectangle.x) + "," + std::to_string(rectangle.y) + "," +
+           std::to_string(rectangle.x + rectangle.width) + "," +
+           std::to_string(rectangle.y + rectangle.height);
+}
+
+} // namespace
+
+void ZtPrintingExecPrintAnchor(ZtExecContext& context, ZtStringRef name, ZtPoint point)
+{
+    Record(context, "anchor", name, point);
+}
+
+void ZtPrintingExecPrintLink(ZtExecContext& context, uint32_t type, ZtStringRef destination,
+                             ZtRectangle rectangle)
+{
+    Record(context, "link", type, destination, Text(rectangle).c_str());
+}
+
+void ZtPrintingExecPrintNativeBookmark(ZtExecContext& context, ZtStringRef title, uint32_t level,
+                                       ZtPoint point, bool closed)
+{
+    Record(context, "bookmark", title, level, point, closed);
+}
+
+void ZtPrintingExecPrintUnicodeBookmark(ZtExecContext& context, ZtDataRef title, uint32_t level,
+                                        ZtPoint point, bool closed)
+{
+    Record(context, "unicodebookmark", ZtDataGetLength(title), level, point, closed);
+}
+
+void ZtPrintingExecPrintBreak(ZtExecContext& context)
+{
+    Record(context, "break");
+}
+
+void ZtPrintingExecPrintAllCards(ZtExecContext& context, ZtObject* stack, bool marked_only)
+{
+    Record(context, "allcards", Stack(stack).c_str(), marked_only);
+}
+
+void ZtPrintingExecPrintRectOfAllCards(ZtExecContext& context, ZtObject* stack, bool marked_only,
+                                       ZtPoint top_left, ZtPoint bottom_right)
+{
+    Record(context, "rectofallcards", Stack(stack).c_str(), marked_only, top_left, bottom_right);
+}
+
+void ZtPrintingExecPrintCard(ZtExecContext& context, ZtObject* card)
+{
+    Record(context, "card", card);
+}
+
+void ZtPrintingExecPrintRectOfCard(ZtExecContext& context, ZtObject* card, ZtPoint top_left,
+                                   ZtPoint bottom_right)
+{
+    Record(context, "rectofcard", card, top_left, bottom_right);
+}
+
+void ZtPrintingExecPrintCardIntoRect(ZtExecContext& context, ZtObject* card, ZtRectangle destination)
+{
+    Record(context, "cardinto", card, Text(destination).c_str());
+}
+
+void ZtPrintingExecPrintRectOfCardIntoRect(ZtExecContext& context, ZtObject* card, ZtPoint top_left,
+                                           ZtPoint bottom_right, ZtRectangle destination)
+{
+    Record(context, "rectofcardinto", card, top_left, bottom_right, Text(destination).c_str());
+}
+
+void ZtPrintingExecPrintSomeCards(ZtExecContext& context, int32_t count)
+{
+    Record(context, "somecards", count);
+}
+
+void ZtPrintingExecPrintRectOfSomeCards(ZtExecContext& context, int32_t count, ZtPoint top_left,
+                                        ZtPoint bottom_right)
+{
+    Record(context, "rectofsomecards", count, top_left, bottom_right);
 }

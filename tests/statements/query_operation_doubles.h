@@ -3,7 +3,7 @@
 // logs one line, its operation's short name and its arguments joined by "|", and answers a fixed
 // value that names the operation, so that a test sees which operation ran, with what, and that its
 // answer reached the script. Objects are logged as "me" (the object set with ZtQuerySetKnownObject)
-// or "other".
+// or as their type number.
 #pragma once
 
 #include <string>
