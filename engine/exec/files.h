@@ -35,3 +35,9 @@ void ZtFilesEvalGetResourcesWithType(ZtExecContext& context, ZtStringRef file, Z
                                      ZtStringRef& r_result);
 void ZtFilesEvalSetResource(ZtExecContext& context, ZtStringRef file, ZtStringRef type, ZtStringRef id,
                             ZtStringRef name, ZtStringRef flags, ZtStringRef value, ZtStringRef& r_result);
+
+// Starting programs, documents and URLs, and renaming, as the launch and rename statements call them.
+void ZtFilesExecLaunchApp(ZtExecContext& context, ZtNameRef application, ZtStringRef document);
+void ZtFilesExecLaunchDocument(ZtExecContext& context, ZtStringRef document);
+void ZtFilesExecLaunchUrl(ZtExecContext& context, ZtStringRef url);
+void ZtFilesExecRename(ZtExecContext& context, ZtStringRef source, ZtStringRef destination);

@@ -92,3 +92,19 @@ void ZtInterfaceExecMoveObjectBetween(ZtExecContext& context, ZtObject* object, 
 void ZtInterfaceExecBeep(ZtExecContext& context, uint32_t count);
 void ZtInterfaceExecFocusOn(ZtExecContext& context, ZtObject* object);
 void ZtInterfaceExecFocusOnNothing(ZtExecContext& context);
+
+// Object state, the grab and widgets' URLs, as the object state statements call them. Text chunk
+// references name a range of a button's menu items or of a field's text.
+struct ZtTextChunkRef;
+void ZtInterfaceExecEnableObject(ZtExecContext& context, ZtObject* object, uint32_t part);
+void ZtInterfaceExecDisableObject(ZtExecContext& context, ZtObject* object, uint32_t part);
+void ZtInterfaceExecHiliteObject(ZtExecContext& context, ZtObject* object, uint32_t part);
+void ZtInterfaceExecUnhiliteObject(ZtExecContext& context, ZtObject* object, uint32_t part);
+void ZtInterfaceExecEnableChunkOfButton(ZtExecContext& context, const ZtTextChunkRef& reference);
+void ZtInterfaceExecDisableChunkOfButton(ZtExecContext& context, const ZtTextChunkRef& reference);
+void ZtInterfaceExecHiliteChunkOfButton(ZtExecContext& context, const ZtTextChunkRef& reference);
+void ZtInterfaceExecUnhiliteChunkOfButton(ZtExecContext& context, const ZtTextChunkRef& reference);
+void ZtInterfaceExecGrab(ZtExecContext& context, ZtObject* control);
+void ZtInterfaceExecLaunchUrlInWidget(ZtExecContext& context, ZtStringRef url, ZtObject* widget);
+void ZtInterfaceExecReplaceInField(ZtExecContext& context, ZtStringRef old_text, ZtStringRef new_text,
+                                   const ZtTextChunkRef& reference, bool preserving);

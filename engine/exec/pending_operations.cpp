@@ -898,3 +898,118 @@ ZT_PENDING void ZtPrintingExecPrintRectOfSomeCards(ZtExecContext& context, int32
 {
     Pending(context);
 }
+
+ZT_PENDING void ZtInterfaceExecEnableObject(ZtExecContext& context, ZtObject*, uint32_t)
+{
+    Pending(context);
+}
+
+ZT_PENDING void ZtInterfaceExecDisableObject(ZtExecContext& context, ZtObject*, uint32_t)
+{
+    Pending(context);
+}
+
+ZT_PENDING void ZtInterfaceExecHiliteObject(ZtExecContext& context, ZtObject*, uint32_t)
+{
+    Pending(context);
+}
+
+ZT_PENDING void ZtInterfaceExecUnhiliteObject(ZtExecContext& context, ZtObject*, uint32_t)
+{
+    Pending(context);
+}
+
+ZT_PENDING void ZtInterfaceExecEnableChunkOfButton(ZtExecContext& context, const ZtTextChunkRef&)
+{
+    Pending(context);
+}
+
+ZT_PENDING void ZtInterfaceExecDisableChunkOfButton(ZtExecContext& context, const ZtTextChunkRef&)
+{
+    Pending(context);
+}
+
+ZT_PENDING void ZtInterfaceExecHiliteChunkOfButton(ZtExecContext& context, const ZtTextChunkRef&)
+{
+    Pending(context);
+}
+
+ZT_PENDING void ZtInterfaceExecUnhiliteChunkOfButton(ZtExecContext& context, const ZtTextChunkRef&)
+{
+    Pending(context);
+}
+
+ZT_PENDING void ZtInterfaceExecGrab(ZtExecContext& context, ZtObject*)
+{
+    Pending(context);
+}
+
+ZT_PENDING void ZtInterfaceExecLaunchUrlInWidget(ZtExecContext& context, ZtStringRef, ZtObject*)
+{
+    Pending(context);
+}
+
+ZT_PENDING void ZtInterfaceExecReplaceInField(ZtExecContext& context, ZtStringRef, ZtStringRef, const ZtTextChunkRef&, bool)
+{
+    Pending(context);
+}
+
+ZT_PENDING void ZtFilesExecLaunchApp(ZtExecContext& context, ZtNameRef, ZtStringRef)
+{
+    Pending(context);
+}
+
+ZT_PENDING void ZtFilesExecLaunchDocument(ZtExecContext& context, ZtStringRef)
+{
+    Pending(context);
+}
+
+ZT_PENDING void ZtFilesExecLaunchUrl(ZtExecContext& context, ZtStringRef)
+{
+    Pending(context);
+}
+
+ZT_PENDING void ZtFilesExecRename(ZtExecContext& context, ZtStringRef, ZtStringRef)
+{
+    Pending(context);
+}
+
+ZT_PENDING void ZtGraphicsExecFlipImage(ZtExecContext& context, ZtObject*, bool)
+{
+    Pending(context);
+}
+
+ZT_PENDING void ZtGraphicsExecFlipSelection(ZtExecContext& context, bool)
+{
+    Pending(context);
+}
+
+ZT_PENDING void ZtGraphicsExecRotateImage(ZtExecContext& context, ZtObject*, int32_t)
+{
+    Pending(context);
+}
+
+ZT_PENDING void ZtGraphicsExecRotateSelection(ZtExecContext& context, int32_t)
+{
+    Pending(context);
+}
+
+ZT_PENDING void ZtGraphicsExecCropImage(ZtExecContext& context, ZtObject*, ZtRectangle)
+{
+    Pending(context);
+}
+
+ZT_PENDING void ZtMultimediaExecRecord(ZtExecContext& context, ZtStringRef)
+{
+    Pending(context);
+}
+
+ZT_PENDING void ZtMultimediaExecRecordPause(ZtExecContext& context)
+{
+    Pending(context);
+}
+
+ZT_PENDING void ZtMultimediaExecRecordResume(ZtExecContext& context)
+{
+    Pending(context);
+}

@@ -25,7 +25,9 @@
 //     AskPassword, AskFile, AskFileWithFilter, AskFileWithTypes, AskQuestion
 //   Multimedia (dialogs): AnswerEffect, AnswerRecord
 //   Printing (dialogs): AnswerPrinter, AnswerPageSetup
-//   Graphics: PrepareImage, PrepareImageFile
+//   Graphics: PrepareImage, PrepareImageFile, FlipImage, FlipSelection, RotateImage, RotateSelection,
+//     CropImage
+//   Multimedia (recording): Record, RecordPause, RecordResume
 //   Printing: PrintAnchor, PrintLink, PrintNativeBookmark, PrintUnicodeBookmark, PrintBreak,
 //     PrintAllCards, PrintRectOfAllCards, PrintCard, PrintRectOfCard, PrintCardIntoRect,
 //     PrintRectOfCardIntoRect, PrintSomeCards, PrintRectOfSomeCards
@@ -244,3 +246,15 @@ void ZtPrintingExecPrintRectOfCardIntoRect(ZtExecContext& context, ZtObject* car
 void ZtPrintingExecPrintSomeCards(ZtExecContext& context, int32_t count);
 void ZtPrintingExecPrintRectOfSomeCards(ZtExecContext& context, int32_t count, ZtPoint top_left,
                                         ZtPoint bottom_right);
+
+// ---- Graphics: image editing. Without an active image selection the selection forms do nothing.
+void ZtGraphicsExecFlipImage(ZtExecContext& context, ZtObject* image, bool horizontal);
+void ZtGraphicsExecFlipSelection(ZtExecContext& context, bool horizontal);
+void ZtGraphicsExecRotateImage(ZtExecContext& context, ZtObject* image, int32_t angle);
+void ZtGraphicsExecRotateSelection(ZtExecContext& context, int32_t angle);
+void ZtGraphicsExecCropImage(ZtExecContext& context, ZtObject* image, ZtRectangle rectangle);
+
+// ---- Multimedia: sound recording.
+void ZtMultimediaExecRecord(ZtExecContext& context, ZtStringRef path);
+void ZtMultimediaExecRecordPause(ZtExecContext& context);
+void ZtMultimediaExecRecordResume(ZtExecContext& context);

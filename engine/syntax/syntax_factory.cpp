@@ -15,6 +15,7 @@
 #include "engine/syntax/statements/core_statements.h"
 #include "engine/syntax/statements/dialog_statements.h"
 #include "engine/syntax/statements/input_statements.h"
+#include "engine/syntax/statements/object_state_statements.h"
 #include "engine/syntax/statements/print_statement.h"
 #include "engine/syntax/statements/import_export_statements.h"
 
@@ -80,10 +81,16 @@ ZtStatement* NewStatementClass(uint16_t id)
         return new (std::nothrow) ZtLocalStatement(true);
     case 18:
         return new (std::nothrow) ZtConvertStatement;
+    case 21:
+        return new (std::nothrow) ZtCropStatement;
     case 23:
         return new (std::nothrow) ZtDoStatement(true);
     case 24:
         return new (std::nothrow) ZtEncryptStatement(true);
+    case 25:
+        return new (std::nothrow) ZtDefineStatement(true);
+    case 27:
+        return new (std::nothrow) ZtFlagStatement(kZtFlagDisabled, true);
     case 29:
         return new (std::nothrow) ZtArithmeticStatement(kZtArithmeticDivide);
     case 30:
@@ -96,6 +103,8 @@ ZtStatement* NewStatementClass(uint16_t id)
         return new (std::nothrow) ZtMarkupStatement;
     case 35:
         return new (std::nothrow) ZtEditStatement;
+    case 36:
+        return new (std::nothrow) ZtFlagStatement(kZtFlagDisabled, false);
     case 37:
         return new (std::nothrow) ZtEncryptStatement(false);
     case 38:
@@ -106,12 +115,18 @@ ZtStatement* NewStatementClass(uint16_t id)
         return new (std::nothrow) ZtFilterStatement;
     case 41:
         return new (std::nothrow) ZtFindStatement;
+    case 42:
+        return new (std::nothrow) ZtFlipStatement;
     case 43:
         return new (std::nothrow) ZtFocusStatement;
     case 44:
         return new (std::nothrow) ZtGetStatement;
     case 45:
         return new (std::nothrow) ZtGlobalStatement;
+    case 47:
+        return new (std::nothrow) ZtGrabStatement;
+    case 50:
+        return new (std::nothrow) ZtFlagStatement(kZtFlagHilite, true);
     case 51:
         return new (std::nothrow) ZtIfStatement;
     case 52:
@@ -120,6 +135,8 @@ ZtStatement* NewStatementClass(uint16_t id)
         return new (std::nothrow) ZtIncludeStatement(false);
     case 56:
         return new (std::nothrow) ZtSetOperationStatement(true);
+    case 58:
+        return new (std::nothrow) ZtLaunchStatement;
     case 60:
         return new (std::nothrow) ZtLocalStatement(false);
     case 63:
@@ -142,8 +159,14 @@ ZtStatement* NewStatementClass(uint16_t id)
         return new (std::nothrow) ZtPutStatement;
     case 84:
         return new (std::nothrow) ZtQuitStatement;
+    case 86:
+        return new (std::nothrow) ZtRecordStatement;
+    case 91:
+        return new (std::nothrow) ZtRenameStatement;
     case 92:
         return new (std::nothrow) ZtRepeatStatement;
+    case 93:
+        return new (std::nothrow) ZtReplaceStatement;
     case 96:
         return new (std::nothrow) ZtIncludeStatement(true);
     case 97:
@@ -152,6 +175,8 @@ ZtStatement* NewStatementClass(uint16_t id)
         return new (std::nothrow) ZtResolveStatement;
     case 99:
         return new (std::nothrow) ZtReturnStatement;
+    case 102:
+        return new (std::nothrow) ZtRotateStatement;
     case kZtStatementIdHandlerKeyword:
         return new (std::nothrow) HandlerKeywordStatement;
     case 109:
@@ -170,6 +195,10 @@ ZtStatement* NewStatementClass(uint16_t id)
         return new (std::nothrow) ZtTryStatement;
     case 122:
         return new (std::nothrow) ZtTypeStatement;
+    case 123:
+        return new (std::nothrow) ZtDefineStatement(false);
+    case 126:
+        return new (std::nothrow) ZtFlagStatement(kZtFlagHilite, false);
     case 127:
         return new (std::nothrow) ZtSetOperationStatement(false);
     case 130:

@@ -7,6 +7,7 @@
 #include "engine/exec/legacy.h"
 #include "engine/exec/pending_operations.h"
 #include "engine/objects/object.h"
+#include "engine/script/chunk.h"
 #include "engine/script/exec_context.h"
 #include "tests/support/script_test_doubles.h"
 
@@ -592,4 +593,122 @@ void ZtPrintingExecPrintRectOfSomeCards(ZtExecContext& context, int32_t count, Z
                                         ZtPoint bottom_right)
 {
     Record(context, "rectofsomecards", count, top_left, bottom_right);
+}
+
+// ---- Object state, image editing and utilities.
+
+void ZtInterfaceExecEnableObject(ZtExecContext& context, ZtObject* object, uint32_t)
+{
+    Record(context, "enable", object);
+}
+
+void ZtInterfaceExecDisableObject(ZtExecContext& context, ZtObject* object, uint32_t)
+{
+    Record(context, "disable", object);
+}
+
+void ZtInterfaceExecHiliteObject(ZtExecContext& context, ZtObject* object, uint32_t)
+{
+    Record(context, "hilite", object);
+}
+
+void ZtInterfaceExecUnhiliteObject(ZtExecContext& context, ZtObject* object, uint32_t)
+{
+    Record(context, "unhilite", object);
+}
+
+void ZtInterfaceExecEnableChunkOfButton(ZtExecContext& context, const ZtTextChunkRef& reference)
+{
+    Record(context, "enablechunk", reference.object, reference.start, reference.finish);
+}
+
+void ZtInterfaceExecDisableChunkOfButton(ZtExecContext& context, const ZtTextChunkRef& reference)
+{
+    Record(context, "disablechunk", reference.object, reference.start, reference.finish);
+}
+
+void ZtInterfaceExecHiliteChunkOfButton(ZtExecContext& context, const ZtTextChunkRef& reference)
+{
+    Record(context, "hilitechunk", reference.object, reference.start, reference.finish);
+}
+
+void ZtInterfaceExecUnhiliteChunkOfButton(ZtExecContext& context, const ZtTextChunkRef& reference)
+{
+    Record(context, "unhilitechunk", reference.object, reference.start, reference.finish);
+}
+
+void ZtInterfaceExecGrab(ZtExecContext& context, ZtObject* control)
+{
+    Record(context, "grab", control);
+}
+
+void ZtInterfaceExecLaunchUrlInWidget(ZtExecContext& context, ZtStringRef url, ZtObject* widget)
+{
+    Record(context, "launchurlinwidget", url, widget);
+}
+
+void ZtInterfaceExecReplaceInField(ZtExecContext& context, ZtStringRef old_text, ZtStringRef new_text,
+                                   const ZtTextChunkRef& reference, bool preserving)
+{
+    Record(context, "replaceinfield", old_text, new_text, reference.object, preserving);
+}
+
+void ZtFilesExecLaunchApp(ZtExecContext& context, ZtNameRef application, ZtStringRef document)
+{
+    Record(context, "launchapp", application, document);
+}
+
+void ZtFilesExecLaunchDocument(ZtExecContext& context, ZtStringRef document)
+{
+    Record(context, "launchdocument", document);
+}
+
+void ZtFilesExecLaunchUrl(ZtExecContext& context, ZtStringRef url)
+{
+    Record(context, "launchurl", url);
+}
+
+void ZtFilesExecRename(ZtExecContext& context, ZtStringRef source, ZtStringRef destination)
+{
+    Record(context, "rename", source, destination);
+}
+
+void ZtGraphicsExecFlipImage(ZtExecContext& context, ZtObject* image, bool horizontal)
+{
+    Record(context, "flipimage", image, horizontal);
+}
+
+void ZtGraphicsExecFlipSelection(ZtExecContext& context, bool horizontal)
+{
+    Record(context, "flipselection", horizontal);
+}
+
+void ZtGraphicsExecRotateImage(ZtExecContext& context, ZtObject* image, int32_t angle)
+{
+    Record(context, "rotateimage", image, angle);
+}
+
+void ZtGraphicsExecRotateSelection(ZtExecContext& context, int32_t angle)
+{
+    Record(context, "rotateselection", angle);
+}
+
+void ZtGraphicsExecCropImage(ZtExecContext& context, ZtObject* image, ZtRectangle rectangle)
+{
+    Record(context, "crop", image, Text(rectangle).c_str());
+}
+
+void ZtMultimediaExecRecord(ZtExecContext& context, ZtStringRef path)
+{
+    Record(context, "record", path);
+}
+
+void ZtMultimediaExecRecordPause(ZtExecContext& context)
+{
+    Record(context, "recordpause");
+}
+
+void ZtMultimediaExecRecordResume(ZtExecContext& context)
+{
+    Record(context, "recordresume");
 }
