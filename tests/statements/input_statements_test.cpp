@@ -178,6 +178,9 @@ TEST(InputStatementsTest, ParsingSurvivesAllocationFailure)
         {"videoclip \"v\" at \"1,2\" options \"o\"",
          [] { return static_cast<ZtStatement*>(new ZtPlayStatement(false)); }},
         {"image file \"a.png\"", [] { return static_cast<ZtStatement*>(new ZtPlayStatement(true)); }},
+        {"\"abc\" with shiftkey", [] { return static_cast<ZtStatement*>(new ZtTypeStatement); }},
+        {"3", [] { return static_cast<ZtStatement*>(new ZtBeepStatement); }},
+        {"on me", [] { return static_cast<ZtStatement*>(new ZtFocusStatement); }},
     };
     for (const Form& form : forms) {
         SCOPED_TRACE(form.text);

@@ -293,7 +293,12 @@ TEST(ObjectFunctionFormsTest, ParsingSurvivesAllocationFailure)
                            "value(\"1\", me)",
                            "measuretext(\"a\", me, \"size\")",
                            "the keys of the dragdata",
-                           "keys(\"x\")"};
+                           "keys(\"x\")",
+                           "exists(me)",
+                           "the textheightsum of me",
+                           "mouse(1)",
+                           "topstack(2)",
+                           "fontstyles(\"a\", 12)"};
     ZtHandlerList list;
     for (const char* form : forms) {
         SCOPED_TRACE(form);

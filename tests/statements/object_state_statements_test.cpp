@@ -198,6 +198,11 @@ TEST(ObjectStateStatementsTest, ParsingSurvivesAllocationFailure)
         {"\"a\" with \"b\" in me preserving styles",
          [] { return static_cast<ZtStatement*>(new ZtReplaceStatement); }},
         {"xyz of me", [] { return static_cast<ZtStatement*>(new ZtDefineStatement(true)); }},
+        {"image 1 by 90", [] { return static_cast<ZtStatement*>(new ZtRotateStatement); }},
+        {"image 1 to \"1,2,3,4\"", [] { return static_cast<ZtStatement*>(new ZtCropStatement); }},
+        {"me and me", [] { return static_cast<ZtStatement*>(new ZtGrabStatement); }},
+        {"sound file \"s.wav\"", [] { return static_cast<ZtStatement*>(new ZtRecordStatement); }},
+        {"file \"a\" to \"b\"", [] { return static_cast<ZtStatement*>(new ZtRenameStatement); }},
     };
     for (const Form& form : forms) {
         SCOPED_TRACE(form.text);

@@ -88,9 +88,15 @@ INSTANTIATE_TEST_SUITE_P(All, SystemFunctionForms, testing::ValuesIn(kParseCases
 TEST(SystemFunctionFormsTest, ParsingSurvivesAllocationFailure)
 {
     ASSERT_TRUE(ZtTestAllocationFailureIsAvailable());
-    const char* forms[] = {"mcisendstring(\"a\")", "queryregistry(\"k\", \"t\")",
-                           "copyresource(1, 2, 3, 4, 5)", "setresource(1, 2, 3, 4, 5, 6)",
-                           "uuid(\"md5\", \"n\", \"x\")"};
+    const char* forms[] = {"mcisendstring(\"a\")",
+                           "queryregistry(\"k\", \"t\")",
+                           "copyresource(1, 2, 3, 4, 5)",
+                           "setresource(1, 2, 3, 4, 5, 6)",
+                           "uuid(\"md5\", \"n\", \"x\")",
+                           "hostnametoaddress(\"h\", \"m\")",
+                           "httpproxyforurl(\"u\", \"h\", \"p\")",
+                           "setregistry(\"k\", \"v\", \"t\")",
+                           "the mcisendstring"};
     ZtHandlerList list;
     for (const char* form : forms) {
         SCOPED_TRACE(form);

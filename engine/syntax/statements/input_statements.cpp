@@ -85,18 +85,25 @@ bool Operand(ZtScanner& scanner, uint32_t code, ZtExpression*& r_expression)
     return false;
 }
 
-// An operand tried quietly: when it does not parse the scanner returns to where it began.
-bool QuietOperand(ZtScanner& scanner, ZtExpression*& r_expression)
+// An operand tried quietly: when it does not parse the scanner returns to where it began. Running
+// out of memory is no absent operand: the statement fails with the failure pending.
+enum class Quiet
+{
+    kParsed,
+    kAbsent,
+    kFailed,
+};
+Quiet QuietOperand(ZtScanner& scanner, ZtExpression*& r_expression)
 {
     ZtScanner before(scanner);
     g_errorSuppression++;
     bool parsed = scanner.ParseExpression(false, true, r_expression) == kZtParseStatusNormal;
     g_errorSuppression--;
-    if (parsed) return true;
+    if (parsed) return Quiet::kParsed;
     delete r_expression;
     r_expression = nullptr;
     scanner = before;
-    return false;
+    return ZtErrorIsPending() ? Quiet::kFailed : Quiet::kAbsent;
 }
 
 bool ObjectChunk(ZtScanner& scanner, uint32_t code, ZtChunk*& r_chunk)
@@ -293,8 +300,7 @@ ZtBeepStatement::~ZtBeepStatement()
 uint32_t ZtBeepStatement::Parse(ZtScanner& scanner)
 {
     SetPosition(scanner);
-    QuietOperand(scanner, m_count);
-    return kZtParseStatusNormal;
+    return QuietOperand(scanner, m_count) == Quiet::kFailed ? kZtParseStatusError : kZtParseStatusNormal;
 }
 
 void ZtBeepStatement::Exec(ZtExecContext& context)
@@ -417,8 +423,9 @@ uint32_t ZtPlayStatement::Parse(ZtScanner& scanner)
     }
     if (!m_audio_clip && !m_video_clip && !m_player) m_audio_clip = true;
     SkipFactor(scanner, kZtKeywordTypeChunk, kZtChunkTypeUrl);
-    if (!QuietOperand(scanner, m_clip)) {
-        if (m_step_forward || m_step_back || m_stop) return kZtParseStatusNormal;
+    Quiet clip = QuietOperand(scanner, m_clip);
+    if (clip != Quiet::kParsed) {
+        if (clip == Quiet::kAbsent && (m_step_forward || m_step_back || m_stop)) return kZtParseStatusNormal;
         return Fail(scanner, kErrorClip);
     }
     if (SkipFactor(scanner, kZtKeywordTypeOf, 0) && !ObjectChunk(scanner, kErrorTarget, m_target))
@@ -427,8 +434,8 @@ uint32_t ZtPlayStatement::Parse(ZtScanner& scanner)
     if (!m_video_clip) {
         if (SkipPlayWord(scanner, kPlayTempo) && !Operand(scanner, 277, m_tempo)) return kZtParseStatusError;
         // Notes are accepted and never played.
-        QuietOperand(scanner, m_location);
-        return kZtParseStatusNormal;
+        return QuietOperand(scanner, m_location) == Quiet::kFailed ? kZtParseStatusError
+                                                                   : kZtParseStatusNormal;
     }
     if (SkipFactor(scanner, kZtKeywordTypePreposition, kAt) && !Operand(scanner, 275, m_location))
         return kZtParseStatusError;

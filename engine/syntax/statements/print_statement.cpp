@@ -190,6 +190,8 @@ uint32_t ZtPrintStatement::ParseCards(ZtScanner& scanner)
             if (!parsed) {
                 delete m_object;
                 m_object = nullptr;
+                // Running out of memory is no missing card.
+                if (ZtErrorIsPending()) return kZtParseStatusError;
                 scanner = after;
                 current_card = true;
             }
