@@ -671,6 +671,7 @@ ZT_PENDING void ZtTextEvalMeasureText(ZtExecContext& context, ZtObject*, ZtStrin
     Pending(context);
 }
 
+// Dialogs, a module not in this build.
 ZT_PENDING void ZtDialogExecAnswerColor(ZtExecContext& context, const ZtColor*, ZtStringRef, bool)
 {
     Pending(context);
@@ -749,6 +750,7 @@ ZT_PENDING void ZtPrintingExecAnswerPageSetup(ZtExecContext& context, bool)
     Pending(context);
 }
 
+// Interface operations of simulated input, moves, beeps and the focus not answered yet.
 ZT_PENDING void ZtInterfaceExecClickCmd(ZtExecContext& context, uint32_t, ZtPoint, uint16_t)
 {
     Pending(context);
@@ -789,6 +791,7 @@ ZT_PENDING void ZtInterfaceExecFocusOnNothing(ZtExecContext& context)
     Pending(context);
 }
 
+// Operations of modules not in this build.
 ZT_PENDING void ZtGraphicsExecPrepareImage(ZtExecContext& context, ZtObject*)
 {
     Pending(context);
@@ -834,6 +837,7 @@ ZT_PENDING void ZtMultimediaExecStopPlaying(ZtExecContext& context)
     Pending(context);
 }
 
+// Printing, a module not in this build.
 ZT_PENDING void ZtPrintingExecPrintAnchor(ZtExecContext& context, ZtStringRef, ZtPoint)
 {
     Pending(context);
@@ -899,6 +903,7 @@ ZT_PENDING void ZtPrintingExecPrintRectOfSomeCards(ZtExecContext& context, int32
     Pending(context);
 }
 
+// Interface and Files operations of object state, launching and renaming not answered yet.
 ZT_PENDING void ZtInterfaceExecEnableObject(ZtExecContext& context, ZtObject*, uint32_t)
 {
     Pending(context);
@@ -974,6 +979,7 @@ ZT_PENDING void ZtFilesExecRename(ZtExecContext& context, ZtStringRef, ZtStringR
     Pending(context);
 }
 
+// Operations of modules not in this build.
 ZT_PENDING void ZtGraphicsExecFlipImage(ZtExecContext& context, ZtObject*, bool)
 {
     Pending(context);
