@@ -4,7 +4,7 @@
 // definition replaces it as soon as it is linked in. Listed by module:
 //   Scripting: AlternateLanguages
 //   Network: CachedUrls, DNSServers, HostName, OpenSockets, HostAddress, HostAddressToName,
-//     PeerAddress, UrlStatus
+//     PeerAddress, UrlStatus, HostNameToAddress, HTTPProxyForURL, HTTPProxyForURLWithPAC
 //   Interface: CapsLockKey, ClickChar, ClickField, ClickH, ClickLoc, ClickStack, ClickV, ColorNames,
 //     CommandKey, ControlKey, FocusedObject, FoundField, FoundLoc, KeysDown, MainStacks, MouseChar,
 //     MouseClick, MouseColor, MouseControl, MouseH, MouseLoc, MouseStack, MouseV, MovingControls,
@@ -12,13 +12,27 @@
 //     SelectedImage, SelectedObject, ShiftKey, Stacks, WaitDepth, FlushEvents, GlobalLoc, LocalLoc,
 //     ControlAtLoc, ControlAtScreenLoc
 //   Security: CipherNames, Encrypt, RandomBytes
-//   Pasteboard: Clipboard, DragDestination, DragSource, DropChunk
+//   Pasteboard: Clipboard, DragDestination, DragSource, DropChunk, DragDropKeys, ClipboardKeys,
+//     RawClipboardKeys, RawDragKeys, FullClipboardKeys, FullDragKeys
 //   Files: Directories, DiskSpace, OpenFiles, OpenProcesses, OpenProcessesIds, ProcessId,
 //     TempName, DriverNames, Drives, AliasReference, LongFilePath, ShortFilePath, Shell,
 //     SpecialFolderPath, DeleteRegistry, ListRegistry
 //   Legacy: HeapSpace, MenuObject, Menus, ScreenType, ScreenVendor, StackSpace, HasMemory, IsNumber
-//   Multimedia: Movie, QTEffects, QTVersion, RecordCompressionTypes, RecordLoudness, Sound
-//   Text: FontLanguage, FontSizes, FontNames
+//   Multimedia: Movie, QTEffects, QTVersion, RecordCompressionTypes, RecordLoudness, Sound,
+//     MCISendString
+//   Text: FontLanguage, FontSizes, FontNames, FontStyles, MeasureText
+//   Dialog: AnswerColor, AnswerFileWithTypes, AnswerFileWithFilter, AnswerFolder, AnswerNotify,
+//     AskPassword, AskFile, AskFileWithFilter, AskFileWithTypes, AskQuestion
+//   Multimedia (dialogs): AnswerEffect, AnswerRecord
+//   Printing (dialogs): AnswerPrinter, AnswerPageSetup
+//   Graphics: PrepareImage, PrepareImageFile, FlipImage, FlipSelection, RotateImage, RotateSelection,
+//     CropImage
+//   Multimedia (recording): Record, RecordPause, RecordResume
+//   Printing: PrintAnchor, PrintLink, PrintNativeBookmark, PrintUnicodeBookmark, PrintBreak,
+//     PrintAllCards, PrintRectOfAllCards, PrintCard, PrintRectOfCard, PrintCardIntoRect,
+//     PrintRectOfCardIntoRect, PrintSomeCards, PrintRectOfSomeCards
+//   Multimedia (playing): PlayAudioClip, PlayPlayerOperation, PlayVideoClip, PrepareVideoClip,
+//     PlayVideoOperation, PlayLastVideoOperation, StopPlaying
 //
 // Results are new references for the caller to release.
 #pragma once
@@ -30,6 +44,7 @@
 #include "foundation/include/zt_foundation.h"
 
 class ZtExecContext;
+class ZtObject;
 
 // ---- Scripting
 void ZtScriptingEvalAlternateLanguages(ZtExecContext& context, ZtStringRef& r_result);
@@ -43,6 +58,13 @@ void ZtNetworkEvalHostAddress(ZtExecContext& context, ZtNameRef socket, ZtString
 void ZtNetworkEvalHostAddressToName(ZtExecContext& context, ZtStringRef address, ZtStringRef& r_result);
 void ZtNetworkEvalPeerAddress(ZtExecContext& context, ZtNameRef socket, ZtStringRef& r_result);
 void ZtNetworkEvalUrlStatus(ZtExecContext& context, ZtStringRef url, ZtStringRef& r_result);
+// The addresses of a host name; with a message name the lookup answers later through that message.
+void ZtNetworkEvalHostNameToAddress(ZtExecContext& context, ZtStringRef host, ZtNameRef message,
+                                    ZtStringRef& r_result);
+void ZtNetworkEvalHTTPProxyForURL(ZtExecContext& context, ZtStringRef url, ZtStringRef host,
+                                  ZtStringRef& r_result);
+void ZtNetworkEvalHTTPProxyForURLWithPAC(ZtExecContext& context, ZtStringRef url, ZtStringRef host,
+                                         ZtStringRef script, ZtStringRef& r_result);
 
 // ---- Interface
 void ZtInterfaceEvalCapsLockKey(ZtExecContext& context, ZtNameRef& r_result);
@@ -97,6 +119,13 @@ void ZtPasteboardEvalClipboard(ZtExecContext& context, ZtNameRef& r_result);
 void ZtPasteboardEvalDragDestination(ZtExecContext& context, ZtStringRef& r_result);
 void ZtPasteboardEvalDragSource(ZtExecContext& context, ZtStringRef& r_result);
 void ZtPasteboardEvalDropChunk(ZtExecContext& context, ZtStringRef& r_result);
+// The keys of the clipboard or drag data in their plain, raw or full views, one per line.
+void ZtPasteboardEvalDragDropKeys(ZtExecContext& context, ZtStringRef& r_result);
+void ZtPasteboardEvalClipboardKeys(ZtExecContext& context, ZtStringRef& r_result);
+void ZtPasteboardEvalRawClipboardKeys(ZtExecContext& context, ZtStringRef& r_result);
+void ZtPasteboardEvalRawDragKeys(ZtExecContext& context, ZtStringRef& r_result);
+void ZtPasteboardEvalFullClipboardKeys(ZtExecContext& context, ZtStringRef& r_result);
+void ZtPasteboardEvalFullDragKeys(ZtExecContext& context, ZtStringRef& r_result);
 
 // ---- Files
 void ZtFilesEvalDirectories(ZtExecContext& context, ZtStringRef& r_result);
@@ -133,8 +162,99 @@ void ZtMultimediaEvalQTVersion(ZtExecContext& context, ZtStringRef& r_result);
 void ZtMultimediaEvalRecordCompressionTypes(ZtExecContext& context, ZtStringRef& r_result);
 void ZtMultimediaEvalRecordLoudness(ZtExecContext& context, int32_t& r_result);
 void ZtMultimediaEvalSound(ZtExecContext& context, ZtStringRef& r_result);
+void ZtMultimediaEvalMCISendString(ZtExecContext& context, ZtStringRef command, ZtStringRef& r_result);
 
 // ---- Text
 void ZtTextEvalFontLanguage(ZtExecContext& context, ZtStringRef font, ZtNameRef& r_result);
 void ZtTextEvalFontSizes(ZtExecContext& context, ZtStringRef font, ZtStringRef& r_result);
 void ZtTextEvalFontNames(ZtExecContext& context, ZtStringRef type, ZtStringRef& r_result);
+void ZtTextEvalFontStyles(ZtExecContext& context, ZtStringRef font, uint32_t size, ZtStringRef& r_result);
+// The text measured in the object's font: no mode or "width", "size" or "bounds".
+void ZtTextEvalMeasureText(ZtExecContext& context, ZtObject* object, ZtStringRef text, ZtStringRef mode,
+                           bool unicode, ZtStringRef& r_result);
+
+// ---- Dialog: the standard dialogs put the answer into "it" and report a cancel through "the result".
+// Absent texts are null; `initial` is null without an initial colour.
+void ZtDialogExecAnswerColor(ZtExecContext& context, const ZtColor* initial, ZtStringRef title,
+                             bool as_sheet);
+void ZtDialogExecAnswerFileWithTypes(ZtExecContext& context, bool plural, ZtStringRef prompt,
+                                     ZtStringRef initial, const ZtStringRef* types, uint32_t type_count,
+                                     ZtStringRef title, bool as_sheet);
+void ZtDialogExecAnswerFileWithFilter(ZtExecContext& context, bool plural, ZtStringRef prompt,
+                                      ZtStringRef initial, ZtStringRef filter, ZtStringRef title,
+                                      bool as_sheet);
+void ZtDialogExecAnswerFolder(ZtExecContext& context, bool plural, ZtStringRef prompt, ZtStringRef initial,
+                              ZtStringRef title, bool as_sheet);
+void ZtDialogExecAnswerNotify(ZtExecContext& context, uint32_t kind, ZtStringRef prompt,
+                              const ZtStringRef* buttons, uint32_t button_count, ZtStringRef title,
+                              bool as_sheet);
+void ZtDialogExecAskPassword(ZtExecContext& context, bool clear, ZtStringRef prompt, ZtStringRef answer,
+                             bool hint, ZtStringRef title, bool as_sheet);
+void ZtDialogExecAskFile(ZtExecContext& context, ZtStringRef prompt, ZtStringRef initial, ZtStringRef title,
+                         bool as_sheet);
+void ZtDialogExecAskFileWithFilter(ZtExecContext& context, ZtStringRef prompt, ZtStringRef initial,
+                                   ZtStringRef filter, ZtStringRef title, bool as_sheet);
+void ZtDialogExecAskFileWithTypes(ZtExecContext& context, ZtStringRef prompt, ZtStringRef initial,
+                                  const ZtStringRef* types, uint32_t type_count, ZtStringRef title,
+                                  bool as_sheet);
+void ZtDialogExecAskQuestion(ZtExecContext& context, uint32_t kind, ZtStringRef prompt, ZtStringRef answer,
+                             bool hint, ZtStringRef title, bool as_sheet);
+void ZtMultimediaExecAnswerEffect(ZtExecContext& context);
+void ZtMultimediaExecAnswerRecord(ZtExecContext& context);
+void ZtPrintingExecAnswerPrinter(ZtExecContext& context, bool as_sheet);
+void ZtPrintingExecAnswerPageSetup(ZtExecContext& context, bool as_sheet);
+
+// ---- Graphics: images decoded ahead of drawing.
+void ZtGraphicsExecPrepareImage(ZtExecContext& context, ZtObject* image);
+void ZtGraphicsExecPrepareImageFile(ZtExecContext& context, ZtStringRef path);
+
+// ---- Multimedia: clips and players found by id (kind 27) or name (28) in the stack (the default
+// stack when null), on the card (part 45) or background (44); operations 0 play, 2 step back,
+// 3 step forward, 6 pause, 8 resume, 10 stop.
+void ZtMultimediaExecPlayAudioClip(ZtExecContext& context, ZtObject* stack, uint32_t kind, ZtStringRef name,
+                                   bool looping);
+void ZtMultimediaExecPlayPlayerOperation(ZtExecContext& context, ZtObject* stack, uint32_t kind, ZtStringRef name,
+                                         uint32_t part, uint32_t operation);
+void ZtMultimediaExecPlayVideoClip(ZtExecContext& context, ZtObject* stack, uint32_t kind, ZtStringRef name,
+                                   bool looping, const ZtPoint* location, ZtStringRef options);
+void ZtMultimediaExecPrepareVideoClip(ZtExecContext& context, ZtObject* stack, uint32_t kind, ZtStringRef name,
+                                      bool looping, const ZtPoint* location, ZtStringRef options);
+void ZtMultimediaExecPlayVideoOperation(ZtExecContext& context, ZtObject* stack, uint32_t kind, ZtStringRef name,
+                                        uint32_t operation);
+void ZtMultimediaExecPlayLastVideoOperation(ZtExecContext& context, uint32_t operation);
+void ZtMultimediaExecStopPlaying(ZtExecContext& context);
+
+// ---- Printing: into the current print job. A null stack is the default stack; link types are
+// 0 a plain destination, 1 an anchor, 2 a URL.
+void ZtPrintingExecPrintAnchor(ZtExecContext& context, ZtStringRef name, ZtPoint point);
+void ZtPrintingExecPrintLink(ZtExecContext& context, uint32_t type, ZtStringRef destination,
+                             ZtRectangle rectangle);
+void ZtPrintingExecPrintNativeBookmark(ZtExecContext& context, ZtStringRef title, uint32_t level, ZtPoint point,
+                                       bool closed);
+void ZtPrintingExecPrintUnicodeBookmark(ZtExecContext& context, ZtDataRef title, uint32_t level, ZtPoint point,
+                                        bool closed);
+void ZtPrintingExecPrintBreak(ZtExecContext& context);
+void ZtPrintingExecPrintAllCards(ZtExecContext& context, ZtObject* stack, bool marked_only);
+void ZtPrintingExecPrintRectOfAllCards(ZtExecContext& context, ZtObject* stack, bool marked_only,
+                                       ZtPoint top_left, ZtPoint bottom_right);
+void ZtPrintingExecPrintCard(ZtExecContext& context, ZtObject* card);
+void ZtPrintingExecPrintRectOfCard(ZtExecContext& context, ZtObject* card, ZtPoint top_left,
+                                   ZtPoint bottom_right);
+void ZtPrintingExecPrintCardIntoRect(ZtExecContext& context, ZtObject* card, ZtRectangle destination);
+void ZtPrintingExecPrintRectOfCardIntoRect(ZtExecContext& context, ZtObject* card, ZtPoint top_left,
+                                           ZtPoint bottom_right, ZtRectangle destination);
+void ZtPrintingExecPrintSomeCards(ZtExecContext& context, int32_t count);
+void ZtPrintingExecPrintRectOfSomeCards(ZtExecContext& context, int32_t count, ZtPoint top_left,
+                                        ZtPoint bottom_right);
+
+// ---- Graphics: image editing. Without an active image selection the selection forms do nothing.
+void ZtGraphicsExecFlipImage(ZtExecContext& context, ZtObject* image, bool horizontal);
+void ZtGraphicsExecFlipSelection(ZtExecContext& context, bool horizontal);
+void ZtGraphicsExecRotateImage(ZtExecContext& context, ZtObject* image, int32_t angle);
+void ZtGraphicsExecRotateSelection(ZtExecContext& context, int32_t angle);
+void ZtGraphicsExecCropImage(ZtExecContext& context, ZtObject* image, ZtRectangle rectangle);
+
+// ---- Multimedia: sound recording.
+void ZtMultimediaExecRecord(ZtExecContext& context, ZtStringRef path);
+void ZtMultimediaExecRecordPause(ZtExecContext& context);
+void ZtMultimediaExecRecordResume(ZtExecContext& context);

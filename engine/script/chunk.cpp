@@ -1741,3 +1741,121 @@ ZtChunk* ZtChunkParseObjectReference(ZtExecContext& context, ZtStringRef text)
     }
     return chunk;
 }
+
+// ---- Text chunks of objects and lists of chunks.
+
+bool ZtChunk::IsTextChunk() const
+{
+    return HasTextParts() && m_variable == nullptr;
+}
+
+bool ZtChunk::ResolveTextChunk(ZtExecContext& context, bool references, bool pad, ZtTextChunkRef& r_reference)
+{
+    r_reference = ZtTextChunkRef{};
+    ZtObjectRef object;
+    ResolveObject(context, object, references);
+    if (context.HasError()) return false;
+    if (object.object == nullptr) {
+        context.Throw(kErrorNoObject);
+        return false;
+    }
+    r_reference.object = object.object;
+    r_reference.part = object.part_id;
+    if (HasNoTextParts()) {
+        r_reference.finish = 0x7fffffff;
+        return true;
+    }
+    ZtValueRef text = nullptr;
+    ZtInterfaceEvalTextOfContainer(context, object, text);
+    ZtStringRef string = nullptr;
+    bool ok = !context.HasError() && context.ConvertToString(text != nullptr ? text : kZtEmptyString, string);
+    ZtValueRelease(text);
+    if (!ok) {
+        if (!context.HasError()) context.Throw(kErrorMark);
+        return false;
+    }
+    ZtMarkedText mark{string, 0, UINT32_MAX, 0};
+    if (!MarkTextParts(context, mark, pad)) {
+        ZtValueRelease(mark.text);
+        return false;
+    }
+    uint32_t length = ZtStringGetLength(ZtStringRef(mark.text));
+    r_reference.type = GetSmallestTextType();
+    r_reference.text = ZtStringRef(mark.text);
+    r_reference.finish = mark.finish < length ? mark.finish : length;
+    r_reference.start = mark.start < r_reference.finish ? mark.start : r_reference.finish;
+    r_reference.inserted = mark.inserted;
+    return true;
+}
+
+namespace {
+
+// Whether the token just read ends a chunk list: "else" or "to".
+bool EndsChunkList(const ZtScanner& scanner)
+{
+    const ZtKeywordEntry* entry = nullptr;
+    if (scanner.Lookup(kZtKeywordTableStatements, entry) == kZtParseStatusNormal &&
+        entry->type == kZtKeywordTypeElse)
+        return true;
+    return scanner.Lookup(kZtKeywordTableFactors, entry) == kZtParseStatusNormal &&
+           entry->type == kZtKeywordTypeTo && entry->id == 11;
+}
+
+bool IsAnd(const ZtScanner& scanner)
+{
+    const ZtKeywordEntry* entry = nullptr;
+    return scanner.Lookup(kZtKeywordTableFactors, entry) == kZtParseStatusNormal &&
+           entry->type == kZtKeywordTypeBinaryOperator && entry->id == 25;
+}
+
+} // namespace
+
+uint32_t ZtChunk::ParseList(ZtScanner& scanner, ZtChunk*& r_list, bool destination)
+{
+    constexpr uint32_t kErrorListChunk = 391;
+    constexpr uint32_t kErrorListSeparator = 398;
+    ZtChunk** tail = &r_list;
+    bool after_and = false;
+    for (;;) {
+        ZtScanner before(scanner);
+        ZtTokenClass token_class;
+        uint32_t status = scanner.Next(token_class);
+        if (status == kZtParseStatusError) return kZtParseStatusError;
+        if (status != kZtParseStatusNormal || EndsChunkList(scanner)) {
+            scanner = before;
+            if (!after_and) return kZtParseStatusNormal;
+            ZtParseErrors.AddAtScanner(kErrorListChunk, scanner);
+            return kZtParseStatusError;
+        }
+        scanner.Backup();
+        ZtChunk* chunk = new (std::nothrow) ZtChunk(destination);
+        if (chunk == nullptr || chunk->Parse(scanner, false) != kZtParseStatusNormal) {
+            delete chunk;
+            ZtParseErrors.AddAtScanner(kErrorListChunk, scanner);
+            return kZtParseStatusError;
+        }
+        *tail = chunk;
+        tail = &chunk->m_next;
+        before = scanner;
+        status = scanner.Next(token_class);
+        if (status == kZtParseStatusError) return kZtParseStatusError;
+        if (status != kZtParseStatusNormal || EndsChunkList(scanner)) {
+            scanner = before;
+            return kZtParseStatusNormal;
+        }
+        if (!IsAnd(scanner)) {
+            ZtParseErrors.AddAtScanner(kErrorListSeparator, scanner);
+            return kZtParseStatusError;
+        }
+        after_and = true;
+    }
+}
+
+void ZtChunk::DeleteList(ZtChunk*& x_list)
+{
+    while (x_list != nullptr) {
+        ZtChunk* next = x_list->m_next;
+        delete x_list;
+        x_list = next;
+    }
+}

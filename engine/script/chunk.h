@@ -77,6 +77,20 @@ struct ZtChunkPart
     ZtChunkPart& operator=(const ZtChunkPart&) = delete;
 };
 
+// A resolved text chunk of an object: the object and the card part through which it was reached, the
+// smallest text chunk type (0 for the whole object), the object's text (null for a whole object;
+// released by the holder) and the range [start, finish) of code units in it.
+struct ZtTextChunkRef
+{
+    ZtObject* object = nullptr;
+    uint32_t part = 0;
+    uint32_t type = 0;
+    ZtStringRef text = nullptr;
+    uint32_t start = 0;
+    uint32_t finish = 0;
+    int32_t inserted = 0;
+};
+
 // 0 none, 8 for 1 to 7, 26 an ordinal (8 to 25), 27 id, 28 expression, 72 anything else.
 uint32_t ZtChunkSelectorClass(uint32_t selector);
 // The text unit of the chunk iterators for a text chunk type; 0 for any other type.
@@ -101,6 +115,21 @@ public:
     // Resolves; no object sets the status to 0 without a further entry. True when found.
     bool GetObject(ZtExecContext& context, ZtObject*& r_object, bool references);
     bool GetObjectAndPart(ZtExecContext& context, ZtObject*& r_object, uint32_t& r_part, bool references);
+
+    // The object and its text range. A chunk without text parts names the whole object (type 0, no
+    // text, range 0 to 0x7fffffff); with `pad` missing line and item delimiters are counted as
+    // inserted. 77 when there is no object, 83 when the range cannot be computed.
+    bool ResolveTextChunk(ZtExecContext& context, bool references, bool pad, ZtTextChunkRef& r_reference);
+    // Whether the chunk names a range of text inside an object rather than the whole object.
+    bool IsTextChunk() const;
+
+    // Chunks separated by "and", each made with the kind and parsed, linked through their next field
+    // (`r_list` empty on entry, owned by the caller, freed with DeleteList). The list ends before
+    // "else" or "to" and at the end of the line or script, and may be empty. 391 when a chunk does
+    // not parse or "and" ends the statement, 398 when anything else follows a chunk; 0 without an
+    // error of its own on a scanner error.
+    static uint32_t ParseList(ZtScanner& scanner, ZtChunk*& r_list, bool destination);
+    static void DeleteList(ZtChunk*& x_list);
 
     // Puts the value into (1 or 4), after (2) or before (3) the chunk. True unless the status is then
     // 0, 10 or 11.

@@ -262,8 +262,10 @@ uint32_t ExpressionParser::Keyword(const ZtKeywordEntry& entry, ZtTokenClass tok
         return kContinue;
     }
     case kZtKeywordTypeFunction: {
-        ZtNameRef name = ZtRetain(m_scanner.GetTokenName());
+        // The token's name is null when memory ran out.
+        ZtNameRef name = m_scanner.GetTokenName();
         if (name == nullptr) return Fail(kErrorFunction);
+        name = ZtRetain(name);
         ZtExpression* node = ZtNewFunction(entry.id);
         if (node == nullptr) {
             ZtValueRelease(name);

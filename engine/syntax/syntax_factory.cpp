@@ -13,6 +13,10 @@
 #include "engine/syntax/statements/arithmetic_statements.h"
 #include "engine/syntax/statements/control_statements.h"
 #include "engine/syntax/statements/core_statements.h"
+#include "engine/syntax/statements/dialog_statements.h"
+#include "engine/syntax/statements/input_statements.h"
+#include "engine/syntax/statements/object_state_statements.h"
+#include "engine/syntax/statements/print_statement.h"
 #include "engine/syntax/statements/import_export_statements.h"
 
 namespace {
@@ -57,32 +61,50 @@ ZtStatement* NewStatementClass(uint16_t id)
     switch (id) {
     case 2:
         return new (std::nothrow) ZtArithmeticStatement(kZtArithmeticAdd);
+    case 3:
+        return new (std::nothrow) ZtAnswerStatement;
+    case 4:
+        return new (std::nothrow) ZtAskStatement;
     case 5:
         return new (std::nothrow) ZtAssertStatement;
+    case 6:
+        return new (std::nothrow) ZtBeepStatement;
     case 7:
         return new (std::nothrow) ZtBreakStatement;
     case 11:
         return new (std::nothrow) ZtChooseStatement;
+    case 12:
+        return new (std::nothrow) ZtClickStatement;
     case 15:
         return new (std::nothrow) ZtSplitStatement(true);
     case 17:
         return new (std::nothrow) ZtLocalStatement(true);
     case 18:
         return new (std::nothrow) ZtConvertStatement;
+    case 21:
+        return new (std::nothrow) ZtCropStatement;
     case 23:
         return new (std::nothrow) ZtDoStatement(true);
     case 24:
         return new (std::nothrow) ZtEncryptStatement(true);
+    case 25:
+        return new (std::nothrow) ZtDefineStatement(true);
+    case 27:
+        return new (std::nothrow) ZtFlagStatement(kZtFlagDisabled, true);
     case 29:
         return new (std::nothrow) ZtArithmeticStatement(kZtArithmeticDivide);
     case 30:
         return new (std::nothrow) ZtDoStatement(false);
     case 31:
         return new (std::nothrow) ZtDoMenuStatement;
+    case 32:
+        return new (std::nothrow) ZtDragStatement;
     case kZtStatementIdMarkup:
         return new (std::nothrow) ZtMarkupStatement;
     case 35:
         return new (std::nothrow) ZtEditStatement;
+    case 36:
+        return new (std::nothrow) ZtFlagStatement(kZtFlagDisabled, false);
     case 37:
         return new (std::nothrow) ZtEncryptStatement(false);
     case 38:
@@ -93,10 +115,18 @@ ZtStatement* NewStatementClass(uint16_t id)
         return new (std::nothrow) ZtFilterStatement;
     case 41:
         return new (std::nothrow) ZtFindStatement;
+    case 42:
+        return new (std::nothrow) ZtFlipStatement;
+    case 43:
+        return new (std::nothrow) ZtFocusStatement;
     case 44:
         return new (std::nothrow) ZtGetStatement;
     case 45:
         return new (std::nothrow) ZtGlobalStatement;
+    case 47:
+        return new (std::nothrow) ZtGrabStatement;
+    case 50:
+        return new (std::nothrow) ZtFlagStatement(kZtFlagHilite, true);
     case 51:
         return new (std::nothrow) ZtIfStatement;
     case 52:
@@ -105,22 +135,38 @@ ZtStatement* NewStatementClass(uint16_t id)
         return new (std::nothrow) ZtIncludeStatement(false);
     case 56:
         return new (std::nothrow) ZtSetOperationStatement(true);
+    case 58:
+        return new (std::nothrow) ZtLaunchStatement;
     case 60:
         return new (std::nothrow) ZtLocalStatement(false);
     case 63:
         return new (std::nothrow) ZtMarkStatement(true);
+    case 66:
+        return new (std::nothrow) ZtMoveStatement;
     case 67:
         return new (std::nothrow) ZtArithmeticStatement(kZtArithmeticMultiply);
     case 68:
         return new (std::nothrow) ZtNextStatement;
     case 72:
         return new (std::nothrow) ZtPassStatement;
+    case 75:
+        return new (std::nothrow) ZtPlayStatement(false);
+    case 79:
+        return new (std::nothrow) ZtPlayStatement(true);
+    case 80:
+        return new (std::nothrow) ZtPrintStatement;
     case 83:
         return new (std::nothrow) ZtPutStatement;
     case 84:
         return new (std::nothrow) ZtQuitStatement;
+    case 86:
+        return new (std::nothrow) ZtRecordStatement;
+    case 91:
+        return new (std::nothrow) ZtRenameStatement;
     case 92:
         return new (std::nothrow) ZtRepeatStatement;
+    case 93:
+        return new (std::nothrow) ZtReplaceStatement;
     case 96:
         return new (std::nothrow) ZtIncludeStatement(true);
     case 97:
@@ -129,6 +175,8 @@ ZtStatement* NewStatementClass(uint16_t id)
         return new (std::nothrow) ZtResolveStatement;
     case 99:
         return new (std::nothrow) ZtReturnStatement;
+    case 102:
+        return new (std::nothrow) ZtRotateStatement;
     case kZtStatementIdHandlerKeyword:
         return new (std::nothrow) HandlerKeywordStatement;
     case 109:
@@ -145,6 +193,12 @@ ZtStatement* NewStatementClass(uint16_t id)
         return new (std::nothrow) ZtThrowStatement;
     case 121:
         return new (std::nothrow) ZtTryStatement;
+    case 122:
+        return new (std::nothrow) ZtTypeStatement;
+    case 123:
+        return new (std::nothrow) ZtDefineStatement(false);
+    case 126:
+        return new (std::nothrow) ZtFlagStatement(kZtFlagHilite, false);
     case 127:
         return new (std::nothrow) ZtSetOperationStatement(false);
     case 130:
