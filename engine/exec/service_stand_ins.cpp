@@ -63,76 +63,6 @@ ZT_STAND_IN void ZtEngineEvalOwner(ZtExecContext&, ZtObjectRef, ZtValueRef& r_va
     r_value = ZtRetain(ZtValueRef(kZtEmptyString));
 }
 
-ZT_STAND_IN void ZtInterfaceEvalClickCharChunk(ZtExecContext&, ZtStringRef& r_string)
-{
-    r_string = ZtRetain(kZtEmptyString);
-}
-
-ZT_STAND_IN void ZtInterfaceEvalClickChunk(ZtExecContext&, ZtStringRef& r_string)
-{
-    r_string = ZtRetain(kZtEmptyString);
-}
-
-ZT_STAND_IN void ZtInterfaceEvalClickLine(ZtExecContext&, ZtStringRef& r_string)
-{
-    r_string = ZtRetain(kZtEmptyString);
-}
-
-ZT_STAND_IN void ZtInterfaceEvalClickText(ZtExecContext&, ZtStringRef& r_string)
-{
-    r_string = ZtRetain(kZtEmptyString);
-}
-
-ZT_STAND_IN void ZtInterfaceEvalFoundChunk(ZtExecContext&, ZtStringRef& r_string)
-{
-    r_string = ZtRetain(kZtEmptyString);
-}
-
-ZT_STAND_IN void ZtInterfaceEvalFoundLine(ZtExecContext&, ZtStringRef& r_string)
-{
-    r_string = ZtRetain(kZtEmptyString);
-}
-
-ZT_STAND_IN void ZtInterfaceEvalFoundText(ZtExecContext&, ZtStringRef& r_string)
-{
-    r_string = ZtRetain(kZtEmptyString);
-}
-
-ZT_STAND_IN void ZtInterfaceEvalMouseCharChunk(ZtExecContext&, ZtStringRef& r_string)
-{
-    r_string = ZtRetain(kZtEmptyString);
-}
-
-ZT_STAND_IN void ZtInterfaceEvalMouseChunk(ZtExecContext&, ZtStringRef& r_string)
-{
-    r_string = ZtRetain(kZtEmptyString);
-}
-
-ZT_STAND_IN void ZtInterfaceEvalMouseLine(ZtExecContext&, ZtStringRef& r_string)
-{
-    r_string = ZtRetain(kZtEmptyString);
-}
-
-ZT_STAND_IN void ZtInterfaceEvalMouseText(ZtExecContext&, ZtStringRef& r_string)
-{
-    r_string = ZtRetain(kZtEmptyString);
-}
-
-ZT_STAND_IN void ZtInterfaceEvalSelectedChunk(ZtExecContext&, ZtStringRef& r_string)
-{
-    r_string = ZtRetain(kZtEmptyString);
-}
-
-ZT_STAND_IN void ZtInterfaceEvalSelectedLine(ZtExecContext&, ZtStringRef& r_string)
-{
-    r_string = ZtRetain(kZtEmptyString);
-}
-
-ZT_STAND_IN void ZtInterfaceEvalSelectedText(ZtExecContext&, ZtStringRef& r_string)
-{
-    r_string = ZtRetain(kZtEmptyString);
-}
-
 ZT_STAND_IN void ZtPasteboardEvalDragSourceAsObject(ZtExecContext& context, ZtObjectRef&)
 {
     NotFound(context, 92);
@@ -172,13 +102,3 @@ ZT_STAND_IN void ZtFilesEvalDetailedFolders(ZtExecContext& context, ZtStringRef&
     ZtFilesEvalFiles(context, r_list);
 }
 
-ZT_STAND_IN void ZtInterfaceEvalScreenRect(ZtExecContext& context, bool, bool, ZtRectangle& r_rectangle)
-{
-    r_rectangle = ZtRectangle{0, 0, 0, 0};
-    context.SetStatus(kZtExecStatusError);
-}
-
-ZT_STAND_IN void ZtInterfaceEvalScreenRects(ZtExecContext& context, bool, bool, ZtStringRef& r_list)
-{
-    ZtFilesEvalFiles(context, r_list);
-}
