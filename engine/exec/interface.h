@@ -12,7 +12,7 @@ class ZtExecContext;
 class ZtExpression;
 class ZtObject;
 
-// Stand-in: no object reference resolves yet, so there is no object (the twin answers true).
+// Whether the chunk names an object, resolved without recording errors; never fails.
 void ZtInterfaceEvalThereIsAnObject(ZtExecContext& context, ZtExpression* object, bool& r_result);
 void ZtInterfaceEvalThereIsNotAnObject(ZtExecContext& context, ZtExpression* object, bool& r_result);
 
@@ -49,9 +49,10 @@ void ZtInterfaceExecSortField(ZtExecContext& context, ZtObject* field, uint32_t 
 void ZtInterfaceExecSortContainer(ZtExecContext& context, ZtStringRef text, uint32_t chunk_type,
                                   bool ascending, uint32_t type, ZtExpression* key, ZtStringRef& r_sorted);
 
-// Stand-ins until the paint tools, cursors, templates and images exist: each does nothing.
+// Chooses the tool by number, or by name when the number is 0; resets the screen's cursors.
 void ZtInterfaceExecChooseTool(ZtExecContext& context, ZtStringRef name, uint32_t tool);
 void ZtInterfaceExecResetCursors(ZtExecContext& context);
+// Stand-ins until templates and images exist: each does nothing.
 void ZtInterfaceExecResetTemplate(ZtExecContext& context, uint32_t which);
 void ZtInterfaceExecResolveImageById(ZtExecContext& context, ZtObject* object, uint32_t id);
 void ZtInterfaceExecResolveImageByName(ZtExecContext& context, ZtObject* object, ZtStringRef name);

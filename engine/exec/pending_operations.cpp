@@ -66,16 +66,6 @@ ZT_PENDING void ZtInterfaceEvalMovingControls(ZtExecContext& context, ZtStringRe
     Pending(context);
 }
 
-ZT_PENDING void ZtInterfaceEvalControlAtLoc(ZtExecContext& context, ZtPoint, ZtStringRef&)
-{
-    Pending(context);
-}
-
-ZT_PENDING void ZtInterfaceEvalControlAtScreenLoc(ZtExecContext& context, ZtPoint, ZtStringRef&)
-{
-    Pending(context);
-}
-
 ZT_PENDING void ZtSecurityEvalCipherNames(ZtExecContext& context, ZtStringRef&)
 {
     Pending(context);

@@ -5,8 +5,8 @@
 //   Scripting: AlternateLanguages
 //   Network: CachedUrls, DNSServers, HostName, OpenSockets, HostAddress, HostAddressToName,
 //     PeerAddress, UrlStatus
-//   Interface: MovingControls, ControlAtLoc, ControlAtScreenLoc (the module's queries of the user
-//     interface are declared in engine/exec/interface/screen_queries.h)
+//   Interface: MovingControls (the module's queries of the user interface are declared in
+//     engine/exec/interface/screen_queries.h and simulated_input.h)
 //   Security: CipherNames, Encrypt, RandomBytes
 //   Pasteboard: Clipboard, DragDestination, DragSource, DropChunk
 //   Files: Directories, DiskSpace, OpenFiles, OpenProcesses, OpenProcessesIds, ProcessId,
@@ -24,6 +24,7 @@
 #include "engine/core/colour.h"
 #include "engine/core/geometry_types.h"
 #include "engine/exec/interface/screen_queries.h"
+#include "engine/exec/interface/simulated_input.h"
 #include "foundation/include/zt_foundation.h"
 
 class ZtExecContext;
@@ -43,8 +44,6 @@ void ZtNetworkEvalUrlStatus(ZtExecContext& context, ZtStringRef url, ZtStringRef
 
 // ---- Interface
 void ZtInterfaceEvalMovingControls(ZtExecContext& context, ZtStringRef& r_result);
-void ZtInterfaceEvalControlAtLoc(ZtExecContext& context, ZtPoint point, ZtStringRef& r_result);
-void ZtInterfaceEvalControlAtScreenLoc(ZtExecContext& context, ZtPoint point, ZtStringRef& r_result);
 
 // ---- Security
 void ZtSecurityEvalCipherNames(ZtExecContext& context, ZtStringRef& r_result);
