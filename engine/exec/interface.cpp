@@ -10,12 +10,8 @@
 #include "engine/script/keyword_tables.h"
 
 void ZtInterfaceExecFind(ZtExecContext&, uint32_t, ZtStringRef, ZtExpression*) {}
-void ZtInterfaceExecMarkCard(ZtExecContext&, ZtObject*, uint32_t) {}
-void ZtInterfaceExecUnmarkCard(ZtExecContext&, ZtObject*, uint32_t) {}
 void ZtInterfaceExecMarkCardsConditional(ZtExecContext&, ZtExpression*) {}
 void ZtInterfaceExecUnmarkCardsConditional(ZtExecContext&, ZtExpression*) {}
-void ZtInterfaceExecMarkAllCards(ZtExecContext&) {}
-void ZtInterfaceExecUnmarkAllCards(ZtExecContext&) {}
 void ZtInterfaceExecMarkFind(ZtExecContext&, uint32_t, ZtStringRef, ZtExpression*) {}
 void ZtInterfaceExecUnmarkFind(ZtExecContext&, uint32_t, ZtStringRef, ZtExpression*) {}
 

@@ -16,15 +16,16 @@ class ZtObject;
 void ZtInterfaceEvalThereIsAnObject(ZtExecContext& context, ZtExpression* object, bool& r_result);
 void ZtInterfaceEvalThereIsNotAnObject(ZtExecContext& context, ZtExpression* object, bool& r_result);
 
-// Stand-ins: searching and marking cards need the cards of the default stack; nothing is found or
-// marked.
-void ZtInterfaceExecFind(ZtExecContext& context, uint32_t mode, ZtStringRef text, ZtExpression* field);
+// A card's "mark" for the part, and the mark of every card of the default stack.
 void ZtInterfaceExecMarkCard(ZtExecContext& context, ZtObject* card, uint32_t part);
 void ZtInterfaceExecUnmarkCard(ZtExecContext& context, ZtObject* card, uint32_t part);
-void ZtInterfaceExecMarkCardsConditional(ZtExecContext& context, ZtExpression* condition);
-void ZtInterfaceExecUnmarkCardsConditional(ZtExecContext& context, ZtExpression* condition);
 void ZtInterfaceExecMarkAllCards(ZtExecContext& context);
 void ZtInterfaceExecUnmarkAllCards(ZtExecContext& context);
+// Stand-ins: searching cards and marking them by a condition or a find need the stack's card
+// searches; nothing is found or marked.
+void ZtInterfaceExecFind(ZtExecContext& context, uint32_t mode, ZtStringRef text, ZtExpression* field);
+void ZtInterfaceExecMarkCardsConditional(ZtExecContext& context, ZtExpression* condition);
+void ZtInterfaceExecUnmarkCardsConditional(ZtExecContext& context, ZtExpression* condition);
 void ZtInterfaceExecMarkFind(ZtExecContext& context, uint32_t mode, ZtStringRef text, ZtExpression* field);
 void ZtInterfaceExecUnmarkFind(ZtExecContext& context, uint32_t mode, ZtStringRef text, ZtExpression* field);
 
