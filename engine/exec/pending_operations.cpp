@@ -3,6 +3,7 @@
 #include "engine/exec/pending_operations.h"
 
 #include "engine/script/exec_context.h"
+#include "modules/widget_services.h"
 
 #define ZT_PENDING __attribute__((weak))
 
@@ -264,4 +265,17 @@ ZT_PENDING void ZtTextEvalFontSizes(ZtExecContext& context, ZtStringRef, ZtStrin
 ZT_PENDING void ZtTextEvalFontNames(ZtExecContext& context, ZtStringRef, ZtStringRef&)
 {
     Pending(context);
+}
+
+// ---- Module language runtime: no module errors are raised and no widget popup can run.
+
+ZT_PENDING bool ZtExtensionCatchError(ZtExecContext&)
+{
+    return false;
+}
+
+ZT_PENDING bool ZtWidgetPopupRun(ZtNameRef, ZtPoint, ZtArrayRef, ZtValueRef& r_result)
+{
+    r_result = nullptr;
+    return false;
 }

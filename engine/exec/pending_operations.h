@@ -15,6 +15,8 @@
 //   Legacy: HeapSpace, MenuObject, Menus, ScreenType, ScreenVendor, StackSpace, HasMemory, IsNumber
 //   Multimedia: Movie, QTEffects, QTVersion, RecordCompressionTypes, RecordLoudness, Sound
 //   Text: FontLanguage, FontSizes, FontNames
+//   Module language runtime: ExtensionCatchError, WidgetPopupRun (declared in
+//     modules/widget_services.h)
 //
 // Results are new references for the caller to release.
 #pragma once
