@@ -168,6 +168,7 @@ TEST_F(InterfaceSettingsTest, TransientSettingsReturnToTheirIdleDefaults)
                               LOG("the lockerrordialogs") LOG("the dragspeed") LOG("the lockmoves")),
               0u);
     EXPECT_EQ(ZtTestLoggedValues(), (std::vector<std::string>{"false", "false", "false", "0", "false"}));
+    EXPECT_EQ(g_lockErrorsSetter, nullptr) << "the object that locked error dialogs is forgotten too";
 }
 
 // Every Interface row reads; only the recent-card lists, the system and screen pixel scales are
