@@ -269,6 +269,42 @@ TEST_F(ScreenQueries, ClickAndMouseAnswersComeFromTheirField)
     EXPECT_EQ(m_context.GetStatus(), uint32_t(kZtExecStatusNormal));
 }
 
+// The chunk expression's special fields are the recorded ones; without one the reference fails.
+TEST_F(ScreenQueries, TheSpecialFieldsAreTheRecordedOnes)
+{
+    using Lookup = void (*)(ZtExecContext&, ZtObjectRef&);
+    const struct
+    {
+        Lookup lookup;
+        ZtField** slot;
+    } kCases[] = {
+        {ZtInterfaceEvalClickFieldAsObject, &g_clickField},
+        {ZtInterfaceEvalSelectedFieldAsObject, &g_activeField},
+        {ZtInterfaceEvalFoundFieldAsObject, &g_foundField},
+    };
+    for (const auto& c : kCases) {
+        ZtExecContext context;
+        ZtObjectRef found = {nullptr, 0};
+        c.lookup(context, found);
+        EXPECT_EQ(context.GetStatus(), uint32_t(kZtExecStatusError));
+        *c.slot = m_field;
+        ZtExecContext again;
+        c.lookup(again, found);
+        EXPECT_EQ(found.object, static_cast<ZtObject*>(m_field));
+        *c.slot = nullptr;
+    }
+}
+
+TEST(RecordedFields, AFieldThatGoesIsForgotten)
+{
+    auto* field = new ZtField;
+    g_clickField = g_foundField = g_activeField = field;
+    delete field;
+    EXPECT_EQ(g_clickField, nullptr);
+    EXPECT_EQ(g_foundField, nullptr);
+    EXPECT_EQ(g_activeField, nullptr);
+}
+
 TEST_F(ScreenQueries, TheClickFieldIsACardFieldUnderHyperCardAddressing)
 {
     g_clickField = m_field;
