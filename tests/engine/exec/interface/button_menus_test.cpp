@@ -105,7 +105,13 @@ public:
             m_text = ZtTestUtf8(text);
             ZtValueRelease(text);
         }
-        m_writes.push_back(std::to_string(property) + "@" + std::to_string(part));
+        std::string write = std::to_string(property) + "@" + std::to_string(part);
+        ZtExecValue copy = ZtExecValueMakeNone(), flag = ZtExecValueMakeNone();
+        if (property != 567 && ZtExecValueCopy(value, copy) &&
+            ZtExecValueConvert(context, copy, kZtExecValueTypeBool, flag))
+            write += flag.bool_value ? "=true" : "=false";
+        ZtExecValueRelease(copy);
+        m_writes.push_back(write);
         return true;
     }
 
@@ -125,6 +131,26 @@ TEST(MenuMarkers, AButtonsMenuIsWrittenBackOnlyWhenItChanged)
     EXPECT_EQ(button.m_writes, std::vector<std::string>{"567@2"});
     ZtInterfaceExecHiliteChunkOfButton(context, &button, 2, 6);
     EXPECT_EQ(button.m_writes.size(), 1u) << "no marker at the item: nothing written";
+}
+
+TEST(MenuMarkers, WholeObjectsSetDisabledOrHilite)
+{
+    const struct
+    {
+        void (*operation)(ZtExecContext&, ZtObject*);
+        const char* write;
+    } kCases[] = {
+        {ZtInterfaceExecEnableObject, "259@0=false"},
+        {ZtInterfaceExecDisableObject, "259@0=true"},
+        {ZtInterfaceExecHiliteObject, "465@0=true"},
+        {ZtInterfaceExecUnhiliteObject, "465@0=false"},
+    };
+    for (const auto& c : kCases) {
+        MenuButton button;
+        ZtExecContext context;
+        c.operation(context, &button);
+        EXPECT_EQ(button.m_writes, std::vector<std::string>{c.write});
+    }
 }
 
 } // namespace

@@ -56,7 +56,11 @@ private:
     {
         char code[16];
         std::snprintf(code, sizeof(code), "%X", key);
-        return "\"" + ZtTestUtf8(text) + "\" " + code;
+        std::string out = "\"";
+        out += ZtTestUtf8(text);
+        out += "\" ";
+        out += code;
+        return out;
     }
 };
 
