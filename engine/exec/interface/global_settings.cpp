@@ -24,6 +24,7 @@
 #include "engine/script/exec_context.h"
 #include "engine/script/keyword_tables.h"
 #include "engine/script/variable.h"
+#include "engine/text/field.h"
 
 bool g_bufferImages = false;
 bool g_filled = false;
@@ -408,11 +409,15 @@ void ZtInterfaceSetLookAndFeel(ZtExecContext&, int32_t value)
     // This host has no native theme to load, so asking for one fails and the former theme and look
     // stay; any other look drops the theme.
     if (value == int32_t(kLookNativeTheme)) return;
+    // The field with the text selection gives up the keyboard focus while the look changes.
+    ZtField* field = g_activeField;
+    if (field != nullptr) field->KeyboardUnfocus();
     bool changed = g_lookAndFeel != uint16_t(value) || g_theme != nullptr;
     g_lookAndFeel = uint16_t(value);
     delete g_theme;
     g_theme = nullptr;
     if (changed) RedrawOpenStacks();
+    if (field != nullptr && g_activeField == field) field->KeyboardFocus();
 }
 
 void ZtInterfaceGetScreenMouseLoc(ZtExecContext&, ZtPoint& r_value)
