@@ -7,7 +7,6 @@
 
 #include "engine/exec/files/folder_listing.h"
 #include "engine/exec/interface/object_references.h"
-#include "engine/exec/interface/screen_queries.h"
 #include "engine/script/exec_context.h"
 
 #define ZT_STAND_IN __attribute__((weak))
@@ -101,4 +100,3 @@ ZT_STAND_IN void ZtFilesEvalDetailedFolders(ZtExecContext& context, ZtStringRef&
 {
     ZtFilesEvalFiles(context, r_list);
 }
-
