@@ -20,6 +20,7 @@
 #include "engine/core/mode_hooks.h"
 #include "engine/core/screen.h"
 #include "engine/core/util.h"
+#include "engine/exec/interface/global_settings.h"
 #include "engine/exec/strings/regex.h"
 #include "engine/graphics/image/font.h"
 #include "engine/graphics/image/font_table.h"
@@ -272,6 +273,7 @@ int32_t ZtEngineClose()
     g_eachVariable = nullptr;
     ZtVariable::FreeGlobals();
     ZtRegexFreeCache();
+    ZtInterfaceFinalizeSettings();
     ZtDebuggerClearBreakpoints(nullptr);
     ZtDebuggerClearWatchedVariables();
     ZtBehaviorFinalize();

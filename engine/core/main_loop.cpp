@@ -115,6 +115,7 @@ void ZtEngineResetTransientSettings(bool full)
     g_lockMessages = false;
     g_lockRecent = false;
     g_lockErrors = false;
+    g_lockErrorsSetter = nullptr;
     g_errorSuppression = 0;
     g_errorDialogObject = nullptr;
     g_interruptPending = false;

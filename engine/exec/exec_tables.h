@@ -44,6 +44,16 @@ struct ZtInterfaceTriStateValue
     bool value;
 };
 
+// "Interface.NamedColor": a colour with the name it was given as. A null name means the colour was
+// given by value; the empty string means no colour at all.
+struct ZtNamedColor
+{
+    ZtStringRef name;
+    uint16_t red;
+    uint16_t green;
+    uint16_t blue;
+};
+
 // The text forms of the three custom types. Parsing fails with error 349 (layer) or 352 (shadow,
 // tri-state) and the status 0.
 void ZtInterfaceParseLayer(ZtExecContext& context, ZtStringRef text, void* r_value);

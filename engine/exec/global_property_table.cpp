@@ -8,6 +8,7 @@
 #include "engine/exec/debugging.h"
 #include "engine/exec/engine.h"
 #include "engine/exec/exec_tables.h"
+#include "engine/exec/interface/global_settings.h"
 #include "engine/exec/server.h"
 #include "engine/objects/properties/object_property_table.h"
 #include "engine/script/exec_context.h"
@@ -45,11 +46,18 @@ void GetCounted(ZtExecContext& context, void*, uint32_t& r_count, T*& r_values)
     Operation(context, r_count, r_values);
 }
 
+template <typename T, void (*Operation)(ZtExecContext&, uint32_t, const T*)>
+void SetCounted(ZtExecContext& context, void*, uint32_t count, const T* values)
+{
+    Operation(context, count, values);
+}
+
 #define ZT_GET(T, operation) ZtPropertyAccessorOf(&Get<T, operation>)
 #define ZT_SET(T, operation) ZtPropertyAccessorOf(&Set<T, operation>)
 #define ZT_GET_RECORD(T, operation) ZtPropertyAccessorOf(&GetRecord<T, operation>)
 #define ZT_SET_RECORD(T, operation) ZtPropertyAccessorOf(&SetRecord<T, operation>)
 #define ZT_GET_COUNTED(T, operation) ZtPropertyAccessorOf(&GetCounted<T, operation>)
+#define ZT_SET_COUNTED(T, operation) ZtPropertyAccessorOf(&SetCounted<T, operation>)
 
 // The two settings whose modules keep them as plain engine globals.
 void GetRandomSeed(ZtExecContext&, void*, int32_t& r_value)
@@ -73,15 +81,24 @@ void SetTwelveTime(ZtExecContext&, void*, bool value)
     g_twelveHourTime = value;
 }
 
+// The dash lengths are read as signed items; every length fits in 8 bits.
+void GetDashes(ZtExecContext& context, void*, uint32_t& r_count, int32_t*& r_values)
+{
+    uint32_t* dashes = nullptr;
+    ZtInterfaceGetDashes(context, r_count, dashes);
+    r_values = reinterpret_cast<int32_t*>(dashes);
+}
+
 template <typename Function> constexpr ZtPropertyAccessor Local(Function function)
 {
     return ZtPropertyAccessorOf(function);
 }
 
-// The rows in table order. The accessors of the Graphics, Legacy, Printing, Interface, Files,
-// Multimedia, Pasteboard, Network, Dialog and Security modules are not part of this build: their rows
-// have neither getter nor setter, so that reading one fails as an unknown form does (error 456) and
-// setting one fails with error 448, until those modules fill them in.
+// The rows in table order. The accessors of the Graphics, Legacy, Printing, Files, Multimedia,
+// Pasteboard, Network, Dialog and Security modules, and the Interface module's backdrop and cursor
+// settings, are not part of this build: their rows have neither getter nor setter, so that reading
+// one fails as an unknown form does (error 456) and setting one fails with error 448, until those
+// modules fill them in.
 ZtPropertyTableRow s_rows[kZtGlobalPropertyRowCount] = {
     // Engine
     {9, false, kZtPropertyTypeBool, nullptr, ZT_GET(bool, ZtEngineGetCaseSensitive),
@@ -245,117 +262,218 @@ ZtPropertyTableRow s_rows[kZtGlobalPropertyRowCount] = {
     {188, false, kZtPropertyTypeString, nullptr, ZT_GET(ZtStringRef, ZtDebuggingGetWatchedVariables),
      ZT_SET(ZtStringRef, ZtDebuggingSetWatchedVariables), false, false, 0}, // watchedvariables
     // Interface
-    {115, false, kZtPropertyTypeAny, nullptr, nullptr, nullptr, false, false, 0},    // dialogdata
-    {127, false, kZtPropertyTypeEnum, nullptr, nullptr, nullptr, false, false, 0},   // lookandfeel
-    {128, false, kZtPropertyTypePoint, nullptr, nullptr, nullptr, false, false, 0},  // screenmouseloc
+    {115, false, kZtPropertyTypeAny, nullptr, ZT_GET(ZtValueRef, ZtInterfaceGetDialogData),
+     ZT_SET(ZtValueRef, ZtInterfaceSetDialogData), false, false, 0}, // dialogdata
+    {127, false, kZtPropertyTypeEnum, nullptr, ZT_GET(int32_t, ZtInterfaceGetLookAndFeel),
+     ZT_SET(int32_t, ZtInterfaceSetLookAndFeel), false, false, 0}, // lookandfeel
+    {128, false, kZtPropertyTypePoint, nullptr, ZT_GET(ZtPoint, ZtInterfaceGetScreenMouseLoc),
+     ZT_SET(ZtPoint, ZtInterfaceSetScreenMouseLoc), false, false, 0},                // screenmouseloc
     {133, false, kZtPropertyTypeCustom, nullptr, nullptr, nullptr, false, false, 0}, // backdrop
-    {132, false, kZtPropertyTypeBool, nullptr, nullptr, nullptr, false, false, 0},   // bufferhiddenimages
-    {138, false, kZtPropertyTypeBool, nullptr, nullptr, nullptr, false, false, 0},   // systemfileselector
-    {139, false, kZtPropertyTypeBool, nullptr, nullptr, nullptr, false, false, 0},   // systemcolorselector
-    {140, false, kZtPropertyTypeBool, nullptr, nullptr, nullptr, false, false, 0},   // systemprintselector
-    {189, false, kZtPropertyTypeBool, nullptr, nullptr, nullptr, false, false, 0},   // allowinlineinput
-    {119, false, kZtPropertyTypeUInt16, nullptr, nullptr, nullptr, false, false, 0}, // dragdelta
-    {142, false, kZtPropertyTypeString, nullptr, nullptr, nullptr, false, false, 0}, // stackfiletype
-    {196, false, kZtPropertyTypeString, nullptr, nullptr, nullptr, false, false, 0}, // iconmenu
-    {197, false, kZtPropertyTypeUInt32, nullptr, nullptr, nullptr, false, false, 0}, // statusicon
-    {199, false, kZtPropertyTypeString, nullptr, nullptr, nullptr, false, false, 0}, // statusicontooltip
-    {198, false, kZtPropertyTypeString, nullptr, nullptr, nullptr, false, false, 0}, // statusiconmenu
-    {194, false, kZtPropertyTypeEnum, nullptr, nullptr, nullptr, false, false, 0},   // processtype
-    {278, false, kZtPropertyTypeAny, nullptr, nullptr, nullptr, false, false, 0},    // fillback
-    {289, false, kZtPropertyTypeAny, nullptr, nullptr, nullptr, false, false, 0},    // penback
-    {276, false, kZtPropertyTypeCustom, nullptr, nullptr, nullptr, false, false, 0}, // brushcolor,fillfore
-    {287, false, kZtPropertyTypeCustom, nullptr, nullptr, nullptr, false, false, 0}, // pencolor,penfore
-    {277, false, kZtPropertyTypeUInt16, nullptr, nullptr, nullptr, false, false,
-     0}, // brushpattern,fillpat,pattern
-    {288, false, kZtPropertyTypeUInt16, nullptr, nullptr, nullptr, false, false, 0}, // penpat,penpattern
-    {281, false, kZtPropertyTypeBool, nullptr, nullptr, nullptr, false, false, 0},   // filled,showfill
-    {291, false, kZtPropertyTypeUInt16, nullptr, nullptr, nullptr, false, false, 0}, // polysides
-    {284, false, kZtPropertyTypeUInt16, nullptr, nullptr, nullptr, false, false, 0}, // linesize
-    {150, false, kZtPropertyTypeUInt16, nullptr, nullptr, nullptr, false, false, 0}, // penwidth
-    {151, false, kZtPropertyTypeUInt16, nullptr, nullptr, nullptr, false, false, 0}, // penheight
-    {522, false, kZtPropertyTypeUInt16, nullptr, nullptr, nullptr, false, false,
-     0}, // roundheight,roundradius,roundwidth
-    {520, false, kZtPropertyTypeUInt16, nullptr, nullptr, nullptr, false, false, 0},       // startangle
-    {521, false, kZtPropertyTypeUInt16, nullptr, nullptr, nullptr, false, false, 0},       // arcangle
-    {294, false, kZtPropertyTypeBool, nullptr, nullptr, nullptr, false, false, 0},         // roundends
-    {528, false, kZtPropertyTypeIntegerItems, nullptr, nullptr, nullptr, false, false, 0}, // dashes
-    {25, false, kZtPropertyTypeBool, nullptr, nullptr, nullptr, false, false,
-     0}, // editbackground,editbg,editbkgnd
-    {35, false, kZtPropertyTypeBool, nullptr, nullptr, nullptr, false, false, 0},    // lockscreen
-    {328, false, kZtPropertyTypeString, nullptr, nullptr, nullptr, false, false, 0}, // recentcards
-    {329, false, kZtPropertyTypeString, nullptr, nullptr, nullptr, false, false, 0}, // backlist,recentnames
-    {162, false, kZtPropertyTypeCustom, nullptr, nullptr, nullptr, false, false, 0}, // accentcolor
-    {239, false, kZtPropertyTypeCustom, nullptr, nullptr, nullptr, false, false,
+    {132, false, kZtPropertyTypeBool, nullptr, ZT_GET(bool, ZtInterfaceGetBufferImages),
+     ZT_SET(bool, ZtInterfaceSetBufferImages), false, false, 0}, // bufferhiddenimages
+    {138, false, kZtPropertyTypeBool, nullptr, ZT_GET(bool, ZtInterfaceGetSystemFileSelector),
+     ZT_SET(bool, ZtInterfaceSetSystemFileSelector), false, false, 0}, // systemfileselector
+    {139, false, kZtPropertyTypeBool, nullptr, ZT_GET(bool, ZtInterfaceGetSystemColorSelector),
+     ZT_SET(bool, ZtInterfaceSetSystemColorSelector), false, false, 0}, // systemcolorselector
+    {140, false, kZtPropertyTypeBool, nullptr, ZT_GET(bool, ZtInterfaceGetSystemPrintSelector),
+     ZT_SET(bool, ZtInterfaceSetSystemPrintSelector), false, false, 0}, // systemprintselector
+    {189, false, kZtPropertyTypeBool, nullptr, ZT_GET(bool, ZtInterfaceGetAllowInlineInput),
+     ZT_SET(bool, ZtInterfaceSetAllowInlineInput), false, false, 0}, // allowinlineinput
+    {119, false, kZtPropertyTypeUInt16, nullptr, ZT_GET(uint16_t, ZtInterfaceGetDragDelta),
+     ZT_SET(uint16_t, ZtInterfaceSetDragDelta), false, false, 0}, // dragdelta
+    {142, false, kZtPropertyTypeString, nullptr, ZT_GET(ZtStringRef, ZtInterfaceGetStackFileType),
+     ZT_SET(ZtStringRef, ZtInterfaceSetStackFileType), false, false, 0}, // stackfiletype
+    {196, false, kZtPropertyTypeString, nullptr, ZT_GET(ZtStringRef, ZtInterfaceGetIconMenu),
+     ZT_SET(ZtStringRef, ZtInterfaceSetIconMenu), false, false, 0}, // iconmenu
+    {197, false, kZtPropertyTypeUInt32, nullptr, ZT_GET(uint32_t, ZtInterfaceGetStatusIcon),
+     ZT_SET(uint32_t, ZtInterfaceSetStatusIcon), false, false, 0}, // statusicon
+    {199, false, kZtPropertyTypeString, nullptr, ZT_GET(ZtStringRef, ZtInterfaceGetStatusIconToolTip),
+     ZT_SET(ZtStringRef, ZtInterfaceSetStatusIconToolTip), false, false, 0}, // statusicontooltip
+    {198, false, kZtPropertyTypeString, nullptr, ZT_GET(ZtStringRef, ZtInterfaceGetStatusIconMenu),
+     ZT_SET(ZtStringRef, ZtInterfaceSetStatusIconMenu), false, false, 0}, // statusiconmenu
+    {194, false, kZtPropertyTypeEnum, nullptr, ZT_GET(int32_t, ZtInterfaceGetProcessType),
+     ZT_SET(int32_t, ZtInterfaceSetProcessType), false, false, 0}, // processtype
+    {278, false, kZtPropertyTypeAny, nullptr, ZT_GET(ZtValueRef, ZtInterfaceGetBrushBackColor),
+     ZT_SET(ZtValueRef, ZtInterfaceSetBrushBackColor), false, false, 0}, // fillback
+    {289, false, kZtPropertyTypeAny, nullptr, ZT_GET(ZtValueRef, ZtInterfaceGetPenBackColor),
+     ZT_SET(ZtValueRef, ZtInterfaceSetPenBackColor), false, false, 0}, // penback
+    {276, false, kZtPropertyTypeCustom, nullptr, ZT_GET_RECORD(ZtNamedColor, ZtInterfaceGetBrushColor),
+     ZT_SET_RECORD(ZtNamedColor, ZtInterfaceSetBrushColor), false, false, 0}, // brushcolor,fillfore
+    {287, false, kZtPropertyTypeCustom, nullptr, ZT_GET_RECORD(ZtNamedColor, ZtInterfaceGetPenColor),
+     ZT_SET_RECORD(ZtNamedColor, ZtInterfaceSetPenColor), false, false, 0}, // pencolor,penfore
+    {277, false, kZtPropertyTypeUInt16, nullptr, ZT_GET(uint16_t, ZtInterfaceGetBrushPattern),
+     ZT_SET(uint16_t, ZtInterfaceSetBrushPattern), false, false, 0}, // brushpattern,fillpat,pattern
+    {288, false, kZtPropertyTypeUInt16, nullptr, ZT_GET(uint16_t, ZtInterfaceGetPenPattern),
+     ZT_SET(uint16_t, ZtInterfaceSetPenPattern), false, false, 0}, // penpat,penpattern
+    {281, false, kZtPropertyTypeBool, nullptr, ZT_GET(bool, ZtInterfaceGetFilled),
+     ZT_SET(bool, ZtInterfaceSetFilled), false, false, 0}, // filled,showfill
+    {291, false, kZtPropertyTypeUInt16, nullptr, ZT_GET(uint16_t, ZtInterfaceGetPolySides),
+     ZT_SET(uint16_t, ZtInterfaceSetPolySides), false, false, 0}, // polysides
+    {284, false, kZtPropertyTypeUInt16, nullptr, ZT_GET(uint16_t, ZtInterfaceGetLineSize),
+     ZT_SET(uint16_t, ZtInterfaceSetLineSize), false, false, 0}, // linesize
+    {150, false, kZtPropertyTypeUInt16, nullptr, ZT_GET(uint16_t, ZtInterfaceGetLineSize),
+     ZT_SET(uint16_t, ZtInterfaceSetLineSize), false, false, 0}, // penwidth
+    {151, false, kZtPropertyTypeUInt16, nullptr, ZT_GET(uint16_t, ZtInterfaceGetLineSize),
+     ZT_SET(uint16_t, ZtInterfaceSetLineSize), false, false, 0}, // penheight
+    {522, false, kZtPropertyTypeUInt16, nullptr, ZT_GET(uint16_t, ZtInterfaceGetRoundRadius),
+     ZT_SET(uint16_t, ZtInterfaceSetRoundRadius), false, false, 0}, // roundheight,roundradius,roundwidth
+    {520, false, kZtPropertyTypeUInt16, nullptr, ZT_GET(uint16_t, ZtInterfaceGetStartAngle),
+     ZT_SET(uint16_t, ZtInterfaceSetStartAngle), false, false, 0}, // startangle
+    {521, false, kZtPropertyTypeUInt16, nullptr, ZT_GET(uint16_t, ZtInterfaceGetArcAngle),
+     ZT_SET(uint16_t, ZtInterfaceSetArcAngle), false, false, 0}, // arcangle
+    {294, false, kZtPropertyTypeBool, nullptr, ZT_GET(bool, ZtInterfaceGetRoundEnds),
+     ZT_SET(bool, ZtInterfaceSetRoundEnds), false, false, 0}, // roundends
+    {528, false, kZtPropertyTypeIntegerItems, nullptr, Local(GetDashes),
+     ZT_SET_COUNTED(uint32_t, ZtInterfaceSetDashes), false, false, 0}, // dashes
+    {25, false, kZtPropertyTypeBool, nullptr, ZT_GET(bool, ZtInterfaceGetEditBackground),
+     ZT_SET(bool, ZtInterfaceSetEditBackground), false, false, 0}, // editbackground,editbg,editbkgnd
+    {35, false, kZtPropertyTypeBool, nullptr, ZT_GET(bool, ZtInterfaceGetLockScreen),
+     ZT_SET(bool, ZtInterfaceSetLockScreen), false, false, 0}, // lockscreen
+    {328, false, kZtPropertyTypeString, nullptr, ZT_GET(ZtStringRef, ZtInterfaceGetRecentCards), nullptr,
+     false, false, 0}, // recentcards
+    {329, false, kZtPropertyTypeString, nullptr, ZT_GET(ZtStringRef, ZtInterfaceGetRecentNames), nullptr,
+     false, false, 0}, // backlist,recentnames
+    {162, false, kZtPropertyTypeCustom, nullptr, ZT_GET_RECORD(ZtNamedColor, ZtInterfaceGetAccentColor),
+     ZT_SET_RECORD(ZtNamedColor, ZtInterfaceSetAccentColor), false, false, 0}, // accentcolor
+    {239, false, kZtPropertyTypeCustom, nullptr, ZT_GET_RECORD(ZtNamedColor, ZtInterfaceGetHiliteColor),
+     ZT_SET_RECORD(ZtNamedColor, ZtInterfaceSetHiliteColor), false, false,
      0}, // hilitecolor,markercolor,thirdcolor
-    {165, false, kZtPropertyTypeEnum, nullptr, nullptr, nullptr, false, false, 0},   // paintcompression
-    {173, false, kZtPropertyTypeCustom, nullptr, nullptr, nullptr, false, false, 0}, // linkcolor
-    {174, false, kZtPropertyTypeCustom, nullptr, nullptr, nullptr, false, false, 0}, // linkhilitecolor
-    {175, false, kZtPropertyTypeCustom, nullptr, nullptr, nullptr, false, false, 0}, // linkvisitedcolor
-    {176, false, kZtPropertyTypeBool, nullptr, nullptr, nullptr, false, false,
-     0}, // showgroups,underlinelinks
-    {169, false, kZtPropertyTypeBool, nullptr, nullptr, nullptr, false, false, 0},   // selectgroupedcontrols
-    {469, false, kZtPropertyTypeUInt32, nullptr, nullptr, nullptr, false, false, 0}, // icon
-    {158, false, kZtPropertyTypeBool, nullptr, nullptr, nullptr, false, false, 0},   // showinvisibles
-    {29, false, kZtPropertyTypeBool, nullptr, nullptr, nullptr, false, false, 0},    // lockcursor
-    {30, false, kZtPropertyTypeBool, nullptr, nullptr, nullptr, false, false, 0},    // lockerrordialogs
-    {31, false, kZtPropertyTypeBool, nullptr, nullptr, nullptr, false, false, 0},    // lockmenus
-    {32, false, kZtPropertyTypeBool, nullptr, nullptr, nullptr, false, false, 0},    // lockmessages
-    {33, false, kZtPropertyTypeBool, nullptr, nullptr, nullptr, false, false, 0},    // lockmoves
-    {34, false, kZtPropertyTypeBool, nullptr, nullptr, nullptr, false, false, 0},    // lockrecent
-    {161, false, kZtPropertyTypeName, nullptr, nullptr, nullptr, false, false, 0},   // defaultmenubar
-    {143, false, kZtPropertyTypeCustom, nullptr, nullptr, nullptr, false, false, 0}, // stackfileversion
-    {26, false, kZtPropertyTypeString, nullptr, nullptr, nullptr, false, false, 0},  // defaultstack
-    {22, false, kZtPropertyTypeUInt32, nullptr, nullptr, nullptr, false, false, 0},  // defaultcursor
+    {165, false, kZtPropertyTypeEnum, nullptr, ZT_GET(int32_t, ZtInterfaceGetPaintCompression),
+     ZT_SET(int32_t, ZtInterfaceSetPaintCompression), false, false, 0}, // paintcompression
+    {173, false, kZtPropertyTypeCustom, nullptr, ZT_GET_RECORD(ZtNamedColor, ZtInterfaceGetLinkColor),
+     ZT_SET_RECORD(ZtNamedColor, ZtInterfaceSetLinkColor), false, false, 0}, // linkcolor
+    {174, false, kZtPropertyTypeCustom, nullptr, ZT_GET_RECORD(ZtNamedColor, ZtInterfaceGetLinkHiliteColor),
+     ZT_SET_RECORD(ZtNamedColor, ZtInterfaceSetLinkHiliteColor), false, false, 0}, // linkhilitecolor
+    {175, false, kZtPropertyTypeCustom, nullptr, ZT_GET_RECORD(ZtNamedColor, ZtInterfaceGetLinkVisitedColor),
+     ZT_SET_RECORD(ZtNamedColor, ZtInterfaceSetLinkVisitedColor), false, false, 0}, // linkvisitedcolor
+    {176, false, kZtPropertyTypeBool, nullptr, ZT_GET(bool, ZtInterfaceGetUnderlineLinks),
+     ZT_SET(bool, ZtInterfaceSetUnderlineLinks), false, false, 0}, // showgroups,underlinelinks
+    {169, false, kZtPropertyTypeBool, nullptr, ZT_GET(bool, ZtInterfaceGetSelectGroupedControls),
+     ZT_SET(bool, ZtInterfaceSetSelectGroupedControls), false, false, 0}, // selectgroupedcontrols
+    {469, false, kZtPropertyTypeUInt32, nullptr, ZT_GET(uint32_t, ZtInterfaceGetIcon),
+     ZT_SET(uint32_t, ZtInterfaceSetIcon), false, false, 0}, // icon
+    {158, false, kZtPropertyTypeBool, nullptr, ZT_GET(bool, ZtInterfaceGetShowInvisibles),
+     ZT_SET(bool, ZtInterfaceSetShowInvisibles), false, false, 0}, // showinvisibles
+    {29, false, kZtPropertyTypeBool, nullptr, ZT_GET(bool, ZtInterfaceGetLockCursor),
+     ZT_SET(bool, ZtInterfaceSetLockCursor), false, false, 0}, // lockcursor
+    {30, false, kZtPropertyTypeBool, nullptr, ZT_GET(bool, ZtInterfaceGetLockErrors),
+     ZT_SET(bool, ZtInterfaceSetLockErrors), false, false, 0}, // lockerrordialogs
+    {31, false, kZtPropertyTypeBool, nullptr, ZT_GET(bool, ZtInterfaceGetLockMenus),
+     ZT_SET(bool, ZtInterfaceSetLockMenus), false, false, 0}, // lockmenus
+    {32, false, kZtPropertyTypeBool, nullptr, ZT_GET(bool, ZtInterfaceGetLockMessages),
+     ZT_SET(bool, ZtInterfaceSetLockMessages), false, false, 0}, // lockmessages
+    {33, false, kZtPropertyTypeBool, nullptr, ZT_GET(bool, ZtInterfaceGetLockMoves),
+     ZT_SET(bool, ZtInterfaceSetLockMoves), false, false, 0}, // lockmoves
+    {34, false, kZtPropertyTypeBool, nullptr, ZT_GET(bool, ZtInterfaceGetLockRecent),
+     ZT_SET(bool, ZtInterfaceSetLockRecent), false, false, 0}, // lockrecent
+    {161, false, kZtPropertyTypeName, nullptr, ZT_GET(ZtNameRef, ZtInterfaceGetDefaultMenubar),
+     ZT_SET(ZtNameRef, ZtInterfaceSetDefaultMenubar), false, false, 0}, // defaultmenubar
+    {143, false, kZtPropertyTypeCustom, nullptr, ZT_GET_RECORD(uint32_t, ZtInterfaceGetStackFileVersion),
+     ZT_SET_RECORD(uint32_t, ZtInterfaceSetStackFileVersion), false, false, 0}, // stackfileversion
+    {26, false, kZtPropertyTypeString, nullptr, ZT_GET(ZtStringRef, ZtInterfaceGetDefaultStack),
+     ZT_SET(ZtStringRef, ZtInterfaceSetDefaultStack), false, false, 0},                     // defaultstack
+    {22, false, kZtPropertyTypeUInt32, nullptr, nullptr, nullptr, false, false, 0},         // defaultcursor
     {21, false, kZtPropertyTypeOptionalUInt32, nullptr, nullptr, nullptr, false, false, 0}, // cursor
-    {46, false, kZtPropertyTypeUInt16, nullptr, nullptr, nullptr, false, false, 0},         // idlerate
-    {47, false, kZtPropertyTypeUInt16, nullptr, nullptr, nullptr, false, false, 0},         // idleticks
-    {49, false, kZtPropertyTypeUInt16, nullptr, nullptr, nullptr, false, false, 0},         // blinkrate
-    {51, false, kZtPropertyTypeUInt16, nullptr, nullptr, nullptr, false, false, 0},         // repeatrate
-    {52, false, kZtPropertyTypeUInt16, nullptr, nullptr, nullptr, false, false, 0},         // repeatdelay
-    {53, false, kZtPropertyTypeUInt16, nullptr, nullptr, nullptr, false, false, 0},         // typingrate
-    {54, false, kZtPropertyTypeUInt16, nullptr, nullptr, nullptr, false, false, 0},         // syncrate
-    {55, false, kZtPropertyTypeUInt16, nullptr, nullptr, nullptr, false, false, 0},         // effectrate
-    {60, false, kZtPropertyTypeUInt16, nullptr, nullptr, nullptr, false, false, 0},  // doubleclickdelta
-    {59, false, kZtPropertyTypeUInt16, nullptr, nullptr, nullptr, false, false, 0},  // doubleclickinterval
-    {366, false, kZtPropertyTypeUInt16, nullptr, nullptr, nullptr, false, false, 0}, // tooltipdelay
-    {64, false, kZtPropertyTypeBool, nullptr, nullptr, nullptr, false, false, 0},    // navigationarrows
-    {66, false, kZtPropertyTypeUInt16, nullptr, nullptr, nullptr, false, false, 0},  // extendkey
-    {69, false, kZtPropertyTypeBool, nullptr, nullptr, nullptr, false, false, 0},    // pointerfocus
-    {166, false, kZtPropertyTypeBool, nullptr, nullptr, nullptr, false, false, 0},   // emacskeybindings
-    {71, false, kZtPropertyTypeBool, nullptr, nullptr, nullptr, false, false, 0},    // raisemenus
-    {72, false, kZtPropertyTypeBool, nullptr, nullptr, nullptr, false, false, 0},    // activatepalettes
-    {73, false, kZtPropertyTypeBool, nullptr, nullptr, nullptr, false, false, 0},    // hidepalettes
-    {74, false, kZtPropertyTypeBool, nullptr, nullptr, nullptr, false, false, 0},    // raisepalettes
-    {193, false, kZtPropertyTypeBool, nullptr, nullptr, nullptr, false, false, 0},   // raisewindows
-    {191, false, kZtPropertyTypeBool, nullptr, nullptr, nullptr, false, false, 0},   // hidebackdrop
-    {56, false, kZtPropertyTypeBool, nullptr, nullptr, nullptr, false, false, 0},    // dontusens
-    {75, false, kZtPropertyTypeBool, nullptr, nullptr, nullptr, false, false, 0},    // proportionalthumbs
-    {76, false, kZtPropertyTypeBool, nullptr, nullptr, nullptr, false, false, 0},    // screensharedmemory
-    {129, false, kZtPropertyTypeDouble, nullptr, nullptr, nullptr, false, false, 0}, // screengamma
-    {171, false, kZtPropertyTypeEnum, nullptr, nullptr, nullptr, false, false, 0},   // selectionmode
-    {170, false, kZtPropertyTypeCustom, nullptr, nullptr, nullptr, false, false, 0}, // selectionhandlecolor
-    {172, false, kZtPropertyTypeRectangle, nullptr, nullptr, nullptr, false, false, 0}, // windowboundingrect
-    {163, false, kZtPropertyTypeUInt16, nullptr, nullptr, nullptr, false, false, 0},    // jpegquality
-    {168, false, kZtPropertyTypeBool, nullptr, nullptr, nullptr, false, false, 0},   // relayergroupedcontrols
-    {279, false, kZtPropertyTypeBool, nullptr, nullptr, nullptr, false, false, 0},   // centered
-    {282, false, kZtPropertyTypeBool, nullptr, nullptr, nullptr, false, false, 0},   // grid
-    {283, false, kZtPropertyTypeUInt16, nullptr, nullptr, nullptr, false, false, 0}, // gridsize
-    {292, false, kZtPropertyTypeUInt16, nullptr, nullptr, nullptr, false, false, 0}, // slices
-    {37, false, kZtPropertyTypeInt16, nullptr, nullptr, nullptr, false, false, 0},   // beeploudness
-    {38, false, kZtPropertyTypeInt16, nullptr, nullptr, nullptr, false, false, 0},   // beeppitch
-    {39, false, kZtPropertyTypeInt16, nullptr, nullptr, nullptr, false, false, 0},   // beepduration
-    {40, false, kZtPropertyTypeString, nullptr, nullptr, nullptr, false, false, 0},  // beepsound
-    {146, false, kZtPropertyTypeString, nullptr, nullptr, nullptr, false, false, 0}, // tool
-    {275, false, kZtPropertyTypeUInt32, nullptr, nullptr, nullptr, false, false, 0}, // brush
-    {280, false, kZtPropertyTypeUInt32, nullptr, nullptr, nullptr, false, false, 0}, // eraser
-    {293, false, kZtPropertyTypeUInt32, nullptr, nullptr, nullptr, false, false, 0}, // spray
-    {635, false, kZtPropertyTypeDouble, nullptr, nullptr, nullptr, false, false, 0}, // pixelscale
-    {636, false, kZtPropertyTypeDouble, nullptr, nullptr, nullptr, false, false, 0}, // systempixelscale
-    {24, false, kZtPropertyTypeUInt16, nullptr, nullptr, nullptr, false, false, 0},  // movespeed
-    {23, false, kZtPropertyTypeUInt16, nullptr, nullptr, nullptr, false, false, 0},  // dragspeed
-    {637, false, kZtPropertyTypeBool, nullptr, nullptr, nullptr, false, false, 0},   // usepixelscaling
-    {638, false, kZtPropertyTypeDouble, nullptr, nullptr, nullptr, false, false, 0}, // screenpixelscale
-    {639, false, kZtPropertyTypeRealLines, nullptr, nullptr, nullptr, false, false, 0}, // screenpixelscales
+    {46, false, kZtPropertyTypeUInt16, nullptr, ZT_GET(uint16_t, ZtInterfaceGetIdleRate),
+     ZT_SET(uint16_t, ZtInterfaceSetIdleRate), false, false, 0}, // idlerate
+    {47, false, kZtPropertyTypeUInt16, nullptr, ZT_GET(uint16_t, ZtInterfaceGetIdleTicks),
+     ZT_SET(uint16_t, ZtInterfaceSetIdleTicks), false, false, 0}, // idleticks
+    {49, false, kZtPropertyTypeUInt16, nullptr, ZT_GET(uint16_t, ZtInterfaceGetBlinkRate),
+     ZT_SET(uint16_t, ZtInterfaceSetBlinkRate), false, false, 0}, // blinkrate
+    {51, false, kZtPropertyTypeUInt16, nullptr, ZT_GET(uint16_t, ZtInterfaceGetRepeatRate),
+     ZT_SET(uint16_t, ZtInterfaceSetRepeatRate), false, false, 0}, // repeatrate
+    {52, false, kZtPropertyTypeUInt16, nullptr, ZT_GET(uint16_t, ZtInterfaceGetRepeatDelay),
+     ZT_SET(uint16_t, ZtInterfaceSetRepeatDelay), false, false, 0}, // repeatdelay
+    {53, false, kZtPropertyTypeUInt16, nullptr, ZT_GET(uint16_t, ZtInterfaceGetTypeRate),
+     ZT_SET(uint16_t, ZtInterfaceSetTypeRate), false, false, 0}, // typingrate
+    {54, false, kZtPropertyTypeUInt16, nullptr, ZT_GET(uint16_t, ZtInterfaceGetSyncRate),
+     ZT_SET(uint16_t, ZtInterfaceSetSyncRate), false, false, 0}, // syncrate
+    {55, false, kZtPropertyTypeUInt16, nullptr, ZT_GET(uint16_t, ZtInterfaceGetEffectRate),
+     ZT_SET(uint16_t, ZtInterfaceSetEffectRate), false, false, 0}, // effectrate
+    {60, false, kZtPropertyTypeUInt16, nullptr, ZT_GET(uint16_t, ZtInterfaceGetDoubleDelta),
+     ZT_SET(uint16_t, ZtInterfaceSetDoubleDelta), false, false, 0}, // doubleclickdelta
+    {59, false, kZtPropertyTypeUInt16, nullptr, ZT_GET(uint16_t, ZtInterfaceGetDoubleTime),
+     ZT_SET(uint16_t, ZtInterfaceSetDoubleTime), false, false, 0}, // doubleclickinterval
+    {366, false, kZtPropertyTypeUInt16, nullptr, ZT_GET(uint16_t, ZtInterfaceGetTooltipDelay),
+     ZT_SET(uint16_t, ZtInterfaceSetTooltipDelay), false, false, 0}, // tooltipdelay
+    {64, false, kZtPropertyTypeBool, nullptr, ZT_GET(bool, ZtInterfaceGetNavigationArrows),
+     ZT_SET(bool, ZtInterfaceSetNavigationArrows), false, false, 0}, // navigationarrows
+    {66, false, kZtPropertyTypeUInt16, nullptr, ZT_GET(uint16_t, ZtInterfaceGetExtendKey),
+     ZT_SET(uint16_t, ZtInterfaceSetExtendKey), false, false, 0}, // extendkey
+    {69, false, kZtPropertyTypeBool, nullptr, ZT_GET(bool, ZtInterfaceGetPointerFocus),
+     ZT_SET(bool, ZtInterfaceSetPointerFocus), false, false, 0}, // pointerfocus
+    {166, false, kZtPropertyTypeBool, nullptr, ZT_GET(bool, ZtInterfaceGetEmacsKeyBindings),
+     ZT_SET(bool, ZtInterfaceSetEmacsKeyBindings), false, false, 0}, // emacskeybindings
+    {71, false, kZtPropertyTypeBool, nullptr, ZT_GET(bool, ZtInterfaceGetRaiseMenus),
+     ZT_SET(bool, ZtInterfaceSetRaiseMenus), false, false, 0}, // raisemenus
+    {72, false, kZtPropertyTypeBool, nullptr, ZT_GET(bool, ZtInterfaceGetActivatePalettes),
+     ZT_SET(bool, ZtInterfaceSetActivatePalettes), false, false, 0}, // activatepalettes
+    {73, false, kZtPropertyTypeBool, nullptr, ZT_GET(bool, ZtInterfaceGetHidePalettes),
+     ZT_SET(bool, ZtInterfaceSetHidePalettes), false, false, 0}, // hidepalettes
+    {74, false, kZtPropertyTypeBool, nullptr, ZT_GET(bool, ZtInterfaceGetRaisePalettes),
+     ZT_SET(bool, ZtInterfaceSetRaisePalettes), false, false, 0}, // raisepalettes
+    {193, false, kZtPropertyTypeBool, nullptr, ZT_GET(bool, ZtInterfaceGetRaiseWindows),
+     ZT_SET(bool, ZtInterfaceSetRaiseWindows), false, false, 0}, // raisewindows
+    {191, false, kZtPropertyTypeBool, nullptr, ZT_GET(bool, ZtInterfaceGetHideBackdrop),
+     ZT_SET(bool, ZtInterfaceSetHideBackdrop), false, false, 0}, // hidebackdrop
+    {56, false, kZtPropertyTypeBool, nullptr, ZT_GET(bool, ZtInterfaceGetDontUseNavigationServices),
+     ZT_SET(bool, ZtInterfaceSetDontUseNavigationServices), false, false, 0}, // dontusens
+    {75, false, kZtPropertyTypeBool, nullptr, ZT_GET(bool, ZtInterfaceGetProportionalThumbs),
+     ZT_SET(bool, ZtInterfaceSetProportionalThumbs), false, false, 0}, // proportionalthumbs
+    {76, false, kZtPropertyTypeBool, nullptr, ZT_GET(bool, ZtInterfaceGetSharedMemory),
+     ZT_SET(bool, ZtInterfaceSetSharedMemory), false, false, 0}, // screensharedmemory
+    {129, false, kZtPropertyTypeDouble, nullptr, ZT_GET(double, ZtInterfaceGetScreenGamma),
+     ZT_SET(double, ZtInterfaceSetScreenGamma), false, false, 0}, // screengamma
+    {171, false, kZtPropertyTypeEnum, nullptr, ZT_GET(int32_t, ZtInterfaceGetSelectionMode),
+     ZT_SET(int32_t, ZtInterfaceSetSelectionMode), false, false, 0}, // selectionmode
+    {170, false, kZtPropertyTypeCustom, nullptr,
+     ZT_GET_RECORD(ZtNamedColor, ZtInterfaceGetSelectionHandleColor),
+     ZT_SET_RECORD(ZtNamedColor, ZtInterfaceSetSelectionHandleColor), false, false,
+     0}, // selectionhandlecolor
+    {172, false, kZtPropertyTypeRectangle, nullptr, ZT_GET(ZtRectangle, ZtInterfaceGetWindowBoundingRect),
+     ZT_SET(ZtRectangle, ZtInterfaceSetWindowBoundingRect), false, false, 0}, // windowboundingrect
+    {163, false, kZtPropertyTypeUInt16, nullptr, ZT_GET(uint16_t, ZtInterfaceGetJpegQuality),
+     ZT_SET(uint16_t, ZtInterfaceSetJpegQuality), false, false, 0}, // jpegquality
+    {168, false, kZtPropertyTypeBool, nullptr, ZT_GET(bool, ZtInterfaceGetRelayerGroupedControls),
+     ZT_SET(bool, ZtInterfaceSetRelayerGroupedControls), false, false, 0}, // relayergroupedcontrols
+    {279, false, kZtPropertyTypeBool, nullptr, ZT_GET(bool, ZtInterfaceGetCentered),
+     ZT_SET(bool, ZtInterfaceSetCentered), false, false, 0}, // centered
+    {282, false, kZtPropertyTypeBool, nullptr, ZT_GET(bool, ZtInterfaceGetGrid),
+     ZT_SET(bool, ZtInterfaceSetGrid), false, false, 0}, // grid
+    {283, false, kZtPropertyTypeUInt16, nullptr, ZT_GET(uint16_t, ZtInterfaceGetGridSize),
+     ZT_SET(uint16_t, ZtInterfaceSetGridSize), false, false, 0}, // gridsize
+    {292, false, kZtPropertyTypeUInt16, nullptr, ZT_GET(uint16_t, ZtInterfaceGetSlices),
+     ZT_SET(uint16_t, ZtInterfaceSetSlices), false, false, 0}, // slices
+    {37, false, kZtPropertyTypeInt16, nullptr, ZT_GET(int16_t, ZtInterfaceGetBeepLoudness),
+     ZT_SET(int16_t, ZtInterfaceSetBeepLoudness), false, false, 0}, // beeploudness
+    {38, false, kZtPropertyTypeInt16, nullptr, ZT_GET(int16_t, ZtInterfaceGetBeepPitch),
+     ZT_SET(int16_t, ZtInterfaceSetBeepPitch), false, false, 0}, // beeppitch
+    {39, false, kZtPropertyTypeInt16, nullptr, ZT_GET(int16_t, ZtInterfaceGetBeepDuration),
+     ZT_SET(int16_t, ZtInterfaceSetBeepDuration), false, false, 0}, // beepduration
+    {40, false, kZtPropertyTypeString, nullptr, ZT_GET(ZtStringRef, ZtInterfaceGetBeepSound),
+     ZT_SET(ZtStringRef, ZtInterfaceSetBeepSound), false, false, 0}, // beepsound
+    {146, false, kZtPropertyTypeString, nullptr, ZT_GET(ZtStringRef, ZtInterfaceGetTool),
+     ZT_SET(ZtStringRef, ZtInterfaceSetTool), false, false, 0}, // tool
+    {275, false, kZtPropertyTypeUInt32, nullptr, ZT_GET(uint32_t, ZtInterfaceGetBrush),
+     ZT_SET(uint32_t, ZtInterfaceSetBrush), false, false, 0}, // brush
+    {280, false, kZtPropertyTypeUInt32, nullptr, ZT_GET(uint32_t, ZtInterfaceGetEraser),
+     ZT_SET(uint32_t, ZtInterfaceSetEraser), false, false, 0}, // eraser
+    {293, false, kZtPropertyTypeUInt32, nullptr, ZT_GET(uint32_t, ZtInterfaceGetSpray),
+     ZT_SET(uint32_t, ZtInterfaceSetSpray), false, false, 0}, // spray
+    {635, false, kZtPropertyTypeDouble, nullptr, ZT_GET(double, ZtInterfaceGetPixelScale),
+     ZT_SET(double, ZtInterfaceSetPixelScale), false, false, 0}, // pixelscale
+    {636, false, kZtPropertyTypeDouble, nullptr, ZT_GET(double, ZtInterfaceGetSystemPixelScale), nullptr,
+     false, false, 0}, // systempixelscale
+    {24, false, kZtPropertyTypeUInt16, nullptr, ZT_GET(uint16_t, ZtInterfaceGetMoveSpeed),
+     ZT_SET(uint16_t, ZtInterfaceSetMoveSpeed), false, false, 0}, // movespeed
+    {23, false, kZtPropertyTypeUInt16, nullptr, ZT_GET(uint16_t, ZtInterfaceGetDragSpeed),
+     ZT_SET(uint16_t, ZtInterfaceSetDragSpeed), false, false, 0}, // dragspeed
+    {637, false, kZtPropertyTypeBool, nullptr, ZT_GET(bool, ZtInterfaceGetUsePixelScaling),
+     ZT_SET(bool, ZtInterfaceSetUsePixelScaling), false, false, 0}, // usepixelscaling
+    {638, false, kZtPropertyTypeDouble, nullptr, ZT_GET(double, ZtInterfaceGetScreenPixelScale), nullptr,
+     false, false, 0}, // screenpixelscale
+    {639, false, kZtPropertyTypeRealLines, nullptr, ZT_GET_COUNTED(double, ZtInterfaceGetScreenPixelScales),
+     nullptr, false, false, 0}, // screenpixelscales
     // Files
     {130, false, kZtPropertyTypeUInt16, nullptr, nullptr, nullptr, false, false, 0}, // umask
     {141, false, kZtPropertyTypeString, nullptr, nullptr, nullptr, false, false, 0}, // filetype

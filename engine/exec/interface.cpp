@@ -9,23 +9,9 @@
 #include "engine/script/exec_context.h"
 #include "engine/script/keyword_tables.h"
 
-void ZtInterfaceEvalThereIsAnObject(ZtExecContext&, ZtExpression*, bool& r_result)
-{
-    r_result = false;
-}
-
-void ZtInterfaceEvalThereIsNotAnObject(ZtExecContext&, ZtExpression*, bool& r_result)
-{
-    r_result = true;
-}
-
 void ZtInterfaceExecFind(ZtExecContext&, uint32_t, ZtStringRef, ZtExpression*) {}
-void ZtInterfaceExecMarkCard(ZtExecContext&, ZtObject*, uint32_t) {}
-void ZtInterfaceExecUnmarkCard(ZtExecContext&, ZtObject*, uint32_t) {}
 void ZtInterfaceExecMarkCardsConditional(ZtExecContext&, ZtExpression*) {}
 void ZtInterfaceExecUnmarkCardsConditional(ZtExecContext&, ZtExpression*) {}
-void ZtInterfaceExecMarkAllCards(ZtExecContext&) {}
-void ZtInterfaceExecUnmarkAllCards(ZtExecContext&) {}
 void ZtInterfaceExecMarkFind(ZtExecContext&, uint32_t, ZtStringRef, ZtExpression*) {}
 void ZtInterfaceExecUnmarkFind(ZtExecContext&, uint32_t, ZtStringRef, ZtExpression*) {}
 
@@ -112,8 +98,6 @@ void ZtInterfaceExecSortContainer(ZtExecContext& context, ZtStringRef text, uint
     r_sorted = sorted;
 }
 
-void ZtInterfaceExecChooseTool(ZtExecContext&, ZtStringRef, uint32_t) {}
-void ZtInterfaceExecResetCursors(ZtExecContext&) {}
 void ZtInterfaceExecResetTemplate(ZtExecContext&, uint32_t) {}
 void ZtInterfaceExecResolveImageById(ZtExecContext&, ZtObject*, uint32_t) {}
 void ZtInterfaceExecResolveImageByName(ZtExecContext&, ZtObject*, ZtStringRef) {}

@@ -7,6 +7,7 @@
 #include "engine/exec/legacy.h"
 
 #include "engine/script/exec_context.h"
+#include "modules/widget_services.h"
 
 #define ZT_PENDING __attribute__((weak))
 
@@ -65,207 +66,7 @@ ZT_PENDING void ZtNetworkEvalUrlStatus(ZtExecContext& context, ZtStringRef, ZtSt
     Pending(context);
 }
 
-ZT_PENDING void ZtInterfaceEvalCapsLockKey(ZtExecContext& context, ZtNameRef&)
-{
-    Pending(context);
-}
-
-ZT_PENDING void ZtInterfaceEvalClickChar(ZtExecContext& context, ZtStringRef&)
-{
-    Pending(context);
-}
-
-ZT_PENDING void ZtInterfaceEvalClickField(ZtExecContext& context, ZtStringRef&)
-{
-    Pending(context);
-}
-
-ZT_PENDING void ZtInterfaceEvalClickH(ZtExecContext& context, int32_t&)
-{
-    Pending(context);
-}
-
-ZT_PENDING void ZtInterfaceEvalClickLoc(ZtExecContext& context, ZtStringRef&)
-{
-    Pending(context);
-}
-
-ZT_PENDING void ZtInterfaceEvalClickStack(ZtExecContext& context, ZtStringRef&)
-{
-    Pending(context);
-}
-
-ZT_PENDING void ZtInterfaceEvalClickV(ZtExecContext& context, int32_t&)
-{
-    Pending(context);
-}
-
-ZT_PENDING void ZtInterfaceEvalColorNames(ZtExecContext& context, ZtStringRef&)
-{
-    Pending(context);
-}
-
-ZT_PENDING void ZtInterfaceEvalCommandKey(ZtExecContext& context, ZtNameRef&)
-{
-    Pending(context);
-}
-
-ZT_PENDING void ZtInterfaceEvalControlKey(ZtExecContext& context, ZtNameRef&)
-{
-    Pending(context);
-}
-
-ZT_PENDING void ZtInterfaceEvalFocusedObject(ZtExecContext& context, ZtStringRef&)
-{
-    Pending(context);
-}
-
-ZT_PENDING void ZtInterfaceEvalFoundField(ZtExecContext& context, ZtStringRef&)
-{
-    Pending(context);
-}
-
-ZT_PENDING void ZtInterfaceEvalFoundLoc(ZtExecContext& context, ZtStringRef&)
-{
-    Pending(context);
-}
-
-ZT_PENDING void ZtInterfaceEvalKeysDown(ZtExecContext& context, ZtStringRef&)
-{
-    Pending(context);
-}
-
-ZT_PENDING void ZtInterfaceEvalMainStacks(ZtExecContext& context, ZtStringRef&)
-{
-    Pending(context);
-}
-
-ZT_PENDING void ZtInterfaceEvalMouseChar(ZtExecContext& context, ZtStringRef&)
-{
-    Pending(context);
-}
-
-ZT_PENDING void ZtInterfaceEvalMouseClick(ZtExecContext& context, bool&)
-{
-    Pending(context);
-}
-
-ZT_PENDING void ZtInterfaceEvalMouseColor(ZtExecContext& context, ZtColor&)
-{
-    Pending(context);
-}
-
-ZT_PENDING void ZtInterfaceEvalMouseControl(ZtExecContext& context, ZtStringRef&)
-{
-    Pending(context);
-}
-
-ZT_PENDING void ZtInterfaceEvalMouseH(ZtExecContext& context, int32_t&)
-{
-    Pending(context);
-}
-
-ZT_PENDING void ZtInterfaceEvalMouseLoc(ZtExecContext& context, ZtStringRef&)
-{
-    Pending(context);
-}
-
-ZT_PENDING void ZtInterfaceEvalMouseStack(ZtExecContext& context, ZtStringRef&)
-{
-    Pending(context);
-}
-
-ZT_PENDING void ZtInterfaceEvalMouseV(ZtExecContext& context, int32_t&)
-{
-    Pending(context);
-}
-
 ZT_PENDING void ZtInterfaceEvalMovingControls(ZtExecContext& context, ZtStringRef&)
-{
-    Pending(context);
-}
-
-ZT_PENDING void ZtInterfaceEvalOpenStacks(ZtExecContext& context, ZtStringRef&)
-{
-    Pending(context);
-}
-
-ZT_PENDING void ZtInterfaceEvalOptionKey(ZtExecContext& context, ZtNameRef&)
-{
-    Pending(context);
-}
-
-ZT_PENDING void ZtInterfaceEvalScreenColors(ZtExecContext& context, double&)
-{
-    Pending(context);
-}
-
-ZT_PENDING void ZtInterfaceEvalScreenDepth(ZtExecContext& context, int32_t&)
-{
-    Pending(context);
-}
-
-ZT_PENDING void ZtInterfaceEvalScreenLoc(ZtExecContext& context, ZtStringRef&)
-{
-    Pending(context);
-}
-
-ZT_PENDING void ZtInterfaceEvalScreenName(ZtExecContext& context, ZtNameRef&)
-{
-    Pending(context);
-}
-
-ZT_PENDING void ZtInterfaceEvalSelectedField(ZtExecContext& context, ZtStringRef&)
-{
-    Pending(context);
-}
-
-ZT_PENDING void ZtInterfaceEvalSelectedImage(ZtExecContext& context, ZtStringRef&)
-{
-    Pending(context);
-}
-
-ZT_PENDING void ZtInterfaceEvalSelectedObject(ZtExecContext& context, ZtStringRef&)
-{
-    Pending(context);
-}
-
-ZT_PENDING void ZtInterfaceEvalShiftKey(ZtExecContext& context, ZtNameRef&)
-{
-    Pending(context);
-}
-
-ZT_PENDING void ZtInterfaceEvalStacks(ZtExecContext& context, ZtStringRef&)
-{
-    Pending(context);
-}
-
-ZT_PENDING void ZtInterfaceEvalWaitDepth(ZtExecContext& context, int32_t&)
-{
-    Pending(context);
-}
-
-ZT_PENDING void ZtInterfaceEvalFlushEvents(ZtExecContext& context, ZtNameRef, ZtStringRef&)
-{
-    Pending(context);
-}
-
-ZT_PENDING void ZtInterfaceEvalGlobalLoc(ZtExecContext& context, ZtPoint, ZtPoint&)
-{
-    Pending(context);
-}
-
-ZT_PENDING void ZtInterfaceEvalLocalLoc(ZtExecContext& context, ZtPoint, ZtPoint&)
-{
-    Pending(context);
-}
-
-ZT_PENDING void ZtInterfaceEvalControlAtLoc(ZtExecContext& context, ZtPoint, ZtStringRef&)
-{
-    Pending(context);
-}
-
-ZT_PENDING void ZtInterfaceEvalControlAtScreenLoc(ZtExecContext& context, ZtPoint, ZtStringRef&)
 {
     Pending(context);
 }
@@ -472,11 +273,6 @@ ZT_PENDING void ZtTextEvalFontNames(ZtExecContext& context, ZtStringRef, ZtStrin
 
 // Operations of the Interface, Legacy and Files modules that the object, selection, registry and
 // resource functions call and that those modules do not answer yet.
-ZT_PENDING void ZtInterfaceEvalWithin(ZtExecContext& context, ZtObject*, uint32_t, ZtPoint, bool&)
-{
-    Pending(context);
-}
-
 ZT_PENDING void ZtInterfaceEvalIntersect(ZtExecContext& context, ZtObject*, uint32_t, ZtObject*, uint32_t,
                                          bool&)
 {
@@ -485,46 +281,6 @@ ZT_PENDING void ZtInterfaceEvalIntersect(ZtExecContext& context, ZtObject*, uint
 
 ZT_PENDING void ZtInterfaceEvalIntersectWithThreshold(ZtExecContext& context, ZtObject*, uint32_t, ZtObject*,
                                                       uint32_t, ZtStringRef, bool&)
-{
-    Pending(context);
-}
-
-ZT_PENDING void ZtInterfaceEvalMouse(ZtExecContext& context, uint32_t, ZtNameRef&)
-{
-    Pending(context);
-}
-
-ZT_PENDING void ZtInterfaceEvalSelectedLoc(ZtExecContext& context, ZtStringRef&)
-{
-    Pending(context);
-}
-
-ZT_PENDING void ZtInterfaceEvalSelectedChunkOf(ZtExecContext& context, ZtObject*, uint32_t, ZtStringRef&)
-{
-    Pending(context);
-}
-
-ZT_PENDING void ZtInterfaceEvalSelectedLineOf(ZtExecContext& context, ZtObject*, uint32_t, ZtStringRef&)
-{
-    Pending(context);
-}
-
-ZT_PENDING void ZtInterfaceEvalSelectedLocOf(ZtExecContext& context, ZtObject*, uint32_t, ZtStringRef&)
-{
-    Pending(context);
-}
-
-ZT_PENDING void ZtInterfaceEvalSelectedTextOf(ZtExecContext& context, ZtObject*, uint32_t, ZtStringRef&)
-{
-    Pending(context);
-}
-
-ZT_PENDING void ZtInterfaceEvalTopStack(ZtExecContext& context, ZtStringRef&)
-{
-    Pending(context);
-}
-
-ZT_PENDING void ZtInterfaceEvalTopStackOf(ZtExecContext& context, uint32_t, ZtStringRef&)
 {
     Pending(context);
 }
@@ -751,42 +507,12 @@ ZT_PENDING void ZtPrintingExecAnswerPageSetup(ZtExecContext& context, bool)
 }
 
 // Interface operations of simulated input, moves, beeps and the focus not answered yet.
-ZT_PENDING void ZtInterfaceExecClickCmd(ZtExecContext& context, uint32_t, ZtPoint, uint16_t)
-{
-    Pending(context);
-}
-
-ZT_PENDING void ZtInterfaceExecDrag(ZtExecContext& context, uint32_t, ZtPoint, ZtPoint, uint16_t)
-{
-    Pending(context);
-}
-
-ZT_PENDING void ZtInterfaceExecType(ZtExecContext& context, ZtStringRef, uint16_t)
-{
-    Pending(context);
-}
-
 ZT_PENDING void ZtInterfaceExecMoveObjectAlong(ZtExecContext& context, ZtObject*, const ZtPoint*, uint32_t, bool, double, uint32_t, bool, bool)
 {
     Pending(context);
 }
 
 ZT_PENDING void ZtInterfaceExecMoveObjectBetween(ZtExecContext& context, ZtObject*, ZtPoint, ZtPoint, double, uint32_t, bool, bool)
-{
-    Pending(context);
-}
-
-ZT_PENDING void ZtInterfaceExecBeep(ZtExecContext& context, uint32_t)
-{
-    Pending(context);
-}
-
-ZT_PENDING void ZtInterfaceExecFocusOn(ZtExecContext& context, ZtObject*)
-{
-    Pending(context);
-}
-
-ZT_PENDING void ZtInterfaceExecFocusOnNothing(ZtExecContext& context)
 {
     Pending(context);
 }
@@ -904,51 +630,6 @@ ZT_PENDING void ZtPrintingExecPrintRectOfSomeCards(ZtExecContext& context, int32
 }
 
 // Interface and Files operations of object state, launching and renaming not answered yet.
-ZT_PENDING void ZtInterfaceExecEnableObject(ZtExecContext& context, ZtObject*, uint32_t)
-{
-    Pending(context);
-}
-
-ZT_PENDING void ZtInterfaceExecDisableObject(ZtExecContext& context, ZtObject*, uint32_t)
-{
-    Pending(context);
-}
-
-ZT_PENDING void ZtInterfaceExecHiliteObject(ZtExecContext& context, ZtObject*, uint32_t)
-{
-    Pending(context);
-}
-
-ZT_PENDING void ZtInterfaceExecUnhiliteObject(ZtExecContext& context, ZtObject*, uint32_t)
-{
-    Pending(context);
-}
-
-ZT_PENDING void ZtInterfaceExecEnableChunkOfButton(ZtExecContext& context, const ZtTextChunkRef&)
-{
-    Pending(context);
-}
-
-ZT_PENDING void ZtInterfaceExecDisableChunkOfButton(ZtExecContext& context, const ZtTextChunkRef&)
-{
-    Pending(context);
-}
-
-ZT_PENDING void ZtInterfaceExecHiliteChunkOfButton(ZtExecContext& context, const ZtTextChunkRef&)
-{
-    Pending(context);
-}
-
-ZT_PENDING void ZtInterfaceExecUnhiliteChunkOfButton(ZtExecContext& context, const ZtTextChunkRef&)
-{
-    Pending(context);
-}
-
-ZT_PENDING void ZtInterfaceExecGrab(ZtExecContext& context, ZtObject*)
-{
-    Pending(context);
-}
-
 ZT_PENDING void ZtInterfaceExecLaunchUrlInWidget(ZtExecContext& context, ZtStringRef, ZtObject*)
 {
     Pending(context);
@@ -1018,4 +699,17 @@ ZT_PENDING void ZtMultimediaExecRecordPause(ZtExecContext& context)
 ZT_PENDING void ZtMultimediaExecRecordResume(ZtExecContext& context)
 {
     Pending(context);
+}
+
+// ---- Module language runtime: no module errors are raised and no widget popup can run.
+
+ZT_PENDING bool ZtExtensionCatchError(ZtExecContext&)
+{
+    return false;
+}
+
+ZT_PENDING bool ZtWidgetPopupRun(ZtNameRef, ZtPoint, ZtArrayRef, ZtValueRef& r_result)
+{
+    r_result = nullptr;
+    return false;
 }

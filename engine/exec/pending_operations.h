@@ -5,12 +5,8 @@
 //   Scripting: AlternateLanguages
 //   Network: CachedUrls, DNSServers, HostName, OpenSockets, HostAddress, HostAddressToName,
 //     PeerAddress, UrlStatus, HostNameToAddress, HTTPProxyForURL, HTTPProxyForURLWithPAC
-//   Interface: CapsLockKey, ClickChar, ClickField, ClickH, ClickLoc, ClickStack, ClickV, ColorNames,
-//     CommandKey, ControlKey, FocusedObject, FoundField, FoundLoc, KeysDown, MainStacks, MouseChar,
-//     MouseClick, MouseColor, MouseControl, MouseH, MouseLoc, MouseStack, MouseV, MovingControls,
-//     OpenStacks, OptionKey, ScreenColors, ScreenDepth, ScreenLoc, ScreenName, SelectedField,
-//     SelectedImage, SelectedObject, ShiftKey, Stacks, WaitDepth, FlushEvents, GlobalLoc, LocalLoc,
-//     ControlAtLoc, ControlAtScreenLoc
+//   Interface: MovingControls (the module's queries of the user interface are declared in
+//     engine/exec/interface/screen_queries.h and simulated_input.h)
 //   Security: CipherNames, Encrypt, RandomBytes
 //   Pasteboard: Clipboard, DragDestination, DragSource, DropChunk, DragDropKeys, ClipboardKeys,
 //     RawClipboardKeys, RawDragKeys, FullClipboardKeys, FullDragKeys
@@ -33,6 +29,8 @@
 //     PrintRectOfCardIntoRect, PrintSomeCards, PrintRectOfSomeCards
 //   Multimedia (playing): PlayAudioClip, PlayPlayerOperation, PlayVideoClip, PrepareVideoClip,
 //     PlayVideoOperation, PlayLastVideoOperation, StopPlaying
+//   Module language runtime: ExtensionCatchError, WidgetPopupRun (declared in
+//     modules/widget_services.h)
 //
 // Results are new references for the caller to release.
 #pragma once
@@ -41,6 +39,8 @@
 
 #include "engine/core/colour.h"
 #include "engine/core/geometry_types.h"
+#include "engine/exec/interface/screen_queries.h"
+#include "engine/exec/interface/simulated_input.h"
 #include "foundation/include/zt_foundation.h"
 
 class ZtExecContext;
@@ -67,47 +67,7 @@ void ZtNetworkEvalHTTPProxyForURLWithPAC(ZtExecContext& context, ZtStringRef url
                                          ZtStringRef script, ZtStringRef& r_result);
 
 // ---- Interface
-void ZtInterfaceEvalCapsLockKey(ZtExecContext& context, ZtNameRef& r_result);
-void ZtInterfaceEvalClickChar(ZtExecContext& context, ZtStringRef& r_result);
-void ZtInterfaceEvalClickField(ZtExecContext& context, ZtStringRef& r_result);
-void ZtInterfaceEvalClickH(ZtExecContext& context, int32_t& r_result);
-void ZtInterfaceEvalClickLoc(ZtExecContext& context, ZtStringRef& r_result);
-void ZtInterfaceEvalClickStack(ZtExecContext& context, ZtStringRef& r_result);
-void ZtInterfaceEvalClickV(ZtExecContext& context, int32_t& r_result);
-void ZtInterfaceEvalColorNames(ZtExecContext& context, ZtStringRef& r_result);
-void ZtInterfaceEvalCommandKey(ZtExecContext& context, ZtNameRef& r_result);
-void ZtInterfaceEvalControlKey(ZtExecContext& context, ZtNameRef& r_result);
-void ZtInterfaceEvalFocusedObject(ZtExecContext& context, ZtStringRef& r_result);
-void ZtInterfaceEvalFoundField(ZtExecContext& context, ZtStringRef& r_result);
-void ZtInterfaceEvalFoundLoc(ZtExecContext& context, ZtStringRef& r_result);
-void ZtInterfaceEvalKeysDown(ZtExecContext& context, ZtStringRef& r_result);
-void ZtInterfaceEvalMainStacks(ZtExecContext& context, ZtStringRef& r_result);
-void ZtInterfaceEvalMouseChar(ZtExecContext& context, ZtStringRef& r_result);
-void ZtInterfaceEvalMouseClick(ZtExecContext& context, bool& r_result);
-void ZtInterfaceEvalMouseColor(ZtExecContext& context, ZtColor& r_result);
-void ZtInterfaceEvalMouseControl(ZtExecContext& context, ZtStringRef& r_result);
-void ZtInterfaceEvalMouseH(ZtExecContext& context, int32_t& r_result);
-void ZtInterfaceEvalMouseLoc(ZtExecContext& context, ZtStringRef& r_result);
-void ZtInterfaceEvalMouseStack(ZtExecContext& context, ZtStringRef& r_result);
-void ZtInterfaceEvalMouseV(ZtExecContext& context, int32_t& r_result);
 void ZtInterfaceEvalMovingControls(ZtExecContext& context, ZtStringRef& r_result);
-void ZtInterfaceEvalOpenStacks(ZtExecContext& context, ZtStringRef& r_result);
-void ZtInterfaceEvalOptionKey(ZtExecContext& context, ZtNameRef& r_result);
-void ZtInterfaceEvalScreenColors(ZtExecContext& context, double& r_result);
-void ZtInterfaceEvalScreenDepth(ZtExecContext& context, int32_t& r_result);
-void ZtInterfaceEvalScreenLoc(ZtExecContext& context, ZtStringRef& r_result);
-void ZtInterfaceEvalScreenName(ZtExecContext& context, ZtNameRef& r_result);
-void ZtInterfaceEvalSelectedField(ZtExecContext& context, ZtStringRef& r_result);
-void ZtInterfaceEvalSelectedImage(ZtExecContext& context, ZtStringRef& r_result);
-void ZtInterfaceEvalSelectedObject(ZtExecContext& context, ZtStringRef& r_result);
-void ZtInterfaceEvalShiftKey(ZtExecContext& context, ZtNameRef& r_result);
-void ZtInterfaceEvalStacks(ZtExecContext& context, ZtStringRef& r_result);
-void ZtInterfaceEvalWaitDepth(ZtExecContext& context, int32_t& r_result);
-void ZtInterfaceEvalFlushEvents(ZtExecContext& context, ZtNameRef events, ZtStringRef& r_result);
-void ZtInterfaceEvalGlobalLoc(ZtExecContext& context, ZtPoint point, ZtPoint& r_result);
-void ZtInterfaceEvalLocalLoc(ZtExecContext& context, ZtPoint point, ZtPoint& r_result);
-void ZtInterfaceEvalControlAtLoc(ZtExecContext& context, ZtPoint point, ZtStringRef& r_result);
-void ZtInterfaceEvalControlAtScreenLoc(ZtExecContext& context, ZtPoint point, ZtStringRef& r_result);
 
 // ---- Security
 void ZtSecurityEvalCipherNames(ZtExecContext& context, ZtStringRef& r_result);

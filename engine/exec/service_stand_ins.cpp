@@ -7,7 +7,6 @@
 
 #include "engine/exec/files/folder_listing.h"
 #include "engine/exec/interface/object_references.h"
-#include "engine/exec/interface/screen_queries.h"
 #include "engine/script/exec_context.h"
 
 #define ZT_STAND_IN __attribute__((weak))
@@ -36,76 +35,6 @@ ZT_STAND_IN void ZtInterfaceExecPutIntoField(ZtExecContext& context, ZtStringRef
 ZT_STAND_IN void ZtInterfaceExecPutIntoObject(ZtExecContext& context, ZtStringRef, uint32_t, ZtObjectRef)
 {
     context.SetStatus(kZtExecStatusError);
-}
-
-ZT_STAND_IN void ZtInterfaceEvalClickCharChunk(ZtExecContext&, ZtStringRef& r_string)
-{
-    r_string = ZtRetain(kZtEmptyString);
-}
-
-ZT_STAND_IN void ZtInterfaceEvalClickChunk(ZtExecContext&, ZtStringRef& r_string)
-{
-    r_string = ZtRetain(kZtEmptyString);
-}
-
-ZT_STAND_IN void ZtInterfaceEvalClickLine(ZtExecContext&, ZtStringRef& r_string)
-{
-    r_string = ZtRetain(kZtEmptyString);
-}
-
-ZT_STAND_IN void ZtInterfaceEvalClickText(ZtExecContext&, ZtStringRef& r_string)
-{
-    r_string = ZtRetain(kZtEmptyString);
-}
-
-ZT_STAND_IN void ZtInterfaceEvalFoundChunk(ZtExecContext&, ZtStringRef& r_string)
-{
-    r_string = ZtRetain(kZtEmptyString);
-}
-
-ZT_STAND_IN void ZtInterfaceEvalFoundLine(ZtExecContext&, ZtStringRef& r_string)
-{
-    r_string = ZtRetain(kZtEmptyString);
-}
-
-ZT_STAND_IN void ZtInterfaceEvalFoundText(ZtExecContext&, ZtStringRef& r_string)
-{
-    r_string = ZtRetain(kZtEmptyString);
-}
-
-ZT_STAND_IN void ZtInterfaceEvalMouseCharChunk(ZtExecContext&, ZtStringRef& r_string)
-{
-    r_string = ZtRetain(kZtEmptyString);
-}
-
-ZT_STAND_IN void ZtInterfaceEvalMouseChunk(ZtExecContext&, ZtStringRef& r_string)
-{
-    r_string = ZtRetain(kZtEmptyString);
-}
-
-ZT_STAND_IN void ZtInterfaceEvalMouseLine(ZtExecContext&, ZtStringRef& r_string)
-{
-    r_string = ZtRetain(kZtEmptyString);
-}
-
-ZT_STAND_IN void ZtInterfaceEvalMouseText(ZtExecContext&, ZtStringRef& r_string)
-{
-    r_string = ZtRetain(kZtEmptyString);
-}
-
-ZT_STAND_IN void ZtInterfaceEvalSelectedChunk(ZtExecContext&, ZtStringRef& r_string)
-{
-    r_string = ZtRetain(kZtEmptyString);
-}
-
-ZT_STAND_IN void ZtInterfaceEvalSelectedLine(ZtExecContext&, ZtStringRef& r_string)
-{
-    r_string = ZtRetain(kZtEmptyString);
-}
-
-ZT_STAND_IN void ZtInterfaceEvalSelectedText(ZtExecContext&, ZtStringRef& r_string)
-{
-    r_string = ZtRetain(kZtEmptyString);
 }
 
 ZT_STAND_IN void ZtPasteboardEvalDragSourceAsObject(ZtExecContext& context, ZtObjectRef&)
@@ -143,17 +72,6 @@ ZT_STAND_IN void ZtFilesEvalFolders(ZtExecContext& context, ZtStringRef& r_list)
 }
 
 ZT_STAND_IN void ZtFilesEvalDetailedFolders(ZtExecContext& context, ZtStringRef& r_list)
-{
-    ZtFilesEvalFiles(context, r_list);
-}
-
-ZT_STAND_IN void ZtInterfaceEvalScreenRect(ZtExecContext& context, bool, bool, ZtRectangle& r_rectangle)
-{
-    r_rectangle = ZtRectangle{0, 0, 0, 0};
-    context.SetStatus(kZtExecStatusError);
-}
-
-ZT_STAND_IN void ZtInterfaceEvalScreenRects(ZtExecContext& context, bool, bool, ZtStringRef& r_list)
 {
     ZtFilesEvalFiles(context, r_list);
 }

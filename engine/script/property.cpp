@@ -826,10 +826,10 @@ void ZtProperty::EvalFunction(ZtExecContext& context, ZtExecValue& r_value)
     }
     case kFunctionScreenRect:
         if (m_property == kZtPropertyScreenRects) {
-            ZtInterfaceEvalScreenRects(context, m_form % 1000 == 8, m_effective != 0, text);
+            ZtInterfaceGetScreenRects(context, m_form % 1000 == 8, m_effective != 0, text);
         } else {
             ZtRectangle rectangle;
-            ZtInterfaceEvalScreenRect(context, m_form % 1000 == 8, m_effective != 0, rectangle);
+            ZtInterfaceGetScreenRect(context, m_form % 1000 == 8, m_effective != 0, rectangle);
             if (context.HasError()) return;
             r_value.type = kZtExecValueTypeRectangle;
             r_value.rectangle_value = rectangle;

@@ -2,9 +2,57 @@
 
 #include "engine/text/field.h"
 
+#include <initializer_list>
+
+ZtField* g_clickField = nullptr;
+ZtField* g_foundField = nullptr;
+ZtField* g_activeField = nullptr;
+
 ZtField::~ZtField()
 {
+    for (ZtField** slot : {&g_clickField, &g_foundField, &g_activeField})
+        if (*slot == this) *slot = nullptr;
     if (m_text != nullptr) ZtValueRelease(m_text);
+}
+
+namespace {
+
+bool Empty(ZtStringRef& r_text)
+{
+    r_text = ZtRetain(kZtEmptyString);
+    return true;
+}
+
+} // namespace
+
+bool ZtField::GetPositionAnswer(bool, uint32_t, ZtStringRef& r_text)
+{
+    return Empty(r_text);
+}
+
+bool ZtField::GetFoundAnswer(uint32_t, ZtStringRef& r_text)
+{
+    return Empty(r_text);
+}
+
+bool ZtField::GetSelectedChunk(ZtStringRef& r_text)
+{
+    return Empty(r_text);
+}
+
+bool ZtField::GetSelectedLine(ZtStringRef& r_text)
+{
+    return Empty(r_text);
+}
+
+bool ZtField::GetSelectedText(ZtStringRef& r_text)
+{
+    return Empty(r_text);
+}
+
+bool ZtField::GetSelectedLoc(ZtStringRef& r_text)
+{
+    return Empty(r_text);
 }
 
 bool ZtField::SetText(ZtCard*, ZtStringRef text, bool)

@@ -6,6 +6,25 @@
 #include "engine/objects/control.h"
 
 class ZtCard;
+class ZtField;
+
+// The fields that the user interface's queries report on: the field of the last click, the field
+// of the last successful find and the field that holds the text selection; null when none. The
+// mouse handling, find and selection record them; a field clears them when it goes.
+extern ZtField* g_clickField;
+extern ZtField* g_foundField;
+extern ZtField* g_activeField;
+
+// What a field answers about its text under the click or mouse position and about its found text.
+enum ZtFieldAnswer : uint32_t
+{
+    kZtFieldAnswerChar,
+    kZtFieldAnswerText,
+    kZtFieldAnswerCharChunk,
+    kZtFieldAnswerChunk,
+    kZtFieldAnswerLine,
+    kZtFieldAnswerLoc,
+};
 
 class ZtField : public ZtControl
 {
@@ -24,6 +43,18 @@ public:
 
     // The field's whole text, borrowed: the empty string until text is set.
     ZtStringRef GetText() const { return m_text != nullptr ? m_text : kZtEmptyString; }
+
+    // The answers of the user interface's queries, each a new string for the caller: the text at
+    // the click (or, with `mouse`, the mouse) position as a character, word, character chunk, word
+    // chunk or line chunk; the found text's chunk, text, line and location; the selection's chunk,
+    // line, text and location. Without laid-out text, a found range or a selection each answer is
+    // empty. False when memory runs out.
+    virtual bool GetPositionAnswer(bool mouse, uint32_t answer, ZtStringRef& r_text);
+    virtual bool GetFoundAnswer(uint32_t answer, ZtStringRef& r_text);
+    virtual bool GetSelectedChunk(ZtStringRef& r_text);
+    virtual bool GetSelectedLine(ZtStringRef& r_text);
+    virtual bool GetSelectedText(ZtStringRef& r_text);
+    virtual bool GetSelectedLoc(ZtStringRef& r_text);
 
 private:
     ZtStringRef m_text = nullptr;

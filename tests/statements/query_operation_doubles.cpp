@@ -96,10 +96,9 @@ void ZtQueryFailNextCall()
 
 // ---- Interface.
 
-void ZtInterfaceEvalWithin(ZtExecContext& context, ZtObject* object, uint32_t part, ZtPoint point,
-                           bool& r_result)
+void ZtInterfaceEvalWithin(ZtExecContext& context, ZtObjectRef object, ZtPoint point, bool& r_result)
 {
-    if (Record(context, "within", object, part != 0, point)) r_result = true;
+    if (Record(context, "within", object.object, object.part_id != 0, point)) r_result = true;
 }
 
 void ZtInterfaceEvalIntersect(ZtExecContext& context, ZtObject* object, uint32_t, ZtObject* other, uint32_t,
@@ -114,7 +113,7 @@ void ZtInterfaceEvalIntersectWithThreshold(ZtExecContext& context, ZtObject* obj
     if (Record(context, "intersectthreshold", object, other, threshold)) r_result = false;
 }
 
-void ZtInterfaceEvalMouse(ZtExecContext& context, uint32_t button, ZtNameRef& r_result)
+void ZtInterfaceEvalMouse(ZtExecContext& context, int32_t button, ZtNameRef& r_result)
 {
     if (Record(context, "mouse", button)) Answer(r_result, "up");
 }
@@ -124,24 +123,24 @@ void ZtInterfaceEvalSelectedLoc(ZtExecContext& context, ZtStringRef& r_result)
     if (Record(context, "selectedloc")) Answer(r_result, "loc");
 }
 
-void ZtInterfaceEvalSelectedChunkOf(ZtExecContext& context, ZtObject* object, uint32_t, ZtStringRef& r_result)
+void ZtInterfaceEvalSelectedChunkOf(ZtExecContext& context, ZtObjectRef object, ZtStringRef& r_result)
 {
-    if (Record(context, "selectedchunkof", object)) Answer(r_result, "chunkof");
+    if (Record(context, "selectedchunkof", object.object)) Answer(r_result, "chunkof");
 }
 
-void ZtInterfaceEvalSelectedLineOf(ZtExecContext& context, ZtObject* object, uint32_t, ZtStringRef& r_result)
+void ZtInterfaceEvalSelectedLineOf(ZtExecContext& context, ZtObjectRef object, ZtStringRef& r_result)
 {
-    if (Record(context, "selectedlineof", object)) Answer(r_result, "lineof");
+    if (Record(context, "selectedlineof", object.object)) Answer(r_result, "lineof");
 }
 
-void ZtInterfaceEvalSelectedLocOf(ZtExecContext& context, ZtObject* object, uint32_t, ZtStringRef& r_result)
+void ZtInterfaceEvalSelectedLocOf(ZtExecContext& context, ZtObjectRef object, ZtStringRef& r_result)
 {
-    if (Record(context, "selectedlocof", object)) Answer(r_result, "locof");
+    if (Record(context, "selectedlocof", object.object)) Answer(r_result, "locof");
 }
 
-void ZtInterfaceEvalSelectedTextOf(ZtExecContext& context, ZtObject* object, uint32_t, ZtStringRef& r_result)
+void ZtInterfaceEvalSelectedTextOf(ZtExecContext& context, ZtObjectRef object, ZtStringRef& r_result)
 {
-    if (Record(context, "selectedtextof", object)) Answer(r_result, "textof");
+    if (Record(context, "selectedtextof", object.object)) Answer(r_result, "textof");
 }
 
 void ZtInterfaceEvalTopStack(ZtExecContext& context, ZtStringRef& r_result)
@@ -149,7 +148,7 @@ void ZtInterfaceEvalTopStack(ZtExecContext& context, ZtStringRef& r_result)
     if (Record(context, "topstack")) Answer(r_result, "top");
 }
 
-void ZtInterfaceEvalTopStackOf(ZtExecContext& context, uint32_t number, ZtStringRef& r_result)
+void ZtInterfaceEvalTopStackOf(ZtExecContext& context, int32_t number, ZtStringRef& r_result)
 {
     if (Record(context, "topstackof", number)) Answer(r_result, "topof");
 }
@@ -412,12 +411,12 @@ std::string Stack(ZtObject* stack)
 
 } // namespace
 
-void ZtInterfaceExecClickCmd(ZtExecContext& context, uint32_t button, ZtPoint point, uint16_t modifiers)
+void ZtInterfaceExecClickCmd(ZtExecContext& context, uint16_t button, ZtPoint point, uint16_t modifiers)
 {
     Record(context, "click", button, point, uint32_t(modifiers));
 }
 
-void ZtInterfaceExecDrag(ZtExecContext& context, uint32_t button, ZtPoint start, ZtPoint end,
+void ZtInterfaceExecDrag(ZtExecContext& context, uint16_t button, ZtPoint start, ZtPoint end,
                          uint16_t modifiers)
 {
     Record(context, "drag", button, start, end, uint32_t(modifiers));
@@ -597,44 +596,44 @@ void ZtPrintingExecPrintRectOfSomeCards(ZtExecContext& context, int32_t count, Z
 
 // ---- Object state, image editing and utilities.
 
-void ZtInterfaceExecEnableObject(ZtExecContext& context, ZtObject* object, uint32_t)
+void ZtInterfaceExecEnableObject(ZtExecContext& context, ZtObject* object)
 {
     Record(context, "enable", object);
 }
 
-void ZtInterfaceExecDisableObject(ZtExecContext& context, ZtObject* object, uint32_t)
+void ZtInterfaceExecDisableObject(ZtExecContext& context, ZtObject* object)
 {
     Record(context, "disable", object);
 }
 
-void ZtInterfaceExecHiliteObject(ZtExecContext& context, ZtObject* object, uint32_t)
+void ZtInterfaceExecHiliteObject(ZtExecContext& context, ZtObject* object)
 {
     Record(context, "hilite", object);
 }
 
-void ZtInterfaceExecUnhiliteObject(ZtExecContext& context, ZtObject* object, uint32_t)
+void ZtInterfaceExecUnhiliteObject(ZtExecContext& context, ZtObject* object)
 {
     Record(context, "unhilite", object);
 }
 
-void ZtInterfaceExecEnableChunkOfButton(ZtExecContext& context, const ZtTextChunkRef& reference)
+void ZtInterfaceExecEnableChunkOfButton(ZtExecContext& context, ZtObject* button, uint32_t, uint32_t start)
 {
-    Record(context, "enablechunk", reference.object, reference.start, reference.finish);
+    Record(context, "enablechunk", button, start);
 }
 
-void ZtInterfaceExecDisableChunkOfButton(ZtExecContext& context, const ZtTextChunkRef& reference)
+void ZtInterfaceExecDisableChunkOfButton(ZtExecContext& context, ZtObject* button, uint32_t, uint32_t start)
 {
-    Record(context, "disablechunk", reference.object, reference.start, reference.finish);
+    Record(context, "disablechunk", button, start);
 }
 
-void ZtInterfaceExecHiliteChunkOfButton(ZtExecContext& context, const ZtTextChunkRef& reference)
+void ZtInterfaceExecHiliteChunkOfButton(ZtExecContext& context, ZtObject* button, uint32_t, uint32_t start)
 {
-    Record(context, "hilitechunk", reference.object, reference.start, reference.finish);
+    Record(context, "hilitechunk", button, start);
 }
 
-void ZtInterfaceExecUnhiliteChunkOfButton(ZtExecContext& context, const ZtTextChunkRef& reference)
+void ZtInterfaceExecUnhiliteChunkOfButton(ZtExecContext& context, ZtObject* button, uint32_t, uint32_t start)
 {
-    Record(context, "unhilitechunk", reference.object, reference.start, reference.finish);
+    Record(context, "unhilitechunk", button, start);
 }
 
 void ZtInterfaceExecGrab(ZtExecContext& context, ZtObject* control)

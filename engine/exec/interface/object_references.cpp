@@ -21,6 +21,7 @@
 #include "engine/objects/stack_list.h"
 #include "engine/script/exec_context.h"
 #include "engine/system/file_handle.h"
+#include "engine/text/field.h"
 
 namespace {
 
@@ -252,21 +253,20 @@ void ZtInterfaceEvalMouseStackAsObject(ZtExecContext& context, ZtObjectRef& r_ob
     GiveOrThrow(context, g_mouseStack, 0, kErrorSpecial, r_object);
 }
 
-// The fields that the click, the text selection and the last find leave behind are the field
-// engine's; without them there is no such field.
-void ZtInterfaceEvalClickFieldAsObject(ZtExecContext& context, ZtObjectRef&)
+// The fields that the click, the text selection and the last find leave behind.
+void ZtInterfaceEvalClickFieldAsObject(ZtExecContext& context, ZtObjectRef& r_object)
 {
-    context.Throw(kErrorSpecial);
+    GiveOrThrow(context, g_clickField, 0, kErrorSpecial, r_object);
 }
 
-void ZtInterfaceEvalSelectedFieldAsObject(ZtExecContext& context, ZtObjectRef&)
+void ZtInterfaceEvalSelectedFieldAsObject(ZtExecContext& context, ZtObjectRef& r_object)
 {
-    context.Throw(kErrorSpecial);
+    GiveOrThrow(context, g_activeField, 0, kErrorSpecial, r_object);
 }
 
-void ZtInterfaceEvalFoundFieldAsObject(ZtExecContext& context, ZtObjectRef&)
+void ZtInterfaceEvalFoundFieldAsObject(ZtExecContext& context, ZtObjectRef& r_object)
 {
-    context.Throw(kErrorSpecial);
+    GiveOrThrow(context, g_foundField, 0, kErrorSpecial, r_object);
 }
 
 void ZtInterfaceEvalSelectedImageAsObject(ZtExecContext& context, ZtObjectRef& r_object)

@@ -128,12 +128,12 @@ void ZtScreenRectFunction::Eval(ZtExecContext& context, ZtExecValue& r_value)
     // The whole display areas, not the working areas, and not only the effective displays.
     if (m_plural) {
         ZtStringRef list = nullptr;
-        ZtInterfaceEvalScreenRects(context, false, false, list);
+        ZtInterfaceGetScreenRects(context, false, false, list);
         ZtFunctionStoreResult(context, list, r_value);
         return;
     }
     ZtRectangle rectangle{};
-    ZtInterfaceEvalScreenRect(context, false, false, rectangle);
+    ZtInterfaceGetScreenRect(context, false, false, rectangle);
     if (context.HasError()) return;
     ZtExecValue slot = ZtExecValueMakeNone();
     ZtFunctionResult<ZtRectangle>::Store(slot, rectangle);

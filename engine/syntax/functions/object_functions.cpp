@@ -166,7 +166,7 @@ void ZtWithinFunction::Eval(ZtExecContext& context, ZtExecValue& r_value)
     ZtPoint point;
     if (!context.EvalExprAsPoint(m_first, 628, point)) return;
     bool within = false;
-    ZtInterfaceEvalWithin(context, object, part, point, within);
+    ZtInterfaceEvalWithin(context, ZtObjectRef{object, part}, point, within);
     ZtFunctionStoreResult(context, within, r_value);
 }
 
@@ -274,7 +274,7 @@ uint32_t ZtSelectionFunction::Parse(ZtScanner& scanner, bool the)
 void ZtSelectionFunction::Eval(ZtExecContext& context, ZtExecValue& r_value)
 {
     typedef void (*Plain)(ZtExecContext&, ZtStringRef&);
-    typedef void (*OfObject)(ZtExecContext&, ZtObject*, uint32_t, ZtStringRef&);
+    typedef void (*OfObject)(ZtExecContext&, ZtObjectRef, ZtStringRef&);
     static const Plain kPlain[] = {ZtInterfaceEvalSelectedChunk, ZtInterfaceEvalSelectedLine,
                                    ZtInterfaceEvalSelectedLoc, ZtInterfaceEvalSelectedText};
     static const OfObject kOfObject[] = {ZtInterfaceEvalSelectedChunkOf, ZtInterfaceEvalSelectedLineOf,
@@ -286,7 +286,7 @@ void ZtSelectionFunction::Eval(ZtExecContext& context, ZtExecValue& r_value)
         ZtObject* object;
         uint32_t part;
         if (!Resolve(context, m_object, 525, object, part)) return;
-        kOfObject[m_kind](context, object, part, selection);
+        kOfObject[m_kind](context, ZtObjectRef{object, part}, selection);
     }
     ZtFunctionStoreResult(context, selection, r_value);
 }

@@ -134,13 +134,13 @@ void ZtFlagStatement::Exec(ZtExecContext& context)
             return;
         }
         if (m_property == kZtFlagDisabled && m_value)
-            ZtInterfaceExecDisableChunkOfButton(context, reference);
+            ZtInterfaceExecDisableChunkOfButton(context, reference.object, reference.part, reference.start);
         else if (m_property == kZtFlagDisabled)
-            ZtInterfaceExecEnableChunkOfButton(context, reference);
+            ZtInterfaceExecEnableChunkOfButton(context, reference.object, reference.part, reference.start);
         else if (m_value)
-            ZtInterfaceExecHiliteChunkOfButton(context, reference);
+            ZtInterfaceExecHiliteChunkOfButton(context, reference.object, reference.part, reference.start);
         else
-            ZtInterfaceExecUnhiliteChunkOfButton(context, reference);
+            ZtInterfaceExecUnhiliteChunkOfButton(context, reference.object, reference.part, reference.start);
         ZtValueRelease(reference.text);
         return;
     }
@@ -150,13 +150,13 @@ void ZtFlagStatement::Exec(ZtExecContext& context)
             context, m_chunks, kError, [](uint32_t) { return true; }, object, part))
         return;
     if (m_property == kZtFlagDisabled && m_value)
-        ZtInterfaceExecDisableObject(context, object, part);
+        ZtInterfaceExecDisableObject(context, object);
     else if (m_property == kZtFlagDisabled)
-        ZtInterfaceExecEnableObject(context, object, part);
+        ZtInterfaceExecEnableObject(context, object);
     else if (m_value)
-        ZtInterfaceExecHiliteObject(context, object, part);
+        ZtInterfaceExecHiliteObject(context, object);
     else
-        ZtInterfaceExecUnhiliteObject(context, object, part);
+        ZtInterfaceExecUnhiliteObject(context, object);
 }
 
 // ---- flip.

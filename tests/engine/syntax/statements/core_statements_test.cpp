@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/engine_names.h"
 #include "engine/core/globals.h"
 #include "engine/script/error_list.h"
 #include "engine/script/exec_context.h"
@@ -26,6 +27,8 @@ protected:
         ZtParseErrors.Clear();
         g_exitToTop = false;
         g_resultVariable = ZtVariable::Create(ZtNAME("Ztresult"));
+        // Choosing a tool sends its messages by the engine's names.
+        ASSERT_TRUE(ZtEngineCreateNames());
     }
     void TearDown() override
     {
@@ -34,6 +37,8 @@ protected:
         g_exitToTop = false;
         delete g_resultVariable;
         g_resultVariable = nullptr;
+        g_tool = g_previousTool = 1;
+        ZtEngineReleaseNames();
     }
 
     // Compiles "on t" with the body (and any further handlers) and runs it: the status, or 100 when

@@ -1,0 +1,175 @@
+// Showing, hiding, marking and locking: thin layers over object properties, the screen and the
+// settings that the global properties also reach.
+
+#include "engine/exec/interface/show_hide.h"
+
+#include "engine/core/globals.h"
+#include "engine/core/screen.h"
+#include "engine/exec/interface.h"
+#include "engine/exec/interface/global_settings.h"
+#include "engine/objects/card.h"
+#include "engine/objects/redraw.h"
+#include "engine/objects/stack.h"
+#include "engine/objects/stack_list.h"
+#include "engine/script/exec_context.h"
+#include "engine/script/exec_value.h"
+
+namespace {
+
+enum : uint32_t
+{
+    kPropertyLocation = 257,
+    kPropertyVisible = 271,
+    kPropertyMark = 401,
+};
+
+bool SetBool(ZtExecContext& context, ZtObject* object, uint32_t part, uint32_t property, bool value)
+{
+    ZtExecValue flag = ZtExecValueMakeNone();
+    flag.type = kZtExecValueTypeBool;
+    flag.bool_value = value;
+    return object->SetProperty(context, part, property, nullptr, false, flag);
+}
+
+void SetUnderlineLinks(ZtExecContext& context, bool value)
+{
+    ZtInterfaceSetUnderlineLinks(context, value);
+}
+
+void MarkEveryCard(bool on)
+{
+    ZtCard* first = g_defaultStack != nullptr ? g_defaultStack->GetCards() : nullptr;
+    ZtCard* card = first;
+    while (card != nullptr) {
+        card->SetMark(on);
+        card = static_cast<ZtCard*>(card->Next());
+        if (card == first) break;
+    }
+}
+
+} // namespace
+
+void ZtInterfaceExecHideGroups(ZtExecContext& context)
+{
+    SetUnderlineLinks(context, false);
+}
+
+void ZtInterfaceExecShowGroups(ZtExecContext& context)
+{
+    SetUnderlineLinks(context, true);
+}
+
+void ZtInterfaceExecHideObject(ZtExecContext& context, ZtObject* object)
+{
+    if (object != nullptr) SetBool(context, object, 0, kPropertyVisible, false);
+}
+
+void ZtInterfaceExecShowObject(ZtExecContext& context, ZtObject* object, uint32_t part, const ZtPoint* point)
+{
+    if (object == nullptr) return;
+    if (point != nullptr) {
+        ZtExecValue location = ZtExecValueMakeNone();
+        location.type = kZtExecValueTypePoint;
+        location.point_value = *point;
+        object->SetProperty(context, part, kPropertyLocation, nullptr, false, location);
+        if (context.GetStatus() != kZtExecStatusNormal) return;
+    }
+    SetBool(context, object, part, kPropertyVisible, true);
+    context.SetStatus(kZtExecStatusNormal);
+}
+
+void ZtInterfaceExecHideMenuBar(ZtExecContext&)
+{
+    if (g_screen != nullptr) g_screen->PlatformHook66();
+}
+
+void ZtInterfaceExecShowMenuBar(ZtExecContext&)
+{
+    if (g_screen != nullptr) g_screen->PlatformHook68();
+}
+
+void ZtInterfaceExecHideTaskBar(ZtExecContext&)
+{
+    if (g_screen != nullptr) g_screen->HideTaskbar();
+}
+
+void ZtInterfaceExecShowTaskBar(ZtExecContext&)
+{
+    if (g_screen != nullptr) g_screen->ShowTaskbar();
+}
+
+// ---- Marking cards.
+
+void ZtInterfaceExecMarkCard(ZtExecContext& context, ZtObject* card, uint32_t part)
+{
+    if (card != nullptr) SetBool(context, card, part, kPropertyMark, true);
+}
+
+void ZtInterfaceExecUnmarkCard(ZtExecContext& context, ZtObject* card, uint32_t part)
+{
+    if (card != nullptr) SetBool(context, card, part, kPropertyMark, false);
+}
+
+void ZtInterfaceExecMarkAllCards(ZtExecContext&)
+{
+    MarkEveryCard(true);
+}
+
+void ZtInterfaceExecUnmarkAllCards(ZtExecContext&)
+{
+    MarkEveryCard(false);
+}
+
+// ---- Locks.
+
+void ZtInterfaceExecLockCursor(ZtExecContext&)
+{
+    g_lockCursor = true;
+}
+
+void ZtInterfaceExecUnlockCursor(ZtExecContext&)
+{
+    g_lockCursor = false;
+    if (g_defaultStack != nullptr) g_defaultStack->ResetCursor(false);
+}
+
+void ZtInterfaceExecLockMenus(ZtExecContext&)
+{
+    g_lockMenus = true;
+}
+
+void ZtInterfaceExecUnlockMenus(ZtExecContext&)
+{
+    g_lockMenus = false;
+    if (g_screen != nullptr) g_screen->UpdateMenubar(true);
+}
+
+void ZtInterfaceExecLockMoves(ZtExecContext& context)
+{
+    ZtInterfaceSetLockMoves(context, true);
+}
+
+void ZtInterfaceExecUnlockMoves(ZtExecContext& context)
+{
+    ZtInterfaceSetLockMoves(context, false);
+}
+
+void ZtInterfaceExecLockRecent(ZtExecContext&)
+{
+    g_lockRecent = true;
+}
+
+void ZtInterfaceExecUnlockRecent(ZtExecContext&)
+{
+    g_lockRecent = false;
+}
+
+void ZtInterfaceExecLockScreen(ZtExecContext&)
+{
+    ZtRedrawLockScreen();
+}
+
+void ZtInterfaceExecUnlockScreen(ZtExecContext&)
+{
+    ZtRedrawUnlockScreenWithEffects();
+}
