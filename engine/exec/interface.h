@@ -55,3 +55,9 @@ void ZtInterfaceExecResetCursors(ZtExecContext& context);
 void ZtInterfaceExecResetTemplate(ZtExecContext& context, uint32_t which);
 void ZtInterfaceExecResolveImageById(ZtExecContext& context, ZtObject* object, uint32_t id);
 void ZtInterfaceExecResolveImageByName(ZtExecContext& context, ZtObject* object, ZtStringRef name);
+
+// Group editing and moving objects, as the start and stop statements use them.
+void ZtInterfaceExecStartEditingGroup(ZtExecContext& context, ZtObject* group);
+void ZtInterfaceExecStopEditingGroup(ZtExecContext& context, ZtObject* group);
+void ZtInterfaceExecStopEditingDefaultStack(ZtExecContext& context);
+void ZtInterfaceExecStopMovingObject(ZtExecContext& context, ZtObject* object);

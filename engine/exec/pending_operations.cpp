@@ -2,6 +2,9 @@
 
 #include "engine/exec/pending_operations.h"
 
+#include "engine/exec/interface.h"
+#include "engine/exec/scripting.h"
+
 #include "engine/script/exec_context.h"
 
 #define ZT_PENDING __attribute__((weak))
@@ -462,6 +465,84 @@ ZT_PENDING void ZtTextEvalFontSizes(ZtExecContext& context, ZtStringRef, ZtStrin
 }
 
 ZT_PENDING void ZtTextEvalFontNames(ZtExecContext& context, ZtStringRef, ZtStringRef&)
+{
+    Pending(context);
+}
+
+// ---- Called by the command statements: operations of modules that are not part of this build
+// yet, and operations of modules built alongside whose own definitions replace these.
+
+ZT_PENDING void ZtPrintingExecCancelPrinting(ZtExecContext& context)
+{
+    Pending(context);
+}
+
+ZT_PENDING void ZtTextExecStartUsingFont(ZtExecContext& context, ZtStringRef, bool)
+{
+    Pending(context);
+}
+
+ZT_PENDING void ZtTextExecStopUsingFont(ZtExecContext& context, ZtStringRef)
+{
+    Pending(context);
+}
+
+ZT_PENDING void ZtMultimediaExecStartPlayer(ZtExecContext& context, ZtObject*)
+{
+    Pending(context);
+}
+
+ZT_PENDING void ZtMultimediaExecStopPlayingObject(ZtExecContext& context, ZtObject*)
+{
+    Pending(context);
+}
+
+ZT_PENDING void ZtMultimediaExecStopRecording(ZtExecContext& context)
+{
+    Pending(context);
+}
+
+ZT_PENDING void ZtScriptingExecSendToProgram(ZtExecContext& context, ZtStringRef, ZtStringRef, ZtStringRef, bool)
+{
+    Pending(context);
+}
+
+ZT_PENDING void ZtScriptingExecReply(ZtExecContext& context, ZtStringRef, ZtStringRef)
+{
+    Pending(context);
+}
+
+ZT_PENDING void ZtScriptingExecReplyError(ZtExecContext& context, ZtStringRef)
+{
+    Pending(context);
+}
+
+ZT_PENDING void ZtScriptingExecRequestAppleEvent(ZtExecContext& context, uint32_t, ZtStringRef)
+{
+    Pending(context);
+}
+
+ZT_PENDING void ZtScriptingExecRequestFromProgram(ZtExecContext& context, ZtStringRef, ZtStringRef)
+{
+    Pending(context);
+}
+
+ZT_PENDING void ZtInterfaceExecStartEditingGroup(ZtExecContext& context, ZtObject*)
+{
+    Pending(context);
+}
+
+ZT_PENDING void ZtInterfaceExecStopEditingGroup(ZtExecContext& context, ZtObject*)
+{
+    Pending(context);
+}
+
+ZT_PENDING void ZtInterfaceExecStopEditingDefaultStack(ZtExecContext& context)
+{
+    Pending(context);
+}
+
+ZT_PENDING void ZtInterfaceExecStopMovingObject(ZtExecContext& context, ZtObject*)
 {
     Pending(context);
 }

@@ -19,6 +19,10 @@
 //   Legacy: HeapSpace, MenuObject, Menus, ScreenType, ScreenVendor, StackSpace, HasMemory, IsNumber
 //   Multimedia: Movie, QTEffects, QTVersion, RecordCompressionTypes, RecordLoudness, Sound
 //   Text: FontLanguage, FontSizes, FontNames
+// and, called by the command statements:
+//   Printing: CancelPrinting
+//   Text: StartUsingFont, StopUsingFont
+//   Multimedia: StartPlayer, StopPlayingObject, StopRecording
 //
 // Results are new references for the caller to release.
 #pragma once
@@ -138,3 +142,16 @@ void ZtMultimediaEvalSound(ZtExecContext& context, ZtStringRef& r_result);
 void ZtTextEvalFontLanguage(ZtExecContext& context, ZtStringRef font, ZtNameRef& r_result);
 void ZtTextEvalFontSizes(ZtExecContext& context, ZtStringRef font, ZtStringRef& r_result);
 void ZtTextEvalFontNames(ZtExecContext& context, ZtStringRef type, ZtStringRef& r_result);
+
+// ---- Called by the command statements
+
+class ZtObject;
+
+void ZtPrintingExecCancelPrinting(ZtExecContext& context);
+
+void ZtTextExecStartUsingFont(ZtExecContext& context, ZtStringRef path, bool globally);
+void ZtTextExecStopUsingFont(ZtExecContext& context, ZtStringRef path);
+
+void ZtMultimediaExecStartPlayer(ZtExecContext& context, ZtObject* player);
+void ZtMultimediaExecStopPlayingObject(ZtExecContext& context, ZtObject* object);
+void ZtMultimediaExecStopRecording(ZtExecContext& context);

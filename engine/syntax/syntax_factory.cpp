@@ -14,6 +14,7 @@
 #include "engine/syntax/statements/control_statements.h"
 #include "engine/syntax/statements/core_statements.h"
 #include "engine/syntax/statements/import_export_statements.h"
+#include "engine/syntax/statements/message_statements.h"
 
 namespace {
 
@@ -61,6 +62,12 @@ ZtStatement* NewStatementClass(uint16_t id)
         return new (std::nothrow) ZtAssertStatement;
     case 7:
         return new (std::nothrow) ZtBreakStatement;
+    case 8:
+        return new (std::nothrow) ZtBreakpointStatement;
+    case 9:
+        return new (std::nothrow) ZtSendStatement(false);
+    case 10:
+        return new (std::nothrow) ZtCancelStatement;
     case 11:
         return new (std::nothrow) ZtChooseStatement;
     case 15:
@@ -73,6 +80,8 @@ ZtStatement* NewStatementClass(uint16_t id)
         return new (std::nothrow) ZtDoStatement(true);
     case 24:
         return new (std::nothrow) ZtEncryptStatement(true);
+    case 28:
+        return new (std::nothrow) ZtDispatchStatement;
     case 29:
         return new (std::nothrow) ZtArithmeticStatement(kZtArithmeticDivide);
     case 30:
@@ -103,6 +112,10 @@ ZtStatement* NewStatementClass(uint16_t id)
         return new (std::nothrow) ZtImportStatement;
     case 53:
         return new (std::nothrow) ZtIncludeStatement(false);
+    case 54:
+        return new (std::nothrow) ZtInsertStatement;
+    case 59:
+        return new (std::nothrow) ZtStartStatement(true);
     case 56:
         return new (std::nothrow) ZtSetOperationStatement(true);
     case 60:
@@ -121,6 +134,10 @@ ZtStatement* NewStatementClass(uint16_t id)
         return new (std::nothrow) ZtQuitStatement;
     case 92:
         return new (std::nothrow) ZtRepeatStatement;
+    case 94:
+        return new (std::nothrow) ZtReplyStatement;
+    case 95:
+        return new (std::nothrow) ZtRequestStatement;
     case 96:
         return new (std::nothrow) ZtIncludeStatement(true);
     case 97:
@@ -129,6 +146,8 @@ ZtStatement* NewStatementClass(uint16_t id)
         return new (std::nothrow) ZtResolveStatement;
     case 99:
         return new (std::nothrow) ZtReturnStatement;
+    case 108:
+        return new (std::nothrow) ZtSendStatement(true);
     case kZtStatementIdHandlerKeyword:
         return new (std::nothrow) HandlerKeywordStatement;
     case 109:
@@ -137,6 +156,10 @@ ZtStatement* NewStatementClass(uint16_t id)
         return new (std::nothrow) ZtSortStatement;
     case 113:
         return new (std::nothrow) ZtSplitStatement(false);
+    case 114:
+        return new (std::nothrow) ZtStartStatement(false);
+    case 115:
+        return new (std::nothrow) ZtStopStatement;
     case 116:
         return new (std::nothrow) ZtArithmeticStatement(kZtArithmeticSubtract);
     case 117:
