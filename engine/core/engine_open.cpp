@@ -20,6 +20,7 @@
 #include "engine/core/mode_hooks.h"
 #include "engine/core/screen.h"
 #include "engine/core/util.h"
+#include "engine/exec/interface/visual_effect_queue.h"
 #include "engine/exec/strings/regex.h"
 #include "engine/graphics/image/font.h"
 #include "engine/graphics/image/font_table.h"
@@ -317,6 +318,8 @@ int32_t ZtEngineClose()
     ZtFontTableFinalize();
     ZtFontFinalize();
     ZtDispatcher::FlushPlatformFonts();
+    // Effects queued but never played.
+    ZtVisualEffectFreeQueue(g_pendingVisualEffects);
     ZtGraphicsFinalize();
     ZtDateTimeFinalize();
     ZtEngineReleaseNames();

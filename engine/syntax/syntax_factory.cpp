@@ -15,6 +15,7 @@
 #include "engine/syntax/statements/core_statements.h"
 #include "engine/syntax/statements/import_export_statements.h"
 #include "engine/syntax/statements/message_statements.h"
+#include "engine/syntax/statements/visual_effect_statement.h"
 
 namespace {
 
@@ -172,6 +173,8 @@ ZtStatement* NewStatementClass(uint16_t id)
         return new (std::nothrow) ZtSetOperationStatement(false);
     case 130:
         return new (std::nothrow) ZtMarkStatement(false);
+    case 131:
+        return new (std::nothrow) ZtVisualEffectStatement;
     case 132:
         return new (std::nothrow) ZtWaitStatement;
     default:
