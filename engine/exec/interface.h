@@ -6,11 +6,13 @@
 
 #include <cstdint>
 
+#include "engine/core/geometry_types.h"
 #include "foundation/include/zt_foundation.h"
 
 class ZtExecContext;
 class ZtExpression;
 class ZtObject;
+class ZtVisualEffectStatement;
 
 // Stand-in: no object reference resolves yet, so there is no object (the twin answers true).
 void ZtInterfaceEvalThereIsAnObject(ZtExecContext& context, ZtExpression* object, bool& r_result);
@@ -61,3 +63,70 @@ void ZtInterfaceExecStartEditingGroup(ZtExecContext& context, ZtObject* group);
 void ZtInterfaceExecStopEditingGroup(ZtExecContext& context, ZtObject* group);
 void ZtInterfaceExecStopEditingDefaultStack(ZtExecContext& context);
 void ZtInterfaceExecStopMovingObject(ZtExecContext& context, ZtObject* object);
+
+// Navigation, stack windows, visibility, screen and input locks, pushed cards and saving, as the
+// stack and window statements use them. Positions and rectangles are null when not given.
+void ZtInterfaceExecGoBackInWidget(ZtExecContext& context, ZtObject* widget);
+void ZtInterfaceExecGoForwardInWidget(ZtExecContext& context, ZtObject* widget);
+void ZtInterfaceExecGoHome(ZtExecContext& context, ZtObject* card);
+void ZtInterfaceExecGoCardEnd(ZtExecContext& context, bool start);
+void ZtInterfaceExecGoCardRelative(ZtExecContext& context, bool forward, double count);
+void ZtInterfaceExecGoRecentCard(ZtExecContext& context);
+void ZtInterfaceExecGoCardInWindow(ZtExecContext& context, ZtObject* card, ZtStringRef window, bool visible,
+                                   bool this_stack);
+void ZtInterfaceExecGoCardAsMode(ZtExecContext& context, ZtObject* card, uint32_t mode, bool visible,
+                                 bool this_stack);
+void ZtInterfaceExecPopupWidget(ZtExecContext& context, ZtNameRef kind, const ZtPoint* position,
+                                ZtArrayRef properties);
+void ZtInterfaceExecPopupButton(ZtExecContext& context, ZtObject* button, const ZtPoint* position);
+void ZtInterfaceExecOpenStack(ZtExecContext& context, ZtObject* stack, uint32_t mode);
+void ZtInterfaceExecOpenStackByName(ZtExecContext& context, ZtNameRef name, uint32_t mode);
+void ZtInterfaceExecSheetStack(ZtExecContext& context, ZtObject* stack, ZtNameRef parent, bool this_stack);
+void ZtInterfaceExecSheetStackByName(ZtExecContext& context, ZtNameRef name, ZtNameRef parent, bool this_stack);
+void ZtInterfaceExecDrawerStack(ZtExecContext& context, ZtObject* stack, ZtNameRef parent, bool this_stack,
+                                uint32_t position, uint32_t alignment);
+void ZtInterfaceExecDrawerStackByName(ZtExecContext& context, ZtNameRef name, ZtNameRef parent, bool this_stack,
+                                      uint32_t position, uint32_t alignment);
+void ZtInterfaceExecPopupStack(ZtExecContext& context, ZtObject* stack, const ZtPoint* position, uint32_t mode);
+void ZtInterfaceExecPopupStackByName(ZtExecContext& context, ZtNameRef name, const ZtPoint* position,
+                                     uint32_t mode);
+void ZtInterfaceExecHideObject(ZtExecContext& context, ZtObject* object, uint32_t part);
+void ZtInterfaceExecHideObjectWithEffect(ZtExecContext& context, ZtObject* object, uint32_t part,
+                                         ZtVisualEffectStatement* effect);
+void ZtInterfaceExecShowObject(ZtExecContext& context, ZtObject* object, uint32_t part, const ZtPoint* position);
+void ZtInterfaceExecShowObjectWithEffect(ZtExecContext& context, ZtObject* object, uint32_t part,
+                                         const ZtPoint* position, ZtVisualEffectStatement* effect);
+void ZtInterfaceExecHideGroups(ZtExecContext& context);
+void ZtInterfaceExecShowGroups(ZtExecContext& context);
+void ZtInterfaceExecHideMenuBar(ZtExecContext& context);
+void ZtInterfaceExecShowMenuBar(ZtExecContext& context);
+void ZtInterfaceExecHideTaskBar(ZtExecContext& context);
+void ZtInterfaceExecShowTaskBar(ZtExecContext& context);
+void ZtInterfaceExecShowAllCards(ZtExecContext& context);
+void ZtInterfaceExecShowMarkedCards(ZtExecContext& context);
+void ZtInterfaceExecShowCards(ZtExecContext& context, uint32_t count);
+void ZtInterfaceExecLockCursor(ZtExecContext& context);
+void ZtInterfaceExecUnlockCursor(ZtExecContext& context);
+void ZtInterfaceExecLockMenus(ZtExecContext& context);
+void ZtInterfaceExecUnlockMenus(ZtExecContext& context);
+void ZtInterfaceExecLockMoves(ZtExecContext& context);
+void ZtInterfaceExecUnlockMoves(ZtExecContext& context);
+void ZtInterfaceExecLockRecent(ZtExecContext& context);
+void ZtInterfaceExecUnlockRecent(ZtExecContext& context);
+void ZtInterfaceExecLockScreen(ZtExecContext& context);
+void ZtInterfaceExecUnlockScreen(ZtExecContext& context);
+void ZtInterfaceExecLockScreenForEffect(ZtExecContext& context, const ZtRectangle* rectangle);
+void ZtInterfaceExecUnlockScreenWithEffect(ZtExecContext& context, ZtVisualEffectStatement* effect);
+void ZtInterfaceExecPushCard(ZtExecContext& context, ZtObject* card);
+void ZtInterfaceExecPushCurrentCard(ZtExecContext& context);
+void ZtInterfaceExecPushRecentCard(ZtExecContext& context);
+void ZtInterfaceExecPopToLast(ZtExecContext& context);
+// The long id of the card popped, for the caller to release.
+void ZtInterfaceExecPop(ZtExecContext& context, ZtStringRef& r_value);
+void ZtInterfaceExecSaveStack(ZtExecContext& context, ZtObject* stack);
+void ZtInterfaceExecSaveStackAs(ZtExecContext& context, ZtObject* stack, ZtStringRef file);
+void ZtInterfaceExecSaveStackWithVersion(ZtExecContext& context, ZtObject* stack, ZtStringRef format);
+void ZtInterfaceExecSaveStackAsWithVersion(ZtExecContext& context, ZtObject* stack, ZtStringRef file,
+                                           ZtStringRef format);
+void ZtInterfaceExecSaveStackWithNewestVersion(ZtExecContext& context, ZtObject* stack);
+void ZtInterfaceExecSaveStackAsWithNewestVersion(ZtExecContext& context, ZtObject* stack, ZtStringRef file);

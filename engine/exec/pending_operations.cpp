@@ -3,6 +3,7 @@
 #include "engine/exec/pending_operations.h"
 
 #include "engine/exec/interface.h"
+#include "engine/exec/legacy.h"
 #include "engine/exec/scripting.h"
 
 #include "engine/script/exec_context.h"
@@ -543,6 +544,311 @@ ZT_PENDING void ZtInterfaceExecStopEditingDefaultStack(ZtExecContext& context)
 }
 
 ZT_PENDING void ZtInterfaceExecStopMovingObject(ZtExecContext& context, ZtObject*)
+{
+    Pending(context);
+}
+
+ZT_PENDING void ZtInterfaceExecGoBackInWidget(ZtExecContext& context, ZtObject*)
+{
+    Pending(context);
+}
+
+ZT_PENDING void ZtInterfaceExecGoForwardInWidget(ZtExecContext& context, ZtObject*)
+{
+    Pending(context);
+}
+
+ZT_PENDING void ZtInterfaceExecGoHome(ZtExecContext& context, ZtObject*)
+{
+    Pending(context);
+}
+
+ZT_PENDING void ZtInterfaceExecGoCardEnd(ZtExecContext& context, bool)
+{
+    Pending(context);
+}
+
+ZT_PENDING void ZtInterfaceExecGoCardRelative(ZtExecContext& context, bool, double)
+{
+    Pending(context);
+}
+
+ZT_PENDING void ZtInterfaceExecGoRecentCard(ZtExecContext& context)
+{
+    Pending(context);
+}
+
+ZT_PENDING void ZtInterfaceExecGoCardInWindow(ZtExecContext& context, ZtObject*, ZtStringRef, bool, bool)
+{
+    Pending(context);
+}
+
+ZT_PENDING void ZtInterfaceExecGoCardAsMode(ZtExecContext& context, ZtObject*, uint32_t, bool, bool)
+{
+    Pending(context);
+}
+
+ZT_PENDING void ZtInterfaceExecPopupWidget(ZtExecContext& context, ZtNameRef, const ZtPoint*, ZtArrayRef)
+{
+    Pending(context);
+}
+
+ZT_PENDING void ZtInterfaceExecPopupButton(ZtExecContext& context, ZtObject*, const ZtPoint*)
+{
+    Pending(context);
+}
+
+ZT_PENDING void ZtInterfaceExecOpenStack(ZtExecContext& context, ZtObject*, uint32_t)
+{
+    Pending(context);
+}
+
+ZT_PENDING void ZtInterfaceExecOpenStackByName(ZtExecContext& context, ZtNameRef, uint32_t)
+{
+    Pending(context);
+}
+
+ZT_PENDING void ZtInterfaceExecSheetStack(ZtExecContext& context, ZtObject*, ZtNameRef, bool)
+{
+    Pending(context);
+}
+
+ZT_PENDING void ZtInterfaceExecSheetStackByName(ZtExecContext& context, ZtNameRef, ZtNameRef, bool)
+{
+    Pending(context);
+}
+
+ZT_PENDING void ZtInterfaceExecDrawerStack(ZtExecContext& context, ZtObject*, ZtNameRef, bool, uint32_t, uint32_t)
+{
+    Pending(context);
+}
+
+ZT_PENDING void ZtInterfaceExecDrawerStackByName(ZtExecContext& context, ZtNameRef, ZtNameRef, bool, uint32_t, uint32_t)
+{
+    Pending(context);
+}
+
+ZT_PENDING void ZtInterfaceExecPopupStack(ZtExecContext& context, ZtObject*, const ZtPoint*, uint32_t)
+{
+    Pending(context);
+}
+
+ZT_PENDING void ZtInterfaceExecPopupStackByName(ZtExecContext& context, ZtNameRef, const ZtPoint*, uint32_t)
+{
+    Pending(context);
+}
+
+ZT_PENDING void ZtInterfaceExecHideObject(ZtExecContext& context, ZtObject*, uint32_t)
+{
+    Pending(context);
+}
+
+ZT_PENDING void ZtInterfaceExecHideObjectWithEffect(ZtExecContext& context, ZtObject*, uint32_t, ZtVisualEffectStatement*)
+{
+    Pending(context);
+}
+
+ZT_PENDING void ZtInterfaceExecShowObject(ZtExecContext& context, ZtObject*, uint32_t, const ZtPoint*)
+{
+    Pending(context);
+}
+
+ZT_PENDING void ZtInterfaceExecShowObjectWithEffect(ZtExecContext& context, ZtObject*, uint32_t, const ZtPoint*, ZtVisualEffectStatement*)
+{
+    Pending(context);
+}
+
+ZT_PENDING void ZtInterfaceExecHideGroups(ZtExecContext& context)
+{
+    Pending(context);
+}
+
+ZT_PENDING void ZtInterfaceExecShowGroups(ZtExecContext& context)
+{
+    Pending(context);
+}
+
+ZT_PENDING void ZtInterfaceExecHideMenuBar(ZtExecContext& context)
+{
+    Pending(context);
+}
+
+ZT_PENDING void ZtInterfaceExecShowMenuBar(ZtExecContext& context)
+{
+    Pending(context);
+}
+
+ZT_PENDING void ZtInterfaceExecHideTaskBar(ZtExecContext& context)
+{
+    Pending(context);
+}
+
+ZT_PENDING void ZtInterfaceExecShowTaskBar(ZtExecContext& context)
+{
+    Pending(context);
+}
+
+ZT_PENDING void ZtInterfaceExecShowAllCards(ZtExecContext& context)
+{
+    Pending(context);
+}
+
+ZT_PENDING void ZtInterfaceExecShowMarkedCards(ZtExecContext& context)
+{
+    Pending(context);
+}
+
+ZT_PENDING void ZtInterfaceExecShowCards(ZtExecContext& context, uint32_t)
+{
+    Pending(context);
+}
+
+ZT_PENDING void ZtInterfaceExecLockCursor(ZtExecContext& context)
+{
+    Pending(context);
+}
+
+ZT_PENDING void ZtInterfaceExecUnlockCursor(ZtExecContext& context)
+{
+    Pending(context);
+}
+
+ZT_PENDING void ZtInterfaceExecLockMenus(ZtExecContext& context)
+{
+    Pending(context);
+}
+
+ZT_PENDING void ZtInterfaceExecUnlockMenus(ZtExecContext& context)
+{
+    Pending(context);
+}
+
+ZT_PENDING void ZtInterfaceExecLockMoves(ZtExecContext& context)
+{
+    Pending(context);
+}
+
+ZT_PENDING void ZtInterfaceExecUnlockMoves(ZtExecContext& context)
+{
+    Pending(context);
+}
+
+ZT_PENDING void ZtInterfaceExecLockRecent(ZtExecContext& context)
+{
+    Pending(context);
+}
+
+ZT_PENDING void ZtInterfaceExecUnlockRecent(ZtExecContext& context)
+{
+    Pending(context);
+}
+
+ZT_PENDING void ZtInterfaceExecLockScreen(ZtExecContext& context)
+{
+    Pending(context);
+}
+
+ZT_PENDING void ZtInterfaceExecUnlockScreen(ZtExecContext& context)
+{
+    Pending(context);
+}
+
+ZT_PENDING void ZtInterfaceExecLockScreenForEffect(ZtExecContext& context, const ZtRectangle*)
+{
+    Pending(context);
+}
+
+ZT_PENDING void ZtInterfaceExecUnlockScreenWithEffect(ZtExecContext& context, ZtVisualEffectStatement*)
+{
+    Pending(context);
+}
+
+ZT_PENDING void ZtInterfaceExecPushCard(ZtExecContext& context, ZtObject*)
+{
+    Pending(context);
+}
+
+ZT_PENDING void ZtInterfaceExecPushCurrentCard(ZtExecContext& context)
+{
+    Pending(context);
+}
+
+ZT_PENDING void ZtInterfaceExecPushRecentCard(ZtExecContext& context)
+{
+    Pending(context);
+}
+
+ZT_PENDING void ZtInterfaceExecPopToLast(ZtExecContext& context)
+{
+    Pending(context);
+}
+
+ZT_PENDING void ZtInterfaceExecPop(ZtExecContext& context, ZtStringRef&)
+{
+    Pending(context);
+}
+
+ZT_PENDING void ZtInterfaceExecSaveStack(ZtExecContext& context, ZtObject*)
+{
+    Pending(context);
+}
+
+ZT_PENDING void ZtInterfaceExecSaveStackAs(ZtExecContext& context, ZtObject*, ZtStringRef)
+{
+    Pending(context);
+}
+
+ZT_PENDING void ZtInterfaceExecSaveStackWithVersion(ZtExecContext& context, ZtObject*, ZtStringRef)
+{
+    Pending(context);
+}
+
+ZT_PENDING void ZtInterfaceExecSaveStackAsWithVersion(ZtExecContext& context, ZtObject*, ZtStringRef, ZtStringRef)
+{
+    Pending(context);
+}
+
+ZT_PENDING void ZtInterfaceExecSaveStackWithNewestVersion(ZtExecContext& context, ZtObject*)
+{
+    Pending(context);
+}
+
+ZT_PENDING void ZtInterfaceExecSaveStackAsWithNewestVersion(ZtExecContext& context, ZtObject*, ZtStringRef)
+{
+    Pending(context);
+}
+
+ZT_PENDING void ZtLegacyExecLockColormap(ZtExecContext& context)
+{
+    Pending(context);
+}
+
+ZT_PENDING void ZtLegacyExecUnlockColormap(ZtExecContext& context)
+{
+    Pending(context);
+}
+
+ZT_PENDING void ZtLegacyExecCompactStack(ZtExecContext& context, ZtObject*)
+{
+    Pending(context);
+}
+
+ZT_PENDING void ZtPasteboardExecLockClipboard(ZtExecContext& context)
+{
+    Pending(context);
+}
+
+ZT_PENDING void ZtPasteboardExecUnlockClipboard(ZtExecContext& context)
+{
+    Pending(context);
+}
+
+ZT_PENDING void ZtIdeExecHideMessageBox(ZtExecContext& context)
+{
+    Pending(context);
+}
+
+ZT_PENDING void ZtIdeExecShowMessageBox(ZtExecContext& context)
 {
     Pending(context);
 }

@@ -21,6 +21,8 @@
 //   Text: FontLanguage, FontSizes, FontNames
 // and, called by the command statements:
 //   Printing: CancelPrinting
+//   Pasteboard: LockClipboard, UnlockClipboard
+//   Ide: HideMessageBox, ShowMessageBox
 //   Text: StartUsingFont, StopUsingFont
 //   Multimedia: StartPlayer, StopPlayingObject, StopRecording
 //
@@ -155,3 +157,9 @@ void ZtTextExecStopUsingFont(ZtExecContext& context, ZtStringRef path);
 void ZtMultimediaExecStartPlayer(ZtExecContext& context, ZtObject* player);
 void ZtMultimediaExecStopPlayingObject(ZtExecContext& context, ZtObject* object);
 void ZtMultimediaExecStopRecording(ZtExecContext& context);
+
+void ZtPasteboardExecLockClipboard(ZtExecContext& context);
+void ZtPasteboardExecUnlockClipboard(ZtExecContext& context);
+
+void ZtIdeExecHideMessageBox(ZtExecContext& context);
+void ZtIdeExecShowMessageBox(ZtExecContext& context);

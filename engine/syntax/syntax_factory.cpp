@@ -15,6 +15,7 @@
 #include "engine/syntax/statements/core_statements.h"
 #include "engine/syntax/statements/import_export_statements.h"
 #include "engine/syntax/statements/message_statements.h"
+#include "engine/syntax/statements/stack_statements.h"
 #include "engine/syntax/statements/visual_effect_statement.h"
 
 namespace {
@@ -69,6 +70,8 @@ ZtStatement* NewStatementClass(uint16_t id)
         return new (std::nothrow) ZtSendStatement(false);
     case 10:
         return new (std::nothrow) ZtCancelStatement;
+    case 16:
+        return new (std::nothrow) ZtCompactStatement;
     case 11:
         return new (std::nothrow) ZtChooseStatement;
     case 15:
@@ -89,6 +92,8 @@ ZtStatement* NewStatementClass(uint16_t id)
         return new (std::nothrow) ZtDoStatement(false);
     case 31:
         return new (std::nothrow) ZtDoMenuStatement;
+    case 33:
+        return new (std::nothrow) ZtOpenStackStatement(13);
     case kZtStatementIdMarkup:
         return new (std::nothrow) ZtMarkupStatement;
     case 35:
@@ -107,6 +112,10 @@ ZtStatement* NewStatementClass(uint16_t id)
         return new (std::nothrow) ZtGetStatement;
     case 45:
         return new (std::nothrow) ZtGlobalStatement;
+    case 46:
+        return new (std::nothrow) ZtGoStatement;
+    case 49:
+        return new (std::nothrow) ZtHideStatement;
     case 51:
         return new (std::nothrow) ZtIfStatement;
     case 52:
@@ -121,14 +130,32 @@ ZtStatement* NewStatementClass(uint16_t id)
         return new (std::nothrow) ZtSetOperationStatement(true);
     case 60:
         return new (std::nothrow) ZtLocalStatement(false);
+    case 62:
+        return new (std::nothrow) ZtLockStatement;
     case 63:
         return new (std::nothrow) ZtMarkStatement(true);
+    case 64:
+        return new (std::nothrow) ZtOpenStackStatement(5);
+    case 65:
+        return new (std::nothrow) ZtOpenStackStatement(3);
     case 67:
         return new (std::nothrow) ZtArithmeticStatement(kZtArithmeticMultiply);
     case 68:
         return new (std::nothrow) ZtNextStatement;
+    case 70:
+        return new (std::nothrow) ZtOpenStackStatement(9);
+    case 71:
+        return new (std::nothrow) ZtOpenStackStatement(4);
     case 72:
         return new (std::nothrow) ZtPassStatement;
+    case 76:
+        return new (std::nothrow) ZtPopStatement;
+    case 77:
+        return new (std::nothrow) ZtOpenStackStatement(8);
+    case 81:
+        return new (std::nothrow) ZtOpenStackStatement(7);
+    case 82:
+        return new (std::nothrow) ZtPushStatement;
     case 83:
         return new (std::nothrow) ZtPutStatement;
     case 84:
@@ -147,12 +174,18 @@ ZtStatement* NewStatementClass(uint16_t id)
         return new (std::nothrow) ZtResolveStatement;
     case 99:
         return new (std::nothrow) ZtReturnStatement;
+    case 103:
+        return new (std::nothrow) ZtSaveStatement;
     case 108:
         return new (std::nothrow) ZtSendStatement(true);
     case kZtStatementIdHandlerKeyword:
         return new (std::nothrow) HandlerKeywordStatement;
     case 109:
         return new (std::nothrow) ZtSetStatement;
+    case 110:
+        return new (std::nothrow) ZtOpenStackStatement(6);
+    case 111:
+        return new (std::nothrow) ZtShowStatement;
     case 112:
         return new (std::nothrow) ZtSortStatement;
     case 113:
@@ -167,10 +200,14 @@ ZtStatement* NewStatementClass(uint16_t id)
         return new (std::nothrow) ZtSwitchStatement;
     case 118:
         return new (std::nothrow) ZtThrowStatement;
+    case 119:
+        return new (std::nothrow) ZtOpenStackStatement(1);
     case 121:
         return new (std::nothrow) ZtTryStatement;
     case 127:
         return new (std::nothrow) ZtSetOperationStatement(false);
+    case 129:
+        return new (std::nothrow) ZtUnlockStatement;
     case 130:
         return new (std::nothrow) ZtMarkStatement(false);
     case 131:

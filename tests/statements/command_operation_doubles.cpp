@@ -7,6 +7,7 @@
 #include "engine/exec/debugging.h"
 #include "engine/exec/engine.h"
 #include "engine/exec/interface.h"
+#include "engine/exec/legacy.h"
 #include "engine/exec/pending_operations.h"
 #include "engine/exec/scripting.h"
 #include "engine/objects/object.h"
@@ -48,6 +49,28 @@ std::string Text(ZtObject* object)
 std::string Text(ZtStack* stack)
 {
     return Text(static_cast<ZtObject*>(stack));
+}
+
+std::string Text(const ZtPoint* point)
+{
+    return point == nullptr ? "-" : std::to_string(point->x) + "," + std::to_string(point->y);
+}
+
+std::string Text(const ZtRectangle* rectangle)
+{
+    if (rectangle == nullptr) return "-";
+    return std::to_string(rectangle->x) + "," + std::to_string(rectangle->y) + "," +
+           std::to_string(rectangle->width) + "," + std::to_string(rectangle->height);
+}
+
+std::string Text(ZtArrayRef array)
+{
+    return array == nullptr ? "-" : "array:" + std::to_string(ZtArrayGetCount(array));
+}
+
+std::string Text(ZtVisualEffectStatement* effect)
+{
+    return effect == nullptr ? "-" : "effect";
 }
 
 std::string Text(bool flag)
@@ -243,4 +266,267 @@ void ZtInterfaceExecStopEditingDefaultStack(ZtExecContext& context)
 void ZtInterfaceExecStopMovingObject(ZtExecContext& context, ZtObject* object)
 {
     Record(context, "StopMovingObject", object);
+}
+
+// ---- Stack and window commands
+void ZtInterfaceExecGoBackInWidget(ZtExecContext& context, ZtObject* widget)
+{
+    Record(context, "GoBackInWidget", widget);
+}
+void ZtInterfaceExecGoForwardInWidget(ZtExecContext& context, ZtObject* widget)
+{
+    Record(context, "GoForwardInWidget", widget);
+}
+void ZtInterfaceExecGoHome(ZtExecContext& context, ZtObject* card)
+{
+    Record(context, "GoHome", card);
+}
+void ZtInterfaceExecGoCardEnd(ZtExecContext& context, bool start)
+{
+    Record(context, "GoCardEnd", start);
+}
+void ZtInterfaceExecGoCardRelative(ZtExecContext& context, bool forward, double count)
+{
+    Record(context, "GoCardRelative", forward, count);
+}
+void ZtInterfaceExecGoRecentCard(ZtExecContext& context)
+{
+    Record(context, "GoRecentCard");
+}
+void ZtInterfaceExecGoCardInWindow(ZtExecContext& context, ZtObject* card, ZtStringRef window, bool visible, bool this_stack)
+{
+    Record(context, "GoCardInWindow", card, window, visible, this_stack);
+}
+void ZtInterfaceExecGoCardAsMode(ZtExecContext& context, ZtObject* card, uint32_t mode, bool visible, bool this_stack)
+{
+    Record(context, "GoCardAsMode", card, mode, visible, this_stack);
+}
+void ZtInterfaceExecPopupWidget(ZtExecContext& context, ZtNameRef kind, const ZtPoint* position, ZtArrayRef properties)
+{
+    Record(context, "PopupWidget", kind, position, properties);
+}
+void ZtInterfaceExecPopupButton(ZtExecContext& context, ZtObject* button, const ZtPoint* position)
+{
+    Record(context, "PopupButton", button, position);
+}
+void ZtInterfaceExecOpenStack(ZtExecContext& context, ZtObject* stack, uint32_t mode)
+{
+    Record(context, "OpenStack", stack, mode);
+}
+void ZtInterfaceExecOpenStackByName(ZtExecContext& context, ZtNameRef name, uint32_t mode)
+{
+    Record(context, "OpenStackByName", name, mode);
+}
+void ZtInterfaceExecSheetStack(ZtExecContext& context, ZtObject* stack, ZtNameRef parent, bool this_stack)
+{
+    Record(context, "SheetStack", stack, parent, this_stack);
+}
+void ZtInterfaceExecSheetStackByName(ZtExecContext& context, ZtNameRef name, ZtNameRef parent, bool this_stack)
+{
+    Record(context, "SheetStackByName", name, parent, this_stack);
+}
+void ZtInterfaceExecDrawerStack(ZtExecContext& context, ZtObject* stack, ZtNameRef parent, bool this_stack, uint32_t position, uint32_t alignment)
+{
+    Record(context, "DrawerStack", stack, parent, this_stack, position, alignment);
+}
+void ZtInterfaceExecDrawerStackByName(ZtExecContext& context, ZtNameRef name, ZtNameRef parent, bool this_stack, uint32_t position, uint32_t alignment)
+{
+    Record(context, "DrawerStackByName", name, parent, this_stack, position, alignment);
+}
+void ZtInterfaceExecPopupStack(ZtExecContext& context, ZtObject* stack, const ZtPoint* position, uint32_t mode)
+{
+    Record(context, "PopupStack", stack, position, mode);
+}
+void ZtInterfaceExecPopupStackByName(ZtExecContext& context, ZtNameRef name, const ZtPoint* position, uint32_t mode)
+{
+    Record(context, "PopupStackByName", name, position, mode);
+}
+void ZtInterfaceExecHideObject(ZtExecContext& context, ZtObject* object, uint32_t part)
+{
+    Record(context, "HideObject", object, part);
+}
+void ZtInterfaceExecHideObjectWithEffect(ZtExecContext& context, ZtObject* object, uint32_t part, ZtVisualEffectStatement* effect)
+{
+    Record(context, "HideObjectWithEffect", object, part, effect);
+}
+void ZtInterfaceExecShowObject(ZtExecContext& context, ZtObject* object, uint32_t part, const ZtPoint* position)
+{
+    Record(context, "ShowObject", object, part, position);
+}
+void ZtInterfaceExecShowObjectWithEffect(ZtExecContext& context, ZtObject* object, uint32_t part, const ZtPoint* position, ZtVisualEffectStatement* effect)
+{
+    Record(context, "ShowObjectWithEffect", object, part, position, effect);
+}
+void ZtInterfaceExecHideGroups(ZtExecContext& context)
+{
+    Record(context, "HideGroups");
+}
+void ZtInterfaceExecShowGroups(ZtExecContext& context)
+{
+    Record(context, "ShowGroups");
+}
+void ZtInterfaceExecHideMenuBar(ZtExecContext& context)
+{
+    Record(context, "HideMenuBar");
+}
+void ZtInterfaceExecShowMenuBar(ZtExecContext& context)
+{
+    Record(context, "ShowMenuBar");
+}
+void ZtInterfaceExecHideTaskBar(ZtExecContext& context)
+{
+    Record(context, "HideTaskBar");
+}
+void ZtInterfaceExecShowTaskBar(ZtExecContext& context)
+{
+    Record(context, "ShowTaskBar");
+}
+void ZtInterfaceExecShowAllCards(ZtExecContext& context)
+{
+    Record(context, "ShowAllCards");
+}
+void ZtInterfaceExecShowMarkedCards(ZtExecContext& context)
+{
+    Record(context, "ShowMarkedCards");
+}
+void ZtInterfaceExecShowCards(ZtExecContext& context, uint32_t count)
+{
+    Record(context, "ShowCards", count);
+}
+void ZtInterfaceExecLockCursor(ZtExecContext& context)
+{
+    Record(context, "LockCursor");
+}
+void ZtInterfaceExecUnlockCursor(ZtExecContext& context)
+{
+    Record(context, "UnlockCursor");
+}
+void ZtInterfaceExecLockMenus(ZtExecContext& context)
+{
+    Record(context, "LockMenus");
+}
+void ZtInterfaceExecUnlockMenus(ZtExecContext& context)
+{
+    Record(context, "UnlockMenus");
+}
+void ZtInterfaceExecLockMoves(ZtExecContext& context)
+{
+    Record(context, "LockMoves");
+}
+void ZtInterfaceExecUnlockMoves(ZtExecContext& context)
+{
+    Record(context, "UnlockMoves");
+}
+void ZtInterfaceExecLockRecent(ZtExecContext& context)
+{
+    Record(context, "LockRecent");
+}
+void ZtInterfaceExecUnlockRecent(ZtExecContext& context)
+{
+    Record(context, "UnlockRecent");
+}
+void ZtInterfaceExecLockScreen(ZtExecContext& context)
+{
+    Record(context, "LockScreen");
+}
+void ZtInterfaceExecUnlockScreen(ZtExecContext& context)
+{
+    Record(context, "UnlockScreen");
+}
+void ZtInterfaceExecLockScreenForEffect(ZtExecContext& context, const ZtRectangle* rectangle)
+{
+    Record(context, "LockScreenForEffect", rectangle);
+}
+void ZtInterfaceExecUnlockScreenWithEffect(ZtExecContext& context, ZtVisualEffectStatement* effect)
+{
+    Record(context, "UnlockScreenWithEffect", effect);
+}
+void ZtInterfaceExecPushCard(ZtExecContext& context, ZtObject* card)
+{
+    Record(context, "PushCard", card);
+}
+void ZtInterfaceExecPushCurrentCard(ZtExecContext& context)
+{
+    Record(context, "PushCurrentCard");
+}
+void ZtInterfaceExecPushRecentCard(ZtExecContext& context)
+{
+    Record(context, "PushRecentCard");
+}
+void ZtInterfaceExecPopToLast(ZtExecContext& context)
+{
+    Record(context, "PopToLast");
+}
+void ZtInterfaceExecPop(ZtExecContext& context, ZtStringRef& r_value)
+{
+    Record(context, "Pop");
+    ZtStringCreateWithCString("card id 1002", r_value);
+}
+void ZtInterfaceExecSaveStack(ZtExecContext& context, ZtObject* stack)
+{
+    Record(context, "SaveStack", stack);
+}
+void ZtInterfaceExecSaveStackAs(ZtExecContext& context, ZtObject* stack, ZtStringRef file)
+{
+    Record(context, "SaveStackAs", stack, file);
+}
+void ZtInterfaceExecSaveStackWithVersion(ZtExecContext& context, ZtObject* stack, ZtStringRef format)
+{
+    Record(context, "SaveStackWithVersion", stack, format);
+}
+void ZtInterfaceExecSaveStackAsWithVersion(ZtExecContext& context, ZtObject* stack, ZtStringRef file, ZtStringRef format)
+{
+    Record(context, "SaveStackAsWithVersion", stack, file, format);
+}
+void ZtInterfaceExecSaveStackWithNewestVersion(ZtExecContext& context, ZtObject* stack)
+{
+    Record(context, "SaveStackWithNewestVersion", stack);
+}
+void ZtInterfaceExecSaveStackAsWithNewestVersion(ZtExecContext& context, ZtObject* stack, ZtStringRef file)
+{
+    Record(context, "SaveStackAsWithNewestVersion", stack, file);
+}
+void ZtLegacyExecLockColormap(ZtExecContext& context)
+{
+    Record(context, "Legacy.LockColormap");
+}
+void ZtLegacyExecUnlockColormap(ZtExecContext& context)
+{
+    Record(context, "Legacy.UnlockColormap");
+}
+void ZtLegacyExecCompactStack(ZtExecContext& context, ZtObject* stack)
+{
+    Record(context, "Legacy.CompactStack", stack);
+}
+void ZtPasteboardExecLockClipboard(ZtExecContext& context)
+{
+    Record(context, "Pasteboard.LockClipboard");
+}
+void ZtPasteboardExecUnlockClipboard(ZtExecContext& context)
+{
+    Record(context, "Pasteboard.UnlockClipboard");
+}
+void ZtIdeExecHideMessageBox(ZtExecContext& context)
+{
+    Record(context, "Ide.HideMessageBox");
+}
+void ZtIdeExecShowMessageBox(ZtExecContext& context)
+{
+    Record(context, "Ide.ShowMessageBox");
+}
+void ZtEngineExecLockMessages(ZtExecContext& context)
+{
+    Record(context, "Engine.LockMessages");
+}
+void ZtEngineExecUnlockMessages(ZtExecContext& context)
+{
+    Record(context, "Engine.UnlockMessages");
+}
+void ZtEngineExecLockErrors(ZtExecContext& context)
+{
+    Record(context, "Engine.LockErrors");
+}
+void ZtEngineExecUnlockErrors(ZtExecContext& context)
+{
+    Record(context, "Engine.UnlockErrors");
 }
