@@ -130,3 +130,7 @@ void ZtInterfaceExecSaveStackAsWithVersion(ZtExecContext& context, ZtObject* sta
                                            ZtStringRef format);
 void ZtInterfaceExecSaveStackWithNewestVersion(ZtExecContext& context, ZtObject* stack);
 void ZtInterfaceExecSaveStackAsWithNewestVersion(ZtExecContext& context, ZtObject* stack, ZtStringRef file);
+
+// Closing stack windows, as the close statement uses it.
+void ZtInterfaceExecCloseStack(ZtExecContext& context, ZtObject* stack);
+void ZtInterfaceExecCloseDefaultStack(ZtExecContext& context);

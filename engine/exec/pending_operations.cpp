@@ -2,9 +2,12 @@
 
 #include "engine/exec/pending_operations.h"
 
+#include "engine/exec/engine.h"
+#include "engine/exec/files.h"
 #include "engine/exec/interface.h"
 #include "engine/exec/legacy.h"
 #include "engine/exec/scripting.h"
+#include "engine/exec/security.h"
 
 #include "engine/script/exec_context.h"
 
@@ -849,6 +852,256 @@ ZT_PENDING void ZtIdeExecHideMessageBox(ZtExecContext& context)
 }
 
 ZT_PENDING void ZtIdeExecShowMessageBox(ZtExecContext& context)
+{
+    Pending(context);
+}
+
+ZT_PENDING void ZtFilesExecOpenDriver(ZtExecContext& context, ZtNameRef, uint32_t, uint32_t)
+{
+    Pending(context);
+}
+
+ZT_PENDING void ZtFilesExecOpenFile(ZtExecContext& context, ZtNameRef, uint32_t, uint32_t)
+{
+    Pending(context);
+}
+
+ZT_PENDING void ZtFilesExecOpenProcess(ZtExecContext& context, ZtNameRef, uint32_t, uint32_t)
+{
+    Pending(context);
+}
+
+ZT_PENDING void ZtFilesExecOpenElevatedProcess(ZtExecContext& context, ZtNameRef, uint32_t, uint32_t)
+{
+    Pending(context);
+}
+
+ZT_PENDING void ZtFilesExecCloseDriver(ZtExecContext& context, ZtNameRef)
+{
+    Pending(context);
+}
+
+ZT_PENDING void ZtFilesExecCloseFile(ZtExecContext& context, ZtNameRef)
+{
+    Pending(context);
+}
+
+ZT_PENDING void ZtFilesExecCloseProcess(ZtExecContext& context, ZtNameRef)
+{
+    Pending(context);
+}
+
+ZT_PENDING void ZtFilesExecReadFromFileOrDriverFor(ZtExecContext& context, bool, ZtNameRef, uint32_t, uint32_t, double, uint32_t)
+{
+    Pending(context);
+}
+
+ZT_PENDING void ZtFilesExecReadFromFileOrDriverAtEndForLegacy(ZtExecContext& context, bool, ZtNameRef, int64_t, uint32_t, uint32_t, double, uint32_t)
+{
+    Pending(context);
+}
+
+ZT_PENDING void ZtFilesExecReadFromFileOrDriverAtFor(ZtExecContext& context, bool, ZtNameRef, int64_t, uint32_t, uint32_t, double, uint32_t)
+{
+    Pending(context);
+}
+
+ZT_PENDING void ZtFilesExecReadFromProcessFor(ZtExecContext& context, ZtNameRef, uint32_t, uint32_t, double, uint32_t)
+{
+    Pending(context);
+}
+
+ZT_PENDING void ZtFilesExecReadFromStdinFor(ZtExecContext& context, uint32_t, uint32_t, double, uint32_t)
+{
+    Pending(context);
+}
+
+ZT_PENDING void ZtFilesExecReadFromFileOrDriverUntil(ZtExecContext& context, bool, ZtNameRef, ZtStringRef, double, uint32_t)
+{
+    Pending(context);
+}
+
+ZT_PENDING void ZtFilesExecReadFromFileOrDriverAtEndUntilLegacy(ZtExecContext& context, bool, ZtNameRef, int64_t, ZtStringRef, double, uint32_t)
+{
+    Pending(context);
+}
+
+ZT_PENDING void ZtFilesExecReadFromFileOrDriverAtUntil(ZtExecContext& context, bool, ZtNameRef, int64_t, ZtStringRef, double, uint32_t)
+{
+    Pending(context);
+}
+
+ZT_PENDING void ZtFilesExecReadFromProcessUntil(ZtExecContext& context, ZtNameRef, ZtStringRef, double, uint32_t)
+{
+    Pending(context);
+}
+
+ZT_PENDING void ZtFilesExecReadFromStdinUntil(ZtExecContext& context, ZtStringRef, double, uint32_t)
+{
+    Pending(context);
+}
+
+ZT_PENDING void ZtFilesExecWriteToStderr(ZtExecContext& context, ZtStringRef, uint32_t)
+{
+    Pending(context);
+}
+
+ZT_PENDING void ZtFilesExecWriteToStdout(ZtExecContext& context, ZtStringRef, uint32_t)
+{
+    Pending(context);
+}
+
+ZT_PENDING void ZtFilesExecWriteToFileOrDriverAtEnd(ZtExecContext& context, ZtNameRef, ZtStringRef, uint32_t)
+{
+    Pending(context);
+}
+
+ZT_PENDING void ZtFilesExecWriteToFileOrDriverAt(ZtExecContext& context, ZtNameRef, ZtStringRef, uint32_t, int64_t)
+{
+    Pending(context);
+}
+
+ZT_PENDING void ZtFilesExecWriteToFileOrDriver(ZtExecContext& context, ZtNameRef, ZtStringRef, uint32_t)
+{
+    Pending(context);
+}
+
+ZT_PENDING void ZtFilesExecWriteToProcess(ZtExecContext& context, ZtNameRef, ZtStringRef, uint32_t)
+{
+    Pending(context);
+}
+
+ZT_PENDING void ZtFilesExecSeekToEofInFile(ZtExecContext& context, ZtNameRef)
+{
+    Pending(context);
+}
+
+ZT_PENDING void ZtFilesExecSeekAbsoluteInFile(ZtExecContext& context, int64_t, ZtNameRef)
+{
+    Pending(context);
+}
+
+ZT_PENDING void ZtFilesExecSeekRelativeInFile(ZtExecContext& context, int64_t, ZtNameRef)
+{
+    Pending(context);
+}
+
+ZT_PENDING void ZtFilesExecKillProcess(ZtExecContext& context, ZtStringRef, ZtStringRef)
+{
+    Pending(context);
+}
+
+ZT_PENDING void ZtSecurityExecSecureSocket(ZtExecContext& context, ZtNameRef, bool, ZtNameRef)
+{
+    Pending(context);
+}
+
+ZT_PENDING void ZtInterfaceExecCloseStack(ZtExecContext& context, ZtObject*)
+{
+    Pending(context);
+}
+
+ZT_PENDING void ZtInterfaceExecCloseDefaultStack(ZtExecContext& context)
+{
+    Pending(context);
+}
+
+ZT_PENDING void ZtEngineExecLoadExtensionFromData(ZtExecContext& context, ZtDataRef, ZtStringRef)
+{
+    Pending(context);
+}
+
+ZT_PENDING void ZtEngineExecLoadExtensionFromFile(ZtExecContext& context, ZtStringRef, ZtStringRef)
+{
+    Pending(context);
+}
+
+ZT_PENDING void ZtEngineExecUnloadExtension(ZtExecContext& context, ZtStringRef)
+{
+    Pending(context);
+}
+
+ZT_PENDING void ZtPrintingExecOpenPrintingToDestination(ZtExecContext& context, ZtStringRef, ZtStringRef, ZtArrayRef)
+{
+    Pending(context);
+}
+
+ZT_PENDING void ZtPrintingExecOpenPrintingWithDialog(ZtExecContext& context, bool)
+{
+    Pending(context);
+}
+
+ZT_PENDING void ZtPrintingExecOpenPrinting(ZtExecContext& context)
+{
+    Pending(context);
+}
+
+ZT_PENDING void ZtPrintingExecClosePrinting(ZtExecContext& context)
+{
+    Pending(context);
+}
+
+ZT_PENDING void ZtNetworkExecOpenSocket(ZtExecContext& context, ZtNameRef, ZtNameRef, ZtNameRef)
+{
+    Pending(context);
+}
+
+ZT_PENDING void ZtNetworkExecOpenDatagramSocket(ZtExecContext& context, ZtNameRef, ZtNameRef, ZtNameRef)
+{
+    Pending(context);
+}
+
+ZT_PENDING void ZtNetworkExecOpenSecureSocket(ZtExecContext& context, ZtNameRef, ZtNameRef, ZtNameRef, bool)
+{
+    Pending(context);
+}
+
+ZT_PENDING void ZtNetworkExecCloseSocket(ZtExecContext& context, ZtNameRef)
+{
+    Pending(context);
+}
+
+ZT_PENDING void ZtNetworkExecReadFromSocketFor(ZtExecContext& context, ZtNameRef, uint32_t, uint32_t, ZtNameRef)
+{
+    Pending(context);
+}
+
+ZT_PENDING void ZtNetworkExecReadFromSocketUntil(ZtExecContext& context, ZtNameRef, ZtStringRef, ZtNameRef)
+{
+    Pending(context);
+}
+
+ZT_PENDING void ZtNetworkExecWriteToSocket(ZtExecContext& context, ZtNameRef, ZtStringRef, ZtNameRef)
+{
+    Pending(context);
+}
+
+ZT_PENDING void ZtNetworkExecAcceptConnectionsOnPort(ZtExecContext& context, uint32_t, ZtNameRef)
+{
+    Pending(context);
+}
+
+ZT_PENDING void ZtNetworkExecAcceptDatagramConnectionsOnPort(ZtExecContext& context, uint32_t, ZtNameRef)
+{
+    Pending(context);
+}
+
+ZT_PENDING void ZtNetworkExecAcceptSecureConnectionsOnPort(ZtExecContext& context, uint32_t, ZtNameRef, bool)
+{
+    Pending(context);
+}
+
+ZT_PENDING void ZtNetworkExecPostToUrl(ZtExecContext& context, ZtValueRef, ZtStringRef)
+{
+    Pending(context);
+}
+
+ZT_PENDING void ZtNetworkExecLoadUrl(ZtExecContext& context, ZtStringRef, ZtNameRef)
+{
+    Pending(context);
+}
+
+ZT_PENDING void ZtNetworkExecUnloadUrl(ZtExecContext& context, ZtStringRef)
 {
     Pending(context);
 }

@@ -20,7 +20,11 @@
 //   Multimedia: Movie, QTEffects, QTVersion, RecordCompressionTypes, RecordLoudness, Sound
 //   Text: FontLanguage, FontSizes, FontNames
 // and, called by the command statements:
-//   Printing: CancelPrinting
+//   Printing: CancelPrinting, OpenPrintingToDestination, OpenPrintingWithDialog, OpenPrinting,
+//     ClosePrinting
+//   Network: OpenSocket, OpenDatagramSocket, OpenSecureSocket, CloseSocket, ReadFromSocketFor,
+//     ReadFromSocketUntil, WriteToSocket, AcceptConnectionsOnPort, AcceptDatagramConnectionsOnPort,
+//     AcceptSecureConnectionsOnPort, PostToUrl, LoadUrl, UnloadUrl
 //   Pasteboard: LockClipboard, UnlockClipboard
 //   Ide: HideMessageBox, ShowMessageBox
 //   Text: StartUsingFont, StopUsingFont
@@ -163,3 +167,27 @@ void ZtPasteboardExecUnlockClipboard(ZtExecContext& context);
 
 void ZtIdeExecHideMessageBox(ZtExecContext& context);
 void ZtIdeExecShowMessageBox(ZtExecContext& context);
+
+void ZtPrintingExecOpenPrintingToDestination(ZtExecContext& context, ZtStringRef word, ZtStringRef destination,
+                                             ZtArrayRef options);
+void ZtPrintingExecOpenPrintingWithDialog(ZtExecContext& context, bool as_sheet);
+void ZtPrintingExecOpenPrinting(ZtExecContext& context);
+void ZtPrintingExecClosePrinting(ZtExecContext& context);
+
+void ZtNetworkExecOpenSocket(ZtExecContext& context, ZtNameRef name, ZtNameRef message, ZtNameRef host);
+void ZtNetworkExecOpenDatagramSocket(ZtExecContext& context, ZtNameRef name, ZtNameRef message, ZtNameRef host);
+void ZtNetworkExecOpenSecureSocket(ZtExecContext& context, ZtNameRef name, ZtNameRef message, ZtNameRef host,
+                                   bool verification);
+void ZtNetworkExecCloseSocket(ZtExecContext& context, ZtNameRef name);
+void ZtNetworkExecReadFromSocketFor(ZtExecContext& context, ZtNameRef name, uint32_t count, uint32_t unit,
+                                    ZtNameRef message);
+void ZtNetworkExecReadFromSocketUntil(ZtExecContext& context, ZtNameRef name, ZtStringRef sentinel,
+                                      ZtNameRef message);
+void ZtNetworkExecWriteToSocket(ZtExecContext& context, ZtNameRef name, ZtStringRef data, ZtNameRef message);
+void ZtNetworkExecAcceptConnectionsOnPort(ZtExecContext& context, uint32_t port, ZtNameRef message);
+void ZtNetworkExecAcceptDatagramConnectionsOnPort(ZtExecContext& context, uint32_t port, ZtNameRef message);
+void ZtNetworkExecAcceptSecureConnectionsOnPort(ZtExecContext& context, uint32_t port, ZtNameRef message,
+                                                bool verification);
+void ZtNetworkExecPostToUrl(ZtExecContext& context, ZtValueRef data, ZtStringRef url);
+void ZtNetworkExecLoadUrl(ZtExecContext& context, ZtStringRef url, ZtNameRef message);
+void ZtNetworkExecUnloadUrl(ZtExecContext& context, ZtStringRef url);

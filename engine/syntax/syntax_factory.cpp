@@ -13,6 +13,7 @@
 #include "engine/syntax/statements/arithmetic_statements.h"
 #include "engine/syntax/statements/control_statements.h"
 #include "engine/syntax/statements/core_statements.h"
+#include "engine/syntax/statements/file_statements.h"
 #include "engine/syntax/statements/import_export_statements.h"
 #include "engine/syntax/statements/message_statements.h"
 #include "engine/syntax/statements/stack_statements.h"
@@ -58,6 +59,8 @@ namespace {
 ZtStatement* NewStatementClass(uint16_t id)
 {
     switch (id) {
+    case 1:
+        return new (std::nothrow) ZtAcceptStatement;
     case 2:
         return new (std::nothrow) ZtArithmeticStatement(kZtArithmeticAdd);
     case 5:
@@ -74,6 +77,8 @@ ZtStatement* NewStatementClass(uint16_t id)
         return new (std::nothrow) ZtCompactStatement;
     case 11:
         return new (std::nothrow) ZtChooseStatement;
+    case 14:
+        return new (std::nothrow) ZtCloseStatement;
     case 15:
         return new (std::nothrow) ZtSplitStatement(true);
     case 17:
@@ -128,8 +133,12 @@ ZtStatement* NewStatementClass(uint16_t id)
         return new (std::nothrow) ZtStartStatement(true);
     case 56:
         return new (std::nothrow) ZtSetOperationStatement(true);
+    case 57:
+        return new (std::nothrow) ZtKillStatement;
     case 60:
         return new (std::nothrow) ZtLocalStatement(false);
+    case 61:
+        return new (std::nothrow) ZtLoadStatement;
     case 62:
         return new (std::nothrow) ZtLockStatement;
     case 63:
@@ -142,6 +151,8 @@ ZtStatement* NewStatementClass(uint16_t id)
         return new (std::nothrow) ZtArithmeticStatement(kZtArithmeticMultiply);
     case 68:
         return new (std::nothrow) ZtNextStatement;
+    case 69:
+        return new (std::nothrow) ZtOpenStatement;
     case 70:
         return new (std::nothrow) ZtOpenStackStatement(9);
     case 71:
@@ -152,6 +163,8 @@ ZtStatement* NewStatementClass(uint16_t id)
         return new (std::nothrow) ZtPopStatement;
     case 77:
         return new (std::nothrow) ZtOpenStackStatement(8);
+    case 78:
+        return new (std::nothrow) ZtPostStatement;
     case 81:
         return new (std::nothrow) ZtOpenStackStatement(7);
     case 82:
@@ -160,6 +173,8 @@ ZtStatement* NewStatementClass(uint16_t id)
         return new (std::nothrow) ZtPutStatement;
     case 84:
         return new (std::nothrow) ZtQuitStatement;
+    case 85:
+        return new (std::nothrow) ZtReadStatement;
     case 92:
         return new (std::nothrow) ZtRepeatStatement;
     case 94:
@@ -176,6 +191,10 @@ ZtStatement* NewStatementClass(uint16_t id)
         return new (std::nothrow) ZtReturnStatement;
     case 103:
         return new (std::nothrow) ZtSaveStatement;
+    case 105:
+        return new (std::nothrow) ZtSecureStatement;
+    case 106:
+        return new (std::nothrow) ZtSeekStatement;
     case 108:
         return new (std::nothrow) ZtSendStatement(true);
     case kZtStatementIdHandlerKeyword:
@@ -206,6 +225,8 @@ ZtStatement* NewStatementClass(uint16_t id)
         return new (std::nothrow) ZtTryStatement;
     case 127:
         return new (std::nothrow) ZtSetOperationStatement(false);
+    case 128:
+        return new (std::nothrow) ZtUnloadStatement;
     case 129:
         return new (std::nothrow) ZtUnlockStatement;
     case 130:
@@ -214,6 +235,8 @@ ZtStatement* NewStatementClass(uint16_t id)
         return new (std::nothrow) ZtVisualEffectStatement;
     case 132:
         return new (std::nothrow) ZtWaitStatement;
+    case 133:
+        return new (std::nothrow) ZtWriteStatement;
     default:
         return nullptr;
     }

@@ -6,10 +6,12 @@
 
 #include "engine/exec/debugging.h"
 #include "engine/exec/engine.h"
+#include "engine/exec/files.h"
 #include "engine/exec/interface.h"
 #include "engine/exec/legacy.h"
 #include "engine/exec/pending_operations.h"
 #include "engine/exec/scripting.h"
+#include "engine/exec/security.h"
 #include "engine/objects/object.h"
 #include "engine/objects/stack.h"
 #include "engine/script/exec_context.h"
@@ -88,6 +90,16 @@ std::string Text(double number)
 std::string Text(uint32_t number)
 {
     return std::to_string(number);
+}
+
+std::string Text(int64_t number)
+{
+    return std::to_string(number);
+}
+
+std::string Text(ZtDataRef data)
+{
+    return data == nullptr ? "-" : "data:" + std::to_string(ZtDataGetLength(data));
 }
 
 std::string Text(uint16_t number)
@@ -529,4 +541,206 @@ void ZtEngineExecLockErrors(ZtExecContext& context)
 void ZtEngineExecUnlockErrors(ZtExecContext& context)
 {
     Record(context, "Engine.UnlockErrors");
+}
+
+// ---- File, process and network commands
+void ZtFilesExecOpenDriver(ZtExecContext& context, ZtNameRef name, uint32_t mode, uint32_t encoding)
+{
+    Record(context, "Files.OpenDriver", name, mode, encoding);
+}
+void ZtFilesExecOpenFile(ZtExecContext& context, ZtNameRef name, uint32_t mode, uint32_t encoding)
+{
+    Record(context, "Files.OpenFile", name, mode, encoding);
+}
+void ZtFilesExecOpenProcess(ZtExecContext& context, ZtNameRef name, uint32_t mode, uint32_t encoding)
+{
+    Record(context, "Files.OpenProcess", name, mode, encoding);
+}
+void ZtFilesExecOpenElevatedProcess(ZtExecContext& context, ZtNameRef name, uint32_t mode, uint32_t encoding)
+{
+    Record(context, "Files.OpenElevatedProcess", name, mode, encoding);
+}
+void ZtFilesExecCloseDriver(ZtExecContext& context, ZtNameRef name)
+{
+    Record(context, "Files.CloseDriver", name);
+}
+void ZtFilesExecCloseFile(ZtExecContext& context, ZtNameRef name)
+{
+    Record(context, "Files.CloseFile", name);
+}
+void ZtFilesExecCloseProcess(ZtExecContext& context, ZtNameRef name)
+{
+    Record(context, "Files.CloseProcess", name);
+}
+void ZtFilesExecReadFromFileOrDriverFor(ZtExecContext& context, bool is_driver, ZtNameRef name, uint32_t count, uint32_t unit, double timeout, uint32_t timeout_unit)
+{
+    Record(context, "Files.ReadFromFileOrDriverFor", is_driver, name, count, unit, timeout, timeout_unit);
+}
+void ZtFilesExecReadFromFileOrDriverAtEndForLegacy(ZtExecContext& context, bool is_driver, ZtNameRef name, int64_t offset, uint32_t count, uint32_t unit, double timeout, uint32_t timeout_unit)
+{
+    Record(context, "Files.ReadFromFileOrDriverAtEndForLegacy", is_driver, name, offset, count, unit, timeout, timeout_unit);
+}
+void ZtFilesExecReadFromFileOrDriverAtFor(ZtExecContext& context, bool is_driver, ZtNameRef name, int64_t position, uint32_t count, uint32_t unit, double timeout, uint32_t timeout_unit)
+{
+    Record(context, "Files.ReadFromFileOrDriverAtFor", is_driver, name, position, count, unit, timeout, timeout_unit);
+}
+void ZtFilesExecReadFromProcessFor(ZtExecContext& context, ZtNameRef name, uint32_t count, uint32_t unit, double timeout, uint32_t timeout_unit)
+{
+    Record(context, "Files.ReadFromProcessFor", name, count, unit, timeout, timeout_unit);
+}
+void ZtFilesExecReadFromStdinFor(ZtExecContext& context, uint32_t count, uint32_t unit, double timeout, uint32_t timeout_unit)
+{
+    Record(context, "Files.ReadFromStdinFor", count, unit, timeout, timeout_unit);
+}
+void ZtFilesExecReadFromFileOrDriverUntil(ZtExecContext& context, bool is_driver, ZtNameRef name, ZtStringRef sentinel, double timeout, uint32_t timeout_unit)
+{
+    Record(context, "Files.ReadFromFileOrDriverUntil", is_driver, name, sentinel, timeout, timeout_unit);
+}
+void ZtFilesExecReadFromFileOrDriverAtEndUntilLegacy(ZtExecContext& context, bool is_driver, ZtNameRef name, int64_t offset, ZtStringRef sentinel, double timeout, uint32_t timeout_unit)
+{
+    Record(context, "Files.ReadFromFileOrDriverAtEndUntilLegacy", is_driver, name, offset, sentinel, timeout, timeout_unit);
+}
+void ZtFilesExecReadFromFileOrDriverAtUntil(ZtExecContext& context, bool is_driver, ZtNameRef name, int64_t position, ZtStringRef sentinel, double timeout, uint32_t timeout_unit)
+{
+    Record(context, "Files.ReadFromFileOrDriverAtUntil", is_driver, name, position, sentinel, timeout, timeout_unit);
+}
+void ZtFilesExecReadFromProcessUntil(ZtExecContext& context, ZtNameRef name, ZtStringRef sentinel, double timeout, uint32_t timeout_unit)
+{
+    Record(context, "Files.ReadFromProcessUntil", name, sentinel, timeout, timeout_unit);
+}
+void ZtFilesExecReadFromStdinUntil(ZtExecContext& context, ZtStringRef sentinel, double timeout, uint32_t timeout_unit)
+{
+    Record(context, "Files.ReadFromStdinUntil", sentinel, timeout, timeout_unit);
+}
+void ZtFilesExecWriteToStderr(ZtExecContext& context, ZtStringRef data, uint32_t unit)
+{
+    Record(context, "Files.WriteToStderr", data, unit);
+}
+void ZtFilesExecWriteToStdout(ZtExecContext& context, ZtStringRef data, uint32_t unit)
+{
+    Record(context, "Files.WriteToStdout", data, unit);
+}
+void ZtFilesExecWriteToFileOrDriverAtEnd(ZtExecContext& context, ZtNameRef name, ZtStringRef data, uint32_t unit)
+{
+    Record(context, "Files.WriteToFileOrDriverAtEnd", name, data, unit);
+}
+void ZtFilesExecWriteToFileOrDriverAt(ZtExecContext& context, ZtNameRef name, ZtStringRef data, uint32_t unit, int64_t position)
+{
+    Record(context, "Files.WriteToFileOrDriverAt", name, data, unit, position);
+}
+void ZtFilesExecWriteToFileOrDriver(ZtExecContext& context, ZtNameRef name, ZtStringRef data, uint32_t unit)
+{
+    Record(context, "Files.WriteToFileOrDriver", name, data, unit);
+}
+void ZtFilesExecWriteToProcess(ZtExecContext& context, ZtNameRef name, ZtStringRef data, uint32_t unit)
+{
+    Record(context, "Files.WriteToProcess", name, data, unit);
+}
+void ZtFilesExecSeekToEofInFile(ZtExecContext& context, ZtNameRef file)
+{
+    Record(context, "Files.SeekToEofInFile", file);
+}
+void ZtFilesExecSeekAbsoluteInFile(ZtExecContext& context, int64_t position, ZtNameRef file)
+{
+    Record(context, "Files.SeekAbsoluteInFile", position, file);
+}
+void ZtFilesExecSeekRelativeInFile(ZtExecContext& context, int64_t offset, ZtNameRef file)
+{
+    Record(context, "Files.SeekRelativeInFile", offset, file);
+}
+void ZtFilesExecKillProcess(ZtExecContext& context, ZtStringRef process, ZtStringRef signal)
+{
+    Record(context, "Files.KillProcess", process, signal);
+}
+void ZtSecurityExecSecureSocket(ZtExecContext& context, ZtNameRef socket, bool verification, ZtNameRef host)
+{
+    Record(context, "Security.SecureSocket", socket, verification, host);
+}
+void ZtInterfaceExecCloseStack(ZtExecContext& context, ZtObject* stack)
+{
+    Record(context, "CloseStack", stack);
+}
+void ZtInterfaceExecCloseDefaultStack(ZtExecContext& context)
+{
+    Record(context, "CloseDefaultStack");
+}
+void ZtEngineExecLoadExtensionFromData(ZtExecContext& context, ZtDataRef data, ZtStringRef resource_path)
+{
+    Record(context, "Engine.LoadExtensionFromData", data, resource_path);
+}
+void ZtEngineExecLoadExtensionFromFile(ZtExecContext& context, ZtStringRef file, ZtStringRef resource_path)
+{
+    Record(context, "Engine.LoadExtensionFromFile", file, resource_path);
+}
+void ZtEngineExecUnloadExtension(ZtExecContext& context, ZtStringRef name)
+{
+    Record(context, "Engine.UnloadExtension", name);
+}
+void ZtPrintingExecOpenPrintingToDestination(ZtExecContext& context, ZtStringRef word, ZtStringRef destination, ZtArrayRef options)
+{
+    Record(context, "Printing.OpenPrintingToDestination", word, destination, options);
+}
+void ZtPrintingExecOpenPrintingWithDialog(ZtExecContext& context, bool as_sheet)
+{
+    Record(context, "Printing.OpenPrintingWithDialog", as_sheet);
+}
+void ZtPrintingExecOpenPrinting(ZtExecContext& context)
+{
+    Record(context, "Printing.OpenPrinting");
+}
+void ZtPrintingExecClosePrinting(ZtExecContext& context)
+{
+    Record(context, "Printing.ClosePrinting");
+}
+void ZtNetworkExecOpenSocket(ZtExecContext& context, ZtNameRef name, ZtNameRef message, ZtNameRef host)
+{
+    Record(context, "Network.OpenSocket", name, message, host);
+}
+void ZtNetworkExecOpenDatagramSocket(ZtExecContext& context, ZtNameRef name, ZtNameRef message, ZtNameRef host)
+{
+    Record(context, "Network.OpenDatagramSocket", name, message, host);
+}
+void ZtNetworkExecOpenSecureSocket(ZtExecContext& context, ZtNameRef name, ZtNameRef message, ZtNameRef host, bool verification)
+{
+    Record(context, "Network.OpenSecureSocket", name, message, host, verification);
+}
+void ZtNetworkExecCloseSocket(ZtExecContext& context, ZtNameRef name)
+{
+    Record(context, "Network.CloseSocket", name);
+}
+void ZtNetworkExecReadFromSocketFor(ZtExecContext& context, ZtNameRef name, uint32_t count, uint32_t unit, ZtNameRef message)
+{
+    Record(context, "Network.ReadFromSocketFor", name, count, unit, message);
+}
+void ZtNetworkExecReadFromSocketUntil(ZtExecContext& context, ZtNameRef name, ZtStringRef sentinel, ZtNameRef message)
+{
+    Record(context, "Network.ReadFromSocketUntil", name, sentinel, message);
+}
+void ZtNetworkExecWriteToSocket(ZtExecContext& context, ZtNameRef name, ZtStringRef data, ZtNameRef message)
+{
+    Record(context, "Network.WriteToSocket", name, data, message);
+}
+void ZtNetworkExecAcceptConnectionsOnPort(ZtExecContext& context, uint32_t port, ZtNameRef message)
+{
+    Record(context, "Network.AcceptConnectionsOnPort", port, message);
+}
+void ZtNetworkExecAcceptDatagramConnectionsOnPort(ZtExecContext& context, uint32_t port, ZtNameRef message)
+{
+    Record(context, "Network.AcceptDatagramConnectionsOnPort", port, message);
+}
+void ZtNetworkExecAcceptSecureConnectionsOnPort(ZtExecContext& context, uint32_t port, ZtNameRef message, bool verification)
+{
+    Record(context, "Network.AcceptSecureConnectionsOnPort", port, message, verification);
+}
+void ZtNetworkExecPostToUrl(ZtExecContext& context, ZtValueRef data, ZtStringRef url)
+{
+    Record(context, "Network.PostToUrl", data, url);
+}
+void ZtNetworkExecLoadUrl(ZtExecContext& context, ZtStringRef url, ZtNameRef message)
+{
+    Record(context, "Network.LoadUrl", url, message);
+}
+void ZtNetworkExecUnloadUrl(ZtExecContext& context, ZtStringRef url)
+{
+    Record(context, "Network.UnloadUrl", url);
 }
