@@ -13,6 +13,7 @@ class ZtExpression;
 class ZtObject;
 class ZtParameter;
 class ZtProperty;
+struct ZtVariableChunkRef;
 class ZtStack;
 class ZtVariableRef;
 
@@ -255,3 +256,6 @@ ZtStack* ZtEngineFindStackByName(ZtStringRef name);
 void ZtEngineExecLoadExtensionFromData(ZtExecContext& context, ZtDataRef data, ZtStringRef resource_path);
 void ZtEngineExecLoadExtensionFromFile(ZtExecContext& context, ZtStringRef file, ZtStringRef resource_path);
 void ZtEngineExecUnloadExtension(ZtExecContext& context, ZtStringRef name);
+
+// Deletes the text ranges of variables.
+void ZtEngineExecDeleteVariableChunks(ZtExecContext& context, const ZtVariableChunkRef* chunks, uint32_t count);

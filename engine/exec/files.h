@@ -61,3 +61,9 @@ void ZtFilesExecSeekToEofInFile(ZtExecContext& context, ZtNameRef file);
 void ZtFilesExecSeekAbsoluteInFile(ZtExecContext& context, int64_t position, ZtNameRef file);
 void ZtFilesExecSeekRelativeInFile(ZtExecContext& context, int64_t offset, ZtNameRef file);
 void ZtFilesExecKillProcess(ZtExecContext& context, ZtStringRef process, ZtStringRef signal);
+
+// Folders, aliases and deleting files, as the create and delete statements use them.
+void ZtFilesExecCreateFolder(ZtExecContext& context, ZtStringRef name);
+void ZtFilesExecCreateAlias(ZtExecContext& context, ZtStringRef target, ZtStringRef name);
+// Removes the file or the folder, whichever exists at the path.
+void ZtFilesExecDeleteFile(ZtExecContext& context, ZtStringRef path);

@@ -13,6 +13,8 @@ class ZtExecContext;
 class ZtExpression;
 class ZtObject;
 class ZtVisualEffectStatement;
+struct ZtObjectPart;
+struct ZtTextChunkRef;
 
 // Stand-in: no object reference resolves yet, so there is no object (the twin answers true).
 void ZtInterfaceEvalThereIsAnObject(ZtExecContext& context, ZtExpression* object, bool& r_result);
@@ -134,3 +136,42 @@ void ZtInterfaceExecSaveStackAsWithNewestVersion(ZtExecContext& context, ZtObjec
 // Closing stack windows, as the close statement uses it.
 void ZtInterfaceExecCloseStack(ZtExecContext& context, ZtObject* stack);
 void ZtInterfaceExecCloseDefaultStack(ZtExecContext& context);
+
+// Making, copying, deleting, grouping, layering and selecting objects, as the object statements
+// use them. Object lists are arrays of objects with their card parts.
+void ZtInterfaceExecCreateScriptOnlyStack(ZtExecContext& context, ZtStringRef name);
+void ZtInterfaceExecCreateStack(ZtExecContext& context, ZtObject* owner, ZtStringRef name, bool hidden);
+void ZtInterfaceExecCreateStackWithGroup(ZtExecContext& context, ZtObject* group, ZtStringRef name, bool hidden);
+void ZtInterfaceExecCreateCard(ZtExecContext& context, ZtStringRef name, bool hidden);
+void ZtInterfaceExecCreateWidget(ZtExecContext& context, ZtStringRef name, ZtNameRef kind, ZtObject* group,
+                                 bool hidden);
+void ZtInterfaceExecCreateControl(ZtExecContext& context, ZtStringRef name, uint32_t type, ZtObject* group,
+                                  bool hidden);
+void ZtInterfaceExecClone(ZtExecContext& context, ZtObject* object, ZtStringRef name, bool hidden);
+void ZtInterfaceExecCutObjectsToContainer(ZtExecContext& context, const ZtObjectPart* objects, uint32_t count,
+                                          ZtObject* container, uint32_t container_part);
+void ZtInterfaceExecCopyObjectsToContainer(ZtExecContext& context, const ZtObjectPart* objects, uint32_t count,
+                                           ZtObject* container, uint32_t container_part);
+void ZtInterfaceExecDelete(ZtExecContext& context);
+void ZtInterfaceExecDeleteObjects(ZtExecContext& context, const ZtObjectPart* objects, uint32_t count);
+void ZtInterfaceExecDeleteObjectChunks(ZtExecContext& context, const ZtTextChunkRef* chunks, uint32_t count);
+void ZtInterfaceExecGroupSelection(ZtExecContext& context);
+void ZtInterfaceExecGroupControls(ZtExecContext& context, const ZtObjectPart* objects, uint32_t count);
+void ZtInterfaceExecUngroupObject(ZtExecContext& context, ZtObject* group);
+void ZtInterfaceExecUngroupSelection(ZtExecContext& context);
+void ZtInterfaceExecPlaceGroupOnCard(ZtExecContext& context, ZtObject* group, ZtObject* card);
+void ZtInterfaceExecRemoveGroupFromCard(ZtExecContext& context, ZtObject* group, uint32_t part, ZtObject* card);
+void ZtInterfaceExecRelayer(ZtExecContext& context, uint32_t relation, ZtObject* object, uint32_t part,
+                            uint32_t layer);
+void ZtInterfaceExecRelayerRelativeToControl(ZtExecContext& context, uint32_t relation, ZtObject* object,
+                                             uint32_t part, ZtObject* target, uint32_t target_part);
+void ZtInterfaceExecRelayerRelativeToOwner(ZtExecContext& context, uint32_t relation, ZtObject* object,
+                                           uint32_t part);
+void ZtInterfaceExecSelectEmpty(ZtExecContext& context);
+void ZtInterfaceExecSelectAllTextOfField(ZtExecContext& context, ZtObject* field, uint32_t part);
+void ZtInterfaceExecSelectAllTextOfButton(ZtExecContext& context, ZtObject* button, uint32_t part);
+void ZtInterfaceExecSelectObjects(ZtExecContext& context, const ZtObjectPart* objects, uint32_t count);
+void ZtInterfaceExecSelectTextOfField(ZtExecContext& context, uint32_t preposition, const ZtTextChunkRef& chunk);
+void ZtInterfaceExecSelectTextOfButton(ZtExecContext& context, uint32_t preposition, const ZtTextChunkRef& chunk);
+void ZtInterfaceExecUndo(ZtExecContext& context);
+void ZtInterfaceExecRevert(ZtExecContext& context);

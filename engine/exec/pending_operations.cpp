@@ -1105,3 +1105,208 @@ ZT_PENDING void ZtNetworkExecUnloadUrl(ZtExecContext& context, ZtStringRef)
 {
     Pending(context);
 }
+
+ZT_PENDING void ZtFilesExecCreateFolder(ZtExecContext& context, ZtStringRef)
+{
+    Pending(context);
+}
+
+ZT_PENDING void ZtFilesExecCreateAlias(ZtExecContext& context, ZtStringRef, ZtStringRef)
+{
+    Pending(context);
+}
+
+ZT_PENDING void ZtFilesExecDeleteFile(ZtExecContext& context, ZtStringRef)
+{
+    Pending(context);
+}
+
+ZT_PENDING void ZtInterfaceExecCreateScriptOnlyStack(ZtExecContext& context, ZtStringRef)
+{
+    Pending(context);
+}
+
+ZT_PENDING void ZtInterfaceExecCreateStack(ZtExecContext& context, ZtObject*, ZtStringRef, bool)
+{
+    Pending(context);
+}
+
+ZT_PENDING void ZtInterfaceExecCreateStackWithGroup(ZtExecContext& context, ZtObject*, ZtStringRef, bool)
+{
+    Pending(context);
+}
+
+ZT_PENDING void ZtInterfaceExecCreateCard(ZtExecContext& context, ZtStringRef, bool)
+{
+    Pending(context);
+}
+
+ZT_PENDING void ZtInterfaceExecCreateWidget(ZtExecContext& context, ZtStringRef, ZtNameRef, ZtObject*, bool)
+{
+    Pending(context);
+}
+
+ZT_PENDING void ZtInterfaceExecCreateControl(ZtExecContext& context, ZtStringRef, uint32_t, ZtObject*, bool)
+{
+    Pending(context);
+}
+
+ZT_PENDING void ZtInterfaceExecClone(ZtExecContext& context, ZtObject*, ZtStringRef, bool)
+{
+    Pending(context);
+}
+
+ZT_PENDING void ZtInterfaceExecCutObjectsToContainer(ZtExecContext& context, const ZtObjectPart*, uint32_t, ZtObject*, uint32_t)
+{
+    Pending(context);
+}
+
+ZT_PENDING void ZtInterfaceExecCopyObjectsToContainer(ZtExecContext& context, const ZtObjectPart*, uint32_t, ZtObject*, uint32_t)
+{
+    Pending(context);
+}
+
+ZT_PENDING void ZtInterfaceExecDelete(ZtExecContext& context)
+{
+    Pending(context);
+}
+
+ZT_PENDING void ZtInterfaceExecDeleteObjects(ZtExecContext& context, const ZtObjectPart*, uint32_t)
+{
+    Pending(context);
+}
+
+ZT_PENDING void ZtInterfaceExecDeleteObjectChunks(ZtExecContext& context, const ZtTextChunkRef*, uint32_t)
+{
+    Pending(context);
+}
+
+ZT_PENDING void ZtInterfaceExecGroupSelection(ZtExecContext& context)
+{
+    Pending(context);
+}
+
+ZT_PENDING void ZtInterfaceExecGroupControls(ZtExecContext& context, const ZtObjectPart*, uint32_t)
+{
+    Pending(context);
+}
+
+ZT_PENDING void ZtInterfaceExecUngroupObject(ZtExecContext& context, ZtObject*)
+{
+    Pending(context);
+}
+
+ZT_PENDING void ZtInterfaceExecUngroupSelection(ZtExecContext& context)
+{
+    Pending(context);
+}
+
+ZT_PENDING void ZtInterfaceExecPlaceGroupOnCard(ZtExecContext& context, ZtObject*, ZtObject*)
+{
+    Pending(context);
+}
+
+ZT_PENDING void ZtInterfaceExecRemoveGroupFromCard(ZtExecContext& context, ZtObject*, uint32_t, ZtObject*)
+{
+    Pending(context);
+}
+
+ZT_PENDING void ZtInterfaceExecRelayer(ZtExecContext& context, uint32_t, ZtObject*, uint32_t, uint32_t)
+{
+    Pending(context);
+}
+
+ZT_PENDING void ZtInterfaceExecRelayerRelativeToControl(ZtExecContext& context, uint32_t, ZtObject*, uint32_t, ZtObject*, uint32_t)
+{
+    Pending(context);
+}
+
+ZT_PENDING void ZtInterfaceExecRelayerRelativeToOwner(ZtExecContext& context, uint32_t, ZtObject*, uint32_t)
+{
+    Pending(context);
+}
+
+ZT_PENDING void ZtInterfaceExecSelectEmpty(ZtExecContext& context)
+{
+    Pending(context);
+}
+
+ZT_PENDING void ZtInterfaceExecSelectAllTextOfField(ZtExecContext& context, ZtObject*, uint32_t)
+{
+    Pending(context);
+}
+
+ZT_PENDING void ZtInterfaceExecSelectAllTextOfButton(ZtExecContext& context, ZtObject*, uint32_t)
+{
+    Pending(context);
+}
+
+ZT_PENDING void ZtInterfaceExecSelectObjects(ZtExecContext& context, const ZtObjectPart*, uint32_t)
+{
+    Pending(context);
+}
+
+ZT_PENDING void ZtInterfaceExecSelectTextOfField(ZtExecContext& context, uint32_t, const ZtTextChunkRef&)
+{
+    Pending(context);
+}
+
+ZT_PENDING void ZtInterfaceExecSelectTextOfButton(ZtExecContext& context, uint32_t, const ZtTextChunkRef&)
+{
+    Pending(context);
+}
+
+ZT_PENDING void ZtInterfaceExecUndo(ZtExecContext& context)
+{
+    Pending(context);
+}
+
+ZT_PENDING void ZtInterfaceExecRevert(ZtExecContext& context)
+{
+    Pending(context);
+}
+
+ZT_PENDING void ZtEngineExecDeleteVariableChunks(ZtExecContext& context, const ZtVariableChunkRef*, uint32_t)
+{
+    Pending(context);
+}
+
+ZT_PENDING void ZtPasteboardExecCut(ZtExecContext& context)
+{
+    Pending(context);
+}
+
+ZT_PENDING void ZtPasteboardExecCopy(ZtExecContext& context)
+{
+    Pending(context);
+}
+
+ZT_PENDING void ZtPasteboardExecCutTextToClipboard(ZtExecContext& context, const ZtTextChunkRef&)
+{
+    Pending(context);
+}
+
+ZT_PENDING void ZtPasteboardExecCopyTextToClipboard(ZtExecContext& context, const ZtTextChunkRef&)
+{
+    Pending(context);
+}
+
+ZT_PENDING void ZtPasteboardExecCutObjectsToClipboard(ZtExecContext& context, const ZtObjectPart*, uint32_t)
+{
+    Pending(context);
+}
+
+ZT_PENDING void ZtPasteboardExecCopyObjectsToClipboard(ZtExecContext& context, const ZtObjectPart*, uint32_t)
+{
+    Pending(context);
+}
+
+ZT_PENDING void ZtPasteboardExecPaste(ZtExecContext& context)
+{
+    Pending(context);
+}
+
+ZT_PENDING void ZtNetworkExecDeleteUrl(ZtExecContext& context, ZtStringRef)
+{
+    Pending(context);
+}

@@ -24,8 +24,9 @@
 //     ClosePrinting
 //   Network: OpenSocket, OpenDatagramSocket, OpenSecureSocket, CloseSocket, ReadFromSocketFor,
 //     ReadFromSocketUntil, WriteToSocket, AcceptConnectionsOnPort, AcceptDatagramConnectionsOnPort,
-//     AcceptSecureConnectionsOnPort, PostToUrl, LoadUrl, UnloadUrl
-//   Pasteboard: LockClipboard, UnlockClipboard
+//     AcceptSecureConnectionsOnPort, PostToUrl, LoadUrl, UnloadUrl, DeleteUrl
+//   Pasteboard: LockClipboard, UnlockClipboard, Cut, Copy, CutTextToClipboard, CopyTextToClipboard,
+//     CutObjectsToClipboard, CopyObjectsToClipboard, Paste
 //   Ide: HideMessageBox, ShowMessageBox
 //   Text: StartUsingFont, StopUsingFont
 //   Multimedia: StartPlayer, StopPlayingObject, StopRecording
@@ -191,3 +192,16 @@ void ZtNetworkExecAcceptSecureConnectionsOnPort(ZtExecContext& context, uint32_t
 void ZtNetworkExecPostToUrl(ZtExecContext& context, ZtValueRef data, ZtStringRef url);
 void ZtNetworkExecLoadUrl(ZtExecContext& context, ZtStringRef url, ZtNameRef message);
 void ZtNetworkExecUnloadUrl(ZtExecContext& context, ZtStringRef url);
+
+struct ZtObjectPart;
+struct ZtTextChunkRef;
+
+void ZtPasteboardExecCut(ZtExecContext& context);
+void ZtPasteboardExecCopy(ZtExecContext& context);
+void ZtPasteboardExecCutTextToClipboard(ZtExecContext& context, const ZtTextChunkRef& chunk);
+void ZtPasteboardExecCopyTextToClipboard(ZtExecContext& context, const ZtTextChunkRef& chunk);
+void ZtPasteboardExecCutObjectsToClipboard(ZtExecContext& context, const ZtObjectPart* objects, uint32_t count);
+void ZtPasteboardExecCopyObjectsToClipboard(ZtExecContext& context, const ZtObjectPart* objects, uint32_t count);
+void ZtPasteboardExecPaste(ZtExecContext& context);
+
+void ZtNetworkExecDeleteUrl(ZtExecContext& context, ZtStringRef url);

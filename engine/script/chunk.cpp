@@ -1741,3 +1741,139 @@ ZtChunk* ZtChunkParseObjectReference(ZtExecContext& context, ZtStringRef text)
     }
     return chunk;
 }
+
+// ---- Lists and resolved text chunks.
+
+uint32_t ZtChunk::ParseList(ZtScanner& scanner, ZtChunk*& r_list, bool destination)
+{
+    r_list = nullptr;
+    ZtChunk* last = nullptr;
+    for (;;) {
+        ZtTokenClass token_class;
+        uint32_t status = scanner.Next(token_class);
+        if (status == kZtParseStatusEndOfLine || status == kZtParseStatusEndOfScript) {
+            if (last == nullptr) return kZtParseStatusNormal;
+            // "and" with nothing after it.
+            ZtParseErrors.AddAtScanner(391, scanner);
+            return kZtParseStatusError;
+        }
+        if (status != kZtParseStatusNormal) return kZtParseStatusError;
+        const ZtKeywordEntry* entry = nullptr;
+        bool stop = (scanner.Lookup(kZtKeywordTableStatements, entry) == kZtParseStatusNormal &&
+                     entry->type == kZtKeywordTypeElse) ||
+                    (scanner.Lookup(kZtKeywordTableFactors, entry) == kZtParseStatusNormal &&
+                     entry->type == kZtKeywordTypeTo && entry->id == 11);
+        scanner.Backup();
+        if (stop) {
+            if (last == nullptr) return kZtParseStatusNormal;
+            ZtParseErrors.AddAtScanner(391, scanner);
+            return kZtParseStatusError;
+        }
+        ZtChunk* chunk = new (std::nothrow) ZtChunk(destination);
+        if (chunk == nullptr) return kZtParseStatusError;
+        if (last == nullptr)
+            r_list = chunk;
+        else
+            last->SetNext(chunk);
+        last = chunk;
+        if (chunk->Parse(scanner, false) != kZtParseStatusNormal) {
+            ZtParseErrors.AddAtScanner(391, scanner);
+            return kZtParseStatusError;
+        }
+        status = scanner.Next(token_class);
+        if (status == kZtParseStatusEndOfLine || status == kZtParseStatusEndOfScript) return kZtParseStatusNormal;
+        if (status != kZtParseStatusNormal) return kZtParseStatusError;
+        if (scanner.Lookup(kZtKeywordTableFactors, entry) == kZtParseStatusNormal &&
+            entry->type == kZtKeywordTypeBinaryOperator && entry->id == 25)
+            continue;
+        bool ends = (scanner.Lookup(kZtKeywordTableStatements, entry) == kZtParseStatusNormal &&
+                     entry->type == kZtKeywordTypeElse) ||
+                    (scanner.Lookup(kZtKeywordTableFactors, entry) == kZtParseStatusNormal &&
+                     entry->type == kZtKeywordTypeTo && entry->id == 11);
+        scanner.Backup();
+        if (ends) return kZtParseStatusNormal;
+        ZtParseErrors.AddAtScanner(398, scanner);
+        return kZtParseStatusError;
+    }
+}
+
+void ZtChunk::DeleteList(ZtChunk*& x_list)
+{
+    while (x_list != nullptr) {
+        ZtChunk* following = x_list->GetNext();
+        delete x_list;
+        x_list = following;
+    }
+}
+
+bool ZtChunk::ResolveTextChunk(ZtExecContext& context, ZtTextChunkRef& r_reference)
+{
+    r_reference = ZtTextChunkRef{};
+    ZtObjectRef object{nullptr, 0};
+    ZtValueRef base = nullptr;
+    bool evaluated = EvalBase(context, object, base);
+    if (!evaluated || object.object == nullptr) {
+        ZtValueRelease(base);
+        if (!context.HasError()) context.Throw(kErrorNoObject);
+        return false;
+    }
+    r_reference.object = object.object;
+    r_reference.part = object.part_id;
+    if (!HasTextParts()) {
+        ZtValueRelease(base);
+        r_reference.finish = 0x7fffffff;
+        return true;
+    }
+    ZtStringRef text = nullptr;
+    bool converted = context.ConvertToString(base != nullptr ? base : kZtEmptyString, text);
+    ZtValueRelease(base);
+    if (!converted) {
+        context.Throw(kErrorMark);
+        return false;
+    }
+    ZtMarkedText mark{text, 0, UINT32_MAX, 0};
+    if (!MarkTextParts(context, mark, false)) {
+        ZtValueRelease(mark.text);
+        if (!context.HasError()) context.Throw(kErrorMark);
+        return false;
+    }
+    r_reference.type = GetSmallestTextType();
+    r_reference.text = ZtStringRef(mark.text);
+    uint32_t length = ZtStringGetLength(r_reference.text);
+    r_reference.finish = mark.finish < length ? mark.finish : length;
+    r_reference.start = mark.start < r_reference.finish ? mark.start : r_reference.finish;
+    r_reference.inserted = mark.inserted;
+    return true;
+}
+
+bool ZtChunk::ResolveVariableChunk(ZtExecContext& context, ZtVariableChunkRef& r_reference)
+{
+    r_reference = ZtVariableChunkRef{};
+    if (m_variable == nullptr) {
+        context.Throw(kErrorMark);
+        return false;
+    }
+    ZtValueRef current = nullptr;
+    if (!context.EvalExprAsValueRef(m_variable, kErrorMark, current)) return false;
+    ZtStringRef text = nullptr;
+    bool converted = context.ConvertToString(current, text);
+    ZtValueRelease(current);
+    if (!converted) {
+        context.Throw(kErrorMark);
+        return false;
+    }
+    ZtMarkedText mark{text, 0, UINT32_MAX, 0};
+    if (!MarkTextParts(context, mark, false)) {
+        ZtValueRelease(mark.text);
+        if (!context.HasError()) context.Throw(kErrorMark);
+        return false;
+    }
+    r_reference.variable = m_variable;
+    r_reference.type = GetSmallestTextType();
+    r_reference.text = ZtStringRef(mark.text);
+    uint32_t length = ZtStringGetLength(r_reference.text);
+    r_reference.finish = mark.finish < length ? mark.finish : length;
+    r_reference.start = mark.start < r_reference.finish ? mark.start : r_reference.finish;
+    r_reference.inserted = mark.inserted;
+    return true;
+}

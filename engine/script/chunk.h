@@ -82,6 +82,37 @@ uint32_t ZtChunkSelectorClass(uint32_t selector);
 // The text unit of the chunk iterators for a text chunk type; 0 for any other type.
 uint32_t ZtChunkTypeToTextUnit(uint32_t type);
 
+// An object with its card part id; arrays of them carry object lists to the exec operations.
+struct ZtObjectPart
+{
+    ZtObject* object = nullptr;
+    uint32_t part = 0;
+};
+
+// A resolved text chunk of an object: chunk type 0 (and no text) for the whole object, else the
+// smallest chunk type, the object's text (held, released by the holder) and the range in it.
+struct ZtTextChunkRef
+{
+    ZtObject* object = nullptr;
+    uint32_t part = 0;
+    uint32_t type = 0;
+    ZtStringRef text = nullptr;
+    uint32_t start = 0;
+    uint32_t finish = 0;
+    int32_t inserted = 0;
+};
+
+// A resolved text chunk of a variable (the reference is the chunk's, borrowed).
+struct ZtVariableChunkRef
+{
+    ZtVariableRef* variable = nullptr;
+    uint32_t type = 0;
+    ZtStringRef text = nullptr;
+    uint32_t start = 0;
+    uint32_t finish = 0;
+    int32_t inserted = 0;
+};
+
 class ZtChunk : public ZtExpression
 {
 public:
@@ -144,6 +175,22 @@ public:
 
     ZtChunk* GetNext() const { return m_next; }
     void SetNext(ZtChunk* next) { m_next = next; }
+
+    // Chunks separated by "and", each built as a destination or not, linked through their next
+    // field, up to the end of the statement or before "else" or "to"; an empty list is allowed.
+    // 0 with 391 (a chunk that does not parse, or "and" at the end) or 398 (anything else after a
+    // chunk), or without an error on a scanner error. The list is the caller's even then.
+    static uint32_t ParseList(ZtScanner& scanner, ZtChunk*& r_list, bool destination);
+    // Deletes every chunk of the list and empties it.
+    static void DeleteList(ZtChunk*& x_list);
+    // A range of text rather than a whole object.
+    bool IsTextChunk() const { return HasTextParts(); }
+    // The object (error 77 when there is none) and the range of text the chunk designates; a chunk
+    // without text parts gives type 0, no text, start 0 and finish 0x7fffffff. Error 83 when the
+    // range cannot be computed.
+    bool ResolveTextChunk(ZtExecContext& context, ZtTextChunkRef& r_reference);
+    // The variable and the range of its text; error 83 when the range cannot be computed.
+    bool ResolveVariableChunk(ZtExecContext& context, ZtVariableChunkRef& r_reference);
 
 private:
     uint32_t ParseSource(ZtScanner& scanner, bool from_the, bool commas, bool reference);

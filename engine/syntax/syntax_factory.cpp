@@ -16,6 +16,7 @@
 #include "engine/syntax/statements/file_statements.h"
 #include "engine/syntax/statements/import_export_statements.h"
 #include "engine/syntax/statements/message_statements.h"
+#include "engine/syntax/statements/object_statements.h"
 #include "engine/syntax/statements/stack_statements.h"
 #include "engine/syntax/statements/visual_effect_statement.h"
 
@@ -77,6 +78,8 @@ ZtStatement* NewStatementClass(uint16_t id)
         return new (std::nothrow) ZtCompactStatement;
     case 11:
         return new (std::nothrow) ZtChooseStatement;
+    case 13:
+        return new (std::nothrow) ZtCloneStatement;
     case 14:
         return new (std::nothrow) ZtCloseStatement;
     case 15:
@@ -85,10 +88,18 @@ ZtStatement* NewStatementClass(uint16_t id)
         return new (std::nothrow) ZtLocalStatement(true);
     case 18:
         return new (std::nothrow) ZtConvertStatement;
+    case 19:
+        return new (std::nothrow) ZtCopyStatement;
+    case 20:
+        return new (std::nothrow) ZtCreateStatement;
+    case 22:
+        return new (std::nothrow) ZtCutStatement;
     case 23:
         return new (std::nothrow) ZtDoStatement(true);
     case 24:
         return new (std::nothrow) ZtEncryptStatement(true);
+    case 26:
+        return new (std::nothrow) ZtDeleteStatement;
     case 28:
         return new (std::nothrow) ZtDispatchStatement;
     case 29:
@@ -119,6 +130,8 @@ ZtStatement* NewStatementClass(uint16_t id)
         return new (std::nothrow) ZtGlobalStatement;
     case 46:
         return new (std::nothrow) ZtGoStatement;
+    case 48:
+        return new (std::nothrow) ZtGroupStatement;
     case 49:
         return new (std::nothrow) ZtHideStatement;
     case 51:
@@ -159,6 +172,10 @@ ZtStatement* NewStatementClass(uint16_t id)
         return new (std::nothrow) ZtOpenStackStatement(4);
     case 72:
         return new (std::nothrow) ZtPassStatement;
+    case 73:
+        return new (std::nothrow) ZtPasteStatement;
+    case 74:
+        return new (std::nothrow) ZtPlaceStatement;
     case 76:
         return new (std::nothrow) ZtPopStatement;
     case 77:
@@ -175,6 +192,12 @@ ZtStatement* NewStatementClass(uint16_t id)
         return new (std::nothrow) ZtQuitStatement;
     case 85:
         return new (std::nothrow) ZtReadStatement;
+    case 87:
+        return new (std::nothrow) ZtRedoStatement;
+    case 88:
+        return new (std::nothrow) ZtRelayerStatement;
+    case 90:
+        return new (std::nothrow) ZtRemoveStatement;
     case 92:
         return new (std::nothrow) ZtRepeatStatement;
     case 94:
@@ -189,12 +212,16 @@ ZtStatement* NewStatementClass(uint16_t id)
         return new (std::nothrow) ZtResolveStatement;
     case 99:
         return new (std::nothrow) ZtReturnStatement;
+    case 100:
+        return new (std::nothrow) ZtRevertStatement;
     case 103:
         return new (std::nothrow) ZtSaveStatement;
     case 105:
         return new (std::nothrow) ZtSecureStatement;
     case 106:
         return new (std::nothrow) ZtSeekStatement;
+    case 107:
+        return new (std::nothrow) ZtSelectStatement;
     case 108:
         return new (std::nothrow) ZtSendStatement(true);
     case kZtStatementIdHandlerKeyword:
@@ -223,6 +250,10 @@ ZtStatement* NewStatementClass(uint16_t id)
         return new (std::nothrow) ZtOpenStackStatement(1);
     case 121:
         return new (std::nothrow) ZtTryStatement;
+    case 124:
+        return new (std::nothrow) ZtUndoStatement;
+    case 125:
+        return new (std::nothrow) ZtUngroupStatement;
     case 127:
         return new (std::nothrow) ZtSetOperationStatement(false);
     case 128:

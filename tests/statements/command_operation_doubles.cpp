@@ -15,6 +15,7 @@
 #include "engine/objects/object.h"
 #include "engine/objects/stack.h"
 #include "engine/script/exec_context.h"
+#include "engine/script/chunk.h"
 #include "engine/script/parameter.h"
 #include "engine/script/variable.h"
 
@@ -140,6 +141,41 @@ std::string Text(ZtParameter* parameter)
         }
     }
     return result.empty() ? "-" : result;
+}
+
+// Lists read as their elements joined by "+": objects as type numbers with their parts, text chunks
+// as type number, chunk type and range, variable chunks as chunk type and range.
+std::string Element(const ZtObjectPart& object)
+{
+    return Text(object.object) + ":" + std::to_string(object.part);
+}
+std::string Element(const ZtTextChunkRef& chunk)
+{
+    return Text(chunk.object) + ":" + std::to_string(chunk.type) + ":" + std::to_string(chunk.start) + "-" +
+           std::to_string(chunk.finish);
+}
+std::string Element(const ZtVariableChunkRef& chunk)
+{
+    return "var:" + std::to_string(chunk.type) + ":" + std::to_string(chunk.start) + "-" + std::to_string(chunk.finish);
+}
+struct ListText
+{
+    std::string text;
+};
+template <typename T> ListText List(const T* elements, uint32_t count)
+{
+    ListText list;
+    for (uint32_t i = 0; i < count; ++i)
+        list.text += (i == 0 ? "" : "+") + Element(elements[i]);
+    return list;
+}
+std::string Text(const ListText& list)
+{
+    return list.text;
+}
+std::string Text(const ZtTextChunkRef& chunk)
+{
+    return Element(chunk);
 }
 
 void Join(std::string&) {}
@@ -743,4 +779,178 @@ void ZtNetworkExecLoadUrl(ZtExecContext& context, ZtStringRef url, ZtNameRef mes
 void ZtNetworkExecUnloadUrl(ZtExecContext& context, ZtStringRef url)
 {
     Record(context, "Network.UnloadUrl", url);
+}
+
+// ---- Object creation, deletion, clipboard and layering commands
+void ZtFilesExecCreateFolder(ZtExecContext& context, ZtStringRef name)
+{
+    Record(context, "Files.CreateFolder", name);
+}
+void ZtFilesExecCreateAlias(ZtExecContext& context, ZtStringRef target, ZtStringRef name)
+{
+    Record(context, "Files.CreateAlias", target, name);
+}
+void ZtFilesExecDeleteFile(ZtExecContext& context, ZtStringRef path)
+{
+    Record(context, "Files.DeleteFile", path);
+}
+void ZtInterfaceExecCreateScriptOnlyStack(ZtExecContext& context, ZtStringRef name)
+{
+    Record(context, "CreateScriptOnlyStack", name);
+}
+void ZtInterfaceExecCreateStack(ZtExecContext& context, ZtObject* owner, ZtStringRef name, bool hidden)
+{
+    Record(context, "CreateStack", owner, name, hidden);
+}
+void ZtInterfaceExecCreateStackWithGroup(ZtExecContext& context, ZtObject* group, ZtStringRef name, bool hidden)
+{
+    Record(context, "CreateStackWithGroup", group, name, hidden);
+}
+void ZtInterfaceExecCreateCard(ZtExecContext& context, ZtStringRef name, bool hidden)
+{
+    Record(context, "CreateCard", name, hidden);
+}
+void ZtInterfaceExecCreateWidget(ZtExecContext& context, ZtStringRef name, ZtNameRef kind, ZtObject* group, bool hidden)
+{
+    Record(context, "CreateWidget", name, kind, group, hidden);
+}
+void ZtInterfaceExecCreateControl(ZtExecContext& context, ZtStringRef name, uint32_t type, ZtObject* group, bool hidden)
+{
+    Record(context, "CreateControl", name, type, group, hidden);
+}
+void ZtInterfaceExecClone(ZtExecContext& context, ZtObject* object, ZtStringRef name, bool hidden)
+{
+    Record(context, "Clone", object, name, hidden);
+}
+void ZtInterfaceExecCutObjectsToContainer(ZtExecContext& context, const ZtObjectPart* objects, uint32_t count, ZtObject* container, uint32_t container_part)
+{
+    Record(context, "CutObjectsToContainer", List(objects, count), container, container_part);
+}
+void ZtInterfaceExecCopyObjectsToContainer(ZtExecContext& context, const ZtObjectPart* objects, uint32_t count, ZtObject* container, uint32_t container_part)
+{
+    Record(context, "CopyObjectsToContainer", List(objects, count), container, container_part);
+}
+void ZtInterfaceExecDelete(ZtExecContext& context)
+{
+    Record(context, "Delete");
+}
+void ZtInterfaceExecDeleteObjects(ZtExecContext& context, const ZtObjectPart* objects, uint32_t count)
+{
+    Record(context, "DeleteObjects", List(objects, count));
+}
+void ZtInterfaceExecDeleteObjectChunks(ZtExecContext& context, const ZtTextChunkRef* chunks, uint32_t count)
+{
+    Record(context, "DeleteObjectChunks", List(chunks, count));
+}
+void ZtInterfaceExecGroupSelection(ZtExecContext& context)
+{
+    Record(context, "GroupSelection");
+}
+void ZtInterfaceExecGroupControls(ZtExecContext& context, const ZtObjectPart* objects, uint32_t count)
+{
+    Record(context, "GroupControls", List(objects, count));
+}
+void ZtInterfaceExecUngroupObject(ZtExecContext& context, ZtObject* group)
+{
+    Record(context, "UngroupObject", group);
+}
+void ZtInterfaceExecUngroupSelection(ZtExecContext& context)
+{
+    Record(context, "UngroupSelection");
+}
+void ZtInterfaceExecPlaceGroupOnCard(ZtExecContext& context, ZtObject* group, ZtObject* card)
+{
+    Record(context, "PlaceGroupOnCard", group, card);
+}
+void ZtInterfaceExecRemoveGroupFromCard(ZtExecContext& context, ZtObject* group, uint32_t part, ZtObject* card)
+{
+    Record(context, "RemoveGroupFromCard", group, part, card);
+}
+void ZtInterfaceExecRelayer(ZtExecContext& context, uint32_t relation, ZtObject* object, uint32_t part, uint32_t layer)
+{
+    Record(context, "Relayer", relation, object, part, layer);
+}
+void ZtInterfaceExecRelayerRelativeToControl(ZtExecContext& context, uint32_t relation, ZtObject* object, uint32_t part, ZtObject* target, uint32_t target_part)
+{
+    Record(context, "RelayerRelativeToControl", relation, object, part, target, target_part);
+}
+void ZtInterfaceExecRelayerRelativeToOwner(ZtExecContext& context, uint32_t relation, ZtObject* object, uint32_t part)
+{
+    Record(context, "RelayerRelativeToOwner", relation, object, part);
+}
+void ZtInterfaceExecSelectEmpty(ZtExecContext& context)
+{
+    Record(context, "SelectEmpty");
+}
+void ZtInterfaceExecSelectAllTextOfField(ZtExecContext& context, ZtObject* field, uint32_t part)
+{
+    Record(context, "SelectAllTextOfField", field, part);
+}
+void ZtInterfaceExecSelectAllTextOfButton(ZtExecContext& context, ZtObject* button, uint32_t part)
+{
+    Record(context, "SelectAllTextOfButton", button, part);
+}
+void ZtInterfaceExecSelectObjects(ZtExecContext& context, const ZtObjectPart* objects, uint32_t count)
+{
+    Record(context, "SelectObjects", List(objects, count));
+}
+void ZtInterfaceExecSelectTextOfField(ZtExecContext& context, uint32_t preposition, const ZtTextChunkRef& chunk)
+{
+    Record(context, "SelectTextOfField", preposition, chunk);
+}
+void ZtInterfaceExecSelectTextOfButton(ZtExecContext& context, uint32_t preposition, const ZtTextChunkRef& chunk)
+{
+    Record(context, "SelectTextOfButton", preposition, chunk);
+}
+void ZtInterfaceExecUndo(ZtExecContext& context)
+{
+    Record(context, "Undo");
+}
+void ZtInterfaceExecRevert(ZtExecContext& context)
+{
+    Record(context, "Revert");
+}
+void ZtEngineExecDeleteVariableChunks(ZtExecContext& context, const ZtVariableChunkRef* chunks, uint32_t count)
+{
+    Record(context, "Engine.DeleteVariableChunks", List(chunks, count));
+}
+void ZtPasteboardExecCut(ZtExecContext& context)
+{
+    Record(context, "Pasteboard.Cut");
+}
+void ZtPasteboardExecCopy(ZtExecContext& context)
+{
+    Record(context, "Pasteboard.Copy");
+}
+void ZtPasteboardExecCutTextToClipboard(ZtExecContext& context, const ZtTextChunkRef& chunk)
+{
+    Record(context, "Pasteboard.CutTextToClipboard", chunk);
+}
+void ZtPasteboardExecCopyTextToClipboard(ZtExecContext& context, const ZtTextChunkRef& chunk)
+{
+    Record(context, "Pasteboard.CopyTextToClipboard", chunk);
+}
+void ZtPasteboardExecCutObjectsToClipboard(ZtExecContext& context, const ZtObjectPart* objects, uint32_t count)
+{
+    Record(context, "Pasteboard.CutObjectsToClipboard", List(objects, count));
+}
+void ZtPasteboardExecCopyObjectsToClipboard(ZtExecContext& context, const ZtObjectPart* objects, uint32_t count)
+{
+    Record(context, "Pasteboard.CopyObjectsToClipboard", List(objects, count));
+}
+void ZtPasteboardExecPaste(ZtExecContext& context)
+{
+    Record(context, "Pasteboard.Paste");
+}
+void ZtNetworkExecDeleteUrl(ZtExecContext& context, ZtStringRef url)
+{
+    Record(context, "Network.DeleteUrl", url);
+}
+void ZtEngineExecRemoveScriptOfObjectFrom(ZtExecContext& context, ZtObject* object, bool front)
+{
+    Record(context, "Engine.RemoveScriptOfObjectFrom", object, front);
+}
+void ZtEngineExecRemoveAllScriptsFrom(ZtExecContext& context, bool front)
+{
+    Record(context, "Engine.RemoveAllScriptsFrom", front);
 }
