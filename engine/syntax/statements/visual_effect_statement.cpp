@@ -48,6 +48,11 @@ uint32_t ReadWord(ZtScanner& scanner, ZtVisualEffectSettings& x_settings, bool& 
         return kZtParseStatusNotFound;
     }
     const ZtKeywordEntry* entry = nullptr;
+    // "else" of a one-line "if" ends the statement.
+    if (scanner.Lookup(kZtKeywordTableStatements, entry) == kOk && entry->type == kZtKeywordTypeElse) {
+        scanner.Backup();
+        return kZtParseStatusNotFound;
+    }
     if (scanner.Lookup(kZtKeywordTableVisualEffects, entry) != kOk) return Fail(scanner, 448);
     uint16_t id = entry->id;
     if (id == kWordWith) {

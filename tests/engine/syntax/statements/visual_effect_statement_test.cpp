@@ -91,6 +91,8 @@ const EffectCase kEffectCases[] = {
     {"visual effect \"x\" with sound \"s\" and duration 2 and target id 5", {"x s 0 0 32 38 target=id 5 duration=2"}},
     {"visual effect \"x\" with a 1 and b 2 and c 3", {"x - 0 0 32 38 c=3 b=2 a=1"}},
     {"visual effect push right\nvisual effect plain", {"push - 20 9 32 38", "plain - 19 0 32 38"}},
+    {"if true then visual effect iris open else put 1 into x", {"iris - 18 4 32 38"}},
+    {"if false then put 1 into x else visual effect wipe", {"wipe - 27 0 32 38"}},
     // A name read at run time supplies its settings for that run only.
     {"put \"iris open slow\" into n\nvisual effect n\nrepeat with i = 1 to 2\nif i = 2 then put \"plain\" into n\n"
      "visual effect n down fast\nend repeat",
