@@ -36,7 +36,7 @@ std::string Describe(const ZtVisualEffect& effect)
                        std::to_string(effect.direction) + " " + std::to_string(effect.speed) + " " +
                        std::to_string(effect.image);
     for (const ZtVisualEffectArgumentNode* node = effect.arguments; node != nullptr; node = node->next)
-        line += " " + Text(node->key) + "=" + Text(node->value);
+        line.append(" ").append(Text(node->key)).append("=").append(Text(node->value));
     return line;
 }
 
@@ -140,7 +140,7 @@ TEST_P(VisualEffectErrors, ReportTheirCode)
     uint32_t status = Run(c.body);
     EXPECT_EQ(status, c.status) << c.body;
     const ZtErrorList& list = status == 0 ? ZtExecErrors : ZtParseErrors;
-    std::string errors = "\n" + ZtTestErrorText(list);
+    std::string errors = std::string("\n").append(ZtTestErrorText(list));
     EXPECT_NE(errors.find(std::string("\n") + c.code + ","), std::string::npos) << c.body << errors;
     if (status == 0) {
         EXPECT_EQ(Queue(), std::vector<std::string>()) << c.body;
