@@ -21,6 +21,7 @@
 #include "engine/core/screen.h"
 #include "engine/core/util.h"
 #include "engine/exec/interface/global_settings.h"
+#include "engine/exec/interface/visual_effect_queue.h"
 #include "engine/exec/strings/regex.h"
 #include "engine/graphics/image/font.h"
 #include "engine/graphics/image/font_table.h"
@@ -319,6 +320,8 @@ int32_t ZtEngineClose()
     ZtFontTableFinalize();
     ZtFontFinalize();
     ZtDispatcher::FlushPlatformFonts();
+    // Effects queued but never played.
+    ZtVisualEffectFreeQueue(g_pendingVisualEffects);
     ZtGraphicsFinalize();
     ZtDateTimeFinalize();
     ZtEngineReleaseNames();

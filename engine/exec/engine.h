@@ -13,6 +13,7 @@ class ZtExpression;
 class ZtObject;
 class ZtParameter;
 class ZtProperty;
+struct ZtVariableChunkRef;
 class ZtStack;
 class ZtVariableRef;
 
@@ -250,3 +251,11 @@ void ZtEngineExecStopUsingStack(uint32_t handler_type, ZtExecContext& context, Z
 void ZtEngineExecStopUsingStackByName(uint32_t handler_type, ZtExecContext& context, ZtStringRef name);
 // The stack called `name`, looked for from the top stack; null when there is none.
 ZtStack* ZtEngineFindStackByName(ZtStringRef name);
+
+// Extension modules, as the load and unload statements use them; the resource path may be null.
+void ZtEngineExecLoadExtensionFromData(ZtExecContext& context, ZtDataRef data, ZtStringRef resource_path);
+void ZtEngineExecLoadExtensionFromFile(ZtExecContext& context, ZtStringRef file, ZtStringRef resource_path);
+void ZtEngineExecUnloadExtension(ZtExecContext& context, ZtStringRef name);
+
+// Deletes the text ranges of variables.
+void ZtEngineExecDeleteVariableChunks(ZtExecContext& context, const ZtVariableChunkRef* chunks, uint32_t count);

@@ -9,12 +9,16 @@
 #include "engine/core/geometry_types.h"
 #include "engine/exec/interface/button_menus.h"
 #include "engine/exec/interface/screen_queries.h"
+#include "engine/exec/interface/show_hide.h"
 #include "engine/exec/interface/simulated_input.h"
 #include "foundation/include/zt_foundation.h"
 
 class ZtExecContext;
 class ZtExpression;
 class ZtObject;
+class ZtVisualEffectStatement;
+struct ZtObjectPart;
+struct ZtTextChunkRef;
 
 // Whether the chunk names an object, resolved without recording errors; never fails.
 void ZtInterfaceEvalThereIsAnObject(ZtExecContext& context, ZtExpression* object, bool& r_result);
@@ -84,3 +88,99 @@ struct ZtTextChunkRef;
 void ZtInterfaceExecLaunchUrlInWidget(ZtExecContext& context, ZtStringRef url, ZtObject* widget);
 void ZtInterfaceExecReplaceInField(ZtExecContext& context, ZtStringRef old_text, ZtStringRef new_text,
                                    const ZtTextChunkRef& reference, bool preserving);
+
+// Group editing and moving objects, as the start and stop statements use them.
+void ZtInterfaceExecStartEditingGroup(ZtExecContext& context, ZtObject* group);
+void ZtInterfaceExecStopEditingGroup(ZtExecContext& context, ZtObject* group);
+void ZtInterfaceExecStopEditingDefaultStack(ZtExecContext& context);
+void ZtInterfaceExecStopMovingObject(ZtExecContext& context, ZtObject* object);
+
+// Navigation, stack windows, visibility, screen and input locks, pushed cards and saving, as the
+// stack and window statements use them. Positions and rectangles are null when not given.
+void ZtInterfaceExecGoBackInWidget(ZtExecContext& context, ZtObject* widget);
+void ZtInterfaceExecGoForwardInWidget(ZtExecContext& context, ZtObject* widget);
+void ZtInterfaceExecGoHome(ZtExecContext& context, ZtObject* card);
+void ZtInterfaceExecGoCardEnd(ZtExecContext& context, bool start);
+void ZtInterfaceExecGoCardRelative(ZtExecContext& context, bool forward, double count);
+void ZtInterfaceExecGoRecentCard(ZtExecContext& context);
+void ZtInterfaceExecGoCardInWindow(ZtExecContext& context, ZtObject* card, ZtStringRef window, bool visible,
+                                   bool this_stack);
+void ZtInterfaceExecGoCardAsMode(ZtExecContext& context, ZtObject* card, uint32_t mode, bool visible,
+                                 bool this_stack);
+void ZtInterfaceExecPopupButton(ZtExecContext& context, ZtObject* button, const ZtPoint* position);
+void ZtInterfaceExecOpenStack(ZtExecContext& context, ZtObject* stack, uint32_t mode);
+void ZtInterfaceExecOpenStackByName(ZtExecContext& context, ZtNameRef name, uint32_t mode);
+void ZtInterfaceExecSheetStack(ZtExecContext& context, ZtObject* stack, ZtNameRef parent, bool this_stack);
+void ZtInterfaceExecSheetStackByName(ZtExecContext& context, ZtNameRef name, ZtNameRef parent, bool this_stack);
+void ZtInterfaceExecDrawerStack(ZtExecContext& context, ZtObject* stack, ZtNameRef parent, bool this_stack,
+                                uint32_t position, uint32_t alignment);
+void ZtInterfaceExecDrawerStackByName(ZtExecContext& context, ZtNameRef name, ZtNameRef parent, bool this_stack,
+                                      uint32_t position, uint32_t alignment);
+void ZtInterfaceExecPopupStack(ZtExecContext& context, ZtObject* stack, const ZtPoint* position, uint32_t mode);
+void ZtInterfaceExecPopupStackByName(ZtExecContext& context, ZtNameRef name, const ZtPoint* position,
+                                     uint32_t mode);
+void ZtInterfaceExecHideObjectWithEffect(ZtExecContext& context, ZtObject* object, uint32_t part,
+                                         ZtVisualEffectStatement* effect);
+void ZtInterfaceExecShowObjectWithEffect(ZtExecContext& context, ZtObject* object, uint32_t part,
+                                         const ZtPoint* position, ZtVisualEffectStatement* effect);
+void ZtInterfaceExecShowAllCards(ZtExecContext& context);
+void ZtInterfaceExecShowMarkedCards(ZtExecContext& context);
+void ZtInterfaceExecShowCards(ZtExecContext& context, uint32_t count);
+void ZtInterfaceExecLockScreenForEffect(ZtExecContext& context, const ZtRectangle* rectangle);
+void ZtInterfaceExecUnlockScreenWithEffect(ZtExecContext& context, ZtVisualEffectStatement* effect);
+void ZtInterfaceExecPushCard(ZtExecContext& context, ZtObject* card);
+void ZtInterfaceExecPushCurrentCard(ZtExecContext& context);
+void ZtInterfaceExecPushRecentCard(ZtExecContext& context);
+void ZtInterfaceExecPopToLast(ZtExecContext& context);
+// The long id of the card popped, for the caller to release.
+void ZtInterfaceExecPop(ZtExecContext& context, ZtStringRef& r_value);
+void ZtInterfaceExecSaveStack(ZtExecContext& context, ZtObject* stack);
+void ZtInterfaceExecSaveStackAs(ZtExecContext& context, ZtObject* stack, ZtStringRef file);
+void ZtInterfaceExecSaveStackWithVersion(ZtExecContext& context, ZtObject* stack, ZtStringRef format);
+void ZtInterfaceExecSaveStackAsWithVersion(ZtExecContext& context, ZtObject* stack, ZtStringRef file,
+                                           ZtStringRef format);
+void ZtInterfaceExecSaveStackWithNewestVersion(ZtExecContext& context, ZtObject* stack);
+void ZtInterfaceExecSaveStackAsWithNewestVersion(ZtExecContext& context, ZtObject* stack, ZtStringRef file);
+
+// Closing stack windows, as the close statement uses it.
+void ZtInterfaceExecCloseStack(ZtExecContext& context, ZtObject* stack);
+void ZtInterfaceExecCloseDefaultStack(ZtExecContext& context);
+
+// Making, copying, deleting, grouping, layering and selecting objects, as the object statements
+// use them. Object lists are arrays of objects with their card parts.
+void ZtInterfaceExecCreateScriptOnlyStack(ZtExecContext& context, ZtStringRef name);
+void ZtInterfaceExecCreateStack(ZtExecContext& context, ZtObject* owner, ZtStringRef name, bool hidden);
+void ZtInterfaceExecCreateStackWithGroup(ZtExecContext& context, ZtObject* group, ZtStringRef name, bool hidden);
+void ZtInterfaceExecCreateCard(ZtExecContext& context, ZtStringRef name, bool hidden);
+void ZtInterfaceExecCreateWidget(ZtExecContext& context, ZtStringRef name, ZtNameRef kind, ZtObject* group,
+                                 bool hidden);
+void ZtInterfaceExecCreateControl(ZtExecContext& context, ZtStringRef name, uint32_t type, ZtObject* group,
+                                  bool hidden);
+void ZtInterfaceExecClone(ZtExecContext& context, ZtObject* object, ZtStringRef name, bool hidden);
+void ZtInterfaceExecCutObjectsToContainer(ZtExecContext& context, const ZtObjectPart* objects, uint32_t count,
+                                          ZtObject* container, uint32_t container_part);
+void ZtInterfaceExecCopyObjectsToContainer(ZtExecContext& context, const ZtObjectPart* objects, uint32_t count,
+                                           ZtObject* container, uint32_t container_part);
+void ZtInterfaceExecDelete(ZtExecContext& context);
+void ZtInterfaceExecDeleteObjects(ZtExecContext& context, const ZtObjectPart* objects, uint32_t count);
+void ZtInterfaceExecDeleteObjectChunks(ZtExecContext& context, const ZtTextChunkRef* chunks, uint32_t count);
+void ZtInterfaceExecGroupSelection(ZtExecContext& context);
+void ZtInterfaceExecGroupControls(ZtExecContext& context, const ZtObjectPart* objects, uint32_t count);
+void ZtInterfaceExecUngroupObject(ZtExecContext& context, ZtObject* group);
+void ZtInterfaceExecUngroupSelection(ZtExecContext& context);
+void ZtInterfaceExecPlaceGroupOnCard(ZtExecContext& context, ZtObject* group, ZtObject* card);
+void ZtInterfaceExecRemoveGroupFromCard(ZtExecContext& context, ZtObject* group, uint32_t part, ZtObject* card);
+void ZtInterfaceExecRelayer(ZtExecContext& context, uint32_t relation, ZtObject* object, uint32_t part,
+                            uint32_t layer);
+void ZtInterfaceExecRelayerRelativeToControl(ZtExecContext& context, uint32_t relation, ZtObject* object,
+                                             uint32_t part, ZtObject* target, uint32_t target_part);
+void ZtInterfaceExecRelayerRelativeToOwner(ZtExecContext& context, uint32_t relation, ZtObject* object,
+                                           uint32_t part);
+void ZtInterfaceExecSelectEmpty(ZtExecContext& context);
+void ZtInterfaceExecSelectAllTextOfField(ZtExecContext& context, ZtObject* field, uint32_t part);
+void ZtInterfaceExecSelectAllTextOfButton(ZtExecContext& context, ZtObject* button, uint32_t part);
+void ZtInterfaceExecSelectObjects(ZtExecContext& context, const ZtObjectPart* objects, uint32_t count);
+void ZtInterfaceExecSelectTextOfField(ZtExecContext& context, uint32_t preposition, const ZtTextChunkRef& chunk);
+void ZtInterfaceExecSelectTextOfButton(ZtExecContext& context, uint32_t preposition, const ZtTextChunkRef& chunk);
+void ZtInterfaceExecUndo(ZtExecContext& context);
+void ZtInterfaceExecRevert(ZtExecContext& context);

@@ -18,3 +18,8 @@ void ZtLegacyEvalTextHeightSum(ZtExecContext& context, ZtObject* object, uint32_
 void ZtLegacyEvalSelectedButton(ZtExecContext& context, bool background, int32_t family, ZtStringRef& r_result);
 void ZtLegacyEvalSelectedButtonOf(ZtExecContext& context, bool background, int32_t family, ZtObject* object,
                                   uint32_t part, ZtStringRef& r_result);
+
+// Colour map locks and stack compaction, as the lock, unlock and compact statements use them.
+void ZtLegacyExecLockColormap(ZtExecContext& context);
+void ZtLegacyExecUnlockColormap(ZtExecContext& context);
+void ZtLegacyExecCompactStack(ZtExecContext& context, ZtObject* stack);

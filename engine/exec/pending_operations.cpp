@@ -2,7 +2,10 @@
 
 #include "engine/exec/pending_operations.h"
 
+#include "engine/exec/engine.h"
 #include "engine/exec/files.h"
+#include "engine/exec/security.h"
+#include "engine/exec/scripting.h"
 #include "engine/exec/interface.h"
 #include "engine/exec/legacy.h"
 
@@ -712,4 +715,747 @@ ZT_PENDING bool ZtWidgetPopupRun(ZtNameRef, ZtPoint, ZtArrayRef, ZtValueRef& r_r
 {
     r_result = nullptr;
     return false;
+}
+
+// ---- Called by the command statements: operations of modules that are not part of this build
+// yet, and operations of modules built alongside whose own definitions replace these.
+
+ZT_PENDING void ZtPrintingExecCancelPrinting(ZtExecContext& context)
+{
+    Pending(context);
+}
+
+ZT_PENDING void ZtTextExecStartUsingFont(ZtExecContext& context, ZtStringRef, bool)
+{
+    Pending(context);
+}
+
+ZT_PENDING void ZtTextExecStopUsingFont(ZtExecContext& context, ZtStringRef)
+{
+    Pending(context);
+}
+
+ZT_PENDING void ZtMultimediaExecStartPlayer(ZtExecContext& context, ZtObject*)
+{
+    Pending(context);
+}
+
+ZT_PENDING void ZtMultimediaExecStopPlayingObject(ZtExecContext& context, ZtObject*)
+{
+    Pending(context);
+}
+
+ZT_PENDING void ZtMultimediaExecStopRecording(ZtExecContext& context)
+{
+    Pending(context);
+}
+
+ZT_PENDING void ZtScriptingExecSendToProgram(ZtExecContext& context, ZtStringRef, ZtStringRef, ZtStringRef, bool)
+{
+    Pending(context);
+}
+
+ZT_PENDING void ZtScriptingExecReply(ZtExecContext& context, ZtStringRef, ZtStringRef)
+{
+    Pending(context);
+}
+
+ZT_PENDING void ZtScriptingExecReplyError(ZtExecContext& context, ZtStringRef)
+{
+    Pending(context);
+}
+
+ZT_PENDING void ZtScriptingExecRequestAppleEvent(ZtExecContext& context, uint32_t, ZtStringRef)
+{
+    Pending(context);
+}
+
+ZT_PENDING void ZtScriptingExecRequestFromProgram(ZtExecContext& context, ZtStringRef, ZtStringRef)
+{
+    Pending(context);
+}
+
+ZT_PENDING void ZtInterfaceExecStartEditingGroup(ZtExecContext& context, ZtObject*)
+{
+    Pending(context);
+}
+
+ZT_PENDING void ZtInterfaceExecStopEditingGroup(ZtExecContext& context, ZtObject*)
+{
+    Pending(context);
+}
+
+ZT_PENDING void ZtInterfaceExecStopEditingDefaultStack(ZtExecContext& context)
+{
+    Pending(context);
+}
+
+ZT_PENDING void ZtInterfaceExecStopMovingObject(ZtExecContext& context, ZtObject*)
+{
+    Pending(context);
+}
+
+ZT_PENDING void ZtInterfaceExecGoBackInWidget(ZtExecContext& context, ZtObject*)
+{
+    Pending(context);
+}
+
+ZT_PENDING void ZtInterfaceExecGoForwardInWidget(ZtExecContext& context, ZtObject*)
+{
+    Pending(context);
+}
+
+ZT_PENDING void ZtInterfaceExecGoHome(ZtExecContext& context, ZtObject*)
+{
+    Pending(context);
+}
+
+ZT_PENDING void ZtInterfaceExecGoCardEnd(ZtExecContext& context, bool)
+{
+    Pending(context);
+}
+
+ZT_PENDING void ZtInterfaceExecGoCardRelative(ZtExecContext& context, bool, double)
+{
+    Pending(context);
+}
+
+ZT_PENDING void ZtInterfaceExecGoRecentCard(ZtExecContext& context)
+{
+    Pending(context);
+}
+
+ZT_PENDING void ZtInterfaceExecGoCardInWindow(ZtExecContext& context, ZtObject*, ZtStringRef, bool, bool)
+{
+    Pending(context);
+}
+
+ZT_PENDING void ZtInterfaceExecGoCardAsMode(ZtExecContext& context, ZtObject*, uint32_t, bool, bool)
+{
+    Pending(context);
+}
+
+ZT_PENDING void ZtInterfaceExecPopupButton(ZtExecContext& context, ZtObject*, const ZtPoint*)
+{
+    Pending(context);
+}
+
+ZT_PENDING void ZtInterfaceExecOpenStack(ZtExecContext& context, ZtObject*, uint32_t)
+{
+    Pending(context);
+}
+
+ZT_PENDING void ZtInterfaceExecOpenStackByName(ZtExecContext& context, ZtNameRef, uint32_t)
+{
+    Pending(context);
+}
+
+ZT_PENDING void ZtInterfaceExecSheetStack(ZtExecContext& context, ZtObject*, ZtNameRef, bool)
+{
+    Pending(context);
+}
+
+ZT_PENDING void ZtInterfaceExecSheetStackByName(ZtExecContext& context, ZtNameRef, ZtNameRef, bool)
+{
+    Pending(context);
+}
+
+ZT_PENDING void ZtInterfaceExecDrawerStack(ZtExecContext& context, ZtObject*, ZtNameRef, bool, uint32_t, uint32_t)
+{
+    Pending(context);
+}
+
+ZT_PENDING void ZtInterfaceExecDrawerStackByName(ZtExecContext& context, ZtNameRef, ZtNameRef, bool, uint32_t, uint32_t)
+{
+    Pending(context);
+}
+
+ZT_PENDING void ZtInterfaceExecPopupStack(ZtExecContext& context, ZtObject*, const ZtPoint*, uint32_t)
+{
+    Pending(context);
+}
+
+ZT_PENDING void ZtInterfaceExecPopupStackByName(ZtExecContext& context, ZtNameRef, const ZtPoint*, uint32_t)
+{
+    Pending(context);
+}
+
+ZT_PENDING void ZtInterfaceExecHideObjectWithEffect(ZtExecContext& context, ZtObject*, uint32_t, ZtVisualEffectStatement*)
+{
+    Pending(context);
+}
+
+ZT_PENDING void ZtInterfaceExecShowObjectWithEffect(ZtExecContext& context, ZtObject*, uint32_t, const ZtPoint*, ZtVisualEffectStatement*)
+{
+    Pending(context);
+}
+
+ZT_PENDING void ZtInterfaceExecShowAllCards(ZtExecContext& context)
+{
+    Pending(context);
+}
+
+ZT_PENDING void ZtInterfaceExecShowMarkedCards(ZtExecContext& context)
+{
+    Pending(context);
+}
+
+ZT_PENDING void ZtInterfaceExecShowCards(ZtExecContext& context, uint32_t)
+{
+    Pending(context);
+}
+
+ZT_PENDING void ZtInterfaceExecLockScreenForEffect(ZtExecContext& context, const ZtRectangle*)
+{
+    Pending(context);
+}
+
+ZT_PENDING void ZtInterfaceExecUnlockScreenWithEffect(ZtExecContext& context, ZtVisualEffectStatement*)
+{
+    Pending(context);
+}
+
+ZT_PENDING void ZtInterfaceExecPushCard(ZtExecContext& context, ZtObject*)
+{
+    Pending(context);
+}
+
+ZT_PENDING void ZtInterfaceExecPushCurrentCard(ZtExecContext& context)
+{
+    Pending(context);
+}
+
+ZT_PENDING void ZtInterfaceExecPushRecentCard(ZtExecContext& context)
+{
+    Pending(context);
+}
+
+ZT_PENDING void ZtInterfaceExecPopToLast(ZtExecContext& context)
+{
+    Pending(context);
+}
+
+ZT_PENDING void ZtInterfaceExecPop(ZtExecContext& context, ZtStringRef&)
+{
+    Pending(context);
+}
+
+ZT_PENDING void ZtInterfaceExecSaveStack(ZtExecContext& context, ZtObject*)
+{
+    Pending(context);
+}
+
+ZT_PENDING void ZtInterfaceExecSaveStackAs(ZtExecContext& context, ZtObject*, ZtStringRef)
+{
+    Pending(context);
+}
+
+ZT_PENDING void ZtInterfaceExecSaveStackWithVersion(ZtExecContext& context, ZtObject*, ZtStringRef)
+{
+    Pending(context);
+}
+
+ZT_PENDING void ZtInterfaceExecSaveStackAsWithVersion(ZtExecContext& context, ZtObject*, ZtStringRef, ZtStringRef)
+{
+    Pending(context);
+}
+
+ZT_PENDING void ZtInterfaceExecSaveStackWithNewestVersion(ZtExecContext& context, ZtObject*)
+{
+    Pending(context);
+}
+
+ZT_PENDING void ZtInterfaceExecSaveStackAsWithNewestVersion(ZtExecContext& context, ZtObject*, ZtStringRef)
+{
+    Pending(context);
+}
+
+ZT_PENDING void ZtLegacyExecLockColormap(ZtExecContext& context)
+{
+    Pending(context);
+}
+
+ZT_PENDING void ZtLegacyExecUnlockColormap(ZtExecContext& context)
+{
+    Pending(context);
+}
+
+ZT_PENDING void ZtLegacyExecCompactStack(ZtExecContext& context, ZtObject*)
+{
+    Pending(context);
+}
+
+ZT_PENDING void ZtPasteboardExecLockClipboard(ZtExecContext& context)
+{
+    Pending(context);
+}
+
+ZT_PENDING void ZtPasteboardExecUnlockClipboard(ZtExecContext& context)
+{
+    Pending(context);
+}
+
+ZT_PENDING void ZtIdeExecHideMessageBox(ZtExecContext& context)
+{
+    Pending(context);
+}
+
+ZT_PENDING void ZtIdeExecShowMessageBox(ZtExecContext& context)
+{
+    Pending(context);
+}
+
+ZT_PENDING void ZtFilesExecOpenDriver(ZtExecContext& context, ZtNameRef, uint32_t, uint32_t)
+{
+    Pending(context);
+}
+
+ZT_PENDING void ZtFilesExecOpenFile(ZtExecContext& context, ZtNameRef, uint32_t, uint32_t)
+{
+    Pending(context);
+}
+
+ZT_PENDING void ZtFilesExecOpenProcess(ZtExecContext& context, ZtNameRef, uint32_t, uint32_t)
+{
+    Pending(context);
+}
+
+ZT_PENDING void ZtFilesExecOpenElevatedProcess(ZtExecContext& context, ZtNameRef, uint32_t, uint32_t)
+{
+    Pending(context);
+}
+
+ZT_PENDING void ZtFilesExecCloseDriver(ZtExecContext& context, ZtNameRef)
+{
+    Pending(context);
+}
+
+ZT_PENDING void ZtFilesExecCloseFile(ZtExecContext& context, ZtNameRef)
+{
+    Pending(context);
+}
+
+ZT_PENDING void ZtFilesExecCloseProcess(ZtExecContext& context, ZtNameRef)
+{
+    Pending(context);
+}
+
+ZT_PENDING void ZtFilesExecReadFromFileOrDriverFor(ZtExecContext& context, bool, ZtNameRef, uint32_t, uint32_t, double, uint32_t)
+{
+    Pending(context);
+}
+
+ZT_PENDING void ZtFilesExecReadFromFileOrDriverAtEndForLegacy(ZtExecContext& context, bool, ZtNameRef, int64_t, uint32_t, uint32_t, double, uint32_t)
+{
+    Pending(context);
+}
+
+ZT_PENDING void ZtFilesExecReadFromFileOrDriverAtFor(ZtExecContext& context, bool, ZtNameRef, int64_t, uint32_t, uint32_t, double, uint32_t)
+{
+    Pending(context);
+}
+
+ZT_PENDING void ZtFilesExecReadFromProcessFor(ZtExecContext& context, ZtNameRef, uint32_t, uint32_t, double, uint32_t)
+{
+    Pending(context);
+}
+
+ZT_PENDING void ZtFilesExecReadFromStdinFor(ZtExecContext& context, uint32_t, uint32_t, double, uint32_t)
+{
+    Pending(context);
+}
+
+ZT_PENDING void ZtFilesExecReadFromFileOrDriverUntil(ZtExecContext& context, bool, ZtNameRef, ZtStringRef, double, uint32_t)
+{
+    Pending(context);
+}
+
+ZT_PENDING void ZtFilesExecReadFromFileOrDriverAtEndUntilLegacy(ZtExecContext& context, bool, ZtNameRef, int64_t, ZtStringRef, double, uint32_t)
+{
+    Pending(context);
+}
+
+ZT_PENDING void ZtFilesExecReadFromFileOrDriverAtUntil(ZtExecContext& context, bool, ZtNameRef, int64_t, ZtStringRef, double, uint32_t)
+{
+    Pending(context);
+}
+
+ZT_PENDING void ZtFilesExecReadFromProcessUntil(ZtExecContext& context, ZtNameRef, ZtStringRef, double, uint32_t)
+{
+    Pending(context);
+}
+
+ZT_PENDING void ZtFilesExecReadFromStdinUntil(ZtExecContext& context, ZtStringRef, double, uint32_t)
+{
+    Pending(context);
+}
+
+ZT_PENDING void ZtFilesExecWriteToStderr(ZtExecContext& context, ZtStringRef, uint32_t)
+{
+    Pending(context);
+}
+
+ZT_PENDING void ZtFilesExecWriteToStdout(ZtExecContext& context, ZtStringRef, uint32_t)
+{
+    Pending(context);
+}
+
+ZT_PENDING void ZtFilesExecWriteToFileOrDriverAtEnd(ZtExecContext& context, ZtNameRef, ZtStringRef, uint32_t)
+{
+    Pending(context);
+}
+
+ZT_PENDING void ZtFilesExecWriteToFileOrDriverAt(ZtExecContext& context, ZtNameRef, ZtStringRef, uint32_t, int64_t)
+{
+    Pending(context);
+}
+
+ZT_PENDING void ZtFilesExecWriteToFileOrDriver(ZtExecContext& context, ZtNameRef, ZtStringRef, uint32_t)
+{
+    Pending(context);
+}
+
+ZT_PENDING void ZtFilesExecWriteToProcess(ZtExecContext& context, ZtNameRef, ZtStringRef, uint32_t)
+{
+    Pending(context);
+}
+
+ZT_PENDING void ZtFilesExecSeekToEofInFile(ZtExecContext& context, ZtNameRef)
+{
+    Pending(context);
+}
+
+ZT_PENDING void ZtFilesExecSeekAbsoluteInFile(ZtExecContext& context, int64_t, ZtNameRef)
+{
+    Pending(context);
+}
+
+ZT_PENDING void ZtFilesExecSeekRelativeInFile(ZtExecContext& context, int64_t, ZtNameRef)
+{
+    Pending(context);
+}
+
+ZT_PENDING void ZtFilesExecKillProcess(ZtExecContext& context, ZtStringRef, ZtStringRef)
+{
+    Pending(context);
+}
+
+ZT_PENDING void ZtSecurityExecSecureSocket(ZtExecContext& context, ZtNameRef, bool, ZtNameRef)
+{
+    Pending(context);
+}
+
+ZT_PENDING void ZtInterfaceExecCloseStack(ZtExecContext& context, ZtObject*)
+{
+    Pending(context);
+}
+
+ZT_PENDING void ZtInterfaceExecCloseDefaultStack(ZtExecContext& context)
+{
+    Pending(context);
+}
+
+ZT_PENDING void ZtEngineExecLoadExtensionFromData(ZtExecContext& context, ZtDataRef, ZtStringRef)
+{
+    Pending(context);
+}
+
+ZT_PENDING void ZtEngineExecLoadExtensionFromFile(ZtExecContext& context, ZtStringRef, ZtStringRef)
+{
+    Pending(context);
+}
+
+ZT_PENDING void ZtEngineExecUnloadExtension(ZtExecContext& context, ZtStringRef)
+{
+    Pending(context);
+}
+
+ZT_PENDING void ZtPrintingExecOpenPrintingToDestination(ZtExecContext& context, ZtStringRef, ZtStringRef, ZtArrayRef)
+{
+    Pending(context);
+}
+
+ZT_PENDING void ZtPrintingExecOpenPrintingWithDialog(ZtExecContext& context, bool)
+{
+    Pending(context);
+}
+
+ZT_PENDING void ZtPrintingExecOpenPrinting(ZtExecContext& context)
+{
+    Pending(context);
+}
+
+ZT_PENDING void ZtPrintingExecClosePrinting(ZtExecContext& context)
+{
+    Pending(context);
+}
+
+ZT_PENDING void ZtNetworkExecOpenSocket(ZtExecContext& context, ZtNameRef, ZtNameRef, ZtNameRef)
+{
+    Pending(context);
+}
+
+ZT_PENDING void ZtNetworkExecOpenDatagramSocket(ZtExecContext& context, ZtNameRef, ZtNameRef, ZtNameRef)
+{
+    Pending(context);
+}
+
+ZT_PENDING void ZtNetworkExecOpenSecureSocket(ZtExecContext& context, ZtNameRef, ZtNameRef, ZtNameRef, bool)
+{
+    Pending(context);
+}
+
+ZT_PENDING void ZtNetworkExecCloseSocket(ZtExecContext& context, ZtNameRef)
+{
+    Pending(context);
+}
+
+ZT_PENDING void ZtNetworkExecReadFromSocketFor(ZtExecContext& context, ZtNameRef, uint32_t, uint32_t, ZtNameRef)
+{
+    Pending(context);
+}
+
+ZT_PENDING void ZtNetworkExecReadFromSocketUntil(ZtExecContext& context, ZtNameRef, ZtStringRef, ZtNameRef)
+{
+    Pending(context);
+}
+
+ZT_PENDING void ZtNetworkExecWriteToSocket(ZtExecContext& context, ZtNameRef, ZtStringRef, ZtNameRef)
+{
+    Pending(context);
+}
+
+ZT_PENDING void ZtNetworkExecAcceptConnectionsOnPort(ZtExecContext& context, uint32_t, ZtNameRef)
+{
+    Pending(context);
+}
+
+ZT_PENDING void ZtNetworkExecAcceptDatagramConnectionsOnPort(ZtExecContext& context, uint32_t, ZtNameRef)
+{
+    Pending(context);
+}
+
+ZT_PENDING void ZtNetworkExecAcceptSecureConnectionsOnPort(ZtExecContext& context, uint32_t, ZtNameRef, bool)
+{
+    Pending(context);
+}
+
+ZT_PENDING void ZtNetworkExecPostToUrl(ZtExecContext& context, ZtValueRef, ZtStringRef)
+{
+    Pending(context);
+}
+
+ZT_PENDING void ZtNetworkExecLoadUrl(ZtExecContext& context, ZtStringRef, ZtNameRef)
+{
+    Pending(context);
+}
+
+ZT_PENDING void ZtNetworkExecUnloadUrl(ZtExecContext& context, ZtStringRef)
+{
+    Pending(context);
+}
+
+ZT_PENDING void ZtFilesExecCreateFolder(ZtExecContext& context, ZtStringRef)
+{
+    Pending(context);
+}
+
+ZT_PENDING void ZtFilesExecCreateAlias(ZtExecContext& context, ZtStringRef, ZtStringRef)
+{
+    Pending(context);
+}
+
+ZT_PENDING void ZtFilesExecDeleteFile(ZtExecContext& context, ZtStringRef)
+{
+    Pending(context);
+}
+
+ZT_PENDING void ZtInterfaceExecCreateScriptOnlyStack(ZtExecContext& context, ZtStringRef)
+{
+    Pending(context);
+}
+
+ZT_PENDING void ZtInterfaceExecCreateStack(ZtExecContext& context, ZtObject*, ZtStringRef, bool)
+{
+    Pending(context);
+}
+
+ZT_PENDING void ZtInterfaceExecCreateStackWithGroup(ZtExecContext& context, ZtObject*, ZtStringRef, bool)
+{
+    Pending(context);
+}
+
+ZT_PENDING void ZtInterfaceExecCreateCard(ZtExecContext& context, ZtStringRef, bool)
+{
+    Pending(context);
+}
+
+ZT_PENDING void ZtInterfaceExecCreateWidget(ZtExecContext& context, ZtStringRef, ZtNameRef, ZtObject*, bool)
+{
+    Pending(context);
+}
+
+ZT_PENDING void ZtInterfaceExecCreateControl(ZtExecContext& context, ZtStringRef, uint32_t, ZtObject*, bool)
+{
+    Pending(context);
+}
+
+ZT_PENDING void ZtInterfaceExecClone(ZtExecContext& context, ZtObject*, ZtStringRef, bool)
+{
+    Pending(context);
+}
+
+ZT_PENDING void ZtInterfaceExecCutObjectsToContainer(ZtExecContext& context, const ZtObjectPart*, uint32_t, ZtObject*, uint32_t)
+{
+    Pending(context);
+}
+
+ZT_PENDING void ZtInterfaceExecCopyObjectsToContainer(ZtExecContext& context, const ZtObjectPart*, uint32_t, ZtObject*, uint32_t)
+{
+    Pending(context);
+}
+
+ZT_PENDING void ZtInterfaceExecDelete(ZtExecContext& context)
+{
+    Pending(context);
+}
+
+ZT_PENDING void ZtInterfaceExecDeleteObjects(ZtExecContext& context, const ZtObjectPart*, uint32_t)
+{
+    Pending(context);
+}
+
+ZT_PENDING void ZtInterfaceExecDeleteObjectChunks(ZtExecContext& context, const ZtTextChunkRef*, uint32_t)
+{
+    Pending(context);
+}
+
+ZT_PENDING void ZtInterfaceExecGroupSelection(ZtExecContext& context)
+{
+    Pending(context);
+}
+
+ZT_PENDING void ZtInterfaceExecGroupControls(ZtExecContext& context, const ZtObjectPart*, uint32_t)
+{
+    Pending(context);
+}
+
+ZT_PENDING void ZtInterfaceExecUngroupObject(ZtExecContext& context, ZtObject*)
+{
+    Pending(context);
+}
+
+ZT_PENDING void ZtInterfaceExecUngroupSelection(ZtExecContext& context)
+{
+    Pending(context);
+}
+
+ZT_PENDING void ZtInterfaceExecPlaceGroupOnCard(ZtExecContext& context, ZtObject*, ZtObject*)
+{
+    Pending(context);
+}
+
+ZT_PENDING void ZtInterfaceExecRemoveGroupFromCard(ZtExecContext& context, ZtObject*, uint32_t, ZtObject*)
+{
+    Pending(context);
+}
+
+ZT_PENDING void ZtInterfaceExecRelayer(ZtExecContext& context, uint32_t, ZtObject*, uint32_t, uint32_t)
+{
+    Pending(context);
+}
+
+ZT_PENDING void ZtInterfaceExecRelayerRelativeToControl(ZtExecContext& context, uint32_t, ZtObject*, uint32_t, ZtObject*, uint32_t)
+{
+    Pending(context);
+}
+
+ZT_PENDING void ZtInterfaceExecRelayerRelativeToOwner(ZtExecContext& context, uint32_t, ZtObject*, uint32_t)
+{
+    Pending(context);
+}
+
+ZT_PENDING void ZtInterfaceExecSelectEmpty(ZtExecContext& context)
+{
+    Pending(context);
+}
+
+ZT_PENDING void ZtInterfaceExecSelectAllTextOfField(ZtExecContext& context, ZtObject*, uint32_t)
+{
+    Pending(context);
+}
+
+ZT_PENDING void ZtInterfaceExecSelectAllTextOfButton(ZtExecContext& context, ZtObject*, uint32_t)
+{
+    Pending(context);
+}
+
+ZT_PENDING void ZtInterfaceExecSelectObjects(ZtExecContext& context, const ZtObjectPart*, uint32_t)
+{
+    Pending(context);
+}
+
+ZT_PENDING void ZtInterfaceExecSelectTextOfField(ZtExecContext& context, uint32_t, const ZtTextChunkRef&)
+{
+    Pending(context);
+}
+
+ZT_PENDING void ZtInterfaceExecSelectTextOfButton(ZtExecContext& context, uint32_t, const ZtTextChunkRef&)
+{
+    Pending(context);
+}
+
+ZT_PENDING void ZtInterfaceExecUndo(ZtExecContext& context)
+{
+    Pending(context);
+}
+
+ZT_PENDING void ZtInterfaceExecRevert(ZtExecContext& context)
+{
+    Pending(context);
+}
+
+ZT_PENDING void ZtEngineExecDeleteVariableChunks(ZtExecContext& context, const ZtVariableChunkRef*, uint32_t)
+{
+    Pending(context);
+}
+
+ZT_PENDING void ZtPasteboardExecCut(ZtExecContext& context)
+{
+    Pending(context);
+}
+
+ZT_PENDING void ZtPasteboardExecCopy(ZtExecContext& context)
+{
+    Pending(context);
+}
+
+ZT_PENDING void ZtPasteboardExecCutTextToClipboard(ZtExecContext& context, const ZtTextChunkRef&)
+{
+    Pending(context);
+}
+
+ZT_PENDING void ZtPasteboardExecCopyTextToClipboard(ZtExecContext& context, const ZtTextChunkRef&)
+{
+    Pending(context);
+}
+
+ZT_PENDING void ZtPasteboardExecCutObjectsToClipboard(ZtExecContext& context, const ZtObjectPart*, uint32_t)
+{
+    Pending(context);
+}
+
+ZT_PENDING void ZtPasteboardExecCopyObjectsToClipboard(ZtExecContext& context, const ZtObjectPart*, uint32_t)
+{
+    Pending(context);
+}
+
+ZT_PENDING void ZtPasteboardExecPaste(ZtExecContext& context)
+{
+    Pending(context);
+}
+
+ZT_PENDING void ZtNetworkExecDeleteUrl(ZtExecContext& context, ZtStringRef)
+{
+    Pending(context);
 }

@@ -31,6 +31,17 @@
 //     PlayVideoOperation, PlayLastVideoOperation, StopPlaying
 //   Module language runtime: ExtensionCatchError, WidgetPopupRun (declared in
 //     modules/widget_services.h)
+// and, called by the command statements:
+//   Printing: CancelPrinting, OpenPrintingToDestination, OpenPrintingWithDialog, OpenPrinting,
+//     ClosePrinting
+//   Network: OpenSocket, OpenDatagramSocket, OpenSecureSocket, CloseSocket, ReadFromSocketFor,
+//     ReadFromSocketUntil, WriteToSocket, AcceptConnectionsOnPort, AcceptDatagramConnectionsOnPort,
+//     AcceptSecureConnectionsOnPort, PostToUrl, LoadUrl, UnloadUrl, DeleteUrl
+//   Pasteboard: LockClipboard, UnlockClipboard, Cut, Copy, CutTextToClipboard, CopyTextToClipboard,
+//     CutObjectsToClipboard, CopyObjectsToClipboard, Paste
+//   Ide: HideMessageBox, ShowMessageBox
+//   Text: StartUsingFont, StopUsingFont
+//   Multimedia: StartPlayer, StopPlayingObject, StopRecording
 //
 // Results are new references for the caller to release.
 #pragma once
@@ -44,6 +55,8 @@
 #include "foundation/include/zt_foundation.h"
 
 class ZtExecContext;
+struct ZtTextChunkRef;
+struct ZtObjectPart;
 class ZtObject;
 
 // ---- Scripting
@@ -218,3 +231,45 @@ void ZtGraphicsExecCropImage(ZtExecContext& context, ZtObject* image, ZtRectangl
 void ZtMultimediaExecRecord(ZtExecContext& context, ZtStringRef path);
 void ZtMultimediaExecRecordPause(ZtExecContext& context);
 void ZtMultimediaExecRecordResume(ZtExecContext& context);
+
+// ---- Called by the command statements.
+void ZtPrintingExecCancelPrinting(ZtExecContext& context);
+void ZtTextExecStartUsingFont(ZtExecContext& context, ZtStringRef path, bool globally);
+void ZtTextExecStopUsingFont(ZtExecContext& context, ZtStringRef path);
+void ZtMultimediaExecStartPlayer(ZtExecContext& context, ZtObject* player);
+void ZtMultimediaExecStopPlayingObject(ZtExecContext& context, ZtObject* object);
+void ZtMultimediaExecStopRecording(ZtExecContext& context);
+void ZtPasteboardExecLockClipboard(ZtExecContext& context);
+void ZtPasteboardExecUnlockClipboard(ZtExecContext& context);
+void ZtIdeExecHideMessageBox(ZtExecContext& context);
+void ZtIdeExecShowMessageBox(ZtExecContext& context);
+void ZtPrintingExecOpenPrintingToDestination(ZtExecContext& context, ZtStringRef word, ZtStringRef destination,
+                                             ZtArrayRef options);
+void ZtPrintingExecOpenPrintingWithDialog(ZtExecContext& context, bool as_sheet);
+void ZtPrintingExecOpenPrinting(ZtExecContext& context);
+void ZtPrintingExecClosePrinting(ZtExecContext& context);
+void ZtNetworkExecOpenSocket(ZtExecContext& context, ZtNameRef name, ZtNameRef message, ZtNameRef host);
+void ZtNetworkExecOpenDatagramSocket(ZtExecContext& context, ZtNameRef name, ZtNameRef message, ZtNameRef host);
+void ZtNetworkExecOpenSecureSocket(ZtExecContext& context, ZtNameRef name, ZtNameRef message, ZtNameRef host,
+                                   bool verification);
+void ZtNetworkExecCloseSocket(ZtExecContext& context, ZtNameRef name);
+void ZtNetworkExecReadFromSocketFor(ZtExecContext& context, ZtNameRef name, uint32_t count, uint32_t unit,
+                                    ZtNameRef message);
+void ZtNetworkExecReadFromSocketUntil(ZtExecContext& context, ZtNameRef name, ZtStringRef sentinel,
+                                      ZtNameRef message);
+void ZtNetworkExecWriteToSocket(ZtExecContext& context, ZtNameRef name, ZtStringRef data, ZtNameRef message);
+void ZtNetworkExecAcceptConnectionsOnPort(ZtExecContext& context, uint32_t port, ZtNameRef message);
+void ZtNetworkExecAcceptDatagramConnectionsOnPort(ZtExecContext& context, uint32_t port, ZtNameRef message);
+void ZtNetworkExecAcceptSecureConnectionsOnPort(ZtExecContext& context, uint32_t port, ZtNameRef message,
+                                                bool verification);
+void ZtNetworkExecPostToUrl(ZtExecContext& context, ZtValueRef data, ZtStringRef url);
+void ZtNetworkExecLoadUrl(ZtExecContext& context, ZtStringRef url, ZtNameRef message);
+void ZtNetworkExecUnloadUrl(ZtExecContext& context, ZtStringRef url);
+void ZtPasteboardExecCut(ZtExecContext& context);
+void ZtPasteboardExecCopy(ZtExecContext& context);
+void ZtPasteboardExecCutTextToClipboard(ZtExecContext& context, const ZtTextChunkRef& chunk);
+void ZtPasteboardExecCopyTextToClipboard(ZtExecContext& context, const ZtTextChunkRef& chunk);
+void ZtPasteboardExecCutObjectsToClipboard(ZtExecContext& context, const ZtObjectPart* objects, uint32_t count);
+void ZtPasteboardExecCopyObjectsToClipboard(ZtExecContext& context, const ZtObjectPart* objects, uint32_t count);
+void ZtPasteboardExecPaste(ZtExecContext& context);
+void ZtNetworkExecDeleteUrl(ZtExecContext& context, ZtStringRef url);

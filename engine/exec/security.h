@@ -23,3 +23,6 @@ void ZtSecurityExecBlockEncryptWithKey(ZtExecContext& context, ZtStringRef data,
                                        ZtStringRef key, ZtStringRef iv, uint32_t bits);
 void ZtSecurityExecBlockDecryptWithKey(ZtExecContext& context, ZtStringRef data, ZtNameRef cipher,
                                        ZtStringRef key, ZtStringRef iv, uint32_t bits);
+
+// Turns an open socket into a secure one, verifying the peer (against the host when given).
+void ZtSecurityExecSecureSocket(ZtExecContext& context, ZtNameRef socket, bool verification, ZtNameRef host);

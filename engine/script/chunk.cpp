@@ -1859,3 +1859,35 @@ void ZtChunk::DeleteList(ZtChunk*& x_list)
         x_list = next;
     }
 }
+
+bool ZtChunk::ResolveVariableChunk(ZtExecContext& context, ZtVariableChunkRef& r_reference)
+{
+    r_reference = ZtVariableChunkRef{};
+    if (m_variable == nullptr) {
+        context.Throw(kErrorMark);
+        return false;
+    }
+    ZtValueRef current = nullptr;
+    if (!context.EvalExprAsValueRef(m_variable, kErrorMark, current)) return false;
+    ZtStringRef text = nullptr;
+    bool converted = context.ConvertToString(current, text);
+    ZtValueRelease(current);
+    if (!converted) {
+        context.Throw(kErrorMark);
+        return false;
+    }
+    ZtMarkedText mark{text, 0, UINT32_MAX, 0};
+    if (!MarkTextParts(context, mark, false)) {
+        ZtValueRelease(mark.text);
+        if (!context.HasError()) context.Throw(kErrorMark);
+        return false;
+    }
+    r_reference.variable = m_variable;
+    r_reference.type = GetSmallestTextType();
+    r_reference.text = ZtStringRef(mark.text);
+    uint32_t length = ZtStringGetLength(r_reference.text);
+    r_reference.finish = mark.finish < length ? mark.finish : length;
+    r_reference.start = mark.start < r_reference.finish ? mark.start : r_reference.finish;
+    r_reference.inserted = mark.inserted;
+    return true;
+}

@@ -96,6 +96,24 @@ uint32_t ZtChunkSelectorClass(uint32_t selector);
 // The text unit of the chunk iterators for a text chunk type; 0 for any other type.
 uint32_t ZtChunkTypeToTextUnit(uint32_t type);
 
+// An object with its card part id; arrays of them carry object lists to the exec operations.
+struct ZtObjectPart
+{
+    ZtObject* object = nullptr;
+    uint32_t part = 0;
+};
+
+// A resolved text chunk of a variable (the reference is the chunk's, borrowed).
+struct ZtVariableChunkRef
+{
+    ZtVariableRef* variable = nullptr;
+    uint32_t type = 0;
+    ZtStringRef text = nullptr;
+    uint32_t start = 0;
+    uint32_t finish = 0;
+    int32_t inserted = 0;
+};
+
 class ZtChunk : public ZtExpression
 {
 public:
@@ -173,6 +191,14 @@ public:
 
     ZtChunk* GetNext() const { return m_next; }
     void SetNext(ZtChunk* next) { m_next = next; }
+
+    // ResolveTextChunk resolving through references, without padding.
+    bool ResolveTextChunk(ZtExecContext& context, ZtTextChunkRef& r_reference)
+    {
+        return ResolveTextChunk(context, true, false, r_reference);
+    }
+    // The variable and the range of its text; error 83 when the range cannot be computed.
+    bool ResolveVariableChunk(ZtExecContext& context, ZtVariableChunkRef& r_reference);
 
 private:
     uint32_t ParseSource(ZtScanner& scanner, bool from_the, bool commas, bool reference);

@@ -14,10 +14,15 @@
 #include "engine/syntax/statements/control_statements.h"
 #include "engine/syntax/statements/core_statements.h"
 #include "engine/syntax/statements/dialog_statements.h"
-#include "engine/syntax/statements/input_statements.h"
-#include "engine/syntax/statements/object_state_statements.h"
-#include "engine/syntax/statements/print_statement.h"
+#include "engine/syntax/statements/file_statements.h"
 #include "engine/syntax/statements/import_export_statements.h"
+#include "engine/syntax/statements/input_statements.h"
+#include "engine/syntax/statements/message_statements.h"
+#include "engine/syntax/statements/object_state_statements.h"
+#include "engine/syntax/statements/object_statements.h"
+#include "engine/syntax/statements/print_statement.h"
+#include "engine/syntax/statements/stack_statements.h"
+#include "engine/syntax/statements/visual_effect_statement.h"
 
 namespace {
 
@@ -59,6 +64,8 @@ namespace {
 ZtStatement* NewStatementClass(uint16_t id)
 {
     switch (id) {
+    case 1:
+        return new (std::nothrow) ZtAcceptStatement;
     case 2:
         return new (std::nothrow) ZtArithmeticStatement(kZtArithmeticAdd);
     case 3:
@@ -71,26 +78,48 @@ ZtStatement* NewStatementClass(uint16_t id)
         return new (std::nothrow) ZtBeepStatement;
     case 7:
         return new (std::nothrow) ZtBreakStatement;
+    case 8:
+        return new (std::nothrow) ZtBreakpointStatement;
+    case 9:
+        return new (std::nothrow) ZtSendStatement(false);
+    case 10:
+        return new (std::nothrow) ZtCancelStatement;
+    case 16:
+        return new (std::nothrow) ZtCompactStatement;
     case 11:
         return new (std::nothrow) ZtChooseStatement;
     case 12:
         return new (std::nothrow) ZtClickStatement;
+    case 13:
+        return new (std::nothrow) ZtCloneStatement;
+    case 14:
+        return new (std::nothrow) ZtCloseStatement;
     case 15:
         return new (std::nothrow) ZtSplitStatement(true);
     case 17:
         return new (std::nothrow) ZtLocalStatement(true);
     case 18:
         return new (std::nothrow) ZtConvertStatement;
+    case 19:
+        return new (std::nothrow) ZtCopyStatement;
+    case 20:
+        return new (std::nothrow) ZtCreateStatement;
     case 21:
         return new (std::nothrow) ZtCropStatement;
+    case 22:
+        return new (std::nothrow) ZtCutStatement;
     case 23:
         return new (std::nothrow) ZtDoStatement(true);
     case 24:
         return new (std::nothrow) ZtEncryptStatement(true);
     case 25:
         return new (std::nothrow) ZtDefineStatement(true);
+    case 26:
+        return new (std::nothrow) ZtDeleteStatement;
     case 27:
         return new (std::nothrow) ZtFlagStatement(kZtFlagDisabled, true);
+    case 28:
+        return new (std::nothrow) ZtDispatchStatement;
     case 29:
         return new (std::nothrow) ZtArithmeticStatement(kZtArithmeticDivide);
     case 30:
@@ -99,6 +128,8 @@ ZtStatement* NewStatementClass(uint16_t id)
         return new (std::nothrow) ZtDoMenuStatement;
     case 32:
         return new (std::nothrow) ZtDragStatement;
+    case 33:
+        return new (std::nothrow) ZtOpenStackStatement(13);
     case kZtStatementIdMarkup:
         return new (std::nothrow) ZtMarkupStatement;
     case 35:
@@ -123,8 +154,14 @@ ZtStatement* NewStatementClass(uint16_t id)
         return new (std::nothrow) ZtGetStatement;
     case 45:
         return new (std::nothrow) ZtGlobalStatement;
+    case 46:
+        return new (std::nothrow) ZtGoStatement;
     case 47:
         return new (std::nothrow) ZtGrabStatement;
+    case 48:
+        return new (std::nothrow) ZtGroupStatement;
+    case 49:
+        return new (std::nothrow) ZtHideStatement;
     case 50:
         return new (std::nothrow) ZtFlagStatement(kZtFlagHilite, true);
     case 51:
@@ -133,40 +170,86 @@ ZtStatement* NewStatementClass(uint16_t id)
         return new (std::nothrow) ZtImportStatement;
     case 53:
         return new (std::nothrow) ZtIncludeStatement(false);
+    case 54:
+        return new (std::nothrow) ZtInsertStatement;
+    case 59:
+        return new (std::nothrow) ZtStartStatement(true);
     case 56:
         return new (std::nothrow) ZtSetOperationStatement(true);
+    case 57:
+        return new (std::nothrow) ZtKillStatement;
     case 58:
         return new (std::nothrow) ZtLaunchStatement;
     case 60:
         return new (std::nothrow) ZtLocalStatement(false);
+    case 61:
+        return new (std::nothrow) ZtLoadStatement;
+    case 62:
+        return new (std::nothrow) ZtLockStatement;
     case 63:
         return new (std::nothrow) ZtMarkStatement(true);
+    case 64:
+        return new (std::nothrow) ZtOpenStackStatement(5);
+    case 65:
+        return new (std::nothrow) ZtOpenStackStatement(3);
     case 66:
         return new (std::nothrow) ZtMoveStatement;
     case 67:
         return new (std::nothrow) ZtArithmeticStatement(kZtArithmeticMultiply);
     case 68:
         return new (std::nothrow) ZtNextStatement;
+    case 69:
+        return new (std::nothrow) ZtOpenStatement;
+    case 70:
+        return new (std::nothrow) ZtOpenStackStatement(9);
+    case 71:
+        return new (std::nothrow) ZtOpenStackStatement(4);
     case 72:
         return new (std::nothrow) ZtPassStatement;
+    case 73:
+        return new (std::nothrow) ZtPasteStatement;
+    case 74:
+        return new (std::nothrow) ZtPlaceStatement;
     case 75:
         return new (std::nothrow) ZtPlayStatement(false);
+    case 76:
+        return new (std::nothrow) ZtPopStatement;
+    case 77:
+        return new (std::nothrow) ZtOpenStackStatement(8);
+    case 78:
+        return new (std::nothrow) ZtPostStatement;
     case 79:
         return new (std::nothrow) ZtPlayStatement(true);
     case 80:
         return new (std::nothrow) ZtPrintStatement;
+    case 81:
+        return new (std::nothrow) ZtOpenStackStatement(7);
+    case 82:
+        return new (std::nothrow) ZtPushStatement;
     case 83:
         return new (std::nothrow) ZtPutStatement;
     case 84:
         return new (std::nothrow) ZtQuitStatement;
+    case 85:
+        return new (std::nothrow) ZtReadStatement;
     case 86:
         return new (std::nothrow) ZtRecordStatement;
+    case 87:
+        return new (std::nothrow) ZtRedoStatement;
+    case 88:
+        return new (std::nothrow) ZtRelayerStatement;
+    case 90:
+        return new (std::nothrow) ZtRemoveStatement;
     case 91:
         return new (std::nothrow) ZtRenameStatement;
     case 92:
         return new (std::nothrow) ZtRepeatStatement;
     case 93:
         return new (std::nothrow) ZtReplaceStatement;
+    case 94:
+        return new (std::nothrow) ZtReplyStatement;
+    case 95:
+        return new (std::nothrow) ZtRequestStatement;
     case 96:
         return new (std::nothrow) ZtIncludeStatement(true);
     case 97:
@@ -175,36 +258,70 @@ ZtStatement* NewStatementClass(uint16_t id)
         return new (std::nothrow) ZtResolveStatement;
     case 99:
         return new (std::nothrow) ZtReturnStatement;
+    case 100:
+        return new (std::nothrow) ZtRevertStatement;
     case 102:
         return new (std::nothrow) ZtRotateStatement;
+    case 103:
+        return new (std::nothrow) ZtSaveStatement;
+    case 105:
+        return new (std::nothrow) ZtSecureStatement;
+    case 106:
+        return new (std::nothrow) ZtSeekStatement;
+    case 107:
+        return new (std::nothrow) ZtSelectStatement;
+    case 108:
+        return new (std::nothrow) ZtSendStatement(true);
     case kZtStatementIdHandlerKeyword:
         return new (std::nothrow) HandlerKeywordStatement;
     case 109:
         return new (std::nothrow) ZtSetStatement;
+    case 110:
+        return new (std::nothrow) ZtOpenStackStatement(6);
+    case 111:
+        return new (std::nothrow) ZtShowStatement;
     case 112:
         return new (std::nothrow) ZtSortStatement;
     case 113:
         return new (std::nothrow) ZtSplitStatement(false);
+    case 114:
+        return new (std::nothrow) ZtStartStatement(false);
+    case 115:
+        return new (std::nothrow) ZtStopStatement;
     case 116:
         return new (std::nothrow) ZtArithmeticStatement(kZtArithmeticSubtract);
     case 117:
         return new (std::nothrow) ZtSwitchStatement;
     case 118:
         return new (std::nothrow) ZtThrowStatement;
+    case 119:
+        return new (std::nothrow) ZtOpenStackStatement(1);
     case 121:
         return new (std::nothrow) ZtTryStatement;
     case 122:
         return new (std::nothrow) ZtTypeStatement;
     case 123:
         return new (std::nothrow) ZtDefineStatement(false);
+    case 124:
+        return new (std::nothrow) ZtUndoStatement;
+    case 125:
+        return new (std::nothrow) ZtUngroupStatement;
     case 126:
         return new (std::nothrow) ZtFlagStatement(kZtFlagHilite, false);
     case 127:
         return new (std::nothrow) ZtSetOperationStatement(false);
+    case 128:
+        return new (std::nothrow) ZtUnloadStatement;
+    case 129:
+        return new (std::nothrow) ZtUnlockStatement;
     case 130:
         return new (std::nothrow) ZtMarkStatement(false);
+    case 131:
+        return new (std::nothrow) ZtVisualEffectStatement;
     case 132:
         return new (std::nothrow) ZtWaitStatement;
+    case 133:
+        return new (std::nothrow) ZtWriteStatement;
     default:
         return nullptr;
     }

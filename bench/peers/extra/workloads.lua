@@ -9,4 +9,15 @@ elseif w == "stats" then local l, sum = {}, 0
   table.sort(l); local m = (l[500000] + l[500001]) / 2
   if m == math.floor(m) then m = math.floor(m) end
   print(string.format("%d %s", sum, (m == math.floor(m)) and string.format("%d", m) or tostring(m)))
+elseif w == "dispatch" then local t = {total = 0}
+  t.keep = function(n) t.total = t.total + n end
+  local name = "keep"
+  for i = 0, 999999 do t[name](i) end
+  print(string.format("%d", t.total))
+elseif w == "filelines" then
+  local f = io.open("corpus.txt", "rb"); local text = f:read("a"); f:close()
+  f = io.open("copy.txt", "wb"); f:write(text); f:close()
+  local n, c = 0, 0
+  for line in io.lines("copy.txt", "L") do n = n + 1; c = c + #line end
+  print(n .. " " .. c)
 end

@@ -14,4 +14,19 @@ def main(w):
         t = sorted(l)
         m = (t[499999] + t[500000]) / 2
         print(sum(l), int(m) if m == int(m) else m)
+    elif w == "dispatch":
+        class Target:
+            total = 0
+            def keep(self, n): self.total += n
+        target, name = Target(), "keep"
+        for i in range(1000000): getattr(target, name)(i)
+        print(target.total)
+    elif w == "filelines":
+        with open("corpus.txt") as f: text = f.read()
+        with open("copy.txt", "w") as f: f.write(text)
+        n = c = 0
+        with open("copy.txt") as f:
+            for line in f:
+                n += 1; c += len(line)
+        print(n, c)
 main(sys.argv[1])

@@ -8,6 +8,13 @@ proc main {w} {
             set sum 0; foreach x $l { incr sum $x }
             set t [lsort -integer $l]; set m [expr {([lindex $t 499999] + [lindex $t 500000]) / 2.0}]
             if {$m == int($m)} { set m [expr {int($m)}] }; puts "$sum $m" }
+    dispatch { set ::total 0; set name keep; for {set i 0} {$i < 1000000} {incr i} { $name $i }; puts $::total }
+    filelines { set f [open corpus.txt r]; set text [read $f]; close $f
+                set f [open copy.txt w]; puts -nonewline $f $text; close $f
+                set n 0; set c 0; set f [open copy.txt r]
+                while {[gets $f line] >= 0} { incr n; incr c [expr {[string length $line] + 1}] }
+                close $f; puts "$n $c" }
   }
 }
+proc keep {n} { incr ::total $n }
 main [lindex $argv 0]

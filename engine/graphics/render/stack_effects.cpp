@@ -16,23 +16,6 @@
 
 namespace {
 
-void ZtVisualEffectFree(ZtVisualEffect* effect)
-{
-    if (effect->name != nullptr) ZtValueRelease(effect->name);
-    if (effect->sound != nullptr) ZtValueRelease(effect->sound);
-    if (effect->arguments != nullptr) ZtValueRelease(effect->arguments);
-    ZtMemoryDelete(effect);
-}
-
-void ZtVisualEffectFreeQueue(ZtVisualEffect* queue)
-{
-    while (queue != nullptr) {
-        ZtVisualEffect* t_next = queue->next;
-        ZtVisualEffectFree(queue);
-        queue = t_next;
-    }
-}
-
 bool ZtStackEffectDrawStart(ZtStackSurface* surface, ZtGRegion* region, void* data)
 {
     return ZtVisualEffectDrawStart(surface, region, *static_cast<ZtVisualEffectFrameState*>(data));

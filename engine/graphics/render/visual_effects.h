@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "engine/core/geometry_types.h"
+#include "engine/exec/interface/visual_effect_queue.h"
 #include "engine/graphics/layer/raster.h"
 #include "engine/graphics/render/region.h"
 #include "foundation/include/zt_foundation.h"
@@ -64,19 +65,6 @@ enum ZtVisualEffectImage : uint32_t
     kZtVisualEffectImageGray = 39,
     kZtVisualEffectImageInverse = 40,
     kZtVisualEffectImageWhite = 41,
-};
-
-// One queued effect; the queue links them through next.
-struct ZtVisualEffect
-{
-    ZtVisualEffect* next;
-    ZtStringRef name;
-    ZtStringRef sound; // or none
-    ZtArrayRef arguments;
-    uint32_t kind;
-    uint32_t direction;
-    uint32_t speed;
-    uint32_t image;
 };
 
 struct ZtVisualEffectFrameState

@@ -14,7 +14,12 @@
 #include "engine/syntax/functions/operators.h"
 #include "engine/syntax/statements/control_statements.h"
 #include "engine/syntax/statements/core_statements.h"
+#include "engine/syntax/statements/file_statements.h"
 #include "engine/syntax/statements/import_export_statements.h"
+#include "engine/syntax/statements/message_statements.h"
+#include "engine/syntax/statements/object_statements.h"
+#include "engine/syntax/statements/stack_statements.h"
+#include "engine/syntax/statements/visual_effect_statement.h"
 
 namespace {
 
@@ -113,9 +118,25 @@ const StatementClassCase kStatementClasses[] = {
     {39, typeid(ZtExportStatement)},
     {40, typeid(ZtFilterStatement)},
     {52, typeid(ZtImportStatement)},
-    // Classes of later parts of the engine: plain statements until they exist.
-    {1, typeid(ZtStatement)},
-    {133, typeid(ZtStatement)},
+    {1, typeid(ZtAcceptStatement)},
+    {133, typeid(ZtWriteStatement)},
+    {8, typeid(ZtBreakpointStatement)},
+    {9, typeid(ZtSendStatement)},
+    {108, typeid(ZtSendStatement)},
+    {28, typeid(ZtDispatchStatement)},
+    {59, typeid(ZtStartStatement)},
+    {115, typeid(ZtStopStatement)},
+    {46, typeid(ZtGoStatement)},
+    {33, typeid(ZtOpenStackStatement)},
+    {119, typeid(ZtOpenStackStatement)},
+    {129, typeid(ZtUnlockStatement)},
+    {69, typeid(ZtOpenStatement)},
+    {85, typeid(ZtReadStatement)},
+    {22, typeid(ZtCutStatement)},
+    {19, typeid(ZtCopyStatement)},
+    {26, typeid(ZtDeleteStatement)},
+    {87, typeid(ZtRedoStatement)},
+    {131, typeid(ZtVisualEffectStatement)},
 };
 
 TEST(SyntaxFactoryTest, StatementIdsGiveTheirClasses)

@@ -48,7 +48,7 @@ protected:
     void Queue(uint32_t kind, uint32_t direction = 0, const char* sound = nullptr)
     {
         ZtVisualEffect* t_effect = nullptr;
-        ASSERT_TRUE(ZtMemoryNew(t_effect));
+        ASSERT_TRUE(ZtVisualEffectCreate(t_effect));
         t_effect->kind = kind;
         t_effect->direction = direction;
         t_effect->speed = kZtVisualEffectSpeedFast;

@@ -1,0 +1,77 @@
+// The dispatch statement over the real message path: containers go by reference, other values by
+// value, and "it" tells whether a handler took the message.
+
+#include "engine/syntax/statements/message_statements.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "engine/core/globals.h"
+#include "engine/script/error_list.h"
+#include "engine/script/exec_context.h"
+#include "engine/script/variable.h"
+#include "tests/support/script_test_doubles.h"
+
+namespace {
+
+class DispatchTest : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ZtExecErrors.Clear();
+        ZtParseErrors.Clear();
+        g_resultVariable = ZtVariable::Create(ZtNAME("Ztresult"));
+    }
+    void TearDown() override
+    {
+        ZtExecErrors.Clear();
+        ZtParseErrors.Clear();
+        delete g_resultVariable;
+        g_resultVariable = nullptr;
+    }
+    uint32_t Run(const std::string& body)
+    {
+        std::string script = "on t\n" + body +
+                             "\nend t\non bump @p\nadd 1 to p\nend bump\nfunction twice p\nreturn p * 2\nend twice\n"
+                             "on passing\npass passing\nend passing\non bumpvalue p\nadd 1 to p\nend bumpvalue\n";
+        if (m_object.SetScript(script.c_str()) != 1) return 100;
+        return m_object.Run(kZtHandlerTypeMessage, ZtNAME("t"), nullptr);
+    }
+
+    ZtTestLogScope m_log;
+    ZtTestScriptObject m_object;
+};
+
+struct DispatchCase
+{
+    const char* body;
+    std::vector<std::string> log;
+};
+
+const DispatchCase kDispatchCases[] = {
+    {"put 1 into v\ndispatch \"bump\" to me with v\nput v & cr & it & cr after $log", {"2", "handled"}},
+    {"put 1 into a[\"k\"]\ndispatch \"bump\" with a[\"k\"]\nput a[\"k\"] & cr after $log", {"2"}},
+    {"put 1 into v\ndispatch \"bumpvalue\" with v + 0\nput v & cr after $log", {"1"}},
+    {"dispatch \"bumpvalue\" with 5\nput it & cr after $log", {"handled"}},
+    {"dispatch function \"twice\" with 4\nput it & cr & the result & cr after $log", {"handled", "8"}},
+    {"dispatch \"twice\" with 4\nput it & cr after $log", {"unhandled"}},
+    {"dispatch \"nothere\"\nput it & cr after $log", {"unhandled"}},
+    {"dispatch \"passing\"\nput it & cr after $log", {"passed"}},
+};
+
+class DispatchStatements : public DispatchTest, public testing::WithParamInterface<DispatchCase>
+{};
+
+TEST_P(DispatchStatements, PassContainersByReference)
+{
+    const DispatchCase& c = GetParam();
+    EXPECT_EQ(Run(c.body), 1u) << c.body << "\n" << ZtTestErrorText(ZtParseErrors) << ZtTestErrorText(ZtExecErrors);
+    EXPECT_EQ(ZtTestLoggedValues(), c.log) << c.body;
+}
+
+INSTANTIATE_TEST_SUITE_P(Scripts, DispatchStatements, testing::ValuesIn(kDispatchCases));
+
+} // namespace
