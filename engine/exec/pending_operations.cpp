@@ -311,21 +311,6 @@ ZT_PENDING void ZtFilesEvalDiskSpace(ZtExecContext& context, double&)
     Pending(context);
 }
 
-ZT_PENDING void ZtFilesEvalOpenFiles(ZtExecContext& context, ZtStringRef&)
-{
-    Pending(context);
-}
-
-ZT_PENDING void ZtFilesEvalOpenProcesses(ZtExecContext& context, ZtStringRef&)
-{
-    Pending(context);
-}
-
-ZT_PENDING void ZtFilesEvalOpenProcessesIds(ZtExecContext& context, ZtStringRef&)
-{
-    Pending(context);
-}
-
 ZT_PENDING void ZtFilesEvalProcessId(ZtExecContext& context, int32_t&)
 {
     Pending(context);

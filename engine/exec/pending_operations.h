@@ -13,7 +13,7 @@
 //     ControlAtLoc, ControlAtScreenLoc
 //   Security: CipherNames, Encrypt, RandomBytes
 //   Pasteboard: Clipboard, DragDestination, DragSource, DropChunk
-//   Files: Directories, DiskSpace, OpenFiles, OpenProcesses, OpenProcessesIds, ProcessId,
+//   Files: Directories, DiskSpace, ProcessId,
 //     TempName, DriverNames, Drives, AliasReference, LongFilePath, ShortFilePath, Shell,
 //     SpecialFolderPath, DeleteRegistry, ListRegistry
 //   Legacy: HeapSpace, MenuObject, Menus, ScreenType, ScreenVendor, StackSpace, HasMemory, IsNumber
@@ -101,9 +101,6 @@ void ZtPasteboardEvalDropChunk(ZtExecContext& context, ZtStringRef& r_result);
 // ---- Files
 void ZtFilesEvalDirectories(ZtExecContext& context, ZtStringRef& r_result);
 void ZtFilesEvalDiskSpace(ZtExecContext& context, double& r_result);
-void ZtFilesEvalOpenFiles(ZtExecContext& context, ZtStringRef& r_result);
-void ZtFilesEvalOpenProcesses(ZtExecContext& context, ZtStringRef& r_result);
-void ZtFilesEvalOpenProcessesIds(ZtExecContext& context, ZtStringRef& r_result);
 void ZtFilesEvalProcessId(ZtExecContext& context, int32_t& r_result);
 void ZtFilesEvalTempName(ZtExecContext& context, ZtStringRef& r_result);
 void ZtFilesEvalDriverNames(ZtExecContext& context, ZtStringRef& r_result);

@@ -8,6 +8,7 @@
 #include "engine/exec/arrays.h"
 #include "engine/exec/datetime.h"
 #include "engine/exec/engine.h"
+#include "engine/exec/files.h"
 #include "engine/exec/files/folder_listing.h"
 #include "engine/exec/filters/filters.h"
 #include "engine/exec/interface/object_references.h"
