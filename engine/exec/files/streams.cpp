@@ -30,6 +30,14 @@ constexpr double kWaitSlice = 0.25;
 
 ZtSystemFileHandle* s_standard_streams[3] = {nullptr, nullptr, nullptr};
 
+// Lack of memory stops the script without an error entry.
+void StopForMemory(ZtExecContext& context)
+{
+    ZtErrorRef error = nullptr;
+    if (ZtErrorCatch(error)) ZtValueRelease(error);
+    context.SetStatus(kZtExecStatusError);
+}
+
 // One read of one statement: the stream, how its text is encoded, the process behind it (or -1),
 // the time left and the status of the last step. Units given back by an earlier read come first.
 struct ReadSource
@@ -694,7 +702,7 @@ void FinishRead(ReadSource& source, bool made, ZtValueRef value)
     ZtExecContext& context = *source.context;
     if (!made) {
         ZtValueRelease(value);
-        context.SetStatus(kZtExecStatusError);
+        StopForMemory(context);
         return;
     }
     if (source.aborted) {
@@ -714,7 +722,7 @@ void FinishRead(ReadSource& source, bool made, ZtValueRef value)
         ZtStringRef normalized = nullptr;
         if (!ZtTextNormalizeLineEndings(static_cast<ZtStringRef>(value), normalized)) {
             ZtValueRelease(value);
-            context.SetStatus(kZtExecStatusError);
+            StopForMemory(context);
             return;
         }
         ZtValueRelease(value);
@@ -1128,7 +1136,7 @@ void ZtFilesExecWriteToProcess(ZtExecContext& context, ZtNameRef name, ZtStringR
             if (ZtStringGetCharAtIndex(text, i) != kZtFileEofChar) continue;
             closes = true;
             if (!ZtStringCopySubstring(text, ZtRange{0, i}, written)) {
-                context.SetStatus(kZtExecStatusError);
+                StopForMemory(context);
                 return;
             }
         }

@@ -11,6 +11,7 @@
 #include <functional>
 #include <iterator>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -56,6 +57,8 @@ protected:
             ZtSystemCloseProcess(i - 1);
         ZtIOPurgeFinishedProcesses();
         g_secureModeFlags = 0;
+        for (ZtStringRef string : m_strings)
+            ZtValueRelease(string);
         ZtExecErrors.Clear();
         delete g_resultVariable;
         g_resultVariable = nullptr;
@@ -63,6 +66,12 @@ protected:
         std::filesystem::remove_all(m_folder, ignored);
     }
 
+    // A string of UTF-16 units, kept until the end of the test.
+    ZtStringRef Units(const std::u16string& units)
+    {
+        m_strings.push_back(ZtTestString(units));
+        return m_strings.back();
+    }
     std::string Path(const std::string& name) const { return m_folder + "/" + name; }
     ZtNameRef Name(const std::string& name) const { return ZtNAME(Path(name).c_str()); }
     std::string Put(const std::string& name, const std::string& bytes) const
@@ -94,7 +103,7 @@ protected:
                 outcome.it.assign(reinterpret_cast<const char*>(ZtDataGetBytePtr(data)), ZtDataGetLength(data));
                 outcome.it_is_data = true;
             } else if (is_reference) {
-                outcome.it = ZtTestValueText(context, value.valueref_value);
+                outcome.it = Utf8(context, value.valueref_value);
             }
             ZtExecValueRelease(value);
             outcome.result = ZtTestValueText(context, g_resultVariable->GetValueRef());
@@ -104,9 +113,26 @@ protected:
         return outcome;
     }
 
+    // A value's text as UTF-8 (pairs of surrogates as one character).
+    static std::string Utf8(ZtExecContext& context, ZtValueRef value)
+    {
+        ZtStringRef text = nullptr;
+        if (!context.ConvertToString(value, text)) return "(none)";
+        uint8_t* bytes = nullptr;
+        uint32_t count = 0;
+        std::string utf8 = "(not converted)";
+        if (ZtStringConvertToBytes(text, kZtStringEncodingUTF8, false, bytes, count)) {
+            utf8.assign(reinterpret_cast<const char*>(bytes), count);
+            ZtMemoryDeallocate(bytes);
+        }
+        ZtValueRelease(text);
+        return utf8;
+    }
+
     // The code of the newest execution error, or 0.
     static uint32_t LastError() { return ZtTestLastErrorCode(); }
 
     std::string m_folder;
+    std::vector<ZtStringRef> m_strings;
     ZtTestScriptObject m_object;
 };
