@@ -156,3 +156,41 @@ void ZtFilesExecPerformSeek(ZtExecContext& context, ZtNameRef name, bool from_en
 
 ZtSystemFileHandle* ZtFilesGetStandardStream(int32_t id);
 void ZtFilesSetStandardStream(int32_t id, ZtSystemFileHandle* stream);
+
+// ---- The file system. Paths are engine paths; every row but DiskSpace, TempName, ProcessId, the
+// standard folders and the settings refuses with 679 while the disk is barred.
+
+void ZtFilesExecCreateFolder(ZtExecContext& context, ZtStringRef path);
+void ZtFilesExecCreateAlias(ZtExecContext& context, ZtStringRef target, ZtStringRef alias);
+// Closes an open file of the same name first; a folder is removed only when empty.
+void ZtFilesExecDeleteFile(ZtExecContext& context, ZtStringRef path);
+void ZtFilesExecRename(ZtExecContext& context, ZtStringRef old_path, ZtStringRef new_path);
+void ZtFilesEvalAliasReference(ZtExecContext& context, ZtStringRef path, ZtStringRef& r_result);
+void ZtFilesEvalLongFilePath(ZtExecContext& context, ZtStringRef path, ZtStringRef& r_result);
+void ZtFilesEvalShortFilePath(ZtExecContext& context, ZtStringRef path, ZtStringRef& r_result);
+void ZtFilesEvalSpecialFolderPath(ZtExecContext& context, ZtStringRef folder, ZtStringRef& r_result);
+void ZtFilesEvalDiskSpace(ZtExecContext& context, double& r_result);
+void ZtFilesEvalDriverNames(ZtExecContext& context, ZtStringRef& r_result);
+void ZtFilesEvalDrives(ZtExecContext& context, ZtStringRef& r_result);
+void ZtFilesEvalTempName(ZtExecContext& context, ZtStringRef& r_result);
+void ZtFilesEvalProcessId(ZtExecContext& context, int32_t& r_result);
+
+// ---- Global settings of files and processes (getters hand out new references).
+
+void ZtFilesGetCurrentFolder(ZtExecContext& context, ZtStringRef& r_value);
+void ZtFilesSetCurrentFolder(ZtExecContext& context, ZtStringRef value);
+void ZtFilesGetEngineFolder(ZtExecContext& context, ZtStringRef& r_value);
+void ZtFilesGetHomeFolder(ZtExecContext& context, ZtStringRef& r_value);
+void ZtFilesGetDocumentsFolder(ZtExecContext& context, ZtStringRef& r_value);
+void ZtFilesGetDesktopFolder(ZtExecContext& context, ZtStringRef& r_value);
+void ZtFilesGetTemporaryFolder(ZtExecContext& context, ZtStringRef& r_value);
+void ZtFilesGetUMask(ZtExecContext& context, uint16_t& r_value);
+void ZtFilesSetUMask(ZtExecContext& context, uint16_t value);
+void ZtFilesGetFileType(ZtExecContext& context, ZtStringRef& r_value);
+void ZtFilesSetFileType(ZtExecContext& context, ZtStringRef value);
+void ZtFilesGetSerialControlString(ZtExecContext& context, ZtStringRef& r_value);
+void ZtFilesSetSerialControlString(ZtExecContext& context, ZtStringRef value);
+void ZtFilesGetShellCommand(ZtExecContext& context, ZtStringRef& r_value);
+void ZtFilesSetShellCommand(ZtExecContext& context, ZtStringRef value);
+void ZtFilesGetHideConsoleWindows(ZtExecContext& context, bool& r_value);
+void ZtFilesSetHideConsoleWindows(ZtExecContext& context, bool value);

@@ -8,6 +8,7 @@
 #include "engine/exec/debugging.h"
 #include "engine/exec/engine.h"
 #include "engine/exec/exec_tables.h"
+#include "engine/exec/files.h"
 #include "engine/exec/server.h"
 #include "engine/objects/properties/object_property_table.h"
 #include "engine/script/exec_context.h"
@@ -357,18 +358,28 @@ ZtPropertyTableRow s_rows[kZtGlobalPropertyRowCount] = {
     {638, false, kZtPropertyTypeDouble, nullptr, nullptr, nullptr, false, false, 0}, // screenpixelscale
     {639, false, kZtPropertyTypeRealLines, nullptr, nullptr, nullptr, false, false, 0}, // screenpixelscales
     // Files
-    {130, false, kZtPropertyTypeUInt16, nullptr, nullptr, nullptr, false, false, 0}, // umask
-    {141, false, kZtPropertyTypeString, nullptr, nullptr, nullptr, false, false, 0}, // filetype
-    {145, false, kZtPropertyTypeString, nullptr, nullptr, nullptr, false, false, 0}, // serialcontrolstring
-    {154, false, kZtPropertyTypeBool, nullptr, nullptr, nullptr, false, false, 0},   // hideconsolewindows
-    {84, false, kZtPropertyTypeString, nullptr, nullptr, nullptr, false, false, 0},  // shellcommand
-    {43, false, kZtPropertyTypeString, nullptr, nullptr, nullptr, false, false,
-     0}, // defaultfolder,directory,folder
-    {621, false, kZtPropertyTypeString, nullptr, nullptr, nullptr, false, false, 0}, // engine
-    {625, false, kZtPropertyTypeString, nullptr, nullptr, nullptr, false, false, 0}, // home
-    {623, false, kZtPropertyTypeString, nullptr, nullptr, nullptr, false, false, 0}, // documents
-    {624, false, kZtPropertyTypeString, nullptr, nullptr, nullptr, false, false, 0}, // desktop
-    {622, false, kZtPropertyTypeString, nullptr, nullptr, nullptr, false, false, 0}, // temporary
+    {130, false, kZtPropertyTypeUInt16, nullptr, ZT_GET(uint16_t, ZtFilesGetUMask),
+     ZT_SET(uint16_t, ZtFilesSetUMask), false, false, 0}, // umask
+    {141, false, kZtPropertyTypeString, nullptr, ZT_GET(ZtStringRef, ZtFilesGetFileType),
+     ZT_SET(ZtStringRef, ZtFilesSetFileType), false, false, 0}, // filetype
+    {145, false, kZtPropertyTypeString, nullptr, ZT_GET(ZtStringRef, ZtFilesGetSerialControlString),
+     ZT_SET(ZtStringRef, ZtFilesSetSerialControlString), false, false, 0}, // serialcontrolstring
+    {154, false, kZtPropertyTypeBool, nullptr, ZT_GET(bool, ZtFilesGetHideConsoleWindows),
+     ZT_SET(bool, ZtFilesSetHideConsoleWindows), false, false, 0}, // hideconsolewindows
+    {84, false, kZtPropertyTypeString, nullptr, ZT_GET(ZtStringRef, ZtFilesGetShellCommand),
+     ZT_SET(ZtStringRef, ZtFilesSetShellCommand), false, false, 0}, // shellcommand
+    {43, false, kZtPropertyTypeString, nullptr, ZT_GET(ZtStringRef, ZtFilesGetCurrentFolder),
+     ZT_SET(ZtStringRef, ZtFilesSetCurrentFolder), false, false, 0}, // defaultfolder,directory,folder
+    {621, false, kZtPropertyTypeString, nullptr, ZT_GET(ZtStringRef, ZtFilesGetEngineFolder), nullptr, false,
+     false, 0}, // engine
+    {625, false, kZtPropertyTypeString, nullptr, ZT_GET(ZtStringRef, ZtFilesGetHomeFolder), nullptr, false,
+     false, 0}, // home
+    {623, false, kZtPropertyTypeString, nullptr, ZT_GET(ZtStringRef, ZtFilesGetDocumentsFolder), nullptr, false,
+     false, 0}, // documents
+    {624, false, kZtPropertyTypeString, nullptr, ZT_GET(ZtStringRef, ZtFilesGetDesktopFolder), nullptr, false,
+     false, 0}, // desktop
+    {622, false, kZtPropertyTypeString, nullptr, ZT_GET(ZtStringRef, ZtFilesGetTemporaryFolder), nullptr, false,
+     false, 0}, // temporary
     // Multimedia
     {180, false, kZtPropertyTypeUInt16, nullptr, nullptr, nullptr, false, false, 0}, // recordsamplesize
     {178, false, kZtPropertyTypeDouble, nullptr, nullptr, nullptr, false, false, 0}, // recordrate

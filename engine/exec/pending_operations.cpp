@@ -301,57 +301,7 @@ ZT_PENDING void ZtPasteboardEvalDropChunk(ZtExecContext& context, ZtStringRef&)
     Pending(context);
 }
 
-ZT_PENDING void ZtFilesEvalDirectories(ZtExecContext& context, ZtStringRef&)
-{
-    Pending(context);
-}
-
-ZT_PENDING void ZtFilesEvalDiskSpace(ZtExecContext& context, double&)
-{
-    Pending(context);
-}
-
-ZT_PENDING void ZtFilesEvalProcessId(ZtExecContext& context, int32_t&)
-{
-    Pending(context);
-}
-
-ZT_PENDING void ZtFilesEvalTempName(ZtExecContext& context, ZtStringRef&)
-{
-    Pending(context);
-}
-
-ZT_PENDING void ZtFilesEvalDriverNames(ZtExecContext& context, ZtStringRef&)
-{
-    Pending(context);
-}
-
-ZT_PENDING void ZtFilesEvalDrives(ZtExecContext& context, ZtStringRef&)
-{
-    Pending(context);
-}
-
-ZT_PENDING void ZtFilesEvalAliasReference(ZtExecContext& context, ZtStringRef, ZtStringRef&)
-{
-    Pending(context);
-}
-
-ZT_PENDING void ZtFilesEvalLongFilePath(ZtExecContext& context, ZtStringRef, ZtStringRef&)
-{
-    Pending(context);
-}
-
-ZT_PENDING void ZtFilesEvalShortFilePath(ZtExecContext& context, ZtStringRef, ZtStringRef&)
-{
-    Pending(context);
-}
-
 ZT_PENDING void ZtFilesEvalShell(ZtExecContext& context, ZtStringRef, ZtStringRef&)
-{
-    Pending(context);
-}
-
-ZT_PENDING void ZtFilesEvalSpecialFolderPath(ZtExecContext& context, ZtStringRef, ZtStringRef&)
 {
     Pending(context);
 }

@@ -13,9 +13,7 @@
 //     ControlAtLoc, ControlAtScreenLoc
 //   Security: CipherNames, Encrypt, RandomBytes
 //   Pasteboard: Clipboard, DragDestination, DragSource, DropChunk
-//   Files: Directories, DiskSpace, ProcessId,
-//     TempName, DriverNames, Drives, AliasReference, LongFilePath, ShortFilePath, Shell,
-//     SpecialFolderPath, DeleteRegistry, ListRegistry
+//   Files: Shell, DeleteRegistry, ListRegistry
 //   Legacy: HeapSpace, MenuObject, Menus, ScreenType, ScreenVendor, StackSpace, HasMemory, IsNumber
 //   Multimedia: Movie, QTEffects, QTVersion, RecordCompressionTypes, RecordLoudness, Sound
 //   Text: FontLanguage, FontSizes, FontNames
@@ -99,17 +97,7 @@ void ZtPasteboardEvalDragSource(ZtExecContext& context, ZtStringRef& r_result);
 void ZtPasteboardEvalDropChunk(ZtExecContext& context, ZtStringRef& r_result);
 
 // ---- Files
-void ZtFilesEvalDirectories(ZtExecContext& context, ZtStringRef& r_result);
-void ZtFilesEvalDiskSpace(ZtExecContext& context, double& r_result);
-void ZtFilesEvalProcessId(ZtExecContext& context, int32_t& r_result);
-void ZtFilesEvalTempName(ZtExecContext& context, ZtStringRef& r_result);
-void ZtFilesEvalDriverNames(ZtExecContext& context, ZtStringRef& r_result);
-void ZtFilesEvalDrives(ZtExecContext& context, ZtStringRef& r_result);
-void ZtFilesEvalAliasReference(ZtExecContext& context, ZtStringRef path, ZtStringRef& r_result);
-void ZtFilesEvalLongFilePath(ZtExecContext& context, ZtStringRef path, ZtStringRef& r_result);
-void ZtFilesEvalShortFilePath(ZtExecContext& context, ZtStringRef path, ZtStringRef& r_result);
 void ZtFilesEvalShell(ZtExecContext& context, ZtStringRef command, ZtStringRef& r_result);
-void ZtFilesEvalSpecialFolderPath(ZtExecContext& context, ZtStringRef folder, ZtStringRef& r_result);
 void ZtFilesEvalDeleteRegistry(ZtExecContext& context, ZtStringRef key, bool& r_result);
 void ZtFilesEvalListRegistry(ZtExecContext& context, ZtStringRef key, ZtStringRef& r_result);
 

@@ -1,11 +1,10 @@
-// Least forms of the Interface, Engine, Pasteboard and Files services that object
+// Least forms of the Interface, Engine and Pasteboard services that object
 // chunks call, for as long as the objects and modules that answer them (stacks, cards, controls,
-// fields, the folder listing and the screens) are not part of this build.
+// fields and the screens) are not part of this build.
 // Lookups find nothing and throw their not-found error, containers hold no text, and putting into an
 // object fails. Each is a weak definition so that the module's own definition (or a test's object
 // tree) replaces it; delete each one as its owner lands.
 
-#include "engine/exec/files/folder_listing.h"
 #include "engine/exec/interface/object_references.h"
 #include "engine/exec/interface/screen_queries.h"
 #include "engine/script/exec_context.h"
@@ -150,28 +149,7 @@ ZT_STAND_IN void ZtInterfaceCountObjects(ZtExecContext& context, ZtObjectRef, ui
     context.SetStatus(kZtExecStatusError);
 }
 
-// Listings and screens belong to the Files and Interface modules.
-ZT_STAND_IN void ZtFilesEvalFiles(ZtExecContext& context, ZtStringRef& r_list)
-{
-    r_list = nullptr;
-    context.SetStatus(kZtExecStatusError);
-}
-
-ZT_STAND_IN void ZtFilesEvalDetailedFiles(ZtExecContext& context, ZtStringRef& r_list)
-{
-    ZtFilesEvalFiles(context, r_list);
-}
-
-ZT_STAND_IN void ZtFilesEvalFolders(ZtExecContext& context, ZtStringRef& r_list)
-{
-    ZtFilesEvalFiles(context, r_list);
-}
-
-ZT_STAND_IN void ZtFilesEvalDetailedFolders(ZtExecContext& context, ZtStringRef& r_list)
-{
-    ZtFilesEvalFiles(context, r_list);
-}
-
+// Screens belong to the Interface module.
 ZT_STAND_IN void ZtInterfaceEvalScreenRect(ZtExecContext& context, bool, bool, ZtRectangle& r_rectangle)
 {
     r_rectangle = ZtRectangle{0, 0, 0, 0};
@@ -180,5 +158,6 @@ ZT_STAND_IN void ZtInterfaceEvalScreenRect(ZtExecContext& context, bool, bool, Z
 
 ZT_STAND_IN void ZtInterfaceEvalScreenRects(ZtExecContext& context, bool, bool, ZtStringRef& r_list)
 {
-    ZtFilesEvalFiles(context, r_list);
+    r_list = nullptr;
+    context.SetStatus(kZtExecStatusError);
 }
