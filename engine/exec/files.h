@@ -194,3 +194,40 @@ void ZtFilesGetShellCommand(ZtExecContext& context, ZtStringRef& r_value);
 void ZtFilesSetShellCommand(ZtExecContext& context, ZtStringRef value);
 void ZtFilesGetHideConsoleWindows(ZtExecContext& context, bool& r_value);
 void ZtFilesSetHideConsoleWindows(ZtExecContext& context, bool value);
+
+// ---- The shell, launching, the registry and resources.
+
+// The command's output (line endings LF) with its exit code in "the result" when not 0; 541 while
+// processes are barred, 539 when the command cannot run.
+void ZtFilesEvalShell(ZtExecContext& context, ZtStringRef command, ZtStringRef& r_result);
+// Opens a document (its path made absolute, so that it never reads as an option) or a URL with the
+// program the desktop associates with it.
+void ZtFilesExecLaunchDocument(ZtExecContext& context, ZtStringRef document);
+void ZtFilesExecLaunchUrl(ZtExecContext& context, ZtStringRef url);
+// The URL as launching sends it: "file:" URLs unchanged, any other with each character outside
+// the URL characters (and every one from 0x80 up, in its native form) as "%XX".
+bool ZtFilesEncodeUrl(ZtStringRef url, ZtStringRef& r_encoded);
+
+void ZtFilesEvalDeleteRegistry(ZtExecContext& context, ZtStringRef key, bool& r_result);
+void ZtFilesEvalListRegistry(ZtExecContext& context, ZtStringRef key, ZtStringRef& r_result);
+void ZtFilesEvalQueryRegistry(ZtExecContext& context, ZtStringRef key, ZtValueRef& r_result);
+void ZtFilesEvalQueryRegistryWithType(ZtExecContext& context, ZtStringRef key, ZtValueRef& r_result,
+                                      ZtStringRef& r_type);
+void ZtFilesEvalSetRegistry(ZtExecContext& context, ZtStringRef key, ZtValueRef value, bool& r_result);
+void ZtFilesEvalSetRegistryWithType(ZtExecContext& context, ZtStringRef key, ZtValueRef value, ZtStringRef type,
+                                    bool& r_result);
+
+// Resource forks do not exist on this system: each answers "not supported" in "the result".
+void ZtFilesEvalCopyResource(ZtExecContext& context, ZtStringRef source, ZtStringRef destination, ZtStringRef type,
+                             ZtStringRef name, ZtStringRef& r_result);
+void ZtFilesEvalCopyResourceWithNewId(ZtExecContext& context, ZtStringRef source, ZtStringRef destination,
+                                      ZtStringRef type, ZtStringRef name, ZtStringRef new_id, ZtStringRef& r_result);
+void ZtFilesEvalDeleteResource(ZtExecContext& context, ZtStringRef file, ZtStringRef type, ZtStringRef name,
+                               ZtStringRef& r_result);
+void ZtFilesEvalGetResource(ZtExecContext& context, ZtStringRef file, ZtStringRef type, ZtStringRef name,
+                            ZtDataRef& r_result);
+void ZtFilesEvalGetResources(ZtExecContext& context, ZtStringRef file, ZtStringRef& r_result);
+void ZtFilesEvalGetResourcesWithType(ZtExecContext& context, ZtStringRef file, ZtStringRef type,
+                                     ZtStringRef& r_result);
+void ZtFilesEvalSetResource(ZtExecContext& context, ZtDataRef data, ZtStringRef file, ZtStringRef type,
+                            ZtStringRef id, ZtStringRef name, ZtStringRef flags, ZtStringRef& r_result);

@@ -301,21 +301,6 @@ ZT_PENDING void ZtPasteboardEvalDropChunk(ZtExecContext& context, ZtStringRef&)
     Pending(context);
 }
 
-ZT_PENDING void ZtFilesEvalShell(ZtExecContext& context, ZtStringRef, ZtStringRef&)
-{
-    Pending(context);
-}
-
-ZT_PENDING void ZtFilesEvalDeleteRegistry(ZtExecContext& context, ZtStringRef, bool&)
-{
-    Pending(context);
-}
-
-ZT_PENDING void ZtFilesEvalListRegistry(ZtExecContext& context, ZtStringRef, ZtStringRef&)
-{
-    Pending(context);
-}
-
 ZT_PENDING void ZtLegacyEvalHeapSpace(ZtExecContext& context, int32_t&)
 {
     Pending(context);

@@ -13,7 +13,6 @@
 //     ControlAtLoc, ControlAtScreenLoc
 //   Security: CipherNames, Encrypt, RandomBytes
 //   Pasteboard: Clipboard, DragDestination, DragSource, DropChunk
-//   Files: Shell, DeleteRegistry, ListRegistry
 //   Legacy: HeapSpace, MenuObject, Menus, ScreenType, ScreenVendor, StackSpace, HasMemory, IsNumber
 //   Multimedia: Movie, QTEffects, QTVersion, RecordCompressionTypes, RecordLoudness, Sound
 //   Text: FontLanguage, FontSizes, FontNames
@@ -95,11 +94,6 @@ void ZtPasteboardEvalClipboard(ZtExecContext& context, ZtNameRef& r_result);
 void ZtPasteboardEvalDragDestination(ZtExecContext& context, ZtStringRef& r_result);
 void ZtPasteboardEvalDragSource(ZtExecContext& context, ZtStringRef& r_result);
 void ZtPasteboardEvalDropChunk(ZtExecContext& context, ZtStringRef& r_result);
-
-// ---- Files
-void ZtFilesEvalShell(ZtExecContext& context, ZtStringRef command, ZtStringRef& r_result);
-void ZtFilesEvalDeleteRegistry(ZtExecContext& context, ZtStringRef key, bool& r_result);
-void ZtFilesEvalListRegistry(ZtExecContext& context, ZtStringRef key, ZtStringRef& r_result);
 
 // ---- Legacy
 void ZtLegacyEvalHeapSpace(ZtExecContext& context, int32_t& r_result);
