@@ -79,6 +79,10 @@ void ZtFilesExecPerformOpenProcess(ZtExecContext& context, ZtNameRef name, uint3
 void ZtFilesExecPerformCloseFile(ZtExecContext& context, ZtNameRef name);
 // The number of a signal name ("xfsz" is 1, every other name 15).
 int32_t ZtFilesLookupSignal(ZtStringRef name);
+// The signal of a kill: absent 15, a number its magnitude, a name as ZtFilesLookupSignal gives it.
+int32_t ZtFilesParseSignal(ZtStringRef text);
+// The id of a kill by number: digits only, from 1 to 2^31 - 1.
+bool ZtFilesParseProcessId(ZtStringRef text, int32_t& r_id);
 
 void ZtFilesEvalThereIsAFile(ZtExecContext& context, ZtStringRef path, bool& r_result);
 void ZtFilesEvalThereIsNotAFile(ZtExecContext& context, ZtStringRef path, bool& r_result);

@@ -43,21 +43,6 @@ uint32_t ProbeEncoding(ZtNameRef name)
     return encoding;
 }
 
-// The whole unsigned number a name reads as: false for anything else (signs, blanks, fractions).
-bool ParseProcessNumber(ZtStringRef text, uint64_t& r_number)
-{
-    uint32_t length = ZtStringGetLength(text);
-    if (length == 0 || length > 19) return false;
-    uint64_t number = 0;
-    for (uint32_t i = 0; i < length; ++i) {
-        ZtChar c = ZtStringGetCharAtIndex(text, i);
-        if (c < '0' || c > '9') return false;
-        number = number * 10 + uint64_t(c - '0');
-    }
-    r_number = number;
-    return true;
-}
-
 // Waits one short slice without dispatching: true when the user aborted.
 bool WaitSlice(double seconds)
 {
@@ -227,29 +212,44 @@ int32_t ZtFilesLookupSignal(ZtStringRef name)
     return 15;
 }
 
+int32_t ZtFilesParseSignal(ZtStringRef text)
+{
+    if (text == nullptr) return 15;
+    double number = 0;
+    if (!ZtTypeConvertStringToReal(text, number, false) || !std::isfinite(number)) return ZtFilesLookupSignal(text);
+    double magnitude = std::trunc(std::fabs(number));
+    return magnitude > double(INT32_MAX) ? INT32_MAX : int32_t(magnitude);
+}
+
+bool ZtFilesParseProcessId(ZtStringRef text, int32_t& r_id)
+{
+    uint32_t length = ZtStringGetLength(text);
+    if (length == 0) return false;
+    uint64_t number = 0;
+    for (uint32_t i = 0; i < length; ++i) {
+        ZtChar c = ZtStringGetCharAtIndex(text, i);
+        if (c < '0' || c > '9') return false;
+        number = number * 10 + uint64_t(c - '0');
+        // Ids from 2^31 up would reach the host as negative numbers, which stand for process groups
+        // (and -1 for every process of the user): they name no process.
+        if (number > uint64_t(INT32_MAX)) return false;
+    }
+    if (number == 0) return false;
+    r_id = int32_t(number);
+    return true;
+}
+
 void ZtFilesExecKillProcess(ZtExecContext& context, ZtNameRef name, ZtStringRef signal_text)
 {
     if (!ProcessesAllowed(context)) return;
-
-    int32_t signal = 15;
-    double number = 0;
-    if (signal_text != nullptr) {
-        if (ZtTypeConvertStringToReal(signal_text, number, false) && std::isfinite(number)) {
-            double magnitude = std::trunc(std::fabs(number));
-            signal = magnitude > double(INT32_MAX) ? INT32_MAX : int32_t(magnitude);
-        } else {
-            signal = ZtFilesLookupSignal(signal_text);
-        }
-    }
+    int32_t signal = ZtFilesParseSignal(signal_text);
 
     uint16_t index;
     if (!ZtIOLookupProcess(name, index)) {
-        // Any process by its id. Ids from 2^31 up would reach the host as negative numbers, which
-        // stand for process groups (and -1 for every process of the user): they name no process.
-        uint64_t id = 0;
-        if (ParseProcessNumber(ZtNameGetString(name), id) && id != 0 && id <= uint64_t(INT32_MAX) &&
-            id != ZtSystemGetProcessId())
-            ZtSystemKillProcess(int32_t(id), signal);
+        // Any other process by its id, never the engine itself.
+        int32_t id = 0;
+        if (ZtFilesParseProcessId(ZtNameGetString(name), id) && uint32_t(id) != ZtSystemGetProcessId())
+            ZtSystemKillProcess(id, signal);
         return;
     }
 
