@@ -9,6 +9,7 @@
 #include "engine/exec/engine.h"
 #include "engine/exec/exec_tables.h"
 #include "engine/exec/files.h"
+#include "engine/exec/legacy.h"
 #include "engine/exec/server.h"
 #include "engine/objects/properties/object_property_table.h"
 #include "engine/script/exec_context.h"
@@ -146,41 +147,74 @@ ZtPropertyTableRow s_rows[kZtGlobalPropertyRowCount] = {
     {209, false, kZtPropertyTypeUInt32, nullptr, nullptr, nullptr, false, false, 0}, // imagecachelimit
     {210, false, kZtPropertyTypeUInt32, nullptr, nullptr, nullptr, false, false, 0}, // imagecacheusage
     // Legacy
-    {614, false, kZtPropertyTypeUInt16, nullptr, nullptr, nullptr, false, false, 0}, // dekruntimebehaviour
-    {124, false, kZtPropertyTypeString, nullptr, nullptr, nullptr, false, false, 0}, // hcimportstat
-    {125, false, kZtPropertyTypeString, nullptr, nullptr, nullptr, false, false, 0}, // scripttextfont
-    {126, false, kZtPropertyTypeUInt16, nullptr, nullptr, nullptr, false, false, 0}, // scripttextsize
-    {295, false, kZtPropertyTypeAny, nullptr, nullptr, nullptr, false, false, 0},    // textalign
-    {296, false, kZtPropertyTypeAny, nullptr, nullptr, nullptr, false, false, 0},    // textfont
-    {297, false, kZtPropertyTypeAny, nullptr, nullptr, nullptr, false, false, 0},    // textheight
-    {298, false, kZtPropertyTypeAny, nullptr, nullptr, nullptr, false, false, 0},    // textsize
-    {657, false, kZtPropertyTypeAny, nullptr, nullptr, nullptr, false, false, 0},    // textstyle
-    {110, false, kZtPropertyTypeAny, nullptr, nullptr, nullptr, false, false, 0},    // printtextalign
-    {111, false, kZtPropertyTypeAny, nullptr, nullptr, nullptr, false, false, 0},    // printtextfont
-    {112, false, kZtPropertyTypeAny, nullptr, nullptr, nullptr, false, false, 0},    // printtextheight
-    {113, false, kZtPropertyTypeAny, nullptr, nullptr, nullptr, false, false, 0},    // printtextsize
-    {114, false, kZtPropertyTypeAny, nullptr, nullptr, nullptr, false, false, 0},    // printtextstyle
-    {27, false, kZtPropertyTypeString, nullptr, nullptr, nullptr, false, false, 0},  // stackfiles
-    {367, false, kZtPropertyTypeString, nullptr, nullptr, nullptr, false, false, 0}, // menubar
-    {147, false, kZtPropertyTypeBool, nullptr, nullptr, nullptr, false, false, 0},   // editmenus
-    {131, false, kZtPropertyTypeString, nullptr, nullptr, nullptr, false, false, 0}, // buffermode
-    {134, false, kZtPropertyTypeBool, nullptr, nullptr, nullptr, false, false, 0},   // multieffect
-    {310, false, kZtPropertyTypeUInt16, nullptr, nullptr, nullptr, false, false, 0}, // userlevel
-    {316, false, kZtPropertyTypeBool, nullptr, nullptr, nullptr, false, false, 0},   // usermodify
-    {61, false, kZtPropertyTypeBool, nullptr, nullptr, nullptr, false, false, 0},    // longwindowtitles
-    {62, false, kZtPropertyTypeBool, nullptr, nullptr, nullptr, false, false, 0},    // blindtyping
-    {63, false, kZtPropertyTypeBool, nullptr, nullptr, nullptr, false, false, 0},    // powerkeys
-    {65, false, kZtPropertyTypeBool, nullptr, nullptr, nullptr, false, false, 0},    // textarrows
-    {68, false, kZtPropertyTypeBool, nullptr, nullptr, nullptr, false, false, 0},    // screennopixmaps
-    {70, false, kZtPropertyTypeBool, nullptr, nullptr, nullptr, false, false, 0},    // lowresolutiontimers
-    {67, false, kZtPropertyTypeString, nullptr, nullptr, nullptr, false, false, 0},  // colormap
-    {77, false, kZtPropertyTypeBool, nullptr, nullptr, nullptr, false, false, 0},    // screenvcsharedmemory
-    {78, false, kZtPropertyTypeString, nullptr, nullptr, nullptr, false, false,
-     0}, // vcplayer,videoclipplayer
-    {167, false, kZtPropertyTypeUInt16, nullptr, nullptr, nullptr, false, false, 0}, // soundchannel
-    {164, false, kZtPropertyTypeString, nullptr, nullptr, nullptr, false, false, 0}, // lzwkey
-    {285, false, kZtPropertyTypeBool, nullptr, nullptr, nullptr, false, false, 0},   // multiple
-    {286, false, kZtPropertyTypeUInt16, nullptr, nullptr, nullptr, false, false, 0}, // multispace
+    {614, false, kZtPropertyTypeUInt16, nullptr, ZT_GET(uint16_t, ZtLegacyGetRuntimeBehaviour),
+     ZT_SET(uint16_t, ZtLegacySetRuntimeBehaviour), false, false, 0}, // dekruntimebehaviour
+    {124, false, kZtPropertyTypeString, nullptr, ZT_GET(ZtStringRef, ZtLegacyGetHcImportStat),
+     ZT_SET(ZtStringRef, ZtLegacySetHcImportStat), false, false, 0}, // hcimportstat
+    {125, false, kZtPropertyTypeString, nullptr, ZT_GET(ZtStringRef, ZtLegacyGetScriptTextFont),
+     ZT_SET(ZtStringRef, ZtLegacySetScriptTextFont), false, false, 0}, // scripttextfont
+    {126, false, kZtPropertyTypeUInt16, nullptr, ZT_GET(uint16_t, ZtLegacyGetScriptTextSize),
+     ZT_SET(uint16_t, ZtLegacySetScriptTextSize), false, false, 0}, // scripttextsize
+    {295, false, kZtPropertyTypeAny, nullptr, ZT_GET(ZtValueRef, ZtLegacyGetEmptyValue),
+     nullptr, false, false, 0}, // textalign
+    {296, false, kZtPropertyTypeAny, nullptr, ZT_GET(ZtValueRef, ZtLegacyGetEmptyValue),
+     ZT_SET(ZtValueRef, ZtLegacySetIgnoredValue), false, false, 0}, // textfont
+    {297, false, kZtPropertyTypeAny, nullptr, ZT_GET(ZtValueRef, ZtLegacyGetEmptyValue),
+     ZT_SET(ZtValueRef, ZtLegacySetIgnoredValue), false, false, 0}, // textheight
+    {298, false, kZtPropertyTypeAny, nullptr, ZT_GET(ZtValueRef, ZtLegacyGetEmptyValue),
+     ZT_SET(ZtValueRef, ZtLegacySetIgnoredValue), false, false, 0}, // textsize
+    {657, false, kZtPropertyTypeAny, nullptr, ZT_GET(ZtValueRef, ZtLegacyGetEmptyValue),
+     ZT_SET(ZtValueRef, ZtLegacySetIgnoredValue), false, false, 0}, // textstyle
+    {110, false, kZtPropertyTypeAny, nullptr, ZT_GET(ZtValueRef, ZtLegacyGetEmptyValue),
+     ZT_SET(ZtValueRef, ZtLegacySetIgnoredValue), false, false, 0}, // printtextalign
+    {111, false, kZtPropertyTypeAny, nullptr, ZT_GET(ZtValueRef, ZtLegacyGetEmptyValue),
+     ZT_SET(ZtValueRef, ZtLegacySetIgnoredValue), false, false, 0}, // printtextfont
+    {112, false, kZtPropertyTypeAny, nullptr, ZT_GET(ZtValueRef, ZtLegacyGetEmptyValue),
+     ZT_SET(ZtValueRef, ZtLegacySetIgnoredValue), false, false, 0}, // printtextheight
+    {113, false, kZtPropertyTypeAny, nullptr, ZT_GET(ZtValueRef, ZtLegacyGetEmptyValue),
+     ZT_SET(ZtValueRef, ZtLegacySetIgnoredValue), false, false, 0}, // printtextsize
+    {114, false, kZtPropertyTypeAny, nullptr, ZT_GET(ZtValueRef, ZtLegacyGetEmptyValue),
+     ZT_SET(ZtValueRef, ZtLegacySetIgnoredValue), false, false, 0}, // printtextstyle
+    {27, false, kZtPropertyTypeString, nullptr, ZT_GET(ZtStringRef, ZtLegacyGetEmptyString),
+     ZT_SET(ZtStringRef, ZtLegacySetIgnoredString), false, false, 0}, // stackfiles
+    {367, false, kZtPropertyTypeString, nullptr, ZT_GET(ZtStringRef, ZtLegacyGetEmptyString),
+     ZT_SET(ZtStringRef, ZtLegacySetIgnoredString), false, false, 0}, // menubar
+    {147, false, kZtPropertyTypeBool, nullptr, ZT_GET(bool, ZtLegacyGetEditMenus),
+     ZT_SET(bool, ZtLegacySetIgnoredFlag), false, false, 0}, // editmenus
+    {131, false, kZtPropertyTypeString, nullptr, ZT_GET(ZtStringRef, ZtLegacyGetBufferMode),
+     ZT_SET(ZtStringRef, ZtLegacySetIgnoredString), false, false, 0}, // buffermode
+    {134, false, kZtPropertyTypeBool, nullptr, ZT_GET(bool, ZtLegacyGetMultiEffect),
+     ZT_SET(bool, ZtLegacySetIgnoredFlag), false, false, 0}, // multieffect
+    {310, false, kZtPropertyTypeUInt16, nullptr, ZT_GET(uint16_t, ZtLegacyGetUserLevel),
+     ZT_SET(uint16_t, ZtLegacySetUserLevel), false, false, 0}, // userlevel
+    {316, false, kZtPropertyTypeBool, nullptr, ZT_GET(bool, ZtLegacyGetUserModify),
+     ZT_SET(bool, ZtLegacySetUserModify), false, false, 0}, // usermodify
+    {61, false, kZtPropertyTypeBool, nullptr, ZT_GET(bool, ZtLegacyGetLongWindowTitles),
+     ZT_SET(bool, ZtLegacySetLongWindowTitles), false, false, 0}, // longwindowtitles
+    {62, false, kZtPropertyTypeBool, nullptr, ZT_GET(bool, ZtLegacyGetBlindTyping),
+     ZT_SET(bool, ZtLegacySetBlindTyping), false, false, 0}, // blindtyping
+    {63, false, kZtPropertyTypeBool, nullptr, ZT_GET(bool, ZtLegacyGetPowerKeys),
+     ZT_SET(bool, ZtLegacySetPowerKeys), false, false, 0}, // powerkeys
+    {65, false, kZtPropertyTypeBool, nullptr, ZT_GET(bool, ZtLegacyGetTextArrows),
+     ZT_SET(bool, ZtLegacySetTextArrows), false, false, 0}, // textarrows
+    {68, false, kZtPropertyTypeBool, nullptr, ZT_GET(bool, ZtLegacyGetScreenNoPixmaps),
+     ZT_SET(bool, ZtLegacySetScreenNoPixmaps), false, false, 0}, // screennopixmaps
+    {70, false, kZtPropertyTypeBool, nullptr, ZT_GET(bool, ZtLegacyGetLowResolutionTimers),
+     ZT_SET(bool, ZtLegacySetLowResolutionTimers), false, false, 0}, // lowresolutiontimers
+    {67, false, kZtPropertyTypeString, nullptr, ZT_GET(ZtStringRef, ZtLegacyGetColormap),
+     ZT_SET(ZtStringRef, ZtLegacySetIgnoredString), false, false, 0}, // colormap
+    {77, false, kZtPropertyTypeBool, nullptr, ZT_GET(bool, ZtLegacyGetScreenVcSharedMemory),
+     ZT_SET(bool, ZtLegacySetScreenVcSharedMemory), false, false, 0}, // screenvcsharedmemory
+    {78, false, kZtPropertyTypeString, nullptr, ZT_GET(ZtStringRef, ZtLegacyGetVideoClipPlayer),
+     ZT_SET(ZtStringRef, ZtLegacySetVideoClipPlayer), false, false, 0}, // vcplayer,videoclipplayer
+    {167, false, kZtPropertyTypeUInt16, nullptr, ZT_GET(uint16_t, ZtLegacyGetSoundChannel),
+     ZT_SET(uint16_t, ZtLegacySetSoundChannel), false, false, 0}, // soundchannel
+    {164, false, kZtPropertyTypeString, nullptr, ZT_GET(ZtStringRef, ZtLegacyGetEmptyString),
+     ZT_SET(ZtStringRef, ZtLegacySetIgnoredString), false, false, 0}, // lzwkey
+    {285, false, kZtPropertyTypeBool, nullptr, ZT_GET(bool, ZtLegacyGetMultiple),
+     ZT_SET(bool, ZtLegacySetMultiple), false, false, 0}, // multiple
+    {286, false, kZtPropertyTypeUInt16, nullptr, ZT_GET(uint16_t, ZtLegacyGetMultiSpace),
+     ZT_SET(uint16_t, ZtLegacySetMultiSpace), false, false, 0}, // multispace
     // Printing
     {97, false, kZtPropertyTypeSet, nullptr, nullptr, nullptr, false, false, 0},     // printerfeatures
     {96, false, kZtPropertyTypeCustom, nullptr, nullptr, nullptr, false, false, 0},  // printeroutput

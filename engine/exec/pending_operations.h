@@ -2,7 +2,6 @@
 // built-in function classes and the arithmetic and array commands. Each definition is weak and
 // leaves the status at 0 without an error entry, so that a script using it stops; the module's own
 // definition replaces it as soon as it is linked in. Listed by module:
-//   Scripting: AlternateLanguages
 //   Network: CachedUrls, DNSServers, HostName, OpenSockets, HostAddress, HostAddressToName,
 //     PeerAddress, UrlStatus
 //   Interface: CapsLockKey, ClickChar, ClickField, ClickH, ClickLoc, ClickStack, ClickV, ColorNames,
@@ -13,7 +12,6 @@
 //     ControlAtLoc, ControlAtScreenLoc
 //   Security: CipherNames, Encrypt, RandomBytes
 //   Pasteboard: Clipboard, DragDestination, DragSource, DropChunk
-//   Legacy: HeapSpace, MenuObject, Menus, ScreenType, ScreenVendor, StackSpace, HasMemory, IsNumber
 //   Multimedia: Movie, QTEffects, QTVersion, RecordCompressionTypes, RecordLoudness, Sound
 //   Text: FontLanguage, FontSizes, FontNames
 //
@@ -27,9 +25,6 @@
 #include "foundation/include/zt_foundation.h"
 
 class ZtExecContext;
-
-// ---- Scripting
-void ZtScriptingEvalAlternateLanguages(ZtExecContext& context, ZtStringRef& r_result);
 
 // ---- Network
 void ZtNetworkEvalCachedUrls(ZtExecContext& context, ZtStringRef& r_result);
@@ -94,16 +89,6 @@ void ZtPasteboardEvalClipboard(ZtExecContext& context, ZtNameRef& r_result);
 void ZtPasteboardEvalDragDestination(ZtExecContext& context, ZtStringRef& r_result);
 void ZtPasteboardEvalDragSource(ZtExecContext& context, ZtStringRef& r_result);
 void ZtPasteboardEvalDropChunk(ZtExecContext& context, ZtStringRef& r_result);
-
-// ---- Legacy
-void ZtLegacyEvalHeapSpace(ZtExecContext& context, int32_t& r_result);
-void ZtLegacyEvalMenuObject(ZtExecContext& context, ZtStringRef& r_result);
-void ZtLegacyEvalMenus(ZtExecContext& context, ZtStringRef& r_result);
-void ZtLegacyEvalScreenType(ZtExecContext& context, ZtNameRef& r_result);
-void ZtLegacyEvalScreenVendor(ZtExecContext& context, ZtNameRef& r_result);
-void ZtLegacyEvalStackSpace(ZtExecContext& context, int32_t& r_result);
-void ZtLegacyEvalHasMemory(ZtExecContext& context, uint32_t amount, bool& r_result);
-void ZtLegacyEvalIsNumber(ZtExecContext& context, ZtStringRef text, bool& r_result);
 
 // ---- Multimedia
 void ZtMultimediaEvalMovie(ZtExecContext& context, ZtStringRef& r_result);
