@@ -10,6 +10,7 @@
 #include "engine/exec/exec_tables.h"
 #include "engine/exec/files.h"
 #include "engine/exec/legacy.h"
+#include "engine/exec/security.h"
 #include "engine/exec/server.h"
 #include "engine/objects/properties/object_property_table.h"
 #include "engine/script/exec_context.h"
@@ -461,7 +462,8 @@ ZtPropertyTableRow s_rows[kZtGlobalPropertyRowCount] = {
     // Dialog
     {634, false, kZtPropertyTypeStringLines, nullptr, nullptr, nullptr, false, false, 0}, // colordialogcolors
     // Security
-    {190, false, kZtPropertyTypeString, nullptr, nullptr, nullptr, false, false, 0}, // sslcertificates
+    {190, false, kZtPropertyTypeString, nullptr, ZT_GET(ZtStringRef, ZtSecurityGetSslCertificates),
+     ZT_SET(ZtStringRef, ZtSecuritySetSslCertificates), false, false, 0}, // sslcertificates
 };
 
 bool s_type_infos_filled = false;

@@ -3,6 +3,7 @@
 #include "engine/exec/pending_operations.h"
 
 #include "engine/script/exec_context.h"
+#include "engine/system/security_library.h"
 
 #define ZT_PENDING __attribute__((weak))
 
@@ -261,21 +262,6 @@ ZT_PENDING void ZtInterfaceEvalControlAtScreenLoc(ZtExecContext& context, ZtPoin
     Pending(context);
 }
 
-ZT_PENDING void ZtSecurityEvalCipherNames(ZtExecContext& context, ZtStringRef&)
-{
-    Pending(context);
-}
-
-ZT_PENDING void ZtSecurityEvalEncrypt(ZtExecContext& context, ZtStringRef, ZtStringRef&)
-{
-    Pending(context);
-}
-
-ZT_PENDING void ZtSecurityEvalRandomBytes(ZtExecContext& context, uint32_t, ZtDataRef&)
-{
-    Pending(context);
-}
-
 ZT_PENDING void ZtPasteboardEvalClipboard(ZtExecContext& context, ZtNameRef&)
 {
     Pending(context);
@@ -339,4 +325,36 @@ ZT_PENDING void ZtTextEvalFontSizes(ZtExecContext& context, ZtStringRef, ZtStrin
 ZT_PENDING void ZtTextEvalFontNames(ZtExecContext& context, ZtStringRef, ZtStringRef&)
 {
     Pending(context);
+}
+
+// ---- The crypto glue, until the security library is bound: no library.
+
+ZT_PENDING bool ZtSecurityEnsureLibrary()
+{
+    return false;
+}
+
+ZT_PENDING bool ZtSecurityListCiphers(ZtStringRef& r_list, ZtStringRef& r_error)
+{
+    r_list = static_cast<ZtStringRef>(ZtRetain(kZtEmptyString));
+    return ZtStringCreateWithCString("ssl library not found", r_error);
+}
+
+ZT_PENDING bool ZtSecurityRsa(bool, ZtStringRef, bool, ZtStringRef, ZtStringRef, ZtValueRef& r_result,
+                              ZtStringRef& r_error, uint32_t& r_error_number)
+{
+    r_result = nullptr;
+    r_error_number = 0;
+    if (!ZtStringCreateWithCString("ssl library not found", r_error)) r_error = nullptr;
+    return false;
+}
+
+ZT_PENDING bool ZtSecurityBlockCipher(bool, ZtNameRef, ZtStringRef, ZtStringRef, bool, ZtStringRef, ZtStringRef,
+                                      uint32_t, ZtValueRef& r_result, ZtStringRef& r_error,
+                                      uint32_t& r_error_number)
+{
+    r_result = nullptr;
+    r_error_number = 0;
+    if (!ZtStringCreateWithCString("ssl library not found", r_error)) r_error = nullptr;
+    return false;
 }

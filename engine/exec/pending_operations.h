@@ -10,7 +10,6 @@
 //     OpenStacks, OptionKey, ScreenColors, ScreenDepth, ScreenLoc, ScreenName, SelectedField,
 //     SelectedImage, SelectedObject, ShiftKey, Stacks, WaitDepth, FlushEvents, GlobalLoc, LocalLoc,
 //     ControlAtLoc, ControlAtScreenLoc
-//   Security: CipherNames, Encrypt, RandomBytes
 //   Pasteboard: Clipboard, DragDestination, DragSource, DropChunk
 //   Multimedia: Movie, QTEffects, QTVersion, RecordCompressionTypes, RecordLoudness, Sound
 //   Text: FontLanguage, FontSizes, FontNames
@@ -78,11 +77,6 @@ void ZtInterfaceEvalGlobalLoc(ZtExecContext& context, ZtPoint point, ZtPoint& r_
 void ZtInterfaceEvalLocalLoc(ZtExecContext& context, ZtPoint point, ZtPoint& r_result);
 void ZtInterfaceEvalControlAtLoc(ZtExecContext& context, ZtPoint point, ZtStringRef& r_result);
 void ZtInterfaceEvalControlAtScreenLoc(ZtExecContext& context, ZtPoint point, ZtStringRef& r_result);
-
-// ---- Security
-void ZtSecurityEvalCipherNames(ZtExecContext& context, ZtStringRef& r_result);
-void ZtSecurityEvalEncrypt(ZtExecContext& context, ZtStringRef text, ZtStringRef& r_result);
-void ZtSecurityEvalRandomBytes(ZtExecContext& context, uint32_t count, ZtDataRef& r_result);
 
 // ---- Pasteboard
 void ZtPasteboardEvalClipboard(ZtExecContext& context, ZtNameRef& r_result);

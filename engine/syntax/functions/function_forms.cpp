@@ -12,6 +12,7 @@
 #include "engine/exec/files/folder_listing.h"
 #include "engine/exec/legacy.h"
 #include "engine/exec/scripting.h"
+#include "engine/exec/security.h"
 #include "engine/exec/filters/filters.h"
 #include "engine/exec/interface/object_references.h"
 #include "engine/exec/interface/screen_queries.h"
