@@ -10,6 +10,7 @@
 #include "engine/system/secure_mode.h"
 #include "engine/system/windows_system.h"
 #include "tests/engine/exec/files/files_test_fixture.h"
+#include "tests/support/alloc_failure.h"
 
 namespace {
 
@@ -298,6 +299,48 @@ TEST_F(OpenFilesTest, AProcessThatOutlivesTheWaitDidNotDie)
     EXPECT_EQ(outcome.result, "process didn't die");
     EXPECT_EQ(g_processCount, 0) << "its pipes were closed, so the entry goes";
     kill(pid_t(id), SIGKILL);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(OpenFilesTest, OpeningWithTheProbeAndTheShellFailCleanlyWithoutMemory)
+{
+    if (!ZtTestAllocationFailureIsAvailable()) GTEST_SKIP() << "no allocation failure in this build";
+    Put("marked", "\xEF\xBB\xBFtext");
+    ZtStringRef command = ZtSTR("printf 'a\\r\\nb'");
+    const std::function<bool(ZtExecContext&)> kOperations[] = {
+        [&](ZtExecContext& context) {
+            ZtFilesExecOpenFile(context, Name("marked"), kZtOpenModeWrite, kZtFileEncodingText);
+            bool opened = g_openFileCount == 1 && g_openFiles[0].encoding == kZtFileEncodingUtf8;
+            while (g_openFileCount > 0)
+                ZtIOCloseOpenFile(g_openFiles[0].name);
+            Put("marked", "\xEF\xBB\xBFtext");
+            return opened;
+        },
+        [&](ZtExecContext& context) {
+            ZtStringRef output = nullptr;
+            ZtFilesEvalShell(context, command, output);
+            bool ran = output != nullptr && ZtTestUtf8(output) == "a\nb";
+            ZtValueRelease(output);
+            ZtExecErrors.Clear();
+            return ran;
+        },
+    };
+    for (const auto& operation : kOperations) {
+        Run([&](ZtExecContext& context) {
+            uint64_t failed = ZtTestFailEachAllocation([&] {
+                context.SetStatus(kZtExecStatusNormal);
+                bool ok = operation(context) && context.GetStatus() == kZtExecStatusNormal && !ZtErrorIsPending();
+                ZtErrorRef error = nullptr;
+                if (ZtErrorCatch(error)) ZtValueRelease(error);
+                context.SetStatus(kZtExecStatusNormal);
+                return ok || ZtErrorThrowOutOfMemory();
+            });
+            EXPECT_GT(failed, 0u);
+        });
+    }
 }
 
 } // namespace
