@@ -50,6 +50,13 @@ struct ReadSource
     uint32_t status;
     bool aborted;
     std::u16string pending;
+    // A stream over a block of memory (a mapped file) is read straight from its block, and moved to
+    // where the read ended when it is done.
+    ZtMemoryFileHandle* memory;
+    const uint8_t* block;
+    size_t length;
+    size_t position;
+    bool hit_end;
 };
 
 bool IsBinary(const ReadSource& source)
@@ -69,6 +76,43 @@ uint32_t ReadSome(ZtSystemFileHandle* stream, void* buffer, uint64_t count, uint
     uint32_t status = ZtFileRead(buffer, count, stream, r_read);
     if (status == kError && stream != nullptr && stream->IsExhausted()) status = kEnd;
     return status;
+}
+
+uint32_t SourceRead(ReadSource& source, void* buffer, uint64_t count, uint64_t& r_read)
+{
+    if (source.memory == nullptr) return ReadSome(source.stream, buffer, count, r_read);
+    r_read = 0;
+    if (g_outOfMemoryAbort) return kError;
+    size_t left = source.length - source.position;
+    size_t delivered = count < left ? size_t(count) : left;
+    if (delivered != 0) std::memcpy(buffer, source.block + source.position, delivered);
+    source.position += delivered;
+    r_read = delivered;
+    if (delivered == count) return kNormal;
+    source.hit_end = true;
+    return kEnd;
+}
+
+void SourcePutBack(ReadSource& source, uint8_t byte)
+{
+    if (source.memory == nullptr) {
+        ZtFilePutBack(byte, source.stream);
+        return;
+    }
+    if (source.position != 0) source.position -= 1;
+    source.hit_end = false;
+}
+
+// Leaves a memory stream where the read ended, at its end as a read past it leaves it.
+void SourceSync(ReadSource& source)
+{
+    if (source.memory == nullptr) return;
+    source.memory->Seek(int64_t(source.position), kZtFileSeekFromStart);
+    if (source.hit_end) {
+        uint8_t byte;
+        uint64_t read = 0;
+        source.memory->Read(&byte, 1, read);
+    }
 }
 
 // Waits one slice without dispatching: true when the user aborted.
@@ -109,7 +153,7 @@ bool ReadByte(ReadSource& source, uint8_t& r_byte, bool wait)
 {
     for (;;) {
         uint64_t read = 0;
-        uint32_t status = ReadSome(source.stream, &r_byte, 1, read);
+        uint32_t status = SourceRead(source, &r_byte, 1, read);
         if (read == 1) {
             source.status = kNormal;
             return true;
@@ -158,7 +202,7 @@ uint32_t ReadUtf8Sequence(ReadSource& source, std::u16string& x_text, bool wait)
             return 1;
         }
         if (next >= 0xC0) {
-            ZtFilePutBack(next, source.stream);
+            SourcePutBack(source, next);
             x_text += char16_t(0xFFFD);
             return 1;
         }
@@ -356,11 +400,11 @@ void JoinCarriageReturn(ReadSource& source, std::u16string& x_text, size_t cr_in
                                                                                                           : 4;
     uint8_t bytes[4];
     uint64_t read = 0;
-    ReadSome(source.stream, bytes, width, read);
+    SourceRead(source, bytes, width, read);
     if (read == 0) return;
     if (read < width) {
         // Only a cut unit is left: the byte that came back goes back, the rest is lost to the end.
-        ZtFilePutBack(bytes[0], source.stream);
+        SourcePutBack(source, bytes[0]);
         return;
     }
     uint32_t value = width == 1 ? bytes[0]
@@ -374,7 +418,7 @@ void JoinCarriageReturn(ReadSource& source, std::u16string& x_text, size_t cr_in
     if (value == '\n') {
         x_text[cr_index] = u'\n';
     } else if (width == 1) {
-        ZtFilePutBack(bytes[0], source.stream);
+        SourcePutBack(source, bytes[0]);
     } else {
         AppendCodepoint(source.pending, value);
     }
@@ -428,12 +472,37 @@ bool ReadBinaryUntil(ReadSource& source, uint32_t count, const std::string& sent
                      std::string& r_bytes)
 {
     r_bytes.clear();
+    if (source.memory != nullptr && !words && !sentinel.empty()) {
+        // Straight through the block: each occurrence of the sentinel's last byte is where a match
+        // can end, as the byte-by-byte comparison below finds it.
+        const uint8_t last = uint8_t(sentinel.back());
+        while (count > 0) {
+            const uint8_t* start = source.block + source.position;
+            size_t left = source.length - source.position;
+            const void* hit = left != 0 ? std::memchr(start, last, left) : nullptr;
+            if (hit == nullptr) {
+                r_bytes.append(reinterpret_cast<const char*>(start), left);
+                source.position = source.length;
+                source.hit_end = true;
+                source.status = kEnd;
+                return true;
+            }
+            size_t taken = size_t(static_cast<const uint8_t*>(hit) - start) + 1;
+            r_bytes.append(reinterpret_cast<const char*>(start), taken);
+            source.position += taken;
+            if (r_bytes.size() >= sentinel.size() &&
+                r_bytes.compare(r_bytes.size() - sentinel.size(), sentinel.size(), sentinel) == 0)
+                count -= 1;
+        }
+        source.status = kNormal;
+        return true;
+    }
     bool blank = true;
     size_t step = sentinel.empty() && !words ? 512 : 1;
     char buffer[512];
     while (count > 0) {
         uint64_t read = 0;
-        uint32_t status = ReadSome(source.stream, buffer, step, read);
+        uint32_t status = SourceRead(source, buffer, step, read);
         r_bytes.append(buffer, size_t(read));
         if (read < step) {
             source.status = status;
@@ -545,7 +614,7 @@ bool ReadBinaryFor(ReadSource& source, uint32_t count, uint32_t unit, ZtValueRef
         uint64_t piece = wanted - have < 65536 ? wanted - have : 65536;
         bytes.resize(size_t(have + piece));
         uint64_t read = 0;
-        uint32_t status = ReadSome(source.stream, bytes.data() + have, piece, read);
+        uint32_t status = SourceRead(source, bytes.data() + have, piece, read);
         have += read;
         if (read == piece) {
             source.status = kNormal;
@@ -742,7 +811,16 @@ double TimeoutSeconds(double timeout, uint32_t time_unit)
 ReadSource MakeSource(ZtExecContext& context, ZtSystemFileHandle* stream, uint32_t encoding, int32_t process,
                       double timeout, uint32_t time_unit)
 {
-    return ReadSource{&context, stream, encoding, process, TimeoutSeconds(timeout, time_unit), kNormal, false, {}};
+    ReadSource source{&context, stream, encoding, process, TimeoutSeconds(timeout, time_unit), kNormal, false, {},
+                      nullptr, nullptr, 0, 0, false};
+    source.memory = dynamic_cast<ZtMemoryFileHandle*>(stream);
+    if (source.memory != nullptr) {
+        source.block = static_cast<const uint8_t*>(source.memory->GetFilePointer());
+        source.length = size_t(source.memory->GetFileSize());
+        source.position = size_t(source.memory->Tell());
+        if (source.block == nullptr || source.position > source.length) source.memory = nullptr;
+    }
+    return source;
 }
 
 // A count or sentinel read of one source, with the look-ahead of an entry taken and given back.
@@ -765,6 +843,7 @@ void RunRead(ReadSource& source, bool for_count, uint32_t count, uint32_t unit, 
         if (IsEofSentinel(sentinel) && IsBinary(source)) sentinel = kZtEmptyString;
         made = ReadBySentinel(source, 1, sentinel != nullptr ? sentinel : ZtSTR("end"), false, value, text, end);
     }
+    SourceSync(source);
     if (look_ahead_count != nullptr) {
         if (made && !source.aborted)
             KeepLookAhead(source, text, end, look_ahead, *look_ahead_count);

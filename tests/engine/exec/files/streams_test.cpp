@@ -455,4 +455,42 @@ TEST_F(StreamsTest, ReadsAndWritesFailCleanlyWithoutMemory)
     }
 }
 
+TEST_F(StreamsTest, StreamsInMemoryReadAsFilesDo)
+{
+    const std::string kData = "xaab ab\r\nend";
+    const struct
+    {
+        const char* sentinel;
+        uint32_t encoding;
+        std::vector<std::string> reads;
+    } kCases[] = {
+        {"ab", kZtFileEncodingBinary, {"xaab", " ab", "\r\nend", ""}},
+        {"\n", kZtFileEncodingNative, {"xaab ab\n", "end", ""}},
+        {"b", kZtFileEncodingUtf8, {"xaab", " ab", "\nend", ""}},
+    };
+    for (const auto& c : kCases) {
+        Put("f", kData);
+        ZtOpenFileRecord record = {};
+        record.name = static_cast<ZtNameRef>(ZtRetain(ZtNAME("in memory")));
+        record.mode = kZtOpenModeRead;
+        record.encoding = ZtFileEncoding(c.encoding);
+        record.input = ZtFileCreateMemoryReader(kData.data(), kData.size());
+        ASSERT_TRUE(ZtIOAddOpenFile(record));
+        Run([&](ZtExecContext& context) { ZtFilesExecOpenFile(context, Name("f"), kZtOpenModeUpdate, c.encoding); });
+        for (const std::string& expected : c.reads) {
+            ZtFilesOutcome in_memory = Run([&](ZtExecContext& context) {
+                ZtFilesExecReadFromFileOrDriverUntil(context, false, ZtNAME("in memory"), ZtSTR(c.sentinel), 9, 0);
+            });
+            ZtFilesOutcome in_file = Run([&](ZtExecContext& context) {
+                ZtFilesExecReadFromFileOrDriverUntil(context, false, Name("f"), ZtSTR(c.sentinel), 9, 0);
+            });
+            EXPECT_EQ(in_memory.it, c.encoding == kZtFileEncodingBinary ? expected : in_file.it) << c.sentinel;
+            EXPECT_EQ(in_file.it, expected) << c.sentinel;
+            EXPECT_EQ(in_memory.result, in_file.result) << c.sentinel;
+        }
+        ZtIOCloseOpenFile(ZtNAME("in memory"));
+        ZtIOCloseOpenFile(Name("f"));
+    }
+}
+
 } // namespace
