@@ -151,6 +151,11 @@ bool WaitStep(ReadSource& source)
 // Reads one byte, waiting for it when `wait` is set.
 bool ReadByte(ReadSource& source, uint8_t& r_byte, bool wait)
 {
+    if (source.memory != nullptr && source.position < source.length && !g_outOfMemoryAbort) {
+        r_byte = source.block[source.position++];
+        source.status = kNormal;
+        return true;
+    }
     for (;;) {
         uint64_t read = 0;
         uint32_t status = SourceRead(source, &r_byte, 1, read);
@@ -452,7 +457,13 @@ bool ReadTextUntil(ReadSource& source, uint32_t count, const std::u16string& raw
             continue;
         }
         if (sentinel.empty()) continue;
-        if (!AppendNormalized(normalized, x_text, start, r_end)) return false;
+        // A one-unit sentinel needs only the code point's last unit, which a unit below U+0300 is
+        // in its composed form.
+        if (sentinel.size() == 1 && r_end == start + 1 && x_text[start] < 0x300) {
+            normalized.assign(1, x_text[start]);
+        } else if (!AppendNormalized(normalized, x_text, start, r_end)) {
+            return false;
+        }
         if (normalized.size() >= sentinel.size() &&
             normalized.compare(normalized.size() - sentinel.size(), sentinel.size(), sentinel) == 0) {
             count -= 1;
@@ -690,12 +701,18 @@ bool ReadFor(ReadSource& source, uint32_t count, uint32_t unit, ZtValueRef& r_va
 {
     r_value = nullptr;
     switch (unit) {
-    case kZtFileUnitItem:
-        return ReadBySentinel(source, count, ZtSTR(","), false, r_value, x_text, r_end);
-    case kZtFileUnitLine:
-        return ReadBySentinel(source, count, ZtSTR("\n"), false, r_value, x_text, r_end);
-    case kZtFileUnitWord:
-        return ReadBySentinel(source, count, ZtSTR(" "), true, r_value, x_text, r_end);
+    case kZtFileUnitItem: {
+        static const ZtStringRef s_comma = ZtSTR(",");
+        return ReadBySentinel(source, count, s_comma, false, r_value, x_text, r_end);
+    }
+    case kZtFileUnitLine: {
+        static const ZtStringRef s_line_feed = ZtSTR("\n");
+        return ReadBySentinel(source, count, s_line_feed, false, r_value, x_text, r_end);
+    }
+    case kZtFileUnitWord: {
+        static const ZtStringRef s_blank = ZtSTR(" ");
+        return ReadBySentinel(source, count, s_blank, true, r_value, x_text, r_end);
+    }
     default:
         break;
     }
