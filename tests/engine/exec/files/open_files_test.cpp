@@ -6,6 +6,7 @@
 
 #include <vector>
 
+#include "engine/core/screen.h"
 #include "engine/exec/files.h"
 #include "engine/system/secure_mode.h"
 #include "engine/system/windows_system.h"
@@ -341,6 +342,52 @@ TEST_F(OpenFilesTest, OpeningWithTheProbeAndTheShellFailCleanlyWithoutMemory)
             EXPECT_GT(failed, 0u);
         });
     }
+}
+
+} // namespace
+
+namespace {
+
+// A screen whose every wait is aborted by the user.
+class AbortingScreen : public ZtScreen
+{
+public:
+    bool Wait(double, bool dispatch, bool) override
+    {
+        dispatched = dispatched || dispatch;
+        waits += 1;
+        return true;
+    }
+    int waits = 0;
+    bool dispatched = false;
+};
+
+TEST_F(OpenFilesTest, AnAbortedWaitStopsAReadWith470AndAKillWith538)
+{
+    ZtNameRef name = ZtNAME("sh -c \"trap '' TERM; echo ready; while :; do sleep 0.05; done\"");
+    Run([&](ZtExecContext& context) { ZtFilesExecOpenProcess(context, name, kZtOpenModeRead, 0); });
+    ASSERT_EQ(g_processCount, 1);
+    uint32_t id = g_processes[0].process_id;
+    ZtFilesOutcome ready =
+        Run([&](ZtExecContext& context) { ZtFilesExecReadFromProcessUntil(context, name, ZtSTR("\n"), 10, 0); });
+    EXPECT_EQ(ready.it, "ready\n");
+
+    AbortingScreen screen;
+    ZtScreen* saved = g_screen;
+    g_screen = &screen;
+    ZtFilesOutcome read = Run([&](ZtExecContext& context) {
+        ZtFilesExecReadFromProcessFor(context, name, 1, kZtFileUnitLine, 10, 0);
+    });
+    EXPECT_EQ(read.status, kZtExecStatusError);
+    EXPECT_EQ(LastError(), 470u);
+    EXPECT_EQ(read.it, "");
+    ZtExecErrors.Clear();
+    ZtFilesOutcome killed = Run([&](ZtExecContext& context) { ZtFilesExecKillProcess(context, name, nullptr); });
+    EXPECT_EQ(killed.status, kZtExecStatusError);
+    EXPECT_EQ(LastError(), 538u);
+    EXPECT_FALSE(screen.dispatched) << "the waits never dispatch";
+    g_screen = saved;
+    kill(pid_t(id), SIGKILL);
 }
 
 } // namespace
