@@ -8,7 +8,10 @@
 #include "engine/exec/debugging.h"
 #include "engine/exec/engine.h"
 #include "engine/exec/exec_tables.h"
+#include "engine/exec/files.h"
 #include "engine/exec/interface/global_settings.h"
+#include "engine/exec/legacy.h"
+#include "engine/exec/security.h"
 #include "engine/exec/server.h"
 #include "engine/objects/properties/object_property_table.h"
 #include "engine/script/exec_context.h"
@@ -162,41 +165,74 @@ ZtPropertyTableRow s_rows[kZtGlobalPropertyRowCount] = {
     {209, false, kZtPropertyTypeUInt32, nullptr, nullptr, nullptr, false, false, 0}, // imagecachelimit
     {210, false, kZtPropertyTypeUInt32, nullptr, nullptr, nullptr, false, false, 0}, // imagecacheusage
     // Legacy
-    {614, false, kZtPropertyTypeUInt16, nullptr, nullptr, nullptr, false, false, 0}, // dekruntimebehaviour
-    {124, false, kZtPropertyTypeString, nullptr, nullptr, nullptr, false, false, 0}, // hcimportstat
-    {125, false, kZtPropertyTypeString, nullptr, nullptr, nullptr, false, false, 0}, // scripttextfont
-    {126, false, kZtPropertyTypeUInt16, nullptr, nullptr, nullptr, false, false, 0}, // scripttextsize
-    {295, false, kZtPropertyTypeAny, nullptr, nullptr, nullptr, false, false, 0},    // textalign
-    {296, false, kZtPropertyTypeAny, nullptr, nullptr, nullptr, false, false, 0},    // textfont
-    {297, false, kZtPropertyTypeAny, nullptr, nullptr, nullptr, false, false, 0},    // textheight
-    {298, false, kZtPropertyTypeAny, nullptr, nullptr, nullptr, false, false, 0},    // textsize
-    {657, false, kZtPropertyTypeAny, nullptr, nullptr, nullptr, false, false, 0},    // textstyle
-    {110, false, kZtPropertyTypeAny, nullptr, nullptr, nullptr, false, false, 0},    // printtextalign
-    {111, false, kZtPropertyTypeAny, nullptr, nullptr, nullptr, false, false, 0},    // printtextfont
-    {112, false, kZtPropertyTypeAny, nullptr, nullptr, nullptr, false, false, 0},    // printtextheight
-    {113, false, kZtPropertyTypeAny, nullptr, nullptr, nullptr, false, false, 0},    // printtextsize
-    {114, false, kZtPropertyTypeAny, nullptr, nullptr, nullptr, false, false, 0},    // printtextstyle
-    {27, false, kZtPropertyTypeString, nullptr, nullptr, nullptr, false, false, 0},  // stackfiles
-    {367, false, kZtPropertyTypeString, nullptr, nullptr, nullptr, false, false, 0}, // menubar
-    {147, false, kZtPropertyTypeBool, nullptr, nullptr, nullptr, false, false, 0},   // editmenus
-    {131, false, kZtPropertyTypeString, nullptr, nullptr, nullptr, false, false, 0}, // buffermode
-    {134, false, kZtPropertyTypeBool, nullptr, nullptr, nullptr, false, false, 0},   // multieffect
-    {310, false, kZtPropertyTypeUInt16, nullptr, nullptr, nullptr, false, false, 0}, // userlevel
-    {316, false, kZtPropertyTypeBool, nullptr, nullptr, nullptr, false, false, 0},   // usermodify
-    {61, false, kZtPropertyTypeBool, nullptr, nullptr, nullptr, false, false, 0},    // longwindowtitles
-    {62, false, kZtPropertyTypeBool, nullptr, nullptr, nullptr, false, false, 0},    // blindtyping
-    {63, false, kZtPropertyTypeBool, nullptr, nullptr, nullptr, false, false, 0},    // powerkeys
-    {65, false, kZtPropertyTypeBool, nullptr, nullptr, nullptr, false, false, 0},    // textarrows
-    {68, false, kZtPropertyTypeBool, nullptr, nullptr, nullptr, false, false, 0},    // screennopixmaps
-    {70, false, kZtPropertyTypeBool, nullptr, nullptr, nullptr, false, false, 0},    // lowresolutiontimers
-    {67, false, kZtPropertyTypeString, nullptr, nullptr, nullptr, false, false, 0},  // colormap
-    {77, false, kZtPropertyTypeBool, nullptr, nullptr, nullptr, false, false, 0},    // screenvcsharedmemory
-    {78, false, kZtPropertyTypeString, nullptr, nullptr, nullptr, false, false,
-     0}, // vcplayer,videoclipplayer
-    {167, false, kZtPropertyTypeUInt16, nullptr, nullptr, nullptr, false, false, 0}, // soundchannel
-    {164, false, kZtPropertyTypeString, nullptr, nullptr, nullptr, false, false, 0}, // lzwkey
-    {285, false, kZtPropertyTypeBool, nullptr, nullptr, nullptr, false, false, 0},   // multiple
-    {286, false, kZtPropertyTypeUInt16, nullptr, nullptr, nullptr, false, false, 0}, // multispace
+    {614, false, kZtPropertyTypeUInt16, nullptr, ZT_GET(uint16_t, ZtLegacyGetRuntimeBehaviour),
+     ZT_SET(uint16_t, ZtLegacySetRuntimeBehaviour), false, false, 0}, // dekruntimebehaviour
+    {124, false, kZtPropertyTypeString, nullptr, ZT_GET(ZtStringRef, ZtLegacyGetHcImportStat),
+     ZT_SET(ZtStringRef, ZtLegacySetHcImportStat), false, false, 0}, // hcimportstat
+    {125, false, kZtPropertyTypeString, nullptr, ZT_GET(ZtStringRef, ZtLegacyGetScriptTextFont),
+     ZT_SET(ZtStringRef, ZtLegacySetScriptTextFont), false, false, 0}, // scripttextfont
+    {126, false, kZtPropertyTypeUInt16, nullptr, ZT_GET(uint16_t, ZtLegacyGetScriptTextSize),
+     ZT_SET(uint16_t, ZtLegacySetScriptTextSize), false, false, 0}, // scripttextsize
+    {295, false, kZtPropertyTypeAny, nullptr, ZT_GET(ZtValueRef, ZtLegacyGetEmptyValue),
+     nullptr, false, false, 0}, // textalign
+    {296, false, kZtPropertyTypeAny, nullptr, ZT_GET(ZtValueRef, ZtLegacyGetEmptyValue),
+     ZT_SET(ZtValueRef, ZtLegacySetIgnoredValue), false, false, 0}, // textfont
+    {297, false, kZtPropertyTypeAny, nullptr, ZT_GET(ZtValueRef, ZtLegacyGetEmptyValue),
+     ZT_SET(ZtValueRef, ZtLegacySetIgnoredValue), false, false, 0}, // textheight
+    {298, false, kZtPropertyTypeAny, nullptr, ZT_GET(ZtValueRef, ZtLegacyGetEmptyValue),
+     ZT_SET(ZtValueRef, ZtLegacySetIgnoredValue), false, false, 0}, // textsize
+    {657, false, kZtPropertyTypeAny, nullptr, ZT_GET(ZtValueRef, ZtLegacyGetEmptyValue),
+     ZT_SET(ZtValueRef, ZtLegacySetIgnoredValue), false, false, 0}, // textstyle
+    {110, false, kZtPropertyTypeAny, nullptr, ZT_GET(ZtValueRef, ZtLegacyGetEmptyValue),
+     ZT_SET(ZtValueRef, ZtLegacySetIgnoredValue), false, false, 0}, // printtextalign
+    {111, false, kZtPropertyTypeAny, nullptr, ZT_GET(ZtValueRef, ZtLegacyGetEmptyValue),
+     ZT_SET(ZtValueRef, ZtLegacySetIgnoredValue), false, false, 0}, // printtextfont
+    {112, false, kZtPropertyTypeAny, nullptr, ZT_GET(ZtValueRef, ZtLegacyGetEmptyValue),
+     ZT_SET(ZtValueRef, ZtLegacySetIgnoredValue), false, false, 0}, // printtextheight
+    {113, false, kZtPropertyTypeAny, nullptr, ZT_GET(ZtValueRef, ZtLegacyGetEmptyValue),
+     ZT_SET(ZtValueRef, ZtLegacySetIgnoredValue), false, false, 0}, // printtextsize
+    {114, false, kZtPropertyTypeAny, nullptr, ZT_GET(ZtValueRef, ZtLegacyGetEmptyValue),
+     ZT_SET(ZtValueRef, ZtLegacySetIgnoredValue), false, false, 0}, // printtextstyle
+    {27, false, kZtPropertyTypeString, nullptr, ZT_GET(ZtStringRef, ZtLegacyGetEmptyString),
+     ZT_SET(ZtStringRef, ZtLegacySetIgnoredString), false, false, 0}, // stackfiles
+    {367, false, kZtPropertyTypeString, nullptr, ZT_GET(ZtStringRef, ZtLegacyGetEmptyString),
+     ZT_SET(ZtStringRef, ZtLegacySetIgnoredString), false, false, 0}, // menubar
+    {147, false, kZtPropertyTypeBool, nullptr, ZT_GET(bool, ZtLegacyGetEditMenus),
+     ZT_SET(bool, ZtLegacySetIgnoredFlag), false, false, 0}, // editmenus
+    {131, false, kZtPropertyTypeString, nullptr, ZT_GET(ZtStringRef, ZtLegacyGetBufferMode),
+     ZT_SET(ZtStringRef, ZtLegacySetIgnoredString), false, false, 0}, // buffermode
+    {134, false, kZtPropertyTypeBool, nullptr, ZT_GET(bool, ZtLegacyGetMultiEffect),
+     ZT_SET(bool, ZtLegacySetIgnoredFlag), false, false, 0}, // multieffect
+    {310, false, kZtPropertyTypeUInt16, nullptr, ZT_GET(uint16_t, ZtLegacyGetUserLevel),
+     ZT_SET(uint16_t, ZtLegacySetUserLevel), false, false, 0}, // userlevel
+    {316, false, kZtPropertyTypeBool, nullptr, ZT_GET(bool, ZtLegacyGetUserModify),
+     ZT_SET(bool, ZtLegacySetUserModify), false, false, 0}, // usermodify
+    {61, false, kZtPropertyTypeBool, nullptr, ZT_GET(bool, ZtLegacyGetLongWindowTitles),
+     ZT_SET(bool, ZtLegacySetLongWindowTitles), false, false, 0}, // longwindowtitles
+    {62, false, kZtPropertyTypeBool, nullptr, ZT_GET(bool, ZtLegacyGetBlindTyping),
+     ZT_SET(bool, ZtLegacySetBlindTyping), false, false, 0}, // blindtyping
+    {63, false, kZtPropertyTypeBool, nullptr, ZT_GET(bool, ZtLegacyGetPowerKeys),
+     ZT_SET(bool, ZtLegacySetPowerKeys), false, false, 0}, // powerkeys
+    {65, false, kZtPropertyTypeBool, nullptr, ZT_GET(bool, ZtLegacyGetTextArrows),
+     ZT_SET(bool, ZtLegacySetTextArrows), false, false, 0}, // textarrows
+    {68, false, kZtPropertyTypeBool, nullptr, ZT_GET(bool, ZtLegacyGetScreenNoPixmaps),
+     ZT_SET(bool, ZtLegacySetScreenNoPixmaps), false, false, 0}, // screennopixmaps
+    {70, false, kZtPropertyTypeBool, nullptr, ZT_GET(bool, ZtLegacyGetLowResolutionTimers),
+     ZT_SET(bool, ZtLegacySetLowResolutionTimers), false, false, 0}, // lowresolutiontimers
+    {67, false, kZtPropertyTypeString, nullptr, ZT_GET(ZtStringRef, ZtLegacyGetColormap),
+     ZT_SET(ZtStringRef, ZtLegacySetIgnoredString), false, false, 0}, // colormap
+    {77, false, kZtPropertyTypeBool, nullptr, ZT_GET(bool, ZtLegacyGetScreenVcSharedMemory),
+     ZT_SET(bool, ZtLegacySetScreenVcSharedMemory), false, false, 0}, // screenvcsharedmemory
+    {78, false, kZtPropertyTypeString, nullptr, ZT_GET(ZtStringRef, ZtLegacyGetVideoClipPlayer),
+     ZT_SET(ZtStringRef, ZtLegacySetVideoClipPlayer), false, false, 0}, // vcplayer,videoclipplayer
+    {167, false, kZtPropertyTypeUInt16, nullptr, ZT_GET(uint16_t, ZtLegacyGetSoundChannel),
+     ZT_SET(uint16_t, ZtLegacySetSoundChannel), false, false, 0}, // soundchannel
+    {164, false, kZtPropertyTypeString, nullptr, ZT_GET(ZtStringRef, ZtLegacyGetEmptyString),
+     ZT_SET(ZtStringRef, ZtLegacySetIgnoredString), false, false, 0}, // lzwkey
+    {285, false, kZtPropertyTypeBool, nullptr, ZT_GET(bool, ZtLegacyGetMultiple),
+     ZT_SET(bool, ZtLegacySetMultiple), false, false, 0}, // multiple
+    {286, false, kZtPropertyTypeUInt16, nullptr, ZT_GET(uint16_t, ZtLegacyGetMultiSpace),
+     ZT_SET(uint16_t, ZtLegacySetMultiSpace), false, false, 0}, // multispace
     // Printing
     {97, false, kZtPropertyTypeSet, nullptr, nullptr, nullptr, false, false, 0},     // printerfeatures
     {96, false, kZtPropertyTypeCustom, nullptr, nullptr, nullptr, false, false, 0},  // printeroutput
@@ -475,18 +511,28 @@ ZtPropertyTableRow s_rows[kZtGlobalPropertyRowCount] = {
     {639, false, kZtPropertyTypeRealLines, nullptr, ZT_GET_COUNTED(double, ZtInterfaceGetScreenPixelScales),
      nullptr, false, false, 0}, // screenpixelscales
     // Files
-    {130, false, kZtPropertyTypeUInt16, nullptr, nullptr, nullptr, false, false, 0}, // umask
-    {141, false, kZtPropertyTypeString, nullptr, nullptr, nullptr, false, false, 0}, // filetype
-    {145, false, kZtPropertyTypeString, nullptr, nullptr, nullptr, false, false, 0}, // serialcontrolstring
-    {154, false, kZtPropertyTypeBool, nullptr, nullptr, nullptr, false, false, 0},   // hideconsolewindows
-    {84, false, kZtPropertyTypeString, nullptr, nullptr, nullptr, false, false, 0},  // shellcommand
-    {43, false, kZtPropertyTypeString, nullptr, nullptr, nullptr, false, false,
-     0}, // defaultfolder,directory,folder
-    {621, false, kZtPropertyTypeString, nullptr, nullptr, nullptr, false, false, 0}, // engine
-    {625, false, kZtPropertyTypeString, nullptr, nullptr, nullptr, false, false, 0}, // home
-    {623, false, kZtPropertyTypeString, nullptr, nullptr, nullptr, false, false, 0}, // documents
-    {624, false, kZtPropertyTypeString, nullptr, nullptr, nullptr, false, false, 0}, // desktop
-    {622, false, kZtPropertyTypeString, nullptr, nullptr, nullptr, false, false, 0}, // temporary
+    {130, false, kZtPropertyTypeUInt16, nullptr, ZT_GET(uint16_t, ZtFilesGetUMask),
+     ZT_SET(uint16_t, ZtFilesSetUMask), false, false, 0}, // umask
+    {141, false, kZtPropertyTypeString, nullptr, ZT_GET(ZtStringRef, ZtFilesGetFileType),
+     ZT_SET(ZtStringRef, ZtFilesSetFileType), false, false, 0}, // filetype
+    {145, false, kZtPropertyTypeString, nullptr, ZT_GET(ZtStringRef, ZtFilesGetSerialControlString),
+     ZT_SET(ZtStringRef, ZtFilesSetSerialControlString), false, false, 0}, // serialcontrolstring
+    {154, false, kZtPropertyTypeBool, nullptr, ZT_GET(bool, ZtFilesGetHideConsoleWindows),
+     ZT_SET(bool, ZtFilesSetHideConsoleWindows), false, false, 0}, // hideconsolewindows
+    {84, false, kZtPropertyTypeString, nullptr, ZT_GET(ZtStringRef, ZtFilesGetShellCommand),
+     ZT_SET(ZtStringRef, ZtFilesSetShellCommand), false, false, 0}, // shellcommand
+    {43, false, kZtPropertyTypeString, nullptr, ZT_GET(ZtStringRef, ZtFilesGetCurrentFolder),
+     ZT_SET(ZtStringRef, ZtFilesSetCurrentFolder), false, false, 0}, // defaultfolder,directory,folder
+    {621, false, kZtPropertyTypeString, nullptr, ZT_GET(ZtStringRef, ZtFilesGetEngineFolder), nullptr, false,
+     false, 0}, // engine
+    {625, false, kZtPropertyTypeString, nullptr, ZT_GET(ZtStringRef, ZtFilesGetHomeFolder), nullptr, false,
+     false, 0}, // home
+    {623, false, kZtPropertyTypeString, nullptr, ZT_GET(ZtStringRef, ZtFilesGetDocumentsFolder), nullptr, false,
+     false, 0}, // documents
+    {624, false, kZtPropertyTypeString, nullptr, ZT_GET(ZtStringRef, ZtFilesGetDesktopFolder), nullptr, false,
+     false, 0}, // desktop
+    {622, false, kZtPropertyTypeString, nullptr, ZT_GET(ZtStringRef, ZtFilesGetTemporaryFolder), nullptr, false,
+     false, 0}, // temporary
     // Multimedia
     {180, false, kZtPropertyTypeUInt16, nullptr, nullptr, nullptr, false, false, 0}, // recordsamplesize
     {178, false, kZtPropertyTypeDouble, nullptr, nullptr, nullptr, false, false, 0}, // recordrate
@@ -534,7 +580,8 @@ ZtPropertyTableRow s_rows[kZtGlobalPropertyRowCount] = {
     // Dialog
     {634, false, kZtPropertyTypeStringLines, nullptr, nullptr, nullptr, false, false, 0}, // colordialogcolors
     // Security
-    {190, false, kZtPropertyTypeString, nullptr, nullptr, nullptr, false, false, 0}, // sslcertificates
+    {190, false, kZtPropertyTypeString, nullptr, ZT_GET(ZtStringRef, ZtSecurityGetSslCertificates),
+     ZT_SET(ZtStringRef, ZtSecuritySetSslCertificates), false, false, 0}, // sslcertificates
 };
 
 bool s_type_infos_filled = false;

@@ -1,11 +1,10 @@
-// Least forms of the import, export and cipher operations, for as long as the code that answers them
-// (image, clip, EPS and widget creation on cards, snapshots of the screen and of objects, the glue to
-// the security library) is not part of this build: each does nothing. Each is a weak definition so
-// that the module's own definition (or a test's recording double) replaces it; delete each one as
-// its owner lands.
+// Least forms of the import and export operations, for as long as the code that answers them
+// (image, clip, EPS and widget creation on cards, snapshots of the screen and of objects) is not
+// part of this build: each does nothing. Each is a weak definition so that the module's own
+// definition (or a test's recording double) replaces it; delete each one as its owner lands.
 
 #include "engine/exec/interface/import_export.h"
-#include "engine/exec/security.h"
+#include "foundation/include/zt_foundation.h"
 
 #define ZT_STAND_IN __attribute__((weak))
 
@@ -71,17 +70,3 @@ ZT_STAND_IN void ZtInterfaceExecExportImage(ZtExecContext&, ZtObject*, uint32_t,
     r_data = ZtRetain(kZtEmptyData);
 }
 
-ZT_STAND_IN void ZtSecurityExecRsaEncrypt(ZtExecContext&, ZtStringRef, bool, ZtStringRef, ZtStringRef) {}
-ZT_STAND_IN void ZtSecurityExecRsaDecrypt(ZtExecContext&, ZtStringRef, bool, ZtStringRef, ZtStringRef) {}
-ZT_STAND_IN void ZtSecurityExecBlockEncryptWithPassword(ZtExecContext&, ZtStringRef, ZtNameRef, ZtStringRef,
-                                                        ZtStringRef, ZtStringRef, uint32_t)
-{}
-ZT_STAND_IN void ZtSecurityExecBlockDecryptWithPassword(ZtExecContext&, ZtStringRef, ZtNameRef, ZtStringRef,
-                                                        ZtStringRef, ZtStringRef, uint32_t)
-{}
-ZT_STAND_IN void ZtSecurityExecBlockEncryptWithKey(ZtExecContext&, ZtStringRef, ZtNameRef, ZtStringRef,
-                                                   ZtStringRef, uint32_t)
-{}
-ZT_STAND_IN void ZtSecurityExecBlockDecryptWithKey(ZtExecContext&, ZtStringRef, ZtNameRef, ZtStringRef,
-                                                   ZtStringRef, uint32_t)
-{}

@@ -1,15 +1,353 @@
-// The Legacy module: stand-ins, see the header.
+// The Legacy module: old properties and functions answered with fixed values or kept without
+// effect, the "doMenu" table, and the few queries of memory and the screen.
 
 #include "engine/exec/legacy.h"
 
+#include <cstdlib>
+#include <cstring>
+
+#include "engine/core/globals.h"
+#include "engine/core/screen.h"
+#include "engine/script/error_list.h"
 #include "engine/script/exec_context.h"
 
-void ZtLegacyExecDoMenu(ZtExecContext& context, ZtStringRef)
+namespace {
+
+// The globals this module owns, with their values at start.
+uint16_t s_runtime_behaviour = 0;
+ZtStringRef s_hc_import_stat = nullptr;
+ZtStringRef s_script_text_font = nullptr;
+uint16_t s_script_text_size = 0;
+uint16_t s_user_level = 8;
+bool s_user_modify = true;
+bool s_long_window_titles = false;
+bool s_blind_typing = true;
+bool s_power_keys = true;
+bool s_text_arrows = true;
+bool s_low_resolution_timers = false;
+bool s_vc_shared_memory = false;
+ZtStringRef s_video_clip_player = nullptr;
+uint16_t s_sound_channel = 0;
+bool s_multiple = false;
+uint16_t s_multi_space = 1;
+bool s_colormap_locked = false;
+
+// The continuation of a multi-line menu script: a line feed and 32 blanks.
+#define ZT_MENU_LINE "\n                                "
+
+const struct
 {
-    context.SetTheResultToCString("not supported");
+    const char* item;
+    const char* script;
+} kMenuItems[] = {
+    {"new stack...", "create stack" ZT_MENU_LINE "set the mainStack of the topStack to \"Home\"" ZT_MENU_LINE
+                     "modal \"Stack Properties\""},
+    {"open stack...", "answer file \"Choose a stack to open...\"" ZT_MENU_LINE "if it is not empty then" ZT_MENU_LINE
+                      "set the cursor to watch" ZT_MENU_LINE "topLevel it" ZT_MENU_LINE "end if"},
+    {"close stack", "close this stack"},
+    {"compact stack", "compact stack"},
+    {"print card", "print this card"},
+    {"print stack...", "print this stack"},
+    {"quit hypercard", "quit"},
+    {"quit", "quit"},
+    {"undo", "undo"},
+    {"cut", "cut"},
+    {"copy", "copy"},
+    {"paste", "paste"},
+    {"new card", "create card"},
+    {"delete card", "delete this card"},
+    {"cut card", "cut this card"},
+    {"copy card", "copy this card"},
+    {"background", "edit background"},
+    {"back", "go back"},
+    {"home", "go home"},
+    {"help", "help"},
+    {"recent", "go recent"},
+    {"first", "go to first card"},
+    {"prev", "go to prev card"},
+    {"next", "go to next card"},
+    {"last", "go to last card"},
+    {"find...", "modeless \"Find\""},
+    {"message", "modeless \"Message Box\""},
+    {"bring closer", "set the layer of the selobj to the layer of the selobj+1"},
+    {"send farther", "set the layer of the selobj to the layer of the selobj-1"},
+    {"new button", "create button"},
+    {"new field", "create field"},
+    {"new background", "create background"},
+};
+
+#undef ZT_MENU_LINE
+
+void Give(ZtStringRef setting, ZtStringRef& r_value)
+{
+    r_value = static_cast<ZtStringRef>(ZtRetain(setting != nullptr ? setting : kZtEmptyString));
+}
+
+void Keep(ZtStringRef& x_setting, ZtStringRef value)
+{
+    ZtStringRef kept = static_cast<ZtStringRef>(ZtRetain(value != nullptr ? value : kZtEmptyString));
+    ZtValueRelease(x_setting);
+    x_setting = kept;
+}
+
+void GiveText(const char* text, ZtStringRef& r_value)
+{
+    if (!ZtStringCreateWithCString(text, r_value)) r_value = static_cast<ZtStringRef>(ZtRetain(kZtEmptyString));
+}
+
+} // namespace
+
+// ---- Functions and commands.
+
+void ZtLegacyEvalHasMemory(ZtExecContext&, uint32_t amount, bool& r_result)
+{
+    r_result = false;
+    if (amount == 0) return;
+    // Straight from the system: the engine's allocator would count a refusal as running out.
+    void* block = std::malloc(amount);
+    r_result = block != nullptr;
+    std::free(block);
+}
+
+void ZtLegacyEvalHeapSpace(ZtExecContext&, int32_t& r_result)
+{
+    r_result = 1000000;
+}
+
+void ZtLegacyEvalStackSpace(ZtExecContext&, int32_t& r_result)
+{
+    r_result = 1000000;
+}
+
+void ZtLegacyEvalIsNumber(ZtExecContext&, ZtStringRef text, bool& r_result)
+{
+    double number = 0;
+    r_result = ZtTypeConvertStringToReal(text, number, false);
+}
+
+void ZtLegacyEvalMenus(ZtExecContext&, ZtStringRef& r_result)
+{
+    r_result = static_cast<ZtStringRef>(ZtRetain(kZtEmptyString));
+}
+
+void ZtLegacyEvalMenuObject(ZtExecContext&, ZtStringRef& r_result)
+{
+    // No menu object is ever current in this system.
+    r_result = static_cast<ZtStringRef>(ZtRetain(kZtEmptyString));
+}
+
+const char* ZtLegacyVisualClassName(uint32_t visual_class)
+{
+    static const char* const kNames[] = {"StaticGray", "GrayScale", "StaticColor",
+                                         "PseudoColor", "TrueColor", "DirectColor"};
+    return visual_class < 6 ? kNames[visual_class] : "";
+}
+
+void ZtLegacyEvalScreenType(ZtExecContext& context, ZtNameRef& r_result)
+{
+    r_result = nullptr;
+    const char* name = ZtLegacyVisualClassName(g_screen != nullptr ? g_screen->GetVisualClass() : 4);
+    if (!ZtNameCreateWithNativeChars(reinterpret_cast<const ZtNativeChar*>(name), uint32_t(std::strlen(name)),
+                                     r_result))
+        context.SetStatus(kZtExecStatusError);
+}
+
+void ZtLegacyEvalScreenVendor(ZtExecContext&, ZtNameRef& r_result)
+{
+    ZtNameRef vendor = g_screen != nullptr ? g_screen->GetVendorName() : nullptr;
+    r_result = static_cast<ZtNameRef>(ZtRetain(vendor != nullptr ? vendor : kZtEmptyName));
+}
+
+void ZtLegacyExecLockColormap(ZtExecContext&)
+{
+    s_colormap_locked = true;
+}
+
+void ZtLegacyExecUnlockColormap(ZtExecContext&)
+{
+    s_colormap_locked = false;
+}
+
+bool ZtLegacyColormapIsLocked()
+{
+    return s_colormap_locked;
+}
+
+const char* ZtLegacyMenuItemScript(ZtStringRef item)
+{
+    for (size_t i = sizeof kMenuItems / sizeof kMenuItems[0]; i > 0; --i)
+        if (ZtStringIsEqualToCString(item, kMenuItems[i - 1].item, kZtStringOptionCompareCaselessNormalized))
+            return kMenuItems[i - 1].script;
+    return nullptr;
+}
+
+void ZtLegacyExecDoMenu(ZtExecContext& context, ZtStringRef item)
+{
+    const char* script = ZtLegacyMenuItemScript(item);
+    if (script == nullptr) {
+        ZtStringRef message = nullptr;
+        if (!ZtStringFormat(message, "doMenu \"%@\" not implemented", item)) {
+            context.SetStatus(kZtExecStatusError);
+            return;
+        }
+        context.SetTheResultToValue(message);
+        ZtValueRelease(message);
+        return;
+    }
+    ZtStringRef text = nullptr;
+    if (!ZtStringCreateWithCString(script, text)) {
+        context.SetStatus(kZtExecStatusError);
+        return;
+    }
+    context.DoScript(text, 0, 0);
+    ZtValueRelease(text);
 }
 
 void ZtLegacyExecDoInBrowser(ZtExecContext& context, ZtStringRef)
 {
-    context.SetTheResultToCString("not supported");
+    ZtExecErrors.AddAtPosition(702, 0, 0);
+    context.SetStatus(kZtExecStatusError);
+}
+
+// ---- Properties.
+
+void ZtLegacyGetRuntimeBehaviour(ZtExecContext&, uint16_t& r_value)
+{
+    r_value = s_runtime_behaviour;
+}
+
+void ZtLegacySetRuntimeBehaviour(ZtExecContext&, uint16_t value)
+{
+    s_runtime_behaviour = value;
+}
+
+void ZtLegacyGetHcImportStat(ZtExecContext&, ZtStringRef& r_value)
+{
+    Give(s_hc_import_stat, r_value);
+}
+
+void ZtLegacySetHcImportStat(ZtExecContext&, ZtStringRef value)
+{
+    Keep(s_hc_import_stat, value);
+}
+
+void ZtLegacyGetScriptTextFont(ZtExecContext&, ZtStringRef& r_value)
+{
+    Give(s_script_text_font, r_value);
+}
+
+void ZtLegacySetScriptTextFont(ZtExecContext&, ZtStringRef value)
+{
+    Keep(s_script_text_font, value);
+}
+
+void ZtLegacyGetScriptTextSize(ZtExecContext&, uint16_t& r_value)
+{
+    r_value = s_script_text_size;
+}
+
+void ZtLegacySetScriptTextSize(ZtExecContext&, uint16_t value)
+{
+    s_script_text_size = value;
+}
+
+void ZtLegacyGetUserLevel(ZtExecContext&, uint16_t& r_value)
+{
+    r_value = s_user_level;
+}
+
+void ZtLegacySetUserLevel(ZtExecContext&, uint16_t value)
+{
+    s_user_level = value;
+}
+
+void ZtLegacyGetUserModify(ZtExecContext&, bool& r_value)
+{
+    r_value = s_user_modify;
+}
+
+void ZtLegacySetUserModify(ZtExecContext&, bool)
+{
+    s_user_modify = true;
+}
+
+#define ZT_LEGACY_FLAG(Name, variable)                                                                           \
+    void ZtLegacyGet##Name(ZtExecContext&, bool& r_value) { r_value = variable; }                                 \
+    void ZtLegacySet##Name(ZtExecContext&, bool value) { variable = value; }
+
+ZT_LEGACY_FLAG(LongWindowTitles, s_long_window_titles)
+ZT_LEGACY_FLAG(BlindTyping, s_blind_typing)
+ZT_LEGACY_FLAG(PowerKeys, s_power_keys)
+ZT_LEGACY_FLAG(TextArrows, s_text_arrows)
+ZT_LEGACY_FLAG(ScreenNoPixmaps, g_noPixmaps)
+ZT_LEGACY_FLAG(LowResolutionTimers, s_low_resolution_timers)
+ZT_LEGACY_FLAG(ScreenVcSharedMemory, s_vc_shared_memory)
+ZT_LEGACY_FLAG(Multiple, s_multiple)
+
+#undef ZT_LEGACY_FLAG
+
+void ZtLegacyGetVideoClipPlayer(ZtExecContext&, ZtStringRef& r_value)
+{
+    Give(s_video_clip_player, r_value);
+}
+
+void ZtLegacySetVideoClipPlayer(ZtExecContext&, ZtStringRef value)
+{
+    Keep(s_video_clip_player, value);
+}
+
+void ZtLegacyGetSoundChannel(ZtExecContext&, uint16_t& r_value)
+{
+    r_value = s_sound_channel;
+}
+
+void ZtLegacySetSoundChannel(ZtExecContext&, uint16_t value)
+{
+    s_sound_channel = value;
+}
+
+void ZtLegacyGetMultiSpace(ZtExecContext&, uint16_t& r_value)
+{
+    r_value = s_multi_space;
+}
+
+void ZtLegacySetMultiSpace(ZtExecContext&, uint16_t value)
+{
+    s_multi_space = value;
+}
+
+void ZtLegacyGetEmptyString(ZtExecContext&, ZtStringRef& r_value)
+{
+    r_value = static_cast<ZtStringRef>(ZtRetain(kZtEmptyString));
+}
+
+void ZtLegacySetIgnoredString(ZtExecContext&, ZtStringRef) {}
+
+void ZtLegacyGetEmptyValue(ZtExecContext&, ZtValueRef& r_value)
+{
+    r_value = ZtRetain(ZtValueRef(kZtEmptyString));
+}
+
+void ZtLegacySetIgnoredValue(ZtExecContext&, ZtValueRef) {}
+
+void ZtLegacyGetEditMenus(ZtExecContext&, bool& r_value)
+{
+    r_value = true;
+}
+
+void ZtLegacyGetMultiEffect(ZtExecContext&, bool& r_value)
+{
+    r_value = false;
+}
+
+void ZtLegacySetIgnoredFlag(ZtExecContext&, bool) {}
+
+void ZtLegacyGetBufferMode(ZtExecContext&, ZtStringRef& r_value)
+{
+    GiveText("millions", r_value);
+}
+
+void ZtLegacyGetColormap(ZtExecContext&, ZtStringRef& r_value)
+{
+    GiveText("fixed", r_value);
 }

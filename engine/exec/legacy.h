@@ -1,4 +1,7 @@
-// The Legacy module of the exec library, as far as "do" and "domenu" use it.
+// The Legacy module of the exec library: properties and functions of older versions of the language
+// that this system answers with fixed values, keeps without effect or maps to current features, and
+// the "doMenu" command that turns old menu items into script. Outputs marked r_ are new references
+// the caller releases.
 #pragma once
 
 #include <cstdint>
@@ -8,18 +11,83 @@
 class ZtExecContext;
 class ZtObject;
 
-// Stand-ins until menus and the browser host exist: "the result" becomes "not supported".
+// ---- Functions and commands.
+
+// Whether a block of `amount` bytes can be had (it is freed at once); false for 0 without trying.
+void ZtLegacyEvalHasMemory(ZtExecContext& context, uint32_t amount, bool& r_result);
+void ZtLegacyEvalHeapSpace(ZtExecContext& context, int32_t& r_result);
+void ZtLegacyEvalStackSpace(ZtExecContext& context, int32_t& r_result);
+void ZtLegacyEvalIsNumber(ZtExecContext& context, ZtStringRef text, bool& r_result);
+void ZtLegacyEvalMenus(ZtExecContext& context, ZtStringRef& r_result);
+void ZtLegacyEvalMenuObject(ZtExecContext& context, ZtStringRef& r_result);
+// The name of the screen's visual class; empty for a class without one.
+void ZtLegacyEvalScreenType(ZtExecContext& context, ZtNameRef& r_result);
+void ZtLegacyEvalScreenVendor(ZtExecContext& context, ZtNameRef& r_result);
+// The name of visual class `visual_class`, empty outside 0-5 (a constant, not retained).
+const char* ZtLegacyVisualClassName(uint32_t visual_class);
+void ZtLegacyExecLockColormap(ZtExecContext& context);
+void ZtLegacyExecUnlockColormap(ZtExecContext& context);
+bool ZtLegacyColormapIsLocked();
+// Runs the script of an old menu item; an unknown item sets "the result" and does not fail.
 void ZtLegacyExecDoMenu(ZtExecContext& context, ZtStringRef item);
+// The script of a menu item of the table (caseless, normalised; the last matching row wins), or
+// null when the table has none. Not retained.
+const char* ZtLegacyMenuItemScript(ZtStringRef item);
+// Not supported here: error 702 without a position.
 void ZtLegacyExecDoInBrowser(ZtExecContext& context, ZtStringRef script);
 
-// The object's formatted height; the highlighted button of a button family on the current card (or
-// its background), or on the given card.
+// ---- Properties kept for old scripts.
+
+void ZtLegacyGetRuntimeBehaviour(ZtExecContext& context, uint16_t& r_value);
+void ZtLegacySetRuntimeBehaviour(ZtExecContext& context, uint16_t value);
+void ZtLegacyGetHcImportStat(ZtExecContext& context, ZtStringRef& r_value);
+void ZtLegacySetHcImportStat(ZtExecContext& context, ZtStringRef value);
+void ZtLegacyGetScriptTextFont(ZtExecContext& context, ZtStringRef& r_value);
+void ZtLegacySetScriptTextFont(ZtExecContext& context, ZtStringRef value);
+void ZtLegacyGetScriptTextSize(ZtExecContext& context, uint16_t& r_value);
+void ZtLegacySetScriptTextSize(ZtExecContext& context, uint16_t value);
+void ZtLegacyGetUserLevel(ZtExecContext& context, uint16_t& r_value);
+void ZtLegacySetUserLevel(ZtExecContext& context, uint16_t value);
+// Always true: setting it to anything sets it to true.
+void ZtLegacyGetUserModify(ZtExecContext& context, bool& r_value);
+void ZtLegacySetUserModify(ZtExecContext& context, bool value);
+void ZtLegacyGetLongWindowTitles(ZtExecContext& context, bool& r_value);
+void ZtLegacySetLongWindowTitles(ZtExecContext& context, bool value);
+void ZtLegacyGetBlindTyping(ZtExecContext& context, bool& r_value);
+void ZtLegacySetBlindTyping(ZtExecContext& context, bool value);
+void ZtLegacyGetPowerKeys(ZtExecContext& context, bool& r_value);
+void ZtLegacySetPowerKeys(ZtExecContext& context, bool value);
+void ZtLegacyGetTextArrows(ZtExecContext& context, bool& r_value);
+void ZtLegacySetTextArrows(ZtExecContext& context, bool value);
+void ZtLegacyGetScreenNoPixmaps(ZtExecContext& context, bool& r_value);
+void ZtLegacySetScreenNoPixmaps(ZtExecContext& context, bool value);
+void ZtLegacyGetLowResolutionTimers(ZtExecContext& context, bool& r_value);
+void ZtLegacySetLowResolutionTimers(ZtExecContext& context, bool value);
+void ZtLegacyGetScreenVcSharedMemory(ZtExecContext& context, bool& r_value);
+void ZtLegacySetScreenVcSharedMemory(ZtExecContext& context, bool value);
+void ZtLegacyGetVideoClipPlayer(ZtExecContext& context, ZtStringRef& r_value);
+void ZtLegacySetVideoClipPlayer(ZtExecContext& context, ZtStringRef value);
+void ZtLegacyGetSoundChannel(ZtExecContext& context, uint16_t& r_value);
+void ZtLegacySetSoundChannel(ZtExecContext& context, uint16_t value);
+void ZtLegacyGetMultiple(ZtExecContext& context, bool& r_value);
+void ZtLegacySetMultiple(ZtExecContext& context, bool value);
+void ZtLegacyGetMultiSpace(ZtExecContext& context, uint16_t& r_value);
+void ZtLegacySetMultiSpace(ZtExecContext& context, uint16_t value);
+
+// Properties with a fixed answer whose setting changes nothing.
+void ZtLegacyGetEmptyString(ZtExecContext& context, ZtStringRef& r_value);
+void ZtLegacySetIgnoredString(ZtExecContext& context, ZtStringRef value);
+void ZtLegacyGetEmptyValue(ZtExecContext& context, ZtValueRef& r_value);
+void ZtLegacySetIgnoredValue(ZtExecContext& context, ZtValueRef value);
+void ZtLegacyGetEditMenus(ZtExecContext& context, bool& r_value);
+void ZtLegacyGetMultiEffect(ZtExecContext& context, bool& r_value);
+void ZtLegacySetIgnoredFlag(ZtExecContext& context, bool value);
+void ZtLegacyGetBufferMode(ZtExecContext& context, ZtStringRef& r_value);
+void ZtLegacyGetColormap(ZtExecContext& context, ZtStringRef& r_value);
+
+// Declared for the statements; their operations are not part of this build yet.
 void ZtLegacyEvalTextHeightSum(ZtExecContext& context, ZtObject* object, uint32_t part, int32_t& r_result);
 void ZtLegacyEvalSelectedButton(ZtExecContext& context, bool background, int32_t family, ZtStringRef& r_result);
 void ZtLegacyEvalSelectedButtonOf(ZtExecContext& context, bool background, int32_t family, ZtObject* object,
                                   uint32_t part, ZtStringRef& r_result);
-
-// Colour map locks and stack compaction, as the lock, unlock and compact statements use them.
-void ZtLegacyExecLockColormap(ZtExecContext& context);
-void ZtLegacyExecUnlockColormap(ZtExecContext& context);
 void ZtLegacyExecCompactStack(ZtExecContext& context, ZtObject* stack);

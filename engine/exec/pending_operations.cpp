@@ -4,13 +4,15 @@
 
 #include "engine/exec/engine.h"
 #include "engine/exec/files.h"
-#include "engine/exec/security.h"
-#include "engine/exec/scripting.h"
 #include "engine/exec/interface.h"
 #include "engine/exec/legacy.h"
-
+#include "engine/exec/scripting.h"
+#include "engine/exec/security.h"
 #include "engine/script/exec_context.h"
+#include "engine/system/security_library.h"
 #include "modules/widget_services.h"
+
+
 
 #define ZT_PENDING __attribute__((weak))
 
@@ -23,11 +25,6 @@ void Pending(ZtExecContext& context)
 }
 
 } // namespace
-
-ZT_PENDING void ZtScriptingEvalAlternateLanguages(ZtExecContext& context, ZtStringRef&)
-{
-    Pending(context);
-}
 
 ZT_PENDING void ZtNetworkEvalCachedUrls(ZtExecContext& context, ZtStringRef&)
 {
@@ -74,21 +71,6 @@ ZT_PENDING void ZtInterfaceEvalMovingControls(ZtExecContext& context, ZtStringRe
     Pending(context);
 }
 
-ZT_PENDING void ZtSecurityEvalCipherNames(ZtExecContext& context, ZtStringRef&)
-{
-    Pending(context);
-}
-
-ZT_PENDING void ZtSecurityEvalEncrypt(ZtExecContext& context, ZtStringRef, ZtStringRef&)
-{
-    Pending(context);
-}
-
-ZT_PENDING void ZtSecurityEvalRandomBytes(ZtExecContext& context, uint32_t, ZtDataRef&)
-{
-    Pending(context);
-}
-
 ZT_PENDING void ZtPasteboardEvalClipboard(ZtExecContext& context, ZtNameRef&)
 {
     Pending(context);
@@ -105,126 +87,6 @@ ZT_PENDING void ZtPasteboardEvalDragSource(ZtExecContext& context, ZtStringRef&)
 }
 
 ZT_PENDING void ZtPasteboardEvalDropChunk(ZtExecContext& context, ZtStringRef&)
-{
-    Pending(context);
-}
-
-ZT_PENDING void ZtFilesEvalDirectories(ZtExecContext& context, ZtStringRef&)
-{
-    Pending(context);
-}
-
-ZT_PENDING void ZtFilesEvalDiskSpace(ZtExecContext& context, double&)
-{
-    Pending(context);
-}
-
-ZT_PENDING void ZtFilesEvalOpenFiles(ZtExecContext& context, ZtStringRef&)
-{
-    Pending(context);
-}
-
-ZT_PENDING void ZtFilesEvalOpenProcesses(ZtExecContext& context, ZtStringRef&)
-{
-    Pending(context);
-}
-
-ZT_PENDING void ZtFilesEvalOpenProcessesIds(ZtExecContext& context, ZtStringRef&)
-{
-    Pending(context);
-}
-
-ZT_PENDING void ZtFilesEvalProcessId(ZtExecContext& context, int32_t&)
-{
-    Pending(context);
-}
-
-ZT_PENDING void ZtFilesEvalTempName(ZtExecContext& context, ZtStringRef&)
-{
-    Pending(context);
-}
-
-ZT_PENDING void ZtFilesEvalDriverNames(ZtExecContext& context, ZtStringRef&)
-{
-    Pending(context);
-}
-
-ZT_PENDING void ZtFilesEvalDrives(ZtExecContext& context, ZtStringRef&)
-{
-    Pending(context);
-}
-
-ZT_PENDING void ZtFilesEvalAliasReference(ZtExecContext& context, ZtStringRef, ZtStringRef&)
-{
-    Pending(context);
-}
-
-ZT_PENDING void ZtFilesEvalLongFilePath(ZtExecContext& context, ZtStringRef, ZtStringRef&)
-{
-    Pending(context);
-}
-
-ZT_PENDING void ZtFilesEvalShortFilePath(ZtExecContext& context, ZtStringRef, ZtStringRef&)
-{
-    Pending(context);
-}
-
-ZT_PENDING void ZtFilesEvalShell(ZtExecContext& context, ZtStringRef, ZtStringRef&)
-{
-    Pending(context);
-}
-
-ZT_PENDING void ZtFilesEvalSpecialFolderPath(ZtExecContext& context, ZtStringRef, ZtStringRef&)
-{
-    Pending(context);
-}
-
-ZT_PENDING void ZtFilesEvalDeleteRegistry(ZtExecContext& context, ZtStringRef, bool&)
-{
-    Pending(context);
-}
-
-ZT_PENDING void ZtFilesEvalListRegistry(ZtExecContext& context, ZtStringRef, ZtStringRef&)
-{
-    Pending(context);
-}
-
-ZT_PENDING void ZtLegacyEvalHeapSpace(ZtExecContext& context, int32_t&)
-{
-    Pending(context);
-}
-
-ZT_PENDING void ZtLegacyEvalMenuObject(ZtExecContext& context, ZtStringRef&)
-{
-    Pending(context);
-}
-
-ZT_PENDING void ZtLegacyEvalMenus(ZtExecContext& context, ZtStringRef&)
-{
-    Pending(context);
-}
-
-ZT_PENDING void ZtLegacyEvalScreenType(ZtExecContext& context, ZtNameRef&)
-{
-    Pending(context);
-}
-
-ZT_PENDING void ZtLegacyEvalScreenVendor(ZtExecContext& context, ZtNameRef&)
-{
-    Pending(context);
-}
-
-ZT_PENDING void ZtLegacyEvalStackSpace(ZtExecContext& context, int32_t&)
-{
-    Pending(context);
-}
-
-ZT_PENDING void ZtLegacyEvalHasMemory(ZtExecContext& context, uint32_t, bool&)
-{
-    Pending(context);
-}
-
-ZT_PENDING void ZtLegacyEvalIsNumber(ZtExecContext& context, ZtStringRef, bool&)
 {
     Pending(context);
 }
@@ -300,69 +162,6 @@ ZT_PENDING void ZtLegacyEvalSelectedButton(ZtExecContext& context, bool, int32_t
 
 ZT_PENDING void ZtLegacyEvalSelectedButtonOf(ZtExecContext& context, bool, int32_t, ZtObject*, uint32_t,
                                              ZtStringRef&)
-{
-    Pending(context);
-}
-
-ZT_PENDING void ZtFilesEvalQueryRegistry(ZtExecContext& context, ZtStringRef, ZtStringRef&)
-{
-    Pending(context);
-}
-
-ZT_PENDING void ZtFilesEvalQueryRegistryWithType(ZtExecContext& context, ZtStringRef, ZtStringRef&,
-                                                 ZtStringRef&)
-{
-    Pending(context);
-}
-
-ZT_PENDING void ZtFilesEvalSetRegistry(ZtExecContext& context, ZtStringRef, ZtStringRef, bool&)
-{
-    Pending(context);
-}
-
-ZT_PENDING void ZtFilesEvalSetRegistryWithType(ZtExecContext& context, ZtStringRef, ZtStringRef, ZtStringRef,
-                                               bool&)
-{
-    Pending(context);
-}
-
-ZT_PENDING void ZtFilesEvalCopyResource(ZtExecContext& context, ZtStringRef, ZtStringRef, ZtStringRef,
-                                        ZtStringRef, ZtStringRef&)
-{
-    Pending(context);
-}
-
-ZT_PENDING void ZtFilesEvalCopyResourceWithNewId(ZtExecContext& context, ZtStringRef, ZtStringRef,
-                                                 ZtStringRef, ZtStringRef, ZtStringRef, ZtStringRef&)
-{
-    Pending(context);
-}
-
-ZT_PENDING void ZtFilesEvalDeleteResource(ZtExecContext& context, ZtStringRef, ZtStringRef, ZtStringRef,
-                                          ZtStringRef&)
-{
-    Pending(context);
-}
-
-ZT_PENDING void ZtFilesEvalGetResource(ZtExecContext& context, ZtStringRef, ZtStringRef, ZtStringRef,
-                                       ZtStringRef&)
-{
-    Pending(context);
-}
-
-ZT_PENDING void ZtFilesEvalGetResources(ZtExecContext& context, ZtStringRef, ZtStringRef&)
-{
-    Pending(context);
-}
-
-ZT_PENDING void ZtFilesEvalGetResourcesWithType(ZtExecContext& context, ZtStringRef, ZtStringRef,
-                                                ZtStringRef&)
-{
-    Pending(context);
-}
-
-ZT_PENDING void ZtFilesEvalSetResource(ZtExecContext& context, ZtStringRef, ZtStringRef, ZtStringRef,
-                                       ZtStringRef, ZtStringRef, ZtStringRef, ZtStringRef&)
 {
     Pending(context);
 }
@@ -643,26 +442,6 @@ ZT_PENDING void ZtInterfaceExecReplaceInField(ZtExecContext& context, ZtStringRe
     Pending(context);
 }
 
-ZT_PENDING void ZtFilesExecLaunchApp(ZtExecContext& context, ZtNameRef, ZtStringRef)
-{
-    Pending(context);
-}
-
-ZT_PENDING void ZtFilesExecLaunchDocument(ZtExecContext& context, ZtStringRef)
-{
-    Pending(context);
-}
-
-ZT_PENDING void ZtFilesExecLaunchUrl(ZtExecContext& context, ZtStringRef)
-{
-    Pending(context);
-}
-
-ZT_PENDING void ZtFilesExecRename(ZtExecContext& context, ZtStringRef, ZtStringRef)
-{
-    Pending(context);
-}
-
 // Operations of modules not in this build.
 ZT_PENDING void ZtGraphicsExecFlipImage(ZtExecContext& context, ZtObject*, bool)
 {
@@ -746,31 +525,6 @@ ZT_PENDING void ZtMultimediaExecStopPlayingObject(ZtExecContext& context, ZtObje
 }
 
 ZT_PENDING void ZtMultimediaExecStopRecording(ZtExecContext& context)
-{
-    Pending(context);
-}
-
-ZT_PENDING void ZtScriptingExecSendToProgram(ZtExecContext& context, ZtStringRef, ZtStringRef, ZtStringRef, bool)
-{
-    Pending(context);
-}
-
-ZT_PENDING void ZtScriptingExecReply(ZtExecContext& context, ZtStringRef, ZtStringRef)
-{
-    Pending(context);
-}
-
-ZT_PENDING void ZtScriptingExecReplyError(ZtExecContext& context, ZtStringRef)
-{
-    Pending(context);
-}
-
-ZT_PENDING void ZtScriptingExecRequestAppleEvent(ZtExecContext& context, uint32_t, ZtStringRef)
-{
-    Pending(context);
-}
-
-ZT_PENDING void ZtScriptingExecRequestFromProgram(ZtExecContext& context, ZtStringRef, ZtStringRef)
 {
     Pending(context);
 }
@@ -970,16 +724,6 @@ ZT_PENDING void ZtInterfaceExecSaveStackAsWithNewestVersion(ZtExecContext& conte
     Pending(context);
 }
 
-ZT_PENDING void ZtLegacyExecLockColormap(ZtExecContext& context)
-{
-    Pending(context);
-}
-
-ZT_PENDING void ZtLegacyExecUnlockColormap(ZtExecContext& context)
-{
-    Pending(context);
-}
-
 ZT_PENDING void ZtLegacyExecCompactStack(ZtExecContext& context, ZtObject*)
 {
     Pending(context);
@@ -1001,141 +745,6 @@ ZT_PENDING void ZtIdeExecHideMessageBox(ZtExecContext& context)
 }
 
 ZT_PENDING void ZtIdeExecShowMessageBox(ZtExecContext& context)
-{
-    Pending(context);
-}
-
-ZT_PENDING void ZtFilesExecOpenDriver(ZtExecContext& context, ZtNameRef, uint32_t, uint32_t)
-{
-    Pending(context);
-}
-
-ZT_PENDING void ZtFilesExecOpenFile(ZtExecContext& context, ZtNameRef, uint32_t, uint32_t)
-{
-    Pending(context);
-}
-
-ZT_PENDING void ZtFilesExecOpenProcess(ZtExecContext& context, ZtNameRef, uint32_t, uint32_t)
-{
-    Pending(context);
-}
-
-ZT_PENDING void ZtFilesExecOpenElevatedProcess(ZtExecContext& context, ZtNameRef, uint32_t, uint32_t)
-{
-    Pending(context);
-}
-
-ZT_PENDING void ZtFilesExecCloseDriver(ZtExecContext& context, ZtNameRef)
-{
-    Pending(context);
-}
-
-ZT_PENDING void ZtFilesExecCloseFile(ZtExecContext& context, ZtNameRef)
-{
-    Pending(context);
-}
-
-ZT_PENDING void ZtFilesExecCloseProcess(ZtExecContext& context, ZtNameRef)
-{
-    Pending(context);
-}
-
-ZT_PENDING void ZtFilesExecReadFromFileOrDriverFor(ZtExecContext& context, bool, ZtNameRef, uint32_t, uint32_t, double, uint32_t)
-{
-    Pending(context);
-}
-
-ZT_PENDING void ZtFilesExecReadFromFileOrDriverAtEndForLegacy(ZtExecContext& context, bool, ZtNameRef, int64_t, uint32_t, uint32_t, double, uint32_t)
-{
-    Pending(context);
-}
-
-ZT_PENDING void ZtFilesExecReadFromFileOrDriverAtFor(ZtExecContext& context, bool, ZtNameRef, int64_t, uint32_t, uint32_t, double, uint32_t)
-{
-    Pending(context);
-}
-
-ZT_PENDING void ZtFilesExecReadFromProcessFor(ZtExecContext& context, ZtNameRef, uint32_t, uint32_t, double, uint32_t)
-{
-    Pending(context);
-}
-
-ZT_PENDING void ZtFilesExecReadFromStdinFor(ZtExecContext& context, uint32_t, uint32_t, double, uint32_t)
-{
-    Pending(context);
-}
-
-ZT_PENDING void ZtFilesExecReadFromFileOrDriverUntil(ZtExecContext& context, bool, ZtNameRef, ZtStringRef, double, uint32_t)
-{
-    Pending(context);
-}
-
-ZT_PENDING void ZtFilesExecReadFromFileOrDriverAtEndUntilLegacy(ZtExecContext& context, bool, ZtNameRef, int64_t, ZtStringRef, double, uint32_t)
-{
-    Pending(context);
-}
-
-ZT_PENDING void ZtFilesExecReadFromFileOrDriverAtUntil(ZtExecContext& context, bool, ZtNameRef, int64_t, ZtStringRef, double, uint32_t)
-{
-    Pending(context);
-}
-
-ZT_PENDING void ZtFilesExecReadFromProcessUntil(ZtExecContext& context, ZtNameRef, ZtStringRef, double, uint32_t)
-{
-    Pending(context);
-}
-
-ZT_PENDING void ZtFilesExecReadFromStdinUntil(ZtExecContext& context, ZtStringRef, double, uint32_t)
-{
-    Pending(context);
-}
-
-ZT_PENDING void ZtFilesExecWriteToStderr(ZtExecContext& context, ZtStringRef, uint32_t)
-{
-    Pending(context);
-}
-
-ZT_PENDING void ZtFilesExecWriteToStdout(ZtExecContext& context, ZtStringRef, uint32_t)
-{
-    Pending(context);
-}
-
-ZT_PENDING void ZtFilesExecWriteToFileOrDriverAtEnd(ZtExecContext& context, ZtNameRef, ZtStringRef, uint32_t)
-{
-    Pending(context);
-}
-
-ZT_PENDING void ZtFilesExecWriteToFileOrDriverAt(ZtExecContext& context, ZtNameRef, ZtStringRef, uint32_t, int64_t)
-{
-    Pending(context);
-}
-
-ZT_PENDING void ZtFilesExecWriteToFileOrDriver(ZtExecContext& context, ZtNameRef, ZtStringRef, uint32_t)
-{
-    Pending(context);
-}
-
-ZT_PENDING void ZtFilesExecWriteToProcess(ZtExecContext& context, ZtNameRef, ZtStringRef, uint32_t)
-{
-    Pending(context);
-}
-
-ZT_PENDING void ZtFilesExecSeekToEofInFile(ZtExecContext& context, ZtNameRef)
-{
-    Pending(context);
-}
-
-ZT_PENDING void ZtFilesExecSeekAbsoluteInFile(ZtExecContext& context, int64_t, ZtNameRef)
-{
-    Pending(context);
-}
-
-ZT_PENDING void ZtFilesExecSeekRelativeInFile(ZtExecContext& context, int64_t, ZtNameRef)
-{
-    Pending(context);
-}
-
-ZT_PENDING void ZtFilesExecKillProcess(ZtExecContext& context, ZtStringRef, ZtStringRef)
 {
     Pending(context);
 }
@@ -1251,21 +860,6 @@ ZT_PENDING void ZtNetworkExecLoadUrl(ZtExecContext& context, ZtStringRef, ZtName
 }
 
 ZT_PENDING void ZtNetworkExecUnloadUrl(ZtExecContext& context, ZtStringRef)
-{
-    Pending(context);
-}
-
-ZT_PENDING void ZtFilesExecCreateFolder(ZtExecContext& context, ZtStringRef)
-{
-    Pending(context);
-}
-
-ZT_PENDING void ZtFilesExecCreateAlias(ZtExecContext& context, ZtStringRef, ZtStringRef)
-{
-    Pending(context);
-}
-
-ZT_PENDING void ZtFilesExecDeleteFile(ZtExecContext& context, ZtStringRef)
 {
     Pending(context);
 }
@@ -1458,4 +1052,34 @@ ZT_PENDING void ZtPasteboardExecPaste(ZtExecContext& context)
 ZT_PENDING void ZtNetworkExecDeleteUrl(ZtExecContext& context, ZtStringRef)
 {
     Pending(context);
+}
+
+ZT_PENDING bool ZtSecurityEnsureLibrary()
+{
+    return false;
+}
+
+ZT_PENDING bool ZtSecurityListCiphers(ZtStringRef& r_list, ZtStringRef& r_error)
+{
+    r_list = static_cast<ZtStringRef>(ZtRetain(kZtEmptyString));
+    return ZtStringCreateWithCString("ssl library not found", r_error);
+}
+
+ZT_PENDING bool ZtSecurityRsa(bool, ZtStringRef, bool, ZtStringRef, ZtStringRef, ZtValueRef& r_result,
+                              ZtStringRef& r_error, uint32_t& r_error_number)
+{
+    r_result = nullptr;
+    r_error_number = 0;
+    if (!ZtStringCreateWithCString("ssl library not found", r_error)) r_error = nullptr;
+    return false;
+}
+
+ZT_PENDING bool ZtSecurityBlockCipher(bool, ZtNameRef, ZtStringRef, ZtStringRef, bool, ZtStringRef, ZtStringRef,
+                                      uint32_t, ZtValueRef& r_result, ZtStringRef& r_error,
+                                      uint32_t& r_error_number)
+{
+    r_result = nullptr;
+    r_error_number = 0;
+    if (!ZtStringCreateWithCString("ssl library not found", r_error)) r_error = nullptr;
+    return false;
 }

@@ -24,5 +24,25 @@ void ZtSecurityExecBlockEncryptWithKey(ZtExecContext& context, ZtStringRef data,
 void ZtSecurityExecBlockDecryptWithKey(ZtExecContext& context, ZtStringRef data, ZtNameRef cipher,
                                        ZtStringRef key, ZtStringRef iv, uint32_t bits);
 
-// Turns an open socket into a secure one, verifying the peer (against the host when given).
+// Random bytes of the system (720 without the security library).
+void ZtSecurityEvalRandomBytes(ZtExecContext& context, uint32_t count, ZtDataRef& r_result);
+// The library's ciphers, one a line ("name,bits"); empty with the load error in "the result".
+void ZtSecurityEvalCipherNames(ZtExecContext& context, ZtStringRef& r_result);
+// The legacy "encrypt" function, which no build mode of this system offers: status 0.
+void ZtSecurityEvalEncrypt(ZtExecContext& context, ZtStringRef text, ZtStringRef& r_result);
+// The common steps of the cipher commands.
+void ZtSecurityExecRsaOperation(ZtExecContext& context, bool decrypt, ZtStringRef data, bool key_is_public,
+                                ZtStringRef key, ZtStringRef passphrase);
+void ZtSecurityExecBlockCipherOperation(ZtExecContext& context, bool decrypt, ZtNameRef cipher, ZtStringRef data,
+                                        ZtStringRef key_or_password, bool is_password, ZtStringRef salt,
+                                        ZtStringRef iv, uint32_t bits);
+// The text before the first comma (the cipher name of a line of the cipher list), or all of it.
+bool ZtSecurityFirstItem(ZtStringRef line, ZtStringRef& r_item);
+// The "sslcertificates" setting: a certificate file or folder for the socket layer, empty at start.
+void ZtSecurityGetSslCertificates(ZtExecContext& context, ZtStringRef& r_value);
+void ZtSecuritySetSslCertificates(ZtExecContext& context, ZtStringRef value);
+// The setting as the socket layer reads it (never null).
+const char* ZtSecuritySslCertificates();
+
+// Declared for the statements; their operations are not part of this build yet.
 void ZtSecurityExecSecureSocket(ZtExecContext& context, ZtNameRef socket, bool verification, ZtNameRef host);

@@ -1,11 +1,10 @@
-// Least forms of the Interface, Pasteboard and Files services that object
+// Least forms of the Interface and Pasteboard services that object
 // chunks call, for as long as the objects and modules that answer them (stacks, cards, controls,
-// fields, the folder listing and the screens) are not part of this build.
+// fields and the screens) are not part of this build.
 // Lookups find nothing and throw their not-found error, containers hold no text, and putting into an
 // object fails. Each is a weak definition so that the module's own definition (or a test's object
 // tree) replaces it; delete each one as its owner lands.
 
-#include "engine/exec/files/folder_listing.h"
 #include "engine/exec/interface/object_references.h"
 #include "engine/script/exec_context.h"
 
@@ -52,26 +51,4 @@ ZT_STAND_IN void ZtInterfaceCountObjects(ZtExecContext& context, ZtObjectRef, ui
 {
     r_count = 0;
     context.SetStatus(kZtExecStatusError);
-}
-
-// Listings and screens belong to the Files and Interface modules.
-ZT_STAND_IN void ZtFilesEvalFiles(ZtExecContext& context, ZtStringRef& r_list)
-{
-    r_list = nullptr;
-    context.SetStatus(kZtExecStatusError);
-}
-
-ZT_STAND_IN void ZtFilesEvalDetailedFiles(ZtExecContext& context, ZtStringRef& r_list)
-{
-    ZtFilesEvalFiles(context, r_list);
-}
-
-ZT_STAND_IN void ZtFilesEvalFolders(ZtExecContext& context, ZtStringRef& r_list)
-{
-    ZtFilesEvalFiles(context, r_list);
-}
-
-ZT_STAND_IN void ZtFilesEvalDetailedFolders(ZtExecContext& context, ZtStringRef& r_list)
-{
-    ZtFilesEvalFiles(context, r_list);
 }

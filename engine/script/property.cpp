@@ -805,10 +805,10 @@ void ZtProperty::EvalFunction(ZtExecContext& context, ZtExecValue& r_value)
         ok = ZtDateTimeListWeekdayNames(context, m_form, text);
         break;
     case kFunctionFiles:
-        (m_form == 3 ? ZtFilesEvalDetailedFiles : ZtFilesEvalFiles)(context, text);
+        (m_form == 3 ? ZtFilesGetDetailedFiles : ZtFilesGetFiles)(context, text);
         break;
     case kFunctionDirectories:
-        (m_form == 3 ? ZtFilesEvalDetailedFolders : ZtFilesEvalFolders)(context, text);
+        (m_form == 3 ? ZtFilesGetDetailedFolders : ZtFilesGetFolders)(context, text);
         break;
     case kFunctionMilliseconds:
     case kFunctionSeconds:

@@ -3,6 +3,7 @@
 #include "engine/system/io_tables.h"
 
 #include "engine/system/system.h"
+#include "platform/win32/include/zt_win32_handle.h"
 
 ZtOpenFileRecord* g_openFiles = nullptr;
 uint16_t g_openFileCount = 0;
@@ -91,6 +92,8 @@ void ZtIOPurgeFinishedProcesses()
         if (record.read_handle != nullptr && !ZtFileIsAtEnd(record.read_handle)) continue;
         ZtFileClose(record.read_handle);
         if (record.write_handle != record.read_handle) ZtFileClose(record.write_handle);
+        // A process given up for dead still has its handle.
+        if (record.process_handle != nullptr) CloseHandle(record.process_handle);
         ZtValueRelease(record.name);
         RemoveAt(g_processes, g_processCount, uint16_t(i - 1));
     }

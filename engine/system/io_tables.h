@@ -15,6 +15,9 @@ struct ZtOpenFileRecord
     ZtFileEncoding encoding;
     ZtSystemFileHandle* input;
     ZtSystemFileHandle* output;
+    // Text read past the end of the last character read, given to the next read of the entry.
+    ZtChar look_ahead[4] = {};
+    uint8_t look_ahead_count = 0;
 };
 
 // Process modes.
@@ -37,6 +40,9 @@ struct ZtProcessRecord
     HANDLE process_handle;
     HANDLE reader_thread;
     int32_t exit_code;
+    // As for open files.
+    ZtChar look_ahead[4] = {};
+    uint8_t look_ahead_count = 0;
 };
 
 extern ZtOpenFileRecord* g_openFiles;

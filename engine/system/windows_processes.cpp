@@ -2,6 +2,7 @@
 // with pipes that scripts read and write like files, reaping and ending children, and opening
 // documents and URLs with the programs associated with them.
 
+#include <signal.h>
 #include <new>
 #include <string>
 
@@ -291,10 +292,12 @@ bool ZtWindowsSystem::StartProcess(ZtNameRef name, ZtStringRef arguments, uint32
         return false;
     }
 
+    // The name is a command line of its own: words at blanks, double quotes grouping.
     std::u16string line;
     ZtWideCString wide_name, wide_arguments;
     if (!wide_name.Lock(ZtNameGetString(name))) return false;
-    AppendProgramWord(line, wide_name.chars);
+    for (const ZtChar* c = wide_name.chars; *c != 0; ++c)
+        line += char16_t(*c);
     if (arguments != nullptr && !ZtStringIsEmpty(arguments)) {
         if (!wide_arguments.Lock(arguments)) return false;
         line += u' ';
@@ -390,11 +393,17 @@ void ZtWindowsSystem::CloseProcess(uint32_t index)
     record.mode = kZtProcessModeClosed;
 }
 
-bool ZtWindowsSystem::KillProcess(int32_t process_id, int32_t)
+bool ZtWindowsSystem::KillProcess(int32_t process_id, int32_t signal)
 {
+    // 0 and negative ids stand for process groups on this host, never for one process.
+    if (process_id <= 0 || signal < 0) return false;
     for (uint16_t i = 0; i < g_processCount; ++i) {
         ZtProcessRecord& record = g_processes[i];
-        if (record.process_id != uint32_t(process_id) || process_id == 0) continue;
+        if (record.process_id != uint32_t(process_id)) continue;
+        if (signal != SIGKILL) {
+            // Any other signal is the child's to handle: it is sent and the reap sees the end.
+            return record.process_handle != nullptr && kill(pid_t(process_id), signal) == 0;
+        }
         CloseIfOpen(record.reader_thread);
         bool killed = record.process_handle != nullptr && TerminateProcess(record.process_handle, 0);
         if (killed) WaitForSingleObject(record.process_handle, INFINITE);
@@ -403,7 +412,7 @@ bool ZtWindowsSystem::KillProcess(int32_t process_id, int32_t)
         CloseIfOpen(record.process_handle);
         return killed;
     }
-    return false;
+    return kill(pid_t(process_id), signal) == 0;
 }
 
 void ZtWindowsSystem::KillAllProcesses()

@@ -672,7 +672,7 @@ void ZtFilesExecWriteToProcess(ZtExecContext& context, ZtNameRef name, ZtStringR
 {
     Record(context, "Files.WriteToProcess", name, data, unit);
 }
-void ZtFilesExecSeekToEofInFile(ZtExecContext& context, ZtNameRef file)
+void ZtFilesExecSeekToEofInFile(ZtExecContext& context, uint32_t, ZtNameRef file)
 {
     Record(context, "Files.SeekToEofInFile", file);
 }
@@ -684,7 +684,7 @@ void ZtFilesExecSeekRelativeInFile(ZtExecContext& context, int64_t offset, ZtNam
 {
     Record(context, "Files.SeekRelativeInFile", offset, file);
 }
-void ZtFilesExecKillProcess(ZtExecContext& context, ZtStringRef process, ZtStringRef signal)
+void ZtFilesExecKillProcess(ZtExecContext& context, ZtNameRef process, ZtStringRef signal)
 {
     Record(context, "Files.KillProcess", process, signal);
 }

@@ -174,28 +174,32 @@ void ZtLegacyEvalSelectedButtonOf(ZtExecContext& context, bool background, int32
 
 // ---- Files.
 
-void ZtFilesEvalQueryRegistry(ZtExecContext& context, ZtStringRef key, ZtStringRef& r_result)
+void ZtFilesEvalQueryRegistry(ZtExecContext& context, ZtStringRef key, ZtValueRef& r_result)
 {
-    if (Record(context, "queryregistry", key)) Answer(r_result, "value");
+    ZtStringRef answer = nullptr;
+    if (Record(context, "queryregistry", key)) Answer(answer, "value");
+    r_result = answer;
 }
 
-void ZtFilesEvalQueryRegistryWithType(ZtExecContext& context, ZtStringRef key, ZtStringRef& r_type,
-                                      ZtStringRef& r_result)
+void ZtFilesEvalQueryRegistryWithType(ZtExecContext& context, ZtStringRef key, ZtValueRef& r_result,
+                                      ZtStringRef& r_type)
 {
     if (!Record(context, "queryregistrytype", key)) return;
     Answer(r_type, "string");
-    Answer(r_result, "value");
+    ZtStringRef answer = nullptr;
+    Answer(answer, "value");
+    r_result = answer;
 }
 
-void ZtFilesEvalSetRegistry(ZtExecContext& context, ZtStringRef key, ZtStringRef value, bool& r_result)
+void ZtFilesEvalSetRegistry(ZtExecContext& context, ZtStringRef key, ZtValueRef value, bool& r_result)
 {
-    if (Record(context, "setregistry", key, value)) r_result = true;
+    if (Record(context, "setregistry", key, ZtStringRef(value))) r_result = true;
 }
 
-void ZtFilesEvalSetRegistryWithType(ZtExecContext& context, ZtStringRef key, ZtStringRef value,
+void ZtFilesEvalSetRegistryWithType(ZtExecContext& context, ZtStringRef key, ZtValueRef value,
                                     ZtStringRef type, bool& r_result)
 {
-    if (Record(context, "setregistrytype", key, value, type)) r_result = true;
+    if (Record(context, "setregistrytype", key, ZtStringRef(value), type)) r_result = true;
 }
 
 void ZtFilesEvalCopyResource(ZtExecContext& context, ZtStringRef source, ZtStringRef destination,
@@ -219,9 +223,11 @@ void ZtFilesEvalDeleteResource(ZtExecContext& context, ZtStringRef file, ZtStrin
 }
 
 void ZtFilesEvalGetResource(ZtExecContext& context, ZtStringRef file, ZtStringRef type, ZtStringRef name,
-                            ZtStringRef& r_result)
+                            ZtDataRef& r_result)
 {
-    if (Record(context, "getresource", file, type, name)) Answer(r_result, "resource");
+    if (Record(context, "getresource", file, type, name) &&
+        !ZtDataCreateWithBytes(reinterpret_cast<const uint8_t*>("resource"), 8, r_result))
+        r_result = nullptr;
 }
 
 void ZtFilesEvalGetResources(ZtExecContext& context, ZtStringRef file, ZtStringRef& r_result)
@@ -235,10 +241,13 @@ void ZtFilesEvalGetResourcesWithType(ZtExecContext& context, ZtStringRef file, Z
     if (Record(context, "getresourcestype", file, type)) Answer(r_result, "resources");
 }
 
-void ZtFilesEvalSetResource(ZtExecContext& context, ZtStringRef file, ZtStringRef type, ZtStringRef id,
-                            ZtStringRef name, ZtStringRef flags, ZtStringRef value, ZtStringRef& r_result)
+void ZtFilesEvalSetResource(ZtExecContext& context, ZtDataRef data, ZtStringRef file, ZtStringRef type,
+                            ZtStringRef id, ZtStringRef name, ZtStringRef flags, ZtStringRef& r_result)
 {
+    ZtStringRef value = nullptr;
+    if (!context.ConvertToString(ZtValueRef(data), value)) value = nullptr;
     if (Record(context, "setresource", file, type, id, name, flags, value)) Answer(r_result, "set");
+    ZtValueRelease(value);
 }
 
 // ---- Modules not in this build.

@@ -1,11 +1,11 @@
-// Recording doubles of the import, export and cipher operations.
+// Recording doubles of the import and export operations (the cipher doubles are with the statement
+// tests).
 
 #include "tests/support/import_export_doubles.h"
 
 #include <cstdio>
 
 #include "engine/exec/interface/import_export.h"
-#include "engine/exec/security.h"
 #include "engine/objects/object.h"
 #include "engine/script/exec_context.h"
 
@@ -30,11 +30,6 @@ std::string Text(ZtStringRef string)
     std::string t_result = t_text;
     ZtMemoryDeallocate(t_text);
     return t_result;
-}
-
-std::string Text(ZtNameRef name)
-{
-    return name == nullptr ? "-" : Text(ZtNameGetString(name));
 }
 
 std::string Text(ZtObject* object)
@@ -210,41 +205,3 @@ void ZtInterfaceExecExportImage(ZtExecContext&, ZtObject* image, uint32_t format
     r_data = Bytes("image");
 }
 
-void ZtSecurityExecRsaEncrypt(ZtExecContext&, ZtStringRef data, bool key_is_public, ZtStringRef key,
-                              ZtStringRef passphrase)
-{
-    Record("RsaEncrypt " + Text(data) + " " + (key_is_public ? "public" : "private") + " " + Text(key) + " " +
-           Text(passphrase));
-}
-void ZtSecurityExecRsaDecrypt(ZtExecContext&, ZtStringRef data, bool key_is_public, ZtStringRef key,
-                              ZtStringRef passphrase)
-{
-    Record("RsaDecrypt " + Text(data) + " " + (key_is_public ? "public" : "private") + " " + Text(key) + " " +
-           Text(passphrase));
-}
-void ZtSecurityExecBlockEncryptWithPassword(ZtExecContext&, ZtStringRef data, ZtNameRef cipher,
-                                            ZtStringRef password, ZtStringRef salt, ZtStringRef iv,
-                                            uint32_t bits)
-{
-    Record("BlockEncryptWithPassword " + Text(data) + " " + Text(cipher) + " " + Text(password) + " " +
-           Text(salt) + " " + Text(iv) + " " + std::to_string(bits));
-}
-void ZtSecurityExecBlockDecryptWithPassword(ZtExecContext&, ZtStringRef data, ZtNameRef cipher,
-                                            ZtStringRef password, ZtStringRef salt, ZtStringRef iv,
-                                            uint32_t bits)
-{
-    Record("BlockDecryptWithPassword " + Text(data) + " " + Text(cipher) + " " + Text(password) + " " +
-           Text(salt) + " " + Text(iv) + " " + std::to_string(bits));
-}
-void ZtSecurityExecBlockEncryptWithKey(ZtExecContext&, ZtStringRef data, ZtNameRef cipher, ZtStringRef key,
-                                       ZtStringRef iv, uint32_t bits)
-{
-    Record("BlockEncryptWithKey " + Text(data) + " " + Text(cipher) + " " + Text(key) + " " + Text(iv) + " " +
-           std::to_string(bits));
-}
-void ZtSecurityExecBlockDecryptWithKey(ZtExecContext&, ZtStringRef data, ZtNameRef cipher, ZtStringRef key,
-                                       ZtStringRef iv, uint32_t bits)
-{
-    Record("BlockDecryptWithKey " + Text(data) + " " + Text(cipher) + " " + Text(key) + " " + Text(iv) + " " +
-           std::to_string(bits));
-}

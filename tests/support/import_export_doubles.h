@@ -1,5 +1,6 @@
-// Recording doubles of the import, export and cipher operations: each call appends one line naming
-// the operation and its arguments, so that statement tests can check what reached the operation.
+// Recording doubles of the import and export operations (and, in the statement tests, of the cipher
+// operations): each call appends one line naming the operation and its arguments, so that statement
+// tests can check what reached the operation.
 #pragma once
 
 #include <string>

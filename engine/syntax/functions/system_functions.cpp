@@ -102,7 +102,7 @@ void ZtSystemFunction::EvalQueryRegistry(ZtExecContext& context, ZtExecValue& r_
     ZtStringRef key;
     if (!context.EvalExprAsString(m_parameters[0], 468, key)) return;
     if (m_parameters[1] == nullptr) {
-        ZtStringRef value = nullptr;
+        ZtValueRef value = nullptr;
         ZtFilesEvalQueryRegistry(context, key, value);
         ZtValueRelease(key);
         ZtFunctionStoreResult(context, value, r_value);
@@ -117,8 +117,8 @@ void ZtSystemFunction::EvalQueryRegistry(ZtExecContext& context, ZtExecValue& r_
         return;
     }
     ZtStringRef type = nullptr;
-    ZtStringRef value = nullptr;
-    ZtFilesEvalQueryRegistryWithType(context, key, type, value);
+    ZtValueRef value = nullptr;
+    ZtFilesEvalQueryRegistryWithType(context, key, value, type);
     ZtValueRelease(key);
     if (!context.HasError() &&
         !container->Set(context, type != nullptr ? type : kZtEmptyString, kZtVariableSetInto))
@@ -160,9 +160,9 @@ void ZtSystemFunction::EvalStrings(ZtExecContext& context, ZtExecValue& r_value)
     case kZtSystemSetRegistry:
         boolean = true;
         if (count == 3)
-            ZtFilesEvalSetRegistryWithType(context, strings[0], strings[1], strings[2], flag);
+            ZtFilesEvalSetRegistryWithType(context, strings[0], ZtValueRef(strings[1]), strings[2], flag);
         else
-            ZtFilesEvalSetRegistry(context, strings[0], strings[1], flag);
+            ZtFilesEvalSetRegistry(context, strings[0], ZtValueRef(strings[1]), flag);
         break;
     case kZtSystemCopyResource:
         if (count == 5)
@@ -174,9 +174,14 @@ void ZtSystemFunction::EvalStrings(ZtExecContext& context, ZtExecValue& r_value)
     case kZtSystemDeleteResource:
         ZtFilesEvalDeleteResource(context, strings[0], strings[1], strings[2], text);
         break;
-    case kZtSystemGetResource:
-        ZtFilesEvalGetResource(context, strings[0], strings[1], strings[2], text);
+    case kZtSystemGetResource: {
+        ZtDataRef data = nullptr;
+        ZtFilesEvalGetResource(context, strings[0], strings[1], strings[2], data);
+        if (data != nullptr && !context.HasError() && !context.ConvertToString(ZtValueRef(data), text))
+            text = nullptr;
+        ZtValueRelease(data);
         break;
+    }
     case kZtSystemGetResources:
         if (count == 2)
             ZtFilesEvalGetResourcesWithType(context, strings[0], strings[1], text);
@@ -187,9 +192,13 @@ void ZtSystemFunction::EvalStrings(ZtExecContext& context, ZtExecValue& r_value)
         // A resource needs its id or its name.
         if (ZtStringIsEmpty(strings[2]) && ZtStringIsEmpty(strings[3]))
             context.Throw(row.eval_code);
-        else
-            ZtFilesEvalSetResource(context, strings[0], strings[1], strings[2], strings[3], strings[4],
-                                   strings[5], text);
+        else {
+            ZtDataRef data = nullptr;
+            if (context.ConvertToData(ZtValueRef(strings[5] != nullptr ? strings[5] : kZtEmptyString), data))
+                ZtFilesEvalSetResource(context, data, strings[0], strings[1], strings[2], strings[3], strings[4],
+                                       text);
+            ZtValueRelease(data);
+        }
         break;
     case kZtSystemHostNameToAddress:
         ZtNetworkEvalHostNameToAddress(context, strings[0], message != nullptr ? message : kZtEmptyName,

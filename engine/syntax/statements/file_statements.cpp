@@ -687,7 +687,7 @@ void ZtSeekStatement::Exec(ZtExecContext& context)
     ValueHold<ZtStringRef> hold_text(text);
     if (!context.EvalExprAsString(m_position, 0, text)) return;
     if (TextIsEnd(text)) {
-        ZtFilesExecSeekToEofInFile(context, file);
+        ZtFilesExecSeekToEofInFile(context, 0, file);
         return;
     }
     double position = 0;
@@ -725,9 +725,9 @@ void ZtKillStatement::Exec(ZtExecContext& context)
     ZtStringRef signal = nullptr;
     ValueHold<ZtStringRef> hold_signal(signal);
     if (!context.EvalOptionalExprAsNullable(m_signal, 279, signal)) return;
-    ZtStringRef process = nullptr;
-    ValueHold<ZtStringRef> hold_process(process);
-    if (!context.EvalExprAsString(m_process, 278, process)) return;
+    ZtNameRef process = nullptr;
+    ValueHold<ZtNameRef> hold_process(process);
+    if (!context.EvalExprAsName(m_process, 278, process)) return;
     ZtFilesExecKillProcess(context, process, signal);
 }
 

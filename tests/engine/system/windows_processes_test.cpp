@@ -122,7 +122,8 @@ TEST_F(ChildProcessTest, KillingEndsTheProcessAndUnknownIdsChangeNothing)
 {
     ASSERT_TRUE(ZtSystemStartProcess(ZtNAME("sleep"), ZtSTR("30"), 3, false));
     uint32_t id = g_processes[0].process_id;
-    EXPECT_FALSE(ZtSystemKillProcess(int32_t(id + 100000), 9));
+    // An id no process can have: above the host's largest process id.
+    EXPECT_FALSE(ZtSystemKillProcess(INT32_MAX, 9));
     EXPECT_EQ(g_processes[0].process_id, id);
     EXPECT_TRUE(ZtSystemKillProcess(int32_t(id), 9));
     EXPECT_EQ(g_processes[0].process_id, 0u);

@@ -174,7 +174,7 @@ const RunCase kRunCases[] = {
     // The name the engine was started by.
     {"put (the cmdname is empty) & cr after $log", 1, {"true"}, {}},
     // The drive lists accept a parameter and never evaluate it.
-    {"put drives(1 / 0) into y", 0, {}, {465}},
+    {"put drives(1 / 0) into y", 1, {}, {}},
     // "the result" and "param" keep the value's own type: a number stays a number.
     {"five\nput the result into x\nput (x is strictly a real) & x & cr after $log", 1, {"true5"}, {}},
     {"put secondof(1, 2 + 3) & \",\" & counted(1, 2, 3) & cr after $log", 1, {"true,3"}, {}},

@@ -316,12 +316,13 @@ TEST_F(CoreStatementsTest, PutWithoutATargetAndIntoTheMessageBoxSetMsg)
 
 TEST_F(CoreStatementsTest, DoVariantsReachTheirOperations)
 {
-    // "in caller" runs in the context of the handler that called the running one.
-    EXPECT_EQ(Run("u\ndo \"x\" in browser", "on u\ndo \"put 2 & cr after $log\" in caller\nend u\n"), 1u)
+    // "in caller" runs in the context of the handler that called the running one; "in browser" is not
+    // supported here and stops the handler with 702.
+    EXPECT_EQ(Run("u\ndo \"x\" in browser", "on u\ndo \"put 2 & cr after $log\" in caller\nend u\n"), 0u)
         << ZtTestErrorText(ZtExecErrors);
     EXPECT_EQ(ZtTestLoggedValues(), std::vector<std::string>{"2"});
+    EXPECT_EQ(ZtTestErrorText(ZtExecErrors).substr(0, 4), "702,");
     ZtExecContext context;
-    EXPECT_EQ(ZtTestValueText(context, g_resultVariable->GetValueRef()), "not supported");
     EXPECT_EQ(Run("do \"x\" as \"vbscript\""), 1u);
     EXPECT_EQ(ZtTestValueText(context, g_resultVariable->GetValueRef()), "alternate language not found");
 }

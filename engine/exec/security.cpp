@@ -1,0 +1,172 @@
+// The Security module: random bytes, the cipher list, RSA and block ciphers over the crypto glue of
+// the security library, the "sslcertificates" setting and the legacy "encrypt" function.
+
+#include "engine/exec/security.h"
+
+#include <string>
+
+#include "engine/script/exec_context.h"
+#include "engine/system/security_library.h"
+
+namespace {
+
+std::string s_ssl_certificates;
+
+void Stop(ZtExecContext& context)
+{
+    ZtErrorRef error = nullptr;
+    if (ZtErrorCatch(error)) ZtValueRelease(error);
+    context.SetStatus(kZtExecStatusError);
+}
+
+// The answer of a cipher: the result into "it", else the error text into "the result", else the
+// error number raised.
+void ReportCipher(ZtExecContext& context, bool done, ZtValueRef result, ZtStringRef error, uint32_t number)
+{
+    if (done) {
+        context.SetItToValue(result);
+    } else if (error != nullptr) {
+        context.SetTheResultToValue(error);
+    } else if (number != 0) {
+        context.Throw(number);
+    } else {
+        Stop(context);
+    }
+    ZtValueRelease(result);
+    ZtValueRelease(error);
+}
+
+} // namespace
+
+void ZtSecurityEvalRandomBytes(ZtExecContext& context, uint32_t count, ZtDataRef& r_result)
+{
+    r_result = nullptr;
+    if (!ZtSecurityEnsureLibrary()) {
+        context.Throw(720);
+        return;
+    }
+    if (!ZtSRandomData(count, r_result)) {
+        ZtErrorRef error = nullptr;
+        if (ZtErrorCatch(error)) ZtValueRelease(error);
+        r_result = static_cast<ZtDataRef>(ZtRetain(kZtEmptyData));
+        context.SetTheResultToCString("error: could not get random bytes");
+        return;
+    }
+    context.SetTheResultToEmpty();
+}
+
+void ZtSecurityEvalCipherNames(ZtExecContext& context, ZtStringRef& r_result)
+{
+    r_result = nullptr;
+    ZtStringRef list = nullptr, error = nullptr;
+    if (!ZtSecurityListCiphers(list, error) || list == nullptr) {
+        ZtValueRelease(list);
+        ZtValueRelease(error);
+        Stop(context);
+        return;
+    }
+    if (error != nullptr)
+        context.SetTheResultToValue(error);
+    else
+        context.SetTheResultToEmpty();
+    ZtValueRelease(error);
+    r_result = list;
+}
+
+void ZtSecurityEvalEncrypt(ZtExecContext& context, ZtStringRef, ZtStringRef& r_result)
+{
+    r_result = nullptr;
+    context.SetStatus(kZtExecStatusError);
+}
+
+void ZtSecurityExecRsaOperation(ZtExecContext& context, bool decrypt, ZtStringRef data, bool key_is_public,
+                                ZtStringRef key, ZtStringRef passphrase)
+{
+    context.SetTheResultToEmpty();
+    ZtValueRef result = nullptr;
+    ZtStringRef error = nullptr;
+    uint32_t number = 0;
+    bool done = ZtSecurityRsa(decrypt, data, key_is_public, key, passphrase, result, error, number);
+    ReportCipher(context, done, result, error, number);
+}
+
+void ZtSecurityExecBlockCipherOperation(ZtExecContext& context, bool decrypt, ZtNameRef cipher, ZtStringRef data,
+                                        ZtStringRef key_or_password, bool is_password, ZtStringRef salt,
+                                        ZtStringRef iv, uint32_t bits)
+{
+    context.SetTheResultToEmpty();
+    ZtValueRef result = nullptr;
+    ZtStringRef error = nullptr;
+    uint32_t number = 0;
+    bool done = ZtSecurityBlockCipher(decrypt, cipher, data, key_or_password, is_password, salt, iv, bits, result,
+                                      error, number);
+    ReportCipher(context, done, result, error, number);
+}
+
+void ZtSecurityExecRsaEncrypt(ZtExecContext& context, ZtStringRef data, bool key_is_public, ZtStringRef key,
+                              ZtStringRef passphrase)
+{
+    ZtSecurityExecRsaOperation(context, false, data, key_is_public, key, passphrase);
+}
+
+void ZtSecurityExecRsaDecrypt(ZtExecContext& context, ZtStringRef data, bool key_is_public, ZtStringRef key,
+                              ZtStringRef passphrase)
+{
+    ZtSecurityExecRsaOperation(context, true, data, key_is_public, key, passphrase);
+}
+
+void ZtSecurityExecBlockEncryptWithPassword(ZtExecContext& context, ZtStringRef data, ZtNameRef cipher,
+                                            ZtStringRef password, ZtStringRef salt, ZtStringRef iv, uint32_t bits)
+{
+    ZtSecurityExecBlockCipherOperation(context, false, cipher, data, password, true, salt, iv, bits);
+}
+
+void ZtSecurityExecBlockDecryptWithPassword(ZtExecContext& context, ZtStringRef data, ZtNameRef cipher,
+                                            ZtStringRef password, ZtStringRef salt, ZtStringRef iv, uint32_t bits)
+{
+    ZtSecurityExecBlockCipherOperation(context, true, cipher, data, password, true, salt, iv, bits);
+}
+
+void ZtSecurityExecBlockEncryptWithKey(ZtExecContext& context, ZtStringRef data, ZtNameRef cipher, ZtStringRef key,
+                                       ZtStringRef iv, uint32_t bits)
+{
+    ZtSecurityExecBlockCipherOperation(context, false, cipher, data, key, false, nullptr, iv, bits);
+}
+
+void ZtSecurityExecBlockDecryptWithKey(ZtExecContext& context, ZtStringRef data, ZtNameRef cipher, ZtStringRef key,
+                                       ZtStringRef iv, uint32_t bits)
+{
+    ZtSecurityExecBlockCipherOperation(context, true, cipher, data, key, false, nullptr, iv, bits);
+}
+
+bool ZtSecurityFirstItem(ZtStringRef line, ZtStringRef& r_item)
+{
+    uint32_t comma = 0;
+    if (!ZtStringFirstIndexOfChar(line, ',', 0, kZtStringOptionCompareExact, comma)) return ZtStringCopy(line, r_item);
+    return ZtStringCopySubstring(line, ZtRange{0, comma}, r_item);
+}
+
+void ZtSecurityGetSslCertificates(ZtExecContext& context, ZtStringRef& r_value)
+{
+    if (!ZtStringCreateWithNativeChars(reinterpret_cast<const ZtNativeChar*>(s_ssl_certificates.data()),
+                                       uint32_t(s_ssl_certificates.size()), r_value)) {
+        r_value = nullptr;
+        Stop(context);
+    }
+}
+
+void ZtSecuritySetSslCertificates(ZtExecContext& context, ZtStringRef value)
+{
+    char* text = nullptr;
+    if (!ZtStringConvertToCString(value, text)) {
+        Stop(context);
+        return;
+    }
+    s_ssl_certificates = text;
+    ZtMemoryDeallocate(text);
+}
+
+const char* ZtSecuritySslCertificates()
+{
+    return s_ssl_certificates.c_str();
+}

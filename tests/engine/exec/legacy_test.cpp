@@ -1,0 +1,186 @@
+// Legacy and scripting operations: the doMenu table, fixed answers of old functions and
+// properties, the stores that change nothing, and the refusals of the scripting rows.
+
+#include <gtest/gtest.h>
+
+#include "engine/core/globals.h"
+#include "engine/exec/legacy.h"
+#include "engine/exec/scripting.h"
+#include "engine/script/error_list.h"
+#include "engine/script/exec_context.h"
+#include "engine/script/variable.h"
+#include "engine/system/secure_mode.h"
+#include "tests/engine/exec/exec_test_text.h"
+#include "tests/support/script_test_doubles.h"
+
+namespace {
+
+class LegacyTest : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ZtExecErrors.Clear();
+        g_resultVariable = ZtVariable::Create(ZtNAME("Ztresult"));
+    }
+    void TearDown() override
+    {
+        g_secureModeFlags = 0;
+        ZtExecErrors.Clear();
+        delete g_resultVariable;
+        g_resultVariable = nullptr;
+    }
+    std::string Result() { return ZtTestValueText(context, g_resultVariable->GetValueRef()); }
+
+    ZtExecContext context;
+};
+
+std::string Take(ZtStringRef string)
+{
+    std::string text = string != nullptr ? ZtTestUtf8(string) : "(null)";
+    ZtValueRelease(string);
+    return text;
+}
+
+TEST_F(LegacyTest, MenuItemsFindTheirScriptsWhateverTheirCase)
+{
+    const std::string kBlanks(32, ' ');
+    const struct
+    {
+        const char* item;
+        std::string script; // "" for none
+    } kCases[] = {
+        {"QUIT", "quit"},
+        {"Quit HyperCard", "quit"},
+        {"bring closer", "set the layer of the selobj to the layer of the selobj+1"},
+        {"Send Farther", "set the layer of the selobj to the layer of the selobj-1"},
+        {"find...", "modeless \"Find\""},
+        {"new stack...",
+         "create stack\n" + kBlanks + "set the mainStack of the topStack to \"Home\"\n" + kBlanks +
+             "modal \"Stack Properties\""},
+        {"open stack...", "answer file \"Choose a stack to open...\"\n" + kBlanks + "if it is not empty then\n" +
+                              kBlanks + "set the cursor to watch\n" + kBlanks + "topLevel it\n" + kBlanks +
+                              "end if"},
+        {"new background", "create background"},
+        {"print", ""},
+        {"quit ", ""},
+    };
+    for (const auto& c : kCases) {
+        const char* script = ZtLegacyMenuItemScript(ZtSTR(c.item));
+        EXPECT_EQ(script != nullptr ? std::string(script) : std::string(), c.script) << c.item;
+    }
+    ZtLegacyExecDoMenu(context, ZtSTR("Format Disk"));
+    EXPECT_EQ(Result(), "doMenu \"Format Disk\" not implemented");
+    EXPECT_EQ(context.GetStatus(), kZtExecStatusNormal);
+}
+
+TEST_F(LegacyTest, OldFunctionsAnswerFixedValues)
+{
+    int32_t heap = 0, stack = 0;
+    bool none = true, some = false;
+    ZtLegacyEvalHeapSpace(context, heap);
+    ZtLegacyEvalStackSpace(context, stack);
+    ZtLegacyEvalHasMemory(context, 0, none);
+    ZtLegacyEvalHasMemory(context, 1024, some);
+    EXPECT_EQ(heap, 1000000);
+    EXPECT_EQ(stack, 1000000);
+    EXPECT_FALSE(none);
+    EXPECT_TRUE(some);
+
+    const struct
+    {
+        const char* text;
+        bool number;
+    } kNumbers[] = {{"12", true}, {" 1.5e3", true}, {"0x1F", true}, {"012", true}, {"1,2", false}, {"", false},
+                    {"abc", false}};
+    for (const auto& c : kNumbers) {
+        bool is_number = !c.number;
+        ZtLegacyEvalIsNumber(context, ZtSTR(c.text), is_number);
+        EXPECT_EQ(is_number, c.number) << c.text;
+    }
+
+    const char* kClasses[] = {"StaticGray", "GrayScale", "StaticColor", "PseudoColor", "TrueColor", "DirectColor", "",
+                              ""};
+    for (uint32_t visual = 0; visual < 8; ++visual)
+        EXPECT_STREQ(ZtLegacyVisualClassName(visual == 7 ? 65535 : visual), kClasses[visual]);
+
+    ZtStringRef menus = nullptr;
+    ZtLegacyEvalMenus(context, menus);
+    EXPECT_EQ(Take(menus), "");
+}
+
+TEST_F(LegacyTest, OldPropertiesKeepOrIgnoreWhatIsSet)
+{
+    bool modify = false;
+    ZtLegacySetUserModify(context, false);
+    ZtLegacyGetUserModify(context, modify);
+    EXPECT_TRUE(modify) << "usermodify stays true";
+
+    uint16_t level = 0;
+    ZtLegacyGetUserLevel(context, level);
+    EXPECT_EQ(level, 8);
+    ZtLegacySetUserLevel(context, 5);
+    ZtLegacyGetUserLevel(context, level);
+    EXPECT_EQ(level, 5);
+    ZtLegacySetUserLevel(context, 8);
+
+    ZtStringRef text = nullptr;
+    ZtLegacySetIgnoredString(context, ZtSTR("secret"));
+    ZtLegacyGetEmptyString(context, text);
+    EXPECT_EQ(Take(text), "");
+    ZtLegacyGetColormap(context, text);
+    EXPECT_EQ(Take(text), "fixed");
+    ZtLegacyGetBufferMode(context, text);
+    EXPECT_EQ(Take(text), "millions");
+    ZtLegacySetVideoClipPlayer(context, ZtSTR("player"));
+    ZtLegacyGetVideoClipPlayer(context, text);
+    EXPECT_EQ(Take(text), "player");
+    ZtLegacySetVideoClipPlayer(context, kZtEmptyString);
+
+    ZtLegacyExecLockColormap(context);
+    EXPECT_TRUE(ZtLegacyColormapIsLocked());
+    ZtLegacyExecUnlockColormap(context);
+    EXPECT_FALSE(ZtLegacyColormapIsLocked());
+}
+
+TEST_F(LegacyTest, UnsupportedAndBarredRowsStopWithTheirErrors)
+{
+    const struct
+    {
+        uint32_t bar;
+        std::function<void(ZtExecContext&)> operation;
+        uint32_t error;
+        const char* result; // when the operation goes on
+    } kCases[] = {
+        {0, [](ZtExecContext& c) { ZtLegacyExecDoInBrowser(c, ZtSTR("x")); }, 702, nullptr},
+        {kZtSecureModeDoAlternate, [](ZtExecContext& c) { ZtScriptingExecDoAsAlternateLanguage(c, ZtSTR("x"), ZtSTR("js")); },
+         697, nullptr},
+        {0, [](ZtExecContext& c) { ZtScriptingExecDoAsAlternateLanguage(c, ZtSTR("x"), ZtSTR("js")); }, 0,
+         "alternate language not found"},
+        {0, [](ZtExecContext& c) { ZtScriptingExecSendToProgram(c, ZtSTR("m"), ZtSTR("p"), ZtSTR("short"), false); },
+         529, nullptr},
+        {kZtSecureModeProcess,
+         [](ZtExecContext& c) { ZtScriptingExecSendToProgram(c, ZtSTR("m"), ZtSTR("p"), ZtSTR("miscdosc"), false); },
+         681, nullptr},
+        {0, [](ZtExecContext& c) { ZtScriptingExecSendToProgram(c, ZtSTR("m"), ZtSTR("p"), nullptr, true); }, 0,
+         "not supported"},
+        {0, [](ZtExecContext& c) { ZtScriptingExecReplyError(c, ZtSTR("e")); }, 0, "not supported"},
+    };
+    for (const auto& c : kCases) {
+        g_secureModeFlags = c.bar;
+        ZtExecErrors.Clear();
+        ZtExecContext local;
+        c.operation(local);
+        EXPECT_EQ(ZtTestLastErrorCode(), c.error);
+        EXPECT_EQ(local.GetStatus(), c.error != 0 ? kZtExecStatusError : kZtExecStatusNormal);
+        if (c.result != nullptr) {
+            EXPECT_EQ(Result(), c.result);
+        }
+    }
+    g_secureModeFlags = kZtSecureModeDoAlternate;
+    ZtStringRef languages = nullptr;
+    ZtScriptingEvalAlternateLanguages(context, languages);
+    EXPECT_EQ(Take(languages), "");
+}
+
+} // namespace
