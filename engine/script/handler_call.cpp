@@ -58,6 +58,12 @@ void ZtExecHandlerCall(ZtExecContext& context, bool resolved, ZtHandler* handler
     if (is_function) g_exitToTop = false;
 
     for (ZtParameter* p = parameters; p != nullptr; p = p->GetNext()) {
+        // A whole variable, the most common argument, needs no container of its own on the heap.
+        ZtVariable* whole = p->GetArgument() != nullptr ? p->GetArgumentVariable(context) : nullptr;
+        if (whole != nullptr) {
+            p->SetContainerForVariable(whole);
+            continue;
+        }
         ZtContainer* container = nullptr;
         if (p->GetArgument() != nullptr && p->EvalContainer(context, container)) {
             p->SetContainer(container);

@@ -1,5 +1,6 @@
 -- Workloads of the arithmetic commands and the statistics functions, beside the shared peers.
 local w = arg[1]
+local function twice(v) return v * 2 end
 if w == "addloop" then local s = 0; for i = 0, 4999999 do s = s + i end; print(s)
 elseif w == "numtext" then local s = 0.0
   for i = 0, 999999 do s = s + tonumber(tostring(i + 0.25)) end
@@ -9,4 +10,5 @@ elseif w == "stats" then local l, sum = {}, 0
   table.sort(l); local m = (l[500000] + l[500001]) / 2
   if m == math.floor(m) then m = math.floor(m) end
   print(string.format("%d %s", sum, (m == math.floor(m)) and string.format("%d", m) or tostring(m)))
+elseif w == "flatcall" then local s = 0; for i = 0, 999999 do s = s + twice(i) end; print(s)
 end

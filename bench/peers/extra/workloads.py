@@ -1,5 +1,6 @@
 # Workloads of the arithmetic commands and the statistics functions, beside the shared peers.
 import sys
+def twice(v): return v * 2
 def main(w):
     if w == "addloop":
         s = 0
@@ -14,4 +15,8 @@ def main(w):
         t = sorted(l)
         m = (t[499999] + t[500000]) / 2
         print(sum(l), int(m) if m == int(m) else m)
+    elif w == "flatcall":
+        s = 0
+        for i in range(1000000): s += twice(i)
+        print(s)
 main(sys.argv[1])
