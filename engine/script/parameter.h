@@ -94,7 +94,10 @@ private:
     ZtParameter(const ZtParameter&) = delete;
     ZtParameter& operator=(const ZtParameter&) = delete;
 
-    bool OwnsInlineContainer() const { return m_container == reinterpret_cast<const ZtContainer*>(m_inline_container); }
+    bool OwnsInlineContainer() const
+    {
+        return m_container == reinterpret_cast<const ZtContainer*>(m_inline_container);
+    }
     void DeleteContainer();
 
     ZtParameter* m_next = nullptr;
