@@ -79,8 +79,8 @@ TEST(VariableTest, StoreNumberReplacesWhatEverItHeld)
         const char* text;
     };
     const Case cases[] = {
-        {kNothing, true, "2.5"},   {kNumber, true, "2.5"},  {kSharedText, true, "2.5"},
-        {kUnset, true, "2.5"},     {kMirrored, false, "old"},
+        {kNothing, true, "2.5"}, {kNumber, true, "2.5"},    {kSharedText, true, "2.5"},
+        {kUnset, true, "2.5"},   {kMirrored, false, "old"},
     };
     for (const Case& c : cases) {
         VariableHolder x("x");
