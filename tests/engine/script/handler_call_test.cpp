@@ -110,6 +110,12 @@ const CallCase kCallCases[] = {
      {},
      "594,5,1\n511,5,1\n241,5,1,twice\n353,0,0,control id 0 of card id 0 of "
      "\n219,2,1,twice\n465,2,1\n241,2,1,t"},
+    // A script with a private handler still reaches its public ones.
+    {"on t\nput twice(4) & cr after $log\nhelper\nend t\nfunction twice n\nreturn n * 2\nend twice\n"
+     "private command helper\nput \"helped\" & cr after $log\nend helper\n",
+     1,
+     {"8", "helped"},
+     ""},
     // An argument that fails to evaluate stops the call before anything runs.
     {"on t\nsub 1, \"a\" * 2\nend t\non sub\nput 1 & cr after $log\nend sub\n",
      0,
