@@ -149,7 +149,9 @@ TEST_F(ValueTest, ALargerRequestNeverGetsASmallerPooledRecord)
         ZtValueRelease(pooled);
         ZtValueRef asked = nullptr;
         ASSERT_TRUE(ZtValueCreate(kZtValueTypeCodeNull, size, asked));
-        if (size <= kSmall) EXPECT_EQ(asked, pooled) << size;
+        if (size <= kSmall) {
+            EXPECT_EQ(asked, pooled) << size;
+        }
         EXPECT_GE(malloc_usable_size(asked), size) << size;
         const auto* bytes = reinterpret_cast<const unsigned char*>(asked);
         for (size_t i = sizeof(ZtValueHeader); i < size; ++i)
