@@ -275,10 +275,17 @@ bool ZtHandler::CreateLocalVariable(uint32_t index, void* storage)
     ZtVariable* variable = storage != nullptr ? ZtVariable::CreateIn(storage, declaration.name)
                                               : ZtVariable::Create(declaration.name);
     if (variable == nullptr) return false;
-    if (declaration.value != nullptr)
+    if (declaration.value == kZtEmptyString) {
+        // "it" of every call: the constant empty string is its own copy.
+        ZtExecValue empty = ZtExecValueMakeNone();
+        empty.type = kZtExecValueTypeStringRef;
+        empty.stringref_value = ZtRetain(kZtEmptyString);
+        variable->TakeExecValue(empty);
+    } else if (declaration.value != nullptr) {
         variable->SetValue(declaration.value);
-    else
+    } else {
         variable->MarkUnset();
+    }
     m_locals[index] = variable;
     return true;
 }
