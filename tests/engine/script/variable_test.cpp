@@ -90,10 +90,11 @@ TEST(VariableTest, StoreNumberReplacesWhatEverItHeld)
         if (c.held == kUnset) x.variable->MarkUnset();
         if (c.held == kMirrored) x.variable->SetFlags(kZtVariableFlagSpecial);
         EXPECT_EQ(x.variable->StoreNumber(2.5), c.stored) << c.held;
-        EXPECT_EQ(Text(x.variable->GetValueRef()), c.text) << c.held;
-        EXPECT_FALSE(x.variable->IsUnset()) << c.held;
+        // Read as a number first: reading the text turns the held number into a value.
         double number = 0;
         EXPECT_EQ(x.variable->PeekNumber(number), c.stored) << c.held;
+        EXPECT_EQ(Text(x.variable->GetValueRef()), c.text) << c.held;
+        EXPECT_FALSE(x.variable->IsUnset()) << c.held;
         // The other holder of the text still has it.
         EXPECT_EQ(Text(old), "old") << c.held;
         ZtValueRelease(old);
