@@ -34,6 +34,9 @@ struct Pool
 {
     PooledRecord* head;
     uint32_t length;
+    // The smallest size any record of the code was made with (0 before the first): a request no
+    // larger fits every pooled record without asking the allocator.
+    size_t smallest_made;
 };
 
 Pool* s_pools = nullptr;
@@ -169,14 +172,19 @@ bool ZtValueCreate(ZtValueTypeCode code, size_t size, ZtValueRef& r_value)
         s_pools[code].length -= 1;
         // Every creator of a pooled code asks for the same size; a record too small for a larger
         // request would be overrun, so it is given back to the allocator instead.
-        if (ZT_NEVER(malloc_usable_size(head) < size)) {
+        if (ZT_NEVER(size > s_pools[code].smallest_made && malloc_usable_size(head) < size)) {
             ZtMemoryDelete(head);
         } else {
             std::memset(head, 0, size);
             record = head;
         }
     }
-    if (record == nullptr && !ZtMemoryNew(size, record)) return false;
+    if (record == nullptr) {
+        if (!ZtMemoryNew(size, record)) return false;
+        if (code < kPooledCodeCount && s_pools != nullptr &&
+            (s_pools[code].smallest_made == 0 || size < s_pools[code].smallest_made))
+            s_pools[code].smallest_made = size;
+    }
 
     ZtValueHeader* header = static_cast<ZtValueHeader*>(record);
     header->references = 1;

@@ -2,6 +2,7 @@
 
 #include "engine/core/cstring_util.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -639,21 +640,28 @@ void LFToCRLF(const std::vector<ZtChar>& units, std::vector<ZtChar>& r_converted
 void NormalizeLineEndings(const std::vector<ZtChar>& units, std::vector<ZtChar>& r_converted)
 {
     // In order: CR LF becomes LF CR, LF CR becomes LF, a remaining CR becomes LF; then the Unicode
-    // line and paragraph separators.
-    std::vector<ZtChar> text = units;
+    // line and paragraph separators. Both passes work in place: the second never writes ahead of
+    // what it reads.
+    std::vector<ZtChar>& text = r_converted;
+    text = units;
+    // Text without any of them, as most is, stays as it is.
+    auto changes = [](ZtChar unit) { return unit == '\r' || unit == 0x2028 || unit == 0x2029; };
+    if (std::none_of(text.begin(), text.end(), changes)) return;
     for (size_t i = 0; i + 1 < text.size(); i++)
         if (text[i] == '\r' && text[i + 1] == '\n') {
             text[i] = '\n';
             text[i + 1] = '\r';
             i++;
         }
+    size_t written = 0;
     for (size_t i = 0; i < text.size(); i++) {
         ZtChar unit = text[i];
         if (unit == '\n' && i + 1 < text.size() && text[i + 1] == '\r') i++;
         if (unit == '\r' || unit == 0x2029) unit = '\n';
         if (unit == 0x2028) unit = 11;
-        r_converted.push_back(unit);
+        text[written++] = unit;
     }
+    text.resize(written);
 }
 
 } // namespace

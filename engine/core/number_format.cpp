@@ -63,12 +63,22 @@ bool ZtUtilFormatRealAsString(double value, uint16_t width, uint16_t maximum, ui
     // A whole number without forced decimals prints as its digits: the common case (counters,
     // indexes) skips the floating-point formatter.
     if (minimum == 0 && value == double(int64_t(value)) && value > -1e15 && value < 1e15) {
+        // The digits are written from the end of the buffer, the sign before them.
         char digits[24];
-        int length = std::snprintf(digits, sizeof digits, "%lld", static_cast<long long>(value));
+        char* end = digits + sizeof digits;
+        char* first = end;
+        int64_t whole = int64_t(value);
+        uint64_t magnitude = whole < 0 ? uint64_t(0) - uint64_t(whole) : uint64_t(whole);
+        do {
+            *--first = char('0' + magnitude % 10);
+            magnitude /= 10;
+        } while (magnitude != 0);
+        if (whole < 0) *--first = '-';
+        int length = int(end - first);
         // The width counts the decimals and the point too: only the zeros before the point pad.
         int padded = int(width) - (maximum != 0 ? int(maximum) + 1 : 0);
-        if (length > 0 && length >= padded)
-            return ZtStringCreateWithNativeChars(reinterpret_cast<const ZtNativeChar*>(digits),
+        if (length >= padded)
+            return ZtStringCreateWithNativeChars(reinterpret_cast<const ZtNativeChar*>(first),
                                                  uint32_t(length), r_string);
     }
     char* buffer = nullptr;

@@ -16,6 +16,7 @@
 #include "engine/script/output_hooks.h"
 #include "engine/script/parameter.h"
 #include "engine/script/property.h"
+#include "engine/script/variable.h"
 
 void ZtEngineExecGet(ZtExecContext& context, ZtValueRef value)
 {
@@ -42,6 +43,12 @@ void ZtEngineExecPutOutputUnicode(ZtExecContext& context, ZtDataRef text)
 void ZtEngineExecReturnValue(ZtExecContext& context, ZtValueRef value)
 {
     context.SetTheResultToValue(value);
+}
+
+void ZtEngineExecReturnNumber(ZtExecContext& context, double number)
+{
+    if (g_resultVariable == nullptr || g_resultVariable->StoreNumber(number)) return;
+    context.SetTheResultToNumber(number);
 }
 
 void ZtEngineExecSet(ZtExecContext& context, ZtProperty* property, ZtValueRef value)

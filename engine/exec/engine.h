@@ -25,6 +25,8 @@ void ZtEngineExecPutOutput(ZtExecContext& context, ZtStringRef text);
 void ZtEngineExecPutOutputUnicode(ZtExecContext& context, ZtDataRef text);
 // Makes the value "the result".
 void ZtEngineExecReturnValue(ZtExecContext& context, ZtValueRef value);
+// The same for a number, which "the result" holds as the number.
+void ZtEngineExecReturnNumber(ZtExecContext& context, double number);
 // Stores the value through the global-property expression's set; a failure there becomes error 535.
 void ZtEngineExecSet(ZtExecContext& context, ZtProperty* property, ZtValueRef value);
 // Runs script text in the context / in the context of the handler that called the running one

@@ -33,15 +33,15 @@ void ZtExecContextStackPop()
 
 // ---- Construction.
 
+// Every handler call makes one: the defaults are set directly, with nothing held yet to release.
 ZtExecContext::ZtExecContext(ZtObject* object, ZtHandlerList* handler_list, ZtHandler* handler)
-    : m_item_delimiter(nullptr), m_column_delimiter(nullptr), m_line_delimiter(nullptr),
-      m_row_delimiter(nullptr)
-{
-    InitDefault();
-    m_object = object;
-    m_handler_list = handler_list;
-    m_handler = handler;
-}
+    : m_status(kZtExecStatusNormal), m_object(object), m_part_id(0), m_behavior_use(nullptr),
+      m_handler_list(handler_list), m_handler(handler), m_item_delimiter(ZtRetain(kZtCommaString)),
+      m_column_delimiter(ZtRetain(kZtTabString)), m_line_delimiter(ZtRetain(kZtLineEndString)),
+      m_row_delimiter(ZtRetain(kZtLineEndString)), m_number_format_width(8), m_number_format_maximum(6),
+      m_number_format_minimum(0), m_century_cutoff(35), m_line(0), m_column(0),
+      m_comparison_options(kZtStringOptionCompareCaselessNormalized), m_flags(0)
+{}
 
 void ZtExecContext::InitDefault()
 {

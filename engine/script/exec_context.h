@@ -520,6 +520,20 @@ public:
             if (!RetryAfterErrorStop(line, column, code)) return false;
         }
     }
+    // What EvalExprAsValueRef does once the expression's Eval has filled `x_slot` (consumed): the
+    // conversion and, on failure, the code thrown.
+    bool FinishEvalAsValueRef(ZtExecValue& x_slot, uint32_t code, ZtValueRef& r_value)
+    {
+        ZtExecValue value = ZtExecValueMakeNone();
+        if (HasError())
+            ZtExecValueRelease(x_slot);
+        else
+            ZtExecValueConvert(*this, x_slot, kZtExecValueTypeValueRef, value);
+        ZtExecValue finished;
+        if (!FinishEvaluation(value, code, finished)) return false;
+        r_value = finished.valueref_value;
+        return true;
+    }
     // The parameter's value as ZtParameter::EvalExecValue gives it; the caller releases the slot.
     bool EvalParameterWithDebug(ZtParameter* parameter, uint16_t line, uint16_t column, uint32_t code,
                                 ZtExecValue& r_slot);

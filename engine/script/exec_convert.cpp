@@ -103,36 +103,6 @@ void ZtExecValueSetValueRef(ZtExecValue& x_slot, ZtValueRef value)
     x_slot.valueref_value = value;
 }
 
-void ZtExecValueRelease(ZtExecValue& x_slot)
-{
-    if (ZtExecValueTypeIsValueRef(x_slot.type)) ZtValueRelease(x_slot.valueref_value);
-    x_slot = ZtExecValueMakeNone();
-}
-
-bool ZtExecValueTypeIsValueRef(uint32_t type)
-{
-    return type >= kZtExecValueTypeValueRef && type <= kZtExecValueTypeNumberRef;
-}
-
-bool ZtExecValueTypeIsNumeric(uint32_t type)
-{
-    return type == kZtExecValueTypeUInt || type == kZtExecValueTypeInt || type == kZtExecValueTypeDouble ||
-           type == kZtExecValueTypeFloat;
-}
-
-bool ZtExecValueCopy(const ZtExecValue& source, ZtExecValue& r_destination)
-{
-    if (ZtExecValueTypeIsValueRef(source.type) && source.valueref_value != nullptr) {
-        ZtValueRef copy;
-        if (!ZtValueCopy(source.valueref_value, copy)) return false;
-        r_destination = source;
-        r_destination.valueref_value = copy;
-        return true;
-    }
-    r_destination = source;
-    return true;
-}
-
 // ---- Conversion between type codes.
 
 bool ZtExecConvertNumeric(ZtExecContext& context, const ZtExecValue& from, uint32_t to_type,

@@ -74,13 +74,36 @@ inline ZtExecValue ZtExecValueMakeNone()
 // Takes ownership of `value` and sets the code from its foundation type: null 0, boolean 2,
 // number 7, name 4, string 3, data 5, array 6, any other type 1.
 void ZtExecValueSetValueRef(ZtExecValue& x_slot, ZtValueRef value);
+// These run for every value a script moves, so they are inline.
+inline bool ZtExecValueTypeIsValueRef(uint32_t type)
+{
+    return type >= kZtExecValueTypeValueRef && type <= kZtExecValueTypeNumberRef;
+}
+inline bool ZtExecValueTypeIsNumeric(uint32_t type)
+{
+    return type == kZtExecValueTypeUInt || type == kZtExecValueTypeInt || type == kZtExecValueTypeDouble ||
+           type == kZtExecValueTypeFloat;
+}
 // Releases the reference of codes 1 to 7 and leaves the slot with code 0.
-void ZtExecValueRelease(ZtExecValue& x_slot);
-bool ZtExecValueTypeIsValueRef(uint32_t type);
-bool ZtExecValueTypeIsNumeric(uint32_t type);
+inline void ZtExecValueRelease(ZtExecValue& x_slot)
+{
+    if (ZtExecValueTypeIsValueRef(x_slot.type)) ZtValueRelease(x_slot.valueref_value);
+    x_slot = ZtExecValueMakeNone();
+}
 // A reference is copied with one more reference (a foundation copy); scalars are copied. False,
 // with the destination untouched, only when memory runs out.
-bool ZtExecValueCopy(const ZtExecValue& source, ZtExecValue& r_destination);
+inline bool ZtExecValueCopy(const ZtExecValue& source, ZtExecValue& r_destination)
+{
+    if (ZtExecValueTypeIsValueRef(source.type) && source.valueref_value != nullptr) {
+        ZtValueRef copy;
+        if (!ZtValueCopy(source.valueref_value, copy)) return false;
+        r_destination = source;
+        r_destination.valueref_value = copy;
+        return true;
+    }
+    r_destination = source;
+    return true;
+}
 
 // The single entry point for typed slots. Consumes `x_from` (it is left empty) and fills `r_to`
 // with the value in code `to_type`. On failure the context's status becomes 0 and `r_to` is left

@@ -294,10 +294,14 @@ void ZtLiteral::Eval(ZtExecContext&, ZtExecValue& r_value)
 ZtFastNumber ZtLiteral::EvalFastNumber(ZtExecContext& context, double& r_number)
 {
     // A number token's text carries the number it was read as; octal reading changes that.
-    if (ZtValueGetTypeCode(m_value) != kZtValueTypeCodeString || context.GetConvertOctals())
-        return kZtFastNumberNone;
-    ZtStringRef text = static_cast<ZtStringRef>(m_value);
-    if (ZtStringIsEmpty(text) || !ZtStringGetNumericValue(text, r_number)) return kZtFastNumberNone;
+    if (context.GetConvertOctals()) return kZtFastNumberNone;
+    if (!m_number_read) {
+        ZtStringRef text = static_cast<ZtStringRef>(m_value);
+        m_number_read = ZtValueGetTypeCode(m_value) == kZtValueTypeCodeString && !ZtStringIsEmpty(text) &&
+                        ZtStringGetNumericValue(text, m_number);
+        if (!m_number_read) return kZtFastNumberNone;
+    }
+    r_number = m_number;
     return kZtFastNumberDone;
 }
 
@@ -445,6 +449,13 @@ void ZtFunctionCall::Eval(ZtExecContext& context, ZtExecValue& r_value)
     uint32_t status = context.GetStatus();
     if (status == kZtExecStatusNormal || status == kZtExecStatusExitHandler ||
         status == kZtExecStatusPassed) {
+        // A number answer goes on as the number: no value is made for it.
+        double number;
+        if (g_resultVariable != nullptr && g_resultVariable->PeekNumber(number)) {
+            r_value.type = kZtExecValueTypeDouble;
+            r_value.double_value = number;
+            return;
+        }
         ZtValueRef result;
         if (g_resultVariable == nullptr || !g_resultVariable->CopyValue(result)) {
             context.SetStatus(kZtExecStatusError);

@@ -165,6 +165,9 @@ public:
 
 private:
     ZtValueRef m_value;
+    // The number the text carries, kept once a fast evaluation has read it (the text never changes).
+    bool m_number_read = false;
+    double m_number = 0;
 };
 
 // A constant value together with its number (the built-in constants); it evaluates to the value

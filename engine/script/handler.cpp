@@ -275,10 +275,17 @@ bool ZtHandler::CreateLocalVariable(uint32_t index, void* storage)
     ZtVariable* variable = storage != nullptr ? ZtVariable::CreateIn(storage, declaration.name)
                                               : ZtVariable::Create(declaration.name);
     if (variable == nullptr) return false;
-    if (declaration.value != nullptr)
+    if (declaration.value == kZtEmptyString) {
+        // "it" of every call: the constant empty string is its own copy.
+        ZtExecValue empty = ZtExecValueMakeNone();
+        empty.type = kZtExecValueTypeStringRef;
+        empty.stringref_value = ZtRetain(kZtEmptyString);
+        variable->TakeExecValue(empty);
+    } else if (declaration.value != nullptr) {
         variable->SetValue(declaration.value);
-    else
+    } else {
         variable->MarkUnset();
+    }
     m_locals[index] = variable;
     return true;
 }
@@ -371,11 +378,25 @@ uint32_t ZtHandler::Execute(ZtExecContext& context, ZtParameter* parameters)
         bool by_reference = declared && (m_parameter_declarations[j].flags & 1) != 0;
         ZtNameRef name = declared ? m_parameter_declarations[j].name : kZtEmptyName;
         if (by_reference) {
-            if (argument == nullptr || argument->GetContainer() == nullptr) {
+            ZtContainer* passed = argument != nullptr ? argument->GetContainer() : nullptr;
+            ZtNameRef* keys = nullptr;
+            if (passed == nullptr || !passed->CopyKeys(keys)) {
                 failed = true;
                 break;
             }
-            bound[j] = argument->GetContainer();
+            // The call keeps a container of its own: a deeper call from the same line replaces the
+            // argument's container while this one still runs.
+            ZtVariable* target = passed->GetVariable();
+            uint32_t key_count = passed->GetKeyCount();
+            bool case_sensitive = passed->GetCaseSensitive();
+            bound[j] = in_frame ? new (inline_parameters[j].container)
+                                      ZtContainer(target, keys, key_count, case_sensitive)
+                                : new (std::nothrow) ZtContainer(target, keys, key_count, case_sensitive);
+            if (bound[j] == nullptr) {
+                ZtContainer keys_owner(nullptr, keys, key_count); // releases the copied keys
+                failed = true;
+                break;
+            }
         } else {
             ZtVariable* variable = in_frame ? ZtVariable::CreateIn(inline_parameters[j].variable, name)
                                             : ZtVariable::Create(name);
@@ -415,11 +436,12 @@ uint32_t ZtHandler::Execute(ZtExecContext& context, ZtParameter* parameters)
         for (uint32_t j = 0; j < n; j++) {
             bool by_reference =
                 j < m_parameter_declaration_count && (m_parameter_declarations[j].flags & 1) != 0;
-            if (bound[j] == nullptr || by_reference) continue;
-            ZtVariable* variable = bound[j]->GetVariable();
+            if (bound[j] == nullptr) continue;
+            // A reference parameter's variable is the caller's.
+            ZtVariable* variable = by_reference ? nullptr : bound[j]->GetVariable();
             if (in_frame) {
                 bound[j]->~ZtContainer();
-                variable->~ZtVariable();
+                if (variable != nullptr) variable->~ZtVariable();
             } else {
                 delete variable;
                 delete bound[j];

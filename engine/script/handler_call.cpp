@@ -10,6 +10,7 @@
 #include "engine/script/exec_context.h"
 #include "engine/script/expression.h"
 #include "engine/script/handler.h"
+#include "engine/script/handler_list.h"
 #include "engine/script/parameter.h"
 #include "engine/script/variable.h"
 
@@ -50,7 +51,10 @@ void ZtExecHandlerCall(ZtExecContext& context, bool resolved, ZtHandler* handler
     if (!resolved && handler == nullptr) {
         // A private handler of the calling script answers before anything else.
         ZtObject* executing = context.GetObject();
-        if (executing != nullptr) {
+        // A compiled script without private handlers has none to answer: the lookup is skipped.
+        ZtHandlerList* list = executing != nullptr ? executing->GetHandlerList() : nullptr;
+        bool none_private = s_layer == &kDefaultLayer && list != nullptr && !list->HasPrivateHandlers();
+        if (executing != nullptr && !none_private) {
             ZtHandler* found = s_layer->find_handler(executing, type, name);
             if (found != nullptr && found->IsPrivate()) handler = found;
         }
@@ -58,6 +62,12 @@ void ZtExecHandlerCall(ZtExecContext& context, bool resolved, ZtHandler* handler
     if (is_function) g_exitToTop = false;
 
     for (ZtParameter* p = parameters; p != nullptr; p = p->GetNext()) {
+        // A whole variable, the most common argument, needs no container of its own on the heap.
+        ZtVariable* whole = p->GetArgument() != nullptr ? p->GetArgumentVariable(context) : nullptr;
+        if (whole != nullptr) {
+            p->SetContainerForVariable(whole);
+            continue;
+        }
         ZtContainer* container = nullptr;
         if (p->GetArgument() != nullptr && p->EvalContainer(context, container)) {
             p->SetContainer(container);

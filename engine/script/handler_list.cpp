@@ -44,6 +44,7 @@ void ZtHandlerList::Clear()
         m_handlers[t] = nullptr;
         m_handler_counts[t] = 0;
     }
+    m_private_handler_count = 0;
     while (m_script_locals != nullptr) {
         ZtVariable* next = m_script_locals->GetNext();
         delete m_script_locals;
@@ -73,7 +74,9 @@ ZtHandler* ZtHandlerList::GetHandler(ZtHandlerType type, uint32_t index) const
 bool ZtHandlerList::AppendHandler(ZtHandler* handler)
 {
     uint32_t t = handler->GetType() - 1;
-    return ZtDeclarationAppend(m_handlers[t], m_handler_counts[t], handler);
+    if (!ZtDeclarationAppend(m_handlers[t], m_handler_counts[t], handler)) return false;
+    if (handler->IsPrivate()) m_private_handler_count++;
+    return true;
 }
 
 void ZtHandlerList::SortHandlers()

@@ -45,6 +45,8 @@ public:
     void Compile(ZtCompileContext* context);
 
     ZtObject* GetObject() const { return m_object; }
+    // Whether any handler of the list is private (calls look for those first).
+    bool HasPrivateHandlers() const { return m_private_handler_count != 0; }
     uint32_t GetHandlerCount(ZtHandlerType type) const;
     ZtHandler* GetHandler(ZtHandlerType type, uint32_t index) const;
     ZtVariable* GetScriptLocals() const { return m_script_locals; }
@@ -64,6 +66,7 @@ private:
 
     ZtHandler** m_handlers[kZtHandlerTypeCount] = {};
     uint32_t m_handler_counts[kZtHandlerTypeCount] = {};
+    uint32_t m_private_handler_count = 0;
     ZtObject* m_object = nullptr;
     ZtVariable* m_script_locals = nullptr;
     ZtVariable** m_globals = nullptr;

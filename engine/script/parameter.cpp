@@ -109,10 +109,18 @@ void ZtParameter::SetExecValueUnbound(ZtExecValue& x_slot)
     m_variable = nullptr;
 }
 
+void ZtParameter::DeleteContainer()
+{
+    if (OwnsInlineContainer())
+        m_container->~ZtContainer();
+    else
+        delete m_container;
+    m_container = nullptr;
+}
+
 void ZtParameter::Clear()
 {
-    delete m_container;
-    m_container = nullptr;
+    DeleteContainer();
     m_variable = nullptr;
     ZtExecValueRelease(m_value);
 }
@@ -121,8 +129,7 @@ void ZtParameter::ReleaseContents()
 {
     delete m_argument;
     m_argument = nullptr;
-    delete m_container;
-    m_container = nullptr;
+    DeleteContainer();
     ZtExecValueRelease(m_value);
 }
 
@@ -182,13 +189,24 @@ ZtVariable* ZtParameter::GetArgumentVariable(ZtExecContext& context)
 
 void ZtParameter::SetContainer(ZtContainer* container)
 {
-    if (container != m_container) delete m_container;
+    if (container != m_container) DeleteContainer();
     m_container = container;
+}
+
+void ZtParameter::SetContainerForVariable(ZtVariable* variable)
+{
+    DeleteContainer();
+    m_container = new (m_inline_container) ZtContainer(variable, nullptr, 0, false);
 }
 
 ZtContainer* ZtParameter::TakeContainer()
 {
     ZtContainer* container = m_container;
+    if (OwnsInlineContainer()) {
+        // The caller gets a container of its own; this record's storage stays with it.
+        container = new (std::nothrow) ZtContainer(m_container->GetVariable(), nullptr, 0, false);
+        DeleteContainer();
+    }
     m_container = nullptr;
     return container;
 }

@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "engine/script/exec_value.h"
+#include "engine/script/variable.h"
 #include "foundation/include/zt_foundation.h"
 
 class ZtExecContext;
@@ -80,6 +81,8 @@ public:
     ZtContainer* GetContainer() const { return m_container; }
     // Takes ownership, deleting the previous one.
     void SetContainer(ZtContainer* container);
+    // The container of the whole variable, kept in the record itself (no allocation).
+    void SetContainerForVariable(ZtVariable* variable);
     // Gives up ownership of the container.
     ZtContainer* TakeContainer();
 
@@ -91,6 +94,12 @@ private:
     ZtParameter(const ZtParameter&) = delete;
     ZtParameter& operator=(const ZtParameter&) = delete;
 
+    bool OwnsInlineContainer() const
+    {
+        return m_container == reinterpret_cast<const ZtContainer*>(m_inline_container);
+    }
+    void DeleteContainer();
+
     ZtParameter* m_next = nullptr;
     ZtExpression* m_argument = nullptr;
     ZtVariable* m_variable = nullptr;
@@ -98,4 +107,6 @@ private:
     ZtExecValue m_value = ZtExecValueMakeNone();
     uint16_t m_line = 0;
     uint16_t m_column = 0;
+    // Storage of the container SetContainerForVariable makes.
+    alignas(ZtContainer) unsigned char m_inline_container[sizeof(ZtContainer)];
 };

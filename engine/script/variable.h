@@ -86,6 +86,13 @@ public:
     bool StoreNumber(double number)
     {
         if ((m_flags & (kZtVariableFlagSpecial | kZtVariableFlagEnvironment)) != 0) return false;
+        if (!ZtExecValueTypeIsValueRef(m_value.type)) {
+            // Nothing held to release, as when the variable already holds a number: set in place.
+            m_value.type = kZtExecValueTypeDouble;
+            m_value.double_value = number;
+            m_flags &= ~kZtVariableFlagUnset;
+            return true;
+        }
         ZtExecValue slot = ZtExecValueMakeNone();
         slot.type = kZtExecValueTypeDouble;
         slot.double_value = number;

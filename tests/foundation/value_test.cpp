@@ -1,6 +1,8 @@
 // The value core: null and the booleans, record pools, custom values and their default operations,
 // equality short-cuts and the unique table.
 
+#include <malloc.h>
+
 #include <cstring>
 #include <functional>
 #include <vector>
@@ -133,6 +135,29 @@ TEST_F(ValueTest, ReleasedRecordIsReusedZeroFilled)
     std::memcpy(&spare, ZtValueHeaderOf(second) + 1, sizeof(spare));
     EXPECT_EQ(spare, nullptr);
     ZtValueRelease(second);
+}
+
+TEST_F(ValueTest, ALargerRequestNeverGetsASmallerPooledRecord)
+{
+    // Records of one code made small, pooled, then asked for again at each size: a request up to the
+    // size they were made with reuses one; a larger one gets a block that holds it, zero-filled.
+    constexpr size_t kSmall = sizeof(ZtValueHeader) + sizeof(void*);
+    const size_t sizes[] = {kSmall, kSmall + 1, 256, kSmall};
+    for (size_t size : sizes) {
+        ZtValueRef pooled = nullptr;
+        ASSERT_TRUE(ZtValueCreate(kZtValueTypeCodeNull, kSmall, pooled));
+        ZtValueRelease(pooled);
+        ZtValueRef asked = nullptr;
+        ASSERT_TRUE(ZtValueCreate(kZtValueTypeCodeNull, size, asked));
+        if (size <= kSmall) {
+            EXPECT_EQ(asked, pooled) << size;
+        }
+        EXPECT_GE(malloc_usable_size(asked), size) << size;
+        const auto* bytes = reinterpret_cast<const unsigned char*>(asked);
+        for (size_t i = sizeof(ZtValueHeader); i < size; ++i)
+            ASSERT_EQ(bytes[i], 0) << size << " at " << i;
+        ZtValueRelease(asked);
+    }
 }
 
 TEST_F(ValueTest, PoolHoldsAtMostThirtyTwoRecords)

@@ -1,5 +1,6 @@
 -- Workloads of the arithmetic commands and the statistics functions, beside the shared peers.
 local w = arg[1]
+local function twice(v) return v * 2 end
 if w == "addloop" then local s = 0; for i = 0, 4999999 do s = s + i end; print(s)
 elseif w == "numtext" then local s = 0.0
   for i = 0, 999999 do s = s + tonumber(tostring(i + 0.25)) end
@@ -20,4 +21,6 @@ elseif w == "filelines" then
   local n, c = 0, 0
   for line in io.lines("copy.txt", "L") do n = n + 1; c = c + #line end
   print(n .. " " .. c)
+
+elseif w == "flatcall" then local s = 0; for i = 0, 999999 do s = s + twice(i) end; print(s)
 end

@@ -1,5 +1,6 @@
 # Workloads of the arithmetic commands and the statistics functions, beside the shared peers.
 import sys
+def twice(v): return v * 2
 def main(w):
     if w == "addloop":
         s = 0
@@ -29,4 +30,9 @@ def main(w):
             for line in f:
                 n += 1; c += len(line)
         print(n, c)
+
+    elif w == "flatcall":
+        s = 0
+        for i in range(1000000): s += twice(i)
+        print(s)
 main(sys.argv[1])

@@ -1,4 +1,5 @@
 # Workloads of the arithmetic commands and the statistics functions, beside the shared peers.
+proc twice {v} { return [expr {$v * 2}] }
 proc main {w} {
   switch -- $w {
     addloop { set s 0; for {set i 0} {$i < 5000000} {incr i} { incr s $i }; puts $s }
@@ -14,6 +15,8 @@ proc main {w} {
                 set n 0; set c 0; set f [open copy.txt r]
                 while {[gets $f line] >= 0} { incr n; incr c [expr {[string length $line] + 1}] }
                 close $f; puts "$n $c" }
+
+    flatcall { set s 0; for {set i 0} {$i < 1000000} {incr i} { incr s [twice $i] }; puts $s }
   }
 }
 proc keep {n} { incr ::total $n }

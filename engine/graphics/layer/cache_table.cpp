@@ -82,8 +82,14 @@ bool ZtGCacheTableCreate(uint32_t slot_count, uint32_t entry_limit, uint32_t byt
 void ZtGCacheTableDestroy(ZtGCacheTable* table)
 {
     if (table == nullptr) return;
-    for (uint32_t i = 0; i < table->slot_count; ++i)
+    // The walk ends at the last key: the slots of a table that holds few or no keys are not all
+    // read, so a process that measured no text quits without faulting in the untouched pages.
+    uint32_t keys_left = table->entry_count;
+    for (uint32_t i = 0; i < table->slot_count && keys_left > 0; ++i) {
+        if (table->slots[i].key == nullptr) continue;
         ZtMemoryDelete(table->slots[i].key);
+        keys_left -= 1;
+    }
     ZtMemoryDeleteArray(table->slots);
     ZtMemoryDelete(table);
 }

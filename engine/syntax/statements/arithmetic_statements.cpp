@@ -152,6 +152,33 @@ uint32_t ZtArithmeticStatement::Parse(ZtScanner& scanner)
 void ZtArithmeticStatement::Exec(ZtExecContext& context)
 {
     const ArithmeticCodes& codes = CodesOf(m_kind);
+    // A number into a variable that holds a number: both are read without making values (neither
+    // read has side effects, so the general way below may read them again).
+    double by, current;
+    ZtFastNumber fast_source = m_source->EvalFastNumber(context, by);
+    if (fast_source == kZtFastNumberFailed) {
+        context.Throw(codes.source);
+        return;
+    }
+    ZtFastNumber fast_target = kZtFastNumberNone;
+    if (fast_source == kZtFastNumberDone && m_target_variable != nullptr) {
+        fast_target = m_target_variable->EvalFastNumber(context, current);
+        if (fast_target == kZtFastNumberFailed) {
+            context.Throw(codes.target);
+            return;
+        }
+    }
+    if (fast_target == kZtFastNumberDone) {
+        double number = 0;
+        ZtMathEvalNumberOperation(context, m_kind, current, by, number);
+        if (context.HasError() || m_target_variable->StoreFastNumber(context, number)) return;
+        ZtExecValue result = ZtExecValueMakeNone();
+        result.type = kZtExecValueTypeDouble;
+        result.double_value = number;
+        m_target_variable->SetFromExecValue(context, result, kZtVariableSetInto);
+        if (context.GetStatus() != kZtExecStatusNormal) context.SetStatus(kZtExecStatusError);
+        return;
+    }
     ZtExecValue source;
     if (!context.EvalExpr(m_source, codes.source, source)) return;
     if (!context.ConvertToNumberOrArray(source)) {

@@ -535,7 +535,17 @@ uint32_t ZtReturnStatement::Parse(ZtScanner& scanner)
 void ZtReturnStatement::Exec(ZtExecContext& context)
 {
     ZtValueRef value = nullptr;
-    if (m_value != nullptr) {
+    if (m_value != nullptr && m_url_result == nullptr && m_url_result_variable == nullptr) {
+        // A number answer goes into "the result" as the number: no value is made for it.
+        ZtExecValue slot = ZtExecValueMakeNone();
+        m_value->Eval(context, slot);
+        if (slot.type == kZtExecValueTypeDouble && !context.HasError()) {
+            ZtEngineExecReturnNumber(context, slot.double_value);
+            if (context.GetStatus() != kZtExecStatusError) context.SetStatus(kZtExecStatusReturn);
+            return;
+        }
+        if (!context.FinishEvalAsValueRef(slot, 511, value)) return;
+    } else if (m_value != nullptr) {
         if (!context.EvalExprAsValueRef(m_value, 511, value)) return;
     } else {
         value = ZtRetain(kZtEmptyString);

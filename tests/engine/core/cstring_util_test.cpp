@@ -192,6 +192,33 @@ TEST(Text, LineEndings)
     ZtValueRelease(converted);
 }
 
+TEST(Text, LineEndingRuns)
+{
+    // Runs of line endings, text that needs no change, and endings at either end.
+    const struct
+    {
+        std::u16string text;
+        std::u16string normalized;
+    } cases[] = {
+        {u"", u""},
+        {u"plain words\n", u"plain words\n"},
+        {u"\r\n\r", u"\n\n"},
+        {u"\r\r\n", u"\n\n"},
+        {u"\n\r\n\r", u"\n\n\n"},
+        {u"\r", u"\n"},
+        {u"a\r\n", u"a\n"},
+        {u"\x2028\x2029\r\n", u"\v\n\n"},
+    };
+    for (const auto& c : cases) {
+        ZtStringRef text = nullptr, converted = nullptr;
+        ASSERT_TRUE(ZtStringCreateWithChars(c.text.data(), uint32_t(c.text.size()), text));
+        ASSERT_TRUE(ZtTextNormalizeLineEndings(text, converted));
+        EXPECT_EQ(Units(converted), c.normalized);
+        ZtValueRelease(converted);
+        ZtValueRelease(text);
+    }
+}
+
 TEST(Text, Utf8AndUtf16)
 {
     ZtChar units[4] = {};

@@ -78,6 +78,44 @@ const CallCase kCallCases[] = {
      1,
      {"8"},
      ""},
+    // A reference parameter passed on from the same call line at every level: each level still
+    // reaches its caller's variable after the deeper levels have returned.
+    {"on t\nput 3 into v\ndown v\nput v & cr after $log\nend t\non down @x\nif x > 0 then\nsubtract 1 "
+     "from x\nput x into tMine\ndown x\nput tMine & \":\" & x & cr after $log\nend if\nend down\n",
+     1,
+     {"0:0", "1:0", "2:0", "0"},
+     ""},
+    // A number answer read back as text and as a number; a number shared by two variables changes
+    // in one of them only.
+    {"on t\nput half(3) into a\nput a into b\nadd 1 to b\nput a & \",\" & b & \",\" & (half(3) & \"x\") & "
+     "cr after $log\nend t\nfunction half n\nreturn n / 2\nend half\n",
+     1,
+     {"1.5,2.5,1.5x"},
+     ""},
+    // A text answer that reads as a number stays that text; so does a literal number's text.
+    {"on t\nput same(\"1.50\") & \",\" & same(007) & \",\" & (same(\"1.50\") + 1) & cr after $log\nend t\n"
+     "function same n\nreturn n\nend same\n",
+     1,
+     {"1.50,007,2.5"},
+     ""},
+    // A number answer replaces the previous text answer in "the result"; an answer that fails part
+    // way leaves the call's error and no answer.
+    {"on t\nsub \"x\"\nput the result & cr after $log\nsub 2\nput the result + 1 & cr after $log\nend t\n"
+     "on sub p\nif p is \"x\" then return \"text\"\nreturn p * 2\nend sub\n",
+     1,
+     {"text", "5"},
+     ""},
+    {"on t\nput twice(\"a\") into v\nend t\nfunction twice n\nreturn n * 2\nend twice\n",
+     0,
+     {},
+     "594,5,1\n511,5,1\n241,5,1,twice\n353,0,0,control id 0 of card id 0 of "
+     "\n219,2,1,twice\n465,2,1\n241,2,1,t"},
+    // A script with a private handler still reaches its public ones.
+    {"on t\nput twice(4) & cr after $log\nhelper\nend t\nfunction twice n\nreturn n * 2\nend twice\n"
+     "private command helper\nput \"helped\" & cr after $log\nend helper\n",
+     1,
+     {"8", "helped"},
+     ""},
     // An argument that fails to evaluate stops the call before anything runs.
     {"on t\nsub 1, \"a\" * 2\nend t\non sub\nput 1 & cr after $log\nend sub\n",
      0,

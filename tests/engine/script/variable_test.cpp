@@ -60,6 +60,47 @@ TEST(VariableTest, UnsetLocalReadsItsNameUntilWritten)
     ZtValueRelease(a);
 }
 
+// Storing a number over each kind of held value: the old value goes (a text shared with another
+// holder stays with it), the unset mark is cleared, and mirrored variables are refused unchanged.
+TEST(VariableTest, StoreNumberReplacesWhatEverItHeld)
+{
+    enum Held
+    {
+        kNothing,
+        kNumber,
+        kSharedText,
+        kUnset,
+        kMirrored
+    };
+    struct Case
+    {
+        Held held;
+        bool stored;
+        const char* text;
+    };
+    const Case cases[] = {
+        {kNothing, true, "2.5"}, {kNumber, true, "2.5"},    {kSharedText, true, "2.5"},
+        {kUnset, true, "2.5"},   {kMirrored, false, "old"},
+    };
+    for (const Case& c : cases) {
+        VariableHolder x("x");
+        ZtStringRef old = MakeString("old");
+        if (c.held == kNumber) x.variable->SetNumber(7);
+        if (c.held == kSharedText || c.held == kMirrored) x.variable->SetValue(old);
+        if (c.held == kUnset) x.variable->MarkUnset();
+        if (c.held == kMirrored) x.variable->SetFlags(kZtVariableFlagSpecial);
+        EXPECT_EQ(x.variable->StoreNumber(2.5), c.stored) << c.held;
+        // Read as a number first: reading the text turns the held number into a value.
+        double number = 0;
+        EXPECT_EQ(x.variable->PeekNumber(number), c.stored) << c.held;
+        EXPECT_EQ(Text(x.variable->GetValueRef()), c.text) << c.held;
+        EXPECT_FALSE(x.variable->IsUnset()) << c.held;
+        // The other holder of the text still has it.
+        EXPECT_EQ(Text(old), "old") << c.held;
+        ZtValueRelease(old);
+    }
+}
+
 TEST(VariableTest, StoringOnAPathTurnsTextIntoNestedArrays)
 {
     VariableHolder x("x");

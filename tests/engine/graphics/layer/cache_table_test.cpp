@@ -199,6 +199,20 @@ TEST(CacheTable, StoredZeroMissesAndItsKeyIsFreedLater)
     ZtGCacheTableDestroy(t_table);
 }
 
+TEST(CacheTable, DestroyFreesEveryKeyWhereverItLies)
+{
+    // Tables full to the entry limit, keys spread over every slot including the last: the sanitizer
+    // build reports any key left behind.
+    for (uint32_t t_slots : {1u, 7u, 64u}) {
+        ZtGCacheTable* t_table = nullptr;
+        ASSERT_TRUE(ZtGCacheTableCreate(t_slots, t_slots, 100000, t_table));
+        for (uint32_t i = 0; i < 3 * t_slots; ++i)
+            Store(t_table, Numbered('d', i), 1.0f + float(i));
+        EXPECT_EQ(CountKeys(t_table), t_table->entry_count);
+        ZtGCacheTableDestroy(t_table);
+    }
+}
+
 TEST(CacheTable, NilTableLeavesTheKeyToTheCaller)
 {
     void* t_key = MakeKey("abc");

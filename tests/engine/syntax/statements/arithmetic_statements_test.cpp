@@ -26,6 +26,14 @@ const CommandCase kCommandCases[] = {
     {"put 2 into x\nadd 1 to x\nadd 1 x\nput x & cr after $log", 1, {"4"}, 0},
     {"put 2 into x\nsubtract 5 from x\nmultiply x by -2\nput x & cr after $log", 1, {"6"}, 0},
     {"put 9 into x\ndivide x by 2\nput x & cr after $log", 1, {"4.5"}, 0},
+    // A number shared by two variables changes in the one added to; text that reads as a number
+    // and a number read back from text take part as numbers; a variable added to itself.
+    {"put 2 into x\nput x into y\nadd 1 to x\nput x & \",\" & y & cr after $log", 1, {"3,2"}, 0},
+    {"put \"1.50\" into x\nadd 1 to x\nput (2 & empty) into t\nadd t to x\nput x & cr after $log",
+     1,
+     {"4.5"},
+     0},
+    {"put 3 into x\nadd x to x\nmultiply x by x\nput x & cr after $log", 1, {"36"}, 0},
     // Array elements and text chunks.
     {"put 1 into a[\"k\"]\nadd 2 to a[\"k\"]\nput a[\"k\"] & cr after $log", 1, {"3"}, 0},
     {"put \"5\" & cr & \"7\" into v\nsubtract 1 from line 2 of v\nput v & cr after $log", 1, {"5", "6"}, 0},
