@@ -139,7 +139,7 @@ void ZtEngineSaveTransientSettings(ZtTransientSettings& r_settings)
     r_settings.busy_cursor = g_busyCursor;
     r_settings.lock_errors = g_lockErrors;
     r_settings.lock_messages = g_lockMessages;
-    r_settings.moves_locked = g_screen != nullptr ? g_screen->AreMovesLocked() : g_movesLocked;
+    r_settings.moves_locked = g_screen != nullptr ? g_screen->GetMovesLocked() : g_movesLocked;
     r_settings.lock_recent = g_lockRecent;
     r_settings.interrupt_pending = g_interruptPending;
     r_settings.drag_speed = g_dragSpeed;

@@ -199,7 +199,11 @@ ZtObject::~ZtObject()
     if (g_menuObject == this) g_menuObject = nullptr;
     if (g_openMenu == this) g_openMenu = nullptr;
     if (g_dragStartObject == this) g_dragStartObject = nullptr;
-    if (g_screen != nullptr) g_screen->CancelMessages(this, nullptr, nullptr);
+    if (g_screen != nullptr) {
+        g_screen->CancelMessages(this, nullptr, nullptr);
+        // A move must not go on with an object that is gone.
+        g_screen->StopMove(this, false);
+    }
     ForgetInScriptRing(g_frontScripts, this);
     ForgetInScriptRing(g_backScripts, this);
     if (g_undoList != nullptr) g_undoList->RemoveObject(this);
@@ -331,6 +335,14 @@ void ZtObject::SetRect(ZtRectangle rectangle)
 {
     m_rectangle = rectangle;
 }
+
+void ZtObject::ChangeRect(ZtRectangle rectangle)
+{
+    SetRect(rectangle);
+    OnGeometryChanged(rectangle);
+}
+
+void ZtObject::OnGeometryChanged(ZtRectangle) {}
 
 ZtRectangle ZtObject::GetRectangle(bool effective) const
 {

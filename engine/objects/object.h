@@ -319,6 +319,10 @@ public:
     // How far the object draws outside its rectangle on each side (0 in the base).
     virtual int32_t GetEffectiveOutset() const;
     virtual void SetRect(ZtRectangle rectangle);
+    // SetRect, then OnGeometryChanged with the new rectangle.
+    void ChangeRect(ZtRectangle rectangle);
+    // The rectangle changed: tells the native layer; nothing in the base.
+    virtual void OnGeometryChanged(ZtRectangle rectangle);
     // The stored rectangle in the stack's coordinates.
     ZtRectangle GetRect() const { return m_rectangle; }
     // The rectangle, grown on every side by the outset when `effective`.
