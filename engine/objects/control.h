@@ -138,6 +138,8 @@ public:
     // Sets the rectangle (ZtObject::ChangeRect) and has the old and new areas redrawn; `force_full`
     // redraws the whole control.
     virtual void LayerSetRect(ZtRectangle rectangle, bool force_full);
+    // Has the whole control redrawn.
+    virtual void LayerRedrawAll();
 
     // ---- Object operations the control overrides.
     void Open() override;
