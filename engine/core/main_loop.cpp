@@ -14,6 +14,7 @@
 #include "engine/objects/redraw.h"
 #include "engine/objects/stack.h"
 #include "engine/objects/stack_list.h"
+#include "engine/objects/tooltip.h"
 #include "engine/script/exec_context.h"
 #include "engine/script/parameter.h"
 #include "engine/system/sockets.h"
@@ -85,8 +86,11 @@ void ZtEngineMainLoopIteration()
         target->Message(g_nameTraceDone, nullptr);
     }
 
-    if (g_stacksAwaitingDeletion != nullptr && !g_stacksAwaitingDeletion->IsEmpty())
+    if (g_stacksAwaitingDeletion != nullptr && !g_stacksAwaitingDeletion->IsEmpty()) {
+        // A tip may belong to an object of a stack that goes now.
+        if (g_tooltip != nullptr) g_tooltip->Close();
         g_stacksAwaitingDeletion->DestroyAll();
+    }
 
     ZtEngineRemoveMarkedScripts();
     ZtEngineDeliverSignals();

@@ -14,6 +14,7 @@
 #include "engine/objects/deletion_pool.h"
 #include "engine/objects/selection.h"
 #include "engine/objects/stack.h"
+#include "engine/objects/tooltip.h"
 #include "engine/objects/undo_list.h"
 #include "engine/script/exec_context.h"
 #include "engine/script/handler_list.h"
@@ -207,6 +208,7 @@ ZtObject::~ZtObject()
     ForgetInScriptRing(g_frontScripts, this);
     ForgetInScriptRing(g_backScripts, this);
     if (g_undoList != nullptr) g_undoList->RemoveObject(this);
+    if (g_tooltip != nullptr) g_tooltip->ForgetTarget(this);
 
     ZtValueRelease(m_name);
     for (uint32_t i = 0; i < m_color_count; ++i)
