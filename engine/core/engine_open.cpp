@@ -258,6 +258,8 @@ int32_t ZtEngineClose()
     g_templateStack = nullptr;
     delete g_templateGroup;
     g_templateGroup = nullptr;
+    while (g_setAsideGroups != nullptr)
+        delete g_setAsideGroups->Remove(g_setAsideGroups);
     delete g_templateCard;
     g_templateCard = nullptr;
     if (g_screen != nullptr) g_screen->Close(true);

@@ -15,7 +15,9 @@
 #include "engine/objects/redraw.h"
 #include "engine/objects/stack.h"
 #include "engine/objects/undo_list.h"
+#include "engine/script/error_list.h"
 #include "engine/script/keyword_tables.h"
+#include "engine/script/variable.h"
 
 namespace {
 
@@ -380,4 +382,78 @@ ZtObject* ZtSelection::Duplicate(ZtObject* object)
     copy = result->Get();
     result->Release();
     return copy;
+}
+
+bool ZtSelection::Group(uint16_t line, uint16_t column)
+{
+    if (g_resultVariable != nullptr) g_resultVariable->Clear();
+    if (m_nodes == nullptr) return true;
+    ZtObject* first = m_nodes->GetObject();
+    if (first->GetType() < kZtChunkTypeGroup || first->GetType() > kZtChunkTypeField) return true;
+    ZtObject* owner = first->GetOwner();
+    ZtSelectionNode* node = m_nodes;
+    do {
+        ZtObject* object = node->GetObject();
+        if (object->GetOwner() != owner || !IsControl(object)) {
+            ZtExecErrors.AddAtPosition(782, line, column);
+            return false;
+        }
+        if (object->GetType() == kZtChunkTypeGroup && (object->GetFlags() & kZtGroupFlagShared) != 0) {
+            ZtExecErrors.AddAtPosition(723, line, column);
+            return false;
+        }
+        node = static_cast<ZtSelectionNode*>(node->Next());
+    } while (node != m_nodes);
+
+    // The group to fill: one set aside by ungrouping, else a copy of the template.
+    ZtGroup* group = nullptr;
+    if (g_setAsideGroups != nullptr)
+        group = g_setAsideGroups->Remove(g_setAsideGroups);
+    else
+        group = g_templateGroup != nullptr ? new (std::nothrow) ZtGroup(*g_templateGroup)
+                                           : new (std::nothrow) ZtGroup;
+    if (group == nullptr) {
+        ZtExecErrors.AddAtPosition(782, line, column);
+        return false;
+    }
+
+    // The objects leave their owner in layer order and form the group's ring.
+    SortByLayer();
+    ZtCard* card =
+        owner != nullptr && owner->GetType() == kZtChunkTypeCard ? static_cast<ZtCard*>(owner) : nullptr;
+    ZtGroup* owner_group =
+        owner != nullptr && owner->GetType() == kZtChunkTypeGroup ? static_cast<ZtGroup*>(owner) : nullptr;
+    ZtControl* ring = nullptr;
+    node = m_nodes;
+    do {
+        ZtControl* control = static_cast<ZtControl*>(node->GetObject());
+        if (card != nullptr)
+            card->RemoveChild(control);
+        else if (owner_group != nullptr)
+            owner_group->TakeControl(control, true);
+        control->AppendTo(ring);
+        node = static_cast<ZtSelectionNode*>(node->Next());
+    } while (node != m_nodes);
+    group->SetControls(ring);
+    group->ComputeRect(false);
+
+    // The group takes their place on the owner.
+    if (card != nullptr) {
+        group->SetOwner(card);
+        ZtStack* stack = card->GetStack();
+        // Cards refer to their controls by id: a new group takes one from its stack.
+        if (stack != nullptr && group->GetId() == 0) group->StoreId(stack->NewId());
+        if (stack != nullptr) stack->AppendControl(group);
+        if (!card->AddObject(group)) DropPendingError();
+    } else if (owner_group != nullptr) {
+        owner_group->AddControl(group);
+    } else {
+        group->SetOwner(owner);
+    }
+
+    DestroyAll();
+    FreeUndo();
+    if (!Add(group, false)) DropPendingError();
+    group->Message(g_nameSelectedObjectChanged, nullptr);
+    return true;
 }

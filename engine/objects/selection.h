@@ -82,6 +82,12 @@ public:
     // (sent "selectedObjectChanged"), or null when it did not survive.
     ZtObject* Duplicate(ZtObject* object);
 
+    // Makes a group of the selected controls, which must share one owner (else error 782 at `line`,
+    // `column`) and hold no shared group (error 723); the group, an emptied one when ungrouping left
+    // one, else a copy of the template group, takes their place and becomes the selection. True
+    // (changing nothing) when no control is selected.
+    bool Group(uint16_t line, uint16_t column);
+
     // While locked the clearing operations change nothing.
     void SetLocked(bool locked) { m_locked = locked; }
     bool IsLocked() const { return m_locked; }

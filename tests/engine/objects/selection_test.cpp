@@ -12,9 +12,12 @@
 #include "engine/core/globals.h"
 #include "engine/objects/card.h"
 #include "engine/objects/control.h"
+#include "engine/objects/group.h"
 #include "engine/objects/stack.h"
 #include "engine/objects/undo_list.h"
+#include "engine/script/error_list.h"
 #include "engine/script/keyword_tables.h"
+#include "tests/support/script_test_doubles.h"
 #include "tests/support/test_text.h"
 
 namespace {
@@ -319,6 +322,93 @@ TEST_F(SelectionTest, DeletingRecordsEachControlWithItsLayerForUndo)
     uint16_t count = 0;
     m_card_one->CountObjects(48, 0, nullptr, count);
     EXPECT_EQ(count, 1u);
+}
+
+} // namespace
+
+namespace {
+
+// Buttons of the stack's control list, as grouping finds them.
+Button* StackButton(const char* label, ZtStack* stack, ZtCard* card, ZtRectangle rect)
+{
+    Button* button = new Button(label, nullptr, rect);
+    button->StoreId(stack->NewId());
+    button->SetOwner(card);
+    card->AddObject(button);
+    stack->AppendControl(button);
+    return button;
+}
+
+TEST_F(SelectionTest, GroupingNeedsOneOwnerAndNoSharedGroup)
+{
+    ZtCard* second = new LabelledCard;
+    m_one.AppendCard(second);
+    Button* a = StackButton("a", &m_one, m_card_one, {0, 0, 10, 10});
+    Button* b = StackButton("b", &m_one, second, {20, 0, 10, 10});
+    ZtGroup* shared = new ZtGroup;
+    shared->SetOwner(m_card_one);
+    shared->SetFlag(kZtGroupFlagShared, true);
+    m_one.AppendControl(shared);
+    m_card_one->AddObject(shared);
+    struct Case
+    {
+        ZtObject* second;
+        const char* error;
+    };
+    const Case kCases[] = {{b, "782,4,7"}, {shared, "723,4,7"}};
+    for (const Case& c : kCases) {
+        ZtExecErrors.Clear();
+        m_selection.ClearQuiet();
+        ASSERT_TRUE(m_selection.Add(a, false));
+        ASSERT_TRUE(m_selection.Add(c.second, false));
+        EXPECT_FALSE(m_selection.Group(4, 7));
+        EXPECT_EQ(ZtTestErrorText(ZtExecErrors), c.error);
+        // Nothing changed.
+        EXPECT_EQ(m_selection.GetFirst(), a);
+        EXPECT_EQ(a->GetOwner(), m_card_one);
+    }
+    ZtExecErrors.Clear();
+    m_selection.ClearQuiet();
+    // Nothing selected, or no control first: nothing to do.
+    EXPECT_TRUE(m_selection.Group(1, 1));
+    ASSERT_TRUE(m_selection.Add(m_card_one, false));
+    EXPECT_TRUE(m_selection.Group(1, 1));
+    EXPECT_EQ(ZtExecErrors.GetCount(), 0u);
+}
+
+TEST_F(SelectionTest, GroupingPutsTheControlsInLayerOrderIntoASetAsideGroupFirst)
+{
+    ZtGroup* set_aside = new ZtGroup;
+    ZtGroup* template_group = new ZtGroup;
+    g_templateGroup = template_group;
+    for (bool reuse : {true, false}) {
+        if (reuse) set_aside->AppendTo(g_setAsideGroups);
+        Button* lower = StackButton("lower", &m_one, m_card_one, {0, 0, 10, 10});
+        Button* upper = StackButton("upper", &m_one, m_card_one, {30, 20, 10, 10});
+        ASSERT_TRUE(m_selection.Add(upper, false));
+        ASSERT_TRUE(m_selection.Add(lower, false));
+        ASSERT_TRUE(m_selection.Group(1, 1));
+        ZtObject* made = m_selection.GetFirst();
+        ASSERT_NE(made, nullptr);
+        ASSERT_EQ(made->GetType(), uint32_t(kZtChunkTypeGroup));
+        ZtGroup* group = static_cast<ZtGroup*>(made);
+        EXPECT_EQ(reuse, group == set_aside);
+        EXPECT_NE(group, template_group);
+        EXPECT_EQ(g_setAsideGroups, nullptr);
+        EXPECT_EQ(group->Next(), group->Previous());
+        // The members, bottom first, owned by the group; the card holds the group instead.
+        ASSERT_EQ(group->GetControls(), lower);
+        EXPECT_EQ(lower->Next(), upper);
+        EXPECT_EQ(upper->GetOwner(), group);
+        EXPECT_EQ(group->GetOwner(), m_card_one);
+        EXPECT_EQ(m_card_one->FindReference(lower), nullptr);
+        EXPECT_NE(m_card_one->FindReference(group), nullptr) << reuse;
+        EXPECT_NE(group->GetId(), 0u);
+        EXPECT_EQ(lower->GetState() & kZtObjectStateSelected, 0u);
+        m_selection.ClearQuiet();
+    }
+    g_templateGroup = nullptr;
+    delete template_group;
 }
 
 } // namespace
