@@ -100,6 +100,20 @@ void ZtObject::BuildMaskRow(uint32_t threshold, const ZtImageBitmap* bitmap, int
     if (bitmap == nullptr || row < 0 || uint32_t(row) >= bitmap->height) return;
     const uint32_t* pixels = reinterpret_cast<const uint32_t*>(
         reinterpret_cast<const uint8_t*>(bitmap->pixels) + size_t(row) * bitmap->stride);
+    // Whole-pixel positions and steps (every row of an intersection of masks): the samples inside
+    // the row are found at once and walked with integers.
+    if (first_x == std::floor(first_x) && x_step == std::floor(x_step) && x_step >= 1 &&
+        std::fabs(first_x) < 1e9 && x_step < 1e9) {
+        int64_t x = int64_t(first_x), step = int64_t(x_step), width = bitmap->width;
+        uint32_t i = 0;
+        if (x < 0) {
+            i = uint32_t(std::min<int64_t>((-x + step - 1) / step, count));
+            x += int64_t(i) * step;
+        }
+        for (; i < count && x < width; ++i, x += step)
+            if (AlphaOf(pixels[x]) >= threshold) r_bits[i >> 3] |= uint8_t(0x80 >> (i & 7));
+        return;
+    }
     for (uint32_t i = 0; i < count; ++i) {
         double x = std::floor(first_x + i * x_step);
         if (x < 0 || x >= double(bitmap->width)) continue;
