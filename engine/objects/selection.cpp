@@ -412,10 +412,8 @@ bool ZtSelection::Group(uint16_t line, uint16_t column)
     else
         group = g_templateGroup != nullptr ? new (std::nothrow) ZtGroup(*g_templateGroup)
                                            : new (std::nothrow) ZtGroup;
-    if (group == nullptr) {
-        ZtExecErrors.AddAtPosition(782, line, column);
-        return false;
-    }
+    // Without memory for the group nothing changes; the out-of-memory error stays pending.
+    if (group == nullptr) return ZtErrorThrowOutOfMemory();
 
     // The objects leave their owner in layer order and form the group's ring.
     SortByLayer();

@@ -85,7 +85,8 @@ public:
     // Makes a group of the selected controls, which must share one owner (else error 782 at `line`,
     // `column`) and hold no shared group (error 723); the group, an emptied one when ungrouping left
     // one, else a copy of the template group, takes their place and becomes the selection. True
-    // (changing nothing) when no control is selected.
+    // (changing nothing) when no control is selected; false with the out-of-memory error pending when
+    // no group can be made.
     bool Group(uint16_t line, uint16_t column);
 
     // While locked the clearing operations change nothing.
