@@ -35,6 +35,7 @@
 #include "engine/objects/selection.h"
 #include "engine/objects/stack.h"
 #include "engine/objects/stack_list.h"
+#include "engine/objects/tooltip.h"
 #include "engine/objects/undo_list.h"
 #include "engine/platform/windows/printer.h"
 #include "engine/platform/windows/windows_screen.h"
@@ -206,6 +207,12 @@ bool ZtEngineOpen(int32_t count, ZtStringRef* arguments, ZtStringRef* environmen
     }
 
     g_dispatcher->Open();
+    // The tooltip belongs to the engine; without it tips are simply not shown.
+    g_tooltip = new (std::nothrow) ZtTooltip;
+    if (g_tooltip != nullptr && !g_dispatcher->AddAuxiliaryStack(g_tooltip)) {
+        delete g_tooltip;
+        g_tooltip = nullptr;
+    }
 
     for (uint32_t feature = 1; feature <= 3; ++feature)
         g_screenFeatures[feature - 1] = g_screen->HasFeature(feature);
@@ -239,6 +246,11 @@ int32_t ZtEngineClose()
 
     ZtSocketsDestroyAll();
 
+    if (g_tooltip != nullptr) {
+        if (g_dispatcher != nullptr) g_dispatcher->RemoveStack(g_tooltip);
+        delete g_tooltip;
+        g_tooltip = nullptr;
+    }
     if (g_dispatcher != nullptr) {
         g_dispatcher->Close();
         delete g_dispatcher;
@@ -248,6 +260,8 @@ int32_t ZtEngineClose()
     g_templateStack = nullptr;
     delete g_templateGroup;
     g_templateGroup = nullptr;
+    while (g_setAsideGroups != nullptr)
+        delete g_setAsideGroups->Remove(g_setAsideGroups);
     delete g_templateCard;
     g_templateCard = nullptr;
     if (g_screen != nullptr) g_screen->Close(true);

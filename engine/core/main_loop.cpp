@@ -14,6 +14,7 @@
 #include "engine/objects/redraw.h"
 #include "engine/objects/stack.h"
 #include "engine/objects/stack_list.h"
+#include "engine/objects/tooltip.h"
 #include "engine/script/exec_context.h"
 #include "engine/script/parameter.h"
 #include "engine/system/sockets.h"
@@ -85,8 +86,11 @@ void ZtEngineMainLoopIteration()
         target->Message(g_nameTraceDone, nullptr);
     }
 
-    if (g_stacksAwaitingDeletion != nullptr && !g_stacksAwaitingDeletion->IsEmpty())
+    if (g_stacksAwaitingDeletion != nullptr && !g_stacksAwaitingDeletion->IsEmpty()) {
+        // A tip may belong to an object of a stack that goes now.
+        if (g_tooltip != nullptr) g_tooltip->Close();
         g_stacksAwaitingDeletion->DestroyAll();
+    }
 
     ZtEngineRemoveMarkedScripts();
     ZtEngineDeliverSignals();
@@ -140,7 +144,7 @@ void ZtEngineSaveTransientSettings(ZtTransientSettings& r_settings)
     r_settings.busy_cursor = g_busyCursor;
     r_settings.lock_errors = g_lockErrors;
     r_settings.lock_messages = g_lockMessages;
-    r_settings.moves_locked = g_screen != nullptr ? g_screen->AreMovesLocked() : g_movesLocked;
+    r_settings.moves_locked = g_screen != nullptr ? g_screen->GetMovesLocked() : g_movesLocked;
     r_settings.lock_recent = g_lockRecent;
     r_settings.interrupt_pending = g_interruptPending;
     r_settings.drag_speed = g_dragSpeed;

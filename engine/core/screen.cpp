@@ -10,6 +10,7 @@
 #include "engine/core/geometry.h"
 #include "engine/core/globals.h"
 #include "engine/core/main_loop.h"
+#include "engine/core/mode_hooks.h"
 #include "engine/core/notify.h"
 #include "engine/objects/deletion_pool.h"
 #include "engine/objects/dispatcher.h"
@@ -17,7 +18,6 @@
 #include "engine/platform/windows/printer.h"
 #include "engine/script/parameter.h"
 #include "engine/system/system.h"
-#include "engine/core/mode_hooks.h"
 
 ZtStack* g_mouseStack = nullptr;
 ZtPoint g_mousePosition = {0, 0};
@@ -118,6 +118,8 @@ ZtScreen::~ZtScreen()
         m_runloop_actions = action->next;
         ZtMemoryDelete(action);
     }
+    while (m_moving_objects != nullptr)
+        delete m_moving_objects->Remove(m_moving_objects);
     ClearDisplays();
     ZtNotifyFinalize();
 }
@@ -740,13 +742,3 @@ void ZtScreen::PickColor(uintptr_t, int16_t x, int16_t y, ZtColor* r_colour)
     // No screen takes snapshots yet; a platform screen that does overrides the picking with its
     // own bitmaps.
 }
-
-// ---- Moving objects.
-
-void ZtScreen::SetMovesLocked(bool locked)
-{
-    if (locked && !m_moves_locked) m_moves_locked_time = ZtSystemGetCurrentTime();
-    m_moves_locked = locked;
-}
-
-void ZtScreen::ContinueMoves(double&, double&) {}

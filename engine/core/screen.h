@@ -5,10 +5,13 @@
 // The Windows screen derives from it and overrides most operations.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <new>
 
 #include "engine/core/colour.h"
 #include "engine/core/geometry_types.h"
+#include "engine/core/ring.h"
 #include "foundation/include/zt_foundation.h"
 
 class ZtExecContext;
@@ -63,6 +66,38 @@ struct ZtWaitRecord
     void* context;
     ZtWaitRecord* next;
     bool broken;
+};
+
+// One object being moved along its path (a ring node of the screen's moves).
+class ZtMovingObject : public ZtDLList
+{
+public:
+    ZtMovingObject() = default;
+    ~ZtMovingObject() override;
+    // Moves come from the foundation's allocator, so that they fail like every other allocation.
+    static void* operator new(size_t size, const std::nothrow_t&) noexcept;
+    static void operator delete(void* block) noexcept;
+
+    ZtObject* object = nullptr;
+    // The path (owned); the object's centre follows it.
+    ZtPoint* points = nullptr;
+    // The number of points - 1, and the current segment (points[segment] to points[segment + 1]).
+    // Wide enough for any path.
+    uint32_t last_segment = 0;
+    uint32_t segment = 0;
+    // The top-left position the object has at the end of the current segment.
+    ZtPoint target = {0, 0};
+    // The current segment's extent.
+    double dx = 0.0, dy = 0.0;
+    // When the current segment began and how long it takes, in seconds.
+    double segment_start = 0.0;
+    double segment_duration = 0.0;
+    // Pixels per second.
+    double speed = 0.0;
+    // No "moveStopped" at the end.
+    bool without_messages = false;
+    // The ContinueMoves pass that last visited the move.
+    uint32_t pass = 0;
 };
 
 class ZtScreen
@@ -287,12 +322,32 @@ public:
     uint32_t GetPendingMessageCount() const { return m_message_count; }
     const ZtPendingMessage& GetPendingMessage(uint32_t index) const { return m_messages[index]; }
 
-    // ---- Moving objects.
+    // ---- Moving objects (object_moves.cpp). An object's centre follows a path of points; the
+    // waits advance every move through ContinueMoves.
 
-    bool AreMovesLocked() const { return m_moves_locked; }
-    void SetMovesLocked(bool locked);
-    bool HasMovingObjects() const { return m_moving_objects != nullptr; }
+    // Starts moving `object` along `count` points (copied), replacing any move of it. A duration of 0
+    // moves at "movespeed" and gives back the time the path takes; any other duration sets the speed.
+    // Fewer than two points start nothing and place nothing. False with the out-of-memory error
+    // pending when the move cannot be made (a move the object had goes on).
+    bool AddMove(ZtObject* object, const ZtPoint* points, uint32_t count, double& x_duration,
+                 bool without_messages);
+    // Advances every move to `x_now` and lowers `x_deadline` to the next animation step. An object at
+    // the end of its path gets "moveStopped" (queued instead while "lockmessages" is set).
     void ContinueMoves(double& x_now, double& x_deadline);
+    // Ends the object's move without a message; with `finish` it is first placed at the end of its
+    // path. Nothing for an object that is not moving.
+    void StopMove(ZtObject* object, bool finish);
+    // Locking stops the clock of every move; unlocking shifts every clock by the time spent locked.
+    void SetMovesLocked(bool locked);
+    bool GetMovesLocked() const { return m_moves_locked; }
+    bool HasMovingObjects() const { return m_moving_objects != nullptr; }
+    // The ring of moves, in the order they started (borrowed).
+    const ZtMovingObject* GetMovingObjects() const { return m_moving_objects; }
+    // The clock that moves and their lock read (ZtSystemGetCurrentTime).
+    virtual double GetMoveClock();
+    // The long ids of the moving objects, one per line, in the order their moves started; the caller
+    // releases `r_text`.
+    bool ListMovingControls(ZtStringRef& r_text);
 
     // ---- Colour texts (colour.cpp).
 
@@ -323,9 +378,11 @@ protected:
     uint32_t m_last_message_id = 0;
 
     // The ring of moving objects, and the moves lock with the time it began.
-    ZtObject* m_moving_objects = nullptr;
+    ZtMovingObject* m_moving_objects = nullptr;
     bool m_moves_locked = false;
     double m_moves_locked_time = 0.0;
+    // Numbers the passes of ContinueMoves, so that each pass visits a move once.
+    uint32_t m_move_pass = 0;
 
     // The beep sound: "internal" or "system"; null until first read or set.
     const char* m_beep_sound = nullptr;

@@ -49,6 +49,8 @@ public:
 
     ZtStack* GetStack() const override { return m_stack; }
     uint32_t GetType() const override { return kZtChunkTypeCard; }
+    // A card is solid over its whole rectangle.
+    bool LockShape(ZtObjectShape& r_shape) override;
     const char* GetTypeName() const override { return "card"; }
     // A card's owner is its stack.
     void SetStack(ZtStack* stack);

@@ -14,6 +14,7 @@
 #include "engine/core/screen.h"
 #include "engine/graphics/render/bitmap_effects.h"
 #include "engine/objects/group.h"
+#include "engine/objects/redraw.h"
 #include "engine/script/statement.h"
 
 ZtControl* g_mouseControl = nullptr;
@@ -241,6 +242,18 @@ void ZtControl::Paste()
 void ZtControl::Undo(void* record)
 {
     ZtObject::Undo(record);
+}
+
+void ZtControl::LayerSetRect(ZtRectangle rectangle, bool)
+{
+    ChangeRect(rectangle);
+    // The old and the new area wait for the next update pass.
+    if (GetOpenCount() > 0 && (IsVisible(false) || ShowsInvisibles())) ZtRedrawRequestUpdate();
+}
+
+void ZtControl::LayerRedrawAll()
+{
+    if (GetOpenCount() > 0 && (IsVisible(false) || ShowsInvisibles())) ZtRedrawRequestUpdate();
 }
 
 void ZtControl::MouseEnter()

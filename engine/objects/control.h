@@ -135,6 +135,11 @@ public:
     virtual void SetTopMargin(int16_t value);
     virtual void SetBottomMargin(int16_t value);
     virtual void SetMargins(const ZtMargins& margins);
+    // Sets the rectangle (ZtObject::ChangeRect) and has the old and new areas redrawn; `force_full`
+    // redraws the whole control.
+    virtual void LayerSetRect(ZtRectangle rectangle, bool force_full);
+    // Has the whole control redrawn.
+    virtual void LayerRedrawAll();
 
     // ---- Object operations the control overrides.
     void Open() override;

@@ -13,6 +13,8 @@
 #include "engine/script/error_list.h"
 #include "engine/script/exec_context.h"
 
+ZtGroup* g_setAsideGroups = nullptr;
+
 namespace {
 
 // The thickness of a group's own scrollbars until a script sets it.

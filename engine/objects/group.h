@@ -174,3 +174,7 @@ private:
     bool Scroll(int32_t& x_scroll, int32_t delta, bool horizontal, bool redraw);
     bool MoveFocus(bool forward);
 };
+
+// The groups emptied by ungrouping, set aside for grouping to reuse (a ring of the groups, null when
+// none); the engine frees them when it closes.
+extern ZtGroup* g_setAsideGroups;

@@ -14,6 +14,7 @@
 #include "engine/objects/deletion_pool.h"
 #include "engine/objects/selection.h"
 #include "engine/objects/stack.h"
+#include "engine/objects/tooltip.h"
 #include "engine/objects/undo_list.h"
 #include "engine/script/exec_context.h"
 #include "engine/script/handler_list.h"
@@ -199,10 +200,15 @@ ZtObject::~ZtObject()
     if (g_menuObject == this) g_menuObject = nullptr;
     if (g_openMenu == this) g_openMenu = nullptr;
     if (g_dragStartObject == this) g_dragStartObject = nullptr;
-    if (g_screen != nullptr) g_screen->CancelMessages(this, nullptr, nullptr);
+    if (g_screen != nullptr) {
+        g_screen->CancelMessages(this, nullptr, nullptr);
+        // A move must not go on with an object that is gone.
+        g_screen->StopMove(this, false);
+    }
     ForgetInScriptRing(g_frontScripts, this);
     ForgetInScriptRing(g_backScripts, this);
     if (g_undoList != nullptr) g_undoList->RemoveObject(this);
+    if (g_tooltip != nullptr) g_tooltip->ForgetTarget(this);
 
     ZtValueRelease(m_name);
     for (uint32_t i = 0; i < m_color_count; ++i)
@@ -331,6 +337,14 @@ void ZtObject::SetRect(ZtRectangle rectangle)
 {
     m_rectangle = rectangle;
 }
+
+void ZtObject::ChangeRect(ZtRectangle rectangle)
+{
+    SetRect(rectangle);
+    OnGeometryChanged(rectangle);
+}
+
+void ZtObject::OnGeometryChanged(ZtRectangle) {}
 
 ZtRectangle ZtObject::GetRectangle(bool effective) const
 {

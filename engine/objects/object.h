@@ -174,6 +174,34 @@ enum : uint32_t
 
 struct ZtDeletionPool;
 class ZtObjectHandle;
+struct ZtImageBitmap;
+
+// The kinds of hit shape: none; a solid rectangle (every pixel inside is opaque: cards); a mask (a
+// bitmap with alpha: images and icons); a rectangle whose pixels must be rendered to be known.
+enum ZtObjectShapeKind : uint32_t
+{
+    kZtObjectShapeEmpty = 0,
+    kZtObjectShapeSolid = 1,
+    kZtObjectShapeMask = 2,
+    kZtObjectShapeRendered = 3,
+};
+
+// An object's hit shape, in its stack's coordinates. A mask's bitmap is borrowed from the object
+// until the shape is unlocked; its top-left pixel lies at `origin` and it has `density` pixels per
+// point (0 counts as 1).
+struct ZtObjectShape
+{
+    uint32_t kind;
+    ZtRectangle rect;
+    ZtRectangle solid_rect;
+    ZtImageBitmap* bitmap;
+    ZtPoint origin;
+    uint32_t density;
+};
+
+// The part of the shape that can hold pixels: empty, the rectangle within the solid part, the
+// rectangle within the mask's extent, or the rectangle.
+ZtRectangle ZtObjectShapeGetBounds(const ZtObjectShape& shape);
 
 // Added to x and y of every rectangle written (objects pasted or saved at an offset).
 extern ZtPoint g_objectSaveOffset;
@@ -319,6 +347,10 @@ public:
     // How far the object draws outside its rectangle on each side (0 in the base).
     virtual int32_t GetEffectiveOutset() const;
     virtual void SetRect(ZtRectangle rectangle);
+    // SetRect, then OnGeometryChanged with the new rectangle.
+    void ChangeRect(ZtRectangle rectangle);
+    // The rectangle changed: tells the native layer; nothing in the base.
+    virtual void OnGeometryChanged(ZtRectangle rectangle);
     // The stored rectangle in the stack's coordinates.
     ZtRectangle GetRect() const { return m_rectangle; }
     // The rectangle, grown on every side by the outset when `effective`.
@@ -328,6 +360,31 @@ public:
     // Deletes the object from the model: unbinds the behavior that targets it, detaches its weak
     // handle and leaves its stack's id cache. True when done.
     virtual bool Delete();
+    // ---- Shapes and intersection (object_shape.cpp).
+
+    // The hit shape: a rendered rectangle over the object's rectangle in the base. Every lock is
+    // matched by an unlock.
+    virtual bool LockShape(ZtObjectShape& r_shape);
+    virtual void UnlockShape(ZtObjectShape& shape);
+    // Whether this object and `other` overlap: threshold 0 by their rectangles, 1 to 255 by pixels
+    // whose alpha is at least the threshold (1 "pixels", 255 "opaque pixels"); above 255 never.
+    bool Intersects(ZtObject* other, uint32_t threshold);
+    // The pixels of the shape over `area`: a mask's own bitmap, else the object drawn on its own into
+    // a new cleared bitmap of the area's size (the caller destroys it when `r_owned`). `r_origin` is
+    // where the bitmap's top-left pixel lies and `r_density` its pixels per point.
+    static bool RenderShapeBitmap(const ZtObjectShape& shape, ZtObject* object, ZtRectangle area,
+                                  ZtImageBitmap*& r_bitmap, ZtPoint& r_origin, uint32_t& r_density,
+                                  bool& r_owned);
+    // Whether any pixel of `area` (in points from the bitmap's top-left pixel, scaled by the density
+    // and clipped to the bitmap) has an alpha of at least `threshold`.
+    static bool HasPixelAtLeast(ZtRectangle area, const ZtImageBitmap* bitmap, uint32_t density,
+                                uint32_t threshold);
+    // Samples `count` pixels of `row` at first_x + i * x_step (rounded down) into bits, most
+    // significant first, eight to a byte: 1 where the alpha is at least `threshold`. Samples outside
+    // the bitmap are 0.
+    static void BuildMaskRow(uint32_t threshold, const ZtImageBitmap* bitmap, int32_t row, double first_x,
+                             double x_step, uint32_t count, uint8_t* r_bits);
+
     // Classes that cannot paste or undo write a diagnostic line to standard error.
     virtual void Paste();
     virtual void Undo(void* record);

@@ -252,14 +252,14 @@ TEST_F(MainLoopTest, SaveAndRestoreBringBackEverySetting)
 
     ZtEngineResetTransientSettings(false);
     EXPECT_FALSE(g_lockMessages);
-    EXPECT_FALSE(g_screen->AreMovesLocked());
+    EXPECT_FALSE(g_screen->GetMovesLocked());
 
     ZtEngineRestoreTransientSettings(saved);
     EXPECT_TRUE(g_lockMessages && g_lockErrors && g_busyCursor && g_exitToTop);
     EXPECT_EQ(g_errorSuppression, 4u);
     EXPECT_EQ(g_dragSpeed, 12);
     EXPECT_EQ(g_messagePathSetting, 3u);
-    EXPECT_TRUE(g_screen->AreMovesLocked());
+    EXPECT_TRUE(g_screen->GetMovesLocked());
     ZtEngineResetTransientSettings(false);
     g_busyCursor = false;
 }

@@ -1,0 +1,232 @@
+// Object shapes and intersection: whether two objects overlap by their rectangles or by their pixels.
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+#include "engine/graphics/image/image_bitmap.h"
+#include "engine/graphics/layer/context.h"
+#include "engine/graphics/render/graphics_context.h"
+#include "engine/objects/card.h"
+#include "engine/objects/control.h"
+#include "engine/objects/object.h"
+
+namespace {
+
+ZtRectangle Intersect(const ZtRectangle& a, const ZtRectangle& b)
+{
+    int32_t left = std::max<int32_t>(a.x, b.x), top = std::max<int32_t>(a.y, b.y);
+    int32_t right = std::min<int32_t>(a.x + int32_t(a.width), b.x + int32_t(b.width));
+    int32_t bottom = std::min<int32_t>(a.y + int32_t(a.height), b.y + int32_t(b.height));
+    if (right <= left || bottom <= top) return {int16_t(left), int16_t(top), 0, 0};
+    return {int16_t(left), int16_t(top), uint16_t(right - left), uint16_t(bottom - top)};
+}
+
+bool IsEmpty(const ZtRectangle& rect)
+{
+    return rect.width == 0 || rect.height == 0;
+}
+
+uint32_t AlphaOf(uint32_t pixel)
+{
+    return pixel >> 24;
+}
+
+uint32_t Density(uint32_t density)
+{
+    return density == 0 ? 1 : density;
+}
+
+// The pixels of one shape over the area of the test.
+struct ShapePixels
+{
+    ZtImageBitmap* bitmap = nullptr;
+    ZtPoint origin = {0, 0};
+    uint32_t density = 1;
+    bool owned = false;
+
+    ~ShapePixels()
+    {
+        if (owned) ZtImageBitmapDestroy(bitmap);
+    }
+};
+
+} // namespace
+
+ZtRectangle ZtObjectShapeGetBounds(const ZtObjectShape& shape)
+{
+    switch (shape.kind) {
+    case kZtObjectShapeSolid:
+        return Intersect(shape.rect, shape.solid_rect);
+    case kZtObjectShapeMask: {
+        if (shape.bitmap == nullptr) return {shape.rect.x, shape.rect.y, 0, 0};
+        uint32_t density = Density(shape.density);
+        uint32_t width = (shape.bitmap->width + density - 1) / density;
+        uint32_t height = (shape.bitmap->height + density - 1) / density;
+        ZtRectangle extent = {shape.origin.x, shape.origin.y, uint16_t(std::min<uint32_t>(width, UINT16_MAX)),
+                              uint16_t(std::min<uint32_t>(height, UINT16_MAX))};
+        return Intersect(shape.rect, extent);
+    }
+    case kZtObjectShapeRendered:
+        return shape.rect;
+    default:
+        return {shape.rect.x, shape.rect.y, 0, 0};
+    }
+}
+
+bool ZtObject::LockShape(ZtObjectShape& r_shape)
+{
+    r_shape = ZtObjectShape{};
+    r_shape.kind = kZtObjectShapeRendered;
+    r_shape.rect = GetRect();
+    return true;
+}
+
+void ZtObject::UnlockShape(ZtObjectShape&) {}
+
+bool ZtCard::LockShape(ZtObjectShape& r_shape)
+{
+    r_shape = ZtObjectShape{};
+    r_shape.kind = kZtObjectShapeSolid;
+    r_shape.rect = GetRect();
+    r_shape.solid_rect = r_shape.rect;
+    return true;
+}
+
+void ZtObject::BuildMaskRow(uint32_t threshold, const ZtImageBitmap* bitmap, int32_t row, double first_x,
+                            double x_step, uint32_t count, uint8_t* r_bits)
+{
+    std::fill(r_bits, r_bits + (count + 7) / 8, uint8_t(0));
+    if (bitmap == nullptr || row < 0 || uint32_t(row) >= bitmap->height) return;
+    const uint32_t* pixels = reinterpret_cast<const uint32_t*>(
+        reinterpret_cast<const uint8_t*>(bitmap->pixels) + size_t(row) * bitmap->stride);
+    // Whole-pixel positions and steps (every row of an intersection of masks): the samples inside
+    // the row are found at once and walked with integers.
+    if (first_x == std::floor(first_x) && x_step == std::floor(x_step) && x_step >= 1 &&
+        std::fabs(first_x) < 1e9 && x_step < 1e9) {
+        int64_t x = int64_t(first_x), step = int64_t(x_step), width = bitmap->width;
+        uint32_t i = 0;
+        if (x < 0) {
+            i = uint32_t(std::min<int64_t>((-x + step - 1) / step, count));
+            x += int64_t(i) * step;
+        }
+        for (; i < count && x < width; ++i, x += step)
+            if (AlphaOf(pixels[x]) >= threshold) r_bits[i >> 3] |= uint8_t(0x80 >> (i & 7));
+        return;
+    }
+    for (uint32_t i = 0; i < count; ++i) {
+        double x = std::floor(first_x + i * x_step);
+        if (x < 0 || x >= double(bitmap->width)) continue;
+        if (AlphaOf(pixels[uint32_t(x)]) >= threshold) r_bits[i >> 3] |= uint8_t(0x80 >> (i & 7));
+    }
+}
+
+bool ZtObject::HasPixelAtLeast(ZtRectangle area, const ZtImageBitmap* bitmap, uint32_t density,
+                               uint32_t threshold)
+{
+    if (bitmap == nullptr) return false;
+    int64_t scale = Density(density);
+    int64_t left = std::max<int64_t>(int64_t(area.x) * scale, 0);
+    int64_t top = std::max<int64_t>(int64_t(area.y) * scale, 0);
+    int64_t right = std::min<int64_t>((int64_t(area.x) + area.width) * scale, bitmap->width);
+    int64_t bottom = std::min<int64_t>((int64_t(area.y) + area.height) * scale, bitmap->height);
+    for (int64_t y = top; y < bottom; ++y) {
+        const uint32_t* pixels = reinterpret_cast<const uint32_t*>(
+            reinterpret_cast<const uint8_t*>(bitmap->pixels) + size_t(y) * bitmap->stride);
+        for (int64_t x = left; x < right; ++x)
+            if (AlphaOf(pixels[x]) >= threshold) return true;
+    }
+    return false;
+}
+
+bool ZtObject::RenderShapeBitmap(const ZtObjectShape& shape, ZtObject* object, ZtRectangle area,
+                                 ZtImageBitmap*& r_bitmap, ZtPoint& r_origin, uint32_t& r_density,
+                                 bool& r_owned)
+{
+    if (shape.kind == kZtObjectShapeMask) {
+        r_bitmap = shape.bitmap;
+        r_origin = shape.origin;
+        r_density = Density(shape.density);
+        r_owned = false;
+        return r_bitmap != nullptr;
+    }
+    ZtImageBitmap* bitmap;
+    if (!ZtImageBitmapCreate(area.width, area.height, bitmap)) return false;
+    ZtImageBitmapClear(bitmap);
+    if (object->GetType() >= kZtChunkTypeGroup) {
+        // A closed object is opened for the moment of the drawing.
+        bool closed = object->GetOpenCount() == 0;
+        if (closed) object->Open();
+        {
+            ZtOffscreenContext context(bitmap->width, bitmap->height, bitmap->stride, bitmap->pixels, true);
+            if (context.GetGContext() != nullptr) {
+                ZtGContextTranslateCTM(context.GetGContext(), -float(area.x), -float(area.y));
+                context.ClipToRect(area);
+                static_cast<ZtControl*>(object)->Draw(&context, area, true, false);
+                context.Flush();
+            }
+        }
+        if (closed) object->Close();
+    }
+    r_bitmap = bitmap;
+    r_origin = {area.x, area.y};
+    r_density = 1;
+    r_owned = true;
+    return true;
+}
+
+bool ZtObject::Intersects(ZtObject* other, uint32_t threshold)
+{
+    if (threshold > 255 || other == nullptr) return false;
+    // Both objects' rectangles in their stacks' coordinates.
+    ZtRectangle overlap = Intersect(GetRect(), other->GetRect());
+    if (IsEmpty(overlap)) return false;
+    if (threshold == 0) return true;
+
+    ZtObjectShape mine, theirs;
+    if (!LockShape(mine)) return false;
+    if (!other->LockShape(theirs)) {
+        UnlockShape(mine);
+        return false;
+    }
+    bool result = false;
+    ZtRectangle area = Intersect(ZtObjectShapeGetBounds(mine), ZtObjectShapeGetBounds(theirs));
+    if (!IsEmpty(area)) {
+        bool mine_solid = mine.kind == kZtObjectShapeSolid, theirs_solid = theirs.kind == kZtObjectShapeSolid;
+        if (mine_solid && theirs_solid) {
+            result = true;
+        } else if (mine_solid || theirs_solid) {
+            const ZtObjectShape& shape = mine_solid ? theirs : mine;
+            ZtObject* object = mine_solid ? other : this;
+            ShapePixels pixels;
+            if (RenderShapeBitmap(shape, object, area, pixels.bitmap, pixels.origin, pixels.density,
+                                  pixels.owned)) {
+                ZtRectangle local = {int16_t(area.x - pixels.origin.x), int16_t(area.y - pixels.origin.y),
+                                     area.width, area.height};
+                result = HasPixelAtLeast(local, pixels.bitmap, pixels.density, threshold);
+            }
+        } else {
+            ShapePixels a, b;
+            if (RenderShapeBitmap(mine, this, area, a.bitmap, a.origin, a.density, a.owned) &&
+                RenderShapeBitmap(theirs, other, area, b.bitmap, b.origin, b.density, b.owned)) {
+                std::vector<uint8_t> row_a((area.width + 7) / 8), row_b((area.width + 7) / 8);
+                for (int32_t y = area.y; y < area.y + int32_t(area.height) && !result; ++y) {
+                    BuildMaskRow(threshold, a.bitmap, int32_t((y - a.origin.y) * int64_t(a.density)),
+                                 double(area.x - a.origin.x) * a.density, double(a.density), area.width,
+                                 row_a.data());
+                    BuildMaskRow(threshold, b.bitmap, int32_t((y - b.origin.y) * int64_t(b.density)),
+                                 double(area.x - b.origin.x) * b.density, double(b.density), area.width,
+                                 row_b.data());
+                    for (size_t i = 0; i < row_a.size(); ++i)
+                        if ((row_a[i] & row_b[i]) != 0) {
+                            result = true;
+                            break;
+                        }
+                }
+            }
+        }
+    }
+    other->UnlockShape(theirs);
+    UnlockShape(mine);
+    return result;
+}

@@ -1,0 +1,195 @@
+// Object shapes and intersection: the thresholds, solid, mask and rendered shapes, densities, and
+// mask rows that never sample outside their bitmap.
+
+#include <cstring>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "engine/graphics/image/image_bitmap.h"
+#include "engine/graphics/layer/context.h"
+#include "engine/graphics/render/drawing_context.h"
+#include "engine/objects/card.h"
+#include "engine/objects/control.h"
+#include "engine/script/keyword_tables.h"
+
+namespace {
+
+// A bitmap whose pixel (x, y) has the alpha `alpha(x, y)` (black, premultiplied).
+template <typename Alpha> ZtImageBitmap* MakeBitmap(uint32_t width, uint32_t height, Alpha alpha)
+{
+    ZtImageBitmap* bitmap = nullptr;
+    EXPECT_TRUE(ZtImageBitmapCreate(width, height, bitmap));
+    for (uint32_t y = 0; y < height; ++y)
+        for (uint32_t x = 0; x < width; ++x)
+            ZtImageBitmapSetPixel(bitmap, x, y, uint32_t(alpha(x, y)) << 24);
+    return bitmap;
+}
+
+// An image: a mask shape over its rectangle.
+class Image : public ZtControl
+{
+public:
+    Image(ZtRectangle rect, ZtImageBitmap* bitmap, uint32_t density = 1)
+        : m_bitmap(bitmap), m_density(density)
+    {
+        SetRect(rect);
+    }
+    ~Image() override { ZtImageBitmapDestroy(m_bitmap); }
+    uint32_t GetType() const override { return kZtChunkTypeImage; }
+    bool LockShape(ZtObjectShape& r_shape) override
+    {
+        r_shape = ZtObjectShape{};
+        r_shape.kind = kZtObjectShapeMask;
+        r_shape.rect = GetRect();
+        r_shape.bitmap = m_bitmap;
+        r_shape.origin = {GetRect().x, GetRect().y};
+        r_shape.density = m_density;
+        ++locks;
+        return true;
+    }
+    void UnlockShape(ZtObjectShape&) override { --locks; }
+    int locks = 0;
+
+private:
+    ZtImageBitmap* m_bitmap;
+    uint32_t m_density;
+};
+
+// A control that paints only the top-left quarter of its rectangle.
+class Painted : public ZtControl
+{
+public:
+    explicit Painted(ZtRectangle rect) { SetRect(rect); }
+    uint32_t GetType() const override { return kZtChunkTypeGraphic; }
+    void Draw(ZtDrawingContext* context, ZtRectangle, bool, bool) override
+    {
+        ZtColor red = {65535, 0, 0};
+        context->SetForeground(&red);
+        ZtRectangle rect = GetRect();
+        context->FillRect({rect.x, rect.y, uint16_t(rect.width / 2), uint16_t(rect.height / 2)}, false);
+    }
+};
+
+ZtCard* MakeCard(ZtRectangle rect)
+{
+    ZtCard* card = new ZtCard;
+    card->SetRect(rect);
+    return card;
+}
+
+TEST(ObjectShape, ThresholdsDecideHowOverlapIsJudged)
+{
+    ZtCard* card = MakeCard({0, 0, 100, 100});
+    ZtCard* other = MakeCard({50, 50, 100, 100});
+    ZtCard* apart = MakeCard({200, 200, 10, 10});
+    // Images whose rectangles overlap but whose opaque halves do not.
+    Image left({0, 0, 10, 10}, MakeBitmap(10, 10, [](uint32_t x, uint32_t) { return x < 5 ? 255 : 0; }));
+    Image right({5, 0, 10, 10}, MakeBitmap(10, 10, [](uint32_t x, uint32_t) { return x >= 5 ? 255 : 0; }));
+    // An image whose only pixel over anything is faint, and one whose only pixel is opaque.
+    Image faint({20, 20, 4, 4},
+                MakeBitmap(4, 4, [](uint32_t x, uint32_t y) { return x == 1 && y == 1 ? 1 : 0; }));
+    Image opaque({20, 20, 4, 4},
+                 MakeBitmap(4, 4, [](uint32_t x, uint32_t y) { return x == 1 && y == 1 ? 255 : 0; }));
+    struct Case
+    {
+        ZtObject* a;
+        ZtObject* b;
+        bool at[5]; // thresholds 0, 1, 128, 255, 256
+    };
+    const Case kCases[] = {
+        {card, other, {true, true, true, true, false}},
+        {card, card, {true, true, true, true, false}},
+        {card, apart, {false, false, false, false, false}},
+        {&left, &right, {true, false, false, false, false}},
+        {&faint, card, {true, true, false, false, false}},
+        {card, &opaque, {true, true, true, true, false}},
+        {&faint, &opaque, {true, true, false, false, false}},
+        {&opaque, &opaque, {true, true, true, true, false}},
+    };
+    const uint32_t kThresholds[] = {0, 1, 128, 255, 256};
+    for (size_t i = 0; i < std::size(kCases); ++i)
+        for (size_t t = 0; t < 5; ++t) {
+            EXPECT_EQ(kCases[i].a->Intersects(kCases[i].b, kThresholds[t]), kCases[i].at[t]) << i << " " << t;
+            EXPECT_EQ(kCases[i].b->Intersects(kCases[i].a, kThresholds[t]), kCases[i].at[t]) << i << " " << t;
+        }
+    // Every lock was matched by an unlock.
+    EXPECT_EQ(left.locks + right.locks + faint.locks + opaque.locks, 0);
+    delete card;
+    delete other;
+    delete apart;
+}
+
+TEST(ObjectShape, DenseMasksAreSampledAtTheirScale)
+{
+    // Five by five pixels at two per point: three by three points, only the last point's pixel
+    // (4, 4) opaque.
+    Image dense({0, 0, 3, 3},
+                MakeBitmap(5, 5, [](uint32_t x, uint32_t y) { return x == 4 && y == 4 ? 255 : 0; }), 2);
+    Image dot({2, 2, 1, 1}, MakeBitmap(1, 1, [](uint32_t, uint32_t) { return 255; }));
+    Image corner({0, 0, 1, 1}, MakeBitmap(1, 1, [](uint32_t, uint32_t) { return 255; }));
+    ZtCard* card = MakeCard({0, 0, 3, 3});
+    EXPECT_TRUE(dense.Intersects(&dot, 255));
+    EXPECT_FALSE(dense.Intersects(&corner, 255));
+    EXPECT_TRUE(dense.Intersects(card, 255));
+    ZtObjectShape shape;
+    ASSERT_TRUE(dense.LockShape(shape));
+    ZtRectangle bounds = ZtObjectShapeGetBounds(shape);
+    EXPECT_EQ(bounds.width, 3u);
+    EXPECT_EQ(bounds.height, 3u);
+    dense.UnlockShape(shape);
+    delete card;
+}
+
+TEST(ObjectShape, MaskRowsNeverSampleOutsideTheirBitmap)
+{
+    ZtImageBitmap* bitmap = MakeBitmap(3, 2, [](uint32_t x, uint32_t) { return x == 2 ? 255 : 10; });
+    struct Case
+    {
+        int32_t row;
+        double first_x, step;
+        uint32_t count, threshold;
+        std::vector<uint8_t> bits;
+    };
+    const Case kCases[] = {
+        {0, 0, 1, 3, 255, {0x20}},
+        {1, 0, 1, 3, 10, {0xE0}},
+        {-1, 0, 1, 3, 1, {0x00}},
+        {2, 0, 1, 3, 1, {0x00}},
+        // Samples before and past the row, and steps that jump beyond it.
+        {0, -2, 1, 9, 1, {0x38, 0x00}},
+        {0, 0.5, 2.5, 4, 1, {0x80}},
+        {0, 2.9, 0.5, 3, 255, {0x80}},
+    };
+    for (const Case& c : kCases) {
+        std::vector<uint8_t> bits(c.bits.size(), 0xFF);
+        ZtObject::BuildMaskRow(c.threshold, bitmap, c.row, c.first_x, c.step, c.count, bits.data());
+        EXPECT_EQ(bits, c.bits) << c.row << " " << c.first_x;
+    }
+    EXPECT_TRUE(ZtObject::HasPixelAtLeast({0, 0, 10, 10}, bitmap, 1, 255));
+    EXPECT_FALSE(ZtObject::HasPixelAtLeast({0, 0, 2, 2}, bitmap, 1, 11));
+    EXPECT_FALSE(ZtObject::HasPixelAtLeast({-5, -5, 3, 3}, bitmap, 1, 1));
+    EXPECT_TRUE(ZtObject::HasPixelAtLeast({1, 0, 1, 1}, bitmap, 2, 255));
+    ZtImageBitmapDestroy(bitmap);
+}
+
+TEST(ObjectShape, RenderedShapesAreDrawnToBeKnown)
+{
+    ASSERT_TRUE(ZtGraphicsInitialize());
+    Painted painted({0, 0, 20, 20});
+    ZtCard* over_paint = MakeCard({5, 5, 2, 2});
+    ZtCard* over_blank = MakeCard({15, 15, 5, 5});
+    Image dot({9, 9, 1, 1}, MakeBitmap(1, 1, [](uint32_t, uint32_t) { return 255; }));
+    Image blank_dot({12, 3, 1, 1}, MakeBitmap(1, 1, [](uint32_t, uint32_t) { return 255; }));
+    EXPECT_TRUE(painted.Intersects(over_paint, 255));
+    EXPECT_FALSE(painted.Intersects(over_blank, 1));
+    EXPECT_TRUE(over_blank->Intersects(&painted, 0));
+    EXPECT_TRUE(painted.Intersects(&dot, 255));
+    EXPECT_FALSE(painted.Intersects(&blank_dot, 1));
+    // Drawn while it was open for the moment only.
+    EXPECT_EQ(painted.GetOpenCount(), 0u);
+    delete over_paint;
+    delete over_blank;
+}
+
+} // namespace
