@@ -836,7 +836,7 @@ void ZtInterfaceSetLockMenus(ZtExecContext&, bool value)
 
 void ZtInterfaceGetLockMoves(ZtExecContext&, bool& r_value)
 {
-    r_value = g_screen != nullptr ? g_screen->AreMovesLocked() : g_movesLocked;
+    r_value = g_screen != nullptr ? g_screen->GetMovesLocked() : g_movesLocked;
 }
 
 void ZtInterfaceSetLockMoves(ZtExecContext&, bool value)
