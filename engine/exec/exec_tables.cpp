@@ -7,6 +7,7 @@
 #include "engine/core/number_reader.h"
 #include "engine/exec/engine.h"
 #include "engine/exec/interface/stack_file_version.h"
+#include "engine/objects/control.h"
 #include "engine/script/exec_context.h"
 
 const ZtExecModuleRecordCount kZtExecModuleRecordCounts[] = {
@@ -607,7 +608,8 @@ const ZtExecCustomType kInterfaceVisualEffectArgumentType = {"Interface.VisualEf
                                                              nullptr, nullptr, nullptr};
 const ZtExecCustomType kInterfaceVisualEffectType = {"Interface.VisualEffect", Widened(32), nullptr, nullptr,
                                                      nullptr};
-const ZtExecCustomType kInterfaceMarginsType = {"Interface.Margins", Widened(12), nullptr, nullptr, nullptr};
+const ZtExecCustomType kInterfaceMarginsType = {"Interface.Margins", sizeof(ZtMargins), ZtInterfaceParseMargins,
+                                                ZtInterfaceFormatMargins, FreeNothing};
 const ZtExecCustomType kEngineNumberFormatType = {"Engine.NumberFormat", sizeof(ZtEngineNumberFormat),
                                                   ZtEngineParseNumberFormat, ZtEngineFormatNumberFormat,
                                                   ZtEngineFreeNumberFormat};
@@ -777,4 +779,52 @@ void ZtInterfaceFormatTriState(ZtExecContext&, const void* value, ZtStringRef& r
         FormatBoolean(state.value, r_text);
     else
         r_text = ZtRetain(kZtMixedString);
+}
+
+void ZtInterfaceParseMargins(ZtExecContext& context, ZtStringRef text, void* r_value)
+{
+    ZtMargins& margins = *static_cast<ZtMargins*>(r_value);
+    constexpr uint32_t kErrorBadMargins = 351;
+    // Each side must fit the 16 bits it is stored in.
+    auto read_side = [](ZtStringRef side, bool whole, int16_t& r_side) {
+        double number;
+        if (!ZtUtilStringToRealValue(side, number)) return false;
+        double rounded = std::round(number);
+        if (whole && rounded != number) return false;
+        if (!(rounded >= -32768 && rounded <= 32767)) return false;
+        r_side = int16_t(rounded);
+        return true;
+    };
+    ZtProperListRef items = nullptr;
+    if (!ZtStringSplitByDelimiter(text, kZtCommaString, kZtStringOptionCompareExact, items)) {
+        context.SetStatus(kZtExecStatusError);
+        return;
+    }
+    uint32_t count = ZtProperListGetLength(items);
+    int16_t sides[4] = {0, 0, 0, 0};
+    bool read = count == 1 || count == 4;
+    for (uint32_t i = 0; read && i < count; i++)
+        read = read_side(static_cast<ZtStringRef>(ZtProperListFetchElementAtIndex(items, i)), count == 1, sides[i]);
+    ZtValueRelease(items);
+    if (!read) {
+        context.Throw(kErrorBadMargins);
+        return;
+    }
+    if (count == 1) {
+        margins = ZtMargins{0, sides[0], sides[0], sides[0], sides[0]};
+    } else {
+        margins = ZtMargins{1, sides[0], sides[1], sides[2], sides[3]};
+    }
+}
+
+void ZtInterfaceFormatMargins(ZtExecContext& context, const void* value, ZtStringRef& r_text)
+{
+    const ZtMargins& margins = *static_cast<const ZtMargins*>(value);
+    bool made = margins.form == 1 ? ZtStringFormat(r_text, "%d,%d,%d,%d", margins.left, margins.top,
+                                                   margins.right, margins.bottom)
+                                  : ZtStringFormat(r_text, "%d", margins.left);
+    if (!made) {
+        r_text = nullptr;
+        context.SetStatus(kZtExecStatusError);
+    }
 }

@@ -54,6 +54,12 @@ void ZtInterfaceFormatShadow(ZtExecContext& context, const void* value, ZtString
 void ZtInterfaceParseTriState(ZtExecContext& context, ZtStringRef text, void* r_value);
 void ZtInterfaceFormatTriState(ZtExecContext& context, const void* value, ZtStringRef& r_text);
 
+// "Interface.Margins" (a ZtMargins record): one whole number that fits 16 bits (form 0), or four
+// comma-separated numbers, rounded, each fitting 16 bits, as left, top, right, bottom (form 1);
+// anything else is error 351. Formats as "%d" or "%d,%d,%d,%d".
+void ZtInterfaceParseMargins(ZtExecContext& context, ZtStringRef text, void* r_value);
+void ZtInterfaceFormatMargins(ZtExecContext& context, const void* value, ZtStringRef& r_text);
+
 // ---- Type-info records.
 
 extern const ZtExecEnumType* const kZtInterfaceLookAndFeelTypeInfo;

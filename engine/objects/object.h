@@ -376,6 +376,13 @@ public:
     ZtStringRef GetScriptText() const { return m_script; }
     void SetScriptText(ZtStringRef text);
     ZtStringRef GetTooltip() const { return m_tooltip; }
+    // Replaces the tooltip text (retaining the new one): no message, no redraw.
+    void StoreTooltip(ZtStringRef tooltip)
+    {
+        ZtStringRef old = m_tooltip;
+        m_tooltip = ZtRetain(tooltip);
+        ZtValueRelease(old);
+    }
 
     // The flags word. ChangeFlags sets or clears the bits of `mask` and answers whether any changed.
     uint32_t GetFlags() const { return m_flags; }
