@@ -614,6 +614,89 @@ public:
     // 0 native, 1 Unicode.
     void GetEncoding(ZtExecContext& context, int32_t& r_encoding);
 
+    // ---- Colours and patterns (properties/object_colors.cpp). Colour records are ZtNamedColor;
+    // pixels are 0xRRGGBB; pattern ids below 136 are stored plus 136 and read back without it.
+
+    // The own colour as a pixel (0 without one), and the effective colour as one.
+    template <uint32_t kSlot> void GetOwnPixel(ZtExecContext& context, uint32_t*& x_pixel)
+    {
+        GetPixelProperty(context, kSlot, x_pixel);
+    }
+    template <uint32_t kSlot> void GetEffectivePixel(ZtExecContext& context, uint32_t& r_pixel)
+    {
+        GetEffectivePixelProperty(context, kSlot, r_pixel);
+    }
+    // The own colour with its name (the empty name without one), and the effective colour.
+    template <uint32_t kSlot> void GetOwnColor(ZtExecContext& context, void* r_color)
+    {
+        GetColorProperty(context, kSlot, false, r_color);
+    }
+    template <uint32_t kSlot> void GetEffectiveColor(ZtExecContext& context, void* r_color)
+    {
+        GetColorProperty(context, kSlot, true, r_color);
+    }
+    template <uint32_t kSlot> void GetOwnPattern(ZtExecContext& context, uint32_t*& x_pattern)
+    {
+        GetPatternProperty(context, kSlot, false, x_pattern);
+    }
+    template <uint32_t kSlot> void GetEffectivePattern(ZtExecContext& context, uint32_t*& x_pattern)
+    {
+        GetPatternProperty(context, kSlot, true, x_pattern);
+    }
+    void GetPixelProperty(ZtExecContext& context, uint32_t slot, uint32_t*& x_pixel);
+    void GetEffectivePixelProperty(ZtExecContext& context, uint32_t slot, uint32_t& r_pixel);
+    // Own colour, else the owners' in turn, else black (white for back and hilite) when `effective`.
+    void GetColorProperty(ZtExecContext& context, uint32_t slot, bool effective, void* r_color);
+    void GetPatternProperty(ZtExecContext& context, uint32_t slot, bool effective, uint32_t*& x_pattern);
+    // Null changes nothing; a pixel keeps the slot's pattern.
+    virtual void SetForePixel(ZtExecContext& context, const uint32_t* pixel);
+    virtual void SetBackPixel(ZtExecContext& context, const uint32_t* pixel);
+    virtual void SetHilitePixel(ZtExecContext& context, const uint32_t* pixel);
+    virtual void SetBorderPixel(ZtExecContext& context, const uint32_t* pixel);
+    virtual void SetTopPixel(ZtExecContext& context, const uint32_t* pixel);
+    virtual void SetBottomPixel(ZtExecContext& context, const uint32_t* pixel);
+    virtual void SetShadowPixel(ZtExecContext& context, const uint32_t* pixel);
+    virtual void SetFocusPixel(ZtExecContext& context, const uint32_t* pixel);
+    // A colour named by the empty string removes the slot's colour; a colour removes its pattern.
+    virtual void SetForeColor(ZtExecContext& context, void* color);
+    virtual void SetBackColor(ZtExecContext& context, void* color);
+    virtual void SetHiliteColor(ZtExecContext& context, void* color);
+    virtual void SetBorderColor(ZtExecContext& context, void* color);
+    virtual void SetTopColor(ZtExecContext& context, void* color);
+    virtual void SetBottomColor(ZtExecContext& context, void* color);
+    virtual void SetShadowColor(ZtExecContext& context, void* color);
+    virtual void SetFocusColor(ZtExecContext& context, void* color);
+    // Null removes the pattern; a pattern removes the slot's colour.
+    virtual void SetForePattern(ZtExecContext& context, const uint32_t* pattern);
+    virtual void SetBackPattern(ZtExecContext& context, const uint32_t* pattern);
+    virtual void SetHilitePattern(ZtExecContext& context, const uint32_t* pattern);
+    virtual void SetBorderPattern(ZtExecContext& context, const uint32_t* pattern);
+    virtual void SetTopPattern(ZtExecContext& context, const uint32_t* pattern);
+    virtual void SetBottomPattern(ZtExecContext& context, const uint32_t* pattern);
+    virtual void SetShadowPattern(ZtExecContext& context, const uint32_t* pattern);
+    virtual void SetFocusPattern(ZtExecContext& context, const uint32_t* pattern);
+    void SetPixelProperty(ZtExecContext& context, uint32_t property, uint32_t pixel);
+    void SetColorProperty(ZtExecContext& context, uint32_t slot, const void* color);
+    void SetPatternProperty(ZtExecContext& context, uint32_t slot, const uint32_t* pattern);
+    // "colors" and "patterns": eight lines, slot 0 first.
+    void GetColors(ZtExecContext& context, ZtStringRef& r_colors);
+    void GetEffectiveColors(ZtExecContext& context, ZtStringRef& r_colors);
+    void GetPatterns(ZtExecContext& context, ZtStringRef& r_patterns);
+    void GetEffectivePatterns(ZtExecContext& context, ZtStringRef& r_patterns);
+    // Line i sets slot i (at most eight); an empty line removes the colour. The first line that is
+    // not a colour fails with 415 and no later non-empty line applies.
+    void SetColorList(ZtExecContext& context, ZtStringRef colors);
+    // An empty line or one that is not a whole number leaves its slot; fails without a code when the
+    // last non-empty line was not a number.
+    void SetPatternList(ZtExecContext& context, ZtStringRef patterns);
+    // "penpattern" and "pattern" read empty and set the fore pattern; "penback" and "fillback" read
+    // empty and ignore what they are set to.
+    void GetEmptyPattern(ZtExecContext& context, uint32_t*& x_pattern);
+    void GetNothing(ZtExecContext& context, ZtValueRef& r_value);
+    void SetNothing(ZtExecContext& context, ZtValueRef value);
+    // The redraw step of the object's setters: a group or control that is open is redrawn whole.
+    void RedrawStep();
+
     // ---- The common part of the object record (object_record.cpp). Integers are big-endian;
     // strings take the versioned forms. Every failure returns the failing primitive's status; a
     // record whose counts disagree with its slot bits, or whose extended block cannot hold what it

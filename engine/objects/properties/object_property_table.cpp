@@ -12,6 +12,8 @@ using Self = ZtObject;
 #define ZT_GET(T, member) ZtPropertyAccessorOf(&ZtPropertyGetAdapter<Self, T, &Self::member>)
 #define ZT_SET(T, member) ZtPropertyAccessorOf(&ZtPropertySetAdapter<Self, T, &Self::member>)
 #define ZT_GET_PART(T, member) ZtPropertyAccessorOf(&ZtPropertyGetWithPartAdapter<Self, T, &Self::member>)
+#define ZT_GET_RECORD(member) ZtPropertyAccessorOf(&ZtPropertyGetRecordAdapter<Self, &Self::member>)
+#define ZT_SET_RECORD(member) ZtPropertyAccessorOf(&ZtPropertySetRecordAdapter<Self, &Self::member>)
 #define ZT_GET_RECORD_PART(member)                                                                           \
     ZtPropertyAccessorOf(&ZtPropertyGetRecordWithPartAdapter<Self, &Self::member>)
 
@@ -40,66 +42,66 @@ const ZtPropertyTableRow kObjectRows[] = {
      0},                                                          // 10: "script"
     {616, false, 29, nullptr, nullptr, nullptr, false, false, 0}, // 11: "behavior", "parentscript"
     {224, false, 8, nullptr, ZT_GET_PART(uint32_t, GetNumber), nullptr, false, false, 0}, // 12: "number"
-    {229, false, 28, nullptr, nullptr, nullptr, true, false, 0},                          // 13: pixel
-    {229, true, 8, nullptr, nullptr, nullptr, true, false, 0},                            // 14: pixel
-    {230, false, 28, nullptr, nullptr, nullptr, true, false, 0},                          // 15: pixel
-    {230, true, 8, nullptr, nullptr, nullptr, true, false, 0},                            // 16: pixel
-    {231, false, 28, nullptr, nullptr, nullptr, true, false, 0},                          // 17: pixel
-    {231, true, 8, nullptr, nullptr, nullptr, true, false, 0},                            // 18: pixel
-    {232, false, 28, nullptr, nullptr, nullptr, true, false, 0},                          // 19: pixel
-    {232, true, 8, nullptr, nullptr, nullptr, true, false, 0},                            // 20: pixel
-    {233, false, 28, nullptr, nullptr, nullptr, true, false, 0},                          // 21: pixel
-    {233, true, 8, nullptr, nullptr, nullptr, true, false, 0},                            // 22: pixel
-    {234, false, 28, nullptr, nullptr, nullptr, true, false, 0},                          // 23: pixel
-    {234, true, 8, nullptr, nullptr, nullptr, true, false, 0},                            // 24: pixel
-    {235, false, 28, nullptr, nullptr, nullptr, true, false, 0},                          // 25: pixel
-    {235, true, 8, nullptr, nullptr, nullptr, true, false, 0},                            // 26: pixel
-    {236, false, 28, nullptr, nullptr, nullptr, true, false, 0},                          // 27: pixel
-    {236, true, 8, nullptr, nullptr, nullptr, true, false, 0},                            // 28: pixel
-    {289, false, 0, nullptr, nullptr, nullptr, false, false, 0},                          // 29: "penback"
-    {278, false, 0, nullptr, nullptr, nullptr, false, false, 0},                          // 30: "fillback"
-    {288, false, 28, nullptr, nullptr, nullptr, false, false, 0},                         // 31: "penpattern"
-    {277, false, 28, nullptr, nullptr, nullptr, false, false, 0},                         // 32: "pattern"
-    {287, false, 23, kZtInterfaceNamedColorTypeInfo, nullptr, nullptr, true, false, 0},   // 33: "pencolor"
-    {287, true, 23, kZtInterfaceNamedColorTypeInfo, nullptr, nullptr, true, false, 0},    // 34: "pencolor"
-    {276, false, 23, kZtInterfaceNamedColorTypeInfo, nullptr, nullptr, true, false, 0},   // 35: "brushcolor"
-    {276, true, 23, kZtInterfaceNamedColorTypeInfo, nullptr, nullptr, true, false, 0},    // 36: "brushcolor"
-    {237, false, 23, kZtInterfaceNamedColorTypeInfo, nullptr, nullptr, true, false, 0},   // 37: colour
-    {237, true, 23, kZtInterfaceNamedColorTypeInfo, nullptr, nullptr, true, false, 0},    // 38: colour
-    {238, false, 23, kZtInterfaceNamedColorTypeInfo, nullptr, nullptr, true, false, 0},   // 39: colour
-    {238, true, 23, kZtInterfaceNamedColorTypeInfo, nullptr, nullptr, true, false, 0},    // 40: colour
-    {239, false, 23, kZtInterfaceNamedColorTypeInfo, nullptr, nullptr, true, false, 0},   // 41: colour
-    {239, true, 23, kZtInterfaceNamedColorTypeInfo, nullptr, nullptr, true, false, 0},    // 42: colour
-    {240, false, 23, kZtInterfaceNamedColorTypeInfo, nullptr, nullptr, true, false, 0},   // 43: colour
-    {240, true, 23, kZtInterfaceNamedColorTypeInfo, nullptr, nullptr, true, false, 0},    // 44: colour
-    {241, false, 23, kZtInterfaceNamedColorTypeInfo, nullptr, nullptr, true, false, 0},   // 45: colour
-    {241, true, 23, kZtInterfaceNamedColorTypeInfo, nullptr, nullptr, true, false, 0},    // 46: colour
-    {242, false, 23, kZtInterfaceNamedColorTypeInfo, nullptr, nullptr, true, false, 0},   // 47: colour
-    {242, true, 23, kZtInterfaceNamedColorTypeInfo, nullptr, nullptr, true, false, 0},    // 48: colour
-    {243, false, 23, kZtInterfaceNamedColorTypeInfo, nullptr, nullptr, true, false, 0},   // 49: colour
-    {243, true, 23, kZtInterfaceNamedColorTypeInfo, nullptr, nullptr, true, false, 0},    // 50: colour
-    {244, false, 23, kZtInterfaceNamedColorTypeInfo, nullptr, nullptr, true, false, 0},   // 51: colour
-    {244, true, 23, kZtInterfaceNamedColorTypeInfo, nullptr, nullptr, true, false, 0},    // 52: colour
-    {246, false, 28, nullptr, nullptr, nullptr, true, false, 0},                          // 53: pattern
-    {246, true, 28, nullptr, nullptr, nullptr, true, false, 0},                           // 54: pattern
-    {247, false, 28, nullptr, nullptr, nullptr, true, false, 0},                          // 55: pattern
-    {247, true, 28, nullptr, nullptr, nullptr, true, false, 0},                           // 56: pattern
-    {248, false, 28, nullptr, nullptr, nullptr, true, false, 0},                          // 57: pattern
-    {248, true, 28, nullptr, nullptr, nullptr, true, false, 0},                           // 58: pattern
-    {249, false, 28, nullptr, nullptr, nullptr, true, false, 0},                          // 59: pattern
-    {249, true, 28, nullptr, nullptr, nullptr, true, false, 0},                           // 60: pattern
-    {250, false, 28, nullptr, nullptr, nullptr, true, false, 0},                          // 61: pattern
-    {250, true, 28, nullptr, nullptr, nullptr, true, false, 0},                           // 62: pattern
-    {251, false, 28, nullptr, nullptr, nullptr, true, false, 0},                          // 63: pattern
-    {251, true, 28, nullptr, nullptr, nullptr, true, false, 0},                           // 64: pattern
-    {252, false, 28, nullptr, nullptr, nullptr, true, false, 0},                          // 65: pattern
-    {252, true, 28, nullptr, nullptr, nullptr, true, false, 0},                           // 66: pattern
-    {253, false, 28, nullptr, nullptr, nullptr, true, false, 0},                          // 67: pattern
-    {253, true, 28, nullptr, nullptr, nullptr, true, false, 0},                           // 68: pattern
-    {245, false, 11, nullptr, nullptr, nullptr, true, false, 0},                          // 69: "colors"
-    {245, true, 11, nullptr, nullptr, nullptr, true, false, 0},                           // 70: "colors"
-    {254, false, 11, nullptr, nullptr, nullptr, true, false, 0},                          // 71: "patterns"
-    {254, true, 11, nullptr, nullptr, nullptr, true, false, 0},                           // 72: "patterns"
+    {229, false, 28, nullptr, ZT_GET(uint32_t*, GetOwnPixel<0>), ZT_SET(const uint32_t*, SetForePixel), true, false, 0}, // pixel
+    {229, true, 8, nullptr, ZT_GET(uint32_t, GetEffectivePixel<0>), nullptr, true, false, 0}, // pixel
+    {230, false, 28, nullptr, ZT_GET(uint32_t*, GetOwnPixel<1>), ZT_SET(const uint32_t*, SetBackPixel), true, false, 0}, // pixel
+    {230, true, 8, nullptr, ZT_GET(uint32_t, GetEffectivePixel<1>), nullptr, true, false, 0}, // pixel
+    {231, false, 28, nullptr, ZT_GET(uint32_t*, GetOwnPixel<2>), ZT_SET(const uint32_t*, SetHilitePixel), true, false, 0}, // pixel
+    {231, true, 8, nullptr, ZT_GET(uint32_t, GetEffectivePixel<2>), nullptr, true, false, 0}, // pixel
+    {232, false, 28, nullptr, ZT_GET(uint32_t*, GetOwnPixel<3>), ZT_SET(const uint32_t*, SetBorderPixel), true, false, 0}, // pixel
+    {232, true, 8, nullptr, ZT_GET(uint32_t, GetEffectivePixel<3>), nullptr, true, false, 0}, // pixel
+    {233, false, 28, nullptr, ZT_GET(uint32_t*, GetOwnPixel<4>), ZT_SET(const uint32_t*, SetTopPixel), true, false, 0}, // pixel
+    {233, true, 8, nullptr, ZT_GET(uint32_t, GetEffectivePixel<4>), nullptr, true, false, 0}, // pixel
+    {234, false, 28, nullptr, ZT_GET(uint32_t*, GetOwnPixel<5>), ZT_SET(const uint32_t*, SetBottomPixel), true, false, 0}, // pixel
+    {234, true, 8, nullptr, ZT_GET(uint32_t, GetEffectivePixel<5>), nullptr, true, false, 0}, // pixel
+    {235, false, 28, nullptr, ZT_GET(uint32_t*, GetOwnPixel<6>), ZT_SET(const uint32_t*, SetShadowPixel), true, false, 0}, // pixel
+    {235, true, 8, nullptr, ZT_GET(uint32_t, GetEffectivePixel<6>), nullptr, true, false, 0}, // pixel
+    {236, false, 28, nullptr, ZT_GET(uint32_t*, GetOwnPixel<7>), ZT_SET(const uint32_t*, SetFocusPixel), true, false, 0}, // pixel
+    {236, true, 8, nullptr, ZT_GET(uint32_t, GetEffectivePixel<7>), nullptr, true, false, 0}, // pixel
+    {289, false, 0, nullptr, ZT_GET(ZtValueRef, GetNothing), ZT_SET(ZtValueRef, SetNothing), false, false, 0}, // "penback"
+    {278, false, 0, nullptr, ZT_GET(ZtValueRef, GetNothing), ZT_SET(ZtValueRef, SetNothing), false, false, 0}, // "fillback"
+    {288, false, 28, nullptr, ZT_GET(uint32_t*, GetEmptyPattern), ZT_SET(const uint32_t*, SetForePattern), false, false, 0}, // "penpattern"
+    {277, false, 28, nullptr, ZT_GET(uint32_t*, GetEmptyPattern), ZT_SET(const uint32_t*, SetForePattern), false, false, 0}, // "pattern"
+    {287, false, 23, kZtInterfaceNamedColorTypeInfo, ZT_GET_RECORD(GetOwnColor<0>), ZT_SET_RECORD(SetForeColor), true, false, 0}, // "pencolor"
+    {287, true, 23, kZtInterfaceNamedColorTypeInfo, ZT_GET_RECORD(GetEffectiveColor<0>), nullptr, true, false, 0}, // "pencolor"
+    {276, false, 23, kZtInterfaceNamedColorTypeInfo, ZT_GET_RECORD(GetOwnColor<1>), ZT_SET_RECORD(SetBackColor), true, false, 0}, // "brushcolor"
+    {276, true, 23, kZtInterfaceNamedColorTypeInfo, ZT_GET_RECORD(GetEffectiveColor<1>), nullptr, true, false, 0}, // "brushcolor"
+    {237, false, 23, kZtInterfaceNamedColorTypeInfo, ZT_GET_RECORD(GetOwnColor<0>), ZT_SET_RECORD(SetForeColor), true, false, 0}, // colour
+    {237, true, 23, kZtInterfaceNamedColorTypeInfo, ZT_GET_RECORD(GetEffectiveColor<0>), nullptr, true, false, 0}, // colour
+    {238, false, 23, kZtInterfaceNamedColorTypeInfo, ZT_GET_RECORD(GetOwnColor<1>), ZT_SET_RECORD(SetBackColor), true, false, 0}, // colour
+    {238, true, 23, kZtInterfaceNamedColorTypeInfo, ZT_GET_RECORD(GetEffectiveColor<1>), nullptr, true, false, 0}, // colour
+    {239, false, 23, kZtInterfaceNamedColorTypeInfo, ZT_GET_RECORD(GetOwnColor<2>), ZT_SET_RECORD(SetHiliteColor), true, false, 0}, // colour
+    {239, true, 23, kZtInterfaceNamedColorTypeInfo, ZT_GET_RECORD(GetEffectiveColor<2>), nullptr, true, false, 0}, // colour
+    {240, false, 23, kZtInterfaceNamedColorTypeInfo, ZT_GET_RECORD(GetOwnColor<3>), ZT_SET_RECORD(SetBorderColor), true, false, 0}, // colour
+    {240, true, 23, kZtInterfaceNamedColorTypeInfo, ZT_GET_RECORD(GetEffectiveColor<3>), nullptr, true, false, 0}, // colour
+    {241, false, 23, kZtInterfaceNamedColorTypeInfo, ZT_GET_RECORD(GetOwnColor<4>), ZT_SET_RECORD(SetTopColor), true, false, 0}, // colour
+    {241, true, 23, kZtInterfaceNamedColorTypeInfo, ZT_GET_RECORD(GetEffectiveColor<4>), nullptr, true, false, 0}, // colour
+    {242, false, 23, kZtInterfaceNamedColorTypeInfo, ZT_GET_RECORD(GetOwnColor<5>), ZT_SET_RECORD(SetBottomColor), true, false, 0}, // colour
+    {242, true, 23, kZtInterfaceNamedColorTypeInfo, ZT_GET_RECORD(GetEffectiveColor<5>), nullptr, true, false, 0}, // colour
+    {243, false, 23, kZtInterfaceNamedColorTypeInfo, ZT_GET_RECORD(GetOwnColor<6>), ZT_SET_RECORD(SetShadowColor), true, false, 0}, // colour
+    {243, true, 23, kZtInterfaceNamedColorTypeInfo, ZT_GET_RECORD(GetEffectiveColor<6>), nullptr, true, false, 0}, // colour
+    {244, false, 23, kZtInterfaceNamedColorTypeInfo, ZT_GET_RECORD(GetOwnColor<7>), ZT_SET_RECORD(SetFocusColor), true, false, 0}, // colour
+    {244, true, 23, kZtInterfaceNamedColorTypeInfo, ZT_GET_RECORD(GetEffectiveColor<7>), nullptr, true, false, 0}, // colour
+    {246, false, 28, nullptr, ZT_GET(uint32_t*, GetOwnPattern<0>), ZT_SET(const uint32_t*, SetForePattern), true, false, 0}, // pattern
+    {246, true, 28, nullptr, ZT_GET(uint32_t*, GetEffectivePattern<0>), nullptr, true, false, 0}, // pattern
+    {247, false, 28, nullptr, ZT_GET(uint32_t*, GetOwnPattern<1>), ZT_SET(const uint32_t*, SetBackPattern), true, false, 0}, // pattern
+    {247, true, 28, nullptr, ZT_GET(uint32_t*, GetEffectivePattern<1>), nullptr, true, false, 0}, // pattern
+    {248, false, 28, nullptr, ZT_GET(uint32_t*, GetOwnPattern<2>), ZT_SET(const uint32_t*, SetHilitePattern), true, false, 0}, // pattern
+    {248, true, 28, nullptr, ZT_GET(uint32_t*, GetEffectivePattern<2>), nullptr, true, false, 0}, // pattern
+    {249, false, 28, nullptr, ZT_GET(uint32_t*, GetOwnPattern<3>), ZT_SET(const uint32_t*, SetBorderPattern), true, false, 0}, // pattern
+    {249, true, 28, nullptr, ZT_GET(uint32_t*, GetEffectivePattern<3>), nullptr, true, false, 0}, // pattern
+    {250, false, 28, nullptr, ZT_GET(uint32_t*, GetOwnPattern<4>), ZT_SET(const uint32_t*, SetTopPattern), true, false, 0}, // pattern
+    {250, true, 28, nullptr, ZT_GET(uint32_t*, GetEffectivePattern<4>), nullptr, true, false, 0}, // pattern
+    {251, false, 28, nullptr, ZT_GET(uint32_t*, GetOwnPattern<5>), ZT_SET(const uint32_t*, SetBottomPattern), true, false, 0}, // pattern
+    {251, true, 28, nullptr, ZT_GET(uint32_t*, GetEffectivePattern<5>), nullptr, true, false, 0}, // pattern
+    {252, false, 28, nullptr, ZT_GET(uint32_t*, GetOwnPattern<6>), ZT_SET(const uint32_t*, SetShadowPattern), true, false, 0}, // pattern
+    {252, true, 28, nullptr, ZT_GET(uint32_t*, GetEffectivePattern<6>), nullptr, true, false, 0}, // pattern
+    {253, false, 28, nullptr, ZT_GET(uint32_t*, GetOwnPattern<7>), ZT_SET(const uint32_t*, SetFocusPattern), true, false, 0}, // pattern
+    {253, true, 28, nullptr, ZT_GET(uint32_t*, GetEffectivePattern<7>), nullptr, true, false, 0}, // pattern
+    {245, false, 11, nullptr, ZT_GET(ZtStringRef, GetColors), ZT_SET(ZtStringRef, SetColorList), true, false, 0}, // "colors"
+    {245, true, 11, nullptr, ZT_GET(ZtStringRef, GetEffectiveColors), nullptr, true, false, 0}, // "colors"
+    {254, false, 11, nullptr, ZT_GET(ZtStringRef, GetPatterns), ZT_SET(ZtStringRef, SetPatternList), true, false, 0}, // "patterns"
+    {254, true, 11, nullptr, ZT_GET(ZtStringRef, GetEffectivePatterns), nullptr, true, false, 0}, // "patterns"
     {258, false, 1, nullptr, nullptr, nullptr, false, false, 0},                          // 73: "lockloc"
     {297, false, 27, nullptr, nullptr, nullptr, true, false, 0},                          // 74: "textheight"
     {297, true, 5, nullptr, nullptr, nullptr, true, false, 0},                            // 75: "textheight"
@@ -185,6 +187,8 @@ const ZtPropertyTableRow kObjectRows[] = {
 #undef ZT_SET
 #undef ZT_GET_PART
 #undef ZT_GET_RECORD_PART
+#undef ZT_GET_RECORD
+#undef ZT_SET_RECORD
 
 static_assert(sizeof(kObjectRows) / sizeof(kObjectRows[0]) == kZtObjectPropertyTableSize);
 

@@ -99,7 +99,7 @@ TEST_F(PropertyAccess, LookupsAlongTheChain)
         {&object, 257, true, "error 348,0,0"},  // effective location: the object table's row
         {&object, 219, true, "1001"},           // no effective variant: the row answers both
         {&plain, 219, false, "0"},              // the object table's own accessor
-        {&plain, 229, false, "error 348,0,0"},  // a row without its accessor yet
+        {&plain, 229, false, "0"},              // the plain pixel of an object without a colour
         {&plain, 4242, false, "error 348,0,0"}, // no row at all
     };
     for (const Case& c : cases)
