@@ -182,22 +182,22 @@ TEST_F(ObjectColors, ThePatternListSkipsWhatDoesNotRead)
 TEST_F(ObjectColors, ListsFailCleanlyWhenMemoryRunsOut)
 {
     if (!ZtTestAllocationFailureIsAvailable()) return;
+    ZtStringRef colors = ZtTestString("red\n1,2,3\n\nblue");
+    ZtStringRef patterns = ZtTestString("5\n\n7");
     ZtTestFailEachAllocation([&] {
-        ZtObject object;
-        ZtStringRef text = ZtTestString("red\n1,2,3\n\nblue");
         access.context.SetStatus(kZtExecStatusNormal);
-        object.SetColorList(access.context, text);
-        ZtValueRelease(text);
+        button.SetColorList(access.context, colors);
         return access.context.GetStatus() == kZtExecStatusNormal;
     });
+    EXPECT_EQ(access.Get(button, kColors), "red\n1,2,3\n\nblue\n\n\n\n");
     ZtTestFailEachAllocation([&] {
-        ZtObject object;
-        ZtStringRef text = ZtTestString("5\n\n7");
         access.context.SetStatus(kZtExecStatusNormal);
-        object.SetPatternList(access.context, text);
-        ZtValueRelease(text);
+        button.SetPatternList(access.context, patterns);
         return access.context.GetStatus() == kZtExecStatusNormal;
     });
+    EXPECT_EQ(access.Get(button, kPatterns), "5\n\n7\n\n\n\n\n");
+    ZtValueRelease(colors);
+    ZtValueRelease(patterns);
     ZtExecErrors.Clear();
 }
 
