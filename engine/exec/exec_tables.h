@@ -60,6 +60,12 @@ void ZtInterfaceFormatTriState(ZtExecContext& context, const void* value, ZtStri
 void ZtInterfaceParseMargins(ZtExecContext& context, ZtStringRef text, void* r_value);
 void ZtInterfaceFormatMargins(ZtExecContext& context, const void* value, ZtStringRef& r_text);
 
+// "Interface.TextStyle" (a 16-bit style word): the empty text is 0; otherwise items separated by
+// commas (blanks before an item skipped) start from plain (85); an unknown or empty item is error
+// 346. Formats 85 as "plain", 0 as empty, otherwise the names of what is set.
+void ZtInterfaceTextStyleParse(ZtExecContext& context, ZtStringRef text, void* r_value);
+void ZtInterfaceTextStyleFormat(ZtExecContext& context, const void* value, ZtStringRef& r_text);
+
 // ---- Type-info records.
 
 extern const ZtExecEnumType* const kZtInterfaceLookAndFeelTypeInfo;

@@ -697,6 +697,91 @@ public:
     // The redraw step of the object's setters: a group or control that is open is redrawn whole.
     void RedrawStep();
 
+    // ---- Text attributes (properties/object_text.cpp). The plain forms read what the object sets
+    // itself (empty when it inherits); the effective forms what applies along the owners.
+
+    void GetTextFont(ZtExecContext& context, ZtStringRef& r_font);
+    void GetEffectiveTextFont(ZtExecContext& context, ZtStringRef& r_font);
+    // The text up to its first comma names the font; empty clears it.
+    virtual void SetTextFont(ZtExecContext& context, ZtStringRef font);
+    void GetTextSize(ZtExecContext& context, uint16_t*& x_size);
+    void GetEffectiveTextSize(ZtExecContext& context, uint16_t& r_size);
+    // Clears the text height as well.
+    virtual void SetTextSize(ZtExecContext& context, const uint16_t* size);
+    // Records are 16-bit style words; 0 is no style of its own.
+    void GetTextStyle(ZtExecContext& context, void* r_style);
+    void GetEffectiveTextStyle(ZtExecContext& context, void* r_style);
+    virtual void SetTextStyle(ZtExecContext& context, void* style);
+    // One attribute of the own style (plain when it sets none), named by the key.
+    void GetTextStyleElement(ZtExecContext& context, ZtNameRef key, bool& r_on);
+    void SetTextStyleElement(ZtExecContext& context, ZtNameRef key, bool on);
+    void GetTextHeight(ZtExecContext& context, uint16_t*& x_height);
+    void GetEffectiveTextHeight(ZtExecContext& context, uint16_t& r_height);
+    virtual void SetTextHeight(ZtExecContext& context, const uint16_t* height);
+    // The alignment bits 0x600 of the flags word; the effective form does not inherit.
+    void GetTextAlign(ZtExecContext& context, int32_t*& x_align);
+    void GetEffectiveTextAlign(ZtExecContext& context, int32_t& r_align);
+    void SetTextAlign(ZtExecContext& context, const int32_t* align);
+
+    // ---- Geometry (properties/object_geometry.cpp). Each setter builds the new rectangle from the
+    // plain or the effective one and hands it to ApplyRectangle.
+
+    template <bool kEffective> void GetRectangleProperty(ZtExecContext&, ZtRectangle& r_rect)
+    {
+        r_rect = GetRectangle(kEffective);
+    }
+    virtual void SetRectangle(ZtExecContext& context, ZtRectangle rect);
+    virtual void SetEffectiveRectangle(ZtExecContext& context, ZtRectangle rect);
+    template <bool kEffective> void GetWidth(ZtExecContext&, uint16_t& r_width)
+    {
+        r_width = GetRectangle(kEffective).width;
+    }
+    template <bool kEffective> void GetHeight(ZtExecContext&, uint16_t& r_height)
+    {
+        r_height = GetRectangle(kEffective).height;
+    }
+    // At least 1; the centre stays unless the location is locked.
+    virtual void SetWidth(ZtExecContext& context, uint16_t width);
+    virtual void SetEffectiveWidth(ZtExecContext& context, uint16_t width);
+    virtual void SetHeight(ZtExecContext& context, uint16_t height);
+    virtual void SetEffectiveHeight(ZtExecContext& context, uint16_t height);
+    // Edges (0 left, 1 top, 2 right, 3 bottom) and corners (0 top left, 1 top right, 2 bottom left,
+    // 3 bottom right) move the rectangle without changing its size.
+    template <bool kEffective, uint32_t kEdge> void GetEdge(ZtExecContext&, int16_t& r_value)
+    {
+        r_value = EdgeOf(GetRectangle(kEffective), kEdge);
+    }
+    template <bool kEffective, uint32_t kEdge> void SetEdge(ZtExecContext& context, int16_t value)
+    {
+        MoveEdge(context, kEffective, kEdge, value);
+    }
+    template <bool kEffective, uint32_t kCorner> void GetCorner(ZtExecContext&, ZtPoint& r_point)
+    {
+        r_point = CornerOf(GetRectangle(kEffective), kCorner);
+    }
+    template <bool kEffective, uint32_t kCorner> void SetCorner(ZtExecContext& context, ZtPoint point)
+    {
+        MoveCorner(context, kEffective, kCorner, point);
+    }
+    template <bool kEffective> void GetLocation(ZtExecContext&, ZtPoint& r_point)
+    {
+        r_point = CornerOf(GetRectangle(kEffective), 4);
+    }
+    template <bool kEffective> void SetLocation(ZtExecContext& context, ZtPoint point)
+    {
+        MoveCorner(context, kEffective, 4, point);
+    }
+    void GetLockLocation(ZtExecContext& context, bool& r_locked);
+    void SetLockLocation(ZtExecContext& context, bool locked);
+    // Stores the rectangle (an effective one is turned into the plain one first), redraws, and
+    // sends the mouse enter or leave that moving under the mouse calls for.
+    void ApplyRectangle(ZtExecContext& context, bool effective, ZtRectangle rect);
+    static int16_t EdgeOf(ZtRectangle rect, uint32_t edge);
+    // Corner 4 is the centre.
+    static ZtPoint CornerOf(ZtRectangle rect, uint32_t corner);
+    void MoveEdge(ZtExecContext& context, bool effective, uint32_t edge, int16_t value);
+    void MoveCorner(ZtExecContext& context, bool effective, uint32_t corner, ZtPoint point);
+
     // ---- The common part of the object record (object_record.cpp). Integers are big-endian;
     // strings take the versioned forms. Every failure returns the failing primitive's status; a
     // record whose counts disagree with its slot bits, or whose extended block cannot hold what it

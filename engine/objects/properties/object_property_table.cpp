@@ -12,6 +12,8 @@ using Self = ZtObject;
 #define ZT_GET(T, member) ZtPropertyAccessorOf(&ZtPropertyGetAdapter<Self, T, &Self::member>)
 #define ZT_SET(T, member) ZtPropertyAccessorOf(&ZtPropertySetAdapter<Self, T, &Self::member>)
 #define ZT_GET_PART(T, member) ZtPropertyAccessorOf(&ZtPropertyGetWithPartAdapter<Self, T, &Self::member>)
+#define ZT_GET_INDEXED(T, member) ZtPropertyAccessorOf(&ZtPropertyGetIndexedAdapter<Self, T, &Self::member>)
+#define ZT_SET_INDEXED(T, member) ZtPropertyAccessorOf(&ZtPropertySetIndexedAdapter<Self, T, &Self::member>)
 #define ZT_GET_RECORD(member) ZtPropertyAccessorOf(&ZtPropertyGetRecordAdapter<Self, &Self::member>)
 #define ZT_SET_RECORD(member) ZtPropertyAccessorOf(&ZtPropertySetRecordAdapter<Self, &Self::member>)
 #define ZT_GET_RECORD_PART(member)                                                                           \
@@ -102,17 +104,18 @@ const ZtPropertyTableRow kObjectRows[] = {
     {245, true, 11, nullptr, ZT_GET(ZtStringRef, GetEffectiveColors), nullptr, true, false, 0}, // "colors"
     {254, false, 11, nullptr, ZT_GET(ZtStringRef, GetPatterns), ZT_SET(ZtStringRef, SetPatternList), true, false, 0}, // "patterns"
     {254, true, 11, nullptr, ZT_GET(ZtStringRef, GetEffectivePatterns), nullptr, true, false, 0}, // "patterns"
-    {258, false, 1, nullptr, nullptr, nullptr, false, false, 0},                          // 73: "lockloc"
-    {297, false, 27, nullptr, nullptr, nullptr, true, false, 0},                          // 74: "textheight"
-    {297, true, 5, nullptr, nullptr, nullptr, true, false, 0},                            // 75: "textheight"
-    {295, false, 33, kZtInterfaceTextAlignTypeInfo, nullptr, nullptr, true, false, 0},    // 76: "textalign"
-    {295, true, 22, kZtInterfaceTextAlignTypeInfo, nullptr, nullptr, true, false, 0},     // 77: "textalign"
-    {296, false, 29, nullptr, nullptr, nullptr, true, false, 0},                          // 78: "textfont"
-    {296, true, 11, nullptr, nullptr, nullptr, true, false, 0},                           // 79: "textfont"
-    {298, false, 27, nullptr, nullptr, nullptr, true, false, 0},                          // 80: "textsize"
-    {298, true, 5, nullptr, nullptr, nullptr, true, false, 0},                            // 81: "textsize"
-    {657, false, 23, kZtInterfaceTextStyleTypeInfo, nullptr, nullptr, true, false, 0},    // 82: "textstyle"
-    {657, true, 23, kZtInterfaceTextStyleTypeInfo, nullptr, nullptr, true, false, 0},     // 83: "textstyle"
+    {258, false, 1, nullptr, ZtPropertyAccessorOf(&ZtPropertyGetAdapter<Self, bool, &Self::GetLockLocation>),
+     ZtPropertyAccessorOf(&ZtPropertySetAdapter<Self, bool, &Self::SetLockLocation>), false, false, 0}, // "lockloc"
+    {297, false, 27, nullptr, ZT_GET(uint16_t*, GetTextHeight), ZT_SET(const uint16_t*, SetTextHeight), true, false, 0}, // "textheight"
+    {297, true, 5, nullptr, ZT_GET(uint16_t, GetEffectiveTextHeight), nullptr, true, false, 0}, // "textheight"
+    {295, false, 33, kZtInterfaceTextAlignTypeInfo, ZT_GET(int32_t*, GetTextAlign), ZT_SET(const int32_t*, SetTextAlign), true, false, 0}, // "textalign"
+    {295, true, 22, kZtInterfaceTextAlignTypeInfo, ZT_GET(int32_t, GetEffectiveTextAlign), nullptr, true, false, 0}, // "textalign"
+    {296, false, 29, nullptr, ZT_GET(ZtStringRef, GetTextFont), ZT_SET(ZtStringRef, SetTextFont), true, false, 0}, // "textfont"
+    {296, true, 11, nullptr, ZT_GET(ZtStringRef, GetEffectiveTextFont), nullptr, true, false, 0}, // "textfont"
+    {298, false, 27, nullptr, ZT_GET(uint16_t*, GetTextSize), ZT_SET(const uint16_t*, SetTextSize), true, false, 0}, // "textsize"
+    {298, true, 5, nullptr, ZT_GET(uint16_t, GetEffectiveTextSize), nullptr, true, false, 0}, // "textsize"
+    {657, false, 23, kZtInterfaceTextStyleTypeInfo, ZT_GET_RECORD(GetTextStyle), ZT_SET_RECORD(SetTextStyle), true, false, 0}, // "textstyle"
+    {657, true, 23, kZtInterfaceTextStyleTypeInfo, ZT_GET_RECORD(GetEffectiveTextStyle), nullptr, true, false, 0}, // "textstyle"
     {225, false, 1, nullptr, nullptr, nullptr, false, false, 0},                          // 84: "showborder"
     {457, false, 1, nullptr, nullptr, nullptr, false, false, 0},                     // 85: "showfocusborder"
     {273, false, 5, nullptr, nullptr, nullptr, false, false, 0},                     // 86: "borderwidth"
@@ -147,33 +150,57 @@ const ZtPropertyTableRow kObjectRows[] = {
     {314, false, 1, nullptr, nullptr, nullptr, true, false, 0},                        // 112: "cantselect"
     {314, true, 1, nullptr, nullptr, nullptr, true, false, 0},                         // 113: "cantselect"
     {515, false, 5, nullptr, nullptr, nullptr, false, false, 0},                       // 114: "blendlevel"
-    {257, false, 15, nullptr, nullptr, nullptr, true, false, 0},                       // 115: "location"
-    {257, true, 15, nullptr, nullptr, nullptr, true, false, 0},                        // 116: "location"
-    {262, false, 14, nullptr, nullptr, nullptr, true, false, 0},                       // 117: "rectangle"
-    {262, true, 14, nullptr, nullptr, nullptr, true, false, 0},                        // 118: "rectangle"
-    {272, false, 5, nullptr, nullptr, nullptr, true, false, 0},                        // 119: "width"
-    {272, true, 5, nullptr, nullptr, nullptr, true, false, 0},                         // 120: "width"
-    {255, false, 5, nullptr, nullptr, nullptr, true, false, 0},                        // 121: "height"
-    {255, true, 5, nullptr, nullptr, nullptr, true, false, 0},                         // 122: "height"
-    {256, false, 2, nullptr, nullptr, nullptr, true, false, 0},                        // 123: "left"
-    {263, false, 2, nullptr, nullptr, nullptr, true, false, 0},                        // 124: "right"
-    {226, false, 2, nullptr, nullptr, nullptr, true, false, 0},                        // 125: "bottom"
-    {267, false, 2, nullptr, nullptr, nullptr, true, false, 0},                        // 126: "top"
-    {268, false, 15, nullptr, nullptr, nullptr, true, false, 0},                       // 127: "topleft"
-    {269, false, 15, nullptr, nullptr, nullptr, true, false, 0},                       // 128: "topright"
-    {227, false, 15, nullptr, nullptr, nullptr, true, false, 0},                       // 129: "bottomleft"
-    {228, false, 15, nullptr, nullptr, nullptr, true, false, 0},                       // 130: "bottomright"
-    {256, true, 2, nullptr, nullptr, nullptr, true, false, 0},  // 131: "left", effective
-    {263, true, 2, nullptr, nullptr, nullptr, true, false, 0},  // 132: "right", effective
-    {226, true, 2, nullptr, nullptr, nullptr, true, false, 0},  // 133: "bottom", effective
-    {267, true, 2, nullptr, nullptr, nullptr, true, false, 0},  // 134: "top", effective
-    {268, true, 15, nullptr, nullptr, nullptr, true, false, 0}, // 135: "topleft", effective
-    {269, true, 15, nullptr, nullptr, nullptr, true, false, 0}, // 136: "topright", effective
-    {227, true, 15, nullptr, nullptr, nullptr, true, false, 0}, // 137: "bottomleft", effective
-    {228, true, 15, nullptr, nullptr, nullptr, true, false, 0}, // 138: "bottomright", effective
+    {257, false, 15, nullptr, ZtPropertyAccessorOf(&ZtPropertyGetAdapter<Self, ZtPoint, &Self::GetLocation<false>>),
+     ZtPropertyAccessorOf(&ZtPropertySetAdapter<Self, ZtPoint, &Self::SetLocation<false>>), true, false, 0}, // "location"
+    {257, true, 15, nullptr, ZtPropertyAccessorOf(&ZtPropertyGetAdapter<Self, ZtPoint, &Self::GetLocation<true>>),
+     ZtPropertyAccessorOf(&ZtPropertySetAdapter<Self, ZtPoint, &Self::SetLocation<true>>), true, false, 0}, // "location"
+    {262, false, 14, nullptr, ZtPropertyAccessorOf(&ZtPropertyGetAdapter<Self, ZtRectangle, &Self::GetRectangleProperty<false>>),
+     ZtPropertyAccessorOf(&ZtPropertySetAdapter<Self, ZtRectangle, &Self::SetRectangle>), true, false, 0}, // "rectangle"
+    {262, true, 14, nullptr, ZtPropertyAccessorOf(&ZtPropertyGetAdapter<Self, ZtRectangle, &Self::GetRectangleProperty<true>>),
+     ZtPropertyAccessorOf(&ZtPropertySetAdapter<Self, ZtRectangle, &Self::SetEffectiveRectangle>), true, false, 0}, // "rectangle"
+    {272, false, 5, nullptr, ZtPropertyAccessorOf(&ZtPropertyGetAdapter<Self, uint16_t, &Self::GetWidth<false>>),
+     ZtPropertyAccessorOf(&ZtPropertySetAdapter<Self, uint16_t, &Self::SetWidth>), true, false, 0}, // "width"
+    {272, true, 5, nullptr, ZtPropertyAccessorOf(&ZtPropertyGetAdapter<Self, uint16_t, &Self::GetWidth<true>>),
+     ZtPropertyAccessorOf(&ZtPropertySetAdapter<Self, uint16_t, &Self::SetEffectiveWidth>), true, false, 0}, // "width"
+    {255, false, 5, nullptr, ZtPropertyAccessorOf(&ZtPropertyGetAdapter<Self, uint16_t, &Self::GetHeight<false>>),
+     ZtPropertyAccessorOf(&ZtPropertySetAdapter<Self, uint16_t, &Self::SetHeight>), true, false, 0}, // "height"
+    {255, true, 5, nullptr, ZtPropertyAccessorOf(&ZtPropertyGetAdapter<Self, uint16_t, &Self::GetHeight<true>>),
+     ZtPropertyAccessorOf(&ZtPropertySetAdapter<Self, uint16_t, &Self::SetEffectiveHeight>), true, false, 0}, // "height"
+    {256, false, 2, nullptr, ZtPropertyAccessorOf(&ZtPropertyGetAdapter<Self, int16_t, &Self::GetEdge<false, 0>>),
+     ZtPropertyAccessorOf(&ZtPropertySetAdapter<Self, int16_t, &Self::SetEdge<false, 0>>), true, false, 0}, // "left"
+    {263, false, 2, nullptr, ZtPropertyAccessorOf(&ZtPropertyGetAdapter<Self, int16_t, &Self::GetEdge<false, 2>>),
+     ZtPropertyAccessorOf(&ZtPropertySetAdapter<Self, int16_t, &Self::SetEdge<false, 2>>), true, false, 0}, // "right"
+    {226, false, 2, nullptr, ZtPropertyAccessorOf(&ZtPropertyGetAdapter<Self, int16_t, &Self::GetEdge<false, 3>>),
+     ZtPropertyAccessorOf(&ZtPropertySetAdapter<Self, int16_t, &Self::SetEdge<false, 3>>), true, false, 0}, // "bottom"
+    {267, false, 2, nullptr, ZtPropertyAccessorOf(&ZtPropertyGetAdapter<Self, int16_t, &Self::GetEdge<false, 1>>),
+     ZtPropertyAccessorOf(&ZtPropertySetAdapter<Self, int16_t, &Self::SetEdge<false, 1>>), true, false, 0}, // "top"
+    {268, false, 15, nullptr, ZtPropertyAccessorOf(&ZtPropertyGetAdapter<Self, ZtPoint, &Self::GetCorner<false, 0>>),
+     ZtPropertyAccessorOf(&ZtPropertySetAdapter<Self, ZtPoint, &Self::SetCorner<false, 0>>), true, false, 0}, // "topleft"
+    {269, false, 15, nullptr, ZtPropertyAccessorOf(&ZtPropertyGetAdapter<Self, ZtPoint, &Self::GetCorner<false, 1>>),
+     ZtPropertyAccessorOf(&ZtPropertySetAdapter<Self, ZtPoint, &Self::SetCorner<false, 1>>), true, false, 0}, // "topright"
+    {227, false, 15, nullptr, ZtPropertyAccessorOf(&ZtPropertyGetAdapter<Self, ZtPoint, &Self::GetCorner<false, 2>>),
+     ZtPropertyAccessorOf(&ZtPropertySetAdapter<Self, ZtPoint, &Self::SetCorner<false, 2>>), true, false, 0}, // "bottomleft"
+    {228, false, 15, nullptr, ZtPropertyAccessorOf(&ZtPropertyGetAdapter<Self, ZtPoint, &Self::GetCorner<false, 3>>),
+     ZtPropertyAccessorOf(&ZtPropertySetAdapter<Self, ZtPoint, &Self::SetCorner<false, 3>>), true, false, 0}, // "bottomright"
+    {256, true, 2, nullptr, ZtPropertyAccessorOf(&ZtPropertyGetAdapter<Self, int16_t, &Self::GetEdge<true, 0>>),
+     ZtPropertyAccessorOf(&ZtPropertySetAdapter<Self, int16_t, &Self::SetEdge<true, 0>>), true, false, 0}, // "left"
+    {263, true, 2, nullptr, ZtPropertyAccessorOf(&ZtPropertyGetAdapter<Self, int16_t, &Self::GetEdge<true, 2>>),
+     ZtPropertyAccessorOf(&ZtPropertySetAdapter<Self, int16_t, &Self::SetEdge<true, 2>>), true, false, 0}, // "right"
+    {226, true, 2, nullptr, ZtPropertyAccessorOf(&ZtPropertyGetAdapter<Self, int16_t, &Self::GetEdge<true, 3>>),
+     ZtPropertyAccessorOf(&ZtPropertySetAdapter<Self, int16_t, &Self::SetEdge<true, 3>>), true, false, 0}, // "bottom"
+    {267, true, 2, nullptr, ZtPropertyAccessorOf(&ZtPropertyGetAdapter<Self, int16_t, &Self::GetEdge<true, 1>>),
+     ZtPropertyAccessorOf(&ZtPropertySetAdapter<Self, int16_t, &Self::SetEdge<true, 1>>), true, false, 0}, // "top"
+    {268, true, 15, nullptr, ZtPropertyAccessorOf(&ZtPropertyGetAdapter<Self, ZtPoint, &Self::GetCorner<true, 0>>),
+     ZtPropertyAccessorOf(&ZtPropertySetAdapter<Self, ZtPoint, &Self::SetCorner<true, 0>>), true, false, 0}, // "topleft"
+    {269, true, 15, nullptr, ZtPropertyAccessorOf(&ZtPropertyGetAdapter<Self, ZtPoint, &Self::GetCorner<true, 1>>),
+     ZtPropertyAccessorOf(&ZtPropertySetAdapter<Self, ZtPoint, &Self::SetCorner<true, 1>>), true, false, 0}, // "topright"
+    {227, true, 15, nullptr, ZtPropertyAccessorOf(&ZtPropertyGetAdapter<Self, ZtPoint, &Self::GetCorner<true, 2>>),
+     ZtPropertyAccessorOf(&ZtPropertySetAdapter<Self, ZtPoint, &Self::SetCorner<true, 2>>), true, false, 0}, // "bottomleft"
+    {228, true, 15, nullptr, ZtPropertyAccessorOf(&ZtPropertyGetAdapter<Self, ZtPoint, &Self::GetCorner<true, 3>>),
+     ZtPropertyAccessorOf(&ZtPropertySetAdapter<Self, ZtPoint, &Self::SetCorner<true, 3>>), true, false, 0}, // "bottomright"
     {606, false, 22, kZtInterfaceEncodingTypeInfo, ZT_GET(int32_t, GetEncoding), nullptr, false, false,
      0},                                                          // 139: "encoding"
-    {657, false, 1, nullptr, nullptr, nullptr, false, true, 0},   // 140: "textstyle", one style
+    {657, false, 1, nullptr, ZT_GET_INDEXED(bool, GetTextStyleElement), ZT_SET_INDEXED(bool, SetTextStyleElement), false, true, 0}, // "textstyle", one style
     {647, false, 11, nullptr, nullptr, nullptr, false, true, 0},  // 141: "customkeys" of a named set
     {648, false, 0, nullptr, nullptr, nullptr, false, true, 0},   // 142: "customproperties" of a named set
     {648, false, 0, nullptr, nullptr, nullptr, false, false, 0},  // 143: "customproperties"
@@ -188,6 +215,8 @@ const ZtPropertyTableRow kObjectRows[] = {
 #undef ZT_GET_PART
 #undef ZT_GET_RECORD_PART
 #undef ZT_GET_RECORD
+#undef ZT_GET_INDEXED
+#undef ZT_SET_INDEXED
 #undef ZT_SET_RECORD
 
 static_assert(sizeof(kObjectRows) / sizeof(kObjectRows[0]) == kZtObjectPropertyTableSize);
