@@ -782,6 +782,58 @@ public:
     void MoveEdge(ZtExecContext& context, bool effective, uint32_t edge, int16_t value);
     void MoveCorner(ZtExecContext& context, bool effective, uint32_t corner, ZtPoint point);
 
+    // ---- Appearance and state (properties/object_state.cpp). Flag setters redraw when the bit
+    // changed; `part_id` names the card through which the object was reached.
+
+    void GetShowBorder(ZtExecContext& context, bool& r_show);
+    virtual void SetShowBorder(ZtExecContext& context, bool show);
+    void GetShowFocusBorder(ZtExecContext& context, bool& r_show);
+    virtual void SetShowFocusBorder(ZtExecContext& context, bool show);
+    void GetBorderWidth(ZtExecContext& context, uint16_t& r_width);
+    // Keeps the low 8 bits.
+    virtual void SetBorderWidth(ZtExecContext& context, uint16_t width);
+    void GetOpaque(ZtExecContext& context, bool& r_opaque);
+    virtual void SetOpaque(ZtExecContext& context, bool opaque);
+    // The record is a ZtInterfaceShadowValue: an offset turns the shadow on with it.
+    void GetShadow(ZtExecContext& context, void* r_shadow);
+    virtual void SetShadow(ZtExecContext& context, void* shadow);
+    void GetShadowOffset(ZtExecContext& context, int16_t& r_offset);
+    void SetShadowOffset(ZtExecContext& context, int16_t offset);
+    void GetThreeD(ZtExecContext& context, bool& r_threed);
+    virtual void SetThreeD(ZtExecContext& context, bool threed);
+    void GetVisible(ZtExecContext& context, uint32_t part_id, bool& r_visible);
+    void GetEffectiveVisible(ZtExecContext& context, uint32_t part_id, bool& r_visible);
+    // A hidden object gives up the keyboard focus; moving the mouse point in or out of it sends
+    // the card a mouse move.
+    virtual void SetVisible(ZtExecContext& context, uint32_t part_id, bool visible);
+    void GetInvisible(ZtExecContext& context, uint32_t part_id, bool& r_invisible);
+    void GetEffectiveInvisible(ZtExecContext& context, uint32_t part_id, bool& r_invisible);
+    virtual void SetInvisible(ZtExecContext& context, uint32_t part_id, bool invisible);
+    void GetEnabled(ZtExecContext& context, uint32_t part_id, bool& r_enabled);
+    virtual void SetEnabled(ZtExecContext& context, uint32_t part_id, bool enabled);
+    void GetDisabled(ZtExecContext& context, uint32_t part_id, bool& r_disabled);
+    // A disabled object gives up the keyboard focus.
+    virtual void SetDisabled(ZtExecContext& context, uint32_t part_id, bool disabled);
+    void GetSelected(ZtExecContext& context, bool& r_selected);
+    void SetSelected(ZtExecContext& context, bool selected);
+    void GetTraversalOn(ZtExecContext& context, bool& r_on);
+    void SetTraversalOn(ZtExecContext& context, bool on);
+    void GetInk(ZtExecContext& context, int32_t& r_ink);
+    virtual void SetInk(ZtExecContext& context, int32_t ink);
+    void GetCantSelect(ZtExecContext& context, bool& r_cant);
+    // The object's or an owner's below its stack (a clip ends the walk too).
+    void GetEffectiveCantSelect(ZtExecContext& context, bool& r_cant);
+    virtual void SetCantSelect(ZtExecContext& context, bool cant);
+    void GetBlendLevel(ZtExecContext& context, uint16_t& r_level);
+    // Above 100 counts as 100.
+    virtual void SetBlendLevel(ZtExecContext& context, uint16_t level);
+    void GetTheme(ZtExecContext& context, int32_t& r_theme);
+    void GetEffectiveTheme(ZtExecContext& context, int32_t& r_theme);
+    virtual void SetTheme(ZtExecContext& context, int32_t theme);
+    void GetThemeClassProperty(ZtExecContext& context, int32_t& r_class);
+    void GetEffectiveThemeClass(ZtExecContext& context, int32_t& r_class);
+    void SetThemeClassProperty(ZtExecContext& context, int32_t theme_class);
+
     // ---- The common part of the object record (object_record.cpp). Integers are big-endian;
     // strings take the versioned forms. Every failure returns the failing primitive's status; a
     // record whose counts disagree with its slot bits, or whose extended block cannot hold what it

@@ -116,25 +116,44 @@ const ZtPropertyTableRow kObjectRows[] = {
     {298, true, 5, nullptr, ZT_GET(uint16_t, GetEffectiveTextSize), nullptr, true, false, 0}, // "textsize"
     {657, false, 23, kZtInterfaceTextStyleTypeInfo, ZT_GET_RECORD(GetTextStyle), ZT_SET_RECORD(SetTextStyle), true, false, 0}, // "textstyle"
     {657, true, 23, kZtInterfaceTextStyleTypeInfo, ZT_GET_RECORD(GetEffectiveTextStyle), nullptr, true, false, 0}, // "textstyle"
-    {225, false, 1, nullptr, nullptr, nullptr, false, false, 0},                          // 84: "showborder"
-    {457, false, 1, nullptr, nullptr, nullptr, false, false, 0},                     // 85: "showfocusborder"
-    {273, false, 5, nullptr, nullptr, nullptr, false, false, 0},                     // 86: "borderwidth"
-    {284, false, 5, nullptr, nullptr, nullptr, false, false, 0},                     // 87: "linesize"
-    {150, false, 5, nullptr, nullptr, nullptr, false, false, 0},                     // 88: "penwidth"
-    {151, false, 5, nullptr, nullptr, nullptr, false, false, 0},                     // 89: "penheight"
-    {261, false, 1, nullptr, nullptr, nullptr, false, false, 0},                     // 90: "opaque"
-    {281, false, 1, nullptr, nullptr, nullptr, false, false, 0},                     // 91: "filled"
-    {264, false, 23, kZtInterfaceShadowTypeInfo, nullptr, nullptr, false, false, 0}, // 92: "shadow"
-    {265, false, 2, nullptr, nullptr, nullptr, false, false, 0},                     // 93: "shadowoffset"
-    {266, false, 1, nullptr, nullptr, nullptr, false, false, 0},                     // 94: "threed"
-    {271, false, 1, nullptr, nullptr, nullptr, true, false, 0},                      // 95: "visible"
-    {271, true, 1, nullptr, nullptr, nullptr, true, false, 0},                       // 96: "visible"
-    {270, false, 1, nullptr, nullptr, nullptr, true, false, 0},                      // 97: "invisible"
-    {270, true, 1, nullptr, nullptr, nullptr, true, false, 0},                       // 98: "invisible"
-    {260, false, 1, nullptr, nullptr, nullptr, false, false, 0},                     // 99: "enabled"
-    {259, false, 1, nullptr, nullptr, nullptr, false, false, 0},                     // 100: "disabled"
-    {274, false, 1, nullptr, nullptr, nullptr, false, false, 0},                     // 101: "selected"
-    {456, false, 1, nullptr, nullptr, nullptr, false, false, 0},                     // 102: "traversalon"
+    {225, false, 1, nullptr, ZtPropertyAccessorOf(&ZtPropertyGetAdapter<Self, bool, &Self::GetShowBorder>),
+     ZtPropertyAccessorOf(&ZtPropertySetAdapter<Self, bool, &Self::SetShowBorder>), false, false, 0}, // "showborder"
+    {457, false, 1, nullptr, ZtPropertyAccessorOf(&ZtPropertyGetAdapter<Self, bool, &Self::GetShowFocusBorder>),
+     ZtPropertyAccessorOf(&ZtPropertySetAdapter<Self, bool, &Self::SetShowFocusBorder>), false, false, 0}, // "showfocusborder"
+    {273, false, 5, nullptr, ZtPropertyAccessorOf(&ZtPropertyGetAdapter<Self, uint16_t, &Self::GetBorderWidth>),
+     ZtPropertyAccessorOf(&ZtPropertySetAdapter<Self, uint16_t, &Self::SetBorderWidth>), false, false, 0}, // "borderwidth"
+    {284, false, 5, nullptr, ZtPropertyAccessorOf(&ZtPropertyGetAdapter<Self, uint16_t, &Self::GetBorderWidth>),
+     ZtPropertyAccessorOf(&ZtPropertySetAdapter<Self, uint16_t, &Self::SetBorderWidth>), false, false, 0}, // "linesize"
+    {150, false, 5, nullptr, ZtPropertyAccessorOf(&ZtPropertyGetAdapter<Self, uint16_t, &Self::GetBorderWidth>),
+     ZtPropertyAccessorOf(&ZtPropertySetAdapter<Self, uint16_t, &Self::SetBorderWidth>), false, false, 0}, // "penwidth"
+    {151, false, 5, nullptr, ZtPropertyAccessorOf(&ZtPropertyGetAdapter<Self, uint16_t, &Self::GetBorderWidth>),
+     ZtPropertyAccessorOf(&ZtPropertySetAdapter<Self, uint16_t, &Self::SetBorderWidth>), false, false, 0}, // "penheight"
+    {261, false, 1, nullptr, ZtPropertyAccessorOf(&ZtPropertyGetAdapter<Self, bool, &Self::GetOpaque>),
+     ZtPropertyAccessorOf(&ZtPropertySetAdapter<Self, bool, &Self::SetOpaque>), false, false, 0}, // "opaque"
+    {281, false, 1, nullptr, ZtPropertyAccessorOf(&ZtPropertyGetAdapter<Self, bool, &Self::GetOpaque>),
+     ZtPropertyAccessorOf(&ZtPropertySetAdapter<Self, bool, &Self::SetOpaque>), false, false, 0}, // "filled"
+    {264, false, 23, kZtInterfaceShadowTypeInfo, ZtPropertyAccessorOf(&ZtPropertyGetRecordAdapter<Self, &Self::GetShadow>),
+     ZtPropertyAccessorOf(&ZtPropertySetRecordAdapter<Self, &Self::SetShadow>), false, false, 0}, // "shadow"
+    {265, false, 2, nullptr, ZtPropertyAccessorOf(&ZtPropertyGetAdapter<Self, int16_t, &Self::GetShadowOffset>),
+     ZtPropertyAccessorOf(&ZtPropertySetAdapter<Self, int16_t, &Self::SetShadowOffset>), false, false, 0}, // "shadowoffset"
+    {266, false, 1, nullptr, ZtPropertyAccessorOf(&ZtPropertyGetAdapter<Self, bool, &Self::GetThreeD>),
+     ZtPropertyAccessorOf(&ZtPropertySetAdapter<Self, bool, &Self::SetThreeD>), false, false, 0}, // "threed"
+    {271, false, 1, nullptr, ZtPropertyAccessorOf(&ZtPropertyGetWithPartAdapter<Self, bool, &Self::GetVisible>),
+     ZtPropertyAccessorOf(&ZtPropertySetWithPartAdapter<Self, bool, &Self::SetVisible>), true, false, 0}, // "visible"
+    {271, true, 1, nullptr, ZtPropertyAccessorOf(&ZtPropertyGetWithPartAdapter<Self, bool, &Self::GetEffectiveVisible>),
+     nullptr, true, false, 0}, // "visible"
+    {270, false, 1, nullptr, ZtPropertyAccessorOf(&ZtPropertyGetWithPartAdapter<Self, bool, &Self::GetInvisible>),
+     ZtPropertyAccessorOf(&ZtPropertySetWithPartAdapter<Self, bool, &Self::SetInvisible>), true, false, 0}, // "invisible"
+    {270, true, 1, nullptr, ZtPropertyAccessorOf(&ZtPropertyGetWithPartAdapter<Self, bool, &Self::GetEffectiveInvisible>),
+     nullptr, true, false, 0}, // "invisible"
+    {260, false, 1, nullptr, ZtPropertyAccessorOf(&ZtPropertyGetWithPartAdapter<Self, bool, &Self::GetEnabled>),
+     ZtPropertyAccessorOf(&ZtPropertySetWithPartAdapter<Self, bool, &Self::SetEnabled>), false, false, 0}, // "enabled"
+    {259, false, 1, nullptr, ZtPropertyAccessorOf(&ZtPropertyGetWithPartAdapter<Self, bool, &Self::GetDisabled>),
+     ZtPropertyAccessorOf(&ZtPropertySetWithPartAdapter<Self, bool, &Self::SetDisabled>), false, false, 0}, // "disabled"
+    {274, false, 1, nullptr, ZtPropertyAccessorOf(&ZtPropertyGetAdapter<Self, bool, &Self::GetSelected>),
+     ZtPropertyAccessorOf(&ZtPropertySetAdapter<Self, bool, &Self::SetSelected>), false, false, 0}, // "selected"
+    {456, false, 1, nullptr, ZtPropertyAccessorOf(&ZtPropertyGetAdapter<Self, bool, &Self::GetTraversalOn>),
+     ZtPropertyAccessorOf(&ZtPropertySetAdapter<Self, bool, &Self::SetTraversalOn>), false, false, 0}, // "traversalon"
     {355, false, 29, nullptr, ZT_GET(ZtStringRef, GetOwner), nullptr, false, false, 0}, // 103: owner
     {356, false, 29, nullptr, ZT_GET(ZtStringRef, GetShortOwner), nullptr, false, false,
      0}, // 104: short owner
@@ -146,10 +165,14 @@ const ZtPropertyTableRow kObjectRows[] = {
     {363, true, 20, nullptr, nullptr, nullptr, true, false, 0},   // 108: "properties"
     {361, false, 11, nullptr, nullptr, nullptr, false, false, 0}, // 109: "custompropertyset"
     {362, false, 36, nullptr, nullptr, nullptr, false, false, 0}, // 110: "custompropertysets"
-    {290, false, 22, kZtInterfaceInkNamesTypeInfo, nullptr, nullptr, false, false, 0}, // 111: "ink"
-    {314, false, 1, nullptr, nullptr, nullptr, true, false, 0},                        // 112: "cantselect"
-    {314, true, 1, nullptr, nullptr, nullptr, true, false, 0},                         // 113: "cantselect"
-    {515, false, 5, nullptr, nullptr, nullptr, false, false, 0},                       // 114: "blendlevel"
+    {290, false, 22, kZtInterfaceInkNamesTypeInfo, ZtPropertyAccessorOf(&ZtPropertyGetAdapter<Self, int32_t, &Self::GetInk>),
+     ZtPropertyAccessorOf(&ZtPropertySetAdapter<Self, int32_t, &Self::SetInk>), false, false, 0}, // "ink"
+    {314, false, 1, nullptr, ZtPropertyAccessorOf(&ZtPropertyGetAdapter<Self, bool, &Self::GetCantSelect>),
+     ZtPropertyAccessorOf(&ZtPropertySetAdapter<Self, bool, &Self::SetCantSelect>), true, false, 0}, // "cantselect"
+    {314, true, 1, nullptr, ZtPropertyAccessorOf(&ZtPropertyGetAdapter<Self, bool, &Self::GetEffectiveCantSelect>),
+     nullptr, true, false, 0}, // "cantselect"
+    {515, false, 5, nullptr, ZtPropertyAccessorOf(&ZtPropertyGetAdapter<Self, uint16_t, &Self::GetBlendLevel>),
+     ZtPropertyAccessorOf(&ZtPropertySetAdapter<Self, uint16_t, &Self::SetBlendLevel>), false, false, 0}, // "blendlevel"
     {257, false, 15, nullptr, ZtPropertyAccessorOf(&ZtPropertyGetAdapter<Self, ZtPoint, &Self::GetLocation<false>>),
      ZtPropertyAccessorOf(&ZtPropertySetAdapter<Self, ZtPoint, &Self::SetLocation<false>>), true, false, 0}, // "location"
     {257, true, 15, nullptr, ZtPropertyAccessorOf(&ZtPropertyGetAdapter<Self, ZtPoint, &Self::GetLocation<true>>),
@@ -205,10 +228,14 @@ const ZtPropertyTableRow kObjectRows[] = {
     {648, false, 0, nullptr, nullptr, nullptr, false, true, 0},   // 142: "customproperties" of a named set
     {648, false, 0, nullptr, nullptr, nullptr, false, false, 0},  // 143: "customproperties"
     {647, false, 11, nullptr, nullptr, nullptr, false, false, 0}, // 144: "customkeys"
-    {735, false, 22, kZtInterfaceThemeTypeInfo, nullptr, nullptr, true, false, 0},       // 145: "theme"
-    {735, true, 22, kZtInterfaceThemeTypeInfo, nullptr, nullptr, true, false, 0},        // 146: "theme"
-    {736, false, 22, kZtInterfaceControlTypeTypeInfo, nullptr, nullptr, true, false, 0}, // 147: "themeclass"
-    {736, true, 22, kZtInterfaceControlTypeTypeInfo, nullptr, nullptr, true, false, 0},  // 148: "themeclass"
+    {735, false, 22, kZtInterfaceThemeTypeInfo, ZtPropertyAccessorOf(&ZtPropertyGetAdapter<Self, int32_t, &Self::GetTheme>),
+     ZtPropertyAccessorOf(&ZtPropertySetAdapter<Self, int32_t, &Self::SetTheme>), true, false, 0}, // "theme"
+    {735, true, 22, kZtInterfaceThemeTypeInfo, ZtPropertyAccessorOf(&ZtPropertyGetAdapter<Self, int32_t, &Self::GetEffectiveTheme>),
+     nullptr, true, false, 0}, // "theme"
+    {736, false, 22, kZtInterfaceControlTypeTypeInfo, ZtPropertyAccessorOf(&ZtPropertyGetAdapter<Self, int32_t, &Self::GetThemeClassProperty>),
+     ZtPropertyAccessorOf(&ZtPropertySetAdapter<Self, int32_t, &Self::SetThemeClassProperty>), true, false, 0}, // "themeclass"
+    {736, true, 22, kZtInterfaceControlTypeTypeInfo, ZtPropertyAccessorOf(&ZtPropertyGetAdapter<Self, int32_t, &Self::GetEffectiveThemeClass>),
+     nullptr, true, false, 0}, // "themeclass"
 };
 #undef ZT_GET
 #undef ZT_SET
