@@ -613,6 +613,16 @@ public:
     void SetScript(ZtExecContext& context, ZtStringRef script);
     // 0 native, 1 Unicode.
     void GetEncoding(ZtExecContext& context, int32_t& r_encoding);
+    // The behaviour reference: "button id N of stack \"S\"" or "stack \"S\"", empty without one.
+    void GetBehavior(ZtExecContext& context, ZtStringRef& r_behavior);
+    // Empty removes it. The text must name one button or stack (673); a chain that comes back to
+    // this object, or loops anywhere, fails with 678.
+    void SetBehavior(ZtExecContext& context, ZtStringRef behavior);
+    // The object whose script is this object's parent script, or null.
+    ZtObject* GetBehaviorObject() const;
+    ZtBehaviorUse* GetBehaviorUse() const { return m_behavior_use; }
+    // Takes over a use as it was read, without checking its chain (the old one is released).
+    void StoreBehaviorUse(ZtBehaviorUse* use);
 
     // ---- Colours and patterns (properties/object_colors.cpp). Colour records are ZtNamedColor;
     // pixels are 0xRRGGBB; pattern ids below 136 are stored plus 136 and read back without it.
@@ -947,4 +957,5 @@ private:
     // Indexed by slot; null until a pattern image is resolved.
     ZtPattern** m_pattern_images = nullptr;
     ZtFont* m_font = nullptr;
+    ZtBehaviorUse* m_behavior_use = nullptr;
 };

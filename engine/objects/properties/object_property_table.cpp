@@ -42,7 +42,7 @@ const ZtPropertyTableRow kObjectRows[] = {
      0}, // 9: "layer", "partnumber"
     {317, false, 11, nullptr, ZT_GET(ZtStringRef, GetScript), ZT_SET(ZtStringRef, SetScript), false, false,
      0},                                                          // 10: "script"
-    {616, false, 29, nullptr, nullptr, nullptr, false, false, 0}, // 11: "behavior", "parentscript"
+    {616, false, 29, nullptr, ZT_GET(ZtStringRef, GetBehavior), ZT_SET(ZtStringRef, SetBehavior), false, false, 0}, // 11: "behavior", "parentscript"
     {224, false, 8, nullptr, ZT_GET_PART(uint32_t, GetNumber), nullptr, false, false, 0}, // 12: "number"
     {229, false, 28, nullptr, ZT_GET(uint32_t*, GetOwnPixel<0>), ZT_SET(const uint32_t*, SetForePixel), true, false, 0}, // pixel
     {229, true, 8, nullptr, ZT_GET(uint32_t, GetEffectivePixel<0>), nullptr, true, false, 0}, // pixel
