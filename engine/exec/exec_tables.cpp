@@ -3,10 +3,13 @@
 #include "engine/exec/exec_tables.h"
 
 #include <cmath>
+#include <cstring>
 
 #include "engine/core/number_reader.h"
 #include "engine/exec/engine.h"
 #include "engine/exec/interface/stack_file_version.h"
+#include "engine/graphics/image/text_style.h"
+#include "engine/objects/control.h"
 #include "engine/script/exec_context.h"
 
 const ZtExecModuleRecordCount kZtExecModuleRecordCounts[] = {
@@ -595,8 +598,9 @@ const ZtExecCustomType kInterfaceStackFileVersionType = {
     ZtInterfaceStackFileVersionFormat, FreeNothing};
 const ZtExecCustomType kInterfaceLayerType = {"Interface.Layer", sizeof(ZtInterfaceLayerValue), ParseLayer,
                                               FormatLayer, FreeNothing};
-const ZtExecCustomType kInterfaceTextStyleType = {"Interface.TextStyle", sizeof(uint16_t), nullptr, nullptr,
-                                                  nullptr};
+const ZtExecCustomType kInterfaceTextStyleType = {"Interface.TextStyle", sizeof(uint16_t),
+                                                  ZtInterfaceTextStyleParse, ZtInterfaceTextStyleFormat,
+                                                  FreeNothing};
 const ZtExecCustomType kInterfaceShadowType = {"Interface.Shadow", sizeof(ZtInterfaceShadowValue),
                                                ParseShadow, FormatShadow, FreeNothing};
 const ZtExecCustomType kInterfaceTriStateType = {"Interface.TriState", sizeof(ZtInterfaceTriStateValue),
@@ -607,7 +611,8 @@ const ZtExecCustomType kInterfaceVisualEffectArgumentType = {"Interface.VisualEf
                                                              nullptr, nullptr, nullptr};
 const ZtExecCustomType kInterfaceVisualEffectType = {"Interface.VisualEffect", Widened(32), nullptr, nullptr,
                                                      nullptr};
-const ZtExecCustomType kInterfaceMarginsType = {"Interface.Margins", Widened(12), nullptr, nullptr, nullptr};
+const ZtExecCustomType kInterfaceMarginsType = {"Interface.Margins", sizeof(ZtMargins), ZtInterfaceParseMargins,
+                                                ZtInterfaceFormatMargins, FreeNothing};
 const ZtExecCustomType kEngineNumberFormatType = {"Engine.NumberFormat", sizeof(ZtEngineNumberFormat),
                                                   ZtEngineParseNumberFormat, ZtEngineFormatNumberFormat,
                                                   ZtEngineFreeNumberFormat};
@@ -777,4 +782,148 @@ void ZtInterfaceFormatTriState(ZtExecContext&, const void* value, ZtStringRef& r
         FormatBoolean(state.value, r_text);
     else
         r_text = ZtRetain(kZtMixedString);
+}
+
+void ZtInterfaceParseMargins(ZtExecContext& context, ZtStringRef text, void* r_value)
+{
+    ZtMargins& margins = *static_cast<ZtMargins*>(r_value);
+    constexpr uint32_t kErrorBadMargins = 351;
+    // Each side must fit the 16 bits it is stored in.
+    auto read_side = [](ZtStringRef side, bool whole, int16_t& r_side) {
+        double number;
+        if (!ZtUtilStringToRealValue(side, number)) return false;
+        double rounded = std::round(number);
+        if (whole && rounded != number) return false;
+        if (!(rounded >= -32768 && rounded <= 32767)) return false;
+        r_side = int16_t(rounded);
+        return true;
+    };
+    ZtProperListRef items = nullptr;
+    if (!ZtStringSplitByDelimiter(text, kZtCommaString, kZtStringOptionCompareExact, items)) {
+        context.SetStatus(kZtExecStatusError);
+        return;
+    }
+    uint32_t count = ZtProperListGetLength(items);
+    int16_t sides[4] = {0, 0, 0, 0};
+    bool read = count == 1 || count == 4;
+    for (uint32_t i = 0; read && i < count; i++)
+        read = read_side(static_cast<ZtStringRef>(ZtProperListFetchElementAtIndex(items, i)), count == 1, sides[i]);
+    ZtValueRelease(items);
+    if (!read) {
+        context.Throw(kErrorBadMargins);
+        return;
+    }
+    if (count == 1) {
+        margins = ZtMargins{0, sides[0], sides[0], sides[0], sides[0]};
+    } else {
+        margins = ZtMargins{1, sides[0], sides[1], sides[2], sides[3]};
+    }
+}
+
+void ZtInterfaceFormatMargins(ZtExecContext& context, const void* value, ZtStringRef& r_text)
+{
+    const ZtMargins& margins = *static_cast<const ZtMargins*>(value);
+    bool made = margins.form == 1 ? ZtStringFormat(r_text, "%d,%d,%d,%d", margins.left, margins.top,
+                                                   margins.right, margins.bottom)
+                                  : ZtStringFormat(r_text, "%d", margins.left);
+    if (!made) {
+        r_text = nullptr;
+        context.SetStatus(kZtExecStatusError);
+    }
+}
+
+void ZtInterfaceTextStyleParse(ZtExecContext& context, ZtStringRef text, void* r_value)
+{
+    constexpr uint32_t kErrorBadStyle = 346;
+    uint16_t& result = *static_cast<uint16_t*>(r_value);
+    uint32_t length = ZtStringGetLength(text);
+    if (length == 0) {
+        result = 0;
+        return;
+    }
+    uint16_t style = kZtTextStylePlain;
+    uint32_t start = 0;
+    while (start <= length) {
+        uint32_t end = start;
+        while (end < length && ZtStringGetCharAtIndex(text, end) != ',') end++;
+        uint32_t first = start;
+        while (first < end && ZtStringGetCharAtIndex(text, first) == ' ') first++;
+        ZtStringRef item = nullptr;
+        if (!ZtStringCopySubstring(text, ZtRange{first, end - first}, item)) {
+            context.SetStatus(kZtExecStatusError);
+            return;
+        }
+        bool known = true;
+        if (ZtTextStyleSetWeightByName(style, item) || ZtTextStyleSetExpansionByName(style, item)) {
+        } else if (IsWord(item, "oblique")) {
+            style |= kZtTextStyleOblique;
+        } else if (IsWord(item, "italic")) {
+            style |= kZtTextStyleItalic;
+        } else if (IsWord(item, "plain") || IsWord(item, "mixed")) {
+            style = kZtTextStylePlain;
+        } else if (IsWord(item, "box")) {
+            style = uint16_t((style & ~(kZtTextStyleBox | kZtTextStyleThreeDBox)) | kZtTextStyleBox);
+        } else if (IsWord(item, "threedbox")) {
+            style = uint16_t((style & ~(kZtTextStyleBox | kZtTextStyleThreeDBox)) | kZtTextStyleThreeDBox);
+        } else if (IsWord(item, "underline")) {
+            style |= kZtTextStyleUnderline;
+        } else if (IsWord(item, "strikeout")) {
+            style |= kZtTextStyleStrikeout;
+        } else if (IsWord(item, "group") || IsWord(item, "link")) {
+            style |= kZtTextStyleLink;
+        } else {
+            known = false;
+        }
+        if (!known) {
+            context.Throw(kErrorBadStyle, item);
+            ZtValueRelease(item);
+            return;
+        }
+        ZtValueRelease(item);
+        start = end + 1;
+    }
+    result = style;
+}
+
+void ZtInterfaceTextStyleFormat(ZtExecContext& context, const void* value, ZtStringRef& r_text)
+{
+    uint16_t style = *static_cast<const uint16_t*>(value);
+    r_text = nullptr;
+    if (style == kZtTextStylePlain) {
+        r_text = ZtRetain(ZtNameGetString(ZtNAME("plain")));
+        return;
+    }
+    if (style == 0) {
+        r_text = ZtRetain(kZtEmptyString);
+        return;
+    }
+    ZtStringRef text = nullptr;
+    if (!ZtStringCreateMutable(0, text)) {
+        context.SetStatus(kZtExecStatusError);
+        return;
+    }
+    bool built = true;
+    auto add = [&](const char* name) {
+        if (!built) return;
+        if (!ZtStringIsEmpty(text)) built = ZtStringAppendNativeChar(text, ',');
+        if (built) built = ZtStringAppendNativeChars(text, reinterpret_cast<const ZtNativeChar*>(name),
+                                                     uint32_t(strlen(name)));
+    };
+    if (ZtTextStyleGetWeight(style) != 5) add(ZtTextStyleGetWeightName(style));
+    if ((style & kZtTextStyleItalic) != 0)
+        add("italic");
+    else if ((style & kZtTextStyleOblique) != 0)
+        add("oblique");
+    if ((style & kZtTextStyleBox) != 0) add("box");
+    if ((style & kZtTextStyleThreeDBox) != 0) add("threedbox");
+    if ((style & kZtTextStyleUnderline) != 0) add("underline");
+    if ((style & kZtTextStyleStrikeout) != 0) add("strikeout");
+    if ((style & kZtTextStyleLink) != 0) add("link");
+    if (ZtTextStyleGetExpansion(style) != 5)
+        add((style & 0xff) >= 160 ? "undefined" : ZtTextStyleGetExpansionName(style));
+    if (!built || !ZtStringCopyAndRelease(text, r_text)) {
+        ZtValueRelease(text);
+        r_text = nullptr;
+        context.SetStatus(kZtExecStatusError);
+    }
 }

@@ -64,6 +64,18 @@ void ZtInterfaceFormatShadow(ZtExecContext& context, const void* value, ZtString
 void ZtInterfaceParseTriState(ZtExecContext& context, ZtStringRef text, void* r_value);
 void ZtInterfaceFormatTriState(ZtExecContext& context, const void* value, ZtStringRef& r_text);
 
+// "Interface.Margins" (a ZtMargins record): one whole number that fits 16 bits (form 0), or four
+// comma-separated numbers, rounded, each fitting 16 bits, as left, top, right, bottom (form 1);
+// anything else is error 351. Formats as "%d" or "%d,%d,%d,%d".
+void ZtInterfaceParseMargins(ZtExecContext& context, ZtStringRef text, void* r_value);
+void ZtInterfaceFormatMargins(ZtExecContext& context, const void* value, ZtStringRef& r_text);
+
+// "Interface.TextStyle" (a 16-bit style word): the empty text is 0; otherwise items separated by
+// commas (blanks before an item skipped) start from plain (85); an unknown or empty item is error
+// 346. Formats 85 as "plain", 0 as empty, otherwise the names of what is set.
+void ZtInterfaceTextStyleParse(ZtExecContext& context, ZtStringRef text, void* r_value);
+void ZtInterfaceTextStyleFormat(ZtExecContext& context, const void* value, ZtStringRef& r_text);
+
 // ---- Type-info records.
 
 extern const ZtExecEnumType* const kZtInterfaceLookAndFeelTypeInfo;

@@ -142,39 +142,6 @@ ZtRectangle ZtControl::GetEffectiveRect()
     return GetRectangle(true);
 }
 
-void ZtControl::StoreMargin(int16_t& x_margin, int16_t value)
-{
-    x_margin = value;
-}
-void ZtControl::SetLeftMargin(int16_t value)
-{
-    StoreMargin(m_left_margin, value);
-}
-void ZtControl::SetRightMargin(int16_t value)
-{
-    StoreMargin(m_right_margin, value);
-}
-void ZtControl::SetTopMargin(int16_t value)
-{
-    StoreMargin(m_top_margin, value);
-}
-void ZtControl::SetBottomMargin(int16_t value)
-{
-    StoreMargin(m_bottom_margin, value);
-}
-
-void ZtControl::SetMargins(const ZtMargins& margins)
-{
-    if (margins.form == 0) {
-        m_left_margin = m_right_margin = m_top_margin = m_bottom_margin = margins.left;
-        return;
-    }
-    m_left_margin = margins.left;
-    m_top_margin = margins.top;
-    m_right_margin = margins.right;
-    m_bottom_margin = margins.bottom;
-}
-
 void ZtControl::Open()
 {
     ZtObject::Open();

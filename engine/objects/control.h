@@ -186,6 +186,63 @@ public:
     void AttachToParent(uint32_t kind, bool hidden);
     void SendNewMessage();
 
+    // ---- The control property table's accessors (properties/control_properties.cpp). The margin
+    // setters go through the virtual margin operations above, which store and redraw when open.
+    const ZtPropertyTable* GetPropertyTable() const override;
+    void GetLeftMargin(ZtExecContext& context, int16_t& r_margin);
+    void GetRightMargin(ZtExecContext& context, int16_t& r_margin);
+    void GetTopMargin(ZtExecContext& context, int16_t& r_margin);
+    void GetBottomMargin(ZtExecContext& context, int16_t& r_margin);
+    void SetLeftMargin(ZtExecContext& context, int16_t margin);
+    void SetRightMargin(ZtExecContext& context, int16_t margin);
+    void SetTopMargin(ZtExecContext& context, int16_t margin);
+    void SetBottomMargin(ZtExecContext& context, int16_t margin);
+    // Form 0 when all four are equal, else form 1 (the record is a ZtMargins).
+    void GetMargins(ZtExecContext& context, void* r_margins);
+    void SetMargins(ZtExecContext& context, void* margins);
+    void GetToolTip(ZtExecContext& context, ZtStringRef& r_tooltip);
+    // Nothing for the same text exactly.
+    void SetToolTip(ZtExecContext& context, ZtStringRef tooltip);
+    // The tooltip as UTF-16 in host byte order.
+    void GetUnicodeToolTip(ZtExecContext& context, ZtDataRef& r_tooltip);
+    void SetUnicodeToolTip(ZtExecContext& context, ZtDataRef tooltip);
+    void GetLayerMode(ZtExecContext& context, int32_t& r_mode);
+    // "container" is refused with 743 (groups accept it).
+    virtual void SetLayerMode(ZtExecContext& context, int32_t mode);
+    void GetEffectiveLayerMode(ZtExecContext& context, int32_t& r_mode);
+    // One bitmap effect (by its property id): all of its settings as an array (an empty key), or
+    // one setting. Setting an empty value removes the effect.
+    template <uint32_t kProperty> void GetBitmapEffect(ZtExecContext& context, ZtExecValue& r_value)
+    {
+        GetBitmapEffectProperty(context, kProperty, kZtEmptyName, r_value);
+    }
+    template <uint32_t kProperty> void SetBitmapEffect(ZtExecContext& context, ZtExecValue& value)
+    {
+        SetBitmapEffectProperty(context, kProperty, kZtEmptyName, value);
+    }
+    template <uint32_t kProperty>
+    void GetBitmapEffectElement(ZtExecContext& context, ZtNameRef key, ZtExecValue& r_value)
+    {
+        GetBitmapEffectProperty(context, kProperty, key, r_value);
+    }
+    template <uint32_t kProperty> void SetBitmapEffectElement(ZtExecContext& context, ZtNameRef key, ZtExecValue& value)
+    {
+        SetBitmapEffectProperty(context, kProperty, key, value);
+    }
+    void GetBitmapEffectProperty(ZtExecContext& context, uint32_t property, ZtNameRef key, ZtExecValue& r_value);
+    void SetBitmapEffectProperty(ZtExecContext& context, uint32_t property, ZtNameRef key,
+                                 const ZtExecValue& value);
+
+    // ---- Redraw and layers. Each does nothing while the control is closed.
+    // The whole control, in its effective rectangle.
+    void LayerRedrawAll();
+    // The old effective area together with the current one.
+    void LayerRedrawEffectiveChange(ZtRectangle old_area);
+    // The whole control when open: the finishing step of many setters.
+    void RedrawIfOpen();
+    // The layer kind the compositor uses for the control now ("Interface.LayerMode").
+    uint8_t ComputeEffectiveLayerMode() const;
+
     int16_t GetLeftMargin() const { return m_left_margin; }
     int16_t GetRightMargin() const { return m_right_margin; }
     int16_t GetTopMargin() const { return m_top_margin; }

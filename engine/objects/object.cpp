@@ -2,6 +2,7 @@
 // walk over objects, and the teardown order that takes an object out of every engine list.
 
 #include "engine/objects/object.h"
+#include "engine/script/behavior.h"
 
 #include <bit>
 #include <cstdio>
@@ -222,6 +223,10 @@ ZtObject::~ZtObject()
     ReleaseFont();
     DeletePropertySets();
     ZtValueRelease(m_tooltip);
+    if (m_behavior_use != nullptr) m_behavior_use->Release();
+    m_behavior_use = nullptr;
+    // Objects that use this one as their behaviour find it unresolved from now on.
+    ZtBehaviorUnresolve(this);
     ZtModeNoteObjectDestroyed(this);
     if ((m_registration & 0x80) != 0) {
         ZtStack* stack = m_owner != nullptr ? m_owner->GetStack() : nullptr;

@@ -433,6 +433,13 @@ public:
     ZtStringRef GetScriptText() const { return m_script; }
     void SetScriptText(ZtStringRef text);
     ZtStringRef GetTooltip() const { return m_tooltip; }
+    // Replaces the tooltip text (retaining the new one): no message, no redraw.
+    void StoreTooltip(ZtStringRef tooltip)
+    {
+        ZtStringRef old = m_tooltip;
+        m_tooltip = ZtRetain(tooltip);
+        ZtValueRelease(old);
+    }
 
     // The flags word. ChangeFlags sets or clears the bits of `mask` and answers whether any changed.
     uint32_t GetFlags() const { return m_flags; }
@@ -663,6 +670,236 @@ public:
     void SetScript(ZtExecContext& context, ZtStringRef script);
     // 0 native, 1 Unicode.
     void GetEncoding(ZtExecContext& context, int32_t& r_encoding);
+    // The behaviour reference: "button id N of stack \"S\"" or "stack \"S\"", empty without one.
+    void GetBehavior(ZtExecContext& context, ZtStringRef& r_behavior);
+    // Empty removes it. The text must name one button or stack (673); a chain that comes back to
+    // this object, or loops anywhere, fails with 678.
+    void SetBehavior(ZtExecContext& context, ZtStringRef behavior);
+    // The object whose script is this object's parent script, or null.
+    ZtObject* GetBehaviorObject() const;
+    ZtBehaviorUse* GetBehaviorUse() const { return m_behavior_use; }
+    // Takes over a use as it was read, without checking its chain (the old one is released).
+    void StoreBehaviorUse(ZtBehaviorUse* use);
+
+    // ---- Colours and patterns (properties/object_colors.cpp). Colour records are ZtNamedColor;
+    // pixels are 0xRRGGBB; pattern ids below 136 are stored plus 136 and read back without it.
+
+    // The own colour as a pixel (0 without one), and the effective colour as one.
+    template <uint32_t kSlot> void GetOwnPixel(ZtExecContext& context, uint32_t*& x_pixel)
+    {
+        GetPixelProperty(context, kSlot, x_pixel);
+    }
+    template <uint32_t kSlot> void GetEffectivePixel(ZtExecContext& context, uint32_t& r_pixel)
+    {
+        GetEffectivePixelProperty(context, kSlot, r_pixel);
+    }
+    // The own colour with its name (the empty name without one), and the effective colour.
+    template <uint32_t kSlot> void GetOwnColor(ZtExecContext& context, void* r_color)
+    {
+        GetColorProperty(context, kSlot, false, r_color);
+    }
+    template <uint32_t kSlot> void GetEffectiveColor(ZtExecContext& context, void* r_color)
+    {
+        GetColorProperty(context, kSlot, true, r_color);
+    }
+    template <uint32_t kSlot> void GetOwnPattern(ZtExecContext& context, uint32_t*& x_pattern)
+    {
+        GetPatternProperty(context, kSlot, false, x_pattern);
+    }
+    template <uint32_t kSlot> void GetEffectivePattern(ZtExecContext& context, uint32_t*& x_pattern)
+    {
+        GetPatternProperty(context, kSlot, true, x_pattern);
+    }
+    void GetPixelProperty(ZtExecContext& context, uint32_t slot, uint32_t*& x_pixel);
+    void GetEffectivePixelProperty(ZtExecContext& context, uint32_t slot, uint32_t& r_pixel);
+    // Own colour, else the owners' in turn, else black (white for back and hilite) when `effective`.
+    void GetColorProperty(ZtExecContext& context, uint32_t slot, bool effective, void* r_color);
+    void GetPatternProperty(ZtExecContext& context, uint32_t slot, bool effective, uint32_t*& x_pattern);
+    // Null changes nothing; a pixel keeps the slot's pattern.
+    virtual void SetForePixel(ZtExecContext& context, const uint32_t* pixel);
+    virtual void SetBackPixel(ZtExecContext& context, const uint32_t* pixel);
+    virtual void SetHilitePixel(ZtExecContext& context, const uint32_t* pixel);
+    virtual void SetBorderPixel(ZtExecContext& context, const uint32_t* pixel);
+    virtual void SetTopPixel(ZtExecContext& context, const uint32_t* pixel);
+    virtual void SetBottomPixel(ZtExecContext& context, const uint32_t* pixel);
+    virtual void SetShadowPixel(ZtExecContext& context, const uint32_t* pixel);
+    virtual void SetFocusPixel(ZtExecContext& context, const uint32_t* pixel);
+    // A colour named by the empty string removes the slot's colour; a colour removes its pattern.
+    virtual void SetForeColor(ZtExecContext& context, void* color);
+    virtual void SetBackColor(ZtExecContext& context, void* color);
+    virtual void SetHiliteColor(ZtExecContext& context, void* color);
+    virtual void SetBorderColor(ZtExecContext& context, void* color);
+    virtual void SetTopColor(ZtExecContext& context, void* color);
+    virtual void SetBottomColor(ZtExecContext& context, void* color);
+    virtual void SetShadowColor(ZtExecContext& context, void* color);
+    virtual void SetFocusColor(ZtExecContext& context, void* color);
+    // Null removes the pattern; a pattern removes the slot's colour.
+    virtual void SetForePattern(ZtExecContext& context, const uint32_t* pattern);
+    virtual void SetBackPattern(ZtExecContext& context, const uint32_t* pattern);
+    virtual void SetHilitePattern(ZtExecContext& context, const uint32_t* pattern);
+    virtual void SetBorderPattern(ZtExecContext& context, const uint32_t* pattern);
+    virtual void SetTopPattern(ZtExecContext& context, const uint32_t* pattern);
+    virtual void SetBottomPattern(ZtExecContext& context, const uint32_t* pattern);
+    virtual void SetShadowPattern(ZtExecContext& context, const uint32_t* pattern);
+    virtual void SetFocusPattern(ZtExecContext& context, const uint32_t* pattern);
+    void SetPixelProperty(ZtExecContext& context, uint32_t property, uint32_t pixel);
+    void SetColorProperty(ZtExecContext& context, uint32_t slot, const void* color);
+    void SetPatternProperty(ZtExecContext& context, uint32_t slot, const uint32_t* pattern);
+    // "colors" and "patterns": eight lines, slot 0 first.
+    void GetColors(ZtExecContext& context, ZtStringRef& r_colors);
+    void GetEffectiveColors(ZtExecContext& context, ZtStringRef& r_colors);
+    void GetPatterns(ZtExecContext& context, ZtStringRef& r_patterns);
+    void GetEffectivePatterns(ZtExecContext& context, ZtStringRef& r_patterns);
+    // Line i sets slot i (at most eight); an empty line removes the colour. The first line that is
+    // not a colour fails with 415 and no later non-empty line applies.
+    void SetColorList(ZtExecContext& context, ZtStringRef colors);
+    // An empty line or one that is not a whole number leaves its slot; fails without a code when the
+    // last non-empty line was not a number.
+    void SetPatternList(ZtExecContext& context, ZtStringRef patterns);
+    // "penpattern" and "pattern" read empty and set the fore pattern; "penback" and "fillback" read
+    // empty and ignore what they are set to.
+    void GetEmptyPattern(ZtExecContext& context, uint32_t*& x_pattern);
+    void GetNothing(ZtExecContext& context, ZtValueRef& r_value);
+    void SetNothing(ZtExecContext& context, ZtValueRef value);
+    // The redraw step of the object's setters: a group or control that is open is redrawn whole.
+    void RedrawStep();
+
+    // ---- Text attributes (properties/object_text.cpp). The plain forms read what the object sets
+    // itself (empty when it inherits); the effective forms what applies along the owners.
+
+    void GetTextFont(ZtExecContext& context, ZtStringRef& r_font);
+    void GetEffectiveTextFont(ZtExecContext& context, ZtStringRef& r_font);
+    // The text up to its first comma names the font; empty clears it.
+    virtual void SetTextFont(ZtExecContext& context, ZtStringRef font);
+    void GetTextSize(ZtExecContext& context, uint16_t*& x_size);
+    void GetEffectiveTextSize(ZtExecContext& context, uint16_t& r_size);
+    // Clears the text height as well.
+    virtual void SetTextSize(ZtExecContext& context, const uint16_t* size);
+    // Records are 16-bit style words; 0 is no style of its own.
+    void GetTextStyle(ZtExecContext& context, void* r_style);
+    void GetEffectiveTextStyle(ZtExecContext& context, void* r_style);
+    virtual void SetTextStyle(ZtExecContext& context, void* style);
+    // One attribute of the own style (plain when it sets none), named by the key.
+    void GetTextStyleElement(ZtExecContext& context, ZtNameRef key, bool& r_on);
+    void SetTextStyleElement(ZtExecContext& context, ZtNameRef key, bool on);
+    void GetTextHeight(ZtExecContext& context, uint16_t*& x_height);
+    void GetEffectiveTextHeight(ZtExecContext& context, uint16_t& r_height);
+    virtual void SetTextHeight(ZtExecContext& context, const uint16_t* height);
+    // The alignment bits 0x600 of the flags word; the effective form does not inherit.
+    void GetTextAlign(ZtExecContext& context, int32_t*& x_align);
+    void GetEffectiveTextAlign(ZtExecContext& context, int32_t& r_align);
+    void SetTextAlign(ZtExecContext& context, const int32_t* align);
+
+    // ---- Geometry (properties/object_geometry.cpp). Each setter builds the new rectangle from the
+    // plain or the effective one and hands it to ApplyRectangle.
+
+    template <bool kEffective> void GetRectangleProperty(ZtExecContext&, ZtRectangle& r_rect)
+    {
+        r_rect = GetRectangle(kEffective);
+    }
+    virtual void SetRectangle(ZtExecContext& context, ZtRectangle rect);
+    virtual void SetEffectiveRectangle(ZtExecContext& context, ZtRectangle rect);
+    template <bool kEffective> void GetWidth(ZtExecContext&, uint16_t& r_width)
+    {
+        r_width = GetRectangle(kEffective).width;
+    }
+    template <bool kEffective> void GetHeight(ZtExecContext&, uint16_t& r_height)
+    {
+        r_height = GetRectangle(kEffective).height;
+    }
+    // At least 1; the centre stays unless the location is locked.
+    virtual void SetWidth(ZtExecContext& context, uint16_t width);
+    virtual void SetEffectiveWidth(ZtExecContext& context, uint16_t width);
+    virtual void SetHeight(ZtExecContext& context, uint16_t height);
+    virtual void SetEffectiveHeight(ZtExecContext& context, uint16_t height);
+    // Edges (0 left, 1 top, 2 right, 3 bottom) and corners (0 top left, 1 top right, 2 bottom left,
+    // 3 bottom right) move the rectangle without changing its size.
+    template <bool kEffective, uint32_t kEdge> void GetEdge(ZtExecContext&, int16_t& r_value)
+    {
+        r_value = EdgeOf(GetRectangle(kEffective), kEdge);
+    }
+    template <bool kEffective, uint32_t kEdge> void SetEdge(ZtExecContext& context, int16_t value)
+    {
+        MoveEdge(context, kEffective, kEdge, value);
+    }
+    template <bool kEffective, uint32_t kCorner> void GetCorner(ZtExecContext&, ZtPoint& r_point)
+    {
+        r_point = CornerOf(GetRectangle(kEffective), kCorner);
+    }
+    template <bool kEffective, uint32_t kCorner> void SetCorner(ZtExecContext& context, ZtPoint point)
+    {
+        MoveCorner(context, kEffective, kCorner, point);
+    }
+    template <bool kEffective> void GetLocation(ZtExecContext&, ZtPoint& r_point)
+    {
+        r_point = CornerOf(GetRectangle(kEffective), 4);
+    }
+    template <bool kEffective> void SetLocation(ZtExecContext& context, ZtPoint point)
+    {
+        MoveCorner(context, kEffective, 4, point);
+    }
+    void GetLockLocation(ZtExecContext& context, bool& r_locked);
+    void SetLockLocation(ZtExecContext& context, bool locked);
+    // Stores the rectangle (an effective one is turned into the plain one first), redraws, and
+    // sends the mouse enter or leave that moving under the mouse calls for.
+    void ApplyRectangle(ZtExecContext& context, bool effective, ZtRectangle rect);
+    static int16_t EdgeOf(ZtRectangle rect, uint32_t edge);
+    // Corner 4 is the centre.
+    static ZtPoint CornerOf(ZtRectangle rect, uint32_t corner);
+    void MoveEdge(ZtExecContext& context, bool effective, uint32_t edge, int16_t value);
+    void MoveCorner(ZtExecContext& context, bool effective, uint32_t corner, ZtPoint point);
+
+    // ---- Appearance and state (properties/object_state.cpp). Flag setters redraw when the bit
+    // changed; `part_id` names the card through which the object was reached.
+
+    void GetShowBorder(ZtExecContext& context, bool& r_show);
+    virtual void SetShowBorder(ZtExecContext& context, bool show);
+    void GetShowFocusBorder(ZtExecContext& context, bool& r_show);
+    virtual void SetShowFocusBorder(ZtExecContext& context, bool show);
+    void GetBorderWidth(ZtExecContext& context, uint16_t& r_width);
+    // Keeps the low 8 bits.
+    virtual void SetBorderWidth(ZtExecContext& context, uint16_t width);
+    void GetOpaque(ZtExecContext& context, bool& r_opaque);
+    virtual void SetOpaque(ZtExecContext& context, bool opaque);
+    // The record is a ZtInterfaceShadowValue: an offset turns the shadow on with it.
+    void GetShadow(ZtExecContext& context, void* r_shadow);
+    virtual void SetShadow(ZtExecContext& context, void* shadow);
+    void GetShadowOffset(ZtExecContext& context, int16_t& r_offset);
+    void SetShadowOffset(ZtExecContext& context, int16_t offset);
+    void GetThreeD(ZtExecContext& context, bool& r_threed);
+    virtual void SetThreeD(ZtExecContext& context, bool threed);
+    void GetVisible(ZtExecContext& context, uint32_t part_id, bool& r_visible);
+    void GetEffectiveVisible(ZtExecContext& context, uint32_t part_id, bool& r_visible);
+    // A hidden object gives up the keyboard focus; moving the mouse point in or out of it sends
+    // the card a mouse move.
+    virtual void SetVisible(ZtExecContext& context, uint32_t part_id, bool visible);
+    void GetInvisible(ZtExecContext& context, uint32_t part_id, bool& r_invisible);
+    void GetEffectiveInvisible(ZtExecContext& context, uint32_t part_id, bool& r_invisible);
+    virtual void SetInvisible(ZtExecContext& context, uint32_t part_id, bool invisible);
+    void GetEnabled(ZtExecContext& context, uint32_t part_id, bool& r_enabled);
+    virtual void SetEnabled(ZtExecContext& context, uint32_t part_id, bool enabled);
+    void GetDisabled(ZtExecContext& context, uint32_t part_id, bool& r_disabled);
+    // A disabled object gives up the keyboard focus.
+    virtual void SetDisabled(ZtExecContext& context, uint32_t part_id, bool disabled);
+    void GetSelected(ZtExecContext& context, bool& r_selected);
+    void SetSelected(ZtExecContext& context, bool selected);
+    void GetTraversalOn(ZtExecContext& context, bool& r_on);
+    void SetTraversalOn(ZtExecContext& context, bool on);
+    void GetInk(ZtExecContext& context, int32_t& r_ink);
+    virtual void SetInk(ZtExecContext& context, int32_t ink);
+    void GetCantSelect(ZtExecContext& context, bool& r_cant);
+    // The object's or an owner's below its stack (a clip ends the walk too).
+    void GetEffectiveCantSelect(ZtExecContext& context, bool& r_cant);
+    virtual void SetCantSelect(ZtExecContext& context, bool cant);
+    void GetBlendLevel(ZtExecContext& context, uint16_t& r_level);
+    // Above 100 counts as 100.
+    virtual void SetBlendLevel(ZtExecContext& context, uint16_t level);
+    void GetTheme(ZtExecContext& context, int32_t& r_theme);
+    void GetEffectiveTheme(ZtExecContext& context, int32_t& r_theme);
+    virtual void SetTheme(ZtExecContext& context, int32_t theme);
+    void GetThemeClassProperty(ZtExecContext& context, int32_t& r_class);
+    void GetEffectiveThemeClass(ZtExecContext& context, int32_t& r_class);
+    void SetThemeClassProperty(ZtExecContext& context, int32_t theme_class);
 
     // ---- The common part of the object record (object_record.cpp). Integers are big-endian;
     // strings take the versioned forms. Every failure returns the failing primitive's status; a
@@ -777,4 +1014,5 @@ private:
     // Indexed by slot; null until a pattern image is resolved.
     ZtPattern** m_pattern_images = nullptr;
     ZtFont* m_font = nullptr;
+    ZtBehaviorUse* m_behavior_use = nullptr;
 };

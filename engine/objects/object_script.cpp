@@ -8,6 +8,7 @@
 #include "engine/core/globals.h"
 #include "engine/core/screen.h"
 #include "engine/objects/object.h"
+#include "engine/script/behavior.h"
 #include "engine/script/error_list.h"
 #include "engine/script/exec_context.h"
 #include "engine/script/handler.h"
@@ -209,12 +210,23 @@ uint32_t ZtObject::HandleSelf(ZtHandlerType type, ZtNameRef name, ZtParameter* p
 
 bool ZtObject::HasParentScript() const
 {
-    return false;
+    return m_behavior_use != nullptr;
 }
 
-uint32_t ZtObject::HandleInBehaviors(ZtHandlerType, ZtNameRef, ZtParameter*)
+uint32_t ZtObject::HandleInBehaviors(ZtHandlerType type, ZtNameRef name, ZtParameter* parameters)
 {
-    // Behaviour chains are walked through the parent-script uses, which this object does not have.
+    // Each behaviour up the chain runs its handler with this object as "me" until one handles it.
+    for (ZtBehaviorUse* use = m_behavior_use; use != nullptr; use = use->GetParentUse()) {
+        ZtObject* behavior = use->GetBehavior()->GetObject();
+        if (behavior == nullptr || behavior == this) break;
+        if (!behavior->CompileScript(false, false)) continue;
+        ZtHandler* handler = nullptr;
+        if (behavior->m_handler_list->FindHandler(type, name, handler) != kZtExecStatusNormal ||
+            handler->IsPrivate())
+            continue;
+        uint32_t status = ExecBehaviorHandler(handler, parameters, use);
+        if (status != kZtExecStatusPassed) return status;
+    }
     return kZtExecStatusNotHandled;
 }
 

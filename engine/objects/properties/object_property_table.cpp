@@ -12,6 +12,10 @@ using Self = ZtObject;
 #define ZT_GET(T, member) ZtPropertyAccessorOf(&ZtPropertyGetAdapter<Self, T, &Self::member>)
 #define ZT_SET(T, member) ZtPropertyAccessorOf(&ZtPropertySetAdapter<Self, T, &Self::member>)
 #define ZT_GET_PART(T, member) ZtPropertyAccessorOf(&ZtPropertyGetWithPartAdapter<Self, T, &Self::member>)
+#define ZT_GET_INDEXED(T, member) ZtPropertyAccessorOf(&ZtPropertyGetIndexedAdapter<Self, T, &Self::member>)
+#define ZT_SET_INDEXED(T, member) ZtPropertyAccessorOf(&ZtPropertySetIndexedAdapter<Self, T, &Self::member>)
+#define ZT_GET_RECORD(member) ZtPropertyAccessorOf(&ZtPropertyGetRecordAdapter<Self, &Self::member>)
+#define ZT_SET_RECORD(member) ZtPropertyAccessorOf(&ZtPropertySetRecordAdapter<Self, &Self::member>)
 #define ZT_GET_RECORD_PART(member)                                                                           \
     ZtPropertyAccessorOf(&ZtPropertyGetRecordWithPartAdapter<Self, &Self::member>)
 
@@ -38,98 +42,118 @@ const ZtPropertyTableRow kObjectRows[] = {
      0}, // 9: "layer", "partnumber"
     {317, false, 11, nullptr, ZT_GET(ZtStringRef, GetScript), ZT_SET(ZtStringRef, SetScript), false, false,
      0},                                                          // 10: "script"
-    {616, false, 29, nullptr, nullptr, nullptr, false, false, 0}, // 11: "behavior", "parentscript"
+    {616, false, 29, nullptr, ZT_GET(ZtStringRef, GetBehavior), ZT_SET(ZtStringRef, SetBehavior), false, false, 0}, // 11: "behavior", "parentscript"
     {224, false, 8, nullptr, ZT_GET_PART(uint32_t, GetNumber), nullptr, false, false, 0}, // 12: "number"
-    {229, false, 28, nullptr, nullptr, nullptr, true, false, 0},                          // 13: pixel
-    {229, true, 8, nullptr, nullptr, nullptr, true, false, 0},                            // 14: pixel
-    {230, false, 28, nullptr, nullptr, nullptr, true, false, 0},                          // 15: pixel
-    {230, true, 8, nullptr, nullptr, nullptr, true, false, 0},                            // 16: pixel
-    {231, false, 28, nullptr, nullptr, nullptr, true, false, 0},                          // 17: pixel
-    {231, true, 8, nullptr, nullptr, nullptr, true, false, 0},                            // 18: pixel
-    {232, false, 28, nullptr, nullptr, nullptr, true, false, 0},                          // 19: pixel
-    {232, true, 8, nullptr, nullptr, nullptr, true, false, 0},                            // 20: pixel
-    {233, false, 28, nullptr, nullptr, nullptr, true, false, 0},                          // 21: pixel
-    {233, true, 8, nullptr, nullptr, nullptr, true, false, 0},                            // 22: pixel
-    {234, false, 28, nullptr, nullptr, nullptr, true, false, 0},                          // 23: pixel
-    {234, true, 8, nullptr, nullptr, nullptr, true, false, 0},                            // 24: pixel
-    {235, false, 28, nullptr, nullptr, nullptr, true, false, 0},                          // 25: pixel
-    {235, true, 8, nullptr, nullptr, nullptr, true, false, 0},                            // 26: pixel
-    {236, false, 28, nullptr, nullptr, nullptr, true, false, 0},                          // 27: pixel
-    {236, true, 8, nullptr, nullptr, nullptr, true, false, 0},                            // 28: pixel
-    {289, false, 0, nullptr, nullptr, nullptr, false, false, 0},                          // 29: "penback"
-    {278, false, 0, nullptr, nullptr, nullptr, false, false, 0},                          // 30: "fillback"
-    {288, false, 28, nullptr, nullptr, nullptr, false, false, 0},                         // 31: "penpattern"
-    {277, false, 28, nullptr, nullptr, nullptr, false, false, 0},                         // 32: "pattern"
-    {287, false, 23, kZtInterfaceNamedColorTypeInfo, nullptr, nullptr, true, false, 0},   // 33: "pencolor"
-    {287, true, 23, kZtInterfaceNamedColorTypeInfo, nullptr, nullptr, true, false, 0},    // 34: "pencolor"
-    {276, false, 23, kZtInterfaceNamedColorTypeInfo, nullptr, nullptr, true, false, 0},   // 35: "brushcolor"
-    {276, true, 23, kZtInterfaceNamedColorTypeInfo, nullptr, nullptr, true, false, 0},    // 36: "brushcolor"
-    {237, false, 23, kZtInterfaceNamedColorTypeInfo, nullptr, nullptr, true, false, 0},   // 37: colour
-    {237, true, 23, kZtInterfaceNamedColorTypeInfo, nullptr, nullptr, true, false, 0},    // 38: colour
-    {238, false, 23, kZtInterfaceNamedColorTypeInfo, nullptr, nullptr, true, false, 0},   // 39: colour
-    {238, true, 23, kZtInterfaceNamedColorTypeInfo, nullptr, nullptr, true, false, 0},    // 40: colour
-    {239, false, 23, kZtInterfaceNamedColorTypeInfo, nullptr, nullptr, true, false, 0},   // 41: colour
-    {239, true, 23, kZtInterfaceNamedColorTypeInfo, nullptr, nullptr, true, false, 0},    // 42: colour
-    {240, false, 23, kZtInterfaceNamedColorTypeInfo, nullptr, nullptr, true, false, 0},   // 43: colour
-    {240, true, 23, kZtInterfaceNamedColorTypeInfo, nullptr, nullptr, true, false, 0},    // 44: colour
-    {241, false, 23, kZtInterfaceNamedColorTypeInfo, nullptr, nullptr, true, false, 0},   // 45: colour
-    {241, true, 23, kZtInterfaceNamedColorTypeInfo, nullptr, nullptr, true, false, 0},    // 46: colour
-    {242, false, 23, kZtInterfaceNamedColorTypeInfo, nullptr, nullptr, true, false, 0},   // 47: colour
-    {242, true, 23, kZtInterfaceNamedColorTypeInfo, nullptr, nullptr, true, false, 0},    // 48: colour
-    {243, false, 23, kZtInterfaceNamedColorTypeInfo, nullptr, nullptr, true, false, 0},   // 49: colour
-    {243, true, 23, kZtInterfaceNamedColorTypeInfo, nullptr, nullptr, true, false, 0},    // 50: colour
-    {244, false, 23, kZtInterfaceNamedColorTypeInfo, nullptr, nullptr, true, false, 0},   // 51: colour
-    {244, true, 23, kZtInterfaceNamedColorTypeInfo, nullptr, nullptr, true, false, 0},    // 52: colour
-    {246, false, 28, nullptr, nullptr, nullptr, true, false, 0},                          // 53: pattern
-    {246, true, 28, nullptr, nullptr, nullptr, true, false, 0},                           // 54: pattern
-    {247, false, 28, nullptr, nullptr, nullptr, true, false, 0},                          // 55: pattern
-    {247, true, 28, nullptr, nullptr, nullptr, true, false, 0},                           // 56: pattern
-    {248, false, 28, nullptr, nullptr, nullptr, true, false, 0},                          // 57: pattern
-    {248, true, 28, nullptr, nullptr, nullptr, true, false, 0},                           // 58: pattern
-    {249, false, 28, nullptr, nullptr, nullptr, true, false, 0},                          // 59: pattern
-    {249, true, 28, nullptr, nullptr, nullptr, true, false, 0},                           // 60: pattern
-    {250, false, 28, nullptr, nullptr, nullptr, true, false, 0},                          // 61: pattern
-    {250, true, 28, nullptr, nullptr, nullptr, true, false, 0},                           // 62: pattern
-    {251, false, 28, nullptr, nullptr, nullptr, true, false, 0},                          // 63: pattern
-    {251, true, 28, nullptr, nullptr, nullptr, true, false, 0},                           // 64: pattern
-    {252, false, 28, nullptr, nullptr, nullptr, true, false, 0},                          // 65: pattern
-    {252, true, 28, nullptr, nullptr, nullptr, true, false, 0},                           // 66: pattern
-    {253, false, 28, nullptr, nullptr, nullptr, true, false, 0},                          // 67: pattern
-    {253, true, 28, nullptr, nullptr, nullptr, true, false, 0},                           // 68: pattern
-    {245, false, 11, nullptr, nullptr, nullptr, true, false, 0},                          // 69: "colors"
-    {245, true, 11, nullptr, nullptr, nullptr, true, false, 0},                           // 70: "colors"
-    {254, false, 11, nullptr, nullptr, nullptr, true, false, 0},                          // 71: "patterns"
-    {254, true, 11, nullptr, nullptr, nullptr, true, false, 0},                           // 72: "patterns"
-    {258, false, 1, nullptr, nullptr, nullptr, false, false, 0},                          // 73: "lockloc"
-    {297, false, 27, nullptr, nullptr, nullptr, true, false, 0},                          // 74: "textheight"
-    {297, true, 5, nullptr, nullptr, nullptr, true, false, 0},                            // 75: "textheight"
-    {295, false, 33, kZtInterfaceTextAlignTypeInfo, nullptr, nullptr, true, false, 0},    // 76: "textalign"
-    {295, true, 22, kZtInterfaceTextAlignTypeInfo, nullptr, nullptr, true, false, 0},     // 77: "textalign"
-    {296, false, 29, nullptr, nullptr, nullptr, true, false, 0},                          // 78: "textfont"
-    {296, true, 11, nullptr, nullptr, nullptr, true, false, 0},                           // 79: "textfont"
-    {298, false, 27, nullptr, nullptr, nullptr, true, false, 0},                          // 80: "textsize"
-    {298, true, 5, nullptr, nullptr, nullptr, true, false, 0},                            // 81: "textsize"
-    {657, false, 23, kZtInterfaceTextStyleTypeInfo, nullptr, nullptr, true, false, 0},    // 82: "textstyle"
-    {657, true, 23, kZtInterfaceTextStyleTypeInfo, nullptr, nullptr, true, false, 0},     // 83: "textstyle"
-    {225, false, 1, nullptr, nullptr, nullptr, false, false, 0},                          // 84: "showborder"
-    {457, false, 1, nullptr, nullptr, nullptr, false, false, 0},                     // 85: "showfocusborder"
-    {273, false, 5, nullptr, nullptr, nullptr, false, false, 0},                     // 86: "borderwidth"
-    {284, false, 5, nullptr, nullptr, nullptr, false, false, 0},                     // 87: "linesize"
-    {150, false, 5, nullptr, nullptr, nullptr, false, false, 0},                     // 88: "penwidth"
-    {151, false, 5, nullptr, nullptr, nullptr, false, false, 0},                     // 89: "penheight"
-    {261, false, 1, nullptr, nullptr, nullptr, false, false, 0},                     // 90: "opaque"
-    {281, false, 1, nullptr, nullptr, nullptr, false, false, 0},                     // 91: "filled"
-    {264, false, 23, kZtInterfaceShadowTypeInfo, nullptr, nullptr, false, false, 0}, // 92: "shadow"
-    {265, false, 2, nullptr, nullptr, nullptr, false, false, 0},                     // 93: "shadowoffset"
-    {266, false, 1, nullptr, nullptr, nullptr, false, false, 0},                     // 94: "threed"
-    {271, false, 1, nullptr, nullptr, nullptr, true, false, 0},                      // 95: "visible"
-    {271, true, 1, nullptr, nullptr, nullptr, true, false, 0},                       // 96: "visible"
-    {270, false, 1, nullptr, nullptr, nullptr, true, false, 0},                      // 97: "invisible"
-    {270, true, 1, nullptr, nullptr, nullptr, true, false, 0},                       // 98: "invisible"
-    {260, false, 1, nullptr, nullptr, nullptr, false, false, 0},                     // 99: "enabled"
-    {259, false, 1, nullptr, nullptr, nullptr, false, false, 0},                     // 100: "disabled"
-    {274, false, 1, nullptr, nullptr, nullptr, false, false, 0},                     // 101: "selected"
-    {456, false, 1, nullptr, nullptr, nullptr, false, false, 0},                     // 102: "traversalon"
+    {229, false, 28, nullptr, ZT_GET(uint32_t*, GetOwnPixel<0>), ZT_SET(const uint32_t*, SetForePixel), true, false, 0}, // pixel
+    {229, true, 8, nullptr, ZT_GET(uint32_t, GetEffectivePixel<0>), nullptr, true, false, 0}, // pixel
+    {230, false, 28, nullptr, ZT_GET(uint32_t*, GetOwnPixel<1>), ZT_SET(const uint32_t*, SetBackPixel), true, false, 0}, // pixel
+    {230, true, 8, nullptr, ZT_GET(uint32_t, GetEffectivePixel<1>), nullptr, true, false, 0}, // pixel
+    {231, false, 28, nullptr, ZT_GET(uint32_t*, GetOwnPixel<2>), ZT_SET(const uint32_t*, SetHilitePixel), true, false, 0}, // pixel
+    {231, true, 8, nullptr, ZT_GET(uint32_t, GetEffectivePixel<2>), nullptr, true, false, 0}, // pixel
+    {232, false, 28, nullptr, ZT_GET(uint32_t*, GetOwnPixel<3>), ZT_SET(const uint32_t*, SetBorderPixel), true, false, 0}, // pixel
+    {232, true, 8, nullptr, ZT_GET(uint32_t, GetEffectivePixel<3>), nullptr, true, false, 0}, // pixel
+    {233, false, 28, nullptr, ZT_GET(uint32_t*, GetOwnPixel<4>), ZT_SET(const uint32_t*, SetTopPixel), true, false, 0}, // pixel
+    {233, true, 8, nullptr, ZT_GET(uint32_t, GetEffectivePixel<4>), nullptr, true, false, 0}, // pixel
+    {234, false, 28, nullptr, ZT_GET(uint32_t*, GetOwnPixel<5>), ZT_SET(const uint32_t*, SetBottomPixel), true, false, 0}, // pixel
+    {234, true, 8, nullptr, ZT_GET(uint32_t, GetEffectivePixel<5>), nullptr, true, false, 0}, // pixel
+    {235, false, 28, nullptr, ZT_GET(uint32_t*, GetOwnPixel<6>), ZT_SET(const uint32_t*, SetShadowPixel), true, false, 0}, // pixel
+    {235, true, 8, nullptr, ZT_GET(uint32_t, GetEffectivePixel<6>), nullptr, true, false, 0}, // pixel
+    {236, false, 28, nullptr, ZT_GET(uint32_t*, GetOwnPixel<7>), ZT_SET(const uint32_t*, SetFocusPixel), true, false, 0}, // pixel
+    {236, true, 8, nullptr, ZT_GET(uint32_t, GetEffectivePixel<7>), nullptr, true, false, 0}, // pixel
+    {289, false, 0, nullptr, ZT_GET(ZtValueRef, GetNothing), ZT_SET(ZtValueRef, SetNothing), false, false, 0}, // "penback"
+    {278, false, 0, nullptr, ZT_GET(ZtValueRef, GetNothing), ZT_SET(ZtValueRef, SetNothing), false, false, 0}, // "fillback"
+    {288, false, 28, nullptr, ZT_GET(uint32_t*, GetEmptyPattern), ZT_SET(const uint32_t*, SetForePattern), false, false, 0}, // "penpattern"
+    {277, false, 28, nullptr, ZT_GET(uint32_t*, GetEmptyPattern), ZT_SET(const uint32_t*, SetForePattern), false, false, 0}, // "pattern"
+    {287, false, 23, kZtInterfaceNamedColorTypeInfo, ZT_GET_RECORD(GetOwnColor<0>), ZT_SET_RECORD(SetForeColor), true, false, 0}, // "pencolor"
+    {287, true, 23, kZtInterfaceNamedColorTypeInfo, ZT_GET_RECORD(GetEffectiveColor<0>), nullptr, true, false, 0}, // "pencolor"
+    {276, false, 23, kZtInterfaceNamedColorTypeInfo, ZT_GET_RECORD(GetOwnColor<1>), ZT_SET_RECORD(SetBackColor), true, false, 0}, // "brushcolor"
+    {276, true, 23, kZtInterfaceNamedColorTypeInfo, ZT_GET_RECORD(GetEffectiveColor<1>), nullptr, true, false, 0}, // "brushcolor"
+    {237, false, 23, kZtInterfaceNamedColorTypeInfo, ZT_GET_RECORD(GetOwnColor<0>), ZT_SET_RECORD(SetForeColor), true, false, 0}, // colour
+    {237, true, 23, kZtInterfaceNamedColorTypeInfo, ZT_GET_RECORD(GetEffectiveColor<0>), nullptr, true, false, 0}, // colour
+    {238, false, 23, kZtInterfaceNamedColorTypeInfo, ZT_GET_RECORD(GetOwnColor<1>), ZT_SET_RECORD(SetBackColor), true, false, 0}, // colour
+    {238, true, 23, kZtInterfaceNamedColorTypeInfo, ZT_GET_RECORD(GetEffectiveColor<1>), nullptr, true, false, 0}, // colour
+    {239, false, 23, kZtInterfaceNamedColorTypeInfo, ZT_GET_RECORD(GetOwnColor<2>), ZT_SET_RECORD(SetHiliteColor), true, false, 0}, // colour
+    {239, true, 23, kZtInterfaceNamedColorTypeInfo, ZT_GET_RECORD(GetEffectiveColor<2>), nullptr, true, false, 0}, // colour
+    {240, false, 23, kZtInterfaceNamedColorTypeInfo, ZT_GET_RECORD(GetOwnColor<3>), ZT_SET_RECORD(SetBorderColor), true, false, 0}, // colour
+    {240, true, 23, kZtInterfaceNamedColorTypeInfo, ZT_GET_RECORD(GetEffectiveColor<3>), nullptr, true, false, 0}, // colour
+    {241, false, 23, kZtInterfaceNamedColorTypeInfo, ZT_GET_RECORD(GetOwnColor<4>), ZT_SET_RECORD(SetTopColor), true, false, 0}, // colour
+    {241, true, 23, kZtInterfaceNamedColorTypeInfo, ZT_GET_RECORD(GetEffectiveColor<4>), nullptr, true, false, 0}, // colour
+    {242, false, 23, kZtInterfaceNamedColorTypeInfo, ZT_GET_RECORD(GetOwnColor<5>), ZT_SET_RECORD(SetBottomColor), true, false, 0}, // colour
+    {242, true, 23, kZtInterfaceNamedColorTypeInfo, ZT_GET_RECORD(GetEffectiveColor<5>), nullptr, true, false, 0}, // colour
+    {243, false, 23, kZtInterfaceNamedColorTypeInfo, ZT_GET_RECORD(GetOwnColor<6>), ZT_SET_RECORD(SetShadowColor), true, false, 0}, // colour
+    {243, true, 23, kZtInterfaceNamedColorTypeInfo, ZT_GET_RECORD(GetEffectiveColor<6>), nullptr, true, false, 0}, // colour
+    {244, false, 23, kZtInterfaceNamedColorTypeInfo, ZT_GET_RECORD(GetOwnColor<7>), ZT_SET_RECORD(SetFocusColor), true, false, 0}, // colour
+    {244, true, 23, kZtInterfaceNamedColorTypeInfo, ZT_GET_RECORD(GetEffectiveColor<7>), nullptr, true, false, 0}, // colour
+    {246, false, 28, nullptr, ZT_GET(uint32_t*, GetOwnPattern<0>), ZT_SET(const uint32_t*, SetForePattern), true, false, 0}, // pattern
+    {246, true, 28, nullptr, ZT_GET(uint32_t*, GetEffectivePattern<0>), nullptr, true, false, 0}, // pattern
+    {247, false, 28, nullptr, ZT_GET(uint32_t*, GetOwnPattern<1>), ZT_SET(const uint32_t*, SetBackPattern), true, false, 0}, // pattern
+    {247, true, 28, nullptr, ZT_GET(uint32_t*, GetEffectivePattern<1>), nullptr, true, false, 0}, // pattern
+    {248, false, 28, nullptr, ZT_GET(uint32_t*, GetOwnPattern<2>), ZT_SET(const uint32_t*, SetHilitePattern), true, false, 0}, // pattern
+    {248, true, 28, nullptr, ZT_GET(uint32_t*, GetEffectivePattern<2>), nullptr, true, false, 0}, // pattern
+    {249, false, 28, nullptr, ZT_GET(uint32_t*, GetOwnPattern<3>), ZT_SET(const uint32_t*, SetBorderPattern), true, false, 0}, // pattern
+    {249, true, 28, nullptr, ZT_GET(uint32_t*, GetEffectivePattern<3>), nullptr, true, false, 0}, // pattern
+    {250, false, 28, nullptr, ZT_GET(uint32_t*, GetOwnPattern<4>), ZT_SET(const uint32_t*, SetTopPattern), true, false, 0}, // pattern
+    {250, true, 28, nullptr, ZT_GET(uint32_t*, GetEffectivePattern<4>), nullptr, true, false, 0}, // pattern
+    {251, false, 28, nullptr, ZT_GET(uint32_t*, GetOwnPattern<5>), ZT_SET(const uint32_t*, SetBottomPattern), true, false, 0}, // pattern
+    {251, true, 28, nullptr, ZT_GET(uint32_t*, GetEffectivePattern<5>), nullptr, true, false, 0}, // pattern
+    {252, false, 28, nullptr, ZT_GET(uint32_t*, GetOwnPattern<6>), ZT_SET(const uint32_t*, SetShadowPattern), true, false, 0}, // pattern
+    {252, true, 28, nullptr, ZT_GET(uint32_t*, GetEffectivePattern<6>), nullptr, true, false, 0}, // pattern
+    {253, false, 28, nullptr, ZT_GET(uint32_t*, GetOwnPattern<7>), ZT_SET(const uint32_t*, SetFocusPattern), true, false, 0}, // pattern
+    {253, true, 28, nullptr, ZT_GET(uint32_t*, GetEffectivePattern<7>), nullptr, true, false, 0}, // pattern
+    {245, false, 11, nullptr, ZT_GET(ZtStringRef, GetColors), ZT_SET(ZtStringRef, SetColorList), true, false, 0}, // "colors"
+    {245, true, 11, nullptr, ZT_GET(ZtStringRef, GetEffectiveColors), nullptr, true, false, 0}, // "colors"
+    {254, false, 11, nullptr, ZT_GET(ZtStringRef, GetPatterns), ZT_SET(ZtStringRef, SetPatternList), true, false, 0}, // "patterns"
+    {254, true, 11, nullptr, ZT_GET(ZtStringRef, GetEffectivePatterns), nullptr, true, false, 0}, // "patterns"
+    {258, false, 1, nullptr, ZtPropertyAccessorOf(&ZtPropertyGetAdapter<Self, bool, &Self::GetLockLocation>),
+     ZtPropertyAccessorOf(&ZtPropertySetAdapter<Self, bool, &Self::SetLockLocation>), false, false, 0}, // "lockloc"
+    {297, false, 27, nullptr, ZT_GET(uint16_t*, GetTextHeight), ZT_SET(const uint16_t*, SetTextHeight), true, false, 0}, // "textheight"
+    {297, true, 5, nullptr, ZT_GET(uint16_t, GetEffectiveTextHeight), nullptr, true, false, 0}, // "textheight"
+    {295, false, 33, kZtInterfaceTextAlignTypeInfo, ZT_GET(int32_t*, GetTextAlign), ZT_SET(const int32_t*, SetTextAlign), true, false, 0}, // "textalign"
+    {295, true, 22, kZtInterfaceTextAlignTypeInfo, ZT_GET(int32_t, GetEffectiveTextAlign), nullptr, true, false, 0}, // "textalign"
+    {296, false, 29, nullptr, ZT_GET(ZtStringRef, GetTextFont), ZT_SET(ZtStringRef, SetTextFont), true, false, 0}, // "textfont"
+    {296, true, 11, nullptr, ZT_GET(ZtStringRef, GetEffectiveTextFont), nullptr, true, false, 0}, // "textfont"
+    {298, false, 27, nullptr, ZT_GET(uint16_t*, GetTextSize), ZT_SET(const uint16_t*, SetTextSize), true, false, 0}, // "textsize"
+    {298, true, 5, nullptr, ZT_GET(uint16_t, GetEffectiveTextSize), nullptr, true, false, 0}, // "textsize"
+    {657, false, 23, kZtInterfaceTextStyleTypeInfo, ZT_GET_RECORD(GetTextStyle), ZT_SET_RECORD(SetTextStyle), true, false, 0}, // "textstyle"
+    {657, true, 23, kZtInterfaceTextStyleTypeInfo, ZT_GET_RECORD(GetEffectiveTextStyle), nullptr, true, false, 0}, // "textstyle"
+    {225, false, 1, nullptr, ZtPropertyAccessorOf(&ZtPropertyGetAdapter<Self, bool, &Self::GetShowBorder>),
+     ZtPropertyAccessorOf(&ZtPropertySetAdapter<Self, bool, &Self::SetShowBorder>), false, false, 0}, // "showborder"
+    {457, false, 1, nullptr, ZtPropertyAccessorOf(&ZtPropertyGetAdapter<Self, bool, &Self::GetShowFocusBorder>),
+     ZtPropertyAccessorOf(&ZtPropertySetAdapter<Self, bool, &Self::SetShowFocusBorder>), false, false, 0}, // "showfocusborder"
+    {273, false, 5, nullptr, ZtPropertyAccessorOf(&ZtPropertyGetAdapter<Self, uint16_t, &Self::GetBorderWidth>),
+     ZtPropertyAccessorOf(&ZtPropertySetAdapter<Self, uint16_t, &Self::SetBorderWidth>), false, false, 0}, // "borderwidth"
+    {284, false, 5, nullptr, ZtPropertyAccessorOf(&ZtPropertyGetAdapter<Self, uint16_t, &Self::GetBorderWidth>),
+     ZtPropertyAccessorOf(&ZtPropertySetAdapter<Self, uint16_t, &Self::SetBorderWidth>), false, false, 0}, // "linesize"
+    {150, false, 5, nullptr, ZtPropertyAccessorOf(&ZtPropertyGetAdapter<Self, uint16_t, &Self::GetBorderWidth>),
+     ZtPropertyAccessorOf(&ZtPropertySetAdapter<Self, uint16_t, &Self::SetBorderWidth>), false, false, 0}, // "penwidth"
+    {151, false, 5, nullptr, ZtPropertyAccessorOf(&ZtPropertyGetAdapter<Self, uint16_t, &Self::GetBorderWidth>),
+     ZtPropertyAccessorOf(&ZtPropertySetAdapter<Self, uint16_t, &Self::SetBorderWidth>), false, false, 0}, // "penheight"
+    {261, false, 1, nullptr, ZtPropertyAccessorOf(&ZtPropertyGetAdapter<Self, bool, &Self::GetOpaque>),
+     ZtPropertyAccessorOf(&ZtPropertySetAdapter<Self, bool, &Self::SetOpaque>), false, false, 0}, // "opaque"
+    {281, false, 1, nullptr, ZtPropertyAccessorOf(&ZtPropertyGetAdapter<Self, bool, &Self::GetOpaque>),
+     ZtPropertyAccessorOf(&ZtPropertySetAdapter<Self, bool, &Self::SetOpaque>), false, false, 0}, // "filled"
+    {264, false, 23, kZtInterfaceShadowTypeInfo, ZtPropertyAccessorOf(&ZtPropertyGetRecordAdapter<Self, &Self::GetShadow>),
+     ZtPropertyAccessorOf(&ZtPropertySetRecordAdapter<Self, &Self::SetShadow>), false, false, 0}, // "shadow"
+    {265, false, 2, nullptr, ZtPropertyAccessorOf(&ZtPropertyGetAdapter<Self, int16_t, &Self::GetShadowOffset>),
+     ZtPropertyAccessorOf(&ZtPropertySetAdapter<Self, int16_t, &Self::SetShadowOffset>), false, false, 0}, // "shadowoffset"
+    {266, false, 1, nullptr, ZtPropertyAccessorOf(&ZtPropertyGetAdapter<Self, bool, &Self::GetThreeD>),
+     ZtPropertyAccessorOf(&ZtPropertySetAdapter<Self, bool, &Self::SetThreeD>), false, false, 0}, // "threed"
+    {271, false, 1, nullptr, ZtPropertyAccessorOf(&ZtPropertyGetWithPartAdapter<Self, bool, &Self::GetVisible>),
+     ZtPropertyAccessorOf(&ZtPropertySetWithPartAdapter<Self, bool, &Self::SetVisible>), true, false, 0}, // "visible"
+    {271, true, 1, nullptr, ZtPropertyAccessorOf(&ZtPropertyGetWithPartAdapter<Self, bool, &Self::GetEffectiveVisible>),
+     nullptr, true, false, 0}, // "visible"
+    {270, false, 1, nullptr, ZtPropertyAccessorOf(&ZtPropertyGetWithPartAdapter<Self, bool, &Self::GetInvisible>),
+     ZtPropertyAccessorOf(&ZtPropertySetWithPartAdapter<Self, bool, &Self::SetInvisible>), true, false, 0}, // "invisible"
+    {270, true, 1, nullptr, ZtPropertyAccessorOf(&ZtPropertyGetWithPartAdapter<Self, bool, &Self::GetEffectiveInvisible>),
+     nullptr, true, false, 0}, // "invisible"
+    {260, false, 1, nullptr, ZtPropertyAccessorOf(&ZtPropertyGetWithPartAdapter<Self, bool, &Self::GetEnabled>),
+     ZtPropertyAccessorOf(&ZtPropertySetWithPartAdapter<Self, bool, &Self::SetEnabled>), false, false, 0}, // "enabled"
+    {259, false, 1, nullptr, ZtPropertyAccessorOf(&ZtPropertyGetWithPartAdapter<Self, bool, &Self::GetDisabled>),
+     ZtPropertyAccessorOf(&ZtPropertySetWithPartAdapter<Self, bool, &Self::SetDisabled>), false, false, 0}, // "disabled"
+    {274, false, 1, nullptr, ZtPropertyAccessorOf(&ZtPropertyGetAdapter<Self, bool, &Self::GetSelected>),
+     ZtPropertyAccessorOf(&ZtPropertySetAdapter<Self, bool, &Self::SetSelected>), false, false, 0}, // "selected"
+    {456, false, 1, nullptr, ZtPropertyAccessorOf(&ZtPropertyGetAdapter<Self, bool, &Self::GetTraversalOn>),
+     ZtPropertyAccessorOf(&ZtPropertySetAdapter<Self, bool, &Self::SetTraversalOn>), false, false, 0}, // "traversalon"
     {355, false, 29, nullptr, ZT_GET(ZtStringRef, GetOwner), nullptr, false, false, 0}, // 103: owner
     {356, false, 29, nullptr, ZT_GET(ZtStringRef, GetShortOwner), nullptr, false, false,
      0}, // 104: short owner
@@ -141,50 +165,86 @@ const ZtPropertyTableRow kObjectRows[] = {
     {363, true, 20, nullptr, nullptr, nullptr, true, false, 0},   // 108: "properties"
     {361, false, 11, nullptr, nullptr, nullptr, false, false, 0}, // 109: "custompropertyset"
     {362, false, 36, nullptr, nullptr, nullptr, false, false, 0}, // 110: "custompropertysets"
-    {290, false, 22, kZtInterfaceInkNamesTypeInfo, nullptr, nullptr, false, false, 0}, // 111: "ink"
-    {314, false, 1, nullptr, nullptr, nullptr, true, false, 0},                        // 112: "cantselect"
-    {314, true, 1, nullptr, nullptr, nullptr, true, false, 0},                         // 113: "cantselect"
-    {515, false, 5, nullptr, nullptr, nullptr, false, false, 0},                       // 114: "blendlevel"
-    {257, false, 15, nullptr, nullptr, nullptr, true, false, 0},                       // 115: "location"
-    {257, true, 15, nullptr, nullptr, nullptr, true, false, 0},                        // 116: "location"
-    {262, false, 14, nullptr, nullptr, nullptr, true, false, 0},                       // 117: "rectangle"
-    {262, true, 14, nullptr, nullptr, nullptr, true, false, 0},                        // 118: "rectangle"
-    {272, false, 5, nullptr, nullptr, nullptr, true, false, 0},                        // 119: "width"
-    {272, true, 5, nullptr, nullptr, nullptr, true, false, 0},                         // 120: "width"
-    {255, false, 5, nullptr, nullptr, nullptr, true, false, 0},                        // 121: "height"
-    {255, true, 5, nullptr, nullptr, nullptr, true, false, 0},                         // 122: "height"
-    {256, false, 2, nullptr, nullptr, nullptr, true, false, 0},                        // 123: "left"
-    {263, false, 2, nullptr, nullptr, nullptr, true, false, 0},                        // 124: "right"
-    {226, false, 2, nullptr, nullptr, nullptr, true, false, 0},                        // 125: "bottom"
-    {267, false, 2, nullptr, nullptr, nullptr, true, false, 0},                        // 126: "top"
-    {268, false, 15, nullptr, nullptr, nullptr, true, false, 0},                       // 127: "topleft"
-    {269, false, 15, nullptr, nullptr, nullptr, true, false, 0},                       // 128: "topright"
-    {227, false, 15, nullptr, nullptr, nullptr, true, false, 0},                       // 129: "bottomleft"
-    {228, false, 15, nullptr, nullptr, nullptr, true, false, 0},                       // 130: "bottomright"
-    {256, true, 2, nullptr, nullptr, nullptr, true, false, 0},  // 131: "left", effective
-    {263, true, 2, nullptr, nullptr, nullptr, true, false, 0},  // 132: "right", effective
-    {226, true, 2, nullptr, nullptr, nullptr, true, false, 0},  // 133: "bottom", effective
-    {267, true, 2, nullptr, nullptr, nullptr, true, false, 0},  // 134: "top", effective
-    {268, true, 15, nullptr, nullptr, nullptr, true, false, 0}, // 135: "topleft", effective
-    {269, true, 15, nullptr, nullptr, nullptr, true, false, 0}, // 136: "topright", effective
-    {227, true, 15, nullptr, nullptr, nullptr, true, false, 0}, // 137: "bottomleft", effective
-    {228, true, 15, nullptr, nullptr, nullptr, true, false, 0}, // 138: "bottomright", effective
+    {290, false, 22, kZtInterfaceInkNamesTypeInfo, ZtPropertyAccessorOf(&ZtPropertyGetAdapter<Self, int32_t, &Self::GetInk>),
+     ZtPropertyAccessorOf(&ZtPropertySetAdapter<Self, int32_t, &Self::SetInk>), false, false, 0}, // "ink"
+    {314, false, 1, nullptr, ZtPropertyAccessorOf(&ZtPropertyGetAdapter<Self, bool, &Self::GetCantSelect>),
+     ZtPropertyAccessorOf(&ZtPropertySetAdapter<Self, bool, &Self::SetCantSelect>), true, false, 0}, // "cantselect"
+    {314, true, 1, nullptr, ZtPropertyAccessorOf(&ZtPropertyGetAdapter<Self, bool, &Self::GetEffectiveCantSelect>),
+     nullptr, true, false, 0}, // "cantselect"
+    {515, false, 5, nullptr, ZtPropertyAccessorOf(&ZtPropertyGetAdapter<Self, uint16_t, &Self::GetBlendLevel>),
+     ZtPropertyAccessorOf(&ZtPropertySetAdapter<Self, uint16_t, &Self::SetBlendLevel>), false, false, 0}, // "blendlevel"
+    {257, false, 15, nullptr, ZtPropertyAccessorOf(&ZtPropertyGetAdapter<Self, ZtPoint, &Self::GetLocation<false>>),
+     ZtPropertyAccessorOf(&ZtPropertySetAdapter<Self, ZtPoint, &Self::SetLocation<false>>), true, false, 0}, // "location"
+    {257, true, 15, nullptr, ZtPropertyAccessorOf(&ZtPropertyGetAdapter<Self, ZtPoint, &Self::GetLocation<true>>),
+     ZtPropertyAccessorOf(&ZtPropertySetAdapter<Self, ZtPoint, &Self::SetLocation<true>>), true, false, 0}, // "location"
+    {262, false, 14, nullptr, ZtPropertyAccessorOf(&ZtPropertyGetAdapter<Self, ZtRectangle, &Self::GetRectangleProperty<false>>),
+     ZtPropertyAccessorOf(&ZtPropertySetAdapter<Self, ZtRectangle, &Self::SetRectangle>), true, false, 0}, // "rectangle"
+    {262, true, 14, nullptr, ZtPropertyAccessorOf(&ZtPropertyGetAdapter<Self, ZtRectangle, &Self::GetRectangleProperty<true>>),
+     ZtPropertyAccessorOf(&ZtPropertySetAdapter<Self, ZtRectangle, &Self::SetEffectiveRectangle>), true, false, 0}, // "rectangle"
+    {272, false, 5, nullptr, ZtPropertyAccessorOf(&ZtPropertyGetAdapter<Self, uint16_t, &Self::GetWidth<false>>),
+     ZtPropertyAccessorOf(&ZtPropertySetAdapter<Self, uint16_t, &Self::SetWidth>), true, false, 0}, // "width"
+    {272, true, 5, nullptr, ZtPropertyAccessorOf(&ZtPropertyGetAdapter<Self, uint16_t, &Self::GetWidth<true>>),
+     ZtPropertyAccessorOf(&ZtPropertySetAdapter<Self, uint16_t, &Self::SetEffectiveWidth>), true, false, 0}, // "width"
+    {255, false, 5, nullptr, ZtPropertyAccessorOf(&ZtPropertyGetAdapter<Self, uint16_t, &Self::GetHeight<false>>),
+     ZtPropertyAccessorOf(&ZtPropertySetAdapter<Self, uint16_t, &Self::SetHeight>), true, false, 0}, // "height"
+    {255, true, 5, nullptr, ZtPropertyAccessorOf(&ZtPropertyGetAdapter<Self, uint16_t, &Self::GetHeight<true>>),
+     ZtPropertyAccessorOf(&ZtPropertySetAdapter<Self, uint16_t, &Self::SetEffectiveHeight>), true, false, 0}, // "height"
+    {256, false, 2, nullptr, ZtPropertyAccessorOf(&ZtPropertyGetAdapter<Self, int16_t, &Self::GetEdge<false, 0>>),
+     ZtPropertyAccessorOf(&ZtPropertySetAdapter<Self, int16_t, &Self::SetEdge<false, 0>>), true, false, 0}, // "left"
+    {263, false, 2, nullptr, ZtPropertyAccessorOf(&ZtPropertyGetAdapter<Self, int16_t, &Self::GetEdge<false, 2>>),
+     ZtPropertyAccessorOf(&ZtPropertySetAdapter<Self, int16_t, &Self::SetEdge<false, 2>>), true, false, 0}, // "right"
+    {226, false, 2, nullptr, ZtPropertyAccessorOf(&ZtPropertyGetAdapter<Self, int16_t, &Self::GetEdge<false, 3>>),
+     ZtPropertyAccessorOf(&ZtPropertySetAdapter<Self, int16_t, &Self::SetEdge<false, 3>>), true, false, 0}, // "bottom"
+    {267, false, 2, nullptr, ZtPropertyAccessorOf(&ZtPropertyGetAdapter<Self, int16_t, &Self::GetEdge<false, 1>>),
+     ZtPropertyAccessorOf(&ZtPropertySetAdapter<Self, int16_t, &Self::SetEdge<false, 1>>), true, false, 0}, // "top"
+    {268, false, 15, nullptr, ZtPropertyAccessorOf(&ZtPropertyGetAdapter<Self, ZtPoint, &Self::GetCorner<false, 0>>),
+     ZtPropertyAccessorOf(&ZtPropertySetAdapter<Self, ZtPoint, &Self::SetCorner<false, 0>>), true, false, 0}, // "topleft"
+    {269, false, 15, nullptr, ZtPropertyAccessorOf(&ZtPropertyGetAdapter<Self, ZtPoint, &Self::GetCorner<false, 1>>),
+     ZtPropertyAccessorOf(&ZtPropertySetAdapter<Self, ZtPoint, &Self::SetCorner<false, 1>>), true, false, 0}, // "topright"
+    {227, false, 15, nullptr, ZtPropertyAccessorOf(&ZtPropertyGetAdapter<Self, ZtPoint, &Self::GetCorner<false, 2>>),
+     ZtPropertyAccessorOf(&ZtPropertySetAdapter<Self, ZtPoint, &Self::SetCorner<false, 2>>), true, false, 0}, // "bottomleft"
+    {228, false, 15, nullptr, ZtPropertyAccessorOf(&ZtPropertyGetAdapter<Self, ZtPoint, &Self::GetCorner<false, 3>>),
+     ZtPropertyAccessorOf(&ZtPropertySetAdapter<Self, ZtPoint, &Self::SetCorner<false, 3>>), true, false, 0}, // "bottomright"
+    {256, true, 2, nullptr, ZtPropertyAccessorOf(&ZtPropertyGetAdapter<Self, int16_t, &Self::GetEdge<true, 0>>),
+     ZtPropertyAccessorOf(&ZtPropertySetAdapter<Self, int16_t, &Self::SetEdge<true, 0>>), true, false, 0}, // "left"
+    {263, true, 2, nullptr, ZtPropertyAccessorOf(&ZtPropertyGetAdapter<Self, int16_t, &Self::GetEdge<true, 2>>),
+     ZtPropertyAccessorOf(&ZtPropertySetAdapter<Self, int16_t, &Self::SetEdge<true, 2>>), true, false, 0}, // "right"
+    {226, true, 2, nullptr, ZtPropertyAccessorOf(&ZtPropertyGetAdapter<Self, int16_t, &Self::GetEdge<true, 3>>),
+     ZtPropertyAccessorOf(&ZtPropertySetAdapter<Self, int16_t, &Self::SetEdge<true, 3>>), true, false, 0}, // "bottom"
+    {267, true, 2, nullptr, ZtPropertyAccessorOf(&ZtPropertyGetAdapter<Self, int16_t, &Self::GetEdge<true, 1>>),
+     ZtPropertyAccessorOf(&ZtPropertySetAdapter<Self, int16_t, &Self::SetEdge<true, 1>>), true, false, 0}, // "top"
+    {268, true, 15, nullptr, ZtPropertyAccessorOf(&ZtPropertyGetAdapter<Self, ZtPoint, &Self::GetCorner<true, 0>>),
+     ZtPropertyAccessorOf(&ZtPropertySetAdapter<Self, ZtPoint, &Self::SetCorner<true, 0>>), true, false, 0}, // "topleft"
+    {269, true, 15, nullptr, ZtPropertyAccessorOf(&ZtPropertyGetAdapter<Self, ZtPoint, &Self::GetCorner<true, 1>>),
+     ZtPropertyAccessorOf(&ZtPropertySetAdapter<Self, ZtPoint, &Self::SetCorner<true, 1>>), true, false, 0}, // "topright"
+    {227, true, 15, nullptr, ZtPropertyAccessorOf(&ZtPropertyGetAdapter<Self, ZtPoint, &Self::GetCorner<true, 2>>),
+     ZtPropertyAccessorOf(&ZtPropertySetAdapter<Self, ZtPoint, &Self::SetCorner<true, 2>>), true, false, 0}, // "bottomleft"
+    {228, true, 15, nullptr, ZtPropertyAccessorOf(&ZtPropertyGetAdapter<Self, ZtPoint, &Self::GetCorner<true, 3>>),
+     ZtPropertyAccessorOf(&ZtPropertySetAdapter<Self, ZtPoint, &Self::SetCorner<true, 3>>), true, false, 0}, // "bottomright"
     {606, false, 22, kZtInterfaceEncodingTypeInfo, ZT_GET(int32_t, GetEncoding), nullptr, false, false,
      0},                                                          // 139: "encoding"
-    {657, false, 1, nullptr, nullptr, nullptr, false, true, 0},   // 140: "textstyle", one style
+    {657, false, 1, nullptr, ZT_GET_INDEXED(bool, GetTextStyleElement), ZT_SET_INDEXED(bool, SetTextStyleElement), false, true, 0}, // "textstyle", one style
     {647, false, 11, nullptr, nullptr, nullptr, false, true, 0},  // 141: "customkeys" of a named set
     {648, false, 0, nullptr, nullptr, nullptr, false, true, 0},   // 142: "customproperties" of a named set
     {648, false, 0, nullptr, nullptr, nullptr, false, false, 0},  // 143: "customproperties"
     {647, false, 11, nullptr, nullptr, nullptr, false, false, 0}, // 144: "customkeys"
-    {735, false, 22, kZtInterfaceThemeTypeInfo, nullptr, nullptr, true, false, 0},       // 145: "theme"
-    {735, true, 22, kZtInterfaceThemeTypeInfo, nullptr, nullptr, true, false, 0},        // 146: "theme"
-    {736, false, 22, kZtInterfaceControlTypeTypeInfo, nullptr, nullptr, true, false, 0}, // 147: "themeclass"
-    {736, true, 22, kZtInterfaceControlTypeTypeInfo, nullptr, nullptr, true, false, 0},  // 148: "themeclass"
+    {735, false, 22, kZtInterfaceThemeTypeInfo, ZtPropertyAccessorOf(&ZtPropertyGetAdapter<Self, int32_t, &Self::GetTheme>),
+     ZtPropertyAccessorOf(&ZtPropertySetAdapter<Self, int32_t, &Self::SetTheme>), true, false, 0}, // "theme"
+    {735, true, 22, kZtInterfaceThemeTypeInfo, ZtPropertyAccessorOf(&ZtPropertyGetAdapter<Self, int32_t, &Self::GetEffectiveTheme>),
+     nullptr, true, false, 0}, // "theme"
+    {736, false, 22, kZtInterfaceControlTypeTypeInfo, ZtPropertyAccessorOf(&ZtPropertyGetAdapter<Self, int32_t, &Self::GetThemeClassProperty>),
+     ZtPropertyAccessorOf(&ZtPropertySetAdapter<Self, int32_t, &Self::SetThemeClassProperty>), true, false, 0}, // "themeclass"
+    {736, true, 22, kZtInterfaceControlTypeTypeInfo, ZtPropertyAccessorOf(&ZtPropertyGetAdapter<Self, int32_t, &Self::GetEffectiveThemeClass>),
+     nullptr, true, false, 0}, // "themeclass"
 };
 #undef ZT_GET
 #undef ZT_SET
 #undef ZT_GET_PART
 #undef ZT_GET_RECORD_PART
+#undef ZT_GET_RECORD
+#undef ZT_GET_INDEXED
+#undef ZT_SET_INDEXED
+#undef ZT_SET_RECORD
 
 static_assert(sizeof(kObjectRows) / sizeof(kObjectRows[0]) == kZtObjectPropertyTableSize);
 

@@ -96,10 +96,10 @@ TEST_F(PropertyAccess, LookupsAlongTheChain)
         {&object, 296, false, ""},              // plain text font: none set
         {&object, 296, true, "Default"},        // the effective row
         {&object, 225, false, "error 348,0,0"}, // the setter-only row shadows the object table
-        {&object, 257, true, "error 348,0,0"},  // effective location: the object table's row
+        {&object, 257, true, "63,15"},          // effective location: the object table's row
         {&object, 219, true, "1001"},           // no effective variant: the row answers both
         {&plain, 219, false, "0"},              // the object table's own accessor
-        {&plain, 229, false, "error 348,0,0"},  // a row without its accessor yet
+        {&plain, 229, false, "0"},              // the plain pixel of an object without a colour
         {&plain, 4242, false, "error 348,0,0"}, // no row at all
     };
     for (const Case& c : cases)
@@ -139,7 +139,7 @@ TEST_F(PropertyAccess, GetAndSetConvertThroughTheRowsTypes)
     EXPECT_EQ(Set(object, 657, "true", false, ZtNAME("bold")), "ok");
     EXPECT_EQ(Get(object, 657, false, ZtNAME("Bold")), "true");
     EXPECT_EQ(Get(object, 657, false, ZtNAME("wavy")), "error 350,0,0") << "the accessor's error";
-    EXPECT_EQ(Get(object, 657, false, kZtEmptyName), "error 348,0,0") << "the object table's plain row";
+    EXPECT_EQ(Get(object, 657, false, kZtEmptyName), "") << "the object table's plain row: no own style";
 }
 
 TEST_F(PropertyAccess, TypedForms)

@@ -1,0 +1,130 @@
+// The "behavior" property: the button or stack whose script acts as an object's parent script,
+// kept as a use of a behaviour record named by the target's id and its stack's name.
+
+#include <vector>
+
+#include "engine/exec/object_reference_text.h"
+#include "engine/objects/object.h"
+#include "engine/objects/stack.h"
+#include "engine/script/behavior.h"
+#include "engine/script/exec_context.h"
+#include "engine/script/keyword_tables.h"
+
+namespace {
+
+enum : uint32_t
+{
+    kErrorBadBehavior = 673,
+    kErrorBehaviorLoop = 678,
+};
+
+ZtHandlerList* HandlerListOf(ZtObject* object)
+{
+    return object->GetHandlerList();
+}
+
+ZtBehavior* BehaviorOf(ZtObject* object)
+{
+    ZtBehaviorUse* use = object->GetBehaviorUse();
+    return use != nullptr ? use->GetBehavior() : nullptr;
+}
+
+void MarkServing(ZtObject*, bool) {}
+
+ZtObject* StackOf(ZtObject* object)
+{
+    return object->GetStack();
+}
+
+const ZtBehaviorObjectLayer kObjectLayer = {HandlerListOf, BehaviorOf, MarkServing, StackOf};
+
+void InstallObjectLayer()
+{
+    static bool installed = false;
+    if (installed) return;
+    ZtBehaviorSetObjectLayer(&kObjectLayer);
+    installed = true;
+}
+
+// The stack whose name keys a behaviour record: a substack's own name, a main stack's name.
+ZtNameRef StackNameOf(ZtObject* target)
+{
+    for (ZtObject* object = target; object != nullptr; object = object->GetOwner())
+        if (object->GetType() == kZtChunkTypeStack) return object->GetName();
+    return kZtEmptyName;
+}
+
+} // namespace
+
+ZtObject* ZtObject::GetBehaviorObject() const
+{
+    return m_behavior_use != nullptr ? m_behavior_use->GetBehavior()->GetObject() : nullptr;
+}
+
+void ZtObject::StoreBehaviorUse(ZtBehaviorUse* use)
+{
+    InstallObjectLayer();
+    if (m_behavior_use != nullptr) m_behavior_use->Release();
+    m_behavior_use = use;
+}
+
+void ZtObject::GetBehavior(ZtExecContext& context, ZtStringRef& r_behavior)
+{
+    r_behavior = nullptr;
+    if (m_behavior_use == nullptr) return;
+    ZtBehavior* behavior = m_behavior_use->GetBehavior();
+    bool made = behavior->GetObjectId() != 0
+                    ? ZtStringFormat(r_behavior, "button id %d of stack \"%@\"", int(behavior->GetObjectId()),
+                                     ZtNameGetString(behavior->GetStackName()))
+                    : ZtStringFormat(r_behavior, "stack \"%@\"", ZtNameGetString(behavior->GetStackName()));
+    if (!made) {
+        r_behavior = nullptr;
+        context.SetStatus(kZtExecStatusError);
+    }
+}
+
+void ZtObject::SetBehavior(ZtExecContext& context, ZtStringRef text)
+{
+    InstallObjectLayer();
+    if (text == nullptr || ZtStringIsEmpty(text)) {
+        if (m_behavior_use != nullptr) m_behavior_use->Release();
+        m_behavior_use = nullptr;
+        return;
+    }
+    ZtObject* target = nullptr;
+    if (!ZtExecResolveObjectReference(context, text, target) ||
+        (target->GetType() != kZtChunkTypeButton && target->GetType() != kZtChunkTypeStack)) {
+        context.Throw(kErrorBadBehavior);
+        return;
+    }
+    // Walk the chain the new target already has. A chain read from a file may loop without ever
+    // reaching this object, so an object met twice ends the walk as a loop too.
+    std::vector<const ZtObject*> seen;
+    for (const ZtObject* step = target; step != nullptr; step = step->GetBehaviorObject()) {
+        bool met = step == this;
+        for (const ZtObject* earlier : seen) met = met || earlier == step;
+        if (met) {
+            context.Throw(kErrorBehaviorLoop);
+            return;
+        }
+        seen.push_back(step);
+    }
+    if (GetBehaviorObject() == target) return;
+    uint32_t id = target->GetType() == kZtChunkTypeStack ? 0 : target->GetId();
+    ZtBehaviorUse* use = ZtBehaviorAcquire(this, id, StackNameOf(target));
+    if (use == nullptr) {
+        context.SetStatus(kZtExecStatusError);
+        return;
+    }
+    use->GetBehavior()->Resolve(target);
+    if (!use->RebuildChain()) {
+        use->Release();
+        context.SetStatus(kZtExecStatusError);
+        return;
+    }
+    if (m_behavior_use != nullptr) m_behavior_use->Release();
+    m_behavior_use = use;
+    // Objects that use this one as their behaviour see its new chain.
+    ZtBehavior* served = ZtBehaviorFindByObject(this);
+    if (served != nullptr && !served->RebuildChains()) context.SetStatus(kZtExecStatusError);
+}
