@@ -6,6 +6,7 @@
 
 #include <cstdint>
 
+#include "engine/exec/interface/named_color.h"
 #include "engine/script/exec_value.h"
 
 // One record per exec operation. A property with a getter and a setter has two records of one name,
@@ -42,16 +43,6 @@ struct ZtInterfaceTriStateValue
 {
     uint32_t kind;
     bool value;
-};
-
-// "Interface.NamedColor": a colour with the name it was given as. A null name means the colour was
-// given by value; the empty string means no colour at all.
-struct ZtNamedColor
-{
-    ZtStringRef name;
-    uint16_t red;
-    uint16_t green;
-    uint16_t blue;
 };
 
 // The text forms of the three custom types. Parsing fails with error 349 (layer) or 352 (shadow,

@@ -218,11 +218,6 @@ void ZtControl::LayerSetRect(ZtRectangle rectangle, bool)
     if (GetOpenCount() > 0 && (IsVisible(false) || ShowsInvisibles())) ZtRedrawRequestUpdate();
 }
 
-void ZtControl::LayerRedrawAll()
-{
-    if (GetOpenCount() > 0 && (IsVisible(false) || ShowsInvisibles())) ZtRedrawRequestUpdate();
-}
-
 void ZtControl::MouseEnter()
 {
     g_mouseControl = this;

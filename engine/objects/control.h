@@ -234,8 +234,7 @@ public:
                                  const ZtExecValue& value);
 
     // ---- Redraw and layers. Each does nothing while the control is closed.
-    // The whole control, in its effective rectangle.
-    void LayerRedrawAll();
+    // The whole control is redrawn by LayerRedrawAll, declared with the layer operations above.
     // The old effective area together with the current one.
     void LayerRedrawEffectiveChange(ZtRectangle old_area);
     // The whole control when open: the finishing step of many setters.

@@ -8,6 +8,7 @@
 #include "engine/graphics/render/bitmap_effects_stream.h"
 #include "engine/objects/control.h"
 #include "engine/objects/io/object_stream.h"
+#include "engine/script/behavior.h"
 #include "engine/script/keyword_tables.h"
 #include "engine/objects/io/stack_file_io.h"
 #include "engine/objects/object.h"
@@ -120,6 +121,7 @@ uint32_t ZtObject::ExtendedPartFlags(uint32_t version) const
 {
     uint32_t flags = 0;
     if (version < 7000 && MeasureNestedPropertySetsLegacy() != 0) flags |= kExtendedPartPropertySets;
+    if (m_behavior_use != nullptr) flags |= kExtendedPartParentScript;
     if (const ZtControl* control = AsControl(this)) {
         if (control->GetBitmapEffects() != nullptr) flags |= kExtendedPartBitmapEffects;
         if (control->GetLayerMode() != 0) flags |= kExtendedPartLayerMode;
@@ -262,8 +264,20 @@ uint32_t ZtObject::SaveExtendedProps(ZtObjectOutputStream& stream, bool, uint32_
             return kZtIOStatusError;
         }
     }
+    ZtStringRef behavior_stack = nullptr;
+    if ((flags & kExtendedPartParentScript) != 0) {
+        ZtNameRef stack_name = m_behavior_use->GetBehavior()->GetStackName();
+        if (!ZtStringCopy(stack_name != nullptr ? ZtNameGetString(stack_name) : kZtEmptyString, behavior_stack)) {
+            ZtValueRelease(theme);
+            ZtValueRelease(theme_class);
+            return kZtIOStatusError;
+        }
+    }
     uint64_t length = 0;
     if ((flags & kExtendedPartPropertySets) != 0) length += uint64_t(MeasureNestedPropertySetsLegacy()) + 4;
+    if ((flags & kExtendedPartParentScript) != 0)
+        length += 6 + uint64_t(ZtObjectOutputStream::MeasureString(behavior_stack, utf8)) +
+                  ZtObjectOutputStream::MeasureString(kZtEmptyString, utf8);
     if ((flags & kExtendedPartBitmapEffects) != 0)
         length += ZtBitmapEffectsGetStreamSize(control->GetBitmapEffects());
     if ((flags & kExtendedPartLayerMode) != 0) length += 1;
@@ -273,6 +287,13 @@ uint32_t ZtObject::SaveExtendedProps(ZtObjectOutputStream& stream, bool, uint32_
                   ZtObjectOutputStream::MeasureString(theme_class, utf8);
     uint32_t status = length >= 0x80000000u ? kZtIOStatusError : stream.WriteTag(flags, uint32_t(length));
     if (status == 0 && (flags & kExtendedPartPropertySets) != 0) status = SaveNestedPropertySetsLegacy(stream);
+    if (status == 0 && (flags & kExtendedPartParentScript) != 0) {
+        status = stream.WriteUInt8(1);
+        if (status == 0) status = stream.WriteUInt8(0x80);
+        if (status == 0) status = stream.WriteUInt32(m_behavior_use->GetBehavior()->GetObjectId());
+        if (status == 0) status = stream.WriteString(behavior_stack, utf8);
+        if (status == 0) status = stream.WriteString(kZtEmptyString, utf8);
+    }
     if (status == 0 && (flags & kExtendedPartBitmapEffects) != 0)
         status = ZtBitmapEffectsWrite(control->GetBitmapEffects(), stream);
     if (status == 0 && (flags & kExtendedPartLayerMode) != 0) status = stream.WriteUInt8(control->GetLayerMode());
@@ -284,6 +305,7 @@ uint32_t ZtObject::SaveExtendedProps(ZtObjectOutputStream& stream, bool, uint32_
     }
     ZtValueRelease(theme);
     ZtValueRelease(theme_class);
+    ZtValueRelease(behavior_stack);
     return status;
 }
 
@@ -444,7 +466,7 @@ uint32_t ZtObject::LoadExtendedProps(ZtObjectInputStream& stream, uint32_t versi
         return status;
     if ((flags & kExtendedPartParentScript) != 0) {
         // The behaviour reference: two bytes, the object's id, its stack's name and a string that
-        // is not used. Behaviours are not kept by this object yet, so the reference is passed over.
+        // is not used. The use stays unresolved until its object is looked up.
         uint8_t kind = 0, form = 0;
         uint32_t object_id = 0;
         ZtStringRef stack_name = nullptr, unused = nullptr;
@@ -453,8 +475,18 @@ uint32_t ZtObject::LoadExtendedProps(ZtObjectInputStream& stream, uint32_t versi
         if (status == 0) status = stream.ReadUInt32(object_id);
         if (status == 0) status = stream.ReadString(stack_name, utf8);
         if (status == 0) status = stream.ReadString(unused, utf8);
-        ZtValueRelease(stack_name);
         ZtValueRelease(unused);
+        ZtNameRef name = nullptr;
+        if (status == 0 && !ZtNameCreate(stack_name, name)) status = kZtIOStatusError;
+        ZtValueRelease(stack_name);
+        if (status == 0) {
+            ZtBehaviorUse* use = ZtBehaviorAcquire(this, object_id, name);
+            if (use == nullptr)
+                status = kZtIOStatusError;
+            else
+                StoreBehaviorUse(use);
+        }
+        ZtValueRelease(name);
         if (status != 0) return status;
     }
     ZtControl* control = GetType() >= kZtChunkTypeGroup ? static_cast<ZtControl*>(this) : nullptr;

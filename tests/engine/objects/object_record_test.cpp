@@ -14,6 +14,7 @@
 #include "engine/objects/io/stack_file_io.h"
 #include "engine/objects/object.h"
 #include "engine/objects/stack.h"
+#include "engine/script/behavior.h"
 #include "engine/system/file_handle.h"
 #include "tests/support/alloc_failure.h"
 
@@ -256,6 +257,27 @@ TEST_F(ObjectRecordTest, AControlKeepsItsEffectsLayerModeAndThemeAtEveryVersion)
         EXPECT_EQ(loaded.GetLayerMode(), 2) << version;
         EXPECT_EQ(loaded.GetOwnTheme(), 2) << version;
         EXPECT_EQ(loaded.GetOwnThemeClass(), 16) << version;
+    }
+}
+
+TEST_F(ObjectRecordTest, ABehaviourReferenceIsKeptAtEveryVersion)
+{
+    for (uint32_t version : {2700u, 5500u, 7000u, 8000u}) {
+        ZtObject source;
+        source.SetOwner(&m_stack);
+        ZtBehaviorUse* use = ZtBehaviorAcquire(&source, 1005, ZtNAME("Library"));
+        ASSERT_NE(use, nullptr);
+        source.StoreBehaviorUse(use);
+        Bytes bytes = Save(source, version);
+
+        ZtObject loaded;
+        loaded.SetOwner(&m_stack);
+        ASSERT_EQ(Load(loaded, bytes, version), 0u) << version;
+        ASSERT_NE(loaded.GetBehaviorUse(), nullptr) << version;
+        EXPECT_EQ(loaded.GetBehaviorUse()->GetBehavior()->GetObjectId(), 1005u);
+        EXPECT_TRUE(ZtStringIsEqualToCString(ZtNameGetString(loaded.GetBehaviorUse()->GetBehavior()->GetStackName()),
+                                             "Library", kZtStringOptionCompareExact))
+            << version;
     }
 }
 
