@@ -407,7 +407,7 @@ bool ZtStack::Delete()
         return false;
     }
     SetState(kZtObjectStateNoMessages, false);
-    while (GetOpenCount() > 0) {
+    while (GetOpenCount() > GetPreparedOpenCount()) {
         ChangeFlags(kZtStackFlagDestroyWindow, true);
         Close();
     }
@@ -415,8 +415,10 @@ bool ZtStack::Delete()
     if (card != nullptr) card->Message(g_nameDeleteStack, nullptr);
     NotifyAttachments(0);
     if (IsSubstack()) {
-        GetMainStack()->RemoveSubstack(this);
+        ZtStack* main = GetMainStack();
+        main->RemoveSubstack(this);
         SetOwner(nullptr);
+        if (main->GetSubstacks() == nullptr) main->ReleaseSubstackResources(true);
     } else if (g_dispatcher != nullptr) {
         g_dispatcher->RemoveStack(this);
     }
@@ -553,45 +555,4 @@ void ZtStack::NotifyAttachments(uint32_t code)
 bool ZtStack::VisitStacks(ZtStackVisitor visitor, void* data)
 {
     return ForEachStackAndSubstack(visitor, data);
-}
-
-void ZtStack::SetFileName(ZtStringRef path)
-{
-    if (path != nullptr) ZtValueRetain(path);
-    ZtValueRelease(m_file_name);
-    m_file_name = path;
-}
-
-ZtStack* ZtStack::LoadFromStackFiles(ZtNameRef)
-{
-    // The stack-files list is read here once its entries resolve to paths.
-    return nullptr;
-}
-
-bool ZtStack::ResolveRelativePath(ZtStringRef path, ZtStringRef& r_path) const
-{
-    if (m_file_name == nullptr || ZtStringGetLength(m_file_name) == 0) return false;
-    uint32_t t_length = ZtStringGetLength(path);
-    if (t_length == 0) {
-        r_path = ZtRetain(kZtEmptyString);
-        return true;
-    }
-    uint32_t t_start = 0;
-    if (t_length >= 2 && ZtStringGetCharAtIndex(path, 0) == '.' &&
-        (ZtStringGetCharAtIndex(path, 1) == '/' || ZtStringGetCharAtIndex(path, 1) == '\\'))
-        t_start = 2;
-    uint32_t t_folder = 0;
-    ZtStringRef t_folder_path = nullptr, t_rest = nullptr;
-    bool t_ok = ZtStringCopySubstring(path, ZtRangeMake(t_start, t_length - t_start), t_rest);
-    // A file name without a folder is in the current folder, where the relative path is already.
-    if (t_ok && !ZtStringLastIndexOfChar(m_file_name, '/', ZtStringGetLength(m_file_name),
-                                         kZtStringOptionCompareExact, t_folder)) {
-        r_path = t_rest;
-        return true;
-    }
-    t_ok = t_ok && ZtStringCopySubstring(m_file_name, ZtRangeMake(0, t_folder), t_folder_path) &&
-           ZtStringFormat(r_path, "%@/%@", t_folder_path, t_rest);
-    ZtValueRelease(t_folder_path);
-    ZtValueRelease(t_rest);
-    return t_ok;
 }

@@ -19,6 +19,7 @@ struct ZtGRegion;
 struct ZtGImage;
 struct ZtVisualEffect;
 class ZtStackSurface;
+class ZtExecContext;
 
 // Draws a frame into the window surface for the region during a repaint.
 typedef bool (*ZtStackFrameRenderer)(ZtStackSurface* surface, ZtGRegion* region, void* data);
@@ -79,6 +80,9 @@ enum : uint32_t
 // Bits of the stack state word (the stack's own).
 enum : uint32_t
 {
+    // The base open ran for a main stack with substacks (its objects have ids and fonts) without
+    // the stack counting as open.
+    kZtStackStateWordPrepared = 0x400000,
     kZtStackStateWordParentScripts = 0x800000,
     kZtStackStateWordFullscreen = 0x1000000,
 };
@@ -312,12 +316,44 @@ public:
     void IdCacheFree();
     const ZtStackIdCache* GetIdCache() const { return m_id_cache; }
 
+    // ---- Substacks, stack files and paths (stack_substacks.cpp).
+    // The setter of "substacks": the lines of `text` (empty ones skipped) name the new ring in order.
+    // A current substack named again is taken back; any other name is looked up through the
+    // dispatcher and a copy of the stack found joins. Each joining stack gets "mainStackChanged".
+    // Substacks left out are closed with messages locked and freed at the next safe point. Error 566
+    // for a substack (nothing changes); error 559 once after every line, with the last name that
+    // named no stack as hint. False on either error or when memory runs out (status 0).
+    bool SetSubstacks(ZtExecContext& context, ZtStringRef text);
+    // The prepared open of a main stack with substacks: the base open once, without the stack
+    // counting as open. Without `force` they act only when the stack has substacks.
+    void HoldSubstackResources(bool force);
+    void ReleaseSubstackResources(bool force);
+    // 1 while the prepared open is held (it is part of the open count), else 0.
+    uint32_t GetPreparedOpenCount() const;
+    // The path of the first "stackfiles" entry named `name` (caseless): a relative path is joined to
+    // the folder of the stack's file when that has one. The empty string without an entry; false
+    // only when memory runs out. The caller releases `r_path`.
+    bool GetStackFilePath(ZtStringRef name, ZtStringRef& r_path) const;
     // The file the stack was loaded from or saved to (borrowed; the empty string when none).
     ZtStringRef GetFileName() const { return m_file_name != nullptr ? m_file_name : kZtEmptyString; }
     void SetFileName(ZtStringRef path);
-    // Joins a relative path to the folder of the stack's file, dropping a leading "./" or ".\"; the
-    // empty path gives the empty string. False when the stack has no file.
+    // Joins `path`, less a leading "./" or ".\", to the folder (through its last "/") of the stack's
+    // file, or of its owner's when it has none. False for the empty path, when the file has no
+    // folder, and when memory runs out. The caller releases `r_path`.
     bool ResolveRelativePath(ZtStringRef path, ZtStringRef& r_path) const;
+    // "folder/path" with the current folder and the path less a leading "./" or ".\"; false for
+    // the empty path.
+    bool ResolveDefaultFolderPath(ZtStringRef path, ZtStringRef& r_path) const;
+    // The relative resolution when there is a file there, else the path unchanged. Always true.
+    bool ResolveFilePath(ZtStringRef path, ZtStringRef& r_path) const;
+    // Places the stack relative to `around`: horizontal 1 left of it, 2 left edges aligned, 3
+    // centred, 4 right edges aligned, 5 right of it; vertical 6 above, 7 top edges aligned, 8
+    // centred, 9 bottom edges aligned, 10 below. Other codes keep that coordinate.
+    void PositionRelative(ZtRectangle around, uint32_t horizontal, uint32_t vertical);
+    // A new main stack copied from this one, owned by the home stack, centred on the default stack
+    // and moved by the cascade offset (unless this is the engine's template stack placed away from
+    // the origin); it gets "newStack" with the parameters. Null when memory runs out.
+    ZtStack* CloneTemplate(ZtParameter* parameters);
     // Whether object references use HyperCard addressing ("bkgnd button" and "card button").
     bool GetHcAddressing() const { return (GetFlags() & kZtStackFlagHcAddressing) != 0; }
     void SetHcAddressing(bool on) { ChangeFlags(kZtStackFlagHcAddressing, on); }
