@@ -15,6 +15,7 @@
 #include "engine/objects/card.h"
 #include "engine/objects/card_object_ref.h"
 #include "engine/objects/control.h"
+#include "engine/objects/deletion_pool.h"
 #include "engine/objects/dispatcher.h"
 #include "engine/objects/group.h"
 #include "engine/objects/stack_list.h"
@@ -22,6 +23,7 @@
 #include "engine/script/exec_context.h"
 
 ZtStack* g_messageBoxStack = nullptr;
+ZtStack* g_lastToplevelStack = nullptr;
 
 namespace {
 
@@ -136,6 +138,25 @@ ZtStack::~ZtStack()
 {
     ChangeFlags(kZtStackFlagDestroyStack, false);
     SetState(kZtStackStateDeleting, true);
+    // A stack still open closes without running scripts: nothing may reach it from here on.
+    bool locked = g_lockMessages;
+    g_lockMessages = true;
+    while (IsOpen() && (GetState() & kZtStackStateClosing) == 0) {
+        ChangeFlags(kZtStackFlagDestroyWindow, true);
+        Close();
+    }
+    g_lockMessages = locked;
+    ReleaseSubstackResources(true);
+    if (g_lastToplevelStack == this) g_lastToplevelStack = nullptr;
+    if (g_openStacks != nullptr) g_openStacks->RemoveStack(this);
+    if (g_stacksAwaitingDeletion != nullptr) g_stacksAwaitingDeletion->RemoveStack(this);
+    if (m_owner_window != nullptr) m_owner_window->Release();
+    m_owner_window = nullptr;
+    SetWindowTitleText(nullptr);
+    if (m_window != nullptr && (GetState() & kZtStackStateForeignWindow) == 0) {
+        DestroyWindowResources();
+        DestroyWindow();
+    }
     while (m_substacks != nullptr)
         delete m_substacks->Remove(m_substacks);
     ZtValueRelease(m_title);
@@ -521,17 +542,9 @@ void ZtStack::InstallMenubar() {}
 
 uint32_t ZtStack::GetMode() const
 {
-    if (m_window_mode == 0) return 0;
+    if (m_window_mode == 0 || !IsOpen()) return 0;
     return m_iconified ? 12 : m_window_mode;
 }
-
-uint32_t ZtStack::OpenWithMode(ZtRectangle, uint32_t mode)
-{
-    m_window_mode = mode;
-    return 1;
-}
-
-void ZtStack::RaiseWindow() {}
 
 bool ZtStack::AddAttachment(ZtStackAttachmentCallback callback, void* context)
 {

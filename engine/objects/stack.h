@@ -20,6 +20,7 @@ struct ZtGImage;
 struct ZtVisualEffect;
 class ZtStackSurface;
 class ZtExecContext;
+class ZtObjectHandle;
 
 // Draws a frame into the window surface for the region during a repaint.
 typedef bool (*ZtStackFrameRenderer)(ZtStackSurface* surface, ZtGRegion* region, void* data);
@@ -56,6 +57,7 @@ enum : uint32_t
     kZtStackFlagCantDelete = 0x4000,
     kZtStackFlagMenubar = 0x20000,
     kZtStackFlagCantModify = 0x40000,
+    kZtStackFlagDynamicPaths = 0x80000,
     kZtStackFlagDecorations = 0x200000,
     kZtStackFlagHcAddressing = 0x400000,
     kZtStackFlagHcStack = 0x800000,
@@ -71,9 +73,27 @@ enum : uint32_t
 // Bits of a stack's object state word.
 enum : uint32_t
 {
+    // The stack's window has the keyboard focus.
+    kZtStackStateActive = 0x10,
+    // The rectangle was set while the stack was closed: the next open keeps it as it is.
+    kZtStackStateRectChanged = 0x2000,
+    kZtStackStateOpenPending = 0x4000,
+    // The open messages run.
+    kZtStackStateOpening = 0x8000,
+    // The next focus sends "resumeStack".
+    kZtStackStateSuspended = 0x10000,
     kZtStackStateMarkedOnly = 0x20000,
     kZtStackStateIconic = 0x40000,
+    // The window was handed to the stack (adopted or taken over); the stack never destroys it.
+    kZtStackStateForeignWindow = 0x200000,
+    // The close messages run.
+    kZtStackStateClosing = 0x400000,
+    // A raise or resize of the window waits for the screen to be unlocked.
+    kZtStackStateRaisePending = 0x800000,
     kZtStackStateDeleting = 0x1000000,
+    kZtStackStateTitleDirty = 0x4000000,
+    // The window geometry is being synchronised.
+    kZtStackStateSyncing = 0x40000000,
     kZtStackStateFromMac = 0x10000000,
 };
 
@@ -85,7 +105,16 @@ enum : uint32_t
     kZtStackStateWordPrepared = 0x400000,
     kZtStackStateWordParentScripts = 0x800000,
     kZtStackStateWordFullscreen = 0x1000000,
+    // The stack's cards do not go on the recent-cards list.
+    kZtStackStateWordNoRecent = 0x2000000,
 };
+
+// The number of iconic stacks.
+extern uint16_t g_iconicStackCount;
+// While set, drawers open where they are instead of at an edge of their parent.
+extern bool g_drawersDisabled;
+// The toplevel stack opened last, or null.
+extern ZtStack* g_lastToplevelStack;
 
 // One entry of the "stackfiles" property: a stack name and the file that holds it, both owned.
 struct ZtStackFileEntry
@@ -150,12 +179,61 @@ public:
     // The stored window style bits (0 to 7): a style other than 0 gives the window mode style + 2.
     uint32_t GetStyleBits() const { return GetFlags() & kZtStackFlagStyleMask; }
     void SetStyleBits(uint32_t bits);
-    // The stack's rectangle: where its window goes on the screen.
-    // Opens the stack, or reopens it when it is open, in window mode `mode` at `rect`; 1 when done.
-    // Until stacks have windows and open messages, this only records the mode.
-    virtual uint32_t OpenWithMode(ZtRectangle rect, uint32_t mode);
-    // Raises and activates the stack's window; nothing to do without windows.
+    // ---- Opening, closing and iconifying (stack_window.cpp).
+    // Opens the stack in window mode `mode` (16: the current mode when open, else the style's) at
+    // `rect`, placed by mode relative to `rect` (menus by their button, popups at the mouse or, with
+    // position 1, at `rect`; drawers at the `position` edge of `parent`; modal stacks and sheets
+    // centred). The open messages go to the current card in their order; a modal stack waits here
+    // until it closes. Reopening in the same mode without a parent only raises the window; another
+    // mode closes it first with messages locked. 1 when done (also when nothing was to be done), 0
+    // when an open message failed while the card stayed the same.
+    virtual uint32_t OpenWithMode(ZtRectangle rect, uint32_t mode, ZtStack* parent = nullptr,
+                                  uint32_t position = 0, uint32_t alignment = 0);
+    // The stack's own rectangle in the mode its style gives.
+    void Open() override;
+    // The close messages to the current card, then the window is hidden (destroyed with
+    // "destroywindow", except for the home stack). A close from a close handler only ends the outer
+    // close's guard: the stack closes once.
+    void Close() override;
+    // Raises the open stack's window (restoring an iconic one) and puts it at the top of the open
+    // stacks; while the screen is locked the raise waits for the unlock.
     virtual void RaiseWindow();
+    // Whether the stack is open in a window mode (its prepared open does not count).
+    bool IsOpen() const;
+    // The mode an open in `mode` ends up in: 16 resolved, and 1 made 2 where the stack may not be
+    // edited.
+    uint32_t ResolveOpenMode(uint32_t mode) const;
+    // Shows the window (as a menu window when asked) once the view is up to date.
+    void ShowWindow(bool as_menu);
+    // Sets the iconic bit and counts the stack among the iconic ones once.
+    void SetIconicState(bool on);
+    // The window was minimised or restored: "iconifyStack" and "uniconifyStack" once each way.
+    void Iconify();
+    void Uniconify();
+    // After a close: a closed main stack with "destroystack" and no open substack goes on the list of
+    // stacks awaiting destruction.
+    void CheckDestroy();
+    // The window layer: creates the window for the mode (the plain screen's handle without one),
+    // releases what the window holds, destroys the window, sets its parent and moves it to the view.
+    virtual bool CreateWindow();
+    virtual void DestroyWindowResources();
+    void DestroyWindow();
+    virtual void SetParentWindow(ZtStack* parent);
+    virtual void SyncWindowGeometry();
+    // The stack whose window owns this one's while it exists.
+    ZtStack* GetOwnerWindowStack();
+    void SetOwnerWindowStack(ZtStack* stack);
+    // The title the window shows (borrowed; null when none is set).
+    ZtStringRef GetWindowTitle() const { return m_window_title; }
+    void SetWindowTitleText(ZtStringRef title);
+    uint32_t GetOpenPosition() const { return m_open_position; }
+    // Menu stacks (kind bit 0): the height the menu has when nothing cuts it, its scroll, and the
+    // offset of an option menu's current item.
+    bool IsMenuStack() const { return (m_kind_bits & 0x01) != 0; }
+    uint16_t GetMenuFullHeight() const { return m_menu_full_height; }
+    int32_t GetMenuScroll() const { return m_menu_scroll; }
+    void SetMenuScroll(int32_t scroll) { m_menu_scroll = scroll; }
+    void SetOptionItemOffset(uint16_t offset) { m_option_item_offset = offset; }
 
     // The pointer entered the stack's window: resets the cursor and sends "mouseEnter" to the
     // current card.
@@ -226,6 +304,13 @@ public:
     bool IsEditingGroup() const { return m_editing_group != nullptr; }
     ZtCard* GetSavedCards() const { return m_saved_cards; }
     ZtControl* GetSavedControls() const { return m_saved_controls; }
+    // Edits the group in place: a temporary card, which carries the id of the current card, shows
+    // only the group's children, which become the stack's controls meanwhile. Only for an open stack;
+    // editing another group ends that first.
+    void StartEditingGroup(ZtGroup* group);
+    // Gives the group its children back in the layer order of the temporary card and restores the
+    // cards, the controls and the current card. Nothing while no group is edited.
+    void StopEditingGroup();
     // Installs an editing state (the group edit swaps the rings; lookups follow the saved ones).
     void SetEditingState(ZtGroup* group, ZtCard* saved_card, ZtCard* saved_cards, ZtControl* saved_controls);
 
@@ -412,6 +497,14 @@ public:
     // view both are the same.
     ZtPoint ViewToStackPoint(ZtPoint point) const { return point; }
     ZtPoint StackToViewPoint(ZtPoint point) const { return point; }
+    // The card's rectangle: at the origin, the stack's width and its height plus the scroll.
+    ZtRectangle GetCardRect() const;
+    // Sizes the current card to the card rectangle.
+    void FitCardToStack();
+    // Redraws the whole window of an open, visible stack with a current card.
+    void DirtyAll();
+    // The window title is recomputed at the next update.
+    void InvalidateTitle();
     // The bounding window rectangle of a stack rectangle (the same without a scaled or scrolled
     // view).
     ZtRectangle StackToWindowRect(ZtRectangle rect) const { return rect; }
@@ -543,6 +636,18 @@ private:
     ZtControl* ControlRing() const;
     ZtObject* ClipRing(uint32_t type) const;
 
+    void PlaceForMode(ZtRectangle rect, uint32_t mode, ZtStack* parent);
+    void KeepMenuOnDisplay(ZtRectangle rect, uint32_t mode);
+    void RunModalLoop();
+
+    int m_plain_window = 0;
+    ZtStringRef m_window_title = nullptr;
+    ZtObjectHandle* m_owner_window = nullptr;
+    uint32_t m_open_position = 0;
+    uint32_t m_open_alignment = 0;
+    uint16_t m_option_item_offset = 0;
+    uint16_t m_menu_full_height = 0;
+    int32_t m_menu_scroll = 0;
     ZtStack* m_substacks = nullptr;
     ZtCard* m_card_ring = nullptr;
     ZtControl* m_controls = nullptr;
