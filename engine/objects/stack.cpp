@@ -165,6 +165,13 @@ ZtStack::~ZtStack()
     // Queued input for this stack must never reach it once it is gone; nor may the input state keep
     // pointing at it.
     ZtEventQueuePurgeTarget(this);
+    // A card still open closes before the controls it shows go.
+    for (ZtCard* card = m_card_ring; card != nullptr;) {
+        while (card->GetOpenCount() > 0)
+            card->Close();
+        card = static_cast<ZtCard*>(card->Next());
+        if (card == m_card_ring) break;
+    }
     while (m_controls != nullptr)
         delete m_controls->Remove(m_controls);
     while (m_saved_controls != nullptr)

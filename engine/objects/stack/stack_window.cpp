@@ -48,7 +48,8 @@ ZtRectangle DisplayFor(ZtRectangle rect)
     return ZtRectangle{0, 0, 65535, 65535};
 }
 
-// The open or close messages go on while the previous one did not fail and the card stayed.
+// The open messages go on while the previous one did not fail, the card stayed and the stack is
+// still open.
 struct CardStep
 {
     ZtStack* stack;
@@ -59,13 +60,18 @@ struct CardStep
     // False once a step failed on the same card.
     bool Send(ZtNameRef name)
     {
+        // A handler that closed or deleted the stack ends the sequence.
+        if (!stack->IsOpen()) return false;
         if (failed || !Same()) return !failed;
         if (card->Message(name, nullptr) == kZtExecStatusError && Same()) failed = true;
         return !failed;
     }
-    bool Check(bool ok)
+    // A step that is not a message: it runs under the same conditions.
+    template <typename Step> bool Run(Step step)
     {
-        if (!ok && Same()) failed = true;
+        if (!stack->IsOpen()) return false;
+        if (failed || !Same()) return !failed;
+        if (!step() && Same()) failed = true;
         return !failed;
     }
 };
@@ -396,8 +402,8 @@ uint32_t ZtStack::OpenWithMode(ZtRectangle rect, uint32_t mode, ZtStack* parent,
     uint32_t answer = 1;
     CardStep pre{this, card};
     if (card != nullptr) {
-        pre.Send(g_namePreOpenStack) && pre.Check(!pre.Same() || card->OpenBackgrounds(true, nullptr)) &&
-            pre.Send(g_namePreOpenCard) && pre.Check(!pre.Same() || card->OpenGroups(true));
+        pre.Send(g_namePreOpenStack) && pre.Run([card]() { return card->OpenBackgrounds(true, nullptr); }) &&
+            pre.Send(g_namePreOpenCard) && pre.Run([card]() { return card->OpenGroups(true); });
     }
     if (pre.failed) {
         SyncWindowGeometry();
@@ -427,14 +433,17 @@ uint32_t ZtStack::OpenWithMode(ZtRectangle rect, uint32_t mode, ZtStack* parent,
             DirtyAll();
             ShowWindow(mode >= 7);
             if ((GetState() & kZtStackStateRectChanged) != 0) SyncWindowGeometry();
-            if (mode <= 6 && m_window != nullptr) SyncRectFromWindow(false);
+            // The plain screen's window has no geometry of its own: the stack's rectangle holds.
+            if (mode <= 6 && m_window != nullptr &&
+                m_window != reinterpret_cast<ZtWindowRef>(&m_plain_window))
+                SyncRectFromWindow(false);
         }
         ZtCard* shown = m_current_card;
         CardStep step{this, shown};
         if (shown != nullptr) {
             step.Send(g_nameOpenStack) &&
-                step.Check(!step.Same() || shown->OpenBackgrounds(false, nullptr)) &&
-                step.Send(g_nameOpenCard) && step.Check(!step.Same() || shown->OpenGroups(false));
+                step.Run([shown]() { return shown->OpenBackgrounds(false, nullptr); }) &&
+                step.Send(g_nameOpenCard) && step.Run([shown]() { return shown->OpenGroups(false); });
         }
         SetState(kZtStackStateOpening, false);
         if (step.failed) {

@@ -1,0 +1,376 @@
+// Opening stacks in their window modes (messages, modes, placement, failing and card-changing
+// handlers, the modal wait), closing them once under nested closes, and iconifying.
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "engine/core/engine_names.h"
+#include "engine/core/globals.h"
+#include "engine/core/main_loop.h"
+#include "engine/core/screen.h"
+#include "engine/objects/card.h"
+#include "engine/objects/deletion_pool.h"
+#include "engine/objects/dispatcher.h"
+#include "engine/objects/group.h"
+#include "engine/objects/redraw.h"
+#include "engine/objects/stack.h"
+#include "engine/objects/stack_list.h"
+#include "engine/script/variable.h"
+#include "tests/support/script_test_doubles.h"
+#include "tests/support/test_text.h"
+
+namespace {
+
+// One 1024 by 768 display; each wait runs the test's callback.
+class WindowScreen : public ZtScreen
+{
+public:
+    bool PlatformGetDisplays(bool, ZtDisplayInfo*& r_displays, uint32_t& r_count) override
+    {
+        if (!ZtMemoryNewArray(1, sizeof(ZtDisplayInfo), reinterpret_cast<void*&>(r_displays))) return false;
+        r_displays[0] = ZtDisplayInfo{0, {0, 0, 1024, 768}, {0, 0, 1024, 768}, 1.0f};
+        r_count = 1;
+        return true;
+    }
+    bool Wait(double, bool, bool) override
+    {
+        ++waits;
+        if (on_wait) on_wait();
+        return false;
+    }
+    void PlatformQueryMouse(int16_t& r_x, int16_t& r_y) override
+    {
+        r_x = 300;
+        r_y = 200;
+    }
+    void CloseWindow(ZtWindowRef) override { ++closed_windows; }
+    void DestroyWindow(ZtWindowRef) override { ++destroyed_windows; }
+
+    std::function<void()> on_wait;
+    int waits = 0, closed_windows = 0, destroyed_windows = 0;
+};
+
+const char* const kLoggedMessages[] = {
+    "preOpenStack", "preOpenBackground", "preOpenCard", "openStack",    "openBackground", "openCard",
+    "closeCard",    "closeBackground",   "closeStack",  "iconifyStack", "uniconifyStack"};
+
+class StackWindow : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(ZtEngineCreateNames());
+        ZtDeletionPoolInitialize();
+        g_resultVariable = ZtVariable::Create(ZtNAME("Ztresult"));
+        ZtTestClearLog();
+        m_saved_dispatcher = g_dispatcher;
+        g_dispatcher = &m_dispatcher;
+        m_home = new ZtStack;
+        m_home->StoreName(ZtNAME("Home"));
+        m_home->SetOwner(&m_dispatcher);
+        m_dispatcher.AppendStack(m_home);
+        m_saved_screen = g_screen;
+        g_screen = &m_screen;
+        m_saved_open_stacks = g_openStacks;
+        g_openStacks = &m_open_stacks;
+        g_iconicStackCount = 0;
+        g_quitRequested = 0;
+    }
+    void TearDown() override
+    {
+        m_dispatcher.Close();
+        ZtDeletionPoolFinalize();
+        ZtEngineFreeScriptRings();
+        g_openStacks = m_saved_open_stacks;
+        g_screen = m_saved_screen;
+        g_dispatcher = m_saved_dispatcher;
+        g_defaultStack = nullptr;
+        g_quitRequested = 0;
+        ZtExecErrors.Clear();
+        ZtTestClearLog();
+        delete g_resultVariable;
+        g_resultVariable = nullptr;
+        ZtEngineReleaseNames();
+    }
+    // A main stack 200 by 100 with two cards; the first places a background. Its script logs the
+    // open, close and iconify messages, plus `more`.
+    ZtStack* AddStack(const char* name, const std::string& more = "")
+    {
+        auto* stack = new ZtStack;
+        stack->StoreName(ZtNAME(name));
+        stack->SetOwner(m_home);
+        stack->ZtObject::SetRect({100, 100, 200, 100});
+        auto* background = new ZtGroup;
+        background->StoreId(stack->NewId());
+        background->SetOwner(stack);
+        background->ChangeFlags(kZtGroupFlagGroupOnly, false);
+        stack->AppendControl(background);
+        for (int i = 0; i < 2; ++i) {
+            auto* card = new ZtCard;
+            stack->AppendCard(card);
+            card->StoreId(stack->NewId());
+            if (i == 0) card->AddObject(background);
+        }
+        std::string script;
+        for (const char* message : kLoggedMessages) {
+            // A handler of `more` takes the place of the logging one.
+            if (more.find(std::string("on ") + message + "\n") != std::string::npos) continue;
+            script += std::string("on ") + message + "\nput \"" + message + "\" & cr after $log\nend " +
+                      message + "\n";
+        }
+        SetScript(stack, script + more);
+        m_dispatcher.AppendStack(stack);
+        return stack;
+    }
+    static void SetScript(ZtObject* object, const std::string& script)
+    {
+        ZtStringRef text = ZtTestString(script.c_str());
+        object->SetScriptText(text);
+        ZtValueRelease(text);
+    }
+    // Runs `probe` at the end of the stack's handler `name` (which the script must have).
+    static void AtEndOf(ZtObject* object, const char* name, std::function<void(ZtExecContext&)> probe)
+    {
+        ASSERT_TRUE(object->ParseScript(false));
+        ZtHandler* handler = object->FindHandler(kZtHandlerTypeMessage, ZtNAME(name));
+        ASSERT_NE(handler, nullptr);
+        ZtTestAppendStatement(handler, new ZtTestProbeStatement(std::move(probe)));
+    }
+    static uint16_t LockCount()
+    {
+        uint16_t count = 0;
+        ZtRedrawSaveLockState(count);
+        return count;
+    }
+
+    ZtDispatcher m_dispatcher;
+    ZtDispatcher* m_saved_dispatcher = nullptr;
+    ZtStack* m_home = nullptr;
+    WindowScreen m_screen;
+    ZtScreen* m_saved_screen = nullptr;
+    ZtStackList m_open_stacks;
+    ZtStackList* m_saved_open_stacks = nullptr;
+};
+
+using Log = std::vector<std::string>;
+
+TEST_F(StackWindow, OpenSendsTheOpenMessagesInOrderAndAReopenOnlyRaises)
+{
+    ZtStack* stack = AddStack("Main");
+    EXPECT_EQ(stack->OpenWithMode(stack->GetRect(), 16), 1u);
+    EXPECT_EQ(ZtTestLoggedValues(), (Log{"preOpenStack", "preOpenBackground", "preOpenCard", "openStack",
+                                         "openBackground", "openCard"}));
+    EXPECT_EQ(stack->GetMode(), 1u);
+    EXPECT_TRUE(m_open_stacks.Contains(stack));
+    EXPECT_NE(stack->GetWindow(), nullptr);
+    EXPECT_EQ(stack->GetState() & kZtStackStateOpening, 0u);
+
+    ZtTestClearLog();
+    EXPECT_EQ(stack->OpenWithMode(stack->GetRect(), 16), 1u);
+    EXPECT_EQ(ZtTestLoggedValues(), Log{}) << "an open stack in its mode is only raised";
+
+    // Another mode: closed with messages locked, then opened again with its messages.
+    EXPECT_EQ(stack->OpenWithMode(stack->GetRect(), 3), 1u);
+    EXPECT_EQ(ZtTestLoggedValues(), (Log{"preOpenStack", "preOpenBackground", "preOpenCard", "openStack",
+                                         "openBackground", "openCard"}));
+    EXPECT_EQ(stack->GetMode(), 3u);
+    EXPECT_FALSE(g_lockMessages);
+    EXPECT_EQ(stack->GetOpenCount(), 1u);
+}
+
+TEST_F(StackWindow, TheModeFollowsTheStyleAndCantModify)
+{
+    struct Case
+    {
+        uint32_t style;
+        bool cant_modify;
+        uint32_t requested;
+        uint32_t mode;
+    };
+    const Case kCases[] = {
+        {0, false, 16, 1}, {0, true, 16, 2},  {0, true, 1, 2},
+        {1, false, 16, 3}, {2, false, 16, 4}, {2, true, 1, 2},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(testing::Message() << c.style << " " << c.cant_modify << " " << c.requested);
+        ZtStack* stack = AddStack("Main");
+        stack->SetStyleBits(c.style);
+        stack->ChangeFlags(kZtStackFlagCantModify, c.cant_modify);
+        stack->OpenWithMode(stack->GetRect(), c.requested);
+        EXPECT_EQ(stack->GetMode(), c.mode);
+        stack->Close();
+        EXPECT_EQ(stack->GetMode(), 0u);
+        m_dispatcher.DestroyStack(stack);
+    }
+}
+
+TEST_F(StackWindow, PlacementByMode)
+{
+    struct Case
+    {
+        const char* name;
+        uint32_t mode;
+        uint32_t position;
+        ZtRectangle around;
+        ZtRectangle placed;
+    };
+    const Case kCases[] = {
+        {"modal centred", 5, 0, {0, 0, 1000, 700}, {400, 300, 200, 100}},
+        {"sheet centred", 6, 0, {100, 100, 400, 300}, {200, 200, 200, 100}},
+        {"pulldown below its button", 7, 0, {50, 40, 80, 20}, {50, 60, 200, 100}},
+        {"pulldown above near the bottom", 7, 0, {50, 700, 80, 20}, {50, 600, 200, 100}},
+        {"popup at the given rectangle", 8, 1, {10, 20, 200, 100}, {10, 20, 200, 100}},
+        {"popup at the mouse", 8, 0, {0, 0, 0, 0}, {300, 200, 200, 100}},
+        {"cascade right of its item", 10, 0, {100, 100, 150, 20}, {246, 96, 200, 100}},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.name);
+        ZtStack* stack = AddStack("Menu");
+        m_screen.on_wait = [stack]() { stack->Close(); };
+        stack->OpenWithMode(c.around, c.mode, nullptr, c.position, 0);
+        ZtRectangle rect = stack->GetRect();
+        EXPECT_EQ(rect.x, c.placed.x);
+        EXPECT_EQ(rect.y, c.placed.y);
+        EXPECT_EQ(rect.width, c.placed.width);
+        EXPECT_EQ(rect.height, c.placed.height);
+        stack->Close();
+        m_dispatcher.DestroyStack(stack);
+    }
+}
+
+TEST_F(StackWindow, AMenuTallerThanItsDisplayIsCutAndKeepsThatHeight)
+{
+    ZtStack* menu = AddStack("Menu");
+    menu->SetKindBits(0x01);
+    menu->ZtObject::SetRect({0, 0, 120, 1000});
+    // A popup at the mouse; a pulldown would also give up the height above its button.
+    menu->OpenWithMode({20, 20, 60, 20}, 8);
+    EXPECT_EQ(menu->GetRect().height, 768 - 16);
+    EXPECT_EQ(menu->GetRect().y, 8);
+    EXPECT_EQ(menu->GetRect().x, 300);
+    EXPECT_EQ(menu->GetMinHeight(), 768 - 16);
+    EXPECT_EQ(menu->GetMaxHeight(), 768 - 16);
+    menu->Close();
+    EXPECT_EQ(menu->GetRect().height, 1000) << "closing gives the menu its full height back";
+}
+
+TEST_F(StackWindow, FailingAndCardChangingOpenHandlers)
+{
+    // A failing preOpenStack stops the open: the stack is open, no longer opening, answer 0.
+    ZtStack* failing = AddStack(
+        "Failing",
+        "on preOpenBackground\nput \"failing\" & cr after $log\nthrow \"no\"\nend preOpenBackground\n");
+    EXPECT_EQ(failing->OpenWithMode(failing->GetRect(), 1), 0u);
+    EXPECT_EQ(ZtTestLoggedValues(), (Log{"preOpenStack", "failing"}));
+    EXPECT_TRUE(failing->IsOpen());
+    EXPECT_EQ(failing->GetState() & kZtStackStateOpening, 0u);
+    ZtExecErrors.Clear();
+
+    // A preOpenCard handler that goes to another card does not stop the open, which goes on with it.
+    ZtTestClearLog();
+    ZtStack* moving = AddStack("Moving", "on preOpenCard\nput \"moved\" & cr after $log\nend preOpenCard\n");
+    ZtCard* second = static_cast<ZtCard*>(moving->GetCards()->Next());
+    AtEndOf(moving, "preOpenCard", [moving, second](ZtExecContext&) {
+        // What going to the card does to the cards.
+        moving->GetCard()->Close();
+        moving->SetCard(second);
+        second->Open();
+    });
+    EXPECT_EQ(moving->OpenWithMode(moving->GetRect(), 1), 1u);
+    EXPECT_EQ(ZtTestLoggedValues(),
+              (Log{"preOpenStack", "preOpenBackground", "moved", "openStack", "openCard"}));
+    EXPECT_EQ(moving->GetCard(), second);
+}
+
+TEST_F(StackWindow, TheModalWaitEndsOnCloseOrQuitAndTheModeReadsZero)
+{
+    ZtStack* dialog = AddStack("Dialog");
+    int waits_to_close = 3;
+    m_screen.on_wait = [&]() {
+        if (--waits_to_close == 0) dialog->Close();
+    };
+    EXPECT_EQ(dialog->OpenWithMode({0, 0, 1024, 768}, 5), 1u);
+    EXPECT_EQ(m_screen.waits, 3);
+    EXPECT_FALSE(dialog->IsOpen());
+    EXPECT_EQ(dialog->GetMode(), 0u);
+
+    m_screen.waits = 0;
+    m_screen.on_wait = []() { g_quitRequested = 1; };
+    EXPECT_EQ(dialog->OpenWithMode({0, 0, 1024, 768}, 5), 1u);
+    EXPECT_EQ(m_screen.waits, 1);
+    EXPECT_EQ(dialog->GetMode(), 0u);
+}
+
+TEST_F(StackWindow, AHandlerThatDeletesItsStackDuringTheOpenEndsItCleanly)
+{
+    ZtStack* stack = AddStack("Doomed");
+    // The card's handler: a stack whose own handler runs refuses to be deleted.
+    ZtCard* card = stack->GetCard();
+    SetScript(card, "on openStack\nput \"deleting\" & cr after $log\nend openStack\n");
+    AtEndOf(card, "openStack", [stack](ZtExecContext&) {
+        ASSERT_TRUE(stack->Delete());
+        stack->ScheduleDeletion(false);
+    });
+    ZtDeletionPoolPush(true);
+    stack->OpenWithMode(stack->GetRect(), 1);
+    EXPECT_FALSE(m_dispatcher.HoldsStack(stack));
+    EXPECT_FALSE(m_open_stacks.Contains(stack));
+    EXPECT_EQ(ZtTestLoggedValues(), (Log{"preOpenStack", "preOpenBackground", "preOpenCard", "deleting",
+                                         "closeCard", "closeBackground", "closeStack"}));
+    ZtDeletionPoolPop(true);
+}
+
+TEST_F(StackWindow, ACloseFromACloseHandlerClosesOnce)
+{
+    ZtStack* stack = AddStack("Main");
+    AtEndOf(stack, "closeStack", [stack](ZtExecContext&) { stack->Close(); });
+    stack->OpenWithMode(stack->GetRect(), 1);
+    ZtTestClearLog();
+    uint16_t locks = LockCount();
+    stack->Close();
+    EXPECT_EQ(ZtTestLoggedValues(), (Log{"closeCard", "closeBackground", "closeStack"}));
+    EXPECT_FALSE(stack->IsOpen());
+    EXPECT_EQ(stack->GetOpenCount(), 0u);
+    EXPECT_EQ(LockCount(), locks);
+    EXPECT_EQ(stack->GetState() & kZtStackStateClosing, 0u);
+    EXPECT_FALSE(m_open_stacks.Contains(stack));
+    EXPECT_NE(stack->GetWindow(), nullptr) << "without destroywindow the window stays";
+}
+
+TEST_F(StackWindow, DestroyWindowReleasesTheWindowExceptForTheHomeStack)
+{
+    ZtStack* stack = AddStack("Main");
+    stack->ChangeFlags(kZtStackFlagDestroyWindow, true);
+    stack->OpenWithMode(stack->GetRect(), 1);
+    stack->Close();
+    EXPECT_EQ(stack->GetWindow(), nullptr);
+    EXPECT_EQ(m_screen.destroyed_windows, 1);
+
+    m_home->ChangeFlags(kZtStackFlagDestroyWindow, true);
+    m_home->OpenWithMode(m_home->GetRect(), 1);
+    m_home->Close();
+    EXPECT_NE(m_home->GetWindow(), nullptr);
+}
+
+TEST_F(StackWindow, IconifyAndRestoreAreCountedOnce)
+{
+    ZtStack* stack = AddStack("Main");
+    stack->OpenWithMode(stack->GetRect(), 1);
+    ZtTestClearLog();
+    stack->Iconify();
+    stack->Iconify();
+    EXPECT_EQ(g_iconicStackCount, 1u);
+    EXPECT_EQ(stack->GetMode(), 12u);
+    stack->Uniconify();
+    stack->Uniconify();
+    EXPECT_EQ(g_iconicStackCount, 0u);
+    EXPECT_EQ(ZtTestLoggedValues(), (Log{"iconifyStack", "uniconifyStack"}));
+    stack->Iconify();
+    stack->Close();
+    EXPECT_EQ(g_iconicStackCount, 0u) << "closing clears the iconic state";
+}
+
+} // namespace
