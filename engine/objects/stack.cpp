@@ -535,16 +535,6 @@ void ZtStack::KeyboardUnfocus()
     focused->KeyboardUnfocus();
 }
 
-void ZtStack::ResetCursor(bool) {}
-
-uint32_t ZtStack::GetTool(ZtObject*) const
-{
-    // The help tool is in effect everywhere. Every object allows the pointer tool until controls
-    // can refuse it.
-    if (g_tool == kZtToolHelp) return kZtToolHelp;
-    return m_editable ? g_tool : kZtToolBrowse;
-}
-
 void ZtStack::InstallMenubar() {}
 
 uint32_t ZtStack::GetMode() const

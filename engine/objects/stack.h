@@ -14,6 +14,7 @@ class ZtControl;
 class ZtGroup;
 class ZtStack;
 typedef struct ZtOpaqueWindow* ZtWindowRef;
+typedef struct ZtOpaqueCursor* ZtCursorRef;
 struct ZtTileCache;
 struct ZtGRegion;
 struct ZtGImage;
@@ -113,6 +114,12 @@ enum : uint32_t
 extern uint16_t g_iconicStackCount;
 // While set, drawers open where they are instead of at an edge of their parent.
 extern bool g_drawersDisabled;
+// The cursor a script chose (shown while g_scriptCursor is set), the script's default cursor (with
+// whether one is set) and the count of text-editing cursors that fields raise.
+extern ZtCursorRef g_scriptCursorRef;
+extern ZtCursorRef g_defaultCursorRef;
+extern bool g_defaultCursorSet;
+extern uint16_t g_textCursorCount;
 // The toplevel stack opened last, or null.
 extern ZtStack* g_lastToplevelStack;
 
@@ -246,8 +253,16 @@ public:
     bool HoldsKeyboardFocus() const { return m_holds_keyboard_focus; }
     // The window lost the keyboard focus: the focused object in this stack loses it too.
     void KeyboardUnfocus() override;
-    // Recomputes the cursor from the tool in effect; applies it when it changed or when forced.
+    // Shows the busy cursor while busy, else the script's cursor when set, else `cursor`: stored and
+    // applied to the window when forced or when it changed. Nothing without a window while
+    // platform windows exist.
+    void SetCursor(ZtCursorRef cursor, bool force);
+    // SetCursor with the cursor of the tool in effect.
     virtual void ResetCursor(bool force);
+    // The standard cursor of the tool in effect; in browse, the text cursor while the mouse is over
+    // editable text, else the script's default cursor when set, else the hand.
+    ZtCursorRef ChooseCursor() const;
+    ZtCursorRef GetCursor() const { return m_cursor; }
 
     ZtStack* GetStack() const override { return const_cast<ZtStack*>(this); }
     uint32_t GetType() const override { return 41; }
@@ -460,15 +475,34 @@ public:
     // Forgets `object` in the stack's id cache and clears its registration bit.
     void RemoveFromIdCache(ZtObject* object) { IdCacheRemove(object); }
 
-    // Whether the user may edit the stack; in an editable stack the global tool is in effect.
-    bool IsEditable() const { return m_editable; }
-    void SetEditable(bool editable) { m_editable = editable; }
-    // The tool in effect for `object` in this stack: the help tool (10) whenever it is current; in an
-    // editable stack the global tool; browse (1) otherwise.
+    // The tool in effect for `object` in this stack: the help tool (10) whenever it is current; in a
+    // stack open in mode 1 the global tool, the pointer tool only for an object that may be
+    // selected; browse (1) otherwise.
     uint32_t GetTool(ZtObject* object) const;
-    // Makes the stack's menu bar current for the tool in effect. Without menu bars there is nothing
-    // to install.
+    // Makes the stack's menu bar current for the tool in effect. Menu bars do not sit inside
+    // windows here: nothing to install.
     virtual void InstallMenubar();
+    // ---- Geometry and the window title (stack_geometry.cpp).
+    // Sets the rectangle through the view, cut to the maximum size when resizable; the window
+    // follows (after the unlock while the screen is locked) and the current card is resized with
+    // "resizeStack" when its size changed. A move records that the rectangle changed.
+    void SetRect(ZtRectangle rectangle) override;
+    // Sizes the current card to the card rectangle; "resizeStack" with the new width and height
+    // (plus the scroll) and the old ones when its size changed.
+    void ResizeCurrentCard(uint16_t old_width, uint16_t old_height);
+    // After the user or the system moved or resized the window: the rectangle follows, "resizeStack"
+    // and (with `notify`) "moveStack" only on a change; substacks whose windows it owns follow.
+    void SyncRectFromWindowGeometry(bool notify);
+    void ConstrainSize(uint16_t& x_width, uint16_t& x_height) const;
+    ZtRectangle ClampToMaximum(ZtRectangle rect) const;
+    // Sets the window's title: the title, else the name; untitled in mode 1 "Name *" or
+    // "Name (n) *" with the position of the current card, in mode 2 "Name (n)"; while a group is
+    // edited "Name (background \"Group\")".
+    void UpdateWindowTitle();
+    // The position (from 1) of the current card among the cards that pass the filters.
+    uint32_t CurrentCardPosition();
+    // The vertical scroll that a menu bar would need.
+    int32_t ComputeScroll() const;
 
     // Attaches a callback with its context; NotifyAttachments calls every attached callback with
     // its context, the stack and `code`, in the order they were attached.
@@ -661,7 +695,7 @@ private:
     uint32_t m_background_filter = 0;
     ZtWindowRef m_window = nullptr;
     bool m_iconified = false;
-    bool m_editable = true;
+    ZtCursorRef m_cursor = nullptr;
     bool m_holds_keyboard_focus = false;
     uint32_t m_window_mode = 0;
     ZtStringRef m_file_name = nullptr;

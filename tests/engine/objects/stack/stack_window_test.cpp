@@ -11,6 +11,7 @@
 #include "engine/core/globals.h"
 #include "engine/core/main_loop.h"
 #include "engine/core/screen.h"
+#include "engine/core/util.h"
 #include "engine/objects/card.h"
 #include "engine/objects/deletion_pool.h"
 #include "engine/objects/dispatcher.h"
@@ -46,16 +47,28 @@ public:
         r_x = 300;
         r_y = 200;
     }
+    bool PlatformGetWindowGeometry(ZtWindowRef, ZtRectangle& r_rect) override
+    {
+        r_rect = window_rect;
+        return true;
+    }
     void CloseWindow(ZtWindowRef) override { ++closed_windows; }
     void DestroyWindow(ZtWindowRef) override { ++destroyed_windows; }
 
     std::function<void()> on_wait;
+    ZtRectangle window_rect = {0, 0, 0, 0};
     int waits = 0, closed_windows = 0, destroyed_windows = 0;
 };
 
 const char* const kLoggedMessages[] = {
     "preOpenStack", "preOpenBackground", "preOpenCard", "openStack",    "openBackground", "openCard",
     "closeCard",    "closeBackground",   "closeStack",  "iconifyStack", "uniconifyStack"};
+
+// "moveStack" and "resizeStack" log their parameters.
+const char kGeometryHandlers[] =
+    "on moveStack x, y\nput \"move\" && x && y & cr after $log\nend moveStack\n"
+    "on resizeStack w, h, ow, oh\nput \"resize\" && w && h && ow && oh & cr after "
+    "$log\nend resizeStack\n";
 
 class StackWindow : public testing::Test
 {
@@ -371,6 +384,133 @@ TEST_F(StackWindow, IconifyAndRestoreAreCountedOnce)
     stack->Iconify();
     stack->Close();
     EXPECT_EQ(g_iconicStackCount, 0u) << "closing clears the iconic state";
+}
+
+TEST_F(StackWindow, WindowTitles)
+{
+    struct Case
+    {
+        const char* title;
+        uint32_t mode;
+        uint32_t cards;
+        bool editing;
+        const char* shown;
+    };
+    const Case kCases[] = {
+        {"", 1, 3, false, "Main (2) *"}, {"", 1, 1, false, "Main *"},
+        {"", 2, 3, false, "Main (2)"},   {"", 2, 1, false, "Main"},
+        {"", 3, 3, false, "Main"},       {"Title", 1, 3, false, "Title"},
+        {"Title", 2, 3, false, "Title"}, {"", 1, 3, true, "Main (background \"Bkgnd\")"},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.shown);
+        ZtStack* stack = AddStack("Main");
+        ZtStringRef title = ZtTestString(c.title);
+        stack->SetTitle(title);
+        ZtValueRelease(title);
+        // AddStack made two cards; the second is shown.
+        if (c.cards == 3) {
+            auto* card = new ZtCard;
+            stack->AppendCard(card);
+            card->StoreId(stack->NewId());
+        } else {
+            ZtCard* second = static_cast<ZtCard*>(stack->GetCards()->Next());
+            stack->RemoveCard(second);
+            delete second;
+        }
+        stack->OpenWithMode(stack->GetRect(), c.mode);
+        if (c.cards == 3) stack->SetCard(static_cast<ZtCard*>(stack->GetCards()->Next()));
+        ZtGroup* group = static_cast<ZtGroup*>(stack->GetControls());
+        group->StoreName(ZtNAME("Bkgnd"));
+        if (c.editing) stack->StartEditingGroup(group);
+        stack->UpdateWindowTitle();
+        EXPECT_EQ(ZtTestUtf8(stack->GetWindowTitle()), c.shown);
+        EXPECT_EQ(stack->GetState() & kZtStackStateTitleDirty, 0u);
+        stack->Close();
+        m_dispatcher.DestroyStack(stack);
+    }
+}
+
+TEST_F(StackWindow, TheBusyCursorThenTheScriptCursorWinOverTheTool)
+{
+    void* saved[kZtStandardCursorCount];
+    static int tokens[kZtStandardCursorCount];
+    for (uint32_t i = 0; i < kZtStandardCursorCount; ++i) {
+        saved[i] = g_standardCursors[i];
+        g_standardCursors[i] = &tokens[i];
+    }
+    ZtCursorRef script_cursor = reinterpret_cast<ZtCursorRef>(&saved);
+    ZtStack* stack = AddStack("Main");
+    stack->OpenWithMode(stack->GetRect(), 1);
+    struct Case
+    {
+        uint32_t tool;
+        bool busy;
+        bool scripted;
+        ZtCursorRef cursor;
+    };
+    const Case kCases[] = {
+        {kZtToolPointer, false, false, reinterpret_cast<ZtCursorRef>(&tokens[1])},
+        {kZtToolBrowse, false, false, reinterpret_cast<ZtCursorRef>(&tokens[8])},
+        {kZtToolHelp, false, false, reinterpret_cast<ZtCursorRef>(&tokens[15])},
+        {8, false, false, reinterpret_cast<ZtCursorRef>(&tokens[13])},
+        {kZtToolPointer, false, true, script_cursor},
+        {kZtToolPointer, true, true, reinterpret_cast<ZtCursorRef>(&tokens[14])},
+        {kZtToolBrowse, true, false, reinterpret_cast<ZtCursorRef>(&tokens[14])},
+    };
+    for (const Case& c : kCases) {
+        g_tool = c.tool;
+        g_busyCursor = c.busy;
+        g_scriptCursor = c.scripted;
+        g_scriptCursorRef = script_cursor;
+        stack->ResetCursor(false);
+        EXPECT_EQ(stack->GetCursor(), c.cursor) << c.tool << " " << c.busy << " " << c.scripted;
+    }
+    g_tool = kZtToolBrowse;
+    g_busyCursor = g_scriptCursor = false;
+    g_scriptCursorRef = nullptr;
+    // In a stack that cannot be modified, the browse tool is in effect whatever the global tool.
+    g_tool = kZtToolPointer;
+    stack->Close();
+    stack->ChangeFlags(kZtStackFlagCantModify, true);
+    stack->OpenWithMode(stack->GetRect(), 1);
+    EXPECT_EQ(stack->GetTool(stack), uint32_t(kZtToolBrowse));
+    g_tool = kZtToolBrowse;
+    for (uint32_t i = 0; i < kZtStandardCursorCount; ++i)
+        g_standardCursors[i] = saved[i];
+}
+
+TEST_F(StackWindow, MoveAndResizeMessagesOnlyOnChange)
+{
+    ZtStack* stack = AddStack("Main", kGeometryHandlers);
+    stack->OpenWithMode(stack->GetRect(), 1);
+    ZtTestClearLog();
+    stack->SetRect({120, 130, 200, 100});
+    EXPECT_EQ(ZtTestLoggedValues(), Log{}) << "the same size sends no resizeStack";
+    stack->SetRect({120, 130, 250, 140});
+    EXPECT_EQ(ZtTestLoggedValues(), Log{"resize 250 140 200 100"});
+    // Cut to the maximum size.
+    stack->SetSizeLimits(32, 32, 300, 200);
+    stack->SetRect({120, 130, 500, 500});
+    EXPECT_EQ(stack->GetRect().width, 300);
+    EXPECT_EQ(stack->GetRect().height, 200);
+
+    ZtTestClearLog();
+    m_screen.window_rect = {10, 20, 300, 200};
+    stack->SyncRectFromWindowGeometry(true);
+    stack->SyncRectFromWindowGeometry(true);
+    EXPECT_EQ(ZtTestLoggedValues(), Log{"move 10 20"}) << "a move is told once";
+    EXPECT_EQ(stack->GetRect().x, 10);
+}
+
+TEST_F(StackWindow, ARectangleSetWhileClosedIsKeptByTheNextOpen)
+{
+    ZtStack* stack = AddStack("Main");
+    stack->SetRect({-500, -400, 200, 100});
+    EXPECT_NE(stack->GetState() & kZtStackStateRectChanged, 0u);
+    EXPECT_EQ(m_screen.closed_windows, 0);
+    stack->OpenWithMode(stack->GetRect(), 1);
+    EXPECT_EQ(stack->GetRect().x, -500);
 }
 
 } // namespace
