@@ -221,13 +221,6 @@ void ZtStack::AppendCard(ZtCard* card)
     if (m_current_card == nullptr) m_current_card = card;
 }
 
-void ZtStack::RemoveCard(ZtCard* card)
-{
-    ZtCard* next = static_cast<ZtCard*>(card->Next());
-    card->Remove(m_card_ring);
-    if (m_current_card == card) m_current_card = m_card_ring != nullptr ? next : nullptr;
-}
-
 void ZtStack::AppendSubstack(ZtStack* substack)
 {
     substack->SetOwner(this);

@@ -162,13 +162,23 @@ public:
 
     // The card the stack shows, or null.
     ZtCard* GetCard() const { return m_current_card; }
-    // Makes the card (one of the stack's) the one shown. The card change with its messages and
-    // effects is the navigation's; this only records it.
-    void SetCard(ZtCard* card) { m_current_card = card; }
+    // ---- Going to cards (stack_cards.cpp).
+    // Goes to `card` (one of the stack's): the old card's close messages, then the new card's open
+    // messages in their order. A closed stack only takes the card. 0 when a message failed while
+    // the card that sent it was still current; a handler that went elsewhere is no failure (1).
+    uint32_t SetCard(ZtCard* card, bool add_to_recent = false, bool dynamic = false);
     // Takes the card over at the end of the cards ring; the first card becomes the current one.
     void AppendCard(ZtCard* card);
-    // Takes the card out of the ring (not deleted); the current card moves on when it was this one.
+    // Takes the card in after the current card and goes to it; "newCard" goes to it.
+    void InsertCard(ZtCard* card);
+    // Takes the card out of the ring (not deleted). The current card of an open stack goes to the
+    // next card first; a stack left without cards gets a fresh one.
     void RemoveCard(ZtCard* card);
+    // Moves the card to `position` (from 1; past the end is last).
+    void MoveCard(ZtCard* card, uint32_t position);
+    // Goes through the next `count` cards (marked ones only under the marked-only filter); a round
+    // of the ring without a card to count ends it, and so does the abort key (error 488).
+    void ShowCards(uint32_t count);
     // The next object id: the id counter incremented by one.
     uint32_t NewId();
 

@@ -52,12 +52,19 @@ public:
         r_rect = window_rect;
         return true;
     }
+    bool AbortKeyPressed() override
+    {
+        ++abort_checks;
+        return abort_when ? abort_when() : (abort_at != 0 && abort_checks >= abort_at);
+    }
     void CloseWindow(ZtWindowRef) override { ++closed_windows; }
     void DestroyWindow(ZtWindowRef) override { ++destroyed_windows; }
 
     std::function<void()> on_wait;
     ZtRectangle window_rect = {0, 0, 0, 0};
     int waits = 0, closed_windows = 0, destroyed_windows = 0;
+    int abort_checks = 0, abort_at = 0; // the abort key is down from check `abort_at` on (0: never)
+    std::function<bool()> abort_when;   // or while this answers true
 };
 
 const char* const kLoggedMessages[] = {
@@ -286,15 +293,12 @@ TEST_F(StackWindow, FailingAndCardChangingOpenHandlers)
     ZtTestClearLog();
     ZtStack* moving = AddStack("Moving", "on preOpenCard\nput \"moved\" & cr after $log\nend preOpenCard\n");
     ZtCard* second = static_cast<ZtCard*>(moving->GetCards()->Next());
-    AtEndOf(moving, "preOpenCard", [moving, second](ZtExecContext&) {
-        // What going to the card does to the cards.
-        moving->GetCard()->Close();
-        moving->SetCard(second);
-        second->Open();
-    });
+    AtEndOf(moving, "preOpenCard",
+            [moving, second](ZtExecContext&) { moving->SetCard(second, true, false); });
     EXPECT_EQ(moving->OpenWithMode(moving->GetRect(), 1), 1u);
-    EXPECT_EQ(ZtTestLoggedValues(),
-              (Log{"preOpenStack", "preOpenBackground", "moved", "openStack", "openCard"}));
+    // The card change runs its own messages inside the open, which goes on with the new card.
+    EXPECT_EQ(ZtTestLoggedValues(), (Log{"preOpenStack", "preOpenBackground", "moved", "closeCard",
+                                         "closeBackground", "moved", "openCard", "openStack", "openCard"}));
     EXPECT_EQ(moving->GetCard(), second);
 }
 
@@ -511,6 +515,148 @@ TEST_F(StackWindow, ARectangleSetWhileClosedIsKeptByTheNextOpen)
     EXPECT_EQ(m_screen.closed_windows, 0);
     stack->OpenWithMode(stack->GetRect(), 1);
     EXPECT_EQ(stack->GetRect().x, -500);
+}
+
+std::vector<ZtCard*> Cards(ZtStack* stack)
+{
+    std::vector<ZtCard*> cards;
+    for (ZtCard* card = stack->GetCards(); card != nullptr;) {
+        cards.push_back(card);
+        card = static_cast<ZtCard*>(card->Next());
+        if (card == stack->GetCards()) break;
+    }
+    return cards;
+}
+
+TEST_F(StackWindow, GoingToACardSendsTheCardMessagesInOrder)
+{
+    ZtStack* stack = AddStack("Main");
+    stack->OpenWithMode(stack->GetRect(), 1);
+    std::vector<ZtCard*> cards = Cards(stack);
+    ZtTestClearLog();
+    EXPECT_EQ(stack->SetCard(cards[0], true, false), 1u);
+    EXPECT_EQ(ZtTestLoggedValues(), Log{}) << "the current card: no messages";
+    EXPECT_EQ(stack->SetCard(cards[1], true, false), 1u);
+    EXPECT_EQ(ZtTestLoggedValues(), (Log{"closeCard", "closeBackground", "preOpenCard", "openCard"}));
+    ZtTestClearLog();
+    EXPECT_EQ(stack->SetCard(cards[0], true, false), 1u);
+    EXPECT_EQ(ZtTestLoggedValues(),
+              (Log{"closeCard", "preOpenBackground", "preOpenCard", "openBackground", "openCard"}));
+    EXPECT_EQ(stack->GetCard(), cards[0]);
+    EXPECT_EQ(cards[0]->GetOpenCount(), 1u);
+    EXPECT_EQ(cards[1]->GetOpenCount(), 0u);
+}
+
+TEST_F(StackWindow, FailingAndRedirectingCardHandlers)
+{
+    ZtStack* refusing = AddStack("Refusing", "on closeCard\nthrow \"stay\"\nend closeCard\n");
+    refusing->OpenWithMode(refusing->GetRect(), 1);
+    std::vector<ZtCard*> cards = Cards(refusing);
+    EXPECT_EQ(refusing->SetCard(cards[1], true, false), 0u);
+    EXPECT_EQ(refusing->GetCard(), cards[0]);
+    ZtExecErrors.Clear();
+
+    ZtStack* redirecting = AddStack("Redirecting", "on preOpenCard\nput 1 into x\nend preOpenCard\n");
+    auto* third = new ZtCard;
+    redirecting->AppendCard(third);
+    third->StoreId(redirecting->NewId());
+    redirecting->OpenWithMode(redirecting->GetRect(), 1);
+    cards = Cards(redirecting);
+    bool redirected = false;
+    AtEndOf(redirecting, "preOpenCard", [&](ZtExecContext&) {
+        if (!redirected && redirecting->GetCard() == cards[1]) {
+            redirected = true;
+            redirecting->SetCard(cards[2], true, false);
+        }
+    });
+    EXPECT_EQ(redirecting->SetCard(cards[1], true, false), 1u);
+    EXPECT_EQ(redirecting->GetCard(), cards[2]);
+    EXPECT_EQ(cards[1]->GetOpenCount(), 0u);
+    EXPECT_EQ(cards[2]->GetOpenCount(), 1u);
+}
+
+TEST_F(StackWindow, ShowCardsCountsMarkedCardsAndEndsWhenNoneCounts)
+{
+    ZtStack* stack = AddStack("Main");
+    for (int i = 0; i < 3; ++i) {
+        auto* card = new ZtCard;
+        stack->AppendCard(card);
+        card->StoreId(stack->NewId());
+    }
+    stack->OpenWithMode(stack->GetRect(), 1);
+    std::vector<ZtCard*> cards = Cards(stack);
+    cards[1]->SetMark(true);
+    cards[3]->SetMark(true);
+    stack->SetMarkedOnly();
+    stack->ShowCards(3);
+    EXPECT_EQ(stack->GetCard(), cards[1]) << "marked cards 2, 4, then 2 again";
+    EXPECT_TRUE(stack->IsMarkedOnly());
+    EXPECT_EQ(ZtTestErrorText(ZtExecErrors), "");
+
+    // No marked card left: one round of the ring and the run ends, without the abort key.
+    cards[1]->SetMark(false);
+    cards[3]->SetMark(false);
+    m_screen.abort_checks = 0;
+    m_screen.abort_at = 50;
+    stack->ShowCards(2);
+    EXPECT_EQ(ZtTestErrorText(ZtExecErrors), "");
+    EXPECT_LE(m_screen.abort_checks, 5);
+    EXPECT_EQ(stack->GetCard(), cards[1]);
+
+    // The abort key stops a run with error 488.
+    stack->ClearMarkedOnly();
+    // (Running handlers look at the abort key too: it goes down once the run reached the fourth card.)
+    m_screen.abort_when = [&]() { return stack->GetCard() == cards[3]; };
+    stack->ShowCards(4);
+    EXPECT_EQ(stack->GetCard(), cards[3]);
+    EXPECT_EQ(ZtTestErrorText(ZtExecErrors), "488,0,0");
+    ZtExecErrors.Clear();
+    m_screen.abort_when = nullptr;
+}
+
+TEST_F(StackWindow, MovingInsertingAndRemovingCards)
+{
+    struct Case
+    {
+        uint32_t position;
+        std::vector<int> order;
+    };
+    const Case kCases[] = {{1, {2, 0, 1}}, {2, {0, 2, 1}}, {3, {0, 1, 2}}, {9, {0, 1, 2}}, {0, {2, 0, 1}}};
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.position);
+        ZtStack* stack = AddStack("Main");
+        auto* third = new ZtCard;
+        stack->AppendCard(third);
+        std::vector<ZtCard*> cards = Cards(stack);
+        stack->MoveCard(third, c.position);
+        std::vector<ZtCard*> expected;
+        for (int i : c.order)
+            expected.push_back(cards[size_t(i)]);
+        EXPECT_EQ(Cards(stack), expected);
+        m_dispatcher.DestroyStack(stack);
+    }
+
+    // Removing the only card of an open stack leaves a fresh copy of the template card.
+    ZtStack template_stack;
+    template_stack.AppendCard(new ZtCard);
+    ZtStack* saved_template = g_templateStack;
+    g_templateStack = &template_stack;
+    ZtStack* stack = AddStack("Main");
+    stack->OpenWithMode(stack->GetRect(), 1);
+    ZtCard* inserted = new ZtCard;
+    inserted->StoreId(stack->NewId());
+    ZtTestClearLog();
+    stack->InsertCard(inserted);
+    EXPECT_EQ(Cards(stack)[1], inserted) << "after the current card";
+    EXPECT_EQ(stack->GetCard(), inserted);
+    for (ZtCard* card : Cards(stack)) {
+        stack->RemoveCard(card);
+        delete card;
+    }
+    ASSERT_EQ(Cards(stack).size(), 1u);
+    EXPECT_EQ(stack->GetCard(), Cards(stack)[0]);
+    EXPECT_EQ(stack->GetCard()->GetOpenCount(), 1u);
+    g_templateStack = saved_template;
 }
 
 } // namespace
