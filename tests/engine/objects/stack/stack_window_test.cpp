@@ -651,6 +651,8 @@ TEST_F(StackWindow, MovingInsertingAndRemovingCards)
     EXPECT_EQ(stack->GetCard(), inserted);
     for (ZtCard* card : Cards(stack)) {
         stack->RemoveCard(card);
+        // The background the card showed goes back to its stack, as deleting a card leaves it.
+        stack->GetControls()->SetOwner(stack);
         delete card;
     }
     ASSERT_EQ(Cards(stack).size(), 1u);
