@@ -132,7 +132,13 @@ ZtStringRef TextKey(ZtExecContext& context, ZtValueRef key, ZtStringOptions opti
     }
     if (options == kZtStringOptionCompareExact) return text;
     ZtStringRef folded = nullptr;
-    if (!ZtStringMutableCopyAndRelease(text, folded) || !ZtStringFold(folded, options)) {
+    if (!ZtStringMutableCopyAndRelease(text, folded)) {
+        // The copy failed: the text is still ours.
+        ZtValueRelease(text);
+        DiscardError();
+        return static_cast<ZtStringRef>(ZtRetain(kZtEmptyString));
+    }
+    if (!ZtStringFold(folded, options)) {
         ZtValueRelease(folded);
         DiscardError();
         return static_cast<ZtStringRef>(ZtRetain(kZtEmptyString));

@@ -120,6 +120,9 @@ extern ZtCursorRef g_scriptCursorRef;
 extern ZtCursorRef g_defaultCursorRef;
 extern bool g_defaultCursorSet;
 extern uint16_t g_textCursorCount;
+// The groups that ungrouping dissolved (their owners stay their stacks), and their freeing.
+extern ZtControl* g_ungroupedGroups;
+void ZtStackFreeUngroupedGroups();
 // The toplevel stack opened last, or null.
 extern ZtStack* g_lastToplevelStack;
 
@@ -336,6 +339,11 @@ public:
     // Gives the group its children back in the layer order of the temporary card and restores the
     // cards, the controls and the current card. Nothing while no group is edited.
     void StopEditingGroup();
+    // Dissolves the group into its children on the current card, where the group was in the
+    // controls ring. A child whose id another control of the stack has gets a new id, with
+    // "ERROR: found duplicate id %d" on standard error. The group goes on the list of ungrouped
+    // groups. Nothing when the current card does not place the group.
+    void Ungroup(ZtGroup* group);
     // Installs an editing state (the group edit swaps the rings; lookups follow the saved ones).
     void SetEditingState(ZtGroup* group, ZtCard* saved_card, ZtCard* saved_cards, ZtControl* saved_controls);
 

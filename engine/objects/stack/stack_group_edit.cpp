@@ -4,6 +4,7 @@
 
 #include <cstdio>
 #include <new>
+#include <vector>
 
 #include "engine/core/globals.h"
 #include "engine/core/screen.h"
@@ -130,4 +131,57 @@ void ZtStack::StopEditingGroup()
     }
     KeyboardFocus();
     InvalidateTitle();
+}
+
+ZtControl* g_ungroupedGroups = nullptr;
+
+void ZtStack::Ungroup(ZtGroup* group)
+{
+    ClearSelection();
+    ZtCard* card = m_current_card;
+    if (card == nullptr || group == nullptr || card->FindReference(group) == nullptr) return;
+    std::vector<ZtControl*> children;
+    try {
+        for (ZtControl* child = group->GetControls(); child != nullptr;) {
+            children.push_back(child);
+            child = static_cast<ZtControl*>(child->Next());
+            if (child == group->GetControls()) break;
+        }
+    } catch (const std::bad_alloc&) {
+        return;
+    }
+    // The children go where the group was in the controls ring.
+    ZtControl* before = group == m_controls ? nullptr : static_cast<ZtControl*>(group->Previous());
+    // The group closes as it leaves the card; its children open again on the card.
+    while (group->GetOpenCount() > 0)
+        group->Close();
+    card->RemoveChild(group);
+    ZtControl* ring = group->GetControls();
+    group->SetControls(nullptr);
+    for (ZtControl* child : children) {
+        IdCacheRemove(child);
+        if (FindControlById(child->GetType(), child->GetId(), false) != nullptr) {
+            std::fprintf(stderr, "ERROR: found duplicate id %d\n", int(child->GetId()));
+            child->StoreId(NewId());
+        }
+    }
+    if (ring != nullptr) {
+        if (before == nullptr)
+            ring->InsertTo(m_controls);
+        else
+            before->Append(ring);
+    }
+    for (ZtControl* child : children) {
+        child->SetOwner(card);
+        card->AddObject(child);
+    }
+    group->SetOwner(this);
+    group->AppendTo(g_ungroupedGroups);
+    DirtyAll();
+}
+
+void ZtStackFreeUngroupedGroups()
+{
+    while (g_ungroupedGroups != nullptr)
+        delete g_ungroupedGroups->Remove(g_ungroupedGroups);
 }

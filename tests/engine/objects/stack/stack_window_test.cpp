@@ -661,4 +661,53 @@ TEST_F(StackWindow, MovingInsertingAndRemovingCards)
     g_templateStack = saved_template;
 }
 
+TEST_F(StackWindow, EditingAGroupInPlaceAndUngroupingIt)
+{
+    ZtStack* stack = AddStack("Main");
+    ZtGroup* group = static_cast<ZtGroup*>(stack->GetControls());
+    ZtCard* card = stack->GetCard();
+    std::vector<ZtControl*> children;
+    for (int i = 0; i < 2; ++i) {
+        auto* child = new ZtControl;
+        child->StoreId(stack->NewId());
+        group->AppendControl(child);
+        children.push_back(child);
+    }
+    // A control of the card that already has the id the second child will clash with.
+    auto* other = new ZtControl;
+    other->StoreId(children[1]->GetId());
+    other->SetOwner(card);
+    stack->AppendControl(other);
+    card->AddObject(other);
+    stack->OpenWithMode(stack->GetRect(), 1);
+
+    stack->StartEditingGroup(group);
+    ASSERT_TRUE(stack->IsEditingGroup());
+    EXPECT_EQ(stack->GetCard()->GetId(), card->GetId()) << "the temporary card has the card's id";
+    EXPECT_EQ(stack->GetControls(), children[0]);
+    // The children swap their layers while edited: the group keeps the new order.
+    stack->GetCard()->RelayerChild(children[1], children[0]);
+    stack->StopEditingGroup();
+    EXPECT_FALSE(stack->IsEditingGroup());
+    EXPECT_EQ(stack->GetCard(), card);
+    ASSERT_EQ(group->GetControls(), children[1]);
+    EXPECT_EQ(group->GetControls()->Next(), children[0]);
+    EXPECT_EQ(children[0]->GetOwner(), group);
+
+    uint32_t clashing = children[1]->GetId();
+    testing::internal::CaptureStderr();
+    stack->Ungroup(group);
+    std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(err, "ERROR: found duplicate id " + std::to_string(clashing) + "\n");
+    EXPECT_NE(children[1]->GetId(), clashing);
+    EXPECT_EQ(group->GetControls(), nullptr);
+    EXPECT_TRUE(card->PlacesObject(children[0]->GetId()));
+    EXPECT_TRUE(card->PlacesObject(children[1]->GetId()));
+    EXPECT_FALSE(card->PlacesObject(group->GetId()));
+    EXPECT_EQ(stack->GetControls(), children[1]) << "where the group was, in the group's order";
+    EXPECT_EQ(g_ungroupedGroups, group);
+    stack->Close();
+    ZtStackFreeUngroupedGroups();
+}
+
 } // namespace
