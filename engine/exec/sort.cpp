@@ -78,7 +78,7 @@ int CompareDoubles(double a, double b)
 // expression failed.
 ZtValueRef EvaluateKey(ZtExecContext& context, ZtExpression* key, ZtValueRef value)
 {
-    if (g_eachVariable == nullptr || !g_eachVariable->Set(context, value, kZtVariableSetInto)) {
+    if (g_eachVariable != nullptr && !g_eachVariable->Set(context, value, kZtVariableSetInto)) {
         DiscardError();
         return nullptr;
     }

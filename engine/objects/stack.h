@@ -21,6 +21,7 @@ struct ZtGImage;
 struct ZtVisualEffect;
 class ZtStackSurface;
 class ZtExecContext;
+class ZtExpression;
 class ZtObjectHandle;
 
 // Draws a frame into the window surface for the region during a repaint.
@@ -182,6 +183,11 @@ public:
     // Goes through the next `count` cards (marked ones only under the marked-only filter); a round
     // of the ring without a card to count ends it, and so does the abort key (error 488).
     void ShowCards(uint32_t count);
+    // Sorts the cards stably by the key expression, evaluated with each card current (and the stack
+    // the default stack), in the sort form and direction; with `marked_only` unmarked cards get
+    // the lowest key. Goes to the first card afterwards. False without a key or when memory runs out.
+    bool SortCards(ZtExecContext& context, uint32_t direction, uint32_t form, ZtExpression* key,
+                   bool marked_only);
     // The next object id: the id counter incremented by one.
     uint32_t NewId();
 

@@ -1,9 +1,13 @@
 // Going from card to card with the card messages in their order, adding, removing and moving
 // cards, and showing a run of cards.
 
+#include <new>
+#include <vector>
+
 #include "engine/core/engine_names.h"
 #include "engine/core/globals.h"
 #include "engine/core/screen.h"
+#include "engine/exec/sort.h"
 #include "engine/objects/card.h"
 #include "engine/objects/redraw.h"
 #include "engine/objects/stack.h"
@@ -210,4 +214,80 @@ void ZtStack::ShowCards(uint32_t count)
         if (m_card_ring == nullptr) break;
     }
     if (marked_only) SetMarkedOnly();
+}
+
+bool ZtStack::SortCards(ZtExecContext& context, uint32_t direction, uint32_t form, ZtExpression* key,
+                        bool marked_only)
+{
+    if (key == nullptr) return false;
+    StopEditingGroup();
+    std::vector<ZtCard*> cards;
+    try {
+        for (ZtCard* card = m_current_card != nullptr ? m_current_card : m_card_ring; card != nullptr;) {
+            cards.push_back(card);
+            card = static_cast<ZtCard*>(card->Next());
+            if (card == cards.front()) break;
+        }
+    } catch (const std::bad_alloc&) {
+        ZtErrorThrowOutOfMemory();
+        return false;
+    }
+    std::vector<ZtSortKeyedItem> items;
+    try {
+        items.resize(cards.size());
+    } catch (const std::bad_alloc&) {
+        ZtErrorThrowOutOfMemory();
+        return false;
+    }
+    ZtStack* saved_default = g_defaultStack;
+    g_defaultStack = this;
+    ZtCard* saved_card = m_current_card;
+    ++g_errorSuppression;
+    uint32_t count = 0;
+    bool ok = true;
+    for (ZtCard* card : cards) {
+        if (marked_only && (card->GetFlags() & kZtCardFlagMark) == 0) {
+            // An unmarked card sorts before every marked one.
+            ZtValueRef fixed = nullptr;
+            if (form == kZtSortTypeBinary) {
+                fixed = ZtRetain(kZtEmptyData);
+            } else if (form == kZtSortTypeNumeric || form == kZtSortTypeDateTime) {
+                ZtNumberRef number = nullptr;
+                ok = ZtNumberCreateWithReal(kZtSortLowestKey, number);
+                fixed = number;
+            } else {
+                fixed = ZtRetain(kZtEmptyString);
+            }
+            if (!ok) break;
+            items[count].key = fixed;
+            items[count++].item = card;
+            continue;
+        }
+        m_current_card = card;
+        if (!ZtSortAddKeyedItem(context, items.data(), count, form, kZtEmptyString, key)) {
+            ok = false;
+            break;
+        }
+        items[count - 1].item = card;
+    }
+    --g_errorSuppression;
+    m_current_card = saved_card;
+    if (ok && count > 1)
+        ok = ZtSortKeyedItems(items.data(), count, direction, form, context.GetStringComparisonType());
+    if (ok) {
+        for (uint32_t i = 0; i < count; ++i)
+            static_cast<ZtCard*>(items[i].item)->Remove(m_card_ring);
+        for (uint32_t i = 0; i < count; ++i)
+            static_cast<ZtCard*>(items[i].item)->AppendTo(m_card_ring);
+    }
+    ZtSortFreeKeyedItems(items.data(), count);
+    if (!ok) {
+        g_defaultStack = saved_default;
+        return false;
+    }
+    if (m_card_ring != nullptr) SetCard(m_card_ring, true, false);
+    InvalidateTitle();
+    g_defaultStack = saved_default;
+    context.SetStatus(kZtExecStatusNormal);
+    return true;
 }

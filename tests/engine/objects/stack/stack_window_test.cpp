@@ -12,6 +12,7 @@
 #include "engine/core/main_loop.h"
 #include "engine/core/screen.h"
 #include "engine/core/util.h"
+#include "engine/exec/sort.h"
 #include "engine/objects/card.h"
 #include "engine/objects/deletion_pool.h"
 #include "engine/objects/dispatcher.h"
@@ -19,6 +20,9 @@
 #include "engine/objects/redraw.h"
 #include "engine/objects/stack.h"
 #include "engine/objects/stack_list.h"
+#include "engine/script/exec_context.h"
+#include "engine/script/exec_value.h"
+#include "engine/script/expression.h"
 #include "engine/script/variable.h"
 #include "tests/support/script_test_doubles.h"
 #include "tests/support/test_text.h"
@@ -708,6 +712,63 @@ TEST_F(StackWindow, EditingAGroupInPlaceAndUngroupingIt)
     EXPECT_EQ(g_ungroupedGroups, group);
     stack->Close();
     ZtStackFreeUngroupedGroups();
+}
+
+// A key expression: the name of the default stack's current card.
+class CardNameKey : public ZtExpression
+{
+public:
+    void Eval(ZtExecContext&, ZtExecValue& r_value) override
+    {
+        ZtExecValueSetValueRef(r_value, ZtRetain(ZtNameGetString(g_defaultStack->GetCard()->GetName())));
+    }
+};
+
+TEST_F(StackWindow, SortingCardsByAKey)
+{
+    struct Case
+    {
+        uint32_t direction;
+        uint32_t form;
+        bool marked_only;
+        std::vector<std::string> order;
+    };
+    // Cards named 10, 9, 2b, 9 (marked: 9 and 2b); equal keys keep their order.
+    const Case kCases[] = {
+        {kZtSortAscending, kZtSortTypeNumeric, false, {"2b", "9", "9.", "10"}},
+        {kZtSortDescending, kZtSortTypeNumeric, false, {"10", "9", "9.", "2b"}},
+        {kZtSortAscending, kZtSortTypeText, false, {"10", "2b", "9", "9."}},
+        {kZtSortAscending, kZtSortTypeNumeric, true, {"10", "9.", "2b", "9"}},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(testing::Message() << c.direction << " " << c.form << " " << c.marked_only);
+        ZtStack* stack = AddStack("Main");
+        // AddStack's two cards, then two more; the names are the keys.
+        auto* third = new ZtCard;
+        auto* fourth = new ZtCard;
+        stack->AppendCard(third);
+        stack->AppendCard(fourth);
+        const char* names[] = {"10", "9", "2b", "9."};
+        std::vector<ZtCard*> cards = Cards(stack);
+        for (size_t i = 0; i < cards.size(); ++i)
+            cards[i]->StoreName(ZtNAME(names[i]));
+        cards[1]->SetMark(true);
+        cards[2]->SetMark(true);
+        stack->OpenWithMode(stack->GetRect(), 1);
+        ZtStack* saved_default = g_defaultStack;
+        CardNameKey key;
+        ZtExecContext context;
+        ASSERT_TRUE(stack->SortCards(context, c.direction, c.form, &key, c.marked_only));
+        std::vector<std::string> order;
+        for (ZtCard* card : Cards(stack))
+            order.push_back(ZtTestUtf8(ZtNameGetString(card->GetName())));
+        EXPECT_EQ(order, c.order);
+        EXPECT_EQ(stack->GetCard(), stack->GetCards()) << "on the first card";
+        EXPECT_EQ(g_defaultStack, saved_default);
+        EXPECT_FALSE(stack->SortCards(context, c.direction, c.form, nullptr, false)) << "no key";
+        stack->Close();
+        m_dispatcher.DestroyStack(stack);
+    }
 }
 
 } // namespace
