@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/script/error_list.h"
 #include "engine/script/exec_context.h"
 #include "tests/support/alloc_failure.h"
 #include "tests/support/script_test_doubles.h"
@@ -99,13 +100,19 @@ TEST(SortKeyedItems, KeysByTypeAndStableInBothDirections)
 TEST(SortValueList, FailsCleanlyWhenMemoryRunsOut)
 {
     if (!ZtTestAllocationFailureIsAvailable()) GTEST_SKIP() << "needs failing allocations";
-    std::vector<ZtValueRef> values = Strings({"b", "C", "a", "10", "9"});
+    ZtExecErrors.Clear();
+    ZtErrorRef stale = nullptr;
+    if (ZtErrorCatch(stale)) ZtValueRelease(stale);
+    // Long keys: their copies cannot come from any small-block reuse.
+    std::string tail(300, 'x');
+    std::vector<ZtValueRef> values = Strings({"b" + tail, "C" + tail, "a" + tail, "10" + tail, "9" + tail});
     std::vector<ZtValueRef> sorted(values.size());
     for (uint32_t type : {kZtSortTypeText, kZtSortTypeNumeric, kZtSortTypeBinary}) {
         // Numeric keys of the value list are plain doubles: nothing there allocates.
         if (type != kZtSortTypeNumeric)
             ZtTestFailEachAllocation([&]() {
                 ZtExecContext context;
+                context.SetStringComparisonType(kZtStringOptionCompareCaseless);
                 return ZtSortValueList(context, values.data(), uint32_t(values.size()), nullptr,
                                        kZtSortAscending, type, sorted.data());
             });
