@@ -364,6 +364,7 @@ void ZtStack::PositionRelative(ZtRectangle around, uint32_t horizontal, uint32_t
 
 ZtStack* ZtStack::CloneTemplate(ZtParameter* parameters)
 {
+    StopEditingGroup();
     ZtStack* copy = nullptr;
     if (!ZtModeCreateStackCopy(this, copy) || copy == nullptr) return nullptr;
     ZtStack* home = g_dispatcher != nullptr ? g_dispatcher->GetHomeStack() : nullptr;
