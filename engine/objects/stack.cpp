@@ -15,6 +15,7 @@
 #include "engine/objects/card.h"
 #include "engine/objects/card_object_ref.h"
 #include "engine/objects/control.h"
+#include "engine/objects/deletion_pool.h"
 #include "engine/objects/dispatcher.h"
 #include "engine/objects/group.h"
 #include "engine/objects/stack_list.h"
@@ -22,6 +23,7 @@
 #include "engine/script/exec_context.h"
 
 ZtStack* g_messageBoxStack = nullptr;
+ZtStack* g_lastToplevelStack = nullptr;
 
 namespace {
 
@@ -136,6 +138,25 @@ ZtStack::~ZtStack()
 {
     ChangeFlags(kZtStackFlagDestroyStack, false);
     SetState(kZtStackStateDeleting, true);
+    // A stack still open closes without running scripts: nothing may reach it from here on.
+    bool locked = g_lockMessages;
+    g_lockMessages = true;
+    while (IsOpen() && (GetState() & kZtStackStateClosing) == 0) {
+        ChangeFlags(kZtStackFlagDestroyWindow, true);
+        Close();
+    }
+    g_lockMessages = locked;
+    ReleaseSubstackResources(true);
+    if (g_lastToplevelStack == this) g_lastToplevelStack = nullptr;
+    if (g_openStacks != nullptr) g_openStacks->RemoveStack(this);
+    if (g_stacksAwaitingDeletion != nullptr) g_stacksAwaitingDeletion->RemoveStack(this);
+    if (m_owner_window != nullptr) m_owner_window->Release();
+    m_owner_window = nullptr;
+    SetWindowTitleText(nullptr);
+    if (m_window != nullptr && (GetState() & kZtStackStateForeignWindow) == 0) {
+        DestroyWindowResources();
+        DestroyWindow();
+    }
     while (m_substacks != nullptr)
         delete m_substacks->Remove(m_substacks);
     ZtValueRelease(m_title);
@@ -144,6 +165,13 @@ ZtStack::~ZtStack()
     // Queued input for this stack must never reach it once it is gone; nor may the input state keep
     // pointing at it.
     ZtEventQueuePurgeTarget(this);
+    // A card still open closes before the controls it shows go.
+    for (ZtCard* card = m_card_ring; card != nullptr;) {
+        while (card->GetOpenCount() > 0)
+            card->Close();
+        card = static_cast<ZtCard*>(card->Next());
+        if (card == m_card_ring) break;
+    }
     while (m_controls != nullptr)
         delete m_controls->Remove(m_controls);
     while (m_saved_controls != nullptr)
@@ -191,13 +219,6 @@ void ZtStack::AppendCard(ZtCard* card)
     card->SetStack(this);
     card->AppendTo(m_card_ring);
     if (m_current_card == nullptr) m_current_card = card;
-}
-
-void ZtStack::RemoveCard(ZtCard* card)
-{
-    ZtCard* next = static_cast<ZtCard*>(card->Next());
-    card->Remove(m_card_ring);
-    if (m_current_card == card) m_current_card = m_card_ring != nullptr ? next : nullptr;
 }
 
 void ZtStack::AppendSubstack(ZtStack* substack)
@@ -407,7 +428,7 @@ bool ZtStack::Delete()
         return false;
     }
     SetState(kZtObjectStateNoMessages, false);
-    while (GetOpenCount() > 0) {
+    while (GetOpenCount() > GetPreparedOpenCount()) {
         ChangeFlags(kZtStackFlagDestroyWindow, true);
         Close();
     }
@@ -415,8 +436,10 @@ bool ZtStack::Delete()
     if (card != nullptr) card->Message(g_nameDeleteStack, nullptr);
     NotifyAttachments(0);
     if (IsSubstack()) {
-        GetMainStack()->RemoveSubstack(this);
+        ZtStack* main = GetMainStack();
+        main->RemoveSubstack(this);
         SetOwner(nullptr);
+        if (main->GetSubstacks() == nullptr) main->ReleaseSubstackResources(true);
     } else if (g_dispatcher != nullptr) {
         g_dispatcher->RemoveStack(this);
     }
@@ -505,31 +528,13 @@ void ZtStack::KeyboardUnfocus()
     focused->KeyboardUnfocus();
 }
 
-void ZtStack::ResetCursor(bool) {}
-
-uint32_t ZtStack::GetTool(ZtObject*) const
-{
-    // The help tool is in effect everywhere. Every object allows the pointer tool until controls
-    // can refuse it.
-    if (g_tool == kZtToolHelp) return kZtToolHelp;
-    return m_editable ? g_tool : kZtToolBrowse;
-}
-
 void ZtStack::InstallMenubar() {}
 
 uint32_t ZtStack::GetMode() const
 {
-    if (m_window_mode == 0) return 0;
+    if (m_window_mode == 0 || !IsOpen()) return 0;
     return m_iconified ? 12 : m_window_mode;
 }
-
-uint32_t ZtStack::OpenWithMode(ZtRectangle, uint32_t mode)
-{
-    m_window_mode = mode;
-    return 1;
-}
-
-void ZtStack::RaiseWindow() {}
 
 bool ZtStack::AddAttachment(ZtStackAttachmentCallback callback, void* context)
 {
@@ -553,45 +558,4 @@ void ZtStack::NotifyAttachments(uint32_t code)
 bool ZtStack::VisitStacks(ZtStackVisitor visitor, void* data)
 {
     return ForEachStackAndSubstack(visitor, data);
-}
-
-void ZtStack::SetFileName(ZtStringRef path)
-{
-    if (path != nullptr) ZtValueRetain(path);
-    ZtValueRelease(m_file_name);
-    m_file_name = path;
-}
-
-ZtStack* ZtStack::LoadFromStackFiles(ZtNameRef)
-{
-    // The stack-files list is read here once its entries resolve to paths.
-    return nullptr;
-}
-
-bool ZtStack::ResolveRelativePath(ZtStringRef path, ZtStringRef& r_path) const
-{
-    if (m_file_name == nullptr || ZtStringGetLength(m_file_name) == 0) return false;
-    uint32_t t_length = ZtStringGetLength(path);
-    if (t_length == 0) {
-        r_path = ZtRetain(kZtEmptyString);
-        return true;
-    }
-    uint32_t t_start = 0;
-    if (t_length >= 2 && ZtStringGetCharAtIndex(path, 0) == '.' &&
-        (ZtStringGetCharAtIndex(path, 1) == '/' || ZtStringGetCharAtIndex(path, 1) == '\\'))
-        t_start = 2;
-    uint32_t t_folder = 0;
-    ZtStringRef t_folder_path = nullptr, t_rest = nullptr;
-    bool t_ok = ZtStringCopySubstring(path, ZtRangeMake(t_start, t_length - t_start), t_rest);
-    // A file name without a folder is in the current folder, where the relative path is already.
-    if (t_ok && !ZtStringLastIndexOfChar(m_file_name, '/', ZtStringGetLength(m_file_name),
-                                         kZtStringOptionCompareExact, t_folder)) {
-        r_path = t_rest;
-        return true;
-    }
-    t_ok = t_ok && ZtStringCopySubstring(m_file_name, ZtRangeMake(0, t_folder), t_folder_path) &&
-           ZtStringFormat(r_path, "%@/%@", t_folder_path, t_rest);
-    ZtValueRelease(t_folder_path);
-    ZtValueRelease(t_rest);
-    return t_ok;
 }

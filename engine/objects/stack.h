@@ -14,11 +14,15 @@ class ZtControl;
 class ZtGroup;
 class ZtStack;
 typedef struct ZtOpaqueWindow* ZtWindowRef;
+typedef struct ZtOpaqueCursor* ZtCursorRef;
 struct ZtTileCache;
 struct ZtGRegion;
 struct ZtGImage;
 struct ZtVisualEffect;
 class ZtStackSurface;
+class ZtExecContext;
+class ZtExpression;
+class ZtObjectHandle;
 
 // Draws a frame into the window surface for the region during a repaint.
 typedef bool (*ZtStackFrameRenderer)(ZtStackSurface* surface, ZtGRegion* region, void* data);
@@ -55,6 +59,7 @@ enum : uint32_t
     kZtStackFlagCantDelete = 0x4000,
     kZtStackFlagMenubar = 0x20000,
     kZtStackFlagCantModify = 0x40000,
+    kZtStackFlagDynamicPaths = 0x80000,
     kZtStackFlagDecorations = 0x200000,
     kZtStackFlagHcAddressing = 0x400000,
     kZtStackFlagHcStack = 0x800000,
@@ -70,18 +75,57 @@ enum : uint32_t
 // Bits of a stack's object state word.
 enum : uint32_t
 {
+    // The stack's window has the keyboard focus.
+    kZtStackStateActive = 0x10,
+    // The rectangle was set while the stack was closed: the next open keeps it as it is.
+    kZtStackStateRectChanged = 0x2000,
+    kZtStackStateOpenPending = 0x4000,
+    // The open messages run.
+    kZtStackStateOpening = 0x8000,
+    // The next focus sends "resumeStack".
+    kZtStackStateSuspended = 0x10000,
     kZtStackStateMarkedOnly = 0x20000,
     kZtStackStateIconic = 0x40000,
+    // The window was handed to the stack (adopted or taken over); the stack never destroys it.
+    kZtStackStateForeignWindow = 0x200000,
+    // The close messages run.
+    kZtStackStateClosing = 0x400000,
+    // A raise or resize of the window waits for the screen to be unlocked.
+    kZtStackStateRaisePending = 0x800000,
     kZtStackStateDeleting = 0x1000000,
+    kZtStackStateTitleDirty = 0x4000000,
+    // The window geometry is being synchronised.
+    kZtStackStateSyncing = 0x40000000,
     kZtStackStateFromMac = 0x10000000,
 };
 
 // Bits of the stack state word (the stack's own).
 enum : uint32_t
 {
+    // The base open ran for a main stack with substacks (its objects have ids and fonts) without
+    // the stack counting as open.
+    kZtStackStateWordPrepared = 0x400000,
     kZtStackStateWordParentScripts = 0x800000,
     kZtStackStateWordFullscreen = 0x1000000,
+    // The stack's cards do not go on the recent-cards list.
+    kZtStackStateWordNoRecent = 0x2000000,
 };
+
+// The number of iconic stacks.
+extern uint16_t g_iconicStackCount;
+// While set, drawers open where they are instead of at an edge of their parent.
+extern bool g_drawersDisabled;
+// The cursor a script chose (shown while g_scriptCursor is set), the script's default cursor (with
+// whether one is set) and the count of text-editing cursors that fields raise.
+extern ZtCursorRef g_scriptCursorRef;
+extern ZtCursorRef g_defaultCursorRef;
+extern bool g_defaultCursorSet;
+extern uint16_t g_textCursorCount;
+// The groups that ungrouping dissolved (their owners stay their stacks), and their freeing.
+extern ZtControl* g_ungroupedGroups;
+void ZtStackFreeUngroupedGroups();
+// The toplevel stack opened last, or null.
+extern ZtStack* g_lastToplevelStack;
 
 // One entry of the "stackfiles" property: a stack name and the file that holds it, both owned.
 struct ZtStackFileEntry
@@ -122,13 +166,28 @@ public:
 
     // The card the stack shows, or null.
     ZtCard* GetCard() const { return m_current_card; }
-    // Makes the card (one of the stack's) the one shown. The card change with its messages and
-    // effects is the navigation's; this only records it.
-    void SetCard(ZtCard* card) { m_current_card = card; }
+    // ---- Going to cards (stack_cards.cpp).
+    // Goes to `card` (one of the stack's): the old card's close messages, then the new card's open
+    // messages in their order. A closed stack only takes the card. 0 when a message failed while
+    // the card that sent it was still current; a handler that went elsewhere is no failure (1).
+    uint32_t SetCard(ZtCard* card, bool add_to_recent = false, bool dynamic = false);
     // Takes the card over at the end of the cards ring; the first card becomes the current one.
     void AppendCard(ZtCard* card);
-    // Takes the card out of the ring (not deleted); the current card moves on when it was this one.
+    // Takes the card in after the current card and goes to it; "newCard" goes to it.
+    void InsertCard(ZtCard* card);
+    // Takes the card out of the ring (not deleted). The current card of an open stack goes to the
+    // next card first; a stack left without cards gets a fresh one.
     void RemoveCard(ZtCard* card);
+    // Moves the card to `position` (from 1; past the end is last).
+    void MoveCard(ZtCard* card, uint32_t position);
+    // Goes through the next `count` cards (marked ones only under the marked-only filter); a round
+    // of the ring without a card to count ends it, and so does the abort key (error 488).
+    void ShowCards(uint32_t count);
+    // Sorts the cards stably by the key expression, evaluated with each card current (and the stack
+    // the default stack), in the sort form and direction; with `marked_only` unmarked cards get
+    // the lowest key. Goes to the first card afterwards. False without a key or when memory runs out.
+    bool SortCards(ZtExecContext& context, uint32_t direction, uint32_t form, ZtExpression* key,
+                   bool marked_only);
     // The next object id: the id counter incremented by one.
     uint32_t NewId();
 
@@ -146,12 +205,61 @@ public:
     // The stored window style bits (0 to 7): a style other than 0 gives the window mode style + 2.
     uint32_t GetStyleBits() const { return GetFlags() & kZtStackFlagStyleMask; }
     void SetStyleBits(uint32_t bits);
-    // The stack's rectangle: where its window goes on the screen.
-    // Opens the stack, or reopens it when it is open, in window mode `mode` at `rect`; 1 when done.
-    // Until stacks have windows and open messages, this only records the mode.
-    virtual uint32_t OpenWithMode(ZtRectangle rect, uint32_t mode);
-    // Raises and activates the stack's window; nothing to do without windows.
+    // ---- Opening, closing and iconifying (stack_window.cpp).
+    // Opens the stack in window mode `mode` (16: the current mode when open, else the style's) at
+    // `rect`, placed by mode relative to `rect` (menus by their button, popups at the mouse or, with
+    // position 1, at `rect`; drawers at the `position` edge of `parent`; modal stacks and sheets
+    // centred). The open messages go to the current card in their order; a modal stack waits here
+    // until it closes. Reopening in the same mode without a parent only raises the window; another
+    // mode closes it first with messages locked. 1 when done (also when nothing was to be done), 0
+    // when an open message failed while the card stayed the same.
+    virtual uint32_t OpenWithMode(ZtRectangle rect, uint32_t mode, ZtStack* parent = nullptr,
+                                  uint32_t position = 0, uint32_t alignment = 0);
+    // The stack's own rectangle in the mode its style gives.
+    void Open() override;
+    // The close messages to the current card, then the window is hidden (destroyed with
+    // "destroywindow", except for the home stack). A close from a close handler only ends the outer
+    // close's guard: the stack closes once.
+    void Close() override;
+    // Raises the open stack's window (restoring an iconic one) and puts it at the top of the open
+    // stacks; while the screen is locked the raise waits for the unlock.
     virtual void RaiseWindow();
+    // Whether the stack is open in a window mode (its prepared open does not count).
+    bool IsOpen() const;
+    // The mode an open in `mode` ends up in: 16 resolved, and 1 made 2 where the stack may not be
+    // edited.
+    uint32_t ResolveOpenMode(uint32_t mode) const;
+    // Shows the window (as a menu window when asked) once the view is up to date.
+    void ShowWindow(bool as_menu);
+    // Sets the iconic bit and counts the stack among the iconic ones once.
+    void SetIconicState(bool on);
+    // The window was minimised or restored: "iconifyStack" and "uniconifyStack" once each way.
+    void Iconify();
+    void Uniconify();
+    // After a close: a closed main stack with "destroystack" and no open substack goes on the list of
+    // stacks awaiting destruction.
+    void CheckDestroy();
+    // The window layer: creates the window for the mode (the plain screen's handle without one),
+    // releases what the window holds, destroys the window, sets its parent and moves it to the view.
+    virtual bool CreateWindow();
+    virtual void DestroyWindowResources();
+    void DestroyWindow();
+    virtual void SetParentWindow(ZtStack* parent);
+    virtual void SyncWindowGeometry();
+    // The stack whose window owns this one's while it exists.
+    ZtStack* GetOwnerWindowStack();
+    void SetOwnerWindowStack(ZtStack* stack);
+    // The title the window shows (borrowed; null when none is set).
+    ZtStringRef GetWindowTitle() const { return m_window_title; }
+    void SetWindowTitleText(ZtStringRef title);
+    uint32_t GetOpenPosition() const { return m_open_position; }
+    // Menu stacks (kind bit 0): the height the menu has when nothing cuts it, its scroll, and the
+    // offset of an option menu's current item.
+    bool IsMenuStack() const { return (m_kind_bits & 0x01) != 0; }
+    uint16_t GetMenuFullHeight() const { return m_menu_full_height; }
+    int32_t GetMenuScroll() const { return m_menu_scroll; }
+    void SetMenuScroll(int32_t scroll) { m_menu_scroll = scroll; }
+    void SetOptionItemOffset(uint16_t offset) { m_option_item_offset = offset; }
 
     // The pointer entered the stack's window: resets the cursor and sends "mouseEnter" to the
     // current card.
@@ -164,8 +272,16 @@ public:
     bool HoldsKeyboardFocus() const { return m_holds_keyboard_focus; }
     // The window lost the keyboard focus: the focused object in this stack loses it too.
     void KeyboardUnfocus() override;
-    // Recomputes the cursor from the tool in effect; applies it when it changed or when forced.
+    // Shows the busy cursor while busy, else the script's cursor when set, else `cursor`: stored and
+    // applied to the window when forced or when it changed. Nothing without a window while
+    // platform windows exist.
+    void SetCursor(ZtCursorRef cursor, bool force);
+    // SetCursor with the cursor of the tool in effect.
     virtual void ResetCursor(bool force);
+    // The standard cursor of the tool in effect; in browse, the text cursor while the mouse is over
+    // editable text, else the script's default cursor when set, else the hand.
+    ZtCursorRef ChooseCursor() const;
+    ZtCursorRef GetCursor() const { return m_cursor; }
 
     ZtStack* GetStack() const override { return const_cast<ZtStack*>(this); }
     uint32_t GetType() const override { return 41; }
@@ -222,6 +338,18 @@ public:
     bool IsEditingGroup() const { return m_editing_group != nullptr; }
     ZtCard* GetSavedCards() const { return m_saved_cards; }
     ZtControl* GetSavedControls() const { return m_saved_controls; }
+    // Edits the group in place: a temporary card, which carries the id of the current card, shows
+    // only the group's children, which become the stack's controls meanwhile. Only for an open stack;
+    // editing another group ends that first.
+    void StartEditingGroup(ZtGroup* group);
+    // Gives the group its children back in the layer order of the temporary card and restores the
+    // cards, the controls and the current card. Nothing while no group is edited.
+    void StopEditingGroup();
+    // Dissolves the group into its children on the current card, where the group was in the
+    // controls ring. A child whose id another control of the stack has gets a new id, with
+    // "ERROR: found duplicate id %d" on standard error. The group goes on the list of ungrouped
+    // groups. Nothing when the current card does not place the group.
+    void Ungroup(ZtGroup* group);
     // Installs an editing state (the group edit swaps the rings; lookups follow the saved ones).
     void SetEditingState(ZtGroup* group, ZtCard* saved_card, ZtCard* saved_cards, ZtControl* saved_controls);
 
@@ -315,12 +443,44 @@ public:
     void IdCacheFree();
     const ZtStackIdCache* GetIdCache() const { return m_id_cache; }
 
+    // ---- Substacks, stack files and paths (stack_substacks.cpp).
+    // The setter of "substacks": the lines of `text` (empty ones skipped) name the new ring in order.
+    // A current substack named again is taken back; any other name is looked up through the
+    // dispatcher and a copy of the stack found joins. Each joining stack gets "mainStackChanged".
+    // Substacks left out are closed with messages locked and freed at the next safe point. Error 566
+    // for a substack (nothing changes); error 559 once after every line, with the last name that
+    // named no stack as hint. False on either error or when memory runs out (status 0).
+    bool SetSubstacks(ZtExecContext& context, ZtStringRef text);
+    // The prepared open of a main stack with substacks: the base open once, without the stack
+    // counting as open. Without `force` they act only when the stack has substacks.
+    void HoldSubstackResources(bool force);
+    void ReleaseSubstackResources(bool force);
+    // 1 while the prepared open is held (it is part of the open count), else 0.
+    uint32_t GetPreparedOpenCount() const;
+    // The path of the first "stackfiles" entry named `name` (caseless): a relative path is joined to
+    // the folder of the stack's file when that has one. The empty string without an entry; false
+    // only when memory runs out. The caller releases `r_path`.
+    bool GetStackFilePath(ZtStringRef name, ZtStringRef& r_path) const;
     // The file the stack was loaded from or saved to (borrowed; the empty string when none).
     ZtStringRef GetFileName() const { return m_file_name != nullptr ? m_file_name : kZtEmptyString; }
     void SetFileName(ZtStringRef path);
-    // Joins a relative path to the folder of the stack's file, dropping a leading "./" or ".\"; the
-    // empty path gives the empty string. False when the stack has no file.
+    // Joins `path`, less a leading "./" or ".\", to the folder (through its last "/") of the stack's
+    // file, or of its owner's when it has none. False for the empty path, when the file has no
+    // folder, and when memory runs out. The caller releases `r_path`.
     bool ResolveRelativePath(ZtStringRef path, ZtStringRef& r_path) const;
+    // "folder/path" with the current folder and the path less a leading "./" or ".\"; false for
+    // the empty path.
+    bool ResolveDefaultFolderPath(ZtStringRef path, ZtStringRef& r_path) const;
+    // The relative resolution when there is a file there, else the path unchanged. Always true.
+    bool ResolveFilePath(ZtStringRef path, ZtStringRef& r_path) const;
+    // Places the stack relative to `around`: horizontal 1 left of it, 2 left edges aligned, 3
+    // centred, 4 right edges aligned, 5 right of it; vertical 6 above, 7 top edges aligned, 8
+    // centred, 9 bottom edges aligned, 10 below. Other codes keep that coordinate.
+    void PositionRelative(ZtRectangle around, uint32_t horizontal, uint32_t vertical);
+    // A new main stack copied from this one, owned by the home stack, centred on the default stack
+    // and moved by the cascade offset (unless this is the engine's template stack placed away from
+    // the origin); it gets "newStack" with the parameters. Null when memory runs out.
+    ZtStack* CloneTemplate(ZtParameter* parameters);
     // Whether object references use HyperCard addressing ("bkgnd button" and "card button").
     bool GetHcAddressing() const { return (GetFlags() & kZtStackFlagHcAddressing) != 0; }
     void SetHcAddressing(bool on) { ChangeFlags(kZtStackFlagHcAddressing, on); }
@@ -342,15 +502,34 @@ public:
     // Forgets `object` in the stack's id cache and clears its registration bit.
     void RemoveFromIdCache(ZtObject* object) { IdCacheRemove(object); }
 
-    // Whether the user may edit the stack; in an editable stack the global tool is in effect.
-    bool IsEditable() const { return m_editable; }
-    void SetEditable(bool editable) { m_editable = editable; }
-    // The tool in effect for `object` in this stack: the help tool (10) whenever it is current; in an
-    // editable stack the global tool; browse (1) otherwise.
+    // The tool in effect for `object` in this stack: the help tool (10) whenever it is current; in a
+    // stack open in mode 1 the global tool, the pointer tool only for an object that may be
+    // selected; browse (1) otherwise.
     uint32_t GetTool(ZtObject* object) const;
-    // Makes the stack's menu bar current for the tool in effect. Without menu bars there is nothing
-    // to install.
+    // Makes the stack's menu bar current for the tool in effect. Menu bars do not sit inside
+    // windows here: nothing to install.
     virtual void InstallMenubar();
+    // ---- Geometry and the window title (stack_geometry.cpp).
+    // Sets the rectangle through the view, cut to the maximum size when resizable; the window
+    // follows (after the unlock while the screen is locked) and the current card is resized with
+    // "resizeStack" when its size changed. A move records that the rectangle changed.
+    void SetRect(ZtRectangle rectangle) override;
+    // Sizes the current card to the card rectangle; "resizeStack" with the new width and height
+    // (plus the scroll) and the old ones when its size changed.
+    void ResizeCurrentCard(uint16_t old_width, uint16_t old_height);
+    // After the user or the system moved or resized the window: the rectangle follows, "resizeStack"
+    // and (with `notify`) "moveStack" only on a change; substacks whose windows it owns follow.
+    void SyncRectFromWindowGeometry(bool notify);
+    void ConstrainSize(uint16_t& x_width, uint16_t& x_height) const;
+    ZtRectangle ClampToMaximum(ZtRectangle rect) const;
+    // Sets the window's title: the title, else the name; untitled in mode 1 "Name *" or
+    // "Name (n) *" with the position of the current card, in mode 2 "Name (n)"; while a group is
+    // edited "Name (background \"Group\")".
+    void UpdateWindowTitle();
+    // The position (from 1) of the current card among the cards that pass the filters.
+    uint32_t CurrentCardPosition();
+    // The vertical scroll that a menu bar would need.
+    int32_t ComputeScroll() const;
 
     // Attaches a callback with its context; NotifyAttachments calls every attached callback with
     // its context, the stack and `code`, in the order they were attached.
@@ -379,6 +558,14 @@ public:
     // view both are the same.
     ZtPoint ViewToStackPoint(ZtPoint point) const { return point; }
     ZtPoint StackToViewPoint(ZtPoint point) const { return point; }
+    // The card's rectangle: at the origin, the stack's width and its height plus the scroll.
+    ZtRectangle GetCardRect() const;
+    // Sizes the current card to the card rectangle.
+    void FitCardToStack();
+    // Redraws the whole window of an open, visible stack with a current card.
+    void DirtyAll();
+    // The window title is recomputed at the next update.
+    void InvalidateTitle();
     // The bounding window rectangle of a stack rectangle (the same without a scaled or scrolled
     // view).
     ZtRectangle StackToWindowRect(ZtRectangle rect) const { return rect; }
@@ -510,6 +697,18 @@ private:
     ZtControl* ControlRing() const;
     ZtObject* ClipRing(uint32_t type) const;
 
+    void PlaceForMode(ZtRectangle rect, uint32_t mode, ZtStack* parent);
+    void KeepMenuOnDisplay(ZtRectangle rect, uint32_t mode);
+    void RunModalLoop();
+
+    int m_plain_window = 0;
+    ZtStringRef m_window_title = nullptr;
+    ZtObjectHandle* m_owner_window = nullptr;
+    uint32_t m_open_position = 0;
+    uint32_t m_open_alignment = 0;
+    uint16_t m_option_item_offset = 0;
+    uint16_t m_menu_full_height = 0;
+    int32_t m_menu_scroll = 0;
     ZtStack* m_substacks = nullptr;
     ZtCard* m_card_ring = nullptr;
     ZtControl* m_controls = nullptr;
@@ -523,7 +722,7 @@ private:
     uint32_t m_background_filter = 0;
     ZtWindowRef m_window = nullptr;
     bool m_iconified = false;
-    bool m_editable = true;
+    ZtCursorRef m_cursor = nullptr;
     bool m_holds_keyboard_focus = false;
     uint32_t m_window_mode = 0;
     ZtStringRef m_file_name = nullptr;

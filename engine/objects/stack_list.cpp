@@ -139,6 +139,16 @@ void ZtStackList::DestroyAll()
     g_lockMessages = lock;
 }
 
+void ZtStackList::RedrawAll()
+{
+    // By index: nothing here runs a script, but a stack may still be taken off by its own redraw.
+    for (size_t i = 0; i < m_stacks.size(); ++i) {
+        ZtStack* stack = m_stacks[i];
+        stack->UpdateView(false);
+        stack->RefreshView();
+    }
+}
+
 void ZtStackList::RestartIdle()
 {
     if (g_screen == nullptr) return;

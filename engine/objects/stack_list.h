@@ -57,6 +57,8 @@ public:
     void CloseAll();
     // With messages locked, takes every stack off and has the dispatcher destroy it.
     void DestroyAll();
+    // Every listed stack recomputes its view and redraws its whole window.
+    void RedrawAll();
     // Queues "idle" anew for the current card of every listed stack, due after the idle rate; the
     // ones already pending are cancelled.
     void RestartIdle();

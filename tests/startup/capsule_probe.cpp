@@ -30,6 +30,9 @@ public:
         // The project's own stack may never be saved over the program.
         if (bytes == "startUp")
             std::printf("save allowed %u\n", ZtModeCanSaveStack(g_defaultStack) == 0 ? 1u : 0u);
+        // Nobody is there to close the window: once open, the stack closes itself, and with no
+        // stack left open the main loop shuts the engine down.
+        if (bytes == "openCard" && GetStack() != nullptr) GetStack()->Close();
         return 1;
     }
 };

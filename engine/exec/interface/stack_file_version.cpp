@@ -2,6 +2,8 @@
 
 #include "engine/exec/interface/stack_file_version.h"
 
+#include <cstdint>
+
 #include "engine/exec/exec_failure.h"
 #include "engine/script/exec_context.h"
 
@@ -13,9 +15,9 @@ bool IsSpace(ZtChar unit)
 }
 
 // One decimal integer at `x_offset` after optional white space and a sign, as a formatted read of
-// "%d" takes it. Digits beyond any sensible version are still consumed, with the value held at a
-// bound, so that no magnitude can overflow.
-bool ReadInteger(ZtStringRef text, uint32_t& x_offset, int64_t& r_value)
+// "%d" takes it. Every digit is consumed; a value that does not fit a 32-bit integer clears
+// `r_fits` (the value is then held at a bound, so that no magnitude can overflow).
+bool ReadInteger(ZtStringRef text, uint32_t& x_offset, int64_t& r_value, bool& r_fits)
 {
     uint32_t length = ZtStringGetLength(text), offset = x_offset;
     while (offset < length && IsSpace(ZtStringGetCharAtIndex(text, offset)))
@@ -31,11 +33,12 @@ bool ReadInteger(ZtStringRef text, uint32_t& x_offset, int64_t& r_value)
     while (offset < length) {
         ZtChar unit = ZtStringGetCharAtIndex(text, offset);
         if (unit < '0' || unit > '9') break;
-        if (value < 1000000000) value = value * 10 + (unit - '0');
+        if (value <= int64_t(INT32_MAX) + 1) value = value * 10 + (unit - '0');
         offset++;
     }
     if (offset == digits) return false;
     r_value = negative ? -value : value;
+    r_fits = r_value >= INT32_MIN && r_value <= INT32_MAX;
     x_offset = offset;
     return true;
 }
@@ -46,16 +49,19 @@ void ZtInterfaceStackFileVersionParse(ZtExecContext& context, ZtStringRef text, 
 {
     int64_t parts[3] = {0, 0, 0};
     uint32_t offset = 0, count = 0;
+    bool fits = true;
     while (count < 3) {
         if (count > 0) {
             if (offset >= ZtStringGetLength(text) || ZtStringGetCharAtIndex(text, offset) != '.') break;
             offset++;
         }
-        if (!ReadInteger(text, offset, parts[count])) break;
+        if (!ReadInteger(text, offset, parts[count], fits)) break;
+        // A number that does not fit is refused like any version out of range.
+        if (!fits) break;
         count++;
     }
     int64_t version = parts[0] * 1000 + parts[1] * 100 + parts[2] * 10;
-    if (count < 2 || !((version >= 2400 && version <= 7998) || version == 8000)) {
+    if (!fits || count < 2 || !((version >= 2400 && version <= 7998) || version == 8000)) {
         context.Throw(632);
         return;
     }

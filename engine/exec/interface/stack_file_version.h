@@ -13,7 +13,8 @@ typedef uint32_t ZtStackFileVersion;
 
 // Reads "major.minor" or "major.minor.revision" (each a decimal integer after optional white space
 // and a sign) into the ZtStackFileVersion at `r_value`. Versions from 2400 to 7998, and 8000, are
-// accepted; anything else is error 632 with `r_value` untouched.
+// accepted; anything else, and any number that does not fit a 32-bit integer, is error 632 with
+// `r_value` untouched.
 void ZtInterfaceStackFileVersionParse(ZtExecContext& context, ZtStringRef text, void* r_value);
 // "major.minor.revision", or "major.minor" when the revision and the digit below it are 0. The caller
 // releases `r_text`.

@@ -427,7 +427,7 @@ bool ZtStack::SyncRectFromWindow(bool flag)
             m_view_visible_rect = ZtRectangle{0, 0, t_stack.width, t_stack.height};
         }
     }
-    SetRect(m_view_stack_rect);
+    ZtObject::SetRect(m_view_stack_rect);
     return true;
 }
 

@@ -572,7 +572,9 @@ TEST_F(EngineObjectsTest, TheFocusGoesWhereTheNewToolIsNotBrowse)
         m_log.clear();
         g_tool = c.from;
         ZtStack stack;
-        stack.SetEditable(c.editable);
+        // An editable stack is open in mode 1; one that cannot be modified opens in mode 2.
+        stack.ChangeFlags(kZtStackFlagCantModify, !c.editable);
+        stack.OpenWithMode(stack.GetRect(), 1);
         LoggingObject focused(&stack);
         g_focusedObject = &focused;
         ZtExecContext context;

@@ -185,7 +185,9 @@ TEST_F(ObjectInputTest, IdleIsQueuedAgainUntilItsHandlerFails)
     m_object.Timer(g_nameIdle, nullptr);
     EXPECT_EQ(ZtTestLoggedValues(), (std::vector<std::string>{"idle"}));
     EXPECT_EQ(PendingCount(g_nameIdle), 1u);
-    // Under another tool idle goes nowhere and stops.
+    // Under another tool (in effect in a stack open for editing) idle goes nowhere and stops.
+    m_screen.CancelMessages(&m_object, g_nameIdle, nullptr);
+    m_stack->OpenWithMode(m_stack->GetRect(), 1);
     m_screen.CancelMessages(&m_object, g_nameIdle, nullptr);
     g_tool = 3;
     m_object.Timer(g_nameIdle, nullptr);

@@ -120,7 +120,7 @@ TEST_F(MessagePathTest, RefusedMessagesRunNothing)
     g_lockMessages = false;
 
     m_button.ChangeFlags(kZtObjectFlagDisabled, true);
-    m_stack->SetEditable(false);
+    m_stack->ChangeFlags(kZtStackFlagCantModify, true);
     EXPECT_EQ(m_button.Message(ZtNAME("hello"), nullptr), 10u);
     EXPECT_TRUE(ZtTestLoggedValues().empty());
     // "send" and forced messages reach a disabled object.

@@ -32,11 +32,12 @@ std::string Text(ZtStringRef string)
 class CountingStack : public ZtStack
 {
 public:
-    uint32_t OpenWithMode(ZtRectangle rect, uint32_t mode) override
+    uint32_t OpenWithMode(ZtRectangle rect, uint32_t mode, ZtStack* parent, uint32_t position,
+                          uint32_t alignment) override
     {
         opens++;
         last_rect = rect;
-        return ZtStack::OpenWithMode(rect, mode);
+        return ZtStack::OpenWithMode(rect, mode, parent, position, alignment);
     }
     void RaiseWindow() override { raises++; }
 
@@ -90,8 +91,13 @@ protected:
 
     template <typename T> T* AddObject(ZtCard* card)
     {
-        m_objects.push_back(std::make_unique<T>());
-        T* object = static_cast<T*>(m_objects.back().get());
+        // The stack owns the object, as it owns the objects of its cards; opening the card finds it
+        // there by its id.
+        T* object = new T;
+        ZtStack* stack = card->GetStack();
+        object->StoreId(stack->NewId());
+        object->SetOwner(card);
+        stack->AppendControl(object);
         EXPECT_TRUE(card->AddObject(object));
         return object;
     }

@@ -35,6 +35,12 @@ TEST(StackFileVersion, ParsesTheAcceptedVersionsOnly)
         {"", 0},
         {"99999999999.1", 0},
         {"-1.99999999999", 0},
+        // Numbers that do not fit 32 bits are refused, even where the parts would add up to a
+        // version.
+        {"1000000000.-9999999950", 0},
+        {"2147483648.0", 0},
+        {"5.4294967301", 0},
+        {"00000000000000000000005.5", 5500},
     };
     for (const Case& c : kCases) {
         ZtExecErrors.Clear();

@@ -1,0 +1,54 @@
+// Sorting of values and of keyed items: a key per element by sort type (optionally through a key
+// expression evaluated with "each" set to the element), then a stable merge sort ascending or
+// descending.
+#pragma once
+
+#include <cstdint>
+
+#include "foundation/include/zt_foundation.h"
+
+class ZtExecContext;
+class ZtExpression;
+
+// Sort types: 7 text, 8 binary, 9 numeric, 10 international, 11 datetime; directions 12 ascending,
+// 13 descending.
+enum : uint32_t
+{
+    kZtSortTypeText = 7,
+    kZtSortTypeBinary = 8,
+    kZtSortTypeNumeric = 9,
+    kZtSortTypeInternational = 10,
+    kZtSortTypeDateTime = 11,
+    kZtSortAscending = 12,
+    kZtSortDescending = 13,
+};
+
+// The key of numeric and date keys that do not convert: the most negative finite double.
+constexpr double kZtSortLowestKey = -1.7976931348623157e308;
+
+// A sort key (owned) and the caller's item (not owned).
+struct ZtSortKeyedItem
+{
+    ZtValueRef key;
+    void* item;
+};
+
+// The leading number of a text: white space skipped, then the longest run of digits, "+", "-" and
+// "." converted; false when that run is no number.
+bool ZtSortLeadingNumber(ZtStringRef text, double& r_number);
+
+// Computes the key of `value` (through `key` with "each" set to the value, when given) into
+// items[x_count] and counts it; the caller sets its item. False when memory runs out.
+bool ZtSortAddKeyedItem(ZtExecContext& context, ZtSortKeyedItem* items, uint32_t& x_count, uint32_t type,
+                        ZtValueRef value, ZtExpression* key);
+// Sorts the pairs in place, stably; false when memory runs out (the order is unchanged then).
+bool ZtSortKeyedItems(ZtSortKeyedItem* items, uint32_t count, uint32_t direction, uint32_t type,
+                      ZtStringOptions options);
+// Releases the keys of the pairs.
+void ZtSortFreeKeyedItems(ZtSortKeyedItem* items, uint32_t count);
+
+// Puts into `r_sorted` (an array of `count` entries the caller provides) the same values (not
+// copies, not retained) in their sorted order. Another sort type leaves them in their order. False
+// when memory runs out (the error pending).
+bool ZtSortValueList(ZtExecContext& context, const ZtValueRef* values, uint32_t count, ZtExpression* key,
+                     uint32_t direction, uint32_t type, ZtValueRef* r_sorted);

@@ -1,0 +1,135 @@
+// Sorting values and keyed items: keys by type, stability in both directions, the leading-number
+// rule and the lowest key, and failing allocations.
+
+#include "engine/exec/sort.h"
+
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "engine/script/error_list.h"
+#include "engine/script/exec_context.h"
+#include "tests/support/alloc_failure.h"
+#include "tests/support/script_test_doubles.h"
+
+namespace {
+
+std::vector<ZtValueRef> Strings(const std::vector<std::string>& texts)
+{
+    std::vector<ZtValueRef> values;
+    for (const std::string& text : texts)
+        values.push_back(ZtTestString(text.c_str()));
+    return values;
+}
+
+void Release(std::vector<ZtValueRef>& values)
+{
+    for (ZtValueRef value : values)
+        ZtValueRelease(value);
+    values.clear();
+}
+
+struct SortCase
+{
+    uint32_t type;
+    uint32_t direction;
+    std::vector<std::string> input;
+    std::vector<std::string> sorted;
+};
+
+const SortCase kSortCases[] = {
+    {kZtSortTypeNumeric, kZtSortAscending, {"2", "10", "1"}, {"1", "2", "10"}},
+    {kZtSortTypeText, kZtSortAscending, {"2", "10", "1"}, {"1", "10", "2"}},
+    // The leading number, and keys that do not convert keep their order at the lowest key.
+    {kZtSortTypeNumeric,
+     kZtSortAscending,
+     {"abc", "12abc", "-3.5x", "", "zz"},
+     {"abc", "", "zz", "-3.5x", "12abc"}},
+    {kZtSortTypeNumeric, kZtSortAscending, {"  7 apples", "3"}, {"3", "  7 apples"}},
+    // Equal keys keep their input order both ways.
+    {kZtSortTypeNumeric, kZtSortDescending, {"1a", "2", "1b", "2.0", "1c"}, {"2", "2.0", "1a", "1b", "1c"}},
+    {kZtSortTypeText, kZtSortDescending, {"b", "A", "a", "B"}, {"b", "B", "A", "a"}},
+    {kZtSortTypeText, kZtSortAscending, {"b", "A", "a", "B"}, {"A", "a", "b", "B"}},
+    {kZtSortTypeInternational, kZtSortAscending, {"pear", "Apple", "apple"}, {"Apple", "apple", "pear"}},
+    {kZtSortTypeBinary, kZtSortAscending, {"b", "ab", "a", "B"}, {"B", "a", "ab", "b"}},
+    {kZtSortTypeDateTime, kZtSortDescending, {"5", "x", "7"}, {"7", "5", "x"}},
+};
+
+TEST(SortValueList, KeysByTypeAndStableInBothDirections)
+{
+    for (const SortCase& c : kSortCases) {
+        SCOPED_TRACE(testing::Message() << c.type << "/" << c.direction << " " << c.input.size());
+        ZtExecContext context;
+        std::vector<ZtValueRef> values = Strings(c.input);
+        std::vector<ZtValueRef> sorted(values.size());
+        ASSERT_TRUE(ZtSortValueList(context, values.data(), uint32_t(values.size()), nullptr, c.direction,
+                                    c.type, sorted.data()));
+        std::vector<std::string> texts;
+        for (ZtValueRef value : sorted)
+            texts.push_back(ZtTestUtf8(static_cast<ZtStringRef>(value)));
+        EXPECT_EQ(texts, c.sorted);
+        Release(values);
+    }
+}
+
+TEST(SortKeyedItems, KeysByTypeAndStableInBothDirections)
+{
+    for (const SortCase& c : kSortCases) {
+        if (c.type == kZtSortTypeBinary) continue; // keyed binary keys of text fall back to text
+        SCOPED_TRACE(testing::Message() << c.type << "/" << c.direction << " " << c.input.size());
+        ZtExecContext context;
+        std::vector<ZtValueRef> values = Strings(c.input);
+        std::vector<ZtSortKeyedItem> items(values.size());
+        uint32_t count = 0;
+        for (ZtValueRef value : values) {
+            ASSERT_TRUE(ZtSortAddKeyedItem(context, items.data(), count, c.type, value, nullptr));
+            items[count - 1].item = value;
+        }
+        ASSERT_TRUE(
+            ZtSortKeyedItems(items.data(), count, c.direction, c.type, context.GetStringComparisonType()));
+        std::vector<std::string> texts;
+        for (uint32_t i = 0; i < count; ++i)
+            texts.push_back(ZtTestUtf8(static_cast<ZtStringRef>(items[i].item)));
+        EXPECT_EQ(texts, c.sorted);
+        ZtSortFreeKeyedItems(items.data(), count);
+        Release(values);
+    }
+}
+
+TEST(SortValueList, FailsCleanlyWhenMemoryRunsOut)
+{
+    if (!ZtTestAllocationFailureIsAvailable()) GTEST_SKIP() << "needs failing allocations";
+    ZtExecErrors.Clear();
+    ZtErrorRef stale = nullptr;
+    if (ZtErrorCatch(stale)) ZtValueRelease(stale);
+    // Long keys: their copies cannot come from any small-block reuse.
+    std::string tail(300, 'x');
+    std::vector<ZtValueRef> values = Strings({"b" + tail, "C" + tail, "a" + tail, "10" + tail, "9" + tail});
+    std::vector<ZtValueRef> sorted(values.size());
+    for (uint32_t type : {kZtSortTypeText, kZtSortTypeNumeric, kZtSortTypeBinary}) {
+        // Numeric keys of the value list are plain doubles: nothing there allocates.
+        if (type != kZtSortTypeNumeric)
+            ZtTestFailEachAllocation([&]() {
+                ZtExecContext context;
+                context.SetStringComparisonType(kZtStringOptionCompareCaseless);
+                return ZtSortValueList(context, values.data(), uint32_t(values.size()), nullptr,
+                                       kZtSortAscending, type, sorted.data());
+            });
+        ZtTestFailEachAllocation([&]() {
+            ZtExecContext context;
+            std::vector<ZtSortKeyedItem> items(values.size());
+            uint32_t count = 0;
+            bool ok = true;
+            for (ZtValueRef value : values)
+                ok = ok && ZtSortAddKeyedItem(context, items.data(), count, type, value, nullptr);
+            ok = ok &&
+                 ZtSortKeyedItems(items.data(), count, kZtSortAscending, type, kZtStringOptionCompareExact);
+            ZtSortFreeKeyedItems(items.data(), count);
+            return ok;
+        });
+    }
+    Release(values);
+}
+
+} // namespace
