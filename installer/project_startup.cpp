@@ -186,6 +186,9 @@ uint32_t ZtModeLoadProject(ZtDispatcher* dispatcher)
     g_defaultStack = g_staticDefaultStack = stack;
     dispatcher->SetProjectStack(stack);
 
+    // A main stack with substacks runs its open-time preparation once, so that its objects have ids
+    // and fonts before any of its substacks is used.
+    stack->HoldSubstackResources(false);
     if (g_screen != nullptr) g_screen->ResetCursors();
     ZtPaintSetToolImages(stack);
 

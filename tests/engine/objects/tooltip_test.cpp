@@ -24,8 +24,7 @@
 
 namespace {
 
-// The tooltip with the answer about native windows chosen by the test. The stacks of this build have
-// no windows to close, so a close takes the window mode back to closed the way a window's close does.
+// The tooltip with the answer about native windows chosen by the test, counting its closes.
 class TestTooltip : public ZtTooltip
 {
 public:
@@ -34,7 +33,6 @@ public:
     {
         ++closes;
         ZtTooltip::Close();
-        OpenWithMode(GetRect(), 0);
     }
     bool native = true;
     int closes = 0;
