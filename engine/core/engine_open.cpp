@@ -262,6 +262,8 @@ int32_t ZtEngineClose()
     g_templateGroup = nullptr;
     while (g_setAsideGroups != nullptr)
         delete g_setAsideGroups->Remove(g_setAsideGroups);
+    // Groups emptied by ungrouping are kept for undo until the engine closes.
+    ZtStackFreeUngroupedGroups();
     delete g_templateCard;
     g_templateCard = nullptr;
     if (g_screen != nullptr) g_screen->Close(true);

@@ -2,10 +2,9 @@
 
 #include "engine/exec/interface.h"
 
-#include <algorithm>
-#include <vector>
 
 #include "engine/exec/chunk_iterators.h"
+#include "engine/exec/sort.h"
 #include "engine/script/exec_context.h"
 #include "engine/script/keyword_tables.h"
 
@@ -26,19 +25,8 @@ void ZtInterfaceExecSortField(ZtExecContext& context, ZtObject*, uint32_t, uint3
     context.Throw(551);
 }
 
-namespace {
-
-struct SortEntry
-{
-    ZtStringRef text;
-    double number;
-    bool is_number;
-};
-
-} // namespace
-
 void ZtInterfaceExecSortContainer(ZtExecContext& context, ZtStringRef text, uint32_t chunk_type,
-                                  bool ascending, uint32_t type, ZtExpression*, ZtStringRef& r_sorted)
+                                  bool ascending, uint32_t type, ZtExpression* key, ZtStringRef& r_sorted)
 {
     if (ZtStringIsEmpty(text)) {
         r_sorted = ZtRetain(text);
@@ -52,47 +40,39 @@ void ZtInterfaceExecSortContainer(ZtExecContext& context, ZtStringRef text, uint
         context.Throw(551);
         return;
     }
-    std::vector<SortEntry> entries;
+    // The chunks, then the same values in their sorted order.
+    ZtValueRef* values = nullptr;
+    uint32_t count = 0, capacity = 0;
     bool ok = true;
     while (ok && iterator->Next()) {
-        SortEntry entry{nullptr, 0, false};
-        ok = ZtStringCopySubstring(text, iterator->GetChunkRange(), entry.text);
-        if (!ok) break;
-        if (type == kZtSortNumeric) {
-            uint32_t status = context.GetStatus();
-            entry.is_number = !ZtStringIsEmpty(entry.text) && context.ConvertToReal(entry.text, entry.number);
-            context.SetStatus(status);
+        if (count == capacity) {
+            uint32_t old = capacity;
+            capacity = capacity == 0 ? 64 : capacity * 2;
+            ok = ZtMemoryResizeArray(capacity, values, old);
+            if (!ok) break;
         }
-        entries.push_back(entry);
+        ZtStringRef chunk = nullptr;
+        ok = ZtStringCopySubstring(text, iterator->GetChunkRange(), chunk);
+        if (ok) values[count++] = chunk;
     }
     delete iterator;
-    ZtStringOptions options =
-        type == kZtSortBinary ? kZtStringOptionCompareExact : context.GetStringComparisonType();
-    auto before = [&](const SortEntry& a, const SortEntry& b) {
-        if (type == kZtSortNumeric) {
-            if (a.is_number != b.is_number) return !a.is_number;
-            if (a.is_number) return a.number < b.number;
-        }
-        return ZtStringCompareTo(a.text, b.text, options) < 0;
-    };
-    if (ok) {
-        if (ascending)
-            std::stable_sort(entries.begin(), entries.end(), before);
-        else
-            std::stable_sort(entries.begin(), entries.end(),
-                             [&](const SortEntry& a, const SortEntry& b) { return before(b, a); });
-    }
+    ZtValueRef* sorted_values = nullptr;
+    ok = ok && ZtMemoryNewArray(count, sorted_values) &&
+         ZtSortValueList(context, values, count, key, ascending ? kZtSortAscending : kZtSortDescending, type,
+                         sorted_values);
     ZtStringRef sorted = nullptr;
     ok = ok && ZtStringCreateMutable(0, sorted);
-    for (size_t i = 0; ok && i < entries.size(); i++) {
+    for (uint32_t i = 0; ok && i < count; i++) {
         if (i > 0) ok = ZtStringAppend(sorted, delimiter);
-        ok = ok && ZtStringAppend(sorted, entries[i].text);
+        ok = ok && ZtStringAppend(sorted, ZtStringRef(sorted_values[i]));
     }
-    for (SortEntry& entry : entries)
-        ZtValueRelease(entry.text);
+    for (uint32_t i = 0; i < count; i++)
+        ZtValueRelease(values[i]);
+    ZtMemoryDeleteArray(values);
+    ZtMemoryDeleteArray(sorted_values);
     if (!ok) {
         ZtValueRelease(sorted);
-        context.Throw(551);
+        if (!context.HasError()) context.Throw(551);
         return;
     }
     r_sorted = sorted;

@@ -541,6 +541,8 @@ void ZtGoStatement::Exec(ZtExecContext& context)
         context.Throw(228);
         return;
     }
+    // Going anywhere in a stack ends editing a group of it in place first.
+    stack->StopEditingGroup();
 
     if (m_background != nullptr) {
         ZtGroup* background = nullptr;
