@@ -275,10 +275,12 @@ uint32_t ZtHandlerList::NewScriptLocal(ZtNameRef name, ZtValueRef initial_value,
         return kZtParseStatusError;
     }
     m_initial_values = grown;
+    // Only a word met at script level without a declaration is marked unset (and so stays hidden
+    // from the handlers); a declared script local starts empty or with its initial value.
     if (set_now || !reused) {
         if (initial_value != nullptr)
             variable->SetValue(initial_value);
-        else
+        else if (set_now)
             variable->MarkUnset();
     }
     // Appended at the end: the index is the list position.
