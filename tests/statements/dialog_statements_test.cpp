@@ -11,6 +11,7 @@
 
 #include "engine/script/scanner.h"
 #include "tests/statements/query_operation_doubles.h"
+#include "tests/statements/query_statement_test.h"
 #include "tests/support/alloc_failure.h"
 #include "tests/support/script_run_fixture.h"
 
@@ -78,35 +79,15 @@ const DialogCase kDialogCases[] = {
     {"ask \"q\" with sin(\"x\")", 0, {}, 548},
 };
 
-class DialogStatements : public ZtScriptRunTest, public testing::WithParamInterface<DialogCase>
+class DialogStatements : public ZtQueryStatementTest, public testing::WithParamInterface<DialogCase>
 {
-protected:
-    void SetUp() override
-    {
-        ZtScriptRunTest::SetUp();
-        ZtQueryClearCalls();
-    }
-    void TearDown() override
-    {
-        ZtQueryClearCalls();
-        ZtScriptRunTest::TearDown();
-    }
 };
 
 TEST_P(DialogStatements, CallTheirDialogs)
 {
     const DialogCase& c = GetParam();
-    uint32_t status = Run(c.body);
-    EXPECT_EQ(status, c.status) << c.body << "\n" << ZtTestErrorText(ZtParseErrors);
-    EXPECT_EQ(ZtQueryCalls(), c.calls) << c.body;
     // A parse error follows those of the expression it could not read.
-    std::vector<int> codes = Codes(status == 100 ? ZtParseErrors : ZtExecErrors);
-    if (c.error == 0)
-        EXPECT_TRUE(codes.empty()) << c.body << "\n" << ZtTestErrorText(ZtExecErrors);
-    else
-        EXPECT_NE(std::find(codes.begin(), codes.end(), c.error), codes.end())
-            << c.body << "\n"
-            << ZtTestErrorText(ZtParseErrors) << ZtTestErrorText(ZtExecErrors);
+    CheckRun(c.body, c.status, c.calls, c.error);
 }
 
 INSTANTIATE_TEST_SUITE_P(All, DialogStatements, testing::ValuesIn(kDialogCases));

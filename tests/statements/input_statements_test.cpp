@@ -11,6 +11,7 @@
 
 #include "engine/script/scanner.h"
 #include "tests/statements/query_operation_doubles.h"
+#include "tests/statements/query_statement_test.h"
 #include "tests/support/alloc_failure.h"
 #include "tests/support/script_run_fixture.h"
 
@@ -99,37 +100,14 @@ const InputCase kInputCases[] = {
     {"play image file \"a.png\"", 0, {}, 391},
 };
 
-class InputStatements : public ZtScriptRunTest, public testing::WithParamInterface<InputCase>
+class InputStatements : public ZtQueryStatementTest, public testing::WithParamInterface<InputCase>
 {
-protected:
-    void SetUp() override
-    {
-        ZtScriptRunTest::SetUp();
-        ZtQueryClearCalls();
-        ZtQuerySetKnownObject(&m_object);
-    }
-    void TearDown() override
-    {
-        ZtQuerySetKnownObject(nullptr);
-        ZtQueryClearCalls();
-        ZtScriptRunTest::TearDown();
-    }
 };
 
 TEST_P(InputStatements, CallTheirOperations)
 {
     const InputCase& c = GetParam();
-    uint32_t status = Run(c.body);
-    EXPECT_EQ(status, c.status) << c.body << "\n" << ZtTestErrorText(ZtParseErrors);
-    EXPECT_EQ(ZtQueryCalls(), c.calls) << c.body;
-    std::vector<int> codes = Codes(status == 100 ? ZtParseErrors : ZtExecErrors);
-    if (c.error == 0 && status != 100) {
-        EXPECT_TRUE(codes.empty()) << c.body << "\n" << ZtTestErrorText(ZtExecErrors);
-    } else if (c.error != 0) {
-        EXPECT_NE(std::find(codes.begin(), codes.end(), c.error), codes.end())
-            << c.body << "\n"
-            << ZtTestErrorText(ZtParseErrors) << ZtTestErrorText(ZtExecErrors);
-    }
+    CheckRun(c.body, c.status, c.calls, c.error, true);
 }
 
 INSTANTIATE_TEST_SUITE_P(All, InputStatements, testing::ValuesIn(kInputCases));

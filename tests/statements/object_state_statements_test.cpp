@@ -13,6 +13,7 @@
 #include "engine/script/handler_list.h"
 #include "engine/script/scanner.h"
 #include "tests/statements/query_operation_doubles.h"
+#include "tests/statements/query_statement_test.h"
 #include "tests/support/alloc_failure.h"
 #include "tests/support/script_run_fixture.h"
 
@@ -102,39 +103,15 @@ const StateCase kStateCases[] = {
     {"define xyz of", 100, {}, {}, 75},
 };
 
-class ObjectStateStatements : public ZtScriptRunTest, public testing::WithParamInterface<StateCase>
+class ObjectStateStatements : public ZtQueryStatementTest, public testing::WithParamInterface<StateCase>
 {
-protected:
-    void SetUp() override
-    {
-        ZtScriptRunTest::SetUp();
-        ZtQueryClearCalls();
-        ZtQuerySetKnownObject(&m_object);
-    }
-    void TearDown() override
-    {
-        ZtQuerySetKnownObject(nullptr);
-        ZtQueryClearCalls();
-        ZtScriptRunTest::TearDown();
-    }
 };
 
 TEST_P(ObjectStateStatements, CallTheirOperations)
 {
     const StateCase& c = GetParam();
-    uint32_t status = Run(c.body);
-    EXPECT_EQ(status, c.status) << c.body << "\n"
-                                << ZtTestErrorText(ZtParseErrors) << ZtTestErrorText(ZtExecErrors);
-    EXPECT_EQ(ZtQueryCalls(), c.calls) << c.body;
+    CheckRun(c.body, c.status, c.calls, c.error);
     EXPECT_EQ(ZtTestLoggedValues(), c.log) << c.body;
-    std::vector<int> codes = Codes(status == 100 ? ZtParseErrors : ZtExecErrors);
-    if (c.error == 0) {
-        EXPECT_TRUE(codes.empty()) << c.body << "\n" << ZtTestErrorText(ZtExecErrors);
-    } else {
-        EXPECT_NE(std::find(codes.begin(), codes.end(), c.error), codes.end())
-            << c.body << "\n"
-            << ZtTestErrorText(ZtParseErrors) << ZtTestErrorText(ZtExecErrors);
-    }
 }
 
 INSTANTIATE_TEST_SUITE_P(All, ObjectStateStatements, testing::ValuesIn(kStateCases));

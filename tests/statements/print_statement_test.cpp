@@ -13,6 +13,7 @@
 #include "engine/objects/stack.h"
 #include "engine/script/scanner.h"
 #include "tests/statements/query_operation_doubles.h"
+#include "tests/statements/query_statement_test.h"
 #include "tests/support/alloc_failure.h"
 #include "tests/support/script_run_fixture.h"
 
@@ -70,14 +71,12 @@ const PrintCase kPrintCases[] = {
     {"print bookmark \"T\" at \"x\"", 0, {}, 726},
 };
 
-class PrintStatements : public ZtScriptRunTest, public testing::WithParamInterface<PrintCase>
+class PrintStatements : public ZtQueryStatementTest, public testing::WithParamInterface<PrintCase>
 {
 protected:
     void SetUp() override
     {
-        ZtScriptRunTest::SetUp();
-        ZtQueryClearCalls();
-        ZtQuerySetKnownObject(&m_object);
+        ZtQueryStatementTest::SetUp();
         m_default = g_defaultStack;
         g_defaultStack = m_object.GetOwnStack();
         g_defaultStack->SetCard(m_object.GetOwnCard());
@@ -85,9 +84,7 @@ protected:
     void TearDown() override
     {
         g_defaultStack = m_default;
-        ZtQuerySetKnownObject(nullptr);
-        ZtQueryClearCalls();
-        ZtScriptRunTest::TearDown();
+        ZtQueryStatementTest::TearDown();
     }
     ZtStack* m_default = nullptr;
 };
@@ -95,17 +92,7 @@ protected:
 TEST_P(PrintStatements, CallTheirOperations)
 {
     const PrintCase& c = GetParam();
-    uint32_t status = Run(c.body);
-    EXPECT_EQ(status, c.status) << c.body << "\n" << ZtTestErrorText(ZtParseErrors);
-    EXPECT_EQ(ZtQueryCalls(), c.calls) << c.body;
-    std::vector<int> codes = Codes(status == 100 ? ZtParseErrors : ZtExecErrors);
-    if (c.error == 0) {
-        EXPECT_TRUE(codes.empty()) << c.body << "\n" << ZtTestErrorText(ZtExecErrors);
-    } else {
-        EXPECT_NE(std::find(codes.begin(), codes.end(), c.error), codes.end())
-            << c.body << "\n"
-            << ZtTestErrorText(ZtParseErrors) << ZtTestErrorText(ZtExecErrors);
-    }
+    CheckRun(c.body, c.status, c.calls, c.error);
 }
 
 INSTANTIATE_TEST_SUITE_P(All, PrintStatements, testing::ValuesIn(kPrintCases));
