@@ -9,6 +9,10 @@
 #include <string>
 #include <vector>
 
+#include "engine/script/error_list.h"
+#include "engine/script/expression.h"
+#include "engine/script/handler_list.h"
+#include "engine/script/scanner.h"
 #include "tests/statements/query_operation_doubles.h"
 #include "tests/support/script_run_fixture.h"
 #include "tests/support/script_test_doubles.h"
@@ -52,3 +56,20 @@ protected:
         }
     }
 };
+
+// Parses the text as one expression of a script without handlers, with the parse errors cleared
+// before and gathered into `r_errors` after: the scanner's status, and the tree (the caller's) when
+// it parsed.
+inline uint32_t ZtQueryParseExpression(const char* text, ZtExpression*& r_root, std::vector<int>& r_errors)
+{
+    ZtParseErrors.Clear();
+    ZtHandlerList list;
+    ZtStringRef string = ZtTestString(text);
+    ZtScanner scanner(nullptr, &list, string);
+    r_root = nullptr;
+    uint32_t status = scanner.ParseExpression(false, false, r_root);
+    r_errors = ZtScriptRunTest::Codes(ZtParseErrors);
+    ZtParseErrors.Clear();
+    ZtValueRelease(string);
+    return status;
+}

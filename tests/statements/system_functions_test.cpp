@@ -12,6 +12,7 @@
 #include "engine/script/handler_list.h"
 #include "engine/script/scanner.h"
 #include "tests/statements/query_operation_doubles.h"
+#include "tests/statements/query_statement_test.h"
 #include "tests/support/alloc_failure.h"
 #include "tests/support/script_run_fixture.h"
 
@@ -61,26 +62,20 @@ const ParseCase kParseCases[] = {
 
 class SystemFunctionForms : public testing::TestWithParam<ParseCase>
 {
-protected:
-    void SetUp() override { ZtParseErrors.Clear(); }
-    void TearDown() override { ZtParseErrors.Clear(); }
-    ZtHandlerList m_list;
 };
 
 TEST_P(SystemFunctionForms, ParseAsWritten)
 {
     const ParseCase& c = GetParam();
-    ZtStringRef text = ZtTestString(c.text);
-    ZtScanner scanner(nullptr, &m_list, text);
     ZtExpression* root = nullptr;
-    uint32_t status = scanner.ParseExpression(false, false, root);
+    std::vector<int> errors;
+    uint32_t status = ZtQueryParseExpression(c.text, root, errors);
     EXPECT_EQ(status, c.status) << c.text;
     if (status == 1) {
         EXPECT_EQ(IsCall(root), c.call) << c.text;
     }
     delete root;
-    EXPECT_EQ(ZtScriptRunTest::Codes(ZtParseErrors), c.errors) << c.text;
-    ZtValueRelease(text);
+    EXPECT_EQ(errors, c.errors) << c.text;
 }
 
 INSTANTIATE_TEST_SUITE_P(All, SystemFunctionForms, testing::ValuesIn(kParseCases));
