@@ -53,12 +53,20 @@ inline NameRecord* NextRun(NameRecord* head)
     return node;
 }
 
-// The head of the run whose text equals `string` under the names' option, or null.
-NameRecord* FindRun(ZtStringRef string, ZtHashCode hash)
+// The head of the run whose text equals `string` under the names' option, or null. `r_exact` tells
+// whether the head's text is `string` exactly, which is tried first: it is the common case and the
+// cheaper comparison.
+NameRecord* FindRun(ZtStringRef string, ZtHashCode hash, bool& r_exact)
 {
+    r_exact = false;
     if (s_buckets == nullptr) return nullptr;
     for (NameRecord* head = s_buckets[hash & (s_bucket_count - 1)]; head != nullptr; head = NextRun(head)) {
-        if (head->hash == hash && ZtStringIsEqualTo(head->string, string, kNameOption)) return head;
+        if (head->hash != hash) continue;
+        if (ZtStringIsEqualTo(head->string, string, kZtStringOptionCompareExact)) {
+            r_exact = true;
+            return head;
+        }
+        if (ZtStringIsEqualTo(head->string, string, kNameOption)) return head;
     }
     return nullptr;
 }
@@ -190,9 +198,14 @@ bool ZtNameCreate(ZtStringRef string, ZtNameRef& r_name)
     }
 
     ZtHashCode hash = ZtStringHash(string, kNameOption);
-    NameRecord* head = FindRun(string, hash);
+    bool exact;
+    NameRecord* head = FindRun(string, hash, exact);
     if (head != nullptr) {
-        for (NameRecord* member = head; member != nullptr && member->key == head; member = member->next) {
+        if (exact) {
+            r_name = ZtRetain(RefOf(head));
+            return true;
+        }
+        for (NameRecord* member = head->next; member != nullptr && member->key == head; member = member->next) {
             if (ZtStringIsEqualTo(member->string, string, kZtStringOptionCompareExact)) {
                 r_name = ZtRetain(RefOf(member));
                 return true;
@@ -265,7 +278,8 @@ ZtNameRef ZtNAME(const char* text)
 
 ZtNameRef ZtNameLookup(ZtStringRef string)
 {
-    return RefOf(FindRun(string, ZtStringHash(string, kNameOption)));
+    bool exact;
+    return RefOf(FindRun(string, ZtStringHash(string, kNameOption), exact));
 }
 
 ZtStringRef ZtNameGetString(ZtNameRef name)

@@ -2,16 +2,10 @@
 // the UTF-8 conversions. Pure functions over constant tables.
 
 #include "foundation/include/zt_native.h"
+#include "foundation/native_tables.h"
 #include "foundation/string_private.h"
 
 namespace {
-
-// Code points of bytes 0x80-0x9F; the five unassigned positions stand for the C1 controls.
-constexpr ZtChar kHighControlCodepoints[32] = {
-    0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
-    0x2039, 0x0152, 0x008D, 0x017D, 0x008F, 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
-    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178,
-};
 
 // The same pairs sorted by code point for the reverse lookup: code point in the low 24 bits, byte in
 // the top 8.
@@ -24,7 +18,7 @@ constexpr ReverseTable MakeReverseTable()
 {
     ReverseTable table{};
     for (uint32_t i = 0; i < 32; i++)
-        table.entries[i] = ((0x80 + i) << 24) | kHighControlCodepoints[i];
+        table.entries[i] = ((0x80 + i) << 24) | kZtNativeHighControlCodepoints[i];
     for (uint32_t i = 1; i < 32; i++)
         for (uint32_t j = i; j > 0 && (table.entries[j - 1] & 0xFFFFFF) > (table.entries[j] & 0xFFFFFF);
              j--) {
@@ -38,44 +32,12 @@ constexpr ReverseTable MakeReverseTable()
 constexpr ReverseTable kReverse = MakeReverseTable();
 static_assert((kReverse.entries[0] & 0xFFFFFF) == 0x0081 && (kReverse.entries[31] & 0xFFFFFF) == 0x2122);
 
-struct NativeTables
-{
-    ZtNativeChar fold[256];
-    ZtNativeChar upper[256];
-    uint32_t cased[8];
-};
-
-constexpr NativeTables MakeTables()
-{
-    NativeTables tables{};
-    for (int b = 0; b < 256; b++) {
-        tables.fold[b] = static_cast<ZtNativeChar>(b);
-        tables.upper[b] = static_cast<ZtNativeChar>(b);
-    }
-    auto pair = [&tables](int upper, int lower) {
-        tables.fold[upper] = static_cast<ZtNativeChar>(lower);
-        tables.upper[lower] = static_cast<ZtNativeChar>(upper);
-    };
-    for (int b = 'A'; b <= 'Z'; b++)
-        pair(b, b + 0x20);
-    pair(0x8A, 0x9A);
-    pair(0x8C, 0x9C);
-    pair(0x8E, 0x9E);
-    pair(0x9F, 0xFF);
-    for (int b = 0xC0; b <= 0xDE; b++)
-        if (b != 0xD7) pair(b, b + 0x20);
-    for (int b = 0; b < 256; b++)
-        if (tables.fold[b] != b || tables.upper[b] != b) tables.cased[b >> 5] |= 1u << (b & 31);
-    return tables;
-}
-
-constexpr NativeTables kTables = MakeTables();
 
 } // namespace
 
 bool ZtNativeCharIsCased(ZtNativeChar native_char)
 {
-    return (kTables.cased[native_char >> 5] >> (native_char & 31)) & 1;
+    return (kZtNativeTables.cased[native_char >> 5] >> (native_char & 31)) & 1;
 }
 
 bool ZtStringOptionIsCaseless(ZtStringOptions options)
@@ -85,7 +47,7 @@ bool ZtStringOptionIsCaseless(ZtStringOptions options)
 
 ZtChar ZtUnicodeCharMapFromNative(ZtNativeChar native_char)
 {
-    if (native_char >= 0x80 && native_char <= 0x9F) return kHighControlCodepoints[native_char - 0x80];
+    if (native_char >= 0x80 && native_char <= 0x9F) return kZtNativeHighControlCodepoints[native_char - 0x80];
     return native_char;
 }
 
@@ -249,25 +211,25 @@ bool ZtUnicodeCharsCopyTestingNative(ZtChar* r_chars, const ZtChar* chars, uint3
 
 ZtNativeChar ZtNativeCharFoldByTable(ZtNativeChar native_char)
 {
-    return kTables.fold[native_char];
+    return kZtNativeTables.fold[native_char];
 }
 
 ZtNativeChar ZtNativeCharUppercase(ZtNativeChar native_char)
 {
-    return kTables.upper[native_char];
+    return kZtNativeTables.upper[native_char];
 }
 
 uint32_t ZtNativeCharsLowercase(ZtNativeChar* x_chars, uint32_t count)
 {
     for (uint32_t i = 0; i < count; i++)
-        x_chars[i] = kTables.fold[x_chars[i]];
+        x_chars[i] = kZtNativeTables.fold[x_chars[i]];
     return count;
 }
 
 uint32_t ZtNativeCharsUppercase(ZtNativeChar* x_chars, uint32_t count)
 {
     for (uint32_t i = 0; i < count; i++)
-        x_chars[i] = kTables.upper[x_chars[i]];
+        x_chars[i] = kZtNativeTables.upper[x_chars[i]];
     return count;
 }
 
@@ -276,7 +238,7 @@ bool ZtNativeCharsFoldCopy(ZtNativeChar* r_chars, const ZtNativeChar* native_cha
     bool has_cased = false;
     for (uint32_t i = 0; i < count; i++) {
         has_cased = has_cased || ZtNativeCharIsCased(native_chars[i]);
-        r_chars[i] = kTables.fold[native_chars[i]];
+        r_chars[i] = kZtNativeTables.fold[native_chars[i]];
     }
     return has_cased;
 }

@@ -182,14 +182,6 @@ constexpr ZtValueTypeOperations kStringOperations = {
 
 // ---- Internal operations shared by the string modules.
 
-ZtStringRun ZtStringRecordRun(const ZtStringRecord* record, ZtRange range)
-{
-    ZtRange clamped = ZtStringClampRange(range, record->length);
-    if (ZtStringRecordIsNative(record))
-        return ZtStringRun{record->native_chars + clamped.offset, clamped.length, true};
-    return ZtStringRun{record->chars + clamped.offset, clamped.length, false};
-}
-
 bool ZtStringRecordShowsChars(const ZtStringRecord* record, const void* chars)
 {
     const ZtStringRecord* shown = ZtStringRecordHas(record, kZtStringFlagIndirect) ? record->target : record;
@@ -482,8 +474,15 @@ bool ZtStringCreateWithChars(const ZtChar* chars, uint32_t count, ZtStringRef& r
     if (!ZtMemoryAllocate(size_t(count) + 1, buffer)) return false;
     ZtNativeChar* bytes = static_cast<ZtNativeChar*>(buffer);
     uint32_t mapped = 0;
-    while (mapped < count && ZtUnicodeCharMapToNative(chars[mapped], bytes[mapped]))
+    while (mapped < count) {
+        // Units below 0x100 outside the C1 range stand for themselves; only the rest needs the table.
+        ZtChar unit = chars[mapped];
+        if (unit < 0x80 || (unit >= 0xA0 && unit <= 0xFF))
+            bytes[mapped] = static_cast<ZtNativeChar>(unit);
+        else if (!ZtUnicodeCharMapToNative(unit, bytes[mapped]))
+            break;
         mapped++;
+    }
     if (mapped == count) {
         bytes[count] = 0;
         if (!CreateRecordWithBuffer(buffer, count, kZtStringFlagsNativeTraits, r_string)) {

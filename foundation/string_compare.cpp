@@ -6,12 +6,19 @@
 
 #include "foundation/include/zt_error.h"
 #include "foundation/include/zt_string.h"
+#include "foundation/native_tables.h"
 #include "foundation/string_private.h"
 #include "foundation/unicode_compare.h"
 
 namespace {
 
 constexpr ZtRange kWholeText = {0, UINT32_MAX};
+
+// The case fold of a native byte, read straight from the table in the inner loops.
+inline ZtNativeChar FoldNative(ZtNativeChar native_char)
+{
+    return kZtNativeTables.fold[native_char];
+}
 
 // The number of needle bytes folded once into a buffer on the stack for a caseless native search.
 constexpr uint32_t kFoldedNeedleSize = 64;
@@ -30,8 +37,9 @@ bool NativeBytesEqual(const ZtNativeChar* a, const ZtNativeChar* b, uint32_t cou
 {
     if (a == b || count == 0) return true;
     if (!caseless) return std::memcmp(a, b, count) == 0;
+    const ZtNativeChar* fold = kZtNativeTables.fold;
     for (uint32_t i = 0; i < count; i++)
-        if (ZtNativeCharFoldByTable(a[i]) != ZtNativeCharFoldByTable(b[i])) return false;
+        if (fold[a[i]] != fold[b[i]]) return false;
     return true;
 }
 
@@ -257,7 +265,7 @@ bool SharedAffix(ZtStringRef string, ZtRange range, ZtStringRef other, ZtStringO
         const ZtNativeChar* a = NativeBytes(text);
         const ZtNativeChar* b = NativeBytes(affix);
         auto same = [caseless](ZtNativeChar x, ZtNativeChar y) {
-            return caseless ? ZtNativeCharFoldByTable(x) == ZtNativeCharFoldByTable(y) : x == y;
+            return caseless ? FoldNative(x) == FoldNative(y) : x == y;
         };
         while (matched < limit && (at_end ? same(a[text.length - 1 - matched], b[affix.length - 1 - matched])
                                           : same(a[matched], b[matched])))
@@ -301,7 +309,7 @@ uint32_t ZtNativeSearch(const ZtNativeChar* haystack, uint32_t haystack_length, 
     auto matches_at = [&](uint32_t at) {
         if (!fold_haystack) return std::memcmp(haystack + at, needle, needle_length) == 0;
         for (uint32_t i = 0; i < needle_length; i++)
-            if (ZtNativeCharFoldByTable(haystack[at + i]) != ZtNativeCharFoldByTable(needle[i])) return false;
+            if (FoldNative(haystack[at + i]) != FoldNative(needle[i])) return false;
         return true;
     };
 
@@ -341,13 +349,11 @@ uint32_t ZtNativeSearch(const ZtNativeChar* haystack, uint32_t haystack_length, 
 
 ZtHashCode ZtStringHashNativeChars(const ZtNativeChar* chars, uint32_t length, ZtStringOptions options)
 {
-    bool caseless = ZtStringOptionIsCaseless(options);
+    // The hash is the one UTF-16 text of the same characters gets, so each byte hashes as its unit.
+    const ZtChar* units = ZtStringOptionIsCaseless(options) ? kZtNativeHashUnits.caseless : kZtNativeHashUnits.exact;
     ZtHashCode hash = 0x811C9DC5;
     for (uint32_t i = 0; i < length; i++) {
-        ZtNativeChar native_char = caseless ? ZtNativeCharFoldByTable(chars[i]) : chars[i];
-        ZtChar unit = ZtUnicodeCharMapFromNative(native_char);
-        // The micro sign has no native lower case but folds to the Greek small mu, as UTF-16 text does.
-        if (caseless && native_char == 0xB5) unit = 0x03BC;
+        ZtChar unit = units[chars[i]];
         hash = (hash ^ (unit & 0xFF)) * 16777619u;
         hash = (hash ^ (unit >> 8)) * 16777619u;
     }
@@ -410,8 +416,8 @@ int32_t ZtStringCompareTo(ZtStringRef string, ZtStringRef other, ZtStringOptions
     const ZtNativeChar* x = NativeBytes(a);
     const ZtNativeChar* y = NativeBytes(b);
     for (uint32_t i = 0; i < common; i++) {
-        int32_t p = caseless ? ZtNativeCharFoldByTable(x[i]) : x[i];
-        int32_t q = caseless ? ZtNativeCharFoldByTable(y[i]) : y[i];
+        int32_t p = caseless ? FoldNative(x[i]) : x[i];
+        int32_t q = caseless ? FoldNative(y[i]) : y[i];
         if (p != q) return p - q;
     }
     return int32_t(int64_t(a.length) - int64_t(b.length));

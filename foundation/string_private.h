@@ -99,13 +99,20 @@ struct ZtStringRun
     bool native;
 };
 
-// The clamped range of a followed (direct) record as a run.
-ZtStringRun ZtStringRecordRun(const ZtStringRecord* record, ZtRange range);
-
 // Clamps a range to a text of `length` characters (the end saturates at 2^32 - 1 before clamping).
 inline ZtRange ZtStringClampRange(ZtRange range, uint32_t length)
 {
     return ZtRangeClamp(range, length);
+}
+
+// The clamped range of a followed (direct) record as a run. Inline: every comparison and hash of
+// short keys starts here.
+inline ZtStringRun ZtStringRecordRun(const ZtStringRecord* record, ZtRange range)
+{
+    ZtRange clamped = ZtStringClampRange(range, record->length);
+    if (ZtStringRecordIsNative(record))
+        return ZtStringRun{record->native_chars + clamped.offset, clamped.length, true};
+    return ZtStringRun{record->chars + clamped.offset, clamped.length, false};
 }
 
 // Whether `chars` points into the buffer a string shows (its own, or its target's when indirect),

@@ -43,11 +43,14 @@ int main(int argc, char** argv)
             code = 1;
         } else {
             ZtExecContext context;
-            std::string value = ZtTestValueText(context, g_resultVariable->GetValueRef());
-            if (length)
-                std::printf("%zu\n", value.size());
-            else
-                std::printf("%s\n", value.c_str());
+            ZtStringRef text = nullptr;
+            if (length && context.ConvertToString(g_resultVariable->GetValueRef(), text)) {
+                // The count of characters, as the peers print it, without copying the text out.
+                std::printf("%u\n", ZtStringGetLength(text));
+                ZtValueRelease(text);
+            } else {
+                std::printf("%s\n", ZtTestValueText(context, g_resultVariable->GetValueRef()).c_str());
+            }
         }
         delete g_resultVariable;
         g_resultVariable = nullptr;

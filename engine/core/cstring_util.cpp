@@ -676,13 +676,31 @@ bool ZtTextConvertLFToCRLFAndRelease(ZtStringRef string, ZtStringRef& r_string)
     return ConvertText(string, true, r_string, LFToCRLF);
 }
 
+namespace {
+
+// Native text holds no line or paragraph separator; without a CR nothing of it changes, as is the
+// case for most files read, which then skip the two copies through UTF-16.
+bool NativeWithoutReturns(ZtStringRef string)
+{
+    const ZtNativeChar* chars = ZtStringGetNativeCharPtr(string);
+    return chars != nullptr && std::memchr(chars, '\r', ZtStringGetLength(string)) == nullptr;
+}
+
+} // namespace
+
 bool ZtTextNormalizeLineEndings(ZtStringRef string, ZtStringRef& r_string)
 {
+    if (NativeWithoutReturns(string)) return ZtStringCopy(string, r_string);
     return ConvertText(string, false, r_string, NormalizeLineEndings);
 }
 
 bool ZtTextNormalizeLineEndingsAndRelease(ZtStringRef string, ZtStringRef& r_string)
 {
+    if (NativeWithoutReturns(string)) {
+        if (!ZtStringCopy(string, r_string)) return false;
+        ZtValueRelease(string);
+        return true;
+    }
     return ConvertText(string, true, r_string, NormalizeLineEndings);
 }
 

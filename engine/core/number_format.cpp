@@ -2,6 +2,8 @@
 
 #include "engine/core/number_format.h"
 
+#include <charconv>
+#include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -32,9 +34,24 @@ uint32_t ZtUtilFormatReal(char*& x_buffer, uint32_t& x_capacity, double value, u
 {
     // Rounding noise just below zero prints as zero, not as "-0".
     if (value >= -2.220446049250313e-15 && value < 0) value = 0;
-    int needed = std::snprintf(nullptr, 0, "%0*.*f", int(width), int(maximum), value);
-    if (needed < 0) return 0;
-    uint32_t size = uint32_t(needed) + 1 > kMinimumBuffer ? uint32_t(needed) + 1 : kMinimumBuffer;
+    // The digits of "%.*f" (the C library's fixed form, which std::to_chars gives exactly and much
+    // faster), then zeros after the sign up to the width, as "%0*.*f" pads. Values whose digits do
+    // not fit the buffer on the stack, and infinities and NaNs (which pad with blanks), go through
+    // the C library itself.
+    char digits[512];
+    std::to_chars_result converted{digits, std::errc::value_too_large};
+    if (std::isfinite(value))
+        converted = std::to_chars(digits, digits + sizeof digits, value, std::chars_format::fixed, int(maximum));
+    uint32_t needed;
+    if (converted.ec == std::errc()) {
+        uint32_t count = uint32_t(converted.ptr - digits);
+        needed = count > width ? count : width;
+    } else {
+        int measured = std::snprintf(nullptr, 0, "%0*.*f", int(width), int(maximum), value);
+        if (measured < 0) return 0;
+        needed = uint32_t(measured);
+    }
+    uint32_t size = needed + 1 > kMinimumBuffer ? needed + 1 : kMinimumBuffer;
     if (x_buffer == nullptr || x_capacity < size) {
         char* buffer = new (std::nothrow) char[size];
         if (buffer == nullptr) return 0;
@@ -43,7 +60,19 @@ uint32_t ZtUtilFormatReal(char*& x_buffer, uint32_t& x_capacity, double value, u
         x_capacity = size;
     }
     char* text = x_buffer;
-    uint32_t length = uint32_t(std::snprintf(text, x_capacity, "%0*.*f", int(width), int(maximum), value));
+    uint32_t length;
+    if (converted.ec == std::errc()) {
+        uint32_t count = uint32_t(converted.ptr - digits);
+        uint32_t sign = digits[0] == '-' ? 1 : 0;
+        uint32_t zeros = needed - count;
+        std::memcpy(text, digits, sign);
+        std::memset(text + sign, '0', zeros);
+        std::memcpy(text + sign + zeros, digits + sign, count - sign);
+        length = needed;
+        text[length] = '\0';
+    } else {
+        length = uint32_t(std::snprintf(text, x_capacity, "%0*.*f", int(width), int(maximum), value));
+    }
     if (maximum != 0) length = TrimZeros(text, length, minimum);
     if (text[0] == '-') {
         uint32_t i = 1;

@@ -524,10 +524,13 @@ bool ZtExecContext::ConvertToBool(ZtValueRef value, bool& r_bool)
 
 bool ZtExecContext::ConvertToName(ZtValueRef value, ZtNameRef& r_name)
 {
-    if (TypeCodeOf(value) == kZtValueTypeCodeName) {
+    ZtValueTypeCode type = TypeCodeOf(value);
+    if (type == kZtValueTypeCodeName) {
         r_name = ZtRetain(static_cast<ZtNameRef>(value));
         return true;
     }
+    // A string is looked up as it stands (the name keeps a copy of its own when it is new).
+    if (type == kZtValueTypeCodeString) return ZtNameCreate(static_cast<ZtStringRef>(value), r_name);
     ZtStringRef string;
     if (!ConvertToString(value, string)) return false;
     if (!ZtNameCreateAndRelease(string, r_name)) {

@@ -629,6 +629,7 @@ ZtContainer::ZtContainer(ZtVariable* variable, ZtNameRef* keys, uint32_t count, 
 
 ZtContainer::~ZtContainer()
 {
+    if (m_borrowed_keys != 0) return;
     for (uint32_t i = 0; i < m_key_count; i++)
         ZtValueRelease(m_keys[i]);
     delete[] m_keys;

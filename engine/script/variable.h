@@ -200,6 +200,14 @@ public:
     ZtContainer() = default;
     // Takes `keys` (an array from new[] holding `count` retained names).
     ZtContainer(ZtVariable* variable, ZtNameRef* keys, uint32_t count, bool case_sensitive = false);
+    // Borrows `keys`: the caller keeps them and releases them once the container is gone (a
+    // container made for one use on the stack).
+    struct BorrowKeys
+    {
+    };
+    ZtContainer(BorrowKeys, ZtVariable* variable, ZtNameRef* keys, uint32_t count)
+        : m_variable(variable), m_keys(keys), m_key_count(count), m_borrowed_keys(1)
+    {}
     // Releases the keys; the variable is not owned.
     ~ZtContainer();
 
@@ -232,6 +240,7 @@ private:
     ZtNameRef* m_keys = nullptr;
     uint32_t m_key_count = 0;
     uint8_t m_case_sensitive = 0;
+    uint8_t m_borrowed_keys = 0;
 };
 
 // The effect of writing "msg": without a user interface the text goes to standard output with

@@ -21,30 +21,6 @@ constexpr uint32_t kErrorBadIndex = 620;
 constexpr uint32_t kErrorParseIndex = 442;
 constexpr uint32_t kErrorParseIndexEnd = 443;
 
-// Appends a retained key, growing the array by doubling.
-bool AppendKey(ZtNameRef*& x_keys, uint32_t& x_count, uint32_t& x_capacity, ZtNameRef key)
-{
-    if (x_count == x_capacity) {
-        uint32_t capacity = x_capacity == 0 ? 4 : x_capacity * 2;
-        ZtNameRef* keys = new (std::nothrow) ZtNameRef[capacity];
-        if (keys == nullptr) return false;
-        for (uint32_t i = 0; i < x_count; i++)
-            keys[i] = x_keys[i];
-        delete[] x_keys;
-        x_keys = keys;
-        x_capacity = capacity;
-    }
-    x_keys[x_count++] = key;
-    return true;
-}
-
-void ReleaseKeys(ZtNameRef* keys, uint32_t count)
-{
-    for (uint32_t i = 0; i < count; i++)
-        ZtValueRelease(keys[i]);
-    delete[] keys;
-}
-
 } // namespace
 
 ZtVariableRef::ZtVariableRef(ZtVariable* variable, ZtHandler* handler, uint16_t index, uint8_t flags)
@@ -126,11 +102,8 @@ bool ZtVariableRef::IsSameVariable(const ZtVariableRef* other) const
            other->IsParameter() == IsParameter();
 }
 
-bool ZtVariableRef::BuildContainer(ZtExecContext& context, ZtContainer*& r_container)
+bool ZtVariableRef::GatherKeys(ZtExecContext& context, ZtVariable*& r_variable, ZtKeyPath& r_path)
 {
-    ZtNameRef* keys = nullptr;
-    uint32_t count = 0;
-    uint32_t capacity = 0;
     ZtVariable* variable = nullptr;
     if (IsParameter()) {
         ZtContainer* bound = m_handler != nullptr ? m_handler->GetParameterContainer(m_index) : nullptr;
@@ -140,8 +113,9 @@ bool ZtVariableRef::BuildContainer(ZtExecContext& context, ZtContainer*& r_conta
         }
         variable = bound->GetVariable();
         for (uint32_t i = 0; i < bound->GetKeyCount(); i++) {
-            if (!AppendKey(keys, count, capacity, ZtRetain(bound->GetKeys()[i]))) {
-                ReleaseKeys(keys, count);
+            ZtNameRef key = ZtRetain(bound->GetKeys()[i]);
+            if (!r_path.Append(key)) {
+                ZtValueRelease(key);
                 context.SetStatus(kZtExecStatusError);
                 return false;
             }
@@ -150,15 +124,16 @@ bool ZtVariableRef::BuildContainer(ZtExecContext& context, ZtContainer*& r_conta
         variable = ResolveVariable(context);
     }
     if (variable == nullptr) {
-        ReleaseKeys(keys, count);
         context.SetStatus(kZtExecStatusError);
         return false;
     }
     for (uint32_t i = 0; i < m_index_count && !context.HasError(); i++) {
         ZtValueRef value;
         if (!context.EvalExprAsValueRef(GetIndexExpression(i), kErrorBadIndex, value)) break;
+        // Only an array value can stand for several keys; any other value is one key (what the
+        // conversion of a non-array to an array would give, an empty array, is one key too).
         ZtArrayRef array;
-        bool is_array = context.ConvertToArray(value, array, false);
+        bool is_array = ZtValueGetTypeCode(value) == kZtValueTypeCodeArray && context.ConvertToArray(value, array, false);
         if (is_array && !ZtArrayIsEmpty(array)) {
             // An index holding a sequence 1 to N stands for that many indexes in order.
             uint32_t length = ZtArrayIsSequence(array) != 0 ? ZtArrayGetCount(array) : 0;
@@ -168,8 +143,10 @@ bool ZtVariableRef::BuildContainer(ZtExecContext& context, ZtContainer*& r_conta
                 for (uint32_t k = 1; k <= length && !context.HasError(); k++) {
                     ZtValueRef element;
                     ZtNameRef key;
-                    if (!ZtArrayFetchValueAtIndex(array, k, element) ||
-                        !context.ConvertToName(element, key) || !AppendKey(keys, count, capacity, key)) {
+                    if (!ZtArrayFetchValueAtIndex(array, k, element) || !context.ConvertToName(element, key)) {
+                        context.Throw(kErrorBadIndex);
+                    } else if (!r_path.Append(key)) {
+                        ZtValueRelease(key);
                         context.Throw(kErrorBadIndex);
                     }
                 }
@@ -178,7 +155,7 @@ bool ZtVariableRef::BuildContainer(ZtExecContext& context, ZtContainer*& r_conta
             ZtNameRef key;
             if (!context.ConvertToName(value, key)) {
                 context.Throw(kErrorBadIndex);
-            } else if (!AppendKey(keys, count, capacity, key)) {
+            } else if (!r_path.Append(key)) {
                 ZtValueRelease(key);
                 context.Throw(kErrorBadIndex);
             }
@@ -187,13 +164,29 @@ bool ZtVariableRef::BuildContainer(ZtExecContext& context, ZtContainer*& r_conta
         ZtValueRelease(value);
     }
     if (context.HasError()) {
-        ReleaseKeys(keys, count);
+        context.SetStatus(kZtExecStatusError);
+        return false;
+    }
+    r_variable = variable;
+    return true;
+}
+
+bool ZtVariableRef::BuildContainer(ZtExecContext& context, ZtContainer*& r_container)
+{
+    ZtKeyPath path;
+    ZtVariable* variable;
+    if (!GatherKeys(context, variable, path)) return false;
+    ZtNameRef* keys;
+    uint32_t count;
+    if (!path.Detach(keys, count)) {
         context.SetStatus(kZtExecStatusError);
         return false;
     }
     r_container = new (std::nothrow) ZtContainer(variable, keys, count, false);
     if (r_container == nullptr) {
-        ReleaseKeys(keys, count);
+        for (uint32_t i = 0; i < count; i++)
+            ZtValueRelease(keys[i]);
+        delete[] keys;
         context.SetStatus(kZtExecStatusError);
         return false;
     }
@@ -214,10 +207,11 @@ void ZtVariableRef::Eval(ZtExecContext& context, ZtExecValue& r_value)
         }
     }
     if (HasIndexes() || IsParameter()) {
-        ZtContainer* container;
-        if (!BuildContainer(context, container)) return;
-        if (!container->EvalExecValue(context, r_value)) context.SetStatus(kZtExecStatusError);
-        delete container;
+        ZtKeyPath path;
+        ZtVariable* variable;
+        if (!GatherKeys(context, variable, path)) return;
+        ZtContainer container(ZtContainer::BorrowKeys{}, variable, path.GetKeys(), path.GetCount());
+        if (!container.EvalExecValue(context, r_value)) context.SetStatus(kZtExecStatusError);
         return;
     }
     ZtVariable* variable = ResolveVariable(context);
@@ -265,11 +259,11 @@ bool ZtVariableRef::Set(ZtExecContext& context, ZtValueRef value, uint32_t mode)
         }
         return variable->Set(context, value, mode);
     }
-    ZtContainer* container;
-    if (!BuildContainer(context, container)) return false;
-    bool ok = container->Set(context, value, mode);
-    delete container;
-    return ok;
+    ZtKeyPath path;
+    ZtVariable* variable;
+    if (!GatherKeys(context, variable, path)) return false;
+    ZtContainer container(ZtContainer::BorrowKeys{}, variable, path.GetKeys(), path.GetCount());
+    return container.Set(context, value, mode);
 }
 
 bool ZtVariableRef::SetFromExecValue(ZtExecContext& context, ZtExecValue& x_slot, uint32_t mode)
@@ -283,14 +277,14 @@ bool ZtVariableRef::SetFromExecValue(ZtExecContext& context, ZtExecValue& x_slot
         }
         return variable->SetFromExecValue(context, x_slot, mode);
     }
-    ZtContainer* container;
-    if (!BuildContainer(context, container)) {
+    ZtKeyPath path;
+    ZtVariable* variable;
+    if (!GatherKeys(context, variable, path)) {
         ZtExecValueRelease(x_slot);
         return false;
     }
-    bool ok = container->SetExecValue(context, x_slot, mode);
-    delete container;
-    return ok;
+    ZtContainer container(ZtContainer::BorrowKeys{}, variable, path.GetKeys(), path.GetCount());
+    return container.SetExecValue(context, x_slot, mode);
 }
 
 bool ZtVariableRef::StoreFastNumber(ZtExecContext& context, double number)

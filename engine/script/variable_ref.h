@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <new>
 
 #include "engine/script/expression.h"
 
@@ -19,6 +20,71 @@ enum : uint8_t
     kZtVariableRefScriptLocal = 1 << 1,
     // The variable needs no synchronisation (neither special nor environment-backed).
     kZtVariableRefPlain = 1 << 2,
+};
+
+// The keys of one container as they are evaluated: the first few live in the path itself, so that
+// reading or setting an element allocates nothing for its keys.
+class ZtKeyPath
+{
+public:
+    ZtKeyPath() = default;
+    ~ZtKeyPath()
+    {
+        for (uint32_t i = 0; i < m_count; i++)
+            ZtValueRelease(m_keys[i]);
+        if (m_keys != m_inline) delete[] m_keys;
+    }
+
+    // Takes `key`; false when memory runs out (the key is then the caller's still).
+    bool Append(ZtNameRef key)
+    {
+        if (m_count == m_capacity) {
+            uint32_t capacity = m_capacity * 2;
+            ZtNameRef* keys = new (std::nothrow) ZtNameRef[capacity];
+            if (keys == nullptr) return false;
+            for (uint32_t i = 0; i < m_count; i++)
+                keys[i] = m_keys[i];
+            if (m_keys != m_inline) delete[] m_keys;
+            m_keys = keys;
+            m_capacity = capacity;
+        }
+        m_keys[m_count++] = key;
+        return true;
+    }
+
+    ZtNameRef* GetKeys() { return m_keys; }
+    uint32_t GetCount() const { return m_count; }
+
+    // Hands the keys over as an array from new[] (null for none), as a lasting container takes
+    // them; false when memory runs out (the path keeps them).
+    bool Detach(ZtNameRef*& r_keys, uint32_t& r_count)
+    {
+        r_keys = nullptr;
+        r_count = m_count;
+        if (m_count == 0) return true;
+        if (m_keys == m_inline) {
+            r_keys = new (std::nothrow) ZtNameRef[m_count];
+            if (r_keys == nullptr) return false;
+            for (uint32_t i = 0; i < m_count; i++)
+                r_keys[i] = m_keys[i];
+        } else {
+            r_keys = m_keys;
+            m_keys = m_inline;
+            m_capacity = kInlineKeys;
+        }
+        m_count = 0;
+        return true;
+    }
+
+private:
+    ZtKeyPath(const ZtKeyPath&) = delete;
+    ZtKeyPath& operator=(const ZtKeyPath&) = delete;
+
+    static constexpr uint32_t kInlineKeys = 4;
+    ZtNameRef m_inline[kInlineKeys];
+    ZtNameRef* m_keys = m_inline;
+    uint32_t m_count = 0;
+    uint32_t m_capacity = kInlineKeys;
 };
 
 class ZtVariableRef : public ZtExpression
@@ -80,6 +146,14 @@ public:
     bool IsParameter() const { return (m_flags & kZtVariableRefParameter) != 0; }
     bool HasIndexes() const { return m_index_count != 0; }
     ZtExpression* GetIndexExpression(uint32_t i) const;
+
+    // Whether the reference names an element (it has indexes, or is a parameter, whose binding may
+    // be an element) rather than a variable as a whole.
+    bool DesignatesElement() const { return HasIndexes() || IsParameter(); }
+    // The variable and keys of the element, evaluated in order (a parameter's own keys first), for
+    // a container that lives on the caller's stack: evaluating them once serves a read and a store.
+    // False with the status set to error.
+    bool GatherKeys(ZtExecContext& context, ZtVariable*& r_variable, ZtKeyPath& r_path);
 
 protected:
     ZtVariableRef(ZtVariable* variable, ZtHandler* handler, uint16_t index, uint8_t flags);

@@ -149,6 +149,22 @@ uint32_t ZtArithmeticStatement::Parse(ZtScanner& scanner)
     return kZtParseStatusNormal;
 }
 
+namespace {
+
+// The read of an element through its container, evaluated as an operand expression is (a failed
+// gathering of its keys leaves no container: the error stands).
+struct ElementRead
+{
+    ZtContainer* container;
+    void Eval(ZtExecContext& context, ZtExecValue& r_value)
+    {
+        if (container == nullptr || !container->EvalExecValue(context, r_value))
+            context.SetStatus(kZtExecStatusError);
+    }
+};
+
+} // namespace
+
 void ZtArithmeticStatement::Exec(ZtExecContext& context)
 {
     const ArithmeticCodes& codes = CodesOf(m_kind);
@@ -186,9 +202,18 @@ void ZtArithmeticStatement::Exec(ZtExecContext& context)
         context.Throw(codes.source);
         return;
     }
+    // An element of an array is found by its keys once, for both the read and the store (so an
+    // index expression runs once, as written once).
+    ZtKeyPath path;
+    ZtVariable* element_variable = nullptr;
+    bool element = m_target_variable != nullptr && m_target_variable->DesignatesElement();
+    if (element && !m_target_variable->GatherKeys(context, element_variable, path)) element_variable = nullptr;
+    ZtContainer element_container(ZtContainer::BorrowKeys{}, element_variable, path.GetKeys(), path.GetCount());
+    ElementRead element_read{element_variable != nullptr ? &element_container : nullptr};
     ZtExecValue target;
-    bool evaluated = m_target_variable != nullptr ? context.EvalExpr(m_target_variable, codes.target, target)
-                                                  : context.EvalExpr(m_target, codes.target, target);
+    bool evaluated = element              ? context.EvalExpr(&element_read, codes.target, target)
+                     : m_target_variable != nullptr ? context.EvalExpr(m_target_variable, codes.target, target)
+                                                    : context.EvalExpr(m_target, codes.target, target);
     if (!evaluated) {
         ZtExecValueRelease(source);
         return;
@@ -232,6 +257,12 @@ void ZtArithmeticStatement::Exec(ZtExecContext& context)
     ZtExecValueRelease(target);
     // A failed operation leaves the container as it was.
     if (context.HasError()) return;
+    if (element) {
+        element_container.SetExecValue(context, result, kZtVariableSetInto);
+        if (context.GetStatus() == kZtExecStatusNormal) return;
+        context.SetStatus(kZtExecStatusError);
+        return;
+    }
     if (m_target_variable != nullptr) {
         m_target_variable->SetFromExecValue(context, result, kZtVariableSetInto);
         if (context.GetStatus() == kZtExecStatusNormal) return;

@@ -1,5 +1,7 @@
 // Number formats: formatting reals and the format texts.
 
+#include <cmath>
+#include <cstdio>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -67,6 +69,27 @@ TEST(UtilFormatReal, GrowsASmallOrShortBuffer)
     EXPECT_GE(capacity, 1001u);
     EXPECT_EQ(std::string(buffer).substr(996), "01.0");
     delete[] buffer;
+}
+
+// The fixed form must be the C library's "%0*.*f" digit for digit, however it is produced: halfway
+// cases, tiny and huge magnitudes, negative padding, many decimals, and the non-finite values.
+TEST(UtilFormatReal, MatchesTheCLibrarysFixedForm)
+{
+    const double values[] = {0.125, 0.375, 2.5, 1e-7, 123.456789, -1.5, -7.25, 0.1 + 0.2, 1e22, -1e300,
+                             4.35, 1.0 / 3, 5e-324, 9.9999995, HUGE_VAL, -HUGE_VAL, NAN};
+    const uint16_t formats[][2] = {{0, 0}, {0, 2}, {0, 6}, {8, 3}, {12, 1}, {0, 30}, {5, 400}};
+    for (double value : values)
+        for (const auto& format : formats) {
+            char* buffer = nullptr;
+            uint32_t capacity = 0;
+            uint32_t length = ZtUtilFormatReal(buffer, capacity, value, format[0], format[1], format[1]);
+            int measured = std::snprintf(nullptr, 0, "%0*.*f", int(format[0]), int(format[1]), value);
+            std::string expected(size_t(measured), '\0');
+            std::snprintf(expected.data(), expected.size() + 1, "%0*.*f", int(format[0]), int(format[1]), value);
+            ASSERT_NE(buffer, nullptr);
+            EXPECT_EQ(std::string(buffer, length), expected) << value << " " << format[0] << "." << format[1];
+            delete[] buffer;
+        }
 }
 
 std::string Text(ZtStringRef string)

@@ -161,3 +161,27 @@ TEST_P(ArithmeticParse, Compiles)
 INSTANTIATE_TEST_SUITE_P(All, ArithmeticParse, testing::ValuesIn(kParseCases));
 
 } // namespace
+
+// The keys of an element are evaluated once for the read and the store: an index with a side
+// effect runs once, and deep key paths (more keys than the path holds in itself) read and write the
+// same element.
+TEST_F(ZtScriptRunTest, ArithmeticOnElementsEvaluatesKeysOnce)
+{
+    const char* more = "function nextKey\n  global gCalls\n  add 1 to gCalls\n  return \"k\"\nend nextKey\n";
+    EXPECT_EQ(Run("global gCalls\nput 0 into gCalls\nput 5 into a[\"k\"]\nadd 2 to a[nextKey()]\n"
+                  "put a[\"k\"] & \",\" & gCalls & cr after $log",
+                  more),
+              1u)
+        << ZtTestErrorText(ZtParseErrors) << ZtTestErrorText(ZtExecErrors);
+    EXPECT_EQ(ZtTestLoggedValues(), std::vector<std::string>({"7,1"}));
+}
+
+TEST_F(ZtScriptRunTest, DeepKeyPathsReachOneElement)
+{
+    EXPECT_EQ(Run("put 1 into a[1][2][3][4][5][6]\nadd 2 to a[1][2][3][4][5][6]\n"
+                  "if a[1][2][3][4][5][7] is empty then add 1 to a[1][2][3][4][5][6]\n"
+                  "put a[1][2][3][4][5][6] & \",\" & the number of elements of a[1][2][3][4][5] & cr after $log"),
+              1u)
+        << ZtTestErrorText(ZtParseErrors) << ZtTestErrorText(ZtExecErrors);
+    EXPECT_EQ(ZtTestLoggedValues(), std::vector<std::string>({"4,1"}));
+}
