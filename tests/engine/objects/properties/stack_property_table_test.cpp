@@ -520,3 +520,28 @@ TEST_F(StackProperties, LinkColoursStartFromTheGlobalOnes)
 }
 
 } // namespace
+
+namespace {
+
+TEST(StackDecorationsParse, FailsCleanlyWhenMemoryRunsOut)
+{
+    if (!ZtTestAllocationFailureIsAvailable()) GTEST_SKIP() << "no allocation failure in this build";
+    ZtStringRef text = ZtTestString("title, close,metal,noshadow");
+    uint64_t failures = ZtTestFailEachAllocation([&] {
+        ZtExecContext context;
+        ZtInterfaceDecorationValue value{};
+        ZtInterfaceDecorationParse(context, text, &value);
+        if (context.GetStatus() == kZtExecStatusError) return false;
+        ZtStringRef formatted = nullptr;
+        ZtInterfaceDecorationFormat(context, &value, formatted);
+        if (formatted == nullptr) return false;
+        bool same = ZtTestUtf8(formatted) == "title,close,metal,noshadow";
+        ZtValueRelease(formatted);
+        EXPECT_TRUE(same);
+        return true;
+    });
+    EXPECT_GT(failures, 0u);
+    ZtValueRelease(text);
+}
+
+} // namespace
