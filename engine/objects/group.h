@@ -8,6 +8,7 @@
 #include "engine/objects/control.h"
 
 class ZtScrollbar;
+class ZtPropertyLineList;
 
 // Flag bits of a group.
 enum : uint32_t
@@ -148,6 +149,10 @@ public:
     // owning groups.
     void ForgetChild(ZtControl* control);
 
+    // The ids or short names of the group's controls in order, one line each; with `descend` a
+    // nested group is followed by its own list. False when a name cannot be had or memory runs
+    // out (the status is 0 then).
+    bool ListControls(ZtExecContext& context, bool ids, bool descend, ZtPropertyLineList& x_list);
     bool IsBackground() const { return (GetFlags() & kZtGroupFlagGroupOnly) == 0; }
     bool IsShared() const { return (GetFlags() & kZtGroupFlagShared) != 0; }
 

@@ -13,6 +13,7 @@
 #include "engine/objects/control.h"
 #include "engine/objects/dispatcher.h"
 #include "engine/objects/group.h"
+#include "engine/objects/properties/property_lists.h"
 #include "engine/objects/stack.h"
 #include "engine/objects/stack_list.h"
 #include "engine/script/behavior.h"
@@ -34,38 +35,7 @@ enum : uint32_t
     kByExpression = 28,
 };
 
-// Collects lines and hands them over as one string.
-class LineList
-{
-public:
-    ~LineList() { ZtValueRelease(m_text); }
-    bool Add(ZtStringRef line)
-    {
-        if (m_text == nullptr) return ZtStringCreateMutable(0, m_text) && ZtStringAppend(m_text, line);
-        return ZtStringAppendChar(m_text, '\n') && ZtStringAppend(m_text, line);
-    }
-    bool AddNumber(uint32_t number)
-    {
-        ZtStringRef text = nullptr;
-        bool ok = ZtStringFormat(text, "%d", int(number)) && Add(text);
-        ZtValueRelease(text);
-        return ok;
-    }
-    // The lines (the empty string when none), handed over.
-    bool Take(ZtStringRef& r_text)
-    {
-        if (m_text == nullptr) {
-            r_text = ZtRetain(kZtEmptyString);
-            return true;
-        }
-        bool ok = ZtStringCopyAndRelease(m_text, r_text);
-        m_text = nullptr;
-        return ok;
-    }
-
-private:
-    ZtStringRef m_text = nullptr;
-};
+using LineList = ZtPropertyLineList;
 
 void OutOfMemory(ZtExecContext& context, ZtStringRef& r_text)
 {
