@@ -196,7 +196,10 @@ TEST_F(GroupProperties, ControlListsWithAndWithoutDescent)
     uint32_t id = first->GetId();
     auto ids = [&](std::initializer_list<uint32_t> offsets) {
         std::string text;
-        for (uint32_t offset : offsets) text += (text.empty() ? "" : "\n") + std::to_string(id + offset);
+        for (uint32_t offset : offsets) {
+            if (!text.empty()) text += '\n';
+            text += std::to_string(id + offset);
+        }
         return text;
     };
     EXPECT_EQ(access.Get(*group, kControlIds), ids({0, 1, 2, 3, 4}));
