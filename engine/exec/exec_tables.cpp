@@ -10,6 +10,7 @@
 #include "engine/exec/interface/stack_file_version.h"
 #include "engine/graphics/image/text_style.h"
 #include "engine/objects/control.h"
+#include "engine/objects/properties/stack_property_table.h"
 #include "engine/script/exec_context.h"
 
 const ZtExecModuleRecordCount kZtExecModuleRecordCounts[] = {
@@ -616,8 +617,9 @@ const ZtExecCustomType kInterfaceMarginsType = {"Interface.Margins", sizeof(ZtMa
 const ZtExecCustomType kEngineNumberFormatType = {"Engine.NumberFormat", sizeof(ZtEngineNumberFormat),
                                                   ZtEngineParseNumberFormat, ZtEngineFormatNumberFormat,
                                                   ZtEngineFreeNumberFormat};
-const ZtExecCustomType kInterfaceDecorationType = {"Interface.Decoration", Widened(4), nullptr, nullptr,
-                                                   nullptr};
+const ZtExecCustomType kInterfaceDecorationType = {"Interface.Decoration", sizeof(ZtInterfaceDecorationValue),
+                                                   ZtInterfaceDecorationParse, ZtInterfaceDecorationFormat,
+                                                   ZtInterfaceDecorationFree};
 const ZtExecCustomType kInterfaceFieldRangesType = {"Interface.FieldRanges", Widened(8), nullptr, nullptr,
                                                     nullptr};
 const ZtExecCustomType kInterfaceFieldTabAlignmentsType = {"Interface.FieldTabAlignments", Widened(8),

@@ -8,6 +8,7 @@
 #include "engine/exec/legacy.h"
 #include "engine/exec/scripting.h"
 #include "engine/exec/security.h"
+#include "engine/objects/stack.h"
 #include "engine/script/exec_context.h"
 #include "engine/system/security_library.h"
 #include "modules/widget_services.h"
@@ -25,6 +26,10 @@ void Pending(ZtExecContext& context)
 }
 
 } // namespace
+
+// Rebuilding a stack's window belongs with the window layer; until it exists the window keeps its
+// form.
+ZT_PENDING void ZtStack::RecreateWindow() {}
 
 ZT_PENDING void ZtNetworkEvalCachedUrls(ZtExecContext& context, ZtStringRef&)
 {

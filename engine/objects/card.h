@@ -129,6 +129,62 @@ public:
     // first), the handles of selected objects, then its border where `dirty` reaches it.
     void Render(ZtDrawingContext* context, ZtRectangle dirty);
 
+    // ---- Property accessors of the card's own table.
+    const ZtPropertyTable* GetPropertyTable() const override;
+    void GetCardLayer(ZtExecContext& context, void* r_layer);
+    void SetCardLayer(ZtExecContext& context, void* layer);
+    template <uint32_t kMask> void GetCardFlag(ZtExecContext&, bool& r_on) { r_on = (GetFlags() & kMask) != 0; }
+    template <uint32_t kMask> void SetCardFlag(ZtExecContext&, bool on) { ChangeFlags(kMask, on); }
+    void GetShowPict(ZtExecContext& context, bool& r_on);
+    void SetShowPict(ZtExecContext& context, bool on);
+    // The rectangle that the card's visible controls cover (the middle of the card without any):
+    // 0 left, 1 top, 2 width, 3 height.
+    ZtRectangle GetFormattedRect() const;
+    void GetFormattedRectProperty(ZtExecContext& context, ZtRectangle& r_rect);
+    template <uint32_t kPart> void GetFormattedPart(ZtExecContext&, int16_t& r_value)
+    {
+        ZtRectangle rect = GetFormattedRect();
+        r_value = kPart == 0 ? rect.x : kPart == 1 ? rect.y : kPart == 2 ? int16_t(rect.width) : int16_t(rect.height);
+    }
+    // The lists of the objects placed on the card, one per line: 0 backgrounds, 1 shared groups,
+    // 2 groups, 3 controls with the controls of groups after each, 4 controls only.
+    template <uint32_t kWhich, bool kIds> void GetObjectList(ZtExecContext& context, ZtStringRef& r_list)
+    {
+        ListObjects(context, kWhich, kIds, r_list);
+    }
+    void ListObjects(ZtExecContext& context, uint32_t which, bool ids, ZtStringRef& r_list);
+    void GetDefaultButton(ZtExecContext& context, ZtNameRef& r_id);
+    // Colours, patterns, text attributes and the theme of a card show over the whole window.
+    void SetForePixel(ZtExecContext& context, const uint32_t* pixel) override;
+    void SetBackPixel(ZtExecContext& context, const uint32_t* pixel) override;
+    void SetHilitePixel(ZtExecContext& context, const uint32_t* pixel) override;
+    void SetBorderPixel(ZtExecContext& context, const uint32_t* pixel) override;
+    void SetTopPixel(ZtExecContext& context, const uint32_t* pixel) override;
+    void SetBottomPixel(ZtExecContext& context, const uint32_t* pixel) override;
+    void SetShadowPixel(ZtExecContext& context, const uint32_t* pixel) override;
+    void SetFocusPixel(ZtExecContext& context, const uint32_t* pixel) override;
+    void SetForeColor(ZtExecContext& context, void* color) override;
+    void SetBackColor(ZtExecContext& context, void* color) override;
+    void SetHiliteColor(ZtExecContext& context, void* color) override;
+    void SetBorderColor(ZtExecContext& context, void* color) override;
+    void SetTopColor(ZtExecContext& context, void* color) override;
+    void SetBottomColor(ZtExecContext& context, void* color) override;
+    void SetShadowColor(ZtExecContext& context, void* color) override;
+    void SetFocusColor(ZtExecContext& context, void* color) override;
+    void SetForePattern(ZtExecContext& context, const uint32_t* pattern) override;
+    void SetBackPattern(ZtExecContext& context, const uint32_t* pattern) override;
+    void SetHilitePattern(ZtExecContext& context, const uint32_t* pattern) override;
+    void SetBorderPattern(ZtExecContext& context, const uint32_t* pattern) override;
+    void SetTopPattern(ZtExecContext& context, const uint32_t* pattern) override;
+    void SetBottomPattern(ZtExecContext& context, const uint32_t* pattern) override;
+    void SetShadowPattern(ZtExecContext& context, const uint32_t* pattern) override;
+    void SetFocusPattern(ZtExecContext& context, const uint32_t* pattern) override;
+    void SetTextHeight(ZtExecContext& context, const uint16_t* height) override;
+    void SetTextFont(ZtExecContext& context, ZtStringRef font) override;
+    void SetTextSize(ZtExecContext& context, const uint16_t* size) override;
+    void SetTextStyle(ZtExecContext& context, void* style) override;
+    void SetTheme(ZtExecContext& context, int32_t theme) override;
+
     // ---- The reference ring.
     // Places `control` on the card, on top; opens it when the card is open. False when memory runs out.
     bool AddObject(ZtControl* control);

@@ -8,6 +8,7 @@
 #include "engine/objects/control.h"
 
 class ZtScrollbar;
+class ZtPropertyLineList;
 
 // Flag bits of a group.
 enum : uint32_t
@@ -15,6 +16,7 @@ enum : uint32_t
     kZtGroupFlagRadioBehavior = 0x4000,
     kZtGroupFlagTabGroupBehavior = 0x8000,
     kZtGroupFlagCantDelete = 0x10000,
+    kZtGroupFlagDontSearch = 0x20000,
     kZtGroupFlagShowName = 0x40000,
     kZtGroupFlagOwnMargins = 0x80000,
     kZtGroupFlagHasLabel = 0x200000,
@@ -22,6 +24,8 @@ enum : uint32_t
     kZtGroupFlagVScrollbar = 0x800000,
     kZtGroupFlagGroupOnly = 0x1000000,
     kZtGroupFlagBoundingRect = 0x2000000,
+    // Stored inverted: set means the group's controls are not selected on their own.
+    kZtGroupFlagNoSelectGrouped = 0x4000000,
     kZtGroupFlagUnboundedHScroll = 0x10000000,
     kZtGroupFlagUnboundedVScroll = 0x20000000,
     kZtGroupFlagShared = 0x40000000,
@@ -148,6 +152,82 @@ public:
     // owning groups.
     void ForgetChild(ZtControl* control);
 
+    // The ids or short names of the group's controls in order, one line each; with `descend` a
+    // nested group is followed by its own list. False when a name cannot be had or memory runs
+    // out (the status is 0 then).
+    bool ListControls(ZtExecContext& context, bool ids, bool descend, ZtPropertyLineList& x_list);
+    // ---- Property accessors of the group's own table.
+    const ZtPropertyTable* GetPropertyTable() const override;
+    // Flags whose change redraws the group and does nothing else.
+    template <uint32_t kMask> void GetGroupFlag(ZtExecContext&, bool& r_on) { r_on = (GetFlags() & kMask) != 0; }
+    template <uint32_t kMask> void SetGroupFlag(ZtExecContext&, bool on)
+    {
+        if (ChangeFlags(kMask, on)) RedrawIfOpen();
+    }
+    void GetShowPict(ZtExecContext& context, bool& r_on);
+    void SetShowPict(ZtExecContext& context, bool on);
+    void SetRadioBehavior(ZtExecContext& context, bool on);
+    void SetShowName(ZtExecContext& context, bool on);
+    void GetLabelProperty(ZtExecContext& context, ZtStringRef& r_label);
+    void SetLabelProperty(ZtExecContext& context, ZtStringRef label);
+    void GetUnicodeLabel(ZtExecContext& context, ZtDataRef& r_label);
+    void SetUnicodeLabel(ZtExecContext& context, ZtDataRef label);
+    void GetHScrollProperty(ZtExecContext& context, int32_t& r_scroll);
+    void SetHScrollProperty(ZtExecContext& context, int32_t scroll);
+    void GetVScrollProperty(ZtExecContext& context, int32_t& r_scroll);
+    void SetVScrollProperty(ZtExecContext& context, int32_t scroll);
+    void SetUnboundedHScroll(ZtExecContext& context, bool on);
+    void SetUnboundedVScroll(ZtExecContext& context, bool on);
+    void SetHScrollbarProperty(ZtExecContext& context, bool on);
+    void SetVScrollbarProperty(ZtExecContext& context, bool on);
+    void GetScrollbarWidthProperty(ZtExecContext& context, int16_t& r_width);
+    void SetScrollbarWidthProperty(ZtExecContext& context, int16_t width);
+    // The minimum rectangle: 0 left, 1 top, 2 width, 3 height.
+    template <uint32_t kPart> void GetFormattedPart(ZtExecContext&, int16_t& r_value)
+    {
+        r_value = kPart == 0   ? m_content_rect.x
+                  : kPart == 1 ? m_content_rect.y
+                  : kPart == 2 ? int16_t(m_content_rect.width)
+                               : int16_t(m_content_rect.height);
+    }
+    void GetFormattedRect(ZtExecContext& context, ZtRectangle& r_rect);
+    void GetBackgroundBehavior(ZtExecContext& context, bool& r_on);
+    void SetBackgroundBehavior(ZtExecContext& context, bool on);
+    void GetSharedBehavior(ZtExecContext& context, bool& r_on);
+    void SetSharedBehavior(ZtExecContext& context, bool on);
+    void GetBoundingBox(ZtExecContext& context, ZtRectangle*& x_rect);
+    void SetBoundingBox(ZtExecContext& context, const ZtRectangle* rect);
+    void GetBackSize(ZtExecContext& context, ZtPoint& r_size);
+    void SetBackSize(ZtExecContext& context, ZtPoint size);
+    void GetSelectGroupedControls(ZtExecContext& context, bool& r_on);
+    void SetSelectGroupedControls(ZtExecContext& context, bool on);
+    void GetCardNames(ZtExecContext& context, uint32_t& r_count, ZtStringRef*& r_names);
+    void GetCardIds(ZtExecContext& context, uint32_t& r_count, int32_t*& r_ids);
+    template <bool kIds, bool kDescend> void GetControlList(ZtExecContext& context, ZtStringRef& r_list)
+    {
+        ControlListText(context, kIds, kDescend, r_list);
+    }
+    void ControlListText(ZtExecContext& context, bool ids, bool descend, ZtStringRef& r_list);
+    void GetLockUpdates(ZtExecContext& context, bool& r_on);
+    void SetLockUpdates(ZtExecContext& context, bool on);
+    void GetClipsToRect(ZtExecContext& context, bool& r_on);
+    void SetClipsToRectProperty(ZtExecContext& context, bool on);
+    // Whether the group sits inside another group.
+    bool IsNested() const;
+    // Overrides of the object and control setters: the bounds and scrollbars follow.
+    void SetTextHeight(ZtExecContext& context, const uint16_t* height) override;
+    void SetTextSize(ZtExecContext& context, const uint16_t* size) override;
+    void SetShowBorder(ZtExecContext& context, bool show) override;
+    void SetBorderWidth(ZtExecContext& context, uint16_t width) override;
+    void SetEnabled(ZtExecContext& context, uint32_t part_id, bool enabled) override;
+    // The group and every control in it, under one screen lock.
+    void SetDisabled(ZtExecContext& context, uint32_t part_id, bool disabled) override;
+    void SetLeftMargin(int16_t value) override;
+    void SetRightMargin(int16_t value) override;
+    void SetTopMargin(int16_t value) override;
+    void SetBottomMargin(int16_t value) override;
+    void SetMargins(const ZtMargins& margins) override;
+
     bool IsBackground() const { return (GetFlags() & kZtGroupFlagGroupOnly) == 0; }
     bool IsShared() const { return (GetFlags() & kZtGroupFlagShared) != 0; }
 
@@ -173,6 +253,8 @@ private:
     void MoveChildren(int32_t dx, int32_t dy);
     bool Scroll(int32_t& x_scroll, int32_t delta, bool horizontal, bool redraw);
     bool MoveFocus(bool forward);
+    // After a margin changed: the own-margins flag, the bounds and the scrollbars follow.
+    void MarginsChanged();
 };
 
 // The groups emptied by ungrouping, set aside for grouping to reuse (a ring of the groups, null when

@@ -196,6 +196,7 @@ ZtStack::~ZtStack()
     FreeStackFiles();
     SetLinkAttributes(nullptr);
     ZtValueRelease(m_file_name);
+    ZtValueRelease(m_document_file_name);
     ZtValueRelease(m_menubar);
     NotifyAttachments(2);
     IdCacheFree();

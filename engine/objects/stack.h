@@ -57,14 +57,18 @@ enum : uint32_t
     kZtStackFlagLinkAttributes = 0x20,
     kZtStackFlagOldFormat = 0x40,
     kZtStackFlagCantDelete = 0x4000,
+    kZtStackFlagAlwaysBuffer = 0x8000,
+    kZtStackFlagCantAbort = 0x10000,
     kZtStackFlagMenubar = 0x20000,
     kZtStackFlagCantModify = 0x40000,
     kZtStackFlagDynamicPaths = 0x80000,
+    kZtStackFlagWmPlace = 0x100000,
     kZtStackFlagDecorations = 0x200000,
     kZtStackFlagHcAddressing = 0x400000,
     kZtStackFlagHcStack = 0x800000,
     kZtStackFlagResizable = 0x1000000,
     kZtStackFlagTitle = 0x2000000,
+    kZtStackFlagStartUpIconic = 0x4000000,
     kZtStackFlagFormatForPrinting = 0x8000000,
     kZtStackFlagDestroyWindow = 0x10000000,
     kZtStackFlagDestroyStack = 0x20000000,
@@ -97,6 +101,7 @@ enum : uint32_t
     // The window geometry is being synchronised.
     kZtStackStateSyncing = 0x40000000,
     kZtStackStateFromMac = 0x10000000,
+    kZtStackStateEditMenus = 0x8000000,
 };
 
 // Bits of the stack state word (the stack's own).
@@ -109,6 +114,8 @@ enum : uint32_t
     kZtStackStateWordFullscreen = 0x1000000,
     // The stack's cards do not go on the recent-cards list.
     kZtStackStateWordNoRecent = 0x2000000,
+    kZtStackStateWordIgnoreMouseEvents = 0x20000,
+    kZtStackStateWordModifiedMark = 0x200000,
 };
 
 // The number of iconic stacks.
@@ -126,6 +133,14 @@ extern ZtControl* g_ungroupedGroups;
 void ZtStackFreeUngroupedGroups();
 // The toplevel stack opened last, or null.
 extern ZtStack* g_lastToplevelStack;
+
+// The short names, or the ids, of the cards of `stack` in card order; with `placed`, only of the
+// cards that place it. A new array (names retained) and its count; false, with the status 0, when
+// memory runs out.
+bool ZtStackListCardNames(ZtExecContext& context, ZtStack* stack, const ZtObject* placed, uint32_t& r_count,
+                          ZtStringRef*& r_names);
+bool ZtStackListCardIds(ZtExecContext& context, ZtStack* stack, const ZtObject* placed, uint32_t& r_count,
+                        int32_t*& r_ids);
 
 // One entry of the "stackfiles" property: a stack name and the file that holds it, both owned.
 struct ZtStackFileEntry
@@ -352,6 +367,198 @@ public:
     void Ungroup(ZtGroup* group);
     // Installs an editing state (the group edit swaps the rings; lookups follow the saved ones).
     void SetEditingState(ZtGroup* group, ZtCard* saved_card, ZtCard* saved_cards, ZtControl* saved_controls);
+
+    // ---- Property accessors of the stack's own table: the window and display rows.
+    void GetFullscreenProperty(ZtExecContext& context, bool& r_on);
+    void SetFullscreenProperty(ZtExecContext& context, bool on);
+    void GetFullscreenModeProperty(ZtExecContext& context, int32_t& r_mode);
+    void SetFullscreenModeProperty(ZtExecContext& context, int32_t mode);
+    void GetScaleFactorProperty(ZtExecContext& context, double& r_factor);
+    void SetScaleFactorProperty(ZtExecContext& context, double factor);
+    void GetStyle(ZtExecContext& context, int32_t& r_style);
+    void SetStyle(ZtExecContext& context, int32_t style);
+    void GetLabel(ZtExecContext& context, ZtStringRef& r_label);
+    void SetLabel(ZtExecContext& context, ZtStringRef label);
+    void GetUnicodeLabel(ZtExecContext& context, ZtDataRef& r_label);
+    void SetUnicodeLabel(ZtExecContext& context, ZtDataRef label);
+    void GetDecorationsProperty(ZtExecContext& context, void* r_value);
+    void SetDecorationsProperty(ZtExecContext& context, void* value);
+    // The decoration switches: on while decorations are explicit and the bit is set.
+    template <uint16_t kBit> void GetDecorationSwitch(ZtExecContext&, bool& r_on)
+    {
+        r_on = HasDecoration(kBit);
+    }
+    template <uint16_t kBit> void SetDecorationSwitch(ZtExecContext&, bool on) { ApplyDecorationSwitch(kBit, on); }
+    void GetDraggable(ZtExecContext& context, bool& r_on);
+    void SetDraggable(ZtExecContext& context, bool on);
+    // "shadow": false only while the explicit decorations hold "noshadow".
+    void GetWindowShadow(ZtExecContext& context, bool& r_on);
+    void SetWindowShadow(ZtExecContext& context, bool on);
+    void GetResizable(ZtExecContext& context, bool& r_on);
+    void SetResizable(ZtExecContext& context, bool on);
+    // The size limits: 0 minimum width, 1 maximum width, 2 minimum height, 3 maximum height.
+    template <uint32_t kLimit> void GetSizeLimit(ZtExecContext&, uint16_t& r_value) { r_value = SizeLimit(kLimit); }
+    template <uint32_t kLimit> void SetSizeLimit(ZtExecContext&, uint16_t value) { ApplySizeLimit(kLimit, value); }
+    void GetIconic(ZtExecContext& context, bool& r_on);
+    void SetIconic(ZtExecContext& context, bool on);
+    void GetStartUpIconic(ZtExecContext& context, bool& r_on);
+    void SetStartUpIconic(ZtExecContext& context, bool on);
+    void GetIconProperty(ZtExecContext& context, uint16_t& r_id);
+    void SetIconProperty(ZtExecContext& context, uint16_t id);
+    void GetWindowShapeProperty(ZtExecContext& context, uint32_t& r_id);
+    void SetWindowShapeProperty(ZtExecContext& context, uint32_t id);
+    void GetWmPlace(ZtExecContext& context, bool& r_on);
+    void SetWmPlace(ZtExecContext& context, bool on);
+    void GetWindowIdProperty(ZtExecContext& context, uint16_t& r_id);
+    void GetPixmapId(ZtExecContext& context, uint16_t& r_id);
+    void GetModeProperty(ZtExecContext& context, int16_t& r_mode);
+    void GetScreenProperty(ZtExecContext& context, int16_t& r_screen);
+    void GetScrollProperty(ZtExecContext& context, int32_t& r_scroll);
+    void GetLockScreen(ZtExecContext& context, bool& r_locked);
+    void SetLockScreen(ZtExecContext& context, bool locked);
+    void GetMenubarProperty(ZtExecContext& context, ZtStringRef& r_name);
+    void SetMenubarProperty(ZtExecContext& context, ZtStringRef name);
+    void GetEditMenus(ZtExecContext& context, bool& r_on);
+    void SetEditMenus(ZtExecContext& context, bool on);
+    void GetCharset(ZtExecContext& context, int32_t& r_charset);
+    void GetFormatForPrinting(ZtExecContext& context, bool& r_on);
+    void SetFormatForPrinting(ZtExecContext& context, bool on);
+    void GetAcceleratedRendering(ZtExecContext& context, bool& r_on);
+    void SetAcceleratedRenderingProperty(ZtExecContext& context, bool on);
+    void GetCompositorTypeProperty(ZtExecContext& context, int32_t& r_type);
+    void SetCompositorTypeProperty(ZtExecContext& context, int32_t type);
+    void GetCompositorCacheLimitProperty(ZtExecContext& context, uint32_t*& x_bytes);
+    void SetCompositorCacheLimitProperty(ZtExecContext& context, const uint32_t* bytes);
+    void GetCompositorTileSizeProperty(ZtExecContext& context, uint32_t*& x_size);
+    void SetCompositorTileSizeProperty(ZtExecContext& context, const uint32_t* size);
+    void GetDeferScreenUpdates(ZtExecContext& context, bool& r_on);
+    void GetEffectiveDeferScreenUpdates(ZtExecContext& context, bool& r_on);
+    void SetDeferScreenUpdates(ZtExecContext& context, bool on);
+    void GetIgnoreMouseEvents(ZtExecContext& context, bool& r_on);
+    void SetIgnoreMouseEvents(ZtExecContext& context, bool on);
+    void GetModifiedMark(ZtExecContext& context, bool& r_on);
+    void SetModifiedMark(ZtExecContext& context, bool on);
+    void GetShowInvisiblesProperty(ZtExecContext& context, bool*& x_on);
+    void GetEffectiveShowInvisibles(ZtExecContext& context, bool& r_on);
+    void SetShowInvisiblesProperty(ZtExecContext& context, const bool* on);
+    // The stack's own show-invisibles setting: 0 follows the global setting, 1 on, 2 off; and
+    // what applies.
+    uint8_t GetShowInvisibles() const { return m_show_invisibles; }
+    void SetShowInvisibles(uint8_t setting) { m_show_invisibles = setting; }
+    bool ShowsInvisibles() const;
+    // Whether the stack lays out for printing: "formatforprinting", or full screen in a mode that
+    // scales.
+    bool IsFormattedForPrinting() const;
+    // After a change of how the stack is formatted: fonts again against the owner's, the children
+    // told, the window redrawn.
+    void ViewChanged();
+    // Rebuilds the window of an open stack for its style, decorations and mode.
+    void RecreateWindow();
+    // The menu bar of an open stack is brought up to date on the screen.
+    void UpdateMenubar();
+    // The visible-state setter: the window follows.
+    void SetVisible(ZtExecContext& context, uint32_t part_id, bool visible) override;
+    void SetBlendLevel(ZtExecContext& context, uint16_t level) override;
+
+    // ---- Property accessors: the structure, file and link rows.
+    void GetStackNumber(ZtExecContext& context, uint16_t& r_number);
+    void GetStackLayer(ZtExecContext& context, int16_t& r_layer);
+    void GetFileNameProperty(ZtExecContext& context, ZtStringRef& r_path);
+    void GetEffectiveFileName(ZtExecContext& context, ZtStringRef& r_path);
+    void SetFileNameProperty(ZtExecContext& context, ZtStringRef path);
+    void GetSaveCompressed(ZtExecContext& context, bool& r_on);
+    void SetSaveCompressed(ZtExecContext& context, bool on);
+    // Switches kept in the flags word and nothing else.
+    template <uint32_t kMask> void GetStackFlag(ZtExecContext&, bool& r_on) { r_on = (GetFlags() & kMask) != 0; }
+    template <uint32_t kMask> void SetStackFlag(ZtExecContext&, bool on) { ChangeFlags(kMask, on); }
+    void SetCantModify(ZtExecContext& context, bool on);
+    void GetRecentNames(ZtExecContext& context, ZtStringRef& r_names);
+    void GetRecentCards(ZtExecContext& context, ZtStringRef& r_cards);
+    void GetMainStackOwner(ZtExecContext& context, ZtStringRef& r_owner);
+    void GetMainStackName(ZtExecContext& context, ZtStringRef& r_name);
+    void SetMainStackProperty(ZtExecContext& context, ZtStringRef name);
+    // Makes the stack of that name this stack's main stack (this stack itself: a main stack).
+    void SetMainStack(ZtExecContext& context, ZtStringRef name);
+    void GetSubstackNames(ZtExecContext& context, ZtStringRef& r_names);
+    void SetSubstacksProperty(ZtExecContext& context, ZtStringRef names);
+    // The groups of the controls ring (the saved ring while a group is edited) that are
+    // backgrounds, or shared, as short names or ids, one per line.
+    void GetBackgroundNames(ZtExecContext& context, ZtStringRef& r_list) { ListGroups(context, false, false, r_list); }
+    void GetBackgroundIds(ZtExecContext& context, ZtStringRef& r_list) { ListGroups(context, false, true, r_list); }
+    void GetSharedGroupNames(ZtExecContext& context, ZtStringRef& r_list) { ListGroups(context, true, false, r_list); }
+    void GetSharedGroupIds(ZtExecContext& context, ZtStringRef& r_list) { ListGroups(context, true, true, r_list); }
+    void GetCardIds(ZtExecContext& context, uint32_t& r_count, int32_t*& r_ids);
+    void GetCardNames(ZtExecContext& context, uint32_t& r_count, ZtStringRef*& r_names);
+    void GetEditBackground(ZtExecContext& context, bool& r_on);
+    void SetEditBackground(ZtExecContext& context, bool on);
+    void GetExternalsProperty(ZtExecContext& context, ZtStringRef& r_text);
+    void SetExternalsProperty(ZtExecContext& context, ZtStringRef text);
+    void GetExternalCommands(ZtExecContext& context, ZtStringRef& r_names);
+    void GetExternalFunctions(ZtExecContext& context, ZtStringRef& r_names);
+    void GetExternalPackages(ZtExecContext& context, ZtStringRef& r_names);
+    void GetSize(ZtExecContext& context, uint16_t& r_size);
+    void GetFreeSize(ZtExecContext& context, uint16_t& r_size);
+    void GetStackFilesProperty(ZtExecContext& context, ZtStringRef& r_text);
+    void SetStackFilesProperty(ZtExecContext& context, ZtStringRef text);
+    // The link colours: 0 link, 1 hilite, 2 visited.
+    template <uint32_t kWhich> void GetLinkColor(ZtExecContext& context, void* r_color)
+    {
+        GetLinkColorOf(context, kWhich, false, r_color);
+    }
+    template <uint32_t kWhich> void GetEffectiveLinkColor(ZtExecContext& context, void* r_color)
+    {
+        GetLinkColorOf(context, kWhich, true, r_color);
+    }
+    template <uint32_t kWhich> void SetLinkColor(ZtExecContext& context, void* color)
+    {
+        SetLinkColorOf(context, kWhich, color);
+    }
+    void GetUnderlineLinks(ZtExecContext& context, bool*& x_on);
+    void GetEffectiveUnderlineLinks(ZtExecContext& context, bool& r_on);
+    void SetUnderlineLinks(ZtExecContext& context, const bool* on);
+    void GetScriptOnly(ZtExecContext& context, bool& r_on);
+    void SetScriptOnly(ZtExecContext& context, bool on);
+    void GetDocumentFileName(ZtExecContext& context, ZtStringRef& r_path);
+    void SetDocumentFileName(ZtExecContext& context, ZtStringRef path);
+    void GetCurrentCardName(ZtExecContext& context, ZtStringRef& r_name);
+    void SetCurrentCardName(ZtExecContext& context, ZtStringRef name);
+    // The stack's id is its id counter: it only goes up. Names have no commas; the empty name is
+    // "Untitled".
+    void SetId(ZtExecContext& context, uint32_t id) override;
+    void SetName(ZtExecContext& context, ZtStringRef name) override;
+    // Setters of colours, patterns, text attributes and the theme: every open stack redraws.
+    void SetForePixel(ZtExecContext& context, const uint32_t* pixel) override;
+    void SetBackPixel(ZtExecContext& context, const uint32_t* pixel) override;
+    void SetHilitePixel(ZtExecContext& context, const uint32_t* pixel) override;
+    void SetBorderPixel(ZtExecContext& context, const uint32_t* pixel) override;
+    void SetTopPixel(ZtExecContext& context, const uint32_t* pixel) override;
+    void SetBottomPixel(ZtExecContext& context, const uint32_t* pixel) override;
+    void SetShadowPixel(ZtExecContext& context, const uint32_t* pixel) override;
+    void SetFocusPixel(ZtExecContext& context, const uint32_t* pixel) override;
+    void SetForeColor(ZtExecContext& context, void* color) override;
+    void SetBackColor(ZtExecContext& context, void* color) override;
+    void SetHiliteColor(ZtExecContext& context, void* color) override;
+    void SetBorderColor(ZtExecContext& context, void* color) override;
+    void SetTopColor(ZtExecContext& context, void* color) override;
+    void SetBottomColor(ZtExecContext& context, void* color) override;
+    void SetShadowColor(ZtExecContext& context, void* color) override;
+    void SetFocusColor(ZtExecContext& context, void* color) override;
+    void SetForePattern(ZtExecContext& context, const uint32_t* pattern) override;
+    void SetBackPattern(ZtExecContext& context, const uint32_t* pattern) override;
+    void SetHilitePattern(ZtExecContext& context, const uint32_t* pattern) override;
+    void SetBorderPattern(ZtExecContext& context, const uint32_t* pattern) override;
+    void SetTopPattern(ZtExecContext& context, const uint32_t* pattern) override;
+    void SetBottomPattern(ZtExecContext& context, const uint32_t* pattern) override;
+    void SetShadowPattern(ZtExecContext& context, const uint32_t* pattern) override;
+    void SetFocusPattern(ZtExecContext& context, const uint32_t* pattern) override;
+    void SetTextHeight(ZtExecContext& context, const uint16_t* height) override;
+    void SetTextFont(ZtExecContext& context, ZtStringRef font) override;
+    void SetTextSize(ZtExecContext& context, const uint16_t* size) override;
+    void SetTextStyle(ZtExecContext& context, void* style) override;
+    void SetTheme(ZtExecContext& context, int32_t theme) override;
+    const ZtPropertyTable* GetPropertyTable() const override;
+    const ZtPropertyTable* GetSecondaryPropertyTable() const override;
+    ZtStringRef GetDocumentFileNameText() const { return m_document_file_name != nullptr ? m_document_file_name : kZtEmptyString; }
 
     // ---- Stored properties that the record carries.
     ZtStringRef GetTitle() const { return m_title != nullptr ? m_title : kZtEmptyString; }
@@ -745,6 +952,19 @@ private:
     ZtStackIdCache* m_id_cache = nullptr;
     ZtRectangle m_saved_rect = {0, 0, 0, 0};
     uint8_t m_kind_bits = 0;
+    uint8_t m_show_invisibles = 0;
+    uint8_t m_defer_updates = 0;
+    ZtStringRef m_document_file_name = nullptr;
+
+    bool HasDecoration(uint16_t bit) const;
+    void ApplyDecorationSwitch(uint16_t bit, bool on);
+    uint16_t SizeLimit(uint32_t which) const;
+    void ApplySizeLimit(uint32_t which, uint16_t value);
+    void ApplyViewSwitch(bool formatting_flag, bool on, int32_t mode);
+    void ListGroups(ZtExecContext& context, bool shared, bool ids, ZtStringRef& r_list);
+    void GetLinkColorOf(ZtExecContext& context, uint32_t which, bool effective, void* r_color);
+    void SetLinkColorOf(ZtExecContext& context, uint32_t which, void* color);
+    void ListRecentCards(ZtExecContext& context, bool long_ids, ZtStringRef& r_list);
 
     struct Attachment
     {

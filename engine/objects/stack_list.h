@@ -85,6 +85,8 @@ public:
     // ring); null when empty.
     ZtCard* Get(int32_t n) const;
     uint32_t GetCount() const { return uint32_t(m_cards.size()); }
+    // The entry at `index` in list order (from 0), or null past the end.
+    ZtCard* GetEntry(uint32_t index) const { return index < m_cards.size() ? m_cards[index] : nullptr; }
     // Drops the oldest entries until at most 32 remain.
     void Trim();
     void Clear()

@@ -1,0 +1,395 @@
+// The group's property accessors: behaviours, the label, scrolling and scrollbars, the minimum and
+// bounding rectangles, the shared and background rules, and the lists of the cards that place the
+// group and of its controls; and the group's overrides of the object and control setters.
+
+#include "engine/objects/card.h"
+#include "engine/objects/group.h"
+#include "engine/objects/properties/property_lists.h"
+#include "engine/objects/redraw.h"
+#include "engine/objects/stack.h"
+#include "engine/script/exec_context.h"
+
+namespace {
+
+enum : uint32_t
+{
+    kErrorNestedShared = 721,
+    kErrorSharedPlacement = 722,
+    kGroupType = 47,
+};
+
+bool SameRect(const ZtRectangle& a, const ZtRectangle& b)
+{
+    return a.x == b.x && a.y == b.y && a.width == b.width && a.height == b.height;
+}
+
+} // namespace
+
+bool ZtGroup::IsNested() const
+{
+    return GetOwner() != nullptr && GetOwner()->GetType() == kGroupType;
+}
+
+void ZtGroup::GetShowPict(ZtExecContext&, bool& r_on)
+{
+    r_on = true;
+}
+
+void ZtGroup::SetShowPict(ZtExecContext&, bool) {}
+
+void ZtGroup::SetRadioBehavior(ZtExecContext&, bool on)
+{
+    bool changed = ChangeFlags(kZtGroupFlagRadioBehavior, on);
+    // A radio cluster is one stop of keyboard traversal.
+    if (on) ChangeFlags(kZtGroupFlagTabGroupBehavior, true);
+    if (changed) RedrawIfOpen();
+}
+
+void ZtGroup::SetShowName(ZtExecContext&, bool on)
+{
+    if (!ChangeFlags(kZtGroupFlagShowName, on)) return;
+    if (ComputeRect(false)) RedrawIfOpen();
+}
+
+// ---- Label.
+
+void ZtGroup::GetLabelProperty(ZtExecContext&, ZtStringRef& r_label)
+{
+    r_label = ZtRetain(GetLabel());
+}
+
+void ZtGroup::SetLabelProperty(ZtExecContext&, ZtStringRef label)
+{
+    ZtStringRef kept = ZtRetain(label != nullptr ? label : kZtEmptyString);
+    ZtValueRelease(m_label);
+    m_label = kept;
+    ChangeFlags(kZtGroupFlagHasLabel, true);
+    RedrawIfOpen();
+}
+
+void ZtGroup::GetUnicodeLabel(ZtExecContext& context, ZtDataRef& r_label)
+{
+    r_label = nullptr;
+    if (!ZtStringEncode(GetLabel(), kZtStringEncodingUTF16, false, r_label)) {
+        r_label = nullptr;
+        context.SetStatus(kZtExecStatusError);
+    }
+}
+
+void ZtGroup::SetUnicodeLabel(ZtExecContext& context, ZtDataRef label)
+{
+    ZtStringRef text = nullptr;
+    if (!ZtStringDecode(label, kZtStringEncodingUTF16, false, text)) {
+        context.SetStatus(kZtExecStatusError);
+        return;
+    }
+    ZtValueRelease(m_label);
+    m_label = text;
+}
+
+// ---- Scrolling.
+
+void ZtGroup::GetHScrollProperty(ZtExecContext&, int32_t& r_scroll)
+{
+    r_scroll = m_hscroll;
+}
+
+void ZtGroup::SetHScrollProperty(ZtExecContext&, int32_t scroll)
+{
+    SetHScroll(int32_t(int64_t(scroll) - m_hscroll), true);
+}
+
+void ZtGroup::GetVScrollProperty(ZtExecContext&, int32_t& r_scroll)
+{
+    r_scroll = m_vscroll;
+}
+
+void ZtGroup::SetVScrollProperty(ZtExecContext&, int32_t scroll)
+{
+    SetVScroll(int32_t(int64_t(scroll) - m_vscroll), true);
+}
+
+void ZtGroup::SetUnboundedHScroll(ZtExecContext&, bool on)
+{
+    bool changed = ChangeFlags(kZtGroupFlagUnboundedHScroll, on);
+    // Bounded again: a zero step brings the scroll back within the controls' area.
+    if (GetOpenCount() > 0 && !on) SetHScroll(0, true);
+    if (changed) RedrawIfOpen();
+}
+
+void ZtGroup::SetUnboundedVScroll(ZtExecContext&, bool on)
+{
+    bool changed = ChangeFlags(kZtGroupFlagUnboundedVScroll, on);
+    if (GetOpenCount() > 0 && !on) SetVScroll(0, true);
+    if (changed) RedrawIfOpen();
+}
+
+void ZtGroup::SetHScrollbarProperty(ZtExecContext&, bool on)
+{
+    if (!ChangeFlags(kZtGroupFlagHScrollbar, on)) return;
+    LayoutScrollbars();
+    SetHScroll(0, false);
+    RedrawIfOpen();
+}
+
+void ZtGroup::SetVScrollbarProperty(ZtExecContext&, bool on)
+{
+    if (!ChangeFlags(kZtGroupFlagVScrollbar, on)) return;
+    LayoutScrollbars();
+    SetVScroll(0, false);
+    RedrawIfOpen();
+}
+
+void ZtGroup::GetScrollbarWidthProperty(ZtExecContext&, int16_t& r_width)
+{
+    r_width = int16_t(m_scrollbar_width);
+}
+
+void ZtGroup::SetScrollbarWidthProperty(ZtExecContext&, int16_t width)
+{
+    if (uint16_t(width) == m_scrollbar_width) return;
+    m_scrollbar_width = uint16_t(width);
+    LayoutScrollbars();
+    RedrawIfOpen();
+}
+
+// ---- Rectangles.
+
+void ZtGroup::GetFormattedRect(ZtExecContext&, ZtRectangle& r_rect)
+{
+    r_rect = m_content_rect;
+}
+
+void ZtGroup::GetBoundingBox(ZtExecContext&, ZtRectangle*& x_rect)
+{
+    if ((GetFlags() & kZtGroupFlagBoundingRect) == 0)
+        x_rect = nullptr;
+    else
+        *x_rect = m_content_rect;
+}
+
+void ZtGroup::SetBoundingBox(ZtExecContext&, const ZtRectangle* rect)
+{
+    if (rect != nullptr) {
+        bool changed = !SameRect(*rect, m_content_rect);
+        if (changed) {
+            m_content_rect = *rect;
+            ResetScrollbars(false);
+        }
+        ChangeFlags(kZtGroupFlagBoundingRect, true);
+        if (changed) RedrawIfOpen();
+    } else {
+        ChangeFlags(kZtGroupFlagBoundingRect, false);
+        if (ComputeRect(false)) RedrawIfOpen();
+    }
+}
+
+void ZtGroup::GetBackSize(ZtExecContext&, ZtPoint& r_size)
+{
+    ZtRectangle rect = GetRect();
+    r_size = ZtPoint{int16_t(rect.width), int16_t(rect.height)};
+}
+
+void ZtGroup::SetBackSize(ZtExecContext&, ZtPoint size)
+{
+    ZtRectangle rect = GetRect();
+    rect.width = uint16_t(size.x);
+    rect.height = uint16_t(size.y);
+    LayerSetRect(rect, true);
+}
+
+void ZtGroup::GetSelectGroupedControls(ZtExecContext&, bool& r_on)
+{
+    r_on = (GetFlags() & kZtGroupFlagNoSelectGrouped) == 0;
+}
+
+void ZtGroup::SetSelectGroupedControls(ZtExecContext&, bool on)
+{
+    ChangeFlags(kZtGroupFlagNoSelectGrouped, !on);
+}
+
+// ---- Background and shared behaviour.
+
+void ZtGroup::GetBackgroundBehavior(ZtExecContext&, bool& r_on)
+{
+    r_on = IsBackground();
+}
+
+void ZtGroup::SetBackgroundBehavior(ZtExecContext& context, bool on)
+{
+    ChangeFlags(kZtGroupFlagGroupOnly, !on);
+    if (!on) return;
+    ZtStack* stack = GetStack();
+    if (IsNested() || (stack != nullptr && stack->IsEditingGroup())) {
+        // A background cannot sit inside another group, nor be made while a group is edited.
+        ChangeFlags(kZtGroupFlagGroupOnly, true);
+        context.Throw(kErrorNestedShared);
+        return;
+    }
+    ChangeFlags(kZtGroupFlagShared, true);
+}
+
+void ZtGroup::GetSharedBehavior(ZtExecContext&, bool& r_on)
+{
+    r_on = IsShared() && !IsNested();
+}
+
+void ZtGroup::SetSharedBehavior(ZtExecContext& context, bool on)
+{
+    ChangeFlags(kZtGroupFlagShared, on);
+    ZtStack* stack = GetStack();
+    if (on) {
+        if (IsNested() || (stack != nullptr && stack->IsEditingGroup())) {
+            ChangeFlags(kZtGroupFlagShared, false);
+            context.Throw(kErrorNestedShared);
+        }
+        return;
+    }
+    // A group that is not shared belongs to exactly one card.
+    uint32_t placements = 0;
+    ZtCard* ring = stack != nullptr ? stack->GetCards() : nullptr;
+    for (ZtCard* card = ring; card != nullptr;) {
+        if (card->PlacesObject(GetId())) placements++;
+        card = static_cast<ZtCard*>(card->Next());
+        if (card == ring) break;
+    }
+    if (placements != 1) {
+        ChangeFlags(kZtGroupFlagShared, true);
+        context.Throw(kErrorSharedPlacement);
+    }
+}
+
+// ---- Lists.
+
+void ZtGroup::GetCardNames(ZtExecContext& context, uint32_t& r_count, ZtStringRef*& r_names)
+{
+    r_count = 0;
+    r_names = nullptr;
+    if (GetStack() != nullptr) ZtStackListCardNames(context, GetStack(), this, r_count, r_names);
+}
+
+void ZtGroup::GetCardIds(ZtExecContext& context, uint32_t& r_count, int32_t*& r_ids)
+{
+    r_count = 0;
+    r_ids = nullptr;
+    if (GetStack() != nullptr) ZtStackListCardIds(context, GetStack(), this, r_count, r_ids);
+}
+
+void ZtGroup::ControlListText(ZtExecContext& context, bool ids, bool descend, ZtStringRef& r_list)
+{
+    ZtPropertyLineList lines;
+    if (!ListControls(context, ids, descend, lines) || !lines.Take(r_list)) {
+        ZtErrorRef error;
+        if (ZtErrorCatch(error)) ZtValueRelease(error);
+        r_list = nullptr;
+        context.SetStatus(kZtExecStatusError);
+    }
+}
+
+// ---- Update switches.
+
+void ZtGroup::GetLockUpdates(ZtExecContext&, bool& r_on)
+{
+    r_on = (m_group_bits & kZtGroupBitLockUpdates) != 0;
+}
+
+void ZtGroup::SetLockUpdates(ZtExecContext&, bool on)
+{
+    m_group_bits = uint8_t(on ? (m_group_bits | kZtGroupBitLockUpdates) : (m_group_bits & ~kZtGroupBitLockUpdates));
+    if (!on && ComputeRect(false)) RedrawIfOpen();
+}
+
+void ZtGroup::GetClipsToRect(ZtExecContext&, bool& r_on)
+{
+    r_on = ClipsToRect();
+}
+
+void ZtGroup::SetClipsToRectProperty(ZtExecContext&, bool on)
+{
+    SetClipsToRect(on);
+    if (ComputeRect(false)) RedrawIfOpen();
+}
+
+// ---- Overrides.
+
+void ZtGroup::SetTextHeight(ZtExecContext& context, const uint16_t* height)
+{
+    ZtObject::SetTextHeight(context, height);
+    ResetScrollbars(false);
+}
+
+void ZtGroup::SetTextSize(ZtExecContext& context, const uint16_t* size)
+{
+    ZtObject::SetTextSize(context, size);
+    if (ComputeRect(false)) RedrawIfOpen();
+}
+
+void ZtGroup::SetShowBorder(ZtExecContext& context, bool show)
+{
+    ZtControl::SetShowBorder(context, show);
+    if (ComputeRect(false)) RedrawIfOpen();
+}
+
+void ZtGroup::SetBorderWidth(ZtExecContext& context, uint16_t width)
+{
+    ZtObject::SetBorderWidth(context, width);
+    if (ComputeRect(false)) RedrawIfOpen();
+}
+
+void ZtGroup::SetEnabled(ZtExecContext& context, uint32_t part_id, bool enabled)
+{
+    SetDisabled(context, part_id, !enabled);
+}
+
+void ZtGroup::SetDisabled(ZtExecContext& context, uint32_t part_id, bool disabled)
+{
+    if (!ChangeFlags(kZtObjectFlagDisabled, disabled)) return;
+    ZtRedrawLockScreen();
+    for (ZtControl* control = m_controls; control != nullptr;) {
+        control->ZtObject::SetDisabled(context, part_id, disabled);
+        control = static_cast<ZtControl*>(control->Next());
+        if (control == m_controls) break;
+    }
+    ZtRedrawUnlockScreen();
+    RedrawIfOpen();
+}
+
+void ZtGroup::MarginsChanged()
+{
+    bool standard = GetLeftMargin() == kZtControlDefaultMargin && GetRightMargin() == kZtControlDefaultMargin &&
+                    GetTopMargin() == kZtControlDefaultMargin && GetBottomMargin() == kZtControlDefaultMargin;
+    ChangeFlags(kZtGroupFlagOwnMargins, !standard);
+    bool changed = ComputeRect(false);
+    ResetScrollbars(false);
+    if (changed) RedrawIfOpen();
+}
+
+void ZtGroup::SetLeftMargin(int16_t value)
+{
+    ZtControl::SetLeftMargin(value);
+    MarginsChanged();
+}
+
+void ZtGroup::SetRightMargin(int16_t value)
+{
+    ZtControl::SetRightMargin(value);
+    MarginsChanged();
+}
+
+void ZtGroup::SetTopMargin(int16_t value)
+{
+    ZtControl::SetTopMargin(value);
+    MarginsChanged();
+}
+
+void ZtGroup::SetBottomMargin(int16_t value)
+{
+    ZtControl::SetBottomMargin(value);
+    MarginsChanged();
+}
+
+void ZtGroup::SetMargins(const ZtMargins& margins)
+{
+    ZtControl::SetMargins(margins);
+    MarginsChanged();
+}
