@@ -8,6 +8,8 @@
 #include "engine/exec/legacy.h"
 #include "engine/exec/scripting.h"
 #include "engine/exec/security.h"
+#include "engine/objects/dispatcher.h"
+#include "engine/objects/object.h"
 #include "engine/script/exec_context.h"
 #include "engine/system/security_library.h"
 #include "modules/widget_services.h"
@@ -1082,4 +1084,33 @@ ZT_PENDING bool ZtSecurityBlockCipher(bool, ZtNameRef, ZtStringRef, ZtStringRef,
     r_error_number = 0;
     if (!ZtStringCreateWithCString("ssl library not found", r_error)) r_error = nullptr;
     return false;
+}
+
+// The object base's image lookup through the parent scripts' stacks: no image is found.
+ZT_PENDING ZtImage* ZtObject::ResolveImageById(uint32_t)
+{
+    return nullptr;
+}
+
+// The dispatcher's lookup of the stack that owns a window: the main stacks with their substacks,
+// then the auxiliary stacks.
+ZT_PENDING ZtStack* ZtDispatcher::FindStackByWindow(ZtWindowRef window)
+{
+    if (window == nullptr) return nullptr;
+    struct Search
+    {
+        ZtWindowRef window;
+        ZtStack* found;
+    } search = {window, nullptr};
+    auto match = [](ZtStack* stack, void* data) {
+        auto* s = static_cast<Search*>(data);
+        if (stack->GetWindow() != s->window) return true;
+        s->found = stack;
+        return false;
+    };
+    VisitStacks(match, &search);
+    if (search.found != nullptr) return search.found;
+    for (ZtStack* stack : m_auxiliary_stacks)
+        if (stack->GetWindow() == window) return stack;
+    return nullptr;
 }

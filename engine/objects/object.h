@@ -27,6 +27,7 @@ class ZtStack;
 class ZtSystemFileHandle;
 class ZtDrawingContext;
 class ZtImageRep;
+class ZtImage;
 struct ZtFont;
 struct ZtPattern;
 struct ZtGAffineTransform;
@@ -329,6 +330,9 @@ public:
     void CloseMenu(bool notify, bool dismiss);
     // Sends "dragStart"; the object becomes the drag-start object whatever the answer.
     void BeginDrag();
+    // The image the object would use for `id`: through the stacks of its parent scripts, then in its
+    // own stack; null when none.
+    ZtImage* ResolveImageById(uint32_t id);
     // Sends "help", puts the previous tool back and has the stack recompute its cursor.
     void SendHelp();
     // With `self_only`, whether the object's own "cantselect" is clear; otherwise also that of every
