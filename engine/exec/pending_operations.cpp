@@ -8,7 +8,9 @@
 #include "engine/exec/legacy.h"
 #include "engine/exec/scripting.h"
 #include "engine/exec/security.h"
+#include "engine/controls/image.h"
 #include "engine/objects/dispatcher.h"
+#include "engine/objects/io/object_stream.h"
 #include "engine/objects/object.h"
 #include "engine/script/exec_context.h"
 #include "engine/system/security_library.h"
@@ -1113,4 +1115,24 @@ ZT_PENDING ZtStack* ZtDispatcher::FindStackByWindow(ZtWindowRef window)
     for (ZtStack* stack : m_auxiliary_stacks)
         if (stack->GetWindow() == window) return stack;
     return nullptr;
+}
+
+// The in-memory object streams of the clipboard: no writer can be made.
+ZT_PENDING ZtObjectStreamWriter* ZtObjectStreamWriterCreate(bool)
+{
+    return nullptr;
+}
+
+ZT_PENDING void ZtObjectStreamWriteObject(ZtObjectStreamWriter*, ZtObject*, uint32_t) {}
+
+ZT_PENDING void ZtObjectStreamWriterFinish(ZtObjectStreamWriter*, ZtDataRef& r_data)
+{
+    r_data = nullptr;
+}
+
+// The image's stored encoding: none.
+ZT_PENDING bool ZtImage::EncodeData(ZtDataRef& r_data)
+{
+    r_data = nullptr;
+    return false;
 }
