@@ -253,7 +253,7 @@ void ZtDispatcher::WindowBeginDrag(ZtWindowRef window)
         ZtImage* image = requester->ResolveImageById(g_dragImageId);
         g_dragSource = requester;
         ZtStack* source_stack = requester->GetStack();
-        if (requester->GetType() > kZtChunkTypeGroup) requester->MouseLeave();
+        if (requester->GetType() >= kZtChunkTypeGroup) requester->MouseLeave();
         if (source_stack != nullptr) {
             if (ZtCard* card = source_stack->GetCard()) card->ClearPressed();
             source_stack->ResetCursor(true);
