@@ -42,6 +42,9 @@ public:
 
     // Ends the image's paint edit when one is in progress.
     virtual void EndPaintEdit();
+    // The image in its stored encoding (PNG, JPEG, GIF ...) as new data for the caller; false when
+    // it has none or it can't be made.
+    bool EncodeData(ZtDataRef& r_data);
     // Commits or drops the floating selection of the image and clears the selection state.
     virtual void EndSelection();
 

@@ -2,18 +2,20 @@
 
 #include "engine/exec/pending_operations.h"
 
+#include "engine/controls/image.h"
 #include "engine/exec/engine.h"
 #include "engine/exec/files.h"
 #include "engine/exec/interface.h"
 #include "engine/exec/legacy.h"
 #include "engine/exec/scripting.h"
 #include "engine/exec/security.h"
+#include "engine/objects/dispatcher.h"
+#include "engine/objects/io/object_stream.h"
+#include "engine/objects/object.h"
 #include "engine/objects/stack.h"
 #include "engine/script/exec_context.h"
 #include "engine/system/security_library.h"
 #include "modules/widget_services.h"
-
-
 
 #define ZT_PENDING __attribute__((weak))
 
@@ -1086,5 +1088,54 @@ ZT_PENDING bool ZtSecurityBlockCipher(bool, ZtNameRef, ZtStringRef, ZtStringRef,
     r_result = nullptr;
     r_error_number = 0;
     if (!ZtStringCreateWithCString("ssl library not found", r_error)) r_error = nullptr;
+    return false;
+}
+
+// The object base's image lookup through the parent scripts' stacks: no image is found.
+ZT_PENDING ZtImage* ZtObject::ResolveImageById(uint32_t)
+{
+    return nullptr;
+}
+
+// The dispatcher's lookup of the stack that owns a window: the main stacks with their substacks,
+// then the auxiliary stacks.
+ZT_PENDING ZtStack* ZtDispatcher::FindStackByWindow(ZtWindowRef window)
+{
+    if (window == nullptr) return nullptr;
+    struct Search
+    {
+        ZtWindowRef window;
+        ZtStack* found;
+    } search = {window, nullptr};
+    auto match = [](ZtStack* stack, void* data) {
+        auto* s = static_cast<Search*>(data);
+        if (stack->GetWindow() != s->window) return true;
+        s->found = stack;
+        return false;
+    };
+    VisitStacks(match, &search);
+    if (search.found != nullptr) return search.found;
+    for (ZtStack* stack : m_auxiliary_stacks)
+        if (stack->GetWindow() == window) return stack;
+    return nullptr;
+}
+
+// The in-memory object streams of the clipboard: no writer can be made.
+ZT_PENDING ZtObjectStreamWriter* ZtObjectStreamWriterCreate(bool)
+{
+    return nullptr;
+}
+
+ZT_PENDING void ZtObjectStreamWriteObject(ZtObjectStreamWriter*, ZtObject*, uint32_t) {}
+
+ZT_PENDING void ZtObjectStreamWriterFinish(ZtObjectStreamWriter*, ZtDataRef& r_data)
+{
+    r_data = nullptr;
+}
+
+// The image's stored encoding: none.
+ZT_PENDING bool ZtImage::EncodeData(ZtDataRef& r_data)
+{
+    r_data = nullptr;
     return false;
 }

@@ -200,6 +200,9 @@ public:
     void ReplaceReference(uint32_t id, ZtControl* control);
     // Clears `object` as focused, previously focused and mouse object (and the pressed state).
     void ForgetObject(ZtObject* object);
+    // The card stops tracking a press (a menu popped up or a drag started from it).
+    void ClearPressed() { m_pressed = false; }
+    bool IsPressed() const { return m_pressed; }
     void SetMark(bool on) { ChangeFlags(kZtCardFlagMark, on); }
     bool OwnsObjects() const { return (GetState() & kZtCardStateOwnsObjects) != 0; }
 

@@ -8,11 +8,26 @@
 #include "engine/objects/object.h"
 #include "engine/objects/stack.h"
 
+class ZtField;
 class ZtImage;
 class ZtStack;
 class ZtSystemFileHandle;
 struct ZtDispatcherTestAccess;
 struct ZtPlatformFont;
+
+// The engine-wide drag state, read and set by the drag properties: the action the drop target
+// answered (0 none, 1 move, 2 copy), the actions offered to the platform (bit 1 move, bit 2 copy;
+// copy at every press), the id of the image shown while dragging and the pointer's offset in it,
+// the field dropped on with the character under the pointer, and the stack point and modifier
+// state of the last drag move. The drag requester is g_dragStartObject.
+extern uint32_t g_dragAction;
+extern uint32_t g_allowedDragActions;
+extern uint32_t g_dragImageId;
+extern ZtPoint g_dragImageOffset;
+extern ZtField* g_dropField;
+extern uint32_t g_dropCharacter;
+extern ZtPoint g_lastDragPoint;
+extern uint16_t g_lastDragModifiers;
 
 // Offers a message to the public handlers of the loaded extension modules: 1 handled, 10 not
 // handled, otherwise an error status. Null while no module runtime is present.
@@ -122,6 +137,50 @@ public:
     ZtObject* GetMenuOwner() const { return m_menu_owner; }
     void SetMenuOwner(ZtObject* owner) { m_menu_owner = owner; }
 
+    // ---- Window events (window_events.cpp). The window layer names the window first; when no
+    // stack owns it nothing happens (false, or the action 0). A popped-up menu's owner takes
+    // pointer and key input from every window.
+
+    // The stack that owns the window: the main stacks with their substacks, then the auxiliary
+    // stacks; null for a null window.
+    ZtStack* FindStackByWindow(ZtWindowRef window);
+    // A close request: "closeStackRequest" to the current card; when no handler took it the stack
+    // loses the focus, closes, and is destroyed when set to be and nothing of its family is open.
+    void WindowClose(ZtWindowRef window, uint16_t modifiers);
+    void WindowFocus(ZtWindowRef window);
+    void WindowUnfocus(ZtWindowRef window);
+    // A key: the menu owner's, else the stack's KeyDown, else (alt held) the accelerators of the
+    // open stacks. Holding alt down redraws every stack once so that accelerator hints can show.
+    bool WindowKeyDown(ZtWindowRef window, uint16_t modifiers, ZtStringRef text, uint32_t key);
+    void WindowKeyUp(ZtWindowRef window, ZtStringRef text, uint32_t key);
+    // Pointer input; the point is in window coordinates.
+    void WindowMouseMove(ZtWindowRef window, int32_t x, int32_t y);
+    // Resets the drag settings (unless a drag from here runs) before the stack takes the press.
+    void WindowMouseDown(ZtWindowRef window, uint16_t button);
+    void WindowMouseUp(ZtWindowRef window, uint16_t button);
+    void WindowMouseDoubleDown(ZtWindowRef window, uint16_t button);
+    void WindowMouseDoubleUp(ZtWindowRef window, uint16_t button);
+    // The window was moved or resized: the stack takes its rectangle from it.
+    void WindowReshape(ZtWindowRef window);
+    // The pointer moved far enough with a button down: "dragStart" goes to the object under the
+    // mouse and, when it asked for a drag and put data on the drag board, the platform's drag loop
+    // runs; afterwards the drag state is reset.
+    void WindowBeginDrag(ZtWindowRef window);
+    // A drag (from anywhere) entering, moving over, leaving and dropping on a window. DragMove and
+    // DragDrop answer the drag action; a move to the point and modifiers of the last one only
+    // answers.
+    void DragEnter(ZtWindowRef window);
+    uint32_t DragMove(ZtWindowRef window, int32_t x, int32_t y);
+    void DragLeave(ZtWindowRef window);
+    uint32_t DragDrop(ZtWindowRef window);
+    // Delivers the end of a drag: "dragDrop" to the destination, with the default placing of text
+    // dropped on a field, and "dragEnd" to the source (deleting the text moved out of a field).
+    // `end_of_loop` when the platform's drag loop has ended.
+    void FinishDrop(bool end_of_loop);
+    // A drag started in one of this program's windows is running; a drag is over one of them.
+    bool IsDragSource() const { return m_drag_source_active; }
+    bool IsDragging() const { return m_drag_over_window; }
+
     // The path stored for a library name (compared caselessly) in `r_path`, which the caller
     // releases; false when no non-empty path is stored for it. The library loader asks here before
     // loading a library by name.
@@ -159,6 +218,10 @@ private:
     std::vector<ZtImage*> m_url_images;
     ZtObject* m_menu_owner = nullptr;
     ZtStack* m_project_stack = nullptr;
+    bool m_drag_source_active = false;
+    bool m_drag_over_window = false;
+    bool m_drop_handled = false;
+    bool m_accelerator_modifier_down = false;
     // Library name to path; starts empty (null when it could not be made, which holds no mappings).
     ZtArrayRef m_library_mappings = nullptr;
 };

@@ -201,6 +201,9 @@ ZtObject::~ZtObject()
     if (g_menuObject == this) g_menuObject = nullptr;
     if (g_openMenu == this) g_openMenu = nullptr;
     if (g_dragStartObject == this) g_dragStartObject = nullptr;
+    // An object deleted without ever being opened may still be the source or the destination.
+    if (g_dragSource == this) g_dragSource = nullptr;
+    if (g_dragDestination == this) g_dragDestination = nullptr;
     if (g_screen != nullptr) {
         g_screen->CancelMessages(this, nullptr, nullptr);
         // A move must not go on with an object that is gone.

@@ -27,6 +27,7 @@ class ZtStack;
 class ZtSystemFileHandle;
 class ZtDrawingContext;
 class ZtImageRep;
+class ZtImage;
 struct ZtFont;
 struct ZtPattern;
 struct ZtGAffineTransform;
@@ -199,6 +200,12 @@ struct ZtObjectShape
     uint32_t density;
 };
 
+// The size a snapshot is drawn at.
+struct ZtObjectSize
+{
+    uint32_t width, height;
+};
+
 // The part of the shape that can hold pixels: empty, the rectangle within the solid part, the
 // rectangle within the mask's extent, or the rectangle.
 ZtRectangle ZtObjectShapeGetBounds(const ZtObjectShape& shape);
@@ -329,6 +336,9 @@ public:
     void CloseMenu(bool notify, bool dismiss);
     // Sends "dragStart"; the object becomes the drag-start object whatever the answer.
     void BeginDrag();
+    // The image the object would use for `id`: through the stacks of its parent scripts, then in its
+    // own stack; null when none.
+    ZtImage* ResolveImageById(uint32_t id);
     // Sends "help", puts the previous tool back and has the stack recompute its cursor.
     void SendHelp();
     // With `self_only`, whether the object's own "cantselect" is clear; otherwise also that of every
@@ -384,6 +394,14 @@ public:
     // the bitmap are 0.
     static void BuildMaskRow(uint32_t threshold, const ZtImageBitmap* bitmap, int32_t row, double first_x,
                              double x_step, uint32_t count, uint8_t* r_bits);
+
+    // A picture of the object as a new bitmap for the caller (ZtImageBitmapDestroy): the card's
+    // rectangle for a card, else the rectangle grown by the outset and, `with_effects`, by the bitmap
+    // effects; cut to `area` (stack coordinates) when given, drawn at `size` when given, both sides
+    // multiplied by `scale`. A closed object (and each closed owner) is opened for the moment; an
+    // ownerless one borrows the default stack's current card. Null for a stack, for an empty region,
+    // or when memory runs out (the error pending).
+    ZtImageBitmap* Snapshot(const ZtRectangle* area, const ZtObjectSize* size, float scale, bool with_effects);
 
     // Classes that cannot paste or undo write a diagnostic line to standard error.
     virtual void Paste();

@@ -1,4 +1,5 @@
-// Object shapes and intersection: whether two objects overlap by their rectangles or by their pixels.
+// Object shapes and intersection: whether two objects overlap by their rectangles or by their pixels;
+// snapshots of objects.
 
 #include <algorithm>
 #include <cmath>
@@ -10,6 +11,10 @@
 #include "engine/objects/card.h"
 #include "engine/objects/control.h"
 #include "engine/objects/object.h"
+#include "engine/objects/stack.h"
+#include "engine/core/globals.h"
+#include "engine/graphics/render/bitmap_effects.h"
+#include "engine/graphics/render/drawing_context.h"
 
 namespace {
 
@@ -229,4 +234,119 @@ bool ZtObject::Intersects(ZtObject* other, uint32_t threshold)
     other->UnlockShape(theirs);
     UnlockShape(mine);
     return result;
+}
+
+namespace {
+
+ZtRectangle Grow(ZtRectangle rect, int32_t by)
+{
+    int32_t width = std::max<int32_t>(int32_t(rect.width) + 2 * by, 0);
+    int32_t height = std::max<int32_t>(int32_t(rect.height) + 2 * by, 0);
+    return {int16_t(rect.x - by), int16_t(rect.y - by), uint16_t(std::min<int32_t>(width, UINT16_MAX)),
+            uint16_t(std::min<int32_t>(height, UINT16_MAX))};
+}
+
+// Opens a closed object and each closed owner above it, below its stack, for a snapshot; an ownerless
+// object borrows the default stack's current card as its owner meanwhile. Everything is put back at
+// the end.
+class SnapshotOpening
+{
+public:
+    explicit SnapshotOpening(ZtObject* object) : m_object(object)
+    {
+        if (object->GetOwner() == nullptr && object->GetType() != kZtChunkTypeStack && g_defaultStack != nullptr &&
+            g_defaultStack->GetCard() != nullptr && g_defaultStack->GetCard() != object) {
+            object->SetOwner(g_defaultStack->GetCard());
+            m_borrowed_owner = true;
+        }
+        // The owners up to the stack: opening a stack would open its window.
+        for (ZtObject* step = object; step != nullptr && step->GetType() != kZtChunkTypeStack;
+             step = step->GetOwner()) {
+            if (step->GetOpenCount() != 0) break;
+            step->Open();
+            m_opened.push_back(step);
+        }
+    }
+    ~SnapshotOpening()
+    {
+        for (ZtObject* step : m_opened)
+            step->Close();
+        if (m_borrowed_owner) m_object->SetOwner(nullptr);
+    }
+    SnapshotOpening(const SnapshotOpening&) = delete;
+    SnapshotOpening& operator=(const SnapshotOpening&) = delete;
+
+private:
+    ZtObject* m_object;
+    bool m_borrowed_owner = false;
+    std::vector<ZtObject*> m_opened;
+};
+
+} // namespace
+
+ZtImageBitmap* ZtObject::Snapshot(const ZtRectangle* area, const ZtObjectSize* size, float scale, bool with_effects)
+{
+    uint32_t type = GetType();
+    if (type == kZtChunkTypeStack) return nullptr;
+    bool is_control = type >= kZtChunkTypeGroup;
+    const ZtBitmapEffects* effects = is_control ? static_cast<ZtControl*>(this)->GetBitmapEffects() : nullptr;
+
+    ZtRectangle region;
+    if (type == kZtChunkTypeCard) {
+        region = GetRect();
+    } else {
+        region = Grow(GetRect(), GetEffectiveOutset());
+        if (with_effects && effects != nullptr) region = ZtBitmapEffectsComputeBounds(effects, region);
+    }
+    if (area != nullptr) region = Intersect(region, *area);
+    if (IsEmpty(region) || !(scale > 0)) return nullptr;
+
+    double width = size != nullptr ? size->width : region.width;
+    double height = size != nullptr ? size->height : region.height;
+    double bitmap_width = std::ceil(double(scale) * width), bitmap_height = std::ceil(double(scale) * height);
+    if (bitmap_width < 1 || bitmap_height < 1 || bitmap_width > UINT16_MAX || bitmap_height > UINT16_MAX)
+        return nullptr;
+    ZtImageBitmap* bitmap;
+    if (!ZtImageBitmapCreate(uint32_t(bitmap_width), uint32_t(bitmap_height), bitmap)) return nullptr;
+    ZtImageBitmapClear(bitmap);
+
+    // Drawing reports running out of memory only by leaving the error pending: a picture drawn in
+    // part is no answer.
+    bool error_before = ZtErrorIsPending();
+    bool complete = true;
+    SnapshotOpening opening(this);
+    {
+        ZtOffscreenContext context(bitmap->width, bitmap->height, bitmap->stride, bitmap->pixels, true);
+        ZtGContextRef gcontext = context.GetGContext();
+        // Without a context nothing could be drawn: a blank picture would be a wrong answer.
+        if (gcontext == nullptr) {
+            ZtImageBitmapDestroy(bitmap);
+            return nullptr;
+        }
+        {
+            ZtGContextScaleCTM(gcontext, scale, scale);
+            if (size != nullptr)
+                ZtGContextScaleCTM(gcontext, float(double(size->width) / region.width),
+                                   float(double(size->height) / region.height));
+            ZtGContextTranslateCTM(gcontext, -float(region.x), -float(region.y));
+            if (type == kZtChunkTypeCard) {
+                static_cast<ZtCard*>(this)->Render(&context, region);
+            } else if (is_control) {
+                context.SetOpacity(uint8_t(uint32_t(GetBlendLevel()) * 255 / 100));
+                context.SetFunction(ZtInk(kZtInkBlendSrcOver));
+                bool layered = with_effects && effects != nullptr
+                                   ? context.BeginWithEffects(effects, GetRect())
+                                   : (context.Begin(false), true);
+                static_cast<ZtControl*>(this)->Draw(&context, region, true, false);
+                if (layered) context.End();
+            }
+            context.Flush();
+        }
+        complete = error_before || !ZtErrorIsPending();
+    }
+    if (!complete) {
+        ZtImageBitmapDestroy(bitmap);
+        return nullptr;
+    }
+    return bitmap;
 }

@@ -6,18 +6,22 @@
 #include <utility>
 #include <vector>
 
+#include "engine/controls/image.h"
 #include "engine/core/engine_names.h"
 #include "engine/core/globals.h"
 #include "engine/objects/card.h"
 #include "engine/objects/control.h"
 #include "engine/objects/deletion_pool.h"
 #include "engine/objects/group.h"
+#include "engine/objects/io/object_stream.h"
 #include "engine/objects/redraw.h"
 #include "engine/objects/stack.h"
+#include "engine/objects/stack_list.h"
 #include "engine/objects/undo_list.h"
 #include "engine/script/error_list.h"
 #include "engine/script/keyword_tables.h"
 #include "engine/script/variable.h"
+#include "engine/platform/windows/clipboard.h"
 
 namespace {
 
@@ -51,6 +55,27 @@ void DropPendingError()
 void FreeUndo()
 {
     if (g_undoList != nullptr) g_undoList->FreeAll();
+}
+
+void SetResult(ZtStringRef text)
+{
+    if (g_resultVariable != nullptr) g_resultVariable->SetValue(text);
+}
+
+bool AllowsScriptAccess(ZtObject* object)
+{
+    ZtStack* stack = object->GetStack();
+    return stack == nullptr || stack->IsScriptAccessAllowed();
+}
+
+// The id of the card whose per-card data goes with the object: a card's own, else its stack's
+// current card's.
+uint32_t CardIdOf(ZtObject* object)
+{
+    if (object->GetType() == kZtChunkTypeCard) return object->GetId();
+    ZtStack* stack = object->GetStack();
+    ZtCard* card = stack != nullptr ? stack->GetCard() : nullptr;
+    return card != nullptr ? card->GetId() : 0;
 }
 
 int32_t SnapToGrid(int32_t value)
@@ -453,5 +478,83 @@ bool ZtSelection::Group(uint16_t line, uint16_t column)
     FreeUndo();
     if (!Add(group, false)) DropPendingError();
     group->Message(g_nameSelectedObjectChanged, nullptr);
+    return true;
+}
+
+bool ZtSelection::CopyToClipboard(bool cut)
+{
+    if (m_nodes == nullptr) return false;
+
+    ZtObjectStreamWriter* writer = ZtObjectStreamWriterCreate(false);
+    if (writer == nullptr) return false;
+    uint32_t written = 0, selected = 0;
+    ZtObject* first = m_nodes->GetObject();
+    ZtSelectionNode* node = m_nodes;
+    do {
+        ZtObject* object = node->GetObject();
+        ++selected;
+        if (!AllowsScriptAccess(object)) {
+            SetResult(ZtSTR("can't cut object (stack is password protected)"));
+        } else {
+            ZtObjectStreamWriteObject(writer, object, CardIdOf(object));
+            ++written;
+        }
+        node = static_cast<ZtSelectionNode*>(node->Next());
+    } while (node != m_nodes);
+    ZtDataRef stream = nullptr;
+    ZtObjectStreamWriterFinish(writer, stream);
+    if (written == 0 || stream == nullptr) {
+        if (stream != nullptr) ZtValueRelease(stream);
+        return false;
+    }
+
+    if (g_clipboard == nullptr || !g_clipboard->Lock(false)) {
+        ZtValueRelease(stream);
+        return false;
+    }
+    g_clipboard->Clear();
+    bool stored = g_clipboard->AddObjects(stream);
+    ZtValueRelease(stream);
+    bool failed = false;
+    // A lone image goes on the clipboard as an image too.
+    if (stored && selected == 1 && written == 1 && first->GetType() == kZtChunkTypeImage) {
+        ZtDataRef encoded = nullptr;
+        if (static_cast<ZtImage*>(first)->EncodeData(encoded)) {
+            stored = g_clipboard->AddImage(encoded);
+            ZtValueRelease(encoded);
+        } else {
+            // Running out of memory fails the copy; an image without an encoding is a storing
+            // failure like any other.
+            failed = ZtErrorIsPending();
+            stored = false;
+        }
+    }
+    g_clipboard->Unlock();
+    if (failed) return false;
+    if (!stored) {
+        SetResult(ZtSTR("can't write to clipboard"));
+        return true;
+    }
+    if (!cut) return true;
+
+    ZtStack* stack = first->GetStack();
+    ZtObjectHandle* stack_handle = stack != nullptr ? stack->GetHandle() : nullptr;
+    m_cursor = nullptr;
+    while (m_nodes != nullptr) {
+        node = m_nodes->Remove(m_nodes);
+        ZtObject* object = node->GetObject();
+        delete node;
+        // An object that refuses, or can't be deleted, stays where it is.
+        if (!AllowsScriptAccess(object) || !object->Delete()) continue;
+        if (object->GetType() == kZtChunkTypeStack && g_stacksAwaitingDeletion != nullptr)
+            g_stacksAwaitingDeletion->RemoveStack(static_cast<ZtStack*>(object));
+        object->ScheduleDeletion(false);
+    }
+    if (stack_handle != nullptr) {
+        ZtObject* target = stack_handle->Get();
+        // The cut may have taken the stack itself.
+        if (target != nullptr && target != first) target->Message(g_nameSelectedObjectChanged, nullptr);
+        stack_handle->Release();
+    }
     return true;
 }

@@ -89,6 +89,16 @@ public:
     // no group can be made.
     bool Group(uint16_t line, uint16_t column);
 
+    // Writes the selected objects to the clipboard as an object stream (with the encoded image as
+    // well when a lone image is selected); with `cut` they are deleted afterwards. Objects of a stack
+    // that refuses script access are left out ("can't cut object (stack is password protected)" in
+    // "the result"); a clipboard that does not take the data leaves "can't write to clipboard" and
+    // deletes nothing. True when the clipboard was locked for writing; false when nothing could go
+    // in, the clipboard can't be locked, or memory runs out (the error pending).
+    bool CopyToClipboard(bool cut);
+    bool Copy() { return CopyToClipboard(false); }
+    bool Cut() { return CopyToClipboard(true); }
+
     // While locked the clearing operations change nothing.
     void SetLocked(bool locked) { m_locked = locked; }
     bool IsLocked() const { return m_locked; }

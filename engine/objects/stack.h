@@ -314,6 +314,9 @@ public:
     bool Delete() override;
     // A stack from the clipboard: renamed while a main stack has its name, kept by the dispatcher.
     void Paste() override;
+    // The stack's script-access test: whether scripts may reach its objects (copy and cut leave out
+    // the objects of a stack that refuses). Every stack allows it here.
+    virtual bool IsScriptAccessAllowed() const { return true; }
     // The stack itself for type 41 and its id (or, when asked, its alternate id); else null.
     ZtStack* MatchesId(uint32_t type, uint32_t id, bool also_alternate_id);
     // Calls `callback` with the stack, then with each substack in ring order, until it answers false.

@@ -2,6 +2,7 @@
 
 #include "engine/objects/tooltip.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "engine/core/engine_names.h"
@@ -12,7 +13,9 @@
 #include "engine/graphics/image/text_style.h"
 #include "engine/graphics/layer/geometry.h"
 #include "engine/objects/card.h"
+#include "engine/graphics/render/graphics_context.h"
 #include "engine/objects/dispatcher.h"
+#include "engine/platform/windows/theme.h"
 #include "engine/system/system.h"
 
 ZtTooltip* g_tooltip = nullptr;
@@ -225,4 +228,40 @@ int32_t ZtTooltip::GetThemeClass() const
 {
     int32_t own = GetOwnThemeClass();
     return own != 0 ? own : kTooltipThemeClass;
+}
+
+void ZtTooltip::Render(ZtDrawingContext* context, ZtRectangle)
+{
+    if (!IsTipOpen()) return;
+    ZtRectangle rect = GetRect();
+    ZtRectangle box = {0, 0, rect.width, rect.height};
+    bool themed = g_theme != nullptr && g_theme->DrawTooltipBackground(context, box);
+    if (!themed) {
+        ZtColor back = BackColor();
+        ZtColor black = g_screen != nullptr ? g_screen->black : ZtColor{0, 0, 0};
+        context->SetForeground(&back);
+        context->FillRect(box, false);
+        context->SetForeground(&black);
+    }
+    if (m_font != nullptr && m_tip != nullptr) {
+        int32_t h = int32_t(ZtFontGetAscent(m_font) + ZtFontGetDescent(m_font));
+        uint32_t length = ZtStringGetLength(m_tip);
+        uint32_t start = 0;
+        int32_t line = 0;
+        for (uint32_t i = 0; i <= length; ++i) {
+            if (i < length && ZtStringGetCharAtIndex(m_tip, i) != '\n') continue;
+            int32_t baseline = h + line * (h + 3);
+            context->DrawTextSubstring(4, int16_t(std::min<int32_t>(baseline, INT16_MAX)), m_tip, start, i - start,
+                                       m_font, false, 0, 0);
+            ++line;
+            start = i + 1;
+        }
+    }
+    if (!themed && (g_theme == nullptr || !g_theme->IsLoaded())) context->DrawRect(box, true);
+}
+
+void ZtTooltip::RenderCard(ZtGContext* gcontext, ZtRectangle rect)
+{
+    ZtGraphicsContext context(gcontext);
+    Render(&context, rect);
 }

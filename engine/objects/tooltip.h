@@ -8,6 +8,7 @@
 
 #include "engine/objects/stack.h"
 
+class ZtDrawingContext;
 struct ZtFont;
 
 class ZtTooltip : public ZtStack
@@ -41,6 +42,13 @@ public:
     void Close() override;
     // The tooltip class (20) unless the object has a theme class of its own.
     int32_t GetThemeClass() const override;
+    // Draws the open tip: the box of the stack's size in the theme's tooltip background (or the
+    // tooltip colour, framed by a one-pixel outline unless controls draw through a native theme),
+    // and each line of the tip at x 4, line i's baseline at h + i * (h + 3), h the font's ascent
+    // plus descent. Nothing while the tip is not open.
+    void Render(ZtDrawingContext* context, ZtRectangle dirty);
+    // The window's drawing goes through Render.
+    void RenderCard(struct ZtGContext* gcontext, ZtRectangle rect) override;
 
     ZtStringRef GetTip() const { return m_tip; }
     ZtObject* GetTarget() const { return m_target; }

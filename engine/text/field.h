@@ -7,6 +7,7 @@
 
 class ZtCard;
 class ZtField;
+class ZtParagraph;
 
 // The fields that the user interface's queries report on: the field of the last click, the field
 // of the last successful find and the field that holds the text selection; null when none. The
@@ -24,6 +25,21 @@ enum ZtFieldAnswer : uint32_t
     kZtFieldAnswerChunk,
     kZtFieldAnswerLine,
     kZtFieldAnswerLoc,
+};
+
+// Bits of a field's state word for drags of text: text is being dragged out of the field, and the
+// field shows where a drop would go.
+enum : uint32_t
+{
+    kZtFieldStateShowsDropPosition = kZtControlStateDropFeedback,
+    kZtFieldStateDraggingText = 0x200000,
+};
+
+// The kinds of a field's last undo step that drag and drop looks at.
+enum ZtFieldUndoStep : uint32_t
+{
+    kZtFieldUndoStepPaste = 1,
+    kZtFieldUndoStepMove = 2,
 };
 
 class ZtField : public ZtControl
@@ -55,6 +71,22 @@ public:
     virtual bool GetSelectedLine(ZtStringRef& r_text);
     virtual bool GetSelectedText(ZtStringRef& r_text);
     virtual bool GetSelectedLoc(ZtStringRef& r_text);
+
+    // The text selection and the edits that drag and drop of text makes, in field-wide character
+    // indexes. GetSelectionRange answers false without a selection; LocateAtMouse gives the
+    // character index under the mouse (false when the pointer is over no text). PasteParagraphs
+    // replaces the selection with the ring of paragraphs (taken over); MoveSelectedText moves the
+    // selected text to `index`. GetLastUndoStep answers whether the field's last undo step is of
+    // kind `step`, with the range of text it left.
+    virtual bool GetSelectionRange(uint32_t& r_start, uint32_t& r_end);
+    virtual void SelectRange(uint32_t start, uint32_t end);
+    virtual bool LocateAtMouse(uint32_t& r_index);
+    virtual void PasteParagraphs(ZtParagraph* paragraphs);
+    virtual void MoveSelectedText(uint32_t index);
+    virtual void DeleteRange(uint32_t start, uint32_t end);
+    virtual bool GetLastUndoStep(uint32_t step, uint32_t& r_start, uint32_t& r_end);
+    // Brings the field that holds the keyboard focus up to date after an edit.
+    static void UpdateFocusedField();
 
 private:
     ZtStringRef m_text = nullptr;

@@ -5,7 +5,10 @@
 
 #include <cstdint>
 
+#include "engine/core/geometry_types.h"
 #include "engine/graphics/layer/context.h"
+
+class ZtDrawingContext;
 
 // The controls' description of one widget: its type, state, attributes, part and data.
 struct ZtThemeWidgetInfo;
@@ -21,6 +24,16 @@ public:
         (void)kind;
         (void)info;
         (void)context;
+        return false;
+    }
+    // Whether a native theme is loaded, through which controls draw.
+    virtual bool IsLoaded() const { return false; }
+    // Draws the background of a tooltip box and makes the context's foreground the tooltip text
+    // colour; false when this theme does not draw tooltips (the base draws nothing).
+    virtual bool DrawTooltipBackground(ZtDrawingContext* context, const ZtRectangle& box)
+    {
+        (void)context;
+        (void)box;
         return false;
     }
 };

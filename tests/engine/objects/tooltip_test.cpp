@@ -20,6 +20,8 @@
 #include "engine/objects/dispatcher.h"
 #include "engine/script/keyword_tables.h"
 #include "engine/system/system.h"
+#include "engine/platform/windows/theme.h"
+#include "tests/support/drawing_context_double.h"
 #include "tests/support/private_fonts.h"
 
 namespace {
@@ -271,6 +273,76 @@ TEST_F(TooltipTest, TheTooltipIsATipStackOfItsOwn)
     ASSERT_NE(m_tip->GetCard(), nullptr);
     EXPECT_NE(m_tip->GetCard()->GetState() & kZtObjectStateNoMessages, 0u);
     EXPECT_EQ(m_tip->GetThemeClass(), 20);
+}
+
+// Records each line of text with where it is drawn.
+class TipContext : public ZtTestDrawingContext
+{
+public:
+    void DrawTextSubstring(float x, int16_t y, ZtStringRef text, uint32_t start, uint32_t length, ZtFont*, bool,
+                           uint32_t, uint32_t) override
+    {
+        std::string line;
+        for (uint32_t i = start; i < start + length; ++i)
+            line += char(ZtStringGetCharAtIndex(text, i));
+        Record("text \"" + line + "\" at " + std::to_string(int(x)) + "," + std::to_string(y));
+    }
+};
+
+// A theme that draws tooltips (or a loaded one through which controls draw).
+class TipTheme : public ZtTheme
+{
+public:
+    bool IsLoaded() const override { return loaded; }
+    bool DrawTooltipBackground(ZtDrawingContext* context, const ZtRectangle& box) override
+    {
+        if (!draws_tips) return false;
+        static_cast<TipContext*>(context)->Record(ZtTestDrawingContext::Rect("theme", box));
+        return true;
+    }
+    bool loaded = false, draws_tips = false;
+};
+
+TEST_F(TooltipTest, AnOpenTipDrawsItsBoxAndEachLineBelowTheLast)
+{
+    TipContext closed;
+    SetTip("one\ntwo");
+    m_tip->Render(&closed, {0, 0, 100, 100});
+    EXPECT_TRUE(closed.calls.empty()) << "nothing while the tip is not open";
+
+    m_tip->SetPointer(20, 15, &m_target);
+    Deliver();
+    ASSERT_TRUE(m_tip->IsTipOpen());
+    int32_t h = int32_t(ZtFontGetAscent(m_tip->GetTipFont()) + ZtFontGetDescent(m_tip->GetTipFont()));
+    std::string box = std::to_string(m_tip->GetRect().width) + "," + std::to_string(m_tip->GetRect().height);
+    std::string first = "text \"one\" at 4," + std::to_string(h);
+    std::string second = "text \"two\" at 4," + std::to_string(h + h + 3);
+
+    TipTheme theme;
+    ZtTheme* saved = g_theme;
+    g_theme = &theme;
+    struct Case
+    {
+        const char* what;
+        bool loaded, draws_tips;
+        std::vector<std::string> calls;
+    };
+    const Case cases[] = {
+        {"no theme drawing", false, false,
+         {"foreground 65535,65535,53199", "fill 0,0," + box, "foreground 0,0,0", first, second,
+          "outline 0,0," + box}},
+        {"controls drawn through the theme", true, false,
+         {"foreground 65535,65535,53199", "fill 0,0," + box, "foreground 0,0,0", first, second}},
+        {"the theme draws tips", false, true, {"theme 0,0," + box, first, second}},
+    };
+    for (const Case& c : cases) {
+        theme.loaded = c.loaded;
+        theme.draws_tips = c.draws_tips;
+        TipContext context;
+        m_tip->Render(&context, {0, 0, 100, 100});
+        EXPECT_EQ(context.calls, c.calls) << c.what;
+    }
+    g_theme = saved;
 }
 
 } // namespace
