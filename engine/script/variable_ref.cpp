@@ -128,8 +128,26 @@ bool ZtVariableRef::GatherKeys(ZtExecContext& context, ZtVariable*& r_variable, 
         return false;
     }
     for (uint32_t i = 0; i < m_index_count && !context.HasError(); i++) {
+        ZtExpression* index = GetIndexExpression(i);
+        // An index that is a variable named alone holding one value is its key as it stands: read
+        // in place, without the copy an evaluation makes (the common a[k] of counting loops).
+        if (index->GetRootVariableRef() == index) {
+            ZtVariable* named = index->GetVariable(context);
+            ZtValueRef held = named != nullptr ? named->GetValueRef() : nullptr;
+            if (held != nullptr && ZtValueGetTypeCode(held) != kZtValueTypeCodeArray) {
+                ZtNameRef key;
+                if (!context.ConvertToName(held, key)) {
+                    context.Throw(kErrorBadIndex);
+                } else if (!r_path.Append(key)) {
+                    ZtValueRelease(key);
+                    context.Throw(kErrorBadIndex);
+                }
+                continue;
+            }
+            if (context.HasError()) break;
+        }
         ZtValueRef value;
-        if (!context.EvalExprAsValueRef(GetIndexExpression(i), kErrorBadIndex, value)) break;
+        if (!context.EvalExprAsValueRef(index, kErrorBadIndex, value)) break;
         // Only an array value can stand for several keys; any other value is one key (what the
         // conversion of a non-array to an array would give, an empty array, is one key too).
         ZtArrayRef array;

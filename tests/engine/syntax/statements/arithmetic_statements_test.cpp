@@ -38,6 +38,15 @@ const CommandCase kCommandCases[] = {
     {"put 1 into a[\"k\"]\nadd 2 to a[\"k\"]\nput a[\"k\"] & cr after $log", 1, {"3"}, 0},
     {"put \"5\" & cr & \"7\" into v\nsubtract 1 from line 2 of v\nput v & cr after $log", 1, {"5", "6"}, 0},
     {"put \"1,2\" into v\nmultiply item 1 of v by 10\nput v & cr after $log", 1, {"10,2"}, 0},
+    // A variable as the index is its value as the key: a number by its text, an unset variable by
+    // its name, an array holding 1 to N by its elements in order.
+    {"put 3 / 2 into n\nput 4 into a[\"1.5\"]\nadd 1 to a[n]\nput a[\"1.5\"] & cr after $log", 1, {"5"}, 0},
+    {"put 7 into a[\"q\"]\nadd 1 to a[q]\nput a[\"q\"] & cr after $log", 1, {"8"}, 0},
+    {"put 3 into a[\"x\"][\"y\"]\nput \"x\" into k[1]\nput \"y\" into k[2]\nadd 1 to a[k]\n"
+     "put a[\"x\"][\"y\"] & cr after $log",
+     1,
+     {"4"},
+     0},
     // Whole arrays: a number applied to every element, an array element by element.
     {"put 1 into b[1]\nput 3 into b[2]\nadd 2 to b\nput b[1] & b[2] & cr after $log", 1, {"35"}, 0},
     {"put 1 into b[1]\nput 3 into b[2]\nput 10 into c[1]\nput 20 into c[2]\nadd c to b\n"
