@@ -1009,11 +1009,6 @@ ZT_PENDING void ZtInterfaceExecRevert(ZtExecContext& context)
     Pending(context);
 }
 
-ZT_PENDING void ZtEngineExecDeleteVariableChunks(ZtExecContext& context, const ZtVariableChunkRef*, uint32_t)
-{
-    Pending(context);
-}
-
 ZT_PENDING void ZtPasteboardExecCut(ZtExecContext& context)
 {
     Pending(context);

@@ -8,6 +8,7 @@
 
 #include "engine/core/globals.h"
 #include "engine/core/local_urls.h"
+#include "engine/exec/engine.h"
 #include "engine/exec/strings/text_chunks.h"
 #include "engine/objects/object.h"
 #include "engine/objects/properties/property_table.h"
@@ -1407,36 +1408,37 @@ bool ZtChunk::SetText(ZtExecContext& context, ZtValueRef value, uint32_t preposi
     // Variable modes: 0 into, 1 after, 2 before.
     uint32_t mode = preposition == 2 ? 1 : preposition == 3 ? 2 : 0;
     if (m_kind == kZtChunkKindVariable && m_variable != nullptr) {
-        if (HasNoTextParts()) return m_variable->Set(context, value, mode) && !context.HasError();
+        // The put prepositions of the Engine module: 1 after, 4 before, 7 into.
+        uint32_t engine_preposition = mode == 1 ? 1 : mode == 2 ? 4 : 7;
+        if (HasNoTextParts()) {
+            ZtEngineExecPutIntoVariable(context, value, engine_preposition, m_variable, nullptr);
+            return !context.HasError();
+        }
         ZtValueRef current;
         if (!context.EvalExprAsValueRef(m_variable, kErrorMark, current)) return false;
-        ZtStringRef text;
-        bool converted = context.ConvertToString(current, text);
+        // Binary data keeps its bytes when only bytes are marked; anything else is marked as text.
+        ZtValueRef text = nullptr;
+        if (!HasTextParts() && ZtValueGetTypeCode(current) == kZtValueTypeCodeData) {
+            text = ZtRetain(current);
+        } else {
+            ZtStringRef string = nullptr;
+            if (context.ConvertToString(current, string)) text = string;
+        }
         ZtValueRelease(current);
-        ZtStringRef insert;
-        if (!converted || !context.ConvertToString(value, insert)) {
-            if (converted) ZtValueRelease(text);
-            context.Throw(converted ? kErrorNotText : kErrorMark);
+        if (text == nullptr) {
+            context.Throw(kErrorMark);
             return false;
         }
         ZtMarkedText mark{text, 0, UINT32_MAX, 0};
         bool ok = MarkTextParts(context, mark, true);
-        ZtStringRef changed = nullptr;
         if (ok) {
-            uint32_t length = ZtStringGetLength(ZtStringRef(mark.text));
-            uint32_t finish = mark.finish < length ? mark.finish : length;
-            uint32_t start = mark.start < finish ? mark.start : finish;
-            if (mode == 1) start = finish;
-            if (mode == 2) finish = start;
-            ok = ZtStringMutableCopy(ZtStringRef(mark.text), changed) &&
-                 ZtStringReplace(changed, ZtRange{start, finish - start}, insert);
-            if (ok)
-                ok = m_variable->Set(context, changed, 0);
-            else
-                context.Throw(kErrorMark);
+            uint32_t length = ZtValueGetTypeCode(mark.text) == kZtValueTypeCodeData
+                                  ? ZtDataGetLength(ZtDataRef(mark.text))
+                                  : ZtStringGetLength(ZtStringRef(mark.text));
+            mark.finish = mark.finish < length ? mark.finish : length;
+            mark.start = mark.start < mark.finish ? mark.start : mark.finish;
+            ZtEngineExecPutIntoVariable(context, value, engine_preposition, m_variable, &mark);
         }
-        ZtValueRelease(changed);
-        ZtValueRelease(insert);
         ZtValueRelease(mark.text);
         return ok && !context.HasError();
     }
@@ -1722,14 +1724,14 @@ bool IsInertExpression(ZtExpression* expression)
 
 } // namespace
 
-ZtChunk* ZtChunkParseObjectReference(ZtExecContext& context, ZtStringRef text)
+ZtChunk* ZtChunkParseObjectReference(ZtExecContext& context, ZtStringRef text, bool whole)
 {
     ZtScanner scanner(context, text);
     ZtChunk* chunk = new (std::nothrow) ZtChunk(false);
     if (chunk == nullptr) return nullptr;
     g_errorSuppression++;
     bool parsed = chunk->Parse(scanner, false) == kZtParseStatusNormal;
-    if (parsed) {
+    if (parsed && whole) {
         ZtTokenClass token_class;
         uint32_t status = scanner.Next(token_class);
         parsed = status == kZtParseStatusEndOfLine || status == kZtParseStatusEndOfScript;

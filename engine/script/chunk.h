@@ -233,8 +233,8 @@ private:
     ZtChunk* m_next = nullptr;
 };
 
-// Parses the text as one chunk that names an object, with error recording suppressed. Nothing may
-// follow the chunk, and every selector in it may only be a literal, a constant or a variable, alone
+// Parses the text as one chunk that names an object, with error recording suppressed. With `whole`
+// nothing may follow the chunk, and every selector in it may only be a literal, a constant or a variable, alone
 // or in parentheses: a text read as an object reference can then never run a handler or a function.
 // Null when the text is not of that form; the caller deletes the chunk.
-ZtChunk* ZtChunkParseObjectReference(ZtExecContext& context, ZtStringRef text);
+ZtChunk* ZtChunkParseObjectReference(ZtExecContext& context, ZtStringRef text, bool whole = true);
