@@ -95,7 +95,6 @@ enum : uint16_t
     kFunctionTopStack = 240,
 
     kPropertyId = 219,
-    kPropertyCustomPropertySet = 361,
 };
 
 constexpr uint32_t kTextFirst = kZtChunkTypeLine;
@@ -1589,9 +1588,56 @@ bool ZtChunk::Count(ZtExecContext& context, uint32_t type, uint32_t qualifier, u
 
 // ---- Properties through the chunk.
 
+namespace {
+
+// The row of a property of a text range: along the whole chain with the chunk kind of the chunk's
+// level (paragraphs for a line chunk alone, else runs of text), then with the other kind.
+const ZtPropertyTableRow* FindChunkRow(ZtObject* object, bool lines, uint32_t property, bool effective,
+                                       bool is_array)
+{
+    const ZtPropertyTable* table = object->GetPropertyTable();
+    uint32_t first = lines ? kZtPropertyChunkParagraph : kZtPropertyChunkRun;
+    uint32_t second = lines ? kZtPropertyChunkRun : kZtPropertyChunkParagraph;
+    const ZtPropertyTableRow* row = ZtPropertyTableFind(table, first, property, effective, is_array);
+    return row != nullptr ? row : ZtPropertyTableFind(table, second, property, effective, is_array);
+}
+
+} // namespace
+
+// A property of the text range the chunk names: the object must be a field or a button, and the row
+// of the range's kind is run with the object, its card part, the key and the range.
+bool ZtChunk::AccessTextProperty(ZtExecContext& context, uint32_t property, ZtNameRef index, bool effective,
+                                 bool set, ZtExecValue* x_value)
+{
+    ZtTextChunkRef range;
+    if (!ResolveTextChunk(context, true, false, range)) return false;
+    ZtValueRelease(range.text);
+    uint32_t type = range.object->GetType();
+    if (type != kZtChunkTypeField && type != kZtChunkTypeButton) {
+        context.SetLineAndColumn(m_line, m_column);
+        context.Throw(kErrorTextProperty);
+        return false;
+    }
+    bool is_array = index != nullptr && !ZtNameIsEmpty(index);
+    const ZtPropertyTableRow* row = FindChunkRow(range.object, IsLineChunkOnly(), property, effective, is_array);
+    if (row == nullptr || (set ? row->setter : row->getter) == nullptr) {
+        context.Throw(set ? kErrorSetProperty : kErrorGetProperty);
+        return false;
+    }
+    ZtObjectChunkHandle handle{range.object, range.part, is_array ? index : nullptr, range.start, range.finish};
+    if (set)
+        ZtExecStoreProperty(context, *row, &handle, *x_value);
+    else
+        ZtExecFetchProperty(context, *row, &handle, *x_value);
+    uint32_t status = context.GetStatus();
+    return status != kZtExecStatusError && status != kZtExecStatusNotHandled &&
+           status != kZtExecStatusHandlerNotFound;
+}
+
 bool ZtChunk::GetObjectProperty(ZtExecContext& context, uint32_t property, ZtNameRef index, bool effective,
                                 ZtExecValue& r_value)
 {
+    if (NamesText()) return AccessTextProperty(context, property, index, effective, false, &r_value);
     ZtObjectRef object;
     ResolveObject(context, object, true);
     if (context.HasError()) return false;
@@ -1599,21 +1645,16 @@ bool ZtChunk::GetObjectProperty(ZtExecContext& context, uint32_t property, ZtNam
         context.Throw(kErrorNoObject);
         return false;
     }
-    if (!NamesText())
-        return object.object->GetProperty(context, object.part_id, property, index, effective, r_value);
-    uint32_t type = object.object->GetType();
-    if (type != kZtChunkTypeField && type != kZtChunkTypeButton) {
-        context.SetLineAndColumn(m_line, m_column);
-        context.Throw(kErrorTextProperty);
-        return false;
-    }
-    context.Throw(kErrorGetProperty);
-    return false;
+    return object.object->GetProperty(context, object.part_id, property, index, effective, r_value);
 }
 
 bool ZtChunk::SetObjectProperty(ZtExecContext& context, uint32_t property, ZtNameRef index, bool effective,
                                 const ZtExecValue& value)
 {
+    if (NamesText()) {
+        ZtExecValue slot = value;
+        return AccessTextProperty(context, property, index, effective, true, &slot);
+    }
     ZtObjectRef object;
     ResolveObject(context, object, true);
     if (context.HasError()) return false;
@@ -1621,19 +1662,7 @@ bool ZtChunk::SetObjectProperty(ZtExecContext& context, uint32_t property, ZtNam
         context.Throw(kErrorNoObject);
         return false;
     }
-    if (!NamesText()) {
-        bool ok = object.object->SetProperty(context, object.part_id, property, index, effective, value);
-        (void)kPropertyCustomPropertySet;
-        return ok;
-    }
-    uint32_t type = object.object->GetType();
-    if (type != kZtChunkTypeField && type != kZtChunkTypeButton) {
-        context.SetLineAndColumn(m_line, m_column);
-        context.Throw(kErrorTextProperty);
-        return false;
-    }
-    context.Throw(kErrorSetProperty);
-    return false;
+    return object.object->SetProperty(context, object.part_id, property, index, effective, value);
 }
 
 bool ZtChunk::GetCustomProperty(ZtExecContext& context, ZtNameRef set_name, ZtNameRef index,

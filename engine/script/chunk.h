@@ -214,6 +214,9 @@ private:
     // object's text. False after an error; `r_value` null when there is none.
     bool EvalBase(ZtExecContext& context, ZtObjectRef& r_object, ZtValueRef& r_value);
     bool TakeOverTextParts(ZtChunk* other);
+    // Gets (into `x_value`) or sets (from it) a property of the text range the chunk names.
+    bool AccessTextProperty(ZtExecContext& context, uint32_t property, ZtNameRef index, bool effective, bool set,
+                            ZtExecValue* x_value);
 
     ZtChunkPart* m_url = nullptr;
     ZtChunkPart* m_stack = nullptr;
