@@ -10,7 +10,9 @@
 #include "engine/core/local_urls.h"
 #include "engine/exec/engine.h"
 #include "engine/exec/strings/text_chunks.h"
+#include "engine/objects/card.h"
 #include "engine/objects/object.h"
+#include "engine/objects/stack.h"
 #include "engine/objects/properties/property_table.h"
 #include "engine/script/error_list.h"
 #include "engine/script/exec_context.h"
@@ -906,6 +908,25 @@ void ZtChunk::ResolveStart(ZtExecContext& context, ZtObjectRef& r_object, bool r
     }
 }
 
+namespace {
+
+// The id of the card a control is on: its nearest card owner, or the current card of the stack that
+// owns its background group; 0 when it is on none.
+uint32_t CardIdOf(ZtObject* control)
+{
+    for (ZtObject* owner = control->GetOwner(); owner != nullptr; owner = owner->GetOwner()) {
+        if (owner->GetType() == kZtChunkTypeCard) return owner->GetId();
+        if (owner->GetType() == kZtChunkTypeStack) {
+            auto* stack = dynamic_cast<ZtStack*>(owner);
+            ZtObject* card = stack != nullptr ? stack->GetCard() : nullptr;
+            return card != nullptr ? card->GetId() : 0;
+        }
+    }
+    return 0;
+}
+
+} // namespace
+
 void ZtChunk::ResolveObject(ZtExecContext& context, ZtObjectRef& r_object, bool references)
 {
     r_object = ZtObjectRef{nullptr, 0};
@@ -921,13 +942,15 @@ void ZtChunk::ResolveObject(ZtExecContext& context, ZtObjectRef& r_object, bool 
         context.Throw(kErrorKind);
         return;
     }
-    if (m_kind != kZtChunkKindPlain && m_kind != kZtChunkKindDestination && HasNoObjectParts()) {
+    // A control named directly (the target, a field given by a function) ends the resolution; it is
+    // reached through its card.
+    uint32_t start_type = current.object->GetType();
+    if (IsControlType(start_type) && start_type != kZtChunkTypeGroup && start_type != kZtChunkTypeWidget) {
+        if (current.part_id == 0) current.part_id = CardIdOf(current.object);
         r_object = current;
         return;
     }
-    // A control named directly (the target, a field given by a function) ends the resolution.
-    uint32_t start_type = current.object->GetType();
-    if (IsControlType(start_type) && start_type != kZtChunkTypeGroup && start_type != kZtChunkTypeWidget) {
+    if (m_kind != kZtChunkKindPlain && m_kind != kZtChunkKindDestination && HasNoObjectParts()) {
         r_object = current;
         return;
     }

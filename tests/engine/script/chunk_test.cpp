@@ -408,7 +408,13 @@ TEST_F(ChunkTreeTest, ResolvesObjectsFromTheStackInwards)
 TEST_F(ChunkTreeTest, TargetAndOwner)
 {
     m_tree.target = m_button;
-    EXPECT_EQ(Resolve("the target"), m_button);
+    uint32_t part = 0;
+    EXPECT_EQ(Resolve("the target", &part), m_button);
+    EXPECT_EQ(part, 1002u) << "a control named directly is reached through its card";
+    m_tree.target = m_inner;
+    EXPECT_EQ(Resolve("the target", &part), m_inner);
+    EXPECT_EQ(part, 1003u) << "the card of the control's group";
+    m_tree.target = m_button;
     // A control named by "target" is returned without looking at further parts.
     EXPECT_EQ(Resolve("the owner of the target"), m_card1);
     uint32_t status;
