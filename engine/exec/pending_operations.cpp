@@ -1009,6 +1009,26 @@ ZT_PENDING void ZtInterfaceExecRevert(ZtExecContext& context)
     Pending(context);
 }
 
+ZT_PENDING void ZtInterfaceExecMarkCardsWhere(ZtExecContext& context, ZtExpression*)
+{
+    Pending(context);
+}
+
+ZT_PENDING void ZtInterfaceExecUnmarkCardsWhere(ZtExecContext& context, ZtExpression*)
+{
+    Pending(context);
+}
+
+ZT_PENDING void ZtInterfaceExecMarkCardsByFinding(ZtExecContext& context, uint32_t, ZtStringRef, ZtExpression*)
+{
+    Pending(context);
+}
+
+ZT_PENDING void ZtInterfaceExecUnmarkCardsByFinding(ZtExecContext& context, uint32_t, ZtStringRef, ZtExpression*)
+{
+    Pending(context);
+}
+
 ZT_PENDING void ZtPasteboardExecCut(ZtExecContext& context)
 {
     Pending(context);
