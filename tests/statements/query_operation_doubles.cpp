@@ -54,7 +54,7 @@ std::string Text(ZtPoint point)
 template <typename... Arguments> bool Record(ZtExecContext& context, const char* name, Arguments... arguments)
 {
     std::string line = name;
-    ((line += "|" + Text(arguments)), ...);
+    ((line += "|", line += Text(arguments)), ...);
     s_calls.push_back(line);
     if (!s_fail_next) return true;
     s_fail_next = false;
@@ -306,8 +306,10 @@ namespace {
 std::string List(const ZtStringRef* strings, uint32_t count)
 {
     std::string text;
-    for (uint32_t i = 0; i < count; i++)
-        text += (i == 0 ? "" : ";") + Text(strings[i]);
+    for (uint32_t i = 0; i < count; i++) {
+        if (i != 0) text += ';';
+        text += Text(strings[i]);
+    }
     return text;
 }
 
@@ -408,8 +410,10 @@ namespace {
 std::string Points(const ZtPoint* points, uint32_t count)
 {
     std::string text;
-    for (uint32_t i = 0; i < count; i++)
-        text += (i == 0 ? "" : ";") + Text(points[i]);
+    for (uint32_t i = 0; i < count; i++) {
+        if (i != 0) text += ';';
+        text += Text(points[i]);
+    }
     return text;
 }
 
