@@ -16,6 +16,8 @@ class ZtProperty;
 struct ZtVariableChunkRef;
 class ZtStack;
 class ZtVariableRef;
+struct ZtMarkedText;
+struct ZtObjectRef;
 
 // Puts the value into "it".
 void ZtEngineExecGet(ZtExecContext& context, ZtValueRef value);
@@ -230,8 +232,23 @@ void ZtEngineEvalTargetContents(ZtExecContext& context, ZtStringRef& r_value);
 
 // ---- Objects named by text, and variables.
 
+// The object a text names as an object reference, read with error recording suppressed; with
+// `whole` nothing may follow the reference. Only literals, constants and variables may select in it,
+// so that reading it never runs a handler. No object (null, status 1) when it names none;
+// `r_parse_failed` tells whether the text did not read as a reference at all.
+void ZtEngineEvalStringAsObject(ZtExecContext& context, ZtStringRef text, bool whole, ZtObjectRef& r_object,
+                                bool& r_parse_failed);
 // The object a whole text names as an object reference; error 69 when it names none.
 void ZtEngineEvalObjectOfString(ZtExecContext& context, ZtStringRef text, ZtObject*& r_object);
+// The value of the expression as text (as data when `as_data`), marked from 0 to its length; error 65
+// without an expression, 96 when the value does not convert. The caller releases the mark's text.
+void ZtEngineEvalChunkSource(ZtExecContext& context, ZtExpression* expression, bool as_data,
+                             ZtMarkedText& r_text);
+// Puts the value into (7), after (1) or before (4) the variable, or, with a range, into, after or
+// before the range [start, finish) of its value: on bytes when both the value there and the new value
+// are data, else on characters of both as text. Status 0 when that fails.
+void ZtEngineExecPutIntoVariable(ZtExecContext& context, ZtValueRef value, uint32_t preposition,
+                                 ZtVariableRef* variable, const ZtMarkedText* range);
 // Deletes the variable's value, or the array element it addresses; status 0 when that fails.
 void ZtEngineExecDeleteVariable(ZtExecContext& context, ZtVariableRef* variable);
 
@@ -259,5 +276,7 @@ void ZtEngineExecLoadExtensionFromData(ZtExecContext& context, ZtDataRef data, Z
 void ZtEngineExecLoadExtensionFromFile(ZtExecContext& context, ZtStringRef file, ZtStringRef resource_path);
 void ZtEngineExecUnloadExtension(ZtExecContext& context, ZtStringRef name);
 
-// Deletes the text ranges of variables.
+// Deletes the text ranges of variables, in order. The ranges were all taken from the values before
+// any deletion: a range after an earlier deleted one in the same container moves back by what went,
+// so that each deletion removes the text its chunk named.
 void ZtEngineExecDeleteVariableChunks(ZtExecContext& context, const ZtVariableChunkRef* chunks, uint32_t count);

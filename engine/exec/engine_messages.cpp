@@ -14,6 +14,8 @@
 #include "engine/objects/dispatcher.h"
 #include "engine/objects/object.h"
 #include "engine/objects/stack.h"
+#include "engine/objects/stack_list.h"
+#include "engine/script/debugger_hooks.h"
 #include "engine/script/error_list.h"
 #include "engine/script/exec_context.h"
 #include "engine/script/handler.h"
@@ -381,6 +383,9 @@ void ZtEngineExecDispatch(ZtExecContext& context, uint32_t handler_type, ZtNameR
     g_lockMessages = false;
     g_currentExecContext = &context;
     bool pushed = ZtExecContextStackPush(&context);
+    // A dispatch into the stack under trace is traced, unless a stop is under way.
+    bool saved_tracing = g_debuggerTracing;
+    if (g_traceStack != nullptr && g_traceReturn && stack == g_traceStack) g_debuggerTracing = true;
 
     ZtHandlerType type = ZtHandlerType(handler_type);
     uint32_t status = ZtEngineSendToFrontScripts(type, message, parameters);
@@ -410,6 +415,7 @@ void ZtEngineExecDispatch(ZtExecContext& context, uint32_t handler_type, ZtNameR
     g_targetObject = saved_target;
     g_targetPart = saved_part;
     g_lockMessages = saved_lock;
+    g_debuggerTracing = saved_tracing;
     g_currentExecContext = saved_context;
     if (pushed) ZtExecContextStackPop();
 }
@@ -567,14 +573,6 @@ void ZtEngineEvalTargetContents(ZtExecContext& context, ZtStringRef& r_value)
 
 // ---- Objects named by text, and variables.
 
-void ZtEngineEvalObjectOfString(ZtExecContext& context, ZtStringRef text, ZtObject*& r_object)
-{
-    if (!ZtExecResolveObjectReference(context, text, r_object)) {
-        r_object = nullptr;
-        context.Throw(69, text);
-    }
-}
-
 void ZtEngineExecDeleteVariable(ZtExecContext& context, ZtVariableRef* variable)
 {
     if (variable == nullptr || !variable->Delete(context)) context.SetStatus(kZtExecStatusError);
@@ -628,7 +626,13 @@ void ZtEngineEvalBackScripts(ZtExecContext& context, ZtStringRef& r_value)
 
 ZtStack* ZtEngineFindStackByName(ZtStringRef name)
 {
-    if (g_dispatcher == nullptr || name == nullptr) return nullptr;
+    if (name == nullptr) return nullptr;
+    // From the top stack its substacks are found as well as the main stacks; without an open stack
+    // the default stack takes its place.
+    ZtStack* from = g_openStacks != nullptr ? g_openStacks->GetTopStack() : nullptr;
+    if (from == nullptr) from = g_defaultStack;
+    if (from != nullptr) return from->FindStackByString(name);
+    if (g_dispatcher == nullptr) return nullptr;
     ZtNameRef key = nullptr;
     if (!ZtNameCreate(name, key)) return nullptr;
     ZtStack* stack = g_dispatcher->FindStack(key);

@@ -52,6 +52,11 @@ void ZtEngineEvalMenuObjectAsObject(ZtExecContext& context, ZtObjectRef& r_objec
     Give(context, g_menuObject, 0, r_object);
 }
 
+void ZtEngineEvalErrorObjectAsObject(ZtExecContext& context, ZtObjectRef& r_object)
+{
+    Give(context, g_errorDialogObject, 0, r_object);
+}
+
 void ZtEngineEvalOwnerAsObject(ZtExecContext& context, ZtObjectRef object, ZtObjectRef& r_owner)
 {
     // The dispatcher owns the main stacks but is no object a script can reach.

@@ -9,10 +9,6 @@
 #include "engine/script/keyword_tables.h"
 
 void ZtInterfaceExecFind(ZtExecContext&, uint32_t, ZtStringRef, ZtExpression*) {}
-void ZtInterfaceExecMarkCardsConditional(ZtExecContext&, ZtExpression*) {}
-void ZtInterfaceExecUnmarkCardsConditional(ZtExecContext&, ZtExpression*) {}
-void ZtInterfaceExecMarkFind(ZtExecContext&, uint32_t, ZtStringRef, ZtExpression*) {}
-void ZtInterfaceExecUnmarkFind(ZtExecContext&, uint32_t, ZtStringRef, ZtExpression*) {}
 
 void ZtInterfaceExecSortCardsOfStack(ZtExecContext& context, ZtObject*, bool, uint32_t, ZtExpression*, bool)
 {

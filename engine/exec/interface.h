@@ -29,13 +29,16 @@ void ZtInterfaceExecMarkCard(ZtExecContext& context, ZtObject* card, uint32_t pa
 void ZtInterfaceExecUnmarkCard(ZtExecContext& context, ZtObject* card, uint32_t part);
 void ZtInterfaceExecMarkAllCards(ZtExecContext& context);
 void ZtInterfaceExecUnmarkAllCards(ZtExecContext& context);
-// Stand-ins: searching cards and marking them by a condition or a find need the stack's card
-// searches; nothing is found or marked.
+// Stand-ins: searching cards needs the stack's card searches; nothing is found.
 void ZtInterfaceExecFind(ZtExecContext& context, uint32_t mode, ZtStringRef text, ZtExpression* field);
-void ZtInterfaceExecMarkCardsConditional(ZtExecContext& context, ZtExpression* condition);
-void ZtInterfaceExecUnmarkCardsConditional(ZtExecContext& context, ZtExpression* condition);
-void ZtInterfaceExecMarkFind(ZtExecContext& context, uint32_t mode, ZtStringRef text, ZtExpression* field);
-void ZtInterfaceExecUnmarkFind(ZtExecContext& context, uint32_t mode, ZtStringRef text, ZtExpression* field);
+// The cards of the default stack where the condition is true, or on which the find matches (the
+// field chunk or none), get their mark set or cleared.
+void ZtInterfaceExecMarkCardsWhere(ZtExecContext& context, ZtExpression* condition);
+void ZtInterfaceExecUnmarkCardsWhere(ZtExecContext& context, ZtExpression* condition);
+void ZtInterfaceExecMarkCardsByFinding(ZtExecContext& context, uint32_t mode, ZtStringRef text,
+                                       ZtExpression* field);
+void ZtInterfaceExecUnmarkCardsByFinding(ZtExecContext& context, uint32_t mode, ZtStringRef text,
+                                         ZtExpression* field);
 
 // Sort types.
 enum ZtSortType : uint32_t

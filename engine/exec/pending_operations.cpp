@@ -1016,7 +1016,22 @@ ZT_PENDING void ZtInterfaceExecRevert(ZtExecContext& context)
     Pending(context);
 }
 
-ZT_PENDING void ZtEngineExecDeleteVariableChunks(ZtExecContext& context, const ZtVariableChunkRef*, uint32_t)
+ZT_PENDING void ZtInterfaceExecMarkCardsWhere(ZtExecContext& context, ZtExpression*)
+{
+    Pending(context);
+}
+
+ZT_PENDING void ZtInterfaceExecUnmarkCardsWhere(ZtExecContext& context, ZtExpression*)
+{
+    Pending(context);
+}
+
+ZT_PENDING void ZtInterfaceExecMarkCardsByFinding(ZtExecContext& context, uint32_t, ZtStringRef, ZtExpression*)
+{
+    Pending(context);
+}
+
+ZT_PENDING void ZtInterfaceExecUnmarkCardsByFinding(ZtExecContext& context, uint32_t, ZtStringRef, ZtExpression*)
 {
     Pending(context);
 }

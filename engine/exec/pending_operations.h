@@ -4,7 +4,8 @@
 // definition replaces it as soon as it is linked in. Listed by module:
 //   Network: CachedUrls, DNSServers, HostName, OpenSockets, HostAddress, HostAddressToName,
 //     PeerAddress, UrlStatus, HostNameToAddress, HTTPProxyForURL, HTTPProxyForURLWithPAC
-//   Interface: MovingControls (the module's queries of the user interface are declared in
+//   Interface: MovingControls, MarkCardsWhere, UnmarkCardsWhere, MarkCardsByFinding,
+//     UnmarkCardsByFinding (the module's queries of the user interface are declared in
 //     engine/exec/interface/screen_queries.h and simulated_input.h)
 //   Pasteboard: Clipboard, DragDestination, DragSource, DropChunk, DragDropKeys, ClipboardKeys,
 //     RawClipboardKeys, RawDragKeys, FullClipboardKeys, FullDragKeys

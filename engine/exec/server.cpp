@@ -2,8 +2,14 @@
 
 #include "engine/exec/server.h"
 
+#include "engine/core/globals.h"
 #include "engine/script/exec_context.h"
 #include "engine/script/output_hooks.h"
+
+void ZtServerExecEcho(ZtExecContext& context, ZtStringRef text)
+{
+    if (!ZtMessageVariableSet(context, kZtMessagePrepositionInto, text)) g_exitToTop = true;
+}
 
 void ZtServerExecPutHeader(ZtExecContext& context, ZtStringRef, bool)
 {

@@ -17,6 +17,9 @@ void ZtServerExecPutMarkupUnicode(ZtExecContext& context, ZtDataRef markup);
 void ZtServerExecPutBinaryOutput(ZtExecContext& context, ZtDataRef data);
 void ZtServerExecPutCookie(ZtExecContext& context, ZtStringRef name, ZtStringRef value, uint32_t expiry,
                            ZtStringRef path, ZtStringRef domain, bool secure, bool httponly);
+// The echo of a markup script: the text into "msg" (into). When "msg" does not take it the engine
+// stops: every running handler ends and no further message is delivered until the engine is idle.
+void ZtServerExecEcho(ZtExecContext& context, ZtStringRef text);
 void ZtServerExecInclude(ZtExecContext& context, ZtStringRef file, bool require);
 
 // The server settings, as global properties: fixed answers ("Server.ErrorMode" 0, the encoding 1

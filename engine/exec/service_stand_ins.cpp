@@ -45,10 +45,3 @@ ZT_STAND_IN void ZtPasteboardEvalDragDestinationAsObject(ZtExecContext& context,
 {
     NotFound(context, 92);
 }
-
-ZT_STAND_IN void ZtInterfaceCountObjects(ZtExecContext& context, ZtObjectRef, uint32_t, uint32_t, bool,
-                                         uint32_t& r_count)
-{
-    r_count = 0;
-    context.SetStatus(kZtExecStatusError);
-}

@@ -8,8 +8,11 @@
 
 #include "engine/core/globals.h"
 #include "engine/core/local_urls.h"
+#include "engine/exec/engine.h"
 #include "engine/exec/strings/text_chunks.h"
+#include "engine/objects/card.h"
 #include "engine/objects/object.h"
+#include "engine/objects/stack.h"
 #include "engine/objects/properties/property_table.h"
 #include "engine/script/error_list.h"
 #include "engine/script/exec_context.h"
@@ -94,7 +97,6 @@ enum : uint16_t
     kFunctionTopStack = 240,
 
     kPropertyId = 219,
-    kPropertyCustomPropertySet = 361,
 };
 
 constexpr uint32_t kTextFirst = kZtChunkTypeLine;
@@ -906,6 +908,25 @@ void ZtChunk::ResolveStart(ZtExecContext& context, ZtObjectRef& r_object, bool r
     }
 }
 
+namespace {
+
+// The id of the card a control is on: its nearest card owner, or the current card of the stack that
+// owns its background group; 0 when it is on none.
+uint32_t CardIdOf(ZtObject* control)
+{
+    for (ZtObject* owner = control->GetOwner(); owner != nullptr; owner = owner->GetOwner()) {
+        if (owner->GetType() == kZtChunkTypeCard) return owner->GetId();
+        if (owner->GetType() == kZtChunkTypeStack) {
+            auto* stack = dynamic_cast<ZtStack*>(owner);
+            ZtObject* card = stack != nullptr ? stack->GetCard() : nullptr;
+            return card != nullptr ? card->GetId() : 0;
+        }
+    }
+    return 0;
+}
+
+} // namespace
+
 void ZtChunk::ResolveObject(ZtExecContext& context, ZtObjectRef& r_object, bool references)
 {
     r_object = ZtObjectRef{nullptr, 0};
@@ -921,13 +942,15 @@ void ZtChunk::ResolveObject(ZtExecContext& context, ZtObjectRef& r_object, bool 
         context.Throw(kErrorKind);
         return;
     }
-    if (m_kind != kZtChunkKindPlain && m_kind != kZtChunkKindDestination && HasNoObjectParts()) {
+    // A control named directly (the target, a field given by a function) ends the resolution; it is
+    // reached through its card.
+    uint32_t start_type = current.object->GetType();
+    if (IsControlType(start_type) && start_type != kZtChunkTypeGroup && start_type != kZtChunkTypeWidget) {
+        if (current.part_id == 0) current.part_id = CardIdOf(current.object);
         r_object = current;
         return;
     }
-    // A control named directly (the target, a field given by a function) ends the resolution.
-    uint32_t start_type = current.object->GetType();
-    if (IsControlType(start_type) && start_type != kZtChunkTypeGroup && start_type != kZtChunkTypeWidget) {
+    if (m_kind != kZtChunkKindPlain && m_kind != kZtChunkKindDestination && HasNoObjectParts()) {
         r_object = current;
         return;
     }
@@ -1407,36 +1430,37 @@ bool ZtChunk::SetText(ZtExecContext& context, ZtValueRef value, uint32_t preposi
     // Variable modes: 0 into, 1 after, 2 before.
     uint32_t mode = preposition == 2 ? 1 : preposition == 3 ? 2 : 0;
     if (m_kind == kZtChunkKindVariable && m_variable != nullptr) {
-        if (HasNoTextParts()) return m_variable->Set(context, value, mode) && !context.HasError();
+        // The put prepositions of the Engine module: 1 after, 4 before, 7 into.
+        uint32_t engine_preposition = mode == 1 ? 1 : mode == 2 ? 4 : 7;
+        if (HasNoTextParts()) {
+            ZtEngineExecPutIntoVariable(context, value, engine_preposition, m_variable, nullptr);
+            return !context.HasError();
+        }
         ZtValueRef current;
         if (!context.EvalExprAsValueRef(m_variable, kErrorMark, current)) return false;
-        ZtStringRef text;
-        bool converted = context.ConvertToString(current, text);
+        // Binary data keeps its bytes when only bytes are marked; anything else is marked as text.
+        ZtValueRef text = nullptr;
+        if (!HasTextParts() && ZtValueGetTypeCode(current) == kZtValueTypeCodeData) {
+            text = ZtRetain(current);
+        } else {
+            ZtStringRef string = nullptr;
+            if (context.ConvertToString(current, string)) text = string;
+        }
         ZtValueRelease(current);
-        ZtStringRef insert;
-        if (!converted || !context.ConvertToString(value, insert)) {
-            if (converted) ZtValueRelease(text);
-            context.Throw(converted ? kErrorNotText : kErrorMark);
+        if (text == nullptr) {
+            context.Throw(kErrorMark);
             return false;
         }
         ZtMarkedText mark{text, 0, UINT32_MAX, 0};
         bool ok = MarkTextParts(context, mark, true);
-        ZtStringRef changed = nullptr;
         if (ok) {
-            uint32_t length = ZtStringGetLength(ZtStringRef(mark.text));
-            uint32_t finish = mark.finish < length ? mark.finish : length;
-            uint32_t start = mark.start < finish ? mark.start : finish;
-            if (mode == 1) start = finish;
-            if (mode == 2) finish = start;
-            ok = ZtStringMutableCopy(ZtStringRef(mark.text), changed) &&
-                 ZtStringReplace(changed, ZtRange{start, finish - start}, insert);
-            if (ok)
-                ok = m_variable->Set(context, changed, 0);
-            else
-                context.Throw(kErrorMark);
+            uint32_t length = ZtValueGetTypeCode(mark.text) == kZtValueTypeCodeData
+                                  ? ZtDataGetLength(ZtDataRef(mark.text))
+                                  : ZtStringGetLength(ZtStringRef(mark.text));
+            mark.finish = mark.finish < length ? mark.finish : length;
+            mark.start = mark.start < mark.finish ? mark.start : mark.finish;
+            ZtEngineExecPutIntoVariable(context, value, engine_preposition, m_variable, &mark);
         }
-        ZtValueRelease(changed);
-        ZtValueRelease(insert);
         ZtValueRelease(mark.text);
         return ok && !context.HasError();
     }
@@ -1587,9 +1611,56 @@ bool ZtChunk::Count(ZtExecContext& context, uint32_t type, uint32_t qualifier, u
 
 // ---- Properties through the chunk.
 
+namespace {
+
+// The row of a property of a text range: along the whole chain with the chunk kind of the chunk's
+// level (paragraphs for a line chunk alone, else runs of text), then with the other kind.
+const ZtPropertyTableRow* FindChunkRow(ZtObject* object, bool lines, uint32_t property, bool effective,
+                                       bool is_array)
+{
+    const ZtPropertyTable* table = object->GetPropertyTable();
+    uint32_t first = lines ? kZtPropertyChunkParagraph : kZtPropertyChunkRun;
+    uint32_t second = lines ? kZtPropertyChunkRun : kZtPropertyChunkParagraph;
+    const ZtPropertyTableRow* row = ZtPropertyTableFind(table, first, property, effective, is_array);
+    return row != nullptr ? row : ZtPropertyTableFind(table, second, property, effective, is_array);
+}
+
+} // namespace
+
+// A property of the text range the chunk names: the object must be a field or a button, and the row
+// of the range's kind is run with the object, its card part, the key and the range.
+bool ZtChunk::AccessTextProperty(ZtExecContext& context, uint32_t property, ZtNameRef index, bool effective,
+                                 bool set, ZtExecValue* x_value)
+{
+    ZtTextChunkRef range;
+    if (!ResolveTextChunk(context, true, false, range)) return false;
+    ZtValueRelease(range.text);
+    uint32_t type = range.object->GetType();
+    if (type != kZtChunkTypeField && type != kZtChunkTypeButton) {
+        context.SetLineAndColumn(m_line, m_column);
+        context.Throw(kErrorTextProperty);
+        return false;
+    }
+    bool is_array = index != nullptr && !ZtNameIsEmpty(index);
+    const ZtPropertyTableRow* row = FindChunkRow(range.object, IsLineChunkOnly(), property, effective, is_array);
+    if (row == nullptr || (set ? row->setter : row->getter) == nullptr) {
+        context.Throw(set ? kErrorSetProperty : kErrorGetProperty);
+        return false;
+    }
+    ZtObjectChunkHandle handle{range.object, range.part, is_array ? index : nullptr, range.start, range.finish};
+    if (set)
+        ZtExecStoreProperty(context, *row, &handle, *x_value);
+    else
+        ZtExecFetchProperty(context, *row, &handle, *x_value);
+    uint32_t status = context.GetStatus();
+    return status != kZtExecStatusError && status != kZtExecStatusNotHandled &&
+           status != kZtExecStatusHandlerNotFound;
+}
+
 bool ZtChunk::GetObjectProperty(ZtExecContext& context, uint32_t property, ZtNameRef index, bool effective,
                                 ZtExecValue& r_value)
 {
+    if (NamesText()) return AccessTextProperty(context, property, index, effective, false, &r_value);
     ZtObjectRef object;
     ResolveObject(context, object, true);
     if (context.HasError()) return false;
@@ -1597,21 +1668,16 @@ bool ZtChunk::GetObjectProperty(ZtExecContext& context, uint32_t property, ZtNam
         context.Throw(kErrorNoObject);
         return false;
     }
-    if (!NamesText())
-        return object.object->GetProperty(context, object.part_id, property, index, effective, r_value);
-    uint32_t type = object.object->GetType();
-    if (type != kZtChunkTypeField && type != kZtChunkTypeButton) {
-        context.SetLineAndColumn(m_line, m_column);
-        context.Throw(kErrorTextProperty);
-        return false;
-    }
-    context.Throw(kErrorGetProperty);
-    return false;
+    return object.object->GetProperty(context, object.part_id, property, index, effective, r_value);
 }
 
 bool ZtChunk::SetObjectProperty(ZtExecContext& context, uint32_t property, ZtNameRef index, bool effective,
                                 const ZtExecValue& value)
 {
+    if (NamesText()) {
+        ZtExecValue slot = value;
+        return AccessTextProperty(context, property, index, effective, true, &slot);
+    }
     ZtObjectRef object;
     ResolveObject(context, object, true);
     if (context.HasError()) return false;
@@ -1619,19 +1685,7 @@ bool ZtChunk::SetObjectProperty(ZtExecContext& context, uint32_t property, ZtNam
         context.Throw(kErrorNoObject);
         return false;
     }
-    if (!NamesText()) {
-        bool ok = object.object->SetProperty(context, object.part_id, property, index, effective, value);
-        (void)kPropertyCustomPropertySet;
-        return ok;
-    }
-    uint32_t type = object.object->GetType();
-    if (type != kZtChunkTypeField && type != kZtChunkTypeButton) {
-        context.SetLineAndColumn(m_line, m_column);
-        context.Throw(kErrorTextProperty);
-        return false;
-    }
-    context.Throw(kErrorSetProperty);
-    return false;
+    return object.object->SetProperty(context, object.part_id, property, index, effective, value);
 }
 
 bool ZtChunk::GetCustomProperty(ZtExecContext& context, ZtNameRef set_name, ZtNameRef index,
@@ -1722,14 +1776,14 @@ bool IsInertExpression(ZtExpression* expression)
 
 } // namespace
 
-ZtChunk* ZtChunkParseObjectReference(ZtExecContext& context, ZtStringRef text)
+ZtChunk* ZtChunkParseObjectReference(ZtExecContext& context, ZtStringRef text, bool whole)
 {
     ZtScanner scanner(context, text);
     ZtChunk* chunk = new (std::nothrow) ZtChunk(false);
     if (chunk == nullptr) return nullptr;
     g_errorSuppression++;
     bool parsed = chunk->Parse(scanner, false) == kZtParseStatusNormal;
-    if (parsed) {
+    if (parsed && whole) {
         ZtTokenClass token_class;
         uint32_t status = scanner.Next(token_class);
         parsed = status == kZtParseStatusEndOfLine || status == kZtParseStatusEndOfScript;

@@ -214,6 +214,9 @@ private:
     // object's text. False after an error; `r_value` null when there is none.
     bool EvalBase(ZtExecContext& context, ZtObjectRef& r_object, ZtValueRef& r_value);
     bool TakeOverTextParts(ZtChunk* other);
+    // Gets (into `x_value`) or sets (from it) a property of the text range the chunk names.
+    bool AccessTextProperty(ZtExecContext& context, uint32_t property, ZtNameRef index, bool effective, bool set,
+                            ZtExecValue* x_value);
 
     ZtChunkPart* m_url = nullptr;
     ZtChunkPart* m_stack = nullptr;
@@ -233,8 +236,8 @@ private:
     ZtChunk* m_next = nullptr;
 };
 
-// Parses the text as one chunk that names an object, with error recording suppressed. Nothing may
-// follow the chunk, and every selector in it may only be a literal, a constant or a variable, alone
+// Parses the text as one chunk that names an object, with error recording suppressed. With `whole`
+// nothing may follow the chunk, and every selector in it may only be a literal, a constant or a variable, alone
 // or in parentheses: a text read as an object reference can then never run a handler or a function.
 // Null when the text is not of that form; the caller deletes the chunk.
-ZtChunk* ZtChunkParseObjectReference(ZtExecContext& context, ZtStringRef text);
+ZtChunk* ZtChunkParseObjectReference(ZtExecContext& context, ZtStringRef text, bool whole = true);

@@ -9,6 +9,7 @@
 #include "engine/core/screen.h"
 #include "engine/exec/object_reference_text.h"
 #include "engine/objects/object.h"
+#include "engine/objects/stack.h"
 #include "engine/script/behavior.h"
 #include "engine/script/error_list.h"
 #include "engine/script/exec_context.h"
@@ -20,6 +21,7 @@ ZtStack* g_traceStack = nullptr;
 uint16_t g_traceUntil = 65535;
 bool g_traceReturn = true;
 bool g_traceAbort = false;
+ZtWindowRef g_debugWindow = nullptr;
 
 namespace {
 
@@ -158,12 +160,18 @@ bool ZtDebuggerSend(ZtExecContext& context, ZtNameRef message, ZtParameter* para
     ZtVariable* result = g_resultVariable;
     ZtVariable* stop_result = ZtVariable::Create(ZtNAME("Ztdebugresult"));
     if (stop_result != nullptr) g_resultVariable = stop_result;
+    ZtObject* object = context.GetObject();
+    ZtStack* window_stack = g_traceStack != nullptr ? g_traceStack : object != nullptr ? object->GetStack() : nullptr;
+    g_debugWindow = window_stack != nullptr ? window_stack->GetWindow() : nullptr;
     g_traceReturn = false;
     g_traceAbort = false;
+    // The debugger's own handlers are not reported to a message watcher.
+    bool message_watch = g_messageWatch;
+    g_messageWatch = false;
     bool aborted = false;
-    ZtObject* object = context.GetObject();
     uint32_t status = object != nullptr ? object->Message(message, parameters) : kZtExecStatusNotHandled;
     if (status == kZtExecStatusNormal) {
+        g_messageWatch = message_watch;
         // Without a screen nothing could ever set the trace return: the stop ends at once.
         while (!g_traceReturn && g_screen != nullptr && g_quitRequested == 0) {
             ZtEngineResetTransientSettings(true);
@@ -178,6 +186,8 @@ bool ZtDebuggerSend(ZtExecContext& context, ZtNameRef message, ZtParameter* para
         }
     }
     g_traceReturn = true;
+    g_messageWatch = message_watch;
+    g_debugWindow = nullptr;
     if (stop_result != nullptr) {
         g_resultVariable = result;
         delete stop_result;

@@ -14,6 +14,7 @@ class ZtExecContext;
 class ZtObject;
 class ZtParameter;
 class ZtStack;
+typedef struct ZtOpaqueWindow* ZtWindowRef;
 
 // ---- State (the global properties "tracestack", "traceuntil", "tracereturn" and "traceabort"
 // read and write these).
@@ -25,6 +26,9 @@ extern uint16_t g_traceUntil;
 extern bool g_traceReturn;
 // Set during a stop: the stopped execution exits to top.
 extern bool g_traceAbort;
+// During a stop: the window of the trace stack, else of the stack of the stopped object; null
+// otherwise.
+extern ZtWindowRef g_debugWindow;
 
 struct ZtBreakpoint
 {

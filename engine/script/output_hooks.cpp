@@ -93,11 +93,6 @@ bool ZtServerPutMarkup(ZtExecContext&, ZtValueRef)
     return false;
 }
 
-bool ZtServerExecEcho(ZtExecContext& context, ZtStringRef text)
-{
-    return ZtMessageVariableSet(context, kZtMessagePrepositionMarkupEcho, text);
-}
-
 void ZtUrlHookFetch(ZtExecContext&, ZtStringRef) {}
 void ZtUrlHookPut(ZtExecContext&, ZtDataRef, ZtStringRef) {}
 void ZtUrlHookPostTo(ZtExecContext&, ZtDataRef, ZtStringRef) {}

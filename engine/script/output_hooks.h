@@ -45,8 +45,6 @@ void ZtServerGetSessionId(ZtStringRef& r_id);
 bool ZtServerSetSessionId(ZtStringRef id);
 // Markup output is never taken.
 bool ZtServerPutMarkup(ZtExecContext& context, ZtValueRef value);
-// The echo of a markup script: the text into "msg" (code 4).
-bool ZtServerExecEcho(ZtExecContext& context, ZtStringRef text);
 
 // URL library hooks, called when no script handled the URL message. Each does nothing: "the
 // result" and "Zturlresult" stay as the caller left them.

@@ -8,6 +8,7 @@
 
 #include "engine/core/engine_open.h"
 #include "engine/core/globals.h"
+#include "engine/exec/server.h"
 #include "engine/script/error_list.h"
 #include "engine/script/exec_context.h"
 #include "engine/script/expression.h"
@@ -177,7 +178,11 @@ uint32_t ZtMarkupStatement::Parse(ZtScanner& scanner)
 
 void ZtMarkupStatement::Exec(ZtExecContext& context)
 {
-    if (m_text == nullptr || !ZtServerExecEcho(context, m_text)) g_exitToTop = true;
+    if (m_text == nullptr) {
+        g_exitToTop = true;
+        return;
+    }
+    ZtServerExecEcho(context, m_text);
 }
 
 // ---- Modifier keys and delays.

@@ -14,7 +14,9 @@
 #include "engine/objects/card.h"
 #include "engine/objects/dispatcher.h"
 #include "engine/objects/stack.h"
+#include "engine/script/debugger_hooks.h"
 #include "engine/script/exec_context.h"
+#include "engine/script/handler.h"
 #include "engine/system/system.h"
 #include "engine/text/field.h"
 
@@ -579,7 +581,61 @@ bool ZtVariable::Remove(ZtExecContext& context, ZtNameRef* keys, uint32_t count)
     return ZtArrayRemoveValueOnPath(array, KeysCaseSensitive(context), keys, count);
 }
 
-void ZtVariable::Synchronize(ZtExecContext& context, bool)
+namespace {
+
+// Set while "updateVariable" is out: a debugger handler that writes a watched variable does not stop
+// again inside its own stop.
+bool s_watchStopRunning = false;
+
+// The debugger's watches: the first entry that applies to the variable decides whether
+// "updateVariable" goes out.
+void NotifyWatches(ZtExecContext& context, ZtVariable* variable, bool global)
+{
+    uint16_t count = 0;
+    const ZtWatchedVariable* watches = ZtDebuggerGetWatchedVariables(count);
+    if (count == 0 || s_watchStopRunning) return;
+    ZtObject* object = context.GetObject();
+    ZtHandler* handler = context.GetHandler();
+    for (uint16_t i = 0; i < count; ++i) {
+        const ZtWatchedVariable& watch = watches[i];
+        if (watch.object != nullptr && watch.object != object) continue;
+        if (watch.handler != nullptr &&
+            (handler == nullptr || !ZtNameIsEqualToCaseless(watch.handler, handler->GetName())))
+            continue;
+        if (watch.variable == nullptr || !ZtNameIsEqualToCaseless(watch.variable, variable->GetName())) continue;
+        // A watch of neither an object nor a handler watches a global of that name.
+        if (watch.object == nullptr && watch.handler == nullptr && !global) continue;
+        bool send = watch.condition == nullptr || ZtStringGetLength(watch.condition) == 0;
+        if (!send) {
+            ZtValueRef result = nullptr;
+            ZtExecContext copy = context;
+            copy.SetStatus(kZtExecStatusNormal);
+            g_errorSuppression++;
+            if (copy.EvalStringAsExpression(watch.condition, result)) {
+                bool value = false;
+                send = copy.ConvertToBool(result, value) && value;
+            }
+            g_errorSuppression--;
+            ZtValueRelease(result);
+        }
+        if (send) {
+            s_watchStopRunning = true;
+            ZtDebuggerSendUpdateVariable(context, variable->GetName(), variable->GetValueRef());
+            s_watchStopRunning = false;
+        }
+        return;
+    }
+}
+
+} // namespace
+
+void ZtVariable::Synchronize(ZtExecContext& context, bool notify)
+{
+    if (notify) NotifyWatches(context, this, (m_flags & kZtVariableFlagGlobal) != 0);
+    SynchronizeStorage(context);
+}
+
+void ZtVariable::SynchronizeStorage(ZtExecContext& context)
 {
     if ((m_flags & kZtVariableFlagEnvironment) != 0) {
         if (!MirrorsEnvironment(m_name)) return;
@@ -598,7 +654,6 @@ void ZtVariable::Synchronize(ZtExecContext& context, bool)
         ZtMessageBoxPut(context, text);
         ZtValueRelease(text);
     }
-    // Watched variables belong to the debugger, which stops on them through its own hook.
 }
 
 // ---- Deferred variables.

@@ -166,6 +166,8 @@ private:
     ZtVariable(const ZtVariable&) = delete;
     ZtVariable& operator=(const ZtVariable&) = delete;
 
+    // The environment or the message box that mirrors the variable.
+    void SynchronizeStorage(ZtExecContext& context);
     bool AppendOrPrepend(ZtExecContext& context, ZtValueRef value, ZtNameRef* keys, uint32_t count,
                          uint32_t mode);
     bool KeysCaseSensitive(ZtExecContext& context) const;

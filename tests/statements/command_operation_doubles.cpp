@@ -7,6 +7,7 @@
 #include "engine/exec/debugging.h"
 #include "engine/exec/engine.h"
 #include "engine/exec/files.h"
+#include "engine/exec/ide.h"
 #include "engine/exec/interface.h"
 #include "engine/exec/legacy.h"
 #include "engine/exec/pending_operations.h"
@@ -76,6 +77,11 @@ std::string Text(ZtVisualEffectStatement* effect)
     return effect == nullptr ? "-" : "effect";
 }
 
+// An expression handed on unevaluated (a sort key, a condition, a field chunk).
+std::string Text(ZtExpression* expression)
+{
+    return expression == nullptr ? "-" : "expr";
+}
 std::string Text(bool flag)
 {
     return flag ? "true" : "false";
@@ -953,4 +959,63 @@ void ZtEngineExecRemoveScriptOfObjectFrom(ZtExecContext& context, ZtObject* obje
 void ZtEngineExecRemoveAllScriptsFrom(ZtExecContext& context, bool front)
 {
     Record(context, "Engine.RemoveAllScriptsFrom", front);
+}
+void ZtInterfaceExecSortCardsOfStack(ZtExecContext& context, ZtObject* stack, bool ascending, uint32_t type,
+                                     ZtExpression* key, bool marked_only)
+{
+    Record(context, "SortCardsOfStack", stack, ascending, type, key, marked_only);
+}
+void ZtInterfaceExecSortField(ZtExecContext& context, ZtObject* field, uint32_t part, uint32_t chunk_type,
+                              bool ascending, uint32_t type, ZtExpression* key)
+{
+    Record(context, "SortField", field, part, chunk_type, ascending, type, key);
+}
+void ZtInterfaceExecMarkCard(ZtExecContext& context, ZtObject* card, uint32_t)
+{
+    Record(context, "MarkCard", card);
+}
+void ZtInterfaceExecUnmarkCard(ZtExecContext& context, ZtObject* card, uint32_t)
+{
+    Record(context, "UnmarkCard", card);
+}
+void ZtInterfaceExecMarkAllCards(ZtExecContext& context)
+{
+    Record(context, "MarkAllCards");
+}
+void ZtInterfaceExecUnmarkAllCards(ZtExecContext& context)
+{
+    Record(context, "UnmarkAllCards");
+}
+void ZtInterfaceExecMarkCardsWhere(ZtExecContext& context, ZtExpression* condition)
+{
+    Record(context, "MarkCardsWhere", condition);
+}
+void ZtInterfaceExecUnmarkCardsWhere(ZtExecContext& context, ZtExpression* condition)
+{
+    Record(context, "UnmarkCardsWhere", condition);
+}
+void ZtInterfaceExecMarkCardsByFinding(ZtExecContext& context, uint32_t mode, ZtStringRef text, ZtExpression* field)
+{
+    Record(context, "MarkCardsByFinding", mode, text, field);
+}
+void ZtInterfaceExecUnmarkCardsByFinding(ZtExecContext& context, uint32_t mode, ZtStringRef text,
+                                         ZtExpression* field)
+{
+    Record(context, "UnmarkCardsByFinding", mode, text, field);
+}
+void ZtInterfaceExecFind(ZtExecContext& context, uint32_t mode, ZtStringRef text, ZtExpression* field)
+{
+    Record(context, "Find", mode, text, field);
+}
+void ZtIdeExecEditScriptOfObject(ZtExecContext& context, ZtObject* object, ZtStringRef position)
+{
+    Record(context, "Ide.EditScriptOfObject", object, position);
+}
+void ZtInterfaceExecResolveImageById(ZtExecContext& context, ZtObject* object, uint32_t id)
+{
+    Record(context, "ResolveImageById", object, id);
+}
+void ZtInterfaceExecResolveImageByName(ZtExecContext& context, ZtObject* object, ZtStringRef name)
+{
+    Record(context, "ResolveImageByName", object, name);
 }

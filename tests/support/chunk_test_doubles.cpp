@@ -110,6 +110,7 @@ ZtTestTreeObject::ZtTestTreeObject(uint32_t type, uint32_t id, const char* name,
         StoreName(made);
         ZtValueRelease(made);
     }
+    StoreId(id);
     SetOwner(owner);
     if (owner != nullptr) owner->m_children.push_back(this);
 }

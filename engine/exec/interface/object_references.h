@@ -171,9 +171,10 @@ void ZtInterfaceExecPutIntoField(ZtExecContext& context, ZtStringRef text, uint3
 void ZtInterfaceExecPutIntoObject(ZtExecContext& context, ZtStringRef text, uint32_t preposition,
                                   ZtObjectRef object);
 
-// Engine module: the target, the template of a chunk kind (7 to 18), the menu object, and an
-// object's owner.
+// Engine module: the target, the template of a chunk kind (7 to 18), the menu object, the object of
+// the last error, and an object's owner.
 void ZtEngineEvalTargetAsObject(ZtExecContext& context, ZtObjectRef& r_object);
+void ZtEngineEvalErrorObjectAsObject(ZtExecContext& context, ZtObjectRef& r_object);
 void ZtEngineEvalTemplateAsObject(ZtExecContext& context, uint32_t kind, ZtObjectRef& r_object);
 void ZtEngineEvalMenuObjectAsObject(ZtExecContext& context, ZtObjectRef& r_object);
 void ZtEngineEvalOwnerAsObject(ZtExecContext& context, ZtObjectRef object, ZtObjectRef& r_owner);

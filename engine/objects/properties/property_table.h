@@ -48,6 +48,17 @@ struct ZtObjectIndexedHandle
     uint32_t part_id;
     ZtNameRef index;
 };
+// The handle that the adapters of chunk rows (kinds 1 and 2) receive: the object, the card part, the
+// key for array rows (else null), and the range [start, finish) of code units of the object's text
+// that the chunk names.
+struct ZtObjectChunkHandle
+{
+    ZtObject* object;
+    uint32_t part_id;
+    ZtNameRef index;
+    uint32_t start;
+    uint32_t finish;
+};
 
 // Theme mapping of an inheritable colour or text property.
 enum ZtThemePropertyKind : uint32_t

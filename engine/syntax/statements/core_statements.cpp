@@ -51,6 +51,20 @@ bool ParseReference(ZtScanner& scanner, uint32_t code, ZtExpression*& r_expressi
     return ParseWith(scanner, true, false, code, r_expression);
 }
 
+// An object or container reference parsed as a chunk (a destination when asked); `code` is added
+// after the chunk's own errors when it does not parse.
+bool ParseChunk(ZtScanner& scanner, uint32_t code, bool destination, ZtExpression*& r_expression)
+{
+    delete r_expression;
+    auto* chunk = new (std::nothrow) ZtChunk(destination);
+    r_expression = chunk;
+    if (chunk != nullptr && chunk->Parse(scanner, false) == kZtParseStatusNormal) return true;
+    delete chunk;
+    r_expression = nullptr;
+    ZtParseErrors.AddAtScanner(code, scanner);
+    return false;
+}
+
 // True when the statement ends here (line end, script end or "else"); a token read is given back.
 bool AtStatementEnd(ZtScanner& scanner)
 {
@@ -91,6 +105,29 @@ bool StoreIntoContainer(ZtExecContext& context, ZtExpression* target, ZtValueRef
     bool stored = container->Set(context, value, mode);
     delete container;
     return stored;
+}
+
+// The object and card part an object reference names; false (status 0, no entry of its own) when it
+// names none. With `quiet` nothing is recorded and the status is left as it was.
+bool ResolveReference(ZtExecContext& context, ZtExpression* reference, bool quiet, ZtObject*& r_object,
+                      uint32_t& r_part)
+{
+    r_object = nullptr;
+    r_part = 0;
+    auto* chunk = dynamic_cast<ZtChunk*>(reference);
+    if (chunk == nullptr) {
+        if (!quiet) context.SetStatus(kZtExecStatusError);
+        return false;
+    }
+    if (!quiet) return chunk->GetObjectAndPart(context, r_object, r_part, true) && r_object != nullptr;
+    ZtExecContext attempt(context);
+    attempt.SetStatus(kZtExecStatusNormal);
+    g_errorSuppression++;
+    bool found = chunk->GetObjectAndPart(attempt, r_object, r_part, false) && r_object != nullptr &&
+                 !attempt.HasError();
+    g_errorSuppression--;
+    if (!found) r_object = nullptr;
+    return found;
 }
 
 uint32_t VariableMode(uint8_t kind)
@@ -688,7 +725,7 @@ uint32_t ZtSortStatement::Parse(ZtScanner& scanner)
                 // Something after the target that no sort word explains ends the statement.
                 break;
             }
-            if (!ParseReference(scanner, 384, m_target)) return kZtParseStatusError;
+            if (!ParseChunk(scanner, 384, true, m_target)) return kZtParseStatusError;
             continue;
         }
         switch (entry->id) {
@@ -709,7 +746,7 @@ uint32_t ZtSortStatement::Parse(ZtScanner& scanner)
             m_direction = entry->id;
             break;
         case 1:
-            if (!ParseReference(scanner, 384, m_target)) return kZtParseStatusError;
+            if (!ParseChunk(scanner, 384, true, m_target)) return kZtParseStatusError;
             break;
         case 2:
             if (m_chunk_type == kSortChunkNone && m_target == nullptr) m_chunk_type = kZtChunkTypeCard;
@@ -732,23 +769,47 @@ void ZtSortStatement::Exec(ZtExecContext& context)
     bool ascending = m_direction == 12;
     // The chunk type of this run: a cards sort aimed at a control sorts its lines, for this run only.
     uint32_t chunk_type = m_chunk_type;
-    if (m_target == nullptr) {
-        // The default stack's cards (or, for lines and items, nothing a stack can sort).
-        if (chunk_type == kZtChunkTypeCard || chunk_type == kZtChunkTypeMarked)
-            ZtInterfaceExecSortCardsOfStack(context, nullptr, ascending, m_sort_type, m_key,
-                                            chunk_type == kZtChunkTypeMarked);
-        else
+    ZtObject* object = nullptr;
+    uint32_t part = 0;
+    if (m_target != nullptr) {
+        ResolveReference(context, m_target, true, object, part);
+        if (object == nullptr || object->GetType() == kZtChunkTypeButton) {
+            ExecContainer(context, chunk_type, ascending);
+            return;
+        }
+        if (object->GetType() > kZtChunkTypeGroup &&
+            (chunk_type == kZtChunkTypeCard || chunk_type == kZtChunkTypeMarked))
+            chunk_type = kZtChunkTypeLine;
+    }
+    if (chunk_type == kZtChunkTypeCard || chunk_type == kZtChunkTypeMarked) {
+        // Without a target the default stack's cards.
+        if (object != nullptr && object->GetType() != kZtChunkTypeStack) {
             context.Throw(551);
+            return;
+        }
+        ZtInterfaceExecSortCardsOfStack(context, object, ascending, m_sort_type, m_key,
+                                        chunk_type == kZtChunkTypeMarked);
         return;
     }
-    // Object references do not resolve yet: every target is a container.
+    auto* chunk = dynamic_cast<ZtChunk*>(m_target);
+    if (object == nullptr || object->GetType() != kZtChunkTypeField || chunk == nullptr || chunk->NamesText()) {
+        context.Throw(551);
+        return;
+    }
+    ZtInterfaceExecSortField(context, object, part, chunk_type, ascending, m_sort_type, m_key);
+}
+
+void ZtSortStatement::ExecContainer(ZtExecContext& context, uint32_t chunk_type, bool ascending)
+{
     ZtStringRef text;
     if (!context.EvalExprAsString(m_target, 550, text)) return;
     ZtStringRef sorted = nullptr;
     ZtInterfaceExecSortContainer(context, text, chunk_type, ascending, m_sort_type, m_key, sorted);
     ZtValueRelease(text);
     if (context.GetStatus() == kZtExecStatusError) return;
-    if (!StoreIntoContainer(context, m_target, sorted, kZtVariableSetInto)) context.Throw(551);
+    // The target is a destination chunk: its set operation puts the sorted text back.
+    auto* chunk = static_cast<ZtChunk*>(m_target);
+    if (!chunk->SetText(context, sorted, 1, false) && !context.HasError()) context.Throw(551);
     ZtValueRelease(sorted);
 }
 
@@ -804,7 +865,7 @@ uint32_t ZtMarkStatement::Parse(ZtScanner& scanner)
     }
     const ZtKeywordEntry* entry = nullptr;
     if (!NextIn(scanner, kZtKeywordTableMarkOptions, entry)) {
-        return ParseReference(scanner, 236, m_card) ? kZtParseStatusNormal : kZtParseStatusError;
+        return ParseChunk(scanner, 236, false, m_card) ? kZtParseStatusNormal : kZtParseStatusError;
     }
     if (entry->id == 1) {
         if (!NextIn(scanner, kZtKeywordTableMarkOptions, entry) || entry->id != 3) {
@@ -847,23 +908,31 @@ uint32_t ZtMarkStatement::Parse(ZtScanner& scanner)
 void ZtMarkStatement::Exec(ZtExecContext& context)
 {
     if (m_card != nullptr) {
-        // Object references do not resolve yet, so nothing names a card.
-        context.Throw(297);
+        ZtObject* card = nullptr;
+        uint32_t part = 0;
+        if (!ResolveReference(context, m_card, true, card, part) || card->GetType() != kZtChunkTypeCard) {
+            context.Throw(297);
+            return;
+        }
+        if (m_mark)
+            ZtInterfaceExecMarkCard(context, card, part);
+        else
+            ZtInterfaceExecUnmarkCard(context, card, part);
         return;
     }
     if (m_finding != nullptr) {
         ZtStringRef text;
         if (!context.EvalExprAsString(m_finding, 298, text)) return;
         if (m_mark)
-            ZtInterfaceExecMarkFind(context, m_mode, text, m_field);
+            ZtInterfaceExecMarkCardsByFinding(context, m_mode, text, m_field);
         else
-            ZtInterfaceExecUnmarkFind(context, m_mode, text, m_field);
+            ZtInterfaceExecUnmarkCardsByFinding(context, m_mode, text, m_field);
         ZtValueRelease(text);
     } else if (m_condition != nullptr) {
         if (m_mark)
-            ZtInterfaceExecMarkCardsConditional(context, m_condition);
+            ZtInterfaceExecMarkCardsWhere(context, m_condition);
         else
-            ZtInterfaceExecUnmarkCardsConditional(context, m_condition);
+            ZtInterfaceExecUnmarkCardsWhere(context, m_condition);
     } else if (m_mark) {
         ZtInterfaceExecMarkAllCards(context);
     } else {
@@ -1030,7 +1099,7 @@ uint32_t ZtEditStatement::Parse(ZtScanner& scanner)
         ZtParseErrors.AddAtScanner(93, scanner);
         return kZtParseStatusError;
     }
-    if (!ParseReference(scanner, 95, m_object)) return kZtParseStatusError;
+    if (!ParseChunk(scanner, 95, false, m_object)) return kZtParseStatusError;
     if (scanner.Skip(kZtKeywordTableFactors, kZtKeywordTypePreposition, 3) == kZtParseStatusNormal &&
         !ParseOperand(scanner, 536, m_at))
         return kZtParseStatusError;
@@ -1039,8 +1108,16 @@ uint32_t ZtEditStatement::Parse(ZtScanner& scanner)
 
 void ZtEditStatement::Exec(ZtExecContext& context)
 {
-    // Object references do not resolve yet.
-    context.Throw(179);
+    ZtObject* object = nullptr;
+    uint32_t part = 0;
+    if (!ResolveReference(context, m_object, true, object, part)) {
+        context.Throw(179);
+        return;
+    }
+    ZtStringRef position = nullptr;
+    if (m_at != nullptr && !context.EvalExprAsString(m_at, 799, position)) return;
+    ZtIdeExecEditScriptOfObject(context, object, position);
+    ZtValueRelease(position);
 }
 
 // ---- reset
@@ -1200,11 +1277,25 @@ uint32_t ZtResolveStatement::Parse(ZtScanner& scanner)
         ZtParseErrors.AddAtScanner(535, scanner);
         return kZtParseStatusError;
     }
-    return ParseReference(scanner, 77, m_object) ? kZtParseStatusNormal : kZtParseStatusError;
+    return ParseChunk(scanner, 77, false, m_object) ? kZtParseStatusNormal : kZtParseStatusError;
 }
 
 void ZtResolveStatement::Exec(ZtExecContext& context)
 {
-    // Object references do not resolve yet: the object cannot be found.
-    context.Throw(77);
+    ZtObject* object = nullptr;
+    uint32_t part = 0;
+    if (!ResolveReference(context, m_object, false, object, part)) {
+        context.SetStatus(kZtExecStatusError);
+        return;
+    }
+    if ((m_flags & 1) != 0) {
+        uint32_t id;
+        if (!context.EvalExprAsUInt(m_image, 813, id)) return;
+        ZtInterfaceExecResolveImageById(context, object, id);
+        return;
+    }
+    ZtStringRef name;
+    if (!context.EvalExprAsString(m_image, 813, name)) return;
+    ZtInterfaceExecResolveImageByName(context, object, name);
+    ZtValueRelease(name);
 }

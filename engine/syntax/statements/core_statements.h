@@ -164,6 +164,9 @@ public:
     void Exec(ZtExecContext& context) override;
 
 private:
+    // Sorts the target's text as a container and puts the sorted text back.
+    void ExecContainer(ZtExecContext& context, uint32_t chunk_type, bool ascending);
+
     ZtExpression* m_target = nullptr;
     uint16_t m_chunk_type = 59;
     uint16_t m_direction = 12;

@@ -50,6 +50,14 @@ TEST(EngineObjects, TargetAndMenuObjectAreTheEngineGlobals)
     EXPECT_EQ(Resolve([](ZtExecContext& c, ZtObjectRef& r) { ZtEngineEvalMenuObjectAsObject(c, r); }), nullptr);
     g_menuObject = &stack;
     EXPECT_EQ(Resolve([](ZtExecContext& c, ZtObjectRef& r) { ZtEngineEvalMenuObjectAsObject(c, r); }), &stack);
+    ZtObject* saved_error = g_errorDialogObject;
+    g_errorDialogObject = nullptr;
+    EXPECT_EQ(Resolve([](ZtExecContext& c, ZtObjectRef& r) { ZtEngineEvalErrorObjectAsObject(c, r); }), nullptr);
+    g_errorDialogObject = &stack;
+    EXPECT_EQ(Resolve([](ZtExecContext& c, ZtObjectRef& r) { ZtEngineEvalErrorObjectAsObject(c, r); }, &part),
+              &stack);
+    EXPECT_EQ(part, 0u) << "the object of the last error, part 0";
+    g_errorDialogObject = saved_error;
     g_targetObject = nullptr;
     EXPECT_EQ(Resolve([](ZtExecContext& c, ZtObjectRef& r) { ZtEngineEvalTargetAsObject(c, r); }), nullptr);
     g_targetObject = saved_target;

@@ -8,6 +8,7 @@
 
 #include "engine/core/globals.h"
 #include "engine/exec/object_reference_text.h"
+#include "engine/objects/properties/property_table.h"
 #include "engine/script/chunk.h"
 #include "engine/script/error_list.h"
 #include "engine/script/exec_context.h"
@@ -407,7 +408,13 @@ TEST_F(ChunkTreeTest, ResolvesObjectsFromTheStackInwards)
 TEST_F(ChunkTreeTest, TargetAndOwner)
 {
     m_tree.target = m_button;
-    EXPECT_EQ(Resolve("the target"), m_button);
+    uint32_t part = 0;
+    EXPECT_EQ(Resolve("the target", &part), m_button);
+    EXPECT_EQ(part, 1002u) << "a control named directly is reached through its card";
+    m_tree.target = m_inner;
+    EXPECT_EQ(Resolve("the target", &part), m_inner);
+    EXPECT_EQ(part, 1003u) << "the card of the control's group";
+    m_tree.target = m_button;
     // A control named by "target" is returned without looking at further parts.
     EXPECT_EQ(Resolve("the owner of the target"), m_card1);
     uint32_t status;
@@ -539,6 +546,164 @@ TEST_F(ChunkTreeTest, ReferenceWithCodeIsUnresolved)
     delete chunk;
     EXPECT_EQ(object.object, nullptr);
     EXPECT_EQ(FirstCode(ZtExecErrors), 69u);
+}
+
+// ---- Properties of text ranges.
+
+constexpr uint32_t kFont = 9001;
+constexpr uint32_t kAlign = 9002;
+constexpr uint32_t kReadOnly = 9003;
+
+std::string g_lastSet;
+
+std::string RangeOf(void* target)
+{
+    auto* handle = static_cast<ZtObjectChunkHandle*>(target);
+    return std::to_string(handle->start) + "-" + std::to_string(handle->finish);
+}
+
+void Give(const std::string& text, ZtStringRef& r_value)
+{
+    r_value = ZtTestString(text.c_str());
+}
+
+void GetRun(ZtExecContext&, void* target, ZtStringRef& r_value)
+{
+    Give("run:" + RangeOf(target), r_value);
+}
+void GetRunAlign(ZtExecContext&, void* target, ZtStringRef& r_value)
+{
+    Give("run-align:" + RangeOf(target), r_value);
+}
+void GetParagraph(ZtExecContext&, void* target, ZtStringRef& r_value)
+{
+    Give("para:" + RangeOf(target), r_value);
+}
+void GetKey(ZtExecContext&, void* target, ZtStringRef& r_value)
+{
+    auto* handle = static_cast<ZtObjectChunkHandle*>(target);
+    Give("key:" + ZtTestUtf8(ZtNameGetString(handle->index)) + ":" + RangeOf(target), r_value);
+}
+void GetObjectFont(ZtExecContext&, void*, ZtStringRef& r_value)
+{
+    Give("whole object", r_value);
+}
+void SetParagraph(ZtExecContext&, void* target, ZtStringRef value)
+{
+    g_lastSet = ZtTestUtf8(value) + "@" + RangeOf(target);
+}
+
+ZtPropertyAccessor Accessor(void (*function)(ZtExecContext&, void*, ZtStringRef&))
+{
+    return reinterpret_cast<ZtPropertyAccessor>(function);
+}
+
+const ZtPropertyTableRow kRunRows[] = {
+    {kFont, false, kZtPropertyTypeString, nullptr, Accessor(GetRun), nullptr, false, false, kZtPropertyChunkRun},
+    {kFont, false, kZtPropertyTypeString, nullptr, Accessor(GetKey), nullptr, false, true, kZtPropertyChunkRun},
+    {kAlign, false, kZtPropertyTypeString, nullptr, Accessor(GetRunAlign), nullptr, false, false,
+     kZtPropertyChunkRun},
+};
+const ZtPropertyTable kRunTable = {nullptr, 3, kRunRows};
+const ZtPropertyTableRow kFieldRows[] = {
+    {kFont, false, kZtPropertyTypeString, nullptr, Accessor(GetObjectFont), nullptr, false, false,
+     kZtPropertyChunkObject},
+    {kAlign, false, kZtPropertyTypeString, nullptr, Accessor(GetParagraph),
+     reinterpret_cast<ZtPropertyAccessor>(SetParagraph), false, false, kZtPropertyChunkParagraph},
+    {kReadOnly, false, kZtPropertyTypeString, nullptr, Accessor(GetRun), nullptr, false, false, kZtPropertyChunkRun},
+};
+const ZtPropertyTable kFieldTable = {&kRunTable, 3, kFieldRows};
+
+class StyledField : public ZtTestTreeObject
+{
+public:
+    using ZtTestTreeObject::ZtTestTreeObject;
+    const ZtPropertyTable* GetPropertyTable() const override { return &kFieldTable; }
+    // Whole-object properties through the table, as the object base reads them.
+    bool GetProperty(ZtExecContext& context, uint32_t part_id, uint32_t property, ZtNameRef index, bool effective,
+                     ZtExecValue& r_value) override
+    {
+        return ZtObject::GetProperty(context, part_id, property, index, effective, r_value);
+    }
+};
+
+TEST_F(ChunkTreeTest, TextRangePropertiesSearchTheRowsOfTheirLevel)
+{
+    auto* field = new StyledField(kZtChunkTypeField, 1009, "styled", m_card1);
+    field->text = "one two\nthree";
+    struct Case
+    {
+        const char* chunk;
+        uint32_t property;
+        const char* index;
+        const char* expected; // or the error code
+    };
+    const Case cases[] = {
+        {"word 2 of field \"styled\"", kFont, nullptr, "run:4-7"},
+        // A line alone asks for the paragraph rows first, along the whole chain, then the runs.
+        {"line 2 of field \"styled\"", kAlign, nullptr, "para:8-13"},
+        {"line 2 of field \"styled\"", kFont, nullptr, "run:8-13"},
+        {"word 1 of field \"styled\"", kAlign, nullptr, "run-align:0-3"},
+        {"word 1 of line 2 of field \"styled\"", kAlign, nullptr, "run-align:8-13"},
+        {"char 2 of field \"styled\"", kFont, "bold", "key:bold:1-2"},
+        {"word 1 of field \"styled\"", 9999, nullptr, "348"},
+        {"word 1 of button 1", kFont, nullptr, "348"},
+        {"word 1 of card 1", kFont, nullptr, "65"},
+        {"word 1 of field 9", kFont, nullptr, "89"},
+        // Without a text range the object's own property answers.
+        {"field \"styled\"", kFont, nullptr, "whole object"},
+    };
+    for (const Case& c : cases) {
+        uint32_t status;
+        std::string rest;
+        ZtChunk* chunk = Parse(c.chunk, false, status, rest);
+        ASSERT_EQ(status, 1u) << c.chunk;
+        ZtExecContext context(nullptr, &m_list, nullptr);
+        ZtExecValue value = ZtExecValueMakeNone();
+        ZtNameRef index = c.index != nullptr ? ZtNAME(c.index) : nullptr;
+        bool ok = chunk->GetObjectProperty(context, c.property, index, false, value);
+        delete chunk;
+        std::string got = ok ? ZtTestUtf8(value.stringref_value) : std::to_string(FirstCode(ZtExecErrors));
+        ZtExecValueRelease(value);
+        ZtExecErrors.Clear();
+        EXPECT_EQ(got, c.expected) << c.chunk;
+    }
+}
+
+TEST_F(ChunkTreeTest, SettingTextRangePropertiesNeedsASetter)
+{
+    auto* field = new StyledField(kZtChunkTypeField, 1009, "styled", m_card1);
+    field->text = "one two\nthree";
+    struct Case
+    {
+        const char* chunk;
+        uint32_t property;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"line 2 of field \"styled\"", kAlign, "center@8-13"},
+        // The run row found first has no setter; the paragraph row is not reached.
+        {"word 2 of field \"styled\"", kAlign, "361"},
+        {"word 2 of field \"styled\"", kReadOnly, "361"},
+        {"word 2 of field \"styled\"", kFont, "361"},
+    };
+    for (const Case& c : cases) {
+        g_lastSet.clear();
+        uint32_t status;
+        std::string rest;
+        ZtChunk* chunk = Parse(c.chunk, false, status, rest);
+        ASSERT_EQ(status, 1u) << c.chunk;
+        ZtExecContext context(nullptr, &m_list, nullptr);
+        ZtExecValue value = ZtExecValueMakeNone();
+        value.type = kZtExecValueTypeStringRef;
+        value.stringref_value = ZtTestString("center");
+        bool ok = chunk->SetObjectProperty(context, c.property, nullptr, false, value);
+        ZtExecValueRelease(value);
+        delete chunk;
+        std::string got = ok ? g_lastSet : std::to_string(FirstCode(ZtExecErrors));
+        ZtExecErrors.Clear();
+        EXPECT_EQ(got, c.expected) << c.chunk;
+    }
 }
 
 } // namespace

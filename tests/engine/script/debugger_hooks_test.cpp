@@ -14,6 +14,7 @@
 #include "engine/script/handler_list.h"
 #include "engine/script/keyword_tables.h"
 #include "engine/script/parameter.h"
+#include "engine/script/variable.h"
 #include "tests/support/chunk_test_doubles.h"
 #include "tests/support/script_test_doubles.h"
 
@@ -42,6 +43,7 @@ public:
             (void)value;
         }
         messages.push_back(line);
+        watch_during_stop = g_messageWatch;
         if (abort_on_stop) g_traceAbort = true;
         g_traceReturn = true;
         return status;
@@ -50,6 +52,7 @@ public:
     std::vector<std::string> messages;
     uint32_t status = kZtExecStatusNormal;
     bool abort_on_stop = false;
+    bool watch_during_stop = false;
 };
 
 class DebuggerTest : public ::testing::Test
@@ -265,6 +268,63 @@ TEST_F(DebuggerTest, RetryPathRepeatsAfterAHandledStop)
         EXPECT_EQ(g_errorSuppression, 0);
         g_debuggerTracing = false;
     }
+}
+
+// Writing a variable sends "updateVariable" when the first watch that applies to it lets it: its
+// object and handler (when given) must be the running ones, and a watch of neither watches globals.
+TEST_F(DebuggerTest, WatchesFireWhenTheirVariableIsWritten)
+{
+    struct Case
+    {
+        const char* watches;
+        const char* variable;
+        bool global;
+        bool fires;
+    };
+    const Case cases[] = {
+        {"button \"go\",,counter,", "Counter", false, true},
+        {"button \"a,b\",,counter,", "counter", false, false},
+        {"button \"go\",mouseUp,counter,", "counter", false, false}, // no handler runs
+        {",,total,", "total", true, true},
+        {",,total,", "total", false, false},
+        {"button \"go\",,counter,2 > 1", "counter", false, true},
+        {"button \"go\",,counter,1 > 2", "counter", false, false},
+        // Only the first applying entry decides.
+        {"button \"go\",,counter,1 > 2\nbutton \"go\",,counter,", "counter", false, false},
+        {"button \"go\",,other,\nbutton \"go\",,counter,", "counter", false, true},
+    };
+    for (const Case& c : cases) {
+        m_button->messages.clear();
+        ZtExecContext context(m_button, nullptr, nullptr);
+        ZtStringRef text = ZtTestString(c.watches);
+        ZtDebuggerSetWatchedVariables(context, text);
+        ZtValueRelease(text);
+        ZtVariable* variable = ZtVariable::Create(ZtNAME(c.variable));
+        if (c.global) variable->SetFlags(variable->GetFlags() | kZtVariableFlagGlobal);
+        ZtStringRef value = ZtTestString("5");
+        ASSERT_TRUE(variable->Set(context, value, 0));
+        ZtValueRelease(value);
+        delete variable;
+        std::vector<std::string> expected;
+        if (c.fires) expected.push_back(std::string("updateVariable|0|") + c.variable + "|5");
+        EXPECT_EQ(m_button->messages, expected) << c.watches << " / " << c.variable;
+        EXPECT_EQ(ZtTestErrorText(ZtExecErrors), "");
+    }
+}
+
+TEST_F(DebuggerTest, AStopIsNotReportedToTheMessageWatcher)
+{
+    for (uint32_t status : {kZtExecStatusNormal, kZtExecStatusNotHandled}) {
+        m_button->status = status;
+        m_button->watch_during_stop = true;
+        g_messageWatch = true;
+        ZtExecContext context(m_button, nullptr, nullptr);
+        ZtDebuggerSendTrace(context, ZtNAME("trace"), 3, 1, 0, nullptr);
+        EXPECT_FALSE(m_button->watch_during_stop) << status;
+        EXPECT_TRUE(g_messageWatch) << "the watcher is back after the stop";
+        EXPECT_EQ(g_debugWindow, nullptr);
+    }
+    g_messageWatch = false;
 }
 
 } // namespace
