@@ -11,6 +11,7 @@
 #include "engine/graphics/image/text_style.h"
 #include "engine/objects/control.h"
 #include "engine/script/exec_context.h"
+#include "engine/text/field.h"
 
 const ZtExecModuleRecordCount kZtExecModuleRecordCounts[] = {
     {"Interface", 473}, {"Filters", 14},    {"Network", 40},  {"Strings", 79},  {"Engine", 111},
@@ -618,10 +619,11 @@ const ZtExecCustomType kEngineNumberFormatType = {"Engine.NumberFormat", sizeof(
                                                   ZtEngineFreeNumberFormat};
 const ZtExecCustomType kInterfaceDecorationType = {"Interface.Decoration", Widened(4), nullptr, nullptr,
                                                    nullptr};
-const ZtExecCustomType kInterfaceFieldRangesType = {"Interface.FieldRanges", Widened(8), nullptr, nullptr,
-                                                    nullptr};
-const ZtExecCustomType kInterfaceFieldTabAlignmentsType = {"Interface.FieldTabAlignments", Widened(8),
-                                                           nullptr, nullptr, nullptr};
+const ZtExecCustomType kInterfaceFieldRangesType = {"Interface.FieldRanges", sizeof(ZtFieldRanges),
+                                                    ZtFieldRangesParse, ZtFieldRangesFormat, ZtFieldRangesFree};
+const ZtExecCustomType kInterfaceFieldTabAlignmentsType = {"Interface.FieldTabAlignments",
+                                                           sizeof(ZtFieldTabAlignments), ZtFieldTabAlignmentsParse,
+                                                           ZtFieldTabAlignmentsFormat, ZtFieldTabAlignmentsFree};
 const ZtExecCustomType kMultimediaQTVRConstraintsType = {"Multimedia.QTVRConstraints", Widened(24), nullptr,
                                                          nullptr, nullptr};
 const ZtExecCustomType kMultimediaTrackType = {"Multimedia.Track", Widened(16), nullptr, nullptr, nullptr};

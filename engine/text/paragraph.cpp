@@ -65,3 +65,74 @@ uint32_t ZtParagraph::GetTextLengthWithBreak(bool as_characters)
         characters.length = length;
     return characters.length + 1;
 }
+
+ZtBlock* ZtParagraph::FindBlockForIndex(uint32_t index)
+{
+    if (m_blocks == nullptr && !ResetBlocks()) return nullptr;
+    ZtBlock* block = m_blocks;
+    do {
+        if (index < block->GetIndex() + block->GetSize()) return block;
+        ZtBlock* next = static_cast<ZtBlock*>(block->Next());
+        if (next == m_blocks) return block;
+        block = next;
+    } while (true);
+}
+
+ZtBlock* ZtParagraph::SplitAt(uint32_t index)
+{
+    ZtBlock* block = FindBlockForIndex(index);
+    if (block == nullptr) return nullptr;
+    uint32_t end = block->GetIndex() + block->GetSize();
+    if (index <= block->GetIndex() || index >= end) return block;
+    ZtBlock* tail = new (std::nothrow) ZtBlock(*block);
+    if (tail == nullptr) return nullptr;
+    block->SetSpan(block->GetIndex(), index - block->GetIndex());
+    tail->SetSpan(index, end - index);
+    block->Append(tail);
+    m_needs_layout = true;
+    return tail;
+}
+
+void ZtParagraph::CompactBlocks()
+{
+    if (m_blocks == nullptr) return;
+    ZtBlock* block = m_blocks;
+    while (true) {
+        ZtBlock* next = static_cast<ZtBlock*>(block->Next());
+        if (next == m_blocks) break;
+        if (block->HasSameAttributes(*next)) {
+            block->SetSpan(block->GetIndex(), block->GetSize() + next->GetSize());
+            delete next->Remove(m_blocks);
+        } else {
+            block = next;
+        }
+    }
+}
+
+bool ZtParagraph::SetFlaggedInRange(uint32_t start, uint32_t finish, bool flagged)
+{
+    uint32_t length = ZtStringGetLength(GetText());
+    if (finish > length) finish = length;
+    if (start >= finish) return true;
+    ZtBlock* block = SplitAt(start);
+    if (block == nullptr || (finish < length && SplitAt(finish) == nullptr)) return false;
+    // SplitAt(finish) may have split the first run of the range again: its head stays `block`.
+    while (block->GetIndex() < finish) {
+        block->SetFlagged(flagged);
+        ZtBlock* next = static_cast<ZtBlock*>(block->Next());
+        if (next == m_blocks) break;
+        block = next;
+    }
+    return true;
+}
+
+uint32_t ZtParagraph::GetHeight()
+{
+    return 0;
+}
+
+bool ZtParagraph::FitLinesOnPage(uint16_t, int32_t&, uint32_t&, uint32_t& x_characters)
+{
+    x_characters += ZtStringGetLength(GetText());
+    return true;
+}

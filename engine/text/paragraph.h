@@ -23,14 +23,40 @@ public:
     static void* operator new(size_t size, const std::nothrow_t&) noexcept;
     static void operator delete(void* block) noexcept;
 
+    // A copy of the run's span and attributes, in no list.
+    ZtBlock(const ZtBlock& source)
+        : ZtDLList(), m_paragraph(source.m_paragraph), m_index(source.m_index), m_size(source.m_size),
+          m_flags(source.m_flags)
+    {}
+    ZtBlock& operator=(const ZtBlock&) = delete;
+
     ZtParagraph* GetParagraph() const { return m_paragraph; }
     uint32_t GetIndex() const { return m_index; }
     uint32_t GetSize() const { return m_size; }
+    void SetSpan(uint32_t index, uint32_t size)
+    {
+        m_index = index;
+        m_size = size;
+    }
+
+    // The run's flagged mark (spelling and the like) and its visited link mark.
+    enum : uint32_t
+    {
+        kFlagged = 0x1,
+        kVisited = 0x2,
+    };
+    bool GetFlagged() const { return (m_flags & kFlagged) != 0; }
+    void SetFlagged(bool on) { m_flags = on ? (m_flags | kFlagged) : (m_flags & ~kFlagged); }
+    bool GetVisited() const { return (m_flags & kVisited) != 0; }
+    void SetVisited(bool on) { m_flags = on ? (m_flags | kVisited) : (m_flags & ~kVisited); }
+    // Whether two neighbouring runs can become one.
+    bool HasSameAttributes(const ZtBlock& other) const { return m_flags == other.m_flags; }
 
 private:
     ZtParagraph* m_paragraph;
     uint32_t m_index;
     uint32_t m_size;
+    uint32_t m_flags = 0;
 };
 
 class ZtParagraph : public ZtDLList
@@ -55,6 +81,36 @@ public:
     bool ResetBlocks();
     bool NeedsLayout() const { return m_needs_layout; }
 
+    // The hilite mark of a list field's paragraph.
+    bool GetHilite() const { return m_hilite; }
+    void SetHilite(bool on) { m_hilite = on; }
+    // Whether the text is kept as native single-byte text (else as UTF-16).
+    bool IsNativeText() { return ZtStringIsNative(GetText()); }
+
+    // The run holding `index` (the last run for the end of the text); null without runs.
+    ZtBlock* FindBlockForIndex(uint32_t index);
+    // Makes a run begin at `index` (inside the text), splitting the run that holds it; the run
+    // that begins there, or null when memory runs out.
+    ZtBlock* SplitAt(uint32_t index);
+    // Merges neighbouring runs whose attributes are equal.
+    void CompactBlocks();
+    // Sets or clears the flagged mark of the text [start, finish), splitting runs at the edges.
+    // False when memory runs out (what was marked stays marked).
+    bool SetFlaggedInRange(uint32_t start, uint32_t finish, bool flagged);
+
+    // ---- Layout results that paging reads (the text engine lays paragraphs out; a paragraph
+    // without laid-out lines takes no height).
+    // The height of the paragraph's lines and spacing.
+    virtual uint32_t GetHeight();
+    // Places lines on a page from `x_resume_line` while they fit in `x_remaining` (the spacing
+    // above first, the spacing below last), adding the characters of the lines placed to
+    // `x_characters`; true when the paragraph was finished, else `x_resume_line` is the line to
+    // go on from on the next page.
+    virtual bool FitLinesOnPage(uint16_t fixed_line_height, int32_t& x_remaining, uint32_t& x_resume_line,
+                                uint32_t& x_characters);
+    bool IsHidden() const { return m_hidden; }
+    void SetHidden(bool hidden) { m_hidden = hidden; }
+
     // The span of the paragraph in field-wide indexes: its text's length plus one for its break, in
     // UTF-16 code units or, with `as_characters`, in characters (grapheme clusters). A paragraph
     // without blocks first gets its default block.
@@ -66,4 +122,6 @@ private:
     ZtStringRef m_text = nullptr;
     ZtBlock* m_blocks = nullptr;
     bool m_needs_layout = false;
+    bool m_hilite = false;
+    bool m_hidden = false;
 };
