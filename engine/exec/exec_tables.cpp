@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "engine/core/number_reader.h"
+#include "engine/controls/player.h"
 #include "engine/exec/engine.h"
 #include "engine/exec/interface/stack_file_version.h"
 #include "engine/graphics/image/text_style.h"
@@ -624,13 +625,17 @@ const ZtExecCustomType kInterfaceFieldRangesType = {"Interface.FieldRanges", siz
 const ZtExecCustomType kInterfaceFieldTabAlignmentsType = {"Interface.FieldTabAlignments",
                                                            sizeof(ZtFieldTabAlignments), ZtFieldTabAlignmentsParse,
                                                            ZtFieldTabAlignmentsFormat, ZtFieldTabAlignmentsFree};
-const ZtExecCustomType kMultimediaQTVRConstraintsType = {"Multimedia.QTVRConstraints", Widened(24), nullptr,
-                                                         nullptr, nullptr};
-const ZtExecCustomType kMultimediaTrackType = {"Multimedia.Track", Widened(16), nullptr, nullptr, nullptr};
-const ZtExecCustomType kMultimediaQTVRNodeType = {"Multimedia.QTVRNode", Widened(8), nullptr, nullptr,
-                                                  nullptr};
-const ZtExecCustomType kMultimediaQTVRHotSpotType = {"Multimedia.QTVRHotSpot", Widened(8), nullptr, nullptr,
-                                                     nullptr};
+const ZtExecCustomType kMultimediaQTVRConstraintsType = {
+    "Multimedia.QTVRConstraints", sizeof(ZtPlayerConstraints), ZtMultimediaRecordParse,
+    ZtMultimediaQTVRConstraintsFormat, ZtMultimediaRecordFree};
+const ZtExecCustomType kMultimediaTrackType = {"Multimedia.Track", sizeof(ZtPlayerTrack), ZtMultimediaRecordParse,
+                                               ZtMultimediaTrackFormat, ZtMultimediaTrackFree};
+const ZtExecCustomType kMultimediaQTVRNodeType = {"Multimedia.QTVRNode", sizeof(ZtPlayerNode),
+                                                  ZtMultimediaRecordParse, ZtMultimediaQTVRNodeFormat,
+                                                  ZtMultimediaRecordFree};
+const ZtExecCustomType kMultimediaQTVRHotSpotType = {"Multimedia.QTVRHotSpot", sizeof(ZtPlayerHotSpot),
+                                                     ZtMultimediaRecordParse, ZtMultimediaQTVRHotSpotFormat,
+                                                     ZtMultimediaRecordFree};
 const ZtExecCustomType kInterfaceButtonIconType = {"Interface.ButtonIcon", Widened(8), nullptr, nullptr,
                                                    nullptr};
 const ZtExecCustomType kPrinterPrintDeviceOutputType = {"Printer.PrintDeviceOutput", Widened(8), nullptr,
