@@ -5,6 +5,7 @@
 
 #include <initializer_list>
 
+#include "engine/objects/stack.h"
 #include "engine/text/paragraph.h"
 
 ZtField* g_clickField = nullptr;
@@ -248,4 +249,92 @@ void ZtField::SyncScrollbarFlags()
         for (uint32_t bit : {uint32_t(kZtFieldFlagThreeD), uint32_t(kZtFieldFlagOpaque), uint32_t(kZtObjectFlagDisabled)})
             scrollbar->SetFlag(bit, (flags & bit) != 0);
     }
+}
+
+// ---- Paragraphs by index.
+
+ZtParagraph* ZtFieldFindParagraphAtIndex(ZtParagraph* paragraphs, int64_t& x_start, int64_t& x_finish,
+                                         uint32_t& r_number)
+{
+    r_number = 0;
+    if (paragraphs == nullptr) return nullptr;
+    ZtParagraph* paragraph = paragraphs;
+    r_number = 1;
+    while (true) {
+        int64_t span = ZtStringGetLength(paragraph->GetText()) + 1;
+        ZtParagraph* next = static_cast<ZtParagraph*>(paragraph->Next());
+        if (x_start < span) return paragraph;
+        if (next == paragraphs) {
+            // Beyond the text: the end of the last paragraph.
+            x_start = x_finish = span - 1;
+            return paragraph;
+        }
+        x_start -= span;
+        x_finish -= span;
+        paragraph = next;
+        r_number++;
+    }
+}
+
+int32_t ZtField::GetParagraphTop(ZtParagraph* target)
+{
+    ZtParagraph* first = GetParagraphsForCard(0);
+    int32_t top = 0;
+    for (ZtParagraph* paragraph = first; paragraph != nullptr && paragraph != target;) {
+        top += int32_t(paragraph->GetHeight());
+        paragraph = static_cast<ZtParagraph*>(paragraph->Next());
+        if (paragraph == first) break;
+    }
+    return top;
+}
+
+void ZtField::RedrawBand(int32_t top, int32_t bottom)
+{
+    if (GetOpenCount() == 0) return;
+    ZtStack* stack = GetStack();
+    if (stack == nullptr) return;
+    ZtRectangle rect = GetRect();
+    int32_t y = rect.y + m_top_margin + top - m_vscroll;
+    int32_t height = bottom - top;
+    if (height <= 0) return;
+    stack->InvalidateViewRect(ZtRectangle{rect.x, int16_t(y), rect.width, uint16_t(height > 65535 ? 65535 : height)});
+}
+
+// ---- The change bracket of a range's properties.
+
+void ZtFieldChunkBeginChange(bool global, ZtField* field, uint32_t card_id, uint32_t, uint32_t,
+                             ZtFieldChunkChange& r_change)
+{
+    r_change = ZtFieldChunkChange{field, false, global, false, field->GetHScroll(), field->GetVScroll(), -1, -1};
+    // A change is live when the field shows the card's text.
+    r_change.live = field->GetOpenCount() != 0 && field->GetParagraphsForCard(card_id) == field->GetParagraphsForCard(0);
+    if (!r_change.live || !global) return;
+    if (g_activeField == field) field->Unselect(false, true);
+    field->SetHScroll(0, false);
+    field->SetVScroll(0, false);
+}
+
+void ZtFieldChunkChangeParagraph(ZtFieldChunkChange& x_change, ZtParagraph* paragraph)
+{
+    if (!x_change.live || x_change.global) return;
+    int32_t top = x_change.field->GetParagraphTop(paragraph);
+    if (paragraph->Layout(x_change.field)) x_change.whole = true;
+    int32_t bottom = top + int32_t(paragraph->GetHeight());
+    if (x_change.band_top < 0 || top < x_change.band_top) x_change.band_top = top;
+    if (bottom > x_change.band_bottom) x_change.band_bottom = bottom;
+}
+
+void ZtFieldChunkEndChange(ZtFieldChunkChange& x_change)
+{
+    if (!x_change.live) return;
+    ZtField* field = x_change.field;
+    if (x_change.global) {
+        field->RelayoutKeepingScroll(false, x_change.hscroll, x_change.vscroll);
+        field->LayerRedrawAll();
+        return;
+    }
+    if (x_change.whole)
+        field->LayerRedrawAll();
+    else if (x_change.band_top >= 0)
+        field->RedrawBand(x_change.band_top, x_change.band_bottom);
 }

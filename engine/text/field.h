@@ -181,6 +181,87 @@ public:
     virtual void SetRtfText(ZtExecContext& context, uint32_t card_id, ZtStringRef rtf);
     virtual void SetStyledText(ZtExecContext& context, uint32_t card_id, ZtArrayRef styled);
 
+    // Redraws the band [top, bottom) of the text (in text coordinates) when the field is open.
+    virtual void RedrawBand(int32_t top, int32_t bottom);
+    // The top of `paragraph` within the text: the heights of the paragraphs before it.
+    int32_t GetParagraphTop(ZtParagraph* paragraph);
+
+    // ---- Properties of a range of the text (properties/field_chunk_properties.cpp). Each takes the
+    // card and the range [start, finish) of code units; a getter says whether the range holds more
+    // than one value ("mixed").
+    void GetTextOfRange(ZtExecContext& context, uint32_t card_id, uint32_t start, uint32_t finish,
+                        ZtStringRef& r_text);
+    void GetPlainTextOfRange(ZtExecContext& context, uint32_t card_id, uint32_t start, uint32_t finish,
+                             ZtStringRef& r_text);
+    void GetFormattedTextOfRange(ZtExecContext& context, uint32_t card_id, uint32_t start, uint32_t finish,
+                                 ZtStringRef& r_text);
+    void GetTextFontOfRange(ZtExecContext& context, uint32_t card_id, uint32_t start, uint32_t finish, bool& r_mixed,
+                            ZtStringRef& r_font);
+    void GetEffectiveTextFontOfRange(ZtExecContext& context, uint32_t card_id, uint32_t start, uint32_t finish,
+                                     bool& r_mixed, ZtStringRef& r_font);
+    void SetTextFontOfRange(ZtExecContext& context, uint32_t card_id, uint32_t start, uint32_t finish,
+                            ZtStringRef font);
+    void GetTextSizeOfRange(ZtExecContext& context, uint32_t card_id, uint32_t start, uint32_t finish, bool& r_mixed,
+                            uint16_t*& x_size);
+    void GetEffectiveTextSizeOfRange(ZtExecContext& context, uint32_t card_id, uint32_t start, uint32_t finish,
+                                     bool& r_mixed, uint16_t*& x_size);
+    void SetTextSizeOfRange(ZtExecContext& context, uint32_t card_id, uint32_t start, uint32_t finish,
+                            const uint16_t* size);
+    void GetTextStyleOfRange(ZtExecContext& context, uint32_t card_id, uint32_t start, uint32_t finish,
+                             bool& r_mixed, void* r_style);
+    void GetEffectiveTextStyleOfRange(ZtExecContext& context, uint32_t card_id, uint32_t start, uint32_t finish,
+                                      bool& r_mixed, void* r_style);
+    void SetTextStyleOfRange(ZtExecContext& context, uint32_t card_id, uint32_t start, uint32_t finish, void* style);
+    void GetTextShiftOfRange(ZtExecContext& context, uint32_t card_id, uint32_t start, uint32_t finish,
+                             bool& r_mixed, int16_t*& x_shift);
+    void GetEffectiveTextShiftOfRange(ZtExecContext& context, uint32_t card_id, uint32_t start, uint32_t finish,
+                                      bool& r_mixed, int16_t*& x_shift);
+    void SetTextShiftOfRange(ZtExecContext& context, uint32_t card_id, uint32_t start, uint32_t finish,
+                             const int16_t* shift);
+    void GetLinkTextOfRange(ZtExecContext& context, uint32_t card_id, uint32_t start, uint32_t finish, bool& r_mixed,
+                            ZtStringRef& r_link);
+    void SetLinkTextOfRange(ZtExecContext& context, uint32_t card_id, uint32_t start, uint32_t finish,
+                            ZtStringRef link);
+    void GetFlaggedOfRange(ZtExecContext& context, uint32_t card_id, uint32_t start, uint32_t finish, bool& r_mixed,
+                           bool& r_flagged);
+    void SetFlaggedOfRange(ZtExecContext& context, uint32_t card_id, uint32_t start, uint32_t finish, bool flagged);
+    void GetVisitedOfRange(ZtExecContext& context, uint32_t card_id, uint32_t start, uint32_t finish, bool& r_mixed,
+                           bool& r_visited);
+    void SetVisitedOfRange(ZtExecContext& context, uint32_t card_id, uint32_t start, uint32_t finish, bool visited);
+    void GetTextAlignOfParagraphs(ZtExecContext& context, uint32_t card_id, uint32_t start, uint32_t finish,
+                                  bool& r_mixed, int32_t*& x_align);
+    void GetEffectiveTextAlignOfParagraphs(ZtExecContext& context, uint32_t card_id, uint32_t start, uint32_t finish,
+                                           bool& r_mixed, int32_t& r_align);
+    void SetTextAlignOfParagraphs(ZtExecContext& context, uint32_t card_id, uint32_t start, uint32_t finish,
+                                  const int32_t* align);
+    // The indents and spacing, by ZtParagraph::ZtParagraphAttribute.
+    template <uint32_t kWhich>
+    void GetParagraphNumber(ZtExecContext& context, uint32_t card_id, uint32_t start, uint32_t finish,
+                            bool& r_mixed, int16_t*& x_value)
+    {
+        GetParagraphNumberOfRange(context, kWhich, false, card_id, start, finish, r_mixed, x_value);
+    }
+    template <uint32_t kWhich>
+    void GetEffectiveParagraphNumber(ZtExecContext& context, uint32_t card_id, uint32_t start, uint32_t finish,
+                                     bool& r_mixed, int16_t*& x_value)
+    {
+        GetParagraphNumberOfRange(context, kWhich, true, card_id, start, finish, r_mixed, x_value);
+    }
+    template <uint32_t kWhich>
+    void SetParagraphNumber(ZtExecContext& context, uint32_t card_id, uint32_t start, uint32_t finish,
+                            const int16_t* value)
+    {
+        SetParagraphNumberOfRange(context, kWhich, card_id, start, finish, value);
+    }
+    void GetParagraphNumberOfRange(ZtExecContext& context, uint32_t which, bool effective, uint32_t card_id,
+                                   uint32_t start, uint32_t finish, bool& r_mixed, int16_t*& x_value);
+    void SetParagraphNumberOfRange(ZtExecContext& context, uint32_t which, uint32_t card_id, uint32_t start,
+                                   uint32_t finish, const int16_t* value);
+    void GetHiddenOfParagraphs(ZtExecContext& context, uint32_t card_id, uint32_t start, uint32_t finish,
+                               bool& r_mixed, bool& r_hidden);
+    void SetHiddenOfParagraphs(ZtExecContext& context, uint32_t card_id, uint32_t start, uint32_t finish,
+                               bool hidden);
+
     // ---- Relayout.
     // Recompute with `reset_cursor`, the insertion point reset when asked, the scroll offsets set
     // without redraw and the scrollbars brought up to date.
@@ -378,6 +459,33 @@ private:
     uint16_t m_alignment_count = 0;
     int32_t* m_alignments = nullptr;
 };
+
+// The paragraph of `paragraphs` that holds field-wide index `x_start`, with `x_start` and
+// `x_finish` made relative to it and its 1-based number; beyond the text the last paragraph with
+// both at its end. Null without paragraphs.
+ZtParagraph* ZtFieldFindParagraphAtIndex(ZtParagraph* paragraphs, int64_t& x_start, int64_t& x_finish,
+                                         uint32_t& r_number);
+
+// The bracket around every set of a range's property: it remembers the scroll and, for a change
+// on display, what must be laid out and redrawn when it ends. A global change (fonts, sizes,
+// alignment: what moves lines) lays the whole text out again; a local one redraws the band of the
+// paragraphs it touched, or the whole field when a paragraph's lines changed.
+struct ZtFieldChunkChange
+{
+    ZtField* field;
+    bool live;
+    bool global;
+    bool whole;
+    int32_t hscroll;
+    int32_t vscroll;
+    int32_t band_top;
+    int32_t band_bottom;
+};
+void ZtFieldChunkBeginChange(bool global, ZtField* field, uint32_t card_id, uint32_t start, uint32_t finish,
+                             ZtFieldChunkChange& r_change);
+// Lays out one changed paragraph for a live local change and adds it to the band.
+void ZtFieldChunkChangeParagraph(ZtFieldChunkChange& x_change, ZtParagraph* paragraph);
+void ZtFieldChunkEndChange(ZtFieldChunkChange& x_change);
 
 // The tab-stop conversion shared by the field and its paragraphs: each value above 65535, and each
 // stop the values sum to beyond 65535, is error 453 and ends the conversion with no stops. With

@@ -136,3 +136,62 @@ bool ZtParagraph::FitLinesOnPage(uint16_t, int32_t&, uint32_t&, uint32_t& x_char
     x_characters += ZtStringGetLength(GetText());
     return true;
 }
+
+namespace {
+
+template <typename T> T* RetainOrNull(T* value)
+{
+    return value != nullptr ? ZtRetain(value) : nullptr;
+}
+
+} // namespace
+
+ZtBlock::ZtBlock(const ZtBlock& source)
+    : ZtDLList(), m_paragraph(source.m_paragraph), m_index(source.m_index), m_size(source.m_size),
+      m_flags(source.m_flags), m_font(RetainOrNull(source.m_font)), m_link_text(RetainOrNull(source.m_link_text)),
+      m_metadata(RetainOrNull(source.m_metadata)), m_text_size(source.m_text_size),
+      m_text_style(source.m_text_style), m_text_shift(source.m_text_shift), m_has_shift(source.m_has_shift)
+{}
+
+ZtBlock::~ZtBlock()
+{
+    ZtValueRelease(m_font);
+    ZtValueRelease(m_link_text);
+    ZtValueRelease(m_metadata);
+}
+
+bool ZtBlock::HasSameAttributes(const ZtBlock& other) const
+{
+    // References are interned or shared: the same attribute is the same reference.
+    return m_flags == other.m_flags && m_font == other.m_font && m_link_text == other.m_link_text &&
+           m_metadata == other.m_metadata && m_text_size == other.m_text_size &&
+           m_text_style == other.m_text_style && m_has_shift == other.m_has_shift &&
+           m_text_shift == other.m_text_shift;
+}
+
+void ZtBlock::SetFont(ZtNameRef font)
+{
+    ZtNameRef old = m_font;
+    m_font = RetainOrNull(font);
+    ZtValueRelease(old);
+}
+
+void ZtBlock::SetLinkText(ZtStringRef link)
+{
+    ZtStringRef old = m_link_text;
+    m_link_text = RetainOrNull(link);
+    ZtValueRelease(old);
+}
+
+void ZtBlock::SetMetadata(ZtValueRef metadata)
+{
+    ZtValueRef old = m_metadata;
+    m_metadata = RetainOrNull(metadata);
+    ZtValueRelease(old);
+}
+
+bool ZtParagraph::Layout(ZtField*)
+{
+    m_needs_layout = false;
+    return false;
+}

@@ -11,6 +11,7 @@
 #include "engine/core/ring.h"
 #include "foundation/include/zt_foundation.h"
 
+class ZtField;
 class ZtParagraph;
 
 // A run of the paragraph's text, from `index` for `size` code units, with one style.
@@ -24,11 +25,9 @@ public:
     static void operator delete(void* block) noexcept;
 
     // A copy of the run's span and attributes, in no list.
-    ZtBlock(const ZtBlock& source)
-        : ZtDLList(), m_paragraph(source.m_paragraph), m_index(source.m_index), m_size(source.m_size),
-          m_flags(source.m_flags)
-    {}
+    ZtBlock(const ZtBlock& source);
     ZtBlock& operator=(const ZtBlock&) = delete;
+    ~ZtBlock() override;
 
     ZtParagraph* GetParagraph() const { return m_paragraph; }
     uint32_t GetIndex() const { return m_index; }
@@ -50,13 +49,39 @@ public:
     bool GetVisited() const { return (m_flags & kVisited) != 0; }
     void SetVisited(bool on) { m_flags = on ? (m_flags | kVisited) : (m_flags & ~kVisited); }
     // Whether two neighbouring runs can become one.
-    bool HasSameAttributes(const ZtBlock& other) const { return m_flags == other.m_flags; }
+    bool HasSameAttributes(const ZtBlock& other) const;
+
+    // The run's own attributes; unset ones fall back to the field's. The font name, link text and
+    // metadata are references the run holds (null: unset); a size or style of 0 is unset.
+    ZtNameRef GetFont() const { return m_font; }
+    void SetFont(ZtNameRef font);
+    uint16_t GetTextSize() const { return m_text_size; }
+    void SetTextSize(uint16_t size) { m_text_size = size; }
+    uint16_t GetTextStyle() const { return m_text_style; }
+    void SetTextStyle(uint16_t style) { m_text_style = style; }
+    const int16_t* GetTextShift() const { return m_has_shift ? &m_text_shift : nullptr; }
+    void SetTextShift(const int16_t* shift)
+    {
+        m_has_shift = shift != nullptr;
+        m_text_shift = shift != nullptr ? *shift : 0;
+    }
+    ZtStringRef GetLinkText() const { return m_link_text; }
+    void SetLinkText(ZtStringRef link);
+    ZtValueRef GetMetadata() const { return m_metadata; }
+    void SetMetadata(ZtValueRef metadata);
 
 private:
     ZtParagraph* m_paragraph;
     uint32_t m_index;
     uint32_t m_size;
     uint32_t m_flags = 0;
+    ZtNameRef m_font = nullptr;
+    ZtStringRef m_link_text = nullptr;
+    ZtValueRef m_metadata = nullptr;
+    uint16_t m_text_size = 0;
+    uint16_t m_text_style = 0;
+    int16_t m_text_shift = 0;
+    bool m_has_shift = false;
 };
 
 class ZtParagraph : public ZtDLList
@@ -110,6 +135,33 @@ public:
                                 uint32_t& x_characters);
     bool IsHidden() const { return m_hidden; }
     void SetHidden(bool hidden) { m_hidden = hidden; }
+    // Lays the paragraph out again in `field`; true when its lines changed (a paragraph without a
+    // layout engine has none to change).
+    virtual bool Layout(ZtField* field);
+
+    // The paragraph's own attributes (null or -1: unset, the field's value applies).
+    enum ZtParagraphAttribute : uint32_t
+    {
+        kFirstIndent,
+        kLeftIndent,
+        kRightIndent,
+        kSpaceAbove,
+        kSpaceBelow,
+        kAttributeCount,
+    };
+    const int16_t* GetAttribute(ZtParagraphAttribute which) const
+    {
+        return (m_attribute_set & (1u << which)) != 0 ? &m_attributes[which] : nullptr;
+    }
+    void SetAttribute(ZtParagraphAttribute which, const int16_t* value)
+    {
+        m_attribute_set = value != nullptr ? (m_attribute_set | (1u << which)) : (m_attribute_set & ~(1u << which));
+        m_attributes[which] = value != nullptr ? *value : 0;
+    }
+    // The alignment: 0 left, 1 center, 2 right, 3 justify; -1 unset.
+    int32_t GetTextAlign() const { return m_text_align; }
+    void SetTextAlign(int32_t align) { m_text_align = int8_t(align); }
+    void MarkForLayout() { m_needs_layout = true; }
 
     // The span of the paragraph in field-wide indexes: its text's length plus one for its break, in
     // UTF-16 code units or, with `as_characters`, in characters (grapheme clusters). A paragraph
@@ -124,4 +176,7 @@ private:
     bool m_needs_layout = false;
     bool m_hilite = false;
     bool m_hidden = false;
+    int8_t m_text_align = -1;
+    uint32_t m_attribute_set = 0;
+    int16_t m_attributes[kAttributeCount] = {};
 };

@@ -62,3 +62,19 @@ void ZtTestField::Recompute(bool force)
     if (force) forced_recomputes++;
     SetLayoutExtent(laid_out_width, laid_out_height, GetFixedLineHeight());
 }
+
+std::string ZtTestField::Runs(uint32_t number)
+{
+    ZtParagraph* paragraph = m_paragraphs;
+    for (uint32_t i = 1; i < number && paragraph != nullptr; i++)
+        paragraph = static_cast<ZtParagraph*>(paragraph->Next());
+    std::string out;
+    ZtBlock* blocks = paragraph != nullptr ? paragraph->GetBlocks() : nullptr;
+    for (ZtBlock* block = blocks; block != nullptr;) {
+        if (!out.empty()) out += ",";
+        out += std::to_string(block->GetIndex()) + "+" + std::to_string(block->GetSize());
+        block = static_cast<ZtBlock*>(block->Next());
+        if (block == blocks) break;
+    }
+    return out;
+}

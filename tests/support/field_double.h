@@ -37,6 +37,8 @@ public:
     ZtTestParagraph* AddParagraph(const char* text);
     // The paragraphs' text with their flagged runs in brackets, paragraphs joined by "|".
     std::string FlaggedText();
+    // The runs of paragraph `number` (1-based) as "index+size" joined by ",".
+    std::string Runs(uint32_t number);
 
     void Recompute(bool force) override;
     void ResetCursor() override { cursor_resets++; }
@@ -44,6 +46,7 @@ public:
     void CreateScrollbar(bool vertical) override { created[vertical]++; }
     void DeleteScrollbar(bool vertical) override { deleted[vertical]++; }
     void LayerRedrawAll() override { redraws++; }
+    void RedrawBand(int32_t top, int32_t bottom) override { bands.push_back({top, bottom}); }
 
     // What the text engine was asked: Recompute calls (and how many forced every paragraph),
     // cursor resets, unselects, scrollbars created and deleted (horizontal, vertical) and redraws.
@@ -54,6 +57,11 @@ public:
     uint32_t created[2] = {0, 0};
     uint32_t deleted[2] = {0, 0};
     uint32_t redraws = 0;
+    struct Band
+    {
+        int32_t top, bottom;
+    };
+    std::vector<Band> bands;
     // What Recompute leaves as the text's width and height.
     uint32_t laid_out_width = 0;
     uint32_t laid_out_height = 0;

@@ -22,6 +22,16 @@ void SetCountedAdapter(ZtExecContext& context, void* handle, uint32_t count, con
     (static_cast<Self*>(static_cast<ZtObjectPartRef*>(handle)->object)->*Set)(context, count, values);
 }
 
+// Chunk rows get the card and the range of the text.
+template <auto Member, typename... Arguments>
+void ChunkAdapter(ZtExecContext& context, void* handle, Arguments... arguments)
+{
+    ZtObjectChunkHandle* target = static_cast<ZtObjectChunkHandle*>(handle);
+    (static_cast<Self*>(target->object)->*Member)(context, target->part_id, target->start, target->finish,
+                                                 arguments...);
+}
+
+#define ZT_CHUNK(member, ...) ZtPropertyAccessorOf(&ChunkAdapter<&Self::member, __VA_ARGS__>)
 #define ZT_GET(T, member) ZtPropertyAccessorOf(&ZtPropertyGetAdapter<Self, T, &Self::member>)
 #define ZT_SET(T, member) ZtPropertyAccessorOf(&ZtPropertySetAdapter<Self, T, &Self::member>)
 #define ZT_GET_PART(T, member) ZtPropertyAccessorOf(&ZtPropertyGetWithPartAdapter<Self, T, &Self::member>)
@@ -93,11 +103,11 @@ const ZtPropertyTableRow kFieldRows[] = {
     {587, false, 23, kZtInterfaceFieldRangesTypeInfo, ZT_GET_RECORD(GetPageRanges), nullptr, false, false, 0}, // "pageranges"
     {295, false, 33, kZtInterfaceTextAlignTypeInfo, ZT_GET(int32_t*, GetTextAlign), ZT_SET(const int32_t*, SetTextAlign), true, false, 0}, // "textalign"
     {295, true, 22, kZtInterfaceTextAlignTypeInfo, ZT_GET(int32_t, GetEffectiveTextAlign), nullptr, true, false, 0}, // "textalign"
-    {567, false, 11, nullptr, nullptr, nullptr, false, false, 1}, // "text"
+    {567, false, 11, nullptr, ZT_CHUNK(GetTextOfRange, ZtStringRef&), nullptr, false, false, 1}, // "text"
     {568, false, 12, nullptr, nullptr, nullptr, false, false, 1}, // "unicodetext"
-    {573, false, 11, nullptr, nullptr, nullptr, false, false, 1}, // "plaintext"
+    {573, false, 11, nullptr, ZT_CHUNK(GetPlainTextOfRange, ZtStringRef&), nullptr, false, false, 1}, // "plaintext"
     {574, false, 12, nullptr, nullptr, nullptr, false, false, 1}, // "unicodeplaintext"
-    {575, false, 11, nullptr, nullptr, nullptr, false, false, 1}, // "formattedtext"
+    {575, false, 11, nullptr, ZT_CHUNK(GetFormattedTextOfRange, ZtStringRef&), nullptr, false, false, 1}, // "formattedtext"
     {576, false, 12, nullptr, nullptr, nullptr, false, false, 1}, // "unicodeformattedtext"
     {570, false, 11, nullptr, nullptr, nullptr, false, false, 1}, // "rtftext"
     {569, false, 0, nullptr, nullptr, nullptr, true, false, 1}, // "htmltext"
@@ -113,44 +123,44 @@ const ZtPropertyTableRow kFieldRows[] = {
     {556, false, 3, nullptr, nullptr, nullptr, false, false, 1}, // "formattedwidth"
     {557, false, 3, nullptr, nullptr, nullptr, false, false, 1}, // "formattedheight"
     {558, false, 14, nullptr, nullptr, nullptr, false, false, 1}, // "formattedrect"
-    {588, false, 56, nullptr, nullptr, nullptr, false, false, 1}, // "linktext"
+    {588, false, 56, nullptr, ZT_CHUNK(GetLinkTextOfRange, bool&, ZtStringRef&), ZT_CHUNK(SetLinkTextOfRange, ZtStringRef), false, false, 1}, // "linktext"
     {589, false, 56, nullptr, nullptr, nullptr, false, false, 1}, // "imagesource"
     {590, false, 56, nullptr, nullptr, nullptr, false, false, 1}, // "metadata"
-    {495, false, 45, nullptr, nullptr, nullptr, false, false, 1}, // "visited"
+    {495, false, 45, nullptr, ZT_CHUNK(GetVisitedOfRange, bool&, bool&), ZT_CHUNK(SetVisitedOfRange, bool), false, false, 1}, // "visited"
     {606, false, 22, kZtInterfaceEncodingTypeInfo, nullptr, nullptr, false, false, 1}, // "encoding"
-    {602, false, 45, nullptr, nullptr, nullptr, false, false, 1}, // "flagged"
+    {602, false, 45, nullptr, ZT_CHUNK(GetFlaggedOfRange, bool&, bool&), ZT_CHUNK(SetFlaggedOfRange, bool), false, false, 1}, // "flagged"
     {603, false, 23, kZtInterfaceFieldRangesTypeInfo, nullptr, nullptr, false, false, 1}, // "flaggedranges"
     {237, false, 57, kZtInterfaceNamedColorTypeInfo, nullptr, nullptr, true, false, 1}, // "forecolor"
     {237, true, 57, kZtInterfaceNamedColorTypeInfo, nullptr, nullptr, true, false, 1}, // "forecolor" effective
     {238, false, 57, kZtInterfaceNamedColorTypeInfo, nullptr, nullptr, true, false, 1}, // "backcolor"
     {238, true, 57, kZtInterfaceNamedColorTypeInfo, nullptr, nullptr, true, false, 1}, // "backcolor" effective
-    {296, false, 56, nullptr, nullptr, nullptr, true, false, 1}, // "textfont"
-    {296, true, 56, nullptr, nullptr, nullptr, true, false, 1}, // "textfont" effective
-    {298, false, 54, nullptr, nullptr, nullptr, true, false, 1}, // "textsize"
-    {298, true, 54, nullptr, nullptr, nullptr, true, false, 1}, // "textsize" effective
-    {657, false, 57, kZtInterfaceTextStyleTypeInfo, nullptr, nullptr, true, false, 1}, // "textstyle"
-    {657, true, 57, kZtInterfaceTextStyleTypeInfo, nullptr, nullptr, true, false, 1}, // "textstyle" effective
-    {299, false, 51, nullptr, nullptr, nullptr, true, false, 1}, // "textshift"
-    {299, true, 51, nullptr, nullptr, nullptr, true, false, 1}, // "textshift" effective
+    {296, false, 56, nullptr, ZT_CHUNK(GetTextFontOfRange, bool&, ZtStringRef&), ZT_CHUNK(SetTextFontOfRange, ZtStringRef), true, false, 1}, // "textfont"
+    {296, true, 56, nullptr, ZT_CHUNK(GetEffectiveTextFontOfRange, bool&, ZtStringRef&), nullptr, true, false, 1}, // "textfont" effective
+    {298, false, 54, nullptr, ZT_CHUNK(GetTextSizeOfRange, bool&, uint16_t*&), ZT_CHUNK(SetTextSizeOfRange, const uint16_t*), true, false, 1}, // "textsize"
+    {298, true, 54, nullptr, ZT_CHUNK(GetEffectiveTextSizeOfRange, bool&, uint16_t*&), nullptr, true, false, 1}, // "textsize" effective
+    {657, false, 57, kZtInterfaceTextStyleTypeInfo, ZT_CHUNK(GetTextStyleOfRange, bool&, void*), ZT_CHUNK(SetTextStyleOfRange, void*), true, false, 1}, // "textstyle"
+    {657, true, 57, kZtInterfaceTextStyleTypeInfo, ZT_CHUNK(GetEffectiveTextStyleOfRange, bool&, void*), nullptr, true, false, 1}, // "textstyle" effective
+    {299, false, 51, nullptr, ZT_CHUNK(GetTextShiftOfRange, bool&, int16_t*&), ZT_CHUNK(SetTextShiftOfRange, const int16_t*), true, false, 1}, // "textshift"
+    {299, true, 51, nullptr, ZT_CHUNK(GetEffectiveTextShiftOfRange, bool&, int16_t*&), nullptr, true, false, 1}, // "textshift" effective
     {657, false, 50, nullptr, nullptr, nullptr, true, true, 1}, // "textstyle"[style]
     {657, true, 50, nullptr, nullptr, nullptr, true, true, 1}, // "textstyle"[style] effective
-    {295, false, 59, kZtInterfaceTextAlignTypeInfo, nullptr, nullptr, true, false, 2}, // "textalign"
-    {295, true, 58, kZtInterfaceTextAlignTypeInfo, nullptr, nullptr, true, false, 2}, // "textalign" effective
+    {295, false, 59, kZtInterfaceTextAlignTypeInfo, ZT_CHUNK(GetTextAlignOfParagraphs, bool&, int32_t*&), ZT_CHUNK(SetTextAlignOfParagraphs, const int32_t*), true, false, 2}, // "textalign"
+    {295, true, 58, kZtInterfaceTextAlignTypeInfo, ZT_CHUNK(GetEffectiveTextAlignOfParagraphs, bool&, int32_t&), nullptr, true, false, 2}, // "textalign" effective
     {593, false, 58, kZtInterfaceListStyleTypeInfo, nullptr, nullptr, false, false, 2}, // "liststyle"
     {594, false, 54, nullptr, nullptr, nullptr, false, false, 2}, // "listdepth"
     {595, false, 51, nullptr, nullptr, nullptr, false, false, 2}, // "listindent"
     {596, false, 54, nullptr, nullptr, nullptr, true, false, 2}, // "listindex"
     {596, true, 48, nullptr, nullptr, nullptr, true, false, 2}, // "listindex" effective
-    {550, false, 51, nullptr, nullptr, nullptr, true, false, 2}, // "firstindent"
-    {550, true, 51, nullptr, nullptr, nullptr, true, false, 2}, // "firstindent" effective
-    {599, false, 51, nullptr, nullptr, nullptr, true, false, 2}, // "leftindent"
-    {599, true, 51, nullptr, nullptr, nullptr, true, false, 2}, // "leftindent" effective
-    {600, false, 51, nullptr, nullptr, nullptr, true, false, 2}, // "rightindent"
-    {600, true, 51, nullptr, nullptr, nullptr, true, false, 2}, // "rightindent" effective
-    {597, false, 51, nullptr, nullptr, nullptr, true, false, 2}, // "spaceabove"
-    {597, true, 51, nullptr, nullptr, nullptr, true, false, 2}, // "spaceabove" effective
-    {598, false, 51, nullptr, nullptr, nullptr, true, false, 2}, // "spacebelow"
-    {598, true, 51, nullptr, nullptr, nullptr, true, false, 2}, // "spacebelow" effective
+    {550, false, 51, nullptr, ZT_CHUNK(GetParagraphNumber<0>, bool&, int16_t*&), ZT_CHUNK(SetParagraphNumber<0>, const int16_t*), true, false, 2}, // "firstindent"
+    {550, true, 51, nullptr, ZT_CHUNK(GetEffectiveParagraphNumber<0>, bool&, int16_t*&), nullptr, true, false, 2}, // "firstindent" effective
+    {599, false, 51, nullptr, ZT_CHUNK(GetParagraphNumber<1>, bool&, int16_t*&), ZT_CHUNK(SetParagraphNumber<1>, const int16_t*), true, false, 2}, // "leftindent"
+    {599, true, 51, nullptr, ZT_CHUNK(GetEffectiveParagraphNumber<1>, bool&, int16_t*&), nullptr, true, false, 2}, // "leftindent" effective
+    {600, false, 51, nullptr, ZT_CHUNK(GetParagraphNumber<2>, bool&, int16_t*&), ZT_CHUNK(SetParagraphNumber<2>, const int16_t*), true, false, 2}, // "rightindent"
+    {600, true, 51, nullptr, ZT_CHUNK(GetEffectiveParagraphNumber<2>, bool&, int16_t*&), nullptr, true, false, 2}, // "rightindent" effective
+    {597, false, 51, nullptr, ZT_CHUNK(GetParagraphNumber<3>, bool&, int16_t*&), ZT_CHUNK(SetParagraphNumber<3>, const int16_t*), true, false, 2}, // "spaceabove"
+    {597, true, 51, nullptr, ZT_CHUNK(GetEffectiveParagraphNumber<3>, bool&, int16_t*&), nullptr, true, false, 2}, // "spaceabove" effective
+    {598, false, 51, nullptr, ZT_CHUNK(GetParagraphNumber<4>, bool&, int16_t*&), ZT_CHUNK(SetParagraphNumber<4>, const int16_t*), true, false, 2}, // "spacebelow"
+    {598, true, 51, nullptr, ZT_CHUNK(GetEffectiveParagraphNumber<4>, bool&, int16_t*&), nullptr, true, false, 2}, // "spacebelow" effective
     {580, false, 60, nullptr, nullptr, nullptr, true, false, 2}, // "tabstops"
     {580, true, 60, nullptr, nullptr, nullptr, true, false, 2}, // "tabstops" effective
     {605, false, 60, nullptr, nullptr, nullptr, true, false, 2}, // "tabwidths"
@@ -171,7 +181,7 @@ const ZtPropertyTableRow kFieldRows[] = {
     {585, true, 45, nullptr, nullptr, nullptr, true, false, 2}, // "vgrid" effective
     {547, false, 50, nullptr, nullptr, nullptr, true, false, 2}, // "dontwrap"
     {547, true, 45, nullptr, nullptr, nullptr, true, false, 2}, // "dontwrap" effective
-    {270, false, 45, nullptr, nullptr, nullptr, false, false, 2}, // "hidden"
+    {270, false, 45, nullptr, ZT_CHUNK(GetHiddenOfParagraphs, bool&, bool&), ZT_CHUNK(SetHiddenOfParagraphs, bool), false, false, 2}, // "hidden"
     {590, false, 56, nullptr, nullptr, nullptr, false, false, 2}, // "metadata"
 };
 // clang-format on
@@ -185,6 +195,7 @@ const ZtPropertyTableRow kFieldRows[] = {
 #undef ZT_SET_RECORD_PART
 #undef ZT_GET_COUNTED
 #undef ZT_SET_COUNTED
+#undef ZT_CHUNK
 
 static_assert(sizeof(kFieldRows) / sizeof(kFieldRows[0]) == kZtFieldPropertyTableSize);
 

@@ -42,6 +42,17 @@ struct ZtObjectPartRef
     ZtObject* object;
     uint32_t part_id;
 };
+// The handle of a row of chunk kind 1 or 2: the object, the card, and the range of its text as
+// code-unit indexes [start, finish) over the whole text (each paragraph break counting one); for
+// array rows the key as well.
+struct ZtObjectChunkHandle
+{
+    ZtObject* object;
+    uint32_t part_id;
+    uint32_t start;
+    uint32_t finish;
+    ZtNameRef index;
+};
 struct ZtObjectIndexedHandle
 {
     ZtObject* object;
