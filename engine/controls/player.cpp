@@ -6,7 +6,6 @@
 #include <initializer_list>
 
 #include "engine/core/globals.h"
-#include "engine/graphics/image/density_image.h"
 #include "engine/objects/stack.h"
 #include "engine/system/system.h"
 
@@ -194,9 +193,21 @@ bool ZtPlayerIsUrl(ZtStringRef name)
     return false;
 }
 
+namespace {
+
+// A path from the root: "/" first, or a drive letter's ":" second.
+bool IsPathFromRoot(ZtStringRef name)
+{
+    uint32_t length = ZtStringGetLength(name);
+    return (length > 0 && ZtStringGetCharAtIndex(name, 0) == '/') ||
+           (length > 1 && ZtStringGetCharAtIndex(name, 1) == ':');
+}
+
+} // namespace
+
 bool ZtPlayer::ResolveFilePath(ZtStringRef name, ZtStringRef& r_path)
 {
-    if (ZtPathIsAbsolute(name) || ZtPlayerIsUrl(name)) {
+    if (IsPathFromRoot(name) || ZtPlayerIsUrl(name)) {
         r_path = ZtRetain(name);
         return true;
     }
