@@ -257,6 +257,29 @@ public:
                                    uint32_t start, uint32_t finish, bool& r_mixed, int16_t*& x_value);
     void SetParagraphNumberOfRange(ZtExecContext& context, uint32_t which, uint32_t card_id, uint32_t start,
                                    uint32_t finish, const int16_t* value);
+    // The tab stops of the paragraphs, as stops or as widths (each stop less the one before).
+    template <bool kWidths>
+    void GetTabsOfParagraphs(ZtExecContext& context, uint32_t card_id, uint32_t start, uint32_t finish,
+                             bool& r_mixed, uint32_t& r_count, int32_t*& r_values)
+    {
+        GetTabsOfRange(context, kWidths, false, card_id, start, finish, r_mixed, r_count, r_values);
+    }
+    template <bool kWidths>
+    void GetEffectiveTabsOfParagraphs(ZtExecContext& context, uint32_t card_id, uint32_t start, uint32_t finish,
+                                      bool& r_mixed, uint32_t& r_count, int32_t*& r_values)
+    {
+        GetTabsOfRange(context, kWidths, true, card_id, start, finish, r_mixed, r_count, r_values);
+    }
+    template <bool kWidths>
+    void SetTabsOfParagraphs(ZtExecContext& context, uint32_t card_id, uint32_t start, uint32_t finish,
+                             uint32_t count, const uint32_t* values)
+    {
+        SetTabsOfRange(context, kWidths, card_id, start, finish, count, values);
+    }
+    void GetTabsOfRange(ZtExecContext& context, bool widths, bool effective, uint32_t card_id, uint32_t start,
+                        uint32_t finish, bool& r_mixed, uint32_t& r_count, int32_t*& r_values);
+    void SetTabsOfRange(ZtExecContext& context, bool widths, uint32_t card_id, uint32_t start, uint32_t finish,
+                        uint32_t count, const uint32_t* values);
     void GetHiddenOfParagraphs(ZtExecContext& context, uint32_t card_id, uint32_t start, uint32_t finish,
                                bool& r_mixed, bool& r_hidden);
     void SetHiddenOfParagraphs(ZtExecContext& context, uint32_t card_id, uint32_t start, uint32_t finish,

@@ -16,6 +16,7 @@ void ZtBlock::operator delete(void* block) noexcept
 
 ZtParagraph::~ZtParagraph()
 {
+    if (m_tabs != nullptr) ZtMemoryDeleteArray(m_tabs);
     DeleteBlocks();
     if (m_text != nullptr) ZtValueRelease(m_text);
 }
@@ -194,4 +195,12 @@ bool ZtParagraph::Layout(ZtField*)
 {
     m_needs_layout = false;
     return false;
+}
+
+void ZtParagraph::SetTabs(uint16_t* tabs, uint16_t count)
+{
+    if (m_tabs != nullptr) ZtMemoryDeleteArray(m_tabs);
+    if (count == 0 && tabs != nullptr) ZtMemoryDeleteArray(tabs);
+    m_tabs = count != 0 ? tabs : nullptr;
+    m_tab_count = count != 0 ? count : 0;
 }

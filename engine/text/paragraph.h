@@ -162,6 +162,11 @@ public:
     int32_t GetTextAlign() const { return m_text_align; }
     void SetTextAlign(int32_t align) { m_text_align = int8_t(align); }
     void MarkForLayout() { m_needs_layout = true; }
+    // The paragraph's own tab stops (absolute, ascending; none: the field's apply). SetTabs takes
+    // the array over (from ZtMemoryNewArray; null with a count of 0 unsets).
+    uint16_t GetTabCount() const { return m_tab_count; }
+    const uint16_t* GetTabs() const { return m_tabs; }
+    void SetTabs(uint16_t* tabs, uint16_t count);
 
     // The span of the paragraph in field-wide indexes: its text's length plus one for its break, in
     // UTF-16 code units or, with `as_characters`, in characters (grapheme clusters). A paragraph
@@ -177,6 +182,8 @@ private:
     bool m_hilite = false;
     bool m_hidden = false;
     int8_t m_text_align = -1;
+    uint16_t m_tab_count = 0;
+    uint16_t* m_tabs = nullptr;
     uint32_t m_attribute_set = 0;
     int16_t m_attributes[kAttributeCount] = {};
 };

@@ -4,6 +4,7 @@
 // what changed inside the change bracket.
 
 #include <optional>
+#include <vector>
 
 #include "engine/graphics/image/text_style.h"
 #include "engine/script/exec_context.h"
@@ -455,4 +456,52 @@ void ZtField::GetHiddenOfParagraphs(ZtExecContext&, uint32_t card_id, uint32_t s
 void ZtField::SetHiddenOfParagraphs(ZtExecContext&, uint32_t card_id, uint32_t start, uint32_t finish, bool hidden)
 {
     SetParagraphs(*this, true, card_id, start, finish, [&](ZtParagraph& paragraph) { paragraph.SetHidden(hidden); });
+}
+
+void ZtField::GetTabsOfRange(ZtExecContext& context, bool widths, bool effective, uint32_t card_id, uint32_t start,
+                             uint32_t finish, bool& r_mixed, uint32_t& r_count, int32_t*& r_values)
+{
+    r_count = 0;
+    r_values = nullptr;
+    typedef std::vector<uint16_t> Stops;
+    Stops field_stops(GetTabs(), GetTabs() + GetTabCount());
+    std::optional<Stops> stops;
+    WalkParagraphs<Stops>(*this, card_id, start, finish,
+                          [&](ZtParagraph& paragraph) -> std::optional<Stops> {
+                              if (paragraph.GetTabCount() != 0)
+                                  return Stops(paragraph.GetTabs(), paragraph.GetTabs() + paragraph.GetTabCount());
+                              if (effective && !field_stops.empty()) return field_stops;
+                              return std::nullopt;
+                          },
+                          r_mixed, stops);
+    if (r_mixed || !stops || stops->empty()) return;
+    if (!ZtMemoryNewArray(uint32_t(stops->size()), r_values)) {
+        context.SetStatus(kZtExecStatusError);
+        return;
+    }
+    for (size_t i = 0; i < stops->size(); i++)
+        r_values[i] = int32_t((*stops)[i]) - (widths && i > 0 ? int32_t((*stops)[i - 1]) : 0);
+    r_count = uint32_t(stops->size());
+}
+
+void ZtField::SetTabsOfRange(ZtExecContext& context, bool widths, uint32_t card_id, uint32_t start, uint32_t finish,
+                             uint32_t count, const uint32_t* values)
+{
+    uint16_t* stops = nullptr;
+    uint16_t stop_count = 0;
+    ZtInterfaceTabStopsFromList(context, widths, values, count, stops, stop_count);
+    if (context.HasError()) return;
+    bool failed = false;
+    SetParagraphs(*this, true, card_id, start, finish, [&](ZtParagraph& paragraph) {
+        uint16_t* copy = nullptr;
+        if (stop_count != 0 && !ZtMemoryNewArray(stop_count, copy)) {
+            failed = true;
+            return;
+        }
+        for (uint32_t i = 0; i < stop_count; i++)
+            copy[i] = stops[i];
+        paragraph.SetTabs(copy, stop_count);
+    });
+    if (stops != nullptr) ZtMemoryDeleteArray(stops);
+    if (failed) context.SetStatus(kZtExecStatusError);
 }

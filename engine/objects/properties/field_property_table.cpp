@@ -161,10 +161,10 @@ const ZtPropertyTableRow kFieldRows[] = {
     {597, true, 51, nullptr, ZT_CHUNK(GetEffectiveParagraphNumber<3>, bool&, int16_t*&), nullptr, true, false, 2}, // "spaceabove" effective
     {598, false, 51, nullptr, ZT_CHUNK(GetParagraphNumber<4>, bool&, int16_t*&), ZT_CHUNK(SetParagraphNumber<4>, const int16_t*), true, false, 2}, // "spacebelow"
     {598, true, 51, nullptr, ZT_CHUNK(GetEffectiveParagraphNumber<4>, bool&, int16_t*&), nullptr, true, false, 2}, // "spacebelow" effective
-    {580, false, 60, nullptr, nullptr, nullptr, true, false, 2}, // "tabstops"
-    {580, true, 60, nullptr, nullptr, nullptr, true, false, 2}, // "tabstops" effective
-    {605, false, 60, nullptr, nullptr, nullptr, true, false, 2}, // "tabwidths"
-    {605, true, 60, nullptr, nullptr, nullptr, true, false, 2}, // "tabwidths" effective
+    {580, false, 60, nullptr, ZT_CHUNK(GetTabsOfParagraphs<false>, bool&, uint32_t&, int32_t*&), ZT_CHUNK(SetTabsOfParagraphs<false>, uint32_t, const uint32_t*), true, false, 2}, // "tabstops"
+    {580, true, 60, nullptr, ZT_CHUNK(GetEffectiveTabsOfParagraphs<false>, bool&, uint32_t&, int32_t*&), nullptr, true, false, 2}, // "tabstops" effective
+    {605, false, 60, nullptr, ZT_CHUNK(GetTabsOfParagraphs<true>, bool&, uint32_t&, int32_t*&), ZT_CHUNK(SetTabsOfParagraphs<true>, uint32_t, const uint32_t*), true, false, 2}, // "tabwidths"
+    {605, true, 60, nullptr, ZT_CHUNK(GetEffectiveTabsOfParagraphs<true>, bool&, uint32_t&, int32_t*&), nullptr, true, false, 2}, // "tabwidths" effective
     {604, false, 57, kZtInterfaceFieldTabAlignmentsTypeInfo, nullptr, nullptr, true, false, 2}, // "tabalign"
     {604, true, 57, kZtInterfaceFieldTabAlignmentsTypeInfo, nullptr, nullptr, true, false, 2}, // "tabalign" effective
     {273, false, 53, nullptr, nullptr, nullptr, true, false, 2}, // "borderwidth"

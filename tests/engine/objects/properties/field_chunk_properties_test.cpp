@@ -27,6 +27,8 @@ enum : uint32_t
     kSpaceAbove = 597,
     kSpaceBelow = 598,
     kHidden = 270,
+    kTabStops = 580,
+    kTabWidths = 605,
 };
 
 class FieldChunkProperties : public ::testing::Test
@@ -143,6 +145,27 @@ TEST_F(FieldChunkProperties, ParagraphValuesOwnAndEffective)
     EXPECT_EQ(Get(2, kHidden, 0, 7), "true");
     EXPECT_EQ(Set(2, kHidden, 4, 5, "false"), "ok");
     EXPECT_EQ(Get(2, kHidden, 0, 7), "mixed");
+}
+
+TEST_F(FieldChunkProperties, TabStopsOfParagraphs)
+{
+    field.AddParagraph("one");
+    field.AddParagraph("two");
+    EXPECT_EQ(Set(2, kTabStops, 0, 1, "10,40,30"), "ok");
+    EXPECT_EQ(Get(2, kTabStops, 0, 1), "10,40,70");
+    EXPECT_EQ(Get(2, kTabWidths, 0, 1), "10,30,30");
+    EXPECT_EQ(Get(2, kTabStops, 4, 5), "");
+    EXPECT_EQ(Get(2, kTabStops, 0, 7), "mixed");
+    uint32_t field_stops[] = {20};
+    ZtExecContext context;
+    field.SetTabStopsOrWidths(context, false, 1, field_stops);
+    EXPECT_EQ(Get(2, kTabStops, 4, 5, true), "20") << "a paragraph without stops has the field's";
+    // Widths that sum beyond 16 bits would give stops that go backwards.
+    EXPECT_EQ(Set(2, kTabWidths, 0, 1, "40000,40000"), "status 0");
+    EXPECT_EQ(Set(2, kTabStops, 0, 1, "70000"), "status 0");
+    EXPECT_EQ(Get(2, kTabStops, 0, 1), "10,40,70") << "a refused list changes nothing";
+    EXPECT_EQ(Set(2, kTabStops, 0, 1, ""), "ok");
+    EXPECT_EQ(Get(2, kTabStops, 0, 1), "") << "no stops unsets";
 }
 
 TEST_F(FieldChunkProperties, LocalChangesRedrawTheirBandGlobalOnesLayEverythingOut)
