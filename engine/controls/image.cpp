@@ -55,7 +55,7 @@ void ZtImage::EndSelection()
 
 void ZtImage::NotifyReferrers() {}
 
-void ZtImage::LayerRedrawAll() {}
+
 
 void ZtImage::SetImageRep(ZtImageRep* rep)
 {
@@ -77,7 +77,7 @@ void ZtImage::SetCurrentFrame(int32_t index)
     if (index == m_current_frame) return;
     m_current_frame = int16_t(index);
     NotifyReferrers();
-    if (m_open_count != 0) LayerRedrawAll();
+    if (GetOpenCount() != 0) LayerRedrawAll();
 }
 
 void ZtImage::AdvanceFrame()
@@ -201,7 +201,7 @@ bool ZtImage::CompressEditedBitmap()
 
 bool ZtImage::StopEditing()
 {
-    if (m_open_count == 0) return false;
+    if (GetOpenCount() == 0) return false;
     if (m_rep != nullptr && m_rep->GetType() == kZtImageRepTypeMutable) {
         CompressEditedBitmap();
         m_state &= ~kZtImageStateEditing;
@@ -214,7 +214,7 @@ bool ZtImage::EndEdit()
 {
     if (m_edit_nesting == 0) return false;
     if (g_screen != nullptr) g_screen->CancelMessages(this, ZtNAME("internal"), nullptr);
-    if (m_open_count != 0) StopEditing();
+    if (GetOpenCount() != 0) StopEditing();
     m_edit_nesting--;
     return true;
 }
@@ -238,7 +238,7 @@ void ZtImage::ResizeToRep()
         if ((m_flags & kZtImageFlagPreload) != 0 || g_imageForcePreload) PreloadFirstFrame();
         bool t_moved = t_new.x != t_old.x || t_new.y != t_old.y || t_new.width != t_old.width ||
                        t_new.height != t_old.height;
-        if (m_open_count != 0 && t_moved) LayerNotifyRectChanged(t_old);
+        if (GetOpenCount() != 0 && t_moved) LayerNotifyRectChanged(t_old);
         if (m_rep->GetFrameCount() > 1) {
             m_remaining_repeats = m_repeat_count;
             m_state |= kZtImageStateAnimationNeeded;
@@ -266,4 +266,89 @@ bool ZtImage::PreloadFirstFrame()
     if (!m_rep->LockImageFrame(0, t_scale, t_frame)) return false;
     m_rep->UnlockImageFrame(0, t_frame);
     return true;
+}
+
+// ---- What the property accessors need of the image.
+
+void ZtImage::GetGeometry(uint32_t& r_width, uint32_t& r_height)
+{
+    if (GetSourceGeometry(r_width, r_height)) return;
+    ZtRectangle rectangle = GetRect();
+    r_width = rectangle.width;
+    r_height = rectangle.height;
+}
+
+bool ZtImage::LockBitmap(ZtImageBitmap*& r_bitmap)
+{
+    uint32_t frame = m_current_frame > 0 ? uint32_t(m_current_frame) : 0;
+    return m_rep != nullptr && m_rep->LockBitmapFrame(frame, 1.0, r_bitmap);
+}
+
+void ZtImage::UnlockBitmap(ZtImageBitmap* bitmap)
+{
+    uint32_t frame = m_current_frame > 0 ? uint32_t(m_current_frame) : 0;
+    if (m_rep != nullptr) m_rep->UnlockBitmapFrame(frame, bitmap);
+}
+
+bool ZtImage::GetEditableBitmap(ZtImageBitmap*& r_bitmap)
+{
+    ZtImageBitmap* frame;
+    if (!LockBitmap(frame)) return false;
+    bool ok = ZtImageBitmapCopy(frame, r_bitmap);
+    UnlockBitmap(frame);
+    return ok;
+}
+
+bool ZtImage::SetBitmap(const ZtImageBitmap* bitmap, double)
+{
+    ZtDataRef pixels = nullptr;
+    if (!ZtDataCreateWithBytes(reinterpret_cast<const uint8_t*>(bitmap->pixels),
+                               uint32_t(size_t(bitmap->height) * bitmap->stride), pixels))
+        return false;
+    ZtImageRep* rep = nullptr;
+    bool ok = ZtImageRepCreateWithPixels(pixels, bitmap->width, bitmap->height, kZtImagePixelFormatBGRA, false, rep);
+    ZtValueRelease(pixels);
+    if (!ok) return false;
+    SetImageRep(rep);
+    rep->Release();
+    m_current_frame = 0;
+    m_changed = true;
+    return true;
+}
+
+void ZtImage::Refresh()
+{
+    ResizeToRep();
+    EndEdit();
+    NotifyReferrers();
+    LayerRedrawAll();
+}
+
+void ZtImage::SetFileName(ZtStringRef name)
+{
+    if (ZtStringGetLength(name) == 0) {
+        SetImageRep(nullptr);
+        m_current_frame = 0;
+        NotifyReferrers();
+        m_flags &= ~kZtImageFlagHasFileName;
+        ZtValueRelease(m_file_name);
+        m_file_name = ZtRetain(kZtEmptyString);
+        return;
+    }
+    // A file that cannot be read gives no content; the name is kept all the same.
+    ZtImageRep* rep = nullptr;
+    uint32_t width, height;
+    if (ZtImageRepGetReferenced(name, rep) && !rep->GetGeometry(width, height)) {
+        rep->Release();
+        rep = nullptr;
+    }
+    SetImageRep(rep);
+    if (rep != nullptr) rep->Release();
+    m_current_frame = 0;
+    m_flags |= kZtImageFlagHasFileName;
+    ZtStringRef copy = nullptr;
+    if (ZtStringCopy(name, copy)) {
+        ZtValueRelease(m_file_name);
+        m_file_name = copy;
+    }
 }

@@ -8,7 +8,7 @@
 
 #include "engine/graphics/layer/geometry.h"
 #include "engine/graphics/layer/raster.h"
-#include "engine/objects/object.h"
+#include "engine/objects/control.h"
 
 class ZtImageRep;
 struct ZtImageBitmap;
@@ -26,6 +26,11 @@ enum : uint32_t
     kZtImageFlagPreload = 0x1000000,             // decode the first frame as soon as the content is set
     kZtImageFlagLockLocation = 0x8000000,        // "lockloc": the rectangle keeps its place and size
     kZtImageStateEditing = 0x400000,             // an edited bitmap is the content
+    kZtImageFlagHasFileName = 0x10000,           // the content is the file "filename" names
+    kZtImageFlagPalindrome = 0x200000,           // "palindromeframes"
+    kZtImageFlagConstantMask = 0x2000000,        // "constantmask"
+    kZtImageFlagRotated = 0x4000000,             // the angle is not 0
+    kZtImageStateMagnified = 0x4000,             // "magnify"
 };
 
 // While set, fitting an image to its content also decodes its first frame (the conversion of images
@@ -34,11 +39,14 @@ extern bool g_imageForcePreload;
 
 struct ZtCompressedBitmap;
 
-class ZtImage : public ZtObject
+class ZtImage : public ZtControl
 {
 public:
     ZtImage() = default;
     ~ZtImage() override;
+
+    uint32_t GetType() const override { return 53; }
+    const char* GetTypeName() const override { return "image"; }
 
     // Ends the image's paint edit when one is in progress.
     virtual void EndPaintEdit();
@@ -64,8 +72,6 @@ public:
 
     // Tells the objects that use the image (icons, patterns) that it changed; nothing here.
     virtual void NotifyReferrers();
-    // Redraws the whole image on its card; nothing here.
-    virtual void LayerRedrawAll();
 
     // The content's natural size; false without content.
     bool GetSourceGeometry(uint32_t& r_width, uint32_t& r_height);
@@ -101,13 +107,91 @@ public:
     static bool RenderTransformed(ZtGImageRef image, const ZtGAffineTransform& transform, uint32_t filter,
                                   const uint32_t* target_size, ZtImageBitmap*& r_bitmap);
 
+    // ---- What the property accessors need of the image (the least of it while the image control
+    // has no paint buffers).
+    // The size the image shows: its content's natural size, else its rectangle's.
+    void GetGeometry(uint32_t& r_width, uint32_t& r_height);
+    // The current frame as a bitmap to read (locked in the content; unlock it again). False
+    // without content or when it cannot be decoded.
+    bool LockBitmap(ZtImageBitmap*& r_bitmap);
+    void UnlockBitmap(ZtImageBitmap* bitmap);
+    // A copy of the current frame for the caller to change and destroy; false without content.
+    bool GetEditableBitmap(ZtImageBitmap*& r_bitmap);
+    // Makes a copy of `bitmap` the content, at `scale` pixels a point.
+    bool SetBitmap(const ZtImageBitmap* bitmap, double scale);
+    // Brings the rectangle and the animation up to date with the content and redraws.
+    void Refresh();
+    // Shows the file `name` (relative to the image's stack; the empty name drops the content).
+    void SetFileName(ZtStringRef name);
+
+    // ---- The image property table's accessors (properties/image_properties.cpp).
+    const ZtPropertyTable* GetPropertyTable() const override;
+    void GetXHot(ZtExecContext& context, int16_t& r_value);
+    void SetXHot(ZtExecContext& context, int16_t value);
+    void GetYHot(ZtExecContext& context, int16_t& r_value);
+    void SetYHot(ZtExecContext& context, int16_t value);
+    void GetHotSpot(ZtExecContext& context, ZtPoint& r_value);
+    void SetHotSpot(ZtExecContext& context, ZtPoint value);
+    void GetFileName(ZtExecContext& context, ZtNameRef& r_name);
+    void SetFileName(ZtExecContext& context, ZtNameRef name);
+    void GetAlwaysBuffer(ZtExecContext& context, bool& r_value);
+    void SetAlwaysBuffer(ZtExecContext& context, bool value);
+    void GetPixmapId(ZtExecContext& context, uint32_t*& x_id);
+    void SetPixmapId(ZtExecContext& context, const uint32_t* id);
+    void GetDontDither(ZtExecContext& context, bool& r_value);
+    void SetDontDither(ZtExecContext& context, bool value);
+    void GetMagnify(ZtExecContext& context, bool& r_value);
+    void SetMagnify(ZtExecContext& context, bool value);
+    void GetSize(ZtExecContext& context, uint32_t& r_size);
+    void GetCurrentFrame(ZtExecContext& context, uint32_t& r_frame);
+    void SetCurrentFrame(ZtExecContext& context, uint32_t frame);
+    void GetFrameCount(ZtExecContext& context, int16_t& r_count);
+    void GetPalindromeFrames(ZtExecContext& context, bool& r_value);
+    void SetPalindromeFrames(ZtExecContext& context, bool value);
+    void GetConstantMask(ZtExecContext& context, bool& r_value);
+    void SetConstantMask(ZtExecContext& context, bool value);
+    void GetRepeatCount(ZtExecContext& context, int16_t& r_count);
+    void SetRepeatCount(ZtExecContext& context, int16_t count);
+    void GetFormattedHeight(ZtExecContext& context, int16_t& r_height);
+    void GetFormattedWidth(ZtExecContext& context, int16_t& r_width);
+    void GetText(ZtExecContext& context, ZtDataRef& r_data);
+    void SetText(ZtExecContext& context, ZtDataRef data);
+    void GetImageData(ZtExecContext& context, ZtDataRef& r_data);
+    void SetImageData(ZtExecContext& context, ZtDataRef data);
+    void GetMaskData(ZtExecContext& context, ZtDataRef& r_data);
+    void SetMaskData(ZtExecContext& context, ZtDataRef data);
+    void GetAlphaData(ZtExecContext& context, ZtDataRef& r_data);
+    void SetAlphaData(ZtExecContext& context, ZtDataRef data);
+    void GetResizeQuality(ZtExecContext& context, int32_t& r_quality);
+    void SetResizeQuality(ZtExecContext& context, int32_t quality);
+    void GetPaintCompression(ZtExecContext& context, int32_t& r_compression);
+    void GetAngle(ZtExecContext& context, int16_t& r_angle);
+    void SetAngle(ZtExecContext& context, int16_t angle);
+    void GetCenterRectangle(ZtExecContext& context, ZtRectangle*& x_rectangle);
+    void SetCenterRectangle(ZtExecContext& context, const ZtRectangle* rectangle);
+    void GetMetadata(ZtExecContext& context, ZtArrayRef& r_metadata);
+    void GetMetadataElement(ZtExecContext& context, ZtNameRef key, ZtValueRef& r_value);
+
+    // The alpha or mask form of the data getters and setters.
+    void GetAlphaOrMaskData(ZtExecContext& context, bool mask, ZtDataRef& r_data);
+    void SetAlphaOrMaskData(ZtExecContext& context, bool mask, ZtDataRef data);
+
+    // Overrides of the object's setters: the image's users are told.
+    void SetVisible(ZtExecContext& context, uint32_t part_id, bool visible) override;
+    void SetInk(ZtExecContext& context, int32_t ink) override;
+    void SetBlendLevel(ZtExecContext& context, uint16_t level) override;
+
     uint32_t m_flags = 0;
     uint32_t m_state = 0;
+    int16_t m_xhot = 1;
+    int16_t m_yhot = 1;
+    uint16_t m_angle = 0;
+    // Left, top, right, bottom; unset while left and top are -32768.
+    int16_t m_center_rect[4] = {-32768, -32768, -1, -1};
     int16_t m_current_frame = 0;
     int16_t m_repeat_count = 0;
     int16_t m_remaining_repeats = 0;
     bool m_palindrome_frames = false;
-    uint32_t m_open_count = 0;
     // 0 normal, 1 good, 2 best, as the "resizequality" property sets it.
     uint8_t m_resize_quality = 0;
     // Levels of editing opened by ResizeToRep and closed by EndEdit.

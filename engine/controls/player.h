@@ -1,23 +1,218 @@
-// Players: controls that show a movie through a native player. The engine keeps a list of players
-// (g_players) so that a tool change reaches them all. This holds that list; the controls complete
-// the rest.
+// Players: controls that show a movie or play a sound through a media layer. The engine keeps a
+// list of players (g_players) so that a tool change reaches them all. The media operations here
+// answer as a player without a movie does (the null media layer: no movie, time scale 1000, no
+// tracks, nodes or hot spots); a media layer overrides them.
 #pragma once
 
-#include "engine/objects/object.h"
+#include "engine/objects/control.h"
+#include "engine/script/exec_value.h"
 
-class ZtPlayer : public ZtObject
+// Bits of a player's flags word (on top of the object's own: visible 0x800, traversal 0x2000).
+enum : uint32_t
+{
+    kZtPlayerFlagAlwaysBuffer = 0x8000,
+    kZtPlayerFlagDontRefresh = 0x10000,
+    kZtPlayerFlagShowController = 0x20000,
+    kZtPlayerFlagShowBadge = 0x40000,
+    kZtPlayerFlagLooping = 0x80000,
+    kZtPlayerFlagPlaySelection = 0x100000,
+    kZtPlayerFlagShowSelection = 0x200000,
+};
+
+// Bits of a player's state word.
+enum : uint32_t
+{
+    kZtPlayerStateMovieOpen = 0x2000,
+    kZtPlayerStateStopped = 0x8000,
+};
+
+// The records the media layer lists ("Multimedia.Track", "Multimedia.QTVRNode",
+// "Multimedia.QTVRHotSpot", "Multimedia.QTVRConstraints").
+struct ZtPlayerTrack
+{
+    int32_t id;
+    ZtStringRef name;
+    int32_t offset;
+    int32_t duration;
+};
+struct ZtPlayerNode
+{
+    int32_t id;
+    uint32_t kind; // 0 panorama, any other an object
+};
+struct ZtPlayerHotSpot
+{
+    uint16_t id;
+    uint32_t kind; // 0 link, 1 url, 2 undefined
+};
+struct ZtPlayerConstraints
+{
+    float pan_minimum, pan_maximum;
+    float tilt_minimum, tilt_maximum;
+    float zoom_minimum, zoom_maximum;
+};
+
+class ZtPlayer : public ZtControl
 {
 public:
     ZtPlayer() = default;
     // Leaves the list of players.
     ~ZtPlayer() override;
 
+    uint32_t GetType() const override { return 52; }
+    const char* GetTypeName() const override { return "player"; }
+
     // Joins the front of the list of players (nothing when listed already), and leaves it.
     void AddToPlayerList();
     void RemoveFromPlayerList();
     ZtPlayer* GetNextPlayer() const { return m_next_player; }
 
+    // ---- Media operations (the null media layer's answers).
+    virtual uint32_t GetDuration();
+    virtual uint32_t GetTimeScale();
+    virtual uint32_t GetCurrentTime();
+    virtual void SetCurrentTime(uint32_t time, bool notify);
+    virtual void ApplySelection();
+    virtual void SetLooping(bool looping);
+    virtual void ApplyPlayRate();
+    virtual void SetShowBadge(bool show);
+    virtual void SetShowController(bool show);
+    virtual void SetShowSelection(bool show);
+    virtual void SetPlaySelection(bool play);
+    virtual bool IsPaused();
+    virtual void SetPaused(bool paused);
+    virtual bool IsControllerActive();
+    virtual void SyncController();
+    virtual void SyncTraversal();
+    virtual void HideMovie();
+    virtual ZtRectangle GetMovieRect();
+    virtual void ApplyLoudness();
+    virtual uint32_t GetMediaTypes();
+    virtual uint32_t QueryCurrentNode();
+    virtual bool SetCurrentNode(uint32_t node);
+    virtual double GetPan();
+    virtual bool SetPan(double pan);
+    virtual double GetTilt();
+    virtual bool SetTilt(double tilt);
+    virtual double GetZoom();
+    virtual bool SetZoom(double zoom);
+    virtual uint32_t GetTrackCount();
+    virtual int32_t GetMovieControllerId();
+    virtual void SetMovieControllerId(int32_t id);
+    virtual bool GetDontUseQT();
+    virtual void SetDontUseQT(bool dont);
+    // The lists, arrays from ZtMemoryNewArray (track names retained) for the caller to free; false
+    // when memory runs out.
+    virtual bool ListTracks(ZtPlayerTrack*& r_tracks, uint32_t& r_count);
+    virtual bool ListNodes(ZtPlayerNode*& r_nodes, uint32_t& r_count);
+    virtual bool ListHotspots(ZtPlayerHotSpot*& r_hotspots, uint32_t& r_count);
+    virtual void GetConstraints(ZtPlayerConstraints& r_constraints);
+    virtual bool GetEnabledTracks(uint32_t*& r_tracks, uint32_t& r_count);
+    virtual void SetEnabledTracks(const uint32_t* tracks, uint32_t count);
+    // Keeps the callbacks text (the media layer reads its messages from it).
+    virtual void SetCallbacks(ZtStringRef callbacks);
+    // Opens the file or URL `name` names (Algorithms of ResolveFilePath); the empty name closes.
+    virtual void SetFileName(ZtStringRef name);
+
+    // The file a player opens for `name`: a path from the root or a URL as it is, else the file of
+    // that name in the folder of the player's stack file, else in the current folder; false when
+    // there is none (and nothing is given).
+    bool ResolveFilePath(ZtStringRef name, ZtStringRef& r_path);
+
+    // ---- The player property table's accessors (properties/player_properties.cpp).
+    const ZtPropertyTable* GetPropertyTable() const override;
+    void GetFileName(ZtExecContext& context, ZtNameRef& r_name);
+    void SetFileName(ZtExecContext& context, ZtNameRef name);
+    void GetDontRefresh(ZtExecContext& context, bool& r_value);
+    void SetDontRefresh(ZtExecContext& context, bool value);
+    void GetCurrentTime(ZtExecContext& context, uint32_t& r_time);
+    void SetCurrentTime(ZtExecContext& context, uint32_t time);
+    void GetLoadedTime(ZtExecContext& context, uint32_t& r_time);
+    void GetDuration(ZtExecContext& context, uint32_t& r_duration);
+    void GetLooping(ZtExecContext& context, bool& r_value);
+    void SetLooping(ZtExecContext& context, bool value);
+    void GetPaused(ZtExecContext& context, bool& r_value);
+    void SetPaused(ZtExecContext& context, bool value);
+    void GetAlwaysBuffer(ZtExecContext& context, bool& r_value);
+    void SetAlwaysBuffer(ZtExecContext& context, bool value);
+    void GetPlayRate(ZtExecContext& context, double& r_rate);
+    void SetPlayRate(ZtExecContext& context, double rate);
+    void GetStartTime(ZtExecContext& context, uint32_t*& x_time);
+    void SetStartTime(ZtExecContext& context, const uint32_t* time);
+    void GetEndTime(ZtExecContext& context, uint32_t*& x_time);
+    void SetEndTime(ZtExecContext& context, const uint32_t* time);
+    void GetShowBadge(ZtExecContext& context, bool& r_value);
+    void SetShowBadge(ZtExecContext& context, bool value);
+    void GetShowController(ZtExecContext& context, bool& r_value);
+    void SetShowController(ZtExecContext& context, bool value);
+    void GetPlaySelection(ZtExecContext& context, bool& r_value);
+    void SetPlaySelection(ZtExecContext& context, bool value);
+    void GetShowSelection(ZtExecContext& context, bool& r_value);
+    void SetShowSelection(ZtExecContext& context, bool value);
+    void GetCallbacks(ZtExecContext& context, ZtStringRef& r_callbacks);
+    void SetCallbacks(ZtExecContext& context, ZtStringRef callbacks);
+    void GetMovieControllerId(ZtExecContext& context, int32_t& r_id);
+    void SetMovieControllerId(ZtExecContext& context, int32_t id);
+    void GetMediaTypes(ZtExecContext& context, uint32_t& r_types);
+    void GetCurrentNode(ZtExecContext& context, uint32_t& r_node);
+    void SetCurrentNode(ZtExecContext& context, uint32_t node);
+    void GetPan(ZtExecContext& context, double& r_pan);
+    void SetPan(ZtExecContext& context, double pan);
+    void GetTilt(ZtExecContext& context, double& r_tilt);
+    void SetTilt(ZtExecContext& context, double tilt);
+    void GetZoom(ZtExecContext& context, double& r_zoom);
+    void SetZoom(ZtExecContext& context, double zoom);
+    void GetTracks(ZtExecContext& context, ZtStringRef& r_tracks);
+    void GetTrackCount(ZtExecContext& context, uint32_t& r_count);
+    void GetNodes(ZtExecContext& context, ZtStringRef& r_nodes);
+    void GetHotspots(ZtExecContext& context, ZtStringRef& r_hotspots);
+    void GetConstraints(ZtExecContext& context, void* r_constraints);
+    void GetEnabledTracks(ZtExecContext& context, uint32_t& r_count, int32_t*& r_tracks);
+    void SetEnabledTracks(ZtExecContext& context, uint32_t count, const uint32_t* tracks);
+    void GetPlayLoudness(ZtExecContext& context, uint32_t& r_loudness);
+    void SetPlayLoudness(ZtExecContext& context, uint32_t loudness);
+    void GetTimeScale(ZtExecContext& context, uint32_t& r_scale);
+    void GetFormattedHeight(ZtExecContext& context, int32_t& r_height);
+    void GetFormattedWidth(ZtExecContext& context, int32_t& r_width);
+    void GetDontUseQT(ZtExecContext& context, bool& r_value);
+    void SetDontUseQT(ZtExecContext& context, bool value);
+
+    // Overrides of the object's setters.
+    void SetShowBorder(ZtExecContext& context, bool show) override;
+    void SetBorderWidth(ZtExecContext& context, uint16_t width) override;
+    void SetVisible(ZtExecContext& context, uint32_t part_id, bool visible) override;
+    void SetTraversalOn(ZtExecContext& context, bool on) override;
+
+protected:
+    // The redraw step of the setters: the whole player when it is open and visible.
+    void RedrawStep();
+
+    ZtStringRef m_file_name = nullptr;
+    ZtStringRef m_callbacks = nullptr;
+    // In the movie's time units; both -1 while there is no selection.
+    int32_t m_start_time = -1;
+    int32_t m_end_time = -1;
+    double m_play_rate = 1.0;
+    uint32_t m_loudness = 100;
+
 private:
     ZtPlayer* m_next_player = nullptr;
     bool m_listed = false;
 };
+
+// Whether `name` begins with "http://", "https://", "ftp://" or "file://" (caseless).
+bool ZtPlayerIsUrl(ZtStringRef name);
+
+// The records as text, one formatted record a line; each record is freed after it is formatted. A
+// record that does not format ends the list with the context in error.
+void ZtPlayerFormatRecordList(ZtExecContext& context, const ZtExecCustomType* type, void* records, uint32_t count,
+                              ZtNativeChar delimiter, ZtStringRef& r_text);
+
+// The callbacks of the media layer's record types.
+void ZtMultimediaTrackFormat(ZtExecContext& context, const void* value, ZtStringRef& r_text);
+void ZtMultimediaTrackFree(ZtExecContext& context, void* value);
+void ZtMultimediaQTVRNodeFormat(ZtExecContext& context, const void* value, ZtStringRef& r_text);
+void ZtMultimediaQTVRHotSpotFormat(ZtExecContext& context, const void* value, ZtStringRef& r_text);
+void ZtMultimediaQTVRConstraintsFormat(ZtExecContext& context, const void* value, ZtStringRef& r_text);
+void ZtMultimediaRecordParse(ZtExecContext& context, ZtStringRef text, void* r_value);
+void ZtMultimediaRecordFree(ZtExecContext& context, void* value);

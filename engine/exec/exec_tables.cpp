@@ -6,12 +6,14 @@
 #include <cstring>
 
 #include "engine/core/number_reader.h"
+#include "engine/controls/player.h"
 #include "engine/exec/engine.h"
 #include "engine/exec/interface/stack_file_version.h"
 #include "engine/graphics/image/text_style.h"
 #include "engine/objects/control.h"
 #include "engine/objects/properties/stack_property_table.h"
 #include "engine/script/exec_context.h"
+#include "engine/text/field.h"
 
 const ZtExecModuleRecordCount kZtExecModuleRecordCounts[] = {
     {"Interface", 473}, {"Filters", 14},    {"Network", 40},  {"Strings", 79},  {"Engine", 111},
@@ -620,17 +622,22 @@ const ZtExecCustomType kEngineNumberFormatType = {"Engine.NumberFormat", sizeof(
 const ZtExecCustomType kInterfaceDecorationType = {"Interface.Decoration", sizeof(ZtInterfaceDecorationValue),
                                                    ZtInterfaceDecorationParse, ZtInterfaceDecorationFormat,
                                                    ZtInterfaceDecorationFree};
-const ZtExecCustomType kInterfaceFieldRangesType = {"Interface.FieldRanges", Widened(8), nullptr, nullptr,
-                                                    nullptr};
-const ZtExecCustomType kInterfaceFieldTabAlignmentsType = {"Interface.FieldTabAlignments", Widened(8),
-                                                           nullptr, nullptr, nullptr};
-const ZtExecCustomType kMultimediaQTVRConstraintsType = {"Multimedia.QTVRConstraints", Widened(24), nullptr,
-                                                         nullptr, nullptr};
-const ZtExecCustomType kMultimediaTrackType = {"Multimedia.Track", Widened(16), nullptr, nullptr, nullptr};
-const ZtExecCustomType kMultimediaQTVRNodeType = {"Multimedia.QTVRNode", Widened(8), nullptr, nullptr,
-                                                  nullptr};
-const ZtExecCustomType kMultimediaQTVRHotSpotType = {"Multimedia.QTVRHotSpot", Widened(8), nullptr, nullptr,
-                                                     nullptr};
+const ZtExecCustomType kInterfaceFieldRangesType = {"Interface.FieldRanges", sizeof(ZtFieldRanges),
+                                                    ZtFieldRangesParse, ZtFieldRangesFormat, ZtFieldRangesFree};
+const ZtExecCustomType kInterfaceFieldTabAlignmentsType = {"Interface.FieldTabAlignments",
+                                                           sizeof(ZtFieldTabAlignments), ZtFieldTabAlignmentsParse,
+                                                           ZtFieldTabAlignmentsFormat, ZtFieldTabAlignmentsFree};
+const ZtExecCustomType kMultimediaQTVRConstraintsType = {
+    "Multimedia.QTVRConstraints", sizeof(ZtPlayerConstraints), ZtMultimediaRecordParse,
+    ZtMultimediaQTVRConstraintsFormat, ZtMultimediaRecordFree};
+const ZtExecCustomType kMultimediaTrackType = {"Multimedia.Track", sizeof(ZtPlayerTrack), ZtMultimediaRecordParse,
+                                               ZtMultimediaTrackFormat, ZtMultimediaTrackFree};
+const ZtExecCustomType kMultimediaQTVRNodeType = {"Multimedia.QTVRNode", sizeof(ZtPlayerNode),
+                                                  ZtMultimediaRecordParse, ZtMultimediaQTVRNodeFormat,
+                                                  ZtMultimediaRecordFree};
+const ZtExecCustomType kMultimediaQTVRHotSpotType = {"Multimedia.QTVRHotSpot", sizeof(ZtPlayerHotSpot),
+                                                     ZtMultimediaRecordParse, ZtMultimediaQTVRHotSpotFormat,
+                                                     ZtMultimediaRecordFree};
 const ZtExecCustomType kInterfaceButtonIconType = {"Interface.ButtonIcon", Widened(8), nullptr, nullptr,
                                                    nullptr};
 const ZtExecCustomType kPrinterPrintDeviceOutputType = {"Printer.PrintDeviceOutput", Widened(8), nullptr,

@@ -902,7 +902,7 @@ public:
     void GetSelected(ZtExecContext& context, bool& r_selected);
     void SetSelected(ZtExecContext& context, bool selected);
     void GetTraversalOn(ZtExecContext& context, bool& r_on);
-    void SetTraversalOn(ZtExecContext& context, bool on);
+    virtual void SetTraversalOn(ZtExecContext& context, bool on);
     void GetInk(ZtExecContext& context, int32_t& r_ink);
     virtual void SetInk(ZtExecContext& context, int32_t ink);
     void GetCantSelect(ZtExecContext& context, bool& r_cant);

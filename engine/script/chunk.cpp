@@ -1647,7 +1647,7 @@ bool ZtChunk::AccessTextProperty(ZtExecContext& context, uint32_t property, ZtNa
         context.Throw(set ? kErrorSetProperty : kErrorGetProperty);
         return false;
     }
-    ZtObjectChunkHandle handle{range.object, range.part, is_array ? index : nullptr, range.start, range.finish};
+    ZtObjectChunkHandle handle{range.object, range.part, range.start, range.finish, is_array ? index : nullptr};
     if (set)
         ZtExecStoreProperty(context, *row, &handle, *x_value);
     else

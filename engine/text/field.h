@@ -1,6 +1,8 @@
 // Fields: controls that hold editable, styled text in paragraphs. This holds the part the engine
-// core and the script layer use (the message box writes its text into a field); the field and text
-// engine completes it with paragraphs, layout, selection and styles.
+// core, the script layer and the field's property accessors use; the field and text engine
+// completes it with paragraphs, layout, selection and styles. The text engine's operations that
+// the accessors call are virtual here with the least behaviour a field without laid-out text has,
+// so that the text engine and test doubles can answer them.
 #pragma once
 
 #include "engine/objects/control.h"
@@ -40,6 +42,81 @@ enum ZtFieldUndoStep : uint32_t
 {
     kZtFieldUndoStepPaste = 1,
     kZtFieldUndoStepMove = 2,
+};
+
+// Bits of a field's flags word (on top of the object's own: border 0x20, opaque 0x40, shadow 0x80,
+// threeD 0x100, disabled 0x1000, traversal 0x2000).
+enum : uint32_t
+{
+    kZtFieldFlagVGrid = 0x1,
+    kZtFieldFlagHGrid = 0x2,
+    kZtFieldFlagShowBorder = 0x20,
+    kZtFieldFlagOpaque = 0x40,
+    kZtFieldFlagShadow = 0x80,
+    kZtFieldFlagThreeD = 0x100,
+    kZtFieldFlagAlignMask = 0x600,
+    kZtFieldFlagAutoTab = 0x4000,
+    kZtFieldFlagDontSearch = 0x8000,
+    kZtFieldFlagDontWrap = 0x10000,
+    kZtFieldFlagFixedLineHeight = 0x20000,
+    kZtFieldFlagLockText = 0x40000,
+    kZtFieldFlagShowLines = 0x80000,
+    kZtFieldFlagSharedText = 0x100000,
+    kZtFieldFlagListBehavior = 0x200000,
+    kZtFieldFlagHScrollbar = 0x400000,
+    kZtFieldFlagVScrollbar = 0x800000,
+    kZtFieldFlagMultipleHilites = 0x1000000,
+    kZtFieldFlagNonContiguousHilites = 0x2000000,
+    kZtFieldFlagHasTabStops = 0x4000000,
+    kZtFieldFlagNoAutoHilite = 0x10000000, // stored inverted: set means autoHilite false
+    kZtFieldFlagToggleHilites = 0x20000000,
+    kZtFieldFlagThreeDHilite = 0x40000000,
+    kZtFieldFlagAutoArm = 0x80000000u,
+};
+
+// Bits of a field's state word.
+enum : uint32_t
+{
+    kZtFieldStateTakingStyledText = 0x2,
+    kZtFieldStateComposing = 0x10000,
+};
+
+// Field styles ("Interface.FieldStyle").
+enum : int32_t
+{
+    kZtFieldStyleScrolling = 0,
+    kZtFieldStyleRectangle = 1,
+    kZtFieldStyleTransparent = 2,
+    kZtFieldStyleShadow = 3,
+    kZtFieldStyleOpaque = 4,
+};
+
+// Margins of a field with and without "widemargins", and the default scrollbar width.
+enum : int16_t
+{
+    kZtFieldWideMargin = 14,
+    kZtFieldNarrowMargin = 8,
+    kZtFieldDefaultScrollbarWidth = 16,
+};
+
+// The value of "Interface.FieldRanges": pairs (first, last), allocated with ZtMemoryNewArray.
+struct ZtFieldRange
+{
+    int32_t first;
+    int32_t last;
+};
+struct ZtFieldRanges
+{
+    uint32_t count;
+    ZtFieldRange* ranges;
+};
+
+// The value of "Interface.FieldTabAlignments": alignment codes 0 left, 1 center, 2 right, 3
+// justify, allocated with ZtMemoryNewArray.
+struct ZtFieldTabAlignments
+{
+    uint32_t count;
+    int32_t* alignments;
 };
 
 class ZtField : public ZtControl
@@ -87,7 +164,394 @@ public:
     virtual bool GetLastUndoStep(uint32_t step, uint32_t& r_start, uint32_t& r_end);
     // Brings the field that holds the keyboard focus up to date after an edit.
     static void UpdateFocusedField();
+    // ---- The text engine's operations that the property accessors call.
+    // Lays the text out again (`force`: every paragraph), keeping the text width and height and the
+    // fixed line height up to date.
+    virtual void Recompute(bool force);
+    // Puts the insertion point back at the start of the text.
+    virtual void ResetCursor();
+    // Drops the text selection (`keep`: keep the field as the active field; `release`: give up the
+    // keyboard focus as well).
+    virtual void Unselect(bool keep, bool release);
+    // Clears the hilite mark of every paragraph; how many were on.
+    virtual uint32_t ClearHilites();
+    // Hilites the paragraphs with these 1-based numbers (`scroll`: bring the first into view).
+    virtual void SetHilitedLines(const uint32_t* lines, uint32_t count, bool scroll);
+    // The paragraph ring that holds the text of the card with this id (the current card for 0, and
+    // every card with sharedText); null when the card has no text.
+    virtual ZtParagraph* GetParagraphsForCard(uint32_t card_id);
+    // Makes the text of the new sharedText mode the one on display: the paragraphs of the card data
+    // record of the mode (created when missing) and those on screen trade places.
+    virtual void SwapCardData(uint32_t card_id);
+    // Creates or deletes the horizontal or vertical scrollbar (a copy of the scrollbar template,
+    // traversal off, with the field's threeD and disabled bits).
+    virtual void CreateScrollbar(bool vertical);
+    virtual void DeleteScrollbar(bool vertical);
+    // The field's width and height less the border allowance, the shadow offset and the
+    // scrollbars; 0 when that is not between 1 and 65534.
+    virtual uint32_t GetContentWidth();
+    virtual uint32_t GetContentHeight();
+    // The text forms of the card's text over [start, finish), new references for the caller; false
+    // with the status left for the caller when the export fails.
+    virtual bool ExportText(ZtExecContext& context, uint32_t card_id, uint32_t start, uint32_t finish,
+                            ZtStringRef& r_text);
+    virtual bool ExportPlainText(ZtExecContext& context, uint32_t card_id, uint32_t start, uint32_t finish,
+                                 ZtStringRef& r_text);
+    virtual bool ExportFormattedText(ZtExecContext& context, uint32_t card_id, uint32_t start,
+                                     uint32_t finish, ZtStringRef& r_text);
+    virtual bool ExportHtml(ZtExecContext& context, uint32_t card_id, uint32_t start, uint32_t finish,
+                            bool effective, ZtDataRef& r_html);
+    virtual bool ExportRtf(ZtExecContext& context, uint32_t card_id, uint32_t start, uint32_t finish,
+                           ZtStringRef& r_rtf);
+    virtual bool ExportStyledText(ZtExecContext& context, uint32_t card_id, uint32_t start, uint32_t finish,
+                                  bool formatted, bool effective, ZtArrayRef& r_array);
+    // Replaces the card's text with a text in one of the styled forms (the setters of the
+    // "htmltext", "rtftext" and "styledtext" rows).
+    virtual void SetHtmlText(ZtExecContext& context, uint32_t card_id, ZtValueRef html);
+    virtual void SetRtfText(ZtExecContext& context, uint32_t card_id, ZtStringRef rtf);
+    virtual void SetStyledText(ZtExecContext& context, uint32_t card_id, ZtArrayRef styled);
+
+    // Redraws the band [top, bottom) of the text (in text coordinates) when the field is open.
+    virtual void RedrawBand(int32_t top, int32_t bottom);
+    // The top of `paragraph` within the text: the heights of the paragraphs before it.
+    int32_t GetParagraphTop(ZtParagraph* paragraph);
+
+    // ---- Properties of a range of the text (properties/field_chunk_properties.cpp). Each takes the
+    // card and the range [start, finish) of code units; a getter says whether the range holds more
+    // than one value ("mixed").
+    void GetTextOfRange(ZtExecContext& context, uint32_t card_id, uint32_t start, uint32_t finish,
+                        ZtStringRef& r_text);
+    void GetPlainTextOfRange(ZtExecContext& context, uint32_t card_id, uint32_t start, uint32_t finish,
+                             ZtStringRef& r_text);
+    void GetFormattedTextOfRange(ZtExecContext& context, uint32_t card_id, uint32_t start, uint32_t finish,
+                                 ZtStringRef& r_text);
+    void GetTextFontOfRange(ZtExecContext& context, uint32_t card_id, uint32_t start, uint32_t finish, bool& r_mixed,
+                            ZtStringRef& r_font);
+    void GetEffectiveTextFontOfRange(ZtExecContext& context, uint32_t card_id, uint32_t start, uint32_t finish,
+                                     bool& r_mixed, ZtStringRef& r_font);
+    void SetTextFontOfRange(ZtExecContext& context, uint32_t card_id, uint32_t start, uint32_t finish,
+                            ZtStringRef font);
+    void GetTextSizeOfRange(ZtExecContext& context, uint32_t card_id, uint32_t start, uint32_t finish, bool& r_mixed,
+                            uint16_t*& x_size);
+    void GetEffectiveTextSizeOfRange(ZtExecContext& context, uint32_t card_id, uint32_t start, uint32_t finish,
+                                     bool& r_mixed, uint16_t*& x_size);
+    void SetTextSizeOfRange(ZtExecContext& context, uint32_t card_id, uint32_t start, uint32_t finish,
+                            const uint16_t* size);
+    void GetTextStyleOfRange(ZtExecContext& context, uint32_t card_id, uint32_t start, uint32_t finish,
+                             bool& r_mixed, void* r_style);
+    void GetEffectiveTextStyleOfRange(ZtExecContext& context, uint32_t card_id, uint32_t start, uint32_t finish,
+                                      bool& r_mixed, void* r_style);
+    void SetTextStyleOfRange(ZtExecContext& context, uint32_t card_id, uint32_t start, uint32_t finish, void* style);
+    void GetTextShiftOfRange(ZtExecContext& context, uint32_t card_id, uint32_t start, uint32_t finish,
+                             bool& r_mixed, int16_t*& x_shift);
+    void GetEffectiveTextShiftOfRange(ZtExecContext& context, uint32_t card_id, uint32_t start, uint32_t finish,
+                                      bool& r_mixed, int16_t*& x_shift);
+    void SetTextShiftOfRange(ZtExecContext& context, uint32_t card_id, uint32_t start, uint32_t finish,
+                             const int16_t* shift);
+    void GetLinkTextOfRange(ZtExecContext& context, uint32_t card_id, uint32_t start, uint32_t finish, bool& r_mixed,
+                            ZtStringRef& r_link);
+    void SetLinkTextOfRange(ZtExecContext& context, uint32_t card_id, uint32_t start, uint32_t finish,
+                            ZtStringRef link);
+    void GetFlaggedOfRange(ZtExecContext& context, uint32_t card_id, uint32_t start, uint32_t finish, bool& r_mixed,
+                           bool& r_flagged);
+    void SetFlaggedOfRange(ZtExecContext& context, uint32_t card_id, uint32_t start, uint32_t finish, bool flagged);
+    void GetVisitedOfRange(ZtExecContext& context, uint32_t card_id, uint32_t start, uint32_t finish, bool& r_mixed,
+                           bool& r_visited);
+    void SetVisitedOfRange(ZtExecContext& context, uint32_t card_id, uint32_t start, uint32_t finish, bool visited);
+    void GetTextAlignOfParagraphs(ZtExecContext& context, uint32_t card_id, uint32_t start, uint32_t finish,
+                                  bool& r_mixed, int32_t*& x_align);
+    void GetEffectiveTextAlignOfParagraphs(ZtExecContext& context, uint32_t card_id, uint32_t start, uint32_t finish,
+                                           bool& r_mixed, int32_t& r_align);
+    void SetTextAlignOfParagraphs(ZtExecContext& context, uint32_t card_id, uint32_t start, uint32_t finish,
+                                  const int32_t* align);
+    // The indents and spacing, by ZtParagraph::ZtParagraphAttribute.
+    template <uint32_t kWhich>
+    void GetParagraphNumber(ZtExecContext& context, uint32_t card_id, uint32_t start, uint32_t finish,
+                            bool& r_mixed, int16_t*& x_value)
+    {
+        GetParagraphNumberOfRange(context, kWhich, false, card_id, start, finish, r_mixed, x_value);
+    }
+    template <uint32_t kWhich>
+    void GetEffectiveParagraphNumber(ZtExecContext& context, uint32_t card_id, uint32_t start, uint32_t finish,
+                                     bool& r_mixed, int16_t*& x_value)
+    {
+        GetParagraphNumberOfRange(context, kWhich, true, card_id, start, finish, r_mixed, x_value);
+    }
+    template <uint32_t kWhich>
+    void SetParagraphNumber(ZtExecContext& context, uint32_t card_id, uint32_t start, uint32_t finish,
+                            const int16_t* value)
+    {
+        SetParagraphNumberOfRange(context, kWhich, card_id, start, finish, value);
+    }
+    void GetParagraphNumberOfRange(ZtExecContext& context, uint32_t which, bool effective, uint32_t card_id,
+                                   uint32_t start, uint32_t finish, bool& r_mixed, int16_t*& x_value);
+    void SetParagraphNumberOfRange(ZtExecContext& context, uint32_t which, uint32_t card_id, uint32_t start,
+                                   uint32_t finish, const int16_t* value);
+    // The tab stops of the paragraphs, as stops or as widths (each stop less the one before).
+    template <bool kWidths>
+    void GetTabsOfParagraphs(ZtExecContext& context, uint32_t card_id, uint32_t start, uint32_t finish,
+                             bool& r_mixed, uint32_t& r_count, int32_t*& r_values)
+    {
+        GetTabsOfRange(context, kWidths, false, card_id, start, finish, r_mixed, r_count, r_values);
+    }
+    template <bool kWidths>
+    void GetEffectiveTabsOfParagraphs(ZtExecContext& context, uint32_t card_id, uint32_t start, uint32_t finish,
+                                      bool& r_mixed, uint32_t& r_count, int32_t*& r_values)
+    {
+        GetTabsOfRange(context, kWidths, true, card_id, start, finish, r_mixed, r_count, r_values);
+    }
+    template <bool kWidths>
+    void SetTabsOfParagraphs(ZtExecContext& context, uint32_t card_id, uint32_t start, uint32_t finish,
+                             uint32_t count, const uint32_t* values)
+    {
+        SetTabsOfRange(context, kWidths, card_id, start, finish, count, values);
+    }
+    void GetTabsOfRange(ZtExecContext& context, bool widths, bool effective, uint32_t card_id, uint32_t start,
+                        uint32_t finish, bool& r_mixed, uint32_t& r_count, int32_t*& r_values);
+    void SetTabsOfRange(ZtExecContext& context, bool widths, uint32_t card_id, uint32_t start, uint32_t finish,
+                        uint32_t count, const uint32_t* values);
+    void GetHiddenOfParagraphs(ZtExecContext& context, uint32_t card_id, uint32_t start, uint32_t finish,
+                               bool& r_mixed, bool& r_hidden);
+    void SetHiddenOfParagraphs(ZtExecContext& context, uint32_t card_id, uint32_t start, uint32_t finish,
+                               bool hidden);
+
+    // ---- Relayout.
+    // Recompute with `reset_cursor`, the insertion point reset when asked, the scroll offsets set
+    // without redraw and the scrollbars brought up to date.
+    void RelayoutKeepingScroll(bool reset_cursor, int32_t hscroll, int32_t vscroll);
+    // The same when the field is open, then a redraw of the whole field.
+    void RelayoutIfOpen(bool reset_cursor, int32_t hscroll, int32_t vscroll);
+    // The three forms setters end with, each only when the field is open: keep (the scroll stays,
+    // the insertion point is reset), top (back to the start of the text) and light (the insertion
+    // point stays, the scroll goes back to 0).
+    void RelayoutKeep();
+    void RelayoutTop();
+    void RelayoutLight();
+    // Copies threeD, opaque and disabled to the scrollbars.
+    void SyncScrollbarFlags();
+
+    bool SetHScroll(int32_t offset, bool redraw) override;
+    bool SetVScroll(int32_t offset, bool redraw) override;
+    int32_t GetHScroll() const { return m_hscroll; }
+    int32_t GetVScroll() const { return m_vscroll; }
+    // The scrollbar controls the field owns, or null.
+    ZtControl* GetHScrollbar() const { return m_hscrollbar; }
+    ZtControl* GetVScrollbar() const { return m_vscrollbar; }
+    uint16_t GetScrollbarWidth() const { return m_scrollbar_width; }
+    int16_t GetFirstIndent() const { return m_first_indent; }
+    // The results of layout that Recompute keeps.
+    uint32_t GetTextWidth() const { return m_text_width; }
+    uint32_t GetTextHeight() const { return m_text_height; }
+    uint16_t GetFixedLineHeight() const { return m_fixed_line_height; }
+    void SetLayoutExtent(uint32_t text_width, uint32_t text_height, uint16_t fixed_line_height)
+    {
+        m_text_width = text_width;
+        m_text_height = text_height;
+        m_fixed_line_height = fixed_line_height;
+    }
+    // The tab stops (absolute pixels, ascending) and tab alignments of the whole field.
+    uint16_t GetTabCount() const { return m_tab_count; }
+    const uint16_t* GetTabs() const { return m_tabs; }
+    uint16_t GetTabAlignmentCount() const { return m_alignment_count; }
+    const int32_t* GetTabAlignments() const { return m_alignments; }
+
+    // ---- The field property table's accessors (properties/field_properties.cpp).
+    const ZtPropertyTable* GetPropertyTable() const override;
+
+    void GetAutoTab(ZtExecContext& context, bool& r_value);
+    void SetAutoTab(ZtExecContext& context, bool value);
+    void GetDontSearch(ZtExecContext& context, bool& r_value);
+    void SetDontSearch(ZtExecContext& context, bool value);
+    void GetDontWrap(ZtExecContext& context, bool& r_value);
+    void SetDontWrap(ZtExecContext& context, bool value);
+    void GetFixedLineHeight(ZtExecContext& context, bool& r_value);
+    void SetFixedLineHeight(ZtExecContext& context, bool value);
+    void GetLockText(ZtExecContext& context, bool& r_value);
+    void SetLockText(ZtExecContext& context, bool value);
+    void GetSharedText(ZtExecContext& context, bool& r_value);
+    void SetSharedText(ZtExecContext& context, bool value);
+    void GetShowLines(ZtExecContext& context, bool& r_value);
+    void SetShowLines(ZtExecContext& context, bool value);
+    void GetHGrid(ZtExecContext& context, bool& r_value);
+    void SetHGrid(ZtExecContext& context, bool value);
+    void GetVGrid(ZtExecContext& context, bool& r_value);
+    void SetVGrid(ZtExecContext& context, bool value);
+    void GetStyle(ZtExecContext& context, int32_t& r_style);
+    void SetStyle(ZtExecContext& context, int32_t style);
+    void GetAutoHilite(ZtExecContext& context, bool& r_value);
+    void SetAutoHilite(ZtExecContext& context, bool value);
+    void GetAutoArm(ZtExecContext& context, bool& r_value);
+    void SetAutoArm(ZtExecContext& context, bool value);
+    void GetFirstIndent(ZtExecContext& context, int16_t& r_indent);
+    void SetFirstIndent(ZtExecContext& context, int16_t indent);
+    void GetWideMargins(ZtExecContext& context, bool& r_value);
+    void SetWideMargins(ZtExecContext& context, bool value);
+    void GetHScroll(ZtExecContext& context, int32_t& r_offset);
+    void SetHScroll(ZtExecContext& context, int32_t offset);
+    void GetVScroll(ZtExecContext& context, int32_t& r_offset);
+    void SetVScroll(ZtExecContext& context, int32_t offset);
+    void GetHScrollbar(ZtExecContext& context, bool& r_value);
+    void SetHScrollbar(ZtExecContext& context, bool value);
+    void GetVScrollbar(ZtExecContext& context, bool& r_value);
+    void SetVScrollbar(ZtExecContext& context, bool value);
+    void GetScrollbarWidth(ZtExecContext& context, uint16_t& r_width);
+    void SetScrollbarWidth(ZtExecContext& context, uint16_t width);
+    void GetFormattedWidth(ZtExecContext& context, int16_t& r_width);
+    void GetFormattedHeight(ZtExecContext& context, int16_t& r_height);
+    void GetListBehavior(ZtExecContext& context, bool& r_value);
+    void SetListBehavior(ZtExecContext& context, bool value);
+    void GetMultipleHilites(ZtExecContext& context, bool& r_value);
+    void SetMultipleHilites(ZtExecContext& context, bool value);
+    void GetNonContiguousHilites(ZtExecContext& context, bool& r_value);
+    void SetNonContiguousHilites(ZtExecContext& context, bool value);
+    void GetCursorMovement(ZtExecContext& context, int32_t& r_code);
+    void SetCursorMovement(ZtExecContext& context, int32_t code);
+    void GetTextDirection(ZtExecContext& context, int32_t& r_code);
+    void SetTextDirection(ZtExecContext& context, int32_t code);
+    void GetText(ZtExecContext& context, uint32_t part_id, ZtStringRef& r_text);
+    void SetText(ZtExecContext& context, uint32_t part_id, ZtStringRef text);
+    void GetUnicodeText(ZtExecContext& context, uint32_t part_id, ZtDataRef& r_text);
+    void SetUnicodeText(ZtExecContext& context, uint32_t part_id, ZtDataRef text);
+    void GetHtmlText(ZtExecContext& context, uint32_t part_id, ZtValueRef& r_html);
+    void GetEffectiveHtmlText(ZtExecContext& context, uint32_t part_id, ZtValueRef& r_html);
+    void GetRtfText(ZtExecContext& context, uint32_t part_id, ZtStringRef& r_rtf);
+    void GetStyledText(ZtExecContext& context, uint32_t part_id, ZtArrayRef& r_array);
+    void GetEffectiveStyledText(ZtExecContext& context, uint32_t part_id, ZtArrayRef& r_array);
+    void GetFormattedStyledText(ZtExecContext& context, uint32_t part_id, ZtArrayRef& r_array);
+    void GetEffectiveFormattedStyledText(ZtExecContext& context, uint32_t part_id, ZtArrayRef& r_array);
+    void GetPlainText(ZtExecContext& context, uint32_t part_id, ZtStringRef& r_text);
+    void GetUnicodePlainText(ZtExecContext& context, uint32_t part_id, ZtDataRef& r_text);
+    void GetFormattedText(ZtExecContext& context, uint32_t part_id, ZtStringRef& r_text);
+    void SetFormattedText(ZtExecContext& context, uint32_t part_id, ZtStringRef text);
+    void GetUnicodeFormattedText(ZtExecContext& context, uint32_t part_id, ZtDataRef& r_text);
+    void SetUnicodeFormattedText(ZtExecContext& context, uint32_t part_id, ZtDataRef text);
+    void GetLabel(ZtExecContext& context, ZtStringRef& r_label);
+    void SetLabel(ZtExecContext& context, ZtStringRef label);
+    void GetToggleHilites(ZtExecContext& context, bool& r_value);
+    void SetToggleHilites(ZtExecContext& context, bool value);
+    void GetThreeDHilite(ZtExecContext& context, bool& r_value);
+    void SetThreeDHilite(ZtExecContext& context, bool value);
+    void GetEncoding(ZtExecContext& context, uint32_t part_id, int32_t& r_encoding);
+    void GetHilitedLines(ZtExecContext& context, uint32_t& r_count, int32_t*& r_lines);
+    void SetHilitedLines(ZtExecContext& context, uint32_t count, const uint32_t* lines);
+    void GetTextAlign(ZtExecContext& context, int32_t*& x_align);
+    void SetTextAlign(ZtExecContext& context, const int32_t* align);
+    void GetEffectiveTextAlign(ZtExecContext& context, int32_t& r_align);
+
+    // The shared setter of lockText (551) and traversalOn (456).
+    void SetFlagProperty(ZtExecContext& context, uint32_t property, bool value);
+    void SetTraversalOn(ZtExecContext& context, bool on) override;
+
+    // Tab stops, tab alignments, flagged ranges and paging (properties/field_tabs.cpp).
+    void GetTabStops(ZtExecContext& context, uint32_t& r_count, int32_t*& r_stops);
+    void SetTabStops(ZtExecContext& context, uint32_t count, const uint32_t* stops);
+    void GetTabWidths(ZtExecContext& context, uint32_t& r_count, int32_t*& r_widths);
+    void SetTabWidths(ZtExecContext& context, uint32_t count, const uint32_t* widths);
+    void GetTabAlign(ZtExecContext& context, void* r_alignments);
+    void SetTabAlign(ZtExecContext& context, void* alignments);
+    void GetFlaggedRanges(ZtExecContext& context, uint32_t part_id, void* r_ranges);
+    void SetFlaggedRanges(ZtExecContext& context, uint32_t part_id, void* ranges);
+    void GetPageHeights(ZtExecContext& context, uint32_t& r_count, int32_t*& r_heights);
+    void GetPageRanges(ZtExecContext& context, void* r_ranges);
+    // Turns the values into stops (widths with `widths`) and stores them; error 453 for a stop
+    // beyond 65535 leaves the field without stops.
+    void SetTabStopsOrWidths(ZtExecContext& context, bool widths, uint32_t count, const uint32_t* values);
+
+    // Overrides of the object's and control's setters: the inherited setter, then a relayout.
+    void SetTextHeight(ZtExecContext& context, const uint16_t* height) override;
+    void SetTextFont(ZtExecContext& context, ZtStringRef font) override;
+    void SetTextSize(ZtExecContext& context, const uint16_t* size) override;
+    void SetTextStyle(ZtExecContext& context, void* style) override;
+    void SetShowBorder(ZtExecContext& context, bool show) override;
+    void SetBorderWidth(ZtExecContext& context, uint16_t width) override;
+    void SetOpaque(ZtExecContext& context, bool opaque) override;
+    void SetShadow(ZtExecContext& context, void* shadow) override;
+    void SetThreeD(ZtExecContext& context, bool threed) override;
+    void SetEnabled(ZtExecContext& context, uint32_t part_id, bool enabled) override;
+    void SetDisabled(ZtExecContext& context, uint32_t part_id, bool disabled) override;
+    void SetWidth(ZtExecContext& context, uint16_t width) override;
+    void SetEffectiveWidth(ZtExecContext& context, uint16_t width) override;
+    void SetHeight(ZtExecContext& context, uint16_t height) override;
+    void SetEffectiveHeight(ZtExecContext& context, uint16_t height) override;
+    void SetRectangle(ZtExecContext& context, ZtRectangle rect) override;
+    void SetEffectiveRectangle(ZtExecContext& context, ZtRectangle rect) override;
+    using ZtControl::SetBottomMargin;
+    using ZtControl::SetLeftMargin;
+    using ZtControl::SetMargins;
+    using ZtControl::SetRightMargin;
+    using ZtControl::SetTopMargin;
+    void SetLeftMargin(int16_t value) override;
+    void SetRightMargin(int16_t value) override;
+    void SetTopMargin(int16_t value) override;
+    void SetBottomMargin(int16_t value) override;
+    void SetMargins(const ZtMargins& margins) override;
+
+protected:
+    // A flag setter: sets or clears the bits, true when they changed.
+    bool ChangeFieldFlag(uint32_t mask, bool on) { return ChangeFlags(mask, on); }
+    void StoreTabs(uint16_t count, uint16_t* tabs);
+
+    ZtControl* m_hscrollbar = nullptr;
+    ZtControl* m_vscrollbar = nullptr;
+    ZtParagraph* m_paragraphs = nullptr;
 
 private:
     ZtStringRef m_text = nullptr;
+    ZtStringRef m_label = nullptr;
+    int32_t m_hscroll = 0;
+    int32_t m_vscroll = 0;
+    int32_t m_cursor_movement = 0;
+    int32_t m_text_direction = 0;
+    uint32_t m_text_width = 0;
+    uint32_t m_text_height = 0;
+    uint16_t m_fixed_line_height = 0;
+    uint16_t m_scrollbar_width = kZtFieldDefaultScrollbarWidth;
+    int16_t m_first_indent = 0;
+    uint16_t m_tab_count = 0;
+    uint16_t* m_tabs = nullptr;
+    uint16_t m_alignment_count = 0;
+    int32_t* m_alignments = nullptr;
 };
+
+// The paragraph of `paragraphs` that holds field-wide index `x_start`, with `x_start` and
+// `x_finish` made relative to it and its 1-based number; beyond the text the last paragraph with
+// both at its end. Null without paragraphs.
+ZtParagraph* ZtFieldFindParagraphAtIndex(ZtParagraph* paragraphs, int64_t& x_start, int64_t& x_finish,
+                                         uint32_t& r_number);
+
+// The bracket around every set of a range's property: it remembers the scroll and, for a change
+// on display, what must be laid out and redrawn when it ends. A global change (fonts, sizes,
+// alignment: what moves lines) lays the whole text out again; a local one redraws the band of the
+// paragraphs it touched, or the whole field when a paragraph's lines changed.
+struct ZtFieldChunkChange
+{
+    ZtField* field;
+    bool live;
+    bool global;
+    bool whole;
+    int32_t hscroll;
+    int32_t vscroll;
+    int32_t band_top;
+    int32_t band_bottom;
+};
+void ZtFieldChunkBeginChange(bool global, ZtField* field, uint32_t card_id, uint32_t start, uint32_t finish,
+                             ZtFieldChunkChange& r_change);
+// Lays out one changed paragraph for a live local change and adds it to the band.
+void ZtFieldChunkChangeParagraph(ZtFieldChunkChange& x_change, ZtParagraph* paragraph);
+void ZtFieldChunkEndChange(ZtFieldChunkChange& x_change);
+
+// The tab-stop conversion shared by the field and its paragraphs: each value above 65535, and each
+// stop the values sum to beyond 65535, is error 453 and ends the conversion with no stops. With
+// `widths` each value is the distance from the previous stop; without, a value below the previous
+// stop is such a distance and any other an absolute stop. The stops (from ZtMemoryNewArray, null
+// for none) go to the caller.
+void ZtInterfaceTabStopsFromList(ZtExecContext& context, bool widths, const uint32_t* values, uint32_t count,
+                                 uint16_t*& r_stops, uint16_t& r_count);
+
+// The callbacks of "Interface.FieldRanges" and "Interface.FieldTabAlignments".
+void ZtFieldRangesParse(ZtExecContext& context, ZtStringRef text, void* r_value);
+void ZtFieldRangesFormat(ZtExecContext& context, const void* value, ZtStringRef& r_text);
+void ZtFieldRangesFree(ZtExecContext& context, void* value);
+void ZtFieldTabAlignmentsParse(ZtExecContext& context, ZtStringRef text, void* r_value);
+void ZtFieldTabAlignmentsFormat(ZtExecContext& context, const void* value, ZtStringRef& r_text);
+void ZtFieldTabAlignmentsFree(ZtExecContext& context, void* value);

@@ -11,6 +11,7 @@
 #include "engine/core/ring.h"
 #include "foundation/include/zt_foundation.h"
 
+class ZtField;
 class ZtParagraph;
 
 // A run of the paragraph's text, from `index` for `size` code units, with one style.
@@ -23,14 +24,64 @@ public:
     static void* operator new(size_t size, const std::nothrow_t&) noexcept;
     static void operator delete(void* block) noexcept;
 
+    // A copy of the run's span and attributes, in no list.
+    ZtBlock(const ZtBlock& source);
+    ZtBlock& operator=(const ZtBlock&) = delete;
+    ~ZtBlock() override;
+
     ZtParagraph* GetParagraph() const { return m_paragraph; }
     uint32_t GetIndex() const { return m_index; }
     uint32_t GetSize() const { return m_size; }
+    void SetSpan(uint32_t index, uint32_t size)
+    {
+        m_index = index;
+        m_size = size;
+    }
+
+    // The run's flagged mark (spelling and the like) and its visited link mark.
+    enum : uint32_t
+    {
+        kFlagged = 0x1,
+        kVisited = 0x2,
+    };
+    bool GetFlagged() const { return (m_flags & kFlagged) != 0; }
+    void SetFlagged(bool on) { m_flags = on ? (m_flags | kFlagged) : (m_flags & ~kFlagged); }
+    bool GetVisited() const { return (m_flags & kVisited) != 0; }
+    void SetVisited(bool on) { m_flags = on ? (m_flags | kVisited) : (m_flags & ~kVisited); }
+    // Whether two neighbouring runs can become one.
+    bool HasSameAttributes(const ZtBlock& other) const;
+
+    // The run's own attributes; unset ones fall back to the field's. The font name, link text and
+    // metadata are references the run holds (null: unset); a size or style of 0 is unset.
+    ZtNameRef GetFont() const { return m_font; }
+    void SetFont(ZtNameRef font);
+    uint16_t GetTextSize() const { return m_text_size; }
+    void SetTextSize(uint16_t size) { m_text_size = size; }
+    uint16_t GetTextStyle() const { return m_text_style; }
+    void SetTextStyle(uint16_t style) { m_text_style = style; }
+    const int16_t* GetTextShift() const { return m_has_shift ? &m_text_shift : nullptr; }
+    void SetTextShift(const int16_t* shift)
+    {
+        m_has_shift = shift != nullptr;
+        m_text_shift = shift != nullptr ? *shift : 0;
+    }
+    ZtStringRef GetLinkText() const { return m_link_text; }
+    void SetLinkText(ZtStringRef link);
+    ZtValueRef GetMetadata() const { return m_metadata; }
+    void SetMetadata(ZtValueRef metadata);
 
 private:
     ZtParagraph* m_paragraph;
     uint32_t m_index;
     uint32_t m_size;
+    uint32_t m_flags = 0;
+    ZtNameRef m_font = nullptr;
+    ZtStringRef m_link_text = nullptr;
+    ZtValueRef m_metadata = nullptr;
+    uint16_t m_text_size = 0;
+    uint16_t m_text_style = 0;
+    int16_t m_text_shift = 0;
+    bool m_has_shift = false;
 };
 
 class ZtParagraph : public ZtDLList
@@ -55,6 +106,68 @@ public:
     bool ResetBlocks();
     bool NeedsLayout() const { return m_needs_layout; }
 
+    // The hilite mark of a list field's paragraph.
+    bool GetHilite() const { return m_hilite; }
+    void SetHilite(bool on) { m_hilite = on; }
+    // Whether the text is kept as native single-byte text (else as UTF-16).
+    bool IsNativeText() { return ZtStringIsNative(GetText()); }
+
+    // The run holding `index` (the last run for the end of the text); null without runs.
+    ZtBlock* FindBlockForIndex(uint32_t index);
+    // Makes a run begin at `index` (inside the text), splitting the run that holds it; the run
+    // that begins there, or null when memory runs out.
+    ZtBlock* SplitAt(uint32_t index);
+    // Merges neighbouring runs whose attributes are equal.
+    void CompactBlocks();
+    // Sets or clears the flagged mark of the text [start, finish), splitting runs at the edges.
+    // False when memory runs out (what was marked stays marked).
+    bool SetFlaggedInRange(uint32_t start, uint32_t finish, bool flagged);
+
+    // ---- Layout results that paging reads (the text engine lays paragraphs out; a paragraph
+    // without laid-out lines takes no height).
+    // The height of the paragraph's lines and spacing.
+    virtual uint32_t GetHeight();
+    // Places lines on a page from `x_resume_line` while they fit in `x_remaining` (the spacing
+    // above first, the spacing below last), adding the characters of the lines placed to
+    // `x_characters`; true when the paragraph was finished, else `x_resume_line` is the line to
+    // go on from on the next page.
+    virtual bool FitLinesOnPage(uint16_t fixed_line_height, int32_t& x_remaining, uint32_t& x_resume_line,
+                                uint32_t& x_characters);
+    bool IsHidden() const { return m_hidden; }
+    void SetHidden(bool hidden) { m_hidden = hidden; }
+    // Lays the paragraph out again in `field`; true when its lines changed (a paragraph without a
+    // layout engine has none to change).
+    virtual bool Layout(ZtField* field);
+
+    // The paragraph's own attributes (null or -1: unset, the field's value applies).
+    enum ZtParagraphAttribute : uint32_t
+    {
+        kFirstIndent,
+        kLeftIndent,
+        kRightIndent,
+        kSpaceAbove,
+        kSpaceBelow,
+        kAttributeCount,
+    };
+    const int16_t* GetAttribute(ZtParagraphAttribute which) const
+    {
+        return (m_attribute_set & (1u << which)) != 0 ? &m_attributes[which] : nullptr;
+    }
+    void SetAttribute(ZtParagraphAttribute which, const int16_t* value)
+    {
+        m_attribute_set = value != nullptr ? (m_attribute_set | (1u << which)) : (m_attribute_set & ~(1u << which));
+        m_attributes[which] = value != nullptr ? *value : 0;
+    }
+    // The alignment: 0 left, 1 center, 2 right, 3 justify; -1 unset.
+    int32_t GetTextAlign() const { return m_text_align; }
+    void SetTextAlign(int32_t align) { m_text_align = int8_t(align); }
+    void MarkForLayout() { m_needs_layout = true; }
+    // The paragraph's own tab stops (absolute, ascending; none: the field's apply). SetTabs takes
+    // the array over (from ZtMemoryNewArray; null with a count of 0 unsets).
+    uint16_t GetTabCount() const { return m_tab_count; }
+    const uint16_t* GetTabs() const { return m_tabs; }
+    void SetTabs(uint16_t* tabs, uint16_t count);
+
     // The span of the paragraph in field-wide indexes: its text's length plus one for its break, in
     // UTF-16 code units or, with `as_characters`, in characters (grapheme clusters). A paragraph
     // without blocks first gets its default block.
@@ -66,4 +179,11 @@ private:
     ZtStringRef m_text = nullptr;
     ZtBlock* m_blocks = nullptr;
     bool m_needs_layout = false;
+    bool m_hilite = false;
+    bool m_hidden = false;
+    int8_t m_text_align = -1;
+    uint16_t m_tab_count = 0;
+    uint16_t* m_tabs = nullptr;
+    uint32_t m_attribute_set = 0;
+    int16_t m_attributes[kAttributeCount] = {};
 };

@@ -574,6 +574,7 @@ class ZtEncodedImageRep : public ZtLoaderImageRep
 public:
     ~ZtEncodedImageRep() override { ZtValueRelease(m_data); }
     uint32_t GetType() override { return kZtImageRepTypeEncoded; }
+    ZtDataRef GetStoredData() override { return m_data; }
 
     ZtDataRef m_data = nullptr;
 
@@ -593,6 +594,7 @@ public:
     uint32_t GetType() override { return kZtImageRepTypeCompressed; }
     uint32_t GetDataCompression() override { return kZtImageCompressionMetafile; }
     uint32_t GetFrameCount() override { return 1; }
+    ZtDataRef GetStoredData() override { return m_data; }
 
     ZtDataRef m_data = nullptr;
 
@@ -615,6 +617,7 @@ class ZtRleImageRep : public ZtCachedImageRep
 public:
     ~ZtRleImageRep() override { ZtCompressedBitmapFree(m_record); }
     uint32_t GetType() override { return kZtImageRepTypeRle; }
+    const ZtCompressedBitmap* GetStoredRecord() override { return m_record; }
     uint32_t GetDataCompression() override { return kZtImageCompressionNone; }
     uint32_t GetFrameCount() override { return 1; }
 

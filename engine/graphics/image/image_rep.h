@@ -66,6 +66,10 @@ public:
     virtual void UnlockImageFrame(uint32_t index, ZtGImageFrame& frame) = 0;
     virtual bool GetGeometry(uint32_t& r_width, uint32_t& r_height) = 0;
     virtual bool GetMetadata(ZtImageMetadata& r_metadata) = 0;
+    // The encoded or compressed bytes an encoded (3) or compressed (4) representation keeps
+    // (borrowed), and the record a run-length (5) representation keeps; null for the others.
+    virtual ZtDataRef GetStoredData() { return nullptr; }
+    virtual const ZtCompressedBitmap* GetStoredRecord() { return nullptr; }
 
     ZtImageRep* Retain();
     // Deletes the representation at the last reference.

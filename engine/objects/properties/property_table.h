@@ -42,22 +42,22 @@ struct ZtObjectPartRef
     ZtObject* object;
     uint32_t part_id;
 };
+// The handle of a row of chunk kind 1 or 2: the object, the card, and the range of its text as
+// code-unit indexes [start, finish) over the whole text (each paragraph break counting one); for
+// array rows the key as well.
+struct ZtObjectChunkHandle
+{
+    ZtObject* object;
+    uint32_t part_id;
+    uint32_t start;
+    uint32_t finish;
+    ZtNameRef index;
+};
 struct ZtObjectIndexedHandle
 {
     ZtObject* object;
     uint32_t part_id;
     ZtNameRef index;
-};
-// The handle that the adapters of chunk rows (kinds 1 and 2) receive: the object, the card part, the
-// key for array rows (else null), and the range [start, finish) of code units of the object's text
-// that the chunk names.
-struct ZtObjectChunkHandle
-{
-    ZtObject* object;
-    uint32_t part_id;
-    ZtNameRef index;
-    uint32_t start;
-    uint32_t finish;
 };
 
 // Theme mapping of an inheritable colour or text property.

@@ -82,7 +82,7 @@ TEST(ImageFramesTest, SetCurrentFrameClampsAndTells)
     EXPECT_EQ(t_image.m_current_frame, 2);
     EXPECT_EQ(t_image.notices, 1);
     EXPECT_EQ(t_image.redraws, 0); // not open
-    t_image.m_open_count = 1;
+    t_image.Open();
     t_image.SetCurrentFrame(-4);
     EXPECT_EQ(t_image.m_current_frame, 0);
     EXPECT_EQ(t_image.redraws, 1);
@@ -163,7 +163,7 @@ TEST(ImageEditingTest, ResizeToRepKeepsTheCentre)
         t_image.SetRect(t_case.rectangle);
         ShowPng(t_image, t_case.content_width, t_case.content_height);
         if (t_case.locked) t_image.m_flags |= kZtImageFlagLockLocation;
-        t_image.m_open_count = t_case.open ? 1 : 0;
+        if (t_case.open) t_image.Open();
         t_image.ResizeToRep();
         ZtRectangle t_rect = t_image.GetRect();
         EXPECT_EQ(t_rect.x, t_case.expected.x) << t_case.name;
@@ -196,7 +196,7 @@ TEST(ImageEditingTest, EditingLevels)
     EXPECT_EQ(t_image.m_edit_nesting, 0u);
     // Stopping the editing of an image that is not open does nothing.
     EXPECT_FALSE(t_image.StopEditing());
-    t_image.m_open_count = 1;
+    t_image.Open();
     EXPECT_TRUE(t_image.StopEditing());
     // Without content there is no size to fit, but a level is opened all the same.
     ZtImage t_empty;
