@@ -118,6 +118,7 @@ void ZtField::ResetCursor() {}
 void ZtField::Unselect(bool, bool) {}
 
 uint32_t ZtField::ClearHilites()
+{
     uint32_t count = 0;
     ZtParagraph* first = GetParagraphsForCard(0);
     ZtParagraph* paragraph = first;
@@ -128,8 +129,10 @@ uint32_t ZtField::ClearHilites()
         if (paragraph == first) break;
     }
     return count;
+}
 
 void ZtField::SetHilitedLines(const uint32_t* lines, uint32_t count, bool)
+{
     ClearHilites();
     ZtParagraph* first = GetParagraphsForCard(0);
     ZtParagraph* paragraph = first;
@@ -139,18 +142,24 @@ void ZtField::SetHilitedLines(const uint32_t* lines, uint32_t count, bool)
         paragraph = static_cast<ZtParagraph*>(paragraph->Next());
         if (paragraph == first) break;
     }
+}
 
 ZtParagraph* ZtField::GetParagraphsForCard(uint32_t)
+{
     return m_paragraphs;
+}
 
 void ZtField::SwapCardData(uint32_t) {}
 
 void ZtField::CreateScrollbar(bool) {}
 
 void ZtField::DeleteScrollbar(bool vertical)
+{
     (vertical ? m_vscrollbar : m_hscrollbar) = nullptr;
+}
 
 uint32_t ZtField::GetContentWidth()
+{
     ZtRectangle rect = GetRect();
     int32_t width = rect.width;
     uint8_t border = GetBorderWidth();
@@ -158,41 +167,56 @@ uint32_t ZtField::GetContentWidth()
     if ((GetFlags() & kZtFieldFlagShadow) != 0) width -= GetShadowOffset();
     if ((GetFlags() & kZtFieldFlagVScrollbar) != 0) width -= m_scrollbar_width;
     return width >= 1 && width <= 65534 ? uint32_t(width) : 0;
+}
 
 uint32_t ZtField::GetContentHeight()
+{
     ZtRectangle rect = GetRect();
     int32_t height = rect.height - GetBorderWidth() * 2;
     if ((GetFlags() & kZtFieldFlagShadow) != 0) height -= GetShadowOffset();
     if ((GetFlags() & kZtFieldFlagHScrollbar) != 0) height -= m_scrollbar_width;
     return height >= 1 && height <= 65534 ? uint32_t(height) : 0;
+}
 
 bool ZtField::ExportText(ZtExecContext&, uint32_t, uint32_t start, uint32_t finish, ZtStringRef& r_text)
+{
     ZtStringRef text = GetText();
     uint32_t length = ZtStringGetLength(text);
     if (start > length) start = length;
     if (finish > length) finish = length;
     if (finish < start) finish = start;
     return ZtStringCopySubstring(text, ZtRange{start, finish - start}, r_text);
+}
 
 bool ZtField::ExportPlainText(ZtExecContext& context, uint32_t card_id, uint32_t start, uint32_t finish,
                               ZtStringRef& r_text)
+{
     return ExportText(context, card_id, start, finish, r_text);
+}
 
 bool ZtField::ExportFormattedText(ZtExecContext& context, uint32_t card_id, uint32_t start, uint32_t finish,
                                   ZtStringRef& r_text)
+{
     return ExportText(context, card_id, start, finish, r_text);
+}
 
 bool ZtField::ExportHtml(ZtExecContext&, uint32_t, uint32_t, uint32_t, bool, ZtDataRef& r_html)
+{
     r_html = nullptr;
     return true;
+}
 
 bool ZtField::ExportRtf(ZtExecContext&, uint32_t, uint32_t, uint32_t, ZtStringRef& r_rtf)
+{
     r_rtf = nullptr;
     return true;
+}
 
 bool ZtField::ExportStyledText(ZtExecContext&, uint32_t, uint32_t, uint32_t, bool, bool, ZtArrayRef& r_array)
+{
     r_array = nullptr;
     return true;
+}
 
 void ZtField::SetHtmlText(ZtExecContext&, uint32_t, ZtValueRef) {}
 
@@ -203,53 +227,70 @@ void ZtField::SetStyledText(ZtExecContext&, uint32_t, ZtArrayRef) {}
 // ---- Scrolling and relayout.
 
 bool ZtField::SetHScroll(int32_t offset, bool redraw)
+{
     m_hscroll = offset;
     if (redraw) LayerRedrawAll();
     return true;
+}
 
 bool ZtField::SetVScroll(int32_t offset, bool redraw)
+{
     m_vscroll = offset;
     if (redraw) LayerRedrawAll();
     return true;
+}
 
 void ZtField::RelayoutKeepingScroll(bool reset_cursor, int32_t hscroll, int32_t vscroll)
+{
     Recompute(reset_cursor);
     if (reset_cursor) ResetCursor();
     SetHScroll(hscroll, false);
     SetVScroll(vscroll, false);
     ResetScrollbars(true);
+}
 
 void ZtField::RelayoutIfOpen(bool reset_cursor, int32_t hscroll, int32_t vscroll)
+{
     if (GetOpenCount() == 0) return;
     RelayoutKeepingScroll(reset_cursor, hscroll, vscroll);
     LayerRedrawAll();
+}
 
 void ZtField::RelayoutKeep()
+{
     RelayoutIfOpen(true, m_hscroll, m_vscroll);
+}
 
 void ZtField::RelayoutTop()
+{
     RelayoutIfOpen(true, 0, 0);
+}
 
 void ZtField::RelayoutLight()
+{
     if (GetOpenCount() == 0) return;
     Recompute(false);
     SetHScroll(0, false);
     SetVScroll(0, false);
     ResetScrollbars(true);
     LayerRedrawAll();
+}
 
 void ZtField::SyncScrollbarFlags()
+{
     uint32_t flags = GetFlags();
     for (ZtControl* scrollbar : {m_hscrollbar, m_vscrollbar}) {
         if (scrollbar == nullptr) continue;
         for (uint32_t bit : {uint32_t(kZtFieldFlagThreeD), uint32_t(kZtFieldFlagOpaque), uint32_t(kZtObjectFlagDisabled)})
             scrollbar->SetFlag(bit, (flags & bit) != 0);
     }
+}
 
 // ---- Paragraphs by index.
 
 ZtParagraph* ZtFieldFindParagraphAtIndex(ZtParagraph* paragraphs, int64_t& x_start, int64_t& x_finish,
                                          uint32_t& r_number)
+{
     r_number = 0;
     if (paragraphs == nullptr) return nullptr;
     ZtParagraph* paragraph = paragraphs;
@@ -268,8 +309,10 @@ ZtParagraph* ZtFieldFindParagraphAtIndex(ZtParagraph* paragraphs, int64_t& x_sta
         paragraph = next;
         r_number++;
     }
+}
 
 int32_t ZtField::GetParagraphTop(ZtParagraph* target)
+{
     ZtParagraph* first = GetParagraphsForCard(0);
     int32_t top = 0;
     for (ZtParagraph* paragraph = first; paragraph != nullptr && paragraph != target;) {
@@ -278,8 +321,10 @@ int32_t ZtField::GetParagraphTop(ZtParagraph* target)
         if (paragraph == first) break;
     }
     return top;
+}
 
 void ZtField::RedrawBand(int32_t top, int32_t bottom)
+{
     if (GetOpenCount() == 0) return;
     ZtStack* stack = GetStack();
     if (stack == nullptr) return;
@@ -288,11 +333,13 @@ void ZtField::RedrawBand(int32_t top, int32_t bottom)
     int32_t height = bottom - top;
     if (height <= 0) return;
     stack->InvalidateViewRect(ZtRectangle{rect.x, int16_t(y), rect.width, uint16_t(height > 65535 ? 65535 : height)});
+}
 
 // ---- The change bracket of a range's properties.
 
 void ZtFieldChunkBeginChange(bool global, ZtField* field, uint32_t card_id, uint32_t, uint32_t,
                              ZtFieldChunkChange& r_change)
+{
     r_change = ZtFieldChunkChange{field, false, global, false, field->GetHScroll(), field->GetVScroll(), -1, -1};
     // A change is live when the field shows the card's text.
     r_change.live = field->GetOpenCount() != 0 && field->GetParagraphsForCard(card_id) == field->GetParagraphsForCard(0);
@@ -300,16 +347,20 @@ void ZtFieldChunkBeginChange(bool global, ZtField* field, uint32_t card_id, uint
     if (g_activeField == field) field->Unselect(false, true);
     field->SetHScroll(0, false);
     field->SetVScroll(0, false);
+}
 
 void ZtFieldChunkChangeParagraph(ZtFieldChunkChange& x_change, ZtParagraph* paragraph)
+{
     if (!x_change.live || x_change.global) return;
     int32_t top = x_change.field->GetParagraphTop(paragraph);
     if (paragraph->Layout(x_change.field)) x_change.whole = true;
     int32_t bottom = top + int32_t(paragraph->GetHeight());
     if (x_change.band_top < 0 || top < x_change.band_top) x_change.band_top = top;
     if (bottom > x_change.band_bottom) x_change.band_bottom = bottom;
+}
 
 void ZtFieldChunkEndChange(ZtFieldChunkChange& x_change)
+{
     if (!x_change.live) return;
     ZtField* field = x_change.field;
     if (x_change.global) {
@@ -321,3 +372,4 @@ void ZtFieldChunkEndChange(ZtFieldChunkChange& x_change)
         field->LayerRedrawAll();
     else if (x_change.band_top >= 0)
         field->RedrawBand(x_change.band_top, x_change.band_bottom);
+}
