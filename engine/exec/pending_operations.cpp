@@ -8,6 +8,7 @@
 #include "engine/exec/legacy.h"
 #include "engine/exec/scripting.h"
 #include "engine/exec/security.h"
+#include "engine/objects/card.h"
 #include "engine/script/exec_context.h"
 #include "engine/system/security_library.h"
 #include "modules/widget_services.h"
@@ -1081,5 +1082,11 @@ ZT_PENDING bool ZtSecurityBlockCipher(bool, ZtNameRef, ZtStringRef, ZtStringRef,
     r_result = nullptr;
     r_error_number = 0;
     if (!ZtStringCreateWithCString("ssl library not found", r_error)) r_error = nullptr;
+    return false;
+}
+
+ZT_PENDING bool ZtCard::Search(ZtExecContext& context, uint32_t, ZtStringRef, bool)
+{
+    Pending(context);
     return false;
 }

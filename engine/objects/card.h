@@ -145,6 +145,10 @@ public:
     // Clears `object` as focused, previously focused and mouse object (and the pressed state).
     void ForgetObject(ZtObject* object);
     void SetMark(bool on) { ChangeFlags(kZtCardFlagMark, on); }
+    // The find command on this card: its fields in order of position are asked to find `word` by
+    // the find form; with `from_found_field` the search goes on from the field of the last find.
+    // True at the first field that finds it.
+    bool Search(ZtExecContext& context, uint32_t form, ZtStringRef word, bool from_found_field);
     bool OwnsObjects() const { return (GetState() & kZtCardStateOwnsObjects) != 0; }
 
     // ---- Lookups. `layer` is 44 background, 45 card, 0 both; `type` 48 is any control.

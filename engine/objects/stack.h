@@ -188,6 +188,30 @@ public:
     // the lowest key. Goes to the first card afterwards. False without a key or when memory runs out.
     bool SortCards(ZtExecContext& context, uint32_t direction, uint32_t form, ZtExpression* key,
                    bool marked_only);
+
+    // ---- Marking and finding (stack_find.cpp). Find forms: 1 normal, 2 whole, 3 word, 4
+    // characters, 5 string. `field`, when given, names the field to search on each card.
+    // Without a condition every card gets the mark value; with one, each card where the condition
+    // is true with that card current does (error 298 when it cannot be evaluated). The current
+    // card is restored.
+    void MarkCardsWhere(ZtExecContext& context, ZtExpression* condition, bool mark);
+    // The words of a find text: split at white space for the forms 1, 3 and 4, else (and for a
+    // text without words) the whole text. The caller releases each word and deletes the array
+    // (ZtMemoryDeleteArray). False when memory runs out.
+    static bool SplitFindText(uint32_t form, ZtStringRef text, ZtStringRef*& r_words, uint32_t& r_count);
+    // Whether every word is found on the current card (in the field when one is given); `resume`
+    // continues the first word after the last find.
+    bool SearchCard(ZtExecContext& context, uint32_t form, ZtStringRef* words, uint32_t count,
+                    ZtExpression* field, bool resume);
+    // Finds the text from the current card round the ring and goes to the card it is on; "the
+    // result" is empty, or "not found" with the current card unchanged.
+    void Find(ZtExecContext& context, uint32_t form, ZtStringRef text, ZtExpression* field);
+    // Gives the mark value to every card the text is found on.
+    void MarkCardsByFinding(ZtExecContext& context, uint32_t form, ZtStringRef text, ZtExpression* field,
+                            bool mark);
+    // Ends group editing and has every control of this stack and of its substacks drop the card data
+    // of cards that are gone.
+    void PruneAllCardData();
     // The next object id: the id counter incremented by one.
     uint32_t NewId();
 
@@ -636,6 +660,9 @@ public:
 
     // ---- Visual effects: plays the queued effects (taking the queue over) over the area.
     void PlayVisualEffect(ZtVisualEffect*& x_queue, ZtRectangle area, bool& r_aborted);
+    // Takes the picture of the area (stack coordinates) before a change that a visual effect
+    // starts from; nothing for a stack that is closed, hidden or without a window.
+    void SnapshotForEffect(ZtRectangle area);
     // The snapshot taken before the change that an effect starts from (retained), or none.
     void SetEffectBeforeImage(ZtGImage* image);
     ZtGImage* GetEffectBeforeImage() const { return m_effect_before_image; }

@@ -64,3 +64,16 @@ bool ZtField::SetText(ZtCard*, ZtStringRef text, bool)
     m_text = copy;
     return true;
 }
+
+// Until the text engine lays the text out in paragraphs there is nothing a find can mark.
+bool ZtField::Find(ZtExecContext&, uint32_t, uint32_t, ZtStringRef, bool)
+{
+    return false;
+}
+
+void ZtField::ClearFound()
+{
+    if (g_foundField == this) g_foundField = nullptr;
+}
+
+void ZtField::ShowFound() {}

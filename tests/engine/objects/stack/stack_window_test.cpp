@@ -12,6 +12,7 @@
 #include "engine/core/main_loop.h"
 #include "engine/core/screen.h"
 #include "engine/core/util.h"
+#include "engine/exec/interface/visual_effect_queue.h"
 #include "engine/exec/sort.h"
 #include "engine/objects/card.h"
 #include "engine/objects/deletion_pool.h"
@@ -549,6 +550,36 @@ TEST_F(StackWindow, GoingToACardSendsTheCardMessagesInOrder)
     EXPECT_EQ(stack->GetCard(), cards[0]);
     EXPECT_EQ(cards[0]->GetOpenCount(), 1u);
     EXPECT_EQ(cards[1]->GetOpenCount(), 0u);
+}
+
+// A queued effect is played (or, under a screen the script keeps locked, dropped) by the next card
+// change, even one to the current card; the open messages follow either way.
+TEST_F(StackWindow, ACardChangeTakesTheQueuedVisualEffect)
+{
+    ZtStack* stack = AddStack("Main");
+    stack->OpenWithMode(stack->GetRect(), 1);
+    std::vector<ZtCard*> cards = Cards(stack);
+    const struct
+    {
+        bool locked;
+        size_t to;
+        Log messages;
+    } kCases[] = {
+        {false, 1, {"closeCard", "closeBackground", "preOpenCard", "openCard"}},
+        {true, 0, {"closeCard", "preOpenBackground", "preOpenCard", "openBackground", "openCard"}},
+        {false, 0, {}},
+        {true, 0, {}},
+    };
+    for (const auto& c : kCases) {
+        ZtTestClearLog();
+        ASSERT_TRUE(ZtVisualEffectCreate(g_pendingVisualEffects));
+        if (c.locked) ZtRedrawLockScreen();
+        EXPECT_EQ(stack->SetCard(cards[c.to], true, false), 1u);
+        if (c.locked) ZtRedrawUnlockScreen();
+        EXPECT_EQ(g_pendingVisualEffects, nullptr) << c.locked << " " << c.to;
+        EXPECT_EQ(ZtTestLoggedValues(), c.messages) << c.locked << " " << c.to;
+        EXPECT_EQ(stack->GetCard(), cards[c.to]);
+    }
 }
 
 TEST_F(StackWindow, FailingAndRedirectingCardHandlers)
