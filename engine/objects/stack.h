@@ -153,6 +153,12 @@ typedef void (*ZtStackAttachmentCallback)(void* context, ZtStack* stack, uint32_
 // Called for each stack a visit reaches; answering false stops the visit.
 typedef bool (*ZtStackVisitor)(ZtStack* stack, void* data);
 
+// The stack whose window has the keyboard focus, or null.
+extern ZtStack* g_focusedStack;
+// The pauses between the steps of a scrolling menu: slow in its bands, fast beyond its window (ms).
+extern uint32_t g_menuScrollSlowDelay;
+extern uint32_t g_menuScrollFastDelay;
+
 class ZtStack : public ZtObject
 {
 public:
@@ -288,14 +294,42 @@ public:
     // The pointer entered the stack's window: resets the cursor and sends "mouseEnter" to the
     // current card.
     virtual void HandleMouseEnter();
-    // The pointer left the window.
+    // ---- Input (stack_input.cpp). Every event needs the stack open and not closing; the current card
+    // takes it first.
+    // The pointer left the window: the stack stops being the one under the mouse.
     void MouseLeave() override;
-    // The window gained or lost the keyboard focus.
+    // The window got the focus: the stack goes to the top and becomes the focused stack; a suspended
+    // stack gets "resumeStack", a stack that was not active its card's focus and idle messages.
     void KeyboardFocus() override;
     // Whether the stack's window holds the keyboard focus.
     bool HoldsKeyboardFocus() const { return m_holds_keyboard_focus; }
-    // The window lost the keyboard focus: the focused object in this stack loses it too.
+    // The window lost the focus: "suspendStack" once, and the card loses the focus.
     void KeyboardUnfocus() override;
+    // Tab and shift-tab: only with the browse tool in a stack that may be modified.
+    bool FocusNext() override;
+    bool FocusPrevious() override;
+    // Keys the card leaves: the arrow keys go from card to card outside menus while
+    // "navigationarrows" is on.
+    bool KeyDown(ZtStringRef text, uint32_t key) override;
+    bool KeyUp(ZtStringRef text, uint32_t key) override;
+    bool MouseDown(uint16_t button) override;
+    bool MouseDoubleDown(uint16_t button) override;
+    bool MouseDoubleUp(uint16_t button) override;
+    bool MouseUp(uint16_t button, bool released_outside) override;
+    void GrabMouseFocus(ZtObject* object) override;
+    // A menu stack cut by its window scrolls while the pointer rests in its top or bottom band.
+    bool MouseMove(int32_t x, int32_t y) override;
+    // "internal" steps the menu scroll; "idle" reaches only an active stack.
+    void Timer(ZtNameRef name, ZtParameter* parameters) override;
+    // Moves every control down by `delta` and counts it in the menu scroll.
+    void ScrollMenu(int32_t delta, bool redraw);
+    // Scrolls a cut menu just enough that the focused control is clear of the scroll bands.
+    void ScrollMenuToFocus();
+    // The stack's drawing: the menu's scroll arrows, then the current card.
+    void Render(ZtDrawingContext* context, ZtRectangle dirty);
+    void DrawMenuScrollArrows(ZtDrawingContext* context, ZtRectangle dirty);
+    // 0 idle; 3 and 4 scroll down and up slowly, 5 and 6 fast.
+    uint8_t GetMenuScrollState() const { return m_menu_scroll_state; }
     // Shows the busy cursor while busy, else the script's cursor when set, else `cursor`: stored and
     // applied to the window when forced or when it changed. Nothing without a window while
     // platform windows exist.
@@ -691,6 +725,10 @@ public:
     virtual bool IsEffectSoundPlaying();
 
 private:
+    // Whether input reaches the stack: open and not closing.
+    bool TakesInput() const;
+    bool IsMenuCutOrScrolled() const;
+    void StepMenuScroll();
     bool m_view_fullscreen = false;
     uint32_t m_view_fullscreen_mode = kZtStackFullscreenModeNone;
     ZtRectangle m_view_requested_rect = {0, 0, 0, 0};
@@ -736,6 +774,7 @@ private:
     uint16_t m_option_item_offset = 0;
     uint16_t m_menu_full_height = 0;
     int32_t m_menu_scroll = 0;
+    uint8_t m_menu_scroll_state = 0;
     ZtStack* m_substacks = nullptr;
     ZtCard* m_card_ring = nullptr;
     ZtControl* m_controls = nullptr;

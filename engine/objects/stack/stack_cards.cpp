@@ -130,7 +130,8 @@ uint32_t ZtStack::SetCard(ZtCard* card, bool add_to_recent, bool dynamic)
     opened.Send(g_nameOpenCard);
     opened.Run([card]() { return card->OpenGroups(false); });
     if (opened.failed) answer = IsOpen() && m_current_card == card ? 0 : 1;
-    if (refocus && answer == 1 && m_current_card == card) KeyboardFocus();
+    // The new card takes the focus the old one gave up (the stack itself stays active).
+    if (refocus && answer == 1 && m_current_card == card) card->KeyboardFocus();
     if (answer == 1 && g_mouseStack == this && m_current_card != nullptr)
         m_current_card->Message(g_nameMouseEnter, nullptr);
     return answer;

@@ -552,6 +552,113 @@ TEST_F(StackWindow, GoingToACardSendsTheCardMessagesInOrder)
     EXPECT_EQ(cards[1]->GetOpenCount(), 0u);
 }
 
+TEST_F(StackWindow, SuspendAndResumeComeOnceEachWay)
+{
+    const std::string more =
+        "on suspendStack\nput \"suspendStack\" & cr after $log\nend suspendStack\n"
+        "on resumeStack\nput \"resumeStack\" & cr after $log\nend resumeStack\n";
+    ZtStack* stack = AddStack("Main", more);
+    ZtStack* other = AddStack("Other");
+    stack->OpenWithMode(stack->GetRect(), 1);
+    other->OpenWithMode(other->GetRect(), 1);
+    stack->KeyboardFocus();
+    EXPECT_EQ(g_focusedStack, stack);
+    ZtTestClearLog();
+    stack->KeyboardUnfocus();
+    stack->KeyboardUnfocus();
+    EXPECT_EQ(ZtTestLoggedValues(), Log{"suspendStack"});
+    EXPECT_EQ(g_focusedStack, nullptr);
+    ZtTestClearLog();
+    stack->KeyboardFocus();
+    stack->KeyboardFocus();
+    EXPECT_EQ(ZtTestLoggedValues(), Log{"resumeStack"});
+    EXPECT_EQ(g_focusedStack, stack);
+
+    // A resumeStack handler that focuses another stack leaves this one suspended.
+    stack->KeyboardUnfocus();
+    AtEndOf(stack, "resumeStack", [&](ZtExecContext&) { other->KeyboardFocus(); });
+    stack->KeyboardFocus();
+    EXPECT_EQ(g_focusedStack, other);
+    EXPECT_NE(stack->GetState() & kZtStackStateSuspended, 0u);
+    EXPECT_EQ(stack->GetState() & kZtStackStateActive, 0u);
+    g_focusedStack = nullptr;
+}
+
+TEST_F(StackWindow, TabAndTheArrowKeysOnlyWhereTheyApply)
+{
+    ZtStack* stack = AddStack("Main");
+    auto* third = new ZtCard;
+    stack->AppendCard(third);
+    third->StoreId(stack->NewId());
+    stack->OpenWithMode(stack->GetRect(), 1);
+    std::vector<ZtCard*> cards = Cards(stack);
+    uint32_t saved_tool = g_tool;
+    bool saved_arrows = g_navigationArrows;
+
+    g_tool = kZtToolPointer;
+    EXPECT_FALSE(stack->FocusNext()) << "not with a tool other than browse";
+    g_tool = kZtToolBrowse;
+    stack->ChangeFlags(kZtStackFlagCantModify, true);
+    EXPECT_FALSE(stack->FocusPrevious()) << "not in a stack that cannot be modified";
+    stack->ChangeFlags(kZtStackFlagCantModify, false);
+
+    struct Case
+    {
+        bool arrows;
+        uint32_t key;
+        bool taken;
+        size_t card;
+    };
+    const Case kCases[] = {
+        {true, 0xFF53, true, 1},  {true, 0xFF53, true, 2}, {true, 0xFF53, true, 0}, // right, round the ring
+        {true, 0xFF51, true, 2},                                                     // left
+        {false, 0xFF51, false, 2}, {false, 0xFF53, false, 2},                        // arrows off
+        {true, 'q', false, 2},
+    };
+    for (const Case& c : kCases) {
+        g_navigationArrows = c.arrows;
+        ZtStringRef text = ZtTestString("");
+        EXPECT_EQ(stack->KeyDown(text, c.key), c.taken) << c.arrows << " " << c.key;
+        ZtValueRelease(text);
+        EXPECT_EQ(stack->GetCard(), cards[c.card]) << c.arrows << " " << c.key;
+    }
+    g_tool = saved_tool;
+    g_navigationArrows = saved_arrows;
+}
+
+// A menu scrolled by its window: the pointer in the top band scrolls it down a control at a time
+// every 50 ms, beyond the window every 20 ms, and the scrolling stops at the top.
+TEST_F(StackWindow, AScrolledMenuScrollsBackToItsTopUnderThePointer)
+{
+    ZtStack* stack = AddStack("Menu");
+    stack->SetKindBits(1);
+    // The stack's background and two more controls, 20 pixels high each, the first 50 pixels up.
+    stack->GetControls()->ZtObject::SetRect({0, -50, 100, 20});
+    for (int i = 1; i < 3; ++i) {
+        auto* item = new ZtGroup;
+        item->StoreId(stack->NewId());
+        item->SetOwner(stack);
+        item->ZtObject::SetRect({0, int16_t(i * 20 - 50), 100, 20});
+        stack->AppendControl(item);
+    }
+    stack->OpenWithMode(stack->GetRect(), 1);
+    stack->SetMenuScroll(-50);
+    stack->MouseMove(10, -5);
+    EXPECT_EQ(stack->GetMenuScrollState(), 5) << "above the window: fast";
+    EXPECT_EQ(stack->GetMenuScroll(), -30);
+    stack->MouseMove(10, 3);
+    EXPECT_EQ(stack->GetMenuScrollState(), 3) << "in the band: slow";
+    EXPECT_EQ(stack->GetMenuScroll(), -30) << "a running scroll is not restarted";
+    stack->Timer(g_nameInternal, nullptr);
+    EXPECT_EQ(stack->GetMenuScroll(), -10);
+    stack->Timer(g_nameInternal, nullptr);
+    EXPECT_EQ(stack->GetMenuScroll(), 0) << "not past the top";
+    EXPECT_EQ(stack->GetMenuScrollState(), 0);
+    ZtControl* first = stack->GetControls();
+    EXPECT_EQ(first->GetRect().y, 0) << "the controls moved with the scroll";
+    m_screen.CancelMessages(stack, nullptr, nullptr);
+}
+
 // A queued effect is played (or, under a screen the script keeps locked, dropped) by the next card
 // change, even one to the current card; the open messages follow either way.
 TEST_F(StackWindow, ACardChangeTakesTheQueuedVisualEffect)
