@@ -272,6 +272,15 @@ public:
     // The window layer: creates the window for the mode (the plain screen's handle without one),
     // releases what the window holds, destroys the window, sets its parent and moves it to the view.
     virtual bool CreateWindow();
+    // Builds the window anew after a change of style, decorations or shape: the window mode follows
+    // a nonzero style, and the new window takes the old one's place. Nothing for a stack without a
+    // window of its own.
+    void RecreateWindow();
+    // After the view changed: the fonts are computed again from the owner's and the stack redraws.
+    void ViewChanged();
+    // The window changes waiting for the engine's pending actions: a dirty title, the view, and the
+    // window's opacity when the blend level changed.
+    void ApplyPendingWindowChanges();
     virtual void DestroyWindowResources();
     void DestroyWindow();
     virtual void SetParentWindow(ZtStack* parent);

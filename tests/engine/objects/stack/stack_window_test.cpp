@@ -659,6 +659,30 @@ TEST_F(StackWindow, AScrolledMenuScrollsBackToItsTopUnderThePointer)
     m_screen.CancelMessages(stack, nullptr, nullptr);
 }
 
+// A new style takes effect in a new window: the old one is closed and destroyed, the mode follows the
+// style and the title is made again. A stack without a window has nothing to rebuild.
+TEST_F(StackWindow, RecreatingTheWindowFollowsTheStyle)
+{
+    ZtStack* stack = AddStack("Main");
+    stack->RecreateWindow();
+    EXPECT_EQ(m_screen.destroyed_windows, 0);
+    stack->OpenWithMode(stack->GetRect(), 1);
+    stack->ApplyPendingWindowChanges();
+    EXPECT_EQ(stack->GetState() & kZtStackStateTitleDirty, 0u);
+    int closed = m_screen.closed_windows, destroyed = m_screen.destroyed_windows;
+    stack->ChangeFlags(kZtStackFlagStyleMask, false);
+    stack->ChangeFlags(2, true); // palette
+    stack->RecreateWindow();
+    EXPECT_EQ(m_screen.closed_windows, closed + 1);
+    EXPECT_EQ(m_screen.destroyed_windows, destroyed + 1);
+    EXPECT_NE(stack->GetWindow(), nullptr);
+    EXPECT_EQ(stack->GetMode(), 4u);
+    EXPECT_NE(stack->GetState() & kZtStackStateTitleDirty, 0u);
+    stack->ApplyPendingWindowChanges();
+    EXPECT_EQ(stack->GetState() & kZtStackStateTitleDirty, 0u);
+    EXPECT_EQ(ZtTestUtf8(stack->GetWindowTitle()), "Main");
+}
+
 // A queued effect is played (or, under a screen the script keeps locked, dropped) by the next card
 // change, even one to the current card; the open messages follow either way.
 TEST_F(StackWindow, ACardChangeTakesTheQueuedVisualEffect)
