@@ -23,7 +23,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     ZtStringRef text = nullptr;
     if (!ZtStringCreateWithBytes(data, uint32_t(size), kZtStringEncodingUTF8, false, text)) return 0;
     const ZtExecCustomType* customs[] = {kZtInterfaceLayerTypeInfo, kZtInterfaceShadowTypeInfo,
-                                         kZtInterfaceTriStateTypeInfo, kZtInterfaceStackFileVersionTypeInfo};
+                                         kZtInterfaceTriStateTypeInfo, kZtInterfaceStackFileVersionTypeInfo,
+                                         kZtInterfaceNamedColorTypeInfo, kZtInterfaceBackdropTypeInfo};
     for (const ZtExecCustomType* type : customs) {
         ZtExecContext context;
         std::vector<uint8_t> value(type->size, 0);

@@ -257,6 +257,15 @@ bool ZtImage::CopyFrameImage(ZtGImageRef& r_image)
     return true;
 }
 
+ZtCursorRef ZtImage::GetCursor()
+{
+    ZtGImageRef frame = nullptr;
+    if (g_screen == nullptr || !CopyFrameImage(frame)) return nullptr;
+    ZtCursorRef cursor = g_screen->CreateCursor(frame, 0, 0);
+    ZtGImageRelease(frame);
+    return cursor;
+}
+
 bool ZtImage::PreloadFirstFrame()
 {
     if (m_rep == nullptr) return false;

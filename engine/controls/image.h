@@ -38,6 +38,7 @@ enum : uint32_t
 extern bool g_imageForcePreload;
 
 struct ZtCompressedBitmap;
+typedef struct ZtOpaqueCursor* ZtCursorRef;
 
 class ZtImage : public ZtControl
 {
@@ -93,6 +94,9 @@ public:
     // Frame 0 as a graphics-layer image at density 1 (retained for the caller); false for metafile
     // content and without content.
     bool CopyFrameImage(ZtGImageRef& r_image);
+    // A new cursor made by the screen from frame 0, its hot spot at the top left; the caller frees it
+    // through the screen. Null without content or without a screen that makes cursors.
+    ZtCursorRef GetCursor();
     // Decodes frame 0 at the stack's pixel scale into the frame cache; false without content.
     bool PreloadFirstFrame();
     // Redraws the area the image covered before its rectangle changed; nothing here.

@@ -21,6 +21,7 @@
 #include "engine/core/screen.h"
 #include "engine/core/util.h"
 #include "engine/exec/interface/global_settings.h"
+#include "engine/exec/interface/named_color.h"
 #include "engine/exec/interface/visual_effect_queue.h"
 #include "engine/exec/strings/regex.h"
 #include "engine/graphics/image/font.h"
@@ -291,6 +292,7 @@ int32_t ZtEngineClose()
     ZtVariable::FreeGlobals();
     ZtRegexFreeCache();
     ZtInterfaceFinalizeSettings();
+    ZtInterfaceFinalize();
     ZtDebuggerClearBreakpoints(nullptr);
     ZtDebuggerClearWatchedVariables();
     ZtBehaviorFinalize();

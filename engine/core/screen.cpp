@@ -359,7 +359,7 @@ ZtScreenSnapshotRef ZtScreen::Snapshot(ZtRectangle, ZtWindowRef)
 
 void ZtScreen::EnableBackdrop(bool) {}
 void ZtScreen::DisableBackdrop(bool) {}
-void ZtScreen::ConfigureBackdrop(ZtColor) {}
+void ZtScreen::ConfigureBackdrop(ZtColor, ZtPattern*) {}
 void ZtScreen::SetWindowMode(ZtWindowRef, uint32_t) {}
 void ZtScreen::PlatformHook66() {}
 void ZtScreen::HideTaskbar() {}

@@ -19,6 +19,7 @@ class ZtObject;
 class ZtParameter;
 class ZtPrinter;
 class ZtStack;
+struct ZtPattern;
 
 // Opaque handles of the platform's windows, cursors and colour transforms; the plain screen answers
 // the window 1 where a window is asked for.
@@ -177,7 +178,8 @@ public:
     virtual ZtScreenSnapshotRef Snapshot(ZtRectangle area, ZtWindowRef window);
     virtual void EnableBackdrop(bool hard);
     virtual void DisableBackdrop(bool hard);
-    virtual void ConfigureBackdrop(ZtColor colour);
+    // The backdrop's colour, and the pattern it tiles (borrowed; null for a plain colour).
+    virtual void ConfigureBackdrop(ZtColor colour, ZtPattern* pattern);
     virtual void SetWindowMode(ZtWindowRef window, uint32_t mode);
     virtual void PlatformHook66();
     virtual void HideTaskbar();

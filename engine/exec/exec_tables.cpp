@@ -8,6 +8,7 @@
 #include "engine/core/number_reader.h"
 #include "engine/controls/player.h"
 #include "engine/exec/engine.h"
+#include "engine/exec/interface/named_color.h"
 #include "engine/exec/interface/stack_file_version.h"
 #include "engine/graphics/image/text_style.h"
 #include "engine/objects/control.h"
@@ -592,10 +593,11 @@ const ZtExecSetItem kPrintingPrinterFeaturesItems[] = {
 const ZtExecSetType kPrintingPrinterFeaturesType = {"Printing.PrinterFeatures", 4,
                                                     kPrintingPrinterFeaturesItems};
 
-const ZtExecCustomType kInterfaceNamedColorType = {"Interface.NamedColor", Widened(12), nullptr, nullptr,
-                                                   nullptr};
-const ZtExecCustomType kInterfaceBackdropType = {"Interface.Backdrop", Widened(16), nullptr, nullptr,
-                                                 nullptr};
+const ZtExecCustomType kInterfaceNamedColorType = {"Interface.NamedColor", sizeof(ZtNamedColor),
+                                                   ZtInterfaceNamedColorParse, ZtInterfaceNamedColorFormat,
+                                                   ZtInterfaceNamedColorFree};
+const ZtExecCustomType kInterfaceBackdropType = {"Interface.Backdrop", sizeof(ZtBackdrop), ZtInterfaceBackdropParse,
+                                                 ZtInterfaceBackdropFormat, ZtInterfaceBackdropFree};
 const ZtExecCustomType kInterfaceStackFileVersionType = {
     "Interface.StackFileVersion", sizeof(ZtStackFileVersion), ZtInterfaceStackFileVersionParse,
     ZtInterfaceStackFileVersionFormat, FreeNothing};

@@ -10,6 +10,7 @@
 #include "engine/exec/exec_tables.h"
 #include "engine/exec/files.h"
 #include "engine/exec/interface/global_settings.h"
+#include "engine/exec/interface/named_color.h"
 #include "engine/exec/legacy.h"
 #include "engine/exec/security.h"
 #include "engine/exec/server.h"
@@ -55,10 +56,24 @@ void SetCounted(ZtExecContext& context, void*, uint32_t count, const T* values)
     Operation(context, count, values);
 }
 
+template <typename T, void (*Operation)(ZtExecContext&, T*&)>
+void GetOptional(ZtExecContext& context, void*, T*& r_value)
+{
+    Operation(context, r_value);
+}
+
+template <typename T, void (*Operation)(ZtExecContext&, const T*)>
+void SetOptional(ZtExecContext& context, void*, const T* value)
+{
+    Operation(context, value);
+}
+
 #define ZT_GET(T, operation) ZtPropertyAccessorOf(&Get<T, operation>)
 #define ZT_SET(T, operation) ZtPropertyAccessorOf(&Set<T, operation>)
 #define ZT_GET_RECORD(T, operation) ZtPropertyAccessorOf(&GetRecord<T, operation>)
 #define ZT_SET_RECORD(T, operation) ZtPropertyAccessorOf(&SetRecord<T, operation>)
+#define ZT_GET_OPTIONAL(T, operation) ZtPropertyAccessorOf(&GetOptional<T, operation>)
+#define ZT_SET_OPTIONAL(T, operation) ZtPropertyAccessorOf(&SetOptional<T, operation>)
 #define ZT_GET_COUNTED(T, operation) ZtPropertyAccessorOf(&GetCounted<T, operation>)
 #define ZT_SET_COUNTED(T, operation) ZtPropertyAccessorOf(&SetCounted<T, operation>)
 
@@ -98,8 +113,7 @@ template <typename Function> constexpr ZtPropertyAccessor Local(Function functio
 }
 
 // The rows in table order. The accessors of the Graphics, Legacy, Printing, Files, Multimedia,
-// Pasteboard, Network, Dialog and Security modules, and the Interface module's backdrop and cursor
-// settings, are not part of this build: their rows have neither getter nor setter, so that reading
+// Pasteboard, Network, Dialog and Security modules are not part of this build: their rows have neither getter nor setter, so that reading
 // one fails as an unknown form does (error 456) and setting one fails with error 448, until those
 // modules fill them in.
 ZtPropertyTableRow s_rows[kZtGlobalPropertyRowCount] = {
@@ -304,7 +318,8 @@ ZtPropertyTableRow s_rows[kZtGlobalPropertyRowCount] = {
      ZT_SET(int32_t, ZtInterfaceSetLookAndFeel), false, false, 0}, // lookandfeel
     {128, false, kZtPropertyTypePoint, nullptr, ZT_GET(ZtPoint, ZtInterfaceGetScreenMouseLoc),
      ZT_SET(ZtPoint, ZtInterfaceSetScreenMouseLoc), false, false, 0},                // screenmouseloc
-    {133, false, kZtPropertyTypeCustom, nullptr, nullptr, nullptr, false, false, 0}, // backdrop
+    {133, false, kZtPropertyTypeCustom, nullptr, ZT_GET_RECORD(ZtBackdrop, ZtInterfaceGetBackdrop),
+     ZT_SET_RECORD(ZtBackdrop, ZtInterfaceSetBackdrop), false, false, 0}, // backdrop
     {132, false, kZtPropertyTypeBool, nullptr, ZT_GET(bool, ZtInterfaceGetBufferImages),
      ZT_SET(bool, ZtInterfaceSetBufferImages), false, false, 0}, // bufferhiddenimages
     {138, false, kZtPropertyTypeBool, nullptr, ZT_GET(bool, ZtInterfaceGetSystemFileSelector),
@@ -408,8 +423,10 @@ ZtPropertyTableRow s_rows[kZtGlobalPropertyRowCount] = {
      ZT_SET_RECORD(uint32_t, ZtInterfaceSetStackFileVersion), false, false, 0}, // stackfileversion
     {26, false, kZtPropertyTypeString, nullptr, ZT_GET(ZtStringRef, ZtInterfaceGetDefaultStack),
      ZT_SET(ZtStringRef, ZtInterfaceSetDefaultStack), false, false, 0},                     // defaultstack
-    {22, false, kZtPropertyTypeUInt32, nullptr, nullptr, nullptr, false, false, 0},         // defaultcursor
-    {21, false, kZtPropertyTypeOptionalUInt32, nullptr, nullptr, nullptr, false, false, 0}, // cursor
+    {22, false, kZtPropertyTypeUInt32, nullptr, ZT_GET(uint32_t, ZtInterfaceGetDefaultCursor),
+     ZT_SET(uint32_t, ZtInterfaceSetDefaultCursor), false, false, 0}, // defaultcursor
+    {21, false, kZtPropertyTypeOptionalUInt32, nullptr, ZT_GET_OPTIONAL(uint32_t, ZtInterfaceGetCursor),
+     ZT_SET_OPTIONAL(uint32_t, ZtInterfaceSetCursor), false, false, 0}, // cursor
     {46, false, kZtPropertyTypeUInt16, nullptr, ZT_GET(uint16_t, ZtInterfaceGetIdleRate),
      ZT_SET(uint16_t, ZtInterfaceSetIdleRate), false, false, 0}, // idlerate
     {47, false, kZtPropertyTypeUInt16, nullptr, ZT_GET(uint16_t, ZtInterfaceGetIdleTicks),

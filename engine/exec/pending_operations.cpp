@@ -9,6 +9,7 @@
 #include "engine/exec/legacy.h"
 #include "engine/exec/scripting.h"
 #include "engine/exec/security.h"
+#include "engine/objects/card.h"
 #include "engine/objects/dispatcher.h"
 #include "engine/objects/io/object_stream.h"
 #include "engine/objects/object.h"
@@ -1152,5 +1153,11 @@ ZT_PENDING void ZtObjectStreamWriterFinish(ZtObjectStreamWriter*, ZtDataRef& r_d
 ZT_PENDING bool ZtImage::EncodeData(ZtDataRef& r_data)
 {
     r_data = nullptr;
+    return false;
+}
+
+ZT_PENDING bool ZtCard::Search(ZtExecContext& context, uint32_t, ZtStringRef, bool)
+{
+    Pending(context);
     return false;
 }

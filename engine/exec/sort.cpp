@@ -6,6 +6,7 @@
 #include <cstring>
 #include <vector>
 
+#include "engine/core/date_time.h"
 #include "engine/core/globals.h"
 #include "engine/script/exec_context.h"
 #include "engine/script/exec_value.h"
@@ -146,6 +147,69 @@ ZtStringRef TextKey(ZtExecContext& context, ZtValueRef key, ZtStringOptions opti
     return folded;
 }
 
+// Seconds since 1970 of a key in any date or time form, else the lowest key.
+double DateTimeKey(ZtExecContext& context, ZtValueRef key)
+{
+    if (key == nullptr) return kZtSortLowestKey;
+    uint32_t status = context.GetStatus();
+    ZtDateTimeFields fields;
+    double seconds = kZtSortLowestKey;
+    if (!ZtDateTimeParse(context, key, kZtDateTimeFormAny, kZtDateTimeFormAny, fields) ||
+        !ZtDateTimeToSeconds(fields, seconds))
+        seconds = kZtSortLowestKey;
+    DiscardError();
+    context.SetStatus(status);
+    return seconds;
+}
+
+// The collator of the user's locale at the strength the comparison options give.
+class Collator
+{
+public:
+    ~Collator()
+    {
+        if (m_collator != nullptr) ZtUnicodeDestroyCollator(m_collator);
+    }
+    bool Create(ZtStringOptions options)
+    {
+        ZtLocaleRef locale = nullptr;
+        if (!ZtDateTimeGetUserLocale(locale)) return false;
+        bool made = ZtUnicodeCreateCollator(locale, ZtUnicodeCollateOptionsFromStringOptions(options), m_collator);
+        ZtLocaleRelease(locale);
+        return made;
+    }
+    // The collation key of the text as data; false when memory runs out.
+    bool SortKey(ZtStringRef text, ZtDataRef& r_key) const
+    {
+        const ZtChar* chars = ZtStringGetCharPtr(text);
+        if (chars == nullptr) return false;
+        uint8_t* bytes = nullptr;
+        uint32_t count = 0;
+        if (!ZtUnicodeCreateSortKey(m_collator, chars, ZtStringGetLength(text), bytes, count)) return false;
+        if (count == 0) {
+            ZtMemoryDeallocate(bytes);
+            r_key = static_cast<ZtDataRef>(ZtRetain(kZtEmptyData));
+            return true;
+        }
+        if (ZtDataCreateWithBytesAndRelease(bytes, count, r_key)) return true;
+        ZtMemoryDeallocate(bytes);
+        return false;
+    }
+    int Compare(ZtStringRef a, ZtStringRef b) const
+    {
+        const ZtChar* a_chars = ZtStringGetCharPtr(a);
+        const ZtChar* b_chars = ZtStringGetCharPtr(b);
+        if (a_chars == nullptr || b_chars == nullptr) {
+            DiscardError();
+            return int(ZtStringCompareTo(a, b, kZtStringOptionCompareExact));
+        }
+        return ZtUnicodeCollateWith(m_collator, a_chars, ZtStringGetLength(a), b_chars, ZtStringGetLength(b));
+    }
+
+private:
+    ZtUnicodeCollatorRef m_collator = nullptr;
+};
+
 ZtDataRef DataKey(ZtExecContext& context, ZtValueRef key)
 {
     ZtDataRef data = nullptr;
@@ -214,8 +278,32 @@ bool ZtSortValueList(ZtExecContext& context, const ZtValueRef* values, uint32_t 
             break;
         }
         for (uint32_t i = 0; i < count; ++i)
-            numbers[i] = NumericKey(context, keys[i]);
+            numbers[i] = type == kZtSortTypeNumeric ? NumericKey(context, keys[i]) : DateTimeKey(context, keys[i]);
         ok = SortIndices(order, numbers, direction, CompareDoubles);
+        break;
+    }
+    case kZtSortTypeInternational: {
+        // Collation keys compare in data order as the collator orders their texts.
+        Collator collator;
+        std::vector<ZtDataRef> collation;
+        try {
+            collation.resize(count, nullptr);
+        } catch (const std::bad_alloc&) {
+            ok = false;
+            break;
+        }
+        ok = collator.Create(options);
+        for (uint32_t i = 0; ok && i < count; ++i) {
+            ZtStringRef text = TextKey(context, keys[i], kZtStringOptionCompareExact);
+            ok = collator.SortKey(text, collation[i]);
+            ZtValueRelease(text);
+        }
+        if (ok)
+            ok = SortIndices(order, collation, direction,
+                             [](ZtDataRef a, ZtDataRef b) { return int(ZtDataCompareTo(a, b)); });
+        for (ZtDataRef d : collation)
+            ZtValueRelease(d);
+        if (!ok) DiscardError();
         break;
     }
     case kZtSortTypeBinary: {
@@ -229,7 +317,7 @@ bool ZtSortValueList(ZtExecContext& context, const ZtValueRef* values, uint32_t 
         break;
     }
     default: {
-        // Text and international: folded as the comparison options say, then code-unit order.
+        // Text: folded as the comparison options say, then code-unit order.
         std::vector<ZtStringRef> strings(count, nullptr);
         for (uint32_t i = 0; i < count; ++i)
             strings[i] = TextKey(context, keys[i], options);
@@ -262,7 +350,8 @@ bool ZtSortAddKeyedItem(ZtExecContext& context, ZtSortKeyedItem* items, uint32_t
     case kZtSortTypeNumeric:
     case kZtSortTypeDateTime: {
         ZtNumberRef number = nullptr;
-        if (!ZtNumberCreateWithReal(NumericKey(context, source), number)) {
+        double real = type == kZtSortTypeNumeric ? NumericKey(context, source) : DateTimeKey(context, source);
+        if (!ZtNumberCreateWithReal(real, number)) {
             ZtValueRelease(source);
             return false;
         }
@@ -292,7 +381,7 @@ bool ZtSortAddKeyedItem(ZtExecContext& context, ZtSortKeyedItem* items, uint32_t
 }
 
 bool ZtSortKeyedItems(ZtSortKeyedItem* items, uint32_t count, uint32_t direction, uint32_t type,
-                      ZtStringOptions)
+                      ZtStringOptions options)
 {
     if (count < 2) return true;
     std::vector<ZtSortKeyedItem> scratch;
@@ -302,8 +391,10 @@ bool ZtSortKeyedItems(ZtSortKeyedItem* items, uint32_t count, uint32_t direction
         ZtErrorThrowOutOfMemory();
         return false;
     }
+    Collator collator;
+    if (type == kZtSortTypeInternational && !collator.Create(options)) return false;
     bool ascending = direction != kZtSortDescending;
-    auto compare = [type](const ZtSortKeyedItem& a, const ZtSortKeyedItem& b) -> int {
+    auto compare = [type, &collator](const ZtSortKeyedItem& a, const ZtSortKeyedItem& b) -> int {
         ZtValueTypeCode ta = ZtValueGetTypeCode(a.key), tb = ZtValueGetTypeCode(b.key);
         if (type == kZtSortTypeNumeric || type == kZtSortTypeDateTime) {
             if (ta == kZtValueTypeCodeNumber && tb == kZtValueTypeCodeNumber)
@@ -312,9 +403,11 @@ bool ZtSortKeyedItems(ZtSortKeyedItem* items, uint32_t count, uint32_t direction
         }
         if (ta == kZtValueTypeCodeData && tb == kZtValueTypeCodeData)
             return int(ZtDataCompareTo(static_cast<ZtDataRef>(a.key), static_cast<ZtDataRef>(b.key)));
-        if (ta == kZtValueTypeCodeString && tb == kZtValueTypeCodeString)
-            return int(ZtStringCompareTo(static_cast<ZtStringRef>(a.key), static_cast<ZtStringRef>(b.key),
-                                         kZtStringOptionCompareExact));
+        if (ta == kZtValueTypeCodeString && tb == kZtValueTypeCodeString) {
+            ZtStringRef left = static_cast<ZtStringRef>(a.key), right = static_cast<ZtStringRef>(b.key);
+            if (type == kZtSortTypeInternational) return collator.Compare(left, right);
+            return int(ZtStringCompareTo(left, right, kZtStringOptionCompareExact));
+        }
         // Keys of different kinds (binary keys that fell back to text): data before text.
         return ta == kZtValueTypeCodeData ? -1 : tb == kZtValueTypeCodeData ? 1 : 0;
     };
@@ -331,4 +424,35 @@ void ZtSortFreeKeyedItems(ZtSortKeyedItem* items, uint32_t count)
         ZtValueRelease(items[i].key);
         items[i].key = nullptr;
     }
+}
+
+bool ZtSortItemList(ZtExecContext& context, uint32_t direction, uint32_t type, const ZtValueRef* values,
+                    uint32_t count, ZtExpression* key, ZtValueRef*& r_values, uint32_t& r_count)
+{
+    r_values = nullptr;
+    r_count = 0;
+    std::vector<ZtSortKeyedItem> items;
+    try {
+        items.resize(count);
+    } catch (const std::bad_alloc&) {
+        ZtErrorThrowOutOfMemory();
+        return false;
+    }
+    uint32_t made = 0;
+    bool ok = true;
+    for (uint32_t i = 0; ok && i < count; ++i) {
+        ok = ZtSortAddKeyedItem(context, items.data(), made, type, values[i], key);
+        if (ok) items[made - 1].item = values[i];
+    }
+    ok = ok && ZtSortKeyedItems(items.data(), made, direction, type, context.GetStringComparisonType());
+    ZtValueRef* sorted = nullptr;
+    ok = ok && (count == 0 || ZtMemoryNewArray(count, sorted));
+    if (ok)
+        for (uint32_t i = 0; i < count; ++i)
+            sorted[i] = static_cast<ZtValueRef>(items[i].item);
+    ZtSortFreeKeyedItems(items.data(), made);
+    if (!ok) return false;
+    r_values = sorted;
+    r_count = count;
+    return true;
 }

@@ -47,6 +47,12 @@ bool ZtSortKeyedItems(ZtSortKeyedItem* items, uint32_t count, uint32_t direction
 // Releases the keys of the pairs.
 void ZtSortFreeKeyedItems(ZtSortKeyedItem* items, uint32_t count);
 
+// Computes the key of every value, sorts the pairs, and gives the same values (not copies, not
+// retained) in their new order in a new array (ZtMemoryDeleteArray; null when there are none).
+// False when memory runs out (the error pending).
+bool ZtSortItemList(ZtExecContext& context, uint32_t direction, uint32_t type, const ZtValueRef* values,
+                    uint32_t count, ZtExpression* key, ZtValueRef*& r_values, uint32_t& r_count);
+
 // Puts into `r_sorted` (an array of `count` entries the caller provides) the same values (not
 // copies, not retained) in their sorted order. Another sort type leaves them in their order. False
 // when memory runs out (the error pending).

@@ -204,6 +204,10 @@ public:
     void ClearPressed() { m_pressed = false; }
     bool IsPressed() const { return m_pressed; }
     void SetMark(bool on) { ChangeFlags(kZtCardFlagMark, on); }
+    // The find command on this card: its fields in order of position are asked to find `word` by
+    // the find form; with `from_found_field` the search goes on from the field of the last find.
+    // True at the first field that finds it.
+    bool Search(ZtExecContext& context, uint32_t form, ZtStringRef word, bool from_found_field);
     bool OwnsObjects() const { return (GetState() & kZtCardStateOwnsObjects) != 0; }
 
     // ---- Lookups. `layer` is 44 background, 45 card, 0 both; `type` 48 is any control.

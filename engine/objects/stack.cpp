@@ -513,22 +513,6 @@ void ZtStack::HandleMouseEnter()
     if (m_current_card != nullptr) m_current_card->Message(g_nameMouseEnter, nullptr);
 }
 
-void ZtStack::MouseLeave() {}
-
-void ZtStack::KeyboardFocus()
-{
-    m_holds_keyboard_focus = true;
-}
-
-void ZtStack::KeyboardUnfocus()
-{
-    m_holds_keyboard_focus = false;
-    ZtObject* focused = g_focusedObject;
-    if (focused == nullptr || focused == this || focused->GetStack() != this) return;
-    g_focusedObject = nullptr;
-    focused->KeyboardUnfocus();
-}
-
 void ZtStack::InstallMenubar() {}
 
 uint32_t ZtStack::GetMode() const

@@ -168,6 +168,12 @@ typedef void (*ZtStackAttachmentCallback)(void* context, ZtStack* stack, uint32_
 // Called for each stack a visit reaches; answering false stops the visit.
 typedef bool (*ZtStackVisitor)(ZtStack* stack, void* data);
 
+// The stack whose window has the keyboard focus, or null.
+extern ZtStack* g_focusedStack;
+// The pauses between the steps of a scrolling menu: slow in its bands, fast beyond its window (ms).
+extern uint32_t g_menuScrollSlowDelay;
+extern uint32_t g_menuScrollFastDelay;
+
 class ZtStack : public ZtObject
 {
 public:
@@ -203,6 +209,30 @@ public:
     // the lowest key. Goes to the first card afterwards. False without a key or when memory runs out.
     bool SortCards(ZtExecContext& context, uint32_t direction, uint32_t form, ZtExpression* key,
                    bool marked_only);
+
+    // ---- Marking and finding (stack_find.cpp). Find forms: 1 normal, 2 whole, 3 word, 4
+    // characters, 5 string. `field`, when given, names the field to search on each card.
+    // Without a condition every card gets the mark value; with one, each card where the condition
+    // is true with that card current does (error 298 when it cannot be evaluated). The current
+    // card is restored.
+    void MarkCardsWhere(ZtExecContext& context, ZtExpression* condition, bool mark);
+    // The words of a find text: split at white space for the forms 1, 3 and 4, else (and for a
+    // text without words) the whole text. The caller releases each word and deletes the array
+    // (ZtMemoryDeleteArray). False when memory runs out.
+    static bool SplitFindText(uint32_t form, ZtStringRef text, ZtStringRef*& r_words, uint32_t& r_count);
+    // Whether every word is found on the current card (in the field when one is given); `resume`
+    // continues the first word after the last find.
+    bool SearchCard(ZtExecContext& context, uint32_t form, ZtStringRef* words, uint32_t count,
+                    ZtExpression* field, bool resume);
+    // Finds the text from the current card round the ring and goes to the card it is on; "the
+    // result" is empty, or "not found" with the current card unchanged.
+    void Find(ZtExecContext& context, uint32_t form, ZtStringRef text, ZtExpression* field);
+    // Gives the mark value to every card the text is found on.
+    void MarkCardsByFinding(ZtExecContext& context, uint32_t form, ZtStringRef text, ZtExpression* field,
+                            bool mark);
+    // Ends group editing and has every control of this stack and of its substacks drop the card data
+    // of cards that are gone.
+    void PruneAllCardData();
     // The next object id: the id counter incremented by one.
     uint32_t NewId();
 
@@ -257,6 +287,15 @@ public:
     // The window layer: creates the window for the mode (the plain screen's handle without one),
     // releases what the window holds, destroys the window, sets its parent and moves it to the view.
     virtual bool CreateWindow();
+    // Builds the window anew after a change of style, decorations or shape: the window mode follows
+    // a nonzero style, and the new window takes the old one's place. Nothing for a stack without a
+    // window of its own.
+    void RecreateWindow();
+    // After the view changed: the fonts are computed again from the owner's and the stack redraws.
+    void ViewChanged();
+    // The window changes waiting for the engine's pending actions: a dirty title, the view, and the
+    // window's opacity when the blend level changed.
+    void ApplyPendingWindowChanges();
     virtual void DestroyWindowResources();
     void DestroyWindow();
     virtual void SetParentWindow(ZtStack* parent);
@@ -279,14 +318,42 @@ public:
     // The pointer entered the stack's window: resets the cursor and sends "mouseEnter" to the
     // current card.
     virtual void HandleMouseEnter();
-    // The pointer left the window.
+    // ---- Input (stack_input.cpp). Every event needs the stack open and not closing; the current card
+    // takes it first.
+    // The pointer left the window: the stack stops being the one under the mouse.
     void MouseLeave() override;
-    // The window gained or lost the keyboard focus.
+    // The window got the focus: the stack goes to the top and becomes the focused stack; a suspended
+    // stack gets "resumeStack", a stack that was not active its card's focus and idle messages.
     void KeyboardFocus() override;
     // Whether the stack's window holds the keyboard focus.
     bool HoldsKeyboardFocus() const { return m_holds_keyboard_focus; }
-    // The window lost the keyboard focus: the focused object in this stack loses it too.
+    // The window lost the focus: "suspendStack" once, and the card loses the focus.
     void KeyboardUnfocus() override;
+    // Tab and shift-tab: only with the browse tool in a stack that may be modified.
+    bool FocusNext() override;
+    bool FocusPrevious() override;
+    // Keys the card leaves: the arrow keys go from card to card outside menus while
+    // "navigationarrows" is on.
+    bool KeyDown(ZtStringRef text, uint32_t key) override;
+    bool KeyUp(ZtStringRef text, uint32_t key) override;
+    bool MouseDown(uint16_t button) override;
+    bool MouseDoubleDown(uint16_t button) override;
+    bool MouseDoubleUp(uint16_t button) override;
+    bool MouseUp(uint16_t button, bool released_outside) override;
+    void GrabMouseFocus(ZtObject* object) override;
+    // A menu stack cut by its window scrolls while the pointer rests in its top or bottom band.
+    bool MouseMove(int32_t x, int32_t y) override;
+    // "internal" steps the menu scroll; "idle" reaches only an active stack.
+    void Timer(ZtNameRef name, ZtParameter* parameters) override;
+    // Moves every control down by `delta` and counts it in the menu scroll.
+    void ScrollMenu(int32_t delta, bool redraw);
+    // Scrolls a cut menu just enough that the focused control is clear of the scroll bands.
+    void ScrollMenuToFocus();
+    // The stack's drawing: the menu's scroll arrows, then the current card.
+    void Render(ZtDrawingContext* context, ZtRectangle dirty);
+    void DrawMenuScrollArrows(ZtDrawingContext* context, ZtRectangle dirty);
+    // 0 idle; 3 and 4 scroll down and up slowly, 5 and 6 fast.
+    uint8_t GetMenuScrollState() const { return m_menu_scroll_state; }
     // Shows the busy cursor while busy, else the script's cursor when set, else `cursor`: stored and
     // applied to the window when forced or when it changed. Nothing without a window while
     // platform windows exist.
@@ -846,6 +913,9 @@ public:
 
     // ---- Visual effects: plays the queued effects (taking the queue over) over the area.
     void PlayVisualEffect(ZtVisualEffect*& x_queue, ZtRectangle area, bool& r_aborted);
+    // Takes the picture of the area (stack coordinates) before a change that a visual effect
+    // starts from; nothing for a stack that is closed, hidden or without a window.
+    void SnapshotForEffect(ZtRectangle area);
     // The snapshot taken before the change that an effect starts from (retained), or none.
     void SetEffectBeforeImage(ZtGImage* image);
     ZtGImage* GetEffectBeforeImage() const { return m_effect_before_image; }
@@ -874,6 +944,10 @@ public:
     virtual bool IsEffectSoundPlaying();
 
 private:
+    // Whether input reaches the stack: open and not closing.
+    bool TakesInput() const;
+    bool IsMenuCutOrScrolled() const;
+    void StepMenuScroll();
     bool m_view_fullscreen = false;
     uint32_t m_view_fullscreen_mode = kZtStackFullscreenModeNone;
     ZtRectangle m_view_requested_rect = {0, 0, 0, 0};
@@ -919,6 +993,7 @@ private:
     uint16_t m_option_item_offset = 0;
     uint16_t m_menu_full_height = 0;
     int32_t m_menu_scroll = 0;
+    uint8_t m_menu_scroll_state = 0;
     ZtStack* m_substacks = nullptr;
     ZtCard* m_card_ring = nullptr;
     ZtControl* m_controls = nullptr;

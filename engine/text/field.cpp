@@ -373,3 +373,15 @@ void ZtFieldChunkEndChange(ZtFieldChunkChange& x_change)
     else if (x_change.band_top >= 0)
         field->RedrawBand(x_change.band_top, x_change.band_bottom);
 }
+// Until the text engine lays the text out in paragraphs there is nothing a find can mark.
+bool ZtField::Find(ZtExecContext&, uint32_t, uint32_t, ZtStringRef, bool)
+{
+    return false;
+}
+
+void ZtField::ClearFound()
+{
+    if (g_foundField == this) g_foundField = nullptr;
+}
+
+void ZtField::ShowFound() {}

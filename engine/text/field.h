@@ -495,6 +495,16 @@ protected:
     ZtControl* m_vscrollbar = nullptr;
     ZtParagraph* m_paragraphs = nullptr;
 
+public:
+    // The find command's share of the field: finds `word` by the find form in the field's text on the
+    // card with the id (0: the current card); with `mark` it goes on after the found text and marks
+    // what it finds, the field becoming g_foundField. True when found.
+    virtual bool Find(ZtExecContext& context, uint32_t card_id, uint32_t form, ZtStringRef word, bool mark);
+    // Drops the found-text marking; the field stops being g_foundField.
+    virtual void ClearFound();
+    // Scrolls the found text into view and places the caret at it.
+    virtual void ShowFound();
+
 private:
     ZtStringRef m_text = nullptr;
     ZtStringRef m_label = nullptr;

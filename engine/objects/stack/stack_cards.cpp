@@ -7,6 +7,7 @@
 #include "engine/core/engine_names.h"
 #include "engine/core/globals.h"
 #include "engine/core/screen.h"
+#include "engine/exec/interface/visual_effect_queue.h"
 #include "engine/exec/sort.h"
 #include "engine/objects/card.h"
 #include "engine/objects/redraw.h"
@@ -14,6 +15,7 @@
 #include "engine/objects/stack_list.h"
 #include "engine/script/error_list.h"
 #include "engine/script/exec_context.h"
+#include "engine/text/field.h"
 
 namespace {
 
@@ -53,6 +55,9 @@ uint32_t ZtStack::SetCard(ZtCard* card, bool add_to_recent, bool dynamic)
         return 1;
     }
 
+    // The picture an effect starts from is the card as it is before the change.
+    if (!ZtRedrawIsScreenLocked() && g_pendingVisualEffects != nullptr && m_current_card != nullptr)
+        SnapshotForEffect(m_current_card->GetRect());
     ZtRedrawLockScreen();
     bool saved_lock_messages = g_lockMessages;
     ZtCard* old = m_current_card;
@@ -61,6 +66,7 @@ uint32_t ZtStack::SetCard(ZtCard* card, bool add_to_recent, bool dynamic)
     if (card != old) {
         ChangeStep closing{this, old};
         if (old != nullptr) {
+            if (g_foundField != nullptr) g_foundField->ClearFound();
             if (g_mouseStack == this) old->MouseLeave();
             if ((GetState() & kZtStackStateActive) != 0) {
                 old->KeyboardUnfocus();
@@ -104,15 +110,28 @@ uint32_t ZtStack::SetCard(ZtCard* card, bool add_to_recent, bool dynamic)
         DirtyAll();
     }
     ZtRedrawUnlockScreen();
-    g_lockMessages = saved_lock_messages;
-    if (card == old || old == nullptr) return 1;
+    if (ZtRedrawIsScreenLocked()) {
+        // The script keeps the screen locked: no effect can play over it.
+        ZtVisualEffectFreeQueue(g_pendingVisualEffects);
+        g_lockMessages = saved_lock_messages;
+        if (card == old) return 1;
+    } else {
+        bool aborted = false;
+        if (g_pendingVisualEffects != nullptr && m_current_card != nullptr)
+            PlayVisualEffect(g_pendingVisualEffects, m_current_card->GetRect(), aborted);
+        g_lockMessages = saved_lock_messages;
+        if (old == nullptr || m_current_card == old) return 1;
+        if (aborted) return IsOpen() && m_current_card == card ? 0 : 1;
+    }
+    if (old == nullptr) return 1;
 
     ChangeStep opened{this, card};
     opened.Run([card, old]() { return card->OpenBackgrounds(false, old); });
     opened.Send(g_nameOpenCard);
     opened.Run([card]() { return card->OpenGroups(false); });
     if (opened.failed) answer = IsOpen() && m_current_card == card ? 0 : 1;
-    if (refocus && answer == 1 && m_current_card == card) KeyboardFocus();
+    // The new card takes the focus the old one gave up (the stack itself stays active).
+    if (refocus && answer == 1 && m_current_card == card) card->KeyboardFocus();
     if (answer == 1 && g_mouseStack == this && m_current_card != nullptr)
         m_current_card->Message(g_nameMouseEnter, nullptr);
     return answer;

@@ -1,11 +1,15 @@
 // The stack's card rectangle, its redraw entry points and its window title.
 
 #include "engine/core/engine_names.h"
+#include "engine/core/geometry.h"
 #include "engine/core/globals.h"
 #include "engine/core/main_loop.h"
 #include "engine/core/mode_hooks.h"
 #include "engine/core/screen.h"
 #include "engine/core/util.h"
+#include "engine/graphics/layer/context_draw.h"
+#include "engine/graphics/render/region.h"
+#include "engine/graphics/render/visual_effects.h"
 #include "engine/objects/card.h"
 #include "engine/objects/group.h"
 #include "engine/objects/redraw.h"
@@ -250,4 +254,39 @@ int32_t ZtStack::ComputeScroll() const
 {
     // Menu bars do not sit inside windows here: nothing to scroll by.
     return 0;
+}
+
+// ---- The picture before a visual effect.
+
+void ZtStack::SnapshotForEffect(ZtRectangle area)
+{
+    SetEffectBeforeImage(nullptr);
+    if (!IsOpen() || (GetFlags() & kZtObjectFlagVisible) == 0 || GetWindow() == nullptr) return;
+    ZtRectangle card = GetRect();
+    ZtRectangle visible = ZtUtilRectIntersect(ZtRectangle{0, 0, card.width, card.height}, area);
+    // The picture covers what the effect will draw over: the view area in device pixels, as the
+    // effect computes it.
+    ZtRectangle view_area =
+        ZtUtilRectIntersect(ZtUtilRectTransform(visible, m_view_transform),
+                            ZtRectangle{0, 0, m_view_rect.width, m_view_rect.height});
+    ZtRectangle device = ZtUtilRectScaleBounds(view_area, m_view_device_scale_factor);
+    if (device.width == 0 || device.height == 0) return;
+    ZtGAffineTransform to_device = ZtGAffineTransformConcat(
+        ZtGAffineTransformMakeScale(m_view_device_scale_factor, m_view_device_scale_factor), m_view_transform);
+    if (!ZtGAffineTransformIsInvertible(to_device)) return;
+    ZtRectangle source = ZtUtilRectTransform(device, ZtGAffineTransformInvert(to_device));
+    ZtGContextRef context = nullptr;
+    if (!ZtGContextCreate(device.width, device.height, false, context)) return;
+    ZtGContextTranslateCTM(context, -float(device.x), -float(device.y));
+    ZtGContextConcatCTM(context, to_device);
+    ZtGContextClipToRect(context,
+                         ZtGRectangle{float(source.x), float(source.y), float(source.width), float(source.height)});
+    RenderCard(context, source);
+    ZtGImageRef image = nullptr;
+    ZtGContextCopyImage(context, image);
+    ZtGContextRelease(context);
+    if (image != nullptr) {
+        SetEffectBeforeImage(image);
+        ZtGImageRelease(image);
+    }
 }

@@ -117,6 +117,49 @@ void ZtStack::DestroyWindow()
 
 void ZtStack::SetParentWindow(ZtStack*) {}
 
+void ZtStack::RecreateWindow()
+{
+    if (m_window == nullptr || (GetState() & kZtStackStateForeignWindow) != 0) return;
+    bool visible = (GetFlags() & kZtObjectFlagVisible) != 0;
+    DestroyWindowResources();
+    if (visible && g_screen != nullptr) g_screen->CloseWindow(m_window);
+    DestroyWindow();
+    uint32_t style = GetFlags() & kZtStackFlagStyleMask;
+    if (style != 0) m_window_mode = style + 2;
+
+    ZtRectangle old_view = GetViewRect();
+    UpdateView(false);
+    ZtRectangle new_view = GetViewRect();
+    if (old_view.x != new_view.x || old_view.y != new_view.y || old_view.width != new_view.width ||
+        old_view.height != new_view.height)
+        ViewChanged();
+
+    ZtRedrawLockScreen();
+    CreateWindow();
+    SetParentWindow(GetOwnerWindowStack());
+    SyncRectFromWindowGeometry(true);
+    ZtRedrawUnlockScreen();
+    InvalidateTitle();
+    if (visible) ShowWindow(m_window_mode > 6);
+}
+
+void ZtStack::ViewChanged()
+{
+    ZtObject* owner = GetOwner();
+    RecomputeFonts(owner != nullptr ? owner->GetFont() : nullptr, false);
+    DirtyAll();
+}
+
+void ZtStack::ApplyPendingWindowChanges()
+{
+    if ((GetState() & kZtStackStateTitleDirty) != 0) UpdateWindowTitle();
+    UpdateView(false);
+    if (m_blend_level != m_window_blend_level) {
+        m_window_blend_level = m_blend_level;
+        ApplyWindowOpacity(uint8_t((m_blend_level > 100 ? 100 : m_blend_level) * 255 / 100));
+    }
+}
+
 void ZtStack::SyncWindowGeometry()
 {
     if (m_window == nullptr) return;

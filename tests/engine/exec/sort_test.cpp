@@ -12,6 +12,7 @@
 #include "engine/script/exec_context.h"
 #include "tests/support/alloc_failure.h"
 #include "tests/support/script_test_doubles.h"
+#include "tests/support/test_text.h"
 
 namespace {
 
@@ -54,6 +55,14 @@ const SortCase kSortCases[] = {
     {kZtSortTypeInternational, kZtSortAscending, {"pear", "Apple", "apple"}, {"Apple", "apple", "pear"}},
     {kZtSortTypeBinary, kZtSortAscending, {"b", "ab", "a", "B"}, {"B", "a", "ab", "b"}},
     {kZtSortTypeDateTime, kZtSortDescending, {"5", "x", "7"}, {"7", "5", "x"}},
+    // International order follows the collator, not the code units.
+    {kZtSortTypeInternational, kZtSortAscending, {"z", "\xE9t\xE9", "ete", "f"}, {"ete", "\xE9t\xE9", "f", "z"}},
+    {kZtSortTypeText, kZtSortAscending, {"z", "\xE9t\xE9", "ete", "f"}, {"ete", "f", "z", "\xE9t\xE9"}},
+    // Dates in any form by the time they name; what is no date is the lowest key.
+    {kZtSortTypeDateTime,
+     kZtSortAscending,
+     {"1/2/2024", "12/31/2023", "never", "Jan 1, 2024"},
+     {"never", "12/31/2023", "Jan 1, 2024", "1/2/2024"}},
 };
 
 TEST(SortValueList, KeysByTypeAndStableInBothDirections)
@@ -67,7 +76,7 @@ TEST(SortValueList, KeysByTypeAndStableInBothDirections)
                                     c.type, sorted.data()));
         std::vector<std::string> texts;
         for (ZtValueRef value : sorted)
-            texts.push_back(ZtTestUtf8(static_cast<ZtStringRef>(value)));
+            texts.push_back(ZtTestText(static_cast<ZtStringRef>(value)));
         EXPECT_EQ(texts, c.sorted);
         Release(values);
     }
@@ -90,11 +99,29 @@ TEST(SortKeyedItems, KeysByTypeAndStableInBothDirections)
             ZtSortKeyedItems(items.data(), count, c.direction, c.type, context.GetStringComparisonType()));
         std::vector<std::string> texts;
         for (uint32_t i = 0; i < count; ++i)
-            texts.push_back(ZtTestUtf8(static_cast<ZtStringRef>(items[i].item)));
+            texts.push_back(ZtTestText(static_cast<ZtStringRef>(items[i].item)));
         EXPECT_EQ(texts, c.sorted);
         ZtSortFreeKeyedItems(items.data(), count);
         Release(values);
     }
+}
+
+TEST(SortItemList, GivesTheValuesInTheirKeyedOrder)
+{
+    ZtExecContext context;
+    std::vector<ZtValueRef> values = Strings({"10", "9", "2b", "9."});
+    ZtValueRef* sorted = nullptr;
+    uint32_t count = 0;
+    ASSERT_TRUE(ZtSortItemList(context, kZtSortAscending, kZtSortTypeNumeric, values.data(),
+                               uint32_t(values.size()), nullptr, sorted, count));
+    ASSERT_EQ(count, values.size());
+    std::vector<ZtValueRef> order(sorted, sorted + count);
+    EXPECT_EQ(order, (std::vector<ZtValueRef>{values[2], values[1], values[3], values[0]}));
+    ZtMemoryDeleteArray(sorted);
+    ASSERT_TRUE(ZtSortItemList(context, kZtSortAscending, kZtSortTypeText, nullptr, 0, nullptr, sorted, count));
+    EXPECT_EQ(count, 0u);
+    EXPECT_EQ(sorted, nullptr);
+    Release(values);
 }
 
 TEST(SortValueList, FailsCleanlyWhenMemoryRunsOut)
@@ -105,9 +132,14 @@ TEST(SortValueList, FailsCleanlyWhenMemoryRunsOut)
     if (ZtErrorCatch(stale)) ZtValueRelease(stale);
     // Long keys: their copies cannot come from any small-block reuse.
     std::string tail(300, 'x');
-    std::vector<ZtValueRef> values = Strings({"b" + tail, "C" + tail, "a" + tail, "10" + tail, "9" + tail});
+    std::vector<std::string> texts = {"b" + tail, "C" + tail, "a" + tail, "10" + tail, "9" + tail};
+    // Numeric keys are number records, which the value library recycles: more keys than its pool
+    // holds (32) make some come from the allocator whatever earlier work left in the pool.
+    for (int i = 0; i < 36; ++i)
+        texts.push_back(std::to_string(i * 7 % 36) + tail);
+    std::vector<ZtValueRef> values = Strings(texts);
     std::vector<ZtValueRef> sorted(values.size());
-    for (uint32_t type : {kZtSortTypeText, kZtSortTypeNumeric, kZtSortTypeBinary}) {
+    for (uint32_t type : {kZtSortTypeText, kZtSortTypeNumeric, kZtSortTypeBinary, kZtSortTypeInternational}) {
         // Numeric keys of the value list are plain doubles: nothing there allocates.
         if (type != kZtSortTypeNumeric)
             ZtTestFailEachAllocation([&]() {
@@ -127,6 +159,16 @@ TEST(SortValueList, FailsCleanlyWhenMemoryRunsOut)
                  ZtSortKeyedItems(items.data(), count, kZtSortAscending, type, kZtStringOptionCompareExact);
             ZtSortFreeKeyedItems(items.data(), count);
             return ok;
+        });
+        ZtTestFailEachAllocation([&]() {
+            ZtExecContext context;
+            ZtValueRef* sorted_items = nullptr;
+            uint32_t count = 0;
+            if (!ZtSortItemList(context, kZtSortDescending, type, values.data(), uint32_t(values.size()), nullptr,
+                                sorted_items, count))
+                return false;
+            ZtMemoryDeleteArray(sorted_items);
+            return true;
         });
     }
     Release(values);

@@ -172,19 +172,15 @@ TEST_F(InterfaceSettingsTest, TransientSettingsReturnToTheirIdleDefaults)
 }
 
 // Every Interface row reads; only the recent-card lists, the system and screen pixel scales are
-// read-only. The backdrop and cursor rows belong to the named-colour and cursor settings.
+// read-only.
 TEST(InterfaceSettingRows, EveryRowHasItsAccessors)
 {
     const uint32_t kReadOnly[] = {328, 329, 636, 638, 639};
-    const uint32_t kElsewhere[] = {133, 22, 21};
     uint32_t rows = 0;
     const uint32_t kFirst = 115; // "dialogdata" opens the Interface rows
     const ZtPropertyTableRow* first = nullptr;
     ASSERT_TRUE(ZtGlobalPropertyFind(kFirst, false, false, first));
     for (const ZtPropertyTableRow* row = first; rows < 106; ++row, ++rows) {
-        bool elsewhere =
-            std::find(std::begin(kElsewhere), std::end(kElsewhere), row->property) != std::end(kElsewhere);
-        if (elsewhere) continue;
         bool read_only =
             std::find(std::begin(kReadOnly), std::end(kReadOnly), row->property) != std::end(kReadOnly);
         EXPECT_NE(row->getter, nullptr) << row->property;

@@ -12,6 +12,7 @@
 #include "engine/core/main_loop.h"
 #include "engine/core/screen.h"
 #include "engine/core/util.h"
+#include "engine/exec/interface/visual_effect_queue.h"
 #include "engine/exec/sort.h"
 #include "engine/objects/card.h"
 #include "engine/objects/deletion_pool.h"
@@ -549,6 +550,167 @@ TEST_F(StackWindow, GoingToACardSendsTheCardMessagesInOrder)
     EXPECT_EQ(stack->GetCard(), cards[0]);
     EXPECT_EQ(cards[0]->GetOpenCount(), 1u);
     EXPECT_EQ(cards[1]->GetOpenCount(), 0u);
+}
+
+TEST_F(StackWindow, SuspendAndResumeComeOnceEachWay)
+{
+    const std::string more =
+        "on suspendStack\nput \"suspendStack\" & cr after $log\nend suspendStack\n"
+        "on resumeStack\nput \"resumeStack\" & cr after $log\nend resumeStack\n";
+    ZtStack* stack = AddStack("Main", more);
+    ZtStack* other = AddStack("Other");
+    stack->OpenWithMode(stack->GetRect(), 1);
+    other->OpenWithMode(other->GetRect(), 1);
+    stack->KeyboardFocus();
+    EXPECT_EQ(g_focusedStack, stack);
+    ZtTestClearLog();
+    stack->KeyboardUnfocus();
+    stack->KeyboardUnfocus();
+    EXPECT_EQ(ZtTestLoggedValues(), Log{"suspendStack"});
+    EXPECT_EQ(g_focusedStack, nullptr);
+    ZtTestClearLog();
+    stack->KeyboardFocus();
+    stack->KeyboardFocus();
+    EXPECT_EQ(ZtTestLoggedValues(), Log{"resumeStack"});
+    EXPECT_EQ(g_focusedStack, stack);
+
+    // A resumeStack handler that focuses another stack leaves this one suspended.
+    stack->KeyboardUnfocus();
+    AtEndOf(stack, "resumeStack", [&](ZtExecContext&) { other->KeyboardFocus(); });
+    stack->KeyboardFocus();
+    EXPECT_EQ(g_focusedStack, other);
+    EXPECT_NE(stack->GetState() & kZtStackStateSuspended, 0u);
+    EXPECT_EQ(stack->GetState() & kZtStackStateActive, 0u);
+    g_focusedStack = nullptr;
+}
+
+TEST_F(StackWindow, TabAndTheArrowKeysOnlyWhereTheyApply)
+{
+    ZtStack* stack = AddStack("Main");
+    auto* third = new ZtCard;
+    stack->AppendCard(third);
+    third->StoreId(stack->NewId());
+    stack->OpenWithMode(stack->GetRect(), 1);
+    std::vector<ZtCard*> cards = Cards(stack);
+    uint32_t saved_tool = g_tool;
+    bool saved_arrows = g_navigationArrows;
+
+    g_tool = kZtToolPointer;
+    EXPECT_FALSE(stack->FocusNext()) << "not with a tool other than browse";
+    g_tool = kZtToolBrowse;
+    stack->ChangeFlags(kZtStackFlagCantModify, true);
+    EXPECT_FALSE(stack->FocusPrevious()) << "not in a stack that cannot be modified";
+    stack->ChangeFlags(kZtStackFlagCantModify, false);
+
+    struct Case
+    {
+        bool arrows;
+        uint32_t key;
+        bool taken;
+        size_t card;
+    };
+    const Case kCases[] = {
+        {true, 0xFF53, true, 1},  {true, 0xFF53, true, 2}, {true, 0xFF53, true, 0}, // right, round the ring
+        {true, 0xFF51, true, 2},                                                     // left
+        {false, 0xFF51, false, 2}, {false, 0xFF53, false, 2},                        // arrows off
+        {true, 'q', false, 2},
+    };
+    for (const Case& c : kCases) {
+        g_navigationArrows = c.arrows;
+        ZtStringRef text = ZtTestString("");
+        EXPECT_EQ(stack->KeyDown(text, c.key), c.taken) << c.arrows << " " << c.key;
+        ZtValueRelease(text);
+        EXPECT_EQ(stack->GetCard(), cards[c.card]) << c.arrows << " " << c.key;
+    }
+    g_tool = saved_tool;
+    g_navigationArrows = saved_arrows;
+}
+
+// A menu scrolled by its window: the pointer in the top band scrolls it down a control at a time
+// every 50 ms, beyond the window every 20 ms, and the scrolling stops at the top.
+TEST_F(StackWindow, AScrolledMenuScrollsBackToItsTopUnderThePointer)
+{
+    ZtStack* stack = AddStack("Menu");
+    stack->SetKindBits(1);
+    // The stack's background and two more controls, 20 pixels high each, the first 50 pixels up.
+    stack->GetControls()->ZtObject::SetRect({0, -50, 100, 20});
+    for (int i = 1; i < 3; ++i) {
+        auto* item = new ZtGroup;
+        item->StoreId(stack->NewId());
+        item->SetOwner(stack);
+        item->ZtObject::SetRect({0, int16_t(i * 20 - 50), 100, 20});
+        stack->AppendControl(item);
+    }
+    stack->OpenWithMode(stack->GetRect(), 1);
+    stack->SetMenuScroll(-50);
+    stack->MouseMove(10, -5);
+    EXPECT_EQ(stack->GetMenuScrollState(), 5) << "above the window: fast";
+    EXPECT_EQ(stack->GetMenuScroll(), -30);
+    stack->MouseMove(10, 3);
+    EXPECT_EQ(stack->GetMenuScrollState(), 3) << "in the band: slow";
+    EXPECT_EQ(stack->GetMenuScroll(), -30) << "a running scroll is not restarted";
+    stack->Timer(g_nameInternal, nullptr);
+    EXPECT_EQ(stack->GetMenuScroll(), -10);
+    stack->Timer(g_nameInternal, nullptr);
+    EXPECT_EQ(stack->GetMenuScroll(), 0) << "not past the top";
+    EXPECT_EQ(stack->GetMenuScrollState(), 0);
+    ZtControl* first = stack->GetControls();
+    EXPECT_EQ(first->GetRect().y, 0) << "the controls moved with the scroll";
+    m_screen.CancelMessages(stack, nullptr, nullptr);
+}
+
+// A new style takes effect in a new window: the old one is closed and destroyed, the mode follows the
+// style and the title is made again. A stack without a window has nothing to rebuild.
+TEST_F(StackWindow, RecreatingTheWindowFollowsTheStyle)
+{
+    ZtStack* stack = AddStack("Main");
+    stack->RecreateWindow();
+    EXPECT_EQ(m_screen.destroyed_windows, 0);
+    stack->OpenWithMode(stack->GetRect(), 1);
+    stack->ApplyPendingWindowChanges();
+    EXPECT_EQ(stack->GetState() & kZtStackStateTitleDirty, 0u);
+    int closed = m_screen.closed_windows, destroyed = m_screen.destroyed_windows;
+    stack->ChangeFlags(kZtStackFlagStyleMask, false);
+    stack->ChangeFlags(2, true); // palette
+    stack->RecreateWindow();
+    EXPECT_EQ(m_screen.closed_windows, closed + 1);
+    EXPECT_EQ(m_screen.destroyed_windows, destroyed + 1);
+    EXPECT_NE(stack->GetWindow(), nullptr);
+    EXPECT_EQ(stack->GetMode(), 4u);
+    EXPECT_NE(stack->GetState() & kZtStackStateTitleDirty, 0u);
+    stack->ApplyPendingWindowChanges();
+    EXPECT_EQ(stack->GetState() & kZtStackStateTitleDirty, 0u);
+    EXPECT_EQ(ZtTestUtf8(stack->GetWindowTitle()), "Main");
+}
+
+// A queued effect is played (or, under a screen the script keeps locked, dropped) by the next card
+// change, even one to the current card; the open messages follow either way.
+TEST_F(StackWindow, ACardChangeTakesTheQueuedVisualEffect)
+{
+    ZtStack* stack = AddStack("Main");
+    stack->OpenWithMode(stack->GetRect(), 1);
+    std::vector<ZtCard*> cards = Cards(stack);
+    const struct
+    {
+        bool locked;
+        size_t to;
+        Log messages;
+    } kCases[] = {
+        {false, 1, {"closeCard", "closeBackground", "preOpenCard", "openCard"}},
+        {true, 0, {"closeCard", "preOpenBackground", "preOpenCard", "openBackground", "openCard"}},
+        {false, 0, {}},
+        {true, 0, {}},
+    };
+    for (const auto& c : kCases) {
+        ZtTestClearLog();
+        ASSERT_TRUE(ZtVisualEffectCreate(g_pendingVisualEffects));
+        if (c.locked) ZtRedrawLockScreen();
+        EXPECT_EQ(stack->SetCard(cards[c.to], true, false), 1u);
+        if (c.locked) ZtRedrawUnlockScreen();
+        EXPECT_EQ(g_pendingVisualEffects, nullptr) << c.locked << " " << c.to;
+        EXPECT_EQ(ZtTestLoggedValues(), c.messages) << c.locked << " " << c.to;
+        EXPECT_EQ(stack->GetCard(), cards[c.to]);
+    }
 }
 
 TEST_F(StackWindow, FailingAndRedirectingCardHandlers)
