@@ -9,6 +9,7 @@
 #include "engine/exec/scripting.h"
 #include "engine/exec/security.h"
 #include "engine/script/exec_context.h"
+#include "engine/system/externals.h"
 #include "engine/system/security_library.h"
 #include "modules/widget_services.h"
 
@@ -1082,4 +1083,16 @@ ZT_PENDING bool ZtSecurityBlockCipher(bool, ZtNameRef, ZtStringRef, ZtStringRef,
     r_error_number = 0;
     if (!ZtStringCreateWithCString("ssl library not found", r_error)) r_error = nullptr;
     return false;
+}
+
+// The externals loader: no library loads in this build.
+ZT_PENDING ZtExternalList::ZtExternalList() {}
+ZT_PENDING ZtExternalList::~ZtExternalList() {}
+ZT_PENDING bool ZtExternalList::Load(ZtStringRef)
+{
+    return false;
+}
+ZT_PENDING bool ZtExternalList::IsEmpty() const
+{
+    return m_handler_count == 0;
 }
