@@ -2,6 +2,7 @@
 // main built-in properties and set from such an array, and the accessors of the custom property
 // sets ("custompropertyset", "custompropertysets", "customkeys", "customproperties").
 
+#include <cstring>
 #include <new>
 
 #include "engine/core/globals.h"
@@ -228,35 +229,44 @@ struct KeyList
     ZtNameRef* names;
 };
 
-template <size_t N> KeyList MakeList(const PropertyKey (&keys)[N])
+// The names are made once and kept for the program's life; false when memory runs out (the names
+// made so far are kept for the next try).
+template <size_t N> bool MakeList(const PropertyKey (&keys)[N], KeyList& r_list)
 {
     static ZtNameRef names[N];
-    if (names[0] == nullptr) {
-        for (size_t i = 0; i < N; i++)
-            names[i] = ZtNAME(keys[i].key);
+    static bool complete = false;
+    for (size_t i = 0; !complete && i < N; i++) {
+        if (names[i] != nullptr) continue;
+        if (!ZtNameCreateWithNativeChars(reinterpret_cast<const ZtNativeChar*>(keys[i].key),
+                                         static_cast<uint32_t>(strlen(keys[i].key)), names[i]))
+            return false;
+        complete = i + 1 == N;
     }
-    return KeyList{keys, static_cast<uint32_t>(N), names};
+    r_list = KeyList{keys, static_cast<uint32_t>(N), names};
+    return true;
 }
 
-// The list of an object type; false for types whose "properties" give no array.
-bool ListOfType(uint32_t type, KeyList& r_list)
+// The list of an object type. False with `r_known` for types whose "properties" give no array, and
+// without it when memory runs out.
+bool ListOfType(uint32_t type, KeyList& r_list, bool& r_known)
 {
+    r_known = true;
     switch (type) {
-    case kZtChunkTypeStack: r_list = MakeList(kStackKeys); return true;
-    case kZtChunkTypeAudioClip: r_list = MakeList(kAudioClipKeys); return true;
-    case kZtChunkTypeVideoClip: r_list = MakeList(kVideoClipKeys); return true;
-    case kZtChunkTypeCard: r_list = MakeList(kCardKeys); return true;
-    case kZtChunkTypeGroup: r_list = MakeList(kGroupKeys); return true;
-    case kZtChunkTypeButton: r_list = MakeList(kButtonKeys); return true;
-    case kZtChunkTypeScrollbar: r_list = MakeList(kScrollbarKeys); return true;
-    case kZtChunkTypePlayer: r_list = MakeList(kPlayerKeys); return true;
-    case kZtChunkTypeImage: r_list = MakeList(kImageKeys); return true;
-    case kZtChunkTypeGraphic: r_list = MakeList(kGraphicKeys); return true;
-    case kZtChunkTypeEps: r_list = MakeList(kEpsKeys); return true;
-    case kZtChunkTypeColorPalette: r_list = MakeList(kColorPaletteKeys); return true;
-    case kZtChunkTypeField: r_list = MakeList(kFieldKeys); return true;
+    case kZtChunkTypeStack: return MakeList(kStackKeys, r_list);
+    case kZtChunkTypeAudioClip: return MakeList(kAudioClipKeys, r_list);
+    case kZtChunkTypeVideoClip: return MakeList(kVideoClipKeys, r_list);
+    case kZtChunkTypeCard: return MakeList(kCardKeys, r_list);
+    case kZtChunkTypeGroup: return MakeList(kGroupKeys, r_list);
+    case kZtChunkTypeButton: return MakeList(kButtonKeys, r_list);
+    case kZtChunkTypeScrollbar: return MakeList(kScrollbarKeys, r_list);
+    case kZtChunkTypePlayer: return MakeList(kPlayerKeys, r_list);
+    case kZtChunkTypeImage: return MakeList(kImageKeys, r_list);
+    case kZtChunkTypeGraphic: return MakeList(kGraphicKeys, r_list);
+    case kZtChunkTypeEps: return MakeList(kEpsKeys, r_list);
+    case kZtChunkTypeColorPalette: return MakeList(kColorPaletteKeys, r_list);
+    case kZtChunkTypeField: return MakeList(kFieldKeys, r_list);
     case kZtChunkTypeWidget: r_list = KeyList{nullptr, 0, nullptr}; return true;
-    default: return false;
+    default: r_known = false; return false;
     }
 }
 
@@ -319,7 +329,11 @@ void ZtObject::GetPropertiesArray(ZtExecContext& context, uint32_t part_id, bool
 {
     r_array = nullptr;
     KeyList list;
-    if (!ListOfType(GetType(), list)) return;
+    bool known = false;
+    if (!ListOfType(GetType(), list, known)) {
+        if (known) OutOfMemory(context);
+        return;
+    }
     ZtArrayRef array;
     if (!ZtArrayCreateMutable(array)) return OutOfMemory(context);
     bool failed = false;
@@ -359,10 +373,11 @@ void ZtObject::GetPropertiesArray(ZtExecContext& context, uint32_t part_id, bool
 
 void ZtObject::SetPropertiesArray(ZtExecContext& context, uint32_t part_id, ZtArrayRef array)
 {
+    KeyList ordered;
+    if (!MakeList(kOrderedKeys, ordered)) return OutOfMemory(context);
     ZtRedrawLockScreen();
     {
         ErrorSuppression suppressed;
-        KeyList ordered = MakeList(kOrderedKeys);
         for (uint32_t i = 0; i < ordered.count; i++) {
             ZtValueRef value;
             if (!ZtArrayFetchValue(array, false, ordered.names[i], value)) continue;
