@@ -16,6 +16,7 @@
 #include "engine/objects/properties/object_property_table.h"
 #include "engine/objects/stack.h"
 #include "engine/script/exec_context.h"
+#include "engine/script/keyword_tables.h"
 
 namespace {
 

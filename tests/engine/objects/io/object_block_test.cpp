@@ -80,11 +80,17 @@ protected:
         std::string text;
         while (objects != nullptr) {
             ZtObject* object = objects->Remove(objects);
-            text += std::to_string(object->GetType()) + ":" + ZtTestUtf8(ZtNameGetString(object->GetName())) + " ";
+            text += std::to_string(object->GetType());
+            text += ':';
+            text += ZtTestUtf8(ZtNameGetString(object->GetName()));
+            text += ' ';
             if (object->GetType() == kZtChunkTypeCard) {
                 ZtCardObjectRef* ref = static_cast<ZtCard*>(object)->GetObjectRefs();
-                if (ref != nullptr && ref->GetObject() != nullptr)
-                    text += "[" + ZtTestUtf8(ZtNameGetString(ref->GetObject()->GetName())) + "] ";
+                if (ref != nullptr && ref->GetObject() != nullptr) {
+                    text += '[';
+                    text += ZtTestUtf8(ZtNameGetString(ref->GetObject()->GetName()));
+                    text += "] ";
+                }
             }
             delete object;
         }

@@ -110,10 +110,17 @@ std::string Describe(ZtExecContext& context, ZtArrayRef array)
     ZtNameRef key;
     ZtValueRef value;
     while (ZtArrayIterate(array, cursor, key, value))
-        lines.insert(ZtTestText(ZtNameGetString(key)) + "=" + Text(context, value));
+    {
+        std::string line = ZtTestText(ZtNameGetString(key));
+        line += '=';
+        line += Text(context, value);
+        lines.insert(line);
+    }
     std::string text;
-    for (const std::string& line : lines)
-        text += line + ";";
+    for (const std::string& line : lines) {
+        text += line;
+        text += ';';
+    }
     return text;
 }
 
@@ -267,7 +274,11 @@ protected:
     {
         std::string text;
         for (ZtCustomPropertySet* set = object.GetPropertySets(); set != nullptr; set = set->GetNext())
-            text += "[" + ZtTestText(ZtNameGetString(set->GetName())) + "]";
+        {
+            text += '[';
+            text += ZtTestText(ZtNameGetString(set->GetName()));
+            text += ']';
+        }
         return text;
     }
 };
