@@ -16,6 +16,7 @@
 #include "engine/core/globals.h"
 #include "engine/objects/card.h"
 #include "engine/objects/dispatcher.h"
+#include "engine/objects/io/stack_file_io.h"
 #include "engine/script/exec_context.h"
 #include "engine/objects/stack.h"
 #include "engine/system/externals.h"
@@ -142,7 +143,8 @@ uint32_t ZtStack::SaveToFile(ZtStringRef file_name, int32_t version)
     uint32_t answer = kZtExecStatusNotHandled;
     if (GetCard() != nullptr) answer = GetCard()->Message(ZtNAME("saveStackRequest"), nullptr);
     if (answer != kZtExecStatusNotHandled && answer != kZtExecStatusPassed) return 0;
-    if (g_dispatcher == nullptr) return 0;
+    // Without a dispatcher nothing can be written: a failure, not a save a handler took.
+    if (g_dispatcher == nullptr) return kZtIOStatusError;
     ZtStack* main_stack = IsSubstack() && GetMainStack() != nullptr ? GetMainStack() : this;
     return g_dispatcher->SaveStackInFormat(main_stack, file_name, version);
 }

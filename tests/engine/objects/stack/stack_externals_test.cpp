@@ -255,6 +255,14 @@ TEST_F(StackSaveRequests, AHandlerThatDoesNotPassStopsTheSave)
         fs::remove(path);
         m_dispatcher.DestroyStack(stack);
     }
+
+    ZtStack orphan;
+    g_dispatcher = nullptr;
+    ZtStringRef file = ZtTestString((m_folder + "/orphan.txt").c_str());
+    EXPECT_EQ(orphan.SaveToFile(file, -1), 2u) << "without a dispatcher nothing is saved";
+    ZtValueRelease(file);
+    EXPECT_FALSE(fs::exists(m_folder + "/orphan.txt"));
+    g_dispatcher = &m_dispatcher;
 }
 
 } // namespace
