@@ -15,6 +15,7 @@
 #include "engine/objects/object.h"
 #include "engine/objects/stack.h"
 #include "engine/script/exec_context.h"
+#include "engine/system/externals.h"
 #include "engine/system/security_library.h"
 #include "modules/widget_services.h"
 
@@ -1136,19 +1137,6 @@ ZT_PENDING ZtStack* ZtDispatcher::FindStackByWindow(ZtWindowRef window)
     return nullptr;
 }
 
-// The in-memory object streams of the clipboard: no writer can be made.
-ZT_PENDING ZtObjectStreamWriter* ZtObjectStreamWriterCreate(bool)
-{
-    return nullptr;
-}
-
-ZT_PENDING void ZtObjectStreamWriteObject(ZtObjectStreamWriter*, ZtObject*, uint32_t) {}
-
-ZT_PENDING void ZtObjectStreamWriterFinish(ZtObjectStreamWriter*, ZtDataRef& r_data)
-{
-    r_data = nullptr;
-}
-
 // The image's stored encoding: none.
 ZT_PENDING bool ZtImage::EncodeData(ZtDataRef& r_data)
 {
@@ -1160,4 +1148,16 @@ ZT_PENDING bool ZtCard::Search(ZtExecContext& context, uint32_t, ZtStringRef, bo
 {
     Pending(context);
     return false;
+}
+
+// The externals loader: no library loads in this build.
+ZT_PENDING ZtExternalList::ZtExternalList() {}
+ZT_PENDING ZtExternalList::~ZtExternalList() {}
+ZT_PENDING bool ZtExternalList::Load(ZtStringRef)
+{
+    return false;
+}
+ZT_PENDING bool ZtExternalList::IsEmpty() const
+{
+    return m_handler_count == 0;
 }

@@ -943,6 +943,43 @@ public:
     // The native theme's source of an inheritable colour or text property; false for the others.
     bool MapThemeProperty(uint32_t property, ZtThemePropertyMapping& r_mapping) const;
 
+    // ---- Property arrays and custom properties (properties/object_property_arrays.cpp).
+
+    // The object's main built-in properties keyed by name, its short name under "name" (empty when
+    // unnamed); null for a type without a list. A failing property fails the whole read.
+    void GetPropertiesArray(ZtExecContext& context, uint32_t part_id, bool effective, ZtArrayRef& r_array);
+    template <bool kEffective> void GetProperties(ZtExecContext& context, uint32_t part_id, ZtArrayRef& r_array)
+    {
+        GetPropertiesArray(context, part_id, kEffective, r_array);
+    }
+    // Sets the properties the array names: a fixed list first and in its order, then every other
+    // key that is a property keyword but "id". A failing property does not stop the others, and the
+    // statement always succeeds.
+    void SetPropertiesArray(ZtExecContext& context, uint32_t part_id, ZtArrayRef array);
+    // "custompropertyset": the current set's name; setting it makes the set of that name current
+    // (a new empty one when there is none).
+    void GetCustomPropertySet(ZtExecContext& context, ZtStringRef& r_name);
+    void SetCurrentPropertySet(ZtExecContext& context, ZtStringRef name);
+    // "custompropertysets": the names of all sets but the default set. Setting keeps the sets named,
+    // in the given order, after the default set, and deletes the others.
+    void GetPropertySetNames(ZtExecContext& context, uint32_t& r_count, ZtStringRef*& r_names);
+    void SetPropertySetNames(ZtExecContext& context, uint32_t count, const ZtStringRef* names);
+    // "customkeys" and "customproperties" of the set named (the current set for the empty name).
+    void GetCustomKeysOfSet(ZtExecContext& context, ZtNameRef set_name, ZtStringRef& r_keys);
+    void SetCustomKeysOfSet(ZtExecContext& context, ZtNameRef set_name, ZtStringRef keys);
+    void GetCustomPropertiesOfSet(ZtExecContext& context, ZtNameRef set_name, ZtValueRef& r_value);
+    void SetCustomPropertiesOfSet(ZtExecContext& context, ZtNameRef set_name, ZtValueRef value);
+    void GetCustomKeys(ZtExecContext& context, ZtStringRef& r_keys) { GetCustomKeysOfSet(context, nullptr, r_keys); }
+    void SetCustomKeys(ZtExecContext& context, ZtStringRef keys) { SetCustomKeysOfSet(context, nullptr, keys); }
+    void GetCustomProperties(ZtExecContext& context, ZtValueRef& r_value)
+    {
+        GetCustomPropertiesOfSet(context, nullptr, r_value);
+    }
+    void SetCustomProperties(ZtExecContext& context, ZtValueRef value)
+    {
+        SetCustomPropertiesOfSet(context, nullptr, value);
+    }
+
     // ---- Custom property sets (custom_property_set.cpp). The first set of the list is the current
     // one; set names compare without regard to case.
 

@@ -124,9 +124,14 @@ void ZtObject::SetName(ZtExecContext& context, ZtStringRef name)
     // A name is one line: line feeds become underscores.
     ZtStringRef text = nullptr;
     ZtNameRef new_name = nullptr;
-    if (!ZtStringMutableCopy(name != nullptr ? name : kZtEmptyString, text) ||
-        !ZtStringFindAndReplaceChar(text, '\n', '_', kZtStringOptionCompareExact) ||
-        !ZtNameCreateAndRelease(text, new_name)) {
+    bool made = ZtStringMutableCopy(name != nullptr ? name : kZtEmptyString, text);
+    if (made && (!ZtStringFindAndReplaceChar(text, '\n', '_', kZtStringOptionCompareExact) ||
+                 !ZtNameCreateAndRelease(text, new_name))) {
+        // The copy is still ours when the name could not be made of it.
+        ZtValueRelease(text);
+        made = false;
+    }
+    if (!made) {
         ZtErrorRef error;
         if (ZtErrorCatch(error)) ZtValueRelease(error);
         context.SetStatus(kZtExecStatusError);

@@ -13,6 +13,7 @@
 #include "engine/objects/control.h"
 #include "engine/objects/deletion_pool.h"
 #include "engine/objects/group.h"
+#include "engine/objects/io/object_block.h"
 #include "engine/objects/io/object_stream.h"
 #include "engine/objects/redraw.h"
 #include "engine/objects/stack.h"

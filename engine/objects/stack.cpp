@@ -1,6 +1,7 @@
 // The stack's input and window operations that the engine core calls.
 
 #include "engine/objects/stack.h"
+#include "engine/system/externals.h"
 
 #include <cstdio>
 #include <cstring>
@@ -187,6 +188,7 @@ ZtStack::~ZtStack()
     while (m_saved_cards != nullptr)
         delete m_saved_cards->Remove(m_saved_cards);
     ZtValueRelease(m_externals);
+    delete m_loaded_externals;
     if (g_mouseStack == this) g_mouseStack = nullptr;
     if (g_clickStack == this) g_clickStack = nullptr;
     if (g_defaultStack == this) g_defaultStack = nullptr;

@@ -9,6 +9,7 @@
 #include "engine/graphics/layer/geometry.h"
 #include "engine/objects/object.h"
 
+class ZtExternalList;
 class ZtCard;
 class ZtControl;
 class ZtGroup;
@@ -831,6 +832,19 @@ public:
     // on standard error naming the program, when it does not compile or has no handlers.
     bool SetScriptAndCheck(ZtStringRef text);
 
+    // ---- Externals and save requests (stack/stack_externals.cpp).
+    // When the window is made: the attachments hear event 1, then, unless secure mode forbids it, the
+    // libraries of the externals text load, each line only as a regular file (links followed) inside
+    // the folder of the file the stack (a substack: its main stack) was read from or the program's
+    // folder. A stack without a file loads none; lines that do not resolve or load are skipped.
+    void LoadExternals();
+    // When the window goes: the attachments hear event 2 and the libraries are let go.
+    void UnloadExternals();
+    bool HasLoadedExternals() const { return m_loaded_externals != nullptr; }
+    // Sends "saveStackRequest" to the current card: a handler that neither passes it nor is missing
+    // takes the save (0). Otherwise the dispatcher saves the main stack in the format asked.
+    uint32_t SaveToFile(ZtStringRef file_name, int32_t version);
+
     // Points between the window's view and the stack's coordinates. Without a scaled or scrolled
     // view both are the same.
     ZtPoint ViewToStackPoint(ZtPoint point) const { return point; }
@@ -1023,6 +1037,7 @@ private:
     ZtStackFileEntry* m_stack_files = nullptr;
     ZtStackLinkAttributes* m_link_attributes = nullptr;
     ZtStringRef m_externals = nullptr;
+    ZtExternalList* m_loaded_externals = nullptr;
     ZtNameRef m_menubar = nullptr;
     uint32_t m_stack_state = 0;
     bool m_sending_startup = false;

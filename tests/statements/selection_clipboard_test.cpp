@@ -15,6 +15,7 @@
 #include "engine/objects/card.h"
 #include "engine/objects/control.h"
 #include "engine/objects/deletion_pool.h"
+#include "engine/objects/io/object_block.h"
 #include "engine/objects/io/object_stream.h"
 #include "engine/objects/selection.h"
 #include "engine/objects/stack.h"

@@ -12,16 +12,6 @@
 
 class ZtObject;
 class ZtSystemFileHandle;
-struct ZtObjectStreamWriter;
-
-// Object streams of whole objects, as the clipboard holds them: a writer over memory takes one
-// block per object, each with the id of the card whose per-card data goes with it, and hands its
-// bytes over as data. Create answers null when memory runs out; a failed write marks the writer,
-// whose Finish then answers no data. Finish frees the writer.
-ZtObjectStreamWriter* ZtObjectStreamWriterCreate(bool legacy);
-void ZtObjectStreamWriteObject(ZtObjectStreamWriter* writer, ZtObject* object, uint32_t part_id);
-void ZtObjectStreamWriterFinish(ZtObjectStreamWriter* writer, ZtDataRef& r_data);
-
 constexpr uint32_t kZtObjectStreamBufferSize = 16384;
 
 class ZtObjectOutputStream

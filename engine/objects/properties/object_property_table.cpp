@@ -12,12 +12,24 @@ using Self = ZtObject;
 #define ZT_GET(T, member) ZtPropertyAccessorOf(&ZtPropertyGetAdapter<Self, T, &Self::member>)
 #define ZT_SET(T, member) ZtPropertyAccessorOf(&ZtPropertySetAdapter<Self, T, &Self::member>)
 #define ZT_GET_PART(T, member) ZtPropertyAccessorOf(&ZtPropertyGetWithPartAdapter<Self, T, &Self::member>)
+#define ZT_SET_PART(T, member) ZtPropertyAccessorOf(&ZtPropertySetWithPartAdapter<Self, T, &Self::member>)
 #define ZT_GET_INDEXED(T, member) ZtPropertyAccessorOf(&ZtPropertyGetIndexedAdapter<Self, T, &Self::member>)
 #define ZT_SET_INDEXED(T, member) ZtPropertyAccessorOf(&ZtPropertySetIndexedAdapter<Self, T, &Self::member>)
 #define ZT_GET_RECORD(member) ZtPropertyAccessorOf(&ZtPropertyGetRecordAdapter<Self, &Self::member>)
 #define ZT_SET_RECORD(member) ZtPropertyAccessorOf(&ZtPropertySetRecordAdapter<Self, &Self::member>)
 #define ZT_GET_RECORD_PART(member)                                                                           \
     ZtPropertyAccessorOf(&ZtPropertyGetRecordWithPartAdapter<Self, &Self::member>)
+
+// The list of set names is a counted row, whose shape the generic adapters do not cover.
+void GetSetNames(ZtExecContext& context, void* handle, uint32_t& r_count, ZtStringRef*& r_names)
+{
+    static_cast<ZtObjectPartRef*>(handle)->object->GetPropertySetNames(context, r_count, r_names);
+}
+
+void SetSetNames(ZtExecContext& context, void* handle, uint32_t count, const ZtStringRef* names)
+{
+    static_cast<ZtObjectPartRef*>(handle)->object->SetPropertySetNames(context, count, names);
+}
 
 // The rows in table order: id, effective, value type, type info, getter, setter, has-effective,
 // is-array, chunk kind. Pairs give the plain row first and the effective row second. A row whose
@@ -161,10 +173,13 @@ const ZtPropertyTableRow kObjectRows[] = {
      0}, // 105: abbreviated owner
     {358, false, 29, nullptr, ZT_GET_PART(ZtStringRef, GetLongOwner), nullptr, false, false,
      0},                                                          // 106: long owner
-    {363, false, 20, nullptr, nullptr, nullptr, true, false, 0},  // 107: "properties"
-    {363, true, 20, nullptr, nullptr, nullptr, true, false, 0},   // 108: "properties"
-    {361, false, 11, nullptr, nullptr, nullptr, false, false, 0}, // 109: "custompropertyset"
-    {362, false, 36, nullptr, nullptr, nullptr, false, false, 0}, // 110: "custompropertysets"
+    {363, false, 20, nullptr, ZT_GET_PART(ZtArrayRef, GetProperties<false>), ZT_SET_PART(ZtArrayRef, SetPropertiesArray),
+     true, false, 0}, // 107: "properties"
+    {363, true, 20, nullptr, ZT_GET_PART(ZtArrayRef, GetProperties<true>), nullptr, true, false, 0}, // 108: "properties"
+    {361, false, 11, nullptr, ZT_GET(ZtStringRef, GetCustomPropertySet), ZT_SET(ZtStringRef, SetCurrentPropertySet),
+     false, false, 0}, // 109: "custompropertyset"
+    {362, false, 36, nullptr, ZtPropertyAccessorOf(&GetSetNames), ZtPropertyAccessorOf(&SetSetNames), false, false,
+     0}, // 110: "custompropertysets"
     {290, false, 22, kZtInterfaceInkNamesTypeInfo, ZtPropertyAccessorOf(&ZtPropertyGetAdapter<Self, int32_t, &Self::GetInk>),
      ZtPropertyAccessorOf(&ZtPropertySetAdapter<Self, int32_t, &Self::SetInk>), false, false, 0}, // "ink"
     {314, false, 1, nullptr, ZtPropertyAccessorOf(&ZtPropertyGetAdapter<Self, bool, &Self::GetCantSelect>),
@@ -224,10 +239,14 @@ const ZtPropertyTableRow kObjectRows[] = {
     {606, false, 22, kZtInterfaceEncodingTypeInfo, ZT_GET(int32_t, GetEncoding), nullptr, false, false,
      0},                                                          // 139: "encoding"
     {657, false, 1, nullptr, ZT_GET_INDEXED(bool, GetTextStyleElement), ZT_SET_INDEXED(bool, SetTextStyleElement), false, true, 0}, // "textstyle", one style
-    {647, false, 11, nullptr, nullptr, nullptr, false, true, 0},  // 141: "customkeys" of a named set
-    {648, false, 0, nullptr, nullptr, nullptr, false, true, 0},   // 142: "customproperties" of a named set
-    {648, false, 0, nullptr, nullptr, nullptr, false, false, 0},  // 143: "customproperties"
-    {647, false, 11, nullptr, nullptr, nullptr, false, false, 0}, // 144: "customkeys"
+    {647, false, 11, nullptr, ZT_GET_INDEXED(ZtStringRef, GetCustomKeysOfSet), ZT_SET_INDEXED(ZtStringRef, SetCustomKeysOfSet),
+     false, true, 0}, // 141: "customkeys" of a named set
+    {648, false, 0, nullptr, ZT_GET_INDEXED(ZtValueRef, GetCustomPropertiesOfSet),
+     ZT_SET_INDEXED(ZtValueRef, SetCustomPropertiesOfSet), false, true, 0}, // 142: "customproperties" of a named set
+    {648, false, 0, nullptr, ZT_GET(ZtValueRef, GetCustomProperties), ZT_SET(ZtValueRef, SetCustomProperties), false,
+     false, 0}, // 143: "customproperties"
+    {647, false, 11, nullptr, ZT_GET(ZtStringRef, GetCustomKeys), ZT_SET(ZtStringRef, SetCustomKeys), false, false,
+     0}, // 144: "customkeys"
     {735, false, 22, kZtInterfaceThemeTypeInfo, ZtPropertyAccessorOf(&ZtPropertyGetAdapter<Self, int32_t, &Self::GetTheme>),
      ZtPropertyAccessorOf(&ZtPropertySetAdapter<Self, int32_t, &Self::SetTheme>), true, false, 0}, // "theme"
     {735, true, 22, kZtInterfaceThemeTypeInfo, ZtPropertyAccessorOf(&ZtPropertyGetAdapter<Self, int32_t, &Self::GetEffectiveTheme>),
@@ -240,6 +259,7 @@ const ZtPropertyTableRow kObjectRows[] = {
 #undef ZT_GET
 #undef ZT_SET
 #undef ZT_GET_PART
+#undef ZT_SET_PART
 #undef ZT_GET_RECORD_PART
 #undef ZT_GET_RECORD
 #undef ZT_GET_INDEXED

@@ -100,11 +100,17 @@ bool ZtStack::IsOpen() const
 bool ZtStack::CreateWindow()
 {
     // The plain screen's window: a handle that names this stack's window and nothing else.
-    if (m_window == nullptr) m_window = reinterpret_cast<ZtWindowRef>(&m_plain_window);
+    if (m_window == nullptr) {
+        m_window = reinterpret_cast<ZtWindowRef>(&m_plain_window);
+        LoadExternals();
+    }
     return true;
 }
 
-void ZtStack::DestroyWindowResources() {}
+void ZtStack::DestroyWindowResources()
+{
+    if (m_window != nullptr) UnloadExternals();
+}
 
 void ZtStack::DestroyWindow()
 {

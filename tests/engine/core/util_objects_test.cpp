@@ -489,6 +489,8 @@ TEST_F(EngineObjectsTest, ChangingTheToolEndsEditingAndTellsEveryoneInOrder)
         top->OpenWithMode(ZtRectangle{0, 0, 0, 0}, 1);
         g_openStacks->AddStack(other);
         g_openStacks->AddStack(top);
+        // What opening the windows told the attachments is not part of the tool change.
+        m_log.clear();
 
         LoggingUndoList undo;
         LoggingSelection selection;

@@ -182,7 +182,8 @@ TEST_F(PropertyAccess, TypedForms)
     ASSERT_TRUE(object.SetDataProperty(context, 0, kZtTestPropertyData, false, kZtEmptyData));
     EXPECT_EQ(object.data, kZtEmptyData);
     ZtArrayRef array = nullptr;
-    EXPECT_FALSE(object.GetArrayProperty(context, 0, 363, false, array));
+    EXPECT_TRUE(object.GetArrayProperty(context, 0, 363, false, array));
+    ZtValueRelease(array);
 }
 
 TEST_F(PropertyAccess, CustomPropertiesSendGetPropAndSetProp)
