@@ -31,10 +31,6 @@ void Pending(ZtExecContext& context)
 
 } // namespace
 
-// Rebuilding a stack's window belongs with the window layer; until it exists the window keeps its
-// form.
-ZT_PENDING void ZtStack::RecreateWindow() {}
-
 ZT_PENDING void ZtNetworkEvalCachedUrls(ZtExecContext& context, ZtStringRef&)
 {
     Pending(context);

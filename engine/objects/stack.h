@@ -292,7 +292,8 @@ public:
     // a nonzero style, and the new window takes the old one's place. Nothing for a stack without a
     // window of its own.
     void RecreateWindow();
-    // After the view changed: the fonts are computed again from the owner's and the stack redraws.
+    // After the view or how the stack is formatted changed: a stack that holds a font computes it
+    // again against the owner's, the children told, and the stack redraws.
     void ViewChanged();
     // The window changes waiting for the engine's pending actions: a dirty title, the view, and the
     // window's opacity when the blend level changed.
@@ -520,11 +521,6 @@ public:
     // Whether the stack lays out for printing: "formatforprinting", or full screen in a mode that
     // scales.
     bool IsFormattedForPrinting() const;
-    // After a change of how the stack is formatted: fonts again against the owner's, the children
-    // told, the window redrawn.
-    void ViewChanged();
-    // Rebuilds the window of an open stack for its style, decorations and mode.
-    void RecreateWindow();
     // The menu bar of an open stack is brought up to date on the screen.
     void UpdateMenubar();
     // The visible-state setter: the window follows.

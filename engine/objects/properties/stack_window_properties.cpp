@@ -470,13 +470,6 @@ bool ZtStack::IsFormattedForPrinting() const
     return IsFullscreen() && mode != kZtStackFullscreenModeNone && mode != kZtStackFullscreenModeNoScale;
 }
 
-void ZtStack::ViewChanged()
-{
-    ZtObject* owner = GetOwner();
-    if (GetFont() != nullptr) RecomputeFonts(owner != nullptr ? owner->GetFont() : nullptr, true);
-    DirtyAll();
-}
-
 void ZtStack::ApplyViewSwitch(bool formatting_flag, bool on, int32_t mode)
 {
     bool before = IsFormattedForPrinting();

@@ -152,7 +152,7 @@ void ZtStack::RecreateWindow()
 void ZtStack::ViewChanged()
 {
     ZtObject* owner = GetOwner();
-    RecomputeFonts(owner != nullptr ? owner->GetFont() : nullptr, false);
+    if (GetFont() != nullptr) RecomputeFonts(owner != nullptr ? owner->GetFont() : nullptr, true);
     DirtyAll();
 }
 
