@@ -78,6 +78,5 @@ void ZtInterfaceExecSortContainer(ZtExecContext& context, ZtStringRef text, uint
     r_sorted = sorted;
 }
 
-void ZtInterfaceExecResetTemplate(ZtExecContext&, uint32_t) {}
 void ZtInterfaceExecResolveImageById(ZtExecContext&, ZtObject*, uint32_t) {}
 void ZtInterfaceExecResolveImageByName(ZtExecContext&, ZtObject*, ZtStringRef) {}

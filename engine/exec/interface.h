@@ -61,8 +61,9 @@ void ZtInterfaceExecSortContainer(ZtExecContext& context, ZtStringRef text, uint
 // Chooses the tool by number, or by name when the number is 0; resets the screen's cursors.
 void ZtInterfaceExecChooseTool(ZtExecContext& context, ZtStringRef name, uint32_t tool);
 void ZtInterfaceExecResetCursors(ZtExecContext& context);
-// Stand-ins until templates and images exist: each does nothing.
+// Makes a fresh template of the reset code (4 to 15) in place of the old one; other codes do nothing.
 void ZtInterfaceExecResetTemplate(ZtExecContext& context, uint32_t which);
+// Stand-ins until images can be looked up by the image cache: each does nothing.
 void ZtInterfaceExecResolveImageById(ZtExecContext& context, ZtObject* object, uint32_t id);
 void ZtInterfaceExecResolveImageByName(ZtExecContext& context, ZtObject* object, ZtStringRef name);
 

@@ -864,57 +864,7 @@ ZT_PENDING void ZtNetworkExecUnloadUrl(ZtExecContext& context, ZtStringRef)
     Pending(context);
 }
 
-ZT_PENDING void ZtInterfaceExecCreateScriptOnlyStack(ZtExecContext& context, ZtStringRef)
-{
-    Pending(context);
-}
-
-ZT_PENDING void ZtInterfaceExecCreateStack(ZtExecContext& context, ZtObject*, ZtStringRef, bool)
-{
-    Pending(context);
-}
-
-ZT_PENDING void ZtInterfaceExecCreateStackWithGroup(ZtExecContext& context, ZtObject*, ZtStringRef, bool)
-{
-    Pending(context);
-}
-
-ZT_PENDING void ZtInterfaceExecCreateCard(ZtExecContext& context, ZtStringRef, bool)
-{
-    Pending(context);
-}
-
 ZT_PENDING void ZtInterfaceExecCreateWidget(ZtExecContext& context, ZtStringRef, ZtNameRef, ZtObject*, bool)
-{
-    Pending(context);
-}
-
-ZT_PENDING void ZtInterfaceExecCreateControl(ZtExecContext& context, ZtStringRef, uint32_t, ZtObject*, bool)
-{
-    Pending(context);
-}
-
-ZT_PENDING void ZtInterfaceExecClone(ZtExecContext& context, ZtObject*, ZtStringRef, bool)
-{
-    Pending(context);
-}
-
-ZT_PENDING void ZtInterfaceExecCutObjectsToContainer(ZtExecContext& context, const ZtObjectPart*, uint32_t, ZtObject*, uint32_t)
-{
-    Pending(context);
-}
-
-ZT_PENDING void ZtInterfaceExecCopyObjectsToContainer(ZtExecContext& context, const ZtObjectPart*, uint32_t, ZtObject*, uint32_t)
-{
-    Pending(context);
-}
-
-ZT_PENDING void ZtInterfaceExecDelete(ZtExecContext& context)
-{
-    Pending(context);
-}
-
-ZT_PENDING void ZtInterfaceExecDeleteObjects(ZtExecContext& context, const ZtObjectPart*, uint32_t)
 {
     Pending(context);
 }
