@@ -8,6 +8,7 @@
 #include "engine/exec/legacy.h"
 #include "engine/exec/scripting.h"
 #include "engine/exec/security.h"
+#include "engine/objects/stack.h"
 #include "engine/script/exec_context.h"
 #include "engine/system/security_library.h"
 #include "modules/widget_services.h"
@@ -559,36 +560,6 @@ ZT_PENDING void ZtInterfaceExecGoForwardInWidget(ZtExecContext& context, ZtObjec
     Pending(context);
 }
 
-ZT_PENDING void ZtInterfaceExecGoHome(ZtExecContext& context, ZtObject*)
-{
-    Pending(context);
-}
-
-ZT_PENDING void ZtInterfaceExecGoCardEnd(ZtExecContext& context, bool)
-{
-    Pending(context);
-}
-
-ZT_PENDING void ZtInterfaceExecGoCardRelative(ZtExecContext& context, bool, double)
-{
-    Pending(context);
-}
-
-ZT_PENDING void ZtInterfaceExecGoRecentCard(ZtExecContext& context)
-{
-    Pending(context);
-}
-
-ZT_PENDING void ZtInterfaceExecGoCardInWindow(ZtExecContext& context, ZtObject*, ZtStringRef, bool, bool)
-{
-    Pending(context);
-}
-
-ZT_PENDING void ZtInterfaceExecGoCardAsMode(ZtExecContext& context, ZtObject*, uint32_t, bool, bool)
-{
-    Pending(context);
-}
-
 ZT_PENDING void ZtInterfaceExecPopupButton(ZtExecContext& context, ZtObject*, const ZtPoint*)
 {
     Pending(context);
@@ -655,41 +626,6 @@ ZT_PENDING void ZtInterfaceExecShowMarkedCards(ZtExecContext& context)
 }
 
 ZT_PENDING void ZtInterfaceExecShowCards(ZtExecContext& context, uint32_t)
-{
-    Pending(context);
-}
-
-ZT_PENDING void ZtInterfaceExecLockScreenForEffect(ZtExecContext& context, const ZtRectangle*)
-{
-    Pending(context);
-}
-
-ZT_PENDING void ZtInterfaceExecUnlockScreenWithEffect(ZtExecContext& context, ZtVisualEffectStatement*)
-{
-    Pending(context);
-}
-
-ZT_PENDING void ZtInterfaceExecPushCard(ZtExecContext& context, ZtObject*)
-{
-    Pending(context);
-}
-
-ZT_PENDING void ZtInterfaceExecPushCurrentCard(ZtExecContext& context)
-{
-    Pending(context);
-}
-
-ZT_PENDING void ZtInterfaceExecPushRecentCard(ZtExecContext& context)
-{
-    Pending(context);
-}
-
-ZT_PENDING void ZtInterfaceExecPopToLast(ZtExecContext& context)
-{
-    Pending(context);
-}
-
-ZT_PENDING void ZtInterfaceExecPop(ZtExecContext& context, ZtStringRef&)
 {
     Pending(context);
 }
@@ -1031,5 +967,12 @@ ZT_PENDING bool ZtSecurityBlockCipher(bool, ZtNameRef, ZtStringRef, ZtStringRef,
     r_result = nullptr;
     r_error_number = 0;
     if (!ZtStringCreateWithCString("ssl library not found", r_error)) r_error = nullptr;
+    return false;
+}
+
+// The window layer's take-over of another stack's window is not part of this build: no window can
+// be taken over.
+ZT_PENDING bool ZtStack::ReuseWindowOf(ZtStack*)
+{
     return false;
 }

@@ -85,6 +85,12 @@ public:
     // ring); null when empty.
     ZtCard* Get(int32_t n) const;
     uint32_t GetCount() const { return uint32_t(m_cards.size()); }
+    // The position ("go back", "go forth"): on the newest entry after each Add. MoveBy moves it
+    // `count` entries towards the newer ones (older when negative), wrapping round the list, and
+    // MoveToEnd to the oldest (`start`) or the newest entry; both answer the card there, null when
+    // the list is empty.
+    ZtCard* MoveBy(int32_t count);
+    ZtCard* MoveToEnd(bool start);
     // Drops the oldest entries until at most 32 remain.
     void Trim();
     void Clear()
