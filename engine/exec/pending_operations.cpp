@@ -565,46 +565,6 @@ ZT_PENDING void ZtInterfaceExecPopupButton(ZtExecContext& context, ZtObject*, co
     Pending(context);
 }
 
-ZT_PENDING void ZtInterfaceExecOpenStack(ZtExecContext& context, ZtObject*, uint32_t)
-{
-    Pending(context);
-}
-
-ZT_PENDING void ZtInterfaceExecOpenStackByName(ZtExecContext& context, ZtNameRef, uint32_t)
-{
-    Pending(context);
-}
-
-ZT_PENDING void ZtInterfaceExecSheetStack(ZtExecContext& context, ZtObject*, ZtNameRef, bool)
-{
-    Pending(context);
-}
-
-ZT_PENDING void ZtInterfaceExecSheetStackByName(ZtExecContext& context, ZtNameRef, ZtNameRef, bool)
-{
-    Pending(context);
-}
-
-ZT_PENDING void ZtInterfaceExecDrawerStack(ZtExecContext& context, ZtObject*, ZtNameRef, bool, uint32_t, uint32_t)
-{
-    Pending(context);
-}
-
-ZT_PENDING void ZtInterfaceExecDrawerStackByName(ZtExecContext& context, ZtNameRef, ZtNameRef, bool, uint32_t, uint32_t)
-{
-    Pending(context);
-}
-
-ZT_PENDING void ZtInterfaceExecPopupStack(ZtExecContext& context, ZtObject*, const ZtPoint*, uint32_t)
-{
-    Pending(context);
-}
-
-ZT_PENDING void ZtInterfaceExecPopupStackByName(ZtExecContext& context, ZtNameRef, const ZtPoint*, uint32_t)
-{
-    Pending(context);
-}
-
 ZT_PENDING void ZtInterfaceExecHideObjectWithEffect(ZtExecContext& context, ZtObject*, uint32_t, ZtVisualEffectStatement*)
 {
     Pending(context);
@@ -626,36 +586,6 @@ ZT_PENDING void ZtInterfaceExecShowMarkedCards(ZtExecContext& context)
 }
 
 ZT_PENDING void ZtInterfaceExecShowCards(ZtExecContext& context, uint32_t)
-{
-    Pending(context);
-}
-
-ZT_PENDING void ZtInterfaceExecSaveStack(ZtExecContext& context, ZtObject*)
-{
-    Pending(context);
-}
-
-ZT_PENDING void ZtInterfaceExecSaveStackAs(ZtExecContext& context, ZtObject*, ZtStringRef)
-{
-    Pending(context);
-}
-
-ZT_PENDING void ZtInterfaceExecSaveStackWithVersion(ZtExecContext& context, ZtObject*, ZtStringRef)
-{
-    Pending(context);
-}
-
-ZT_PENDING void ZtInterfaceExecSaveStackAsWithVersion(ZtExecContext& context, ZtObject*, ZtStringRef, ZtStringRef)
-{
-    Pending(context);
-}
-
-ZT_PENDING void ZtInterfaceExecSaveStackWithNewestVersion(ZtExecContext& context, ZtObject*)
-{
-    Pending(context);
-}
-
-ZT_PENDING void ZtInterfaceExecSaveStackAsWithNewestVersion(ZtExecContext& context, ZtObject*, ZtStringRef)
 {
     Pending(context);
 }
@@ -686,16 +616,6 @@ ZT_PENDING void ZtIdeExecShowMessageBox(ZtExecContext& context)
 }
 
 ZT_PENDING void ZtSecurityExecSecureSocket(ZtExecContext& context, ZtNameRef, bool, ZtNameRef)
-{
-    Pending(context);
-}
-
-ZT_PENDING void ZtInterfaceExecCloseStack(ZtExecContext& context, ZtObject*)
-{
-    Pending(context);
-}
-
-ZT_PENDING void ZtInterfaceExecCloseDefaultStack(ZtExecContext& context)
 {
     Pending(context);
 }
@@ -973,6 +893,12 @@ ZT_PENDING bool ZtSecurityBlockCipher(bool, ZtNameRef, ZtStringRef, ZtStringRef,
 // The window layer's take-over of another stack's window is not part of this build: no window can
 // be taken over.
 ZT_PENDING bool ZtStack::ReuseWindowOf(ZtStack*)
+{
+    return false;
+}
+
+// Save requests of stacks are not part of this build: nothing is saved.
+ZT_PENDING bool ZtStack::SaveToFile(ZtStringRef, int32_t)
 {
     return false;
 }

@@ -552,6 +552,10 @@ public:
     // Sets the script as a script statement does (errors of its compile become "the result"), marks
     // the stack script-only and gives a stack without cards its one card.
     void MakeScriptOnlyStack(ZtStringRef text);
+    // The save command's request: "saveStackRequest" goes to the current card, and only when it is
+    // passed or not handled is the main stack saved through the dispatcher to `path` (null: its own
+    // file) in the format `version` (-1 the newest). False when the save failed.
+    bool SaveToFile(ZtStringRef path, int32_t version);
     // Sets and compiles the script of a plain script file run as the only stack: false, with one line
     // on standard error naming the program, when it does not compile or has no handlers.
     bool SetScriptAndCheck(ZtStringRef text);
