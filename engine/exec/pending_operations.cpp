@@ -530,26 +530,6 @@ ZT_PENDING void ZtMultimediaExecStopRecording(ZtExecContext& context)
     Pending(context);
 }
 
-ZT_PENDING void ZtInterfaceExecStartEditingGroup(ZtExecContext& context, ZtObject*)
-{
-    Pending(context);
-}
-
-ZT_PENDING void ZtInterfaceExecStopEditingGroup(ZtExecContext& context, ZtObject*)
-{
-    Pending(context);
-}
-
-ZT_PENDING void ZtInterfaceExecStopEditingDefaultStack(ZtExecContext& context)
-{
-    Pending(context);
-}
-
-ZT_PENDING void ZtInterfaceExecStopMovingObject(ZtExecContext& context, ZtObject*)
-{
-    Pending(context);
-}
-
 ZT_PENDING void ZtInterfaceExecGoBackInWidget(ZtExecContext& context, ZtObject*)
 {
     Pending(context);
@@ -730,56 +710,6 @@ ZT_PENDING void ZtInterfaceExecDeleteObjectChunks(ZtExecContext& context, const 
     Pending(context);
 }
 
-ZT_PENDING void ZtInterfaceExecGroupSelection(ZtExecContext& context)
-{
-    Pending(context);
-}
-
-ZT_PENDING void ZtInterfaceExecGroupControls(ZtExecContext& context, const ZtObjectPart*, uint32_t)
-{
-    Pending(context);
-}
-
-ZT_PENDING void ZtInterfaceExecUngroupObject(ZtExecContext& context, ZtObject*)
-{
-    Pending(context);
-}
-
-ZT_PENDING void ZtInterfaceExecUngroupSelection(ZtExecContext& context)
-{
-    Pending(context);
-}
-
-ZT_PENDING void ZtInterfaceExecPlaceGroupOnCard(ZtExecContext& context, ZtObject*, ZtObject*)
-{
-    Pending(context);
-}
-
-ZT_PENDING void ZtInterfaceExecRemoveGroupFromCard(ZtExecContext& context, ZtObject*, uint32_t, ZtObject*)
-{
-    Pending(context);
-}
-
-ZT_PENDING void ZtInterfaceExecRelayer(ZtExecContext& context, uint32_t, ZtObject*, uint32_t, uint32_t)
-{
-    Pending(context);
-}
-
-ZT_PENDING void ZtInterfaceExecRelayerRelativeToControl(ZtExecContext& context, uint32_t, ZtObject*, uint32_t, ZtObject*, uint32_t)
-{
-    Pending(context);
-}
-
-ZT_PENDING void ZtInterfaceExecRelayerRelativeToOwner(ZtExecContext& context, uint32_t, ZtObject*, uint32_t)
-{
-    Pending(context);
-}
-
-ZT_PENDING void ZtInterfaceExecSelectEmpty(ZtExecContext& context)
-{
-    Pending(context);
-}
-
 ZT_PENDING void ZtInterfaceExecSelectAllTextOfField(ZtExecContext& context, ZtObject*, uint32_t)
 {
     Pending(context);
@@ -790,22 +720,12 @@ ZT_PENDING void ZtInterfaceExecSelectAllTextOfButton(ZtExecContext& context, ZtO
     Pending(context);
 }
 
-ZT_PENDING void ZtInterfaceExecSelectObjects(ZtExecContext& context, const ZtObjectPart*, uint32_t)
-{
-    Pending(context);
-}
-
 ZT_PENDING void ZtInterfaceExecSelectTextOfField(ZtExecContext& context, uint32_t, const ZtTextChunkRef&)
 {
     Pending(context);
 }
 
 ZT_PENDING void ZtInterfaceExecSelectTextOfButton(ZtExecContext& context, uint32_t, const ZtTextChunkRef&)
-{
-    Pending(context);
-}
-
-ZT_PENDING void ZtInterfaceExecUndo(ZtExecContext& context)
 {
     Pending(context);
 }
