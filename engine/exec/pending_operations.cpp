@@ -438,11 +438,6 @@ ZT_PENDING void ZtInterfaceExecLaunchUrlInWidget(ZtExecContext& context, ZtStrin
     Pending(context);
 }
 
-ZT_PENDING void ZtInterfaceExecReplaceInField(ZtExecContext& context, ZtStringRef, ZtStringRef, const ZtTextChunkRef&, bool)
-{
-    Pending(context);
-}
-
 // Operations of modules not in this build.
 ZT_PENDING void ZtGraphicsExecFlipImage(ZtExecContext& context, ZtObject*, bool)
 {
@@ -822,3 +817,14 @@ ZT_PENDING bool ZtStack::SaveToFile(ZtStringRef, int32_t)
 {
     return false;
 }
+
+// Searching and marking the cards of a stack are not part of this build: nothing is found or
+// marked.
+ZT_PENDING void ZtStack::Find(ZtExecContext& context, uint32_t, ZtStringRef, ZtExpression*)
+{
+    context.SetTheResultToCString("not found");
+}
+
+ZT_PENDING void ZtStack::MarkCardsWhere(ZtExecContext&, ZtExpression*, bool) {}
+
+ZT_PENDING void ZtStack::MarkCardsByFinding(ZtExecContext&, uint32_t, ZtStringRef, ZtExpression*, bool) {}

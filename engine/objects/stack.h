@@ -188,6 +188,14 @@ public:
     // the lowest key. Goes to the first card afterwards. False without a key or when memory runs out.
     bool SortCards(ZtExecContext& context, uint32_t direction, uint32_t form, ZtExpression* key,
                    bool marked_only);
+    // Finds the text (split into words by the find form) on the cards from the current one,
+    // restricted to the field when given; "not found" in "the result" when no card has it.
+    void Find(ZtExecContext& context, uint32_t form, ZtStringRef text, ZtExpression* field);
+    // Sets the mark of every card where the condition is true (every card without one), or where a
+    // find of the text succeeds, to `mark`.
+    void MarkCardsWhere(ZtExecContext& context, ZtExpression* condition, bool mark);
+    void MarkCardsByFinding(ZtExecContext& context, uint32_t form, ZtStringRef text, ZtExpression* field,
+                            bool mark);
     // The next object id: the id counter incremented by one.
     uint32_t NewId();
 
