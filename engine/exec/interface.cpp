@@ -68,7 +68,11 @@ void ZtInterfaceExecSortContainer(ZtExecContext& context, ZtStringRef text, uint
     ZtMemoryDeleteArray(sorted_values);
     if (!ok) {
         ZtValueRelease(sorted);
-        if (!context.HasError()) context.Throw(551);
+        // Lack of memory stops the statement without an error number of its own.
+        if (ZtErrorIsPending())
+            context.SetStatus(kZtExecStatusError);
+        else if (!context.HasError())
+            context.Throw(551);
         return;
     }
     r_sorted = sorted;

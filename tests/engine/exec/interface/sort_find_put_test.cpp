@@ -15,6 +15,7 @@
 #include "engine/script/keyword_tables.h"
 #include "engine/script/variable.h"
 #include "engine/text/field.h"
+#include "tests/support/alloc_failure.h"
 #include "tests/support/script_test_doubles.h"
 #include "tests/support/test_text.h"
 
@@ -148,6 +149,29 @@ TEST_F(SortFindPutTest, SortingKeepsATrailingLineDelimiterAndSortsAnEmptyLastIte
         EXPECT_EQ(FieldText(), c.expected);
         ZtValueRelease(text);
     }
+}
+
+TEST_F(SortFindPutTest, SortingAContainerFailsCleanlyAtEveryAllocation)
+{
+    if (!ZtTestAllocationFailureIsAvailable()) GTEST_SKIP() << "allocation failure needs a debug build";
+    // Every run either fails with the memory error pending and nothing leaked, or gives back every
+    // line once with the trailing delimiter. (The order a run gives when a sort key could not be
+    // copied is the value sort's own affair.)
+    ZtStringRef text = ZtTestString("delta\nalpha\ncharlie\nbravo\n");
+    ZtTestFailEachAllocation([text]() {
+        ZtExecContext context;
+        ZtStringRef sorted = nullptr;
+        ZtInterfaceExecSortContainer(context, text, kZtChunkTypeLine, true, 7, nullptr, sorted);
+        if (context.GetStatus() != kZtExecStatusNormal) return false;
+        std::string got = ZtTestText(sorted);
+        ZtValueRelease(sorted);
+        EXPECT_EQ(got.size(), 26u) << got;
+        for (const char* line : {"alpha\n", "bravo\n", "charlie\n", "delta\n"})
+            EXPECT_NE(got.find(line), std::string::npos) << got;
+        return true;
+    });
+    EXPECT_EQ(ZtExecErrors.GetCount(), 0u);
+    ZtValueRelease(text);
 }
 
 TEST_F(SortFindPutTest, FindingNothingReportsNotFoundAndForgetsTheFoundField)
