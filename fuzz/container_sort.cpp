@@ -22,7 +22,8 @@ namespace {
 
 uint32_t CountDelimiters(ZtStringRef text, ZtStringRef delimiter)
 {
-    return ZtStringCount(text, ZtRangeMake(0, ZtStringGetLength(text)), delimiter, kZtStringOptionCompareExact);
+    return ZtStringCount(text, ZtRangeMake(0, ZtStringGetLength(text)), delimiter,
+                         kZtStringOptionCompareExact);
 }
 
 } // namespace
@@ -43,7 +44,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             context.SetItemDelimiter(delimiter);
         ZtValueRelease(delimiter);
     }
-    ZtStringRef delimiter = chunk_type == kZtChunkTypeLine ? context.GetLineDelimiter() : context.GetItemDelimiter();
+    ZtStringRef delimiter =
+        chunk_type == kZtChunkTypeLine ? context.GetLineDelimiter() : context.GetItemDelimiter();
     ZtStringRef text = nullptr;
     if (!ZtStringCreateWithNativeChars(data + 4, uint32_t(size - 4), text)) std::abort();
     ZtStringRef sorted = nullptr;

@@ -126,6 +126,8 @@ void ZtInterfaceExecHideObjectWithEffect(ZtExecContext& context, ZtObject* objec
                                          ZtVisualEffectStatement* effect);
 void ZtInterfaceExecShowObjectWithEffect(ZtExecContext& context, ZtObject* object, uint32_t part,
                                          const ZtPoint* position, ZtVisualEffectStatement* effect);
+// The default stack goes through all its cards, its marked cards, or that many cards after the
+// current one (a count taken as a signed 16-bit number; below 1 none).
 void ZtInterfaceExecShowAllCards(ZtExecContext& context);
 void ZtInterfaceExecShowMarkedCards(ZtExecContext& context);
 void ZtInterfaceExecShowCards(ZtExecContext& context, uint32_t count);

@@ -550,21 +550,6 @@ ZT_PENDING void ZtInterfaceExecShowObjectWithEffect(ZtExecContext& context, ZtOb
     Pending(context);
 }
 
-ZT_PENDING void ZtInterfaceExecShowAllCards(ZtExecContext& context)
-{
-    Pending(context);
-}
-
-ZT_PENDING void ZtInterfaceExecShowMarkedCards(ZtExecContext& context)
-{
-    Pending(context);
-}
-
-ZT_PENDING void ZtInterfaceExecShowCards(ZtExecContext& context, uint32_t)
-{
-    Pending(context);
-}
-
 ZT_PENDING void ZtLegacyExecCompactStack(ZtExecContext& context, ZtObject*)
 {
     Pending(context);

@@ -36,7 +36,8 @@ bool IsControl(const ZtObject* object)
 
 bool IsCardOrGroup(const ZtObject* object)
 {
-    return object != nullptr && (object->GetType() == kZtChunkTypeCard || object->GetType() == kZtChunkTypeGroup);
+    return object != nullptr &&
+           (object->GetType() == kZtChunkTypeCard || object->GetType() == kZtChunkTypeGroup);
 }
 
 // The card an object lies on for the part: the card itself, the card of its owners, or the stack's
@@ -72,7 +73,8 @@ ZtControl* ObjectAbove(ZtControl* object)
         ZtControl* next = static_cast<ZtControl*>(object->Next());
         return next != static_cast<ZtGroup*>(owner)->GetControls() ? next : nullptr;
     }
-    ZtCard* card = owner != nullptr && owner->GetType() == kZtChunkTypeCard ? static_cast<ZtCard*>(owner) : nullptr;
+    ZtCard* card =
+        owner != nullptr && owner->GetType() == kZtChunkTypeCard ? static_cast<ZtCard*>(owner) : nullptr;
     ZtCardObjectRef* ref = card != nullptr ? card->FindReference(object) : nullptr;
     if (ref == nullptr) return nullptr;
     ZtCardObjectRef* next = ref->GetNext();
@@ -151,7 +153,8 @@ void Relayer(ZtExecContext& context, uint32_t kind, ZtObject* object, uint32_t p
     if (g_mouseStack != nullptr && g_mouseStack->GetCard() == card) card->MouseLeave();
     if (had_focus) card->KeyboardUnfocus();
     bool valid = control_handle != nullptr && control_handle->IsValid() && owner_handle != nullptr &&
-                 owner_handle->IsValid() && (before == nullptr || (before_handle != nullptr && before_handle->IsValid()));
+                 owner_handle->IsValid() &&
+                 (before == nullptr || (before_handle != nullptr && before_handle->IsValid()));
     if (valid && before != nullptr && before->GetOwner() != owner) valid = false;
     if (valid) {
         ZtObject* old_owner = control->GetOwner();
@@ -188,7 +191,8 @@ void ZtInterfaceExecRelayer(ZtExecContext& context, uint32_t relation, ZtObject*
                             uint32_t layer)
 {
     ZtCard* card = object != nullptr ? CardOf(object, part) : nullptr;
-    ZtControl* target = card != nullptr && layer > 0 ? card->GetNthObject(layer, kZtChunkTypeControl, 0) : nullptr;
+    ZtControl* target =
+        card != nullptr && layer > 0 ? card->GetNthObject(layer, kZtChunkTypeControl, 0) : nullptr;
     if (target == nullptr) {
         context.Throw(768);
         return;
@@ -307,7 +311,8 @@ void ZtInterfaceExecPlaceGroupOnCard(ZtExecContext& context, ZtObject* object, Z
     if (!card->AddObject(group)) context.SetStatus(kZtExecStatusError);
 }
 
-void ZtInterfaceExecRemoveGroupFromCard(ZtExecContext& context, ZtObject* object, uint32_t, ZtObject* object_card)
+void ZtInterfaceExecRemoveGroupFromCard(ZtExecContext& context, ZtObject* object, uint32_t,
+                                        ZtObject* object_card)
 {
     if (object == nullptr || object->GetType() != kZtChunkTypeGroup || object_card == nullptr ||
         object_card->GetType() != kZtChunkTypeCard)

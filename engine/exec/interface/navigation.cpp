@@ -161,7 +161,8 @@ void GoCard(ZtExecContext& context, ZtObject* object, ZtStringRef window, uint32
 
     bool designated = this_window || window != nullptr;
     uint32_t mapped = mode;
-    if (mode == kModeOwnStyle && !designated && stack->GetStyleBits() != 0) mapped = stack->GetStyleBits() + 2;
+    if (mode == kModeOwnStyle && !designated && stack->GetStyleBits() != 0)
+        mapped = stack->GetStyleBits() + 2;
 
     ZtStack* window_stack = nullptr;
     if (designated) {
@@ -209,8 +210,8 @@ void GoCard(ZtExecContext& context, ZtObject* object, ZtStringRef window, uint32
         if (window_stack != nullptr) {
             ZtRectangle now = CurrentCardRect(stack);
             if (!g_lockMessages && stack->GetCard() != nullptr)
-                stack->GetCard()->MessageWithFourNumbers(g_nameResizeStack, now.width, now.height, old_rect.width,
-                                                         old_rect.height);
+                stack->GetCard()->MessageWithFourNumbers(g_nameResizeStack, now.width, now.height,
+                                                         old_rect.width, old_rect.height);
             ZtRedrawUnlockScreen();
             if (g_pendingVisualEffects != nullptr) {
                 bool aborted = false;
@@ -324,7 +325,8 @@ void ZtInterfaceExecPushRecentCard(ZtExecContext&)
 
 void ZtInterfaceExecPushCurrentCard(ZtExecContext&)
 {
-    if (g_cardPushStack != nullptr && g_defaultStack != nullptr) g_cardPushStack->Push(g_defaultStack->GetCard());
+    if (g_cardPushStack != nullptr && g_defaultStack != nullptr)
+        g_cardPushStack->Push(g_defaultStack->GetCard());
 }
 
 void ZtInterfaceExecPushCard(ZtExecContext&, ZtObject* card)

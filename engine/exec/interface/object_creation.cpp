@@ -204,7 +204,8 @@ void ZtInterfaceExecCreateStack(ZtExecContext& context, ZtObject* owner, ZtStrin
     CreateStack(context, owner, nullptr, name, hidden);
 }
 
-void ZtInterfaceExecCreateStackWithGroup(ZtExecContext& context, ZtObject* group, ZtStringRef name, bool hidden)
+void ZtInterfaceExecCreateStackWithGroup(ZtExecContext& context, ZtObject* group, ZtStringRef name,
+                                         bool hidden)
 {
     CreateStack(context, nullptr, group, name, hidden);
 }
@@ -250,8 +251,8 @@ void ZtInterfaceExecCreateCard(ZtExecContext& context, ZtStringRef name, bool)
     PutLongIdIntoIt(context, card);
 }
 
-void ZtInterfaceExecCreateControl(ZtExecContext& context, ZtStringRef name, uint32_t type, ZtObject* container,
-                                  bool hidden)
+void ZtInterfaceExecCreateControl(ZtExecContext& context, ZtStringRef name, uint32_t type,
+                                  ZtObject* container, bool hidden)
 {
     if (IsCantModify(g_defaultStack)) {
         context.Throw(134);
@@ -393,8 +394,9 @@ void ZtInterfaceCopyOrCutObjects(ZtExecContext& context, const ZtObjectPart* obj
     for (uint32_t i = 0; i < count; i++) {
         if (objects[i].object == nullptr) continue;
         bool control = objects[i].object->GetType() > kZtChunkTypeCard;
-        bool fits = destination_type == kZtChunkTypeStack ||
-                    (control && (destination_type == kZtChunkTypeCard || destination_type == kZtChunkTypeGroup));
+        bool fits =
+            destination_type == kZtChunkTypeStack ||
+            (control && (destination_type == kZtChunkTypeCard || destination_type == kZtChunkTypeGroup));
         if (!fits) {
             context.Throw(124);
             return;
@@ -484,8 +486,8 @@ void ZtInterfaceCopyOrCutObjects(ZtExecContext& context, const ZtObjectPart* obj
     if (last != nullptr) PutLongIdIntoIt(context, last);
 }
 
-void ZtInterfaceExecCopyObjectsToContainer(ZtExecContext& context, const ZtObjectPart* objects, uint32_t count,
-                                           ZtObject* container, uint32_t container_part)
+void ZtInterfaceExecCopyObjectsToContainer(ZtExecContext& context, const ZtObjectPart* objects,
+                                           uint32_t count, ZtObject* container, uint32_t container_part)
 {
     ZtInterfaceCopyOrCutObjects(context, objects, count, container, container_part, false);
 }

@@ -32,7 +32,8 @@ void DropPendingError()
 
 ZtField* AsField(ZtObject* object)
 {
-    return object != nullptr && object->GetType() == kZtChunkTypeField ? static_cast<ZtField*>(object) : nullptr;
+    return object != nullptr && object->GetType() == kZtChunkTypeField ? static_cast<ZtField*>(object)
+                                                                       : nullptr;
 }
 
 // The card the field's text is shown on for the part: the card with that id, or the field's own.
@@ -82,10 +83,11 @@ bool StoreFieldText(ZtField* field, uint32_t part, ZtStringRef text)
 void ZtInterfaceExecSortCardsOfStack(ZtExecContext& context, ZtObject* object, bool ascending, uint32_t type,
                                      ZtExpression* key, bool marked_only)
 {
-    ZtStack* stack = object != nullptr && object->GetType() == kZtChunkTypeStack ? static_cast<ZtStack*>(object)
-                                                                                 : g_defaultStack;
-    if (stack == nullptr ||
-        !stack->SortCards(context, ascending ? kZtSortAscending : kZtSortDescending, type, key, marked_only)) {
+    ZtStack* stack = object != nullptr && object->GetType() == kZtChunkTypeStack
+                         ? static_cast<ZtStack*>(object)
+                         : g_defaultStack;
+    if (stack == nullptr || !stack->SortCards(context, ascending ? kZtSortAscending : kZtSortDescending, type,
+                                              key, marked_only)) {
         context.SetStatus(kZtExecStatusNormal);
         context.Throw(551);
     }
@@ -163,8 +165,8 @@ void ZtInterfaceEvalTextOfContainer(ZtExecContext& context, ZtObjectRef object, 
     if (ZtExecValueConvert(context, value, kZtExecValueTypeStringRef, text)) r_text = text.stringref_value;
 }
 
-void ZtInterfaceExecPutIntoField(ZtExecContext& context, ZtStringRef text, uint32_t preposition, ZtObjectRef object,
-                                 uint32_t start, uint32_t finish)
+void ZtInterfaceExecPutIntoField(ZtExecContext& context, ZtStringRef text, uint32_t preposition,
+                                 ZtObjectRef object, uint32_t start, uint32_t finish)
 {
     ZtField* field = AsField(object.object);
     if (field == nullptr) {
@@ -173,7 +175,8 @@ void ZtInterfaceExecPutIntoField(ZtExecContext& context, ZtStringRef text, uint3
     }
     AdjustForPreposition(preposition, start, finish);
     ZtStringRef result = nullptr;
-    bool ok = Splice(field->GetText(), start, finish, text, result) && StoreFieldText(field, object.part_id, result);
+    bool ok = Splice(field->GetText(), start, finish, text, result) &&
+              StoreFieldText(field, object.part_id, result);
     ZtValueRelease(result);
     if (!ok) {
         DropPendingError();
@@ -181,7 +184,8 @@ void ZtInterfaceExecPutIntoField(ZtExecContext& context, ZtStringRef text, uint3
     }
 }
 
-void ZtInterfaceExecPutIntoObject(ZtExecContext& context, ZtStringRef text, uint32_t preposition, ZtObjectRef object)
+void ZtInterfaceExecPutIntoObject(ZtExecContext& context, ZtStringRef text, uint32_t preposition,
+                                  ZtObjectRef object)
 {
     if (object.object == nullptr) return;
     ZtStringRef result = nullptr;
@@ -236,7 +240,8 @@ void ZtInterfaceExecReplaceInField(ZtExecContext& context, ZtStringRef pattern, 
     bool changed = false;
     ZtRange found;
     while (ok && at < finish &&
-           ZtStringFind(searched, ZtRangeMake(at, finish - at), pattern, context.GetStringComparisonType(), &found)) {
+           ZtStringFind(searched, ZtRangeMake(at, finish - at), pattern, context.GetStringComparisonType(),
+                        &found)) {
         if (found.length == 0) break;
         ok = ZtStringReplace(result, ZtRangeMake(uint32_t(found.offset + shift), found.length), replacement);
         shift += int64_t(ZtStringGetLength(replacement)) - int64_t(found.length);

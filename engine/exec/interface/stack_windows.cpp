@@ -107,7 +107,8 @@ ZtStack* FindByName(ZtExecContext& context, ZtNameRef name)
 
 ZtStack* AsStack(ZtObject* object)
 {
-    return object != nullptr && object->GetType() == kZtChunkTypeStack ? static_cast<ZtStack*>(object) : nullptr;
+    return object != nullptr && object->GetType() == kZtChunkTypeStack ? static_cast<ZtStack*>(object)
+                                                                       : nullptr;
 }
 
 void Save(ZtExecContext& context, ZtObject* object, ZtStringRef file, ZtStringRef format, bool newest)
@@ -151,7 +152,8 @@ void ZtInterfaceExecSheetStack(ZtExecContext& context, ZtObject* object, ZtNameR
     if (stack != nullptr) OpenWithParent(context, stack, parent, this_stack, 0, kAlignCentre, kModeSheet);
 }
 
-void ZtInterfaceExecSheetStackByName(ZtExecContext& context, ZtNameRef name, ZtNameRef parent, bool this_stack)
+void ZtInterfaceExecSheetStackByName(ZtExecContext& context, ZtNameRef name, ZtNameRef parent,
+                                     bool this_stack)
 {
     ZtStack* stack = FindByName(context, name);
     if (stack != nullptr) ZtInterfaceExecSheetStack(context, stack, parent, this_stack);
@@ -161,17 +163,19 @@ void ZtInterfaceExecDrawerStack(ZtExecContext& context, ZtObject* object, ZtName
                                 uint32_t position, uint32_t alignment)
 {
     ZtStack* stack = AsStack(object);
-    if (stack != nullptr) OpenWithParent(context, stack, parent, this_stack, position, alignment, kModeDrawer);
+    if (stack != nullptr)
+        OpenWithParent(context, stack, parent, this_stack, position, alignment, kModeDrawer);
 }
 
-void ZtInterfaceExecDrawerStackByName(ZtExecContext& context, ZtNameRef name, ZtNameRef parent, bool this_stack,
-                                      uint32_t position, uint32_t alignment)
+void ZtInterfaceExecDrawerStackByName(ZtExecContext& context, ZtNameRef name, ZtNameRef parent,
+                                      bool this_stack, uint32_t position, uint32_t alignment)
 {
     ZtStack* stack = FindByName(context, name);
     if (stack != nullptr) ZtInterfaceExecDrawerStack(context, stack, parent, this_stack, position, alignment);
 }
 
-void ZtInterfaceExecPopupStack(ZtExecContext& context, ZtObject* object, const ZtPoint* position, uint32_t mode)
+void ZtInterfaceExecPopupStack(ZtExecContext& context, ZtObject* object, const ZtPoint* position,
+                               uint32_t mode)
 {
     ZtStack* stack = AsStack(object);
     ZtObject* target = g_targetObject != nullptr ? g_targetObject : context.GetObject();

@@ -72,8 +72,8 @@ protected:
     static std::string Describe(ZtControl* control)
     {
         std::string text = ZtTestText(ZtNameGetString(control->GetName()));
-        ZtControl* first = control->GetType() == kZtChunkTypeGroup ? static_cast<ZtGroup*>(control)->GetControls()
-                                                                   : nullptr;
+        ZtControl* first =
+            control->GetType() == kZtChunkTypeGroup ? static_cast<ZtGroup*>(control)->GetControls() : nullptr;
         if (first == nullptr) return text;
         text += "[";
         for (ZtControl* child = first;;) {

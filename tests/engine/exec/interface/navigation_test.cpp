@@ -34,7 +34,7 @@ TEST(Navigation, RecentCardsMoveFromTheNewestAndWrap)
     };
     // Cards 0, 1 and 2 were visited in that order: 2 is the newest.
     const std::vector<Case> kSteps = {
-        {false, -1, 1}, {false, -1, 0}, {false, -1, 2}, {false, 2, 1}, {false, 0, 1},
+        {false, -1, 1}, {false, -1, 0}, {false, -1, 2}, {false, 2, 1},  {false, 0, 1},
         {false, 4, 2},  {true, 1, 0},   {true, 0, 2},   {false, -5, 0},
     };
     ZtRecentCards recent;

@@ -142,7 +142,7 @@ TEST_F(ObjectCreationTest, CopyingOrCuttingAGroupPutsItInTheContainer)
         ZtGroup* box = PlaceGroup(source, "Box");
         ZtCard* target_card = c.destination == 1 ? two.GetCard() : CardAt(one, 1);
         ZtGroup* holder = c.destination == 2 ? PlaceGroup(target_card, "Holder") : nullptr;
-        ZtObject* destination = c.destination == 1 ? static_cast<ZtObject*>(&two)
+        ZtObject* destination = c.destination == 1  ? static_cast<ZtObject*>(&two)
                                 : holder != nullptr ? static_cast<ZtObject*>(holder)
                                                     : target_card;
         ZtExecContext context;

@@ -72,7 +72,8 @@ TEST_F(SortFindPutTest, PuttingTextIntoBeforeOrAfterARangeOfAField)
         SetField("one two three");
         ZtExecContext context;
         ZtStringRef text = ZtTestString(c.text);
-        ZtInterfaceExecPutIntoField(context, text, c.preposition, ZtObjectRef{&m_field, 0}, c.start, c.finish);
+        ZtInterfaceExecPutIntoField(context, text, c.preposition, ZtObjectRef{&m_field, 0}, c.start,
+                                    c.finish);
         ZtValueRelease(text);
         EXPECT_EQ(context.GetStatus(), kZtExecStatusNormal);
         EXPECT_EQ(FieldText(), c.expected);

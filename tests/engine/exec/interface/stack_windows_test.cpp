@@ -32,11 +32,8 @@ TEST(StackWindows, RefusalsRaiseTheirErrors)
         std::vector<int> codes;
     };
     const Case kCases[] = {
-        {kSheetInClosedStack, {582}},
-        {kDrawerInClosedStack, {582}},
-        {kPopupOfOwnStack, {582}},
-        {kSaveInSecureMode, {679}},
-        {kSaveWithBadVersion, {632}},
+        {kSheetInClosedStack, {582}}, {kDrawerInClosedStack, {582}}, {kPopupOfOwnStack, {582}},
+        {kSaveInSecureMode, {679}},   {kSaveWithBadVersion, {632}},
     };
     uint32_t saved_flags = g_secureModeFlags;
     ZtStack* saved_default = g_defaultStack;
