@@ -3,23 +3,10 @@
 #include "engine/exec/interface.h"
 
 
-#include "engine/exec/chunk_iterators.h"
 #include "engine/exec/sort.h"
 #include "engine/script/exec_context.h"
 #include "engine/script/keyword_tables.h"
 
-void ZtInterfaceExecFind(ZtExecContext&, uint32_t, ZtStringRef, ZtExpression*) {}
-
-void ZtInterfaceExecSortCardsOfStack(ZtExecContext& context, ZtObject*, bool, uint32_t, ZtExpression*, bool)
-{
-    context.Throw(551);
-}
-
-void ZtInterfaceExecSortField(ZtExecContext& context, ZtObject*, uint32_t, uint32_t, bool, uint32_t,
-                              ZtExpression*)
-{
-    context.Throw(551);
-}
 
 void ZtInterfaceExecSortContainer(ZtExecContext& context, ZtStringRef text, uint32_t chunk_type,
                                   bool ascending, uint32_t type, ZtExpression* key, ZtStringRef& r_sorted)
@@ -30,50 +17,66 @@ void ZtInterfaceExecSortContainer(ZtExecContext& context, ZtStringRef text, uint
     }
     bool items = chunk_type == kZtChunkTypeItem;
     ZtStringRef delimiter = items ? context.GetItemDelimiter() : context.GetLineDelimiter();
-    ZtChunkIterator* iterator =
-        ZtChunkIteratorCreateForContext(context, text, items ? kZtChunkTypeItem : kZtChunkTypeLine);
-    if (iterator == nullptr) {
+    if (delimiter == nullptr || ZtStringIsEmpty(delimiter)) {
         context.Throw(551);
         return;
     }
-    // The chunks, then the same values in their sorted order.
+    // The pieces between every occurrence of the delimiter; an empty last line (the text ended with
+    // the delimiter) takes no part and the delimiter ends the sorted text again. An empty last item
+    // is sorted like any other.
     ZtValueRef* values = nullptr;
     uint32_t count = 0, capacity = 0;
     bool ok = true;
-    while (ok && iterator->Next()) {
+    uint32_t length = ZtStringGetLength(text);
+    uint32_t at = 0;
+    bool trailing = false;
+    while (ok) {
+        ZtRange found = {0, 0};
+        bool more = ZtStringFind(text, ZtRangeMake(at, length - at), delimiter, kZtStringOptionCompareExact, &found) &&
+                    found.length > 0;
+        uint32_t piece_end = more ? found.offset : length;
+        if (!more && !items && at == length && count > 0) {
+            trailing = true;
+            break;
+        }
         if (count == capacity) {
             uint32_t old = capacity;
             capacity = capacity == 0 ? 64 : capacity * 2;
             ok = ZtMemoryResizeArray(capacity, values, old);
             if (!ok) break;
         }
-        ZtStringRef chunk = nullptr;
-        ok = ZtStringCopySubstring(text, iterator->GetChunkRange(), chunk);
-        if (ok) values[count++] = chunk;
+        ZtStringRef piece = nullptr;
+        ok = ZtStringCopySubstring(text, ZtRangeMake(at, piece_end - at), piece);
+        if (ok) values[count++] = piece;
+        if (!more) break;
+        at = found.offset + found.length;
     }
-    delete iterator;
     ZtValueRef* sorted_values = nullptr;
     ok = ok && ZtMemoryNewArray(count, sorted_values) &&
          ZtSortValueList(context, values, count, key, ascending ? kZtSortAscending : kZtSortDescending, type,
                          sorted_values);
     ZtStringRef sorted = nullptr;
-    ok = ok && ZtStringCreateMutable(0, sorted);
+    ok = ok && !context.HasError() && ZtStringCreateMutable(0, sorted);
     for (uint32_t i = 0; ok && i < count; i++) {
         if (i > 0) ok = ZtStringAppend(sorted, delimiter);
         ok = ok && ZtStringAppend(sorted, ZtStringRef(sorted_values[i]));
     }
+    if (ok && trailing) ok = ZtStringAppend(sorted, delimiter);
     for (uint32_t i = 0; i < count; i++)
         ZtValueRelease(values[i]);
     ZtMemoryDeleteArray(values);
     ZtMemoryDeleteArray(sorted_values);
     if (!ok) {
         ZtValueRelease(sorted);
-        if (!context.HasError()) context.Throw(551);
+        // Lack of memory stops the statement without an error number of its own.
+        if (ZtErrorIsPending())
+            context.SetStatus(kZtExecStatusError);
+        else if (!context.HasError())
+            context.Throw(551);
         return;
     }
     r_sorted = sorted;
 }
 
-void ZtInterfaceExecResetTemplate(ZtExecContext&, uint32_t) {}
 void ZtInterfaceExecResolveImageById(ZtExecContext&, ZtObject*, uint32_t) {}
 void ZtInterfaceExecResolveImageByName(ZtExecContext&, ZtObject*, ZtStringRef) {}

@@ -29,7 +29,8 @@ void ZtInterfaceExecMarkCard(ZtExecContext& context, ZtObject* card, uint32_t pa
 void ZtInterfaceExecUnmarkCard(ZtExecContext& context, ZtObject* card, uint32_t part);
 void ZtInterfaceExecMarkAllCards(ZtExecContext& context);
 void ZtInterfaceExecUnmarkAllCards(ZtExecContext& context);
-// Stand-ins: searching cards needs the stack's card searches; nothing is found.
+// Finding text on the default stack's cards (an empty text clears the found text and reports "not
+// found"), and marking or unmarking its cards where a condition holds or a find succeeds.
 void ZtInterfaceExecFind(ZtExecContext& context, uint32_t mode, ZtStringRef text, ZtExpression* field);
 // The cards of the default stack where the condition is true, or on which the find matches (the
 // field chunk or none), get their mark set or cleared.
@@ -49,23 +50,26 @@ enum ZtSortType : uint32_t
     kZtSortInternational = 10,
     kZtSortDateTime = 11,
 };
-// Stand-ins: sorting cards and fields needs the object model; error 551.
+// Sorting a stack's cards (the default stack without one) and a field's lines or items; error 551 when
+// the sort fails.
 void ZtInterfaceExecSortCardsOfStack(ZtExecContext& context, ZtObject* stack, bool ascending, uint32_t type,
                                      ZtExpression* key, bool marked_only);
 void ZtInterfaceExecSortField(ZtExecContext& context, ZtObject* field, uint32_t part, uint32_t chunk_type,
                               bool ascending, uint32_t type, ZtExpression* key);
 // Sorts the items (chunk type 63, by the item delimiter) or lines (by the line delimiter) of `text`
-// into a new text; empty text stays empty. Text and international sorts compare under the context's
-// options, binary exactly, numeric by number (texts that are no number first) and datetime as text
-// until dates can be read. The sort is stable. A sort key is not applied yet. Error 551 on failure.
+// into a new text; empty text stays empty. The pieces lie between every occurrence of the delimiter;
+// a text that ends with the line delimiter keeps it at the end, while an empty last item is sorted
+// with the others. The sort is stable and applies the key expression. Error 551 on failure (an
+// empty delimiter, a key that cannot be evaluated).
 void ZtInterfaceExecSortContainer(ZtExecContext& context, ZtStringRef text, uint32_t chunk_type,
                                   bool ascending, uint32_t type, ZtExpression* key, ZtStringRef& r_sorted);
 
 // Chooses the tool by number, or by name when the number is 0; resets the screen's cursors.
 void ZtInterfaceExecChooseTool(ZtExecContext& context, ZtStringRef name, uint32_t tool);
 void ZtInterfaceExecResetCursors(ZtExecContext& context);
-// Stand-ins until templates and images exist: each does nothing.
+// Makes a fresh template of the reset code (4 to 15) in place of the old one; other codes do nothing.
 void ZtInterfaceExecResetTemplate(ZtExecContext& context, uint32_t which);
+// Stand-ins until images can be looked up by the image cache: each does nothing.
 void ZtInterfaceExecResolveImageById(ZtExecContext& context, ZtObject* object, uint32_t id);
 void ZtInterfaceExecResolveImageByName(ZtExecContext& context, ZtObject* object, ZtStringRef name);
 
@@ -126,6 +130,8 @@ void ZtInterfaceExecHideObjectWithEffect(ZtExecContext& context, ZtObject* objec
                                          ZtVisualEffectStatement* effect);
 void ZtInterfaceExecShowObjectWithEffect(ZtExecContext& context, ZtObject* object, uint32_t part,
                                          const ZtPoint* position, ZtVisualEffectStatement* effect);
+// The default stack goes through all its cards, its marked cards, or that many cards after the
+// current one (a count taken as a signed 16-bit number; below 1 none).
 void ZtInterfaceExecShowAllCards(ZtExecContext& context);
 void ZtInterfaceExecShowMarkedCards(ZtExecContext& context);
 void ZtInterfaceExecShowCards(ZtExecContext& context, uint32_t count);

@@ -442,11 +442,6 @@ ZT_PENDING void ZtInterfaceExecLaunchUrlInWidget(ZtExecContext& context, ZtStrin
     Pending(context);
 }
 
-ZT_PENDING void ZtInterfaceExecReplaceInField(ZtExecContext& context, ZtStringRef, ZtStringRef, const ZtTextChunkRef&, bool)
-{
-    Pending(context);
-}
-
 // Operations of modules not in this build.
 ZT_PENDING void ZtGraphicsExecFlipImage(ZtExecContext& context, ZtObject*, bool)
 {
@@ -534,26 +529,6 @@ ZT_PENDING void ZtMultimediaExecStopRecording(ZtExecContext& context)
     Pending(context);
 }
 
-ZT_PENDING void ZtInterfaceExecStartEditingGroup(ZtExecContext& context, ZtObject*)
-{
-    Pending(context);
-}
-
-ZT_PENDING void ZtInterfaceExecStopEditingGroup(ZtExecContext& context, ZtObject*)
-{
-    Pending(context);
-}
-
-ZT_PENDING void ZtInterfaceExecStopEditingDefaultStack(ZtExecContext& context)
-{
-    Pending(context);
-}
-
-ZT_PENDING void ZtInterfaceExecStopMovingObject(ZtExecContext& context, ZtObject*)
-{
-    Pending(context);
-}
-
 ZT_PENDING void ZtInterfaceExecGoBackInWidget(ZtExecContext& context, ZtObject*)
 {
     Pending(context);
@@ -564,77 +539,7 @@ ZT_PENDING void ZtInterfaceExecGoForwardInWidget(ZtExecContext& context, ZtObjec
     Pending(context);
 }
 
-ZT_PENDING void ZtInterfaceExecGoHome(ZtExecContext& context, ZtObject*)
-{
-    Pending(context);
-}
-
-ZT_PENDING void ZtInterfaceExecGoCardEnd(ZtExecContext& context, bool)
-{
-    Pending(context);
-}
-
-ZT_PENDING void ZtInterfaceExecGoCardRelative(ZtExecContext& context, bool, double)
-{
-    Pending(context);
-}
-
-ZT_PENDING void ZtInterfaceExecGoRecentCard(ZtExecContext& context)
-{
-    Pending(context);
-}
-
-ZT_PENDING void ZtInterfaceExecGoCardInWindow(ZtExecContext& context, ZtObject*, ZtStringRef, bool, bool)
-{
-    Pending(context);
-}
-
-ZT_PENDING void ZtInterfaceExecGoCardAsMode(ZtExecContext& context, ZtObject*, uint32_t, bool, bool)
-{
-    Pending(context);
-}
-
 ZT_PENDING void ZtInterfaceExecPopupButton(ZtExecContext& context, ZtObject*, const ZtPoint*)
-{
-    Pending(context);
-}
-
-ZT_PENDING void ZtInterfaceExecOpenStack(ZtExecContext& context, ZtObject*, uint32_t)
-{
-    Pending(context);
-}
-
-ZT_PENDING void ZtInterfaceExecOpenStackByName(ZtExecContext& context, ZtNameRef, uint32_t)
-{
-    Pending(context);
-}
-
-ZT_PENDING void ZtInterfaceExecSheetStack(ZtExecContext& context, ZtObject*, ZtNameRef, bool)
-{
-    Pending(context);
-}
-
-ZT_PENDING void ZtInterfaceExecSheetStackByName(ZtExecContext& context, ZtNameRef, ZtNameRef, bool)
-{
-    Pending(context);
-}
-
-ZT_PENDING void ZtInterfaceExecDrawerStack(ZtExecContext& context, ZtObject*, ZtNameRef, bool, uint32_t, uint32_t)
-{
-    Pending(context);
-}
-
-ZT_PENDING void ZtInterfaceExecDrawerStackByName(ZtExecContext& context, ZtNameRef, ZtNameRef, bool, uint32_t, uint32_t)
-{
-    Pending(context);
-}
-
-ZT_PENDING void ZtInterfaceExecPopupStack(ZtExecContext& context, ZtObject*, const ZtPoint*, uint32_t)
-{
-    Pending(context);
-}
-
-ZT_PENDING void ZtInterfaceExecPopupStackByName(ZtExecContext& context, ZtNameRef, const ZtPoint*, uint32_t)
 {
     Pending(context);
 }
@@ -645,86 +550,6 @@ ZT_PENDING void ZtInterfaceExecHideObjectWithEffect(ZtExecContext& context, ZtOb
 }
 
 ZT_PENDING void ZtInterfaceExecShowObjectWithEffect(ZtExecContext& context, ZtObject*, uint32_t, const ZtPoint*, ZtVisualEffectStatement*)
-{
-    Pending(context);
-}
-
-ZT_PENDING void ZtInterfaceExecShowAllCards(ZtExecContext& context)
-{
-    Pending(context);
-}
-
-ZT_PENDING void ZtInterfaceExecShowMarkedCards(ZtExecContext& context)
-{
-    Pending(context);
-}
-
-ZT_PENDING void ZtInterfaceExecShowCards(ZtExecContext& context, uint32_t)
-{
-    Pending(context);
-}
-
-ZT_PENDING void ZtInterfaceExecLockScreenForEffect(ZtExecContext& context, const ZtRectangle*)
-{
-    Pending(context);
-}
-
-ZT_PENDING void ZtInterfaceExecUnlockScreenWithEffect(ZtExecContext& context, ZtVisualEffectStatement*)
-{
-    Pending(context);
-}
-
-ZT_PENDING void ZtInterfaceExecPushCard(ZtExecContext& context, ZtObject*)
-{
-    Pending(context);
-}
-
-ZT_PENDING void ZtInterfaceExecPushCurrentCard(ZtExecContext& context)
-{
-    Pending(context);
-}
-
-ZT_PENDING void ZtInterfaceExecPushRecentCard(ZtExecContext& context)
-{
-    Pending(context);
-}
-
-ZT_PENDING void ZtInterfaceExecPopToLast(ZtExecContext& context)
-{
-    Pending(context);
-}
-
-ZT_PENDING void ZtInterfaceExecPop(ZtExecContext& context, ZtStringRef&)
-{
-    Pending(context);
-}
-
-ZT_PENDING void ZtInterfaceExecSaveStack(ZtExecContext& context, ZtObject*)
-{
-    Pending(context);
-}
-
-ZT_PENDING void ZtInterfaceExecSaveStackAs(ZtExecContext& context, ZtObject*, ZtStringRef)
-{
-    Pending(context);
-}
-
-ZT_PENDING void ZtInterfaceExecSaveStackWithVersion(ZtExecContext& context, ZtObject*, ZtStringRef)
-{
-    Pending(context);
-}
-
-ZT_PENDING void ZtInterfaceExecSaveStackAsWithVersion(ZtExecContext& context, ZtObject*, ZtStringRef, ZtStringRef)
-{
-    Pending(context);
-}
-
-ZT_PENDING void ZtInterfaceExecSaveStackWithNewestVersion(ZtExecContext& context, ZtObject*)
-{
-    Pending(context);
-}
-
-ZT_PENDING void ZtInterfaceExecSaveStackAsWithNewestVersion(ZtExecContext& context, ZtObject*, ZtStringRef)
 {
     Pending(context);
 }
@@ -755,16 +580,6 @@ ZT_PENDING void ZtIdeExecShowMessageBox(ZtExecContext& context)
 }
 
 ZT_PENDING void ZtSecurityExecSecureSocket(ZtExecContext& context, ZtNameRef, bool, ZtNameRef)
-{
-    Pending(context);
-}
-
-ZT_PENDING void ZtInterfaceExecCloseStack(ZtExecContext& context, ZtObject*)
-{
-    Pending(context);
-}
-
-ZT_PENDING void ZtInterfaceExecCloseDefaultStack(ZtExecContext& context)
 {
     Pending(context);
 }
@@ -869,112 +684,12 @@ ZT_PENDING void ZtNetworkExecUnloadUrl(ZtExecContext& context, ZtStringRef)
     Pending(context);
 }
 
-ZT_PENDING void ZtInterfaceExecCreateScriptOnlyStack(ZtExecContext& context, ZtStringRef)
-{
-    Pending(context);
-}
-
-ZT_PENDING void ZtInterfaceExecCreateStack(ZtExecContext& context, ZtObject*, ZtStringRef, bool)
-{
-    Pending(context);
-}
-
-ZT_PENDING void ZtInterfaceExecCreateStackWithGroup(ZtExecContext& context, ZtObject*, ZtStringRef, bool)
-{
-    Pending(context);
-}
-
-ZT_PENDING void ZtInterfaceExecCreateCard(ZtExecContext& context, ZtStringRef, bool)
-{
-    Pending(context);
-}
-
 ZT_PENDING void ZtInterfaceExecCreateWidget(ZtExecContext& context, ZtStringRef, ZtNameRef, ZtObject*, bool)
 {
     Pending(context);
 }
 
-ZT_PENDING void ZtInterfaceExecCreateControl(ZtExecContext& context, ZtStringRef, uint32_t, ZtObject*, bool)
-{
-    Pending(context);
-}
-
-ZT_PENDING void ZtInterfaceExecClone(ZtExecContext& context, ZtObject*, ZtStringRef, bool)
-{
-    Pending(context);
-}
-
-ZT_PENDING void ZtInterfaceExecCutObjectsToContainer(ZtExecContext& context, const ZtObjectPart*, uint32_t, ZtObject*, uint32_t)
-{
-    Pending(context);
-}
-
-ZT_PENDING void ZtInterfaceExecCopyObjectsToContainer(ZtExecContext& context, const ZtObjectPart*, uint32_t, ZtObject*, uint32_t)
-{
-    Pending(context);
-}
-
-ZT_PENDING void ZtInterfaceExecDelete(ZtExecContext& context)
-{
-    Pending(context);
-}
-
-ZT_PENDING void ZtInterfaceExecDeleteObjects(ZtExecContext& context, const ZtObjectPart*, uint32_t)
-{
-    Pending(context);
-}
-
 ZT_PENDING void ZtInterfaceExecDeleteObjectChunks(ZtExecContext& context, const ZtTextChunkRef*, uint32_t)
-{
-    Pending(context);
-}
-
-ZT_PENDING void ZtInterfaceExecGroupSelection(ZtExecContext& context)
-{
-    Pending(context);
-}
-
-ZT_PENDING void ZtInterfaceExecGroupControls(ZtExecContext& context, const ZtObjectPart*, uint32_t)
-{
-    Pending(context);
-}
-
-ZT_PENDING void ZtInterfaceExecUngroupObject(ZtExecContext& context, ZtObject*)
-{
-    Pending(context);
-}
-
-ZT_PENDING void ZtInterfaceExecUngroupSelection(ZtExecContext& context)
-{
-    Pending(context);
-}
-
-ZT_PENDING void ZtInterfaceExecPlaceGroupOnCard(ZtExecContext& context, ZtObject*, ZtObject*)
-{
-    Pending(context);
-}
-
-ZT_PENDING void ZtInterfaceExecRemoveGroupFromCard(ZtExecContext& context, ZtObject*, uint32_t, ZtObject*)
-{
-    Pending(context);
-}
-
-ZT_PENDING void ZtInterfaceExecRelayer(ZtExecContext& context, uint32_t, ZtObject*, uint32_t, uint32_t)
-{
-    Pending(context);
-}
-
-ZT_PENDING void ZtInterfaceExecRelayerRelativeToControl(ZtExecContext& context, uint32_t, ZtObject*, uint32_t, ZtObject*, uint32_t)
-{
-    Pending(context);
-}
-
-ZT_PENDING void ZtInterfaceExecRelayerRelativeToOwner(ZtExecContext& context, uint32_t, ZtObject*, uint32_t)
-{
-    Pending(context);
-}
-
-ZT_PENDING void ZtInterfaceExecSelectEmpty(ZtExecContext& context)
 {
     Pending(context);
 }
@@ -989,22 +704,12 @@ ZT_PENDING void ZtInterfaceExecSelectAllTextOfButton(ZtExecContext& context, ZtO
     Pending(context);
 }
 
-ZT_PENDING void ZtInterfaceExecSelectObjects(ZtExecContext& context, const ZtObjectPart*, uint32_t)
-{
-    Pending(context);
-}
-
 ZT_PENDING void ZtInterfaceExecSelectTextOfField(ZtExecContext& context, uint32_t, const ZtTextChunkRef&)
 {
     Pending(context);
 }
 
 ZT_PENDING void ZtInterfaceExecSelectTextOfButton(ZtExecContext& context, uint32_t, const ZtTextChunkRef&)
-{
-    Pending(context);
-}
-
-ZT_PENDING void ZtInterfaceExecUndo(ZtExecContext& context)
 {
     Pending(context);
 }
@@ -1157,3 +862,11 @@ ZT_PENDING bool ZtExternalList::IsEmpty() const
 {
     return m_handler_count == 0;
 }
+
+// The window layer's take-over of another stack's window is not part of this build: no window can
+// be taken over.
+ZT_PENDING bool ZtStack::ReuseWindowOf(ZtStack*)
+{
+    return false;
+}
+

@@ -152,6 +152,17 @@ void ZtCard::RelayerChild(ZtControl* control, ZtControl* before)
         below->InsertBefore(ref);
 }
 
+void ZtCard::RemoveObjectRef(ZtControl* control, bool close)
+{
+    ZtCardObjectRef* ref = FindReference(control);
+    if (ref == nullptr) return;
+    if (m_focused == ref) m_focused = nullptr;
+    if (m_previously_focused == ref) m_previously_focused = nullptr;
+    if (m_mouse_object == ref) m_mouse_object = nullptr;
+    if (close && GetOpenCount() > 0 && control->GetOpenCount() > 0) control->Close();
+    delete ref->Remove(m_refs);
+}
+
 void ZtCard::RemoveChild(ZtControl* control)
 {
     ZtCardObjectRef* ref = FindReference(control);

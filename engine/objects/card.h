@@ -190,6 +190,9 @@ public:
     bool AddObject(ZtControl* control);
     // Moves `control` to just below `before` (to the top without one).
     void RelayerChild(ZtControl* control, ZtControl* before);
+    // Takes the control off the card only (a background stays among the stack's controls), closing it
+    // first when asked and the card is open.
+    void RemoveObjectRef(ZtControl* control, bool close);
     // Takes the control off the card and out of the stack's controls.
     void RemoveChild(ZtControl* control);
     // Places the control below `before` (or on top), the card its owner, and adds it to the stack's

@@ -13,8 +13,11 @@
 #include "engine/core/globals.h"
 #include "engine/core/screen.h"
 #include "engine/graphics/render/bitmap_effects.h"
+#include "engine/objects/card.h"
 #include "engine/objects/group.h"
+#include "engine/objects/stack.h"
 #include "engine/objects/redraw.h"
+#include "engine/script/error_list.h"
 #include "engine/script/statement.h"
 
 ZtControl* g_mouseControl = nullptr;
@@ -198,8 +201,81 @@ void ZtControl::Deselect()
 {
     ZtObject::Deselect();
 }
+namespace {
+
+// The deletion message of a control type, or null for the types that send none.
+ZtNameRef DeletionMessage(uint32_t type)
+{
+    switch (type) {
+    case 47:
+        return g_nameDeleteGroup;
+    case 49:
+        return g_nameDeleteButton;
+    case 51:
+        return g_nameDeleteScrollbar;
+    case 52:
+        return g_nameDeletePlayer;
+    case 53:
+        return g_nameDeleteImage;
+    case 54:
+        return g_nameDeleteGraphic;
+    case 55:
+        return g_nameDeleteEPS;
+    case 56:
+        return g_nameDeleteWidget;
+    case 59:
+        return g_nameDeleteField;
+    default:
+        return nullptr;
+    }
+}
+
+// Gives every member of the group, nested ones included, the next id of the stack.
+void RenumberMembers(ZtGroup* group, ZtStack* stack)
+{
+    ZtControl* first = group->GetControls();
+    ZtControl* child = first;
+    while (child != nullptr) {
+        child->StoreId(stack->NewId());
+        if (child->GetType() == kZtChunkTypeGroup) RenumberMembers(static_cast<ZtGroup*>(child), stack);
+        child = static_cast<ZtControl*>(child->Next());
+        if (child == first) break;
+    }
+}
+
+} // namespace
+
 bool ZtControl::Delete()
 {
+    ZtObject* owner = GetOwner();
+    ZtStack* stack = GetStack();
+    if (owner == nullptr || GetRunningHandlers() != 0 ||
+        (stack != nullptr && (stack->GetFlags() & kZtStackFlagCantModify) != 0)) {
+        ZtExecErrors.AddAtPosition(347, 0, 0);
+        return false;
+    }
+    ZtNameRef message = DeletionMessage(GetType());
+    if (message != nullptr) Message(message, nullptr);
+    if (GetType() == kZtChunkTypeGroup) Message(g_nameDeleteBackground, nullptr);
+    // The handlers may have moved or deleted the control's owner meanwhile: it leaves the owner it
+    // has now.
+    owner = GetOwner();
+    stack = GetStack();
+    if (stack != nullptr && stack->GetCard() != nullptr && stack->GetCard() != owner)
+        stack->GetCard()->ForgetObject(this);
+    if (owner != nullptr && owner->GetType() == kZtChunkTypeCard) {
+        static_cast<ZtCard*>(owner)->RemoveChild(this);
+    } else if (owner != nullptr && owner->GetType() == kZtChunkTypeGroup) {
+        ZtGroup* group = static_cast<ZtGroup*>(owner);
+        group->TakeControl(this, true);
+        group->ComputeRect(false);
+    } else if (stack != nullptr) {
+        if (stack->GetCard() != nullptr) stack->GetCard()->RemoveChild(this);
+        stack->RemoveControl(this);
+    }
+    if (g_dragDestination == this) g_dragDestination = nullptr;
+    if (g_menuObject == this) g_menuObject = nullptr;
+    if (g_mouseControl == this) g_mouseControl = nullptr;
     return ZtObject::Delete();
 }
 void ZtControl::Paste()
@@ -401,8 +477,56 @@ bool ZtControl::CanMove() const
     return true;
 }
 void ZtControl::Grab() {}
-void ZtControl::AttachToParent(uint32_t, bool) {}
-void ZtControl::SendNewMessage() {}
+void ZtControl::AttachToParent(uint32_t kind, bool hidden)
+{
+    ZtObject* owner = GetOwner();
+    ZtStack* stack = GetStack();
+    ZtCard* card = owner != nullptr && owner->GetType() == kZtChunkTypeCard ? static_cast<ZtCard*>(owner)
+                   : stack != nullptr                                       ? stack->GetCard()
+                                                                            : nullptr;
+    ZtRectangle rect = GetRect();
+    if (kind == 3 && rect.x == -1 && rect.y == -1 && stack != nullptr) {
+        ZtRectangle area = stack->GetCardRect();
+        rect.x = int16_t(area.x + (int32_t(area.width) - rect.width) / 2);
+        rect.y = int16_t(area.y + (int32_t(area.height) - rect.height) / 2);
+        SetRect(rect);
+    } else if (kind == 11) {
+        rect.x = int16_t(std::clamp(rect.x + kZtControlPasteOffset, -32768, 32767));
+        rect.y = int16_t(std::clamp(rect.y + kZtControlPasteOffset, -32768, 32767));
+        SetRect(rect);
+    }
+    if (GetId() == 0 && stack != nullptr) {
+        StoreId(stack->NewId());
+        // Children that came along take ids of this stack too.
+        if (GetType() == kZtChunkTypeGroup) RenumberMembers(static_cast<ZtGroup*>(this), stack);
+    }
+    if (hidden) SetFlag(kZtObjectFlagVisible, false);
+    if (owner != nullptr && owner->GetType() == kZtChunkTypeGroup) {
+        static_cast<ZtGroup*>(owner)->AddControl(this);
+    } else if (card != nullptr) {
+        SetOwner(card);
+        if (stack != nullptr) stack->AppendControl(this);
+        if (!card->AddObject(this)) {
+            ZtErrorRef error;
+            if (ZtErrorCatch(error)) ZtValueRelease(error);
+        }
+    }
+    SendNewMessage();
+}
+
+void ZtControl::SendNewMessage()
+{
+    ZtStringRef text = nullptr;
+    ZtNameRef name = nullptr;
+    if (ZtStringFormat(text, "new%s", GetTypeName()) && ZtNameCreateAndRelease(text, name)) {
+        Message(name, nullptr);
+        ZtValueRelease(name);
+    } else {
+        ZtErrorRef error;
+        if (ZtErrorCatch(error)) ZtValueRelease(error);
+    }
+    if (GetType() == kZtChunkTypeGroup) Message(g_nameNewBackground, nullptr);
+}
 
 void ZtControl::SetBitmapEffects(ZtBitmapEffects* effects)
 {

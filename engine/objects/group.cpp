@@ -120,6 +120,32 @@ void ZtGroup::AddControl(ZtControl* control)
     ComputeRect(false);
 }
 
+void ZtGroup::InsertControl(ZtControl* control, ZtControl* before)
+{
+    control->SetOwner(this);
+    if (before == nullptr || before->GetOwner() != this)
+        control->AppendTo(m_controls);
+    else if (before == m_controls)
+        control->InsertTo(m_controls);
+    else
+        before->InsertBefore(control);
+    for (uint32_t i = 0; i < GetOpenCount(); ++i)
+        control->Open();
+    ComputeRect(false);
+}
+
+void ZtGroup::RelayerChild(ZtControl* control, ZtControl* before)
+{
+    if (control == before || control->GetOwner() != this) return;
+    control->Remove(m_controls);
+    if (before == nullptr || before->GetOwner() != this)
+        control->AppendTo(m_controls);
+    else if (before == m_controls)
+        control->InsertTo(m_controls);
+    else
+        before->InsertBefore(control);
+}
+
 void ZtGroup::TakeControl(ZtControl* control, bool forget)
 {
     if (forget) ForgetChild(control);

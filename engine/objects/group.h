@@ -139,6 +139,11 @@ public:
     void AppendControl(ZtControl* control);
     // Appends a member and recomputes the rectangle; the member is opened to match the group.
     void AddControl(ZtControl* control);
+    // Takes the control over as a member just below `before` (on top without one), opened to match
+    // the group; the rectangle is recomputed.
+    void InsertControl(ZtControl* control, ZtControl* before);
+    // Moves a member to just below `before` (to the top without one).
+    void RelayerChild(ZtControl* control, ZtControl* before);
     // Takes a member out (the caller owns it then), closing it to match; with `forget` it is also
     // forgotten as focused and mouse member up to the card.
     void TakeControl(ZtControl* control, bool forget);

@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "engine/core/globals.h"
+#include "engine/exec/interface/visual_effect_queue.h"
 #include "engine/objects/deletion_pool.h"
 #include "engine/objects/stack.h"
 #include "engine/objects/stack_list.h"
@@ -48,8 +49,13 @@ void ZtRedrawUnlockScreen()
 
 void ZtRedrawUnlockScreenWithEffects()
 {
-    // No visual effects are queued in this build, so the unlock is the plain one.
+    bool was_locked = s_lock_count != 0;
     ZtRedrawUnlockScreen();
+    // The last unlock plays the queued effects over the area recorded when the screen was locked.
+    if (was_locked && s_lock_count == 0 && g_pendingVisualEffects != nullptr && g_defaultStack != nullptr) {
+        bool aborted = false;
+        g_defaultStack->PlayVisualEffect(g_pendingVisualEffects, g_visualEffectArea, aborted);
+    }
 }
 
 void ZtRedrawUnlockScreenAll()

@@ -302,6 +302,8 @@ public:
     void DestroyWindow();
     virtual void SetParentWindow(ZtStack* parent);
     virtual void SyncWindowGeometry();
+    // Takes over the open window of `other` (which keeps no window then); false when it cannot.
+    bool ReuseWindowOf(ZtStack* other);
     // The stack whose window owns this one's while it exists.
     ZtStack* GetOwnerWindowStack();
     void SetOwnerWindowStack(ZtStack* stack);

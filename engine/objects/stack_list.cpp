@@ -166,7 +166,7 @@ void ZtRecentCards::Add(ZtCard* card)
     if (!m_cards.empty() && m_cards.front() == card) return;
     bool trim = m_cards.size() > kLimit;
     m_cards.insert(m_cards.begin(), card);
-    if (m_cards.size() > 1) ++m_current;
+    m_current = 0;
     if (trim) Trim();
 }
 
@@ -205,6 +205,24 @@ ZtCard* ZtRecentCards::Get(int32_t n) const
     int64_t count = int64_t(m_cards.size());
     int64_t index = n > 0 ? int64_t(n) % count : (count - (-int64_t(n)) % count) % count;
     return m_cards[size_t(index)];
+}
+
+ZtCard* ZtRecentCards::MoveBy(int32_t count)
+{
+    if (m_cards.empty()) return nullptr;
+    // Newer entries lie towards the front.
+    int64_t size = int64_t(m_cards.size());
+    int64_t index = (int64_t(m_current) - int64_t(count)) % size;
+    if (index < 0) index += size;
+    m_current = uint32_t(index);
+    return m_cards[m_current];
+}
+
+ZtCard* ZtRecentCards::MoveToEnd(bool start)
+{
+    if (m_cards.empty()) return nullptr;
+    m_current = start ? uint32_t(m_cards.size() - 1) : 0;
+    return m_cards[m_current];
 }
 
 // ---- The card push stack.

@@ -87,6 +87,12 @@ public:
     uint32_t GetCount() const { return uint32_t(m_cards.size()); }
     // The entry at `index` in list order (from 0), or null past the end.
     ZtCard* GetEntry(uint32_t index) const { return index < m_cards.size() ? m_cards[index] : nullptr; }
+    // The position ("go back", "go forth"): on the newest entry after each Add. MoveBy moves it
+    // `count` entries towards the newer ones (older when negative), wrapping round the list, and
+    // MoveToEnd to the oldest (`start`) or the newest entry; both answer the card there, null when
+    // the list is empty.
+    ZtCard* MoveBy(int32_t count);
+    ZtCard* MoveToEnd(bool start);
     // Drops the oldest entries until at most 32 remain.
     void Trim();
     void Clear()

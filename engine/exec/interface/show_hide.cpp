@@ -98,6 +98,34 @@ void ZtInterfaceExecShowTaskBar(ZtExecContext&)
     if (g_screen != nullptr) g_screen->ShowTaskbar();
 }
 
+// ---- Showing cards.
+
+void ZtInterfaceExecShowCards(ZtExecContext&, uint32_t count)
+{
+    // The count is a signed 16-bit number; below 1 it goes nowhere.
+    int16_t cards = int16_t(uint16_t(count));
+    if (g_defaultStack != nullptr && cards > 0) g_defaultStack->ShowCards(uint32_t(cards));
+}
+
+void ZtInterfaceExecShowAllCards(ZtExecContext& context)
+{
+    if (g_defaultStack == nullptr) return;
+    uint16_t count = 0;
+    g_defaultStack->CountObjects(45, 0, nullptr, count);
+    ZtInterfaceExecShowCards(context, count);
+}
+
+void ZtInterfaceExecShowMarkedCards(ZtExecContext& context)
+{
+    ZtStack* stack = g_defaultStack;
+    if (stack == nullptr) return;
+    stack->SetMarkedOnly();
+    uint16_t count = 0;
+    stack->CountObjects(45, 0, nullptr, count);
+    ZtInterfaceExecShowCards(context, count);
+    stack->ClearMarkedOnly();
+}
+
 // ---- Marking cards.
 
 void ZtInterfaceExecMarkCard(ZtExecContext& context, ZtObject* card, uint32_t part)

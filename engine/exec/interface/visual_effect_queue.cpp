@@ -7,6 +7,7 @@
 #include "engine/script/exec_context.h"
 
 ZtVisualEffect* g_pendingVisualEffects = nullptr;
+ZtRectangle g_visualEffectArea = {0, 0, 0, 0};
 
 namespace {
 

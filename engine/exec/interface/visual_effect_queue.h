@@ -5,6 +5,7 @@
 
 #include <cstdint>
 
+#include "engine/core/geometry_types.h"
 #include "foundation/include/zt_foundation.h"
 
 class ZtExecContext;
@@ -43,6 +44,9 @@ void ZtVisualEffectFree(ZtVisualEffect* effect);
 
 // The head of the queue, in queue order; null when nothing is pending.
 extern ZtVisualEffect* g_pendingVisualEffects;
+// The area the queued effects play over when the screen is unlocked: the rectangle recorded when the
+// screen was locked for an effect.
+extern ZtRectangle g_visualEffectArea;
 // Frees every record of the queue and empties it.
 void ZtVisualEffectFreeQueue(ZtVisualEffect*& x_queue);
 

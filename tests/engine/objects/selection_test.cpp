@@ -308,8 +308,9 @@ TEST_F(SelectionTest, DeletingRecordsEachControlWithItsLayerForUndo)
     ASSERT_TRUE(m_selection.Add(upper, false));
     ASSERT_TRUE(m_selection.Add(lower, false));
     ASSERT_TRUE(m_selection.DeleteAll());
-    EXPECT_EQ(m_log, (std::vector<std::string>{"upper undoChanged", "lower undoChanged",
-                                               "one selectedObjectChanged"}));
+    // Each control hears of its deletion before the undo list records it.
+    EXPECT_EQ(m_log, (std::vector<std::string>{"upper deleteButton", "upper undoChanged", "lower deleteButton",
+                                               "lower undoChanged", "one selectedObjectChanged"}));
     EXPECT_TRUE(m_selection.IsEmpty());
     auto* record = static_cast<ZtUndoRecord*>(m_undo.GetRecord());
     ASSERT_NE(record, nullptr);

@@ -1,0 +1,257 @@
+// Sorting the cards of a stack and the lines or items of a field, finding text on cards, marking
+// cards by a condition or a find, and putting text into fields and other objects.
+
+#include <algorithm>
+
+#include "engine/core/globals.h"
+#include "engine/exec/interface.h"
+#include "engine/exec/interface/object_references.h"
+#include "engine/exec/sort.h"
+#include "engine/objects/card.h"
+#include "engine/objects/stack.h"
+#include "engine/script/chunk.h"
+#include "engine/script/exec_context.h"
+#include "engine/script/exec_value.h"
+#include "engine/script/keyword_tables.h"
+#include "engine/text/field.h"
+
+namespace {
+
+enum : uint32_t
+{
+    kPrepositionAfter = 1,
+    kPrepositionBefore = 4,
+    kPropertyText = 567,
+};
+
+void DropPendingError()
+{
+    ZtErrorRef error;
+    if (ZtErrorCatch(error)) ZtValueRelease(error);
+}
+
+ZtField* AsField(ZtObject* object)
+{
+    return object != nullptr && object->GetType() == kZtChunkTypeField ? static_cast<ZtField*>(object)
+                                                                       : nullptr;
+}
+
+// The card the field's text is shown on for the part: the card with that id, or the field's own.
+ZtCard* CardForPart(ZtObject* object, uint32_t part)
+{
+    ZtStack* stack = part != 0 ? object->GetStack() : nullptr;
+    return stack != nullptr ? stack->GetCardById(part) : nullptr;
+}
+
+// `text` with [start, finish) (clamped) replaced by `insert`, as a new string; false when memory ran
+// out.
+bool Splice(ZtStringRef text, uint32_t start, uint32_t finish, ZtStringRef insert, ZtStringRef& r_result)
+{
+    uint32_t length = ZtStringGetLength(text);
+    start = std::min(start, length);
+    finish = std::clamp(finish, start, length);
+    ZtStringRef copy = nullptr;
+    if (!ZtStringMutableCopy(text, copy)) return false;
+    if (!ZtStringReplace(copy, ZtRangeMake(start, finish - start), insert)) {
+        ZtValueRelease(copy);
+        return false;
+    }
+    r_result = copy;
+    return true;
+}
+
+// The range a preposition puts text at: "into" the range itself, "after" its end, "before" its start.
+void AdjustForPreposition(uint32_t preposition, uint32_t& x_start, uint32_t& x_finish)
+{
+    if (preposition == kPrepositionAfter)
+        x_start = x_finish;
+    else if (preposition == kPrepositionBefore)
+        x_finish = x_start;
+}
+
+bool StoreFieldText(ZtField* field, uint32_t part, ZtStringRef text)
+{
+    if (field->SetText(CardForPart(field, part), text, false)) return true;
+    DropPendingError();
+    return false;
+}
+
+} // namespace
+
+// ---- Sorting.
+
+void ZtInterfaceExecSortCardsOfStack(ZtExecContext& context, ZtObject* object, bool ascending, uint32_t type,
+                                     ZtExpression* key, bool marked_only)
+{
+    ZtStack* stack = object != nullptr && object->GetType() == kZtChunkTypeStack
+                         ? static_cast<ZtStack*>(object)
+                         : g_defaultStack;
+    if (stack == nullptr || !stack->SortCards(context, ascending ? kZtSortAscending : kZtSortDescending, type,
+                                              key, marked_only)) {
+        context.SetStatus(kZtExecStatusNormal);
+        context.Throw(551);
+    }
+}
+
+void ZtInterfaceExecSortField(ZtExecContext& context, ZtObject* object, uint32_t part, uint32_t chunk_type,
+                              bool ascending, uint32_t type, ZtExpression* key)
+{
+    ZtField* field = AsField(object);
+    if (field == nullptr) {
+        context.Throw(551);
+        return;
+    }
+    ZtStringRef sorted = nullptr;
+    ZtInterfaceExecSortContainer(context, field->GetText(), chunk_type, ascending, type, key, sorted);
+    if (context.GetStatus() != kZtExecStatusNormal) return;
+    bool stored = StoreFieldText(field, part, sorted);
+    ZtValueRelease(sorted);
+    if (!stored) context.Throw(551);
+}
+
+// ---- Finding and marking.
+
+void ZtInterfaceExecFind(ZtExecContext& context, uint32_t mode, ZtStringRef text, ZtExpression* field)
+{
+    if (ZtStringIsEmpty(text)) {
+        // The last found text is no longer marked.
+        g_foundField = nullptr;
+        context.SetTheResultToCString("not found");
+        return;
+    }
+    if (g_defaultStack != nullptr) g_defaultStack->Find(context, mode, text, field);
+}
+
+void ZtInterfaceExecMarkCardsConditional(ZtExecContext& context, ZtExpression* condition)
+{
+    if (g_defaultStack != nullptr) g_defaultStack->MarkCardsWhere(context, condition, true);
+}
+
+void ZtInterfaceExecUnmarkCardsConditional(ZtExecContext& context, ZtExpression* condition)
+{
+    if (g_defaultStack != nullptr) g_defaultStack->MarkCardsWhere(context, condition, false);
+}
+
+void ZtInterfaceExecMarkFind(ZtExecContext& context, uint32_t mode, ZtStringRef text, ZtExpression* field)
+{
+    if (g_defaultStack != nullptr) g_defaultStack->MarkCardsByFinding(context, mode, text, field, true);
+}
+
+void ZtInterfaceExecUnmarkFind(ZtExecContext& context, uint32_t mode, ZtStringRef text, ZtExpression* field)
+{
+    if (g_defaultStack != nullptr) g_defaultStack->MarkCardsByFinding(context, mode, text, field, false);
+}
+
+// ---- Containers.
+
+void ZtInterfaceEvalTextOfContainer(ZtExecContext& context, ZtObjectRef object, ZtValueRef& r_text)
+{
+    r_text = nullptr;
+    if (object.object == nullptr) {
+        context.SetStatus(kZtExecStatusError);
+        return;
+    }
+    if (ZtField* field = AsField(object.object)) {
+        r_text = ZtRetain(ZtValueRef(field->GetText()));
+        return;
+    }
+    ZtExecValue value = ZtExecValueMakeNone();
+    if (!object.object->GetProperty(context, object.part_id, kPropertyText, nullptr, false, value)) return;
+    if (value.type == kZtExecValueTypeNone) {
+        r_text = ZtRetain(ZtValueRef(kZtEmptyString));
+        return;
+    }
+    ZtExecValue text = ZtExecValueMakeNone();
+    if (ZtExecValueConvert(context, value, kZtExecValueTypeStringRef, text)) r_text = text.stringref_value;
+}
+
+void ZtInterfaceExecPutIntoField(ZtExecContext& context, ZtStringRef text, uint32_t preposition,
+                                 ZtObjectRef object, uint32_t start, uint32_t finish)
+{
+    ZtField* field = AsField(object.object);
+    if (field == nullptr) {
+        context.Throw(85);
+        return;
+    }
+    AdjustForPreposition(preposition, start, finish);
+    ZtStringRef result = nullptr;
+    bool ok = Splice(field->GetText(), start, finish, text, result) &&
+              StoreFieldText(field, object.part_id, result);
+    ZtValueRelease(result);
+    if (!ok) {
+        DropPendingError();
+        context.Throw(85);
+    }
+}
+
+void ZtInterfaceExecPutIntoObject(ZtExecContext& context, ZtStringRef text, uint32_t preposition,
+                                  ZtObjectRef object)
+{
+    if (object.object == nullptr) return;
+    ZtStringRef result = nullptr;
+    if (preposition != kPrepositionAfter && preposition != kPrepositionBefore) {
+        result = ZtRetain(text);
+    } else {
+        ZtValueRef current = nullptr;
+        ZtInterfaceEvalTextOfContainer(context, object, current);
+        ZtStringRef current_text = nullptr;
+        bool ok = current != nullptr && context.ConvertToString(current, current_text);
+        ZtValueRelease(current);
+        if (!ok) {
+            context.SetStatus(kZtExecStatusError);
+            return;
+        }
+        uint32_t end = ZtStringGetLength(current_text);
+        uint32_t at = preposition == kPrepositionAfter ? end : 0;
+        ok = Splice(current_text, at, at, text, result);
+        ZtValueRelease(current_text);
+        if (!ok) {
+            DropPendingError();
+            context.SetStatus(kZtExecStatusError);
+            return;
+        }
+    }
+    ZtExecValue value = ZtExecValueMakeNone();
+    value.type = kZtExecValueTypeStringRef;
+    value.stringref_value = result;
+    object.object->SetProperty(context, object.part_id, kPropertyText, nullptr, false, value);
+    ZtValueRelease(result);
+}
+
+void ZtInterfaceExecReplaceInField(ZtExecContext& context, ZtStringRef pattern, ZtStringRef replacement,
+                                   const ZtTextChunkRef& chunk, bool)
+{
+    ZtField* field = AsField(chunk.object);
+    if (field == nullptr || ZtStringIsEmpty(pattern)) return;
+    ZtStringRef searched = chunk.text != nullptr ? chunk.text : field->GetText();
+    uint32_t length = ZtStringGetLength(searched);
+    uint32_t start = std::min(chunk.start, length);
+    uint32_t finish = std::clamp(chunk.finish, start, length);
+    // The new text: the unchanged parts of the text searched with each occurrence replaced.
+    ZtStringRef result = nullptr;
+    if (!ZtStringMutableCopy(searched, result)) {
+        DropPendingError();
+        context.SetStatus(kZtExecStatusError);
+        return;
+    }
+    int64_t shift = 0;
+    uint32_t at = start;
+    bool ok = true;
+    bool changed = false;
+    ZtRange found;
+    while (ok && at < finish &&
+           ZtStringFind(searched, ZtRangeMake(at, finish - at), pattern, context.GetStringComparisonType(),
+                        &found)) {
+        if (found.length == 0) break;
+        ok = ZtStringReplace(result, ZtRangeMake(uint32_t(found.offset + shift), found.length), replacement);
+        shift += int64_t(ZtStringGetLength(replacement)) - int64_t(found.length);
+        at = found.offset + found.length;
+        changed = true;
+    }
+    if (ok && changed) ok = StoreFieldText(field, chunk.part, result);
+    ZtValueRelease(result);
+    if (!ok) {
+        DropPendingError();
+        context.Throw(85);
+    }
+}

@@ -1,0 +1,190 @@
+// Putting text into fields, replacing in them, sorting their lines and containers' text, and the
+// empty find: the text each leaves behind.
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "engine/core/engine_names.h"
+#include "engine/core/globals.h"
+#include "engine/exec/interface.h"
+#include "engine/exec/interface/object_references.h"
+#include "engine/script/chunk.h"
+#include "engine/script/error_list.h"
+#include "engine/script/exec_context.h"
+#include "engine/script/keyword_tables.h"
+#include "engine/script/variable.h"
+#include "engine/text/field.h"
+#include "tests/support/alloc_failure.h"
+#include "tests/support/script_test_doubles.h"
+#include "tests/support/test_text.h"
+
+namespace {
+
+class SortFindPutTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(ZtEngineCreateNames());
+        ZtExecErrors.Clear();
+        m_saved_result = g_resultVariable;
+        g_resultVariable = ZtVariable::Create(ZtNAME("Ztresult"));
+    }
+    void TearDown() override
+    {
+        delete g_resultVariable;
+        g_resultVariable = m_saved_result;
+        ZtExecErrors.Clear();
+    }
+    void SetField(const char* text)
+    {
+        ZtStringRef string = ZtTestString(text);
+        ASSERT_TRUE(m_field.SetText(nullptr, string, false));
+        ZtValueRelease(string);
+    }
+    std::string FieldText() const { return ZtTestText(m_field.GetText()); }
+
+    ZtField m_field;
+    ZtVariable* m_saved_result = nullptr;
+};
+
+TEST_F(SortFindPutTest, PuttingTextIntoBeforeOrAfterARangeOfAField)
+{
+    struct Case
+    {
+        uint32_t preposition;
+        uint32_t start;
+        uint32_t finish;
+        const char* text;
+        const char* expected;
+    };
+    const Case kCases[] = {
+        {7, 0, UINT32_MAX, "new", "new"},
+        {7, 4, 7, "TWO", "one TWO three"},
+        {1, 4, 7, "!", "one two! three"},
+        {4, 4, 7, "very ", "one very two three"},
+        // A range past the end puts the text at the end.
+        {1, 40, 50, "+", "one two three+"},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(&c - kCases);
+        SetField("one two three");
+        ZtExecContext context;
+        ZtStringRef text = ZtTestString(c.text);
+        ZtInterfaceExecPutIntoField(context, text, c.preposition, ZtObjectRef{&m_field, 0}, c.start,
+                                    c.finish);
+        ZtValueRelease(text);
+        EXPECT_EQ(context.GetStatus(), kZtExecStatusNormal);
+        EXPECT_EQ(FieldText(), c.expected);
+    }
+}
+
+TEST_F(SortFindPutTest, ReplacingInAFieldReplacesEveryOccurrenceInTheRange)
+{
+    struct Case
+    {
+        const char* text;
+        const char* pattern;
+        const char* replacement;
+        uint32_t start;
+        uint32_t finish;
+        const char* expected;
+    };
+    const Case kCases[] = {
+        {"aXa", "a", "bb", 0, UINT32_MAX, "bbXbb"},
+        {"aaaa", "aa", "b", 0, UINT32_MAX, "bb"},
+        {"abcabc", "abc", "", 0, UINT32_MAX, ""},
+        // Only the occurrences inside the chunk's range change.
+        {"a a a", "a", "xyz", 1, 4, "a xyz a"},
+        // Caseless by default.
+        {"Cat cat", "CAT", "dog", 0, UINT32_MAX, "dog dog"},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(&c - kCases);
+        SetField(c.text);
+        ZtExecContext context;
+        ZtStringRef pattern = ZtTestString(c.pattern);
+        ZtStringRef replacement = ZtTestString(c.replacement);
+        ZtTextChunkRef chunk;
+        chunk.object = &m_field;
+        chunk.start = c.start;
+        chunk.finish = c.finish;
+        ZtInterfaceExecReplaceInField(context, pattern, replacement, chunk, false);
+        ZtValueRelease(pattern);
+        ZtValueRelease(replacement);
+        EXPECT_EQ(context.GetStatus(), kZtExecStatusNormal);
+        EXPECT_EQ(FieldText(), c.expected);
+    }
+}
+
+TEST_F(SortFindPutTest, SortingKeepsATrailingLineDelimiterAndSortsAnEmptyLastItem)
+{
+    struct Case
+    {
+        const char* text;
+        uint32_t chunk_type;
+        bool ascending;
+        uint32_t type;
+        const char* expected;
+    };
+    const Case kCases[] = {
+        {"b\na\n", kZtChunkTypeLine, true, 7, "a\nb\n"},
+        {"b\na", kZtChunkTypeLine, true, 7, "a\nb"},
+        {"b,a,", kZtChunkTypeItem, true, 7, ",a,b"},
+        {"10\n9\n100", kZtChunkTypeLine, false, 9, "100\n10\n9"},
+        {"", kZtChunkTypeLine, true, 7, ""},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(&c - kCases);
+        ZtExecContext context;
+        ZtStringRef text = ZtTestString(c.text);
+        ZtStringRef sorted = nullptr;
+        ZtInterfaceExecSortContainer(context, text, c.chunk_type, c.ascending, c.type, nullptr, sorted);
+        EXPECT_EQ(context.GetStatus(), kZtExecStatusNormal);
+        EXPECT_EQ(ZtTestText(sorted), c.expected);
+        ZtValueRelease(sorted);
+        // A field's lines sort the same way.
+        SetField(c.text);
+        ZtInterfaceExecSortField(context, &m_field, 0, c.chunk_type, c.ascending, c.type, nullptr);
+        EXPECT_EQ(FieldText(), c.expected);
+        ZtValueRelease(text);
+    }
+}
+
+TEST_F(SortFindPutTest, SortingAContainerFailsCleanlyAtEveryAllocation)
+{
+    if (!ZtTestAllocationFailureIsAvailable()) GTEST_SKIP() << "allocation failure needs a debug build";
+    // Every run either fails with the memory error pending and nothing leaked, or gives back every
+    // line once with the trailing delimiter. (The order a run gives when a sort key could not be
+    // copied is the value sort's own affair.)
+    ZtStringRef text = ZtTestString("delta\nalpha\ncharlie\nbravo\n");
+    ZtTestFailEachAllocation([text]() {
+        ZtExecContext context;
+        ZtStringRef sorted = nullptr;
+        ZtInterfaceExecSortContainer(context, text, kZtChunkTypeLine, true, 7, nullptr, sorted);
+        if (context.GetStatus() != kZtExecStatusNormal) return false;
+        std::string got = ZtTestText(sorted);
+        ZtValueRelease(sorted);
+        EXPECT_EQ(got.size(), 26u) << got;
+        for (const char* line : {"alpha\n", "bravo\n", "charlie\n", "delta\n"})
+            EXPECT_NE(got.find(line), std::string::npos) << got;
+        return true;
+    });
+    EXPECT_EQ(ZtExecErrors.GetCount(), 0u);
+    ZtValueRelease(text);
+}
+
+TEST_F(SortFindPutTest, FindingNothingReportsNotFoundAndForgetsTheFoundField)
+{
+    g_foundField = &m_field;
+    ZtExecContext context;
+    ZtInterfaceExecFind(context, 0, kZtEmptyString, nullptr);
+    EXPECT_EQ(g_foundField, nullptr);
+    ZtStringRef result = nullptr;
+    ASSERT_TRUE(context.ConvertToString(g_resultVariable->GetValueRef(), result));
+    EXPECT_EQ(ZtTestText(result), "not found");
+    ZtValueRelease(result);
+}
+
+} // namespace
