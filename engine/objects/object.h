@@ -680,6 +680,12 @@ public:
     ZtBehaviorUse* GetBehaviorUse() const { return m_behavior_use; }
     // Takes over a use as it was read, without checking its chain (the old one is released).
     void StoreBehaviorUse(ZtBehaviorUse* use);
+    // Binds a behaviour reference read from a file to its object: the stack named by the reference
+    // (looked up from this object's stack), or the button of that id in it. True when there is
+    // nothing to bind, when it is bound already or was found unresolvable before, and when no
+    // such object exists (the reference is then marked unresolvable); false when the behaviour
+    // object's own chain could not be built.
+    virtual bool ResolveParentScript();
 
     // ---- Colours and patterns (properties/object_colors.cpp). Colour records are ZtNamedColor;
     // pixels are 0xRRGGBB; pattern ids below 136 are stored plus 136 and read back without it.

@@ -11,6 +11,7 @@
 #include "engine/script/behavior.h"
 #include "engine/script/keyword_tables.h"
 #include "engine/objects/io/stack_file_io.h"
+#include "engine/core/globals.h"
 #include "engine/objects/object.h"
 #include "engine/system/file_handle.h"
 
@@ -483,8 +484,10 @@ uint32_t ZtObject::LoadExtendedProps(ZtObjectInputStream& stream, uint32_t versi
             ZtBehaviorUse* use = ZtBehaviorAcquire(this, object_id, name);
             if (use == nullptr)
                 status = kZtIOStatusError;
-            else
+            else {
                 StoreBehaviorUse(use);
+                g_ioBehaviorReferenceRead = true;
+            }
         }
         ZtValueRelease(name);
         if (status != 0) return status;

@@ -492,6 +492,10 @@ public:
     // damaged record), and the substack records after it.
     virtual uint32_t LoadByTag(ZtSystemFileHandle* handle, uint32_t version, uint8_t tag);
     virtual uint32_t LoadSubstacks(ZtSystemFileHandle* handle, uint32_t version);
+    // Binds the behaviour references read with the stack: the stack's own (its answer does not
+    // count), then each card's in ring order, each control's, and each substack's the same way;
+    // false at the first card, control or substack that fails.
+    bool ResolveParentScripts();
     // The ring of the stack's cards in stack order, and of its top-level controls (a group holds its
     // own children); the stack owns both. Null when empty.
     ZtCard* GetCards() const { return m_card_ring; }

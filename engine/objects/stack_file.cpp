@@ -112,6 +112,7 @@ uint32_t ZtDispatcher::LoadStack(ZtStringRef path, ZtSystemFileHandle* handle, Z
     }
     bool from_mac = g_ioStackFromMac;
     g_ioStackFromMac = origin != 0;
+    g_ioBehaviorReferenceRead = false;
 
     ZtStack* stack = nullptr;
     if (!ZtModeCreateStack(stack) || stack == nullptr) {
@@ -141,7 +142,13 @@ uint32_t ZtDispatcher::LoadStack(ZtStringRef path, ZtSystemFileHandle* handle, Z
     }
 
     stack->MarkSharedGroups();
-    return AdoptLoadedStack(stack, path, r_stack);
+    // Behaviour references are bound once the whole file is in, so that they may name objects
+    // of substacks read after them; a lookup may load other stack files meanwhile.
+    bool resolve = g_ioBehaviorReferenceRead;
+    g_ioBehaviorReferenceRead = false;
+    status = AdoptLoadedStack(stack, path, r_stack);
+    if (status == 0 && resolve && r_stack == stack) stack->ResolveParentScripts();
+    return status;
 }
 
 uint32_t ZtDispatcher::AdoptLoadedStack(ZtStack* stack, ZtStringRef path, ZtStack*& r_stack)

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "engine/exec/object_reference_text.h"
+#include "engine/objects/control.h"
 #include "engine/objects/object.h"
 #include "engine/objects/stack.h"
 #include "engine/script/behavior.h"
@@ -127,4 +128,25 @@ void ZtObject::SetBehavior(ZtExecContext& context, ZtStringRef text)
     // Objects that use this one as their behaviour see its new chain.
     ZtBehavior* served = ZtBehaviorFindByObject(this);
     if (served != nullptr && !served->RebuildChains()) context.SetStatus(kZtExecStatusError);
+}
+
+bool ZtObject::ResolveParentScript()
+{
+    if (m_behavior_use == nullptr) return true;
+    InstallObjectLayer();
+    ZtBehavior* behavior = m_behavior_use->GetBehavior();
+    if (behavior->GetObject() != nullptr || behavior->IsUnresolvable()) return true;
+    ZtStack* own = GetStack();
+    ZtStack* stack = own != nullptr ? own->FindStackByName(behavior->GetStackName()) : nullptr;
+    ZtObject* target = stack;
+    if (stack != nullptr && behavior->GetObjectId() != 0)
+        target = stack->FindControlById(kZtChunkTypeButton, behavior->GetObjectId(), true);
+    if (target == nullptr || target == this) {
+        behavior->MarkUnresolvable();
+        return true;
+    }
+    // Bound first, so that a chain read from a file that comes back here ends at this object.
+    behavior->Resolve(target);
+    bool resolved = target->ResolveParentScript();
+    return behavior->RebuildChains() && resolved;
 }

@@ -468,3 +468,24 @@ void ZtStack::MarkSharedGroups()
         if (control == m_controls) break;
     }
 }
+
+bool ZtStack::ResolveParentScripts()
+{
+    ResolveParentScript();
+    for (ZtCard* card = CardRing(); card != nullptr;) {
+        if (!card->ResolveParentScript()) return false;
+        card = static_cast<ZtCard*>(card->Next());
+        if (card == CardRing()) break;
+    }
+    for (ZtControl* control = ControlRing(); control != nullptr;) {
+        if (!control->ResolveParentScript()) return false;
+        control = static_cast<ZtControl*>(control->Next());
+        if (control == ControlRing()) break;
+    }
+    for (ZtStack* sub = m_substacks; sub != nullptr;) {
+        if (!sub->ResolveParentScripts()) return false;
+        sub = static_cast<ZtStack*>(sub->Next());
+        if (sub == m_substacks) break;
+    }
+    return true;
+}
