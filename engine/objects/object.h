@@ -918,6 +918,9 @@ public:
     virtual uint32_t Load(ZtSystemFileHandle* handle, uint32_t version);
     virtual uint32_t SaveExtendedProps(ZtObjectOutputStream& stream, bool without_id, uint32_t version);
     virtual uint32_t LoadExtendedProps(ZtObjectInputStream& stream, uint32_t version, uint32_t remaining);
+    // Whether only the newest file format can hold the object: it or anything inside it is a
+    // widget.
+    virtual bool NeedsFileFormat8000();
     // For a subclass with an extended block of its own: an empty tag, then the object's parts.
     uint32_t SaveBaseExtendedProps(ZtObjectOutputStream& stream, bool without_id, uint32_t version);
     uint32_t LoadBaseExtendedProps(ZtObjectInputStream& stream, uint32_t version, uint32_t remaining);

@@ -539,3 +539,26 @@ uint32_t ZtObject::LoadBaseExtendedProps(ZtObjectInputStream& stream, uint32_t v
     if (length != 0 && (status = stream.Read(nullptr, length)) != 0) return status;
     return LoadExtendedProps(stream, version, remaining);
 }
+
+namespace {
+
+// Stops at the first widget it meets.
+class WidgetFinder : public ZtObjectVisitor
+{
+public:
+    bool OnWidget(ZtObject*) override
+    {
+        found = true;
+        return false;
+    }
+    bool found = false;
+};
+
+} // namespace
+
+bool ZtObject::NeedsFileFormat8000()
+{
+    WidgetFinder finder;
+    Visit(kZtVisitRecurse | kZtVisitChildrenFirst, 0, &finder);
+    return finder.found;
+}

@@ -496,6 +496,8 @@ public:
     // count), then each card's in ring order, each control's, and each substack's the same way;
     // false at the first card, control or substack that fails.
     bool ResolveParentScripts();
+    // The object base's answer, or whether any substack needs the newest format.
+    bool NeedsFileFormat8000() override;
     // The ring of the stack's cards in stack order, and of its top-level controls (a group holds its
     // own children); the stack owns both. Null when empty.
     ZtCard* GetCards() const { return m_card_ring; }

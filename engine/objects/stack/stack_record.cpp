@@ -489,3 +489,14 @@ bool ZtStack::ResolveParentScripts()
     }
     return true;
 }
+
+bool ZtStack::NeedsFileFormat8000()
+{
+    if (ZtObject::NeedsFileFormat8000()) return true;
+    for (ZtStack* sub = m_substacks; sub != nullptr;) {
+        if (sub->NeedsFileFormat8000()) return true;
+        sub = static_cast<ZtStack*>(sub->Next());
+        if (sub == m_substacks) break;
+    }
+    return false;
+}
