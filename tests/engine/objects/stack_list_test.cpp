@@ -2,13 +2,20 @@
 
 #include "engine/objects/stack_list.h"
 
+#include <functional>
 #include <vector>
 
 #include <gtest/gtest.h>
 
+#include "engine/controls/button.h"
+#include "engine/core/engine_names.h"
+#include "engine/core/event_queue.h"
 #include "engine/core/globals.h"
+#include "engine/exec/interface/global_settings.h"
 #include "engine/objects/card.h"
 #include "engine/objects/dispatcher.h"
+#include "engine/objects/group.h"
+#include "engine/objects/redraw.h"
 #include "engine/objects/stack.h"
 
 namespace {
@@ -128,6 +135,168 @@ TEST(CardPushStack, AnEmptyStackPopsTheHomeStacksCurrentCard)
     EXPECT_EQ(pushed.Pop(), first);
     dispatcher.Close();
     g_dispatcher = nullptr;
+}
+
+} // namespace
+
+namespace {
+
+// The buttons that accelerators activated, with the key each was given.
+struct Activation
+{
+    const ZtButton* button;
+    uint32_t key;
+    bool operator==(const Activation& other) const = default;
+};
+std::vector<Activation> g_activations;
+
+} // namespace
+
+void ZtButton::Activate(uint32_t key)
+{
+    g_activations.push_back({this, key});
+}
+
+namespace {
+
+// A menu bar group that notes the messages it gets; its "mouseDown" may change the accelerators,
+// as a menu bar's handler that rebuilds its menus would.
+class MenubarGroup : public ZtGroup
+{
+public:
+    uint32_t Message(ZtNameRef name, ZtParameter*, bool, bool, bool) override
+    {
+        messages.push_back(ZtNameGetString(name));
+        if (on_message) on_message();
+        return 1;
+    }
+    std::vector<ZtStringRef> messages;
+    std::function<void()> on_message;
+};
+
+class AcceleratorTest : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(ZtEngineCreateNames());
+        g_activations.clear();
+        for (ZtButton* button : {&m_plain, &m_shifted, &m_digit, &m_closed})
+            button->SetOwner(&m_open);
+        m_closed.SetOwner(&m_closed_stack);
+        m_list.AddStack(&m_open, false);
+    }
+    void TearDown() override
+    {
+        g_defaultMenubar = nullptr;
+        g_modifierState = 0;
+        g_activations.clear();
+        ZtEngineReleaseNames();
+    }
+    ZtStackList m_list;
+    ZtStack m_open, m_closed_stack;
+    ZtButton m_plain, m_shifted, m_digit, m_closed;
+};
+
+TEST_F(AcceleratorTest, KeysAndModifiersPickTheButtonOfAnOpenStack)
+{
+    m_list.AddAccelerator(&m_plain, &m_open, 'a', 2);
+    m_list.AddAccelerator(&m_shifted, &m_open, 'a', 3);
+    m_list.AddAccelerator(&m_digit, &m_open, '1', 2);
+    m_list.AddAccelerator(&m_closed, &m_closed_stack, 'b', 2);
+    const struct
+    {
+        uint32_t key;
+        uint16_t modifiers;
+        const ZtButton* button;
+        uint16_t modifiers_after;
+    } kCases[] = {
+        {'a', 2, &m_plain, 2},    {'A', 3, &m_shifted, 3}, // folded; shift tells the two apart for a letter
+        {'a', 0x82, &m_plain, 2},                          // caps lock is no modifier of an accelerator
+        {'1', 2, &m_digit, 2},    {'1', 3, &m_digit, 2},   // shift does not count for other characters
+        {'a', 4, nullptr, 4},     {'b', 2, nullptr, 2},    // its stack is not open
+        {'x', 2, nullptr, 2},
+    };
+    for (const auto& c : kCases) {
+        g_activations.clear();
+        g_modifierState = c.modifiers;
+        bool taken = m_list.HandleAccelerator(c.key);
+        EXPECT_EQ(taken, c.button != nullptr) << c.key << " " << c.modifiers;
+        std::vector<Activation> expected;
+        if (c.button != nullptr)
+            expected.push_back({c.button, c.key < 256 && c.key >= 'A' && c.key <= 'Z' ? c.key + 32 : c.key});
+        EXPECT_EQ(g_activations, expected) << c.key << " " << c.modifiers;
+        EXPECT_EQ(g_modifierState, c.modifiers_after) << c.key << " " << c.modifiers;
+    }
+
+    // Changing and deleting entries.
+    m_list.ChangeAccelerator(&m_plain, 'q', 2);
+    m_list.ChangeAccelerator(&m_closed, 'z', 2); // its first entry changes
+    EXPECT_EQ(m_list.GetAcceleratorCount(), 4u);
+    m_list.AddAccelerator(&m_plain, &m_closed_stack, 'q', 2);
+    m_list.DeleteAccelerators(&m_plain, &m_closed_stack);
+    EXPECT_EQ(m_list.GetAcceleratorCount(), 4u) << "only the entry of that stack goes";
+    g_modifierState = 2;
+    EXPECT_TRUE(m_list.HandleAccelerator('q'));
+    m_list.DeleteAccelerators(&m_plain, nullptr);
+    EXPECT_FALSE(m_list.HandleAccelerator('q'));
+    EXPECT_EQ(m_list.GetAcceleratorCount(), 3u);
+
+    ZtStackList empty;
+    empty.AddAccelerator(&m_plain, &m_open, 'a', 2);
+    EXPECT_FALSE(empty.HandleAccelerator('a')) << "nothing without open stacks";
+}
+
+TEST_F(AcceleratorTest, TheMenubarGroupHearsOfItsAcceleratorsFirst)
+{
+    MenubarGroup menubar;
+    ZtButton item;
+    item.SetOwner(&menubar);
+    ZtButton replacement;
+    replacement.SetOwner(&menubar);
+    g_defaultMenubar = &menubar;
+    // The menu bar's entry needs no open stack; an open stack's entry for the same key loses.
+    m_list.AddAccelerator(&m_plain, &m_open, 'm', 2);
+    m_list.AddAccelerator(&item, &m_closed_stack, 'm', 2);
+    g_modifierState = 2;
+    EXPECT_TRUE(m_list.HandleAccelerator('m'));
+    ASSERT_EQ(menubar.messages.size(), 1u);
+    EXPECT_TRUE(ZtStringIsEqualTo(menubar.messages[0], ZtSTR("mouseDown"), kZtStringOptionCompareCaseless));
+    EXPECT_EQ(g_activations, (std::vector<Activation>{{&item, 'm'}}));
+    EXPECT_FALSE(ZtRedrawIsScreenLocked()) << "the screen lock is given back";
+
+    // A handler that hands the key to another item: the table is searched again.
+    g_activations.clear();
+    menubar.on_message = [&] {
+        m_list.ChangeAccelerator(&item, 'n', 2);
+        m_list.AddAccelerator(&replacement, &m_closed_stack, 'm', 2);
+    };
+    EXPECT_TRUE(m_list.HandleAccelerator('m'));
+    EXPECT_EQ(g_activations, (std::vector<Activation>{{&replacement, 'm'}}));
+
+    // Without an entry inside the menu bar the group hears nothing and the open stacks' entries
+    // answer.
+    g_activations.clear();
+    menubar.messages.clear();
+    menubar.on_message = nullptr;
+    m_list.DeleteAccelerators(&replacement, nullptr);
+    EXPECT_TRUE(m_list.HandleAccelerator('m'));
+    EXPECT_TRUE(menubar.messages.empty());
+    EXPECT_EQ(g_activations, (std::vector<Activation>{{&m_plain, 'm'}}));
+}
+
+TEST_F(AcceleratorTest, MenuKeysBelongToTheButtonsOfOpenStacks)
+{
+    m_list.AddMenuKey(&m_closed, 'f');
+    m_list.AddMenuKey(&m_plain, 'f');
+    m_list.AddMenuKey(&m_digit, 'g');
+    m_list.AddMenuKey(&m_digit, 'h');
+    EXPECT_EQ(m_list.FindMenuKey('f'), &m_plain);
+    EXPECT_EQ(m_list.FindMenuKey('g'), &m_digit);
+    m_list.RemoveMenuKey(&m_digit);
+    EXPECT_EQ(m_list.FindMenuKey('g'), nullptr) << "the button's first entry goes";
+    EXPECT_EQ(m_list.FindMenuKey('h'), &m_digit);
+    EXPECT_EQ(m_list.FindMenuKey('x'), nullptr);
 }
 
 } // namespace
