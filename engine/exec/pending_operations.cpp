@@ -2,17 +2,19 @@
 
 #include "engine/exec/pending_operations.h"
 
-#include "engine/controls/button.h"
 #include "engine/exec/engine.h"
 #include "engine/exec/files.h"
 #include "engine/exec/interface.h"
 #include "engine/exec/legacy.h"
 #include "engine/exec/scripting.h"
 #include "engine/exec/security.h"
+#include "engine/controls/button.h"
 #include "engine/objects/io/hypercard_import.h"
 #include "engine/script/exec_context.h"
 #include "engine/system/security_library.h"
 #include "modules/widget_services.h"
+
+
 
 #define ZT_PENDING __attribute__((weak))
 
@@ -309,14 +311,12 @@ ZT_PENDING void ZtPrintingExecAnswerPageSetup(ZtExecContext& context, bool)
 }
 
 // Interface operations of simulated input, moves, beeps and the focus not answered yet.
-ZT_PENDING void ZtInterfaceExecMoveObjectAlong(ZtExecContext& context, ZtObject*, const ZtPoint*, uint32_t,
-                                               bool, double, uint32_t, bool, bool)
+ZT_PENDING void ZtInterfaceExecMoveObjectAlong(ZtExecContext& context, ZtObject*, const ZtPoint*, uint32_t, bool, double, uint32_t, bool, bool)
 {
     Pending(context);
 }
 
-ZT_PENDING void ZtInterfaceExecMoveObjectBetween(ZtExecContext& context, ZtObject*, ZtPoint, ZtPoint, double,
-                                                 uint32_t, bool, bool)
+ZT_PENDING void ZtInterfaceExecMoveObjectBetween(ZtExecContext& context, ZtObject*, ZtPoint, ZtPoint, double, uint32_t, bool, bool)
 {
     Pending(context);
 }
@@ -337,26 +337,22 @@ ZT_PENDING void ZtMultimediaExecPlayAudioClip(ZtExecContext& context, ZtObject*,
     Pending(context);
 }
 
-ZT_PENDING void ZtMultimediaExecPlayPlayerOperation(ZtExecContext& context, ZtObject*, uint32_t, ZtStringRef,
-                                                    uint32_t, uint32_t)
+ZT_PENDING void ZtMultimediaExecPlayPlayerOperation(ZtExecContext& context, ZtObject*, uint32_t, ZtStringRef, uint32_t, uint32_t)
 {
     Pending(context);
 }
 
-ZT_PENDING void ZtMultimediaExecPlayVideoClip(ZtExecContext& context, ZtObject*, uint32_t, ZtStringRef, bool,
-                                              const ZtPoint*, ZtStringRef)
+ZT_PENDING void ZtMultimediaExecPlayVideoClip(ZtExecContext& context, ZtObject*, uint32_t, ZtStringRef, bool, const ZtPoint*, ZtStringRef)
 {
     Pending(context);
 }
 
-ZT_PENDING void ZtMultimediaExecPrepareVideoClip(ZtExecContext& context, ZtObject*, uint32_t, ZtStringRef,
-                                                 bool, const ZtPoint*, ZtStringRef)
+ZT_PENDING void ZtMultimediaExecPrepareVideoClip(ZtExecContext& context, ZtObject*, uint32_t, ZtStringRef, bool, const ZtPoint*, ZtStringRef)
 {
     Pending(context);
 }
 
-ZT_PENDING void ZtMultimediaExecPlayVideoOperation(ZtExecContext& context, ZtObject*, uint32_t, ZtStringRef,
-                                                   uint32_t)
+ZT_PENDING void ZtMultimediaExecPlayVideoOperation(ZtExecContext& context, ZtObject*, uint32_t, ZtStringRef, uint32_t)
 {
     Pending(context);
 }
@@ -382,8 +378,7 @@ ZT_PENDING void ZtPrintingExecPrintLink(ZtExecContext& context, uint32_t, ZtStri
     Pending(context);
 }
 
-ZT_PENDING void ZtPrintingExecPrintNativeBookmark(ZtExecContext& context, ZtStringRef, uint32_t, ZtPoint,
-                                                  bool)
+ZT_PENDING void ZtPrintingExecPrintNativeBookmark(ZtExecContext& context, ZtStringRef, uint32_t, ZtPoint, bool)
 {
     Pending(context);
 }
@@ -423,8 +418,7 @@ ZT_PENDING void ZtPrintingExecPrintCardIntoRect(ZtExecContext& context, ZtObject
     Pending(context);
 }
 
-ZT_PENDING void ZtPrintingExecPrintRectOfCardIntoRect(ZtExecContext& context, ZtObject*, ZtPoint, ZtPoint,
-                                                      ZtRectangle)
+ZT_PENDING void ZtPrintingExecPrintRectOfCardIntoRect(ZtExecContext& context, ZtObject*, ZtPoint, ZtPoint, ZtRectangle)
 {
     Pending(context);
 }
@@ -445,8 +439,7 @@ ZT_PENDING void ZtInterfaceExecLaunchUrlInWidget(ZtExecContext& context, ZtStrin
     Pending(context);
 }
 
-ZT_PENDING void ZtInterfaceExecReplaceInField(ZtExecContext& context, ZtStringRef, ZtStringRef,
-                                              const ZtTextChunkRef&, bool)
+ZT_PENDING void ZtInterfaceExecReplaceInField(ZtExecContext& context, ZtStringRef, ZtStringRef, const ZtTextChunkRef&, bool)
 {
     Pending(context);
 }
@@ -623,14 +616,12 @@ ZT_PENDING void ZtInterfaceExecSheetStackByName(ZtExecContext& context, ZtNameRe
     Pending(context);
 }
 
-ZT_PENDING void ZtInterfaceExecDrawerStack(ZtExecContext& context, ZtObject*, ZtNameRef, bool, uint32_t,
-                                           uint32_t)
+ZT_PENDING void ZtInterfaceExecDrawerStack(ZtExecContext& context, ZtObject*, ZtNameRef, bool, uint32_t, uint32_t)
 {
     Pending(context);
 }
 
-ZT_PENDING void ZtInterfaceExecDrawerStackByName(ZtExecContext& context, ZtNameRef, ZtNameRef, bool, uint32_t,
-                                                 uint32_t)
+ZT_PENDING void ZtInterfaceExecDrawerStackByName(ZtExecContext& context, ZtNameRef, ZtNameRef, bool, uint32_t, uint32_t)
 {
     Pending(context);
 }
@@ -645,14 +636,12 @@ ZT_PENDING void ZtInterfaceExecPopupStackByName(ZtExecContext& context, ZtNameRe
     Pending(context);
 }
 
-ZT_PENDING void ZtInterfaceExecHideObjectWithEffect(ZtExecContext& context, ZtObject*, uint32_t,
-                                                    ZtVisualEffectStatement*)
+ZT_PENDING void ZtInterfaceExecHideObjectWithEffect(ZtExecContext& context, ZtObject*, uint32_t, ZtVisualEffectStatement*)
 {
     Pending(context);
 }
 
-ZT_PENDING void ZtInterfaceExecShowObjectWithEffect(ZtExecContext& context, ZtObject*, uint32_t,
-                                                    const ZtPoint*, ZtVisualEffectStatement*)
+ZT_PENDING void ZtInterfaceExecShowObjectWithEffect(ZtExecContext& context, ZtObject*, uint32_t, const ZtPoint*, ZtVisualEffectStatement*)
 {
     Pending(context);
 }
@@ -722,8 +711,7 @@ ZT_PENDING void ZtInterfaceExecSaveStackWithVersion(ZtExecContext& context, ZtOb
     Pending(context);
 }
 
-ZT_PENDING void ZtInterfaceExecSaveStackAsWithVersion(ZtExecContext& context, ZtObject*, ZtStringRef,
-                                                      ZtStringRef)
+ZT_PENDING void ZtInterfaceExecSaveStackAsWithVersion(ZtExecContext& context, ZtObject*, ZtStringRef, ZtStringRef)
 {
     Pending(context);
 }
@@ -793,8 +781,7 @@ ZT_PENDING void ZtEngineExecUnloadExtension(ZtExecContext& context, ZtStringRef)
     Pending(context);
 }
 
-ZT_PENDING void ZtPrintingExecOpenPrintingToDestination(ZtExecContext& context, ZtStringRef, ZtStringRef,
-                                                        ZtArrayRef)
+ZT_PENDING void ZtPrintingExecOpenPrintingToDestination(ZtExecContext& context, ZtStringRef, ZtStringRef, ZtArrayRef)
 {
     Pending(context);
 }
@@ -834,8 +821,7 @@ ZT_PENDING void ZtNetworkExecCloseSocket(ZtExecContext& context, ZtNameRef)
     Pending(context);
 }
 
-ZT_PENDING void ZtNetworkExecReadFromSocketFor(ZtExecContext& context, ZtNameRef, uint32_t, uint32_t,
-                                               ZtNameRef)
+ZT_PENDING void ZtNetworkExecReadFromSocketFor(ZtExecContext& context, ZtNameRef, uint32_t, uint32_t, ZtNameRef)
 {
     Pending(context);
 }
@@ -915,14 +901,12 @@ ZT_PENDING void ZtInterfaceExecClone(ZtExecContext& context, ZtObject*, ZtString
     Pending(context);
 }
 
-ZT_PENDING void ZtInterfaceExecCutObjectsToContainer(ZtExecContext& context, const ZtObjectPart*, uint32_t,
-                                                     ZtObject*, uint32_t)
+ZT_PENDING void ZtInterfaceExecCutObjectsToContainer(ZtExecContext& context, const ZtObjectPart*, uint32_t, ZtObject*, uint32_t)
 {
     Pending(context);
 }
 
-ZT_PENDING void ZtInterfaceExecCopyObjectsToContainer(ZtExecContext& context, const ZtObjectPart*, uint32_t,
-                                                      ZtObject*, uint32_t)
+ZT_PENDING void ZtInterfaceExecCopyObjectsToContainer(ZtExecContext& context, const ZtObjectPart*, uint32_t, ZtObject*, uint32_t)
 {
     Pending(context);
 }
@@ -977,8 +961,7 @@ ZT_PENDING void ZtInterfaceExecRelayer(ZtExecContext& context, uint32_t, ZtObjec
     Pending(context);
 }
 
-ZT_PENDING void ZtInterfaceExecRelayerRelativeToControl(ZtExecContext& context, uint32_t, ZtObject*, uint32_t,
-                                                        ZtObject*, uint32_t)
+ZT_PENDING void ZtInterfaceExecRelayerRelativeToControl(ZtExecContext& context, uint32_t, ZtObject*, uint32_t, ZtObject*, uint32_t)
 {
     Pending(context);
 }
@@ -1093,8 +1076,8 @@ ZT_PENDING bool ZtSecurityRsa(bool, ZtStringRef, bool, ZtStringRef, ZtStringRef,
     return false;
 }
 
-ZT_PENDING bool ZtSecurityBlockCipher(bool, ZtNameRef, ZtStringRef, ZtStringRef, bool, ZtStringRef,
-                                      ZtStringRef, uint32_t, ZtValueRef& r_result, ZtStringRef& r_error,
+ZT_PENDING bool ZtSecurityBlockCipher(bool, ZtNameRef, ZtStringRef, ZtStringRef, bool, ZtStringRef, ZtStringRef,
+                                      uint32_t, ZtValueRef& r_result, ZtStringRef& r_error,
                                       uint32_t& r_error_number)
 {
     r_result = nullptr;
