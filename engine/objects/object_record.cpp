@@ -4,15 +4,15 @@
 #include <bit>
 #include <string>
 
+#include "engine/core/globals.h"
 #include "engine/exec/exec_tables.h"
 #include "engine/graphics/render/bitmap_effects_stream.h"
 #include "engine/objects/control.h"
 #include "engine/objects/io/object_stream.h"
+#include "engine/objects/io/stack_file_io.h"
+#include "engine/objects/object.h"
 #include "engine/script/behavior.h"
 #include "engine/script/keyword_tables.h"
-#include "engine/objects/io/stack_file_io.h"
-#include "engine/core/globals.h"
-#include "engine/objects/object.h"
 #include "engine/system/file_handle.h"
 
 ZtPoint g_objectSaveOffset = {0, 0};

@@ -17,7 +17,8 @@ uint32_t ZtHyperCardImport(ZtStringRef path, ZtSystemFileHandle* handle, ZtStack
     char bytes[7] = {};
     uint64_t read = 0;
     if (!handle->Read(bytes, sizeof bytes, read)) read = 0;
-    ZtTestHyperCardImportCalls().push_back({path != nullptr ? ZtTestUtf8(path) : "", std::string(bytes, read)});
+    ZtTestHyperCardImportCalls().push_back(
+        {path != nullptr ? ZtTestUtf8(path) : "", std::string(bytes, read)});
     if (std::string(bytes, read) != "HCSTACK") return 2;
     auto* stack = new ZtStack;
     stack->StoreName(ZtNAME("Imported"));

@@ -328,7 +328,7 @@ TEST_F(SaveStackTest, TheFormatFollowsWhatTheStackNeeds)
         bool needs;
         const char* magic;
     } kCases[] = {
-        {-1, false, "PLYX7000"}, {-1, true, "PLYX8000"}, {8000, false, "PLYX7000"},
+        {-1, false, "PLYX7000"},  {-1, true, "PLYX8000"},   {8000, false, "PLYX7000"},
         {8000, true, "PLYX8000"}, {5500, true, "PLYX5500"},
     };
     for (const auto& c : kCases) {

@@ -37,8 +37,8 @@ void UseBehavior(ZtObject* object, const char* stack_name)
 
 std::string LoggingHandler(const char* message, const char* tag)
 {
-    return std::string("on ") + message + "\nput \"" + tag + "\" & cr after $log\npass " + message + "\nend " +
-           message + "\n";
+    return std::string("on ") + message + "\nput \"" + tag + "\" & cr after $log\npass " + message +
+           "\nend " + message + "\n";
 }
 
 class StackParentScripts : public testing::Test
