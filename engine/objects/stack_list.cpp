@@ -212,6 +212,68 @@ ZtCard* ZtRecentCards::Get(int32_t n) const
     return m_cards[size_t(index)];
 }
 
+namespace {
+
+// Going to a recent card: a HyperCard stack that is the default stack closes when the card lies
+// elsewhere; the card's stack goes to it, opens again where it was and becomes the default stack.
+void GoToRecentCard(ZtCard* card)
+{
+    ZtStack* stack = card != nullptr ? card->GetStack() : nullptr;
+    if (stack == nullptr) return;
+    if (g_defaultStack != nullptr && g_defaultStack != stack &&
+        (g_defaultStack->GetFlags() & kZtStackFlagHcStack) != 0)
+        g_defaultStack->Close();
+    stack->SetCard(card);
+    stack->OpenWithMode(stack->GetRect(), 16);
+    g_defaultStack = stack;
+}
+
+} // namespace
+
+void ZtRecentCards::MakeFront(size_t index)
+{
+    if (index == 0 || index >= m_cards.size()) return;
+    std::rotate(m_cards.begin(), m_cards.begin() + long(index), m_cards.end());
+    m_current = uint32_t((m_current + m_cards.size() - index) % m_cards.size());
+}
+
+void ZtRecentCards::Go(int32_t n)
+{
+    if (m_cards.empty()) return;
+    int64_t count = int64_t(m_cards.size());
+    int64_t index = n > 0 ? int64_t(n) % count : (count - (-int64_t(n)) % count) % count;
+    MakeFront(size_t(index));
+    GoToRecentCard(m_cards.front());
+}
+
+void ZtRecentCards::GoCurrent(bool back)
+{
+    if (m_cards.empty()) return;
+    size_t index = back ? m_current : (size_t(m_current) + 1) % m_cards.size();
+    MakeFront(index);
+    GoToRecentCard(m_cards.front());
+}
+
+bool ZtRecentCards::ListNames(ZtExecContext&, ZtStack* stack, uint32_t form, ZtStringRef& r_list)
+{
+    r_list = nullptr;
+    Trim();
+    ZtListRef list = nullptr;
+    if (!ZtListCreateMutable('\n', list)) return false;
+    bool ok = true;
+    for (ZtCard* card : m_cards) {
+        if (stack != nullptr && card->GetStack() != stack) continue;
+        ZtStringRef name = nullptr;
+        ok = card->FormatName(form == kZtPropertyShortName ? kZtPropertyShortName : kZtPropertyLongId, name) &&
+             ZtListAppend(list, name);
+        ZtValueRelease(name);
+        if (!ok) break;
+    }
+    if (ok) ok = ZtListCopyAsStringAndRelease(list, r_list);
+    if (!ok) ZtValueRelease(list);
+    return ok;
+}
+
 // ---- The card push stack.
 
 void ZtCardPushStack::Push(ZtCard* card)

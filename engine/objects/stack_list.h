@@ -120,6 +120,15 @@ public:
     // ring); null when empty.
     ZtCard* Get(int32_t n) const;
     uint32_t GetCount() const { return uint32_t(m_cards.size()); }
+    // Turns the ring so that the entry Get(n) names is the front, and goes to its card.
+    void Go(int32_t n);
+    // Turns the ring so that the current entry (with `back` false the one after it) is the front,
+    // and goes to its card.
+    void GoCurrent(bool back);
+    // After trimming to 32 entries: the short names (form 216) or else the long ids of the cards,
+    // newest first, one per line; only the cards of `stack` when one is given. False when a name
+    // cannot be made.
+    bool ListNames(ZtExecContext& context, ZtStack* stack, uint32_t form, ZtStringRef& r_list);
     // Drops the oldest entries until at most 32 remain.
     void Trim();
     void Clear()
@@ -129,6 +138,9 @@ public:
     }
 
 private:
+    // Turns the ring so that entry `index` is the front.
+    void MakeFront(size_t index);
+
     std::vector<ZtCard*> m_cards;
     uint32_t m_current = 0;
 };

@@ -16,6 +16,8 @@
 #include "engine/objects/dispatcher.h"
 #include "engine/objects/group.h"
 #include "engine/objects/redraw.h"
+#include "engine/script/exec_context.h"
+#include "tests/support/script_test_doubles.h"
 #include "engine/objects/stack.h"
 
 namespace {
@@ -116,6 +118,70 @@ TEST(RecentCards, TrimsToTheNewest32AndIgnoresTheNewestAgain)
     EXPECT_EQ(recent.Get(0), cards[32]);
     recent.RemoveStack(&stack);
     EXPECT_EQ(recent.GetCount(), 0u);
+}
+
+TEST(RecentCards, GoingTurnsTheRingAndShowsTheCard)
+{
+    ASSERT_TRUE(ZtEngineCreateNames());
+    ZtStack stack, other, hypercard;
+    stack.StoreName(ZtNAME("Main"));
+    std::vector<ZtCard*> cards;
+    for (const char* name : {"c0", "c1", "c2", "c3", "c4"}) {
+        cards.push_back(new ZtCard);
+        cards.back()->StoreName(ZtNAME(name));
+        stack.AppendCard(cards.back());
+    }
+    auto* elsewhere = new ZtCard;
+    elsewhere->StoreName(ZtNAME("far"));
+    other.AppendCard(elsewhere);
+    hypercard.AppendCard(new ZtCard);
+    hypercard.ChangeFlags(kZtStackFlagHcStack, true);
+
+    ZtRecentCards recent;
+    for (ZtCard* card : cards)
+        recent.Add(card); // the first one added stays the current entry
+    recent.Add(elsewhere);
+    auto names = [&](ZtStack* only) {
+        ZtExecContext context;
+        ZtStringRef list = nullptr;
+        EXPECT_TRUE(recent.ListNames(context, only, kZtPropertyShortName, list));
+        std::string text = list != nullptr ? ZtTestUtf8(list) : "";
+        ZtValueRelease(list);
+        return text;
+    };
+    EXPECT_EQ(names(nullptr), "far\nc4\nc3\nc2\nc1\nc0");
+    EXPECT_EQ(names(&stack), "c4\nc3\nc2\nc1\nc0");
+
+    const struct
+    {
+        const char* step;
+        int32_t n; // 100: back to the current entry, 101: the entry after it
+        const char* order;
+        ZtCard* card;
+    } kSteps[] = {
+        {"two back", 2, "c3\nc2\nc1\nc0\nfar\nc4", cards[3]},
+        {"one forward", -1, "c4\nc3\nc2\nc1\nc0\nfar", cards[4]},
+        {"the current entry", 100, "c0\nfar\nc4\nc3\nc2\nc1", cards[0]},
+        {"the one after it", 101, "far\nc4\nc3\nc2\nc1\nc0", elsewhere},
+    };
+    for (const auto& c : kSteps) {
+        // A HyperCard stack that is the default stack closes when the card lies elsewhere.
+        hypercard.OpenWithMode(ZtRectangle{0, 0, 100, 100}, 1);
+        g_defaultStack = &hypercard;
+        if (c.n == 100 || c.n == 101)
+            recent.GoCurrent(c.n == 100);
+        else
+            recent.Go(c.n);
+        EXPECT_EQ(names(nullptr), c.order) << c.step;
+        EXPECT_EQ(g_defaultStack, c.card->GetStack()) << c.step;
+        EXPECT_EQ(c.card->GetStack()->GetCard(), c.card) << c.step;
+        EXPECT_TRUE(c.card->GetStack()->IsOpen()) << c.step;
+        EXPECT_FALSE(hypercard.IsOpen()) << c.step;
+    }
+    stack.Close();
+    other.Close();
+    g_defaultStack = nullptr;
+    ZtEngineReleaseNames();
 }
 
 TEST(CardPushStack, AnEmptyStackPopsTheHomeStacksCurrentCard)
