@@ -522,7 +522,11 @@ public:
     // An empty name, a size or a style of 0 clears that attribute; mask 0 clears all.
     bool SetFontAttrs(ZtNameRef name, uint16_t size, uint16_t style);
     bool SetFontAttrsMasked(uint8_t mask, ZtNameRef name, uint16_t size, uint16_t style);
+    // Only the attributes that the text attribute set marks take effect.
     bool SetFontAttrsFromTable(uint16_t index);
+    // Whether the object keeps text attribute information a record must carry: an attribute it
+    // sets, the unicode bit, a text height, or an owner with the unicode bit.
+    bool HasTextAttrInfo() const;
     // The effective attributes' index in the font table (added when missing).
     uint32_t GetFontIndex() const;
     // Makes the object's font (shared with its owner's when it sets nothing itself); true when one

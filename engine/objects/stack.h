@@ -496,6 +496,8 @@ public:
     // count), then each card's in ring order, each control's, and each substack's the same way;
     // false at the first card, control or substack that fails.
     bool ResolveParentScripts();
+    // The font index the stack's own record named, applied once the stack's font table is read.
+    void KeepFontIndex(uint16_t index) { m_font_index = index; }
     // The object base's answer, or whether any substack needs the newest format.
     bool NeedsFileFormat8000() override;
     // The ring of the stack's cards in stack order, and of its top-level controls (a group holds its
@@ -716,6 +718,7 @@ private:
     uint16_t m_menu_full_height = 0;
     int32_t m_menu_scroll = 0;
     ZtStack* m_substacks = nullptr;
+    uint16_t m_font_index = 0;
     ZtCard* m_card_ring = nullptr;
     ZtControl* m_controls = nullptr;
     ZtCard* m_current_card = nullptr;

@@ -99,8 +99,45 @@ uint32_t ZtStack::Load(ZtSystemFileHandle*, uint32_t)
     return kZtIOStatusError;
 }
 
+namespace {
+
+// The font table's walk of the objects being saved: each object that keeps text attribute
+// information adds its font; a field's font is remembered for its text blocks.
+class FontTableWalk : public ZtObjectVisitor
+{
+public:
+    explicit FontTableWalk(ZtFontTableVisitor& table) : m_table(table) {}
+    bool OnObject(ZtObject* object) override
+    {
+        ZtNameRef name = nullptr;
+        uint16_t size = 0, style = 0;
+        object->GetFontAttrs(name, size, style);
+        return m_table.VisitObject(object->HasTextAttrInfo(), name, size, style, Unicode(object));
+    }
+    bool OnField(ZtObject* field) override
+    {
+        ZtNameRef name = nullptr;
+        uint16_t size = 0, style = 0;
+        field->GetFontAttrs(name, size, style);
+        return m_table.VisitField(field->HasTextAttrInfo(), name, size, style, Unicode(field));
+    }
+
+private:
+    static bool Unicode(const ZtObject* object) { return (object->GetTextAttributeSet() & 0x40) != 0; }
+    ZtFontTableVisitor& m_table;
+};
+
+bool WalkFonts(ZtObject* object, uint32_t part, ZtFontTableVisitor& table)
+{
+    FontTableWalk walk(table);
+    return object->Visit(kZtVisitRecurse, part, &walk);
+}
+
+} // namespace
+
 uint32_t ZtStack::Save(ZtSystemFileHandle* handle, bool without_id, bool subclass_extended, uint32_t version)
 {
+    ZtFontTableSetObjectWalk(WalkFonts);
     ZtFontTableBuild(this, 0);
     ChangeFlags(kZtStackFlagLinkAttributes, m_link_attributes != nullptr);
     ChangeFlags(kZtStackFlagTitle, !ZtStringIsEmpty(GetTitle()));
@@ -231,8 +268,11 @@ uint32_t ZtStack::LoadBody(ZtSystemFileHandle* handle, uint32_t version)
     ZtValueRelease(externals);
     if (version > 1300) {
         if ((status = ZtFontTableLoad(handle, version)) != 0) return status;
-        // The object part kept no font index of its own (it applies none before the table exists).
-        ChangeFlags(kZtStackFlagFontIndex, false);
+        // The stack's own record came before the table that its font index names.
+        if ((GetFlags() & kZtStackFlagFontIndex) != 0) {
+            ChangeFlags(kZtStackFlagFontIndex, false);
+            if (!SetFontAttrsFromTable(m_font_index)) return Failed();
+        }
     }
     if ((GetFlags() & kZtStackFlagStackFiles) != 0) {
         ZtStringRef text = nullptr;

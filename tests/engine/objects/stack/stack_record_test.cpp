@@ -7,6 +7,7 @@
 
 #include "engine/core/globals.h"
 #include "engine/graphics/image/font_table.h"
+#include "engine/graphics/image/text_style.h"
 #include "engine/objects/card.h"
 #include "engine/objects/card_object_ref.h"
 #include "engine/objects/control.h"
@@ -205,6 +206,70 @@ TEST_F(StackRecord, CardsAndGroupsLoadBackAndSharedGroupsAreMarkedByPlacement)
             ASSERT_NE(group, nullptr) << i;
             EXPECT_EQ(group->IsShared(), shared[i]) << i;
         }
+        delete loaded;
+    }
+}
+
+TEST_F(StackRecord, FontsGoThroughTheFontTableAndComeBack)
+{
+    struct Font
+    {
+        std::string name;
+        uint16_t size, style;
+        uint8_t own; // the attributes the object sets itself
+    };
+    auto font_of = [](const ZtObject* object) {
+        ZtNameRef name = nullptr;
+        uint16_t size = 0, style = 0;
+        object->GetFontAttrs(name, size, style);
+        return Font{Utf8(ZtNameGetString(name)), size, style, uint8_t(object->GetTextAttributeSet() & 0x07)};
+    };
+    for (uint32_t version : {2700u, 5500u, 7000u, 8000u}) {
+        SCOPED_TRACE(version);
+        ZtStack stack;
+        stack.StoreName(ZtNAME("Fonts"));
+        ASSERT_TRUE(stack.SetFontAttrs(ZtNAME("Courier"), 12, kZtTextStylePlain));
+        auto* group = new ZtGroup;
+        group->StoreId(stack.NewId());
+        group->SetOwner(&stack);
+        stack.AppendControl(group);
+        ASSERT_TRUE(group->SetFontAttrsMasked(0x01, ZtNAME("Verdana"), 0, 0));
+        auto* card = new ZtCard;
+        stack.AppendCard(card);
+        card->StoreId(stack.NewId());
+        ASSERT_TRUE(card->AddObject(group));
+        ASSERT_TRUE(card->SetFontAttrsMasked(0x06, nullptr, 18, kZtTextStyleItalic));
+        auto* sub = new ZtStack;
+        sub->StoreName(ZtNAME("Sub"));
+        ASSERT_TRUE(sub->SetFontAttrs(ZtNAME("Times"), 10, kZtTextStyleUnderline));
+        stack.AppendSubstack(sub);
+
+        std::string bytes = Save(stack, version) + '\0';
+        ZtStack* loaded = nullptr;
+        ASSERT_EQ(Load(bytes, version, loaded), 0u);
+        ZtCard* loaded_card = loaded->GetCards();
+        ZtControl* loaded_group = loaded->GetControls();
+        ASSERT_NE(loaded_card, nullptr);
+        ASSERT_NE(loaded_group, nullptr);
+        const struct
+        {
+            const char* what;
+            const ZtObject* object;
+            const ZtObject* source;
+        } kObjects[] = {
+            {"stack", loaded, &stack},
+            {"card", loaded_card, card},
+            {"group", loaded_group, group},
+            {"substack", loaded->GetSubstacks(), sub},
+        };
+        for (const auto& c : kObjects) {
+            Font want = font_of(c.source), got = font_of(c.object);
+            EXPECT_EQ(got.name, want.name) << c.what;
+            EXPECT_EQ(got.size, want.size) << c.what;
+            EXPECT_EQ(got.style, want.style) << c.what;
+            EXPECT_EQ(got.own, want.own) << c.what << ": only what it set itself";
+        }
+        EXPECT_EQ(loaded->GetFlags() & kZtStackFlagFontIndex, 0u) << "the kept index is spent";
         delete loaded;
     }
 }
