@@ -137,6 +137,9 @@ bool WalkFonts(ZtObject* object, uint32_t part, ZtFontTableVisitor& table)
 
 uint32_t ZtStack::Save(ZtSystemFileHandle* handle, bool without_id, bool subclass_extended, uint32_t version)
 {
+    // A group being edited gets its children back first, so that the records and the font table
+    // see the stack as it is kept.
+    StopEditingGroup();
     ZtFontTableSetObjectWalk(WalkFonts);
     ZtFontTableBuild(this, 0);
     ChangeFlags(kZtStackFlagLinkAttributes, m_link_attributes != nullptr);
