@@ -7,6 +7,8 @@
 #include <utility>
 #include <vector>
 
+#include "engine/controls/audio_clip.h"
+#include "engine/controls/video_clip.h"
 #include "engine/core/globals.h"
 #include "engine/core/mode_hooks.h"
 #include "engine/graphics/image/font_table.h"
@@ -339,9 +341,19 @@ uint32_t ZtStack::LoadChildren(ZtSystemFileHandle* handle, uint32_t version)
             control_tag = true;
             break;
         case kZtObjectTagAudioClip:
-        case kZtObjectTagVideoClip:
-            // Clips have no record reader in this engine: the record cannot be passed over.
-            return kZtIOStatusError;
+        case kZtObjectTagVideoClip: {
+            // Clips keep the ids they were saved with.
+            ZtObject* clip = tag == kZtObjectTagAudioClip ? static_cast<ZtObject*>(new (std::nothrow) ZtAudioClip)
+                                                          : new (std::nothrow) ZtVideoClip;
+            if (clip == nullptr) return kZtIOStatusError;
+            clip->SetOwner(this);
+            if ((status = clip->Load(handle, version)) != 0) {
+                delete clip;
+                return status;
+            }
+            clip->AppendTo(tag == kZtObjectTagAudioClip ? m_audio_clips : m_video_clips);
+            continue;
+        }
         default:
             break;
         }

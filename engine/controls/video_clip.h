@@ -1,0 +1,47 @@
+// Video clips: movie files kept inside a stack as their bytes, with a scale and an optional frame
+// rate. This holds the clip's data and its record in stack files; the controls complete it.
+#pragma once
+
+#include "engine/objects/object.h"
+
+// Flag bits of a video clip.
+enum : uint32_t
+{
+    kZtVideoClipFlagFrameRate = 0x4000,
+    kZtVideoClipFlagScale = 0x8000,
+    kZtVideoClipFlagDontRefresh = 0x10000,
+};
+
+class ZtVideoClip : public ZtObject
+{
+public:
+    ZtVideoClip() = default;
+    // The object's copy with the frame rate, the scale and a copy of the data (none when it cannot
+    // be copied).
+    ZtVideoClip(const ZtVideoClip& source);
+    ~ZtVideoClip() override;
+
+    uint32_t GetType() const override { return 43; }
+    const char* GetTypeName() const override { return "videoclip"; }
+
+    // The record: tag 21, the object part, the size and data, the frame rate (flag bit 14), the
+    // scale as a 32-bit count of 1/65535 (flag bit 15), then the custom property sets. Load reads
+    // what follows the tag; a size beyond the bytes left is corrupt (2).
+    uint32_t Save(ZtSystemFileHandle* handle, bool without_id, bool subclass_extended, uint32_t version) override;
+    uint32_t Load(ZtSystemFileHandle* handle, uint32_t version) override;
+
+    uint32_t GetSize() const { return m_size; }
+    const uint8_t* GetData() const { return m_data; }
+    // Takes the data over (a ZtMemoryAllocate block, or null for none).
+    void SetData(uint8_t* data, uint32_t size);
+    double GetScale() const { return m_scale; }
+    void SetScale(double scale);
+    uint16_t GetFrameRate() const { return m_frame_rate; }
+    void SetFrameRate(uint16_t rate);
+
+private:
+    double m_scale = 1.0;
+    uint16_t m_frame_rate = 0;
+    uint8_t* m_data = nullptr;
+    uint32_t m_size = 0;
+};
