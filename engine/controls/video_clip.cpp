@@ -51,7 +51,8 @@ uint32_t ZtVideoClip::Save(ZtSystemFileHandle* handle, bool without_id, bool, ui
     uint32_t status = ZtIOWriteUInt8(kZtObjectTagVideoClip, handle);
     if (status == 0) status = ZtObject::Save(handle, without_id, false, version);
     if (status == 0) status = ZtIOWriteBytesWithLength(m_data, m_size, handle, 4, false);
-    if (status == 0 && (GetFlags() & kZtVideoClipFlagFrameRate) != 0) status = ZtIOWriteUInt16(m_frame_rate, handle);
+    if (status == 0 && (GetFlags() & kZtVideoClipFlagFrameRate) != 0)
+        status = ZtIOWriteUInt16(m_frame_rate, handle);
     if (status == 0 && (GetFlags() & kZtVideoClipFlagScale) != 0) {
         // Whole 1/65535 steps, kept within what the 32-bit field holds.
         double steps = std::trunc(m_scale * 65535.0);
@@ -71,7 +72,8 @@ uint32_t ZtVideoClip::Load(ZtSystemFileHandle* handle, uint32_t version)
     uint32_t size = 0;
     if ((status = ZtIOReadBytesWithLength(data, size, handle, 4, false, false)) != 0) return status;
     SetData(reinterpret_cast<uint8_t*>(data), size);
-    if ((GetFlags() & kZtVideoClipFlagFrameRate) != 0 && (status = ZtIOReadUInt16(&m_frame_rate, handle)) != 0)
+    if ((GetFlags() & kZtVideoClipFlagFrameRate) != 0 &&
+        (status = ZtIOReadUInt16(&m_frame_rate, handle)) != 0)
         return status;
     if ((GetFlags() & kZtVideoClipFlagScale) != 0) {
         int32_t steps = 0;

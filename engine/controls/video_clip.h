@@ -27,7 +27,8 @@ public:
     // The record: tag 21, the object part, the size and data, the frame rate (flag bit 14), the
     // scale as a 32-bit count of 1/65535 (flag bit 15), then the custom property sets. Load reads
     // what follows the tag; a size beyond the bytes left is corrupt (2).
-    uint32_t Save(ZtSystemFileHandle* handle, bool without_id, bool subclass_extended, uint32_t version) override;
+    uint32_t Save(ZtSystemFileHandle* handle, bool without_id, bool subclass_extended,
+                  uint32_t version) override;
     uint32_t Load(ZtSystemFileHandle* handle, uint32_t version) override;
 
     uint32_t GetSize() const { return m_size; }
