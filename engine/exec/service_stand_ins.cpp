@@ -20,11 +20,6 @@ void NotFound(ZtExecContext& context, uint32_t code)
 
 } // namespace
 
-ZT_STAND_IN void ZtInterfaceEvalTextOfContainer(ZtExecContext&, ZtObjectRef, ZtValueRef& r_text)
-{
-    r_text = ZtRetain(ZtValueRef(kZtEmptyString));
-}
-
 ZT_STAND_IN void ZtInterfaceExecPutIntoField(ZtExecContext& context, ZtStringRef, uint32_t, ZtObjectRef,
                                              uint32_t, uint32_t)
 {
