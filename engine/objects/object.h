@@ -684,6 +684,12 @@ public:
     ZtBehaviorUse* GetBehaviorUse() const { return m_behavior_use; }
     // Takes over a use as it was read, without checking its chain (the old one is released).
     void StoreBehaviorUse(ZtBehaviorUse* use);
+    // The image (type 53) the object would use for an id or a name: for the object and each owner
+    // up to its stack, the stacks of that object's behaviour chain in order (by id over all their
+    // cards), then the object's own stack and the stacks it reaches. Null when there is none.
+    ZtObject* ResolveImage(ZtStringRef name, uint32_t id);
+    ZtObject* ResolveImageById(uint32_t id) { return ResolveImage(nullptr, id); }
+    ZtObject* ResolveImageByName(ZtStringRef name) { return ResolveImage(name, 0); }
     // Binds a behaviour reference read from a file to its object: the stack named by the reference
     // (looked up from this object's stack), or the button of that id in it. True when there is
     // nothing to bind, when it is bound already or was found unresolvable before, and when no

@@ -150,3 +150,31 @@ bool ZtObject::ResolveParentScript()
     bool resolved = target->ResolveParentScript();
     return behavior->RebuildChains() && resolved;
 }
+
+namespace {
+
+// The image of the id (over every card) or of the name in one stack.
+ZtObject* ImageInStack(ZtStack* stack, ZtStringRef name, uint32_t id)
+{
+    if (stack == nullptr) return nullptr;
+    if (name == nullptr) return stack->FindControlById(kZtChunkTypeImage, id, true);
+    return stack->FindControlByName(kZtChunkTypeImage, name);
+}
+
+} // namespace
+
+ZtObject* ZtObject::ResolveImage(ZtStringRef name, uint32_t id)
+{
+    ZtStack* own = GetStack();
+    for (ZtObject* object = this; object != nullptr; object = object->GetOwner()) {
+        for (ZtBehaviorUse* use = object->m_behavior_use; use != nullptr; use = use->GetParentUse()) {
+            ZtObject* behavior = use->GetBehavior()->GetObject();
+            if (behavior == nullptr) break;
+            if (ZtObject* image = ImageInStack(behavior->GetStack(), name, id)) return image;
+        }
+        if (object == own) break;
+    }
+    if (own == nullptr) return nullptr;
+    return name == nullptr ? own->FindObjectById(kZtChunkTypeImage, id)
+                           : own->GetObjectByName(kZtChunkTypeImage, name);
+}

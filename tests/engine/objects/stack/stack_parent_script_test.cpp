@@ -11,6 +11,7 @@
 #include "engine/core/globals.h"
 #include "engine/core/main_loop.h"
 #include "engine/objects/card.h"
+#include "engine/objects/control.h"
 #include "engine/objects/deletion_pool.h"
 #include "engine/objects/dispatcher.h"
 #include "engine/objects/group.h"
@@ -167,6 +168,68 @@ TEST_F(StackParentScripts, ReferencesReadFromAFileAreBoundAndRun)
     ZtTestClearLog();
     lost->Message(ZtNAME("hello"), nullptr);
     EXPECT_TRUE(ZtTestLoggedValues().empty()) << "an unresolvable behaviour runs nothing";
+}
+
+// A control that passes for an image.
+class ImageLike : public ZtControl
+{
+public:
+    uint32_t GetType() const override { return 53; }
+};
+
+TEST_F(StackParentScripts, ImagesAreFoundThroughTheBehaviourChainFirst)
+{
+    auto* host = new ZtStack;
+    host->StoreName(ZtNAME("Host"));
+    host->SetOwner(&m_dispatcher);
+    m_dispatcher.AppendStack(host);
+    auto* with = new ZtCard;
+    host->AppendCard(with);
+    auto* without = new ZtCard;
+    host->AppendCard(without);
+    auto* lib = new ZtStack;
+    lib->StoreName(ZtNAME("Lib"));
+    lib->AppendCard(new ZtCard);
+    host->AppendSubstack(lib);
+    // Ids differ across the two stacks: the same id in the behaviour's stack would win.
+    uint32_t next_id = 5001;
+    auto add_image = [&next_id](ZtStack* stack, const char* name) {
+        auto* image = new ImageLike;
+        image->StoreName(ZtNAME(name));
+        image->StoreId(next_id++);
+        image->SetOwner(stack);
+        stack->AppendControl(image);
+        return image;
+    };
+    ZtObject* own_icon = add_image(host, "icon");
+    ZtObject* lib_icon = add_image(lib, "icon");
+    ZtObject* lib_only = add_image(lib, "arrow");
+    UseBehavior(with, "Lib");
+    ASSERT_TRUE(with->ResolveParentScript());
+    ASSERT_EQ(with->GetBehaviorObject(), lib);
+
+    const struct
+    {
+        const char* what;
+        ZtObject* from;
+        const char* name;
+        uint32_t id;
+        ZtObject* found;
+    } kCases[] = {
+        {"by name through the behaviour", with, "icon", 0, lib_icon},
+        {"by name in the own stack", without, "icon", 0, own_icon},
+        {"by id through the behaviour", with, nullptr, lib_only->GetId(), lib_only},
+        {"by id in the own stack's family", without, nullptr, lib_only->GetId(), lib_only},
+        {"by id of the own stack", with, nullptr, own_icon->GetId(), own_icon},
+        {"missing name", with, "none", 0, nullptr},
+        {"missing id", without, nullptr, 99999, nullptr},
+    };
+    for (const auto& c : kCases) {
+        ZtStringRef name = c.name != nullptr ? ZtTestString(c.name) : nullptr;
+        ZtObject* found = name != nullptr ? c.from->ResolveImageByName(name) : c.from->ResolveImageById(c.id);
+        EXPECT_EQ(found, c.found) << c.what;
+        ZtValueRelease(name);
+    }
 }
 
 } // namespace
