@@ -164,7 +164,15 @@ uint32_t ZtObject::Save(ZtSystemFileHandle* handle, bool without_id, bool subcla
     if (has_script) m_flags |= kZtObjectFlagHasScript;
     uint32_t written_flags = m_flags;
     // Text attributes are written as an index into the font table built for the save.
-    bool text_attributes = HasTextAttrInfo();
+    uint32_t font_index = kZtFontTableNoIndex;
+    if (HasTextAttrInfo()) {
+        ZtNameRef font_name = nullptr;
+        uint16_t font_size = 0, font_style = 0;
+        GetFontAttrs(font_name, font_size, font_style);
+        font_index = ZtFontTableFind(font_name, font_style, font_size, (m_text_attribute_set & 0x40) != 0);
+    }
+    // A record written without a table built for it names no font rather than a wrong one.
+    bool text_attributes = font_index != kZtFontTableNoIndex;
     written_flags &= ~kZtObjectFlagOwnTextAttributes;
     if (text_attributes) written_flags |= kZtObjectFlagOwnTextAttributes;
     bool script_elsewhere = false;
@@ -184,11 +192,7 @@ uint32_t ZtObject::Save(ZtSystemFileHandle* handle, bool without_id, bool subcla
     if (status == 0) status = ZtIOWriteNameVersioned(m_name, handle, utf8, 2);
     if (status == 0) status = ZtIOWriteUInt32(written_flags, handle);
     if (status == 0 && text_attributes) {
-        ZtNameRef font_name = nullptr;
-        uint16_t font_size = 0, font_style = 0;
-        GetFontAttrs(font_name, font_size, font_style);
-        uint32_t index = ZtFontTableFind(font_name, font_style, font_size, (m_text_attribute_set & 0x40) != 0);
-        status = ZtIOWriteUInt16(uint16_t(index), handle);
+        status = ZtIOWriteUInt16(uint16_t(font_index), handle);
         if (status == 0) status = ZtIOWriteUInt16(m_text_height, handle);
     }
     if (status == 0 && (written_flags & kZtObjectFlagHasScript) != 0)

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/core/globals.h"
+#include "engine/graphics/image/font_table.h"
 #include "engine/graphics/render/bitmap_effects.h"
 #include "engine/objects/group.h"
 #include "engine/objects/io/object_stream.h"
@@ -140,6 +141,22 @@ TEST_F(ObjectRecordTest, ARecordBefore1301CarriesItsFontInline)
     EXPECT_EQ(loaded.GetFlags() & kZtObjectFlagOwnTextAttributes, 0u);
     EXPECT_EQ(loaded.GetTextHeight(), 20);
     EXPECT_EQ(loaded.GetRect().width, 30);
+}
+
+TEST_F(ObjectRecordTest, ARecordWrittenWithoutAFontTableNamesNoFont)
+{
+    ZtFontTableClear();
+    ZtObject object;
+    object.SetOwner(&m_stack);
+    ASSERT_TRUE(object.SetFontAttrs(ZtNAME("Courier"), 12, 0));
+    Bytes bytes = Save(object, 8000);
+    ASSERT_GE(bytes.size(), 8u);
+    // id (4 bytes), the name's compact length (2), then the flags word.
+    uint32_t flags = uint32_t(bytes[6]) << 24 | uint32_t(bytes[7]) << 16 | uint32_t(bytes[8]) << 8 | bytes[9];
+    EXPECT_EQ(flags & kZtObjectFlagOwnTextAttributes, 0u) << "no index that would name another font";
+    ZtObject loaded;
+    loaded.SetOwner(&m_stack);
+    ASSERT_EQ(Load(loaded, bytes, 8000), 0u);
 }
 
 TEST_F(ObjectRecordTest, ALongScriptBelow7000TakesTheLongForm)
