@@ -1,6 +1,6 @@
 // Audio clips: sounds that a stack holds or that "play" makes for one playback of a file. This holds
-// the part the engine core uses (the clip that is playing, and how its playback ends); the controls
-// complete it.
+// the part the engine core uses (the clip that is playing, and how its playback ends) and the clip's
+// record in stack files; the controls complete it.
 #pragma once
 
 #include "engine/objects/object.h"
@@ -9,25 +9,52 @@ class ZtAudioClip : public ZtObject
 {
 public:
     ZtAudioClip() = default;
+    // The object's copy with a copy of the samples, their format and the loudness; not disposable.
+    // Samples that cannot be copied leave the copy silent (size 0).
+    ZtAudioClip(const ZtAudioClip& source);
     ~ZtAudioClip() override;
+
+    uint32_t GetType() const override { return 42; }
+    const char* GetTypeName() const override { return "audioclip"; }
+
+    // The record: tag 20, the object part, the size and samples, format, channels, sample size and
+    // rate, the loudness when it is not 100 (flag bit 14), then the custom property sets. Load
+    // reads what follows the tag; a size beyond the bytes left is corrupt (2).
+    uint32_t Save(ZtSystemFileHandle* handle, bool without_id, bool subclass_extended, uint32_t version) override;
+    uint32_t Load(ZtSystemFileHandle* handle, uint32_t version) override;
 
     // Whether the clip is to be deleted when its playback ends (a clip made for one playback).
     bool GetDisposeFlag() const { return m_dispose; }
     void SetDisposable() { m_dispose = true; }
 
     const ZtPropertyTable* GetPropertyTable() const override;
-    // The length of the clip's sound data in bytes, and its loudness (0 to 100).
-    int32_t GetDataLength() const { return m_data_length; }
-    void SetDataLength(int32_t length) { m_data_length = length; }
+    uint32_t GetSize() const { return m_size; }
+    const uint8_t* GetSamples() const { return m_samples; }
+    // Takes the samples over (a ZtMemoryAllocate block, or null for none).
+    void SetSamples(uint8_t* samples, uint32_t size);
+    // 0 big-endian signed linear, 1 mu-law, 2 little-endian linear with unsigned 8-bit samples.
+    uint16_t GetFormat() const { return m_format; }
+    uint16_t GetChannels() const { return m_channels; }
+    uint16_t GetSampleSize() const { return m_sample_size; }
+    uint16_t GetRate() const { return m_rate; }
+    void SetFormat(uint16_t format, uint16_t channels, uint16_t sample_size, uint16_t rate);
     uint16_t GetLoudness() const { return m_loudness; }
-    void SetLoudness(uint16_t loudness) { m_loudness = loudness; }
+    // 0 to 100 (more counts as 100); flag bit 14 says whether it differs from 100.
+    void SetLoudness(uint16_t loudness);
+
+    // ---- Property accessors.
     void GetSize(ZtExecContext& context, uint32_t& r_size);
     void GetPlayLoudness(ZtExecContext& context, int16_t& r_loudness);
 
 private:
-    bool m_dispose = false;
-    int32_t m_data_length = 0;
+    uint32_t m_size = 0;
+    uint8_t* m_samples = nullptr;
+    uint16_t m_format = 0;
+    uint16_t m_channels = 1;
+    uint16_t m_sample_size = 1;
+    uint16_t m_rate = 8000;
     uint16_t m_loudness = 100;
+    bool m_dispose = false;
 };
 
 // Stops the clip that is playing and finishes it (ZtAudioFinishCurrentClip); nothing when none is.

@@ -1,5 +1,6 @@
-// Video clips: movies that a stack holds inside its file, with the frame rate and scale to play
-// them at.
+// Video clips: movie files kept inside a stack as their bytes, with a scale and an optional frame
+// rate. This holds the clip's data, its record in stack files and its properties; the controls
+// complete it.
 #pragma once
 
 #include <cstdint>
@@ -19,17 +20,30 @@ class ZtVideoClip : public ZtObject
 {
 public:
     ZtVideoClip() = default;
+    // The object's copy with the frame rate, the scale and a copy of the data (none when it cannot
+    // be copied).
+    ZtVideoClip(const ZtVideoClip& source);
     ~ZtVideoClip() override;
 
     uint32_t GetType() const override { return kZtChunkTypeVideoClip; }
     const char* GetTypeName() const override { return "videoclip"; }
     const ZtPropertyTable* GetPropertyTable() const override;
 
-    // The movie's bytes (owned) and their count.
+    // The record: tag 21, the object part, the size and data, the frame rate (flag bit 14), the
+    // scale as a 32-bit count of 1/65535 (flag bit 15), then the custom property sets. Load reads
+    // what follows the tag; a size beyond the bytes left is corrupt (2).
+    uint32_t Save(ZtSystemFileHandle* handle, bool without_id, bool subclass_extended,
+                  uint32_t version) override;
+    uint32_t Load(ZtSystemFileHandle* handle, uint32_t version) override;
+
+    uint32_t GetSize() const { return m_size; }
     const uint8_t* GetData() const { return m_data; }
-    int32_t GetDataLength() const { return m_data_length; }
-    // Takes over a block from ZtMemoryAllocate (null with a length of 0), freeing the old one.
-    void TakeData(uint8_t* data, int32_t length);
+    // Takes the data over (a ZtMemoryAllocate block, or null for none).
+    void SetData(uint8_t* data, uint32_t size);
+    double GetScale() const { return m_scale; }
+    void SetScale(double scale);
+    uint16_t GetFrameRate() const { return m_frame_rate; }
+    void SetFrameRate(uint16_t rate);
 
     // ---- Property accessors.
     template <uint32_t kMask> void GetClipFlag(ZtExecContext&, bool& r_on) { r_on = (GetFlags() & kMask) != 0; }
@@ -44,8 +58,8 @@ public:
     void SetText(ZtExecContext& context, ZtStringRef text);
 
 private:
-    uint16_t m_frame_rate = 0;
     double m_scale = 1.0;
+    uint16_t m_frame_rate = 0;
     uint8_t* m_data = nullptr;
-    int32_t m_data_length = 0;
+    uint32_t m_size = 0;
 };

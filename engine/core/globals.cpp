@@ -35,6 +35,7 @@ bool g_ioByteSwap = false;
 ZtStringRef g_shellCommand = nullptr;
 bool g_hideConsoleWindows = false;
 bool g_ioStackFromMac = false;
+bool g_ioBehaviorReferenceRead = false;
 
 uint32_t g_idleRate = 200;
 uint32_t g_blinkRate = 600;
@@ -193,6 +194,7 @@ void ZtEngineClearGlobals()
     g_shellCommand = nullptr;
     g_hideConsoleWindows = false;
     g_ioStackFromMac = false;
+    g_ioBehaviorReferenceRead = false;
 
     g_idleRate = 200;
     g_blinkRate = 600;

@@ -81,6 +81,9 @@ extern bool g_ioByteSwap;
 // Set while a stack file or object-stream record written on a Mac is read: translated string reads
 // convert Mac Roman to the native set.
 extern bool g_ioStackFromMac;
+// Set while a stack file is read when any object of it read a behaviour reference: the loaded
+// stack's parent scripts wait to be resolved once the whole file is in.
+extern bool g_ioBehaviorReferenceRead;
 
 // ---- Tunables that scripts read and set through global properties.
 

@@ -2,11 +2,11 @@
 
 #include "engine/exec/interface.h"
 
-
+#include "engine/exec/chunk_iterators.h"
 #include "engine/exec/sort.h"
+#include "engine/objects/object.h"
 #include "engine/script/exec_context.h"
 #include "engine/script/keyword_tables.h"
-
 
 void ZtInterfaceExecSortContainer(ZtExecContext& context, ZtStringRef text, uint32_t chunk_type,
                                   bool ascending, uint32_t type, ZtExpression* key, ZtStringRef& r_sorted)
@@ -78,5 +78,30 @@ void ZtInterfaceExecSortContainer(ZtExecContext& context, ZtStringRef text, uint
     r_sorted = sorted;
 }
 
-void ZtInterfaceExecResolveImageById(ZtExecContext&, ZtObject*, uint32_t) {}
-void ZtInterfaceExecResolveImageByName(ZtExecContext&, ZtObject*, ZtStringRef) {}
+namespace {
+
+// "it" becomes the image's long id, or empty without an image or when the id cannot be made.
+void PutImageIntoIt(ZtExecContext& context, ZtObject* image)
+{
+    ZtStringRef id = nullptr;
+    if (image != nullptr && !image->GetLongId(id)) {
+        ZtErrorRef error;
+        if (ZtErrorCatch(error)) ZtValueRelease(error);
+        id = nullptr;
+    }
+    context.SetItToValue(id != nullptr ? ZtValueRef(id) : ZtValueRef(kZtEmptyString));
+    ZtValueRelease(id);
+}
+
+} // namespace
+
+void ZtInterfaceExecResolveImageById(ZtExecContext& context, ZtObject* object, uint32_t id)
+{
+    PutImageIntoIt(context, object != nullptr ? object->ResolveImageById(id) : nullptr);
+}
+
+void ZtInterfaceExecResolveImageByName(ZtExecContext& context, ZtObject* object, ZtStringRef name)
+{
+    PutImageIntoIt(context,
+                   object != nullptr ? object->ResolveImageByName(name) : nullptr);
+}

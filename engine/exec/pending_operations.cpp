@@ -2,6 +2,7 @@
 
 #include "engine/exec/pending_operations.h"
 
+#include "engine/controls/button.h"
 #include "engine/controls/image.h"
 #include "engine/exec/engine.h"
 #include "engine/exec/files.h"
@@ -11,6 +12,7 @@
 #include "engine/exec/security.h"
 #include "engine/objects/card.h"
 #include "engine/objects/dispatcher.h"
+#include "engine/objects/io/hypercard_import.h"
 #include "engine/objects/io/object_stream.h"
 #include "engine/objects/object.h"
 #include "engine/objects/stack.h"
@@ -809,12 +811,6 @@ ZT_PENDING bool ZtSecurityBlockCipher(bool, ZtNameRef, ZtStringRef, ZtStringRef,
     return false;
 }
 
-// The object base's image lookup through the parent scripts' stacks: no image is found.
-ZT_PENDING ZtImage* ZtObject::ResolveImageById(uint32_t)
-{
-    return nullptr;
-}
-
 // The dispatcher's lookup of the stack that owns a window: the main stacks with their substacks,
 // then the auxiliary stacks.
 ZT_PENDING ZtStack* ZtDispatcher::FindStackByWindow(ZtWindowRef window)
@@ -870,3 +866,12 @@ ZT_PENDING bool ZtStack::ReuseWindowOf(ZtStack*)
     return false;
 }
 
+// Without the importer no file is a HyperCard stack.
+ZT_PENDING uint32_t ZtHyperCardImport(ZtStringRef, ZtSystemFileHandle*, ZtStack*& r_stack)
+{
+    r_stack = nullptr;
+    return 2;
+}
+
+// Without the button's own behaviour an accelerator does nothing to it.
+ZT_PENDING void ZtButton::Activate(uint32_t) {}

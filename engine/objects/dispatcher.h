@@ -65,6 +65,9 @@ public:
     // Writes a script-only stack to `path` (the stack's file name when empty) through a temporary
     // file beside it: 0, or 2 with the reason in "the result" (the old file is kept).
     uint32_t SaveScriptOnlyStack(ZtStack* stack, ZtStringRef path);
+    // Whether scripts may reach into stacks where that is asked: always when `allowed` is given or
+    // without a user interface, else only when the dispatcher's flag bit 0x4000 is set.
+    bool IsScriptAccessAllowed(bool allowed) const;
     // Library stacks ("start using"): added at the end; the message path asks the last first.
     void AddLibraryStack(ZtStack* stack);
     void RemoveLibraryStack(ZtStack* stack);

@@ -86,6 +86,12 @@ bool ZtGroup::VisitChildren(uint32_t flags, uint32_t part_id, ZtObjectVisitor* v
     return ForEachChild(m_controls, [&](ZtControl* child) { return child->Visit(flags, part_id, visitor); });
 }
 
+bool ZtGroup::ResolveParentScript()
+{
+    if (!ZtControl::ResolveParentScript()) return false;
+    return ForEachChild(m_controls, [](ZtControl* child) { return child->ResolveParentScript(); });
+}
+
 ZtControl* ZtGroup::Clone(bool new_ids, ZtObject* owner, uint32_t)
 {
     ZtGroup* copy = new (std::nothrow) ZtGroup(*this);

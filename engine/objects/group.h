@@ -61,6 +61,8 @@ public:
     const char* GetTypeName() const override { return "group"; }
     bool VisitSelf(ZtObjectVisitor* visitor) override;
     bool VisitChildren(uint32_t flags, uint32_t part_id, ZtObjectVisitor* visitor) override;
+    // The group's own behaviour reference, then each member's; false at the first that fails.
+    bool ResolveParentScript() override;
 
     // ---- The record (group_record.cpp): tag 5, the object record, label, margins and bounding
     // rectangle when flagged, the property sets, the members' own records, and the end tag 6. Members

@@ -336,9 +336,6 @@ public:
     void CloseMenu(bool notify, bool dismiss);
     // Sends "dragStart"; the object becomes the drag-start object whatever the answer.
     void BeginDrag();
-    // The image the object would use for `id`: through the stacks of its parent scripts, then in its
-    // own stack; null when none.
-    ZtImage* ResolveImageById(uint32_t id);
     // Sends "help", puts the previous tool back and has the stack recompute its cursor.
     void SendHelp();
     // With `self_only`, whether the object's own "cantselect" is clear; otherwise also that of every
@@ -540,7 +537,11 @@ public:
     // An empty name, a size or a style of 0 clears that attribute; mask 0 clears all.
     bool SetFontAttrs(ZtNameRef name, uint16_t size, uint16_t style);
     bool SetFontAttrsMasked(uint8_t mask, ZtNameRef name, uint16_t size, uint16_t style);
+    // Only the attributes that the text attribute set marks take effect.
     bool SetFontAttrsFromTable(uint16_t index);
+    // Whether the object keeps text attribute information a record must carry: an attribute it
+    // sets, the unicode bit, a text height, or an owner with the unicode bit.
+    bool HasTextAttrInfo() const;
     // The effective attributes' index in the font table (added when missing).
     uint32_t GetFontIndex() const;
     // Makes the object's font (shared with its owner's when it sets nothing itself); true when one
@@ -698,6 +699,18 @@ public:
     ZtBehaviorUse* GetBehaviorUse() const { return m_behavior_use; }
     // Takes over a use as it was read, without checking its chain (the old one is released).
     void StoreBehaviorUse(ZtBehaviorUse* use);
+    // The image (type 53) the object would use for an id or a name: for the object and each owner
+    // up to its stack, the stacks of that object's behaviour chain in order (by id over all their
+    // cards), then the object's own stack and the stacks it reaches. Null when there is none.
+    ZtObject* ResolveImage(ZtStringRef name, uint32_t id);
+    ZtObject* ResolveImageById(uint32_t id) { return ResolveImage(nullptr, id); }
+    ZtObject* ResolveImageByName(ZtStringRef name) { return ResolveImage(name, 0); }
+    // Binds a behaviour reference read from a file to its object: the stack named by the reference
+    // (looked up from this object's stack), or the button of that id in it. True when there is
+    // nothing to bind, when it is bound already or was found unresolvable before, and when no
+    // such object exists (the reference is then marked unresolvable); false when the behaviour
+    // object's own chain could not be built.
+    virtual bool ResolveParentScript();
 
     // ---- Colours and patterns (properties/object_colors.cpp). Colour records are ZtNamedColor;
     // pixels are 0xRRGGBB; pattern ids below 136 are stored plus 136 and read back without it.
@@ -930,6 +943,9 @@ public:
     virtual uint32_t Load(ZtSystemFileHandle* handle, uint32_t version);
     virtual uint32_t SaveExtendedProps(ZtObjectOutputStream& stream, bool without_id, uint32_t version);
     virtual uint32_t LoadExtendedProps(ZtObjectInputStream& stream, uint32_t version, uint32_t remaining);
+    // Whether only the newest file format can hold the object: it or anything inside it is a
+    // widget.
+    virtual bool NeedsFileFormat8000();
     // For a subclass with an extended block of its own: an empty tag, then the object's parts.
     uint32_t SaveBaseExtendedProps(ZtObjectOutputStream& stream, bool without_id, uint32_t version);
     uint32_t LoadBaseExtendedProps(ZtObjectInputStream& stream, uint32_t version, uint32_t remaining);

@@ -470,7 +470,7 @@ bool ZtObject::SetFontAttrsFromTable(uint16_t index)
     bool unicode = false;
     ZtFontTableGetEntry(index, name, style, size, unicode);
     if (unicode) m_text_attribute_set |= 0x40;
-    return SetFontAttrs(name, size, style);
+    return SetFontAttrsMasked(m_text_attribute_set & 0x07, name, size, style);
 }
 
 uint32_t ZtObject::GetFontIndex() const

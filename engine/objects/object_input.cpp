@@ -226,8 +226,7 @@ bool ZtObject::KeyDown(ZtStringRef text, uint32_t key)
     }
     if (handled) return true;
 
-    if ((key > 255 || control || alt) && g_openStacks != nullptr &&
-        g_openStacks->HandleAccelerator(key, uint8_t(modifiers)))
+    if ((key > 255 || control || alt) && g_openStacks != nullptr && g_openStacks->HandleAccelerator(key))
         return true;
 
     if (!g_emacsKeyBindings && control) {

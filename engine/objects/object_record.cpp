@@ -2,16 +2,20 @@
 // attributes that differ from their defaults, and the extended block of newer attributes.
 
 #include <bit>
+#include <cstring>
 #include <string>
 
+#include "engine/core/globals.h"
 #include "engine/exec/exec_tables.h"
 #include "engine/graphics/render/bitmap_effects_stream.h"
 #include "engine/objects/control.h"
 #include "engine/objects/io/object_stream.h"
+#include "engine/objects/io/stack_file_io.h"
+#include "engine/graphics/image/font_table.h"
+#include "engine/objects/object.h"
+#include "engine/objects/stack.h"
 #include "engine/script/behavior.h"
 #include "engine/script/keyword_tables.h"
-#include "engine/objects/io/stack_file_io.h"
-#include "engine/objects/object.h"
 #include "engine/system/file_handle.h"
 
 ZtPoint g_objectSaveOffset = {0, 0};
@@ -110,6 +114,12 @@ uint32_t ReadNativeZeroString(ZtObjectInputStream& stream, ZtStringRef& r_string
 
 } // namespace
 
+bool ZtObject::HasTextAttrInfo() const
+{
+    bool owner_unicode = m_owner != nullptr && (m_owner->m_text_attribute_set & 0x40) != 0;
+    return (m_text_attribute_set & 0x47) != 0 || m_text_height != 0 || owner_unicode;
+}
+
 bool ZtObject::NeedsExtendedBlock(bool subclass_extended, uint32_t version) const
 {
     if (version >= 2700 && subclass_extended) return true;
@@ -127,10 +137,7 @@ uint32_t ZtObject::ExtendedPartFlags(uint32_t version) const
         if (control->GetLayerMode() != 0) flags |= kExtendedPartLayerMode;
     }
     if (m_theme != 0 || m_theme_class != 0) flags |= kExtendedPartTheme;
-    uint8_t own = m_text_attribute_set & 0x07;
-    bool owner_unicode = m_owner != nullptr && (m_owner->m_text_attribute_set & 0x40) != 0;
-    bool info = own != 0 || (m_text_attribute_set & 0x40) != 0 || m_text_height != 0 || owner_unicode;
-    if (info && own != 0x07) flags |= kExtendedPartTextAttributes;
+    if (HasTextAttrInfo() && (m_text_attribute_set & 0x07) != 0x07) flags |= kExtendedPartTextAttributes;
     return flags;
 }
 
@@ -156,8 +163,18 @@ uint32_t ZtObject::Save(ZtSystemFileHandle* handle, bool without_id, bool subcla
     bool has_script = !ZtStringIsEmpty(m_script);
     if (has_script) m_flags |= kZtObjectFlagHasScript;
     uint32_t written_flags = m_flags;
-    // Text attributes are written as a font-table index; without a table the record carries none.
+    // Text attributes are written as an index into the font table built for the save.
+    uint32_t font_index = kZtFontTableNoIndex;
+    if (HasTextAttrInfo()) {
+        ZtNameRef font_name = nullptr;
+        uint16_t font_size = 0, font_style = 0;
+        GetFontAttrs(font_name, font_size, font_style);
+        font_index = ZtFontTableFind(font_name, font_style, font_size, (m_text_attribute_set & 0x40) != 0);
+    }
+    // A record written without a table built for it names no font rather than a wrong one.
+    bool text_attributes = font_index != kZtFontTableNoIndex;
     written_flags &= ~kZtObjectFlagOwnTextAttributes;
+    if (text_attributes) written_flags |= kZtObjectFlagOwnTextAttributes;
     bool script_elsewhere = false;
     bool long_script = false;
     if (has_script && version < 7000) {
@@ -174,6 +191,10 @@ uint32_t ZtObject::Save(ZtSystemFileHandle* handle, bool without_id, bool subcla
     uint32_t status = ZtIOWriteUInt32(id, handle);
     if (status == 0) status = ZtIOWriteNameVersioned(m_name, handle, utf8, 2);
     if (status == 0) status = ZtIOWriteUInt32(written_flags, handle);
+    if (status == 0 && text_attributes) {
+        status = ZtIOWriteUInt16(uint16_t(font_index), handle);
+        if (status == 0) status = ZtIOWriteUInt16(m_text_height, handle);
+    }
     if (status == 0 && (written_flags & kZtObjectFlagHasScript) != 0)
         status = ZtIOWriteStringVersioned(m_script, handle, utf8, 2);
     if (status == 0) status = ZtIOWriteUInt16(m_color_set, handle);
@@ -327,12 +348,33 @@ uint32_t ZtObject::Load(ZtSystemFileHandle* handle, uint32_t version)
     ZtValueRelease(name);
     if ((status = ZtIOReadUInt32(&m_flags, handle)) != 0) return status;
 
+    bool font_index_kept = false;
+    uint16_t font_index = 0;
     if ((m_flags & kZtObjectFlagOwnTextAttributes) != 0) {
-        uint16_t font_index = 0;
-        if ((status = ZtIOReadUInt16(&font_index, handle)) != 0) return status;
-        if ((status = ZtIOReadUInt16(&m_text_height, handle)) != 0) return status;
-        // The font table that the index names is applied by the stack reader.
-        m_flags &= ~kZtObjectFlagOwnTextAttributes;
+        // All three attributes count for now; the extended block may say which the object sets.
+        m_text_attribute_set |= 0x07;
+        if (version < 1301) {
+            char* font_name = nullptr;
+            uint16_t font_size = 0, font_style = 0;
+            status = ZtIOReadCString(font_name, handle, 2);
+            if (status == 0) status = ZtIOReadUInt16(&m_text_height, handle);
+            if (status == 0) status = ZtIOReadUInt16(&font_size, handle);
+            if (status == 0) status = ZtIOReadUInt16(&font_style, handle);
+            ZtNameRef name = nullptr;
+            if (status == 0 && !ZtNameCreateWithNativeChars(reinterpret_cast<const ZtNativeChar*>(
+                                                                font_name != nullptr ? font_name : ""),
+                                                            font_name != nullptr ? uint32_t(strlen(font_name)) : 0,
+                                                            name))
+                status = Failed();
+            ZtMemoryDeallocate(font_name);
+            if (status == 0 && !SetFontAttrs(name, font_size, font_style)) status = Failed();
+            ZtValueRelease(name);
+            if (status != 0) return status;
+        } else {
+            if ((status = ZtIOReadUInt16(&font_index, handle)) != 0) return status;
+            if ((status = ZtIOReadUInt16(&m_text_height, handle)) != 0) return status;
+            font_index_kept = true;
+        }
     } else if (m_owner != nullptr && (m_owner->m_text_attribute_set & 0x40) != 0) {
         m_text_attribute_set |= 0x40;
     }
@@ -417,6 +459,16 @@ uint32_t ZtObject::Load(ZtSystemFileHandle* handle, uint32_t version)
         uint8_t check = 0;
         if ((status = ZtIOReadUInt8(&check, handle)) != 0) return status;
     }
+    // The stack's own index waits for the font table that follows its record; every other object
+    // reads after the table.
+    if (!font_index_kept) {
+        m_flags &= ~kZtObjectFlagOwnTextAttributes;
+    } else if (GetType() == kZtChunkTypeStack) {
+        static_cast<ZtStack*>(this)->KeepFontIndex(font_index);
+    } else {
+        m_flags &= ~kZtObjectFlagOwnTextAttributes;
+        if (!SetFontAttrsFromTable(font_index)) return Failed();
+    }
     return 0;
 }
 
@@ -483,8 +535,10 @@ uint32_t ZtObject::LoadExtendedProps(ZtObjectInputStream& stream, uint32_t versi
             ZtBehaviorUse* use = ZtBehaviorAcquire(this, object_id, name);
             if (use == nullptr)
                 status = kZtIOStatusError;
-            else
+            else {
                 StoreBehaviorUse(use);
+                g_ioBehaviorReferenceRead = true;
+            }
         }
         ZtValueRelease(name);
         if (status != 0) return status;
@@ -535,4 +589,27 @@ uint32_t ZtObject::LoadBaseExtendedProps(ZtObjectInputStream& stream, uint32_t v
     remaining -= tag_size + length;
     if (length != 0 && (status = stream.Read(nullptr, length)) != 0) return status;
     return LoadExtendedProps(stream, version, remaining);
+}
+
+namespace {
+
+// Stops at the first widget it meets.
+class WidgetFinder : public ZtObjectVisitor
+{
+public:
+    bool OnWidget(ZtObject*) override
+    {
+        found = true;
+        return false;
+    }
+    bool found = false;
+};
+
+} // namespace
+
+bool ZtObject::NeedsFileFormat8000()
+{
+    WidgetFinder finder;
+    Visit(kZtVisitRecurse | kZtVisitChildrenFirst, 0, &finder);
+    return finder.found;
 }

@@ -8,6 +8,8 @@
 #include <ctime>
 #include <new>
 
+#include "engine/controls/audio_clip.h"
+#include "engine/controls/video_clip.h"
 #include "engine/core/engine_names.h"
 #include "engine/core/event_queue.h"
 #include "engine/core/globals.h"
@@ -132,7 +134,24 @@ ZtStack::ZtStack(const ZtStack& source) : ZtObject(source)
         if (card == source.m_card_ring) break;
     }
     if (m_card_ring != nullptr) m_current_card = m_card_ring;
-    // Clips have no copies of their own yet; a copied stack starts without them.
+    // Clip copies keep their sources' ids, as the controls' do.
+    const ZtObject* rings[2] = {source.m_audio_clips, source.m_video_clips};
+    for (const ZtObject* ring : rings) {
+        for (const ZtObject* clip = ring; clip != nullptr;) {
+            ZtObject* copy = nullptr;
+            if (clip->GetType() == 42)
+                copy = new (std::nothrow) ZtAudioClip(*static_cast<const ZtAudioClip*>(clip));
+            else if (clip->GetType() == 43)
+                copy = new (std::nothrow) ZtVideoClip(*static_cast<const ZtVideoClip*>(clip));
+            if (copy != nullptr) {
+                copy->SetOwner(this);
+                copy->StoreId(clip->GetId());
+                copy->AppendTo(clip->GetType() == 42 ? m_audio_clips : m_video_clips);
+            }
+            clip = static_cast<const ZtObject*>(clip->Next());
+            if (clip == ring) break;
+        }
+    }
 }
 
 ZtStack::~ZtStack()

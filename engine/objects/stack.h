@@ -768,6 +768,14 @@ public:
     // damaged record), and the substack records after it.
     virtual uint32_t LoadByTag(ZtSystemFileHandle* handle, uint32_t version, uint8_t tag);
     virtual uint32_t LoadSubstacks(ZtSystemFileHandle* handle, uint32_t version);
+    // Binds the behaviour references read with the stack: the stack's own (its answer does not
+    // count), then each card's in ring order, each control's, and each substack's the same way;
+    // false at the first card, control or substack that fails.
+    bool ResolveParentScripts();
+    // The font index the stack's own record named, applied once the stack's font table is read.
+    void KeepFontIndex(uint16_t index) { m_font_index = index; }
+    // The object base's answer, or whether any substack needs the newest format.
+    bool NeedsFileFormat8000() override;
     // The ring of the stack's cards in stack order, and of its top-level controls (a group holds its
     // own children); the stack owns both. Null when empty.
     ZtCard* GetCards() const { return m_card_ring; }
@@ -1007,6 +1015,7 @@ private:
     int32_t m_menu_scroll = 0;
     uint8_t m_menu_scroll_state = 0;
     ZtStack* m_substacks = nullptr;
+    uint16_t m_font_index = 0;
     ZtCard* m_card_ring = nullptr;
     ZtControl* m_controls = nullptr;
     ZtCard* m_current_card = nullptr;

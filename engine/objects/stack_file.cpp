@@ -9,6 +9,7 @@
 #include "engine/graphics/image/font_table.h"
 #include "engine/objects/card.h"
 #include "engine/objects/dispatcher.h"
+#include "engine/objects/io/hypercard_import.h"
 #include "engine/objects/io/stack_file_io.h"
 #include "engine/objects/stack.h"
 #include "engine/script/variable.h"
@@ -78,6 +79,11 @@ uint32_t ZtDispatcher::ReadStackHeader(ZtSystemFileHandle* handle, uint32_t& r_v
     return kZtIOStatusOk;
 }
 
+bool ZtDispatcher::IsScriptAccessAllowed(bool allowed) const
+{
+    return allowed || g_noUi || (GetFlags() & 0x4000) != 0;
+}
+
 uint32_t ZtDispatcher::LoadStack(ZtStringRef path, ZtSystemFileHandle* handle, ZtStack*& r_stack)
 {
     r_stack = nullptr;
@@ -88,6 +94,14 @@ uint32_t ZtDispatcher::LoadStack(ZtStringRef path, ZtSystemFileHandle* handle, Z
         if (recognised) return status;
         // The first file the engine loads may be a plain script, which then runs without windows.
         if (m_stacks.empty()) return LoadScriptFile(handle);
+        // Otherwise it may be a HyperCard stack, read from its start; the importer makes the stack.
+        if (handle->Seek(0, kZtFileSeekFromStart) && IsScriptAccessAllowed(true)) {
+            ZtStack* imported = nullptr;
+            if (ZtHyperCardImport(path, handle, imported) == 0 && imported != nullptr) {
+                r_stack = imported;
+                return kZtIOStatusOk;
+            }
+        }
         SetResult("file is not a stack");
         return kZtIOStatusError;
     }
@@ -112,6 +126,7 @@ uint32_t ZtDispatcher::LoadStack(ZtStringRef path, ZtSystemFileHandle* handle, Z
     }
     bool from_mac = g_ioStackFromMac;
     g_ioStackFromMac = origin != 0;
+    g_ioBehaviorReferenceRead = false;
 
     ZtStack* stack = nullptr;
     if (!ZtModeCreateStack(stack) || stack == nullptr) {
@@ -141,7 +156,13 @@ uint32_t ZtDispatcher::LoadStack(ZtStringRef path, ZtSystemFileHandle* handle, Z
     }
 
     stack->MarkSharedGroups();
-    return AdoptLoadedStack(stack, path, r_stack);
+    // Behaviour references are bound once the whole file is in, so that they may name objects
+    // of substacks read after them; a lookup may load other stack files meanwhile.
+    bool resolve = g_ioBehaviorReferenceRead;
+    g_ioBehaviorReferenceRead = false;
+    status = AdoptLoadedStack(stack, path, r_stack);
+    if (status == 0 && resolve && r_stack == stack) stack->ResolveParentScripts();
+    return status;
 }
 
 uint32_t ZtDispatcher::AdoptLoadedStack(ZtStack* stack, ZtStringRef path, ZtStack*& r_stack)
@@ -302,8 +323,9 @@ uint32_t ZtDispatcher::SaveStack(ZtStack* stack, ZtStringRef path, uint32_t vers
 uint32_t ZtDispatcher::SaveStackInFormat(ZtStack* stack, ZtStringRef path, int32_t version)
 {
     if (stack->IsScriptOnly()) return SaveScriptOnlyStack(stack, path);
-    // No object of this engine needs a newer format than 7000 yet.
-    uint32_t format = version < 0 || version == 8000 ? 7000 : uint32_t(version);
+    // Without a version, and for 8000, the newest format only when something in the stack needs it.
+    uint32_t format = uint32_t(version);
+    if (version < 0 || version == 8000) format = stack->NeedsFileFormat8000() ? 8000 : 7000;
     uint32_t status = SaveStack(stack, path, format);
     ZtFontTableClear();
     return status;

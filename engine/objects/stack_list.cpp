@@ -4,11 +4,16 @@
 
 #include <algorithm>
 
+#include "engine/controls/button.h"
 #include "engine/core/engine_names.h"
+#include "engine/core/event_queue.h"
 #include "engine/core/globals.h"
 #include "engine/core/screen.h"
+#include "engine/exec/interface/global_settings.h"
 #include "engine/objects/card.h"
 #include "engine/objects/dispatcher.h"
+#include "engine/objects/group.h"
+#include "engine/objects/redraw.h"
 #include "engine/objects/stack.h"
 #include "engine/script/keyword_tables.h"
 
@@ -225,6 +230,68 @@ ZtCard* ZtRecentCards::MoveToEnd(bool start)
     return m_cards[m_current];
 }
 
+namespace {
+
+// Going to a recent card: a HyperCard stack that is the default stack closes when the card lies
+// elsewhere; the card's stack goes to it, opens again where it was and becomes the default stack.
+void GoToRecentCard(ZtCard* card)
+{
+    ZtStack* stack = card != nullptr ? card->GetStack() : nullptr;
+    if (stack == nullptr) return;
+    if (g_defaultStack != nullptr && g_defaultStack != stack &&
+        (g_defaultStack->GetFlags() & kZtStackFlagHcStack) != 0)
+        g_defaultStack->Close();
+    stack->SetCard(card);
+    stack->OpenWithMode(stack->GetRect(), 16);
+    g_defaultStack = stack;
+}
+
+} // namespace
+
+void ZtRecentCards::MakeFront(size_t index)
+{
+    if (index == 0 || index >= m_cards.size()) return;
+    std::rotate(m_cards.begin(), m_cards.begin() + long(index), m_cards.end());
+    m_current = uint32_t((m_current + m_cards.size() - index) % m_cards.size());
+}
+
+void ZtRecentCards::Go(int32_t n)
+{
+    if (m_cards.empty()) return;
+    int64_t count = int64_t(m_cards.size());
+    int64_t index = n > 0 ? int64_t(n) % count : (count - (-int64_t(n)) % count) % count;
+    MakeFront(size_t(index));
+    GoToRecentCard(m_cards.front());
+}
+
+void ZtRecentCards::GoCurrent(bool back)
+{
+    if (m_cards.empty()) return;
+    size_t index = back ? m_current : (size_t(m_current) + 1) % m_cards.size();
+    MakeFront(index);
+    GoToRecentCard(m_cards.front());
+}
+
+bool ZtRecentCards::ListNames(ZtExecContext&, ZtStack* stack, uint32_t form, ZtStringRef& r_list)
+{
+    r_list = nullptr;
+    Trim();
+    ZtListRef list = nullptr;
+    if (!ZtListCreateMutable('\n', list)) return false;
+    bool ok = true;
+    for (ZtCard* card : m_cards) {
+        if (stack != nullptr && card->GetStack() != stack) continue;
+        ZtStringRef name = nullptr;
+        ok = card->FormatName(form == kZtPropertyShortName ? kZtPropertyShortName : kZtPropertyLongId, name) &&
+             ZtListAppend(list, name);
+        ZtValueRelease(name);
+        if (!ok) break;
+    }
+    if (ok) ok = ZtListCopyAsStringAndRelease(list, r_list);
+    if (!ok) ZtValueRelease(list);
+    return ok;
+}
+
 // ---- The card push stack.
 
 void ZtCardPushStack::Push(ZtCard* card)
@@ -248,7 +315,115 @@ void ZtCardPushStack::RemoveCard(ZtCard* card)
     m_cards.erase(std::remove(m_cards.begin(), m_cards.end(), card), m_cards.end());
 }
 
-bool ZtStackList::HandleAccelerator(uint32_t, uint8_t)
+// ---- Keyboard accelerators and menu access keys.
+
+void ZtStackList::AddAccelerator(ZtButton* button, ZtStack* stack, uint32_t key, uint8_t modifiers)
 {
+    m_accelerators.push_back({key, modifiers, button, stack});
+}
+
+void ZtStackList::ChangeAccelerator(ZtButton* button, uint32_t key, uint8_t modifiers)
+{
+    for (Accelerator& entry : m_accelerators) {
+        if (entry.button != button) continue;
+        entry.key = key;
+        entry.modifiers = modifiers;
+        return;
+    }
+    AddAccelerator(button, button->GetStack(), key, modifiers);
+}
+
+void ZtStackList::DeleteAccelerators(ZtButton* button, ZtStack* stack)
+{
+    for (auto entry = m_accelerators.begin(); entry != m_accelerators.end();) {
+        if (entry->button != button || (stack != nullptr && entry->stack != stack)) {
+            ++entry;
+            continue;
+        }
+        entry = m_accelerators.erase(entry);
+        if (stack != nullptr) return;
+    }
+}
+
+template <typename Accept>
+const ZtStackList::Accelerator* ZtStackList::FindAccelerator(uint32_t key, uint8_t modifiers, uint8_t mask,
+                                                             Accept accept) const
+{
+    for (const Accelerator& entry : m_accelerators)
+        if (entry.key == key && (entry.modifiers & mask) == modifiers && accept(entry)) return &entry;
+    return nullptr;
+}
+
+namespace {
+
+// Whether the object lies inside the group (at any depth).
+bool LiesInside(const ZtObject* object, const ZtObject* group)
+{
+    for (const ZtObject* owner = object != nullptr ? object->GetOwner() : nullptr; owner != nullptr;
+         owner = owner->GetOwner())
+        if (owner == group) return true;
     return false;
+}
+
+} // namespace
+
+bool ZtStackList::HandleAccelerator(uint32_t key)
+{
+    if (m_stacks.empty()) return false;
+    if (key < 256) key = ZtNativeCharFoldByTable(ZtNativeChar(key));
+    uint32_t character = 0;
+    if (key < 127)
+        character = key;
+    else if (key >= 0x1000000 && key <= 0x1FFFFFF)
+        character = key & 0x1FFFFF;
+    bool lower_letter = character >= 'a' && character <= 'z';
+    uint8_t mask = character == 0 || lower_letter ? 7 : 6;
+    uint8_t modifiers = uint8_t(g_modifierState & mask);
+
+    ZtGroup* menubar = g_defaultMenubar;
+    if (menubar != nullptr) {
+        auto in_menubar = [menubar](const Accelerator& entry) { return LiesInside(entry.button, menubar); };
+        ZtRedrawLockScreen();
+        if (FindAccelerator(key, modifiers, mask, in_menubar) != nullptr) {
+            menubar->MessageWithString(g_nameMouseDown, kZtEmptyString);
+            // The handler may have changed the table.
+            const Accelerator* entry = FindAccelerator(key, modifiers, mask, in_menubar);
+            if (entry != nullptr) {
+                ZtButton* button = entry->button;
+                g_modifierState = modifiers;
+                ZtRedrawUnlockScreen();
+                button->Activate(key);
+                return true;
+            }
+        }
+        ZtRedrawUnlockScreen();
+    }
+    const Accelerator* entry = FindAccelerator(
+        key, modifiers, mask, [this](const Accelerator& candidate) { return Contains(candidate.stack); });
+    if (entry == nullptr) return false;
+    g_modifierState = modifiers;
+    entry->button->Activate(key);
+    return true;
+}
+
+void ZtStackList::AddMenuKey(ZtButton* button, uint32_t key)
+{
+    m_menu_keys.push_back({key, button});
+}
+
+void ZtStackList::RemoveMenuKey(ZtButton* button)
+{
+    for (auto entry = m_menu_keys.begin(); entry != m_menu_keys.end(); ++entry) {
+        if (entry->button != button) continue;
+        m_menu_keys.erase(entry);
+        return;
+    }
+}
+
+ZtButton* ZtStackList::FindMenuKey(uint32_t key) const
+{
+    for (ZtStack* stack : m_stacks)
+        for (const MenuKey& entry : m_menu_keys)
+            if (entry.key == key && entry.button->GetStack() == stack) return entry.button;
+    return nullptr;
 }

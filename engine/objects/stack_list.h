@@ -10,6 +10,7 @@
 #include "engine/core/ring.h"
 #include "foundation/include/zt_foundation.h"
 
+class ZtButton;
 class ZtCard;
 class ZtExecContext;
 class ZtStack;
@@ -45,9 +46,25 @@ public:
     // The stack at position `n` (from 1, front first); null past the end and for menu stacks and
     // the dispatcher's auxiliary stacks.
     ZtStack* GetNthStack(uint32_t n) const;
-    // Offers a key with its modifier byte to the keyboard accelerators of the open stacks: true when
-    // one took it. No accelerators are registered yet, so none takes a key.
-    bool HandleAccelerator(uint32_t key, uint8_t modifiers);
+    // ---- Keyboard accelerators: a button answers a key with modifiers (1 shift, 2 control, 4 alt)
+    // while its stack is open.
+    void AddAccelerator(ZtButton* button, ZtStack* stack, uint32_t key, uint8_t modifiers);
+    // Updates the button's first entry, or adds one for the button's stack.
+    void ChangeAccelerator(ZtButton* button, uint32_t key, uint8_t modifiers);
+    // With a stack the button's first entry for that stack, without one every entry of the button.
+    void DeleteAccelerators(ZtButton* button, ZtStack* stack);
+    // Offers the key of the current key event (modifiers from g_modifierState) to the accelerators:
+    // those inside the menu bar group first (the group gets "mouseDown" before, as a click on the
+    // menu bar would), then those of the open stacks. Shift counts only for lower-case letters and
+    // keys without a character. True when a button took it.
+    bool HandleAccelerator(uint32_t key);
+    uint32_t GetAcceleratorCount() const { return uint32_t(m_accelerators.size()); }
+    // ---- Menu access keys: the keys that pick a button of an open menu stack.
+    void AddMenuKey(ZtButton* button, uint32_t key);
+    // The button's first entry.
+    void RemoveMenuKey(ZtButton* button);
+    // For each open stack in order, the first entry of the key whose button lies in that stack.
+    ZtButton* FindMenuKey(uint32_t key) const;
     // The stack at `index` (from 0, front first), whatever it is; null past the end.
     ZtStack* GetStackAt(uint32_t index) const { return index < m_stacks.size() ? m_stacks[index] : nullptr; }
     // The stacks whose windows are iconified.
@@ -64,6 +81,24 @@ public:
     void RestartIdle();
 
 private:
+    struct Accelerator
+    {
+        uint32_t key;
+        uint8_t modifiers;
+        ZtButton* button;
+        ZtStack* stack;
+    };
+    struct MenuKey
+    {
+        uint32_t key;
+        ZtButton* button;
+    };
+    // The first entry of the key and masked modifiers that `accept` takes, or null.
+    template <typename Accept>
+    const Accelerator* FindAccelerator(uint32_t key, uint8_t modifiers, uint8_t mask, Accept accept) const;
+
+    std::vector<Accelerator> m_accelerators;
+    std::vector<MenuKey> m_menu_keys;
     std::vector<ZtStack*> m_stacks;
     ZtStack* m_top = nullptr;
     bool m_locked = false;
@@ -93,6 +128,15 @@ public:
     // the list is empty.
     ZtCard* MoveBy(int32_t count);
     ZtCard* MoveToEnd(bool start);
+    // Turns the ring so that the entry Get(n) names is the front, and goes to its card.
+    void Go(int32_t n);
+    // Turns the ring so that the current entry (with `back` false the one after it) is the front,
+    // and goes to its card.
+    void GoCurrent(bool back);
+    // After trimming to 32 entries: the short names (form 216) or else the long ids of the cards,
+    // newest first, one per line; only the cards of `stack` when one is given. False when a name
+    // cannot be made.
+    bool ListNames(ZtExecContext& context, ZtStack* stack, uint32_t form, ZtStringRef& r_list);
     // Drops the oldest entries until at most 32 remain.
     void Trim();
     void Clear()
@@ -102,6 +146,9 @@ public:
     }
 
 private:
+    // Turns the ring so that entry `index` is the front.
+    void MakeFront(size_t index);
+
     std::vector<ZtCard*> m_cards;
     uint32_t m_current = 0;
 };

@@ -250,7 +250,8 @@ void ZtDispatcher::WindowBeginDrag(ZtWindowRef window)
     if (!DragboardIsEmpty() && requester != nullptr) {
         m_drag_source_active = true;
         m_drop_handled = false;
-        ZtImage* image = requester->ResolveImageById(g_dragImageId);
+        // The resolution answers only objects of the image type.
+        ZtImage* image = static_cast<ZtImage*>(requester->ResolveImageById(g_dragImageId));
         g_dragSource = requester;
         ZtStack* source_stack = requester->GetStack();
         if (requester->GetType() >= kZtChunkTypeGroup) requester->MouseLeave();

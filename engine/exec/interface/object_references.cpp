@@ -923,3 +923,26 @@ void ZtInterfaceEvalThisCardOfOptionalStack(ZtExecContext&, ZtObjectRef from, Zt
     uint32_t ordinal = kOrdinalThis;
     OptionalCard(from, false, r_object, LookupOrdinal, &ordinal);
 }
+
+// ---- The text of a container object.
+
+void ZtInterfaceEvalTextOfContainer(ZtExecContext& context, ZtObjectRef object, ZtValueRef& r_text)
+{
+    r_text = nullptr;
+    constexpr uint32_t kErrorNotAContainer = 94;
+    constexpr uint32_t kPropertyText = 567;
+    constexpr uint32_t kTypeButton = 49, kTypeImage = 53;
+    uint32_t type = object.object != nullptr ? object.object->GetType() : 0;
+    if (type != kTypeAudioClip && type != kTypeVideoClip && type != kTypeButton && type != kTypeImage) {
+        context.Throw(kErrorNotAContainer);
+        return;
+    }
+    ZtExecValue value = ZtExecValueMakeNone();
+    if (!object.object->GetProperty(context, object.part_id, kPropertyText, nullptr, false, value)) {
+        if (!context.HasError()) context.Throw(kErrorNotAContainer);
+        return;
+    }
+    ZtExecValue text = ZtExecValueMakeNone();
+    if (!ZtExecValueConvert(context, value, kZtExecValueTypeStringRef, text)) return;
+    r_text = text.stringref_value;
+}

@@ -83,13 +83,13 @@ void ZtVideoClip::SetScale(ZtExecContext&, double scale)
 
 void ZtVideoClip::GetSize(ZtExecContext&, uint32_t& r_size)
 {
-    r_size = m_data_length > 0 ? uint32_t(m_data_length) : 0;
+    r_size = m_size;
 }
 
 void ZtVideoClip::GetText(ZtExecContext& context, ZtStringRef& r_text)
 {
     r_text = nullptr;
-    if (!ZtStringCreateWithNativeChars(m_data, uint32_t(m_data_length > 0 ? m_data_length : 0), r_text)) {
+    if (!ZtStringCreateWithNativeChars(m_data, m_size, r_text)) {
         r_text = nullptr;
         context.SetStatus(kZtExecStatusError);
     }
@@ -109,14 +109,14 @@ void ZtVideoClip::SetText(ZtExecContext& context, ZtStringRef text)
         data = static_cast<uint8_t*>(block);
         ZtStringGetNativeChars(text, ZtRangeMake(0, length), data);
     }
-    TakeData(data, int32_t(length));
+    SetData(data, length);
 }
 
 // ---- Audio clips.
 
 void ZtAudioClip::GetSize(ZtExecContext&, uint32_t& r_size)
 {
-    r_size = m_data_length > 0 ? uint32_t(m_data_length) : 0;
+    r_size = m_size;
 }
 
 void ZtAudioClip::GetPlayLoudness(ZtExecContext&, int16_t& r_loudness)

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "engine/exec/object_reference_text.h"
+#include "engine/objects/control.h"
 #include "engine/objects/object.h"
 #include "engine/objects/stack.h"
 #include "engine/script/behavior.h"
@@ -127,4 +128,53 @@ void ZtObject::SetBehavior(ZtExecContext& context, ZtStringRef text)
     // Objects that use this one as their behaviour see its new chain.
     ZtBehavior* served = ZtBehaviorFindByObject(this);
     if (served != nullptr && !served->RebuildChains()) context.SetStatus(kZtExecStatusError);
+}
+
+bool ZtObject::ResolveParentScript()
+{
+    if (m_behavior_use == nullptr) return true;
+    InstallObjectLayer();
+    ZtBehavior* behavior = m_behavior_use->GetBehavior();
+    if (behavior->GetObject() != nullptr || behavior->IsUnresolvable()) return true;
+    ZtStack* own = GetStack();
+    ZtStack* stack = own != nullptr ? own->FindStackByName(behavior->GetStackName()) : nullptr;
+    ZtObject* target = stack;
+    if (stack != nullptr && behavior->GetObjectId() != 0)
+        target = stack->FindControlById(kZtChunkTypeButton, behavior->GetObjectId(), true);
+    if (target == nullptr || target == this) {
+        behavior->MarkUnresolvable();
+        return true;
+    }
+    // Bound first, so that a chain read from a file that comes back here ends at this object.
+    behavior->Resolve(target);
+    bool resolved = target->ResolveParentScript();
+    return behavior->RebuildChains() && resolved;
+}
+
+namespace {
+
+// The image of the id (over every card) or of the name in one stack.
+ZtObject* ImageInStack(ZtStack* stack, ZtStringRef name, uint32_t id)
+{
+    if (stack == nullptr) return nullptr;
+    if (name == nullptr) return stack->FindControlById(kZtChunkTypeImage, id, true);
+    return stack->FindControlByName(kZtChunkTypeImage, name);
+}
+
+} // namespace
+
+ZtObject* ZtObject::ResolveImage(ZtStringRef name, uint32_t id)
+{
+    ZtStack* own = GetStack();
+    for (ZtObject* object = this; object != nullptr; object = object->GetOwner()) {
+        for (ZtBehaviorUse* use = object->m_behavior_use; use != nullptr; use = use->GetParentUse()) {
+            ZtObject* behavior = use->GetBehavior()->GetObject();
+            if (behavior == nullptr) break;
+            if (ZtObject* image = ImageInStack(behavior->GetStack(), name, id)) return image;
+        }
+        if (object == own) break;
+    }
+    if (own == nullptr) return nullptr;
+    return name == nullptr ? own->FindObjectById(kZtChunkTypeImage, id)
+                           : own->GetObjectByName(kZtChunkTypeImage, name);
 }

@@ -7,6 +7,8 @@
 #include <utility>
 #include <vector>
 
+#include "engine/controls/audio_clip.h"
+#include "engine/controls/video_clip.h"
 #include "engine/core/globals.h"
 #include "engine/core/mode_hooks.h"
 #include "engine/graphics/image/font_table.h"
@@ -99,8 +101,48 @@ uint32_t ZtStack::Load(ZtSystemFileHandle*, uint32_t)
     return kZtIOStatusError;
 }
 
+namespace {
+
+// The font table's walk of the objects being saved: each object that keeps text attribute
+// information adds its font; a field's font is remembered for its text blocks.
+class FontTableWalk : public ZtObjectVisitor
+{
+public:
+    explicit FontTableWalk(ZtFontTableVisitor& table) : m_table(table) {}
+    bool OnObject(ZtObject* object) override
+    {
+        ZtNameRef name = nullptr;
+        uint16_t size = 0, style = 0;
+        object->GetFontAttrs(name, size, style);
+        return m_table.VisitObject(object->HasTextAttrInfo(), name, size, style, Unicode(object));
+    }
+    bool OnField(ZtObject* field) override
+    {
+        ZtNameRef name = nullptr;
+        uint16_t size = 0, style = 0;
+        field->GetFontAttrs(name, size, style);
+        return m_table.VisitField(field->HasTextAttrInfo(), name, size, style, Unicode(field));
+    }
+
+private:
+    static bool Unicode(const ZtObject* object) { return (object->GetTextAttributeSet() & 0x40) != 0; }
+    ZtFontTableVisitor& m_table;
+};
+
+bool WalkFonts(ZtObject* object, uint32_t part, ZtFontTableVisitor& table)
+{
+    FontTableWalk walk(table);
+    return object->Visit(kZtVisitRecurse, part, &walk);
+}
+
+} // namespace
+
 uint32_t ZtStack::Save(ZtSystemFileHandle* handle, bool without_id, bool subclass_extended, uint32_t version)
 {
+    // A group being edited gets its children back first, so that the records and the font table
+    // see the stack as it is kept.
+    StopEditingGroup();
+    ZtFontTableSetObjectWalk(WalkFonts);
     ZtFontTableBuild(this, 0);
     ChangeFlags(kZtStackFlagLinkAttributes, m_link_attributes != nullptr);
     ChangeFlags(kZtStackFlagTitle, !ZtStringIsEmpty(GetTitle()));
@@ -231,8 +273,11 @@ uint32_t ZtStack::LoadBody(ZtSystemFileHandle* handle, uint32_t version)
     ZtValueRelease(externals);
     if (version > 1300) {
         if ((status = ZtFontTableLoad(handle, version)) != 0) return status;
-        // The object part kept no font index of its own (it applies none before the table exists).
-        ChangeFlags(kZtStackFlagFontIndex, false);
+        // The stack's own record came before the table that its font index names.
+        if ((GetFlags() & kZtStackFlagFontIndex) != 0) {
+            ChangeFlags(kZtStackFlagFontIndex, false);
+            if (!SetFontAttrsFromTable(m_font_index)) return Failed();
+        }
     }
     if ((GetFlags() & kZtStackFlagStackFiles) != 0) {
         ZtStringRef text = nullptr;
@@ -296,9 +341,19 @@ uint32_t ZtStack::LoadChildren(ZtSystemFileHandle* handle, uint32_t version)
             control_tag = true;
             break;
         case kZtObjectTagAudioClip:
-        case kZtObjectTagVideoClip:
-            // Clips have no record reader in this engine: the record cannot be passed over.
-            return kZtIOStatusError;
+        case kZtObjectTagVideoClip: {
+            // Clips keep the ids they were saved with.
+            ZtObject* clip = tag == kZtObjectTagAudioClip ? static_cast<ZtObject*>(new (std::nothrow) ZtAudioClip)
+                                                          : new (std::nothrow) ZtVideoClip;
+            if (clip == nullptr) return kZtIOStatusError;
+            clip->SetOwner(this);
+            if ((status = clip->Load(handle, version)) != 0) {
+                delete clip;
+                return status;
+            }
+            clip->AppendTo(tag == kZtObjectTagAudioClip ? m_audio_clips : m_video_clips);
+            continue;
+        }
         default:
             break;
         }
@@ -467,4 +522,36 @@ void ZtStack::MarkSharedGroups()
         control = static_cast<ZtControl*>(control->Next());
         if (control == m_controls) break;
     }
+}
+
+bool ZtStack::ResolveParentScripts()
+{
+    ResolveParentScript();
+    for (ZtCard* card = CardRing(); card != nullptr;) {
+        if (!card->ResolveParentScript()) return false;
+        card = static_cast<ZtCard*>(card->Next());
+        if (card == CardRing()) break;
+    }
+    for (ZtControl* control = ControlRing(); control != nullptr;) {
+        if (!control->ResolveParentScript()) return false;
+        control = static_cast<ZtControl*>(control->Next());
+        if (control == ControlRing()) break;
+    }
+    for (ZtStack* sub = m_substacks; sub != nullptr;) {
+        if (!sub->ResolveParentScripts()) return false;
+        sub = static_cast<ZtStack*>(sub->Next());
+        if (sub == m_substacks) break;
+    }
+    return true;
+}
+
+bool ZtStack::NeedsFileFormat8000()
+{
+    if (ZtObject::NeedsFileFormat8000()) return true;
+    for (ZtStack* sub = m_substacks; sub != nullptr;) {
+        if (sub->NeedsFileFormat8000()) return true;
+        sub = static_cast<ZtStack*>(sub->Next());
+        if (sub == m_substacks) break;
+    }
+    return false;
 }

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/core/globals.h"
+#include "engine/graphics/image/font_table.h"
 #include "engine/graphics/render/bitmap_effects.h"
 #include "engine/objects/group.h"
 #include "engine/objects/io/object_stream.h"
@@ -107,6 +108,55 @@ TEST_F(ObjectRecordTest, RoundTripsAtEveryVersion)
         EXPECT_EQ(loaded.GetRect().x, -5);
         EXPECT_EQ(loaded.GetExtraFlags() & 0x01, 0x01) << version;
     }
+}
+
+TEST_F(ObjectRecordTest, ARecordBefore1301CarriesItsFontInline)
+{
+    // id, name, flags with text attributes, the font name, text height, size and style, then no
+    // colours, no attributes and the rectangle.
+    ZtSystemFileHandle* out = ZtFileCreateMemoryWriter();
+    ASSERT_EQ(ZtIOWriteUInt32(1001, out), 0u);
+    ASSERT_EQ(ZtIOWriteNameVersioned(ZtNAME("old"), out, false, 2), 0u);
+    ASSERT_EQ(ZtIOWriteUInt32(0x960 | kZtObjectFlagOwnTextAttributes, out), 0u);
+    ASSERT_EQ(ZtIOWriteCString("Geneva", out, 2), 0u);
+    for (uint16_t word : {uint16_t(20), uint16_t(9), uint16_t(0x1000), uint16_t(0), uint16_t(0), uint16_t(0)})
+        ASSERT_EQ(ZtIOWriteUInt16(word, out), 0u);
+    for (int16_t edge : {int16_t(1), int16_t(2), int16_t(30), int16_t(40)})
+        ASSERT_EQ(ZtIOWriteInt16(edge, out), 0u);
+    void* block = nullptr;
+    size_t length = 0;
+    ASSERT_EQ(ZtFileTakeMemoryBuffer(out, block, length), 0u);
+    Bytes bytes(static_cast<uint8_t*>(block), static_cast<uint8_t*>(block) + length);
+    ZtMemoryDeallocate(block);
+
+    ZtObject loaded;
+    loaded.SetOwner(&m_stack);
+    ASSERT_EQ(Load(loaded, bytes, 1200), 0u);
+    ZtNameRef name = nullptr;
+    uint16_t size = 0, style = 0;
+    EXPECT_EQ(loaded.GetFontAttrs(name, size, style) & 0x07, 0x07);
+    EXPECT_TRUE(ZtNameIsEqualToCaseless(name, ZtNAME("Geneva")));
+    EXPECT_EQ(size, 9);
+    EXPECT_EQ(style, 0x1000);
+    EXPECT_EQ(loaded.GetFlags() & kZtObjectFlagOwnTextAttributes, 0u);
+    EXPECT_EQ(loaded.GetTextHeight(), 20);
+    EXPECT_EQ(loaded.GetRect().width, 30);
+}
+
+TEST_F(ObjectRecordTest, ARecordWrittenWithoutAFontTableNamesNoFont)
+{
+    ZtFontTableClear();
+    ZtObject object;
+    object.SetOwner(&m_stack);
+    ASSERT_TRUE(object.SetFontAttrs(ZtNAME("Courier"), 12, 0));
+    Bytes bytes = Save(object, 8000);
+    ASSERT_GE(bytes.size(), 8u);
+    // id (4 bytes), the name's compact length (2), then the flags word.
+    uint32_t flags = uint32_t(bytes[6]) << 24 | uint32_t(bytes[7]) << 16 | uint32_t(bytes[8]) << 8 | bytes[9];
+    EXPECT_EQ(flags & kZtObjectFlagOwnTextAttributes, 0u) << "no index that would name another font";
+    ZtObject loaded;
+    loaded.SetOwner(&m_stack);
+    ASSERT_EQ(Load(loaded, bytes, 8000), 0u);
 }
 
 TEST_F(ObjectRecordTest, ALongScriptBelow7000TakesTheLongForm)

@@ -11,11 +11,13 @@
 
 #include "engine/core/globals.h"
 #include "engine/objects/dispatcher.h"
+#include "engine/objects/group.h"
 #include "engine/objects/io/stack_file_io.h"
 #include "engine/objects/stack.h"
 #include "engine/script/variable.h"
 #include "engine/system/file_handle.h"
 #include "tests/support/alloc_failure.h"
+#include "tests/support/hypercard_import_double.h"
 #include "tests/support/script_test_doubles.h"
 
 namespace {
@@ -179,6 +181,40 @@ TEST_F(LoadStackTest, FailuresSayWhy)
     EXPECT_EQ(Result(), "file is not a stack");
 }
 
+TEST_F(LoadStackTest, OtherFilesGoToTheHyperCardImporterFromTheirStart)
+{
+    ZtStack* home = nullptr;
+    ASSERT_EQ(Load(File("Home"), home), 0u);
+    const struct
+    {
+        std::string bytes;
+        uint32_t status;
+        const char* result;
+    } kCases[] = {
+        {"HCSTACK and the rest of a Macintosh stack", 0, ""},
+        {"neither kind of stack file, long enough for a legacy header", 2, "file is not a stack"},
+        {"short", 2, "file is not a stack"},
+    };
+    for (const auto& c : kCases) {
+        ZtTestHyperCardImportCalls().clear();
+        g_resultVariable->SetValue(kZtEmptyString);
+        ZtStack* stack = nullptr;
+        EXPECT_EQ(Load(c.bytes, stack, ZtSTR("/tmp/old.stack")), c.status) << c.bytes;
+        EXPECT_EQ(Result(), c.result) << c.bytes;
+        ASSERT_EQ(ZtTestHyperCardImportCalls().size(), 1u) << c.bytes;
+        EXPECT_EQ(ZtTestHyperCardImportCalls()[0].path, "/tmp/old.stack");
+        EXPECT_EQ(ZtTestHyperCardImportCalls()[0].first_bytes, c.bytes.substr(0, 7)) << "read from the start";
+        if (c.status == 0) {
+            ASSERT_NE(stack, nullptr);
+            EXPECT_TRUE(stack->HasName(ZtNAME("Imported")));
+            EXPECT_FALSE(m_dispatcher.HoldsStack(stack)) << "the importer places the stack it made";
+            delete stack;
+        } else {
+            EXPECT_EQ(stack, nullptr);
+        }
+    }
+}
+
 TEST_F(LoadStackTest, FailsCleanlyAtEveryAllocation)
 {
     if (!ZtTestAllocationFailureIsAvailable()) GTEST_SKIP() << "allocations cannot be made to fail";
@@ -270,6 +306,82 @@ TEST_F(SaveStackTest, WritesTheHeaderForEachVersionAndLoadsBack)
         ASSERT_EQ(Load(bytes, loaded), 0u) << c.version << ": " << Result();
         EXPECT_TRUE(loaded->HasName(ZtNAME("saved")));
         m_dispatcher.DestroyStack(loaded);
+    }
+}
+
+// A stack that answers whether it needs the newest format as told.
+class NewestFormatStack : public ZtStack
+{
+public:
+    explicit NewestFormatStack(bool needs) : m_needs(needs) {}
+    bool NeedsFileFormat8000() override { return m_needs; }
+
+private:
+    bool m_needs;
+};
+
+TEST_F(SaveStackTest, TheFormatFollowsWhatTheStackNeeds)
+{
+    const struct
+    {
+        int32_t version;
+        bool needs;
+        const char* magic;
+    } kCases[] = {
+        {-1, false, "PLYX7000"},  {-1, true, "PLYX8000"},   {8000, false, "PLYX7000"},
+        {8000, true, "PLYX8000"}, {5500, true, "PLYX5500"},
+    };
+    for (const auto& c : kCases) {
+        std::string path = m_folder + "/f.stk";
+        NewestFormatStack stack(c.needs);
+        stack.StoreName(ZtNAME("Formats"));
+        ZtStringRef native = nullptr;
+        ASSERT_TRUE(ZtStringCreateWithCString(path.c_str(), native));
+        EXPECT_EQ(m_dispatcher.SaveStackInFormat(&stack, native, c.version), 0u) << Result();
+        ZtValueRelease(native);
+        EXPECT_EQ(Contents(path).substr(0, 8), c.magic) << c.version << " " << c.needs;
+    }
+}
+
+// A control that visits as a widget.
+class WidgetLikeControl : public ZtControl
+{
+public:
+    bool VisitSelf(ZtObjectVisitor* visitor) override { return visitor->OnWidget(this); }
+};
+
+TEST(StackFileFormat, OnlyAWidgetAnywhereInTheStackNeedsTheNewestFormat)
+{
+    enum Place
+    {
+        kNowhere,
+        kInGroup,
+        kInSubstack,
+    };
+    const struct
+    {
+        Place place;
+        bool needs;
+    } kCases[] = {{kNowhere, false}, {kInGroup, true}, {kInSubstack, true}};
+    for (const auto& c : kCases) {
+        ZtStack stack;
+        auto* group = new ZtGroup;
+        group->SetOwner(&stack);
+        stack.AppendControl(group);
+        auto* sub = new ZtStack;
+        stack.AppendSubstack(sub);
+        auto* widget = new WidgetLikeControl;
+        if (c.place == kInGroup) {
+            widget->SetOwner(group);
+            group->AppendControl(widget);
+        } else if (c.place == kInSubstack) {
+            widget->SetOwner(sub);
+            sub->AppendControl(widget);
+        } else {
+            delete widget;
+        }
+        EXPECT_EQ(stack.NeedsFileFormat8000(), c.needs) << c.place;
+        EXPECT_FALSE(group->NeedsFileFormat8000() && c.place != kInGroup);
     }
 }
 

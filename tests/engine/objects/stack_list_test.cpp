@@ -2,13 +2,22 @@
 
 #include "engine/objects/stack_list.h"
 
+#include <functional>
 #include <vector>
 
 #include <gtest/gtest.h>
 
+#include "engine/controls/button.h"
+#include "engine/core/engine_names.h"
+#include "engine/core/event_queue.h"
 #include "engine/core/globals.h"
+#include "engine/exec/interface/global_settings.h"
 #include "engine/objects/card.h"
 #include "engine/objects/dispatcher.h"
+#include "engine/objects/group.h"
+#include "engine/objects/redraw.h"
+#include "engine/script/exec_context.h"
+#include "tests/support/script_test_doubles.h"
 #include "engine/objects/stack.h"
 
 namespace {
@@ -111,6 +120,70 @@ TEST(RecentCards, TrimsToTheNewest32AndIgnoresTheNewestAgain)
     EXPECT_EQ(recent.GetCount(), 0u);
 }
 
+TEST(RecentCards, GoingTurnsTheRingAndShowsTheCard)
+{
+    ASSERT_TRUE(ZtEngineCreateNames());
+    ZtStack stack, other, hypercard;
+    stack.StoreName(ZtNAME("Main"));
+    std::vector<ZtCard*> cards;
+    for (const char* name : {"c0", "c1", "c2", "c3", "c4"}) {
+        cards.push_back(new ZtCard);
+        cards.back()->StoreName(ZtNAME(name));
+        stack.AppendCard(cards.back());
+    }
+    auto* elsewhere = new ZtCard;
+    elsewhere->StoreName(ZtNAME("far"));
+    other.AppendCard(elsewhere);
+    hypercard.AppendCard(new ZtCard);
+    hypercard.ChangeFlags(kZtStackFlagHcStack, true);
+
+    ZtRecentCards recent;
+    for (ZtCard* card : cards)
+        recent.Add(card); // the first one added stays the current entry
+    recent.Add(elsewhere);
+    auto names = [&](ZtStack* only) {
+        ZtExecContext context;
+        ZtStringRef list = nullptr;
+        EXPECT_TRUE(recent.ListNames(context, only, kZtPropertyShortName, list));
+        std::string text = list != nullptr ? ZtTestUtf8(list) : "";
+        ZtValueRelease(list);
+        return text;
+    };
+    EXPECT_EQ(names(nullptr), "far\nc4\nc3\nc2\nc1\nc0");
+    EXPECT_EQ(names(&stack), "c4\nc3\nc2\nc1\nc0");
+
+    const struct
+    {
+        const char* step;
+        int32_t n; // 100: back to the current entry, 101: the entry after it
+        const char* order;
+        ZtCard* card;
+    } kSteps[] = {
+        {"two back", 2, "c3\nc2\nc1\nc0\nfar\nc4", cards[3]},
+        {"one forward", -1, "c4\nc3\nc2\nc1\nc0\nfar", cards[4]},
+        {"the current entry", 100, "c0\nfar\nc4\nc3\nc2\nc1", cards[0]},
+        {"the one after it", 101, "far\nc4\nc3\nc2\nc1\nc0", elsewhere},
+    };
+    for (const auto& c : kSteps) {
+        // A HyperCard stack that is the default stack closes when the card lies elsewhere.
+        hypercard.OpenWithMode(ZtRectangle{0, 0, 100, 100}, 1);
+        g_defaultStack = &hypercard;
+        if (c.n == 100 || c.n == 101)
+            recent.GoCurrent(c.n == 100);
+        else
+            recent.Go(c.n);
+        EXPECT_EQ(names(nullptr), c.order) << c.step;
+        EXPECT_EQ(g_defaultStack, c.card->GetStack()) << c.step;
+        EXPECT_EQ(c.card->GetStack()->GetCard(), c.card) << c.step;
+        EXPECT_TRUE(c.card->GetStack()->IsOpen()) << c.step;
+        EXPECT_FALSE(hypercard.IsOpen()) << c.step;
+    }
+    stack.Close();
+    other.Close();
+    g_defaultStack = nullptr;
+    ZtEngineReleaseNames();
+}
+
 TEST(CardPushStack, AnEmptyStackPopsTheHomeStacksCurrentCard)
 {
     ZtDispatcher dispatcher;
@@ -128,6 +201,168 @@ TEST(CardPushStack, AnEmptyStackPopsTheHomeStacksCurrentCard)
     EXPECT_EQ(pushed.Pop(), first);
     dispatcher.Close();
     g_dispatcher = nullptr;
+}
+
+} // namespace
+
+namespace {
+
+// The buttons that accelerators activated, with the key each was given.
+struct Activation
+{
+    const ZtButton* button;
+    uint32_t key;
+    bool operator==(const Activation& other) const = default;
+};
+std::vector<Activation> g_activations;
+
+} // namespace
+
+void ZtButton::Activate(uint32_t key)
+{
+    g_activations.push_back({this, key});
+}
+
+namespace {
+
+// A menu bar group that notes the messages it gets; its "mouseDown" may change the accelerators,
+// as a menu bar's handler that rebuilds its menus would.
+class MenubarGroup : public ZtGroup
+{
+public:
+    uint32_t Message(ZtNameRef name, ZtParameter*, bool, bool, bool) override
+    {
+        messages.push_back(ZtNameGetString(name));
+        if (on_message) on_message();
+        return 1;
+    }
+    std::vector<ZtStringRef> messages;
+    std::function<void()> on_message;
+};
+
+class AcceleratorTest : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(ZtEngineCreateNames());
+        g_activations.clear();
+        for (ZtButton* button : {&m_plain, &m_shifted, &m_digit, &m_closed})
+            button->SetOwner(&m_open);
+        m_closed.SetOwner(&m_closed_stack);
+        m_list.AddStack(&m_open, false);
+    }
+    void TearDown() override
+    {
+        g_defaultMenubar = nullptr;
+        g_modifierState = 0;
+        g_activations.clear();
+        ZtEngineReleaseNames();
+    }
+    ZtStackList m_list;
+    ZtStack m_open, m_closed_stack;
+    ZtButton m_plain, m_shifted, m_digit, m_closed;
+};
+
+TEST_F(AcceleratorTest, KeysAndModifiersPickTheButtonOfAnOpenStack)
+{
+    m_list.AddAccelerator(&m_plain, &m_open, 'a', 2);
+    m_list.AddAccelerator(&m_shifted, &m_open, 'a', 3);
+    m_list.AddAccelerator(&m_digit, &m_open, '1', 2);
+    m_list.AddAccelerator(&m_closed, &m_closed_stack, 'b', 2);
+    const struct
+    {
+        uint32_t key;
+        uint16_t modifiers;
+        const ZtButton* button;
+        uint16_t modifiers_after;
+    } kCases[] = {
+        {'a', 2, &m_plain, 2},    {'A', 3, &m_shifted, 3}, // folded; shift tells the two apart for a letter
+        {'a', 0x82, &m_plain, 2},                          // caps lock is no modifier of an accelerator
+        {'1', 2, &m_digit, 2},    {'1', 3, &m_digit, 2},   // shift does not count for other characters
+        {'a', 4, nullptr, 4},     {'b', 2, nullptr, 2},    // its stack is not open
+        {'x', 2, nullptr, 2},
+    };
+    for (const auto& c : kCases) {
+        g_activations.clear();
+        g_modifierState = c.modifiers;
+        bool taken = m_list.HandleAccelerator(c.key);
+        EXPECT_EQ(taken, c.button != nullptr) << c.key << " " << c.modifiers;
+        std::vector<Activation> expected;
+        if (c.button != nullptr)
+            expected.push_back({c.button, c.key < 256 && c.key >= 'A' && c.key <= 'Z' ? c.key + 32 : c.key});
+        EXPECT_EQ(g_activations, expected) << c.key << " " << c.modifiers;
+        EXPECT_EQ(g_modifierState, c.modifiers_after) << c.key << " " << c.modifiers;
+    }
+
+    // Changing and deleting entries.
+    m_list.ChangeAccelerator(&m_plain, 'q', 2);
+    m_list.ChangeAccelerator(&m_closed, 'z', 2); // its first entry changes
+    EXPECT_EQ(m_list.GetAcceleratorCount(), 4u);
+    m_list.AddAccelerator(&m_plain, &m_closed_stack, 'q', 2);
+    m_list.DeleteAccelerators(&m_plain, &m_closed_stack);
+    EXPECT_EQ(m_list.GetAcceleratorCount(), 4u) << "only the entry of that stack goes";
+    g_modifierState = 2;
+    EXPECT_TRUE(m_list.HandleAccelerator('q'));
+    m_list.DeleteAccelerators(&m_plain, nullptr);
+    EXPECT_FALSE(m_list.HandleAccelerator('q'));
+    EXPECT_EQ(m_list.GetAcceleratorCount(), 3u);
+
+    ZtStackList empty;
+    empty.AddAccelerator(&m_plain, &m_open, 'a', 2);
+    EXPECT_FALSE(empty.HandleAccelerator('a')) << "nothing without open stacks";
+}
+
+TEST_F(AcceleratorTest, TheMenubarGroupHearsOfItsAcceleratorsFirst)
+{
+    MenubarGroup menubar;
+    ZtButton item;
+    item.SetOwner(&menubar);
+    ZtButton replacement;
+    replacement.SetOwner(&menubar);
+    g_defaultMenubar = &menubar;
+    // The menu bar's entry needs no open stack; an open stack's entry for the same key loses.
+    m_list.AddAccelerator(&m_plain, &m_open, 'm', 2);
+    m_list.AddAccelerator(&item, &m_closed_stack, 'm', 2);
+    g_modifierState = 2;
+    EXPECT_TRUE(m_list.HandleAccelerator('m'));
+    ASSERT_EQ(menubar.messages.size(), 1u);
+    EXPECT_TRUE(ZtStringIsEqualTo(menubar.messages[0], ZtSTR("mouseDown"), kZtStringOptionCompareCaseless));
+    EXPECT_EQ(g_activations, (std::vector<Activation>{{&item, 'm'}}));
+    EXPECT_FALSE(ZtRedrawIsScreenLocked()) << "the screen lock is given back";
+
+    // A handler that hands the key to another item: the table is searched again.
+    g_activations.clear();
+    menubar.on_message = [&] {
+        m_list.ChangeAccelerator(&item, 'n', 2);
+        m_list.AddAccelerator(&replacement, &m_closed_stack, 'm', 2);
+    };
+    EXPECT_TRUE(m_list.HandleAccelerator('m'));
+    EXPECT_EQ(g_activations, (std::vector<Activation>{{&replacement, 'm'}}));
+
+    // Without an entry inside the menu bar the group hears nothing and the open stacks' entries
+    // answer.
+    g_activations.clear();
+    menubar.messages.clear();
+    menubar.on_message = nullptr;
+    m_list.DeleteAccelerators(&replacement, nullptr);
+    EXPECT_TRUE(m_list.HandleAccelerator('m'));
+    EXPECT_TRUE(menubar.messages.empty());
+    EXPECT_EQ(g_activations, (std::vector<Activation>{{&m_plain, 'm'}}));
+}
+
+TEST_F(AcceleratorTest, MenuKeysBelongToTheButtonsOfOpenStacks)
+{
+    m_list.AddMenuKey(&m_closed, 'f');
+    m_list.AddMenuKey(&m_plain, 'f');
+    m_list.AddMenuKey(&m_digit, 'g');
+    m_list.AddMenuKey(&m_digit, 'h');
+    EXPECT_EQ(m_list.FindMenuKey('f'), &m_plain);
+    EXPECT_EQ(m_list.FindMenuKey('g'), &m_digit);
+    m_list.RemoveMenuKey(&m_digit);
+    EXPECT_EQ(m_list.FindMenuKey('g'), nullptr) << "the button's first entry goes";
+    EXPECT_EQ(m_list.FindMenuKey('h'), &m_digit);
+    EXPECT_EQ(m_list.FindMenuKey('x'), nullptr);
 }
 
 } // namespace

@@ -295,3 +295,57 @@ TEST_F(ObjectReferences, StringsNameStacksInOrder)
 }
 
 } // namespace
+
+namespace {
+
+// An object of a given type whose "text" is fixed, or that has none.
+class TextObject : public ZtObject
+{
+public:
+    TextObject(uint32_t type, const char* text) : m_type(type), m_text(text) {}
+    uint32_t GetType() const override { return m_type; }
+    bool GetProperty(ZtExecContext&, uint32_t, uint32_t property, ZtNameRef, bool, ZtExecValue& r_value) override
+    {
+        if (property != 567 || m_text == nullptr) return false;
+        r_value.type = kZtExecValueTypeStringRef;
+        r_value.stringref_value = ZtTestString(m_text);
+        return true;
+    }
+
+private:
+    uint32_t m_type;
+    const char* m_text;
+};
+
+TEST(TextOfContainer, ClipsButtonsAndImagesGiveTheirTextOthersFailWith94)
+{
+    const struct
+    {
+        uint32_t type;
+        const char* text;
+        const char* expected; // null: error 94
+    } kCases[] = {
+        {42, "samples", "samples"}, {43, "movie", "movie"}, {49, "label", "label"}, {53, "pixels", "pixels"},
+        {45, "card", nullptr},      {48, "control", nullptr}, {53, nullptr, nullptr},
+    };
+    for (const auto& c : kCases) {
+        ZtExecErrors.Clear();
+        TextObject object(c.type, c.text);
+        ZtExecContext context;
+        ZtValueRef text = nullptr;
+        ZtInterfaceEvalTextOfContainer(context, ZtObjectRef{&object, 0}, text);
+        if (c.expected != nullptr) {
+            EXPECT_FALSE(context.HasError()) << c.type;
+            ASSERT_NE(text, nullptr) << c.type;
+            EXPECT_EQ(ZtTestUtf8(static_cast<ZtStringRef>(text)), c.expected);
+        } else {
+            EXPECT_TRUE(context.HasError()) << c.type;
+            EXPECT_EQ(text, nullptr) << c.type;
+            EXPECT_EQ(FirstError(), 94u) << c.type;
+        }
+        ZtValueRelease(text);
+        ZtExecErrors.Clear();
+    }
+}
+
+} // namespace

@@ -64,10 +64,12 @@ TEST(ClipProperties, SizeCountsEveryByteOfALargeClip)
         ZtVideoClip video;
         void* block = nullptr;
         ASSERT_TRUE(ZtMemoryAllocate(size_t(length), block));
-        video.TakeData(static_cast<uint8_t*>(block), length);
+        video.SetData(static_cast<uint8_t*>(block), uint32_t(length));
         EXPECT_EQ(access.Get(video, kSize), std::to_string(length));
         ZtAudioClip audio;
-        audio.SetDataLength(length);
+        void* samples = nullptr;
+        ASSERT_TRUE(ZtMemoryAllocate(size_t(length), samples));
+        audio.SetSamples(static_cast<uint8_t*>(samples), uint32_t(length));
         EXPECT_EQ(access.Get(audio, kSize), std::to_string(length));
     }
 }

@@ -1,12 +1,16 @@
 // The stack record: what each format version keeps, the version rules of older files, the stack
 // files text, damaged and truncated records, and the state a failed save must give back.
 
+#include <cstring>
 #include <string>
 
 #include <gtest/gtest.h>
 
+#include "engine/controls/audio_clip.h"
+#include "engine/controls/video_clip.h"
 #include "engine/core/globals.h"
 #include "engine/graphics/image/font_table.h"
+#include "engine/graphics/image/text_style.h"
 #include "engine/objects/card.h"
 #include "engine/objects/card_object_ref.h"
 #include "engine/objects/control.h"
@@ -209,6 +213,166 @@ TEST_F(StackRecord, CardsAndGroupsLoadBackAndSharedGroupsAreMarkedByPlacement)
     }
 }
 
+TEST_F(StackRecord, FontsGoThroughTheFontTableAndComeBack)
+{
+    struct Font
+    {
+        std::string name;
+        uint16_t size, style;
+        uint8_t own; // the attributes the object sets itself
+    };
+    auto font_of = [](const ZtObject* object) {
+        ZtNameRef name = nullptr;
+        uint16_t size = 0, style = 0;
+        object->GetFontAttrs(name, size, style);
+        return Font{Utf8(ZtNameGetString(name)), size, style, uint8_t(object->GetTextAttributeSet() & 0x07)};
+    };
+    for (uint32_t version : {2700u, 5500u, 7000u, 8000u}) {
+        SCOPED_TRACE(version);
+        ZtStack stack;
+        stack.StoreName(ZtNAME("Fonts"));
+        ASSERT_TRUE(stack.SetFontAttrs(ZtNAME("Courier"), 12, kZtTextStylePlain));
+        auto* group = new ZtGroup;
+        group->StoreId(stack.NewId());
+        group->SetOwner(&stack);
+        stack.AppendControl(group);
+        ASSERT_TRUE(group->SetFontAttrsMasked(0x01, ZtNAME("Verdana"), 0, 0));
+        auto* card = new ZtCard;
+        stack.AppendCard(card);
+        card->StoreId(stack.NewId());
+        ASSERT_TRUE(card->AddObject(group));
+        ASSERT_TRUE(card->SetFontAttrsMasked(0x06, nullptr, 18, kZtTextStyleItalic));
+        auto* sub = new ZtStack;
+        sub->StoreName(ZtNAME("Sub"));
+        ASSERT_TRUE(sub->SetFontAttrs(ZtNAME("Times"), 10, kZtTextStyleUnderline));
+        stack.AppendSubstack(sub);
+
+        std::string bytes = Save(stack, version) + '\0';
+        ZtStack* loaded = nullptr;
+        ASSERT_EQ(Load(bytes, version, loaded), 0u);
+        ZtCard* loaded_card = loaded->GetCards();
+        ZtControl* loaded_group = loaded->GetControls();
+        ASSERT_NE(loaded_card, nullptr);
+        ASSERT_NE(loaded_group, nullptr);
+        const struct
+        {
+            const char* what;
+            const ZtObject* object;
+            const ZtObject* source;
+        } kObjects[] = {
+            {"stack", loaded, &stack},
+            {"card", loaded_card, card},
+            {"group", loaded_group, group},
+            {"substack", loaded->GetSubstacks(), sub},
+        };
+        for (const auto& c : kObjects) {
+            Font want = font_of(c.source), got = font_of(c.object);
+            EXPECT_EQ(got.name, want.name) << c.what;
+            EXPECT_EQ(got.size, want.size) << c.what;
+            EXPECT_EQ(got.style, want.style) << c.what;
+            EXPECT_EQ(got.own, want.own) << c.what << ": only what it set itself";
+        }
+        EXPECT_EQ(loaded->GetFlags() & kZtStackFlagFontIndex, 0u) << "the kept index is spent";
+        delete loaded;
+    }
+}
+
+TEST_F(StackRecord, ClipsLoadBackWithTheirIdsAtEveryVersion)
+{
+    auto bytes_of = [](const char* text) {
+        size_t length = std::strlen(text);
+        uint8_t* block = nullptr;
+        EXPECT_TRUE(ZtMemoryAllocateTyped(length, block));
+        std::memcpy(block, text, length);
+        return block;
+    };
+    for (uint32_t version : {2700u, 5500u, 7000u, 8000u}) {
+        SCOPED_TRACE(version);
+        ZtStack stack;
+        stack.StoreName(ZtNAME("Clips"));
+        auto* beep = new ZtAudioClip;
+        beep->StoreName(ZtNAME("beep"));
+        beep->SetSamples(bytes_of("\x01\x80\xff"), 3);
+        beep->SetFormat(2, 2, 1, 22050);
+        beep->SetLoudness(40);
+        stack.AppendAudioClip(beep);
+        auto* quiet = new ZtAudioClip; // full loudness, no samples
+        stack.AppendAudioClip(quiet);
+        auto* movie = new ZtVideoClip;
+        movie->StoreName(ZtNAME("movie"));
+        movie->SetData(bytes_of("moov"), 4);
+        movie->SetScale(0.5);
+        movie->SetFrameRate(24);
+        stack.AppendVideoClip(movie);
+        auto* plain = new ZtVideoClip;
+        plain->SetScale(2);
+        stack.AppendVideoClip(plain);
+
+        ZtStack* loaded = nullptr;
+        ASSERT_EQ(Load(Save(stack, version) + '\0', version, loaded), 0u);
+        auto* audio = static_cast<ZtAudioClip*>(loaded->GetAudioClips());
+        ASSERT_NE(audio, nullptr);
+        EXPECT_EQ(audio->GetType(), 42u);
+        EXPECT_EQ(audio->GetId(), beep->GetId());
+        EXPECT_EQ(Utf8(ZtNameGetString(audio->GetName())), "beep");
+        ASSERT_EQ(audio->GetSize(), 3u);
+        EXPECT_EQ(std::memcmp(audio->GetSamples(), "\x01\x80\xff", 3), 0);
+        EXPECT_EQ(audio->GetFormat(), 2);
+        EXPECT_EQ(audio->GetChannels(), 2);
+        EXPECT_EQ(audio->GetSampleSize(), 1);
+        EXPECT_EQ(audio->GetRate(), 22050);
+        EXPECT_EQ(audio->GetLoudness(), 40);
+        auto* second = static_cast<ZtAudioClip*>(audio->Next());
+        EXPECT_EQ(second->GetId(), quiet->GetId());
+        EXPECT_EQ(second->GetLoudness(), 100);
+        EXPECT_EQ(second->GetSize(), 0u);
+        EXPECT_EQ(second->Next(), audio) << "two audio clips";
+
+        auto* video = static_cast<ZtVideoClip*>(loaded->GetVideoClips());
+        ASSERT_NE(video, nullptr);
+        EXPECT_EQ(video->GetType(), 43u);
+        EXPECT_EQ(video->GetId(), movie->GetId());
+        ASSERT_EQ(video->GetSize(), 4u);
+        EXPECT_EQ(std::memcmp(video->GetData(), "moov", 4), 0);
+        EXPECT_EQ(video->GetFrameRate(), 24);
+        EXPECT_NEAR(video->GetScale(), 32767 / 65535.0, 1e-9) << "kept in whole steps of 1/65535";
+        auto* scaled = static_cast<ZtVideoClip*>(video->Next());
+        EXPECT_DOUBLE_EQ(scaled->GetScale(), 2.0) << "a scale above 1 fits the 32-bit field";
+        EXPECT_EQ(scaled->GetFlags() & kZtVideoClipFlagFrameRate, 0u);
+
+        // A copy of the stack copies its clips under their ids.
+        ZtStack copy(*loaded);
+        ASSERT_NE(copy.GetAudioClips(), nullptr);
+        EXPECT_NE(copy.GetAudioClips(), loaded->GetAudioClips());
+        EXPECT_EQ(copy.GetAudioClips()->GetId(), beep->GetId());
+        EXPECT_EQ(static_cast<ZtAudioClip*>(copy.GetAudioClips())->GetSize(), 3u);
+        ASSERT_NE(copy.GetVideoClips(), nullptr);
+        EXPECT_EQ(static_cast<ZtVideoClip*>(copy.GetVideoClips())->GetFrameRate(), 24);
+        delete loaded;
+    }
+}
+
+TEST_F(StackRecord, TruncatedClipRecordsFailAndFreeWhatTheyBuilt)
+{
+    ZtStack stack;
+    auto* beep = new ZtAudioClip;
+    uint8_t* samples = nullptr;
+    ASSERT_TRUE(ZtMemoryAllocateTyped(64, samples));
+    beep->SetSamples(samples, 64);
+    stack.AppendAudioClip(beep);
+    auto* movie = new ZtVideoClip;
+    movie->SetScale(3);
+    stack.AppendVideoClip(movie);
+    std::string bytes = Save(stack, 8000) + '\0';
+    // Every cut inside the clips' records, the sample and data counts among them.
+    size_t tag = bytes.find(char(kZtObjectTagAudioClip), bytes.size() - 64 - 80);
+    ASSERT_NE(tag, std::string::npos);
+    for (size_t length = tag + 1; length + 1 < bytes.size(); ++length) {
+        ZtStack* loaded = nullptr;
+        EXPECT_EQ(Load(bytes.substr(0, length), 8000, loaded), 2u) << length;
+    }
+}
+
 TEST_F(StackRecord, OlderVersionsFollowTheirRules)
 {
     constexpr uint32_t kOldBits = 0x100 | 0x8000000; // bits 8 and 27
@@ -266,7 +430,8 @@ TEST_F(StackRecord, TruncatedAndDamagedRecordsFailAndFreeWhatTheyBuilt)
         ZtStack* loaded = nullptr;
         EXPECT_NE(Load(bytes.substr(0, length), 8000, loaded), 0u) << length;
     }
-    // A foreign tag other than a control's or a card's ends the body; a clip cannot be passed over.
+    // A foreign tag other than a control's or a card's ends the body; a clip's tag without its record
+    // is damaged.
     std::string clip = bytes.substr(0, bytes.size() - 1) + char(kZtObjectTagAudioClip);
     ZtStack* loaded = nullptr;
     EXPECT_EQ(Load(clip, 8000, loaded), 2u);

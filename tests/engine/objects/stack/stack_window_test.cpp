@@ -20,6 +20,8 @@
 #include "engine/objects/group.h"
 #include "engine/objects/redraw.h"
 #include "engine/objects/stack.h"
+#include "engine/system/file_handle.h"
+#include "engine/objects/io/stack_file_io.h"
 #include "engine/objects/stack_list.h"
 #include "engine/script/exec_context.h"
 #include "engine/script/exec_value.h"
@@ -874,6 +876,45 @@ TEST_F(StackWindow, EditingAGroupInPlaceAndUngroupingIt)
     EXPECT_EQ(g_ungroupedGroups, group);
     stack->Close();
     ZtStackFreeUngroupedGroups();
+}
+
+TEST_F(StackWindow, SavingEndsGroupEditingFirst)
+{
+    ZtStack* stack = AddStack("Main");
+    auto* group = static_cast<ZtGroup*>(stack->GetControls());
+    auto* child = new ZtGroup;
+    child->StoreId(stack->NewId());
+    group->AppendControl(child);
+    stack->OpenWithMode(stack->GetRect(), 1);
+    stack->StartEditingGroup(group);
+    ASSERT_TRUE(stack->IsEditingGroup());
+
+    g_ioByteSwap = true;
+    ZtSystemFileHandle* out = ZtFileCreateMemoryWriter();
+    EXPECT_EQ(stack->Save(out, false, false, 8000), 0u);
+    void* block = nullptr;
+    size_t length = 0;
+    ASSERT_EQ(ZtFileTakeMemoryBuffer(out, block, length), 0u);
+    // The end byte after the record is the file's.
+    std::string bytes(static_cast<char*>(block), length);
+    bytes.push_back('\0');
+    ZtMemoryDeallocate(block);
+    EXPECT_FALSE(stack->IsEditingGroup());
+    EXPECT_EQ(group->GetControls(), child) << "the group has its child back";
+
+    ZtSystemFileHandle* in = ZtFileCreateMemoryReader(bytes.data(), bytes.size());
+    uint8_t tag = 0;
+    ASSERT_EQ(ZtIOReadUInt8(&tag, in), 0u);
+    ZtStack loaded;
+    ASSERT_EQ(loaded.LoadByTag(in, 8000, tag), 0u);
+    ZtFileClose(in);
+    g_ioByteSwap = false;
+    auto* loaded_group = static_cast<ZtGroup*>(loaded.FindControlById(47, group->GetId(), false));
+    ASSERT_NE(loaded_group, nullptr);
+    ASSERT_NE(loaded_group->GetControls(), nullptr);
+    EXPECT_EQ(loaded_group->GetControls()->GetId(), child->GetId());
+    EXPECT_EQ(loaded.GetCards()->GetId(), stack->GetCard()->GetId()) << "the real card was written";
+    stack->Close();
 }
 
 // A key expression: the name of the default stack's current card.
