@@ -171,7 +171,9 @@ void ZtRecentCards::Add(ZtCard* card)
     if (!m_cards.empty() && m_cards.front() == card) return;
     bool trim = m_cards.size() > kLimit;
     m_cards.insert(m_cards.begin(), card);
-    m_current = 0;
+    // The current entry stays the node it was (the first one added when the list was empty).
+    if (m_cards.size() > 1) ++m_current;
+    m_position = 0;
     if (trim) Trim();
 }
 
@@ -181,6 +183,7 @@ void ZtRecentCards::Trim()
         m_cards.pop_back();
         // A dropped current node moves to the front.
         if (m_current >= m_cards.size()) m_current = 0;
+        if (m_position >= m_cards.size()) m_position = 0;
     }
 }
 
@@ -190,8 +193,10 @@ void ZtRecentCards::RemoveCard(ZtCard* card)
         if (m_cards[i - 1] != card) continue;
         m_cards.erase(m_cards.begin() + long(i - 1));
         if (m_current >= i && m_current > 0) --m_current;
+        if (m_position >= i && m_position > 0) --m_position;
     }
     if (m_current >= m_cards.size()) m_current = 0;
+    if (m_position >= m_cards.size()) m_position = 0;
 }
 
 void ZtRecentCards::RemoveStack(ZtStack* stack)
@@ -200,8 +205,10 @@ void ZtRecentCards::RemoveStack(ZtStack* stack)
         if (m_cards[i - 1]->GetStack() != stack) continue;
         m_cards.erase(m_cards.begin() + long(i - 1));
         if (m_current >= i && m_current > 0) --m_current;
+        if (m_position >= i && m_position > 0) --m_position;
     }
     if (m_current >= m_cards.size()) m_current = 0;
+    if (m_position >= m_cards.size()) m_position = 0;
 }
 
 ZtCard* ZtRecentCards::Get(int32_t n) const
@@ -217,17 +224,17 @@ ZtCard* ZtRecentCards::MoveBy(int32_t count)
     if (m_cards.empty()) return nullptr;
     // Newer entries lie towards the front.
     int64_t size = int64_t(m_cards.size());
-    int64_t index = (int64_t(m_current) - int64_t(count)) % size;
+    int64_t index = (int64_t(m_position) - int64_t(count)) % size;
     if (index < 0) index += size;
-    m_current = uint32_t(index);
-    return m_cards[m_current];
+    m_position = uint32_t(index);
+    return m_cards[m_position];
 }
 
 ZtCard* ZtRecentCards::MoveToEnd(bool start)
 {
     if (m_cards.empty()) return nullptr;
-    m_current = start ? uint32_t(m_cards.size() - 1) : 0;
-    return m_cards[m_current];
+    m_position = start ? uint32_t(m_cards.size() - 1) : 0;
+    return m_cards[m_position];
 }
 
 namespace {

@@ -143,6 +143,7 @@ public:
     {
         m_cards.clear();
         m_current = 0;
+        m_position = 0;
     }
 
 private:
@@ -150,7 +151,10 @@ private:
     void MakeFront(size_t index);
 
     std::vector<ZtCard*> m_cards;
+    // The current node of the ring's own moves (Go, GoCurrent), which stays with its entry.
     uint32_t m_current = 0;
+    // Where "go back" and "go forth" stand (MoveBy, MoveToEnd): on the newest entry after a visit.
+    uint32_t m_position = 0;
 };
 
 // The script's "push" and "pop" of cards.

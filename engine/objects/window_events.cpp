@@ -4,6 +4,7 @@
 
 #include <cstdint>
 
+#include "engine/controls/image.h"
 #include "engine/core/engine_names.h"
 #include "engine/core/event_queue.h"
 #include "engine/core/globals.h"
@@ -153,9 +154,8 @@ bool ZtDispatcher::WindowKeyDown(ZtWindowRef window, uint16_t modifiers, ZtStrin
     }
     if (m_menu_owner != nullptr) return m_menu_owner->KeyDown(text, key);
     if (stack->KeyDown(text, key)) return true;
-    if (accelerator_held && g_openStacks != nullptr &&
-        g_openStacks->HandleAccelerator(key, uint8_t(modifiers)))
-        return true;
+    // The accelerator table reads the modifiers from g_modifierState, set above.
+    if (accelerator_held && g_openStacks != nullptr && g_openStacks->HandleAccelerator(key)) return true;
     return false;
 }
 

@@ -932,7 +932,16 @@ void ZtInterfaceEvalTextOfContainer(ZtExecContext& context, ZtObjectRef object, 
     constexpr uint32_t kErrorNotAContainer = 94;
     constexpr uint32_t kPropertyText = 567;
     constexpr uint32_t kTypeButton = 49, kTypeImage = 53;
-    uint32_t type = object.object != nullptr ? object.object->GetType() : 0;
+    if (object.object == nullptr) {
+        context.SetStatus(kZtExecStatusError);
+        return;
+    }
+    uint32_t type = object.object->GetType();
+    // A field's text is the one it holds for the card on display.
+    if (type == kZtChunkTypeField) {
+        r_text = ZtRetain(ZtValueRef(static_cast<ZtField*>(object.object)->GetText()));
+        return;
+    }
     if (type != kTypeAudioClip && type != kTypeVideoClip && type != kTypeButton && type != kTypeImage) {
         context.Throw(kErrorNotAContainer);
         return;
@@ -940,6 +949,10 @@ void ZtInterfaceEvalTextOfContainer(ZtExecContext& context, ZtObjectRef object, 
     ZtExecValue value = ZtExecValueMakeNone();
     if (!object.object->GetProperty(context, object.part_id, kPropertyText, nullptr, false, value)) {
         if (!context.HasError()) context.Throw(kErrorNotAContainer);
+        return;
+    }
+    if (value.type == kZtExecValueTypeNone) {
+        r_text = ZtRetain(ZtValueRef(kZtEmptyString));
         return;
     }
     ZtExecValue text = ZtExecValueMakeNone();

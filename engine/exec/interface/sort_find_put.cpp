@@ -144,27 +144,6 @@ void ZtInterfaceExecUnmarkFind(ZtExecContext& context, uint32_t mode, ZtStringRe
 
 // ---- Containers.
 
-void ZtInterfaceEvalTextOfContainer(ZtExecContext& context, ZtObjectRef object, ZtValueRef& r_text)
-{
-    r_text = nullptr;
-    if (object.object == nullptr) {
-        context.SetStatus(kZtExecStatusError);
-        return;
-    }
-    if (ZtField* field = AsField(object.object)) {
-        r_text = ZtRetain(ZtValueRef(field->GetText()));
-        return;
-    }
-    ZtExecValue value = ZtExecValueMakeNone();
-    if (!object.object->GetProperty(context, object.part_id, kPropertyText, nullptr, false, value)) return;
-    if (value.type == kZtExecValueTypeNone) {
-        r_text = ZtRetain(ZtValueRef(kZtEmptyString));
-        return;
-    }
-    ZtExecValue text = ZtExecValueMakeNone();
-    if (ZtExecValueConvert(context, value, kZtExecValueTypeStringRef, text)) r_text = text.stringref_value;
-}
-
 void ZtInterfaceExecPutIntoField(ZtExecContext& context, ZtStringRef text, uint32_t preposition,
                                  ZtObjectRef object, uint32_t start, uint32_t finish)
 {
