@@ -953,10 +953,7 @@ void ZtIsOperator::EvalStrictly(ZtExecContext& context, ZtExecValue& r_value)
 
 // ---- "there is".
 
-ZtThereIsOperator::~ZtThereIsOperator()
-{
-    delete m_object;
-}
+ZtThereIsOperator::~ZtThereIsOperator() = default;
 
 uint32_t ZtThereIsOperator::Parse(ZtScanner& scanner, bool)
 {
@@ -989,11 +986,17 @@ uint32_t ZtThereIsOperator::Parse(ZtScanner& scanner, bool)
     }
     // An object reference. Until object chunks have their parser, the reference is read as one
     // factor and resolved by name when the operator runs.
+    // The reference is the operator's right operand, as a file's name is, so that an enclosing
+    // group sees the operator complete.
     scanner.Backup();
-    if (scanner.ParseExpression(true, false, m_object) != kZtParseStatusNormal) {
+    m_kind = kThereIsObject;
+    ZtExpression* object = nullptr;
+    if (scanner.ParseExpression(true, false, object) != kZtParseStatusNormal) {
+        delete object;
         ZtParseErrors.AddAtScanner(418, scanner);
         return kZtParseStatusError;
     }
+    m_right = object;
     return kZtParseOperandConsumed;
 }
 
@@ -1001,8 +1004,8 @@ void ZtThereIsOperator::Eval(ZtExecContext& context, ZtExecValue& r_value)
 {
     bool negated = m_form == kZtIsFormNot;
     bool result = false;
-    if (m_object != nullptr) {
-        (negated ? ZtInterfaceEvalThereIsNotAnObject : ZtInterfaceEvalThereIsAnObject)(context, m_object,
+    if (m_kind == kThereIsObject) {
+        (negated ? ZtInterfaceEvalThereIsNotAnObject : ZtInterfaceEvalThereIsAnObject)(context, m_right,
                                                                                        result);
         SetBool(r_value, result);
         return;

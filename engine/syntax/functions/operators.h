@@ -186,6 +186,7 @@ public:
 private:
     int32_t m_form = kZtIsFormPlain;
     // The object reference when no kind word was given.
-    ZtExpression* m_object = nullptr;
+    // The target kind: a file target's id, or kThereIsObject for an object reference.
+    static constexpr int32_t kThereIsObject = -1;
     int32_t m_kind = 0;
 };

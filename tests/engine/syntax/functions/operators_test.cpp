@@ -170,6 +170,9 @@ const ValueCase kCases[] = {
     {"", "there is a file \"/no/such/file\"", "false"},
     {"", "there is not a folder \"/no/such\"", "true"},
     {"", "there is a url \"x\"", "false"},
+    // An object reference inside a group: the operator is complete before the group closes.
+    {"", "(there is a card 5) or true", "true"},
+    {"", "not (there is a card 5)", "true"},
     // Parse errors of the phrases.
     {"", "1 is a fish", "parse 204"},
     {"", "1 is strictly fish", "parse 562"},
