@@ -213,6 +213,38 @@ ZtRectangle ZtObjectShapeGetBounds(const ZtObjectShape& shape);
 // Added to x and y of every rectangle written (objects pasted or saved at an offset).
 extern ZtPoint g_objectSaveOffset;
 
+// The appearance setters after which a card or a stack redraws its window, as X(member, value
+// type); the text font's setter is not among them, since it redraws only when it succeeded.
+#define ZT_WINDOW_APPEARANCE_SETTERS(X) \
+    X(SetForePixel, const uint32_t*) \
+    X(SetBackPixel, const uint32_t*) \
+    X(SetHilitePixel, const uint32_t*) \
+    X(SetBorderPixel, const uint32_t*) \
+    X(SetTopPixel, const uint32_t*) \
+    X(SetBottomPixel, const uint32_t*) \
+    X(SetShadowPixel, const uint32_t*) \
+    X(SetFocusPixel, const uint32_t*) \
+    X(SetForeColor, void*) \
+    X(SetBackColor, void*) \
+    X(SetHiliteColor, void*) \
+    X(SetBorderColor, void*) \
+    X(SetTopColor, void*) \
+    X(SetBottomColor, void*) \
+    X(SetShadowColor, void*) \
+    X(SetFocusColor, void*) \
+    X(SetForePattern, const uint32_t*) \
+    X(SetBackPattern, const uint32_t*) \
+    X(SetHilitePattern, const uint32_t*) \
+    X(SetBorderPattern, const uint32_t*) \
+    X(SetTopPattern, const uint32_t*) \
+    X(SetBottomPattern, const uint32_t*) \
+    X(SetShadowPattern, const uint32_t*) \
+    X(SetFocusPattern, const uint32_t*) \
+    X(SetTextHeight, const uint16_t*) \
+    X(SetTextSize, const uint16_t*) \
+    X(SetTextStyle, void*) \
+    X(SetTheme, int32_t)
+
 class ZtObject : public ZtDLList
 {
 public:

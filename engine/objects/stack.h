@@ -596,35 +596,10 @@ public:
     void SetId(ZtExecContext& context, uint32_t id) override;
     void SetName(ZtExecContext& context, ZtStringRef name) override;
     // Setters of colours, patterns, text attributes and the theme: every open stack redraws.
-    void SetForePixel(ZtExecContext& context, const uint32_t* pixel) override;
-    void SetBackPixel(ZtExecContext& context, const uint32_t* pixel) override;
-    void SetHilitePixel(ZtExecContext& context, const uint32_t* pixel) override;
-    void SetBorderPixel(ZtExecContext& context, const uint32_t* pixel) override;
-    void SetTopPixel(ZtExecContext& context, const uint32_t* pixel) override;
-    void SetBottomPixel(ZtExecContext& context, const uint32_t* pixel) override;
-    void SetShadowPixel(ZtExecContext& context, const uint32_t* pixel) override;
-    void SetFocusPixel(ZtExecContext& context, const uint32_t* pixel) override;
-    void SetForeColor(ZtExecContext& context, void* color) override;
-    void SetBackColor(ZtExecContext& context, void* color) override;
-    void SetHiliteColor(ZtExecContext& context, void* color) override;
-    void SetBorderColor(ZtExecContext& context, void* color) override;
-    void SetTopColor(ZtExecContext& context, void* color) override;
-    void SetBottomColor(ZtExecContext& context, void* color) override;
-    void SetShadowColor(ZtExecContext& context, void* color) override;
-    void SetFocusColor(ZtExecContext& context, void* color) override;
-    void SetForePattern(ZtExecContext& context, const uint32_t* pattern) override;
-    void SetBackPattern(ZtExecContext& context, const uint32_t* pattern) override;
-    void SetHilitePattern(ZtExecContext& context, const uint32_t* pattern) override;
-    void SetBorderPattern(ZtExecContext& context, const uint32_t* pattern) override;
-    void SetTopPattern(ZtExecContext& context, const uint32_t* pattern) override;
-    void SetBottomPattern(ZtExecContext& context, const uint32_t* pattern) override;
-    void SetShadowPattern(ZtExecContext& context, const uint32_t* pattern) override;
-    void SetFocusPattern(ZtExecContext& context, const uint32_t* pattern) override;
-    void SetTextHeight(ZtExecContext& context, const uint16_t* height) override;
+#define ZT_DECLARE_APPEARANCE_SETTER(member, T) void member(ZtExecContext& context, T value) override;
+    ZT_WINDOW_APPEARANCE_SETTERS(ZT_DECLARE_APPEARANCE_SETTER)
+#undef ZT_DECLARE_APPEARANCE_SETTER
     void SetTextFont(ZtExecContext& context, ZtStringRef font) override;
-    void SetTextSize(ZtExecContext& context, const uint16_t* size) override;
-    void SetTextStyle(ZtExecContext& context, void* style) override;
-    void SetTheme(ZtExecContext& context, int32_t theme) override;
     const ZtPropertyTable* GetPropertyTable() const override;
     const ZtPropertyTable* GetSecondaryPropertyTable() const override;
     ZtStringRef GetDocumentFileNameText() const { return m_document_file_name != nullptr ? m_document_file_name : kZtEmptyString; }
