@@ -23,4 +23,9 @@ elseif w == "filelines" then
   print(n .. " " .. c)
 
 elseif w == "flatcall" then local s = 0; for i = 0, 999999 do s = s + twice(i) end; print(s)
+elseif w == "switch" then local a, b = 0, 0
+  for i = 0, 999999 do local k = i % 5
+    if k == 0 then a = a + 1 elseif k == 1 or k == 2 then b = b + 2 elseif k == 3 then a = a + 3 else b = b + 1 end
+  end
+  print(a .. " " .. b)
 end

@@ -35,4 +35,13 @@ def main(w):
         s = 0
         for i in range(1000000): s += twice(i)
         print(s)
+    elif w == "switch":
+        a = b = 0
+        for i in range(1000000):
+            match i % 5:
+                case 0: a += 1
+                case 1 | 2: b += 2
+                case 3: a += 3
+                case _: b += 1
+        print(a, b)
 main(sys.argv[1])

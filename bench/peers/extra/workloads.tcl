@@ -17,6 +17,10 @@ proc main {w} {
                 close $f; puts "$n $c" }
 
     flatcall { set s 0; for {set i 0} {$i < 1000000} {incr i} { incr s [twice $i] }; puts $s }
+    switch { set a 0; set b 0
+             for {set i 0} {$i < 1000000} {incr i} {
+               switch -- [expr {$i % 5}] { 0 { incr a } 1 - 2 { incr b 2 } 3 { incr a 3 } default { incr b } } }
+             puts "$a $b" }
   }
 }
 proc keep {n} { incr ::total $n }
