@@ -178,6 +178,11 @@ public:
 
     // The alpha or mask form of the data getters and setters.
     void GetAlphaOrMaskData(ZtExecContext& context, bool mask, ZtDataRef& r_data);
+    // The pixels of the content, `bytes_per_pixel` bytes each written by `copy_row` (source row,
+    // target row, columns), as new data the size of the image; rows and columns beyond the content
+    // stay 0.
+    template <typename CopyRow>
+    void ReadPixelData(ZtExecContext& context, uint32_t bytes_per_pixel, CopyRow copy_row, ZtDataRef& r_data);
     void SetAlphaOrMaskData(ZtExecContext& context, bool mask, ZtDataRef data);
 
     // Overrides of the object's setters: the image's users are told.

@@ -310,12 +310,13 @@ void ZtImage::SetText(ZtExecContext&, ZtDataRef data)
     Refresh();
 }
 
-void ZtImage::GetImageData(ZtExecContext& context, ZtDataRef& r_data)
+template <typename CopyRow>
+void ZtImage::ReadPixelData(ZtExecContext& context, uint32_t bytes_per_pixel, CopyRow copy_row, ZtDataRef& r_data)
 {
     r_data = nullptr;
     uint32_t width, height;
     GetGeometry(width, height);
-    size_t size = size_t(width) * height * 4;
+    size_t size = size_t(width) * height * bytes_per_pixel;
     uint8_t* bytes;
     if (!NewBytes(size, bytes)) {
         context.SetStatus(kZtExecStatusError);
@@ -331,15 +332,9 @@ void ZtImage::GetImageData(ZtExecContext& context, ZtDataRef& r_data)
         if (locked) {
             uint32_t rows = bitmap->height < height ? bitmap->height : height;
             uint32_t columns = bitmap->width < width ? bitmap->width : width;
-            for (uint32_t y = 0; y < rows; y++) {
-                const uint32_t* source = bitmap->pixels + size_t(y) * (bitmap->stride / 4);
-                uint8_t* target = bytes + size_t(y) * width * 4;
-                // Each pixel as alpha, red, green and blue.
-                for (uint32_t x = 0; x < columns; x++) {
-                    uint32_t pixel = __builtin_bswap32(source[x]);
-                    std::memcpy(target + 4 * x, &pixel, 4);
-                }
-            }
+            for (uint32_t y = 0; y < rows; y++)
+                copy_row(bitmap->pixels + size_t(y) * (bitmap->stride / 4),
+                         bytes + size_t(y) * width * bytes_per_pixel, columns);
             UnlockBitmap(bitmap);
         }
         if (!held) m_flags &= ~kZtImageFlagLockLocation;
@@ -355,6 +350,20 @@ void ZtImage::GetImageData(ZtExecContext& context, ZtDataRef& r_data)
         context.SetStatus(kZtExecStatusError);
     }
     FailOnPendingError(context, &r_data);
+}
+
+void ZtImage::GetImageData(ZtExecContext& context, ZtDataRef& r_data)
+{
+    // Each pixel as alpha, red, green and blue.
+    ReadPixelData(
+        context, 4,
+        [](const uint32_t* source, uint8_t* target, uint32_t columns) {
+            for (uint32_t x = 0; x < columns; x++) {
+                uint32_t pixel = __builtin_bswap32(source[x]);
+                std::memcpy(target + 4 * x, &pixel, 4);
+            }
+        },
+        r_data);
 }
 
 namespace {
@@ -418,46 +427,15 @@ void ZtImage::SetImageData(ZtExecContext& context, ZtDataRef data)
 
 void ZtImage::GetAlphaOrMaskData(ZtExecContext& context, bool mask, ZtDataRef& r_data)
 {
-    r_data = nullptr;
-    uint32_t width, height;
-    GetGeometry(width, height);
-    size_t size = size_t(width) * height;
-    uint8_t* bytes;
-    if (!NewBytes(size, bytes)) {
-        context.SetStatus(kZtExecStatusError);
-        return;
-    }
-    if (GetImageRep() != nullptr) {
-        bool held = (m_flags & kZtImageFlagLockLocation) != 0;
-        m_flags |= kZtImageFlagLockLocation;
-        ResizeToRep();
-        ZtImageBitmap* bitmap = nullptr;
-        bool locked = LockBitmap(bitmap);
-        if (locked) {
-            uint32_t rows = bitmap->height < height ? bitmap->height : height;
-            uint32_t columns = bitmap->width < width ? bitmap->width : width;
-            for (uint32_t y = 0; y < rows; y++) {
-                const uint32_t* source = bitmap->pixels + size_t(y) * (bitmap->stride / 4);
-                for (uint32_t x = 0; x < columns; x++) {
-                    uint8_t alpha = uint8_t(source[x] >> 24);
-                    bytes[size_t(y) * width + x] = mask && alpha != 0 ? 255 : alpha;
-                }
+    ReadPixelData(
+        context, 1,
+        [mask](const uint32_t* source, uint8_t* target, uint32_t columns) {
+            for (uint32_t x = 0; x < columns; x++) {
+                uint8_t alpha = uint8_t(source[x] >> 24);
+                target[x] = mask && alpha != 0 ? 255 : alpha;
             }
-            UnlockBitmap(bitmap);
-        }
-        if (!held) m_flags &= ~kZtImageFlagLockLocation;
-        EndEdit();
-        if (!locked) {
-            ZtMemoryDeallocate(bytes);
-            context.SetStatus(kZtExecStatusError);
-            return;
-        }
-    }
-    if (!MakeData(bytes, size, r_data)) {
-        r_data = nullptr;
-        context.SetStatus(kZtExecStatusError);
-    }
-    FailOnPendingError(context, &r_data);
+        },
+        r_data);
 }
 
 void ZtImage::SetAlphaOrMaskData(ZtExecContext& context, bool mask, ZtDataRef data)
