@@ -172,6 +172,10 @@ public:
 
     void Prepare(ZtStringRef delimiter, ZtStringOptions options)
     {
+        // A walk asks again before every step; the same unchangeable text under the same options is
+        // ready.
+        if (delimiter == m_string && options == m_options && m_string != nullptr && !ZtStringIsMutable(delimiter))
+            return;
         ZtRetain(delimiter);
         ZtValueRelease(m_string);
         m_string = delimiter;
@@ -382,6 +386,11 @@ public:
     {}
 
     void SetDelimiter(ZtStringRef delimiter) { m_delimiter.Prepare(delimiter, m_options); }
+    bool ReplaceDelimiter(ZtStringRef delimiter) override
+    {
+        SetDelimiter(delimiter);
+        return true;
+    }
 
     bool Next() override
     {
@@ -691,6 +700,11 @@ uint32_t ZtChunkIterator::CountChunks()
     return count;
 }
 
+bool ZtChunkIterator::ReplaceDelimiter(ZtStringRef)
+{
+    return false;
+}
+
 bool ZtChunkIterator::IsAmong(ZtStringRef target)
 {
     if (ZtStringIsEmpty(target)) return false;
@@ -702,10 +716,7 @@ bool ZtChunkIterator::IsAmong(ZtStringRef target)
 bool ZtChunkIteratorSetDelimiter(ZtChunkIterator* iterator, ZtStringRef delimiter)
 {
     if (iterator->GetUnit() != kZtChunkUnitLine && iterator->GetUnit() != kZtChunkUnitItem) return false;
-    auto* delimited = dynamic_cast<DelimitedIterator*>(iterator);
-    if (delimited == nullptr) return false;
-    delimited->SetDelimiter(delimiter);
-    return true;
+    return iterator->ReplaceDelimiter(delimiter);
 }
 
 // ---- Creation and the word scan.

@@ -36,29 +36,42 @@ void ZtExecContextStackPop()
 // Every handler call makes one: the defaults are set directly, with nothing held yet to release.
 ZtExecContext::ZtExecContext(ZtObject* object, ZtHandlerList* handler_list, ZtHandler* handler)
     : m_status(kZtExecStatusNormal), m_object(object), m_part_id(0), m_behavior_use(nullptr),
-      m_handler_list(handler_list), m_handler(handler), m_item_delimiter(ZtRetain(kZtCommaString)),
-      m_column_delimiter(ZtRetain(kZtTabString)), m_line_delimiter(ZtRetain(kZtLineEndString)),
-      m_row_delimiter(ZtRetain(kZtLineEndString)), m_number_format_width(8), m_number_format_maximum(6),
-      m_number_format_minimum(0), m_century_cutoff(35), m_line(0), m_column(0),
-      m_comparison_options(kZtStringOptionCompareCaselessNormalized), m_flags(0)
+      m_handler_list(handler_list), m_handler(handler), m_item_delimiter(kZtCommaString),
+      m_column_delimiter(kZtTabString), m_line_delimiter(kZtLineEndString), m_row_delimiter(kZtLineEndString),
+      m_number_format_width(8), m_number_format_maximum(6), m_number_format_minimum(0), m_century_cutoff(35),
+      m_line(0), m_column(0), m_comparison_options(kZtStringOptionCompareCaselessNormalized), m_flags(0),
+      m_owned_delimiters(0)
 {}
+
+namespace {
+
+void ReleaseOwnedDelimiters(uint8_t owned, ZtStringRef item, ZtStringRef column, ZtStringRef line,
+                            ZtStringRef row)
+{
+    if (owned == 0) return;
+    if ((owned & 1) != 0) ZtValueRelease(item);
+    if ((owned & 2) != 0) ZtValueRelease(column);
+    if ((owned & 4) != 0) ZtValueRelease(line);
+    if ((owned & 8) != 0) ZtValueRelease(row);
+}
+
+} // namespace
 
 void ZtExecContext::InitDefault()
 {
-    ZtValueRelease(m_item_delimiter);
-    ZtValueRelease(m_column_delimiter);
-    ZtValueRelease(m_line_delimiter);
-    ZtValueRelease(m_row_delimiter);
+    ReleaseOwnedDelimiters(m_owned_delimiters, m_item_delimiter, m_column_delimiter, m_line_delimiter,
+                           m_row_delimiter);
+    m_owned_delimiters = 0;
     m_status = kZtExecStatusNormal;
     m_object = nullptr;
     m_part_id = 0;
     m_behavior_use = nullptr;
     m_handler_list = nullptr;
     m_handler = nullptr;
-    m_item_delimiter = ZtRetain(kZtCommaString);
-    m_column_delimiter = ZtRetain(kZtTabString);
-    m_line_delimiter = ZtRetain(kZtLineEndString);
-    m_row_delimiter = ZtRetain(kZtLineEndString);
+    m_item_delimiter = kZtCommaString;
+    m_column_delimiter = kZtTabString;
+    m_line_delimiter = kZtLineEndString;
+    m_row_delimiter = kZtLineEndString;
     m_number_format_width = 8;
     m_number_format_maximum = 6;
     m_number_format_minimum = 0;
@@ -69,17 +82,23 @@ void ZtExecContext::InitDefault()
     m_flags = 0;
 }
 
-ZtExecContext::ZtExecContext(const ZtExecContext& other) : m_flags(0)
+ZtExecContext::ZtExecContext(const ZtExecContext& other) : m_flags(0), m_owned_delimiters(0)
 {
     CopyFrom(other);
-    ZtRetain(m_item_delimiter);
-    ZtRetain(m_column_delimiter);
-    ZtRetain(m_line_delimiter);
-    ZtRetain(m_row_delimiter);
 }
 
 void ZtExecContext::CopyFrom(const ZtExecContext& other)
 {
+    if (&other == this) return;
+    // Each delimiter the other holds a reference to gets one of this context's own.
+    uint8_t owned = other.m_owned_delimiters;
+    if ((owned & 1) != 0) ZtRetain(other.m_item_delimiter);
+    if ((owned & 2) != 0) ZtRetain(other.m_column_delimiter);
+    if ((owned & 4) != 0) ZtRetain(other.m_line_delimiter);
+    if ((owned & 8) != 0) ZtRetain(other.m_row_delimiter);
+    ReleaseOwnedDelimiters(m_owned_delimiters, m_item_delimiter, m_column_delimiter, m_line_delimiter,
+                           m_row_delimiter);
+    m_owned_delimiters = owned;
     m_status = other.m_status;
     m_object = other.m_object;
     m_part_id = other.m_part_id;
@@ -102,10 +121,8 @@ void ZtExecContext::CopyFrom(const ZtExecContext& other)
 
 ZtExecContext::~ZtExecContext()
 {
-    ZtValueRelease(m_item_delimiter);
-    ZtValueRelease(m_column_delimiter);
-    ZtValueRelease(m_line_delimiter);
-    ZtValueRelease(m_row_delimiter);
+    ReleaseOwnedDelimiters(m_owned_delimiters, m_item_delimiter, m_column_delimiter, m_line_delimiter,
+                           m_row_delimiter);
 }
 
 bool ZtExecContext::HasError() const
@@ -114,31 +131,32 @@ bool ZtExecContext::HasError() const
            m_status == kZtExecStatusHandlerNotFound;
 }
 
-void ZtExecContext::SetDelimiter(ZtStringRef& x_slot, ZtStringRef delimiter)
+void ZtExecContext::SetDelimiter(ZtStringRef& x_slot, uint8_t bit, ZtStringRef delimiter)
 {
     ZtRetain(delimiter);
-    ZtValueRelease(x_slot);
+    if ((m_owned_delimiters & bit) != 0) ZtValueRelease(x_slot);
     x_slot = delimiter;
+    m_owned_delimiters |= bit;
 }
 
 void ZtExecContext::SetItemDelimiter(ZtStringRef delimiter)
 {
-    SetDelimiter(m_item_delimiter, delimiter);
+    SetDelimiter(m_item_delimiter, 1, delimiter);
 }
 
 void ZtExecContext::SetColumnDelimiter(ZtStringRef delimiter)
 {
-    SetDelimiter(m_column_delimiter, delimiter);
+    SetDelimiter(m_column_delimiter, 2, delimiter);
 }
 
 void ZtExecContext::SetLineDelimiter(ZtStringRef delimiter)
 {
-    SetDelimiter(m_line_delimiter, delimiter);
+    SetDelimiter(m_line_delimiter, 4, delimiter);
 }
 
 void ZtExecContext::SetRowDelimiter(ZtStringRef delimiter)
 {
-    SetDelimiter(m_row_delimiter, delimiter);
+    SetDelimiter(m_row_delimiter, 8, delimiter);
 }
 
 bool ZtExecContext::FormatReal(double value, ZtStringRef& r_string) const

@@ -61,8 +61,8 @@ public:
 
     // The defaults again, with no object, handler list or handler.
     void InitDefault();
-    // Copies every setting and the position from `other`, the delimiters without retaining them
-    // (the caller balances the references), and flag bits 0 to 3; the other flag bits keep their value.
+    // Copies every setting and the position from `other`, the delimiters with references of this
+    // context's own, and flag bits 0 to 3; the other flag bits keep their value.
     void CopyFrom(const ZtExecContext& other);
 
     // True for the statuses that end a series of evaluations: error, not handled, handler not found.
@@ -715,7 +715,8 @@ private:
     }
 
     bool StopUnless(bool allowed);
-    void SetDelimiter(ZtStringRef& x_slot, ZtStringRef delimiter);
+    // `bit` marks the slot in m_owned_delimiters.
+    void SetDelimiter(ZtStringRef& x_slot, uint8_t bit, ZtStringRef delimiter);
 
     uint32_t m_status;
     ZtObject* m_object;
@@ -735,6 +736,10 @@ private:
     uint16_t m_column;
     ZtStringOptions m_comparison_options;
     uint8_t m_flags;
+    // The delimiters this context holds a reference to (bits 0 to 3: item, column, line, row). The
+    // defaults are the library's constant strings, which outlive every context: a handler call
+    // starts without taking references to them.
+    uint8_t m_owned_delimiters;
 };
 
 // The free forms of the secure-mode guards, for exec operations of other modules.

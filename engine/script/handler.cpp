@@ -272,7 +272,7 @@ uint32_t ZtHandler::FindVariable(ZtNameRef name, ZtVariableRef*& r_reference)
 bool ZtHandler::CreateLocalVariable(uint32_t index, void* storage)
 {
     const Declaration& declaration = m_local_declarations[index];
-    ZtVariable* variable = storage != nullptr ? ZtVariable::CreateIn(storage, declaration.name)
+    ZtVariable* variable = storage != nullptr ? ZtVariable::CreateInBorrowingName(storage, declaration.name)
                                               : ZtVariable::Create(declaration.name);
     if (variable == nullptr) return false;
     if (declaration.value == kZtEmptyString) {
@@ -398,7 +398,7 @@ uint32_t ZtHandler::Execute(ZtExecContext& context, ZtParameter* parameters)
                 break;
             }
         } else {
-            ZtVariable* variable = in_frame ? ZtVariable::CreateIn(inline_parameters[j].variable, name)
+            ZtVariable* variable = in_frame ? ZtVariable::CreateInBorrowingName(inline_parameters[j].variable, name)
                                             : ZtVariable::Create(name);
             if (variable == nullptr) {
                 failed = true;

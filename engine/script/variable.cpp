@@ -158,7 +158,7 @@ ZtVariable::ZtVariable(ZtNameRef name) : m_name(ZtRetain(name)) {}
 ZtVariable::~ZtVariable()
 {
     ZtExecValueRelease(m_value);
-    ZtValueRelease(m_name);
+    if (!m_name_borrowed) ZtValueRelease(m_name);
 }
 
 ZtVariable* ZtVariable::Create(ZtNameRef name)

@@ -45,6 +45,12 @@ public:
     // A variable made in `storage` (at least sizeof(ZtVariable) bytes, aligned for it), which the
     // caller ends with an explicit destructor call instead of delete.
     static ZtVariable* CreateIn(void* storage, ZtNameRef name) { return new (storage) ZtVariable(name); }
+    // As CreateIn, for a handler call's own variables: the name is the declaration's, which outlives
+    // the call, so the variable takes no reference to it.
+    static ZtVariable* CreateInBorrowingName(void* storage, ZtNameRef name)
+    {
+        return new (storage) ZtVariable(name, BorrowName{});
+    }
     static bool CreateWithName(ZtNameRef name, ZtVariable*& r_variable);
     // The global of that name (caseless), or a new one at the head of the list: a "$" name reads
     // the environment variable named by the rest and, when it exists, takes its value and is
@@ -172,10 +178,15 @@ private:
                          uint32_t mode);
     bool KeysCaseSensitive(ZtExecContext& context) const;
 
+    struct BorrowName
+    {};
+    ZtVariable(ZtNameRef name, BorrowName) : m_name(name), m_name_borrowed(true) {}
+
     ZtVariable* m_next = nullptr;
     ZtNameRef m_name;
     ZtExecValue m_value = ZtExecValueMakeNone();
     uint8_t m_flags = 0;
+    bool m_name_borrowed = false;
 };
 
 // A variable whose value a compute operation fills on first use.

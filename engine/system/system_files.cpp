@@ -48,22 +48,28 @@ bool ReadWholeFile(ZtStringRef path, uint8_t*& r_bytes, size_t& r_length)
         ZtSystemSetResultText("can't open file");
         return false;
     }
-    ZtSystemFileHandle* writer = ZtFileCreateMemoryWriter();
-    bool ok = writer != nullptr;
-    uint8_t* piece = nullptr;
-    if (ok) ok = ZtMemoryAllocate(kLoadPiece, reinterpret_cast<void*&>(piece));
-    while (ok) {
-        uint64_t got = 0;
-        uint32_t status = ZtFileRead(piece, kLoadPiece, file, got);
-        if (status == kZtFileStatusError) ok = false;
-        if (ok && got > 0 && ZtFileWrite(piece, 1, got, writer) != kZtFileStatusOk) ok = false;
-        if (status == kZtFileStatusEnd || (ok && got == 0)) break;
-    }
-    ZtMemoryDeallocate(piece);
-    ZtFileClose(file);
+    // The bytes go straight into one block sized from the file (grown if the file grows meanwhile),
+    // so a large file is copied once.
+    int64_t size = ZtFileGetSize(file);
+    size_t capacity = size > 0 && uint64_t(size) < SIZE_MAX / 2 ? size_t(size) + 1 : kLoadPiece;
     void* block = nullptr;
     size_t length = 0;
-    if (writer != nullptr && ZtFileTakeMemoryBuffer(writer, block, length) != kZtFileStatusOk) ok = false;
+    bool ok = ZtMemoryAllocate(capacity, block);
+    while (ok) {
+        if (length == capacity) {
+            void* grown = nullptr;
+            ok = capacity < SIZE_MAX / 2 && ZtMemoryReallocate(block, capacity * 2, grown);
+            if (!ok) break;
+            block = grown;
+            capacity *= 2;
+        }
+        uint64_t got = 0;
+        uint32_t status = ZtFileRead(static_cast<uint8_t*>(block) + length, capacity - length, file, got);
+        if (status == kZtFileStatusError) ok = false;
+        length += size_t(got);
+        if (status == kZtFileStatusEnd || (ok && got == 0)) break;
+    }
+    ZtFileClose(file);
     if (!ok) {
         ZtMemoryDeallocate(block);
         ZtSystemSetResultText("error reading file");

@@ -110,6 +110,9 @@ public:
     virtual uint32_t CountChunks();
     // Whether some chunk from the current position on equals `target` under the options.
     virtual bool IsAmong(ZtStringRef target);
+    // Replaces the delimiter of an iterator that splits at one (see ZtChunkIteratorSetDelimiter);
+    // false, changing nothing, for the others.
+    virtual bool ReplaceDelimiter(ZtStringRef delimiter);
 
     uint32_t GetChunkStart() const { return m_chunk_start; }
     uint32_t GetChunkLength() const { return m_chunk_length; }

@@ -184,15 +184,18 @@ void ZtArithmeticStatement::Exec(ZtExecContext& context)
             return;
         }
     }
-    if (fast_target == kZtFastNumberDone) {
+    auto store_number = [&](double target_number, double source_number) {
         double number = 0;
-        ZtMathEvalNumberOperation(context, m_kind, current, by, number);
+        ZtMathEvalNumberOperation(context, m_kind, target_number, source_number, number);
         if (context.HasError() || m_target_variable->StoreFastNumber(context, number)) return;
         ZtExecValue result = ZtExecValueMakeNone();
         result.type = kZtExecValueTypeDouble;
         result.double_value = number;
         m_target_variable->SetFromExecValue(context, result, kZtVariableSetInto);
         if (context.GetStatus() != kZtExecStatusNormal) context.SetStatus(kZtExecStatusError);
+    };
+    if (fast_target == kZtFastNumberDone) {
+        store_number(current, by);
         return;
     }
     ZtExecValue source;
@@ -201,6 +204,20 @@ void ZtArithmeticStatement::Exec(ZtExecContext& context)
         ZtExecValueRelease(source);
         context.Throw(codes.source);
         return;
+    }
+    // A source that needed the general way (it is evaluated once: it may have side effects) into a
+    // variable that holds a number still takes the short way for the target.
+    if (source.type == kZtExecValueTypeDouble && m_target_variable != nullptr &&
+        !m_target_variable->DesignatesElement()) {
+        fast_target = m_target_variable->EvalFastNumber(context, current);
+        if (fast_target == kZtFastNumberFailed) {
+            context.Throw(codes.target);
+            return;
+        }
+        if (fast_target == kZtFastNumberDone) {
+            store_number(current, source.double_value);
+            return;
+        }
     }
     // An element of an array is found by its keys once, for both the read and the store (so an
     // index expression runs once, as written once).

@@ -110,17 +110,19 @@ TEST_F(ExecContextTest, CopiesKeepTheirOwnDelimitersAndOnlyFourFlags)
 
     ZtExecContext target;
     target.SetFlag(0x80, true);
-    ZtStringRef delimiters[4] = {target.GetItemDelimiter(), target.GetColumnDelimiter(),
-                                 target.GetLineDelimiter(), target.GetRowDelimiter()};
+    target.SetLineDelimiter(ZtSTR("/"));
     target.CopyFrom(original);
     EXPECT_EQ(target.GetFlags(), 0x80 | kZtExecContextFlagConvertOctals | kZtExecContextFlagUseSystemDate);
-    // CopyFrom shares the references without retaining them: balance them as its callers do.
-    ZtRetain(target.GetItemDelimiter());
-    ZtRetain(target.GetColumnDelimiter());
-    ZtRetain(target.GetLineDelimiter());
-    ZtRetain(target.GetRowDelimiter());
-    for (ZtStringRef delimiter : delimiters)
-        ZtValueRelease(delimiter);
+    EXPECT_EQ(Native(target.GetItemDelimiter()), ";");
+    EXPECT_EQ(Native(target.GetLineDelimiter()), "\n");
+    // The target holds its own references: the original's may go first.
+    {
+        ZtExecContext source;
+        source.SetColumnDelimiter(ZtSTR("#"));
+        target.CopyFrom(source);
+    }
+    EXPECT_EQ(Native(target.GetColumnDelimiter()), "#");
+    EXPECT_EQ(Native(target.GetItemDelimiter()), ",");
 }
 
 TEST_F(ExecContextTest, ContextStackRunsOnWhenFull)

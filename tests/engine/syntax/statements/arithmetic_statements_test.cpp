@@ -194,3 +194,17 @@ TEST_F(ZtScriptRunTest, DeepKeyPathsReachOneElement)
         << ZtTestErrorText(ZtParseErrors) << ZtTestErrorText(ZtExecErrors);
     EXPECT_EQ(ZtTestLoggedValues(), std::vector<std::string>({"4,1"}));
 }
+
+// A source that is no plain number or variable runs once even where the target takes the short
+// way, and the target's text form stays what the general way gives.
+TEST_F(ZtScriptRunTest, ArithmeticEvaluatesAComputedSourceOnce)
+{
+    const char* more = "function countedThree\n  global gCalls\n  add 1 to gCalls\n  return 3\nend countedThree\n";
+    EXPECT_EQ(Run("global gCalls\nput 0 into gCalls\nput 4 into n\nadd countedThree() to n\n"
+                  "put \"10\" into t\nsubtract countedThree() from t\nput 2.5 into m\nmultiply m by the length of \"ab\"\n"
+                  "put n & \",\" & t & \",\" & m & \",\" & gCalls & cr after $log",
+                  more),
+              1u)
+        << ZtTestErrorText(ZtParseErrors) << ZtTestErrorText(ZtExecErrors);
+    EXPECT_EQ(ZtTestLoggedValues(), std::vector<std::string>({"7,7,5,2"}));
+}
