@@ -323,6 +323,31 @@ int32_t ZtField::GetParagraphTop(ZtParagraph* target)
     return top;
 }
 
+uint32_t ZtField::CountCharacters(uint32_t card_id, uint32_t start, uint32_t finish)
+{
+    ZtParagraph* first = GetParagraphsForCard(card_id);
+    uint32_t count = 0, base = 0;
+    for (ZtParagraph* paragraph = first; paragraph != nullptr && base < finish;) {
+        ZtStringRef text = paragraph->GetText();
+        uint32_t length = ZtStringGetLength(text);
+        uint32_t from = start > base ? start - base : 0;
+        uint32_t to = finish - base;
+        if (from < length && to > from) {
+            uint32_t end = to < length ? to : length;
+            ZtRange characters = {0, end - from};
+            if (!ZtStringUnmapIndices(text, kZtStringUnitCharacter, ZtRange{from, end - from}, characters))
+                characters.length = end - from;
+            count += characters.length;
+        }
+        // The break after the paragraph.
+        if (start <= base + length && finish > base + length) count++;
+        base += length + 1;
+        paragraph = static_cast<ZtParagraph*>(paragraph->Next());
+        if (paragraph == first) break;
+    }
+    return count;
+}
+
 void ZtField::RedrawBand(int32_t top, int32_t bottom)
 {
     if (GetOpenCount() == 0) return;
