@@ -339,11 +339,11 @@ uint32_t ZtField::CountCharacters(uint32_t card_id, uint32_t start, uint32_t fin
                 characters.length = end - from;
             count += characters.length;
         }
-        // The break after the paragraph.
-        if (start <= base + length && finish > base + length) count++;
-        base += length + 1;
         paragraph = static_cast<ZtParagraph*>(paragraph->Next());
         if (paragraph == first) break;
+        // The break after the paragraph (the last one has none).
+        if (start <= base + length && finish > base + length) count++;
+        base += length + 1;
     }
     return count;
 }

@@ -29,18 +29,39 @@ enum : uint32_t
     kHidden = 270,
     kTabStops = 580,
     kTabWidths = 605,
+    kForeColor = 237,
+    kBackColor = 238,
+    kBorderColor = 240,
+    kListStyle = 593,
+    kListDepth = 594,
+    kListIndent = 595,
+    kListIndex = 596,
+    kBorderWidth = 273,
+    kPadding = 601,
+    kHGrid = 584,
+    kVGrid = 585,
+    kDontWrap = 547,
+    kMetadata = 590,
+    kImageSource = 589,
+    kEncoding = 606,
+    kFlaggedRanges = 603,
+    kCharIndex = 591,
+    kLineIndex = 592,
+    kTabAlign = 604,
 };
 
 class FieldChunkProperties : public ::testing::Test
 {
 protected:
     // The property of [start, finish) as a script reads it; "status N" when it fails.
-    std::string Get(uint32_t kind, uint32_t property, uint32_t start, uint32_t finish, bool effective = false)
+    std::string Get(uint32_t kind, uint32_t property, uint32_t start, uint32_t finish, bool effective = false,
+                    ZtNameRef index = nullptr)
     {
-        const ZtPropertyTableRow* row = ZtPropertyTableFind(&kZtFieldPropertyTable, kind, property, effective, false);
+        const ZtPropertyTableRow* row =
+            ZtPropertyTableFind(&kZtFieldPropertyTable, kind, property, effective, index != nullptr);
         if (row == nullptr || row->getter == nullptr) return "no row";
         ZtExecContext context;
-        ZtObjectChunkHandle handle = {&field, 0, start, finish, nullptr};
+        ZtObjectChunkHandle handle = {&field, 0, start, finish, index};
         ZtExecValue value = ZtExecValueMakeNone();
         ZtExecFetchProperty(context, *row, &handle, value);
         if (context.HasError()) {
@@ -56,13 +77,15 @@ protected:
         ZtExecValueRelease(value);
         return out;
     }
-    std::string Set(uint32_t kind, uint32_t property, uint32_t start, uint32_t finish, const char* text)
+    std::string Set(uint32_t kind, uint32_t property, uint32_t start, uint32_t finish, const char* text,
+                    ZtNameRef index = nullptr)
     {
-        const ZtPropertyTableRow* row = ZtPropertyTableFind(&kZtFieldPropertyTable, kind, property, false, false);
+        const ZtPropertyTableRow* row =
+            ZtPropertyTableFind(&kZtFieldPropertyTable, kind, property, false, index != nullptr);
         if (row == nullptr || row->setter == nullptr) return "no row";
         ZtExecErrors.Clear();
         ZtExecContext context;
-        ZtObjectChunkHandle handle = {&field, 0, start, finish, nullptr};
+        ZtObjectChunkHandle handle = {&field, 0, start, finish, index};
         ZtExecValue value = ZtExecValueMakeNone();
         value.type = kZtExecValueTypeStringRef;
         value.stringref_value = ZtTestString(text);
@@ -214,6 +237,187 @@ TEST_F(FieldChunkProperties, RunSettersFailCleanlyWhenMemoryRunsOut)
     });
     EXPECT_EQ(local.Runs(1), "0+3,3+7");
     EXPECT_EQ(local.Runs(2), "0+3,3+3");
+}
+
+// A step of a table: set the property of the range to `set` (when given, expecting `outcome`),
+// then read it back (plain or effective) expecting `reads`.
+struct ChunkStep
+{
+    uint32_t kind;
+    uint32_t property;
+    uint32_t start, finish;
+    bool effective;
+    const char* set;
+    const char* outcome;
+    const char* reads;
+};
+
+class FieldChunkRows : public FieldChunkProperties
+{
+protected:
+    void Run(const ChunkStep* steps, size_t count)
+    {
+        for (size_t i = 0; i < count; i++) {
+            const ChunkStep& step = steps[i];
+            SCOPED_TRACE("step " + std::to_string(i) + ": property " + std::to_string(step.property));
+            if (step.set != nullptr) {
+                EXPECT_EQ(Set(step.kind, step.property, step.start, step.finish, step.set), step.outcome);
+            }
+            EXPECT_EQ(Get(step.kind, step.property, step.start, step.finish, step.effective), step.reads);
+        }
+    }
+};
+
+TEST_F(FieldChunkRows, RunColoursMetadataAndImageSources)
+{
+    field.AddParagraph("abcdef");
+    field.AddParagraph("ghij");
+    const ChunkStep steps[] = {
+        {1, kForeColor, 0, 6, false, nullptr, nullptr, ""},
+        {1, kForeColor, 0, 6, true, nullptr, nullptr, "black"},
+        {1, kForeColor, 0, 3, false, "red", "ok", "red"},
+        {1, kForeColor, 0, 6, false, nullptr, nullptr, "mixed"},
+        {1, kForeColor, 0, 6, true, nullptr, nullptr, "mixed"},
+        {1, kForeColor, 3, 6, true, nullptr, nullptr, "black"},
+        {1, kForeColor, 3, 6, false, "black", "ok", "black"},
+        {1, kForeColor, 3, 6, true, nullptr, nullptr, "black"},
+        {1, kBackColor, 7, 9, false, "10,20,30", "ok", "10,20,30"},
+        {1, kBackColor, 7, 10, false, nullptr, nullptr, "mixed"},
+        {1, kForeColor, 0, 6, false, "", "ok", ""},
+        {1, kMetadata, 0, 3, false, "abc", "ok", "abc"},
+        {1, kMetadata, 0, 6, false, nullptr, nullptr, "mixed"},
+        {1, kMetadata, 4, 6, false, "abc", "ok", "abc"},
+        {1, kMetadata, 3, 4, false, nullptr, nullptr, ""},
+        {1, kMetadata, 0, 6, false, "", "ok", ""},
+        // An image stands for the range's first character only.
+        {1, kImageSource, 1, 5, false, "logo.png", "ok", "mixed"},
+        {1, kImageSource, 1, 2, false, nullptr, nullptr, "logo.png"},
+        {1, kImageSource, 2, 5, false, nullptr, nullptr, ""},
+    };
+    Run(steps, sizeof(steps) / sizeof(steps[0]));
+    EXPECT_EQ(field.Runs(1), "0+1,1+1,2+4") << "clearing the colours and metadata merged the runs again";
+}
+
+TEST_F(FieldChunkRows, OneStyleAttributeOfARange)
+{
+    field.AddParagraph("abcdef");
+    ZtNameRef bold = ZtNAME("bold");
+    ZtNameRef italic = ZtNAME("italic");
+    EXPECT_EQ(Get(1, kTextStyle, 0, 6, false, bold), "");
+    EXPECT_EQ(Get(1, kTextStyle, 0, 6, true, bold), "false");
+    EXPECT_EQ(Set(1, kTextStyle, 0, 3, "true", bold), "ok");
+    EXPECT_EQ(Get(1, kTextStyle, 0, 3, false, bold), "true");
+    EXPECT_EQ(Get(1, kTextStyle, 0, 6, false, bold), "mixed");
+    EXPECT_EQ(Set(1, kTextStyle, 1, 2, "true", italic), "ok");
+    EXPECT_EQ(Get(1, kTextStyle, 1, 2), "bold,italic") << "the attribute is added to the run's style";
+    EXPECT_EQ(Get(1, kTextStyle, 0, 3, false, bold), "true");
+    EXPECT_EQ(Get(1, kTextStyle, 0, 3, false, italic), "mixed");
+    EXPECT_EQ(Set(1, kTextStyle, 0, 6, "false", bold), "ok");
+    EXPECT_EQ(Get(1, kTextStyle, 0, 6, true, bold), "false");
+    EXPECT_EQ(Get(1, kTextStyle, 0, 1, false, ZtNAME("heavy")), "status 0") << "not one style";
+    EXPECT_EQ(Set(1, kTextStyle, 0, 1, "true", ZtNAME("heavy")), "status 0");
+}
+
+TEST_F(FieldChunkRows, ParagraphListsBordersGridsAndMetadata)
+{
+    field.AddParagraph("one");
+    field.AddParagraph("two");
+    const ChunkStep steps[] = {
+        {2, kListStyle, 0, 7, false, nullptr, nullptr, ""},
+        {2, kListDepth, 0, 1, false, "17", "status 0", ""},
+        // A depth on a paragraph without a list makes a "disc" list of that depth.
+        {2, kListDepth, 0, 1, false, "2", "ok", "2"},
+        {2, kListStyle, 0, 1, false, nullptr, nullptr, "disc"},
+        {2, kListStyle, 0, 7, false, nullptr, nullptr, "mixed"},
+        {2, kListStyle, 0, 1, false, "decimal", "ok", "decimal"},
+        {2, kListDepth, 0, 1, false, nullptr, nullptr, "2"},
+        {2, kListStyle, 0, 1, false, "", "ok", ""},
+        {2, kListDepth, 0, 1, false, nullptr, nullptr, ""},
+        // The list indent takes the first indent's place and starts a list.
+        {2, kFirstIndent, 4, 5, false, "7", "ok", "7"},
+        {2, kListIndent, 4, 5, false, "-12", "ok", "12"},
+        {2, kFirstIndent, 4, 5, false, nullptr, nullptr, ""},
+        {2, kListStyle, 4, 5, false, nullptr, nullptr, "disc"},
+        {2, kListIndex, 4, 5, false, "0", "ok", "1"},
+        {2, kListIndex, 0, 1, true, nullptr, nullptr, "0"},
+        {2, kListIndex, 0, 7, true, nullptr, nullptr, "mixed"},
+        {2, kBorderWidth, 0, 1, false, "3", "ok", "3"},
+        {2, kBorderWidth, 4, 5, false, nullptr, nullptr, ""},
+        {2, kBorderWidth, 4, 5, true, nullptr, nullptr, "0"},
+        {2, kPadding, 0, 7, false, "5", "ok", "5"},
+        {2, kBorderWidth, 0, 1, false, nullptr, nullptr, "3"},
+        // The border colour and the background colour are apart.
+        {2, kBackColor, 0, 1, false, "1,2,3", "ok", "1,2,3"},
+        {2, kBorderColor, 0, 1, false, "4,5,6", "ok", "4,5,6"},
+        {2, kBackColor, 0, 1, false, nullptr, nullptr, "1,2,3"},
+        {2, kBackColor, 0, 7, false, nullptr, nullptr, "mixed"},
+        {2, kBackColor, 0, 1, false, "", "ok", ""},
+        {2, kHGrid, 0, 7, false, nullptr, nullptr, ""},
+        {2, kHGrid, 0, 7, true, nullptr, nullptr, "false"},
+        {2, kVGrid, 0, 1, false, "true", "ok", "true"},
+        {2, kDontWrap, 0, 1, true, nullptr, nullptr, "true"},
+        {2, kDontWrap, 0, 7, true, nullptr, nullptr, "mixed"},
+        {2, kFirstIndent, 0, 1, true, nullptr, nullptr, "0"},
+        {2, kVGrid, 0, 1, false, "", "ok", ""},
+        {2, kDontWrap, 0, 1, true, nullptr, nullptr, "false"},
+        // A list paragraph is never in a vertical grid.
+        {2, kVGrid, 4, 5, false, "true", "ok", "true"},
+        {2, kVGrid, 4, 5, true, nullptr, nullptr, "false"},
+        {2, kMetadata, 0, 1, false, "key", "ok", "key"},
+        {2, kMetadata, 0, 7, false, nullptr, nullptr, "mixed"},
+        {2, kMetadata, 4, 5, false, nullptr, nullptr, ""},
+        {2, kTabAlign, 0, 1, false, "left,center", "ok", "left,center"},
+        {2, kTabAlign, 4, 5, false, nullptr, nullptr, ""},
+        {2, kTabAlign, 0, 7, false, nullptr, nullptr, "mixed"},
+    };
+    Run(steps, sizeof(steps) / sizeof(steps[0]));
+}
+
+TEST_F(FieldChunkRows, EncodingAndPositionsOfARange)
+{
+    field.AddParagraph("abcdef");
+    ZtTestParagraph* wide = field.AddParagraph("");
+    ZtStringRef text = nullptr;
+    ASSERT_TRUE(ZtStringCreateWithChars(u"\u03b1\u03b2", 2, text));
+    ASSERT_TRUE(wide->SetText(text));
+    ZtValueRelease(text);
+    ASSERT_TRUE(wide->ResetBlocks());
+    field.AddParagraph("xyz");
+    EXPECT_EQ(Get(1, kEncoding, 0, 6), "native");
+    EXPECT_EQ(Get(1, kEncoding, 7, 8), "unicode");
+    EXPECT_EQ(Get(1, kEncoding, 0, 8), "mixed") << "through the enumeration";
+    EXPECT_EQ(Get(1, kCharIndex, 8, 9), "0") << "a closed field has no positions";
+    field.Open();
+    const struct
+    {
+        uint32_t start;
+        const char* char_index;
+        const char* line_index;
+    } kCases[] = {{0, "1", "1"}, {5, "6", "1"}, {7, "8", "2"}, {10, "11", "3"}, {99, "14", "3"}};
+    for (const auto& c : kCases) {
+        EXPECT_EQ(Get(1, kCharIndex, c.start, c.start + 1), c.char_index) << c.start;
+        EXPECT_EQ(Get(1, kLineIndex, c.start, c.start + 1), c.line_index) << c.start;
+    }
+    field.Close();
+}
+
+TEST_F(FieldChunkRows, FlaggedRangesOfARange)
+{
+    field.AddParagraph("abcdefghij");
+    field.AddParagraph("klmno");
+    // Pairs are 0-based offsets from the range's start, the end excluded, and read back as 1-based
+    // inclusive characters.
+    EXPECT_EQ(Set(1, kFlaggedRanges, 2, 10, "1,3\n5,6"), "ok");
+    EXPECT_EQ(field.FlaggedText(), "abc[de]fg[h]ij|klmno");
+    EXPECT_EQ(Get(1, kFlaggedRanges, 2, 10), "2,3\n6,6");
+    EXPECT_EQ(Get(1, kFlaggedRanges, 0, 16), "4,5\n8,8");
+    // Setting clears the range first; a reversed or negative pair flags nothing (the text before
+    // the range stays as it is) and a pair is clamped to the range.
+    EXPECT_EQ(Set(1, kFlaggedRanges, 5, 14, "5,2\n-4,-1\n7,40"), "ok");
+    EXPECT_EQ(field.FlaggedText(), "abc[de]fghij|k[lm]no");
+    EXPECT_EQ(Get(1, kFlaggedRanges, 11, 16), "2,3");
+    EXPECT_EQ(Set(1, kFlaggedRanges, 0, 16, ""), "ok");
+    EXPECT_EQ(field.FlaggedText(), "abcdefghij|klmno");
 }
 
 } // namespace
