@@ -134,8 +134,15 @@ public:
     // text in place.
     bool SetText(ZtCard* card, ZtStringRef text, bool paragraphs_at_blank_lines);
 
-    // The field's whole text, borrowed: the empty string until text is set.
-    ZtStringRef GetText() const { return m_text != nullptr ? m_text : kZtEmptyString; }
+    // The field's whole text, borrowed: its paragraphs joined by line feeds, the empty string
+    // without paragraphs. It stays valid until the text next changes.
+    ZtStringRef GetText() const;
+    // Replaces [start, finish) of the card's text (field-wide code units; a start of 0x7fffffff is
+    // the end of the text) with the plain string `text`, whose line feeds and paragraph separators
+    // (U+2029) end paragraphs; the runs of the text around the range keep their styles and the
+    // inserted text takes the style of the run it follows. False with the out-of-memory error
+    // pending when memory runs out.
+    bool ReplaceRange(uint32_t card_id, uint32_t start, uint32_t finish, ZtStringRef text);
 
     // The answers of the user interface's queries, each a new string for the caller: the text at
     // the click (or, with `mouse`, the mouse) position as a character, word, character chunk, word
@@ -224,6 +231,10 @@ public:
     // than one value ("mixed").
     void GetTextOfRange(ZtExecContext& context, uint32_t card_id, uint32_t start, uint32_t finish,
                         ZtStringRef& r_text);
+    void SetTextOfRange(ZtExecContext& context, uint32_t card_id, uint32_t start, uint32_t finish,
+                        ZtStringRef text);
+    void SetUnicodeTextOfRange(ZtExecContext& context, uint32_t card_id, uint32_t start, uint32_t finish,
+                               ZtDataRef text);
     void GetPlainTextOfRange(ZtExecContext& context, uint32_t card_id, uint32_t start, uint32_t finish,
                              ZtStringRef& r_text);
     void GetFormattedTextOfRange(ZtExecContext& context, uint32_t card_id, uint32_t start, uint32_t finish,
@@ -648,6 +659,8 @@ public:
     void SetMargins(const ZtMargins& margins) override;
 
 protected:
+    // Tells the field that its paragraphs changed other than through its own edits.
+    void ParagraphsChanged() { m_text_stale = true; }
     // A flag setter: sets or clears the bits, true when they changed.
     bool ChangeFieldFlag(uint32_t mask, bool on) { return ChangeFlags(mask, on); }
     void StoreTabs(uint16_t count, uint16_t* tabs);
@@ -667,7 +680,9 @@ public:
     virtual void ShowFound();
 
 private:
-    ZtStringRef m_text = nullptr;
+    // The joined text GetText lends, made again when the paragraphs changed.
+    mutable ZtStringRef m_text = nullptr;
+    mutable bool m_text_stale = false;
     ZtStringRef m_label = nullptr;
     int32_t m_hscroll = 0;
     int32_t m_vscroll = 0;

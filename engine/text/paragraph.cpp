@@ -303,3 +303,209 @@ void ZtParagraph::SetTabAlignments(int32_t* alignments, uint16_t count)
     m_alignments = count != 0 ? alignments : nullptr;
     m_alignment_count = count;
 }
+
+// ---- Editing.
+
+ZtStringRef ZtParagraph::MutableText()
+{
+    if (m_text == nullptr && !ZtStringCreateMutable(0, m_text)) m_text = nullptr;
+    return m_text;
+}
+
+bool ZtParagraph::DeleteText(uint32_t start, uint32_t finish)
+{
+    uint32_t length = ZtStringGetLength(GetText());
+    if (finish > length) finish = length;
+    if (start >= finish) return true;
+    if (m_blocks == nullptr && !ResetBlocks()) return false;
+    if (!ZtStringRemove(MutableText(), ZtRange{start, finish - start})) return false;
+    uint32_t removed = finish - start;
+    m_cursor = nullptr;
+    uint32_t count = 0;
+    ZtBlock* block = m_blocks;
+    do {
+        uint32_t index = block->GetIndex(), end = index + block->GetSize();
+        uint32_t low = index > start ? index : start, high = end < finish ? end : finish;
+        uint32_t overlap = high > low ? high - low : 0;
+        block->SetSpan(index < start ? index : (index >= finish ? index - removed : start), block->GetSize() - overlap);
+        count++;
+        block = static_cast<ZtBlock*>(block->Next());
+    } while (block != m_blocks);
+    // Emptied runs go; at least one run stays.
+    block = m_blocks;
+    for (uint32_t i = 0; i < count; i++) {
+        ZtBlock* next = static_cast<ZtBlock*>(block->Next());
+        if (block->GetSize() == 0 && block->Next() != block) delete block->Remove(m_blocks);
+        block = next;
+    }
+    CompactBlocks();
+    m_needs_layout = true;
+    return true;
+}
+
+bool ZtParagraph::InsertText(uint32_t index, ZtStringRef text)
+{
+    uint32_t count = ZtStringGetLength(text);
+    if (count == 0) return true;
+    uint32_t length = ZtStringGetLength(GetText());
+    if (index > length) index = length;
+    if (m_blocks == nullptr && !ResetBlocks()) return false;
+    ZtStringRef own = MutableText();
+    if (own == nullptr || !ZtStringInsert(own, index, text)) return false;
+    // The run that ends at the index takes the text (so typing after a styled word goes on in its
+    // style); at the start of the text the first run does.
+    ZtBlock* target = FindBlockForIndex(index);
+    if (target != m_blocks && target->GetIndex() == index) target = static_cast<ZtBlock*>(target->Previous());
+    target->SetSpan(target->GetIndex(), target->GetSize() + count);
+    for (ZtBlock* block = static_cast<ZtBlock*>(target->Next()); block != m_blocks;
+         block = static_cast<ZtBlock*>(block->Next()))
+        block->SetSpan(block->GetIndex() + count, block->GetSize());
+    m_needs_layout = true;
+    return true;
+}
+
+bool ZtParagraph::CopyAttributesFrom(const ZtParagraph& source)
+{
+    uint16_t* tabs = nullptr;
+    if (source.m_tab_count != 0 && !ZtMemoryNewArray(source.m_tab_count, tabs)) return false;
+    int32_t* alignments = nullptr;
+    if (source.m_alignment_count != 0 && !ZtMemoryNewArray(source.m_alignment_count, alignments)) {
+        if (tabs != nullptr) ZtMemoryDeleteArray(tabs);
+        return false;
+    }
+    for (uint32_t i = 0; i < source.m_tab_count; i++)
+        tabs[i] = source.m_tabs[i];
+    for (uint32_t i = 0; i < source.m_alignment_count; i++)
+        alignments[i] = source.m_alignments[i];
+    SetTabs(tabs, source.m_tab_count);
+    SetTabAlignments(alignments, source.m_alignment_count);
+    m_text_align = source.m_text_align;
+    m_hidden = source.m_hidden;
+    m_attribute_set = source.m_attribute_set;
+    for (uint32_t i = 0; i < kAttributeCount; i++)
+        m_attributes[i] = source.m_attributes[i];
+    m_list_style = source.m_list_style;
+    m_list_depth = source.m_list_depth;
+    m_switch_set = source.m_switch_set;
+    for (uint32_t i = 0; i < 3; i++)
+        m_switches[i] = source.m_switches[i];
+    m_color_set = source.m_color_set;
+    m_colors[0] = source.m_colors[0];
+    m_colors[1] = source.m_colors[1];
+    SetMetadata(source.m_metadata);
+    return true;
+}
+
+ZtParagraph* ZtParagraph::SplitParagraphAt(uint32_t index)
+{
+    uint32_t length = ZtStringGetLength(GetText());
+    if (index > length) index = length;
+    if (m_blocks == nullptr && !ResetBlocks()) return nullptr;
+    ZtParagraph* tail = new (std::nothrow) ZtParagraph;
+    if (tail == nullptr) return nullptr;
+    ZtStringRef text = nullptr;
+    bool ok = ZtStringMutableCopySubstring(GetText(), ZtRange{index, length - index}, text);
+    if (ok) {
+        tail->m_text = text;
+        ok = tail->CopyAttributesFrom(*this);
+    }
+    // The run holding the index is cut there, so that the runs from it on move whole.
+    ZtBlock* first_moved = nullptr;
+    if (ok && index < length) {
+        first_moved = SplitAt(index);
+        ok = first_moved != nullptr;
+    }
+    if (!ok) {
+        delete tail;
+        return nullptr;
+    }
+    if (first_moved != nullptr && first_moved != m_blocks) {
+        while (true) {
+            ZtBlock* block = static_cast<ZtBlock*>(m_blocks->Previous());
+            bool last = block == first_moved;
+            block->Remove(m_blocks);
+            block->SetSpan(block->GetIndex() - index, block->GetSize());
+            block->m_paragraph = tail;
+            block->InsertTo(tail->m_blocks);
+            if (last) break;
+        }
+    } else if (first_moved == m_blocks) {
+        // Everything moves but an empty run stays.
+        ZtBlock* blocks = m_blocks;
+        m_blocks = nullptr;
+        for (ZtBlock* block = blocks;;) {
+            block->m_paragraph = tail;
+            block = static_cast<ZtBlock*>(block->Next());
+            if (block == blocks) break;
+        }
+        tail->m_blocks = blocks;
+        ZtBlock* empty = new (std::nothrow) ZtBlock(*blocks);
+        if (empty == nullptr) {
+            // Give the runs back; the paragraph stays as it was.
+            for (ZtBlock* block = blocks;;) {
+                block->m_paragraph = this;
+                block = static_cast<ZtBlock*>(block->Next());
+                if (block == blocks) break;
+            }
+            m_blocks = blocks;
+            tail->m_blocks = nullptr;
+            delete tail;
+            return nullptr;
+        }
+        empty->m_paragraph = this;
+        empty->SetSpan(0, 0);
+        empty->AppendTo(m_blocks);
+    }
+    if (tail->m_blocks == nullptr) {
+        // A cut at the end: the tail gets one empty run like the last.
+        ZtBlock* empty = new (std::nothrow) ZtBlock(*static_cast<ZtBlock*>(m_blocks->Previous()));
+        if (empty == nullptr) {
+            delete tail;
+            return nullptr;
+        }
+        empty->m_paragraph = tail;
+        empty->SetSpan(0, 0);
+        empty->AppendTo(tail->m_blocks);
+    }
+    if (index < length) ZtStringRemove(m_text, ZtRange{index, length - index});
+    m_cursor = nullptr;
+    m_needs_layout = tail->m_needs_layout = true;
+    Append(tail);
+    return tail;
+}
+
+bool ZtParagraph::JoinNext(ZtParagraph*& x_head)
+{
+    ZtParagraph* next = static_cast<ZtParagraph*>(Next());
+    if (next == x_head || next == this) return true;
+    if (m_blocks == nullptr && !ResetBlocks()) return false;
+    if (next->m_blocks == nullptr && !next->ResetBlocks()) return false;
+    uint32_t length = ZtStringGetLength(GetText());
+    ZtStringRef own = MutableText();
+    if (own == nullptr || !ZtStringAppend(own, next->GetText())) return false;
+    // An empty run left where a paragraph was emptied does not survive the join.
+    if (length == 0 && m_blocks->Next() == m_blocks) {
+        delete m_blocks->Remove(m_blocks);
+        m_blocks = nullptr;
+    }
+    ZtBlock* moved = next->m_blocks;
+    next->m_blocks = nullptr;
+    for (ZtBlock* block = moved;;) {
+        block->m_paragraph = this;
+        block->SetSpan(block->GetIndex() + length, block->GetSize());
+        block = static_cast<ZtBlock*>(block->Next());
+        if (block == moved) break;
+    }
+    if (ZtStringGetLength(next->GetText()) == 0 && m_blocks != nullptr) {
+        // Nothing of the next paragraph's text comes along: its empty run is not needed.
+        while (moved != nullptr)
+            delete moved->Remove(moved);
+    } else {
+        moved->AppendTo(m_blocks);
+    }
+    m_cursor = nullptr;
+    delete next->Remove(x_head);
+    CompactBlocks();
+    m_needs_layout = true;
+    return true;
+}

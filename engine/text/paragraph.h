@@ -86,6 +86,8 @@ public:
     void SetColor(ZtBlockColor which, const ZtColor* color, ZtStringRef name);
 
 private:
+    friend class ZtParagraph;
+
     ZtParagraph* m_paragraph;
     uint32_t m_index;
     uint32_t m_size;
@@ -150,6 +152,21 @@ public:
             const_cast<void*>(static_cast<const void*>(&set)));
     }
     bool SetRunsInRange(uint32_t start, uint32_t finish, void (*set)(ZtBlock& block, void* closure), void* closure);
+    // ---- Editing the text; runs follow it. Each answers false with the out-of-memory error
+    // pending when memory runs out.
+    // Removes the text [start, finish) (clamped); runs inside it go, runs across it shrink, and at
+    // least one (empty) run stays.
+    bool DeleteText(uint32_t start, uint32_t finish);
+    // Inserts `text` (no breaks) at `index` (clamped), into the run that ends there (the first run
+    // at the start of the text).
+    bool InsertText(uint32_t index, ZtStringRef text);
+    // Cuts the paragraph at `index`: a new paragraph, with the same paragraph attributes and not
+    // in any list, takes the text and runs from `index` on. Null when memory runs out.
+    ZtParagraph* SplitParagraphAt(uint32_t index);
+    // Appends the next paragraph of the ring's text and runs to this one and deletes it; `head` is
+    // the ring (it moves when the deleted paragraph was its head). Nothing when this is the last.
+    bool JoinNext(ZtParagraph*& x_head);
+
     // Sets or clears the flagged mark of the text [start, finish), splitting runs at the edges.
     // False when memory runs out (what was marked stays marked).
     bool SetFlaggedInRange(uint32_t start, uint32_t finish, bool flagged);
@@ -263,6 +280,10 @@ public:
 
 private:
     void DeleteBlocks();
+    // The paragraph's text as a mutable string, made when there is none; null when memory runs out.
+    ZtStringRef MutableText();
+    // Copies the paragraph attributes of `source` (not its text, runs or marks).
+    bool CopyAttributesFrom(const ZtParagraph& source);
     // Merges `block` into the run before it (which must have equal attributes) and deletes it.
     void MergeIntoPrevious(ZtBlock* block);
 

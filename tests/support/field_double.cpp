@@ -31,6 +31,7 @@ ZtTestParagraph* ZtTestField::AddParagraph(const char* text)
     ZtValueRelease(string);
     paragraph->ResetBlocks();
     paragraph->AppendTo(m_paragraphs);
+    ParagraphsChanged();
     return paragraph;
 }
 

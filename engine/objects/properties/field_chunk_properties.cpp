@@ -179,6 +179,24 @@ void ZtField::GetTextOfRange(ZtExecContext& context, uint32_t card_id, uint32_t 
     if (!ExportText(context, card_id, start, finish, r_text)) context.SetStatus(kZtExecStatusError);
 }
 
+void ZtField::SetTextOfRange(ZtExecContext& context, uint32_t card_id, uint32_t start, uint32_t finish,
+                             ZtStringRef text)
+{
+    if (!ReplaceRange(TextCard(*this, card_id), start, finish, text)) context.SetStatus(kZtExecStatusError);
+}
+
+void ZtField::SetUnicodeTextOfRange(ZtExecContext& context, uint32_t card_id, uint32_t start, uint32_t finish,
+                                    ZtDataRef data)
+{
+    ZtStringRef text = nullptr;
+    if (!ZtStringDecode(data, kZtStringEncodingUTF16, false, text)) {
+        context.SetStatus(kZtExecStatusError);
+        return;
+    }
+    SetTextOfRange(context, card_id, start, finish, text);
+    ZtValueRelease(text);
+}
+
 void ZtField::GetPlainTextOfRange(ZtExecContext& context, uint32_t card_id, uint32_t start, uint32_t finish,
                                   ZtStringRef& r_text)
 {

@@ -2,8 +2,13 @@
 // range touches, own and effective values, runs split only at the range's edges, and the layout
 // and redraw of global and local changes.
 
+#include <cstring>
+#include <functional>
+#include <string>
+
 #include <gtest/gtest.h>
 
+#include "engine/exec/interface/named_color.h"
 #include "engine/objects/properties/field_property_table.h"
 #include "engine/script/error_list.h"
 #include "engine/script/exec_context.h"
@@ -418,6 +423,146 @@ TEST_F(FieldChunkRows, FlaggedRangesOfARange)
     EXPECT_EQ(Get(1, kFlaggedRanges, 11, 16), "2,3");
     EXPECT_EQ(Set(1, kFlaggedRanges, 0, 16, ""), "ok");
     EXPECT_EQ(field.FlaggedText(), "abcdefghij|klmno");
+}
+
+TEST_F(FieldChunkRows, TextOfARangeReplacesItAcrossParagraphs)
+{
+    struct Case
+    {
+        const char* text;
+        uint32_t start, finish;
+        const char* replacement;
+        const char* result; // paragraphs joined by "|"
+    };
+    const Case kCases[] = {
+        {"abcd\nefgh", 2, 7, "", "abgh"},
+        {"abcd\nefgh", 2, 5, "", "abefgh"},
+        {"abcd\nefgh", 0, 9, "z", "z"},
+        {"abgh", 1, 1, "X\nY", "aX|Ybgh"},
+        {"ab", 1, 2, "1#2\n\n3", "a1|2||3"}, // "#" stands for the paragraph separator
+        {"one\ntwo\nthree", 2, 10, "-", "on-ree"},
+        {"one\ntwo", 0x7fffffff, 0, "!", "one|two!"},
+        {"one", 99, 120, "+", "one+"},
+        {"", 0, 0, "x\n", "x|"},
+    };
+    for (const Case& c : kCases) {
+        ZtStringRef text = ZtTestString(c.text);
+        ASSERT_TRUE(field.SetText(nullptr, text, false));
+        ZtValueRelease(text);
+        std::u16string units(c.replacement, c.replacement + std::strlen(c.replacement));
+        for (char16_t& unit : units)
+            if (unit == u'#') unit = 0x2029;
+        ZtStringRef replacement = nullptr;
+        ASSERT_TRUE(ZtStringCreateWithChars(units.data(), uint32_t(units.size()), replacement));
+        ZtExecContext context;
+        field.SetTextOfRange(context, 0, c.start, c.finish, replacement);
+        ZtValueRelease(replacement);
+        EXPECT_FALSE(context.HasError()) << c.text;
+        std::string joined = ZtTestUtf8(field.GetText());
+        for (char& ch : joined)
+            if (ch == '\n') ch = '|';
+        EXPECT_EQ(joined, c.result) << c.text << " [" << c.start << "," << c.finish << ")";
+        EXPECT_EQ(Get(1, kText, 0, 0x7fffffff), ZtTestUtf8(field.GetText())) << "the chunk reads what was set";
+    }
+}
+
+TEST_F(FieldChunkRows, ReplacedTextKeepsTheStylesAroundIt)
+{
+    field.AddParagraph("abcdef");
+    field.AddParagraph("ghij");
+    EXPECT_EQ(Set(1, kTextStyle, 1, 3, "bold"), "ok");  // "bc"
+    EXPECT_EQ(Set(1, kTextStyle, 8, 10, "italic"), "ok"); // "hi"
+    // Text typed after a styled run continues its style.
+    EXPECT_EQ(Set(1, kText, 3, 3, "XY"), "ok");
+    EXPECT_EQ(ZtTestUtf8(field.GetText()), "abcXYdef\nghij");
+    EXPECT_EQ(Get(1, kTextStyle, 1, 5), "bold");
+    EXPECT_EQ(field.Runs(1), "0+1,1+4,5+3");
+    // Joining two paragraphs brings the runs of the second along.
+    EXPECT_EQ(Set(1, kText, 6, 10, ""), "ok"); // "ef\ng"
+    EXPECT_EQ(ZtTestUtf8(field.GetText()), "abcXYdhij");
+    EXPECT_EQ(field.Runs(1), "0+1,1+4,5+1,6+2,8+1");
+    EXPECT_EQ(Get(1, kTextStyle, 6, 8), "italic");
+    // A break inserted inside a run splits it with its style into the new paragraph.
+    EXPECT_EQ(Set(1, kText, 2, 2, "\n"), "ok");
+    EXPECT_EQ(ZtTestUtf8(field.GetText()), "ab\ncXYdhij");
+    EXPECT_EQ(Get(1, kTextStyle, 3, 6), "bold");
+    EXPECT_EQ(Get(1, kTextStyle, 1, 2), "bold");
+}
+
+TEST_F(FieldChunkRows, TextSetAtBlankLinesMakesParagraphsOfBlocks)
+{
+    struct Case
+    {
+        const char* text;
+        bool blocks;
+        const char* paragraphs;
+    };
+    const Case kCases[] = {
+        {"a\nb\n", false, "a|b|"},
+        {"", false, ""},
+        {"a\nb\n\nc", true, "a b|c"},
+        {"a\n\n\n\nb", true, "a||b"},
+        {"x", true, "x"},
+    };
+    for (const Case& c : kCases) {
+        ZtTestField local;
+        ZtStringRef text = ZtTestString(c.text);
+        ASSERT_TRUE(local.SetText(nullptr, text, c.blocks));
+        ZtValueRelease(text);
+        std::string joined = ZtTestUtf8(local.GetText());
+        for (char& ch : joined)
+            if (ch == '\n') ch = '|';
+        EXPECT_EQ(joined, c.paragraphs) << c.text;
+    }
+}
+
+TEST(FieldChunkSetters, FailCleanlyWhenMemoryRunsOut)
+{
+    if (!ZtTestAllocationFailureIsAvailable()) GTEST_SKIP();
+    ZtStringRef text = ZtTestString("new\nlines");
+    ZtStringRef meta = ZtTestString("meta");
+    ZtNamedColor red = {ZtTestString("red"), 65535, 0, 0};
+    int32_t codes[] = {0, 1};
+    ZtFieldTabAlignments alignments = {2, codes};
+    ZtFieldRange pairs[] = {{0, 2}, {4, 6}};
+    ZtFieldRanges ranges = {2, pairs};
+    uint16_t depth = 3;
+    struct Case
+    {
+        const char* name;
+        std::function<void(ZtTestField&, ZtExecContext&)> set;
+        const char* text;
+    };
+    const Case kCases[] = {
+        {"text", [&](ZtTestField& f, ZtExecContext& c) { f.SetTextOfRange(c, 0, 3, 14, text); }, "abcnew\nlinesnop"},
+        {"forecolor", [&](ZtTestField& f, ZtExecContext& c) { f.SetRunColorOfRange<0>(c, 0, 3, 14, &red); },
+         "abcdefghij\nklmnop"},
+        {"metadata", [&](ZtTestField& f, ZtExecContext& c) { f.SetMetadataOfRange(c, 0, 3, 14, meta); },
+         "abcdefghij\nklmnop"},
+        {"flaggedranges", [&](ZtTestField& f, ZtExecContext& c) { f.SetFlaggedRangesOfRange(c, 0, 3, 14, &ranges); },
+         "abcdefghij\nklmnop"},
+        {"tabalign", [&](ZtTestField& f, ZtExecContext& c) { f.SetTabAlignOfParagraphs(c, 0, 3, 14, &alignments); },
+         "abcdefghij\nklmnop"},
+        {"listdepth", [&](ZtTestField& f, ZtExecContext& c) { f.SetListDepthOfParagraphs(c, 0, 3, 14, &depth); },
+         "abcdefghij\nklmnop"},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.name);
+        ZtTestField field;
+        ZtStringRef original = ZtTestString("abcdefghij\nklmnop");
+        ZtTestFailEachAllocation([&]() {
+            // Each run starts from the same text.
+            if (!field.SetText(nullptr, original, false)) return false;
+            ZtExecContext context;
+            c.set(field, context);
+            return !context.HasError();
+        });
+        ZtValueRelease(original);
+        EXPECT_EQ(ZtTestUtf8(field.GetText()), c.text);
+    }
+    ZtValueRelease(text);
+    ZtValueRelease(meta);
+    ZtValueRelease(red.name);
 }
 
 } // namespace
