@@ -341,6 +341,22 @@ public:
                              uint32_t& r_index);
     void GetLineIndexOfRange(ZtExecContext& context, uint32_t card_id, uint32_t start, uint32_t finish,
                              uint32_t& r_index);
+    // Where the range's text lies in the open field (0 for a closed one): the top of the line
+    // holding start, the left of the text the range covers and its width (rounded out), and the
+    // height of its lines from the one holding start; the rectangle of those four.
+    void GetFormattedTopOfRange(ZtExecContext& context, uint32_t card_id, uint32_t start, uint32_t finish,
+                                int32_t& r_top);
+    void GetFormattedLeftOfRange(ZtExecContext& context, uint32_t card_id, uint32_t start, uint32_t finish,
+                                 int32_t& r_left);
+    void GetFormattedWidthOfRange(ZtExecContext& context, uint32_t card_id, uint32_t start, uint32_t finish,
+                                  int32_t& r_width);
+    void GetFormattedHeightOfRange(ZtExecContext& context, uint32_t card_id, uint32_t start, uint32_t finish,
+                                   int32_t& r_height);
+    void GetFormattedRectOfRange(ZtExecContext& context, uint32_t card_id, uint32_t start, uint32_t finish,
+                                 ZtRectangle& r_rect);
+    // The four measures at once, in the field's coordinates.
+    void MeasureRange(uint32_t card_id, uint32_t start, uint32_t finish, int32_t& r_left, int32_t& r_top,
+                      int32_t& r_width, int32_t& r_height);
     // The run metadata and image source (interned strings; the empty string unsets).
     void GetMetadataOfRange(ZtExecContext& context, uint32_t card_id, uint32_t start, uint32_t finish, bool& r_mixed,
                             ZtStringRef& r_metadata);

@@ -169,6 +169,16 @@ uint32_t ZtParagraph::GetHeight()
     return 0;
 }
 
+int32_t ZtParagraph::GetLineTopAt(uint32_t)
+{
+    return 0;
+}
+
+bool ZtParagraph::MeasureRange(uint32_t, uint32_t, double&, double&, int32_t&)
+{
+    return false;
+}
+
 bool ZtParagraph::FitLinesOnPage(uint16_t, int32_t&, uint32_t&, uint32_t& x_characters)
 {
     x_characters += ZtStringGetLength(GetText());

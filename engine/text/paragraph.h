@@ -181,6 +181,12 @@ public:
     // go on from on the next page.
     virtual bool FitLinesOnPage(uint16_t fixed_line_height, int32_t& x_remaining, uint32_t& x_resume_line,
                                 uint32_t& x_characters);
+    // The top of the line holding `index` within the paragraph (0 without laid-out lines).
+    virtual int32_t GetLineTopAt(uint32_t index);
+    // Widens [x_left, x_right] by the horizontal extent of the text [start, finish) over the lines
+    // it covers, and adds to x_height the heights of the paragraph's lines from its first through
+    // the one holding finish; false when no line is reached (a paragraph without laid-out lines).
+    virtual bool MeasureRange(uint32_t start, uint32_t finish, double& x_left, double& x_right, int32_t& x_height);
     bool IsHidden() const { return m_hidden; }
     void SetHidden(bool hidden) { m_hidden = hidden; }
     // Lays the paragraph out again in `field`; true when its lines changed (a paragraph without a

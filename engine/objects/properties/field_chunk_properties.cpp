@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <cmath>
 #include <cstdint>
 #include <optional>
 #include <vector>
@@ -1159,4 +1160,82 @@ void ZtField::SetParagraphMetadataOfRange(ZtExecContext& context, uint32_t card_
     SetParagraphs(*this, false, card_id, start, finish,
                   [&](ZtParagraph& paragraph) { paragraph.SetMetadata(unique); });
     ZtValueRelease(unique);
+}
+
+// ---- Where a range lies.
+
+void ZtField::MeasureRange(uint32_t card_id, uint32_t start, uint32_t finish, int32_t& r_left, int32_t& r_top,
+                           int32_t& r_width, int32_t& r_height)
+{
+    r_left = r_top = r_width = r_height = 0;
+    if (GetOpenCount() == 0) return;
+    ZtParagraph* first = GetParagraphsForCard(TextCard(*this, card_id));
+    int64_t from = start, to = finish;
+    uint32_t number;
+    ZtParagraph* paragraph = ZtFieldFindParagraphAtIndex(first, from, to, number);
+    if (paragraph == nullptr) return;
+    // The text's origin: the field's corner within its margins, less the scroll.
+    ZtRectangle rect = GetRect();
+    int32_t origin_x = rect.x + GetLeftMargin() - GetHScroll();
+    int32_t origin_y = rect.y + GetTopMargin() - GetVScroll();
+    int32_t line_top = paragraph->GetLineTopAt(uint32_t(from));
+    r_top = GetParagraphTop(paragraph) + origin_y + line_top;
+    double left = 0, right = 0;
+    bool reached = false;
+    int32_t height = 0;
+    while (paragraph != nullptr) {
+        int64_t length = ZtStringGetLength(paragraph->GetText());
+        double line_left = 1e300, line_right = -1e300;
+        if (paragraph->MeasureRange(uint32_t(from), uint32_t(to < length ? to : length), line_left, line_right,
+                                    height)) {
+            left = reached ? std::min(left, line_left) : line_left;
+            right = reached ? std::max(right, line_right) : line_right;
+            reached = true;
+        }
+        to -= length + 1;
+        from = 0;
+        if (to <= 0) break;
+        paragraph = NextParagraph(paragraph, first);
+    }
+    r_left = origin_x + int32_t(std::floor(left));
+    r_width = int32_t(std::ceil(right - left));
+    r_height = height - line_top;
+}
+
+void ZtField::GetFormattedTopOfRange(ZtExecContext&, uint32_t card_id, uint32_t start, uint32_t finish,
+                                     int32_t& r_top)
+{
+    int32_t left, width, height;
+    MeasureRange(card_id, start, finish, left, r_top, width, height);
+}
+
+void ZtField::GetFormattedLeftOfRange(ZtExecContext&, uint32_t card_id, uint32_t start, uint32_t finish,
+                                      int32_t& r_left)
+{
+    int32_t top, width, height;
+    MeasureRange(card_id, start, finish, r_left, top, width, height);
+}
+
+void ZtField::GetFormattedWidthOfRange(ZtExecContext&, uint32_t card_id, uint32_t start, uint32_t finish,
+                                       int32_t& r_width)
+{
+    int32_t left, top, height;
+    MeasureRange(card_id, start, finish, left, top, r_width, height);
+}
+
+void ZtField::GetFormattedHeightOfRange(ZtExecContext&, uint32_t card_id, uint32_t start, uint32_t finish,
+                                        int32_t& r_height)
+{
+    int32_t left, top, width;
+    MeasureRange(card_id, start, finish, left, top, width, r_height);
+}
+
+void ZtField::GetFormattedRectOfRange(ZtExecContext&, uint32_t card_id, uint32_t start, uint32_t finish,
+                                      ZtRectangle& r_rect)
+{
+    int32_t left, top, width, height;
+    MeasureRange(card_id, start, finish, left, top, width, height);
+    auto clamp16 = [](int32_t value) { return int16_t(std::clamp<int32_t>(value, INT16_MIN, INT16_MAX)); };
+    auto clampu16 = [](int32_t value) { return uint16_t(std::clamp<int32_t>(value, 0, UINT16_MAX)); };
+    r_rect = ZtRectangle{clamp16(left), clamp16(top), clampu16(width), clampu16(height)};
 }

@@ -53,6 +53,11 @@ enum : uint32_t
     kCharIndex = 591,
     kLineIndex = 592,
     kTabAlign = 604,
+    kFormattedTop = 555,
+    kFormattedLeft = 554,
+    kFormattedWidth = 556,
+    kFormattedHeight = 557,
+    kFormattedRect = 558,
 };
 
 class FieldChunkProperties : public ::testing::Test
@@ -563,6 +568,43 @@ TEST(FieldChunkSetters, FailCleanlyWhenMemoryRunsOut)
     ZtValueRelease(text);
     ZtValueRelease(meta);
     ZtValueRelease(red.name);
+}
+
+TEST_F(FieldChunkRows, WhereARangeLies)
+{
+    // Two lines of 4 and 6 characters, then one of 3; each character 7 pixels wide.
+    field.AddParagraph("abcdefghij")->lines = {{10, 4}, {12, 6}};
+    field.AddParagraph("xyz")->lines = {{9, 3}};
+    field.SetRect(ZtRectangle{100, 50, 200, 100});
+    EXPECT_EQ(Get(1, kFormattedTop, 1, 3), "0") << "a closed field";
+    field.Open();
+    const int32_t x = 100 + field.GetLeftMargin(), y = 50 + field.GetTopMargin();
+    struct Case
+    {
+        uint32_t start, finish;
+        int32_t left, top, width, height;
+    };
+    const Case kCases[] = {
+        {1, 3, x + 7, y, 14, 10},
+        {5, 8, x + 7, y + 10, 21, 12},
+        {2, 6, x, y, 28, 22},           // over the line's end onto the next
+        {8, 13, x, y + 10, 42, 21},     // into the next paragraph
+        {12, 14, x + 7, y + 22, 14, 9}, // the second paragraph alone
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(std::to_string(c.start) + "," + std::to_string(c.finish));
+        EXPECT_EQ(Get(1, kFormattedLeft, c.start, c.finish), std::to_string(c.left));
+        EXPECT_EQ(Get(1, kFormattedTop, c.start, c.finish), std::to_string(c.top));
+        EXPECT_EQ(Get(1, kFormattedWidth, c.start, c.finish), std::to_string(c.width));
+        EXPECT_EQ(Get(1, kFormattedHeight, c.start, c.finish), std::to_string(c.height));
+        EXPECT_EQ(Get(1, kFormattedRect, c.start, c.finish),
+                  std::to_string(c.left) + "," + std::to_string(c.top) + "," + std::to_string(c.left + c.width) + "," +
+                      std::to_string(c.top + c.height));
+    }
+    // Scrolling moves the text's origin.
+    field.SetVScroll(5, false);
+    EXPECT_EQ(Get(1, kFormattedTop, 1, 3), std::to_string(y - 5));
+    field.Close();
 }
 
 } // namespace
