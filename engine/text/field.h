@@ -233,6 +233,25 @@ public:
                         ZtStringRef& r_text);
     void SetTextOfRange(ZtExecContext& context, uint32_t card_id, uint32_t start, uint32_t finish,
                         ZtStringRef text);
+    // The styled forms of a range, as the text engine's exports give them.
+    void GetRtfTextOfRange(ZtExecContext& context, uint32_t card_id, uint32_t start, uint32_t finish,
+                           ZtStringRef& r_rtf);
+    template <bool kEffective>
+    void GetHtmlTextOfRange(ZtExecContext& context, uint32_t card_id, uint32_t start, uint32_t finish,
+                            ZtValueRef& r_html)
+    {
+        GetHtmlTextOfRangeAs(context, kEffective, card_id, start, finish, r_html);
+    }
+    template <bool kFormatted, bool kEffective>
+    void GetStyledTextOfRange(ZtExecContext& context, uint32_t card_id, uint32_t start, uint32_t finish,
+                              ZtArrayRef& r_array)
+    {
+        GetStyledTextOfRangeAs(context, kFormatted, kEffective, card_id, start, finish, r_array);
+    }
+    void GetHtmlTextOfRangeAs(ZtExecContext& context, bool effective, uint32_t card_id, uint32_t start,
+                              uint32_t finish, ZtValueRef& r_html);
+    void GetStyledTextOfRangeAs(ZtExecContext& context, bool formatted, bool effective, uint32_t card_id,
+                                uint32_t start, uint32_t finish, ZtArrayRef& r_array);
     void SetUnicodeTextOfRange(ZtExecContext& context, uint32_t card_id, uint32_t start, uint32_t finish,
                                ZtDataRef text);
     void GetPlainTextOfRange(ZtExecContext& context, uint32_t card_id, uint32_t start, uint32_t finish,

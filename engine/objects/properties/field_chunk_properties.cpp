@@ -198,6 +198,27 @@ void ZtField::SetUnicodeTextOfRange(ZtExecContext& context, uint32_t card_id, ui
     ZtValueRelease(text);
 }
 
+void ZtField::GetRtfTextOfRange(ZtExecContext& context, uint32_t card_id, uint32_t start, uint32_t finish,
+                                ZtStringRef& r_rtf)
+{
+    if (!ExportRtf(context, card_id, start, finish, r_rtf)) context.SetStatus(kZtExecStatusError);
+}
+
+void ZtField::GetHtmlTextOfRangeAs(ZtExecContext& context, bool effective, uint32_t card_id, uint32_t start,
+                                   uint32_t finish, ZtValueRef& r_html)
+{
+    ZtDataRef html = nullptr;
+    if (!ExportHtml(context, card_id, start, finish, effective, html)) context.SetStatus(kZtExecStatusError);
+    r_html = html;
+}
+
+void ZtField::GetStyledTextOfRangeAs(ZtExecContext& context, bool formatted, bool effective, uint32_t card_id,
+                                     uint32_t start, uint32_t finish, ZtArrayRef& r_array)
+{
+    if (!ExportStyledText(context, card_id, start, finish, formatted, effective, r_array))
+        context.SetStatus(kZtExecStatusError);
+}
+
 void ZtField::GetPlainTextOfRange(ZtExecContext& context, uint32_t card_id, uint32_t start, uint32_t finish,
                                   ZtStringRef& r_text)
 {

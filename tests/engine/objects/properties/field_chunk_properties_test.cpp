@@ -4,6 +4,7 @@
 
 #include <cstring>
 #include <functional>
+#include <vector>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -605,6 +606,63 @@ TEST_F(FieldChunkRows, WhereARangeLies)
     field.SetVScroll(5, false);
     EXPECT_EQ(Get(1, kFormattedTop, 1, 3), std::to_string(y - 5));
     field.Close();
+}
+
+// A field whose styled exports say which range and forms they were asked for.
+class ExportingField : public ZtTestField
+{
+public:
+    bool ExportRtf(ZtExecContext&, uint32_t, uint32_t start, uint32_t finish, ZtStringRef& r_rtf) override
+    {
+        r_rtf = ZtTestString(("rtf " + std::to_string(start) + "-" + std::to_string(finish)).c_str());
+        return true;
+    }
+    bool ExportHtml(ZtExecContext&, uint32_t, uint32_t start, uint32_t finish, bool effective,
+                    ZtDataRef& r_html) override
+    {
+        std::string text = "html " + std::to_string(start) + "-" + std::to_string(finish) + (effective ? " e" : "");
+        return ZtDataCreateWithBytes(reinterpret_cast<const uint8_t*>(text.data()), uint32_t(text.size()), r_html);
+    }
+    bool ExportStyledText(ZtExecContext&, uint32_t, uint32_t start, uint32_t finish, bool formatted, bool effective,
+                          ZtArrayRef& r_array) override
+    {
+        calls.push_back(std::to_string(start) + "-" + std::to_string(finish) + (formatted ? " f" : "") +
+                        (effective ? " e" : ""));
+        r_array = nullptr;
+        return true;
+    }
+    std::vector<std::string> calls;
+};
+
+TEST(FieldChunkStyledForms, GettersExportTheRange)
+{
+    ExportingField field;
+    field.AddParagraph("abcdef");
+    auto get = [&](uint32_t property, bool effective) {
+        const ZtPropertyTableRow* row = ZtPropertyTableFind(&kZtFieldPropertyTable, 1, property, effective, false);
+        EXPECT_NE(row, nullptr);
+        EXPECT_EQ(row->setter, nullptr) << "the styled forms of a range are not set here";
+        ZtExecContext context;
+        ZtObjectChunkHandle handle = {&field, 0, 1, 4, nullptr};
+        ZtExecValue value = ZtExecValueMakeNone();
+        ZtExecFetchProperty(context, *row, &handle, value);
+        ZtExecValue text = ZtExecValueMakeNone();
+        std::string out;
+        if (ZtExecValueConvert(context, value, kZtExecValueTypeStringRef, text)) {
+            out = ZtTestUtf8(text.stringref_value);
+            ZtExecValueRelease(text);
+        }
+        ZtExecValueRelease(value);
+        return out;
+    };
+    EXPECT_EQ(get(570, false), "rtf 1-4");
+    EXPECT_EQ(get(569, false), "html 1-4");
+    EXPECT_EQ(get(569, true), "html 1-4 e");
+    get(571, false);
+    get(571, true);
+    get(572, false);
+    get(572, true);
+    EXPECT_EQ(field.calls, (std::vector<std::string>{"1-4", "1-4 e", "1-4 f", "1-4 f e"}));
 }
 
 } // namespace
