@@ -87,7 +87,8 @@ bool AppendParagraph(ZtParagraph*& x_ring, ZtStringRef text, uint32_t from, uint
     if (!ZtStringMutableCopySubstring(text, ZtRange{from, count}, piece)) return false;
     bool ok = true;
     for (uint32_t i = 0; spaces && ok && i < count; i++)
-        if (ZtStringGetCharAtIndex(piece, i) == '\n') ok = ZtStringReplace(piece, ZtRange{i, 1}, ZtNameGetString(ZtNAME(" ")));
+        if (ZtStringGetCharAtIndex(piece, i) == '\n')
+            ok = ZtStringReplace(piece, ZtRange{i, 1}, ZtNameGetString(ZtNAME(" ")));
     ok = ok && paragraph->SetText(piece);
     ZtValueRelease(piece);
     return ok && paragraph->ResetBlocks();
@@ -196,7 +197,8 @@ bool ZtField::ReplaceRange(uint32_t card_id, uint32_t start, uint32_t finish, Zt
                 rest -= next_length + 1;
                 continue;
             }
-            ok = next->DeleteText(0, uint32_t(std::min<int64_t>(rest, next_length))) && paragraph->JoinNext(first);
+            ok = next->DeleteText(0, uint32_t(std::min<int64_t>(rest, next_length))) &&
+                 paragraph->JoinNext(first);
             break;
         }
     }

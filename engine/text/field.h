@@ -352,8 +352,8 @@ public:
                                ZtDataRef& r_text);
     void GetUnicodePlainTextOfRange(ZtExecContext& context, uint32_t card_id, uint32_t start, uint32_t finish,
                                     ZtDataRef& r_text);
-    void GetUnicodeFormattedTextOfRange(ZtExecContext& context, uint32_t card_id, uint32_t start, uint32_t finish,
-                                        ZtDataRef& r_text);
+    void GetUnicodeFormattedTextOfRange(ZtExecContext& context, uint32_t card_id, uint32_t start,
+                                        uint32_t finish, ZtDataRef& r_text);
     // The characters before the range plus 1, and the number of the paragraph holding its start;
     // 0 for a field that is not open.
     void GetCharIndexOfRange(ZtExecContext& context, uint32_t card_id, uint32_t start, uint32_t finish,
@@ -377,8 +377,8 @@ public:
     void MeasureRange(uint32_t card_id, uint32_t start, uint32_t finish, int32_t& r_left, int32_t& r_top,
                       int32_t& r_width, int32_t& r_height);
     // The run metadata and image source (interned strings; the empty string unsets).
-    void GetMetadataOfRange(ZtExecContext& context, uint32_t card_id, uint32_t start, uint32_t finish, bool& r_mixed,
-                            ZtStringRef& r_metadata);
+    void GetMetadataOfRange(ZtExecContext& context, uint32_t card_id, uint32_t start, uint32_t finish,
+                            bool& r_mixed, ZtStringRef& r_metadata);
     void SetMetadataOfRange(ZtExecContext& context, uint32_t card_id, uint32_t start, uint32_t finish,
                             ZtStringRef metadata);
     void GetImageSourceOfRange(ZtExecContext& context, uint32_t card_id, uint32_t start, uint32_t finish,
@@ -405,20 +405,21 @@ public:
         GetRunColor(context, kWhich, false, card_id, start, finish, r_mixed, r_color);
     }
     template <uint32_t kWhich>
-    void GetEffectiveRunColorOfRange(ZtExecContext& context, uint32_t card_id, uint32_t start, uint32_t finish,
-                                     bool& r_mixed, void* r_color)
+    void GetEffectiveRunColorOfRange(ZtExecContext& context, uint32_t card_id, uint32_t start,
+                                     uint32_t finish, bool& r_mixed, void* r_color)
     {
         GetRunColor(context, kWhich, true, card_id, start, finish, r_mixed, r_color);
     }
     template <uint32_t kWhich>
-    void SetRunColorOfRange(ZtExecContext& context, uint32_t card_id, uint32_t start, uint32_t finish, void* color)
+    void SetRunColorOfRange(ZtExecContext& context, uint32_t card_id, uint32_t start, uint32_t finish,
+                            void* color)
     {
         SetRunColor(context, kWhich, card_id, start, finish, color);
     }
     void GetRunColor(ZtExecContext& context, uint32_t which, bool effective, uint32_t card_id, uint32_t start,
                      uint32_t finish, bool& r_mixed, void* r_color);
-    void SetRunColor(ZtExecContext& context, uint32_t which, uint32_t card_id, uint32_t start, uint32_t finish,
-                     void* color);
+    void SetRunColor(ZtExecContext& context, uint32_t which, uint32_t card_id, uint32_t start,
+                     uint32_t finish, void* color);
     // One attribute of the text style (the index names it: "bold", "italic" ...).
     void GetTextStyleElementOfRange(ZtExecContext& context, uint32_t card_id, uint32_t start, uint32_t finish,
                                     ZtNameRef index, bool effective, bool& r_mixed, bool*& x_value);
@@ -457,8 +458,8 @@ public:
                                  void* alignments);
     // The border width and padding (8-bit) by ZtParagraph::ZtParagraphAttribute; effective: own or 0.
     template <uint32_t kWhich, bool kEffective>
-    void GetParagraphByte(ZtExecContext& context, uint32_t card_id, uint32_t start, uint32_t finish, bool& r_mixed,
-                          uint8_t*& x_value)
+    void GetParagraphByte(ZtExecContext& context, uint32_t card_id, uint32_t start, uint32_t finish,
+                          bool& r_mixed, uint8_t*& x_value)
     {
         GetParagraphByteOfRange(context, kWhich, kEffective, card_id, start, finish, r_mixed, x_value);
     }
@@ -517,10 +518,10 @@ public:
     // A paragraph's switch as it applies: its own, else the field's; vGrid is off in a list
     // paragraph, and dontWrap is on wherever vGrid applies.
     bool GetEffectiveSwitch(const ZtParagraph& paragraph, uint32_t which);
-    void GetParagraphMetadataOfRange(ZtExecContext& context, uint32_t card_id, uint32_t start, uint32_t finish,
-                                     bool& r_mixed, ZtStringRef& r_metadata);
-    void SetParagraphMetadataOfRange(ZtExecContext& context, uint32_t card_id, uint32_t start, uint32_t finish,
-                                     ZtStringRef metadata);
+    void GetParagraphMetadataOfRange(ZtExecContext& context, uint32_t card_id, uint32_t start,
+                                     uint32_t finish, bool& r_mixed, ZtStringRef& r_metadata);
+    void SetParagraphMetadataOfRange(ZtExecContext& context, uint32_t card_id, uint32_t start,
+                                     uint32_t finish, ZtStringRef metadata);
 
     // ---- Relayout.
     // Recompute with `reset_cursor`, the insertion point reset when asked, the scroll offsets set

@@ -196,10 +196,12 @@ template <typename T> T* RetainOrNull(T* value)
 
 ZtBlock::ZtBlock(const ZtBlock& source)
     : ZtDLList(), m_paragraph(source.m_paragraph), m_index(source.m_index), m_size(source.m_size),
-      m_flags(source.m_flags), m_font(RetainOrNull(source.m_font)), m_link_text(RetainOrNull(source.m_link_text)),
-      m_metadata(RetainOrNull(source.m_metadata)), m_image_source(RetainOrNull(source.m_image_source)),
+      m_flags(source.m_flags), m_font(RetainOrNull(source.m_font)),
+      m_link_text(RetainOrNull(source.m_link_text)), m_metadata(RetainOrNull(source.m_metadata)),
+      m_image_source(RetainOrNull(source.m_image_source)),
       m_color_names{RetainOrNull(source.m_color_names[0]), RetainOrNull(source.m_color_names[1])},
-      m_colors{source.m_colors[0], source.m_colors[1]}, m_has_color{source.m_has_color[0], source.m_has_color[1]},
+      m_colors{source.m_colors[0], source.m_colors[1]}, m_has_color{source.m_has_color[0],
+                                                                    source.m_has_color[1]},
       m_text_size(source.m_text_size), m_text_style(source.m_text_style), m_text_shift(source.m_text_shift),
       m_has_shift(source.m_has_shift)
 {}
@@ -216,13 +218,14 @@ ZtBlock::~ZtBlock()
 
 namespace {
 
-bool SameColor(bool has_left, const ZtColor& left, ZtStringRef left_name, bool has_right, const ZtColor& right,
-               ZtStringRef right_name)
+bool SameColor(bool has_left, const ZtColor& left, ZtStringRef left_name, bool has_right,
+               const ZtColor& right, ZtStringRef right_name)
 {
     if (has_left != has_right) return false;
     if (!has_left) return true;
     if ((left_name == nullptr) != (right_name == nullptr)) return false;
-    if (left_name != nullptr && !ZtStringIsEqualTo(left_name, right_name, kZtStringOptionCompareExact)) return false;
+    if (left_name != nullptr && !ZtStringIsEqualTo(left_name, right_name, kZtStringOptionCompareExact))
+        return false;
     return left.red == right.red && left.green == right.green && left.blue == right.blue;
 }
 
@@ -337,7 +340,8 @@ bool ZtParagraph::DeleteText(uint32_t start, uint32_t finish)
         uint32_t index = block->GetIndex(), end = index + block->GetSize();
         uint32_t low = index > start ? index : start, high = end < finish ? end : finish;
         uint32_t overlap = high > low ? high - low : 0;
-        block->SetSpan(index < start ? index : (index >= finish ? index - removed : start), block->GetSize() - overlap);
+        block->SetSpan(index < start ? index : (index >= finish ? index - removed : start),
+                       block->GetSize() - overlap);
         count++;
         block = static_cast<ZtBlock*>(block->Next());
     } while (block != m_blocks);

@@ -151,7 +151,8 @@ public:
             start, finish, [](ZtBlock& block, void* closure) { (*static_cast<Callable*>(closure))(block); },
             const_cast<void*>(static_cast<const void*>(&set)));
     }
-    bool SetRunsInRange(uint32_t start, uint32_t finish, void (*set)(ZtBlock& block, void* closure), void* closure);
+    bool SetRunsInRange(uint32_t start, uint32_t finish, void (*set)(ZtBlock& block, void* closure),
+                        void* closure);
     // ---- Editing the text; runs follow it. Each answers false with the out-of-memory error
     // pending when memory runs out.
     // Removes the text [start, finish) (clamped); runs inside it go, runs across it shrink, and at
@@ -186,7 +187,8 @@ public:
     // Widens [x_left, x_right] by the horizontal extent of the text [start, finish) over the lines
     // it covers, and adds to x_height the heights of the paragraph's lines from its first through
     // the one holding finish; false when no line is reached (a paragraph without laid-out lines).
-    virtual bool MeasureRange(uint32_t start, uint32_t finish, double& x_left, double& x_right, int32_t& x_height);
+    virtual bool MeasureRange(uint32_t start, uint32_t finish, double& x_left, double& x_right,
+                              int32_t& x_height);
     bool IsHidden() const { return m_hidden; }
     void SetHidden(bool hidden) { m_hidden = hidden; }
     // Lays the paragraph out again in `field`; true when its lines changed (a paragraph without a

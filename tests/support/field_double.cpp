@@ -37,7 +37,8 @@ bool ZtTestParagraph::MeasureRange(uint32_t start, uint32_t finish, double& x_le
             uint32_t from = start > line_start ? start : line_start;
             uint32_t to = finish < line_end ? finish : line_end;
             x_left = std::min(x_left, double(kCharacterWidth) * (from - line_start));
-            x_right = std::max(x_right, double(kCharacterWidth) * (to > from ? to - line_start : from - line_start));
+            x_right = std::max(x_right,
+                               double(kCharacterWidth) * (to > from ? to - line_start : from - line_start));
         }
         if (finish <= line_end || last) break;
         line_start = line_end;

@@ -458,19 +458,20 @@ void ZtField::GetParagraphNumberOfRange(ZtExecContext&, uint32_t which, bool eff
     // The effective first indent is the field's, and 0 where a vertical grid applies.
     if (attribute == ZtParagraph::kFirstIndent && (GetFlags() & kZtFieldFlagVGrid) == 0) fallback = GetFirstIndent();
     std::optional<int16_t> value;
-    WalkParagraphs<int16_t>(*this, card_id, start, finish,
-                            [&](ZtParagraph& paragraph) -> std::optional<int16_t> {
-                                if (effective && attribute == ZtParagraph::kFirstIndent) {
-                                    if (GetEffectiveSwitch(paragraph, ZtParagraph::kVGrid)) return int16_t(0);
-                                    const int16_t* own = paragraph.GetAttribute(attribute);
-                                    return own != nullptr ? *own : GetFirstIndent();
-                                }
-                                const int16_t* own = paragraph.GetAttribute(attribute);
-                                if (own != nullptr) return *own;
-                                if (effective) return fallback;
-                                return std::nullopt;
-                            },
-                            r_mixed, value);
+    WalkParagraphs<int16_t>(
+        *this, card_id, start, finish,
+        [&](ZtParagraph& paragraph) -> std::optional<int16_t> {
+            if (effective && attribute == ZtParagraph::kFirstIndent) {
+                if (GetEffectiveSwitch(paragraph, ZtParagraph::kVGrid)) return int16_t(0);
+                const int16_t* own = paragraph.GetAttribute(attribute);
+                return own != nullptr ? *own : GetFirstIndent();
+            }
+            const int16_t* own = paragraph.GetAttribute(attribute);
+            if (own != nullptr) return *own;
+            if (effective) return fallback;
+            return std::nullopt;
+        },
+        r_mixed, value);
     if (effective && !value) value = fallback;
     PutOptional(value, x_value);
 }
@@ -587,8 +588,8 @@ void ZtField::GetUnicodeTextOfRange(ZtExecContext& context, uint32_t card_id, ui
     ZtValueRelease(text);
 }
 
-void ZtField::GetUnicodePlainTextOfRange(ZtExecContext& context, uint32_t card_id, uint32_t start, uint32_t finish,
-                                         ZtDataRef& r_text)
+void ZtField::GetUnicodePlainTextOfRange(ZtExecContext& context, uint32_t card_id, uint32_t start,
+                                         uint32_t finish, ZtDataRef& r_text)
 {
     ZtStringRef text = nullptr;
     GetPlainTextOfRange(context, card_id, start, finish, text);
@@ -605,7 +606,8 @@ void ZtField::GetUnicodeFormattedTextOfRange(ZtExecContext& context, uint32_t ca
     ZtValueRelease(text);
 }
 
-void ZtField::GetCharIndexOfRange(ZtExecContext&, uint32_t card_id, uint32_t start, uint32_t, uint32_t& r_index)
+void ZtField::GetCharIndexOfRange(ZtExecContext&, uint32_t card_id, uint32_t start, uint32_t,
+                                  uint32_t& r_index)
 {
     r_index = 0;
     if (GetOpenCount() == 0) return;
@@ -633,21 +635,22 @@ void ZtField::GetEncodingOfRange(ZtExecContext&, uint32_t card_id, uint32_t star
     };
     bool mixed = false;
     std::optional<bool> native;
-    WalkParagraphs<bool>(*this, card_id, start, finish,
-                         [](ZtParagraph& paragraph) -> std::optional<bool> { return paragraph.IsNativeText(); },
-                         mixed, native);
+    WalkParagraphs<bool>(
+        *this, card_id, start, finish,
+        [](ZtParagraph& paragraph) -> std::optional<bool> { return paragraph.IsNativeText(); }, mixed,
+        native);
     r_encoding = mixed ? kMixed : (native.value_or(true) ? kNative : kUnicode);
 }
 
 // ---- Run references: metadata and image source.
 
-void ZtField::GetMetadataOfRange(ZtExecContext&, uint32_t card_id, uint32_t start, uint32_t finish, bool& r_mixed,
-                                 ZtStringRef& r_metadata)
+void ZtField::GetMetadataOfRange(ZtExecContext&, uint32_t card_id, uint32_t start, uint32_t finish,
+                                 bool& r_mixed, ZtStringRef& r_metadata)
 {
     std::optional<ZtValueRef> metadata;
-    WalkRuns<ZtValueRef>(*this, card_id, start, finish, std::nullopt,
-                         [](ZtBlock& block) -> std::optional<ZtValueRef> { return block.GetMetadata(); }, r_mixed,
-                         metadata);
+    WalkRuns<ZtValueRef>(
+        *this, card_id, start, finish, std::nullopt,
+        [](ZtBlock& block) -> std::optional<ZtValueRef> { return block.GetMetadata(); }, r_mixed, metadata);
     ZtValueRef value = metadata.value_or(nullptr);
     r_metadata = ZtRetain(!r_mixed && value != nullptr ? static_cast<ZtStringRef>(value) : kZtEmptyString);
 }
@@ -660,7 +663,8 @@ void ZtField::SetMetadataOfRange(ZtExecContext& context, uint32_t card_id, uint3
         context.SetStatus(kZtExecStatusError);
         return;
     }
-    SetRuns(context, *this, false, card_id, start, finish, [&](ZtBlock& block) { block.SetMetadata(unique); });
+    SetRuns(context, *this, false, card_id, start, finish,
+            [&](ZtBlock& block) { block.SetMetadata(unique); });
     ZtValueRelease(unique);
 }
 
@@ -668,9 +672,9 @@ void ZtField::GetImageSourceOfRange(ZtExecContext&, uint32_t card_id, uint32_t s
                                     bool& r_mixed, ZtStringRef& r_source)
 {
     std::optional<ZtStringRef> source;
-    WalkRuns<ZtStringRef>(*this, card_id, start, finish, std::nullopt,
-                          [](ZtBlock& block) -> std::optional<ZtStringRef> { return block.GetImageSource(); },
-                          r_mixed, source);
+    WalkRuns<ZtStringRef>(
+        *this, card_id, start, finish, std::nullopt,
+        [](ZtBlock& block) -> std::optional<ZtStringRef> { return block.GetImageSource(); }, r_mixed, source);
     ZtStringRef value = source.value_or(nullptr);
     r_source = ZtRetain(!r_mixed && value != nullptr ? value : kZtEmptyString);
 }
@@ -685,7 +689,8 @@ void ZtField::SetImageSourceOfRange(ZtExecContext& context, uint32_t card_id, ui
         context.SetStatus(kZtExecStatusError);
         return;
     }
-    SetRuns(context, *this, true, card_id, start, start + 1, [&](ZtBlock& block) { block.SetImageSource(unique); });
+    SetRuns(context, *this, true, card_id, start, start + 1,
+            [&](ZtBlock& block) { block.SetImageSource(unique); });
     ZtValueRelease(unique);
 }
 
@@ -703,7 +708,8 @@ struct WalkedColor
         if (name != nullptr || other.name != nullptr)
             return name != nullptr && other.name != nullptr &&
                    ZtStringIsEqualTo(name, other.name, kZtStringOptionCompareExact);
-        return color.red == other.color.red && color.green == other.color.green && color.blue == other.color.blue;
+        return color.red == other.color.red && color.green == other.color.green &&
+               color.blue == other.color.blue;
     }
 };
 
@@ -738,22 +744,24 @@ void ZtField::GetRunColor(ZtExecContext& context, uint32_t which, bool effective
     if (effective) {
         GetColorProperty(context, slot == ZtBlock::kForeColor ? kZtColorSlotFore : kZtColorSlotBack, true,
                          &field_color);
-        fallback = WalkedColor{ZtColor{field_color.red, field_color.green, field_color.blue}, field_color.name};
+        fallback =
+            WalkedColor{ZtColor{field_color.red, field_color.green, field_color.blue}, field_color.name};
     }
     std::optional<WalkedColor> color;
-    WalkRuns<WalkedColor>(*this, card_id, start, finish, fallback,
-                          [slot](ZtBlock& block) -> std::optional<WalkedColor> {
-                              WalkedColor walked = {};
-                              if (!block.GetColor(slot, walked.color, &walked.name)) return std::nullopt;
-                              return walked;
-                          },
-                          r_mixed, color);
+    WalkRuns<WalkedColor>(
+        *this, card_id, start, finish, fallback,
+        [slot](ZtBlock& block) -> std::optional<WalkedColor> {
+            WalkedColor walked = {};
+            if (!block.GetColor(slot, walked.color, &walked.name)) return std::nullopt;
+            return walked;
+        },
+        r_mixed, color);
     PutColor(r_mixed ? std::nullopt : color, r_color);
     ZtValueRelease(field_color.name);
 }
 
-void ZtField::SetRunColor(ZtExecContext& context, uint32_t which, uint32_t card_id, uint32_t start, uint32_t finish,
-                          void* value)
+void ZtField::SetRunColor(ZtExecContext& context, uint32_t which, uint32_t card_id, uint32_t start,
+                          uint32_t finish, void* value)
 {
     auto slot = ZtBlock::ZtBlockColor(which);
     const ZtNamedColor& color = *static_cast<const ZtNamedColor*>(value);
@@ -780,17 +788,18 @@ void ZtField::GetTextStyleElementOfRange(ZtExecContext& context, uint32_t card_i
     std::optional<bool> fallback;
     if (effective) fallback = ZtTextStyleHasAttribute(GetEffectiveTextStyle(), attribute);
     std::optional<bool> value;
-    WalkRuns<bool>(*this, card_id, start, finish, fallback,
-                   [attribute](ZtBlock& block) -> std::optional<bool> {
-                       if (block.GetTextStyle() == 0) return std::nullopt;
-                       return ZtTextStyleHasAttribute(block.GetTextStyle(), attribute);
-                   },
-                   r_mixed, value);
+    WalkRuns<bool>(
+        *this, card_id, start, finish, fallback,
+        [attribute](ZtBlock& block) -> std::optional<bool> {
+            if (block.GetTextStyle() == 0) return std::nullopt;
+            return ZtTextStyleHasAttribute(block.GetTextStyle(), attribute);
+        },
+        r_mixed, value);
     PutOptional(value, x_value);
 }
 
-void ZtField::SetTextStyleElementOfRange(ZtExecContext& context, uint32_t card_id, uint32_t start, uint32_t finish,
-                                         ZtNameRef index, const bool* value)
+void ZtField::SetTextStyleElementOfRange(ZtExecContext& context, uint32_t card_id, uint32_t start,
+                                         uint32_t finish, ZtNameRef index, const bool* value)
 {
     uint32_t attribute;
     if (index == nullptr || !ZtTextStyleParseName(ZtNameGetString(index), attribute)) {
@@ -809,8 +818,8 @@ void ZtField::SetTextStyleElementOfRange(ZtExecContext& context, uint32_t card_i
 
 // ---- Flagged ranges of a range.
 
-void ZtField::GetFlaggedRangesOfRange(ZtExecContext& context, uint32_t card_id, uint32_t start, uint32_t finish,
-                                      void* r_ranges)
+void ZtField::GetFlaggedRangesOfRange(ZtExecContext& context, uint32_t card_id, uint32_t start,
+                                      uint32_t finish, void* r_ranges)
 {
     ZtFieldRanges& ranges = *static_cast<ZtFieldRanges*>(r_ranges);
     ranges = ZtFieldRanges{0, nullptr};
@@ -860,8 +869,8 @@ void ZtField::GetFlaggedRangesOfRange(ZtExecContext& context, uint32_t card_id, 
     ranges.count = uint32_t(pairs.size());
 }
 
-void ZtField::SetFlaggedRangesOfRange(ZtExecContext& context, uint32_t card_id, uint32_t start, uint32_t finish,
-                                      void* value)
+void ZtField::SetFlaggedRangesOfRange(ZtExecContext& context, uint32_t card_id, uint32_t start,
+                                      uint32_t finish, void* value)
 {
     const ZtFieldRanges& ranges = *static_cast<const ZtFieldRanges*>(value);
     // Every paragraph the range reaches is cleared from the range's start on.
@@ -886,9 +895,10 @@ void ZtField::GetListStyleOfParagraphs(ZtExecContext&, uint32_t card_id, uint32_
                                        bool& r_mixed, int32_t& r_style)
 {
     std::optional<int32_t> style;
-    WalkParagraphs<int32_t>(*this, card_id, start, finish,
-                            [](ZtParagraph& paragraph) -> std::optional<int32_t> { return paragraph.GetListStyle(); },
-                            r_mixed, style);
+    WalkParagraphs<int32_t>(
+        *this, card_id, start, finish,
+        [](ZtParagraph& paragraph) -> std::optional<int32_t> { return paragraph.GetListStyle(); }, r_mixed,
+        style);
     r_style = style.value_or(0);
 }
 
@@ -905,17 +915,18 @@ void ZtField::GetListDepthOfParagraphs(ZtExecContext&, uint32_t card_id, uint32_
                                        bool& r_mixed, uint16_t*& x_depth)
 {
     std::optional<uint16_t> depth;
-    WalkParagraphs<uint16_t>(*this, card_id, start, finish,
-                             [](ZtParagraph& paragraph) -> std::optional<uint16_t> {
-                                 if (paragraph.GetListStyle() == 0) return std::nullopt;
-                                 return paragraph.GetListDepth();
-                             },
-                             r_mixed, depth);
+    WalkParagraphs<uint16_t>(
+        *this, card_id, start, finish,
+        [](ZtParagraph& paragraph) -> std::optional<uint16_t> {
+            if (paragraph.GetListStyle() == 0) return std::nullopt;
+            return paragraph.GetListDepth();
+        },
+        r_mixed, depth);
     PutOptional(depth, x_depth);
 }
 
-void ZtField::SetListDepthOfParagraphs(ZtExecContext& context, uint32_t card_id, uint32_t start, uint32_t finish,
-                                       const uint16_t* depth)
+void ZtField::SetListDepthOfParagraphs(ZtExecContext& context, uint32_t card_id, uint32_t start,
+                                       uint32_t finish, const uint16_t* depth)
 {
     if (depth == nullptr) return;
     uint16_t value = *depth;
@@ -934,13 +945,14 @@ void ZtField::GetListIndentOfParagraphs(ZtExecContext&, uint32_t card_id, uint32
                                         bool& r_mixed, int16_t*& x_indent)
 {
     std::optional<int16_t> indent;
-    WalkParagraphs<int16_t>(*this, card_id, start, finish,
-                            [](ZtParagraph& paragraph) -> std::optional<int16_t> {
-                                const int16_t* own = paragraph.GetAttribute(ZtParagraph::kListIndent);
-                                if (own == nullptr) return std::nullopt;
-                                return int16_t(*own < 0 ? (*own == INT16_MIN ? INT16_MAX : -*own) : *own);
-                            },
-                            r_mixed, indent);
+    WalkParagraphs<int16_t>(
+        *this, card_id, start, finish,
+        [](ZtParagraph& paragraph) -> std::optional<int16_t> {
+            const int16_t* own = paragraph.GetAttribute(ZtParagraph::kListIndent);
+            if (own == nullptr) return std::nullopt;
+            return int16_t(*own < 0 ? (*own == INT16_MIN ? INT16_MAX : -*own) : *own);
+        },
+        r_mixed, indent);
     PutOptional(indent, x_indent);
 }
 
@@ -957,26 +969,28 @@ void ZtField::GetListIndexOfParagraphs(ZtExecContext&, uint32_t card_id, uint32_
                                        bool& r_mixed, uint16_t*& x_index)
 {
     std::optional<uint16_t> index;
-    WalkParagraphs<uint16_t>(*this, card_id, start, finish,
-                             [](ZtParagraph& paragraph) -> std::optional<uint16_t> {
-                                 const int16_t* own = paragraph.GetAttribute(ZtParagraph::kListIndex);
-                                 if (own == nullptr) return std::nullopt;
-                                 return uint16_t(*own);
-                             },
-                             r_mixed, index);
+    WalkParagraphs<uint16_t>(
+        *this, card_id, start, finish,
+        [](ZtParagraph& paragraph) -> std::optional<uint16_t> {
+            const int16_t* own = paragraph.GetAttribute(ZtParagraph::kListIndex);
+            if (own == nullptr) return std::nullopt;
+            return uint16_t(*own);
+        },
+        r_mixed, index);
     PutOptional(index, x_index);
 }
 
-void ZtField::GetEffectiveListIndexOfParagraphs(ZtExecContext&, uint32_t card_id, uint32_t start, uint32_t finish,
-                                                bool& r_mixed, uint16_t& r_index)
+void ZtField::GetEffectiveListIndexOfParagraphs(ZtExecContext&, uint32_t card_id, uint32_t start,
+                                                uint32_t finish, bool& r_mixed, uint16_t& r_index)
 {
     std::optional<uint16_t> index;
-    WalkParagraphs<uint16_t>(*this, card_id, start, finish,
-                             [](ZtParagraph& paragraph) -> std::optional<uint16_t> {
-                                 const int16_t* own = paragraph.GetAttribute(ZtParagraph::kListIndex);
-                                 return own != nullptr ? uint16_t(*own) : uint16_t(0);
-                             },
-                             r_mixed, index);
+    WalkParagraphs<uint16_t>(
+        *this, card_id, start, finish,
+        [](ZtParagraph& paragraph) -> std::optional<uint16_t> {
+            const int16_t* own = paragraph.GetAttribute(ZtParagraph::kListIndex);
+            return own != nullptr ? uint16_t(*own) : uint16_t(0);
+        },
+        r_mixed, index);
     r_index = index.value_or(0);
 }
 
@@ -999,15 +1013,16 @@ void ZtField::GetTabAlignOfRange(ZtExecContext& context, bool effective, uint32_
     typedef std::vector<int32_t> Codes;
     Codes field_codes(GetTabAlignments(), GetTabAlignments() + GetTabAlignmentCount());
     std::optional<Codes> codes;
-    WalkParagraphs<Codes>(*this, card_id, start, finish,
-                          [&](ZtParagraph& paragraph) -> std::optional<Codes> {
-                              if (paragraph.GetTabAlignmentCount() != 0)
-                                  return Codes(paragraph.GetTabAlignments(),
-                                               paragraph.GetTabAlignments() + paragraph.GetTabAlignmentCount());
-                              if (effective) return field_codes;
-                              return Codes();
-                          },
-                          r_mixed, codes);
+    WalkParagraphs<Codes>(
+        *this, card_id, start, finish,
+        [&](ZtParagraph& paragraph) -> std::optional<Codes> {
+            if (paragraph.GetTabAlignmentCount() != 0)
+                return Codes(paragraph.GetTabAlignments(),
+                             paragraph.GetTabAlignments() + paragraph.GetTabAlignmentCount());
+            if (effective) return field_codes;
+            return Codes();
+        },
+        r_mixed, codes);
     if (r_mixed || !codes || codes->empty()) return;
     if (!ZtMemoryNewArray(uint32_t(codes->size()), result.alignments)) {
         result.alignments = nullptr;
@@ -1019,8 +1034,8 @@ void ZtField::GetTabAlignOfRange(ZtExecContext& context, bool effective, uint32_
     result.count = uint32_t(codes->size());
 }
 
-void ZtField::SetTabAlignOfParagraphs(ZtExecContext& context, uint32_t card_id, uint32_t start, uint32_t finish,
-                                      void* value)
+void ZtField::SetTabAlignOfParagraphs(ZtExecContext& context, uint32_t card_id, uint32_t start,
+                                      uint32_t finish, void* value)
 {
     const ZtFieldTabAlignments& alignments = *static_cast<const ZtFieldTabAlignments*>(value);
     uint16_t count = uint16_t(alignments.count > 65535 ? 65535 : alignments.count);
@@ -1044,14 +1059,15 @@ void ZtField::GetParagraphByteOfRange(ZtExecContext&, uint32_t which, bool effec
 {
     auto attribute = ZtParagraph::ZtParagraphAttribute(which);
     std::optional<uint8_t> value;
-    WalkParagraphs<uint8_t>(*this, card_id, start, finish,
-                            [&](ZtParagraph& paragraph) -> std::optional<uint8_t> {
-                                const int16_t* own = paragraph.GetAttribute(attribute);
-                                if (own != nullptr) return uint8_t(*own);
-                                if (effective) return uint8_t(0);
-                                return std::nullopt;
-                            },
-                            r_mixed, value);
+    WalkParagraphs<uint8_t>(
+        *this, card_id, start, finish,
+        [&](ZtParagraph& paragraph) -> std::optional<uint8_t> {
+            const int16_t* own = paragraph.GetAttribute(attribute);
+            if (own != nullptr) return uint8_t(*own);
+            if (effective) return uint8_t(0);
+            return std::nullopt;
+        },
+        r_mixed, value);
     if (effective && !value) value = 0;
     PutOptional(value, x_value);
 }
@@ -1068,25 +1084,25 @@ void ZtField::SetParagraphByteOfRange(ZtExecContext&, uint32_t which, uint32_t c
 
 // ---- Paragraph colours.
 
-void ZtField::GetParagraphColor(ZtExecContext&, uint32_t which, uint32_t card_id, uint32_t start, uint32_t finish,
-                                bool& r_mixed, void* r_color)
+void ZtField::GetParagraphColor(ZtExecContext&, uint32_t which, uint32_t card_id, uint32_t start,
+                                uint32_t finish, bool& r_mixed, void* r_color)
 {
     auto slot = ZtParagraph::ZtParagraphColor(which);
     std::optional<WalkedColor> color;
-    WalkParagraphs<WalkedColor>(*this, card_id, start, finish,
-                                [slot](ZtParagraph& paragraph) -> std::optional<WalkedColor> {
-                                    const uint32_t* packed = paragraph.GetColor(slot);
-                                    if (packed == nullptr) return std::nullopt;
-                                    return WalkedColor{ZtColorFromBytes(uint8_t(*packed >> 16), uint8_t(*packed >> 8),
-                                                                        uint8_t(*packed)),
-                                                       nullptr};
-                                },
-                                r_mixed, color);
+    WalkParagraphs<WalkedColor>(
+        *this, card_id, start, finish,
+        [slot](ZtParagraph& paragraph) -> std::optional<WalkedColor> {
+            const uint32_t* packed = paragraph.GetColor(slot);
+            if (packed == nullptr) return std::nullopt;
+            return WalkedColor{
+                ZtColorFromBytes(uint8_t(*packed >> 16), uint8_t(*packed >> 8), uint8_t(*packed)), nullptr};
+        },
+        r_mixed, color);
     PutColor(r_mixed ? std::nullopt : color, r_color);
 }
 
-void ZtField::SetParagraphColor(ZtExecContext&, uint32_t which, uint32_t card_id, uint32_t start, uint32_t finish,
-                                void* value)
+void ZtField::SetParagraphColor(ZtExecContext&, uint32_t which, uint32_t card_id, uint32_t start,
+                                uint32_t finish, void* value)
 {
     auto slot = ZtParagraph::ZtParagraphColor(which);
     const ZtNamedColor& color = *static_cast<const ZtNamedColor*>(value);
@@ -1094,10 +1110,12 @@ void ZtField::SetParagraphColor(ZtExecContext&, uint32_t which, uint32_t card_id
     const ZtColor* set = ColorToSet(color, storage);
     uint32_t packed = 0;
     if (set != nullptr)
-        packed = 0xff000000u | uint32_t(set->red >> 8) << 16 | uint32_t(set->green >> 8) << 8 | uint32_t(set->blue >> 8);
+        packed = 0xff000000u | uint32_t(set->red >> 8) << 16 | uint32_t(set->green >> 8) << 8 |
+                 uint32_t(set->blue >> 8);
     // The background is local; the border is drawn around the paragraph's lines and moves them.
-    SetParagraphs(*this, slot == ZtParagraph::kBorderColor, card_id, start, finish,
-                  [&](ZtParagraph& paragraph) { paragraph.SetColor(slot, set != nullptr ? &packed : nullptr); });
+    SetParagraphs(
+        *this, slot == ZtParagraph::kBorderColor, card_id, start, finish,
+        [&](ZtParagraph& paragraph) { paragraph.SetColor(slot, set != nullptr ? &packed : nullptr); });
     if (slot == ZtParagraph::kBackgroundColor && GetOpenCount() != 0) LayerRedrawAll();
 }
 
@@ -1120,18 +1138,19 @@ bool ZtField::GetEffectiveSwitch(const ZtParagraph& paragraph, uint32_t which)
     }
 }
 
-void ZtField::GetParagraphSwitch(ZtExecContext&, uint32_t which, uint32_t card_id, uint32_t start, uint32_t finish,
-                                 bool& r_mixed, bool*& x_value)
+void ZtField::GetParagraphSwitch(ZtExecContext&, uint32_t which, uint32_t card_id, uint32_t start,
+                                 uint32_t finish, bool& r_mixed, bool*& x_value)
 {
     auto slot = ZtParagraph::ZtParagraphSwitch(which);
     std::optional<bool> value;
-    WalkParagraphs<bool>(*this, card_id, start, finish,
-                         [slot](ZtParagraph& paragraph) -> std::optional<bool> {
-                             const bool* own = paragraph.GetSwitch(slot);
-                             if (own == nullptr) return std::nullopt;
-                             return *own;
-                         },
-                         r_mixed, value);
+    WalkParagraphs<bool>(
+        *this, card_id, start, finish,
+        [slot](ZtParagraph& paragraph) -> std::optional<bool> {
+            const bool* own = paragraph.GetSwitch(slot);
+            if (own == nullptr) return std::nullopt;
+            return *own;
+        },
+        r_mixed, value);
     PutOptional(value, x_value);
 }
 
@@ -1139,16 +1158,15 @@ void ZtField::GetEffectiveParagraphSwitch(ZtExecContext&, uint32_t which, uint32
                                           uint32_t finish, bool& r_mixed, bool& r_value)
 {
     std::optional<bool> value;
-    WalkParagraphs<bool>(*this, card_id, start, finish,
-                         [&](ZtParagraph& paragraph) -> std::optional<bool> {
-                             return GetEffectiveSwitch(paragraph, which);
-                         },
-                         r_mixed, value);
+    WalkParagraphs<bool>(
+        *this, card_id, start, finish,
+        [&](ZtParagraph& paragraph) -> std::optional<bool> { return GetEffectiveSwitch(paragraph, which); },
+        r_mixed, value);
     r_value = value.value_or(false);
 }
 
-void ZtField::SetParagraphSwitch(ZtExecContext&, uint32_t which, uint32_t card_id, uint32_t start, uint32_t finish,
-                                 const bool* value)
+void ZtField::SetParagraphSwitch(ZtExecContext&, uint32_t which, uint32_t card_id, uint32_t start,
+                                 uint32_t finish, const bool* value)
 {
     auto slot = ZtParagraph::ZtParagraphSwitch(which);
     SetParagraphs(*this, true, card_id, start, finish,
@@ -1161,17 +1179,16 @@ void ZtField::GetParagraphMetadataOfRange(ZtExecContext&, uint32_t card_id, uint
                                           bool& r_mixed, ZtStringRef& r_metadata)
 {
     std::optional<ZtValueRef> metadata;
-    WalkParagraphs<ZtValueRef>(*this, card_id, start, finish,
-                               [](ZtParagraph& paragraph) -> std::optional<ZtValueRef> {
-                                   return paragraph.GetMetadata();
-                               },
-                               r_mixed, metadata);
+    WalkParagraphs<ZtValueRef>(
+        *this, card_id, start, finish,
+        [](ZtParagraph& paragraph) -> std::optional<ZtValueRef> { return paragraph.GetMetadata(); }, r_mixed,
+        metadata);
     ZtValueRef value = metadata.value_or(nullptr);
     r_metadata = ZtRetain(!r_mixed && value != nullptr ? static_cast<ZtStringRef>(value) : kZtEmptyString);
 }
 
-void ZtField::SetParagraphMetadataOfRange(ZtExecContext& context, uint32_t card_id, uint32_t start, uint32_t finish,
-                                          ZtStringRef metadata)
+void ZtField::SetParagraphMetadataOfRange(ZtExecContext& context, uint32_t card_id, uint32_t start,
+                                          uint32_t finish, ZtStringRef metadata)
 {
     ZtStringRef unique = nullptr;
     if (!InternOrNull(metadata, unique)) {
@@ -1207,8 +1224,8 @@ void ZtField::MeasureRange(uint32_t card_id, uint32_t start, uint32_t finish, in
     while (paragraph != nullptr) {
         int64_t length = ZtStringGetLength(paragraph->GetText());
         double line_left = 1e300, line_right = -1e300;
-        if (paragraph->MeasureRange(uint32_t(from), uint32_t(to < length ? to : length), line_left, line_right,
-                                    height)) {
+        if (paragraph->MeasureRange(uint32_t(from), uint32_t(to < length ? to : length), line_left,
+                                    line_right, height)) {
             left = reached ? std::min(left, line_left) : line_left;
             right = reached ? std::max(right, line_right) : line_right;
             reached = true;

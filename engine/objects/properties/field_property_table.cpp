@@ -36,16 +36,17 @@ template <bool kEffective>
 void GetStyleElementAdapter(ZtExecContext& context, void* handle, bool& r_mixed, bool*& x_value)
 {
     ZtObjectChunkHandle* target = static_cast<ZtObjectChunkHandle*>(handle);
-    static_cast<Self*>(target->object)->GetTextStyleElementOfRange(context, target->part_id, target->start,
-                                                                   target->finish, target->index, kEffective,
-                                                                   r_mixed, x_value);
+    static_cast<Self*>(target->object)
+        ->GetTextStyleElementOfRange(context, target->part_id, target->start, target->finish, target->index,
+                                     kEffective, r_mixed, x_value);
 }
 
 void SetStyleElementAdapter(ZtExecContext& context, void* handle, const bool* value)
 {
     ZtObjectChunkHandle* target = static_cast<ZtObjectChunkHandle*>(handle);
-    static_cast<Self*>(target->object)->SetTextStyleElementOfRange(context, target->part_id, target->start,
-                                                                   target->finish, target->index, value);
+    static_cast<Self*>(target->object)
+        ->SetTextStyleElementOfRange(context, target->part_id, target->start, target->finish, target->index,
+                                     value);
 }
 
 #define ZT_CHUNK(member, ...) ZtPropertyAccessorOf(&ChunkAdapter<&Self::member, __VA_ARGS__>)

@@ -327,17 +327,19 @@ void ZtField::GetFlaggedRanges(ZtExecContext& context, uint32_t part_id, void* r
                 in_stretch = true;
             } else if (in_stretch) {
                 in_stretch = false;
-                if (!AppendElement(ranges.ranges, ranges.count, capacity,
-                            ZtFieldRange{int32_t(offset + CountTextCharacters(text, stretch_start) + 1),
-                                         int32_t(offset + CountTextCharacters(text, block->GetIndex()))}))
+                if (!AppendElement(
+                        ranges.ranges, ranges.count, capacity,
+                        ZtFieldRange{int32_t(offset + CountTextCharacters(text, stretch_start) + 1),
+                                     int32_t(offset + CountTextCharacters(text, block->GetIndex()))}))
                     break;
             }
             block = static_cast<ZtBlock*>(block->Next());
             if (block == blocks) {
                 if (in_stretch &&
-                    !AppendElement(ranges.ranges, ranges.count, capacity,
-                            ZtFieldRange{int32_t(offset + CountTextCharacters(text, stretch_start) + 1),
-                                         int32_t(offset + CountTextCharacters(text, end))}))
+                    !AppendElement(
+                        ranges.ranges, ranges.count, capacity,
+                        ZtFieldRange{int32_t(offset + CountTextCharacters(text, stretch_start) + 1),
+                                     int32_t(offset + CountTextCharacters(text, end))}))
                     context.SetStatus(kZtExecStatusError);
                 break;
             }

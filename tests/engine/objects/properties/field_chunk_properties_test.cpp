@@ -4,8 +4,8 @@
 
 #include <cstring>
 #include <functional>
-#include <vector>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -468,7 +468,8 @@ TEST_F(FieldChunkRows, TextOfARangeReplacesItAcrossParagraphs)
         for (char& ch : joined)
             if (ch == '\n') ch = '|';
         EXPECT_EQ(joined, c.result) << c.text << " [" << c.start << "," << c.finish << ")";
-        EXPECT_EQ(Get(1, kText, 0, 0x7fffffff), ZtTestUtf8(field.GetText())) << "the chunk reads what was set";
+        EXPECT_EQ(Get(1, kText, 0, 0x7fffffff), ZtTestUtf8(field.GetText()))
+            << "the chunk reads what was set";
     }
 }
 
@@ -476,7 +477,7 @@ TEST_F(FieldChunkRows, ReplacedTextKeepsTheStylesAroundIt)
 {
     field.AddParagraph("abcdef");
     field.AddParagraph("ghij");
-    EXPECT_EQ(Set(1, kTextStyle, 1, 3, "bold"), "ok");  // "bc"
+    EXPECT_EQ(Set(1, kTextStyle, 1, 3, "bold"), "ok");    // "bc"
     EXPECT_EQ(Set(1, kTextStyle, 8, 10, "italic"), "ok"); // "hi"
     // Text typed after a styled run continues its style.
     EXPECT_EQ(Set(1, kText, 3, 3, "XY"), "ok");
@@ -504,11 +505,8 @@ TEST_F(FieldChunkRows, TextSetAtBlankLinesMakesParagraphsOfBlocks)
         const char* paragraphs;
     };
     const Case kCases[] = {
-        {"a\nb\n", false, "a|b|"},
-        {"", false, ""},
-        {"a\nb\n\nc", true, "a b|c"},
-        {"a\n\n\n\nb", true, "a||b"},
-        {"x", true, "x"},
+        {"a\nb\n", false, "a|b|"},    {"", false, ""},  {"a\nb\n\nc", true, "a b|c"},
+        {"a\n\n\n\nb", true, "a||b"}, {"x", true, "x"},
     };
     for (const Case& c : kCases) {
         ZtTestField local;
@@ -540,16 +538,20 @@ TEST(FieldChunkSetters, FailCleanlyWhenMemoryRunsOut)
         const char* text;
     };
     const Case kCases[] = {
-        {"text", [&](ZtTestField& f, ZtExecContext& c) { f.SetTextOfRange(c, 0, 3, 14, text); }, "abcnew\nlinesnop"},
+        {"text", [&](ZtTestField& f, ZtExecContext& c) { f.SetTextOfRange(c, 0, 3, 14, text); },
+         "abcnew\nlinesnop"},
         {"forecolor", [&](ZtTestField& f, ZtExecContext& c) { f.SetRunColorOfRange<0>(c, 0, 3, 14, &red); },
          "abcdefghij\nklmnop"},
         {"metadata", [&](ZtTestField& f, ZtExecContext& c) { f.SetMetadataOfRange(c, 0, 3, 14, meta); },
          "abcdefghij\nklmnop"},
-        {"flaggedranges", [&](ZtTestField& f, ZtExecContext& c) { f.SetFlaggedRangesOfRange(c, 0, 3, 14, &ranges); },
+        {"flaggedranges",
+         [&](ZtTestField& f, ZtExecContext& c) { f.SetFlaggedRangesOfRange(c, 0, 3, 14, &ranges); },
          "abcdefghij\nklmnop"},
-        {"tabalign", [&](ZtTestField& f, ZtExecContext& c) { f.SetTabAlignOfParagraphs(c, 0, 3, 14, &alignments); },
+        {"tabalign",
+         [&](ZtTestField& f, ZtExecContext& c) { f.SetTabAlignOfParagraphs(c, 0, 3, 14, &alignments); },
          "abcdefghij\nklmnop"},
-        {"listdepth", [&](ZtTestField& f, ZtExecContext& c) { f.SetListDepthOfParagraphs(c, 0, 3, 14, &depth); },
+        {"listdepth",
+         [&](ZtTestField& f, ZtExecContext& c) { f.SetListDepthOfParagraphs(c, 0, 3, 14, &depth); },
          "abcdefghij\nklmnop"},
     };
     for (const Case& c : kCases) {
@@ -586,8 +588,7 @@ TEST_F(FieldChunkRows, WhereARangeLies)
         int32_t left, top, width, height;
     };
     const Case kCases[] = {
-        {1, 3, x + 7, y, 14, 10},
-        {5, 8, x + 7, y + 10, 21, 12},
+        {1, 3, x + 7, y, 14, 10},       {5, 8, x + 7, y + 10, 21, 12},
         {2, 6, x, y, 28, 22},           // over the line's end onto the next
         {8, 13, x, y + 10, 42, 21},     // into the next paragraph
         {12, 14, x + 7, y + 22, 14, 9}, // the second paragraph alone
@@ -599,8 +600,8 @@ TEST_F(FieldChunkRows, WhereARangeLies)
         EXPECT_EQ(Get(1, kFormattedWidth, c.start, c.finish), std::to_string(c.width));
         EXPECT_EQ(Get(1, kFormattedHeight, c.start, c.finish), std::to_string(c.height));
         EXPECT_EQ(Get(1, kFormattedRect, c.start, c.finish),
-                  std::to_string(c.left) + "," + std::to_string(c.top) + "," + std::to_string(c.left + c.width) + "," +
-                      std::to_string(c.top + c.height));
+                  std::to_string(c.left) + "," + std::to_string(c.top) + "," +
+                      std::to_string(c.left + c.width) + "," + std::to_string(c.top + c.height));
     }
     // Scrolling moves the text's origin.
     field.SetVScroll(5, false);
@@ -620,11 +621,13 @@ public:
     bool ExportHtml(ZtExecContext&, uint32_t, uint32_t start, uint32_t finish, bool effective,
                     ZtDataRef& r_html) override
     {
-        std::string text = "html " + std::to_string(start) + "-" + std::to_string(finish) + (effective ? " e" : "");
-        return ZtDataCreateWithBytes(reinterpret_cast<const uint8_t*>(text.data()), uint32_t(text.size()), r_html);
+        std::string text =
+            "html " + std::to_string(start) + "-" + std::to_string(finish) + (effective ? " e" : "");
+        return ZtDataCreateWithBytes(reinterpret_cast<const uint8_t*>(text.data()), uint32_t(text.size()),
+                                     r_html);
     }
-    bool ExportStyledText(ZtExecContext&, uint32_t, uint32_t start, uint32_t finish, bool formatted, bool effective,
-                          ZtArrayRef& r_array) override
+    bool ExportStyledText(ZtExecContext&, uint32_t, uint32_t start, uint32_t finish, bool formatted,
+                          bool effective, ZtArrayRef& r_array) override
     {
         calls.push_back(std::to_string(start) + "-" + std::to_string(finish) + (formatted ? " f" : "") +
                         (effective ? " e" : ""));
@@ -639,7 +642,8 @@ TEST(FieldChunkStyledForms, GettersExportTheRange)
     ExportingField field;
     field.AddParagraph("abcdef");
     auto get = [&](uint32_t property, bool effective) {
-        const ZtPropertyTableRow* row = ZtPropertyTableFind(&kZtFieldPropertyTable, 1, property, effective, false);
+        const ZtPropertyTableRow* row =
+            ZtPropertyTableFind(&kZtFieldPropertyTable, 1, property, effective, false);
         EXPECT_NE(row, nullptr);
         EXPECT_EQ(row->setter, nullptr) << "the styled forms of a range are not set here";
         ZtExecContext context;
