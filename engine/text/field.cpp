@@ -221,8 +221,7 @@ bool ZtField::ReplaceRange(uint32_t card_id, uint32_t start, uint32_t finish, Zt
             at = 0;
         }
     }
-    // The ring's head may have moved with a removed or joined paragraph.
-    m_paragraphs = first;
+    // The ring's head stays: only paragraphs after the start one are removed or joined.
     if (GetOpenCount() != 0) {
         Recompute(false);
         LayerRedrawAll();
