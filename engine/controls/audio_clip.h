@@ -45,6 +45,11 @@ public:
     // ---- Property accessors.
     void GetSize(ZtExecContext& context, uint32_t& r_size);
     void GetPlayLoudness(ZtExecContext& context, int16_t& r_loudness);
+    // Above 100 counts as 100, below 0 as 0.
+    void SetPlayLoudness(ZtExecContext& context, int16_t loudness);
+    // "Interface.PlayDestination": 0 external (flag bit 15 set), 1 internal.
+    void GetPlayDestination(ZtExecContext& context, int32_t& r_destination);
+    void SetPlayDestination(ZtExecContext& context, int32_t destination);
 
 private:
     uint32_t m_size = 0;

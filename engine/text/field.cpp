@@ -3,7 +3,9 @@
 
 #include "engine/text/field.h"
 
+#include <algorithm>
 #include <initializer_list>
+#include <new>
 
 #include "engine/objects/dispatcher.h"
 #include "engine/objects/stack.h"
@@ -66,16 +68,166 @@ bool ZtField::GetSelectedLoc(ZtStringRef& r_text)
     return Empty(r_text);
 }
 
-bool ZtField::SetText(ZtCard*, ZtStringRef text, bool)
+namespace {
+
+void DeleteRing(ZtParagraph*& x_ring)
 {
-    // A copy, so a mutable string the caller keeps changing does not change the field.
-    ZtStringRef copy;
-    if (!ZtStringCopy(text, copy)) return false;
-    if (m_text != nullptr) ZtValueRelease(m_text);
-    m_text = copy;
+    while (x_ring != nullptr)
+        delete x_ring->Remove(x_ring);
+}
+
+// Appends a paragraph with `text` [from, from + count) and one default run to the ring; with
+// `spaces` each line feed in it becomes a space. False when memory runs out.
+bool AppendParagraph(ZtParagraph*& x_ring, ZtStringRef text, uint32_t from, uint32_t count, bool spaces)
+{
+    ZtParagraph* paragraph = new (std::nothrow) ZtParagraph;
+    if (paragraph == nullptr) return false;
+    paragraph->AppendTo(x_ring);
+    ZtStringRef piece = nullptr;
+    if (!ZtStringMutableCopySubstring(text, ZtRange{from, count}, piece)) return false;
+    bool ok = true;
+    for (uint32_t i = 0; spaces && ok && i < count; i++)
+        if (ZtStringGetCharAtIndex(piece, i) == '\n')
+            ok = ZtStringReplace(piece, ZtRange{i, 1}, ZtNameGetString(ZtNAME(" ")));
+    ok = ok && paragraph->SetText(piece);
+    ZtValueRelease(piece);
+    return ok && paragraph->ResetBlocks();
+}
+
+bool IsBreak(ZtChar unit)
+{
+    return unit == '\n' || unit == 0x2029;
+}
+
+} // namespace
+
+bool ZtField::SetText(ZtCard*, ZtStringRef text, bool paragraphs_at_blank_lines)
+{
+    // Each line a paragraph; with blank-line paragraphs only two line feeds end one, and single
+    // line feeds inside become spaces.
+    ZtParagraph* ring = nullptr;
+    uint32_t length = ZtStringGetLength(text);
+    uint32_t from = 0;
+    bool ok = true;
+    for (uint32_t i = 0; ok && i <= length; i++) {
+        if (i < length && ZtStringGetCharAtIndex(text, i) != '\n') continue;
+        if (i < length && paragraphs_at_blank_lines) {
+            if (i + 1 >= length || ZtStringGetCharAtIndex(text, i + 1) != '\n') continue;
+        }
+        ok = AppendParagraph(ring, text, from, i - from, paragraphs_at_blank_lines);
+        from = i + (i < length && paragraphs_at_blank_lines ? 2 : 1);
+        if (paragraphs_at_blank_lines && i < length) i++;
+    }
+    if (!ok) {
+        DeleteRing(ring);
+        return false;
+    }
+    DeleteRing(m_paragraphs);
+    m_paragraphs = ring;
+    m_text_stale = true;
     return true;
 }
 
+ZtStringRef ZtField::GetText() const
+{
+    if (m_text_stale) {
+        ZtParagraph* first = const_cast<ZtField*>(this)->GetParagraphsForCard(0);
+        ZtStringRef joined = nullptr;
+        bool ok = ZtStringCreateMutable(0, joined);
+        for (ZtParagraph* paragraph = first; ok && paragraph != nullptr;) {
+            if (paragraph != first) ok = ZtStringAppendChar(joined, '\n');
+            ok = ok && ZtStringAppend(joined, paragraph->GetText());
+            paragraph = static_cast<ZtParagraph*>(paragraph->Next());
+            if (paragraph == first) break;
+        }
+        if (ok) {
+            ZtValueRelease(m_text);
+            m_text = joined;
+            m_text_stale = false;
+        } else {
+            // The last text stands until memory allows another.
+            ZtValueRelease(joined);
+            ZtErrorRef error;
+            if (ZtErrorCatch(error)) ZtValueRelease(error);
+        }
+    }
+    return m_text != nullptr ? m_text : kZtEmptyString;
+}
+
+bool ZtField::ReplaceRange(uint32_t card_id, uint32_t start, uint32_t finish, ZtStringRef text)
+{
+    ZtParagraph* first = GetParagraphsForCard(card_id);
+    if (first == nullptr) {
+        ZtStringRef none = kZtEmptyString;
+        if (!SetText(nullptr, none, false)) return false;
+        first = GetParagraphsForCard(card_id);
+        if (first == nullptr) return false;
+    }
+    m_text_stale = true;
+    if (start == 0x7fffffff) {
+        // The end of the text.
+        start = 0;
+        for (ZtParagraph* paragraph = first;;) {
+            ZtParagraph* next = static_cast<ZtParagraph*>(paragraph->Next());
+            start += ZtStringGetLength(paragraph->GetText()) + (next != first ? 1 : 0);
+            if (next == first) break;
+            paragraph = next;
+        }
+        finish = start;
+    }
+    if (finish < start) finish = start;
+    int64_t from = start, to = finish;
+    uint32_t number;
+    ZtParagraph* paragraph = ZtFieldFindParagraphAtIndex(first, from, to, number);
+    uint32_t length = ZtStringGetLength(paragraph->GetText());
+    bool ok = true;
+    if (to <= int64_t(length)) {
+        ok = paragraph->DeleteText(uint32_t(from), uint32_t(to));
+    } else {
+        // The range goes past the paragraph's break: paragraphs wholly inside go, the rest of the
+        // range is cut from the next one, which then joins this one.
+        ok = paragraph->DeleteText(uint32_t(from), length);
+        int64_t rest = to - (int64_t(length) + 1);
+        while (ok) {
+            ZtParagraph* next = static_cast<ZtParagraph*>(paragraph->Next());
+            if (next == first) break;
+            int64_t next_length = ZtStringGetLength(next->GetText());
+            if (rest >= next_length + 1) {
+                delete next->Remove(first);
+                rest -= next_length + 1;
+                continue;
+            }
+            ok = next->DeleteText(0, uint32_t(std::min<int64_t>(rest, next_length))) &&
+                 paragraph->JoinNext(first);
+            break;
+        }
+    }
+    // The text goes in at the start, each break making a new paragraph.
+    uint32_t at = uint32_t(from);
+    uint32_t count = ZtStringGetLength(text);
+    uint32_t piece_start = 0;
+    for (uint32_t i = 0; ok && i <= count; i++) {
+        if (i < count && !IsBreak(ZtStringGetCharAtIndex(text, i))) continue;
+        ZtStringRef piece = nullptr;
+        ok = ZtStringCopySubstring(text, ZtRange{piece_start, i - piece_start}, piece) &&
+             paragraph->InsertText(at, piece);
+        ZtValueRelease(piece);
+        at += i - piece_start;
+        piece_start = i + 1;
+        if (ok && i < count) {
+            ZtParagraph* tail = paragraph->SplitParagraphAt(at);
+            ok = tail != nullptr;
+            paragraph = tail;
+            at = 0;
+        }
+    }
+    // The ring's head stays: only paragraphs after the start one are removed or joined.
+    if (GetOpenCount() != 0) {
+        Recompute(false);
+        LayerRedrawAll();
+    }
+    return ok;
+}
 // Without laid-out text there is no selection and no text under the mouse, and the edits of drag
 // and drop change nothing.
 bool ZtField::GetSelectionRange(uint32_t& r_start, uint32_t& r_end)
@@ -321,6 +473,31 @@ int32_t ZtField::GetParagraphTop(ZtParagraph* target)
         if (paragraph == first) break;
     }
     return top;
+}
+
+uint32_t ZtField::CountCharacters(uint32_t card_id, uint32_t start, uint32_t finish)
+{
+    ZtParagraph* first = GetParagraphsForCard(card_id);
+    uint32_t count = 0, base = 0;
+    for (ZtParagraph* paragraph = first; paragraph != nullptr && base < finish;) {
+        ZtStringRef text = paragraph->GetText();
+        uint32_t length = ZtStringGetLength(text);
+        uint32_t from = start > base ? start - base : 0;
+        uint32_t to = finish - base;
+        if (from < length && to > from) {
+            uint32_t end = to < length ? to : length;
+            ZtRange characters = {0, end - from};
+            if (!ZtStringUnmapIndices(text, kZtStringUnitCharacter, ZtRange{from, end - from}, characters))
+                characters.length = end - from;
+            count += characters.length;
+        }
+        paragraph = static_cast<ZtParagraph*>(paragraph->Next());
+        if (paragraph == first) break;
+        // The break after the paragraph (the last one has none).
+        if (start <= base + length && finish > base + length) count++;
+        base += length + 1;
+    }
+    return count;
 }
 
 void ZtField::RedrawBand(int32_t top, int32_t bottom)

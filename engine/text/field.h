@@ -134,8 +134,15 @@ public:
     // text in place.
     bool SetText(ZtCard* card, ZtStringRef text, bool paragraphs_at_blank_lines);
 
-    // The field's whole text, borrowed: the empty string until text is set.
-    ZtStringRef GetText() const { return m_text != nullptr ? m_text : kZtEmptyString; }
+    // The field's whole text, borrowed: its paragraphs joined by line feeds, the empty string
+    // without paragraphs. It stays valid until the text next changes.
+    ZtStringRef GetText() const;
+    // Replaces [start, finish) of the card's text (field-wide code units; a start of 0x7fffffff is
+    // the end of the text) with the plain string `text`, whose line feeds and paragraph separators
+    // (U+2029) end paragraphs; the runs of the text around the range keep their styles and the
+    // inserted text takes the style of the run it follows. False with the out-of-memory error
+    // pending when memory runs out.
+    bool ReplaceRange(uint32_t card_id, uint32_t start, uint32_t finish, ZtStringRef text);
 
     // The answers of the user interface's queries, each a new string for the caller: the text at
     // the click (or, with `mouse`, the mouse) position as a character, word, character chunk, word
@@ -215,12 +222,38 @@ public:
     virtual void RedrawBand(int32_t top, int32_t bottom);
     // The top of `paragraph` within the text: the heights of the paragraphs before it.
     int32_t GetParagraphTop(ZtParagraph* paragraph);
+    // The characters (as chunk expressions count them) of the card's text between the field-wide
+    // code-unit indexes [start, finish), each paragraph break counting one.
+    uint32_t CountCharacters(uint32_t card_id, uint32_t start, uint32_t finish);
 
     // ---- Properties of a range of the text (properties/field_chunk_properties.cpp). Each takes the
     // card and the range [start, finish) of code units; a getter says whether the range holds more
     // than one value ("mixed").
     void GetTextOfRange(ZtExecContext& context, uint32_t card_id, uint32_t start, uint32_t finish,
                         ZtStringRef& r_text);
+    void SetTextOfRange(ZtExecContext& context, uint32_t card_id, uint32_t start, uint32_t finish,
+                        ZtStringRef text);
+    // The styled forms of a range, as the text engine's exports give them.
+    void GetRtfTextOfRange(ZtExecContext& context, uint32_t card_id, uint32_t start, uint32_t finish,
+                           ZtStringRef& r_rtf);
+    template <bool kEffective>
+    void GetHtmlTextOfRange(ZtExecContext& context, uint32_t card_id, uint32_t start, uint32_t finish,
+                            ZtValueRef& r_html)
+    {
+        GetHtmlTextOfRangeAs(context, kEffective, card_id, start, finish, r_html);
+    }
+    template <bool kFormatted, bool kEffective>
+    void GetStyledTextOfRange(ZtExecContext& context, uint32_t card_id, uint32_t start, uint32_t finish,
+                              ZtArrayRef& r_array)
+    {
+        GetStyledTextOfRangeAs(context, kFormatted, kEffective, card_id, start, finish, r_array);
+    }
+    void GetHtmlTextOfRangeAs(ZtExecContext& context, bool effective, uint32_t card_id, uint32_t start,
+                              uint32_t finish, ZtValueRef& r_html);
+    void GetStyledTextOfRangeAs(ZtExecContext& context, bool formatted, bool effective, uint32_t card_id,
+                                uint32_t start, uint32_t finish, ZtArrayRef& r_array);
+    void SetUnicodeTextOfRange(ZtExecContext& context, uint32_t card_id, uint32_t start, uint32_t finish,
+                               ZtDataRef text);
     void GetPlainTextOfRange(ZtExecContext& context, uint32_t card_id, uint32_t start, uint32_t finish,
                              ZtStringRef& r_text);
     void GetFormattedTextOfRange(ZtExecContext& context, uint32_t card_id, uint32_t start, uint32_t finish,
@@ -314,6 +347,181 @@ public:
                                bool& r_mixed, bool& r_hidden);
     void SetHiddenOfParagraphs(ZtExecContext& context, uint32_t card_id, uint32_t start, uint32_t finish,
                                bool hidden);
+    // The text forms of a range encoded as UTF-16 in host order.
+    void GetUnicodeTextOfRange(ZtExecContext& context, uint32_t card_id, uint32_t start, uint32_t finish,
+                               ZtDataRef& r_text);
+    void GetUnicodePlainTextOfRange(ZtExecContext& context, uint32_t card_id, uint32_t start, uint32_t finish,
+                                    ZtDataRef& r_text);
+    void GetUnicodeFormattedTextOfRange(ZtExecContext& context, uint32_t card_id, uint32_t start,
+                                        uint32_t finish, ZtDataRef& r_text);
+    // The characters before the range plus 1, and the number of the paragraph holding its start;
+    // 0 for a field that is not open.
+    void GetCharIndexOfRange(ZtExecContext& context, uint32_t card_id, uint32_t start, uint32_t finish,
+                             uint32_t& r_index);
+    void GetLineIndexOfRange(ZtExecContext& context, uint32_t card_id, uint32_t start, uint32_t finish,
+                             uint32_t& r_index);
+    // Where the range's text lies in the open field (0 for a closed one): the top of the line
+    // holding start, the left of the text the range covers and its width (rounded out), and the
+    // height of its lines from the one holding start; the rectangle of those four.
+    void GetFormattedTopOfRange(ZtExecContext& context, uint32_t card_id, uint32_t start, uint32_t finish,
+                                int32_t& r_top);
+    void GetFormattedLeftOfRange(ZtExecContext& context, uint32_t card_id, uint32_t start, uint32_t finish,
+                                 int32_t& r_left);
+    void GetFormattedWidthOfRange(ZtExecContext& context, uint32_t card_id, uint32_t start, uint32_t finish,
+                                  int32_t& r_width);
+    void GetFormattedHeightOfRange(ZtExecContext& context, uint32_t card_id, uint32_t start, uint32_t finish,
+                                   int32_t& r_height);
+    void GetFormattedRectOfRange(ZtExecContext& context, uint32_t card_id, uint32_t start, uint32_t finish,
+                                 ZtRectangle& r_rect);
+    // The four measures at once, in the field's coordinates.
+    void MeasureRange(uint32_t card_id, uint32_t start, uint32_t finish, int32_t& r_left, int32_t& r_top,
+                      int32_t& r_width, int32_t& r_height);
+    // The run metadata and image source (interned strings; the empty string unsets).
+    void GetMetadataOfRange(ZtExecContext& context, uint32_t card_id, uint32_t start, uint32_t finish,
+                            bool& r_mixed, ZtStringRef& r_metadata);
+    void SetMetadataOfRange(ZtExecContext& context, uint32_t card_id, uint32_t start, uint32_t finish,
+                            ZtStringRef metadata);
+    void GetImageSourceOfRange(ZtExecContext& context, uint32_t card_id, uint32_t start, uint32_t finish,
+                               bool& r_mixed, ZtStringRef& r_source);
+    // Sets the image source of the range's first character only.
+    void SetImageSourceOfRange(ZtExecContext& context, uint32_t card_id, uint32_t start, uint32_t finish,
+                               ZtStringRef source);
+    // "native", "unicode" or "mixed" by how the paragraphs the range reaches store their text.
+    void GetEncodingOfRange(ZtExecContext& context, uint32_t card_id, uint32_t start, uint32_t finish,
+                            int32_t& r_encoding);
+    // The flagged stretches of the range as 1-based inclusive character pairs counted from its
+    // start; the setter clears the range's paragraphs from start on and flags each pair, taken
+    // as 0-based offsets from start with the end excluded.
+    void GetFlaggedRangesOfRange(ZtExecContext& context, uint32_t card_id, uint32_t start, uint32_t finish,
+                                 void* r_ranges);
+    void SetFlaggedRangesOfRange(ZtExecContext& context, uint32_t card_id, uint32_t start, uint32_t finish,
+                                 void* ranges);
+    // The runs' text and background colours ("Interface.NamedColor"); the effective forms count
+    // runs without their own colour as the field's.
+    template <uint32_t kWhich>
+    void GetRunColorOfRange(ZtExecContext& context, uint32_t card_id, uint32_t start, uint32_t finish,
+                            bool& r_mixed, void* r_color)
+    {
+        GetRunColor(context, kWhich, false, card_id, start, finish, r_mixed, r_color);
+    }
+    template <uint32_t kWhich>
+    void GetEffectiveRunColorOfRange(ZtExecContext& context, uint32_t card_id, uint32_t start,
+                                     uint32_t finish, bool& r_mixed, void* r_color)
+    {
+        GetRunColor(context, kWhich, true, card_id, start, finish, r_mixed, r_color);
+    }
+    template <uint32_t kWhich>
+    void SetRunColorOfRange(ZtExecContext& context, uint32_t card_id, uint32_t start, uint32_t finish,
+                            void* color)
+    {
+        SetRunColor(context, kWhich, card_id, start, finish, color);
+    }
+    void GetRunColor(ZtExecContext& context, uint32_t which, bool effective, uint32_t card_id, uint32_t start,
+                     uint32_t finish, bool& r_mixed, void* r_color);
+    void SetRunColor(ZtExecContext& context, uint32_t which, uint32_t card_id, uint32_t start,
+                     uint32_t finish, void* color);
+    // One attribute of the text style (the index names it: "bold", "italic" ...).
+    void GetTextStyleElementOfRange(ZtExecContext& context, uint32_t card_id, uint32_t start, uint32_t finish,
+                                    ZtNameRef index, bool effective, bool& r_mixed, bool*& x_value);
+    void SetTextStyleElementOfRange(ZtExecContext& context, uint32_t card_id, uint32_t start, uint32_t finish,
+                                    ZtNameRef index, const bool* value);
+    // Lists of paragraphs.
+    void GetListStyleOfParagraphs(ZtExecContext& context, uint32_t card_id, uint32_t start, uint32_t finish,
+                                  bool& r_mixed, int32_t& r_style);
+    void SetListStyleOfParagraphs(ZtExecContext& context, uint32_t card_id, uint32_t start, uint32_t finish,
+                                  int32_t style);
+    void GetListDepthOfParagraphs(ZtExecContext& context, uint32_t card_id, uint32_t start, uint32_t finish,
+                                  bool& r_mixed, uint16_t*& x_depth);
+    void SetListDepthOfParagraphs(ZtExecContext& context, uint32_t card_id, uint32_t start, uint32_t finish,
+                                  const uint16_t* depth);
+    void GetListIndentOfParagraphs(ZtExecContext& context, uint32_t card_id, uint32_t start, uint32_t finish,
+                                   bool& r_mixed, int16_t*& x_indent);
+    void SetListIndentOfParagraphs(ZtExecContext& context, uint32_t card_id, uint32_t start, uint32_t finish,
+                                   const int16_t* indent);
+    void GetListIndexOfParagraphs(ZtExecContext& context, uint32_t card_id, uint32_t start, uint32_t finish,
+                                  bool& r_mixed, uint16_t*& x_index);
+    void GetEffectiveListIndexOfParagraphs(ZtExecContext& context, uint32_t card_id, uint32_t start,
+                                           uint32_t finish, bool& r_mixed, uint16_t& r_index);
+    void SetListIndexOfParagraphs(ZtExecContext& context, uint32_t card_id, uint32_t start, uint32_t finish,
+                                  const uint16_t* index);
+    // The tab alignments of paragraphs ("Interface.FieldTabAlignments"); the effective form gives
+    // the field's for paragraphs without their own.
+    template <bool kEffective>
+    void GetTabAlignOfParagraphs(ZtExecContext& context, uint32_t card_id, uint32_t start, uint32_t finish,
+                                 bool& r_mixed, void* r_alignments)
+    {
+        GetTabAlignOfRange(context, kEffective, card_id, start, finish, r_mixed, r_alignments);
+    }
+    void GetTabAlignOfRange(ZtExecContext& context, bool effective, uint32_t card_id, uint32_t start,
+                            uint32_t finish, bool& r_mixed, void* r_alignments);
+    void SetTabAlignOfParagraphs(ZtExecContext& context, uint32_t card_id, uint32_t start, uint32_t finish,
+                                 void* alignments);
+    // The border width and padding (8-bit) by ZtParagraph::ZtParagraphAttribute; effective: own or 0.
+    template <uint32_t kWhich, bool kEffective>
+    void GetParagraphByte(ZtExecContext& context, uint32_t card_id, uint32_t start, uint32_t finish,
+                          bool& r_mixed, uint8_t*& x_value)
+    {
+        GetParagraphByteOfRange(context, kWhich, kEffective, card_id, start, finish, r_mixed, x_value);
+    }
+    template <uint32_t kWhich>
+    void SetParagraphByte(ZtExecContext& context, uint32_t card_id, uint32_t start, uint32_t finish,
+                          const uint8_t* value)
+    {
+        SetParagraphByteOfRange(context, kWhich, card_id, start, finish, value);
+    }
+    void GetParagraphByteOfRange(ZtExecContext& context, uint32_t which, bool effective, uint32_t card_id,
+                                 uint32_t start, uint32_t finish, bool& r_mixed, uint8_t*& x_value);
+    void SetParagraphByteOfRange(ZtExecContext& context, uint32_t which, uint32_t card_id, uint32_t start,
+                                 uint32_t finish, const uint8_t* value);
+    // The background and border colours of paragraphs, by ZtParagraph::ZtParagraphColor.
+    template <uint32_t kWhich>
+    void GetParagraphColorOfRange(ZtExecContext& context, uint32_t card_id, uint32_t start, uint32_t finish,
+                                  bool& r_mixed, void* r_color)
+    {
+        GetParagraphColor(context, kWhich, card_id, start, finish, r_mixed, r_color);
+    }
+    template <uint32_t kWhich>
+    void SetParagraphColorOfRange(ZtExecContext& context, uint32_t card_id, uint32_t start, uint32_t finish,
+                                  void* color)
+    {
+        SetParagraphColor(context, kWhich, card_id, start, finish, color);
+    }
+    void GetParagraphColor(ZtExecContext& context, uint32_t which, uint32_t card_id, uint32_t start,
+                           uint32_t finish, bool& r_mixed, void* r_color);
+    void SetParagraphColor(ZtExecContext& context, uint32_t which, uint32_t card_id, uint32_t start,
+                           uint32_t finish, void* color);
+    // hGrid, vGrid and dontWrap of paragraphs, by ZtParagraph::ZtParagraphSwitch.
+    template <uint32_t kWhich>
+    void GetParagraphSwitchOfRange(ZtExecContext& context, uint32_t card_id, uint32_t start, uint32_t finish,
+                                   bool& r_mixed, bool*& x_value)
+    {
+        GetParagraphSwitch(context, kWhich, card_id, start, finish, r_mixed, x_value);
+    }
+    template <uint32_t kWhich>
+    void GetEffectiveParagraphSwitchOfRange(ZtExecContext& context, uint32_t card_id, uint32_t start,
+                                            uint32_t finish, bool& r_mixed, bool& r_value)
+    {
+        GetEffectiveParagraphSwitch(context, kWhich, card_id, start, finish, r_mixed, r_value);
+    }
+    template <uint32_t kWhich>
+    void SetParagraphSwitchOfRange(ZtExecContext& context, uint32_t card_id, uint32_t start, uint32_t finish,
+                                   const bool* value)
+    {
+        SetParagraphSwitch(context, kWhich, card_id, start, finish, value);
+    }
+    void GetParagraphSwitch(ZtExecContext& context, uint32_t which, uint32_t card_id, uint32_t start,
+                            uint32_t finish, bool& r_mixed, bool*& x_value);
+    void GetEffectiveParagraphSwitch(ZtExecContext& context, uint32_t which, uint32_t card_id, uint32_t start,
+                                     uint32_t finish, bool& r_mixed, bool& r_value);
+    void SetParagraphSwitch(ZtExecContext& context, uint32_t which, uint32_t card_id, uint32_t start,
+                            uint32_t finish, const bool* value);
+    // A paragraph's switch as it applies: its own, else the field's; vGrid is off in a list
+    // paragraph, and dontWrap is on wherever vGrid applies.
+    bool GetEffectiveSwitch(const ZtParagraph& paragraph, uint32_t which);
+    void GetParagraphMetadataOfRange(ZtExecContext& context, uint32_t card_id, uint32_t start,
+                                     uint32_t finish, bool& r_mixed, ZtStringRef& r_metadata);
+    void SetParagraphMetadataOfRange(ZtExecContext& context, uint32_t card_id, uint32_t start,
+                                     uint32_t finish, ZtStringRef metadata);
 
     // ---- Relayout.
     // Recompute with `reset_cursor`, the insertion point reset when asked, the scroll offsets set
@@ -487,6 +695,8 @@ public:
     void SetMargins(const ZtMargins& margins) override;
 
 protected:
+    // Tells the field that its paragraphs changed other than through its own edits.
+    void ParagraphsChanged() { m_text_stale = true; }
     // A flag setter: sets or clears the bits, true when they changed.
     bool ChangeFieldFlag(uint32_t mask, bool on) { return ChangeFlags(mask, on); }
     void StoreTabs(uint16_t count, uint16_t* tabs);
@@ -506,7 +716,9 @@ public:
     virtual void ShowFound();
 
 private:
-    ZtStringRef m_text = nullptr;
+    // The joined text GetText lends, made again when the paragraphs changed.
+    mutable ZtStringRef m_text = nullptr;
+    mutable bool m_text_stale = false;
     ZtStringRef m_label = nullptr;
     int32_t m_hscroll = 0;
     int32_t m_vscroll = 0;

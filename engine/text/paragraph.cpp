@@ -17,14 +17,25 @@ void ZtBlock::operator delete(void* block) noexcept
 ZtParagraph::~ZtParagraph()
 {
     if (m_tabs != nullptr) ZtMemoryDeleteArray(m_tabs);
+    if (m_alignments != nullptr) ZtMemoryDeleteArray(m_alignments);
+    ZtValueRelease(m_metadata);
     DeleteBlocks();
     if (m_text != nullptr) ZtValueRelease(m_text);
 }
 
 void ZtParagraph::DeleteBlocks()
 {
+    m_cursor = nullptr;
     while (m_blocks != nullptr)
         delete m_blocks->Remove(m_blocks);
+}
+
+void ZtParagraph::MergeIntoPrevious(ZtBlock* block)
+{
+    ZtBlock* previous = static_cast<ZtBlock*>(block->Previous());
+    previous->SetSpan(previous->GetIndex(), previous->GetSize() + block->GetSize());
+    if (m_cursor == block) m_cursor = previous;
+    delete block->Remove(m_blocks);
 }
 
 bool ZtParagraph::SetText(ZtStringRef text)
@@ -70,13 +81,19 @@ uint32_t ZtParagraph::GetTextLengthWithBreak(bool as_characters)
 ZtBlock* ZtParagraph::FindBlockForIndex(uint32_t index)
 {
     if (m_blocks == nullptr && !ResetBlocks()) return nullptr;
-    ZtBlock* block = m_blocks;
-    do {
-        if (index < block->GetIndex() + block->GetSize()) return block;
+    // Runs are in index order from the first, which begins at 0: walk back from the cursor while
+    // the run begins after the index, then on while it ends at or before it.
+    ZtBlock* block = m_cursor != nullptr ? m_cursor : m_blocks;
+    if (index < block->GetIndex() / 2) block = m_blocks;
+    while (block != m_blocks && index < block->GetIndex())
+        block = static_cast<ZtBlock*>(block->Previous());
+    while (index >= block->GetIndex() + block->GetSize()) {
         ZtBlock* next = static_cast<ZtBlock*>(block->Next());
-        if (next == m_blocks) return block;
+        if (next == m_blocks) break;
         block = next;
-    } while (true);
+    }
+    m_cursor = block;
+    return block;
 }
 
 ZtBlock* ZtParagraph::SplitAt(uint32_t index)
@@ -101,16 +118,15 @@ void ZtParagraph::CompactBlocks()
     while (true) {
         ZtBlock* next = static_cast<ZtBlock*>(block->Next());
         if (next == m_blocks) break;
-        if (block->HasSameAttributes(*next)) {
-            block->SetSpan(block->GetIndex(), block->GetSize() + next->GetSize());
-            delete next->Remove(m_blocks);
-        } else {
+        if (block->HasSameAttributes(*next))
+            MergeIntoPrevious(next);
+        else
             block = next;
-        }
     }
 }
 
-bool ZtParagraph::SetFlaggedInRange(uint32_t start, uint32_t finish, bool flagged)
+bool ZtParagraph::SetRunsInRange(uint32_t start, uint32_t finish, void (*set)(ZtBlock& block, void* closure),
+                                 void* closure)
 {
     uint32_t length = ZtStringGetLength(GetText());
     if (finish > length) finish = length;
@@ -118,18 +134,49 @@ bool ZtParagraph::SetFlaggedInRange(uint32_t start, uint32_t finish, bool flagge
     ZtBlock* block = SplitAt(start);
     if (block == nullptr || (finish < length && SplitAt(finish) == nullptr)) return false;
     // SplitAt(finish) may have split the first run of the range again: its head stays `block`.
+    ZtBlock* before = block != m_blocks ? static_cast<ZtBlock*>(block->Previous()) : block;
+    ZtBlock* last = block;
     while (block->GetIndex() < finish) {
-        block->SetFlagged(flagged);
+        set(*block, closure);
+        last = block;
         ZtBlock* next = static_cast<ZtBlock*>(block->Next());
         if (next == m_blocks) break;
         block = next;
     }
+    // Merge from the run before the range through the run after it: only these can have become
+    // equal to a neighbour.
+    ZtBlock* after = static_cast<ZtBlock*>(last->Next());
+    ZtBlock* stop = after != m_blocks ? static_cast<ZtBlock*>(after->Next()) : m_blocks;
+    for (block = before;;) {
+        ZtBlock* next = static_cast<ZtBlock*>(block->Next());
+        if (next == m_blocks || next == stop) break;
+        if (block->HasSameAttributes(*next))
+            MergeIntoPrevious(next);
+        else
+            block = next;
+    }
+    m_cursor = block;
     return true;
+}
+
+bool ZtParagraph::SetFlaggedInRange(uint32_t start, uint32_t finish, bool flagged)
+{
+    return SetRunAttributeInRange(start, finish, [flagged](ZtBlock& block) { block.SetFlagged(flagged); });
 }
 
 uint32_t ZtParagraph::GetHeight()
 {
     return 0;
+}
+
+int32_t ZtParagraph::GetLineTopAt(uint32_t)
+{
+    return 0;
+}
+
+bool ZtParagraph::MeasureRange(uint32_t, uint32_t, double&, double&, int32_t&)
+{
+    return false;
 }
 
 bool ZtParagraph::FitLinesOnPage(uint16_t, int32_t&, uint32_t&, uint32_t& x_characters)
@@ -149,9 +196,14 @@ template <typename T> T* RetainOrNull(T* value)
 
 ZtBlock::ZtBlock(const ZtBlock& source)
     : ZtDLList(), m_paragraph(source.m_paragraph), m_index(source.m_index), m_size(source.m_size),
-      m_flags(source.m_flags), m_font(RetainOrNull(source.m_font)), m_link_text(RetainOrNull(source.m_link_text)),
-      m_metadata(RetainOrNull(source.m_metadata)), m_text_size(source.m_text_size),
-      m_text_style(source.m_text_style), m_text_shift(source.m_text_shift), m_has_shift(source.m_has_shift)
+      m_flags(source.m_flags), m_font(RetainOrNull(source.m_font)),
+      m_link_text(RetainOrNull(source.m_link_text)), m_metadata(RetainOrNull(source.m_metadata)),
+      m_image_source(RetainOrNull(source.m_image_source)),
+      m_color_names{RetainOrNull(source.m_color_names[0]), RetainOrNull(source.m_color_names[1])},
+      m_colors{source.m_colors[0], source.m_colors[1]}, m_has_color{source.m_has_color[0],
+                                                                    source.m_has_color[1]},
+      m_text_size(source.m_text_size), m_text_style(source.m_text_style), m_text_shift(source.m_text_shift),
+      m_has_shift(source.m_has_shift)
 {}
 
 ZtBlock::~ZtBlock()
@@ -159,15 +211,60 @@ ZtBlock::~ZtBlock()
     ZtValueRelease(m_font);
     ZtValueRelease(m_link_text);
     ZtValueRelease(m_metadata);
+    ZtValueRelease(m_image_source);
+    ZtValueRelease(m_color_names[0]);
+    ZtValueRelease(m_color_names[1]);
 }
+
+namespace {
+
+bool SameColor(bool has_left, const ZtColor& left, ZtStringRef left_name, bool has_right,
+               const ZtColor& right, ZtStringRef right_name)
+{
+    if (has_left != has_right) return false;
+    if (!has_left) return true;
+    if ((left_name == nullptr) != (right_name == nullptr)) return false;
+    if (left_name != nullptr && !ZtStringIsEqualTo(left_name, right_name, kZtStringOptionCompareExact))
+        return false;
+    return left.red == right.red && left.green == right.green && left.blue == right.blue;
+}
+
+} // namespace
 
 bool ZtBlock::HasSameAttributes(const ZtBlock& other) const
 {
     // References are interned or shared: the same attribute is the same reference.
     return m_flags == other.m_flags && m_font == other.m_font && m_link_text == other.m_link_text &&
-           m_metadata == other.m_metadata && m_text_size == other.m_text_size &&
-           m_text_style == other.m_text_style && m_has_shift == other.m_has_shift &&
-           m_text_shift == other.m_text_shift;
+           m_metadata == other.m_metadata && m_image_source == other.m_image_source &&
+           m_text_size == other.m_text_size && m_text_style == other.m_text_style &&
+           m_has_shift == other.m_has_shift && m_text_shift == other.m_text_shift &&
+           SameColor(m_has_color[0], m_colors[0], m_color_names[0], other.m_has_color[0], other.m_colors[0],
+                     other.m_color_names[0]) &&
+           SameColor(m_has_color[1], m_colors[1], m_color_names[1], other.m_has_color[1], other.m_colors[1],
+                     other.m_color_names[1]);
+}
+
+void ZtBlock::SetImageSource(ZtStringRef source)
+{
+    ZtStringRef old = m_image_source;
+    m_image_source = RetainOrNull(source);
+    ZtValueRelease(old);
+}
+
+bool ZtBlock::GetColor(ZtBlockColor which, ZtColor& r_color, ZtStringRef* r_name) const
+{
+    if (r_name != nullptr) *r_name = m_has_color[which] ? m_color_names[which] : nullptr;
+    r_color = m_colors[which];
+    return m_has_color[which];
+}
+
+void ZtBlock::SetColor(ZtBlockColor which, const ZtColor* color, ZtStringRef name)
+{
+    ZtStringRef old = m_color_names[which];
+    m_has_color[which] = color != nullptr;
+    m_colors[which] = color != nullptr ? *color : ZtColor{0, 0, 0};
+    m_color_names[which] = color != nullptr ? RetainOrNull(name) : nullptr;
+    ZtValueRelease(old);
 }
 
 void ZtBlock::SetFont(ZtNameRef font)
@@ -203,4 +300,226 @@ void ZtParagraph::SetTabs(uint16_t* tabs, uint16_t count)
     if (count == 0 && tabs != nullptr) ZtMemoryDeleteArray(tabs);
     m_tabs = count != 0 ? tabs : nullptr;
     m_tab_count = count != 0 ? count : 0;
+}
+
+void ZtParagraph::SetMetadata(ZtValueRef metadata)
+{
+    ZtValueRef old = m_metadata;
+    m_metadata = RetainOrNull(metadata);
+    ZtValueRelease(old);
+}
+
+void ZtParagraph::SetTabAlignments(int32_t* alignments, uint16_t count)
+{
+    if (m_alignments != nullptr) ZtMemoryDeleteArray(m_alignments);
+    if (count == 0 && alignments != nullptr) ZtMemoryDeleteArray(alignments);
+    m_alignments = count != 0 ? alignments : nullptr;
+    m_alignment_count = count;
+}
+
+// ---- Editing.
+
+ZtStringRef ZtParagraph::MutableText()
+{
+    if (m_text == nullptr && !ZtStringCreateMutable(0, m_text)) m_text = nullptr;
+    return m_text;
+}
+
+bool ZtParagraph::DeleteText(uint32_t start, uint32_t finish)
+{
+    uint32_t length = ZtStringGetLength(GetText());
+    if (finish > length) finish = length;
+    if (start >= finish) return true;
+    if (m_blocks == nullptr && !ResetBlocks()) return false;
+    if (!ZtStringRemove(MutableText(), ZtRange{start, finish - start})) return false;
+    uint32_t removed = finish - start;
+    m_cursor = nullptr;
+    uint32_t count = 0;
+    ZtBlock* block = m_blocks;
+    do {
+        uint32_t index = block->GetIndex(), end = index + block->GetSize();
+        uint32_t low = index > start ? index : start, high = end < finish ? end : finish;
+        uint32_t overlap = high > low ? high - low : 0;
+        block->SetSpan(index < start ? index : (index >= finish ? index - removed : start),
+                       block->GetSize() - overlap);
+        count++;
+        block = static_cast<ZtBlock*>(block->Next());
+    } while (block != m_blocks);
+    // Emptied runs go; at least one run stays.
+    block = m_blocks;
+    for (uint32_t i = 0; i < count; i++) {
+        ZtBlock* next = static_cast<ZtBlock*>(block->Next());
+        if (block->GetSize() == 0 && block->Next() != block) delete block->Remove(m_blocks);
+        block = next;
+    }
+    CompactBlocks();
+    m_needs_layout = true;
+    return true;
+}
+
+bool ZtParagraph::InsertText(uint32_t index, ZtStringRef text)
+{
+    uint32_t count = ZtStringGetLength(text);
+    if (count == 0) return true;
+    uint32_t length = ZtStringGetLength(GetText());
+    if (index > length) index = length;
+    if (m_blocks == nullptr && !ResetBlocks()) return false;
+    ZtStringRef own = MutableText();
+    if (own == nullptr || !ZtStringInsert(own, index, text)) return false;
+    // The run that ends at the index takes the text (so typing after a styled word goes on in its
+    // style); at the start of the text the first run does.
+    ZtBlock* target = FindBlockForIndex(index);
+    if (target != m_blocks && target->GetIndex() == index) target = static_cast<ZtBlock*>(target->Previous());
+    target->SetSpan(target->GetIndex(), target->GetSize() + count);
+    for (ZtBlock* block = static_cast<ZtBlock*>(target->Next()); block != m_blocks;
+         block = static_cast<ZtBlock*>(block->Next()))
+        block->SetSpan(block->GetIndex() + count, block->GetSize());
+    m_needs_layout = true;
+    return true;
+}
+
+bool ZtParagraph::CopyAttributesFrom(const ZtParagraph& source)
+{
+    uint16_t* tabs = nullptr;
+    if (source.m_tab_count != 0 && !ZtMemoryNewArray(source.m_tab_count, tabs)) return false;
+    int32_t* alignments = nullptr;
+    if (source.m_alignment_count != 0 && !ZtMemoryNewArray(source.m_alignment_count, alignments)) {
+        if (tabs != nullptr) ZtMemoryDeleteArray(tabs);
+        return false;
+    }
+    for (uint32_t i = 0; i < source.m_tab_count; i++)
+        tabs[i] = source.m_tabs[i];
+    for (uint32_t i = 0; i < source.m_alignment_count; i++)
+        alignments[i] = source.m_alignments[i];
+    SetTabs(tabs, source.m_tab_count);
+    SetTabAlignments(alignments, source.m_alignment_count);
+    m_text_align = source.m_text_align;
+    m_hidden = source.m_hidden;
+    m_attribute_set = source.m_attribute_set;
+    for (uint32_t i = 0; i < kAttributeCount; i++)
+        m_attributes[i] = source.m_attributes[i];
+    m_list_style = source.m_list_style;
+    m_list_depth = source.m_list_depth;
+    m_switch_set = source.m_switch_set;
+    for (uint32_t i = 0; i < 3; i++)
+        m_switches[i] = source.m_switches[i];
+    m_color_set = source.m_color_set;
+    m_colors[0] = source.m_colors[0];
+    m_colors[1] = source.m_colors[1];
+    SetMetadata(source.m_metadata);
+    return true;
+}
+
+ZtParagraph* ZtParagraph::SplitParagraphAt(uint32_t index)
+{
+    uint32_t length = ZtStringGetLength(GetText());
+    if (index > length) index = length;
+    if (m_blocks == nullptr && !ResetBlocks()) return nullptr;
+    ZtParagraph* tail = new (std::nothrow) ZtParagraph;
+    if (tail == nullptr) return nullptr;
+    ZtStringRef text = nullptr;
+    bool ok = ZtStringMutableCopySubstring(GetText(), ZtRange{index, length - index}, text);
+    if (ok) {
+        tail->m_text = text;
+        ok = tail->CopyAttributesFrom(*this);
+    }
+    // The run holding the index is cut there, so that the runs from it on move whole.
+    ZtBlock* first_moved = nullptr;
+    if (ok && index < length) {
+        first_moved = SplitAt(index);
+        ok = first_moved != nullptr;
+    }
+    if (!ok) {
+        delete tail;
+        return nullptr;
+    }
+    if (first_moved != nullptr && first_moved != m_blocks) {
+        while (true) {
+            ZtBlock* block = static_cast<ZtBlock*>(m_blocks->Previous());
+            bool last = block == first_moved;
+            block->Remove(m_blocks);
+            block->SetSpan(block->GetIndex() - index, block->GetSize());
+            block->m_paragraph = tail;
+            block->InsertTo(tail->m_blocks);
+            if (last) break;
+        }
+    } else if (first_moved == m_blocks) {
+        // Everything moves but an empty run stays.
+        ZtBlock* blocks = m_blocks;
+        m_blocks = nullptr;
+        for (ZtBlock* block = blocks;;) {
+            block->m_paragraph = tail;
+            block = static_cast<ZtBlock*>(block->Next());
+            if (block == blocks) break;
+        }
+        tail->m_blocks = blocks;
+        ZtBlock* empty = new (std::nothrow) ZtBlock(*blocks);
+        if (empty == nullptr) {
+            // Give the runs back; the paragraph stays as it was.
+            for (ZtBlock* block = blocks;;) {
+                block->m_paragraph = this;
+                block = static_cast<ZtBlock*>(block->Next());
+                if (block == blocks) break;
+            }
+            m_blocks = blocks;
+            tail->m_blocks = nullptr;
+            delete tail;
+            return nullptr;
+        }
+        empty->m_paragraph = this;
+        empty->SetSpan(0, 0);
+        empty->AppendTo(m_blocks);
+    }
+    if (tail->m_blocks == nullptr) {
+        // A cut at the end: the tail gets one empty run like the last.
+        ZtBlock* empty = new (std::nothrow) ZtBlock(*static_cast<ZtBlock*>(m_blocks->Previous()));
+        if (empty == nullptr) {
+            delete tail;
+            return nullptr;
+        }
+        empty->m_paragraph = tail;
+        empty->SetSpan(0, 0);
+        empty->AppendTo(tail->m_blocks);
+    }
+    if (index < length) ZtStringRemove(m_text, ZtRange{index, length - index});
+    m_cursor = nullptr;
+    m_needs_layout = tail->m_needs_layout = true;
+    Append(tail);
+    return tail;
+}
+
+bool ZtParagraph::JoinNext(ZtParagraph*& x_head)
+{
+    ZtParagraph* next = static_cast<ZtParagraph*>(Next());
+    if (next == x_head || next == this) return true;
+    if (m_blocks == nullptr && !ResetBlocks()) return false;
+    if (next->m_blocks == nullptr && !next->ResetBlocks()) return false;
+    uint32_t length = ZtStringGetLength(GetText());
+    ZtStringRef own = MutableText();
+    if (own == nullptr || !ZtStringAppend(own, next->GetText())) return false;
+    // An empty run left where a paragraph was emptied does not survive the join.
+    if (length == 0 && m_blocks->Next() == m_blocks) {
+        delete m_blocks->Remove(m_blocks);
+        m_blocks = nullptr;
+    }
+    ZtBlock* moved = next->m_blocks;
+    next->m_blocks = nullptr;
+    for (ZtBlock* block = moved;;) {
+        block->m_paragraph = this;
+        block->SetSpan(block->GetIndex() + length, block->GetSize());
+        block = static_cast<ZtBlock*>(block->Next());
+        if (block == moved) break;
+    }
+    if (ZtStringGetLength(next->GetText()) == 0 && m_blocks != nullptr) {
+        // Nothing of the next paragraph's text comes along: its empty run is not needed.
+        while (moved != nullptr)
+            delete moved->Remove(moved);
+    } else {
+        moved->AppendTo(m_blocks);
+    }
+    m_cursor = nullptr;
+    delete next->Remove(x_head);
+    CompactBlocks();
+    m_needs_layout = true;
+    return true;
 }

@@ -7,7 +7,9 @@
 #include <cstddef>
 #include <cstdint>
 #include <new>
+#include <type_traits>
 
+#include "engine/core/colour.h"
 #include "engine/core/ring.h"
 #include "foundation/include/zt_foundation.h"
 
@@ -69,8 +71,23 @@ public:
     void SetLinkText(ZtStringRef link);
     ZtValueRef GetMetadata() const { return m_metadata; }
     void SetMetadata(ZtValueRef metadata);
+    // The source of the image the run shows in place of its text (an interned string; null: none).
+    ZtStringRef GetImageSource() const { return m_image_source; }
+    void SetImageSource(ZtStringRef source);
+    // The run's text and background colours (false: unset), with the name they were given by (null
+    // when given by number).
+    enum ZtBlockColor : uint32_t
+    {
+        kForeColor,
+        kBackColor,
+    };
+    bool GetColor(ZtBlockColor which, ZtColor& r_color, ZtStringRef* r_name = nullptr) const;
+    // Null unsets; the name is kept (retained) when there is one.
+    void SetColor(ZtBlockColor which, const ZtColor* color, ZtStringRef name);
 
 private:
+    friend class ZtParagraph;
+
     ZtParagraph* m_paragraph;
     uint32_t m_index;
     uint32_t m_size;
@@ -78,6 +95,10 @@ private:
     ZtNameRef m_font = nullptr;
     ZtStringRef m_link_text = nullptr;
     ZtValueRef m_metadata = nullptr;
+    ZtStringRef m_image_source = nullptr;
+    ZtStringRef m_color_names[2] = {nullptr, nullptr};
+    ZtColor m_colors[2] = {};
+    bool m_has_color[2] = {false, false};
     uint16_t m_text_size = 0;
     uint16_t m_text_style = 0;
     int16_t m_text_shift = 0;
@@ -119,6 +140,34 @@ public:
     ZtBlock* SplitAt(uint32_t index);
     // Merges neighbouring runs whose attributes are equal.
     void CompactBlocks();
+    // Calls `set` on each run of the text [start, finish) (clamped to the text), first splitting
+    // the runs that hold the two edges, then merges equal neighbours from the run before the range
+    // to the run after it; runs elsewhere are not visited. False when memory runs out (the runs
+    // set so far stay set); an empty range sets nothing.
+    template <typename Set> bool SetRunAttributeInRange(uint32_t start, uint32_t finish, Set&& set)
+    {
+        using Callable = std::remove_reference_t<Set>;
+        return SetRunsInRange(
+            start, finish, [](ZtBlock& block, void* closure) { (*static_cast<Callable*>(closure))(block); },
+            const_cast<void*>(static_cast<const void*>(&set)));
+    }
+    bool SetRunsInRange(uint32_t start, uint32_t finish, void (*set)(ZtBlock& block, void* closure),
+                        void* closure);
+    // ---- Editing the text; runs follow it. Each answers false with the out-of-memory error
+    // pending when memory runs out.
+    // Removes the text [start, finish) (clamped); runs inside it go, runs across it shrink, and at
+    // least one (empty) run stays.
+    bool DeleteText(uint32_t start, uint32_t finish);
+    // Inserts `text` (no breaks) at `index` (clamped), into the run that ends there (the first run
+    // at the start of the text).
+    bool InsertText(uint32_t index, ZtStringRef text);
+    // Cuts the paragraph at `index`: a new paragraph, with the same paragraph attributes and not
+    // in any list, takes the text and runs from `index` on. Null when memory runs out.
+    ZtParagraph* SplitParagraphAt(uint32_t index);
+    // Appends the next paragraph of the ring's text and runs to this one and deletes it; `head` is
+    // the ring (it moves when the deleted paragraph was its head). Nothing when this is the last.
+    bool JoinNext(ZtParagraph*& x_head);
+
     // Sets or clears the flagged mark of the text [start, finish), splitting runs at the edges.
     // False when memory runs out (what was marked stays marked).
     bool SetFlaggedInRange(uint32_t start, uint32_t finish, bool flagged);
@@ -133,13 +182,22 @@ public:
     // go on from on the next page.
     virtual bool FitLinesOnPage(uint16_t fixed_line_height, int32_t& x_remaining, uint32_t& x_resume_line,
                                 uint32_t& x_characters);
+    // The top of the line holding `index` within the paragraph (0 without laid-out lines).
+    virtual int32_t GetLineTopAt(uint32_t index);
+    // Widens [x_left, x_right] by the horizontal extent of the text [start, finish) over the lines
+    // it covers, and adds to x_height the heights of the paragraph's lines from its first through
+    // the one holding finish; false when no line is reached (a paragraph without laid-out lines).
+    virtual bool MeasureRange(uint32_t start, uint32_t finish, double& x_left, double& x_right,
+                              int32_t& x_height);
     bool IsHidden() const { return m_hidden; }
     void SetHidden(bool hidden) { m_hidden = hidden; }
     // Lays the paragraph out again in `field`; true when its lines changed (a paragraph without a
     // layout engine has none to change).
     virtual bool Layout(ZtField* field);
 
-    // The paragraph's own attributes (null or -1: unset, the field's value applies).
+    // The paragraph's own attributes (null or -1: unset, the field's value applies). The list
+    // indent takes the first indent's place: setting one unsets the other. The list index is kept
+    // as the bits of an unsigned 16-bit number, the border width and padding as 8-bit numbers.
     enum ZtParagraphAttribute : uint32_t
     {
         kFirstIndent,
@@ -147,6 +205,10 @@ public:
         kRightIndent,
         kSpaceAbove,
         kSpaceBelow,
+        kListIndent,
+        kListIndex,
+        kBorderWidth,
+        kPadding,
         kAttributeCount,
     };
     const int16_t* GetAttribute(ZtParagraphAttribute which) const
@@ -157,7 +219,58 @@ public:
     {
         m_attribute_set = value != nullptr ? (m_attribute_set | (1u << which)) : (m_attribute_set & ~(1u << which));
         m_attributes[which] = value != nullptr ? *value : 0;
+        // The two indents share one place.
+        if (value != nullptr && (which == kFirstIndent || which == kListIndent))
+            SetAttribute(which == kFirstIndent ? kListIndent : kFirstIndent, nullptr);
     }
+    // The list: a style of "Interface.ListStyle" (1 to 9; 0 no list) and a depth of 1 to 16 (0 with
+    // no list). A style of 0 unsets both.
+    uint8_t GetListStyle() const { return m_list_style; }
+    uint8_t GetListDepth() const { return m_list_style != 0 ? m_list_depth : 0; }
+    void SetList(uint8_t style, uint8_t depth)
+    {
+        m_list_style = style & 0xf;
+        m_list_depth = m_list_style != 0 ? depth : 0;
+    }
+    // The grid and wrap switches of the paragraph (null: unset, the field's apply).
+    enum ZtParagraphSwitch : uint32_t
+    {
+        kHGrid,
+        kVGrid,
+        kDontWrap,
+    };
+    const bool* GetSwitch(ZtParagraphSwitch which) const
+    {
+        return (m_switch_set & (1u << which)) != 0 ? &m_switches[which] : nullptr;
+    }
+    void SetSwitch(ZtParagraphSwitch which, const bool* value)
+    {
+        m_switch_set = value != nullptr ? (m_switch_set | (1u << which)) : (m_switch_set & ~(1u << which));
+        m_switches[which] = value != nullptr && *value;
+    }
+    // The background and border colours, packed 0xAARRGGBB with alpha 0xFF (null: unset).
+    enum ZtParagraphColor : uint32_t
+    {
+        kBackgroundColor,
+        kBorderColor,
+    };
+    const uint32_t* GetColor(ZtParagraphColor which) const
+    {
+        return (m_color_set & (1u << which)) != 0 ? &m_colors[which] : nullptr;
+    }
+    void SetColor(ZtParagraphColor which, const uint32_t* packed)
+    {
+        m_color_set = packed != nullptr ? (m_color_set | (1u << which)) : (m_color_set & ~(1u << which));
+        m_colors[which] = packed != nullptr ? (*packed | 0xff000000u) : 0;
+    }
+    // The paragraph's metadata (an interned value the paragraph holds; null: none).
+    ZtValueRef GetMetadata() const { return m_metadata; }
+    void SetMetadata(ZtValueRef metadata);
+    // The paragraph's own tab alignments (codes 0 to 3; none: the field's apply). SetTabAlignments
+    // takes the array over (from ZtMemoryNewArray; null with a count of 0 unsets).
+    uint16_t GetTabAlignmentCount() const { return m_alignment_count; }
+    const int32_t* GetTabAlignments() const { return m_alignments; }
+    void SetTabAlignments(int32_t* alignments, uint16_t count);
     // The alignment: 0 left, 1 center, 2 right, 3 justify; -1 unset.
     int32_t GetTextAlign() const { return m_text_align; }
     void SetTextAlign(int32_t align) { m_text_align = int8_t(align); }
@@ -175,9 +288,18 @@ public:
 
 private:
     void DeleteBlocks();
+    // The paragraph's text as a mutable string, made when there is none; null when memory runs out.
+    ZtStringRef MutableText();
+    // Copies the paragraph attributes of `source` (not its text, runs or marks).
+    bool CopyAttributesFrom(const ZtParagraph& source);
+    // Merges `block` into the run before it (which must have equal attributes) and deletes it.
+    void MergeIntoPrevious(ZtBlock* block);
 
     ZtStringRef m_text = nullptr;
     ZtBlock* m_blocks = nullptr;
+    // The run the last look-up found: look-ups start there, so that walking a paragraph's runs
+    // in order (setting a style word by word) does not go back to the first run each time.
+    ZtBlock* m_cursor = nullptr;
     bool m_needs_layout = false;
     bool m_hilite = false;
     bool m_hidden = false;
@@ -186,4 +308,13 @@ private:
     uint16_t* m_tabs = nullptr;
     uint32_t m_attribute_set = 0;
     int16_t m_attributes[kAttributeCount] = {};
+    uint8_t m_list_style = 0;
+    uint8_t m_list_depth = 0;
+    uint8_t m_switch_set = 0;
+    bool m_switches[3] = {false, false, false};
+    uint8_t m_color_set = 0;
+    uint32_t m_colors[2] = {0, 0};
+    ZtValueRef m_metadata = nullptr;
+    uint16_t m_alignment_count = 0;
+    int32_t* m_alignments = nullptr;
 };

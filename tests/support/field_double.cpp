@@ -2,12 +2,48 @@
 
 #include "tests/support/field_double.h"
 
+#include <algorithm>
+
 uint32_t ZtTestParagraph::GetHeight()
 {
     uint32_t height = 0;
     for (const Line& line : lines)
         height += line.height;
     return height;
+}
+
+int32_t ZtTestParagraph::GetLineTopAt(uint32_t index)
+{
+    int32_t top = 0;
+    uint32_t line_start = 0;
+    for (size_t i = 0; i + 1 < lines.size(); i++) {
+        if (index < line_start + lines[i].characters) break;
+        line_start += lines[i].characters;
+        top += int32_t(lines[i].height);
+    }
+    return top;
+}
+
+bool ZtTestParagraph::MeasureRange(uint32_t start, uint32_t finish, double& x_left, double& x_right,
+                                   int32_t& x_height)
+{
+    if (lines.empty()) return false;
+    uint32_t line_start = 0;
+    for (size_t i = 0; i < lines.size(); i++) {
+        uint32_t line_end = line_start + lines[i].characters;
+        bool last = i + 1 == lines.size();
+        x_height += int32_t(lines[i].height);
+        if (finish >= line_start && (start < line_end || last)) {
+            uint32_t from = start > line_start ? start : line_start;
+            uint32_t to = finish < line_end ? finish : line_end;
+            x_left = std::min(x_left, double(kCharacterWidth) * (from - line_start));
+            x_right = std::max(x_right,
+                               double(kCharacterWidth) * (to > from ? to - line_start : from - line_start));
+        }
+        if (finish <= line_end || last) break;
+        line_start = line_end;
+    }
+    return true;
 }
 
 bool ZtTestParagraph::FitLinesOnPage(uint16_t fixed_line_height, int32_t& x_remaining, uint32_t& x_resume_line,
@@ -31,6 +67,7 @@ ZtTestParagraph* ZtTestField::AddParagraph(const char* text)
     ZtValueRelease(string);
     paragraph->ResetBlocks();
     paragraph->AppendTo(m_paragraphs);
+    ParagraphsChanged();
     return paragraph;
 }
 

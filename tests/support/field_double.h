@@ -22,7 +22,12 @@ public:
     };
     std::vector<Line> lines;
 
+    // Each character of a line is kCharacterWidth pixels wide, from the line's left.
+    static constexpr int32_t kCharacterWidth = 7;
     uint32_t GetHeight() override;
+    int32_t GetLineTopAt(uint32_t index) override;
+    bool MeasureRange(uint32_t start, uint32_t finish, double& x_left, double& x_right,
+                      int32_t& x_height) override;
     bool FitLinesOnPage(uint16_t fixed_line_height, int32_t& x_remaining, uint32_t& x_resume_line,
                         uint32_t& x_characters) override;
 };

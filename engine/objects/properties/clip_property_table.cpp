@@ -4,6 +4,7 @@
 
 #include "engine/controls/audio_clip.h"
 #include "engine/controls/video_clip.h"
+#include "engine/exec/exec_tables.h"
 #include "engine/script/exec_context.h"
 
 namespace {
@@ -25,11 +26,12 @@ const ZtPropertyTableRow kVideoClipRows[] = {
      false, false, 0},
 };
 
-// "playdestination" and setting "playloudness" belong with playback; the rows stop the lookup here.
 const ZtPropertyTableRow kAudioClipRows[] = {
     {353, false, 8, nullptr, ZT_GET(ZtAudioClip, uint32_t, GetSize), nullptr, false, false, 0},
-    {41, false, 2, nullptr, ZT_GET(ZtAudioClip, int16_t, GetPlayLoudness), nullptr, false, false, 0},
-    {42, false, 0, nullptr, nullptr, nullptr, false, false, 0},
+    {41, false, 2, nullptr, ZT_GET(ZtAudioClip, int16_t, GetPlayLoudness),
+     ZT_SET(ZtAudioClip, int16_t, SetPlayLoudness), false, false, 0},
+    {42, false, 22, kZtInterfacePlayDestinationTypeInfo, ZT_GET(ZtAudioClip, int32_t, GetPlayDestination),
+     ZT_SET(ZtAudioClip, int32_t, SetPlayDestination), false, false, 0},
 };
 #undef ZT_GET
 #undef ZT_SET
@@ -122,4 +124,26 @@ void ZtAudioClip::GetSize(ZtExecContext&, uint32_t& r_size)
 void ZtAudioClip::GetPlayLoudness(ZtExecContext&, int16_t& r_loudness)
 {
     r_loudness = int16_t(m_loudness);
+}
+
+void ZtAudioClip::SetPlayLoudness(ZtExecContext&, int16_t loudness)
+{
+    SetLoudness(loudness < 0 ? 0 : uint16_t(loudness));
+}
+
+namespace {
+
+// Set when the clip plays to the external output.
+constexpr uint32_t kAudioClipFlagExternal = 0x8000;
+
+} // namespace
+
+void ZtAudioClip::GetPlayDestination(ZtExecContext&, int32_t& r_destination)
+{
+    r_destination = (GetFlags() & kAudioClipFlagExternal) != 0 ? 0 : 1;
+}
+
+void ZtAudioClip::SetPlayDestination(ZtExecContext&, int32_t destination)
+{
+    ChangeFlags(kAudioClipFlagExternal, destination == 0);
 }

@@ -31,6 +31,24 @@ void ChunkAdapter(ZtExecContext& context, void* handle, Arguments... arguments)
                                                  arguments...);
 }
 
+// The rows of one text style attribute also get the attribute's name.
+template <bool kEffective>
+void GetStyleElementAdapter(ZtExecContext& context, void* handle, bool& r_mixed, bool*& x_value)
+{
+    ZtObjectChunkHandle* target = static_cast<ZtObjectChunkHandle*>(handle);
+    static_cast<Self*>(target->object)
+        ->GetTextStyleElementOfRange(context, target->part_id, target->start, target->finish, target->index,
+                                     kEffective, r_mixed, x_value);
+}
+
+void SetStyleElementAdapter(ZtExecContext& context, void* handle, const bool* value)
+{
+    ZtObjectChunkHandle* target = static_cast<ZtObjectChunkHandle*>(handle);
+    static_cast<Self*>(target->object)
+        ->SetTextStyleElementOfRange(context, target->part_id, target->start, target->finish, target->index,
+                                     value);
+}
+
 #define ZT_CHUNK(member, ...) ZtPropertyAccessorOf(&ChunkAdapter<&Self::member, __VA_ARGS__>)
 #define ZT_GET(T, member) ZtPropertyAccessorOf(&ZtPropertyGetAdapter<Self, T, &Self::member>)
 #define ZT_SET(T, member) ZtPropertyAccessorOf(&ZtPropertySetAdapter<Self, T, &Self::member>)
@@ -103,37 +121,37 @@ const ZtPropertyTableRow kFieldRows[] = {
     {587, false, 23, kZtInterfaceFieldRangesTypeInfo, ZT_GET_RECORD(GetPageRanges), nullptr, false, false, 0}, // "pageranges"
     {295, false, 33, kZtInterfaceTextAlignTypeInfo, ZT_GET(int32_t*, GetTextAlign), ZT_SET(const int32_t*, SetTextAlign), true, false, 0}, // "textalign"
     {295, true, 22, kZtInterfaceTextAlignTypeInfo, ZT_GET(int32_t, GetEffectiveTextAlign), nullptr, true, false, 0}, // "textalign"
-    {567, false, 11, nullptr, ZT_CHUNK(GetTextOfRange, ZtStringRef&), nullptr, false, false, 1}, // "text"
-    {568, false, 12, nullptr, nullptr, nullptr, false, false, 1}, // "unicodetext"
+    {567, false, 11, nullptr, ZT_CHUNK(GetTextOfRange, ZtStringRef&), ZT_CHUNK(SetTextOfRange, ZtStringRef), false, false, 1}, // "text"
+    {568, false, 12, nullptr, ZT_CHUNK(GetUnicodeTextOfRange, ZtDataRef&), ZT_CHUNK(SetUnicodeTextOfRange, ZtDataRef), false, false, 1}, // "unicodetext"
     {573, false, 11, nullptr, ZT_CHUNK(GetPlainTextOfRange, ZtStringRef&), nullptr, false, false, 1}, // "plaintext"
-    {574, false, 12, nullptr, nullptr, nullptr, false, false, 1}, // "unicodeplaintext"
+    {574, false, 12, nullptr, ZT_CHUNK(GetUnicodePlainTextOfRange, ZtDataRef&), nullptr, false, false, 1}, // "unicodeplaintext"
     {575, false, 11, nullptr, ZT_CHUNK(GetFormattedTextOfRange, ZtStringRef&), nullptr, false, false, 1}, // "formattedtext"
-    {576, false, 12, nullptr, nullptr, nullptr, false, false, 1}, // "unicodeformattedtext"
-    {570, false, 11, nullptr, nullptr, nullptr, false, false, 1}, // "rtftext"
-    {569, false, 0, nullptr, nullptr, nullptr, true, false, 1}, // "htmltext"
-    {569, true, 0, nullptr, nullptr, nullptr, true, false, 1}, // "htmltext" effective
-    {571, false, 20, nullptr, nullptr, nullptr, true, false, 1}, // "styledtext"
-    {571, true, 20, nullptr, nullptr, nullptr, true, false, 1}, // "styledtext" effective
-    {572, false, 20, nullptr, nullptr, nullptr, true, false, 1}, // "formattedstyledtext"
-    {572, true, 20, nullptr, nullptr, nullptr, true, false, 1}, // "formattedstyledtext" effective
-    {591, false, 8, nullptr, nullptr, nullptr, false, false, 1}, // "charindex"
-    {592, false, 8, nullptr, nullptr, nullptr, false, false, 1}, // "lineindex"
-    {555, false, 3, nullptr, nullptr, nullptr, false, false, 1}, // "formattedtop"
-    {554, false, 3, nullptr, nullptr, nullptr, false, false, 1}, // "formattedleft"
-    {556, false, 3, nullptr, nullptr, nullptr, false, false, 1}, // "formattedwidth"
-    {557, false, 3, nullptr, nullptr, nullptr, false, false, 1}, // "formattedheight"
-    {558, false, 14, nullptr, nullptr, nullptr, false, false, 1}, // "formattedrect"
+    {576, false, 12, nullptr, ZT_CHUNK(GetUnicodeFormattedTextOfRange, ZtDataRef&), nullptr, false, false, 1}, // "unicodeformattedtext"
+    {570, false, 11, nullptr, ZT_CHUNK(GetRtfTextOfRange, ZtStringRef&), nullptr, false, false, 1}, // "rtftext"
+    {569, false, 0, nullptr, ZT_CHUNK(GetHtmlTextOfRange<false>, ZtValueRef&), nullptr, true, false, 1}, // "htmltext"
+    {569, true, 0, nullptr, ZT_CHUNK(GetHtmlTextOfRange<true>, ZtValueRef&), nullptr, true, false, 1}, // "htmltext" effective
+    {571, false, 20, nullptr, ZT_CHUNK(GetStyledTextOfRange<false, false>, ZtArrayRef&), nullptr, true, false, 1}, // "styledtext"
+    {571, true, 20, nullptr, ZT_CHUNK(GetStyledTextOfRange<false, true>, ZtArrayRef&), nullptr, true, false, 1}, // "styledtext" effective
+    {572, false, 20, nullptr, ZT_CHUNK(GetStyledTextOfRange<true, false>, ZtArrayRef&), nullptr, true, false, 1}, // "formattedstyledtext"
+    {572, true, 20, nullptr, ZT_CHUNK(GetStyledTextOfRange<true, true>, ZtArrayRef&), nullptr, true, false, 1}, // "formattedstyledtext" effective
+    {591, false, 8, nullptr, ZT_CHUNK(GetCharIndexOfRange, uint32_t&), nullptr, false, false, 1}, // "charindex"
+    {592, false, 8, nullptr, ZT_CHUNK(GetLineIndexOfRange, uint32_t&), nullptr, false, false, 1}, // "lineindex"
+    {555, false, 3, nullptr, ZT_CHUNK(GetFormattedTopOfRange, int32_t&), nullptr, false, false, 1}, // "formattedtop"
+    {554, false, 3, nullptr, ZT_CHUNK(GetFormattedLeftOfRange, int32_t&), nullptr, false, false, 1}, // "formattedleft"
+    {556, false, 3, nullptr, ZT_CHUNK(GetFormattedWidthOfRange, int32_t&), nullptr, false, false, 1}, // "formattedwidth"
+    {557, false, 3, nullptr, ZT_CHUNK(GetFormattedHeightOfRange, int32_t&), nullptr, false, false, 1}, // "formattedheight"
+    {558, false, 14, nullptr, ZT_CHUNK(GetFormattedRectOfRange, ZtRectangle&), nullptr, false, false, 1}, // "formattedrect"
     {588, false, 56, nullptr, ZT_CHUNK(GetLinkTextOfRange, bool&, ZtStringRef&), ZT_CHUNK(SetLinkTextOfRange, ZtStringRef), false, false, 1}, // "linktext"
-    {589, false, 56, nullptr, nullptr, nullptr, false, false, 1}, // "imagesource"
-    {590, false, 56, nullptr, nullptr, nullptr, false, false, 1}, // "metadata"
+    {589, false, 56, nullptr, ZT_CHUNK(GetImageSourceOfRange, bool&, ZtStringRef&), ZT_CHUNK(SetImageSourceOfRange, ZtStringRef), false, false, 1}, // "imagesource"
+    {590, false, 56, nullptr, ZT_CHUNK(GetMetadataOfRange, bool&, ZtStringRef&), ZT_CHUNK(SetMetadataOfRange, ZtStringRef), false, false, 1}, // "metadata"
     {495, false, 45, nullptr, ZT_CHUNK(GetVisitedOfRange, bool&, bool&), ZT_CHUNK(SetVisitedOfRange, bool), false, false, 1}, // "visited"
-    {606, false, 22, kZtInterfaceEncodingTypeInfo, nullptr, nullptr, false, false, 1}, // "encoding"
+    {606, false, 22, kZtInterfaceEncodingTypeInfo, ZT_CHUNK(GetEncodingOfRange, int32_t&), nullptr, false, false, 1}, // "encoding"
     {602, false, 45, nullptr, ZT_CHUNK(GetFlaggedOfRange, bool&, bool&), ZT_CHUNK(SetFlaggedOfRange, bool), false, false, 1}, // "flagged"
-    {603, false, 23, kZtInterfaceFieldRangesTypeInfo, nullptr, nullptr, false, false, 1}, // "flaggedranges"
-    {237, false, 57, kZtInterfaceNamedColorTypeInfo, nullptr, nullptr, true, false, 1}, // "forecolor"
-    {237, true, 57, kZtInterfaceNamedColorTypeInfo, nullptr, nullptr, true, false, 1}, // "forecolor" effective
-    {238, false, 57, kZtInterfaceNamedColorTypeInfo, nullptr, nullptr, true, false, 1}, // "backcolor"
-    {238, true, 57, kZtInterfaceNamedColorTypeInfo, nullptr, nullptr, true, false, 1}, // "backcolor" effective
+    {603, false, 23, kZtInterfaceFieldRangesTypeInfo, ZT_CHUNK(GetFlaggedRangesOfRange, void*), ZT_CHUNK(SetFlaggedRangesOfRange, void*), false, false, 1}, // "flaggedranges"
+    {237, false, 57, kZtInterfaceNamedColorTypeInfo, ZT_CHUNK(GetRunColorOfRange<0>, bool&, void*), ZT_CHUNK(SetRunColorOfRange<0>, void*), true, false, 1}, // "forecolor"
+    {237, true, 57, kZtInterfaceNamedColorTypeInfo, ZT_CHUNK(GetEffectiveRunColorOfRange<0>, bool&, void*), nullptr, true, false, 1}, // "forecolor" effective
+    {238, false, 57, kZtInterfaceNamedColorTypeInfo, ZT_CHUNK(GetRunColorOfRange<1>, bool&, void*), ZT_CHUNK(SetRunColorOfRange<1>, void*), true, false, 1}, // "backcolor"
+    {238, true, 57, kZtInterfaceNamedColorTypeInfo, ZT_CHUNK(GetEffectiveRunColorOfRange<1>, bool&, void*), nullptr, true, false, 1}, // "backcolor" effective
     {296, false, 56, nullptr, ZT_CHUNK(GetTextFontOfRange, bool&, ZtStringRef&), ZT_CHUNK(SetTextFontOfRange, ZtStringRef), true, false, 1}, // "textfont"
     {296, true, 56, nullptr, ZT_CHUNK(GetEffectiveTextFontOfRange, bool&, ZtStringRef&), nullptr, true, false, 1}, // "textfont" effective
     {298, false, 54, nullptr, ZT_CHUNK(GetTextSizeOfRange, bool&, uint16_t*&), ZT_CHUNK(SetTextSizeOfRange, const uint16_t*), true, false, 1}, // "textsize"
@@ -142,15 +160,15 @@ const ZtPropertyTableRow kFieldRows[] = {
     {657, true, 57, kZtInterfaceTextStyleTypeInfo, ZT_CHUNK(GetEffectiveTextStyleOfRange, bool&, void*), nullptr, true, false, 1}, // "textstyle" effective
     {299, false, 51, nullptr, ZT_CHUNK(GetTextShiftOfRange, bool&, int16_t*&), ZT_CHUNK(SetTextShiftOfRange, const int16_t*), true, false, 1}, // "textshift"
     {299, true, 51, nullptr, ZT_CHUNK(GetEffectiveTextShiftOfRange, bool&, int16_t*&), nullptr, true, false, 1}, // "textshift" effective
-    {657, false, 50, nullptr, nullptr, nullptr, true, true, 1}, // "textstyle"[style]
-    {657, true, 50, nullptr, nullptr, nullptr, true, true, 1}, // "textstyle"[style] effective
+    {657, false, 50, nullptr, ZtPropertyAccessorOf(&GetStyleElementAdapter<false>), ZtPropertyAccessorOf(&SetStyleElementAdapter), true, true, 1}, // "textstyle"[style]
+    {657, true, 50, nullptr, ZtPropertyAccessorOf(&GetStyleElementAdapter<true>), nullptr, true, true, 1}, // "textstyle"[style] effective
     {295, false, 59, kZtInterfaceTextAlignTypeInfo, ZT_CHUNK(GetTextAlignOfParagraphs, bool&, int32_t*&), ZT_CHUNK(SetTextAlignOfParagraphs, const int32_t*), true, false, 2}, // "textalign"
     {295, true, 58, kZtInterfaceTextAlignTypeInfo, ZT_CHUNK(GetEffectiveTextAlignOfParagraphs, bool&, int32_t&), nullptr, true, false, 2}, // "textalign" effective
-    {593, false, 58, kZtInterfaceListStyleTypeInfo, nullptr, nullptr, false, false, 2}, // "liststyle"
-    {594, false, 54, nullptr, nullptr, nullptr, false, false, 2}, // "listdepth"
-    {595, false, 51, nullptr, nullptr, nullptr, false, false, 2}, // "listindent"
-    {596, false, 54, nullptr, nullptr, nullptr, true, false, 2}, // "listindex"
-    {596, true, 48, nullptr, nullptr, nullptr, true, false, 2}, // "listindex" effective
+    {593, false, 58, kZtInterfaceListStyleTypeInfo, ZT_CHUNK(GetListStyleOfParagraphs, bool&, int32_t&), ZT_CHUNK(SetListStyleOfParagraphs, int32_t), false, false, 2}, // "liststyle"
+    {594, false, 54, nullptr, ZT_CHUNK(GetListDepthOfParagraphs, bool&, uint16_t*&), ZT_CHUNK(SetListDepthOfParagraphs, const uint16_t*), false, false, 2}, // "listdepth"
+    {595, false, 51, nullptr, ZT_CHUNK(GetListIndentOfParagraphs, bool&, int16_t*&), ZT_CHUNK(SetListIndentOfParagraphs, const int16_t*), false, false, 2}, // "listindent"
+    {596, false, 54, nullptr, ZT_CHUNK(GetListIndexOfParagraphs, bool&, uint16_t*&), ZT_CHUNK(SetListIndexOfParagraphs, const uint16_t*), true, false, 2}, // "listindex"
+    {596, true, 48, nullptr, ZT_CHUNK(GetEffectiveListIndexOfParagraphs, bool&, uint16_t&), nullptr, true, false, 2}, // "listindex" effective
     {550, false, 51, nullptr, ZT_CHUNK(GetParagraphNumber<0>, bool&, int16_t*&), ZT_CHUNK(SetParagraphNumber<0>, const int16_t*), true, false, 2}, // "firstindent"
     {550, true, 51, nullptr, ZT_CHUNK(GetEffectiveParagraphNumber<0>, bool&, int16_t*&), nullptr, true, false, 2}, // "firstindent" effective
     {599, false, 51, nullptr, ZT_CHUNK(GetParagraphNumber<1>, bool&, int16_t*&), ZT_CHUNK(SetParagraphNumber<1>, const int16_t*), true, false, 2}, // "leftindent"
@@ -165,24 +183,24 @@ const ZtPropertyTableRow kFieldRows[] = {
     {580, true, 60, nullptr, ZT_CHUNK(GetEffectiveTabsOfParagraphs<false>, bool&, uint32_t&, int32_t*&), nullptr, true, false, 2}, // "tabstops" effective
     {605, false, 60, nullptr, ZT_CHUNK(GetTabsOfParagraphs<true>, bool&, uint32_t&, int32_t*&), ZT_CHUNK(SetTabsOfParagraphs<true>, uint32_t, const uint32_t*), true, false, 2}, // "tabwidths"
     {605, true, 60, nullptr, ZT_CHUNK(GetEffectiveTabsOfParagraphs<true>, bool&, uint32_t&, int32_t*&), nullptr, true, false, 2}, // "tabwidths" effective
-    {604, false, 57, kZtInterfaceFieldTabAlignmentsTypeInfo, nullptr, nullptr, true, false, 2}, // "tabalign"
-    {604, true, 57, kZtInterfaceFieldTabAlignmentsTypeInfo, nullptr, nullptr, true, false, 2}, // "tabalign" effective
-    {273, false, 53, nullptr, nullptr, nullptr, true, false, 2}, // "borderwidth"
-    {273, true, 53, nullptr, nullptr, nullptr, true, false, 2}, // "borderwidth" effective
-    {601, false, 53, nullptr, nullptr, nullptr, true, false, 2}, // "padding"
-    {601, true, 53, nullptr, nullptr, nullptr, true, false, 2}, // "padding" effective
-    {238, false, 57, kZtInterfaceNamedColorTypeInfo, nullptr, nullptr, true, false, 2}, // "backcolor"
-    {238, true, 57, kZtInterfaceNamedColorTypeInfo, nullptr, nullptr, true, false, 2}, // "backcolor" effective
-    {240, false, 57, kZtInterfaceNamedColorTypeInfo, nullptr, nullptr, true, false, 2}, // "bordercolor"
-    {240, true, 57, kZtInterfaceNamedColorTypeInfo, nullptr, nullptr, true, false, 2}, // "bordercolor" effective
-    {584, false, 50, nullptr, nullptr, nullptr, true, false, 2}, // "hgrid"
-    {584, true, 45, nullptr, nullptr, nullptr, true, false, 2}, // "hgrid" effective
-    {585, false, 50, nullptr, nullptr, nullptr, true, false, 2}, // "vgrid"
-    {585, true, 45, nullptr, nullptr, nullptr, true, false, 2}, // "vgrid" effective
-    {547, false, 50, nullptr, nullptr, nullptr, true, false, 2}, // "dontwrap"
-    {547, true, 45, nullptr, nullptr, nullptr, true, false, 2}, // "dontwrap" effective
+    {604, false, 57, kZtInterfaceFieldTabAlignmentsTypeInfo, ZT_CHUNK(GetTabAlignOfParagraphs<false>, bool&, void*), ZT_CHUNK(SetTabAlignOfParagraphs, void*), true, false, 2}, // "tabalign"
+    {604, true, 57, kZtInterfaceFieldTabAlignmentsTypeInfo, ZT_CHUNK(GetTabAlignOfParagraphs<true>, bool&, void*), nullptr, true, false, 2}, // "tabalign" effective
+    {273, false, 53, nullptr, ZT_CHUNK(GetParagraphByte<7, false>, bool&, uint8_t*&), ZT_CHUNK(SetParagraphByte<7>, const uint8_t*), true, false, 2}, // "borderwidth"
+    {273, true, 53, nullptr, ZT_CHUNK(GetParagraphByte<7, true>, bool&, uint8_t*&), nullptr, true, false, 2}, // "borderwidth" effective
+    {601, false, 53, nullptr, ZT_CHUNK(GetParagraphByte<8, false>, bool&, uint8_t*&), ZT_CHUNK(SetParagraphByte<8>, const uint8_t*), true, false, 2}, // "padding"
+    {601, true, 53, nullptr, ZT_CHUNK(GetParagraphByte<8, true>, bool&, uint8_t*&), nullptr, true, false, 2}, // "padding" effective
+    {238, false, 57, kZtInterfaceNamedColorTypeInfo, ZT_CHUNK(GetParagraphColorOfRange<0>, bool&, void*), ZT_CHUNK(SetParagraphColorOfRange<0>, void*), true, false, 2}, // "backcolor"
+    {238, true, 57, kZtInterfaceNamedColorTypeInfo, ZT_CHUNK(GetParagraphColorOfRange<0>, bool&, void*), nullptr, true, false, 2}, // "backcolor" effective
+    {240, false, 57, kZtInterfaceNamedColorTypeInfo, ZT_CHUNK(GetParagraphColorOfRange<1>, bool&, void*), ZT_CHUNK(SetParagraphColorOfRange<1>, void*), true, false, 2}, // "bordercolor"
+    {240, true, 57, kZtInterfaceNamedColorTypeInfo, ZT_CHUNK(GetParagraphColorOfRange<1>, bool&, void*), nullptr, true, false, 2}, // "bordercolor" effective
+    {584, false, 50, nullptr, ZT_CHUNK(GetParagraphSwitchOfRange<0>, bool&, bool*&), ZT_CHUNK(SetParagraphSwitchOfRange<0>, const bool*), true, false, 2}, // "hgrid"
+    {584, true, 45, nullptr, ZT_CHUNK(GetEffectiveParagraphSwitchOfRange<0>, bool&, bool&), nullptr, true, false, 2}, // "hgrid" effective
+    {585, false, 50, nullptr, ZT_CHUNK(GetParagraphSwitchOfRange<1>, bool&, bool*&), ZT_CHUNK(SetParagraphSwitchOfRange<1>, const bool*), true, false, 2}, // "vgrid"
+    {585, true, 45, nullptr, ZT_CHUNK(GetEffectiveParagraphSwitchOfRange<1>, bool&, bool&), nullptr, true, false, 2}, // "vgrid" effective
+    {547, false, 50, nullptr, ZT_CHUNK(GetParagraphSwitchOfRange<2>, bool&, bool*&), ZT_CHUNK(SetParagraphSwitchOfRange<2>, const bool*), true, false, 2}, // "dontwrap"
+    {547, true, 45, nullptr, ZT_CHUNK(GetEffectiveParagraphSwitchOfRange<2>, bool&, bool&), nullptr, true, false, 2}, // "dontwrap" effective
     {270, false, 45, nullptr, ZT_CHUNK(GetHiddenOfParagraphs, bool&, bool&), ZT_CHUNK(SetHiddenOfParagraphs, bool), false, false, 2}, // "hidden"
-    {590, false, 56, nullptr, nullptr, nullptr, false, false, 2}, // "metadata"
+    {590, false, 56, nullptr, ZT_CHUNK(GetParagraphMetadataOfRange, bool&, ZtStringRef&), ZT_CHUNK(SetParagraphMetadataOfRange, ZtStringRef), false, false, 2}, // "metadata"
 };
 // clang-format on
 #undef ZT_GET

@@ -280,7 +280,7 @@ ZtParagraph* NextParagraph(ZtParagraph* paragraph, ZtParagraph* first)
 }
 
 // The characters (as chunk expressions count them) in the first `units` code units of `text`.
-uint32_t CountCharacters(ZtStringRef text, uint32_t units)
+uint32_t CountTextCharacters(ZtStringRef text, uint32_t units)
 {
     ZtRange characters = {0, units};
     if (!ZtStringUnmapIndices(text, kZtStringUnitCharacter, ZtRange{0, units}, characters)) return units;
@@ -291,7 +291,7 @@ uint32_t CountCharacters(ZtStringRef text, uint32_t units)
 uint32_t CountUnits(ZtStringRef text, uint32_t characters)
 {
     uint32_t length = ZtStringGetLength(text);
-    uint32_t total = CountCharacters(text, length);
+    uint32_t total = CountTextCharacters(text, length);
     if (characters >= total) return length;
     ZtRange units = {0, characters};
     if (!ZtStringMapIndices(text, kZtStringUnitCharacter, ZtRange{0, characters}, units)) return characters;
@@ -327,23 +327,25 @@ void ZtField::GetFlaggedRanges(ZtExecContext& context, uint32_t part_id, void* r
                 in_stretch = true;
             } else if (in_stretch) {
                 in_stretch = false;
-                if (!AppendElement(ranges.ranges, ranges.count, capacity,
-                            ZtFieldRange{int32_t(offset + CountCharacters(text, stretch_start) + 1),
-                                         int32_t(offset + CountCharacters(text, block->GetIndex()))}))
+                if (!AppendElement(
+                        ranges.ranges, ranges.count, capacity,
+                        ZtFieldRange{int32_t(offset + CountTextCharacters(text, stretch_start) + 1),
+                                     int32_t(offset + CountTextCharacters(text, block->GetIndex()))}))
                     break;
             }
             block = static_cast<ZtBlock*>(block->Next());
             if (block == blocks) {
                 if (in_stretch &&
-                    !AppendElement(ranges.ranges, ranges.count, capacity,
-                            ZtFieldRange{int32_t(offset + CountCharacters(text, stretch_start) + 1),
-                                         int32_t(offset + CountCharacters(text, end))}))
+                    !AppendElement(
+                        ranges.ranges, ranges.count, capacity,
+                        ZtFieldRange{int32_t(offset + CountTextCharacters(text, stretch_start) + 1),
+                                     int32_t(offset + CountTextCharacters(text, end))}))
                     context.SetStatus(kZtExecStatusError);
                 break;
             }
         }
         if (context.HasError()) break;
-        offset += CountCharacters(text, ZtStringGetLength(text)) + 1;
+        offset += CountTextCharacters(text, ZtStringGetLength(text)) + 1;
     }
     if (context.HasError()) ZtFieldRangesFree(context, r_ranges);
 }
@@ -369,7 +371,7 @@ void ZtField::SetFlaggedRanges(ZtExecContext& context, uint32_t part_id, void* v
         for (ZtParagraph* paragraph = first; paragraph != nullptr && offset < to && ok;
              paragraph = NextParagraph(paragraph, first)) {
             ZtStringRef text = paragraph->GetText();
-            uint32_t characters = CountCharacters(text, ZtStringGetLength(text));
+            uint32_t characters = CountTextCharacters(text, ZtStringGetLength(text));
             if (from < offset + characters) {
                 uint32_t start = from > offset ? from - offset : 0;
                 uint32_t finish = to - offset < characters ? to - offset : characters;
@@ -413,7 +415,7 @@ template <typename Close> void Paginate(ZtField& field, Close close)
             if (page_empty && (resumed_at == 0 || resume == resumed_at)) {
                 // It does not fit a page of its own: the paragraph (or the rest of it, when even
                 // its next line is taller than a page) is one page by itself.
-                characters = paragraph_start + CountCharacters(text, ZtStringGetLength(text)) + 1;
+                characters = paragraph_start + CountTextCharacters(text, ZtStringGetLength(text)) + 1;
                 if (!close(resumed_at == 0 ? int32_t(paragraph->GetHeight()) : page, characters)) return;
                 remaining = page;
                 break;

@@ -82,8 +82,42 @@ TEST(ClipProperties, AudioClipRows)
     clip.SetLoudness(35);
     EXPECT_EQ(access.Get(clip, kPlayLoudness), "35");
     EXPECT_EQ(access.Set(clip, kSize, "1"), "error 361,0,0");
-    EXPECT_EQ(access.Get(clip, kPlayDestination), "error 348,0,0");
     EXPECT_EQ(access.Get(clip, 219), "0") << "object rows answer through the chain";
+}
+
+TEST(ClipProperties, AudioClipLoudnessAndDestination)
+{
+    ZtPropertyTestAccess access;
+    ZtAudioClip clip;
+    struct Case
+    {
+        uint32_t property;
+        const char* set;
+        const char* reads;
+        bool loudness_flag;
+        bool external_flag;
+    };
+    const Case cases[] = {
+        {kPlayDestination, nullptr, "internal", false, false},
+        {kPlayLoudness, nullptr, "100", false, false},
+        {kPlayLoudness, "250", "100", false, false},
+        {kPlayLoudness, "40", "40", true, false},
+        {kPlayLoudness, "-5", "0", true, false},
+        {kPlayLoudness, "100", "100", false, false},
+        {kPlayDestination, "external", "external", false, true},
+        {kPlayDestination, "internal", "internal", false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.property) + " " + (c.set != nullptr ? c.set : "-"));
+        if (c.set != nullptr) {
+            EXPECT_EQ(access.Set(clip, c.property, c.set), "ok");
+        }
+        EXPECT_EQ(access.Get(clip, c.property), c.reads);
+        EXPECT_EQ((clip.GetFlags() & 0x4000) != 0, c.loudness_flag) << "the loudness is saved when not 100";
+        EXPECT_EQ((clip.GetFlags() & 0x8000) != 0, c.external_flag);
+    }
+    EXPECT_EQ(access.Set(clip, kPlayDestination, "loud"), "error 855,0,0") << "not a destination";
+    EXPECT_EQ(access.Get(clip, kPlayDestination), "internal");
 }
 
 } // namespace
