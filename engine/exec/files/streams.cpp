@@ -432,11 +432,11 @@ void JoinCarriageReturn(ReadSource& source, std::u16string& x_text, size_t cr_in
 // Whether a sentinel read can take the bytes of a stream held in memory in runs: the stream is
 // decoded a byte or a short UTF-8 sequence at a time, nothing was given back, and the sentinel is
 // empty or one ASCII unit, so that every unit a run takes is its own composed form and no match.
-bool TakesRuns(const ReadSource& source, const std::u16string& sentinel, bool words)
+bool TakesRuns(const ReadSource& source, size_t sentinel_length, char16_t sentinel_unit, bool words)
 {
     return source.memory != nullptr && !words && source.pending.empty() && !g_outOfMemoryAbort &&
            (source.encoding == kZtFileEncodingNative || source.encoding == kZtFileEncodingUtf8) &&
-           (sentinel.empty() || (sentinel.size() == 1 && sentinel[0] < 0x80));
+           (sentinel_length == 0 || (sentinel_length == 1 && sentinel_unit < 0x80));
 }
 
 // The first byte of [at, end) at or above 0x80, or end: eight bytes at a time.
@@ -544,7 +544,7 @@ bool ReadTextUntil(ReadSource& source, uint32_t count, const std::u16string& raw
     bool wait = !raw_sentinel.empty() || words;
     std::u16string normalized;
     bool blank = true;
-    bool runs = TakesRuns(source, sentinel, words);
+    bool runs = TakesRuns(source, sentinel.size(), sentinel.empty() ? 0 : sentinel[0], words);
     int stop = sentinel.empty() ? -1 : int(sentinel[0]);
     int carriage_return = stop == '\n' ? '\r' : -1;
     RunLimit limit;
@@ -788,23 +788,48 @@ std::string NativeBytes(ZtStringRef string)
     return bytes;
 }
 
+// Native text gathered by a read: a line fits the inline buffer, so most reads allocate nothing
+// beyond the string they make.
+class NativeText
+{
+public:
+    void Append(const void* bytes, size_t count)
+    {
+        if (m_heap.empty() && m_size + count <= sizeof m_inline) {
+            std::memcpy(m_inline + m_size, bytes, count);
+        } else {
+            if (m_heap.empty()) m_heap.assign(m_inline, m_size);
+            m_heap.append(static_cast<const char*>(bytes), count);
+        }
+        m_size += count;
+    }
+    void Append(char byte) { Append(&byte, 1); }
+    const char* Data() const { return m_heap.empty() ? m_inline : m_heap.data(); }
+    size_t Size() const { return m_size; }
+
+private:
+    char m_inline[256];
+    size_t m_size = 0;
+    std::string m_heap;
+};
+
 // Appends the native bytes of [at, end) of a native or UTF-8 block: native bytes as they are (each
 // stands for a composed code point that no ASCII sentinel matches), UTF-8 ASCII as it is and the
 // two-byte sequences of U+00A0 to U+00FF as their native bytes. False at any other UTF-8 sequence.
-bool AppendNativeBytes(uint32_t encoding, const uint8_t* at, const uint8_t* end, std::string& x_bytes)
+bool AppendNativeBytes(uint32_t encoding, const uint8_t* at, const uint8_t* end, NativeText& x_text)
 {
     if (encoding == kZtFileEncodingNative) {
-        x_bytes.append(reinterpret_cast<const char*>(at), size_t(end - at));
+        x_text.Append(at, size_t(end - at));
         return true;
     }
     for (;;) {
         const uint8_t* high = FirstHighByte(at, end);
-        x_bytes.append(reinterpret_cast<const char*>(at), size_t(high - at));
+        x_text.Append(at, size_t(high - at));
         if (high == end) return true;
         if (end - high < 2 || (high[1] & 0xC0) != 0x80) return false;
         uint32_t codepoint = uint32_t(high[0] & 0x1F) << 6 | (high[1] & 0x3F);
         if ((high[0] & 0xE0) != 0xC0 || codepoint < 0xA0 || codepoint > 0xFF) return false;
-        x_bytes += char(codepoint);
+        x_text.Append(char(codepoint));
         at = high + 2;
     }
 }
@@ -813,17 +838,19 @@ bool AppendNativeBytes(uint32_t encoding, const uint8_t* at, const uint8_t* end,
 // made straight from the block's bytes as the unit-by-unit reader would make it: the sentinel's
 // byte counts one; when lines end at LF a CR counts one and a CR LF becomes LF. `r_taken` stays
 // false, and nothing is taken, when what the read would take holds UTF-8 beyond U+00FF.
-bool TakeNativeFromBlock(ReadSource& source, uint32_t count, const std::u16string& sentinel, bool words,
-                         bool& r_taken, ZtValueRef& r_value)
+bool TakeNativeFromBlock(ReadSource& source, uint32_t count, ZtStringRef sentinel, bool words, bool& r_taken,
+                         ZtValueRef& r_value)
 {
     r_taken = false;
-    if (!TakesRuns(source, sentinel, words)) return true;
-    int stop = sentinel.empty() ? -1 : int(sentinel[0]);
+    uint32_t length = ZtStringGetLength(sentinel);
+    char16_t unit = length != 0 ? char16_t(ZtStringGetCharAtIndex(sentinel, 0)) : 0;
+    if (!TakesRuns(source, length, unit, words)) return true;
+    int stop = length == 0 ? -1 : int(unit);
     int carriage_return = stop == '\n' ? '\r' : -1;
     const uint8_t* end = source.block + source.length;
     const uint8_t* at = source.block + source.position;
     bool cut_return = false;
-    std::string bytes;
+    NativeText bytes;
     while (count > 0 && at != end) {
         const uint8_t* limit = end;
         if (stop >= 0)
@@ -838,19 +865,19 @@ bool TakeNativeFromBlock(ReadSource& source, uint32_t count, const std::u16strin
         count -= 1;
         at += 1;
         if (*limit != carriage_return) {
-            bytes += char(*limit);
+            bytes.Append(char(*limit));
         } else if (at != end && *at == '\n') {
-            bytes += '\n';
+            bytes.Append('\n');
             at += 1;
         } else {
             // A CR at the very end looks past it, as a read of one more byte would.
-            bytes += '\r';
+            bytes.Append('\r');
             cut_return = at == end;
         }
     }
     ZtStringRef text = nullptr;
-    if (!ZtStringCreateWithNativeChars(reinterpret_cast<const ZtNativeChar*>(bytes.data()),
-                                       uint32_t(bytes.size()), text))
+    if (!ZtStringCreateWithNativeChars(reinterpret_cast<const ZtNativeChar*>(bytes.Data()),
+                                       uint32_t(bytes.Size()), text))
         return false;
     source.position = size_t(at - source.block);
     source.status = count > 0 ? kEnd : kNormal;
@@ -873,11 +900,10 @@ bool ReadBySentinel(ReadSource& source, uint32_t count, ZtStringRef sentinel, bo
         r_value = data;
         return true;
     }
-    std::u16string units = Units(sentinel);
     bool taken;
-    if (!TakeNativeFromBlock(source, count, units, words, taken, r_value)) return false;
+    if (!TakeNativeFromBlock(source, count, sentinel, words, taken, r_value)) return false;
     if (taken) return true;
-    if (!ReadTextUntil(source, count, units, words, x_text, r_end)) return false;
+    if (!ReadTextUntil(source, count, Units(sentinel), words, x_text, r_end)) return false;
     return MakeTextValue(x_text, r_end, r_value);
 }
 
