@@ -511,6 +511,8 @@ TEST_F(StreamsTest, TextInMemoryReadsAsTheUnitByUnitReaderReadsIt)
         // ASCII byte after a lead byte and a sequence cut by the end.
         "\xC3\xC3\xA9\xA9\xC3"
         "A\xF0\x9F\x98\x80\n\xC3",
+        // Lines longer than a read's inline buffer.
+        std::string(300, 'x') + "\xC3\xA9" + std::string(40, 'y') + "\r\n" + std::string(600, 'z') + ";\n",
     };
     ZtStringRef semicolon = ZtSTR(";");
     const std::function<void(ZtExecContext&, ZtNameRef)> kReads[] = {
