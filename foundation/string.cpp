@@ -473,7 +473,16 @@ bool ZtStringCreateWithChars(const ZtChar* chars, uint32_t count, ZtStringRef& r
     void* buffer;
     if (!ZtMemoryAllocate(size_t(count) + 1, buffer)) return false;
     ZtNativeChar* bytes = static_cast<ZtNativeChar*>(buffer);
+    // ASCII, as most text is, narrows in one pass without a test per unit.
+    ZtChar all = 0;
+    for (uint32_t i = 0; i < count; i++)
+        all |= chars[i];
     uint32_t mapped = 0;
+    if (all < 0x80) {
+        for (uint32_t i = 0; i < count; i++)
+            bytes[i] = static_cast<ZtNativeChar>(chars[i]);
+        mapped = count;
+    }
     while (mapped < count) {
         // Units below 0x100 outside the C1 range stand for themselves; only the rest needs the table.
         ZtChar unit = chars[mapped];

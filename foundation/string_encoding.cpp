@@ -188,6 +188,21 @@ ZtNativeChar NativeByte(ZtChar, ZtNativeChar native)
     return native;
 }
 
+// The native bytes of a string: native text is copied as it is, without a mapping per unit.
+bool ConvertToNativeBytes(ZtStringRef string, ZtNativeChar*& r_bytes, uint32_t& r_count)
+{
+    const ZtStringRecord* record = ZtStringRecordFollow(string);
+    if (!ZtStringRecordIsNative(record)) return ConvertPerUnit(string, NativeByte, r_bytes, r_count);
+    uint32_t length = record->length;
+    ZtNativeChar* bytes;
+    if (!ZtMemoryAllocateTyped(size_t(length) + 1, bytes)) return false;
+    if (length != 0) std::memcpy(bytes, record->native_chars, length);
+    bytes[length] = 0;
+    r_bytes = bytes;
+    r_count = length;
+    return true;
+}
+
 ZtNativeChar AsciiByte(ZtChar, ZtNativeChar native)
 {
     return native < 0x80 ? native : kUnknownByte;
@@ -438,7 +453,7 @@ bool ZtStringConvertToBytes(ZtStringRef string, ZtStringEncoding encoding, bool 
         converted = ConvertPerUnit(string, AsciiByte, single, r_count);
         break;
     case kZtStringEncodingNative:
-        converted = ConvertPerUnit(string, NativeByte, single, r_count);
+        converted = ConvertToNativeBytes(string, single, r_count);
         break;
     case kZtStringEncodingMacRoman:
         converted = ConvertPerUnit(string, MacRomanByte, single, r_count);
@@ -499,7 +514,7 @@ bool ZtStringConvertToAscii(ZtStringRef string, ZtNativeChar*& r_bytes, uint32_t
 
 bool ZtStringConvertToNative(ZtStringRef string, ZtNativeChar*& r_bytes, uint32_t& r_count)
 {
-    return ConvertPerUnit(string, NativeByte, r_bytes, r_count);
+    return ConvertToNativeBytes(string, r_bytes, r_count);
 }
 
 bool ZtStringConvertToCString(ZtStringRef string, char*& r_cstring)

@@ -1,5 +1,6 @@
 // The Legacy module: old properties and functions answered with fixed values or kept without
-// effect, the "doMenu" table, and the few queries of memory and the screen.
+// effect, the "doMenu" table, the few queries of memory and the screen, and the import of
+// HyperCard stacks.
 
 #include "engine/exec/legacy.h"
 
@@ -7,9 +8,17 @@
 #include <cstring>
 
 #include "engine/core/globals.h"
+#include "engine/core/main_loop.h"
 #include "engine/core/screen.h"
+#include "engine/exec/interface/import_export.h"
+#include "engine/objects/dispatcher.h"
+#include "engine/objects/io/hypercard_import.h"
+#include "engine/objects/object.h"
+#include "engine/objects/stack.h"
 #include "engine/script/error_list.h"
 #include "engine/script/exec_context.h"
+#include "engine/system/file_handle.h"
+#include "engine/system/system.h"
 
 namespace {
 
@@ -156,6 +165,62 @@ void ZtLegacyEvalScreenVendor(ZtExecContext&, ZtNameRef& r_result)
 {
     ZtNameRef vendor = g_screen != nullptr ? g_screen->GetVendorName() : nullptr;
     r_result = static_cast<ZtNameRef>(ZtRetain(vendor != nullptr ? vendor : kZtEmptyName));
+}
+
+void ZtLegacyEvalTextHeightSum(ZtExecContext& context, ZtObject* object, uint32_t part, int32_t& r_result)
+{
+    constexpr uint32_t kPropertyFormattedHeight = 557;
+    r_result = 0;
+    ZtExecValue value = ZtExecValueMakeNone();
+    if (!object->GetProperty(context, part, kPropertyFormattedHeight, nullptr, false, value)) {
+        context.SetStatus(kZtExecStatusError);
+        return;
+    }
+    // The conversion takes the value over and stops the script when it is no number.
+    ZtExecValue height = ZtExecValueMakeNone();
+    if (ZtExecValueConvert(context, value, kZtExecValueTypeInt, height)) r_result = height.int_value;
+}
+
+void ZtLegacyExecCompactStack(ZtExecContext&, ZtObject*)
+{
+    // Nothing is left to compact: a stack file is written whole on every save, so it holds no free
+    // space, and a field's paragraphs merge their equal runs whenever the field closes. Old scripts
+    // that compact their stacks go on.
+}
+
+void ZtLegacyExecImportHypercardStack(ZtExecContext& context, ZtStringRef file)
+{
+    constexpr uint32_t kErrorCantOpen = 262;
+    constexpr uint32_t kErrorCantImport = 263;
+    constexpr uint32_t kModeOwnStyle = 16;
+    if (!context.EnsureDiskAccessIsAllowed()) return;
+    ZtStack* busy = context.GetObject() != nullptr ? context.GetObject()->GetStack() : g_defaultStack;
+    ZtCursorBeginBusy(busy, false);
+    ZtSystemFileHandle* handle = ZtSystemOpenFile(file, kZtFileOpenRead, false, false, 0);
+    if (handle == nullptr) {
+        context.Throw(kErrorCantOpen);
+        ZtCursorEndBusy(busy, false);
+        return;
+    }
+    ZtStack* stack = nullptr;
+    uint32_t status = ZtHyperCardImport(file, handle, stack);
+    // The conversion keeps nothing of the file.
+    ZtFileClose(handle);
+    if (status != 0 || stack == nullptr) {
+        // Whatever a failed conversion left is not a stack to open.
+        if (stack != nullptr && g_dispatcher != nullptr) g_dispatcher->DestroyStack(stack);
+        context.Throw(kErrorCantImport);
+        ZtCursorEndBusy(busy, false);
+        return;
+    }
+    if (g_dispatcher != nullptr && !g_dispatcher->HoldsStack(stack) && !g_dispatcher->AppendStack(stack)) {
+        g_dispatcher->DestroyStack(stack);
+        context.SetStatus(kZtExecStatusError);
+        ZtCursorEndBusy(busy, false);
+        return;
+    }
+    stack->OpenWithMode(stack->GetRect(), kModeOwnStyle);
+    ZtCursorEndBusy(busy, false);
 }
 
 void ZtLegacyExecLockColormap(ZtExecContext&)

@@ -85,9 +85,15 @@ void ZtLegacySetIgnoredFlag(ZtExecContext& context, bool value);
 void ZtLegacyGetBufferMode(ZtExecContext& context, ZtStringRef& r_value);
 void ZtLegacyGetColormap(ZtExecContext& context, ZtStringRef& r_value);
 
-// Declared for the statements; their operations are not part of this build yet.
+// The object's "formattedheight" as a whole number; an object without one stops with the property
+// layer's error.
 void ZtLegacyEvalTextHeightSum(ZtExecContext& context, ZtObject* object, uint32_t part, int32_t& r_result);
-void ZtLegacyEvalSelectedButton(ZtExecContext& context, bool background, int32_t family, ZtStringRef& r_result);
+
+// "compact stack": there is nothing to compact, and the script goes on.
+void ZtLegacyExecCompactStack(ZtExecContext& context, ZtObject* stack);
+
+// Declared for the statements; their operations are not part of this build yet.
+void ZtLegacyEvalSelectedButton(ZtExecContext& context, bool background, int32_t family,
+                                ZtStringRef& r_result);
 void ZtLegacyEvalSelectedButtonOf(ZtExecContext& context, bool background, int32_t family, ZtObject* object,
                                   uint32_t part, ZtStringRef& r_result);
-void ZtLegacyExecCompactStack(ZtExecContext& context, ZtObject* stack);

@@ -157,11 +157,6 @@ ZT_PENDING void ZtInterfaceEvalIntersectWithThreshold(ZtExecContext& context, Zt
     Pending(context);
 }
 
-ZT_PENDING void ZtLegacyEvalTextHeightSum(ZtExecContext& context, ZtObject*, uint32_t, int32_t&)
-{
-    Pending(context);
-}
-
 ZT_PENDING void ZtLegacyEvalSelectedButton(ZtExecContext& context, bool, int32_t, ZtStringRef&)
 {
     Pending(context);
@@ -552,11 +547,6 @@ ZT_PENDING void ZtInterfaceExecHideObjectWithEffect(ZtExecContext& context, ZtOb
 }
 
 ZT_PENDING void ZtInterfaceExecShowObjectWithEffect(ZtExecContext& context, ZtObject*, uint32_t, const ZtPoint*, ZtVisualEffectStatement*)
-{
-    Pending(context);
-}
-
-ZT_PENDING void ZtLegacyExecCompactStack(ZtExecContext& context, ZtObject*)
 {
     Pending(context);
 }

@@ -38,6 +38,8 @@ enum ZtFileStatus : uint32_t
     kZtFileStatusEnd = 3,
 };
 
+class ZtMemoryFileHandle;
+
 class ZtSystemFileHandle
 {
 public:
@@ -65,6 +67,9 @@ public:
     // Hands over an owned memory block (allocated with ZtMemoryAllocate's family: free it with
     // ZtMemoryDeallocate); false for handles that hold none.
     virtual bool TakeBuffer(void*& r_block, size_t& r_length) = 0;
+    // The handle as a stream over a block of memory, which readers may take bytes from directly;
+    // null for every other kind of handle.
+    virtual ZtMemoryFileHandle* AsMemoryStream() { return nullptr; }
 
 protected:
     virtual ~ZtSystemFileHandle() = default;
@@ -93,6 +98,7 @@ public:
     void* GetFilePointer() override { return m_block; }
     int64_t GetFileSize() override { return int64_t(m_length); }
     bool TakeBuffer(void*& r_block, size_t& r_length) override;
+    ZtMemoryFileHandle* AsMemoryStream() override { return this; }
 
 protected:
     ~ZtMemoryFileHandle() override;

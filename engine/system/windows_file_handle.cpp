@@ -1,7 +1,9 @@
 // File handles over native handles (files, pipes, devices, the standard handles) and over read-only
-// mappings of files.
+// mappings of files. Files on disk read ahead into a buffer of their own.
 
 #include <cerrno>
+#include <cstring>
+#include <new>
 
 #include "engine/system/windows_system.h"
 #include "platform/win32/include/zt_win32_file.h"
@@ -11,6 +13,9 @@ namespace {
 
 // A read never asks the system for more than this at once.
 constexpr uint64_t kReadPiece = 4194304;
+// The read-ahead of a file: the first fill after a move, and the most a fill grows to.
+constexpr uint32_t kAheadFirst = 512;
+constexpr uint32_t kAheadMost = 65536;
 
 // Keeps the system error where the engine's errno-based reporting finds it.
 void StoreSystemError()
@@ -20,9 +25,64 @@ void StoreSystemError()
 
 } // namespace
 
-ZtWindowsFileHandle::ZtWindowsFileHandle(HANDLE handle, bool is_pipe, bool is_standard_input)
-    : m_handle(handle), m_is_pipe(is_pipe), m_is_standard_input(is_standard_input)
+ZtWindowsFileHandle::ZtWindowsFileHandle(HANDLE handle, bool is_pipe, bool is_standard_input,
+                                         bool reads_ahead)
+    : m_handle(handle), m_ahead_fill(kAheadFirst), m_reads_ahead(reads_ahead && !is_pipe), m_is_pipe(is_pipe),
+      m_is_standard_input(is_standard_input)
 {}
+
+bool ZtWindowsFileHandle::GiveBackAhead()
+{
+    if (Ahead() != 0) {
+        LARGE_INTEGER distance;
+        distance.QuadPart = -int64_t(Ahead());
+        if (!SetFilePointerEx(m_handle, distance, nullptr, FILE_CURRENT)) {
+            StoreSystemError();
+            return false;
+        }
+    }
+    m_ahead_start = m_ahead_end = 0;
+    m_ahead_fill = kAheadFirst;
+    return true;
+}
+
+// Delivers from the read-ahead, filling it again while it is empty; a read at least as large as the
+// next fill goes straight into the caller's buffer.
+bool ZtWindowsFileHandle::ReadThroughAhead(uint8_t* buffer, uint64_t count, uint64_t& x_delivered)
+{
+    while (x_delivered < count) {
+        uint64_t wanted = count - x_delivered;
+        if (Ahead() != 0) {
+            uint64_t taken = wanted < Ahead() ? wanted : Ahead();
+            std::memcpy(buffer + x_delivered, m_ahead.get() + m_ahead_start, size_t(taken));
+            m_ahead_start += uint32_t(taken);
+            x_delivered += taken;
+            continue;
+        }
+        if (m_ahead == nullptr && wanted < m_ahead_fill)
+            m_ahead.reset(new (std::nothrow) uint8_t[kAheadMost]);
+        bool direct = m_ahead == nullptr || wanted >= m_ahead_fill;
+        DWORD asked = direct ? DWORD(wanted < kReadPiece ? wanted : kReadPiece) : DWORD(m_ahead_fill);
+        DWORD got = 0;
+        if (!ReadFile(m_handle, direct ? buffer + x_delivered : m_ahead.get(), asked, &got, nullptr)) {
+            StoreSystemError();
+            return false;
+        }
+        // A piece of nothing is the end of the file.
+        if (got == 0) {
+            m_exhausted = true;
+            return true;
+        }
+        if (direct) {
+            x_delivered += got;
+            continue;
+        }
+        m_ahead_start = 0;
+        m_ahead_end = got;
+        if (m_ahead_fill < kAheadMost) m_ahead_fill *= 2;
+    }
+    return true;
+}
 
 void ZtWindowsFileHandle::Close()
 {
@@ -90,6 +150,11 @@ bool ZtWindowsFileHandle::Read(void* a_buffer, uint64_t count, uint64_t& r_read)
         buffer[delivered++] = uint8_t(m_put_back);
         m_put_back = -1;
     }
+    if (m_reads_ahead) {
+        bool read = ReadThroughAhead(buffer, count, delivered);
+        r_read = delivered;
+        return read;
+    }
     // In pieces until the count is reached; a piece of nothing is the end of the file.
     while (delivered < count) {
         uint64_t piece = count - delivered < kReadPiece ? count - delivered : kReadPiece;
@@ -113,6 +178,8 @@ bool ZtWindowsFileHandle::Write(const void* bytes, uint64_t count)
 {
     if (m_is_standard_input) return true;
     if (m_handle == nullptr) return false;
+    // The bytes go where the reader stands, not after what was read ahead.
+    if (!GiveBackAhead()) return false;
     const uint8_t* data = static_cast<const uint8_t*>(bytes);
     while (count > 0) {
         DWORD piece = DWORD(count < kReadPiece ? count : kReadPiece);
@@ -133,20 +200,24 @@ bool ZtWindowsFileHandle::Seek(int64_t offset, ZtFileSeekOrigin origin)
                    : origin == kZtFileSeekFromCurrent ? FILE_CURRENT
                                                       : FILE_END;
     LARGE_INTEGER distance;
-    // A byte pushed back stands one place before the system's position.
-    distance.QuadPart = offset - (origin == kZtFileSeekFromCurrent && m_put_back >= 0 ? 1 : 0);
+    // A byte pushed back stands one place before the system's position, and the bytes read ahead
+    // stand before it too.
+    distance.QuadPart = offset;
+    if (origin == kZtFileSeekFromCurrent) distance.QuadPart -= (m_put_back >= 0 ? 1 : 0) + int64_t(Ahead());
     if (!SetFilePointerEx(m_handle, distance, nullptr, method)) {
         StoreSystemError();
         return false;
     }
     m_put_back = -1;
     m_exhausted = false;
+    m_ahead_start = m_ahead_end = 0;
+    m_ahead_fill = kAheadFirst;
     return true;
 }
 
 bool ZtWindowsFileHandle::Truncate()
 {
-    return SetEndOfFile(m_handle);
+    return GiveBackAhead() && SetEndOfFile(m_handle);
 }
 
 bool ZtWindowsFileHandle::Sync()
@@ -172,7 +243,7 @@ int64_t ZtWindowsFileHandle::Tell()
     LARGE_INTEGER zero, position;
     zero.QuadPart = 0;
     if (!SetFilePointerEx(m_handle, zero, &position, FILE_CURRENT)) return 0;
-    return position.QuadPart - (m_put_back >= 0 ? 1 : 0);
+    return position.QuadPart - (m_put_back >= 0 ? 1 : 0) - int64_t(Ahead());
 }
 
 int64_t ZtWindowsFileHandle::GetFileSize()

@@ -585,7 +585,7 @@ ZtSystemFileHandle* ZtWindowsSystem::OpenFileWithMapping(ZtStringRef path, uint3
         }
         if (mapping != nullptr) CloseHandle(mapping);
     }
-    auto* handle = new (std::nothrow) ZtWindowsFileHandle(file, false);
+    auto* handle = new (std::nothrow) ZtWindowsFileHandle(file, false, false, !is_device);
     if (handle == nullptr) CloseHandle(file);
     return handle;
 }

@@ -3,6 +3,8 @@
 // paths need no conversion here beyond the exchange of the two slashes the system defines).
 #pragma once
 
+#include <memory>
+
 #include "engine/system/system_interface.h"
 #include "engine/system/windows_services.h"
 #include "platform/win32/include/zt_win32_types.h"
@@ -10,8 +12,11 @@
 class ZtWindowsFileHandle : public ZtSystemFileHandle
 {
 public:
-    // Takes the native handle over. A pipe handle reads only what is available at once.
-    ZtWindowsFileHandle(HANDLE handle, bool is_pipe, bool is_standard_input = false);
+    // Takes the native handle over. A pipe handle reads only what is available at once. A handle
+    // that reads ahead (a file on disk, never a pipe or a device) fills a buffer of its own, so that
+    // reads of a few bytes each do not each cost a call of the system.
+    ZtWindowsFileHandle(HANDLE handle, bool is_pipe, bool is_standard_input = false,
+                        bool reads_ahead = false);
 
     void Close() override;
     bool IsExhausted() override { return m_exhausted; }
@@ -31,7 +36,21 @@ protected:
     ~ZtWindowsFileHandle() override = default;
 
 private:
+    // The bytes read ahead and not delivered yet, [m_ahead_start, m_ahead_end) of m_ahead; the
+    // system's position stands after them.
+    uint64_t Ahead() const { return m_ahead_end - m_ahead_start; }
+    // Forgets what was read ahead and puts the system's position back where the reader stands.
+    bool GiveBackAhead();
+    bool ReadThroughAhead(uint8_t* buffer, uint64_t count, uint64_t& x_delivered);
+
     HANDLE m_handle;
+    std::unique_ptr<uint8_t[]> m_ahead;
+    uint32_t m_ahead_start = 0;
+    uint32_t m_ahead_end = 0;
+    // How much the next fill asks for: small after every move, so that a read of one line after a
+    // seek costs little, and growing while the reads go on.
+    uint32_t m_ahead_fill = 0;
+    bool m_reads_ahead;
     int m_put_back = -1;
     bool m_is_pipe;
     bool m_exhausted = false;

@@ -1,9 +1,11 @@
-// Recording doubles of the cipher operations for the encrypt and decrypt statements: each call
-// appends its line to the recorded operations of the import and export doubles. They take the place
-// of the real operations in this test program only.
+// Recording doubles of the cipher operations for the encrypt and decrypt statements and of the
+// HyperCard stack import for the import statement: each call appends its line to the recorded
+// operations of the import and export doubles. They take the place of the real operations in this
+// test program only.
 
 #include <string>
 
+#include "engine/exec/interface/import_export.h"
 #include "engine/exec/security.h"
 #include "tests/support/import_export_doubles.h"
 
@@ -68,4 +70,9 @@ void ZtSecurityExecBlockDecryptWithKey(ZtExecContext&, ZtStringRef data, ZtNameR
 {
     Record("BlockDecryptWithKey " + Text(data) + " " + Text(cipher) + " " + Text(key) + " " + Text(iv) + " " +
            std::to_string(bits));
+}
+
+void ZtLegacyExecImportHypercardStack(ZtExecContext&, ZtStringRef file)
+{
+    Record("ImportHypercardStack " + Text(file));
 }

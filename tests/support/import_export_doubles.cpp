@@ -115,10 +115,6 @@ void ZtLegacyExecImportEps(ZtExecContext&, ZtStringRef file)
 {
     Record("ImportEps " + Text(file));
 }
-void ZtLegacyExecImportHypercardStack(ZtExecContext&, ZtStringRef file)
-{
-    Record("ImportHypercardStack " + Text(file));
-}
 
 void ZtInterfaceExecExportObjectToArray(ZtExecContext&, ZtObject* object, ZtArrayRef& r_array)
 {
@@ -204,4 +200,3 @@ void ZtInterfaceExecExportImage(ZtExecContext&, ZtObject* image, uint32_t format
            Text(metadata));
     r_data = Bytes("image");
 }
-

@@ -429,6 +429,106 @@ void JoinCarriageReturn(ReadSource& source, std::u16string& x_text, size_t cr_in
     }
 }
 
+// Whether a sentinel read can take the bytes of a stream held in memory in runs: the stream is
+// decoded a byte or a short UTF-8 sequence at a time, nothing was given back, and the sentinel is
+// empty or one ASCII unit, so that every unit a run takes is its own composed form and no match.
+bool TakesRuns(const ReadSource& source, size_t sentinel_length, char16_t sentinel_unit, bool words)
+{
+    return source.memory != nullptr && !words && source.pending.empty() && !g_outOfMemoryAbort &&
+           (source.encoding == kZtFileEncodingNative || source.encoding == kZtFileEncodingUtf8) &&
+           (sentinel_length == 0 || (sentinel_length == 1 && sentinel_unit < 0x80));
+}
+
+// The first byte of [at, end) at or above 0x80, or end: eight bytes at a time.
+const uint8_t* FirstHighByte(const uint8_t* at, const uint8_t* end)
+{
+    while (end - at >= 8) {
+        uint64_t word;
+        std::memcpy(&word, at, 8);
+        if ((word & 0x8080808080808080u) != 0) break;
+        at += 8;
+    }
+    while (at != end && *at < 0x80)
+        ++at;
+    return at;
+}
+
+void AppendWidened(std::u16string& x_text, const uint8_t* start, const uint8_t* end)
+{
+    size_t base = x_text.size();
+    x_text.resize(base + size_t(end - start));
+    char16_t* units = x_text.data() + base;
+    for (size_t i = 0, count = size_t(end - start); i < count; ++i)
+        units[i] = char16_t(start[i]);
+}
+
+// Where the next byte that can end a run lies in a block: the sentinel's byte, a CR when lines end
+// at LF, or the end. It is found once and kept while the read has not passed it, so that a text
+// that falls back to the unit-by-unit reader often is not searched again and again.
+struct RunLimit
+{
+    size_t at = 0;
+    bool known = false;
+};
+
+// Takes the bytes at the block's position in runs while `x_count` is above 0, as the unit-by-unit
+// reader would take them: bytes that decode to code points below U+0300 (each its own composed
+// form), the sentinel's byte counting one, and a CR when lines end at LF counting one and joined
+// with an LF after it. Stops at the end and before any other byte, which the unit-by-unit reader
+// takes next.
+void TakeRuns(ReadSource& source, int stop, int carriage_return, RunLimit& x_limit, uint32_t& x_count,
+              std::u16string& x_text)
+{
+    const uint8_t* block = source.block;
+    const uint8_t* at = block + source.position;
+    const uint8_t* end = block + source.length;
+    while (x_count > 0 && at != end) {
+        if (!x_limit.known || block + x_limit.at < at) {
+            const uint8_t* limit = end;
+            if (stop >= 0)
+                if (const void* hit = std::memchr(at, stop, size_t(end - at)))
+                    limit = static_cast<const uint8_t*>(hit);
+            if (carriage_return >= 0)
+                if (const void* hit = std::memchr(at, carriage_return, size_t(limit - at)))
+                    limit = static_cast<const uint8_t*>(hit);
+            x_limit.at = size_t(limit - block);
+            x_limit.known = true;
+        }
+        const uint8_t* limit = block + x_limit.at;
+        while (at != limit) {
+            const uint8_t* high = FirstHighByte(at, limit);
+            AppendWidened(x_text, at, high);
+            at = high;
+            if (at == limit) break;
+            if (source.encoding == kZtFileEncodingNative) {
+                char16_t unit = char16_t(ZtUnicodeCharMapFromNative(ZtNativeChar(*at)));
+                if (unit >= 0x300) break;
+                x_text += unit;
+                at += 1;
+            } else {
+                // Lead bytes C2 to CB with a continuation make the code points 0x80 to 0x2FF.
+                if (*at < 0xC2 || *at > 0xCB || at + 1 == limit || (at[1] & 0xC0) != 0x80) break;
+                x_text += char16_t((at[0] & 0x1F) << 6 | (at[1] & 0x3F));
+                at += 2;
+            }
+        }
+        if (at != limit || at == end) break;
+        bool is_return = *at == carriage_return;
+        x_text += char16_t(*at++);
+        x_count -= 1;
+        if (!is_return) continue;
+        // A CR is joined with the LF after it; a CR at the very end looks past it, as a read of one
+        // more byte would.
+        if (at == end) {
+            source.hit_end = true;
+        } else if (*at == '\n') {
+            x_text.back() = u'\n';
+            at += 1;
+        }
+    }
+    source.position = size_t(at - block);
+}
+
 // Reads code points of a text stream until the sentinel has come `count` times (or, in word mode,
 // until `count` words have ended with a blank).
 bool ReadTextUntil(ReadSource& source, uint32_t count, const std::u16string& raw_sentinel, bool words,
@@ -444,7 +544,16 @@ bool ReadTextUntil(ReadSource& source, uint32_t count, const std::u16string& raw
     bool wait = !raw_sentinel.empty() || words;
     std::u16string normalized;
     bool blank = true;
+    bool runs = TakesRuns(source, sentinel.size(), sentinel.empty() ? 0 : sentinel[0], words);
+    int stop = sentinel.empty() ? -1 : int(sentinel[0]);
+    int carriage_return = stop == '\n' ? '\r' : -1;
+    RunLimit limit;
     while (count > 0) {
+        if (runs && r_end == x_text.size() && source.pending.empty()) {
+            TakeRuns(source, stop, carriage_return, limit, count, x_text);
+            r_end = x_text.size();
+            if (count == 0) break;
+        }
         size_t start = r_end;
         if (!ReadCodepoint(source, x_text, r_end, wait)) break;
         if (words) {
@@ -679,6 +788,105 @@ std::string NativeBytes(ZtStringRef string)
     return bytes;
 }
 
+// Native text gathered by a read: a line fits the inline buffer, so most reads allocate nothing
+// beyond the string they make.
+class NativeText
+{
+public:
+    void Append(const void* bytes, size_t count)
+    {
+        if (m_heap.empty() && m_size + count <= sizeof m_inline) {
+            std::memcpy(m_inline + m_size, bytes, count);
+        } else {
+            if (m_heap.empty()) m_heap.assign(m_inline, m_size);
+            m_heap.append(static_cast<const char*>(bytes), count);
+        }
+        m_size += count;
+    }
+    void Append(char byte) { Append(&byte, 1); }
+    const char* Data() const { return m_heap.empty() ? m_inline : m_heap.data(); }
+    size_t Size() const { return m_size; }
+
+private:
+    char m_inline[256];
+    size_t m_size = 0;
+    std::string m_heap;
+};
+
+// Appends the native bytes of [at, end) of a native or UTF-8 block: native bytes as they are (each
+// stands for a composed code point that no ASCII sentinel matches), UTF-8 ASCII as it is and the
+// two-byte sequences of U+00A0 to U+00FF as their native bytes. False at any other UTF-8 sequence.
+bool AppendNativeBytes(uint32_t encoding, const uint8_t* at, const uint8_t* end, NativeText& x_text)
+{
+    if (encoding == kZtFileEncodingNative) {
+        x_text.Append(at, size_t(end - at));
+        return true;
+    }
+    for (;;) {
+        const uint8_t* high = FirstHighByte(at, end);
+        x_text.Append(at, size_t(high - at));
+        if (high == end) return true;
+        if (end - high < 2 || (high[1] & 0xC0) != 0x80) return false;
+        uint32_t codepoint = uint32_t(high[0] & 0x1F) << 6 | (high[1] & 0x3F);
+        if ((high[0] & 0xE0) != 0xC0 || codepoint < 0xA0 || codepoint > 0xFF) return false;
+        x_text.Append(char(codepoint));
+        at = high + 2;
+    }
+}
+
+// A sentinel read of text held in memory that is native text, as most lines of mapped files are,
+// made straight from the block's bytes as the unit-by-unit reader would make it: the sentinel's
+// byte counts one; when lines end at LF a CR counts one and a CR LF becomes LF. `r_taken` stays
+// false, and nothing is taken, when what the read would take holds UTF-8 beyond U+00FF.
+bool TakeNativeFromBlock(ReadSource& source, uint32_t count, ZtStringRef sentinel, bool words, bool& r_taken,
+                         ZtValueRef& r_value)
+{
+    r_taken = false;
+    uint32_t length = ZtStringGetLength(sentinel);
+    char16_t unit = length != 0 ? char16_t(ZtStringGetCharAtIndex(sentinel, 0)) : 0;
+    if (!TakesRuns(source, length, unit, words)) return true;
+    int stop = length == 0 ? -1 : int(unit);
+    int carriage_return = stop == '\n' ? '\r' : -1;
+    const uint8_t* end = source.block + source.length;
+    const uint8_t* at = source.block + source.position;
+    bool cut_return = false;
+    NativeText bytes;
+    while (count > 0 && at != end) {
+        const uint8_t* limit = end;
+        if (stop >= 0)
+            if (const void* hit = std::memchr(at, stop, size_t(end - at)))
+                limit = static_cast<const uint8_t*>(hit);
+        if (carriage_return >= 0)
+            if (const void* hit = std::memchr(at, carriage_return, size_t(limit - at)))
+                limit = static_cast<const uint8_t*>(hit);
+        if (!AppendNativeBytes(source.encoding, at, limit, bytes)) return true;
+        at = limit;
+        if (at == end) break;
+        count -= 1;
+        at += 1;
+        if (*limit != carriage_return) {
+            bytes.Append(char(*limit));
+        } else if (at != end && *at == '\n') {
+            bytes.Append('\n');
+            at += 1;
+        } else {
+            // A CR at the very end looks past it, as a read of one more byte would.
+            bytes.Append('\r');
+            cut_return = at == end;
+        }
+    }
+    ZtStringRef text = nullptr;
+    if (!ZtStringCreateWithNativeChars(reinterpret_cast<const ZtNativeChar*>(bytes.Data()),
+                                       uint32_t(bytes.Size()), text))
+        return false;
+    source.position = size_t(at - source.block);
+    source.status = count > 0 ? kEnd : kNormal;
+    source.hit_end = count > 0 || cut_return;
+    r_value = text;
+    r_taken = true;
+    return true;
+}
+
 // A sentinel read of one kind or another, for the unit read by sentinels (items, lines, words).
 bool ReadBySentinel(ReadSource& source, uint32_t count, ZtStringRef sentinel, bool words, ZtValueRef& r_value,
                     std::u16string& x_text, size_t& r_end)
@@ -692,6 +900,9 @@ bool ReadBySentinel(ReadSource& source, uint32_t count, ZtStringRef sentinel, bo
         r_value = data;
         return true;
     }
+    bool taken;
+    if (!TakeNativeFromBlock(source, count, sentinel, words, taken, r_value)) return false;
+    if (taken) return true;
     if (!ReadTextUntil(source, count, Units(sentinel), words, x_text, r_end)) return false;
     return MakeTextValue(x_text, r_end, r_value);
 }
@@ -830,7 +1041,7 @@ ReadSource MakeSource(ZtExecContext& context, ZtSystemFileHandle* stream, uint32
 {
     ReadSource source{&context, stream, encoding, process, TimeoutSeconds(timeout, time_unit), kNormal, false, {},
                       nullptr, nullptr, 0, 0, false};
-    source.memory = dynamic_cast<ZtMemoryFileHandle*>(stream);
+    source.memory = stream != nullptr ? stream->AsMemoryStream() : nullptr;
     if (source.memory != nullptr) {
         source.block = static_cast<const uint8_t*>(source.memory->GetFilePointer());
         source.length = size_t(source.memory->GetFileSize());

@@ -1,11 +1,19 @@
 // Legacy and scripting operations: the doMenu table, fixed answers of old functions and
 // properties, the stores that change nothing, and the refusals of the scripting rows.
 
+#include <stdlib.h>
+
+#include <filesystem>
+#include <fstream>
+
 #include <gtest/gtest.h>
 
 #include "engine/core/globals.h"
+#include "engine/exec/interface/import_export.h"
 #include "engine/exec/legacy.h"
 #include "engine/exec/scripting.h"
+#include "engine/objects/object.h"
+#include "engine/objects/stack.h"
 #include "engine/script/error_list.h"
 #include "engine/script/exec_context.h"
 #include "engine/script/variable.h"
@@ -181,6 +189,92 @@ TEST_F(LegacyTest, UnsupportedAndBarredRowsStopWithTheirErrors)
     ZtStringRef languages = nullptr;
     ZtScriptingEvalAlternateLanguages(context, languages);
     EXPECT_EQ(Take(languages), "");
+}
+
+// An object whose "formattedheight" is a given text, or that has none.
+class HeightObject : public ZtObject
+{
+public:
+    explicit HeightObject(const char* height) : m_height(height) {}
+    bool GetProperty(ZtExecContext& context, uint32_t, uint32_t property, ZtNameRef, bool,
+                     ZtExecValue& r_value) override
+    {
+        if (property != 557 || m_height == nullptr) {
+            context.Throw(348);
+            return false;
+        }
+        r_value.type = kZtExecValueTypeStringRef;
+        r_value.stringref_value = ZtTestString(m_height);
+        return true;
+    }
+
+private:
+    const char* m_height;
+};
+
+TEST_F(LegacyTest, TextHeightSumIsTheFormattedHeightAsAWholeNumber)
+{
+    const struct
+    {
+        const char* height;
+        int32_t result;
+        uint32_t error;
+        bool stops;
+    } kCases[] = {
+        {"37", 37, 0, false}, {"-12", -12, 0, false},  {"2.5", 3, 0, false},
+        {"tall", 0, 0, true}, {nullptr, 0, 348, true},
+    };
+    for (const auto& c : kCases) {
+        SCOPED_TRACE(c.height != nullptr ? c.height : "none");
+        ZtExecErrors.Clear();
+        ZtExecContext local;
+        HeightObject object(c.height);
+        int32_t result = -1;
+        ZtLegacyEvalTextHeightSum(local, &object, 0, result);
+        EXPECT_EQ(result, c.result);
+        EXPECT_EQ(ZtTestLastErrorCode(), c.error);
+        EXPECT_EQ(local.GetStatus() == kZtExecStatusError, c.stops);
+    }
+}
+
+TEST_F(LegacyTest, AHyperCardImportStopsAtTheFirstRefusal)
+{
+    char folder[] = "/tmp/zt_legacy_XXXXXX";
+    ASSERT_NE(mkdtemp(folder), nullptr);
+    const std::string kStack = std::string(folder) + "/stack";
+    std::ofstream(kStack, std::ios::binary) << "no stack of any kind";
+    const struct
+    {
+        uint32_t bar;
+        std::string path;
+        uint32_t error;
+    } kCases[] = {
+        // Barred before the file is touched, then the file that cannot open, then one the importer
+        // does not take.
+        {kZtSecureModeDisk, kStack, 679},
+        {0, std::string(folder) + "/missing", 262},
+        {0, kStack, 263},
+    };
+    for (const auto& c : kCases) {
+        SCOPED_TRACE(c.path);
+        g_secureModeFlags = c.bar;
+        ZtExecErrors.Clear();
+        ZtExecContext local;
+        ZtStringRef path = ZtTestString(c.path.c_str());
+        ZtLegacyExecImportHypercardStack(local, path);
+        ZtValueRelease(path);
+        EXPECT_EQ(ZtTestLastErrorCode(), c.error);
+        EXPECT_EQ(local.GetStatus(), kZtExecStatusError);
+    }
+    std::filesystem::remove_all(folder);
+}
+
+TEST_F(LegacyTest, CompactingAStackLetsTheScriptGoOn)
+{
+    ZtTestScriptObject object;
+    ZtLegacyExecCompactStack(context, object.GetOwnStack());
+    EXPECT_EQ(context.GetStatus(), kZtExecStatusNormal);
+    EXPECT_EQ(ZtTestLastErrorCode(), 0u);
 }
 
 } // namespace

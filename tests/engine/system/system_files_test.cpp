@@ -11,6 +11,7 @@
 #include <cstring>
 #include <fcntl.h>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <string>
 #include <sys/stat.h>
@@ -373,6 +374,80 @@ TEST_F(SystemFilesTest, NativeAndMappedHandles)
     ASSERT_NE(input, nullptr);
     EXPECT_EQ(ZtFileWrite("x", 1, 1, input), kZtFileStatusOk);
     ZtFileClose(input);
+}
+
+// Files read ahead into a buffer of their own; whatever comes after a few small reads must find the
+// file where the reader stands, not where the read-ahead left the system.
+TEST_F(SystemFilesTest, ReadsAheadOfAFileStayWhereTheReaderStands)
+{
+    const std::string kData = "0123456789";
+    const struct
+    {
+        const char* what;
+        std::function<void(ZtSystemFileHandle*)> after_three; // run after reading "012"
+        const char* next;                                     // the next two bytes read
+        const char* file;                                     // the file at the end
+    } kCases[] = {
+        {"write", [](ZtSystemFileHandle* f) { EXPECT_EQ(ZtFileWrite("ab", 1, 2, f), kZtFileStatusOk); }, "56",
+         "012ab56789"},
+        {"seek from here",
+         [](ZtSystemFileHandle* f) { EXPECT_EQ(ZtFileSeekFromCurrent(f, 2), kZtFileStatusOk); }, "56",
+         "0123456789"},
+        {"put back", [](ZtSystemFileHandle* f) { EXPECT_EQ(ZtFilePutBack('x', f), kZtFileStatusOk); }, "x3",
+         "0123456789"},
+        {"truncate", [](ZtSystemFileHandle* f) { EXPECT_TRUE(f->Truncate()); }, "", "012"},
+        {"sync", [](ZtSystemFileHandle* f) { EXPECT_EQ(ZtFileSync(f), kZtFileStatusOk); }, "34",
+         "0123456789"},
+    };
+    for (const auto& c : kCases) {
+        SCOPED_TRACE(c.what);
+        std::string path = Write("data", kData);
+        ZtSystemFileHandle* file = ZtSystemOpenFile(Text(path), kZtFileOpenUpdate, false, false, 0);
+        ASSERT_NE(file, nullptr);
+        char bytes[4] = {};
+        for (int i = 0; i < 3; ++i)
+            EXPECT_EQ(ZtFileReadExact(bytes + i, 1, file), kZtFileStatusOk);
+        EXPECT_EQ(std::string(bytes, 3), "012");
+        EXPECT_EQ(ZtFileTell(file), 3);
+        c.after_three(file);
+        uint64_t got = 0;
+        ZtFileRead(bytes, 2, file, got);
+        EXPECT_EQ(std::string(bytes, size_t(got)), c.next);
+        ZtFileClose(file);
+        EXPECT_EQ(ReadAll(path), c.file);
+    }
+    // A synchronised read sees what another writer changed since the read-ahead.
+    std::string path = Write("data", kData);
+    ZtSystemFileHandle* file = ZtSystemOpenFile(Text(path), kZtFileOpenUpdate, false, false, 0);
+    ASSERT_NE(file, nullptr);
+    char byte = 0;
+    EXPECT_EQ(ZtFileReadExact(&byte, 1, file), kZtFileStatusOk);
+    {
+        std::fstream other(path, std::ios::binary | std::ios::in | std::ios::out);
+        other.seekp(1);
+        other << 'Z';
+    }
+    EXPECT_EQ(ZtFileSync(file), kZtFileStatusOk);
+    EXPECT_EQ(ZtFileReadExact(&byte, 1, file), kZtFileStatusOk);
+    EXPECT_EQ(byte, 'Z');
+    ZtFileClose(file);
+    // Byte by byte through many fills, the file comes back whole and then ends.
+    std::string large;
+    for (int i = 0; i < 200000; ++i)
+        large += char('a' + i % 23);
+    path = Write("large", large);
+    file = ZtSystemOpenFile(Text(path), kZtFileOpenUpdate, false, false, 0);
+    ASSERT_NE(file, nullptr);
+    std::string back;
+    uint64_t got = 0;
+    char piece[7];
+    while (ZtFileRead(piece, 1 + back.size() % 7, file, got) == kZtFileStatusOk && got != 0)
+        back.append(piece, size_t(got));
+    back.append(piece, size_t(got));
+    EXPECT_EQ(back, large);
+    EXPECT_TRUE(ZtFileIsAtEnd(file));
+    EXPECT_EQ(ZtFileTell(file), int64_t(large.size()));
+    ZtFileClose(file);
 }
 
 struct CallbackSource

@@ -493,4 +493,81 @@ TEST_F(StreamsTest, StreamsInMemoryReadAsFilesDo)
     }
 }
 
+// Reads of mapped files take whole runs of bytes from the block; a stream that is not in memory is
+// read a unit at a time. Both must give every read the same text, result and end.
+TEST_F(StreamsTest, TextInMemoryReadsAsTheUnitByUnitReaderReadsIt)
+{
+    const std::string kContents[] = {
+        // CR LF, a lone CR, LF CR and a CR at the very end.
+        "one\r\ntwo\rthree\n\rfour\r",
+        // Native bytes above 0x7F (as UTF-8 all of them stray or cut sequences).
+        "caf\xE9 \x80\x81\x9F\xFF,x\n\r\n",
+        // U+00E9, the control U+0085, U+0100 and a combining mark after a comma.
+        "caf\xC3\xA9;\xC2\x85\xC4\x80,\xCC\x81x\n",
+        // U+037E, whose composed form is ";".
+        "a\xCD\xBE"
+        "b;c\n",
+        // A lead byte where a continuation belongs, a stray continuation, a four-byte sequence, an
+        // ASCII byte after a lead byte and a sequence cut by the end.
+        "\xC3\xC3\xA9\xA9\xC3"
+        "A\xF0\x9F\x98\x80\n\xC3",
+        // Lines longer than a read's inline buffer.
+        std::string(300, 'x') + "\xC3\xA9" + std::string(40, 'y') + "\r\n" + std::string(600, 'z') + ";\n",
+    };
+    ZtStringRef semicolon = ZtSTR(";");
+    const std::function<void(ZtExecContext&, ZtNameRef)> kReads[] = {
+        [](ZtExecContext& c, ZtNameRef n) {
+            ZtFilesExecReadFromFileOrDriverFor(c, false, n, 1, kZtFileUnitLine, 9, 0);
+        },
+        [](ZtExecContext& c, ZtNameRef n) {
+            ZtFilesExecReadFromFileOrDriverFor(c, false, n, 2, kZtFileUnitLine, 9, 0);
+        },
+        [](ZtExecContext& c, ZtNameRef n) {
+            ZtFilesExecReadFromFileOrDriverFor(c, false, n, 1, kZtFileUnitItem, 9, 0);
+        },
+        [=](ZtExecContext& c, ZtNameRef n) {
+            ZtFilesExecReadFromFileOrDriverUntil(c, false, n, semicolon, 9, 0);
+        },
+        [](ZtExecContext& c, ZtNameRef n) {
+            ZtFilesExecReadFromFileOrDriverUntil(c, false, n, kZtEmptyString, 9, 0);
+        },
+        [](ZtExecContext& c, ZtNameRef n) {
+            ZtFilesExecReadFromFileOrDriverFor(c, false, n, 2, kZtFileUnitCharacter, 9, 0);
+        },
+    };
+    for (uint32_t encoding : {kZtFileEncodingNative, kZtFileEncodingUtf8})
+        for (const std::string& contents : kContents)
+            for (size_t read = 0; read < std::size(kReads); ++read) {
+                SCOPED_TRACE(testing::Message()
+                             << "encoding " << encoding << ", read " << read << ": " << contents);
+                Put("f", contents);
+                ZtOpenFileRecord record = {};
+                record.name = static_cast<ZtNameRef>(ZtRetain(ZtNAME("in memory")));
+                record.mode = kZtOpenModeRead;
+                record.encoding = ZtFileEncoding(encoding);
+                record.input = ZtFileCreateMemoryReader(contents.data(), contents.size());
+                ASSERT_TRUE(ZtIOAddOpenFile(record));
+                Run([&](ZtExecContext& context) {
+                    ZtFilesExecOpenFile(context, Name("f"), kZtOpenModeUpdate, encoding);
+                });
+                uint16_t memory_index = 0, file_index = 0;
+                ASSERT_TRUE(ZtIOLookupOpenFile(ZtNAME("in memory"), memory_index));
+                ASSERT_TRUE(ZtIOLookupOpenFile(Name("f"), file_index));
+                for (int step = 0; step < 16; ++step) {
+                    ZtFilesOutcome in_memory =
+                        Run([&](ZtExecContext& context) { kReads[read](context, ZtNAME("in memory")); });
+                    ZtFilesOutcome in_file =
+                        Run([&](ZtExecContext& context) { kReads[read](context, Name("f")); });
+                    EXPECT_EQ(in_memory.it, in_file.it) << "step " << step;
+                    EXPECT_EQ(in_memory.result, in_file.result) << "step " << step;
+                    EXPECT_EQ(ZtFileIsAtEnd(g_openFiles[memory_index].input),
+                              ZtFileIsAtEnd(g_openFiles[file_index].input))
+                        << "step " << step;
+                    if (in_file.result == "eof") break;
+                }
+                ZtIOCloseOpenFile(ZtNAME("in memory"));
+                ZtIOCloseOpenFile(Name("f"));
+            }
+}
+
 } // namespace
