@@ -172,6 +172,25 @@ bool ZtDispatcher::ListMainStackNames(ZtStringRef& r_list) const
     return true;
 }
 
+ZtStack* ZtDispatcher::FindStackByAltId(uint32_t id)
+{
+    if (id == 0) return nullptr;
+    for (ZtStack* stack : m_stacks) {
+        ZtStack* found = stack->FindSubstackByAltId(id);
+        if (found != nullptr) return found;
+    }
+    return nullptr;
+}
+
+ZtObject* ZtDispatcher::FindObjectOfTypeById(uint32_t type, uint32_t id)
+{
+    for (ZtStack* stack : m_stacks) {
+        ZtObject* found = stack->FindObjectByIdInFamily(type, id);
+        if (found != nullptr) return found;
+    }
+    return nullptr;
+}
+
 void ZtDispatcher::AddMenuStack(ZtStack* stack)
 {
     if (stack == nullptr || std::find(m_menu_stacks.begin(), m_menu_stacks.end(), stack) != m_menu_stacks.end())

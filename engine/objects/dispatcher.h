@@ -113,6 +113,11 @@ public:
     // The short names of the main stacks in ring order, one per line, as a new string; false when
     // memory runs out.
     bool ListMainStackNames(ZtStringRef& r_list) const;
+    // The first main stack, or substack of one in ring order, whose alternate id is `id`; null for 0.
+    ZtStack* FindStackByAltId(uint32_t id);
+    // The first object of `type` with `id` in the main stacks in ring order, each with its
+    // substacks (icons and cursors are images found so); null when none.
+    ZtObject* FindObjectOfTypeById(uint32_t type, uint32_t id);
     // The stacks of popped-up menus: linked while shown, owned by their buttons.
     void AddMenuStack(ZtStack* stack);
     void RemoveMenuStack(ZtStack* stack);

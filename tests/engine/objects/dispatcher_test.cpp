@@ -6,7 +6,9 @@
 
 #include "engine/core/globals.h"
 
+#include "engine/objects/group.h"
 #include "engine/objects/stack.h"
+#include "engine/script/keyword_tables.h"
 #include "tests/engine/objects/dispatcher_test_access.h"
 #include "tests/support/property_test_access.h"
 
@@ -175,6 +177,32 @@ TEST(DispatcherStacks, RingsListFindAndDestroy)
     g_staticDefaultStack = saved_static;
     g_defaultStack = saved_default;
     dispatcher.RemoveStack(&tip);
+}
+
+// Lookups over every main stack in ring order, substacks included.
+TEST(DispatcherStacks, FindsStacksByAltIdAndObjectsByTypeAndId)
+{
+    ZtDispatcher dispatcher;
+    auto* first = new ZtStack;
+    auto* second = new ZtStack;
+    auto* sub = new ZtStack;
+    sub->SetAlternateId(7);
+    second->AppendSubstack(sub);
+    ASSERT_TRUE(dispatcher.AddMainStack(first));
+    ASSERT_TRUE(dispatcher.AddMainStack(second));
+    second->SetAlternateId(9);
+    auto* group = new ZtGroup;
+    group->StoreId(1010);
+    group->SetOwner(sub);
+    sub->AppendControl(group);
+
+    EXPECT_EQ(dispatcher.FindStackByAltId(7), sub);
+    EXPECT_EQ(dispatcher.FindStackByAltId(9), second);
+    EXPECT_EQ(dispatcher.FindStackByAltId(0), nullptr);
+    EXPECT_EQ(dispatcher.FindStackByAltId(8), nullptr);
+    EXPECT_EQ(dispatcher.FindObjectOfTypeById(kZtChunkTypeGroup, 1010), group);
+    EXPECT_EQ(dispatcher.FindObjectOfTypeById(kZtChunkTypeGroup, 1011), nullptr);
+    EXPECT_EQ(dispatcher.FindObjectOfTypeById(kZtChunkTypeButton, 1010), nullptr);
 }
 
 } // namespace
