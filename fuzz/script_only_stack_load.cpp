@@ -25,7 +25,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     ZtDispatcher dispatcher;
     // With a main stack present, a file of no stack form is refused rather than run as a script.
     ZtStack* main = new ZtStack;
-    dispatcher.AppendStack(main);
+    dispatcher.AddMainStack(main);
     ZtStack* stack = nullptr;
     if (dispatcher.LoadStack(nullptr, in, stack) == 0 && stack != nullptr && stack != main) {
         uint8_t* bytes = nullptr;

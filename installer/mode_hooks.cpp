@@ -10,6 +10,7 @@
 #include "engine/core/screen.h"
 #include "engine/objects/card.h"
 #include "engine/objects/dispatcher.h"
+#include "engine/objects/io/object_stream.h"
 #include "engine/objects/stack.h"
 #include "engine/script/error_list.h"
 #include "engine/script/variable.h"
@@ -178,14 +179,20 @@ uint32_t ZtModeReadStackBytes(void* bytes, uint32_t count, ZtSystemFileHandle* s
     return ZtFileReadExact(bytes, count, stream);
 }
 
-ZtObjectPropertyReader* ZtModeCreateObjectPropertyReader(ZtSystemFileHandle*)
+ZtObjectInputStream* ZtModeCreateObjectPropertyReader(ZtSystemFileHandle* stream, uint32_t length)
 {
-    return nullptr;
+    return new (std::nothrow) ZtObjectInputStream(stream, length);
 }
 
-ZtObjectPropertyWriter* ZtModeCreateObjectPropertyWriter(ZtSystemFileHandle*)
+ZtObjectOutputStream* ZtModeCreateObjectPropertyWriter(ZtSystemFileHandle* stream)
 {
-    return nullptr;
+    ZtObjectOutputStream* writer = new (std::nothrow) ZtObjectOutputStream(stream);
+    // A writer without its buffer could write nothing.
+    if (writer != nullptr && !writer->IsValid()) {
+        delete writer;
+        writer = nullptr;
+    }
+    return writer;
 }
 
 bool ZtModeMarksLegacyArrays()
@@ -209,6 +216,7 @@ void ZtModeNoteStackLoaded(ZtStack*) {}
 void ZtModeNoteStackReplaced(ZtStack*, ZtStack*) {}
 void ZtModeNoteObjectDestroyed(ZtObject*) {}
 void ZtModeNoteDispatcherName(ZtDispatcher*) {}
+void ZtModeHandleInternalTimer() {}
 
 // ---- Windows, cursors, input and dialogs.
 

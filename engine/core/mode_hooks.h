@@ -12,8 +12,8 @@
 class ZtDispatcher;
 class ZtExpression;
 class ZtObject;
-class ZtObjectPropertyReader;
-class ZtObjectPropertyWriter;
+class ZtObjectInputStream;
+class ZtObjectOutputStream;
 class ZtStack;
 class ZtStatement;
 struct ZtColor;
@@ -79,9 +79,10 @@ uint32_t ZtModeCanSaveStack(ZtStack* stack);
 // The stack-file writer's and reader's byte transfers: 0 on success, 2 on failure.
 uint32_t ZtModeWriteStackBytes(const void* bytes, uint32_t count, ZtSystemFileHandle* stream);
 uint32_t ZtModeReadStackBytes(void* bytes, uint32_t count, ZtSystemFileHandle* stream);
-// The reader and writer of an object's extended property block, over `stream`.
-ZtObjectPropertyReader* ZtModeCreateObjectPropertyReader(ZtSystemFileHandle* stream);
-ZtObjectPropertyWriter* ZtModeCreateObjectPropertyWriter(ZtSystemFileHandle* stream);
+// The reader of an object's extended property block of `length` bytes at the stream's position,
+// and the writer of one, both new for the caller (delete); null when memory runs out.
+ZtObjectInputStream* ZtModeCreateObjectPropertyReader(ZtSystemFileHandle* stream, uint32_t length);
+ZtObjectOutputStream* ZtModeCreateObjectPropertyWriter(ZtSystemFileHandle* stream);
 // Whether the legacy array writer sets the top bit of the stored element count.
 bool ZtModeMarksLegacyArrays();
 // Whether the legacy array reader expects that bit.
@@ -94,6 +95,8 @@ void ZtModeNoteStackLoaded(ZtStack* stack);
 void ZtModeNoteStackReplaced(ZtStack* old_stack, ZtStack* new_stack);
 void ZtModeNoteObjectDestroyed(ZtObject* object);
 void ZtModeNoteDispatcherName(ZtDispatcher* dispatcher);
+// The timed message "internal" that reached the dispatcher.
+void ZtModeHandleInternalTimer();
 
 // ---- Windows, cursors, input and dialogs.
 

@@ -801,29 +801,6 @@ ZT_PENDING bool ZtSecurityBlockCipher(bool, ZtNameRef, ZtStringRef, ZtStringRef,
     return false;
 }
 
-// The dispatcher's lookup of the stack that owns a window: the main stacks with their substacks,
-// then the auxiliary stacks.
-ZT_PENDING ZtStack* ZtDispatcher::FindStackByWindow(ZtWindowRef window)
-{
-    if (window == nullptr) return nullptr;
-    struct Search
-    {
-        ZtWindowRef window;
-        ZtStack* found;
-    } search = {window, nullptr};
-    auto match = [](ZtStack* stack, void* data) {
-        auto* s = static_cast<Search*>(data);
-        if (stack->GetWindow() != s->window) return true;
-        s->found = stack;
-        return false;
-    };
-    VisitStacks(match, &search);
-    if (search.found != nullptr) return search.found;
-    for (ZtStack* stack : m_auxiliary_stacks)
-        if (stack->GetWindow() == window) return stack;
-    return nullptr;
-}
-
 // The image's stored encoding: none.
 ZT_PENDING bool ZtImage::EncodeData(ZtDataRef& r_data)
 {

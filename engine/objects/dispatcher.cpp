@@ -41,6 +41,15 @@ ZtDispatcher::~ZtDispatcher()
     ZtValueRelease(m_library_mappings);
 }
 
+void ZtDispatcher::Timer(ZtNameRef name, ZtParameter* parameters)
+{
+    if (ZtNameIsEqualToCaseless(name, ZtNAME("internal"))) {
+        ZtModeHandleInternalTimer();
+        return;
+    }
+    ZtObject::Timer(name, parameters);
+}
+
 void ZtDispatcher::Open()
 {
     ZtObject::Open();
@@ -55,6 +64,7 @@ void ZtDispatcher::Close()
         delete stack;
     }
     m_auxiliary_stacks.clear();
+    m_menu_stacks.clear();
     for (ZtImage* image : m_url_images)
         delete image;
     m_url_images.clear();
@@ -62,7 +72,7 @@ void ZtDispatcher::Close()
     m_project_stack = nullptr;
 }
 
-bool ZtDispatcher::AppendStack(ZtStack* stack)
+bool ZtDispatcher::AddMainStack(ZtStack* stack)
 {
     if (stack == nullptr || HoldsStack(stack)) return true;
     m_stacks.push_back(stack);
@@ -83,6 +93,7 @@ void ZtDispatcher::RemoveStack(ZtStack* stack)
     m_stacks.erase(std::remove(m_stacks.begin(), m_stacks.end(), stack), m_stacks.end());
     m_auxiliary_stacks.erase(std::remove(m_auxiliary_stacks.begin(), m_auxiliary_stacks.end(), stack),
                              m_auxiliary_stacks.end());
+    RemoveMenuStack(stack);
     if (m_menu_owner == stack) m_menu_owner = nullptr;
     if (m_project_stack == stack) m_project_stack = nullptr;
     RemoveLibraryStack(stack);
@@ -129,7 +140,94 @@ void ZtDispatcher::DestroyStack(ZtStack* stack)
 {
     if (stack == nullptr) return;
     RemoveStack(stack);
+    if (g_staticDefaultStack == stack) g_staticDefaultStack = GetStacks();
+    if (g_defaultStack == stack) g_defaultStack = g_staticDefaultStack;
+    // No message reaches a stack while it is taken apart.
+    bool locked = g_lockMessages;
+    g_lockMessages = true;
     delete stack;
+    g_lockMessages = locked;
+}
+
+bool ZtDispatcher::IsMainStack(const ZtStack* stack) const
+{
+    return stack != nullptr && std::find(m_stacks.begin(), m_stacks.end(), stack) != m_stacks.end();
+}
+
+bool ZtDispatcher::ListMainStackNames(ZtStringRef& r_list) const
+{
+    r_list = nullptr;
+    ZtStringRef list = nullptr;
+    if (!ZtStringCreateMutable(0, list)) return false;
+    bool built = true;
+    for (size_t i = 0; built && i < m_stacks.size(); ++i) {
+        if (i != 0) built = ZtStringAppendChar(list, '\n');
+        if (built) built = ZtStringAppend(list, ZtNameGetString(m_stacks[i]->GetName()));
+    }
+    if (!built || !ZtStringCopyAndRelease(list, r_list)) {
+        ZtValueRelease(list);
+        r_list = nullptr;
+        return false;
+    }
+    return true;
+}
+
+ZtStack* ZtDispatcher::FindStackByAltId(uint32_t id)
+{
+    if (id == 0) return nullptr;
+    for (ZtStack* stack : m_stacks) {
+        ZtStack* found = stack->FindSubstackByAltId(id);
+        if (found != nullptr) return found;
+    }
+    return nullptr;
+}
+
+ZtObject* ZtDispatcher::FindObjectOfTypeById(uint32_t type, uint32_t id)
+{
+    for (ZtStack* stack : m_stacks) {
+        ZtObject* found = stack->FindObjectByIdInFamily(type, id);
+        if (found != nullptr) return found;
+    }
+    return nullptr;
+}
+
+void ZtDispatcher::AddMenuStack(ZtStack* stack)
+{
+    if (stack == nullptr || std::find(m_menu_stacks.begin(), m_menu_stacks.end(), stack) != m_menu_stacks.end())
+        return;
+    m_menu_stacks.push_back(stack);
+}
+
+void ZtDispatcher::RemoveMenuStack(ZtStack* stack)
+{
+    m_menu_stacks.erase(std::remove(m_menu_stacks.begin(), m_menu_stacks.end(), stack), m_menu_stacks.end());
+}
+
+void ZtDispatcher::CloseMenu()
+{
+    if (m_menu_owner != nullptr) m_menu_owner->CloseMenu(true, true);
+}
+
+ZtStack* ZtDispatcher::FindStackByWindow(ZtWindowRef window)
+{
+    if (window == nullptr) return nullptr;
+    struct Search
+    {
+        ZtWindowRef window;
+        ZtStack* found;
+    } search = {window, nullptr};
+    auto match = [](ZtStack* stack, void* data) {
+        auto* s = static_cast<Search*>(data);
+        if (stack->GetWindow() != s->window) return true;
+        s->found = stack;
+        return false;
+    };
+    VisitStacks(match, &search);
+    if (search.found != nullptr) return search.found;
+    for (const std::vector<ZtStack*>* ring : {&m_menu_stacks, &m_auxiliary_stacks})
+        for (ZtStack* stack : *ring)
+            if (stack->GetWindow() == window) return stack;
+    return nullptr;
 }
 
 ZtStack* ZtDispatcher::GetHomeStack() const

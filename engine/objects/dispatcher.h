@@ -77,20 +77,63 @@ public:
     ZtDispatcher();
     ~ZtDispatcher() override;
 
+    // ---- The property table (dispatcher_properties.cpp): the last defaults of every inheritable
+    // text and colour property; no row has a setter, and effective reads give the same values.
+    const ZtPropertyTable* GetPropertyTable() const override;
+    // The plain style word (85), no pattern (0), and the colour name a colour property id ends at:
+    // "black" for the fore, border, top, bottom, shadow and focus colours, "white" for the back and
+    // hilite colours, empty for any other id (borrowed constants).
+    static uint16_t GetDefaultTextStyle();
+    static uint32_t GetDefaultPattern();
+    static ZtStringRef GetDefaultColorName(uint32_t property);
+    void GetDefaultTextFont(ZtExecContext& context, ZtStringRef& r_font);
+    void GetDefaultTextSize(ZtExecContext& context, uint16_t& r_size);
+    void GetDefaultTextHeight(ZtExecContext& context, uint16_t& r_height);
+    void GetDefaultTextAlign(ZtExecContext& context, int32_t& r_align);
+    void GetDefaultTextStyleRecord(ZtExecContext& context, void* r_style);
+    // Pixels are the screen's colours packed 0xRRGGBB: its background grey for the back slot, its
+    // white for the top slot, its black for the others.
+    template <uint32_t kSlot> void GetDefaultPixel(ZtExecContext& context, uint32_t& r_pixel);
+    template <uint32_t kProperty> void GetDefaultColor(ZtExecContext& context, void* r_color);
+    void GetNoPattern(ZtExecContext& context, uint32_t& r_pattern);
+
+    // A timed message "internal" goes to the mode's hook and no further; any other is delivered as
+    // to any object.
+    void Timer(ZtNameRef name, ZtParameter* parameters) override;
     // Readies the dispatcher once the screen exists.
     void Open() override;
     // Deletes every main stack it holds and forgets the auxiliary ones.
     void Close() override;
 
-    // Takes a main stack over: the dispatcher deletes it when it closes.
-    bool AppendStack(ZtStack* stack);
+    // Takes a main stack over at the end of the ring: the dispatcher deletes it when it closes.
+    bool AddMainStack(ZtStack* stack);
+    // The head of the ring of main stacks (the first one added), or null; whether a stack is in it.
+    ZtStack* GetStacks() const { return m_stacks.empty() ? nullptr : m_stacks.front(); }
+    bool IsMainStack(const ZtStack* stack) const;
+    // The short names of the main stacks in ring order, one per line, as a new string; false when
+    // memory runs out.
+    bool ListMainStackNames(ZtStringRef& r_list) const;
+    // The first main stack, or substack of one in ring order, whose alternate id is `id`; null for 0.
+    ZtStack* FindStackByAltId(uint32_t id);
+    // The first object of `type` with `id` in the main stacks in ring order, each with its
+    // substacks (icons and cursors are images found so); null when none.
+    ZtObject* FindObjectOfTypeById(uint32_t type, uint32_t id);
+    // The stacks of popped-up menus: linked while shown, owned by their buttons.
+    void AddMenuStack(ZtStack* stack);
+    void RemoveMenuStack(ZtStack* stack);
+    // Forgets the owner of the popped-up menu; CloseMenu takes its menu down (with the notification
+    // and dismissal).
+    void ClearMenuOwner() { m_menu_owner = nullptr; }
+    void CloseMenu();
     // Auxiliary stacks belong to the engine (the tooltip among them) rather than to a stack file.
     bool AddAuxiliaryStack(ZtStack* stack);
     // Forgets the stack wherever the dispatcher holds it.
     void RemoveStack(ZtStack* stack);
     bool HoldsStack(ZtStack* stack) const;
     bool IsAuxiliaryStack(const ZtStack* stack) const;
-    // Forgets the stack and deletes it.
+    // Forgets the stack and deletes it with messages locked. When it was the static default stack
+    // the head of the main stacks (or none) takes that place; when it was the default stack the
+    // static default stack does.
     void DestroyStack(ZtStack* stack);
     // The home stack: the stack of the embedded project, else the first main stack; null when none.
     ZtStack* GetHomeStack() const;
@@ -144,8 +187,8 @@ public:
     // stack owns it nothing happens (false, or the action 0). A popped-up menu's owner takes
     // pointer and key input from every window.
 
-    // The stack that owns the window: the main stacks with their substacks, then the auxiliary
-    // stacks; null for a null window.
+    // The stack that owns the window: the main stacks with their substacks, then the menu stacks,
+    // then the auxiliary stacks; null for a null window.
     ZtStack* FindStackByWindow(ZtWindowRef window);
     // A close request: "closeStackRequest" to the current card; when no handler took it the stack
     // loses the focus, closes, and is destroyed when set to be and nothing of its family is open.
@@ -216,6 +259,7 @@ private:
 
     std::vector<ZtStack*> m_stacks;
     std::vector<ZtStack*> m_auxiliary_stacks;
+    std::vector<ZtStack*> m_menu_stacks;
     std::vector<ZtStack*> m_library_stacks;
     // Images fetched for names that are URLs, each named with its URL; the dispatcher owns them.
     std::vector<ZtImage*> m_url_images;

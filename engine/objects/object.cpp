@@ -12,11 +12,13 @@
 #include "engine/core/main_loop.h"
 #include "engine/core/mode_hooks.h"
 #include "engine/core/screen.h"
+#include "engine/graphics/image/pattern.h"
 #include "engine/objects/deletion_pool.h"
 #include "engine/objects/selection.h"
 #include "engine/objects/stack.h"
 #include "engine/objects/tooltip.h"
 #include "engine/objects/undo_list.h"
+#include "engine/script/debugger_hooks.h"
 #include "engine/script/exec_context.h"
 #include "engine/script/handler_list.h"
 #include "engine/script/keyword_tables.h"
@@ -131,7 +133,7 @@ ZtObject::ZtObject(const ZtObject& source) : ZtDLList(source)
     m_theme = source.m_theme;
     m_theme_class = source.m_theme_class;
     m_alternate_id = source.m_alternate_id;
-    m_misc = uint8_t(source.m_misc & 0x01);
+    m_misc = uint8_t(source.m_misc & kZtObjectMiscCopied);
     m_state = source.m_state & ~kZtObjectStateSelected;
     // A part that cannot be copied for want of memory is left out rather than shared.
     if (source.m_color_count > 0) {
@@ -192,6 +194,8 @@ ZtObject::~ZtObject()
         ZtObject::Close();
     FreeTextAttributes();
     DetachHandle();
+    // A breakpoint on the object must not match whatever is made at its address later.
+    ZtDebuggerClearBreakpoints(this);
     if (g_errorDialogObject == this) g_errorDialogObject = nullptr;
     if ((m_state & kZtObjectStateSelected) != 0 && g_selection != nullptr) g_selection->Remove(this);
     // The keyboard focus and the target must not stay with an object that is gone.
@@ -229,7 +233,7 @@ ZtObject::~ZtObject()
     if (m_behavior_use != nullptr) m_behavior_use->Release();
     m_behavior_use = nullptr;
     // Objects that use this one as their behaviour find it unresolved from now on.
-    ZtBehaviorUnresolve(this);
+    if ((m_misc & kZtObjectMiscServesAsBehavior) != 0) ZtBehaviorUnresolve(this);
     ZtModeNoteObjectDestroyed(this);
     if ((m_registration & 0x80) != 0) {
         ZtStack* stack = m_owner != nullptr ? m_owner->GetStack() : nullptr;
@@ -284,6 +288,27 @@ void ZtObject::Open()
         ZtStack* stack = GetStack();
         if (stack != nullptr) m_id = stack->NewId();
     }
+    // The font is computed when it is first asked for (GetFontCopy), not here: most objects never
+    // draw text of their own.
+    ResolvePatternImages();
+}
+
+void ZtObject::ResolvePatternImages()
+{
+    if (g_patterns == nullptr) return;
+    for (uint32_t slot = 0; slot < kZtColorSlotCount; ++slot)
+        ResolvePatternImage(slot);
+}
+
+void ZtObject::ResolvePatternImage(uint32_t slot)
+{
+    uint32_t id;
+    if (g_patterns == nullptr || !GetPattern(slot, id)) return;
+    // The list counts one use for the object; the object keeps its own reference besides.
+    ZtPattern* pattern = g_patterns->GetPattern(id, this);
+    if (pattern == nullptr) return;
+    SetPatternImage(slot, pattern);
+    if (GetPatternImage(slot) != pattern) g_patterns->FreePattern(pattern);
 }
 
 void ZtObject::Close()
@@ -293,8 +318,11 @@ void ZtObject::Close()
     if ((m_state & kZtObjectStateSelected) != 0 && g_selection != nullptr) g_selection->Remove(this);
     if (g_dragSource == this) g_dragSource = nullptr;
     if (g_dragDestination == this) g_dragDestination = nullptr;
-    // Resolved pattern images belong to an open object only.
+    // A menu popped up on the object goes with it.
+    if ((m_state & kZtObjectStateMenuPopped) != 0) CloseMenu(false, true);
+    // Resolved pattern images and the font belong to an open object only.
     FreePatternImages();
+    ReleaseFont();
     // An object closed with nothing of its script running is compiled again on next use.
     if (m_running_handlers == 0 && m_handler_list != nullptr && m_handler_list->GetScriptLocalCount() == 0)
         FreeHandlerList();
@@ -378,7 +406,9 @@ void ZtObject::Deselect()
 
 bool ZtObject::Delete()
 {
-    m_misc &= uint8_t(~0x02);
+    // Objects that use this one as their behaviour find it unresolved from now on.
+    if ((m_misc & kZtObjectMiscServesAsBehavior) != 0) ZtBehaviorUnresolve(this);
+    m_misc &= uint8_t(~kZtObjectMiscServesAsBehavior);
     DetachHandle();
     if ((m_registration & 0x80) != 0) {
         ZtStack* stack = GetStack();
@@ -552,12 +582,15 @@ bool ZtObject::SetPattern(uint32_t slot, uint32_t pattern)
     if (slot >= kZtColorSlotCount) return false;
     uint32_t index = SlotIndex(m_color_set >> 8, slot);
     if ((m_color_set & (0x100u << slot)) != 0) {
+        if (m_patterns[index] != pattern) SetPatternImage(slot, nullptr);
         m_patterns[index] = pattern;
-        return true;
+    } else {
+        if (!InsertAt(m_patterns, m_pattern_count, index, pattern)) return false;
+        ++m_pattern_count;
+        m_color_set = uint16_t(m_color_set | (0x100u << slot));
     }
-    if (!InsertAt(m_patterns, m_pattern_count, index, pattern)) return false;
-    ++m_pattern_count;
-    m_color_set = uint16_t(m_color_set | (0x100u << slot));
+    // An open object draws with the image the pattern names from now on.
+    if (m_open_count > 0 && GetPatternImage(slot) == nullptr) ResolvePatternImage(slot);
     return true;
 }
 
@@ -568,4 +601,21 @@ void ZtObject::RemovePattern(uint32_t slot)
     RemoveAt(m_patterns, m_pattern_count, SlotIndex(m_color_set >> 8, slot));
     --m_pattern_count;
     m_color_set = uint16_t(m_color_set & ~(0x100u << slot));
+}
+
+// ---- Change notification.
+
+bool g_objectChangePending = false;
+
+void ZtObject::SetReportsChanges(bool on)
+{
+    m_change_notification = uint8_t(on ? (m_change_notification | kZtObjectChangeReports)
+                                       : (m_change_notification & ~kZtObjectChangeReports));
+}
+
+void ZtObject::MarkChanged()
+{
+    if ((m_change_notification & kZtObjectChangeReports) == 0) return;
+    m_change_notification |= kZtObjectChangePending;
+    g_objectChangePending = true;
 }

@@ -95,6 +95,25 @@ enum : uint8_t
     kZtObjectExtraFlagCantSelect = 0x01,
 };
 
+// Bits of an object's change-notification byte: the object reports its changes, and a change is
+// pending (set each time the object is marked changed, cleared by whoever collects the changes).
+enum : uint8_t
+{
+    kZtObjectChangeReports = 0x01,
+    kZtObjectChangePending = 0x02,
+};
+
+// Bits of an object's misc byte: copied with the object; the object serves as a behaviour.
+enum : uint8_t
+{
+    kZtObjectMiscCopied = 0x01,
+    kZtObjectMiscServesAsBehavior = 0x02,
+};
+
+// Raised whenever an object that reports changes is marked changed; whoever collects the changes
+// lowers it.
+extern bool g_objectChangePending;
+
 // The engine-wide state of popped-up menus and drags: the menu stack shown for an object (the open
 // menu), the object it is shown for, how many menus are open, where the pointer was when the last
 // one opened (in its object's stack), the distance the pointer must move to start a drag or leave a
@@ -627,6 +646,13 @@ public:
     uint8_t GetRegistration() const { return m_registration; }
     void SetRegistration(uint8_t registration) { m_registration = registration; }
 
+    // Change notification (kZtObjectChange...). MarkChanged sets the pending bit and raises
+    // g_objectChangePending, only while the object reports changes.
+    uint8_t GetChangeNotification() const { return m_change_notification; }
+    void SetReportsChanges(bool on);
+    void MarkChanged();
+    void ClearPendingChange() { m_change_notification &= uint8_t(~kZtObjectChangePending); }
+
     // ---- Properties (object_property_access.cpp). The property layer finds the row of a property
     // in the class's table chain, then in its secondary chain, and runs the row's accessor through
     // the exec property fetch and store. A missing row or accessor adds error 348 (get) or 361 (set)
@@ -1078,6 +1104,9 @@ private:
     uint32_t MessageWithNumbers(ZtNameRef name, const int32_t* numbers, uint32_t count);
     void FreeTextAttributes();
     void FreePatternImages();
+    // While open: the image of each pattern slot (of one slot) through the engine's pattern list.
+    void ResolvePatternImages();
+    void ResolvePatternImage(uint32_t slot);
     bool SetsFontItself() const;
 
     uint32_t m_id = 0;
@@ -1107,6 +1136,7 @@ private:
     uint8_t m_text_attribute_set = 0;
     uint8_t m_registration = 0;
     uint8_t m_misc = 0;
+    uint8_t m_change_notification = 0;
     uint8_t m_theme = 0;
     int32_t m_theme_class = 0;
     ZtStringRef m_tooltip = nullptr;

@@ -180,6 +180,20 @@ void ZtObject::RemovePattern(uint32_t slot, uint32_t index)
     if (GetPatternIndex(slot, at) && at == index) RemovePattern(slot);
 }
 
+namespace {
+
+// Drops the object's reference to a pattern image and gives the use it took back to the engine's
+// pattern list (an image that did not come from the list is only released).
+void ReturnPatternImage(ZtPattern* pattern)
+{
+    if (pattern == nullptr) return;
+    ZtPattern* use = pattern;
+    if (g_patterns != nullptr) g_patterns->FreePattern(use);
+    ZtPatternRelease(pattern);
+}
+
+} // namespace
+
 void ZtObject::SetPatternImage(uint32_t slot, ZtPattern* pattern)
 {
     if (slot >= kZtColorSlotCount) return;
@@ -193,7 +207,7 @@ void ZtObject::SetPatternImage(uint32_t slot, ZtPattern* pattern)
         m_pattern_images = static_cast<ZtPattern**>(block);
     }
     ZtPatternRetain(pattern);
-    ZtPatternRelease(m_pattern_images[slot]);
+    ReturnPatternImage(m_pattern_images[slot]);
     m_pattern_images[slot] = pattern;
 }
 
@@ -207,7 +221,7 @@ void ZtObject::FreePatternImages()
 {
     if (m_pattern_images == nullptr) return;
     for (uint32_t slot = 0; slot < kZtColorSlotCount; ++slot)
-        ZtPatternRelease(m_pattern_images[slot]);
+        ReturnPatternImage(m_pattern_images[slot]);
     ZtMemoryDelete(m_pattern_images);
     m_pattern_images = nullptr;
 }
@@ -384,6 +398,25 @@ bool ZtTransformIsAxisAligned(const ZtGAffineTransform& transform)
 
 // ---- Fonts.
 
+namespace {
+
+// The name of the fixed default font, made once. While it cannot be made the empty name stands in,
+// and the failed allocation is not left pending: the font lookups report no errors of their own.
+ZtNameRef DefaultFontName()
+{
+    static ZtNameRef s_name = nullptr;
+    if (s_name != nullptr) return s_name;
+    ZtNameRef name = ZtNAME("Helvetica");
+    if (name == kZtEmptyName) {
+        DiscardPendingError();
+        return kZtEmptyName;
+    }
+    s_name = name;
+    return s_name;
+}
+
+} // namespace
+
 uint8_t ZtObject::GetFontAttrs(ZtNameRef& r_name, uint16_t& r_size, uint16_t& r_style) const
 {
     uint8_t own = m_text_attributes != nullptr ? uint8_t(m_text_attribute_set & 0x07) : 0;
@@ -393,7 +426,7 @@ uint8_t ZtObject::GetFontAttrs(ZtNameRef& r_name, uint16_t& r_size, uint16_t& r_
         if (owner == nullptr && g_defaultStack != this) owner = g_defaultStack;
         if (owner != nullptr && !IsDispatcher(owner)) found = owner->GetFontAttrs(r_name, r_size, r_style);
         // The native theme's font fills what the chain left open; without it the fixed default.
-        if ((found & 0x01) == 0) r_name = ZtNAME("Helvetica");
+        if ((found & 0x01) == 0) r_name = DefaultFontName();
         if ((found & 0x04) == 0) r_size = kDefaultTextSize;
         if ((found & 0x02) == 0) r_style = kZtTextStylePlain;
     }

@@ -3,9 +3,11 @@
 
 #include <bit>
 #include <cstring>
+#include <memory>
 #include <string>
 
 #include "engine/core/globals.h"
+#include "engine/core/mode_hooks.h"
 #include "engine/exec/exec_tables.h"
 #include "engine/graphics/render/bitmap_effects_stream.h"
 #include "engine/objects/control.h"
@@ -247,8 +249,9 @@ uint32_t ZtObject::SaveExtendedBlock(ZtSystemFileHandle* handle, bool without_id
     uint32_t status = ZtIOWriteUInt32(0, handle);
     if (status != 0) return status;
     {
-        ZtObjectOutputStream stream(handle);
-        if (!stream.IsValid()) return kZtIOStatusError;
+        std::unique_ptr<ZtObjectOutputStream> writer(ZtModeCreateObjectPropertyWriter(handle));
+        if (writer == nullptr) return kZtIOStatusError;
+        ZtObjectOutputStream& stream = *writer;
         if (version < 7000) {
             if (ZtStringIsEmpty(m_script))
                 status = stream.WriteUInt8(0);
@@ -478,7 +481,9 @@ uint32_t ZtObject::LoadExtendedBlock(ZtSystemFileHandle* handle, uint32_t versio
     uint32_t status = ZtIOReadUInt32(&length, handle);
     if (status != 0) return status;
     if (!ZtIOHasBytesLeft(handle, length)) return kZtIOStatusError;
-    ZtObjectInputStream stream(handle, length);
+    std::unique_ptr<ZtObjectInputStream> reader(ZtModeCreateObjectPropertyReader(handle, length));
+    if (reader == nullptr) return kZtIOStatusError;
+    ZtObjectInputStream& stream = *reader;
     uint32_t left = length;
     if (version < 7000) {
         // The block holds at least its trailing zero and the script's own zero.

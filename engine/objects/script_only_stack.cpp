@@ -351,7 +351,7 @@ uint32_t ZtDispatcher::LoadScriptFile(ZtSystemFileHandle* handle)
         return 2;
     }
     stack->SetOwner(this);
-    AppendStack(stack);
+    AddMainStack(stack);
     g_staticDefaultStack = stack;
     g_defaultStack = stack;
 

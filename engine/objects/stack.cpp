@@ -499,7 +499,7 @@ void ZtStack::Paste()
     }
     SetOwner(g_dispatcher->GetHomeStack() != nullptr ? static_cast<ZtObject*>(g_dispatcher->GetHomeStack())
                                                      : g_dispatcher);
-    g_dispatcher->AppendStack(this);
+    g_dispatcher->AddMainStack(this);
     if (g_defaultStack != nullptr && g_defaultStack != this) {
         ZtRectangle around = g_defaultStack->GetRect();
         ZtRectangle rect = GetRect();

@@ -186,7 +186,7 @@ uint32_t ZtDispatcher::AdoptLoadedStack(ZtStack* stack, ZtStringRef path, ZtStac
         r_stack = found;
         return kZtIOStatusOk;
     }
-    AppendStack(stack);
+    AddMainStack(stack);
     r_stack = stack;
     return kZtIOStatusOk;
 }

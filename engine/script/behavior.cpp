@@ -154,6 +154,7 @@ uint32_t ZtBehaviorTableGetCount()
 void ZtBehavior::Resolve(ZtObject* object)
 {
     if (object == m_object) return;
+    if (m_object != nullptr) g_layer->set_serving(m_object, false);
     m_object = object;
     m_unresolvable = 0;
     if (object != nullptr) g_layer->set_serving(object, true);
@@ -247,6 +248,7 @@ void ZtBehaviorUnresolve(ZtObject* object)
     if (record == nullptr) return;
     ZtBehaviorReleaseLocals(object);
     record->m_object = nullptr;
+    g_layer->set_serving(object, false);
 }
 
 void ZtBehaviorUnresolveStack(ZtObject* stack)
@@ -256,6 +258,7 @@ void ZtBehaviorUnresolveStack(ZtObject* stack)
             if (record->m_object != nullptr && g_layer->get_stack(record->m_object) == stack) {
                 for (ZtBehaviorUse* use = record->m_first_use; use != nullptr; use = use->m_next_use)
                     use->ReleaseLocals();
+                g_layer->set_serving(record->m_object, false);
                 record->m_object = nullptr;
             }
 }

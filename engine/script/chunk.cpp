@@ -61,6 +61,9 @@ enum : uint32_t
     kErrorSelector = 810,
 };
 
+// The property whose setting does not count as a change of the object.
+constexpr uint32_t kPropertyCustomPropertySet = 361;
+
 enum : uint16_t
 {
     kFunctionClickCharChunk = 27,
@@ -1630,7 +1633,7 @@ const ZtPropertyTableRow* FindChunkRow(ZtObject* object, bool lines, uint32_t pr
 // A property of the text range the chunk names: the object must be a field or a button, and the row
 // of the range's kind is run with the object, its card part, the key and the range.
 bool ZtChunk::AccessTextProperty(ZtExecContext& context, uint32_t property, ZtNameRef index, bool effective,
-                                 bool set, ZtExecValue* x_value)
+                                 bool set, ZtExecValue* x_value, ZtObject** r_object)
 {
     ZtTextChunkRef range;
     if (!ResolveTextChunk(context, true, false, range)) return false;
@@ -1653,6 +1656,7 @@ bool ZtChunk::AccessTextProperty(ZtExecContext& context, uint32_t property, ZtNa
     else
         ZtExecFetchProperty(context, *row, &handle, *x_value);
     uint32_t status = context.GetStatus();
+    if (r_object != nullptr) *r_object = range.object;
     return status != kZtExecStatusError && status != kZtExecStatusNotHandled &&
            status != kZtExecStatusHandlerNotFound;
 }
@@ -1676,7 +1680,10 @@ bool ZtChunk::SetObjectProperty(ZtExecContext& context, uint32_t property, ZtNam
 {
     if (NamesText()) {
         ZtExecValue slot = value;
-        return AccessTextProperty(context, property, index, effective, true, &slot);
+        ZtObject* changed = nullptr;
+        if (!AccessTextProperty(context, property, index, effective, true, &slot, &changed)) return false;
+        if (property != kPropertyCustomPropertySet) changed->MarkChanged();
+        return true;
     }
     ZtObjectRef object;
     ResolveObject(context, object, true);
@@ -1685,7 +1692,9 @@ bool ZtChunk::SetObjectProperty(ZtExecContext& context, uint32_t property, ZtNam
         context.Throw(kErrorNoObject);
         return false;
     }
-    return object.object->SetProperty(context, object.part_id, property, index, effective, value);
+    if (!object.object->SetProperty(context, object.part_id, property, index, effective, value)) return false;
+    if (property != kPropertyCustomPropertySet) object.object->MarkChanged();
+    return true;
 }
 
 bool ZtChunk::GetCustomProperty(ZtExecContext& context, ZtNameRef set_name, ZtNameRef index,
@@ -1725,7 +1734,9 @@ bool ZtChunk::SetCustomProperty(ZtExecContext& context, ZtNameRef set_name, ZtNa
     ZtNameRef set = set_name != nullptr && !ZtNameIsEmpty(set_name)
                         ? set_name
                         : object.object->GetCurrentPropertySetName();
-    return object.object->SetCustomProperty(context, set, index, nullptr, value);
+    if (!object.object->SetCustomProperty(context, set, index, nullptr, value)) return false;
+    object.object->MarkChanged();
+    return true;
 }
 
 // ---- Texts read as object references.

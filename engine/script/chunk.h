@@ -214,9 +214,10 @@ private:
     // object's text. False after an error; `r_value` null when there is none.
     bool EvalBase(ZtExecContext& context, ZtObjectRef& r_object, ZtValueRef& r_value);
     bool TakeOverTextParts(ZtChunk* other);
-    // Gets (into `x_value`) or sets (from it) a property of the text range the chunk names.
+    // Gets (into `x_value`) or sets (from it) a property of the text range the chunk names; the
+    // range's object goes to `r_object` when it is given and the access succeeded.
     bool AccessTextProperty(ZtExecContext& context, uint32_t property, ZtNameRef index, bool effective, bool set,
-                            ZtExecValue* x_value);
+                            ZtExecValue* x_value, ZtObject** r_object = nullptr);
 
     ZtChunkPart* m_url = nullptr;
     ZtChunkPart* m_stack = nullptr;

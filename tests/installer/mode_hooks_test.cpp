@@ -1,11 +1,14 @@
-// The installer mode's relaunch question: whether the default stack handles "relaunch", and its name.
+// The installer mode's relaunch question (whether the default stack handles "relaunch", and its
+// name), and the readers and writers it makes for objects' extended property blocks.
 
 #include <gtest/gtest.h>
 
 #include "engine/core/globals.h"
 #include "engine/core/mode_hooks.h"
 #include "engine/objects/dispatcher.h"
+#include "engine/objects/io/object_stream.h"
 #include "engine/objects/stack.h"
+#include "engine/system/file_handle.h"
 
 namespace {
 
@@ -47,6 +50,37 @@ TEST(InstallerModeHooks, RelaunchNameTellsWhetherTheDefaultStackHandlesRelaunch)
     EXPECT_TRUE(ZtStringIsEmpty(name));
     ZtValueRelease(name);
     g_defaultStack = saved;
+}
+
+// What the writer writes over a stream, a reader of that block gives back, and no more than the
+// block's length.
+TEST(InstallerModeHooks, PropertyBlockWriterAndReaderWorkOverTheStream)
+{
+    ZtSystemFileHandle* out = ZtFileCreateMemoryWriter();
+    ASSERT_NE(out, nullptr);
+    ZtObjectOutputStream* writer = ZtModeCreateObjectPropertyWriter(out);
+    ASSERT_NE(writer, nullptr);
+    EXPECT_EQ(writer->WriteUInt32(0x01020304), 0u);
+    EXPECT_EQ(writer->WriteUInt8(9), 0u);
+    EXPECT_EQ(writer->Flush(), 0u);
+    delete writer;
+    void* block = nullptr;
+    size_t length = 0;
+    ASSERT_EQ(ZtFileTakeMemoryBuffer(out, block, length), 0u);
+    ASSERT_EQ(length, 5u);
+
+    ZtSystemFileHandle* in = ZtFileCreateMemoryReader(block, length);
+    ASSERT_NE(in, nullptr);
+    ZtObjectInputStream* reader = ZtModeCreateObjectPropertyReader(in, 4);
+    ASSERT_NE(reader, nullptr);
+    uint32_t word = 0;
+    EXPECT_EQ(reader->ReadUInt32(word), 0u);
+    EXPECT_EQ(word, 0x01020304u);
+    uint8_t past = 0;
+    EXPECT_NE(reader->ReadUInt8(past), 0u) << "the fifth byte lies past the block";
+    delete reader;
+    ZtFileClose(in);
+    ZtMemoryDeallocate(block);
 }
 
 } // namespace

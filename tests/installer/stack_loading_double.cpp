@@ -34,7 +34,7 @@ uint32_t ReadStack(ZtDispatcher* dispatcher, ZtSystemFileHandle* stream, ZtStack
         return 2;
     g_loadedStacks.push_back(bytes);
     ZtStack* stack = new ZtStack;
-    dispatcher->AppendStack(stack);
+    dispatcher->AddMainStack(stack);
     r_stack = stack;
     return 0;
 }

@@ -6,7 +6,8 @@
 #
 # The test folder holds stack.zts (the main stack's script), optionally card.zts (its card's
 # script) and startup.zts (the startup script), expected.txt (the standard output) and optionally
-# status (the exit status, 0 when absent).
+# status (the exit status, 0 when absent) and stderr.txt (the standard error, with the folder the
+# engine runs from written as WORK).
 set -u
 engine=$1 make_stack=$2 pack=$3 folder=$4
 work=$(mktemp -d) || exit 1
@@ -30,6 +31,12 @@ if [ "$status" -ne "$expected_status" ]; then
 fi
 if ! diff -u "$folder/expected.txt" "$work/out.txt"; then
     failed=1
+fi
+if [ -f "$folder/stderr.txt" ]; then
+    sed "s|$work|WORK|g" "$work/err.txt" >"$work/err_relative.txt"
+    if ! diff -u "$folder/stderr.txt" "$work/err_relative.txt"; then
+        failed=1
+    fi
 fi
 if [ "$failed" -ne 0 ]; then
     echo "--- standard error:"

@@ -56,7 +56,7 @@ uint32_t ReadStack(ZtDispatcher* dispatcher, const char* kind, ZtSystemFileHandl
     std::printf("%s stack %zu bytes sum %08x\n", kind, bytes.size(), sum);
     ZtStack* stack = new ZtStack;
     stack->AppendCard(new PrintingCard);
-    dispatcher->AppendStack(stack);
+    dispatcher->AddMainStack(stack);
     r_stack = stack;
     return 0;
 }

@@ -157,7 +157,7 @@ uint32_t ZtModeLoadProject(ZtDispatcher* dispatcher)
     ZtStack* stack = new ZtStack;
     s_recorder = new Recorder;
     stack->AppendCard(s_recorder);
-    dispatcher->AppendStack(stack);
+    dispatcher->AddMainStack(stack);
     g_defaultStack = g_staticDefaultStack = stack;
 
     double now = ZtSystemGetCurrentTime();

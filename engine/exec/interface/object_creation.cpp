@@ -220,7 +220,7 @@ void ZtInterfaceExecCreateScriptOnlyStack(ZtExecContext& context, ZtStringRef na
     }
     ZtStack* home = g_dispatcher != nullptr ? g_dispatcher->GetHomeStack() : nullptr;
     stack->SetOwner(home != nullptr ? static_cast<ZtObject*>(home) : g_dispatcher);
-    if (g_dispatcher != nullptr) g_dispatcher->AppendStack(stack);
+    if (g_dispatcher != nullptr) g_dispatcher->AddMainStack(stack);
     stack->Message(g_nameNewStack, nullptr);
     stack->SetFlag(kZtObjectFlagVisible, false);
     stack->Open();

@@ -30,7 +30,21 @@ ZtBehavior* BehaviorOf(ZtObject* object)
     return use != nullptr ? use->GetBehavior() : nullptr;
 }
 
-void MarkServing(ZtObject*, bool) {}
+// The object's serves-as-behaviour bit; a behaviour object also marks its stack, and a substack's
+// main stack, as holding behaviour objects (renaming such a stack makes references by name resolve
+// again).
+void MarkServing(ZtObject* object, bool serving)
+{
+    uint8_t misc = object->GetMisc();
+    object->SetMisc(uint8_t(serving ? (misc | kZtObjectMiscServesAsBehavior)
+                                    : (misc & ~kZtObjectMiscServesAsBehavior)));
+    if (!serving) return;
+    ZtStack* stack = object->GetStack();
+    if (stack == nullptr) return;
+    stack->ChangeStackStateBits(true, kZtStackStateWordParentScripts);
+    ZtStack* main = stack->GetMainStack();
+    if (main != nullptr && main != stack) main->ChangeStackStateBits(true, kZtStackStateWordParentScripts);
+}
 
 ZtObject* StackOf(ZtObject* object)
 {

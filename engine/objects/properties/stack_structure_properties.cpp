@@ -183,7 +183,7 @@ void ZtStack::SetMainStack(ZtExecContext& context, ZtStringRef text)
         if (old_main->m_substacks == nullptr) old_main->ReleaseSubstackResources(true);
     }
     if (target == this) {
-        g_dispatcher->AppendStack(this);
+        g_dispatcher->AddMainStack(this);
         SetOwner(home);
     } else {
         bool had_substacks = target->m_substacks != nullptr;

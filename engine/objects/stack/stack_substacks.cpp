@@ -369,7 +369,7 @@ ZtStack* ZtStack::CloneTemplate(ZtParameter* parameters)
     if (!ZtModeCreateStackCopy(this, copy) || copy == nullptr) return nullptr;
     ZtStack* home = g_dispatcher != nullptr ? g_dispatcher->GetHomeStack() : nullptr;
     copy->SetOwner(home != nullptr ? static_cast<ZtObject*>(home) : g_dispatcher);
-    if (g_dispatcher != nullptr) g_dispatcher->AppendStack(copy);
+    if (g_dispatcher != nullptr) g_dispatcher->AddMainStack(copy);
     ZtRectangle own = GetRect();
     bool placed_template = this == g_templateStack && (own.x != 0 || own.y != 0);
     if (!placed_template && g_defaultStack != nullptr) {

@@ -170,7 +170,7 @@ TEST_F(MainLoopTest, DeletesTheStacksAwaitingDeletionWithMessagesLocked)
 {
     g_screen->AddMessage(m_card, ZtNAME("tick"), 0, nullptr);
     ZtStack* doomed = new ZtStack;
-    g_dispatcher->AppendStack(doomed);
+    g_dispatcher->AddMainStack(doomed);
     g_stacksAwaitingDeletion->AddStack(doomed, false);
     ZtEngineMainLoopIteration();
     EXPECT_TRUE(g_stacksAwaitingDeletion->IsEmpty());

@@ -482,8 +482,8 @@ TEST_F(EngineObjectsTest, ChangingTheToolEndsEditingAndTellsEveryoneInOrder)
         LoggingStack* other = new LoggingStack("other");
         top->AppendCard(new ZtCard);
         ASSERT_TRUE(top->AddAttachment(LogAttachment, const_cast<char*>("top")));
-        g_dispatcher->AppendStack(top);
-        g_dispatcher->AppendStack(other);
+        g_dispatcher->AddMainStack(top);
+        g_dispatcher->AddMainStack(other);
         // Open stacks have a window mode; the top stack is the first of the lowest mode.
         other->OpenWithMode(ZtRectangle{0, 0, 0, 0}, 1);
         top->OpenWithMode(ZtRectangle{0, 0, 0, 0}, 1);
@@ -595,7 +595,7 @@ TEST_F(EngineObjectsTest, BrowseQueuesIdleAnewForTheOpenStacks)
     ZtStack* stack = new ZtStack;
     ZtCard* card = new ZtCard;
     stack->AppendCard(card);
-    g_dispatcher->AppendStack(stack);
+    g_dispatcher->AddMainStack(stack);
     g_openStacks->AddStack(stack);
     g_screen->DelayMessage(card, g_nameIdle, 5000);
 

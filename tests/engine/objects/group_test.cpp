@@ -41,7 +41,7 @@ protected:
         m_stack = new ZtStack;
         m_card = new ZtCard;
         m_stack->AppendCard(m_card);
-        m_dispatcher.AppendStack(m_stack);
+        m_dispatcher.AddMainStack(m_stack);
         m_group = new ZtGroup;
         m_group->StoreId(m_stack->NewId());
         ASSERT_TRUE(m_card->InsertChild(m_group, nullptr));

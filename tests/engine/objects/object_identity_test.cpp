@@ -44,7 +44,7 @@ protected:
         m_card = new ZtCard;
         m_card->StoreId(m_stack->NewId());
         m_stack->AppendCard(m_card);
-        m_dispatcher.AppendStack(m_stack);
+        m_dispatcher.AddMainStack(m_stack);
         m_ok = Place(new Button, "OK");
         m_group = Place(new ZtGroup, "Box");
         m_member = new Button;

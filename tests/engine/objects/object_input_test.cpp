@@ -41,7 +41,7 @@ protected:
         m_stack = new ZtStack;
         m_card = new ZtCard;
         m_stack->AppendCard(m_card);
-        m_dispatcher.AppendStack(m_stack);
+        m_dispatcher.AddMainStack(m_stack);
         m_object.SetOwner(m_card);
         g_tool = 1;
         g_modifierState = 0;

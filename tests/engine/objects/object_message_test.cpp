@@ -32,7 +32,7 @@ protected:
         m_stack = new ZtStack;
         m_card = new ZtCard;
         m_stack->AppendCard(m_card);
-        m_dispatcher.AppendStack(m_stack);
+        m_dispatcher.AddMainStack(m_stack);
         m_button.SetOwner(m_card);
         g_tool = 1;
     }
@@ -244,7 +244,7 @@ protected:
         MessagePathTest::SetUp();
         m_library = new ZtStack;
         m_library->StoreName(ZtNAME("Library"));
-        m_dispatcher.AppendStack(m_library);
+        m_dispatcher.AddMainStack(m_library);
         m_dispatcher.AddLibraryStack(m_library);
         g_extensionModuleHandler = ModuleHandler;
         s_module_status = 10;

@@ -48,7 +48,7 @@ protected:
         m_card = new ZtCard;
         m_card->StoreId(1002);
         m_stack->AppendCard(m_card);
-        m_dispatcher.AppendStack(m_stack);
+        m_dispatcher.AddMainStack(m_stack);
     }
     void TearDown() override
     {

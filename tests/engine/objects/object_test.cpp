@@ -8,9 +8,14 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/controls/image.h"
 #include "engine/core/globals.h"
+#include "engine/graphics/image/font.h"
+#include "engine/graphics/image/pattern.h"
+#include "engine/graphics/layer/context.h"
 #include "engine/objects/stack.h"
 #include "engine/script/keyword_tables.h"
+#include "tests/support/private_fonts.h"
 
 namespace {
 
@@ -214,6 +219,99 @@ TEST(ObjectBase, ATornDownObjectRefusesMessages)
     EXPECT_EQ(object.Message(ZtNAME("hello"), nullptr), 1u);
     object.AllowMessages(false);
     EXPECT_EQ(object.Message(ZtNAME("hello"), nullptr), 10u);
+}
+
+TEST(ObjectBase, AnOpenObjectHoldsItsFontUntilTheLastClose)
+{
+    ZtTestUsePrivateFonts();
+    ASSERT_TRUE(ZtGraphicsInitialize());
+    ZtStack stack;
+    ZtObject object;
+    object.SetOwner(&stack);
+    object.Open();
+    ZtFont* font = object.GetFontCopy();
+    EXPECT_NE(font, nullptr);
+    ZtFontRelease(font);
+    EXPECT_EQ(object.GetFont(), font) << "the open object keeps the font it computed";
+    object.Open();
+    object.Close();
+    EXPECT_EQ(object.GetFont(), font) << "a nested close keeps it";
+    object.Close();
+    EXPECT_EQ(object.GetFont(), nullptr);
+}
+
+ZtImage* s_patternImages[2];
+
+ZtImage* ResolvePatternImage(ZtObject*, uint32_t id)
+{
+    return id >= 140 && id < 142 ? s_patternImages[id - 140] : nullptr;
+}
+
+// Pattern ids are resolved to images through the engine's pattern list while the object is open,
+// and every use taken from the list is given back.
+TEST(ObjectBase, PatternImagesAreHeldFromTheListWhileOpen)
+{
+    ZtImage first, second;
+    s_patternImages[0] = &first;
+    s_patternImages[1] = &second;
+    ZtImageList list;
+    ZtImageList* saved_list = g_patterns;
+    ZtImageResolver saved_resolver = g_imageResolveById;
+    g_patterns = &list;
+    g_imageResolveById = ResolvePatternImage;
+    {
+        ZtStack stack;
+        ZtObject a, b;
+        for (ZtObject* object : {&a, &b}) {
+            object->SetOwner(&stack);
+            ASSERT_TRUE(object->SetPattern(kZtColorSlotBack, 140));
+        }
+        EXPECT_EQ(a.GetPatternImage(kZtColorSlotBack), nullptr) << "a closed object resolves nothing";
+        a.Open();
+        b.Open();
+        ASSERT_NE(a.GetPatternImage(kZtColorSlotBack), nullptr);
+        EXPECT_EQ(a.GetPatternImage(kZtColorSlotBack), b.GetPatternImage(kZtColorSlotBack));
+        EXPECT_EQ(list.GetNodeCount(), 1u);
+
+        // A new id on an open object takes the new image and gives the old use back.
+        ASSERT_TRUE(a.SetPattern(kZtColorSlotBack, 141));
+        ASSERT_TRUE(a.SetPattern(kZtColorSlotFore, 141));
+        EXPECT_NE(a.GetPatternImage(kZtColorSlotBack), b.GetPatternImage(kZtColorSlotBack));
+        EXPECT_EQ(a.GetPatternImage(kZtColorSlotFore), a.GetPatternImage(kZtColorSlotBack));
+        EXPECT_EQ(list.GetNodeCount(), 2u);
+        a.RemovePattern(kZtColorSlotFore);
+        EXPECT_EQ(list.GetNodeCount(), 2u) << "the back slot still uses the image";
+        a.Close();
+        EXPECT_EQ(a.GetPatternImage(kZtColorSlotBack), nullptr);
+        EXPECT_EQ(list.GetNodeCount(), 1u);
+        b.Close();
+        EXPECT_EQ(list.GetNodeCount(), 0u);
+    }
+    g_patterns = saved_list;
+    g_imageResolveById = saved_resolver;
+}
+
+TEST(ObjectBase, OnlyAnObjectThatReportsChangesIsMarkedChanged)
+{
+    struct Case
+    {
+        bool reports;
+        uint8_t expected;
+    };
+    const Case cases[] = {{false, 0}, {true, kZtObjectChangeReports | kZtObjectChangePending}};
+    for (const Case& c : cases) {
+        g_objectChangePending = false;
+        ZtObject object;
+        object.SetReportsChanges(c.reports);
+        object.MarkChanged();
+        EXPECT_EQ(object.GetChangeNotification(), c.expected) << c.reports;
+        EXPECT_EQ(g_objectChangePending, c.reports);
+        object.ClearPendingChange();
+        EXPECT_EQ(object.GetChangeNotification() & kZtObjectChangePending, 0u);
+        ZtObject copy(object);
+        EXPECT_EQ(copy.GetChangeNotification(), 0u) << "a copy does not report changes";
+    }
+    g_objectChangePending = false;
 }
 
 } // namespace

@@ -91,7 +91,7 @@ protected:
     {
         auto* stack = new ZtStack;
         stack->StoreName(ZtNAME("Main"));
-        m_dispatcher.AppendStack(stack);
+        m_dispatcher.AddMainStack(stack);
     }
     uint32_t Save(ZtStack* stack, const std::string& path)
     {
@@ -159,7 +159,7 @@ TEST_F(ScriptOnlyStackTest, SavesTheHeaderAndSingleLineFeedsAndLoadsThemBack)
     ZtStringRef script = ZtTestString("on one\r\nput 1\rend one\n\r");
     stack->SetScriptText(script);
     ZtValueRelease(script);
-    m_dispatcher.AppendStack(stack);
+    m_dispatcher.AddMainStack(stack);
     std::string path = Host("lib.zt");
     ASSERT_EQ(Save(stack, path), 0u) << Result();
     const std::string expected = kMark + "script \"My Lib\"\non one\nput 1\nend one\n";
@@ -178,7 +178,7 @@ TEST_F(ScriptOnlyStackTest, SavesTheHeaderAndSingleLineFeedsAndLoadsThemBack)
 TEST_F(ScriptOnlyStackTest, FailedSavesKeepTheOldFileAndSayWhy)
 {
     auto* stack = new ZtStack;
-    m_dispatcher.AppendStack(stack);
+    m_dispatcher.AddMainStack(stack);
     stack->StoreName(ZtNAME("Lib"));
     Write(Host("old.zt"), "old contents");
     chmod(Host("old.zt").c_str(), 0640);

@@ -193,7 +193,7 @@ TEST(CardPushStack, AnEmptyStackPopsTheHomeStacksCurrentCard)
     ZtCard* second = new ZtCard;
     home->AppendCard(first);
     home->AppendCard(second);
-    dispatcher.AppendStack(home);
+    dispatcher.AddMainStack(home);
     ZtCardPushStack pushed;
     pushed.Push(second);
     pushed.Push(nullptr);

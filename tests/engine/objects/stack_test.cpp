@@ -42,7 +42,7 @@ protected:
         m_home = new ZtStack;
         m_home->StoreName(ZtNAME("Home"));
         m_home->SetOwner(&m_dispatcher);
-        m_dispatcher.AppendStack(m_home);
+        m_dispatcher.AddMainStack(m_home);
         g_tool = 1;
     }
     void TearDown() override
@@ -64,7 +64,7 @@ protected:
         auto* stack = new ZtStack;
         stack->StoreName(ZtNAME(name));
         stack->SetOwner(m_home);
-        m_dispatcher.AppendStack(stack);
+        m_dispatcher.AddMainStack(stack);
         return stack;
     }
     static void SetScript(ZtObject& object, const char* text)

@@ -212,7 +212,7 @@ protected:
         stack->label = label;
         stack->SetWindow(Window(window));
         stack->AppendCard(new ZtCard);
-        m_dispatcher.AppendStack(stack);
+        m_dispatcher.AddMainStack(stack);
         return stack;
     }
     // A field on the stack's card, owned by the test.
@@ -338,7 +338,7 @@ TEST_F(WindowEvents, ACloseRequestClosesTheStackUnlessTheCardKeepsIt)
     for (const Case& c : cases) {
         auto* stack = new ZtStack;
         stack->AppendCard(new ZtCard);
-        m_dispatcher.AppendStack(stack);
+        m_dispatcher.AddMainStack(stack);
         ASSERT_EQ(stack->OpenWithMode({0, 0, 100, 100}, 3), 1u);
         ZtWindowRef window = stack->GetWindow();
         ASSERT_NE(window, nullptr);
@@ -374,7 +374,7 @@ TEST_F(WindowEvents, ACloseRequestWhoseHandlerDeletesTheStackEndsThere)
     stack->label = "doomed";
     stack->SetWindow(Window(0x3000));
     stack->AppendCard(new SelfDestroyingCard);
-    m_dispatcher.AppendStack(stack);
+    m_dispatcher.AddMainStack(stack);
     m_dispatcher.WindowClose(Window(0x3000), 0);
     EXPECT_EQ(m_dispatcher.FindStackByWindow(Window(0x3000)), nullptr);
     EXPECT_EQ(s_log, Log{}) << "the deleted stack is not asked to unfocus or close";

@@ -85,7 +85,7 @@ protected:
         auto* card = new ZtCard;
         stack->AppendCard(card);
         m_first_field = AddObject<ZtField>(card);
-        EXPECT_TRUE(m_dispatcher->AppendStack(stack));
+        EXPECT_TRUE(m_dispatcher->AddMainStack(stack));
         return stack;
     }
 
@@ -153,7 +153,7 @@ TEST_F(MessageBoxTest, OpensInTheModeOfItsStyleAndFillsTheFirstField)
         AddObject<ZtControl>(card);
         ZtField* first = AddObject<ZtField>(card);
         ZtField* second = AddObject<ZtField>(card);
-        ASSERT_TRUE(m_dispatcher->AppendStack(stack));
+        ASSERT_TRUE(m_dispatcher->AddMainStack(stack));
 
         Write("hello");
         EXPECT_EQ(Text(first->GetText()), "hello");
@@ -203,7 +203,7 @@ TEST_F(MessageBoxTest, WithoutACardOrAFieldTheStackStillOpens)
 {
     auto* bare = new CountingStack;
     bare->StoreName(ZtNAME("Message Box"));
-    ASSERT_TRUE(m_dispatcher->AppendStack(bare));
+    ASSERT_TRUE(m_dispatcher->AddMainStack(bare));
     Write("no card");
     EXPECT_EQ(bare->opens, 1);
 

@@ -284,4 +284,34 @@ TEST_F(PropertyExpressionTest, SetsGlobalObjectAndCustomProperties)
     EXPECT_EQ(Evaluate("the zzsize of line 1 of field 1"), "error 456") << "text names no custom property";
 }
 
+// A successful set through a chunk marks an object that reports changes; "custompropertyset", a
+// failed set and an object that does not report change nothing.
+TEST_F(PropertyExpressionTest, SettingThroughAChunkMarksTheObjectChanged)
+{
+    struct Case
+    {
+        const char* property;
+        const char* value;
+        bool reports;
+        bool marked;
+    };
+    const Case cases[] = {
+        {"name of button 1", "go", true, true},
+        {"zzsize of button 1", "big", true, true},
+        {"custompropertyset of button 1", "extra", true, false},
+        {"id of button 1", "7", true, false},
+        {"name of button 1", "stop", false, false},
+    };
+    for (const Case& c : cases) {
+        g_objectChangePending = false;
+        m_button->ClearPendingChange();
+        m_button->SetReportsChanges(c.reports);
+        Set(c.property, c.value);
+        EXPECT_EQ((m_button->GetChangeNotification() & kZtObjectChangePending) != 0, c.marked) << c.property;
+        EXPECT_EQ(g_objectChangePending, c.marked) << c.property;
+    }
+    m_button->SetReportsChanges(false);
+    g_objectChangePending = false;
+}
+
 } // namespace

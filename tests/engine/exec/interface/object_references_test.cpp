@@ -85,7 +85,7 @@ protected:
     {
         auto* stack = new ZtStack;
         stack->StoreName(ZtNAME(name));
-        m_dispatcher.AppendStack(stack);
+        m_dispatcher.AddMainStack(stack);
         return stack;
     }
     ZtObjectRef Main() const { return {m_main, 0}; }

@@ -98,7 +98,7 @@ protected:
         ZtExecErrors.Clear();
         m_stack = new ZtStack;
         m_stack->StoreName(ZtNAME("Main"));
-        m_dispatcher.AppendStack(m_stack);
+        m_dispatcher.AddMainStack(m_stack);
         m_card = new ZtCard;
         m_stack->AppendCard(m_card);
         m_card->StoreId(m_stack->NewId());
@@ -335,7 +335,7 @@ TEST_F(ScreenQueries, OpenStacksLeaveOutTheEnginesOwnStacks)
     ASSERT_TRUE(m_dispatcher.AddAuxiliaryStack(tooltip));
     auto* other = new ZtStack;
     other->StoreName(ZtNAME("Other"));
-    m_dispatcher.AppendStack(other);
+    m_dispatcher.AddMainStack(other);
     m_open.AddStack(m_stack, false);
     m_open.AddStack(tooltip, false);
     m_open.AddStack(other, false);

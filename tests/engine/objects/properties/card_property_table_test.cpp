@@ -62,7 +62,7 @@ protected:
             stack->AppendCard(card);
         }
         card = stack->GetCards();
-        dispatcher.AppendStack(stack);
+        dispatcher.AddMainStack(stack);
     }
     void TearDown() override
     {

@@ -58,7 +58,7 @@ protected:
             card->StoreName(ZtNAME(name));
             stack->AppendCard(card);
         }
-        dispatcher.AppendStack(stack);
+        dispatcher.AddMainStack(stack);
         group = Place(new ZtGroup, "Panel", CardAt(0));
         group->ChangeFlags(kZtGroupFlagGroupOnly, true);
         group->ChangeFlags(kZtGroupFlagShared, false);

@@ -1,13 +1,22 @@
-// The behavior property: references by text, what they may name, the loop check (also over a chain
-// that loops elsewhere, as one read from a file can), and the reference's text form.
+// The behavior property over real stacks, cards and controls: references by text, what they may
+// name, the loop check (also over a chain that loops elsewhere, as one read from a file can), and the
+// reference's text form.
+
+#include <string>
 
 #include <gtest/gtest.h>
 
+#include "engine/controls/button.h"
+#include "engine/core/engine_names.h"
+#include "engine/core/globals.h"
+#include "engine/objects/card.h"
+#include "engine/objects/dispatcher.h"
+#include "engine/objects/stack.h"
 #include "engine/script/behavior.h"
 #include "engine/script/error_list.h"
 #include "engine/script/exec_context.h"
-#include "engine/script/keyword_tables.h"
-#include "tests/support/chunk_test_doubles.h"
+#include "engine/script/variable.h"
+#include "engine/text/field.h"
 #include "tests/support/script_test_doubles.h"
 
 namespace {
@@ -17,24 +26,45 @@ class ObjectBehavior : public ::testing::Test
 protected:
     void SetUp() override
     {
+        ASSERT_TRUE(ZtEngineCreateNames());
+        g_resultVariable = ZtVariable::Create(ZtNAME("Ztresult"));
+        m_saved_dispatcher = g_dispatcher;
+        g_dispatcher = &m_dispatcher;
         ZtExecErrors.Clear();
-        main = tree.AddStack("Main", 1);
-        card = tree.Add(main, kZtChunkTypeCard, 1002, "intro");
-        first = tree.Add(card, kZtChunkTypeButton, 1005, "first");
-        second = tree.Add(card, kZtChunkTypeButton, 1006, "second");
-        third = tree.Add(card, kZtChunkTypeButton, 1007, "third");
-        field = tree.Add(card, kZtChunkTypeField, 1008, "notes");
-        // The tree finds objects by the ids it keeps; the behaviour keys them by their own.
-        first->StoreId(1005);
-        second->StoreId(1006);
-        third->StoreId(1007);
+        main = new ZtStack;
+        main->StoreName(ZtNAME("Main"));
+        ASSERT_TRUE(m_dispatcher.AddMainStack(main));
+        card = new ZtCard;
+        card->StoreName(ZtNAME("intro"));
+        main->AppendCard(card);
+        card->StoreId(1002);
+        first = Place(new ZtButton, 1005, "first");
+        second = Place(new ZtButton, 1006, "second");
+        third = Place(new ZtButton, 1007, "third");
+        Place(new ZtField, 1008, "notes");
+        g_defaultStack = main;
     }
     void TearDown() override
     {
-        for (ZtObject* object : {static_cast<ZtObject*>(first), static_cast<ZtObject*>(second),
-                                 static_cast<ZtObject*>(third)})
+        for (ZtObject* object : {first, second, third})
             object->StoreBehaviorUse(nullptr);
+        m_dispatcher.Close();
+        g_dispatcher = m_saved_dispatcher;
+        g_defaultStack = nullptr;
         ZtExecErrors.Clear();
+        delete g_resultVariable;
+        g_resultVariable = nullptr;
+        ZtEngineReleaseNames();
+    }
+
+    ZtControl* Place(ZtControl* control, uint32_t id, const char* name)
+    {
+        control->StoreName(ZtNAME(name));
+        control->StoreId(id);
+        control->SetOwner(main);
+        main->AppendControl(control);
+        EXPECT_TRUE(card->AddObject(control));
+        return control;
     }
 
     std::string Set(ZtObject* object, const char* text)
@@ -58,8 +88,11 @@ protected:
         return result;
     }
 
-    ZtTestObjectTree tree;
-    ZtTestTreeObject *main, *card, *first, *second, *third, *field;
+    ZtDispatcher m_dispatcher;
+    ZtDispatcher* m_saved_dispatcher = nullptr;
+    ZtStack* main = nullptr;
+    ZtCard* card = nullptr;
+    ZtControl *first = nullptr, *second = nullptr, *third = nullptr;
 };
 
 TEST_F(ObjectBehavior, ReferencesNameAButtonOrAStack)
@@ -68,6 +101,7 @@ TEST_F(ObjectBehavior, ReferencesNameAButtonOrAStack)
     EXPECT_EQ(first->GetBehaviorObject(), second);
     EXPECT_EQ(Get(first), "button id 1006 of stack \"Main\"");
     EXPECT_EQ(Set(third, "stack \"Main\""), "ok");
+    EXPECT_EQ(third->GetBehaviorObject(), main);
     EXPECT_EQ(Get(third), "stack \"Main\"");
     EXPECT_EQ(Set(first, "field id 1008"), "673,0,0");
     EXPECT_EQ(Set(first, "button id 4242"), "673,0,0");
@@ -94,6 +128,21 @@ TEST_F(ObjectBehavior, ChainsThatLoopFailWith678)
     ASSERT_EQ(second->GetBehaviorObject(), first);
     EXPECT_EQ(Set(third, "button id 1005"), "678,0,0");
     EXPECT_EQ(third->GetBehaviorObject(), nullptr);
+}
+
+// A resolved behaviour marks its object as serving one and its stack as holding behaviour objects;
+// a stack renamed since resolves its references by the new name.
+TEST_F(ObjectBehavior, BindingMarksTheObjectAndItsStack)
+{
+    EXPECT_EQ(main->GetStackState() & kZtStackStateWordParentScripts, 0u);
+    EXPECT_EQ(Set(first, "button id 1006"), "ok");
+    EXPECT_NE(second->GetMisc() & kZtObjectMiscServesAsBehavior, 0);
+    EXPECT_EQ(first->GetMisc() & kZtObjectMiscServesAsBehavior, 0);
+    EXPECT_NE(main->GetStackState() & kZtStackStateWordParentScripts, 0u);
+
+    // The last use gone, the record goes and its object is no longer marked.
+    EXPECT_EQ(Set(first, ""), "ok");
+    EXPECT_EQ(second->GetMisc() & kZtObjectMiscServesAsBehavior, 0);
 }
 
 } // namespace

@@ -85,7 +85,7 @@ protected:
         home = new ZtStack;
         home->StoreName(ZtNAME("Home"));
         home->SetOwner(&m_dispatcher);
-        m_dispatcher.AppendStack(home);
+        m_dispatcher.AddMainStack(home);
         main = AddMainStack("Main");
     }
     void TearDown() override
@@ -104,7 +104,7 @@ protected:
         stack->StoreName(ZtNAME(name));
         stack->SetOwner(home);
         stack->AppendCard(new ZtCard);
-        m_dispatcher.AppendStack(stack);
+        m_dispatcher.AddMainStack(stack);
         return stack;
     }
     ZtStack* AddSubstack(ZtStack* owner, const char* name)

@@ -226,7 +226,7 @@ TEST_F(StackSaveRequests, AHandlerThatDoesNotPassStopsTheSave)
     for (const Case& c : cases) {
         auto* stack = new ZtStack;
         stack->StoreName(ZtNAME("Main"));
-        m_dispatcher.AppendStack(stack);
+        m_dispatcher.AddMainStack(stack);
         ZtStringRef script = ZtTestString("on one\nend one");
         stack->MakeScriptOnlyStack(script);
         ZtValueRelease(script);

@@ -235,7 +235,7 @@ TEST_F(StackLookup, MainStacksThroughTheDispatcher)
     button->StoreId(2000);
     button->SetOwner(other);
     other->AppendControl(button);
-    dispatcher.AppendStack(other);
+    dispatcher.AddMainStack(other);
 
     EXPECT_EQ(m_stack->FindStackByName(ZtNAME("library")), other);
     EXPECT_EQ(m_stack->FindStackByAltId(1004), other);

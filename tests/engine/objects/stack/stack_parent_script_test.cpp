@@ -182,7 +182,7 @@ TEST_F(StackParentScripts, ImagesAreFoundThroughTheBehaviourChainFirst)
     auto* host = new ZtStack;
     host->StoreName(ZtNAME("Host"));
     host->SetOwner(&m_dispatcher);
-    m_dispatcher.AppendStack(host);
+    m_dispatcher.AddMainStack(host);
     auto* with = new ZtCard;
     host->AppendCard(with);
     auto* without = new ZtCard;
@@ -230,6 +230,33 @@ TEST_F(StackParentScripts, ImagesAreFoundThroughTheBehaviourChainFirst)
         EXPECT_EQ(found, c.found) << c.what;
         ZtValueRelease(name);
     }
+}
+
+// Binding marks each behaviour object as serving one and its stack (with a substack's main stack)
+// as holding behaviour objects; a deleted behaviour object leaves its users unresolved and unmarked.
+TEST_F(StackParentScripts, BoundBehavioursAreMarkedAndDeletionUnbindsThem)
+{
+    ZtStack* host = Load(HostFile());
+    ASSERT_NE(host, nullptr);
+    ZtStack* lib = host->GetSubstacks();
+    ZtStack* base = static_cast<ZtStack*>(lib->Next());
+    ZtCard* card = host->GetCards();
+    const struct
+    {
+        const ZtObject* object;
+        bool serves;
+    } kServing[] = {{lib, true}, {base, true}, {card, false}, {host, false}};
+    for (const auto& c : kServing)
+        EXPECT_EQ((c.object->GetMisc() & kZtObjectMiscServesAsBehavior) != 0, c.serves) << c.object->GetTypeName();
+    for (const ZtStack* stack : {host, lib, base})
+        EXPECT_NE(stack->GetStackState() & kZtStackStateWordParentScripts, 0u);
+
+    ASSERT_TRUE(base->Delete());
+    EXPECT_EQ(base->GetMisc() & kZtObjectMiscServesAsBehavior, 0);
+    EXPECT_EQ(lib->GetBehaviorObject(), nullptr) << "the record forgets the deleted object";
+    EXPECT_EQ(card->GetBehaviorObject(), lib);
+    // The deleted substack has left its main stack and is the caller's.
+    delete base;
 }
 
 } // namespace

@@ -53,7 +53,7 @@ protected:
         m_home = new ZtStack;
         m_home->StoreName(ZtNAME("Home"));
         m_home->SetOwner(&m_dispatcher);
-        m_dispatcher.AppendStack(m_home);
+        m_dispatcher.AddMainStack(m_home);
     }
     void TearDown() override
     {
@@ -76,7 +76,7 @@ protected:
         stack->SetOwner(m_home);
         stack->AppendCard(new ZtCard);
         if (with_script) SetLoggingScript(stack, name);
-        m_dispatcher.AppendStack(stack);
+        m_dispatcher.AddMainStack(stack);
         return stack;
     }
     ZtStack* AddSubstack(ZtStack* main, const char* name, bool with_script = true)

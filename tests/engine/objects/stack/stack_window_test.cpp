@@ -98,7 +98,7 @@ protected:
         m_home = new ZtStack;
         m_home->StoreName(ZtNAME("Home"));
         m_home->SetOwner(&m_dispatcher);
-        m_dispatcher.AppendStack(m_home);
+        m_dispatcher.AddMainStack(m_home);
         m_saved_screen = g_screen;
         g_screen = &m_screen;
         m_saved_open_stacks = g_openStacks;
@@ -149,7 +149,7 @@ protected:
                       message + "\n";
         }
         SetScript(stack, script + more);
-        m_dispatcher.AppendStack(stack);
+        m_dispatcher.AddMainStack(stack);
         return stack;
     }
     static void SetScript(ZtObject* object, const std::string& script)
