@@ -841,12 +841,6 @@ ZT_PENDING bool ZtImage::EncodeData(ZtDataRef& r_data)
     return false;
 }
 
-ZT_PENDING bool ZtCard::Search(ZtExecContext& context, uint32_t, ZtStringRef, bool)
-{
-    Pending(context);
-    return false;
-}
-
 // The externals loader: no library loads in this build.
 ZT_PENDING ZtExternalList::ZtExternalList() {}
 ZT_PENDING ZtExternalList::~ZtExternalList() {}

@@ -183,6 +183,30 @@ TEST_F(ObjectIdentityTest, NameIdAndOwnerFormsThroughTheTable)
     EXPECT_EQ(m_ok->GetAlternateId(), 1u) << "the low 16 bits";
 }
 
+TEST_F(ObjectIdentityTest, SettingTheLayerRelayersOnTheCard)
+{
+    EXPECT_EQ(Set(*m_ok, 454, "2"), "error 345,0,0") << "a closed card moves nothing";
+    m_card->Open();
+    struct Case
+    {
+        const char* value;
+        const char* outcome;
+        const char* layer;
+    } const kCases[] = {
+        {"top", "ok", "3"}, // above the group and its member
+        {"bottom", "ok", "1"},
+        {"2", "ok", "3"}, // the group's place, seen from below: above it
+        {"sideways", "error 349,0,0", "3"},
+    };
+    for (const Case& c : kCases) {
+        EXPECT_EQ(Set(*m_ok, 454, c.value), c.outcome) << c.value;
+        EXPECT_EQ(Get(*m_ok, 454), c.layer) << c.value;
+    }
+    Button templ;
+    EXPECT_EQ(Set(templ, 454, "1"), "error 345,0,0") << "an object without owner";
+    m_card->Close();
+}
+
 TEST_F(ObjectIdentityTest, SettingTheIdChecksTheStackAndTellsTheObject)
 {
     Script(*m_ok, "on idChanged a, b\nput a & \">\" & b & cr after $log\nend idChanged\n");
