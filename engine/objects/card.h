@@ -37,6 +37,11 @@ constexpr uint32_t kZtControlFlagBackgroundLayer = 0x1000000;
 // of exhausting the reading fibre's stack. Editors make a handful of levels.
 constexpr uint32_t kZtGroupMaximumNesting = 64;
 
+// Every field in `tree` (an object and what it holds) that does not share its text across cards
+// keeps the text of the card `from_id` under `to_id` from then on: a card's id changed, or fields
+// pasted from elsewhere land on a card.
+void ZtCardRenameFieldData(ZtObject* tree, uint32_t from_id, uint32_t to_id);
+
 class ZtCard : public ZtObject
 {
 public:

@@ -103,7 +103,32 @@ ZtControl* MemberHolding(ZtGroup* group, ZtControl* control)
     return nullptr;
 }
 
+// Renames the per-card text of each field it visits.
+class FieldDataRename : public ZtObjectVisitor
+{
+public:
+    FieldDataRename(uint32_t from_id, uint32_t to_id) : m_from(from_id), m_to(to_id) {}
+    // Fields that do not visit as fields yet come as plain objects.
+    bool OnObject(ZtObject* object) override
+    {
+        if (object->GetType() == kZtChunkTypeField && (object->GetFlags() & kZtFieldFlagSharedText) == 0)
+            static_cast<ZtField*>(object)->RenameCardData(m_from, m_to);
+        return true;
+    }
+
+private:
+    uint32_t m_from;
+    uint32_t m_to;
+};
+
 } // namespace
+
+void ZtCardRenameFieldData(ZtObject* tree, uint32_t from_id, uint32_t to_id)
+{
+    if (tree == nullptr || from_id == to_id) return;
+    FieldDataRename rename(from_id, to_id);
+    tree->Visit(kZtVisitRecurse, 0, &rename);
+}
 
 bool ZtCard::Search(ZtExecContext& context, uint32_t form, ZtStringRef word, bool from_found_field)
 {

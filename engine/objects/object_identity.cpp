@@ -81,6 +81,8 @@ void ZtObject::SetId(ZtExecContext& context, uint32_t id)
         context.ThrowWithNumber(kErrorIdInUse, id);
         return;
     }
+    // The fields of the stack keep a card's own text under its id.
+    if (GetType() == kZtChunkTypeCard) ZtCardRenameFieldData(stack, m_id, id);
     if (m_owner->GetType() == kZtChunkTypeCard) {
         ZtCardObjectRef* reference = static_cast<ZtCard*>(m_owner)->FindReference(this);
         if (reference != nullptr) reference->SetId(id);
