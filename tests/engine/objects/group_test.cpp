@@ -309,6 +309,9 @@ TEST_F(GroupTest, MembersFollowTheGroupsNewFont)
     ZtTestUsePrivateFonts();
     ASSERT_TRUE(ZtGraphicsInitialize());
     ASSERT_TRUE(ZtFontInitialize());
+    auto* loose = new ZtControl;
+    loose->StoreId(m_stack->NewId());
+    ASSERT_TRUE(m_card->InsertChild(loose, nullptr));
     m_card->Open();
     ASSERT_TRUE(m_group->ComputeFont(false));
     ASSERT_TRUE(m_left->ComputeFont(false));
@@ -322,6 +325,15 @@ TEST_F(GroupTest, MembersFollowTheGroupsNewFont)
     ASSERT_NE(m_group->GetFont(), before);
     EXPECT_EQ(m_left->GetFont(), m_group->GetFont());
     EXPECT_EQ(m_right->GetFont(), m_group->GetFont());
+
+    // The card's objects follow the card's font alike.
+    ASSERT_TRUE(m_card->ComputeFont(false));
+    ASSERT_TRUE(loose->ComputeFont(false));
+    ZtFont* card_before = m_card->GetFont();
+    const uint16_t card_size = 23;
+    m_card->SetTextSize(context, &card_size);
+    ASSERT_NE(m_card->GetFont(), card_before);
+    EXPECT_EQ(loose->GetFont(), m_card->GetFont());
     m_card->Close();
 }
 
