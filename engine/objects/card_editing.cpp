@@ -170,10 +170,13 @@ void ZtCard::Paste()
     SetState(kZtCardStateOwnsObjects, false);
     uint32_t id = GetId();
     if (id == 0 || stack->FindCardById(id) != nullptr ||
-        stack->FindControlById(kZtChunkTypeControl, id) != nullptr)
+        stack->FindControlById(kZtChunkTypeControl, id) != nullptr) {
         StoreId(stack->NewId());
-    else if (id > stack->GetId())
+        // Its fields keep their texts for it under its new id.
+        ZtCardRenameFieldData(this, id, GetId());
+    } else if (id > stack->GetId()) {
         stack->StoreId(id);
+    }
     stack->InsertCard(this);
 }
 

@@ -71,6 +71,17 @@ public:
     std::string label;
 };
 
+// A field that logs the renames of its per-card text.
+class RenamingField : public ZtField
+{
+public:
+    void RenameCardData(uint32_t from_id, uint32_t to_id) override
+    {
+        renames.push_back(std::to_string(from_id) + ">" + std::to_string(to_id));
+    }
+    std::vector<std::string> renames;
+};
+
 // A field that logs each find it is asked for ("+" when it goes on from the last find) and finds
 // the word when told to.
 class FindingField : public ZtField
@@ -518,7 +529,9 @@ TEST_F(CardTest, APastedCardFollowsTheCurrentCardAndItsObjectsJoinTheStack)
     TestButton* member = new TestButton;
     member->StoreId(here->GetId());
     group->AppendControl(member);
-    for (ZtControl* control : std::vector<ZtControl*>{clash, free_id, group}) {
+    RenamingField* field = new RenamingField;
+    field->StoreId(6000);
+    for (ZtControl* control : std::vector<ZtControl*>{clash, free_id, group, field}) {
         ASSERT_TRUE(pasted->AddObject(control));
         control->SetOwner(pasted);
     }
@@ -533,9 +546,12 @@ TEST_F(CardTest, APastedCardFollowsTheCurrentCardAndItsObjectsJoinTheStack)
     EXPECT_FALSE(pasted->OwnsObjects());
     EXPECT_EQ(ZtTestLoggedValues(), std::vector<std::string>{"new card"});
     EXPECT_NE(pasted->GetId(), m_card->GetId()) << "a card id in use is replaced";
+    EXPECT_EQ(field->renames, std::vector<std::string>{std::to_string(m_card->GetId()) + ">" +
+                                                      std::to_string(pasted->GetId())})
+        << "its fields keep their texts for it";
     EXPECT_NE(clash->GetId(), here->GetId());
     EXPECT_EQ(free_id->GetId(), 5000u) << "a free id is kept";
-    EXPECT_GT(m_stack->NewId(), 5000u) << "and the stack issues ids past it";
+    EXPECT_GT(m_stack->NewId(), 6000u) << "and the stack issues ids past them";
     EXPECT_NE(group->GetId(), second->GetId());
     EXPECT_NE(member->GetId(), here->GetId());
     for (ZtControl* control : std::vector<ZtControl*>{clash, free_id, group}) {
@@ -594,7 +610,8 @@ TEST_F(CardTest, RelayeringMovesAmongTheCardsObjectsAndInOrOutOfGroups)
             if (at == nullptr) break;
             ZtStringRef name = nullptr;
             ASSERT_TRUE(at->FormatName(kZtPropertyShortName, name));
-            order += (order.empty() ? "" : " ") + ZtTestUtf8(name);
+            if (!order.empty()) order += ' ';
+            order += ZtTestUtf8(name);
             ZtValueRelease(name);
         }
         EXPECT_EQ(order, c.order) << c.name << " to " << c.layer;
