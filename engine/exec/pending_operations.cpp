@@ -19,6 +19,7 @@
 #include "engine/script/exec_context.h"
 #include "engine/system/externals.h"
 #include "engine/system/security_library.h"
+#include "engine/text/field.h"
 #include "modules/widget_services.h"
 
 #define ZT_PENDING __attribute__((weak))
@@ -808,11 +809,8 @@ ZT_PENDING bool ZtImage::EncodeData(ZtDataRef& r_data)
     return false;
 }
 
-ZT_PENDING bool ZtCard::Search(ZtExecContext& context, uint32_t, ZtStringRef, bool)
-{
-    Pending(context);
-    return false;
-}
+// Until fields keep a text per card there is no card's text to rename.
+ZT_PENDING void ZtField::RenameCardData(uint32_t, uint32_t) {}
 
 // The externals loader: no library loads in this build.
 ZT_PENDING ZtExternalList::ZtExternalList() {}

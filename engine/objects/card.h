@@ -37,6 +37,11 @@ constexpr uint32_t kZtControlFlagBackgroundLayer = 0x1000000;
 // of exhausting the reading fibre's stack. Editors make a handful of levels.
 constexpr uint32_t kZtGroupMaximumNesting = 64;
 
+// Every field in `tree` (an object and what it holds) that does not share its text across cards
+// keeps the text of the card `from_id` under `to_id` from then on: a card's id changed, or fields
+// pasted from elsewhere land on a card.
+void ZtCardRenameFieldData(ZtObject* tree, uint32_t from_id, uint32_t to_id);
+
 class ZtCard : public ZtObject
 {
 public:
@@ -182,10 +187,26 @@ public:
     void ClearPressed() { m_pressed = false; }
     bool IsPressed() const { return m_pressed; }
     void SetMark(bool on) { ChangeFlags(kZtCardFlagMark, on); }
-    // The find command on this card: its fields in order of position are asked to find `word` by
-    // the find form; with `from_found_field` the search goes on from the field of the last find.
-    // True at the first field that finds it.
+    // The find command on this card: its fields in order of position (members of groups in their
+    // group's place) are asked to find `word` by the find form; nothing on a dont-search card, and
+    // fields inside a dont-search group are passed over. With `from_found_field` the search goes on
+    // in the field of the last find when it is on this card, the fields below it skipped. True at
+    // the first field that finds it.
     bool Search(ZtExecContext& context, uint32_t form, ZtStringRef word, bool from_found_field);
+    // A card from the clipboard: it goes into the default stack after its current card, its
+    // objects into that stack's controls. Ids that the stack already uses are replaced by new ones.
+    void Paste() override;
+    // The card's font or text height changed: every object on it recomputes its font from the
+    // card's and passes the change on.
+    void OnParentPropertyChanged() override;
+    // Moves `control` (on this card, or in a group on it) to `layer`, the 1-based position among
+    // all the card's controls that "layer" reads (past the top is the top). A control that lands
+    // in another group's place leaves its group for the card (MoveGroupLayer). False when the card
+    // is not open or the control is not on it.
+    bool Relayer(ZtControl* control, uint32_t layer);
+    // Takes `control` out of the group it is in and places it on the card just below `before` (on
+    // top without one), keeping it open; the group's rectangle follows.
+    void MoveGroupLayer(ZtControl* control, ZtControl* before);
     bool OwnsObjects() const { return (GetState() & kZtCardStateOwnsObjects) != 0; }
 
     // ---- Lookups. `layer` is 44 background, 45 card, 0 both; `type` 48 is any control.

@@ -626,3 +626,58 @@ bool ZtGroup::KeyUp(ZtStringRef text, uint32_t key)
 {
     return m_focused_child != nullptr && m_focused_child->KeyUp(text, key);
 }
+
+// ---- Copies, adoption and changes from above.
+
+ZtGroup* ZtGroup::CloneAsBackground(bool attach, ZtCard* card)
+{
+    ZtObject* owner = card;
+    if (owner == nullptr && g_defaultStack != nullptr) owner = g_defaultStack->GetCard();
+    ZtGroup* copy = static_cast<ZtGroup*>(Clone(true, owner != nullptr ? owner : GetOwner(), 0));
+    if (copy == nullptr) return nullptr;
+    copy->ChangeFlags(kZtGroupFlagGroupOnly, false);
+    copy->ChangeFlags(kZtGroupFlagShared, true);
+    // Placing it sends "newGroup" and "newBackground" on their way through the card.
+    if (attach) copy->AttachToParent(0, false);
+    return copy;
+}
+
+namespace {
+
+// Gives the control, and every member of a group, a new id of the stack.
+void RenewIds(ZtControl* control, ZtStack* stack)
+{
+    control->StoreId(stack->NewId());
+    if (control->GetType() != kZtChunkTypeGroup) return;
+    ForEachChild(static_cast<ZtGroup*>(control)->GetControls(), [stack](ZtControl* member) {
+        RenewIds(member, stack);
+        return true;
+    });
+}
+
+} // namespace
+
+bool ZtGroup::AdoptControls(ZtControl* ring, ZtCard* card)
+{
+    ZtStack* stack = card->GetStack();
+    // The controls still know where they came from; those of another stack take new ids.
+    ForEachChild(ring, [stack](ZtControl* control) {
+        if (stack != nullptr && control->GetStack() != stack) RenewIds(control, stack);
+        return true;
+    });
+    SetControls(ring);
+    ComputeRect(false);
+    SetOwner(card);
+    if (stack != nullptr && GetId() == 0) StoreId(stack->NewId());
+    if (stack != nullptr) stack->AppendControl(this);
+    return card->AddObject(this);
+}
+
+void ZtGroup::OnParentPropertyChanged()
+{
+    ForEachChild(m_controls, [this](ZtControl* child) {
+        if (child->GetOpenCount() != 0 && child->RecomputeFonts(GetFont(), false)) child->RedrawStep();
+        child->OnParentPropertyChanged();
+        return true;
+    });
+}

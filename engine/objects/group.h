@@ -158,6 +158,17 @@ public:
     // Clears `control` as focused, previously focused, release and mouse member, here and in the
     // owning groups.
     void ForgetChild(ZtControl* control);
+    // A copy with new ids that is a background (placed on several cards), owned by `card` (the
+    // default stack's current card without one); with `attach` it is placed on the default stack's
+    // current card and "newBackground" goes to that card. Null when memory runs out.
+    ZtGroup* CloneAsBackground(bool attach, ZtCard* card);
+    // The ring (controls taken off their owner, grouping them) becomes the members, and the group is
+    // placed on top of `card`. Controls from another stack get new ids of the card's stack, and so
+    // does the group when it has none. False when memory runs out (the members are kept).
+    bool AdoptControls(ZtControl* ring, ZtCard* card);
+    // The group's font or text height changed: every member recomputes its font from the group's
+    // and passes the change on.
+    void OnParentPropertyChanged() override;
 
     // The ids or short names of the group's controls in order, one line each; with `descend` a
     // nested group is followed by its own list. False when a name cannot be had or memory runs

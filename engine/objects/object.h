@@ -461,6 +461,8 @@ public:
     virtual ZtStack* GetStack() const;
     // The current tool has changed to `tool`: objects with a native layer tell it; nothing by default.
     virtual void OnToolChanged(uint32_t tool);
+    // An owner's font or text height changed; cards and groups pass it on to their objects.
+    virtual void OnParentPropertyChanged() {}
 
     // The object's long id as a new string (FormatName of 222); the caller releases it.
     virtual bool GetLongId(ZtStringRef& r_id);
@@ -741,6 +743,9 @@ public:
     // addressing), and among all controls for the layer; 88 when the card does not exist.
     void GetNumber(ZtExecContext& context, uint32_t part_id, uint32_t& r_number);
     void GetLayer(ZtExecContext& context, uint32_t part_id, void* r_layer);
+    // Moves the object to the layer on the card of the part id (ZtCard::Relayer): error 345 without
+    // owner or when the card cannot move it, 88 for a part id that names no card.
+    void SetLayer(ZtExecContext& context, uint32_t part_id, void* layer);
     void GetScript(ZtExecContext& context, ZtStringRef& r_script);
     // 360 while a handler of the object runs. A non-empty text ends with a line feed and is compiled
     // at once; its compile errors become "the result" and the script is kept all the same.

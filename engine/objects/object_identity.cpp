@@ -6,6 +6,7 @@
 #include "engine/exec/exec_tables.h"
 #include "engine/objects/card.h"
 #include "engine/objects/card_object_ref.h"
+#include "engine/objects/control.h"
 #include "engine/objects/object.h"
 #include "engine/objects/stack.h"
 #include "engine/script/error_list.h"
@@ -18,6 +19,7 @@ namespace {
 enum : uint32_t
 {
     kErrorNoSuchCard = 88,
+    kErrorCantRelayer = 345,
     kErrorIdInUse = 257,
     kErrorScriptRunning = 360,
     kErrorEditingGroup = 710,
@@ -79,6 +81,8 @@ void ZtObject::SetId(ZtExecContext& context, uint32_t id)
         context.ThrowWithNumber(kErrorIdInUse, id);
         return;
     }
+    // The fields of the stack keep a card's own text under its id.
+    if (GetType() == kZtChunkTypeCard) ZtCardRenameFieldData(stack, m_id, id);
     if (m_owner->GetType() == kZtChunkTypeCard) {
         ZtCardObjectRef* reference = static_cast<ZtCard*>(m_owner)->FindReference(this);
         if (reference != nullptr) reference->SetId(id);
@@ -208,6 +212,21 @@ void ZtObject::GetLayer(ZtExecContext& context, uint32_t part_id, void* r_layer)
     uint16_t count = 0;
     card->CountObjects(kAnyControl, kLayerBoth, this, count);
     layer = count;
+}
+
+void ZtObject::SetLayer(ZtExecContext& context, uint32_t part_id, void* layer)
+{
+    if (m_owner == nullptr || GetType() <= kZtChunkTypeCard) {
+        context.Throw(kErrorCantRelayer);
+        return;
+    }
+    ZtCard* card = CardOfPart(this, part_id);
+    if (card == nullptr) {
+        context.Throw(part_id != 0 ? kErrorNoSuchCard : kErrorCantRelayer);
+        return;
+    }
+    if (!card->Relayer(static_cast<ZtControl*>(this), *static_cast<const ZtInterfaceLayerValue*>(layer)))
+        context.Throw(kErrorCantRelayer);
 }
 
 void ZtObject::GetScript(ZtExecContext&, ZtStringRef& r_script)

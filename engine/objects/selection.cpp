@@ -458,21 +458,16 @@ bool ZtSelection::Group(uint16_t line, uint16_t column)
         control->AppendTo(ring);
         node = static_cast<ZtSelectionNode*>(node->Next());
     } while (node != m_nodes);
-    group->SetControls(ring);
-    group->ComputeRect(false);
-
     // The group takes their place on the owner.
     if (card != nullptr) {
-        group->SetOwner(card);
-        ZtStack* stack = card->GetStack();
-        // Cards refer to their controls by id: a new group takes one from its stack.
-        if (stack != nullptr && group->GetId() == 0) group->StoreId(stack->NewId());
-        if (stack != nullptr) stack->AppendControl(group);
-        if (!card->AddObject(group)) DropPendingError();
-    } else if (owner_group != nullptr) {
-        owner_group->AddControl(group);
+        if (!group->AdoptControls(ring, card)) DropPendingError();
     } else {
-        group->SetOwner(owner);
+        group->SetControls(ring);
+        group->ComputeRect(false);
+        if (owner_group != nullptr)
+            owner_group->AddControl(group);
+        else
+            group->SetOwner(owner);
     }
 
     DestroyAll();

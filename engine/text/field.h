@@ -710,6 +710,9 @@ public:
     // card with the id (0: the current card); with `mark` it goes on after the found text and marks
     // what it finds, the field becoming g_foundField. True when found.
     virtual bool Find(ZtExecContext& context, uint32_t card_id, uint32_t form, ZtStringRef word, bool mark);
+    // The per-card text kept for the card with id `from_id` is kept for the card `to_id` from now
+    // on (the record's top flag bit stays); nothing when the field keeps none for `from_id`.
+    virtual void RenameCardData(uint32_t from_id, uint32_t to_id);
     // Drops the found-text marking; the field stops being g_foundField.
     virtual void ClearFound();
     // Scrolls the found text into view and places the caret at it.

@@ -198,7 +198,7 @@ bool ZtObjectStreamSerializeObject(ZtObject* object, uint32_t part_id, ZtDataRef
 
 // ---- Reading.
 
-uint32_t ZtObjectStreamReadObjectRecord(ZtSystemFileHandle* handle, uint32_t version, ZtStack*,
+uint32_t ZtObjectStreamReadObjectRecord(ZtSystemFileHandle* handle, uint32_t version, ZtStack* target,
                                         ZtObject*& r_object)
 {
     r_object = nullptr;
@@ -231,6 +231,10 @@ uint32_t ZtObjectStreamReadObjectRecord(ZtSystemFileHandle* handle, uint32_t ver
         DropPendingError();
         return status;
     }
+    // Pasted fields show the text they were copied with on the card they land on: the target's
+    // current card, when it has one (a stack without cards gives none, and the text stays under 0).
+    if (tag != kZtObjectTagCard && target != nullptr && target->GetCard() != nullptr)
+        ZtCardRenameFieldData(object, 0, target->GetCard()->GetId());
     r_object = object;
     return 0;
 }

@@ -19,6 +19,8 @@ using Self = ZtObject;
 #define ZT_SET_RECORD(member) ZtPropertyAccessorOf(&ZtPropertySetRecordAdapter<Self, &Self::member>)
 #define ZT_GET_RECORD_PART(member)                                                                           \
     ZtPropertyAccessorOf(&ZtPropertyGetRecordWithPartAdapter<Self, &Self::member>)
+#define ZT_SET_RECORD_PART(member)                                                                           \
+    ZtPropertyAccessorOf(&ZtPropertySetRecordWithPartAdapter<Self, &Self::member>)
 
 // The list of set names is a counted row, whose shape the generic adapters do not cover.
 void GetSetNames(ZtExecContext& context, void* handle, uint32_t& r_count, ZtStringRef*& r_names)
@@ -50,8 +52,8 @@ const ZtPropertyTableRow kObjectRows[] = {
      0}, // 7: long name
     {223, false, 8, nullptr, ZT_GET(uint32_t, GetAltId), ZT_SET(uint32_t, SetAltId), false, false,
      0}, // 8: "altid"
-    {454, false, 23, kZtInterfaceLayerTypeInfo, ZT_GET_RECORD_PART(GetLayer), nullptr, false, false,
-     0}, // 9: "layer", "partnumber"
+    {454, false, 23, kZtInterfaceLayerTypeInfo, ZT_GET_RECORD_PART(GetLayer), ZT_SET_RECORD_PART(SetLayer),
+     false, false, 0}, // 9: "layer", "partnumber"
     {317, false, 11, nullptr, ZT_GET(ZtStringRef, GetScript), ZT_SET(ZtStringRef, SetScript), false, false,
      0},                                                          // 10: "script"
     {616, false, 29, nullptr, ZT_GET(ZtStringRef, GetBehavior), ZT_SET(ZtStringRef, SetBehavior), false, false, 0}, // 11: "behavior", "parentscript"

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "engine/core/engine_names.h"
 #include "engine/core/geometry.h"
 #include "engine/core/globals.h"
 #include "engine/core/screen.h"
@@ -210,16 +211,25 @@ void ZtObject::GetSelected(ZtExecContext&, bool& r_selected)
     r_selected = (m_state & kZtObjectStateSelected) != 0;
 }
 
-void ZtObject::SetSelected(ZtExecContext&, bool selected)
+void ZtObject::SetSelected(ZtExecContext& context, bool selected)
 {
     if (selected == ((m_state & kZtObjectStateSelected) != 0)) return;
-    if (selected) {
-        Select();
-    } else {
-        Deselect();
-        if (g_selection != nullptr) g_selection->Remove(this);
+    // The selection keeps the list "the selectedObjects" reads and sends "selectedObjectChanged".
+    if (g_selection == nullptr) {
+        if (selected)
+            Select();
+        else
+            Deselect();
+        Message(ZtNAME("selectedObjectChanged"), nullptr);
+        return;
     }
-    Message(ZtNAME("selectedObjectChanged"), nullptr);
+    if (selected) {
+        if (!g_selection->Add(this, true)) context.SetStatus(kZtExecStatusError);
+    } else {
+        // A bit set without a place in the list (an object selected before it was loaded) clears too.
+        Deselect();
+        g_selection->Remove(this, true);
+    }
 }
 
 void ZtObject::GetTraversalOn(ZtExecContext&, bool& r_on)

@@ -38,8 +38,11 @@ public:
     {
         if (m_substack || m_object->GetOpenCount() != 0) {
             ZtObject* owner = m_object->GetOwner();
-            if (m_object->RecomputeFonts(owner != nullptr ? owner->GetFont() : nullptr, false))
+            if (m_object->RecomputeFonts(owner != nullptr ? owner->GetFont() : nullptr, false)) {
+                // Objects that inherit the font follow it.
+                m_object->OnParentPropertyChanged();
                 m_object->RedrawStep();
+            }
         }
         if (m_temporary) m_object->ReleaseFont();
     }
@@ -186,6 +189,7 @@ void ZtObject::GetEffectiveTextHeight(ZtExecContext&, uint16_t& r_height)
 void ZtObject::SetTextHeight(ZtExecContext&, const uint16_t* height)
 {
     m_text_height = height != nullptr ? *height : 0;
+    OnParentPropertyChanged();
     RedrawStep();
 }
 

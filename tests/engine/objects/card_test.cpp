@@ -14,6 +14,7 @@
 #include "engine/core/globals.h"
 #include "engine/core/main_loop.h"
 #include "engine/core/util.h"
+#include "engine/exec/interface/global_settings.h"
 #include "engine/objects/card_object_ref.h"
 #include "engine/objects/control.h"
 #include "engine/objects/dispatcher.h"
@@ -68,6 +69,32 @@ public:
     int presses = 0;
     int releases = 0;
     std::string label;
+};
+
+// A field that logs the renames of its per-card text.
+class RenamingField : public ZtField
+{
+public:
+    void RenameCardData(uint32_t from_id, uint32_t to_id) override
+    {
+        renames.push_back(std::to_string(from_id) + ">" + std::to_string(to_id));
+    }
+    std::vector<std::string> renames;
+};
+
+// A field that logs each find it is asked for ("+" when it goes on from the last find) and finds
+// the word when told to.
+class FindingField : public ZtField
+{
+public:
+    bool Find(ZtExecContext&, uint32_t, uint32_t, ZtStringRef, bool resume) override
+    {
+        log->push_back(label + (resume ? "+" : ""));
+        return holds;
+    }
+    std::vector<std::string>* log = nullptr;
+    std::string label;
+    bool holds = false;
 };
 
 TEST(CardObjects, CountsFieldsFromTheBottomAndSkipsOtherObjects)
@@ -428,6 +455,168 @@ TEST_F(CardTest, RendersItsBackgroundThenItsObjectsBottomFirstThenItsBorder)
         m_card->ChangeFlags(kZtCardFlagShowBorder, c.border);
         m_card->Render(&context, c.dirty);
         EXPECT_EQ(context.calls, c.calls);
+    }
+}
+
+TEST_F(CardTest, SearchAsksTheFieldsInLayerOrderAndSkipsDontSearchGroups)
+{
+    std::vector<std::string> log;
+    auto field = [&](const char* name, ZtGroup* group) {
+        FindingField* f = Place(new FindingField, name, {0, 0, 5, 5}, group);
+        f->log = &log;
+        f->label = name;
+        return f;
+    };
+    FindingField* f1 = field("f1", nullptr);
+    ZtGroup* group = PlaceGroup("group", false);
+    FindingField* f2 = field("f2", group);
+    FindingField* f3 = field("f3", group);
+    Place(new TestButton, "button", {0, 0, 5, 5});
+    FindingField* f4 = field("f4", nullptr);
+    ZtField elsewhere;
+    struct Case
+    {
+        FindingField* holder;
+        bool group_dont_search;
+        bool card_dont_search;
+        ZtField* found_before;
+        bool resume;
+        bool found;
+        std::vector<std::string> asked;
+    } const kCases[] = {
+        {f3, false, false, nullptr, false, true, {"f1", "f2", "f3"}},
+        {f4, false, false, nullptr, false, true, {"f1", "f2", "f3", "f4"}},
+        {f3, true, false, nullptr, false, false, {"f1", "f4"}},
+        {f1, false, true, nullptr, false, false, {}},
+        // Going on from the last find starts in its field; the fields below it are passed over.
+        {f1, false, false, f2, true, false, {"f2+", "f3", "f4"}},
+        {f4, false, false, f2, false, true, {"f1", "f2", "f3", "f4"}},
+        // The last find was on another card: this card is searched from its beginning.
+        {f1, false, false, &elsewhere, true, true, {"f1"}},
+    };
+    ZtExecContext context;
+    ZtStringRef word = ZtTestString("word");
+    for (const Case& c : kCases) {
+        log.clear();
+        for (FindingField* f : {f1, f2, f3, f4})
+            f->holds = f == c.holder;
+        group->ChangeFlags(kZtGroupFlagDontSearch, c.group_dont_search);
+        m_card->ChangeFlags(kZtCardFlagDontSearch, c.card_dont_search);
+        g_foundField = c.found_before;
+        EXPECT_EQ(m_card->Search(context, 1, word, c.resume), c.found);
+        EXPECT_EQ(log, c.asked);
+    }
+    g_foundField = nullptr;
+    ZtValueRelease(word);
+}
+
+TEST_F(CardTest, APastedCardFollowsTheCurrentCardAndItsObjectsJoinTheStack)
+{
+    TestButton* here = Place(new TestButton, "here", {0, 0, 5, 5});
+    ZtCard* second = new ZtCard;
+    second->StoreId(m_stack->NewId());
+    m_stack->AppendCard(second);
+    // A card as the clipboard gives it: it owns its objects, whose ids came from another stack.
+    ZtCard* pasted = new ZtCard;
+    pasted->StoreId(m_card->GetId());
+    pasted->SetState(kZtCardStateOwnsObjects, true);
+    TestButton* clash = new TestButton;
+    clash->StoreId(here->GetId());
+    TestButton* free_id = new TestButton;
+    free_id->StoreId(5000);
+    ZtGroup* group = new ZtGroup;
+    group->StoreId(second->GetId());
+    TestButton* member = new TestButton;
+    member->StoreId(here->GetId());
+    group->AppendControl(member);
+    RenamingField* field = new RenamingField;
+    field->StoreId(6000);
+    for (ZtControl* control : std::vector<ZtControl*>{clash, free_id, group, field}) {
+        ASSERT_TRUE(pasted->AddObject(control));
+        control->SetOwner(pasted);
+    }
+    g_defaultStack = m_stack;
+    SetScript(*m_stack, Logs("newCard", "new card", false).c_str());
+    pasted->Paste();
+
+    EXPECT_EQ(m_card->Next(), pasted) << "after the current card";
+    EXPECT_EQ(pasted->Next(), second);
+    EXPECT_EQ(m_stack->GetCard(), pasted);
+    EXPECT_EQ(pasted->GetStack(), m_stack);
+    EXPECT_FALSE(pasted->OwnsObjects());
+    EXPECT_EQ(ZtTestLoggedValues(), std::vector<std::string>{"new card"});
+    EXPECT_NE(pasted->GetId(), m_card->GetId()) << "a card id in use is replaced";
+    EXPECT_EQ(field->renames, std::vector<std::string>{std::to_string(m_card->GetId()) + ">" +
+                                                      std::to_string(pasted->GetId())})
+        << "its fields keep their texts for it";
+    EXPECT_NE(clash->GetId(), here->GetId());
+    EXPECT_EQ(free_id->GetId(), 5000u) << "a free id is kept";
+    EXPECT_GT(m_stack->NewId(), 6000u) << "and the stack issues ids past them";
+    EXPECT_NE(group->GetId(), second->GetId());
+    EXPECT_NE(member->GetId(), here->GetId());
+    for (ZtControl* control : std::vector<ZtControl*>{clash, free_id, group}) {
+        EXPECT_EQ(m_stack->FindControlById(kZtChunkTypeControl, control->GetId()), control);
+        EXPECT_TRUE(pasted->PlacesObject(control->GetId())) << "the reference follows the new id";
+        EXPECT_EQ(control->GetOwner(), pasted);
+    }
+}
+
+TEST_F(CardTest, RelayeringMovesAmongTheCardsObjectsAndInOrOutOfGroups)
+{
+    struct Case
+    {
+        const char* name;
+        uint32_t layer;
+        bool grouped_controls_move;
+        const char* order;
+    } const kCases[] = {
+        {"a", 6, false, "b G g1 g2 c a"},
+        {"c", 1, false, "c a b G g1 g2"},
+        {"a", 99, false, "b G g1 g2 c a"},
+        {"G", 1, false, "G g1 g2 a b c"},
+        {"g2", 4, false, "a b G g2 g1 c"},
+        // A grouped control stays in its group unless grouped controls may leave it.
+        {"g1", 1, false, "a b G g1 g2 c"},
+        {"g2", 6, false, "a b G g1 g2 c"},
+        {"g1", 1, true, "g1 a b G g2 c"},
+        {"g1", 6, true, "a b G g2 c g1"},
+    };
+    for (const Case& c : kCases) {
+        ZtCard* card = new ZtCard;
+        card->StoreId(m_stack->NewId());
+        m_stack->AppendCard(card);
+        ZtCard* saved = m_card;
+        m_card = card;
+        std::vector<ZtControl*> controls;
+        controls.push_back(Place(new TestButton, "a", {0, 0, 5, 5}));
+        controls.push_back(Place(new TestButton, "b", {0, 0, 5, 5}));
+        ZtGroup* group = Place(new ZtGroup, "G", {0, 0, 5, 5});
+        controls.push_back(group);
+        controls.push_back(Place(new TestButton, "g1", {0, 0, 5, 5}, group));
+        controls.push_back(Place(new TestButton, "g2", {0, 0, 5, 5}, group));
+        controls.push_back(Place(new TestButton, "c", {0, 0, 5, 5}));
+        m_card = saved;
+        ZtControl* moved = nullptr;
+        for (ZtControl* control : controls)
+            if (control->HasName(ZtNAME(c.name))) moved = control;
+        EXPECT_FALSE(card->Relayer(moved, c.layer)) << "a closed card moves nothing";
+        card->Open();
+        g_relayerGroupedControls = c.grouped_controls_move;
+        EXPECT_TRUE(card->Relayer(moved, c.layer)) << c.name << " to " << c.layer;
+        g_relayerGroupedControls = false;
+        std::string order;
+        for (uint32_t n = 1;; ++n) {
+            ZtControl* at = card->GetNthObject(n, kZtChunkTypeControl, 0);
+            if (at == nullptr) break;
+            ZtStringRef name = nullptr;
+            ASSERT_TRUE(at->FormatName(kZtPropertyShortName, name));
+            if (!order.empty()) order += ' ';
+            order += ZtTestUtf8(name);
+            ZtValueRelease(name);
+        }
+        EXPECT_EQ(order, c.order) << c.name << " to " << c.layer;
+        EXPECT_EQ(moved->GetOpenCount(), card->GetOpenCount()) << "open as the card is";
+        card->Close();
     }
 }
 

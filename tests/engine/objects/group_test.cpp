@@ -12,14 +12,31 @@
 #include "engine/core/engine_names.h"
 #include "engine/core/globals.h"
 #include "engine/core/main_loop.h"
+#include "engine/graphics/image/font.h"
+#include "engine/graphics/layer/context.h"
 #include "engine/objects/card.h"
+#include "engine/objects/card_object_ref.h"
 #include "engine/objects/dispatcher.h"
 #include "engine/objects/stack.h"
 #include "engine/script/error_list.h"
+#include "engine/script/exec_context.h"
 #include "engine/script/variable.h"
+#include "tests/support/private_fonts.h"
 #include "tests/support/script_test_doubles.h"
 
 namespace {
+
+// A control that can be copied, as the concrete controls can.
+class Copyable : public ZtControl
+{
+public:
+    ZtControl* Clone(bool, ZtObject* owner, uint32_t) override
+    {
+        auto* copy = new Copyable(*this);
+        copy->SetOwner(owner);
+        return copy;
+    }
+};
 
 // A control that keeps the focus bit as the controls do.
 class Focusable : public ZtControl
@@ -226,6 +243,98 @@ TEST_F(GroupTest, TabbingWalksTheMembersAndLeavesAfterTheLast)
         m_card->KeyboardUnfocus();
         m_card->Close();
     }
+}
+
+TEST_F(GroupTest, ACopyAsBackgroundIsSharedUnderNewIdsAndPlacingItSendsNewBackground)
+{
+    auto* group = new ZtGroup;
+    group->StoreId(m_stack->NewId());
+    ASSERT_TRUE(m_card->InsertChild(group, nullptr));
+    auto* member = new Copyable;
+    member->StoreId(m_stack->NewId());
+    group->AddControl(member);
+    g_defaultStack = m_stack;
+    SetScript(*m_card, "on newBackground\nput \"new background\" & cr after $log\nend newBackground\n");
+    ZtGroup* copy = group->CloneAsBackground(false, m_card);
+    ASSERT_NE(copy, nullptr);
+    EXPECT_TRUE(copy->IsBackground());
+    EXPECT_TRUE(copy->IsShared());
+    EXPECT_EQ(copy->GetOwner(), m_card);
+    EXPECT_NE(copy->GetId(), group->GetId());
+    ASSERT_NE(copy->GetControls(), nullptr);
+    EXPECT_NE(copy->GetControls()->GetId(), member->GetId()) << "the members get new ids too";
+    EXPECT_FALSE(m_card->PlacesObject(copy->GetId())) << "not placed without attaching";
+    EXPECT_TRUE(ZtTestLoggedValues().empty());
+    delete copy;
+
+    ZtGroup* placed = group->CloneAsBackground(true, nullptr);
+    ASSERT_NE(placed, nullptr);
+    EXPECT_TRUE(m_card->PlacesObject(placed->GetId())) << "on the default stack's current card";
+    EXPECT_EQ(m_stack->FindControlById(kZtChunkTypeGroup, placed->GetId()), placed);
+    EXPECT_EQ(ZtTestLoggedValues(), std::vector<std::string>{"new background"});
+}
+
+TEST_F(GroupTest, AdoptedControlsFromAnotherStackTakeNewIds)
+{
+    ZtStack other;
+    auto* foreign = new ZtControl;
+    foreign->SetOwner(&other);
+    foreign->StoreId(m_left->GetId());
+    foreign->SetRect({100, 100, 10, 10});
+    auto* local = new ZtControl;
+    uint32_t local_id = m_stack->NewId();
+    local->StoreId(local_id);
+    local->SetRect({80, 80, 10, 10});
+    ASSERT_TRUE(m_card->InsertChild(local, nullptr));
+    m_card->RemoveChild(local);
+    ZtControl* ring = nullptr;
+    local->AppendTo(ring);
+    foreign->AppendTo(ring);
+
+    auto* group = new ZtGroup;
+    ASSERT_TRUE(group->AdoptControls(ring, m_card));
+    EXPECT_EQ(local->GetId(), local_id) << "a control of this stack keeps its id";
+    EXPECT_NE(foreign->GetId(), m_left->GetId());
+    EXPECT_EQ(m_stack->FindControlById(kZtChunkTypeControl, foreign->GetId()), foreign);
+    EXPECT_NE(group->GetId(), 0u);
+    EXPECT_EQ(foreign->GetOwner(), group);
+    EXPECT_EQ(m_card->GetObjectRefs()->GetPrevious()->GetObject(), group) << "placed on top";
+    ZtRectangle rect = group->GetRect();
+    EXPECT_LE(rect.x, 80);
+    EXPECT_GE(rect.x + rect.width, 110) << "the rectangle takes in its new members";
+}
+
+TEST_F(GroupTest, MembersFollowTheGroupsNewFont)
+{
+    ZtTestUsePrivateFonts();
+    ASSERT_TRUE(ZtGraphicsInitialize());
+    ASSERT_TRUE(ZtFontInitialize());
+    auto* loose = new ZtControl;
+    loose->StoreId(m_stack->NewId());
+    ASSERT_TRUE(m_card->InsertChild(loose, nullptr));
+    m_card->Open();
+    ASSERT_TRUE(m_group->ComputeFont(false));
+    ASSERT_TRUE(m_left->ComputeFont(false));
+    ASSERT_TRUE(m_right->ComputeFont(false));
+    ZtFont* before = m_left->GetFont();
+    ASSERT_NE(before, nullptr);
+    EXPECT_EQ(before, m_group->GetFont()) << "the member inherits";
+    ZtExecContext context;
+    const uint16_t size = 31;
+    m_group->SetTextSize(context, &size);
+    ASSERT_NE(m_group->GetFont(), before);
+    EXPECT_EQ(m_left->GetFont(), m_group->GetFont());
+    EXPECT_EQ(m_right->GetFont(), m_group->GetFont());
+
+    // The card's objects follow the card's font alike.
+    ASSERT_TRUE(m_card->ComputeFont(false));
+    ASSERT_TRUE(loose->ComputeFont(false));
+    ZtFont* card_before = m_card->GetFont();
+    const uint16_t card_size = 23;
+    m_card->SetTextSize(context, &card_size);
+    ASSERT_NE(m_card->GetFont(), card_before);
+    EXPECT_EQ(loose->GetFont(), m_card->GetFont());
+    m_card->Close();
 }
 
 } // namespace

@@ -19,6 +19,7 @@
 #include "engine/script/exec_context.h"
 #include "engine/script/handler.h"
 #include "engine/script/variable.h"
+#include "engine/text/field.h"
 #include "tests/support/script_test_doubles.h"
 
 namespace {
@@ -28,6 +29,17 @@ class Button : public ZtControl
 public:
     uint32_t GetType() const override { return kZtChunkTypeButton; }
     const char* GetTypeName() const override { return "button"; }
+};
+
+// A field that logs the renames of its per-card text.
+class RenamingField : public ZtField
+{
+public:
+    void RenameCardData(uint32_t from_id, uint32_t to_id) override
+    {
+        renames.push_back(std::to_string(from_id) + ">" + std::to_string(to_id));
+    }
+    std::vector<std::string> renames;
 };
 
 class ObjectIdentityTest : public testing::Test
@@ -183,6 +195,30 @@ TEST_F(ObjectIdentityTest, NameIdAndOwnerFormsThroughTheTable)
     EXPECT_EQ(m_ok->GetAlternateId(), 1u) << "the low 16 bits";
 }
 
+TEST_F(ObjectIdentityTest, SettingTheLayerRelayersOnTheCard)
+{
+    EXPECT_EQ(Set(*m_ok, 454, "2"), "error 345,0,0") << "a closed card moves nothing";
+    m_card->Open();
+    struct Case
+    {
+        const char* value;
+        const char* outcome;
+        const char* layer;
+    } const kCases[] = {
+        {"top", "ok", "3"}, // above the group and its member
+        {"bottom", "ok", "1"},
+        {"2", "ok", "3"}, // the group's place, seen from below: above it
+        {"sideways", "error 349,0,0", "3"},
+    };
+    for (const Case& c : kCases) {
+        EXPECT_EQ(Set(*m_ok, 454, c.value), c.outcome) << c.value;
+        EXPECT_EQ(Get(*m_ok, 454), c.layer) << c.value;
+    }
+    Button templ;
+    EXPECT_EQ(Set(templ, 454, "1"), "error 345,0,0") << "an object without owner";
+    m_card->Close();
+}
+
 TEST_F(ObjectIdentityTest, SettingTheIdChecksTheStackAndTellsTheObject)
 {
     Script(*m_ok, "on idChanged a, b\nput a & \">\" & b & cr after $log\nend idChanged\n");
@@ -217,6 +253,21 @@ TEST_F(ObjectIdentityTest, SettingTheIdChecksTheStackAndTellsTheObject)
     EXPECT_EQ(m_card->FindReference(m_ok)->GetId(), above) << "the card's reference follows";
     EXPECT_EQ(ZtTestLoggedValues(),
               std::vector<std::string>{std::to_string(old_id) + ">" + std::to_string(above)});
+}
+
+TEST_F(ObjectIdentityTest, ACardsNewIdRenamesTheTextsItsFieldsKeepForIt)
+{
+    RenamingField* own = Place(new RenamingField, "own");
+    RenamingField* shared = new RenamingField;
+    shared->StoreId(m_stack->NewId());
+    shared->ChangeFlags(kZtFieldFlagSharedText, true);
+    m_group->AppendControl(shared);
+    const uint32_t old_id = m_card->GetId();
+    const uint32_t new_id = m_stack->GetId() + 10;
+    EXPECT_EQ(Set(*m_card, 219, std::to_string(new_id).c_str()), "ok");
+    EXPECT_EQ(m_card->GetId(), new_id);
+    EXPECT_EQ(own->renames, std::vector<std::string>{std::to_string(old_id) + ">" + std::to_string(new_id)});
+    EXPECT_TRUE(shared->renames.empty()) << "a text shared by every card has no card id";
 }
 
 TEST_F(ObjectIdentityTest, NamesAreOneLineAndOnlyAChangeIsAnnounced)

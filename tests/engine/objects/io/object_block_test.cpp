@@ -166,6 +166,21 @@ TEST_F(ObjectBlocks, SeveralBlocksComeBackInOrder)
     EXPECT_EQ(Read(Write({&second, &first}, true)), "47:Two 47:One ");
 }
 
+TEST_F(ObjectBlocks, ObjectsLandOnTheTargetsCurrentCardOrOnNoneWithoutCards)
+{
+    ZtGroup group;
+    group.SetOwner(&m_stack);
+    group.StoreName(ZtNAME("Tools"));
+    Bytes bytes = Write({&group}, false);
+    ZtStack without_cards;
+    EXPECT_EQ(Read(bytes, &without_cards), "47:Tools ") << "a stack without cards has no card to land on";
+    ZtStack with_card;
+    ZtCard* card = new ZtCard;
+    card->StoreId(with_card.NewId());
+    with_card.AppendCard(card);
+    EXPECT_EQ(Read(bytes, &with_card), "47:Tools ");
+}
+
 TEST_F(ObjectBlocks, ALegacyBlockGivesItsRichestReadableRecord)
 {
     ZtGroup a, b, c;

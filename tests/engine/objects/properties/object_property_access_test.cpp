@@ -107,7 +107,7 @@ TEST_F(PropertyAccess, LookupsAlongTheChain)
     EXPECT_EQ(Set(object, 225, "true"), "ok");
     EXPECT_TRUE(object.show_border_set);
     EXPECT_EQ(Set(object, 296, "Sans", true), "error 361,0,0") << "the effective row has no setter";
-    EXPECT_EQ(Set(plain, 454, "top"), "error 361,0,0");
+    EXPECT_EQ(Set(plain, 454, "top"), "error 345,0,0") << "an object without owner has no layer to move to";
 
     const ZtPropertyTableRow* row = ZtPropertyTableFind(object.GetPropertyTable(), 0, 657, false, false);
     ASSERT_NE(row, nullptr);

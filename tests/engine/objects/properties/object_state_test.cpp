@@ -3,8 +3,11 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/core/engine_names.h"
+#include "engine/core/globals.h"
 #include "engine/objects/group.h"
 #include "engine/objects/object.h"
+#include "engine/objects/selection.h"
 #include "engine/objects/stack.h"
 #include "tests/support/property_test_access.h"
 
@@ -77,6 +80,28 @@ TEST(ObjectState, InheritedVisibilitySelectabilityAndTheme)
     EXPECT_EQ(access.Set(card, 735, "legacy"), "ok");
     EXPECT_EQ(access.Get(button, 735), "");
     EXPECT_EQ(access.Get(button, 735, true), "legacy");
+}
+
+TEST(ObjectState, SelectingJoinsTheSelectionAndTellsTheObject)
+{
+    ASSERT_TRUE(ZtEngineCreateNames());
+    {
+        ZtPropertyTestAccess access;
+        ZtSelection selection;
+        ZtSelection* saved = g_selection;
+        g_selection = &selection;
+        ZtStack stack;
+        ZtObject button;
+        button.SetOwner(&stack);
+        EXPECT_EQ(access.Set(button, 274, "true"), "ok");
+        EXPECT_TRUE(selection.Contains(&button)) << "the selectedObjects lists it";
+        EXPECT_EQ(access.Get(button, 274), "true");
+        EXPECT_EQ(access.Set(button, 274, "false"), "ok");
+        EXPECT_FALSE(selection.Contains(&button));
+        EXPECT_EQ(access.Get(button, 274), "false");
+        g_selection = saved;
+    }
+    ZtEngineReleaseNames();
 }
 
 } // namespace
