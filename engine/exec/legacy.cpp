@@ -213,7 +213,7 @@ void ZtLegacyExecImportHypercardStack(ZtExecContext& context, ZtStringRef file)
         ZtCursorEndBusy(busy, false);
         return;
     }
-    if (g_dispatcher != nullptr && !g_dispatcher->HoldsStack(stack) && !g_dispatcher->AppendStack(stack)) {
+    if (g_dispatcher != nullptr && !g_dispatcher->HoldsStack(stack) && !g_dispatcher->AddMainStack(stack)) {
         g_dispatcher->DestroyStack(stack);
         context.SetStatus(kZtExecStatusError);
         ZtCursorEndBusy(busy, false);
