@@ -73,11 +73,6 @@ ZT_PENDING void ZtNetworkEvalUrlStatus(ZtExecContext& context, ZtStringRef, ZtSt
     Pending(context);
 }
 
-ZT_PENDING void ZtInterfaceEvalMovingControls(ZtExecContext& context, ZtStringRef&)
-{
-    Pending(context);
-}
-
 ZT_PENDING void ZtPasteboardEvalClipboard(ZtExecContext& context, ZtNameRef&)
 {
     Pending(context);
@@ -145,17 +140,6 @@ ZT_PENDING void ZtTextEvalFontNames(ZtExecContext& context, ZtStringRef, ZtStrin
 
 // Operations of the Interface, Legacy and Files modules that the object, selection, registry and
 // resource functions call and that those modules do not answer yet.
-ZT_PENDING void ZtInterfaceEvalIntersect(ZtExecContext& context, ZtObject*, uint32_t, ZtObject*, uint32_t,
-                                         bool&)
-{
-    Pending(context);
-}
-
-ZT_PENDING void ZtInterfaceEvalIntersectWithThreshold(ZtExecContext& context, ZtObject*, uint32_t, ZtObject*,
-                                                      uint32_t, ZtStringRef, bool&)
-{
-    Pending(context);
-}
 
 ZT_PENDING void ZtLegacyEvalTextHeightSum(ZtExecContext& context, ZtObject*, uint32_t, int32_t&)
 {
@@ -311,17 +295,6 @@ ZT_PENDING void ZtPrintingExecAnswerPrinter(ZtExecContext& context, bool)
 }
 
 ZT_PENDING void ZtPrintingExecAnswerPageSetup(ZtExecContext& context, bool)
-{
-    Pending(context);
-}
-
-// Interface operations of simulated input, moves, beeps and the focus not answered yet.
-ZT_PENDING void ZtInterfaceExecMoveObjectAlong(ZtExecContext& context, ZtObject*, const ZtPoint*, uint32_t, bool, double, uint32_t, bool, bool)
-{
-    Pending(context);
-}
-
-ZT_PENDING void ZtInterfaceExecMoveObjectBetween(ZtExecContext& context, ZtObject*, ZtPoint, ZtPoint, double, uint32_t, bool, bool)
 {
     Pending(context);
 }
@@ -485,7 +458,8 @@ ZT_PENDING void ZtMultimediaExecRecordResume(ZtExecContext& context)
     Pending(context);
 }
 
-// ---- Module language runtime: no module errors are raised and no widget popup can run.
+// ---- Module language runtime: no module errors are raised, no widget popup can run and no widget
+// control can be made.
 
 ZT_PENDING bool ZtExtensionCatchError(ZtExecContext&)
 {
@@ -495,6 +469,12 @@ ZT_PENDING bool ZtExtensionCatchError(ZtExecContext&)
 ZT_PENDING bool ZtWidgetPopupRun(ZtNameRef, ZtPoint, ZtArrayRef, ZtValueRef& r_result)
 {
     r_result = nullptr;
+    return false;
+}
+
+ZT_PENDING bool ZtWidgetCreate(ZtNameRef, ZtValueRef, ZtControl*& r_widget)
+{
+    r_widget = nullptr;
     return false;
 }
 
@@ -686,57 +666,12 @@ ZT_PENDING void ZtNetworkExecUnloadUrl(ZtExecContext& context, ZtStringRef)
     Pending(context);
 }
 
-ZT_PENDING void ZtInterfaceExecCreateWidget(ZtExecContext& context, ZtStringRef, ZtNameRef, ZtObject*, bool)
-{
-    Pending(context);
-}
-
-ZT_PENDING void ZtInterfaceExecDeleteObjectChunks(ZtExecContext& context, const ZtTextChunkRef*, uint32_t)
-{
-    Pending(context);
-}
-
-ZT_PENDING void ZtInterfaceExecSelectAllTextOfField(ZtExecContext& context, ZtObject*, uint32_t)
-{
-    Pending(context);
-}
-
 ZT_PENDING void ZtInterfaceExecSelectAllTextOfButton(ZtExecContext& context, ZtObject*, uint32_t)
 {
     Pending(context);
 }
 
-ZT_PENDING void ZtInterfaceExecSelectTextOfField(ZtExecContext& context, uint32_t, const ZtTextChunkRef&)
-{
-    Pending(context);
-}
-
 ZT_PENDING void ZtInterfaceExecSelectTextOfButton(ZtExecContext& context, uint32_t, const ZtTextChunkRef&)
-{
-    Pending(context);
-}
-
-ZT_PENDING void ZtInterfaceExecRevert(ZtExecContext& context)
-{
-    Pending(context);
-}
-
-ZT_PENDING void ZtInterfaceExecMarkCardsWhere(ZtExecContext& context, ZtExpression*)
-{
-    Pending(context);
-}
-
-ZT_PENDING void ZtInterfaceExecUnmarkCardsWhere(ZtExecContext& context, ZtExpression*)
-{
-    Pending(context);
-}
-
-ZT_PENDING void ZtInterfaceExecMarkCardsByFinding(ZtExecContext& context, uint32_t, ZtStringRef, ZtExpression*)
-{
-    Pending(context);
-}
-
-ZT_PENDING void ZtInterfaceExecUnmarkCardsByFinding(ZtExecContext& context, uint32_t, ZtStringRef, ZtExpression*)
 {
     Pending(context);
 }

@@ -201,3 +201,68 @@ void ZtInterfaceExecUnlockScreen(ZtExecContext&)
 {
     ZtRedrawUnlockScreenWithEffects();
 }
+
+// ---- Moves.
+
+namespace {
+
+enum : uint32_t
+{
+    kErrorMoveAborted = 324,
+    kUnitMilliseconds = 129,
+    kUnitTicks = 236,
+};
+
+// The screen animates the object along the path over the duration. A waiting move returns when the
+// object has arrived; without waiting the move goes on while the handler does.
+void MoveObject(ZtExecContext& context, ZtObject* object, const ZtPoint* points, uint32_t count,
+                double duration, uint32_t unit, bool waiting, bool messages)
+{
+    if (object == nullptr || count < 2 || g_screen == nullptr) return;
+    double seconds = unit == kUnitMilliseconds ? duration / 1000 : unit == kUnitTicks ? duration / 60 : duration;
+    if (!g_screen->AddMove(object, points, count, seconds, !messages)) {
+        context.SetStatus(kZtExecStatusError);
+        return;
+    }
+    if (!waiting) return;
+    if (g_screen->Wait(seconds, messages, false)) {
+        context.Throw(kErrorMoveAborted);
+        return;
+    }
+    g_screen->StopMove(object, true);
+}
+
+} // namespace
+
+void ZtInterfaceExecMoveObjectAlong(ZtExecContext& context, ZtObject* object, const ZtPoint* points, uint32_t count,
+                                    bool relative, double duration, uint32_t unit, bool waiting, bool messages)
+{
+    if (object == nullptr || count == 0) return;
+    if (count > 1) {
+        MoveObject(context, object, points, count, duration, unit, waiting, messages);
+        return;
+    }
+    // One point: from the object's centre to the point, or by it.
+    ZtRectangle rect = object->GetRect();
+    ZtPoint centre{int16_t(rect.x + rect.width / 2), int16_t(rect.y + rect.height / 2)};
+    ZtPoint path[2] = {centre, points[0]};
+    if (relative) path[1] = ZtPoint{int16_t(centre.x + points[0].x), int16_t(centre.y + points[0].y)};
+    MoveObject(context, object, path, 2, duration, unit, waiting, messages);
+}
+
+void ZtInterfaceExecMoveObjectBetween(ZtExecContext& context, ZtObject* object, ZtPoint start, ZtPoint end,
+                                      double duration, uint32_t unit, bool waiting, bool messages)
+{
+    ZtPoint path[2] = {start, end};
+    MoveObject(context, object, path, 2, duration, unit, waiting, messages);
+}
+
+void ZtInterfaceEvalMovingControls(ZtExecContext& context, ZtStringRef& r_result)
+{
+    r_result = nullptr;
+    if (g_screen == nullptr) {
+        r_result = ZtRetain(kZtEmptyString);
+        return;
+    }
+    if (!g_screen->ListMovingControls(r_result)) context.SetStatus(kZtExecStatusError);
+}
