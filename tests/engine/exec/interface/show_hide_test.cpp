@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "engine/core/globals.h"
+#include "engine/core/screen.h"
 #include "engine/exec/interface.h"
 #include "engine/exec/interface/global_settings.h"
 #include "engine/objects/card.h"
@@ -123,3 +124,81 @@ TEST(ShowHide, LocksAndUnlocksSwitchTheirSettings)
 }
 
 } // namespace
+
+namespace {
+
+// A screen whose waits the test answers, recording each with whether it dispatches.
+class WaitingScreen : public ZtScreen
+{
+public:
+    bool Wait(double seconds, bool dispatch, bool) override
+    {
+        waits.push_back(std::to_string(int(seconds * 1000)) + (dispatch ? " dispatching" : ""));
+        return abort;
+    }
+    std::vector<std::string> waits;
+    bool abort = false;
+};
+
+ZtPoint CentreOf(const ZtObject& object)
+{
+    ZtRectangle rect = object.GetRect();
+    return {int16_t(rect.x + rect.width / 2), int16_t(rect.y + rect.height / 2)};
+}
+
+} // namespace
+
+TEST(ShowHide, AWaitingMoveTakesItsDurationAndEndsAtTheLastPoint)
+{
+    struct Case
+    {
+        std::vector<ZtPoint> points;
+        bool relative;
+        double duration;
+        uint32_t unit;
+        bool waiting;
+        bool messages;
+        bool abort;
+        std::vector<std::string> waits;
+        ZtPoint centre;
+        bool moving;
+        uint32_t status;
+    };
+    // The group starts centred on 10,10.
+    const Case kCases[] = {
+        {{{50, 60}}, false, 500, 129, true, true, false, {"500 dispatching"}, {50, 60}, false, kZtExecStatusNormal},
+        // One point with the relative flag: from the centre by that much.
+        {{{10, 10}}, true, 30, 236, true, false, false, {"500"}, {20, 20}, false, kZtExecStatusNormal},
+        {{{0, 0}, {30, 40}, {70, 40}}, false, 2, 191, true, true, false, {"2000 dispatching"}, {70, 40}, false,
+         kZtExecStatusNormal},
+        // Without waiting the move runs on from the start of its path.
+        {{{50, 60}}, false, 1, 191, false, true, false, {}, {10, 10}, true, kZtExecStatusNormal},
+        // An aborted wait leaves the move running.
+        {{{50, 60}}, false, 1, 191, true, true, true, {"1000 dispatching"}, {10, 10}, true, kZtExecStatusError},
+        // No path: nothing moves.
+        {{}, false, 1, 191, true, true, false, {}, {10, 10}, false, kZtExecStatusNormal},
+    };
+    ZtScreen* saved = g_screen;
+    WaitingScreen screen;
+    g_screen = &screen;
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(&c - kCases);
+        ZtGroup group;
+        group.SetRect(ZtRectangle{0, 0, 20, 20});
+        screen.waits.clear();
+        screen.abort = c.abort;
+        ZtExecContext context;
+        ZtInterfaceExecMoveObjectAlong(context, &group, c.points.data(), uint32_t(c.points.size()), c.relative,
+                                       c.duration, c.unit, c.waiting, c.messages);
+        EXPECT_EQ(context.GetStatus(), c.status);
+        EXPECT_EQ(screen.waits, c.waits);
+        EXPECT_EQ(CentreOf(group).x, c.centre.x);
+        EXPECT_EQ(CentreOf(group).y, c.centre.y);
+        ZtStringRef moving = nullptr;
+        ZtInterfaceEvalMovingControls(context, moving);
+        EXPECT_EQ(!ZtStringIsEmpty(moving), c.moving);
+        ZtValueRelease(moving);
+        screen.StopMove(&group, false);
+    }
+    g_screen = saved;
+}
