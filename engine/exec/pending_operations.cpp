@@ -526,16 +526,6 @@ ZT_PENDING void ZtInterfaceExecPopupButton(ZtExecContext& context, ZtObject*, co
     Pending(context);
 }
 
-ZT_PENDING void ZtInterfaceExecHideObjectWithEffect(ZtExecContext& context, ZtObject*, uint32_t, ZtVisualEffectStatement*)
-{
-    Pending(context);
-}
-
-ZT_PENDING void ZtInterfaceExecShowObjectWithEffect(ZtExecContext& context, ZtObject*, uint32_t, const ZtPoint*, ZtVisualEffectStatement*)
-{
-    Pending(context);
-}
-
 ZT_PENDING void ZtLegacyExecCompactStack(ZtExecContext& context, ZtObject*)
 {
     Pending(context);

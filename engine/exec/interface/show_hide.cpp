@@ -7,12 +7,16 @@
 #include "engine/core/screen.h"
 #include "engine/exec/interface.h"
 #include "engine/exec/interface/global_settings.h"
+#include "engine/exec/interface/visual_effect_queue.h"
 #include "engine/objects/card.h"
+#include "engine/objects/control.h"
 #include "engine/objects/redraw.h"
 #include "engine/objects/stack.h"
 #include "engine/objects/stack_list.h"
 #include "engine/script/exec_context.h"
 #include "engine/script/exec_value.h"
+#include "engine/script/statement.h"
+#include "engine/syntax/statements/visual_effect_statement.h"
 
 namespace {
 
@@ -265,4 +269,69 @@ void ZtInterfaceEvalMovingControls(ZtExecContext& context, ZtStringRef& r_result
         return;
     }
     if (!g_screen->ListMovingControls(r_result)) context.SetStatus(kZtExecStatusError);
+}
+
+// ---- Showing and hiding with a visual effect.
+
+namespace {
+
+enum : uint32_t
+{
+    kErrorEffectAborted = 240,
+    kErrorHideEffect = 245,
+    kErrorShowEffect = 543,
+};
+
+// The effect statement queues its effect; the object's area is taken before the change, the
+// visibility changes under the screen lock and the queued effects play over the area.
+void ChangeVisibilityWithEffect(ZtExecContext& context, ZtObject* object, uint32_t part, const ZtPoint* point,
+                                ZtVisualEffectStatement* effect, bool show)
+{
+    if (object == nullptr) return;
+    // A locked screen shows no effect.
+    if (ZtRedrawIsScreenLocked()) {
+        if (show)
+            ZtInterfaceExecShowObject(context, object, part, point);
+        else
+            ZtInterfaceExecHideObject(context, object);
+        return;
+    }
+    if (show && point != nullptr) {
+        ZtExecValue location = ZtExecValueMakeNone();
+        location.type = kZtExecValueTypePoint;
+        location.point_value = *point;
+        object->SetProperty(context, part, kPropertyLocation, nullptr, false, location);
+        if (context.GetStatus() != kZtExecStatusNormal) return;
+    }
+    if (effect != nullptr) static_cast<ZtStatement*>(effect)->Exec(context);
+    if (context.GetStatus() != kZtExecStatusNormal) {
+        context.SetStatus(kZtExecStatusNormal);
+        context.Throw(show ? kErrorShowEffect : kErrorHideEffect);
+        return;
+    }
+    ZtStack* stack = object->GetStack();
+    ZtRectangle area = object->GetType() > kZtChunkTypeCard ? static_cast<ZtControl*>(object)->GetEffectiveRect()
+                                                             : object->GetRect();
+    if (stack != nullptr) stack->SnapshotForEffect(area);
+    ZtRedrawLockScreen();
+    SetBool(context, object, show ? part : 0, kPropertyVisible, show);
+    ZtRedrawUnlockScreen();
+    if (stack == nullptr || g_pendingVisualEffects == nullptr) return;
+    bool aborted = false;
+    stack->PlayVisualEffect(g_pendingVisualEffects, area, aborted);
+    if (aborted) context.Throw(kErrorEffectAborted);
+}
+
+} // namespace
+
+void ZtInterfaceExecHideObjectWithEffect(ZtExecContext& context, ZtObject* object, uint32_t part,
+                                         ZtVisualEffectStatement* effect)
+{
+    ChangeVisibilityWithEffect(context, object, part, nullptr, effect, false);
+}
+
+void ZtInterfaceExecShowObjectWithEffect(ZtExecContext& context, ZtObject* object, uint32_t part,
+                                         const ZtPoint* position, ZtVisualEffectStatement* effect)
+{
+    ChangeVisibilityWithEffect(context, object, part, position, effect, true);
 }

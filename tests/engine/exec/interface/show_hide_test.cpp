@@ -16,7 +16,10 @@
 #include "engine/objects/group.h"
 #include "engine/objects/redraw.h"
 #include "engine/objects/stack.h"
+#include "engine/script/error_list.h"
 #include "engine/script/exec_context.h"
+#include "engine/syntax/statements/visual_effect_statement.h"
+#include "tests/support/script_run_fixture.h"
 
 namespace {
 
@@ -201,4 +204,63 @@ TEST(ShowHide, AWaitingMoveTakesItsDurationAndEndsAtTheLastPoint)
         screen.StopMove(&group, false);
     }
     g_screen = saved;
+}
+
+namespace {
+
+// An effect statement that queues nothing and fails when told to.
+class FailingEffect : public ZtVisualEffectStatement
+{
+public:
+    void Exec(ZtExecContext& context) override
+    {
+        runs++;
+        if (fail) context.SetStatus(kZtExecStatusError);
+    }
+    bool fail = false;
+    uint32_t runs = 0;
+};
+
+} // namespace
+
+TEST(ShowHide, EffectFormsChangeVisibilityAndReportAFailedEffect)
+{
+    struct Case
+    {
+        bool show;
+        bool locked;
+        bool fail;
+        std::vector<std::string> sets;
+        uint32_t runs;
+        std::vector<int> errors;
+    };
+    const Case kCases[] = {
+        {false, false, false, {"271@0=false"}, 1, {}},
+        {true, false, false, {"257@2=5,6", "271@2=true"}, 1, {}},
+        // A locked screen shows no effect: the statement does not run.
+        {false, true, true, {"271@0=false"}, 0, {}},
+        {true, true, true, {"257@2=5,6", "271@2=true"}, 0, {}},
+        // An effect that cannot be queued stops before the visibility changes.
+        {false, false, true, {}, 1, {245}},
+        {true, false, true, {"257@2=5,6"}, 1, {543}},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(&c - kCases);
+        ZtExecErrors.Clear();
+        RecordingGroup group;
+        FailingEffect effect;
+        effect.fail = c.fail;
+        if (c.locked) ZtRedrawLockScreen();
+        ZtExecContext context;
+        ZtPoint point = {5, 6};
+        if (c.show)
+            ZtInterfaceExecShowObjectWithEffect(context, &group, 2, &point, &effect);
+        else
+            ZtInterfaceExecHideObjectWithEffect(context, &group, 2, &effect);
+        if (c.locked) ZtRedrawUnlockScreen();
+        EXPECT_EQ(group.m_sets, c.sets);
+        EXPECT_EQ(effect.runs, c.runs);
+        EXPECT_EQ(ZtScriptRunTest::Codes(ZtExecErrors), c.errors);
+    }
+    ZtExecErrors.Clear();
 }
