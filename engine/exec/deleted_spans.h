@@ -36,7 +36,8 @@ public:
             }
         }
         merged.push_back(added);
-        std::sort(merged.begin(), merged.end(), [](const Span& a, const Span& b) { return a.start < b.start; });
+        std::sort(merged.begin(), merged.end(),
+                  [](const Span& a, const Span& b) { return a.start < b.start; });
         m_spans.swap(merged);
     }
 

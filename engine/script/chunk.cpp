@@ -1529,8 +1529,8 @@ bool ZtChunk::SetText(ZtExecContext& context, ZtValueRef value, uint32_t preposi
     // The put prepositions of the Interface module: 1 after, 4 before, 7 into.
     uint32_t interface_preposition = mode == 1 ? 1 : mode == 2 ? 4 : 7;
     bool field = type == kZtChunkTypeField;
-    if (field || type == kZtChunkTypeAudioClip || type == kZtChunkTypeVideoClip || type == kZtChunkTypeButton ||
-        type == kZtChunkTypeImage) {
+    if (field || type == kZtChunkTypeAudioClip || type == kZtChunkTypeVideoClip ||
+        type == kZtChunkTypeButton || type == kZtChunkTypeImage) {
         // The chunk is marked in the object's text, lines and items beyond its end padded with
         // their delimiters.
         bool has_chunk = !HasNoTextParts();
@@ -1551,7 +1551,8 @@ bool ZtChunk::SetText(ZtExecContext& context, ZtValueRef value, uint32_t preposi
         ZtStringRef marked = ZtStringRef(mark.text);
         if (ok && field)
             ZtInterfaceExecPutIntoField(context, insert, interface_preposition, object, has_chunk, marked,
-                                        mark.start, mark.finish, mark.inserted > 0 ? uint32_t(mark.inserted) : 0);
+                                        mark.start, mark.finish,
+                                        mark.inserted > 0 ? uint32_t(mark.inserted) : 0);
         else if (ok)
             ZtInterfaceExecPutIntoObject(context, insert, interface_preposition, object, has_chunk, marked,
                                          mark.start, mark.finish);

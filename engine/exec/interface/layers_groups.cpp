@@ -412,7 +412,8 @@ void ZtInterfaceExecSelectAllTextOfField(ZtExecContext& context, ZtObject* objec
     if (field != nullptr) SelectFieldRange(field, 0, ZtStringGetLength(field->GetText()));
 }
 
-void ZtInterfaceExecSelectTextOfField(ZtExecContext& context, uint32_t preposition, const ZtTextChunkRef& chunk)
+void ZtInterfaceExecSelectTextOfField(ZtExecContext& context, uint32_t preposition,
+                                      const ZtTextChunkRef& chunk)
 {
     ZtField* field = SelectableField(context, chunk.object);
     if (field == nullptr) return;

@@ -138,8 +138,8 @@ bool DeleteButtonTextRange(ZtExecContext& context, ZtObject* button, uint32_t pa
     start = std::min(start, length);
     finish = std::clamp(finish, start, length);
     ZtStringRef changed = nullptr;
-    ok = ZtStringMutableCopy(text, changed) && ZtStringReplace(changed, ZtRangeMake(start, finish - start),
-                                                               kZtEmptyString);
+    ok = ZtStringMutableCopy(text, changed) &&
+         ZtStringReplace(changed, ZtRangeMake(start, finish - start), kZtEmptyString);
     ZtValueRelease(text);
     if (ok) {
         ZtExecValue value = ZtExecValueMakeNone();
@@ -320,8 +320,8 @@ void ZtInterfaceExecCreateControl(ZtExecContext& context, ZtStringRef name, uint
     PutLongIdIntoIt(context, copy);
 }
 
-void ZtInterfaceExecCreateWidget(ZtExecContext& context, ZtStringRef name, ZtNameRef kind, ZtObject* container,
-                                 bool hidden)
+void ZtInterfaceExecCreateWidget(ZtExecContext& context, ZtStringRef name, ZtNameRef kind,
+                                 ZtObject* container, bool hidden)
 {
     if (IsCantModify(g_defaultStack)) {
         context.Throw(134);
@@ -467,8 +467,8 @@ void ZtInterfaceExecDeleteObjectChunks(ZtExecContext& context, const ZtTextChunk
         uint32_t to = entry->spans.Map(finish);
         entry->spans.Add(chunk.start, finish);
         bool ok = type == kZtChunkTypeField
-                      ? ZtInterfaceReplaceFieldRange(static_cast<ZtField*>(chunk.object), chunk.part, from, to,
-                                                     kZtEmptyString)
+                      ? ZtInterfaceReplaceFieldRange(static_cast<ZtField*>(chunk.object), chunk.part, from,
+                                                     to, kZtEmptyString)
                       : DeleteButtonTextRange(context, chunk.object, chunk.part, from, to);
         if (!ok) {
             if (context.GetStatus() == kZtExecStatusNormal) context.SetStatus(kZtExecStatusError);

@@ -223,7 +223,9 @@ void MoveObject(ZtExecContext& context, ZtObject* object, const ZtPoint* points,
                 double duration, uint32_t unit, bool waiting, bool messages)
 {
     if (object == nullptr || count < 2 || g_screen == nullptr) return;
-    double seconds = unit == kUnitMilliseconds ? duration / 1000 : unit == kUnitTicks ? duration / 60 : duration;
+    double seconds = unit == kUnitMilliseconds ? duration / 1000
+                     : unit == kUnitTicks      ? duration / 60
+                                               : duration;
     if (!g_screen->AddMove(object, points, count, seconds, !messages)) {
         context.SetStatus(kZtExecStatusError);
         return;
@@ -238,8 +240,9 @@ void MoveObject(ZtExecContext& context, ZtObject* object, const ZtPoint* points,
 
 } // namespace
 
-void ZtInterfaceExecMoveObjectAlong(ZtExecContext& context, ZtObject* object, const ZtPoint* points, uint32_t count,
-                                    bool relative, double duration, uint32_t unit, bool waiting, bool messages)
+void ZtInterfaceExecMoveObjectAlong(ZtExecContext& context, ZtObject* object, const ZtPoint* points,
+                                    uint32_t count, bool relative, double duration, uint32_t unit,
+                                    bool waiting, bool messages)
 {
     if (object == nullptr || count == 0) return;
     if (count > 1) {
@@ -310,8 +313,9 @@ void ChangeVisibilityWithEffect(ZtExecContext& context, ZtObject* object, uint32
         return;
     }
     ZtStack* stack = object->GetStack();
-    ZtRectangle area = object->GetType() > kZtChunkTypeCard ? static_cast<ZtControl*>(object)->GetEffectiveRect()
-                                                             : object->GetRect();
+    ZtRectangle area = object->GetType() > kZtChunkTypeCard
+                           ? static_cast<ZtControl*>(object)->GetEffectiveRect()
+                           : object->GetRect();
     if (stack != nullptr) stack->SnapshotForEffect(area);
     ZtRedrawLockScreen();
     SetBool(context, object, show ? part : 0, kPropertyVisible, show);

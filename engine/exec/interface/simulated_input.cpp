@@ -14,8 +14,8 @@
 #include "engine/exec/interface/global_settings.h"
 #include "engine/objects/card.h"
 #include "engine/objects/card_object_ref.h"
-#include "engine/objects/dispatcher.h"
 #include "engine/objects/control.h"
+#include "engine/objects/dispatcher.h"
 #include "engine/objects/stack.h"
 #include "engine/objects/stack_list.h"
 #include "engine/script/chunk.h"
@@ -383,8 +383,8 @@ void ZtInterfaceEvalIntersect(ZtExecContext&, ZtObject* object, uint32_t, ZtObje
     r_result = object != nullptr && object->Intersects(other, 0);
 }
 
-void ZtInterfaceEvalIntersectWithThreshold(ZtExecContext& context, ZtObject* object, uint32_t, ZtObject* other,
-                                           uint32_t, ZtStringRef threshold, bool& r_result)
+void ZtInterfaceEvalIntersectWithThreshold(ZtExecContext& context, ZtObject* object, uint32_t,
+                                           ZtObject* other, uint32_t, ZtStringRef threshold, bool& r_result)
 {
     r_result = false;
     struct Named

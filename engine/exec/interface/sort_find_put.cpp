@@ -169,8 +169,9 @@ void ZtInterfaceExecPutIntoField(ZtExecContext& context, ZtStringRef text, uint3
     // field at the same place, so that its text becomes the padded text.
     if (padded != nullptr && padding > 0 && padding <= start && start <= ZtStringGetLength(padded)) {
         ZtStringRef delimiters = nullptr;
-        ok = ZtStringCopySubstring(padded, ZtRangeMake(start - padding, padding), delimiters) &&
-             ZtInterfaceReplaceFieldRange(field, object.part_id, start - padding, start - padding, delimiters);
+        ok =
+            ZtStringCopySubstring(padded, ZtRangeMake(start - padding, padding), delimiters) &&
+            ZtInterfaceReplaceFieldRange(field, object.part_id, start - padding, start - padding, delimiters);
         if (delimiters != nullptr) ZtValueRelease(delimiters);
     }
     AdjustForPreposition(preposition, start, finish);

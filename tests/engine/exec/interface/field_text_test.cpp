@@ -50,7 +50,8 @@ public:
     }
     uint32_t GetType() const override { return kZtChunkTypeButton; }
     const char* GetTypeName() const override { return "button"; }
-    bool GetProperty(ZtExecContext&, uint32_t, uint32_t property, ZtNameRef, bool, ZtExecValue& r_value) override
+    bool GetProperty(ZtExecContext&, uint32_t, uint32_t property, ZtNameRef, bool,
+                     ZtExecValue& r_value) override
     {
         if (property != kText) return false;
         r_value.type = kZtExecValueTypeStringRef;

@@ -165,21 +165,21 @@ TEST(ShowHide, AWaitingMoveTakesItsDurationAndEndsAtTheLastPoint)
         std::vector<std::string> waits;
         ZtPoint centre;
         bool moving;
-        uint32_t status;
+        bool stopped;
     };
     // The group starts centred on 10,10.
+    const std::vector<ZtPoint> kPath = {{0, 0}, {30, 40}, {70, 40}};
     const Case kCases[] = {
-        {{{50, 60}}, false, 500, 129, true, true, false, {"500 dispatching"}, {50, 60}, false, kZtExecStatusNormal},
+        {{{50, 60}}, false, 500, 129, true, true, false, {"500 dispatching"}, {50, 60}, false, false},
         // One point with the relative flag: from the centre by that much.
-        {{{10, 10}}, true, 30, 236, true, false, false, {"500"}, {20, 20}, false, kZtExecStatusNormal},
-        {{{0, 0}, {30, 40}, {70, 40}}, false, 2, 191, true, true, false, {"2000 dispatching"}, {70, 40}, false,
-         kZtExecStatusNormal},
+        {{{10, 10}}, true, 30, 236, true, false, false, {"500"}, {20, 20}, false, false},
+        {kPath, false, 2, 191, true, true, false, {"2000 dispatching"}, {70, 40}, false, false},
         // Without waiting the move runs on from the start of its path.
-        {{{50, 60}}, false, 1, 191, false, true, false, {}, {10, 10}, true, kZtExecStatusNormal},
+        {{{50, 60}}, false, 1, 191, false, true, false, {}, {10, 10}, true, false},
         // An aborted wait leaves the move running.
-        {{{50, 60}}, false, 1, 191, true, true, true, {"1000 dispatching"}, {10, 10}, true, kZtExecStatusError},
+        {{{50, 60}}, false, 1, 191, true, true, true, {"1000 dispatching"}, {10, 10}, true, true},
         // No path: nothing moves.
-        {{}, false, 1, 191, true, true, false, {}, {10, 10}, false, kZtExecStatusNormal},
+        {{}, false, 1, 191, true, true, false, {}, {10, 10}, false, false},
     };
     ZtScreen* saved = g_screen;
     WaitingScreen screen;
@@ -191,9 +191,9 @@ TEST(ShowHide, AWaitingMoveTakesItsDurationAndEndsAtTheLastPoint)
         screen.waits.clear();
         screen.abort = c.abort;
         ZtExecContext context;
-        ZtInterfaceExecMoveObjectAlong(context, &group, c.points.data(), uint32_t(c.points.size()), c.relative,
-                                       c.duration, c.unit, c.waiting, c.messages);
-        EXPECT_EQ(context.GetStatus(), c.status);
+        ZtInterfaceExecMoveObjectAlong(context, &group, c.points.data(), uint32_t(c.points.size()),
+                                       c.relative, c.duration, c.unit, c.waiting, c.messages);
+        EXPECT_EQ(context.GetStatus(), c.stopped ? kZtExecStatusError : kZtExecStatusNormal);
         EXPECT_EQ(screen.waits, c.waits);
         EXPECT_EQ(CentreOf(group).x, c.centre.x);
         EXPECT_EQ(CentreOf(group).y, c.centre.y);

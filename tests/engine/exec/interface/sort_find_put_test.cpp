@@ -109,8 +109,8 @@ TEST_F(SortFindPutTest, PuttingTextBeyondTheEndOfAFieldAddsTheMissingDelimitersF
         ZtExecContext context;
         ZtStringRef text = ZtTestString("x");
         ZtStringRef padded = ZtTestString(c.padded);
-        ZtInterfaceExecPutIntoField(context, text, c.preposition, ZtObjectRef{&m_field, 0}, true, padded, c.start,
-                                    c.finish, c.padding);
+        ZtInterfaceExecPutIntoField(context, text, c.preposition, ZtObjectRef{&m_field, 0}, true, padded,
+                                    c.start, c.finish, c.padding);
         ZtValueRelease(text);
         ZtValueRelease(padded);
         EXPECT_EQ(context.GetStatus(), kZtExecStatusNormal);
