@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engine/core/globals.h"
+#include "engine/exec/deleted_spans.h"
 #include "engine/exec/engine.h"
 #include "engine/exec/interface/object_references.h"
 #include "engine/exec/object_reference_text.h"
@@ -79,41 +80,6 @@ bool SameContainer(const ZtContainer* a, const ZtContainer* b)
         if (!ZtNameIsEqualToWithOptions(a->GetKeys()[i], b->GetKeys()[i], a->GetCaseSensitive(), false))
             return false;
     return true;
-}
-
-struct Span
-{
-    uint32_t start;
-    uint32_t finish;
-};
-
-// How much of [0, position) the deleted spans (disjoint, sorted) cover.
-uint32_t CoveredBefore(const std::vector<Span>& deleted, uint32_t position)
-{
-    uint32_t covered = 0;
-    for (const Span& span : deleted) {
-        if (span.start >= position) break;
-        covered += std::min(span.finish, position) - span.start;
-    }
-    return covered;
-}
-
-// Adds the span to the disjoint, sorted spans, merging what overlaps or touches it.
-void AddSpan(std::vector<Span>& x_spans, Span span)
-{
-    std::vector<Span> merged;
-    merged.reserve(x_spans.size() + 1);
-    for (const Span& other : x_spans) {
-        if (other.finish < span.start || other.start > span.finish) {
-            merged.push_back(other);
-        } else {
-            span.start = std::min(span.start, other.start);
-            span.finish = std::max(span.finish, other.finish);
-        }
-    }
-    merged.push_back(span);
-    std::sort(merged.begin(), merged.end(), [](const Span& a, const Span& b) { return a.start < b.start; });
-    x_spans.swap(merged);
 }
 
 } // namespace
@@ -211,7 +177,7 @@ void ZtEngineExecDeleteVariableChunks(ZtExecContext& context, const ZtVariableCh
     struct Deleted
     {
         ZtContainer* container;
-        std::vector<Span> spans;
+        ZtDeletedSpans spans;
     };
     std::vector<Deleted> done;
     bool ok = true;
@@ -231,11 +197,9 @@ void ZtEngineExecDeleteVariableChunks(ZtExecContext& context, const ZtVariableCh
         } else {
             delete container;
         }
-        Span span{chunk.start, std::max(chunk.finish, chunk.start)};
-        uint32_t start = span.start - CoveredBefore(entry->spans, span.start);
-        uint32_t finish = span.finish - CoveredBefore(entry->spans, span.finish);
-        ok = entry->container->DeleteRange(context, start, finish);
-        AddSpan(entry->spans, span);
+        uint32_t finish = std::max(chunk.finish, chunk.start);
+        ok = entry->container->DeleteRange(context, entry->spans.Map(chunk.start), entry->spans.Map(finish));
+        entry->spans.Add(chunk.start, finish);
     }
     for (Deleted& entry : done)
         delete entry.container;

@@ -74,11 +74,6 @@ ZT_PENDING void ZtNetworkEvalUrlStatus(ZtExecContext& context, ZtStringRef, ZtSt
     Pending(context);
 }
 
-ZT_PENDING void ZtInterfaceEvalMovingControls(ZtExecContext& context, ZtStringRef&)
-{
-    Pending(context);
-}
-
 ZT_PENDING void ZtPasteboardEvalClipboard(ZtExecContext& context, ZtNameRef&)
 {
     Pending(context);
@@ -146,17 +141,6 @@ ZT_PENDING void ZtTextEvalFontNames(ZtExecContext& context, ZtStringRef, ZtStrin
 
 // Operations of the Interface, Legacy and Files modules that the object, selection, registry and
 // resource functions call and that those modules do not answer yet.
-ZT_PENDING void ZtInterfaceEvalIntersect(ZtExecContext& context, ZtObject*, uint32_t, ZtObject*, uint32_t,
-                                         bool&)
-{
-    Pending(context);
-}
-
-ZT_PENDING void ZtInterfaceEvalIntersectWithThreshold(ZtExecContext& context, ZtObject*, uint32_t, ZtObject*,
-                                                      uint32_t, ZtStringRef, bool&)
-{
-    Pending(context);
-}
 
 ZT_PENDING void ZtLegacyEvalSelectedButton(ZtExecContext& context, bool, int32_t, ZtStringRef&)
 {
@@ -307,17 +291,6 @@ ZT_PENDING void ZtPrintingExecAnswerPrinter(ZtExecContext& context, bool)
 }
 
 ZT_PENDING void ZtPrintingExecAnswerPageSetup(ZtExecContext& context, bool)
-{
-    Pending(context);
-}
-
-// Interface operations of simulated input, moves, beeps and the focus not answered yet.
-ZT_PENDING void ZtInterfaceExecMoveObjectAlong(ZtExecContext& context, ZtObject*, const ZtPoint*, uint32_t, bool, double, uint32_t, bool, bool)
-{
-    Pending(context);
-}
-
-ZT_PENDING void ZtInterfaceExecMoveObjectBetween(ZtExecContext& context, ZtObject*, ZtPoint, ZtPoint, double, uint32_t, bool, bool)
 {
     Pending(context);
 }
@@ -481,7 +454,8 @@ ZT_PENDING void ZtMultimediaExecRecordResume(ZtExecContext& context)
     Pending(context);
 }
 
-// ---- Module language runtime: no module errors are raised and no widget popup can run.
+// ---- Module language runtime: no module errors are raised, no widget popup can run and no widget
+// control can be made.
 
 ZT_PENDING bool ZtExtensionCatchError(ZtExecContext&)
 {
@@ -491,6 +465,12 @@ ZT_PENDING bool ZtExtensionCatchError(ZtExecContext&)
 ZT_PENDING bool ZtWidgetPopupRun(ZtNameRef, ZtPoint, ZtArrayRef, ZtValueRef& r_result)
 {
     r_result = nullptr;
+    return false;
+}
+
+ZT_PENDING bool ZtWidgetCreate(ZtNameRef, ZtValueRef, ZtControl*& r_widget)
+{
+    r_widget = nullptr;
     return false;
 }
 
@@ -538,16 +518,6 @@ ZT_PENDING void ZtInterfaceExecGoForwardInWidget(ZtExecContext& context, ZtObjec
 }
 
 ZT_PENDING void ZtInterfaceExecPopupButton(ZtExecContext& context, ZtObject*, const ZtPoint*)
-{
-    Pending(context);
-}
-
-ZT_PENDING void ZtInterfaceExecHideObjectWithEffect(ZtExecContext& context, ZtObject*, uint32_t, ZtVisualEffectStatement*)
-{
-    Pending(context);
-}
-
-ZT_PENDING void ZtInterfaceExecShowObjectWithEffect(ZtExecContext& context, ZtObject*, uint32_t, const ZtPoint*, ZtVisualEffectStatement*)
 {
     Pending(context);
 }
@@ -677,57 +647,12 @@ ZT_PENDING void ZtNetworkExecUnloadUrl(ZtExecContext& context, ZtStringRef)
     Pending(context);
 }
 
-ZT_PENDING void ZtInterfaceExecCreateWidget(ZtExecContext& context, ZtStringRef, ZtNameRef, ZtObject*, bool)
-{
-    Pending(context);
-}
-
-ZT_PENDING void ZtInterfaceExecDeleteObjectChunks(ZtExecContext& context, const ZtTextChunkRef*, uint32_t)
-{
-    Pending(context);
-}
-
-ZT_PENDING void ZtInterfaceExecSelectAllTextOfField(ZtExecContext& context, ZtObject*, uint32_t)
-{
-    Pending(context);
-}
-
 ZT_PENDING void ZtInterfaceExecSelectAllTextOfButton(ZtExecContext& context, ZtObject*, uint32_t)
 {
     Pending(context);
 }
 
-ZT_PENDING void ZtInterfaceExecSelectTextOfField(ZtExecContext& context, uint32_t, const ZtTextChunkRef&)
-{
-    Pending(context);
-}
-
 ZT_PENDING void ZtInterfaceExecSelectTextOfButton(ZtExecContext& context, uint32_t, const ZtTextChunkRef&)
-{
-    Pending(context);
-}
-
-ZT_PENDING void ZtInterfaceExecRevert(ZtExecContext& context)
-{
-    Pending(context);
-}
-
-ZT_PENDING void ZtInterfaceExecMarkCardsWhere(ZtExecContext& context, ZtExpression*)
-{
-    Pending(context);
-}
-
-ZT_PENDING void ZtInterfaceExecUnmarkCardsWhere(ZtExecContext& context, ZtExpression*)
-{
-    Pending(context);
-}
-
-ZT_PENDING void ZtInterfaceExecMarkCardsByFinding(ZtExecContext& context, uint32_t, ZtStringRef, ZtExpression*)
-{
-    Pending(context);
-}
-
-ZT_PENDING void ZtInterfaceExecUnmarkCardsByFinding(ZtExecContext& context, uint32_t, ZtStringRef, ZtExpression*)
 {
     Pending(context);
 }

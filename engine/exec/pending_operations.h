@@ -4,9 +4,6 @@
 // definition replaces it as soon as it is linked in. Listed by module:
 //   Network: CachedUrls, DNSServers, HostName, OpenSockets, HostAddress, HostAddressToName,
 //     PeerAddress, UrlStatus, HostNameToAddress, HTTPProxyForURL, HTTPProxyForURLWithPAC
-//   Interface: MovingControls, MarkCardsWhere, UnmarkCardsWhere, MarkCardsByFinding,
-//     UnmarkCardsByFinding (the module's queries of the user interface are declared in
-//     engine/exec/interface/screen_queries.h and simulated_input.h)
 //   Pasteboard: Clipboard, DragDestination, DragSource, DropChunk, DragDropKeys, ClipboardKeys,
 //     RawClipboardKeys, RawDragKeys, FullClipboardKeys, FullDragKeys
 //   Multimedia: Movie, QTEffects, QTVersion, RecordCompressionTypes, RecordLoudness, Sound,
@@ -72,9 +69,6 @@ void ZtNetworkEvalHTTPProxyForURL(ZtExecContext& context, ZtStringRef url, ZtStr
                                   ZtStringRef& r_result);
 void ZtNetworkEvalHTTPProxyForURLWithPAC(ZtExecContext& context, ZtStringRef url, ZtStringRef host,
                                          ZtStringRef script, ZtStringRef& r_result);
-
-// ---- Interface
-void ZtInterfaceEvalMovingControls(ZtExecContext& context, ZtStringRef& r_result);
 
 // ---- Security
 

@@ -1531,11 +1531,15 @@ bool ZtChunk::SetText(ZtExecContext& context, ZtValueRef value, uint32_t preposi
     }
     // The put prepositions of the Interface module: 1 after, 4 before, 7 into.
     uint32_t interface_preposition = mode == 1 ? 1 : mode == 2 ? 4 : 7;
-    if (type == kZtChunkTypeField) {
-        uint32_t start = 0;
-        uint32_t finish = UINT32_MAX;
+    bool field = type == kZtChunkTypeField;
+    if (field || type == kZtChunkTypeAudioClip || type == kZtChunkTypeVideoClip ||
+        type == kZtChunkTypeButton || type == kZtChunkTypeImage) {
+        // The chunk is marked in the object's text, lines and items beyond its end padded with
+        // their delimiters.
+        bool has_chunk = !HasNoTextParts();
+        ZtMarkedText mark{nullptr, 0, UINT32_MAX, 0};
         bool ok = true;
-        if (!HasNoTextParts()) {
+        if (has_chunk) {
             ZtValueRef text = nullptr;
             ZtInterfaceEvalTextOfContainer(context, object, text);
             ZtStringRef string = nullptr;
@@ -1543,17 +1547,19 @@ bool ZtChunk::SetText(ZtExecContext& context, ZtValueRef value, uint32_t preposi
                  context.ConvertToString(text != nullptr ? text : kZtEmptyString, string);
             ZtValueRelease(text);
             if (ok) {
-                ZtMarkedText mark{string, 0, UINT32_MAX, 0};
+                mark.text = string;
                 ok = MarkTextParts(context, mark, true);
-                start = mark.start;
-                finish = mark.finish;
-                ZtValueRelease(mark.text);
             }
         }
-        if (ok) ZtInterfaceExecPutIntoField(context, insert, interface_preposition, object, start, finish);
-    } else if (type == kZtChunkTypeAudioClip || type == kZtChunkTypeVideoClip || type == kZtChunkTypeButton ||
-               type == kZtChunkTypeImage) {
-        ZtInterfaceExecPutIntoObject(context, insert, interface_preposition, object);
+        ZtStringRef marked = ZtStringRef(mark.text);
+        if (ok && field)
+            ZtInterfaceExecPutIntoField(context, insert, interface_preposition, object, has_chunk, marked,
+                                        mark.start, mark.finish,
+                                        mark.inserted > 0 ? uint32_t(mark.inserted) : 0);
+        else if (ok)
+            ZtInterfaceExecPutIntoObject(context, insert, interface_preposition, object, has_chunk, marked,
+                                         mark.start, mark.finish);
+        if (mark.text != nullptr) ZtValueRelease(mark.text);
     } else {
         context.Throw(kErrorPut);
     }

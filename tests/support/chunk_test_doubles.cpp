@@ -311,10 +311,12 @@ void ZtInterfaceEvalTextOfContainer(ZtExecContext&, ZtObjectRef object, ZtValueR
 }
 
 void ZtInterfaceExecPutIntoField(ZtExecContext&, ZtStringRef text, uint32_t preposition, ZtObjectRef field,
-                                 uint32_t start, uint32_t finish)
+                                 bool has_chunk, ZtStringRef padded, uint32_t start, uint32_t finish,
+                                 uint32_t padding)
 {
     std::string& target = Tree(field)->text;
     std::string insert = ZtTestUtf8(text);
+    if (has_chunk && padding > 0) target = ZtTestUtf8(padded);
     finish = std::min<uint32_t>(finish, uint32_t(target.size()));
     start = std::min(start, finish);
     if (preposition == 1) start = finish;
@@ -322,16 +324,25 @@ void ZtInterfaceExecPutIntoField(ZtExecContext&, ZtStringRef text, uint32_t prep
     target.replace(start, finish - start, insert);
 }
 
-void ZtInterfaceExecPutIntoObject(ZtExecContext&, ZtStringRef text, uint32_t preposition, ZtObjectRef object)
+void ZtInterfaceExecPutIntoObject(ZtExecContext&, ZtStringRef text, uint32_t preposition, ZtObjectRef object,
+                                  bool has_current, ZtStringRef current, uint32_t start, uint32_t finish)
 {
     std::string insert = ZtTestUtf8(text);
     std::string& target = Tree(object)->text;
-    if (preposition == 1)
+    if (has_current) {
+        target = ZtTestUtf8(current);
+        finish = std::min<uint32_t>(finish, uint32_t(target.size()));
+        start = std::min(start, finish);
+        if (preposition == 1) start = finish;
+        if (preposition == 4) finish = start;
+        target.replace(start, finish - start, insert);
+    } else if (preposition == 1) {
         target += insert;
-    else if (preposition == 4)
+    } else if (preposition == 4) {
         target = insert + target;
-    else
+    } else {
         target = insert;
+    }
 }
 
 void ZtEngineEvalTargetAsObject(ZtExecContext& context, ZtObjectRef& r_object)

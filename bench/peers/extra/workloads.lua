@@ -28,4 +28,10 @@ elseif w == "switch" then local a, b = 0, 0
     if k == 0 then a = a + 1 elseif k == 1 or k == 2 then b = b + 2 elseif k == 3 then a = a + 3 else b = b + 1 end
   end
   print(a .. " " .. b)
+elseif w == "sortlines" then local l = {}
+  for i = 1, 200000 do l[i] = tostring((i * 7919) % 1000003) end
+  local n, t = {}, {}
+  for line in string.gmatch(table.concat(l, "\n"), "[^\n]+") do n[#n + 1] = line; t[#t + 1] = line end
+  table.sort(n, function(a, b) return tonumber(a) < tonumber(b) end); table.sort(t)
+  print(table.concat({n[1], n[100000], n[200000], t[1], t[100000], t[200000]}, " "))
 end

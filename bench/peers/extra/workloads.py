@@ -44,4 +44,10 @@ def main(w):
                 case 3: a += 3
                 case _: b += 1
         print(a, b)
+    elif w == "sortlines":
+        text = "\n".join(str((i * 7919) % 1000003) for i in range(1, 200001))
+        lines = text.split("\n")
+        n = sorted(lines, key=float)
+        t = sorted(lines)
+        print(n[0], n[99999], n[199999], t[0], t[99999], t[199999])
 main(sys.argv[1])

@@ -21,6 +21,10 @@ proc main {w} {
              for {set i 0} {$i < 1000000} {incr i} {
                switch -- [expr {$i % 5}] { 0 { incr a } 1 - 2 { incr b 2 } 3 { incr a 3 } default { incr b } } }
              puts "$a $b" }
+    sortlines { set l {}; for {set i 1} {$i <= 200000} {incr i} { lappend l [expr {($i * 7919) % 1000003}] }
+                set lines [split [join $l "\n"] "\n"]
+                set n [lsort -real $lines]; set t [lsort $lines]
+                puts "[lindex $n 0] [lindex $n 99999] [lindex $n 199999] [lindex $t 0] [lindex $t 99999] [lindex $t 199999]" }
   }
 }
 proc keep {n} { incr ::total $n }

@@ -1,6 +1,7 @@
 // Relayering controls, grouping and ungrouping, placing and removing backgrounds, editing groups in
 // place, selecting objects and undoing the last edit.
 
+#include <algorithm>
 #include <new>
 
 #include "engine/core/globals.h"
@@ -17,6 +18,7 @@
 #include "engine/script/chunk.h"
 #include "engine/script/exec_context.h"
 #include "engine/script/keyword_tables.h"
+#include "engine/text/field.h"
 
 namespace {
 
@@ -181,6 +183,37 @@ void Relayer(ZtExecContext& context, uint32_t kind, ZtObject* object, uint32_t p
 bool MaySelect(const ZtObject* object)
 {
     return object != nullptr && (object->GetOpenCount() > 0 || object->GetId() == 0);
+}
+
+enum : uint32_t
+{
+    kPrepositionAfter = 1,
+    kPrepositionBefore = 4,
+};
+
+ZtCard* CurrentCardOf(ZtObject* object)
+{
+    ZtStack* stack = object->GetStack();
+    return stack != nullptr ? stack->GetCard() : nullptr;
+}
+
+// The field whose text is to be selected; error 93 for one that is neither open nor a template.
+ZtField* SelectableField(ZtExecContext& context, ZtObject* object)
+{
+    if (object == nullptr || object->GetType() != kZtChunkTypeField) return nullptr;
+    if (!MaySelect(object)) {
+        context.Throw(93);
+        return nullptr;
+    }
+    return static_cast<ZtField*>(object);
+}
+
+// The field takes the keyboard focus on its card and then the text selection over the range.
+void SelectFieldRange(ZtField* field, uint32_t start, uint32_t finish)
+{
+    ZtCard* card = CurrentCardOf(field);
+    if (card != nullptr) card->FocusObject(field);
+    field->SelectRange(start, finish);
 }
 
 } // namespace
@@ -366,6 +399,32 @@ void ZtInterfaceExecUndo(ZtExecContext&)
 void ZtInterfaceExecSelectEmpty(ZtExecContext&)
 {
     if (g_selection != nullptr) g_selection->Clear(true);
+    ZtField* field = g_activeField;
+    if (field == nullptr) return;
+    field->Unselect(false, true);
+    ZtCard* card = CurrentCardOf(field);
+    if (card != nullptr) card->KeyboardUnfocus();
+}
+
+void ZtInterfaceExecSelectAllTextOfField(ZtExecContext& context, ZtObject* object, uint32_t)
+{
+    ZtField* field = SelectableField(context, object);
+    if (field != nullptr) SelectFieldRange(field, 0, ZtStringGetLength(field->GetText()));
+}
+
+void ZtInterfaceExecSelectTextOfField(ZtExecContext& context, uint32_t preposition,
+                                      const ZtTextChunkRef& chunk)
+{
+    ZtField* field = SelectableField(context, chunk.object);
+    if (field == nullptr) return;
+    uint32_t length = ZtStringGetLength(field->GetText());
+    uint32_t finish = std::min(chunk.finish, length);
+    uint32_t start = std::min(chunk.start, finish);
+    if (preposition == kPrepositionAfter)
+        start = finish;
+    else if (preposition == kPrepositionBefore)
+        finish = start;
+    SelectFieldRange(field, start, finish);
 }
 
 void ZtInterfaceExecSelectObjects(ZtExecContext& context, const ZtObjectPart* objects, uint32_t count)

@@ -3,13 +3,18 @@
 
 #include "engine/exec/interface/object_creation.h"
 
+#include <algorithm>
 #include <new>
+#include <vector>
 
 #include "engine/controls/audio_clip.h"
 #include "engine/core/engine_names.h"
 #include "engine/core/globals.h"
 #include "engine/core/mode_hooks.h"
+#include "engine/exec/deleted_spans.h"
 #include "engine/exec/interface.h"
+#include "engine/exec/interface/field_text.h"
+#include "engine/exec/interface/object_references.h"
 #include "engine/objects/card.h"
 #include "engine/objects/control.h"
 #include "engine/objects/dispatcher.h"
@@ -22,6 +27,8 @@
 #include "engine/script/exec_context.h"
 #include "engine/script/exec_value.h"
 #include "engine/script/keyword_tables.h"
+#include "engine/text/field.h"
+#include "modules/widget_services.h"
 
 namespace {
 
@@ -32,6 +39,7 @@ enum : uint32_t
     kChunkTypeBackground = 44,
     kChunkTypeMenu = 50,
     kPropertyMainStack = 330,
+    kPropertyText = 567,
     // Reset codes of the templates.
     kTemplateCard = 6,
     kTemplateGroup = 10,
@@ -113,6 +121,35 @@ bool DeleteObject(ZtExecContext& context, ZtObject* object)
         g_stacksAwaitingDeletion->RemoveStack(static_cast<ZtStack*>(object));
     object->ScheduleDeletion(false);
     return true;
+}
+
+// Removes [start, finish) from the button's "text" for the part; false when that cannot be read or
+// set, or (with the memory error pending) when memory runs out.
+bool DeleteButtonTextRange(ZtExecContext& context, ZtObject* button, uint32_t part, uint32_t start,
+                           uint32_t finish)
+{
+    ZtValueRef read = nullptr;
+    ZtInterfaceEvalTextOfContainer(context, ZtObjectRef{button, part}, read);
+    ZtStringRef text = nullptr;
+    bool ok = read != nullptr && context.ConvertToString(read, text);
+    if (read != nullptr) ZtValueRelease(read);
+    if (!ok) return false;
+    uint32_t length = ZtStringGetLength(text);
+    start = std::min(start, length);
+    finish = std::clamp(finish, start, length);
+    ZtStringRef changed = nullptr;
+    ok = ZtStringMutableCopy(text, changed) &&
+         ZtStringReplace(changed, ZtRangeMake(start, finish - start), kZtEmptyString);
+    ZtValueRelease(text);
+    if (ok) {
+        ZtExecValue value = ZtExecValueMakeNone();
+        value.type = kZtExecValueTypeStringRef;
+        value.stringref_value = changed;
+        ok = button->SetProperty(context, part, kPropertyText, nullptr, false, value) &&
+             context.GetStatus() == kZtExecStatusNormal;
+    }
+    if (changed != nullptr) ZtValueRelease(changed);
+    return ok;
 }
 
 // Stack creation, from the template stack (or with `group` a copy of it as the first card's
@@ -283,6 +320,27 @@ void ZtInterfaceExecCreateControl(ZtExecContext& context, ZtStringRef name, uint
     PutLongIdIntoIt(context, copy);
 }
 
+void ZtInterfaceExecCreateWidget(ZtExecContext& context, ZtStringRef name, ZtNameRef kind,
+                                 ZtObject* container, bool hidden)
+{
+    if (IsCantModify(g_defaultStack)) {
+        context.Throw(134);
+        return;
+    }
+    ZtObject* owner = container;
+    if (owner == nullptr && g_defaultStack != nullptr) owner = g_defaultStack->GetCard();
+    ZtControl* widget = nullptr;
+    if (owner == nullptr || !ZtWidgetCreate(kind, nullptr, widget) || widget == nullptr) {
+        DropPendingError();
+        context.SetStatus(kZtExecStatusError);
+        return;
+    }
+    widget->SetOwner(owner);
+    widget->AttachToParent(3, hidden);
+    SetName(context, widget, name);
+    PutLongIdIntoIt(context, widget);
+}
+
 void ZtInterfaceExecClone(ZtExecContext& context, ZtObject* object, ZtStringRef name, bool hidden)
 {
     if (object == nullptr) return;
@@ -381,6 +439,41 @@ void ZtInterfaceExecDeleteObjects(ZtExecContext& context, const ZtObjectPart* ob
 {
     for (uint32_t i = 0; i < count; i++) {
         if (objects[i].object != nullptr && !DeleteObject(context, objects[i].object)) return;
+    }
+}
+
+void ZtInterfaceExecDeleteObjectChunks(ZtExecContext& context, const ZtTextChunkRef* chunks, uint32_t count)
+{
+    // Every chunk was resolved against the texts as they were before the first deletion: what one
+    // chunk deletes moves the later chunks of the same text back.
+    struct Deleted
+    {
+        ZtObject* object;
+        uint32_t part;
+        ZtDeletedSpans spans;
+    };
+    std::vector<Deleted> done;
+    for (uint32_t i = 0; i < count; i++) {
+        const ZtTextChunkRef& chunk = chunks[i];
+        if (chunk.object == nullptr) continue;
+        uint32_t type = chunk.object->GetType();
+        if (type != kZtChunkTypeButton && type != kZtChunkTypeField) continue;
+        Deleted* entry = nullptr;
+        for (Deleted& other : done)
+            if (other.object == chunk.object && other.part == chunk.part) entry = &other;
+        if (entry == nullptr) entry = &done.emplace_back(Deleted{chunk.object, chunk.part, {}});
+        uint32_t finish = std::max(chunk.start, chunk.finish);
+        uint32_t from = entry->spans.Map(chunk.start);
+        uint32_t to = entry->spans.Map(finish);
+        entry->spans.Add(chunk.start, finish);
+        bool ok = type == kZtChunkTypeField
+                      ? ZtInterfaceReplaceFieldRange(static_cast<ZtField*>(chunk.object), chunk.part, from,
+                                                     to, kZtEmptyString)
+                      : DeleteButtonTextRange(context, chunk.object, chunk.part, from, to);
+        if (!ok) {
+            if (context.GetStatus() == kZtExecStatusNormal) context.SetStatus(kZtExecStatusError);
+            return;
+        }
     }
 }
 

@@ -166,10 +166,20 @@ void ZtInterfaceEvalObjectOfGroupByName(ZtExecContext& context, ZtObjectRef from
 // a string the caller releases; and putting a string into, before or after a range of it
 // (preposition 1 after, 4 before, 7 into).
 void ZtInterfaceEvalTextOfContainer(ZtExecContext& context, ZtObjectRef object, ZtValueRef& r_text);
+// Without `has_chunk` the text goes into (or before or after) the whole field. With it,
+// [start, finish) is the chunk in `padded`, the field's text as the chunk was marked: when the
+// chunk lay beyond the end of the text, the `padding` characters before `start` are the line and
+// item delimiters the marking added, and they go into the field first. Error 85 when the field
+// refuses the text.
 void ZtInterfaceExecPutIntoField(ZtExecContext& context, ZtStringRef text, uint32_t preposition,
-                                 ZtObjectRef field, uint32_t start, uint32_t finish);
+                                 ZtObjectRef field, bool has_chunk, ZtStringRef padded, uint32_t start,
+                                 uint32_t finish, uint32_t padding);
+// Buttons, images and clips: into the whole object the text becomes its "text"; otherwise the
+// range [start, finish) of `current` (with `has_current`), or the whole of the object's text, is
+// where it goes.
 void ZtInterfaceExecPutIntoObject(ZtExecContext& context, ZtStringRef text, uint32_t preposition,
-                                  ZtObjectRef object);
+                                  ZtObjectRef object, bool has_current, ZtStringRef current, uint32_t start,
+                                  uint32_t finish);
 
 // Engine module: the target, the template of a chunk kind (7 to 18), the menu object, the object of
 // the last error, and an object's owner.

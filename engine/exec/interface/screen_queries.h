@@ -86,6 +86,8 @@ void ZtInterfaceEvalTopStack(ZtExecContext& context, ZtStringRef& r_result);
 void ZtInterfaceEvalTopStackOf(ZtExecContext& context, int32_t n, ZtStringRef& r_result);
 void ZtInterfaceEvalFocusedObject(ZtExecContext& context, ZtStringRef& r_result);
 void ZtInterfaceEvalWaitDepth(ZtExecContext& context, int32_t& r_result);
+// The long ids of the objects that "move" is moving, one per line, in the order their moves started.
+void ZtInterfaceEvalMovingControls(ZtExecContext& context, ZtStringRef& r_result);
 void ZtInterfaceEvalGlobalLoc(ZtExecContext& context, ZtPoint point, ZtPoint& r_result);
 void ZtInterfaceEvalLocalLoc(ZtExecContext& context, ZtPoint point, ZtPoint& r_result);
 // Passes the index of the event type ("all", "mouseDown", "mouseUp", "keyDown", "keyUp",

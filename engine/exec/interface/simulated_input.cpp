@@ -15,6 +15,7 @@
 #include "engine/objects/card.h"
 #include "engine/objects/card_object_ref.h"
 #include "engine/objects/control.h"
+#include "engine/objects/dispatcher.h"
 #include "engine/objects/stack.h"
 #include "engine/objects/stack_list.h"
 #include "engine/script/chunk.h"
@@ -32,6 +33,8 @@ enum : uint32_t
     kErrorCannotFocus = 213,
     kErrorTypingAborted = 604,
     kErrorBeepAborted = 624,
+    kErrorRevertHome = 512,
+    kErrorBadThreshold = 748,
 
     kKeyReturn = 0xFF0D,
     kKeyControlBase = 0xFF00,
@@ -334,4 +337,79 @@ void ZtInterfaceExecChooseTool(ZtExecContext& context, ZtStringRef name, uint32_
 void ZtInterfaceExecResetCursors(ZtExecContext&)
 {
     if (g_screen != nullptr) g_screen->ResetCursors();
+}
+
+// ---- Reverting to the saved stack, and the overlap of objects.
+
+void ZtInterfaceExecRevert(ZtExecContext& context)
+{
+    ZtStack* top = g_openStacks != nullptr ? g_openStacks->GetTopStack() : nullptr;
+    if (top == nullptr || g_dispatcher == nullptr) return;
+    ZtStack* stack = top->GetMainStack();
+    uint32_t mode = top->GetMode();
+    ZtRectangle rect = top->GetRect();
+    if (stack == g_dispatcher->GetHomeStack()) {
+        context.Throw(kErrorRevertHome);
+        return;
+    }
+    // The stack is thrown away only when there is a file to read it from again: a stack never saved,
+    // or whose file has gone, keeps what it holds.
+    ZtNameRef file = nullptr;
+    if (!ZtNameCreate(stack->GetFileName(), file)) {
+        context.SetStatus(kZtExecStatusError);
+        return;
+    }
+    if (ZtNameIsEmpty(file) || !ZtSystemExists(ZtNameGetString(file), true)) {
+        ZtValueRelease(file);
+        return;
+    }
+    bool locked = g_lockMessages;
+    g_lockMessages = true;
+    ++g_errorSuppression;
+    if (stack->Delete()) {
+        if (g_stacksAwaitingDeletion != nullptr) g_stacksAwaitingDeletion->RemoveStack(stack);
+        stack->ScheduleDeletion(false);
+    }
+    --g_errorSuppression;
+    g_lockMessages = locked;
+    ZtStack* again = g_dispatcher->FindStack(file);
+    ZtValueRelease(file);
+    if (again != nullptr) again->OpenWithMode(rect, mode);
+}
+
+void ZtInterfaceEvalIntersect(ZtExecContext&, ZtObject* object, uint32_t, ZtObject* other, uint32_t,
+                              bool& r_result)
+{
+    r_result = object != nullptr && object->Intersects(other, 0);
+}
+
+void ZtInterfaceEvalIntersectWithThreshold(ZtExecContext& context, ZtObject* object, uint32_t,
+                                           ZtObject* other, uint32_t, ZtStringRef threshold, bool& r_result)
+{
+    r_result = false;
+    struct Named
+    {
+        const char* name;
+        uint32_t threshold;
+    };
+    static const Named kNamed[] = {{"bounds", 0}, {"pixels", 1}, {"opaque pixels", 255}};
+    uint32_t alpha = 0;
+    double number = 0;
+    bool known = false;
+    for (const Named& named : kNamed) {
+        if (ZtStringIsEqualToCString(threshold, named.name, kZtStringOptionCompareCaseless)) {
+            alpha = named.threshold;
+            known = true;
+        }
+    }
+    if (!known && !ZtStringIsEmpty(threshold) && context.ConvertToReal(threshold, number)) {
+        // Alpha levels run from 0 to 255; anything above is a level no pixel reaches.
+        alpha = number <= 0 ? 0 : number >= 256 ? 256 : uint32_t(number);
+        known = true;
+    }
+    if (!known) {
+        context.Throw(kErrorBadThreshold);
+        return;
+    }
+    r_result = object != nullptr && object->Intersects(other, alpha);
 }

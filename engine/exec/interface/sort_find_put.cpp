@@ -5,6 +5,7 @@
 
 #include "engine/core/globals.h"
 #include "engine/exec/interface.h"
+#include "engine/exec/interface/field_text.h"
 #include "engine/exec/interface/object_references.h"
 #include "engine/exec/sort.h"
 #include "engine/objects/card.h"
@@ -122,22 +123,24 @@ void ZtInterfaceExecFind(ZtExecContext& context, uint32_t mode, ZtStringRef text
     if (g_defaultStack != nullptr) g_defaultStack->Find(context, mode, text, field);
 }
 
-void ZtInterfaceExecMarkCardsConditional(ZtExecContext& context, ZtExpression* condition)
+void ZtInterfaceExecMarkCardsWhere(ZtExecContext& context, ZtExpression* condition)
 {
     if (g_defaultStack != nullptr) g_defaultStack->MarkCardsWhere(context, condition, true);
 }
 
-void ZtInterfaceExecUnmarkCardsConditional(ZtExecContext& context, ZtExpression* condition)
+void ZtInterfaceExecUnmarkCardsWhere(ZtExecContext& context, ZtExpression* condition)
 {
     if (g_defaultStack != nullptr) g_defaultStack->MarkCardsWhere(context, condition, false);
 }
 
-void ZtInterfaceExecMarkFind(ZtExecContext& context, uint32_t mode, ZtStringRef text, ZtExpression* field)
+void ZtInterfaceExecMarkCardsByFinding(ZtExecContext& context, uint32_t mode, ZtStringRef text,
+                                       ZtExpression* field)
 {
     if (g_defaultStack != nullptr) g_defaultStack->MarkCardsByFinding(context, mode, text, field, true);
 }
 
-void ZtInterfaceExecUnmarkFind(ZtExecContext& context, uint32_t mode, ZtStringRef text, ZtExpression* field)
+void ZtInterfaceExecUnmarkCardsByFinding(ZtExecContext& context, uint32_t mode, ZtStringRef text,
+                                         ZtExpression* field)
 {
     if (g_defaultStack != nullptr) g_defaultStack->MarkCardsByFinding(context, mode, text, field, false);
 }
@@ -145,53 +148,76 @@ void ZtInterfaceExecUnmarkFind(ZtExecContext& context, uint32_t mode, ZtStringRe
 // ---- Containers.
 
 void ZtInterfaceExecPutIntoField(ZtExecContext& context, ZtStringRef text, uint32_t preposition,
-                                 ZtObjectRef object, uint32_t start, uint32_t finish)
+                                 ZtObjectRef object, bool has_chunk, ZtStringRef padded, uint32_t start,
+                                 uint32_t finish, uint32_t padding)
 {
     ZtField* field = AsField(object.object);
     if (field == nullptr) {
         context.Throw(85);
         return;
     }
+    if (!has_chunk && preposition != kPrepositionAfter && preposition != kPrepositionBefore) {
+        ZtExecValue value = ZtExecValueMakeNone();
+        value.type = kZtExecValueTypeStringRef;
+        value.stringref_value = text;
+        field->SetProperty(context, object.part_id, kPropertyText, nullptr, false, value);
+        return;
+    }
+    bool ok = true;
+    // A chunk beyond the end of the text was marked in the text padded with the missing line and
+    // item delimiters: they are the `padding` characters before the chunk's start, and go into the
+    // field at the same place, so that its text becomes the padded text.
+    if (padded != nullptr && padding > 0 && padding <= start && start <= ZtStringGetLength(padded)) {
+        ZtStringRef delimiters = nullptr;
+        ok =
+            ZtStringCopySubstring(padded, ZtRangeMake(start - padding, padding), delimiters) &&
+            ZtInterfaceReplaceFieldRange(field, object.part_id, start - padding, start - padding, delimiters);
+        if (delimiters != nullptr) ZtValueRelease(delimiters);
+    }
     AdjustForPreposition(preposition, start, finish);
-    ZtStringRef result = nullptr;
-    bool ok = Splice(field->GetText(), start, finish, text, result) &&
-              StoreFieldText(field, object.part_id, result);
-    ZtValueRelease(result);
-    if (!ok) {
+    if (!ok || !ZtInterfaceReplaceFieldRange(field, object.part_id, start, finish, text)) {
         DropPendingError();
         context.Throw(85);
     }
 }
 
 void ZtInterfaceExecPutIntoObject(ZtExecContext& context, ZtStringRef text, uint32_t preposition,
-                                  ZtObjectRef object)
+                                  ZtObjectRef object, bool has_current, ZtStringRef current, uint32_t start,
+                                  uint32_t finish)
 {
     if (object.object == nullptr) return;
-    ZtStringRef result = nullptr;
-    if (preposition != kPrepositionAfter && preposition != kPrepositionBefore) {
-        result = ZtRetain(text);
-    } else {
-        ZtValueRef current = nullptr;
-        ZtInterfaceEvalTextOfContainer(context, object, current);
-        ZtStringRef current_text = nullptr;
-        bool ok = current != nullptr && context.ConvertToString(current, current_text);
-        ZtValueRelease(current);
-        if (!ok) {
-            context.SetStatus(kZtExecStatusError);
-            return;
-        }
-        uint32_t end = ZtStringGetLength(current_text);
-        uint32_t at = preposition == kPrepositionAfter ? end : 0;
-        ok = Splice(current_text, at, at, text, result);
-        ZtValueRelease(current_text);
-        if (!ok) {
-            DropPendingError();
-            context.SetStatus(kZtExecStatusError);
-            return;
-        }
-    }
     ZtExecValue value = ZtExecValueMakeNone();
     value.type = kZtExecValueTypeStringRef;
+    if (!has_current && preposition != kPrepositionAfter && preposition != kPrepositionBefore) {
+        value.stringref_value = text;
+        object.object->SetProperty(context, object.part_id, kPropertyText, nullptr, false, value);
+        return;
+    }
+    ZtStringRef current_text = nullptr;
+    if (has_current) {
+        current_text = ZtRetain(current != nullptr ? current : kZtEmptyString);
+    } else {
+        // The whole text: before it or after it.
+        ZtValueRef read = nullptr;
+        ZtInterfaceEvalTextOfContainer(context, object, read);
+        bool converted = read != nullptr && context.ConvertToString(read, current_text);
+        ZtValueRelease(read);
+        if (!converted) {
+            context.SetStatus(kZtExecStatusError);
+            return;
+        }
+        start = 0;
+        finish = ZtStringGetLength(current_text);
+    }
+    AdjustForPreposition(preposition, start, finish);
+    ZtStringRef result = nullptr;
+    bool ok = Splice(current_text, start, finish, text, result);
+    ZtValueRelease(current_text);
+    if (!ok) {
+        DropPendingError();
+        context.SetStatus(kZtExecStatusError);
+        return;
+    }
     value.stringref_value = result;
     object.object->SetProperty(context, object.part_id, kPropertyText, nullptr, false, value);
     ZtValueRelease(result);

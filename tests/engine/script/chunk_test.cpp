@@ -443,6 +443,11 @@ TEST_F(ChunkTreeTest, EvaluatesAndChangesObjectText)
     EXPECT_EQ(m_field1->text, "first\n2nd\nthird!");
     EXPECT_EQ(Put("button 1", "Stop", 1), 0u);
     EXPECT_EQ(m_button->text, "Stop");
+    // A line beyond the end is padded with its delimiters; a chunk of a button changes only itself.
+    EXPECT_EQ(Put("line 5 of field 1", "fifth", 1), 0u);
+    EXPECT_EQ(m_field1->text, "first\n2nd\nthird!\n\nfifth");
+    EXPECT_EQ(Put("char 1 of button 1", "s", 1), 0u);
+    EXPECT_EQ(m_button->text, "stop");
     EXPECT_EQ(Put("group 1 of card 2", "x", 1), 97u);
 }
 

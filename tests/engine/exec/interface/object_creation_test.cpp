@@ -18,8 +18,32 @@
 #include "engine/script/chunk.h"
 #include "engine/script/error_list.h"
 #include "engine/script/exec_context.h"
+#include "modules/widget_services.h"
 #include "tests/support/script_run_fixture.h"
 #include "tests/support/test_text.h"
+
+// The widget controls the module runtime makes, as far as creation needs them: controls of type 58
+// that keep the kind they were made for. The runtime refuses while `g_refuseWidgets` is set.
+class TestWidget : public ZtControl
+{
+public:
+    uint32_t GetType() const override { return 58; }
+    const char* GetTypeName() const override { return "widget"; }
+    std::string kind;
+};
+static bool g_refuseWidgets = false;
+static TestWidget* g_lastWidget = nullptr;
+
+bool ZtWidgetCreate(ZtNameRef kind, ZtValueRef, ZtControl*& r_widget)
+{
+    r_widget = nullptr;
+    if (g_refuseWidgets) return false;
+    auto* widget = new TestWidget;
+    widget->kind = ZtTestText(ZtNameGetString(kind));
+    g_lastWidget = widget;
+    r_widget = widget;
+    return true;
+}
 
 namespace {
 
@@ -307,6 +331,39 @@ TEST_F(ObjectCreationTest, NewCardsGoAfterTheCurrentCardAndNewGroupsOnTheCurrent
     ZtControl* twin = fresh->GetNthObject(2, kZtChunkTypeGroup, 0);
     EXPECT_EQ(twin->GetRect().x, made->GetRect().x + 32);
     EXPECT_EQ(twin->GetRect().y, made->GetRect().y + 32);
+}
+
+TEST_F(ObjectCreationTest, AWidgetIsMadeForItsKindOnTheCurrentCardOrInTheContainer)
+{
+    ZtExecContext context;
+    g_lastWidget = nullptr;
+    ZtInterfaceExecCreateWidget(context, Text("Clock"), ZtNAME("com.example.clock"), nullptr, true);
+    EXPECT_EQ(context.GetStatus(), kZtExecStatusNormal);
+    ZtCard* card = m_one.GetCard();
+    ASSERT_NE(g_lastWidget, nullptr);
+    EXPECT_EQ(card->GetNthObject(1, 58, 0), g_lastWidget);
+    EXPECT_EQ(g_lastWidget->kind, "com.example.clock");
+    EXPECT_EQ(ZtTestText(ZtNameGetString(g_lastWidget->GetName())), "Clock");
+    EXPECT_FALSE(g_lastWidget->IsVisible(false));
+    EXPECT_NE(g_lastWidget->GetId(), 0u);
+
+    ZtGroup* box = PlaceGroup(card, "Box");
+    ZtInterfaceExecCreateWidget(context, nullptr, ZtNAME("com.example.clock"), box, false);
+    EXPECT_EQ(g_lastWidget->GetOwner(), box);
+    EXPECT_TRUE(g_lastWidget->IsVisible(false));
+
+    // Refusals: a stack that cannot be modified (134), and a runtime that makes no widget.
+    g_lastWidget = nullptr;
+    m_one.SetFlag(kZtStackFlagCantModify, true);
+    ZtInterfaceExecCreateWidget(context, nullptr, ZtNAME("com.example.clock"), nullptr, false);
+    EXPECT_EQ(ZtScriptRunTest::Codes(ZtExecErrors), std::vector<int>{134});
+    EXPECT_EQ(g_lastWidget, nullptr);
+    m_one.SetFlag(kZtStackFlagCantModify, false);
+    g_refuseWidgets = true;
+    ZtExecContext refused;
+    ZtInterfaceExecCreateWidget(refused, nullptr, ZtNAME("com.example.clock"), nullptr, false);
+    g_refuseWidgets = false;
+    EXPECT_EQ(refused.GetStatus(), kZtExecStatusError);
 }
 
 TEST_F(ObjectCreationTest, ResettingATemplateReplacesIt)

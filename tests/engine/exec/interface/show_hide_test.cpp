@@ -9,13 +9,17 @@
 #include <vector>
 
 #include "engine/core/globals.h"
+#include "engine/core/screen.h"
 #include "engine/exec/interface.h"
 #include "engine/exec/interface/global_settings.h"
 #include "engine/objects/card.h"
 #include "engine/objects/group.h"
 #include "engine/objects/redraw.h"
 #include "engine/objects/stack.h"
+#include "engine/script/error_list.h"
 #include "engine/script/exec_context.h"
+#include "engine/syntax/statements/visual_effect_statement.h"
+#include "tests/support/script_run_fixture.h"
 
 namespace {
 
@@ -123,3 +127,140 @@ TEST(ShowHide, LocksAndUnlocksSwitchTheirSettings)
 }
 
 } // namespace
+
+namespace {
+
+// A screen whose waits the test answers, recording each with whether it dispatches.
+class WaitingScreen : public ZtScreen
+{
+public:
+    bool Wait(double seconds, bool dispatch, bool) override
+    {
+        waits.push_back(std::to_string(int(seconds * 1000)) + (dispatch ? " dispatching" : ""));
+        return abort;
+    }
+    std::vector<std::string> waits;
+    bool abort = false;
+};
+
+ZtPoint CentreOf(const ZtObject& object)
+{
+    ZtRectangle rect = object.GetRect();
+    return {int16_t(rect.x + rect.width / 2), int16_t(rect.y + rect.height / 2)};
+}
+
+} // namespace
+
+TEST(ShowHide, AWaitingMoveTakesItsDurationAndEndsAtTheLastPoint)
+{
+    struct Case
+    {
+        std::vector<ZtPoint> points;
+        bool relative;
+        double duration;
+        uint32_t unit;
+        bool waiting;
+        bool messages;
+        bool abort;
+        std::vector<std::string> waits;
+        ZtPoint centre;
+        bool moving;
+        bool stopped;
+    };
+    // The group starts centred on 10,10.
+    const std::vector<ZtPoint> kPath = {{0, 0}, {30, 40}, {70, 40}};
+    const Case kCases[] = {
+        {{{50, 60}}, false, 500, 129, true, true, false, {"500 dispatching"}, {50, 60}, false, false},
+        // One point with the relative flag: from the centre by that much.
+        {{{10, 10}}, true, 30, 236, true, false, false, {"500"}, {20, 20}, false, false},
+        {kPath, false, 2, 191, true, true, false, {"2000 dispatching"}, {70, 40}, false, false},
+        // Without waiting the move runs on from the start of its path.
+        {{{50, 60}}, false, 1, 191, false, true, false, {}, {10, 10}, true, false},
+        // An aborted wait leaves the move running.
+        {{{50, 60}}, false, 1, 191, true, true, true, {"1000 dispatching"}, {10, 10}, true, true},
+        // No path: nothing moves.
+        {{}, false, 1, 191, true, true, false, {}, {10, 10}, false, false},
+    };
+    ZtScreen* saved = g_screen;
+    WaitingScreen screen;
+    g_screen = &screen;
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(&c - kCases);
+        ZtGroup group;
+        group.SetRect(ZtRectangle{0, 0, 20, 20});
+        screen.waits.clear();
+        screen.abort = c.abort;
+        ZtExecContext context;
+        ZtInterfaceExecMoveObjectAlong(context, &group, c.points.data(), uint32_t(c.points.size()),
+                                       c.relative, c.duration, c.unit, c.waiting, c.messages);
+        EXPECT_EQ(context.GetStatus(), c.stopped ? kZtExecStatusError : kZtExecStatusNormal);
+        EXPECT_EQ(screen.waits, c.waits);
+        EXPECT_EQ(CentreOf(group).x, c.centre.x);
+        EXPECT_EQ(CentreOf(group).y, c.centre.y);
+        ZtStringRef moving = nullptr;
+        ZtInterfaceEvalMovingControls(context, moving);
+        EXPECT_EQ(!ZtStringIsEmpty(moving), c.moving);
+        ZtValueRelease(moving);
+        screen.StopMove(&group, false);
+    }
+    g_screen = saved;
+}
+
+namespace {
+
+// An effect statement that queues nothing and fails when told to.
+class FailingEffect : public ZtVisualEffectStatement
+{
+public:
+    void Exec(ZtExecContext& context) override
+    {
+        runs++;
+        if (fail) context.SetStatus(kZtExecStatusError);
+    }
+    bool fail = false;
+    uint32_t runs = 0;
+};
+
+} // namespace
+
+TEST(ShowHide, EffectFormsChangeVisibilityAndReportAFailedEffect)
+{
+    struct Case
+    {
+        bool show;
+        bool locked;
+        bool fail;
+        std::vector<std::string> sets;
+        uint32_t runs;
+        std::vector<int> errors;
+    };
+    const Case kCases[] = {
+        {false, false, false, {"271@0=false"}, 1, {}},
+        {true, false, false, {"257@2=5,6", "271@2=true"}, 1, {}},
+        // A locked screen shows no effect: the statement does not run.
+        {false, true, true, {"271@0=false"}, 0, {}},
+        {true, true, true, {"257@2=5,6", "271@2=true"}, 0, {}},
+        // An effect that cannot be queued stops before the visibility changes.
+        {false, false, true, {}, 1, {245}},
+        {true, false, true, {"257@2=5,6"}, 1, {543}},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(&c - kCases);
+        ZtExecErrors.Clear();
+        RecordingGroup group;
+        FailingEffect effect;
+        effect.fail = c.fail;
+        if (c.locked) ZtRedrawLockScreen();
+        ZtExecContext context;
+        ZtPoint point = {5, 6};
+        if (c.show)
+            ZtInterfaceExecShowObjectWithEffect(context, &group, 2, &point, &effect);
+        else
+            ZtInterfaceExecHideObjectWithEffect(context, &group, 2, &effect);
+        if (c.locked) ZtRedrawUnlockScreen();
+        EXPECT_EQ(group.m_sets, c.sets);
+        EXPECT_EQ(effect.runs, c.runs);
+        EXPECT_EQ(ZtScriptRunTest::Codes(ZtExecErrors), c.errors);
+    }
+    ZtExecErrors.Clear();
+}

@@ -12,6 +12,7 @@
 #include "engine/core/event_queue.h"
 #include "engine/core/globals.h"
 #include "engine/core/screen.h"
+#include "engine/exec/interface.h"
 #include "engine/exec/interface/global_settings.h"
 #include "engine/objects/card.h"
 #include "engine/objects/dispatcher.h"
@@ -282,6 +283,52 @@ TEST_F(SimulatedInput, TheExistenceTestNeverFails)
         << ZtTestErrorText(ZtExecErrors);
     EXPECT_EQ(ZtTestLoggedValues(), std::vector<std::string>{"truetrue"});
     EXPECT_EQ(FirstError(), 0u);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(SimulatedInput, IntersectThresholdsAreNumbersOrNamedLevels)
+{
+    ZtGroup a, b, apart;
+    a.SetRect(ZtRectangle{0, 0, 20, 20});
+    b.SetRect(ZtRectangle{10, 10, 20, 20});
+    apart.SetRect(ZtRectangle{100, 100, 5, 5});
+    struct Case
+    {
+        ZtObject* other;
+        const char* threshold;
+        bool overlap;
+        std::vector<int> errors;
+    };
+    const Case kCases[] = {
+        {&b, nullptr, true, {}},
+        {&apart, nullptr, false, {}},
+        {&b, "bounds", true, {}},
+        {&b, "BOUNDS", true, {}},
+        {&b, "0", true, {}},
+        {&apart, "bounds", false, {}},
+        // Above the highest alpha level no pixel can count.
+        {&b, "300", false, {}},
+        {&b, "solid", false, {748}},
+        {&b, "", false, {748}},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(&c - kCases);
+        ZtExecErrors.Clear();
+        ZtExecContext context;
+        bool overlap = !c.overlap;
+        if (c.threshold == nullptr) {
+            ZtInterfaceEvalIntersect(context, &a, 0, c.other, 0, overlap);
+        } else {
+            ZtStringRef threshold = ZtTestString(c.threshold);
+            ZtInterfaceEvalIntersectWithThreshold(context, &a, 0, c.other, 0, threshold, overlap);
+            ZtValueRelease(threshold);
+        }
+        EXPECT_EQ(overlap, c.overlap);
+        EXPECT_EQ(Codes(ZtExecErrors), c.errors);
+    }
 }
 
 } // namespace

@@ -72,9 +72,47 @@ TEST_F(SortFindPutTest, PuttingTextIntoBeforeOrAfterARangeOfAField)
         SetField("one two three");
         ZtExecContext context;
         ZtStringRef text = ZtTestString(c.text);
-        ZtInterfaceExecPutIntoField(context, text, c.preposition, ZtObjectRef{&m_field, 0}, c.start,
-                                    c.finish);
+        bool whole = c.start == 0 && c.finish == UINT32_MAX;
+        ZtInterfaceExecPutIntoField(context, text, c.preposition, ZtObjectRef{&m_field, 0}, !whole,
+                                    m_field.GetText(), c.start, c.finish, 0);
         ZtValueRelease(text);
+        EXPECT_EQ(context.GetStatus(), kZtExecStatusNormal);
+        EXPECT_EQ(FieldText(), c.expected);
+    }
+}
+
+TEST_F(SortFindPutTest, PuttingTextBeyondTheEndOfAFieldAddsTheMissingDelimitersFirst)
+{
+    struct Case
+    {
+        const char* field;
+        // The field's text as the chunk marked it, with the chunk's range and the delimiters added.
+        const char* padded;
+        uint32_t start;
+        uint32_t finish;
+        uint32_t padding;
+        uint32_t preposition;
+        const char* expected;
+    };
+    const Case kCases[] = {
+        // After line 5 of two lines.
+        {"a\nb", "a\nb\n\n\n", 6, 6, 3, 1, "a\nb\n\n\nx"},
+        {"a", "a\n\n", 3, 3, 2, 4, "a\n\nx"},
+        // Item 3 of line 1: the commas go inside the first line, not after its line delimiter.
+        {"a\nb", "a,,\nb", 3, 3, 2, 7, "a,,x\nb"},
+        // Nothing to pad.
+        {"a\nb", "a\nb", 2, 3, 0, 7, "a\nx"},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(&c - kCases);
+        SetField(c.field);
+        ZtExecContext context;
+        ZtStringRef text = ZtTestString("x");
+        ZtStringRef padded = ZtTestString(c.padded);
+        ZtInterfaceExecPutIntoField(context, text, c.preposition, ZtObjectRef{&m_field, 0}, true, padded,
+                                    c.start, c.finish, c.padding);
+        ZtValueRelease(text);
+        ZtValueRelease(padded);
         EXPECT_EQ(context.GetStatus(), kZtExecStatusNormal);
         EXPECT_EQ(FieldText(), c.expected);
     }

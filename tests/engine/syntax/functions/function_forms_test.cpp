@@ -182,7 +182,7 @@ const RunCase kRunCases[] = {
     // "me", "the target" and the bare "target" (its contents) answer texts.
     {"put me into a\nput the target into b\nput target into c\nput 1 & cr after $log", 1, {"1"}, {}},
     // Operations of modules not in this build stop the handler.
-    {"put the movingcontrols into y", 0, {}, {465}},
+    {"put the qtVersion into y", 0, {}, {465}},
 };
 
 class FunctionRuns : public ZtScriptRunTest, public testing::WithParamInterface<RunCase>
