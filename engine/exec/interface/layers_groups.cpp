@@ -285,13 +285,7 @@ void ZtInterfaceExecGroupControls(ZtExecContext& context, const ZtObjectPart* ob
         card->RemoveChild(control);
         control->AppendTo(ring);
     }
-    group->SetControls(ring);
-    group->ComputeRect(false);
-    group->SetOwner(card);
-    ZtStack* stack = card->GetStack();
-    if (stack != nullptr && group->GetId() == 0) group->StoreId(stack->NewId());
-    if (stack != nullptr) stack->AppendControl(group);
-    if (!card->AddObject(group)) {
+    if (!group->AdoptControls(ring, card)) {
         context.SetStatus(kZtExecStatusError);
         return;
     }

@@ -47,11 +47,11 @@ protected:
         ASSERT_TRUE(ZtModeCreateStack(home));
         home->StoreName(ZtNAME("Home"));
         home->SetOwner(&m_dispatcher);
-        m_dispatcher.AppendStack(home);
+        m_dispatcher.AddMainStack(home);
         ASSERT_TRUE(ZtModeCreateStack(m_stack));
         m_stack->StoreName(ZtNAME("Draft"));
         m_stack->SetOwner(&m_dispatcher);
-        m_dispatcher.AppendStack(m_stack);
+        m_dispatcher.AddMainStack(m_stack);
         AddCard(m_stack);
     }
     void TearDown() override
