@@ -967,6 +967,8 @@ private:
     ZtGRegion* m_view_pending_region = nullptr;
     float m_view_stack_scale_factor = 1.0f;
     float m_view_device_scale_factor = 1.0f;
+    // The card of the last tile-cache frame (compared, never followed): another card starts afresh.
+    const ZtCard* m_view_frame_card = nullptr;
     ZtGImage* m_effect_before_image = nullptr;
     bool m_playing_effect = false;
     uint32_t m_blend_level = 100;

@@ -358,7 +358,10 @@ void ZtStack::UpdateTileCacheViewport()
 void ZtStack::UpdateTileCacheBackground()
 {
     if (m_view_tile_cache == nullptr) return;
-    if (!ZtTileCacheIsValid(m_view_tile_cache)) ZtTileCacheFlush(m_view_tile_cache);
+    // The layer numbers of another card's objects mean nothing to the tiles of this one.
+    if (!ZtTileCacheIsValid(m_view_tile_cache) || m_current_card != m_view_frame_card)
+        ZtTileCacheFlush(m_view_tile_cache);
+    m_view_frame_card = m_current_card;
     ZtTileCacheBeginFrame(m_view_tile_cache);
     // The card's layers from the front to the back; the stack background is last.
     if (m_current_card != nullptr) m_current_card->UpdateTileCacheLayers(m_view_tile_cache);

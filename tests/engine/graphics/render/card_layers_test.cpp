@@ -130,6 +130,7 @@ public:
 
     ZtTestWindowStack* m_stack = nullptr;
     ZtCard* m_card = nullptr;
+    ZtCard* m_other = nullptr;
     std::vector<PaintControl*> m_controls;
     std::vector<ZtControl*> m_removed;
 };
@@ -158,6 +159,16 @@ TEST_F(CardLayersTest, FramesThroughTheCacheMatchDirectDrawingThroughEveryChange
     middle->SetBlendLevel(context, 50);
     m_stack->SetAcceleratedRendering(true);
     ASSERT_TRUE(m_stack->HasTileCache());
+    // Another card with as many layers of other colours, so that its layer numbers are this card's.
+    m_other = new ZtCard;
+    m_other->SetRect(ZtRectangle{0, 0, kWidth, kHeight});
+    m_other->StoreId(m_stack->NewId());
+    m_stack->AppendCard(m_other);
+    for (uint32_t color : {0x00FFFFu, 0xFF00FFu}) {
+        auto* elsewhere = new PaintControl(color, ZtRectangle{0, 0, kWidth, kHeight});
+        elsewhere->StoreId(m_stack->NewId());
+        ASSERT_TRUE(m_other->InsertChild(elsewhere, nullptr));
+    }
 
     const struct
     {
@@ -179,6 +190,8 @@ TEST_F(CardLayersTest, FramesThroughTheCacheMatchDirectDrawingThroughEveryChange
              t.m_controls[2]->LayerSetRect(ZtRectangle{50, 0, 40, 60}, false);
          }},
         {"relayered", [](CardLayersTest& t) { t.m_card->RelayerChild(t.m_controls[0], nullptr); }},
+        {"another card", [](CardLayersTest& t) { t.m_stack->SetCard(t.m_other); }},
+        {"back again", [](CardLayersTest& t) { t.m_stack->SetCard(t.m_card); }},
         {"hidden",
          [](CardLayersTest& t) {
              t.m_controls[1]->ChangeFlags(kZtObjectFlagVisible, false);
