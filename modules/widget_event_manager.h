@@ -7,6 +7,8 @@
 
 #include "engine/core/geometry_types.h"
 
+class ZtControl;
+
 class ZtWidgetEventManager
 {
 public:
@@ -17,6 +19,10 @@ public:
     uint32_t GetDoubleClickInterval() const { return m_double_click_interval; }
     uint32_t GetDoubleClickDistance() const { return m_double_click_distance; }
     ZtRectangle GetBounds() const { return m_bounds; }
+
+    // The pointer left the widget control: its widget under the pointer leaves (a drag and drop
+    // starts from it, or the pointer went elsewhere).
+    void MouseLeave(ZtControl* control);
 
 private:
     ZtRectangle m_bounds = {0, 0, 0, 0};

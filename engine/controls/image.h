@@ -119,6 +119,13 @@ public:
     // without content or when it cannot be decoded.
     bool LockBitmap(ZtImageBitmap*& r_bitmap);
     void UnlockBitmap(ZtImageBitmap* bitmap);
+    // The hit shape of the displayed bitmap placed at `origin` within `rect`: solid when every pixel
+    // is opaque, else the locked bitmap as mask (UnlockShape unlocks it). False without a bitmap.
+    bool LockBitmapShape(const ZtRectangle& rect, ZtPoint origin, ZtObjectShape& r_shape);
+    // The bitmap's shape; the rectangle when the image shows a border or a focus border, or has no
+    // pixels to read.
+    bool LockShape(ZtObjectShape& r_shape) override;
+    void UnlockShape(ZtObjectShape& shape) override;
     // A copy of the current frame for the caller to change and destroy; false without content.
     bool GetEditableBitmap(ZtImageBitmap*& r_bitmap);
     // Makes a copy of `bitmap` the content, at `scale` pixels a point.

@@ -20,6 +20,7 @@
 #include "engine/system/externals.h"
 #include "engine/system/security_library.h"
 #include "engine/text/field.h"
+#include "modules/widget_event_manager.h"
 #include "modules/widget_services.h"
 
 #define ZT_PENDING __attribute__((weak))
@@ -765,3 +766,6 @@ ZT_PENDING uint32_t ZtHyperCardImport(ZtStringRef, ZtSystemFileHandle*, ZtStack*
 
 // Without the button's own behaviour an accelerator does nothing to it.
 ZT_PENDING void ZtButton::Activate(uint32_t) {}
+
+// Without the widget layer no widget is under the pointer.
+ZT_PENDING void ZtWidgetEventManager::MouseLeave(ZtControl*) {}

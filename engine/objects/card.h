@@ -133,6 +133,15 @@ public:
     // Draws the card into `context` within `dirty`: its background, every object it shows (bottom
     // first), the handles of selected objects, then its border where `dirty` reaches it.
     void Render(ZtDrawingContext* context, ZtRectangle dirty);
+    // The card's own colour (or its nearest owner's) over `dirty`.
+    void RenderBackground(ZtDrawingContext* context, ZtRectangle dirty);
+    // The handles of selected objects and the border, over the objects.
+    void RenderForeground(ZtDrawingContext* context, ZtRectangle dirty);
+    // Whether the card draws a border.
+    bool ShowsBorder() const;
+    // The card's layers of a tile-cache frame, from the front to the back: a foreground sprite while
+    // objects are selected or the border shows, one layer per object, then the card's background.
+    void UpdateTileCacheLayers(struct ZtTileCache* cache);
 
     // ---- Property accessors of the card's own table.
     const ZtPropertyTable* GetPropertyTable() const override;
@@ -252,4 +261,7 @@ private:
     ZtObject* m_focus_button = nullptr;
     ZtObject* m_default_button = nullptr;
     bool m_pressed = false;
+    // The tile-cache layers of the card's foreground and background.
+    uint32_t m_foreground_layer_id = 0;
+    uint32_t m_background_layer_id = 0;
 };

@@ -1,5 +1,5 @@
-// Drawing a card: its background, each object through its layer from the bottom up, the handles of
-// selected objects, and its border.
+// Drawing a card: its background, each object through its layer from the bottom up, then its
+// foreground: the handles of selected objects and its border.
 
 #include "engine/graphics/render/drawing_context.h"
 #include "engine/objects/card.h"
@@ -42,12 +42,21 @@ ZtRectangle Inset(ZtRectangle rect, int32_t by)
 
 } // namespace
 
-void ZtCard::Render(ZtDrawingContext* context, ZtRectangle dirty)
+void ZtCard::RenderBackground(ZtDrawingContext* context, ZtRectangle dirty)
 {
     ZtColor back = BackgroundColor(this);
     context->SetForeground(&back);
     context->FillRect(dirty, false);
+}
 
+bool ZtCard::ShowsBorder() const
+{
+    return (GetFlags() & kZtCardFlagShowBorder) != 0 && GetBorderWidth() != 0;
+}
+
+void ZtCard::Render(ZtDrawingContext* context, ZtRectangle dirty)
+{
+    RenderBackground(context, dirty);
     if (m_refs != nullptr) {
         ZtCardObjectRef* ref = m_refs;
         do {
@@ -57,7 +66,14 @@ void ZtCard::Render(ZtDrawingContext* context, ZtRectangle dirty)
                 control->Draw(context, dirty, false, false);
             ref = ref->GetNext();
         } while (ref != m_refs);
-        ref = m_refs;
+    }
+    RenderForeground(context, dirty);
+}
+
+void ZtCard::RenderForeground(ZtDrawingContext* context, ZtRectangle dirty)
+{
+    if (m_refs != nullptr) {
+        ZtCardObjectRef* ref = m_refs;
         do {
             ZtControl* control = ref->GetObject();
             if (control != nullptr && (control->GetState() & kZtControlStateSelected) != 0)
@@ -70,9 +86,7 @@ void ZtCard::Render(ZtDrawingContext* context, ZtRectangle dirty)
 
     int32_t border = GetBorderWidth();
     ZtRectangle rect = GetRect();
-    if ((GetFlags() & kZtCardFlagShowBorder) == 0 || context->GetType() == 2 || border == 0 ||
-        !ReachesBorder(rect, dirty, border))
-        return;
+    if (!ShowsBorder() || context->GetType() == 2 || !ReachesBorder(rect, dirty, border)) return;
     uint32_t mode = m_stack != nullptr ? m_stack->GetMode() : 0;
     if (border == 3 && mode >= 7 && mode <= 10) {
         // Dialog-like windows: three one-pixel frames in the shadow, top and bottom colours.

@@ -289,7 +289,9 @@ void ZtControl::Undo(void* record)
 
 void ZtControl::LayerSetRect(ZtRectangle rectangle, bool)
 {
+    ZtRectangle old_area = GetEffectiveRect();
     ChangeRect(rectangle);
+    if (GetOpenCount() > 0) LayerInvalidateMove(old_area, false);
     // The old and the new area wait for the next update pass.
     if (GetOpenCount() > 0 && (IsVisible(false) || ShowsInvisibles())) ZtRedrawRequestUpdate();
 }

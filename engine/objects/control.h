@@ -36,6 +36,15 @@ enum : uint32_t
     kZtControlStateGrabbed = 0x40000000,
 };
 
+// The layer attributes the compositor computed for a control.
+enum : uint8_t
+{
+    kZtLayerFlagOpaque = 0x02,          // nothing below it needs drawing
+    kZtLayerFlagCacheableSprite = 0x04, // a cacheable image or button drawn as a sprite
+    kZtLayerFlagCacheable = 0x08,
+    kZtLayerFlagSprite = 0x10, // a layer of its own
+};
+
 // The declared layer modes ("Interface.LayerMode").
 enum ZtLayerMode : uint8_t
 {
@@ -239,8 +248,14 @@ public:
     void LayerRedrawEffectiveChange(ZtRectangle old_area);
     // The whole control when open: the finishing step of many setters.
     void RedrawIfOpen();
-    // The layer kind the compositor uses for the control now ("Interface.LayerMode").
-    uint8_t ComputeEffectiveLayerMode() const;
+    // The layer kind the compositor gives the control ("Interface.LayerMode"), computed again when
+    // something it depends on changed since; `commit` stores it with the layer attributes.
+    uint8_t ComputeLayerMode(bool commit);
+    // Flushes the tiles of the layer the control is drawn into under a rectangle of its stack.
+    void LayerInvalidateTiles(ZtRectangle rect);
+    // After the control moved or resized from `old_area` (its old effective rectangle): the tiles of
+    // its scenery layer at both places; a sprite keeps its tiles unless `full` or its size changed.
+    void LayerInvalidateMove(ZtRectangle old_area, bool full);
 
     int16_t GetLeftMargin() const { return m_left_margin; }
     int16_t GetRightMargin() const { return m_right_margin; }

@@ -5,16 +5,18 @@
 #include <cmath>
 #include <vector>
 
+#include "engine/core/globals.h"
 #include "engine/graphics/image/image_bitmap.h"
 #include "engine/graphics/layer/context.h"
+#include "engine/graphics/render/bitmap_effects.h"
+#include "engine/graphics/render/drawing_context.h"
 #include "engine/graphics/render/graphics_context.h"
+#include "engine/graphics/render/region.h"
 #include "engine/objects/card.h"
 #include "engine/objects/control.h"
 #include "engine/objects/object.h"
+#include "engine/objects/redraw.h"
 #include "engine/objects/stack.h"
-#include "engine/core/globals.h"
-#include "engine/graphics/render/bitmap_effects.h"
-#include "engine/graphics/render/drawing_context.h"
 
 namespace {
 
@@ -53,6 +55,36 @@ struct ShapePixels
     ~ShapePixels()
     {
         if (owned) ZtImageBitmapDestroy(bitmap);
+    }
+};
+
+// Where an object's stack puts its pixels: stack coordinates to the view (root) and to device pixels.
+ZtGAffineTransform RootTransformOf(const ZtObject* object)
+{
+    const ZtStack* stack = object->GetStack();
+    return stack != nullptr ? stack->GetRootTransform() : ZtGAffineTransformMakeIdentity();
+}
+
+ZtGAffineTransform DeviceTransformOf(const ZtObject* object)
+{
+    const ZtStack* stack = object->GetStack();
+    return stack != nullptr ? stack->GetDeviceTransform() : ZtGAffineTransformMakeIdentity();
+}
+
+// Stack views scale and move, they never turn: a device pixel's column and row map back into the
+// stack by the transform's scale and offset alone.
+struct DeviceToShape
+{
+    double scale_x = 1, scale_y = 1, offset_x = 0, offset_y = 0;
+
+    explicit DeviceToShape(const ZtGAffineTransform& device)
+    {
+        if (device.a != 0 && device.d != 0) {
+            scale_x = 1.0 / device.a;
+            scale_y = 1.0 / device.d;
+            offset_x = -double(device.tx) / device.a;
+            offset_y = -double(device.ty) / device.d;
+        }
     }
 };
 
@@ -159,15 +191,21 @@ bool ZtObject::RenderShapeBitmap(const ZtObjectShape& shape, ZtObject* object, Z
     if (!ZtImageBitmapCreate(area.width, area.height, bitmap)) return false;
     ZtImageBitmapClear(bitmap);
     if (object->GetType() >= kZtChunkTypeGroup) {
-        // A closed object is opened for the moment of the drawing.
+        // The object draws in its stack's device pixels; a closed object is opened for the moment.
+        ZtGAffineTransform device = DeviceTransformOf(object);
+        ZtRectangle dirty = ZtGAffineTransformIsInvertible(device)
+                                ? ZtUtilRectTransformBounds16(area, ZtGAffineTransformInvert(device))
+                                : area;
         bool closed = object->GetOpenCount() == 0;
         if (closed) object->Open();
         {
             ZtOffscreenContext context(bitmap->width, bitmap->height, bitmap->stride, bitmap->pixels, true);
-            if (context.GetGContext() != nullptr) {
-                ZtGContextTranslateCTM(context.GetGContext(), -float(area.x), -float(area.y));
-                context.ClipToRect(area);
-                static_cast<ZtControl*>(object)->Draw(&context, area, true, false);
+            if (ZtGContextRef gcontext = context.GetGContext()) {
+                ZtGContextTranslateCTM(gcontext, -float(area.x), -float(area.y));
+                ZtGContextClipToRect(gcontext, ZtGRectangle{float(area.x), float(area.y), float(area.width),
+                                                            float(area.height)});
+                ZtGContextConcatCTM(gcontext, device);
+                static_cast<ZtControl*>(object)->Draw(&context, dirty, true, false);
                 context.Flush();
             }
         }
@@ -180,11 +218,58 @@ bool ZtObject::RenderShapeBitmap(const ZtObjectShape& shape, ZtObject* object, Z
     return true;
 }
 
+namespace {
+
+// The pixels of a shape over the device area of a test: a rendered shape's bitmap lies in device
+// pixels at the area; a mask lies in its stack at its origin and density.
+struct ShapeSampling
+{
+    ShapePixels pixels;
+    bool in_device = true;
+    DeviceToShape to_shape{ZtGAffineTransformMakeIdentity()};
+
+    // The bitmap's row under device row y, and its first column and step under the area's columns.
+    int32_t Row(int32_t y) const
+    {
+        double shape_y = in_device ? double(y - pixels.origin.y)
+                                   : (y * to_shape.scale_y + to_shape.offset_y - pixels.origin.y);
+        return int32_t(std::floor(shape_y * pixels.density));
+    }
+    double FirstX(int32_t x) const
+    {
+        return in_device ? double(x - pixels.origin.x) * pixels.density
+                         : (x * to_shape.scale_x + to_shape.offset_x - pixels.origin.x) * pixels.density;
+    }
+    double StepX() const { return in_device ? double(pixels.density) : to_shape.scale_x * pixels.density; }
+    // The device area in the bitmap's own points.
+    ZtRectangle Local(const ZtRectangle& area, const ZtGAffineTransform& device) const
+    {
+        ZtRectangle shape_area = area;
+        if (!in_device && ZtGAffineTransformIsInvertible(device))
+            shape_area = ZtUtilRectTransformBounds16(area, ZtGAffineTransformInvert(device));
+        return {int16_t(shape_area.x - pixels.origin.x), int16_t(shape_area.y - pixels.origin.y),
+                shape_area.width, shape_area.height};
+    }
+};
+
+bool LockShapePixels(const ZtObjectShape& shape, ZtObject* object, ZtRectangle area,
+                     ShapeSampling& r_sampling)
+{
+    r_sampling.in_device = shape.kind != kZtObjectShapeMask;
+    r_sampling.to_shape = DeviceToShape(DeviceTransformOf(object));
+    return ZtObject::RenderShapeBitmap(shape, object, area, r_sampling.pixels.bitmap,
+                                       r_sampling.pixels.origin, r_sampling.pixels.density,
+                                       r_sampling.pixels.owned);
+}
+
+} // namespace
+
 bool ZtObject::Intersects(ZtObject* other, uint32_t threshold)
 {
     if (threshold > 255 || other == nullptr) return false;
-    // Both objects' rectangles in their stacks' coordinates.
-    ZtRectangle overlap = Intersect(GetRect(), other->GetRect());
+    // Both objects' rectangles where their stacks show them.
+    ZtRectangle overlap = Intersect(ZtUtilRectTransform(GetRect(), RootTransformOf(this)),
+                                    ZtUtilRectTransform(other->GetRect(), RootTransformOf(other)));
     if (IsEmpty(overlap)) return false;
     if (threshold == 0) return true;
 
@@ -195,7 +280,10 @@ bool ZtObject::Intersects(ZtObject* other, uint32_t threshold)
         return false;
     }
     bool result = false;
-    ZtRectangle area = Intersect(ZtObjectShapeGetBounds(mine), ZtObjectShapeGetBounds(theirs));
+    ZtGAffineTransform my_device = DeviceTransformOf(this), their_device = DeviceTransformOf(other);
+    // The shapes' bounds in device pixels.
+    ZtRectangle area = Intersect(ZtUtilRectTransformBounds16(ZtObjectShapeGetBounds(mine), my_device),
+                                 ZtUtilRectTransformBounds16(ZtObjectShapeGetBounds(theirs), their_device));
     if (!IsEmpty(area)) {
         bool mine_solid = mine.kind == kZtObjectShapeSolid, theirs_solid = theirs.kind == kZtObjectShapeSolid;
         if (mine_solid && theirs_solid) {
@@ -203,25 +291,19 @@ bool ZtObject::Intersects(ZtObject* other, uint32_t threshold)
         } else if (mine_solid || theirs_solid) {
             const ZtObjectShape& shape = mine_solid ? theirs : mine;
             ZtObject* object = mine_solid ? other : this;
-            ShapePixels pixels;
-            if (RenderShapeBitmap(shape, object, area, pixels.bitmap, pixels.origin, pixels.density,
-                                  pixels.owned)) {
-                ZtRectangle local = {int16_t(area.x - pixels.origin.x), int16_t(area.y - pixels.origin.y),
-                                     area.width, area.height};
-                result = HasPixelAtLeast(local, pixels.bitmap, pixels.density, threshold);
-            }
+            ShapeSampling sampling;
+            if (LockShapePixels(shape, object, area, sampling))
+                result = HasPixelAtLeast(sampling.Local(area, DeviceTransformOf(object)),
+                                         sampling.pixels.bitmap, sampling.pixels.density, threshold);
         } else {
-            ShapePixels a, b;
-            if (RenderShapeBitmap(mine, this, area, a.bitmap, a.origin, a.density, a.owned) &&
-                RenderShapeBitmap(theirs, other, area, b.bitmap, b.origin, b.density, b.owned)) {
+            ShapeSampling a, b;
+            if (LockShapePixels(mine, this, area, a) && LockShapePixels(theirs, other, area, b)) {
                 std::vector<uint8_t> row_a((area.width + 7) / 8), row_b((area.width + 7) / 8);
                 for (int32_t y = area.y; y < area.y + int32_t(area.height) && !result; ++y) {
-                    BuildMaskRow(threshold, a.bitmap, int32_t((y - a.origin.y) * int64_t(a.density)),
-                                 double(area.x - a.origin.x) * a.density, double(a.density), area.width,
-                                 row_a.data());
-                    BuildMaskRow(threshold, b.bitmap, int32_t((y - b.origin.y) * int64_t(b.density)),
-                                 double(area.x - b.origin.x) * b.density, double(b.density), area.width,
-                                 row_b.data());
+                    BuildMaskRow(threshold, a.pixels.bitmap, a.Row(y), a.FirstX(area.x), a.StepX(),
+                                 area.width, row_a.data());
+                    BuildMaskRow(threshold, b.pixels.bitmap, b.Row(y), b.FirstX(area.x), b.StepX(),
+                                 area.width, row_b.data());
                     for (size_t i = 0; i < row_a.size(); ++i)
                         if ((row_a[i] & row_b[i]) != 0) {
                             result = true;
@@ -254,8 +336,9 @@ class SnapshotOpening
 public:
     explicit SnapshotOpening(ZtObject* object) : m_object(object)
     {
-        if (object->GetOwner() == nullptr && object->GetType() != kZtChunkTypeStack && g_defaultStack != nullptr &&
-            g_defaultStack->GetCard() != nullptr && g_defaultStack->GetCard() != object) {
+        if (object->GetOwner() == nullptr && object->GetType() != kZtChunkTypeStack &&
+            g_defaultStack != nullptr && g_defaultStack->GetCard() != nullptr &&
+            g_defaultStack->GetCard() != object) {
             object->SetOwner(g_defaultStack->GetCard());
             m_borrowed_owner = true;
         }
@@ -284,7 +367,8 @@ private:
 
 } // namespace
 
-ZtImageBitmap* ZtObject::Snapshot(const ZtRectangle* area, const ZtObjectSize* size, float scale, bool with_effects)
+ZtImageBitmap* ZtObject::Snapshot(const ZtRectangle* area, const ZtObjectSize* size, float scale,
+                                  bool with_effects)
 {
     uint32_t type = GetType();
     if (type == kZtChunkTypeStack) return nullptr;

@@ -850,6 +850,10 @@ public:
     void CopyView(const ZtStack& other);
     const ZtGAffineTransform& GetViewTransform() const { return m_view_transform; }
     ZtGAffineTransform GetViewOriginTransform() const;
+    // Stack coordinates to view coordinates: the view transform after the vertical scroll.
+    ZtGAffineTransform GetRootTransform() const;
+    // Stack coordinates to device pixels: the root transform scaled by the device scale factor.
+    ZtGAffineTransform GetDeviceTransform() const;
     ZtRectangle GetViewRect() const { return m_view_rect; }
     ZtRectangle GetStackRect() const { return m_view_stack_rect; }
     ZtRectangle GetRequestedRect() const { return m_view_requested_rect; }
@@ -879,6 +883,8 @@ public:
     void UpdateView(bool constrain);
 
     void InvalidateViewRect(ZtRectangle rect);
+    // A stack rectangle to repaint: by the scroll, limited to the visible stack and into the view.
+    void DirtyRect(ZtRectangle rect);
     void RefreshView();
     void SetAcceleratedRendering(bool accelerated);
     void SetCompositorType(uint32_t type);
@@ -902,6 +908,9 @@ public:
     // Draws the view rectangle of the stack directly into a graphics-layer context in view coordinates,
     // with black bars around a fullscreen stack that does not fill its display.
     void RenderViewRect(struct ZtGContext* gcontext, ZtRectangle view_rect);
+    // Paints a region of the window (device pixels) into its surface: the tile cache's frame when it
+    // is valid, else the stack drawn directly.
+    void RedrawWindowRegion(ZtStackSurface* surface, ZtGRegion* region);
     // The stack rectangle as an image from the tile cache; false without one, or when its compositor
     // cannot take snapshots.
     bool SnapshotTileCache(ZtRectangle stack_rect, ZtGImage*& r_image);
@@ -931,8 +940,9 @@ public:
     virtual void ApplyWindowOpacity(uint8_t alpha);
     // Has the window repaint the view-coordinate region.
     virtual void ApplyWindowShape(ZtGRegion* region);
-    // Draws the current card into a graphics-layer context (stack coordinates).
-    virtual void RenderCard(struct ZtGContext* gcontext, ZtRectangle rect);
+    // Draws the stack's content into a graphics-layer context (stack coordinates): through a graphics
+    // context, moved by the scroll, the stack renders its current card.
+    virtual void RenderContent(struct ZtGContext* gcontext, ZtRectangle rect);
     // Starts the named sound of an effect; false when there is no such sound.
     virtual bool PlayEffectSound(ZtStringRef name);
     // Whether the sound of an effect still plays.
@@ -957,6 +967,8 @@ private:
     ZtGRegion* m_view_pending_region = nullptr;
     float m_view_stack_scale_factor = 1.0f;
     float m_view_device_scale_factor = 1.0f;
+    // The card of the last tile-cache frame (compared, never followed): another card starts afresh.
+    const ZtCard* m_view_frame_card = nullptr;
     ZtGImage* m_effect_before_image = nullptr;
     bool m_playing_effect = false;
     uint32_t m_blend_level = 100;

@@ -260,7 +260,7 @@ void ZtTooltip::Render(ZtDrawingContext* context, ZtRectangle)
     if (!themed && (g_theme == nullptr || !g_theme->IsLoaded())) context->DrawRect(box, true);
 }
 
-void ZtTooltip::RenderCard(ZtGContext* gcontext, ZtRectangle rect)
+void ZtTooltip::RenderContent(ZtGContext* gcontext, ZtRectangle rect)
 {
     ZtGraphicsContext context(gcontext);
     Render(&context, rect);

@@ -48,7 +48,7 @@ public:
     // plus descent. Nothing while the tip is not open.
     void Render(ZtDrawingContext* context, ZtRectangle dirty);
     // The window's drawing goes through Render.
-    void RenderCard(struct ZtGContext* gcontext, ZtRectangle rect) override;
+    void RenderContent(struct ZtGContext* gcontext, ZtRectangle rect) override;
 
     ZtStringRef GetTip() const { return m_tip; }
     ZtObject* GetTarget() const { return m_target; }

@@ -21,6 +21,7 @@
 #include "engine/platform/windows/clipboard.h"
 #include "engine/text/field.h"
 #include "engine/text/paragraph.h"
+#include "modules/widget_event_manager.h"
 
 uint32_t g_dragAction = 0;
 uint32_t g_allowedDragActions = 2;
@@ -254,7 +255,12 @@ void ZtDispatcher::WindowBeginDrag(ZtWindowRef window)
         ZtImage* image = static_cast<ZtImage*>(requester->ResolveImageById(g_dragImageId));
         g_dragSource = requester;
         ZtStack* source_stack = requester->GetStack();
-        if (requester->GetType() >= kZtChunkTypeGroup) requester->MouseLeave();
+        // A widget hears of it through the widget layer, which tracks the widget under the pointer.
+        if (requester->GetType() == kZtChunkTypeWidget) {
+            if (g_widgetEventManager != nullptr) g_widgetEventManager->MouseLeave(static_cast<ZtControl*>(requester));
+        } else if (requester->GetType() >= kZtChunkTypeGroup) {
+            requester->MouseLeave();
+        }
         if (source_stack != nullptr) {
             if (ZtCard* card = source_stack->GetCard()) card->ClearPressed();
             source_stack->ResetCursor(true);

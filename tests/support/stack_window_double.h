@@ -1,5 +1,5 @@
 // A stack with a window in memory for rendering tests: its window surface is a ZtTestStackSurface,
-// repaints run the renderer on it at once, its card paints one rectangle of colour, and window moves,
+// repaints run the renderer on it at once, its one card is of one colour, and window moves,
 // opacities, shapes and effect sounds are recorded. A screen double answers the window's geometry and
 // counts waits, interrupting the one it is told to.
 #pragma once
@@ -10,6 +10,7 @@
 
 #include "engine/core/screen.h"
 #include "engine/graphics/layer/context_draw.h"
+#include "engine/objects/card.h"
 #include "engine/objects/stack.h"
 #include "tests/support/stack_surface_double.h"
 #include "tests/support/test_text.h"
@@ -21,6 +22,16 @@ public:
     {
         InitializeView();
         SetWindow(reinterpret_cast<ZtWindowRef>(&m_window_token));
+        auto* card = new ZtCard;
+        card->SetRect(ZtRectangle{0, 0, uint16_t(width), uint16_t(height)});
+        card->SetColor(kZtColorSlotBack,
+                       ZtColor{uint16_t(((m_card_color >> 16) & 0xFF) * 0x101),
+                               uint16_t(((m_card_color >> 8) & 0xFF) * 0x101),
+                               uint16_t((m_card_color & 0xFF) * 0x101)},
+                       nullptr);
+        card->ChangeFlags(kZtCardFlagShowBorder, false);
+        AppendCard(card);
+        SetCard(card, false, false);
     }
     ~ZtTestWindowStack() override { SetEffectBeforeImage(nullptr); }
 
@@ -37,14 +48,6 @@ public:
     }
     void ApplyWindowOpacity(uint8_t alpha) override { m_opacities.push_back(alpha); }
     void ApplyWindowShape(ZtGRegion*) override { m_shapes++; }
-    void RenderCard(ZtGContext* gcontext, ZtRectangle rect) override
-    {
-        ZtGContextSetFillRGBAColor(gcontext, ((m_card_color >> 16) & 0xFF) / 255.0f,
-                                   ((m_card_color >> 8) & 0xFF) / 255.0f, (m_card_color & 0xFF) / 255.0f, 1);
-        ZtGContextAddRectangle(
-            gcontext, ZtGRectangle{float(rect.x), float(rect.y), float(rect.width), float(rect.height)});
-        ZtGContextFill(gcontext);
-    }
     bool PlayEffectSound(ZtStringRef name) override
     {
         m_sounds.push_back(ZtTestText(name));
@@ -52,7 +55,7 @@ public:
     }
 
     ZtTestStackSurface m_surface;
-    uint32_t m_card_color = 0xFF3060C0;
+    static constexpr uint32_t m_card_color = 0xFF3060C0;
     bool m_has_sound = true;
     uint32_t m_repaints = 0, m_shapes = 0;
     std::vector<ZtRectangle> m_window_moves;

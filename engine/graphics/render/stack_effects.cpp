@@ -105,11 +105,11 @@ void ZtStack::PlayVisualEffect(ZtVisualEffect*& x_queue, ZtRectangle area, bool&
                     t_fill(1, kZtGBlendModeSourceOver);
                     break;
                 case kZtVisualEffectImageInverse:
-                    RenderCard(t_context, S);
+                    RenderContent(t_context, S);
                     t_fill(1, 22); // difference
                     break;
                 default:
-                    RenderCard(t_context, S);
+                    RenderContent(t_context, S);
                     break;
                 }
                 ZtGContextCopyImage(t_context, B);

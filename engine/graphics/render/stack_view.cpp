@@ -9,8 +9,12 @@
 #include "engine/core/mode_hooks.h"
 #include "engine/core/screen.h"
 #include "engine/graphics/layer/context_draw.h"
+#include "engine/graphics/render/graphics_context.h"
 #include "engine/graphics/render/region.h"
+#include "engine/graphics/render/stack_surface.h"
 #include "engine/graphics/render/tile_cache.h"
+#include "engine/graphics/render/visual_effects.h"
+#include "engine/objects/card.h"
 #include "engine/objects/redraw.h"
 #include "engine/objects/stack.h"
 
@@ -354,9 +358,13 @@ void ZtStack::UpdateTileCacheViewport()
 void ZtStack::UpdateTileCacheBackground()
 {
     if (m_view_tile_cache == nullptr) return;
-    if (!ZtTileCacheIsValid(m_view_tile_cache)) ZtTileCacheFlush(m_view_tile_cache);
+    // The layer numbers of another card's objects mean nothing to the tiles of this one.
+    if (!ZtTileCacheIsValid(m_view_tile_cache) || m_current_card != m_view_frame_card)
+        ZtTileCacheFlush(m_view_tile_cache);
+    m_view_frame_card = m_current_card;
     ZtTileCacheBeginFrame(m_view_tile_cache);
-    // The card's layers, front to back, come from the card's layer walk; the stack background is last.
+    // The card's layers from the front to the back; the stack background is last.
+    if (m_current_card != nullptr) m_current_card->UpdateTileCacheLayers(m_view_tile_cache);
     ZtTileCacheLayer t_background{};
     t_background.id = m_view_background_layer_id;
     t_background.rect = ZtTileCacheRect{0, 0, kZtBackgroundExtent, kZtBackgroundExtent};
@@ -461,7 +469,55 @@ void ZtStack::ApplyWindowOpacity(uint8_t) {}
 
 void ZtStack::ApplyWindowShape(ZtGRegion*) {}
 
-void ZtStack::RenderCard(ZtGContext*, ZtRectangle) {}
+void ZtStack::RenderContent(ZtGContext* gcontext, ZtRectangle rect)
+{
+    if (gcontext == nullptr) return;
+    ZtGContextSave(gcontext);
+    ZtGContextTranslateCTM(gcontext, 0, -float(m_scroll));
+    {
+        ZtGraphicsContext context(gcontext);
+        Render(&context, ZtUtilRectOffset(rect, 0, m_scroll));
+        context.Flush();
+    }
+    ZtGContextRestore(gcontext);
+}
+
+void ZtStack::RedrawWindowRegion(ZtStackSurface* surface, ZtGRegion* region)
+{
+    if (surface == nullptr || ZtRegionIsEmpty(region)) return;
+    if (m_view_tile_cache != nullptr && ZtTileCacheIsValid(m_view_tile_cache) &&
+        ZtTileCacheComposite(m_view_tile_cache, surface, region))
+        return;
+    // Direct drawing: the region's device pixels, the stack through its view.
+    ZtRectangle t_device = ZtRegionGetBounds(region);
+    ZtGContextRef t_context = nullptr;
+    if (!surface->LockGraphics(ZtGIntegerRectangle{t_device.x, t_device.y, t_device.width, t_device.height},
+                               t_context))
+        return;
+    float t_scale = m_view_device_scale_factor > 0 ? m_view_device_scale_factor : 1.0f;
+    ZtGContextScaleCTM(t_context, t_scale, t_scale);
+    RenderViewRect(t_context, ZtUtilRectScaleBounds(t_device, 1.0f / t_scale));
+    surface->UnlockGraphics(t_context);
+}
+
+ZtGAffineTransform ZtStack::GetRootTransform() const
+{
+    return ZtGAffineTransformConcat(m_view_transform, ZtGAffineTransformMakeTranslation(0, -float(m_scroll)));
+}
+
+ZtGAffineTransform ZtStack::GetDeviceTransform() const
+{
+    return ZtGAffineTransformConcat(
+        ZtGAffineTransformMakeScale(m_view_device_scale_factor, m_view_device_scale_factor),
+        GetRootTransform());
+}
+
+void ZtStack::DirtyRect(ZtRectangle rect)
+{
+    ZtRectangle t_visible = ZtUtilRectIntersect(ZtUtilRectOffset(rect, 0, -m_scroll), m_view_visible_rect);
+    if (t_visible.width == 0 || t_visible.height == 0) return;
+    InvalidateViewRect(ZtUtilRectTransform(t_visible, m_view_transform));
+}
 
 bool ZtStack::PlayEffectSound(ZtStringRef)
 {
@@ -480,7 +536,7 @@ void ZtStack::RenderViewRect(ZtGContext* gcontext, ZtRectangle view_rect)
     ZtGContextSave(gcontext);
     ZtGContextConcatCTM(gcontext, m_view_transform);
     if (!IsFullscreen()) {
-        RenderCard(gcontext, r);
+        RenderContent(gcontext, r);
         ZtGContextRestore(gcontext);
         return;
     }
@@ -494,7 +550,7 @@ void ZtStack::RenderViewRect(ZtGContext* gcontext, ZtRectangle view_rect)
     }
     ZtGContextClipToRect(gcontext, ZtGRectangle{float(t_inside.x), float(t_inside.y), float(t_inside.width),
                                                 float(t_inside.height)});
-    if (t_inside.width != 0 && t_inside.height != 0) RenderCard(gcontext, t_inside);
+    if (t_inside.width != 0 && t_inside.height != 0) RenderContent(gcontext, t_inside);
     ZtGContextRestore(gcontext);
 }
 

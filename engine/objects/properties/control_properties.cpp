@@ -22,6 +22,7 @@ enum : uint32_t
 void ZtControl::LayerRedrawAll()
 {
     if (GetOpenCount() == 0) return;
+    LayerInvalidateTiles(GetEffectiveRect());
     ZtStack* stack = GetStack();
     if (stack != nullptr) stack->InvalidateViewRect(GetEffectiveRect());
 }
@@ -29,6 +30,7 @@ void ZtControl::LayerRedrawAll()
 void ZtControl::LayerRedrawEffectiveChange(ZtRectangle old_area)
 {
     if (GetOpenCount() == 0) return;
+    LayerInvalidateMove(old_area, true);
     ZtStack* stack = GetStack();
     if (stack != nullptr) stack->InvalidateViewRect(ZtUtilRectUnion(old_area, GetEffectiveRect()));
 }
@@ -36,15 +38,6 @@ void ZtControl::LayerRedrawEffectiveChange(ZtRectangle old_area)
 void ZtControl::RedrawIfOpen()
 {
     LayerRedrawAll();
-}
-
-uint8_t ZtControl::ComputeEffectiveLayerMode() const
-{
-    // Without a compositor of its own a stack draws everything in its one layer; a control the
-    // compositor has placed reports the kind it was given.
-    if (m_layer_kind != 0) return m_layer_kind;
-    if (m_layer_mode == kZtLayerModeContainer && GetType() != kZtChunkTypeGroup) return kZtLayerModeStatic;
-    return m_layer_mode;
 }
 
 // ---- Margins.
@@ -185,7 +178,7 @@ void ZtControl::SetLayerMode(ZtExecContext& context, int32_t mode)
 
 void ZtControl::GetEffectiveLayerMode(ZtExecContext&, int32_t& r_mode)
 {
-    r_mode = ComputeEffectiveLayerMode();
+    r_mode = ComputeLayerMode(false);
 }
 
 // ---- Bitmap effects.

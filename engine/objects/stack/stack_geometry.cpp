@@ -281,7 +281,7 @@ void ZtStack::SnapshotForEffect(ZtRectangle area)
     ZtGContextConcatCTM(context, to_device);
     ZtGContextClipToRect(context,
                          ZtGRectangle{float(source.x), float(source.y), float(source.width), float(source.height)});
-    RenderCard(context, source);
+    RenderContent(context, source);
     ZtGImageRef image = nullptr;
     ZtGContextCopyImage(context, image);
     ZtGContextRelease(context);

@@ -6,11 +6,13 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/controls/image.h"
 #include "engine/graphics/image/image_bitmap.h"
 #include "engine/graphics/layer/context.h"
 #include "engine/graphics/render/drawing_context.h"
 #include "engine/objects/card.h"
 #include "engine/objects/control.h"
+#include "engine/objects/stack.h"
 #include "engine/script/keyword_tables.h"
 
 namespace {
@@ -190,6 +192,113 @@ TEST(ObjectShape, RenderedShapesAreDrawnToBeKnown)
     EXPECT_EQ(painted.GetOpenCount(), 0u);
     delete over_paint;
     delete over_blank;
+}
+
+// A real image over a copy of the bitmap, on `card`.
+ZtImage* PlaceImage(ZtCard* card, ZtRectangle rect, ZtImageBitmap* bitmap)
+{
+    auto* image = new ZtImage;
+    image->ChangeFlags(0x20, false); // no border
+    image->SetRect(rect);
+    image->SetOwner(card);
+    if (bitmap != nullptr) {
+        EXPECT_TRUE(image->SetBitmap(bitmap, 1.0));
+        ZtImageBitmapDestroy(bitmap);
+    }
+    image->SetRect(rect);
+    return image;
+}
+
+TEST(ObjectShape, ImagesGiveTheirBitmapsShapeUnlessABorderOrNoPixelsDecide)
+{
+    ASSERT_TRUE(ZtGraphicsInitialize());
+    ZtCard* card = MakeCard({0, 0, 100, 100});
+    ZtImage* opaque =
+        PlaceImage(card, {0, 0, 4, 4}, MakeBitmap(4, 4, [](uint32_t, uint32_t) { return 255; }));
+    ZtImage* holed = PlaceImage(card, {0, 0, 4, 4},
+                                MakeBitmap(4, 4, [](uint32_t x, uint32_t) { return x == 0 ? 0 : 255; }));
+    ZtImage* bordered =
+        PlaceImage(card, {0, 0, 4, 4}, MakeBitmap(4, 4, [](uint32_t, uint32_t) { return 0; }));
+    bordered->ChangeFlags(0x20, true); // "showBorder"
+    ZtImage* empty = PlaceImage(card, {0, 0, 4, 4}, nullptr);
+    const struct
+    {
+        ZtImage* image;
+        uint32_t kind;
+    } kCases[] = {{opaque, kZtObjectShapeSolid},
+                  {holed, kZtObjectShapeMask},
+                  {bordered, kZtObjectShapeRendered},
+                  {empty, kZtObjectShapeRendered}};
+    for (const auto& c : kCases) {
+        ZtObjectShape shape;
+        ASSERT_TRUE(c.image->LockShape(shape));
+        EXPECT_EQ(shape.kind, c.kind);
+        EXPECT_EQ(shape.kind == kZtObjectShapeMask, shape.bitmap != nullptr);
+        if (shape.kind == kZtObjectShapeSolid) {
+            EXPECT_EQ(shape.solid_rect.width, 4);
+        }
+        c.image->UnlockShape(shape);
+    }
+    // The opaque image meets the card under "opaque pixels"; the holed one's clear column does not
+    // meet the other image's only opaque column.
+    ZtImage* left_column = PlaceImage(
+        card, {-3, 0, 4, 4}, MakeBitmap(4, 4, [](uint32_t x, uint32_t) { return x == 3 ? 255 : 0; }));
+    EXPECT_TRUE(opaque->Intersects(card, 255));
+    EXPECT_TRUE(opaque->Intersects(left_column, 255));
+    EXPECT_FALSE(holed->Intersects(left_column, 1));
+    for (ZtImage* image : {opaque, holed, bordered, empty, left_column})
+        delete image;
+    delete card;
+}
+
+TEST(ObjectShape, OverlapIsJudgedWhereTheStacksShowTheirObjects)
+{
+    ASSERT_TRUE(ZtGraphicsInitialize());
+    ZtStack plain, scaled, dense;
+    for (ZtStack* stack : {&plain, &scaled, &dense}) {
+        stack->InitializeView();
+        stack->ApplyRequestedRect({0, 0, 100, 100});
+    }
+    scaled.SetStackScaleFactor(2); // the view doubles the stack
+    dense.SetScaleFactor(2);       // two device pixels a point, the view as it was
+    ZtCard* cards[3];
+    ZtStack* stacks[3] = {&plain, &scaled, &dense};
+    for (int i = 0; i < 3; ++i) {
+        cards[i] = MakeCard({0, 0, 100, 100});
+        stacks[i]->AppendCard(cards[i]);
+    }
+    auto half = [](bool left) {
+        return MakeBitmap(10, 10, [left](uint32_t x, uint32_t) { return (x < 5) == left ? 255 : 0; });
+    };
+    // Stack rectangles that overlap, but not where a doubled view shows the second.
+    ZtImage* near = PlaceImage(cards[0], {0, 0, 10, 10}, half(true));
+    ZtImage* doubled = PlaceImage(cards[1], {6, 0, 10, 10}, half(true));
+    // On denser devices the halves still miss each other, and a dot still hits a painted corner.
+    ZtImage* left = PlaceImage(cards[2], {0, 0, 10, 10}, half(true));
+    ZtImage* right = PlaceImage(cards[2], {5, 0, 10, 10}, half(false));
+    ZtImage* dot =
+        PlaceImage(cards[2], {9, 9, 1, 1}, MakeBitmap(1, 1, [](uint32_t, uint32_t) { return 255; }));
+    Painted painted({0, 0, 20, 20});
+    painted.SetOwner(cards[2]);
+    const struct
+    {
+        ZtObject* a;
+        ZtObject* b;
+        uint32_t threshold;
+        bool meets;
+    } kCases[] = {
+        {near, doubled, 0, false}, {near, doubled, 255, false}, {left, right, 0, true},
+        {left, right, 1, false},   {&painted, dot, 255, true},  {&painted, right, 255, false},
+    };
+    for (const auto& c : kCases) {
+        EXPECT_EQ(c.a->Intersects(c.b, c.threshold), c.meets) << c.threshold;
+        EXPECT_EQ(c.b->Intersects(c.a, c.threshold), c.meets) << c.threshold;
+    }
+    painted.SetOwner(nullptr);
+    for (ZtImage* image : {near, doubled, left, right, dot})
+        delete image;
+    for (ZtStack* stack : stacks)
+        stack->FinalizeView();
 }
 
 } // namespace

@@ -6,6 +6,7 @@
 #include "engine/core/globals.h"
 #include "engine/graphics/image/image_bitmap.h"
 #include "engine/graphics/layer/context.h"
+#include "engine/graphics/render/bitmap_effects.h"
 #include "engine/graphics/render/drawing_context.h"
 #include "engine/objects/card.h"
 #include "engine/objects/control.h"
@@ -100,6 +101,36 @@ TEST_F(ObjectSnapshot, TheRegionIsScaledOrDrawnAtTheRequestedSize)
         EXPECT_EQ(m_card->GetOpenCount(), 0u) << c.what;
         ZtImageBitmapDestroy(bitmap);
     }
+}
+
+TEST_F(ObjectSnapshot, WithEffectsTheControlDrawsThroughItsBitmapEffects)
+{
+    // A hard blue shadow of the painted quarter, down and to the right.
+    ZtBitmapEffects shadow{};
+    shadow.mask = 1u << kZtBitmapEffectKindDropShadow;
+    ZtBitmapEffectInitDefaults(shadow.effects[0], kZtBitmapEffectKindDropShadow);
+    ZtBitmapEffectSetSize(shadow.effects[0], 0);
+    shadow.effects[0].color = 0xFF0000FF;
+    ZtBitmapEffectsRef effects = nullptr;
+    ASSERT_TRUE(ZtBitmapEffectsAssign(effects, &shadow));
+    Painted control({10, 10, 40, 20});
+    control.SetOwner(m_card);
+    control.SetBitmapEffects(effects);
+    ZtRectangle grown = ZtBitmapEffectsComputeBounds(effects, control.GetRect());
+    ASSERT_GT(grown.width, 40);
+    // Beside the painted quarter's lower right corner, where only the shadow falls.
+    const int32_t kX = 31, kY = 22;
+    for (bool with_effects : {false, true}) {
+        ZtImageBitmap* bitmap = control.Snapshot(nullptr, nullptr, 1, with_effects);
+        ASSERT_NE(bitmap, nullptr);
+        ZtRectangle region = with_effects ? grown : control.GetRect();
+        EXPECT_EQ(bitmap->width, region.width);
+        EXPECT_EQ(ZtImageBitmapGetPixel(bitmap, 11 - region.x, 11 - region.y), 0xFFFF0000u);
+        uint32_t shadow = ZtImageBitmapGetPixel(bitmap, kX - region.x, kY - region.y);
+        EXPECT_EQ(shadow, with_effects ? 0xFF0000FFu : 0u) << with_effects;
+        ZtImageBitmapDestroy(bitmap);
+    }
+    control.SetOwner(nullptr);
 }
 
 TEST_F(ObjectSnapshot, AnOwnerlessObjectBorrowsTheDefaultCardForTheMoment)
