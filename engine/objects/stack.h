@@ -10,6 +10,7 @@
 #include "engine/objects/object.h"
 
 class ZtExternalList;
+class ZtButton;
 class ZtCard;
 class ZtControl;
 class ZtGroup;
@@ -318,6 +319,17 @@ public:
     int32_t GetMenuScroll() const { return m_menu_scroll; }
     void SetMenuScroll(int32_t scroll) { m_menu_scroll = scroll; }
     void SetOptionItemOffset(uint16_t offset) { m_option_item_offset = offset; }
+    // The menu stack's item controls register (remove) their accelerators for `stack`, the stack
+    // of the button that uses this one as its menu (menu_stack.cpp).
+    void InstallMenuAccelerators(ZtStack* stack);
+    void RemoveMenuAccelerators(ZtStack* stack);
+    // The buttons that use the stack as their named menu.
+    void AddMenuUser(ZtButton* button);
+    void RemoveMenuUser(ZtButton* button);
+    // The mnemonics of the stack's buttons: entered with the folded character, looked up folded.
+    void AddMnemonic(ZtButton* button, uint32_t character);
+    void RemoveMnemonic(ZtButton* button);
+    ZtButton* FindMnemonic(uint32_t character);
 
     // The pointer entered the stack's window: resets the cursor and sends "mouseEnter" to the
     // current card.
