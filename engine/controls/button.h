@@ -483,6 +483,9 @@ private:
     void FreeIcons();
     // Whether the pointer is inside the button at the last mouse position.
     bool MouseInside() const;
+    // What a release of the menu mouse button means while the menu is open: ignored, kept open,
+    // picked, or closed with "mouseRelease".
+    void ReleaseInMenu(uint16_t button);
     // Press tracking of a button without an open menu.
     bool ArmedMove(int32_t x, int32_t y);
     // The tool in effect for the button.

@@ -267,9 +267,7 @@ bool ZtButton::MouseUp(uint16_t button, bool released_outside)
             if (m_menu != nullptr) m_menu->MouseUp(button, released_outside);
             return true;
         }
-        // A release that picked nothing closes the menu.
-        CloseButtonMenu(true, true);
-        MessageWithNumber(g_nameMouseRelease, button);
+        ReleaseInMenu(button);
         return true;
     }
     bool pressed = (GetState() & kZtButtonStatePressed) != 0;
@@ -388,6 +386,53 @@ bool ZtButton::MouseUp(uint16_t button, bool released_outside)
     }
     if ((GetFlags() & kZtButtonFlagAutoArm) == 0) SetState(kZtButtonStatePressed, false);
     return true;
+}
+
+void ZtButton::ReleaseInMenu(uint16_t button)
+{
+    bool inside = Inside(GetRect(), m_mouse_x, m_mouse_y);
+    // The release of the press that opened an option or combo list keeps it open.
+    if ((m_menu_mode == kZtButtonMenuModeOption || m_menu_mode == kZtButtonMenuModeComboBox) &&
+        g_eventTime - g_buttonMenuOpenTime < 250)
+        return;
+    if (m_menu_mode == kZtButtonMenuModePulldown && inside) {
+        // The first release on the button keeps the menu open; the next one closes it.
+        if ((GetState() & kZtButtonStateKeptOpen) == 0) {
+            SetState(kZtButtonStateKeptOpen, true);
+            if (m_menu != nullptr) m_menu->FocusNext();
+            return;
+        }
+        CloseButtonMenu(true, true);
+        SetState(kZtButtonStateVisited, true);
+        MessageWithNumber(g_nameMouseUp, button);
+        return;
+    }
+    ZtStringRef pick = nullptr;
+    uint16_t number = m_menu_history;
+    if (m_menu != nullptr) {
+        g_menuPick = true;
+        m_menu->MenuMouseUp(button, pick, number);
+        g_menuPick = false;
+    }
+    // The number goes straight into the history, without the change mark.
+    m_menu_history = number;
+    if ((GetState() & kZtButtonStateCascadePicked) != 0) {
+        CloseButtonMenu(true, true);
+    } else if (pick == nullptr || ZtStringIsEmpty(pick)) {
+        if (!inside || MessageWithNumber(g_nameMouseRelease, button) == 1) CloseButtonMenu(true, true);
+    } else {
+        CloseButtonMenu(true, true);
+        if (m_menu_mode == kZtButtonMenuModeOption || m_menu_mode == kZtButtonMenuModeComboBox) {
+            StoreLabel(pick);
+            ChangeFlags(kZtButtonFlagHasLabel, true);
+        }
+        PickMenuItem(pick);
+    }
+    ZtValueRelease(pick);
+    SetState(kZtButtonStateCascadePicked, false);
+    if (g_buttonMenuOpener == this) g_buttonMenuOpener = nullptr;
+    RedrawIfOpen();
+    if (GetOpenCount() == 0) FreeMenu(true);
 }
 
 void ZtButton::MouseLeave()
@@ -517,11 +562,21 @@ bool ZtButton::KeyDown(ZtStringRef text, uint32_t key)
 
 void ZtButton::Activate(uint32_t key)
 {
-    (void)key;
     if ((GetFlags() & kZtObjectFlagDisabled) != 0) return;
     uint32_t flags = GetFlags();
-    ZtStack* stack = GetStack();
-    ZtCard* card = stack != nullptr ? stack->GetCard() : nullptr;
+    if ((m_menu_name != nullptr || IsMenuFamily()) && !IsTabbed() && PrepareMenu(false) &&
+        m_menu != nullptr) {
+        bool disabled = false;
+        ZtStringRef pick = m_menu->FindAccelerator(key, disabled);
+        if (pick != nullptr && !ZtStringIsEmpty(pick)) {
+            if (!disabled) SendMenuPick(pick, nullptr);
+        } else if ((g_modifierState & kModifierAlt) != 0) {
+            MessageWithNumber(g_nameMouseDown, m_menu_button);
+            OpenMenu(false);
+        }
+        ZtValueRelease(pick);
+        return;
+    }
     if ((flags & kZtButtonFlagAutoHilite) != 0 && !IsMenuFamily()) {
         if ((flags & kZtButtonFamilyMask) == kZtButtonFamilyRadio) {
             SetHilite(nullptr, 1);
@@ -548,7 +603,6 @@ void ZtButton::Activate(uint32_t key)
         UpdateIcon();
         RedrawIfOpen();
     }
-    (void)card;
     MessageWithString(g_nameMouseUp, LeftButtonText());
     if (g_dispatcher != nullptr && g_dispatcher->GetMenuOwner() != nullptr) {
         ZtObject* owner = g_dispatcher->GetMenuOwner();

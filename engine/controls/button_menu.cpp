@@ -2,6 +2,7 @@
 // preparing, opening and closing the menu stack, picks and "menuPick", the menu history and the
 // chosen item, tabs, and the menu-item changes of chunk properties.
 
+#include <algorithm>
 #include <new>
 #include <string>
 #include <vector>
@@ -9,6 +10,7 @@
 #include "engine/controls/button.h"
 #include "engine/core/engine_names.h"
 #include "engine/core/globals.h"
+#include "engine/core/mode_hooks.h"
 #include "engine/core/screen.h"
 #include "engine/objects/card.h"
 #include "engine/objects/dispatcher.h"
@@ -364,6 +366,188 @@ bool ZtButton::SplitMenuItems()
     return true;
 }
 
+// ---- Built menus: one item button per line, a stack per level of nesting.
+
+namespace {
+
+class MenuBuilder : public ZtButtonMenuConsumer
+{
+public:
+    MenuBuilder(ZtButton* button, uint32_t item_flags) : m_button(button), m_item_flags(item_flags)
+    {
+        m_levels[0].parent = button;
+        ZtRectangle metrics = button->MeasureText(kZtEmptyString);
+        m_item_height = int32_t(metrics.height);
+    }
+    ~MenuBuilder() override
+    {
+        for (Level& level : m_levels)
+            while (level.ring != nullptr)
+                delete level.ring->Remove(level.ring);
+    }
+    MenuBuilder(const MenuBuilder&) = delete;
+    MenuBuilder& operator=(const MenuBuilder&) = delete;
+
+    bool AddItem(const ZtButtonMenuItem& item) override
+    {
+        if (item.depth > m_level && m_level < kMaximumMenuDepth && m_levels[m_level].ring != nullptr) {
+            ZtButton* parent = static_cast<ZtButton*>(m_levels[m_level].ring->Previous());
+            ++m_level;
+            m_levels[m_level] = Level{};
+            m_levels[m_level].parent = parent;
+        }
+        while (item.depth < m_level)
+            CloseLevel();
+        Level& level = m_levels[m_level];
+        ZtButton* entry = new (std::nothrow) ZtButton;
+        if (entry == nullptr) {
+            m_failed = true;
+            return true;
+        }
+        std::u16string label = CharsOf(item.label);
+        for (char16_t& c : label)
+            if (c == u'\t') c = u' ';
+        ZtNameRef name = nullptr;
+        if (ZtNameCreate(item.tag, name)) {
+            entry->StoreName(name);
+            ZtValueRelease(name);
+        }
+        entry->StoreMenuMouseButton(m_button->GetMenuMouseButton());
+        entry->StoreMenuItemKind(1);
+        entry->ChangeFlags(~0u, false);
+        if (!label.empty() && label[0] == u'-') {
+            entry->StoreMenuItemKind(2);
+            entry->ChangeFlags(0x1927, true);
+            entry->SetRect(ZtRectangle{0, 0, 0, 2});
+            entry->AppendTo(level.ring);
+            return false;
+        }
+        entry->ChangeFlags(m_item_flags, true);
+        entry->SetRect(ZtRectangle{0, 0, 0, uint16_t(m_item_height + 4)});
+        if ((item.flags & kZtButtonMenuItemDisabled) != 0) entry->ChangeFlags(kZtObjectFlagDisabled, true);
+        if ((item.flags & kZtButtonMenuItemHilited) != 0) entry->SetHilite(nullptr, 1);
+        if ((item.flags & kZtButtonMenuItemRadio) != 0) {
+            entry->StoreFamily(level.family);
+            entry->ChangeFlags(kZtButtonFamilyMask, false);
+            entry->ChangeFlags(kZtButtonFamilyRadio, true);
+        }
+        if (item.menu_mode != kZtButtonMenuModeTabbed) entry->StoreMnemonic(uint8_t(item.mnemonic));
+        if (item.menu_mode == kZtButtonMenuModePulldown && item.accelerator_key != 0 &&
+            ((item.accelerator_modifiers & 0x6) != 0 || item.accelerator_name != nullptr)) {
+            uint32_t key = item.accelerator_key;
+            if (key < 128 && key >= 'A' && key <= 'Z') key += 32;
+            if (g_openStacks != nullptr)
+                g_openStacks->AddAccelerator(m_button, m_button->GetStack(), key, item.accelerator_modifiers);
+            entry->StoreAccelerator(uint16_t(key), item.accelerator_modifiers);
+            std::u16string text;
+            if ((item.accelerator_modifiers & 2) != 0) text += u"Ctrl+";
+            if ((item.accelerator_modifiers & 4) != 0) text += u"Alt+";
+            if ((item.accelerator_modifiers & 1) != 0) text += u"Shift+";
+            if (item.accelerator_name != nullptr)
+                text += CharsOf(item.accelerator_name);
+            else if (item.accelerator_key < 127)
+                text.push_back(char16_t(item.accelerator_key));
+            else if ((item.accelerator_key & 0x1000000) != 0)
+                text.push_back(char16_t(item.accelerator_key & 0x1FFFFF));
+            ZtStringRef accelerator = StringOf(text);
+            entry->StoreAcceleratorText(accelerator);
+            if (accelerator != nullptr)
+                level.widest_accelerator =
+                    std::max(level.widest_accelerator, int32_t(m_button->MeasureText(accelerator).width));
+            ZtValueRelease(accelerator);
+        }
+        ZtStringRef stored = StringOf(label);
+        if (stored != nullptr) {
+            entry->StoreLabel(stored);
+            entry->ChangeFlags(kZtButtonFlagHasLabel, true);
+            level.widest_label = std::max(level.widest_label, int32_t(m_button->MeasureText(stored).width));
+            ZtValueRelease(stored);
+        }
+        entry->AppendTo(level.ring);
+        return false;
+    }
+
+    void End(bool has_tags) override
+    {
+        m_button->StorePickByName(has_tags);
+        m_pick_by_name = has_tags;
+        while (m_level > 0)
+            CloseLevel();
+        CloseLevel();
+    }
+
+    bool Failed() const { return m_failed; }
+
+private:
+    struct Level
+    {
+        ZtButton* parent = nullptr;
+        ZtControl* ring = nullptr;
+        uint16_t family = 1;
+        int32_t widest_label = 0;
+        int32_t widest_accelerator = 0;
+    };
+
+    // Lays the current level out into a menu stack and closes it.
+    void CloseLevel()
+    {
+        Level& level = m_levels[m_level];
+        if (level.ring != nullptr && !m_failed) {
+            int32_t border = g_lookAndFeel == 4 ? 1 : 2;
+            int32_t content = level.widest_label + level.widest_accelerator + 12;
+            int32_t width = content + m_button->GetLeftMargin() + m_button->GetRightMargin();
+            uint32_t family = m_item_flags & kZtButtonFamilyMask;
+            if (family == kZtButtonFamilyCheckBox || family == kZtButtonFamilyRadio)
+                width += m_button->GetLeftMargin() + 13;
+            int32_t y = border;
+            ZtControl* item = level.ring;
+            do {
+                ZtButton* entry = static_cast<ZtButton*>(item);
+                ZtRectangle rect = entry->GetRect();
+                bool separator = entry->GetMenuItemKind() == 2;
+                if (separator) y += 2;
+                entry->SetRect(ZtRectangle{int16_t(border), int16_t(y), uint16_t(width), rect.height});
+                entry->StorePickByName(m_pick_by_name);
+                y += rect.height + (separator ? 2 : 0);
+                item = static_cast<ZtControl*>(item->Next());
+            } while (item != level.ring);
+            ZtStack* stack = nullptr;
+            if (ZtModeCreateStack(stack) && stack != nullptr) {
+                stack->SetOwner(level.parent);
+                ZtControl* ring = level.ring;
+                level.ring = nullptr;
+                if (!stack->MakeMenuStack(ring, uint16_t(width + 2 * border), uint16_t(y + border))) {
+                    delete stack;
+                    m_failed = true;
+                } else if (m_level == 0) {
+                    m_button->StoreMenu(stack);
+                } else {
+                    ZtButton* parent = level.parent;
+                    parent->StoreMenu(stack);
+                    parent->StoreMenuMode(kZtButtonMenuModeCascade);
+                    parent->ChangeFlags(kZtButtonFamilyMask, false);
+                    parent->ChangeFlags(kZtButtonFamilyMenu, true);
+                }
+            } else {
+                m_failed = true;
+            }
+        }
+        while (level.ring != nullptr)
+            delete level.ring->Remove(level.ring);
+        if (m_level > 0) --m_level;
+    }
+
+    ZtButton* m_button;
+    uint32_t m_item_flags;
+    int32_t m_item_height = 0;
+    uint32_t m_level = 0;
+    bool m_failed = false;
+    bool m_pick_by_name = false;
+    Level m_levels[kMaximumMenuDepth + 1];
+};
+
+} // namespace
+
 // ---- Preparing, opening and closing.
 
 bool ZtButton::PrepareMenu(bool)
@@ -386,6 +570,22 @@ bool ZtButton::PrepareMenu(bool)
         SplitMenuItems();
         return false;
     }
+    if (m_menu != nullptr) return true;
+    // A list menu of a combo box (and of an option menu under "Windows 95") needs the field's list
+    // set-up; every other mode builds a stack of item buttons.
+    if (m_menu_mode == kZtButtonMenuModeComboBox ||
+        (m_menu_mode == kZtButtonMenuModeOption && g_lookAndFeel == 5))
+        return false;
+    uint32_t item_flags = (GetFlags() & kZtObjectFlagDisabled) != 0 ? 0x20157947 : 0x20156947;
+    for (const std::u16string& line : SplitLines(CharsOf(m_menu_string)))
+        if ((!line.empty() && line[0] == u'!') || (line.size() > 1 && line[0] == u'(' && line[1] == u'!')) {
+            item_flags = (item_flags & ~uint32_t(kZtButtonFamilyMask)) | kZtButtonFamilyCheckBox;
+            break;
+        }
+    MenuBuilder builder(this, item_flags);
+    ZtMenuStringParse(m_menu_string, builder, m_menu_mode);
+    if (builder.Failed()) FreeMenu(true);
+    FreeMenuItems();
     return m_menu != nullptr;
 }
 
@@ -454,15 +654,21 @@ void ZtButton::CloseButtonMenu(bool notify, bool dismiss)
     if (g_buttonMenuDepth > 0) g_buttonMenuDepth--;
 }
 
-void ZtButton::FreeMenu(bool)
+void ZtButton::FreeMenu(bool force)
 {
     if ((GetState() & kZtButtonStateMenuOpen) != 0 || m_menu == nullptr) return;
     ZtStack* menu = m_menu;
-    m_menu = nullptr;
     if (m_menu_name != nullptr) {
+        m_menu = nullptr;
         menu->RemoveMenuAccelerators(GetStack());
         menu->RemoveMenuUser(this);
+        return;
     }
+    // A built menu belongs to the button: its items' accelerators go with it.
+    if (!force && m_menu_string == nullptr) return;
+    m_menu = nullptr;
+    if (g_openStacks != nullptr) g_openStacks->DeleteAccelerators(this, nullptr);
+    delete menu;
 }
 
 void ZtButton::RebuildMenu()

@@ -323,6 +323,18 @@ public:
     // of the button that uses this one as its menu (menu_stack.cpp).
     void InstallMenuAccelerators(ZtStack* stack);
     void RemoveMenuAccelerators(ZtStack* stack);
+    // Makes the stack a menu stack of one card holding the ring of item controls (taken over), its
+    // size fixed at `width` by `height`; the items get the stack's next ids. False when memory runs out.
+    bool MakeMenuStack(ZtControl* items, uint16_t width, uint16_t height);
+    // The chosen item of a menu stack after a release: the card's mouse or focused control; a list
+    // field or an item button that is not a cascade reports its text (the name for an item picked by
+    // name) and its number among the card's controls. Then the card gets the release, whose answer
+    // this is. `r_label` is a new string or null; `r_number` is written only when an item was found.
+    bool MenuMouseUp(uint16_t button, ZtStringRef& r_label, uint16_t& r_number);
+    // The text of the item button whose accelerator is `key` with the current modifiers exactly,
+    // searched through cascades ("parent|child"), and whether it is disabled; empty when none. A new
+    // string, or null when memory runs out.
+    ZtStringRef FindAccelerator(uint32_t key, bool& r_disabled);
     // The buttons that use the stack as their named menu.
     void AddMenuUser(ZtButton* button);
     void RemoveMenuUser(ZtButton* button);

@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/core/engine_names.h"
+#include "engine/core/event_queue.h"
 #include "engine/core/globals.h"
 #include "engine/core/main_loop.h"
 #include "engine/graphics/image/font.h"
@@ -543,6 +544,71 @@ TEST_F(ButtonTest, MenuItemsAreDisabledEnabledAndMarkedByLine)
     button->ChangeMenuItems(1, 1, false, false);
     button->ChangeMenuItems(3, 3, true, false);
     EXPECT_EQ(Text(button->GetMenuString()), "one\n!ctwo\n!uthree");
+}
+
+TEST_F(ButtonTest, APulldownBuildsAMenuStackOfItemButtonsWithCascadesAndAccelerators)
+{
+    ZtButton* button = Place("File", {0, 0, 80, 20});
+    LogMessages(*button);
+    SetProperty(*button, 455, "menu");
+    SetProperty(*button, 479, "pulldown");
+    SetProperty(*button, 567, "(Open/O\n-\n!cSave/shift cmd S|save\nFormat\n\tBold/B");
+    ASSERT_TRUE(button->PrepareMenu(false));
+    ZtStack* menu = button->GetMenu();
+    ASSERT_NE(menu, nullptr);
+    EXPECT_TRUE(menu->IsMenuStack());
+    ASSERT_NE(menu->GetCards(), nullptr);
+    EXPECT_EQ(menu->GetCards()->Next(), menu->GetCards()) << "one card";
+    EXPECT_EQ(menu->GetFlags() & kZtStackFlagResizable, 0u);
+    EXPECT_EQ(menu->GetMinWidth(), menu->GetMaxWidth());
+
+    std::vector<ZtButton*> items;
+    for (uint32_t n = 1;; ++n) {
+        ZtControl* item = menu->GetCard()->GetNthObject(n, kZtChunkTypeButton, 0);
+        if (item == nullptr) break;
+        items.push_back(static_cast<ZtButton*>(item));
+    }
+    ASSERT_EQ(items.size(), 4u);
+    EXPECT_EQ(Text(items[0]->GetLabel()), "Open");
+    EXPECT_NE(items[0]->GetFlags() & kZtObjectFlagDisabled, 0u);
+    EXPECT_EQ(Text(items[0]->GetAcceleratorTextValue()), "Ctrl+O");
+    EXPECT_EQ(items[0]->GetAcceleratorKey(), 'o') << "the key is folded";
+    EXPECT_EQ(items[1]->GetMenuItemKind(), 2) << "a separator";
+    EXPECT_TRUE(items[2]->GetHilite(nullptr)) << "a marked check item";
+    EXPECT_EQ(items[2]->GetFlags() & kZtButtonFamilyMask, kZtButtonFamilyCheckBox);
+    EXPECT_EQ(Text(items[2]->GetAcceleratorTextValue()), "Ctrl+Shift+S");
+    EXPECT_TRUE(items[2]->GetPickByName()) << "a tag names the picks";
+    EXPECT_EQ(items[3]->GetMenuMode(), kZtButtonMenuModeCascade);
+    ASSERT_NE(items[3]->GetMenu(), nullptr);
+    EXPECT_GT(items[1]->GetRect().y, items[0]->GetRect().y);
+
+    // Accelerators are found through the cascade; a disabled item is found but not picked.
+    bool disabled = false;
+    g_modifierState = 2;
+    ZtStringRef found = menu->FindAccelerator('b', disabled);
+    EXPECT_EQ(Text(found), "Format|Bold");
+    ZtValueRelease(found);
+    found = menu->FindAccelerator('o', disabled);
+    EXPECT_EQ(Text(found), "Open");
+    EXPECT_TRUE(disabled);
+    ZtValueRelease(found);
+    g_modifierState = 3;
+    ZtTestClearLog();
+    button->Activate('s');
+    EXPECT_EQ(ZtTestLoggedValues(), std::vector<std::string>{"pick save/"});
+    ZtTestClearLog();
+    g_modifierState = 2;
+    button->Activate('o');
+    EXPECT_TRUE(ZtTestLoggedValues().empty()) << "a disabled item is not picked";
+    g_modifierState = 0;
+
+    // A new text builds the menu again.
+    SetProperty(*button, 567, "Quit");
+    ASSERT_NE(button->GetMenu(), nullptr);
+    ZtControl* only = button->GetMenu()->GetCard()->GetNthObject(1, kZtChunkTypeButton, 0);
+    ASSERT_NE(only, nullptr);
+    EXPECT_EQ(Text(static_cast<ZtButton*>(only)->GetLabel()), "Quit");
+    EXPECT_EQ(button->GetMenu()->GetCard()->GetNthObject(2, kZtChunkTypeButton, 0), nullptr);
 }
 
 // ---- Properties.
