@@ -759,6 +759,22 @@ TEST_F(ButtonTest, ReleasesSettleTheHiliteByStyleAndLook)
     }
 }
 
+TEST_F(ButtonTest, TheDefaultLookGrowsTheAreaTheButtonPaints)
+{
+    const struct
+    {
+        uint16_t look;
+        bool default_look;
+        int32_t outset;
+    } kCases[] = {{5, true, 1}, {2, true, 4}, {4, true, 4}, {5, false, 0}, {2, false, 0}};
+    ZtButton* button = Place("b", {10, 10, 40, 20});
+    for (const auto& c : kCases) {
+        g_lookAndFeel = c.look;
+        button->SetDefaultLook(c.default_look);
+        EXPECT_EQ(button->GetEffectiveOutset(), c.outset) << c.look << " " << c.default_look;
+    }
+}
+
 TEST_F(ButtonTest, SpaceActivatesAFocusedButtonAndReturnOnlyTheDefaultOne)
 {
     ZtButton* button = Place("b", {0, 0, 40, 20});
