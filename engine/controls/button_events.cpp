@@ -525,10 +525,32 @@ bool ZtButton::KeyDown(ZtStringRef text, uint32_t key)
             break;
         case kKeyReturn:
         case kKeyEnter:
-        case kKeySpace:
+        case kKeySpace: {
+            // The menu's focused item is the pick.
+            ZtStringRef pick = nullptr;
+            ZtCard* menu_card = m_menu != nullptr ? m_menu->GetCard() : nullptr;
+            ZtControl* item = menu_card != nullptr ? menu_card->GetFocused() : nullptr;
+            if (item != nullptr && item->GetType() == kZtChunkTypeButton) {
+                ZtButton* chosen = static_cast<ZtButton*>(item);
+                bool by_name = chosen->GetPickByName() && chosen->GetName() != nullptr &&
+                               !ZtNameIsEmpty(chosen->GetName());
+                pick = ZtRetain(by_name ? ZtNameGetString(chosen->GetName()) : chosen->GetLabelText());
+            }
             CloseButtonMenu(true, true);
-            MessageWithNumber(g_nameMouseRelease, m_menu_button);
+            if (pick == nullptr || ZtStringIsEmpty(pick)) {
+                MessageWithNumber(g_nameMouseRelease, m_menu_button);
+            } else if (m_menu_mode == kZtButtonMenuModeOption || m_menu_mode == kZtButtonMenuModeComboBox) {
+                StoreLabel(pick);
+                uint32_t status = SendMenuPick(pick, nullptr);
+                if (status == kStatusNotHandled || status == kStatusPassed)
+                    MessageWithNumber(g_nameMouseUp, m_menu_button);
+                RedrawIfOpen();
+            } else if ((GetState() & kZtButtonStateCascadePicked) == 0) {
+                PickMenuItem(pick);
+            }
+            ZtValueRelease(pick);
             break;
+        }
         default:
             if (m_menu != nullptr) m_menu->KeyDown(text, key);
             break;

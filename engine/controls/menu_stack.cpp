@@ -71,7 +71,7 @@ bool ZtStack::MenuMouseUp(uint16_t button, ZtStringRef& r_label, uint16_t& r_num
     ZtCard* card = GetCard();
     if (card == nullptr) return false;
     ZtControl* item = card->GetMouseObject();
-    if (item == nullptr) item = card->GetFocusedControl();
+    if (item == nullptr) item = card->GetFocused();
     if (item != nullptr && item->GetType() == kZtChunkTypeButton) {
         ZtButton* chosen = static_cast<ZtButton*>(item);
         if (chosen->GetMenuMode() != kZtButtonMenuModeCascade && chosen->GetMenuItemKind() != 2) {

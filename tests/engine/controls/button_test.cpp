@@ -13,6 +13,7 @@
 #include "engine/core/event_queue.h"
 #include "engine/core/globals.h"
 #include "engine/core/main_loop.h"
+#include "engine/core/screen.h"
 #include "engine/graphics/image/font.h"
 #include "engine/graphics/layer/context.h"
 #include "engine/objects/card.h"
@@ -609,6 +610,30 @@ TEST_F(ButtonTest, APulldownBuildsAMenuStackOfItemButtonsWithCascadesAndAccelera
     ASSERT_NE(only, nullptr);
     EXPECT_EQ(Text(static_cast<ZtButton*>(only)->GetLabel()), "Quit");
     EXPECT_EQ(button->GetMenu()->GetCard()->GetNthObject(2, kZtChunkTypeButton, 0), nullptr);
+}
+
+TEST_F(ButtonTest, AnOpenMenuTakesTheKeysAndReturnPicksTheFocusedItem)
+{
+    ZtButton* button = Place("Edit", {0, 0, 80, 20});
+    LogMessages(*button);
+    SetProperty(*button, 455, "menu");
+    SetProperty(*button, 479, "pulldown");
+    SetProperty(*button, 567, "Cut\nCopy");
+    m_card->Open();
+    g_mouseStack = m_stack;
+    button->MouseMove(5, 5);
+    ASSERT_TRUE(button->MouseDown(1));
+    EXPECT_NE(button->GetState() & kZtButtonStateMenuOpen, 0u);
+    ZtStack* menu = button->GetMenu();
+    ASSERT_NE(menu, nullptr);
+    menu->GetCard()->FocusObject(menu->GetCard()->GetNthObject(2, kZtChunkTypeButton, 0));
+    ZtTestClearLog();
+    EXPECT_TRUE(button->KeyDown(ZtSTR("x"), 'x')) << "keys of an open menu are consumed";
+    EXPECT_TRUE(button->KeyDown(ZtSTR(""), 0xFF0D));
+    EXPECT_EQ(button->GetState() & kZtButtonStateMenuOpen, 0u);
+    EXPECT_EQ(ZtTestLoggedValues(), std::vector<std::string>{"pick Copy/"});
+    g_mouseStack = nullptr;
+    m_card->Close();
 }
 
 // ---- Properties.
