@@ -486,6 +486,10 @@ private:
     // What a release of the menu mouse button means while the menu is open: ignored, kept open,
     // picked, or closed with "mouseRelease".
     void ReleaseInMenu(uint16_t button);
+    // The item of the open menu whose mnemonic is the key (folded), or null.
+    ZtButton* FindMenuMnemonic(uint32_t key);
+    // Closes the menu and delivers the item's text as the pick ("mouseRelease" without one).
+    void PickMenuEntry(ZtButton* chosen);
     // Press tracking of a button without an open menu.
     bool ArmedMove(int32_t x, int32_t y);
     // The tool in effect for the button.

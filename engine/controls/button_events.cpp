@@ -435,6 +435,46 @@ void ZtButton::ReleaseInMenu(uint16_t button)
     if (GetOpenCount() == 0) FreeMenu(true);
 }
 
+ZtButton* ZtButton::FindMenuMnemonic(uint32_t key)
+{
+    ZtCard* card = m_menu != nullptr ? m_menu->GetCard() : nullptr;
+    if (card == nullptr || key == 0 || key > 0xFFFF) return nullptr;
+    uint32_t folded = key < 128 && key >= 'A' && key <= 'Z' ? key + 32 : key;
+    for (uint32_t n = 1;; ++n) {
+        ZtControl* control = card->GetNthObject(n, kZtChunkTypeButton, 0);
+        if (control == nullptr) return nullptr;
+        ZtButton* item = static_cast<ZtButton*>(control);
+        ZtStringRef label = item->GetLabelText();
+        if (item->m_mnemonic == 0 || item->m_mnemonic > ZtStringGetLength(label)) continue;
+        uint32_t character = ZtStringGetCharAtIndex(label, item->m_mnemonic - 1u);
+        if (character < 128 && character >= 'A' && character <= 'Z') character += 32;
+        if (character == folded) return item;
+    }
+}
+
+void ZtButton::PickMenuEntry(ZtButton* chosen)
+{
+    ZtStringRef pick = nullptr;
+    if (chosen != nullptr) {
+        bool by_name =
+            chosen->GetPickByName() && chosen->GetName() != nullptr && !ZtNameIsEmpty(chosen->GetName());
+        pick = ZtRetain(by_name ? ZtNameGetString(chosen->GetName()) : chosen->GetLabelText());
+    }
+    CloseButtonMenu(true, true);
+    if (pick == nullptr || ZtStringIsEmpty(pick)) {
+        MessageWithNumber(g_nameMouseRelease, m_menu_button);
+    } else if (m_menu_mode == kZtButtonMenuModeOption || m_menu_mode == kZtButtonMenuModeComboBox) {
+        StoreLabel(pick);
+        uint32_t status = SendMenuPick(pick, nullptr);
+        if (status == kStatusNotHandled || status == kStatusPassed)
+            MessageWithNumber(g_nameMouseUp, m_menu_button);
+        RedrawIfOpen();
+    } else if ((GetState() & kZtButtonStateCascadePicked) == 0) {
+        PickMenuItem(pick);
+    }
+    ZtValueRelease(pick);
+}
+
 void ZtButton::MouseLeave()
 {
     uint32_t flags = GetFlags();
@@ -527,33 +567,26 @@ bool ZtButton::KeyDown(ZtStringRef text, uint32_t key)
         case kKeyEnter:
         case kKeySpace: {
             // The menu's focused item is the pick.
-            ZtStringRef pick = nullptr;
             ZtCard* menu_card = m_menu != nullptr ? m_menu->GetCard() : nullptr;
             ZtControl* item = menu_card != nullptr ? menu_card->GetFocused() : nullptr;
-            if (item != nullptr && item->GetType() == kZtChunkTypeButton) {
-                ZtButton* chosen = static_cast<ZtButton*>(item);
-                bool by_name = chosen->GetPickByName() && chosen->GetName() != nullptr &&
-                               !ZtNameIsEmpty(chosen->GetName());
-                pick = ZtRetain(by_name ? ZtNameGetString(chosen->GetName()) : chosen->GetLabelText());
-            }
-            CloseButtonMenu(true, true);
-            if (pick == nullptr || ZtStringIsEmpty(pick)) {
-                MessageWithNumber(g_nameMouseRelease, m_menu_button);
-            } else if (m_menu_mode == kZtButtonMenuModeOption || m_menu_mode == kZtButtonMenuModeComboBox) {
-                StoreLabel(pick);
-                uint32_t status = SendMenuPick(pick, nullptr);
-                if (status == kStatusNotHandled || status == kStatusPassed)
-                    MessageWithNumber(g_nameMouseUp, m_menu_button);
-                RedrawIfOpen();
-            } else if ((GetState() & kZtButtonStateCascadePicked) == 0) {
-                PickMenuItem(pick);
-            }
-            ZtValueRelease(pick);
+            PickMenuEntry(item != nullptr && item->GetType() == kZtChunkTypeButton
+                              ? static_cast<ZtButton*>(item)
+                              : nullptr);
             break;
         }
-        default:
-            if (m_menu != nullptr) m_menu->KeyDown(text, key);
+        default: {
+            // An item whose mnemonic is the key is picked; a named menu's item is activated.
+            ZtButton* found = FindMenuMnemonic(key);
+            if (found != nullptr && m_menu_name != nullptr) {
+                CloseButtonMenu(true, true);
+                found->Activate(key);
+            } else if (found != nullptr) {
+                PickMenuEntry(found);
+            } else if (m_menu != nullptr) {
+                m_menu->KeyDown(text, key);
+            }
             break;
+        }
         }
         if (g_buttonMenuOpener == this) g_buttonMenuOpener = nullptr;
         // Keys are the open menu's.

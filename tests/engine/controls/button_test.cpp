@@ -623,7 +623,8 @@ TEST_F(ButtonTest, AnOpenMenuTakesTheKeysAndReturnPicksTheFocusedItem)
     g_mouseStack = m_stack;
     button->MouseMove(5, 5);
     ASSERT_TRUE(button->MouseDown(1));
-    EXPECT_NE(button->GetState() & kZtButtonStateMenuOpen, 0u);
+    EXPECT_TRUE(button->MouseUp(1, false));
+    EXPECT_NE(button->GetState() & kZtButtonStateMenuOpen, 0u) << "released on the button, the menu stays";
     ZtStack* menu = button->GetMenu();
     ASSERT_NE(menu, nullptr);
     menu->GetCard()->FocusObject(menu->GetCard()->GetNthObject(2, kZtChunkTypeButton, 0));
@@ -632,6 +633,15 @@ TEST_F(ButtonTest, AnOpenMenuTakesTheKeysAndReturnPicksTheFocusedItem)
     EXPECT_TRUE(button->KeyDown(ZtSTR(""), 0xFF0D));
     EXPECT_EQ(button->GetState() & kZtButtonStateMenuOpen, 0u);
     EXPECT_EQ(ZtTestLoggedValues(), std::vector<std::string>{"pick Copy/"});
+
+    // A key that is an item's mnemonic picks that item.
+    SetProperty(*button, 567, "Cut\nPa&ste");
+    button->MouseDown(1);
+    button->MouseUp(1, false);
+    ASSERT_NE(button->GetState() & kZtButtonStateMenuOpen, 0u);
+    ZtTestClearLog();
+    EXPECT_TRUE(button->KeyDown(ZtSTR("S"), 'S'));
+    EXPECT_EQ(ZtTestLoggedValues(), std::vector<std::string>{"pick Paste/"});
     g_mouseStack = nullptr;
     m_card->Close();
 }
