@@ -764,8 +764,15 @@ ZT_PENDING uint32_t ZtHyperCardImport(ZtStringRef, ZtSystemFileHandle*, ZtStack*
     return 2;
 }
 
-// Without the button's own behaviour an accelerator does nothing to it.
-ZT_PENDING void ZtButton::Activate(uint32_t) {}
-
 // Without the widget layer no widget is under the pointer.
 ZT_PENDING void ZtWidgetEventManager::MouseLeave(ZtControl*) {}
+
+// Without the stack's mnemonic and menu-user lists nothing is registered and no mnemonic is found.
+ZT_PENDING void ZtStack::AddMenuUser(ZtButton*) {}
+ZT_PENDING void ZtStack::RemoveMenuUser(ZtButton*) {}
+ZT_PENDING void ZtStack::AddMnemonic(ZtButton*, uint32_t) {}
+ZT_PENDING void ZtStack::RemoveMnemonic(ZtButton*) {}
+ZT_PENDING ZtButton* ZtStack::FindMnemonic(uint32_t)
+{
+    return nullptr;
+}

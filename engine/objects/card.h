@@ -168,6 +168,16 @@ public:
     }
     void ListObjects(ZtExecContext& context, uint32_t which, bool ids, ZtStringRef& r_list);
     void GetDefaultButton(ZtExecContext& context, ZtNameRef& r_id);
+    // The card's default button, and the one it had when it opened.
+    ZtObject* GetDefaultButtonObject() const { return m_default_button; }
+    ZtObject* GetOpeningDefaultButton() const { return m_focus_button; }
+    void SetDefaultButton(ZtObject* button) { m_default_button = button; }
+    // Clears whichever of the two references is `button`.
+    void ForgetDefaultButton(const ZtObject* button)
+    {
+        if (m_default_button == button) m_default_button = nullptr;
+        if (m_focus_button == button) m_focus_button = nullptr;
+    }
     // Colours, patterns, text attributes and the theme of a card show over the whole window.
 #define ZT_DECLARE_APPEARANCE_SETTER(member, T) void member(ZtExecContext& context, T value) override;
     ZT_WINDOW_APPEARANCE_SETTERS(ZT_DECLARE_APPEARANCE_SETTER)

@@ -9,6 +9,7 @@
 #include <new>
 #include <utility>
 
+#include "engine/controls/button.h"
 #include "engine/core/engine_names.h"
 #include "engine/core/globals.h"
 #include "engine/core/screen.h"
@@ -550,6 +551,8 @@ ZtControl* ZtControlNewForTag(uint8_t tag)
     switch (tag) {
     case kZtObjectTagGroup:
         return new (std::nothrow) ZtGroup();
+    case kZtObjectTagButton:
+        return new (std::nothrow) ZtButton();
     default:
         return nullptr;
     }

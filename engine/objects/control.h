@@ -328,5 +328,5 @@ enum ZtObjectTypeTag : uint8_t
 };
 
 // A new, empty control of the class a record tag stands for, or null for a tag that names no
-// control class this engine has (the caller fails the record with 2). Only groups so far.
+// control class this engine has (the caller fails the record with 2): groups and buttons so far.
 ZtControl* ZtControlNewForTag(uint8_t tag);

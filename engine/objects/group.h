@@ -7,6 +7,8 @@
 
 #include "engine/objects/control.h"
 
+class ZtButton;
+class ZtCard;
 class ZtScrollbar;
 class ZtPropertyLineList;
 
@@ -226,6 +228,20 @@ public:
         ControlListText(context, kIds, kDescend, r_list);
     }
     void ControlListText(ZtExecContext& context, bool ids, bool descend, ZtStringRef& r_list);
+    // The radio rule: with radio behaviour, when `button` (a radio button of the group) is hilited
+    // on the card (the current card for null), or is being pressed inside, every other radio button
+    // of the group is unhilited on that card.
+    void RadioBehavior(ZtCard* card, ZtButton* button);
+    // The group forgets its pressed state and its mouse member.
+    void ClearPress();
+    // The hilited button among the group's buttons on the part's card: its number (counting buttons
+    // only, from 1), id or name; 0 or empty when none. Setting hilites exactly the matching buttons.
+    void GetHilitedButton(ZtExecContext& context, uint32_t part_id, int16_t& r_number);
+    void SetHilitedButton(ZtExecContext& context, uint32_t part_id, int16_t number);
+    void GetHilitedButtonId(ZtExecContext& context, uint32_t part_id, int16_t& r_id);
+    void SetHilitedButtonId(ZtExecContext& context, uint32_t part_id, int16_t id);
+    void GetHilitedButtonName(ZtExecContext& context, uint32_t part_id, ZtStringRef& r_name);
+    void SetHilitedButtonName(ZtExecContext& context, uint32_t part_id, ZtStringRef name);
     void GetLockUpdates(ZtExecContext& context, bool& r_on);
     void SetLockUpdates(ZtExecContext& context, bool on);
     void GetClipsToRect(ZtExecContext& context, bool& r_on);

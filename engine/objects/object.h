@@ -231,6 +231,9 @@ ZtRectangle ZtObjectShapeGetBounds(const ZtObjectShape& shape);
 
 // Added to x and y of every rectangle written (objects pasted or saved at an offset).
 extern ZtPoint g_objectSaveOffset;
+// The card a record is written for alone (an object copied for one card), 0 for every card: per-card
+// data of other cards stays out of the record.
+extern uint32_t g_objectSavePartId;
 
 // The appearance setters after which a card or a stack redraws its window, as X(member, value
 // type); the text font's setter is not among them, since it redraws only when it succeeded.

@@ -21,6 +21,7 @@
 #include "engine/system/file_handle.h"
 
 ZtPoint g_objectSaveOffset = {0, 0};
+uint32_t g_objectSavePartId = 0;
 
 namespace {
 

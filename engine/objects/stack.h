@@ -10,6 +10,7 @@
 #include "engine/objects/object.h"
 
 class ZtExternalList;
+class ZtButton;
 class ZtCard;
 class ZtControl;
 class ZtGroup;
@@ -318,6 +319,29 @@ public:
     int32_t GetMenuScroll() const { return m_menu_scroll; }
     void SetMenuScroll(int32_t scroll) { m_menu_scroll = scroll; }
     void SetOptionItemOffset(uint16_t offset) { m_option_item_offset = offset; }
+    // The menu stack's item controls register (remove) their accelerators for `stack`, the stack
+    // of the button that uses this one as its menu (menu_stack.cpp).
+    void InstallMenuAccelerators(ZtStack* stack);
+    void RemoveMenuAccelerators(ZtStack* stack);
+    // Makes the stack a menu stack of one card holding the ring of item controls (taken over), its
+    // size fixed at `width` by `height`; the items get the stack's next ids. False when memory runs out.
+    bool MakeMenuStack(ZtControl* items, uint16_t width, uint16_t height);
+    // The chosen item of a menu stack after a release: the card's mouse or focused control; a list
+    // field or an item button that is not a cascade reports its text (the name for an item picked by
+    // name) and its number among the card's controls. Then the card gets the release, whose answer
+    // this is. `r_label` is a new string or null; `r_number` is written only when an item was found.
+    bool MenuMouseUp(uint16_t button, ZtStringRef& r_label, uint16_t& r_number);
+    // The text of the item button whose accelerator is `key` with the current modifiers exactly,
+    // searched through cascades ("parent|child"), and whether it is disabled; empty when none. A new
+    // string, or null when memory runs out.
+    ZtStringRef FindAccelerator(uint32_t key, bool& r_disabled);
+    // The buttons that use the stack as their named menu.
+    void AddMenuUser(ZtButton* button);
+    void RemoveMenuUser(ZtButton* button);
+    // The mnemonics of the stack's buttons: entered with the folded character, looked up folded.
+    void AddMnemonic(ZtButton* button, uint32_t character);
+    void RemoveMnemonic(ZtButton* button);
+    ZtButton* FindMnemonic(uint32_t character);
 
     // The pointer entered the stack's window: resets the cursor and sends "mouseEnter" to the
     // current card.

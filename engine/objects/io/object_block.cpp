@@ -126,7 +126,10 @@ uint32_t ZtObjectStreamWriteObjectRecord(uint32_t version, ZtSystemFileHandle* h
         ZtFontTableBuild(object, part_id);
         status = ZtFontTableSave(handle, version);
     }
+    uint32_t saved_part = g_objectSavePartId;
+    g_objectSavePartId = object->GetType() == kZtChunkTypeCard ? 0 : part_id;
     if (status == 0) status = object->Save(handle, false, false, version);
+    g_objectSavePartId = saved_part;
     if (status == 0 && object->GetType() == kZtChunkTypeCard)
         status = static_cast<ZtCard*>(object)->SaveObjects(handle, false, version);
     if (status == 0) status = ZtIOWriteUInt8(0, handle);

@@ -2,6 +2,7 @@
 // bounding rectangles, the shared and background rules, and the lists of the cards that place the
 // group and of its controls; and the group's overrides of the object and control setters.
 
+#include "engine/controls/button.h"
 #include "engine/objects/card.h"
 #include "engine/objects/group.h"
 #include "engine/objects/properties/property_lists.h"
@@ -42,7 +43,139 @@ void ZtGroup::SetRadioBehavior(ZtExecContext&, bool on)
     bool changed = ChangeFlags(kZtGroupFlagRadioBehavior, on);
     // A radio cluster is one stop of keyboard traversal.
     if (on) ChangeFlags(kZtGroupFlagTabGroupBehavior, true);
+    for (ZtControl* member : {m_mouse_child, m_focused_child})
+        if (member != nullptr && member->GetType() == kZtChunkTypeButton)
+            RadioBehavior(nullptr, static_cast<ZtButton*>(member));
     if (changed) RedrawIfOpen();
+}
+
+// ---- The radio rule and the hilited button.
+
+namespace {
+
+bool IsRadioButton(const ZtControl* control)
+{
+    return control->GetType() == kZtChunkTypeButton &&
+           (control->GetFlags() & kZtButtonFamilyMask) == kZtButtonFamilyRadio;
+}
+
+// The card a part id names: the stack's current card for 0.
+ZtCard* CardOfPart(const ZtObject* object, uint32_t part_id)
+{
+    ZtStack* stack = object->GetStack();
+    if (stack == nullptr) return nullptr;
+    if (part_id == 0) return stack->GetCard();
+    ZtCard* card = stack->GetCardById(part_id);
+    return card != nullptr ? card : stack->GetCard();
+}
+
+// Calls `visit` with each member button in order and its number among the buttons (from 1) until
+// it answers false.
+template <typename Visit> void ForEachButton(ZtControl* controls, Visit visit)
+{
+    ZtControl* child = controls;
+    uint32_t number = 0;
+    while (child != nullptr) {
+        ZtControl* next = static_cast<ZtControl*>(child->Next());
+        if (child->GetType() == kZtChunkTypeButton && !visit(static_cast<ZtButton*>(child), ++number)) return;
+        if (next == controls) return;
+        child = next;
+    }
+}
+
+} // namespace
+
+void ZtGroup::RadioBehavior(ZtCard* card, ZtButton* button)
+{
+    if ((GetFlags() & kZtGroupFlagRadioBehavior) == 0 || button == nullptr || !IsRadioButton(button)) return;
+    ZtPoint mouse = GetLastMousePosition();
+    ZtRectangle rect = button->GetRect();
+    bool pressed_inside = (button->GetState() & kZtButtonStateArmed) != 0 && mouse.x >= rect.x && mouse.y >= rect.y &&
+                          mouse.x < rect.x + rect.width && mouse.y < rect.y + rect.height;
+    if (!button->GetHilite(card) && !pressed_inside) return;
+    ForEachButton(m_controls, [&](ZtButton* other, uint32_t) {
+        if (other != button && IsRadioButton(other)) other->SetHiliteAndRedraw(card, 0);
+        return true;
+    });
+}
+
+void ZtGroup::ClearPress()
+{
+    SetState(kZtControlStateButtonDown | kZtControlStateHScrollCapture | kZtControlStateVScrollCapture, false);
+    m_pressed = 0;
+    m_mouse_child = nullptr;
+}
+
+void ZtGroup::GetHilitedButton(ZtExecContext&, uint32_t part_id, int16_t& r_number)
+{
+    ZtCard* card = CardOfPart(this, part_id);
+    r_number = 0;
+    ForEachButton(m_controls, [&](ZtButton* button, uint32_t number) {
+        // A press the group passed on has not settled the hilite yet.
+        bool pressing = button == m_mouse_child && (button->GetState() & kZtButtonStatePressed) != 0;
+        if (pressing || !button->GetHilite(card)) return true;
+        r_number = int16_t(number);
+        return false;
+    });
+}
+
+void ZtGroup::SetHilitedButton(ZtExecContext&, uint32_t part_id, int16_t number)
+{
+    ZtCard* card = CardOfPart(this, part_id);
+    ForEachButton(m_controls, [&](ZtButton* button, uint32_t n) {
+        button->SetHiliteAndRedraw(card, int32_t(n) == number ? 1 : 0);
+        return true;
+    });
+}
+
+void ZtGroup::GetHilitedButtonId(ZtExecContext&, uint32_t part_id, int16_t& r_id)
+{
+    ZtCard* card = CardOfPart(this, part_id);
+    r_id = 0;
+    ForEachButton(m_controls, [&](ZtButton* button, uint32_t) {
+        if (!button->GetHilite(card)) return true;
+        r_id = int16_t(button->GetId());
+        return false;
+    });
+}
+
+void ZtGroup::SetHilitedButtonId(ZtExecContext&, uint32_t part_id, int16_t id)
+{
+    ZtCard* card = CardOfPart(this, part_id);
+    ForEachButton(m_controls, [&](ZtButton* button, uint32_t) {
+        button->SetHiliteAndRedraw(card, int32_t(button->GetId()) == id ? 1 : 0);
+        return true;
+    });
+}
+
+void ZtGroup::GetHilitedButtonName(ZtExecContext&, uint32_t part_id, ZtStringRef& r_name)
+{
+    ZtCard* card = CardOfPart(this, part_id);
+    r_name = ZtRetain(kZtEmptyString);
+    ForEachButton(m_controls, [&](ZtButton* button, uint32_t) {
+        if (!button->GetHilite(card)) return true;
+        ZtNameRef name = button->GetName();
+        if (name != nullptr) {
+            ZtValueRelease(r_name);
+            r_name = ZtRetain(ZtNameGetString(name));
+        }
+        return false;
+    });
+}
+
+void ZtGroup::SetHilitedButtonName(ZtExecContext& context, uint32_t part_id, ZtStringRef name)
+{
+    ZtNameRef key = nullptr;
+    if (!ZtNameCreate(name, key)) {
+        context.SetStatus(kZtExecStatusError);
+        return;
+    }
+    ZtCard* card = CardOfPart(this, part_id);
+    ForEachButton(m_controls, [&](ZtButton* button, uint32_t) {
+        button->SetHiliteAndRedraw(card, button->HasName(key) ? 1 : 0);
+        return true;
+    });
+    ZtValueRelease(key);
 }
 
 void ZtGroup::SetShowName(ZtExecContext&, bool on)

@@ -16,6 +16,8 @@ void GetCountedAdapter(ZtExecContext& context, void* handle, uint32_t& r_count, 
 
 #define ZT_GET(T, member) ZtPropertyAccessorOf(&ZtPropertyGetAdapter<Self, T, &Self::member>)
 #define ZT_SET(T, member) ZtPropertyAccessorOf(&ZtPropertySetAdapter<Self, T, &Self::member>)
+#define ZT_GET_PART(T, member) ZtPropertyAccessorOf(&ZtPropertyGetWithPartAdapter<Self, T, &Self::member>)
+#define ZT_SET_PART(T, member) ZtPropertyAccessorOf(&ZtPropertySetWithPartAdapter<Self, T, &Self::member>)
 #define ZT_BOOL(id, getter, setter)                                                                          \
     {                                                                                                        \
         id, false, 1, nullptr, ZT_GET(bool, getter), ZT_SET(bool, setter), false, false, 0                   \
@@ -33,16 +35,19 @@ void GetCountedAdapter(ZtExecContext& context, void* handle, uint32_t& r_count, 
     }
 
 // The rows in table order: id, effective, value type, type info, getter, setter, has-effective,
-// is-array, chunk kind. The hilited-button rows wait for the buttons whose hilites they read.
+// is-array, chunk kind.
 const ZtPropertyTableRow kGroupRows[] = {
     ZT_FLAG(313, kZtGroupFlagCantDelete),
     ZT_FLAG(546, kZtGroupFlagDontSearch),
     ZT_BOOL(393, GetShowPict, SetShowPict),
     ZT_BOOL(389, GetGroupFlag<kZtGroupFlagRadioBehavior>, SetRadioBehavior),
     ZT_FLAG(388, kZtGroupFlagTabGroupBehavior),
-    {390, false, 2, nullptr, nullptr, nullptr, false, false, 0},
-    {391, false, 2, nullptr, nullptr, nullptr, false, false, 0},
-    {392, false, 11, nullptr, nullptr, nullptr, false, false, 0},
+    {390, false, 2, nullptr, ZT_GET_PART(int16_t, GetHilitedButton), ZT_SET_PART(int16_t, SetHilitedButton), false,
+     false, 0},
+    {391, false, 2, nullptr, ZT_GET_PART(int16_t, GetHilitedButtonId), ZT_SET_PART(int16_t, SetHilitedButtonId),
+     false, false, 0},
+    {392, false, 11, nullptr, ZT_GET_PART(ZtStringRef, GetHilitedButtonName),
+     ZT_SET_PART(ZtStringRef, SetHilitedButtonName), false, false, 0},
     ZT_BOOL(475, GetGroupFlag<kZtGroupFlagShowName>, SetShowName),
     {492, false, 11, nullptr, ZT_GET(ZtStringRef, GetLabelProperty), ZT_SET(ZtStringRef, SetLabelProperty), false,
      false, 0},
@@ -82,6 +87,8 @@ const ZtPropertyTableRow kGroupRows[] = {
 };
 #undef ZT_GET
 #undef ZT_SET
+#undef ZT_GET_PART
+#undef ZT_SET_PART
 #undef ZT_BOOL
 #undef ZT_FLAG
 #undef ZT_FORMATTED

@@ -3,6 +3,7 @@
 #include "engine/objects/stack_list.h"
 
 #include <functional>
+#include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -207,21 +208,31 @@ TEST(CardPushStack, AnEmptyStackPopsTheHomeStacksCurrentCard)
 
 namespace {
 
-// The buttons that accelerators activated, with the key each was given.
+// The buttons that accelerators activated, with the message each activation sent.
 struct Activation
 {
     const ZtButton* button;
-    uint32_t key;
+    std::string message;
     bool operator==(const Activation& other) const = default;
 };
 std::vector<Activation> g_activations;
 
-} // namespace
-
-void ZtButton::Activate(uint32_t key)
+// A button that notes the messages its activation sends instead of running scripts.
+class RecordingButton : public ZtButton
 {
-    g_activations.push_back({this, key});
-}
+public:
+    uint32_t Message(ZtNameRef name, ZtParameter*, bool, bool, bool) override
+    {
+        char* text = nullptr;
+        std::string message;
+        if (ZtStringConvertToCString(ZtNameGetString(name), text)) message = text;
+        ZtMemoryDeallocate(text);
+        g_activations.push_back({this, message});
+        return 1;
+    }
+};
+
+} // namespace
 
 namespace {
 
@@ -261,7 +272,7 @@ protected:
     }
     ZtStackList m_list;
     ZtStack m_open, m_closed_stack;
-    ZtButton m_plain, m_shifted, m_digit, m_closed;
+    RecordingButton m_plain, m_shifted, m_digit, m_closed;
 };
 
 TEST_F(AcceleratorTest, KeysAndModifiersPickTheButtonOfAnOpenStack)
@@ -289,8 +300,7 @@ TEST_F(AcceleratorTest, KeysAndModifiersPickTheButtonOfAnOpenStack)
         bool taken = m_list.HandleAccelerator(c.key);
         EXPECT_EQ(taken, c.button != nullptr) << c.key << " " << c.modifiers;
         std::vector<Activation> expected;
-        if (c.button != nullptr)
-            expected.push_back({c.button, c.key < 256 && c.key >= 'A' && c.key <= 'Z' ? c.key + 32 : c.key});
+        if (c.button != nullptr) expected.push_back({c.button, "mouseUp"});
         EXPECT_EQ(g_activations, expected) << c.key << " " << c.modifiers;
         EXPECT_EQ(g_modifierState, c.modifiers_after) << c.key << " " << c.modifiers;
     }
@@ -316,9 +326,9 @@ TEST_F(AcceleratorTest, KeysAndModifiersPickTheButtonOfAnOpenStack)
 TEST_F(AcceleratorTest, TheMenubarGroupHearsOfItsAcceleratorsFirst)
 {
     MenubarGroup menubar;
-    ZtButton item;
+    RecordingButton item;
     item.SetOwner(&menubar);
-    ZtButton replacement;
+    RecordingButton replacement;
     replacement.SetOwner(&menubar);
     g_defaultMenubar = &menubar;
     // The menu bar's entry needs no open stack; an open stack's entry for the same key loses.
@@ -328,7 +338,7 @@ TEST_F(AcceleratorTest, TheMenubarGroupHearsOfItsAcceleratorsFirst)
     EXPECT_TRUE(m_list.HandleAccelerator('m'));
     ASSERT_EQ(menubar.messages.size(), 1u);
     EXPECT_TRUE(ZtStringIsEqualTo(menubar.messages[0], ZtSTR("mouseDown"), kZtStringOptionCompareCaseless));
-    EXPECT_EQ(g_activations, (std::vector<Activation>{{&item, 'm'}}));
+    EXPECT_EQ(g_activations, (std::vector<Activation>{{&item, "mouseUp"}}));
     EXPECT_FALSE(ZtRedrawIsScreenLocked()) << "the screen lock is given back";
 
     // A handler that hands the key to another item: the table is searched again.
@@ -338,7 +348,7 @@ TEST_F(AcceleratorTest, TheMenubarGroupHearsOfItsAcceleratorsFirst)
         m_list.AddAccelerator(&replacement, &m_closed_stack, 'm', 2);
     };
     EXPECT_TRUE(m_list.HandleAccelerator('m'));
-    EXPECT_EQ(g_activations, (std::vector<Activation>{{&replacement, 'm'}}));
+    EXPECT_EQ(g_activations, (std::vector<Activation>{{&replacement, "mouseUp"}}));
 
     // Without an entry inside the menu bar the group hears nothing and the open stacks' entries
     // answer.
@@ -348,7 +358,7 @@ TEST_F(AcceleratorTest, TheMenubarGroupHearsOfItsAcceleratorsFirst)
     m_list.DeleteAccelerators(&replacement, nullptr);
     EXPECT_TRUE(m_list.HandleAccelerator('m'));
     EXPECT_TRUE(menubar.messages.empty());
-    EXPECT_EQ(g_activations, (std::vector<Activation>{{&m_plain, 'm'}}));
+    EXPECT_EQ(g_activations, (std::vector<Activation>{{&m_plain, "mouseUp"}}));
 }
 
 TEST_F(AcceleratorTest, MenuKeysBelongToTheButtonsOfOpenStacks)

@@ -224,7 +224,7 @@ TEST_F(GroupProperties, LabelSelectionAndDisabling)
     EXPECT_NE(child->GetFlags() & kZtObjectFlagDisabled, 0u) << "the group's controls follow it";
     EXPECT_EQ(access.Set(*group, kDisabled, "false"), "ok");
     EXPECT_EQ(child->GetFlags() & kZtObjectFlagDisabled, 0u);
-    EXPECT_EQ(access.Get(*group, kHilitedButton), "error 348,0,0");
+    EXPECT_EQ(access.Get(*group, kHilitedButton), "0") << "a group without buttons has none hilited";
 }
 
 } // namespace

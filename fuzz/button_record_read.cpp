@@ -1,0 +1,41 @@
+// Fuzzes the button's record after its tag: the first byte picks the version (2000, 2300, 2700,
+// 5500, 7000 or 8000); what loads is saved again at that version.
+
+#include <cstdint>
+#include <cstdlib>
+
+#include "engine/controls/button.h"
+#include "engine/core/globals.h"
+#include "engine/objects/stack.h"
+#include "engine/system/file_handle.h"
+
+static volatile uint32_t s_sink;
+
+extern "C" int LLVMFuzzerInitialize(int*, char***)
+{
+    if (!ZtValueInitialize()) std::abort();
+    g_ioByteSwap = true;
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    static const uint32_t kVersions[] = {2000, 2300, 2700, 5500, 7000, 8000};
+    if (size == 0 || size > 262144) return 0;
+    uint32_t version = kVersions[data[0] % 6];
+    ZtSystemFileHandle* in = ZtFileCreateMemoryReader(data + 1, size - 1);
+    if (in == nullptr) return 0;
+    ZtStack stack;
+    ZtButton button;
+    button.SetOwner(&stack);
+    uint32_t status = button.Load(in, version);
+    ZtFileClose(in);
+    if (status == 0) {
+        ZtSystemFileHandle* out = ZtFileCreateMemoryWriter();
+        if (out != nullptr) {
+            s_sink = button.Save(out, false, false, version);
+            ZtFileClose(out);
+        }
+    }
+    return 0;
+}

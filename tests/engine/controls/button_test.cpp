@@ -1,0 +1,852 @@
+// Buttons: the record in every version and its extended block, styles, per-card hilites and their
+// card data, the menu string syntax, the menu history and the chosen item, the property rows, the
+// group's radio rule and hilited-button rows, and presses, releases and keys.
+
+#include "engine/controls/button.h"
+
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "engine/core/engine_names.h"
+#include "engine/core/event_queue.h"
+#include "engine/core/globals.h"
+#include "engine/core/main_loop.h"
+#include "engine/core/screen.h"
+#include "engine/graphics/image/font.h"
+#include "engine/graphics/layer/context.h"
+#include "engine/objects/card.h"
+#include "engine/objects/dispatcher.h"
+#include "engine/objects/group.h"
+#include "engine/objects/io/stack_file_io.h"
+#include "engine/objects/stack.h"
+#include "engine/script/error_list.h"
+#include "engine/script/exec_context.h"
+#include "engine/script/variable.h"
+#include "engine/system/file_handle.h"
+#include "engine/text/card_data.h"
+#include "tests/support/alloc_failure.h"
+#include "tests/support/private_fonts.h"
+#include "tests/support/script_test_doubles.h"
+
+namespace {
+
+using Bytes = std::vector<uint8_t>;
+
+std::string Text(ZtStringRef string)
+{
+    std::string text;
+    char* chars = nullptr;
+    if (string != nullptr && ZtStringConvertToCString(string, chars)) text = chars;
+    ZtMemoryDeallocate(chars);
+    return text;
+}
+
+class ButtonTest : public testing::Test
+{
+protected:
+    static void SetUpTestSuite()
+    {
+        ZtTestUsePrivateFonts();
+        ASSERT_TRUE(ZtGraphicsInitialize());
+        ASSERT_TRUE(ZtFontInitialize());
+    }
+    void SetUp() override
+    {
+        g_ioByteSwap = true;
+        ASSERT_TRUE(ZtEngineCreateNames());
+        g_resultVariable = ZtVariable::Create(ZtNAME("Ztresult"));
+        ZtExecErrors.Clear();
+        ZtTestClearLog();
+        m_stack = new ZtStack;
+        m_card = new ZtCard;
+        m_card->StoreId(m_stack->NewId());
+        m_stack->AppendCard(m_card);
+        m_dispatcher.AppendStack(m_stack);
+        g_tool = 1;
+        g_lookAndFeel = 5;
+    }
+    void TearDown() override
+    {
+        ZtEngineFreeScriptRings();
+        m_dispatcher.Close();
+        ZtTestClearLog();
+        ZtExecErrors.Clear();
+        g_defaultStack = nullptr;
+        g_targetObject = nullptr;
+        g_lookAndFeel = 2;
+        delete g_resultVariable;
+        g_resultVariable = nullptr;
+        ZtEngineReleaseNames();
+        g_ioByteSwap = false;
+    }
+
+    // A button placed on the fixture's card (or in `group`), with a script that logs its messages.
+    ZtButton* Place(const char* name, ZtRectangle rect, ZtGroup* group = nullptr)
+    {
+        auto* button = new ZtButton;
+        button->StoreId(m_stack->NewId());
+        button->StoreName(ZtNAME(name));
+        button->SetRect(rect);
+        if (group != nullptr)
+            group->AddControl(button);
+        else
+            EXPECT_TRUE(m_card->InsertChild(button, nullptr));
+        return button;
+    }
+    static void SetScript(ZtObject& object, const char* text)
+    {
+        ZtStringRef script = ZtTestString(text);
+        object.SetScriptText(script);
+        ZtValueRelease(script);
+    }
+    static void LogMessages(ZtButton& button)
+    {
+        SetScript(button, "on mouseUp b\nput \"up \" & b & cr after $log\nend mouseUp\n"
+                          "on mouseRelease b\nput \"release \" & b & cr after $log\nend mouseRelease\n"
+                          "on menuPick p, q\nput \"pick \" & p & \"/\" & q & cr after $log\nend menuPick\n");
+    }
+    static Bytes Save(ZtButton& button, uint32_t version)
+    {
+        ZtSystemFileHandle* handle = ZtFileCreateMemoryWriter();
+        EXPECT_EQ(button.Save(handle, false, false, version), 0u);
+        void* block = nullptr;
+        size_t length = 0;
+        Bytes bytes;
+        if (ZtFileTakeMemoryBuffer(handle, block, length) == 0) {
+            bytes.assign(static_cast<uint8_t*>(block), static_cast<uint8_t*>(block) + length);
+            ZtMemoryDeallocate(block);
+        }
+        return bytes;
+    }
+    // Reads a record after its tag; `r_left` is how many bytes the reader left unread.
+    uint32_t Load(ZtButton& button, const Bytes& bytes, uint32_t version, size_t* r_left = nullptr)
+    {
+        button.SetOwner(m_stack);
+        ZtSystemFileHandle* handle = ZtFileCreateMemoryReader(bytes.data() + 1, bytes.size() - 1);
+        uint32_t status = button.Load(handle, version);
+        if (r_left != nullptr) *r_left = bytes.size() - 1 - size_t(handle->Tell());
+        ZtFileClose(handle);
+        return status;
+    }
+    std::string Property(ZtObject& object, uint32_t property, bool effective = false)
+    {
+        ZtExecContext context;
+        ZtStringRef value = nullptr;
+        if (!object.GetStringProperty(context, 0, property, effective, value)) return "<error>";
+        std::string text = Text(value);
+        ZtValueRelease(value);
+        return text;
+    }
+    bool SetProperty(ZtObject& object, uint32_t property, const char* value)
+    {
+        ZtExecContext context;
+        ZtStringRef text = ZtTestString(value);
+        bool ok = object.SetStringProperty(context, 0, property, false, text);
+        ZtValueRelease(text);
+        return ok;
+    }
+
+    ZtDispatcher m_dispatcher;
+    ZtStack* m_stack = nullptr;
+    ZtCard* m_card = nullptr;
+};
+
+// ---- The record.
+
+TEST_F(ButtonTest, RecordsRoundTripTheirFieldsInEveryVersion)
+{
+    struct Case
+    {
+        uint8_t mode;
+        const char* menu;
+        uint16_t history;
+        int16_t margin;
+        uint16_t history_read;
+    } const kCases[] = {
+        {kZtButtonMenuModePulldown, "a\nb", 2, 4, 1}, // no history for a pulldown
+        {5, "", 3, 5, 1},                             // an unused mode stays as it is
+        {kZtButtonMenuModeOption, "x\ny\nz", 3, 4, 3},
+        {kZtButtonMenuModeTabbed, "", 2, 4, 1}, // no menu, no history
+        {kZtButtonMenuModeComboBox, "q", 1, 7, 1},
+    };
+    for (uint32_t version : {2700u, 5500u, 7000u, 8000u}) {
+        for (const Case& c : kCases) {
+            ZtButton button;
+            button.SetOwner(m_stack);
+            button.StoreName(ZtNAME("Go"));
+            ZtStringRef menu = ZtTestString(c.menu);
+            button.StoreMenuString(menu);
+            ZtValueRelease(menu);
+            button.StoreMenuMode(c.mode);
+            button.StoreMenuHistory(c.history);
+            button.StoreAccelerator(0xFFC2, 3);
+            button.StoreMnemonic(2);
+            button.StoreFamily(6);
+            button.StoreMenuMouseButton(3);
+            ZtStringRef label = ZtTestString("Label");
+            button.StoreLabel(label);
+            ZtValueRelease(label);
+            button.SetLeftMargin(c.margin);
+            button.ChangeFlags(kZtButtonFlagMarginsDefault, true);
+            Bytes bytes = Save(button, version);
+            ASSERT_FALSE(bytes.empty());
+            EXPECT_EQ(bytes[0], kZtObjectTagButton);
+
+            ZtButton read;
+            size_t left = 1;
+            ASSERT_EQ(Load(read, bytes, version, &left), 0u) << version << " mode " << int(c.mode);
+            EXPECT_EQ(left, 0u);
+            EXPECT_EQ(read.GetMenuMode(), c.mode) << version;
+            EXPECT_EQ(read.GetMenuHistory(), c.history_read) << version << " mode " << int(c.mode);
+            EXPECT_EQ(Text(read.GetMenuString()), c.menu);
+            EXPECT_EQ(Text(read.GetLabel()), "Label");
+            EXPECT_EQ(read.GetAcceleratorKey(), 0xFFC2);
+            EXPECT_EQ(read.GetAcceleratorModifiers(), 3);
+            EXPECT_EQ(read.GetMnemonic(), 2);
+            EXPECT_EQ(read.GetFamily(), 6);
+            EXPECT_EQ(read.GetMenuMouseButton(), 3);
+            EXPECT_EQ(read.GetLeftMargin(), c.margin);
+            EXPECT_EQ((read.GetFlags() & kZtButtonFlagMarginsDefault) != 0, c.margin == 4)
+                << "default margins are read back as such";
+        }
+    }
+}
+
+TEST_F(ButtonTest, TheStoredMenuModeOfAPulldownIsOneLess)
+{
+    ZtButton button;
+    button.StoreMenuMode(kZtButtonMenuModePulldown);
+    Bytes pulldown = Save(button, 8000);
+    button.StoreMenuMode(5);
+    Bytes unused = Save(button, 8000);
+    // The mode byte follows the family byte; the rest of the records is the same.
+    ASSERT_EQ(pulldown.size(), unused.size());
+    size_t differ = 0;
+    for (size_t i = 0; i < pulldown.size(); ++i)
+        if (pulldown[i] != unused[i]) {
+            EXPECT_EQ(pulldown[i], 6);
+            EXPECT_EQ(unused[i], 5);
+            ++differ;
+        }
+    EXPECT_EQ(differ, 1u);
+}
+
+TEST_F(ButtonTest, CardHilitesFollowTheRecordAndStayOutOfASharedCopyForOneCard)
+{
+    ZtButton button;
+    button.SetOwner(m_stack);
+    button.ChangeFlags(kZtButtonFlagSharedHilite, false);
+    auto* second = new ZtCard;
+    second->StoreId(m_stack->NewId());
+    m_stack->AppendCard(second);
+    button.SetHilite(m_card, 1);
+    button.SetHilite(second, 2); // mixed is kept as 1
+    ZtButton read;
+    ASSERT_EQ(Load(read, Save(button, 8000), 8000), 0u);
+    EXPECT_TRUE(read.GetHilite(m_card));
+    EXPECT_TRUE(read.GetHilite(second));
+
+    // Written for one card: only that card's record, with id 0.
+    g_objectSavePartId = second->GetId();
+    Bytes one = Save(button, 8000);
+    button.ChangeFlags(kZtButtonFlagSharedHilite, true);
+    Bytes shared = Save(button, 8000);
+    g_objectSavePartId = 0;
+    ASSERT_GE(one.size(), 6u);
+    EXPECT_EQ(Bytes(one.end() - 6, one.end()), (Bytes{9, 0, 0, 0, 0, 1}));
+    EXPECT_EQ(shared.size(), one.size() - 6) << "a shared hilite is not written for one card";
+}
+
+TEST_F(ButtonTest, TheExtendedBlockCarriesTheHoverIconAndTheGravity)
+{
+    ZtButton icons;
+    icons.SetOwner(m_stack);
+    icons.SetIconId(kZtButtonIconMain, 1001);
+    icons.SetIconId(kZtButtonIconHover, 1002);
+    ZtExecContext context;
+    icons.SetIconGravity(context, 10);
+    ZtButton read;
+    ASSERT_EQ(Load(read, Save(icons, 8000), 8000), 0u);
+    EXPECT_EQ(read.GetIconId(kZtButtonIconMain), 1001u);
+    EXPECT_EQ(read.GetIconId(kZtButtonIconHover), 1002u);
+    EXPECT_EQ(read.GetIconGravity(), 10);
+
+    // A gravity alone asks for the block; a hover icon of 0 read from it still makes the record.
+    ZtButton gravity;
+    gravity.SetIconGravity(context, 3);
+    ZtButton from_block;
+    ASSERT_EQ(Load(from_block, Save(gravity, 7000), 7000), 0u);
+    EXPECT_EQ(from_block.GetIconGravity(), 3);
+    ASSERT_NE(from_block.GetIcons(), nullptr);
+    EXPECT_EQ(from_block.GetIconId(kZtButtonIconHover), 0u);
+
+    // Without either nothing asks for it, and no icon record is made.
+    ZtButton plain, plain_read;
+    ASSERT_EQ(Load(plain_read, Save(plain, 8000), 8000), 0u);
+    EXPECT_EQ(plain_read.GetIcons(), nullptr);
+}
+
+TEST_F(ButtonTest, LoadingFailsCleanlyAtEveryAllocation)
+{
+    if (!ZtTestAllocationFailureIsAvailable()) GTEST_SKIP() << "needs failing allocations";
+    ZtButton button;
+    button.SetOwner(m_stack);
+    ZtStringRef menu = ZtTestString("one\ntwo");
+    button.StoreMenuString(menu);
+    ZtValueRelease(menu);
+    button.SetIconId(kZtButtonIconHover, 5);
+    button.SetHilite(m_card, 1);
+    Bytes bytes = Save(button, 8000);
+    ZtTestFailEachAllocation([&] {
+        auto* read = new ZtButton;
+        uint32_t status = Load(*read, bytes, 8000);
+        delete read;
+        if (status != 0 && !ZtErrorIsPending()) ZtErrorThrowOutOfMemory();
+        return status == 0;
+    });
+}
+
+// ---- Styles and hilites.
+
+TEST_F(ButtonTest, StylesSetTheirBitsAndReadBack)
+{
+    struct Case
+    {
+        const char* set;
+        const char* read;
+        uint32_t family;
+    } const kCases[] = {
+        {"checkbox", "checkbox", 3}, {"radiobutton", "radiobutton", 4}, {"menu", "menu", 5},
+        {"popup", "menu", 5},        {"transparent", "transparent", 0}, {"shadow", "shadow", 0},
+        {"opaque", "opaque", 0},     {"roundrect", "roundrect", 1},     {"standard", "standard", 0},
+    };
+    ZtButton* button = Place("b", {0, 0, 80, 20});
+    for (const Case& c : kCases) {
+        ASSERT_TRUE(SetProperty(*button, 455, c.set)) << c.set;
+        EXPECT_EQ(Property(*button, 455), c.read) << c.set;
+        EXPECT_EQ(button->GetFlags() & kZtButtonFamilyMask, c.family) << c.set;
+    }
+    // Radio buttons never share their hilite; going back to standard keeps it that way.
+    button->ChangeFlags(kZtButtonFlagSharedHilite, true);
+    SetProperty(*button, 455, "radiobutton");
+    SetProperty(*button, 455, "standard");
+    EXPECT_EQ(button->GetFlags() & kZtButtonFlagSharedHilite, 0u);
+    SetProperty(*button, 455, "menu");
+    m_stack->SetHcAddressing(true);
+    EXPECT_EQ(Property(*button, 455), "popup");
+}
+
+TEST_F(ButtonTest, AMixedHiliteIsTheStateOfTheCurrentCardWhileItsRecordHoldsTrue)
+{
+    ZtButton* button = Place("b", {0, 0, 80, 20});
+    button->ChangeFlags(kZtButtonFlagSharedHilite, false);
+    m_card->Open();
+    ASSERT_TRUE(SetProperty(*button, 465, "mixed"));
+    EXPECT_EQ(button->GetState() & (kZtButtonStateHilited | kZtButtonStateMixed), kZtButtonStateMixed);
+    EXPECT_EQ(Property(*button, 465), "true");
+    m_card->Close();
+    m_card->Open();
+    EXPECT_EQ(button->GetState() & (kZtButtonStateHilited | kZtButtonStateMixed), kZtButtonStateHilited)
+        << "opened again, the button shows its record";
+    m_card->Close();
+}
+
+TEST_F(ButtonTest, CardDataIsDetachedAttachedPrunedAndCollapsed)
+{
+    ZtButton* button = Place("b", {0, 0, 80, 20});
+    button->ChangeFlags(kZtButtonFlagSharedHilite, false);
+    auto* other = new ZtCard;
+    other->StoreId(m_stack->NewId());
+    m_stack->AppendCard(other);
+    button->SetHilite(m_card, 1);
+    button->SetHilite(other, 0);
+
+    ZtCardData* copy = button->DetachCardData(m_card->GetId(), true);
+    ASSERT_NE(copy, nullptr);
+    EXPECT_TRUE(copy->GetHilite());
+    button->AttachCardData(copy, other->GetId());
+    EXPECT_TRUE(button->GetHilite(other)) << "the saved record becomes the other card's";
+
+    // The other card does not place the button: its record goes.
+    button->PruneCardData();
+    uint32_t records = 0;
+    ZtCardData* record = button->GetCardHilites();
+    do {
+        ++records;
+        EXPECT_NE(record->GetId(), other->GetId());
+        record = static_cast<ZtCardData*>(record->Next());
+    } while (record != button->GetCardHilites());
+    EXPECT_EQ(records, 1u);
+
+    button->ChangeFlags(kZtButtonFlagSharedHilite, true);
+    button->SetHilite(nullptr, 1);
+    button->CollapseCardData(false);
+    EXPECT_EQ(button->GetCardHilites()->Next(), button->GetCardHilites());
+    EXPECT_EQ(button->GetCardHilites()->GetId(), 0u) << "a shared hilite keeps card id 0";
+}
+
+// ---- Menus.
+
+// Collects what the parser hands over.
+class ItemCollector : public ZtButtonMenuConsumer
+{
+public:
+    struct Item
+    {
+        uint32_t depth;
+        std::string label, tag, key_name;
+        uint8_t flags;
+        uint32_t key;
+        uint8_t modifiers;
+        uint32_t mnemonic;
+    };
+    bool AddItem(const ZtButtonMenuItem& item) override
+    {
+        items.push_back({item.depth, Text(item.label), Text(item.tag), Text(item.accelerator_name),
+                         item.flags, item.accelerator_key, item.accelerator_modifiers, item.mnemonic});
+        return false;
+    }
+    void End(bool tags) override { has_tags = tags; }
+    std::vector<Item> items;
+    bool has_tags = false;
+};
+
+TEST(ButtonMenuStringTest, LinesGiveTheirItems)
+{
+    struct Case
+    {
+        const char* line;
+        uint8_t mode;
+        const char* label;
+        uint8_t flags;
+        uint32_t key;
+        uint8_t modifiers;
+        const char* tag;
+        uint32_t mnemonic;
+        uint32_t depth;
+    } const kCases[] = {
+        {"(Open/O", kZtButtonMenuModePulldown, "Open", 1, 'O', 2, "Open", 0, 0},
+        {"!cDone", kZtButtonMenuModePulldown, "Done", 4, 0, 0, "Done", 0, 0},
+        {"!rOne", kZtButtonMenuModePulldown, "One", 6, 0, 0, "One", 0, 0},
+        {"!uOne", kZtButtonMenuModePulldown, "One", 2, 0, 0, "One", 0, 0},
+        {"!!x", kZtButtonMenuModePulldown, "!x", 0, 0, 0, "!x", 0, 0},
+        {"Save/shift cmd S|save", kZtButtonMenuModePulldown, "Save", 8, 'S', 3, "save", 0, 0},
+        {"Save/shift cmd 5", kZtButtonMenuModePulldown, "Save", 0, '5', 2, "Save", 0, 0},
+        {"Help/f5", kZtButtonMenuModePulldown, "Help", 0, 0xFFC2, 0, "Help", 0, 0},
+        {"Help/ctrl nokey", kZtButtonMenuModePulldown, "Help", 0, 0, 0, "Help", 0, 0},
+        {"E&xit", kZtButtonMenuModePulldown, "Exit", 0, 0, 0, "Exit", 2, 0},
+        {"a && b", kZtButtonMenuModePulldown, "a & b", 0, 0, 0, "a & b", 0, 0},
+        {"((x", kZtButtonMenuModePulldown, "(x", 0, 0, 0, "(x", 0, 0},
+        {"\t\tBold", kZtButtonMenuModePulldown, "Bold", 0, 0, 0, "Bold", 0, 2},
+        {"a/b & c", kZtButtonMenuModeOption, "a/b & c", 0, 0, 0, "a/b & c", 0, 0},
+        {"Copy/C", kZtButtonMenuModePopup, "Copy", 0, 0, 0, "Copy", 0, 0}, // accelerators only in pulldowns
+        {"", kZtButtonMenuModePulldown, "", 0, 0, 0, "", 0, 0},
+    };
+    ASSERT_TRUE(ZtEngineCreateNames());
+    for (const Case& c : kCases) {
+        ItemCollector collector;
+        ZtStringRef line = ZtTestString(c.line);
+        EXPECT_TRUE(ZtMenuStringParse(line, collector, c.mode));
+        ZtValueRelease(line);
+        ASSERT_EQ(collector.items.size(), 1u) << c.line;
+        const ItemCollector::Item& item = collector.items[0];
+        EXPECT_EQ(item.label, c.label) << c.line;
+        EXPECT_EQ(item.flags, c.flags) << c.line;
+        EXPECT_EQ(item.key, c.key) << c.line;
+        EXPECT_EQ(item.modifiers, c.modifiers) << c.line;
+        EXPECT_EQ(item.tag, c.tag) << c.line;
+        EXPECT_EQ(item.mnemonic, c.mnemonic) << c.line;
+        EXPECT_EQ(item.depth, c.depth) << c.line;
+    }
+    // Nesting stops at 30 levels.
+    ItemCollector deep;
+    ZtStringRef menu = ZtTestString((std::string(40, '\t') + "x").c_str());
+    ZtMenuStringParse(menu, deep, kZtButtonMenuModePulldown);
+    ZtValueRelease(menu);
+    ASSERT_EQ(deep.items.size(), 1u);
+    EXPECT_EQ(deep.items[0].depth, 30u);
+    ZtEngineReleaseNames();
+}
+
+TEST(ButtonMenuStringTest, KeyNamesReadBackByTheirFirstRow)
+{
+    struct Case
+    {
+        const char* name;
+        uint32_t code;
+        const char* first;
+    } const kCases[] = {
+        {"f5", 0xFFC2, "f5"},          {"F11", 0xFFC8, "f11"},   {"l1", 0xFFC8, "f11"},
+        {"r13", 0xFFDE, "r13"},        {"f33", 0xFFDE, "r13"},   {"help", 0x1004FF6A, "help"},
+        {"enter", 0xFF8D, "kp_enter"}, {"space", 0x20, "space"}, {"nosuchkey", 0, nullptr},
+    };
+    for (const Case& c : kCases) {
+        ZtStringRef name = ZtTestString(c.name);
+        EXPECT_EQ(ZtButtonKeyCodeFromName(name), c.code) << c.name;
+        ZtValueRelease(name);
+        const char* first = ZtButtonKeyNameFromCode(c.code);
+        if (c.first == nullptr)
+            EXPECT_EQ(first, nullptr);
+        else
+            EXPECT_STREQ(first, c.first) << c.name;
+    }
+}
+
+TEST_F(ButtonTest, TheMenuHistoryChoosesAnItemAndReportsIt)
+{
+    ZtButton* button = Place("b", {0, 0, 80, 20});
+    LogMessages(*button);
+    SetProperty(*button, 455, "menu");
+    SetProperty(*button, 479, "popup");
+    SetProperty(*button, 567, "One\nTwo\n\tDeep\nThree");
+    ZtTestClearLog();
+    // A history past the end stops at the last item; the pick is its path.
+    button->SetMenuHistory(100);
+    EXPECT_EQ(button->GetMenuHistory(), 4);
+    EXPECT_EQ(ZtTestLoggedValues(), std::vector<std::string>{"pick Three/"});
+    ZtTestClearLog();
+    button->SetMenuHistory(3);
+    EXPECT_EQ(ZtTestLoggedValues(), std::vector<std::string>{"pick Two|Deep/"});
+
+    // An option menu shows its chosen line and names it as a chunk.
+    SetProperty(*button, 479, "option");
+    SetProperty(*button, 567, "abc\ndef");
+    ZtTestClearLog();
+    button->SetMenuHistory(2);
+    EXPECT_EQ(ZtTestLoggedValues(), std::vector<std::string>{"pick def/abc"});
+    EXPECT_EQ(Text(button->GetLabel()), "def");
+    ZtStringRef chunk = nullptr, line = nullptr, text = nullptr;
+    ASSERT_TRUE(button->GetSelectedChunk(chunk));
+    ASSERT_TRUE(button->GetSelectedLine(line));
+    ASSERT_TRUE(button->GetSelectedText(text));
+    EXPECT_EQ(Text(chunk), "char 5 to 7 of button 1");
+    EXPECT_EQ(Text(line), "line 2 of button 1");
+    EXPECT_EQ(Text(text), "def");
+    ZtValueRelease(chunk);
+    ZtValueRelease(line);
+    ZtValueRelease(text);
+
+    // The same text again keeps the history.
+    SetProperty(*button, 567, "abc\ndef");
+    EXPECT_EQ(button->GetMenuHistory(), 2);
+    SetProperty(*button, 567, "abc\ndef\nghi");
+    EXPECT_EQ(button->GetMenuHistory(), 1) << "a new text starts over";
+}
+
+TEST_F(ButtonTest, MenuItemsAreDisabledEnabledAndMarkedByLine)
+{
+    ZtButton* button = Place("b", {0, 0, 80, 20});
+    SetProperty(*button, 567, "one\n!ntwo\n!uthree");
+    button->ChangeMenuItems(1, 1, false, true);
+    button->ChangeMenuItems(2, 3, true, true);
+    EXPECT_EQ(Text(button->GetMenuString()), "(one\n!ctwo\n!rthree");
+    button->ChangeMenuItems(1, 1, false, false);
+    button->ChangeMenuItems(3, 3, true, false);
+    EXPECT_EQ(Text(button->GetMenuString()), "one\n!ctwo\n!uthree");
+}
+
+TEST_F(ButtonTest, APulldownBuildsAMenuStackOfItemButtonsWithCascadesAndAccelerators)
+{
+    ZtButton* button = Place("File", {0, 0, 80, 20});
+    LogMessages(*button);
+    SetProperty(*button, 455, "menu");
+    SetProperty(*button, 479, "pulldown");
+    SetProperty(*button, 567, "(Open/O\n-\n!cSave/shift cmd S|save\nFormat\n\tBold/B");
+    ASSERT_TRUE(button->PrepareMenu(false));
+    ZtStack* menu = button->GetMenu();
+    ASSERT_NE(menu, nullptr);
+    EXPECT_TRUE(menu->IsMenuStack());
+    ASSERT_NE(menu->GetCards(), nullptr);
+    EXPECT_EQ(menu->GetCards()->Next(), menu->GetCards()) << "one card";
+    EXPECT_EQ(menu->GetFlags() & kZtStackFlagResizable, 0u);
+    EXPECT_EQ(menu->GetMinWidth(), menu->GetMaxWidth());
+
+    std::vector<ZtButton*> items;
+    for (uint32_t n = 1;; ++n) {
+        ZtControl* item = menu->GetCard()->GetNthObject(n, kZtChunkTypeButton, 0);
+        if (item == nullptr) break;
+        items.push_back(static_cast<ZtButton*>(item));
+    }
+    ASSERT_EQ(items.size(), 4u);
+    EXPECT_EQ(Text(items[0]->GetLabel()), "Open");
+    EXPECT_NE(items[0]->GetFlags() & kZtObjectFlagDisabled, 0u);
+    EXPECT_EQ(Text(items[0]->GetAcceleratorTextValue()), "Ctrl+O");
+    EXPECT_EQ(items[0]->GetAcceleratorKey(), 'o') << "the key is folded";
+    EXPECT_EQ(items[1]->GetMenuItemKind(), 2) << "a separator";
+    EXPECT_TRUE(items[2]->GetHilite(nullptr)) << "a marked check item";
+    EXPECT_EQ(items[2]->GetFlags() & kZtButtonFamilyMask, kZtButtonFamilyCheckBox);
+    EXPECT_EQ(Text(items[2]->GetAcceleratorTextValue()), "Ctrl+Shift+S");
+    EXPECT_TRUE(items[2]->GetPickByName()) << "a tag names the picks";
+    EXPECT_EQ(items[3]->GetMenuMode(), kZtButtonMenuModeCascade);
+    ASSERT_NE(items[3]->GetMenu(), nullptr);
+    EXPECT_GT(items[1]->GetRect().y, items[0]->GetRect().y);
+
+    // Accelerators are found through the cascade; a disabled item is found but not picked.
+    bool disabled = false;
+    g_modifierState = 2;
+    ZtStringRef found = menu->FindAccelerator('b', disabled);
+    EXPECT_EQ(Text(found), "Format|Bold");
+    ZtValueRelease(found);
+    found = menu->FindAccelerator('o', disabled);
+    EXPECT_EQ(Text(found), "Open");
+    EXPECT_TRUE(disabled);
+    ZtValueRelease(found);
+    g_modifierState = 3;
+    ZtTestClearLog();
+    button->Activate('s');
+    EXPECT_EQ(ZtTestLoggedValues(), std::vector<std::string>{"pick save/"});
+    ZtTestClearLog();
+    g_modifierState = 2;
+    button->Activate('o');
+    EXPECT_TRUE(ZtTestLoggedValues().empty()) << "a disabled item is not picked";
+    g_modifierState = 0;
+
+    // A new text builds the menu again.
+    SetProperty(*button, 567, "Quit");
+    ASSERT_NE(button->GetMenu(), nullptr);
+    ZtControl* only = button->GetMenu()->GetCard()->GetNthObject(1, kZtChunkTypeButton, 0);
+    ASSERT_NE(only, nullptr);
+    EXPECT_EQ(Text(static_cast<ZtButton*>(only)->GetLabel()), "Quit");
+    EXPECT_EQ(button->GetMenu()->GetCard()->GetNthObject(2, kZtChunkTypeButton, 0), nullptr);
+}
+
+TEST_F(ButtonTest, AnOpenMenuTakesTheKeysAndReturnPicksTheFocusedItem)
+{
+    ZtButton* button = Place("Edit", {0, 0, 80, 20});
+    LogMessages(*button);
+    SetProperty(*button, 455, "menu");
+    SetProperty(*button, 479, "pulldown");
+    SetProperty(*button, 567, "Cut\nCopy");
+    m_card->Open();
+    g_mouseStack = m_stack;
+    button->MouseMove(5, 5);
+    ASSERT_TRUE(button->MouseDown(1));
+    EXPECT_TRUE(button->MouseUp(1, false));
+    EXPECT_NE(button->GetState() & kZtButtonStateMenuOpen, 0u) << "released on the button, the menu stays";
+    ZtStack* menu = button->GetMenu();
+    ASSERT_NE(menu, nullptr);
+    menu->GetCard()->FocusObject(menu->GetCard()->GetNthObject(2, kZtChunkTypeButton, 0));
+    ZtTestClearLog();
+    EXPECT_TRUE(button->KeyDown(ZtSTR("x"), 'x')) << "keys of an open menu are consumed";
+    EXPECT_TRUE(button->KeyDown(ZtSTR(""), 0xFF0D));
+    EXPECT_EQ(button->GetState() & kZtButtonStateMenuOpen, 0u);
+    EXPECT_EQ(ZtTestLoggedValues(), std::vector<std::string>{"pick Copy/"});
+
+    // A key that is an item's mnemonic picks that item.
+    SetProperty(*button, 567, "Cut\nPa&ste");
+    button->MouseDown(1);
+    button->MouseUp(1, false);
+    ASSERT_NE(button->GetState() & kZtButtonStateMenuOpen, 0u);
+    ZtTestClearLog();
+    EXPECT_TRUE(button->KeyDown(ZtSTR("S"), 'S'));
+    EXPECT_EQ(ZtTestLoggedValues(), std::vector<std::string>{"pick Paste/"});
+    g_mouseStack = nullptr;
+    m_card->Close();
+}
+
+// ---- Properties.
+
+TEST_F(ButtonTest, AcceleratorKeysAndModifiersReadBackAsTheirNames)
+{
+    ZtButton* button = Place("b", {0, 0, 80, 20});
+    struct Case
+    {
+        uint32_t property;
+        const char* set;
+        const char* read;
+    } const kCases[] = {
+        {483, "f5", "f5"},
+        {483, "a", "a"},
+        {483, "abc", "a"}, // no such key: the first character
+        {483, "", ""},
+        {484, "command", "control"},
+        {484, "shift,option", "shift,alt"},
+    };
+    for (const Case& c : kCases) {
+        ASSERT_TRUE(SetProperty(*button, c.property, c.set)) << c.set;
+        EXPECT_EQ(Property(*button, c.property), c.read) << c.set;
+    }
+}
+
+TEST_F(ButtonTest, FormattedSizesAreZeroWhileClosedAndMenuLinesDefaultToFive)
+{
+    ZtButton* button = Place("b", {0, 0, 80, 20});
+    EXPECT_EQ(Property(*button, 556), "0");
+    EXPECT_EQ(Property(*button, 557), "0");
+    SetProperty(*button, 478, "9");
+    EXPECT_EQ(Property(*button, 478), "9");
+    SetProperty(*button, 478, "");
+    EXPECT_EQ(Property(*button, 478), "5");
+    EXPECT_EQ(button->GetFlags() & kZtButtonFlagHasMenuLines, 0u);
+    m_card->Open();
+    EXPECT_NE(Property(*button, 556), "0");
+    m_card->Close();
+}
+
+TEST_F(ButtonTest, TheLabelRowsAnswerTheLabelOrTheName)
+{
+    ZtButton* button = Place("Named", {0, 0, 80, 20});
+    EXPECT_EQ(Property(*button, 492), "");
+    EXPECT_EQ(Property(*button, 492, true), "Named");
+    SetProperty(*button, 492, "Shown");
+    EXPECT_EQ(Property(*button, 492, true), "Shown");
+    EXPECT_NE(button->GetFlags() & kZtButtonFlagHasLabel, 0u);
+    SetProperty(*button, 492, "");
+    EXPECT_EQ(button->GetFlags() & kZtButtonFlagHasLabel, 0u);
+}
+
+// ---- Groups.
+
+TEST_F(ButtonTest, TheGroupsHilitedButtonRowsCountButtonsOnly)
+{
+    auto* group = new ZtGroup;
+    group->StoreId(m_stack->NewId());
+    ASSERT_TRUE(m_card->InsertChild(group, nullptr));
+    auto* field_like = new ZtControl;
+    field_like->StoreId(m_stack->NewId());
+    group->AddControl(field_like);
+    ZtButton* first = Place("first", {0, 0, 20, 20}, group);
+    ZtButton* second = Place("second", {30, 0, 20, 20}, group);
+    ASSERT_TRUE(SetProperty(*group, 390, "2"));
+    EXPECT_FALSE(first->GetHilite(nullptr));
+    EXPECT_TRUE(second->GetHilite(nullptr));
+    EXPECT_EQ(Property(*group, 390), "2");
+    EXPECT_EQ(Property(*group, 391), std::to_string(second->GetId()));
+    EXPECT_EQ(Property(*group, 392), "second");
+    SetProperty(*group, 392, "FIRST");
+    EXPECT_TRUE(first->GetHilite(nullptr));
+    EXPECT_FALSE(second->GetHilite(nullptr));
+    SetProperty(*group, 392, "nobody");
+    EXPECT_EQ(Property(*group, 390), "0") << "a name nobody has unhilites every button";
+}
+
+TEST_F(ButtonTest, ARadioButtonHilitedInARadioGroupUnhilitesItsSiblings)
+{
+    auto* group = new ZtGroup;
+    group->StoreId(m_stack->NewId());
+    ASSERT_TRUE(m_card->InsertChild(group, nullptr));
+    group->ChangeFlags(kZtGroupFlagRadioBehavior, true);
+    ZtButton* buttons[3];
+    for (int i = 0; i < 3; ++i) {
+        buttons[i] = Place(("r" + std::to_string(i)).c_str(), {int16_t(i * 30), 0, 20, 20}, group);
+        SetProperty(*buttons[i], 455, "radiobutton");
+    }
+    m_card->Open();
+    SetProperty(*buttons[0], 465, "true");
+    SetProperty(*buttons[2], 465, "true");
+    EXPECT_FALSE(buttons[0]->GetHilite(nullptr));
+    EXPECT_TRUE(buttons[2]->GetHilite(nullptr));
+
+    // A click on the middle one.
+    LogMessages(*buttons[1]);
+    buttons[1]->MouseMove(35, 5);
+    EXPECT_TRUE(buttons[1]->MouseDown(1));
+    EXPECT_TRUE(buttons[1]->MouseUp(1, false));
+    EXPECT_TRUE(buttons[1]->GetHilite(nullptr));
+    EXPECT_FALSE(buttons[2]->GetHilite(nullptr));
+    EXPECT_EQ(ZtTestLoggedValues(), std::vector<std::string>{"up 1"});
+    // Pressed again while hilited, it stays hilited.
+    buttons[1]->MouseDown(1);
+    buttons[1]->MouseUp(1, false);
+    EXPECT_TRUE(buttons[1]->GetHilite(nullptr));
+    m_card->Close();
+}
+
+// ---- Presses.
+
+TEST_F(ButtonTest, ReleasesSettleTheHiliteByStyleAndLook)
+{
+    struct Case
+    {
+        const char* style;
+        uint16_t look;
+        bool outside;
+        bool hilite;
+        const char* message;
+    } const kCases[] = {
+        {"standard", 5, false, false, "up 1"},
+        {"standard", 2, false, false, "up 1"},
+        {"standard", 5, true, false, "release 1"},
+        {"checkbox", 5, false, true, "up 1"},
+        {"checkbox", 5, true, false, "release 1"},
+        {"checkbox", 2, false, true, "up 1"}, // a check box stays checked under every look
+        {"radiobutton", 5, false, true, "up 1"},
+        {"radiobutton", 2, false, true, "up 1"},
+    };
+    for (const Case& c : kCases) {
+        g_lookAndFeel = c.look;
+        ZtButton* button = Place("b", {0, 0, 40, 20});
+        SetProperty(*button, 455, c.style);
+        LogMessages(*button);
+        m_card->Open();
+        ZtTestClearLog();
+        button->MouseMove(5, 5);
+        button->MouseDown(1);
+        if (c.outside) button->MouseMove(100, 100);
+        button->MouseUp(1, false);
+        EXPECT_EQ(button->GetHilite(nullptr), c.hilite) << c.style << " look " << c.look;
+        EXPECT_EQ(ZtTestLoggedValues(), std::vector<std::string>{c.message}) << c.style << " look " << c.look;
+        m_card->Close();
+        m_card->RemoveChild(button);
+        delete button;
+    }
+}
+
+TEST_F(ButtonTest, TheDefaultLookGrowsTheAreaTheButtonPaints)
+{
+    const struct
+    {
+        uint16_t look;
+        bool default_look;
+        int32_t outset;
+    } kCases[] = {{5, true, 1}, {2, true, 4}, {4, true, 4}, {5, false, 0}, {2, false, 0}};
+    ZtButton* button = Place("b", {10, 10, 40, 20});
+    for (const auto& c : kCases) {
+        g_lookAndFeel = c.look;
+        button->SetDefaultLook(c.default_look);
+        EXPECT_EQ(button->GetEffectiveOutset(), c.outset) << c.look << " " << c.default_look;
+    }
+}
+
+TEST_F(ButtonTest, SpaceActivatesAFocusedButtonAndReturnOnlyTheDefaultOne)
+{
+    ZtButton* button = Place("b", {0, 0, 40, 20});
+    LogMessages(*button);
+    button->ChangeFlags(kZtButtonFlagAutoHilite, false);
+    m_card->Open();
+    ZtTestClearLog();
+    EXPECT_TRUE(button->KeyDown(ZtSTR(" "), 0x20));
+    EXPECT_FALSE(button->KeyDown(ZtSTR(""), 0xFF0D)) << "return needs the default or an armed button";
+    button->ChangeFlags(kZtButtonFlagDefault, true);
+    button->SetDefaultLook(true);
+    EXPECT_TRUE(button->KeyDown(ZtSTR(""), 0xFF0D));
+    EXPECT_EQ(ZtTestLoggedValues(), (std::vector<std::string>{"up 1", "up 1"}));
+    m_card->Close();
+}
+
+TEST_F(ButtonTest, ATabbedButtonPicksTheTabUnderThePress)
+{
+    ZtButton* button = Place("b", {0, 0, 400, 100});
+    LogMessages(*button);
+    SetProperty(*button, 455, "menu");
+    SetProperty(*button, 479, "tabbed");
+    SetProperty(*button, 567, "One\n(Two\nThree");
+    m_card->Open();
+    ZtTestClearLog();
+    button->MouseMove(int32_t(button->MeasureTabs()) - 3, 5); // over the last tab
+    button->MouseDown(1);
+    button->MouseUp(1, false);
+    EXPECT_EQ(button->GetMenuHistory(), 3);
+    EXPECT_EQ(ZtTestLoggedValues(), (std::vector<std::string>{"pick Three/One", "up 1"}));
+    // The disabled tab is not picked.
+    ZtTestClearLog();
+    button->MouseMove(0, 5);
+    int32_t x = 0;
+    uint32_t first = button->TabAtPoint(x);
+    EXPECT_EQ(first, 0u);
+    m_card->Close();
+}
+
+} // namespace
