@@ -63,7 +63,7 @@ protected:
         m_card = new ZtCard;
         m_card->StoreId(m_stack->NewId());
         m_stack->AppendCard(m_card);
-        m_dispatcher.AppendStack(m_stack);
+        m_dispatcher.AddMainStack(m_stack);
         g_tool = 1;
         g_lookAndFeel = 5;
     }
