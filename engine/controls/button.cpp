@@ -209,6 +209,8 @@ bool ZtButton::SetHilite(ZtCard* card, uint32_t value)
 {
     ZtCardData* record = FindCardData(HiliteIdOf(card));
     if (record == nullptr) return false;
+    // A different value (mixed always is one) is a change that listeners hear of.
+    if (value == 2 || record->GetHilite() != (value != 0)) MarkChanged();
     record->SetHilite(value);
     if (GetOpenCount() == 0 || !IsCurrentCardRecord(card)) return false;
     uint32_t before = GetState();

@@ -528,6 +528,8 @@ private:
                     parent->ChangeFlags(kZtButtonFamilyMask, false);
                     parent->ChangeFlags(kZtButtonFamilyMenu, true);
                 }
+                // The dispatcher keeps built menus in its ring, where window events find them.
+                if (!m_failed && g_dispatcher != nullptr) g_dispatcher->AddMenuStack(stack);
             } else {
                 m_failed = true;
             }
@@ -668,6 +670,7 @@ void ZtButton::FreeMenu(bool force)
     if (!force && m_menu_string == nullptr) return;
     m_menu = nullptr;
     if (g_openStacks != nullptr) g_openStacks->DeleteAccelerators(this, nullptr);
+    if (g_dispatcher != nullptr) g_dispatcher->RemoveMenuStack(menu);
     delete menu;
 }
 
@@ -733,6 +736,7 @@ void ZtButton::PickMenuItem(ZtStringRef pick)
 
 void ZtButton::StoreMenuHistory(uint16_t n)
 {
+    if (n != m_menu_history) MarkChanged();
     m_menu_history = n;
 }
 

@@ -3,6 +3,7 @@
 // it.
 #pragma once
 
+#include <algorithm>
 #include <vector>
 
 #include "engine/objects/object.h"
@@ -121,6 +122,10 @@ public:
     // The stacks of popped-up menus: linked while shown, owned by their buttons.
     void AddMenuStack(ZtStack* stack);
     void RemoveMenuStack(ZtStack* stack);
+    bool HoldsMenuStack(ZtStack* stack) const
+    {
+        return std::find(m_menu_stacks.begin(), m_menu_stacks.end(), stack) != m_menu_stacks.end();
+    }
     // Forgets the owner of the popped-up menu; CloseMenu takes its menu down (with the notification
     // and dismissal).
     void ClearMenuOwner() { m_menu_owner = nullptr; }

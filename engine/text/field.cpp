@@ -128,30 +128,44 @@ bool ZtField::SetText(ZtCard*, ZtStringRef text, bool paragraphs_at_blank_lines)
     return true;
 }
 
+bool ZtField::JoinText() const
+{
+    if (!m_text_stale) return true;
+    ZtParagraph* first = const_cast<ZtField*>(this)->GetParagraphsForCard(0);
+    ZtStringRef joined = nullptr;
+    bool ok = ZtStringCreateMutable(0, joined);
+    for (ZtParagraph* paragraph = first; ok && paragraph != nullptr;) {
+        if (paragraph != first) ok = ZtStringAppendChar(joined, '\n');
+        ok = ok && ZtStringAppend(joined, paragraph->GetText());
+        paragraph = static_cast<ZtParagraph*>(paragraph->Next());
+        if (paragraph == first) break;
+    }
+    if (!ok) {
+        ZtValueRelease(joined);
+        return false;
+    }
+    ZtValueRelease(m_text);
+    m_text = joined;
+    m_text_stale = false;
+    return true;
+}
+
 ZtStringRef ZtField::GetText() const
 {
-    if (m_text_stale) {
-        ZtParagraph* first = const_cast<ZtField*>(this)->GetParagraphsForCard(0);
-        ZtStringRef joined = nullptr;
-        bool ok = ZtStringCreateMutable(0, joined);
-        for (ZtParagraph* paragraph = first; ok && paragraph != nullptr;) {
-            if (paragraph != first) ok = ZtStringAppendChar(joined, '\n');
-            ok = ok && ZtStringAppend(joined, paragraph->GetText());
-            paragraph = static_cast<ZtParagraph*>(paragraph->Next());
-            if (paragraph == first) break;
-        }
-        if (ok) {
-            ZtValueRelease(m_text);
-            m_text = joined;
-            m_text_stale = false;
-        } else {
-            // The last text stands until memory allows another.
-            ZtValueRelease(joined);
-            ZtErrorRef error;
-            if (ZtErrorCatch(error)) ZtValueRelease(error);
-        }
+    if (!JoinText()) {
+        // The last text stands until memory allows another.
+        ZtErrorRef error;
+        if (ZtErrorCatch(error)) ZtValueRelease(error);
     }
     return m_text != nullptr ? m_text : kZtEmptyString;
+}
+
+bool ZtField::CopyText(ZtStringRef& r_text) const
+{
+    r_text = nullptr;
+    if (!JoinText()) return false;
+    r_text = ZtRetain(m_text != nullptr ? m_text : kZtEmptyString);
+    return true;
 }
 
 bool ZtField::ReplaceRange(uint32_t card_id, uint32_t start, uint32_t finish, ZtStringRef text)

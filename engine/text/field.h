@@ -137,6 +137,9 @@ public:
     // The field's whole text, borrowed: its paragraphs joined by line feeds, the empty string
     // without paragraphs. It stays valid until the text next changes.
     ZtStringRef GetText() const;
+    // The same text with a reference of the caller's; false with the out-of-memory error pending
+    // when the paragraphs cannot be joined (GetText then still answers the text before the change).
+    bool CopyText(ZtStringRef& r_text) const;
     // Replaces [start, finish) of the card's text (field-wide code units; a start of 0x7fffffff is
     // the end of the text) with the plain string `text`, whose line feeds and paragraph separators
     // (U+2029) end paragraphs; the runs of the text around the range keep their styles and the
@@ -719,6 +722,9 @@ public:
     virtual void ShowFound();
 
 private:
+    // Brings the cached text in line with the paragraphs; false with the error pending.
+    bool JoinText() const;
+
     // The joined text GetText lends, made again when the paragraphs changed.
     mutable ZtStringRef m_text = nullptr;
     mutable bool m_text_stale = false;

@@ -850,3 +850,41 @@ TEST_F(ButtonTest, ATabbedButtonPicksTheTabUnderThePress)
 }
 
 } // namespace
+
+// A built menu is kept in the dispatcher's ring while the button holds it; a hilite or menu
+// history that changes tells a listening button's change listeners, one that stays does not.
+TEST_F(ButtonTest, BuiltMenusJoinTheDispatchersRingAndChangesAreReported)
+{
+    ZtDispatcher* saved = g_dispatcher;
+    g_dispatcher = &m_dispatcher;
+    ZtButton* button = Place("File", {0, 0, 80, 20});
+    SetProperty(*button, 455, "menu");
+    SetProperty(*button, 479, "pulldown");
+    SetProperty(*button, 567, "Open\nClose");
+    ASSERT_TRUE(button->PrepareMenu(false));
+    ZtStack* menu = button->GetMenu();
+    EXPECT_TRUE(m_dispatcher.HoldsMenuStack(menu));
+    button->FreeMenu(true);
+    EXPECT_FALSE(m_dispatcher.HoldsMenuStack(menu));
+
+    struct Case
+    {
+        uint32_t hilite;
+        bool reported;
+    };
+    const Case cases[] = {{0, false}, {1, true}, {1, false}, {2, true}, {0, true}};
+    button->SetReportsChanges(true);
+    for (const Case& c : cases) {
+        g_objectChangePending = false;
+        button->ClearPendingChange();
+        button->SetHilite(m_card, c.hilite);
+        EXPECT_EQ(g_objectChangePending, c.reported) << c.hilite;
+    }
+    g_objectChangePending = false;
+    button->StoreMenuHistory(button->GetMenuHistory());
+    EXPECT_FALSE(g_objectChangePending);
+    button->StoreMenuHistory(uint16_t(button->GetMenuHistory() + 1));
+    EXPECT_TRUE(g_objectChangePending);
+    g_objectChangePending = false;
+    g_dispatcher = saved;
+}

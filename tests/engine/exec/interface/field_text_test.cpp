@@ -14,6 +14,7 @@
 #include "engine/script/exec_context.h"
 #include "engine/script/exec_value.h"
 #include "engine/text/field.h"
+#include "foundation/value_private.h"
 #include "tests/support/alloc_failure.h"
 #include "tests/support/script_run_fixture.h"
 #include "tests/support/test_text.h"
@@ -171,17 +172,23 @@ TEST_F(FieldTextTest, DeletingChunksFailsCleanlyAtEveryAllocation)
     if (!ZtTestAllocationFailureIsAvailable()) GTEST_SKIP() << "allocation failure needs a debug build";
     // A failing run stops at the chunk it could not delete: the text is the original or has the
     // chunks before it deleted, never anything else.
-    // The texts every run starts from: immutable, so that putting them back allocates nothing.
+    // The texts every run starts from, put back outside the counted allocations (a field's text is
+    // laid into paragraphs, which allocates).
     ZtStringRef field_text = ZtTestString("one two three");
     ZtStringRef button_text = ZtTestString("four five");
     ZtTestFailEachAllocation([&]() {
+        ZtMemoryDebugSuspend(true);
         EXPECT_TRUE(m_field.SetText(nullptr, field_text, false));
         m_button.Set(button_text);
+        ZtMemoryDebugSuspend(false);
         ZtTextChunkRef chunks[] = {Chunk(&m_field, 0, 4), Chunk(&m_button, 4, 9), Chunk(&m_field, 8, 13)};
         ZtExecContext context;
         ZtInterfaceExecDeleteObjectChunks(context, chunks, 3);
+        // Read back outside the counted allocations too: joining the paragraphs allocates.
+        ZtMemoryDebugSuspend(true);
         std::string field = ZtTestText(m_field.GetText());
         std::string button = m_button.Text();
+        ZtMemoryDebugSuspend(false);
         if (context.GetStatus() != kZtExecStatusNormal) {
             EXPECT_TRUE((field == "one two three" && button == "four five") ||
                         (field == "two three" && button == "four five") ||
