@@ -858,6 +858,10 @@ ZT_PENDING bool ZtExternalList::IsEmpty() const
 {
     return m_handler_count == 0;
 }
+ZT_PENDING uint32_t ZtExternalList::Handle(ZtObject*, ZtHandlerType, ZtNameRef, ZtParameter*)
+{
+    return kZtExecStatusNotHandled;
+}
 
 // The window layer's take-over of another stack's window is not part of this build: no window can
 // be taken over.

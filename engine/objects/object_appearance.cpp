@@ -6,6 +6,7 @@
 #include <cstring>
 #include <utility>
 
+#include "engine/core/engine_names.h"
 #include "engine/core/globals.h"
 #include "engine/core/screen.h"
 #include "engine/graphics/image/font.h"
@@ -384,6 +385,22 @@ bool ZtTransformIsAxisAligned(const ZtGAffineTransform& transform)
 
 // ---- Fonts.
 
+namespace {
+
+// The fixed default font's name: the engine's constant, or one made once, so that reading an
+// object's font never needs memory.
+ZtNameRef DefaultFontName()
+{
+    if (g_nameHelvetica != nullptr) return g_nameHelvetica;
+    static ZtNameRef s_made = nullptr;
+    if (s_made != nullptr) return s_made;
+    ZtNameRef name = ZtNAME("Helvetica");
+    if (!ZtNameIsEmpty(name)) s_made = name;
+    return name;
+}
+
+} // namespace
+
 uint8_t ZtObject::GetFontAttrs(ZtNameRef& r_name, uint16_t& r_size, uint16_t& r_style) const
 {
     uint8_t own = m_text_attributes != nullptr ? uint8_t(m_text_attribute_set & 0x07) : 0;
@@ -393,7 +410,7 @@ uint8_t ZtObject::GetFontAttrs(ZtNameRef& r_name, uint16_t& r_size, uint16_t& r_
         if (owner == nullptr && g_defaultStack != this) owner = g_defaultStack;
         if (owner != nullptr && !IsDispatcher(owner)) found = owner->GetFontAttrs(r_name, r_size, r_style);
         // The native theme's font fills what the chain left open; without it the fixed default.
-        if ((found & 0x01) == 0) r_name = ZtNAME("Helvetica");
+        if ((found & 0x01) == 0) r_name = DefaultFontName();
         if ((found & 0x04) == 0) r_size = kDefaultTextSize;
         if ((found & 0x02) == 0) r_style = kZtTextStylePlain;
     }

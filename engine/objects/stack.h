@@ -10,6 +10,7 @@
 #include "engine/objects/object.h"
 
 class ZtExternalList;
+class ZtButton;
 class ZtCard;
 class ZtControl;
 class ZtGroup;
@@ -163,6 +164,13 @@ struct ZtStackLinkAttributes
 };
 
 struct ZtStackIdCache;
+
+// A keyboard mnemonic of a button of the stack: the key, lower-cased, and the button (not owned).
+struct ZtStackMnemonic
+{
+    uint32_t key;
+    ZtButton* button;
+};
 
 // A callback attached to a stack: told of changes to it by a code (3: the tool changed).
 typedef void (*ZtStackAttachmentCallback)(void* context, ZtStack* stack, uint32_t code);
@@ -392,6 +400,23 @@ public:
     ZtStack* MatchesId(uint32_t type, uint32_t id, bool also_alternate_id);
     // Calls `callback` with the stack, then with each substack in ring order, until it answers false.
     bool ForEachStackAndSubstack(ZtStackVisitor callback, void* data);
+    // Calls `callback` with each substack whose window this stack's window owns, in ring order, until
+    // it answers false (then false).
+    bool ForEachOwnedWindowStack(ZtStackVisitor callback, void* data);
+
+    // ---- Mnemonics: the buttons that a key (with no control held) activates. False when memory runs
+    // out (nothing added).
+    bool AddMnemonic(ZtButton* button, uint32_t key);
+    // Takes out the first entry of the button.
+    void RemoveMnemonic(ZtButton* button);
+    // The button of the first entry with the key (folded to lower case), or null.
+    ZtButton* FindMnemonic(uint32_t key) const;
+    const std::vector<ZtStackMnemonic>& GetMnemonics() const { return m_mnemonics; }
+    // ---- Menu users: the objects that show this stack as their menu. Each is told to drop its
+    // reference (ZtDLList::ClearReference) when the stack goes. False when memory runs out.
+    bool AddMenuUser(ZtObject* object);
+    // Takes out the first occurrence of the object.
+    void RemoveMenuUser(ZtObject* object);
 
     // ---- Rings the stack owns.
     ZtStack* GetSubstacks() const { return m_substacks; }
@@ -1047,4 +1072,6 @@ private:
         void* context;
     };
     std::vector<Attachment> m_attachments;
+    std::vector<ZtStackMnemonic> m_mnemonics;
+    std::vector<ZtObject*> m_menu_users;
 };

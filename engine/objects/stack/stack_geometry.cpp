@@ -200,11 +200,12 @@ void ZtStack::SyncRectFromWindowGeometry(bool notify)
         if (m_current_card != nullptr) m_current_card->MessageWithTwoNumbers(g_nameMoveStack, now.x, now.y);
     }
     if (!resized && !moved) return;
-    for (ZtStack* sub = m_substacks; sub != nullptr;) {
-        if (sub->GetOwnerWindowStack() == this) sub->SyncRectFromWindowGeometry(true);
-        sub = static_cast<ZtStack*>(sub->Next());
-        if (sub == m_substacks) break;
-    }
+    ForEachOwnedWindowStack(
+        [](ZtStack* sub, void*) {
+            sub->SyncRectFromWindowGeometry(true);
+            return true;
+        },
+        nullptr);
 }
 
 // ---- Window title.
