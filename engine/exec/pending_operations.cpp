@@ -877,5 +877,16 @@ ZT_PENDING uint32_t ZtHyperCardImport(ZtStringRef, ZtSystemFileHandle*, ZtStack*
     return 2;
 }
 
+// Without the image editor's selection there is nothing to copy, cut or delete.
+ZT_PENDING void ZtImage::CopySelection() {}
+ZT_PENDING void ZtImage::CutSelection() {}
+ZT_PENDING void ZtImage::DeleteSelection() {}
+
+// Without the clipboard's paste nothing can be pasted.
+ZT_PENDING bool ZtDispatcher::Paste(bool)
+{
+    return false;
+}
+
 // Without the button's own behaviour an accelerator does nothing to it.
 ZT_PENDING void ZtButton::Activate(uint32_t) {}

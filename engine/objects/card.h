@@ -154,6 +154,15 @@ public:
     }
     void ListObjects(ZtExecContext& context, uint32_t which, bool ids, ZtStringRef& r_list);
     void GetDefaultButton(ZtExecContext& context, ZtNameRef& r_id);
+    // The card's two default-button slots: the button that Return activates first, and the one it
+    // activates when the first is empty.
+    ZtObject* GetFocusButton() const { return m_focus_button; }
+    ZtObject* GetDefaultButtonSlot() const { return m_default_button; }
+    void SetDefaultButtonSlots(ZtObject* focus_button, ZtObject* default_button)
+    {
+        m_focus_button = focus_button;
+        m_default_button = default_button;
+    }
     // Colours, patterns, text attributes and the theme of a card show over the whole window.
 #define ZT_DECLARE_APPEARANCE_SETTER(member, T) void member(ZtExecContext& context, T value) override;
     ZT_WINDOW_APPEARANCE_SETTERS(ZT_DECLARE_APPEARANCE_SETTER)

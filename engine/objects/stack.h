@@ -346,6 +346,9 @@ public:
     bool FocusPrevious() override;
     // Keys the card leaves: the arrow keys go from card to card outside menus while
     // "navigationarrows" is on.
+    // Then the editing keys (delete, cut, copy, paste and undo, on the image being edited or the
+    // selected objects), Return and Enter for the card's default button, the control-letter
+    // shortcuts outside Motif, and the button mnemonics.
     bool KeyDown(ZtStringRef text, uint32_t key) override;
     bool KeyUp(ZtStringRef text, uint32_t key) override;
     bool MouseDown(uint16_t button) override;
@@ -966,6 +969,8 @@ public:
 private:
     // Whether input reaches the stack: open and not closing.
     bool TakesInput() const;
+    // The keys the card left that are not arrows; true when one did its work.
+    bool EditingKey(uint32_t key);
     bool IsMenuCutOrScrolled() const;
     void StepMenuScroll();
     bool m_view_fullscreen = false;
