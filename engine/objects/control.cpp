@@ -95,6 +95,7 @@ ZtControl::ZtControl(const ZtControl& source)
 ZtControl::~ZtControl()
 {
     if (g_mouseControl == this) g_mouseControl = nullptr;
+    if (g_menubar == this) g_menubar = nullptr;
     if (g_screen != nullptr) g_screen->StopMove(this, false);
     ZtBitmapEffectsFree(m_bitmap_effects);
 }
@@ -450,6 +451,7 @@ bool ZtControl::Delete()
     if (g_dragDestination == this) g_dragDestination = nullptr;
     if (g_menuObject == this) g_menuObject = nullptr;
     if (g_mouseControl == this) g_mouseControl = nullptr;
+    if (g_menubar == this) g_menubar = nullptr;
     return ZtObject::Delete();
 }
 void ZtControl::Paste()

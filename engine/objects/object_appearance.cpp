@@ -565,6 +565,13 @@ ZtFont* ZtObject::GetFontCopy()
     return ZtFontRetain(m_font);
 }
 
+void ZtObject::ReplaceFont(ZtFont* font)
+{
+    ZtFont* kept = ZtFontRetain(font);
+    ZtFontRelease(m_font);
+    m_font = kept;
+}
+
 void ZtObject::ReleaseFont()
 {
     ZtFontRelease(m_font);

@@ -27,6 +27,7 @@
 
 ZtStack* g_messageBoxStack = nullptr;
 ZtStack* g_lastToplevelStack = nullptr;
+ZtGroup* g_menubar = nullptr;
 
 namespace {
 
@@ -622,8 +623,6 @@ void ZtStack::HandleMouseEnter()
     ResetCursor(false);
     if (m_current_card != nullptr) m_current_card->Message(g_nameMouseEnter, nullptr);
 }
-
-void ZtStack::InstallMenubar() {}
 
 uint32_t ZtStack::GetMode() const
 {

@@ -135,6 +135,8 @@ extern ZtControl* g_ungroupedGroups;
 void ZtStackFreeUngroupedGroups();
 // The toplevel stack opened last, or null.
 extern ZtStack* g_lastToplevelStack;
+// The menu bar group of the active stack, or null.
+extern ZtGroup* g_menubar;
 
 // The short names, or the ids, of the cards of `stack` in card order; with `placed`, only of the
 // cards that place it. A new array (names retained) and its count; false, with the status 0, when
@@ -551,8 +553,10 @@ public:
     // Whether the stack lays out for printing: "formatforprinting", or full screen in a mode that
     // scales.
     bool IsFormattedForPrinting() const;
-    // The menu bar of an open stack is brought up to date on the screen.
-    void UpdateMenubar();
+    // For the open, active stack (unless menus are locked): its menu bar group (the group its
+    // "menubar" names, unless "editmenus" keeps it out of this mode or the tool is not browse)
+    // becomes the current menu bar, and the screen shows it.
+    virtual void UpdateMenubar();
     // The visible-state setter: the window follows.
     void SetVisible(ZtExecContext& context, uint32_t part_id, bool visible) override;
     void SetBlendLevel(ZtExecContext& context, uint16_t level) override;
@@ -779,6 +783,9 @@ public:
     void KeepFontIndex(uint16_t index) { m_font_index = index; }
     // The object base's answer, or whether any substack needs the newest format.
     bool NeedsFileFormat8000() override;
+    // Formatted for printing, the stack's font is made with the printer flag from its attributes;
+    // then the current card of an open stack and every open substack follow the stack's font.
+    bool RecomputeFonts(ZtFont* owner_font, bool force) override;
     // The ring of the stack's cards in stack order, and of its top-level controls (a group holds its
     // own children); the stack owns both. Null when empty.
     ZtCard* GetCards() const { return m_card_ring; }
@@ -793,9 +800,6 @@ public:
     // stack open in mode 1 the global tool, the pointer tool only for an object that may be
     // selected; browse (1) otherwise.
     uint32_t GetTool(ZtObject* object) const;
-    // Makes the stack's menu bar current for the tool in effect. Menu bars do not sit inside
-    // windows here: nothing to install.
-    virtual void InstallMenubar();
     // ---- Geometry and the window title (stack_geometry.cpp).
     // Sets the rectangle through the view, cut to the maximum size when resizable; the window
     // follows (after the unlock while the screen is locked) and the current card is resized with

@@ -13,6 +13,7 @@
 #include "engine/core/number_reader.h"
 #include "engine/core/screen.h"
 #include "engine/core/util.h"
+#include "engine/exec/interface/global_settings.h"
 #include "engine/exec/object_reference_text.h"
 #include "engine/objects/card.h"
 #include "engine/objects/control.h"
@@ -299,10 +300,10 @@ void ZtInterfaceEvalFocusedObjectAsObject(ZtExecContext& context, ZtObjectRef& r
     Give(r_object, focused != nullptr ? focused : card, 0);
 }
 
-void ZtInterfaceEvalMenubarAsObject(ZtExecContext& context, ZtObjectRef&)
+void ZtInterfaceEvalMenubarAsObject(ZtExecContext& context, ZtObjectRef& r_object)
 {
-    // No menu-bar group is set in this engine.
-    context.Throw(kErrorGroup);
+    ZtGroup* menubar = g_menubar != nullptr ? g_menubar : g_defaultMenubar;
+    GiveOrThrow(context, menubar, 0, kErrorGroup, r_object);
 }
 
 // ---- Stacks.

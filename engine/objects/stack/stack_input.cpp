@@ -106,7 +106,7 @@ void ZtStack::KeyboardFocus()
     if ((GetState() & kZtStackStateActive) == 0 && TakesInput()) {
         SetState(kZtStackStateActive, true);
         if (g_tool == kZtToolBrowse && m_current_card != nullptr) m_current_card->KeyboardFocus();
-        InstallMenubar();
+        UpdateMenubar();
         if (g_screen != nullptr) {
             if ((GetHandlerPresence() & kZtHandlerPresenceIdle) != 0)
                 g_screen->DelayMessage(this, g_nameIdle, g_idleRate);
