@@ -16,6 +16,7 @@
 #include "engine/exec/sort.h"
 #include "engine/graphics/image/font.h"
 #include "engine/graphics/image/text_style.h"
+#include "engine/graphics/layer/context.h"
 #include "engine/objects/card.h"
 #include "engine/objects/deletion_pool.h"
 #include "engine/objects/dispatcher.h"
@@ -29,6 +30,7 @@
 #include "engine/script/expression.h"
 #include "engine/script/variable.h"
 #include "engine/system/file_handle.h"
+#include "tests/support/private_fonts.h"
 #include "tests/support/script_test_doubles.h"
 #include "tests/support/test_text.h"
 
@@ -1021,6 +1023,10 @@ TEST_F(StackWindow, TheActiveStacksMenubarGroupBecomesTheMenubar)
 
 TEST_F(StackWindow, AStackFormattedForPrintingTakesThePrinterFontAndItsCardFollows)
 {
+    // The font layer over the test's own fonts, as the engine sets it up.
+    ZtTestUsePrivateFonts();
+    ASSERT_TRUE(ZtGraphicsInitialize());
+    ASSERT_TRUE(ZtFontInitialize());
     ZtStack* stack = AddStack("Main");
     ASSERT_TRUE(stack->SetFontAttrs(ZtNAME("Courier"), 12, 0));
     stack->OpenWithMode(stack->GetRect(), 1);
