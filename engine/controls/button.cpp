@@ -564,7 +564,7 @@ void ZtButton::Close()
     SetState(kZtButtonStateDefaultLook, false);
     ZtStack* stack = GetStack();
     ZtCard* card = stack != nullptr ? stack->GetCard() : nullptr;
-    if (card != nullptr) card->ForgetDefaultButton(this);
+    if (card != nullptr) card->ForgetButton(this);
     RemoveMnemonic();
     FreeMenuItems();
     if ((GetState() & kZtButtonStateMenuOpen) != 0) CloseButtonMenu(true, true);

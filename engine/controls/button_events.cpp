@@ -684,8 +684,9 @@ void ZtButton::KeyboardFocus()
         ZtStack* stack = GetStack();
         ZtCard* card = stack != nullptr ? stack->GetCard() : nullptr;
         if (card != nullptr) {
-            card->SetDefaultButton(this);
-            if (card->GetOpeningDefaultButton() != nullptr) SetState(kZtButtonStateDefaultLook, true);
+            // It takes the default role while focused; it looks the default when the card has one.
+            card->SetFocusButton(this);
+            if (card->GetDefaultButtonObject() != nullptr) SetState(kZtButtonStateDefaultLook, true);
         }
     }
     if (!IsTabbed() && GetOpenCount() != 0) {

@@ -56,6 +56,11 @@ public:
     bool EncodeData(ZtDataRef& r_data);
     // Commits or drops the floating selection of the image and clears the selection state.
     virtual void EndSelection();
+    // The selected region (or the whole image) goes to the clipboard as image data; cut also clears
+    // the region, delete only clears it.
+    void CopySelection();
+    void CutSelection();
+    void DeleteSelection();
 
     // Shows `rep` (retained; null for none) in place of the current content.
     void SetImageRep(ZtImageRep* rep);

@@ -942,7 +942,7 @@ bool ZtEngineChooseTool(ZtExecContext& context, ZtStringRef name, uint32_t index
     if (g_openStacks != nullptr) {
         if (index == kZtToolBrowse) g_openStacks->RestartIdle();
         ZtStack* top = g_openStacks->GetTopStack();
-        if (top != nullptr) top->InstallMenubar();
+        if (top != nullptr) top->UpdateMenubar();
         // By position: a stack told of the change may close meanwhile.
         for (uint32_t i = 0; ZtStack* stack = g_openStacks->GetStackAt(i); ++i)
             stack->OnToolChanged(index);

@@ -749,6 +749,10 @@ ZT_PENDING bool ZtExternalList::IsEmpty() const
 {
     return m_handler_count == 0;
 }
+ZT_PENDING uint32_t ZtExternalList::Handle(ZtObject*, ZtHandlerType, ZtNameRef, ZtParameter*)
+{
+    return kZtExecStatusNotHandled;
+}
 
 // The window layer's take-over of another stack's window is not part of this build: no window can
 // be taken over.
@@ -767,12 +771,13 @@ ZT_PENDING uint32_t ZtHyperCardImport(ZtStringRef, ZtSystemFileHandle*, ZtStack*
 // Without the widget layer no widget is under the pointer.
 ZT_PENDING void ZtWidgetEventManager::MouseLeave(ZtControl*) {}
 
-// Without the stack's mnemonic and menu-user lists nothing is registered and no mnemonic is found.
-ZT_PENDING void ZtStack::AddMenuUser(ZtButton*) {}
-ZT_PENDING void ZtStack::RemoveMenuUser(ZtButton*) {}
-ZT_PENDING void ZtStack::AddMnemonic(ZtButton*, uint32_t) {}
-ZT_PENDING void ZtStack::RemoveMnemonic(ZtButton*) {}
-ZT_PENDING ZtButton* ZtStack::FindMnemonic(uint32_t)
+// Without the image editor's selection there is nothing to copy, cut or delete.
+ZT_PENDING void ZtImage::CopySelection() {}
+ZT_PENDING void ZtImage::CutSelection() {}
+ZT_PENDING void ZtImage::DeleteSelection() {}
+
+// Without the clipboard's paste nothing can be pasted.
+ZT_PENDING bool ZtDispatcher::Paste(bool)
 {
-    return nullptr;
+    return false;
 }

@@ -4,6 +4,8 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <new>
+#include <type_traits>
 #include <vector>
 
 #include "engine/core/date_time.h"
@@ -19,6 +21,24 @@ void DiscardError()
 {
     ZtErrorRef error;
     if (ZtErrorCatch(error)) ZtValueRelease(error);
+}
+
+// Whether the pending error is lack of memory: a key that could not be made for that reason fails
+// the sort, where a value that does not convert only takes the fallback key.
+bool OutOfMemoryPending()
+{
+    ZtErrorRef pending = ZtErrorPeek();
+    return pending != nullptr && ZtValueGetTypeInfo(pending) == kZtOutOfMemoryErrorTypeInfo;
+}
+
+// After a failed conversion: false (the error left pending) when memory ran out, else true with the
+// error dropped and the status restored, so that the caller takes its fallback key.
+bool RecoverFromConversion(ZtExecContext& context, uint32_t status)
+{
+    if (OutOfMemoryPending()) return false;
+    DiscardError();
+    context.SetStatus(status);
+    return true;
 }
 
 bool IsWhiteSpace(ZtChar c)
@@ -75,91 +95,94 @@ int CompareDoubles(double a, double b)
     return a < b ? -1 : a > b ? 1 : 0;
 }
 
-// "each" holds the value while the key expression runs; errors stay out of the lists. Null when the
-// expression failed.
-ZtValueRef EvaluateKey(ZtExecContext& context, ZtExpression* key, ZtValueRef value)
+// "each" holds the value while the key expression runs; errors stay out of the lists. `r_answer` is
+// null when the expression failed; false only when memory ran out (the error pending).
+bool EvaluateKey(ZtExecContext& context, ZtExpression* key, ZtValueRef value, ZtValueRef& r_answer)
 {
+    r_answer = nullptr;
     if (g_eachVariable != nullptr && !g_eachVariable->Set(context, value, kZtVariableSetInto)) {
+        if (OutOfMemoryPending()) return false;
         DiscardError();
-        return nullptr;
+        return true;
     }
     ++g_errorSuppression;
     uint32_t status = context.GetStatus();
     ZtExecValue result = ZtExecValueMakeNone();
     key->Eval(context, result);
-    ZtValueRef answer = nullptr;
-    bool ok = !context.HasError() && ZtExecValueToValueRef(context, result, answer);
+    bool ok = !context.HasError() && ZtExecValueToValueRef(context, result, r_answer);
+    bool memory = false;
     if (!ok) {
         ZtExecValueRelease(result);
-        answer = nullptr;
-        DiscardError();
+        r_answer = nullptr;
+        memory = OutOfMemoryPending();
+        if (!memory) DiscardError();
     }
     context.SetStatus(status);
     --g_errorSuppression;
-    return answer;
+    return !memory;
 }
 
-double NumericKey(ZtExecContext& context, ZtValueRef key)
+// The numeric key of `key` into `r_number`; false only when memory ran out (the error pending).
+bool NumericKey(ZtExecContext& context, ZtValueRef key, double& r_number)
 {
-    if (key == nullptr) return kZtSortLowestKey;
-    ZtStringRef text = nullptr;
+    r_number = kZtSortLowestKey;
+    if (key == nullptr) return true;
     if (ZtValueGetTypeCode(key) == kZtValueTypeCodeString &&
         ZtStringGetLength(static_cast<ZtStringRef>(key)) == 0)
-        return kZtSortLowestKey;
-    double number = 0;
+        return true;
     uint32_t status = context.GetStatus();
-    if (context.ConvertToReal(key, number)) return number;
-    DiscardError();
-    context.SetStatus(status);
-    if (!context.ConvertToString(key, text)) {
-        DiscardError();
-        context.SetStatus(status);
-        return kZtSortLowestKey;
-    }
-    double leading = kZtSortLowestKey;
-    if (!ZtSortLeadingNumber(text, leading)) leading = kZtSortLowestKey;
+    if (context.ConvertToReal(key, r_number)) return true;
+    r_number = kZtSortLowestKey;
+    if (!RecoverFromConversion(context, status)) return false;
+    ZtStringRef text = nullptr;
+    if (!context.ConvertToString(key, text)) return RecoverFromConversion(context, status);
+    if (!ZtSortLeadingNumber(text, r_number)) r_number = kZtSortLowestKey;
     ZtValueRelease(text);
-    return leading;
+    return true;
 }
 
-ZtStringRef TextKey(ZtExecContext& context, ZtValueRef key, ZtStringOptions options)
+// The text key of `key` (folded unless the options are exact) into `r_text`, empty when the key does
+// not convert; false only when memory ran out (the error pending).
+bool TextKey(ZtExecContext& context, ZtValueRef key, ZtStringOptions options, ZtStringRef& r_text)
 {
     ZtStringRef text = nullptr;
     uint32_t status = context.GetStatus();
     if (key == nullptr || !context.ConvertToString(key, text)) {
-        DiscardError();
-        context.SetStatus(status);
-        return static_cast<ZtStringRef>(ZtRetain(kZtEmptyString));
+        if (key != nullptr && !RecoverFromConversion(context, status)) return false;
+        r_text = static_cast<ZtStringRef>(ZtRetain(kZtEmptyString));
+        return true;
     }
-    if (options == kZtStringOptionCompareExact) return text;
+    if (options == kZtStringOptionCompareExact) {
+        r_text = text;
+        return true;
+    }
     ZtStringRef folded = nullptr;
     if (!ZtStringMutableCopyAndRelease(text, folded)) {
         // The copy failed: the text is still ours.
         ZtValueRelease(text);
-        DiscardError();
-        return static_cast<ZtStringRef>(ZtRetain(kZtEmptyString));
+        return false;
     }
     if (!ZtStringFold(folded, options)) {
         ZtValueRelease(folded);
-        DiscardError();
-        return static_cast<ZtStringRef>(ZtRetain(kZtEmptyString));
+        return false;
     }
-    return folded;
+    r_text = folded;
+    return true;
 }
 
-// Seconds since 1970 of a key in any date or time form, else the lowest key.
-double DateTimeKey(ZtExecContext& context, ZtValueRef key)
+// Seconds since 1970 of a key in any date or time form, else the lowest key; false only when memory
+// ran out (the error pending).
+bool DateTimeKey(ZtExecContext& context, ZtValueRef key, double& r_seconds)
 {
-    if (key == nullptr) return kZtSortLowestKey;
+    r_seconds = kZtSortLowestKey;
+    if (key == nullptr) return true;
     uint32_t status = context.GetStatus();
     ZtDateTimeFields fields;
-    double seconds = kZtSortLowestKey;
-    if (!ZtDateTimeParse(context, key, kZtDateTimeFormAny, kZtDateTimeFormAny, fields) ||
-        !ZtDateTimeToSeconds(fields, seconds))
-        seconds = kZtSortLowestKey;
-    DiscardError();
-    context.SetStatus(status);
-    return seconds;
+    if (ZtDateTimeParse(context, key, kZtDateTimeFormAny, kZtDateTimeFormAny, fields) &&
+        ZtDateTimeToSeconds(fields, r_seconds))
+        return true;
+    r_seconds = kZtSortLowestKey;
+    return RecoverFromConversion(context, status);
 }
 
 // The collator of the user's locale at the strength the comparison options give.
@@ -199,6 +222,7 @@ public:
     {
         const ZtChar* a_chars = ZtStringGetCharPtr(a);
         const ZtChar* b_chars = ZtStringGetCharPtr(b);
+        // The keyed sort widens its keys first; should that not hold, code-unit order.
         if (a_chars == nullptr || b_chars == nullptr) {
             DiscardError();
             return int(ZtStringCompareTo(a, b, kZtStringOptionCompareExact));
@@ -210,16 +234,15 @@ private:
     ZtUnicodeCollatorRef m_collator = nullptr;
 };
 
-ZtDataRef DataKey(ZtExecContext& context, ZtValueRef key)
+// The binary key of `key` into `r_data`, empty when the key does not convert; false only when memory
+// ran out (the error pending).
+bool DataKey(ZtExecContext& context, ZtValueRef key, ZtDataRef& r_data)
 {
-    ZtDataRef data = nullptr;
     uint32_t status = context.GetStatus();
-    if (key == nullptr || !context.ConvertToData(key, data)) {
-        DiscardError();
-        context.SetStatus(status);
-        return static_cast<ZtDataRef>(ZtRetain(kZtEmptyData));
-    }
-    return data;
+    if (key != nullptr && context.ConvertToData(key, r_data)) return true;
+    if (key != nullptr && !RecoverFromConversion(context, status)) return false;
+    r_data = static_cast<ZtDataRef>(ZtRetain(kZtEmptyData));
+    return true;
 }
 
 } // namespace
@@ -245,93 +268,103 @@ bool ZtSortLeadingNumber(ZtStringRef text, double& r_number)
     return true;
 }
 
+namespace {
+
+// The keys of the value list, one kind per sort type, each released when the sort ends.
+template <typename Key> struct KeyList
+{
+    std::vector<Key> keys;
+    ~KeyList()
+    {
+        if constexpr (!std::is_same_v<Key, double>)
+            for (Key key : keys)
+                ZtValueRelease(key);
+    }
+};
+
+bool SortValueKeys(ZtExecContext& context, std::vector<uint32_t>& x_order,
+                   const std::vector<ZtValueRef>& keys, uint32_t direction, uint32_t type,
+                   ZtStringOptions options)
+{
+    uint32_t count = uint32_t(keys.size());
+    switch (type) {
+    case kZtSortTypeNumeric:
+    case kZtSortTypeDateTime: {
+        KeyList<double> numbers;
+        numbers.keys.resize(count);
+        for (uint32_t i = 0; i < count; ++i)
+            if (!(type == kZtSortTypeNumeric ? NumericKey(context, keys[i], numbers.keys[i])
+                                             : DateTimeKey(context, keys[i], numbers.keys[i])))
+                return false;
+        return SortIndices(x_order, numbers.keys, direction, CompareDoubles);
+    }
+    case kZtSortTypeInternational: {
+        // Collation keys compare in data order as the collator orders their texts.
+        Collator collator;
+        KeyList<ZtDataRef> collation;
+        collation.keys.resize(count, nullptr);
+        if (!collator.Create(options)) return false;
+        for (uint32_t i = 0; i < count; ++i) {
+            ZtStringRef text = nullptr;
+            if (!TextKey(context, keys[i], kZtStringOptionCompareExact, text)) return false;
+            bool made = collator.SortKey(text, collation.keys[i]);
+            ZtValueRelease(text);
+            if (!made) return false;
+        }
+        return SortIndices(x_order, collation.keys, direction,
+                           [](ZtDataRef a, ZtDataRef b) { return int(ZtDataCompareTo(a, b)); });
+    }
+    case kZtSortTypeBinary: {
+        KeyList<ZtDataRef> data;
+        data.keys.resize(count, nullptr);
+        for (uint32_t i = 0; i < count; ++i)
+            if (!DataKey(context, keys[i], data.keys[i])) return false;
+        return SortIndices(x_order, data.keys, direction,
+                           [](ZtDataRef a, ZtDataRef b) { return int(ZtDataCompareTo(a, b)); });
+    }
+    default: {
+        // Text: folded as the comparison options say, then code-unit order.
+        KeyList<ZtStringRef> strings;
+        strings.keys.resize(count, nullptr);
+        for (uint32_t i = 0; i < count; ++i)
+            if (!TextKey(context, keys[i], options, strings.keys[i])) return false;
+        return SortIndices(x_order, strings.keys, direction, [](ZtStringRef a, ZtStringRef b) {
+            return int(ZtStringCompareTo(a, b, kZtStringOptionCompareExact));
+        });
+    }
+    }
+}
+
+} // namespace
+
 bool ZtSortValueList(ZtExecContext& context, const ZtValueRef* values, uint32_t count, ZtExpression* key,
                      uint32_t direction, uint32_t type, ZtValueRef* r_sorted)
 {
     for (uint32_t i = 0; i < count; ++i)
         r_sorted[i] = values[i];
     if (count < 2 || type < kZtSortTypeText || type > kZtSortTypeDateTime) return true;
+    KeyList<ZtValueRef> keys;
     std::vector<uint32_t> order;
-    std::vector<ZtValueRef> keys;
+    bool ok = true;
     try {
         order.resize(count);
-        keys.resize(count, nullptr);
-    } catch (const std::bad_alloc&) {
-        ZtErrorThrowOutOfMemory();
-        return false;
-    }
-    for (uint32_t i = 0; i < count; ++i) {
-        order[i] = i;
-        ZtValueRef computed = key != nullptr ? EvaluateKey(context, key, values[i]) : nullptr;
-        keys[i] = computed != nullptr ? computed : static_cast<ZtValueRef>(ZtRetain(values[i]));
-    }
-    ZtStringOptions options = context.GetStringComparisonType();
-    bool ok = true;
-    switch (type) {
-    case kZtSortTypeNumeric:
-    case kZtSortTypeDateTime: {
-        std::vector<double> numbers;
-        try {
-            numbers.resize(count);
-        } catch (const std::bad_alloc&) {
-            ok = false;
-            break;
-        }
-        for (uint32_t i = 0; i < count; ++i)
-            numbers[i] = type == kZtSortTypeNumeric ? NumericKey(context, keys[i]) : DateTimeKey(context, keys[i]);
-        ok = SortIndices(order, numbers, direction, CompareDoubles);
-        break;
-    }
-    case kZtSortTypeInternational: {
-        // Collation keys compare in data order as the collator orders their texts.
-        Collator collator;
-        std::vector<ZtDataRef> collation;
-        try {
-            collation.resize(count, nullptr);
-        } catch (const std::bad_alloc&) {
-            ok = false;
-            break;
-        }
-        ok = collator.Create(options);
+        keys.keys.reserve(count);
         for (uint32_t i = 0; ok && i < count; ++i) {
-            ZtStringRef text = TextKey(context, keys[i], kZtStringOptionCompareExact);
-            ok = collator.SortKey(text, collation[i]);
-            ZtValueRelease(text);
+            order[i] = i;
+            ZtValueRef computed = nullptr;
+            ok = key == nullptr || EvaluateKey(context, key, values[i], computed);
+            if (ok)
+                keys.keys.push_back(computed != nullptr ? computed
+                                                        : static_cast<ZtValueRef>(ZtRetain(values[i])));
         }
-        if (ok)
-            ok = SortIndices(order, collation, direction,
-                             [](ZtDataRef a, ZtDataRef b) { return int(ZtDataCompareTo(a, b)); });
-        for (ZtDataRef d : collation)
-            ZtValueRelease(d);
-        if (!ok) DiscardError();
-        break;
+        ok = ok &&
+             SortValueKeys(context, order, keys.keys, direction, type, context.GetStringComparisonType());
+    } catch (const std::bad_alloc&) {
+        ok = false;
     }
-    case kZtSortTypeBinary: {
-        std::vector<ZtDataRef> data(count, nullptr);
-        for (uint32_t i = 0; i < count; ++i)
-            data[i] = DataKey(context, keys[i]);
-        ok = SortIndices(order, data, direction,
-                         [](ZtDataRef a, ZtDataRef b) { return int(ZtDataCompareTo(a, b)); });
-        for (ZtDataRef d : data)
-            ZtValueRelease(d);
-        break;
-    }
-    default: {
-        // Text: folded as the comparison options say, then code-unit order.
-        std::vector<ZtStringRef> strings(count, nullptr);
-        for (uint32_t i = 0; i < count; ++i)
-            strings[i] = TextKey(context, keys[i], options);
-        ok = SortIndices(order, strings, direction, [](ZtStringRef a, ZtStringRef b) {
-            return int(ZtStringCompareTo(a, b, kZtStringOptionCompareExact));
-        });
-        for (ZtStringRef s : strings)
-            ZtValueRelease(s);
-        break;
-    }
-    }
-    for (ZtValueRef k : keys)
-        ZtValueRelease(k);
     if (!ok) {
+        // Whatever ran out of memory, the caller sees the one out-of-memory error.
+        DiscardError();
         ZtErrorThrowOutOfMemory();
         return false;
     }
@@ -343,18 +376,21 @@ bool ZtSortValueList(ZtExecContext& context, const ZtValueRef* values, uint32_t 
 bool ZtSortAddKeyedItem(ZtExecContext& context, ZtSortKeyedItem* items, uint32_t& x_count, uint32_t type,
                         ZtValueRef value, ZtExpression* key)
 {
-    ZtValueRef source =
-        key != nullptr ? EvaluateKey(context, key, value) : static_cast<ZtValueRef>(ZtRetain(value));
+    ZtValueRef source = nullptr;
+    if (key == nullptr)
+        source = static_cast<ZtValueRef>(ZtRetain(value));
+    else if (!EvaluateKey(context, key, value, source))
+        return false;
     ZtValueRef computed = nullptr;
+    bool ok = true;
     switch (type) {
     case kZtSortTypeNumeric:
     case kZtSortTypeDateTime: {
         ZtNumberRef number = nullptr;
-        double real = type == kZtSortTypeNumeric ? NumericKey(context, source) : DateTimeKey(context, source);
-        if (!ZtNumberCreateWithReal(real, number)) {
-            ZtValueRelease(source);
-            return false;
-        }
+        double real = kZtSortLowestKey;
+        ok = (type == kZtSortTypeNumeric ? NumericKey(context, source, real)
+                                         : DateTimeKey(context, source, real)) &&
+             ZtNumberCreateWithReal(real, number);
         computed = number;
         break;
     }
@@ -365,15 +401,21 @@ bool ZtSortAddKeyedItem(ZtExecContext& context, ZtSortKeyedItem* items, uint32_t
             computed = data;
             break;
         }
-        DiscardError();
-        context.SetStatus(status);
+        if (source != nullptr && !RecoverFromConversion(context, status)) {
+            ok = false;
+            break;
+        }
         [[fallthrough]];
     }
-    default:
-        computed = TextKey(context, source, context.GetStringComparisonType());
+    default: {
+        ZtStringRef text = nullptr;
+        ok = TextKey(context, source, context.GetStringComparisonType(), text);
+        computed = text;
         break;
     }
+    }
     ZtValueRelease(source);
+    if (!ok) return false;
     items[x_count].key = computed;
     items[x_count].item = nullptr;
     ++x_count;
@@ -392,7 +434,14 @@ bool ZtSortKeyedItems(ZtSortKeyedItem* items, uint32_t count, uint32_t direction
         return false;
     }
     Collator collator;
-    if (type == kZtSortTypeInternational && !collator.Create(options)) return false;
+    if (type == kZtSortTypeInternational) {
+        if (!collator.Create(options)) return false;
+        // Text keys are widened before the sort, so that no comparison can run out of memory.
+        for (uint32_t i = 0; i < count; ++i)
+            if (ZtValueGetTypeCode(items[i].key) == kZtValueTypeCodeString &&
+                ZtStringGetCharPtr(static_cast<ZtStringRef>(items[i].key)) == nullptr)
+                return false;
+    }
     bool ascending = direction != kZtSortDescending;
     auto compare = [type, &collator](const ZtSortKeyedItem& a, const ZtSortKeyedItem& b) -> int {
         ZtValueTypeCode ta = ZtValueGetTypeCode(a.key), tb = ZtValueGetTypeCode(b.key);

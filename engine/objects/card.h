@@ -168,12 +168,14 @@ public:
     }
     void ListObjects(ZtExecContext& context, uint32_t which, bool ids, ZtStringRef& r_list);
     void GetDefaultButton(ZtExecContext& context, ZtNameRef& r_id);
-    // The card's default button, and the one it had when it opened.
+    // The focus button (the button that took the default role while it has the focus) and the
+    // card's default button: Return activates the first, else the second.
+    ZtObject* GetFocusButton() const { return m_focus_button; }
+    void SetFocusButton(ZtObject* button) { m_focus_button = button; }
     ZtObject* GetDefaultButtonObject() const { return m_default_button; }
-    ZtObject* GetOpeningDefaultButton() const { return m_focus_button; }
     void SetDefaultButton(ZtObject* button) { m_default_button = button; }
-    // Clears whichever of the two references is `button`.
-    void ForgetDefaultButton(const ZtObject* button)
+    // Clears `button` as focus button and as default button.
+    void ForgetButton(const ZtObject* button)
     {
         if (m_default_button == button) m_default_button = nullptr;
         if (m_focus_button == button) m_focus_button = nullptr;

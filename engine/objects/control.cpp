@@ -11,15 +11,66 @@
 
 #include "engine/controls/button.h"
 #include "engine/core/engine_names.h"
+#include "engine/core/event_queue.h"
 #include "engine/core/globals.h"
 #include "engine/core/screen.h"
+#include "engine/core/util.h"
 #include "engine/graphics/render/bitmap_effects.h"
 #include "engine/objects/card.h"
+#include "engine/objects/dispatcher.h"
 #include "engine/objects/group.h"
-#include "engine/objects/stack.h"
 #include "engine/objects/redraw.h"
+#include "engine/objects/selection.h"
+#include "engine/objects/stack.h"
+#include "engine/objects/stack_list.h"
+#include "engine/objects/tooltip.h"
+#include "engine/objects/undo_list.h"
+#include "engine/platform/windows/clipboard.h"
 #include "engine/script/error_list.h"
+#include "engine/script/exec_context.h"
 #include "engine/script/statement.h"
+#include "engine/text/field.h"
+
+namespace {
+
+constexpr uint32_t kKeyReturnCode = 0xFF0D;
+constexpr uint32_t kKeyEnterCode = 0xFF8D;
+// The look-and-feel codes that change how controls behave.
+constexpr uint16_t kZtLookAndFeelMotif = 2;
+constexpr uint16_t kZtLookAndFeelMacintosh = 4;
+// The object's extra flag that hides the focus border ("showfocusborder" false).
+constexpr uint8_t kExtraFlagHideFocusBorder = 0x04;
+// The creation tools: button, field, graphic, image, scrollbar, player.
+constexpr uint32_t kCreationTools[] = {4, 8, 9, 11, 21, 22};
+
+bool IsCreationTool(uint32_t tool)
+{
+    for (uint32_t creation : kCreationTools)
+        if (tool == creation) return true;
+    return false;
+}
+
+// A failed selection or undo record only costs that; the gesture itself goes on.
+void DropPendingError()
+{
+    ZtErrorRef error;
+    if (ZtErrorCatch(error)) ZtValueRelease(error);
+}
+
+ZtRectangle GrowRect(ZtRectangle rect, int32_t by)
+{
+    return {int16_t(std::clamp(rect.x - by, -32768, 32767)), int16_t(std::clamp(rect.y - by, -32768, 32767)),
+            uint16_t(std::clamp(int32_t(rect.width) + 2 * by, 0, 65535)),
+            uint16_t(std::clamp(int32_t(rect.height) + 2 * by, 0, 65535))};
+}
+
+// What a drag brings that a field could take: anything on the drag board.
+bool DragCarriesTextOrFiles()
+{
+    return g_dragboard != nullptr && !g_dragboard->IsEmpty();
+}
+
+} // namespace
 
 ZtControl* g_mouseControl = nullptr;
 int16_t g_dragOffsetX = 0;
@@ -45,6 +96,8 @@ ZtControl::ZtControl(const ZtControl& source)
 ZtControl::~ZtControl()
 {
     if (g_mouseControl == this) g_mouseControl = nullptr;
+    if (g_menubar == this) g_menubar = nullptr;
+    if (g_screen != nullptr) g_screen->StopMove(this, false);
     ZtBitmapEffectsFree(m_bitmap_effects);
 }
 
@@ -128,7 +181,12 @@ void ZtControl::FlipVertical() {}
 void ZtControl::GetThemeInfo(ZtThemeDrawInfo& r_info)
 {
     r_info.state = 0;
-    if ((GetFlags() & kZtObjectFlagDisabled) != 0) r_info.state = 1;
+    if ((GetFlags() & kZtObjectFlagDisabled) != 0)
+        r_info.state = 1;
+    else if ((GetState() & (kZtControlStateButtonDown | kZtControlStateSelected)) ==
+                 kZtControlStateButtonDown &&
+             IsInside(m_mouse_x, m_mouse_y))
+        r_info.state = 2;
     r_info.attributes = 0;
     r_info.control = this;
 }
@@ -138,16 +196,26 @@ void ZtControl::DetachScrollbar(ZtScrollbar*) {}
 ZtControl* ZtControl::HitTest(int32_t x, int32_t y)
 {
     if (!IsVisible(false) && !ShowsInvisibles()) return nullptr;
+    if ((GetFlags() & kZtObjectFlagDisabled) != 0 && CurrentTool() == kZtToolBrowse) return nullptr;
     return IntersectsRect({int16_t(x), int16_t(y), 1, 1}) ? this : nullptr;
 }
 
 ZtRectangle ZtControl::GetEffectiveRect()
 {
-    return GetRectangle(true);
+    ZtRectangle rect = GetRectangle(true);
+    if ((GetState() & kZtControlStateSelected) != 0) rect = GrowRect(rect, kZtControlHandleSize / 2);
+    if (m_bitmap_effects != nullptr) rect = ZtBitmapEffectsComputeBounds(m_bitmap_effects, rect);
+    return rect;
 }
 
 void ZtControl::Open()
 {
+    if (GetOpenCount() == 0) {
+        ResetLayerState();
+        // What the control did while it was last open (pressed, moving, focused ...) is over; the
+        // object's own marks, the selection and bit 29 stay.
+        SetState(~uint32_t(0x1 | 0x2 | kZtControlStateSelected | 0x20000000), false);
+    }
     ZtObject::Open();
 }
 
@@ -159,48 +227,155 @@ void ZtControl::Close()
 
 void ZtControl::KeyboardFocus()
 {
-    ZtObject::KeyboardFocus();
+    if ((GetFlags() & kZtObjectFlagTraversal) == 0) return;
+    SetState(kZtControlStateFocused, true);
+    LayerRedrawAll();
+    Message(g_nameFocusIn, nullptr);
 }
+
 void ZtControl::KeyboardUnfocus()
 {
-    ZtObject::KeyboardUnfocus();
+    if ((GetState() & kZtControlStateFocused) == 0) return;
+    // The area of the focus border goes with the focus.
+    ZtRectangle old_area = GetEffectiveRect();
+    SetState(kZtControlStateFocused, false);
+    LayerRedrawEffectiveChange(old_area);
+    Message(g_nameFocusOut, nullptr);
 }
+
 bool ZtControl::KeyDown(ZtStringRef text, uint32_t key)
 {
-    return ZtObject::KeyDown(text, key);
+    if (ZtObject::KeyDown(text, key)) return true;
+    // Space, Return and Enter press a focused control as a click would.
+    if (key != ' ' && key != kKeyReturnCode && key != kKeyEnterCode) return false;
+    MessageWithNumber(g_nameMouseUp, 1);
+    return true;
+}
+
+void ZtControl::RecordMousePosition(int32_t x, int32_t y)
+{
+    m_mouse_x = int16_t(std::clamp(x, -32768, 32767));
+    m_mouse_y = int16_t(std::clamp(y, -32768, 32767));
 }
 
 bool ZtControl::MouseMove(int32_t x, int32_t y)
 {
-    m_mouse_x = int16_t(x);
-    m_mouse_y = int16_t(y);
+    RecordMousePosition(x, y);
+    uint32_t state = GetState();
+    bool dragging = g_dispatcher != nullptr && g_dispatcher->IsDragging();
+    if ((state & kZtControlStateGrabbed) != 0) {
+        // The grip stays where the control was taken.
+        ZtRectangle rect = GetRect();
+        rect.x = int16_t(std::clamp(x - g_dragOffsetX, -32768, 32767));
+        rect.y = int16_t(std::clamp(y - g_dragOffsetY, -32768, 32767));
+        LayerSetRect(rect, false);
+        MessageWithTwoNumbers(g_nameMouseMove, x, y);
+        return true;
+    }
+    if ((state & kZtControlStateMoving) != 0) {
+        if (g_selection != nullptr) g_selection->MoveTo(int16_t(m_mouse_x), int16_t(m_mouse_y));
+        return true;
+    }
+    if ((state & kZtControlStateResizing) != 0) {
+        ResizeToMouse(x, y);
+        return true;
+    }
+    uint32_t tool = CurrentTool();
+    bool pressed = (state & kZtControlStateButtonDown) != 0;
+    bool inside = IsInside(x, y) || ((state & kZtControlStateSelected) != 0 && OnHandle(x, y));
+    if ((inside || pressed) && (g_mouseControl == this || tool == kZtToolPointer))
+        MessageWithTwoNumbers(dragging ? g_nameDragMove : g_nameMouseMove, x, y);
+    if (tool == kZtToolBrowse || tool == kZtToolHelp || tool == kZtToolPointer) return pressed || inside;
+    if (IsCreationTool(tool)) return ((state & kZtControlStateSelected) != 0 && inside) || pressed;
     return false;
 }
 
-void ZtControl::MouseLeave() {}
-bool ZtControl::MouseDoubleDown(uint16_t)
+void ZtControl::MouseLeave()
 {
-    return false;
+    if (g_mouseControl == this && (GetState() & kZtControlStateButtonDown) != 0) {
+        // The press ends outside: one last move to where the mouse was seen, then the release.
+        MouseMove(m_mouse_x, m_mouse_y);
+        SetState(kZtControlStateButtonDown | kZtControlStateGrabbed, false);
+        Message(g_nameMouseRelease, nullptr);
+    } else {
+        SendMouseLeave();
+    }
+    ZtRectangle rect = GetRect();
+    m_mouse_x = int16_t(rect.x - 1);
+    m_mouse_y = int16_t(rect.y - 1);
 }
-bool ZtControl::MouseDoubleUp(uint16_t)
+
+bool ZtControl::MouseDoubleDown(uint16_t button)
 {
-    return false;
+    return DoubleClick(button, g_nameMouseDoubleDown, false);
 }
+
+bool ZtControl::MouseDoubleUp(uint16_t button)
+{
+    return DoubleClick(button, g_nameMouseDoubleUp, true);
+}
+
+bool ZtControl::DoubleClick(uint16_t button, ZtNameRef message, bool up)
+{
+    if (button != 1) {
+        MessageWithNumber(message, button);
+        return true;
+    }
+    uint32_t tool = CurrentTool();
+    if (tool != kZtToolBrowse && tool != kZtToolPointer && !IsCreationTool(tool)) return false;
+    // Under the editing tools the second release ends the pointer gesture first.
+    if (up && tool != kZtToolBrowse) PointerToolMouseUp(button, false, false);
+    MessageWithNumber(message, 1);
+    return true;
+}
+
 void ZtControl::Timer(ZtNameRef name, ZtParameter* parameters)
 {
-    ZtObject::Timer(name, parameters);
+    if (!ZtNameIsEqualToCaseless(name, g_nameIdle)) {
+        ZtObject::Timer(name, parameters);
+        return;
+    }
+    if (GetOpenCount() == 0 || CurrentTool() != kZtToolBrowse) return;
+    bool delivered = false;
+    uint8_t presence = GetHandlerPresence();
+    ZtNameRef messages[3] = {nullptr, nullptr, nullptr};
+    if (IsInside(m_mouse_x, m_mouse_y)) messages[0] = g_nameMouseWithin;
+    if ((GetState() & kZtControlStateButtonDown) != 0) messages[1] = g_nameMouseStillDown;
+    if ((presence & kZtHandlerPresenceIdle) != 0) messages[2] = g_nameIdle;
+    for (ZtNameRef message : messages) {
+        if (message == nullptr) continue;
+        uint32_t status = Message(message, nullptr);
+        if (status == kZtExecStatusError) {
+            // A failing handler stops the repetition: it would only fail again.
+            PostErrorDialog();
+            return;
+        }
+        delivered = delivered || status != kZtExecStatusNotHandled;
+    }
+    if (delivered && g_screen != nullptr) g_screen->DelayMessage(this, g_nameIdle, double(g_idleRate));
 }
+
 int32_t ZtControl::GetEffectiveOutset() const
 {
-    return 0;
+    bool focused = (GetState() & kZtControlStateFocused) != 0;
+    bool border = (GetExtraFlags() & kExtraFlagHideFocusBorder) == 0;
+    return focused && g_lookAndFeel == kZtLookAndFeelMotif && border ? kZtControlFocusBorderWidth : 0;
 }
+
 void ZtControl::Select()
 {
-    ZtObject::Select();
+    SetState(kZtControlStateSelected, true);
+    KeyboardUnfocus();
+    m_layer_dirty = true;
+    LayerRedrawAll();
 }
+
 void ZtControl::Deselect()
 {
-    ZtObject::Deselect();
+    if ((GetState() & kZtControlStateSelected) == 0) return;
+    m_layer_dirty = true;
+    LayerRedrawAll();
+    SetState(kZtControlStateSelected | kZtControlStateMoving | kZtControlStateResizing, false);
 }
 namespace {
 
@@ -277,15 +452,91 @@ bool ZtControl::Delete()
     if (g_dragDestination == this) g_dragDestination = nullptr;
     if (g_menuObject == this) g_menuObject = nullptr;
     if (g_mouseControl == this) g_mouseControl = nullptr;
+    if (g_menubar == this) g_menubar = nullptr;
     return ZtObject::Delete();
 }
 void ZtControl::Paste()
 {
-    ZtObject::Paste();
+    ZtStack* top = g_openStacks != nullptr ? g_openStacks->GetTopStack() : nullptr;
+    if (top == nullptr || top->GetMode() != 1 || top->GetCard() == nullptr) return;
+    ZtCard* card = top->GetCard();
+    SetOwner(card);
+    StoreId(0);
+    // A control whose centre lies off the card comes back onto it.
+    ZtRectangle rect = GetRect(), area = top->GetCardRect();
+    int32_t cx = rect.x + rect.width / 2, cy = rect.y + rect.height / 2;
+    if (cx < area.x || cx >= area.x + int32_t(area.width))
+        rect.x = int16_t(area.x + (int32_t(area.width) - rect.width) / 2);
+    if (cy < area.y || cy >= area.y + int32_t(area.height))
+        rect.y = int16_t(area.y + (int32_t(area.height) - rect.height) / 2);
+    SetRect(rect);
+    AttachToParent(0, false);
+    if (top->GetTool(this) == kZtToolPointer && g_selection != nullptr) {
+        g_selection->ClearQuiet();
+        if (!g_selection->Add(this, false)) DropPendingError();
+        LayerRedrawAll();
+    }
 }
+
 void ZtControl::Undo(void* record)
 {
-    ZtObject::Undo(record);
+    auto* undo = static_cast<ZtUndoRecord*>(record);
+    if (undo == nullptr) return;
+    switch (undo->kind) {
+    case kZtUndoMove: {
+        if (!CanMove()) break;
+        ZtRectangle rect = GetRect();
+        rect.x = int16_t(rect.x - undo->dx);
+        rect.y = int16_t(rect.y - undo->dy);
+        undo->dx = int16_t(-undo->dx);
+        undo->dy = int16_t(-undo->dy);
+        LayerSetRect(rect, false);
+        UpdateOwningGroup();
+        break;
+    }
+    case kZtUndoResize: {
+        ZtRectangle rect = undo->rectangle;
+        undo->rectangle = GetRect();
+        LayerSetRect(rect, false);
+        UpdateOwningGroup();
+        break;
+    }
+    case kZtUndoDelete: {
+        ZtStack* stack = GetStack();
+        ZtCard* card = stack != nullptr ? stack->GetCard() : nullptr;
+        if (card == nullptr) break;
+        // Back at the layer it had: below the control that holds that layer now.
+        ZtControl* before =
+            undo->layer != 0 ? card->GetNthObject(undo->layer, kZtChunkTypeControl, 0) : nullptr;
+        if (!card->InsertChild(this, before)) {
+            DropPendingError();
+            break;
+        }
+        if (g_selection != nullptr) {
+            bool locked = g_lockMessages;
+            g_lockMessages = true;
+            if (!g_selection->Add(this, false)) DropPendingError();
+            g_lockMessages = locked;
+        }
+        if (g_screen != nullptr) g_screen->DelayMessage(this, g_nameSelectedObjectChanged, 0);
+        undo->kind = kZtUndoRedoDelete;
+        break;
+    }
+    case kZtUndoRedoDelete:
+        if (g_selection != nullptr) g_selection->Remove(this);
+        if (Delete()) undo->kind = kZtUndoDelete;
+        break;
+    default:
+        ZtObject::Undo(record);
+        break;
+    }
+}
+
+void ZtControl::UpdateOwningGroup()
+{
+    ZtObject* owner = GetOwner();
+    if (owner != nullptr && owner->GetType() == kZtChunkTypeGroup)
+        static_cast<ZtGroup*>(owner)->ComputeRect(false);
 }
 
 void ZtControl::LayerSetRect(ZtRectangle rectangle, bool)
@@ -299,28 +550,139 @@ void ZtControl::LayerSetRect(ZtRectangle rectangle, bool)
 
 void ZtControl::MouseEnter()
 {
+    if (g_mouseControl != nullptr && g_mouseControl != this) g_mouseControl->MouseLeave();
+    bool dragging = g_dispatcher != nullptr && g_dispatcher->IsDragging();
+    if (dragging) {
+        uint32_t status = Message(g_nameDragEnter, nullptr);
+        if (status == kZtExecStatusNotHandled && GetType() == kZtChunkTypeField &&
+            (GetFlags() & kZtFieldFlagLockText) == 0 && DragCarriesTextOrFiles()) {
+            // An editable field shows where dropped text would go.
+            SetState(kZtControlStateDropFeedback, true);
+            if (g_screen != nullptr) g_screen->DelayMessage(this, g_nameInternal2, 20);
+        }
+    } else {
+        Message(g_nameMouseEnter, nullptr);
+    }
+    uint8_t presence = GetHandlerPresence();
+    if ((presence & kZtHandlerPresenceMouseWithin) != 0 && (presence & kZtHandlerPresenceIdle) == 0 &&
+        g_screen != nullptr)
+        g_screen->DelayMessage(this, g_nameIdle, double(g_idleRate));
+    if (g_tooltip != nullptr && CurrentTool() == kZtToolBrowse) {
+        ZtStringRef tip = GetTooltip();
+        g_tooltip->SetTip(tip != nullptr ? tip : kZtEmptyString);
+    }
     g_mouseControl = this;
 }
 
 void ZtControl::SendMouseLeave()
 {
+    if (g_dispatcher != nullptr && g_dispatcher->IsDragging()) {
+        if ((GetState() & kZtControlStateDropFeedback) != 0) {
+            SetState(kZtControlStateDropFeedback, false);
+            LayerRedrawAll();
+        }
+        Message(g_nameDragLeave, nullptr);
+    } else {
+        Message(g_nameMouseLeave, nullptr);
+    }
     if (g_mouseControl == this) g_mouseControl = nullptr;
 }
 
 void ZtControl::SendMouseUp(uint16_t button)
 {
     SetState(kZtControlStateGrabbed, false);
+    LayerRedrawAll();
     MessageWithNumber(g_nameMouseUp, button);
 }
 
-bool ZtControl::PointerToolMouseDown(uint16_t, bool)
+bool ZtControl::PointerToolMouseDown(uint16_t, bool start_dragging)
 {
+    if (MessageWithNumber(g_nameMouseDown, 1) == kZtExecStatusNormal) return true;
+    ZtStack* stack = GetStack();
+    ZtCard* card = stack != nullptr ? stack->GetCard() : nullptr;
+    if (card != nullptr) {
+        ZtControl* focused = card->GetFocusedControl();
+        if (focused != nullptr) focused->KeyboardUnfocus();
+    }
+    KeyboardUnfocus();
+    bool on_handle = (GetState() & kZtControlStateSelected) != 0 && HitResizeHandle(m_mouse_x, m_mouse_y);
+    uint8_t modifiers = g_screen != nullptr ? g_screen->QueryModifiers() : 0;
+    bool shift = (modifiers & kZtModifierShift) != 0;
+    if (g_selection != nullptr) {
+        if ((GetState() & kZtControlStateSelected) != 0) {
+            if (shift && !on_handle) g_selection->Remove(this, true);
+        } else if (shift) {
+            if (!g_selection->Add(this, true)) DropPendingError();
+        } else if (!g_selection->Replace(this)) {
+            DropPendingError();
+        }
+    }
+    if ((g_buttonsDown & 1) == 0) {
+        // The button was let go meanwhile: nothing follows the mouse.
+        SetState(kZtControlStateMoving | kZtControlStateResizing | kZtControlStateCreating, false);
+        return true;
+    }
+    if (!start_dragging) return true;
+    if ((GetState() & kZtControlStateResizing) != 0) {
+        ZtUndoRecord* record = nullptr;
+        if (g_undoList != nullptr && ZtUndoRecordCreate(kZtUndoResize, record)) {
+            record->rectangle = GetRect();
+            g_undoList->FreeAll();
+            if (!g_undoList->SaveState(this, record)) DropPendingError();
+        } else {
+            DropPendingError();
+        }
+        g_resizeAspect = ZtControlResizeAspect(GetRect());
+    } else if ((GetState() & kZtControlStateSelected) != 0 && CanMove()) {
+        SetState(kZtControlStateMoving, true);
+        // Control alone (alt under a Macintosh look) copies the selection as it moves.
+        uint8_t copy_modifier =
+            g_lookAndFeel == kZtLookAndFeelMacintosh ? kZtModifierAlt : kZtModifierControl;
+        if (g_selection != nullptr) g_selection->StartMove(m_mouse_x, m_mouse_y, modifiers == copy_modifier);
+    }
+    return true;
+}
+
+bool ZtControl::PointerToolMouseUp(uint16_t, bool send_up, bool released_outside)
+{
+    uint32_t state = GetState();
+    SetState(kZtControlStateButtonDown | kZtControlStateMoving | kZtControlStateResizing |
+                 kZtControlStateCreating | kZtControlStateGrabbed,
+             false);
+    if ((state & kZtControlStateMoving) != 0) {
+        if (g_selection != nullptr && g_selection->EndMove()) Message(g_nameMoveControl, nullptr);
+    } else if ((state & kZtControlStateCreating) != 0) {
+        SendNewMessage();
+    } else if ((state & kZtControlStateResizing) != 0) {
+        Message(g_nameResizeControl, nullptr);
+    }
+    LayerRedrawAll();
+    if (send_up) MessageWithNumber(released_outside ? g_nameMouseRelease : g_nameMouseUp, 1);
+    return true;
+}
+uint32_t ZtControl::CurrentTool() const
+{
+    ZtStack* stack = GetStack();
+    return stack != nullptr ? stack->GetTool(const_cast<ZtControl*>(this)) : uint32_t(kZtToolBrowse);
+}
+
+bool ZtControl::IsInside(int32_t x, int32_t y) const
+{
+    if (!IsVisible(false) && !ShowsInvisibles()) return false;
+    ZtRectangle rect = GetRect();
+    return x >= rect.x && y >= rect.y && x < rect.x + int32_t(rect.width) &&
+           y < rect.y + int32_t(rect.height);
+}
+
+bool ZtControl::OnHandle(int32_t x, int32_t y) const
+{
+    ZtRectangle handles[8];
+    GetHandleRects(handles);
+    for (const ZtRectangle& h : handles)
+        if (x >= h.x - 1 && y >= h.y - 1 && x < h.x + h.width + 1 && y < h.y + h.height + 1) return true;
     return false;
 }
-bool ZtControl::PointerToolMouseUp(uint16_t, bool, bool)
-{
-    return false;
-}
+
 double ZtControlResizeAspect(ZtRectangle rect)
 {
     // A control without width keeps no proportion a resize could follow.
@@ -474,12 +836,34 @@ void ZtControl::GetHandleRects(ZtRectangle r_rects[8]) const
 void ZtControl::DrawSelectionHandles(ZtDrawingContext*) {}
 void ZtControl::DrawSelected(ZtDrawingContext*, ZtRectangle) {}
 void ZtControl::DrawFocusBorder(ZtDrawingContext*, ZtRectangle) {}
-void ZtControl::StartCreate(int32_t, int32_t) {}
+
+void ZtControl::StartCreate(int32_t x, int32_t y)
+{
+    if (g_grid && g_gridSize > 1) {
+        x = (x + g_gridSize / 2) / g_gridSize * g_gridSize;
+        y = (y + g_gridSize / 2) / g_gridSize * g_gridSize;
+    }
+    SetRect({int16_t(std::clamp(x, -32768, 32767)), int16_t(std::clamp(y, -32768, 32767)),
+             uint16_t(kZtControlSizeUnit), uint16_t(kZtControlSizeUnit)});
+    RecordMousePosition(x + kZtControlSizeUnit - 1, y + kZtControlSizeUnit - 1);
+    SetState(kZtControlStateButtonDown | kZtControlStateCreating, true);
+    PointerToolMouseDown(1, true);
+    MouseMove(x, y);
+}
+
 bool ZtControl::CanMove() const
 {
-    return true;
+    return (GetFlags() & kZtControlFlagLockLocation) == 0;
 }
-void ZtControl::Grab() {}
+
+void ZtControl::Grab()
+{
+    if ((GetState() & kZtControlStateButtonDown) == 0) return;
+    SetState(kZtControlStateGrabbed, true);
+    ZtRectangle rect = GetRect();
+    g_dragOffsetX = int16_t(m_mouse_x - rect.x);
+    g_dragOffsetY = int16_t(m_mouse_y - rect.y);
+}
 void ZtControl::AttachToParent(uint32_t kind, bool hidden)
 {
     ZtObject* owner = GetOwner();

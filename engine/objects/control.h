@@ -169,8 +169,14 @@ public:
     void Undo(void* record) override;
 
     // ---- Shared by the subclasses.
+    // The mouse entered the control (the control it was over before leaves first): "mouseEnter", or
+    // "dragEnter" during drag and drop; idle messages start for a "mouseWithin" handler, and the
+    // tooltip takes the control's text under the browse tool.
     void MouseEnter();
+    // "mouseLeave" ("dragLeave" during drag and drop); the control is no longer the mouse control.
     void SendMouseLeave();
+    // Keeps the mouse position seen inside the control, clamped to 16 bits.
+    void RecordMousePosition(int32_t x, int32_t y);
     void SendMouseUp(uint16_t button);
     bool PointerToolMouseDown(uint16_t button, bool start_dragging);
     bool PointerToolMouseUp(uint16_t button, bool send_up, bool released_outside);
@@ -287,6 +293,16 @@ public:
 
 protected:
     void StoreMargin(int16_t& x_margin, int16_t value);
+    // The tool in effect for the control in its stack (browse without a stack).
+    uint32_t CurrentTool() const;
+    // Whether the point lies inside the control as it shows (a hidden control shows nowhere unless
+    // its stack shows invisible objects).
+    bool IsInside(int32_t x, int32_t y) const;
+    // Whether the point lies on one of the selection handles (each grown by a pixel).
+    bool OnHandle(int32_t x, int32_t y) const;
+    // The owning group's rectangle follows a change of the control's.
+    void UpdateOwningGroup();
+    bool DoubleClick(uint16_t button, ZtNameRef message, bool up);
     void StoreLayerMode(uint8_t mode) { m_layer_mode = mode; }
 
     int16_t m_mouse_x = 0;

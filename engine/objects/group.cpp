@@ -470,7 +470,7 @@ void ZtGroup::SetRect(ZtRectangle rectangle)
 bool ZtGroup::MouseMove(int32_t x, int32_t y)
 {
     if (!IsVisible(false) && !ShowsInvisibles()) return false;
-    ZtControl::MouseMove(x, y);
+    RecordMousePosition(x, y);
     ZtControl* found = nullptr;
     if (m_controls != nullptr) {
         ZtControl* child = static_cast<ZtControl*>(m_controls->Previous());

@@ -604,11 +604,13 @@ public:
     // was made. `inherited` when an owned object asks.
     bool ComputeFont(bool inherited);
     // After an owner's font changed: true when this object's font changed (or `force`).
-    bool RecomputeFonts(ZtFont* owner_font, bool force);
+    virtual bool RecomputeFonts(ZtFont* owner_font, bool force);
     // The font with one more reference (computed when missing); the caller releases it.
     ZtFont* GetFontCopy();
     ZtFont* GetFont() const { return m_font; }
     void ReleaseFont();
+    // Takes another reference to `font` as the object's font (null: none).
+    void ReplaceFont(ZtFont* font);
     // x 0, y minus the ascent, the measured width, ascent plus descent.
     ZtRectangle MeasureText(ZtStringRef text);
 

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <utility>
 
+#include "engine/core/engine_names.h"
 #include "engine/core/globals.h"
 #include "engine/core/screen.h"
 #include "engine/graphics/image/font.h"
@@ -400,19 +401,21 @@ bool ZtTransformIsAxisAligned(const ZtGAffineTransform& transform)
 
 namespace {
 
-// The name of the fixed default font, made once. While it cannot be made the empty name stands in,
-// and the failed allocation is not left pending: the font lookups report no errors of their own.
+// The fixed default font's name: the engine's constant, or one made once. While it cannot be made
+// the empty name stands in, and the failed allocation is not left pending: reading an object's
+// font reports no errors of its own.
 ZtNameRef DefaultFontName()
 {
-    static ZtNameRef s_name = nullptr;
-    if (s_name != nullptr) return s_name;
+    if (g_nameHelvetica != nullptr) return g_nameHelvetica;
+    static ZtNameRef s_made = nullptr;
+    if (s_made != nullptr) return s_made;
     ZtNameRef name = ZtNAME("Helvetica");
-    if (name == kZtEmptyName) {
+    if (ZtNameIsEmpty(name)) {
         DiscardPendingError();
         return kZtEmptyName;
     }
-    s_name = name;
-    return s_name;
+    s_made = name;
+    return s_made;
 }
 
 } // namespace
@@ -579,6 +582,13 @@ ZtFont* ZtObject::GetFontCopy()
 {
     if (m_font == nullptr) ComputeFont(false);
     return ZtFontRetain(m_font);
+}
+
+void ZtObject::ReplaceFont(ZtFont* font)
+{
+    ZtFont* kept = ZtFontRetain(font);
+    ZtFontRelease(m_font);
+    m_font = kept;
 }
 
 void ZtObject::ReleaseFont()

@@ -1,7 +1,6 @@
 // The stack's input and window operations that the engine core calls.
 
 #include "engine/objects/stack.h"
-#include "engine/system/externals.h"
 
 #include <cstdio>
 #include <cstring>
@@ -24,9 +23,11 @@
 #include "engine/objects/stack_list.h"
 #include "engine/script/error_list.h"
 #include "engine/script/exec_context.h"
+#include "engine/system/externals.h"
 
 ZtStack* g_messageBoxStack = nullptr;
 ZtStack* g_lastToplevelStack = nullptr;
+ZtGroup* g_menubar = nullptr;
 
 namespace {
 
@@ -167,6 +168,14 @@ ZtStack::~ZtStack()
     }
     g_lockMessages = locked;
     ReleaseSubstackResources(true);
+    // The objects showing this stack as their menu drop it, the last first; each may take itself
+    // out of the list meanwhile.
+    while (!m_menu_users.empty()) {
+        ZtObject* user = m_menu_users.back();
+        m_menu_users.pop_back();
+        user->ClearReference(this);
+    }
+    m_mnemonics.clear();
     if (g_lastToplevelStack == this) g_lastToplevelStack = nullptr;
     if (g_openStacks != nullptr) g_openStacks->RemoveStack(this);
     if (g_stacksAwaitingDeletion != nullptr) g_stacksAwaitingDeletion->RemoveStack(this);
@@ -418,6 +427,13 @@ bool ZtStack::VisitChildren(uint32_t flags, uint32_t part_id, ZtObjectVisitor* v
 
 uint32_t ZtStack::Handle(ZtHandlerType type, ZtNameRef name, ZtParameter* parameters, ZtObject* pass_from)
 {
+    // A closed stack that lists externals gets its window, and with it its libraries, before it
+    // handles a message that may need them.
+    if (!IsOpen() && m_window == nullptr && !ZtStringIsEmpty(GetExternals()) &&
+        (GetState() & kZtStackStateDeleting) == 0 && !ZtNameIsEqualToCaseless(name, g_nameStartUp)) {
+        ApplyRequestedRect(GetRect());
+        CreateWindow();
+    }
     uint32_t status;
     if (g_dynamicPath && g_dynamicCard != nullptr && g_dynamicCard->GetStack() == this) {
         if (pass_from != nullptr) {
@@ -427,6 +443,11 @@ uint32_t ZtStack::Handle(ZtHandlerType type, ZtNameRef name, ZtParameter* parame
         status = kZtExecStatusNotHandled;
     } else {
         status = HandleSelf(type, name, parameters);
+    }
+    if (m_loaded_externals != nullptr &&
+        (status == kZtExecStatusNotHandled || (status == kZtExecStatusPassed && pass_from != nullptr))) {
+        uint32_t answer = m_loaded_externals->Handle(this, type, name, parameters);
+        if (!(status == kZtExecStatusPassed && answer == kZtExecStatusNotHandled)) status = answer;
     }
     if (pass_from != nullptr && (status == kZtExecStatusPassed || status == kZtExecStatusNotHandled)) {
         ZtObject* next = GetOwner();
@@ -528,13 +549,80 @@ bool ZtStack::ForEachStackAndSubstack(ZtStackVisitor callback, void* data)
     return true;
 }
 
+bool ZtStack::ForEachOwnedWindowStack(ZtStackVisitor callback, void* data)
+{
+    for (ZtStack* sub = m_substacks; sub != nullptr;) {
+        // The callback may take the substack out of the ring: the next one is known first.
+        ZtStack* next = static_cast<ZtStack*>(sub->Next());
+        bool last = next == m_substacks;
+        if (sub->GetOwnerWindowStack() == this && !callback(sub, data)) return false;
+        if (last || m_substacks == nullptr) break;
+        sub = next;
+    }
+    return true;
+}
+
+namespace {
+
+// Mnemonics are compared by the key's lower-case form.
+uint32_t FoldMnemonicKey(uint32_t key)
+{
+    return key < 0x100 ? uint32_t(ZtNativeCharFoldByTable(ZtNativeChar(key))) : key;
+}
+
+} // namespace
+
+bool ZtStack::AddMnemonic(ZtButton* button, uint32_t key)
+{
+    try {
+        m_mnemonics.push_back({FoldMnemonicKey(key), button});
+    } catch (const std::bad_alloc&) {
+        return false;
+    }
+    return true;
+}
+
+void ZtStack::RemoveMnemonic(ZtButton* button)
+{
+    for (auto entry = m_mnemonics.begin(); entry != m_mnemonics.end(); ++entry)
+        if (entry->button == button) {
+            m_mnemonics.erase(entry);
+            return;
+        }
+}
+
+ZtButton* ZtStack::FindMnemonic(uint32_t key) const
+{
+    uint32_t folded = FoldMnemonicKey(key);
+    for (const ZtStackMnemonic& entry : m_mnemonics)
+        if (entry.key == folded) return entry.button;
+    return nullptr;
+}
+
+bool ZtStack::AddMenuUser(ZtObject* object)
+{
+    try {
+        m_menu_users.push_back(object);
+    } catch (const std::bad_alloc&) {
+        return false;
+    }
+    return true;
+}
+
+void ZtStack::RemoveMenuUser(ZtObject* object)
+{
+    for (auto user = m_menu_users.begin(); user != m_menu_users.end(); ++user)
+        if (*user == object) {
+            m_menu_users.erase(user);
+            return;
+        }
+}
+
 void ZtStack::HandleMouseEnter()
 {
     ResetCursor(false);
     if (m_current_card != nullptr) m_current_card->Message(g_nameMouseEnter, nullptr);
 }
-
-void ZtStack::InstallMenubar() {}
 
 uint32_t ZtStack::GetMode() const
 {

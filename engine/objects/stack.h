@@ -135,6 +135,8 @@ extern ZtControl* g_ungroupedGroups;
 void ZtStackFreeUngroupedGroups();
 // The toplevel stack opened last, or null.
 extern ZtStack* g_lastToplevelStack;
+// The menu bar group of the active stack, or null.
+extern ZtGroup* g_menubar;
 
 // The short names, or the ids, of the cards of `stack` in card order; with `placed`, only of the
 // cards that place it. A new array (names retained) and its count; false, with the status 0, when
@@ -164,6 +166,13 @@ struct ZtStackLinkAttributes
 };
 
 struct ZtStackIdCache;
+
+// A keyboard mnemonic of a button of the stack: the key, lower-cased, and the button (not owned).
+struct ZtStackMnemonic
+{
+    uint32_t key;
+    ZtButton* button;
+};
 
 // A callback attached to a stack: told of changes to it by a code (3: the tool changed).
 typedef void (*ZtStackAttachmentCallback)(void* context, ZtStack* stack, uint32_t code);
@@ -335,13 +344,6 @@ public:
     // searched through cascades ("parent|child"), and whether it is disabled; empty when none. A new
     // string, or null when memory runs out.
     ZtStringRef FindAccelerator(uint32_t key, bool& r_disabled);
-    // The buttons that use the stack as their named menu.
-    void AddMenuUser(ZtButton* button);
-    void RemoveMenuUser(ZtButton* button);
-    // The mnemonics of the stack's buttons: entered with the folded character, looked up folded.
-    void AddMnemonic(ZtButton* button, uint32_t character);
-    void RemoveMnemonic(ZtButton* button);
-    ZtButton* FindMnemonic(uint32_t character);
 
     // The pointer entered the stack's window: resets the cursor and sends "mouseEnter" to the
     // current card.
@@ -362,6 +364,9 @@ public:
     bool FocusPrevious() override;
     // Keys the card leaves: the arrow keys go from card to card outside menus while
     // "navigationarrows" is on.
+    // Then the editing keys (delete, cut, copy, paste and undo, on the image being edited or the
+    // selected objects), Return and Enter for the card's default button, the control-letter
+    // shortcuts outside Motif, and the button mnemonics.
     bool KeyDown(ZtStringRef text, uint32_t key) override;
     bool KeyUp(ZtStringRef text, uint32_t key) override;
     bool MouseDown(uint16_t button) override;
@@ -416,6 +421,23 @@ public:
     ZtStack* MatchesId(uint32_t type, uint32_t id, bool also_alternate_id);
     // Calls `callback` with the stack, then with each substack in ring order, until it answers false.
     bool ForEachStackAndSubstack(ZtStackVisitor callback, void* data);
+    // Calls `callback` with each substack whose window this stack's window owns, in ring order, until
+    // it answers false (then false).
+    bool ForEachOwnedWindowStack(ZtStackVisitor callback, void* data);
+
+    // ---- Mnemonics: the buttons that a key (with no control held) activates. False when memory runs
+    // out (nothing added).
+    bool AddMnemonic(ZtButton* button, uint32_t key);
+    // Takes out the first entry of the button.
+    void RemoveMnemonic(ZtButton* button);
+    // The button of the first entry with the key (folded to lower case), or null.
+    ZtButton* FindMnemonic(uint32_t key) const;
+    const std::vector<ZtStackMnemonic>& GetMnemonics() const { return m_mnemonics; }
+    // ---- Menu users: the objects that show this stack as their menu. Each is told to drop its
+    // reference (ZtDLList::ClearReference) when the stack goes. False when memory runs out.
+    bool AddMenuUser(ZtObject* object);
+    // Takes out the first occurrence of the object.
+    void RemoveMenuUser(ZtObject* object);
 
     // ---- Rings the stack owns.
     ZtStack* GetSubstacks() const { return m_substacks; }
@@ -547,8 +569,10 @@ public:
     // Whether the stack lays out for printing: "formatforprinting", or full screen in a mode that
     // scales.
     bool IsFormattedForPrinting() const;
-    // The menu bar of an open stack is brought up to date on the screen.
-    void UpdateMenubar();
+    // For the open, active stack (unless menus are locked): its menu bar group (the group its
+    // "menubar" names, unless "editmenus" keeps it out of this mode or the tool is not browse)
+    // becomes the current menu bar, and the screen shows it.
+    virtual void UpdateMenubar();
     // The visible-state setter: the window follows.
     void SetVisible(ZtExecContext& context, uint32_t part_id, bool visible) override;
     void SetBlendLevel(ZtExecContext& context, uint16_t level) override;
@@ -775,6 +799,9 @@ public:
     void KeepFontIndex(uint16_t index) { m_font_index = index; }
     // The object base's answer, or whether any substack needs the newest format.
     bool NeedsFileFormat8000() override;
+    // Formatted for printing, the stack's font is made with the printer flag from its attributes;
+    // then the current card of an open stack and every open substack follow the stack's font.
+    bool RecomputeFonts(ZtFont* owner_font, bool force) override;
     // The ring of the stack's cards in stack order, and of its top-level controls (a group holds its
     // own children); the stack owns both. Null when empty.
     ZtCard* GetCards() const { return m_card_ring; }
@@ -789,9 +816,6 @@ public:
     // stack open in mode 1 the global tool, the pointer tool only for an object that may be
     // selected; browse (1) otherwise.
     uint32_t GetTool(ZtObject* object) const;
-    // Makes the stack's menu bar current for the tool in effect. Menu bars do not sit inside
-    // windows here: nothing to install.
-    virtual void InstallMenubar();
     // ---- Geometry and the window title (stack_geometry.cpp).
     // Sets the rectangle through the view, cut to the maximum size when resizable; the window
     // follows (after the unlock while the screen is locked) and the current card is resized with
@@ -975,6 +999,8 @@ public:
 private:
     // Whether input reaches the stack: open and not closing.
     bool TakesInput() const;
+    // The keys the card left that are not arrows; true when one did its work.
+    bool EditingKey(uint32_t key);
     bool IsMenuCutOrScrolled() const;
     void StepMenuScroll();
     bool m_view_fullscreen = false;
@@ -1083,4 +1109,6 @@ private:
         void* context;
     };
     std::vector<Attachment> m_attachments;
+    std::vector<ZtStackMnemonic> m_mnemonics;
+    std::vector<ZtObject*> m_menu_users;
 };

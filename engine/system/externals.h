@@ -6,6 +6,9 @@
 #include "foundation/include/zt_foundation.h"
 
 class ZtExternal;
+class ZtObject;
+class ZtParameter;
+enum ZtHandlerType : uint32_t;
 
 // Deletes every loaded external library, newest first.
 void ZtExternalUnloadAll();
@@ -24,6 +27,10 @@ public:
     bool Load(ZtStringRef path);
     // No handlers.
     bool IsEmpty() const;
+    // Offers a message to the handlers of the list; `object` is the stack or the dispatcher whose
+    // message path reached it. 10 when no handler of that name and type is there, else the handler's
+    // status.
+    uint32_t Handle(ZtObject* object, ZtHandlerType type, ZtNameRef name, ZtParameter* parameters);
 
 private:
     struct Handler

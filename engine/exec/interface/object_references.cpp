@@ -13,6 +13,8 @@
 #include "engine/core/number_reader.h"
 #include "engine/core/screen.h"
 #include "engine/core/util.h"
+#include "engine/exec/interface/global_settings.h"
+#include "engine/exec/object_reference_text.h"
 #include "engine/objects/card.h"
 #include "engine/objects/control.h"
 #include "engine/objects/dispatcher.h"
@@ -298,10 +300,10 @@ void ZtInterfaceEvalFocusedObjectAsObject(ZtExecContext& context, ZtObjectRef& r
     Give(r_object, focused != nullptr ? focused : card, 0);
 }
 
-void ZtInterfaceEvalMenubarAsObject(ZtExecContext& context, ZtObjectRef&)
+void ZtInterfaceEvalMenubarAsObject(ZtExecContext& context, ZtObjectRef& r_object)
 {
-    // No menu-bar group is set in this engine.
-    context.Throw(kErrorGroup);
+    ZtGroup* menubar = g_menubar != nullptr ? g_menubar : g_defaultMenubar;
+    GiveOrThrow(context, menubar, 0, kErrorGroup, r_object);
 }
 
 // ---- Stacks.
@@ -346,21 +348,80 @@ void ZtInterfaceEvalBinaryStackAsObject(ZtExecContext& context, ZtStringRef data
     GiveOrThrow(context, stack, 0, kErrorStack, r_object);
 }
 
-void ZtInterfaceEvalStackByValue(ZtExecContext& context, ZtStringRef value, ZtObjectRef& r_object)
+namespace {
+
+// How StackByValue ended: the object found, a stack file that could not be read, or nothing named.
+enum class StackValueAnswer
 {
+    kFound,
+    kDamagedStackFile,
+    kNothingNamed,
+};
+
+// StackByValue's steps in their order: the stack file the string holds; the stack with the
+// alternate id the whole string reads as; the stack of that name; the object the string names as a
+// chunk expression.
+StackValueAnswer StackByValue(ZtExecContext& context, ZtStringRef value, ZtObject*& r_found)
+{
+    r_found = nullptr;
     ZtStack* stack = nullptr;
     if (ZtInterfaceTryToEvalBinaryStack(context, value, stack) != 0 || stack != nullptr) {
-        GiveOrThrow(context, stack, 0, kErrorStack, r_object);
-        return;
+        r_found = stack;
+        return stack != nullptr ? StackValueAnswer::kFound : StackValueAnswer::kDamagedStackFile;
     }
+    if (value == nullptr) return StackValueAnswer::kNothingNamed;
     ZtStack* from = DefaultStack();
     int32_t number = 0;
-    if (from != nullptr && value != nullptr && ZtUtilStringToInt32(value, number)) {
+    if (from != nullptr && ZtUtilStringToInt32(value, number)) {
         // Alternate ids are 16 bits: a number beyond them names no stack by alternate id.
         if (number > 0 && number <= 0xFFFF) stack = from->FindStackByAltId(uint32_t(number));
     }
-    if (stack == nullptr && from != nullptr && value != nullptr) stack = from->FindStackByString(value);
-    GiveOrThrow(context, stack, 0, kErrorStackValue, r_object);
+    if (stack == nullptr && from != nullptr) stack = from->FindStackByString(value);
+    if (stack != nullptr) {
+        r_found = stack;
+        return StackValueAnswer::kFound;
+    }
+    ZtObject* object = nullptr;
+    if (ZtExecResolveObjectReference(context, value, object)) {
+        r_found = object;
+        return StackValueAnswer::kFound;
+    }
+    return StackValueAnswer::kNothingNamed;
+}
+
+} // namespace
+
+void ZtInterfaceEvalStackByValue(ZtExecContext& context, ZtStringRef value, ZtObjectRef& r_object)
+{
+    ZtObject* found = nullptr;
+    switch (StackByValue(context, value, found)) {
+    case StackValueAnswer::kFound:
+        Give(r_object, found, 0);
+        break;
+    case StackValueAnswer::kDamagedStackFile:
+        context.Throw(kErrorStack);
+        break;
+    case StackValueAnswer::kNothingNamed:
+        context.Throw(kErrorStackValue);
+        break;
+    }
+}
+
+void ZtInterfaceEvalStackByOptionalValue(ZtExecContext& context, ZtStringRef value, ZtObjectRef& r_object)
+{
+    ZtObject* found = nullptr;
+    switch (StackByValue(context, value, found)) {
+    case StackValueAnswer::kFound:
+        Give(r_object, found, 0);
+        return;
+    case StackValueAnswer::kDamagedStackFile:
+        context.SetTheResultToCString("can't build stack from string");
+        break;
+    case StackValueAnswer::kNothingNamed:
+        context.SetTheResultToCString("no such card");
+        break;
+    }
+    Give(r_object, nullptr, 0);
 }
 
 void ZtInterfaceEvalStackOfObject(ZtExecContext&, ZtObjectRef from, ZtObjectRef& r_object)

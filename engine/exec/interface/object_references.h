@@ -41,8 +41,12 @@ void ZtInterfaceEvalMenubarAsObject(ZtExecContext& context, ZtObjectRef& r_objec
 // be loaded), read through the dispatcher.
 uint32_t ZtInterfaceTryToEvalBinaryStack(ZtExecContext& context, ZtStringRef data, ZtStack*& r_stack);
 // The stack a string names: the stack file it holds, else the stack with that alternate id, else the
-// stack of that name (both from the default stack); 91 for a damaged stack file, 69 otherwise.
+// stack of that name (both from the default stack), else the object the string names as an object
+// reference; 91 for a damaged stack file, 69 otherwise.
 void ZtInterfaceEvalStackByValue(ZtExecContext& context, ZtStringRef value, ZtObjectRef& r_object);
+// The same, failing softly with an empty reference: "the result" becomes "can't build stack from
+// string" for a damaged stack file, else "no such card".
+void ZtInterfaceEvalStackByOptionalValue(ZtExecContext& context, ZtStringRef value, ZtObjectRef& r_object);
 
 // Optional forms: an empty incoming stack is accepted, and a failed lookup gives an empty reference
 // (object none) instead of an error. The optional card lookups clear the card filters afterwards.

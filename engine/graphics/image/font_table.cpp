@@ -2,6 +2,7 @@
 
 #include "engine/graphics/image/font_table.h"
 
+#include "engine/core/engine_names.h"
 #include "engine/graphics/image/text_style.h"
 #include "engine/objects/io/stack_file_io.h"
 
@@ -79,7 +80,7 @@ void ZtFontTableGetEntry(uint32_t index, ZtNameRef& r_name, uint16_t& r_style, u
         r_unicode = (s_entries[index].size & kUnicodeFlag) != 0;
         return;
     }
-    r_name = ZtNAME("Helvetica");
+    r_name = g_nameHelvetica != nullptr ? g_nameHelvetica : ZtNAME("Helvetica");
     r_style = kZtTextStylePlain;
     r_size = 14;
     r_unicode = false;
@@ -100,11 +101,20 @@ uint32_t ZtFontTableFind(ZtNameRef name, uint16_t style, uint16_t size, bool uni
     return ZtFontTableIndexOf(name, size, style, unicode, false);
 }
 
+bool ZtFontTableVisitor::Add(ZtNameRef name, uint16_t size, uint16_t style, bool unicode)
+{
+    if (m_failed) return false;
+    if (ZtFontTableIndexOf(name, size, style, unicode, true) != kZtFontTableNoIndex) return true;
+    // A full table leaves the object to the default entry; lack of memory fails the build.
+    ZtErrorRef pending = ZtErrorPeek();
+    m_failed = pending != nullptr && ZtValueGetTypeInfo(pending) == kZtOutOfMemoryErrorTypeInfo;
+    return !m_failed;
+}
+
 bool ZtFontTableVisitor::VisitObject(bool has_font_attrs, ZtNameRef name, uint16_t size, uint16_t style,
                                      bool unicode)
 {
-    if (has_font_attrs) ZtFontTableIndexOf(name, size, style, unicode, true);
-    return true;
+    return !has_font_attrs ? !m_failed : Add(name, size, style, unicode);
 }
 
 bool ZtFontTableVisitor::VisitField(bool has_font_attrs, ZtNameRef name, uint16_t size, uint16_t style,
@@ -116,9 +126,8 @@ bool ZtFontTableVisitor::VisitField(bool has_font_attrs, ZtNameRef name, uint16_
 
 bool ZtFontTableVisitor::VisitBlock(ZtNameRef name, const uint16_t* size, const uint16_t* style)
 {
-    ZtFontTableIndexOf(name != nullptr ? name : m_name, size != nullptr ? *size : m_size,
-                       style != nullptr ? *style : m_style, true, true);
-    return true;
+    return Add(name != nullptr ? name : m_name, size != nullptr ? *size : m_size,
+               style != nullptr ? *style : m_style, true);
 }
 
 bool ZtFontTableVisitor::Remember(ZtNameRef name, uint16_t size, uint16_t style)
@@ -134,11 +143,14 @@ void ZtFontTableSetObjectWalk(ZtFontTableObjectWalk walk)
     s_walk = walk;
 }
 
-void ZtFontTableBuild(ZtObject* object, uint32_t part)
+bool ZtFontTableBuild(ZtObject* object, uint32_t part)
 {
     ZtFontTableClear();
     ZtFontTableVisitor t_visitor;
     if (s_walk != nullptr && object != nullptr) s_walk(object, part, t_visitor);
+    if (!t_visitor.Failed()) return true;
+    ZtFontTableClear();
+    return ZtErrorThrowOutOfMemory();
 }
 
 namespace {

@@ -47,8 +47,13 @@ public:
     bool VisitBlock(ZtNameRef name, const uint16_t* size, const uint16_t* style);
     // Remembers the object's font attributes only.
     bool Remember(ZtNameRef name, uint16_t size, uint16_t style);
+    // Whether an entry could not be added for lack of memory (the visits answered false from then on).
+    bool Failed() const { return m_failed; }
 
 private:
+    // Adds the entry; false, and the visitor failed, when memory runs out.
+    bool Add(ZtNameRef name, uint16_t size, uint16_t style, bool unicode);
+    bool m_failed = false;
     ZtNameRef m_name = nullptr; // borrowed for the walk
     uint16_t m_size = 0;
     uint16_t m_style = 0;
@@ -59,8 +64,9 @@ private:
 // empty.
 typedef bool (*ZtFontTableObjectWalk)(ZtObject* object, uint32_t part, ZtFontTableVisitor& visitor);
 void ZtFontTableSetObjectWalk(ZtFontTableObjectWalk walk);
-// Clears the table and walks the object with a new visitor.
-void ZtFontTableBuild(ZtObject* object, uint32_t part);
+// Clears the table and walks the object with a new visitor. False, with the out-of-memory error
+// pending, when an entry could not be added: the table then lacks fonts the object uses.
+bool ZtFontTableBuild(ZtObject* object, uint32_t part);
 
 // The table record of a stack file or object stream of `version` (5500, 7000, 8000, ...): 0, or
 // the stream's error; 2 for a failed allocation or string, or a record that does not fit the data.

@@ -123,8 +123,14 @@ uint32_t ZtObjectStreamWriteObjectRecord(uint32_t version, ZtSystemFileHandle* h
 {
     uint32_t status = ZtIOWriteUInt8(0, handle);
     if (status == 0) {
-        ZtFontTableBuild(object, part_id);
-        status = ZtFontTableSave(handle, version);
+        if (ZtFontTableBuild(object, part_id)) {
+            status = ZtFontTableSave(handle, version);
+        } else {
+            // The block reports by its status alone.
+            ZtErrorRef error;
+            if (ZtErrorCatch(error)) ZtValueRelease(error);
+            status = kZtIOStatusError;
+        }
     }
     uint32_t saved_part = g_objectSavePartId;
     g_objectSavePartId = object->GetType() == kZtChunkTypeCard ? 0 : part_id;

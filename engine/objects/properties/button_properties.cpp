@@ -201,7 +201,7 @@ void ZtButton::SetDefault(ZtExecContext&, bool on)
         if (on)
             card->SetDefaultButton(this);
         else
-            card->ForgetDefaultButton(this);
+            card->ForgetButton(this);
     }
     SetDefaultLook(on);
 }

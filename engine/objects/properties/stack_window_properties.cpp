@@ -6,11 +6,14 @@
 
 #include "engine/core/globals.h"
 #include "engine/core/screen.h"
+#include "engine/core/util.h"
+#include "engine/objects/group.h"
 #include "engine/objects/properties/stack_property_table.h"
 #include "engine/objects/redraw.h"
 #include "engine/objects/stack.h"
 #include "engine/objects/stack_list.h"
 #include "engine/script/exec_context.h"
+#include "engine/script/keyword_tables.h"
 
 namespace {
 
@@ -441,6 +444,16 @@ void ZtStack::SetMenubarProperty(ZtExecContext& context, ZtStringRef text)
 
 void ZtStack::UpdateMenubar()
 {
+    if (!IsOpen() || (GetState() & kZtStackStateActive) == 0 || g_lockMenus) return;
+    ZtGroup* group = nullptr;
+    uint32_t mode = GetMode();
+    // With "editmenus" the menu bar shows only in palettes and menus.
+    bool shown = (GetState() & kZtStackStateEditMenus) == 0 || mode == 4 || mode >= 7;
+    if (shown && !ZtNameIsEmpty(GetMenubar()) && GetTool(nullptr) == kZtToolBrowse) {
+        ZtObject* found = GetObjectByName(kZtChunkTypeGroup, ZtNameGetString(GetMenubar()));
+        if (found != nullptr && found->GetType() == kZtChunkTypeGroup) group = static_cast<ZtGroup*>(found);
+    }
+    g_menubar = group;
     if (g_screen != nullptr) g_screen->UpdateMenubar(false);
 }
 

@@ -7,6 +7,8 @@
 #include "engine/core/mode_hooks.h"
 #include "engine/core/screen.h"
 #include "engine/core/util.h"
+#include "engine/graphics/image/font.h"
+#include "engine/graphics/image/text_style.h"
 #include "engine/graphics/layer/context_draw.h"
 #include "engine/graphics/render/region.h"
 #include "engine/graphics/render/visual_effects.h"
@@ -55,6 +57,37 @@ ZtCursorRef StandardCursor(uint32_t index)
 }
 
 } // namespace
+
+bool ZtStack::RecomputeFonts(ZtFont* owner_font, bool force)
+{
+    bool changed;
+    if (IsFormattedForPrinting()) {
+        ZtNameRef name = nullptr;
+        uint16_t size = 0, style = 0;
+        GetFontAttrs(name, size, style);
+        ZtFont* printer = nullptr;
+        if (ZtFontCreate(name, ZtTextStyleToFontFlags(style) | kZtFontFlagIdealLayout, size, printer)) {
+            changed = printer != GetFont() || force;
+            ReplaceFont(printer);
+            ZtFontRelease(printer);
+        } else {
+            // Without the printer's font the stack keeps the one it has.
+            ZtErrorRef error;
+            if (ZtErrorCatch(error)) ZtValueRelease(error);
+            changed = force;
+        }
+    } else {
+        changed = ZtObject::RecomputeFonts(owner_font, force);
+    }
+    ZtFont* font = GetFont();
+    if (IsOpen() && m_current_card != nullptr) m_current_card->RecomputeFonts(font, force);
+    for (ZtStack* sub = m_substacks; sub != nullptr;) {
+        if (sub->IsOpen()) sub->RecomputeFonts(font, force);
+        sub = static_cast<ZtStack*>(sub->Next());
+        if (sub == m_substacks) break;
+    }
+    return changed;
+}
 
 uint32_t ZtStack::GetTool(ZtObject* object) const
 {
@@ -200,11 +233,12 @@ void ZtStack::SyncRectFromWindowGeometry(bool notify)
         if (m_current_card != nullptr) m_current_card->MessageWithTwoNumbers(g_nameMoveStack, now.x, now.y);
     }
     if (!resized && !moved) return;
-    for (ZtStack* sub = m_substacks; sub != nullptr;) {
-        if (sub->GetOwnerWindowStack() == this) sub->SyncRectFromWindowGeometry(true);
-        sub = static_cast<ZtStack*>(sub->Next());
-        if (sub == m_substacks) break;
-    }
+    ForEachOwnedWindowStack(
+        [](ZtStack* sub, void*) {
+            sub->SyncRectFromWindowGeometry(true);
+            return true;
+        },
+        nullptr);
 }
 
 // ---- Window title.

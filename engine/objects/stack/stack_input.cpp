@@ -4,6 +4,8 @@
 
 #include <algorithm>
 
+#include "engine/controls/button.h"
+#include "engine/controls/image.h"
 #include "engine/core/engine_names.h"
 #include "engine/core/globals.h"
 #include "engine/core/screen.h"
@@ -11,9 +13,12 @@
 #include "engine/graphics/render/drawing_context.h"
 #include "engine/objects/card.h"
 #include "engine/objects/control.h"
+#include "engine/objects/dispatcher.h"
 #include "engine/objects/group.h"
+#include "engine/objects/selection.h"
 #include "engine/objects/stack.h"
 #include "engine/objects/stack_list.h"
+#include "engine/objects/undo_list.h"
 
 ZtStack* g_focusedStack = nullptr;
 uint32_t g_menuScrollSlowDelay = 50;
@@ -23,6 +28,18 @@ namespace {
 
 enum : uint32_t
 {
+    kKeyBackspace = 0xFF08,
+    kKeyReturn = 0xFF0D,
+    kKeyInsert = 0xFF63,
+    kKeyEnter = 0xFF8D,
+    kKeyDelete = 0xFFFF,
+    kKeyCopy = 0x1004FF02,
+    kKeyCut = 0x1004FF03,
+    kKeyPaste = 0x1004FF04,
+    kKeyUndo = 0x1004FF65,
+    kModifierShift = 0x01,
+    kModifierOption = 0x04,
+    kLookAndFeelMotif = 2,
     kKeyLeft = 0xFF51,
     kKeyUp = 0xFF52,
     kKeyRight = 0xFF53,
@@ -89,7 +106,7 @@ void ZtStack::KeyboardFocus()
     if ((GetState() & kZtStackStateActive) == 0 && TakesInput()) {
         SetState(kZtStackStateActive, true);
         if (g_tool == kZtToolBrowse && m_current_card != nullptr) m_current_card->KeyboardFocus();
-        InstallMenubar();
+        UpdateMenubar();
         if (g_screen != nullptr) {
             if ((GetHandlerPresence() & kZtHandlerPresenceIdle) != 0)
                 g_screen->DelayMessage(this, g_nameIdle, g_idleRate);
@@ -139,11 +156,66 @@ bool ZtStack::FocusPrevious()
 
 // ---- Keys.
 
+namespace {
+
+// The editing commands of the keyboard: on the image being edited when it has a selection, else on
+// the selected objects.
+void UndoLastEdit()
+{
+    if (g_undoList != nullptr) g_undoList->Undo();
+}
+
+void DropPendingError()
+{
+    ZtErrorRef error;
+    if (ZtErrorCatch(error)) ZtValueRelease(error);
+}
+
+void DeleteSelected()
+{
+    if (g_selectionImage != nullptr)
+        g_selectionImage->DeleteSelection();
+    else if (g_selection != nullptr)
+        g_selection->DeleteAll();
+}
+
+void CutSelected()
+{
+    if (g_selectionImage != nullptr)
+        g_selectionImage->CutSelection();
+    else if (g_selection != nullptr && !g_selection->Cut())
+        DropPendingError();
+}
+
+void CopySelected()
+{
+    if (g_selectionImage != nullptr)
+        g_selectionImage->CopySelection();
+    else if (g_selection != nullptr && !g_selection->Copy())
+        DropPendingError();
+}
+
+// The paste goes to the stack on top, which becomes the default stack for it.
+void PasteClipboard()
+{
+    if (g_openStacks != nullptr && g_openStacks->GetTopStack() != nullptr)
+        g_defaultStack = g_openStacks->GetTopStack();
+    if (g_dispatcher != nullptr) g_dispatcher->Paste();
+}
+
+// A button that a key may activate: shown (effectively) and enabled.
+bool TakesKeys(ZtButton* button)
+{
+    return button != nullptr && button->IsVisible(true) && (button->GetFlags() & kZtObjectFlagDisabled) == 0;
+}
+
+} // namespace
+
 bool ZtStack::KeyDown(ZtStringRef text, uint32_t key)
 {
     if (!TakesInput() || m_current_card == nullptr) return false;
     if (m_current_card->KeyDown(text, key)) return true;
-    if (key != kKeyLeft && key != kKeyRight && key != kKeyUp && key != kKeyDown) return false;
+    if (key != kKeyLeft && key != kKeyRight && key != kKeyUp && key != kKeyDown) return EditingKey(key);
     // Card navigation with the arrow keys, outside menus and while the setting allows it.
     if (m_window_mode >= kFirstMenuMode || !g_navigationArrows) return false;
     bool control = g_screen != nullptr && (g_screen->QueryModifiers() & kModifierControl) != 0;
@@ -164,6 +236,90 @@ bool ZtStack::KeyDown(ZtStringRef text, uint32_t key)
     }
     if (target != nullptr) SetCard(target, true, false);
     return true;
+}
+
+bool ZtStack::EditingKey(uint32_t key)
+{
+    uint8_t modifiers = g_screen != nullptr ? g_screen->QueryModifiers() : 0;
+    bool shift = (modifiers & kModifierShift) != 0, control = (modifiers & kModifierControl) != 0,
+         option = (modifiers & kModifierOption) != 0;
+    switch (key) {
+    case kKeyBackspace:
+        if (option)
+            UndoLastEdit();
+        else
+            DeleteSelected();
+        return true;
+    case kKeyDelete:
+        if (option)
+            UndoLastEdit();
+        else if (shift)
+            CutSelected();
+        else
+            DeleteSelected();
+        return true;
+    case kKeyReturn:
+    case kKeyEnter: {
+        if (control || option) break;
+        ZtObject* button = m_current_card->GetFocusButton();
+        if (button == nullptr) button = m_current_card->GetDefaultButtonObject();
+        if (button == nullptr || button->GetType() != kZtChunkTypeButton) break;
+        static_cast<ZtButton*>(button)->Activate(key);
+        return true;
+    }
+    case kKeyInsert:
+        if (shift)
+            PasteClipboard();
+        else if (control && g_selectionImage != nullptr)
+            g_selectionImage->CopySelection();
+        else if (g_selection != nullptr && !g_selection->Copy())
+            DropPendingError();
+        return true;
+    case kKeyCopy:
+        CopySelected();
+        return true;
+    case kKeyCut:
+        CutSelected();
+        return true;
+    case kKeyPaste:
+        PasteClipboard();
+        return true;
+    case kKeyUndo:
+        UndoLastEdit();
+        return true;
+    default:
+        break;
+    }
+    if (control && g_lookAndFeel != kLookAndFeelMotif) {
+        switch (key) {
+        case 'c':
+        case 'C':
+            CopySelected();
+            return true;
+        case 'v':
+        case 'V':
+            PasteClipboard();
+            return true;
+        case 'x':
+        case 'X':
+            CutSelected();
+            return true;
+        case 'z':
+        case 'Z':
+            UndoLastEdit();
+            return true;
+        default:
+            break;
+        }
+    }
+    // The mnemonics in their order: the first button of the key that can take it.
+    uint32_t folded = key < 0x100 ? uint32_t(ZtNativeCharFoldByTable(ZtNativeChar(key))) : key;
+    for (const ZtStackMnemonic& entry : m_mnemonics) {
+        if (entry.key != folded || !TakesKeys(entry.button)) continue;
+        entry.button->Activate(key);
+        return true;
+    }
+    return false;
 }
 
 bool ZtStack::KeyUp(ZtStringRef text, uint32_t key)

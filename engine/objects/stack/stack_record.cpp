@@ -143,7 +143,8 @@ uint32_t ZtStack::Save(ZtSystemFileHandle* handle, bool without_id, bool subclas
     // see the stack as it is kept.
     StopEditingGroup();
     ZtFontTableSetObjectWalk(WalkFonts);
-    ZtFontTableBuild(this, 0);
+    // A table without every font the records name would save them in the wrong font.
+    if (!ZtFontTableBuild(this, 0)) return Failed();
     ChangeFlags(kZtStackFlagLinkAttributes, m_link_attributes != nullptr);
     ChangeFlags(kZtStackFlagTitle, !ZtStringIsEmpty(GetTitle()));
     ChangeFlags(kZtStackFlagNeverSaved, false);

@@ -237,7 +237,7 @@ class LoggingStack : public ZtStack
 public:
     explicit LoggingStack(const char* label) : m_label(label) {}
     void ResetCursor(bool force) override { Log(m_label + (force ? " cursor forced" : " cursor")); }
-    void InstallMenubar() override { Log(m_label + " menubar"); }
+    void UpdateMenubar() override { Log(m_label + " menubar"); }
     void OnToolChanged(uint32_t tool) override { Log(m_label + " tool " + std::to_string(tool)); }
 
 private:

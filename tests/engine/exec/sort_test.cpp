@@ -174,4 +174,49 @@ TEST(SortValueList, FailsCleanlyWhenMemoryRunsOut)
     Release(values);
 }
 
+TEST(SortValueList, RunningOutOfMemoryIsNeverASortedAnswer)
+{
+    if (!ZtTestAllocationFailureIsAvailable()) GTEST_SKIP() << "needs failing allocations";
+    // Long keys, so that every key that is converted or folded needs its own allocation.
+    std::string tail(300, 'x');
+    std::vector<std::string> texts = {"b" + tail,  "C" + tail, "a" + tail,
+                                      "10" + tail, "9" + tail, "B" + tail};
+    std::vector<ZtValueRef> values = Strings(texts);
+    uint32_t count = uint32_t(values.size());
+    for (uint32_t type : {kZtSortTypeText, kZtSortTypeBinary, kZtSortTypeInternational}) {
+        SCOPED_TRACE(type);
+        std::vector<ZtValueRef> expected(count), sorted(count);
+        ZtExecContext reference;
+        reference.SetStringComparisonType(kZtStringOptionCompareCaseless);
+        ASSERT_TRUE(ZtSortValueList(reference, values.data(), count, nullptr, kZtSortDescending, type,
+                                    expected.data()));
+        ZtTestFailEachAllocation([&]() {
+            ZtExecContext context;
+            context.SetStringComparisonType(kZtStringOptionCompareCaseless);
+            if (!ZtSortValueList(context, values.data(), count, nullptr, kZtSortDescending, type,
+                                 sorted.data()))
+                return false;
+            EXPECT_EQ(sorted, expected);
+            return true;
+        });
+        std::vector<ZtValueRef> expected_items;
+        ZtValueRef* items = nullptr;
+        uint32_t made = 0;
+        ASSERT_TRUE(
+            ZtSortItemList(reference, kZtSortDescending, type, values.data(), count, nullptr, items, made));
+        expected_items.assign(items, items + made);
+        ZtMemoryDeleteArray(items);
+        ZtTestFailEachAllocation([&]() {
+            ZtExecContext context;
+            context.SetStringComparisonType(kZtStringOptionCompareCaseless);
+            if (!ZtSortItemList(context, kZtSortDescending, type, values.data(), count, nullptr, items, made))
+                return false;
+            EXPECT_EQ(std::vector<ZtValueRef>(items, items + made), expected_items);
+            ZtMemoryDeleteArray(items);
+            return true;
+        });
+    }
+    Release(values);
+}
+
 } // namespace

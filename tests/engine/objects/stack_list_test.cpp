@@ -4,6 +4,7 @@
 
 #include <functional>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -12,14 +13,18 @@
 #include "engine/core/engine_names.h"
 #include "engine/core/event_queue.h"
 #include "engine/core/globals.h"
+#include "engine/core/main_loop.h"
+#include "engine/core/screen.h"
 #include "engine/exec/interface/global_settings.h"
 #include "engine/objects/card.h"
 #include "engine/objects/dispatcher.h"
 #include "engine/objects/group.h"
 #include "engine/objects/redraw.h"
+#include "engine/objects/selection.h"
+#include "engine/objects/stack.h"
+#include "engine/objects/undo_list.h"
 #include "engine/script/exec_context.h"
 #include "tests/support/script_test_doubles.h"
-#include "engine/objects/stack.h"
 
 namespace {
 
@@ -373,6 +378,157 @@ TEST_F(AcceleratorTest, MenuKeysBelongToTheButtonsOfOpenStacks)
     EXPECT_EQ(m_list.FindMenuKey('g'), nullptr) << "the button's first entry goes";
     EXPECT_EQ(m_list.FindMenuKey('h'), &m_digit);
     EXPECT_EQ(m_list.FindMenuKey('x'), nullptr);
+}
+
+// The keys a stack takes when its card leaves them: the default button, the mnemonics in their
+// order, and the editing keys on the selected objects.
+class StackKeys : public testing::Test
+{
+protected:
+    class Screen : public ZtScreen
+    {
+    public:
+        bool PlatformGetDisplays(bool, ZtDisplayInfo*& r_displays, uint32_t& r_count) override
+        {
+            if (!ZtMemoryNewArray(1, sizeof(ZtDisplayInfo), reinterpret_cast<void*&>(r_displays)))
+                return false;
+            r_displays[0] = ZtDisplayInfo{0, {0, 0, 1024, 768}, {0, 0, 1024, 768}, 1.0f};
+            r_count = 1;
+            return true;
+        }
+        uint8_t QueryModifiers() override { return modifiers; }
+        uint8_t modifiers = 0;
+    };
+    void SetUp() override
+    {
+        ASSERT_TRUE(ZtEngineCreateNames());
+        g_activations.clear();
+        m_saved = {g_dispatcher, g_screen, g_openStacks, g_selection, g_undoList};
+        g_dispatcher = &m_dispatcher;
+        g_screen = &m_screen;
+        g_openStacks = &m_open_stacks;
+        g_selection = &m_selection;
+        g_undoList = &m_undo;
+        m_home = new ZtStack;
+        m_home->SetOwner(&m_dispatcher);
+        m_dispatcher.AppendStack(m_home);
+        m_stack = new ZtStack;
+        m_stack->SetOwner(m_home);
+        m_dispatcher.AddMainStack(m_stack);
+        m_card = new ZtCard;
+        m_stack->AppendCard(m_card);
+        m_card->StoreId(m_stack->NewId());
+        for (int i = 0; i < 4; ++i) {
+            auto* button = new RecordingButton;
+            button->StoreId(m_stack->NewId());
+            button->SetOwner(m_card);
+            m_stack->AppendControl(button);
+            ASSERT_TRUE(m_card->AddObject(button));
+            m_buttons.push_back(button);
+        }
+        ASSERT_EQ(m_stack->OpenWithMode(m_stack->GetRect(), 1), 1u);
+        g_lookAndFeel = 1;
+    }
+    void TearDown() override
+    {
+        m_undo.FreeAll();
+        m_selection.ClearQuiet();
+        m_dispatcher.Close();
+        std::tie(g_dispatcher, g_screen, g_openStacks, g_selection, g_undoList) = m_saved;
+        g_defaultStack = nullptr;
+        g_activations.clear();
+        ZtEngineFreeScriptRings();
+        ZtEngineReleaseNames();
+    }
+    bool Press(uint32_t key, uint8_t modifiers = 0)
+    {
+        m_screen.modifiers = modifiers;
+        ZtStringRef text = ZtTestString(key < 0x80 ? std::string(1, char(key)).c_str() : "");
+        bool taken = m_stack->KeyDown(text, key);
+        ZtValueRelease(text);
+        m_screen.modifiers = 0;
+        return taken;
+    }
+    bool OnCard(ZtControl* control) const { return m_card->FindReference(control) != nullptr; }
+
+    ZtDispatcher m_dispatcher;
+    Screen m_screen;
+    ZtStackList m_open_stacks;
+    ZtSelection m_selection;
+    ZtUndoList m_undo;
+    std::tuple<ZtDispatcher*, ZtScreen*, ZtStackList*, ZtSelection*, ZtUndoList*> m_saved;
+    ZtStack* m_home = nullptr;
+    ZtStack* m_stack = nullptr;
+    ZtCard* m_card = nullptr;
+    std::vector<ZtButton*> m_buttons;
+};
+
+TEST_F(StackKeys, TheDefaultButtonThenTheFirstMnemonicThatCanTakeTheKey)
+{
+    ZtButton* hidden = m_buttons[0];
+    ZtButton* disabled = m_buttons[1];
+    ZtButton* plain = m_buttons[2];
+    ZtButton* fallback = m_buttons[3];
+    hidden->ChangeFlags(kZtObjectFlagVisible, false);
+    disabled->ChangeFlags(kZtObjectFlagDisabled, true);
+    for (ZtButton* button : {hidden, disabled, plain})
+        ASSERT_TRUE(m_stack->AddMnemonic(button, 'k'));
+    ASSERT_TRUE(m_stack->AddMnemonic(fallback, 0xFF0D));
+    struct Case
+    {
+        uint32_t key;
+        uint8_t modifiers;
+        ZtObject* focus_button;
+        ZtObject* default_button;
+        bool taken;
+        std::vector<Activation> activated;
+    };
+    const Case kCases[] = {
+        {'K', 0, nullptr, nullptr, true, {{plain, "mouseUp"}}}, // folded; hidden and disabled buttons are passed by
+        {'q', 0, nullptr, nullptr, false, {}},
+        {0xFF0D, 0, plain, fallback, true, {{plain, "mouseUp"}}},
+        {0xFF8D, 0, nullptr, disabled, true, {}}, // the second slot when the first is empty: disabled, it does nothing
+        {0xFF0D, 0, nullptr, nullptr, true, {{fallback, "mouseUp"}}},  // no default button: the mnemonics
+        {0xFF0D, 0x02, plain, plain, true, {{fallback, "mouseUp"}}},   // with control, not the default button
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(testing::Message() << c.key << "/" << int(c.modifiers));
+        g_activations.clear();
+        m_card->SetFocusButton(c.focus_button);
+        m_card->SetDefaultButton(c.default_button);
+        EXPECT_EQ(Press(c.key, c.modifiers), c.taken);
+        EXPECT_EQ(g_activations, c.activated);
+    }
+    m_card->ForgetButton(m_card->GetFocusButton());
+    m_card->ForgetButton(m_card->GetDefaultButtonObject());
+}
+
+TEST_F(StackKeys, DeleteUndoAndTheControlLetterShortcuts)
+{
+    ZtButton* button = m_buttons[1];
+    ASSERT_TRUE(m_selection.Add(button, false));
+    struct Step
+    {
+        uint32_t key;
+        uint8_t modifiers;
+        uint16_t look;
+        bool taken;
+        bool on_card;
+    };
+    const Step kSteps[] = {
+        {0xFF08, 0, 1, true, false},   // Backspace deletes the selected objects
+        {0xFF08, 0x04, 1, true, true}, // with option it undoes
+        {0xFFFF, 0, 1, true, false},   // Delete
+        {'z', 0x02, 1, true, true},    // control-Z undoes outside Motif
+        {0xFFFF, 0, 1, true, false},    {'z', 0x02, 2, false, false}, // not under Motif
+        {0x1004FF65, 0, 2, true, true},
+    };
+    for (const Step& s : kSteps) {
+        SCOPED_TRACE(testing::Message() << s.key << "/" << int(s.modifiers) << "/" << s.look);
+        g_lookAndFeel = s.look;
+        EXPECT_EQ(Press(s.key, s.modifiers), s.taken);
+        EXPECT_EQ(OnCard(button), s.on_card);
+    }
 }
 
 } // namespace

@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/controls/button.h"
 #include "engine/core/engine_names.h"
 #include "engine/core/globals.h"
 #include "engine/core/main_loop.h"
@@ -232,6 +233,84 @@ TEST_F(StackObject, DestructionFreesEverythingItOwns)
     delete card;
     delete stack;
     EXPECT_EQ(g_defaultStack, nullptr);
+}
+
+// An object that shows a stack as its menu and records being told that the stack goes.
+class MenuUser : public ZtObject
+{
+public:
+    explicit MenuUser(std::vector<MenuUser*>& told) : m_told(told) {}
+    void ClearReference(ZtObject*) override { m_told.push_back(this); }
+
+private:
+    std::vector<MenuUser*>& m_told;
+};
+
+TEST_F(StackObject, MnemonicsFindTheFirstButtonOfTheirKey)
+{
+    ZtStack stack;
+    ZtButton first, second, third;
+    ASSERT_TRUE(stack.AddMnemonic(&first, 'A'));
+    ASSERT_TRUE(stack.AddMnemonic(&second, 'a'));
+    ASSERT_TRUE(stack.AddMnemonic(&third, 'x'));
+    struct Case
+    {
+        uint32_t key;
+        ZtButton* button;
+    };
+    const Case kBefore[] = {{'a', &first}, {'A', &first}, {'X', &third}, {'q', nullptr}};
+    for (const Case& c : kBefore)
+        EXPECT_EQ(stack.FindMnemonic(c.key), c.button) << char(c.key);
+    stack.RemoveMnemonic(&first);
+    stack.RemoveMnemonic(&first); // a button without an entry: nothing
+    EXPECT_EQ(stack.FindMnemonic('a'), &second) << "the next entry of the key takes over";
+    EXPECT_EQ(stack.GetMnemonics().size(), 2u);
+}
+
+TEST_F(StackObject, MenuUsersDropTheStackLastFirst)
+{
+    std::vector<MenuUser*> told;
+    MenuUser one(told), two(told), three(told);
+    auto* stack = new ZtStack;
+    for (MenuUser* user : {&one, &two, &three, &one})
+        ASSERT_TRUE(stack->AddMenuUser(user));
+    stack->RemoveMenuUser(&one); // the first occurrence
+    stack->RemoveMenuUser(&two);
+    delete stack;
+    EXPECT_EQ(told, (std::vector<MenuUser*>{&one, &three}));
+}
+
+TEST_F(StackObject, OwnedWindowStacksInRingOrder)
+{
+    ZtStack* main = AddMainStack("Main");
+    std::vector<ZtStack*> subs;
+    for (int i = 0; i < 4; ++i) {
+        subs.push_back(new ZtStack);
+        main->AppendSubstack(subs.back());
+    }
+    subs[0]->SetOwnerWindowStack(main);
+    subs[2]->SetOwnerWindowStack(main);
+    subs[3]->SetOwnerWindowStack(subs[2]);
+    auto* gone = new ZtStack;
+    subs[1]->SetOwnerWindowStack(gone);
+    delete gone; // a dead owner is no owner
+    struct Visit
+    {
+        std::vector<ZtStack*> seen;
+        size_t stop_after;
+    };
+    auto visitor = [](ZtStack* stack, void* data) {
+        auto* visit = static_cast<Visit*>(data);
+        visit->seen.push_back(stack);
+        return visit->seen.size() < visit->stop_after;
+    };
+    Visit all{{}, 10};
+    EXPECT_TRUE(main->ForEachOwnedWindowStack(visitor, &all));
+    EXPECT_EQ(all.seen, (std::vector<ZtStack*>{subs[0], subs[2]}));
+    EXPECT_EQ(subs[1]->GetOwnerWindowStack(), nullptr);
+    Visit first{{}, 1};
+    EXPECT_FALSE(main->ForEachOwnedWindowStack(visitor, &first));
+    EXPECT_EQ(first.seen, std::vector<ZtStack*>{subs[0]});
 }
 
 } // namespace

@@ -294,6 +294,43 @@ TEST_F(ObjectReferences, StringsNameStacksInOrder)
     EXPECT_EQ(out.object, numbered) << "then the stack of that name";
 }
 
+TEST_F(ObjectReferences, StringsNameObjectsLastAndTheOptionalFormFailsSoftly)
+{
+    struct Case
+    {
+        const char* value;
+        ZtObject* object;
+        uint32_t error;
+        const char* optional_result;
+    };
+    const Case kCases[] = {
+        {"card \"two\"", m_cards[1], 0, ""}, // an object reference, after the stacks
+        {"Other", m_other, 0, ""},
+        {"PLYX8000 damaged", nullptr, 91, "can't build stack from string"},
+        {"card \"nine\"", nullptr, 69, "no such card"},
+        {"nothing", nullptr, 69, "no such card"},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.value);
+        ZtStringRef value = nullptr;
+        ASSERT_TRUE(ZtStringCreateWithCString(c.value, value));
+        ZtExecErrors.Clear();
+        ZtExecContext context;
+        context.SetTheResultToEmpty();
+        ZtObjectRef out = {reinterpret_cast<ZtObject*>(this), 9};
+        ZtInterfaceEvalStackByValue(context, value, out);
+        EXPECT_EQ(FirstError(), c.error);
+        EXPECT_EQ(out.object, c.error == 0 ? c.object : reinterpret_cast<ZtObject*>(this));
+        ZtExecErrors.Clear();
+        ZtObjectRef optional = {reinterpret_cast<ZtObject*>(this), 9};
+        ZtInterfaceEvalStackByOptionalValue(context, value, optional);
+        EXPECT_TRUE(ZtExecErrors.IsEmpty());
+        EXPECT_EQ(optional.object, c.object);
+        EXPECT_EQ(ZtTestValueText(context, g_resultVariable->GetValueRef()), c.optional_result);
+        ZtValueRelease(value);
+    }
+}
+
 } // namespace
 
 namespace {

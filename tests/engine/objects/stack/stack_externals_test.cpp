@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/core/engine_names.h"
 #include "engine/core/globals.h"
 #include "engine/objects/card.h"
 #include "engine/objects/dispatcher.h"
@@ -26,7 +27,18 @@ namespace {
 // The libraries asked for, in order; none of them loads unless its path ends in "good.so".
 std::vector<std::string> g_loads;
 
+// The messages offered to loaded libraries, and the status they answer.
+std::vector<std::string> g_offered;
+uint32_t g_libraryAnswer = kZtExecStatusNotHandled;
+
 } // namespace
+
+// The recording message handler of this test program's libraries.
+uint32_t ZtExternalList::Handle(ZtObject*, ZtHandlerType, ZtNameRef name, ZtParameter*)
+{
+    g_offered.push_back(ZtTestUtf8(ZtNameGetString(name)));
+    return g_libraryAnswer;
+}
 
 // The recording loader of this test program.
 bool ZtExternalList::Load(ZtStringRef path)
@@ -178,6 +190,55 @@ TEST_F(StackExternals, NothingLoadedDropsTheList)
     EXPECT_FALSE(stack.HasLoadedExternals()) << "a library that does not load is skipped";
     stack.DestroyWindowResources();
     stack.DestroyWindow();
+}
+
+TEST_F(StackExternals, TheLibrariesHearWhatTheScriptLeavesOnTheMessagePath)
+{
+    ASSERT_TRUE(ZtEngineCreateNames());
+    struct Case
+    {
+        const char* name;
+        const char* script;
+        bool pass;        // the message goes on along the path
+        uint32_t library; // the libraries' answer
+        bool offered;
+        uint32_t status;
+    };
+    const Case cases[] = {
+        {"not handled", "", false, kZtExecStatusNormal, true, kZtExecStatusNormal},
+        {"left unhandled", "", true, kZtExecStatusNotHandled, true, kZtExecStatusNotHandled},
+        {"passed along", "on hello\npass hello\nend hello", true, kZtExecStatusNotHandled, true,
+         kZtExecStatusPassed},
+        {"passed at the end", "on hello\npass hello\nend hello", false, kZtExecStatusNormal, false,
+         kZtExecStatusPassed},
+        {"handled", "on hello\nend hello", true, kZtExecStatusNormal, false, kZtExecStatusNormal},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        g_offered.clear();
+        g_libraryAnswer = c.library;
+        ZtStack owner; // a script runs only in an object that has an owner
+        ZtStack stack;
+        stack.SetOwner(&owner);
+        Give(stack, "/stacks/main.vdl", "good.so");
+        ZtStringRef script = ZtTestString(c.script);
+        stack.SetScriptText(script);
+        ZtValueRelease(script);
+        // "startUp" reaches a closed stack without making its window.
+        stack.Handle(kZtHandlerTypeMessage, g_nameStartUp, nullptr, nullptr);
+        EXPECT_FALSE(stack.HasLoadedExternals());
+        EXPECT_TRUE(g_offered.empty());
+        // Any other message makes the window first, so that the libraries are there to hear it.
+        uint32_t status =
+            stack.Handle(kZtHandlerTypeMessage, ZtNAME("hello"), nullptr, c.pass ? &stack : nullptr);
+        EXPECT_TRUE(stack.HasLoadedExternals());
+        EXPECT_EQ(g_offered, c.offered ? std::vector<std::string>{"hello"} : std::vector<std::string>{});
+        EXPECT_EQ(status, c.status);
+        stack.DestroyWindowResources();
+        stack.DestroyWindow();
+    }
+    g_libraryAnswer = kZtExecStatusNotHandled;
+    ZtEngineReleaseNames();
 }
 
 } // namespace

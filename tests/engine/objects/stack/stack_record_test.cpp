@@ -8,6 +8,7 @@
 
 #include "engine/controls/audio_clip.h"
 #include "engine/controls/video_clip.h"
+#include "engine/core/engine_names.h"
 #include "engine/core/globals.h"
 #include "engine/graphics/image/font_table.h"
 #include "engine/graphics/image/text_style.h"
@@ -480,6 +481,51 @@ TEST_F(StackRecord, AFailedSaveGivesBackTheRectangleAndFlags)
     EXPECT_EQ(loaded->GetRect().x, 5);
     EXPECT_EQ(loaded->GetRect().height, 220);
     delete loaded;
+}
+
+TEST_F(StackRecord, SavingFailsCleanlyAtEveryAllocation)
+{
+    if (!ZtTestAllocationFailureIsAvailable()) GTEST_SKIP();
+    // The engine's constant names, the default font among them, are made at start-up.
+    ASSERT_TRUE(ZtEngineCreateNames());
+    for (uint32_t version : {2400u, 5500u, 8000u}) {
+        SCOPED_TRACE(version);
+        ZtStack stack;
+        Fill(stack);
+        // Fonts, so that the save builds a font table.
+        ASSERT_TRUE(stack.SetFontAttrs(ZtNAME("Courier"), 12, kZtTextStylePlain));
+        ASSERT_TRUE(stack.GetCards()->SetFontAttrsMasked(0x01, ZtNAME("Verdana"), 0, 0));
+        stack.SetScroll(20);
+        stack.ChangeStackStateBits(true, kZtStackStateWordFullscreen);
+        stack.SetSavedRect({5, 6, 300, 200});
+        std::string whole = Save(stack, version);
+        ZtRectangle rect = stack.GetRect();
+        uint32_t flags = stack.GetFlags();
+        ZtTestFailEachAllocation([&] {
+            ZtSystemFileHandle* out = ZtFileCreateMemoryWriter();
+            if (out == nullptr) return ZtErrorThrowOutOfMemory();
+            uint32_t status = stack.Save(out, false, false, version);
+            void* block = nullptr;
+            size_t length = 0;
+            std::string bytes;
+            if (ZtFileTakeMemoryBuffer(out, block, length) == 0) {
+                bytes.assign(static_cast<char*>(block), length);
+                ZtMemoryDeallocate(block);
+            }
+            EXPECT_EQ(stack.GetRect().height, rect.height);
+            EXPECT_EQ(stack.GetRect().x, rect.x);
+            EXPECT_EQ(stack.GetFlags(), flags);
+            if (status != 0) {
+                // A writer reports by its status; the tests' helper wants the error pending.
+                ZtErrorThrowOutOfMemory();
+                return false;
+            }
+            // A save that answers success wrote the whole record.
+            EXPECT_EQ(bytes, whole);
+            return true;
+        });
+    }
+    ZtEngineReleaseNames();
 }
 
 TEST_F(StackRecord, StackFilesText)

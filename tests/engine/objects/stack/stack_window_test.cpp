@@ -14,19 +14,23 @@
 #include "engine/core/util.h"
 #include "engine/exec/interface/visual_effect_queue.h"
 #include "engine/exec/sort.h"
+#include "engine/graphics/image/font.h"
+#include "engine/graphics/image/text_style.h"
+#include "engine/graphics/layer/context.h"
 #include "engine/objects/card.h"
 #include "engine/objects/deletion_pool.h"
 #include "engine/objects/dispatcher.h"
 #include "engine/objects/group.h"
+#include "engine/objects/io/stack_file_io.h"
 #include "engine/objects/redraw.h"
 #include "engine/objects/stack.h"
-#include "engine/system/file_handle.h"
-#include "engine/objects/io/stack_file_io.h"
 #include "engine/objects/stack_list.h"
 #include "engine/script/exec_context.h"
 #include "engine/script/exec_value.h"
 #include "engine/script/expression.h"
 #include "engine/script/variable.h"
+#include "engine/system/file_handle.h"
+#include "tests/support/private_fonts.h"
 #include "tests/support/script_test_doubles.h"
 #include "tests/support/test_text.h"
 
@@ -972,6 +976,73 @@ TEST_F(StackWindow, SortingCardsByAKey)
         stack->Close();
         m_dispatcher.DestroyStack(stack);
     }
+}
+
+TEST_F(StackWindow, TheActiveStacksMenubarGroupBecomesTheMenubar)
+{
+    ZtStack* stack = AddStack("Main");
+    auto* group = static_cast<ZtGroup*>(stack->GetControls());
+    group->StoreName(ZtNAME("Menu"));
+    stack->SetMenubar(ZtNAME("Menu"));
+    stack->ChangeFlags(kZtStackFlagMenubar, true);
+    g_menubar = nullptr;
+    stack->UpdateMenubar();
+    EXPECT_EQ(g_menubar, nullptr) << "a closed stack shows no menu bar";
+    stack->OpenWithMode(stack->GetRect(), 1);
+    stack->KeyboardFocus();
+    EXPECT_EQ(g_menubar, group) << "the stack that takes the focus shows its menu bar";
+    uint32_t saved_tool = g_tool;
+    struct Case
+    {
+        bool edit_menus;
+        uint32_t tool;
+        ZtGroup* menubar;
+    };
+    const Case kCases[] = {
+        {true, kZtToolBrowse, nullptr}, // "editmenus" keeps it out of a toplevel window
+        {false, kZtToolPointer, nullptr},
+        {false, kZtToolBrowse, group},
+    };
+    for (const Case& c : kCases) {
+        stack->SetState(kZtStackStateEditMenus, c.edit_menus);
+        g_tool = c.tool;
+        stack->UpdateMenubar();
+        EXPECT_EQ(g_menubar, c.menubar) << c.edit_menus << " " << c.tool;
+    }
+    g_tool = saved_tool;
+    bool locked = g_lockMenus;
+    g_lockMenus = true;
+    stack->SetState(kZtStackStateEditMenus, true);
+    stack->UpdateMenubar();
+    EXPECT_EQ(g_menubar, group) << "locked menus stay as they are";
+    g_lockMenus = locked;
+    stack->GetCards()->RemoveChild(group);
+    delete group;
+    EXPECT_EQ(g_menubar, nullptr) << "the menu bar never outlives its group";
+}
+
+TEST_F(StackWindow, AStackFormattedForPrintingTakesThePrinterFontAndItsCardFollows)
+{
+    // The font layer over the test's own fonts, as the engine sets it up.
+    ZtTestUsePrivateFonts();
+    ASSERT_TRUE(ZtGraphicsInitialize());
+    ASSERT_TRUE(ZtFontInitialize());
+    ZtStack* stack = AddStack("Main");
+    ASSERT_TRUE(stack->SetFontAttrs(ZtNAME("Courier"), 12, 0));
+    stack->OpenWithMode(stack->GetRect(), 1);
+    ASSERT_TRUE(stack->RecomputeFonts(nullptr, true));
+    ASSERT_NE(stack->GetFont(), nullptr);
+    EXPECT_EQ(stack->GetFont()->flags & kZtFontFlagIdealLayout, 0u);
+    stack->ChangeFlags(kZtStackFlagFormatForPrinting, true);
+    EXPECT_TRUE(stack->RecomputeFonts(nullptr, false));
+    ASSERT_NE(stack->GetFont(), nullptr);
+    EXPECT_NE(stack->GetFont()->flags & kZtFontFlagIdealLayout, 0u);
+    EXPECT_EQ(stack->GetFont()->size, 12u);
+    EXPECT_EQ(stack->GetCard()->GetFont(), stack->GetFont()) << "the open stack's card follows";
+    stack->ChangeFlags(kZtStackFlagFormatForPrinting, false);
+    stack->RecomputeFonts(nullptr, false);
+    EXPECT_EQ(stack->GetFont()->flags & kZtFontFlagIdealLayout, 0u);
+    EXPECT_EQ(stack->GetCard()->GetFont(), stack->GetFont());
 }
 
 } // namespace
