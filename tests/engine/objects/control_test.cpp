@@ -181,12 +181,12 @@ protected:
         m_home = new ZtStack;
         m_home->StoreName(ZtNAME("Home"));
         m_home->SetOwner(&m_dispatcher);
-        m_dispatcher.AppendStack(m_home);
+        m_dispatcher.AddMainStack(m_home);
         m_stack = new ZtStack;
         m_stack->StoreName(ZtNAME("Main"));
         m_stack->SetOwner(m_home);
         m_stack->ZtObject::SetRect({0, 0, 400, 300});
-        m_dispatcher.AppendStack(m_stack);
+        m_dispatcher.AddMainStack(m_stack);
         m_card = new ZtCard;
         m_stack->AppendCard(m_card);
         m_card->StoreId(m_stack->NewId());

@@ -411,7 +411,7 @@ protected:
         g_undoList = &m_undo;
         m_home = new ZtStack;
         m_home->SetOwner(&m_dispatcher);
-        m_dispatcher.AppendStack(m_home);
+        m_dispatcher.AddMainStack(m_home);
         m_stack = new ZtStack;
         m_stack->SetOwner(m_home);
         m_dispatcher.AddMainStack(m_stack);
