@@ -220,6 +220,8 @@ public:
     // The card's font or text height changed: every object on it recomputes its font from the
     // card's and passes the change on.
     void OnParentPropertyChanged() override;
+    // A change of tool is passed on to every object on the card.
+    void OnToolChanged(uint32_t tool) override;
     // Moves `control` (on this card, or in a group on it) to `layer`, the 1-based position among
     // all the card's controls that "layer" reads (past the top is the top). A control that lands
     // in another group's place leaves its group for the card (MoveGroupLayer). False when the card

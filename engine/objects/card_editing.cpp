@@ -195,6 +195,17 @@ void ZtCard::OnParentPropertyChanged()
     } while (ref != m_refs);
 }
 
+void ZtCard::OnToolChanged(uint32_t tool)
+{
+    if (m_refs == nullptr) return;
+    ZtCardObjectRef* ref = m_refs;
+    do {
+        ZtControl* control = ref->GetObject();
+        if (control != nullptr) control->OnToolChanged(tool);
+        ref = ref->GetNext();
+    } while (ref != m_refs);
+}
+
 bool ZtCard::Relayer(ZtControl* control, uint32_t layer)
 {
     if (GetOpenCount() == 0 || control == nullptr) return false;

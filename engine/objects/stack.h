@@ -802,6 +802,9 @@ public:
     // Formatted for printing, the stack's font is made with the printer flag from its attributes;
     // then the current card of an open stack and every open substack follow the stack's font.
     bool RecomputeFonts(ZtFont* owner_font, bool force) override;
+    // A change of the stack's inherited properties or of the tool reaches its current card.
+    void OnParentPropertyChanged() override;
+    void OnToolChanged(uint32_t tool) override;
     // The ring of the stack's cards in stack order, and of its top-level controls (a group holds its
     // own children); the stack owns both. Null when empty.
     ZtCard* GetCards() const { return m_card_ring; }

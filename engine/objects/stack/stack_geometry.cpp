@@ -58,6 +58,16 @@ ZtCursorRef StandardCursor(uint32_t index)
 
 } // namespace
 
+void ZtStack::OnParentPropertyChanged()
+{
+    if (m_current_card != nullptr) m_current_card->OnParentPropertyChanged();
+}
+
+void ZtStack::OnToolChanged(uint32_t tool)
+{
+    if (m_current_card != nullptr) m_current_card->OnToolChanged(tool);
+}
+
 bool ZtStack::RecomputeFonts(ZtFont* owner_font, bool force)
 {
     bool changed;
