@@ -6,8 +6,7 @@
 
 #include "engine/core/globals.h"
 #include "engine/objects/object.h"
-#include "engine/objects/stack.h"
-#include "engine/system/file_handle.h"
+#include "fuzz/record_round_trip.h"
 
 static volatile uint32_t s_sink;
 
@@ -23,19 +22,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     static const uint32_t kVersions[] = {1200, 2400, 2700, 5500, 7000, 8000};
     if (size == 0 || size > 262144) return 0;
     uint32_t version = kVersions[data[0] % 6];
-    ZtSystemFileHandle* in = ZtFileCreateMemoryReader(data + 1, size - 1);
-    if (in == nullptr) return 0;
-    ZtStack stack;
-    ZtObject object;
-    object.SetOwner(&stack);
-    uint32_t status = object.Load(in, version);
-    ZtFileClose(in);
-    if (status == 0) {
-        ZtSystemFileHandle* out = ZtFileCreateMemoryWriter();
-        if (out != nullptr) {
-            s_sink = object.Save(out, false, false, version);
-            ZtFileClose(out);
-        }
-    }
+    s_sink = ZtFuzzRecordRoundTrip<ZtObject>(data + 1, size - 1, version);
     return 0;
 }
