@@ -7,6 +7,7 @@
 #include <new>
 
 #include "engine/controls/image.h"
+#include "engine/core/geometry.h"
 #include "engine/core/globals.h"
 #include "engine/core/screen.h"
 #include "engine/objects/card.h"
@@ -502,12 +503,7 @@ void ZtButton::SetDefaultLook(bool on)
     int32_t outset = GetEffectiveOutset();
     if (!ChangeState(kZtButtonStateDefaultLook, on)) return;
     if (GetOpenCount() != 0) {
-        ZtRectangle area = GetRect();
-        area.x = int16_t(area.x - outset);
-        area.y = int16_t(area.y - outset);
-        area.width = uint16_t(area.width + 2 * outset);
-        area.height = uint16_t(area.height + 2 * outset);
-        LayerRedrawEffectiveChange(area);
+        LayerRedrawEffectiveChange(ZtUtilRectInset(GetRect(), -outset));
     }
 }
 

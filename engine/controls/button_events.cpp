@@ -5,6 +5,7 @@
 
 #include "engine/controls/button.h"
 #include "engine/core/engine_names.h"
+#include "engine/core/geometry.h"
 #include "engine/core/event_queue.h"
 #include "engine/core/globals.h"
 #include "engine/core/screen.h"
@@ -690,12 +691,7 @@ void ZtButton::KeyboardFocus()
         }
     }
     if (!IsTabbed() && GetOpenCount() != 0) {
-        ZtRectangle area = GetRect();
-        area.x = int16_t(area.x - outset);
-        area.y = int16_t(area.y - outset);
-        area.width = uint16_t(area.width + 2 * outset);
-        area.height = uint16_t(area.height + 2 * outset);
-        LayerRedrawEffectiveChange(area);
+        LayerRedrawEffectiveChange(ZtUtilRectInset(GetRect(), -outset));
     }
     Message(g_nameFocusIn, nullptr);
 }
@@ -715,12 +711,7 @@ void ZtButton::KeyboardUnfocus()
     if ((GetState() & kZtButtonStateDefaultLook) != 0 && (flags & kZtButtonFlagDefault) == 0)
         SetState(kZtButtonStateDefaultLook, false);
     if ((!IsTabbed() || m_entry != nullptr) && GetOpenCount() != 0) {
-        ZtRectangle area = GetRect();
-        area.x = int16_t(area.x - outset);
-        area.y = int16_t(area.y - outset);
-        area.width = uint16_t(area.width + 2 * outset);
-        area.height = uint16_t(area.height + 2 * outset);
-        LayerRedrawEffectiveChange(area);
+        LayerRedrawEffectiveChange(ZtUtilRectInset(GetRect(), -outset));
     }
     Message(g_nameFocusOut, nullptr);
 }

@@ -58,12 +58,7 @@ void ZtObject::SetShowFocusBorder(ZtExecContext&, bool show)
     int32_t outset = GetEffectiveOutset();
     SetExtraFlagQuiet(kExtraFlagHideFocusBorder, !show);
     if (m_open_count == 0 || !IsControl(this)) return;
-    ZtRectangle area = m_rectangle;
-    area.x = int16_t(area.x - outset);
-    area.y = int16_t(area.y - outset);
-    area.width = uint16_t(area.width + 2 * outset);
-    area.height = uint16_t(area.height + 2 * outset);
-    static_cast<ZtControl*>(this)->LayerRedrawEffectiveChange(area);
+    static_cast<ZtControl*>(this)->LayerRedrawEffectiveChange(ZtUtilRectInset(m_rectangle, -outset));
 }
 
 void ZtObject::GetBorderWidth(ZtExecContext&, uint16_t& r_width)
