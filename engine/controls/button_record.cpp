@@ -170,14 +170,8 @@ uint32_t ZtButton::Load(ZtSystemFileHandle* handle, uint32_t version)
     if ((flags & kZtButtonFlagHasLabelWidth) != 0 && (status = ZtIOReadUInt16(&m_label_width, handle)) != 0)
         return status;
     if ((flags & kZtButtonFlagMarginsDefault) == 0) {
-        int16_t margins[4] = {};
-        for (int16_t& margin : margins)
-            if ((status = ZtIOReadInt16(&margin, handle)) != 0) return status;
-        m_left_margin = margins[0], m_right_margin = margins[1];
-        m_top_margin = margins[2], m_bottom_margin = margins[3];
-        bool all_default = true;
-        for (int16_t margin : margins)
-            all_default = all_default && margin == kZtControlDefaultMargin;
+        bool all_default = false;
+        if ((status = LoadMargins(handle, all_default)) != 0) return status;
         if (all_default) ChangeFlags(kZtButtonFlagMarginsDefault, true);
     } else {
         m_left_margin = m_right_margin = m_top_margin = m_bottom_margin = kZtControlDefaultMargin;

@@ -19,6 +19,7 @@
 #include "engine/objects/card.h"
 #include "engine/objects/dispatcher.h"
 #include "engine/objects/group.h"
+#include "engine/objects/io/stack_file_io.h"
 #include "engine/objects/redraw.h"
 #include "engine/objects/selection.h"
 #include "engine/objects/stack.h"
@@ -940,4 +941,18 @@ ZtControl* ZtControlNewForTag(uint8_t tag)
     default:
         return nullptr;
     }
+}
+
+uint32_t ZtControl::LoadMargins(ZtSystemFileHandle* handle, bool& r_all_default)
+{
+    int16_t margins[4] = {};
+    uint32_t status;
+    for (int16_t& margin : margins)
+        if ((status = ZtIOReadInt16(&margin, handle)) != 0) return status;
+    m_left_margin = margins[0], m_right_margin = margins[1];
+    m_top_margin = margins[2], m_bottom_margin = margins[3];
+    r_all_default = true;
+    for (int16_t margin : margins)
+        r_all_default = r_all_default && margin == kZtControlDefaultMargin;
+    return 0;
 }

@@ -293,6 +293,9 @@ public:
 
 protected:
     void StoreMargin(int16_t& x_margin, int16_t value);
+    // Reads the four margins of a record (left, right, top, bottom) into the control; whether each
+    // is the default margin goes to `r_all_default`. 0 or the reader's failure.
+    uint32_t LoadMargins(ZtSystemFileHandle* handle, bool& r_all_default);
     // The tool in effect for the control in its stack (browse without a stack).
     uint32_t CurrentTool() const;
     // Whether the point lies inside the control as it shows (a hidden control shows nowhere unless

@@ -122,14 +122,8 @@ uint32_t ZtGroup::Load(ZtSystemFileHandle* handle, uint32_t version)
         m_label = label;
     }
     if ((flags & kZtGroupFlagOwnMargins) != 0) {
-        int16_t margins[4] = {};
-        for (int16_t& margin : margins)
-            if ((status = ZtIOReadInt16(&margin, handle)) != 0) return status;
-        m_left_margin = margins[0], m_right_margin = margins[1];
-        m_top_margin = margins[2], m_bottom_margin = margins[3];
-        bool all_default = true;
-        for (int16_t margin : margins)
-            all_default = all_default && margin == kZtControlDefaultMargin;
+        bool all_default = false;
+        if ((status = LoadMargins(handle, all_default)) != 0) return status;
         if (all_default) ChangeFlags(kZtGroupFlagOwnMargins, false);
     }
     ZtRectangle bounding = m_content_rect;
