@@ -300,6 +300,8 @@ public:
     uint16_t GetMenuHistory() const { return m_menu_history; }
     uint16_t GetMenuLines() const { return m_menu_lines; }
     ZtStack* GetMenu() const { return m_menu; }
+    // The entry field of a combo box, or null.
+    ZtField* GetEntryField() const { return m_entry; }
     bool IsMenuFamily() const { return (GetFlags() & kZtButtonFamilyMask) == kZtButtonFamilyMenu; }
     bool IsTabbed() const { return IsMenuFamily() && m_menu_mode == kZtButtonMenuModeTabbed; }
     bool IsCheckOrRadioFamily() const

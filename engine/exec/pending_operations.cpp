@@ -518,11 +518,6 @@ ZT_PENDING void ZtInterfaceExecGoForwardInWidget(ZtExecContext& context, ZtObjec
     Pending(context);
 }
 
-ZT_PENDING void ZtInterfaceExecPopupButton(ZtExecContext& context, ZtObject*, const ZtPoint*)
-{
-    Pending(context);
-}
-
 ZT_PENDING void ZtPasteboardExecLockClipboard(ZtExecContext& context)
 {
     Pending(context);
@@ -644,16 +639,6 @@ ZT_PENDING void ZtNetworkExecLoadUrl(ZtExecContext& context, ZtStringRef, ZtName
 }
 
 ZT_PENDING void ZtNetworkExecUnloadUrl(ZtExecContext& context, ZtStringRef)
-{
-    Pending(context);
-}
-
-ZT_PENDING void ZtInterfaceExecSelectAllTextOfButton(ZtExecContext& context, ZtObject*, uint32_t)
-{
-    Pending(context);
-}
-
-ZT_PENDING void ZtInterfaceExecSelectTextOfButton(ZtExecContext& context, uint32_t, const ZtTextChunkRef&)
 {
     Pending(context);
 }

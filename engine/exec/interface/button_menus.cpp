@@ -2,11 +2,14 @@
 
 #include "engine/exec/interface/button_menus.h"
 
+#include "engine/controls/button.h"
+#include "engine/core/event_queue.h"
 #include "engine/core/globals.h"
 #include "engine/core/screen.h"
 #include "engine/objects/object.h"
 #include "engine/objects/stack.h"
 #include "engine/script/exec_context.h"
+#include "engine/script/keyword_tables.h"
 #include "modules/widget_services.h"
 
 namespace {
@@ -122,6 +125,23 @@ void ZtInterfaceExecHiliteObject(ZtExecContext& context, ZtObject* object)
 void ZtInterfaceExecUnhiliteObject(ZtExecContext& context, ZtObject* object)
 {
     if (object != nullptr) object->SetBooleanProperty(context, 0, kPropertyHilite, false, false);
+}
+
+void ZtInterfaceExecPopupButton(ZtExecContext& context, ZtObject* object, const ZtPoint* point)
+{
+    if (g_mouseStack == nullptr) {
+        context.Throw(kErrorNoMouseStack);
+        return;
+    }
+    if (point != nullptr) g_mousePosition = *point;
+    if (object == nullptr || object->GetType() != kZtChunkTypeButton) return;
+    auto* button = static_cast<ZtButton*>(object);
+    button->StoreMenuMode(kZtButtonMenuModePopup);
+    if (!button->PrepareMenu(false)) return;
+    // The object handling the press lets go of every button held, so that the menu tracks alone.
+    for (uint16_t n = 1; n <= 16; n++)
+        if ((g_buttonsDown & (1u << (n - 1))) != 0 && g_targetObject != nullptr) g_targetObject->MouseUp(n, true);
+    button->OpenMenu(true);
 }
 
 void ZtInterfaceExecPopupWidget(ZtExecContext& context, ZtNameRef kind, const ZtPoint* point,

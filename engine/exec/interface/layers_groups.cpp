@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <new>
 
+#include "engine/controls/button.h"
 #include "engine/core/globals.h"
 #include "engine/core/screen.h"
 #include "engine/exec/interface.h"
@@ -419,6 +420,51 @@ void ZtInterfaceExecSelectTextOfField(ZtExecContext& context, uint32_t prepositi
     else if (preposition == kPrepositionBefore)
         finish = start;
     SelectFieldRange(field, start, finish);
+}
+
+// The button whose menu item is to be selected; error 93 for one that is neither open nor a template.
+ZtButton* SelectableButton(ZtExecContext& context, ZtObject* object)
+{
+    if (object == nullptr || object->GetType() != kZtChunkTypeButton) return nullptr;
+    if (!MaySelect(object)) {
+        context.Throw(93);
+        return nullptr;
+    }
+    return static_cast<ZtButton*>(object);
+}
+
+void ZtInterfaceExecSelectAllTextOfButton(ZtExecContext& context, ZtObject* object, uint32_t)
+{
+    ZtButton* button = SelectableButton(context, object);
+    if (button == nullptr) return;
+    // A combo box selects the text of its entry field; other buttons choose their first item.
+    if (ZtField* entry = button->GetEntryField(); entry != nullptr) {
+        if (!MaySelect(entry)) {
+            context.Throw(93);
+            return;
+        }
+        SelectFieldRange(entry, 0, ZtStringGetLength(entry->GetText()));
+        return;
+    }
+    if (!ZtStringIsEmpty(button->GetMenuString())) button->SetMenuHistory(1);
+}
+
+void ZtInterfaceExecSelectTextOfButton(ZtExecContext& context, uint32_t, const ZtTextChunkRef& chunk)
+{
+    ZtButton* button = SelectableButton(context, chunk.object);
+    if (button == nullptr) return;
+    ZtStringRef text = nullptr;
+    if (!button->GetStringProperty(context, chunk.part, 567, false, text)) {
+        context.SetStatus(kZtExecStatusError);
+        return;
+    }
+    // The item is the line the chunk ends in.
+    uint32_t end = std::min(chunk.finish, ZtStringGetLength(text));
+    uint32_t line = 1;
+    for (uint32_t i = 0; i < end; i++)
+        if (ZtStringGetCharAtIndex(text, i) == '\n') line++;
+    ZtValueRelease(text);
+    button->SetMenuHistory(uint16_t(std::min<uint32_t>(line, UINT16_MAX)));
 }
 
 void ZtInterfaceExecSelectObjects(ZtExecContext& context, const ZtObjectPart* objects, uint32_t count)

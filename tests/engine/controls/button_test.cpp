@@ -14,6 +14,7 @@
 #include "engine/core/globals.h"
 #include "engine/core/main_loop.h"
 #include "engine/core/screen.h"
+#include "engine/exec/interface.h"
 #include "engine/graphics/image/font.h"
 #include "engine/graphics/layer/context.h"
 #include "engine/objects/card.h"
@@ -21,6 +22,7 @@
 #include "engine/objects/group.h"
 #include "engine/objects/io/stack_file_io.h"
 #include "engine/objects/stack.h"
+#include "engine/script/chunk.h"
 #include "engine/script/error_list.h"
 #include "engine/script/exec_context.h"
 #include "engine/script/variable.h"
@@ -28,6 +30,7 @@
 #include "engine/text/card_data.h"
 #include "tests/support/alloc_failure.h"
 #include "tests/support/private_fonts.h"
+#include "tests/support/script_run_fixture.h"
 #include "tests/support/script_test_doubles.h"
 
 namespace {
@@ -887,4 +890,48 @@ TEST_F(ButtonTest, BuiltMenusJoinTheDispatchersRingAndChangesAreReported)
     EXPECT_TRUE(g_objectChangePending);
     g_objectChangePending = false;
     g_dispatcher = saved;
+}
+
+// Selecting text of a button chooses the item of the line the chunk ends in; selecting all of it
+// the first item; a closed button that is no template refuses with 93. A popup needs a stack under
+// the mouse (583), and shows the button's menu as a popup.
+TEST_F(ButtonTest, SelectingTextOfAButtonChoosesItsItemAndAPopupShowsTheMenu)
+{
+    ZtButton* button = Place("Choice", {0, 0, 80, 20});
+    SetProperty(*button, 455, "menu");
+    SetProperty(*button, 479, "option");
+    SetProperty(*button, 567, "One\nTwo\nThree");
+    m_card->Open();
+    ZtExecContext context;
+    ZtTextChunkRef third;
+    third.object = button;
+    third.start = 8;
+    third.finish = 13;
+    ZtInterfaceExecSelectTextOfButton(context, 0, third);
+    EXPECT_EQ(button->GetMenuHistory(), 3u);
+    ZtInterfaceExecSelectAllTextOfButton(context, button, 0);
+    EXPECT_EQ(button->GetMenuHistory(), 1u);
+    EXPECT_EQ(context.GetStatus(), kZtExecStatusNormal);
+
+    g_mouseStack = nullptr;
+    ZtInterfaceExecPopupButton(context, button, nullptr);
+    EXPECT_EQ(context.GetStatus(), kZtExecStatusError);
+    EXPECT_EQ(ZtScriptRunTest::Codes(ZtExecErrors), std::vector<int>{583});
+    ZtExecErrors.Clear();
+    ZtExecContext shown;
+    g_mouseStack = m_stack;
+    ZtPoint at{12, 14};
+    ZtInterfaceExecPopupButton(shown, button, &at);
+    EXPECT_EQ(shown.GetStatus(), kZtExecStatusNormal);
+    EXPECT_EQ(g_mousePosition.x, 12);
+    EXPECT_EQ(button->GetMenuMode(), kZtButtonMenuModePopup);
+    EXPECT_NE(button->GetMenu(), nullptr);
+    button->CloseButtonMenu(false, true);
+    g_mouseStack = nullptr;
+    m_card->Close();
+
+    ZtExecContext closed;
+    ZtInterfaceExecSelectAllTextOfButton(closed, button, 0);
+    EXPECT_EQ(closed.GetStatus(), kZtExecStatusError) << "closed, with an id";
+    ZtExecErrors.Clear();
 }
