@@ -196,6 +196,11 @@ public:
     template <typename CopyRow>
     void ReadPixelData(ZtExecContext& context, uint32_t bytes_per_pixel, CopyRow copy_row, ZtDataRef& r_data);
     void SetAlphaOrMaskData(ZtExecContext& context, bool mask, ZtDataRef data);
+    // Writes `data` into the content, rows of its length over the image's height, each given to
+    // `copy_row` (source row, target row, bytes of the row that fit); nothing for empty data or an
+    // image without width or height.
+    template <typename CopyRow>
+    void WritePixelData(ZtExecContext& context, uint32_t bytes_per_pixel, ZtDataRef data, CopyRow copy_row);
 
     // Overrides of the object's setters: the image's users are told.
     void SetVisible(ZtExecContext& context, uint32_t part_id, bool visible) override;

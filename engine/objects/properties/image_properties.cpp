@@ -391,7 +391,8 @@ ZtImageBitmap* TargetBitmap(ZtImage& image, bool& r_failed)
 
 } // namespace
 
-void ZtImage::SetImageData(ZtExecContext& context, ZtDataRef data)
+template <typename CopyRow>
+void ZtImage::WritePixelData(ZtExecContext& context, uint32_t bytes_per_pixel, ZtDataRef data, CopyRow copy_row)
 {
     uint32_t length = ZtDataGetLength(data);
     if (length == 0) return;
@@ -410,19 +411,24 @@ void ZtImage::SetImageData(ZtExecContext& context, ZtDataRef data)
     }
     const uint8_t* bytes = ZtDataGetBytePtr(data);
     uint32_t row_length = length / bitmap->height;
-    uint32_t taken = row_length < bitmap->width * 4 ? row_length : bitmap->width * 4;
-    for (uint32_t y = 0; y < bitmap->height; y++) {
-        const uint8_t* source = bytes + size_t(y) * row_length;
-        uint32_t* target = bitmap->pixels + size_t(y) * (bitmap->stride / 4);
-        // Each pixel as (ignored, red, green, blue); the alpha stays.
-        for (uint32_t x = 0; x + 4 <= taken; x += 4)
-            target[x / 4] = (target[x / 4] & 0xFF000000u) | (uint32_t(source[x + 1]) << 16) |
-                            (uint32_t(source[x + 2]) << 8) | source[x + 3];
-    }
+    uint32_t row_bytes = bitmap->width * bytes_per_pixel;
+    uint32_t taken = row_length < row_bytes ? row_length : row_bytes;
+    for (uint32_t y = 0; y < bitmap->height; y++)
+        copy_row(bytes + size_t(y) * row_length, bitmap->pixels + size_t(y) * (bitmap->stride / 4), taken);
     if (!SetBitmap(bitmap, 1.0)) context.SetStatus(kZtExecStatusError);
     ZtImageBitmapDestroy(bitmap);
     Refresh();
     FailOnPendingError(context, nullptr);
+}
+
+void ZtImage::SetImageData(ZtExecContext& context, ZtDataRef data)
+{
+    // Each pixel as (ignored, red, green, blue); the alpha stays.
+    WritePixelData(context, 4, data, [](const uint8_t* source, uint32_t* target, uint32_t taken) {
+        for (uint32_t x = 0; x + 4 <= taken; x += 4)
+            target[x / 4] = (target[x / 4] & 0xFF000000u) | (uint32_t(source[x + 1]) << 16) |
+                            (uint32_t(source[x + 2]) << 8) | source[x + 3];
+    });
 }
 
 void ZtImage::GetAlphaOrMaskData(ZtExecContext& context, bool mask, ZtDataRef& r_data)
@@ -440,35 +446,12 @@ void ZtImage::GetAlphaOrMaskData(ZtExecContext& context, bool mask, ZtDataRef& r
 
 void ZtImage::SetAlphaOrMaskData(ZtExecContext& context, bool mask, ZtDataRef data)
 {
-    uint32_t length = ZtDataGetLength(data);
-    if (length == 0) return;
-    bool failed;
-    ZtImageBitmap* bitmap = TargetBitmap(*this, failed);
-    if (failed) context.SetStatus(kZtExecStatusError);
-    FailOnPendingError(context, nullptr);
-    if (context.HasError()) {
-        if (bitmap != nullptr) ZtImageBitmapDestroy(bitmap);
-        return;
-    }
-    if (bitmap == nullptr || bitmap->width == 0 || bitmap->height == 0) {
-        if (bitmap != nullptr) ZtImageBitmapDestroy(bitmap);
-        return;
-    }
-    const uint8_t* bytes = ZtDataGetBytePtr(data);
-    uint32_t row_length = length / bitmap->height;
-    uint32_t taken = row_length < bitmap->width ? row_length : bitmap->width;
-    for (uint32_t y = 0; y < bitmap->height; y++) {
-        const uint8_t* source = bytes + size_t(y) * row_length;
-        uint32_t* target = bitmap->pixels + size_t(y) * (bitmap->stride / 4);
+    WritePixelData(context, 1, data, [mask](const uint8_t* source, uint32_t* target, uint32_t taken) {
         for (uint32_t x = 0; x < taken; x++) {
             uint32_t alpha = mask && source[x] != 0 ? 255 : source[x];
             target[x] = (target[x] & 0x00FFFFFFu) | (alpha << 24);
         }
-    }
-    if (!SetBitmap(bitmap, 1.0)) context.SetStatus(kZtExecStatusError);
-    ZtImageBitmapDestroy(bitmap);
-    Refresh();
-    FailOnPendingError(context, nullptr);
+    });
 }
 
 void ZtImage::GetMaskData(ZtExecContext& context, ZtDataRef& r_data)
