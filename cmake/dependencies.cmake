@@ -4,7 +4,12 @@ find_package(Threads REQUIRED)
 
 pkg_check_modules(ZT_ICU REQUIRED IMPORTED_TARGET icu-uc icu-i18n)
 pkg_check_modules(ZT_CAIRO REQUIRED IMPORTED_TARGET cairo pixman-1)
-pkg_check_modules(ZT_TEXT REQUIRED IMPORTED_TARGET freetype2 harfbuzz fontconfig)
+pkg_check_modules(ZT_TEXT REQUIRED IMPORTED_TARGET freetype2 fontconfig)
+# The shaping library is opened at run time, the first time a font is made: only its headers are
+# used at build time (the text bench links it to measure it directly).
+pkg_check_modules(ZT_HARFBUZZ REQUIRED IMPORTED_TARGET harfbuzz)
+add_library(zt_harfbuzz_headers INTERFACE)
+target_include_directories(zt_harfbuzz_headers SYSTEM INTERFACE ${ZT_HARFBUZZ_INCLUDE_DIRS})
 pkg_check_modules(ZT_PNG REQUIRED IMPORTED_TARGET libpng)
 pkg_check_modules(ZT_JPEG REQUIRED IMPORTED_TARGET libjpeg)
 pkg_check_modules(ZT_PCRE2 REQUIRED IMPORTED_TARGET libpcre2-16)

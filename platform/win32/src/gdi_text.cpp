@@ -7,6 +7,7 @@
 #include <cstring>
 #include <string>
 
+#include <dlfcn.h>
 #include <fontconfig/fontconfig.h>
 #include <hb-ft.h>
 
@@ -14,11 +15,68 @@
 #include FT_TRUETYPE_TABLES_H
 
 #include "platform/win32/include/zt_win32_kernel.h"
+#include "platform/win32/include/zt_win32_module.h"
 #include "platform/win32/src/gdi_private.h"
 #include "platform/win32/src/host.h"
 
 namespace zt_win32 {
 namespace {
+
+// The shaping library is opened the first time a font is made rather than linked: it and the
+// libraries it pulls in cost a noticeable share of start-up, and most runs shape no text at all.
+// It binds its FreeType calls to the FreeType the program already has, so faces pass between them.
+struct ShapingLibrary
+{
+    decltype(&hb_ft_font_create_referenced) font_create;
+    decltype(&hb_ft_font_set_load_flags) font_set_load_flags;
+    decltype(&hb_ft_font_changed) font_changed;
+    decltype(&hb_font_destroy) font_destroy;
+    decltype(&hb_font_get_glyph_h_advance) font_get_glyph_h_advance;
+    decltype(&hb_buffer_create) buffer_create;
+    decltype(&hb_buffer_destroy) buffer_destroy;
+    decltype(&hb_buffer_set_content_type) buffer_set_content_type;
+    decltype(&hb_buffer_add) buffer_add;
+    decltype(&hb_buffer_guess_segment_properties) buffer_guess_segment_properties;
+    decltype(&hb_buffer_get_glyph_infos) buffer_get_glyph_infos;
+    decltype(&hb_buffer_get_glyph_positions) buffer_get_glyph_positions;
+    decltype(&hb_shape) shape;
+};
+
+template <typename T> bool Bind(void* library, const char* name, T& r_function)
+{
+    r_function = reinterpret_cast<T>(dlsym(library, name));
+    return r_function != nullptr;
+}
+
+// The library's entry points, or null when it cannot be opened (fonts then cannot be made).
+const ShapingLibrary* Shaping()
+{
+    static const ShapingLibrary* s_library = []() -> const ShapingLibrary* {
+        void* t_handle = dlopen("libharfbuzz.so.0", RTLD_NOW | RTLD_LOCAL);
+        if (t_handle == nullptr) return nullptr;
+        static ShapingLibrary s_entries;
+        ShapingLibrary& e = s_entries;
+        bool t_ok = Bind(t_handle, "hb_ft_font_create_referenced", e.font_create) &&
+                    Bind(t_handle, "hb_ft_font_set_load_flags", e.font_set_load_flags) &&
+                    Bind(t_handle, "hb_ft_font_changed", e.font_changed) &&
+                    Bind(t_handle, "hb_font_destroy", e.font_destroy) &&
+                    Bind(t_handle, "hb_font_get_glyph_h_advance", e.font_get_glyph_h_advance) &&
+                    Bind(t_handle, "hb_buffer_create", e.buffer_create) &&
+                    Bind(t_handle, "hb_buffer_destroy", e.buffer_destroy) &&
+                    Bind(t_handle, "hb_buffer_set_content_type", e.buffer_set_content_type) &&
+                    Bind(t_handle, "hb_buffer_add", e.buffer_add) &&
+                    Bind(t_handle, "hb_buffer_guess_segment_properties", e.buffer_guess_segment_properties) &&
+                    Bind(t_handle, "hb_buffer_get_glyph_infos", e.buffer_get_glyph_infos) &&
+                    Bind(t_handle, "hb_buffer_get_glyph_positions", e.buffer_get_glyph_positions) &&
+                    Bind(t_handle, "hb_shape", e.shape);
+        if (!t_ok) {
+            dlclose(t_handle);
+            return nullptr;
+        }
+        return &s_entries;
+    }();
+    return s_library;
+}
 
 // Process-wide Fontconfig state: the configuration (read once, FONTCONFIG_FILE honoured) and the font
 // files added to it, in order, once per addition.
@@ -148,6 +206,12 @@ HFONT CreateFontRecord(const LOGFONTW& logfont)
     FcPattern* t_match = FcFontMatch(t_files.config, t_pattern, &t_result);
     FcPatternDestroy(t_pattern);
     if (t_match == nullptr) return nullptr;
+    const ShapingLibrary* t_shaping = Shaping();
+    if (t_shaping == nullptr) {
+        FcPatternDestroy(t_match);
+        SetLastError(ERROR_MOD_NOT_FOUND);
+        return nullptr;
+    }
     FcChar8* t_file = nullptr;
     FcChar8* t_matched_family = nullptr;
     int t_index = 0;
@@ -167,9 +231,9 @@ HFONT CreateFontRecord(const LOGFONTW& logfont)
     }
     ComputeMetrics(*t_font);
     t_font->SetPixelSize(t_font->em, t_font->em);
-    t_font->hb = hb_ft_font_create_referenced(t_font->face);
+    t_font->hb = t_shaping->font_create(t_font->face);
     // Hinted advances, as GDI measures them.
-    hb_ft_font_set_load_flags(t_font->hb, FT_LOAD_DEFAULT | FT_LOAD_TARGET_NORMAL);
+    t_shaping->font_set_load_flags(t_font->hb, FT_LOAD_DEFAULT | FT_LOAD_TARGET_NORMAL);
     return GdiAdd(std::move(t_font));
 }
 
@@ -484,7 +548,7 @@ BOOL DrawText(HDC hdc, int x, int y, UINT options, const RECT* rect, LPCWSTR tex
 
 FontRecord::~FontRecord()
 {
-    if (hb != nullptr) hb_font_destroy(hb);
+    if (hb != nullptr) Shaping()->font_destroy(hb);
     if (face != nullptr) FT_Done_Face(face);
 }
 
@@ -510,7 +574,7 @@ void FontRecord::SetPixelSize(uint32_t x, uint32_t y)
     if (x == set_x && y == set_y) return;
     if (FT_Set_Pixel_Sizes(face, x, y) != 0) return;
     set_x = x, set_y = y;
-    if (hb != nullptr) hb_ft_font_changed(hb);
+    if (hb != nullptr) Shaping()->font_changed(hb);
 }
 
 void FontRecord::Shape(const char16_t* text, uint32_t count, bool glyph_indices,
@@ -518,16 +582,18 @@ void FontRecord::Shape(const char16_t* text, uint32_t count, bool glyph_indices,
 {
     r_glyphs.clear();
     if (count == 0) return;
+    // A font exists only once the shaping library is open.
+    const ShapingLibrary& t_shaping = *Shaping();
     // Whole pixels per glyph, as GDI advances.
     auto whole = [](int32_t advance) { return (advance + 32) & ~63; };
     if (glyph_indices) {
         for (uint32_t i = 0; i < count; ++i)
             r_glyphs.push_back(
-                ShapedGlyph{text[i], i, whole(hb_font_get_glyph_h_advance(hb, text[i])), 0, 0});
+                ShapedGlyph{text[i], i, whole(t_shaping.font_get_glyph_h_advance(hb, text[i])), 0, 0});
         return;
     }
-    hb_buffer_t* t_buffer = hb_buffer_create();
-    hb_buffer_set_content_type(t_buffer, HB_BUFFER_CONTENT_TYPE_UNICODE);
+    hb_buffer_t* t_buffer = t_shaping.buffer_create();
+    t_shaping.buffer_set_content_type(t_buffer, HB_BUFFER_CONTENT_TYPE_UNICODE);
     for (uint32_t i = 0; i < count; ++i) {
         uint32_t t_unit = text[i], t_cluster = i;
         if (t_unit >= 0xD800 && t_unit < 0xDC00 && i + 1 < count && text[i + 1] >= 0xDC00 &&
@@ -537,18 +603,18 @@ void FontRecord::Shape(const char16_t* text, uint32_t count, bool glyph_indices,
         } else if (t_unit >= 0xD800 && t_unit < 0xE000) {
             t_unit = 0xFFFD; // a lone surrogate
         }
-        hb_buffer_add(t_buffer, t_unit, t_cluster);
+        t_shaping.buffer_add(t_buffer, t_unit, t_cluster);
     }
-    hb_buffer_guess_segment_properties(t_buffer);
-    hb_shape(hb, t_buffer, nullptr, 0);
+    t_shaping.buffer_guess_segment_properties(t_buffer);
+    t_shaping.shape(hb, t_buffer, nullptr, 0);
     unsigned t_length = 0;
-    hb_glyph_info_t* t_infos = hb_buffer_get_glyph_infos(t_buffer, &t_length);
-    hb_glyph_position_t* t_positions = hb_buffer_get_glyph_positions(t_buffer, nullptr);
+    hb_glyph_info_t* t_infos = t_shaping.buffer_get_glyph_infos(t_buffer, &t_length);
+    hb_glyph_position_t* t_positions = t_shaping.buffer_get_glyph_positions(t_buffer, nullptr);
     for (unsigned i = 0; i < t_length; ++i)
         r_glyphs.push_back(ShapedGlyph{t_infos[i].codepoint, t_infos[i].cluster,
                                        whole(t_positions[i].x_advance), t_positions[i].x_offset,
                                        t_positions[i].y_offset});
-    hb_buffer_destroy(t_buffer);
+    t_shaping.buffer_destroy(t_buffer);
 }
 
 } // namespace zt_win32
