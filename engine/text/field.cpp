@@ -453,7 +453,6 @@ bool ZtField::ExportRtf(ZtExecContext&, uint32_t, uint32_t, uint32_t, ZtStringRe
 }
 
 
-void ZtField::SetHtmlText(ZtExecContext&, uint32_t, ZtValueRef) {}
 
 void ZtField::SetRtfText(ZtExecContext&, uint32_t, ZtStringRef) {}
 

@@ -240,6 +240,9 @@ public:
     // name (855) and a bad tab-stop text (204) go to the execution error list and the import goes
     // on. False with the out-of-memory error pending (nothing is left).
     bool ImportStyledText(ZtExecContext& context, ZtArrayRef array, ZtParagraph*& r_ring);
+    // HTML text (a string, a name, or data whose bytes are native text until a "meta" tag asks for
+    // UTF-8) as a new ring for the caller, never empty; false with the out-of-memory error pending.
+    bool ImportHtml(ZtValueRef html, ZtParagraph*& r_ring);
     // Replaces [start, finish) of the card's text with the ring (taken over in any case): the first
     // paragraph of the ring joins the text before the range, the last one the text after it; a
     // range that starts a paragraph takes the ring's first paragraph's attributes. All or nothing:
@@ -286,6 +289,10 @@ public:
     // array that is not a styled-text array replaces the range with nothing.
     void SetStyledTextOfRange(ZtExecContext& context, uint32_t card_id, uint32_t start, uint32_t finish,
                               ZtArrayRef styled);
+    // The same from HTML text; while another styled set is taking in its text the result is "can't
+    // set HTMLtext while images are loading" and nothing changes.
+    void SetHtmlTextOfRange(ZtExecContext& context, uint32_t card_id, uint32_t start, uint32_t finish,
+                            ZtValueRef html);
     void GetPlainTextOfRange(ZtExecContext& context, uint32_t card_id, uint32_t start, uint32_t finish,
                              ZtStringRef& r_text);
     void GetFormattedTextOfRange(ZtExecContext& context, uint32_t card_id, uint32_t start, uint32_t finish,

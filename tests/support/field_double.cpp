@@ -3,6 +3,9 @@
 #include "tests/support/field_double.h"
 
 #include <algorithm>
+#include <string>
+
+#include "tests/support/script_test_doubles.h"
 
 uint32_t ZtTestParagraph::GetHeight()
 {
@@ -112,6 +115,50 @@ std::string ZtTestField::Runs(uint32_t number)
         out += std::to_string(block->GetIndex()) + "+" + std::to_string(block->GetSize());
         block = static_cast<ZtBlock*>(block->Next());
         if (block == blocks) break;
+    }
+    return out;
+}
+
+std::string ZtTestDescribeParagraphs(ZtParagraph* ring)
+{
+    std::string out;
+    for (ZtParagraph* paragraph = ring; paragraph != nullptr;) {
+        if (paragraph != ring) out += "|";
+        std::string attributes;
+        if (paragraph->GetTextAlign() >= 0) attributes += " align " + std::to_string(paragraph->GetTextAlign());
+        if (paragraph->GetListStyle() != 0)
+            attributes += " list " + std::to_string(paragraph->GetListStyle()) + "/" +
+                          std::to_string(paragraph->GetListDepth());
+        if (const int16_t* index = paragraph->GetAttribute(ZtParagraph::kListIndex))
+            attributes += " index " + std::to_string(*index);
+        if (const int16_t* above = paragraph->GetAttribute(ZtParagraph::kSpaceAbove))
+            attributes += " above " + std::to_string(*above);
+        if (paragraph->GetTabCount() != 0) attributes += " tabs " + std::to_string(paragraph->GetTabs()[0]);
+        if (paragraph->GetMetadata() != nullptr)
+            attributes += " meta " + ZtTestUtf8(static_cast<ZtStringRef>(paragraph->GetMetadata()));
+        if (!attributes.empty()) out += "(" + attributes.substr(1) + ")";
+        ZtStringRef text = paragraph->GetText();
+        ZtBlock* blocks = paragraph->GetBlocks();
+        for (ZtBlock* block = blocks; block != nullptr;) {
+            for (uint32_t i = block->GetIndex(); i < block->GetIndex() + block->GetSize(); i++)
+                out += char(ZtStringGetCharAtIndex(text, i));
+            std::string style;
+            if (block->GetFont() != nullptr) style += " font " + ZtTestUtf8(ZtNameGetString(block->GetFont()));
+            if (block->GetTextStyle() != 0) style += " style " + std::to_string(block->GetTextStyle());
+            if (block->GetTextSize() != 0) style += " size " + std::to_string(block->GetTextSize());
+            if (block->GetLinkText() != nullptr) style += " link " + ZtTestUtf8(block->GetLinkText());
+            if (block->GetMetadata() != nullptr)
+                style += " meta " + ZtTestUtf8(static_cast<ZtStringRef>(block->GetMetadata()));
+            ZtColor color;
+            if (block->GetColor(ZtBlock::kForeColor, color))
+                style += " color " + std::to_string(color.red >> 8) + "," + std::to_string(color.green >> 8) + "," +
+                         std::to_string(color.blue >> 8);
+            if (!style.empty()) out += "[" + style.substr(1) + "]";
+            block = static_cast<ZtBlock*>(block->Next());
+            if (block == blocks) break;
+        }
+        paragraph = static_cast<ZtParagraph*>(paragraph->Next());
+        if (paragraph == ring) break;
     }
     return out;
 }

@@ -71,52 +71,6 @@ std::string Dump(ZtValueRef value)
     }
 }
 
-// Paragraphs joined by "|", each run's text followed by its own attributes in brackets, a
-// paragraph's own attributes in parentheses before its text.
-std::string Describe(ZtParagraph* ring)
-{
-    std::string out;
-    for (ZtParagraph* paragraph = ring; paragraph != nullptr;) {
-        if (paragraph != ring) out += "|";
-        std::string attributes;
-        if (paragraph->GetTextAlign() >= 0) attributes += " align " + std::to_string(paragraph->GetTextAlign());
-        if (paragraph->GetListStyle() != 0)
-            attributes += " list " + std::to_string(paragraph->GetListStyle()) + "/" +
-                          std::to_string(paragraph->GetListDepth());
-        if (const int16_t* index = paragraph->GetAttribute(ZtParagraph::kListIndex))
-            attributes += " index " + std::to_string(*index);
-        if (const int16_t* above = paragraph->GetAttribute(ZtParagraph::kSpaceAbove))
-            attributes += " above " + std::to_string(*above);
-        if (paragraph->GetTabCount() != 0) attributes += " tabs " + std::to_string(paragraph->GetTabs()[0]);
-        if (paragraph->GetMetadata() != nullptr)
-            attributes += " meta " + ZtTestUtf8(static_cast<ZtStringRef>(paragraph->GetMetadata()));
-        if (!attributes.empty()) out += "(" + attributes.substr(1) + ")";
-        ZtStringRef text = paragraph->GetText();
-        ZtBlock* blocks = paragraph->GetBlocks();
-        for (ZtBlock* block = blocks; block != nullptr;) {
-            for (uint32_t i = block->GetIndex(); i < block->GetIndex() + block->GetSize(); i++)
-                out += char(ZtStringGetCharAtIndex(text, i));
-            std::string style;
-            if (block->GetFont() != nullptr) style += " font " + ZtTestUtf8(ZtNameGetString(block->GetFont()));
-            if (block->GetTextStyle() != 0) style += " style " + std::to_string(block->GetTextStyle());
-            if (block->GetTextSize() != 0) style += " size " + std::to_string(block->GetTextSize());
-            if (block->GetLinkText() != nullptr) style += " link " + ZtTestUtf8(block->GetLinkText());
-            if (block->GetMetadata() != nullptr)
-                style += " meta " + ZtTestUtf8(static_cast<ZtStringRef>(block->GetMetadata()));
-            ZtColor color;
-            if (block->GetColor(ZtBlock::kForeColor, color))
-                style += " color " + std::to_string(color.red >> 8) + "," + std::to_string(color.green >> 8) + "," +
-                         std::to_string(color.blue >> 8);
-            if (!style.empty()) out += "[" + style.substr(1) + "]";
-            block = static_cast<ZtBlock*>(block->Next());
-            if (block == blocks) break;
-        }
-        paragraph = static_cast<ZtParagraph*>(paragraph->Next());
-        if (paragraph == ring) break;
-    }
-    return out;
-}
-
 void DeleteRing(ZtParagraph* ring)
 {
     while (ring != nullptr)
@@ -169,7 +123,7 @@ TEST(StyledTextImport, EveryAcceptedFormBecomesParagraphs)
         ZtExecContext context;
         ZtParagraph* ring = nullptr;
         ASSERT_TRUE(field.ImportStyledText(context, static_cast<ZtArrayRef>(array), ring));
-        EXPECT_EQ(ring == nullptr ? std::string("null") : Describe(ring), c.paragraphs);
+        EXPECT_EQ(ring == nullptr ? std::string("null") : ZtTestDescribeParagraphs(ring), c.paragraphs);
         EXPECT_FALSE(context.HasError());
         DeleteRing(ring);
         ZtValueRelease(array);
@@ -186,7 +140,7 @@ TEST(StyledTextImport, BadNamesAreListedAndSkipped)
     ASSERT_TRUE(field.ImportStyledText(context, static_cast<ZtArrayRef>(array), ring));
     // The alignment is not applied, the list style (read without regard to case) is; the import
     // goes on.
-    EXPECT_EQ(Describe(ring), "(list 4/1)a");
+    EXPECT_EQ(ZtTestDescribeParagraphs(ring), "(list 4/1)a");
     EXPECT_FALSE(context.HasError());
     DeleteRing(ring);
     ZtValueRelease(array);
@@ -252,7 +206,7 @@ TEST_F(StyledTextOfRange, TheEffectiveFormWritesTheFieldsValues)
 
 TEST_F(StyledTextOfRange, SettingARangeFromItsExportGivesItBack)
 {
-    const std::string before = Describe(field.GetParagraphsForCard(0));
+    const std::string before = ZtTestDescribeParagraphs(field.GetParagraphsForCard(0));
     struct Case
     {
         uint32_t start, finish;
@@ -265,7 +219,7 @@ TEST_F(StyledTextOfRange, SettingARangeFromItsExportGivesItBack)
         field.SetStyledTextOfRange(context, 0, c.start, c.finish, array);
         ZtValueRelease(array);
         EXPECT_FALSE(context.HasError());
-        EXPECT_EQ(Describe(field.GetParagraphsForCard(0)), before);
+        EXPECT_EQ(ZtTestDescribeParagraphs(field.GetParagraphsForCard(0)), before);
     }
 }
 
@@ -296,7 +250,7 @@ TEST_F(StyledTextOfRange, ParagraphsGoInAtTheRangesEdges)
         field.SetStyledTextOfRange(context, 0, c.start, c.finish, static_cast<ZtArrayRef>(array));
         ZtValueRelease(array);
         EXPECT_FALSE(context.HasError());
-        EXPECT_EQ(Describe(field.GetParagraphsForCard(0)), c.result);
+        EXPECT_EQ(ZtTestDescribeParagraphs(field.GetParagraphsForCard(0)), c.result);
         EXPECT_EQ(field.GetState() & kZtFieldStateTakingStyledText, 0u);
     }
 }
