@@ -454,7 +454,6 @@ bool ZtField::ExportRtf(ZtExecContext&, uint32_t, uint32_t, uint32_t, ZtStringRe
 
 
 
-void ZtField::SetRtfText(ZtExecContext&, uint32_t, ZtStringRef) {}
 
 
 // ---- Scrolling and relayout.

@@ -243,6 +243,9 @@ public:
     // HTML text (a string, a name, or data whose bytes are native text until a "meta" tag asks for
     // UTF-8) as a new ring for the caller, never empty; false with the out-of-memory error pending.
     bool ImportHtml(ZtValueRef html, ZtParagraph*& r_ring);
+    // RTF text (read as native bytes, "?" for characters without a native form) as a new ring for
+    // the caller, one empty paragraph when it holds none; false with the out-of-memory error pending.
+    bool ImportRtf(ZtStringRef rtf, ZtParagraph*& r_ring);
     // Replaces [start, finish) of the card's text with the ring (taken over in any case): the first
     // paragraph of the ring joins the text before the range, the last one the text after it; a
     // range that starts a paragraph takes the ring's first paragraph's attributes. All or nothing:
@@ -293,6 +296,8 @@ public:
     // set HTMLtext while images are loading" and nothing changes.
     void SetHtmlTextOfRange(ZtExecContext& context, uint32_t card_id, uint32_t start, uint32_t finish,
                             ZtValueRef html);
+    void SetRtfTextOfRange(ZtExecContext& context, uint32_t card_id, uint32_t start, uint32_t finish,
+                           ZtStringRef rtf);
     void GetPlainTextOfRange(ZtExecContext& context, uint32_t card_id, uint32_t start, uint32_t finish,
                              ZtStringRef& r_text);
     void GetFormattedTextOfRange(ZtExecContext& context, uint32_t card_id, uint32_t start, uint32_t finish,
