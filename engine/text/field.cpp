@@ -418,28 +418,6 @@ uint32_t ZtField::GetContentHeight()
     return height >= 1 && height <= 65534 ? uint32_t(height) : 0;
 }
 
-bool ZtField::ExportText(ZtExecContext&, uint32_t, uint32_t start, uint32_t finish, ZtStringRef& r_text)
-{
-    ZtStringRef text = GetText();
-    uint32_t length = ZtStringGetLength(text);
-    if (start > length) start = length;
-    if (finish > length) finish = length;
-    if (finish < start) finish = start;
-    return ZtStringCopySubstring(text, ZtRange{start, finish - start}, r_text);
-}
-
-bool ZtField::ExportPlainText(ZtExecContext& context, uint32_t card_id, uint32_t start, uint32_t finish,
-                              ZtStringRef& r_text)
-{
-    return ExportText(context, card_id, start, finish, r_text);
-}
-
-bool ZtField::ExportFormattedText(ZtExecContext& context, uint32_t card_id, uint32_t start, uint32_t finish,
-                                  ZtStringRef& r_text)
-{
-    return ExportText(context, card_id, start, finish, r_text);
-}
-
 bool ZtField::ExportHtml(ZtExecContext&, uint32_t, uint32_t, uint32_t, bool, ZtDataRef& r_html)
 {
     r_html = nullptr;

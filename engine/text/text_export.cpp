@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <iterator>
 #include <new>
+#include <string>
 
 #include "engine/text/field.h"
 #include "engine/text/paragraph.h"
@@ -201,4 +202,132 @@ bool ZtField::ImportText(ZtStringRef text, ZtParagraph*& r_ring)
     }
     r_ring = ring;
     return true;
+}
+
+// ---- The plain forms.
+
+bool ZtListFormatLabel(uint32_t style, int32_t number, std::string& r_label)
+{
+    r_label.clear();
+    if (style == 4) {
+        r_label = std::to_string(number);
+    } else if (style == 5 || style == 6) {
+        for (int32_t n = std::max(number, 0); n != 0; n = (n - 1) / 26)
+            r_label.insert(r_label.begin(), char((style == 5 ? 'a' : 'A') + (n - 1) % 26));
+    } else if (style > 6) {
+        static const struct
+        {
+            int32_t value;
+            const char* numeral;
+        } kNumerals[] = {{1000, "M"}, {900, "CM"}, {500, "D"}, {400, "CD"}, {100, "C"}, {90, "XC"}, {50, "L"},
+                         {40, "XL"},  {10, "X"},   {9, "IX"},  {5, "V"},    {4, "IV"},  {1, "I"}};
+        int32_t n = std::clamp(number, 0, 4000);
+        for (const auto& numeral : kNumerals)
+            for (; n >= numeral.value; n -= numeral.value)
+                r_label += numeral.numeral;
+        if (style == 7)
+            for (char& c : r_label)
+                c = char(c - 'A' + 'a');
+    } else {
+        return false;
+    }
+    r_label += '.';
+    return true;
+}
+
+namespace {
+
+struct PlainExport
+{
+    bool labels;
+    ZtStringRef text;
+    uint32_t depth = 0;
+};
+
+bool AppendLabel(PlainExport& state, const ZtFieldExportData& data)
+{
+    const uint32_t style = (data.paragraph_style.presence & kZtParagraphStyleList) != 0
+                               ? data.paragraph_style.GetListStyle()
+                               : 0;
+    state.depth = style != 0 ? data.paragraph_style.GetListDepth() : 0;
+    if (style == 0) return true;
+    bool ok = true;
+    for (uint32_t i = 1; ok && i < state.depth; i++)
+        ok = ZtStringAppendChar(state.text, '\t');
+    static const ZtChar kBullets[] = {0x2022, 0x25e6, 0x25aa};
+    std::string label;
+    if (ok && style >= 1 && style <= 3)
+        ok = ZtStringAppendChar(state.text, kBullets[style - 1]);
+    else if (ok && ZtListFormatLabel(style, data.list_number, label))
+        ok = ZtStringAppendNativeChars(state.text, reinterpret_cast<const ZtNativeChar*>(label.data()),
+                                       uint32_t(label.size()));
+    return ok && ZtStringAppendChar(state.text, '\t');
+}
+
+bool PlainEvent(void* context, ZtFieldExportEvent event, ZtFieldExportData& data)
+{
+    PlainExport& state = *static_cast<PlainExport*>(context);
+    switch (event) {
+    case kZtFieldExportBeginParagraph:
+        return !state.labels || AppendLabel(state, data);
+    case kZtFieldExportLineBreak:
+        if (!ZtStringAppendChar(state.text, '\n')) return false;
+        for (uint32_t i = 0; i < state.depth; i++)
+            if (!ZtStringAppendChar(state.text, '\t')) return false;
+        return true;
+    case kZtFieldExportNativeRun:
+    case kZtFieldExportUnicodeRun: {
+        ZtStringRef piece = nullptr;
+        bool ok = ZtStringCopySubstring(data.text, ZtRange{uint32_t(data.start), uint32_t(data.length)}, piece) &&
+                  ZtStringAppend(state.text, piece);
+        ZtValueRelease(piece);
+        return ok;
+    }
+    case kZtFieldExportEndParagraph:
+        return data.is_last_paragraph || ZtStringAppendChar(state.text, '\n');
+    }
+    return true;
+}
+
+bool ExportPlain(ZtField& field, uint32_t flags, ZtParagraph* ring, uint32_t start, uint32_t finish,
+                 ZtStringRef& r_text)
+{
+    r_text = nullptr;
+    PlainExport state{(flags & kZtFieldExportNumbering) != 0, nullptr};
+    if (!ZtStringCreateMutable(0, state.text)) return false;
+    if (!field.ExportWalk(flags, ring, start, finish, PlainEvent, &state) ||
+        !ZtStringCopyAndRelease(state.text, r_text)) {
+        ZtValueRelease(state.text);
+        return false;
+    }
+    return true;
+}
+
+} // namespace
+
+bool ZtField::ExportText(ZtExecContext&, uint32_t card_id, uint32_t start, uint32_t finish, ZtStringRef& r_text)
+{
+    const uint32_t card = (GetFlags() & kZtFieldFlagSharedText) != 0 ? 0 : card_id;
+    return ExportPlain(*this, kZtFieldExportParagraphs | kZtFieldExportRuns, GetParagraphsForCard(card), start,
+                       finish, r_text);
+}
+
+bool ZtField::ExportPlainText(ZtExecContext&, uint32_t card_id, uint32_t start, uint32_t finish,
+                              ZtStringRef& r_text)
+{
+    const uint32_t card = (GetFlags() & kZtFieldFlagSharedText) != 0 ? 0 : card_id;
+    return ExportPlain(*this,
+                       kZtFieldExportParagraphs | kZtFieldExportRuns | kZtFieldExportNumbering |
+                           kZtFieldExportParagraphStyles,
+                       GetParagraphsForCard(card), start, finish, r_text);
+}
+
+bool ZtField::ExportFormattedText(ZtExecContext&, uint32_t card_id, uint32_t start, uint32_t finish,
+                                  ZtStringRef& r_text)
+{
+    const uint32_t card = (GetFlags() & kZtFieldFlagSharedText) != 0 ? 0 : card_id;
+    return ExportPlain(*this,
+                       kZtFieldExportParagraphs | kZtFieldExportFormatted | kZtFieldExportRuns |
+                           kZtFieldExportNumbering | kZtFieldExportParagraphStyles,
+                       GetParagraphsForCard(card), start, finish, r_text);
 }

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "engine/text/text_styles.h"
 
@@ -46,3 +47,7 @@ struct ZtFieldExportData
 
 // A callback answers false to stop the walk.
 using ZtFieldExportCallback = bool (*)(void* context, ZtFieldExportEvent event, ZtFieldExportData& data);
+
+// The label of a numbered list style (4 decimal, 5 and 6 lower and upper latin, 7 and 8 lower and
+// upper roman) for `number`, ending in a full stop, in native characters; false for other styles.
+bool ZtListFormatLabel(uint32_t style, int32_t number, std::string& r_label);
