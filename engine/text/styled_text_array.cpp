@@ -99,8 +99,10 @@ bool WriteParagraphStyle(const ZtFieldParagraphStyle& style, bool effective, ZtA
         ok = StoreNumber(r_array, "spaceBelow", style.space_below);
     if (ok && written(kZtParagraphStyleTabStops, true)) {
         std::string stops;
-        for (uint32_t i = 0; i < style.tab_count; i++)
-            stops += (i != 0 ? "," : "") + std::to_string(style.tabs[i]);
+        for (uint32_t i = 0; i < style.tab_count; i++) {
+            if (i != 0) stops += ',';
+            stops += std::to_string(style.tabs[i]);
+        }
         ok = StoreCString(r_array, "tabStops", stops.c_str());
     }
     if (ok && (has & kZtParagraphStyleBackgroundColor) != 0)

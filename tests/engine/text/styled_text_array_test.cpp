@@ -56,16 +56,24 @@ std::string Dump(ZtValueRef value)
         while (ZtArrayIterate(static_cast<ZtArrayRef>(value), cursor, key, element))
             sorted[ZtTestUtf8(ZtNameGetString(key))] = Dump(element);
         std::string out = "{";
-        for (const auto& [key_text, element_text] : sorted)
-            out += (out.size() > 1 ? "," : "") + key_text + ":" + element_text;
+        for (const auto& [key_text, element_text] : sorted) {
+            if (out.size() > 1) out += ',';
+            out += key_text;
+            out += ':';
+            out += element_text;
+        }
         return out + "}";
     }
     case kZtValueTypeCodeNumber:
         return std::to_string(ZtNumberFetchAsInteger(static_cast<ZtNumberRef>(value)));
     case kZtValueTypeCodeBoolean:
         return value == kZtTrue ? "true" : "false";
-    case kZtValueTypeCodeString:
-        return "'" + ZtTestUtf8(static_cast<ZtStringRef>(value)) + "'";
+    case kZtValueTypeCodeString: {
+        std::string quoted = "'";
+        quoted += ZtTestUtf8(static_cast<ZtStringRef>(value));
+        quoted += '\'';
+        return quoted;
+    }
     default:
         return "?";
     }

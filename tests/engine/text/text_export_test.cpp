@@ -55,7 +55,9 @@ TEST(TextExport, PlainTextNumbersListsAsTheWalkGoes)
     for (const Case& c : kCases) {
         ZtTestField field;
         for (size_t i = 0; i < c.lists.size(); i++) {
-            ZtParagraph* paragraph = field.AddParagraph(("p" + std::to_string(i + 1)).c_str());
+            std::string name = "p";
+            name += std::to_string(i + 1);
+            ZtParagraph* paragraph = field.AddParagraph(name.c_str());
             paragraph->SetList(c.lists[i].first, c.lists[i].second);
         }
         ZtExecContext context;
