@@ -573,6 +573,23 @@ TEST(FieldChunkSetters, FailCleanlyWhenMemoryRunsOut)
     ZtValueRelease(red.name);
 }
 
+TEST_F(FieldChunkRows, StyledFormsOfARangeAreSetThroughTheirRows)
+{
+    enum : uint32_t
+    {
+        kHtmlText = 569,
+        kRtfText = 570,
+    };
+    field.AddParagraph("abcdef");
+    EXPECT_EQ(Set(1, kHtmlText, 1, 3, "<b>B</b>"), "ok");
+    EXPECT_EQ(ZtTestUtf8(field.GetText()), "aBdef");
+    EXPECT_EQ(Get(1, kTextStyle, 1, 2), "bold");
+    EXPECT_EQ(Set(1, kRtfText, 3, 5, "{\\rtf1 {\\i I}\\par J}"), "ok");
+    EXPECT_EQ(ZtTestUtf8(field.GetText()), "aBdI\nJ");
+    EXPECT_EQ(Get(1, kTextStyle, 3, 4), "italic");
+    EXPECT_EQ(Get(1, kText, 0, 0x7fffffff), "aBdI\nJ");
+}
+
 TEST(FieldChunkSetters, AFailedTextSetLeavesTheFieldAsItWas)
 {
     if (!ZtTestAllocationFailureIsAvailable()) GTEST_SKIP();
