@@ -766,3 +766,7 @@ ZT_PENDING bool ZtDispatcher::Paste(bool)
 {
     return false;
 }
+
+// Without the window layer's styles and marks a stack's window has nothing to update.
+ZT_PENDING void ZtStack::UpdateExtendedStyle() {}
+ZT_PENDING void ZtStack::UpdateWindowModifiedMark() {}

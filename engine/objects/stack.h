@@ -989,6 +989,11 @@ public:
     virtual bool RepaintWithRenderer(ZtGRegion* region, ZtStackFrameRenderer renderer, void* data);
     // Applies an alpha (0-255) to the window.
     virtual void ApplyWindowOpacity(uint8_t alpha);
+    // Brings the window's extended style up to date with the stack: with "ignoremouseevents" the
+    // window lets the mouse through to what lies below it.
+    virtual void UpdateExtendedStyle();
+    // Shows the stack's modified mark on its window, or takes it away.
+    virtual void UpdateWindowModifiedMark();
     // Has the window repaint the view-coordinate region.
     virtual void ApplyWindowShape(ZtGRegion* region);
     // Draws the stack's content into a graphics-layer context (stack coordinates): through a graphics

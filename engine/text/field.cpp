@@ -170,14 +170,26 @@ bool ZtField::CopyText(ZtStringRef& r_text) const
 
 bool ZtField::ReplaceRange(uint32_t card_id, uint32_t start, uint32_t finish, ZtStringRef text)
 {
+    return EditRange(card_id, start, finish, text, nullptr);
+}
+
+bool ZtField::ReplaceRangeWithParagraphs(uint32_t card_id, uint32_t start, uint32_t finish, ZtParagraph* ring)
+{
+    if (ring == nullptr) return EditRange(card_id, start, finish, kZtEmptyString, nullptr);
+    return EditRange(card_id, start, finish, nullptr, ring);
+}
+
+bool ZtField::EditRange(uint32_t card_id, uint32_t start, uint32_t finish, ZtStringRef text, ZtParagraph* ring)
+{
     ZtParagraph* first = GetParagraphsForCard(card_id);
     if (first == nullptr) {
         ZtStringRef none = kZtEmptyString;
-        if (!SetText(nullptr, none, false)) return false;
-        first = GetParagraphsForCard(card_id);
-        if (first == nullptr) return false;
+        first = SetText(nullptr, none, false) ? GetParagraphsForCard(card_id) : nullptr;
+        if (first == nullptr) {
+            DeleteRing(ring);
+            return false;
+        }
     }
-    m_text_stale = true;
     if (start == 0x7fffffff) {
         // The end of the text.
         start = 0;
@@ -193,49 +205,111 @@ bool ZtField::ReplaceRange(uint32_t card_id, uint32_t start, uint32_t finish, Zt
     int64_t from = start, to = finish;
     uint32_t number;
     ZtParagraph* paragraph = ZtFieldFindParagraphAtIndex(first, from, to, number);
+    // The edit is made on copies of the paragraph holding the start and of the one holding the end;
+    // only when every step succeeded do they take the place of the originals, so that running out
+    // of memory half-way leaves the text as it was.
+    ZtParagraph* edited = paragraph->Clone();
+    if (edited == nullptr) {
+        DeleteRing(ring);
+        return false;
+    }
+    ZtParagraph* copies = nullptr;
+    edited->AppendTo(copies);
     uint32_t length = ZtStringGetLength(paragraph->GetText());
+    // The originals after the start paragraph that the range removes, the last of them the one it
+    // ends in (which is joined onto the start paragraph).
+    ZtParagraph* last_removed = nullptr;
     bool ok = true;
     if (to <= int64_t(length)) {
-        ok = paragraph->DeleteText(uint32_t(from), uint32_t(to));
+        ok = edited->DeleteText(uint32_t(from), uint32_t(to));
     } else {
         // The range goes past the paragraph's break: paragraphs wholly inside go, the rest of the
         // range is cut from the next one, which then joins this one.
-        ok = paragraph->DeleteText(uint32_t(from), length);
+        ok = edited->DeleteText(uint32_t(from), length);
         int64_t rest = to - (int64_t(length) + 1);
-        while (ok) {
-            ZtParagraph* next = static_cast<ZtParagraph*>(paragraph->Next());
-            if (next == first) break;
+        for (ZtParagraph* next = static_cast<ZtParagraph*>(paragraph->Next()); ok && next != first;
+             next = static_cast<ZtParagraph*>(next->Next())) {
+            last_removed = next;
             int64_t next_length = ZtStringGetLength(next->GetText());
             if (rest >= next_length + 1) {
-                delete next->Remove(first);
                 rest -= next_length + 1;
                 continue;
             }
-            ok = next->DeleteText(0, uint32_t(std::min<int64_t>(rest, next_length))) &&
-                 paragraph->JoinNext(first);
+            ZtParagraph* tail = next->Clone();
+            ok = tail != nullptr;
+            if (!ok) break;
+            tail->AppendTo(copies);
+            ok = tail->DeleteText(0, uint32_t(std::min<int64_t>(rest, next_length))) && edited->JoinNext(copies);
             break;
         }
     }
-    // The text goes in at the start, each break making a new paragraph.
     uint32_t at = uint32_t(from);
+    if (ring != nullptr) {
+        // The paragraphs go in at the start: the first joins the text before it, the last the
+        // text after it.
+        ZtParagraph* rest = ok ? edited->SplitParagraphAt(at) : nullptr;
+        ok = rest != nullptr;
+        if (ok) {
+            edited->Append(ring);
+            ZtParagraph* first_new = ring;
+            ring = nullptr;
+            if (at == 0) {
+                // Nothing stands before the range in its paragraph: the first new paragraph takes
+                // its place with its own attributes.
+                edited->SwapContent(*first_new);
+                delete first_new->Remove(copies);
+            } else {
+                ok = edited->JoinNext(copies);
+            }
+            ZtParagraph* last_new = static_cast<ZtParagraph*>(rest->Previous());
+            ok = ok && last_new->JoinNext(copies);
+            edited->CompactBlocks();
+            last_new->CompactBlocks();
+        }
+        DeleteRing(ring);
+    }
+    // The text goes in at the start, each break making a new paragraph.
     uint32_t count = ZtStringGetLength(text);
     uint32_t piece_start = 0;
-    for (uint32_t i = 0; ok && i <= count; i++) {
+    ZtParagraph* current = edited;
+    for (uint32_t i = 0; ok && text != nullptr && i <= count; i++) {
         if (i < count && !IsBreak(ZtStringGetCharAtIndex(text, i))) continue;
         ZtStringRef piece = nullptr;
         ok = ZtStringCopySubstring(text, ZtRange{piece_start, i - piece_start}, piece) &&
-             paragraph->InsertText(at, piece);
+             current->InsertText(at, piece);
         ZtValueRelease(piece);
         at += i - piece_start;
         piece_start = i + 1;
         if (ok && i < count) {
-            ZtParagraph* tail = paragraph->SplitParagraphAt(at);
+            ZtParagraph* tail = current->SplitParagraphAt(at);
             ok = tail != nullptr;
-            paragraph = tail;
+            current = tail;
             at = 0;
         }
     }
-    // The ring's head stays: only paragraphs after the start one are removed or joined.
+    if (!ok) {
+        DeleteRing(copies);
+        return false;
+    }
+    // Nothing below allocates. The ring's head stays: the start paragraph keeps its place and takes
+    // the edited content, the removed ones go, and the paragraphs the breaks made follow it.
+    m_text_stale = true;
+    if (last_removed != nullptr) {
+        while (true) {
+            ZtParagraph* next = static_cast<ZtParagraph*>(paragraph->Next());
+            delete next->Remove(first);
+            if (next == last_removed) break;
+        }
+    }
+    paragraph->SwapContent(*edited);
+    ZtParagraph* after = paragraph;
+    while (edited->Next() != edited) {
+        ZtParagraph* made = static_cast<ZtParagraph*>(edited->Next());
+        made->Remove(copies);
+        after->Append(made);
+        after = made;
+    }
+    DeleteRing(copies);
     if (GetOpenCount() != 0) {
         Recompute(false);
         LayerRedrawAll();
@@ -344,28 +418,6 @@ uint32_t ZtField::GetContentHeight()
     return height >= 1 && height <= 65534 ? uint32_t(height) : 0;
 }
 
-bool ZtField::ExportText(ZtExecContext&, uint32_t, uint32_t start, uint32_t finish, ZtStringRef& r_text)
-{
-    ZtStringRef text = GetText();
-    uint32_t length = ZtStringGetLength(text);
-    if (start > length) start = length;
-    if (finish > length) finish = length;
-    if (finish < start) finish = start;
-    return ZtStringCopySubstring(text, ZtRange{start, finish - start}, r_text);
-}
-
-bool ZtField::ExportPlainText(ZtExecContext& context, uint32_t card_id, uint32_t start, uint32_t finish,
-                              ZtStringRef& r_text)
-{
-    return ExportText(context, card_id, start, finish, r_text);
-}
-
-bool ZtField::ExportFormattedText(ZtExecContext& context, uint32_t card_id, uint32_t start, uint32_t finish,
-                                  ZtStringRef& r_text)
-{
-    return ExportText(context, card_id, start, finish, r_text);
-}
-
 bool ZtField::ExportHtml(ZtExecContext&, uint32_t, uint32_t, uint32_t, bool, ZtDataRef& r_html)
 {
     r_html = nullptr;
@@ -378,17 +430,9 @@ bool ZtField::ExportRtf(ZtExecContext&, uint32_t, uint32_t, uint32_t, ZtStringRe
     return true;
 }
 
-bool ZtField::ExportStyledText(ZtExecContext&, uint32_t, uint32_t, uint32_t, bool, bool, ZtArrayRef& r_array)
-{
-    r_array = nullptr;
-    return true;
-}
 
-void ZtField::SetHtmlText(ZtExecContext&, uint32_t, ZtValueRef) {}
 
-void ZtField::SetRtfText(ZtExecContext&, uint32_t, ZtStringRef) {}
 
-void ZtField::SetStyledText(ZtExecContext&, uint32_t, ZtArrayRef) {}
 
 // ---- Scrolling and relayout.
 

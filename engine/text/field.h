@@ -6,6 +6,7 @@
 #pragma once
 
 #include "engine/objects/control.h"
+#include "engine/text/text_export.h"
 
 class ZtCard;
 class ZtField;
@@ -221,6 +222,36 @@ public:
     virtual void SetRtfText(ZtExecContext& context, uint32_t card_id, ZtStringRef rtf);
     virtual void SetStyledText(ZtExecContext& context, uint32_t card_id, ZtArrayRef styled);
 
+    // ---- Styled text in and out.
+    // Walks [start, finish) of the ring (field-wide indexes) and tells `callback` its paragraphs and
+    // runs, with the styles the flags ask for; the field gives the effective defaults. False when a
+    // callback stopped the walk (or memory ran out making a paragraph's first run).
+    bool ExportWalk(uint32_t flags, ZtParagraph* ring, uint32_t start, uint32_t finish,
+                    ZtFieldExportCallback callback, void* context);
+    // The styled-text array of [start, finish) of the ring (an immutable array for the caller);
+    // false with the out-of-memory error pending.
+    bool ExportStyledTextFromParagraphs(ZtParagraph* ring, uint32_t start, uint32_t finish, bool formatted,
+                                        bool effective, ZtArrayRef& r_array);
+    // Plain text as a new ring of paragraphs for the caller, one per line feed (carriage returns
+    // are ordinary characters); false with the out-of-memory error pending (nothing is left).
+    bool ImportText(ZtStringRef text, ZtParagraph*& r_ring);
+    // A styled-text array as a new ring for the caller; null when the array is not a sequence or
+    // yields no paragraph. Elements of the wrong form are skipped; a bad alignment or list style
+    // name (855) and a bad tab-stop text (204) go to the execution error list and the import goes
+    // on. False with the out-of-memory error pending (nothing is left).
+    bool ImportStyledText(ZtExecContext& context, ZtArrayRef array, ZtParagraph*& r_ring);
+    // HTML text (a string, a name, or data whose bytes are native text until a "meta" tag asks for
+    // UTF-8) as a new ring for the caller, never empty; false with the out-of-memory error pending.
+    bool ImportHtml(ZtValueRef html, ZtParagraph*& r_ring);
+    // RTF text (read as native bytes, "?" for characters without a native form) as a new ring for
+    // the caller, one empty paragraph when it holds none; false with the out-of-memory error pending.
+    bool ImportRtf(ZtStringRef rtf, ZtParagraph*& r_ring);
+    // Replaces [start, finish) of the card's text with the ring (taken over in any case): the first
+    // paragraph of the ring joins the text before the range, the last one the text after it; a
+    // range that starts a paragraph takes the ring's first paragraph's attributes. All or nothing:
+    // false with the out-of-memory error pending and the text as it was.
+    bool ReplaceRangeWithParagraphs(uint32_t card_id, uint32_t start, uint32_t finish, ZtParagraph* ring);
+
     // Redraws the band [top, bottom) of the text (in text coordinates) when the field is open.
     virtual void RedrawBand(int32_t top, int32_t bottom);
     // The top of `paragraph` within the text: the heights of the paragraphs before it.
@@ -257,6 +288,16 @@ public:
                                 uint32_t start, uint32_t finish, ZtArrayRef& r_array);
     void SetUnicodeTextOfRange(ZtExecContext& context, uint32_t card_id, uint32_t start, uint32_t finish,
                                ZtDataRef text);
+    // Replaces the range with styled text; the field's styled-text state bit is on meanwhile. An
+    // array that is not a styled-text array replaces the range with nothing.
+    void SetStyledTextOfRange(ZtExecContext& context, uint32_t card_id, uint32_t start, uint32_t finish,
+                              ZtArrayRef styled);
+    // The same from HTML text; while another styled set is taking in its text the result is "can't
+    // set HTMLtext while images are loading" and nothing changes.
+    void SetHtmlTextOfRange(ZtExecContext& context, uint32_t card_id, uint32_t start, uint32_t finish,
+                            ZtValueRef html);
+    void SetRtfTextOfRange(ZtExecContext& context, uint32_t card_id, uint32_t start, uint32_t finish,
+                           ZtStringRef rtf);
     void GetPlainTextOfRange(ZtExecContext& context, uint32_t card_id, uint32_t start, uint32_t finish,
                              ZtStringRef& r_text);
     void GetFormattedTextOfRange(ZtExecContext& context, uint32_t card_id, uint32_t start, uint32_t finish,
@@ -724,6 +765,9 @@ public:
 private:
     // Brings the cached text in line with the paragraphs; false with the error pending.
     bool JoinText() const;
+    // Replaces [start, finish) with the plain text or, when `ring` is given, with its paragraphs
+    // (taken over); the edit is made on copies, so a failure leaves the text as it was.
+    bool EditRange(uint32_t card_id, uint32_t start, uint32_t finish, ZtStringRef text, ZtParagraph* ring);
 
     // The joined text GetText lends, made again when the paragraphs changed.
     mutable ZtStringRef m_text = nullptr;

@@ -2,6 +2,9 @@
 
 #include "engine/text/paragraph.h"
 
+#include <initializer_list>
+#include <utility>
+
 void* ZtBlock::operator new(size_t size, const std::nothrow_t&) noexcept
 {
     void* block;
@@ -157,6 +160,25 @@ bool ZtParagraph::SetRunsInRange(uint32_t start, uint32_t finish, void (*set)(Zt
     }
     m_cursor = block;
     return true;
+}
+
+ZtBlock* ZtParagraph::AppendRun(ZtStringRef text)
+{
+    if (m_blocks == nullptr && !ResetBlocks()) return nullptr;
+    uint32_t length = ZtStringGetLength(GetText());
+    ZtBlock* run = new (std::nothrow) ZtBlock(this, length, ZtStringGetLength(text));
+    if (run == nullptr) return nullptr;
+    ZtStringRef own = MutableText();
+    if (own == nullptr || !ZtStringAppend(own, text)) {
+        delete run;
+        return nullptr;
+    }
+    while (m_blocks != nullptr && static_cast<ZtBlock*>(m_blocks->Previous())->GetSize() == 0)
+        delete static_cast<ZtBlock*>(m_blocks->Previous())->Remove(m_blocks);
+    run->AppendTo(m_blocks);
+    m_cursor = nullptr;
+    m_needs_layout = true;
+    return run;
 }
 
 bool ZtParagraph::SetFlaggedInRange(uint32_t start, uint32_t finish, bool flagged)
@@ -486,6 +508,62 @@ ZtParagraph* ZtParagraph::SplitParagraphAt(uint32_t index)
     m_needs_layout = tail->m_needs_layout = true;
     Append(tail);
     return tail;
+}
+
+ZtParagraph* ZtParagraph::Clone()
+{
+    if (m_blocks == nullptr && !ResetBlocks()) return nullptr;
+    ZtParagraph* copy = new (std::nothrow) ZtParagraph;
+    if (copy == nullptr) return nullptr;
+    bool ok = ZtStringMutableCopy(GetText(), copy->m_text) && copy->CopyAttributesFrom(*this);
+    for (ZtBlock* block = m_blocks; ok;) {
+        ZtBlock* run = new (std::nothrow) ZtBlock(*block);
+        ok = run != nullptr;
+        if (!ok) break;
+        run->m_paragraph = copy;
+        run->AppendTo(copy->m_blocks);
+        block = static_cast<ZtBlock*>(block->Next());
+        if (block == m_blocks) break;
+    }
+    if (!ok) {
+        delete copy;
+        return nullptr;
+    }
+    copy->m_hilite = m_hilite;
+    copy->m_needs_layout = true;
+    return copy;
+}
+
+void ZtParagraph::SwapContent(ZtParagraph& other)
+{
+    using std::swap;
+    swap(m_text, other.m_text);
+    swap(m_blocks, other.m_blocks);
+    m_cursor = other.m_cursor = nullptr;
+    swap(m_needs_layout, other.m_needs_layout);
+    swap(m_hilite, other.m_hilite);
+    swap(m_hidden, other.m_hidden);
+    swap(m_text_align, other.m_text_align);
+    swap(m_tab_count, other.m_tab_count);
+    swap(m_tabs, other.m_tabs);
+    swap(m_attribute_set, other.m_attribute_set);
+    swap(m_attributes, other.m_attributes);
+    swap(m_list_style, other.m_list_style);
+    swap(m_list_depth, other.m_list_depth);
+    swap(m_switch_set, other.m_switch_set);
+    swap(m_switches, other.m_switches);
+    swap(m_color_set, other.m_color_set);
+    swap(m_colors, other.m_colors);
+    swap(m_metadata, other.m_metadata);
+    swap(m_alignment_count, other.m_alignment_count);
+    swap(m_alignments, other.m_alignments);
+    for (ZtParagraph* owner : {this, &other}) {
+        for (ZtBlock* block = owner->m_blocks; block != nullptr;) {
+            block->m_paragraph = owner;
+            block = static_cast<ZtBlock*>(block->Next());
+            if (block == owner->m_blocks) break;
+        }
+    }
 }
 
 bool ZtParagraph::JoinNext(ZtParagraph*& x_head)

@@ -164,9 +164,20 @@ public:
     // Cuts the paragraph at `index`: a new paragraph, with the same paragraph attributes and not
     // in any list, takes the text and runs from `index` on. Null when memory runs out.
     ZtParagraph* SplitParagraphAt(uint32_t index);
+    // A copy of the paragraph's text, runs, attributes and marks, in no ring; null when memory runs
+    // out.
+    ZtParagraph* Clone();
+    // Trades text, runs, attributes and marks with `other`; each keeps its place in its ring. An
+    // edit is made on a clone and traded in only when it succeeded, so that a failed edit leaves
+    // the paragraph as it was.
+    void SwapContent(ZtParagraph& other);
     // Appends the next paragraph of the ring's text and runs to this one and deletes it; `head` is
     // the ring (it moves when the deleted paragraph was its head). Nothing when this is the last.
     bool JoinNext(ZtParagraph*& x_head);
+
+    // Appends `text` (no breaks) at the end of the paragraph as a run of its own with no attributes,
+    // dropping empty runs at the end; the new run, or null when memory runs out (nothing changes).
+    ZtBlock* AppendRun(ZtStringRef text);
 
     // Sets or clears the flagged mark of the text [start, finish), splitting runs at the edges.
     // False when memory runs out (what was marked stays marked).
@@ -290,8 +301,12 @@ private:
     void DeleteBlocks();
     // The paragraph's text as a mutable string, made when there is none; null when memory runs out.
     ZtStringRef MutableText();
-    // Copies the paragraph attributes of `source` (not its text, runs or marks).
+public:
+    // Copies the paragraph attributes of `source` (not its text, runs or marks); false with the
+    // out-of-memory error pending when its tab stops or alignments cannot be copied.
     bool CopyAttributesFrom(const ZtParagraph& source);
+
+private:
     // Merges `block` into the run before it (which must have equal attributes) and deletes it.
     void MergeIntoPrevious(ZtBlock* block);
 

@@ -3,6 +3,10 @@
 #include "tests/support/field_double.h"
 
 #include <algorithm>
+#include <initializer_list>
+#include <string>
+
+#include "tests/support/script_test_doubles.h"
 
 uint32_t ZtTestParagraph::GetHeight()
 {
@@ -112,6 +116,80 @@ std::string ZtTestField::Runs(uint32_t number)
         out += std::to_string(block->GetIndex()) + "+" + std::to_string(block->GetSize());
         block = static_cast<ZtBlock*>(block->Next());
         if (block == blocks) break;
+    }
+    return out;
+}
+
+namespace {
+
+// Appends " name value" to `x_text`.
+void AddAttribute(std::string& x_text, const char* name, const std::string& value)
+{
+    x_text += ' ';
+    x_text += name;
+    x_text += ' ';
+    x_text += value;
+}
+
+// The text between the enclosing characters, without its leading space; nothing when empty.
+void AddGroup(std::string& x_out, char open, const std::string& attributes, char close)
+{
+    if (attributes.empty()) return;
+    x_out += open;
+    x_out.append(attributes, 1, std::string::npos);
+    x_out += close;
+}
+
+} // namespace
+
+std::string ZtTestDescribeParagraphs(ZtParagraph* ring)
+{
+    std::string out;
+    for (ZtParagraph* paragraph = ring; paragraph != nullptr;) {
+        if (paragraph != ring) out += '|';
+        std::string attributes;
+        if (paragraph->GetTextAlign() >= 0) AddAttribute(attributes, "align", std::to_string(paragraph->GetTextAlign()));
+        if (paragraph->GetListStyle() != 0) {
+            std::string list = std::to_string(paragraph->GetListStyle());
+            list += '/';
+            list += std::to_string(paragraph->GetListDepth());
+            AddAttribute(attributes, "list", list);
+        }
+        if (const int16_t* index = paragraph->GetAttribute(ZtParagraph::kListIndex))
+            AddAttribute(attributes, "index", std::to_string(*index));
+        if (const int16_t* above = paragraph->GetAttribute(ZtParagraph::kSpaceAbove))
+            AddAttribute(attributes, "above", std::to_string(*above));
+        if (paragraph->GetTabCount() != 0) AddAttribute(attributes, "tabs", std::to_string(paragraph->GetTabs()[0]));
+        if (paragraph->GetMetadata() != nullptr)
+            AddAttribute(attributes, "meta", ZtTestUtf8(static_cast<ZtStringRef>(paragraph->GetMetadata())));
+        AddGroup(out, '(', attributes, ')');
+        ZtStringRef text = paragraph->GetText();
+        ZtBlock* blocks = paragraph->GetBlocks();
+        for (ZtBlock* block = blocks; block != nullptr;) {
+            for (uint32_t i = block->GetIndex(); i < block->GetIndex() + block->GetSize(); i++)
+                out += char(ZtStringGetCharAtIndex(text, i));
+            std::string style;
+            if (block->GetFont() != nullptr) AddAttribute(style, "font", ZtTestUtf8(ZtNameGetString(block->GetFont())));
+            if (block->GetTextStyle() != 0) AddAttribute(style, "style", std::to_string(block->GetTextStyle()));
+            if (block->GetTextSize() != 0) AddAttribute(style, "size", std::to_string(block->GetTextSize()));
+            if (block->GetLinkText() != nullptr) AddAttribute(style, "link", ZtTestUtf8(block->GetLinkText()));
+            if (block->GetMetadata() != nullptr)
+                AddAttribute(style, "meta", ZtTestUtf8(static_cast<ZtStringRef>(block->GetMetadata())));
+            ZtColor color;
+            if (block->GetColor(ZtBlock::kForeColor, color)) {
+                std::string channels = std::to_string(color.red >> 8);
+                for (uint16_t channel : {color.green, color.blue}) {
+                    channels += ',';
+                    channels += std::to_string(channel >> 8);
+                }
+                AddAttribute(style, "color", channels);
+            }
+            AddGroup(out, '[', style, ']');
+            block = static_cast<ZtBlock*>(block->Next());
+            if (block == blocks) break;
+        }
+        paragraph = static_cast<ZtParagraph*>(paragraph->Next());
+        if (paragraph == ring) break;
     }
     return out;
 }

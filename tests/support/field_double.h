@@ -71,3 +71,7 @@ public:
     uint32_t laid_out_width = 0;
     uint32_t laid_out_height = 0;
 };
+
+// A ring of paragraphs as text for expectations: paragraphs joined by "|", each run's text followed
+// by its own attributes in brackets, a paragraph's own attributes in parentheses before its text.
+std::string ZtTestDescribeParagraphs(ZtParagraph* ring);

@@ -127,10 +127,10 @@ const ZtPropertyTableRow kFieldRows[] = {
     {574, false, 12, nullptr, ZT_CHUNK(GetUnicodePlainTextOfRange, ZtDataRef&), nullptr, false, false, 1}, // "unicodeplaintext"
     {575, false, 11, nullptr, ZT_CHUNK(GetFormattedTextOfRange, ZtStringRef&), nullptr, false, false, 1}, // "formattedtext"
     {576, false, 12, nullptr, ZT_CHUNK(GetUnicodeFormattedTextOfRange, ZtDataRef&), nullptr, false, false, 1}, // "unicodeformattedtext"
-    {570, false, 11, nullptr, ZT_CHUNK(GetRtfTextOfRange, ZtStringRef&), nullptr, false, false, 1}, // "rtftext"
-    {569, false, 0, nullptr, ZT_CHUNK(GetHtmlTextOfRange<false>, ZtValueRef&), nullptr, true, false, 1}, // "htmltext"
+    {570, false, 11, nullptr, ZT_CHUNK(GetRtfTextOfRange, ZtStringRef&), ZT_CHUNK(SetRtfTextOfRange, ZtStringRef), false, false, 1}, // "rtftext"
+    {569, false, 0, nullptr, ZT_CHUNK(GetHtmlTextOfRange<false>, ZtValueRef&), ZT_CHUNK(SetHtmlTextOfRange, ZtValueRef), true, false, 1}, // "htmltext"
     {569, true, 0, nullptr, ZT_CHUNK(GetHtmlTextOfRange<true>, ZtValueRef&), nullptr, true, false, 1}, // "htmltext" effective
-    {571, false, 20, nullptr, ZT_CHUNK(GetStyledTextOfRange<false, false>, ZtArrayRef&), nullptr, true, false, 1}, // "styledtext"
+    {571, false, 20, nullptr, ZT_CHUNK(GetStyledTextOfRange<false, false>, ZtArrayRef&), ZT_CHUNK(SetStyledTextOfRange, ZtArrayRef), true, false, 1}, // "styledtext"
     {571, true, 20, nullptr, ZT_CHUNK(GetStyledTextOfRange<false, true>, ZtArrayRef&), nullptr, true, false, 1}, // "styledtext" effective
     {572, false, 20, nullptr, ZT_CHUNK(GetStyledTextOfRange<true, false>, ZtArrayRef&), nullptr, true, false, 1}, // "formattedstyledtext"
     {572, true, 20, nullptr, ZT_CHUNK(GetStyledTextOfRange<true, true>, ZtArrayRef&), nullptr, true, false, 1}, // "formattedstyledtext" effective

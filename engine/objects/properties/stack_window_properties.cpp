@@ -630,7 +630,7 @@ void ZtStack::GetIgnoreMouseEvents(ZtExecContext&, bool& r_on)
 
 void ZtStack::SetIgnoreMouseEvents(ZtExecContext&, bool on)
 {
-    ChangeStackStateBits(on, kZtStackStateWordIgnoreMouseEvents);
+    if (ChangeStackStateBits(on, kZtStackStateWordIgnoreMouseEvents) && IsOpen()) UpdateExtendedStyle();
 }
 
 void ZtStack::GetModifiedMark(ZtExecContext&, bool& r_on)
@@ -640,7 +640,7 @@ void ZtStack::GetModifiedMark(ZtExecContext&, bool& r_on)
 
 void ZtStack::SetModifiedMark(ZtExecContext&, bool on)
 {
-    ChangeStackStateBits(on, kZtStackStateWordModifiedMark);
+    if (ChangeStackStateBits(on, kZtStackStateWordModifiedMark) && IsOpen()) UpdateWindowModifiedMark();
 }
 
 // ---- Show invisibles.

@@ -573,6 +573,62 @@ TEST(FieldChunkSetters, FailCleanlyWhenMemoryRunsOut)
     ZtValueRelease(red.name);
 }
 
+TEST_F(FieldChunkRows, StyledFormsOfARangeAreSetThroughTheirRows)
+{
+    enum : uint32_t
+    {
+        kHtmlText = 569,
+        kRtfText = 570,
+    };
+    field.AddParagraph("abcdef");
+    EXPECT_EQ(Set(1, kHtmlText, 1, 3, "<b>B</b>"), "ok");
+    EXPECT_EQ(ZtTestUtf8(field.GetText()), "aBdef");
+    EXPECT_EQ(Get(1, kTextStyle, 1, 2), "bold");
+    EXPECT_EQ(Set(1, kRtfText, 3, 5, "{\\rtf1 {\\i I}\\par J}"), "ok");
+    EXPECT_EQ(ZtTestUtf8(field.GetText()), "aBdI\nJ");
+    EXPECT_EQ(Get(1, kTextStyle, 3, 4), "italic");
+    EXPECT_EQ(Get(1, kText, 0, 0x7fffffff), "aBdI\nJ");
+}
+
+TEST(FieldChunkSetters, AFailedTextSetLeavesTheFieldAsItWas)
+{
+    if (!ZtTestAllocationFailureIsAvailable()) GTEST_SKIP();
+    struct Case
+    {
+        uint32_t start, finish;
+        const char* replacement;
+        const char* result; // flagged runs in brackets, paragraphs joined by "|"
+    };
+    const Case kCases[] = {
+        {3, 14, "new\nlines", "a[bcnew]|linesnop"}, // across a break, with breaks
+        {2, 5, "", "a[b]fghij|kl[m]nop"},              // inside a paragraph
+        {1, 1, "X\nY\nZ", "aX|[Y]|[Zbcd]efghij|kl[m]nop"},
+        {0, 17, "z", "z"}, // everything
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.replacement);
+        ZtTestField field;
+        ZtStringRef original = ZtTestString("abcdefghij\nklmnop");
+        ZtStringRef replacement = ZtTestString(c.replacement);
+        ZtTestFailEachAllocation([&]() {
+            ZtExecContext setup;
+            if (!field.SetText(nullptr, original, false)) return false;
+            field.SetFlaggedOfRange(setup, 0, 1, 4, true);
+            field.SetFlaggedOfRange(setup, 0, 13, 14, true);
+            if (setup.HasError()) return false;
+            const std::string before = field.FlaggedText();
+            ZtExecContext context;
+            field.SetTextOfRange(context, 0, c.start, c.finish, replacement);
+            if (!context.HasError()) return true;
+            EXPECT_EQ(field.FlaggedText(), before) << "a failed set changes nothing";
+            return false;
+        });
+        EXPECT_EQ(field.FlaggedText(), c.result);
+        ZtValueRelease(original);
+        ZtValueRelease(replacement);
+    }
+}
+
 TEST_F(FieldChunkRows, WhereARangeLies)
 {
     // Two lines of 4 and 6 characters, then one of 3; each character 7 pixels wide.
@@ -645,7 +701,10 @@ TEST(FieldChunkStyledForms, GettersExportTheRange)
         const ZtPropertyTableRow* row =
             ZtPropertyTableFind(&kZtFieldPropertyTable, 1, property, effective, false);
         EXPECT_NE(row, nullptr);
-        EXPECT_EQ(row->setter, nullptr) << "the styled forms of a range are not set here";
+        // Only the own "styledtext", "htmltext" and "rtftext" of a range can be set.
+        if (effective || property == 572) {
+            EXPECT_EQ(row->setter, nullptr) << "a read-only form";
+        }
         ZtExecContext context;
         ZtObjectChunkHandle handle = {&field, 0, 1, 4, nullptr};
         ZtExecValue value = ZtExecValueMakeNone();

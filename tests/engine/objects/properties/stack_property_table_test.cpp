@@ -262,6 +262,53 @@ TEST_F(StackProperties, WindowShapeKeepsOnlyTheShadowDecoration)
     EXPECT_EQ(access.Get(*main, kDecorations), "default");
 }
 
+// A stack that records what its window is told.
+class HintedStack : public ZtStack
+{
+public:
+    void UpdateExtendedStyle() override { styles++; }
+    void UpdateWindowModifiedMark() override { marks++; }
+    uint32_t styles = 0, marks = 0;
+};
+
+TEST_F(StackProperties, MouseTransparencyAndTheModifiedMarkTellAnOpenWindow)
+{
+    enum : uint32_t
+    {
+        kIgnoreMouseEvents = 48,
+        kModifiedMark = 382,
+    };
+    HintedStack stack;
+    stack.StoreName(ZtNAME("hinted"));
+    stack.AppendCard(new ZtCard);
+    // A closed stack keeps the setting for its next window.
+    EXPECT_EQ(access.Set(stack, kIgnoreMouseEvents, "true"), "ok");
+    EXPECT_EQ(access.Set(stack, kModifiedMark, "true"), "ok");
+    EXPECT_EQ(stack.styles + stack.marks, 0u);
+    stack.OpenWithMode(ZtRectangle{0, 0, 100, 100}, 1);
+    ASSERT_TRUE(stack.IsOpen());
+    struct Step
+    {
+        uint32_t property;
+        const char* value;
+        uint32_t styles, marks;
+    };
+    const Step kSteps[] = {
+        {kIgnoreMouseEvents, "true", 0, 0}, // no change, nothing to tell
+        {kIgnoreMouseEvents, "false", 1, 0},
+        {kModifiedMark, "false", 1, 1},
+        {kModifiedMark, "true", 1, 2},
+    };
+    for (const Step& step : kSteps) {
+        EXPECT_EQ(access.Set(stack, step.property, step.value), "ok");
+        EXPECT_EQ(stack.styles, step.styles) << step.property << " " << step.value;
+        EXPECT_EQ(stack.marks, step.marks) << step.property << " " << step.value;
+    }
+    EXPECT_EQ(access.Get(stack, kIgnoreMouseEvents), "false");
+    EXPECT_EQ(access.Get(stack, kModifiedMark), "true");
+    stack.Close();
+}
+
 TEST_F(StackProperties, CompositorSettingsAndScaleAreChecked)
 {
     EXPECT_EQ(access.Get(*main, kTileSize), "") << "no tile cache";
