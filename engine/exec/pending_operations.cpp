@@ -80,16 +80,6 @@ ZT_PENDING void ZtPasteboardEvalClipboard(ZtExecContext& context, ZtNameRef&)
     Pending(context);
 }
 
-ZT_PENDING void ZtPasteboardEvalDragDestination(ZtExecContext& context, ZtStringRef&)
-{
-    Pending(context);
-}
-
-ZT_PENDING void ZtPasteboardEvalDragSource(ZtExecContext& context, ZtStringRef&)
-{
-    Pending(context);
-}
-
 ZT_PENDING void ZtPasteboardEvalDropChunk(ZtExecContext& context, ZtStringRef&)
 {
     Pending(context);

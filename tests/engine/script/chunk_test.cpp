@@ -358,6 +358,8 @@ protected:
     void TearDown() override
     {
         g_targetObject = nullptr;
+        g_dragSource = nullptr;
+        g_dragDestination = nullptr;
         ChunkTest::TearDown();
     }
 
@@ -454,6 +456,30 @@ TEST_F(ChunkTreeTest, TargetAndOwner)
     uint32_t error = 0;
     EXPECT_EQ(Resolve("the target", nullptr, &error), nullptr);
     EXPECT_EQ(error, 92u);
+}
+
+// The objects of a drag, named by chunks and read as long ids; without a drag there is none.
+TEST_F(ChunkTreeTest, DragSourceAndDestination)
+{
+    g_dragSource = m_field1;
+    g_dragDestination = m_inner;
+    uint32_t part = 7;
+    EXPECT_EQ(Resolve("the dragSource", &part), m_field1);
+    EXPECT_EQ(part, 1002u);
+    EXPECT_EQ(Resolve("the dragDestination"), m_inner);
+    // In a value the function's own value is the text: the long id.
+    EXPECT_EQ(Evaluate("word 3 of the dragsource"), "1004");
+    EXPECT_EQ(Evaluate("the dragSource"), "field id 1004 of card id 1002 of stack \"Main\"");
+    EXPECT_EQ(Put("word 1 of the dragdestination", "out of", 1), 0u);
+    EXPECT_EQ(TextOf(m_inner), "out of the group");
+    g_dragSource = nullptr;
+    g_dragDestination = nullptr;
+    uint32_t error = 0;
+    EXPECT_EQ(Resolve("the dragSource", nullptr, &error), nullptr);
+    EXPECT_EQ(error, 92u);
+    EXPECT_EQ(Resolve("the dragDestination", nullptr, &error), nullptr);
+    EXPECT_EQ(error, 92u);
+    EXPECT_EQ(Evaluate("the dragDestination"), "");
 }
 
 TEST_F(ChunkTreeTest, EvaluatesAndChangesObjectText)
