@@ -248,7 +248,7 @@ int32_t ZtEngineClose()
     ZtSocketsDestroyAll();
 
     if (g_tooltip != nullptr) {
-        if (g_dispatcher != nullptr) g_dispatcher->RemoveStack(g_tooltip);
+        if (g_dispatcher != nullptr) g_dispatcher->RemoveAuxiliaryStack(g_tooltip);
         delete g_tooltip;
         g_tooltip = nullptr;
     }
@@ -337,7 +337,7 @@ int32_t ZtEngineClose()
     g_patterns = nullptr;
     ZtFontTableFinalize();
     ZtFontFinalize();
-    ZtDispatcher::FlushPlatformFonts();
+    ZtDispatcher::DestroyFontList();
     // Effects queued but never played.
     ZtVisualEffectFreeQueue(g_pendingVisualEffects);
     ZtGraphicsFinalize();

@@ -756,3 +756,7 @@ ZT_PENDING bool ZtDispatcher::Paste(bool)
 {
     return false;
 }
+
+// Until the stack's cursor handling lands a stack keeps the cursor it has when the standard cursors
+// are rebuilt.
+ZT_PENDING void ZtStack::ForgetStandardCursor() {}

@@ -9,9 +9,11 @@
 #include "engine/core/globals.h"
 #include "engine/core/main_loop.h"
 #include "engine/core/mode_hooks.h"
+#include "engine/core/screen.h"
 #include "engine/objects/card.h"
 #include "engine/objects/deletion_pool.h"
 #include "engine/objects/stack.h"
+#include "engine/objects/stack_list.h"
 #include "engine/platform/windows/relaunch.h"
 #include "engine/script/error_list.h"
 #include "engine/script/exec_context.h"
@@ -78,7 +80,18 @@ bool ZtDispatcher::AddMainStack(ZtStack* stack)
     m_stacks.push_back(stack);
     // A main stack hands what it does not handle on to its owner: the home stack, or the dispatcher.
     if (stack->GetOwner() == nullptr) stack->SetOwner(this);
+    NoteStackListChanged();
     return true;
+}
+
+void ZtDispatcher::RemoveMainStack(ZtStack* stack)
+{
+    auto found = std::find(m_stacks.begin(), m_stacks.end(), stack);
+    if (found == m_stacks.end()) return;
+    m_stacks.erase(found);
+    if (m_project_stack == stack) m_project_stack = nullptr;
+    if (stack->GetOwner() == this) stack->SetOwner(nullptr);
+    NoteStackListChanged();
 }
 
 bool ZtDispatcher::AddAuxiliaryStack(ZtStack* stack)
@@ -88,16 +101,15 @@ bool ZtDispatcher::AddAuxiliaryStack(ZtStack* stack)
     return true;
 }
 
-void ZtDispatcher::RemoveStack(ZtStack* stack)
+void ZtDispatcher::RemoveAuxiliaryStack(ZtStack* stack)
 {
-    m_stacks.erase(std::remove(m_stacks.begin(), m_stacks.end(), stack), m_stacks.end());
     m_auxiliary_stacks.erase(std::remove(m_auxiliary_stacks.begin(), m_auxiliary_stacks.end(), stack),
                              m_auxiliary_stacks.end());
-    RemoveMenuStack(stack);
-    if (m_menu_owner == stack) m_menu_owner = nullptr;
-    if (m_project_stack == stack) m_project_stack = nullptr;
-    RemoveLibraryStack(stack);
-    if (stack != nullptr && stack->GetOwner() == this) stack->SetOwner(nullptr);
+}
+
+void ZtDispatcher::NoteStackListChanged()
+{
+    if (g_openStacks != nullptr) g_openStacks->NoteChanged();
 }
 
 bool ZtDispatcher::HoldsStack(ZtStack* stack) const
@@ -136,10 +148,15 @@ bool ZtDispatcher::IsAuxiliaryStack(const ZtStack* stack) const
     return std::find(m_auxiliary_stacks.begin(), m_auxiliary_stacks.end(), stack) != m_auxiliary_stacks.end();
 }
 
-void ZtDispatcher::DestroyStack(ZtStack* stack)
+void ZtDispatcher::DestroyStack(ZtStack* stack, bool remove)
 {
     if (stack == nullptr) return;
-    RemoveStack(stack);
+    if (remove) RemoveMainStack(stack);
+    // Nothing the dispatcher links may point at a deleted stack.
+    RemoveAuxiliaryStack(stack);
+    RemoveMenuStack(stack);
+    RemoveLibraryStack(stack);
+    if (m_menu_owner == stack) m_menu_owner = nullptr;
     if (g_staticDefaultStack == stack) g_staticDefaultStack = GetStacks();
     if (g_defaultStack == stack) g_defaultStack = g_staticDefaultStack;
     // No message reaches a stack while it is taken apart.
@@ -193,7 +210,8 @@ ZtObject* ZtDispatcher::FindObjectOfTypeById(uint32_t type, uint32_t id)
 
 void ZtDispatcher::AddMenuStack(ZtStack* stack)
 {
-    if (stack == nullptr || std::find(m_menu_stacks.begin(), m_menu_stacks.end(), stack) != m_menu_stacks.end())
+    if (stack == nullptr ||
+        std::find(m_menu_stacks.begin(), m_menu_stacks.end(), stack) != m_menu_stacks.end())
         return;
     m_menu_stacks.push_back(stack);
 }
@@ -201,6 +219,14 @@ void ZtDispatcher::AddMenuStack(ZtStack* stack)
 void ZtDispatcher::RemoveMenuStack(ZtStack* stack)
 {
     m_menu_stacks.erase(std::remove(m_menu_stacks.begin(), m_menu_stacks.end(), stack), m_menu_stacks.end());
+}
+
+void ZtDispatcher::SetMenuOwner(ZtObject* owner)
+{
+    m_menu_owner = owner;
+    ZtStack* stack = owner != nullptr ? owner->GetStack() : nullptr;
+    ZtCard* card = stack != nullptr ? stack->GetCard() : nullptr;
+    if (card != nullptr) card->ClearPressed();
 }
 
 void ZtDispatcher::CloseMenu()
@@ -228,6 +254,33 @@ ZtStack* ZtDispatcher::FindStackByWindow(ZtWindowRef window)
         for (ZtStack* stack : *ring)
             if (stack->GetWindow() == window) return stack;
     return nullptr;
+}
+
+ZtStack* ZtDispatcher::FindStackByWindowId(uintptr_t id)
+{
+    ZtWindowRef window = nullptr;
+    if (g_screen == nullptr || !g_screen->WrapWindowId(id, window)) return nullptr;
+    return FindStackByWindow(window);
+}
+
+bool ZtDispatcher::RecomputeFonts(ZtFont* owner_font, bool force)
+{
+    ZtObject::RecomputeFonts(owner_font, force);
+    for (ZtStack* stack : m_stacks)
+        stack->RecomputeFonts(GetFont(), force);
+    return true;
+}
+
+void ZtDispatcher::ClearStandardCursors()
+{
+    auto standard = [](ZtCursorRef cursor) {
+        return cursor != nullptr && std::find(std::begin(g_standardCursors), std::end(g_standardCursors),
+                                              static_cast<void*>(cursor)) != std::end(g_standardCursors);
+    };
+    if (standard(g_scriptCursorRef)) g_scriptCursorRef = nullptr;
+    if (standard(g_defaultCursorRef)) g_defaultCursorRef = nullptr;
+    for (ZtStack* stack : m_stacks)
+        stack->ForgetStandardCursor();
 }
 
 ZtStack* ZtDispatcher::GetHomeStack() const

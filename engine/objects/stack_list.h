@@ -35,6 +35,8 @@ public:
     // modal dialogs, sheets); with null only the top stack is recomputed. Nothing while locked.
     void MoveToTop(ZtStack* stack);
     void SetLocked(bool locked) { m_locked = locked; }
+    // Notes that the stacks changed, so that the stack menus rebuild.
+    void NoteChanged() { m_changed = true; }
     bool TakeChanged()
     {
         bool changed = m_changed;

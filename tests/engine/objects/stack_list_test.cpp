@@ -90,7 +90,7 @@ TEST_F(StackListTest, NthStackSkipsAuxiliaryStacks)
     EXPECT_EQ(m_list.GetNthStack(2), &m_document);
     EXPECT_EQ(m_list.GetNthStack(3), nullptr);
     m_list.RemoveStack(tooltip);
-    dispatcher.RemoveStack(tooltip);
+    dispatcher.RemoveAuxiliaryStack(tooltip);
     delete tooltip;
     g_dispatcher = nullptr;
 }
