@@ -17,6 +17,7 @@
 #include "engine/platform/windows/relaunch.h"
 #include "engine/script/error_list.h"
 #include "engine/script/exec_context.h"
+#include "engine/system/externals.h"
 
 namespace {
 
@@ -40,6 +41,7 @@ ZtDispatcher::ZtDispatcher()
 ZtDispatcher::~ZtDispatcher()
 {
     Close();
+    delete m_externals;
     ZtValueRelease(m_library_mappings);
 }
 
@@ -140,6 +142,13 @@ bool ZtDispatcher::VisitStacks(ZtStackVisitor visitor, void* data)
     // By position: a visitor may make the dispatcher drop a stack.
     for (size_t i = 0; i < m_stacks.size(); ++i)
         if (!m_stacks[i]->VisitStacks(visitor, data)) return false;
+    return true;
+}
+
+bool ZtDispatcher::VisitLinkedSubstacks(ZtStackVisitor visitor, void* data)
+{
+    for (size_t i = 0; i < m_stacks.size(); ++i)
+        if (!m_stacks[i]->ForEachOwnedWindowStack(visitor, data)) return false;
     return true;
 }
 
@@ -341,6 +350,14 @@ uint32_t ZtDispatcher::Handle(ZtHandlerType type, ZtNameRef name, ZtParameter* p
             }
             entry = next;
         } while (g_backScripts != nullptr && entry != g_backScripts);
+    }
+    if (m_externals != nullptr) {
+        uint32_t status = m_externals->Handle(this, type, name, parameters);
+        if (status == kZtExecStatusPassed) {
+            passed = true;
+        } else if (status != kZtExecStatusNotHandled) {
+            return status;
+        }
     }
     uint32_t status = kZtExecStatusNotHandled;
     if (g_extensionModuleHandler != nullptr) status = g_extensionModuleHandler(type, name, parameters);

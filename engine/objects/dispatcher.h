@@ -9,6 +9,7 @@
 #include "engine/objects/object.h"
 #include "engine/objects/stack.h"
 
+class ZtExternalList;
 class ZtField;
 class ZtImage;
 class ZtStack;
@@ -40,8 +41,8 @@ class ZtDispatcher : public ZtObject
 {
 public:
     // The end of the message path: the recursion check, the library stacks (the most recently
-    // added first), the back scripts, the extension modules; passed (8) when a library stack or a
-    // back script passed it and nothing later handled it or failed.
+    // added first), the back scripts, the global externals, the extension modules; passed (8) when
+    // one of the first three passed it and nothing later handled it or failed.
     uint32_t Handle(ZtHandlerType type, ZtNameRef name, ZtParameter* parameters,
                     ZtObject* pass_from) override;
     // Reads a stack file's header: 0 with the format version when it is recognised, 2 otherwise (a
@@ -263,6 +264,9 @@ public:
     // Visits every main stack in order, each with its substacks (ZtStack::VisitStacks), until the
     // visitor answers false; false when it did, true otherwise (also without main stacks).
     bool VisitStacks(ZtStackVisitor visitor, void* data);
+    // The same over the substacks whose windows each main stack's window owns
+    // (ZtStack::ForEachOwnedWindowStack), in ring order.
+    bool VisitLinkedSubstacks(ZtStackVisitor visitor, void* data);
 
     // ---- Fonts. The platform font list belongs to the whole process rather than to one dispatcher:
     // fonts are made before the dispatcher exists (the templates at start-up) and are released
@@ -308,6 +312,9 @@ private:
     bool m_drag_over_window = false;
     bool m_drop_handled = false;
     bool m_accelerator_modifier_down = false;
+    // The global externals consulted at the end of the message path; null when there are none
+    // (nothing in this engine loads them; whoever does hands the list over to the dispatcher).
+    ZtExternalList* m_externals = nullptr;
     // Library name to path; starts empty (null when it could not be made, which holds no mappings).
     ZtArrayRef m_library_mappings = nullptr;
 };

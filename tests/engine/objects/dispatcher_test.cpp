@@ -3,6 +3,8 @@
 
 #include "engine/objects/dispatcher.h"
 
+#include <vector>
+
 #include <gtest/gtest.h>
 
 #include "engine/controls/button.h"
@@ -254,6 +256,43 @@ TEST(DispatcherStacks, RemovingFromEachRing)
     EXPECT_FALSE(dispatcher.HoldsMenuStack(doomed));
     EXPECT_EQ(dispatcher.GetMenuOwner(), nullptr);
     g_openStacks = saved_open;
+}
+
+// The linked visit reaches, per main stack in ring order, only the substacks whose windows that
+// stack's window owns, and stops where the visitor does.
+TEST(DispatcherStacks, VisitsLinkedSubstacks)
+{
+    ZtDispatcher dispatcher;
+    auto* first = new ZtStack;
+    auto* second = new ZtStack;
+    ASSERT_TRUE(dispatcher.AddMainStack(first));
+    ASSERT_TRUE(dispatcher.AddMainStack(second));
+    auto* owned = new ZtStack;
+    auto* free_window = new ZtStack;
+    auto* other_owned = new ZtStack;
+    first->AppendSubstack(owned);
+    first->AppendSubstack(free_window);
+    second->AppendSubstack(other_owned);
+    owned->SetOwnerWindowStack(first);
+    other_owned->SetOwnerWindowStack(second);
+    struct Visit
+    {
+        std::vector<ZtStack*> seen;
+        size_t stop_after;
+    };
+    auto visitor = [](ZtStack* stack, void* data) {
+        auto* visit = static_cast<Visit*>(data);
+        visit->seen.push_back(stack);
+        return visit->seen.size() < visit->stop_after;
+    };
+    Visit all = {{}, 99};
+    EXPECT_TRUE(dispatcher.VisitLinkedSubstacks(visitor, &all));
+    EXPECT_EQ(all.seen, (std::vector<ZtStack*>{owned, other_owned}));
+    Visit one = {{}, 1};
+    EXPECT_FALSE(dispatcher.VisitLinkedSubstacks(visitor, &one));
+    EXPECT_EQ(one.seen, (std::vector<ZtStack*>{owned}));
+    owned->SetOwnerWindowStack(nullptr);
+    other_owned->SetOwnerWindowStack(nullptr);
 }
 
 // A screen that knows windows by id: the token of the window is its id, below 0x100.
