@@ -191,6 +191,10 @@ bool ZtEngineOpen(int32_t count, ZtStringRef* arguments, ZtStringRef* environmen
     g_recentCards = new (std::nothrow) ZtRecentCards;
     g_cardPushStack = new (std::nothrow) ZtCardPushStack;
     if (g_openStacks == nullptr || g_stacksAwaitingDeletion == nullptr) return false;
+    // Fonts loaded or unloaded later change what the open stacks show.
+    ZtFontSetRecomputeFontsHook([] {
+        if (g_openStacks != nullptr) g_openStacks->RecomputeFonts();
+    });
 
     g_textFileType = "ttxtTEXT";
     g_stackFileType = StackFileType();

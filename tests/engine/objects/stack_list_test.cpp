@@ -95,6 +95,47 @@ TEST_F(StackListTest, NthStackSkipsAuxiliaryStacks)
     g_dispatcher = nullptr;
 }
 
+// The open stacks' names in the form asked for, leaving out button menus and auxiliary stacks.
+TEST_F(StackListTest, ListsTheNamesOfOpenStacks)
+{
+    ASSERT_TRUE(ZtEngineCreateNames());
+    ZtDispatcher dispatcher;
+    g_dispatcher = &dispatcher;
+    ZtButton button;
+    ZtStack tooltip, menu;
+    dispatcher.AddAuxiliaryStack(&tooltip);
+    menu.SetOwner(&button);
+    m_document.StoreName(ZtNAME("Letters"));
+    m_palette.StoreName(ZtNAME("Tools"));
+    m_document.StoreId(1);
+    m_palette.StoreId(1);
+    ZtExecContext context;
+    ZtStringRef list = nullptr;
+    ASSERT_TRUE(m_list.ListNames(context, 216, list));
+    EXPECT_EQ(ZtTestUtf8(list), "") << "no stack open";
+    ZtValueRelease(list);
+    Open(m_document, 1);
+    Open(m_palette, 4);
+    for (ZtStack* stack : {&tooltip, &menu})
+        m_list.AddStack(stack, false);
+    const struct
+    {
+        uint32_t form;
+        const char* names;
+    } kCases[] = {{216, "Tools\nLetters"}, {215, "stack \"Tools\"\nstack \"Letters\""}};
+    for (const auto& c : kCases) {
+        ASSERT_TRUE(m_list.ListNames(context, c.form, list)) << c.form;
+        EXPECT_EQ(ZtTestUtf8(list), c.names);
+        ZtValueRelease(list);
+    }
+    for (ZtStack* stack : {&tooltip, &menu, &m_document, &m_palette})
+        m_list.RemoveStack(stack);
+    menu.SetOwner(nullptr);
+    dispatcher.RemoveAuxiliaryStack(&tooltip);
+    g_dispatcher = nullptr;
+    ZtEngineReleaseNames();
+}
+
 TEST(RecentCards, TrimsToTheNewest32AndIgnoresTheNewestAgain)
 {
     ZtStack stack;
@@ -484,12 +525,14 @@ TEST_F(StackKeys, TheDefaultButtonThenTheFirstMnemonicThatCanTakeTheKey)
         std::vector<Activation> activated;
     };
     const Case kCases[] = {
-        {'K', 0, nullptr, nullptr, true, {{plain, "mouseUp"}}}, // folded; hidden and disabled buttons are passed by
+        {'K', 0, nullptr, nullptr, true, {{plain, "mouseUp"}}}, // folded; hidden and disabled buttons are
+                                                                // passed by
         {'q', 0, nullptr, nullptr, false, {}},
         {0xFF0D, 0, plain, fallback, true, {{plain, "mouseUp"}}},
-        {0xFF8D, 0, nullptr, disabled, true, {}}, // the second slot when the first is empty: disabled, it does nothing
-        {0xFF0D, 0, nullptr, nullptr, true, {{fallback, "mouseUp"}}},  // no default button: the mnemonics
-        {0xFF0D, 0x02, plain, plain, true, {{fallback, "mouseUp"}}},   // with control, not the default button
+        {0xFF8D, 0, nullptr, disabled, true, {}}, // the second slot when the first is empty: disabled, it
+                                                  // does nothing
+        {0xFF0D, 0, nullptr, nullptr, true, {{fallback, "mouseUp"}}}, // no default button: the mnemonics
+        {0xFF0D, 0x02, plain, plain, true, {{fallback, "mouseUp"}}},  // with control, not the default button
     };
     for (const Case& c : kCases) {
         SCOPED_TRACE(testing::Message() << c.key << "/" << int(c.modifiers));
