@@ -336,9 +336,8 @@ bool ZtRecentCards::ListNames(ZtExecContext&, ZtStack* stack, uint32_t form, ZtS
     for (ZtCard* card : m_cards) {
         if (stack != nullptr && card->GetStack() != stack) continue;
         ZtStringRef name = nullptr;
-        ok =
-            card->FormatName(form == kZtPropertyShortName ? kZtPropertyShortName : kZtPropertyLongId, name) &&
-            ZtListAppend(list, name);
+        ok = card->FormatName(form == kZtPropertyShortName ? kZtPropertyShortName : kZtPropertyLongId, name) &&
+             ZtListAppend(list, name);
         ZtValueRelease(name);
         if (!ok) break;
     }

@@ -525,14 +525,12 @@ TEST_F(StackKeys, TheDefaultButtonThenTheFirstMnemonicThatCanTakeTheKey)
         std::vector<Activation> activated;
     };
     const Case kCases[] = {
-        {'K', 0, nullptr, nullptr, true, {{plain, "mouseUp"}}}, // folded; hidden and disabled buttons are
-                                                                // passed by
+        {'K', 0, nullptr, nullptr, true, {{plain, "mouseUp"}}}, // folded; hidden and disabled buttons are passed by
         {'q', 0, nullptr, nullptr, false, {}},
         {0xFF0D, 0, plain, fallback, true, {{plain, "mouseUp"}}},
-        {0xFF8D, 0, nullptr, disabled, true, {}}, // the second slot when the first is empty: disabled, it
-                                                  // does nothing
-        {0xFF0D, 0, nullptr, nullptr, true, {{fallback, "mouseUp"}}}, // no default button: the mnemonics
-        {0xFF0D, 0x02, plain, plain, true, {{fallback, "mouseUp"}}},  // with control, not the default button
+        {0xFF8D, 0, nullptr, disabled, true, {}}, // the second slot when the first is empty: disabled, it does nothing
+        {0xFF0D, 0, nullptr, nullptr, true, {{fallback, "mouseUp"}}},  // no default button: the mnemonics
+        {0xFF0D, 0x02, plain, plain, true, {{fallback, "mouseUp"}}},   // with control, not the default button
     };
     for (const Case& c : kCases) {
         SCOPED_TRACE(testing::Message() << c.key << "/" << int(c.modifiers));
