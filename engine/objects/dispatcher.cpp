@@ -219,8 +219,7 @@ ZtObject* ZtDispatcher::FindObjectOfTypeById(uint32_t type, uint32_t id)
 
 void ZtDispatcher::AddMenuStack(ZtStack* stack)
 {
-    if (stack == nullptr ||
-        std::find(m_menu_stacks.begin(), m_menu_stacks.end(), stack) != m_menu_stacks.end())
+    if (stack == nullptr || std::find(m_menu_stacks.begin(), m_menu_stacks.end(), stack) != m_menu_stacks.end())
         return;
     m_menu_stacks.push_back(stack);
 }

@@ -107,20 +107,19 @@ TEST(DispatcherProperties, AnswerTheLastDefaults)
         const char* expected;
     };
     const Case cases[] = {
-        {296, "Helvetica"}, {298, "14"},       {297, "18"}, {295, "left"},  {657, "plain"}, {229, "0"},
-        {230, "12632256"},  {233, "16777215"}, {236, "0"},  {237, "black"}, {238, "white"}, {239, "white"},
-        {240, "black"},     {244, "black"},    {246, "0"},  {253, "0"},
+        {296, "Helvetica"}, {298, "14"},       {297, "18"},       {295, "left"},     {657, "plain"},
+        {229, "0"},         {230, "12632256"}, {233, "16777215"}, {236, "0"},        {237, "black"},
+        {238, "white"},     {239, "white"},    {240, "black"},    {244, "black"},    {246, "0"},
+        {253, "0"},
     };
     for (const Case& c : cases) {
         for (bool effective : {false, true})
-            EXPECT_EQ(access.Get(dispatcher, c.property, effective), c.expected)
-                << c.property << " " << effective;
+            EXPECT_EQ(access.Get(dispatcher, c.property, effective), c.expected) << c.property << " " << effective;
         EXPECT_EQ(access.Set(dispatcher, c.property, "1"), "error 361,0,0") << c.property;
     }
     EXPECT_EQ(ZtDispatcher::GetDefaultTextStyle(), 85u);
     EXPECT_EQ(ZtDispatcher::GetDefaultPattern(), 0u);
-    const Case names[] = {{237, "black"}, {238, "white"}, {239, "white"},
-                          {243, "black"}, {245, ""},      {236, ""}};
+    const Case names[] = {{237, "black"}, {238, "white"}, {239, "white"}, {243, "black"}, {245, ""}, {236, ""}};
     for (const Case& c : names) {
         ZtStringRef expected = Make(c.expected);
         EXPECT_TRUE(ZtStringIsEqualTo(ZtDispatcher::GetDefaultColorName(c.property), expected,
