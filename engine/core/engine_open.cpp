@@ -191,6 +191,10 @@ bool ZtEngineOpen(int32_t count, ZtStringRef* arguments, ZtStringRef* environmen
     g_recentCards = new (std::nothrow) ZtRecentCards;
     g_cardPushStack = new (std::nothrow) ZtCardPushStack;
     if (g_openStacks == nullptr || g_stacksAwaitingDeletion == nullptr) return false;
+    // Fonts loaded or unloaded later change what the open stacks show.
+    ZtFontSetRecomputeFontsHook([] {
+        if (g_openStacks != nullptr) g_openStacks->RecomputeFonts();
+    });
 
     g_textFileType = "ttxtTEXT";
     g_stackFileType = StackFileType();
@@ -248,7 +252,7 @@ int32_t ZtEngineClose()
     ZtSocketsDestroyAll();
 
     if (g_tooltip != nullptr) {
-        if (g_dispatcher != nullptr) g_dispatcher->RemoveStack(g_tooltip);
+        if (g_dispatcher != nullptr) g_dispatcher->RemoveAuxiliaryStack(g_tooltip);
         delete g_tooltip;
         g_tooltip = nullptr;
     }
@@ -337,7 +341,7 @@ int32_t ZtEngineClose()
     g_patterns = nullptr;
     ZtFontTableFinalize();
     ZtFontFinalize();
-    ZtDispatcher::FlushPlatformFonts();
+    ZtDispatcher::DestroyFontList();
     // Effects queued but never played.
     ZtVisualEffectFreeQueue(g_pendingVisualEffects);
     ZtGraphicsFinalize();

@@ -1,5 +1,5 @@
 // The Pasteboard module of the exec library, as far as the "is among the keys of the ... data"
-// forms of "is" use it.
+// forms of "is" and the drag queries use it.
 #pragma once
 
 #include <cstdint>
@@ -13,3 +13,9 @@ class ZtExecContext;
 // clipboard data and full drag data; one more for the negated forms).
 void ZtPasteboardEvalIsAmongTheKeysOfPasteboardData(ZtExecContext& context, int32_t form, ZtNameRef key,
                                                     bool& r_result);
+
+// The long id of the object a drag started from (the drag source) or is over (the destination), or
+// the empty string when there is none; the caller releases `r_result`. Their reference forms are
+// declared with the other object references.
+void ZtPasteboardEvalDragSource(ZtExecContext& context, ZtStringRef& r_result);
+void ZtPasteboardEvalDragDestination(ZtExecContext& context, ZtStringRef& r_result);

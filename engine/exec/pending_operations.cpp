@@ -80,16 +80,6 @@ ZT_PENDING void ZtPasteboardEvalClipboard(ZtExecContext& context, ZtNameRef&)
     Pending(context);
 }
 
-ZT_PENDING void ZtPasteboardEvalDragDestination(ZtExecContext& context, ZtStringRef&)
-{
-    Pending(context);
-}
-
-ZT_PENDING void ZtPasteboardEvalDragSource(ZtExecContext& context, ZtStringRef&)
-{
-    Pending(context);
-}
-
 ZT_PENDING void ZtPasteboardEvalDropChunk(ZtExecContext& context, ZtStringRef&)
 {
     Pending(context);
@@ -770,3 +760,7 @@ ZT_PENDING bool ZtDispatcher::Paste(bool)
 // Without the window layer's styles and marks a stack's window has nothing to update.
 ZT_PENDING void ZtStack::UpdateExtendedStyle() {}
 ZT_PENDING void ZtStack::UpdateWindowModifiedMark() {}
+
+// Until the stack's cursor handling lands a stack keeps the cursor it has when the standard cursors
+// are rebuilt.
+ZT_PENDING void ZtStack::ForgetStandardCursor() {}

@@ -74,8 +74,6 @@ void ZtNetworkEvalHTTPProxyForURLWithPAC(ZtExecContext& context, ZtStringRef url
 
 // ---- Pasteboard
 void ZtPasteboardEvalClipboard(ZtExecContext& context, ZtNameRef& r_result);
-void ZtPasteboardEvalDragDestination(ZtExecContext& context, ZtStringRef& r_result);
-void ZtPasteboardEvalDragSource(ZtExecContext& context, ZtStringRef& r_result);
 void ZtPasteboardEvalDropChunk(ZtExecContext& context, ZtStringRef& r_result);
 // The keys of the clipboard or drag data in their plain, raw or full views, one per line.
 void ZtPasteboardEvalDragDropKeys(ZtExecContext& context, ZtStringRef& r_result);

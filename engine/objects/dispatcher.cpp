@@ -9,12 +9,15 @@
 #include "engine/core/globals.h"
 #include "engine/core/main_loop.h"
 #include "engine/core/mode_hooks.h"
+#include "engine/core/screen.h"
 #include "engine/objects/card.h"
 #include "engine/objects/deletion_pool.h"
 #include "engine/objects/stack.h"
+#include "engine/objects/stack_list.h"
 #include "engine/platform/windows/relaunch.h"
 #include "engine/script/error_list.h"
 #include "engine/script/exec_context.h"
+#include "engine/system/externals.h"
 
 namespace {
 
@@ -38,6 +41,7 @@ ZtDispatcher::ZtDispatcher()
 ZtDispatcher::~ZtDispatcher()
 {
     Close();
+    delete m_externals;
     ZtValueRelease(m_library_mappings);
 }
 
@@ -78,7 +82,18 @@ bool ZtDispatcher::AddMainStack(ZtStack* stack)
     m_stacks.push_back(stack);
     // A main stack hands what it does not handle on to its owner: the home stack, or the dispatcher.
     if (stack->GetOwner() == nullptr) stack->SetOwner(this);
+    NoteStackListChanged();
     return true;
+}
+
+void ZtDispatcher::RemoveMainStack(ZtStack* stack)
+{
+    auto found = std::find(m_stacks.begin(), m_stacks.end(), stack);
+    if (found == m_stacks.end()) return;
+    m_stacks.erase(found);
+    if (m_project_stack == stack) m_project_stack = nullptr;
+    if (stack->GetOwner() == this) stack->SetOwner(nullptr);
+    NoteStackListChanged();
 }
 
 bool ZtDispatcher::AddAuxiliaryStack(ZtStack* stack)
@@ -88,16 +103,15 @@ bool ZtDispatcher::AddAuxiliaryStack(ZtStack* stack)
     return true;
 }
 
-void ZtDispatcher::RemoveStack(ZtStack* stack)
+void ZtDispatcher::RemoveAuxiliaryStack(ZtStack* stack)
 {
-    m_stacks.erase(std::remove(m_stacks.begin(), m_stacks.end(), stack), m_stacks.end());
     m_auxiliary_stacks.erase(std::remove(m_auxiliary_stacks.begin(), m_auxiliary_stacks.end(), stack),
                              m_auxiliary_stacks.end());
-    RemoveMenuStack(stack);
-    if (m_menu_owner == stack) m_menu_owner = nullptr;
-    if (m_project_stack == stack) m_project_stack = nullptr;
-    RemoveLibraryStack(stack);
-    if (stack != nullptr && stack->GetOwner() == this) stack->SetOwner(nullptr);
+}
+
+void ZtDispatcher::NoteStackListChanged()
+{
+    if (g_openStacks != nullptr) g_openStacks->NoteChanged();
 }
 
 bool ZtDispatcher::HoldsStack(ZtStack* stack) const
@@ -131,15 +145,27 @@ bool ZtDispatcher::VisitStacks(ZtStackVisitor visitor, void* data)
     return true;
 }
 
+bool ZtDispatcher::VisitLinkedSubstacks(ZtStackVisitor visitor, void* data)
+{
+    for (size_t i = 0; i < m_stacks.size(); ++i)
+        if (!m_stacks[i]->ForEachOwnedWindowStack(visitor, data)) return false;
+    return true;
+}
+
 bool ZtDispatcher::IsAuxiliaryStack(const ZtStack* stack) const
 {
     return std::find(m_auxiliary_stacks.begin(), m_auxiliary_stacks.end(), stack) != m_auxiliary_stacks.end();
 }
 
-void ZtDispatcher::DestroyStack(ZtStack* stack)
+void ZtDispatcher::DestroyStack(ZtStack* stack, bool remove)
 {
     if (stack == nullptr) return;
-    RemoveStack(stack);
+    if (remove) RemoveMainStack(stack);
+    // Nothing the dispatcher links may point at a deleted stack.
+    RemoveAuxiliaryStack(stack);
+    RemoveMenuStack(stack);
+    RemoveLibraryStack(stack);
+    if (m_menu_owner == stack) m_menu_owner = nullptr;
     if (g_staticDefaultStack == stack) g_staticDefaultStack = GetStacks();
     if (g_defaultStack == stack) g_defaultStack = g_staticDefaultStack;
     // No message reaches a stack while it is taken apart.
@@ -203,6 +229,14 @@ void ZtDispatcher::RemoveMenuStack(ZtStack* stack)
     m_menu_stacks.erase(std::remove(m_menu_stacks.begin(), m_menu_stacks.end(), stack), m_menu_stacks.end());
 }
 
+void ZtDispatcher::SetMenuOwner(ZtObject* owner)
+{
+    m_menu_owner = owner;
+    ZtStack* stack = owner != nullptr ? owner->GetStack() : nullptr;
+    ZtCard* card = stack != nullptr ? stack->GetCard() : nullptr;
+    if (card != nullptr) card->ClearPressed();
+}
+
 void ZtDispatcher::CloseMenu()
 {
     if (m_menu_owner != nullptr) m_menu_owner->CloseMenu(true, true);
@@ -228,6 +262,33 @@ ZtStack* ZtDispatcher::FindStackByWindow(ZtWindowRef window)
         for (ZtStack* stack : *ring)
             if (stack->GetWindow() == window) return stack;
     return nullptr;
+}
+
+ZtStack* ZtDispatcher::FindStackByWindowId(uintptr_t id)
+{
+    ZtWindowRef window = nullptr;
+    if (g_screen == nullptr || !g_screen->WrapWindowId(id, window)) return nullptr;
+    return FindStackByWindow(window);
+}
+
+bool ZtDispatcher::RecomputeFonts(ZtFont* owner_font, bool force)
+{
+    ZtObject::RecomputeFonts(owner_font, force);
+    for (ZtStack* stack : m_stacks)
+        stack->RecomputeFonts(GetFont(), force);
+    return true;
+}
+
+void ZtDispatcher::ClearStandardCursors()
+{
+    auto standard = [](ZtCursorRef cursor) {
+        return cursor != nullptr && std::find(std::begin(g_standardCursors), std::end(g_standardCursors),
+                                              static_cast<void*>(cursor)) != std::end(g_standardCursors);
+    };
+    if (standard(g_scriptCursorRef)) g_scriptCursorRef = nullptr;
+    if (standard(g_defaultCursorRef)) g_defaultCursorRef = nullptr;
+    for (ZtStack* stack : m_stacks)
+        stack->ForgetStandardCursor();
 }
 
 ZtStack* ZtDispatcher::GetHomeStack() const
@@ -288,6 +349,14 @@ uint32_t ZtDispatcher::Handle(ZtHandlerType type, ZtNameRef name, ZtParameter* p
             }
             entry = next;
         } while (g_backScripts != nullptr && entry != g_backScripts);
+    }
+    if (m_externals != nullptr) {
+        uint32_t status = m_externals->Handle(this, type, name, parameters);
+        if (status == kZtExecStatusPassed) {
+            passed = true;
+        } else if (status != kZtExecStatusNotHandled) {
+            return status;
+        }
     }
     uint32_t status = kZtExecStatusNotHandled;
     if (g_extensionModuleHandler != nullptr) status = g_extensionModuleHandler(type, name, parameters);

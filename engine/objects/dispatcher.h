@@ -9,12 +9,14 @@
 #include "engine/objects/object.h"
 #include "engine/objects/stack.h"
 
+class ZtExternalList;
 class ZtField;
 class ZtImage;
 class ZtStack;
 class ZtSystemFileHandle;
 struct ZtDispatcherTestAccess;
 struct ZtPlatformFont;
+class ZtPlatformFontList;
 
 // The engine-wide drag state, read and set by the drag properties: the action the drop target
 // answered (0 none, 1 move, 2 copy), the actions offered to the platform (bit 1 move, bit 2 copy;
@@ -39,8 +41,8 @@ class ZtDispatcher : public ZtObject
 {
 public:
     // The end of the message path: the recursion check, the library stacks (the most recently
-    // added first), the back scripts, the extension modules; passed (8) when a library stack or a
-    // back script passed it and nothing later handled it or failed.
+    // added first), the back scripts, the global externals, the extension modules; passed (8) when
+    // one of the first three passed it and nothing later handled it or failed.
     uint32_t Handle(ZtHandlerType type, ZtNameRef name, ZtParameter* parameters,
                     ZtObject* pass_from) override;
     // Reads a stack file's header: 0 with the format version when it is recognised, 2 otherwise (a
@@ -105,9 +107,20 @@ public:
     void Open() override;
     // Deletes every main stack it holds and forgets the auxiliary ones.
     void Close() override;
+    // Recomputes the dispatcher's own font as any object does, then every main stack's from it
+    // (with the same `force`); always true.
+    bool RecomputeFonts(ZtFont* owner_font, bool force) override;
+    // Before the screen replaces its standard cursors: the script's cursor and the default cursor
+    // are cleared when they are one of them, and every main stack drops such a cursor.
+    void ClearStandardCursors();
 
-    // Takes a main stack over at the end of the ring: the dispatcher deletes it when it closes.
+    // Takes a main stack over at the end of the ring (the dispatcher deletes it when it closes) and
+    // marks the stack list as changed, so that the stack menus rebuild.
     bool AddMainStack(ZtStack* stack);
+    // Takes the stack out of the ring of main stacks (the dispatcher no longer deletes it) and marks
+    // the stack list as changed; it stops being the project stack, and a stack that handed its
+    // messages to the dispatcher no longer does.
+    void RemoveMainStack(ZtStack* stack);
     // The head of the ring of main stacks (the first one added), or null; whether a stack is in it.
     ZtStack* GetStacks() const { return m_stacks.empty() ? nullptr : m_stacks.front(); }
     bool IsMainStack(const ZtStack* stack) const;
@@ -130,16 +143,18 @@ public:
     // and dismissal).
     void ClearMenuOwner() { m_menu_owner = nullptr; }
     void CloseMenu();
-    // Auxiliary stacks belong to the engine (the tooltip among them) rather than to a stack file.
+    // Auxiliary stacks belong to the engine (the tooltip among them) rather than to a stack file;
+    // the dispatcher only links them.
     bool AddAuxiliaryStack(ZtStack* stack);
-    // Forgets the stack wherever the dispatcher holds it.
-    void RemoveStack(ZtStack* stack);
+    void RemoveAuxiliaryStack(ZtStack* stack);
+    // Whether the stack is a main stack or an auxiliary one.
     bool HoldsStack(ZtStack* stack) const;
     bool IsAuxiliaryStack(const ZtStack* stack) const;
-    // Forgets the stack and deletes it with messages locked. When it was the static default stack
-    // the head of the main stacks (or none) takes that place; when it was the default stack the
-    // static default stack does.
-    void DestroyStack(ZtStack* stack);
+    // Deletes the stack with messages locked, first taking it out of the main stacks when `remove`
+    // is given; the dispatcher keeps it in no ring and as no library or menu owner. When it was the
+    // static default stack the head of the main stacks (or none) takes that place; when it was the
+    // default stack the static default stack does.
+    void DestroyStack(ZtStack* stack, bool remove = true);
     // The home stack: the stack of the embedded project, else the first main stack; null when none.
     ZtStack* GetHomeStack() const;
 
@@ -186,7 +201,9 @@ public:
 
     // The object whose popped-up menu owns pointer and key input, or null.
     ZtObject* GetMenuOwner() const { return m_menu_owner; }
-    void SetMenuOwner(ZtObject* owner) { m_menu_owner = owner; }
+    // Records the object whose menu popped up; the current card of its stack stops tracking the
+    // press that opened the menu.
+    void SetMenuOwner(ZtObject* owner);
 
     // ---- Window events (window_events.cpp). The window layer names the window first; when no
     // stack owns it nothing happens (false, or the action 0). A popped-up menu's owner takes
@@ -195,6 +212,9 @@ public:
     // The stack that owns the window: the main stacks with their substacks, then the menu stacks,
     // then the auxiliary stacks; null for a null window.
     ZtStack* FindStackByWindow(ZtWindowRef window);
+    // The same for a window id, mapped to its window by the screen; null without a screen or when
+    // the screen knows no window of that id.
+    ZtStack* FindStackByWindowId(uintptr_t id);
     // A close request: "closeStackRequest" to the current card; when no handler took it the stack
     // loses the focus, closes, and is destroyed when set to be and nothing of its family is open.
     void WindowClose(ZtWindowRef window, uint16_t modifiers);
@@ -244,15 +264,29 @@ public:
     // Visits every main stack in order, each with its substacks (ZtStack::VisitStacks), until the
     // visitor answers false; false when it did, true otherwise (also without main stacks).
     bool VisitStacks(ZtStackVisitor visitor, void* data);
+    // The same over the substacks whose windows each main stack's window owns
+    // (ZtStack::ForEachOwnedWindowStack), in ring order.
+    bool VisitLinkedSubstacks(ZtStackVisitor visitor, void* data);
 
-    // The platform font for a font request (made or found in the platform layer's cache; the size
-    // may change), or null when memory runs out. Process-wide: fonts exist before any stack does.
-    static ZtPlatformFont* FindPlatformFont(ZtNameRef name, uint16_t& x_size, uint16_t style, bool ideal);
-    // Empties that cache; the old records are freed.
-    static void FlushPlatformFonts();
+    // ---- Fonts. The platform font list belongs to the whole process rather than to one dispatcher:
+    // fonts are made before the dispatcher exists (the templates at start-up) and are released
+    // only in the engine's last steps.
+
+    // The font list, created on first use; null when memory runs out.
+    static ZtPlatformFontList* GetFontList();
+    // The platform font for a font request, made or found in the font list (the size may change);
+    // null when memory runs out.
+    static ZtPlatformFont* LookupFont(ZtNameRef name, uint16_t& x_size, uint16_t style, bool ideal);
+    // Fonts are not found by their platform handle: always null.
+    static ZtPlatformFont* FindFontByHandle(const void* handle);
+    // Destroys the font list and every font in it; the next use creates a new one.
+    static void DestroyFontList();
 
 private:
     friend struct ZtDispatcherTestAccess;
+
+    // Marks the list of open stacks as changed (the flag the stack menus rebuild on).
+    static void NoteStackListChanged();
 
     // The forms of LoadStack after the binary header was not found. A script-only stack: with
     // `r_recognised` false the stream is no such file; otherwise the answer of the load.
@@ -278,6 +312,9 @@ private:
     bool m_drag_over_window = false;
     bool m_drop_handled = false;
     bool m_accelerator_modifier_down = false;
+    // The global externals consulted at the end of the message path; null when there are none
+    // (nothing in this engine loads them; whoever does hands the list over to the dispatcher).
+    ZtExternalList* m_externals = nullptr;
     // Library name to path; starts empty (null when it could not be made, which holds no mappings).
     ZtArrayRef m_library_mappings = nullptr;
 };

@@ -11,7 +11,7 @@ uint32_t ZtDispatcher::LoadHomeStack(ZtSystemFileHandle* stream, ZtStack*& r_sta
     ZtStack* stack = nullptr;
     if (LoadStack(nullptr, stream, stack) != 0 || stack == nullptr) return 2;
     // The home stack heads the main stacks and owns the others.
-    RemoveStack(stack);
+    RemoveMainStack(stack);
     m_stacks.insert(m_stacks.begin(), stack);
     stack->SetOwner(this);
     for (ZtStack* other : m_stacks)

@@ -484,7 +484,7 @@ bool ZtStack::Delete()
         SetOwner(nullptr);
         if (main->GetSubstacks() == nullptr) main->ReleaseSubstackResources(true);
     } else if (g_dispatcher != nullptr) {
-        g_dispatcher->RemoveStack(this);
+        g_dispatcher->RemoveMainStack(this);
     }
     if (g_openStacks != nullptr) g_openStacks->RemoveStack(this);
     if (g_defaultStack == this)

@@ -397,6 +397,8 @@ public:
     // editable text, else the script's default cursor when set, else the hand.
     ZtCursorRef ChooseCursor() const;
     ZtCursorRef GetCursor() const { return m_cursor; }
+    // Forgets the stack's cursor when it is one of the standard cursors (they are being rebuilt).
+    void ForgetStandardCursor();
 
     ZtStack* GetStack() const override { return const_cast<ZtStack*>(this); }
     uint32_t GetType() const override { return 41; }

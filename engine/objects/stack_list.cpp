@@ -15,6 +15,8 @@
 #include "engine/objects/group.h"
 #include "engine/objects/redraw.h"
 #include "engine/objects/stack.h"
+#include "engine/script/exec_context.h"
+#include "engine/script/exec_value.h"
 #include "engine/script/keyword_tables.h"
 
 bool g_raisePalettesSetting = true;
@@ -152,6 +154,51 @@ void ZtStackList::RedrawAll()
         stack->UpdateView(false);
         stack->RefreshView();
     }
+}
+
+void ZtStackList::RecomputeFonts()
+{
+    for (size_t i = 0; i < m_stacks.size(); ++i) {
+        ZtStack* stack = m_stacks[i];
+        // Each font is looked up again through the stack's owners, not taken from them: the owner
+        // may not have been asked yet.
+        stack->RecomputeFonts(nullptr, true);
+        stack->UpdateView(false);
+        stack->RefreshView();
+    }
+}
+
+bool ZtStackList::ListNames(ZtExecContext& context, uint32_t form, ZtStringRef& r_list)
+{
+    r_list = nullptr;
+    ZtStringRef list = nullptr;
+    if (!ZtStringCreateMutable(0, list)) return false;
+    bool first = true;
+    for (ZtStack* stack : m_stacks) {
+        ZtObject* owner = stack->GetOwner();
+        if ((owner != nullptr && owner->GetType() == kZtChunkTypeButton) ||
+            (g_dispatcher != nullptr && g_dispatcher->IsAuxiliaryStack(stack)))
+            continue;
+        ZtExecValue value = ZtExecValueMakeNone();
+        ZtExecValue text = ZtExecValueMakeNone();
+        bool ok = stack->GetProperty(context, 0, form, nullptr, false, value) &&
+                  ZtExecValueConvert(context, value, kZtExecValueTypeStringRef, text);
+        ZtExecValueRelease(value);
+        if (ok) {
+            ok = (first || ZtStringAppendChar(list, '\n')) && ZtStringAppend(list, text.stringref_value);
+            ZtValueRelease(text.stringref_value);
+        }
+        if (!ok) {
+            ZtValueRelease(list);
+            return false;
+        }
+        first = false;
+    }
+    if (!ZtStringCopyAndRelease(list, r_list)) {
+        ZtValueRelease(list);
+        return false;
+    }
+    return true;
 }
 
 void ZtStackList::RestartIdle()

@@ -14,6 +14,7 @@ class ZtButton;
 class ZtCard;
 class ZtExecContext;
 class ZtStack;
+typedef struct ZtOpaqueWindow* ZtWindowRef;
 
 // Whether windows of palettes are raised with the stacks above them ("raisepalettes").
 extern bool g_raisePalettesSetting;
@@ -35,6 +36,8 @@ public:
     // modal dialogs, sheets); with null only the top stack is recomputed. Nothing while locked.
     void MoveToTop(ZtStack* stack);
     void SetLocked(bool locked) { m_locked = locked; }
+    // Notes that the stacks changed, so that the stack menus rebuild.
+    void NoteChanged() { m_changed = true; }
     bool TakeChanged()
     {
         bool changed = m_changed;
@@ -76,6 +79,14 @@ public:
     void DestroyAll();
     // Every listed stack recomputes its view and redraws its whole window.
     void RedrawAll();
+    // Every listed stack applies its fonts again (the fonts behind them changed) and redraws.
+    void RecomputeFonts();
+    // The names in `form` (a name property id: name, short, long or abbreviated, id forms) of the
+    // listed stacks, one per line, leaving out the menus of buttons and the dispatcher's auxiliary
+    // stacks; empty without stacks. False when a name cannot be read, with the error on the context.
+    bool ListNames(ZtExecContext& context, uint32_t form, ZtStringRef& r_list);
+    // The window layer tells the list a window became active: nothing here follows it.
+    void NoteWindowActivated(ZtWindowRef) {}
     // Queues "idle" anew for the current card of every listed stack, due after the idle rate; the
     // ones already pending are cancelled.
     void RestartIdle();

@@ -159,7 +159,7 @@ bool ZtFontCreate(ZtNameRef name, uint32_t flags, uint32_t size, ZtFont*& r_font
             return true;
         }
     uint16_t t_size = uint16_t(size);
-    ZtPlatformFont* t_platform = ZtDispatcher::FindPlatformFont(
+    ZtPlatformFont* t_platform = ZtDispatcher::LookupFont(
         name, t_size, ZtFontFlagsToTextStyle(uint8_t(flags)), (flags & kZtFontFlagIdealLayout) != 0);
     if (t_platform == nullptr) return false;
     return ZtFontCreateForPlatformFont(name, flags, size, t_platform, r_font);
@@ -450,12 +450,12 @@ bool ZtFontListLoadedFiles(uint32_t& r_count, ZtStringRef*& r_paths)
 
 void ZtFontRefreshPlatformFonts(void)
 {
-    ZtDispatcher::FlushPlatformFonts();
+    ZtDispatcher::DestroyFontList();
     for (ZtFont* t_font = s_fonts; t_font != nullptr; t_font = t_font->next) {
         uint16_t t_size = uint16_t(t_font->size);
-        t_font->platform_font = ZtDispatcher::FindPlatformFont(t_font->name, t_size,
-                                                               ZtFontFlagsToTextStyle(uint8_t(t_font->flags)),
-                                                               (t_font->flags & kZtFontFlagIdealLayout) != 0);
+        t_font->platform_font = ZtDispatcher::LookupFont(t_font->name, t_size,
+                                                         ZtFontFlagsToTextStyle(uint8_t(t_font->flags)),
+                                                         (t_font->flags & kZtFontFlagIdealLayout) != 0);
     }
 }
 

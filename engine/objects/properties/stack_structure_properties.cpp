@@ -177,7 +177,7 @@ void ZtStack::SetMainStack(ZtExecContext& context, ZtStringRef text)
     ZtStack* old_main = GetMainStack();
     ZtNameRef old_name = static_cast<ZtNameRef>(ZtRetain(old_main->GetName()));
     if (old_main == this) {
-        g_dispatcher->RemoveStack(this);
+        g_dispatcher->RemoveMainStack(this);
     } else {
         old_main->RemoveSubstack(this);
         if (old_main->m_substacks == nullptr) old_main->ReleaseSubstackResources(true);

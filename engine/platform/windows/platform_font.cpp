@@ -1,4 +1,4 @@
-// Platform fonts over GDI: the cache of the dispatcher's font lookup.
+// Platform fonts over GDI: the dispatcher's font list.
 
 #include "engine/platform/windows/platform_font.h"
 
@@ -11,37 +11,6 @@
 #include "engine/objects/dispatcher.h"
 
 namespace {
-
-struct ZtPlatformFontRequest
-{
-    ZtNameRef name; // retained
-    uint16_t size;
-    uint16_t style;
-    bool ideal;
-    ZtPlatformFont* font;
-};
-
-struct ZtPlatformFontEntry
-{
-    std::u16string face;
-    uint16_t size;
-    uint16_t style;
-    bool ideal;
-    ZtPlatformFont* font;
-};
-
-std::vector<ZtPlatformFontRequest>& Requests()
-{
-    // Never destroyed: the records stay reachable until the engine flushes them.
-    static auto* s_requests = new std::vector<ZtPlatformFontRequest>;
-    return *s_requests;
-}
-
-std::vector<ZtPlatformFontEntry>& Entries()
-{
-    static auto* s_entries = new std::vector<ZtPlatformFontEntry>;
-    return *s_entries;
-}
 
 // The face of a name: the text before its first comma, at most 31 code units.
 bool ZtPlatformFontFace(ZtNameRef name, std::u16string& r_face)
@@ -75,7 +44,9 @@ void ZtPlatformFontFree(ZtPlatformFont* font)
     delete font;
 }
 
-ZtPlatformFont* ZtPlatformFontMake(ZtNameRef name, uint16_t size, uint16_t style, bool ideal)
+} // namespace
+
+ZtPlatformFont* ZtPlatformFontList::Make(ZtNameRef name, uint16_t size, uint16_t style, bool ideal)
 {
     std::u16string t_face;
     HFONT t_handle = nullptr;
@@ -99,7 +70,7 @@ ZtPlatformFont* ZtPlatformFontMake(ZtNameRef name, uint16_t size, uint16_t style
         t_handle = nullptr;
     }
     // A face already made at this size and style serves this request too.
-    for (const ZtPlatformFontEntry& t_entry : Entries())
+    for (const Entry& t_entry : m_entries)
         if (t_handle != nullptr && t_entry.face == t_matched && t_entry.size == size &&
             t_entry.style == style && t_entry.ideal == ideal) {
             DeleteObject(t_handle);
@@ -119,41 +90,59 @@ ZtPlatformFont* ZtPlatformFontMake(ZtNameRef name, uint16_t size, uint16_t style
         t_font->leading = float(t_metrics.tmExternalLeading);
         t_font->average_width = float(t_metrics.tmAveCharWidth);
     }
-    Entries().push_back(
-        ZtPlatformFontEntry{t_handle != nullptr ? t_matched : std::u16string(), size, style, ideal, t_font});
+    m_entries.push_back(
+        Entry{t_handle != nullptr ? t_matched : std::u16string(), size, style, ideal, t_font});
     return t_font;
 }
 
-} // namespace
-
-ZtPlatformFont* ZtPlatformFontFind(ZtNameRef name, uint16_t& x_size, uint16_t style, bool ideal)
+ZtPlatformFont* ZtPlatformFontList::Find(ZtNameRef name, uint16_t& x_size, uint16_t style, bool ideal)
 {
-    for (const ZtPlatformFontRequest& t_request : Requests())
+    for (const Request& t_request : m_requests)
         if (ZtNameIsEqualToCaseless(t_request.name, name) && t_request.size == x_size &&
             t_request.style == style && t_request.ideal == ideal)
             return t_request.font;
-    ZtPlatformFont* t_font = ZtPlatformFontMake(name, x_size, style, ideal);
+    ZtPlatformFont* t_font = Make(name, x_size, style, ideal);
     if (t_font == nullptr) return nullptr;
-    Requests().push_back(ZtPlatformFontRequest{ZtRetain(name), x_size, style, ideal, t_font});
+    m_requests.push_back(Request{ZtRetain(name), x_size, style, ideal, t_font});
     return t_font;
 }
 
-void ZtPlatformFontFlush()
+ZtPlatformFontList::~ZtPlatformFontList()
 {
-    for (ZtPlatformFontRequest& t_request : Requests())
+    for (Request& t_request : m_requests)
         ZtValueRelease(t_request.name);
-    Requests().clear();
-    for (ZtPlatformFontEntry& t_entry : Entries())
+    for (Entry& t_entry : m_entries)
         ZtPlatformFontFree(t_entry.font);
-    Entries().clear();
 }
 
-ZtPlatformFont* ZtDispatcher::FindPlatformFont(ZtNameRef name, uint16_t& x_size, uint16_t style, bool ideal)
+// ---- The dispatcher's font operations.
+
+namespace {
+
+ZtPlatformFontList* s_font_list = nullptr;
+
+} // namespace
+
+ZtPlatformFontList* ZtDispatcher::GetFontList()
 {
-    return ZtPlatformFontFind(name, x_size, style, ideal);
+    if (s_font_list == nullptr) s_font_list = new (std::nothrow) ZtPlatformFontList;
+    return s_font_list;
 }
 
-void ZtDispatcher::FlushPlatformFonts()
+ZtPlatformFont* ZtDispatcher::LookupFont(ZtNameRef name, uint16_t& x_size, uint16_t style, bool ideal)
 {
-    ZtPlatformFontFlush();
+    ZtPlatformFontList* t_list = GetFontList();
+    return t_list != nullptr ? t_list->Find(name, x_size, style, ideal) : nullptr;
+}
+
+ZtPlatformFont* ZtDispatcher::FindFontByHandle(const void*)
+{
+    // Fonts are only ever found by request here; no caller holds a bare platform handle.
+    return nullptr;
+}
+
+void ZtDispatcher::DestroyFontList()
+{
+    delete s_font_list;
+    s_font_list = nullptr;
 }

@@ -17,6 +17,7 @@
 #include "engine/exec/interface/object_references.h"
 #include "engine/exec/interface/screen_queries.h"
 #include "engine/exec/math.h"
+#include "engine/exec/pasteboard.h"
 #include "engine/exec/pending_operations.h"
 #include "engine/exec/script_limits.h"
 #include "engine/exec/strings/format_merge.h"

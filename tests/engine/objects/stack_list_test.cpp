@@ -90,9 +90,50 @@ TEST_F(StackListTest, NthStackSkipsAuxiliaryStacks)
     EXPECT_EQ(m_list.GetNthStack(2), &m_document);
     EXPECT_EQ(m_list.GetNthStack(3), nullptr);
     m_list.RemoveStack(tooltip);
-    dispatcher.RemoveStack(tooltip);
+    dispatcher.RemoveAuxiliaryStack(tooltip);
     delete tooltip;
     g_dispatcher = nullptr;
+}
+
+// The open stacks' names in the form asked for, leaving out button menus and auxiliary stacks.
+TEST_F(StackListTest, ListsTheNamesOfOpenStacks)
+{
+    ASSERT_TRUE(ZtEngineCreateNames());
+    ZtDispatcher dispatcher;
+    g_dispatcher = &dispatcher;
+    ZtButton button;
+    ZtStack tooltip, menu;
+    dispatcher.AddAuxiliaryStack(&tooltip);
+    menu.SetOwner(&button);
+    m_document.StoreName(ZtNAME("Letters"));
+    m_palette.StoreName(ZtNAME("Tools"));
+    m_document.StoreId(1);
+    m_palette.StoreId(1);
+    ZtExecContext context;
+    ZtStringRef list = nullptr;
+    ASSERT_TRUE(m_list.ListNames(context, 216, list));
+    EXPECT_EQ(ZtTestUtf8(list), "") << "no stack open";
+    ZtValueRelease(list);
+    Open(m_document, 1);
+    Open(m_palette, 4);
+    for (ZtStack* stack : {&tooltip, &menu})
+        m_list.AddStack(stack, false);
+    const struct
+    {
+        uint32_t form;
+        const char* names;
+    } kCases[] = {{216, "Tools\nLetters"}, {215, "stack \"Tools\"\nstack \"Letters\""}};
+    for (const auto& c : kCases) {
+        ASSERT_TRUE(m_list.ListNames(context, c.form, list)) << c.form;
+        EXPECT_EQ(ZtTestUtf8(list), c.names);
+        ZtValueRelease(list);
+    }
+    for (ZtStack* stack : {&tooltip, &menu, &m_document, &m_palette})
+        m_list.RemoveStack(stack);
+    menu.SetOwner(nullptr);
+    dispatcher.RemoveAuxiliaryStack(&tooltip);
+    g_dispatcher = nullptr;
+    ZtEngineReleaseNames();
 }
 
 TEST(RecentCards, TrimsToTheNewest32AndIgnoresTheNewestAgain)

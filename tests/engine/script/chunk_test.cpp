@@ -1,14 +1,19 @@
 // Chunk expressions: the parts, selectors and kinds they parse into, the parse errors, evaluation
-// of text chunks from the largest unit to the smallest, object resolution over an object tree,
-// "put" into, before and after chunks, counts, and texts read as object references.
+// of text chunks from the largest unit to the smallest, object resolution over real stacks, cards and
+// controls, "put" into, before and after chunks, counts, and texts read as object references.
 
 #include <string>
 
 #include <gtest/gtest.h>
 
+#include "engine/controls/button.h"
+#include "engine/controls/image.h"
 #include "engine/core/globals.h"
 #include "engine/exec/object_reference_text.h"
+#include "engine/objects/card.h"
+#include "engine/objects/group.h"
 #include "engine/objects/properties/property_table.h"
+#include "engine/objects/stack.h"
 #include "engine/script/chunk.h"
 #include "engine/script/error_list.h"
 #include "engine/script/exec_context.h"
@@ -17,8 +22,9 @@
 #include "engine/script/scanner.h"
 #include "engine/script/variable.h"
 #include "engine/script/variable_ref.h"
-#include "tests/support/chunk_test_doubles.h"
+#include "engine/text/field.h"
 #include "tests/support/script_test_doubles.h"
+#include "tests/support/stack_tree.h"
 
 namespace {
 
@@ -339,16 +345,22 @@ protected:
     {
         ChunkTest::SetUp();
         m_main = m_tree.AddStack("Main", 1);
-        m_card1 = m_tree.Add(m_main, kZtChunkTypeCard, 1002, "intro");
-        m_card2 = m_tree.Add(m_main, kZtChunkTypeCard, 1003, "second");
-        m_field1 = m_tree.Add(m_card1, kZtChunkTypeField, 1004, "notes", "first\nsecond\nthird");
-        m_button = m_tree.Add(m_card1, kZtChunkTypeButton, 1005, "go", "Go");
-        m_group = m_tree.Add(m_card2, kZtChunkTypeGroup, 1006, "panel");
-        m_inner = m_tree.Add(m_group, kZtChunkTypeField, 1007, "inner", "in the group");
-        m_tree.Add(m_card2, kZtChunkTypeField, 1008, "other", "card two");
+        m_card1 = m_tree.AddCard(m_main, 1002, "intro");
+        m_card2 = m_tree.AddCard(m_main, 1003, "second");
+        m_field1 = m_tree.AddField(m_card1, 1004, "notes", "first\nsecond\nthird");
+        m_button = m_tree.AddButton(m_card1, 1005, "go", "Go");
+        m_group = m_tree.AddGroup(m_card2, 1006, "panel");
+        m_inner = m_tree.AddField(m_group, 1007, "inner", "in the group");
+        m_card2_field = m_tree.AddField(m_card2, 1008, "other", "card two");
         m_other = m_tree.AddStack("Other", 2);
-        m_tree.Add(m_tree.Add(m_other, kZtChunkTypeCard, 2002, "only"), kZtChunkTypeField, 2003, "far",
-                   "far away");
+        m_far = m_tree.AddField(m_tree.AddCard(m_other, 2002, "only"), 2003, "far", "far away");
+    }
+    void TearDown() override
+    {
+        g_targetObject = nullptr;
+        g_dragSource = nullptr;
+        g_dragDestination = nullptr;
+        ChunkTest::TearDown();
     }
 
     ZtObject* Resolve(const char* text, uint32_t* r_part = nullptr, uint32_t* r_error = nullptr)
@@ -367,15 +379,28 @@ protected:
         return object.object;
     }
 
-    ZtTestObjectTree m_tree;
-    ZtTestTreeObject* m_main;
-    ZtTestTreeObject* m_card1;
-    ZtTestTreeObject* m_card2;
-    ZtTestTreeObject* m_field1;
-    ZtTestTreeObject* m_button;
-    ZtTestTreeObject* m_group;
-    ZtTestTreeObject* m_inner;
-    ZtTestTreeObject* m_other;
+    static std::string TextOf(ZtField* field) { return ZtTestUtf8(field->GetText()); }
+    static std::string TextOf(ZtButton* button)
+    {
+        ZtExecContext context;
+        ZtStringRef text = nullptr;
+        button->GetText(context, text);
+        std::string out = ZtTestUtf8(text);
+        ZtValueRelease(text);
+        return out;
+    }
+
+    ZtTestStackTree m_tree;
+    ZtStack* m_main;
+    ZtCard* m_card1;
+    ZtCard* m_card2;
+    ZtField* m_field1;
+    ZtButton* m_button;
+    ZtGroup* m_group;
+    ZtField* m_inner;
+    ZtField* m_card2_field;
+    ZtStack* m_other;
+    ZtField* m_far;
 };
 
 TEST_F(ChunkTreeTest, ResolvesObjectsFromTheStackInwards)
@@ -388,10 +413,10 @@ TEST_F(ChunkTreeTest, ResolvesObjectsFromTheStackInwards)
     EXPECT_EQ(Resolve("the first button"), m_button);
     EXPECT_EQ(Resolve("card \"second\""), m_card2);
     EXPECT_EQ(Resolve("field 1 of group \"panel\" of card 2"), m_inner);
-    // The group's field is not one of the card's own.
-    EXPECT_EQ(Resolve("field 1 of card 2"), m_card2->GetChildren()[1]);
-    EXPECT_EQ(Resolve("field \"far\" of card 1 of stack \"other\""),
-              m_other->GetChildren()[0]->GetChildren()[0]);
+    // A card counts the controls of its groups among its own, in layer order.
+    EXPECT_EQ(Resolve("field 1 of card 2"), m_inner);
+    EXPECT_EQ(Resolve("field 2 of card 2"), m_card2_field);
+    EXPECT_EQ(Resolve("field \"far\" of card 1 of stack \"other\""), m_far);
     EXPECT_EQ(Resolve("stack \"Other\""), m_other);
     uint32_t error = 0;
     EXPECT_EQ(Resolve("field 9", nullptr, &error), nullptr);
@@ -407,14 +432,14 @@ TEST_F(ChunkTreeTest, ResolvesObjectsFromTheStackInwards)
 
 TEST_F(ChunkTreeTest, TargetAndOwner)
 {
-    m_tree.target = m_button;
+    g_targetObject = m_button;
     uint32_t part = 0;
     EXPECT_EQ(Resolve("the target", &part), m_button);
     EXPECT_EQ(part, 1002u) << "a control named directly is reached through its card";
-    m_tree.target = m_inner;
+    g_targetObject = m_inner;
     EXPECT_EQ(Resolve("the target", &part), m_inner);
     EXPECT_EQ(part, 1003u) << "the card of the control's group";
-    m_tree.target = m_button;
+    g_targetObject = m_button;
     // A control named by "target" is returned without looking at further parts.
     EXPECT_EQ(Resolve("the owner of the target"), m_card1);
     uint32_t status;
@@ -425,12 +450,36 @@ TEST_F(ChunkTreeTest, TargetAndOwner)
     owner->Eval(context, value);
     delete owner;
     ASSERT_FALSE(context.HasError());
-    EXPECT_EQ(ZtTestValueText(context, value.valueref_value), "intro");
+    EXPECT_EQ(ZtTestValueText(context, value.valueref_value), "card \"intro\"");
     ZtExecValueRelease(value);
-    m_tree.target = nullptr;
+    g_targetObject = nullptr;
     uint32_t error = 0;
     EXPECT_EQ(Resolve("the target", nullptr, &error), nullptr);
     EXPECT_EQ(error, 92u);
+}
+
+// The objects of a drag, named by chunks and read as long ids; without a drag there is none.
+TEST_F(ChunkTreeTest, DragSourceAndDestination)
+{
+    g_dragSource = m_field1;
+    g_dragDestination = m_inner;
+    uint32_t part = 7;
+    EXPECT_EQ(Resolve("the dragSource", &part), m_field1);
+    EXPECT_EQ(part, 1002u);
+    EXPECT_EQ(Resolve("the dragDestination"), m_inner);
+    // In a value the function's own value is the text: the long id.
+    EXPECT_EQ(Evaluate("word 3 of the dragsource"), "1004");
+    EXPECT_EQ(Evaluate("the dragSource"), "field id 1004 of card id 1002 of stack \"Main\"");
+    EXPECT_EQ(Put("word 1 of the dragdestination", "out of", 1), 0u);
+    EXPECT_EQ(TextOf(m_inner), "out of the group");
+    g_dragSource = nullptr;
+    g_dragDestination = nullptr;
+    uint32_t error = 0;
+    EXPECT_EQ(Resolve("the dragSource", nullptr, &error), nullptr);
+    EXPECT_EQ(error, 92u);
+    EXPECT_EQ(Resolve("the dragDestination", nullptr, &error), nullptr);
+    EXPECT_EQ(error, 92u);
+    EXPECT_EQ(Evaluate("the dragDestination"), "");
 }
 
 TEST_F(ChunkTreeTest, EvaluatesAndChangesObjectText)
@@ -438,16 +487,16 @@ TEST_F(ChunkTreeTest, EvaluatesAndChangesObjectText)
     EXPECT_EQ(Evaluate("line 2 of field 1"), "second");
     EXPECT_EQ(Evaluate("word 2 of field \"inner\" of group 1 of card 2"), "the");
     EXPECT_EQ(Put("line 2 of field 1", "2nd", 1), 0u);
-    EXPECT_EQ(m_field1->text, "first\n2nd\nthird");
+    EXPECT_EQ(TextOf(m_field1), "first\n2nd\nthird");
     EXPECT_EQ(Put("field 1", "!", 2), 0u);
-    EXPECT_EQ(m_field1->text, "first\n2nd\nthird!");
+    EXPECT_EQ(TextOf(m_field1), "first\n2nd\nthird!");
     EXPECT_EQ(Put("button 1", "Stop", 1), 0u);
-    EXPECT_EQ(m_button->text, "Stop");
+    EXPECT_EQ(TextOf(m_button), "Stop");
     // A line beyond the end is padded with its delimiters; a chunk of a button changes only itself.
     EXPECT_EQ(Put("line 5 of field 1", "fifth", 1), 0u);
-    EXPECT_EQ(m_field1->text, "first\n2nd\nthird!\n\nfifth");
+    EXPECT_EQ(TextOf(m_field1), "first\n2nd\nthird!\n\nfifth");
     EXPECT_EQ(Put("char 1 of button 1", "s", 1), 0u);
-    EXPECT_EQ(m_button->text, "stop");
+    EXPECT_EQ(TextOf(m_button), "stop");
     EXPECT_EQ(Put("group 1 of card 2", "x", 1), 97u);
 }
 
@@ -604,8 +653,10 @@ ZtPropertyAccessor Accessor(void (*function)(ZtExecContext&, void*, ZtStringRef&
 }
 
 const ZtPropertyTableRow kRunRows[] = {
-    {kFont, false, kZtPropertyTypeString, nullptr, Accessor(GetRun), nullptr, false, false, kZtPropertyChunkRun},
-    {kFont, false, kZtPropertyTypeString, nullptr, Accessor(GetKey), nullptr, false, true, kZtPropertyChunkRun},
+    {kFont, false, kZtPropertyTypeString, nullptr, Accessor(GetRun), nullptr, false, false,
+     kZtPropertyChunkRun},
+    {kFont, false, kZtPropertyTypeString, nullptr, Accessor(GetKey), nullptr, false, true,
+     kZtPropertyChunkRun},
     {kAlign, false, kZtPropertyTypeString, nullptr, Accessor(GetRunAlign), nullptr, false, false,
      kZtPropertyChunkRun},
 };
@@ -615,27 +666,25 @@ const ZtPropertyTableRow kFieldRows[] = {
      kZtPropertyChunkObject},
     {kAlign, false, kZtPropertyTypeString, nullptr, Accessor(GetParagraph),
      reinterpret_cast<ZtPropertyAccessor>(SetParagraph), false, false, kZtPropertyChunkParagraph},
-    {kReadOnly, false, kZtPropertyTypeString, nullptr, Accessor(GetRun), nullptr, false, false, kZtPropertyChunkRun},
+    {kReadOnly, false, kZtPropertyTypeString, nullptr, Accessor(GetRun), nullptr, false, false,
+     kZtPropertyChunkRun},
 };
 const ZtPropertyTable kFieldTable = {&kRunTable, 3, kFieldRows};
 
-class StyledField : public ZtTestTreeObject
+// A field whose rows are the test's own.
+class StyledField : public ZtField
 {
 public:
-    using ZtTestTreeObject::ZtTestTreeObject;
     const ZtPropertyTable* GetPropertyTable() const override { return &kFieldTable; }
-    // Whole-object properties through the table, as the object base reads them.
-    bool GetProperty(ZtExecContext& context, uint32_t part_id, uint32_t property, ZtNameRef index, bool effective,
-                     ZtExecValue& r_value) override
-    {
-        return ZtObject::GetProperty(context, part_id, property, index, effective, r_value);
-    }
 };
 
 TEST_F(ChunkTreeTest, TextRangePropertiesSearchTheRowsOfTheirLevel)
 {
-    auto* field = new StyledField(kZtChunkTypeField, 1009, "styled", m_card1);
-    field->text = "one two\nthree";
+    StyledField* field = m_tree.Place(m_card1, new StyledField, 1009, "styled");
+    ZtStringRef text = ZtTestString("one two\nthree");
+    ASSERT_TRUE(field->SetText(nullptr, text, false));
+    ZtValueRelease(text);
+    m_tree.Place(m_card1, new ZtImage, 1010, "picture");
     struct Case
     {
         const char* chunk;
@@ -653,7 +702,9 @@ TEST_F(ChunkTreeTest, TextRangePropertiesSearchTheRowsOfTheirLevel)
         {"char 2 of field \"styled\"", kFont, "bold", "key:bold:1-2"},
         {"word 1 of field \"styled\"", 9999, nullptr, "348"},
         {"word 1 of button 1", kFont, nullptr, "348"},
-        {"word 1 of card 1", kFont, nullptr, "65"},
+        // A card has no text to mark; an image's text is no styled text.
+        {"word 1 of card 1", kFont, nullptr, "94"},
+        {"word 1 of image 1", kFont, nullptr, "65"},
         {"word 1 of field 9", kFont, nullptr, "89"},
         // Without a text range the object's own property answers.
         {"field \"styled\"", kFont, nullptr, "whole object"},
@@ -677,8 +728,10 @@ TEST_F(ChunkTreeTest, TextRangePropertiesSearchTheRowsOfTheirLevel)
 
 TEST_F(ChunkTreeTest, SettingTextRangePropertiesNeedsASetter)
 {
-    auto* field = new StyledField(kZtChunkTypeField, 1009, "styled", m_card1);
-    field->text = "one two\nthree";
+    StyledField* field = m_tree.Place(m_card1, new StyledField, 1009, "styled");
+    ZtStringRef text = ZtTestString("one two\nthree");
+    ASSERT_TRUE(field->SetText(nullptr, text, false));
+    ZtValueRelease(text);
     struct Case
     {
         const char* chunk;

@@ -7,7 +7,10 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/controls/button.h"
 #include "engine/core/globals.h"
+#include "engine/objects/card.h"
+#include "engine/objects/stack.h"
 #include "engine/script/debugger_hooks.h"
 #include "engine/script/error_list.h"
 #include "engine/script/exec_context.h"
@@ -15,17 +18,16 @@
 #include "engine/script/keyword_tables.h"
 #include "engine/script/parameter.h"
 #include "engine/script/variable.h"
-#include "tests/support/chunk_test_doubles.h"
 #include "tests/support/script_test_doubles.h"
+#include "tests/support/stack_tree.h"
 
 namespace {
 
 // A button that records the messages it gets and answers them with a set status; a handler may
 // also act during the stop.
-class RecordingButton : public ZtTestTreeObject
+class RecordingButton : public ZtButton
 {
 public:
-    using ZtTestTreeObject::ZtTestTreeObject;
     uint32_t Message(ZtNameRef name, ZtParameter* parameters, bool, bool, bool) override
     {
         std::string line = ZtTestUtf8(ZtNameGetString(name));
@@ -61,10 +63,10 @@ protected:
     void SetUp() override
     {
         ZtExecErrors.Clear();
-        ZtTestTreeObject* stack = m_tree.AddStack("Main", 1);
-        m_card = m_tree.Add(stack, kZtChunkTypeCard, 1002, "intro");
-        m_button = new RecordingButton(kZtChunkTypeButton, 1004, "go", m_card);
-        m_comma = m_tree.Add(m_card, kZtChunkTypeButton, 1005, "a,b");
+        ZtStack* stack = m_tree.AddStack("Main", 1);
+        m_card = m_tree.AddCard(stack, 1002, "intro");
+        m_button = m_tree.Place(m_card, new RecordingButton, 1004, "go");
+        m_comma = m_tree.AddButton(m_card, 1005, "a,b");
     }
     void TearDown() override
     {
@@ -96,26 +98,27 @@ protected:
         return out;
     }
 
-    ZtTestObjectTree m_tree;
-    ZtTestTreeObject* m_card = nullptr;
+    ZtTestStackTree m_tree;
+    ZtCard* m_card = nullptr;
     RecordingButton* m_button = nullptr;
-    ZtTestTreeObject* m_comma = nullptr;
+    ZtButton* m_comma = nullptr;
 };
 
 TEST_F(DebuggerTest, BreakpointsAreSetAndListedFromText)
 {
     // Line 0 is refused; the first line stays.
     SetBreakpoints("button \"go\",12\nbutton \"go\",0");
-    EXPECT_EQ(ListBreakpoints(), "go,12");
+    const std::string go = "button id 1004 of card id 1002 of stack \"Main\"";
+    EXPECT_EQ(ListBreakpoints(), go + ",12");
     // A condition keeps its commas; a comma inside quotes does not split the reference.
     SetBreakpoints("button \"go\",3,x is 1,2\nbutton \"a,b\",4\nfield 9,5\nbutton \"go\"\nbutton \"go\",x");
-    EXPECT_EQ(ListBreakpoints(), "go,3,x is 1,2\na,b,4");
+    EXPECT_EQ(ListBreakpoints(), go + ",3,x is 1,2\nbutton id 1005 of card id 1002 of stack \"Main\",4");
     uint16_t count;
     ZtDebuggerGetBreakpoints(count);
     EXPECT_EQ(count, 2u);
     // After the object goes, its breakpoint is no longer listed (nor matched).
     ZtDebuggerClearBreakpoints(m_comma);
-    EXPECT_EQ(ListBreakpoints(), "go,3,x is 1,2");
+    EXPECT_EQ(ListBreakpoints(), go + ",3,x is 1,2");
     // A reference that would run code names nothing.
     SetBreakpoints("button probe(),3");
     EXPECT_EQ(ListBreakpoints(), "");
@@ -136,7 +139,8 @@ TEST_F(DebuggerTest, WatchesAreSetAndListedFromText)
     EXPECT_EQ(watches[1].handler, nullptr);
     ZtStringRef list = nullptr;
     ASSERT_TRUE(ZtDebuggerListWatchedVariables(list));
-    EXPECT_EQ(ZtTestUtf8(list), "go,mouseUp,counter,counter > 2");
+    EXPECT_EQ(ZtTestUtf8(list),
+              "button id 1004 of card id 1002 of stack \"Main\",mouseUp,counter,counter > 2");
     ZtValueRelease(list);
 }
 

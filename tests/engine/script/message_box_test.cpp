@@ -163,7 +163,7 @@ TEST_F(MessageBoxTest, OpensInTheModeOfItsStyleAndFillsTheFirstField)
         EXPECT_EQ(stack->raises, 0);
         EXPECT_EQ(stack->last_rect.width, 300);
 
-        m_dispatcher->RemoveStack(stack);
+        m_dispatcher->RemoveMainStack(stack);
         delete stack;
     }
 }
@@ -219,7 +219,7 @@ TEST_F(MessageBoxTest, DeletingTheStackClearsTheCache)
     CountingStack* stack = AddStack("Message Box", 0);
     Write("first");
     EXPECT_EQ(g_messageBoxStack, stack);
-    m_dispatcher->RemoveStack(stack);
+    m_dispatcher->RemoveMainStack(stack);
     delete stack;
     EXPECT_EQ(g_messageBoxStack, nullptr);
 

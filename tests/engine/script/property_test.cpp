@@ -1,10 +1,13 @@
 // Property expressions: the forms they parse into and their parse errors, and reading and setting
-// global, object, custom and counted properties over an object-tree double.
+// global, object, custom and counted properties over real stacks, cards and controls.
 
 #include <string>
 
 #include <gtest/gtest.h>
 
+#include "engine/controls/button.h"
+#include "engine/objects/card.h"
+#include "engine/objects/stack.h"
 #include "engine/script/chunk.h"
 #include "engine/script/error_list.h"
 #include "engine/script/exec_context.h"
@@ -13,8 +16,8 @@
 #include "engine/script/property.h"
 #include "engine/script/scanner.h"
 #include "engine/script/variable_ref.h"
-#include "tests/support/chunk_test_doubles.h"
 #include "tests/support/script_test_doubles.h"
+#include "tests/support/stack_tree.h"
 
 namespace {
 
@@ -41,11 +44,11 @@ protected:
     {
         ZtParseErrors.Clear();
         ZtExecErrors.Clear();
-        ZtTestTreeObject* stack = m_tree.AddStack("Main", 1);
-        ZtTestTreeObject* card = m_tree.Add(stack, kZtChunkTypeCard, 1002, "intro");
-        m_tree.Add(stack, kZtChunkTypeCard, 1003, "second");
-        m_button = m_tree.Add(card, kZtChunkTypeButton, 1004, "go");
-        m_tree.Add(card, kZtChunkTypeField, 1005, "notes", "a b c");
+        ZtStack* stack = m_tree.AddStack("Main", 1);
+        ZtCard* card = m_tree.AddCard(stack, 1002, "intro");
+        m_tree.AddCard(stack, 1003, "second");
+        m_button = m_tree.AddButton(card, 1004, "go");
+        m_tree.AddField(card, 1005, "notes", "a b c");
     }
     void TearDown() override
     {
@@ -122,8 +125,8 @@ protected:
     }
 
     ZtHandlerList m_list;
-    ZtTestObjectTree m_tree;
-    ZtTestTreeObject* m_button = nullptr;
+    ZtTestStackTree m_tree;
+    ZtButton* m_button = nullptr;
 };
 
 struct FormCase
@@ -229,8 +232,9 @@ struct EvalCase
 
 const EvalCase kEvalCases[] = {
     {"the itemdelimiter", ","},
-    {"the name of button 1", "go"},
-    {"the name of the first button", "go"},
+    {"the name of button 1", "button \"go\""},
+    {"the short name of the first button", "go"},
+    {"the long id of button \"go\"", "button id 1004 of card id 1002 of stack \"Main\""},
     {"the id of field \"notes\"", "1005"},
     {"the number of cards", "2"},
     {"the number of cards of this stack", "2"},
@@ -242,7 +246,7 @@ const EvalCase kEvalCases[] = {
     {"name & 1", "name1"},
     // A property that cannot be read.
     {"the printcopies", "error 456"},
-    {"the textfont of button 1", "error 456"},
+    {"the dontwrap of button 1", "error 456"},
     {"the name of button 9", "error 456"},
 };
 
@@ -255,7 +259,7 @@ TEST_F(PropertyExpressionTest, Evaluates)
 TEST_F(PropertyExpressionTest, PropertyNamedByAVariable)
 {
     SetLocal("p", "name");
-    EXPECT_EQ(Evaluate("the p of button 1"), "go");
+    EXPECT_EQ(Evaluate("the p of button 1"), "button \"go\"");
     SetLocal("p", "colour");
     EXPECT_EQ(Evaluate("the p of button 1"), "");
     EXPECT_EQ(Set("p of button 1", "red"), 0u);
@@ -275,8 +279,8 @@ TEST_F(PropertyExpressionTest, SetsGlobalObjectAndCustomProperties)
     EXPECT_EQ(Set("address", "x"), 448u);
     EXPECT_EQ(Set("printcopies", "2"), 448u);
     EXPECT_EQ(Set("name of button 1", "stop"), 0u);
-    EXPECT_EQ(Evaluate("the name of button 1"), "stop");
-    EXPECT_EQ(Set("id of button 1", "7"), 449u);
+    EXPECT_EQ(Evaluate("the short name of button 1"), "stop");
+    EXPECT_EQ(Set("long id of button 1", "7"), 449u);
     EXPECT_EQ(Set("zzsize of button 1", "big"), 0u);
     EXPECT_EQ(Evaluate("the zzsize of button 1"), "big");
     EXPECT_EQ(Set("marks[\"a\"] of button 1", "1"), 0u);
@@ -299,7 +303,7 @@ TEST_F(PropertyExpressionTest, SettingThroughAChunkMarksTheObjectChanged)
         {"name of button 1", "go", true, true},
         {"zzsize of button 1", "big", true, true},
         {"custompropertyset of button 1", "extra", true, false},
-        {"id of button 1", "7", true, false},
+        {"long id of button 1", "7", true, false},
         {"name of button 1", "stop", false, false},
     };
     for (const Case& c : cases) {
