@@ -766,3 +766,6 @@ ZT_PENDING bool ZtDispatcher::Paste(bool)
 {
     return false;
 }
+
+// The arrow glyph belongs to the control base's drawing; until it lands the arrows stay undrawn.
+ZT_PENDING void ZtControl::DrawArrow(ZtDrawingContext*, int32_t, int32_t, uint16_t, uint32_t, bool, bool) {}
