@@ -18,6 +18,7 @@
 uint8_t g_scrollbarPressMode = kZtScrollbarPressNone;
 double g_scrollbarDragStart = 0;
 ZtScrollbarThemeValues g_scrollbarThemeValues = {};
+ZtScrollbar* g_templateScrollbar = nullptr;
 
 namespace {
 
@@ -259,4 +260,23 @@ void ZtScrollbar::ValuesChanged()
     if (GetOpenCount() == 0) return;
     ComputeBarExtent();
     Redraw();
+}
+
+void ZtScrollbarAdopt(ZtScrollbar* scrollbar, ZtControl* owner)
+{
+    scrollbar->SetOwner(owner);
+    scrollbar->ChangeFlags(kZtObjectFlagDisabled, (owner->GetFlags() & kZtObjectFlagDisabled) != 0);
+    scrollbar->SetEmbedded(true);
+    scrollbar->SetLinkedControl(owner);
+}
+
+ZtScrollbar* ZtScrollbarMakeEmbedded(ZtControl* owner)
+{
+    ZtScrollbar* scrollbar = g_templateScrollbar != nullptr ? new (std::nothrow) ZtScrollbar(*g_templateScrollbar)
+                                                            : new (std::nothrow) ZtScrollbar;
+    if (scrollbar == nullptr) return nullptr;
+    scrollbar->ChangeFlags(kZtObjectFlagTraversal, false);
+    scrollbar->ChangeFlags(kZtScrollbarFlagThreeD, (owner->GetFlags() & kZtScrollbarFlagThreeD) != 0);
+    ZtScrollbarAdopt(scrollbar, owner);
+    return scrollbar;
 }

@@ -27,8 +27,6 @@ enum : uint32_t
 // Bits of the scrollbar's state word, beside the control's own.
 enum : uint32_t
 {
-    // Sends no key messages of its own and acts as under the browse tool (embedded scrollbars).
-    kZtScrollbarStateEmbeddedBrowse = 0x1,
     kZtScrollbarStateDragging = 0x2000,
 };
 
@@ -123,6 +121,8 @@ public:
     double GetThumbPosition() const { return m_thumb_position; }
     // Sets and redraws when it changed; no message, no clamping.
     void SetThumbPosition(double value);
+    // An embedded scrollbar redraws through its owner, sends no key messages of its own and acts as
+    // under the browse tool.
     void SetEmbedded(bool on);
     bool IsEmbedded() const { return m_embedded; }
     void SetLinkedControl(ZtControl* control) { m_linked_control = control; }
@@ -244,3 +244,14 @@ private:
     int16_t m_press_x = 0;
     int16_t m_press_y = 0;
 };
+
+// The engine's template scrollbar that embedded scrollbars are copied from; null until the engine
+// makes its templates (a new scrollbar stands in then).
+extern ZtScrollbar* g_templateScrollbar;
+
+// A scrollbar for a field or group: a copy of the template owned by `owner`, out of traversal, with
+// the owner's threeD and disabled flags, embedded and acting as under the browse tool. Null when
+// memory runs out.
+ZtScrollbar* ZtScrollbarMakeEmbedded(ZtControl* owner);
+// Makes a read scrollbar one of `owner`'s own: owned by it, the owner's disabled flag, embedded.
+void ZtScrollbarAdopt(ZtScrollbar* scrollbar, ZtControl* owner);

@@ -51,7 +51,7 @@ bool ShiftDown()
 
 uint32_t ZtScrollbar::ToolInEffect() const
 {
-    if ((GetState() & kZtScrollbarStateEmbeddedBrowse) != 0) return kZtToolBrowse;
+    if (m_embedded) return kZtToolBrowse;
     return CurrentTool();
 }
 
@@ -59,7 +59,7 @@ uint32_t ZtScrollbar::ToolInEffect() const
 
 bool ZtScrollbar::KeyDown(ZtStringRef text, uint32_t key)
 {
-    if ((GetState() & kZtScrollbarStateEmbeddedBrowse) == 0 && ZtObject::KeyDown(text, key)) return true;
+    if (!m_embedded && ZtObject::KeyDown(text, key)) return true;
     double value = 0;
     ZtNameRef message = nullptr;
     switch (key) {

@@ -104,6 +104,21 @@ public:
     void ComputeScrollLimits();
     // The rectangle less the border, the label and the own scrollbars.
     ZtRectangle GetContentArea() const;
+    // ---- The own scrollbars (group_scrollbars.cpp): placed at the right and bottom edges inside
+    // the border, set from the content and the area, and read back after the user moved them.
+    void LayoutScrollbars() override;
+    void ResetScrollbars(bool flag) override;
+    void ReadScrollbars() override;
+    void DetachScrollbar(ZtScrollbar* scrollbar) override;
+    // Makes or deletes the own scrollbar of a direction to match its flag.
+    void UpdateScrollbar(bool vertical);
+    ZtScrollbar* GetHScrollbar() const { return m_hscrollbar; }
+    ZtScrollbar* GetVScrollbar() const { return m_vscrollbar; }
+    // The own scrollbar under the point, or null.
+    ZtScrollbar* ScrollbarAt(int32_t x, int32_t y) const;
+    // A scrollbar read from the record becomes the vertical, else the horizontal own scrollbar when
+    // the group has that one and none yet; false when it is a member.
+    bool TakeOwnScrollbar(ZtScrollbar* scrollbar);
     ZtRectangle GetContentRect() const { return m_content_rect; }
     int32_t GetHScroll() const { return m_hscroll; }
     int32_t GetVScroll() const { return m_vscroll; }
@@ -281,6 +296,8 @@ protected:
     int16_t m_position_cache = -1;
     uint8_t m_pressed = 0;
     uint8_t m_group_bits = 0;
+    // The scroll follows the own scrollbars, which have sent their messages already.
+    bool m_reading_scrollbars = false;
 
 private:
     // Moves every member (and the content rectangle) by dx, dy.

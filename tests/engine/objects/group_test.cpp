@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/controls/scrollbar.h"
 #include "engine/core/engine_names.h"
 #include "engine/core/globals.h"
 #include "engine/core/main_loop.h"
@@ -159,6 +160,40 @@ TEST_F(GroupTest, ScrollingClampsToTheContentUnlessUnbounded)
         m_group->SetHScroll(-m_group->GetHScroll(), false);
         m_group->ChangeFlags(kZtControlFlagLockLocation | kZtGroupFlagHScrollbar, false);
     }
+    m_card->Close();
+}
+
+TEST_F(GroupTest, OwnScrollbarsFollowTheScrollAndScrollTheGroupWhenMoved)
+{
+    // Content 58 by 28 in a locked group 30 wide: a horizontal scrollbar of 16 along the bottom.
+    SetScript(*m_group, "on scrollbarDrag v\nput v & cr after $log\nend scrollbarDrag\n");
+    m_group->ComputeRect(false);
+    m_group->ChangeFlags(kZtControlFlagLockLocation, true);
+    m_group->ZtObject::SetRect({6, 6, 30, 44});
+    ZtExecContext context;
+    m_group->SetHScrollbarProperty(context, true);
+    ZtScrollbar* scrollbar = m_group->GetHScrollbar();
+    ASSERT_NE(scrollbar, nullptr);
+    EXPECT_EQ(scrollbar->GetOwner(), m_group);
+    EXPECT_EQ(scrollbar->GetFlags() & kZtObjectFlagTraversal, 0u);
+    m_card->Open();
+    ZtRectangle r = scrollbar->GetRect();
+    EXPECT_EQ(r.y + int32_t(r.height), 50) << "at the bottom edge";
+    EXPECT_EQ(r.width, 30u);
+    EXPECT_EQ(scrollbar->GetEndValue(), 58);
+    EXPECT_EQ(scrollbar->GetThumbSize(), 30);
+
+    ASSERT_TRUE(m_group->SetHScroll(10, false));
+    EXPECT_EQ(scrollbar->GetThumbPosition(), 10) << "the thumb follows the scroll";
+    ZtTestClearLog();
+    // The end key moves the thumb to the far end less the thumb, and the group scrolls along once.
+    EXPECT_TRUE(scrollbar->KeyDown(ZtSTR(""), 0xFF57));
+    EXPECT_EQ(m_group->GetHScroll(), 28);
+    EXPECT_EQ(m_left->GetRect().x, 10 - 28);
+    EXPECT_EQ(ZtTestLoggedValues(), std::vector<std::string>{"28"});
+
+    m_group->SetHScrollbarProperty(context, false);
+    EXPECT_EQ(m_group->GetHScrollbar(), nullptr);
     m_card->Close();
 }
 
