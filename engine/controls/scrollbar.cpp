@@ -59,12 +59,15 @@ ZtScrollbar::~ZtScrollbar()
     ZtValueRelease(m_end_text);
 }
 
-ZtControl* ZtScrollbar::Clone(bool attach, ZtObject* owner, uint32_t)
+ZtControl* ZtScrollbar::Clone(bool new_ids, ZtObject* owner, uint32_t)
 {
     ZtScrollbar* copy = new (std::nothrow) ZtScrollbar(*this);
     if (copy == nullptr) return nullptr;
     if (owner != nullptr) copy->SetOwner(owner);
-    if (attach) copy->AttachToParent(0, false);
+    if (new_ids) {
+        ZtStack* stack = owner != nullptr ? owner->GetStack() : GetStack();
+        if (stack != nullptr) copy->StoreId(stack->NewId());
+    }
     return copy;
 }
 

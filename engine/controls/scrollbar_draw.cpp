@@ -302,7 +302,8 @@ void ZtScrollbar::DrawTrackAndArrows(ZtDrawingContext* context, ZtRectangle inne
         context->SetBackground(context->GetBackground());
         context->SetFillStyle(0, nullptr, 0, 0);
     }
-    if (!inactive && opaque && (Motif() || IsProgress() || !horizontal || (IsPlain() && classic))) {
+    bool stippled = !classic && g_lookAndFeel == 5 && IsPlain();
+    if (!stippled && !inactive && opaque && (Motif() || IsProgress() || !horizontal || (IsPlain() && classic))) {
         SetForeground(context, 6, false, false);
         context->FillRect(inner, false);
     }

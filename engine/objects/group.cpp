@@ -495,7 +495,10 @@ bool ZtGroup::MouseMove(int32_t x, int32_t y)
     ZtScrollbar* captured = (GetState() & kZtControlStateVScrollCapture) != 0   ? m_vscrollbar
                             : (GetState() & kZtControlStateHScrollCapture) != 0 ? m_hscrollbar
                                                                                 : nullptr;
-    if (captured != nullptr) return captured->MouseMove(x, y) || true;
+    if (captured != nullptr) {
+        captured->MouseMove(x, y);
+        return true;
+    }
     if (ScrollbarAt(x, y) != nullptr) return true;
     ZtControl* found = nullptr;
     if (m_controls != nullptr) {

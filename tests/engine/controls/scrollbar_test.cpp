@@ -573,3 +573,42 @@ TEST_F(ScrollbarPixels, TheThumbIsFilledWithTheBackColourOverTheTrack)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(ScrollbarPixels, AScaleDividesItsTravelWithTicksBelowTheThumb)
+{
+    struct Case
+    {
+        const char* page;
+        const char* line;
+        uint32_t ticks; // inner ticks and the two at the ends
+    } const kCases[] = {
+        {"10", "1", 13},
+        {"50", "0", 4},
+        {"1", "1", 2}, // a step of nothing gives the end ticks alone
+    };
+    for (const Case& c : kCases) {
+        ZtScrollbar scrollbar;
+        scrollbar.SetOwner(m_stack);
+        scrollbar.SetRect({0, 0, 120, 24});
+        scrollbar.ChangeFlags(kZtScrollbarFlagShowBorder, false);
+        ZtExecContext context;
+        scrollbar.SetStyle(context, kZtScrollbarStyleScale);
+        ASSERT_EQ(Set(scrollbar, kEndValue, "100"), "ok");
+        ASSERT_EQ(Set(scrollbar, kPageInc, c.page), "ok");
+        ASSERT_EQ(Set(scrollbar, kLineInc, c.line), "ok");
+        Draw(scrollbar);
+        // The thumb is 18 high at the top, so the ticks stand from row 20 down.
+        uint32_t runs = 0;
+        bool inside = false;
+        for (uint32_t x = 0; x < kWidth; ++x) {
+            bool ink = (m_pixels[21 * kWidth + x] >> 24) != 0;
+            if (ink && !inside) ++runs;
+            inside = ink;
+        }
+        EXPECT_EQ(runs, c.ticks) << c.page << " " << c.line;
+    }
+}
+
+} // namespace
