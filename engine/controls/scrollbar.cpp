@@ -27,6 +27,11 @@ constexpr uint16_t kPlainSide = 16;
 constexpr uint32_t kStatusPassed = 8;
 constexpr uint32_t kStatusNotHandled = 10;
 
+ZtStringRef RetainText(ZtStringRef text)
+{
+    return text != nullptr ? ZtRetain(text) : nullptr;
+}
+
 } // namespace
 
 ZtScrollbar::ZtScrollbar()
@@ -42,7 +47,7 @@ ZtScrollbar::ZtScrollbar(const ZtScrollbar& source)
       m_line_increment(source.m_line_increment), m_page_increment(source.m_page_increment),
       m_bar_extent(source.m_bar_extent), m_format_width(source.m_format_width),
       m_format_max_decimals(source.m_format_max_decimals), m_format_min_decimals(source.m_format_min_decimals),
-      m_start_text(ZtRetain(source.m_start_text)), m_end_text(ZtRetain(source.m_end_text)),
+      m_start_text(RetainText(source.m_start_text)), m_end_text(RetainText(source.m_end_text)),
       m_start_value(source.m_start_value), m_end_value(source.m_end_value)
 {
     SetState(uint32_t(kZtControlStateButtonDown) | uint32_t(kZtScrollbarStateDragging), false);
@@ -236,10 +241,10 @@ void ZtScrollbar::ComputeBarExtent()
     ZtFont* font = GetFontCopy();
     int32_t zero = font != nullptr ? ZtFontMeasureText(font, ZtSTR("0"), ZtGAffineTransformMakeIdentity()) : 0;
     if (font != nullptr) ZtFontRelease(font);
-    int32_t w = zero * int32_t(n);
-    int32_t width = std::max<int32_t>(rect.width, 1);
-    int32_t extent = width - w - (width - w) * w / width;
-    m_bar_extent = uint16_t(std::clamp(extent, 0, 65535));
+    int64_t w = int64_t(zero) * n;
+    int64_t width = std::max<int64_t>(rect.width, 1);
+    int64_t extent = width - w - (width - w) * w / width;
+    m_bar_extent = uint16_t(std::clamp<int64_t>(extent, 0, 65535));
 }
 
 ZtRectangle ZtScrollbar::GetBarRect() const

@@ -192,6 +192,14 @@ TEST_F(GroupTest, OwnScrollbarsFollowTheScrollAndScrollTheGroupWhenMoved)
     EXPECT_EQ(m_left->GetRect().x, 10 - 28);
     EXPECT_EQ(ZtTestLoggedValues(), std::vector<std::string>{"28"});
 
+    ZtControl* copy = m_group->Clone(false, m_stack, 0);
+    ASSERT_NE(copy, nullptr);
+    ZtScrollbar* copied = static_cast<ZtGroup*>(copy)->GetHScrollbar();
+    ASSERT_NE(copied, nullptr);
+    EXPECT_NE(copied, scrollbar);
+    EXPECT_EQ(copied->GetOwner(), copy) << "a copy has scrollbars of its own";
+    delete copy;
+
     m_group->SetHScrollbarProperty(context, false);
     EXPECT_EQ(m_group->GetHScrollbar(), nullptr);
     m_card->Close();
