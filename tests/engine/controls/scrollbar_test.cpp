@@ -19,12 +19,14 @@
 #include "engine/graphics/render/graphics_context.h"
 #include "engine/objects/card.h"
 #include "engine/objects/dispatcher.h"
+#include "engine/objects/group.h"
 #include "engine/objects/io/stack_file_io.h"
 #include "engine/objects/stack.h"
 #include "engine/script/error_list.h"
 #include "engine/script/exec_context.h"
 #include "engine/script/variable.h"
 #include "engine/system/file_handle.h"
+#include "engine/text/field.h"
 #include "tests/support/alloc_failure.h"
 #include "tests/support/private_fonts.h"
 #include "tests/support/script_test_doubles.h"
@@ -609,6 +611,34 @@ TEST_F(ScrollbarPixels, AScaleDividesItsTravelWithTicksBelowTheThumb)
         }
         EXPECT_EQ(runs, c.ticks) << c.page << " " << c.line;
     }
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(ScrollbarPixels, AFieldsScrollbarThumbTakesTheBackColourOfTheFieldsOwner)
+{
+    ZtGroup group;
+    group.SetOwner(m_stack);
+    ZtField field;
+    group.AppendControl(&field);
+    ZtColor red = {0xFFFF, 0, 0}, green = {0, 0xFFFF, 0};
+    ASSERT_TRUE(group.SetColor(1, red, nullptr));
+    ASSERT_TRUE(field.SetColor(1, green, nullptr));
+    ZtScrollbar* scrollbar = ZtScrollbarMakeEmbedded(&field);
+    ASSERT_NE(scrollbar, nullptr);
+    scrollbar->SetRect({0, 0, 120, 20});
+    scrollbar->ChangeFlags(kZtScrollbarFlagShowBorder | kZtScrollbarFlagThreeD, false);
+    scrollbar->StoreBorderWidth(0);
+    scrollbar->SetScrollValues(0, 40, 4, 100);
+    Draw(*scrollbar);
+    ZtRectangle thumb = scrollbar->GetThumbRect(0);
+    ASSERT_GT(thumb.width, 4u);
+    EXPECT_EQ(Pixel(uint32_t(thumb.x + thumb.width / 2), 10), 0xFF0000u) << "not the field's green";
+    scrollbar->SetLinkedControl(nullptr);
+    delete scrollbar;
+    group.TakeControl(&field, false);
 }
 
 } // namespace
