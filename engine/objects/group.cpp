@@ -10,6 +10,7 @@
 #include "engine/core/engine_names.h"
 #include "engine/core/globals.h"
 #include "engine/core/util.h"
+#include "engine/exec/interface/global_settings.h"
 #include "engine/objects/card.h"
 #include "engine/objects/stack.h"
 #include "engine/script/error_list.h"
@@ -499,7 +500,10 @@ bool ZtGroup::MouseMove(int32_t x, int32_t y)
         captured->MouseMove(x, y);
         return true;
     }
-    if (ScrollbarAt(x, y) != nullptr) return true;
+    if (ZtScrollbar* scrollbar = ScrollbarAt(x, y); scrollbar != nullptr) {
+        scrollbar->RecordMousePosition(x, y);
+        return true;
+    }
     ZtControl* found = nullptr;
     if (m_controls != nullptr) {
         ZtControl* child = static_cast<ZtControl*>(m_controls->Previous());
@@ -555,6 +559,34 @@ bool ZtGroup::MouseUp(uint16_t button, bool released_outside)
     bool used = m_mouse_child->MouseUp(button, released_outside);
     m_release_child = nullptr;
     return used;
+}
+
+bool ZtGroup::DoubleClickOnGroup(uint16_t button, bool up)
+{
+    if ((GetState() & kZtObjectStateMenuPopped) != 0)
+        return up ? ZtObject::MouseDoubleUp(button) : ZtObject::MouseDoubleDown(button);
+    uint32_t tool = CurrentTool();
+    ZtScrollbar* scrollbar = ScrollbarAt(m_mouse_x, m_mouse_y);
+    if (scrollbar != nullptr && tool == kZtToolBrowse) {
+        scrollbar->RecordMousePosition(m_mouse_x, m_mouse_y);
+        return up ? scrollbar->MouseDoubleUp(button) : scrollbar->MouseDoubleDown(button);
+    }
+    bool whole = m_mouse_child == nullptr || !g_selectGroupedControls ||
+                 (GetFlags() & kZtGroupFlagNoSelectGrouped) != 0;
+    if (tool == kZtToolPointer && whole)
+        return up ? ZtControl::MouseDoubleUp(button) : ZtControl::MouseDoubleDown(button);
+    if (m_mouse_child == nullptr) return false;
+    return up ? m_mouse_child->MouseDoubleUp(button) : m_mouse_child->MouseDoubleDown(button);
+}
+
+bool ZtGroup::MouseDoubleDown(uint16_t button)
+{
+    return DoubleClickOnGroup(button, false);
+}
+
+bool ZtGroup::MouseDoubleUp(uint16_t button)
+{
+    return DoubleClickOnGroup(button, true);
 }
 
 void ZtGroup::MouseLeave()

@@ -137,6 +137,10 @@ public:
     bool MouseMove(int32_t x, int32_t y) override;
     bool MouseDown(uint16_t button) override;
     bool MouseUp(uint16_t button, bool released_outside) override;
+    // The own scrollbars first; under the pointer tool the group's own messages, unless grouped
+    // controls are selected on their own; otherwise the member under the pointer.
+    bool MouseDoubleDown(uint16_t button) override;
+    bool MouseDoubleUp(uint16_t button) override;
     void MouseLeave() override;
     // Keyboard traversal: the group is one stop; inside it the focus walks its members. A focused tab
     // group lets the focus leave it; an invisible group or one out of traversal takes none.
@@ -303,6 +307,7 @@ private:
     // Moves every member (and the content rectangle) by dx, dy.
     void MoveChildren(int32_t dx, int32_t dy);
     bool Scroll(int32_t& x_scroll, int32_t delta, bool horizontal, bool redraw);
+    bool DoubleClickOnGroup(uint16_t button, bool up);
     bool MoveFocus(bool forward);
     // After a margin changed: the own-margins flag, the bounds and the scrollbars follow.
     void MarginsChanged();

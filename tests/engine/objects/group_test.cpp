@@ -205,6 +205,38 @@ TEST_F(GroupTest, OwnScrollbarsFollowTheScrollAndScrollTheGroupWhenMoved)
     m_card->Close();
 }
 
+TEST_F(GroupTest, DoubleClicksGoToTheOwnScrollbarOrTheMemberUnderThePointer)
+{
+    SetScript(*m_group, "on mouseDoubleDown b\nput \"group \" & b & cr after $log\nend mouseDoubleDown\n"
+                        "on mouseUp b\nput \"up \" & b & cr after $log\nend mouseUp\n");
+    SetScript(*m_left, "on mouseDoubleDown b\nput \"left \" & b & cr after $log\nend mouseDoubleDown\n");
+    // Content 6..224 in a locked group 100 wide: the scrollbar's thumb lies at 20..53 along the bottom.
+    Member(m_group, "far", {200, 10, 20, 20});
+    m_group->ComputeRect(false);
+    m_group->ChangeFlags(kZtControlFlagLockLocation, true);
+    m_group->ZtObject::SetRect({6, 6, 100, 44});
+    ZtExecContext context;
+    m_group->SetHScrollbarProperty(context, true);
+    m_card->Open();
+    struct Case
+    {
+        int16_t x, y;
+        std::vector<std::string> log;
+    } const kCases[] = {
+        {15, 15, {"left 1"}}, // the member under the pointer
+        {30, 42, {"up 1"}},   // the own scrollbar's thumb: pressed and released
+        {150, 20, {}},        // over nothing
+    };
+    for (const Case& c : kCases) {
+        ZtTestClearLog();
+        m_group->MouseMove(c.x, c.y);
+        m_group->MouseDoubleDown(1);
+        m_group->MouseDoubleUp(1);
+        EXPECT_EQ(ZtTestLoggedValues(), c.log) << c.x << "," << c.y;
+    }
+    m_card->Close();
+}
+
 TEST_F(GroupTest, ResizingSendsResizeControlOnceAndMovingTakesTheMembersAlong)
 {
     SetScript(*m_group, "on resizeControl\nput \"resized\" & cr after $log\nend resizeControl\n");
