@@ -764,3 +764,6 @@ ZT_PENDING void ZtStack::UpdateWindowModifiedMark() {}
 // Until the stack's cursor handling lands a stack keeps the cursor it has when the standard cursors
 // are rebuilt.
 ZT_PENDING void ZtStack::ForgetStandardCursor() {}
+
+// The arrow glyph belongs to the control base's drawing; until it lands the arrows stay undrawn.
+ZT_PENDING void ZtControl::DrawArrow(ZtDrawingContext*, int32_t, int32_t, uint16_t, uint32_t, bool, bool) {}

@@ -6,6 +6,7 @@
 #include <new>
 #include <vector>
 
+#include "engine/controls/button.h"
 #include "engine/core/engine_names.h"
 #include "engine/core/event_queue.h"
 #include "engine/core/globals.h"
@@ -710,4 +711,18 @@ ZtCard* ZtCard::Clone(bool new_ids, bool with_objects)
         } while (ref != m_refs);
     }
     return copy;
+}
+
+bool ZtCard::FindRadioGroupPosition(uint32_t family, bool background, ZtStringRef& r_position)
+{
+    uint32_t layer = background ? kZtChunkTypeBackground : kZtChunkTypeCard;
+    for (uint32_t n = 1;; ++n) {
+        ZtControl* control = GetNthObject(n, kZtChunkTypeButton, layer);
+        if (control == nullptr) break;
+        auto* button = static_cast<ZtButton*>(control);
+        if (button->GetFamily() != family || !button->GetHilite(this)) continue;
+        return ZtStringFormat(r_position, background ? "bkgnd button %u" : "card button %u", n);
+    }
+    r_position = ZtRetain(kZtEmptyString);
+    return true;
 }

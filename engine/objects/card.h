@@ -30,6 +30,9 @@ enum : uint32_t
     kZtCardStateDeleting = 0x4001,
 };
 
+// The undo kind of a control that relayering took out of its group onto the card.
+constexpr uint32_t kZtCardUndoGroupLayer = 9;
+
 // Flag bit of a control that places it in the background layer (a group's is the group-only bit,
 // read the other way round).
 constexpr uint32_t kZtControlFlagBackgroundLayer = 0x1000000;
@@ -229,7 +232,16 @@ public:
     bool Relayer(ZtControl* control, uint32_t layer);
     // Takes `control` out of the group it is in and places it on the card just below `before` (on
     // top without one), keeping it open; the group's rectangle follows.
+    // The move is recorded for undo (a record of kZtCardUndoGroupLayer on the card); undoing puts
+    // the control back in its group below the member it lay below, undoing again takes it out again.
     void MoveGroupLayer(ZtControl* control, ZtControl* before);
+    void Undo(void* record) override;
+    // The first button of the radio family in the background (or card) layer that is hilited on
+    // this card, as "bkgnd button N" or "card button N" with N its number among that layer's
+    // buttons; empty when none. False when memory runs out.
+    bool FindRadioGroupPosition(uint32_t family, bool background, ZtStringRef& r_position);
+    // Takes the control out of its group onto the card below `before`, open as the card is.
+    bool LeaveGroup(ZtGroup* group, ZtControl* control, ZtControl* before);
     bool OwnsObjects() const { return (GetState() & kZtCardStateOwnsObjects) != 0; }
 
     // ---- Lookups. `layer` is 44 background, 45 card, 0 both; `type` 48 is any control.

@@ -9,6 +9,7 @@
 #include "engine/objects/control.h"
 #include "engine/objects/group.h"
 #include "engine/objects/stack.h"
+#include "engine/objects/undo_list.h"
 #include "engine/script/exec_context.h"
 #include "engine/text/field.h"
 
@@ -256,19 +257,110 @@ bool ZtCard::Relayer(ZtControl* control, uint32_t layer)
     return true;
 }
 
-void ZtCard::MoveGroupLayer(ZtControl* control, ZtControl* before)
+namespace {
+
+void DropPendingError()
 {
-    ZtObject* owner = control->GetOwner();
-    if (owner == nullptr || owner->GetType() != kZtChunkTypeGroup) return;
-    ZtGroup* group = static_cast<ZtGroup*>(owner);
+    ZtErrorRef error;
+    if (ZtErrorCatch(error)) ZtValueRelease(error);
+}
+
+// The undo record of a control that relayering took out of its group: which control, the group,
+// the member it lay below in the group and the object it lies below on the card (ids, 0 for the
+// top), and where it is now.
+struct GroupLayerUndo
+{
+    ZtUndoRecord base;
+    uint32_t control_id;
+    uint32_t group_id;
+    uint32_t member_above_id;
+    uint32_t card_above_id;
+    bool on_card;
+};
+
+// The id of the member just above `control` in its group; 0 when it is the top-most.
+uint32_t MemberAboveId(ZtGroup* group, ZtControl* control)
+{
+    ZtControl* next = static_cast<ZtControl*>(control->Next());
+    return next != group->GetControls() ? next->GetId() : 0;
+}
+
+} // namespace
+
+bool ZtCard::LeaveGroup(ZtGroup* group, ZtControl* control, ZtControl* before)
+{
     group->TakeControl(control, true);
     if (!InsertChild(control, before)) {
         // Without memory for the card's reference the control goes back where it was.
         group->InsertControl(control, nullptr);
-        return;
+        return false;
     }
     // Open as often as the card is, as every object on it.
     while (control->GetOpenCount() < GetOpenCount())
         control->Open();
     group->LayerRedrawAll();
+    return true;
+}
+
+void ZtCard::MoveGroupLayer(ZtControl* control, ZtControl* before)
+{
+    ZtObject* owner = control->GetOwner();
+    if (owner == nullptr || owner->GetType() != kZtChunkTypeGroup) return;
+    ZtGroup* group = static_cast<ZtGroup*>(owner);
+    uint32_t member_above = MemberAboveId(group, control);
+    if (!LeaveGroup(group, control, before)) return;
+    ZtUndoRecord* record = nullptr;
+    if (g_undoList == nullptr || !ZtUndoRecordCreate(kZtCardUndoGroupLayer, record, sizeof(GroupLayerUndo))) {
+        DropPendingError();
+        return;
+    }
+    auto* undo = reinterpret_cast<GroupLayerUndo*>(record);
+    undo->control_id = control->GetId();
+    undo->group_id = group->GetId();
+    undo->member_above_id = member_above;
+    undo->card_above_id = before != nullptr ? before->GetId() : 0;
+    undo->on_card = true;
+    g_undoList->FreeAll();
+    if (!g_undoList->SaveState(this, record)) DropPendingError();
+}
+
+void ZtCard::Undo(void* record)
+{
+    auto* undo = static_cast<GroupLayerUndo*>(record);
+    if (undo == nullptr || undo->base.kind != kZtCardUndoGroupLayer) {
+        ZtObject::Undo(record);
+        return;
+    }
+    ZtStack* stack = GetStack();
+    if (stack == nullptr) return;
+    ZtControl* control = stack->FindControlById(kZtChunkTypeControl, undo->control_id);
+    ZtControl* found = stack->FindControlById(kZtChunkTypeGroup, undo->group_id);
+    if (control == nullptr || found == nullptr || found->GetType() != kZtChunkTypeGroup) return;
+    ZtGroup* group = static_cast<ZtGroup*>(found);
+    if (undo->on_card) {
+        // Back into the group just below the member it lay below.
+        ZtCardObjectRef* ref = FindReference(control);
+        if (ref == nullptr) return;
+        ZtCardObjectRef* next = ref->GetNext();
+        undo->card_above_id = next != m_refs && next->GetObject() != nullptr ? next->GetObject()->GetId() : 0;
+        ZtControl* above = undo->member_above_id != 0
+                               ? stack->FindControlById(kZtChunkTypeControl, undo->member_above_id)
+                               : nullptr;
+        if (above != nullptr && above->GetOwner() != group) above = nullptr;
+        RemoveChild(control);
+        while (control->GetOpenCount() > 0)
+            control->Close();
+        group->InsertControl(control, above);
+        control->LayerRedrawAll();
+        undo->on_card = false;
+    } else {
+        if (control->GetOwner() != group) return;
+        undo->member_above_id = MemberAboveId(group, control);
+        ZtControl* before = undo->card_above_id != 0
+                                ? stack->FindControlById(kZtChunkTypeControl, undo->card_above_id, false)
+                                : nullptr;
+        if (before != nullptr && FindReference(before) == nullptr) before = nullptr;
+        if (LeaveGroup(group, control, before)) undo->on_card = true;
+        control->LayerRedrawAll();
+    }
 }

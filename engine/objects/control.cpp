@@ -10,6 +10,7 @@
 #include <utility>
 
 #include "engine/controls/button.h"
+#include "engine/controls/scrollbar.h"
 #include "engine/core/engine_names.h"
 #include "engine/core/event_queue.h"
 #include "engine/core/globals.h"
@@ -938,6 +939,8 @@ ZtControl* ZtControlNewForTag(uint8_t tag)
         return new (std::nothrow) ZtGroup();
     case kZtObjectTagButton:
         return new (std::nothrow) ZtButton();
+    case kZtObjectTagScrollbar:
+        return new (std::nothrow) ZtScrollbar();
     default:
         return nullptr;
     }

@@ -193,6 +193,10 @@ public:
     void DrawSelectionHandles(ZtDrawingContext* context);
     void DrawSelected(ZtDrawingContext* context, ZtRectangle dirty);
     void DrawFocusBorder(ZtDrawingContext* context, ZtRectangle dirty);
+    // The arrow glyph of scrollbars and combo boxes at (x, y) in a square of `size`: direction 0 up,
+    // 1 down, 2 left, 3 right; with a box around it, drawn pressed when asked.
+    void DrawArrow(ZtDrawingContext* context, int32_t x, int32_t y, uint16_t size, uint32_t direction,
+                   bool with_box, bool pressed);
     void StartCreate(int32_t x, int32_t y);
     bool CanMove() const;
     void Grab();
@@ -347,5 +351,5 @@ enum ZtObjectTypeTag : uint8_t
 };
 
 // A new, empty control of the class a record tag stands for, or null for a tag that names no
-// control class this engine has (the caller fails the record with 2): groups and buttons so far.
+// control class this engine has (the caller fails the record with 2): groups, buttons and scrollbars so far.
 ZtControl* ZtControlNewForTag(uint8_t tag);

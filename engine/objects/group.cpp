@@ -6,8 +6,11 @@
 #include <algorithm>
 #include <new>
 
+#include "engine/controls/scrollbar.h"
 #include "engine/core/engine_names.h"
 #include "engine/core/globals.h"
+#include "engine/core/util.h"
+#include "engine/exec/interface/global_settings.h"
 #include "engine/objects/card.h"
 #include "engine/objects/stack.h"
 #include "engine/script/error_list.h"
@@ -60,6 +63,11 @@ ZtGroup::ZtGroup(const ZtGroup& source)
       m_group_bits(source.m_group_bits)
 {
     if (source.m_label != nullptr) m_label = ZtRetain(source.m_label);
+    for (ZtScrollbar* ZtGroup::*own : {&ZtGroup::m_vscrollbar, &ZtGroup::m_hscrollbar}) {
+        if (source.*own == nullptr) continue;
+        this->*own = new (std::nothrow) ZtScrollbar(*(source.*own));
+        if (this->*own != nullptr) ZtScrollbarAdopt(this->*own, this);
+    }
     ForEachChild(source.m_controls, [this](ZtControl* child) {
         ZtControl* copy = child->Clone(false, this, 0);
         if (copy != nullptr) AppendControl(copy);
@@ -73,6 +81,12 @@ ZtGroup::~ZtGroup()
         Close();
     while (m_controls != nullptr)
         delete m_controls->Remove(m_controls);
+    for (ZtScrollbar* scrollbar : {m_vscrollbar, m_hscrollbar}) {
+        if (scrollbar == nullptr) continue;
+        scrollbar->SetLinkedControl(nullptr);
+        delete scrollbar;
+    }
+    m_vscrollbar = m_hscrollbar = nullptr;
     ZtValueRelease(m_label);
 }
 
@@ -199,6 +213,9 @@ void ZtGroup::Open()
         child->Open();
         return true;
     });
+    for (ZtScrollbar* scrollbar : {m_vscrollbar, m_hscrollbar})
+        if (scrollbar != nullptr) scrollbar->Open();
+    if (GetOpenCount() == 1 && (m_vscrollbar != nullptr || m_hscrollbar != nullptr)) LayoutScrollbars();
 }
 
 void ZtGroup::Close()
@@ -208,6 +225,8 @@ void ZtGroup::Close()
         child->Close();
         return true;
     });
+    for (ZtScrollbar* scrollbar : {m_vscrollbar, m_hscrollbar})
+        if (scrollbar != nullptr) scrollbar->Close();
     if (GetOpenCount() == 1) m_focused_child = m_mouse_child = m_release_child = nullptr;
     ZtControl::Close();
 }
@@ -434,9 +453,11 @@ bool ZtGroup::Scroll(int32_t& x_scroll, int32_t delta, bool horizontal, bool red
         MoveChildren(shift, 0);
     else
         MoveChildren(0, shift);
+    ZtScrollbar* own = horizontal ? m_hscrollbar : m_vscrollbar;
+    if (own != nullptr && !m_reading_scrollbars) own->SetThumbPosition(x_scroll);
     if (GetOpenCount() > 0) {
-        (void)redraw;
-        MessageWithNumber(g_nameScrollbarDrag, x_scroll);
+        if (redraw) RedrawIfOpen();
+        if (!m_reading_scrollbars) MessageWithNumber(g_nameScrollbarDrag, x_scroll);
     }
     return true;
 }
@@ -471,6 +492,18 @@ bool ZtGroup::MouseMove(int32_t x, int32_t y)
 {
     if (!IsVisible(false) && !ShowsInvisibles()) return false;
     RecordMousePosition(x, y);
+    // A press on an own scrollbar keeps the pointer there until the release.
+    ZtScrollbar* captured = (GetState() & kZtControlStateVScrollCapture) != 0   ? m_vscrollbar
+                            : (GetState() & kZtControlStateHScrollCapture) != 0 ? m_hscrollbar
+                                                                                : nullptr;
+    if (captured != nullptr) {
+        captured->MouseMove(x, y);
+        return true;
+    }
+    if (ZtScrollbar* scrollbar = ScrollbarAt(x, y); scrollbar != nullptr) {
+        scrollbar->RecordMousePosition(x, y);
+        return true;
+    }
     ZtControl* found = nullptr;
     if (m_controls != nullptr) {
         ZtControl* child = static_cast<ZtControl*>(m_controls->Previous());
@@ -494,6 +527,12 @@ bool ZtGroup::MouseMove(int32_t x, int32_t y)
 
 bool ZtGroup::MouseDown(uint16_t button)
 {
+    if (ZtScrollbar* scrollbar = ScrollbarAt(m_mouse_x, m_mouse_y);
+        scrollbar != nullptr && CurrentTool() == kZtToolBrowse) {
+        SetState(scrollbar == m_vscrollbar ? kZtControlStateVScrollCapture : kZtControlStateHScrollCapture, true);
+        scrollbar->RecordMousePosition(m_mouse_x, m_mouse_y);
+        return scrollbar->MouseDown(button);
+    }
     if (m_mouse_child == nullptr) return false;
     SetState(kZtControlStateButtonDown, true);
     m_pressed = 1;
@@ -507,6 +546,12 @@ bool ZtGroup::MouseDown(uint16_t button)
 
 bool ZtGroup::MouseUp(uint16_t button, bool released_outside)
 {
+    uint32_t capture = GetState() & (kZtControlStateVScrollCapture | kZtControlStateHScrollCapture);
+    if (capture != 0) {
+        SetState(capture, false);
+        ZtScrollbar* scrollbar = capture == kZtControlStateVScrollCapture ? m_vscrollbar : m_hscrollbar;
+        return scrollbar != nullptr && scrollbar->MouseUp(button, released_outside);
+    }
     if (m_mouse_child == nullptr) return false;
     SetState(kZtControlStateButtonDown, false);
     m_release_child = m_mouse_child;
@@ -514,6 +559,34 @@ bool ZtGroup::MouseUp(uint16_t button, bool released_outside)
     bool used = m_mouse_child->MouseUp(button, released_outside);
     m_release_child = nullptr;
     return used;
+}
+
+bool ZtGroup::DoubleClickOnGroup(uint16_t button, bool up)
+{
+    if ((GetState() & kZtObjectStateMenuPopped) != 0)
+        return up ? ZtObject::MouseDoubleUp(button) : ZtObject::MouseDoubleDown(button);
+    uint32_t tool = CurrentTool();
+    ZtScrollbar* scrollbar = ScrollbarAt(m_mouse_x, m_mouse_y);
+    if (scrollbar != nullptr && tool == kZtToolBrowse) {
+        scrollbar->RecordMousePosition(m_mouse_x, m_mouse_y);
+        return up ? scrollbar->MouseDoubleUp(button) : scrollbar->MouseDoubleDown(button);
+    }
+    bool whole = m_mouse_child == nullptr || !g_selectGroupedControls ||
+                 (GetFlags() & kZtGroupFlagNoSelectGrouped) != 0;
+    if (tool == kZtToolPointer && whole)
+        return up ? ZtControl::MouseDoubleUp(button) : ZtControl::MouseDoubleDown(button);
+    if (m_mouse_child == nullptr) return false;
+    return up ? m_mouse_child->MouseDoubleUp(button) : m_mouse_child->MouseDoubleDown(button);
+}
+
+bool ZtGroup::MouseDoubleDown(uint16_t button)
+{
+    return DoubleClickOnGroup(button, false);
+}
+
+bool ZtGroup::MouseDoubleUp(uint16_t button)
+{
+    return DoubleClickOnGroup(button, true);
 }
 
 void ZtGroup::MouseLeave()

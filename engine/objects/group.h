@@ -104,6 +104,21 @@ public:
     void ComputeScrollLimits();
     // The rectangle less the border, the label and the own scrollbars.
     ZtRectangle GetContentArea() const;
+    // ---- The own scrollbars (group_scrollbars.cpp): placed at the right and bottom edges inside
+    // the border, set from the content and the area, and read back after the user moved them.
+    void LayoutScrollbars() override;
+    void ResetScrollbars(bool flag) override;
+    void ReadScrollbars() override;
+    void DetachScrollbar(ZtScrollbar* scrollbar) override;
+    // Makes or deletes the own scrollbar of a direction to match its flag.
+    void UpdateScrollbar(bool vertical);
+    ZtScrollbar* GetHScrollbar() const { return m_hscrollbar; }
+    ZtScrollbar* GetVScrollbar() const { return m_vscrollbar; }
+    // The own scrollbar under the point, or null.
+    ZtScrollbar* ScrollbarAt(int32_t x, int32_t y) const;
+    // A scrollbar read from the record becomes the vertical, else the horizontal own scrollbar when
+    // the group has that one and none yet; false when it is a member.
+    bool TakeOwnScrollbar(ZtScrollbar* scrollbar);
     ZtRectangle GetContentRect() const { return m_content_rect; }
     int32_t GetHScroll() const { return m_hscroll; }
     int32_t GetVScroll() const { return m_vscroll; }
@@ -122,6 +137,10 @@ public:
     bool MouseMove(int32_t x, int32_t y) override;
     bool MouseDown(uint16_t button) override;
     bool MouseUp(uint16_t button, bool released_outside) override;
+    // The own scrollbars first; under the pointer tool the group's own messages, unless grouped
+    // controls are selected on their own; otherwise the member under the pointer.
+    bool MouseDoubleDown(uint16_t button) override;
+    bool MouseDoubleUp(uint16_t button) override;
     void MouseLeave() override;
     // Keyboard traversal: the group is one stop; inside it the focus walks its members. A focused tab
     // group lets the focus leave it; an invisible group or one out of traversal takes none.
@@ -281,11 +300,14 @@ protected:
     int16_t m_position_cache = -1;
     uint8_t m_pressed = 0;
     uint8_t m_group_bits = 0;
+    // The scroll follows the own scrollbars, which have sent their messages already.
+    bool m_reading_scrollbars = false;
 
 private:
     // Moves every member (and the content rectangle) by dx, dy.
     void MoveChildren(int32_t dx, int32_t dy);
     bool Scroll(int32_t& x_scroll, int32_t delta, bool horizontal, bool redraw);
+    bool DoubleClickOnGroup(uint16_t button, bool up);
     bool MoveFocus(bool forward);
     // After a margin changed: the own-margins flag, the bounds and the scrollbars follow.
     void MarginsChanged();

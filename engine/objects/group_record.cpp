@@ -3,6 +3,7 @@
 
 #include <new>
 
+#include "engine/controls/scrollbar.h"
 #include "engine/objects/card.h"
 #include "engine/objects/group.h"
 #include "engine/objects/io/object_stream.h"
@@ -70,6 +71,8 @@ uint32_t ZtGroup::Save(ZtSystemFileHandle* handle, bool without_id, bool subclas
         if (status == 0) status = ZtIOWriteUInt16(m_content_rect.height, handle);
     }
     if (status == 0) status = SavePropertySets(handle, version);
+    if (status == 0 && m_vscrollbar != nullptr) status = m_vscrollbar->Save(handle, without_id, false, version);
+    if (status == 0 && m_hscrollbar != nullptr) status = m_hscrollbar->Save(handle, without_id, false, version);
     if (status == 0 && m_controls != nullptr) {
         ZtControl* child = m_controls;
         do {
@@ -164,6 +167,8 @@ uint32_t ZtGroup::Load(ZtSystemFileHandle* handle, uint32_t version)
             if (control == nullptr) return kZtIOStatusError;
             control->SetOwner(this);
             status = control->Load(handle, version);
+            if (status == 0 && tag == kZtObjectTagScrollbar && TakeOwnScrollbar(static_cast<ZtScrollbar*>(control)))
+                break;
             if (status == 0 && tag == kZtObjectTagGroup) {
                 // A group inside a group is never a background.
                 control->ChangeFlags(kZtGroupFlagGroupOnly, true);
@@ -182,4 +187,19 @@ uint32_t ZtGroup::Load(ZtSystemFileHandle* handle, uint32_t version)
             return 0;
         }
     }
+}
+
+bool ZtGroup::TakeOwnScrollbar(ZtScrollbar* scrollbar)
+{
+    uint32_t flags = GetFlags();
+    ZtScrollbar** slot = nullptr;
+    if ((flags & kZtGroupFlagVScrollbar) != 0 && m_vscrollbar == nullptr)
+        slot = &m_vscrollbar;
+    else if ((flags & kZtGroupFlagHScrollbar) != 0 && m_hscrollbar == nullptr)
+        slot = &m_hscrollbar;
+    if (slot == nullptr) return false;
+    *slot = scrollbar;
+    ZtScrollbarAdopt(scrollbar, this);
+    if (slot == &m_vscrollbar) m_scrollbar_width = scrollbar->GetRect().width;
+    return true;
 }

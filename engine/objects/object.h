@@ -631,6 +631,7 @@ public:
     uint8_t GetInk() const { return m_ink; }
     // Stores the ink and the text attribute set as they are: no redraw, no message (record readers).
     void StoreInk(uint8_t ink) { m_ink = ink; }
+    void StoreBorderWidth(uint8_t width) { m_border_width = width; }
     void StoreTextAttributeSet(uint8_t set) { m_text_attribute_set = set; }
     uint8_t GetBlendLevel() const { return m_blend_level; }
     uint16_t GetTextHeight() const { return m_text_height; }

@@ -7,6 +7,7 @@
 #include <initializer_list>
 #include <new>
 
+#include "engine/controls/scrollbar.h"
 #include "engine/objects/dispatcher.h"
 #include "engine/objects/stack.h"
 #include "engine/text/paragraph.h"
@@ -26,6 +27,8 @@ ZtField::~ZtField()
         delete m_paragraphs->Remove(m_paragraphs);
     if (m_tabs != nullptr) ZtMemoryDeleteArray(m_tabs);
     if (m_alignments != nullptr) ZtMemoryDeleteArray(m_alignments);
+    DeleteScrollbar(false);
+    DeleteScrollbar(true);
 }
 
 namespace {
@@ -391,11 +394,48 @@ ZtParagraph* ZtField::GetParagraphsForCard(uint32_t)
 
 void ZtField::SwapCardData(uint32_t) {}
 
-void ZtField::CreateScrollbar(bool) {}
+void ZtField::CreateScrollbar(bool vertical)
+{
+    ZtControl*& slot = vertical ? m_vscrollbar : m_hscrollbar;
+    if (slot != nullptr) return;
+    ZtScrollbar* scrollbar = ZtScrollbarMakeEmbedded(this);
+    if (scrollbar == nullptr) return;
+    slot = scrollbar;
+    SetLayerDirty(true);
+    if (GetOpenCount() == 0) return;
+    if (vertical)
+        SetVScroll(m_vscroll, true);
+    else
+        SetHScroll(m_hscroll, true);
+    for (uint32_t i = 0; i < GetOpenCount(); ++i)
+        scrollbar->Open();
+    // The scrollbar's thickness after opening becomes the field's; a horizontal one is made wider
+    // than high so that it lies horizontally before it is placed.
+    ZtRectangle rect = scrollbar->GetRect();
+    if (vertical) {
+        m_scrollbar_width = rect.width;
+    } else {
+        m_scrollbar_width = rect.height;
+        rect.width = uint16_t(rect.height + 1);
+        scrollbar->SetRect(rect);
+    }
+}
 
 void ZtField::DeleteScrollbar(bool vertical)
 {
-    (vertical ? m_vscrollbar : m_hscrollbar) = nullptr;
+    ZtControl*& slot = vertical ? m_vscrollbar : m_hscrollbar;
+    auto* scrollbar = static_cast<ZtScrollbar*>(slot);
+    slot = nullptr;
+    if (scrollbar == nullptr) return;
+    scrollbar->SetLinkedControl(nullptr);
+    delete scrollbar;
+    SetLayerDirty(true);
+}
+
+void ZtField::DetachScrollbar(ZtScrollbar* scrollbar)
+{
+    if (m_hscrollbar == scrollbar) m_hscrollbar = nullptr;
+    if (m_vscrollbar == scrollbar) m_vscrollbar = nullptr;
 }
 
 uint32_t ZtField::GetContentWidth()

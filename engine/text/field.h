@@ -198,6 +198,8 @@ public:
     // traversal off, with the field's threeD and disabled bits).
     virtual void CreateScrollbar(bool vertical);
     virtual void DeleteScrollbar(bool vertical);
+    // A scrollbar that goes away is forgotten.
+    void DetachScrollbar(ZtScrollbar* scrollbar) override;
     // The field's width and height less the border allowance, the shadow offset and the
     // scrollbars; 0 when that is not between 1 and 65534.
     virtual uint32_t GetContentWidth();

@@ -260,6 +260,7 @@ void ZtGroup::SetUnboundedVScroll(ZtExecContext&, bool on)
 void ZtGroup::SetHScrollbarProperty(ZtExecContext&, bool on)
 {
     if (!ChangeFlags(kZtGroupFlagHScrollbar, on)) return;
+    UpdateScrollbar(false);
     LayoutScrollbars();
     SetHScroll(0, false);
     RedrawIfOpen();
@@ -268,6 +269,7 @@ void ZtGroup::SetHScrollbarProperty(ZtExecContext&, bool on)
 void ZtGroup::SetVScrollbarProperty(ZtExecContext&, bool on)
 {
     if (!ChangeFlags(kZtGroupFlagVScrollbar, on)) return;
+    UpdateScrollbar(true);
     LayoutScrollbars();
     SetVScroll(0, false);
     RedrawIfOpen();

@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/controls/button.h"
 #include "engine/core/engine_names.h"
 #include "engine/core/event_queue.h"
 #include "engine/core/globals.h"
@@ -20,6 +21,7 @@
 #include "engine/objects/dispatcher.h"
 #include "engine/objects/group.h"
 #include "engine/objects/stack.h"
+#include "engine/objects/undo_list.h"
 #include "engine/script/chunk.h"
 #include "engine/script/error_list.h"
 #include "engine/script/exec_context.h"
@@ -618,6 +620,74 @@ TEST_F(CardTest, RelayeringMovesAmongTheCardsObjectsAndInOrOutOfGroups)
         EXPECT_EQ(moved->GetOpenCount(), card->GetOpenCount()) << "open as the card is";
         card->Close();
     }
+}
+
+TEST_F(CardTest, TheRadioGroupPositionIsTheFirstHilitedButtonOfTheFamilyInItsLayer)
+{
+    // Card layer: a (family 1), b (family 2, hilited), c (family 1, hilited); the background: d
+    // (family 1, hilited) after e (family 1).
+    ZtGroup* bg = PlaceGroup("bg", true);
+    auto* a = Place(new ZtButton, "a", {0, 0, 5, 5});
+    auto* b = Place(new ZtButton, "b", {0, 0, 5, 5});
+    auto* c = Place(new ZtButton, "c", {0, 0, 5, 5});
+    auto* e = Place(new ZtButton, "e", {0, 0, 5, 5}, bg);
+    auto* d = Place(new ZtButton, "d", {0, 0, 5, 5}, bg);
+    for (ZtButton* button : {a, c, d, e})
+        button->StoreFamily(1);
+    b->StoreFamily(2);
+    for (ZtButton* button : {b, c, d})
+        button->SetHilite(m_card, 1);
+    struct Case
+    {
+        uint32_t family;
+        bool background;
+        const char* position;
+    } const kCases[] = {
+        {1, false, "card button 3"}, {2, false, "card button 2"}, {3, false, ""},
+        {1, true, "bkgnd button 2"}, {2, true, ""},
+    };
+    for (const Case& k : kCases) {
+        ZtStringRef position = nullptr;
+        ASSERT_TRUE(m_card->FindRadioGroupPosition(k.family, k.background, position));
+        EXPECT_EQ(ZtTestUtf8(position), k.position) << k.family << " " << k.background;
+        ZtValueRelease(position);
+    }
+}
+
+TEST_F(CardTest, ALayerMoveOutOfAGroupIsUndoneAndRedone)
+{
+    ZtUndoList undo;
+    ZtUndoList* saved = g_undoList;
+    g_undoList = &undo;
+    ZtGroup* group = PlaceGroup("g", false);
+    TestButton* low = Place(new TestButton, "low", {0, 0, 5, 5}, group);
+    TestButton* middle = Place(new TestButton, "middle", {0, 0, 5, 5}, group);
+    TestButton* high = Place(new TestButton, "high", {0, 0, 5, 5}, group);
+    TestButton* top = Place(new TestButton, "top", {0, 0, 5, 5});
+    m_card->Open();
+    uint32_t opens = middle->GetOpenCount();
+
+    m_card->MoveGroupLayer(middle, top);
+    EXPECT_EQ(middle->GetOwner(), m_card);
+    EXPECT_NE(m_card->FindReference(middle), nullptr);
+    ASSERT_NE(undo.GetObject(), nullptr);
+
+    ASSERT_TRUE(undo.Undo());
+    EXPECT_EQ(middle->GetOwner(), group);
+    EXPECT_EQ(m_card->FindReference(middle), nullptr);
+    EXPECT_EQ(low->Next(), middle) << "back between the members it lay between";
+    EXPECT_EQ(middle->Next(), high);
+    EXPECT_EQ(middle->GetOpenCount(), opens);
+
+    ASSERT_TRUE(undo.Undo());
+    EXPECT_EQ(middle->GetOwner(), m_card);
+    ZtCardObjectRef* ref = m_card->FindReference(middle);
+    ASSERT_NE(ref, nullptr);
+    EXPECT_EQ(ref->GetNext()->GetObject(), top) << "below the object it lay below";
+    EXPECT_EQ(middle->GetOpenCount(), opens);
+    m_card->Close();
+    undo.FreeAll();
+    g_undoList = saved;
 }
 
 } // namespace

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/controls/scrollbar.h"
 #include "engine/core/globals.h"
 #include "engine/objects/card.h"
 #include "engine/objects/group.h"
@@ -243,6 +244,61 @@ TEST_F(GroupRecordTest, LoadingFailsCleanlyAtEveryAllocation)
         if (status != 0 && !ZtErrorIsPending()) ZtErrorThrowOutOfMemory();
         return status == 0;
     });
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(GroupRecordTest, OwnScrollbarsRoundTripBeforeTheMembersAndAScrollbarBeyondThemIsAMember)
+{
+    struct Case
+    {
+        bool vertical;
+        bool horizontal;
+    } const kCases[] = {{true, true}, {true, false}, {false, true}, {false, false}};
+    for (const Case& c : kCases) {
+        ZtGroup group;
+        group.SetOwner(&m_stack);
+        group.ChangeFlags(kZtGroupFlagVScrollbar, c.vertical);
+        group.ChangeFlags(kZtGroupFlagHScrollbar, c.horizontal);
+        group.ChangeFlags(kZtObjectFlagDisabled, true);
+        group.UpdateScrollbar(true);
+        group.UpdateScrollbar(false);
+        Member(group, "one", {0, 0, 40, 40});
+        auto* member = new ZtScrollbar;
+        member->SetRect({0, 50, 100, 16});
+        group.AppendControl(member);
+        group.ZtObject::SetRect({0, 0, 120, 80});
+        group.LayoutScrollbars();
+        Bytes bytes = Save(group, 8000);
+
+        ZtGroup read;
+        read.SetOwner(&m_stack);
+        size_t left = 99;
+        ASSERT_EQ(Load(read, bytes, 8000, &left), 0u) << c.vertical << c.horizontal;
+        EXPECT_EQ(left, 0u);
+        EXPECT_EQ(read.GetVScrollbar() != nullptr, c.vertical);
+        EXPECT_EQ(read.GetHScrollbar() != nullptr, c.horizontal);
+        for (ZtScrollbar* own : {read.GetVScrollbar(), read.GetHScrollbar()}) {
+            if (own == nullptr) continue;
+            EXPECT_EQ(own->GetOwner(), &read);
+            EXPECT_TRUE(own->IsEmbedded());
+            EXPECT_NE(own->GetFlags() & kZtObjectFlagDisabled, 0u) << "the group's disabled flag";
+        }
+        if (c.vertical) {
+            EXPECT_EQ(read.GetScrollbarWidth(), read.GetVScrollbar()->GetRect().width);
+        }
+        uint32_t scrollbars = 0, members = 0;
+        ZtControl* child = read.GetControls();
+        do {
+            ++members;
+            if (child->GetType() == 51) ++scrollbars;
+            child = static_cast<ZtControl*>(child->Next());
+        } while (child != read.GetControls());
+        EXPECT_EQ(members, 2u);
+        EXPECT_EQ(scrollbars, 1u) << "the scrollbar member stays a member";
+    }
 }
 
 } // namespace

@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/controls/scrollbar.h"
 #include "engine/core/engine_names.h"
 #include "engine/core/globals.h"
 #include "engine/core/main_loop.h"
@@ -158,6 +159,80 @@ TEST_F(GroupTest, ScrollingClampsToTheContentUnlessUnbounded)
         EXPECT_EQ(ZtTestLoggedValues(), logged);
         m_group->SetHScroll(-m_group->GetHScroll(), false);
         m_group->ChangeFlags(kZtControlFlagLockLocation | kZtGroupFlagHScrollbar, false);
+    }
+    m_card->Close();
+}
+
+TEST_F(GroupTest, OwnScrollbarsFollowTheScrollAndScrollTheGroupWhenMoved)
+{
+    // Content 58 by 28 in a locked group 30 wide: a horizontal scrollbar of 16 along the bottom.
+    SetScript(*m_group, "on scrollbarDrag v\nput v & cr after $log\nend scrollbarDrag\n");
+    m_group->ComputeRect(false);
+    m_group->ChangeFlags(kZtControlFlagLockLocation, true);
+    m_group->ZtObject::SetRect({6, 6, 30, 44});
+    ZtExecContext context;
+    m_group->SetHScrollbarProperty(context, true);
+    ZtScrollbar* scrollbar = m_group->GetHScrollbar();
+    ASSERT_NE(scrollbar, nullptr);
+    EXPECT_EQ(scrollbar->GetOwner(), m_group);
+    EXPECT_EQ(scrollbar->GetFlags() & kZtObjectFlagTraversal, 0u);
+    m_card->Open();
+    ZtRectangle r = scrollbar->GetRect();
+    EXPECT_EQ(r.y + int32_t(r.height), 50) << "at the bottom edge";
+    EXPECT_EQ(r.width, 30u);
+    EXPECT_EQ(scrollbar->GetEndValue(), 58);
+    EXPECT_EQ(scrollbar->GetThumbSize(), 30);
+
+    ASSERT_TRUE(m_group->SetHScroll(10, false));
+    EXPECT_EQ(scrollbar->GetThumbPosition(), 10) << "the thumb follows the scroll";
+    ZtTestClearLog();
+    // The end key moves the thumb to the far end less the thumb, and the group scrolls along once.
+    EXPECT_TRUE(scrollbar->KeyDown(ZtSTR(""), 0xFF57));
+    EXPECT_EQ(m_group->GetHScroll(), 28);
+    EXPECT_EQ(m_left->GetRect().x, 10 - 28);
+    EXPECT_EQ(ZtTestLoggedValues(), std::vector<std::string>{"28"});
+
+    ZtControl* copy = m_group->Clone(false, m_stack, 0);
+    ASSERT_NE(copy, nullptr);
+    ZtScrollbar* copied = static_cast<ZtGroup*>(copy)->GetHScrollbar();
+    ASSERT_NE(copied, nullptr);
+    EXPECT_NE(copied, scrollbar);
+    EXPECT_EQ(copied->GetOwner(), copy) << "a copy has scrollbars of its own";
+    delete copy;
+
+    m_group->SetHScrollbarProperty(context, false);
+    EXPECT_EQ(m_group->GetHScrollbar(), nullptr);
+    m_card->Close();
+}
+
+TEST_F(GroupTest, DoubleClicksGoToTheOwnScrollbarOrTheMemberUnderThePointer)
+{
+    SetScript(*m_group, "on mouseDoubleDown b\nput \"group \" & b & cr after $log\nend mouseDoubleDown\n"
+                        "on mouseUp b\nput \"up \" & b & cr after $log\nend mouseUp\n");
+    SetScript(*m_left, "on mouseDoubleDown b\nput \"left \" & b & cr after $log\nend mouseDoubleDown\n");
+    // Content 6..224 in a locked group 100 wide: the scrollbar's thumb lies at 20..53 along the bottom.
+    Member(m_group, "far", {200, 10, 20, 20});
+    m_group->ComputeRect(false);
+    m_group->ChangeFlags(kZtControlFlagLockLocation, true);
+    m_group->ZtObject::SetRect({6, 6, 100, 44});
+    ZtExecContext context;
+    m_group->SetHScrollbarProperty(context, true);
+    m_card->Open();
+    struct Case
+    {
+        int16_t x, y;
+        std::vector<std::string> log;
+    } const kCases[] = {
+        {15, 15, {"left 1"}}, // the member under the pointer
+        {30, 42, {"up 1"}},   // the own scrollbar's thumb: pressed and released
+        {150, 20, {}},        // over nothing
+    };
+    for (const Case& c : kCases) {
+        ZtTestClearLog();
+        m_group->MouseMove(c.x, c.y);
+        m_group->MouseDoubleDown(1);
+        m_group->MouseDoubleUp(1);
+        EXPECT_EQ(ZtTestLoggedValues(), c.log) << c.x << "," << c.y;
     }
     m_card->Close();
 }
