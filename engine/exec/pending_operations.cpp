@@ -760,6 +760,7 @@ ZT_PENDING bool ZtDispatcher::Paste(bool)
 // Without the window layer's styles and marks a stack's window has nothing to update.
 ZT_PENDING void ZtStack::UpdateExtendedStyle() {}
 ZT_PENDING void ZtStack::UpdateWindowModifiedMark() {}
+ZT_PENDING void ZtStack::EnableWindow(bool) {}
 
 // Until the stack's cursor handling lands a stack keeps the cursor it has when the standard cursors
 // are rebuilt.

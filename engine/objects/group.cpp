@@ -11,6 +11,8 @@
 #include "engine/core/globals.h"
 #include "engine/core/util.h"
 #include "engine/exec/interface/global_settings.h"
+#include "engine/graphics/image/font.h"
+#include "engine/graphics/render/drawing_context.h"
 #include "engine/objects/card.h"
 #include "engine/objects/stack.h"
 #include "engine/script/error_list.h"
@@ -380,6 +382,39 @@ void ZtGroup::ComputeContentRect()
                       uint16_t(std::max(0, bottom - top))};
 }
 
+namespace {
+
+bool Meets(ZtRectangle a, ZtRectangle b)
+{
+    return a.x < b.x + b.width && b.x < a.x + a.width && a.y < b.y + b.height && b.y < a.y + a.height;
+}
+
+} // namespace
+
+void ZtGroup::Draw(ZtDrawingContext* context, ZtRectangle dirty, bool, bool)
+{
+    context->Save();
+    context->ClipToRect(GetContentArea());
+    ForEachChild(m_controls, [&](ZtControl* child) {
+        if ((child->IsVisible(false) || child->ShowsInvisibles()) && Meets(child->GetEffectiveRect(), dirty))
+            child->Draw(context, dirty, false, false);
+        return true;
+    });
+    context->Restore();
+    for (ZtScrollbar* scrollbar : {m_hscrollbar, m_vscrollbar})
+        if (scrollbar != nullptr && scrollbar->IsVisible(false) &&
+            Meets(scrollbar->GetEffectiveRect(), dirty))
+            scrollbar->Draw(context, dirty, false, false);
+    ZtRectangle rect = GetRect();
+    if ((GetFlags() & kZtControlFlagShowBorder) != 0) DrawOutline(context, rect, GetBorderWidth());
+    if ((GetFlags() & kZtGroupFlagShowName) != 0 && !ZtStringIsEmpty(GetLabel()) && GetFont() != nullptr) {
+        SetForeground(context, kZtColorSlotFore, false, false, false);
+        DrawText(context, rect.x + int32_t(GetBorderWidth()) + 4,
+                 rect.y + int32_t(GetBorderWidth()) + int32_t(ZtFontGetAscent(GetFont())), GetLabel(),
+                 GetFont());
+    }
+}
+
 ZtRectangle ZtGroup::GetContentArea() const
 {
     ZtRectangle area = GetRect();
@@ -529,7 +564,8 @@ bool ZtGroup::MouseDown(uint16_t button)
 {
     if (ZtScrollbar* scrollbar = ScrollbarAt(m_mouse_x, m_mouse_y);
         scrollbar != nullptr && CurrentTool() == kZtToolBrowse) {
-        SetState(scrollbar == m_vscrollbar ? kZtControlStateVScrollCapture : kZtControlStateHScrollCapture, true);
+        SetState(scrollbar == m_vscrollbar ? kZtControlStateVScrollCapture : kZtControlStateHScrollCapture,
+                 true);
         scrollbar->RecordMousePosition(m_mouse_x, m_mouse_y);
         return scrollbar->MouseDown(button);
     }

@@ -91,6 +91,10 @@ public:
     bool CountUntil(uint32_t type, ZtControl* stop, uint16_t& x_count) override;
     bool TakeKeyboardFocus(ZtControl* control) override;
 
+    // Draws the members that meet the dirty rectangle, clipped to the content area, then the own
+    // scrollbars, the border and the label shown as the name.
+    void Draw(ZtDrawingContext* context, ZtRectangle dirty, bool isolated, bool sprite) override;
+
     // ---- Geometry and scrolling.
     // Moving the group moves its members; a change of size sends "resizeControl" once.
     void SetRect(ZtRectangle rectangle) override;

@@ -996,6 +996,11 @@ public:
     virtual void UpdateExtendedStyle();
     // Shows the stack's modified mark on its window, or takes it away.
     virtual void UpdateWindowModifiedMark();
+    // Lets the window take input again, or refuses it while a modal stack blocks it.
+    virtual void EnableWindow(bool enabled);
+    // A modal stack or sheet above this one blocks its window (the open-stacks list decides).
+    bool IsBlockedByModal() const { return m_blocked_by_modal; }
+    void SetBlockedByModal(bool blocked) { m_blocked_by_modal = blocked; }
     // Has the window repaint the view-coordinate region.
     virtual void ApplyWindowShape(ZtGRegion* region);
     // Draws the stack's content into a graphics-layer context (stack coordinates): through a graphics
@@ -1053,6 +1058,7 @@ private:
     void RunModalLoop();
 
     int m_plain_window = 0;
+    bool m_blocked_by_modal = false;
     ZtStringRef m_window_title = nullptr;
     ZtObjectHandle* m_owner_window = nullptr;
     uint32_t m_open_position = 0;

@@ -19,7 +19,6 @@
 #include "engine/script/exec_value.h"
 #include "engine/script/keyword_tables.h"
 
-bool g_raisePalettesSetting = true;
 ZtRecentCards* g_recentCards = nullptr;
 ZtCardPushStack* g_cardPushStack = nullptr;
 
@@ -74,7 +73,7 @@ void ZtStackList::MoveToTop(ZtStack* stack)
         auto own = std::find(m_stacks.begin(), m_stacks.end(), stack);
         if (own != m_stacks.end()) {
             uint32_t mode = stack->GetMode();
-            uint32_t floor = g_raisePalettesSetting ? kModePalette : kModeModal;
+            uint32_t floor = g_raisePalettes ? kModePalette : kModeModal;
             ZtStack* anchor = nullptr;
             for (ZtStack* other : m_stacks) {
                 if (other == stack) continue;
@@ -97,6 +96,66 @@ void ZtStackList::MoveToTop(ZtStack* stack)
         if (mode >= 1 && mode <= 15 && mode < lowest) {
             lowest = mode;
             m_top = candidate;
+        }
+    }
+}
+
+ZtWindowRef ZtStackList::RaisePalettes(ZtStack* stack)
+{
+    if (m_stacks.empty() || !g_raisePalettes) return nullptr;
+    if (stack != nullptr && stack->GetMode() >= kModePalette) return nullptr;
+    auto raised = [](ZtStack* candidate) {
+        return candidate->GetMode() >= kModePalette && candidate->IsVisible(true);
+    };
+    // The front stack keeps its place when it is a visible palette; modal dialogs and sheets at the
+    // front go behind the palettes brought forward.
+    ZtStack* front = m_stacks.front();
+    bool front_stays = front->GetMode() == kModePalette && front->IsVisible(true);
+    ZtStack* lowest = nullptr;
+    for (auto at = m_stacks.rbegin(); at + 1 != m_stacks.rend(); ++at)
+        if (raised(*at)) {
+            lowest = *at;
+            break;
+        }
+    std::stable_partition(m_stacks.begin() + 1, m_stacks.end(), raised);
+    if (!front_stays && lowest != nullptr) {
+        // The walk from the back moves the front stack behind those brought forward.
+        auto last_raised = std::find(m_stacks.begin(), m_stacks.end(), lowest);
+        std::rotate(m_stacks.begin(), m_stacks.begin() + 1, last_raised + 1);
+    }
+    if (lowest != nullptr) return lowest->GetWindow();
+    return front_stays ? front->GetWindow() : nullptr;
+}
+
+void ZtStackList::UpdateModalState(ZtWindowRef closing, bool skip_closing)
+{
+    auto counts = [&](ZtStack* stack) {
+        ZtWindowRef window = stack->GetWindow();
+        return window != nullptr && stack->IsVisible(true) && !(skip_closing && window == closing);
+    };
+    for (size_t i = 0; i < m_stacks.size(); ++i) {
+        ZtStack* stack = m_stacks[i];
+        if (stack->GetWindow() == nullptr || !stack->IsVisible(true)) continue;
+        bool blocked = false;
+        for (size_t j = i; j-- > 0 && !blocked;) {
+            ZtStack* above = m_stacks[j];
+            if (!counts(above)) continue;
+            ZtStack* owner = above->GetOwnerWindowStack();
+            if (above->GetMode() == kModeModal || (owner != nullptr && owner->GetMode() == kModeModal)) {
+                blocked = true;
+            } else if (above->GetMode() == kModeSheet) {
+                // A sheet blocks only the windows it hangs from, however deep (the walk is bounded, so
+                // owner windows that come round in a circle cannot hold it).
+                ZtStack* chain = owner;
+                for (size_t depth = 0; chain != nullptr && !blocked && depth <= m_stacks.size(); ++depth) {
+                    blocked = chain == stack;
+                    chain = chain->GetOwnerWindowStack();
+                }
+            }
+        }
+        if (blocked != stack->IsBlockedByModal()) {
+            stack->SetBlockedByModal(blocked);
+            stack->EnableWindow(!blocked);
         }
     }
 }
@@ -336,8 +395,9 @@ bool ZtRecentCards::ListNames(ZtExecContext&, ZtStack* stack, uint32_t form, ZtS
     for (ZtCard* card : m_cards) {
         if (stack != nullptr && card->GetStack() != stack) continue;
         ZtStringRef name = nullptr;
-        ok = card->FormatName(form == kZtPropertyShortName ? kZtPropertyShortName : kZtPropertyLongId, name) &&
-             ZtListAppend(list, name);
+        ok =
+            card->FormatName(form == kZtPropertyShortName ? kZtPropertyShortName : kZtPropertyLongId, name) &&
+            ZtListAppend(list, name);
         ZtValueRelease(name);
         if (!ok) break;
     }

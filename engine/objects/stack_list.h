@@ -16,9 +16,6 @@ class ZtExecContext;
 class ZtStack;
 typedef struct ZtOpaqueWindow* ZtWindowRef;
 
-// Whether windows of palettes are raised with the stacks above them ("raisepalettes").
-extern bool g_raisePalettesSetting;
-
 class ZtStackList
 {
 public:
@@ -79,6 +76,15 @@ public:
     void DestroyAll();
     // Every listed stack recomputes its view and redraws its whole window.
     void RedrawAll();
+    // With "raisepalettes" on and an ordinary stack (or none) coming to the front, brings every visible
+    // stack of a mode above 3 in front of the others, keeping their order; the window of the lowest
+    // one brought forward (new windows go below it), else null.
+    ZtWindowRef RaisePalettes(ZtStack* stack);
+    // Blocks or frees the window of every visible listed stack: a visible stack with a window above
+    // it blocks it when that stack is modal, its owner window's stack is modal, or it is a sheet whose
+    // chain of owner windows reaches the stack. With `skip_closing` the stack of the closing window
+    // counts as gone.
+    void UpdateModalState(ZtWindowRef closing, bool skip_closing);
     // Every listed stack applies its fonts again (the fonts behind them changed) and redraws.
     void RecomputeFonts();
     // The names in `form` (a name property id: name, short, long or abbreviated, id forms) of the

@@ -198,10 +198,10 @@ TEST_F(ScrollbarTest, RecordsScaleTheirValuesOverTheRangeAndReadThemBack)
         uint16_t stored_position;
         double read_position;
     } const kCases[] = {
-        {"", "", 1000, 1000, 1000},                             // the default range stores values as they are
-        {"0", "200", 100, 32767, 200.0 * 32767 / 65535},        // scaled over a custom range
-        {"100", "0", 40, 39321, 100 - 39321 * 100.0 / 65535},   // descending
-        {"5", "5", 5, 0, 5},                                    // no extent: zeros
+        {"", "", 1000, 1000, 1000},                           // the default range stores values as they are
+        {"0", "200", 100, 32767, 200.0 * 32767 / 65535},      // scaled over a custom range
+        {"100", "0", 40, 39321, 100 - 39321 * 100.0 / 65535}, // descending
+        {"5", "5", 5, 0, 5},                                  // no extent: zeros
     };
     for (uint32_t version : {2700u, 7000u, 8000u}) {
         for (const Case& c : kCases) {
@@ -313,7 +313,8 @@ TEST_F(ScrollbarTest, PropertyRowsKeepTheRangeAndTheStepsConsistent)
     ZtScrollbar scrollbar;
     scrollbar.SetOwner(m_stack);
     for (const Step& step : kSteps) {
-        EXPECT_EQ(Set(scrollbar, step.property, step.value), step.result) << step.property << " " << step.value;
+        EXPECT_EQ(Set(scrollbar, step.property, step.value), step.result)
+            << step.property << " " << step.value;
         EXPECT_EQ(Get(scrollbar, step.read), step.expected) << step.property << " " << step.value;
     }
     EXPECT_NE(scrollbar.GetFlags() & kZtScrollbarFlagValuesPresent, 0u);
@@ -463,11 +464,11 @@ TEST_F(ScrollbarTest, TheThumbRectangleFollowsTheThumbRules)
         // A thumb too short is 8 long and stays after the arrow.
         {{0, 0, 16, 100}, true, false, 5, 10, {0, 16, 16, 8}},
         {{0, 0, 16, 100}, false, false, 5, 10, {0, 16, 16, 17}},
-        {{0, 0, 100, 16}, true, false, 5, 0, {0, 0, 0, 16}},   // no thumb size: no thumb
-        {{0, 0, 40, 16}, true, false, 5, 10, {0, 0, 0, 16}},   // not three times as long as thick
-        {{0, 0, 100, 30}, true, true, 2, 10, {0, 0, 30, 30}},  // scale under "Motif"
-        {{0, 0, 100, 30}, true, true, 4, 10, {7, 0, 15, 16}},  // under "Macintosh"
-        {{0, 0, 100, 30}, true, true, 5, 10, {0, 0, 11, 20}},  // elsewhere
+        {{0, 0, 100, 16}, true, false, 5, 0, {0, 0, 0, 16}},  // no thumb size: no thumb
+        {{0, 0, 40, 16}, true, false, 5, 10, {0, 0, 0, 16}},  // not three times as long as thick
+        {{0, 0, 100, 30}, true, true, 2, 10, {0, 0, 30, 30}}, // scale under "Motif"
+        {{0, 0, 100, 30}, true, true, 4, 10, {7, 0, 15, 16}}, // under "Macintosh"
+        {{0, 0, 100, 30}, true, true, 5, 10, {0, 0, 11, 20}}, // elsewhere
     };
     for (const Case& c : kCases) {
         ZtScrollbar scrollbar;
@@ -554,6 +555,44 @@ TEST_F(ScrollbarPixels, AProgressBarFillsBlocksUpToItsValue)
     EXPECT_EQ(Pixel(70, 6), 0x0000FFu) << "beyond the value the track shows";
 }
 
+// A group draws its members clipped to its own rectangle, and leaves hidden ones out.
+TEST_F(ScrollbarPixels, AGroupDrawsItsVisibleMembersInsideItsRectangle)
+{
+    auto* group = new ZtGroup;
+    group->ChangeFlags(kZtGroupFlagBoundingRect, true);
+    group->ChangeFlags(kZtControlFlagShowBorder, false);
+    ASSERT_TRUE(m_card->InsertChild(group, nullptr));
+    ZtExecContext context;
+    ZtScrollbar* bars[2];
+    for (ZtScrollbar*& bar : bars) {
+        bar = new ZtScrollbar;
+        group->AddControl(bar);
+        bar->SetStyle(context, kZtScrollbarStyleProgress);
+        bar->ChangeFlags(kZtScrollbarFlagShowBorder, false);
+        bar->StoreBorderWidth(0);
+        ASSERT_EQ(Set(*bar, kThumbPos, "65535"), "ok");
+    }
+    bars[0]->SetRect({0, 0, 102, 10});
+    bars[1]->SetRect({0, 12, 102, 10});
+    bars[1]->ChangeFlags(kZtObjectFlagVisible, false);
+    ZtColor red = {0xFFFF, 0, 0};
+    for (ZtScrollbar* bar : bars)
+        ASSERT_TRUE(bar->SetColor(2, red, nullptr));
+    // The members moved the group's rectangle round themselves; a bounding rectangle set now holds.
+    group->SetRect({0, 0, 60, 24});
+    m_pixels.assign(kWidth * kHeight, 0);
+    ZtGContextRef gcontext = nullptr;
+    ASSERT_TRUE(ZtGContextCreateWithPixels(kWidth, kHeight, kWidth * 4, m_pixels.data(), true, gcontext));
+    {
+        ZtGraphicsContext drawing(gcontext);
+        group->Draw(&drawing, {0, 0, kWidth, kHeight}, false, false);
+    }
+    ZtGContextRelease(gcontext);
+    EXPECT_EQ(Pixel(2, 5), 0xFF0000u) << "the member inside the group";
+    EXPECT_EQ(Pixel(80, 5), 0u) << "past the group's right edge nothing is drawn";
+    EXPECT_EQ(Pixel(2, 17), 0u) << "a hidden member is not drawn";
+}
+
 TEST_F(ScrollbarPixels, TheThumbIsFilledWithTheBackColourOverTheTrack)
 {
     ZtScrollbar scrollbar;
@@ -586,9 +625,7 @@ TEST_F(ScrollbarPixels, AScaleDividesItsTravelWithTicksBelowTheThumb)
         const char* line;
         uint32_t ticks; // inner ticks and the two at the ends
     } const kCases[] = {
-        {"10", "1", 13},
-        {"50", "0", 4},
-        {"1", "1", 2}, // a step of nothing gives the end ticks alone
+        {"10", "1", 13}, {"50", "0", 4}, {"1", "1", 2}, // a step of nothing gives the end ticks alone
     };
     for (const Case& c : kCases) {
         ZtScrollbar scrollbar;

@@ -44,7 +44,7 @@ protected:
         stack.OpenWithMode(ZtRectangle{0, 0, 0, 0}, mode);
         m_list.AddStack(&stack);
     }
-    void TearDown() override { g_raisePalettesSetting = true; }
+    void TearDown() override { g_raisePalettes = true; }
     ZtStackList m_list;
     ZtStack m_document, m_palette, m_modal, m_sheet, m_raised;
 };
@@ -56,10 +56,79 @@ TEST_F(StackListTest, ARaisedDocumentGoesBehindPalettesOnlyWhileTheyAreRaised)
     Open(m_modal, 5);
     Open(m_raised, 1);
     EXPECT_EQ(Order(m_list), (std::vector<ZtStack*>{&m_modal, &m_palette, &m_raised, &m_document}));
-    g_raisePalettesSetting = false;
+    g_raisePalettes = false;
     m_list.MoveToTop(&m_document);
     EXPECT_EQ(Order(m_list), (std::vector<ZtStack*>{&m_modal, &m_document, &m_palette, &m_raised}));
     EXPECT_EQ(m_list.GetTopStack(), &m_document) << "the first stack of the lowest mode";
+}
+
+TEST_F(StackListTest, RaisingPalettesBringsTheVisibleOnesForwardInTheirOrder)
+{
+    ZtStack second_palette;
+    Open(m_document, 1);
+    Open(m_palette, 4);
+    Open(m_raised, 1);
+    Open(second_palette, 4);
+    // Ordinary stacks go in front of the palettes while raise-palettes is off.
+    g_raisePalettes = false;
+    m_list.MoveToTop(&m_raised);
+    m_list.MoveToTop(&m_document);
+    ASSERT_EQ(Order(m_list), (std::vector<ZtStack*>{&m_document, &m_raised, &second_palette, &m_palette}));
+    EXPECT_EQ(m_list.RaisePalettes(&m_document), nullptr) << "nothing while the setting is off";
+    g_raisePalettes = true;
+    EXPECT_EQ(m_list.RaisePalettes(&m_palette), nullptr) << "a palette coming forward raises nothing";
+
+    second_palette.SetFlag(kZtObjectFlagVisible, false);
+    EXPECT_EQ(m_list.RaisePalettes(&m_document), m_palette.GetWindow());
+    EXPECT_EQ(Order(m_list), (std::vector<ZtStack*>{&m_palette, &m_document, &m_raised, &second_palette}))
+        << "a hidden palette stays where it is";
+    second_palette.SetFlag(kZtObjectFlagVisible, true);
+    EXPECT_EQ(m_list.RaisePalettes(nullptr), second_palette.GetWindow()) << "the lowest one brought forward";
+    EXPECT_EQ(Order(m_list), (std::vector<ZtStack*>{&m_palette, &second_palette, &m_document, &m_raised}))
+        << "a visible palette at the front stays in front";
+    m_list.RemoveStack(&second_palette);
+}
+
+// A stack that records what the open-stacks list does to its window.
+class EnableRecordingStack : public ZtStack
+{
+public:
+    void EnableWindow(bool enabled) override { calls.push_back(enabled); }
+    std::vector<bool> calls;
+};
+
+TEST_F(StackListTest, ModalStacksBlockTheWindowsBelowThemAndSheetsOnlyTheirOwners)
+{
+    EnableRecordingStack document, other, dialog, sheet;
+    Open(document, 1);
+    Open(other, 1);
+    Open(sheet, 6);
+    sheet.SetOwnerWindowStack(&document);
+    m_list.UpdateModalState(nullptr, false);
+    EXPECT_TRUE(document.IsBlockedByModal()) << "a sheet blocks the window it hangs from";
+    EXPECT_FALSE(other.IsBlockedByModal());
+    EXPECT_EQ(document.calls, std::vector<bool>{false});
+    EXPECT_TRUE(other.calls.empty()) << "a window whose state stays is left alone";
+
+    Open(dialog, 5);
+    m_list.UpdateModalState(nullptr, false);
+    EXPECT_TRUE(other.IsBlockedByModal());
+    EXPECT_TRUE(sheet.IsBlockedByModal()) << "a dialog blocks a sheet below it";
+    EXPECT_FALSE(dialog.IsBlockedByModal());
+
+    m_list.UpdateModalState(dialog.GetWindow(), true);
+    EXPECT_FALSE(other.IsBlockedByModal()) << "the closing dialog no longer counts";
+    EXPECT_TRUE(document.IsBlockedByModal());
+    EXPECT_EQ(other.calls, (std::vector<bool>{false, true}));
+
+    sheet.SetFlag(kZtObjectFlagVisible, false);
+    dialog.SetFlag(kZtObjectFlagVisible, false);
+    m_list.UpdateModalState(nullptr, false);
+    EXPECT_FALSE(document.IsBlockedByModal()) << "hidden stacks block nothing";
+    m_list.RemoveStack(&document);
+    m_list.RemoveStack(&other);
+    m_list.RemoveStack(&dialog);
+    m_list.RemoveStack(&sheet);
 }
 
 TEST_F(StackListTest, SheetsAndModalDialogs)
@@ -525,12 +594,14 @@ TEST_F(StackKeys, TheDefaultButtonThenTheFirstMnemonicThatCanTakeTheKey)
         std::vector<Activation> activated;
     };
     const Case kCases[] = {
-        {'K', 0, nullptr, nullptr, true, {{plain, "mouseUp"}}}, // folded; hidden and disabled buttons are passed by
+        {'K', 0, nullptr, nullptr, true, {{plain, "mouseUp"}}}, // folded; hidden and disabled buttons are
+                                                                // passed by
         {'q', 0, nullptr, nullptr, false, {}},
         {0xFF0D, 0, plain, fallback, true, {{plain, "mouseUp"}}},
-        {0xFF8D, 0, nullptr, disabled, true, {}}, // the second slot when the first is empty: disabled, it does nothing
-        {0xFF0D, 0, nullptr, nullptr, true, {{fallback, "mouseUp"}}},  // no default button: the mnemonics
-        {0xFF0D, 0x02, plain, plain, true, {{fallback, "mouseUp"}}},   // with control, not the default button
+        {0xFF8D, 0, nullptr, disabled, true, {}}, // the second slot when the first is empty: disabled, it
+                                                  // does nothing
+        {0xFF0D, 0, nullptr, nullptr, true, {{fallback, "mouseUp"}}}, // no default button: the mnemonics
+        {0xFF0D, 0x02, plain, plain, true, {{fallback, "mouseUp"}}},  // with control, not the default button
     };
     for (const Case& c : kCases) {
         SCOPED_TRACE(testing::Message() << c.key << "/" << int(c.modifiers));
