@@ -834,10 +834,6 @@ void ZtControl::GetHandleRects(ZtRectangle r_rects[8]) const
         }
 }
 
-void ZtControl::DrawSelectionHandles(ZtDrawingContext*) {}
-void ZtControl::DrawSelected(ZtDrawingContext*, ZtRectangle) {}
-void ZtControl::DrawFocusBorder(ZtDrawingContext*, ZtRectangle) {}
-
 void ZtControl::StartCreate(int32_t x, int32_t y)
 {
     if (g_grid && g_gridSize > 1) {
