@@ -739,13 +739,6 @@ ZT_PENDING uint32_t ZtExternalList::Handle(ZtObject*, ZtHandlerType, ZtNameRef, 
     return kZtExecStatusNotHandled;
 }
 
-// The window layer's take-over of another stack's window is not part of this build: no window can
-// be taken over.
-ZT_PENDING bool ZtStack::ReuseWindowOf(ZtStack*)
-{
-    return false;
-}
-
 // Without the importer no file is a HyperCard stack.
 ZT_PENDING uint32_t ZtHyperCardImport(ZtStringRef, ZtSystemFileHandle*, ZtStack*& r_stack)
 {

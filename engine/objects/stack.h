@@ -312,7 +312,9 @@ public:
     void DestroyWindow();
     virtual void SetParentWindow(ZtStack* parent);
     virtual void SyncWindowGeometry();
-    // Takes over the open window of `other` (which keeps no window then); false when it cannot.
+    // Takes over the open window of `other`, which closes its card (the close messages go out) and
+    // keeps no window; the window's mode, geometry, decorations, size limits, view and state come
+    // along. False when a close message fails or this stack's window belongs to another stack.
     bool ReuseWindowOf(ZtStack* other);
     // The stack whose window owns this one's while it exists.
     ZtStack* GetOwnerWindowStack();
@@ -1046,6 +1048,9 @@ private:
     void RunModalLoop();
 
     int m_plain_window = 0;
+    // The window is a plain screen's window (this stack's token or one taken over with its window):
+    // it has no geometry of its own to read back.
+    bool m_window_is_plain = false;
     ZtStringRef m_window_title = nullptr;
     ZtObjectHandle* m_owner_window = nullptr;
     uint32_t m_open_position = 0;
