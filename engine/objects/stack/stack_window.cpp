@@ -336,7 +336,9 @@ void ZtStack::PlaceForMode(ZtRectangle rect, uint32_t mode, ZtStack* parent)
         break;
     case 9:
         if (g_lookAndFeel != 5) {
-            ZtRectangle moved = Offset(rect, 0, -int32_t(m_option_item_offset));
+            // The current item's middle (the option item offset below the menu's top) comes to
+            // the middle of the button.
+            ZtRectangle moved = Offset(rect, 0, int32_t(rect.height / 2) - int32_t(m_option_item_offset));
             PositionRelative(moved, 3, 7);
             break;
         }
