@@ -363,6 +363,36 @@ int32_t ZtControl::GetEffectiveOutset() const
     return focused && g_lookAndFeel == kZtLookAndFeelMotif && border ? kZtControlFocusBorderWidth : 0;
 }
 
+void ZtControl::SetShowBorder(ZtExecContext& context, bool show)
+{
+    ZtObject::SetShowBorder(context, show);
+    m_layer_dirty = true;
+}
+
+void ZtControl::SetShowFocusBorder(ZtExecContext& context, bool show)
+{
+    ZtObject::SetShowFocusBorder(context, show);
+    m_layer_dirty = true;
+}
+
+void ZtControl::SetOpaque(ZtExecContext& context, bool opaque)
+{
+    ZtObject::SetOpaque(context, opaque);
+    m_layer_dirty = true;
+}
+
+void ZtControl::SetShadow(ZtExecContext& context, void* shadow)
+{
+    ZtObject::SetShadow(context, shadow);
+    m_layer_dirty = true;
+}
+
+void ZtControl::SetInk(ZtExecContext& context, int32_t ink)
+{
+    ZtObject::SetInk(context, ink);
+    m_layer_dirty = true;
+}
+
 void ZtControl::Select()
 {
     SetState(kZtControlStateSelected, true);

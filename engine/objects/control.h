@@ -176,6 +176,13 @@ public:
     bool Delete() override;
     void Paste() override;
     void Undo(void* record) override;
+    // The object's setters of properties the compositor's layer kind depends on; each marks the
+    // layer attributes for computing again.
+    void SetShowBorder(ZtExecContext& context, bool show) override;
+    void SetShowFocusBorder(ZtExecContext& context, bool show) override;
+    void SetOpaque(ZtExecContext& context, bool opaque) override;
+    void SetShadow(ZtExecContext& context, void* shadow) override;
+    void SetInk(ZtExecContext& context, int32_t ink) override;
 
     // ---- Shared by the subclasses.
     // The mouse entered the control (the control it was over before leaves first): "mouseEnter", or
