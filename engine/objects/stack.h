@@ -889,10 +889,10 @@ public:
     // takes the save (0). Otherwise the dispatcher saves the main stack in the format asked.
     uint32_t SaveToFile(ZtStringRef file_name, int32_t version);
 
-    // Points between the window's view and the stack's coordinates. Without a scaled or scrolled
-    // view both are the same.
-    ZtPoint ViewToStackPoint(ZtPoint point) const { return point; }
-    ZtPoint StackToViewPoint(ZtPoint point) const { return point; }
+    // Points between the window's view and the stack's coordinates, through the root transform
+    // (the view transform after the scroll) and its inverse; rounded and clamped to 16 bits.
+    ZtPoint ViewToStackPoint(ZtPoint point) const;
+    ZtPoint StackToViewPoint(ZtPoint point) const;
     // The card's rectangle: at the origin, the stack's width and its height plus the scroll.
     ZtRectangle GetCardRect() const;
     // Sizes the current card to the card rectangle.
@@ -901,9 +901,9 @@ public:
     void DirtyAll();
     // The window title is recomputed at the next update.
     void InvalidateTitle();
-    // The bounding window rectangle of a stack rectangle (the same without a scaled or scrolled
-    // view).
-    ZtRectangle StackToWindowRect(ZtRectangle rect) const { return rect; }
+    // The bounding integer window rectangle of a stack rectangle: through the root transform, then
+    // moved by the view's origin.
+    ZtRectangle StackToWindowRect(ZtRectangle rect) const;
 
     // ---- The view: the stack's rectangle scaled by the stack scale factor and, in fullscreen, fitted
     // to the display; the pending repaint region; the tile cache of accelerated rendering.
