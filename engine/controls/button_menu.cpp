@@ -621,7 +621,21 @@ void ZtButton::OpenMenu(bool grab)
         }
         if (g_dispatcher != nullptr) g_dispatcher->SetMenuOwner(this);
     }
-    m_menu->OpenWithMode(GetRect(), m_menu_mode, stack);
+    ZtRectangle rect = GetRect();
+    if (m_menu_mode == kZtButtonMenuModeOption && g_lookAndFeel != 5) {
+        // The option menu opens over the value area (less the indicator and the label) with its
+        // chosen item centred on the button.
+        if (g_lookAndFeel == 2) {
+            if (rect.width > 24) rect.width = uint16_t(rect.width - 24);
+        } else {
+            if (rect.width > rect.height) rect.width = uint16_t(rect.width - rect.height);
+            rect.x = int16_t(rect.x + 2);
+        }
+        rect.x = int16_t(rect.x + m_label_width);
+        rect.width = uint16_t(rect.width > m_label_width ? rect.width - m_label_width : 0);
+        m_menu->SetOptionItemOffset(m_menu_history, uint16_t(rect.height / 2));
+    }
+    m_menu->OpenWithMode(rect, m_menu_mode, stack);
     LayerRedrawAll();
 }
 

@@ -314,11 +314,11 @@ void ZtScrollbar::DrawTrackAndArrows(ZtDrawingContext* context, ZtRectangle inne
     bool second_pressed = button_down && g_scrollbarPressMode == kZtScrollbarPressLineInc;
     int32_t far = horizontal ? inner.x + inner.width - size : inner.y + inner.height - size;
     if (horizontal) {
-        DrawArrow(context, inner.x, inner.y, uint16_t(size), 2, true, first_pressed);
-        DrawArrow(context, far, inner.y, uint16_t(size), 3, true, second_pressed);
+        DrawArrow(context, inner.x, inner.y, size, kZtArrowLeft, true, first_pressed);
+        DrawArrow(context, far, inner.y, size, kZtArrowRight, true, second_pressed);
     } else {
-        DrawArrow(context, inner.x, inner.y, uint16_t(size), 0, true, first_pressed);
-        DrawArrow(context, inner.x, far, uint16_t(size), 1, true, second_pressed);
+        DrawArrow(context, inner.x, inner.y, size, kZtArrowUp, true, first_pressed);
+        DrawArrow(context, inner.x, far, size, kZtArrowDown, true, second_pressed);
     }
     if (classic) {
         // Lines close the track at the inner ends of the arrow boxes; disabled boxes use grey.

@@ -729,13 +729,6 @@ ZT_PENDING uint32_t ZtExternalList::Handle(ZtObject*, ZtHandlerType, ZtNameRef, 
     return kZtExecStatusNotHandled;
 }
 
-// The window layer's take-over of another stack's window is not part of this build: no window can
-// be taken over.
-ZT_PENDING bool ZtStack::ReuseWindowOf(ZtStack*)
-{
-    return false;
-}
-
 // Without the importer no file is a HyperCard stack.
 ZT_PENDING uint32_t ZtHyperCardImport(ZtStringRef, ZtSystemFileHandle*, ZtStack*& r_stack)
 {
@@ -765,6 +758,3 @@ ZT_PENDING void ZtStack::EnableWindow(bool) {}
 // Until the stack's cursor handling lands a stack keeps the cursor it has when the standard cursors
 // are rebuilt.
 ZT_PENDING void ZtStack::ForgetStandardCursor() {}
-
-// The arrow glyph belongs to the control base's drawing; until it lands the arrows stay undrawn.
-ZT_PENDING void ZtControl::DrawArrow(ZtDrawingContext*, int32_t, int32_t, uint16_t, uint32_t, bool, bool) {}

@@ -364,6 +364,36 @@ int32_t ZtControl::GetEffectiveOutset() const
     return focused && g_lookAndFeel == kZtLookAndFeelMotif && border ? kZtControlFocusBorderWidth : 0;
 }
 
+void ZtControl::SetShowBorder(ZtExecContext& context, bool show)
+{
+    ZtObject::SetShowBorder(context, show);
+    m_layer_dirty = true;
+}
+
+void ZtControl::SetShowFocusBorder(ZtExecContext& context, bool show)
+{
+    ZtObject::SetShowFocusBorder(context, show);
+    m_layer_dirty = true;
+}
+
+void ZtControl::SetOpaque(ZtExecContext& context, bool opaque)
+{
+    ZtObject::SetOpaque(context, opaque);
+    m_layer_dirty = true;
+}
+
+void ZtControl::SetShadow(ZtExecContext& context, void* shadow)
+{
+    ZtObject::SetShadow(context, shadow);
+    m_layer_dirty = true;
+}
+
+void ZtControl::SetInk(ZtExecContext& context, int32_t ink)
+{
+    ZtObject::SetInk(context, ink);
+    m_layer_dirty = true;
+}
+
 void ZtControl::Select()
 {
     SetState(kZtControlStateSelected, true);
@@ -834,10 +864,6 @@ void ZtControl::GetHandleRects(ZtRectangle r_rects[8]) const
             r_rects[index++] = {int16_t(xs[column]), int16_t(ys[row]), uint16_t(s), uint16_t(s)};
         }
 }
-
-void ZtControl::DrawSelectionHandles(ZtDrawingContext*) {}
-void ZtControl::DrawSelected(ZtDrawingContext*, ZtRectangle) {}
-void ZtControl::DrawFocusBorder(ZtDrawingContext*, ZtRectangle) {}
 
 void ZtControl::StartCreate(int32_t x, int32_t y)
 {

@@ -64,6 +64,15 @@ enum : int32_t
     kZtControlDefaultMargin = 4,
 };
 
+// Directions of ZtControl::DrawArrow.
+enum ZtArrowDirection : uint32_t
+{
+    kZtArrowUp = 0,
+    kZtArrowDown = 1,
+    kZtArrowLeft = 2,
+    kZtArrowRight = 3,
+};
+
 // The four margins as one value ("Interface.Margins"): form 0 one value for all sides, 1 four.
 struct ZtMargins
 {
@@ -167,6 +176,13 @@ public:
     bool Delete() override;
     void Paste() override;
     void Undo(void* record) override;
+    // The object's setters of properties the compositor's layer kind depends on; each marks the
+    // layer attributes for computing again.
+    void SetShowBorder(ZtExecContext& context, bool show) override;
+    void SetShowFocusBorder(ZtExecContext& context, bool show) override;
+    void SetOpaque(ZtExecContext& context, bool opaque) override;
+    void SetShadow(ZtExecContext& context, void* shadow) override;
+    void SetInk(ZtExecContext& context, int32_t ink) override;
 
     // ---- Shared by the subclasses.
     // The mouse entered the control (the control it was over before leaves first): "mouseEnter", or
@@ -190,12 +206,20 @@ public:
     // Eight handle squares: top row left, centre, right; middle row left, right; bottom row left,
     // centre, right.
     void GetHandleRects(ZtRectangle r_rects[8]) const;
+    // Filled circles on the eight handles in the selection handle colour, stippled for a control
+    // whose location is locked; nothing while closed or hidden (unless invisibles are shown).
     void DrawSelectionHandles(ZtDrawingContext* context);
+    // The control on its own at full opacity with the copy function, clipped to its effective
+    // rectangle; nothing while closed, hidden or outside the dirty rectangle.
     void DrawSelected(ZtDrawingContext* context, ZtRectangle dirty);
+    // The focus ring within the dirty rectangle: an outline of the focus border width in the focus
+    // colour around the rectangle grown by that width (one pixel further out under the "Macintosh"
+    // look without a native theme); nothing under "Windows 95" or when the focus border is hidden.
     void DrawFocusBorder(ZtDrawingContext* context, ZtRectangle dirty);
-    // The arrow glyph of scrollbars and combo boxes at (x, y) in a square of `size`: direction 0 up,
-    // 1 down, 2 left, 3 right; with a box around it, drawn pressed when asked.
-    void DrawArrow(ZtDrawingContext* context, int32_t x, int32_t y, uint16_t size, uint32_t direction,
+    // The arrow glyph of scrollbars and combo boxes in the square of side `size` at (x, y): a
+    // triangle pointing by `direction` (ZtArrowDirection) in the foreground colour, over a 3-D box
+    // under "Motif" (sunken when `pressed`) or a flat framed box otherwise when `with_box`.
+    void DrawArrow(ZtDrawingContext* context, int32_t x, int32_t y, int32_t size, uint32_t direction,
                    bool with_box, bool pressed);
     void StartCreate(int32_t x, int32_t y);
     bool CanMove() const;

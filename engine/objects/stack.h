@@ -312,7 +312,9 @@ public:
     void DestroyWindow();
     virtual void SetParentWindow(ZtStack* parent);
     virtual void SyncWindowGeometry();
-    // Takes over the open window of `other` (which keeps no window then); false when it cannot.
+    // Takes over the open window of `other`, which closes its card (the close messages go out) and
+    // keeps no window; the window's mode, geometry, decorations, size limits, view and state come
+    // along. False when a close message fails or this stack's window belongs to another stack.
     bool ReuseWindowOf(ZtStack* other);
     // The stack whose window owns this one's while it exists.
     ZtStack* GetOwnerWindowStack();
@@ -327,19 +329,29 @@ public:
     uint16_t GetMenuFullHeight() const { return m_menu_full_height; }
     int32_t GetMenuScroll() const { return m_menu_scroll; }
     void SetMenuScroll(int32_t scroll) { m_menu_scroll = scroll; }
-    void SetOptionItemOffset(uint16_t offset) { m_option_item_offset = offset; }
+    // An option menu about to open centres the middle of its `number`-th item button on the menu
+    // button: the offset is that button's top plus half its height, or `fallback` without one.
+    void SetOptionItemOffset(uint32_t number, uint16_t fallback);
+    uint16_t GetOptionItemOffset() const { return m_option_item_offset; }
     // The menu stack's item controls register (remove) their accelerators for `stack`, the stack
     // of the button that uses this one as its menu (menu_stack.cpp).
     void InstallMenuAccelerators(ZtStack* stack);
     void RemoveMenuAccelerators(ZtStack* stack);
-    // Makes the stack a menu stack of one card holding the ring of item controls (taken over), its
-    // size fixed at `width` by `height`; the items get the stack's next ids. False when memory runs out.
+    // Makes the stack a menu stack of one card (a copy of the template card) holding the ring of
+    // item controls (taken over), its size fixed at `width` by `height`, its own colours and fonts
+    // cleared; the items get the stack's next ids. The card's border and three-D look and, under the
+    // Windows theme, the colours the owning button leaves unset follow the look, the theme and the
+    // kind of the first item. False when memory runs out.
     bool MakeMenuStack(ZtControl* items, uint16_t width, uint16_t height);
     // The chosen item of a menu stack after a release: the card's mouse or focused control; a list
     // field or an item button that is not a cascade reports its text (the name for an item picked by
     // name) and its number among the card's controls. Then the card gets the release, whose answer
     // this is. `r_label` is a new string or null; `r_number` is written only when an item was found.
     bool MenuMouseUp(uint16_t button, ZtStringRef& r_label, uint16_t& r_number);
+    // A key in a menu stack: the focused item reports its text and number as MenuMouseUp does, the
+    // card gets the key and then loses the focus; its answer is the card's. On any other stack only
+    // the card's key handling.
+    bool MenuKeyDown(ZtStringRef text, uint32_t key, ZtStringRef& r_label, uint16_t& r_number);
     // The text of the item button whose accelerator is `key` with the current modifiers exactly,
     // searched through cascades ("parent|child"), and whether it is disabled; empty when none. A new
     // string, or null when memory runs out.
@@ -879,10 +891,10 @@ public:
     // takes the save (0). Otherwise the dispatcher saves the main stack in the format asked.
     uint32_t SaveToFile(ZtStringRef file_name, int32_t version);
 
-    // Points between the window's view and the stack's coordinates. Without a scaled or scrolled
-    // view both are the same.
-    ZtPoint ViewToStackPoint(ZtPoint point) const { return point; }
-    ZtPoint StackToViewPoint(ZtPoint point) const { return point; }
+    // Points between the window's view and the stack's coordinates, through the root transform
+    // (the view transform after the scroll) and its inverse; rounded and clamped to 16 bits.
+    ZtPoint ViewToStackPoint(ZtPoint point) const;
+    ZtPoint StackToViewPoint(ZtPoint point) const;
     // The card's rectangle: at the origin, the stack's width and its height plus the scroll.
     ZtRectangle GetCardRect() const;
     // Sizes the current card to the card rectangle.
@@ -891,9 +903,9 @@ public:
     void DirtyAll();
     // The window title is recomputed at the next update.
     void InvalidateTitle();
-    // The bounding window rectangle of a stack rectangle (the same without a scaled or scrolled
-    // view).
-    ZtRectangle StackToWindowRect(ZtRectangle rect) const { return rect; }
+    // The bounding integer window rectangle of a stack rectangle: through the root transform, then
+    // moved by the view's origin.
+    ZtRectangle StackToWindowRect(ZtRectangle rect) const;
 
     // ---- The view: the stack's rectangle scaled by the stack scale factor and, in fullscreen, fitted
     // to the display; the pending repaint region; the tile cache of accelerated rendering.
@@ -1059,6 +1071,9 @@ private:
 
     int m_plain_window = 0;
     bool m_blocked_by_modal = false;
+    // The window is a plain screen's window (this stack's token or one taken over with its window):
+    // it has no geometry of its own to read back.
+    bool m_window_is_plain = false;
     ZtStringRef m_window_title = nullptr;
     ZtObjectHandle* m_owner_window = nullptr;
     uint32_t m_open_position = 0;

@@ -586,7 +586,7 @@ void ZtImage::SetVisible(ZtExecContext& context, uint32_t part_id, bool visible)
 
 void ZtImage::SetInk(ZtExecContext& context, int32_t ink)
 {
-    ZtObject::SetInk(context, ink);
+    ZtControl::SetInk(context, ink);
     NotifyReferrers();
 }
 

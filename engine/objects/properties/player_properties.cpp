@@ -429,7 +429,7 @@ void ZtPlayer::SetDontUseQT(ZtExecContext&, bool value)
 
 void ZtPlayer::SetShowBorder(ZtExecContext& context, bool show)
 {
-    ZtObject::SetShowBorder(context, show);
+    ZtControl::SetShowBorder(context, show);
     // The movie follows the new inner area.
     ChangeRect(GetRect());
     RedrawStep();

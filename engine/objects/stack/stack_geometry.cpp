@@ -1,5 +1,7 @@
 // The stack's card rectangle, its redraw entry points and its window title.
 
+#include <cmath>
+
 #include "engine/core/engine_names.h"
 #include "engine/core/geometry.h"
 #include "engine/core/globals.h"
@@ -333,4 +335,38 @@ void ZtStack::SnapshotForEffect(ZtRectangle area)
         SetEffectBeforeImage(image);
         ZtGImageRelease(image);
     }
+}
+
+namespace {
+
+int16_t Round16(float value)
+{
+    double rounded = std::round(double(value));
+    return int16_t(rounded < -32768.0 ? -32768 : rounded > 32767.0 ? 32767 : int32_t(rounded));
+}
+
+ZtPoint MapPoint(ZtPoint point, const ZtGAffineTransform& transform)
+{
+    ZtGPoint mapped = ZtGPointApplyAffineTransform(ZtGPoint{float(point.x), float(point.y)}, transform);
+    return ZtPoint{Round16(mapped.x), Round16(mapped.y)};
+}
+
+} // namespace
+
+ZtPoint ZtStack::StackToViewPoint(ZtPoint point) const
+{
+    return MapPoint(point, GetRootTransform());
+}
+
+ZtPoint ZtStack::ViewToStackPoint(ZtPoint point) const
+{
+    ZtGAffineTransform root = GetRootTransform();
+    // A view squashed to nothing has no way back: the point stays as it is.
+    if (root.a * root.d - root.b * root.c == 0) return point;
+    return MapPoint(point, ZtGAffineTransformInvert(root));
+}
+
+ZtRectangle ZtStack::StackToWindowRect(ZtRectangle rect) const
+{
+    return ZtUtilRectTransformBounds16(rect, ZtGAffineTransformConcat(GetViewOriginTransform(), GetRootTransform()));
 }

@@ -102,6 +102,7 @@ bool ZtStack::CreateWindow()
     // The plain screen's window: a handle that names this stack's window and nothing else.
     if (m_window == nullptr) {
         m_window = reinterpret_cast<ZtWindowRef>(&m_plain_window);
+        m_window_is_plain = true;
         LoadExternals();
     }
     return true;
@@ -118,6 +119,7 @@ void ZtStack::DestroyWindow()
     if ((GetState() & kZtStackStateForeignWindow) == 0 && g_screen != nullptr)
         g_screen->DestroyWindow(m_window);
     m_window = nullptr;
+    m_window_is_plain = false;
     SetWindowTitleText(nullptr);
 }
 
@@ -147,6 +149,94 @@ void ZtStack::RecreateWindow()
     ZtRedrawUnlockScreen();
     InvalidateTitle();
     if (visible) ShowWindow(m_window_mode > 6);
+}
+
+namespace {
+
+struct OwnerWindowChange
+{
+    ZtStack* from;
+    ZtStack* to;
+};
+
+bool MoveOwnerWindow(ZtStack* stack, void* data)
+{
+    auto* change = static_cast<OwnerWindowChange*>(data);
+    if (stack != change->to && stack->GetOwnerWindowStack() == change->from)
+        stack->SetOwnerWindowStack(change->to);
+    return true;
+}
+
+// The stack flags that describe the window rather than the stack: the style, "visible",
+// "alwaysbuffer", "cantmodify", decorations present and "resizable".
+constexpr uint32_t kWindowFlags = 0x01248807;
+// The state bits the taking stack keeps as they are: what it is doing itself (opening, closing,
+// being deleted) and what describes the stack object rather than its window (messages blocked,
+// selected, read from a Macintosh file, a popped-up menu). The iconic bit follows the window
+// through SetIconicState, which keeps the count of iconic stacks.
+constexpr uint32_t kOwnStateBits = kZtStackStateOpening | kZtStackStateClosing | kZtStackStateDeleting |
+                                   kZtObjectStateNoMessages | kZtObjectStateSelected | kZtStackStateFromMac |
+                                   kZtObjectStateMenuPopped | kZtStackStateIconic;
+
+} // namespace
+
+bool ZtStack::ReuseWindowOf(ZtStack* other)
+{
+    if (other == nullptr || other == this) return false;
+    // A window that belongs to another stack is not this stack's to give up for a new one.
+    if ((GetState() & kZtStackStateForeignWindow) != 0) return false;
+
+    // The other stack's card closes as a close would close it; a failing message keeps its window.
+    if (ZtCard* card = other->m_current_card; card != nullptr) {
+        ZtObjectHandle* watch = other->GetHandle();
+        bool closed = card->CloseGroups() && card->Message(g_nameCloseCard, nullptr) != kZtExecStatusError &&
+                      card->CloseBackgrounds(nullptr) &&
+                      card->Message(g_nameCloseStack, nullptr) != kZtExecStatusError;
+        // A close handler may have deleted the other stack meanwhile.
+        bool alive = watch == nullptr || watch->IsValid();
+        if (watch != nullptr) watch->Release();
+        if (!closed || !alive) return false;
+    }
+    // Or destroyed its window.
+    if (other->m_window == nullptr) return false;
+
+    if (m_window != nullptr) {
+        DestroyWindowResources();
+        DestroyWindow();
+        m_cursor = nullptr;
+    }
+    other->SetWindowTitleText(nullptr);
+
+    m_window = other->m_window;
+    m_window_is_plain = other->m_window_is_plain;
+    other->DestroyWindowResources();
+    other->m_window = nullptr;
+    other->m_window_is_plain = false;
+    // The window this stack now shows brings its externals, as a window it made would.
+    LoadExternals();
+    if (g_dispatcher != nullptr) {
+        OwnerWindowChange change = {other, this};
+        g_dispatcher->VisitStacks(MoveOwnerWindow, &change);
+    }
+
+    ChangeFlags(kWindowFlags, false);
+    ChangeFlags(other->GetFlags() & kWindowFlags, true);
+    uint32_t own = GetState() & kOwnStateBits;
+    SetState(~kOwnStateBits, false);
+    SetState(other->GetState() & ~kOwnStateBits, true);
+    SetState(own, true);
+    SetIconicState(other->IsIconified());
+    m_decorations = other->m_decorations;
+    ZtObject::SetRect(other->GetRect());
+    m_min_width = other->m_min_width;
+    m_min_height = other->m_min_height;
+    m_max_width = other->m_max_width;
+    m_max_height = other->m_max_height;
+    m_window_mode = other->m_window_mode;
+    other->m_window_mode = 0;
+    CopyView(*other);
+    if (g_mouseStack == other) g_mouseStack = this;
+    return true;
 }
 
 void ZtStack::ViewChanged()
@@ -246,7 +336,9 @@ void ZtStack::PlaceForMode(ZtRectangle rect, uint32_t mode, ZtStack* parent)
         break;
     case 9:
         if (g_lookAndFeel != 5) {
-            ZtRectangle moved = Offset(rect, 0, -int32_t(m_option_item_offset));
+            // The current item's middle (the option item offset below the menu's top) comes to
+            // the middle of the button.
+            ZtRectangle moved = Offset(rect, 0, int32_t(rect.height / 2) - int32_t(m_option_item_offset));
             PositionRelative(moved, 3, 7);
             break;
         }
@@ -483,9 +575,7 @@ uint32_t ZtStack::OpenWithMode(ZtRectangle rect, uint32_t mode, ZtStack* parent,
             ShowWindow(mode >= 7);
             if ((GetState() & kZtStackStateRectChanged) != 0) SyncWindowGeometry();
             // The plain screen's window has no geometry of its own: the stack's rectangle holds.
-            if (mode <= 6 && m_window != nullptr &&
-                m_window != reinterpret_cast<ZtWindowRef>(&m_plain_window))
-                SyncRectFromWindow(false);
+            if (mode <= 6 && m_window != nullptr && !m_window_is_plain) SyncRectFromWindow(false);
         }
         ZtCard* shown = m_current_card;
         CardStep step{this, shown};

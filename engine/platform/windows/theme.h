@@ -7,6 +7,8 @@
 
 #include "engine/core/geometry_types.h"
 #include "engine/graphics/layer/context.h"
+#include "foundation/include/zt_string.h"
+#include "foundation/include/zt_value.h"
 
 class ZtDrawingContext;
 
@@ -28,6 +30,20 @@ public:
     }
     // Whether a native theme is loaded, through which controls draw.
     virtual bool IsLoaded() const { return false; }
+    // The theme's identifier and the identifier of its family (the Windows theme: 6 and 5); 0 for
+    // the plain drawing.
+    virtual uint32_t GetThemeId() const { return 0; }
+    virtual uint32_t GetThemeFamilyId() const { return 0; }
+    // A colour of a widget as "red,green,blue" text (widget 60, the menus: kind 0 text, 1 hilite,
+    // 2 background, 3 border), or the empty string when the theme has none. A new string; false
+    // when memory runs out.
+    virtual bool GetColor(uint32_t widget, uint32_t kind, ZtStringRef& r_color)
+    {
+        (void)widget;
+        (void)kind;
+        r_color = ZtRetain(kZtEmptyString);
+        return true;
+    }
     // Draws the background of a tooltip box and makes the context's foreground the tooltip text
     // colour; false when this theme does not draw tooltips (the base draws nothing).
     virtual bool DrawTooltipBackground(ZtDrawingContext* context, const ZtRectangle& box)

@@ -12,6 +12,8 @@
 #include "engine/core/main_loop.h"
 #include "engine/core/screen.h"
 #include "engine/core/util.h"
+#include "engine/exec/exec_tables.h"
+#include "engine/graphics/render/drawing_context.h"
 #include "engine/objects/card.h"
 #include "engine/objects/card_object_ref.h"
 #include "engine/objects/control.h"
@@ -22,6 +24,7 @@
 #include "engine/objects/stack_list.h"
 #include "engine/objects/undo_list.h"
 #include "engine/script/error_list.h"
+#include "engine/script/exec_context.h"
 #include "engine/script/variable.h"
 #include "tests/support/script_test_doubles.h"
 
@@ -127,6 +130,33 @@ TEST(ControlResize, HandlesAndLockedLocations)
     control.ChangeFlags(kZtControlFlagLockLocation, true);
     EXPECT_FALSE(control.HitResizeHandle(100, 60));
     EXPECT_EQ(ZtControlResizeAspect({0, 0, 0, 10}), 0.0);
+}
+
+TEST(ControlLayer, SettersTheLayerKindDependsOnMarkItForComputingAgain)
+{
+    struct Case
+    {
+        const char* what;
+        void (*set)(ZtControl& control, ZtExecContext& context);
+    };
+    const Case kCases[] = {
+        {"showborder", [](ZtControl& c, ZtExecContext& x) { c.SetShowBorder(x, false); }},
+        {"showfocusborder", [](ZtControl& c, ZtExecContext& x) { c.SetShowFocusBorder(x, false); }},
+        {"opaque", [](ZtControl& c, ZtExecContext& x) { c.SetOpaque(x, false); }},
+        {"shadow",
+         [](ZtControl& c, ZtExecContext& x) {
+             ZtInterfaceShadowValue shadow = {1, 1};
+             c.SetShadow(x, &shadow);
+         }},
+        {"ink", [](ZtControl& c, ZtExecContext& x) { c.SetInk(x, kZtInkBlendSrcOver); }},
+    };
+    for (const Case& c : kCases) {
+        ZtControl control;
+        control.SetLayerDirty(false);
+        ZtExecContext context;
+        c.set(control, context);
+        EXPECT_TRUE(control.IsLayerDirty()) << c.what;
+    }
 }
 
 } // namespace

@@ -383,6 +383,71 @@ TEST_F(StackWindow, DestroyWindowReleasesTheWindowExceptForTheHomeStack)
     EXPECT_NE(m_home->GetWindow(), nullptr);
 }
 
+TEST_F(StackWindow, AStackTakesOverTheWindowOfAnotherWithItsGeometryAndOwnedWindows)
+{
+    ZtStack* shown = AddStack("Shown");
+    ZtStack* taker = AddStack("Taker");
+    ZtStack* palette = AddStack("Palette");
+    shown->ChangeFlags(kZtStackFlagResizable, false);
+    shown->ChangeFlags(kZtStackFlagCantModify, true);
+    shown->SetDecorations(0x8001);
+    shown->SetSizeLimits(50, 40, 600, 500);
+    ASSERT_EQ(shown->OpenWithMode({10, 20, 300, 150}, 4), 1u);
+    shown->ZtObject::SetRect({10, 20, 300, 150});
+    palette->SetOwnerWindowStack(shown);
+    // The taker had a window of its own, kept hidden after its close.
+    taker->OpenWithMode(taker->GetRect(), 1);
+    taker->Close();
+    ZtWindowRef window = shown->GetWindow();
+    ASSERT_NE(window, nullptr);
+    ZtTestClearLog();
+    int destroyed = m_screen.destroyed_windows;
+
+    ASSERT_TRUE(taker->ReuseWindowOf(shown));
+    EXPECT_EQ(ZtTestLoggedValues(), (Log{"closeCard", "closeBackground", "closeStack"}));
+    EXPECT_EQ(taker->GetWindow(), window);
+    EXPECT_EQ(shown->GetWindow(), nullptr);
+    EXPECT_EQ(m_screen.destroyed_windows, destroyed + 1) << "the taker's own window goes";
+    EXPECT_EQ(palette->GetOwnerWindowStack(), taker);
+    ZtRectangle rect = taker->GetRect();
+    EXPECT_EQ(rect.x, 10);
+    EXPECT_EQ(rect.y, 20);
+    EXPECT_EQ(rect.width, 300u);
+    EXPECT_EQ(rect.height, 150u);
+    EXPECT_EQ(taker->GetDecorations(), 0x8001u);
+    EXPECT_EQ(taker->GetMinWidth(), 50u);
+    EXPECT_EQ(taker->GetMaxHeight(), 500u);
+    EXPECT_EQ(taker->GetFlags() & (kZtStackFlagResizable | kZtStackFlagCantModify),
+              uint32_t(kZtStackFlagCantModify));
+    EXPECT_EQ(shown->GetMode(), 0u) << "the window's mode went with it";
+
+    // The taker opens in the window it took; the other stack's close then leaves that window alone.
+    ASSERT_EQ(taker->OpenWithMode(taker->GetRect(), 4), 1u);
+    EXPECT_EQ(taker->GetWindow(), window);
+    int closed = m_screen.closed_windows;
+    g_lockMessages = true;
+    shown->Close();
+    g_lockMessages = false;
+    EXPECT_EQ(m_screen.closed_windows, closed);
+    EXPECT_EQ(taker->GetMode(), 4u);
+}
+
+TEST_F(StackWindow, AFailingCloseMessageKeepsTheWindowWhereItWas)
+{
+    ZtStack* shown =
+        AddStack("Shown", "on closeCard\nput \"failing\" & cr after $log\nthrow \"no\"\nend closeCard\n");
+    ZtStack* taker = AddStack("Taker");
+    shown->OpenWithMode(shown->GetRect(), 1);
+    ZtWindowRef window = shown->GetWindow();
+    ZtTestClearLog();
+    EXPECT_FALSE(taker->ReuseWindowOf(shown));
+    EXPECT_EQ(ZtTestLoggedValues(), Log{"failing"});
+    EXPECT_EQ(shown->GetWindow(), window);
+    EXPECT_EQ(taker->GetWindow(), nullptr);
+    EXPECT_EQ(shown->GetMode(), 1u);
+    ZtExecErrors.Clear();
+}
+
 TEST_F(StackWindow, IconifyAndRestoreAreCountedOnce)
 {
     ZtStack* stack = AddStack("Main");
