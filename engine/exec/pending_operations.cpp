@@ -761,6 +761,12 @@ ZT_PENDING void ZtImage::CopySelection() {}
 ZT_PENDING void ZtImage::CutSelection() {}
 ZT_PENDING void ZtImage::DeleteSelection() {}
 
+// Without the text engine's copies of paragraphs no field can be copied.
+ZT_PENDING ZtControl* ZtField::Clone(bool, ZtObject*, uint32_t)
+{
+    return nullptr;
+}
+
 // Without the clipboard's paste nothing can be pasted.
 ZT_PENDING bool ZtDispatcher::Paste(bool)
 {
