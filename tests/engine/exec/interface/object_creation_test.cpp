@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <initializer_list>
 #include <string>
 #include <utility>
 #include <vector>
@@ -18,6 +19,7 @@
 #include "engine/core/globals.h"
 #include "engine/exec/interface.h"
 #include "engine/exec/interface/global_settings.h"
+#include "engine/exec/interface/import_export.h"
 #include "engine/objects/card.h"
 #include "engine/objects/deletion_pool.h"
 #include "engine/objects/group.h"
@@ -31,16 +33,22 @@
 #include "tests/support/test_text.h"
 
 // The widget controls the module runtime makes, as far as creation needs them: controls of type 58
-// that keep the kind they were made for. The runtime refuses while `g_refuseWidgets` is set.
+// that keep the kind and saved state they were made with. The runtime refuses while
+// `g_refuseWidgets` is set, and cannot read a widget's state while `g_unreadableState` is.
 class TestWidget : public ZtControl
 {
 public:
+    ~TestWidget() override { ZtValueRelease(state); }
     uint32_t GetType() const override { return 58; }
     const char* GetTypeName() const override { return "widget"; }
     std::string kind;
+    ZtValueRef state = nullptr;
 };
 static bool g_refuseWidgets = false;
+static bool g_unreadableState = false;
 static TestWidget* g_lastWidget = nullptr;
+// The handlers called, as "kind: handler (argument count)".
+static std::vector<std::string> g_widgetCalls;
 
 // The paint tools' clearing of the selected region, counted.
 static int g_imageSelectionsDeleted = 0;
@@ -49,15 +57,36 @@ void ZtImage::DeleteSelection()
     g_imageSelectionsDeleted++;
 }
 
-bool ZtWidgetCreate(ZtNameRef kind, ZtValueRef, ZtControl*& r_widget)
+bool ZtWidgetCreate(ZtNameRef kind, ZtValueRef rep, ZtControl*& r_widget)
 {
     r_widget = nullptr;
     if (g_refuseWidgets) return false;
     auto* widget = new TestWidget;
     widget->kind = ZtTestText(ZtNameGetString(kind));
+    widget->state = rep != nullptr ? ZtRetain(rep) : nullptr;
     g_lastWidget = widget;
     r_widget = widget;
     return true;
+}
+
+bool ZtWidgetGetKind(ZtControl* widget, ZtNameRef& r_kind)
+{
+    ZtStringRef text = ZtTestString(static_cast<TestWidget*>(widget)->kind.c_str());
+    return ZtNameCreateAndRelease(text, r_kind);
+}
+
+bool ZtWidgetGetState(ZtControl* widget, ZtValueRef& r_state)
+{
+    if (g_unreadableState) return false;
+    ZtValueRef state = static_cast<TestWidget*>(widget)->state;
+    r_state = ZtRetain(state != nullptr ? state : static_cast<ZtValueRef>(kZtEmptyArray));
+    return true;
+}
+
+void ZtWidgetCallHandler(ZtControl* widget, ZtNameRef name, ZtProperListRef arguments)
+{
+    g_widgetCalls.push_back(static_cast<TestWidget*>(widget)->kind + ": " + ZtTestText(ZtNameGetString(name)) +
+                            " (" + std::to_string(ZtProperListGetLength(arguments)) + ")");
 }
 
 namespace {
@@ -575,6 +604,125 @@ TEST_F(ObjectCreationTest, DeleteWithoutAnObjectTakesTheFieldSelectionThenThePai
     }
     g_activeField = saved_field;
     g_editedImage = saved_image;
+}
+
+} // namespace
+
+namespace {
+
+// An array of the pairs, its values strings, or (for a value "[n]") an array of n entries.
+ZtArrayRef MakeArray(std::initializer_list<std::pair<const char*, const char*>> pairs)
+{
+    ZtArrayRef array = nullptr;
+    EXPECT_TRUE(ZtArrayCreateMutable(array));
+    for (const auto& [key, text] : pairs) {
+        ZtValueRef value = nullptr;
+        if (text[0] == '[') {
+            ZtArrayRef inner = nullptr;
+            EXPECT_TRUE(ZtArrayCreateMutable(inner));
+            for (int i = 0; i < text[1] - '0'; i++) {
+                std::string name = "k" + std::to_string(i);
+                EXPECT_TRUE(ZtArrayStoreValue(inner, false, ZtNAME(name.c_str()), kZtTrue));
+            }
+            value = inner;
+        } else {
+            value = ZtTestString(text);
+        }
+        EXPECT_TRUE(ZtArrayStoreValue(array, false, ZtNAME(key), value));
+        ZtValueRelease(value);
+    }
+    return array;
+}
+
+TEST_F(ObjectCreationTest, AWidgetImportedFromAnArrayTakesItsKindAndStateExportingGivesThemBack)
+{
+    struct Case
+    {
+        std::initializer_list<std::pair<const char*, const char*>> pairs;
+        bool in_group;
+        bool locked;
+        std::vector<int> codes;
+        const char* kind;
+        uint32_t state_count;
+    };
+    const Case kCases[] = {
+        {{{"$kind", "com.example.clock"}, {"$state", "[2]"}}, false, false, {}, "com.example.clock", 2},
+        {{{"$kind", "com.example.clock"}, {"$state", "[1]"}}, true, false, {}, "com.example.clock", 1},
+        // A missing state is the empty one.
+        {{{"$kind", "com.example.clock"}}, false, false, {}, "com.example.clock", 0},
+        {{{"$kind", "com.example.clock"}, {"$state", "hands"}}, false, false, {873}, nullptr, 0},
+        {{{"$kind", "com.example.clock"}, {"$state", "[1]"}}, false, true, {134}, nullptr, 0},
+    };
+    ZtCard* card = m_one.GetCard();
+    ZtGroup* box = PlaceGroup(card, "Box");
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(&c - kCases);
+        ZtExecErrors.Clear();
+        g_lastWidget = nullptr;
+        m_one.SetFlag(kZtStackFlagCantModify, c.locked);
+        ZtArrayRef array = MakeArray(c.pairs);
+        ZtExecContext context;
+        ZtInterfaceExecImportObjectFromArray(context, array, c.in_group ? static_cast<ZtObject*>(box) : nullptr);
+        ZtValueRelease(array);
+        m_one.SetFlag(kZtStackFlagCantModify, false);
+        EXPECT_EQ(ZtScriptRunTest::Codes(ZtExecErrors), c.codes);
+        if (c.kind == nullptr) {
+            EXPECT_EQ(g_lastWidget, nullptr);
+            continue;
+        }
+        EXPECT_EQ(context.GetStatus(), kZtExecStatusNormal);
+        ASSERT_NE(g_lastWidget, nullptr);
+        EXPECT_EQ(g_lastWidget->GetOwner(), c.in_group ? static_cast<ZtObject*>(box) : card);
+        EXPECT_NE(g_lastWidget->GetId(), 0u);
+        // Exporting gives the kind and the state back under the same keys.
+        ZtArrayRef exported = nullptr;
+        ZtInterfaceEvalObjectAsArray(context, g_lastWidget, exported);
+        ASSERT_NE(exported, nullptr);
+        EXPECT_EQ(ZtArrayGetCount(exported), 2u);
+        ZtValueRef kind = nullptr;
+        ZtValueRef state = nullptr;
+        ASSERT_TRUE(ZtArrayFetchValue(exported, false, ZtNAME("$kind"), kind));
+        ASSERT_TRUE(ZtArrayFetchValue(exported, false, ZtNAME("$state"), state));
+        ZtStringRef kind_text = nullptr;
+        ASSERT_TRUE(context.ConvertToString(kind, kind_text));
+        EXPECT_EQ(ZtTestText(kind_text), c.kind);
+        ZtValueRelease(kind_text);
+        EXPECT_EQ(ZtArrayGetCount(static_cast<ZtArrayRef>(state)), c.state_count);
+        ZtValueRelease(exported);
+    }
+}
+
+TEST_F(ObjectCreationTest, ExportingAnythingButAWidgetGivesTheEmptyArrayAnUnreadableWidgetFails)
+{
+    ZtExecContext context;
+    ZtArrayRef exported = nullptr;
+    ZtInterfaceEvalObjectAsArray(context, PlaceGroup(m_one.GetCard(), "Box"), exported);
+    EXPECT_EQ(context.GetStatus(), kZtExecStatusNormal);
+    ASSERT_NE(exported, nullptr);
+    EXPECT_TRUE(ZtArrayIsEmpty(exported));
+    ZtValueRelease(exported);
+
+    TestWidget widget;
+    widget.kind = "com.example.clock";
+    g_unreadableState = true;
+    exported = nullptr;
+    ZtInterfaceEvalObjectAsArray(context, &widget, exported);
+    g_unreadableState = false;
+    EXPECT_EQ(context.GetStatus(), kZtExecStatusError);
+    EXPECT_EQ(exported, nullptr);
+}
+
+TEST_F(ObjectCreationTest, BackAndForwardCallTheWidgetsOwnHandlers)
+{
+    TestWidget widget;
+    widget.kind = "com.example.browser";
+    g_widgetCalls.clear();
+    ZtExecContext context;
+    ZtInterfaceExecGoBackInWidget(context, &widget);
+    ZtInterfaceExecGoForwardInWidget(context, &widget);
+    EXPECT_EQ(g_widgetCalls, (std::vector<std::string>{"com.example.browser: OnGoBack (0)",
+                                                        "com.example.browser: OnGoForward (0)"}));
+    EXPECT_EQ(context.GetStatus(), kZtExecStatusNormal);
 }
 
 } // namespace
