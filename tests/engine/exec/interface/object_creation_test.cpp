@@ -621,8 +621,8 @@ ZtArrayRef MakeArray(std::initializer_list<std::pair<const char*, const char*>> 
             ZtArrayRef inner = nullptr;
             EXPECT_TRUE(ZtArrayCreateMutable(inner));
             for (int i = 0; i < text[1] - '0'; i++) {
-                std::string name = "k" + std::to_string(i);
-                EXPECT_TRUE(ZtArrayStoreValue(inner, false, ZtNAME(name.c_str()), kZtTrue));
+                const char name[] = {'k', char('0' + i), 0};
+                EXPECT_TRUE(ZtArrayStoreValue(inner, false, ZtNAME(name), kZtTrue));
             }
             value = inner;
         } else {
