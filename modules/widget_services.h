@@ -1,7 +1,8 @@
 // What the engine's exec library calls of the module language runtime: reporting a pending module
-// error on an execution context, running a widget popup and making a widget control. The runtime's
-// widget layer defines them; until it is part of the build the engine's weak forms answer that
-// nothing is pending, that no popup can run and that no widget can be made.
+// error on an execution context, running a widget popup, making a widget control, reading its kind
+// and saved state and calling its handlers. The runtime's widget layer defines them; until it is
+// part of the build the engine's weak forms answer that nothing is pending, that no popup can run,
+// that no widget can be made or read and that a widget has no handlers.
 #pragma once
 
 #include "engine/core/geometry_types.h"
@@ -25,3 +26,14 @@ bool ZtWidgetPopupRun(ZtNameRef kind, ZtPoint point, ZtArrayRef properties, ZtVa
 // still gives a control, without an instance, as loading one does. The control is owned by no one
 // and has no id yet. False when no control could be made.
 bool ZtWidgetCreate(ZtNameRef kind, ZtValueRef rep, ZtControl*& r_widget);
+
+// The widget's module kind and its saved state (the rep its module keeps, an array), each a new
+// reference for the caller (ZtWidget::GetKind and ZtWidget::GetState). False, with the error
+// pending, when either cannot be read.
+bool ZtWidgetGetKind(ZtControl* widget, ZtNameRef& r_kind);
+bool ZtWidgetGetState(ZtControl* widget, ZtValueRef& r_state);
+
+// Calls the handler `name` of the widget's module instance with the list's elements as its
+// arguments, asking for no result. While it runs the widget is the current widget and its stack the
+// default stack. A missing handler, or an error in it, is dealt with here.
+void ZtWidgetCallHandler(ZtControl* widget, ZtNameRef name, ZtProperListRef arguments);

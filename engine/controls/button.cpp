@@ -54,10 +54,12 @@ ZtButton::ZtButton(const ZtButton& source) : ZtControl(source)
             record = static_cast<ZtCardData*>(record->Next());
         } while (record != source.m_card_hilites);
     }
-    m_label = ZtRetain(source.m_label);
-    m_menu_name = ZtRetain(source.m_menu_name);
-    m_menu_string = ZtRetain(source.m_menu_string);
-    m_accelerator_text = ZtRetain(source.m_accelerator_text);
+    // A new button (the template) has none of the strings yet.
+    auto share = [](auto* text) { return text != nullptr ? ZtRetain(text) : nullptr; };
+    m_label = share(source.m_label);
+    m_menu_name = share(source.m_menu_name);
+    m_menu_string = share(source.m_menu_string);
+    m_accelerator_text = share(source.m_accelerator_text);
     m_menu_history = source.m_menu_history;
     m_menu_lines = source.m_menu_lines;
     m_accelerator_key = source.m_accelerator_key;

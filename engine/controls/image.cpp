@@ -2,7 +2,10 @@
 
 #include "engine/controls/image.h"
 
+#include <algorithm>
 #include <cmath>
+#include <iterator>
+#include <new>
 
 #include "engine/controls/compressed_bitmap.h"
 #include "engine/core/globals.h"
@@ -15,6 +18,29 @@
 #include "engine/objects/stack.h"
 
 bool g_imageForcePreload = false;
+
+ZtImage::ZtImage(const ZtImage& source)
+    : ZtControl(source), m_flags(source.m_flags & ~kZtImageFlagEditing), m_xhot(source.m_xhot),
+      m_yhot(source.m_yhot), m_angle(source.m_angle), m_repeat_count(source.m_repeat_count),
+      m_remaining_repeats(source.m_repeat_count), m_palindrome_frames(source.m_palindrome_frames),
+      m_resize_quality(source.m_resize_quality), m_file_name(source.m_file_name != nullptr ? ZtRetain(source.m_file_name) : nullptr),
+      m_rep(ZtImageRepRetain(source.m_rep))
+{
+    std::copy(std::begin(source.m_center_rect), std::end(source.m_center_rect), std::begin(m_center_rect));
+}
+
+ZtControl* ZtImage::Clone(bool new_ids, ZtObject* owner, uint32_t)
+{
+    StopEditing();
+    ZtImage* copy = new (std::nothrow) ZtImage(*this);
+    if (copy == nullptr) return nullptr;
+    if (owner != nullptr) copy->SetOwner(owner);
+    if (new_ids) {
+        ZtStack* stack = owner != nullptr ? owner->GetStack() : GetStack();
+        if (stack != nullptr) copy->StoreId(stack->NewId());
+    }
+    return copy;
+}
 
 ZtImage::~ZtImage()
 {

@@ -44,10 +44,17 @@ class ZtImage : public ZtControl
 {
 public:
     ZtImage() = default;
+    // The control part, the hot spot, the shared content and its file name, angle, repeat count,
+    // resize quality and centre rectangle; the copy shows frame 0 and is not being edited.
+    ZtImage(const ZtImage& source);
+    ZtImage& operator=(const ZtImage&) = delete;
     ~ZtImage() override;
 
     uint32_t GetType() const override { return 53; }
     const char* GetTypeName() const override { return "image"; }
+    // A copy owned by `owner` (a new id of its stack with `new_ids`); an edit in progress is put
+    // into the content first, so that the copy shows it.
+    ZtControl* Clone(bool new_ids, ZtObject* owner, uint32_t part_id) override;
 
     // Ends the image's paint edit when one is in progress.
     virtual void EndPaintEdit();

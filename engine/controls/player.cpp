@@ -4,10 +4,31 @@
 
 #include <cstring>
 #include <initializer_list>
+#include <new>
 
 #include "engine/core/globals.h"
 #include "engine/objects/stack.h"
 #include "engine/system/system.h"
+
+ZtPlayer::ZtPlayer(const ZtPlayer& source)
+    : ZtControl(source), m_file_name(source.m_file_name != nullptr ? ZtRetain(source.m_file_name) : nullptr),
+      m_callbacks(source.m_callbacks != nullptr ? ZtRetain(source.m_callbacks) : nullptr),
+      m_start_time(source.m_start_time), m_end_time(source.m_end_time), m_play_rate(source.m_play_rate),
+      m_loudness(source.m_loudness)
+{
+}
+
+ZtControl* ZtPlayer::Clone(bool new_ids, ZtObject* owner, uint32_t)
+{
+    ZtPlayer* copy = new (std::nothrow) ZtPlayer(*this);
+    if (copy == nullptr) return nullptr;
+    if (owner != nullptr) copy->SetOwner(owner);
+    if (new_ids) {
+        ZtStack* stack = owner != nullptr ? owner->GetStack() : GetStack();
+        if (stack != nullptr) copy->StoreId(stack->NewId());
+    }
+    return copy;
+}
 
 ZtPlayer::~ZtPlayer()
 {

@@ -56,11 +56,17 @@ class ZtPlayer : public ZtControl
 {
 public:
     ZtPlayer() = default;
+    // The control part, the file name, play rate, start, end and current time, callbacks and play
+    // loudness; no movie and not in the list of players.
+    ZtPlayer(const ZtPlayer& source);
+    ZtPlayer& operator=(const ZtPlayer&) = delete;
     // Leaves the list of players.
     ~ZtPlayer() override;
 
     uint32_t GetType() const override { return 52; }
     const char* GetTypeName() const override { return "player"; }
+    // A copy owned by `owner` (a new id of its stack with `new_ids`).
+    ZtControl* Clone(bool new_ids, ZtObject* owner, uint32_t part_id) override;
 
     // Joins the front of the list of players (nothing when listed already), and leaves it.
     void AddToPlayerList();

@@ -10,6 +10,10 @@
 #include <unistd.h>
 
 #include "engine/controls/audio_clip.h"
+#include "engine/controls/button.h"
+#include "engine/controls/image.h"
+#include "engine/controls/player.h"
+#include "engine/controls/video_clip.h"
 #include "engine/core/date_time.h"
 #include "engine/core/engine_initialize.h"
 #include "engine/core/engine_names.h"
@@ -48,6 +52,7 @@
 #include "engine/system/security_library.h"
 #include "engine/system/sockets.h"
 #include "engine/system/system.h"
+#include "engine/text/field.h"
 #include "modules/widget_event_manager.h"
 
 namespace {
@@ -180,6 +185,12 @@ bool ZtEngineOpen(int32_t count, ZtStringRef* arguments, ZtStringRef* environmen
     // A template that cannot be made stays null; what copies it skips it.
     g_templateGroup = new (std::nothrow) ZtGroup;
     g_templateCard = new (std::nothrow) ZtCard;
+    g_templateButton = new (std::nothrow) ZtButton;
+    g_templateField = new (std::nothrow) ZtField;
+    g_templateImage = new (std::nothrow) ZtImage;
+    g_templatePlayer = new (std::nothrow) ZtPlayer;
+    g_templateAudioClip = new (std::nothrow) ZtAudioClip;
+    g_templateVideoClip = new (std::nothrow) ZtVideoClip;
 
     g_clipboardChangeCount = 0;
     // A failed undo list or selection stays null; what uses them skips them.
@@ -265,6 +276,14 @@ int32_t ZtEngineClose()
     g_templateStack = nullptr;
     delete g_templateGroup;
     g_templateGroup = nullptr;
+    delete g_templateButton;
+    g_templateButton = nullptr;
+    delete g_templatePlayer;
+    g_templatePlayer = nullptr;
+    delete g_templateAudioClip;
+    g_templateAudioClip = nullptr;
+    delete g_templateVideoClip;
+    g_templateVideoClip = nullptr;
     while (g_setAsideGroups != nullptr)
         delete g_setAsideGroups->Remove(g_setAsideGroups);
     // Groups emptied by ungrouping are kept for undo until the engine closes.
@@ -272,6 +291,10 @@ int32_t ZtEngineClose()
     delete g_templateCard;
     g_templateCard = nullptr;
     if (g_screen != nullptr) g_screen->Close(true);
+    delete g_templateImage;
+    g_templateImage = nullptr;
+    delete g_templateField;
+    g_templateField = nullptr;
 
     delete g_selection;
     g_selection = nullptr;

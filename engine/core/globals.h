@@ -11,11 +11,13 @@
 #include "foundation/include/zt_foundation.h"
 
 class ZtAudioClip;
+class ZtButton;
 class ZtCard;
 class ZtGroup;
 class ZtClipboard;
 class ZtDispatcher;
 class ZtErrorList;
+class ZtField;
 class ZtImage;
 class ZtImageList;
 class ZtObject;
@@ -28,6 +30,7 @@ class ZtStackList;
 class ZtTheme;
 class ZtUndoList;
 class ZtVariable;
+class ZtVideoClip;
 class ZtWidgetEventManager;
 struct ZtFrontScript;
 
@@ -213,6 +216,13 @@ extern ZtStack* g_templateStack;
 // The templates new groups and cards are copied from; null when they could not be made.
 extern ZtGroup* g_templateGroup;
 extern ZtCard* g_templateCard;
+// The templates of the other object types that have a class; null when they could not be made.
+extern ZtButton* g_templateButton;
+extern ZtField* g_templateField;
+extern ZtImage* g_templateImage;
+extern ZtPlayer* g_templatePlayer;
+extern ZtAudioClip* g_templateAudioClip;
+extern ZtVideoClip* g_templateVideoClip;
 extern ZtStackList* g_openStacks;
 extern ZtStackList* g_stacksAwaitingDeletion;
 extern ZtPrinter* g_defaultPrinter;

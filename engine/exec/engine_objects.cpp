@@ -1,6 +1,11 @@
 // The Engine module's object references: the target, the templates, the menu object and an object's
 // owner, as the {object, part} pairs chunk expressions resolve. Every failure is error 92.
 
+#include "engine/controls/audio_clip.h"
+#include "engine/controls/button.h"
+#include "engine/controls/image.h"
+#include "engine/controls/player.h"
+#include "engine/controls/video_clip.h"
 #include "engine/core/globals.h"
 #include "engine/exec/interface/object_references.h"
 #include "engine/objects/card.h"
@@ -10,17 +15,25 @@
 #include "engine/script/chunk.h"
 #include "engine/script/exec_context.h"
 #include "engine/script/property.h"
+#include "engine/text/field.h"
 
 namespace {
 
 constexpr uint32_t kNoSuchObject = 92;
 
-// The template object of each chunk kind, button (7) to stack (18); null where this build has none.
+// The template object of each chunk kind, button (7) to stack (18); null where this build has none
+// (graphics, EPS objects and scrollbars).
 ZtObject* TemplateOfKind(uint32_t kind)
 {
     switch (kind) {
+    case kZtChunkKindTemplateFirst: return g_templateButton;
     case kZtChunkKindTemplateFirst + 1: return g_templateCard;
+    case kZtChunkKindTemplateFirst + 2: return g_templateField;
     case kZtChunkKindTemplateFirst + 3: return g_templateGroup;
+    case kZtChunkKindTemplateFirst + 4: return g_templateImage;
+    case kZtChunkKindTemplateFirst + 8: return g_templateAudioClip;
+    case kZtChunkKindTemplateFirst + 9: return g_templateVideoClip;
+    case kZtChunkKindTemplateFirst + 10: return g_templatePlayer;
     case kZtChunkKindTemplateLast: return g_templateStack;
     default: return nullptr;
     }

@@ -15,16 +15,11 @@ ZT_STAND_IN void ZtInterfaceExecImportSnapshotOfStack(ZtExecContext&, ZtStringRe
 ZT_STAND_IN void ZtInterfaceExecImportSnapshotOfObject(ZtExecContext&, ZtObject*, const ZtRectangle*, bool,
                                                        const ZtPoint*)
 {}
-ZT_STAND_IN void ZtInterfaceExecImportObjectFromArray(ZtExecContext&, ZtArrayRef, ZtObject*) {}
 ZT_STAND_IN void ZtInterfaceExecImportAudioClip(ZtExecContext&, ZtStringRef) {}
 ZT_STAND_IN void ZtInterfaceExecImportVideoClip(ZtExecContext&, ZtStringRef) {}
 ZT_STAND_IN void ZtInterfaceExecImportImage(ZtExecContext&, ZtStringRef, ZtStringRef, ZtObject*) {}
 ZT_STAND_IN void ZtLegacyExecImportEps(ZtExecContext&, ZtStringRef) {}
 
-ZT_STAND_IN void ZtInterfaceExecExportObjectToArray(ZtExecContext&, ZtObject*, ZtArrayRef& r_array)
-{
-    r_array = ZtRetain(kZtEmptyArray);
-}
 ZT_STAND_IN void ZtInterfaceExecExportSnapshotOfScreenToFile(ZtExecContext&, const ZtRectangle*,
                                                              const ZtPoint*, uint32_t,
                                                              const ZtPaletteSettings*, const ZtImageMetadata&,

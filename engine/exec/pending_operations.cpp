@@ -465,6 +465,20 @@ ZT_PENDING bool ZtWidgetCreate(ZtNameRef, ZtValueRef, ZtControl*& r_widget)
     return false;
 }
 
+ZT_PENDING bool ZtWidgetGetKind(ZtControl*, ZtNameRef& r_kind)
+{
+    r_kind = nullptr;
+    return false;
+}
+
+ZT_PENDING bool ZtWidgetGetState(ZtControl*, ZtValueRef& r_state)
+{
+    r_state = nullptr;
+    return false;
+}
+
+ZT_PENDING void ZtWidgetCallHandler(ZtControl*, ZtNameRef, ZtProperListRef) {}
+
 // ---- Called by the command statements: operations of modules that are not part of this build
 // yet, and operations of modules built alongside whose own definitions replace these.
 
@@ -494,16 +508,6 @@ ZT_PENDING void ZtMultimediaExecStopPlayingObject(ZtExecContext& context, ZtObje
 }
 
 ZT_PENDING void ZtMultimediaExecStopRecording(ZtExecContext& context)
-{
-    Pending(context);
-}
-
-ZT_PENDING void ZtInterfaceExecGoBackInWidget(ZtExecContext& context, ZtObject*)
-{
-    Pending(context);
-}
-
-ZT_PENDING void ZtInterfaceExecGoForwardInWidget(ZtExecContext& context, ZtObject*)
 {
     Pending(context);
 }
@@ -743,6 +747,12 @@ ZT_PENDING void ZtWidgetEventManager::MouseLeave(ZtControl*) {}
 ZT_PENDING void ZtImage::CopySelection() {}
 ZT_PENDING void ZtImage::CutSelection() {}
 ZT_PENDING void ZtImage::DeleteSelection() {}
+
+// Without the text engine's copies of paragraphs no field can be copied.
+ZT_PENDING ZtControl* ZtField::Clone(bool, ZtObject*, uint32_t)
+{
+    return nullptr;
+}
 
 // Without the clipboard's paste nothing can be pasted.
 ZT_PENDING bool ZtDispatcher::Paste(bool)

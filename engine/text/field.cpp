@@ -345,6 +345,16 @@ void ZtField::MoveSelectedText(uint32_t) {}
 
 void ZtField::DeleteRange(uint32_t, uint32_t) {}
 
+bool ZtField::DeleteSelection(bool force)
+{
+    uint32_t start = 0;
+    uint32_t end = 0;
+    if (!GetSelectionRange(start, end) || (start == end && !force)) return false;
+    if (start != end && !ReplaceRange(0, start, end, kZtEmptyString)) return false;
+    Unselect(false, true);
+    return true;
+}
+
 bool ZtField::GetLastUndoStep(uint32_t, uint32_t& r_start, uint32_t& r_end)
 {
     r_start = r_end = 0;

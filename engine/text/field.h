@@ -128,6 +128,9 @@ public:
 
     uint32_t GetType() const override { return 59; }
     const char* GetTypeName() const override { return "field"; }
+    // A copy owned by `owner` with deep copies of its paragraphs, tab stops and scrollbars (a new
+    // id of its stack with `new_ids`); the text engine makes it.
+    ZtControl* Clone(bool new_ids, ZtObject* owner, uint32_t part_id) override;
 
     // Replaces the field's text (shown on `card`, or on the field's own card when null) with the
     // plain string `text`, one paragraph per line; with `paragraphs_at_blank_lines` a paragraph ends
@@ -172,6 +175,9 @@ public:
     virtual void PasteParagraphs(ZtParagraph* paragraphs);
     virtual void MoveSelectedText(uint32_t index);
     virtual void DeleteRange(uint32_t start, uint32_t end);
+    // Deletes the selected text and drops the selection. False when the field has no selection, or
+    // when `force` is clear and the selection is empty.
+    virtual bool DeleteSelection(bool force);
     virtual bool GetLastUndoStep(uint32_t step, uint32_t& r_start, uint32_t& r_end);
     // Brings the field that holds the keyboard focus up to date after an edit.
     static void UpdateFocusedField();

@@ -95,10 +95,6 @@ void ZtInterfaceExecImportSnapshotOfObject(ZtExecContext&, ZtObject* object, con
     Record("ImportSnapshotOfObject " + Text(object) + " " + Text(rectangle) + " " +
            (effects ? "effects" : "plain") + " " + Text(size));
 }
-void ZtInterfaceExecImportObjectFromArray(ZtExecContext&, ZtArrayRef array, ZtObject* target)
-{
-    Record("ImportObjectFromArray " + std::to_string(ZtArrayGetCount(array)) + " " + Text(target));
-}
 void ZtInterfaceExecImportAudioClip(ZtExecContext&, ZtStringRef file)
 {
     Record("ImportAudioClip " + Text(file));
@@ -116,17 +112,6 @@ void ZtLegacyExecImportEps(ZtExecContext&, ZtStringRef file)
     Record("ImportEps " + Text(file));
 }
 
-void ZtInterfaceExecExportObjectToArray(ZtExecContext&, ZtObject* object, ZtArrayRef& r_array)
-{
-    Record("ExportObjectToArray " + Text(object));
-    ZtArrayRef t_array = nullptr;
-    ZtStringRef t_kind = nullptr;
-    ZtArrayCreateMutable(t_array);
-    ZtStringCreateWithCString("kind", t_kind);
-    ZtArrayStoreValue(t_array, false, ZtNAME("$kind"), t_kind);
-    ZtValueRelease(t_kind);
-    r_array = t_array;
-}
 void ZtInterfaceExecExportSnapshotOfScreenToFile(ZtExecContext&, const ZtRectangle* rectangle,
                                                  const ZtPoint* size, uint32_t format,
                                                  const ZtPaletteSettings* palette,

@@ -21,7 +21,8 @@ void ZtInterfaceExecImportSnapshotOfStack(ZtExecContext& context, ZtStringRef st
 void ZtInterfaceExecImportSnapshotOfObject(ZtExecContext& context, ZtObject* object,
                                            const ZtRectangle* rectangle, bool effects, const ZtPoint* size);
 // A widget made from the array's "$kind" and "$state" in the target group or card (none: the current
-// card); its long id goes into "it".
+// card); its long id goes into "it". Errors: 134 the stack cannot be modified, 873 a kind that is not
+// a string or a state that is not an array.
 void ZtInterfaceExecImportObjectFromArray(ZtExecContext& context, ZtArrayRef array, ZtObject* target);
 void ZtInterfaceExecImportAudioClip(ZtExecContext& context, ZtStringRef file);
 void ZtInterfaceExecImportVideoClip(ZtExecContext& context, ZtStringRef file);
@@ -34,7 +35,8 @@ void ZtLegacyExecImportHypercardStack(ZtExecContext& context, ZtStringRef file);
 // ---- Export. `palette` is null for none; `mask` may be null.
 
 // A widget's "$kind" and "$state"; the empty array for any other object. The caller releases it.
-void ZtInterfaceExecExportObjectToArray(ZtExecContext& context, ZtObject* object, ZtArrayRef& r_array);
+// A widget whose parts cannot be read leaves the status at 0.
+void ZtInterfaceEvalObjectAsArray(ZtExecContext& context, ZtObject* object, ZtArrayRef& r_array);
 void ZtInterfaceExecExportSnapshotOfScreenToFile(ZtExecContext& context, const ZtRectangle* rectangle,
                                                  const ZtPoint* size, uint32_t format,
                                                  const ZtPaletteSettings* palette,

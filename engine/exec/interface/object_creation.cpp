@@ -8,12 +8,17 @@
 #include <vector>
 
 #include "engine/controls/audio_clip.h"
+#include "engine/controls/button.h"
+#include "engine/controls/image.h"
+#include "engine/controls/player.h"
+#include "engine/controls/video_clip.h"
 #include "engine/core/engine_names.h"
 #include "engine/core/globals.h"
 #include "engine/core/mode_hooks.h"
 #include "engine/exec/deleted_spans.h"
 #include "engine/exec/interface.h"
 #include "engine/exec/interface/field_text.h"
+#include "engine/exec/interface/global_settings.h"
 #include "engine/exec/interface/object_references.h"
 #include "engine/objects/card.h"
 #include "engine/objects/control.h"
@@ -40,10 +45,18 @@ enum : uint32_t
     kChunkTypeMenu = 50,
     kPropertyMainStack = 330,
     kPropertyText = 567,
+    kChunkTypePlayer = 52,
+    kChunkTypeImage = 53,
     // Reset codes of the templates.
+    kTemplateAudioClip = 4,
+    kTemplateButton = 5,
     kTemplateCard = 6,
+    kTemplateField = 8,
     kTemplateGroup = 10,
+    kTemplateImage = 11,
+    kTemplatePlayer = 12,
     kTemplateStack = 14,
+    kTemplateVideoClip = 15,
 };
 
 bool IsCantModify(const ZtStack* stack)
@@ -210,25 +223,48 @@ void CreateStack(ZtExecContext& context, ZtObject* owner, ZtObject* group, ZtStr
 ZtObject* ZtInterfaceGetTemplate(uint32_t code)
 {
     switch (code) {
+    case kTemplateAudioClip:
+        return g_templateAudioClip;
+    case kTemplateButton:
+        return g_templateButton;
     case kTemplateCard:
         return g_templateCard;
+    case kTemplateField:
+        return g_templateField;
     case kTemplateGroup:
         return g_templateGroup;
+    case kTemplateImage:
+        return g_templateImage;
+    case kTemplatePlayer:
+        return g_templatePlayer;
     case kTemplateStack:
         return g_templateStack;
+    case kTemplateVideoClip:
+        return g_templateVideoClip;
     default:
-        // Buttons, fields, images, graphics, scrollbars, players, EPS objects and clips have no
-        // template here: their classes make no copies.
+        // Graphics, scrollbars and EPS objects have no class in this engine, so no template.
         return nullptr;
     }
 }
 
-ZtControl* ZtInterfaceGetTemplateForType(uint32_t type, ZtObject*&)
+ZtControl* ZtInterfaceGetTemplateForType(uint32_t type, ZtObject*& x_container)
 {
     switch (type) {
     case kChunkTypeBackground:
     case kZtChunkTypeGroup:
         return g_templateGroup;
+    case kZtChunkTypeButton:
+        return g_templateButton;
+    case kChunkTypeMenu:
+        // A new menu goes into the menu bar in use.
+        x_container = g_menubar != nullptr ? g_menubar : g_defaultMenubar;
+        return g_templateButton;
+    case kChunkTypePlayer:
+        return g_templatePlayer;
+    case kChunkTypeImage:
+        return g_templateImage;
+    case kZtChunkTypeField:
+        return g_templateField;
     default:
         return nullptr;
     }
@@ -316,6 +352,8 @@ void ZtInterfaceExecCreateControl(ZtExecContext& context, ZtStringRef name, uint
         context.SetStatus(kZtExecStatusError);
         return;
     }
+    // A menu of the menu bar is a button with the menu item's fixed flags.
+    if (type == kChunkTypeMenu) static_cast<ZtButton*>(copy)->SetMenuFlags();
     SetName(context, copy, name);
     PutLongIdIntoIt(context, copy);
 }
@@ -410,11 +448,29 @@ void ZtInterfaceExecClone(ZtExecContext& context, ZtObject* object, ZtStringRef 
 void ZtInterfaceExecResetTemplate(ZtExecContext&, uint32_t code)
 {
     switch (code) {
+    case kTemplateAudioClip:
+        ReplaceTemplate(g_templateAudioClip, new (std::nothrow) ZtAudioClip);
+        break;
+    case kTemplateButton:
+        ReplaceTemplate(g_templateButton, new (std::nothrow) ZtButton);
+        break;
     case kTemplateCard:
         ReplaceTemplate(g_templateCard, new (std::nothrow) ZtCard);
         break;
+    case kTemplateField:
+        ReplaceTemplate(g_templateField, new (std::nothrow) ZtField);
+        break;
     case kTemplateGroup:
         ReplaceTemplate(g_templateGroup, new (std::nothrow) ZtGroup);
+        break;
+    case kTemplateImage:
+        ReplaceTemplate(g_templateImage, new (std::nothrow) ZtImage);
+        break;
+    case kTemplatePlayer:
+        ReplaceTemplate(g_templatePlayer, new (std::nothrow) ZtPlayer);
+        break;
+    case kTemplateVideoClip:
+        ReplaceTemplate(g_templateVideoClip, new (std::nothrow) ZtVideoClip);
         break;
     case kTemplateStack: {
         ZtStack* fresh = nullptr;
@@ -430,8 +486,23 @@ void ZtInterfaceExecResetTemplate(ZtExecContext&, uint32_t code)
 
 // ---- Deletion.
 
-void ZtInterfaceExecDelete(ZtExecContext&)
+void ZtInterfaceExecDelete(ZtExecContext& context)
 {
+    // What is selected goes, in the order the user sees selections: the field's text selection, the
+    // region of the image being painted, else the selected objects.
+    if (g_activeField != nullptr) {
+        ZtErrorRef error = nullptr;
+        if (!g_activeField->DeleteSelection(false) && ZtErrorCatch(error)) {
+            // Memory ran out while the text was replaced; the field keeps its text.
+            ZtValueRelease(error);
+            context.SetStatus(kZtExecStatusError);
+        }
+        return;
+    }
+    if (g_editedImage != nullptr) {
+        g_editedImage->DeleteSelection();
+        return;
+    }
     if (g_selection != nullptr) g_selection->DeleteAll();
 }
 

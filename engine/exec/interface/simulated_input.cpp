@@ -363,6 +363,10 @@ void ZtInterfaceExecRevert(ZtExecContext& context)
         ZtValueRelease(file);
         return;
     }
+    // Scripts reach stacks by name from the default stack: when that was the stack thrown away,
+    // the one read back takes its place, else nothing would be found by name until a window is
+    // activated (never, without a user interface).
+    bool was_default = g_defaultStack == stack || g_defaultStack == top;
     bool locked = g_lockMessages;
     g_lockMessages = true;
     ++g_errorSuppression;
@@ -374,7 +378,9 @@ void ZtInterfaceExecRevert(ZtExecContext& context)
     g_lockMessages = locked;
     ZtStack* again = g_dispatcher->FindStack(file);
     ZtValueRelease(file);
-    if (again != nullptr) again->OpenWithMode(rect, mode);
+    if (again == nullptr) return;
+    if (was_default || g_defaultStack == nullptr) g_defaultStack = again;
+    again->OpenWithMode(rect, mode);
 }
 
 void ZtInterfaceEvalIntersect(ZtExecContext&, ZtObject* object, uint32_t, ZtObject* other, uint32_t,

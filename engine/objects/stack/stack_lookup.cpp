@@ -184,11 +184,10 @@ ZtObject* ZtStack::ClipRing(uint32_t type) const
 
 void ZtStack::EnsureCard()
 {
-    if (m_card_ring != nullptr || g_templateStack == nullptr || g_templateStack == this) return;
-    ZtCard* source = g_templateStack->GetCard();
-    if (source == nullptr) return;
-    // A plain copy: the stack attaches it and gives it its id.
-    ZtCard* card = source->Clone(false, false);
+    // The template stack itself stays empty: every stack copied from it gets its own first card.
+    if (m_card_ring != nullptr || g_templateCard == nullptr || g_templateStack == this) return;
+    // A plain copy of the template card: the stack attaches it and gives it its id.
+    ZtCard* card = g_templateCard->Clone(false, false);
     if (card == nullptr) return;
     AppendCard(card);
     card->StoreId(NewId());

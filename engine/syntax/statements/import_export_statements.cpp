@@ -424,7 +424,7 @@ void ZtExportStatement::ExecArray(ZtExecContext& context)
     ZtObject* t_object;
     if (!ResolveObject(context, m_object, 191, t_object)) return;
     ZtArrayRef t_array = nullptr;
-    ZtInterfaceExecExportObjectToArray(context, t_object, t_array);
+    ZtInterfaceEvalObjectAsArray(context, t_object, t_array);
     if (!context.HasError() && t_array != nullptr) PutInto(context, m_destination, t_array);
     ZtValueRelease(t_array);
 }

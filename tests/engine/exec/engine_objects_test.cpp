@@ -2,9 +2,15 @@
 
 #include <functional>
 #include <string>
+#include <utility>
 
 #include <gtest/gtest.h>
 
+#include "engine/controls/audio_clip.h"
+#include "engine/controls/button.h"
+#include "engine/controls/image.h"
+#include "engine/controls/player.h"
+#include "engine/controls/video_clip.h"
 #include "engine/core/globals.h"
 #include "engine/exec/interface/object_references.h"
 #include "engine/objects/card.h"
@@ -14,6 +20,7 @@
 #include "engine/script/chunk.h"
 #include "engine/script/error_list.h"
 #include "engine/script/exec_context.h"
+#include "engine/text/field.h"
 #include "tests/support/script_test_doubles.h"
 
 namespace {
@@ -72,10 +79,29 @@ TEST(EngineObjects, TemplatesByChunkKind)
         uint32_t kind;
         ZtObject* expected;
     };
+    // Templates of their own for the types the engine makes at start-up.
+    ZtButton button;
+    ZtField field;
+    ZtImage image;
+    ZtAudioClip audio_clip;
+    ZtVideoClip video_clip;
+    ZtPlayer player;
+    ZtButton* saved_button = std::exchange(g_templateButton, &button);
+    ZtField* saved_field = std::exchange(g_templateField, &field);
+    ZtImage* saved_image = std::exchange(g_templateImage, &image);
+    ZtAudioClip* saved_audio_clip = std::exchange(g_templateAudioClip, &audio_clip);
+    ZtVideoClip* saved_video_clip = std::exchange(g_templateVideoClip, &video_clip);
+    ZtPlayer* saved_player = std::exchange(g_templatePlayer, &player);
     const Case cases[] = {
-        {kZtChunkKindTemplateFirst, nullptr},          // button: none in this build
+        {kZtChunkKindTemplateFirst, &button},
         {kZtChunkKindTemplateFirst + 1, g_templateCard},
+        {kZtChunkKindTemplateFirst + 2, &field},
         {kZtChunkKindTemplateFirst + 3, g_templateGroup},
+        {kZtChunkKindTemplateFirst + 4, &image},
+        {kZtChunkKindTemplateFirst + 5, nullptr}, // graphic: no class in this build
+        {kZtChunkKindTemplateFirst + 8, &audio_clip},
+        {kZtChunkKindTemplateFirst + 9, &video_clip},
+        {kZtChunkKindTemplateFirst + 10, &player},
         {kZtChunkKindTemplateLast, g_templateStack},
         {kZtChunkKindTemplateLast + 1, nullptr},
     };
@@ -85,6 +111,12 @@ TEST(EngineObjects, TemplatesByChunkKind)
                   c.expected)
             << kind;
     }
+    g_templateButton = saved_button;
+    g_templateField = saved_field;
+    g_templateImage = saved_image;
+    g_templateAudioClip = saved_audio_clip;
+    g_templateVideoClip = saved_video_clip;
+    g_templatePlayer = saved_player;
 }
 
 TEST(EngineObjects, OwnersStopAtTheMainStacks)

@@ -5,12 +5,21 @@
 
 #include <gtest/gtest.h>
 
+#include <initializer_list>
 #include <string>
+#include <utility>
 #include <vector>
 
+#include "engine/controls/audio_clip.h"
+#include "engine/controls/button.h"
+#include "engine/controls/image.h"
+#include "engine/controls/player.h"
+#include "engine/controls/video_clip.h"
 #include "engine/core/engine_names.h"
 #include "engine/core/globals.h"
 #include "engine/exec/interface.h"
+#include "engine/exec/interface/global_settings.h"
+#include "engine/exec/interface/import_export.h"
 #include "engine/objects/card.h"
 #include "engine/objects/deletion_pool.h"
 #include "engine/objects/group.h"
@@ -18,34 +27,85 @@
 #include "engine/script/chunk.h"
 #include "engine/script/error_list.h"
 #include "engine/script/exec_context.h"
+#include "engine/text/field.h"
 #include "modules/widget_services.h"
 #include "tests/support/script_run_fixture.h"
 #include "tests/support/test_text.h"
 
 // The widget controls the module runtime makes, as far as creation needs them: controls of type 58
-// that keep the kind they were made for. The runtime refuses while `g_refuseWidgets` is set.
+// that keep the kind and saved state they were made with. The runtime refuses while
+// `g_refuseWidgets` is set, and cannot read a widget's state while `g_unreadableState` is.
 class TestWidget : public ZtControl
 {
 public:
+    ~TestWidget() override { ZtValueRelease(state); }
     uint32_t GetType() const override { return 58; }
     const char* GetTypeName() const override { return "widget"; }
     std::string kind;
+    ZtValueRef state = nullptr;
 };
 static bool g_refuseWidgets = false;
+static bool g_unreadableState = false;
 static TestWidget* g_lastWidget = nullptr;
+// The handlers called, as "kind: handler (argument count)".
+static std::vector<std::string> g_widgetCalls;
 
-bool ZtWidgetCreate(ZtNameRef kind, ZtValueRef, ZtControl*& r_widget)
+// The paint tools' clearing of the selected region, counted.
+static int g_imageSelectionsDeleted = 0;
+void ZtImage::DeleteSelection()
+{
+    g_imageSelectionsDeleted++;
+}
+
+bool ZtWidgetCreate(ZtNameRef kind, ZtValueRef rep, ZtControl*& r_widget)
 {
     r_widget = nullptr;
     if (g_refuseWidgets) return false;
     auto* widget = new TestWidget;
     widget->kind = ZtTestText(ZtNameGetString(kind));
+    widget->state = rep != nullptr ? ZtRetain(rep) : nullptr;
     g_lastWidget = widget;
     r_widget = widget;
     return true;
 }
 
+bool ZtWidgetGetKind(ZtControl* widget, ZtNameRef& r_kind)
+{
+    ZtStringRef text = ZtTestString(static_cast<TestWidget*>(widget)->kind.c_str());
+    return ZtNameCreateAndRelease(text, r_kind);
+}
+
+bool ZtWidgetGetState(ZtControl* widget, ZtValueRef& r_state)
+{
+    if (g_unreadableState) return false;
+    ZtValueRef state = static_cast<TestWidget*>(widget)->state;
+    r_state = ZtRetain(state != nullptr ? state : static_cast<ZtValueRef>(kZtEmptyArray));
+    return true;
+}
+
+void ZtWidgetCallHandler(ZtControl* widget, ZtNameRef name, ZtProperListRef arguments)
+{
+    g_widgetCalls.push_back(static_cast<TestWidget*>(widget)->kind + ": " + ZtTestText(ZtNameGetString(name)) +
+                            " (" + std::to_string(ZtProperListGetLength(arguments)) + ")");
+}
+
 namespace {
+
+// A field whose text selection the test sets, as the text engine keeps it.
+class SelectingField : public ZtField
+{
+public:
+    bool GetSelectionRange(uint32_t& r_start, uint32_t& r_end) override
+    {
+        r_start = start;
+        r_end = end;
+        return selected;
+    }
+    void Unselect(bool, bool) override { selected = false; }
+    bool selected = false;
+    uint32_t start = 0;
+    uint32_t end = 0;
+};
 
 // A string for the length of a test.
 class Text
@@ -378,6 +438,291 @@ TEST_F(ObjectCreationTest, ResettingATemplateReplacesIt)
     ZtInterfaceExecResetTemplate(context, 3);
     ZtInterfaceExecResetTemplate(context, 16);
     EXPECT_EQ(g_templateGroup, kept);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(ObjectCreationTest, NewControlsAreCopiesOfTheTemplateOfTheirType)
+{
+    ZtButton button;
+    ZtImage image;
+    ZtPlayer player;
+    ZtButton* saved_button = std::exchange(g_templateButton, &button);
+    ZtImage* saved_image = std::exchange(g_templateImage, &image);
+    ZtPlayer* saved_player = std::exchange(g_templatePlayer, &player);
+    ZtGroup* saved_menubar = std::exchange(g_menubar, nullptr);
+    ZtGroup* saved_default_menubar = std::exchange(g_defaultMenubar, nullptr);
+    ZtCard* card = m_one.GetCard();
+    ZtGroup* shown_menus = PlaceGroup(card, "Shown");
+    ZtGroup* default_menus = PlaceGroup(card, "Default");
+    g_defaultMenubar = default_menus;
+
+    struct Case
+    {
+        uint32_t type;
+        ZtControl* source;
+        // Menus only: whether a menu bar is shown; the menu then goes into it, else into the
+        // default menu bar.
+        bool menubar_shown;
+        uint32_t made_type;
+        ZtGroup* owner;
+    };
+    const Case kCases[] = {
+        {kZtChunkTypeButton, &button, false, kZtChunkTypeButton, nullptr},
+        {53, &image, false, 53, nullptr},
+        {52, &player, false, 52, nullptr},
+        {50, &button, false, kZtChunkTypeButton, default_menus},
+        {50, &button, true, kZtChunkTypeButton, shown_menus},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(&c - kCases);
+        g_menubar = c.menubar_shown ? shown_menus : nullptr;
+        // What a script presets on the template is on the new control.
+        ZtRectangle preset = c.source->GetRect();
+        preset.width = 77;
+        c.source->ZtObject::SetRect(preset);
+        ZtExecContext context;
+        ZtInterfaceExecCreateControl(context, Text("New"), c.type, nullptr, true);
+        ASSERT_EQ(context.GetStatus(), kZtExecStatusNormal);
+        ZtObject* made = nullptr;
+        if (c.owner != nullptr) {
+            made = c.owner->GetControls();
+            if (made != nullptr) made = static_cast<ZtObject*>(made->Previous());
+        } else {
+            made = card->GetNthObject(1, c.made_type, 0);
+        }
+        ASSERT_NE(made, nullptr);
+        EXPECT_NE(made, c.source);
+        EXPECT_EQ(made->GetType(), c.made_type);
+        EXPECT_EQ(made->GetOwner(), c.owner != nullptr ? static_cast<ZtObject*>(c.owner) : card);
+        EXPECT_EQ(ZtTestText(ZtNameGetString(made->GetName())), "New");
+        EXPECT_EQ(made->GetRect().width, 77);
+        EXPECT_NE(made->GetId(), 0u);
+        if (c.type == 50) {
+            // A menu's flags are fixed, visible among them.
+            EXPECT_EQ(made->GetFlags(), 0x20142947u);
+        } else {
+            EXPECT_FALSE(made->IsVisible(false));
+        }
+        // The template goes back to being ownerless and visible.
+        EXPECT_EQ(c.source->GetOwner(), nullptr);
+        EXPECT_TRUE(c.source->IsVisible(false));
+        static_cast<ZtControl*>(made)->Delete();
+        made->ScheduleDeletion(false);
+    }
+    g_templateButton = saved_button;
+    g_templateImage = saved_image;
+    g_templatePlayer = saved_player;
+    g_menubar = saved_menubar;
+    g_defaultMenubar = saved_default_menubar;
+}
+
+TEST_F(ObjectCreationTest, ResettingEachTemplateMakesAFreshOneOfItsType)
+{
+    struct Case
+    {
+        uint32_t code;
+        uint32_t type;
+    };
+    const Case kCases[] = {
+        {5, kZtChunkTypeButton}, {8, kZtChunkTypeField}, {11, 53}, {12, 52}, {4, 42}, {15, 43},
+    };
+    // Resetting frees the template it replaces: the engine's own ones are put aside meanwhile.
+    ZtButton* saved_button = std::exchange(g_templateButton, nullptr);
+    ZtField* saved_field = std::exchange(g_templateField, nullptr);
+    ZtImage* saved_image = std::exchange(g_templateImage, nullptr);
+    ZtPlayer* saved_player = std::exchange(g_templatePlayer, nullptr);
+    ZtAudioClip* saved_audio_clip = std::exchange(g_templateAudioClip, nullptr);
+    ZtVideoClip* saved_video_clip = std::exchange(g_templateVideoClip, nullptr);
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.code);
+        ZtExecContext context;
+        ZtInterfaceExecResetTemplate(context, c.code);
+        ZtObject* first = ZtInterfaceGetTemplate(c.code);
+        ASSERT_NE(first, nullptr);
+        EXPECT_EQ(first->GetType(), c.type);
+        first->StoreNameFromCString("Preset");
+        ZtInterfaceExecResetTemplate(context, c.code);
+        ZtObject* fresh = ZtInterfaceGetTemplate(c.code);
+        ASSERT_NE(fresh, nullptr);
+        EXPECT_EQ(fresh->GetType(), c.type);
+        EXPECT_EQ(ZtTestText(ZtNameGetString(fresh->GetName())), "");
+    }
+    delete std::exchange(g_templateButton, saved_button);
+    delete std::exchange(g_templateField, saved_field);
+    delete std::exchange(g_templateImage, saved_image);
+    delete std::exchange(g_templatePlayer, saved_player);
+    delete std::exchange(g_templateAudioClip, saved_audio_clip);
+    delete std::exchange(g_templateVideoClip, saved_video_clip);
+}
+
+TEST_F(ObjectCreationTest, DeleteWithoutAnObjectTakesTheFieldSelectionThenThePaintedRegion)
+{
+    struct Case
+    {
+        bool field_active;
+        bool selected;
+        uint32_t start, end;
+        bool image_painted;
+        const char* text_after;
+        int image_deletions;
+    };
+    const Case kCases[] = {
+        // The field's selected text goes, even while an image is painted.
+        {true, true, 1, 3, true, "ade", 0},
+        // A field without selected text keeps it, and the delete goes no further.
+        {true, true, 2, 2, true, "abcde", 0},
+        {true, false, 0, 0, true, "abcde", 0},
+        // Without a field selection, the region selected in the painted image is cleared.
+        {false, true, 1, 3, true, "abcde", 1},
+    };
+    ZtField* saved_field = g_activeField;
+    ZtImage* saved_image = g_editedImage;
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(&c - kCases);
+        SelectingField field;
+        ASSERT_TRUE(field.SetText(nullptr, Text("abcde"), false));
+        field.selected = c.selected;
+        field.start = c.start;
+        field.end = c.end;
+        ZtImage image;
+        g_activeField = c.field_active ? &field : nullptr;
+        g_editedImage = c.image_painted ? &image : nullptr;
+        g_imageSelectionsDeleted = 0;
+        ZtExecContext context;
+        ZtInterfaceExecDelete(context);
+        EXPECT_EQ(context.GetStatus(), kZtExecStatusNormal);
+        EXPECT_EQ(ZtTestText(field.GetText()), c.text_after);
+        EXPECT_EQ(g_imageSelectionsDeleted, c.image_deletions);
+        if (c.field_active && c.selected && c.start != c.end) {
+            EXPECT_FALSE(field.selected) << "the selection is dropped";
+        }
+        g_activeField = nullptr;
+        g_editedImage = nullptr;
+    }
+    g_activeField = saved_field;
+    g_editedImage = saved_image;
+}
+
+} // namespace
+
+namespace {
+
+// An array of the pairs, its values strings, or (for a value "[n]") an array of n entries.
+ZtArrayRef MakeArray(std::initializer_list<std::pair<const char*, const char*>> pairs)
+{
+    ZtArrayRef array = nullptr;
+    EXPECT_TRUE(ZtArrayCreateMutable(array));
+    for (const auto& [key, text] : pairs) {
+        ZtValueRef value = nullptr;
+        if (text[0] == '[') {
+            ZtArrayRef inner = nullptr;
+            EXPECT_TRUE(ZtArrayCreateMutable(inner));
+            for (int i = 0; i < text[1] - '0'; i++) {
+                const char name[] = {'k', char('0' + i), 0};
+                EXPECT_TRUE(ZtArrayStoreValue(inner, false, ZtNAME(name), kZtTrue));
+            }
+            value = inner;
+        } else {
+            value = ZtTestString(text);
+        }
+        EXPECT_TRUE(ZtArrayStoreValue(array, false, ZtNAME(key), value));
+        ZtValueRelease(value);
+    }
+    return array;
+}
+
+TEST_F(ObjectCreationTest, AWidgetImportedFromAnArrayTakesItsKindAndStateExportingGivesThemBack)
+{
+    struct Case
+    {
+        std::initializer_list<std::pair<const char*, const char*>> pairs;
+        bool in_group;
+        bool locked;
+        std::vector<int> codes;
+        const char* kind;
+        uint32_t state_count;
+    };
+    const Case kCases[] = {
+        {{{"$kind", "com.example.clock"}, {"$state", "[2]"}}, false, false, {}, "com.example.clock", 2},
+        {{{"$kind", "com.example.clock"}, {"$state", "[1]"}}, true, false, {}, "com.example.clock", 1},
+        // A missing state is the empty one.
+        {{{"$kind", "com.example.clock"}}, false, false, {}, "com.example.clock", 0},
+        {{{"$kind", "com.example.clock"}, {"$state", "hands"}}, false, false, {873}, nullptr, 0},
+        {{{"$kind", "com.example.clock"}, {"$state", "[1]"}}, false, true, {134}, nullptr, 0},
+    };
+    ZtCard* card = m_one.GetCard();
+    ZtGroup* box = PlaceGroup(card, "Box");
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(&c - kCases);
+        ZtExecErrors.Clear();
+        g_lastWidget = nullptr;
+        m_one.SetFlag(kZtStackFlagCantModify, c.locked);
+        ZtArrayRef array = MakeArray(c.pairs);
+        ZtExecContext context;
+        ZtInterfaceExecImportObjectFromArray(context, array, c.in_group ? static_cast<ZtObject*>(box) : nullptr);
+        ZtValueRelease(array);
+        m_one.SetFlag(kZtStackFlagCantModify, false);
+        EXPECT_EQ(ZtScriptRunTest::Codes(ZtExecErrors), c.codes);
+        if (c.kind == nullptr) {
+            EXPECT_EQ(g_lastWidget, nullptr);
+            continue;
+        }
+        EXPECT_EQ(context.GetStatus(), kZtExecStatusNormal);
+        ASSERT_NE(g_lastWidget, nullptr);
+        EXPECT_EQ(g_lastWidget->GetOwner(), c.in_group ? static_cast<ZtObject*>(box) : card);
+        EXPECT_NE(g_lastWidget->GetId(), 0u);
+        // Exporting gives the kind and the state back under the same keys.
+        ZtArrayRef exported = nullptr;
+        ZtInterfaceEvalObjectAsArray(context, g_lastWidget, exported);
+        ASSERT_NE(exported, nullptr);
+        EXPECT_EQ(ZtArrayGetCount(exported), 2u);
+        ZtValueRef kind = nullptr;
+        ZtValueRef state = nullptr;
+        ASSERT_TRUE(ZtArrayFetchValue(exported, false, ZtNAME("$kind"), kind));
+        ASSERT_TRUE(ZtArrayFetchValue(exported, false, ZtNAME("$state"), state));
+        ZtStringRef kind_text = nullptr;
+        ASSERT_TRUE(context.ConvertToString(kind, kind_text));
+        EXPECT_EQ(ZtTestText(kind_text), c.kind);
+        ZtValueRelease(kind_text);
+        EXPECT_EQ(ZtArrayGetCount(static_cast<ZtArrayRef>(state)), c.state_count);
+        ZtValueRelease(exported);
+    }
+}
+
+TEST_F(ObjectCreationTest, ExportingAnythingButAWidgetGivesTheEmptyArrayAnUnreadableWidgetFails)
+{
+    ZtExecContext context;
+    ZtArrayRef exported = nullptr;
+    ZtInterfaceEvalObjectAsArray(context, PlaceGroup(m_one.GetCard(), "Box"), exported);
+    EXPECT_EQ(context.GetStatus(), kZtExecStatusNormal);
+    ASSERT_NE(exported, nullptr);
+    EXPECT_TRUE(ZtArrayIsEmpty(exported));
+    ZtValueRelease(exported);
+
+    TestWidget widget;
+    widget.kind = "com.example.clock";
+    g_unreadableState = true;
+    exported = nullptr;
+    ZtInterfaceEvalObjectAsArray(context, &widget, exported);
+    g_unreadableState = false;
+    EXPECT_EQ(context.GetStatus(), kZtExecStatusError);
+    EXPECT_EQ(exported, nullptr);
+}
+
+TEST_F(ObjectCreationTest, BackAndForwardCallTheWidgetsOwnHandlers)
+{
+    TestWidget widget;
+    widget.kind = "com.example.browser";
+    g_widgetCalls.clear();
+    ZtExecContext context;
+    ZtInterfaceExecGoBackInWidget(context, &widget);
+    ZtInterfaceExecGoForwardInWidget(context, &widget);
+    EXPECT_EQ(g_widgetCalls, (std::vector<std::string>{"com.example.browser: OnGoBack (0)",
+                                                        "com.example.browser: OnGoForward (0)"}));
+    EXPECT_EQ(context.GetStatus(), kZtExecStatusNormal);
 }
 
 } // namespace
