@@ -223,6 +223,11 @@ public:
     // An invisible button never meets; a tabbed button outside the pointer tool meets only with
     // its tab row.
     bool IntersectsRect(ZtRectangle rect) override;
+    // A button that shows only its icon (no name, shadow, opacity, border, hilite or arm border now,
+    // focus or entry field) has its current icon's bitmap shape, centred inside the margins, or none
+    // without an icon; any other button its rectangle.
+    bool LockShape(ZtObjectShape& r_shape) override;
+    void UnlockShape(ZtObjectShape& shape) override;
     bool MatchesType(uint32_t type) const;
 
     // ---- Hilite of a card. The hilite of the current card is kept twice: in its record and, while

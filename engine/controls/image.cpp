@@ -81,8 +81,6 @@ void ZtImage::EndSelection()
 
 void ZtImage::NotifyReferrers() {}
 
-
-
 void ZtImage::SetImageRep(ZtImageRep* rep)
 {
     if (rep == m_rep) return;
@@ -321,8 +319,156 @@ bool ZtImage::LockBitmap(ZtImageBitmap*& r_bitmap)
 
 void ZtImage::UnlockBitmap(ZtImageBitmap* bitmap)
 {
+    if (bitmap != nullptr && bitmap == m_transformed_lock) {
+        ZtImageBitmapDestroy(bitmap);
+        m_transformed_lock = nullptr;
+        return;
+    }
     uint32_t frame = m_current_frame > 0 ? uint32_t(m_current_frame) : 0;
     if (m_rep != nullptr) m_rep->UnlockBitmapFrame(frame, bitmap);
+}
+
+void ZtImage::UpdateTransform()
+{
+    ZtRectangle rect = GetRect();
+    uint32_t w = rect.width, h = rect.height;
+    if (!GetSourceGeometry(w, h)) {
+        w = rect.width;
+        h = rect.height;
+    }
+    // Mirrored about the content's centre.
+    ZtGAffineTransform t_flips = ZtGAffineTransformMakeIdentity();
+    if (m_flips != 0) {
+        t_flips = ZtGAffineTransformMakeTranslation(-float(w) / 2, -float(h) / 2);
+        t_flips = ZtGAffineTransformScale(t_flips, (m_flips & 1) != 0 ? -1.0f : 1.0f,
+                                          (m_flips & 2) != 0 ? -1.0f : 1.0f);
+        t_flips = ZtGAffineTransformTranslate(t_flips, float(w) / 2, float(h) / 2);
+    }
+    if (m_angle != 0) {
+        ApplyRotation();
+    } else if (rect.width == w && rect.height == h) {
+        m_has_transform = m_flips != 0;
+        m_transform = t_flips;
+    } else {
+        m_transform = ZtGAffineTransformScale(t_flips, w != 0 ? float(rect.width) / float(w) : 1.0f,
+                                              h != 0 ? float(rect.height) / float(h) : 1.0f);
+        m_has_transform = true;
+    }
+}
+
+void ZtImage::ApplyRotation()
+{
+    ZtRectangle rect = GetRect();
+    uint32_t w = rect.width, h = rect.height;
+    if (!GetSourceGeometry(w, h)) {
+        w = rect.width;
+        h = rect.height;
+    }
+    bool locked = (m_flags & kZtImageFlagLockLocation) != 0;
+    uint32_t t_new_width = w, t_new_height = h;
+    if (!locked && m_angle == 0 && m_flips == 0) {
+        m_has_transform = false;
+        m_transform = ZtGAffineTransformMakeIdentity();
+    } else {
+        double t_radians = double(m_angle) * M_PI / 180.0;
+        double c = std::fabs(std::cos(t_radians)), s = std::fabs(std::sin(t_radians));
+        double t_width = std::ceil(w * c + h * s), t_height = std::ceil(w * s + h * c);
+        // About the content's centre: turned (counter-clockwise on the screen for a positive angle),
+        // mirrored, and centred in the turned size.
+        ZtGAffineTransform t = ZtGAffineTransformMakeTranslation(-float(w) / 2, -float(h) / 2);
+        t = ZtGAffineTransformRotate(t, -float(m_angle));
+        if (m_flips != 0)
+            t = ZtGAffineTransformScale(t, (m_flips & 1) != 0 ? -1.0f : 1.0f,
+                                        (m_flips & 2) != 0 ? -1.0f : 1.0f);
+        m_transform = ZtGAffineTransformTranslate(t, float(t_width) / 2, float(t_height) / 2);
+        m_has_transform = true;
+        if (locked) {
+            m_transform = ZtGAffineTransformScale(m_transform, float(rect.width / t_width),
+                                                  float(rect.height / t_height));
+            t_new_width = rect.width;
+            t_new_height = rect.height;
+        } else {
+            t_new_width = uint32_t(std::min(t_width, 65535.0));
+            t_new_height = uint32_t(std::min(t_height, 65535.0));
+        }
+    }
+    if (t_new_width != rect.width || t_new_height != rect.height) {
+        // Recentred: half the change each way, the odd pixel to the right and down.
+        auto t_shift = [](int32_t old_size, int32_t new_size) {
+            int32_t t_change = old_size - new_size;
+            return (t_change >> 1) + ((t_change & 1) != 0 && (old_size & 1) != 0 ? 1 : 0);
+        };
+        ZtRectangle t_moved = rect;
+        t_moved.x = int16_t(rect.x + t_shift(rect.width, int32_t(t_new_width)));
+        t_moved.y = int16_t(rect.y + t_shift(rect.height, int32_t(t_new_height)));
+        t_moved.width = uint16_t(t_new_width);
+        t_moved.height = uint16_t(t_new_height);
+        SetRect(t_moved);
+    }
+}
+
+bool ZtImage::LockBitmapTransformed(bool premultiplied, bool update_transform, const uint32_t* target_size,
+                                    ZtImageBitmap*& r_bitmap)
+{
+    if (update_transform) UpdateTransform();
+    if (m_rep == nullptr || m_transformed_lock != nullptr) return false;
+    ZtRectangle rect = GetRect();
+    uint32_t t_width = target_size != nullptr ? target_size[0] : rect.width;
+    uint32_t t_height = target_size != nullptr ? target_size[1] : rect.height;
+    ZtGAffineTransform t = m_has_transform ? m_transform : ZtGAffineTransformMakeIdentity();
+    if (rect.width != 0 && rect.height != 0)
+        t = ZtGAffineTransformScale(t, float(t_width) / rect.width, float(t_height) / rect.height);
+    if (ZtGAffineTransformIsIdentity(t)) {
+        if (!LockBitmap(r_bitmap)) return false;
+        if (premultiplied) return true;
+        // A straight copy is the caller's to give back like a drawn one.
+        ZtImageBitmap* t_copy = nullptr;
+        bool t_copied = ZtImageBitmapCopy(r_bitmap, t_copy);
+        UnlockBitmap(r_bitmap);
+        if (!t_copied) return false;
+        ZtImageBitmapUnpremultiply(t_copy);
+        m_transformed_lock = r_bitmap = t_copy;
+        return true;
+    }
+    if (t_width < 1 || t_height < 1 || t_width > 32767 || t_height > 32767) return false;
+    uint32_t t_frame_index = m_current_frame > 0 ? uint32_t(m_current_frame) : 0;
+    double t_density = std::max(std::hypot(double(t.a), double(t.b)), std::hypot(double(t.c), double(t.d)));
+    ZtGImageFrame t_frame{};
+    if (!m_rep->LockImageFrame(t_frame_index, t_density > 0 ? t_density : 1.0, t_frame)) return false;
+    uint32_t t_source_width = 0, t_source_height = 0;
+    GetSourceGeometry(t_source_width, t_source_height);
+    float t_image_width = float(ZtGImageGetWidth(t_frame.image)),
+          t_image_height = float(ZtGImageGetHeight(t_frame.image));
+    // The frame's own pixels a point: its size against the content's.
+    if (t_image_width > 0 && t_image_height > 0 && t_source_width != 0 && t_source_height != 0)
+        t = ZtGAffineTransformConcat(t, ZtGAffineTransformMakeScale(float(t_source_width) / t_image_width,
+                                                                    float(t_source_height) / t_image_height));
+    ZtImageBitmap* t_bitmap = nullptr;
+    bool t_ok = ZtImageBitmapCreate(t_width, t_height, t_bitmap);
+    if (t_ok) {
+        ZtImageBitmapClear(t_bitmap);
+        t_bitmap->has_mask = true;
+        t_bitmap->has_alpha = true;
+        ZtGRaster t_raster;
+        ZtGContextRef t_context = nullptr;
+        t_ok = ZtGContextCreateWithRaster(ZtImageBitmapToRaster(t_raster, t_bitmap, true), t_context);
+        if (t_ok) {
+            uint32_t t_filter = m_resize_quality == 1   ? kZtGImageFilterMedium
+                                : m_resize_quality == 2 ? kZtGImageFilterHigh
+                                                        : kZtGImageFilterNone;
+            ZtGContextConcatCTM(t_context, t);
+            ZtGContextDrawImage(t_context, t_frame.image, ZtGRectangle{0, 0, t_image_width, t_image_height},
+                                ZtGImageFilter(t_filter));
+            t_ok = ZtGContextIsValid(t_context);
+            ZtGContextRelease(t_context);
+        }
+        if (!t_ok) ZtImageBitmapDestroy(t_bitmap);
+    }
+    m_rep->UnlockImageFrame(t_frame_index, t_frame);
+    if (!t_ok) return false;
+    if (!premultiplied) ZtImageBitmapUnpremultiply(t_bitmap);
+    m_transformed_lock = r_bitmap = t_bitmap;
+    return true;
 }
 
 bool ZtImage::GetEditableBitmap(ZtImageBitmap*& r_bitmap)
@@ -341,7 +487,8 @@ bool ZtImage::SetBitmap(const ZtImageBitmap* bitmap, double)
                                uint32_t(size_t(bitmap->height) * bitmap->stride), pixels))
         return false;
     ZtImageRep* rep = nullptr;
-    bool ok = ZtImageRepCreateWithPixels(pixels, bitmap->width, bitmap->height, kZtImagePixelFormatBGRA, false, rep);
+    bool ok = ZtImageRepCreateWithPixels(pixels, bitmap->width, bitmap->height, kZtImagePixelFormatBGRA,
+                                         false, rep);
     ZtValueRelease(pixels);
     if (!ok) return false;
     SetImageRep(rep);

@@ -131,6 +131,17 @@ public:
     // without content or when it cannot be decoded.
     bool LockBitmap(ZtImageBitmap*& r_bitmap);
     void UnlockBitmap(ZtImageBitmap* bitmap);
+    // The transform from the content's pixels into the rectangle: a rotation for an angle (which
+    // resizes and recentres the rectangle unless its location is locked), else a scale to the
+    // rectangle's size and the flips; none when the content shows as it is.
+    void UpdateTransform();
+    // The current frame as it shows: through the transform (brought up to date first when asked), at
+    // the rectangle's size or `target_size` (width, height); premultiplied or straight. Unlocked with
+    // UnlockBitmap. False without content or when it cannot be drawn.
+    bool LockBitmapTransformed(bool premultiplied, bool update_transform, const uint32_t* target_size,
+                               ZtImageBitmap*& r_bitmap);
+    // The rotation transform for the angle (also 0), resizing and recentring the rectangle as it does.
+    void ApplyRotation();
     // The hit shape of the displayed bitmap placed at `origin` within `rect`: solid when every pixel
     // is opaque, else the locked bitmap as mask (UnlockShape unlocks it). False without a bitmap.
     bool LockBitmapShape(const ZtRectangle& rect, ZtPoint origin, ZtObjectShape& r_shape);
@@ -138,6 +149,12 @@ public:
     // pixels to read.
     bool LockShape(ZtObjectShape& r_shape) override;
     void UnlockShape(ZtObjectShape& shape) override;
+    // A rectangle over the image meets it; a single pixel only where the content shows a pixel that
+    // is not clear there (through the transform), unless there is no content to read, the image is
+    // selected or its state says every pixel counts.
+    bool IntersectsRect(ZtRectangle rect) override;
+    // The larger axis scale of the stack's device transform; 1 without a stack.
+    double GetDeviceScale() const;
     // A copy of the current frame for the caller to change and destroy; false without content.
     bool GetEditableBitmap(ZtImageBitmap*& r_bitmap);
     // Makes a copy of `bitmap` the content, at `scale` pixels a point.
@@ -219,6 +236,10 @@ public:
     int16_t m_xhot = 1;
     int16_t m_yhot = 1;
     uint16_t m_angle = 0;
+    // Bit 0 flips the content horizontally, bit 1 vertically.
+    uint8_t m_flips = 0;
+    bool m_has_transform = false;
+    ZtGAffineTransform m_transform = {1, 0, 0, 1, 0, 0};
     // Left, top, right, bottom; unset while left and top are -32768.
     int16_t m_center_rect[4] = {-32768, -32768, -1, -1};
     int16_t m_current_frame = 0;
@@ -236,4 +257,6 @@ public:
 
 private:
     ZtImageRep* m_rep = nullptr;
+    // The frame drawn through the transform for the lock that is held, or null.
+    ZtImageBitmap* m_transformed_lock = nullptr;
 };

@@ -150,6 +150,7 @@ bool ZtPlayer::GetDontUseQT()
     return true;
 }
 void ZtPlayer::SetDontUseQT(bool) {}
+void ZtPlayer::SyncBuffering(ZtDrawingContext*) {}
 bool ZtPlayer::ListTracks(ZtPlayerTrack*& r_tracks, uint32_t& r_count)
 {
     r_tracks = nullptr;

@@ -107,6 +107,10 @@ public:
     virtual void SetMovieControllerId(int32_t id);
     virtual bool GetDontUseQT();
     virtual void SetDontUseQT(bool dont);
+    // Draws the movie into a buffer of its own while the drawing context (none for the screen) or the
+    // player's state asks for it, so that the frame reaches snapshots and printing; without a movie
+    // there is no frame and nothing happens.
+    virtual void SyncBuffering(ZtDrawingContext* context);
     // The lists, arrays from ZtMemoryNewArray (track names retained) for the caller to free; false
     // when memory runs out.
     virtual bool ListTracks(ZtPlayerTrack*& r_tracks, uint32_t& r_count);

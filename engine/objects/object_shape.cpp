@@ -5,6 +5,7 @@
 #include <cmath>
 #include <vector>
 
+#include "engine/controls/player.h"
 #include "engine/core/globals.h"
 #include "engine/graphics/image/image_bitmap.h"
 #include "engine/graphics/layer/context.h"
@@ -416,6 +417,10 @@ ZtImageBitmap* ZtObject::Snapshot(const ZtRectangle* area, const ZtObjectSize* s
             if (type == kZtChunkTypeCard) {
                 static_cast<ZtCard*>(this)->Render(&context, region);
             } else if (is_control) {
+                // Players show their movies in windows of their own: the open ones draw their
+                // current frames where the snapshot can take them.
+                for (ZtPlayer* player = g_players; player != nullptr; player = player->GetNextPlayer())
+                    if (player->GetOpenCount() != 0) player->SyncBuffering(&context);
                 context.SetOpacity(uint8_t(uint32_t(GetBlendLevel()) * 255 / 100));
                 context.SetFunction(ZtInk(kZtInkBlendSrcOver));
                 bool layered = with_effects && effects != nullptr

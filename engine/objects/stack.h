@@ -970,6 +970,8 @@ public:
     bool IsWindowDeferred() const { return m_view_window_deferred; }
     // Draws the pending region: a tile-cache frame, then the window repaints the region.
     void ApplyPendingUpdates();
+    // Has the window repaint a region of the stack, mapped through the scroll and the view.
+    void UpdateWindowForStackRegion(ZtGRegion* region);
     // Draws the view rectangle of the stack directly into a graphics-layer context in view coordinates,
     // with black bars around a fullscreen stack that does not fill its display.
     void RenderViewRect(struct ZtGContext* gcontext, ZtRectangle view_rect);

@@ -452,23 +452,82 @@ void ZtGLegacyGradientShader::ShadeSpan(int32_t x, int32_t y, uint32_t* destinat
     }
 }
 
+bool ZtGLegacyGradientShader::RepeatsDown() const
+{
+    const ZtGLegacyGradientSpanContext* c = m_span_context;
+    // Each row starts where the last one did: the positions of its pixels are those of the row above.
+    return c != nullptr && c->du_dy == 0 && (m_gradient->kind == 0 || c->dv_dy == 0);
+}
+
+bool ZtGLegacyGradientShader::RepeatsAcross() const
+{
+    const ZtGLegacyGradientSpanContext* c = m_span_context;
+    if (c == nullptr) return false;
+    // Supersampling steps half a pixel at a time.
+    bool t_halves = m_gradient->filter != kZtGImageFilterNone;
+    int32_t t_du = t_halves ? c->du_dx / 2 : c->du_dx, t_dv = t_halves ? c->dv_dx / 2 : c->dv_dx;
+    return t_du == 0 && (m_gradient->kind == 0 || t_dv == 0);
+}
+
+namespace {
+
+void ZtGClearPixels(uint32_t* pixels, uint32_t width, uint32_t height, uint32_t stride)
+{
+    for (uint32_t y = 0; y < height; y++)
+        std::memset(pixels + size_t(y) * stride, 0, sizeof(uint32_t) * width);
+}
+
+// The user-space rectangle of the shader over a device rectangle: the device rectangle mapped back, so
+// that the shader maps it onto the device again. False when nothing can be drawn there (an unknown kind
+// or filter, an empty rectangle, a singular transform).
+bool ZtGLegacyGradientUserRect(ZtGGradientRef gradient, const ZtGAffineTransform& device_transform,
+                               int32_t left, int32_t top, uint32_t width, uint32_t height,
+                               ZtGRectangle& r_user)
+{
+    if (!ZtGLegacyGradientCanDraw(gradient) || width == 0 || height == 0) return false;
+    if (!ZtGAffineTransformIsInvertible(device_transform)) return false;
+    r_user =
+        ZtGRectangleApplyAffineTransform(ZtGRectangle{float(left), float(top), float(width), float(height)},
+                                         ZtGAffineTransformInvert(device_transform));
+    return true;
+}
+
+// Shades the rows of the device rectangle at (left, top) into the pixels. The colours of a row that
+// repeats down the rectangle are worked out once and copied, and so is a row's colour across it.
+void ZtGLegacyGradientShadeRect(ZtGLegacyGradientShader& shader, int32_t left, int32_t top, uint32_t width,
+                                uint32_t height, uint32_t* pixels, uint32_t stride)
+{
+    bool t_down = shader.RepeatsDown(), t_across = shader.RepeatsAcross();
+    for (uint32_t y = 0; y < height; y++) {
+        uint32_t* t_row = pixels + size_t(y) * stride;
+        if (y > 0 && t_down) {
+            std::memcpy(t_row, pixels, sizeof(uint32_t) * width);
+        } else if (t_across) {
+            shader.ShadeSpan(left, top + int32_t(y), t_row, 1);
+            std::fill(t_row + 1, t_row + width, t_row[0]);
+        } else {
+            shader.ShadeSpan(left, top + int32_t(y), t_row, width);
+        }
+    }
+}
+
+} // namespace
+
 bool ZtGLegacyGradientFillRaster(ZtGGradientRef gradient, const ZtGAffineTransform& device_transform,
                                  int32_t left, int32_t top, uint32_t width, uint32_t height, uint32_t* pixels,
                                  uint32_t stride)
 {
-    for (uint32_t y = 0; y < height; y++)
-        std::memset(pixels + size_t(y) * stride, 0, sizeof(uint32_t) * width);
-    // An unknown kind or filter draws nothing.
-    if (!ZtGLegacyGradientCanDraw(gradient) || width == 0 || height == 0) return true;
-    if (!ZtGAffineTransformIsInvertible(device_transform)) return true;
-    // The shader's rectangle is the device rectangle in user space; mapped back it is device again.
-    ZtGAffineTransform t_inverse = ZtGAffineTransformInvert(device_transform);
-    ZtGRectangle t_user = ZtGRectangleApplyAffineTransform(
-        ZtGRectangle{float(left), float(top), float(width), float(height)}, t_inverse);
+    ZtGRectangle t_user;
+    if (!ZtGLegacyGradientUserRect(gradient, device_transform, left, top, width, height, t_user)) {
+        ZtGClearPixels(pixels, width, height, stride);
+        return true;
+    }
     ZtGLegacyGradientShader t_shader(gradient, t_user.x, t_user.y, t_user.width, t_user.height);
-    if (!t_shader.SetContext(device_transform)) return false;
-    for (uint32_t y = 0; y < height; y++)
-        t_shader.ShadeSpan(left, top + int32_t(y), pixels + size_t(y) * stride, width);
+    if (!t_shader.SetContext(device_transform)) {
+        ZtGClearPixels(pixels, width, height, stride);
+        return false;
+    }
+    ZtGLegacyGradientShadeRect(t_shader, left, top, width, height, pixels, stride);
     return true;
 }
 
@@ -483,17 +542,35 @@ bool ZtGGradientCreateShader(ZtGGradientRef gradient, const ZtGIntegerBounds& de
         return cairo_pattern_status(r_shader) == CAIRO_STATUS_SUCCESS;
     }
     if (t_width > 32767 || t_height > 32767) return false;
-    void* t_block;
-    if (!ZtMemoryAllocate(size_t(t_width) * size_t(t_height) * 4, t_block)) return false;
-    uint32_t* t_pixels = static_cast<uint32_t*>(t_block);
-    if (!ZtGLegacyGradientFillRaster(gradient, device_transform, device_bounds.left, device_bounds.top,
-                                     uint32_t(t_width), uint32_t(t_height), t_pixels, uint32_t(t_width))) {
-        ZtMemoryDeallocate(t_block);
-        return false;
+    ZtGRectangle t_user;
+    if (!ZtGLegacyGradientUserRect(gradient, device_transform, device_bounds.left, device_bounds.top,
+                                   uint32_t(t_width), uint32_t(t_height), t_user)) {
+        // A kind or filter the shader does not draw paints nothing.
+        r_shader = cairo_pattern_create_rgba(0, 0, 0, 0);
+        return cairo_pattern_status(r_shader) == CAIRO_STATUS_SUCCESS;
     }
-    cairo_surface_t* t_surface =
-        cairo_image_surface_create_for_data(static_cast<unsigned char*>(t_block), CAIRO_FORMAT_ARGB32,
-                                            int(t_width), int(t_height), int(t_width) * 4);
+    ZtGLegacyGradientShader t_shader(gradient, t_user.x, t_user.y, t_user.width, t_user.height);
+    if (!t_shader.SetContext(device_transform)) return false;
+    // Where the gradient repeats down or across the bounds, one row or column of it stands for all and
+    // the rasterizer repeats it over them (what it does past the bounds is never drawn).
+    bool t_repeated = t_shader.RepeatsDown() || t_shader.RepeatsAcross();
+    int64_t t_raster_width = t_shader.RepeatsAcross() ? 1 : t_width;
+    int64_t t_raster_height = t_shader.RepeatsDown() ? 1 : t_height;
+    void* t_block;
+    if (!ZtMemoryAllocate(size_t(t_raster_width) * size_t(t_raster_height) * 4, t_block)) return false;
+    ZtGLegacyGradientShadeRect(t_shader, device_bounds.left, device_bounds.top, uint32_t(t_raster_width),
+                               uint32_t(t_raster_height), static_cast<uint32_t*>(t_block),
+                               uint32_t(t_raster_width));
+    // A raster of opaque pixels reads the same without its alpha: told so, the rasterizer copies it
+    // instead of blending.
+    uint32_t t_alpha = 0xFF000000;
+    const uint32_t* t_pixels = static_cast<const uint32_t*>(t_block);
+    for (size_t i = 0, n = size_t(t_raster_width) * size_t(t_raster_height); i < n; i++)
+        t_alpha &= t_pixels[i];
+    cairo_surface_t* t_surface = cairo_image_surface_create_for_data(
+        static_cast<unsigned char*>(t_block),
+        t_alpha == 0xFF000000 ? CAIRO_FORMAT_RGB24 : CAIRO_FORMAT_ARGB32, int(t_raster_width),
+        int(t_raster_height), int(t_raster_width) * 4);
     static cairo_user_data_key_t s_pixels_key;
     if (cairo_surface_status(t_surface) != CAIRO_STATUS_SUCCESS ||
         cairo_surface_set_user_data(t_surface, &s_pixels_key, t_block, ZtMemoryDeallocate) !=
@@ -502,10 +579,10 @@ bool ZtGGradientCreateShader(ZtGGradientRef gradient, const ZtGIntegerBounds& de
         ZtMemoryDeallocate(t_block);
         return false;
     }
-    cairo_pattern_t* t_shader = cairo_pattern_create_for_surface(t_surface);
+    cairo_pattern_t* t_pattern = cairo_pattern_create_for_surface(t_surface);
     cairo_surface_destroy(t_surface);
-    if (cairo_pattern_status(t_shader) != CAIRO_STATUS_SUCCESS) {
-        cairo_pattern_destroy(t_shader);
+    if (cairo_pattern_status(t_pattern) != CAIRO_STATUS_SUCCESS) {
+        cairo_pattern_destroy(t_pattern);
         return false;
     }
     // User space to the raster's pixels: through the device transform, less the raster's origin.
@@ -515,9 +592,9 @@ bool ZtGGradientCreateShader(ZtGGradientRef gradient, const ZtGIntegerBounds& de
             ZtGAffineTransformMakeTranslation(float(-device_bounds.left), float(-device_bounds.top)),
             device_transform),
         t_matrix);
-    cairo_pattern_set_matrix(t_shader, &t_matrix);
-    cairo_pattern_set_filter(t_shader, CAIRO_FILTER_NEAREST);
-    cairo_pattern_set_extend(t_shader, CAIRO_EXTEND_NONE);
-    r_shader = t_shader;
+    cairo_pattern_set_matrix(t_pattern, &t_matrix);
+    cairo_pattern_set_filter(t_pattern, CAIRO_FILTER_NEAREST);
+    cairo_pattern_set_extend(t_pattern, t_repeated ? CAIRO_EXTEND_REPEAT : CAIRO_EXTEND_NONE);
+    r_shader = t_pattern;
     return true;
 }

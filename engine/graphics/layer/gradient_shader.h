@@ -69,6 +69,10 @@ public:
     // Writes `count` premultiplied pixels of device row y from device x into `destination`.
     void ShadeSpan(int32_t x, int32_t y, uint32_t* destination, uint32_t count);
     ZtGRectangle GetDeviceBounds() const { return m_bounds; }
+    // After SetContext: every row of the bounds has the same colours (the gradient does not change
+    // down the device), or every pixel of a row has its row's colour (it does not change across).
+    bool RepeatsDown() const;
+    bool RepeatsAcross() const;
 
 private:
     ZtGGradientRef m_gradient;

@@ -454,6 +454,14 @@ void ZtStack::ApplyPendingUpdates()
     ZtRegionSetEmpty(m_view_pending_region);
 }
 
+void ZtStack::UpdateWindowForStackRegion(ZtGRegion* region)
+{
+    ZtRegionRef t_view = nullptr;
+    if (!ZtRegionTransform(region, GetRootTransform(), t_view)) return;
+    ApplyWindowShape(t_view);
+    ZtRegionDestroy(t_view);
+}
+
 bool ZtStack::GetWindowRectForView(ZtRectangle& r_rect, ZtRectangle view_rect)
 {
     r_rect = view_rect;

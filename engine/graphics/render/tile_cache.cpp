@@ -1036,8 +1036,12 @@ void ZtTileCacheRenderSceneryTiles(ZtTileCache* cache)
         uint32_t c0 = 255, r0 = 255, c1 = 0, r1 = 0;
         if (t_ok) {
             std::memcpy(t_by_lower, t_list, t_count * sizeof(uint16_t));
+            // Tiles of one depth are made row by row, so that their blocks tend to lie in the order
+            // the compositor reads them.
             std::sort(t_by_lower, t_by_lower + t_count, [&](uint16_t a, uint16_t b) {
-                return ZtTile(cache, a).lower > ZtTile(cache, b).lower;
+                const ZtTileCacheTile &ta = ZtTile(cache, a), &tb = ZtTile(cache, b);
+                if (ta.lower != tb.lower) return ta.lower > tb.lower;
+                return ta.row != tb.row ? ta.row < tb.row : ta.column < tb.column;
             });
             std::sort(t_list, t_list + t_count, [&](uint16_t a, uint16_t b) {
                 return ZtTile(cache, a).upper < ZtTile(cache, b).upper;

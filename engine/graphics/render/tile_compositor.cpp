@@ -282,16 +282,31 @@ bool ZtTileCachePlayDisplayList(ZtTileCache* cache)
     bool t_ok = true;
     uint32_t T = cache->tile_size;
     const uint16_t* t_list = cache->display_list;
+    auto t_place = [&](uint16_t word) {
+        const ZtTileCacheTile& t_tile = cache->tiles[word];
+        return (uint32_t(t_tile.row) << 8) | t_tile.column;
+    };
     for (uint32_t i = cache->display_list_length; t_ok && i-- > 0;) {
         uint16_t t_word = t_list[i];
         if (t_word != 0) {
-            const ZtTileCacheTile& t_tile = cache->tiles[t_word];
-            int32_t x = t_origin_x + int32_t(T * t_tile.column), y = t_origin_y + int32_t(T * t_tile.row);
-            if (!t_tile.solid) {
-                if (c.composite_tile != nullptr) t_ok = c.composite_tile(c.context, x, y, t_tile.content);
-            } else if (t_tile.alpha_class != 0) {
-                if (c.composite_color != nullptr) t_ok = c.composite_color(c.context, x, y, t_tile.content);
+            // Tiles whose grid places rise along the list are distinct squares of one layer, so none
+            // covers another and their order is free: they go first to last, which writes the window's
+            // rows forwards. Between such stretches the list's back-to-front order holds.
+            uint32_t t_first = i;
+            while (t_first > 0 && t_list[t_first - 1] != 0 &&
+                   t_place(t_list[t_first - 1]) < t_place(t_list[t_first]))
+                t_first--;
+            for (uint32_t k = t_first; t_ok && k <= i; k++) {
+                const ZtTileCacheTile& t_tile = cache->tiles[t_list[k]];
+                int32_t x = t_origin_x + int32_t(T * t_tile.column), y = t_origin_y + int32_t(T * t_tile.row);
+                if (!t_tile.solid) {
+                    if (c.composite_tile != nullptr) t_ok = c.composite_tile(c.context, x, y, t_tile.content);
+                } else if (t_tile.alpha_class != 0) {
+                    if (c.composite_color != nullptr)
+                        t_ok = c.composite_color(c.context, x, y, t_tile.content);
+                }
             }
+            i = t_first;
             continue;
         }
         if (t_layer_open) {

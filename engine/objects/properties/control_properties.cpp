@@ -24,7 +24,7 @@ void ZtControl::LayerRedrawAll()
     if (GetOpenCount() == 0) return;
     LayerInvalidateTiles(GetEffectiveRect());
     ZtStack* stack = GetStack();
-    if (stack != nullptr) stack->InvalidateViewRect(GetEffectiveRect());
+    if (stack != nullptr) stack->DirtyRect(GetEffectiveRect());
 }
 
 void ZtControl::LayerRedrawEffectiveChange(ZtRectangle old_area)
@@ -32,7 +32,7 @@ void ZtControl::LayerRedrawEffectiveChange(ZtRectangle old_area)
     if (GetOpenCount() == 0) return;
     LayerInvalidateMove(old_area, true);
     ZtStack* stack = GetStack();
-    if (stack != nullptr) stack->InvalidateViewRect(ZtUtilRectUnion(old_area, GetEffectiveRect()));
+    if (stack != nullptr) stack->DirtyRect(ZtUtilRectUnion(old_area, GetEffectiveRect()));
 }
 
 void ZtControl::RedrawIfOpen()

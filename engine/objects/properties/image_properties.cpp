@@ -502,6 +502,7 @@ void ZtImage::SetAngle(ZtExecContext&, int16_t angle)
     if (uint16_t(value) == m_angle) return;
     ZtRectangle old_rectangle = GetRect();
     m_angle = uint16_t(value);
+    ApplyRotation();
     m_flags = value != 0 ? (m_flags | kZtImageFlagRotated) : (m_flags & ~kZtImageFlagRotated);
     if (GetOpenCount() != 0) LayerNotifyRectChanged(old_rectangle);
     NotifyReferrers();

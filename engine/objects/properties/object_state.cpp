@@ -139,7 +139,7 @@ void ZtObject::SetVisible(ZtExecContext&, uint32_t, bool visible)
     bool control = m_open_count != 0 && IsControl(this);
     ZtRectangle area = control ? static_cast<ZtControl*>(this)->GetEffectiveRect() : m_rectangle;
     ZtStack* stack = GetStack();
-    if (control && stack != nullptr) stack->InvalidateViewRect(area);
+    if (control && stack != nullptr) stack->DirtyRect(area);
 
     // Finishing the change: a hidden object gives up the keyboard focus, its group follows, and the
     // mouse feels it appear or vanish under it.

@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/controls/image.h"
 #include "engine/core/engine_names.h"
 #include "engine/core/event_queue.h"
 #include "engine/core/globals.h"
@@ -16,6 +17,7 @@
 #include "engine/core/screen.h"
 #include "engine/exec/interface.h"
 #include "engine/graphics/image/font.h"
+#include "engine/graphics/image/image_bitmap.h"
 #include "engine/graphics/layer/context.h"
 #include "engine/objects/card.h"
 #include "engine/objects/dispatcher.h"
@@ -289,6 +291,79 @@ TEST_F(ButtonTest, TheExtendedBlockCarriesTheHoverIconAndTheGravity)
     ZtButton plain, plain_read;
     ASSERT_EQ(Load(plain_read, Save(plain, 8000), 8000), 0u);
     EXPECT_EQ(plain_read.GetIcons(), nullptr);
+}
+
+// A button that shows only its icon is hit where the icon has pixels, placed in the middle of the
+// area inside the margins; anything else it shows makes its rectangle the shape.
+TEST_F(ButtonTest, AnIconOnlyButtonHasItsIconsShape)
+{
+    // Icons of 10 by 6: the left half opaque and the rest clear, or opaque throughout.
+    auto t_icon = [&](bool opaque) {
+        auto* image = new ZtImage;
+        ZtImageBitmap* pixels = nullptr;
+        EXPECT_TRUE(ZtImageBitmapCreate(10, 6, pixels));
+        for (uint32_t y = 0; y < 6; y++)
+            for (uint32_t x = 0; x < 10; x++)
+                ZtImageBitmapSetPixel(pixels, x, y, opaque || x < 5 ? 0xFF102030 : 0);
+        EXPECT_TRUE(image->SetBitmap(pixels, 1));
+        ZtImageBitmapDestroy(pixels);
+        image->SetRect(ZtRectangle{0, 0, 10, 6});
+        image->StoreId(m_stack->NewId());
+        EXPECT_TRUE(m_card->InsertChild(image, nullptr));
+        return image->GetId();
+    };
+    uint32_t t_clear = t_icon(false), t_opaque = t_icon(true);
+    const uint32_t kIconOnly = kZtButtonFlagShowIcon;
+    const struct
+    {
+        const char* what;
+        uint32_t flags;
+        uint32_t state;
+        uint32_t icon;
+        uint32_t kind;
+    } kCases[] = {
+        {"clear icon", kIconOnly, 0, t_clear, kZtObjectShapeMask},
+        {"opaque icon", kIconOnly, 0, t_opaque, kZtObjectShapeSolid},
+        {"no icon", kIconOnly, 0, 0, kZtObjectShapeEmpty},
+        {"name shown", kIconOnly | kZtButtonFlagShowName, 0, t_clear, kZtObjectShapeRendered},
+        {"hilite border while hilited", kIconOnly | kZtButtonFlagHiliteBorder, kZtButtonStateHilited, t_clear,
+         kZtObjectShapeRendered},
+        {"hilite border, not hilited", kIconOnly | kZtButtonFlagHiliteBorder, 0, t_clear, kZtObjectShapeMask},
+        {"focused", kIconOnly, kZtButtonStateFocused, t_clear, kZtObjectShapeRendered},
+        {"icon not shown", 0, 0, t_clear, kZtObjectShapeRendered},
+    };
+    for (const auto& t_case : kCases) {
+        ZtButton button;
+        button.SetOwner(m_card);
+        button.SetRect(ZtRectangle{20, 30, 40, 20});
+        if (t_case.icon != 0) button.SetIconId(kZtButtonIconMain, t_case.icon);
+        // Every look flag off (the icon record stays), then the case's.
+        button.ChangeFlags(~(uint32_t(kZtObjectFlagVisible) | uint32_t(kZtButtonFlagHasIcons)), false);
+        button.ChangeFlags(t_case.flags | kZtObjectFlagVisible, true);
+        button.Open();
+        button.SetState(t_case.state, true);
+        ZtObjectShape shape{};
+        ASSERT_TRUE(button.LockShape(shape)) << t_case.what;
+        EXPECT_EQ(shape.kind, t_case.kind) << t_case.what;
+        EXPECT_EQ(shape.rect.x, 20) << t_case.what;
+        EXPECT_EQ(shape.rect.width, 40) << t_case.what;
+        // Centred inside the margins of 4: 20 + 4 + 32 / 2 - 10 / 2, 30 + 4 + 12 / 2 - 6 / 2.
+        if (t_case.kind == kZtObjectShapeMask) {
+            EXPECT_EQ(shape.origin.x, 35) << t_case.what;
+            EXPECT_EQ(shape.origin.y, 37) << t_case.what;
+            ASSERT_NE(shape.bitmap, nullptr);
+            EXPECT_EQ(shape.bitmap->width, 10u);
+        }
+        if (t_case.kind == kZtObjectShapeSolid) {
+            EXPECT_EQ(shape.solid_rect.x, 35) << t_case.what;
+            EXPECT_EQ(shape.solid_rect.y, 37) << t_case.what;
+            EXPECT_EQ(shape.solid_rect.width, 10) << t_case.what;
+        }
+        button.UnlockShape(shape);
+        button.SetState(t_case.state, false);
+        button.Close();
+        button.SetOwner(nullptr);
+    }
 }
 
 TEST_F(ButtonTest, LoadingFailsCleanlyAtEveryAllocation)

@@ -1,5 +1,5 @@
-// Object shapes and intersection: the thresholds, solid, mask and rendered shapes, densities, and
-// mask rows that never sample outside their bitmap.
+// Object shapes and intersection: the thresholds, solid, mask and rendered shapes, densities, images
+// through their transforms, and mask rows that never sample outside their bitmap.
 
 #include <cstring>
 #include <vector>
@@ -13,6 +13,7 @@
 #include "engine/objects/card.h"
 #include "engine/objects/control.h"
 #include "engine/objects/stack.h"
+#include "engine/script/exec_context.h"
 #include "engine/script/keyword_tables.h"
 
 namespace {
@@ -248,6 +249,56 @@ TEST(ObjectShape, ImagesGiveTheirBitmapsShapeUnlessABorderOrNoPixelsDecide)
     EXPECT_FALSE(holed->Intersects(left_column, 1));
     for (ZtImage* image : {opaque, holed, bordered, empty, left_column})
         delete image;
+    delete card;
+}
+
+// An image is met and hit where its pixels show: turned by its angle, scaled to its rectangle,
+// mirrored.
+TEST(ObjectShape, ImagesAreHitThroughTheirTransform)
+{
+    ASSERT_TRUE(ZtGraphicsInitialize());
+    ZtCard* card = MakeCard({0, 0, 100, 100});
+    auto t_dot = [&](int16_t x, int16_t y) {
+        return PlaceImage(card, {x, y, 2, 2}, MakeBitmap(2, 2, [](uint32_t, uint32_t) { return 255; }));
+    };
+    auto t_left_half = [] {
+        return MakeBitmap(10, 10, [](uint32_t x, uint32_t) { return x < 5 ? 255 : 0; });
+    };
+    ZtExecContext t_context;
+    const struct
+    {
+        const char* what;
+        ZtRectangle rect;
+        int16_t angle;
+        uint8_t flips;
+        int16_t dot_x, dot_y;
+        bool meets;
+    } kCases[] = {
+        // An opaque square turned by 45 degrees leaves its rectangle's corners clear.
+        {"turned, corner", {0, 0, 20, 20}, 45, 0, 0, 0, false},
+        {"turned, middle", {0, 0, 20, 20}, 45, 0, 13, 13, true},
+        // The left half, scaled twice: opaque as far as x = 10.
+        {"scaled, inside", {0, 0, 20, 20}, 0, 0, 7, 5, true},
+        {"scaled, outside", {0, 0, 20, 20}, 0, 0, 11, 5, false},
+        // Mirrored across: the right half shows.
+        {"mirrored, left", {0, 0, 10, 10}, 0, 1, 1, 4, false},
+        {"mirrored, right", {0, 0, 10, 10}, 0, 1, 7, 4, true},
+    };
+    for (const auto& c : kCases) {
+        bool t_square = c.angle != 0;
+        ZtImage* image =
+            PlaceImage(card, c.rect,
+                       t_square ? MakeBitmap(20, 20, [](uint32_t, uint32_t) { return 255; }) : t_left_half());
+        image->m_flips = c.flips;
+        if (c.angle != 0) image->SetAngle(t_context, c.angle);
+        ZtImage* dot = t_dot(c.dot_x, c.dot_y);
+        EXPECT_EQ(image->Intersects(dot, 255), c.meets) << c.what;
+        EXPECT_EQ(dot->Intersects(image, 255), c.meets) << c.what;
+        // The pointer over the dot's top-left pixel.
+        EXPECT_EQ(image->IntersectsRect(ZtRectangle{c.dot_x, c.dot_y, 1, 1}), c.meets) << c.what;
+        delete dot;
+        delete image;
+    }
     delete card;
 }
 

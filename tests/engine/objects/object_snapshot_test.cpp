@@ -1,8 +1,12 @@
 // Snapshots of objects: the region (card rectangle, outset, area), the scale and requested size,
-// closed and ownerless objects put back as they were, none for a stack, and running out of memory.
+// closed and ownerless objects put back as they were, open players' frames, none for a stack, and
+// running out of memory.
+
+#include <vector>
 
 #include <gtest/gtest.h>
 
+#include "engine/controls/player.h"
 #include "engine/core/globals.h"
 #include "engine/graphics/image/image_bitmap.h"
 #include "engine/graphics/layer/context.h"
@@ -130,6 +134,34 @@ TEST_F(ObjectSnapshot, WithEffectsTheControlDrawsThroughItsBitmapEffects)
         EXPECT_EQ(shadow, with_effects ? 0xFF0000FFu : 0u) << with_effects;
         ZtImageBitmapDestroy(bitmap);
     }
+    control.SetOwner(nullptr);
+}
+
+// A player that notes the kinds of drawing context it was asked to buffer its frame for.
+class BufferingPlayer : public ZtPlayer
+{
+public:
+    void SyncBuffering(ZtDrawingContext* context) override
+    {
+        contexts.push_back(context != nullptr ? context->GetType() : ~0u);
+    }
+    std::vector<uint32_t> contexts;
+};
+
+TEST_F(ObjectSnapshot, OpenPlayersDrawTheirFramesIntoTheSnapshot)
+{
+    BufferingPlayer open_player, closed_player;
+    open_player.AddToPlayerList();
+    closed_player.AddToPlayerList();
+    open_player.Open();
+    Painted control({10, 10, 40, 20});
+    control.SetOwner(m_card);
+    ZtImageBitmap* bitmap = control.Snapshot(nullptr, nullptr, 1, false);
+    ASSERT_NE(bitmap, nullptr);
+    ZtImageBitmapDestroy(bitmap);
+    EXPECT_EQ(open_player.contexts, std::vector<uint32_t>{kZtDrawingContextTypeOffscreen});
+    EXPECT_TRUE(closed_player.contexts.empty());
+    open_player.Close();
     control.SetOwner(nullptr);
 }
 

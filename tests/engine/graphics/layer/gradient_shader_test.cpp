@@ -258,6 +258,84 @@ TEST_F(GradientPaintTest, ContextFillUsesTheShaderOneToOne)
     }
 }
 
+// The shader's own pixels, every row worked out pixel by pixel.
+std::vector<uint32_t> ShadeEveryPixel(const GradientParams& params, uint32_t width, uint32_t height,
+                                      const ZtGAffineTransform& device, int32_t left, int32_t top)
+{
+    std::vector<uint32_t> t_pixels(width * height, 0);
+    ZtGGradientRef t_gradient = MakeGradient(params);
+    ZtGRectangle t_user = ZtGRectangleApplyAffineTransform(
+        ZtGRectangle{float(left), float(top), float(width), float(height)}, ZtGAffineTransformInvert(device));
+    ZtGLegacyGradientShader t_shader(t_gradient, t_user.x, t_user.y, t_user.width, t_user.height);
+    EXPECT_TRUE(t_shader.SetContext(device));
+    for (uint32_t y = 0; y < height; y++)
+        t_shader.ShadeSpan(left, top + int32_t(y), t_pixels.data() + y * width, width);
+    ZtGGradientRelease(t_gradient);
+    return t_pixels;
+}
+
+// Gradients that do not change down or across the device are worked out for one row or column and
+// repeated: the pixels are those of the shader pixel by pixel, in a raster and through a clipped paint.
+TEST_F(GradientPaintTest, RepeatedRowsAndColumnsMatchThePixelByPixelShader)
+{
+    const std::vector<float> t_three = {0, 0.4f, 1};
+    const std::vector<ZtGColor> t_colors = {0xFFD02020, 0x8020D020, 0xFF2020D0};
+    auto t_params = [&](uint32_t kind, ZtGAffineTransform transform,
+                        ZtGImageFilter filter = kZtGImageFilterNone, bool mirror = false, bool wrap = false,
+                        uint32_t repeats = 1) {
+        GradientParams t_result{kind, t_three, t_colors, mirror, wrap, repeats, transform, filter};
+        return t_result;
+    };
+    const GradientParams kCases[] = {
+        // The same down every column, also supersampled, mirrored, wrapped and repeated.
+        {0, kStops, kBlackToWhite, false, false, 1, ZtGAffineTransform{37, 0, 0, 5, 3, 0}},
+        t_params(0, ZtGAffineTransform{23, 0, 0, 9, 0, 0}, kZtGImageFilterMedium, true, false, 3),
+        t_params(0, ZtGAffineTransform{19, 0, 0, 4, -6, 0}, kZtGImageFilterNone, false, true, 2),
+        // The same across every row.
+        t_params(0, ZtGAffineTransform{0, 29, 40, 0, 0, 2}),
+        // Steps of one and three across the device (repeated, so that they show): the same across only when
+        // supersampling halves the step to nothing.
+        t_params(0, ZtGAffineTransform{0, 256, 256, -4, 0, 0}, kZtGImageFilterLow, false, false, 400),
+        t_params(0, ZtGAffineTransform{0, 256, 256, -4, 0, 0}, kZtGImageFilterNone, false, false, 400),
+        t_params(0, ZtGAffineTransform{0, 256, 256, -8, 0, 0}, kZtGImageFilterLow, false, false, 400),
+        // A transform without an inverse: one colour everywhere.
+        t_params(1, ZtGAffineTransform{0, 0, 0, 0, 5, 5}),
+        // Changing both ways, also where the gradient's first coordinate alone would not.
+        t_params(1, ZtGAffineTransform{20, 0, 0, 15, 10, 10}),
+        t_params(2, ZtGAffineTransform{14, 3, -4, 12, 16, 16}),
+    };
+    constexpr uint32_t kSize = 40;
+    const ZtGAffineTransform kDevice{2, 0, 0, 1, 4, 2};
+    for (size_t i = 0; i < std::size(kCases); i++) {
+        const GradientParams& t_case = kCases[i];
+        EXPECT_EQ(Render(t_case, kSize, kSize, kDevice, -3, 5),
+                  ShadeEveryPixel(t_case, kSize, kSize, kDevice, -3, 5))
+            << i;
+
+        // The paint over a clip: the shader spans the clip's bounds, nothing lands outside them.
+        std::vector<uint32_t> t_pixels(kSize * kSize, 0);
+        ZtGContextRef t_context = nullptr;
+        ASSERT_TRUE(ZtGContextCreateWithPixels(kSize, kSize, kSize * 4, t_pixels.data(), true, t_context));
+        ZtGContextClipToRect(t_context, ZtGRectangle{6, 3, 25, 30});
+        ZtGContextTranslateCTM(t_context, 4, 2);
+        ZtGContextScaleCTM(t_context, 2, 1);
+        ZtGContextSetFillGradient(t_context, t_case.kind, t_case.stops.data(), t_case.colors.data(),
+                                  uint32_t(t_case.stops.size()), t_case.mirror, t_case.wrap, t_case.repeats,
+                                  t_case.transform, t_case.filter);
+        ZtGContextAddRectangle(t_context, ZtGRectangle{-2, -2, 30, 50});
+        EXPECT_TRUE(ZtGContextFill(t_context));
+        EXPECT_TRUE(ZtGContextIsValid(t_context));
+        ZtGContextRelease(t_context);
+        std::vector<uint32_t> t_expected = ShadeEveryPixel(t_case, 25, 30, kDevice, 6, 3);
+        for (uint32_t y = 0; y < kSize; y++)
+            for (uint32_t x = 0; x < kSize; x++) {
+                bool t_inside = x >= 6 && x < 31 && y >= 3 && y < 33;
+                ASSERT_EQ(t_pixels[y * kSize + x], t_inside ? t_expected[(y - 3) * 25 + (x - 6)] : 0u)
+                    << i << " at " << x << "," << y;
+            }
+    }
+}
+
 TEST(LegacyGradientMemory, FailuresFreeWhatWasMade)
 {
     for (ZtGImageFilter t_filter : {kZtGImageFilterNone, kZtGImageFilterHigh}) {

@@ -221,6 +221,44 @@ TEST_F(CardLayersTest, FramesThroughTheCacheMatchDirectDrawingThroughEveryChange
     ExpectSamePixels(moved, Direct(), "moved sprite");
 }
 
+// A control's redraw names its area in the stack; the window repaints that area through the view,
+// here twice the stack's size.
+TEST_F(CardLayersTest, RedrawsOfAScaledStackRepaintTheControlsAreaInTheView)
+{
+    const struct
+    {
+        const char* step;
+        std::function<void(PaintControl&)> change;
+        ZtRectangle repainted;
+    } kSteps[] = {
+        {"redrawn", [](PaintControl& c) { c.LayerRedrawAll(); }, {20, 12, 40, 20}},
+        {"moved",
+         [](PaintControl& c) {
+             ZtRectangle old_area = c.GetEffectiveRect();
+             c.SetRect(ZtRectangle{40, 20, 20, 10});
+             c.LayerRedrawEffectiveChange(old_area);
+         },
+         {20, 12, 100, 48}},
+        {"hidden",
+         [](PaintControl& c) {
+             ZtExecContext context;
+             c.SetVisible(context, 0, false);
+         },
+         {20, 12, 40, 20}},
+    };
+    m_stack->SetStackScaleFactor(2);
+    for (const auto& t_step : kSteps) {
+        PaintControl* control = Place(0xFF0000, ZtRectangle{10, 6, 20, 10});
+        ZtRegionSetEmpty(m_stack->GetPendingRegion());
+        t_step.change(*control);
+        ZtRectangle t_bounds = ZtRegionGetBounds(m_stack->GetPendingRegion());
+        EXPECT_EQ(t_bounds.x, t_step.repainted.x) << t_step.step;
+        EXPECT_EQ(t_bounds.y, t_step.repainted.y) << t_step.step;
+        EXPECT_EQ(t_bounds.width, t_step.repainted.width) << t_step.step;
+        EXPECT_EQ(t_bounds.height, t_step.repainted.height) << t_step.step;
+    }
+}
+
 TEST_F(CardLayersTest, LayerModesFollowTheRequestedModeTheInkAndTheKind)
 {
     const struct

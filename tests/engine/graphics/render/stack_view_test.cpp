@@ -1,5 +1,7 @@
-// The stack view: fullscreen transforms and visible rectangles, scale factors, invalidation, the
-// tile-cache settings and the background frame, and engine regions.
+// The stack view: fullscreen transforms and visible rectangles, scale factors, invalidation and the
+// repaint of stack regions, the tile-cache settings and the background frame, and engine regions.
+
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -159,6 +161,35 @@ TEST_F(StackViewTest, ScaleFactorsAndInvalidation)
     EXPECT_EQ(t_bounds.height, 45);
     EXPECT_TRUE(t_stack.IsViewPending());
     EXPECT_EQ(g_pendingActions & kZtPendingActionUpdateScreen, uint32_t(kZtPendingActionUpdateScreen));
+    t_stack.FinalizeView();
+}
+
+// A stack whose window notes the bounds of each region it repaints.
+class RepaintingStack : public ZtStack
+{
+public:
+    void ApplyWindowShape(ZtGRegion* region) override { repainted.push_back(ZtRegionGetBounds(region)); }
+    std::vector<ZtRectangle> repainted;
+};
+
+TEST_F(StackViewTest, AStackRegionIsRepaintedWhereTheViewShowsIt)
+{
+    DisplayScreen t_screen(1600, 900);
+    g_screen = &t_screen;
+    RepaintingStack t_stack;
+    t_stack.InitializeView();
+    t_stack.ApplyRequestedRect(ZtRectangle{10, 20, 400, 300});
+    t_stack.SetStackScaleFactor(2);
+    ZtRegionRef t_region = nullptr;
+    ASSERT_TRUE(ZtRegionCreate(t_region));
+    ZtRegionSetRect(t_region, ZtRectangle{5, 7, 20, 10});
+    t_stack.UpdateWindowForStackRegion(t_region);
+    ZtRegionDestroy(t_region);
+    ASSERT_EQ(t_stack.repainted.size(), 1u);
+    EXPECT_EQ(t_stack.repainted[0].x, 10);
+    EXPECT_EQ(t_stack.repainted[0].y, 14);
+    EXPECT_EQ(t_stack.repainted[0].width, 40);
+    EXPECT_EQ(t_stack.repainted[0].height, 20);
     t_stack.FinalizeView();
 }
 

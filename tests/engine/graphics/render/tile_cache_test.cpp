@@ -4,6 +4,7 @@
 
 #include "engine/graphics/render/tile_cache.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <memory>
 #include <string>
@@ -450,6 +451,53 @@ TEST_F(TileCacheTest, RefusedLockAndSnapshotDoNothing)
     std::vector<uint16_t> t_list = DisplayList();
     EXPECT_FALSE(ZtTileCacheSnapshot(m_cache, ZtGIntegerRectangle{0, 0, 8, 8}, t_image));
     EXPECT_EQ(DisplayList(), t_list);
+}
+
+// Tiles that share a place composite back to front (the list's last word first) even where the
+// tiles between them could go in any order.
+TEST_F(TileCacheTest, TilesSharingAPlaceCompositeBackToFront)
+{
+    AddScenery({0, 0, 48, 16}, 0xFFFF0000, true);
+    Frame();
+    ASSERT_TRUE(ZtTileCacheIsValid(m_cache));
+    std::vector<uint16_t> t_tiles;
+    for (uint16_t t_word : DisplayList())
+        if (t_word != 0) t_tiles.push_back(t_word);
+    ASSERT_GE(t_tiles.size(), 3u);
+    // Three solid tiles told apart by colour: the first and third at one place, the second beside.
+    const struct
+    {
+        uint8_t column;
+        uint32_t color;
+    } kTiles[] = {{0, 0xFF000001}, {1, 0xFF000002}, {0, 0xFF000003}};
+    for (size_t i = 0; i < 3; i++) {
+        ZtTileCacheTile& t_tile = m_cache->tiles[t_tiles[i]];
+        t_tile.column = kTiles[i].column;
+        t_tile.row = 0;
+        t_tile.solid = 1;
+        t_tile.alpha_class = 255;
+        t_tile.content = kTiles[i].color;
+        m_cache->display_list[i] = t_tiles[i];
+    }
+    m_cache->display_list_length = 3;
+    static std::vector<uint32_t> s_order;
+    s_order.clear();
+    ZtTileCacheCompositor t_saved = m_cache->compositor;
+    ZtTileCacheCompositor t_recorder{};
+    t_recorder.composite_color = [](void*, int32_t, int32_t, uint32_t color) {
+        s_order.push_back(color);
+        return true;
+    };
+    m_cache->compositor = t_recorder;
+    EXPECT_TRUE(ZtTileCachePlayDisplayList(m_cache));
+    m_cache->compositor = t_saved;
+    m_cache->display_list_length = 0;
+    ASSERT_EQ(s_order.size(), 3u);
+    auto t_at = [&](uint32_t color) {
+        return std::find(s_order.begin(), s_order.end(), color) - s_order.begin();
+    };
+    EXPECT_LT(t_at(0xFF000003), t_at(0xFF000001));
+    EXPECT_LT(t_at(0xFF000002), 3);
 }
 
 TEST(TileCacheCompositor, ClipsAndHeaders)
