@@ -7,16 +7,20 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "engine/controls/button.h"
 #include "engine/core/globals.h"
 #include "engine/core/main_loop.h"
 #include "engine/core/screen.h"
 #include "engine/exec/interface/import_export.h"
+#include "engine/objects/card.h"
 #include "engine/objects/dispatcher.h"
 #include "engine/objects/io/hypercard_import.h"
 #include "engine/objects/object.h"
 #include "engine/objects/stack.h"
+#include "engine/objects/stack_list.h"
 #include "engine/script/error_list.h"
 #include "engine/script/exec_context.h"
+#include "engine/script/keyword_tables.h"
 #include "engine/system/file_handle.h"
 #include "engine/system/system.h"
 
@@ -179,6 +183,53 @@ void ZtLegacyEvalTextHeightSum(ZtExecContext& context, ZtObject* object, uint32_
     // The conversion takes the value over and stops the script when it is no number.
     ZtExecValue height = ZtExecValueMakeNone();
     if (ZtExecValueConvert(context, value, kZtExecValueTypeInt, height)) r_result = height.int_value;
+}
+
+namespace {
+
+// The first hilited button of the family among the buttons of the card's layer, walked in their
+// numbering order, as "card button N" or "bkgnd button N"; empty when there is none. Family 0 is
+// no family: a hilited button outside every family is not its selected button.
+void FindSelectedButton(ZtExecContext& context, ZtCard* card, bool background, int32_t family,
+                        ZtStringRef& r_result)
+{
+    r_result = nullptr;
+    uint32_t layer = background ? kZtChunkTypeBackground : kZtChunkTypeCard;
+    uint16_t count = 0;
+    if (card != nullptr && family > 0) card->CountObjects(kZtChunkTypeButton, layer, nullptr, count);
+    for (uint32_t n = 1; n <= count; ++n) {
+        auto* button = static_cast<ZtButton*>(card->GetNthObject(n, kZtChunkTypeButton, layer));
+        if (button == nullptr || button->GetFamily() != family || !button->GetHilite(card)) continue;
+        if (!ZtStringFormat(r_result, "%s button %u", background ? "bkgnd" : "card", n))
+            context.SetStatus(kZtExecStatusError);
+        return;
+    }
+    r_result = static_cast<ZtStringRef>(ZtRetain(kZtEmptyString));
+}
+
+} // namespace
+
+void ZtLegacyEvalSelectedButton(ZtExecContext& context, bool background, int32_t family, ZtStringRef& r_result)
+{
+    ZtStack* stack = g_openStacks != nullptr ? g_openStacks->GetTopStack() : nullptr;
+    FindSelectedButton(context, stack != nullptr ? stack->GetCard() : nullptr, background, family, r_result);
+}
+
+void ZtLegacyEvalSelectedButtonOf(ZtExecContext& context, bool background, int32_t family, ZtObject* object,
+                                  uint32_t, ZtStringRef& r_result)
+{
+    constexpr uint32_t kErrorNoCard = 527;
+    r_result = nullptr;
+    ZtCard* card = nullptr;
+    if (object != nullptr && object->GetType() == kZtChunkTypeCard)
+        card = static_cast<ZtCard*>(object);
+    else if (object != nullptr && object->GetType() == kZtChunkTypeStack)
+        card = static_cast<ZtStack*>(object)->GetCard();
+    else {
+        context.Throw(kErrorNoCard);
+        return;
+    }
+    FindSelectedButton(context, card, background, family, r_result);
 }
 
 void ZtLegacyExecCompactStack(ZtExecContext&, ZtObject*)

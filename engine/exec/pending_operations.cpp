@@ -140,20 +140,6 @@ ZT_PENDING void ZtTextEvalFontNames(ZtExecContext& context, ZtStringRef, ZtStrin
     Pending(context);
 }
 
-// Operations of the Interface, Legacy and Files modules that the object, selection, registry and
-// resource functions call and that those modules do not answer yet.
-
-ZT_PENDING void ZtLegacyEvalSelectedButton(ZtExecContext& context, bool, int32_t, ZtStringRef&)
-{
-    Pending(context);
-}
-
-ZT_PENDING void ZtLegacyEvalSelectedButtonOf(ZtExecContext& context, bool, int32_t, ZtObject*, uint32_t,
-                                             ZtStringRef&)
-{
-    Pending(context);
-}
-
 // Operations of modules not in this build.
 ZT_PENDING void ZtNetworkEvalHostNameToAddress(ZtExecContext& context, ZtStringRef, ZtNameRef, ZtStringRef&)
 {
