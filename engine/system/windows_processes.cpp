@@ -320,7 +320,8 @@ bool ZtWindowsSystem::StartProcess(ZtNameRef name, ZtStringRef arguments, uint32
     ZtProcessRecord record = {};
     record.mode = mode;
     if (started && reads) {
-        record.read_handle = new (std::nothrow) ZtWindowsFileHandle(output_read, true);
+        // The child's output reads ahead: a script reads it a line at a time.
+        record.read_handle = new (std::nothrow) ZtWindowsFileHandle(output_read, true, false, true);
         if (record.read_handle == nullptr) started = false;
     }
     if (started && writes) {
@@ -365,8 +366,9 @@ void ZtWindowsSystem::CheckProcesses()
         ZtProcessRecord& record = g_processes[i];
         if (record.process_handle == nullptr) continue;
         if (WaitForSingleObject(record.process_handle, 0) == WAIT_TIMEOUT) continue;
-        // Output still in the pipe is read before the child counts as ended.
+        // Output still in the pipe (or read ahead from it) is read before the child counts as ended.
         if (record.read_handle != nullptr) {
+            if (record.read_handle->HoldsInput()) return;
             DWORD available = 0;
             HANDLE pipe = static_cast<HANDLE>(record.read_handle->GetFilePointer());
             if (PeekNamedPipe(pipe, nullptr, 0, nullptr, &available, nullptr) && available > 0) return;
