@@ -19,7 +19,6 @@ ZT_STAND_IN void ZtInterfaceExecImportObjectFromArray(ZtExecContext&, ZtArrayRef
 ZT_STAND_IN void ZtInterfaceExecImportAudioClip(ZtExecContext&, ZtStringRef) {}
 ZT_STAND_IN void ZtInterfaceExecImportVideoClip(ZtExecContext&, ZtStringRef) {}
 ZT_STAND_IN void ZtInterfaceExecImportImage(ZtExecContext&, ZtStringRef, ZtStringRef, ZtObject*) {}
-ZT_STAND_IN void ZtLegacyExecImportEps(ZtExecContext&, ZtStringRef) {}
 
 ZT_STAND_IN void ZtInterfaceExecExportObjectToArray(ZtExecContext&, ZtObject*, ZtArrayRef& r_array)
 {

@@ -6,8 +6,10 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <new>
 
 #include "engine/controls/button.h"
+#include "engine/controls/eps.h"
 #include "engine/core/globals.h"
 #include "engine/core/main_loop.h"
 #include "engine/core/screen.h"
@@ -271,6 +273,43 @@ void ZtLegacyExecImportHypercardStack(ZtExecContext& context, ZtStringRef file)
         return;
     }
     stack->OpenWithMode(stack->GetRect(), kModeOwnStyle);
+    ZtCursorEndBusy(busy, false);
+}
+
+void ZtLegacyExecImportEps(ZtExecContext& context, ZtStringRef file)
+{
+    constexpr uint32_t kErrorCantOpen = 262;
+    constexpr uint32_t kErrorCantImport = 263;
+    constexpr uint32_t kErrorCantModify = 264;
+    constexpr uint32_t kKindImported = 3;
+    if (!context.EnsureDiskAccessIsAllowed()) return;
+    // The control goes onto the top stack's current card, and only when that stack may change.
+    ZtStack* target = g_openStacks != nullptr ? g_openStacks->GetTopStack() : nullptr;
+    if (target == nullptr) target = g_defaultStack;
+    if (target != nullptr && (target->GetFlags() & kZtStackFlagCantModify) != 0) {
+        context.Throw(kErrorCantModify);
+        return;
+    }
+    ZtStack* busy = context.GetObject() != nullptr ? context.GetObject()->GetStack() : g_defaultStack;
+    ZtCursorBeginBusy(busy, false);
+    ZtSystemFileHandle* handle = ZtSystemOpenFile(file, kZtFileOpenRead, false, false, 0);
+    if (handle == nullptr) {
+        context.Throw(kErrorCantOpen);
+        ZtCursorEndBusy(busy, false);
+        return;
+    }
+    ZtCard* card = target != nullptr ? target->GetCard() : nullptr;
+    auto* eps = card != nullptr ? new (std::nothrow) ZtEps : nullptr;
+    bool imported = eps != nullptr && eps->Import(file, handle);
+    ZtFileClose(handle);
+    if (!imported) {
+        delete eps;
+        context.Throw(kErrorCantImport);
+        ZtCursorEndBusy(busy, false);
+        return;
+    }
+    eps->SetOwner(card);
+    eps->AttachToParent(kKindImported, false);
     ZtCursorEndBusy(busy, false);
 }
 

@@ -3,6 +3,7 @@
 #include "engine/exec/pending_operations.h"
 
 #include "engine/controls/button.h"
+#include "engine/controls/eps.h"
 #include "engine/controls/image.h"
 #include "engine/exec/engine.h"
 #include "engine/exec/files.h"
@@ -19,6 +20,7 @@
 #include "engine/script/exec_context.h"
 #include "engine/system/externals.h"
 #include "engine/system/security_library.h"
+#include "engine/system/sockets.h"
 #include "engine/text/field.h"
 #include "modules/widget_event_manager.h"
 #include "modules/widget_services.h"
@@ -524,11 +526,6 @@ ZT_PENDING void ZtIdeExecShowMessageBox(ZtExecContext& context)
     Pending(context);
 }
 
-ZT_PENDING void ZtSecurityExecSecureSocket(ZtExecContext& context, ZtNameRef, bool, ZtNameRef)
-{
-    Pending(context);
-}
-
 ZT_PENDING void ZtEngineExecLoadExtensionFromData(ZtExecContext& context, ZtDataRef, ZtStringRef)
 {
     Pending(context);
@@ -749,6 +746,26 @@ ZT_PENDING void ZtImage::DeleteSelection() {}
 
 // Without the clipboard's paste nothing can be pasted.
 ZT_PENDING bool ZtDispatcher::Paste(bool)
+{
+    return false;
+}
+
+// The socket layer is not part of this build: no socket is ever open.
+ZT_PENDING ZtSocket** g_sockets = nullptr;
+ZT_PENDING uint16_t g_socketCount = 0;
+
+ZT_PENDING bool ZtIOLookupSocket(ZtNameRef, uint16_t& r_index)
+{
+    r_index = 0;
+    return false;
+}
+
+ZT_PENDING void ZtSocket::MakeSecure(bool, ZtNameRef) {}
+
+// The EPS control is not part of this build: a control made for an import reads no file.
+ZT_PENDING ZtEps::ZtEps() {}
+
+ZT_PENDING bool ZtEps::Import(ZtStringRef, ZtSystemFileHandle*)
 {
     return false;
 }

@@ -111,10 +111,6 @@ void ZtInterfaceExecImportImage(ZtExecContext&, ZtStringRef file, ZtStringRef ma
 {
     Record("ImportImage " + Text(file) + " " + Text(mask) + " " + Text(target));
 }
-void ZtLegacyExecImportEps(ZtExecContext&, ZtStringRef file)
-{
-    Record("ImportEps " + Text(file));
-}
 
 void ZtInterfaceExecExportObjectToArray(ZtExecContext&, ZtObject* object, ZtArrayRef& r_array)
 {

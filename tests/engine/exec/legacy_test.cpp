@@ -25,6 +25,7 @@
 #include "engine/script/variable.h"
 #include "engine/system/secure_mode.h"
 #include "tests/engine/exec/exec_test_text.h"
+#include "tests/support/eps_double.h"
 #include "tests/support/script_test_doubles.h"
 
 namespace {
@@ -283,11 +284,11 @@ TEST_F(LegacyTest, CompactingAStackLetsTheScriptGoOn)
     EXPECT_EQ(ZtTestLastErrorCode(), 0u);
 }
 
-// ---- Selected buttons of a family.
+// ---- Selected buttons of a family, and EPS files imported onto the top stack.
 
 // Two stacks: the top one's card holds card buttons of families 1 and 2 and a background group of
 // family-1 buttons; the other stack's two cards hilite a button of their own each.
-class SelectedButtonTest : public testing::Test
+class LegacyStacksTest : public testing::Test
 {
 protected:
     void SetUp() override
@@ -298,6 +299,7 @@ protected:
         g_dispatcher = &m_dispatcher;
         m_saved_open = g_openStacks;
         g_openStacks = &m_open;
+        g_resultVariable = ZtVariable::Create(ZtNAME("Ztresult"));
 
         m_top = NewStack();
         ZtCard* card = NewCard(m_top);
@@ -337,6 +339,9 @@ protected:
         g_openStacks = m_saved_open;
         m_dispatcher.Close();
         g_dispatcher = m_saved_dispatcher;
+        g_secureModeFlags = 0;
+        delete g_resultVariable;
+        g_resultVariable = nullptr;
         ZtExecErrors.Clear();
         ZtEngineReleaseNames();
     }
@@ -377,7 +382,7 @@ protected:
     ZtCard* m_other_second = nullptr;
 };
 
-TEST_F(SelectedButtonTest, TheFirstHilitedButtonOfTheFamilyNamesItsLayerAndNumber)
+TEST_F(LegacyStacksTest, TheFirstHilitedButtonOfTheFamilyNamesItsLayerAndNumber)
 {
     enum Where { kTopStack, kOtherStack, kOtherSecondCard };
     const struct
@@ -414,7 +419,7 @@ TEST_F(SelectedButtonTest, TheFirstHilitedButtonOfTheFamilyNamesItsLayerAndNumbe
     }
 }
 
-TEST_F(SelectedButtonTest, AnObjectOtherThanACardOrStackIsRefused)
+TEST_F(LegacyStacksTest, AnObjectOtherThanACardOrStackIsRefused)
 {
     ZtExecContext local;
     ZtStringRef answer = nullptr;
@@ -429,6 +434,63 @@ TEST_F(SelectedButtonTest, AnObjectOtherThanACardOrStackIsRefused)
     ZtExecContext quiet;
     ZtLegacyEvalSelectedButton(quiet, false, 1, answer);
     EXPECT_EQ(Take(answer), "");
+}
+
+TEST_F(LegacyStacksTest, AnEpsFileBecomesAControlOfTheTopStacksCard)
+{
+    char folder[] = "/tmp/zt_legacy_XXXXXX";
+    ASSERT_NE(mkdtemp(folder), nullptr);
+    const std::string kEps = std::string(folder) + "/page.eps";
+    const std::string kText = std::string(folder) + "/notes.txt";
+    std::ofstream(kEps, std::ios::binary) << "%!PS-Adobe-3.0 EPSF-3.0\n%%BoundingBox: 0 0 10 10\n";
+    std::ofstream(kText, std::ios::binary) << "plain notes";
+    ZtCard* card = m_top->GetCard();
+    const struct
+    {
+        uint32_t bar;
+        bool cant_modify;
+        std::string path;
+        uint32_t error;
+        bool imported; // the control read the file
+    } kCases[] = {
+        // Refused before anything is touched, then the file that cannot open, then one the control
+        // does not take, then an import.
+        {kZtSecureModeDisk, false, kEps, 679, false},
+        {0, true, kEps, 264, false},
+        {0, false, std::string(folder) + "/missing.eps", 262, false},
+        {0, false, kText, 263, false},
+        {0, false, kEps, 0, true},
+    };
+    for (const auto& c : kCases) {
+        SCOPED_TRACE(c.path);
+        g_secureModeFlags = c.bar;
+        m_top->ChangeFlags(kZtStackFlagCantModify, c.cant_modify);
+        ZtExecErrors.Clear();
+        ZtTestEpsImports().clear();
+        uint16_t before = 0, after = 0;
+        card->CountObjects(kZtChunkTypeControl, 0, nullptr, before);
+        ZtExecContext local;
+        ZtStringRef path = ZtTestString(c.path.c_str());
+        ZtLegacyExecImportEps(local, path);
+        ZtValueRelease(path);
+        EXPECT_EQ(ZtTestLastErrorCode(), c.error);
+        EXPECT_EQ(local.GetStatus() == kZtExecStatusError, c.error != 0);
+        bool reached = c.error == 0 || c.error == 263;
+        ASSERT_EQ(ZtTestEpsImports().size(), reached ? 1u : 0u);
+        if (reached) {
+            EXPECT_EQ(ZtTestEpsImports()[0].file_name, c.path);
+        }
+        card->CountObjects(kZtChunkTypeControl, 0, nullptr, after);
+        EXPECT_EQ(after, before + (c.imported ? 1 : 0));
+        if (c.imported) {
+            ZtControl* placed = card->GetNthObject(after, kZtChunkTypeControl, 0);
+            ASSERT_NE(placed, nullptr);
+            EXPECT_EQ(placed->GetOwner(), card);
+            EXPECT_GT(placed->GetId(), card->GetNthObject(before, kZtChunkTypeControl, 0)->GetId())
+                << "a new id of the stack";
+        }
+    }
+    std::filesystem::remove_all(folder);
 }
 
 } // namespace
