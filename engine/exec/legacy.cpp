@@ -386,6 +386,23 @@ void ZtLegacySetHcImportStat(ZtExecContext&, ZtStringRef value)
     Keep(s_hc_import_stat, value);
 }
 
+void ZtLegacyClearHcImportStat()
+{
+    Keep(s_hc_import_stat, kZtEmptyString);
+}
+
+bool ZtLegacyAppendHcImportStat(const char* line)
+{
+    ZtStringRef joined = nullptr;
+    bool first = s_hc_import_stat == nullptr || ZtStringIsEmpty(s_hc_import_stat);
+    if (!ZtStringFormat(joined, first ? "%@%s" : "%@\n%s", s_hc_import_stat != nullptr ? s_hc_import_stat : kZtEmptyString,
+                        line))
+        return false;
+    ZtValueRelease(s_hc_import_stat);
+    s_hc_import_stat = joined;
+    return true;
+}
+
 void ZtLegacyGetScriptTextFont(ZtExecContext&, ZtStringRef& r_value)
 {
     Give(s_script_text_font, r_value);

@@ -42,6 +42,10 @@ void ZtLegacyGetRuntimeBehaviour(ZtExecContext& context, uint16_t& r_value);
 void ZtLegacySetRuntimeBehaviour(ZtExecContext& context, uint16_t value);
 void ZtLegacyGetHcImportStat(ZtExecContext& context, ZtStringRef& r_value);
 void ZtLegacySetHcImportStat(ZtExecContext& context, ZtStringRef value);
+// The HyperCard importer's side of "hcimportstat": emptied when an import starts, a line (native
+// text) appended for each report. False when memory runs out, the setting unchanged.
+void ZtLegacyClearHcImportStat();
+bool ZtLegacyAppendHcImportStat(const char* line);
 void ZtLegacyGetScriptTextFont(ZtExecContext& context, ZtStringRef& r_value);
 void ZtLegacySetScriptTextFont(ZtExecContext& context, ZtStringRef value);
 void ZtLegacyGetScriptTextSize(ZtExecContext& context, uint16_t& r_value);

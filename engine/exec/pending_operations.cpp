@@ -729,12 +729,6 @@ ZT_PENDING bool ZtStack::ReuseWindowOf(ZtStack*)
     return false;
 }
 
-// Without the importer no file is a HyperCard stack.
-ZT_PENDING uint32_t ZtHyperCardImport(ZtStringRef, ZtSystemFileHandle*, ZtStack*& r_stack)
-{
-    r_stack = nullptr;
-    return 2;
-}
 
 // Without the widget layer no widget is under the pointer.
 ZT_PENDING void ZtWidgetEventManager::MouseLeave(ZtControl*) {}
