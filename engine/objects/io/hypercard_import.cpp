@@ -95,6 +95,14 @@ void Script(ZtObject* object, const std::string& script)
     ZtValueRelease(text);
 }
 
+// HyperCard's alignment: 1 centre, -1 right, else left.
+void AlignText(ZtObject* object, int8_t align, uint32_t mask, uint32_t centre, uint32_t right)
+{
+    object->ChangeFlags(mask, false);
+    if (align == 1) object->ChangeFlags(centre, true);
+    if (align == -1) object->ChangeFlags(right, true);
+}
+
 // The working record's conversion into one stack.
 class Builder
 {
@@ -105,6 +113,14 @@ public:
 
 private:
     uint32_t NewId() { return ++m_importer.id_counter; }
+    // An icon of the file keeps its id; HyperCard's own icons have no image here and show the
+    // engine's stand-in icon.
+    uint32_t MapIcon(int32_t id) const
+    {
+        for (const ZtHyperCardPicture& icon : m_importer.icons)
+            if (int32_t(icon.id) == id) return icon.id;
+        return 330;
+    }
     ZtGroup* ConvertBackground(ZtHyperCardLayer& background);
     void ConvertCard(ZtHyperCardLayer& card);
     ZtControl* ConvertPart(const ZtHyperCardPart& part);
@@ -175,7 +191,14 @@ ZtControl* Builder::ConvertPart(const ZtHyperCardPart& part)
         field->ChangeFlags(kZtFieldFlagThreeD | kZtFieldFlagOpaque | kZtFieldFlagShowBorder | kZtFieldFlagShadow,
                            false);
         field->ChangeFlags(look, true);
-        if (part.style == 7) field->ChangeFlags(kZtFieldFlagShowLines, false);
+        if (part.style == 7) {
+            field->ChangeFlags(kZtFieldFlagShowLines, false);
+            field->CreateScrollbar(true);
+        }
+        AlignText(field, part.align, kZtFieldFlagAlignMask, 0x200, 0x400);
+        int16_t margin = (part.flags & 0x20) != 0 ? 14 : 8;
+        field->SetMargins({1, margin, margin, margin, margin});
+        if (part.text_height > 0) field->SetTextHeightQuiet(uint16_t(part.text_height));
         control = field;
     } else {
         auto* button = new (std::nothrow) ZtButton;
@@ -184,8 +207,28 @@ ZtControl* Builder::ConvertPart(const ZtHyperCardPart& part)
         button->StoreFamily(uint16_t(flags & 0x0F));
         button->ChangeFlags(kZtButtonFlagSharedHilite, (flags & 0x10) == 0);
         button->ChangeFlags(kZtButtonFlagAutoHilite, (flags & 0x20) != 0 || (flags & 0x0F) != 0);
+        button->ChangeFlags(kZtButtonFlagShowName, (flags & 0x80) != 0);
         button->ChangeFlags(kZtObjectFlagVisible, (flags & 0x8000) == 0);
         button->ChangeFlags(kZtObjectFlagDisabled, (flags & 0x100) != 0);
+        // Each HyperCard style as the button's own style, fill and frame bits.
+        static const uint32_t kStyleBits[] = {0x107,      0x40000147, 0xE0000167, 0x40000061, 0xC00000E7, 0x103,
+                                              0x104,      0,          0xE0000160, 0xE0000160, 0x40000006, 0x20000365};
+        if (part.style < sizeof kStyleBits / sizeof kStyleBits[0]) button->ChangeFlags(kStyleBits[part.style], true);
+        if (part.style == 9) button->ChangeFlags(kZtButtonFlagDefault, true);
+        if (part.style == 11) {
+            // A popup: an option menu whose lines are the content, separated by tabs.
+            button->StoreMenuMode(kZtButtonMenuModeOption);
+            if (part.selected_line > 0) button->StoreMenuHistory(uint16_t(part.selected_line));
+        }
+        AlignText(button, part.align, kZtButtonFlagAlignMask, kZtButtonFlagAlignCenter, kZtButtonFlagAlignRight);
+        bool with_icon = part.style != 5 && part.style != 6 && part.style != 11 && part.icon_or_title_width != 0;
+        if (with_icon) {
+            button->ChangeFlags(kZtButtonFlagShowIcon, true);
+            button->SetIconId(kZtButtonIconMain, MapIcon(part.icon_or_title_width));
+            button->SetTextHeightQuiet(12);
+        } else if (part.text_size > 0) {
+            button->SetTextHeightQuiet(uint16_t(part.text_size * 4 / 3));
+        }
         control = button;
     }
     control->StoreId(NewId());

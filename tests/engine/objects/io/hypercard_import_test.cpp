@@ -185,6 +185,8 @@ TEST_F(HyperCardImportTest, EachContainerGivesTheSameStack)
         ASSERT_NE(button, nullptr);
         EXPECT_TRUE(button->HasName(ZtNAME("Go")));
         EXPECT_EQ(button->GetFamily(), 1u);
+        EXPECT_EQ(button->GetFlags() & 0x40000061u, 0x40000061u) << "the bits of its style";
+        EXPECT_EQ(button->GetFlags() & kZtButtonFlagSharedHilite, 0u);
         EXPECT_TRUE(button->GetHilite(second));
         EXPECT_FALSE(button->GetHilite(first));
         auto* picture = static_cast<ZtImage*>(m_stack->FindControlById(kZtChunkTypeImage, 300));
