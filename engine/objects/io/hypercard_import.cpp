@@ -95,6 +95,22 @@ void Script(ZtObject* object, const std::string& script)
     ZtValueRelease(text);
 }
 
+// A part's font, size and style: the font table's font of the part's font id; without one, when size
+// or style are not 12 and plain, "helvetica".
+void ApplyTextAttributes(const ZtHyperCardImporter& importer, ZtObject* object, const ZtHyperCardPart& part)
+{
+    const std::string* font = ZtHyperCardFontName(importer, part.font_id);
+    uint16_t size = uint16_t(part.text_size > 0 ? part.text_size : 12);
+    uint16_t style = ZtHyperCardTextStyle(part.text_style);
+    if (font == nullptr && size == 12 && style == kZtHyperCardPlainStyle) return;
+    ZtExecContext context;
+    ZtStringRef name = MakeText(font != nullptr ? *font : std::string("helvetica"), false);
+    object->SetTextFont(context, name);
+    ZtValueRelease(name);
+    object->SetTextSize(context, &size);
+    object->SetTextStyle(context, &style);
+}
+
 // HyperCard's alignment: 1 centre, -1 right, else left.
 void AlignText(ZtObject* object, int8_t align, uint32_t mask, uint32_t centre, uint32_t right)
 {
@@ -198,6 +214,7 @@ ZtControl* Builder::ConvertPart(const ZtHyperCardPart& part)
         AlignText(field, part.align, kZtFieldFlagAlignMask, 0x200, 0x400);
         int16_t margin = (part.flags & 0x20) != 0 ? 14 : 8;
         field->SetMargins({1, margin, margin, margin, margin});
+        ApplyTextAttributes(m_importer, field, part);
         if (part.text_height > 0) field->SetTextHeightQuiet(uint16_t(part.text_height));
         control = field;
     } else {
@@ -225,9 +242,15 @@ ZtControl* Builder::ConvertPart(const ZtHyperCardPart& part)
         if (with_icon) {
             button->ChangeFlags(kZtButtonFlagShowIcon, true);
             button->SetIconId(kZtButtonIconMain, MapIcon(part.icon_or_title_width));
+            ZtExecContext context;
+            uint16_t size = 9, style = kZtHyperCardPlainStyle;
+            button->SetTextFont(context, ZtSTR("textfont"));
+            button->SetTextSize(context, &size);
+            button->SetTextStyle(context, &style);
             button->SetTextHeightQuiet(12);
-        } else if (part.text_size > 0) {
-            button->SetTextHeightQuiet(uint16_t(part.text_size * 4 / 3));
+        } else {
+            ApplyTextAttributes(m_importer, button, part);
+            if (part.text_size > 0) button->SetTextHeightQuiet(uint16_t(part.text_size * 4 / 3));
         }
         control = button;
     }
@@ -533,4 +556,37 @@ uint32_t ZtHyperCardImport(ZtStringRef path, ZtSystemFileHandle* handle, ZtStack
     if (ZtHyperCardReadFile(importer, handle) != 0) return 2;
     r_stack = ZtHyperCardBuildStack(importer, path);
     return r_stack != nullptr ? 0 : 2;
+}
+
+const std::string* ZtHyperCardFontName(const ZtHyperCardImporter& importer, int16_t font_id)
+{
+    for (const ZtHyperCardFont& font : importer.fonts)
+        if (font.id == font_id) return &font.name;
+    return nullptr;
+}
+
+uint16_t ZtHyperCardTextStyle(uint16_t bits)
+{
+    if (bits == 0xFFFF) return kZtHyperCardPlainStyle;
+    uint16_t style = (bits & 0x100) != 0 ? 0x57 : kZtHyperCardPlainStyle;
+    if ((bits & 0x200) != 0) style |= 0x100;
+    if ((bits & 0x400) != 0) style |= 0x1000;
+    if ((bits & 0x8000) != 0) style |= 0x4000;
+    return style;
+}
+
+bool ZtHyperCardStyle(const ZtHyperCardImporter& importer, uint32_t style_id, std::string& r_font, int16_t& r_size,
+                      uint16_t& r_style)
+{
+    r_font.clear();
+    r_size = -1;
+    r_style = kZtHyperCardPlainStyle;
+    for (const ZtHyperCardStyleEntry& style : importer.styles) {
+        if (style.id != style_id) continue;
+        if (const std::string* font = ZtHyperCardFontName(importer, style.font_id)) r_font = *font;
+        r_size = style.size;
+        r_style = ZtHyperCardTextStyle(style.style_bits);
+        return true;
+    }
+    return false;
 }

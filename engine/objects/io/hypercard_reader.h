@@ -85,7 +85,7 @@ struct ZtHyperCardSound
     double rate = 0;
 };
 
-struct ZtHyperCardStyle
+struct ZtHyperCardStyleEntry
 {
     uint32_t id;
     int16_t font_id;
@@ -106,7 +106,7 @@ struct ZtHyperCardImporter
     uint32_t format = 1;
     uint16_t card_width = 512, card_height = 342;
     std::string script;
-    std::vector<ZtHyperCardStyle> styles;
+    std::vector<ZtHyperCardStyleEntry> styles;
     std::vector<ZtHyperCardFont> fonts;
     uint32_t page_entry_size = 0;
     std::vector<std::vector<uint8_t>> pages;
@@ -116,6 +116,18 @@ struct ZtHyperCardImporter
     // The highest card, background, picture and sound id seen.
     uint32_t id_counter = 0;
 };
+
+// The engine's text style word of plain text: normal weight and width.
+constexpr uint16_t kZtHyperCardPlainStyle = 0x55;
+// The name of a font of the file's font table, or null.
+const std::string* ZtHyperCardFontName(const ZtHyperCardImporter& importer, int16_t font_id);
+// HyperCard's style bits as the engine's text style word: bold weight 7, italic, underline and
+// group kept; 0xFFFF is plain.
+uint16_t ZtHyperCardTextStyle(uint16_t bits);
+// The font name, size and style of a style of the style table; false (no font, size -1, plain)
+// when the table has no such style.
+bool ZtHyperCardStyle(const ZtHyperCardImporter& importer, uint32_t style_id, std::string& r_font, int16_t& r_size,
+                      uint16_t& r_style);
 
 // Row bytes of a 1-bit row `width` pixels wide: (width + 31) / 8 rounded down to a multiple of 4.
 uint32_t ZtHyperCardRowBytes(uint32_t width);

@@ -92,6 +92,32 @@ TEST(HyperCardPicture, RowBytesAndByteCodes)
     ZtLegacyClearHcImportStat();
 }
 
+TEST(HyperCardText, StyleBitsAndTheStyleTable)
+{
+    const struct
+    {
+        uint16_t bits, style;
+    } kBits[] = {{0xFFFF, 0x55}, {0, 0x55}, {0x100, 0x57}, {0x300, 0x157}, {0x8400, 0x5055}, {0x00FF, 0x55}};
+    for (const auto& c : kBits)
+        EXPECT_EQ(ZtHyperCardTextStyle(c.bits), c.style) << c.bits;
+
+    ZtHyperCardImporter importer;
+    importer.fonts = {{3, "Geneva"}, {20, "Times"}};
+    importer.styles = {{7, 20, 0x100, 14}, {8, 99, 0, 9}};
+    std::string font;
+    int16_t size = 0;
+    uint16_t style = 0;
+    EXPECT_TRUE(ZtHyperCardStyle(importer, 7, font, size, style));
+    EXPECT_EQ(font, "Times");
+    EXPECT_EQ(size, 14);
+    EXPECT_EQ(style, 0x57);
+    EXPECT_TRUE(ZtHyperCardStyle(importer, 8, font, size, style));
+    EXPECT_EQ(font, "") << "a font the table lacks";
+    EXPECT_FALSE(ZtHyperCardStyle(importer, 9, font, size, style));
+    EXPECT_EQ(size, -1);
+    EXPECT_EQ(style, 0x55);
+}
+
 class HyperCardImportTest : public testing::Test
 {
 protected:
