@@ -4,6 +4,7 @@
 
 #include "engine/exec/legacy.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <new>
@@ -241,6 +242,29 @@ void ZtLegacyExecCompactStack(ZtExecContext&, ZtObject*)
     // that compact their stacks go on.
 }
 
+namespace {
+
+// What the import could not convert, shown by the development environment's status stack beside
+// the top stack, unless error dialogs are locked. The loading line alone is nothing to show.
+void ShowImportStatus()
+{
+    constexpr uint32_t kModeModeless = 3;
+    if (g_lockErrors || s_hc_import_stat == nullptr) return;
+    ZtStringRef line_feed = ZtSTR("\n");
+    uint32_t found = 0;
+    if (!ZtStringFirstIndexOf(s_hc_import_stat, line_feed, 0, kZtStringOptionCompareExact, found)) return;
+    ZtStack* top = g_openStacks != nullptr ? g_openStacks->GetTopStack() : nullptr;
+    ZtStack* status = top != nullptr ? top->FindStackByName(ZtNAME("HyperCard Import Status")) : nullptr;
+    if (status == nullptr) return;
+    ZtRectangle beside = status->GetRect();
+    ZtRectangle anchor = top->GetRect();
+    beside.x = int16_t(std::min<int32_t>(anchor.x + int32_t(anchor.width) + 8, 32767));
+    beside.y = anchor.y;
+    status->OpenWithMode(beside, kModeModeless);
+}
+
+} // namespace
+
 void ZtLegacyExecImportHypercardStack(ZtExecContext& context, ZtStringRef file)
 {
     constexpr uint32_t kErrorCantOpen = 262;
@@ -273,6 +297,7 @@ void ZtLegacyExecImportHypercardStack(ZtExecContext& context, ZtStringRef file)
         return;
     }
     stack->OpenWithMode(stack->GetRect(), kModeOwnStyle);
+    ShowImportStatus();
     ZtCursorEndBusy(busy, false);
 }
 

@@ -26,6 +26,7 @@
 #include "engine/system/secure_mode.h"
 #include "tests/engine/exec/exec_test_text.h"
 #include "tests/support/eps_double.h"
+#include "tests/support/hypercard_fixture.h"
 #include "tests/support/script_test_doubles.h"
 
 namespace {
@@ -490,6 +491,42 @@ TEST_F(LegacyStacksTest, AnEpsFileBecomesAControlOfTheTopStacksCard)
                 << "a new id of the stack";
         }
     }
+    std::filesystem::remove_all(folder);
+}
+
+TEST_F(LegacyStacksTest, WhatAnImportLeftBehindIsShownUnlessErrorDialogsAreLocked)
+{
+    char folder[] = "/tmp/zt_legacy_XXXXXX";
+    ASSERT_NE(mkdtemp(folder), nullptr);
+    const std::string kWithPicture = std::string(folder) + "/Pictures";
+    const std::string kPlain = std::string(folder) + "/Plain";
+    std::ofstream(kWithPicture, std::ios::binary) << zt_test_hypercard::MacBinary();
+    std::ofstream(kPlain, std::ios::binary) << zt_test_hypercard::Bare();
+    ZtStack* status = NewStack();
+    status->StoreName(ZtNAME("HyperCard Import Status"));
+    NewCard(status);
+    const struct
+    {
+        std::string path;
+        bool locked;
+        bool shown;
+    } kCases[] = {
+        {kPlain, false, false},
+        {kWithPicture, true, false},
+        {kWithPicture, false, true},
+    };
+    for (const auto& c : kCases) {
+        SCOPED_TRACE(c.path + (c.locked ? " locked" : ""));
+        g_lockErrors = c.locked;
+        ZtExecContext local;
+        ZtStringRef path = ZtTestString(c.path.c_str());
+        ZtLegacyExecImportHypercardStack(local, path);
+        ZtValueRelease(path);
+        EXPECT_EQ(local.GetStatus(), kZtExecStatusNormal);
+        EXPECT_EQ(status->GetMode(), c.shown ? 3u : 0u);
+    }
+    g_lockErrors = false;
+    ZtLegacyClearHcImportStat();
     std::filesystem::remove_all(folder);
 }
 
