@@ -19,8 +19,10 @@ namespace {
 constexpr uint32_t kFailed = 2;
 // No stack of the format is anywhere near this size; larger input is not a stack.
 constexpr size_t kLargestFile = size_t(256) << 20;
-// The largest picture side: the card of a HyperCard stack is at most a few thousand pixels.
-constexpr uint32_t kLargestSide = 16384;
+// The largest picture side (a HyperCard card is at most a few thousand pixels), and the most the
+// pictures of one file may decode to in all.
+constexpr uint32_t kLargestSide = 8192;
+constexpr size_t kLargestPictures = size_t(512) << 20;
 
 uint16_t Be16(const uint8_t* at)
 {
@@ -536,8 +538,9 @@ void ZtHyperCardPicture::ReadBitmapBlock(const uint8_t* block, size_t size, uint
     };
     place(rects, mask_left, mask_top, mask_width, mask_height);
     place(rects + 8, image_left, image_top, image_width, image_height);
-    size_t mask_bytes = Be32(mask_size);
     size_t data = 64 - shift;
+    if (size < data) return;
+    size_t mask_bytes = Be32(mask_size);
     if (mask_bytes > size - data) mask_bytes = size - data;
     has_mask = mask_bytes != 0 && mask_width != 0 && mask_height != 0;
     if (has_mask && !ZtHyperCardDecodeBits(mask_width, mask_height, block + data, mask_bytes, mask_bits))
@@ -641,7 +644,7 @@ uint32_t ZtHyperCardReadBytes(ZtHyperCardImporter& importer, const uint8_t* byte
 
     // The blocks of the data fork, up to the tail.
     bool stack_seen = false;
-    size_t offset = 0;
+    size_t offset = 0, picture_bytes = 0;
     for (;;) {
         const uint8_t* head = At(data, data_size, offset, 12);
         if (head == nullptr) return kFailed;
@@ -673,6 +676,8 @@ uint32_t ZtHyperCardReadBytes(ZtHyperCardImporter& importer, const uint8_t* byte
         } else if (type == FourChars("BMAP")) {
             ZtHyperCardPicture picture;
             picture.ReadBitmapBlock(block, block_size, importer.format);
+            picture_bytes += picture.image_bits.size() + picture.mask_bits.size();
+            if (picture_bytes > kLargestPictures) return kFailed;
             Raise(importer, picture.id);
             importer.pictures.push_back(std::move(picture));
         } else if (type == FourChars("PRNT") || type == FourChars("PRST") || type == FourChars("PRFT") ||
