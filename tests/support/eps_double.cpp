@@ -17,6 +17,7 @@ bool ZtEps::Import(ZtStringRef file_name, ZtSystemFileHandle* stream)
     char bytes[4] = {};
     uint64_t read = 0;
     if (stream == nullptr || !stream->Read(bytes, sizeof bytes, read)) read = 0;
-    ZtTestEpsImports().push_back({file_name != nullptr ? ZtTestUtf8(file_name) : "", std::string(bytes, read)});
+    ZtTestEpsImports().push_back(
+        {file_name != nullptr ? ZtTestUtf8(file_name) : "", std::string(bytes, read)});
     return std::string(bytes, read) == "%!PS";
 }

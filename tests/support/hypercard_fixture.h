@@ -131,10 +131,10 @@ inline std::string ResourceFork()
     Put32(data, 0, 4);
     data += "PICT";
     std::string map(28, '\0');
-    Put16(map, 28, 0);                          // one type
+    Put16(map, 28, 0); // one type
     map += std::string("PICT", 4) + std::string(4, '\0');
-    Put16(map, 34, 0);                          // one resource
-    Put16(map, 36, 10);                         // references 10 bytes after the type list
+    Put16(map, 34, 0);  // one resource
+    Put16(map, 36, 10); // references 10 bytes after the type list
     std::string reference(12, '\0');
     Put16(reference, 0, 128);
     Put16(reference, 2, 0);

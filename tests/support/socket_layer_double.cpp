@@ -72,5 +72,6 @@ bool ZtIOLookupSocket(ZtNameRef name, uint16_t& r_index)
 
 void ZtSocket::MakeSecure(bool verify, ZtNameRef host)
 {
-    ZtTestSecureRequests().push_back({this, verify, host != nullptr ? ZtTestUtf8(ZtNameGetString(host)) : "-"});
+    ZtTestSecureRequests().push_back(
+        {this, verify, host != nullptr ? ZtTestUtf8(ZtNameGetString(host)) : "-"});
 }

@@ -66,8 +66,8 @@ ZtStringRef MakeText(std::string text, bool script)
     ZtIOMacRomanToNative(text.data(), uint32_t(text.size()));
     std::replace(text.begin(), text.end(), '\r', '\n');
     ZtStringRef string = nullptr;
-    if (!ZtStringCreateWithNativeChars(reinterpret_cast<const ZtNativeChar*>(text.data()), uint32_t(text.size()),
-                                       string)) {
+    if (!ZtStringCreateWithNativeChars(reinterpret_cast<const ZtNativeChar*>(text.data()),
+                                       uint32_t(text.size()), string)) {
         DropPendingError();
         return static_cast<ZtStringRef>(ZtRetain(kZtEmptyString));
     }
@@ -172,7 +172,8 @@ ZtControl* Builder::ConvertPart(const ZtHyperCardPart& part)
     if (part.type == 2) {
         auto* field = new (std::nothrow) ZtField;
         if (field == nullptr) return nullptr;
-        rect = {int16_t(rect.x - 2), int16_t(rect.y - 2), uint16_t(rect.width + 4), uint16_t(rect.height + 4)};
+        rect = {int16_t(rect.x - 2), int16_t(rect.y - 2), uint16_t(rect.width + 4),
+                uint16_t(rect.height + 4)};
         uint16_t flags = part.flags;
         field->ChangeFlags(kZtObjectFlagVisible, (flags & 0x8000) == 0);
         field->ChangeFlags(kZtFieldFlagMultipleHilites, (flags & 0x10) != 0);
@@ -204,8 +205,8 @@ ZtControl* Builder::ConvertPart(const ZtHyperCardPart& part)
         default:
             break;
         }
-        field->ChangeFlags(kZtFieldFlagThreeD | kZtFieldFlagOpaque | kZtFieldFlagShowBorder | kZtFieldFlagShadow,
-                           false);
+        field->ChangeFlags(
+            kZtFieldFlagThreeD | kZtFieldFlagOpaque | kZtFieldFlagShowBorder | kZtFieldFlagShadow, false);
         field->ChangeFlags(look, true);
         if (part.style == 7) {
             field->ChangeFlags(kZtFieldFlagShowLines, false);
@@ -228,17 +229,21 @@ ZtControl* Builder::ConvertPart(const ZtHyperCardPart& part)
         button->ChangeFlags(kZtObjectFlagVisible, (flags & 0x8000) == 0);
         button->ChangeFlags(kZtObjectFlagDisabled, (flags & 0x100) != 0);
         // Each HyperCard style as the button's own style, fill and frame bits.
-        static const uint32_t kStyleBits[] = {0x107,      0x40000147, 0xE0000167, 0x40000061, 0xC00000E7, 0x103,
-                                              0x104,      0,          0xE0000160, 0xE0000160, 0x40000006, 0x20000365};
-        if (part.style < sizeof kStyleBits / sizeof kStyleBits[0]) button->ChangeFlags(kStyleBits[part.style], true);
+        static const uint32_t kStyleBits[] = {0x107,      0x40000147, 0xE0000167, 0x40000061,
+                                              0xC00000E7, 0x103,      0x104,      0,
+                                              0xE0000160, 0xE0000160, 0x40000006, 0x20000365};
+        if (part.style < sizeof kStyleBits / sizeof kStyleBits[0])
+            button->ChangeFlags(kStyleBits[part.style], true);
         if (part.style == 9) button->ChangeFlags(kZtButtonFlagDefault, true);
         if (part.style == 11) {
             // A popup: an option menu whose lines are the content, separated by tabs.
             button->StoreMenuMode(kZtButtonMenuModeOption);
             if (part.selected_line > 0) button->StoreMenuHistory(uint16_t(part.selected_line));
         }
-        AlignText(button, part.align, kZtButtonFlagAlignMask, kZtButtonFlagAlignCenter, kZtButtonFlagAlignRight);
-        bool with_icon = part.style != 5 && part.style != 6 && part.style != 11 && part.icon_or_title_width != 0;
+        AlignText(button, part.align, kZtButtonFlagAlignMask, kZtButtonFlagAlignCenter,
+                  kZtButtonFlagAlignRight);
+        bool with_icon =
+            part.style != 5 && part.style != 6 && part.style != 11 && part.icon_or_title_width != 0;
         if (with_icon) {
             button->ChangeFlags(kZtButtonFlagShowIcon, true);
             button->SetIconId(kZtButtonIconMain, MapIcon(part.icon_or_title_width));
@@ -262,8 +267,8 @@ ZtControl* Builder::ConvertPart(const ZtHyperCardPart& part)
     return control;
 }
 
-void Builder::AttachContent(ZtControl* control, const ZtHyperCardPart& part, const ZtHyperCardContent& content,
-                            ZtCard* card)
+void Builder::AttachContent(ZtControl* control, const ZtHyperCardPart& part,
+                            const ZtHyperCardContent& content, ZtCard* card)
 {
     ZtStringRef text = MakeText(content.text, false);
     if (part.type == 2) {
@@ -307,7 +312,8 @@ ZtGroup* Builder::ConvertBackground(ZtHyperCardLayer& background)
     // Contents kept with the background itself belong to no card.
     for (const ZtHyperCardContent& content : background.contents)
         for (auto& [part, control] : made)
-            if (part->id == uint16_t(content.part_id) && !content.on_card) AttachContent(control, *part, content, nullptr);
+            if (part->id == uint16_t(content.part_id) && !content.on_card)
+                AttachContent(control, *part, content, nullptr);
     m_background_parts.push_back(std::move(made));
     return group;
 }
@@ -316,7 +322,8 @@ void Builder::ConvertCard(ZtHyperCardLayer& layer)
 {
     if (layer.converted) return;
     layer.converted = true;
-    auto* card = g_templateCard != nullptr ? new (std::nothrow) ZtCard(*g_templateCard) : new (std::nothrow) ZtCard;
+    auto* card =
+        g_templateCard != nullptr ? new (std::nothrow) ZtCard(*g_templateCard) : new (std::nothrow) ZtCard;
     if (card == nullptr) return;
     card->StoreId(layer.id);
     Name(card, layer.name);
@@ -348,7 +355,8 @@ void Builder::ConvertCard(ZtHyperCardLayer& layer)
         m_stack->AppendControl(control);
         if (!card->AddObject(control)) DropPendingError();
         for (const ZtHyperCardContent& content : layer.contents)
-            if (content.on_card && part.id == uint16_t(content.part_id)) AttachContent(control, part, content, card);
+            if (content.on_card && part.id == uint16_t(content.part_id))
+                AttachContent(control, part, content, card);
         if (part.type == 1 && (control->GetFlags() & kZtButtonFlagSharedHilite) != 0)
             static_cast<ZtButton*>(control)->SetHilite(nullptr, (part.flags & 0x40) != 0 ? 1 : 0);
     }
@@ -394,8 +402,8 @@ void Builder::Build()
         size_t entry = m_importer.page_entry_size;
         if (entry < 5) break;
         for (size_t at = 24; at + entry <= page.size(); at += entry) {
-            uint32_t id = uint32_t(page[at]) << 24 | uint32_t(page[at + 1]) << 16 | uint32_t(page[at + 2]) << 8 |
-                          page[at + 3];
+            uint32_t id = uint32_t(page[at]) << 24 | uint32_t(page[at + 1]) << 16 |
+                          uint32_t(page[at + 2]) << 8 | page[at + 3];
             if (id == 0) break;
             for (ZtHyperCardLayer& card : m_importer.cards) {
                 if (card.id != id || card.converted) continue;
@@ -416,7 +424,8 @@ void Builder::Build()
         if (ZtImage* image = picture.MakeImage()) m_stack->AppendControl(image);
     }
     if (ZtGroup* icons = ResourceGroup("HC Icons", m_importer.icons, 32)) m_stack->AppendControl(icons);
-    if (ZtGroup* cursors = ResourceGroup("HC cursors", m_importer.cursors, 16)) m_stack->AppendControl(cursors);
+    if (ZtGroup* cursors = ResourceGroup("HC cursors", m_importer.cursors, 16))
+        m_stack->AppendControl(cursors);
     for (ZtHyperCardSound& sound : m_importer.sounds) {
         auto* clip = new (std::nothrow) ZtAudioClip;
         void* block = nullptr;
@@ -485,11 +494,14 @@ ZtImage* ZtHyperCardPicture::MakeImage() const
             bool opaque = black;
             if (masked) {
                 int32_t mx = left + int32_t(x) - mask_left, my = top + int32_t(y) - mask_top;
-                opaque = black || (mx >= 0 && my >= 0 && mx < int32_t(mask_width) && my < int32_t(mask_height) &&
-                                   Bit(mask_bits, mask_row, uint32_t(mx), uint32_t(my)));
+                opaque =
+                    black || (mx >= 0 && my >= 0 && mx < int32_t(mask_width) && my < int32_t(mask_height) &&
+                              Bit(mask_bits, mask_row, uint32_t(mx), uint32_t(my)));
             }
             // Black where the image is set, white where only the mask is, clear elsewhere.
-            bitmap->pixels[size_t(y) * (bitmap->stride / 4) + x] = black ? 0xFF000000u : opaque ? 0xFFFFFFFFu : 0;
+            bitmap->pixels[size_t(y) * (bitmap->stride / 4) + x] = black    ? 0xFF000000u
+                                                                   : opaque ? 0xFFFFFFFFu
+                                                                            : 0;
         }
     }
     ZtImageBitmapPremultiply(bitmap);
@@ -575,8 +587,8 @@ uint16_t ZtHyperCardTextStyle(uint16_t bits)
     return style;
 }
 
-bool ZtHyperCardStyle(const ZtHyperCardImporter& importer, uint32_t style_id, std::string& r_font, int16_t& r_size,
-                      uint16_t& r_style)
+bool ZtHyperCardStyle(const ZtHyperCardImporter& importer, uint32_t style_id, std::string& r_font,
+                      int16_t& r_size, uint16_t& r_style)
 {
     r_font.clear();
     r_size = -1;

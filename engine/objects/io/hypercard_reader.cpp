@@ -137,7 +137,8 @@ void ReadStyles(ZtHyperCardImporter& importer, const uint8_t* block, size_t size
     for (uint32_t i = 0; i < Be16(count); ++i) {
         const uint8_t* entry = At(block, size, 26 + size_t(i) * 24, 24);
         if (entry == nullptr) break;
-        importer.styles.push_back({Be32(entry), int16_t(Be16(entry + 10)), Be16(entry + 12), int16_t(Be16(entry + 14))});
+        importer.styles.push_back(
+            {Be32(entry), int16_t(Be16(entry + 10)), Be16(entry + 12), int16_t(Be16(entry + 14))});
     }
 }
 
@@ -201,7 +202,8 @@ void ReadLayer(ZtHyperCardImporter& importer, const uint8_t* block, size_t size,
         if (record.type == 1 || record.type == 2) {
             r_layer.parts.push_back(std::move(record));
         } else {
-            ZtHyperCardReport(card ? "Error: Unknown object type %x" : "Error: bad object type %x", record.type);
+            ZtHyperCardReport(card ? "Error: Unknown object type %x" : "Error: bad object type %x",
+                              record.type);
         }
         offset += part_size;
     }
@@ -319,8 +321,8 @@ void ReadResources(ZtHyperCardImporter& importer, const uint8_t* fork, size_t si
                 if (length != nullptr && At(fork, size, names + Be16(reference + 2) + 1, *length) != nullptr)
                     name.assign(reinterpret_cast<const char*>(length + 1), *length);
             }
-            size_t at = size_t(data_offset) + (uint32_t(reference[5]) << 16 | uint32_t(reference[6]) << 8 |
-                                               reference[7]);
+            size_t at = size_t(data_offset) +
+                        (uint32_t(reference[5]) << 16 | uint32_t(reference[6]) << 8 | reference[7]);
             const uint8_t* length = At(fork, size, at, 4);
             const uint8_t* data = length != nullptr ? At(fork, size, at + 4, Be32(length)) : nullptr;
             if (data == nullptr) continue;
@@ -337,7 +339,8 @@ void ReadResources(ZtHyperCardImporter& importer, const uint8_t* fork, size_t si
                 ReadSound(importer, id, name, data, data_size);
             } else {
                 char kind_text[5] = {char(kind >> 24), char(kind >> 16), char(kind >> 8), char(kind), 0};
-                ZtHyperCardReport("Not converting %4.4s id %5d \"%s\"", kind_text, int(int16_t(id)), name.c_str());
+                ZtHyperCardReport("Not converting %4.4s id %5d \"%s\"", kind_text, int(int16_t(id)),
+                                  name.c_str());
             }
         }
     }
@@ -523,7 +526,8 @@ void ZtHyperCardPicture::ReadBitmapBlock(const uint8_t* block, size_t size, uint
     const uint8_t* mask_size = At(block, size, 56 - shift, 4);
     if (size >= 12) id = Be32(block + 8);
     if (rects == nullptr || mask_size == nullptr) return;
-    auto place = [](const uint8_t* rect, int16_t& r_left, int16_t& r_top, uint16_t& r_width, uint16_t& r_height) {
+    auto place = [](const uint8_t* rect, int16_t& r_left, int16_t& r_top, uint16_t& r_width,
+                    uint16_t& r_height) {
         int32_t top = int16_t(Be16(rect)), left = int16_t(Be16(rect + 2));
         int32_t bottom = int16_t(Be16(rect + 4)), right = int16_t(Be16(rect + 6));
         // Edges on 32-pixel columns: the left one rounded down, the width rounded up.
@@ -560,7 +564,8 @@ void ZtHyperCardPicture::SetIcon(uint32_t icon_id, const std::string& icon_name,
     has_mask = false;
 }
 
-void ZtHyperCardPicture::SetCursor(uint32_t cursor_id, const std::string& cursor_name, const uint8_t* resource)
+void ZtHyperCardPicture::SetCursor(uint32_t cursor_id, const std::string& cursor_name,
+                                   const uint8_t* resource)
 {
     id = cursor_id;
     name = cursor_name;
@@ -603,7 +608,8 @@ uint32_t ZtHyperCardReadBytes(ZtHyperCardImporter& importer, const uint8_t* byte
     size_t probe = size < 2048 ? size : 2048;
     if (size >= 8 && std::memcmp(bytes + 4, "STAK", 4) == 0) {
         // A bare data fork.
-    } else if (size > 0 && (bytes[0] != 0 || (size > 74 && bytes[74] != 0) || (size > 82 && bytes[82] != 0))) {
+    } else if (size > 0 &&
+               (bytes[0] != 0 || (size > 74 && bytes[74] != 0) || (size > 82 && bytes[82] != 0))) {
         binhex = true;
         const uint8_t* mark = nullptr;
         for (size_t i = 0; i + 6 <= probe && mark == nullptr; ++i)

@@ -126,8 +126,8 @@ const std::string* ZtHyperCardFontName(const ZtHyperCardImporter& importer, int1
 uint16_t ZtHyperCardTextStyle(uint16_t bits);
 // The font name, size and style of a style of the style table; false (no font, size -1, plain)
 // when the table has no such style.
-bool ZtHyperCardStyle(const ZtHyperCardImporter& importer, uint32_t style_id, std::string& r_font, int16_t& r_size,
-                      uint16_t& r_style);
+bool ZtHyperCardStyle(const ZtHyperCardImporter& importer, uint32_t style_id, std::string& r_font,
+                      int16_t& r_size, uint16_t& r_style);
 
 // Row bytes of a 1-bit row `width` pixels wide: (width + 31) / 8 rounded down to a multiple of 4.
 uint32_t ZtHyperCardRowBytes(uint32_t width);

@@ -244,7 +244,8 @@ TEST_F(HyperCardImportTest, WrongContainersAndOldFormatsAndHostileBytes)
     // Every cut of the file, and every byte flipped, reads cleanly or fails with 2.
     for (size_t length = 0; length < bare.size(); ++length) {
         ZtHyperCardImporter importer;
-        uint32_t status = ZtHyperCardReadBytes(importer, reinterpret_cast<const uint8_t*>(bare.data()), length);
+        uint32_t status =
+            ZtHyperCardReadBytes(importer, reinterpret_cast<const uint8_t*>(bare.data()), length);
         EXPECT_EQ(status, 2u) << "cut at " << length;
     }
     for (size_t at = 0; at < bare.size(); ++at) {
