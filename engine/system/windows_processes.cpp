@@ -365,10 +365,12 @@ void ZtWindowsSystem::CheckProcesses()
     for (uint16_t i = 0; i < g_processCount; ++i) {
         ZtProcessRecord& record = g_processes[i];
         if (record.process_handle == nullptr) continue;
+        // Output read ahead from the pipe is read before the child counts as ended, so there is no
+        // need to ask the system whether it has.
+        if (record.read_handle != nullptr && record.read_handle->HoldsInput()) continue;
         if (WaitForSingleObject(record.process_handle, 0) == WAIT_TIMEOUT) continue;
-        // Output still in the pipe (or read ahead from it) is read before the child counts as ended.
+        // Output still in the pipe is read before the child counts as ended.
         if (record.read_handle != nullptr) {
-            if (record.read_handle->HoldsInput()) return;
             DWORD available = 0;
             HANDLE pipe = static_cast<HANDLE>(record.read_handle->GetFilePointer());
             if (PeekNamedPipe(pipe, nullptr, 0, nullptr, &available, nullptr) && available > 0) return;
