@@ -37,7 +37,8 @@ inline std::string Block(const char* type, uint32_t id, const std::string& body,
 
 // A part record (format 2): id, type (1 button, 2 field), flags word, rectangle, style, name.
 inline std::string Part(uint32_t id, uint8_t type, uint16_t flags, int top, int left, int bottom, int right,
-                        uint8_t style, const std::string& name, const std::string& script = "")
+                        uint8_t style, const std::string& name, const std::string& script = "",
+                        uint16_t text_style = 0)
 {
     std::string part(30, '\0');
     Put16(part, 2, id);
@@ -50,6 +51,7 @@ inline std::string Part(uint32_t id, uint8_t type, uint16_t flags, int top, int 
     Put16(part, 12, uint32_t(right));
     part[15] = char(style);
     Put16(part, 24, 12);
+    Put16(part, 26, text_style);
     part += name + '\0' + script + '\0';
     if (part.size() % 2 != 0) part += '\0';
     Put16(part, 0, uint32_t(part.size()));
@@ -105,8 +107,9 @@ inline std::string DataFork()
     entry[4] = 0;
     page_body += entry + std::string(6, '\0');
 
-    std::string background = Layer(false, 100, 0, 0, 0, Part(1, 2, 0x0100, 10, 10, 40, 110, 1, "Notes"), 1,
-                                   Content(1, "shared default"), 1, "Main Bg");
+    std::string background =
+        Layer(false, 100, 0, 0, 0, Part(1, 2, 0x0100, 10, 10, 40, 110, 1, "Notes", "", 0x0800), 1,
+              Content(1, "shared default"), 1, "Main Bg");
     std::string first = Layer(true, 1, 300, 0x20, 100, Part(2, 1, 0x0011, 50, 10, 70, 90, 3, "Go"), 1,
                               Content(1, "Hello\rWorld") + Content(-2, "1"), 2, "First");
     std::string second = Layer(true, 2, 0, 0x48, 100, "", 0, Content(1, "Second"), 1, "Other");

@@ -259,6 +259,11 @@ ZtControl* Builder::ConvertPart(const ZtHyperCardPart& part)
         }
         control = button;
     }
+    // The "shadow" text style of HyperCard shows here as white text.
+    bool with_icon = part.type == 1 && part.style != 5 && part.style != 6 && part.style != 11 &&
+                     part.icon_or_title_width != 0;
+    if ((part.text_style & 0x800) != 0 && !with_icon && !control->SetColor(0, {65535, 65535, 65535}, nullptr))
+        DropPendingError();
     control->StoreId(NewId());
     control->SetAlternateId(part.id);
     Name(control, part.name);

@@ -203,6 +203,10 @@ TEST_F(HyperCardImportTest, EachContainerGivesTheSameStack)
         EXPECT_EQ(field->GetRect().x, 8) << "grown by 2 on every side";
         EXPECT_EQ(field->GetRect().width, 104);
         EXPECT_NE(field->GetFlags() & kZtFieldFlagLockText, 0u);
+        ZtColor colour = {0, 0, 0};
+        EXPECT_TRUE(field->GetColor(0, colour)) << "shadowed text shows white";
+        EXPECT_EQ(colour.red, 65535);
+        EXPECT_EQ(colour.blue, 65535);
         // Each card's text goes to the field for that card; the field shows the last card's.
         EXPECT_EQ(ZtTestUtf8(field->GetText()), "Hello\nWorld");
 
