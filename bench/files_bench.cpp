@@ -1,6 +1,7 @@
 // Reads of open files against the C library doing the same work: a 50 MB UTF-8 file read line by
-// line through the read operation of an open file, next to getline; and binary data read until a
-// sentinel byte, next to fread and memchr.
+// line through the read operation of an open file, next to getline; binary data read until a
+// sentinel byte, next to fread and memchr; and a child's output read line by line, with the pipe's
+// read-ahead and a byte per call of the system, next to fgets over popen.
 
 #include <benchmark/benchmark.h>
 
@@ -12,6 +13,7 @@
 #include "engine/exec/files.h"
 #include "engine/script/exec_context.h"
 #include "engine/system/io_tables.h"
+#include "engine/system/windows_system.h"
 
 namespace {
 
@@ -63,8 +65,8 @@ uint64_t EngineRead(const std::string& path, uint32_t encoding, uint32_t unit, Z
 {
     ZtExecContext context;
     ZtNameRef name = nullptr;
-    if (!ZtNameCreateWithNativeChars(reinterpret_cast<const ZtNativeChar*>(path.data()), uint32_t(path.size()),
-                                     name))
+    if (!ZtNameCreateWithNativeChars(reinterpret_cast<const ZtNativeChar*>(path.data()),
+                                     uint32_t(path.size()), name))
         std::abort();
     ZtFilesExecOpenFile(context, name, kZtOpenModeRead, encoding);
     uint16_t index = 0;
@@ -145,5 +147,70 @@ void BM_FreadMemchrUntilSentinel(benchmark::State& state)
     state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(kFileSize));
 }
 BENCHMARK(BM_FreadMemchrUntilSentinel)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// About 7 MB of short lines.
+constexpr const char* kChildCommand = "seq 1 1000000";
+
+// Reads the child's output a line at a time until it ends, its pipe read ahead or (the former way)
+// a byte per call of the system; answers the number of reads.
+uint64_t EngineReadProcess(bool read_ahead)
+{
+    ZtExecContext context;
+    std::string line = std::string("/bin/sh -c \"") + kChildCommand + "\"";
+    ZtNameRef name = nullptr;
+    if (!ZtNameCreateWithNativeChars(reinterpret_cast<const ZtNativeChar*>(line.data()),
+                                     uint32_t(line.size()), name))
+        std::abort();
+    ZtFilesExecOpenProcess(context, name, kZtOpenModeRead, kZtFileEncodingText);
+    uint16_t index = 0;
+    if (!ZtIOLookupProcess(name, index)) std::abort();
+    if (!read_ahead) {
+        // The same pipe through a handle that reads only what each read asks for; the first handle
+        // stays open with it.
+        HANDLE pipe = static_cast<HANDLE>(g_processes[index].read_handle->GetFilePointer());
+        g_processes[index].read_handle = new ZtWindowsFileHandle(pipe, true);
+    }
+    uint64_t reads = 0;
+    for (;;) {
+        ZtFilesExecReadFromProcessFor(context, name, 1, kZtFileUnitLine, 30, 0);
+        ++reads;
+        // Found without purging, as the reads themselves purge.
+        if (!ZtIOFindRecordByName(g_processes, g_processCount, name, index) ||
+            ZtFileIsAtEnd(g_processes[index].read_handle))
+            break;
+    }
+    ZtFilesExecCloseProcess(context, name);
+    ZtValueRelease(name);
+    return reads;
+}
+
+void BM_EngineReadProcessLines(benchmark::State& state)
+{
+    for (auto _ : state)
+        benchmark::DoNotOptimize(EngineReadProcess(true));
+}
+BENCHMARK(BM_EngineReadProcessLines)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+void BM_EngineReadProcessLinesByteByByte(benchmark::State& state)
+{
+    for (auto _ : state)
+        benchmark::DoNotOptimize(EngineReadProcess(false));
+}
+BENCHMARK(BM_EngineReadProcessLinesByteByByte)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+void BM_PopenFgetsLines(benchmark::State& state)
+{
+    for (auto _ : state) {
+        FILE* child = popen(kChildCommand, "r");
+        if (child == nullptr) std::abort();
+        char line[256];
+        uint64_t lines = 0;
+        while (std::fgets(line, sizeof line, child) != nullptr)
+            ++lines;
+        pclose(child);
+        benchmark::DoNotOptimize(lines);
+    }
+}
+BENCHMARK(BM_PopenFgetsLines)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 } // namespace

@@ -18,7 +18,6 @@ ZT_STAND_IN void ZtInterfaceExecImportSnapshotOfObject(ZtExecContext&, ZtObject*
 ZT_STAND_IN void ZtInterfaceExecImportAudioClip(ZtExecContext&, ZtStringRef) {}
 ZT_STAND_IN void ZtInterfaceExecImportVideoClip(ZtExecContext&, ZtStringRef) {}
 ZT_STAND_IN void ZtInterfaceExecImportImage(ZtExecContext&, ZtStringRef, ZtStringRef, ZtObject*) {}
-ZT_STAND_IN void ZtLegacyExecImportEps(ZtExecContext&, ZtStringRef) {}
 
 ZT_STAND_IN void ZtInterfaceExecExportSnapshotOfScreenToFile(ZtExecContext&, const ZtRectangle*,
                                                              const ZtPoint*, uint32_t,

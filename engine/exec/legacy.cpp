@@ -4,19 +4,26 @@
 
 #include "engine/exec/legacy.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <new>
 
+#include "engine/controls/button.h"
+#include "engine/controls/eps.h"
 #include "engine/core/globals.h"
 #include "engine/core/main_loop.h"
 #include "engine/core/screen.h"
 #include "engine/exec/interface/import_export.h"
+#include "engine/objects/card.h"
 #include "engine/objects/dispatcher.h"
 #include "engine/objects/io/hypercard_import.h"
 #include "engine/objects/object.h"
 #include "engine/objects/stack.h"
+#include "engine/objects/stack_list.h"
 #include "engine/script/error_list.h"
 #include "engine/script/exec_context.h"
+#include "engine/script/keyword_tables.h"
 #include "engine/system/file_handle.h"
 #include "engine/system/system.h"
 
@@ -181,12 +188,82 @@ void ZtLegacyEvalTextHeightSum(ZtExecContext& context, ZtObject* object, uint32_
     if (ZtExecValueConvert(context, value, kZtExecValueTypeInt, height)) r_result = height.int_value;
 }
 
+namespace {
+
+// The first hilited button of the family among the buttons of the card's layer, walked in their
+// numbering order, as "card button N" or "bkgnd button N"; empty when there is none. Family 0 is
+// no family: a hilited button outside every family is not its selected button.
+void FindSelectedButton(ZtExecContext& context, ZtCard* card, bool background, int32_t family,
+                        ZtStringRef& r_result)
+{
+    r_result = nullptr;
+    uint32_t layer = background ? kZtChunkTypeBackground : kZtChunkTypeCard;
+    uint16_t count = 0;
+    if (card != nullptr && family > 0) card->CountObjects(kZtChunkTypeButton, layer, nullptr, count);
+    for (uint32_t n = 1; n <= count; ++n) {
+        auto* button = static_cast<ZtButton*>(card->GetNthObject(n, kZtChunkTypeButton, layer));
+        if (button == nullptr || button->GetFamily() != family || !button->GetHilite(card)) continue;
+        if (!ZtStringFormat(r_result, "%s button %u", background ? "bkgnd" : "card", n))
+            context.SetStatus(kZtExecStatusError);
+        return;
+    }
+    r_result = static_cast<ZtStringRef>(ZtRetain(kZtEmptyString));
+}
+
+} // namespace
+
+void ZtLegacyEvalSelectedButton(ZtExecContext& context, bool background, int32_t family, ZtStringRef& r_result)
+{
+    ZtStack* stack = g_openStacks != nullptr ? g_openStacks->GetTopStack() : nullptr;
+    FindSelectedButton(context, stack != nullptr ? stack->GetCard() : nullptr, background, family, r_result);
+}
+
+void ZtLegacyEvalSelectedButtonOf(ZtExecContext& context, bool background, int32_t family, ZtObject* object,
+                                  uint32_t, ZtStringRef& r_result)
+{
+    constexpr uint32_t kErrorNoCard = 527;
+    r_result = nullptr;
+    ZtCard* card = nullptr;
+    if (object != nullptr && object->GetType() == kZtChunkTypeCard)
+        card = static_cast<ZtCard*>(object);
+    else if (object != nullptr && object->GetType() == kZtChunkTypeStack)
+        card = static_cast<ZtStack*>(object)->GetCard();
+    else {
+        context.Throw(kErrorNoCard);
+        return;
+    }
+    FindSelectedButton(context, card, background, family, r_result);
+}
+
 void ZtLegacyExecCompactStack(ZtExecContext&, ZtObject*)
 {
     // Nothing is left to compact: a stack file is written whole on every save, so it holds no free
     // space, and a field's paragraphs merge their equal runs whenever the field closes. Old scripts
     // that compact their stacks go on.
 }
+
+namespace {
+
+// What the import could not convert, shown by the development environment's status stack beside
+// the top stack, unless error dialogs are locked. The loading line alone is nothing to show.
+void ShowImportStatus()
+{
+    constexpr uint32_t kModeModeless = 3;
+    if (g_lockErrors || s_hc_import_stat == nullptr) return;
+    ZtStringRef line_feed = ZtSTR("\n");
+    uint32_t found = 0;
+    if (!ZtStringFirstIndexOf(s_hc_import_stat, line_feed, 0, kZtStringOptionCompareExact, found)) return;
+    ZtStack* top = g_openStacks != nullptr ? g_openStacks->GetTopStack() : nullptr;
+    ZtStack* status = top != nullptr ? top->FindStackByName(ZtNAME("HyperCard Import Status")) : nullptr;
+    if (status == nullptr) return;
+    ZtRectangle beside = status->GetRect();
+    ZtRectangle anchor = top->GetRect();
+    beside.x = int16_t(std::min<int32_t>(anchor.x + int32_t(anchor.width) + 8, 32767));
+    beside.y = anchor.y;
+    status->OpenWithMode(beside, kModeModeless);
+}
+
+} // namespace
 
 void ZtLegacyExecImportHypercardStack(ZtExecContext& context, ZtStringRef file)
 {
@@ -220,6 +297,44 @@ void ZtLegacyExecImportHypercardStack(ZtExecContext& context, ZtStringRef file)
         return;
     }
     stack->OpenWithMode(stack->GetRect(), kModeOwnStyle);
+    ShowImportStatus();
+    ZtCursorEndBusy(busy, false);
+}
+
+void ZtLegacyExecImportEps(ZtExecContext& context, ZtStringRef file)
+{
+    constexpr uint32_t kErrorCantOpen = 262;
+    constexpr uint32_t kErrorCantImport = 263;
+    constexpr uint32_t kErrorCantModify = 264;
+    constexpr uint32_t kKindImported = 3;
+    if (!context.EnsureDiskAccessIsAllowed()) return;
+    // The control goes onto the top stack's current card, and only when that stack may change.
+    ZtStack* target = g_openStacks != nullptr ? g_openStacks->GetTopStack() : nullptr;
+    if (target == nullptr) target = g_defaultStack;
+    if (target != nullptr && (target->GetFlags() & kZtStackFlagCantModify) != 0) {
+        context.Throw(kErrorCantModify);
+        return;
+    }
+    ZtStack* busy = context.GetObject() != nullptr ? context.GetObject()->GetStack() : g_defaultStack;
+    ZtCursorBeginBusy(busy, false);
+    ZtSystemFileHandle* handle = ZtSystemOpenFile(file, kZtFileOpenRead, false, false, 0);
+    if (handle == nullptr) {
+        context.Throw(kErrorCantOpen);
+        ZtCursorEndBusy(busy, false);
+        return;
+    }
+    ZtCard* card = target != nullptr ? target->GetCard() : nullptr;
+    auto* eps = card != nullptr ? new (std::nothrow) ZtEps : nullptr;
+    bool imported = eps != nullptr && eps->Import(file, handle);
+    ZtFileClose(handle);
+    if (!imported) {
+        delete eps;
+        context.Throw(kErrorCantImport);
+        ZtCursorEndBusy(busy, false);
+        return;
+    }
+    eps->SetOwner(card);
+    eps->AttachToParent(kKindImported, false);
     ZtCursorEndBusy(busy, false);
 }
 
@@ -294,6 +409,23 @@ void ZtLegacyGetHcImportStat(ZtExecContext&, ZtStringRef& r_value)
 void ZtLegacySetHcImportStat(ZtExecContext&, ZtStringRef value)
 {
     Keep(s_hc_import_stat, value);
+}
+
+void ZtLegacyClearHcImportStat()
+{
+    Keep(s_hc_import_stat, kZtEmptyString);
+}
+
+bool ZtLegacyAppendHcImportStat(const char* line)
+{
+    ZtStringRef joined = nullptr;
+    bool first = s_hc_import_stat == nullptr || ZtStringIsEmpty(s_hc_import_stat);
+    if (!ZtStringFormat(joined, first ? "%@%s" : "%@\n%s", s_hc_import_stat != nullptr ? s_hc_import_stat : kZtEmptyString,
+                        line))
+        return false;
+    ZtValueRelease(s_hc_import_stat);
+    s_hc_import_stat = joined;
+    return true;
 }
 
 void ZtLegacyGetScriptTextFont(ZtExecContext&, ZtStringRef& r_value)

@@ -42,6 +42,10 @@ void ZtLegacyGetRuntimeBehaviour(ZtExecContext& context, uint16_t& r_value);
 void ZtLegacySetRuntimeBehaviour(ZtExecContext& context, uint16_t value);
 void ZtLegacyGetHcImportStat(ZtExecContext& context, ZtStringRef& r_value);
 void ZtLegacySetHcImportStat(ZtExecContext& context, ZtStringRef value);
+// The HyperCard importer's side of "hcimportstat": emptied when an import starts, a line (native
+// text) appended for each report. False when memory runs out, the setting unchanged.
+void ZtLegacyClearHcImportStat();
+bool ZtLegacyAppendHcImportStat(const char* line);
 void ZtLegacyGetScriptTextFont(ZtExecContext& context, ZtStringRef& r_value);
 void ZtLegacySetScriptTextFont(ZtExecContext& context, ZtStringRef value);
 void ZtLegacyGetScriptTextSize(ZtExecContext& context, uint16_t& r_value);
@@ -92,8 +96,12 @@ void ZtLegacyEvalTextHeightSum(ZtExecContext& context, ZtObject* object, uint32_
 // "compact stack": there is nothing to compact, and the script goes on.
 void ZtLegacyExecCompactStack(ZtExecContext& context, ZtObject* stack);
 
-// Declared for the statements; their operations are not part of this build yet.
+// The hilited button of a button family on the current card of the top stack: "card button N"
+// (or "bkgnd button N" with `background`), N its number among the buttons of that layer; empty
+// when no button of the family is hilited there, or no stack is open.
 void ZtLegacyEvalSelectedButton(ZtExecContext& context, bool background, int32_t family,
                                 ZtStringRef& r_result);
+// The same on the given card, or on the current card of the given stack; any other object is
+// error 527.
 void ZtLegacyEvalSelectedButtonOf(ZtExecContext& context, bool background, int32_t family, ZtObject* object,
                                   uint32_t part, ZtStringRef& r_result);

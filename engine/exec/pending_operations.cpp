@@ -3,6 +3,7 @@
 #include "engine/exec/pending_operations.h"
 
 #include "engine/controls/button.h"
+#include "engine/controls/eps.h"
 #include "engine/controls/image.h"
 #include "engine/exec/engine.h"
 #include "engine/exec/files.h"
@@ -19,6 +20,7 @@
 #include "engine/script/exec_context.h"
 #include "engine/system/externals.h"
 #include "engine/system/security_library.h"
+#include "engine/system/sockets.h"
 #include "engine/text/field.h"
 #include "modules/widget_event_manager.h"
 #include "modules/widget_services.h"
@@ -126,20 +128,6 @@ ZT_PENDING void ZtTextEvalFontSizes(ZtExecContext& context, ZtStringRef, ZtStrin
 }
 
 ZT_PENDING void ZtTextEvalFontNames(ZtExecContext& context, ZtStringRef, ZtStringRef&)
-{
-    Pending(context);
-}
-
-// Operations of the Interface, Legacy and Files modules that the object, selection, registry and
-// resource functions call and that those modules do not answer yet.
-
-ZT_PENDING void ZtLegacyEvalSelectedButton(ZtExecContext& context, bool, int32_t, ZtStringRef&)
-{
-    Pending(context);
-}
-
-ZT_PENDING void ZtLegacyEvalSelectedButtonOf(ZtExecContext& context, bool, int32_t, ZtObject*, uint32_t,
-                                             ZtStringRef&)
 {
     Pending(context);
 }
@@ -532,11 +520,6 @@ ZT_PENDING void ZtIdeExecShowMessageBox(ZtExecContext& context)
     Pending(context);
 }
 
-ZT_PENDING void ZtSecurityExecSecureSocket(ZtExecContext& context, ZtNameRef, bool, ZtNameRef)
-{
-    Pending(context);
-}
-
 ZT_PENDING void ZtEngineExecLoadExtensionFromData(ZtExecContext& context, ZtDataRef, ZtStringRef)
 {
     Pending(context);
@@ -733,12 +716,6 @@ ZT_PENDING uint32_t ZtExternalList::Handle(ZtObject*, ZtHandlerType, ZtNameRef, 
     return kZtExecStatusNotHandled;
 }
 
-// Without the importer no file is a HyperCard stack.
-ZT_PENDING uint32_t ZtHyperCardImport(ZtStringRef, ZtSystemFileHandle*, ZtStack*& r_stack)
-{
-    r_stack = nullptr;
-    return 2;
-}
 
 // Without the widget layer no widget is under the pointer.
 ZT_PENDING void ZtWidgetEventManager::MouseLeave(ZtControl*) {}
@@ -768,3 +745,23 @@ ZT_PENDING void ZtStack::EnableWindow(bool) {}
 // Until the stack's cursor handling lands a stack keeps the cursor it has when the standard cursors
 // are rebuilt.
 ZT_PENDING void ZtStack::ForgetStandardCursor() {}
+
+// The socket layer is not part of this build: no socket is ever open.
+ZT_PENDING ZtSocket** g_sockets = nullptr;
+ZT_PENDING uint16_t g_socketCount = 0;
+
+ZT_PENDING bool ZtIOLookupSocket(ZtNameRef, uint16_t& r_index)
+{
+    r_index = 0;
+    return false;
+}
+
+ZT_PENDING void ZtSocket::MakeSecure(bool, ZtNameRef) {}
+
+// The EPS control is not part of this build: a control made for an import reads no file.
+ZT_PENDING ZtEps::ZtEps() {}
+
+ZT_PENDING bool ZtEps::Import(ZtStringRef, ZtSystemFileHandle*)
+{
+    return false;
+}

@@ -7,6 +7,7 @@
 
 #include "engine/script/exec_context.h"
 #include "engine/system/security_library.h"
+#include "engine/system/sockets.h"
 
 namespace {
 
@@ -169,4 +170,16 @@ void ZtSecuritySetSslCertificates(ZtExecContext& context, ZtStringRef value)
 const char* ZtSecuritySslCertificates()
 {
     return s_ssl_certificates.c_str();
+}
+
+void ZtSecurityExecSecureSocket(ZtExecContext& context, ZtNameRef socket, bool verification, ZtNameRef host)
+{
+    uint16_t index = 0;
+    if (!ZtIOLookupSocket(socket, index)) {
+        context.SetTheResultToCString("socket is not open");
+        return;
+    }
+    // The handshake itself happens in the socket layer, as the socket's events come.
+    g_sockets[index]->MakeSecure(verification, host);
+    context.SetTheResultToEmpty();
 }

@@ -44,5 +44,6 @@ void ZtSecuritySetSslCertificates(ZtExecContext& context, ZtStringRef value);
 // The setting as the socket layer reads it (never null).
 const char* ZtSecuritySslCertificates();
 
-// Declared for the statements; their operations are not part of this build yet.
+// Marks the open socket of the name to be secured by the socket layer (with verification, against
+// `host`) and clears "the result"; "socket is not open" when there is none.
 void ZtSecurityExecSecureSocket(ZtExecContext& context, ZtNameRef socket, bool verification, ZtNameRef host);

@@ -70,6 +70,9 @@ public:
     // The handle as a stream over a block of memory, which readers may take bytes from directly;
     // null for every other kind of handle.
     virtual ZtMemoryFileHandle* AsMemoryStream() { return nullptr; }
+    // Whether bytes taken from the source wait in the handle for the next read (a pipe's read-ahead
+    // or a byte pushed back), so that the source's end is not yet the stream's end.
+    virtual bool HoldsInput() { return false; }
 
 protected:
     virtual ~ZtSystemFileHandle() = default;

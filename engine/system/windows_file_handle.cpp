@@ -1,5 +1,6 @@
 // File handles over native handles (files, pipes, devices, the standard handles) and over read-only
-// mappings of files. Files on disk read ahead into a buffer of their own.
+// mappings of files. Files on disk and the output pipes of children read ahead into a buffer of
+// their own.
 
 #include <cerrno>
 #include <cstring>
@@ -27,7 +28,7 @@ void StoreSystemError()
 
 ZtWindowsFileHandle::ZtWindowsFileHandle(HANDLE handle, bool is_pipe, bool is_standard_input,
                                          bool reads_ahead)
-    : m_handle(handle), m_ahead_fill(kAheadFirst), m_reads_ahead(reads_ahead && !is_pipe), m_is_pipe(is_pipe),
+    : m_handle(handle), m_ahead_fill(kAheadFirst), m_reads_ahead(reads_ahead), m_is_pipe(is_pipe),
       m_is_standard_input(is_standard_input)
 {}
 
@@ -84,6 +85,66 @@ bool ZtWindowsFileHandle::ReadThroughAhead(uint8_t* buffer, uint64_t count, uint
     return true;
 }
 
+bool ZtWindowsFileHandle::ReadPipe(uint8_t* buffer, uint64_t count, uint64_t& r_read)
+{
+    uint64_t delivered = 0;
+    if (m_put_back >= 0) {
+        buffer[delivered++] = uint8_t(m_put_back);
+        m_put_back = -1;
+    }
+    if (delivered < count && Ahead() != 0) {
+        uint64_t taken = count - delivered < Ahead() ? count - delivered : Ahead();
+        std::memcpy(buffer + delivered, m_ahead.get() + m_ahead_start, size_t(taken));
+        m_ahead_start += uint32_t(taken);
+        delivered += taken;
+    }
+    r_read = delivered;
+    if (delivered == count) return true;
+
+    // Only what the pipe holds now: a read never waits for the writer.
+    DWORD available = 0;
+    if (!PeekNamedPipe(m_handle, nullptr, 0, nullptr, &available, nullptr)) {
+        DWORD error = GetLastError();
+        if (error == ERROR_HANDLE_EOF || error == ERROR_BROKEN_PIPE) {
+            m_exhausted = true;
+            // Bytes taken before the end are still delivered.
+            return delivered > 0;
+        }
+        StoreSystemError();
+        return delivered > 0;
+    }
+    uint64_t wanted = count - delivered;
+    if (wanted > available) wanted = available;
+    if (wanted > kReadPiece) wanted = kReadPiece;
+    if (wanted == 0) return true;
+
+    // A short read takes everything the pipe holds (up to the buffer's size), so that a script
+    // reading a line costs one call of the system per buffer, not one per byte.
+    bool ahead = m_reads_ahead && wanted < kAheadMost;
+    if (ahead && m_ahead == nullptr) m_ahead.reset(new (std::nothrow) uint8_t[kAheadMost]);
+    ahead = ahead && m_ahead != nullptr;
+    DWORD asked = ahead ? DWORD(available < kAheadMost ? available : kAheadMost) : DWORD(wanted);
+    DWORD got = 0;
+    if (!ReadFile(m_handle, ahead ? m_ahead.get() : buffer + delivered, asked, &got, nullptr)) {
+        if (GetLastError() == ERROR_HANDLE_EOF)
+            m_exhausted = true;
+        else
+            StoreSystemError();
+        return false;
+    }
+    if (!ahead) {
+        r_read = delivered + got;
+        return true;
+    }
+    m_ahead_start = 0;
+    m_ahead_end = got;
+    uint64_t taken = wanted < got ? wanted : got;
+    std::memcpy(buffer + delivered, m_ahead.get(), size_t(taken));
+    m_ahead_start = uint32_t(taken);
+    r_read = delivered + taken;
+    return true;
+}
+
 void ZtWindowsFileHandle::Close()
 {
     if (m_handle != nullptr) CloseHandle(m_handle);
@@ -101,49 +162,7 @@ bool ZtWindowsFileHandle::Read(void* a_buffer, uint64_t count, uint64_t& r_read)
     uint8_t* buffer = static_cast<uint8_t*>(a_buffer);
     if (count == 0) return true;
 
-    if (m_is_pipe) {
-        // Only what the pipe holds now: a read never waits for the writer.
-        DWORD available = 0;
-        if (!PeekNamedPipe(m_handle, nullptr, 0, nullptr, &available, nullptr)) {
-            DWORD error = GetLastError();
-            if (error == ERROR_HANDLE_EOF || error == ERROR_BROKEN_PIPE) {
-                m_exhausted = true;
-                // A byte pushed back before the end is still delivered.
-                if (m_put_back >= 0) {
-                    buffer[0] = uint8_t(m_put_back);
-                    m_put_back = -1;
-                    r_read = 1;
-                    return true;
-                }
-                return false;
-            }
-            StoreSystemError();
-            return false;
-        }
-        uint64_t delivered = 0;
-        if (m_put_back >= 0) {
-            buffer[delivered++] = uint8_t(m_put_back);
-            m_put_back = -1;
-        }
-        uint64_t wanted = count - delivered;
-        if (wanted > available) wanted = available;
-        if (wanted > kReadPiece) wanted = kReadPiece;
-        if (wanted > 0) {
-            DWORD got = 0;
-            if (!ReadFile(m_handle, buffer + delivered, DWORD(wanted), &got, nullptr)) {
-                r_read = delivered;
-                if (GetLastError() == ERROR_HANDLE_EOF) {
-                    m_exhausted = true;
-                    return false;
-                }
-                StoreSystemError();
-                return false;
-            }
-            delivered += got;
-        }
-        r_read = delivered;
-        return true;
-    }
+    if (m_is_pipe) return ReadPipe(buffer, count, r_read);
 
     uint64_t delivered = 0;
     if (m_put_back >= 0) {
@@ -178,8 +197,9 @@ bool ZtWindowsFileHandle::Write(const void* bytes, uint64_t count)
 {
     if (m_is_standard_input) return true;
     if (m_handle == nullptr) return false;
-    // The bytes go where the reader stands, not after what was read ahead.
-    if (!GiveBackAhead()) return false;
+    // The bytes go where the reader stands, not after what was read ahead (a pipe has no place to
+    // stand: what it read ahead stays for the reads).
+    if (!m_is_pipe && !GiveBackAhead()) return false;
     const uint8_t* data = static_cast<const uint8_t*>(bytes);
     while (count > 0) {
         DWORD piece = DWORD(count < kReadPiece ? count : kReadPiece);

@@ -320,7 +320,8 @@ bool ZtWindowsSystem::StartProcess(ZtNameRef name, ZtStringRef arguments, uint32
     ZtProcessRecord record = {};
     record.mode = mode;
     if (started && reads) {
-        record.read_handle = new (std::nothrow) ZtWindowsFileHandle(output_read, true);
+        // The child's output reads ahead: a script reads it a line at a time.
+        record.read_handle = new (std::nothrow) ZtWindowsFileHandle(output_read, true, false, true);
         if (record.read_handle == nullptr) started = false;
     }
     if (started && writes) {
@@ -364,6 +365,9 @@ void ZtWindowsSystem::CheckProcesses()
     for (uint16_t i = 0; i < g_processCount; ++i) {
         ZtProcessRecord& record = g_processes[i];
         if (record.process_handle == nullptr) continue;
+        // Output read ahead from the pipe is read before the child counts as ended, so there is no
+        // need to ask the system whether it has.
+        if (record.read_handle != nullptr && record.read_handle->HoldsInput()) continue;
         if (WaitForSingleObject(record.process_handle, 0) == WAIT_TIMEOUT) continue;
         // Output still in the pipe is read before the child counts as ended.
         if (record.read_handle != nullptr) {

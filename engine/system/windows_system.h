@@ -13,8 +13,9 @@ class ZtWindowsFileHandle : public ZtSystemFileHandle
 {
 public:
     // Takes the native handle over. A pipe handle reads only what is available at once. A handle
-    // that reads ahead (a file on disk, never a pipe or a device) fills a buffer of its own, so that
-    // reads of a few bytes each do not each cost a call of the system.
+    // that reads ahead (a file on disk or a child's output pipe, never a device) fills a buffer of
+    // its own, so that reads of a few bytes each do not each cost a call of the system; a pipe's
+    // read-ahead takes only what the pipe holds, and stays for the next read.
     ZtWindowsFileHandle(HANDLE handle, bool is_pipe, bool is_standard_input = false,
                         bool reads_ahead = false);
 
@@ -31,6 +32,7 @@ public:
     void* GetFilePointer() override { return m_handle; }
     int64_t GetFileSize() override;
     bool TakeBuffer(void*& r_block, size_t& r_length) override;
+    bool HoldsInput() override { return m_put_back >= 0 || Ahead() != 0; }
 
 protected:
     ~ZtWindowsFileHandle() override = default;
@@ -42,6 +44,8 @@ private:
     // Forgets what was read ahead and puts the system's position back where the reader stands.
     bool GiveBackAhead();
     bool ReadThroughAhead(uint8_t* buffer, uint64_t count, uint64_t& x_delivered);
+    // The pipe's form of a read: what the read-ahead holds, then only what the pipe holds now.
+    bool ReadPipe(uint8_t* buffer, uint64_t count, uint64_t& r_read);
 
     HANDLE m_handle;
     std::unique_ptr<uint8_t[]> m_ahead;

@@ -1,5 +1,5 @@
 // Recording doubles of the cipher operations for the encrypt and decrypt statements and of the
-// HyperCard stack import for the import statement: each call appends its line to the recorded
+// HyperCard stack and EPS imports for the import statement: each call appends its line to the recorded
 // operations of the import and export doubles. They take the place of the real operations in this
 // test program only.
 
@@ -75,4 +75,9 @@ void ZtSecurityExecBlockDecryptWithKey(ZtExecContext&, ZtStringRef data, ZtNameR
 void ZtLegacyExecImportHypercardStack(ZtExecContext&, ZtStringRef file)
 {
     Record("ImportHypercardStack " + Text(file));
+}
+
+void ZtLegacyExecImportEps(ZtExecContext&, ZtStringRef file)
+{
+    Record("ImportEps " + Text(file));
 }

@@ -107,10 +107,6 @@ void ZtInterfaceExecImportImage(ZtExecContext&, ZtStringRef file, ZtStringRef ma
 {
     Record("ImportImage " + Text(file) + " " + Text(mask) + " " + Text(target));
 }
-void ZtLegacyExecImportEps(ZtExecContext&, ZtStringRef file)
-{
-    Record("ImportEps " + Text(file));
-}
 
 void ZtInterfaceExecExportSnapshotOfScreenToFile(ZtExecContext&, const ZtRectangle* rectangle,
                                                  const ZtPoint* size, uint32_t format,

@@ -13,3 +13,8 @@ class ZtSystemFileHandle;
 // Imports the stack file at the stream's position, `path` naming it: 0 with the new stack, 2 when
 // the stream holds no HyperCard stack or it cannot be converted.
 uint32_t ZtHyperCardImport(ZtStringRef path, ZtSystemFileHandle* handle, ZtStack*& r_stack);
+
+struct ZtHyperCardImporter;
+// The new stack of a working record that was read whole, named after the last component of `path`;
+// null when memory runs out.
+ZtStack* ZtHyperCardBuildStack(ZtHyperCardImporter& importer, ZtStringRef path);

@@ -8,17 +8,25 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/controls/button.h"
+#include "engine/core/engine_names.h"
 #include "engine/core/globals.h"
 #include "engine/exec/interface/import_export.h"
 #include "engine/exec/legacy.h"
 #include "engine/exec/scripting.h"
+#include "engine/objects/card.h"
+#include "engine/objects/dispatcher.h"
+#include "engine/objects/group.h"
 #include "engine/objects/object.h"
 #include "engine/objects/stack.h"
+#include "engine/objects/stack_list.h"
 #include "engine/script/error_list.h"
 #include "engine/script/exec_context.h"
 #include "engine/script/variable.h"
 #include "engine/system/secure_mode.h"
 #include "tests/engine/exec/exec_test_text.h"
+#include "tests/support/eps_double.h"
+#include "tests/support/hypercard_fixture.h"
 #include "tests/support/script_test_doubles.h"
 
 namespace {
@@ -275,6 +283,251 @@ TEST_F(LegacyTest, CompactingAStackLetsTheScriptGoOn)
     ZtLegacyExecCompactStack(context, object.GetOwnStack());
     EXPECT_EQ(context.GetStatus(), kZtExecStatusNormal);
     EXPECT_EQ(ZtTestLastErrorCode(), 0u);
+}
+
+// ---- Selected buttons of a family, and EPS files imported onto the top stack.
+
+// Two stacks: the top one's card holds card buttons of families 1 and 2 and a background group of
+// family-1 buttons; the other stack's two cards hilite a button of their own each.
+class LegacyStacksTest : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(ZtEngineCreateNames());
+        ZtExecErrors.Clear();
+        m_saved_dispatcher = g_dispatcher;
+        g_dispatcher = &m_dispatcher;
+        m_saved_open = g_openStacks;
+        g_openStacks = &m_open;
+        g_resultVariable = ZtVariable::Create(ZtNAME("Ztresult"));
+
+        m_top = NewStack();
+        ZtCard* card = NewCard(m_top);
+        // Card buttons: a hilited one outside every family, then family 1, 1, 2, 1.
+        const struct
+        {
+            uint16_t family;
+            bool hilite;
+        } kCardButtons[] = {{0, true}, {1, false}, {1, true}, {2, false}, {1, true}};
+        for (const auto& b : kCardButtons)
+            Place(m_top, card, NewButton(m_top, b.family, b.hilite));
+        auto* background = new ZtGroup;
+        background->StoreId(m_top->NewId());
+        background->ChangeFlags(kZtGroupFlagGroupOnly, false);
+        Place(m_top, card, background);
+        for (bool hilite : {false, false, true})
+            background->AddControl(NewButton(m_top, 1, hilite));
+
+        m_other = NewStack();
+        ZtCard* first = NewCard(m_other);
+        m_other_second = NewCard(m_other);
+        for (int i = 0; i < 2; ++i) {
+            ZtButton* button = NewButton(m_other, 1, false);
+            button->ChangeFlags(kZtButtonFlagSharedHilite, false);
+            Place(m_other, first, button);
+            EXPECT_TRUE(m_other_second->AddObject(button));
+            button->SetHilite(i == 0 ? first : m_other_second, 1);
+        }
+        // Only the first stack is open, and so the top stack.
+        m_top->OpenWithMode(ZtRectangle{0, 0, 200, 100}, 1);
+        ASSERT_EQ(m_open.GetTopStack(), m_top);
+    }
+    void TearDown() override
+    {
+        while (!m_open.IsEmpty())
+            m_open.RemoveStack(m_open.GetStackAt(0));
+        g_openStacks = m_saved_open;
+        m_dispatcher.Close();
+        g_dispatcher = m_saved_dispatcher;
+        g_secureModeFlags = 0;
+        delete g_resultVariable;
+        g_resultVariable = nullptr;
+        ZtExecErrors.Clear();
+        ZtEngineReleaseNames();
+    }
+    ZtStack* NewStack()
+    {
+        auto* stack = new ZtStack;
+        m_dispatcher.AddMainStack(stack);
+        return stack;
+    }
+    static ZtCard* NewCard(ZtStack* stack)
+    {
+        auto* card = new ZtCard;
+        card->StoreId(stack->NewId());
+        stack->AppendCard(card);
+        return card;
+    }
+    static ZtButton* NewButton(ZtStack* stack, uint16_t family, bool hilite)
+    {
+        auto* button = new ZtButton;
+        button->StoreId(stack->NewId());
+        button->StoreFamily(family);
+        button->SetHilite(nullptr, hilite ? 1 : 0);
+        return button;
+    }
+    static void Place(ZtStack* stack, ZtCard* card, ZtControl* control)
+    {
+        control->SetOwner(card);
+        stack->AppendControl(control);
+        EXPECT_TRUE(card->AddObject(control));
+    }
+
+    ZtDispatcher m_dispatcher;
+    ZtDispatcher* m_saved_dispatcher = nullptr;
+    ZtStackList m_open;
+    ZtStackList* m_saved_open = nullptr;
+    ZtStack* m_top = nullptr;
+    ZtStack* m_other = nullptr;
+    ZtCard* m_other_second = nullptr;
+};
+
+TEST_F(LegacyStacksTest, TheFirstHilitedButtonOfTheFamilyNamesItsLayerAndNumber)
+{
+    enum Where { kTopStack, kOtherStack, kOtherSecondCard };
+    const struct
+    {
+        bool background;
+        int32_t family;
+        Where where;
+        const char* answer;
+    } kCases[] = {
+        {false, 1, kTopStack, "card button 3"},
+        {false, 2, kTopStack, ""},
+        {false, 3, kTopStack, ""},
+        // A hilited button of no family is nobody's selected button.
+        {false, 0, kTopStack, ""},
+        {true, 1, kTopStack, "bkgnd button 3"},
+        {true, 2, kTopStack, ""},
+        // A stack stands for its current card; each card has hilites of its own.
+        {false, 1, kOtherStack, "card button 1"},
+        {false, 1, kOtherSecondCard, "card button 2"},
+        {true, 1, kOtherSecondCard, ""},
+    };
+    for (const auto& c : kCases) {
+        SCOPED_TRACE(std::to_string(c.family) + (c.background ? " bkgnd " : " card ") + std::to_string(c.where));
+        ZtExecContext local;
+        ZtStringRef answer = nullptr;
+        if (c.where == kTopStack)
+            ZtLegacyEvalSelectedButton(local, c.background, c.family, answer);
+        else
+            ZtLegacyEvalSelectedButtonOf(local, c.background, c.family,
+                                         c.where == kOtherStack ? static_cast<ZtObject*>(m_other) : m_other_second,
+                                         0, answer);
+        EXPECT_EQ(Take(answer), c.answer);
+        EXPECT_EQ(local.GetStatus(), kZtExecStatusNormal);
+    }
+}
+
+TEST_F(LegacyStacksTest, AnObjectOtherThanACardOrStackIsRefused)
+{
+    ZtExecContext local;
+    ZtStringRef answer = nullptr;
+    ZtLegacyEvalSelectedButtonOf(local, false, 1, m_top->GetCard()->GetNthObject(3, kZtChunkTypeButton, 45), 0,
+                                 answer);
+    EXPECT_EQ(answer, nullptr);
+    EXPECT_EQ(ZtTestLastErrorCode(), 527u);
+    EXPECT_EQ(local.GetStatus(), kZtExecStatusError);
+
+    // With no stack open there is no card to look on.
+    m_open.RemoveStack(m_top);
+    ZtExecContext quiet;
+    ZtLegacyEvalSelectedButton(quiet, false, 1, answer);
+    EXPECT_EQ(Take(answer), "");
+}
+
+TEST_F(LegacyStacksTest, AnEpsFileBecomesAControlOfTheTopStacksCard)
+{
+    char folder[] = "/tmp/zt_legacy_XXXXXX";
+    ASSERT_NE(mkdtemp(folder), nullptr);
+    const std::string kEps = std::string(folder) + "/page.eps";
+    const std::string kText = std::string(folder) + "/notes.txt";
+    std::ofstream(kEps, std::ios::binary) << "%!PS-Adobe-3.0 EPSF-3.0\n%%BoundingBox: 0 0 10 10\n";
+    std::ofstream(kText, std::ios::binary) << "plain notes";
+    ZtCard* card = m_top->GetCard();
+    const struct
+    {
+        uint32_t bar;
+        bool cant_modify;
+        std::string path;
+        uint32_t error;
+        bool imported; // the control read the file
+    } kCases[] = {
+        // Refused before anything is touched, then the file that cannot open, then one the control
+        // does not take, then an import.
+        {kZtSecureModeDisk, false, kEps, 679, false},
+        {0, true, kEps, 264, false},
+        {0, false, std::string(folder) + "/missing.eps", 262, false},
+        {0, false, kText, 263, false},
+        {0, false, kEps, 0, true},
+    };
+    for (const auto& c : kCases) {
+        SCOPED_TRACE(c.path);
+        g_secureModeFlags = c.bar;
+        m_top->ChangeFlags(kZtStackFlagCantModify, c.cant_modify);
+        ZtExecErrors.Clear();
+        ZtTestEpsImports().clear();
+        uint16_t before = 0, after = 0;
+        card->CountObjects(kZtChunkTypeControl, 0, nullptr, before);
+        ZtExecContext local;
+        ZtStringRef path = ZtTestString(c.path.c_str());
+        ZtLegacyExecImportEps(local, path);
+        ZtValueRelease(path);
+        EXPECT_EQ(ZtTestLastErrorCode(), c.error);
+        EXPECT_EQ(local.GetStatus() == kZtExecStatusError, c.error != 0);
+        bool reached = c.error == 0 || c.error == 263;
+        ASSERT_EQ(ZtTestEpsImports().size(), reached ? 1u : 0u);
+        if (reached) {
+            EXPECT_EQ(ZtTestEpsImports()[0].file_name, c.path);
+        }
+        card->CountObjects(kZtChunkTypeControl, 0, nullptr, after);
+        EXPECT_EQ(after, before + (c.imported ? 1 : 0));
+        if (c.imported) {
+            ZtControl* placed = card->GetNthObject(after, kZtChunkTypeControl, 0);
+            ASSERT_NE(placed, nullptr);
+            EXPECT_EQ(placed->GetOwner(), card);
+            EXPECT_GT(placed->GetId(), card->GetNthObject(before, kZtChunkTypeControl, 0)->GetId())
+                << "a new id of the stack";
+        }
+    }
+    std::filesystem::remove_all(folder);
+}
+
+TEST_F(LegacyStacksTest, WhatAnImportLeftBehindIsShownUnlessErrorDialogsAreLocked)
+{
+    char folder[] = "/tmp/zt_legacy_XXXXXX";
+    ASSERT_NE(mkdtemp(folder), nullptr);
+    const std::string kWithPicture = std::string(folder) + "/Pictures";
+    const std::string kPlain = std::string(folder) + "/Plain";
+    std::ofstream(kWithPicture, std::ios::binary) << zt_test_hypercard::MacBinary();
+    std::ofstream(kPlain, std::ios::binary) << zt_test_hypercard::Bare();
+    ZtStack* status = NewStack();
+    status->StoreName(ZtNAME("HyperCard Import Status"));
+    NewCard(status);
+    const struct
+    {
+        std::string path;
+        bool locked;
+        bool shown;
+    } kCases[] = {
+        {kPlain, false, false},
+        {kWithPicture, true, false},
+        {kWithPicture, false, true},
+    };
+    for (const auto& c : kCases) {
+        SCOPED_TRACE(c.path + (c.locked ? " locked" : ""));
+        g_lockErrors = c.locked;
+        ZtExecContext local;
+        ZtStringRef path = ZtTestString(c.path.c_str());
+        ZtLegacyExecImportHypercardStack(local, path);
+        ZtValueRelease(path);
+        EXPECT_EQ(local.GetStatus(), kZtExecStatusNormal);
+        EXPECT_EQ(status->GetMode(), c.shown ? 3u : 0u);
+    }
+    g_lockErrors = false;
+    ZtLegacyClearHcImportStat();
+    std::filesystem::remove_all(folder);
 }
 
 } // namespace

@@ -1,6 +1,6 @@
 // Security operations over a double of the crypto glue: random bytes and the cipher list with and
 // without the library, the three reports of the ciphers, the first item of a cipher line and the
-// certificate setting.
+// certificate setting; securing open sockets over a double of the socket table.
 
 #include "engine/exec/security.h"
 
@@ -12,6 +12,7 @@
 #include "tests/engine/exec/exec_test_text.h"
 #include "tests/support/script_test_doubles.h"
 #include "tests/support/security_glue_double.h"
+#include "tests/support/socket_layer_double.h"
 
 namespace {
 
@@ -121,6 +122,43 @@ TEST_F(SecurityTest, TheCertificateSettingReadsBackWhatWasSet)
     EXPECT_EQ(encrypted, nullptr);
     EXPECT_EQ(context.GetStatus(), kZtExecStatusError);
     EXPECT_TRUE(ZtExecErrors.IsEmpty()) << "no build mode offers it; no error entry";
+}
+
+TEST_F(SecurityTest, OnlyAnOpenSocketIsMarkedToBeSecured)
+{
+    ZtTestRemoveSockets();
+    ZtTestAddSocket("mail:25");
+    ZtSocket* web = ZtTestAddSocket("web:443");
+    const struct
+    {
+        const char* socket;
+        bool verify;
+        const char* host;
+        const char* result;
+        bool marked;
+    } kCases[] = {
+        {"web:443", true, "example.org", "", true},
+        {"web:443", false, "", "", true},
+        {"Web:443", true, "example.org", "socket is not open", false},
+        {"closed:1", false, "", "socket is not open", false},
+    };
+    for (const auto& c : kCases) {
+        SCOPED_TRACE(c.socket);
+        ZtTestSecureRequests().clear();
+        ZtExecContext local;
+        // A result left by an earlier statement is cleared by success.
+        local.SetTheResultToCString("old");
+        ZtSecurityExecSecureSocket(local, ZtNAME(c.socket), c.verify, ZtNAME(c.host));
+        EXPECT_EQ(Result(), c.result);
+        EXPECT_EQ(local.GetStatus(), kZtExecStatusNormal);
+        ASSERT_EQ(ZtTestSecureRequests().size(), c.marked ? 1u : 0u);
+        if (c.marked) {
+            EXPECT_EQ(ZtTestSecureRequests()[0].socket, web);
+            EXPECT_EQ(ZtTestSecureRequests()[0].verify, c.verify);
+            EXPECT_EQ(ZtTestSecureRequests()[0].host, c.host);
+        }
+    }
+    ZtTestRemoveSockets();
 }
 
 } // namespace

@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/exec/legacy.h"
+
 #include "engine/core/globals.h"
 #include "engine/objects/dispatcher.h"
 #include "engine/objects/group.h"
@@ -17,7 +19,7 @@
 #include "engine/script/variable.h"
 #include "engine/system/file_handle.h"
 #include "tests/support/alloc_failure.h"
-#include "tests/support/hypercard_import_double.h"
+#include "tests/support/hypercard_fixture.h"
 #include "tests/support/script_test_doubles.h"
 
 namespace {
@@ -191,28 +193,27 @@ TEST_F(LoadStackTest, OtherFilesGoToTheHyperCardImporterFromTheirStart)
         uint32_t status;
         const char* result;
     } kCases[] = {
-        {"HCSTACK and the rest of a Macintosh stack", 0, ""},
+        // Its signature lies four bytes into the file: found only when read from the start.
+        {zt_test_hypercard::Bare(), 0, ""},
         {"neither kind of stack file, long enough for a legacy header", 2, "file is not a stack"},
         {"short", 2, "file is not a stack"},
     };
     for (const auto& c : kCases) {
-        ZtTestHyperCardImportCalls().clear();
         g_resultVariable->SetValue(kZtEmptyString);
         ZtStack* stack = nullptr;
         EXPECT_EQ(Load(c.bytes, stack, ZtSTR("/tmp/old.stack")), c.status) << c.bytes;
         EXPECT_EQ(Result(), c.result) << c.bytes;
-        ASSERT_EQ(ZtTestHyperCardImportCalls().size(), 1u) << c.bytes;
-        EXPECT_EQ(ZtTestHyperCardImportCalls()[0].path, "/tmp/old.stack");
-        EXPECT_EQ(ZtTestHyperCardImportCalls()[0].first_bytes, c.bytes.substr(0, 7)) << "read from the start";
         if (c.status == 0) {
             ASSERT_NE(stack, nullptr);
-            EXPECT_TRUE(stack->HasName(ZtNAME("Imported")));
+            EXPECT_TRUE(stack->HasName(ZtNAME("old.stack")));
+            EXPECT_TRUE(stack->GetHcAddressing());
             EXPECT_FALSE(m_dispatcher.HoldsStack(stack)) << "the importer places the stack it made";
             delete stack;
         } else {
             EXPECT_EQ(stack, nullptr);
         }
     }
+    ZtLegacyClearHcImportStat();
 }
 
 TEST_F(LoadStackTest, FailsCleanlyAtEveryAllocation)

@@ -5,6 +5,9 @@
 #include <cstring>
 
 #include "engine/exec/files.h"
+#include "engine/system/windows_system.h"
+#include "platform/win32/include/zt_win32_file.h"
+#include "platform/win32/include/zt_win32_handle.h"
 #include "tests/engine/exec/files/files_test_fixture.h"
 #include "tests/support/alloc_failure.h"
 
@@ -380,6 +383,121 @@ TEST_F(StreamsTest, ProcessInputEndsAtTheEofCharacter)
         ZtFilesExecWriteToProcess(context, name, ZtSTR("x"), kZtFileUnitCharacter);
     });
     EXPECT_EQ(later.result, "process is not open for write");
+}
+
+// The output of a child that has finished: `bytes` waiting in a pipe whose writer has closed, under
+// `name`, its handle reading ahead or taking a byte per read of the system.
+void AddFinishedProcess(ZtNameRef name, const std::string& bytes, uint32_t encoding, bool reads_ahead)
+{
+    HANDLE read = nullptr, write = nullptr;
+    ASSERT_TRUE(CreatePipe(&read, &write, nullptr, 0));
+    DWORD written = 0;
+    ASSERT_TRUE(WriteFile(write, bytes.data(), DWORD(bytes.size()), &written, nullptr));
+    ASSERT_EQ(written, bytes.size());
+    CloseHandle(write);
+    ZtProcessRecord record = {};
+    record.name = static_cast<ZtNameRef>(ZtRetain(name));
+    record.mode = kZtOpenModeRead;
+    record.encoding = ZtFileEncoding(encoding);
+    record.read_handle = new ZtWindowsFileHandle(read, true, false, reads_ahead);
+    ASSERT_TRUE(ZtIOAddProcess(record));
+}
+
+std::string Utf16Le(const std::u16string& text)
+{
+    std::string bytes;
+    for (char16_t unit : text) {
+        bytes += char(unit & 0xFF);
+        bytes += char(unit >> 8);
+    }
+    return bytes;
+}
+
+TEST_F(StreamsTest, AProcessReadAheadAnswersAsReadingAByteAtATime)
+{
+    const struct
+    {
+        const char* label;
+        std::string bytes;
+        uint32_t encoding;
+    } kCases[] = {
+        {"native", "one\r\ntwo\rthree\r\nfour\nfi", kZtFileEncodingNative},
+        {"utf-8", "caf\xC3\xA9\r\n\xE2\x82\xAC two\rthree\r\nx\xE2\x82", kZtFileEncodingUtf8},
+        // A final CR joins the LF that is one unit of two bytes.
+        {"utf-16", Utf16Le(u"a\r\nb\u00E9\r\n\u20AC\rc\r\n"), kZtFileEncodingUtf16Le},
+        {"binary", "ab\r\ncd\nef", kZtFileEncodingBinary},
+    };
+    // Lines, characters, a sentinel, then reads past the end.
+    const std::function<void(ZtExecContext&, ZtNameRef)> kReads[] = {
+        [](ZtExecContext& c, ZtNameRef n) { ZtFilesExecReadFromProcessFor(c, n, 1, kZtFileUnitLine, 5, 0); },
+        [](ZtExecContext& c, ZtNameRef n) { ZtFilesExecReadFromProcessFor(c, n, 2, kZtFileUnitCharacter, 5, 0); },
+        [](ZtExecContext& c, ZtNameRef n) { ZtFilesExecReadFromProcessUntil(c, n, ZtSTR("\n"), 5, 0); },
+        [](ZtExecContext& c, ZtNameRef n) { ZtFilesExecReadFromProcessFor(c, n, 1, kZtFileUnitLine, 5, 0); },
+        [](ZtExecContext& c, ZtNameRef n) { ZtFilesExecReadFromProcessFor(c, n, 3, kZtFileUnitLine, 5, 0); },
+        [](ZtExecContext& c, ZtNameRef n) { ZtFilesExecReadFromProcessFor(c, n, 1, kZtFileUnitLine, 5, 0); },
+    };
+    for (const auto& c : kCases) {
+        SCOPED_TRACE(c.label);
+        ZtNameRef ahead = ZtNAME("ahead"), bytewise = ZtNAME("bytewise");
+        AddFinishedProcess(ahead, c.bytes, c.encoding, true);
+        AddFinishedProcess(bytewise, c.bytes, c.encoding, false);
+        std::string seen;
+        for (size_t i = 0; i < std::size(kReads); ++i) {
+            ZtFilesOutcome buffered = Run([&](ZtExecContext& context) { kReads[i](context, ahead); });
+            ZtFilesOutcome single = Run([&](ZtExecContext& context) { kReads[i](context, bytewise); });
+            EXPECT_EQ(buffered.it, single.it) << "read " << i;
+            EXPECT_EQ(buffered.result, single.result) << "read " << i;
+            seen += buffered.it + "|" + buffered.result + "|";
+        }
+        if (c.encoding == kZtFileEncodingNative) {
+            EXPECT_EQ(seen, "one\n||tw||o\n||three\n||four\nfi|eof||process is not open for read|");
+        }
+        for (uint16_t i = g_processCount; i > 0; --i)
+            ZtSystemCloseProcess(i - 1);
+        ZtIOPurgeFinishedProcesses();
+    }
+}
+
+TEST_F(StreamsTest, LinesOfARunningProcessComeWholeAcrossItsWrites)
+{
+    const struct
+    {
+        const char* command;
+        std::vector<std::string> lines; // then the result of the last read
+        const char* last_result;
+    } kCases[] = {
+        // A line written in two pieces, the second after a pause; CR LF made LF.
+        {"/bin/sh -c \"printf ab; sleep 0.3; printf 'c\\r\\nd\\n'\"", {"abc\n", "d\n"}, ""},
+        // The process ends in the middle of its last line.
+        {"/bin/sh -c \"printf 'abc\\ndef'\"", {"abc\n", "def"}, "eof"},
+    };
+    for (const auto& c : kCases) {
+        SCOPED_TRACE(c.command);
+        ZtNameRef name = ZtNAME(c.command);
+        Run([&](ZtExecContext& context) { ZtFilesExecOpenProcess(context, name, kZtOpenModeRead, kZtFileEncodingText); });
+        ZtFilesOutcome outcome;
+        for (const std::string& line : c.lines) {
+            outcome = Run([&](ZtExecContext& context) {
+                ZtFilesExecReadFromProcessFor(context, name, 1, kZtFileUnitLine, 20, 0);
+            });
+            EXPECT_EQ(outcome.it, line);
+        }
+        EXPECT_EQ(outcome.result, c.last_result);
+    }
+
+    // Output far beyond one read-ahead, lines cut anywhere by the fills.
+    ZtNameRef counting = ZtNAME("/bin/sh -c \"i=0; while [ $i -lt 20000 ]; do i=$((i+1)); printf '%d\\r\\n' $i; done\"");
+    Run([&](ZtExecContext& context) { ZtFilesExecOpenProcess(context, counting, kZtOpenModeRead, kZtFileEncodingText); });
+    uint32_t wrong = 0;
+    for (int expected = 1; expected <= 20000; ++expected) {
+        ZtFilesOutcome outcome = Run([&](ZtExecContext& context) {
+            ZtFilesExecReadFromProcessFor(context, counting, 1, kZtFileUnitLine, 20, 0);
+        });
+        if (outcome.it != std::to_string(expected) + "\n" && wrong++ < 3) {
+            ADD_FAILURE() << "line " << expected << " read as " << outcome.it << " (" << outcome.result << ")";
+        }
+    }
+    EXPECT_EQ(wrong, 0u);
 }
 
 TEST_F(StreamsTest, StandardStreamsTakeNativeTextUnchanged)
