@@ -206,7 +206,8 @@ uint32_t ZtObject::HandleSelf(ZtHandlerType type, ZtNameRef name, ZtParameter* p
         bool known = s_known.list == m_handler_list && s_known.serial == m_handler_list->GetSerial() &&
                      s_known.name == name && s_known.type == type;
         if (known) handler = s_known.handler;
-        if ((known ? handler != nullptr : m_handler_list->FindHandler(type, name, handler) == kZtExecStatusNormal) &&
+        if ((known ? handler != nullptr
+                   : m_handler_list->FindHandler(type, name, handler) == kZtExecStatusNormal) &&
             !handler->IsPrivate()) {
             status = ExecHandler(handler, parameters);
             if (status == kZtExecStatusError) return status;
@@ -223,8 +224,8 @@ uint32_t ZtObject::HandleSelf(ZtHandlerType type, ZtNameRef name, ZtParameter* p
     return status;
 }
 
-void ZtObject::NoteKnownHandler(const ZtHandlerList* list, uint64_t serial, ZtHandlerType type, ZtNameRef name,
-                                ZtHandler* handler)
+void ZtObject::NoteKnownHandler(const ZtHandlerList* list, uint64_t serial, ZtHandlerType type,
+                                ZtNameRef name, ZtHandler* handler)
 {
     s_known = KnownHandler{list, serial, type, name, handler};
 }

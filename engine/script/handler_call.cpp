@@ -124,8 +124,8 @@ void ZtExecHandlerCall(ZtExecContext& context, bool resolved, ZtHandler* handler
             answer = kZtExecStatusNormal;
         }
     } else {
-        uint32_t front =
-            g_frontScripts != nullptr ? ZtEngineSendToFrontScripts(type, name, parameters) : kZtExecStatusNotHandled;
+        uint32_t front = g_frontScripts != nullptr ? ZtEngineSendToFrontScripts(type, name, parameters)
+                                                   : kZtExecStatusNotHandled;
         bool saved_dynamic = g_dynamicPath;
         if (front != kZtExecStatusPassed && front != kZtExecStatusNotHandled) {
             answer = front;

@@ -357,7 +357,7 @@ bool EvalConcatOperand(ZtExecContext& context, ZtExpression* operand, uint32_t c
 {
     double number;
     switch (operand != nullptr && operand->EvaluatesToNumber() ? operand->EvalFastNumber(context, number)
-                                                                : kZtFastNumberNone) {
+                                                               : kZtFastNumberNone) {
     case kZtFastNumberDone: {
         ZtStringRef text;
         if (!context.FormatReal(number, text)) {

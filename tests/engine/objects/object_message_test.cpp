@@ -144,8 +144,10 @@ TEST_F(MessagePathTest, FrontScriptsThatPassAndAPathThatDoesNotHandleGivePassed)
 // front scripts first, the pass on to the owners.
 TEST_F(MessagePathTest, ARememberedHandlerStillLeavesThePathToFrontScriptsAndOwners)
 {
-    SetScript(m_button, "on callHello\nrepeat 2 times\nhello\nend repeat\nend callHello\n"
-                        "on hello\nglobal gPass\nput \"button\" & cr after $log\nif gPass then pass hello\nend hello\n");
+    SetScript(
+        m_button,
+        "on callHello\nrepeat 2 times\nhello\nend repeat\nend callHello\n"
+        "on hello\nglobal gPass\nput \"button\" & cr after $log\nif gPass then pass hello\nend hello\n");
     SetScript(*m_card, "on hello\nput \"card\" & cr after $log\nend hello\n");
     ZtObject front;
     front.SetOwner(m_card);

@@ -166,8 +166,11 @@ TEST_F(ObjectBehavior, ACallInABehaviorFindsTheHandlerOfTheObjectItRunsFor)
     {
         ZtObject* object;
         const char* script; // replaces the object's script first when not null
-    } const kSteps[] = {{first, nullptr}, {second, nullptr}, {first, nullptr},
-                        {first, "on hello\nput \"three\" & cr after $log\nend hello\n"}, {second, nullptr}};
+    } const kSteps[] = {{first, nullptr},
+                        {second, nullptr},
+                        {first, nullptr},
+                        {first, "on hello\nput \"three\" & cr after $log\nend hello\n"},
+                        {second, nullptr}};
     for (const Step& step : kSteps) {
         if (step.script != nullptr) set_script(step.object, step.script);
         EXPECT_EQ(step.object->Message(ZtNAME("callHello"), nullptr), 1u);
