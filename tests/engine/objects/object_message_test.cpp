@@ -165,7 +165,9 @@ TEST_F(MessagePathTest, ARememberedHandlerStillLeavesThePathToFrontScriptsAndOwn
     };
     for (const Case& c : kCases) {
         ZtTestClearLog();
-        if (c.front) ASSERT_TRUE(ZtEngineAddFrontScript(&front));
+        if (c.front) {
+            ASSERT_TRUE(ZtEngineAddFrontScript(&front));
+        }
         ZtVariable::EnsureGlobal(ZtNAME("gPass"))->SetValue(c.pass ? kZtTrueString : kZtFalseString);
         EXPECT_EQ(m_button.Message(ZtNAME("callHello"), nullptr), 1u) << c.front << c.pass;
         EXPECT_EQ(ZtTestLoggedValues(), c.written) << c.front << c.pass;
