@@ -273,9 +273,13 @@ void ZtMathEvalMedian(ZtExecContext& context, const double* values, uint32_t cou
         return;
     }
     std::copy(values, values + count, sorted);
-    std::sort(sorted, sorted + count, SortsBefore);
+    // Only the middle of the order counts: the element that sorts there, and for an even count the
+    // greatest of those before it.
+    auto before = [](double a, double b) { return SortsBefore(a, b); };
     uint32_t middle = count / 2;
-    r_result = count % 2 != 0 ? sorted[middle] : (sorted[middle - 1] + sorted[middle]) / 2;
+    std::nth_element(sorted, sorted + middle, sorted + count, before);
+    r_result = count % 2 != 0 ? sorted[middle]
+                              : (*std::max_element(sorted, sorted + middle, before) + sorted[middle]) / 2;
     delete[] sorted;
 }
 

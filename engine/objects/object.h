@@ -348,6 +348,11 @@ public:
     uint32_t ExecBehaviorHandler(ZtHandler* handler, ZtParameter* parameters, ZtBehaviorUse* use);
     // The object's own step: before handlers, its own handler, the behaviour chain's, after handlers.
     uint32_t HandleSelf(ZtHandlerType type, ZtNameRef name, ZtParameter* parameters);
+    // A handler call that remembers which handler a compiled list answered for its name tells the
+    // path before the message sets out, so that the object's own step runs it without the lookup.
+    // The note holds while `list` keeps `serial`; any other step looks up as usual.
+    static void NoteKnownHandler(const ZtHandlerList* list, uint64_t serial, ZtHandlerType type, ZtNameRef name,
+                                 ZtHandler* handler);
     uint32_t HandleInBehaviors(ZtHandlerType type, ZtNameRef name, ZtParameter* parameters);
     bool HasParentScript() const;
     // Sends "messageHandled" or "messageNotHandled" with the handler type's name and the message.

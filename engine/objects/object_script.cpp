@@ -31,6 +31,18 @@ bool CanReceive(const ZtHandlerList* list, ZtNameRef name)
     return list->HasHandler(kZtHandlerTypeBefore, name) || list->HasHandler(kZtHandlerTypeAfter, name);
 }
 
+// What the last handler call noted of its list (ZtObject::NoteKnownHandler): the answer of the
+// list's lookup of that type and name while the list keeps the serial.
+struct KnownHandler
+{
+    const ZtHandlerList* list;
+    uint64_t serial;
+    ZtHandlerType type;
+    ZtNameRef name;
+    ZtHandler* handler;
+};
+KnownHandler s_known = {};
+
 void AddLongIdHint(ZtErrorList& list, uint32_t code, ZtObject* object)
 {
     ZtStringRef long_id = nullptr;
@@ -191,7 +203,11 @@ uint32_t ZtObject::HandleSelf(ZtHandlerType type, ZtNameRef name, ZtParameter* p
     uint32_t status = kZtExecStatusNotHandled;
     if (m_handler_list != nullptr) {
         ZtHandler* handler = nullptr;
-        if (m_handler_list->FindHandler(type, name, handler) == kZtExecStatusNormal &&
+        bool known = s_known.list == m_handler_list && s_known.serial == m_handler_list->GetSerial() &&
+                     s_known.name == name && s_known.type == type;
+        if (known) handler = s_known.handler;
+        if ((known ? handler != nullptr
+                   : m_handler_list->FindHandler(type, name, handler) == kZtExecStatusNormal) &&
             !handler->IsPrivate()) {
             status = ExecHandler(handler, parameters);
             if (status == kZtExecStatusError) return status;
@@ -206,6 +222,12 @@ uint32_t ZtObject::HandleSelf(ZtHandlerType type, ZtNameRef name, ZtParameter* p
         if (after == kZtExecStatusError || after == kZtExecStatusExitToTop) status = after;
     }
     return status;
+}
+
+void ZtObject::NoteKnownHandler(const ZtHandlerList* list, uint64_t serial, ZtHandlerType type,
+                                ZtNameRef name, ZtHandler* handler)
+{
+    s_known = KnownHandler{list, serial, type, name, handler};
 }
 
 bool ZtObject::HasParentScript() const

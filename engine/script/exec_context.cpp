@@ -45,8 +45,7 @@ ZtExecContext::ZtExecContext(ZtObject* object, ZtHandlerList* handler_list, ZtHa
 
 namespace {
 
-void ReleaseOwnedDelimiters(uint8_t owned, ZtStringRef item, ZtStringRef column, ZtStringRef line,
-                            ZtStringRef row)
+void ReleaseDelimiters(uint8_t owned, ZtStringRef item, ZtStringRef column, ZtStringRef line, ZtStringRef row)
 {
     if (owned == 0) return;
     if ((owned & 1) != 0) ZtValueRelease(item);
@@ -59,8 +58,8 @@ void ReleaseOwnedDelimiters(uint8_t owned, ZtStringRef item, ZtStringRef column,
 
 void ZtExecContext::InitDefault()
 {
-    ReleaseOwnedDelimiters(m_owned_delimiters, m_item_delimiter, m_column_delimiter, m_line_delimiter,
-                           m_row_delimiter);
+    ReleaseDelimiters(m_owned_delimiters, m_item_delimiter, m_column_delimiter, m_line_delimiter,
+                      m_row_delimiter);
     m_owned_delimiters = 0;
     m_status = kZtExecStatusNormal;
     m_object = nullptr;
@@ -96,8 +95,8 @@ void ZtExecContext::CopyFrom(const ZtExecContext& other)
     if ((owned & 2) != 0) ZtRetain(other.m_column_delimiter);
     if ((owned & 4) != 0) ZtRetain(other.m_line_delimiter);
     if ((owned & 8) != 0) ZtRetain(other.m_row_delimiter);
-    ReleaseOwnedDelimiters(m_owned_delimiters, m_item_delimiter, m_column_delimiter, m_line_delimiter,
-                           m_row_delimiter);
+    ReleaseDelimiters(m_owned_delimiters, m_item_delimiter, m_column_delimiter, m_line_delimiter,
+                      m_row_delimiter);
     m_owned_delimiters = owned;
     m_status = other.m_status;
     m_object = other.m_object;
@@ -119,10 +118,10 @@ void ZtExecContext::CopyFrom(const ZtExecContext& other)
     m_flags = uint8_t((m_flags & ~kZtExecContextFlagsCopied) | (other.m_flags & kZtExecContextFlagsCopied));
 }
 
-ZtExecContext::~ZtExecContext()
+void ZtExecContext::ReleaseOwnedDelimiters()
 {
-    ReleaseOwnedDelimiters(m_owned_delimiters, m_item_delimiter, m_column_delimiter, m_line_delimiter,
-                           m_row_delimiter);
+    ReleaseDelimiters(m_owned_delimiters, m_item_delimiter, m_column_delimiter, m_line_delimiter,
+                      m_row_delimiter);
 }
 
 bool ZtExecContext::HasError() const

@@ -57,7 +57,12 @@ public:
     // A copy with its own references to the delimiters.
     ZtExecContext(const ZtExecContext& other);
     ZtExecContext& operator=(const ZtExecContext&) = delete;
-    ~ZtExecContext();
+    // A context that never took a delimiter of its own, as a handler's usually does not, has
+    // nothing to release.
+    ~ZtExecContext()
+    {
+        if (m_owned_delimiters != 0) ReleaseOwnedDelimiters();
+    }
 
     // The defaults again, with no object, handler list or handler.
     void InitDefault();
@@ -717,6 +722,8 @@ private:
     bool StopUnless(bool allowed);
     // `bit` marks the slot in m_owned_delimiters.
     void SetDelimiter(ZtStringRef& x_slot, uint8_t bit, ZtStringRef delimiter);
+    // Releases the delimiters marked in m_owned_delimiters.
+    void ReleaseOwnedDelimiters();
 
     uint32_t m_status;
     ZtObject* m_object;

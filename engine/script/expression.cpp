@@ -445,7 +445,7 @@ uint32_t ZtFunctionCall::ParseArguments(ZtScanner& scanner, ZtParameter*& x_para
 void ZtFunctionCall::Eval(ZtExecContext& context, ZtExecValue& r_value)
 {
     ZtExecHandlerCall(context, m_resolved, m_handler, m_parameters, m_name, m_line, m_column, m_engine_hook,
-                      true);
+                      true, &m_cache);
     uint32_t status = context.GetStatus();
     if (status == kZtExecStatusNormal || status == kZtExecStatusExitHandler ||
         status == kZtExecStatusPassed) {

@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "engine/script/exec_value.h"
+#include "engine/script/handler_call_cache.h"
 #include "foundation/include/zt_foundation.h"
 
 class ZtScanner;
@@ -235,11 +236,13 @@ private:
     ZtObject* m_object = nullptr;
     ZtHandler* m_handler = nullptr;
     ZtParameter* m_parameters = nullptr;
+    ZtHandlerCallCache m_cache;
     bool m_resolved = false;
     bool m_engine_hook = false;
 };
 
 // Runs a command or function call of a script handler (defined with the handler calls): the
-// outcome is the context's status.
+// outcome is the context's status. `cache` (may be null) is the call site's own.
 void ZtExecHandlerCall(ZtExecContext& context, bool resolved, ZtHandler* handler, ZtParameter* parameters,
-                       ZtNameRef name, uint16_t line, uint16_t column, bool engine_hook, bool is_function);
+                       ZtNameRef name, uint16_t line, uint16_t column, bool engine_hook, bool is_function,
+                       ZtHandlerCallCache* cache = nullptr);

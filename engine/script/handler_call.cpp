@@ -32,6 +32,21 @@ uint32_t DefaultExecHandler(ZtObject* object, ZtHandler* handler, ZtParameter* p
 const ZtHandlerCallObjectLayer kDefaultLayer = {DefaultFindHandler, DefaultExecHandler};
 const ZtHandlerCallObjectLayer* s_layer = &kDefaultLayer;
 
+// Tells the message path which handler the calling object's compiled list answers for the name,
+// from the call site's memory while the list is the one it looked in.
+void NoteCalledHandler(ZtHandlerCallCache& x_cache, ZtObject* object, ZtHandlerType type, ZtNameRef name)
+{
+    ZtHandlerList* list = object->GetHandlerList();
+    if (list == nullptr) return;
+    uint64_t serial = list->GetSerial();
+    if (x_cache.list != list || x_cache.serial != serial) {
+        ZtHandler* found = nullptr;
+        if (list->FindHandler(type, name, found) != kZtExecStatusNormal) found = nullptr;
+        x_cache = ZtHandlerCallCache{list, serial, found};
+    }
+    ZtObject::NoteKnownHandler(list, serial, type, name, x_cache.handler);
+}
+
 } // namespace
 
 void ZtHandlerCallSetObjectLayer(const ZtHandlerCallObjectLayer* layer)
@@ -40,7 +55,8 @@ void ZtHandlerCallSetObjectLayer(const ZtHandlerCallObjectLayer* layer)
 }
 
 void ZtExecHandlerCall(ZtExecContext& context, bool resolved, ZtHandler* handler, ZtParameter* parameters,
-                       ZtNameRef name, uint16_t line, uint16_t column, bool engine_hook, bool is_function)
+                       ZtNameRef name, uint16_t line, uint16_t column, bool engine_hook, bool is_function,
+                       ZtHandlerCallCache* cache)
 {
     if (g_screen != nullptr && g_screen->AbortKeyPressed()) {
         context.Throw(240);
@@ -108,7 +124,8 @@ void ZtExecHandlerCall(ZtExecContext& context, bool resolved, ZtHandler* handler
             answer = kZtExecStatusNormal;
         }
     } else {
-        uint32_t front = ZtEngineSendToFrontScripts(type, name, parameters);
+        uint32_t front = g_frontScripts != nullptr ? ZtEngineSendToFrontScripts(type, name, parameters)
+                                                   : kZtExecStatusNotHandled;
         bool saved_dynamic = g_dynamicPath;
         if (front != kZtExecStatusPassed && front != kZtExecStatusNotHandled) {
             answer = front;
@@ -119,7 +136,9 @@ void ZtExecHandlerCall(ZtExecContext& context, bool resolved, ZtHandler* handler
                 answer = kZtExecStatusError;
             }
         } else {
-            uint32_t handled = context.GetObject()->Handle(type, name, parameters, context.GetObject());
+            ZtObject* object = context.GetObject();
+            if (cache != nullptr) NoteCalledHandler(*cache, object, type, name);
+            uint32_t handled = object->Handle(type, name, parameters, object);
             if (!is_function) {
                 if (handled == kZtExecStatusError || handled == kZtExecStatusPassed ||
                     handled == kZtExecStatusNotHandled || handled == kZtExecStatusHandlerNotFound) {

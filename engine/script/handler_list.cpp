@@ -28,7 +28,11 @@ uintptr_t KeyOf(ZtNameRef name)
     return reinterpret_cast<uintptr_t>(ZtNameGetCaselessSearchKey(name));
 }
 
+uint64_t s_last_serial = 0;
+
 } // namespace
+
+ZtHandlerList::ZtHandlerList() : m_serial(++s_last_serial) {}
 
 ZtHandlerList::~ZtHandlerList()
 {
@@ -45,6 +49,7 @@ void ZtHandlerList::Clear()
         m_handler_counts[t] = 0;
     }
     m_private_handler_count = 0;
+    m_serial = ++s_last_serial;
     while (m_script_locals != nullptr) {
         ZtVariable* next = m_script_locals->GetNext();
         delete m_script_locals;
@@ -76,6 +81,7 @@ bool ZtHandlerList::AppendHandler(ZtHandler* handler)
     uint32_t t = handler->GetType() - 1;
     if (!ZtDeclarationAppend(m_handlers[t], m_handler_counts[t], handler)) return false;
     if (handler->IsPrivate()) m_private_handler_count++;
+    m_serial = ++s_last_serial;
     return true;
 }
 

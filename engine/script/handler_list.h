@@ -13,7 +13,7 @@ class ZtObject;
 class ZtHandlerList
 {
 public:
-    ZtHandlerList() = default;
+    ZtHandlerList();
     ~ZtHandlerList();
 
     // Replaces the contents by the compiled script: 1, or 0 after parse errors.
@@ -45,6 +45,10 @@ public:
     void Compile(ZtCompileContext* context);
 
     ZtObject* GetObject() const { return m_object; }
+    // Tells one set of contents from every other, of this list and of any list made since: each
+    // new list and each change of the handlers (Clear, and so Parse) takes a fresh serial, so what
+    // a caller remembers of the handlers is good while list and serial are both the same.
+    uint64_t GetSerial() const { return m_serial; }
     // Whether any handler of the list is private (calls look for those first).
     bool HasPrivateHandlers() const { return m_private_handler_count != 0; }
     uint32_t GetHandlerCount(ZtHandlerType type) const;
@@ -67,6 +71,7 @@ private:
     ZtHandler** m_handlers[kZtHandlerTypeCount] = {};
     uint32_t m_handler_counts[kZtHandlerTypeCount] = {};
     uint32_t m_private_handler_count = 0;
+    uint64_t m_serial;
     ZtObject* m_object = nullptr;
     ZtVariable* m_script_locals = nullptr;
     ZtVariable** m_globals = nullptr;

@@ -156,7 +156,7 @@ uint32_t ZtCommandCall::ParseParameters(ZtScanner& scanner)
 void ZtCommandCall::Exec(ZtExecContext& context)
 {
     ZtExecHandlerCall(context, m_resolved, m_handler, m_parameters, m_name, m_line, m_column, m_engine_hook,
-                      false);
+                      false, &m_cache);
 }
 
 // ---- Markup text.

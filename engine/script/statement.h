@@ -5,6 +5,7 @@
 
 #include <cstdint>
 
+#include "engine/script/handler_call_cache.h"
 #include "foundation/include/zt_foundation.h"
 
 class ZtScanner;
@@ -86,6 +87,7 @@ private:
     ZtNameRef m_name;
     ZtHandler* m_handler = nullptr;
     ZtParameter* m_parameters = nullptr;
+    ZtHandlerCallCache m_cache;
     bool m_resolved = false;
     bool m_engine_hook = false;
 };

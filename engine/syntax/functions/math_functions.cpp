@@ -4,6 +4,7 @@
 
 #include <new>
 
+#include "engine/core/number_reader.h"
 #include "engine/exec/arrays.h"
 #include "engine/exec/math.h"
 #include "engine/exec/pending_operations.h"
@@ -20,24 +21,34 @@ constexpr uint32_t kErrorNotANumber = 220;
 // The numbers of one text split at every comma; an empty item is 0.
 bool SplitNumbers(ZtExecContext& context, ZtStringRef text, double*& x_values, uint32_t& r_count)
 {
+    // The items are read in place from the text's native characters, one to each character of the
+    // text as an item's own text reads them, without a string for each item.
     uint32_t length = ZtStringGetLength(text);
+    const ZtNativeChar* held = ZtStringIsNative(text) ? ZtStringGetNativeCharPtr(text) : nullptr;
+    ZtNativeChar* copy = nullptr;
+    if (held == nullptr) {
+        if (!ZtMemoryAllocateTyped(size_t(length) + 1, copy)) return false;
+        ZtStringGetNativeChars(text, ZtRangeMake(0, length), copy);
+    }
+    struct Release
+    {
+        ZtNativeChar* copy;
+        ~Release() { ZtMemoryDeallocate(copy); }
+    } release{copy};
+    const char* chars = reinterpret_cast<const char*>(held != nullptr ? held : copy);
     uint32_t items = 1;
     for (uint32_t i = 0; i < length; i++)
-        if (ZtStringGetCharAtIndex(text, i) == u',') items++;
+        if (chars[i] == ',') items++;
     uint32_t allocated;
     if (!ZtMemoryNewArrayWithCount(items, x_values, allocated)) return false;
+    bool octal = context.GetConvertOctals();
     uint32_t start = 0;
     r_count = 0;
     for (uint32_t i = 0; i <= length; i++) {
-        if (i < length && ZtStringGetCharAtIndex(text, i) != u',') continue;
+        if (i < length && chars[i] != ',') continue;
         double number = 0;
-        if (i > start) {
-            ZtStringRef item;
-            if (!ZtStringCopySubstring(text, ZtRange{start, i - start}, item)) return false;
-            bool converted = context.ConvertToReal(item, number);
-            ZtValueRelease(item);
-            if (!converted) return false;
-        }
+        if (i > start && !ZtUtilCharSpanToReal(ZtCharSpanMake(chars + start, i - start), number, octal))
+            return false;
         x_values[r_count++] = number;
         start = i + 1;
     }

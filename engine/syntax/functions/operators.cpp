@@ -349,11 +349,41 @@ ZtFastNumber ZtArithmeticOperator::EvalFastNumber(ZtExecContext& context, double
 
 // ---- Concatenation.
 
+namespace {
+
+// An operand of "&": a number as it is evaluated becomes its text at once, in the context's number
+// format and carrying the number, as the text of the number value would be, without that value.
+bool EvalConcatOperand(ZtExecContext& context, ZtExpression* operand, uint32_t code, ZtValueRef& r_value)
+{
+    double number;
+    switch (operand != nullptr && operand->EvaluatesToNumber() ? operand->EvalFastNumber(context, number)
+                                                               : kZtFastNumberNone) {
+    case kZtFastNumberDone: {
+        ZtStringRef text;
+        if (!context.FormatReal(number, text)) {
+            context.Throw(code);
+            return false;
+        }
+        ZtStringSetNumericValue(text, number);
+        r_value = text;
+        return true;
+    }
+    case kZtFastNumberFailed:
+        context.Throw(code);
+        return false;
+    case kZtFastNumberNone:
+        break;
+    }
+    return EvalValue(context, operand, code, r_value);
+}
+
+} // namespace
+
 void ZtConcatOperator::Eval(ZtExecContext& context, ZtExecValue& r_value)
 {
     ZtValueRef left, right;
-    if (!EvalValue(context, m_left, 118, left)) return;
-    if (!EvalValue(context, m_right, 119, right)) {
+    if (!EvalConcatOperand(context, m_left, 118, left)) return;
+    if (!EvalConcatOperand(context, m_right, 119, right)) {
         ZtValueRelease(left);
         return;
     }

@@ -140,6 +140,41 @@ TEST_F(MessagePathTest, FrontScriptsThatPassAndAPathThatDoesNotHandleGivePassed)
     ZtEngineFreeScriptRings();
 }
 
+// A call site remembers the handler its name found, yet every call still takes the whole path: the
+// front scripts first, the pass on to the owners.
+TEST_F(MessagePathTest, ARememberedHandlerStillLeavesThePathToFrontScriptsAndOwners)
+{
+    SetScript(
+        m_button,
+        "on callHello\nrepeat 2 times\nhello\nend repeat\nend callHello\n"
+        "on hello\nglobal gPass\nput \"button\" & cr after $log\nif gPass then pass hello\nend hello\n");
+    SetScript(*m_card, "on hello\nput \"card\" & cr after $log\nend hello\n");
+    ZtObject front;
+    front.SetOwner(m_card);
+    SetScript(front, "on hello\nput \"front\" & cr after $log\nend hello\n");
+    struct Case
+    {
+        bool front;
+        bool pass;
+        std::vector<std::string> written;
+    } const kCases[] = {
+        {false, false, {"button", "button"}},
+        {true, false, {"front", "front"}},
+        {false, false, {"button", "button"}},
+        {false, true, {"button", "card", "button", "card"}},
+    };
+    for (const Case& c : kCases) {
+        ZtTestClearLog();
+        if (c.front) {
+            ASSERT_TRUE(ZtEngineAddFrontScript(&front));
+        }
+        ZtVariable::EnsureGlobal(ZtNAME("gPass"))->SetValue(c.pass ? kZtTrueString : kZtFalseString);
+        EXPECT_EQ(m_button.Message(ZtNAME("callHello"), nullptr), 1u) << c.front << c.pass;
+        EXPECT_EQ(ZtTestLoggedValues(), c.written) << c.front << c.pass;
+        ZtEngineFreeScriptRings();
+    }
+}
+
 TEST_F(MessagePathTest, ABrokenScriptReportsOnceAndIsNotCompiledAgain)
 {
     SetScript(*m_card, "on scriptParsingError e\nput \"reported\" & cr after $log\nend scriptParsingError\n");

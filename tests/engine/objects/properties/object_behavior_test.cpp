@@ -3,6 +3,7 @@
 // reference's text form.
 
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -143,6 +144,38 @@ TEST_F(ObjectBehavior, BindingMarksTheObjectAndItsStack)
     // The last use gone, the record goes and its object is no longer marked.
     EXPECT_EQ(Set(first, ""), "ok");
     EXPECT_EQ(second->GetMisc() & kZtObjectMiscServesAsBehavior, 0);
+}
+
+// A call in a behavior's script starts its path at the object it runs for: the handler it finds is
+// that object's own, also when the same call ran for another object before, and its new one once
+// that object's script changes.
+TEST_F(ObjectBehavior, ACallInABehaviorFindsTheHandlerOfTheObjectItRunsFor)
+{
+    auto set_script = [](ZtObject* object, const char* text) {
+        ZtStringRef script = ZtTestString(text);
+        object->SetScriptText(script);
+        ZtValueRelease(script);
+    };
+    set_script(third, "on callHello\nhello\nend callHello\n");
+    set_script(first, "on hello\nput \"one\" & cr after $log\nend hello\n");
+    set_script(second, "on hello\nput \"two\" & cr after $log\nend hello\n");
+    ASSERT_EQ(Set(first, "button id 1007"), "ok");
+    ASSERT_EQ(Set(second, "button id 1007"), "ok");
+    ZtTestLogScope log;
+    struct Step
+    {
+        ZtObject* object;
+        const char* script; // replaces the object's script first when not null
+    } const kSteps[] = {{first, nullptr},
+                        {second, nullptr},
+                        {first, nullptr},
+                        {first, "on hello\nput \"three\" & cr after $log\nend hello\n"},
+                        {second, nullptr}};
+    for (const Step& step : kSteps) {
+        if (step.script != nullptr) set_script(step.object, step.script);
+        EXPECT_EQ(step.object->Message(ZtNAME("callHello"), nullptr), 1u);
+    }
+    EXPECT_EQ(ZtTestLoggedValues(), (std::vector<std::string>{"one", "two", "one", "three", "two"}));
 }
 
 } // namespace

@@ -34,6 +34,13 @@ const MathCase kMathCases[] = {
      {}},
     {"put popvariance(1, 3) & stddev(1, 3) ^ 2 & cr after $log", 1, {"12"}, {}},
     {"put sum(\"1,x\") into r", 0, {}, {220, 584}},
+    // Items of a text keep their spaces and signs, a last empty item counts; a bad item anywhere fails.
+    {"put sum(\" 4 , -5\") & \"/\" & sum(\"1,2,\") & \"/\" & sum(\"1e2,0x10\") & cr after $log",
+     1,
+     {"-1/3/116"},
+     {}},
+    {"put sum(\"1,2,3 4\") into r", 0, {}, {220, 584}},
+    {"put sum(\"x,1\") into r", 0, {}, {220, 584}},
     {"put max(1, \"x\") into r", 0, {}, {220, 306}},
     // Two parameters, and a number with an optional precision.
     {"put round(2.567, 2) & \"/\" & the round of 2.5 & \"/\" & statround(2.5) & \"/\" & statround(3.5) & "

@@ -89,6 +89,12 @@ const ValueCase kCases[] = {
     {"", "- 3 + 5", "2"},
     {"", "\"a\" & \"b\" && \"c\"", "ab c"},
     {"", "1 + 2 & 3", "33"},
+    // Numbers joined by "&" read in the number format; a literal or a text that carries its number
+    // stays as written.
+    {"set the numberFormat to \"0.00\"\nput 1 + 1 into n\nput \"4\" into t",
+     "\"x\" & n & \"/\" & 3 * 0.5 & \"/\" & 7 & \"/\" & t & \"/\" & (n & empty) + 1", "x2.00/1.50/7/4/3.00"},
+    {"", "\"x\" & 1 / 0", "error 379 119"},
+    {"", "1 / 0 & \"x\"", "error 379 118"},
     {"", "2 * 3 = 6", "true"},
     {"", "1 < 2 and 2 < 1 or 3 = 3", "true"},
     // Number operations.
