@@ -198,6 +198,8 @@ public:
     void SetText(ZtExecContext& context, ZtDataRef data);
     void GetImageData(ZtExecContext& context, ZtDataRef& r_data);
     void SetImageData(ZtExecContext& context, ZtDataRef data);
+    // Begins editing this image and takes the source's displayed bitmap in as a floating selection.
+    void PasteImage(ZtImage* source);
     void GetMaskData(ZtExecContext& context, ZtDataRef& r_data);
     void SetMaskData(ZtExecContext& context, ZtDataRef data);
     void GetAlphaData(ZtExecContext& context, ZtDataRef& r_data);

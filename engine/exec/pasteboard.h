@@ -18,4 +18,7 @@ void ZtPasteboardEvalIsAmongTheKeysOfPasteboardData(ZtExecContext& context, int3
 // the empty string when there is none; the caller releases `r_result`. Their reference forms are
 // declared with the other object references.
 void ZtPasteboardEvalDragSource(ZtExecContext& context, ZtStringRef& r_result);
+// The paste statement: the clipboard into the field or image being edited, else as new objects on
+// the default stack's card, whose last one "it" names; "the result" says why when nothing was pasted.
+void ZtPasteboardExecPaste(ZtExecContext& context);
 void ZtPasteboardEvalDragDestination(ZtExecContext& context, ZtStringRef& r_result);

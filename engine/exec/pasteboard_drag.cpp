@@ -1,9 +1,11 @@
-// The Pasteboard module's drag queries: the objects a drag started from and is over, as long ids
-// for the "dragSource" and "dragDestination" functions and as references for chunks naming them.
+// The Pasteboard module's drag queries (the objects a drag started from and is over, as long ids
+// for the "dragSource" and "dragDestination" functions and as references for chunks naming them),
+// and the paste statement.
 
 #include "engine/core/globals.h"
 #include "engine/exec/interface/object_references.h"
 #include "engine/exec/pasteboard.h"
+#include "engine/objects/dispatcher.h"
 #include "engine/objects/object.h"
 #include "engine/script/exec_context.h"
 
@@ -57,4 +59,19 @@ void ZtPasteboardEvalDragSource(ZtExecContext& context, ZtStringRef& r_result)
 void ZtPasteboardEvalDragDestination(ZtExecContext& context, ZtStringRef& r_result)
 {
     GiveLongId(context, g_dragDestination, r_result);
+}
+
+void ZtPasteboardExecPaste(ZtExecContext& context)
+{
+    ZtObject* pasted = nullptr;
+    if (g_dispatcher == nullptr || !g_dispatcher->Paste(pasted, true)) {
+        context.SetTheResultToCString("can't paste (empty clipboard or locked destination)");
+        return;
+    }
+    if (pasted == nullptr) return;
+    ZtStringRef id = nullptr;
+    GiveLongId(context, pasted, id);
+    if (id == nullptr) return;
+    context.SetItToValue(id);
+    ZtValueRelease(id);
 }

@@ -650,11 +650,6 @@ ZT_PENDING void ZtPasteboardExecCopyObjectsToClipboard(ZtExecContext& context, c
     Pending(context);
 }
 
-ZT_PENDING void ZtPasteboardExecPaste(ZtExecContext& context)
-{
-    Pending(context);
-}
-
 ZT_PENDING void ZtNetworkExecDeleteUrl(ZtExecContext& context, ZtStringRef)
 {
     Pending(context);
@@ -731,11 +726,8 @@ ZT_PENDING ZtControl* ZtField::Clone(bool, ZtObject*, uint32_t)
     return nullptr;
 }
 
-// Without the clipboard's paste nothing can be pasted.
-ZT_PENDING bool ZtDispatcher::Paste(bool)
-{
-    return false;
-}
+// Without the paint tools' floating selections an image being edited takes nothing pasted.
+ZT_PENDING void ZtImage::PasteImage(ZtImage*) {}
 
 // Without the window layer's styles and marks a stack's window has nothing to update.
 ZT_PENDING void ZtStack::UpdateExtendedStyle() {}

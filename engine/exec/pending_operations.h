@@ -230,5 +230,4 @@ void ZtPasteboardExecCutTextToClipboard(ZtExecContext& context, const ZtTextChun
 void ZtPasteboardExecCopyTextToClipboard(ZtExecContext& context, const ZtTextChunkRef& chunk);
 void ZtPasteboardExecCutObjectsToClipboard(ZtExecContext& context, const ZtObjectPart* objects, uint32_t count);
 void ZtPasteboardExecCopyObjectsToClipboard(ZtExecContext& context, const ZtObjectPart* objects, uint32_t count);
-void ZtPasteboardExecPaste(ZtExecContext& context);
 void ZtNetworkExecDeleteUrl(ZtExecContext& context, ZtStringRef url);

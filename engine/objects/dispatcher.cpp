@@ -10,14 +10,20 @@
 #include "engine/core/main_loop.h"
 #include "engine/core/mode_hooks.h"
 #include "engine/core/screen.h"
+#include "engine/core/util.h"
 #include "engine/objects/card.h"
 #include "engine/objects/deletion_pool.h"
+#include "engine/objects/io/object_block.h"
+#include "engine/objects/redraw.h"
+#include "engine/objects/selection.h"
 #include "engine/objects/stack.h"
 #include "engine/objects/stack_list.h"
+#include "engine/platform/windows/clipboard.h"
 #include "engine/platform/windows/relaunch.h"
 #include "engine/script/error_list.h"
 #include "engine/script/exec_context.h"
 #include "engine/system/externals.h"
+#include "engine/text/field.h"
 
 namespace {
 
@@ -388,4 +394,68 @@ void ZtDispatcher::SendStartUp(bool check_relaunch)
     // Without memory for a handle the stack cannot be known to still exist, so it is left alone.
     if (handle != nullptr && handle->IsValid()) stack->SetSendingStartUp(false);
     if (handle != nullptr) handle->Release();
+}
+
+bool ZtDispatcher::Paste(ZtObject*& r_object, bool explicit_paste)
+{
+    r_object = nullptr;
+    if (g_clipboard == nullptr) return false;
+    // Text goes into the field being edited, styled for it.
+    ZtParagraph* paragraphs = nullptr;
+    if (g_activeField != nullptr && g_clipboard->CopyAsParagraphs(g_activeField, paragraphs)) {
+        ZtRedrawLockScreen();
+        g_activeField->PasteParagraphs(paragraphs);
+        ZtRedrawUnlockScreen();
+        return true;
+    }
+    // An image goes into the image being painted, through a temporary image that holds it.
+    if (g_editedImage != nullptr && g_clipboard->HasImage()) {
+        ZtDataRef data = nullptr;
+        if (!g_clipboard->CopyAsImage(data)) return false;
+        auto* image = new (std::nothrow) ZtImage;
+        bool pasted = false;
+        if (image != nullptr) {
+            ZtExecContext context;
+            image->SetImageData(context, data);
+            pasted = !context.HasError();
+            if (pasted) g_editedImage->PasteImage(image);
+            delete image;
+        }
+        ZtValueRelease(data);
+        return pasted;
+    }
+    if (g_defaultStack == nullptr || (!explicit_paste && g_defaultStack->GetTool(nullptr) != kZtToolPointer) ||
+        !g_clipboard->Lock(true))
+        return false;
+    ZtObject* objects = nullptr;
+    ZtDataRef data = nullptr;
+    if (g_clipboard->HasObjects()) {
+        if (g_clipboard->CopyAsObjects(data) && !ZtObjectStreamReadObjects(data, g_defaultStack, objects))
+            objects = nullptr;
+    } else if (g_clipboard->HasImage() && g_templateImage != nullptr && g_clipboard->CopyAsImage(data)) {
+        auto* image = new (std::nothrow) ZtImage(*g_templateImage);
+        if (image != nullptr) {
+            ZtExecContext context;
+            image->SetImageData(context, data);
+            if (context.HasError())
+                delete image;
+            else
+                objects = image;
+        }
+    }
+    ZtValueRelease(data);
+    g_clipboard->Unlock();
+    if (objects == nullptr) return false;
+    if (g_selection != nullptr) g_selection->Clear(false);
+    // Each object places itself on the default card; one that found no place is deleted.
+    while (objects != nullptr) {
+        ZtObject* object = objects->Remove(objects);
+        object->Paste();
+        object->ResolveParentScript();
+        if (object->GetOwner() != nullptr)
+            r_object = object;
+        else
+            delete object;
+    }
+    return true;
 }

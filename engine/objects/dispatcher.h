@@ -253,8 +253,9 @@ public:
     bool IsDragging() const { return m_drag_over_window; }
     // Pastes the clipboard: as text into the focused field, as an image into the image being
     // edited, or (under the pointer tool, or when `explicit_paste`) as new controls on the current
-    // card of the default stack. False when nothing could be pasted.
-    bool Paste(bool explicit_paste = false);
+    // card of the default stack; `r_object` is the last control pasted (null when none). False when
+    // nothing could be pasted.
+    bool Paste(ZtObject*& r_object, bool explicit_paste = false);
 
     // The path stored for a library name (compared caselessly) in `r_path`, which the caller
     // releases; false when no non-empty path is stored for it. The library loader asks here before

@@ -906,6 +906,28 @@ public:
     // The bounding integer window rectangle of a stack rectangle: through the root transform, then
     // moved by the view's origin.
     ZtRectangle StackToWindowRect(ZtRectangle rect) const;
+    // The inverse: window coordinates back into the stack, bounding the result.
+    ZtRectangle WindowToStackRect(ZtRectangle rect) const;
+    // Points between the stack and its window (the view's origin after the root transform).
+    ZtPoint StackToWindowPoint(ZtPoint point) const;
+    ZtPoint WindowToStackPoint(ZtPoint point) const;
+    // A point of this stack in `other`'s coordinates, by way of window coordinates (where a menu pops
+    // up over its button).
+    ZtPoint MapPointToStack(const ZtStack* other, ZtPoint point) const;
+    // The translation by minus the scroll; the root transform moved by the view's origin.
+    ZtGAffineTransform GetScrollTransform() const;
+    ZtGAffineTransform GetWindowTransform() const;
+    // The view's visible rectangle in stack coordinates (moved down by the scroll).
+    ZtRectangle GetVisibleRect() const;
+    // The larger of the absolute scale terms of the device transform.
+    float GetMaxScale() const;
+    static ZtPoint ScalePointByFactor(ZtPoint point, float factor);
+    // The window's rectangle in stack coordinates while there is a window, else the rectangle.
+    ZtRectangle GetWindowRect() const;
+    bool HasWindow() const { return m_window != nullptr; }
+    // Takes a window made elsewhere: its geometry read from the screen (false when it cannot be)
+    // becomes the rectangle, and the stack never destroys it.
+    bool AdoptWindow(ZtWindowRef window);
 
     // ---- The view: the stack's rectangle scaled by the stack scale factor and, in fullscreen, fitted
     // to the display; the pending repaint region; the tile cache of accelerated rendering.

@@ -10,6 +10,7 @@
 #include "engine/exec/ide.h"
 #include "engine/exec/interface.h"
 #include "engine/exec/legacy.h"
+#include "engine/exec/pasteboard.h"
 #include "engine/exec/pending_operations.h"
 #include "engine/exec/scripting.h"
 #include "engine/exec/security.h"

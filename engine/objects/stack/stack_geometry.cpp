@@ -1,5 +1,6 @@
 // The stack's card rectangle, its redraw entry points and its window title.
 
+#include <algorithm>
 #include <cmath>
 
 #include "engine/core/engine_names.h"
@@ -368,5 +369,76 @@ ZtPoint ZtStack::ViewToStackPoint(ZtPoint point) const
 
 ZtRectangle ZtStack::StackToWindowRect(ZtRectangle rect) const
 {
-    return ZtUtilRectTransformBounds16(rect, ZtGAffineTransformConcat(GetViewOriginTransform(), GetRootTransform()));
+    return ZtUtilRectTransformBounds16(rect, GetWindowTransform());
+}
+
+ZtRectangle ZtStack::WindowToStackRect(ZtRectangle rect) const
+{
+    ZtGAffineTransform window = GetWindowTransform();
+    if (window.a * window.d - window.b * window.c == 0) return rect;
+    return ZtUtilRectTransformBounds16(rect, ZtGAffineTransformInvert(window));
+}
+
+ZtPoint ZtStack::StackToWindowPoint(ZtPoint point) const
+{
+    return MapPoint(point, GetWindowTransform());
+}
+
+ZtPoint ZtStack::WindowToStackPoint(ZtPoint point) const
+{
+    ZtGAffineTransform window = GetWindowTransform();
+    if (window.a * window.d - window.b * window.c == 0) return point;
+    return MapPoint(point, ZtGAffineTransformInvert(window));
+}
+
+ZtPoint ZtStack::MapPointToStack(const ZtStack* other, ZtPoint point) const
+{
+    return other != nullptr ? other->WindowToStackPoint(StackToWindowPoint(point)) : point;
+}
+
+ZtGAffineTransform ZtStack::GetScrollTransform() const
+{
+    return ZtGAffineTransformMakeTranslation(0, -float(m_scroll));
+}
+
+ZtGAffineTransform ZtStack::GetWindowTransform() const
+{
+    return ZtGAffineTransformConcat(GetViewOriginTransform(), GetRootTransform());
+}
+
+ZtRectangle ZtStack::GetVisibleRect() const
+{
+    return ZtUtilRectOffset(GetVisibleStackRect(), 0, m_scroll);
+}
+
+float ZtStack::GetMaxScale() const
+{
+    ZtGAffineTransform device = GetDeviceTransform();
+    return std::max(std::fabs(device.a), std::fabs(device.d));
+}
+
+ZtPoint ZtStack::ScalePointByFactor(ZtPoint point, float factor)
+{
+    return ZtPoint{Round16(float(point.x) * factor), Round16(float(point.y) * factor)};
+}
+
+ZtRectangle ZtStack::GetWindowRect() const
+{
+    ZtRectangle rect = GetRect();
+    if (m_window != nullptr && !m_window_is_plain && g_screen != nullptr) {
+        ZtRectangle window;
+        if (g_screen->GetWindowGeometry(m_window, window)) rect = window;
+    }
+    return rect;
+}
+
+bool ZtStack::AdoptWindow(ZtWindowRef window)
+{
+    ZtRectangle rect;
+    if (window == nullptr || g_screen == nullptr || !g_screen->GetWindowGeometry(window, rect)) return false;
+    SetState(kZtStackStateForeignWindow, true);
+    ZtObject::SetRect(rect);
+    m_window = window;
+    m_window_is_plain = false;
+    return true;
 }

@@ -200,7 +200,8 @@ void PasteClipboard()
 {
     if (g_openStacks != nullptr && g_openStacks->GetTopStack() != nullptr)
         g_defaultStack = g_openStacks->GetTopStack();
-    if (g_dispatcher != nullptr) g_dispatcher->Paste();
+    ZtObject* pasted = nullptr;
+    if (g_dispatcher != nullptr) g_dispatcher->Paste(pasted);
 }
 
 // A button that a key may activate: shown (effectively) and enabled.

@@ -5,6 +5,7 @@
 #include "engine/exec/engine.h"
 #include "engine/exec/files.h"
 #include "engine/exec/interface.h"
+#include "engine/exec/pasteboard.h"
 #include "engine/exec/pending_operations.h"
 #include "engine/objects/object.h"
 #include "engine/script/variable_ref.h"

@@ -219,6 +219,35 @@ TEST_F(ButtonTest, RecordsRoundTripTheirFieldsInEveryVersion)
     }
 }
 
+// Every text of a button is optional; a copy holds the same texts, and none where the source has none.
+TEST_F(ButtonTest, CopiesHoldTheTextsTheSourceHas)
+{
+    struct Case
+    {
+        const char* label;
+        const char* menu;
+        const char* accelerator;
+    };
+    const Case cases[] = {
+        {nullptr, nullptr, nullptr}, {"OK", nullptr, nullptr}, {nullptr, "a\nb", "q"}, {"Go", "one", "g"}};
+    for (const Case& c : cases) {
+        ZtButton source;
+        ZtStringRef label = c.label != nullptr ? ZtTestString(c.label) : nullptr;
+        ZtStringRef menu = c.menu != nullptr ? ZtTestString(c.menu) : nullptr;
+        ZtStringRef accelerator = c.accelerator != nullptr ? ZtTestString(c.accelerator) : nullptr;
+        source.StoreLabel(label);
+        source.StoreMenuString(menu);
+        source.StoreAcceleratorText(accelerator);
+        ZtButton copy(source);
+        EXPECT_EQ(Text(copy.GetLabel()), c.label != nullptr ? c.label : "");
+        EXPECT_EQ(Text(copy.GetMenuString()), c.menu != nullptr ? c.menu : "");
+        EXPECT_EQ(Text(copy.GetAcceleratorTextValue()), c.accelerator != nullptr ? c.accelerator : "");
+        ZtValueRelease(label);
+        ZtValueRelease(menu);
+        ZtValueRelease(accelerator);
+    }
+}
+
 TEST_F(ButtonTest, TheStoredMenuModeOfAPulldownIsOneLess)
 {
     ZtButton button;

@@ -12,17 +12,21 @@
 #include "engine/core/main_loop.h"
 #include "engine/core/screen.h"
 #include "engine/core/util.h"
+#include "engine/controls/button.h"
 #include "engine/exec/exec_tables.h"
+#include "engine/exec/pasteboard.h"
 #include "engine/graphics/render/drawing_context.h"
 #include "engine/objects/card.h"
 #include "engine/objects/card_object_ref.h"
 #include "engine/objects/control.h"
 #include "engine/objects/dispatcher.h"
 #include "engine/objects/group.h"
+#include "engine/objects/io/object_block.h"
 #include "engine/objects/selection.h"
 #include "engine/objects/stack.h"
 #include "engine/objects/stack_list.h"
 #include "engine/objects/undo_list.h"
+#include "engine/platform/windows/clipboard.h"
 #include "engine/script/error_list.h"
 #include "engine/script/exec_context.h"
 #include "engine/script/variable.h"
@@ -482,6 +486,57 @@ TEST_F(ControlBase, PastedControlsLandOnTheCardWithANewId)
     EXPECT_NE(m_card->FindReference(pasted), nullptr);
     EXPECT_TRUE(m_selection.Contains(pasted)) << "selected alone under the pointer tool";
     EXPECT_EQ(ZtTestLoggedValues(), Log{}) << "a pasted control has no script of its own";
+}
+
+// A clipboard that holds one object stream and can be locked.
+class ObjectClipboard : public ZtClipboard
+{
+public:
+    ~ObjectClipboard() override { ZtValueRelease(objects); }
+    bool Lock(bool) override { return true; }
+    bool HasObjects() override { return objects != nullptr; }
+    bool CopyAsObjects(ZtDataRef& r_data) override
+    {
+        r_data = objects != nullptr ? ZtRetain(objects) : nullptr;
+        return objects != nullptr;
+    }
+    ZtDataRef objects = nullptr;
+};
+
+TEST_F(ControlBase, PastingTheClipboardPlacesItsObjectsUnderThePointerToolOrWhenAsked)
+{
+    OpenForEditing();
+    ObjectClipboard clipboard;
+    ZtClipboard* saved = g_clipboard;
+    g_clipboard = &clipboard;
+    g_defaultStack = m_stack;
+    ZtObject* pasted = nullptr;
+    EXPECT_FALSE(m_dispatcher.Paste(pasted, true)) << "an empty clipboard pastes nothing";
+    ZtButton button;
+    button.StoreName(ZtNAME("Copied"));
+    button.SetRect({20, 60, 50, 20});
+    ASSERT_TRUE(ZtObjectStreamSerializeObject(&button, 0, clipboard.objects));
+    EXPECT_FALSE(m_dispatcher.Paste(pasted, false)) << "the browse tool pastes no objects unasked";
+    g_tool = kZtToolPointer;
+    ASSERT_TRUE(m_dispatcher.Paste(pasted, false));
+    ASSERT_NE(pasted, nullptr);
+    EXPECT_EQ(pasted->GetOwner(), m_card);
+    EXPECT_TRUE(pasted->HasName(ZtNAME("Copied")));
+    EXPECT_TRUE(m_selection.Contains(pasted));
+
+    // The statement names what it pasted in "it", or says why it pasted nothing.
+    g_tool = kZtToolBrowse;
+    ZtExecContext context;
+    ZtPasteboardExecPaste(context);
+    EXPECT_FALSE(context.HasError());
+    ZtValueRelease(clipboard.objects);
+    clipboard.objects = nullptr;
+    ZtPasteboardExecPaste(context);
+    ZtValueRef result = nullptr;
+    ASSERT_TRUE(g_resultVariable->CopyValue(result));
+    EXPECT_EQ(ZtTestValueText(context, result), "can't paste (empty clipboard or locked destination)");
+    ZtValueRelease(result);
+    g_clipboard = saved;
 }
 
 } // namespace

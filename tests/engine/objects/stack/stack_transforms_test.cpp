@@ -68,8 +68,49 @@ TEST(StackTransforms, PointsAndRectanglesGoThroughTheScrollTheViewAndItsPlace)
         EXPECT_EQ(window.y, c.window_rect.y) << c.what;
         EXPECT_EQ(window.width, c.window_rect.width) << c.what;
         EXPECT_EQ(window.height, c.window_rect.height) << c.what;
+        // The window forms agree with the view forms moved by the view's place.
+        ZtPoint in_window = stack.StackToWindowPoint(c.stack_point);
+        if (c.stack_point.x < 1000) {
+            EXPECT_EQ(in_window.x, view.x + stack.GetViewRect().x) << c.what;
+            EXPECT_EQ(in_window.y, view.y + stack.GetViewRect().y) << c.what;
+            ZtPoint back = stack.WindowToStackPoint(in_window);
+            EXPECT_EQ(back.x, c.stack_point.x) << c.what;
+            EXPECT_EQ(back.y, c.stack_point.y) << c.what;
+            ZtRectangle stack_rect = stack.WindowToStackRect(window);
+            EXPECT_EQ(stack_rect.x, c.stack_rect.x) << c.what;
+            EXPECT_EQ(stack_rect.width, c.stack_rect.width) << c.what;
+        }
         stack.FinalizeView();
     }
+    g_screen = saved;
+    ZtGraphicsFinalize();
+}
+
+TEST(StackTransforms, PointsPassBetweenStacksThroughTheirWindowsAndScaleByTheDevice)
+{
+    ASSERT_TRUE(ZtGraphicsInitialize());
+    OneDisplay screen;
+    ZtScreen* saved = g_screen;
+    g_screen = &screen;
+    ZtStack menu, owner;
+    menu.InitializeView();
+    owner.InitializeView();
+    owner.ApplyRequestedRect(ZtRectangle{100, 50, 400, 300});
+    menu.ApplyRequestedRect(ZtRectangle{300, 200, 80, 60});
+    owner.SetScroll(10);
+    ZtPoint mapped = owner.MapPointToStack(&menu, ZtPoint{210, 170});
+    EXPECT_EQ(mapped.x, 210 + 100 - 300);
+    EXPECT_EQ(mapped.y, 170 - 10 + 50 - 200);
+    ZtRectangle visible = owner.GetVisibleRect();
+    EXPECT_EQ(visible.y, owner.GetVisibleStackRect().y + 10) << "moved down by the scroll";
+    EXPECT_FLOAT_EQ(owner.GetMaxScale(), 1.0f);
+    ZtPoint scaled = ZtStack::ScalePointByFactor(ZtPoint{-7, 20000}, 2.5f);
+    EXPECT_EQ(scaled.x, -18);
+    EXPECT_EQ(scaled.y, 32767) << "clamped to 16 bits";
+    EXPECT_FALSE(owner.AdoptWindow(nullptr));
+    EXPECT_FALSE(owner.HasWindow());
+    menu.FinalizeView();
+    owner.FinalizeView();
     g_screen = saved;
     ZtGraphicsFinalize();
 }
