@@ -720,12 +720,6 @@ ZT_PENDING void ZtImage::CopySelection() {}
 ZT_PENDING void ZtImage::CutSelection() {}
 ZT_PENDING void ZtImage::DeleteSelection() {}
 
-// Without the text engine's copies of paragraphs no field can be copied.
-ZT_PENDING ZtControl* ZtField::Clone(bool, ZtObject*, uint32_t)
-{
-    return nullptr;
-}
-
 // Without the paint tools' floating selections an image being edited takes nothing pasted.
 ZT_PENDING void ZtImage::PasteImage(ZtImage*) {}
 

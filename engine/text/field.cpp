@@ -16,6 +16,53 @@ ZtField* g_clickField = nullptr;
 ZtField* g_foundField = nullptr;
 ZtField* g_activeField = nullptr;
 
+ZtField::ZtField(const ZtField& source) : ZtControl(source)
+{
+    if (source.m_paragraphs != nullptr) {
+        ZtParagraph* paragraph = source.m_paragraphs;
+        do {
+            ZtParagraph* copy = paragraph->Clone();
+            if (copy == nullptr) break;
+            copy->AppendTo(m_paragraphs);
+            paragraph = static_cast<ZtParagraph*>(paragraph->Next());
+        } while (paragraph != source.m_paragraphs);
+    }
+    m_text_stale = true;
+    if (source.m_label != nullptr) m_label = ZtRetain(source.m_label);
+    m_hscroll = source.m_hscroll;
+    m_vscroll = source.m_vscroll;
+    m_cursor_movement = source.m_cursor_movement;
+    m_text_direction = source.m_text_direction;
+    m_text_width = source.m_text_width;
+    m_text_height = source.m_text_height;
+    m_fixed_line_height = source.m_fixed_line_height;
+    m_scrollbar_width = source.m_scrollbar_width;
+    m_first_indent = source.m_first_indent;
+    if (source.m_tab_count != 0 && ZtMemoryNewArray(source.m_tab_count, m_tabs)) {
+        std::copy(source.m_tabs, source.m_tabs + source.m_tab_count, m_tabs);
+        m_tab_count = source.m_tab_count;
+    }
+    if (source.m_alignment_count != 0 && ZtMemoryNewArray(source.m_alignment_count, m_alignments)) {
+        std::copy(source.m_alignments, source.m_alignments + source.m_alignment_count, m_alignments);
+        m_alignment_count = source.m_alignment_count;
+    }
+    if ((GetFlags() & kZtFieldFlagHScrollbar) != 0) CreateScrollbar(false);
+    if ((GetFlags() & kZtFieldFlagVScrollbar) != 0) CreateScrollbar(true);
+    SyncScrollbarFlags();
+}
+
+ZtControl* ZtField::Clone(bool new_ids, ZtObject* owner, uint32_t)
+{
+    ZtField* copy = new (std::nothrow) ZtField(*this);
+    if (copy == nullptr) return nullptr;
+    if (owner != nullptr) copy->SetOwner(owner);
+    if (new_ids) {
+        ZtStack* stack = owner != nullptr ? owner->GetStack() : GetStack();
+        if (stack != nullptr) copy->StoreId(stack->NewId());
+    }
+    return copy;
+}
+
 ZtField::~ZtField()
 {
     for (ZtField** slot : {&g_clickField, &g_foundField, &g_activeField})

@@ -124,6 +124,10 @@ class ZtField : public ZtControl
 {
 public:
     ZtField() = default;
+    // A copy holds copies of the text, the label and the tab stops; its own scrollbars are made
+    // afresh for the flags it has. Out of memory leaves text or tab stops out (the copy stays valid).
+    ZtField(const ZtField& source);
+    ZtField& operator=(const ZtField&) = delete;
     ~ZtField() override;
 
     uint32_t GetType() const override { return 59; }

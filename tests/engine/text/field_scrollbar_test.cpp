@@ -1,6 +1,8 @@
 // A field's scrollbars: the "hscrollbar" and "vscrollbar" rows make real embedded scrollbars owned
 // by the field, out of traversal with the field's threeD and disabled bits, and delete them again.
 
+#include <memory>
+
 #include <gtest/gtest.h>
 
 #include "engine/controls/scrollbar.h"
@@ -12,8 +14,11 @@ namespace {
 
 enum : uint32_t
 {
+    kLabel = 492,
     kHScrollbar = 561,
     kVScrollbar = 562,
+    kText = 567,
+    kTabStops = 580,
 };
 
 class FieldScrollbars : public ::testing::Test
@@ -67,6 +72,28 @@ TEST_F(FieldScrollbars, AFieldFreesItsScrollbarsAndForgetsOneThatGoesAway)
     delete static_cast<ZtScrollbar*>(field->GetHScrollbar());
     EXPECT_EQ(field->GetHScrollbar(), nullptr) << "told by the scrollbar";
     delete field; // and the vertical one goes with the field
+}
+
+// A copy of a field has its own text, label, tab stops and scrollbars: changing one leaves the other.
+TEST_F(FieldScrollbars, ACopyOfAFieldHoldsItsOwnTextLabelTabsAndScrollbars)
+{
+    ZtPropertyTestAccess access;
+    ZtField field;
+    ASSERT_EQ(access.Set(field, kText, "one\ntwo"), "ok");
+    ASSERT_EQ(access.Set(field, kLabel, "Name"), "ok");
+    ASSERT_EQ(access.Set(field, kTabStops, "20,40"), "ok");
+    ASSERT_EQ(access.Set(field, kVScrollbar, "true"), "ok");
+    std::unique_ptr<ZtControl> copy(field.Clone(false, nullptr, 0));
+    ASSERT_NE(copy, nullptr);
+    auto& twin = static_cast<ZtField&>(*copy);
+    EXPECT_EQ(access.Get(twin, kText), "one\ntwo");
+    EXPECT_EQ(access.Get(twin, kLabel), "Name");
+    EXPECT_EQ(access.Get(twin, kTabStops), access.Get(field, kTabStops));
+    ASSERT_NE(twin.GetVScrollbar(), nullptr);
+    EXPECT_NE(twin.GetVScrollbar(), field.GetVScrollbar());
+    EXPECT_EQ(twin.GetVScrollbar()->GetOwner(), &twin);
+    ASSERT_EQ(access.Set(twin, kText, "three"), "ok");
+    EXPECT_EQ(access.Get(field, kText), "one\ntwo") << "the source keeps its text";
 }
 
 } // namespace
