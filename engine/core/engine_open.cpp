@@ -13,6 +13,7 @@
 #include "engine/controls/button.h"
 #include "engine/controls/image.h"
 #include "engine/controls/player.h"
+#include "engine/controls/scrollbar.h"
 #include "engine/controls/video_clip.h"
 #include "engine/core/date_time.h"
 #include "engine/core/engine_initialize.h"
@@ -189,6 +190,7 @@ bool ZtEngineOpen(int32_t count, ZtStringRef* arguments, ZtStringRef* environmen
     g_templateField = new (std::nothrow) ZtField;
     g_templateImage = new (std::nothrow) ZtImage;
     g_templatePlayer = new (std::nothrow) ZtPlayer;
+    g_templateScrollbar = new (std::nothrow) ZtScrollbar;
     g_templateAudioClip = new (std::nothrow) ZtAudioClip;
     g_templateVideoClip = new (std::nothrow) ZtVideoClip;
 
@@ -280,6 +282,8 @@ int32_t ZtEngineClose()
     g_templateButton = nullptr;
     delete g_templatePlayer;
     g_templatePlayer = nullptr;
+    delete g_templateScrollbar;
+    g_templateScrollbar = nullptr;
     delete g_templateAudioClip;
     g_templateAudioClip = nullptr;
     delete g_templateVideoClip;

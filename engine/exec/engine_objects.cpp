@@ -5,6 +5,7 @@
 #include "engine/controls/button.h"
 #include "engine/controls/image.h"
 #include "engine/controls/player.h"
+#include "engine/controls/scrollbar.h"
 #include "engine/controls/video_clip.h"
 #include "engine/core/globals.h"
 #include "engine/exec/interface/object_references.h"
@@ -22,7 +23,7 @@ namespace {
 constexpr uint32_t kNoSuchObject = 92;
 
 // The template object of each chunk kind, button (7) to stack (18); null where this build has none
-// (graphics, EPS objects and scrollbars).
+// (graphics and EPS objects).
 ZtObject* TemplateOfKind(uint32_t kind)
 {
     switch (kind) {
@@ -31,6 +32,7 @@ ZtObject* TemplateOfKind(uint32_t kind)
     case kZtChunkKindTemplateFirst + 2: return g_templateField;
     case kZtChunkKindTemplateFirst + 3: return g_templateGroup;
     case kZtChunkKindTemplateFirst + 4: return g_templateImage;
+    case kZtChunkKindTemplateFirst + 7: return g_templateScrollbar;
     case kZtChunkKindTemplateFirst + 8: return g_templateAudioClip;
     case kZtChunkKindTemplateFirst + 9: return g_templateVideoClip;
     case kZtChunkKindTemplateFirst + 10: return g_templatePlayer;

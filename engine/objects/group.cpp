@@ -4,6 +4,7 @@
 #include "engine/objects/group.h"
 
 #include <algorithm>
+#include <cmath>
 #include <new>
 
 #include "engine/controls/scrollbar.h"
@@ -409,10 +410,21 @@ void ZtGroup::Draw(ZtDrawingContext* context, ZtRectangle dirty, bool, bool)
     if ((GetFlags() & kZtControlFlagShowBorder) != 0) DrawOutline(context, rect, GetBorderWidth());
     if ((GetFlags() & kZtGroupFlagShowName) != 0 && !ZtStringIsEmpty(GetLabel()) && GetFont() != nullptr) {
         SetForeground(context, kZtColorSlotFore, false, false, false);
+        // The label lies in the room the rectangle keeps for it above the content, over the border.
         DrawText(context, rect.x + int32_t(GetBorderWidth()) + 4,
-                 rect.y + int32_t(GetBorderWidth()) + int32_t(ZtFontGetAscent(GetFont())), GetLabel(),
-                 GetFont());
+                 rect.y + int32_t(ZtFontGetAscent(GetFont())), GetLabel(), GetFont());
     }
+}
+
+int32_t ZtGroup::LabelHeight() const
+{
+    if ((GetFlags() & kZtGroupFlagShowName) == 0 || GetFont() == nullptr) return 0;
+    return int32_t(std::ceil(ZtFontGetAscent(GetFont()) + ZtFontGetDescent(GetFont())));
+}
+
+bool ZtGroup::HasBorder() const
+{
+    return (GetFlags() & kZtControlFlagShowBorder) != 0;
 }
 
 ZtRectangle ZtGroup::GetContentArea() const
@@ -423,6 +435,11 @@ ZtRectangle ZtGroup::GetContentArea() const
         int32_t border = GetBorderWidth();
         area.x = int16_t(area.x + border), area.y = int16_t(area.y + border);
         width -= 2 * border, height -= 2 * border;
+    }
+    int32_t label_room = LabelHeight() - (HasBorder() ? int32_t(GetBorderWidth()) : 0);
+    if (label_room > 0) {
+        area.y = int16_t(area.y + label_room);
+        height -= label_room;
     }
     if ((GetFlags() & kZtGroupFlagVScrollbar) != 0) width -= m_scrollbar_width;
     if ((GetFlags() & kZtGroupFlagHScrollbar) != 0) height -= m_scrollbar_width;
@@ -449,6 +466,12 @@ bool ZtGroup::ComputeRect(bool)
         ResetScrollbars(false);
     } else {
         ZtRectangle rect = m_content_rect;
+        // The label shown as the name takes its height above the content, less the border.
+        int32_t label_room = LabelHeight() - (HasBorder() ? int32_t(GetBorderWidth()) : 0);
+        if (label_room > 0) {
+            rect.y = int16_t(rect.y - label_room);
+            rect.height = uint16_t(rect.height + label_room);
+        }
         if ((GetFlags() & kZtGroupFlagHScrollbar) != 0)
             rect.height = uint16_t(rect.height + m_scrollbar_width);
         if ((GetFlags() & kZtGroupFlagVScrollbar) != 0) rect.width = uint16_t(rect.width + m_scrollbar_width);
@@ -562,12 +585,23 @@ bool ZtGroup::MouseMove(int32_t x, int32_t y)
 
 bool ZtGroup::MouseDown(uint16_t button)
 {
+    if ((GetState() & kZtObjectStateMenuPopped) != 0) return ZtObject::MouseDown(button);
+    uint32_t tool = CurrentTool();
     if (ZtScrollbar* scrollbar = ScrollbarAt(m_mouse_x, m_mouse_y);
-        scrollbar != nullptr && CurrentTool() == kZtToolBrowse) {
+        scrollbar != nullptr && tool == kZtToolBrowse) {
         SetState(scrollbar == m_vscrollbar ? kZtControlStateVScrollCapture : kZtControlStateHScrollCapture,
                  true);
         scrollbar->RecordMousePosition(m_mouse_x, m_mouse_y);
         return scrollbar->MouseDown(button);
+    }
+    if (tool == kZtToolPointer && TakesPointerAsWhole()) {
+        if (button != 1) {
+            MessageWithNumber(g_nameMouseDown, button);
+            return true;
+        }
+        if ((GetState() & kZtControlStateButtonDown) != 0) return true;
+        SetState(kZtControlStateButtonDown, true);
+        return PointerToolMouseDown(button, true);
     }
     if (m_mouse_child == nullptr) return false;
     SetState(kZtControlStateButtonDown, true);
@@ -582,11 +616,27 @@ bool ZtGroup::MouseDown(uint16_t button)
 
 bool ZtGroup::MouseUp(uint16_t button, bool released_outside)
 {
+    if ((GetState() & kZtObjectStateMenuPopped) != 0) return ZtObject::MouseUp(button, released_outside);
+    // A drag of a member's scrollbar ends at the last place the mouse was seen.
+    if ((GetState() & kZtGroupStateScrollbarDrag) != 0) {
+        SetState(kZtGroupStateScrollbarDrag, false);
+        if (m_mouse_child != nullptr) {
+            m_mouse_child->MouseMove(m_mouse_x, m_mouse_y);
+            return m_mouse_child->MouseUp(button, released_outside);
+        }
+    }
     uint32_t capture = GetState() & (kZtControlStateVScrollCapture | kZtControlStateHScrollCapture);
     if (capture != 0) {
         SetState(capture, false);
         ZtScrollbar* scrollbar = capture == kZtControlStateVScrollCapture ? m_vscrollbar : m_hscrollbar;
         return scrollbar != nullptr && scrollbar->MouseUp(button, released_outside);
+    }
+    if (CurrentTool() == kZtToolPointer && TakesPointerAsWhole()) {
+        if (button != 1) {
+            MessageWithNumber(released_outside ? g_nameMouseRelease : g_nameMouseUp, button);
+            return true;
+        }
+        return PointerToolMouseUp(button, true, released_outside);
     }
     if (m_mouse_child == nullptr) return false;
     SetState(kZtControlStateButtonDown, false);
@@ -595,6 +645,12 @@ bool ZtGroup::MouseUp(uint16_t button, bool released_outside)
     bool used = m_mouse_child->MouseUp(button, released_outside);
     m_release_child = nullptr;
     return used;
+}
+
+bool ZtGroup::TakesPointerAsWhole() const
+{
+    return m_mouse_child == nullptr || !g_selectGroupedControls ||
+           (GetFlags() & kZtGroupFlagNoSelectGrouped) != 0;
 }
 
 bool ZtGroup::DoubleClickOnGroup(uint16_t button, bool up)
@@ -607,9 +663,7 @@ bool ZtGroup::DoubleClickOnGroup(uint16_t button, bool up)
         scrollbar->RecordMousePosition(m_mouse_x, m_mouse_y);
         return up ? scrollbar->MouseDoubleUp(button) : scrollbar->MouseDoubleDown(button);
     }
-    bool whole = m_mouse_child == nullptr || !g_selectGroupedControls ||
-                 (GetFlags() & kZtGroupFlagNoSelectGrouped) != 0;
-    if (tool == kZtToolPointer && whole)
+    if (tool == kZtToolPointer && TakesPointerAsWhole())
         return up ? ZtControl::MouseDoubleUp(button) : ZtControl::MouseDoubleDown(button);
     if (m_mouse_child == nullptr) return false;
     return up ? m_mouse_child->MouseDoubleUp(button) : m_mouse_child->MouseDoubleDown(button);

@@ -124,6 +124,9 @@ public:
     // the group has that one and none yet; false when it is a member.
     bool TakeOwnScrollbar(ZtScrollbar* scrollbar);
     ZtRectangle GetContentRect() const { return m_content_rect; }
+    // The height the label takes above the content when the name is shown (the font's ascent and
+    // descent), else 0.
+    int32_t LabelHeight() const;
     int32_t GetHScroll() const { return m_hscroll; }
     int32_t GetVScroll() const { return m_vscroll; }
     uint16_t GetScrollbarWidth() const { return m_scrollbar_width; }
@@ -202,7 +205,10 @@ public:
     // ---- Property accessors of the group's own table.
     const ZtPropertyTable* GetPropertyTable() const override;
     // Flags whose change redraws the group and does nothing else.
-    template <uint32_t kMask> void GetGroupFlag(ZtExecContext&, bool& r_on) { r_on = (GetFlags() & kMask) != 0; }
+    template <uint32_t kMask> void GetGroupFlag(ZtExecContext&, bool& r_on)
+    {
+        r_on = (GetFlags() & kMask) != 0;
+    }
     template <uint32_t kMask> void SetGroupFlag(ZtExecContext&, bool on)
     {
         if (ChangeFlags(kMask, on)) RedrawIfOpen();
@@ -311,6 +317,10 @@ private:
     // Moves every member (and the content rectangle) by dx, dy.
     void MoveChildren(int32_t dx, int32_t dy);
     bool Scroll(int32_t& x_scroll, int32_t delta, bool horizontal, bool redraw);
+    // Under the pointer tool the group is pressed, moved and resized as a whole: no member under
+    // the mouse, or grouped controls not selected one by one.
+    bool HasBorder() const;
+    bool TakesPointerAsWhole() const;
     bool DoubleClickOnGroup(uint16_t button, bool up);
     bool MoveFocus(bool forward);
     // After a margin changed: the own-margins flag, the bounds and the scrollbars follow.

@@ -11,6 +11,7 @@
 #include "engine/controls/button.h"
 #include "engine/controls/image.h"
 #include "engine/controls/player.h"
+#include "engine/controls/scrollbar.h"
 #include "engine/controls/video_clip.h"
 #include "engine/core/engine_names.h"
 #include "engine/core/globals.h"
@@ -45,6 +46,7 @@ enum : uint32_t
     kChunkTypeMenu = 50,
     kPropertyMainStack = 330,
     kPropertyText = 567,
+    kChunkTypeScrollbar = 51,
     kChunkTypePlayer = 52,
     kChunkTypeImage = 53,
     // Reset codes of the templates.
@@ -55,6 +57,7 @@ enum : uint32_t
     kTemplateGroup = 10,
     kTemplateImage = 11,
     kTemplatePlayer = 12,
+    kTemplateScrollbar = 13,
     kTemplateStack = 14,
     kTemplateVideoClip = 15,
 };
@@ -237,12 +240,14 @@ ZtObject* ZtInterfaceGetTemplate(uint32_t code)
         return g_templateImage;
     case kTemplatePlayer:
         return g_templatePlayer;
+    case kTemplateScrollbar:
+        return g_templateScrollbar;
     case kTemplateStack:
         return g_templateStack;
     case kTemplateVideoClip:
         return g_templateVideoClip;
     default:
-        // Graphics, scrollbars and EPS objects have no class in this engine, so no template.
+        // Graphics and EPS objects have no class in this engine, so no template.
         return nullptr;
     }
 }
@@ -261,6 +266,8 @@ ZtControl* ZtInterfaceGetTemplateForType(uint32_t type, ZtObject*& x_container)
         return g_templateButton;
     case kChunkTypePlayer:
         return g_templatePlayer;
+    case kChunkTypeScrollbar:
+        return g_templateScrollbar;
     case kChunkTypeImage:
         return g_templateImage;
     case kZtChunkTypeField:
@@ -468,6 +475,9 @@ void ZtInterfaceExecResetTemplate(ZtExecContext&, uint32_t code)
         break;
     case kTemplatePlayer:
         ReplaceTemplate(g_templatePlayer, new (std::nothrow) ZtPlayer);
+        break;
+    case kTemplateScrollbar:
+        ReplaceTemplate(g_templateScrollbar, new (std::nothrow) ZtScrollbar);
         break;
     case kTemplateVideoClip:
         ReplaceTemplate(g_templateVideoClip, new (std::nothrow) ZtVideoClip);

@@ -10,6 +10,7 @@
 #include "engine/controls/button.h"
 #include "engine/controls/image.h"
 #include "engine/controls/player.h"
+#include "engine/controls/scrollbar.h"
 #include "engine/controls/video_clip.h"
 #include "engine/core/globals.h"
 #include "engine/exec/interface/object_references.h"
@@ -86,12 +87,14 @@ TEST(EngineObjects, TemplatesByChunkKind)
     ZtAudioClip audio_clip;
     ZtVideoClip video_clip;
     ZtPlayer player;
+    ZtScrollbar scrollbar;
     ZtButton* saved_button = std::exchange(g_templateButton, &button);
     ZtField* saved_field = std::exchange(g_templateField, &field);
     ZtImage* saved_image = std::exchange(g_templateImage, &image);
     ZtAudioClip* saved_audio_clip = std::exchange(g_templateAudioClip, &audio_clip);
     ZtVideoClip* saved_video_clip = std::exchange(g_templateVideoClip, &video_clip);
     ZtPlayer* saved_player = std::exchange(g_templatePlayer, &player);
+    ZtScrollbar* saved_scrollbar = std::exchange(g_templateScrollbar, &scrollbar);
     const Case cases[] = {
         {kZtChunkKindTemplateFirst, &button},
         {kZtChunkKindTemplateFirst + 1, g_templateCard},
@@ -99,6 +102,7 @@ TEST(EngineObjects, TemplatesByChunkKind)
         {kZtChunkKindTemplateFirst + 3, g_templateGroup},
         {kZtChunkKindTemplateFirst + 4, &image},
         {kZtChunkKindTemplateFirst + 5, nullptr}, // graphic: no class in this build
+        {kZtChunkKindTemplateFirst + 7, &scrollbar},
         {kZtChunkKindTemplateFirst + 8, &audio_clip},
         {kZtChunkKindTemplateFirst + 9, &video_clip},
         {kZtChunkKindTemplateFirst + 10, &player},
@@ -117,6 +121,7 @@ TEST(EngineObjects, TemplatesByChunkKind)
     g_templateAudioClip = saved_audio_clip;
     g_templateVideoClip = saved_video_clip;
     g_templatePlayer = saved_player;
+    g_templateScrollbar = saved_scrollbar;
 }
 
 TEST(EngineObjects, OwnersStopAtTheMainStacks)

@@ -11,13 +11,17 @@
 
 #include "engine/controls/scrollbar.h"
 #include "engine/core/engine_names.h"
+#include "engine/core/event_queue.h"
 #include "engine/core/globals.h"
 #include "engine/core/main_loop.h"
+#include "engine/core/util.h"
+#include "engine/exec/interface/global_settings.h"
 #include "engine/graphics/image/font.h"
 #include "engine/graphics/layer/context.h"
 #include "engine/objects/card.h"
 #include "engine/objects/card_object_ref.h"
 #include "engine/objects/dispatcher.h"
+#include "engine/objects/selection.h"
 #include "engine/objects/stack.h"
 #include "engine/script/error_list.h"
 #include "engine/script/exec_context.h"
@@ -237,6 +241,52 @@ TEST_F(GroupTest, DoubleClicksGoToTheOwnScrollbarOrTheMemberUnderThePointer)
     m_card->Close();
 }
 
+TEST_F(GroupTest, UnderThePointerToolTheGroupTakesPressesAsAWholeUnlessMembersAreSelectedAlone)
+{
+    const char* const kUpAndRelease =
+        "on mouseUp b\nput \"up \" & b & cr after $log\nend mouseUp\n"
+        "on mouseRelease b\nput \"release \" & b & cr after $log\nend mouseRelease\n";
+    const std::string with_down =
+        std::string("on mouseDown b\nput \"down \" & b & cr after $log\nend mouseDown\n") + kUpAndRelease;
+    ASSERT_EQ(m_stack->OpenWithMode(m_stack->GetRect(), 1), 1u);
+    g_tool = kZtToolPointer;
+    ZtSelection selection;
+    ZtSelection* saved = g_selection;
+    g_selection = &selection;
+    struct Case
+    {
+        bool select_grouped;
+        bool handles_down;
+        uint16_t button;
+        bool outside;
+        std::vector<std::string> log;
+        bool group_selected;
+    } const kCases[] = {
+        {false, true, 3, false, {"down 3", "up 3"}, false},
+        {false, true, 3, true, {"down 3", "release 3"}, false},
+        {false, false, 1, false, {"up 1"}, true},           // the group's own press selects it
+        {false, true, 1, false, {"down 1", "up 1"}, false}, // unless a handler takes the press
+        {true, true, 3, false, {}, false},                  // the member under the pointer takes it
+    };
+    for (const Case& c : kCases) {
+        ZtTestClearLog();
+        selection.ClearQuiet();
+        SetScript(*m_group, c.handles_down ? with_down.c_str() : kUpAndRelease);
+        g_selectGroupedControls = c.select_grouped;
+        g_buttonsDown = 1;
+        m_group->MouseMove(15, 15);
+        m_group->MouseDown(c.button);
+        g_buttonsDown = 0;
+        m_group->MouseUp(c.button, c.outside);
+        EXPECT_EQ(ZtTestLoggedValues(), c.log) << c.select_grouped << " " << c.button;
+        EXPECT_EQ(selection.Contains(m_group), c.group_selected) << c.select_grouped << " " << c.button;
+    }
+    selection.ClearQuiet();
+    g_selection = saved;
+    g_selectGroupedControls = false;
+    g_tool = kZtToolBrowse;
+}
+
 TEST_F(GroupTest, ResizingSendsResizeControlOnceAndMovingTakesTheMembersAlong)
 {
     SetScript(*m_group, "on resizeControl\nput \"resized\" & cr after $log\nend resizeControl\n");
@@ -377,6 +427,29 @@ TEST_F(GroupTest, AdoptedControlsFromAnotherStackTakeNewIds)
     ZtRectangle rect = group->GetRect();
     EXPECT_LE(rect.x, 80);
     EXPECT_GE(rect.x + rect.width, 110) << "the rectangle takes in its new members";
+}
+
+// The label shown as the name takes room above the members: the rectangle grows upwards by it and
+// the content area starts below it.
+TEST_F(GroupTest, AShownNameTakesTheLabelsHeightAboveTheMembers)
+{
+    ZtTestUsePrivateFonts();
+    ASSERT_TRUE(ZtGraphicsInitialize());
+    ASSERT_TRUE(ZtFontInitialize());
+    ASSERT_TRUE(m_group->ComputeFont(false));
+    ASSERT_NE(m_group->GetFont(), nullptr);
+    m_group->ChangeFlags(kZtControlFlagShowBorder, false);
+    m_group->ComputeRect(false);
+    ZtRectangle plain = m_group->GetRect();
+    m_group->ChangeFlags(kZtGroupFlagShowName, true);
+    m_group->ComputeRect(false);
+    int32_t label = m_group->LabelHeight();
+    ASSERT_GT(label, 0);
+    ZtRectangle named = m_group->GetRect();
+    EXPECT_EQ(named.y, plain.y - label);
+    EXPECT_EQ(named.height, plain.height + label);
+    EXPECT_EQ(m_group->GetContentArea().y, plain.y) << "the members keep their place below the label";
+    m_group->ChangeFlags(kZtGroupFlagShowName, false);
 }
 
 TEST_F(GroupTest, MembersFollowTheGroupsNewFont)
