@@ -121,6 +121,9 @@ public:
     bool MouseDoubleUp(uint16_t button) override;
     void MouseLeave() override;
     void GrabMouseFocus(ZtObject* object) override;
+    // While pressed under the browse tool: the object under the mouse begins the drag, or without
+    // one the card itself.
+    void BeginDrag() override;
     // The object under the pointer (descending into groups to their own mouse member), or null.
     ZtControl* GetFocusedControl() const;
     ZtControl* GetMouseObject() const;

@@ -414,3 +414,13 @@ void ZtCard::GrabMouseFocus(ZtObject* object)
         control->MouseMove(at.x, at.y);
     }
 }
+
+void ZtCard::BeginDrag()
+{
+    uint32_t tool = m_stack != nullptr ? m_stack->GetTool(this) : uint32_t(kZtToolBrowse);
+    if (!m_pressed || tool != kZtToolBrowse) return;
+    if (ZtControl* mouse = GetMouseObject())
+        mouse->BeginDrag();
+    else
+        ZtObject::BeginDrag();
+}

@@ -679,6 +679,17 @@ bool ZtGroup::MouseDoubleUp(uint16_t button)
     return DoubleClickOnGroup(button, true);
 }
 
+void ZtGroup::BeginDrag()
+{
+    if (m_pressed == 0 || (GetState() & (kZtControlStateHScrollCapture | kZtControlStateVScrollCapture)) != 0 ||
+        CurrentTool() != kZtToolBrowse)
+        return;
+    if (m_mouse_child != nullptr)
+        m_mouse_child->BeginDrag();
+    else
+        ZtObject::BeginDrag();
+}
+
 void ZtGroup::MouseLeave()
 {
     m_pressed = 0;

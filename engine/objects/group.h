@@ -149,6 +149,9 @@ public:
     bool MouseDoubleDown(uint16_t button) override;
     bool MouseDoubleUp(uint16_t button) override;
     void MouseLeave() override;
+    // While pressed under the browse tool, and not in one of its own scrollbars: the member under the
+    // mouse begins the drag, or without one the group itself.
+    void BeginDrag() override;
     // Keyboard traversal: the group is one stop; inside it the focus walks its members. A focused tab
     // group lets the focus leave it; an invisible group or one out of traversal takes none.
     void KeyboardFocus() override;

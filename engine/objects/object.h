@@ -393,8 +393,9 @@ public:
     // Takes the popped-up menu down (nothing without one); with `notify`, when no press landed in
     // it, its focused control is told it lost the focus.
     void CloseMenu(bool notify, bool dismiss);
-    // Sends "dragStart"; the object becomes the drag-start object whatever the answer.
-    void BeginDrag();
+    // Sends "dragStart"; the object becomes the drag-start object whatever the answer. Stacks,
+    // cards and groups pass it on to the object under the mouse.
+    virtual void BeginDrag();
     // Sends "help", puts the previous tool back and has the stack recompute its cursor.
     void SendHelp();
     // With `self_only`, whether the object's own "cantselect" is clear; otherwise also that of every

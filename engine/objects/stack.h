@@ -386,6 +386,7 @@ public:
     bool MouseDoubleUp(uint16_t button) override;
     bool MouseUp(uint16_t button, bool released_outside) override;
     void GrabMouseFocus(ZtObject* object) override;
+    void BeginDrag() override;
     // A menu stack cut by its window scrolls while the pointer rests in its top or bottom band.
     bool MouseMove(int32_t x, int32_t y) override;
     // "internal" steps the menu scroll; "idle" reaches only an active stack.

@@ -363,6 +363,11 @@ void ZtStack::GrabMouseFocus(ZtObject* object)
     if (TakesInput() && m_current_card != nullptr) m_current_card->GrabMouseFocus(object);
 }
 
+void ZtStack::BeginDrag()
+{
+    if (TakesInput() && m_current_card != nullptr) m_current_card->BeginDrag();
+}
+
 void ZtStack::MouseLeave()
 {
     if (!TakesInput()) return;

@@ -4,6 +4,7 @@
 
 #include "engine/objects/group.h"
 
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -49,6 +50,14 @@ class Focusable : public ZtControl
 public:
     void KeyboardFocus() override { SetState(kZtControlStateFocused, true); }
     void KeyboardUnfocus() override { SetState(kZtControlStateFocused, false); }
+};
+
+// A control that takes presses, as the concrete controls do under the browse tool.
+class Pressable : public ZtControl
+{
+public:
+    bool MouseDown(uint16_t) override { return true; }
+    bool MouseUp(uint16_t, bool) override { return true; }
 };
 
 class GroupTest : public testing::Test
@@ -285,6 +294,45 @@ TEST_F(GroupTest, UnderThePointerToolTheGroupTakesPressesAsAWholeUnlessMembersAr
     g_selection = saved;
     g_selectGroupedControls = false;
     g_tool = kZtToolBrowse;
+}
+
+// A drag starts from what is under the mouse while the card is pressed: the member inside the group,
+// else the card itself; without a press nothing asks for a drag.
+TEST_F(GroupTest, DragsStartFromTheObjectUnderThePressedMouse)
+{
+    auto* member = new Pressable;
+    member->StoreId(m_stack->NewId());
+    member->StoreName(ZtNAME("held"));
+    member->SetRect({70, 10, 20, 20});
+    m_group->AddControl(member);
+    for (ZtObject* object : std::initializer_list<ZtObject*>{member, m_group, m_card})
+        SetScript(*object, "on dragStart\nput \"drag \" & the short name of me & cr after $log\nend dragStart\n");
+    ASSERT_EQ(m_stack->OpenWithMode(m_stack->GetRect(), 1), 1u);
+    g_tool = kZtToolBrowse;
+    struct Case
+    {
+        int16_t x, y;
+        bool pressed;
+        std::vector<std::string> log;
+        ZtObject* requester;
+    } const kCases[] = {
+        {75, 15, true, {"drag held"}, member},
+        {75, 15, false, {}, nullptr},
+        {300, 200, true, {"drag " + std::string("card id ") + std::to_string(m_card->GetId())}, m_card},
+    };
+    for (const Case& c : kCases) {
+        ZtTestClearLog();
+        g_dragStartObject = nullptr;
+        m_card->MouseMove(c.x, c.y);
+        g_buttonsDown = c.pressed ? 1 : 0;
+        if (c.pressed) m_card->MouseDown(1);
+        m_stack->BeginDrag();
+        EXPECT_EQ(ZtTestLoggedValues(), c.log) << c.x << "," << c.y;
+        EXPECT_EQ(g_dragStartObject, c.requester) << c.x << "," << c.y;
+        g_buttonsDown = 0;
+        if (c.pressed) m_card->MouseUp(1, false);
+    }
+    g_dragStartObject = nullptr;
 }
 
 TEST_F(GroupTest, ResizingSendsResizeControlOnceAndMovingTakesTheMembersAlong)

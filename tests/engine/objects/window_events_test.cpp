@@ -59,6 +59,8 @@ public:
     }
     bool KeyUp(ZtStringRef text, uint32_t) override { return Note("keyup " + ZtTestText(text)); }
     void MouseLeave() override { Note("leave"); }
+    // The recorded objects ask for drags themselves, wherever the pointer is.
+    void BeginDrag() override { ZtObject::BeginDrag(); }
     void KeyboardFocus() override { Note("focus"); }
     void KeyboardUnfocus() override { Note("unfocus"); }
     uint32_t Message(ZtNameRef name, ZtParameter*, bool, bool, bool) override
