@@ -352,6 +352,15 @@ ZtPoint MapPoint(ZtPoint point, const ZtGAffineTransform& transform)
     return ZtPoint{Round16(mapped.x), Round16(mapped.y)};
 }
 
+// The inverse of a transform; false for one that squashes the view to nothing, which has no way
+// back (what is mapped then stays as it is).
+bool Inverse(const ZtGAffineTransform& transform, ZtGAffineTransform& r_inverse)
+{
+    if (transform.a * transform.d - transform.b * transform.c == 0) return false;
+    r_inverse = ZtGAffineTransformInvert(transform);
+    return true;
+}
+
 } // namespace
 
 ZtPoint ZtStack::StackToViewPoint(ZtPoint point) const
@@ -361,10 +370,8 @@ ZtPoint ZtStack::StackToViewPoint(ZtPoint point) const
 
 ZtPoint ZtStack::ViewToStackPoint(ZtPoint point) const
 {
-    ZtGAffineTransform root = GetRootTransform();
-    // A view squashed to nothing has no way back: the point stays as it is.
-    if (root.a * root.d - root.b * root.c == 0) return point;
-    return MapPoint(point, ZtGAffineTransformInvert(root));
+    ZtGAffineTransform inverse;
+    return Inverse(GetRootTransform(), inverse) ? MapPoint(point, inverse) : point;
 }
 
 ZtRectangle ZtStack::StackToWindowRect(ZtRectangle rect) const
@@ -374,9 +381,8 @@ ZtRectangle ZtStack::StackToWindowRect(ZtRectangle rect) const
 
 ZtRectangle ZtStack::WindowToStackRect(ZtRectangle rect) const
 {
-    ZtGAffineTransform window = GetWindowTransform();
-    if (window.a * window.d - window.b * window.c == 0) return rect;
-    return ZtUtilRectTransformBounds16(rect, ZtGAffineTransformInvert(window));
+    ZtGAffineTransform inverse;
+    return Inverse(GetWindowTransform(), inverse) ? ZtUtilRectTransformBounds16(rect, inverse) : rect;
 }
 
 ZtPoint ZtStack::StackToWindowPoint(ZtPoint point) const
@@ -386,9 +392,8 @@ ZtPoint ZtStack::StackToWindowPoint(ZtPoint point) const
 
 ZtPoint ZtStack::WindowToStackPoint(ZtPoint point) const
 {
-    ZtGAffineTransform window = GetWindowTransform();
-    if (window.a * window.d - window.b * window.c == 0) return point;
-    return MapPoint(point, ZtGAffineTransformInvert(window));
+    ZtGAffineTransform inverse;
+    return Inverse(GetWindowTransform(), inverse) ? MapPoint(point, inverse) : point;
 }
 
 ZtPoint ZtStack::MapPointToStack(const ZtStack* other, ZtPoint point) const
