@@ -362,6 +362,7 @@ void ZtInterfaceExecCreateControl(ZtExecContext& context, ZtStringRef name, uint
     // A menu of the menu bar is a button with the menu item's fixed flags.
     if (type == kChunkTypeMenu) static_cast<ZtButton*>(copy)->SetMenuFlags();
     SetName(context, copy, name);
+    copy->UpdateMouseFocusAfterCreate();
     PutLongIdIntoIt(context, copy);
 }
 
@@ -383,6 +384,7 @@ void ZtInterfaceExecCreateWidget(ZtExecContext& context, ZtStringRef name, ZtNam
     widget->SetOwner(owner);
     widget->AttachToParent(3, hidden);
     SetName(context, widget, name);
+    widget->UpdateMouseFocusAfterCreate();
     PutLongIdIntoIt(context, widget);
 }
 
