@@ -3,11 +3,13 @@
 
 #include "engine/exec/interface/screen_queries.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "engine/controls/image.h"
 #include "engine/core/globals.h"
 #include "engine/core/screen.h"
+#include "engine/exec/strings/text_chunks.h"
 #include "engine/objects/card.h"
 #include "engine/objects/control.h"
 #include "engine/objects/dispatcher.h"
@@ -420,6 +422,87 @@ void ZtInterfaceEvalFoundField(ZtExecContext& context, ZtStringRef& r_result)
     if (!ZtStringFormat(r_result, "field %u", FieldNumber(context, g_foundField))) Fail(context);
 }
 
+// ---- The range a text function names in a field.
+
+void ZtInterfaceEvalFieldRangeOfFunction(ZtExecContext& context, ZtObject* object, uint32_t part,
+                                         uint32_t function, ZtMarkedText& r_range)
+{
+    enum : uint32_t
+    {
+        kClickCharChunk = 27,
+        kClickChunk = 28,
+        kClickLine = 31,
+        kClickText = 34,
+        kFoundChunk = 79,
+        kFoundLine = 81,
+        kFoundText = 83,
+        kMouseCharChunk = 134,
+        kMouseChunk = 135,
+        kMouseLine = 140,
+        kMouseText = 143,
+        kSelectedChunk = 193,
+        kSelectedLine = 196,
+        kSelectedText = 198,
+    };
+    r_range = ZtMarkedText{nullptr, 0, 0, 0};
+    if (object == nullptr || object->GetType() != kTypeField) {
+        r_range.text = ZtRetain(ZtValueRef(kZtEmptyString));
+        return;
+    }
+    ZtField* field = static_cast<ZtField*>(object);
+    ZtValueRef text = nullptr;
+    ZtInterfaceEvalTextOfContainer(context, ZtObjectRef{field, part}, text);
+    if (text == nullptr) return;
+    uint32_t length = ZtStringGetLength(ZtStringRef(text));
+    uint32_t start = 0;
+    uint32_t finish = length;
+    bool named = true;
+    switch (function) {
+    case kClickCharChunk:
+    case kMouseCharChunk:
+        named = field->LocateAtMouse(false, false, function == kClickCharChunk, true, false, start, finish);
+        break;
+    case kClickChunk:
+    case kClickText:
+    case kMouseChunk:
+    case kMouseText:
+        named = field->LocateAtMouse(false, true, function == kClickChunk || function == kClickText, true,
+                                     false, start, finish);
+        break;
+    case kClickLine:
+    case kMouseLine:
+        named = field->LocateAtMouse(true, false, function == kClickLine, true, false, start, finish);
+        break;
+    case kFoundChunk:
+    case kFoundText:
+    case kFoundLine:
+        named = field->GetFoundRange(function == kFoundLine, false, start, finish);
+        break;
+    case kSelectedChunk:
+    case kSelectedText:
+    case kSelectedLine:
+        named = field->GetSelectionRange(start, finish);
+        if (named && function == kSelectedLine) {
+            // The selection's lines: from the start of the line holding its start to the end of the
+            // line holding its end, without the last line's break.
+            ZtStringRef string = ZtStringRef(text);
+            start = std::min(start, length);
+            while (start > 0 && ZtStringGetCharAtIndex(string, start - 1) != '\n')
+                start--;
+            finish = std::max(std::min(finish, length), start);
+            while (finish < length && ZtStringGetCharAtIndex(string, finish) != '\n')
+                finish++;
+        }
+        break;
+    default:
+        break;
+    }
+    if (!named) start = finish = 0;
+    r_range.text = text;
+    r_range.finish = std::min(finish, length);
+    r_range.start = std::min(start, r_range.finish);
+}
+
 // ---- The selection.
 
 void ZtInterfaceEvalSelectedChunk(ZtExecContext& context, ZtStringRef& r_result)
@@ -663,7 +746,7 @@ void ZtInterfaceEvalLocalLoc(ZtExecContext&, ZtPoint point, ZtPoint& r_result)
     r_result = ScreenToStack(g_defaultStack, point);
 }
 
-void ZtInterfaceEvalFlushEvents(ZtExecContext&, ZtNameRef events, ZtStringRef& r_result)
+void ZtInterfaceExecFlushEvents(ZtExecContext&, ZtNameRef events, ZtStringRef& r_result)
 {
     static const char* const kEventTypes[] = {"all",     "mouseDown", "mouseUp",  "keyDown",   "keyUp",
                                               "autokey", "disk",      "activate", "highlevel", "system"};
