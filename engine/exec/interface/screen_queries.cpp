@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/controls/button.h"
 #include "engine/controls/image.h"
 #include "engine/core/globals.h"
 #include "engine/core/screen.h"
@@ -32,7 +33,7 @@ enum : uint32_t
     kModifierOption = 1u << 2,
     kModifierCapsLock = 1u << 7,
 
-    kTypeButton = 57,
+    kTypeButton = kZtChunkTypeButton,
     kTypeField = 59,
     kTypeImage = 53,
 };
@@ -507,6 +508,13 @@ void ZtInterfaceEvalFieldRangeOfFunction(ZtExecContext& context, ZtObject* objec
 
 void ZtInterfaceEvalSelectedChunk(ZtExecContext& context, ZtStringRef& r_result)
 {
+    // In the entry field of a combo box the selection is the button's chosen item.
+    ZtObject* owner = g_activeField != nullptr ? g_activeField->GetOwner() : nullptr;
+    if (owner != nullptr && owner->GetType() == kTypeButton &&
+        static_cast<ZtButton*>(owner)->GetEntryField() == g_activeField) {
+        if (!static_cast<ZtButton*>(owner)->GetSelectedChunk(r_result)) Fail(context);
+        return;
+    }
     FieldAnswer(
         context, g_activeField, [](ZtField* f, ZtStringRef& r) { return f->GetSelectedChunk(r); }, r_result);
 }
@@ -531,14 +539,18 @@ void ZtInterfaceEvalSelectedLoc(ZtExecContext& context, ZtStringRef& r_result)
 
 namespace {
 
-// The selection of a field named by the script; buttons have no menu selection in this build, so
-// they answer empty. Anything else is error 525.
-template <typename Query>
-void SelectionOf(ZtExecContext& context, ZtObjectRef object, Query query, ZtStringRef& r_result)
+// The selection of a field named by the script, or the chosen item of a button's menu (`button_query`;
+// null: a button answers empty). Anything else is error 525.
+template <typename FieldQuery>
+void SelectionOf(ZtExecContext& context, ZtObjectRef object, FieldQuery query,
+                 bool (ZtButton::*button_query)(ZtStringRef&), ZtStringRef& r_result)
 {
     uint32_t type = object.object != nullptr ? object.object->GetType() : 0;
     if (type == kTypeButton) {
-        Empty(r_result);
+        if (button_query == nullptr)
+            Empty(r_result);
+        else if (!(static_cast<ZtButton*>(object.object)->*button_query)(r_result))
+            Fail(context);
         return;
     }
     if (type != kTypeField) {
@@ -553,25 +565,28 @@ void SelectionOf(ZtExecContext& context, ZtObjectRef object, Query query, ZtStri
 void ZtInterfaceEvalSelectedChunkOf(ZtExecContext& context, ZtObjectRef object, ZtStringRef& r_result)
 {
     SelectionOf(
-        context, object, [](ZtField* f, ZtStringRef& r) { return f->GetSelectedChunk(r); }, r_result);
+        context, object, [](ZtField* f, ZtStringRef& r) { return f->GetSelectedChunk(r); },
+        &ZtButton::GetSelectedChunk, r_result);
 }
 
 void ZtInterfaceEvalSelectedLineOf(ZtExecContext& context, ZtObjectRef object, ZtStringRef& r_result)
 {
     SelectionOf(
-        context, object, [](ZtField* f, ZtStringRef& r) { return f->GetSelectedLine(r); }, r_result);
+        context, object, [](ZtField* f, ZtStringRef& r) { return f->GetSelectedLine(r); },
+        &ZtButton::GetSelectedLine, r_result);
 }
 
 void ZtInterfaceEvalSelectedTextOf(ZtExecContext& context, ZtObjectRef object, ZtStringRef& r_result)
 {
     SelectionOf(
-        context, object, [](ZtField* f, ZtStringRef& r) { return f->GetSelectedText(r); }, r_result);
+        context, object, [](ZtField* f, ZtStringRef& r) { return f->GetSelectedText(r); },
+        &ZtButton::GetSelectedText, r_result);
 }
 
 void ZtInterfaceEvalSelectedLocOf(ZtExecContext& context, ZtObjectRef object, ZtStringRef& r_result)
 {
     SelectionOf(
-        context, object, [](ZtField* f, ZtStringRef& r) { return f->GetSelectedLoc(r); }, r_result);
+        context, object, [](ZtField* f, ZtStringRef& r) { return f->GetSelectedLoc(r); }, nullptr, r_result);
 }
 
 void ZtInterfaceEvalSelectedField(ZtExecContext& context, ZtStringRef& r_result)

@@ -283,33 +283,35 @@ void ZtInterfaceExecReplaceInField(ZtExecContext& context, ZtStringRef pattern, 
 {
     ZtField* field = AsField(chunk.object);
     if (field == nullptr || ZtStringIsEmpty(pattern)) return;
-    ZtStringRef searched = chunk.text != nullptr ? chunk.text : field->GetText();
-    uint32_t length = ZtStringGetLength(searched);
-    uint32_t start = std::min(chunk.start, length);
-    uint32_t finish = std::clamp(chunk.finish, start, length);
-    // The new text: the unchanged parts of the text searched with each occurrence replaced.
-    ZtStringRef result = nullptr;
-    if (!ZtStringMutableCopy(searched, result)) {
+    // The text searched stays as it was while the field changes under the replacements.
+    ZtStringRef searched = nullptr;
+    if (chunk.text != nullptr) {
+        searched = ZtRetain(chunk.text);
+    } else if (!field->CopyText(searched)) {
         DropPendingError();
         context.SetStatus(kZtExecStatusError);
         return;
     }
+    uint32_t length = ZtStringGetLength(searched);
+    uint32_t start = std::min(chunk.start, length);
+    uint32_t finish = std::clamp(chunk.finish, start, length);
+    // Each occurrence is replaced in the field's own text, so the styles of everything else stay;
+    // the field's offsets move by what the replacements before added or removed.
     int64_t shift = 0;
     uint32_t at = start;
     bool ok = true;
-    bool changed = false;
     ZtRange found;
+    uint32_t replacement_length = ZtStringGetLength(replacement);
     while (ok && at < finish &&
            ZtStringFind(searched, ZtRangeMake(at, finish - at), pattern, context.GetStringComparisonType(),
                         &found)) {
         if (found.length == 0) break;
-        ok = ZtStringReplace(result, ZtRangeMake(uint32_t(found.offset + shift), found.length), replacement);
-        shift += int64_t(ZtStringGetLength(replacement)) - int64_t(found.length);
+        uint32_t from = uint32_t(int64_t(found.offset) + shift);
+        ok = field->ReplaceRange(chunk.part, from, from + found.length, replacement);
+        shift += int64_t(replacement_length) - int64_t(found.length);
         at = found.offset + found.length;
-        changed = true;
     }
-    if (ok && changed) ok = StoreFieldText(field, chunk.part, result);
-    ZtValueRelease(result);
+    ZtValueRelease(searched);
     if (!ok) {
         DropPendingError();
         context.Throw(85);

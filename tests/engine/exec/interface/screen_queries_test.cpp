@@ -328,6 +328,18 @@ TEST_F(ScreenQueries, SelectionOfAnObjectNeedsAField)
     ZtInterfaceEvalSelectedTextOf(m_context, {m_group, 0}, text);
     EXPECT_EQ(text, nullptr);
     EXPECT_EQ(ZtTestErrorText(ZtExecErrors).substr(0, 4), "525,");
+    // A button answers with the chosen item of its menu; its location is empty.
+    ZtButton button;
+    ZtStringRef menu = ZtTestString("alpha\nbeta\ngamma");
+    button.StoreMenuString(menu);
+    ZtValueRelease(menu);
+    button.StoreMenuHistory(2);
+    ZtExecContext context;
+    ZtInterfaceEvalSelectedTextOf(context, {&button, 0}, text);
+    EXPECT_EQ(Text(text), "beta");
+    ZtInterfaceEvalSelectedLocOf(context, {&button, 0}, text);
+    EXPECT_EQ(Text(text), "");
+    EXPECT_EQ(context.GetStatus(), kZtExecStatusNormal);
 }
 
 TEST_F(ScreenQueries, OpenStacksLeaveOutTheEnginesOwnStacks)
@@ -338,9 +350,15 @@ TEST_F(ScreenQueries, OpenStacksLeaveOutTheEnginesOwnStacks)
     auto* other = new ZtStack;
     other->StoreName(ZtNAME("Other"));
     m_dispatcher.AddMainStack(other);
+    // A button's menu is a stack of its own, left out too.
+    ZtButton button;
+    ZtStack menu;
+    menu.StoreName(ZtNAME("Menu"));
+    menu.SetOwner(&button);
     m_open.AddStack(m_stack, false);
     m_open.AddStack(tooltip, false);
     m_open.AddStack(other, false);
+    m_open.AddStack(&menu, false);
 
     ZtStringRef text = nullptr;
     ZtInterfaceEvalOpenStacks(m_context, text);
@@ -353,6 +371,9 @@ TEST_F(ScreenQueries, OpenStacksLeaveOutTheEnginesOwnStacks)
     EXPECT_EQ(Text(text), "");
     ZtInterfaceEvalTopStackOf(m_context, 0, text);
     EXPECT_EQ(Text(text), "stack \"Main\"");
+    ZtInterfaceEvalTopStackOf(m_context, 4, text);
+    EXPECT_EQ(Text(text), "") << "the fourth entry is the button's menu";
+    m_open.RemoveStack(&menu);
     m_open.RemoveStack(tooltip);
     m_dispatcher.DestroyStack(tooltip);
 }

@@ -280,6 +280,25 @@ TEST_F(SortFindPutTest, ReplacingInAFieldReplacesEveryOccurrenceInTheRange)
     }
 }
 
+TEST_F(SortFindPutTest, ReplacingInAFieldKeepsTheStylesOfTheTextAroundEachOccurrence)
+{
+    SetField("one two three");
+    ZtExecContext context;
+    uint16_t bold = 0x57;
+    m_field.SetTextStyleOfRange(context, 0, 4, 7, &bold);
+    ZtStringRef pattern = ZtTestString("e");
+    ZtStringRef replacement = ZtTestString("EE");
+    ZtTextChunkRef chunk;
+    chunk.object = &m_field;
+    chunk.start = 0;
+    chunk.finish = UINT32_MAX;
+    ZtInterfaceExecReplaceInField(context, pattern, replacement, chunk, false);
+    ZtValueRelease(pattern);
+    ZtValueRelease(replacement);
+    EXPECT_EQ(context.GetStatus(), kZtExecStatusNormal);
+    EXPECT_EQ(ZtTestDescribeParagraphs(m_field.GetParagraphsForCard(0)), "onEE two[style 87] thrEEEE");
+}
+
 TEST_F(SortFindPutTest, SortingKeepsATrailingLineDelimiterAndSortsAnEmptyLastItem)
 {
     struct Case
