@@ -578,6 +578,42 @@ TEST_F(ChunkTreeTest, PuttingUnicodeIntoAFieldDecodesTheText)
     ZtValueRelease(data);
 }
 
+// An image that keeps the type of the value its "text" was last set to.
+class ContentImage : public ZtControl
+{
+public:
+    uint32_t GetType() const override { return kZtChunkTypeImage; }
+    const char* GetTypeName() const override { return "image"; }
+    bool SetProperty(ZtExecContext&, uint32_t, uint32_t property, ZtNameRef, bool,
+                     const ZtExecValue& value) override
+    {
+        if (property != 567) return false;
+        received = value.type == kZtExecValueTypeValueRef && value.valueref_value != nullptr
+                       ? ZtValueGetTypeCode(value.valueref_value)
+                       : kZtValueTypeCodeNull;
+        return true;
+    }
+    ZtValueTypeCode received = kZtValueTypeCodeNull;
+};
+
+// Binary data goes into an image as it is, not by way of text.
+TEST_F(ChunkTreeTest, DataGoesIntoAnImageAsItIs)
+{
+    auto* image = m_tree.Place(m_card1, new ContentImage, 1010, "picture");
+    const uint8_t bytes[] = {0x89, 'P', 'N', 'G', 0x00, 0xff};
+    ZtDataRef data = nullptr;
+    ASSERT_TRUE(ZtDataCreateWithBytes(bytes, sizeof bytes, data));
+    uint32_t status;
+    std::string rest;
+    ZtChunk* chunk = Parse("image \"picture\"", true, status, rest);
+    ASSERT_EQ(status, 1u);
+    ZtExecContext context(nullptr, &m_list, nullptr);
+    EXPECT_TRUE(chunk->SetText(context, data, 1, false));
+    EXPECT_EQ(image->received, kZtValueTypeCodeData);
+    ZtValueRelease(data);
+    delete chunk;
+}
+
 TEST_F(ChunkTreeTest, EvaluatesAndChangesObjectText)
 {
     EXPECT_EQ(Evaluate("line 2 of field 1"), "second");
