@@ -123,6 +123,11 @@ void ZtInterfaceExecDrawerStack(ZtExecContext& context, ZtObject* stack, ZtNameR
                                 uint32_t position, uint32_t alignment);
 void ZtInterfaceExecDrawerStackByName(ZtExecContext& context, ZtNameRef name, ZtNameRef parent, bool this_stack,
                                       uint32_t position, uint32_t alignment);
+// The legacy rows of the drawer forms: the same as the two above.
+void ZtInterfaceExecDrawerStackLegacy(ZtExecContext& context, ZtObject* stack, ZtNameRef parent,
+                                      bool this_stack, uint32_t position, uint32_t alignment);
+void ZtInterfaceExecDrawerStackByNameLegacy(ZtExecContext& context, ZtNameRef name, ZtNameRef parent,
+                                            bool this_stack, uint32_t position, uint32_t alignment);
 void ZtInterfaceExecPopupStack(ZtExecContext& context, ZtObject* stack, const ZtPoint* position, uint32_t mode);
 void ZtInterfaceExecPopupStackByName(ZtExecContext& context, ZtNameRef name, const ZtPoint* position,
                                      uint32_t mode);

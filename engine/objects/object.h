@@ -410,6 +410,11 @@ public:
     // Pointer capture goes to the owner by default.
     virtual void GrabMouseFocus(ZtObject* object);
     virtual void MouseLeave();
+    // After the object was made, shown or hidden: a hidden object gives up the keyboard focus, a
+    // control forgets the mouse position it last saw inside itself, the owning group fits itself to
+    // its members again, and when the object appeared or vanished under the mouse the mouse stack's
+    // current card is given the mouse position again (which sends the enter and leave messages).
+    void UpdateMouseFocusAfterCreate();
 
     // How far the object draws outside its rectangle on each side (0 in the base).
     virtual int32_t GetEffectiveOutset() const;

@@ -1,18 +1,22 @@
 // The object base's input: key presses turned into the script language's key messages, popped-up
 // menus tracked with the pointer and the keyboard, drags and help started, timed messages delivered
-// (the idle timer among them), and the placement of an object's rectangle against another.
+// (the idle timer among them), the mouse and keyboard focus kept right when objects appear and
+// vanish, and the placement of an object's rectangle against another.
 
 #include <cstdio>
 #include <new>
 
 #include "engine/core/engine_names.h"
 #include "engine/core/event_queue.h"
+#include "engine/core/geometry.h"
 #include "engine/core/globals.h"
 #include "engine/core/screen.h"
 #include "engine/core/util.h"
 #include "engine/exec/engine.h"
 #include "engine/objects/card.h"
+#include "engine/objects/control.h"
 #include "engine/objects/dispatcher.h"
+#include "engine/objects/group.h"
 #include "engine/objects/object.h"
 #include "engine/objects/stack.h"
 #include "engine/objects/stack_list.h"
@@ -373,6 +377,34 @@ void ZtObject::SendHelp()
     Message(g_nameHelp, nullptr, true, false, false);
     g_tool = g_previousTool;
     if (ZtStack* stack = GetStack()) stack->ResetCursor(true);
+}
+
+void ZtObject::UpdateMouseFocusAfterCreate()
+{
+    ZtStack* stack = GetStack();
+    ZtCard* card = stack != nullptr ? stack->GetCard() : nullptr;
+    bool visible = (m_flags & kZtObjectFlagVisible) != 0;
+    if (!visible && (m_state & kZtObjectStateKeyboardFocus) != 0 && card != nullptr) card->KeyboardUnfocus();
+    // A position copied or left over from before would make the idle timer send "mouseWithin" to a
+    // control the mouse never entered. The control under the mouse keeps its position for the
+    // leave that the card's mouse move below sends it, which clears the position itself.
+    if (GetType() >= kZtChunkTypeGroup && g_mouseControl != this) {
+        ZtRectangle rect = GetRect();
+        static_cast<ZtControl*>(this)->RecordMousePosition(rect.x - 1, rect.y - 1);
+    }
+    if (m_owner != nullptr && m_owner->GetType() == kZtChunkTypeGroup)
+        static_cast<ZtGroup*>(m_owner)->ComputeRect(false);
+    if (m_open_count == 0 || stack == nullptr || stack != g_mouseStack || card == nullptr) return;
+    // Appearing is felt where the mouse is inside the object; vanishing only by the object that has
+    // the mouse (or the group holding it).
+    bool felt = false;
+    if (visible) {
+        felt = ZtUtilRectContainsPoint(m_rectangle, g_mousePosition.x, g_mousePosition.y);
+    } else {
+        ZtControl* focused = card->GetMouseObject();
+        felt = focused != nullptr && IsOrContains(focused);
+    }
+    if (felt) card->MouseMove(g_mousePosition.x, g_mousePosition.y);
 }
 
 bool ZtObject::IsSelectable(bool self_only) const

@@ -278,6 +278,33 @@ bool IsControlType(uint32_t type)
            (type >= kZtChunkTypeControl && type <= kZtChunkTypeColorPalette) || type == kZtChunkTypeField;
 }
 
+// The text of `object` that a chunk's text parts are marked in, with the range they are marked
+// within: for a text function (`function` not 0) of a field, the range the function names in the
+// field's text; otherwise the object's whole text. False, with an error, when the text cannot be read.
+bool MarkObjectText(ZtExecContext& context, ZtObjectRef object, uint32_t function, ZtMarkedText& r_mark)
+{
+    r_mark = ZtMarkedText{nullptr, 0, UINT32_MAX, 0};
+    if (function != 0 && object.object->GetType() == kZtChunkTypeField) {
+        ZtInterfaceEvalFieldRangeOfFunction(context, object.object, object.part_id, function, r_mark);
+        if (r_mark.text != nullptr && !context.HasError()) return true;
+        ZtValueRelease(r_mark.text);
+        r_mark.text = nullptr;
+    } else {
+        ZtValueRef text = nullptr;
+        ZtInterfaceEvalTextOfContainer(context, object, text);
+        ZtStringRef string = nullptr;
+        bool ok =
+            !context.HasError() && context.ConvertToString(text != nullptr ? text : kZtEmptyString, string);
+        ZtValueRelease(text);
+        if (ok) {
+            r_mark.text = string;
+            return true;
+        }
+    }
+    if (!context.HasError()) context.Throw(kErrorMark);
+    return false;
+}
+
 } // namespace
 
 ZtChunkPart::~ZtChunkPart()
@@ -1424,7 +1451,8 @@ void ZtChunk::Eval(ZtExecContext& context, ZtExecValue& r_value)
 
 // ---- Changes.
 
-bool ZtChunk::SetText(ZtExecContext& context, ZtValueRef value, uint32_t preposition, bool styled)
+bool ZtChunk::SetText(ZtExecContext& context, ZtValueRef value, uint32_t preposition, bool styled,
+                      bool unicode)
 {
     if (m_element != nullptr) {
         context.Throw(kErrorPut);
@@ -1524,46 +1552,54 @@ bool ZtChunk::SetText(ZtExecContext& context, ZtValueRef value, uint32_t preposi
         context.Throw(kErrorStyled);
         return false;
     }
-    ZtStringRef insert;
-    if (!context.ConvertToString(value, insert)) {
+    bool field = type == kZtChunkTypeField;
+    // A field takes text (with `unicode` UTF-16 data); the other containers take a value that is
+    // not text as it is, so that binary content keeps its bytes.
+    bool as_value = !field && ZtValueGetTypeCode(value) != kZtValueTypeCodeString;
+    ZtStringRef insert = nullptr;
+    ZtDataRef data = nullptr;
+    if (field && unicode ? !context.ConvertToData(value, data)
+                         : !as_value && !context.ConvertToString(value, insert)) {
         context.Throw(kErrorNotText);
         return false;
     }
     // The put prepositions of the Interface module: 1 after, 4 before, 7 into.
     uint32_t interface_preposition = mode == 1 ? 1 : mode == 2 ? 4 : 7;
-    bool field = type == kZtChunkTypeField;
     if (field || type == kZtChunkTypeAudioClip || type == kZtChunkTypeVideoClip ||
         type == kZtChunkTypeButton || type == kZtChunkTypeImage) {
         // The chunk is marked in the object's text, lines and items beyond its end padded with
-        // their delimiters.
-        bool has_chunk = !HasNoTextParts();
+        // their delimiters. A text function ("the selectedtext") names a range of the field's text,
+        // never the whole.
+        uint32_t function = m_kind == kZtChunkKindFunction && IsTextFunction(m_function) ? m_function : 0;
+        bool has_chunk = !HasNoTextParts() || function != 0;
         ZtMarkedText mark{nullptr, 0, UINT32_MAX, 0};
         bool ok = true;
-        if (has_chunk) {
-            ZtValueRef text = nullptr;
-            ZtInterfaceEvalTextOfContainer(context, object, text);
-            ZtStringRef string = nullptr;
-            ok = !context.HasError() &&
-                 context.ConvertToString(text != nullptr ? text : kZtEmptyString, string);
-            ZtValueRelease(text);
-            if (ok) {
-                mark.text = string;
-                ok = MarkTextParts(context, mark, true);
-            }
-        }
+        if (has_chunk)
+            ok = MarkObjectText(context, object, function, mark) && MarkTextParts(context, mark, true);
         ZtStringRef marked = ZtStringRef(mark.text);
-        if (ok && field)
+        uint32_t padding = mark.inserted > 0 ? uint32_t(mark.inserted) : 0;
+        if (ok && field && data != nullptr) {
+            ZtInterfaceExecPutUnicodeIntoField(context, data, interface_preposition, object, has_chunk,
+                                               marked, mark.start, mark.finish, padding);
+        } else if (ok && field) {
             ZtInterfaceExecPutIntoField(context, insert, interface_preposition, object, has_chunk, marked,
-                                        mark.start, mark.finish,
-                                        mark.inserted > 0 ? uint32_t(mark.inserted) : 0);
-        else if (ok)
+                                        mark.start, mark.finish, padding);
+        } else if (ok && as_value) {
+            ZtExecValue slot = ZtExecValueMakeNone();
+            slot.type = kZtExecValueTypeValueRef;
+            slot.valueref_value = value;
+            ZtInterfaceExecPutValueIntoObject(context, slot, interface_preposition, object, has_chunk, marked,
+                                              mark.start, mark.finish);
+        } else if (ok) {
             ZtInterfaceExecPutIntoObject(context, insert, interface_preposition, object, has_chunk, marked,
                                          mark.start, mark.finish);
+        }
         if (mark.text != nullptr) ZtValueRelease(mark.text);
     } else {
         context.Throw(kErrorPut);
     }
     ZtValueRelease(insert);
+    ZtValueRelease(data);
     return !context.HasError();
 }
 
@@ -1817,7 +1853,8 @@ ZtChunk* ZtChunkParseObjectReference(ZtExecContext& context, ZtStringRef text, b
 
 bool ZtChunk::IsTextChunk() const
 {
-    return HasTextParts() && m_variable == nullptr;
+    return (HasTextParts() || (m_kind == kZtChunkKindFunction && IsTextFunction(m_function))) &&
+           m_variable == nullptr;
 }
 
 bool ZtChunk::ResolveTextChunk(ZtExecContext& context, bool references, bool pad, ZtTextChunkRef& r_reference)
@@ -1832,26 +1869,20 @@ bool ZtChunk::ResolveTextChunk(ZtExecContext& context, bool references, bool pad
     }
     r_reference.object = object.object;
     r_reference.part = object.part_id;
-    if (HasNoTextParts()) {
+    // A text function ("the clickline") names a range of the field's text, in characters.
+    uint32_t function = m_kind == kZtChunkKindFunction && IsTextFunction(m_function) ? m_function : 0;
+    if (HasNoTextParts() && function == 0) {
         r_reference.finish = 0x7fffffff;
         return true;
     }
-    ZtValueRef text = nullptr;
-    ZtInterfaceEvalTextOfContainer(context, object, text);
-    ZtStringRef string = nullptr;
-    bool ok = !context.HasError() && context.ConvertToString(text != nullptr ? text : kZtEmptyString, string);
-    ZtValueRelease(text);
-    if (!ok) {
-        if (!context.HasError()) context.Throw(kErrorMark);
-        return false;
-    }
-    ZtMarkedText mark{string, 0, UINT32_MAX, 0};
+    ZtMarkedText mark;
+    if (!MarkObjectText(context, object, function, mark)) return false;
     if (!MarkTextParts(context, mark, pad)) {
         ZtValueRelease(mark.text);
         return false;
     }
     uint32_t length = ZtStringGetLength(ZtStringRef(mark.text));
-    r_reference.type = GetSmallestTextType();
+    r_reference.type = function != 0 ? uint32_t(kZtChunkTypeCharacter) : GetSmallestTextType();
     r_reference.text = ZtStringRef(mark.text);
     r_reference.finish = mark.finish < length ? mark.finish : length;
     r_reference.start = mark.start < r_reference.finish ? mark.start : r_reference.finish;

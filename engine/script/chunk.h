@@ -150,8 +150,9 @@ public:
     static void DeleteList(ZtChunk*& x_list);
 
     // Puts the value into (1 or 4), after (2) or before (3) the chunk. True unless the status is then
-    // 0, 10 or 11.
-    bool SetText(ZtExecContext& context, ZtValueRef value, uint32_t preposition, bool styled);
+    // 0, 10 or 11. With `unicode` a field takes the value as UTF-16 text in host byte order.
+    bool SetText(ZtExecContext& context, ZtValueRef value, uint32_t preposition, bool styled,
+                 bool unicode = false);
     // The number of items of the type (with the qualifier for controls) in this chunk; false on error.
     bool Count(ZtExecContext& context, uint32_t type, uint32_t qualifier, uint32_t& r_count);
     // A built-in property of the object, or of the text range the chunk names in a field or button.

@@ -382,6 +382,19 @@ bool ZtField::LocateAtMouse(uint32_t& r_index)
     return false;
 }
 
+bool ZtField::LocateAtMouse(bool, bool, bool, bool, bool, uint32_t& r_start, uint32_t& r_end)
+{
+    r_start = r_end = 0;
+    return false;
+}
+
+// Until the find marks text there is no found range.
+bool ZtField::GetFoundRange(bool, bool, uint32_t& r_start, uint32_t& r_end)
+{
+    r_start = r_end = 0;
+    return false;
+}
+
 void ZtField::PasteParagraphs(ZtParagraph* paragraphs)
 {
     while (paragraphs != nullptr)

@@ -176,6 +176,16 @@ public:
     virtual bool GetSelectionRange(uint32_t& r_start, uint32_t& r_end);
     virtual void SelectRange(uint32_t start, uint32_t end);
     virtual bool LocateAtMouse(uint32_t& r_index);
+    // The field-wide range of the text under the click point (`at_click`) or the mouse point: the
+    // whole line with `whole_line` (with its break when `with_break`), the word with `word`, else
+    // the character; with `must_hit` a point below the last line hits nothing. False when the point
+    // hits no text.
+    virtual bool LocateAtMouse(bool whole_line, bool word, bool at_click, bool must_hit, bool with_break,
+                               uint32_t& r_start, uint32_t& r_end);
+    // The range the last find marked in this field, or with `whole_line` the whole line holding its
+    // start (with the break when `with_break` and the line is not the last). False when this field
+    // has no found text.
+    virtual bool GetFoundRange(bool whole_line, bool with_break, uint32_t& r_start, uint32_t& r_end);
     virtual void PasteParagraphs(ZtParagraph* paragraphs);
     virtual void MoveSelectedText(uint32_t index);
     virtual void DeleteRange(uint32_t start, uint32_t end);

@@ -18,7 +18,6 @@
 #include "engine/core/mode_hooks.h"
 #include "engine/exec/deleted_spans.h"
 #include "engine/exec/interface.h"
-#include "engine/exec/interface/field_text.h"
 #include "engine/exec/interface/global_settings.h"
 #include "engine/exec/interface/object_references.h"
 #include "engine/objects/card.h"
@@ -362,6 +361,7 @@ void ZtInterfaceExecCreateControl(ZtExecContext& context, ZtStringRef name, uint
     // A menu of the menu bar is a button with the menu item's fixed flags.
     if (type == kChunkTypeMenu) static_cast<ZtButton*>(copy)->SetMenuFlags();
     SetName(context, copy, name);
+    copy->UpdateMouseFocusAfterCreate();
     PutLongIdIntoIt(context, copy);
 }
 
@@ -383,6 +383,7 @@ void ZtInterfaceExecCreateWidget(ZtExecContext& context, ZtStringRef name, ZtNam
     widget->SetOwner(owner);
     widget->AttachToParent(3, hidden);
     SetName(context, widget, name);
+    widget->UpdateMouseFocusAfterCreate();
     PutLongIdIntoIt(context, widget);
 }
 
@@ -547,10 +548,11 @@ void ZtInterfaceExecDeleteObjectChunks(ZtExecContext& context, const ZtTextChunk
         uint32_t from = entry->spans.Map(chunk.start);
         uint32_t to = entry->spans.Map(finish);
         entry->spans.Add(chunk.start, finish);
-        bool ok = type == kZtChunkTypeField
-                      ? ZtInterfaceReplaceFieldRange(static_cast<ZtField*>(chunk.object), chunk.part, from,
-                                                     to, kZtEmptyString)
-                      : DeleteButtonTextRange(context, chunk.object, chunk.part, from, to);
+        // A field removes the range from its paragraphs, so the text around it keeps its styles.
+        bool ok =
+            type == kZtChunkTypeField
+                ? static_cast<ZtField*>(chunk.object)->ReplaceRange(chunk.part, from, to, kZtEmptyString)
+                : DeleteButtonTextRange(context, chunk.object, chunk.part, from, to);
         if (!ok) {
             if (context.GetStatus() == kZtExecStatusNormal) context.SetStatus(kZtExecStatusError);
             return;

@@ -12,6 +12,8 @@
 class ZtExecContext;
 class ZtObject;
 class ZtStack;
+struct ZtExecValue;
+struct ZtMarkedText;
 
 // An object and the id of the card through which it is reached (0: its stack's current card).
 struct ZtObjectRef
@@ -178,12 +180,22 @@ void ZtInterfaceEvalTextOfContainer(ZtExecContext& context, ZtObjectRef object, 
 void ZtInterfaceExecPutIntoField(ZtExecContext& context, ZtStringRef text, uint32_t preposition,
                                  ZtObjectRef field, bool has_chunk, ZtStringRef padded, uint32_t start,
                                  uint32_t finish, uint32_t padding);
+// The same with UTF-16 text in host byte order: into the whole field it becomes the field's
+// "unicodetext"; otherwise the decoded text goes in as above (status 0 when it cannot be decoded).
+void ZtInterfaceExecPutUnicodeIntoField(ZtExecContext& context, ZtDataRef data, uint32_t preposition,
+                                        ZtObjectRef field, bool has_chunk, ZtStringRef padded, uint32_t start,
+                                        uint32_t finish, uint32_t padding);
 // Buttons, images and clips: into the whole object the text becomes its "text"; otherwise the
 // range [start, finish) of `current` (with `has_current`), or the whole of the object's text, is
 // where it goes.
 void ZtInterfaceExecPutIntoObject(ZtExecContext& context, ZtStringRef text, uint32_t preposition,
                                   ZtObjectRef object, bool has_current, ZtStringRef current, uint32_t start,
                                   uint32_t finish);
+// The same for a value of any type: into the whole object the value itself goes to the "text"
+// setter (binary content keeps its bytes); otherwise it is converted to text and put as above.
+void ZtInterfaceExecPutValueIntoObject(ZtExecContext& context, const ZtExecValue& value, uint32_t preposition,
+                                       ZtObjectRef object, bool has_current, ZtStringRef current,
+                                       uint32_t start, uint32_t finish);
 
 // Engine module: the target, the template of a chunk kind (7 to 18), the menu object, the object of
 // the last error, and an object's owner.
@@ -210,6 +222,13 @@ void ZtInterfaceEvalMouseText(ZtExecContext& context, ZtStringRef& r_string);
 void ZtInterfaceEvalSelectedChunk(ZtExecContext& context, ZtStringRef& r_string);
 void ZtInterfaceEvalSelectedLine(ZtExecContext& context, ZtStringRef& r_string);
 void ZtInterfaceEvalSelectedText(ZtExecContext& context, ZtStringRef& r_string);
+// A field's text (the text of the card on display) with the range that a text function names marked
+// in it: the character, word or line under the click or the mouse (27, 28, 31, 34; 134, 135, 140,
+// 143), the found text or its line (79, 83; 81), the selection or its lines (193, 198; 196). Any
+// other function marks the whole text; a function that names nothing marks the empty range at 0.
+// Anything but a field gives the empty text. The caller releases the range's text.
+void ZtInterfaceEvalFieldRangeOfFunction(ZtExecContext& context, ZtObject* field, uint32_t part,
+                                         uint32_t function, ZtMarkedText& r_range);
 // Drag objects of the pasteboard module.
 void ZtPasteboardEvalDragSourceAsObject(ZtExecContext& context, ZtObjectRef& r_object);
 void ZtPasteboardEvalDragDestinationAsObject(ZtExecContext& context, ZtObjectRef& r_object);

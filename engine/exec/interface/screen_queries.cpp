@@ -3,11 +3,14 @@
 
 #include "engine/exec/interface/screen_queries.h"
 
+#include <algorithm>
 #include <cmath>
 
+#include "engine/controls/button.h"
 #include "engine/controls/image.h"
 #include "engine/core/globals.h"
 #include "engine/core/screen.h"
+#include "engine/exec/strings/text_chunks.h"
 #include "engine/objects/card.h"
 #include "engine/objects/control.h"
 #include "engine/objects/dispatcher.h"
@@ -30,7 +33,7 @@ enum : uint32_t
     kModifierOption = 1u << 2,
     kModifierCapsLock = 1u << 7,
 
-    kTypeButton = 57,
+    kTypeButton = kZtChunkTypeButton,
     kTypeField = 59,
     kTypeImage = 53,
 };
@@ -420,10 +423,98 @@ void ZtInterfaceEvalFoundField(ZtExecContext& context, ZtStringRef& r_result)
     if (!ZtStringFormat(r_result, "field %u", FieldNumber(context, g_foundField))) Fail(context);
 }
 
+// ---- The range a text function names in a field.
+
+void ZtInterfaceEvalFieldRangeOfFunction(ZtExecContext& context, ZtObject* object, uint32_t part,
+                                         uint32_t function, ZtMarkedText& r_range)
+{
+    enum : uint32_t
+    {
+        kClickCharChunk = 27,
+        kClickChunk = 28,
+        kClickLine = 31,
+        kClickText = 34,
+        kFoundChunk = 79,
+        kFoundLine = 81,
+        kFoundText = 83,
+        kMouseCharChunk = 134,
+        kMouseChunk = 135,
+        kMouseLine = 140,
+        kMouseText = 143,
+        kSelectedChunk = 193,
+        kSelectedLine = 196,
+        kSelectedText = 198,
+    };
+    r_range = ZtMarkedText{nullptr, 0, 0, 0};
+    if (object == nullptr || object->GetType() != kTypeField) {
+        r_range.text = ZtRetain(ZtValueRef(kZtEmptyString));
+        return;
+    }
+    ZtField* field = static_cast<ZtField*>(object);
+    ZtValueRef text = nullptr;
+    ZtInterfaceEvalTextOfContainer(context, ZtObjectRef{field, part}, text);
+    if (text == nullptr) return;
+    uint32_t length = ZtStringGetLength(ZtStringRef(text));
+    uint32_t start = 0;
+    uint32_t finish = length;
+    bool named = true;
+    switch (function) {
+    case kClickCharChunk:
+    case kMouseCharChunk:
+        named = field->LocateAtMouse(false, false, function == kClickCharChunk, true, false, start, finish);
+        break;
+    case kClickChunk:
+    case kClickText:
+    case kMouseChunk:
+    case kMouseText:
+        named = field->LocateAtMouse(false, true, function == kClickChunk || function == kClickText, true,
+                                     false, start, finish);
+        break;
+    case kClickLine:
+    case kMouseLine:
+        named = field->LocateAtMouse(true, false, function == kClickLine, true, false, start, finish);
+        break;
+    case kFoundChunk:
+    case kFoundText:
+    case kFoundLine:
+        named = field->GetFoundRange(function == kFoundLine, false, start, finish);
+        break;
+    case kSelectedChunk:
+    case kSelectedText:
+    case kSelectedLine:
+        named = field->GetSelectionRange(start, finish);
+        if (named && function == kSelectedLine) {
+            // The selection's lines: from the start of the line holding its start to the end of the
+            // line holding its end, without the last line's break.
+            ZtStringRef string = ZtStringRef(text);
+            start = std::min(start, length);
+            while (start > 0 && ZtStringGetCharAtIndex(string, start - 1) != '\n')
+                start--;
+            finish = std::max(std::min(finish, length), start);
+            while (finish < length && ZtStringGetCharAtIndex(string, finish) != '\n')
+                finish++;
+        }
+        break;
+    default:
+        break;
+    }
+    if (!named) start = finish = 0;
+    r_range.text = text;
+    r_range.finish = std::min(finish, length);
+    r_range.start = std::min(start, r_range.finish);
+}
+
 // ---- The selection.
 
 void ZtInterfaceEvalSelectedChunk(ZtExecContext& context, ZtStringRef& r_result)
 {
+    // In the entry field of a combo box the selection is the button's chosen item.
+    ZtObject* owner = g_activeField != nullptr ? g_activeField->GetOwner() : nullptr;
+    if (owner != nullptr && owner->GetType() == kTypeButton &&
+        static_cast<ZtButton*>(owner)->GetEntryField() == g_activeField) {
+        if (!static_cast<ZtButton*>(owner)->GetSelectedChunk(r_result)) Fail(context);
+        return;
+    }
     FieldAnswer(
         context, g_activeField, [](ZtField* f, ZtStringRef& r) { return f->GetSelectedChunk(r); }, r_result);
 }
@@ -448,14 +539,18 @@ void ZtInterfaceEvalSelectedLoc(ZtExecContext& context, ZtStringRef& r_result)
 
 namespace {
 
-// The selection of a field named by the script; buttons have no menu selection in this build, so
-// they answer empty. Anything else is error 525.
-template <typename Query>
-void SelectionOf(ZtExecContext& context, ZtObjectRef object, Query query, ZtStringRef& r_result)
+// The selection of a field named by the script, or the chosen item of a button's menu (`button_query`;
+// null: a button answers empty). Anything else is error 525.
+template <typename FieldQuery>
+void SelectionOf(ZtExecContext& context, ZtObjectRef object, FieldQuery query,
+                 bool (ZtButton::*button_query)(ZtStringRef&), ZtStringRef& r_result)
 {
     uint32_t type = object.object != nullptr ? object.object->GetType() : 0;
     if (type == kTypeButton) {
-        Empty(r_result);
+        if (button_query == nullptr)
+            Empty(r_result);
+        else if (!(static_cast<ZtButton*>(object.object)->*button_query)(r_result))
+            Fail(context);
         return;
     }
     if (type != kTypeField) {
@@ -470,25 +565,28 @@ void SelectionOf(ZtExecContext& context, ZtObjectRef object, Query query, ZtStri
 void ZtInterfaceEvalSelectedChunkOf(ZtExecContext& context, ZtObjectRef object, ZtStringRef& r_result)
 {
     SelectionOf(
-        context, object, [](ZtField* f, ZtStringRef& r) { return f->GetSelectedChunk(r); }, r_result);
+        context, object, [](ZtField* f, ZtStringRef& r) { return f->GetSelectedChunk(r); },
+        &ZtButton::GetSelectedChunk, r_result);
 }
 
 void ZtInterfaceEvalSelectedLineOf(ZtExecContext& context, ZtObjectRef object, ZtStringRef& r_result)
 {
     SelectionOf(
-        context, object, [](ZtField* f, ZtStringRef& r) { return f->GetSelectedLine(r); }, r_result);
+        context, object, [](ZtField* f, ZtStringRef& r) { return f->GetSelectedLine(r); },
+        &ZtButton::GetSelectedLine, r_result);
 }
 
 void ZtInterfaceEvalSelectedTextOf(ZtExecContext& context, ZtObjectRef object, ZtStringRef& r_result)
 {
     SelectionOf(
-        context, object, [](ZtField* f, ZtStringRef& r) { return f->GetSelectedText(r); }, r_result);
+        context, object, [](ZtField* f, ZtStringRef& r) { return f->GetSelectedText(r); },
+        &ZtButton::GetSelectedText, r_result);
 }
 
 void ZtInterfaceEvalSelectedLocOf(ZtExecContext& context, ZtObjectRef object, ZtStringRef& r_result)
 {
     SelectionOf(
-        context, object, [](ZtField* f, ZtStringRef& r) { return f->GetSelectedLoc(r); }, r_result);
+        context, object, [](ZtField* f, ZtStringRef& r) { return f->GetSelectedLoc(r); }, nullptr, r_result);
 }
 
 void ZtInterfaceEvalSelectedField(ZtExecContext& context, ZtStringRef& r_result)
@@ -663,7 +761,7 @@ void ZtInterfaceEvalLocalLoc(ZtExecContext&, ZtPoint point, ZtPoint& r_result)
     r_result = ScreenToStack(g_defaultStack, point);
 }
 
-void ZtInterfaceEvalFlushEvents(ZtExecContext&, ZtNameRef events, ZtStringRef& r_result)
+void ZtInterfaceExecFlushEvents(ZtExecContext&, ZtNameRef events, ZtStringRef& r_result)
 {
     static const char* const kEventTypes[] = {"all",     "mouseDown", "mouseUp",  "keyDown",   "keyUp",
                                               "autokey", "disk",      "activate", "highlevel", "system"};

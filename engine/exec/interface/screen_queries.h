@@ -93,4 +93,4 @@ void ZtInterfaceEvalLocalLoc(ZtExecContext& context, ZtPoint point, ZtPoint& r_r
 // Passes the index of the event type ("all", "mouseDown", "mouseUp", "keyDown", "keyUp",
 // "autokey", "disk", "activate", "highlevel", "system") to the screen; another name does nothing.
 // The result is empty.
-void ZtInterfaceEvalFlushEvents(ZtExecContext& context, ZtNameRef events, ZtStringRef& r_result);
+void ZtInterfaceExecFlushEvents(ZtExecContext& context, ZtNameRef events, ZtStringRef& r_result);

@@ -5,7 +5,6 @@
 
 #include "engine/core/globals.h"
 #include "engine/exec/interface.h"
-#include "engine/exec/interface/field_text.h"
 #include "engine/exec/interface/object_references.h"
 #include "engine/exec/sort.h"
 #include "engine/objects/card.h"
@@ -23,6 +22,7 @@ enum : uint32_t
     kPrepositionAfter = 1,
     kPrepositionBefore = 4,
     kPropertyText = 567,
+    kPropertyUnicodeText = 568,
 };
 
 void DropPendingError()
@@ -169,16 +169,44 @@ void ZtInterfaceExecPutIntoField(ZtExecContext& context, ZtStringRef text, uint3
     // field at the same place, so that its text becomes the padded text.
     if (padded != nullptr && padding > 0 && padding <= start && start <= ZtStringGetLength(padded)) {
         ZtStringRef delimiters = nullptr;
-        ok =
-            ZtStringCopySubstring(padded, ZtRangeMake(start - padding, padding), delimiters) &&
-            ZtInterfaceReplaceFieldRange(field, object.part_id, start - padding, start - padding, delimiters);
+        ok = ZtStringCopySubstring(padded, ZtRangeMake(start - padding, padding), delimiters) &&
+             field->ReplaceRange(object.part_id, start - padding, start - padding, delimiters);
         if (delimiters != nullptr) ZtValueRelease(delimiters);
     }
     AdjustForPreposition(preposition, start, finish);
-    if (!ok || !ZtInterfaceReplaceFieldRange(field, object.part_id, start, finish, text)) {
+    // The field's own replacement keeps the styles of the text around the range.
+    if (!ok || !field->ReplaceRange(object.part_id, start, finish, text)) {
         DropPendingError();
         context.Throw(85);
     }
+}
+
+void ZtInterfaceExecPutUnicodeIntoField(ZtExecContext& context, ZtDataRef data, uint32_t preposition,
+                                        ZtObjectRef object, bool has_chunk, ZtStringRef padded,
+                                        uint32_t start, uint32_t finish, uint32_t padding)
+{
+    ZtField* field = AsField(object.object);
+    if (field == nullptr) {
+        context.Throw(85);
+        return;
+    }
+    if (!has_chunk && preposition != kPrepositionAfter && preposition != kPrepositionBefore) {
+        ZtExecValue value = ZtExecValueMakeNone();
+        value.type = kZtExecValueTypeDataRef;
+        value.dataref_value = data;
+        field->SetProperty(context, object.part_id, kPropertyUnicodeText, nullptr, false, value);
+        return;
+    }
+    // The data is UTF-16 text in host byte order; every character it holds goes into the field.
+    ZtStringRef text = nullptr;
+    if (!ZtStringDecode(data, kZtStringEncodingUTF16, false, text)) {
+        DropPendingError();
+        context.SetStatus(kZtExecStatusError);
+        return;
+    }
+    ZtInterfaceExecPutIntoField(context, text, preposition, object, has_chunk, padded, start, finish,
+                                padding);
+    ZtValueRelease(text);
 }
 
 void ZtInterfaceExecPutIntoObject(ZtExecContext& context, ZtStringRef text, uint32_t preposition,
@@ -223,38 +251,67 @@ void ZtInterfaceExecPutIntoObject(ZtExecContext& context, ZtStringRef text, uint
     ZtValueRelease(result);
 }
 
+void ZtInterfaceExecPutValueIntoObject(ZtExecContext& context, const ZtExecValue& value, uint32_t preposition,
+                                       ZtObjectRef object, bool has_current, ZtStringRef current,
+                                       uint32_t start, uint32_t finish)
+{
+    if (object.object == nullptr) return;
+    // Into the whole object the value goes to the setter as it is, so that binary data (an image's
+    // or a clip's content) keeps its bytes.
+    if (!has_current && preposition != kPrepositionAfter && preposition != kPrepositionBefore) {
+        object.object->SetProperty(context, object.part_id, kPropertyText, nullptr, false, value);
+        return;
+    }
+    ZtExecValue copy = ZtExecValueMakeNone();
+    ZtExecValue converted = ZtExecValueMakeNone();
+    if (!ZtExecValueCopy(value, copy)) {
+        DropPendingError();
+        context.SetStatus(kZtExecStatusError);
+        return;
+    }
+    if (!ZtExecValueConvert(context, copy, kZtExecValueTypeStringRef, converted)) {
+        if (context.GetStatus() == kZtExecStatusNormal) context.SetStatus(kZtExecStatusError);
+        return;
+    }
+    ZtInterfaceExecPutIntoObject(context, converted.stringref_value, preposition, object, has_current,
+                                 current, start, finish);
+    ZtValueRelease(converted.stringref_value);
+}
+
 void ZtInterfaceExecReplaceInField(ZtExecContext& context, ZtStringRef pattern, ZtStringRef replacement,
                                    const ZtTextChunkRef& chunk, bool)
 {
     ZtField* field = AsField(chunk.object);
     if (field == nullptr || ZtStringIsEmpty(pattern)) return;
-    ZtStringRef searched = chunk.text != nullptr ? chunk.text : field->GetText();
-    uint32_t length = ZtStringGetLength(searched);
-    uint32_t start = std::min(chunk.start, length);
-    uint32_t finish = std::clamp(chunk.finish, start, length);
-    // The new text: the unchanged parts of the text searched with each occurrence replaced.
-    ZtStringRef result = nullptr;
-    if (!ZtStringMutableCopy(searched, result)) {
+    // The text searched stays as it was while the field changes under the replacements.
+    ZtStringRef searched = nullptr;
+    if (chunk.text != nullptr) {
+        searched = ZtRetain(chunk.text);
+    } else if (!field->CopyText(searched)) {
         DropPendingError();
         context.SetStatus(kZtExecStatusError);
         return;
     }
+    uint32_t length = ZtStringGetLength(searched);
+    uint32_t start = std::min(chunk.start, length);
+    uint32_t finish = std::clamp(chunk.finish, start, length);
+    // Each occurrence is replaced in the field's own text, so the styles of everything else stay;
+    // the field's offsets move by what the replacements before added or removed.
     int64_t shift = 0;
     uint32_t at = start;
     bool ok = true;
-    bool changed = false;
     ZtRange found;
+    uint32_t replacement_length = ZtStringGetLength(replacement);
     while (ok && at < finish &&
            ZtStringFind(searched, ZtRangeMake(at, finish - at), pattern, context.GetStringComparisonType(),
                         &found)) {
         if (found.length == 0) break;
-        ok = ZtStringReplace(result, ZtRangeMake(uint32_t(found.offset + shift), found.length), replacement);
-        shift += int64_t(ZtStringGetLength(replacement)) - int64_t(found.length);
+        uint32_t from = uint32_t(int64_t(found.offset) + shift);
+        ok = field->ReplaceRange(chunk.part, from, from + found.length, replacement);
+        shift += int64_t(replacement_length) - int64_t(found.length);
         at = found.offset + found.length;
-        changed = true;
     }
-    if (ok && changed) ok = StoreFieldText(field, chunk.part, result);
-    ZtValueRelease(result);
+    ZtValueRelease(searched);
     if (!ok) {
         DropPendingError();
         context.Throw(85);

@@ -174,6 +174,19 @@ void ZtInterfaceExecDrawerStackByName(ZtExecContext& context, ZtNameRef name, Zt
     if (stack != nullptr) ZtInterfaceExecDrawerStack(context, stack, parent, this_stack, position, alignment);
 }
 
+// The drawer forms of older scripts open a drawer just as the current ones do.
+void ZtInterfaceExecDrawerStackLegacy(ZtExecContext& context, ZtObject* stack, ZtNameRef parent,
+                                      bool this_stack, uint32_t position, uint32_t alignment)
+{
+    ZtInterfaceExecDrawerStack(context, stack, parent, this_stack, position, alignment);
+}
+
+void ZtInterfaceExecDrawerStackByNameLegacy(ZtExecContext& context, ZtNameRef name, ZtNameRef parent,
+                                            bool this_stack, uint32_t position, uint32_t alignment)
+{
+    ZtInterfaceExecDrawerStackByName(context, name, parent, this_stack, position, alignment);
+}
+
 void ZtInterfaceExecPopupStack(ZtExecContext& context, ZtObject* object, const ZtPoint* position,
                                uint32_t mode)
 {

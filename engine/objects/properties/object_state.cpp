@@ -143,19 +143,7 @@ void ZtObject::SetVisible(ZtExecContext&, uint32_t, bool visible)
 
     // Finishing the change: a hidden object gives up the keyboard focus, its group follows, and the
     // mouse feels it appear or vanish under it.
-    ZtCard* card = stack != nullptr ? stack->GetCard() : nullptr;
-    if (!visible && (m_state & kZtObjectStateKeyboardFocus) != 0 && card != nullptr) card->KeyboardUnfocus();
-    if (m_owner != nullptr && m_owner->GetType() == kZtChunkTypeGroup)
-        static_cast<ZtGroup*>(m_owner)->ComputeRect(false);
-    if (m_open_count == 0 || stack == nullptr || stack != g_mouseStack || card == nullptr) return;
-    bool felt = false;
-    if (visible) {
-        felt = ZtUtilRectContainsPoint(m_rectangle, g_mousePosition.x, g_mousePosition.y);
-    } else {
-        ZtControl* focused = card->GetMouseObject();
-        felt = focused != nullptr && IsOrContains(focused);
-    }
-    if (felt) card->MouseMove(g_mousePosition.x, g_mousePosition.y);
+    UpdateMouseFocusAfterCreate();
 }
 
 void ZtObject::GetInvisible(ZtExecContext&, uint32_t, bool& r_invisible)

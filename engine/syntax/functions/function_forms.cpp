@@ -401,7 +401,7 @@ const UnaryRow kUnaryRows[] = {
     ZT_UNARY(67, 99, 182, ZtMathEvalExp10),
     ZT_UNARY(68, 101, 186, ZtMathEvalExp2),
     ZT_UNARY(69, 121, 197, ZtArraysEvalExtents),
-    ZT_UNARY(71, 135, 212, ZtInterfaceEvalFlushEvents),
+    ZT_UNARY(71, 135, 212, ZtInterfaceExecFlushEvents),
     ZT_UNARY(72, 553, 860, ZtMathEvalFloor),
     ZT_UNARY(74, 137, 215, ZtTextEvalFontLanguage),
     ZT_UNARY(76, 138, 215, ZtTextEvalFontSizes),

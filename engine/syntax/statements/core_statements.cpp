@@ -343,9 +343,10 @@ void ZtPutStatement::Exec(ZtExecContext& context)
     ZtValueRef value;
     if (!context.EvalExprAsValueRef(m_value, 465, value)) return;
     if (m_target_chunk != nullptr) {
-        // The chunk's prepositions: 1 into, 2 after, 3 before.
+        // The chunk's prepositions: 1 into, 2 after, 3 before. "put unicode" gives a field UTF-16 text.
         uint32_t preposition = m_kind == kZtPutAfter ? 2 : m_kind == kZtPutBefore ? 3 : 1;
-        if (!m_target_chunk->SetText(context, value, preposition, false) && !context.HasError())
+        if (!m_target_chunk->SetText(context, value, preposition, false, (m_flags & kUnicode) != 0) &&
+            !context.HasError())
             context.Throw(465);
         ZtValueRelease(value);
         return;

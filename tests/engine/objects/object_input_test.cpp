@@ -1,18 +1,21 @@
 // The object base's input over real objects: the key messages a press gives in order, timed
-// messages with the idle timer and the command run when nothing handled a timed message, menus, and
-// the placement of rectangles.
+// messages with the idle timer and the command run when nothing handled a timed message, menus, the
+// mouse and keyboard focus when objects appear and vanish, and the placement of rectangles.
 
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 
+#include "engine/controls/button.h"
 #include "engine/core/engine_names.h"
 #include "engine/core/event_queue.h"
+#include "engine/core/geometry.h"
 #include "engine/core/globals.h"
 #include "engine/core/main_loop.h"
 #include "engine/core/screen.h"
 #include "engine/objects/card.h"
+#include "engine/objects/control.h"
 #include "engine/objects/dispatcher.h"
 #include "engine/objects/object.h"
 #include "engine/objects/stack.h"
@@ -292,6 +295,62 @@ TEST_F(ObjectInputTest, MenusOpenTrackAndClose)
     EXPECT_EQ(g_openMenu, nullptr);
     EXPECT_FALSE(m_object.MouseUp(1, false)) << "without a menu the release is not the base's";
     g_mouseStack = nullptr;
+}
+
+TEST_F(ObjectInputTest, ObjectsAppearingOrVanishingUnderTheMouseTakeOrGiveUpTheMouse)
+{
+    struct Case
+    {
+        // Whether the button has the mouse before, whether it is visible after, and where the mouse is.
+        bool had_mouse;
+        bool visible;
+        ZtPoint mouse;
+        bool has_mouse;
+    };
+    const Case kCases[] = {
+        {false, true, {25, 25}, true},
+        {false, true, {5, 5}, false},
+        {true, false, {25, 25}, false},
+        // An object that vanishes away from the mouse, or appears hidden, changes nothing.
+        {true, true, {25, 25}, true},
+        {false, false, {25, 25}, false},
+    };
+    ZtStack* saved_mouse_stack = g_mouseStack;
+    ZtPoint saved_mouse = g_mousePosition;
+    m_card->Open();
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(&c - kCases);
+        auto* button = new ZtButton;
+        button->StoreId(2001);
+        button->SetOwner(m_card);
+        button->SetRect({20, 20, 40, 30});
+        m_stack->AppendControl(button);
+        ASSERT_TRUE(m_card->AddObject(button));
+        g_mouseStack = m_stack;
+        g_mousePosition = c.mouse;
+        button->SetFlag(kZtObjectFlagVisible, c.had_mouse);
+        if (c.had_mouse)
+            m_card->MouseMove(c.mouse.x, c.mouse.y);
+        else
+            button->RecordMousePosition(30, 30); // seen inside before it went away
+
+        ASSERT_EQ(g_mouseControl == button, c.had_mouse);
+        button->SetFlag(kZtObjectFlagVisible, c.visible);
+        button->UpdateMouseFocusAfterCreate();
+        EXPECT_EQ(g_mouseControl == button, c.has_mouse);
+        EXPECT_EQ(m_card->GetMouseObject() == button, c.has_mouse);
+        // A button without the mouse keeps no position inside it, so idle sends it no "mouseWithin".
+        ZtPoint seen = button->GetLastMousePosition();
+        if (!c.has_mouse) {
+            EXPECT_FALSE(ZtUtilRectContainsPoint(button->GetRect(), seen.x, seen.y));
+        }
+        g_mouseStack = nullptr;
+        m_card->RemoveChild(button);
+        delete button;
+    }
+    m_card->Close();
+    g_mouseStack = saved_mouse_stack;
+    g_mousePosition = saved_mouse;
 }
 
 TEST_F(ObjectInputTest, AlignRectPlacesWithoutResizing)

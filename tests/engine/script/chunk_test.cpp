@@ -482,6 +482,138 @@ TEST_F(ChunkTreeTest, DragSourceAndDestination)
     EXPECT_EQ(Evaluate("the dragDestination"), "");
 }
 
+// A field holding a text selection.
+class SelectingField : public ZtField
+{
+public:
+    bool GetSelectionRange(uint32_t& r_start, uint32_t& r_end) override
+    {
+        r_start = start;
+        r_end = end;
+        return selected;
+    }
+    bool selected = true;
+    uint32_t start = 0;
+    uint32_t end = 0;
+};
+
+// The text functions name a range of the field's text: putting into it or deleting it changes only
+// that range, and text parts are marked inside it.
+TEST_F(ChunkTreeTest, TextFunctionsNameTheirRangeOfTheField)
+{
+    auto* field = m_tree.Place(m_card1, new SelectingField, 1009, "picked");
+    struct Case
+    {
+        const char* destination;
+        uint32_t preposition;
+        bool selected;
+        const char* expected;
+    };
+    // "two three" is selected.
+    const Case kCases[] = {
+        {"the selectedtext", 1, true, "one X four"},
+        {"the selectedchunk", 2, true, "one two threeX four"},
+        {"word 2 of the selectedtext", 1, true, "one two X four"},
+        {"the selectedline", 3, true, "Xone two three four"},
+        // Without a selection the function names the empty range at the start.
+        {"the selectedtext", 1, false, "Xone two three four"},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.destination);
+        ZtStringRef text = ZtTestString("one two three four");
+        ASSERT_TRUE(field->SetText(nullptr, text, false));
+        ZtValueRelease(text);
+        field->start = 4;
+        field->end = 13;
+        field->selected = c.selected;
+        g_activeField = field;
+        EXPECT_EQ(Put(c.destination, "X", c.preposition), 0u);
+        EXPECT_EQ(TextOf(field), c.expected);
+    }
+    // Deleting resolves the function's range as a text chunk of characters.
+    field->selected = true;
+    uint32_t status;
+    std::string rest;
+    ZtChunk* chunk = Parse("the selectedtext", false, status, rest);
+    ASSERT_EQ(status, 1u);
+    EXPECT_TRUE(chunk->IsTextChunk());
+    ZtExecContext context(nullptr, &m_list, nullptr);
+    ZtTextChunkRef reference;
+    ASSERT_TRUE(chunk->ResolveTextChunk(context, reference));
+    EXPECT_EQ(reference.object, field);
+    EXPECT_EQ(reference.type, uint32_t(kZtChunkTypeCharacter));
+    EXPECT_EQ(reference.start, 4u);
+    EXPECT_EQ(reference.finish, 13u);
+    ZtValueRelease(reference.text);
+    delete chunk;
+    g_activeField = nullptr;
+}
+
+// "put unicode" gives a field UTF-16 text, whose every character goes in.
+TEST_F(ChunkTreeTest, PuttingUnicodeIntoAFieldDecodesTheText)
+{
+    const char16_t units[] = {0x3b1, 0x3b2};
+    ZtDataRef data = nullptr;
+    ASSERT_TRUE(ZtDataCreateWithBytes(units, sizeof units, data));
+    const struct
+    {
+        const char* destination;
+        const char* expected;
+    } kCases[] = {
+        {"line 2 of field 1", "first\n\u03b1\u03b2\nthird"},
+        {"field 1", "\u03b1\u03b2"},
+    };
+    for (const auto& c : kCases) {
+        const char* destination = c.destination;
+        SCOPED_TRACE(destination);
+        uint32_t status;
+        std::string rest;
+        ZtChunk* chunk = Parse(destination, true, status, rest);
+        ASSERT_EQ(status, 1u);
+        ZtExecContext context(nullptr, &m_list, nullptr);
+        EXPECT_TRUE(chunk->SetText(context, data, 1, false, true));
+        delete chunk;
+        EXPECT_EQ(TextOf(m_field1), c.expected);
+    }
+    ZtValueRelease(data);
+}
+
+// An image that keeps the type of the value its "text" was last set to.
+class ContentImage : public ZtControl
+{
+public:
+    uint32_t GetType() const override { return kZtChunkTypeImage; }
+    const char* GetTypeName() const override { return "image"; }
+    bool SetProperty(ZtExecContext&, uint32_t, uint32_t property, ZtNameRef, bool,
+                     const ZtExecValue& value) override
+    {
+        if (property != 567) return false;
+        received = value.type == kZtExecValueTypeValueRef && value.valueref_value != nullptr
+                       ? ZtValueGetTypeCode(value.valueref_value)
+                       : kZtValueTypeCodeNull;
+        return true;
+    }
+    ZtValueTypeCode received = kZtValueTypeCodeNull;
+};
+
+// Binary data goes into an image as it is, not by way of text.
+TEST_F(ChunkTreeTest, DataGoesIntoAnImageAsItIs)
+{
+    auto* image = m_tree.Place(m_card1, new ContentImage, 1010, "picture");
+    const uint8_t bytes[] = {0x89, 'P', 'N', 'G', 0x00, 0xff};
+    ZtDataRef data = nullptr;
+    ASSERT_TRUE(ZtDataCreateWithBytes(bytes, sizeof bytes, data));
+    uint32_t status;
+    std::string rest;
+    ZtChunk* chunk = Parse("image \"picture\"", true, status, rest);
+    ASSERT_EQ(status, 1u);
+    ZtExecContext context(nullptr, &m_list, nullptr);
+    EXPECT_TRUE(chunk->SetText(context, data, 1, false));
+    EXPECT_EQ(image->received, kZtValueTypeCodeData);
+    ZtValueRelease(data);
+    delete chunk;
+}
+
 TEST_F(ChunkTreeTest, EvaluatesAndChangesObjectText)
 {
     EXPECT_EQ(Evaluate("line 2 of field 1"), "second");

@@ -16,6 +16,7 @@
 #include "engine/text/field.h"
 #include "foundation/value_private.h"
 #include "tests/support/alloc_failure.h"
+#include "tests/support/field_double.h"
 #include "tests/support/script_run_fixture.h"
 #include "tests/support/test_text.h"
 
@@ -202,6 +203,68 @@ TEST_F(FieldTextTest, DeletingChunksFailsCleanlyAtEveryAllocation)
     });
     ZtValueRelease(field_text);
     ZtValueRelease(button_text);
+    EXPECT_EQ(ZtExecErrors.GetCount(), 0u);
+}
+
+TEST_F(FieldTextTest, DeletingChunksOfAFieldKeepsTheStylesOfTheTextThatStays)
+{
+    struct Case
+    {
+        uint32_t start;
+        uint32_t finish;
+        const char* expected;
+    };
+    // "two" is bold (style 87) and "four" in a font of its own.
+    const Case kCases[] = {
+        {0, 4, "two[style 87] |three four[font Serif]"},
+        {2, 5, "onwo[style 87] |three four[font Serif]"},
+        // Across the paragraph break: the second paragraph joins the first with its styles.
+        {7, 14, "one two[style 87] four[font Serif]"},
+        {14, 0x7fffffff, "one two[style 87] |three"},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(&c - kCases);
+        SetField(m_field, "one two \nthree four");
+        ZtExecContext context;
+        uint16_t bold = 0x57;
+        m_field.SetTextStyleOfRange(context, 0, 4, 7, &bold);
+        ZtStringRef font = ZtTestString("Serif");
+        m_field.SetTextFontOfRange(context, 0, 15, 19, font);
+        ZtValueRelease(font);
+        ZtTextChunkRef chunks[] = {Chunk(&m_field, c.start, c.finish)};
+        ZtInterfaceExecDeleteObjectChunks(context, chunks, 1);
+        EXPECT_EQ(context.GetStatus(), kZtExecStatusNormal);
+        EXPECT_EQ(ZtTestDescribeParagraphs(m_field.GetParagraphsForCard(0)), c.expected);
+    }
+}
+
+TEST_F(FieldTextTest, DeletingAChunkOfAStyledFieldFailsCleanlyAtEveryAllocation)
+{
+    if (!ZtTestAllocationFailureIsAvailable()) GTEST_SKIP() << "allocation failure needs a debug build";
+    std::string before;
+    ZtTestFailEachAllocation([&]() {
+        // The styled text every run starts from, made outside the counted allocations.
+        ZtMemoryDebugSuspend(true);
+        SetField(m_field, "one two\nthree");
+        ZtExecContext styling;
+        uint16_t bold = 0x57;
+        m_field.SetTextStyleOfRange(styling, 0, 4, 7, &bold);
+        before = ZtTestDescribeParagraphs(m_field.GetParagraphsForCard(0));
+        ZtMemoryDebugSuspend(false);
+        ZtTextChunkRef chunks[] = {Chunk(&m_field, 5, 9)};
+        ZtExecContext context;
+        ZtInterfaceExecDeleteObjectChunks(context, chunks, 1);
+        ZtMemoryDebugSuspend(true);
+        std::string after = ZtTestDescribeParagraphs(m_field.GetParagraphsForCard(0));
+        ZtMemoryDebugSuspend(false);
+        if (context.GetStatus() != kZtExecStatusNormal) {
+            EXPECT_EQ(after, before);
+            return false;
+        }
+        EXPECT_EQ(after, "one t[style 87]hree");
+        return true;
+    });
+    EXPECT_EQ(before, "one two[style 87]|three");
     EXPECT_EQ(ZtExecErrors.GetCount(), 0u);
 }
 

@@ -17,6 +17,7 @@
 #include "engine/controls/video_clip.h"
 #include "engine/core/engine_names.h"
 #include "engine/core/globals.h"
+#include "engine/core/screen.h"
 #include "engine/exec/interface.h"
 #include "engine/exec/interface/global_settings.h"
 #include "engine/exec/interface/import_export.h"
@@ -517,6 +518,38 @@ TEST_F(ObjectCreationTest, NewControlsAreCopiesOfTheTemplateOfTheirType)
     g_templatePlayer = saved_player;
     g_menubar = saved_menubar;
     g_defaultMenubar = saved_default_menubar;
+}
+
+TEST_F(ObjectCreationTest, AControlMadeUnderTheMouseTakesTheMouse)
+{
+    ZtButton button;
+    button.ZtObject::SetRect({10, 10, 40, 20});
+    ZtButton* saved_button = std::exchange(g_templateButton, &button);
+    ZtStack* saved_mouse_stack = std::exchange(g_mouseStack, &m_one);
+    ZtPoint saved_mouse = std::exchange(g_mousePosition, ZtPoint{20, 15});
+    ZtCard* card = m_one.GetCard();
+    card->Open();
+    struct Case
+    {
+        bool hidden;
+        bool takes_mouse;
+    };
+    for (const Case& c : {Case{false, true}, Case{true, false}}) {
+        SCOPED_TRACE(c.hidden);
+        ZtExecContext context;
+        ZtInterfaceExecCreateControl(context, nullptr, kZtChunkTypeButton, nullptr, c.hidden);
+        ASSERT_EQ(context.GetStatus(), kZtExecStatusNormal);
+        ZtControl* made = card->GetNthObject(1, kZtChunkTypeButton, 0);
+        ASSERT_NE(made, nullptr);
+        EXPECT_EQ(g_mouseControl == made, c.takes_mouse);
+        EXPECT_EQ(card->GetMouseObject() == made, c.takes_mouse);
+        made->Delete();
+        made->ScheduleDeletion(false);
+    }
+    card->Close();
+    g_mouseStack = saved_mouse_stack;
+    g_mousePosition = saved_mouse;
+    g_templateButton = saved_button;
 }
 
 TEST_F(ObjectCreationTest, ResettingEachTemplateMakesAFreshOneOfItsType)

@@ -9,9 +9,11 @@
 #include <string>
 #include <vector>
 
+#include "engine/controls/button.h"
 #include "engine/core/engine_names.h"
 #include "engine/core/globals.h"
 #include "engine/core/screen.h"
+#include "engine/exec/strings/text_chunks.h"
 #include "engine/objects/card.h"
 #include "engine/objects/dispatcher.h"
 #include "engine/objects/group.h"
@@ -214,7 +216,7 @@ TEST_F(ScreenQueries, FlushingPassesTheIndexOfAKnownEventType)
     for (const auto& c : kCases) {
         m_screen.m_flushed.clear();
         ZtStringRef result = nullptr;
-        ZtInterfaceEvalFlushEvents(m_context, ZtNAME(c.name), result);
+        ZtInterfaceExecFlushEvents(m_context, ZtNAME(c.name), result);
         EXPECT_EQ(Text(result), "") << c.name;
         EXPECT_EQ(m_screen.m_flushed, c.flushed) << c.name;
     }
@@ -326,6 +328,18 @@ TEST_F(ScreenQueries, SelectionOfAnObjectNeedsAField)
     ZtInterfaceEvalSelectedTextOf(m_context, {m_group, 0}, text);
     EXPECT_EQ(text, nullptr);
     EXPECT_EQ(ZtTestErrorText(ZtExecErrors).substr(0, 4), "525,");
+    // A button answers with the chosen item of its menu; its location is empty.
+    ZtButton button;
+    ZtStringRef menu = ZtTestString("alpha\nbeta\ngamma");
+    button.StoreMenuString(menu);
+    ZtValueRelease(menu);
+    button.StoreMenuHistory(2);
+    ZtExecContext context;
+    ZtInterfaceEvalSelectedTextOf(context, {&button, 0}, text);
+    EXPECT_EQ(Text(text), "beta");
+    ZtInterfaceEvalSelectedLocOf(context, {&button, 0}, text);
+    EXPECT_EQ(Text(text), "");
+    EXPECT_EQ(context.GetStatus(), kZtExecStatusNormal);
 }
 
 TEST_F(ScreenQueries, OpenStacksLeaveOutTheEnginesOwnStacks)
@@ -336,9 +350,15 @@ TEST_F(ScreenQueries, OpenStacksLeaveOutTheEnginesOwnStacks)
     auto* other = new ZtStack;
     other->StoreName(ZtNAME("Other"));
     m_dispatcher.AddMainStack(other);
+    // A button's menu is a stack of its own, left out too.
+    ZtButton button;
+    ZtStack menu;
+    menu.StoreName(ZtNAME("Menu"));
+    menu.SetOwner(&button);
     m_open.AddStack(m_stack, false);
     m_open.AddStack(tooltip, false);
     m_open.AddStack(other, false);
+    m_open.AddStack(&menu, false);
 
     ZtStringRef text = nullptr;
     ZtInterfaceEvalOpenStacks(m_context, text);
@@ -351,6 +371,9 @@ TEST_F(ScreenQueries, OpenStacksLeaveOutTheEnginesOwnStacks)
     EXPECT_EQ(Text(text), "");
     ZtInterfaceEvalTopStackOf(m_context, 0, text);
     EXPECT_EQ(Text(text), "stack \"Main\"");
+    ZtInterfaceEvalTopStackOf(m_context, 4, text);
+    EXPECT_EQ(Text(text), "") << "the fourth entry is the button's menu";
+    m_open.RemoveStack(&menu);
     m_open.RemoveStack(tooltip);
     m_dispatcher.DestroyStack(tooltip);
 }
@@ -369,6 +392,90 @@ TEST_F(ScreenQueries, PointsMapBetweenTheScreenAndTheDefaultStack)
     ZtStringRef text = nullptr;
     ZtInterfaceEvalMouseLoc(m_context, text);
     EXPECT_EQ(Text(text), "30,40");
+}
+
+// A field that locates the click and the mouse, knows a found range and a selection, over the text
+// "one two\nthree four": the click lies on the "h" of "three", the mouse on the "w" of "two".
+class LocatingField : public ZtField
+{
+public:
+    bool LocateAtMouse(bool whole_line, bool word, bool at_click, bool, bool, uint32_t& r_start,
+                       uint32_t& r_end) override
+    {
+        if (!hit) return false;
+        const uint32_t click[3][2] = {{9, 10}, {8, 13}, {8, 18}};
+        const uint32_t mouse[3][2] = {{5, 6}, {4, 7}, {0, 7}};
+        const uint32_t* range = (at_click ? click : mouse)[whole_line ? 2 : word ? 1 : 0];
+        r_start = range[0];
+        r_end = range[1];
+        return true;
+    }
+    bool GetFoundRange(bool whole_line, bool, uint32_t& r_start, uint32_t& r_end) override
+    {
+        r_start = whole_line ? 8 : 14;
+        r_end = 18;
+        return hit;
+    }
+    bool GetSelectionRange(uint32_t& r_start, uint32_t& r_end) override
+    {
+        r_start = 2;
+        r_end = 5;
+        return hit;
+    }
+    bool hit = true;
+};
+
+TEST(FieldRangeOfFunction, EachTextFunctionMarksItsRangeOfTheFieldsText)
+{
+    struct Case
+    {
+        uint32_t function;
+        const char* marked;
+    };
+    const Case kCases[] = {
+        {27, "h"},
+        {28, "three"},
+        {31, "three four"},
+        {34, "three"},
+        {134, "w"},
+        {135, "two"},
+        {140, "one two"},
+        {143, "two"},
+        {79, "four"},
+        {81, "three four"},
+        {83, "four"},
+        {193, "e t"},
+        {198, "e t"},
+        {196, "one two"},
+        // Any other function names the whole text.
+        {29, "one two\nthree four"},
+    };
+    LocatingField field;
+    ZtStringRef text = ZtTestString("one two\nthree four");
+    ASSERT_TRUE(field.SetText(nullptr, text, false));
+    ZtValueRelease(text);
+    auto marked = [&](uint32_t function, ZtObject* object) {
+        ZtExecContext context;
+        ZtMarkedText range{nullptr, 0, 0, 0};
+        ZtInterfaceEvalFieldRangeOfFunction(context, object, 0, function, range);
+        EXPECT_EQ(context.GetStatus(), kZtExecStatusNormal);
+        if (range.text == nullptr) return std::string("none");
+        std::string whole = ZtTestUtf8(ZtStringRef(range.text));
+        ZtValueRelease(range.text);
+        return std::to_string(range.start) + ":" + whole.substr(range.start, range.finish - range.start);
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.function);
+        std::string expected = std::string(c.marked);
+        size_t at = std::string("one two\nthree four").find(expected);
+        EXPECT_EQ(marked(c.function, &field), std::to_string(at) + ":" + expected);
+    }
+    // Where the function finds nothing its range is empty, at the start; a button has no such text.
+    field.hit = false;
+    for (uint32_t function : {27u, 140u, 83u, 196u})
+        EXPECT_EQ(marked(function, &field), "0:") << function;
+    ZtButton button;
+    EXPECT_EQ(marked(28, &button), "0:");
 }
 
 } // namespace

@@ -3,12 +3,14 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 
 #include "engine/core/engine_names.h"
 #include "engine/core/globals.h"
 #include "engine/exec/interface.h"
 #include "engine/exec/interface/object_references.h"
+#include "engine/objects/control.h"
 #include "engine/script/chunk.h"
 #include "engine/script/error_list.h"
 #include "engine/script/exec_context.h"
@@ -16,6 +18,7 @@
 #include "engine/script/variable.h"
 #include "engine/text/field.h"
 #include "tests/support/alloc_failure.h"
+#include "tests/support/field_double.h"
 #include "tests/support/script_test_doubles.h"
 #include "tests/support/test_text.h"
 
@@ -79,6 +82,127 @@ TEST_F(SortFindPutTest, PuttingTextIntoBeforeOrAfterARangeOfAField)
         EXPECT_EQ(context.GetStatus(), kZtExecStatusNormal);
         EXPECT_EQ(FieldText(), c.expected);
     }
+}
+
+TEST_F(SortFindPutTest, PuttingTextIntoARangeOfAFieldKeepsTheStylesAroundIt)
+{
+    struct Case
+    {
+        uint32_t preposition;
+        uint32_t start;
+        uint32_t finish;
+        const char* expected;
+    };
+    // "one" and "three" are bold (style 87); the new text takes the style of the text before it.
+    const Case kCases[] = {
+        {7, 4, 7, "one[style 87] new three[style 87]"},
+        {4, 8, 13, "one[style 87] two new three[style 87]"},
+        {1, 0, 3, "one new[style 87] two three[style 87]"},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(&c - kCases);
+        SetField("one two three");
+        ZtExecContext context;
+        uint16_t bold = 0x57;
+        m_field.SetTextStyleOfRange(context, 0, 0, 3, &bold);
+        m_field.SetTextStyleOfRange(context, 0, 8, 13, &bold);
+        ZtStringRef text = ZtTestString(c.preposition == 7 ? "new" : c.preposition == 4 ? "new " : " new");
+        ZtInterfaceExecPutIntoField(context, text, c.preposition, ZtObjectRef{&m_field, 0}, true,
+                                    m_field.GetText(), c.start, c.finish, 0);
+        ZtValueRelease(text);
+        EXPECT_EQ(context.GetStatus(), kZtExecStatusNormal);
+        EXPECT_EQ(ZtTestDescribeParagraphs(m_field.GetParagraphsForCard(0)), c.expected);
+    }
+}
+
+TEST_F(SortFindPutTest, PuttingUnicodeTextIntoAFieldKeepsEveryCharacter)
+{
+    struct Case
+    {
+        bool has_chunk;
+        uint32_t preposition;
+        uint32_t start;
+        uint32_t finish;
+        const char* expected;
+    };
+    const Case kCases[] = {
+        {false, 7, 0, 0, "\u00e9t\u00e9 \u2603"},
+        {true, 7, 4, 7, "one \u00e9t\u00e9 \u2603 three"},
+        {true, 1, 0, 3, "one\u00e9t\u00e9 \u2603 two three"},
+    };
+    // "été ☃" as UTF-16 in host byte order.
+    const char16_t units[] = {0xe9, 't', 0xe9, ' ', 0x2603};
+    ZtDataRef data = nullptr;
+    ASSERT_TRUE(ZtDataCreateWithBytes(units, sizeof units, data));
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(&c - kCases);
+        SetField("one two three");
+        ZtExecContext context;
+        ZtInterfaceExecPutUnicodeIntoField(context, data, c.preposition, ZtObjectRef{&m_field, 0},
+                                           c.has_chunk, m_field.GetText(), c.start, c.finish, 0);
+        EXPECT_EQ(context.GetStatus(), kZtExecStatusNormal);
+        EXPECT_EQ(ZtTestUtf8(m_field.GetText()), c.expected);
+    }
+    ZtValueRelease(data);
+}
+
+// An image that keeps the value its "text" was last set to, and answers it as its text.
+class ContentImage : public ZtControl
+{
+public:
+    ~ContentImage() override { ZtValueRelease(content); }
+    uint32_t GetType() const override { return 53; }
+    const char* GetTypeName() const override { return "image"; }
+    bool GetProperty(ZtExecContext&, uint32_t, uint32_t property, ZtNameRef, bool,
+                     ZtExecValue& r_value) override
+    {
+        if (property != 567) return false;
+        r_value.type = kZtExecValueTypeValueRef;
+        r_value.valueref_value = ZtRetain(content != nullptr ? content : ZtValueRef(kZtEmptyString));
+        return true;
+    }
+    bool SetProperty(ZtExecContext& context, uint32_t, uint32_t property, ZtNameRef, bool,
+                     const ZtExecValue& value) override
+    {
+        if (property != 567) return false;
+        ZtExecValue copy = ZtExecValueMakeNone();
+        ZtExecValue stored = ZtExecValueMakeNone();
+        if (!ZtExecValueCopy(value, copy) ||
+            !ZtExecValueConvert(context, copy, kZtExecValueTypeValueRef, stored))
+            return false;
+        ZtValueRelease(content);
+        content = stored.valueref_value;
+        return true;
+    }
+    ZtValueRef content = nullptr;
+};
+
+TEST_F(SortFindPutTest, PuttingAValueIntoAnObjectKeepsBinaryContentAsItIs)
+{
+    const uint8_t bytes[] = {0x89, 'P', 'N', 'G', 0x00, 0xff};
+    ZtDataRef data = nullptr;
+    ASSERT_TRUE(ZtDataCreateWithBytes(bytes, sizeof bytes, data));
+    ContentImage image;
+    ZtExecContext context;
+    ZtExecValue value = ZtExecValueMakeNone();
+    value.type = kZtExecValueTypeDataRef;
+    value.dataref_value = data;
+    ZtInterfaceExecPutValueIntoObject(context, value, 7, ZtObjectRef{&image, 0}, false, nullptr, 0, 0);
+    EXPECT_EQ(context.GetStatus(), kZtExecStatusNormal);
+    ASSERT_NE(image.content, nullptr);
+    ASSERT_EQ(ZtValueGetTypeCode(image.content), kZtValueTypeCodeData);
+    EXPECT_EQ(ZtDataGetLength(ZtDataRef(image.content)), sizeof bytes);
+    EXPECT_EQ(memcmp(ZtDataGetBytePtr(ZtDataRef(image.content)), bytes, sizeof bytes), 0);
+    ZtValueRelease(data);
+    // A number put after the whole text is spliced in as text.
+    ZtValueRelease(image.content);
+    image.content = ZtTestString("width ");
+    value = ZtExecValueMakeNone();
+    value.type = kZtExecValueTypeDouble;
+    value.double_value = 42;
+    ZtInterfaceExecPutValueIntoObject(context, value, 1, ZtObjectRef{&image, 0}, false, nullptr, 0, 0);
+    EXPECT_EQ(context.GetStatus(), kZtExecStatusNormal);
+    EXPECT_EQ(ZtTestValueText(context, image.content), "width 42");
 }
 
 TEST_F(SortFindPutTest, PuttingTextBeyondTheEndOfAFieldAddsTheMissingDelimitersFirst)
@@ -154,6 +278,25 @@ TEST_F(SortFindPutTest, ReplacingInAFieldReplacesEveryOccurrenceInTheRange)
         EXPECT_EQ(context.GetStatus(), kZtExecStatusNormal);
         EXPECT_EQ(FieldText(), c.expected);
     }
+}
+
+TEST_F(SortFindPutTest, ReplacingInAFieldKeepsTheStylesOfTheTextAroundEachOccurrence)
+{
+    SetField("one two three");
+    ZtExecContext context;
+    uint16_t bold = 0x57;
+    m_field.SetTextStyleOfRange(context, 0, 4, 7, &bold);
+    ZtStringRef pattern = ZtTestString("e");
+    ZtStringRef replacement = ZtTestString("EE");
+    ZtTextChunkRef chunk;
+    chunk.object = &m_field;
+    chunk.start = 0;
+    chunk.finish = UINT32_MAX;
+    ZtInterfaceExecReplaceInField(context, pattern, replacement, chunk, false);
+    ZtValueRelease(pattern);
+    ZtValueRelease(replacement);
+    EXPECT_EQ(context.GetStatus(), kZtExecStatusNormal);
+    EXPECT_EQ(ZtTestDescribeParagraphs(m_field.GetParagraphsForCard(0)), "onEE two[style 87] thrEEEE");
 }
 
 TEST_F(SortFindPutTest, SortingKeepsATrailingLineDelimiterAndSortsAnEmptyLastItem)

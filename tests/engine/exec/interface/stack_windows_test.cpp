@@ -22,6 +22,7 @@ TEST(StackWindows, RefusalsRaiseTheirErrors)
     {
         kSheetInClosedStack,
         kDrawerInClosedStack,
+        kLegacyDrawerInClosedStack,
         kPopupOfOwnStack,
         kSaveInSecureMode,
         kSaveWithBadVersion,
@@ -32,8 +33,8 @@ TEST(StackWindows, RefusalsRaiseTheirErrors)
         std::vector<int> codes;
     };
     const Case kCases[] = {
-        {kSheetInClosedStack, {582}}, {kDrawerInClosedStack, {582}}, {kPopupOfOwnStack, {582}},
-        {kSaveInSecureMode, {679}},   {kSaveWithBadVersion, {632}},
+        {kSheetInClosedStack, {582}}, {kDrawerInClosedStack, {582}}, {kLegacyDrawerInClosedStack, {582}},
+        {kPopupOfOwnStack, {582}},    {kSaveInSecureMode, {679}},    {kSaveWithBadVersion, {632}},
     };
     uint32_t saved_flags = g_secureModeFlags;
     ZtStack* saved_default = g_defaultStack;
@@ -50,6 +51,9 @@ TEST(StackWindows, RefusalsRaiseTheirErrors)
             break;
         case kDrawerInClosedStack:
             ZtInterfaceExecDrawerStack(context, &sheet, nullptr, true, 0, 0);
+            break;
+        case kLegacyDrawerInClosedStack:
+            ZtInterfaceExecDrawerStackLegacy(context, &sheet, nullptr, true, 5, 6);
             break;
         case kPopupOfOwnStack:
             g_targetObject = &sheet;
