@@ -27,6 +27,11 @@ ZtImage::ZtImage(const ZtImage& source)
       m_rep(ZtImageRepRetain(source.m_rep))
 {
     std::copy(std::begin(source.m_center_rect), std::end(source.m_center_rect), std::begin(m_center_rect));
+    // A copy of an image being painted gets the picture as it is now, in a content of its own.
+    if (m_rep != nullptr && m_rep->GetType() == kZtImageRepTypeMutable) {
+        CompressEditedBitmap();
+        m_angle = 0;
+    }
 }
 
 ZtControl* ZtImage::Clone(bool new_ids, ZtObject* owner, uint32_t)
@@ -72,12 +77,6 @@ bool ZtImage::ReplaceBitmap(const void* data, size_t size)
 }
 
 void ZtImage::EndPaintEdit() {}
-
-void ZtImage::EndSelection()
-{
-    // Without paint buffers there is no floating selection to commit; the state is cleared.
-    if (g_selectionImage == this) g_selectionImage = nullptr;
-}
 
 void ZtImage::NotifyReferrers() {}
 

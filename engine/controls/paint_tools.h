@@ -1,7 +1,102 @@
-// The paint tools' images: brush, spray and eraser shapes taken from the home stack.
+// The editable bitmap that stands in for an image's content while it is painted: the canvas, the
+// selection with its floating pixels and the undo copy of the last paint step; and the paint tools'
+// shared state.
 #pragma once
 
+#include <cstdint>
+
+#include "engine/core/geometry_types.h"
+#include "engine/graphics/image/image_rep.h"
+
+class ZtImage;
 class ZtStack;
+
+// Bits of the editable bitmap's flags word.
+enum : uint32_t
+{
+    kZtPaintFlagFloating = 0x2000,   // the selection's pixels float above the canvas
+    kZtPaintFlagMoving = 0x8000,     // the selection is being moved
+    kZtPaintFlagDragging = 0x20000,  // a drag of a tool is in progress
+    kZtPaintFlagSelection = 0x40000, // a selection is active
+    kZtPaintFlagChanged = 0x400000,  // the canvas changed
+};
+
+// The tool that was in effect before an operation switched to the select tool; 0 when none.
+extern uint32_t g_paintSavedTool;
+
+class ZtMutableImageRep : public ZtImageRep
+{
+public:
+    // A new editable bitmap (one reference) over a copy of `bitmap` (premultiplied pixels), its
+    // origin the owner's rectangle; false when memory runs out.
+    static bool Create(ZtImage* owner, const ZtImageBitmap* bitmap, ZtMutableImageRep*& r_rep);
+    ~ZtMutableImageRep() override;
+
+    uint32_t GetType() override { return kZtImageRepTypeMutable; }
+    uint32_t GetDataCompression() override { return 0; }
+    uint32_t GetFrameCount() override { return 1; }
+    bool GetFrameInfo(uint32_t index, uint32_t& r_duration) override;
+    // Frame 0 as an unpremultiplied copy of the canvas, held until the unlock.
+    bool LockBitmapFrame(uint32_t index, double density, ZtImageBitmap*& r_bitmap) override;
+    void UnlockBitmapFrame(uint32_t index, ZtImageBitmap* bitmap) override;
+    // Frame 0 as a graphics image over the canvas pixels themselves.
+    bool LockImageFrame(uint32_t index, double density, ZtGImageFrame& r_frame) override;
+    void UnlockImageFrame(uint32_t index, ZtGImageFrame& frame) override;
+    bool GetGeometry(uint32_t& r_width, uint32_t& r_height) override;
+    bool GetMetadata(ZtImageMetadata& r_metadata) override;
+
+    ZtImageBitmap* GetCanvas() const { return m_canvas; }
+    ZtImageBitmap* GetFloating() const { return m_floating; }
+    // Takes `canvas` over in place of the current one (premultiplied).
+    void ReplaceCanvas(ZtImageBitmap* canvas);
+    ZtRectangle GetOrigin() const { return m_origin; }
+    void SetOrigin(ZtRectangle origin) { m_origin = origin; }
+    uint32_t GetFlags() const { return m_flags; }
+    bool HasSelection() const { return (m_flags & kZtPaintFlagSelection) != 0; }
+    bool IsFloating() const { return (m_flags & kZtPaintFlagFloating) != 0; }
+    // The selection, relative to the canvas.
+    ZtRectangle GetSelection() const { return m_selection; }
+    void SetSelection(ZtRectangle selection) { m_selection = selection; }
+
+    // The whole canvas becomes the active selection (nothing floats).
+    void SelectAll();
+    // Moves the selected pixels into the floating bitmap; the area they came from is cleared unless
+    // `keep_copy`. False when memory runs out.
+    bool LiftSelection(bool keep_copy);
+    // Takes `floating` over as the floating pixels (premultiplied), replacing any.
+    void SetFloating(ZtImageBitmap* floating);
+    // Stamps the floating pixels into the canvas at the selection (source over) and drops them.
+    void StampFloating();
+    // Stamps what floats and forgets the selection.
+    void EndSelection();
+    // Clears the floating pixels, or else the selected area of the canvas, to transparent.
+    void ClearSelection();
+    // A new straight-alpha copy of the floating pixels, the selected area, or the whole canvas
+    // without a selection; the caller destroys it.
+    bool CopyBitmap(ZtImageBitmap*& r_bitmap);
+    // A copy of `bitmap` (premultiplied) becomes the floating selection, centred in the active
+    // selection's rectangle (which is ended first) or else in the canvas.
+    bool PasteBitmap(const ZtImageBitmap* bitmap);
+
+    // The canvas as it is becomes the undo copy of a new paint step.
+    bool SaveUndoCopy();
+    // Swaps the canvas and the undo copy; false without one.
+    bool SwapUndoCopy();
+    void DropUndoCopy();
+    bool HasUndoCopy() const { return m_undo != nullptr; }
+
+private:
+    ZtMutableImageRep() = default;
+
+    ZtImage* m_owner = nullptr;
+    ZtImageBitmap* m_straight = nullptr;
+    ZtImageBitmap* m_canvas = nullptr;
+    ZtImageBitmap* m_floating = nullptr;
+    ZtImageBitmap* m_undo = nullptr;
+    ZtRectangle m_origin = {0, 0, 0, 0};
+    ZtRectangle m_selection = {0, 0, 0, 0};
+    uint32_t m_flags = 0;
+};
 
 // Gives the paint tools their images from the home stack (by id, with the built-in shapes where the
 // stack has none) and remakes the brush cursor.
