@@ -4,11 +4,20 @@
 #include "engine/controls/paint_tools.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <new>
 
 #include "engine/controls/image.h"
+#include "engine/core/engine_names.h"
+#include "engine/core/geometry.h"
+#include "engine/core/globals.h"
+#include "engine/core/screen.h"
+#include "engine/exec/interface/global_settings.h"
+#include "engine/objects/stack.h"
+#include "engine/objects/undo_list.h"
 
 uint32_t g_paintSavedTool = 0;
+bool g_paintEraseMode = false;
 
 namespace {
 
@@ -245,6 +254,328 @@ void ZtMutableImageRep::DropUndoCopy()
 {
     ZtImageBitmapDestroy(m_undo);
     m_undo = nullptr;
+}
+
+// ---- The seed fill.
+
+namespace {
+
+constexpr uint32_t kSpanQueueSize = 4096;
+constexpr uint32_t kToolBucket = 3;
+constexpr uint32_t kToolSelect = 24;
+constexpr uint8_t kModifierShift = 1;
+constexpr uint8_t kModifierControl = 2;
+
+// A run of one row still to be looked beyond: the row in `direction` over it, and the row back
+// over the part of it that reaches past the run it was found from.
+struct FillSpan
+{
+    int32_t row;
+    int32_t first, last;
+    int32_t parent_first, parent_last;
+    int32_t direction;
+};
+
+class SeedFill
+{
+public:
+    SeedFill(const ZtImageBitmap* bitmap, uint8_t* coverage, uint32_t seed)
+        : m_bitmap(bitmap), m_coverage(coverage), m_seed(seed)
+    {}
+
+    void Run(int32_t x, int32_t y)
+    {
+        // The seed's own span looks both ways.
+        int32_t first = x, last = x;
+        Extend(y, first, last);
+        Mark(y, first, last);
+        Queue({y, first, last, first, last, 1});
+        Queue({y, first, last, first, last, -1});
+        while (m_count != 0) {
+            FillSpan span = m_queue[--m_count];
+            Scan(span.row + span.direction, span.first, span.last, span.direction, span);
+            if (span.first < span.parent_first)
+                Scan(span.row - span.direction, span.first, span.parent_first - 1, -span.direction, span);
+            if (span.last > span.parent_last)
+                Scan(span.row - span.direction, span.parent_last + 1, span.last, -span.direction, span);
+        }
+    }
+
+private:
+    bool Fillable(int32_t x, int32_t y) const
+    {
+        size_t at = size_t(y) * m_bitmap->width + size_t(x);
+        return m_coverage[at] == 0 && Row(m_bitmap, uint32_t(y))[x] == m_seed;
+    }
+    void Extend(int32_t y, int32_t& x_first, int32_t& x_last) const
+    {
+        while (x_first > 0 && Fillable(x_first - 1, y))
+            x_first--;
+        while (x_last + 1 < int32_t(m_bitmap->width) && Fillable(x_last + 1, y))
+            x_last++;
+    }
+    void Mark(int32_t y, int32_t first, int32_t last)
+    {
+        std::fill(m_coverage + size_t(y) * m_bitmap->width + size_t(first),
+                  m_coverage + size_t(y) * m_bitmap->width + size_t(last) + 1, uint8_t(255));
+    }
+    bool Queue(const FillSpan& span)
+    {
+        if (m_count == kSpanQueueSize) return false;
+        m_queue[m_count++] = span;
+        return true;
+    }
+    // Each unfilled run of row `y` that meets [first, last] is filled out to its full width and
+    // queued to look further in `direction`; a run the full queue cannot take stays unfilled.
+    void Scan(int32_t y, int32_t first, int32_t last, int32_t direction, const FillSpan& parent)
+    {
+        if (y < 0 || y >= int32_t(m_bitmap->height)) return;
+        for (int32_t x = first; x <= last; x++) {
+            if (!Fillable(x, y)) continue;
+            int32_t run_first = x, run_last = x;
+            Extend(y, run_first, run_last);
+            if (Queue({y, run_first, run_last, parent.first, parent.last, direction}))
+                Mark(y, run_first, run_last);
+            x = run_last;
+        }
+    }
+
+    const ZtImageBitmap* m_bitmap;
+    uint8_t* m_coverage;
+    uint32_t m_seed;
+    FillSpan m_queue[kSpanQueueSize];
+    uint32_t m_count = 0;
+};
+
+uint8_t Modifiers()
+{
+    return g_screen != nullptr ? g_screen->QueryModifiers() : 0;
+}
+
+// The paint colour of fills: the brush colour, opaque and premultiplied; clear in erase mode.
+uint32_t FillPixel()
+{
+    if (g_paintEraseMode) return 0;
+    return 0xFF000000u | uint32_t(g_brushColor.red >> 8) << 16 | uint32_t(g_brushColor.green >> 8) << 8 |
+           uint32_t(g_brushColor.blue >> 8);
+}
+
+bool Contains(ZtRectangle rect, ZtPoint point)
+{
+    return point.x >= rect.x && point.y >= rect.y && point.x < rect.x + int32_t(rect.width) &&
+           point.y < rect.y + int32_t(rect.height);
+}
+
+// The rectangle spanned by two corners (both inside it), within the canvas.
+ZtRectangle Spanned(ZtPoint a, ZtPoint b, const ZtImageBitmap* canvas)
+{
+    int32_t left = std::min(a.x, b.x), right = std::max(a.x, b.x) + 1;
+    int32_t top = std::min(a.y, b.y), bottom = std::max(a.y, b.y) + 1;
+    left = std::max(left, 0), top = std::max(top, 0);
+    right = std::min(right, int32_t(canvas->width)), bottom = std::min(bottom, int32_t(canvas->height));
+    if (right < left) right = left;
+    if (bottom < top) bottom = top;
+    return ZtRectangle{int16_t(left), int16_t(top), uint16_t(right - left), uint16_t(bottom - top)};
+}
+
+} // namespace
+
+void ZtImageBitmapSeedFill(const ZtImageBitmap* bitmap, int32_t x, int32_t y, uint8_t* coverage)
+{
+    if (bitmap == nullptr || coverage == nullptr || x < 0 || y < 0 || x >= int32_t(bitmap->width) ||
+        y >= int32_t(bitmap->height))
+        return;
+    auto* fill = new (std::nothrow) SeedFill(bitmap, coverage, Row(bitmap, uint32_t(y))[x]);
+    if (fill == nullptr) return;
+    fill->Run(x, y);
+    delete fill;
+}
+
+// ---- The paint tools' mouse.
+
+ZtPoint ZtMutableImageRep::ToCanvas(ZtPoint point) const
+{
+    return ZtPoint{int16_t(point.x - m_origin.x), int16_t(point.y - m_origin.y)};
+}
+
+void ZtMutableImageRep::Redraw(ZtRectangle area) const
+{
+    if (m_owner != nullptr) m_owner->RedrawRect(ZtUtilRectOffset(area, m_origin.x, m_origin.y));
+}
+
+bool ZtMutableImageRep::MouseDown(uint16_t button)
+{
+    if (button != 1 && button != 3) return false;
+    if (button == 3 && (m_flags & kZtPaintFlagDragging) == 0) g_paintEraseMode = true;
+    uint32_t tool = g_tool;
+    ZtStack* stack = m_owner != nullptr ? m_owner->GetStack() : nullptr;
+    if (stack != nullptr) tool = stack->GetTool(m_owner);
+    g_editedImage = m_owner;
+    m_start = m_current;
+    if (tool == kToolSelect && g_selectionImage != nullptr && g_selectionImage != m_owner)
+        g_selectionImage->EndSelection();
+    m_flags |= kZtPaintFlagChanged;
+    if (g_undoList != nullptr && m_owner != nullptr) {
+        g_undoList->FreeAll();
+        ZtUndoRecord* record = nullptr;
+        if (ZtUndoRecordCreate(kZtUndoPaint, record) && !g_undoList->SaveState(m_owner, record)) {
+            ZtErrorRef error;
+            if (ZtErrorCatch(error)) ZtValueRelease(error);
+        }
+    }
+    SaveUndoCopy();
+    if (tool == kToolBucket) {
+        ZtPoint at = ToCanvas(m_current);
+        if (at.x >= 0 && at.y >= 0 && at.x < int32_t(m_canvas->width) && at.y < int32_t(m_canvas->height))
+            BucketFill(at);
+        Redraw({0, 0, uint16_t(m_canvas->width), uint16_t(m_canvas->height)});
+    } else if (tool == kToolSelect) {
+        ZtPoint at = ToCanvas(
+            ZtPoint{int16_t(ZtUtilAlignToGrid(m_current.x)), int16_t(ZtUtilAlignToGrid(m_current.y))});
+        if (HasSelection()) {
+            if (Contains(m_selection, ToCanvas(m_current))) {
+                m_start = ZtPoint{int16_t(at.x + m_origin.x), int16_t(at.y + m_origin.y)};
+                bool control = (Modifiers() & kModifierControl) != 0;
+                m_flags |= kZtPaintFlagMoving;
+                if (!IsFloating()) {
+                    LiftSelection(control);
+                } else if (control) {
+                    // A copy of what floats stays behind.
+                    StampOver(m_canvas, m_floating, m_selection.x, m_selection.y);
+                }
+                return true;
+            }
+            ZtRectangle old = m_selection;
+            if (g_paintSavedTool != 0) {
+                if (m_owner != nullptr) m_owner->EndSelection();
+                g_tool = g_paintSavedTool;
+                Redraw(old);
+                return true;
+            }
+            if (m_owner != nullptr)
+                m_owner->EndSelection();
+            else
+                EndSelection();
+            Redraw(old);
+        }
+        BeginSelection(at);
+    }
+    return true;
+}
+
+void ZtMutableImageRep::BucketFill(ZtPoint at)
+{
+    void* block = nullptr;
+    size_t size = size_t(m_canvas->width) * m_canvas->height;
+    if (!ZtMemoryAllocate(size, block)) return;
+    auto* coverage = static_cast<uint8_t*>(block);
+    std::fill(coverage, coverage + size, uint8_t(0));
+    ZtImageBitmapSeedFill(m_canvas, at.x, at.y, coverage);
+    uint32_t pixel = FillPixel();
+    for (uint32_t y = 0; y < m_canvas->height; y++) {
+        uint32_t* row = Row(m_canvas, y);
+        const uint8_t* covered = coverage + size_t(y) * m_canvas->width;
+        for (uint32_t x = 0; x < m_canvas->width; x++)
+            if (covered[x] != 0) row[x] = pixel;
+    }
+    ZtMemoryDeallocate(coverage);
+}
+
+void ZtMutableImageRep::BeginSelection(ZtPoint at)
+{
+    m_start = ZtPoint{int16_t(at.x + m_origin.x), int16_t(at.y + m_origin.y)};
+    m_selection = Spanned(at, at, m_canvas);
+    m_flags |= kZtPaintFlagSelection | kZtPaintFlagDragging;
+    g_selectionImage = m_owner;
+    if (g_screen != nullptr && m_owner != nullptr)
+        g_screen->DelayMessage(m_owner, g_nameInternal, g_moveSpeed);
+    Redraw(m_selection);
+}
+
+void ZtMutableImageRep::DragSelection()
+{
+    ZtRectangle old = m_selection;
+    if ((m_flags & kZtPaintFlagMoving) != 0) {
+        // The selection follows the mouse, kept inside the canvas.
+        int32_t dx = m_current.x - m_start.x, dy = m_current.y - m_start.y;
+        int32_t x =
+            std::max(0, std::min(m_selection.x + dx, int32_t(m_canvas->width) - int32_t(m_selection.width)));
+        int32_t y = std::max(
+            0, std::min(m_selection.y + dy, int32_t(m_canvas->height) - int32_t(m_selection.height)));
+        m_start.x = int16_t(m_start.x + (x - m_selection.x));
+        m_start.y = int16_t(m_start.y + (y - m_selection.y));
+        m_selection.x = int16_t(x), m_selection.y = int16_t(y);
+    } else {
+        ZtPoint start = ToCanvas(m_start);
+        ZtPoint current = ToCanvas(
+            ZtPoint{int16_t(ZtUtilAlignToGrid(m_current.x)), int16_t(ZtUtilAlignToGrid(m_current.y))});
+        if ((Modifiers() & kModifierShift) != 0) {
+            // A square, from the start corner.
+            int32_t dx = current.x - start.x, dy = current.y - start.y;
+            int32_t side = std::min(std::abs(dx), std::abs(dy));
+            current.x = int16_t(start.x + (dx < 0 ? -side : side));
+            current.y = int16_t(start.y + (dy < 0 ? -side : side));
+        }
+        if (g_centered) start = ZtPoint{int16_t(2 * start.x - current.x), int16_t(2 * start.y - current.y)};
+        m_selection = Spanned(start, current, m_canvas);
+    }
+    Redraw(ZtUtilRectUnion(old, m_selection));
+}
+
+bool ZtMutableImageRep::MouseMove(int32_t x, int32_t y)
+{
+    m_current = ZtPoint{int16_t(std::clamp(x, -32768, 32767)), int16_t(std::clamp(y, -32768, 32767))};
+    uint32_t tool = g_tool;
+    ZtStack* stack = m_owner != nullptr ? m_owner->GetStack() : nullptr;
+    if (stack != nullptr) tool = stack->GetTool(m_owner);
+    if ((m_flags & (kZtPaintFlagDragging | kZtPaintFlagMoving)) != 0) {
+        if (tool == kToolSelect) DragSelection();
+        return true;
+    }
+    if (!HasSelection()) return false;
+    if (tool == kToolSelect) return true;
+    if (m_owner != nullptr)
+        m_owner->EndSelection();
+    else
+        EndSelection();
+    return false;
+}
+
+void ZtMutableImageRep::EndDrag()
+{
+    bool new_selection = (m_flags & kZtPaintFlagDragging) != 0 && (m_flags & kZtPaintFlagMoving) == 0;
+    m_flags &= ~(kZtPaintFlagDragging | kZtPaintFlagMoving);
+    if (!new_selection || !HasSelection()) return;
+    // A new selection keeps nothing floating; one too thin to hold anything goes.
+    if (m_selection.width <= 2 || m_selection.height <= 2) {
+        ZtRectangle old = m_selection;
+        if (m_owner != nullptr)
+            m_owner->EndSelection();
+        else
+            EndSelection();
+        Redraw(old);
+    }
+}
+
+bool ZtMutableImageRep::MouseUp(uint16_t)
+{
+    uint32_t tool = g_tool;
+    ZtStack* stack = m_owner != nullptr ? m_owner->GetStack() : nullptr;
+    if (stack != nullptr) tool = stack->GetTool(m_owner);
+    switch (tool) {
+    case 1:  // browse
+    case 10: // help
+    case 11: // image
+    case 16: // pointer
+        return false;
+    case 17: // polygon: ends by a press, not a release
+        return true;
+    default:
+        break;
+    }
+    if ((m_flags & (kZtPaintFlagDragging | kZtPaintFlagMoving | kZtPaintFlagSelection)) != 0) EndDrag();
+    g_paintEraseMode = false;
+    return true;
 }
 
 void ZtPaintSetToolImages(ZtStack*)

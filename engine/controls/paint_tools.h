@@ -78,6 +78,13 @@ public:
     // selection's rectangle (which is ended first) or else in the canvas.
     bool PasteBitmap(const ZtImageBitmap* bitmap);
 
+    // ---- The paint tools' mouse. Presses of buttons 1 and 3 are taken (3 paints in erase mode);
+    // positions are in card coordinates. The tools here are the select tool (a new selection,
+    // moving the selection, Control leaving a copy behind) and the bucket.
+    bool MouseDown(uint16_t button);
+    bool MouseMove(int32_t x, int32_t y);
+    bool MouseUp(uint16_t button);
+
     // The canvas as it is becomes the undo copy of a new paint step.
     bool SaveUndoCopy();
     // Swaps the canvas and the undo copy; false without one.
@@ -87,6 +94,14 @@ public:
 
 private:
     ZtMutableImageRep() = default;
+    // The point in canvas coordinates.
+    ZtPoint ToCanvas(ZtPoint point) const;
+    // Redraws the canvas rectangle in the owner.
+    void Redraw(ZtRectangle area) const;
+    void BucketFill(ZtPoint at);
+    void BeginSelection(ZtPoint at);
+    void DragSelection();
+    void EndDrag();
 
     ZtImage* m_owner = nullptr;
     ZtImageBitmap* m_straight = nullptr;
@@ -96,7 +111,17 @@ private:
     ZtRectangle m_origin = {0, 0, 0, 0};
     ZtRectangle m_selection = {0, 0, 0, 0};
     uint32_t m_flags = 0;
+    ZtPoint m_current = {0, 0};
+    ZtPoint m_start = {0, 0};
 };
+
+// Marks in `coverage` (one byte a pixel, 255 where filled, rows of the bitmap's width) the pixels
+// 4-connected to (x, y) that equal its colour exactly, span by span from a queue of at most 4096
+// spans; a span that finds the queue full is left unfilled. Nothing for a point outside.
+void ZtImageBitmapSeedFill(const ZtImageBitmap* bitmap, int32_t x, int32_t y, uint8_t* coverage);
+
+// Erase mode: the press of button 3 paints with transparency until the drag ends.
+extern bool g_paintEraseMode;
 
 // Gives the paint tools their images from the home stack (by id, with the built-in shapes where the
 // stack has none) and remakes the brush cursor.

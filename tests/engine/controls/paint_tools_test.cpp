@@ -1,0 +1,214 @@
+// The editable bitmap's paint tools: the seed fill and its span queue, the bucket, and the select
+// tool's new selections, moves and copies.
+
+#include "engine/controls/paint_tools.h"
+
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "engine/controls/image.h"
+#include "engine/core/engine_names.h"
+#include "engine/core/globals.h"
+#include "engine/core/screen.h"
+
+namespace {
+
+using Pixels = std::vector<uint32_t>;
+
+constexpr uint32_t W = 0xFF000000; // wall
+constexpr uint32_t F = 0xFFFFFFFF; // fillable
+
+ZtImageBitmap* Make(uint32_t width, uint32_t height, const Pixels& pixels)
+{
+    ZtImageBitmap* bitmap = nullptr;
+    EXPECT_TRUE(ZtImageBitmapCreate(width, height, bitmap));
+    for (uint32_t i = 0; i < width * height; i++)
+        bitmap->pixels[i] = pixels[i];
+    return bitmap;
+}
+
+// The filled pixels as '#' and the others as '.', a row a string.
+std::vector<std::string> Filled(const std::vector<uint8_t>& coverage, uint32_t width)
+{
+    std::vector<std::string> rows;
+    for (size_t at = 0; at < coverage.size(); at += width) {
+        std::string row;
+        for (uint32_t x = 0; x < width; x++)
+            row += coverage[at + x] == 255 ? '#' : coverage[at + x] == 0 ? '.' : '?';
+        rows.push_back(row);
+    }
+    return rows;
+}
+
+TEST(SeedFillTest, FillsTheFourConnectedPixelsOfTheSeedsColour)
+{
+    struct Case
+    {
+        const char* name;
+        int32_t x, y;
+        std::vector<std::string> filled;
+    } const kCases[] = {
+        {"inside the ring", 2, 2, {".....", ".....", "..#..", ".....", "....."}},
+        {"around it, up to the near colour", 0, 0, {"#####", "#...#", "#...#", "#...#", "####."}},
+        {"a pixel of a near colour is a wall", 4, 4, {".....", ".....", ".....", ".....", "....#"}},
+        {"outside", 5, 0, {".....", ".....", ".....", ".....", "....."}},
+    };
+    // A closed ring of walls around the centre; the corner pixel differs by one unit of blue.
+    const Pixels kPixels = {F, F, F, F, F, F, W, W, W, F, F, W,         F,
+                            W, F, F, W, W, W, F, F, F, F, F, 0xFFFFFFFE};
+    for (const Case& c : kCases) {
+        ZtImageBitmap* bitmap = Make(5, 5, kPixels);
+        std::vector<uint8_t> coverage(25, 0);
+        ZtImageBitmapSeedFill(bitmap, c.x, c.y, coverage.data());
+        EXPECT_EQ(Filled(coverage, 5), c.filled) << c.name;
+        ZtImageBitmapDestroy(bitmap);
+    }
+}
+
+TEST(SeedFillTest, AFillLargerThanTheSpanQueueLeavesGapsInsteadOfFailing)
+{
+    // A top row joining 5000 one-pixel columns: the row below holds more runs than the queue.
+    constexpr uint32_t kWidth = 10000, kHeight = 3;
+    Pixels pixels(kWidth * kHeight, F);
+    for (uint32_t y = 1; y < kHeight; y++)
+        for (uint32_t x = 1; x < kWidth; x += 2)
+            pixels[y * kWidth + x] = W;
+    ZtImageBitmap* bitmap = Make(kWidth, kHeight, pixels);
+    std::vector<uint8_t> coverage(kWidth * kHeight, 0);
+    ZtImageBitmapSeedFill(bitmap, 0, 0, coverage.data());
+    uint32_t top = 0, columns = 0;
+    for (uint32_t x = 0; x < kWidth; x++)
+        top += coverage[x] == 255;
+    for (uint32_t x = 0; x < kWidth; x += 2)
+        columns += coverage[kWidth + x] == 255;
+    EXPECT_EQ(top, kWidth);
+    EXPECT_GT(columns, 4000u);
+    EXPECT_LT(columns, kWidth / 2) << "runs beyond the queue stay unfilled";
+    ZtImageBitmapDestroy(bitmap);
+}
+
+// A screen whose modifier keys the test holds.
+class KeyScreen : public ZtScreen
+{
+public:
+    uint8_t QueryModifiers() override { return modifiers; }
+    uint8_t modifiers = 0;
+};
+
+class PaintToolsTest : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(ZtEngineCreateNames());
+        m_saved_screen = g_screen;
+        g_screen = &m_screen;
+        m_saved_brush = g_brushColor;
+        m_saved_grid = g_grid;
+        g_grid = false;
+    }
+    void TearDown() override
+    {
+        delete m_image;
+        g_screen = m_saved_screen;
+        g_brushColor = m_saved_brush;
+        g_grid = m_saved_grid;
+        g_tool = 1;
+        g_editedImage = nullptr;
+        g_selectionImage = nullptr;
+        g_paintSavedTool = 0;
+        g_paintEraseMode = false;
+        ZtEngineReleaseNames();
+    }
+    // An image at (10, 20) being edited, showing `pixels`.
+    ZtMutableImageRep* Edit(uint32_t width, uint32_t height, const Pixels& pixels)
+    {
+        m_image = new ZtImage;
+        ZtImageBitmap* bitmap = Make(width, height, pixels);
+        EXPECT_TRUE(m_image->SetBitmap(bitmap, 1.0));
+        ZtImageBitmapDestroy(bitmap);
+        m_image->ZtObject::SetRect({10, 20, uint16_t(width), uint16_t(height)});
+        EXPECT_TRUE(m_image->BeginEditing());
+        return m_image->GetMutableRep();
+    }
+    // A press at (x, y), moves through the points, and the release, in card coordinates.
+    static void Drag(ZtMutableImageRep* rep, uint16_t button, std::vector<ZtPoint> points)
+    {
+        rep->MouseMove(points[0].x, points[0].y);
+        EXPECT_TRUE(rep->MouseDown(button));
+        for (size_t i = 1; i < points.size(); i++)
+            EXPECT_TRUE(rep->MouseMove(points[i].x, points[i].y));
+        EXPECT_TRUE(rep->MouseUp(button));
+    }
+    static Pixels Canvas(ZtMutableImageRep* rep)
+    {
+        ZtImageBitmap* canvas = rep->GetCanvas();
+        return Pixels(canvas->pixels, canvas->pixels + canvas->width * canvas->height);
+    }
+
+    KeyScreen m_screen;
+    ZtScreen* m_saved_screen = nullptr;
+    ZtColor m_saved_brush = {};
+    bool m_saved_grid = false;
+    ZtImage* m_image = nullptr;
+};
+
+TEST_F(PaintToolsTest, TheBucketFillsWithTheBrushColourAndButtonThreeClears)
+{
+    g_tool = 3;
+    g_brushColor = ZtColor{0xFFFF, 0, 0};
+    ZtMutableImageRep* rep = Edit(3, 1, {F, W, F});
+    Drag(rep, 1, {{10, 20}});
+    EXPECT_EQ(Canvas(rep), (Pixels{0xFFFF0000, W, F}));
+    EXPECT_TRUE(rep->HasUndoCopy());
+    Drag(rep, 3, {{11, 20}});
+    EXPECT_EQ(Canvas(rep), (Pixels{0xFFFF0000, 0, F}));
+    EXPECT_FALSE(g_paintEraseMode) << "erase mode lasts until the release";
+    EXPECT_FALSE(rep->MouseDown(2));
+}
+
+TEST_F(PaintToolsTest, TheSelectToolSpansTheDragAndDropsSelectionsTooThinToHoldAnything)
+{
+    g_tool = 24;
+    ZtMutableImageRep* rep = Edit(50, 50, Pixels(2500, F));
+    Drag(rep, 1, {{12, 22}, {20, 25}, {15, 30}});
+    ASSERT_TRUE(rep->HasSelection());
+    ZtRectangle selection = rep->GetSelection();
+    EXPECT_EQ(selection.x, 2);
+    EXPECT_EQ(selection.y, 2);
+    EXPECT_EQ(selection.width, 4u);
+    EXPECT_EQ(selection.height, 9u);
+    EXPECT_EQ(g_selectionImage, m_image);
+    EXPECT_FALSE(rep->IsFloating());
+
+    // A press outside ends it and starts another, 2 pixels wide, which goes on release.
+    Drag(rep, 1, {{40, 22}, {41, 61}});
+    EXPECT_FALSE(rep->HasSelection());
+}
+
+TEST_F(PaintToolsTest, MovingASelectionLiftsItAndControlLeavesACopyBehind)
+{
+    const uint32_t R = 0xFFFF0000;
+    for (bool control : {false, true}) {
+        SCOPED_TRACE(control);
+        g_tool = 24;
+        ZtMutableImageRep* rep = Edit(4, 1, {R, F, F, F});
+        // The first pixel selected.
+        rep->SelectAll();
+        rep->SetSelection({0, 0, 1, 1});
+        m_screen.modifiers = control ? 2 : 0;
+        Drag(rep, 1, {{10, 20}, {12, 20}});
+        m_screen.modifiers = 0;
+        ASSERT_TRUE(rep->IsFloating());
+        EXPECT_EQ(rep->GetSelection().x, 2);
+        EXPECT_EQ(Canvas(rep)[0], control ? R : 0u);
+        m_image->EndSelection();
+        EXPECT_EQ(Canvas(rep), (Pixels{control ? R : 0u, F, R, F}));
+        delete m_image;
+        m_image = nullptr;
+    }
+}
+
+} // namespace
