@@ -8,6 +8,7 @@
 #include <new>
 
 #include "engine/controls/compressed_bitmap.h"
+#include "engine/controls/magnifier.h"
 #include "engine/core/globals.h"
 #include "engine/core/screen.h"
 #include "engine/graphics/codecs/image_export.h"
@@ -52,6 +53,7 @@ ZtImage::~ZtImage()
     // The engine must not go on editing an image that is gone.
     if (g_editedImage == this) g_editedImage = nullptr;
     if (g_selectionImage == this) g_selectionImage = nullptr;
+    if (g_magnifiedImage == this) g_magnifiedImage = nullptr;
     ZtImageRepRelease(m_rep);
     ZtValueRelease(m_file_name);
 }

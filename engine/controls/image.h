@@ -236,6 +236,17 @@ public:
     void Crop(ZtRectangle rect);
     void Undo(void* record) override;
     void FreeUndo(void* record) override;
+
+    // ---- The magnifier (magnifier.cpp).
+    // Shows the region around (x, y), relative to the image's top-left corner, in the "Magnify"
+    // stack; nothing without that stack.
+    void OpenMagnifier(int32_t x, int32_t y);
+    // Ends the magnified state; `close_window` also closes the "Magnify" stack.
+    void CloseMagnifier(bool close_window);
+    // Redraws in the open magnifier what it shows of a card rectangle.
+    void RedrawInMagnifier(ZtRectangle rect);
+    // The magnifier's drawing: the card under the region, each pixel a square of the factor's side.
+    void DrawMagnified(ZtDrawingContext* context, ZtRectangle dirty);
     void GetMaskData(ZtExecContext& context, ZtDataRef& r_data);
     void SetMaskData(ZtExecContext& context, ZtDataRef data);
     void GetAlphaData(ZtExecContext& context, ZtDataRef& r_data);

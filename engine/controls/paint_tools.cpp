@@ -62,7 +62,11 @@ bool ZtMutableImageRep::Create(ZtImage* owner, const ZtImageBitmap* bitmap, ZtMu
         return false;
     }
     rep->m_owner = owner;
-    if (owner != nullptr) rep->m_origin = owner->GetRect();
+    if (owner != nullptr) {
+        // A press that begins the edit lands where the mouse last was over the image.
+        rep->m_origin = owner->GetRect();
+        rep->m_current = owner->GetLastMousePosition();
+    }
     rep->Retain();
     r_rep = rep;
     return true;
