@@ -4,8 +4,10 @@
 #include "engine/controls/paint_tools.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <new>
+#include <vector>
 
 #include "engine/controls/image.h"
 #include "engine/core/engine_names.h"
@@ -13,6 +15,8 @@
 #include "engine/core/globals.h"
 #include "engine/core/screen.h"
 #include "engine/exec/interface/global_settings.h"
+#include "engine/graphics/layer/context.h"
+#include "engine/graphics/layer/context_draw.h"
 #include "engine/objects/stack.h"
 #include "engine/objects/undo_list.h"
 
@@ -78,6 +82,7 @@ ZtMutableImageRep::~ZtMutableImageRep()
     ZtImageBitmapDestroy(m_canvas);
     ZtImageBitmapDestroy(m_floating);
     ZtImageBitmapDestroy(m_undo);
+    ZtImageBitmapDestroy(m_pre_drag);
 }
 
 bool ZtMutableImageRep::GetFrameInfo(uint32_t index, uint32_t& r_duration)
@@ -266,7 +271,14 @@ namespace {
 
 constexpr uint32_t kSpanQueueSize = 4096;
 constexpr uint32_t kToolBucket = 3;
+constexpr uint32_t kToolLine = 13;
+constexpr uint32_t kToolOval = 14;
+constexpr uint32_t kToolPencil = 15;
+constexpr uint32_t kToolRectangle = 18;
+constexpr uint32_t kToolRegularPolygon = 19;
+constexpr uint32_t kToolRoundRectangle = 20;
 constexpr uint32_t kToolSelect = 24;
+constexpr uint8_t kModifierAlt = 4;
 constexpr uint8_t kModifierShift = 1;
 constexpr uint8_t kModifierControl = 2;
 
@@ -364,6 +376,50 @@ uint32_t FillPixel()
            uint32_t(g_brushColor.blue >> 8);
 }
 
+bool IsShapeTool(uint32_t tool)
+{
+    return tool == kToolLine || tool == kToolOval || tool == kToolRectangle || tool == kToolRegularPolygon ||
+           tool == kToolRoundRectangle;
+}
+
+void SetColor(ZtGContextRef context, const ZtColor& colour, bool fill)
+{
+    float red = g_paintEraseMode ? 0 : colour.red / 65535.0f,
+          green = g_paintEraseMode ? 0 : colour.green / 65535.0f;
+    float blue = g_paintEraseMode ? 0 : colour.blue / 65535.0f, alpha = g_paintEraseMode ? 0 : 1;
+    if (fill)
+        ZtGContextSetFillRGBAColor(context, red, green, blue, alpha);
+    else
+        ZtGContextSetStrokeRGBAColor(context, red, green, blue, alpha);
+}
+
+// The stroke of shapes: the pen's colour (the brush's with Alt held), "linesize" wide (1 for 0),
+// with round ends or square ends and mitred joins.
+void SetStroke(ZtGContextRef context)
+{
+    SetColor(context, (Modifiers() & kModifierAlt) != 0 ? g_brushColor : g_penColor, false);
+    ZtGContextSetStrokeWidth(context, g_lineSize != 0 ? g_lineSize : 1);
+    if (g_roundEnds) {
+        ZtGContextSetStrokeCapStyle(context, kZtGCapStyleRound);
+    } else {
+        ZtGContextSetStrokeCapStyle(context, kZtGCapStyleSquare);
+        ZtGContextSetStrokeJoinStyle(context, kZtGJoinStyleMiter);
+        ZtGContextSetStrokeMiterLimit(context, 1.0f);
+    }
+}
+
+// A graphics context over the canvas pixels, for the time of `draw`.
+template <typename Draw> void DrawOnCanvas(ZtImageBitmap* canvas, Draw draw)
+{
+    ZtGContextRef context = nullptr;
+    if (!ZtGContextCreateWithPixels(canvas->width, canvas->height, canvas->stride, canvas->pixels, true,
+                                    context))
+        return;
+    draw(context);
+    ZtGContextRelease(context);
+    ZtImageBitmapCheckTransparency(canvas);
+}
+
 bool Contains(ZtRectangle rect, ZtPoint point)
 {
     return point.x >= rect.x && point.y >= rect.y && point.x < rect.x + int32_t(rect.width) &&
@@ -433,6 +489,18 @@ bool ZtMutableImageRep::MouseDown(uint16_t button)
         if (at.x >= 0 && at.y >= 0 && at.x < int32_t(m_canvas->width) && at.y < int32_t(m_canvas->height))
             BucketFill(at);
         Redraw({0, 0, uint16_t(m_canvas->width), uint16_t(m_canvas->height)});
+    } else if (tool == kToolPencil) {
+        m_flags |= kZtPaintFlagDragging;
+        PencilLine();
+    } else if (IsShapeTool(tool)) {
+        m_flags |= kZtPaintFlagDragging;
+        m_start = ZtPoint{int16_t(ZtUtilAlignToGrid(m_current.x)), int16_t(ZtUtilAlignToGrid(m_current.y))};
+        ZtPoint at = ToCanvas(m_start);
+        m_shape = ZtRectangle{at.x, at.y, 1, 1};
+        ZtImageBitmapDestroy(m_pre_drag);
+        m_pre_drag = nullptr;
+        ZtImageBitmapCopy(m_canvas, m_pre_drag);
+        DrawShape(tool);
     } else if (tool == kToolSelect) {
         ZtPoint at = ToCanvas(
             ZtPoint{int16_t(ZtUtilAlignToGrid(m_current.x)), int16_t(ZtUtilAlignToGrid(m_current.y))});
@@ -485,6 +553,98 @@ void ZtMutableImageRep::BucketFill(ZtPoint at)
     ZtMemoryDeallocate(coverage);
 }
 
+void ZtMutableImageRep::PencilLine()
+{
+    ZtPoint from = ToCanvas(m_start), to = ToCanvas(m_current);
+    DrawOnCanvas(m_canvas, [&](ZtGContextRef context) {
+        SetColor(context, g_penColor, false);
+        ZtGContextBeginPath(context);
+        ZtGContextAddLine(context, from.x + 0.5f, from.y + 0.5f, to.x + 0.5f, to.y + 0.5f);
+        ZtGContextStroke(context);
+    });
+    int32_t left = std::min(from.x, to.x) - 1, top = std::min(from.y, to.y) - 1;
+    Redraw(ZtRectangle{int16_t(left), int16_t(top), uint16_t(std::abs(to.x - from.x) + 3),
+                       uint16_t(std::abs(to.y - from.y) + 3)});
+}
+
+void ZtMutableImageRep::DrawShape(uint32_t tool)
+{
+    ZtPoint start = ToCanvas(m_start);
+    ZtPoint current =
+        ToCanvas(ZtPoint{int16_t(ZtUtilAlignToGrid(m_current.x)), int16_t(ZtUtilAlignToGrid(m_current.y))});
+    bool shift = (Modifiers() & kModifierShift) != 0;
+    if (shift && (tool == kToolLine || tool == kToolRegularPolygon)) {
+        // The angle snaps to the nearest multiple of 360 / "slices" degrees.
+        double dx = current.x - start.x, dy = current.y - start.y;
+        double step = 2 * M_PI / std::max<uint16_t>(g_slices, 1);
+        double angle = std::round(std::atan2(dy, dx) / step) * step, radius = std::hypot(dx, dy);
+        current.x = int16_t(start.x + std::trunc(radius * std::cos(angle)));
+        current.y = int16_t(start.y + std::trunc(radius * std::sin(angle)));
+    } else if (shift) {
+        int32_t dx = current.x - start.x, dy = current.y - start.y;
+        int32_t side = std::min(std::abs(dx), std::abs(dy));
+        current.x = int16_t(start.x + (dx < 0 ? -side : side));
+        current.y = int16_t(start.y + (dy < 0 ? -side : side));
+    }
+    if (g_centered && tool != kToolRegularPolygon)
+        start = ZtPoint{int16_t(2 * start.x - current.x), int16_t(2 * start.y - current.y)};
+    ZtRectangle shape = {int16_t(std::min(start.x, current.x)), int16_t(std::min(start.y, current.y)),
+                         uint16_t(std::abs(current.x - start.x)), uint16_t(std::abs(current.y - start.y))};
+    // What the previous shape covered comes back from the canvas as it was.
+    int32_t grow = g_lineSize / 2 + 1;
+    ZtRectangle area = ZtUtilRectUnion(m_shape, shape);
+    area = ZtRectangle{int16_t(area.x - grow), int16_t(area.y - grow), uint16_t(area.width + 2 * grow + 1),
+                       uint16_t(area.height + 2 * grow + 1)};
+    area = ZtUtilRectClip(area, 0, 0, m_canvas->width, m_canvas->height);
+    if (m_pre_drag != nullptr && area.width != 0 && area.height != 0)
+        ZtImageBitmapCopyArea(m_canvas, m_pre_drag, area.x, area.y, area.x, area.y, area.width, area.height);
+    m_shape = shape;
+    DrawOnCanvas(m_canvas, [&](ZtGContextRef context) {
+        ZtGContextBeginPath(context);
+        ZtGRectangle box = {float(shape.x), float(shape.y), float(shape.width), float(shape.height)};
+        switch (tool) {
+        case kToolLine:
+            ZtGContextAddLine(context, start.x + 0.5f, start.y + 0.5f, current.x + 0.5f, current.y + 0.5f);
+            break;
+        case kToolRectangle:
+            ZtGContextAddRectangle(context, box);
+            break;
+        case kToolRoundRectangle:
+            ZtGContextAddRoundedRectangle(context, box, g_roundRadius, g_roundRadius);
+            break;
+        case kToolOval:
+            ZtGContextAddFullEllipse(context, box.x + box.width / 2, box.y + box.height / 2, box.width / 2,
+                                     box.height / 2, 0);
+            break;
+        default: {
+            // The centre at the start, the first vertex at the current point.
+            uint32_t sides = std::max<uint16_t>(g_polySides, 3);
+            double radius = std::hypot(current.x - start.x, current.y - start.y);
+            double first = std::atan2(current.y - start.y, current.x - start.x);
+            std::vector<ZtGPoint> points;
+            for (uint32_t i = 0; i < sides; i++) {
+                double angle = first + 2 * M_PI * i / sides;
+                points.push_back(ZtGPoint{float(std::trunc(start.x + radius * std::cos(angle))),
+                                          float(std::trunc(start.y + radius * std::sin(angle)))});
+            }
+            ZtGContextAddPolygon(context, points.data(), uint32_t(points.size()));
+            break;
+        }
+        }
+        // "filled" fills with the brush; a line size of 0 leaves no outline (a line is always drawn).
+        bool fill = g_filled && tool != kToolLine, stroke = g_lineSize != 0 || tool == kToolLine;
+        if (fill) SetColor(context, g_brushColor, true);
+        if (stroke) SetStroke(context);
+        if (fill && stroke)
+            ZtGContextFillAndStroke(context);
+        else if (fill)
+            ZtGContextFill(context);
+        else if (stroke)
+            ZtGContextStroke(context);
+    });
+    Redraw(area);
+}
+
 void ZtMutableImageRep::BeginSelection(ZtPoint at)
 {
     m_start = ZtPoint{int16_t(at.x + m_origin.x), int16_t(at.y + m_origin.y)};
@@ -533,7 +693,14 @@ bool ZtMutableImageRep::MouseMove(int32_t x, int32_t y)
     ZtStack* stack = m_owner != nullptr ? m_owner->GetStack() : nullptr;
     if (stack != nullptr) tool = stack->GetTool(m_owner);
     if ((m_flags & (kZtPaintFlagDragging | kZtPaintFlagMoving)) != 0) {
-        if (tool == kToolSelect) DragSelection();
+        if (tool == kToolSelect) {
+            DragSelection();
+        } else if (tool == kToolPencil) {
+            PencilLine();
+            m_start = m_current;
+        } else if (IsShapeTool(tool)) {
+            DrawShape(tool);
+        }
         return true;
     }
     if (!HasSelection()) return false;
@@ -576,6 +743,13 @@ bool ZtMutableImageRep::MouseUp(uint16_t)
         return true;
     default:
         break;
+    }
+    if (IsShapeTool(tool) && (m_flags & kZtPaintFlagDragging) != 0) {
+        // The final shape; a line is not drawn in erase mode.
+        if (tool != kToolLine || !g_paintEraseMode) DrawShape(tool);
+        ZtImageBitmapDestroy(m_pre_drag);
+        m_pre_drag = nullptr;
+        m_flags &= ~kZtPaintFlagDragging;
     }
     if ((m_flags & (kZtPaintFlagDragging | kZtPaintFlagMoving | kZtPaintFlagSelection)) != 0) EndDrag();
     g_paintEraseMode = false;

@@ -80,7 +80,8 @@ public:
 
     // ---- The paint tools' mouse. Presses of buttons 1 and 3 are taken (3 paints in erase mode);
     // positions are in card coordinates. The tools here are the select tool (a new selection,
-    // moving the selection, Control leaving a copy behind) and the bucket.
+    // moving the selection, Control leaving a copy behind), the bucket, the pencil and the shapes
+    // (line, rectangle, oval, regular polygon, rounded rectangle).
     bool MouseDown(uint16_t button);
     bool MouseMove(int32_t x, int32_t y);
     bool MouseUp(uint16_t button);
@@ -99,6 +100,10 @@ private:
     // Redraws the canvas rectangle in the owner.
     void Redraw(ZtRectangle area) const;
     void BucketFill(ZtPoint at);
+    // The pencil's line from the start point to the current one.
+    void PencilLine();
+    // The shape of the drag over the canvas as it was when the drag began.
+    void DrawShape(uint32_t tool);
     void BeginSelection(ZtPoint at);
     void DragSelection();
     void EndDrag();
@@ -108,6 +113,8 @@ private:
     ZtImageBitmap* m_canvas = nullptr;
     ZtImageBitmap* m_floating = nullptr;
     ZtImageBitmap* m_undo = nullptr;
+    ZtImageBitmap* m_pre_drag = nullptr;
+    ZtRectangle m_shape = {0, 0, 0, 0};
     ZtRectangle m_origin = {0, 0, 0, 0};
     ZtRectangle m_selection = {0, 0, 0, 0};
     uint32_t m_flags = 0;

@@ -12,6 +12,7 @@
 #include "engine/core/engine_names.h"
 #include "engine/core/globals.h"
 #include "engine/core/screen.h"
+#include "engine/exec/interface/global_settings.h"
 
 namespace {
 
@@ -206,6 +207,84 @@ TEST_F(PaintToolsTest, MovingASelectionLiftsItAndControlLeavesACopyBehind)
         EXPECT_EQ(Canvas(rep)[0], control ? R : 0u);
         m_image->EndSelection();
         EXPECT_EQ(Canvas(rep), (Pixels{control ? R : 0u, F, R, F}));
+        delete m_image;
+        m_image = nullptr;
+    }
+}
+
+} // namespace
+
+namespace {
+
+class ShapeToolsTest : public PaintToolsTest
+{
+protected:
+    void SetUp() override
+    {
+        PaintToolsTest::SetUp();
+        m_saved_pen = g_penColor;
+        m_saved_size = g_lineSize;
+        m_saved_filled = g_filled;
+        g_penColor = ZtColor{0, 0, 0xFFFF};
+        g_brushColor = ZtColor{0xFFFF, 0, 0};
+    }
+    void TearDown() override
+    {
+        g_penColor = m_saved_pen;
+        g_lineSize = m_saved_size;
+        g_filled = m_saved_filled;
+        PaintToolsTest::TearDown();
+    }
+    ZtColor m_saved_pen = {};
+    uint16_t m_saved_size = 0;
+    bool m_saved_filled = false;
+};
+
+TEST_F(ShapeToolsTest, ShapesFollowTheDragOverTheCanvasAsItWasAndFillWithTheBrush)
+{
+    struct Case
+    {
+        uint32_t tool;
+        uint16_t line_size;
+        bool filled;
+        uint32_t inside; // the pixel in the middle of the final shape
+        uint32_t passed; // a pixel the drag passed over but the final shape leaves
+        bool outline;    // the final edge is drawn
+    } const kCases[] = {
+        {18, 1, false, 0, 0, true},          // a rectangle's outline only
+        {18, 0, false, 0, 0, false},         // line size 0 leaves no mark
+        {18, 0, true, 0xFFFF0000, 0, false}, // filled with the brush colour
+        {20, 2, true, 0xFFFF0000, 0, true},  // rounded
+        {14, 1, true, 0xFFFF0000, 0, true},  // oval
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.tool);
+        g_tool = c.tool;
+        g_lineSize = c.line_size;
+        g_filled = c.filled;
+        ZtMutableImageRep* rep = Edit(40, 40, std::vector<uint32_t>(1600, 0));
+        // The image is at (10, 20): the drag spans canvas (5, 5) to (25, 25), having passed (35, 35).
+        Drag(rep, 1, {{15, 25}, {45, 55}, {35, 45}});
+        const uint32_t* pixels = rep->GetCanvas()->pixels;
+        EXPECT_EQ(pixels[15 * 40 + 15], c.inside);
+        EXPECT_EQ(pixels[34 * 40 + 34], c.passed) << "the larger shape of the drag is gone";
+        EXPECT_EQ(pixels[15 * 40 + 5] != 0, c.outline || c.filled) << "the left edge";
+        EXPECT_FALSE(rep->HasSelection());
+        delete m_image;
+        m_image = nullptr;
+    }
+}
+
+TEST_F(ShapeToolsTest, ThePencilDrawsInThePenColourAndLinesAlwaysStroke)
+{
+    for (uint32_t tool : {15u, 13u}) {
+        g_tool = tool;
+        g_lineSize = 0;
+        ZtMutableImageRep* rep = Edit(20, 5, std::vector<uint32_t>(100, 0));
+        Drag(rep, 1, {{12, 22}, {27, 22}});
+        const uint32_t* pixels = rep->GetCanvas()->pixels;
+        EXPECT_EQ(pixels[2 * 20 + 10] & 0xFF0000FF, 0xFF0000FFu) << tool;
+        EXPECT_EQ(pixels[0], 0u) << tool;
         delete m_image;
         m_image = nullptr;
     }
