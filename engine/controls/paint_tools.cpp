@@ -22,6 +22,7 @@
 
 uint32_t g_paintSavedTool = 0;
 bool g_paintEraseMode = false;
+ZtPaintToolShape g_paintToolShapes[3] = {};
 
 namespace {
 
@@ -83,6 +84,7 @@ ZtMutableImageRep::~ZtMutableImageRep()
     ZtImageBitmapDestroy(m_floating);
     ZtImageBitmapDestroy(m_undo);
     ZtImageBitmapDestroy(m_pre_drag);
+    ZtMemoryDeallocate(m_coverage);
 }
 
 bool ZtMutableImageRep::GetFrameInfo(uint32_t index, uint32_t& r_duration)
@@ -270,7 +272,10 @@ void ZtMutableImageRep::DropUndoCopy()
 namespace {
 
 constexpr uint32_t kSpanQueueSize = 4096;
+constexpr uint32_t kToolBrush = 2;
 constexpr uint32_t kToolBucket = 3;
+constexpr uint32_t kToolEraser = 7;
+constexpr uint32_t kToolSpray = 25;
 constexpr uint32_t kToolLine = 13;
 constexpr uint32_t kToolOval = 14;
 constexpr uint32_t kToolPencil = 15;
@@ -374,6 +379,11 @@ uint32_t FillPixel()
     if (g_paintEraseMode) return 0;
     return 0xFF000000u | uint32_t(g_brushColor.red >> 8) << 16 | uint32_t(g_brushColor.green >> 8) << 8 |
            uint32_t(g_brushColor.blue >> 8);
+}
+
+bool IsStrokeTool(uint32_t tool)
+{
+    return tool == kToolBrush || tool == kToolEraser || tool == kToolSpray;
 }
 
 bool IsShapeTool(uint32_t tool)
@@ -489,6 +499,17 @@ bool ZtMutableImageRep::MouseDown(uint16_t button)
         if (at.x >= 0 && at.y >= 0 && at.x < int32_t(m_canvas->width) && at.y < int32_t(m_canvas->height))
             BucketFill(at);
         Redraw({0, 0, uint16_t(m_canvas->width), uint16_t(m_canvas->height)});
+    } else if (IsStrokeTool(tool)) {
+        void* block = nullptr;
+        size_t size = size_t(m_canvas->width) * m_canvas->height;
+        ZtMemoryDeallocate(m_coverage);
+        m_coverage = nullptr;
+        if (ZtMemoryAllocate(size, block)) {
+            m_coverage = static_cast<uint8_t*>(block);
+            std::fill(m_coverage, m_coverage + size, uint8_t(0));
+            StrokeSegment(tool);
+        }
+        m_flags |= kZtPaintFlagDragging;
     } else if (tool == kToolPencil) {
         m_flags |= kZtPaintFlagDragging;
         PencilLine();
@@ -551,6 +572,80 @@ void ZtMutableImageRep::BucketFill(ZtPoint at)
             if (covered[x] != 0) row[x] = pixel;
     }
     ZtMemoryDeallocate(coverage);
+}
+
+void ZtMutableImageRep::StrokeSegment(uint32_t tool)
+{
+    const ZtPaintToolShape& record = g_paintToolShapes[tool == kToolBrush    ? kZtPaintShapeBrush
+                                                       : tool == kToolEraser ? kZtPaintShapeEraser
+                                                                             : kZtPaintShapeSpray];
+    ZtGRaster shape;
+    if (m_coverage == nullptr || record.shape == nullptr || !ZtGImageGetRaster(record.shape, shape)) return;
+    int32_t width = int32_t(m_canvas->width), height = int32_t(m_canvas->height);
+    // The shape goes over the coverage at one point: its alpha added to what is covered already.
+    auto stamp = [&](int32_t x, int32_t y) {
+        int32_t left = x + 1 - record.hot_x, top = y + 1 - record.hot_y;
+        for (uint32_t row = 0; row < shape.height; row++) {
+            int32_t ty = top + int32_t(row);
+            if (ty < 0 || ty >= height) continue;
+            const auto* from = reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(shape.pixels) +
+                                                                 size_t(row) * shape.stride);
+            uint8_t* to = m_coverage + size_t(ty) * size_t(width);
+            for (uint32_t column = 0; column < shape.width; column++) {
+                int32_t tx = left + int32_t(column);
+                if (tx < 0 || tx >= width) continue;
+                uint32_t a = from[column] >> 24, c = to[tx];
+                uint32_t t = c * (255 - a) + 128;
+                to[tx] = uint8_t(a + ((t + (t >> 8)) >> 8));
+            }
+        }
+    };
+    ZtPoint from = ToCanvas(m_start), to = ToCanvas(m_current);
+    if (tool == kToolSpray) {
+        stamp(to.x, to.y);
+    } else {
+        // Every point of the line, both ends included.
+        int32_t x = from.x, y = from.y, dx = std::abs(to.x - from.x), dy = -std::abs(to.y - from.y);
+        int32_t sx = from.x < to.x ? 1 : -1, sy = from.y < to.y ? 1 : -1, error = dx + dy;
+        while (true) {
+            stamp(x, y);
+            if (x == to.x && y == to.y) break;
+            int32_t twice = 2 * error;
+            if (twice >= dy) error += dy, x += sx;
+            if (twice <= dx) error += dx, y += sy;
+        }
+    }
+    // The whole coverage of the stroke goes onto the canvas: cleared through for the eraser and in
+    // erase mode, else painted with the brush colour.
+    bool erase = tool == kToolEraser || g_paintEraseMode;
+    uint32_t paint = 0xFF000000u | uint32_t(g_brushColor.red >> 8) << 16 |
+                     uint32_t(g_brushColor.green >> 8) << 8 | uint32_t(g_brushColor.blue >> 8);
+    for (int32_t y = 0; y < height; y++) {
+        uint32_t* row = Row(m_canvas, uint32_t(y));
+        const uint8_t* covered = m_coverage + size_t(y) * size_t(width);
+        for (int32_t x = 0; x < width; x++) {
+            uint32_t c = covered[x];
+            if (c == 0) continue;
+            uint32_t result = 0;
+            for (uint32_t shift = 0; shift < 32; shift += 8) {
+                uint32_t t = ((row[x] >> shift) & 0xFF) * (255 - c) + 128;
+                uint32_t kept = (t + (t >> 8)) >> 8;
+                uint32_t added = 0;
+                if (!erase) {
+                    uint32_t p = ((paint >> shift) & 0xFF) * c + 128;
+                    added = (p + (p >> 8)) >> 8;
+                }
+                result |= std::min<uint32_t>(kept + added, 255) << shift;
+            }
+            row[x] = result;
+        }
+    }
+    ZtImageBitmapCheckTransparency(m_canvas);
+    int32_t left = std::min(from.x, to.x) - record.hot_x, top = std::min(from.y, to.y) - record.hot_y;
+    ZtRectangle area = {int16_t(left), int16_t(top),
+                        uint16_t(std::abs(to.x - from.x) + int32_t(shape.width) + 1),
+                        uint16_t(std::abs(to.y - from.y) + int32_t(shape.height) + 1)};
+    Redraw(ZtUtilRectClip(area, 0, 0, width, height));
 }
 
 void ZtMutableImageRep::PencilLine()
@@ -695,6 +790,9 @@ bool ZtMutableImageRep::MouseMove(int32_t x, int32_t y)
     if ((m_flags & (kZtPaintFlagDragging | kZtPaintFlagMoving)) != 0) {
         if (tool == kToolSelect) {
             DragSelection();
+        } else if (IsStrokeTool(tool)) {
+            StrokeSegment(tool);
+            m_start = m_current;
         } else if (tool == kToolPencil) {
             PencilLine();
             m_start = m_current;
@@ -744,6 +842,10 @@ bool ZtMutableImageRep::MouseUp(uint16_t)
     default:
         break;
     }
+    if (IsStrokeTool(tool)) {
+        ZtMemoryDeallocate(m_coverage);
+        m_coverage = nullptr;
+    }
     if (IsShapeTool(tool) && (m_flags & kZtPaintFlagDragging) != 0) {
         // The final shape; a line is not drawn in erase mode.
         if (tool != kToolLine || !g_paintEraseMode) DrawShape(tool);
@@ -756,8 +858,23 @@ bool ZtMutableImageRep::MouseUp(uint16_t)
     return true;
 }
 
-void ZtPaintSetToolImages(ZtStack*)
+void ZtPaintSetToolShape(uint32_t kind, ZtImage* image)
 {
-    // The brush, eraser and spray shapes come with the paint tools' strokes; until then the built-in
-    // shapes stand.
+    if (kind > kZtPaintShapeSpray) return;
+    ZtPaintToolShape& record = g_paintToolShapes[kind];
+    ZtGImageRef shape = nullptr;
+    if (image == nullptr || !image->CopyFrameImage(shape)) shape = nullptr;
+    ZtGImageRelease(record.shape);
+    record.shape = shape;
+    record.hot_x = image != nullptr ? image->m_xhot : 1;
+    record.hot_y = image != nullptr ? image->m_yhot : 1;
+}
+
+void ZtPaintSetToolImages(ZtStack* home_stack)
+{
+    static const uint32_t kIds[3] = {108, 102, 134};
+    for (uint32_t kind = 0; kind < 3; kind++) {
+        ZtObject* found = home_stack != nullptr ? home_stack->FindObjectById(53, kIds[kind]) : nullptr;
+        ZtPaintSetToolShape(kind, found != nullptr ? static_cast<ZtImage*>(found) : nullptr);
+    }
 }

@@ -7,6 +7,7 @@
 
 #include "engine/core/geometry_types.h"
 #include "engine/graphics/image/image_rep.h"
+#include "engine/graphics/layer/raster.h"
 
 class ZtImage;
 class ZtStack;
@@ -102,6 +103,8 @@ private:
     void BucketFill(ZtPoint at);
     // The pencil's line from the start point to the current one.
     void PencilLine();
+    // A stroke of the brush, eraser or spray from the start point to the current one.
+    void StrokeSegment(uint32_t tool);
     // The shape of the drag over the canvas as it was when the drag began.
     void DrawShape(uint32_t tool);
     void BeginSelection(ZtPoint at);
@@ -114,6 +117,7 @@ private:
     ZtImageBitmap* m_floating = nullptr;
     ZtImageBitmap* m_undo = nullptr;
     ZtImageBitmap* m_pre_drag = nullptr;
+    uint8_t* m_coverage = nullptr; // the brush coverage of the stroke in progress, a byte a pixel
     ZtRectangle m_shape = {0, 0, 0, 0};
     ZtRectangle m_origin = {0, 0, 0, 0};
     ZtRectangle m_selection = {0, 0, 0, 0};
@@ -130,6 +134,25 @@ void ZtImageBitmapSeedFill(const ZtImageBitmap* bitmap, int32_t x, int32_t y, ui
 // Erase mode: the press of button 3 paints with transparency until the drag ends.
 extern bool g_paintEraseMode;
 
-// Gives the paint tools their images from the home stack (by id, with the built-in shapes where the
-// stack has none) and remakes the brush cursor.
+// The shape a stroke of the brush, the eraser or the spray stamps, and the point of it that lies
+// under the mouse.
+struct ZtPaintToolShape
+{
+    ZtGImageRef shape; // retained; null for none
+    int16_t hot_x;
+    int16_t hot_y;
+};
+enum ZtPaintShapeKind : uint32_t
+{
+    kZtPaintShapeBrush = 0,
+    kZtPaintShapeEraser = 1,
+    kZtPaintShapeSpray = 2,
+};
+extern ZtPaintToolShape g_paintToolShapes[3];
+// The image's first frame and hot spot become the shape of `kind`; null (or an image without
+// content) leaves no shape.
+void ZtPaintSetToolShape(uint32_t kind, ZtImage* image);
+
+// Gives the paint tools their shapes from the images 108 (brush), 102 (eraser) and 134 (spray) of
+// the home stack; a shape the stack does not have is left without one.
 void ZtPaintSetToolImages(ZtStack* home_stack);

@@ -291,3 +291,72 @@ TEST_F(ShapeToolsTest, ThePencilDrawsInThePenColourAndLinesAlwaysStroke)
 }
 
 } // namespace
+
+namespace {
+
+class StrokeToolsTest : public PaintToolsTest
+{
+protected:
+    void SetUp() override
+    {
+        PaintToolsTest::SetUp();
+        // A 3-by-3 square with its hot spot in the middle.
+        ZtImageBitmap* square = Make(3, 3, std::vector<uint32_t>(9, 0xFF000000));
+        ASSERT_TRUE(m_shape.SetBitmap(square, 1.0));
+        ZtImageBitmapDestroy(square);
+        m_shape.ZtObject::SetRect({0, 0, 3, 3});
+        m_shape.m_xhot = m_shape.m_yhot = 2;
+        for (uint32_t kind = 0; kind < 3; kind++)
+            ZtPaintSetToolShape(kind, &m_shape);
+        g_brushColor = ZtColor{0, 0xFFFF, 0};
+    }
+    void TearDown() override
+    {
+        for (uint32_t kind = 0; kind < 3; kind++)
+            ZtPaintSetToolShape(kind, nullptr);
+        PaintToolsTest::TearDown();
+    }
+    // The covered pixels of row `y` as '#' (painted), '.' (clear) or 'o' (as before).
+    static std::string RowOf(ZtMutableImageRep* rep, uint32_t y, uint32_t before)
+    {
+        std::string row;
+        const ZtImageBitmap* canvas = rep->GetCanvas();
+        for (uint32_t x = 0; x < canvas->width; x++) {
+            uint32_t pixel = canvas->pixels[y * canvas->width + x];
+            row += pixel == before ? 'o' : pixel == 0 ? '.' : pixel == 0xFF00FF00 ? '#' : '?';
+        }
+        return row;
+    }
+
+    ZtImage m_shape;
+};
+
+TEST_F(StrokeToolsTest, BrushEraserAndSprayStampTheirShapeAlongTheStroke)
+{
+    const uint32_t kBefore = 0xFF808080;
+    struct Case
+    {
+        uint32_t tool;
+        uint16_t button;
+        std::string row0, row2;
+    } const kCases[] = {
+        {2, 1, "o#########", "o#########"},  // the brush: every point of the line
+        {7, 1, "o.........", "o........."},  // the eraser clears
+        {2, 3, "o.........", "o........."},  // button 3 clears with the brush
+        {25, 1, "o###ooo###", "o###ooo###"}, // the spray: once at the press and once at the move
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.tool);
+        g_tool = c.tool;
+        ZtMutableImageRep* rep = Edit(10, 5, std::vector<uint32_t>(50, kBefore));
+        // Canvas (2, 2) to (8, 2): the square covers rows 1 to 3.
+        Drag(rep, c.button, {{12, 22}, {18, 22}});
+        EXPECT_EQ(RowOf(rep, 1, kBefore), c.row0);
+        EXPECT_EQ(RowOf(rep, 3, kBefore), c.row2);
+        EXPECT_EQ(RowOf(rep, 0, kBefore), "oooooooooo");
+        delete m_image;
+        m_image = nullptr;
+    }
+}
+
+} // namespace
