@@ -85,6 +85,7 @@ ZtMutableImageRep::~ZtMutableImageRep()
     ZtImageBitmapDestroy(m_undo);
     ZtImageBitmapDestroy(m_pre_drag);
     ZtMemoryDeallocate(m_coverage);
+    ZtMemoryDeallocate(m_points);
 }
 
 bool ZtMutableImageRep::GetFrameInfo(uint32_t index, uint32_t& r_duration)
@@ -274,6 +275,7 @@ namespace {
 constexpr uint32_t kSpanQueueSize = 4096;
 constexpr uint32_t kToolBrush = 2;
 constexpr uint32_t kToolBucket = 3;
+constexpr uint32_t kToolCurve = 5;
 constexpr uint32_t kToolEraser = 7;
 constexpr uint32_t kToolSpray = 25;
 constexpr uint32_t kToolLine = 13;
@@ -510,6 +512,19 @@ bool ZtMutableImageRep::MouseDown(uint16_t button)
             StrokeSegment(tool);
         }
         m_flags |= kZtPaintFlagDragging;
+    } else if (tool == kToolCurve) {
+        // The list holds as many points as the screen draws in one outline.
+        uint32_t capacity = std::max<uint32_t>(g_screen != nullptr ? g_screen->GetMaxPoints() : 1, 1);
+        void* block = nullptr;
+        ZtMemoryDeallocate(m_points);
+        m_points = nullptr;
+        m_point_count = m_point_capacity = 0;
+        if (ZtMemoryAllocate(sizeof(ZtPoint) * capacity, block)) {
+            m_points = static_cast<ZtPoint*>(block);
+            m_point_capacity = capacity;
+            m_points[m_point_count++] = m_current;
+        }
+        m_flags |= kZtPaintFlagDragging;
     } else if (tool == kToolPencil) {
         m_flags |= kZtPaintFlagDragging;
         PencilLine();
@@ -646,6 +661,53 @@ void ZtMutableImageRep::StrokeSegment(uint32_t tool)
                         uint16_t(std::abs(to.x - from.x) + int32_t(shape.width) + 1),
                         uint16_t(std::abs(to.y - from.y) + int32_t(shape.height) + 1)};
     Redraw(ZtUtilRectClip(area, 0, 0, width, height));
+}
+
+void ZtMutableImageRep::AddCurvePoint()
+{
+    // A full list takes no more points: the moves only redraw.
+    if (m_points == nullptr || m_point_count >= m_point_capacity) return;
+    ZtPoint from = ToCanvas(m_points[m_point_count - 1]), to = ToCanvas(m_current);
+    m_points[m_point_count++] = m_current;
+    DrawOnCanvas(m_canvas, [&](ZtGContextRef context) {
+        SetStroke(context);
+        ZtGContextBeginPath(context);
+        ZtGContextAddLine(context, from.x + 0.5f, from.y + 0.5f, to.x + 0.5f, to.y + 0.5f);
+        ZtGContextStroke(context);
+    });
+    int32_t grow = g_lineSize / 2 + 1;
+    Redraw(ZtRectangle{int16_t(std::min(from.x, to.x) - grow), int16_t(std::min(from.y, to.y) - grow),
+                       uint16_t(std::abs(to.x - from.x) + 2 * grow + 1),
+                       uint16_t(std::abs(to.y - from.y) + 2 * grow + 1)});
+}
+
+void ZtMutableImageRep::FinishCurve()
+{
+    if (m_points == nullptr) return;
+    DrawOnCanvas(m_canvas, [&](ZtGContextRef context) {
+        ZtGContextBeginPath(context);
+        for (uint32_t i = 0; i < m_point_count; i++) {
+            ZtPoint at = ToCanvas(m_points[i]);
+            if (i == 0)
+                ZtGContextMoveTo(context, at.x + 0.5f, at.y + 0.5f);
+            else
+                ZtGContextLineTo(context, at.x + 0.5f, at.y + 0.5f);
+        }
+        bool fill = g_filled && m_point_count > 2;
+        if (fill) {
+            ZtGContextCloseSubpath(context);
+            SetColor(context, g_brushColor, true);
+        }
+        SetStroke(context);
+        if (fill)
+            ZtGContextFillAndStroke(context);
+        else
+            ZtGContextStroke(context);
+    });
+    ZtMemoryDeallocate(m_points);
+    m_points = nullptr;
+    m_point_count = m_point_capacity = 0;
+    Redraw({0, 0, uint16_t(m_canvas->width), uint16_t(m_canvas->height)});
 }
 
 void ZtMutableImageRep::PencilLine()
@@ -793,6 +855,8 @@ bool ZtMutableImageRep::MouseMove(int32_t x, int32_t y)
         } else if (IsStrokeTool(tool)) {
             StrokeSegment(tool);
             m_start = m_current;
+        } else if (tool == kToolCurve) {
+            AddCurvePoint();
         } else if (tool == kToolPencil) {
             PencilLine();
             m_start = m_current;
@@ -845,6 +909,10 @@ bool ZtMutableImageRep::MouseUp(uint16_t)
     if (IsStrokeTool(tool)) {
         ZtMemoryDeallocate(m_coverage);
         m_coverage = nullptr;
+    }
+    if (tool == kToolCurve && (m_flags & kZtPaintFlagDragging) != 0) {
+        FinishCurve();
+        m_flags &= ~kZtPaintFlagDragging;
     }
     if (IsShapeTool(tool) && (m_flags & kZtPaintFlagDragging) != 0) {
         // The final shape; a line is not drawn in erase mode.

@@ -82,7 +82,8 @@ public:
     // ---- The paint tools' mouse. Presses of buttons 1 and 3 are taken (3 paints in erase mode);
     // positions are in card coordinates. The tools here are the select tool (a new selection,
     // moving the selection, Control leaving a copy behind), the bucket, the pencil and the shapes
-    // (line, rectangle, oval, regular polygon, rounded rectangle).
+    // (line, rectangle, oval, regular polygon, rounded rectangle), the curve, the brush, the eraser
+    // and the spray.
     bool MouseDown(uint16_t button);
     bool MouseMove(int32_t x, int32_t y);
     bool MouseUp(uint16_t button);
@@ -105,6 +106,9 @@ private:
     void PencilLine();
     // A stroke of the brush, eraser or spray from the start point to the current one.
     void StrokeSegment(uint32_t tool);
+    // The curve's next point and its stroke; at the end its path, filled and stroked.
+    void AddCurvePoint();
+    void FinishCurve();
     // The shape of the drag over the canvas as it was when the drag began.
     void DrawShape(uint32_t tool);
     void BeginSelection(ZtPoint at);
@@ -118,6 +122,9 @@ private:
     ZtImageBitmap* m_undo = nullptr;
     ZtImageBitmap* m_pre_drag = nullptr;
     uint8_t* m_coverage = nullptr; // the brush coverage of the stroke in progress, a byte a pixel
+    ZtPoint* m_points = nullptr;   // the curve's points in card coordinates (ZtMemoryAllocate)
+    uint32_t m_point_count = 0;
+    uint32_t m_point_capacity = 0;
     ZtRectangle m_shape = {0, 0, 0, 0};
     ZtRectangle m_origin = {0, 0, 0, 0};
     ZtRectangle m_selection = {0, 0, 0, 0};

@@ -360,3 +360,36 @@ TEST_F(StrokeToolsTest, BrushEraserAndSprayStampTheirShapeAlongTheStroke)
 }
 
 } // namespace
+
+namespace {
+
+// A screen that draws outlines of at most three points.
+class ThreePointScreen : public ZtScreen
+{
+public:
+    uint16_t GetMaxPoints() override { return 3; }
+};
+
+TEST_F(ShapeToolsTest, ACurveTakesPointsUntilItsListIsFullAndFillsWhenClosed)
+{
+    ThreePointScreen screen; // a new screen sets the pen and brush colours
+    g_screen = &screen;
+    g_penColor = ZtColor{0, 0, 0xFFFF};
+    g_brushColor = ZtColor{0xFFFF, 0, 0};
+    g_tool = 5;
+    g_lineSize = 1;
+    g_filled = true;
+    ZtMutableImageRep* rep = Edit(30, 30, std::vector<uint32_t>(900, 0));
+    // Canvas (2, 2), (20, 2), (20, 20), then (2, 20), which the full list does not take.
+    Drag(rep, 1, {{12, 22}, {30, 22}, {30, 40}, {12, 40}});
+    const uint32_t* pixels = rep->GetCanvas()->pixels;
+    EXPECT_EQ(pixels[5 * 30 + 17], 0xFFFF0000u) << "inside the closed triangle: the brush";
+    EXPECT_EQ(pixels[17 * 30 + 5], 0u) << "beyond the third point nothing is drawn";
+    EXPECT_EQ(pixels[2 * 30 + 10] & 0xFF0000FF, 0xFF0000FFu) << "the outline in the pen colour";
+    // The image goes while its screen is still there.
+    delete m_image;
+    m_image = nullptr;
+    g_screen = &m_screen;
+}
+
+} // namespace
