@@ -276,6 +276,7 @@ constexpr uint32_t kSpanQueueSize = 4096;
 constexpr uint32_t kToolBrush = 2;
 constexpr uint32_t kToolBucket = 3;
 constexpr uint32_t kToolCurve = 5;
+constexpr uint32_t kToolPolygon = 17;
 constexpr uint32_t kToolEraser = 7;
 constexpr uint32_t kToolSpray = 25;
 constexpr uint32_t kToolLine = 13;
@@ -475,6 +476,25 @@ void ZtMutableImageRep::Redraw(ZtRectangle area) const
     if (m_owner != nullptr) m_owner->RedrawRect(ZtUtilRectOffset(area, m_origin.x, m_origin.y));
 }
 
+bool ZtMutableImageRep::PolygonInProgress() const
+{
+    return (m_flags & kZtPaintFlagDragging) != 0 && m_points != nullptr && m_pre_drag != nullptr;
+}
+
+void ZtMutableImageRep::FinishPolygon()
+{
+    m_flags &= ~kZtPaintFlagDragging;
+    // The rubber-band edge goes; the outline is drawn whole.
+    if (m_pre_drag != nullptr) {
+        ZtImageBitmap* canvas = m_pre_drag;
+        m_pre_drag = nullptr;
+        ReplaceCanvas(canvas);
+    }
+    if (g_screen != nullptr) g_screen->UngrabPointer();
+    FinishCurve();
+    g_paintEraseMode = false;
+}
+
 bool ZtMutableImageRep::MouseDown(uint16_t button)
 {
     if (button != 1 && button != 3) return false;
@@ -482,6 +502,29 @@ bool ZtMutableImageRep::MouseDown(uint16_t button)
     uint32_t tool = g_tool;
     ZtStack* stack = m_owner != nullptr ? m_owner->GetStack() : nullptr;
     if (stack != nullptr) tool = stack->GetTool(m_owner);
+    if (tool == kToolPolygon && PolygonInProgress()) {
+        bool on_first = m_current.x == m_points[0].x && m_current.y == m_points[0].y;
+        bool other_button = button != (g_paintEraseMode ? 3 : 1);
+        if (on_first || other_button) {
+            if (on_first && m_point_count < m_point_capacity) m_points[m_point_count++] = m_current;
+            FinishPolygon();
+            return true;
+        }
+        if (m_point_count + 1 < m_point_capacity) {
+            m_points[m_point_count++] = m_current;
+            // The edge drawn so far stays: it is part of the canvas the next edge follows over.
+            ZtImageBitmap* copy = nullptr;
+            if (ZtImageBitmapCopy(m_canvas, copy)) {
+                ZtImageBitmapDestroy(m_pre_drag);
+                m_pre_drag = copy;
+            }
+            m_start = m_current;
+            m_shape = ZtRectangle{int16_t(m_current.x - m_origin.x), int16_t(m_current.y - m_origin.y), 1, 1};
+        }
+        return true;
+    }
+    if (tool == kToolPolygon && g_screen != nullptr && stack != nullptr)
+        g_screen->GrabPointer(stack->GetWindow());
     g_editedImage = m_owner;
     m_start = m_current;
     if (tool == kToolSelect && g_selectionImage != nullptr && g_selectionImage != m_owner)
@@ -512,7 +555,17 @@ bool ZtMutableImageRep::MouseDown(uint16_t button)
             StrokeSegment(tool);
         }
         m_flags |= kZtPaintFlagDragging;
-    } else if (tool == kToolCurve) {
+    } else if (tool == kToolCurve || tool == kToolPolygon) {
+        if (tool == kToolPolygon) {
+            // The first edge follows the mouse over the canvas as it is now.
+            m_start =
+                ZtPoint{int16_t(ZtUtilAlignToGrid(m_current.x)), int16_t(ZtUtilAlignToGrid(m_current.y))};
+            ZtPoint at = ToCanvas(m_start);
+            m_shape = ZtRectangle{at.x, at.y, 1, 1};
+            ZtImageBitmapDestroy(m_pre_drag);
+            m_pre_drag = nullptr;
+            ZtImageBitmapCopy(m_canvas, m_pre_drag);
+        }
         // The list holds as many points as the screen draws in one outline.
         uint32_t capacity = std::max<uint32_t>(g_screen != nullptr ? g_screen->GetMaxPoints() : 1, 1);
         void* block = nullptr;
@@ -857,6 +910,8 @@ bool ZtMutableImageRep::MouseMove(int32_t x, int32_t y)
             m_start = m_current;
         } else if (tool == kToolCurve) {
             AddCurvePoint();
+        } else if (tool == kToolPolygon) {
+            if (m_pre_drag != nullptr) DrawShape(kToolLine);
         } else if (tool == kToolPencil) {
             PencilLine();
             m_start = m_current;
@@ -888,6 +943,18 @@ void ZtMutableImageRep::EndDrag()
             EndSelection();
         Redraw(old);
     }
+}
+
+bool ZtMutableImageRep::MouseDoubleDown(uint16_t button)
+{
+    if (!PolygonInProgress() || button != (g_paintEraseMode ? 3 : 1)) return false;
+    FinishPolygon();
+    return true;
+}
+
+bool ZtMutableImageRep::MouseDoubleUp(uint16_t button)
+{
+    return MouseDoubleDown(button);
 }
 
 bool ZtMutableImageRep::MouseUp(uint16_t)

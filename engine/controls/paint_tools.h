@@ -82,11 +82,15 @@ public:
     // ---- The paint tools' mouse. Presses of buttons 1 and 3 are taken (3 paints in erase mode);
     // positions are in card coordinates. The tools here are the select tool (a new selection,
     // moving the selection, Control leaving a copy behind), the bucket, the pencil and the shapes
-    // (line, rectangle, oval, regular polygon, rounded rectangle), the curve, the brush, the eraser
-    // and the spray.
+    // (line, rectangle, oval, regular polygon, rounded rectangle), the curve, the polygon (its
+    // edges follow presses until a press on its first point, of the other button or a double click),
+    // the brush, the eraser and the spray.
     bool MouseDown(uint16_t button);
     bool MouseMove(int32_t x, int32_t y);
     bool MouseUp(uint16_t button);
+    // A double click with the button that draws ends a polygon; nothing else takes double clicks.
+    bool MouseDoubleDown(uint16_t button);
+    bool MouseDoubleUp(uint16_t button);
 
     // The canvas as it is becomes the undo copy of a new paint step.
     bool SaveUndoCopy();
@@ -109,6 +113,8 @@ private:
     // The curve's next point and its stroke; at the end its path, filled and stroked.
     void AddCurvePoint();
     void FinishCurve();
+    bool PolygonInProgress() const;
+    void FinishPolygon();
     // The shape of the drag over the canvas as it was when the drag began.
     void DrawShape(uint32_t tool);
     void BeginSelection(ZtPoint at);

@@ -393,3 +393,43 @@ TEST_F(ShapeToolsTest, ACurveTakesPointsUntilItsListIsFullAndFillsWhenClosed)
 }
 
 } // namespace
+
+namespace {
+
+class PolygonScreen : public ZtScreen
+{
+public:
+    uint16_t GetMaxPoints() override { return 16; }
+};
+
+TEST_F(ShapeToolsTest, APolygonFollowsPressesUntilOneOnItsFirstPoint)
+{
+    PolygonScreen screen; // a new screen sets the pen and brush colours
+    g_screen = &screen;
+    g_penColor = ZtColor{0, 0, 0xFFFF};
+    g_brushColor = ZtColor{0xFFFF, 0, 0};
+    g_tool = 17;
+    g_lineSize = 1;
+    g_filled = true;
+    ZtMutableImageRep* rep = Edit(30, 30, std::vector<uint32_t>(900, 0));
+    // Corners at canvas (2, 2), (20, 2) and (20, 20); the mouse wanders to (5, 25) on the way.
+    rep->MouseMove(12, 22);
+    EXPECT_TRUE(rep->MouseDown(1));
+    rep->MouseMove(15, 45);
+    rep->MouseMove(30, 22);
+    EXPECT_TRUE(rep->MouseUp(1)) << "a release does not end the polygon";
+    EXPECT_TRUE(rep->MouseDown(1));
+    rep->MouseMove(30, 40);
+    EXPECT_TRUE(rep->MouseDown(1));
+    rep->MouseMove(12, 22);
+    EXPECT_TRUE(rep->MouseDown(1)) << "on the first point: the polygon closes";
+    const uint32_t* pixels = rep->GetCanvas()->pixels;
+    EXPECT_EQ(pixels[5 * 30 + 17], 0xFFFF0000u) << "filled inside";
+    EXPECT_EQ(pixels[20 * 30 + 4], 0u) << "the wandering edge left nothing";
+    EXPECT_FALSE(rep->MouseDoubleDown(1)) << "no polygon in progress";
+    delete m_image;
+    m_image = nullptr;
+    g_screen = &m_screen;
+}
+
+} // namespace
