@@ -503,25 +503,26 @@ void ZtImage::RotateSelection(int32_t angle)
     ZtImageBitmap* target = whole ? canvas : rep->GetFloating();
     int32_t target_x = 0, target_y = 0;
     uint32_t width = visible.width, height = visible.height;
+    bool resized = false;
     if (whole && (m_flags & kZtImageFlagLockLocation) == 0) {
         // The canvas takes the size of what shows, around the same centre.
         ZtRectangle origin = rep->GetOrigin();
         if (width != canvas->width || height != canvas->height) {
-            ZtImageBitmap* resized = nullptr;
-            if (!ZtImageBitmapCreate(width, height, resized)) {
+            ZtImageBitmap* fresh = nullptr;
+            if (!ZtImageBitmapCreate(width, height, fresh)) {
                 ZtImageBitmapDestroy(turned);
                 return;
             }
-            ZtImageBitmapClear(resized);
-            rep->ReplaceCanvas(resized);
+            ZtImageBitmapClear(fresh);
+            rep->ReplaceCanvas(fresh);
             rep->DropUndoCopy();
-            target = resized;
+            target = fresh;
             origin.x = int16_t(origin.x - (int32_t(width) - int32_t(origin.width)) / 2);
             origin.y = int16_t(origin.y - (int32_t(height) - int32_t(origin.height)) / 2);
             origin.width = uint16_t(width);
             origin.height = uint16_t(height);
             rep->SetOrigin(origin);
-            RecordPaintStep(this, rep);
+            resized = true;
         }
     } else {
         // The selection keeps its centre and stays inside the canvas, cut to its size.
@@ -552,6 +553,8 @@ void ZtImage::RotateSelection(int32_t angle)
     }
     ZtImageBitmapCopyArea(target, turned, target_x, target_y, source_x, source_y, width, height);
     ZtImageBitmapDestroy(turned);
+    // A canvas of a new size starts a new paint step from the turned picture.
+    if (resized) RecordPaintStep(this, rep);
     if (whole)
         rep->SetSelection(
             ZtRectangle{0, 0, uint16_t(rep->GetCanvas()->width), uint16_t(rep->GetCanvas()->height)});

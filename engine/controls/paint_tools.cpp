@@ -608,8 +608,15 @@ bool ZtMutableImageRep::MouseDown(uint16_t button)
             }
             ZtRectangle old = m_selection;
             if (g_paintSavedTool != 0) {
-                if (m_owner != nullptr) m_owner->EndSelection();
-                g_tool = g_paintSavedTool;
+                // Back to the tool from before the selection was made for it; ending the selection
+                // forgets that tool.
+                uint32_t saved = g_paintSavedTool;
+                if (m_owner != nullptr)
+                    m_owner->EndSelection();
+                else
+                    EndSelection();
+                g_tool = saved;
+                g_paintSavedTool = 0;
                 Redraw(old);
                 return true;
             }

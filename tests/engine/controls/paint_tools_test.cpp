@@ -433,3 +433,22 @@ TEST_F(ShapeToolsTest, APolygonFollowsPressesUntilOneOnItsFirstPoint)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(PaintToolsTest, APressOutsideASelectionMadeForAnOperationGoesBackToTheToolBefore)
+{
+    const uint32_t F = 0xFFFFFFFF;
+    ZtMutableImageRep* rep = Edit(10, 10, std::vector<uint32_t>(100, F));
+    g_tool = 15;
+    m_image->SelectAll();
+    rep->SetSelection({0, 0, 3, 3});
+    ASSERT_EQ(g_tool, 24u);
+    rep->MouseMove(18, 28);
+    EXPECT_TRUE(rep->MouseDown(1));
+    EXPECT_EQ(g_tool, 15u);
+    EXPECT_FALSE(rep->HasSelection());
+    EXPECT_EQ(g_paintSavedTool, 0u);
+}
+
+} // namespace
