@@ -8,6 +8,7 @@
 #include <new>
 
 #include "engine/controls/compressed_bitmap.h"
+#include "engine/controls/magnifier.h"
 #include "engine/core/globals.h"
 #include "engine/core/screen.h"
 #include "engine/graphics/codecs/image_export.h"
@@ -27,6 +28,11 @@ ZtImage::ZtImage(const ZtImage& source)
       m_rep(ZtImageRepRetain(source.m_rep))
 {
     std::copy(std::begin(source.m_center_rect), std::end(source.m_center_rect), std::begin(m_center_rect));
+    // A copy of an image being painted gets the picture as it is now, in a content of its own.
+    if (m_rep != nullptr && m_rep->GetType() == kZtImageRepTypeMutable) {
+        CompressEditedBitmap();
+        m_angle = 0;
+    }
 }
 
 ZtControl* ZtImage::Clone(bool new_ids, ZtObject* owner, uint32_t)
@@ -47,6 +53,7 @@ ZtImage::~ZtImage()
     // The engine must not go on editing an image that is gone.
     if (g_editedImage == this) g_editedImage = nullptr;
     if (g_selectionImage == this) g_selectionImage = nullptr;
+    if (g_magnifiedImage == this) g_magnifiedImage = nullptr;
     ZtImageRepRelease(m_rep);
     ZtValueRelease(m_file_name);
 }
@@ -72,12 +79,6 @@ bool ZtImage::ReplaceBitmap(const void* data, size_t size)
 }
 
 void ZtImage::EndPaintEdit() {}
-
-void ZtImage::EndSelection()
-{
-    // Without paint buffers there is no floating selection to commit; the state is cleared.
-    if (g_selectionImage == this) g_selectionImage = nullptr;
-}
 
 void ZtImage::NotifyReferrers() {}
 

@@ -11,6 +11,7 @@
 #include "engine/objects/control.h"
 
 class ZtImageRep;
+class ZtMutableImageRep;
 struct ZtImageBitmap;
 struct ZtPattern;
 
@@ -55,6 +56,11 @@ public:
     // A copy owned by `owner` (a new id of its stack with `new_ids`); an edit in progress is put
     // into the content first, so that the copy shows it.
     ZtControl* Clone(bool new_ids, ZtObject* owner, uint32_t part_id) override;
+
+    // The image record (tag 14): the object part, the content and the hot spot.
+    uint32_t Save(ZtSystemFileHandle* handle, bool without_id, bool subclass_extended,
+                  uint32_t version) override;
+    uint32_t Load(ZtSystemFileHandle* handle, uint32_t version) override;
 
     // Ends the image's paint edit when one is in progress.
     virtual void EndPaintEdit();
@@ -200,6 +206,47 @@ public:
     void SetImageData(ZtExecContext& context, ZtDataRef data);
     // Begins editing this image and takes the source's displayed bitmap in as a floating selection.
     void PasteImage(ZtImage* source);
+
+    // ---- Painting and the operations on the image's pixels (image_operations.cpp).
+    // Whether the editable bitmap is the content.
+    bool IsEditing() const;
+    // The editable bitmap while editing, else null.
+    ZtMutableImageRep* GetMutableRep() const;
+    // Makes an editable bitmap of the displayed pixels the content (a cleared one for an empty
+    // image); false for an image that shows a file. True at once while editing.
+    bool BeginEditing();
+    // Compresses the editable bitmap back into the stored content; the image is no longer the
+    // paint tools' selection owner or editing target.
+    void CommitEditing();
+    // Redraws a part of the image given in card coordinates.
+    void RedrawRect(ZtRectangle rect);
+    // Takes the rectangle and reports the old one as changed.
+    void ReplaceRect(ZtRectangle rect);
+    // The whole bitmap becomes the selection, under the select tool, as a new paint step.
+    void SelectAll();
+    // Mirrors the selected pixels (or what floats) in place.
+    void FlipSelection(bool horizontal);
+    // Mirrors how an image that shows a file is displayed.
+    void ToggleFlip(bool horizontal);
+    // Turns the selection, or the whole bitmap without one, by `angle` degrees (0 to 359).
+    void RotateSelection(int32_t angle);
+    // Puts the tool back from before SelectAll and commits the selection.
+    void FinishSelection();
+    // Cuts or extends the image to `rect` (at least 1 by 1), keeping the pixels where they were.
+    void Crop(ZtRectangle rect);
+    void Undo(void* record) override;
+    void FreeUndo(void* record) override;
+
+    // ---- The magnifier (magnifier.cpp).
+    // Shows the region around (x, y), relative to the image's top-left corner, in the "Magnify"
+    // stack; nothing without that stack.
+    void OpenMagnifier(int32_t x, int32_t y);
+    // Ends the magnified state; `close_window` also closes the "Magnify" stack.
+    void CloseMagnifier(bool close_window);
+    // Redraws in the open magnifier what it shows of a card rectangle.
+    void RedrawInMagnifier(ZtRectangle rect);
+    // The magnifier's drawing: the card under the region, each pixel a square of the factor's side.
+    void DrawMagnified(ZtDrawingContext* context, ZtRectangle dirty);
     void GetMaskData(ZtExecContext& context, ZtDataRef& r_data);
     void SetMaskData(ZtExecContext& context, ZtDataRef data);
     void GetAlphaData(ZtExecContext& context, ZtDataRef& r_data);

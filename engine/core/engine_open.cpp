@@ -11,6 +11,7 @@
 
 #include "engine/controls/audio_clip.h"
 #include "engine/controls/button.h"
+#include "engine/controls/eps.h"
 #include "engine/controls/image.h"
 #include "engine/controls/player.h"
 #include "engine/controls/scrollbar.h"
@@ -191,6 +192,7 @@ bool ZtEngineOpen(int32_t count, ZtStringRef* arguments, ZtStringRef* environmen
     g_templateImage = new (std::nothrow) ZtImage;
     g_templatePlayer = new (std::nothrow) ZtPlayer;
     g_templateScrollbar = new (std::nothrow) ZtScrollbar;
+    g_templateEps = new (std::nothrow) ZtEps;
     g_templateAudioClip = new (std::nothrow) ZtAudioClip;
     g_templateVideoClip = new (std::nothrow) ZtVideoClip;
 
@@ -284,6 +286,8 @@ int32_t ZtEngineClose()
     g_templatePlayer = nullptr;
     delete g_templateScrollbar;
     g_templateScrollbar = nullptr;
+    delete g_templateEps;
+    g_templateEps = nullptr;
     delete g_templateAudioClip;
     g_templateAudioClip = nullptr;
     delete g_templateVideoClip;

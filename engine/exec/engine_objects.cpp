@@ -3,6 +3,7 @@
 
 #include "engine/controls/audio_clip.h"
 #include "engine/controls/button.h"
+#include "engine/controls/eps.h"
 #include "engine/controls/image.h"
 #include "engine/controls/player.h"
 #include "engine/controls/scrollbar.h"
@@ -32,6 +33,7 @@ ZtObject* TemplateOfKind(uint32_t kind)
     case kZtChunkKindTemplateFirst + 2: return g_templateField;
     case kZtChunkKindTemplateFirst + 3: return g_templateGroup;
     case kZtChunkKindTemplateFirst + 4: return g_templateImage;
+    case kZtChunkKindTemplateFirst + 6: return g_templateEps;
     case kZtChunkKindTemplateFirst + 7: return g_templateScrollbar;
     case kZtChunkKindTemplateFirst + 8: return g_templateAudioClip;
     case kZtChunkKindTemplateFirst + 9: return g_templateVideoClip;

@@ -1,7 +1,9 @@
-// The Graphics module: type tests, point-in-rectangle and the paint reset.
+// The Graphics module: type tests, point-in-rectangle, the paint commands and the paint reset.
 
 #include "engine/exec/graphics.h"
 
+#include "engine/controls/image.h"
+#include "engine/core/globals.h"
 #include "engine/script/exec_context.h"
 
 namespace {
@@ -15,6 +17,31 @@ bool Converts(ZtExecContext& context, ZtValueRef value, bool (ZtExecContext::*co
     bool ok = (context.*convert)(value != nullptr ? value : kZtNull, converted, result);
     context.SetStatus(status);
     return ok && converted;
+}
+
+enum : uint32_t
+{
+    kErrorCropFileImage = 136,
+    kErrorFlipFileImage = 211,
+    kErrorRotateFileImage = 514,
+};
+
+bool ShowsFile(const ZtImage* image)
+{
+    return (image->m_flags & kZtImageFlagHasFileName) != 0;
+}
+
+// The image the paint tools edit, else the one whose selection is active.
+ZtImage* ActivePaintImage()
+{
+    return g_editedImage != nullptr ? g_editedImage : g_selectionImage;
+}
+
+// Degrees brought into 0..359.
+int32_t ReduceAngle(int32_t angle)
+{
+    angle %= 360;
+    return angle < 0 ? angle + 360 : angle;
 }
 
 } // namespace
@@ -63,3 +90,61 @@ void ZtGraphicsEvalIsNotWithin(ZtExecContext& context, ZtPoint point, ZtRectangl
 }
 
 void ZtGraphicsExecResetPaint(ZtExecContext&) {}
+
+void ZtGraphicsExecFlipSelection(ZtExecContext& context, bool horizontal)
+{
+    ZtImage* image = ActivePaintImage();
+    if (image == nullptr) return;
+    if (ShowsFile(image)) {
+        context.Throw(kErrorFlipFileImage);
+        return;
+    }
+    image->FlipSelection(horizontal);
+}
+
+void ZtGraphicsExecFlipImage(ZtExecContext& context, ZtObject* object, bool horizontal)
+{
+    if (object == nullptr) return;
+    auto* image = static_cast<ZtImage*>(object);
+    if (ShowsFile(image)) {
+        image->ToggleFlip(horizontal);
+        return;
+    }
+    image->SelectAll();
+    ZtGraphicsExecFlipSelection(context, horizontal);
+    image->FinishSelection();
+}
+
+void ZtGraphicsExecRotateSelection(ZtExecContext&, int32_t angle)
+{
+    angle = ReduceAngle(angle);
+    ZtImage* image = ActivePaintImage();
+    if (angle == 0 || image == nullptr) return;
+    image->RotateSelection(angle);
+}
+
+void ZtGraphicsExecRotateImage(ZtExecContext& context, ZtObject* object, int32_t angle)
+{
+    if (object == nullptr) return;
+    auto* image = static_cast<ZtImage*>(object);
+    if (ShowsFile(image)) {
+        context.Throw(kErrorRotateFileImage);
+        return;
+    }
+    angle = ReduceAngle(angle);
+    if (angle == 0) return;
+    // The whole image turns: a selection in it is committed first.
+    image->EndSelection();
+    image->RotateSelection(angle);
+}
+
+void ZtGraphicsExecCropImage(ZtExecContext& context, ZtObject* object, ZtRectangle rectangle)
+{
+    if (object == nullptr) return;
+    auto* image = static_cast<ZtImage*>(object);
+    if (ShowsFile(image)) {
+        context.Throw(kErrorCropFileImage);
+        return;
+    }
+    image->Crop(rectangle);
+}

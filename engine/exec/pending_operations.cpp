@@ -3,7 +3,6 @@
 #include "engine/exec/pending_operations.h"
 
 #include "engine/controls/button.h"
-#include "engine/controls/eps.h"
 #include "engine/controls/image.h"
 #include "engine/exec/engine.h"
 #include "engine/exec/files.h"
@@ -15,6 +14,7 @@
 #include "engine/objects/dispatcher.h"
 #include "engine/objects/io/hypercard_import.h"
 #include "engine/objects/io/object_stream.h"
+#include "engine/objects/io/stack_file_io.h"
 #include "engine/objects/object.h"
 #include "engine/objects/stack.h"
 #include "engine/script/exec_context.h"
@@ -392,32 +392,6 @@ ZT_PENDING void ZtInterfaceExecLaunchUrlInWidget(ZtExecContext& context, ZtStrin
     Pending(context);
 }
 
-// Operations of modules not in this build.
-ZT_PENDING void ZtGraphicsExecFlipImage(ZtExecContext& context, ZtObject*, bool)
-{
-    Pending(context);
-}
-
-ZT_PENDING void ZtGraphicsExecFlipSelection(ZtExecContext& context, bool)
-{
-    Pending(context);
-}
-
-ZT_PENDING void ZtGraphicsExecRotateImage(ZtExecContext& context, ZtObject*, int32_t)
-{
-    Pending(context);
-}
-
-ZT_PENDING void ZtGraphicsExecRotateSelection(ZtExecContext& context, int32_t)
-{
-    Pending(context);
-}
-
-ZT_PENDING void ZtGraphicsExecCropImage(ZtExecContext& context, ZtObject*, ZtRectangle)
-{
-    Pending(context);
-}
-
 ZT_PENDING void ZtMultimediaExecRecord(ZtExecContext& context, ZtStringRef)
 {
     Pending(context);
@@ -685,11 +659,21 @@ ZT_PENDING bool ZtSecurityBlockCipher(bool, ZtNameRef, ZtStringRef, ZtStringRef,
     return false;
 }
 
-// The image's stored encoding: none.
-ZT_PENDING bool ZtImage::EncodeData(ZtDataRef& r_data)
+// Until the image record lands an image is stored as its tag and object part.
+ZT_PENDING uint32_t ZtImage::Save(ZtSystemFileHandle* handle, bool without_id, bool subclass_extended,
+                                  uint32_t version)
 {
-    r_data = nullptr;
-    return false;
+    uint32_t status = ZtIOWriteUInt8(kZtObjectTagImage, handle);
+    if (status == 0) status = ZtControl::Save(handle, without_id, subclass_extended, version);
+    if (status == 0) status = SavePropertySets(handle, version);
+    return status;
+}
+
+ZT_PENDING uint32_t ZtImage::Load(ZtSystemFileHandle* handle, uint32_t version)
+{
+    uint32_t status = ZtControl::Load(handle, version);
+    if (status == 0) status = LoadPropertySets(handle, version);
+    return status;
 }
 
 // Until fields keep a text per card there is no card's text to rename.
@@ -715,14 +699,6 @@ ZT_PENDING uint32_t ZtExternalList::Handle(ZtObject*, ZtHandlerType, ZtNameRef, 
 // Without the widget layer no widget is under the pointer.
 ZT_PENDING void ZtWidgetEventManager::MouseLeave(ZtControl*) {}
 
-// Without the image editor's selection there is nothing to copy, cut or delete.
-ZT_PENDING void ZtImage::CopySelection() {}
-ZT_PENDING void ZtImage::CutSelection() {}
-ZT_PENDING void ZtImage::DeleteSelection() {}
-
-// Without the paint tools' floating selections an image being edited takes nothing pasted.
-ZT_PENDING void ZtImage::PasteImage(ZtImage*) {}
-
 // Without the window layer's styles and marks a stack's window has nothing to update.
 ZT_PENDING void ZtStack::UpdateExtendedStyle() {}
 ZT_PENDING void ZtStack::UpdateWindowModifiedMark() {}
@@ -744,10 +720,3 @@ ZT_PENDING bool ZtIOLookupSocket(ZtNameRef, uint16_t& r_index)
 
 ZT_PENDING void ZtSocket::MakeSecure(bool, ZtNameRef) {}
 
-// The EPS control is not part of this build: a control made for an import reads no file.
-ZT_PENDING ZtEps::ZtEps() {}
-
-ZT_PENDING bool ZtEps::Import(ZtStringRef, ZtSystemFileHandle*)
-{
-    return false;
-}

@@ -179,13 +179,6 @@ void ZtPrintingExecPrintSomeCards(ZtExecContext& context, int32_t count);
 void ZtPrintingExecPrintRectOfSomeCards(ZtExecContext& context, int32_t count, ZtPoint top_left,
                                         ZtPoint bottom_right);
 
-// ---- Graphics: image editing. Without an active image selection the selection forms do nothing.
-void ZtGraphicsExecFlipImage(ZtExecContext& context, ZtObject* image, bool horizontal);
-void ZtGraphicsExecFlipSelection(ZtExecContext& context, bool horizontal);
-void ZtGraphicsExecRotateImage(ZtExecContext& context, ZtObject* image, int32_t angle);
-void ZtGraphicsExecRotateSelection(ZtExecContext& context, int32_t angle);
-void ZtGraphicsExecCropImage(ZtExecContext& context, ZtObject* image, ZtRectangle rectangle);
-
 // ---- Multimedia: sound recording.
 void ZtMultimediaExecRecord(ZtExecContext& context, ZtStringRef path);
 void ZtMultimediaExecRecordPause(ZtExecContext& context);

@@ -10,6 +10,9 @@
 #include <utility>
 
 #include "engine/controls/button.h"
+#include "engine/controls/color_palette.h"
+#include "engine/controls/eps.h"
+#include "engine/controls/magnifier.h"
 #include "engine/controls/scrollbar.h"
 #include "engine/core/engine_names.h"
 #include "engine/core/event_queue.h"
@@ -967,6 +970,12 @@ ZtControl* ZtControlNewForTag(uint8_t tag)
         return new (std::nothrow) ZtButton();
     case kZtObjectTagScrollbar:
         return new (std::nothrow) ZtScrollbar();
+    case kZtObjectTagColorPalette:
+        return new (std::nothrow) ZtColorPalette();
+    case kZtObjectTagEps:
+        return new (std::nothrow) ZtEps();
+    case kZtObjectTagMagnifier:
+        return new (std::nothrow) ZtMagnifier();
     default:
         return nullptr;
     }

@@ -3,6 +3,7 @@
 #include "tests/statements/query_operation_doubles.h"
 
 #include "engine/exec/files.h"
+#include "engine/exec/graphics.h"
 #include "engine/exec/interface.h"
 #include "engine/exec/legacy.h"
 #include "engine/exec/pending_operations.h"

@@ -145,8 +145,11 @@ void ZtImage::SetMagnify(ZtExecContext&, bool value)
 {
     bool on = (m_state & kZtImageStateMagnified) != 0;
     if (on == value) return;
-    // The magnifier window comes with the magnifier control; the mark is what the image keeps.
-    m_state ^= kZtImageStateMagnified;
+    ZtRectangle rect = GetRect();
+    if (value)
+        OpenMagnifier(rect.width / 2, rect.height / 2);
+    else
+        CloseMagnifier(true);
     RedrawIfOpen();
 }
 

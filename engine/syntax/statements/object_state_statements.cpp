@@ -5,6 +5,7 @@
 #include <new>
 
 #include "engine/exec/files.h"
+#include "engine/exec/graphics.h"
 #include "engine/exec/interface.h"
 #include "engine/exec/pending_operations.h"
 #include "engine/exec/strings/string_operations.h"

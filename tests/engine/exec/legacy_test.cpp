@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/controls/button.h"
+#include "engine/controls/eps.h"
 #include "engine/core/engine_names.h"
 #include "engine/core/globals.h"
 #include "engine/exec/interface/import_export.h"
@@ -25,7 +26,6 @@
 #include "engine/script/variable.h"
 #include "engine/system/secure_mode.h"
 #include "tests/engine/exec/exec_test_text.h"
-#include "tests/support/eps_double.h"
 #include "tests/support/hypercard_fixture.h"
 #include "tests/support/script_test_doubles.h"
 
@@ -442,9 +442,8 @@ TEST_F(LegacyStacksTest, AnEpsFileBecomesAControlOfTheTopStacksCard)
     char folder[] = "/tmp/zt_legacy_XXXXXX";
     ASSERT_NE(mkdtemp(folder), nullptr);
     const std::string kEps = std::string(folder) + "/page.eps";
-    const std::string kText = std::string(folder) + "/notes.txt";
     std::ofstream(kEps, std::ios::binary) << "%!PS-Adobe-3.0 EPSF-3.0\n%%BoundingBox: 0 0 10 10\n";
-    std::ofstream(kText, std::ios::binary) << "plain notes";
+    const std::string kShortFile = "/sys/devices/system/cpu/online";
     ZtCard* card = m_top->GetCard();
     const struct
     {
@@ -454,20 +453,20 @@ TEST_F(LegacyStacksTest, AnEpsFileBecomesAControlOfTheTopStacksCard)
         uint32_t error;
         bool imported; // the control read the file
     } kCases[] = {
-        // Refused before anything is touched, then the file that cannot open, then one the control
-        // does not take, then an import.
+        // Refused before anything is touched, then the file that cannot open, then one that opens
+        // but delivers fewer bytes than its size (a kernel attribute file), then an import.
         {kZtSecureModeDisk, false, kEps, 679, false},
         {0, true, kEps, 264, false},
         {0, false, std::string(folder) + "/missing.eps", 262, false},
-        {0, false, kText, 263, false},
+        {0, false, kShortFile, 263, false},
         {0, false, kEps, 0, true},
     };
     for (const auto& c : kCases) {
         SCOPED_TRACE(c.path);
+        if (c.path == kShortFile && !std::filesystem::exists(kShortFile)) continue;
         g_secureModeFlags = c.bar;
         m_top->ChangeFlags(kZtStackFlagCantModify, c.cant_modify);
         ZtExecErrors.Clear();
-        ZtTestEpsImports().clear();
         uint16_t before = 0, after = 0;
         card->CountObjects(kZtChunkTypeControl, 0, nullptr, before);
         ZtExecContext local;
@@ -476,11 +475,6 @@ TEST_F(LegacyStacksTest, AnEpsFileBecomesAControlOfTheTopStacksCard)
         ZtValueRelease(path);
         EXPECT_EQ(ZtTestLastErrorCode(), c.error);
         EXPECT_EQ(local.GetStatus() == kZtExecStatusError, c.error != 0);
-        bool reached = c.error == 0 || c.error == 263;
-        ASSERT_EQ(ZtTestEpsImports().size(), reached ? 1u : 0u);
-        if (reached) {
-            EXPECT_EQ(ZtTestEpsImports()[0].file_name, c.path);
-        }
         card->CountObjects(kZtChunkTypeControl, 0, nullptr, after);
         EXPECT_EQ(after, before + (c.imported ? 1 : 0));
         if (c.imported) {
@@ -489,6 +483,14 @@ TEST_F(LegacyStacksTest, AnEpsFileBecomesAControlOfTheTopStacksCard)
             EXPECT_EQ(placed->GetOwner(), card);
             EXPECT_GT(placed->GetId(), card->GetNthObject(before, kZtChunkTypeControl, 0)->GetId())
                 << "a new id of the stack";
+            ASSERT_EQ(placed->GetType(), 55u);
+            auto* eps = static_cast<ZtEps*>(placed);
+            EXPECT_TRUE(placed->HasName(ZtNAME("page.eps"))) << "named after the file";
+            int16_t x = -1, y = -1;
+            uint16_t width = 0, height = 0;
+            eps->GetBoundingBox(x, y, width, height);
+            EXPECT_EQ(width, 10u);
+            EXPECT_EQ(height, 10u);
         }
     }
     std::filesystem::remove_all(folder);

@@ -13,6 +13,7 @@
 #include "engine/controls/audio_clip.h"
 #include "engine/controls/button.h"
 #include "engine/controls/image.h"
+#include "engine/controls/paint_tools.h"
 #include "engine/controls/player.h"
 #include "engine/controls/video_clip.h"
 #include "engine/core/engine_names.h"
@@ -50,13 +51,6 @@ static bool g_unreadableState = false;
 static TestWidget* g_lastWidget = nullptr;
 // The handlers called, as "kind: handler (argument count)".
 static std::vector<std::string> g_widgetCalls;
-
-// The paint tools' clearing of the selected region, counted.
-static int g_imageSelectionsDeleted = 0;
-void ZtImage::DeleteSelection()
-{
-    g_imageSelectionsDeleted++;
-}
 
 bool ZtWidgetCreate(ZtNameRef kind, ZtValueRef rep, ZtControl*& r_widget)
 {
@@ -620,15 +614,27 @@ TEST_F(ObjectCreationTest, DeleteWithoutAnObjectTakesTheFieldSelectionThenThePai
         field.selected = c.selected;
         field.start = c.start;
         field.end = c.end;
+        // An image of two opaque pixels, all of it selected.
         ZtImage image;
+        ZtImageBitmap* pixels = nullptr;
+        ASSERT_TRUE(ZtImageBitmapCreate(2, 1, pixels));
+        ZtImageBitmapFill(pixels, 0xFF102030);
+        ASSERT_TRUE(image.SetBitmap(pixels, 1.0));
+        ZtImageBitmapDestroy(pixels);
+        image.ZtObject::SetRect({0, 0, 2, 1});
+        uint32_t tool = g_tool;
+        image.SelectAll();
+        ASSERT_NE(image.GetMutableRep(), nullptr);
         g_activeField = c.field_active ? &field : nullptr;
         g_editedImage = c.image_painted ? &image : nullptr;
-        g_imageSelectionsDeleted = 0;
         ZtExecContext context;
         ZtInterfaceExecDelete(context);
         EXPECT_EQ(context.GetStatus(), kZtExecStatusNormal);
         EXPECT_EQ(ZtTestText(field.GetText()), c.text_after);
-        EXPECT_EQ(g_imageSelectionsDeleted, c.image_deletions);
+        bool cleared = image.GetMutableRep()->GetCanvas()->pixels[0] == 0;
+        EXPECT_EQ(cleared ? 1 : 0, c.image_deletions);
+        image.EndSelection();
+        g_tool = tool;
         if (c.field_active && c.selected && c.start != c.end) {
             EXPECT_FALSE(field.selected) << "the selection is dropped";
         }
