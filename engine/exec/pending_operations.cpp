@@ -15,6 +15,7 @@
 #include "engine/objects/dispatcher.h"
 #include "engine/objects/io/hypercard_import.h"
 #include "engine/objects/io/object_stream.h"
+#include "engine/objects/io/stack_file_io.h"
 #include "engine/objects/object.h"
 #include "engine/objects/stack.h"
 #include "engine/script/exec_context.h"
@@ -22,6 +23,7 @@
 #include "engine/system/security_library.h"
 #include "engine/system/sockets.h"
 #include "engine/text/field.h"
+#include "engine/text/paragraph.h"
 #include "modules/widget_event_manager.h"
 #include "modules/widget_services.h"
 
@@ -750,4 +752,15 @@ ZT_PENDING ZtEps::ZtEps() {}
 ZT_PENDING bool ZtEps::Import(ZtStringRef, ZtSystemFileHandle*)
 {
     return false;
+}
+
+// Without the paragraph records of the stack file formats, paragraphs can be neither written nor
+// read: the record fails rather than leave the text out.
+ZT_PENDING uint32_t ZtParagraph::Save(ZtSystemFileHandle*, uint32_t)
+{
+    return kZtIOStatusError;
+}
+ZT_PENDING uint32_t ZtParagraph::Load(ZtSystemFileHandle*, uint32_t, bool)
+{
+    return kZtIOStatusError;
 }

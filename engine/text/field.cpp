@@ -382,12 +382,6 @@ bool ZtField::LocateAtMouse(uint32_t& r_index)
     return false;
 }
 
-void ZtField::PasteParagraphs(ZtParagraph* paragraphs)
-{
-    while (paragraphs != nullptr)
-        delete paragraphs->Remove(paragraphs);
-}
-
 void ZtField::MoveSelectedText(uint32_t) {}
 
 void ZtField::DeleteRange(uint32_t, uint32_t) {}
@@ -515,17 +509,6 @@ uint32_t ZtField::GetContentHeight()
     return height >= 1 && height <= 65534 ? uint32_t(height) : 0;
 }
 
-bool ZtField::ExportHtml(ZtExecContext&, uint32_t, uint32_t, uint32_t, bool, ZtDataRef& r_html)
-{
-    r_html = nullptr;
-    return true;
-}
-
-bool ZtField::ExportRtf(ZtExecContext&, uint32_t, uint32_t, uint32_t, ZtStringRef& r_rtf)
-{
-    r_rtf = nullptr;
-    return true;
-}
 
 
 
