@@ -382,10 +382,6 @@ bool ZtField::LocateAtMouse(uint32_t& r_index)
     return false;
 }
 
-void ZtField::MoveSelectedText(uint32_t) {}
-
-void ZtField::DeleteRange(uint32_t, uint32_t) {}
-
 bool ZtField::DeleteSelection(bool force)
 {
     uint32_t start = 0;

@@ -203,6 +203,35 @@ void ZtField::PasteParagraphs(ZtParagraph* paragraphs)
     SetState(kFieldStateTextChanged, true);
 }
 
+void ZtField::MoveSelectedText(uint32_t index)
+{
+    ZtStack* stack = GetStack();
+    uint32_t start = 0, end = 0;
+    if ((GetFlags() & kZtFieldFlagLockText) != 0 || GetOpenCount() == 0 ||
+        (stack != nullptr && (stack->GetFlags() & kZtStackFlagCantModify) != 0) ||
+        !GetSelectionRange(start, end) || start == end)
+        return;
+    ZtParagraph* moved = CopyRangeParagraphs(start, end);
+    if (moved == nullptr) return;
+    // The drop index counts the text as it stands once the moved text has left it.
+    if (index > start) index = index >= end ? index - (end - start) : start;
+    if (!DeleteSelection(false)) {
+        DeleteRing(moved);
+        return;
+    }
+    SelectRange(index, index);
+    PasteParagraphs(moved);
+}
+
+void ZtField::DeleteRange(uint32_t start, uint32_t end)
+{
+    // Text moved out to another place leaves its source.
+    if (end <= start || !ReplaceRange(0, start, end, kZtEmptyString)) return;
+    Recompute(false);
+    LayerRedrawAll();
+    SetState(kFieldStateTextChanged, true);
+}
+
 bool ZtField::Sort(ZtExecContext& context, uint32_t card_id, uint32_t chunk_type, uint32_t direction,
                    uint32_t sort_type, ZtExpression* key)
 {

@@ -156,6 +156,37 @@ TEST(FieldClipboard, PastesOverTheSelectionOfAnOpenUnlockedField)
     field.Close();
 }
 
+TEST(FieldClipboard, MovesTheSelectionInsideTheFieldAndDeletesMovedText)
+{
+    struct Case
+    {
+        uint32_t start, end, drop;
+        const char* moved;
+    };
+    const Case kCases[] = {
+        // A drop after the selection counts the text without what moves.
+        {1, 3, 5, "ad[style 87]ebcf"},
+        {3, 5, 0, "d[style 87]eabcf"},
+    };
+    for (const Case& c : kCases) {
+        SelectingField field;
+        field.AddParagraph("abcdef");
+        field.GetParagraphsForCard(0)->SetRunAttributeInRange(
+            3, 4, [](ZtBlock& block) { block.SetTextStyle(0x57); });
+        field.Open();
+        field.SelectRange(c.start, c.end);
+        field.MoveSelectedText(c.drop);
+        EXPECT_EQ(ZtTestDescribeParagraphs(field.GetParagraphsForCard(0)), c.moved) << c.drop;
+        field.Close();
+    }
+
+    ZtTestField source;
+    source.AddParagraph("abc");
+    source.AddParagraph("def");
+    source.DeleteRange(2, 5);
+    EXPECT_EQ(ZtTestDescribeParagraphs(source.GetParagraphsForCard(0)), "abef");
+}
+
 TEST(FieldSort, SortsLinesAsStyledParagraphs)
 {
     struct Case
