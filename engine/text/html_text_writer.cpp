@@ -399,11 +399,19 @@ private:
 
         if ((data.character_style.presence & kZtCharacterStyleImageSource) != 0 &&
             data.character_style.image_source != nullptr) {
-            m_out += "<img src=\"";
-            Escaped(data.character_style.image_source, true);
-            m_out += "\" char=\"";
-            Escaped(data.text, uint32_t(data.start), uint32_t(data.length), true);
-            m_out += "\">";
+            // Each character of an image run is an image of its own: equal neighbouring images
+            // arrive as one run, and an element stands for one character only.
+            const uint32_t end = uint32_t(data.start + data.length);
+            for (uint32_t i = uint32_t(data.start); i < end;) {
+                const uint32_t unit = ZtStringGetCharAtIndex(data.text, i);
+                const uint32_t count = unit >= 0xd800 && unit <= 0xdbff && i + 1 < end ? 2 : 1;
+                m_out += "<img src=\"";
+                Escaped(data.character_style.image_source, true);
+                m_out += "\" char=\"";
+                Escaped(data.text, i, count, true);
+                m_out += "\">";
+                i += count;
+            }
         } else {
             Escaped(data.text, uint32_t(data.start), uint32_t(data.length), false);
         }

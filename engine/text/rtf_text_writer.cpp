@@ -121,6 +121,9 @@ public:
             break;
         case kZtFieldExportEndParagraph:
             writer.CloseGroups();
+            // A reader takes a paragraph end at the end of the text for the end of the last
+            // paragraph, not for an empty one after it: an empty last paragraph ends itself.
+            if (data.is_last_paragraph && !writer.m_paragraph_has_text) writer.m_out += "\\par ";
             if (!data.is_last_paragraph) writer.m_out += '\n';
             break;
         case kZtFieldExportLineBreak:
@@ -315,6 +318,7 @@ private:
 
     void BeginParagraph(const ZtFieldExportData& data)
     {
+        m_paragraph_has_text = false;
         if (data.is_first_paragraph)
             Header(data);
         else
@@ -413,6 +417,7 @@ private:
             OpenGroup(kBackgroundGroup);
         WriteFormatting(state, m_groups.back().state);
         m_groups.back().state = state;
+        if (data.length > 0) m_paragraph_has_text = true;
         if (native)
             NativeText(data);
         else
@@ -502,6 +507,7 @@ private:
     std::vector<uint32_t> m_list_numbers;
     uint32_t m_signature = 0;
     uint32_t m_paragraph = 0;
+    bool m_paragraph_has_text = false;
     std::vector<Group> m_groups = {Group{kBaseGroup, FormatState{}}};
     FormatState m_default;
 };

@@ -74,6 +74,9 @@ TEST(HtmlTextWriter, WritesTheDialectAndReadsBackTheSameParagraphs)
         {"<p metadata=\"pm\"><span metadata=\"m\"><i>s</i></span>t</p>",
          "<p metadata=\"pm\"><span metadata=\"m\"><i>s</i></span>t</p>"},
         {"<img src=\"pic\" char=\"x\">", "<p><img src=\"pic\" char=\"x\"></p>"},
+        // Equal neighbouring images make one run; each stays an element of its own.
+        {"<img src=\"pic\" char=\"x\"><img src=\"pic\" char=\"y\">a",
+         "<p><img src=\"pic\" char=\"x\"><img src=\"pic\" char=\"y\">a</p>"},
         {"<p align=\"center\" leftindent=\"10\" rightindent=\"3\" spaceabove=\"4\" spacebelow=\"5\" "
          "tabstops=\"20,40\" "
          "bgcolor=\"#FF0000\" borderwidth=\"2\" bordercolor=\"#102030\" padding=\"1\" hgrid novgrid nowrap "

@@ -93,6 +93,8 @@ TEST_F(RtfTextWriter, WritesTheDocumentAndReadsBackToTheSame)
         {"&#20013;&eacute;x&#128512;",
          kTables + "\\pard \\f0 \\fs24 \\cf2 \\u20013?\\'E9x\\u55357?\\u56832?\n}"},
         {"<p>a</p><p>b</p>", kTables + "\\pard \\f0 \\fs24 \\cf2 a\n\\par \\pard b\n}"},
+        // An empty last paragraph ends itself, so that it is read back.
+        {"<p>a</p><p></p>", kTables + "\\pard \\f0 \\fs24 \\cf2 a\n\\par \\pard \\par \n}"},
         {"<b>x</b><i>y</i><strike><u>z</u></strike>",
          kTables + "\\pard \\b \\f0 \\fs24 \\cf2 x\\i \\b0 y\\i0 \\strike \\ul z\n}"},
         {"<sub>d</sub><sup>u</sup>n", kTables + "\\pard \\sub \\f0 \\fs24 \\cf2 d\\super u\\nosupersub n\n}"},
