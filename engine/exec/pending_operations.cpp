@@ -22,6 +22,7 @@
 #include "engine/system/security_library.h"
 #include "engine/system/sockets.h"
 #include "engine/text/field.h"
+#include "engine/text/paragraph.h"
 #include "modules/widget_event_manager.h"
 #include "modules/widget_services.h"
 
@@ -720,3 +721,13 @@ ZT_PENDING bool ZtIOLookupSocket(ZtNameRef, uint16_t& r_index)
 
 ZT_PENDING void ZtSocket::MakeSecure(bool, ZtNameRef) {}
 
+// Without the paragraph records of the stack file formats, paragraphs can be neither written nor
+// read: the record fails rather than leave the text out.
+ZT_PENDING uint32_t ZtParagraph::Save(ZtSystemFileHandle*, uint32_t)
+{
+    return kZtIOStatusError;
+}
+ZT_PENDING uint32_t ZtParagraph::Load(ZtSystemFileHandle*, uint32_t, bool)
+{
+    return kZtIOStatusError;
+}

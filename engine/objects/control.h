@@ -360,6 +360,7 @@ enum ZtObjectTypeTag : uint8_t
     kZtObjectTagCardReference = 7,
     kZtObjectTagButton = 8,
     kZtObjectTagField = 10,
+    kZtObjectTagParagraph = 12,
     kZtObjectTagImage = 14,
     kZtObjectTagScrollbar = 15,
     kZtObjectTagMagnifier = 16,
@@ -371,6 +372,7 @@ enum ZtObjectTypeTag : uint8_t
     kZtObjectTagPlayer = 23,
     kZtObjectTagPropertySet = 24,
     kZtObjectTagStyledText = 25,
+    kZtObjectTagParagraphWithAttributes = 26,
     kZtObjectTagWidget = 28,
 };
 

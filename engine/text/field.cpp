@@ -395,16 +395,6 @@ bool ZtField::GetFoundRange(bool, bool, uint32_t& r_start, uint32_t& r_end)
     return false;
 }
 
-void ZtField::PasteParagraphs(ZtParagraph* paragraphs)
-{
-    while (paragraphs != nullptr)
-        delete paragraphs->Remove(paragraphs);
-}
-
-void ZtField::MoveSelectedText(uint32_t) {}
-
-void ZtField::DeleteRange(uint32_t, uint32_t) {}
-
 bool ZtField::DeleteSelection(bool force)
 {
     uint32_t start = 0;
@@ -528,17 +518,6 @@ uint32_t ZtField::GetContentHeight()
     return height >= 1 && height <= 65534 ? uint32_t(height) : 0;
 }
 
-bool ZtField::ExportHtml(ZtExecContext&, uint32_t, uint32_t, uint32_t, bool, ZtDataRef& r_html)
-{
-    r_html = nullptr;
-    return true;
-}
-
-bool ZtField::ExportRtf(ZtExecContext&, uint32_t, uint32_t, uint32_t, ZtStringRef& r_rtf)
-{
-    r_rtf = nullptr;
-    return true;
-}
 
 
 

@@ -9,6 +9,7 @@
 #include "engine/text/text_export.h"
 
 class ZtCard;
+class ZtExpression;
 class ZtField;
 class ZtParagraph;
 
@@ -250,6 +251,14 @@ public:
     // callback stopped the walk (or memory ran out making a paragraph's first run).
     bool ExportWalk(uint32_t flags, ZtParagraph* ring, uint32_t start, uint32_t finish,
                     ZtFieldExportCallback callback, void* context);
+    // The HTML of [start, finish) of the ring (with `effective`, every paragraph and run carries
+    // the values it inherits), as data of ASCII text for the caller; false with the out-of-memory
+    // error pending.
+    bool ExportHtmlFromParagraphs(ZtParagraph* ring, uint32_t start, uint32_t finish, bool effective,
+                                  ZtDataRef& r_html);
+    // The RTF of [start, finish) of the ring, with the effective values of every paragraph and run,
+    // as a new string for the caller; false with the out-of-memory error pending.
+    bool ExportRtfFromParagraphs(ZtParagraph* ring, uint32_t start, uint32_t finish, ZtStringRef& r_rtf);
     // The styled-text array of [start, finish) of the ring (an immutable array for the caller);
     // false with the out-of-memory error pending.
     bool ExportStyledTextFromParagraphs(ZtParagraph* ring, uint32_t start, uint32_t finish, bool formatted,
@@ -273,6 +282,32 @@ public:
     // range that starts a paragraph takes the ring's first paragraph's attributes. All or nothing:
     // false with the out-of-memory error pending and the text as it was.
     bool ReplaceRangeWithParagraphs(uint32_t card_id, uint32_t start, uint32_t finish, ZtParagraph* ring);
+
+    // ---- Styled text to and from the clipboard and drag board, and sorting (field_clipboard.cpp).
+    // Copies of the selected text as a new ring for the caller: the hilited paragraphs of a list
+    // field, whole, else the selection's part of each paragraph it touches; null when nothing is
+    // selected.
+    ZtParagraph* CopySelectedParagraphs();
+    // Copies of [start, finish) of the current card's text (field-wide indexes) as a new ring for
+    // the caller; null when memory runs out or the field has no text.
+    ZtParagraph* CopyRangeParagraphs(uint32_t start, uint32_t finish);
+    // Puts the selected text on the clipboard as styled text; nothing when nothing is selected.
+    void CopySelection();
+    // Copies the selected text, then deletes it and tells the script ("textChanged").
+    void CutSelection();
+    // The same for a range of the text of the card with `card_id`, when that is the card the open
+    // field shows: the range is selected, then copied or cut.
+    void CopyRange(uint32_t card_id, uint32_t start, uint32_t finish);
+    void CutRange(uint32_t card_id, uint32_t start, uint32_t finish);
+    // The selected text as the styled-text data a drag carries; false when nothing is selected or
+    // memory runs out.
+    bool SerializeSelection(ZtDataRef& r_data);
+    // Sorts the text of the card: by paragraphs for the chunk types field (59), line (60) and
+    // paragraph (61), moving whole styled paragraphs; by other chunks as plain text (styles are
+    // lost). `direction` and `sort_type` as the sort command gives them; `key` (or null) is
+    // evaluated with "each" set to each item. False when the sort failed.
+    bool Sort(ZtExecContext& context, uint32_t card_id, uint32_t chunk_type, uint32_t direction, uint32_t sort_type,
+              ZtExpression* key);
 
     // Redraws the band [top, bottom) of the text (in text coordinates) when the field is open.
     virtual void RedrawBand(int32_t top, int32_t bottom);

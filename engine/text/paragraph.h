@@ -15,6 +15,7 @@
 
 class ZtField;
 class ZtParagraph;
+class ZtSystemFileHandle;
 
 // A run of the paragraph's text, from `index` for `size` code units, with one style.
 class ZtBlock : public ZtDLList
@@ -174,6 +175,12 @@ public:
     // Appends the next paragraph of the ring's text and runs to this one and deletes it; `head` is
     // the ring (it moves when the deleted paragraph was its head). Nothing when this is the last.
     bool JoinNext(ZtParagraph*& x_head);
+
+    // ---- The stored form: the paragraph's record in stack files and object streams (tag 12, or
+    // 26 when it carries its attribute record). Save writes the whole record at `version`; Load
+    // reads it after its tag. 0, or the failing step's status.
+    uint32_t Save(ZtSystemFileHandle* handle, uint32_t version);
+    uint32_t Load(ZtSystemFileHandle* handle, uint32_t version, bool has_attributes);
 
     // Appends `text` (no breaks) at the end of the paragraph as a run of its own with no attributes,
     // dropping empty runs at the end; the new run, or null when memory runs out (nothing changes).

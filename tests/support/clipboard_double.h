@@ -30,6 +30,7 @@ public:
         ++clears;
         Replace(objects, nullptr);
         Replace(image, nullptr);
+        Replace(styled_text, nullptr);
         text.clear();
         has_text = false;
     }
@@ -44,6 +45,12 @@ public:
     {
         if (refuse_writes) return false;
         Replace(image, data);
+        return true;
+    }
+    bool AddStyledText(ZtDataRef data) override
+    {
+        if (refuse_writes) return false;
+        Replace(styled_text, data);
         return true;
     }
     bool HasObjects() override { return objects != nullptr; }
@@ -76,6 +83,7 @@ public:
 
     ZtDataRef objects = nullptr;
     ZtDataRef image = nullptr;
+    ZtDataRef styled_text = nullptr;
     std::string text;
     bool has_text = false;
     bool refuse_lock = false, refuse_writes = false;

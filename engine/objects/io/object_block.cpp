@@ -14,6 +14,7 @@
 #include "engine/objects/object.h"
 #include "engine/objects/stack.h"
 #include "engine/system/file_handle.h"
+#include "engine/text/styled_text.h"
 
 namespace {
 
@@ -61,6 +62,8 @@ ZtObject* NewObjectForTag(uint8_t tag)
     }
     case kZtObjectTagCard:
         return new (std::nothrow) ZtCard;
+    case kZtObjectTagStyledText:
+        return new (std::nothrow) ZtStyledText;
     case kZtObjectTagGroup:
     case kZtObjectTagButton:
     case kZtObjectTagField:
@@ -73,7 +76,6 @@ ZtObject* NewObjectForTag(uint8_t tag)
     case kZtObjectTagAudioClip:
     case kZtObjectTagVideoClip:
     case kZtObjectTagPlayer:
-    case kZtObjectTagStyledText:
     case kZtObjectTagWidget:
         // Classes this engine does not have yet answer null, and their records fail.
         return ZtControlNewForTag(tag);

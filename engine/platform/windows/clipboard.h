@@ -39,6 +39,13 @@ public:
         (void)data;
         return false;
     }
+    // Stores styled text: an object stream holding one styled text object (borrowed); the
+    // clipboard derives its other text forms from it. False when it can't be stored.
+    virtual bool AddStyledText(ZtDataRef data)
+    {
+        (void)data;
+        return false;
+    }
     virtual bool HasObjects() { return false; }
     virtual bool HasImage() { return false; }
     // The stored object stream or image data as a new data value for the caller; false when there is

@@ -1,0 +1,139 @@
+// Styled text objects: the record they write (the tag, then one record per paragraph), reading
+// stops at the first byte that is not a paragraph tag and leaves it for the caller, a failing
+// paragraph leaves the object empty, the ring's ownership, and the object stream carrying one.
+
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "engine/objects/control.h"
+#include "engine/objects/io/object_block.h"
+#include "engine/objects/io/stack_file_io.h"
+#include "engine/system/file_handle.h"
+#include "engine/text/paragraph.h"
+#include "engine/text/styled_text.h"
+#include "tests/support/script_test_doubles.h"
+
+// A paragraph record that stands in for the stack file's: the tag, then the text as a UTF-8
+// versioned string; a text of "fail" fails to read.
+uint32_t ZtParagraph::Save(ZtSystemFileHandle* handle, uint32_t version)
+{
+    uint32_t status = ZtIOWriteUInt8(
+        GetMetadata() != nullptr ? kZtObjectTagParagraphWithAttributes : kZtObjectTagParagraph, handle);
+    return status == 0 ? ZtIOWriteStringVersioned(GetText(), handle, version >= 7000, 2) : status;
+}
+
+uint32_t ZtParagraph::Load(ZtSystemFileHandle* handle, uint32_t version, bool)
+{
+    ZtStringRef text = nullptr;
+    uint32_t status = ZtIOReadStringVersioned(text, handle, version >= 7000, 2);
+    if (status == 0 && ZtStringIsEqualToCString(text, "fail", kZtStringOptionCompareExact))
+        status = kZtIOStatusError;
+    if (status == 0 && (!SetText(text) || !ResetBlocks())) status = kZtIOStatusError;
+    ZtValueRelease(text);
+    return status;
+}
+
+namespace {
+
+ZtParagraph* Ring(std::initializer_list<const char*> texts)
+{
+    ZtParagraph* ring = nullptr;
+    for (const char* text : texts) {
+        ZtParagraph* paragraph = new ZtParagraph;
+        ZtStringRef string = ZtTestString(text);
+        paragraph->SetText(string);
+        ZtValueRelease(string);
+        paragraph->AppendTo(ring);
+    }
+    return ring;
+}
+
+std::string Texts(ZtParagraph* ring)
+{
+    std::string out;
+    for (ZtParagraph* paragraph = ring; paragraph != nullptr;) {
+        if (!out.empty()) out += '|';
+        ZtStringRef text = paragraph->GetText();
+        for (uint32_t i = 0; i < ZtStringGetLength(text); i++)
+            out += char(ZtStringGetNativeCharAtIndex(text, i));
+        paragraph = static_cast<ZtParagraph*>(paragraph->Next());
+        if (paragraph == ring) break;
+    }
+    return out;
+}
+
+std::vector<uint8_t> Saved(ZtStyledText& text)
+{
+    ZtSystemFileHandle* handle = ZtFileCreateMemoryWriter();
+    EXPECT_EQ(text.Save(handle, false, false, 7000), 0u);
+    void* block = nullptr;
+    size_t length = 0;
+    EXPECT_EQ(ZtFileTakeMemoryBuffer(handle, block, length), 0u);
+    std::vector<uint8_t> bytes(static_cast<uint8_t*>(block), static_cast<uint8_t*>(block) + length);
+    ZtMemoryDeallocate(block);
+    return bytes;
+}
+
+TEST(StyledText, SavesTheTagAndEachParagraph)
+{
+    ZtStyledText empty;
+    EXPECT_EQ(Saved(empty), std::vector<uint8_t>{kZtObjectTagStyledText});
+
+    ZtStyledText text;
+    text.SetParagraphs(Ring({"ab", "c"}));
+    EXPECT_EQ(Saved(text), (std::vector<uint8_t>{25, 12, 2, 0, 'a', 'b', 12, 1, 0, 'c'}));
+}
+
+TEST(StyledText, LoadsParagraphsUpToTheNextRecord)
+{
+    struct Case
+    {
+        std::vector<uint8_t> bytes; // after the tag 25
+        uint32_t status;
+        const char* texts;
+        int64_t position; // where the handle stands afterwards
+    };
+    const Case kCases[] = {
+        {{0}, 0, "", 0},
+        {{12, 2, 0, 'a', 'b', 26, 1, 0, 'c', 0, 7}, 0, "ab|c", 9},
+        {{12, 1, 0, 'x', 12, 4, 0, 'f', 'a', 'i', 'l', 0}, kZtIOStatusError, "", -1},
+        {{12, 5, 0, 'x'}, kZtIOStatusError, "", -1},
+        {{}, kZtIOStatusEnd, "", -1},
+    };
+    for (const Case& c : kCases) {
+        ZtSystemFileHandle* handle = ZtFileCreateMemoryReader(c.bytes.data(), c.bytes.size());
+        ZtStyledText text;
+        const uint32_t status = text.Load(handle, 7000);
+        EXPECT_EQ(status == 0, c.status == 0) << c.texts;
+        EXPECT_EQ(Texts(text.GetParagraphs()), c.texts);
+        if (c.position >= 0) {
+            EXPECT_EQ(ZtFileTell(handle), c.position);
+        }
+        ZtFileClose(handle);
+    }
+}
+
+TEST(StyledText, HandsItsRingOverAndTravelsInAnObjectStream)
+{
+    ZtStyledText text;
+    text.SetParagraphs(Ring({"one", "two"}));
+    ZtDataRef data = nullptr;
+    ASSERT_TRUE(ZtObjectStreamSerializeObject(&text, 0, data));
+    ZtObject* objects = nullptr;
+    ASSERT_TRUE(ZtObjectStreamReadObjects(data, nullptr, objects));
+    ZtValueRelease(data);
+    ASSERT_NE(objects, nullptr);
+    ASSERT_EQ(objects->GetType(), 0u);
+    auto* read = static_cast<ZtStyledText*>(objects);
+    ZtParagraph* ring = read->TakeParagraphs(nullptr);
+    EXPECT_EQ(Texts(ring), "one|two");
+    EXPECT_EQ(read->GetParagraphs(), nullptr) << "taking leaves the object empty";
+    EXPECT_EQ(read->TakeParagraphs(nullptr), nullptr);
+    while (ring != nullptr)
+        delete ring->Remove(ring);
+    delete objects;
+}
+
+} // namespace
