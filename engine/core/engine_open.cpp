@@ -11,6 +11,8 @@
 
 #include "engine/controls/audio_clip.h"
 #include "engine/controls/button.h"
+#include "engine/controls/graphic.h"
+#include "engine/controls/path.h"
 #include "engine/controls/image.h"
 #include "engine/controls/player.h"
 #include "engine/controls/scrollbar.h"
@@ -191,6 +193,7 @@ bool ZtEngineOpen(int32_t count, ZtStringRef* arguments, ZtStringRef* environmen
     g_templateImage = new (std::nothrow) ZtImage;
     g_templatePlayer = new (std::nothrow) ZtPlayer;
     g_templateScrollbar = new (std::nothrow) ZtScrollbar;
+    g_templateGraphic = new (std::nothrow) ZtGraphic;
     g_templateAudioClip = new (std::nothrow) ZtAudioClip;
     g_templateVideoClip = new (std::nothrow) ZtVideoClip;
 
@@ -284,6 +287,9 @@ int32_t ZtEngineClose()
     g_templatePlayer = nullptr;
     delete g_templateScrollbar;
     g_templateScrollbar = nullptr;
+    delete g_templateGraphic;
+    g_templateGraphic = nullptr;
+    ZtPathFreeCaches();
     delete g_templateAudioClip;
     g_templateAudioClip = nullptr;
     delete g_templateVideoClip;

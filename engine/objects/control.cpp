@@ -10,6 +10,7 @@
 #include <utility>
 
 #include "engine/controls/button.h"
+#include "engine/controls/graphic.h"
 #include "engine/controls/scrollbar.h"
 #include "engine/core/engine_names.h"
 #include "engine/core/event_queue.h"
@@ -967,6 +968,8 @@ ZtControl* ZtControlNewForTag(uint8_t tag)
         return new (std::nothrow) ZtButton();
     case kZtObjectTagScrollbar:
         return new (std::nothrow) ZtScrollbar();
+    case kZtObjectTagGraphic:
+        return new (std::nothrow) ZtGraphic();
     default:
         return nullptr;
     }

@@ -9,6 +9,7 @@
 
 #include "engine/controls/audio_clip.h"
 #include "engine/controls/button.h"
+#include "engine/controls/graphic.h"
 #include "engine/controls/image.h"
 #include "engine/controls/player.h"
 #include "engine/controls/scrollbar.h"
@@ -54,6 +55,7 @@ enum : uint32_t
     kTemplateButton = 5,
     kTemplateCard = 6,
     kTemplateField = 8,
+    kTemplateGraphic = 9,
     kTemplateGroup = 10,
     kTemplateImage = 11,
     kTemplatePlayer = 12,
@@ -234,6 +236,8 @@ ZtObject* ZtInterfaceGetTemplate(uint32_t code)
         return g_templateCard;
     case kTemplateField:
         return g_templateField;
+    case kTemplateGraphic:
+        return g_templateGraphic;
     case kTemplateGroup:
         return g_templateGroup;
     case kTemplateImage:
@@ -247,7 +251,7 @@ ZtObject* ZtInterfaceGetTemplate(uint32_t code)
     case kTemplateVideoClip:
         return g_templateVideoClip;
     default:
-        // Graphics and EPS objects have no class in this engine, so no template.
+        // EPS objects have no class in this engine, so no template.
         return nullptr;
     }
 }
@@ -272,6 +276,8 @@ ZtControl* ZtInterfaceGetTemplateForType(uint32_t type, ZtObject*& x_container)
         return g_templateImage;
     case kZtChunkTypeField:
         return g_templateField;
+    case kZtChunkTypeGraphic:
+        return g_templateGraphic;
     default:
         return nullptr;
     }
@@ -466,6 +472,9 @@ void ZtInterfaceExecResetTemplate(ZtExecContext&, uint32_t code)
         break;
     case kTemplateField:
         ReplaceTemplate(g_templateField, new (std::nothrow) ZtField);
+        break;
+    case kTemplateGraphic:
+        ReplaceTemplate(g_templateGraphic, new (std::nothrow) ZtGraphic);
         break;
     case kTemplateGroup:
         ReplaceTemplate(g_templateGroup, new (std::nothrow) ZtGroup);
