@@ -188,6 +188,7 @@ bool ZtGraphic::ReplacePoints(const ZtPoint* points, uint32_t count)
     ZtMemoryDeleteArray(m_points);
     m_points = copy;
     m_point_count = copy != nullptr ? uint16_t(count) : 0;
+    m_point_capacity = m_point_count;
     FreeResizeCache();
     return true;
 }

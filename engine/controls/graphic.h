@@ -131,6 +131,13 @@ public:
     uint32_t SaveExtendedProps(ZtObjectOutputStream& stream, bool without_id, uint32_t version) override;
     uint32_t LoadExtendedProps(ZtObjectInputStream& stream, uint32_t version, uint32_t remaining) override;
 
+    // ---- Input (graphic_events.cpp): the script messages, drawing a polygon, curve or line point by
+    // point while it is created with a drawing tool, and the edit tools' handles.
+    bool MouseMove(int32_t x, int32_t y) override;
+    bool MouseDown(uint16_t button) override;
+    bool MouseUp(uint16_t button, bool released_outside) override;
+    bool MouseDoubleUp(uint16_t button) override;
+
     // ---- Geometry and drawing (graphic_draw.cpp).
     void Draw(ZtDrawingContext* context, ZtRectangle dirty, bool isolated, bool sprite) override;
     bool IntersectsRect(ZtRectangle rect) override;
@@ -297,6 +304,10 @@ private:
     void DestroyEditTool();
     // Frees the fill or stroke gradient (and a gradient tool that edits it).
     void DropGradient(bool stroke);
+    // The object's change report of interactive drawing and handle drags.
+    void NotifyChange();
+    // Starts the point capture of a polygon, curve or line being created; false when memory runs out.
+    bool BeginPointCapture();
     // The label lines of the drawing.
     void DrawLabel(ZtDrawingContext* context, ZtRectangle rect, ZtStringRef text);
 
@@ -312,6 +323,8 @@ private:
     uint16_t m_point_count = 0;
     uint16_t m_marker_count = 0;
     uint16_t m_marker_line_size = 1;
+    // Room in the point list while a shape is drawn point by point.
+    uint16_t m_point_capacity = 0;
     uint8_t* m_dashes = nullptr;
     ZtPoint* m_regular_points = nullptr;
     uint32_t m_regular_capacity = 0;

@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "engine/controls/graphic.h"
+#include "engine/core/engine_names.h"
 #include "engine/core/geometry.h"
 #include "engine/core/globals.h"
 #include "engine/core/screen.h"
@@ -194,7 +195,7 @@ public:
         }
         ZtGradientFillInvalidateRelativeCopy(m_gradient);
         m_graphic->LayerRedrawEffectiveChange(old);
-        m_graphic->MessageWithTwoNumbers(ZtNAME("mouseMove"), x, y);
+        m_graphic->MessageWithTwoNumbers(g_nameMouseMove, x, y);
         return true;
     }
     bool MouseUp(int32_t, int32_t, uint16_t) override

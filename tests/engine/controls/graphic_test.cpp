@@ -11,8 +11,10 @@
 #include <gtest/gtest.h>
 
 #include "engine/core/engine_names.h"
+#include "engine/core/geometry.h"
 #include "engine/core/globals.h"
 #include "engine/core/main_loop.h"
+#include "engine/core/screen.h"
 #include "engine/graphics/image/font.h"
 #include "engine/graphics/layer/context.h"
 #include "engine/objects/card.h"
@@ -611,6 +613,150 @@ TEST_F(GraphicTest, PointsLabelsAndGradientsReadBack)
     EXPECT_EQ(polygon->GetFillGradient(), nullptr);
     // The tool went with the gradient it edited.
     EXPECT_EQ(m_access.Get(*polygon, kEditMode), "none");
+}
+
+} // namespace
+
+namespace {
+
+// A screen whose modifiers the test sets, with room for the points of a drawn shape.
+class DrawingScreen : public ZtScreen
+{
+public:
+    uint8_t QueryModifiers() override { return modifiers; }
+    uint16_t GetMaxPoints() override { return 3500; }
+    uint8_t modifiers = 0;
+};
+
+class GraphicInputTest : public GraphicTest
+{
+protected:
+    void SetUp() override
+    {
+        GraphicTest::SetUp();
+        m_saved_screen = g_screen;
+        g_screen = &m_screen;
+        m_saved_grid = g_grid;
+        g_grid = false;
+    }
+    void TearDown() override
+    {
+        g_grid = m_saved_grid;
+        g_screen = m_saved_screen;
+        GraphicTest::TearDown();
+    }
+    DrawingScreen m_screen;
+    ZtScreen* m_saved_screen = nullptr;
+    bool m_saved_grid = false;
+};
+
+TEST_F(GraphicInputTest, PointHandlesMoveClosedSubpathsTogether)
+{
+    ZtGraphic* graphic = Make(kZtGraphicStylePolygon);
+    EXPECT_EQ(m_access.Set(*graphic, kPoints, "10,10\n50,10\n50,50\n10,10"), "ok");
+    EXPECT_EQ(m_access.Set(*graphic, kEditMode, "polygon"), "ok");
+    ZtGraphicEditTool* tool = graphic->GetEditTool();
+    ASSERT_NE(tool, nullptr);
+    EXPECT_EQ(tool->HitTest(51, 49), 2);
+    EXPECT_FALSE(tool->MouseDown(30, 30, 1));
+    ASSERT_TRUE(tool->MouseDown(11, 11, 1));
+    EXPECT_TRUE(tool->MouseMove(21, 6));
+    EXPECT_TRUE(tool->MouseUp(21, 6, 1));
+    EXPECT_EQ(Points(graphic->GetPoints(), graphic->GetPointCount()), "20,5 50,10 50,50 20,5");
+    // The rectangle followed the points, and the area drawn holds the handles as well.
+    EXPECT_EQ(graphic->GetRect().y, 4);
+    EXPECT_TRUE(ZtUtilRectContainsPoint(graphic->GetEffectiveRect(), 53, 53));
+}
+
+TEST_F(GraphicInputTest, GradientHandlesDragTheGradient)
+{
+    struct Case
+    {
+        int32_t press_x, press_y; // on a handle of from (50,40), to (80,40) or via (50,55)
+        int32_t to_x, to_y;
+        bool shift;
+        const char* from;
+        const char* to;
+        const char* via;
+    };
+    const Case cases[] = {
+        {50, 40, 60, 50, false, "60,50", "90,50", "60,65"}, // from drags the whole gradient
+        {50, 40, 60, 50, true, "60,50", "80,40", "50,55"},  // with shift only from
+        {80, 40, 50, 70, false, "50,40", "50,70", "35,40"}, // to turns via with it
+        {80, 40, 50, 70, true, "50,40", "50,70", "50,55"},  // with shift only to
+    };
+    for (const Case& c : cases) {
+        ZtGraphic* graphic = Make(kZtGraphicStyleRectangle, {10, 20, 80, 40});
+        EXPECT_EQ(m_access.Set(*graphic, kFillGradient, "radial", false, ZtNAME("type")), "ok");
+        EXPECT_EQ(m_access.Set(*graphic, kEditMode, "fillgradient"), "ok");
+        ZtGraphicEditTool* tool = graphic->GetEditTool();
+        ASSERT_NE(tool, nullptr);
+        m_screen.modifiers = c.shift ? 1 : 0;
+        ASSERT_TRUE(tool->MouseDown(c.press_x, c.press_y, 1));
+        EXPECT_TRUE(tool->MouseMove(c.to_x, c.to_y));
+        EXPECT_TRUE(tool->MouseUp(c.to_x, c.to_y, 1));
+        m_screen.modifiers = 0;
+        EXPECT_EQ(m_access.Get(*graphic, kFillGradient, false, ZtNAME("from")), c.from);
+        EXPECT_EQ(m_access.Get(*graphic, kFillGradient, false, ZtNAME("to")), c.to);
+        EXPECT_EQ(m_access.Get(*graphic, kFillGradient, false, ZtNAME("via")), c.via);
+    }
+}
+
+TEST_F(GraphicInputTest, ShapesAreDrawnPointByPoint)
+{
+    // A line drawn with shift snaps to a multiple of 22.5 degrees at the pointer's distance.
+    ZtGraphic* line = Make(kZtGraphicStyleLine, {100, 100, 8, 8});
+    line->SetState(kZtControlStateCreating, true);
+    m_screen.modifiers = 1;
+    EXPECT_TRUE(line->MouseMove(110, 100));
+    EXPECT_TRUE(line->MouseMove(200, 110));
+    m_screen.modifiers = 0;
+    EXPECT_EQ(Points(line->GetPoints(), line->GetPointCount()), "100,100 200,100");
+    EXPECT_TRUE(line->MouseMove(130, 140));
+    EXPECT_EQ(Points(line->GetPoints(), line->GetPointCount()), "100,100 130,140");
+
+    // A polygon fixes a point per click; a double click ends it without the point that followed.
+    ZtGraphic* polygon = Make(kZtGraphicStylePolygon, {10, 10, 8, 8});
+    polygon->SetState(kZtControlStateCreating, true);
+    EXPECT_TRUE(polygon->MouseMove(40, 10));
+    EXPECT_TRUE(polygon->MouseDown(1));
+    EXPECT_TRUE(polygon->MouseMove(40, 40));
+    EXPECT_TRUE(polygon->MouseDown(1));
+    EXPECT_TRUE(polygon->MouseMove(25, 60));
+    EXPECT_TRUE(polygon->MouseDoubleUp(1));
+    EXPECT_EQ(Points(polygon->GetPoints(), polygon->GetPointCount()), "10,10 40,10 40,40");
+    EXPECT_EQ(polygon->GetState() & kZtGraphicStateDrawing, 0u);
+
+    // A curve takes every point the pointer passes.
+    ZtGraphic* curve = Make(kZtGraphicStyleCurve, {0, 0, 8, 8});
+    curve->SetState(kZtControlStateCreating, true);
+    for (int32_t x = 1; x <= 5; ++x)
+        EXPECT_TRUE(curve->MouseMove(x, 2 * x));
+    EXPECT_EQ(curve->GetPointCount(), 5);
+    EXPECT_TRUE(curve->MouseDown(1));
+    EXPECT_TRUE(curve->MouseUp(1, false));
+    EXPECT_EQ(curve->GetState() & kZtGraphicStateDrawing, 0u);
+}
+
+TEST_F(GraphicInputTest, ABrowseHandlerOfMouseDownKeepsTheHandles)
+{
+    for (bool handled : {false, true}) {
+        ZtGraphic* graphic = Make(kZtGraphicStylePolygon);
+        EXPECT_TRUE(m_card->InsertChild(graphic, nullptr));
+        m_owned.pop_back();
+        graphic->StoreId(m_stack->NewId());
+        ZtStringRef script = ZtTestString(handled ? "on mouseDown\nend mouseDown\n" : "");
+        graphic->SetScriptText(script);
+        ZtValueRelease(script);
+        EXPECT_EQ(m_access.Set(*graphic, kPoints, "10,10\n50,10\n50,50"), "ok");
+        EXPECT_EQ(m_access.Set(*graphic, kEditMode, "polygon"), "ok");
+        graphic->RecordMousePosition(50, 10);
+        EXPECT_TRUE(graphic->MouseDown(1));
+        EXPECT_TRUE(graphic->MouseMove(60, 20));
+        EXPECT_TRUE(graphic->MouseUp(1, false));
+        EXPECT_EQ(Points(graphic->GetPoints(), 3), handled ? "10,10 50,10 50,50" : "10,10 60,20 50,50")
+            << handled;
+    }
 }
 
 } // namespace
