@@ -319,7 +319,8 @@ void ZtGraphic::SetPoint(uint32_t index, int16_t x, int16_t y, bool redraw)
 
 bool ZtGraphic::ComputeRegularPoints()
 {
-    uint32_t sides = std::max<uint32_t>(m_poly_sides, 3);
+    // The closing vertex must still be counted in 16 bits.
+    uint32_t sides = std::clamp<uint32_t>(m_poly_sides, 3, 65534);
     if (m_regular_capacity < sides + 1) {
         ZtPoint* points = nullptr;
         if (!ZtMemoryNewArray(sides + 1, points)) return false;

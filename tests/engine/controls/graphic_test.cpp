@@ -760,3 +760,61 @@ TEST_F(GraphicInputTest, ABrowseHandlerOfMouseDownKeepsTheHandles)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(GraphicTest, RecordValuesOutsideTheirRangeAreBroughtIntoIt)
+{
+    // Fewer than three sides and a miter limit below 1 read as the least the graphic allows.
+    ZtGraphic* regular = Make(kZtGraphicStyleRegular);
+    EXPECT_EQ(m_access.Set(*regular, kMiterLimit, "2.5"), "ok");
+    Bytes bytes = Save(*regular, 8000);
+    const uint8_t limit[4] = {0x40, 0x20, 0x00, 0x00};
+    auto at = std::search(bytes.begin(), bytes.end(), limit, limit + 4);
+    ASSERT_NE(at, bytes.end());
+    at[0] = 0x3F, at[1] = 0x00;
+    bytes[bytes.size() - 2] = 0, bytes[bytes.size() - 1] = 1;
+    ZtGraphic read;
+    size_t left = 1;
+    ASSERT_EQ(Load(read, bytes, 8000, &left), 0u);
+    EXPECT_EQ(left, 0u);
+    EXPECT_EQ(read.GetPolySides(), 3);
+    EXPECT_EQ(read.GetMiterLimit(), 1.0f);
+    read.ZtObject::SetRect({0, 0, 40, 40});
+    GraphicContext context;
+    read.Draw(&context, read.GetRect(), false, false);
+    EXPECT_EQ(read.GetRegularPointCount(), 4);
+}
+
+TEST_F(GraphicTest, GradientPointsSetByScriptsSurviveTheNextResize)
+{
+    ZtGraphic* graphic = Make(kZtGraphicStyleRectangle, {0, 0, 100, 100});
+    EXPECT_EQ(m_access.Set(*graphic, kFillGradient, "linear", false, ZtNAME("type")), "ok");
+    graphic->SetRect({0, 0, 50, 50});
+    EXPECT_EQ(m_access.Set(*graphic, kFillGradient, "10,10", false, ZtNAME("from")), "ok");
+    graphic->SetRect({0, 0, 100, 100});
+    EXPECT_EQ(m_access.Get(*graphic, kFillGradient, false, ZtNAME("from")), "19,19");
+}
+
+} // namespace
+
+namespace {
+
+// The host screen answers one point for a list; a line still has room for its two.
+class OnePointScreen : public ZtScreen
+{};
+
+TEST_F(GraphicTest, ALineDrawnOnAOnePointScreenHasItsTwoPoints)
+{
+    OnePointScreen screen;
+    ZtScreen* saved = std::exchange(g_screen, &screen);
+    bool grid = std::exchange(g_grid, false);
+    ZtGraphic* line = Make(kZtGraphicStyleLine, {10, 10, 8, 8});
+    line->SetState(kZtControlStateCreating, true);
+    EXPECT_TRUE(line->MouseMove(30, 40));
+    EXPECT_EQ(Points(line->GetPoints(), line->GetPointCount()), "10,10 30,40");
+    g_grid = grid;
+    g_screen = saved;
+}
+
+} // namespace
