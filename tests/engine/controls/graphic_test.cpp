@@ -818,3 +818,27 @@ TEST_F(GraphicTest, ALineDrawnOnAOnePointScreenHasItsTwoPoints)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(GraphicTest, PropertiesArrayReadsWholeAndSetsBack)
+{
+    ZtGraphic* source = Make(kZtGraphicStylePolygon);
+    EXPECT_EQ(m_access.Set(*source, kPoints, "10,10\n50,10\n30,40"), "ok");
+    EXPECT_EQ(m_access.Set(*source, kDashes, "3,1"), "ok");
+    EXPECT_EQ(m_access.Set(*source, kFillGradient, "6", false, ZtNAME("repeat")), "ok");
+    ZtExecContext context;
+    ZtArrayRef properties = nullptr;
+    source->GetPropertiesArray(context, 0, false, properties);
+    ASSERT_NE(properties, nullptr);
+    EXPECT_EQ(ZtArrayGetCount(properties), 75u);
+    ZtGraphic* target = Make(kZtGraphicStyleRectangle);
+    target->SetPropertiesArray(context, 0, properties);
+    ZtValueRelease(properties);
+    EXPECT_EQ(m_access.Get(*target, kStyle), "polygon");
+    EXPECT_EQ(m_access.Get(*target, kPoints), "10,10\n50,10\n30,40");
+    EXPECT_EQ(m_access.Get(*target, kDashes), "3,1");
+    EXPECT_EQ(m_access.Get(*target, kFillGradient, false, ZtNAME("repeat")), "6");
+}
+
+} // namespace
