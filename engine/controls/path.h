@@ -22,3 +22,44 @@ struct ZtPath
     uint8_t* commands;
     int32_t* coordinates;
 };
+
+struct ZtPoint;
+struct ZtRectangle;
+
+// ---- Builders. Points are 16-bit card coordinates; with `adjust` every coordinate lies at the
+// centre of its pixel and widths and heights are one pixel shorter, as strokes want. Each answers a
+// path with one reference for the caller (ZtPathRelease), or null when memory runs out.
+
+// Move to the first point, a line to each further point; not closed.
+ZtPath* ZtPathCreatePolyline(const ZtPoint* points, uint32_t count, bool adjust);
+// The polyline, closed.
+ZtPath* ZtPathCreatePolygon(const ZtPoint* points, uint32_t count, bool adjust);
+// The polygon where a break marker (x of -32768) is skipped and makes the next point start a new
+// subpath; one close at the end.
+ZtPath* ZtPathCreatePolygonWithBreaks(const ZtPoint* points, uint32_t count, bool adjust);
+// A new block with the command bytes and the x, y pairs of `point_count` points copied in; the
+// commands need not end with kZtPathCommandEnd (one is added).
+ZtPath* ZtPathCreateFromData(const uint8_t* commands, uint32_t command_count, const int32_t* coordinates,
+                             uint32_t point_count);
+// Drops one reference; the last frees the block. Null is ignored.
+void ZtPathRelease(ZtPath* path);
+// One more reference.
+ZtPath* ZtPathRetain(ZtPath* path);
+// The number of commands (the end command included) and the number of points they use.
+void ZtPathCountPoints(const ZtPath* path, uint32_t& r_command_count, uint32_t& r_point_count);
+
+// ---- Shared-instance builders. Each keeps one cached path that it overwrites when nobody else
+// holds it, so drawing many shapes allocates nothing; a caller that keeps its path while it asks
+// the same builder again gets a new block.
+ZtPath* ZtPathGetEmpty();
+ZtPath* ZtPathGetLine(int16_t x1, int16_t y1, int16_t x2, int16_t y2, bool adjust);
+ZtPath* ZtPathGetRectangle(const ZtRectangle& rect, bool adjust);
+// Corners are quarter ellipses of `radius`, no larger than half the width or height.
+ZtPath* ZtPathGetRoundRectangle(const ZtRectangle& rect, uint32_t radius, bool adjust);
+// The arc of the oval in `rect` from `start` over `arc` degrees, counter-clockwise on the screen;
+// a full turn is closed.
+ZtPath* ZtPathGetArc(const ZtRectangle& rect, int32_t start, int32_t arc, bool adjust);
+// The arc closed through the centre (a pie).
+ZtPath* ZtPathGetSegment(const ZtRectangle& rect, int32_t start, int32_t arc, bool adjust);
+// Frees the cached paths (at engine shutdown; paths still held stay valid until released).
+void ZtPathFreeCaches();

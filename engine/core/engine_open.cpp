@@ -12,6 +12,8 @@
 #include "engine/controls/audio_clip.h"
 #include "engine/controls/button.h"
 #include "engine/controls/eps.h"
+#include "engine/controls/graphic.h"
+#include "engine/controls/path.h"
 #include "engine/controls/image.h"
 #include "engine/controls/player.h"
 #include "engine/controls/scrollbar.h"
@@ -193,6 +195,7 @@ bool ZtEngineOpen(int32_t count, ZtStringRef* arguments, ZtStringRef* environmen
     g_templatePlayer = new (std::nothrow) ZtPlayer;
     g_templateScrollbar = new (std::nothrow) ZtScrollbar;
     g_templateEps = new (std::nothrow) ZtEps;
+    g_templateGraphic = new (std::nothrow) ZtGraphic;
     g_templateAudioClip = new (std::nothrow) ZtAudioClip;
     g_templateVideoClip = new (std::nothrow) ZtVideoClip;
 
@@ -288,6 +291,9 @@ int32_t ZtEngineClose()
     g_templateScrollbar = nullptr;
     delete g_templateEps;
     g_templateEps = nullptr;
+    delete g_templateGraphic;
+    g_templateGraphic = nullptr;
+    ZtPathFreeCaches();
     delete g_templateAudioClip;
     g_templateAudioClip = nullptr;
     delete g_templateVideoClip;

@@ -4,6 +4,7 @@
 #include "engine/controls/audio_clip.h"
 #include "engine/controls/button.h"
 #include "engine/controls/eps.h"
+#include "engine/controls/graphic.h"
 #include "engine/controls/image.h"
 #include "engine/controls/player.h"
 #include "engine/controls/scrollbar.h"
@@ -24,7 +25,7 @@ namespace {
 constexpr uint32_t kNoSuchObject = 92;
 
 // The template object of each chunk kind, button (7) to stack (18); null where this build has none
-// (graphics and EPS objects).
+// (EPS objects).
 ZtObject* TemplateOfKind(uint32_t kind)
 {
     switch (kind) {
@@ -33,6 +34,7 @@ ZtObject* TemplateOfKind(uint32_t kind)
     case kZtChunkKindTemplateFirst + 2: return g_templateField;
     case kZtChunkKindTemplateFirst + 3: return g_templateGroup;
     case kZtChunkKindTemplateFirst + 4: return g_templateImage;
+    case kZtChunkKindTemplateFirst + 5: return g_templateGraphic;
     case kZtChunkKindTemplateFirst + 6: return g_templateEps;
     case kZtChunkKindTemplateFirst + 7: return g_templateScrollbar;
     case kZtChunkKindTemplateFirst + 8: return g_templateAudioClip;

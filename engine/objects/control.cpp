@@ -12,6 +12,7 @@
 #include "engine/controls/button.h"
 #include "engine/controls/color_palette.h"
 #include "engine/controls/eps.h"
+#include "engine/controls/graphic.h"
 #include "engine/controls/magnifier.h"
 #include "engine/controls/scrollbar.h"
 #include "engine/core/engine_names.h"
@@ -976,6 +977,8 @@ ZtControl* ZtControlNewForTag(uint8_t tag)
         return new (std::nothrow) ZtEps();
     case kZtObjectTagMagnifier:
         return new (std::nothrow) ZtMagnifier();
+    case kZtObjectTagGraphic:
+        return new (std::nothrow) ZtGraphic();
     default:
         return nullptr;
     }

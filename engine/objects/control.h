@@ -377,5 +377,5 @@ enum ZtObjectTypeTag : uint8_t
 };
 
 // A new, empty control of the class a record tag stands for, or null for a tag that names no
-// control class this engine has (the caller fails the record with 2): groups, buttons and scrollbars so far.
+// control class this engine has (the caller fails the record with 2): groups, buttons, scrollbars and graphics so far.
 ZtControl* ZtControlNewForTag(uint8_t tag);

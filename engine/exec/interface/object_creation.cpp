@@ -9,6 +9,8 @@
 
 #include "engine/controls/audio_clip.h"
 #include "engine/controls/button.h"
+#include "engine/controls/eps.h"
+#include "engine/controls/graphic.h"
 #include "engine/controls/image.h"
 #include "engine/controls/player.h"
 #include "engine/controls/scrollbar.h"
@@ -52,7 +54,9 @@ enum : uint32_t
     kTemplateAudioClip = 4,
     kTemplateButton = 5,
     kTemplateCard = 6,
+    kTemplateEps = 7,
     kTemplateField = 8,
+    kTemplateGraphic = 9,
     kTemplateGroup = 10,
     kTemplateImage = 11,
     kTemplatePlayer = 12,
@@ -231,8 +235,12 @@ ZtObject* ZtInterfaceGetTemplate(uint32_t code)
         return g_templateButton;
     case kTemplateCard:
         return g_templateCard;
+    case kTemplateEps:
+        return g_templateEps;
     case kTemplateField:
         return g_templateField;
+    case kTemplateGraphic:
+        return g_templateGraphic;
     case kTemplateGroup:
         return g_templateGroup;
     case kTemplateImage:
@@ -246,7 +254,6 @@ ZtObject* ZtInterfaceGetTemplate(uint32_t code)
     case kTemplateVideoClip:
         return g_templateVideoClip;
     default:
-        // Graphics and EPS objects have no class in this engine, so no template.
         return nullptr;
     }
 }
@@ -271,6 +278,8 @@ ZtControl* ZtInterfaceGetTemplateForType(uint32_t type, ZtObject*& x_container)
         return g_templateImage;
     case kZtChunkTypeField:
         return g_templateField;
+    case kZtChunkTypeGraphic:
+        return g_templateGraphic;
     default:
         return nullptr;
     }
@@ -465,8 +474,14 @@ void ZtInterfaceExecResetTemplate(ZtExecContext&, uint32_t code)
     case kTemplateCard:
         ReplaceTemplate(g_templateCard, new (std::nothrow) ZtCard);
         break;
+    case kTemplateEps:
+        ReplaceTemplate(g_templateEps, new (std::nothrow) ZtEps);
+        break;
     case kTemplateField:
         ReplaceTemplate(g_templateField, new (std::nothrow) ZtField);
+        break;
+    case kTemplateGraphic:
+        ReplaceTemplate(g_templateGraphic, new (std::nothrow) ZtGraphic);
         break;
     case kTemplateGroup:
         ReplaceTemplate(g_templateGroup, new (std::nothrow) ZtGroup);

@@ -8,6 +8,7 @@
 
 #include "engine/controls/audio_clip.h"
 #include "engine/controls/button.h"
+#include "engine/controls/graphic.h"
 #include "engine/controls/image.h"
 #include "engine/controls/player.h"
 #include "engine/controls/scrollbar.h"
@@ -88,6 +89,7 @@ TEST(EngineObjects, TemplatesByChunkKind)
     ZtVideoClip video_clip;
     ZtPlayer player;
     ZtScrollbar scrollbar;
+    ZtGraphic graphic;
     ZtButton* saved_button = std::exchange(g_templateButton, &button);
     ZtField* saved_field = std::exchange(g_templateField, &field);
     ZtImage* saved_image = std::exchange(g_templateImage, &image);
@@ -95,13 +97,14 @@ TEST(EngineObjects, TemplatesByChunkKind)
     ZtVideoClip* saved_video_clip = std::exchange(g_templateVideoClip, &video_clip);
     ZtPlayer* saved_player = std::exchange(g_templatePlayer, &player);
     ZtScrollbar* saved_scrollbar = std::exchange(g_templateScrollbar, &scrollbar);
+    ZtGraphic* saved_graphic = std::exchange(g_templateGraphic, &graphic);
     const Case cases[] = {
         {kZtChunkKindTemplateFirst, &button},
         {kZtChunkKindTemplateFirst + 1, g_templateCard},
         {kZtChunkKindTemplateFirst + 2, &field},
         {kZtChunkKindTemplateFirst + 3, g_templateGroup},
         {kZtChunkKindTemplateFirst + 4, &image},
-        {kZtChunkKindTemplateFirst + 5, nullptr}, // graphic: no class in this build
+        {kZtChunkKindTemplateFirst + 5, &graphic},
         {kZtChunkKindTemplateFirst + 7, &scrollbar},
         {kZtChunkKindTemplateFirst + 8, &audio_clip},
         {kZtChunkKindTemplateFirst + 9, &video_clip},
@@ -122,6 +125,7 @@ TEST(EngineObjects, TemplatesByChunkKind)
     g_templateVideoClip = saved_video_clip;
     g_templatePlayer = saved_player;
     g_templateScrollbar = saved_scrollbar;
+    g_templateGraphic = saved_graphic;
 }
 
 TEST(EngineObjects, OwnersStopAtTheMainStacks)

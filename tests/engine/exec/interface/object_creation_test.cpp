@@ -12,6 +12,8 @@
 
 #include "engine/controls/audio_clip.h"
 #include "engine/controls/button.h"
+#include "engine/controls/eps.h"
+#include "engine/controls/graphic.h"
 #include "engine/controls/image.h"
 #include "engine/controls/paint_tools.h"
 #include "engine/controls/player.h"
@@ -555,6 +557,7 @@ TEST_F(ObjectCreationTest, ResettingEachTemplateMakesAFreshOneOfItsType)
     };
     const Case kCases[] = {
         {5, kZtChunkTypeButton}, {8, kZtChunkTypeField}, {11, 53}, {12, 52}, {4, 42}, {15, 43},
+        {9, kZtChunkTypeGraphic}, {7, kZtChunkTypeEps},
     };
     // Resetting frees the template it replaces: the engine's own ones are put aside meanwhile.
     ZtButton* saved_button = std::exchange(g_templateButton, nullptr);
@@ -563,6 +566,8 @@ TEST_F(ObjectCreationTest, ResettingEachTemplateMakesAFreshOneOfItsType)
     ZtPlayer* saved_player = std::exchange(g_templatePlayer, nullptr);
     ZtAudioClip* saved_audio_clip = std::exchange(g_templateAudioClip, nullptr);
     ZtVideoClip* saved_video_clip = std::exchange(g_templateVideoClip, nullptr);
+    ZtGraphic* saved_graphic = std::exchange(g_templateGraphic, nullptr);
+    ZtEps* saved_eps = std::exchange(g_templateEps, nullptr);
     for (const Case& c : kCases) {
         SCOPED_TRACE(c.code);
         ZtExecContext context;
@@ -583,6 +588,8 @@ TEST_F(ObjectCreationTest, ResettingEachTemplateMakesAFreshOneOfItsType)
     delete std::exchange(g_templatePlayer, saved_player);
     delete std::exchange(g_templateAudioClip, saved_audio_clip);
     delete std::exchange(g_templateVideoClip, saved_video_clip);
+    delete std::exchange(g_templateGraphic, saved_graphic);
+    delete std::exchange(g_templateEps, saved_eps);
 }
 
 TEST_F(ObjectCreationTest, DeleteWithoutAnObjectTakesTheFieldSelectionThenThePaintedRegion)
