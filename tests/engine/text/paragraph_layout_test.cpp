@@ -177,6 +177,219 @@ TEST_F(ParagraphLayout, SegmentsStartAtTabStops)
         field->Clear();
     }
 }
+
+TEST_F(ParagraphLayout, CaretRectanglesAndIndexesAtPoints)
+{
+    ZtParagraph* paragraph = field->Add(u"aaaa bbbb cccc");
+    field->Open();
+    ASSERT_EQ(Lines(paragraph), "0+10,10+4");
+    struct Case
+    {
+        int32_t index;
+        int16_t x, y;
+    } const kCaret[] = {
+        {0, 0, 1}, {2, 16, 1}, {9, 72, 1}, {10, 0, 15}, {14, 32, 15},
+    };
+    for (const Case& c : kCaret) {
+        ZtRectangle rect = paragraph->GetCaretRect(c.index, 0, false);
+        EXPECT_EQ(rect.x, c.x) << c.index;
+        EXPECT_EQ(rect.y, c.y) << c.index;
+        EXPECT_EQ(rect.width, 1) << c.index;
+        EXPECT_EQ(rect.height, 12) << c.index;
+    }
+    struct Hit
+    {
+        uint16_t y;
+        float x;
+        uint32_t index;
+    } const kHits[] = {
+        {0, 3, 0},   {0, 5, 1},   {13, 21, 3},
+        {0, 200, 9}, // past a wrapped line's end: the caret stays on the line
+        {14, 200, 14}, {27, 0, 10},
+    };
+    for (const Hit& h : kHits) {
+        uint16_t y = h.y;
+        ZtLine* line = nullptr;
+        ASSERT_FALSE(paragraph->GetLineAtY(0, y, line)) << h.y;
+        EXPECT_EQ(line->GetIndexAtX(h.x, false, true), h.index) << h.y << "," << h.x;
+    }
+    uint16_t below = 40;
+    ZtLine* none = nullptr;
+    EXPECT_TRUE(paragraph->GetLineAtY(0, below, none));
+    EXPECT_EQ(none, nullptr);
+    EXPECT_EQ(below, 12) << "what is left below the paragraph";
+}
+
+TEST_F(ParagraphLayout, AlignmentIndentsAndSpacing)
+{
+    struct Case
+    {
+        const char* name;
+        void (*set)(ZtParagraph&, ZtField&);
+        int16_t caret_x, caret_y;
+        uint32_t height;
+        int16_t alignment_offset;
+    } const kCases[] = {
+        {"left", [](ZtParagraph&, ZtField&) {}, 0, 1, 14, 0},
+        {"center", [](ZtParagraph& p, ZtField&) { p.SetTextAlign(1); }, 40, 1, 14, 40},
+        {"right", [](ZtParagraph& p, ZtField&) { p.SetTextAlign(2); }, 80, 1, 14, 80},
+        // A line that does not wrap is aligned through its line offset.
+        {"center, dontWrap", [](ZtParagraph& p, ZtField&) {
+             bool on = true;
+             p.SetTextAlign(1);
+             p.SetSwitch(ZtParagraph::kDontWrap, &on);
+         }, 40, 1, 14, 0},
+        {"spacing", [](ZtParagraph& p, ZtField&) {
+             int16_t above = 5, below = 3;
+             p.SetAttribute(ZtParagraph::kSpaceAbove, &above);
+             p.SetAttribute(ZtParagraph::kSpaceBelow, &below);
+         }, 0, 6, 22, 0},
+        {"first indent", [](ZtParagraph& p, ZtField&) {
+             int16_t indent = 10;
+             p.SetAttribute(ZtParagraph::kFirstIndent, &indent);
+         }, 10, 1, 14, 0},
+        {"left indent", [](ZtParagraph& p, ZtField&) {
+             int16_t indent = 6;
+             p.SetAttribute(ZtParagraph::kLeftIndent, &indent);
+         }, 6, 1, 14, 0},
+        // The field's grid gives the paragraph a 1-pixel border above and below.
+        {"hGrid", [](ZtParagraph&, ZtField& f) { f.ChangeFlags(kZtFieldFlagHGrid, true); }, 0, 2, 16, 0},
+    };
+    for (const Case& c : kCases) {
+        ZtParagraph* paragraph = field->Add(u"ab");
+        c.set(*paragraph, *field);
+        field->Open();
+        ZtRectangle caret = paragraph->GetCaretRect(0, 0, false);
+        EXPECT_EQ(caret.x, c.caret_x) << c.name;
+        EXPECT_EQ(caret.y, c.caret_y) << c.name;
+        EXPECT_EQ(paragraph->GetHeight(), c.height) << c.name;
+        EXPECT_EQ(paragraph->GetLines()->GetAlignmentOffset(), c.alignment_offset) << c.name;
+        field->Close();
+        field->Clear();
+        field->ChangeFlags(kZtFieldFlagHGrid, false);
+    }
+}
+
+TEST_F(ParagraphLayout, ANegativeFirstIndentWidensTheFirstLine)
+{
+    ZtParagraph* paragraph = field->Add(u"aaaaaaaaaaaaaa bbbbbbbbbbbb cc");
+    int16_t indent = -20;
+    paragraph->SetAttribute(ZtParagraph::kFirstIndent, &indent);
+    field->Open();
+    int32_t first, other;
+    paragraph->GetWrapWidths(first, other);
+    EXPECT_EQ(first, 116);
+    EXPECT_EQ(other, 96);
+    EXPECT_EQ(Lines(paragraph), "0+15,15+13,28+2");
+    EXPECT_EQ(paragraph->GetCaretRect(15, 0, false).x, 0) << "the other lines start 20 further right";
+    EXPECT_EQ(paragraph->GetCaretRect(0, 0, false).x, -20);
+}
+
+TEST_F(ParagraphLayout, ColumnsTakeTheirStopsInOrder)
+{
+    struct Case
+    {
+        std::initializer_list<uint32_t> stops;
+        const char* segments;
+        int32_t line_width;
+    } const kCases[] = {
+        {{100, 200}, "0-100,100-200,200-300,300-400", 400},
+        {{100, 200, 200}, "0-100,100-200,200-200,200-200", 199}, // a row of fixed width
+    };
+    field->ChangeFlags(kZtFieldFlagVGrid, true);
+    for (const Case& c : kCases) {
+        SetStops(c.stops);
+        ZtParagraph* paragraph = field->Add(u"a\tb\tc\td");
+        field->Open();
+        EXPECT_EQ(Segments(paragraph), c.segments);
+        EXPECT_EQ(paragraph->GetLines()->GetWidth(), c.line_width);
+        field->Close();
+        field->Clear();
+    }
+}
+
+TEST_F(ParagraphLayout, TheLargestRunSetsTheLineAndTheFieldKeepsTheTotals)
+{
+    ZtParagraph* small = field->Add(u"abc");
+    ZtParagraph* big = field->Add(u"abcdef");
+    big->SplitAt(3)->SetTextSize(28);
+    field->Open();
+    EXPECT_EQ(small->GetHeight(), 14u);
+    EXPECT_EQ(big->GetHeight(), 28u);
+    uint32_t width, ascent, descent;
+    big->GetLineMetrics(width, ascent, descent);
+    EXPECT_EQ(width, 48u);
+    EXPECT_EQ(ascent, 21u);
+    EXPECT_EQ(descent, 7u);
+    EXPECT_EQ(field->GetTextHeight(), 42u);
+    EXPECT_EQ(field->GetTextWidth(), 48u);
+    // The page is the rectangle less the border allowance; margins 4.
+    EXPECT_EQ(field->GetFormattedHeight(), 42 + 4 + 4 + 200 - 196 - 12);
+    EXPECT_EQ(field->GetFormattedWidth(), 48 + 4 + 4 + 104 - 104);
+    field->Close();
+    EXPECT_EQ(field->GetFormattedHeight(), 0) << "closed";
+}
+
+TEST_F(ParagraphLayout, ScrollingStopsAtTheTextsLimits)
+{
+    for (int i = 0; i < 30; i++)
+        field->Add(u"x");
+    field->Open();
+    ASSERT_EQ(field->GetTextHeight(), 420u);
+    ZtRectangle text = field->GetTextRect();
+    ASSERT_EQ(text.height, 196);
+    EXPECT_FALSE(field->SetVScroll(1000, false));
+    EXPECT_EQ(field->GetVScroll(), 420 + 4 + 4 - 12 - 196);
+    EXPECT_TRUE(field->SetVScroll(5, false)) << "already at the limit";
+    EXPECT_FALSE(field->SetVScroll(-5000, false));
+    EXPECT_EQ(field->GetVScroll(), 0);
+    EXPECT_TRUE(field->SetHScroll(30, false)) << "text narrower than the field does not scroll sideways";
+    EXPECT_EQ(field->GetHScroll(), 0);
+    // The top paragraph follows the scroll.
+    field->SetVScroll(30, false);
+    int32_t top;
+    ZtParagraph* shown = field->GetTopParagraph(top);
+    EXPECT_EQ(shown, static_cast<ZtParagraph*>(field->GetShownParagraphs()->Next()));
+    EXPECT_EQ(top, 4 + 14 - 30);
+}
+
+TEST_F(ParagraphLayout, BothScrollbarsReachIntoEachOthersStrip)
+{
+    field->ChangeFlags(kZtFieldFlagVScrollbar | kZtFieldFlagHScrollbar, true);
+    field->CreateScrollbar(true);
+    field->CreateScrollbar(false);
+    field->Add(u"x");
+    field->Open();
+    field->LayoutScrollbars();
+    int32_t thickness = field->GetScrollbarWidth();
+    ZtRectangle outer = {1, 1, 102, 198}; // the rectangle less the border but 1
+    ZtRectangle h = field->GetHScrollbar()->GetRect();
+    ZtRectangle v = field->GetVScrollbar()->GetRect();
+    EXPECT_EQ(h.width, outer.width - thickness + 1);
+    EXPECT_EQ(h.y + h.height, outer.y + outer.height);
+    EXPECT_EQ(v.height, outer.height - thickness + 1);
+    EXPECT_EQ(v.x + v.width, outer.x + outer.width);
+}
+
+TEST_F(ParagraphLayout, LayoutThatRunsOutOfMemoryLeavesNoLinesAndTriesAgain)
+{
+    if (!ZtTestAllocationFailureIsAvailable()) GTEST_SKIP() << "allocation failure is not available";
+    ZtParagraph* paragraph = field->Add(u"aaaa\tbbbb cccc dddd eeee");
+    paragraph->SetOwner(field);
+    field->Open();
+    ZtTestFailEachAllocation([&] {
+        paragraph->ClearLines();
+        paragraph->Layout(true, false);
+        if (paragraph->NeedsLayout()) {
+            EXPECT_EQ(paragraph->GetLines(), nullptr);
+            ZtErrorThrowOutOfMemory();
+            return false;
+        }
+        return true;
+    });
+    // The text after the tab wraps within what is left of the line.
+    EXPECT_EQ(Lines(paragraph), "0+10,10+10,20+4");
+}
 } // namespace
 
 namespace {
