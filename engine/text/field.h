@@ -243,6 +243,18 @@ public:
     // Stores the rectangle, places the scrollbars and lays the text out again when the width
     // changed; during a resize with the pointer tool the next draw lays it out once more.
     void SetRect(ZtRectangle rect) override;
+
+    // ---- Drawing (field_draw.cpp): the frame, the text area, the shadow, the focus border and the
+    // embedded scrollbars.
+    void Draw(ZtDrawingContext* context, ZtRectangle dirty, bool isolated, bool sprite) override;
+    // The text area (background, lined paper, paragraphs, grid) and the embedded scrollbars.
+    void DrawFieldText(ZtDrawingContext* context, ZtRectangle dirty);
+    // How far the drawn field reaches beyond its rectangle: the focus border's width while focused
+    // with a border and a shown focus border (not under "Windows 95").
+    int32_t GetEffectiveOutset() const override;
+    // Its own theme class, else "list" for a list field, "label" for a locked transparent one and
+    // "inputfield" for the others.
+    int32_t GetThemeClass() const override;
     // The text forms of the card's text over [start, finish), new references for the caller; false
     // with the status left for the caller when the export fails.
     virtual bool ExportText(ZtExecContext& context, uint32_t card_id, uint32_t start, uint32_t finish,

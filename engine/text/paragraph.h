@@ -18,6 +18,7 @@ class ZtField;
 class ZtLine;
 class ZtParagraph;
 class ZtSegment;
+class ZtDrawingContext;
 struct ZtFont;
 
 // A run of the paragraph's text, from `index` for `size` code units, with one style.
@@ -119,6 +120,8 @@ public:
     bool FitWidth(float x, float available, uint32_t& r_break, bool& r_fitted);
     // The index after a vertical tab in the run, true when there is one.
     bool FindForcedBreak(uint32_t& r_index);
+    // Draws the run at `x` on `baseline` in `style` when it sets none of its own (paragraph_draw.cpp).
+    void Draw(ZtDrawingContext* context, float x, int32_t baseline, uint16_t style);
 
 private:
     friend class ZtParagraph;
@@ -315,6 +318,27 @@ public:
     bool IsHidden() const { return m_hidden; }
     void SetHidden(bool hidden) { m_hidden = hidden; }
 
+    // ---- Drawing (paragraph_draw.cpp).
+    // Draws the paragraph whose box starts at (x, y): its background, lines, list label, the box
+    // around the found text [found_start, found_end) (equal: none), borders and grid lines. With a
+    // fixed line height the field passes the ascent and descent every line takes (both 0 else);
+    // `style` is the field's text style, which runs without their own inherit.
+    void Draw(ZtDrawingContext* context, int32_t x, int32_t y, uint16_t fixed_ascent, uint16_t fixed_descent,
+              uint32_t found_start, uint32_t found_end, int32_t wrap_width, int32_t height, uint16_t style);
+    // The content box (inside spacing, padding and border) and the border box of the paragraph at
+    // (x, y) for the field's wrap width and the paragraph's width and height.
+    void GetBoxes(int32_t x, int32_t y, int32_t wrap_width, int32_t width, int32_t height, ZtRectangle& r_border,
+                  ZtRectangle& r_content);
+    void AdjustBoxesForRow(ZtRectangle& x_content, ZtRectangle& x_border);
+    void DrawFoundBox(ZtDrawingContext* context, ZtLine* line, int32_t line_x, int32_t top, int32_t height,
+                      uint32_t start, uint32_t end);
+    // The bullet or number of a list paragraph, left of its first line.
+    void DrawListLabel(ZtDrawingContext* context, int32_t line_x, int32_t baseline);
+    // The number of a list paragraph: its own list index, else its place after the paragraphs of
+    // the same style and depth before it (deeper ones and skipped ones at its depth pass over; any
+    // other ends the count, one with its own index continuing from that index).
+    uint32_t ComputeListNumber();
+
     // ---- The attributes as they apply: the paragraph's own, else the field's.
     int32_t GetEffectiveTextAlign();
     bool IsListParagraph() const { return m_list_style != 0; }
@@ -478,3 +502,7 @@ private:
     uint16_t m_alignment_count = 0;
     int32_t* m_alignments = nullptr;
 };
+
+// The label of a numbered list style (4 decimal, 5 and 6 latin letters, 7 and 8 roman numerals up
+// to 4000) for `number`, followed by a full stop, into `r_label` (room for 24); its length.
+uint32_t ZtListFormatLabel(uint32_t style, uint32_t number, ZtChar* r_label);

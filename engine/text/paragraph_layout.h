@@ -11,6 +11,7 @@
 #include "foundation/include/zt_foundation.h"
 
 class ZtBlock;
+class ZtDrawingContext;
 class ZtLine;
 class ZtParagraph;
 struct ZtFont;
@@ -86,6 +87,9 @@ public:
     void ResolveVisualOrder();
     // Whether the segment's text ends with a tab.
     bool EndsWithTab() const;
+    // Draws the runs from the content start (line origin `x`) on `baseline`, and the dashed line
+    // under flagged runs (paragraph_draw.cpp).
+    void Draw(ZtDrawingContext* context, int32_t x, int32_t baseline, uint16_t style);
 
 private:
     ZtLine* m_line;
@@ -149,6 +153,8 @@ public:
     void ClearRedraw() { m_redraw_width = 0; }
     float GetRedrawWidth() const { return m_redraw_width; }
     void TakeRedrawWidth(const ZtLine& old) { m_redraw_width = m_width > old.m_width ? m_width : old.m_width; }
+    // Each segment draws at the line's origin `x` (paragraph_draw.cpp).
+    void Draw(ZtDrawingContext* context, int32_t x, int32_t baseline, uint16_t style);
 
 private:
     friend class ZtSegment;

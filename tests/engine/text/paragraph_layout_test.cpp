@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/core/engine_names.h"
+#include "engine/core/globals.h"
 #include "engine/script/exec_context.h"
 #include "engine/graphics/image/font.h"
 #include "engine/graphics/layer/context_draw.h"
@@ -16,6 +17,7 @@
 #include "engine/text/paragraph.h"
 #include "engine/text/paragraph_layout.h"
 #include "tests/support/alloc_failure.h"
+#include "tests/support/drawing_context_double.h"
 #include "tests/support/private_fonts.h"
 
 namespace {
@@ -389,6 +391,120 @@ TEST_F(ParagraphLayout, LayoutThatRunsOutOfMemoryLeavesNoLinesAndTriesAgain)
     });
     // The text after the tab wraps within what is left of the line.
     EXPECT_EQ(Lines(paragraph), "0+10,10+10,20+4");
+}
+
+// A context that keeps its clip and records where text and lines go.
+class PlacingContext : public ZtTestDrawingContext
+{
+public:
+    void ClipToRect(const ZtRectangle& rect) override { m_clip = rect; }
+    ZtRectangle GetClip() override { return m_clip; }
+    void DrawTextSubstring(float x, int16_t y, ZtStringRef, uint32_t start, uint32_t length, ZtFont*, bool,
+                           uint32_t, uint32_t) override
+    {
+        texts.push_back(std::to_string(int(x)) + "," + std::to_string(y) + ":" + std::to_string(start) + "+" +
+                        std::to_string(length));
+    }
+    void DrawLine(int16_t x1, int16_t y1, int16_t x2, int16_t y2) override
+    {
+        lines.push_back({x1, y1, x2, y2});
+    }
+    struct Line
+    {
+        int16_t x1, y1, x2, y2;
+    };
+    std::vector<std::string> texts;
+    std::vector<Line> lines;
+
+private:
+    ZtRectangle m_clip = {-32768, -32768, 65535, 65535};
+};
+
+TEST_F(ParagraphLayout, TextIsDrawnWhereTheLinesLieAndOnlyWhereItShows)
+{
+    field->Add(u"aaaa bbbb cccc");
+    field->Add(u"dd");
+    field->Open();
+    PlacingContext context;
+    field->Draw(&context, field->GetRect(), false, false);
+    // The text's left: the margin and border less 2; a paragraph's top: the top margin less 6.
+    std::vector<std::string> expected = {"4,10:0+10", "4,24:10+4", "4,38:0+2"};
+    EXPECT_EQ(context.texts, expected);
+    // Drawn only in a band below the first paragraph: the paragraph above it is not drawn.
+    PlacingContext band;
+    field->Draw(&band, ZtRectangle{0, 30, 104, 20}, false, false);
+    expected = {"4,38:0+2"};
+    EXPECT_EQ(band.texts, expected);
+}
+
+TEST_F(ParagraphLayout, GridLinesGoOnBelowTheText)
+{
+    field->ChangeRect(ZtRectangle{0, 0, 400, 200});
+    field->ChangeFlags(kZtFieldFlagHGrid, true);
+    for (const char16_t* text : {u"a", u"b", u"c"})
+        field->Add(text);
+    field->Open();
+    PlacingContext context;
+    field->Draw(&context, field->GetRect(), false, false);
+    ZtRectangle text = field->GetTextRect();
+    std::vector<int> rows;
+    for (const PlacingContext::Line& line : context.lines)
+        if (line.y1 == line.y2 && line.x1 == text.x) rows.push_back(line.y1);
+    // Three paragraphs of 16 (a line and the grid's border above and below) from 0: the grid goes
+    // on every 16 pixels to the bottom of the text rectangle.
+    std::vector<int> expected;
+    for (int y = 3 * 16 + 16; y < 198; y += 16)
+        expected.push_back(y);
+    EXPECT_EQ(rows, expected);
+
+    field->Close();
+    field->Clear();
+    field->ChangeFlags(kZtFieldFlagHGrid, false);
+    field->ChangeFlags(kZtFieldFlagVGrid, true);
+    SetStops({50, 120});
+    field->Add(u"a\tb");
+    field->Open();
+    PlacingContext columns;
+    field->Draw(&columns, field->GetRect(), false, false);
+    std::vector<int> edges;
+    for (const PlacingContext::Line& line : columns.lines)
+        if (line.x1 == line.x2 && line.y1 == text.y && line.y2 == text.y + text.height - 1) edges.push_back(line.x1);
+    // From the text's left (4) less 1: the stops, then every last interval.
+    expected = {53, 123, 193, 263, 333};
+    EXPECT_EQ(edges, expected);
+}
+
+TEST_F(ParagraphLayout, TheFocusBorderAndTheThemeClass)
+{
+    struct Case
+    {
+        uint16_t look;
+        bool focused;
+        int32_t outset;
+    } const kOutsets[] = {{5, true, 0}, {2, true, 2}, {1, true, 2}, {2, false, 0}};
+    uint16_t look = g_lookAndFeel;
+    field->ChangeFlags(kZtFieldFlagShowBorder, true);
+    for (const Case& c : kOutsets) {
+        g_lookAndFeel = c.look;
+        field->SetState(kZtControlStateFocused, c.focused);
+        EXPECT_EQ(field->GetEffectiveOutset(), c.outset) << c.look << c.focused;
+    }
+    g_lookAndFeel = look;
+    struct Theme
+    {
+        uint32_t flags;
+        int32_t theme_class;
+    } const kThemes[] = {
+        {kZtFieldFlagListBehavior, 8},
+        {kZtFieldFlagLockText, 6},
+        {kZtFieldFlagLockText | kZtFieldFlagOpaque, 7},
+        {0, 7},
+    };
+    for (const Theme& t : kThemes) {
+        field->ChangeFlags(kZtFieldFlagListBehavior | kZtFieldFlagLockText | kZtFieldFlagOpaque, false);
+        field->ChangeFlags(t.flags, true);
+        EXPECT_EQ(field->GetThemeClass(), t.theme_class) << t.flags;
+    }
 }
 } // namespace
 
