@@ -503,6 +503,3 @@ private:
     int32_t* m_alignments = nullptr;
 };
 
-// The label of a numbered list style (4 decimal, 5 and 6 latin letters, 7 and 8 roman numerals up
-// to 4000) for `number`, followed by a full stop, into `r_label` (room for 24); its length.
-uint32_t ZtListFormatLabel(uint32_t style, uint32_t number, ZtChar* r_label);

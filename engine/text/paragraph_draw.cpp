@@ -4,7 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
+#include <string>
 
 #include "engine/graphics/image/font.h"
 #include "engine/graphics/image/text_style.h"
@@ -12,6 +12,7 @@
 #include "engine/text/field.h"
 #include "engine/text/paragraph.h"
 #include "engine/text/paragraph_layout.h"
+#include "engine/text/text_export.h"
 
 namespace {
 
@@ -316,24 +317,18 @@ void ZtParagraph::DrawListLabel(ZtDrawingContext* context, int32_t line_x, int32
 {
     ZtFont* font = m_owner->GetTextFont();
     if (font == nullptr) return;
-    ZtChar label[24];
-    uint32_t length = 0;
-    switch (m_list_style) {
-    case 1:
-        label[length++] = 0x2022;
-        break;
-    case 2:
-        label[length++] = 0x25e6;
-        break;
-    case 3:
-        label[length++] = 0x25aa;
-        break;
-    default:
-        length = ZtListFormatLabel(m_list_style, ComputeListNumber(), label);
-        break;
-    }
+    static const ZtChar kBullets[] = {0x2022, 0x25e6, 0x25aa};
     ZtStringRef text = nullptr;
-    if (length == 0 || !ZtStringCreateWithChars(label, length, text)) {
+    bool made;
+    if (m_list_style >= 1 && m_list_style <= 3) {
+        made = ZtStringCreateWithChars(&kBullets[m_list_style - 1], 1, text);
+    } else {
+        std::string label;
+        made = ZtListFormatLabel(m_list_style, int32_t(ComputeListNumber()), label) &&
+               ZtStringCreateWithNativeChars(reinterpret_cast<const ZtNativeChar*>(label.data()),
+                                             uint32_t(label.size()), text);
+    }
+    if (!made) {
         ZtErrorRef error;
         if (ZtErrorCatch(error)) ZtValueRelease(error);
         return;
@@ -364,36 +359,4 @@ uint32_t ZtParagraph::ComputeListNumber()
         }
     }
     return number;
-}
-
-uint32_t ZtListFormatLabel(uint32_t style, uint32_t number, ZtChar* r_label)
-{
-    char text[24];
-    uint32_t length = 0;
-    if (style == 4) {
-        length = uint32_t(std::snprintf(text, sizeof text, "%u", number));
-    } else if (style == 5 || style == 6) {
-        char letters[16];
-        uint32_t count = 0;
-        for (uint32_t n = number; n != 0 && count < sizeof letters; n = (n - 1) / 26)
-            letters[count++] = char((style == 5 ? 'a' : 'A') + (n - 1) % 26);
-        while (count != 0)
-            text[length++] = letters[--count];
-    } else {
-        static const struct
-        {
-            uint32_t value;
-            const char* numeral;
-        } kRoman[] = {{1000, "M"}, {900, "CM"}, {500, "D"}, {400, "CD"}, {100, "C"}, {90, "XC"}, {50, "L"},
-                      {40, "XL"},  {10, "X"},   {9, "IX"},  {5, "V"},    {4, "IV"},  {1, "I"}};
-        uint32_t n = std::min(number, 4000u);
-        for (const auto& roman : kRoman)
-            for (; n >= roman.value && length + 2 < sizeof text - 1; n -= roman.value)
-                for (const char* c = roman.numeral; *c != 0; c++)
-                    text[length++] = style == 7 ? char(*c - 'A' + 'a') : *c;
-    }
-    text[length++] = '.';
-    for (uint32_t i = 0; i < length; i++)
-        r_label[i] = ZtChar(text[i]);
-    return length;
 }

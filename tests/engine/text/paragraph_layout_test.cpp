@@ -506,6 +506,70 @@ TEST_F(ParagraphLayout, TheFocusBorderAndTheThemeClass)
         EXPECT_EQ(field->GetThemeClass(), t.theme_class) << t.flags;
     }
 }
+
+TEST_F(ParagraphLayout, FormattedTextEndsEachLaidOutLine)
+{
+    struct Case
+    {
+        std::u16string text;
+        const char* formatted;
+    } const kCases[] = {
+        {u"aaaa bbbb cccc", "aaaa bbbb \ncccc"},
+        {u"ab\u000bcd", "ab\ncd"}, // the vertical tab that ends a line becomes its break
+        {u"abc", "abc"},
+    };
+    for (const Case& c : kCases) {
+        field->Add(c.text);
+        field->Add(u"x");
+        field->Open();
+        ZtExecContext context;
+        ZtStringRef text = nullptr;
+        ASSERT_TRUE(field->ExportFormattedText(context, 0, 0, 0x7fffffff, text));
+        char buffer[64] = {};
+        ZtStringGetNativeChars(text, ZtRange{0, ZtStringGetLength(text)}, reinterpret_cast<ZtNativeChar*>(buffer));
+        EXPECT_EQ(std::string(buffer), std::string(c.formatted) + "\nx");
+        ZtValueRelease(text);
+        field->Close();
+        field->Clear();
+    }
+}
+
+TEST_F(ParagraphLayout, ListParagraphsNumberThemselvesFromThoseBefore)
+{
+    struct Item
+    {
+        uint8_t style, depth;
+        int16_t index; // 0: none
+    };
+    struct Case
+    {
+        const char* name;
+        std::vector<Item> items;
+        std::vector<uint32_t> numbers;
+    } const kCases[] = {
+        {"plain", {{4, 1, 0}, {4, 1, 0}, {4, 1, 0}}, {1, 2, 3}},
+        {"an explicit index", {{4, 1, 0}, {4, 1, 10}, {4, 1, 0}}, {1, 10, 11}},
+        {"a deeper one between", {{4, 1, 0}, {4, 2, 0}, {4, 1, 0}}, {1, 1, 2}},
+        {"skipped ones are not counted", {{4, 1, 0}, {9, 1, 0}, {4, 1, 0}}, {1, 1, 2}},
+        {"a paragraph without a list ends it", {{4, 1, 0}, {0, 0, 0}, {4, 1, 0}}, {1, 1, 1}},
+    };
+    for (const Case& c : kCases) {
+        std::vector<ZtParagraph*> paragraphs;
+        for (const Item& item : c.items) {
+            ZtParagraph* paragraph = field->Add(u"x");
+            paragraph->SetOwner(field);
+            paragraph->SetList(item.style, item.depth);
+            if (item.index != 0) paragraph->SetAttribute(ZtParagraph::kListIndex, &item.index);
+            paragraphs.push_back(paragraph);
+        }
+        for (size_t i = 0; i < paragraphs.size(); i++) {
+            if (c.items[i].style != 0 && c.items[i].style != 9) {
+                EXPECT_EQ(paragraphs[i]->ComputeListNumber(), c.numbers[i]) << c.name << " " << i;
+            }
+        }
+        field->Clear();
+    }
+}
 } // namespace
 
 namespace {
