@@ -226,6 +226,8 @@ public:
     int32_t GetWrapWidth();
     // The text's direction: -1 auto, 0 left to right, 1 right to left.
     int32_t GetTextDirectionCode() const { return m_text_direction; }
+    // "cursorMovement": 0 default, 1 visual, 2 logical.
+    int32_t GetCursorMovementCode() const { return m_cursor_movement; }
     // The paragraphs on display (the head of their ring).
     ZtParagraph* GetShownParagraphs() const { return m_paragraphs; }
     // The first paragraph shown at the top of the visible text and the position of its top (the

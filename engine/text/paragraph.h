@@ -292,6 +292,8 @@ public:
     ZtRectangle GetCaretRect(int32_t index, uint16_t fixed_line_height, bool with_spacing);
     // The top of the line holding `index` and the index's x.
     void GetPointOfIndex(uint32_t index, uint16_t fixed_line_height, int32_t& r_x, int32_t& r_y);
+    // The x of a line from the paragraph's left: its left offset and line offset.
+    int32_t GetLineX(ZtLine* line);
     // The x of an index as the range extent counts it: the line's x plus the index's.
     float GetLineXOfIndex(ZtLine* line, uint32_t index);
     // Widens [x_left, x_right] by the extent of [x_start, x_end) over the lines it covers, then
@@ -317,6 +319,54 @@ public:
                               int32_t& x_height);
     bool IsHidden() const { return m_hidden; }
     void SetHidden(bool hidden) { m_hidden = hidden; }
+
+    // ---- Selection and caret (paragraph_selection.cpp). The paragraph's part of the field's
+    // selection: [start, end) inside it (0x7fffffff in both: none here), the fixed end of a
+    // selection being extended, and whether the selection runs from before its start and through
+    // its end and break.
+    enum : uint32_t
+    {
+        kNoSelection = 0x7fffffff,
+    };
+    bool HasSelection() const
+    {
+        return m_selection_start != m_selection_end || (m_selection_edges & 3) != 0;
+    }
+    bool IsSelectedAtEdge() const { return (m_selection_edges & 3) != 0; }
+    bool IsSelectedFromStart() const { return (m_selection_edges & 1) != 0; }
+    bool IsSelectedThroughEnd() const { return (m_selection_edges & 2) != 0; }
+    uint32_t GetSelectionOrigin() const { return m_selection_origin; }
+    // (0, length) when wholly selected, the range when there is one, else (caret, caret).
+    void GetSelectionRange(uint32_t& r_start, uint32_t& r_end);
+    void SetSelection(uint32_t start, uint32_t end, bool from_start, bool to_end);
+    void SwapOrigin();
+    void SetSelectAll(bool on);
+    // Removes the selected text (the caret goes to its start) and the selection; false when memory
+    // runs out (the text stays).
+    bool DeleteSelection();
+    // Moves the caret by a movement code (24 back a character, 26 back a word, 27 and 41 to the
+    // start, 29 forward a character, 31 forward a word, 32 and 45 to the end, 40 and 44 to the
+    // paragraph's ends; 23, 25, 28 and 30 the visual forms): 0 after a move, else the code the
+    // field continues with in the neighbouring paragraph.
+    uint32_t MoveCaret(uint32_t code, bool no_visual);
+    uint32_t MoveCaretVisually(uint32_t code);
+    // Deletes by a unit (1 back a character, 2 back a code point of a decomposed character, 3 back
+    // a word, 4 forward a character, 5 forward a word, 6 back to the line's start, 9 forward to the
+    // paragraph's end): -1 when a backward unit is at the start, 1 when a forward one is at the
+    // end, else 0 with the deleted text as a new paragraph for the caller (null when memory ran
+    // out making it; the text is deleted all the same).
+    int32_t DeleteByUnit(uint32_t unit, ZtParagraph*& r_deleted);
+    // The index range under a point (from the paragraph's top-left): the character there, or with
+    // `word` the word (a link's whole run, an empty range on white space); answers the line's end
+    // (or its width when left of it) for points beside a line.
+    int32_t GetIndexAtPoint(int32_t x, int32_t y, uint16_t fixed_line_height, bool word, bool leading_edge,
+                            uint32_t& r_start, uint32_t& r_end);
+    // Steps through the text by grapheme clusters and by words (runs of word characters, of white
+    // space, and single other characters).
+    uint32_t PrevCharIndex(uint32_t index);
+    uint32_t NextCharIndex(uint32_t index);
+    uint32_t PrevWordBoundary(uint32_t index);
+    uint32_t NextWordBoundary(uint32_t index);
 
     // ---- Drawing (paragraph_draw.cpp).
     // Draws the paragraph whose box starts at (x, y): its background, lines, list label, the box
@@ -481,6 +531,10 @@ private:
     ZtSegment* m_segments = nullptr;
     uint32_t m_caret = 0;
     uint8_t m_caret_affinity = 1;
+    uint32_t m_selection_start = kNoSelection;
+    uint32_t m_selection_end = kNoSelection;
+    uint32_t m_selection_origin = kNoSelection;
+    uint8_t m_selection_edges = 0;
     // The run the last look-up found: look-ups start there, so that walking a paragraph's runs
     // in order (setting a style word by word) does not go back to the first run each time.
     ZtBlock* m_cursor = nullptr;

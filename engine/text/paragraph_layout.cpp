@@ -1274,11 +1274,16 @@ bool ZtParagraph::GetLineAtYCounting(uint16_t fixed_line_height, uint16_t& x_y, 
     return true;
 }
 
-float ZtParagraph::GetLineXOfIndex(ZtLine* line, uint32_t index)
+int32_t ZtParagraph::GetLineX(ZtLine* line)
 {
     int32_t wrap = m_owner != nullptr ? m_owner->GetWrapWidth() : 1;
     int32_t content = std::max(int32_t(GetWidth()), wrap) - GetLeftOffset() - GetRightOffset();
-    float x = float(GetLeftOffset() + GetLineOffset(content, line)) + line->GetXOfIndex(index, m_caret_affinity == 0);
+    return GetLeftOffset() + GetLineOffset(content, line);
+}
+
+float ZtParagraph::GetLineXOfIndex(ZtLine* line, uint32_t index)
+{
+    float x = float(GetLineX(line)) + line->GetXOfIndex(index, m_caret_affinity == 0);
     if (index == 0 && IsListParagraph()) x -= float(GetLabelIndent());
     return x;
 }
@@ -1303,9 +1308,7 @@ ZtRectangle ZtParagraph::GetCaretRect(int32_t index, uint16_t fixed_line_height,
         height += top_spacing;
     }
     if (with_spacing && line->Next() == m_lines) height += GetBottomSpacing();
-    int32_t wrap = m_owner != nullptr ? m_owner->GetWrapWidth() : 1;
-    int32_t content = std::max(int32_t(GetWidth()), wrap) - GetLeftOffset() - GetRightOffset();
-    float x = float(GetLeftOffset() + GetLineOffset(content, line)) + line->GetXOfIndex(at, m_caret_affinity == 0);
+    float x = float(GetLineX(line)) + line->GetXOfIndex(at, m_caret_affinity == 0);
     return ZtRectangle{int16_t(std::floor(x)), int16_t(y), 1, uint16_t(std::max(height, 0))};
 }
 

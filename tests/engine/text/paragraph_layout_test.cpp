@@ -12,6 +12,7 @@
 #include "engine/core/globals.h"
 #include "engine/script/exec_context.h"
 #include "engine/graphics/image/font.h"
+#include "engine/graphics/image/text_style.h"
 #include "engine/graphics/layer/context_draw.h"
 #include "engine/text/field.h"
 #include "engine/text/paragraph.h"
@@ -569,6 +570,133 @@ TEST_F(ParagraphLayout, ListParagraphsNumberThemselvesFromThoseBefore)
         }
         field->Clear();
     }
+}
+
+TEST_F(ParagraphLayout, CaretMovesByCharacterWordAndParagraph)
+{
+    ZtParagraph* paragraph = field->Add(u"  ab  cd, e");
+    field->Open();
+    struct Case
+    {
+        uint32_t from, code, to, answer;
+    } const kCases[] = {
+        {6, 26, 2, 0},   // back a word over the spaces before it
+        {4, 26, 2, 0},   // back from just after a word followed by spaces: before that word
+        {2, 31, 4, 0},   // forward a word: to the end of the word
+        {4, 31, 8, 0},   // over the spaces to the next word's end
+        {0, 24, 0, 24},  // back at the start: on to the previous paragraph
+        {11, 29, 11, 29}, // forward at the end: on to the next paragraph
+        {11, 31, 11, 29},
+        {5, 27, 0, 0},   {0, 27, 0, 27}, {5, 32, 11, 0}, {11, 32, 11, 32},
+        {7, 40, 2, 0},   // to the start, then over its leading white space
+        {2, 40, 2, 40},  // did not move
+        {7, 23, 6, 0},   // left is back in left-to-right text
+        {7, 28, 8, 0},
+    };
+    for (const Case& c : kCases) {
+        paragraph->SetCaret(c.from);
+        EXPECT_EQ(paragraph->MoveCaret(c.code, false), c.answer) << c.from << " " << c.code;
+        EXPECT_EQ(paragraph->GetCaret(), c.to) << c.from << " " << c.code;
+    }
+}
+
+TEST_F(ParagraphLayout, DeletingByUnitKeepsWhatItDeleted)
+{
+    struct Case
+    {
+        std::u16string text;
+        uint32_t caret, unit;
+        int32_t answer;
+        const char* left;
+        const char* deleted;
+    } const kCases[] = {
+        {u"abc def", 7, 3, 0, "abc ", "def"},
+        {u"abc def", 4, 3, 0, "def", "abc "},
+        {u"abc def", 0, 5, 0, " def", "abc"},
+        {u"abc def", 0, 1, -1, "abc def", ""},
+        {u"abc def", 7, 4, 1, "abc def", ""},
+        {u"abc def", 2, 9, 0, "ab", "c def"},
+        {u"ae\u0301x", 3, 2, 0, "aex", "\u0301"}, // only the mark goes; the letter stays
+        {u"ae\u0301x", 3, 1, 0, "ax", "e\u0301"}, // the whole character
+    };
+    for (const Case& c : kCases) {
+        ZtParagraph* paragraph = field->Add(c.text);
+        field->Open();
+        paragraph->SetCaret(c.caret);
+        ZtParagraph* deleted = nullptr;
+        EXPECT_EQ(paragraph->DeleteByUnit(c.unit, deleted), c.answer) << c.unit;
+        auto utf8 = [](ZtStringRef text) {
+            std::u16string units(ZtStringGetLength(text), u' ');
+            ZtStringGetChars(text, ZtRange{0, uint32_t(units.size())}, units.data());
+            std::string out;
+            for (char16_t unit : units)
+                out += unit < 0x80 ? std::string(1, char(unit)) : std::string("\u0301");
+            return out;
+        };
+        EXPECT_EQ(utf8(paragraph->GetText()), c.left) << c.unit;
+        EXPECT_EQ(deleted != nullptr ? utf8(deleted->GetText()) : std::string(), c.deleted) << c.unit;
+        delete deleted;
+        field->Close();
+        field->Clear();
+    }
+}
+
+TEST_F(ParagraphLayout, TheIndexOrWordAtAPoint)
+{
+    ZtParagraph* paragraph = field->Add(u"abc def ghi");
+    ZtBlock* link = paragraph->SplitAt(4);
+    ZtBlock* styled = paragraph->SplitAt(6);
+    paragraph->SplitAt(8);
+    link->SetTextStyle(kZtTextStyleLink);
+    styled->SetTextStyle(kZtTextStyleLink | kZtTextStyleItalic);
+    field->Open();
+    struct Case
+    {
+        int32_t x;
+        bool word;
+        uint32_t start, end;
+    } const kCases[] = {
+        {9, false, 1, 2},  // the character under the point
+        {9, true, 0, 3},   // its word
+        {27, true, 3, 3},  // on a space: an empty range there
+        {35, true, 4, 8},  // a link's whole run across its styles
+    };
+    for (const Case& c : kCases) {
+        uint32_t start, end;
+        paragraph->GetIndexAtPoint(c.x, 5, 0, c.word, false, start, end);
+        EXPECT_EQ(start, c.start) << c.x << c.word;
+        EXPECT_EQ(end, c.end) << c.x << c.word;
+    }
+}
+
+TEST_F(ParagraphLayout, SelectionRangesOfAParagraph)
+{
+    ZtParagraph* paragraph = field->Add(u"abcdef");
+    field->Open();
+    uint32_t start, end;
+    paragraph->SetCaret(2);
+    paragraph->GetSelectionRange(start, end);
+    EXPECT_EQ(start, 2u);
+    EXPECT_EQ(end, 2u) << "no selection: the caret";
+    EXPECT_FALSE(paragraph->HasSelection());
+    paragraph->SetSelection(1, 4, false, false);
+    paragraph->GetSelectionRange(start, end);
+    EXPECT_EQ(start, 1u);
+    EXPECT_EQ(end, 4u);
+    EXPECT_EQ(paragraph->GetCaret(), 4u);
+    paragraph->SwapOrigin();
+    EXPECT_EQ(paragraph->GetSelectionOrigin(), 4u) << "extending from the other end";
+    paragraph->SetSelectAll(true);
+    paragraph->GetSelectionRange(start, end);
+    EXPECT_EQ(start, 0u);
+    EXPECT_EQ(end, 6u);
+    EXPECT_TRUE(paragraph->IsSelectedAtEdge());
+    paragraph->SetSelection(1, 3, false, false);
+    ASSERT_TRUE(paragraph->DeleteSelection());
+    EXPECT_FALSE(paragraph->HasSelection());
+    EXPECT_EQ(paragraph->GetCaret(), 1u);
+    ZtStringRef text = paragraph->GetText();
+    EXPECT_EQ(ZtStringGetLength(text), 4u);
 }
 } // namespace
 
