@@ -382,6 +382,10 @@ public:
     void AdjustBoxesForRow(ZtRectangle& x_content, ZtRectangle& x_border);
     void DrawFoundBox(ZtDrawingContext* context, ZtLine* line, int32_t line_x, int32_t top, int32_t height,
                       uint32_t start, uint32_t end);
+    // The selection band of one line: from the selection's start to its end, reaching to the box's
+    // edges where the selection goes on into the paragraph before or after.
+    void DrawLineSelection(ZtDrawingContext* context, ZtLine* line, int32_t line_x, int32_t top, int32_t height,
+                           int32_t box_left, int32_t box_width);
     // The bullet or number of a list paragraph, left of its first line.
     void DrawListLabel(ZtDrawingContext* context, int32_t line_x, int32_t baseline);
     // The number of a list paragraph: its own list index, else its place after the paragraphs of

@@ -186,6 +186,38 @@ void ZtParagraph::AdjustBoxesForRow(ZtRectangle& x_content, ZtRectangle& x_borde
     x_border = Rect(x_border.x + offset, x_border.y, int32_t(x_border.width) + grow, x_border.height);
 }
 
+void ZtParagraph::DrawLineSelection(ZtDrawingContext* context, ZtLine* line, int32_t line_x, int32_t top,
+                                    int32_t height, int32_t box_left, int32_t box_width)
+{
+    uint32_t start, end;
+    GetSelectionRange(start, end);
+    uint32_t line_start, length;
+    line->GetRange(line_start, length);
+    uint32_t line_end = line_start + length;
+    bool first_line = line == m_lines, last_line = line->Next() == m_lines;
+    bool list = (m_owner->GetFlags() & kZtFieldFlagListBehavior) != 0;
+    bool from_left = IsSelectedFromStart() && (list || !IsFirstOfField() || !first_line);
+    bool to_right = IsSelectedThroughEnd() && (list || !IsLastOfField() || !last_line);
+    if (!from_left && !to_right && (end <= line_start || start >= line_end)) return;
+    uint32_t from = from_left ? line_start : std::max(start, line_start);
+    uint32_t to = to_right ? line_end : std::min(end, line_end);
+    bool following = m_caret_affinity == 0;
+    int32_t left = line_x + int32_t(std::floor(line->GetXOfIndex(from, following)));
+    int32_t right = line_x + int32_t(std::ceil(line->GetXOfIndex(to, following)));
+    if (from_left || start < line_start) left = box_left;
+    if (to_right || end > line_end) right = box_left + box_width;
+    int32_t band_top = top, band_height = height;
+    // A wholly selected paragraph has no gaps: the band covers its spacing too.
+    if (first_line && from_left) {
+        band_top -= GetTopSpacing();
+        band_height += GetTopSpacing();
+    }
+    if (last_line && to_right) band_height += GetBottomSpacing();
+    m_owner->SetForeground(context, kZtColorSlotHilite, false, false);
+    if (right > left) context->FillRect(Rect(left, band_top, right - left, band_height), false);
+    m_owner->SetForeground(context, kZtColorSlotFore, false, false);
+}
+
 void ZtParagraph::DrawFoundBox(ZtDrawingContext* context, ZtLine* line, int32_t line_x, int32_t top, int32_t height,
                                uint32_t start, uint32_t end)
 {
@@ -247,6 +279,8 @@ void ZtParagraph::Draw(ZtDrawingContext* context, int32_t x, int32_t y, uint16_t
             int32_t line_x = content.x + GetLineOffset(content.width, line);
             float ascent = fixed_ascent + fixed_descent != 0 ? float(fixed_ascent) : line->GetAscent();
             int32_t baseline = int32_t(std::ceil(float(top) + ascent - 1));
+            if (HasSelection())
+                DrawLineSelection(context, line, line_x, top, line_height, content.x, content.width);
             if (line == m_lines && IsListParagraph() && m_list_style != 9) DrawListLabel(context, line_x, baseline);
             line->Draw(context, line_x, baseline, style);
             if (found_start != found_end)

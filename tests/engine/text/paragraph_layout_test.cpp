@@ -698,6 +698,22 @@ TEST_F(ParagraphLayout, SelectionRangesOfAParagraph)
     ZtStringRef text = paragraph->GetText();
     EXPECT_EQ(ZtStringGetLength(text), 4u);
 }
+
+TEST_F(ParagraphLayout, TheSelectionBandReachesTheBoxWhereItGoesOn)
+{
+    ZtParagraph* paragraph = field->Add(u"aaaa bbbb cccc");
+    field->Open();
+    paragraph->SetSelection(2, 12, false, false);
+    PlacingContext context;
+    field->Draw(&context, field->GetRect(), false, false);
+    std::vector<std::string> fills;
+    for (const std::string& call : context.calls)
+        if (call.rfind("fill ", 0) == 0) fills.push_back(call);
+    // The opaque field's text rectangle, then the band: from the start to the box's right on the
+    // first line, from the box's left on the second.
+    std::vector<std::string> expected = {"fill 2,2,100,196", "fill 20,0,80,14", "fill 4,14,16,14"};
+    EXPECT_EQ(fills, expected);
+}
 } // namespace
 
 namespace {
