@@ -361,6 +361,14 @@ public:
     // (or its width when left of it) for points beside a line.
     int32_t GetIndexAtPoint(int32_t x, int32_t y, uint16_t fixed_line_height, bool word, bool leading_edge,
                             uint32_t& r_start, uint32_t& r_end);
+    // Turns a click or drag at (x, y) from the paragraph's top-left into a caret or a range: by
+    // character, by word (`word`) or whole paragraphs (`whole`), extending from the origin with
+    // `extend`; `direction` is the drag's (negative upward); `first` and `last` say whether this is
+    // the field's first or last paragraph, `reset` drops a selection a plain click leaves. -1 when
+    // the point lies above the paragraph, 1 below it (the field goes on with the neighbour), 0 when
+    // it was handled here.
+    int32_t SelectAtPoint(int32_t x, int32_t y, uint16_t fixed_line_height, bool extend, bool word, bool whole,
+                          int32_t direction, bool first, bool last, bool reset);
     // Steps through the text by grapheme clusters and by words (runs of word characters, of white
     // space, and single other characters).
     uint32_t PrevCharIndex(uint32_t index);

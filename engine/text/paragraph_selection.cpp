@@ -366,3 +366,166 @@ int32_t ZtParagraph::GetIndexAtPoint(int32_t x, int32_t y, uint16_t fixed_line_h
     }
     return 0;
 }
+
+int32_t ZtParagraph::SelectAtPoint(int32_t x, int32_t y, uint16_t fixed_line_height, bool extend, bool word,
+                                   bool whole, int32_t direction, bool first, bool last, bool reset)
+{
+    ZtStringRef text = GetText();
+    uint32_t length = ZtStringGetLength(text);
+    uint32_t& start = m_selection_start;
+    uint32_t& end = m_selection_end;
+    uint32_t& origin = m_selection_origin;
+    auto remove = [&] {
+        MarkLinesForRedraw(start, end);
+        start = end = origin = kNoSelection;
+    };
+    auto snap_forward = [&](uint32_t index) {
+        return index < length && !IsSpaceAt(text, index) ? NextWordBoundary(index) : index;
+    };
+    auto word_start = [&](uint32_t index) { return index < length ? PrevWordBoundary(NextCharIndex(index)) : index; };
+    if (y < 0) {
+        if (!extend) {
+            if (reset) {
+                m_selection_edges = 0;
+                remove();
+            }
+            if (!first) return -1;
+            m_caret = 0;
+            return 0;
+        }
+        if ((m_selection_edges & 1) != 0) {
+            if (first) return 0;
+            m_selection_edges = 0;
+            remove();
+            return -1;
+        }
+        if (origin == kNoSelection) {
+            m_selection_edges |= 2;
+            origin = length;
+        } else if (origin != length) {
+            m_selection_edges &= uint8_t(~2u);
+            if (whole)
+                origin = length;
+            else if (word && origin <= m_caret)
+                origin = snap_forward(origin);
+        }
+        m_selection_edges |= 1;
+        start = m_caret = 0;
+        end = origin;
+        MarkLinesForRedraw(start, end);
+        return -1;
+    }
+    if (y >= int32_t(GetHeightFor(fixed_line_height))) {
+        if (extend) {
+            if ((m_selection_edges & 2) != 0) {
+                if (last) return 0;
+                m_selection_edges = 0;
+                remove();
+                return 1;
+            }
+            if (origin == kNoSelection) {
+                m_selection_edges |= 1;
+                origin = 0;
+            } else if (origin != 0) {
+                m_selection_edges &= uint8_t(~1u);
+                if (whole)
+                    origin = 0;
+                else if (word && origin > m_caret)
+                    origin = PrevWordBoundary(origin);
+            }
+            m_selection_edges |= 2;
+            start = origin;
+            end = m_caret = length;
+            MarkLinesForRedraw(start, end);
+            return 1;
+        }
+        if (reset) {
+            m_selection_edges = 0;
+            MarkLinesForRedraw(start, end);
+            if (!last) remove();
+        }
+        if (!last) return 1;
+        start = end = origin = m_caret = length;
+        return 0;
+    }
+    if (m_lines == nullptr) return 0;
+    // The line at y, below the spacing above.
+    int32_t top = GetTopSpacing();
+    ZtLine* line = m_lines;
+    while (true) {
+        int32_t height = fixed_line_height != 0 ? fixed_line_height : int32_t(std::ceil(line->GetHeight()));
+        auto* next = static_cast<ZtLine*>(line->Next());
+        if (y < top + height || next == m_lines) break;
+        top += height;
+        line = next;
+    }
+    float relative = std::max(float(x - GetLineX(line)), 0.0f);
+    if (relative < 1) relative = 0;
+    uint32_t index = line->GetIndexAtX(relative, false, m_caret_affinity != 0);
+    m_caret = index;
+    if (!extend) {
+        MarkLinesForRedraw(start, end);
+        start = end = origin = index;
+        if (word) {
+            uint32_t at = index >= length || IsSpaceAt(text, index) ? PrevCharIndex(index) : index;
+            uint32_t from = PrevWordBoundary(NextCharIndex(at));
+            if (IsSpaceAt(text, from)) from = NextCharIndex(from);
+            start = origin = from;
+            end = m_caret = NextWordBoundary(index);
+            if (start > end) start = end;
+        } else if (whole) {
+            start = origin = 0;
+            end = length;
+        }
+        MarkLinesForRedraw(start, end);
+        return 0;
+    }
+    if (origin == kNoSelection) {
+        if (direction < 0) {
+            start = index;
+            end = origin = length;
+            m_selection_edges |= 2;
+        } else if (direction > 0) {
+            start = origin = 0;
+            end = index;
+            m_selection_edges |= 1;
+        }
+        MarkLinesForRedraw(start, end);
+        return 0;
+    }
+    if (index < origin) {
+        if (word) {
+            if (end != kNoSelection && origin < end) origin = end;
+            index = word_start(index);
+            m_caret = index;
+        }
+        if (direction > 0 || first) m_selection_edges &= uint8_t(~1u);
+        if (whole) {
+            m_caret = start = 0;
+            end = origin = length;
+        } else {
+            start = index;
+            end = origin;
+        }
+        if (!(end == length && direction >= 0)) m_selection_edges &= uint8_t(~2u);
+    } else {
+        if (word) {
+            index = snap_forward(index);
+            m_caret = index;
+            if (origin != start) origin = word_start(origin);
+        }
+        if (direction < 0 || last) m_selection_edges &= uint8_t(~2u);
+        if (whole) {
+            m_caret = start = 0;
+            end = length;
+        } else {
+            start = origin;
+            if (word && (m_selection_edges & 2) != 0) origin = end;
+            end = m_caret;
+        }
+        if (start != kNoSelection && start > end) start = end;
+        if (!(start == 0 && direction <= 0)) m_selection_edges &= uint8_t(~1u);
+    }
+    MarkLinesForRedraw(start, end);
+    return 0;
+}

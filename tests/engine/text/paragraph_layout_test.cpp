@@ -714,6 +714,41 @@ TEST_F(ParagraphLayout, TheSelectionBandReachesTheBoxWhereItGoesOn)
     std::vector<std::string> expected = {"fill 2,2,100,196", "fill 20,0,80,14", "fill 4,14,16,14"};
     EXPECT_EQ(fills, expected);
 }
+
+TEST_F(ParagraphLayout, ClicksAndDragsSelectByCharacterWordAndParagraph)
+{
+    ZtParagraph* paragraph = field->Add(u"abc def");
+    ZtParagraph* next = field->Add(u"ghi jkl");
+    field->Open();
+    struct Case
+    {
+        int32_t x;
+        bool word, whole;
+        uint32_t start, end;
+    } const kClicks[] = {
+        {17, false, false, 2, 2}, // a caret
+        {27, true, false, 0, 4},  // at the space: the word before it and the space
+        {40, true, false, 4, 7},
+        {40, false, true, 0, 7},
+    };
+    for (const Case& c : kClicks) {
+        EXPECT_EQ(paragraph->SelectAtPoint(c.x, 5, 0, false, c.word, c.whole, 0, true, false, true), 0);
+        uint32_t start, end;
+        paragraph->GetSelectionRange(start, end);
+        EXPECT_EQ(start, c.start) << c.x;
+        EXPECT_EQ(end, c.end) << c.x;
+    }
+    // A drag from the middle of one paragraph down into the next.
+    paragraph->SelectAtPoint(17, 5, 0, false, false, false, 0, true, false, true);
+    EXPECT_EQ(paragraph->SelectAtPoint(17, 40, 0, true, false, false, 1, true, false, false), 1) << "below it";
+    EXPECT_TRUE(paragraph->IsSelectedThroughEnd());
+    EXPECT_EQ(next->SelectAtPoint(9, -3, 0, true, false, false, 1, false, true, false), -1) << "above it";
+    EXPECT_TRUE(next->IsSelectedFromStart());
+    uint32_t start, end;
+    paragraph->GetSelectionRange(start, end);
+    EXPECT_EQ(start, 2u);
+    EXPECT_EQ(end, 7u);
+}
 } // namespace
 
 namespace {
