@@ -194,7 +194,9 @@ uint32_t ZtObject::ExecBehaviorHandler(ZtHandler* handler, ZtParameter* paramete
 
 uint32_t ZtObject::HandleSelf(ZtHandlerType type, ZtNameRef name, ZtParameter* parameters)
 {
-    CompileScript(true, false);
+    // Compiling again the compiled script of an object with an owner and no presence bits would
+    // change nothing.
+    if (m_handler_list == nullptr || m_handler_presence != 0 || m_owner == nullptr) CompileScript(true, false);
     bool has_behavior = HasParentScript();
     if (type == kZtHandlerTypeMessage && has_behavior) {
         uint32_t before = HandleInBehaviors(kZtHandlerTypeBefore, name, parameters);
