@@ -9,6 +9,7 @@
 #include "engine/script/expression.h"
 #include "engine/script/scanner.h"
 #include "engine/script/variable.h"
+#include "engine/script/variable_ref.h"
 
 namespace {
 
@@ -62,6 +63,7 @@ void ZtParameter::SetArgument(ZtExpression* argument)
 {
     delete m_argument;
     m_argument = argument;
+    m_argument_is_variable = argument != nullptr && argument->GetRootVariableRef() == argument;
 }
 
 ZtValueRef ZtParameter::GetValue()
@@ -129,6 +131,7 @@ void ZtParameter::ReleaseContents()
 {
     delete m_argument;
     m_argument = nullptr;
+    m_argument_is_variable = false;
     DeleteContainer();
     ZtExecValueRelease(m_value);
 }
@@ -152,13 +155,6 @@ bool ZtParameter::EvalExecValue(ZtExecContext& context, ZtExecValue& r_slot)
     r_slot.type = kZtExecValueTypeStringRef;
     r_slot.stringref_value = ZtRetain(kZtEmptyString);
     return true;
-}
-
-bool ZtParameter::EvalValue(ZtExecContext& context, ZtExecValue& r_slot)
-{
-    if (m_variable != nullptr) return m_variable->CopyToExecValue(context, nullptr, 0, r_slot);
-    if (m_container != nullptr) return m_container->EvalExecValue(context, r_slot);
-    return EvalExecValue(context, r_slot);
 }
 
 bool ZtParameter::CopyValueRef(ZtExecContext&, ZtValueRef& r_value)

@@ -41,6 +41,9 @@ public:
     ZtExpression* GetArgument() const { return m_argument; }
     // Takes ownership.
     void SetArgument(ZtExpression* argument);
+    // Whether the argument is a variable reference, the one expression that can designate a
+    // variable or a container.
+    bool ArgumentIsVariable() const { return m_argument_is_variable; }
 
     // The value as a foundation value, borrowed (converted in place); null when none is set.
     ZtValueRef GetValue();
@@ -66,8 +69,18 @@ public:
     bool EvalAsValueRef(ZtExecContext& context, ZtValueRef& r_value);
     bool EvalExecValue(ZtExecContext& context, ZtExecValue& r_slot);
     // The bound variable's value, else the container's element, else a copy of the stored value,
-    // else the argument evaluated.
-    bool EvalValue(ZtExecContext& context, ZtExecValue& r_slot);
+    // else the argument evaluated. Inline: every bound parameter of a handler call reads it.
+    bool EvalValue(ZtExecContext& context, ZtExecValue& r_slot)
+    {
+        if (m_variable != nullptr) return m_variable->CopyWholeToExecValue(context, r_slot);
+        if (m_container != nullptr) {
+            if (m_container->GetKeyCount() == 0)
+                return m_container->GetVariable()->CopyWholeToExecValue(context, r_slot);
+            return m_container->EvalExecValue(context, r_slot);
+        }
+        if (m_value.type != kZtExecValueTypeNone) return ZtExecValueCopy(m_value, r_slot);
+        return EvalExecValue(context, r_slot);
+    }
     // The bound variable's value, else the container's element, else the stored value, else the
     // empty string.
     bool CopyValueRef(ZtExecContext& context, ZtValueRef& r_value);
@@ -107,6 +120,7 @@ private:
     ZtExecValue m_value = ZtExecValueMakeNone();
     uint16_t m_line = 0;
     uint16_t m_column = 0;
+    bool m_argument_is_variable = false;
     // Storage of the container SetContainerForVariable makes.
     alignas(ZtContainer) unsigned char m_inline_container[sizeof(ZtContainer)];
 };
