@@ -63,7 +63,10 @@ void ZtParameter::SetArgument(ZtExpression* argument)
 {
     delete m_argument;
     m_argument = argument;
-    m_argument_is_variable = argument != nullptr && argument->GetRootVariableRef() == argument;
+    m_argument_kind = kArgumentValue;
+    if (argument != nullptr && argument->GetRootVariableRef() == argument)
+        m_argument_kind = dynamic_cast<ZtDeferredVariableRef*>(argument) != nullptr ? kArgumentDeferredVariable
+                                                                                  : kArgumentPlainVariable;
 }
 
 ZtValueRef ZtParameter::GetValue()
@@ -120,18 +123,11 @@ void ZtParameter::DeleteContainer()
     m_container = nullptr;
 }
 
-void ZtParameter::Clear()
-{
-    DeleteContainer();
-    m_variable = nullptr;
-    ZtExecValueRelease(m_value);
-}
-
 void ZtParameter::ReleaseContents()
 {
     delete m_argument;
     m_argument = nullptr;
-    m_argument_is_variable = false;
+    m_argument_kind = kArgumentValue;
     DeleteContainer();
     ZtExecValueRelease(m_value);
 }

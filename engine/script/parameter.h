@@ -42,8 +42,9 @@ public:
     // Takes ownership.
     void SetArgument(ZtExpression* argument);
     // Whether the argument is a variable reference, the one expression that can designate a
-    // variable or a container.
-    bool ArgumentIsVariable() const { return m_argument_is_variable; }
+    // variable or a container; a plain one names a variable that no computation fills first.
+    bool ArgumentIsVariable() const { return m_argument_kind != kArgumentValue; }
+    bool ArgumentIsPlainVariable() const { return m_argument_kind == kArgumentPlainVariable; }
 
     // The value as a foundation value, borrowed (converted in place); null when none is set.
     ZtValueRef GetValue();
@@ -58,7 +59,13 @@ public:
     void SetValueRefUnbound(ZtValueRef value);
     void SetExecValueUnbound(ZtExecValue& x_slot);
     // Deletes the container, drops the bound variable, releases the value.
-    void Clear();
+    // Inline: every handler call clears each of its parameters twice.
+    void Clear()
+    {
+        if (m_container != nullptr) DeleteContainer();
+        m_variable = nullptr;
+        ZtExecValueRelease(m_value);
+    }
     // Deletes the argument expression and the container and releases the value; the record itself,
     // its place in the chain and its bound variable stay.
     void ReleaseContents();
@@ -120,7 +127,13 @@ private:
     ZtExecValue m_value = ZtExecValueMakeNone();
     uint16_t m_line = 0;
     uint16_t m_column = 0;
-    bool m_argument_is_variable = false;
+    enum : uint8_t
+    {
+        kArgumentValue,
+        kArgumentPlainVariable,
+        kArgumentDeferredVariable,
+    };
+    uint8_t m_argument_kind = kArgumentValue;
     // Storage of the container SetContainerForVariable makes.
     alignas(ZtContainer) unsigned char m_inline_container[sizeof(ZtContainer)];
 };

@@ -154,6 +154,16 @@ const CallCase kCallCases[] = {
      1,
      {"0,10,20/2100"},
      ""},
+    // "dispatch" by a name held in a variable: the same statement follows the text as it changes;
+    // a whole variable reaches a reference parameter; "it" tells what became of the message.
+    {"on t\nput \"ab\" into tName\nrepeat 2 times\ndispatch tName with 1\nput it & cr after $log\nput \"c\" after "
+     "tName\nend repeat\ndispatch \"nothere\"\nput it & cr after $log\nput 1 into v\ndispatch \"inc\" with v\nput it & "
+     "\":\" & v & cr after $log\ndispatch \"ps\"\nput it & cr after $log\nend t\non ab p\nput \"ab\" & p & cr after "
+     "$log\nend ab\non abc p\nput \"abc\" & p & cr after $log\nend abc\non inc @p\nadd 1 to p\nend inc\non ps\npass "
+     "ps\nend ps\n",
+     1,
+     {"ab1", "handled", "abc1", "handled", "unhandled", "handled:2", "passed"},
+     ""},
     // An object with a handler the engine looks for (idle) compiles on the way as before.
     {"on t\nput twice(4) & cr after $log\nend t\nfunction twice n\nreturn n * 2\nend twice\non idle\nend idle\n",
      1,
