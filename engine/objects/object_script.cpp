@@ -1,6 +1,7 @@
 // Object scripts: compiling on first use with its one "scriptParsingError" report, the presence byte
-// of notable handlers, the run of one handler with its recursion guard, and the object's own step of
-// the message path with the behaviour chain's before and after handlers.
+// of notable handlers, the run of one handler with its recursion guard, the object's own step of
+// the message path with the behaviour chain's before and after handlers, and the walk along the
+// owners from there.
 
 #include <new>
 
@@ -223,6 +224,19 @@ uint32_t ZtObject::HandleSelf(ZtHandlerType type, ZtNameRef name, ZtParameter* p
         uint32_t after = HandleInBehaviors(kZtHandlerTypeAfter, name, parameters);
         if (after == kZtExecStatusError || after == kZtExecStatusExitToTop) status = after;
     }
+    return status;
+}
+
+// Beside the object's own step, which it runs without a call.
+uint32_t ZtObject::Handle(ZtHandlerType type, ZtNameRef name, ZtParameter* parameters, ZtObject* pass_from)
+{
+    uint32_t status = HandleSelf(type, name, parameters);
+    if (pass_from != nullptr && m_owner != nullptr &&
+        (status == kZtExecStatusPassed || status == kZtExecStatusNotHandled)) {
+        uint32_t next = m_owner->Handle(type, name, parameters, this);
+        if (!(status == kZtExecStatusPassed && next == kZtExecStatusNotHandled)) status = next;
+    }
+    if (status == kZtExecStatusError && g_errorDialogObject == nullptr) g_errorDialogObject = this;
     return status;
 }
 

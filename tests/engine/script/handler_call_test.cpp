@@ -164,6 +164,11 @@ const CallCase kCallCases[] = {
      1,
      {"ab1", "handled", "abc1", "handled", "unhandled", "handled:2", "passed"},
      ""},
+    // A number answer computed from numbers that fails reports the computation and the answer.
+    {"on t\nput f(1) into x\nend t\nfunction f n\nreturn n / 0\nend f\n",
+     0,
+     {},
+     "379,5,1\n511,5,1\n241,5,1,f\n353,0,0,control id 0 of card id 0 of \n219,2,1,f\n465,2,1\n241,2,1,t"},
     // An object with a handler the engine looks for (idle) compiles on the way as before.
     {"on t\nput twice(4) & cr after $log\nend t\nfunction twice n\nreturn n * 2\nend twice\non idle\nend idle\n",
      1,
