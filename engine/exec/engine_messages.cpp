@@ -64,15 +64,33 @@ void ReleaseParts(ZtStringRef name, ZtStringRef* parts, uint32_t count)
     delete[] parts;
 }
 
-void PutIntoIt(ZtExecContext& context, const char* text)
+// One of the dispatch's answers, a string constant, into "it": "it" holds the constant itself, as
+// it holds the constant empty string, so that no string is made or copied for every dispatch.
+void PutIntoIt(ZtExecContext& context, ZtStringRef constant)
 {
-    ZtStringRef string = nullptr;
-    if (!ZtStringCreateWithCString(text, string)) {
-        context.SetStatus(kZtExecStatusError);
-        return;
+    ZtExecValue slot = ZtExecValueMakeNone();
+    slot.type = kZtExecValueTypeStringRef;
+    slot.stringref_value = ZtRetain(constant);
+    context.SetItToExecValue(slot);
+}
+
+ZtStringRef DispatchAnswer(uint32_t status)
+{
+    static const ZtStringRef s_handled = ZtSTR("handled");
+    static const ZtStringRef s_passed = ZtSTR("passed");
+    static const ZtStringRef s_unhandled = ZtSTR("unhandled");
+    switch (status) {
+    case kZtExecStatusNormal:
+    case kZtExecStatusExitHandler:
+        return s_handled;
+    case kZtExecStatusPassed:
+        return s_passed;
+    case kZtExecStatusNotHandled:
+    case kZtExecStatusHandlerNotFound:
+        return s_unhandled;
+    default:
+        return kZtEmptyString;
     }
-    context.SetItToValue(string);
-    ZtValueRelease(string);
 }
 
 bool GiveList(ZtExecContext& context, ZtListRef list, bool ok, ZtStringRef& r_value)
@@ -367,7 +385,7 @@ void ZtEngineExecDispatch(ZtExecContext& context, uint32_t handler_type, ZtNameR
     }
     ZtObject* object = target != nullptr ? target : context.GetObject();
     if (object == nullptr) {
-        PutIntoIt(context, "unhandled");
+        PutIntoIt(context, DispatchAnswer(kZtExecStatusNotHandled));
         return;
     }
     ZtStack* saved_default = g_defaultStack;
@@ -394,22 +412,7 @@ void ZtEngineExecDispatch(ZtExecContext& context, uint32_t handler_type, ZtNameR
         if (handled == kZtExecStatusError) context.Throw(675, ZtNameGetString(message));
         if (!(status == kZtExecStatusPassed && handled == kZtExecStatusNotHandled)) status = handled;
     }
-    switch (status) {
-    case kZtExecStatusNormal:
-    case kZtExecStatusExitHandler:
-        PutIntoIt(context, "handled");
-        break;
-    case kZtExecStatusPassed:
-        PutIntoIt(context, "passed");
-        break;
-    case kZtExecStatusNotHandled:
-    case kZtExecStatusHandlerNotFound:
-        PutIntoIt(context, "unhandled");
-        break;
-    default:
-        PutIntoIt(context, "");
-        break;
-    }
+    PutIntoIt(context, DispatchAnswer(status));
 
     if (g_defaultStack == dispatch_default) g_defaultStack = saved_default;
     g_targetObject = saved_target;

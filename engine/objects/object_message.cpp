@@ -1,6 +1,6 @@
 // The message path: whether a message may be delivered, the engine-wide state a running message
-// sets and restores, the offer to the front scripts, the walk along the owners, and the report of an
-// error that nothing caught.
+// sets and restores, the offer to the front scripts, and the report of an error that nothing caught.
+// The walk along the owners lives beside the object's own step (object_script.cpp).
 
 #include <cstdio>
 
@@ -221,18 +221,6 @@ uint32_t ZtObject::MessageWithFourNumbers(ZtNameRef name, int32_t first, int32_t
 {
     const int32_t numbers[] = {first, second, third, fourth};
     return MessageWithNumbers(name, numbers, 4);
-}
-
-uint32_t ZtObject::Handle(ZtHandlerType type, ZtNameRef name, ZtParameter* parameters, ZtObject* pass_from)
-{
-    uint32_t status = HandleSelf(type, name, parameters);
-    if (pass_from != nullptr && m_owner != nullptr &&
-        (status == kZtExecStatusPassed || status == kZtExecStatusNotHandled)) {
-        uint32_t next = m_owner->Handle(type, name, parameters, this);
-        if (!(status == kZtExecStatusPassed && next == kZtExecStatusNotHandled)) status = next;
-    }
-    if (status == kZtExecStatusError && g_errorDialogObject == nullptr) g_errorDialogObject = this;
-    return status;
 }
 
 uint32_t ZtObject::Dispatch(ZtHandlerType type, ZtNameRef name, ZtParameter* parameters)

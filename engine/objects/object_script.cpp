@@ -1,6 +1,7 @@
 // Object scripts: compiling on first use with its one "scriptParsingError" report, the presence byte
-// of notable handlers, the run of one handler with its recursion guard, and the object's own step of
-// the message path with the behaviour chain's before and after handlers.
+// of notable handlers, the run of one handler with its recursion guard, the object's own step of
+// the message path with the behaviour chain's before and after handlers, and the walk along the
+// owners from there.
 
 #include <new>
 
@@ -194,7 +195,9 @@ uint32_t ZtObject::ExecBehaviorHandler(ZtHandler* handler, ZtParameter* paramete
 
 uint32_t ZtObject::HandleSelf(ZtHandlerType type, ZtNameRef name, ZtParameter* parameters)
 {
-    CompileScript(true, false);
+    // Compiling again the compiled script of an object with an owner and no presence bits would
+    // change nothing.
+    if (m_handler_list == nullptr || m_handler_presence != 0 || m_owner == nullptr) CompileScript(true, false);
     bool has_behavior = HasParentScript();
     if (type == kZtHandlerTypeMessage && has_behavior) {
         uint32_t before = HandleInBehaviors(kZtHandlerTypeBefore, name, parameters);
@@ -221,6 +224,19 @@ uint32_t ZtObject::HandleSelf(ZtHandlerType type, ZtNameRef name, ZtParameter* p
         uint32_t after = HandleInBehaviors(kZtHandlerTypeAfter, name, parameters);
         if (after == kZtExecStatusError || after == kZtExecStatusExitToTop) status = after;
     }
+    return status;
+}
+
+// Beside the object's own step, which it runs without a call.
+uint32_t ZtObject::Handle(ZtHandlerType type, ZtNameRef name, ZtParameter* parameters, ZtObject* pass_from)
+{
+    uint32_t status = HandleSelf(type, name, parameters);
+    if (pass_from != nullptr && m_owner != nullptr &&
+        (status == kZtExecStatusPassed || status == kZtExecStatusNotHandled)) {
+        uint32_t next = m_owner->Handle(type, name, parameters, this);
+        if (!(status == kZtExecStatusPassed && next == kZtExecStatusNotHandled)) status = next;
+    }
+    if (status == kZtExecStatusError && g_errorDialogObject == nullptr) g_errorDialogObject = this;
     return status;
 }
 

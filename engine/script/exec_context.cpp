@@ -10,38 +10,11 @@
 #include "engine/script/variable.h"
 #include "engine/script/variable_ref.h"
 
-#ifndef ZT_NEVER
-#define ZT_NEVER(condition) __builtin_expect(!!(condition), 0)
-#endif
-
 ZtExecContext* g_currentExecContext = nullptr;
 ZtExecContext* ZtExecContextStack[kZtExecContextStackSize];
 uint16_t ZtExecContextStackDepth = 0;
 
-bool ZtExecContextStackPush(ZtExecContext* context)
-{
-    if (ZtExecContextStackDepth >= kZtExecContextStackSize) return false;
-    ZtExecContextStack[ZtExecContextStackDepth++] = context;
-    return true;
-}
-
-void ZtExecContextStackPop()
-{
-    if (ZT_NEVER(ZtExecContextStackDepth == 0)) return;
-    ZtExecContextStack[--ZtExecContextStackDepth] = nullptr;
-}
-
 // ---- Construction.
-
-// Every handler call makes one: the defaults are set directly, with nothing held yet to release.
-ZtExecContext::ZtExecContext(ZtObject* object, ZtHandlerList* handler_list, ZtHandler* handler)
-    : m_status(kZtExecStatusNormal), m_object(object), m_part_id(0), m_behavior_use(nullptr),
-      m_handler_list(handler_list), m_handler(handler), m_item_delimiter(kZtCommaString),
-      m_column_delimiter(kZtTabString), m_line_delimiter(kZtLineEndString), m_row_delimiter(kZtLineEndString),
-      m_number_format_width(8), m_number_format_maximum(6), m_number_format_minimum(0), m_century_cutoff(35),
-      m_line(0), m_column(0), m_comparison_options(kZtStringOptionCompareCaselessNormalized), m_flags(0),
-      m_owned_delimiters(0)
-{}
 
 namespace {
 
@@ -122,12 +95,6 @@ void ZtExecContext::ReleaseOwnedDelimiters()
 {
     ReleaseDelimiters(m_owned_delimiters, m_item_delimiter, m_column_delimiter, m_line_delimiter,
                       m_row_delimiter);
-}
-
-bool ZtExecContext::HasError() const
-{
-    return m_status == kZtExecStatusError || m_status == kZtExecStatusNotHandled ||
-           m_status == kZtExecStatusHandlerNotFound;
 }
 
 void ZtExecContext::SetDelimiter(ZtStringRef& x_slot, uint8_t bit, ZtStringRef delimiter)
@@ -291,18 +258,6 @@ void ZtExecContext::ThrowUserError(ZtStringRef text)
 {
     ZtExecErrors.SetText(text, true);
     m_status = kZtExecStatusError;
-}
-
-bool ZtExecContext::FinishEvaluation(ZtExecValue& x_value, uint32_t code, ZtExecValue& r_value)
-{
-    if (HasError()) {
-        ZtExecValueRelease(x_value);
-        Throw(code);
-        return false;
-    }
-    r_value = x_value;
-    x_value = ZtExecValueMakeNone();
-    return true;
 }
 
 // ---- Debugger-aware evaluation.

@@ -52,7 +52,15 @@ class ZtExecContext
 public:
     // The defaults: status 1, delimiters ",", tab, line feed and line feed, number format 8, 6, 0,
     // century cutoff 35, caseless and normalised comparison, no flags.
-    ZtExecContext(ZtObject* object, ZtHandlerList* handler_list, ZtHandler* handler);
+    // Inline: every handler call makes one, with nothing held yet to release.
+    ZtExecContext(ZtObject* object, ZtHandlerList* handler_list, ZtHandler* handler)
+        : m_status(kZtExecStatusNormal), m_object(object), m_part_id(0), m_behavior_use(nullptr),
+          m_handler_list(handler_list), m_handler(handler), m_item_delimiter(kZtCommaString),
+          m_column_delimiter(kZtTabString), m_line_delimiter(kZtLineEndString),
+          m_row_delimiter(kZtLineEndString), m_number_format_width(8), m_number_format_maximum(6),
+          m_number_format_minimum(0), m_century_cutoff(35), m_line(0), m_column(0),
+          m_comparison_options(kZtStringOptionCompareCaselessNormalized), m_flags(0), m_owned_delimiters(0)
+    {}
     ZtExecContext() : ZtExecContext(nullptr, nullptr, nullptr) {}
     // A copy with its own references to the delimiters.
     ZtExecContext(const ZtExecContext& other);
@@ -71,7 +79,11 @@ public:
     void CopyFrom(const ZtExecContext& other);
 
     // True for the statuses that end a series of evaluations: error, not handled, handler not found.
-    bool HasError() const;
+    bool HasError() const
+    {
+        return m_status == kZtExecStatusError || m_status == kZtExecStatusNotHandled ||
+               m_status == kZtExecStatusHandlerNotFound;
+    }
 
     uint32_t GetStatus() const { return m_status; }
     void SetStatus(uint32_t status) { m_status = status; }
@@ -553,7 +565,17 @@ private:
     // answer is false.
     bool RetryAfterErrorStop(uint16_t line, uint16_t column, uint32_t code);
     // Throws and releases on error; otherwise moves the slot to the caller.
-    bool FinishEvaluation(ZtExecValue& x_value, uint32_t code, ZtExecValue& r_value);
+    bool FinishEvaluation(ZtExecValue& x_value, uint32_t code, ZtExecValue& r_value)
+    {
+        if (HasError()) {
+            ZtExecValueRelease(x_value);
+            Throw(code);
+            return false;
+        }
+        r_value = x_value;
+        x_value = ZtExecValueMakeNone();
+        return true;
+    }
 
     template <typename Expression, typename T>
     bool EvalTyped(Expression* expression, uint32_t type, uint32_t code, T& r_value)
@@ -768,5 +790,14 @@ extern ZtExecContext* ZtExecContextStack[kZtExecContextStackSize];
 extern uint16_t ZtExecContextStackDepth;
 // Pushes the context when there is room: the answer tells whether it was pushed, and the caller pops
 // it at its end only then. A full stack lets the execution run all the same.
-bool ZtExecContextStackPush(ZtExecContext* context);
-void ZtExecContextStackPop();
+inline bool ZtExecContextStackPush(ZtExecContext* context)
+{
+    if (ZtExecContextStackDepth >= kZtExecContextStackSize) return false;
+    ZtExecContextStack[ZtExecContextStackDepth++] = context;
+    return true;
+}
+inline void ZtExecContextStackPop()
+{
+    if (ZtExecContextStackDepth == 0) return;
+    ZtExecContextStack[--ZtExecContextStackDepth] = nullptr;
+}

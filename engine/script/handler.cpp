@@ -76,6 +76,7 @@ uint32_t ZtHandler::AddParameter(ZtScanner& scanner)
             return kZtParseStatusError;
         }
         flags = 1;
+        m_reference_parameters = 1;
     } else {
         name = ZtRetain(token);
     }
@@ -269,14 +270,21 @@ uint32_t ZtHandler::FindVariable(ZtNameRef name, ZtVariableRef*& r_reference)
     return m_handler_list->FindVariable(name, true, r_reference);
 }
 
-bool ZtHandler::CreateLocalVariable(uint32_t index, void* storage)
+inline bool ZtHandler::CreateLocalVariable(uint32_t index, void* storage)
 {
     const Declaration& declaration = m_local_declarations[index];
+    if (declaration.value == kZtEmptyString && storage != nullptr) {
+        // "it" of every call: the constant empty string is its own copy.
+        ZtExecValue empty = ZtExecValueMakeNone();
+        empty.type = kZtExecValueTypeStringRef;
+        empty.stringref_value = ZtRetain(kZtEmptyString);
+        m_locals[index] = ZtVariable::CreateInBorrowingName(storage, declaration.name, empty);
+        return true;
+    }
     ZtVariable* variable = storage != nullptr ? ZtVariable::CreateInBorrowingName(storage, declaration.name)
                                               : ZtVariable::Create(declaration.name);
     if (variable == nullptr) return false;
     if (declaration.value == kZtEmptyString) {
-        // "it" of every call: the constant empty string is its own copy.
         ZtExecValue empty = ZtExecValueMakeNone();
         empty.type = kZtExecValueTypeStringRef;
         empty.stringref_value = ZtRetain(kZtEmptyString);
@@ -365,7 +373,8 @@ uint32_t ZtHandler::Execute(ZtExecContext& context, ZtParameter* parameters)
     };
     constexpr uint32_t kInlineParameters = 4;
     InlineParameter inline_parameters[kInlineParameters];
-    ZtContainer* inline_bound[kInlineParameters] = {};
+    // Only the first `made` entries are ever read.
+    ZtContainer* inline_bound[kInlineParameters];
     bool in_frame = count <= kInlineParameters;
     ZtContainer** bound = in_frame     ? inline_bound
                           : count != 0 ? static_cast<ZtContainer**>(calloc(count, sizeof(ZtContainer*)))
@@ -375,7 +384,7 @@ uint32_t ZtHandler::Execute(ZtExecContext& context, ZtParameter* parameters)
     ZtParameter* argument = first_bound;
     for (uint32_t j = 0; j < count && !failed; j++, made++) {
         bool declared = j < m_parameter_declaration_count;
-        bool by_reference = declared && (m_parameter_declarations[j].flags & 1) != 0;
+        bool by_reference = declared && m_reference_parameters != 0 && (m_parameter_declarations[j].flags & 1) != 0;
         ZtNameRef name = declared ? m_parameter_declarations[j].name : kZtEmptyName;
         if (by_reference) {
             ZtContainer* passed = argument != nullptr ? argument->GetContainer() : nullptr;
@@ -397,6 +406,17 @@ uint32_t ZtHandler::Execute(ZtExecContext& context, ZtParameter* parameters)
                 failed = true;
                 break;
             }
+        } else if (in_frame && argument != nullptr) {
+            // The common parameter: the argument's value straight into a variable of this frame,
+            // reached through a container of no keys.
+            ZtExecValue value = ZtExecValueMakeNone();
+            if (!argument->EvalValue(context, value)) {
+                failed = true;
+                break;
+            }
+            ZtVariable* variable = ZtVariable::CreateInBorrowingName(inline_parameters[j].variable, name, value);
+            bound[j] = new (inline_parameters[j].container)
+                ZtContainer(ZtContainer::BorrowKeys{}, variable, nullptr, 0);
         } else {
             ZtVariable* variable = in_frame ? ZtVariable::CreateInBorrowingName(inline_parameters[j].variable, name)
                                             : ZtVariable::Create(name);
@@ -406,7 +426,7 @@ uint32_t ZtHandler::Execute(ZtExecContext& context, ZtParameter* parameters)
             }
             auto discard = [&] {
                 if (in_frame)
-                    variable->~ZtVariable();
+                    variable->ZtVariable::~ZtVariable();
                 else
                     delete variable;
             };
@@ -421,7 +441,8 @@ uint32_t ZtHandler::Execute(ZtExecContext& context, ZtParameter* parameters)
             } else {
                 variable->SetValue(kZtEmptyString);
             }
-            bound[j] = in_frame ? new (inline_parameters[j].container) ZtContainer(variable, nullptr, 0)
+            bound[j] = in_frame ? new (inline_parameters[j].container)
+                                      ZtContainer(ZtContainer::BorrowKeys{}, variable, nullptr, 0)
                                 : new (std::nothrow) ZtContainer(variable, nullptr, 0);
             if (bound[j] == nullptr) {
                 discard();
@@ -434,14 +455,13 @@ uint32_t ZtHandler::Execute(ZtExecContext& context, ZtParameter* parameters)
 
     auto release_bound = [&](uint32_t n) {
         for (uint32_t j = 0; j < n; j++) {
-            bool by_reference =
-                j < m_parameter_declaration_count && (m_parameter_declarations[j].flags & 1) != 0;
-            if (bound[j] == nullptr) continue;
+            bool by_reference = j < m_parameter_declaration_count && m_reference_parameters != 0 &&
+                                (m_parameter_declarations[j].flags & 1) != 0;
             // A reference parameter's variable is the caller's.
             ZtVariable* variable = by_reference ? nullptr : bound[j]->GetVariable();
             if (in_frame) {
                 bound[j]->~ZtContainer();
-                if (variable != nullptr) variable->~ZtVariable();
+                if (variable != nullptr) variable->ZtVariable::~ZtVariable();
             } else {
                 delete variable;
                 delete bound[j];
@@ -566,15 +586,17 @@ uint32_t ZtHandler::Execute(ZtExecContext& context, ZtParameter* parameters)
     release_bound(count);
     for (uint32_t i = 0; i < m_local_count; i++) {
         if (i < m_frame_local_count)
-            m_locals[i]->~ZtVariable();
+            m_locals[i]->ZtVariable::~ZtVariable();
         else
             delete m_locals[i];
     }
     if (!m_locals_in_frame) free(m_locals);
     m_frame_local_count = saved_frame_locals;
     m_locals_in_frame = saved_locals_in_frame;
-    ZtDeclarationsTruncate(m_local_declarations, m_local_declaration_count, saved_declarations);
-    ZtDeclarationsTruncate(m_constants, m_constant_count, saved_constants);
+    // Locals and constants that a "do" declared during the call go with it.
+    if (m_local_declaration_count != saved_declarations)
+        ZtDeclarationsTruncate(m_local_declarations, m_local_declaration_count, saved_declarations);
+    if (m_constant_count != saved_constants) ZtDeclarationsTruncate(m_constants, m_constant_count, saved_constants);
     m_parameters = saved_parameters;
     m_parameter_count = saved_parameter_count;
     m_passed_count = saved_passed;

@@ -131,6 +131,8 @@ private:
     uint8_t m_property_handler = 0;
     uint8_t m_bracket_key = 0;
     uint8_t m_private = 0;
+    // Whether any parameter is declared by reference ("@").
+    uint8_t m_reference_parameters = 0;
     uint8_t m_type;
     ZtVariableRef* m_it = nullptr;
 };

@@ -78,22 +78,40 @@ void ZtExecHandlerCall(ZtExecContext& context, bool resolved, ZtHandler* handler
     if (is_function) g_exitToTop = false;
 
     for (ZtParameter* p = parameters; p != nullptr; p = p->GetNext()) {
-        // A whole variable, the most common argument, needs no container of its own on the heap.
-        ZtVariable* whole = p->GetArgument() != nullptr ? p->GetArgumentVariable(context) : nullptr;
-        if (whole != nullptr) {
-            p->SetContainerForVariable(whole);
-            continue;
-        }
-        ZtContainer* container = nullptr;
-        if (p->GetArgument() != nullptr && p->EvalContainer(context, container)) {
-            p->SetContainer(container);
-            continue;
+        ZtExpression* argument = p->GetArgument();
+        // Only a variable reference designates a variable or a container; any other argument is a
+        // value.
+        if (argument != nullptr && p->ArgumentIsVariable()) {
+            // A whole variable, the most common argument, needs no container of its own on the heap.
+            ZtVariable* whole = argument->GetVariable(context);
+            if (whole != nullptr) {
+                p->SetContainerForVariable(whole);
+                continue;
+            }
+            ZtContainer* container = nullptr;
+            if (argument->EvalContainer(context, container)) {
+                p->SetContainer(container);
+                continue;
+            }
         }
         context.SetStatus(kZtExecStatusNormal);
         p->Clear();
         ZtExecValue value = ZtExecValueMakeNone();
-        if (p->GetArgument() != nullptr) {
-            if (!context.EvalExpr(p->GetArgument(), is_function ? 220 : 572, value)) return;
+        if (argument != nullptr) {
+            // An argument that evaluates to a number, as arithmetic does, gives it without a value.
+            double number;
+            switch (argument->EvaluatesToNumber() ? argument->EvalFastNumber(context, number)
+                                                  : kZtFastNumberNone) {
+            case kZtFastNumberDone:
+                p->SetNumber(number);
+                continue;
+            case kZtFastNumberFailed:
+                context.Throw(is_function ? 220 : 572);
+                return;
+            case kZtFastNumberNone:
+                break;
+            }
+            if (!context.EvalExpr(argument, is_function ? 220 : 572, value)) return;
         } else {
             // The slot takes over a reference of its own.
             ZtExecValueSetValueRef(value, ZtRetain(ZtValueRef(kZtEmptyString)));

@@ -9,6 +9,7 @@
 #include "engine/script/expression.h"
 #include "engine/script/scanner.h"
 #include "engine/script/variable.h"
+#include "engine/script/variable_ref.h"
 
 namespace {
 
@@ -62,6 +63,10 @@ void ZtParameter::SetArgument(ZtExpression* argument)
 {
     delete m_argument;
     m_argument = argument;
+    m_argument_kind = kArgumentValue;
+    if (argument != nullptr && argument->GetRootVariableRef() == argument)
+        m_argument_kind = dynamic_cast<ZtDeferredVariableRef*>(argument) != nullptr ? kArgumentDeferredVariable
+                                                                                  : kArgumentPlainVariable;
 }
 
 ZtValueRef ZtParameter::GetValue()
@@ -118,17 +123,11 @@ void ZtParameter::DeleteContainer()
     m_container = nullptr;
 }
 
-void ZtParameter::Clear()
-{
-    DeleteContainer();
-    m_variable = nullptr;
-    ZtExecValueRelease(m_value);
-}
-
 void ZtParameter::ReleaseContents()
 {
     delete m_argument;
     m_argument = nullptr;
+    m_argument_kind = kArgumentValue;
     DeleteContainer();
     ZtExecValueRelease(m_value);
 }
@@ -152,13 +151,6 @@ bool ZtParameter::EvalExecValue(ZtExecContext& context, ZtExecValue& r_slot)
     r_slot.type = kZtExecValueTypeStringRef;
     r_slot.stringref_value = ZtRetain(kZtEmptyString);
     return true;
-}
-
-bool ZtParameter::EvalValue(ZtExecContext& context, ZtExecValue& r_slot)
-{
-    if (m_variable != nullptr) return m_variable->CopyToExecValue(context, nullptr, 0, r_slot);
-    if (m_container != nullptr) return m_container->EvalExecValue(context, r_slot);
-    return EvalExecValue(context, r_slot);
 }
 
 bool ZtParameter::CopyValueRef(ZtExecContext&, ZtValueRef& r_value)

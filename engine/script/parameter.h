@@ -41,6 +41,10 @@ public:
     ZtExpression* GetArgument() const { return m_argument; }
     // Takes ownership.
     void SetArgument(ZtExpression* argument);
+    // Whether the argument is a variable reference, the one expression that can designate a
+    // variable or a container; a plain one names a variable that no computation fills first.
+    bool ArgumentIsVariable() const { return m_argument_kind != kArgumentValue; }
+    bool ArgumentIsPlainVariable() const { return m_argument_kind == kArgumentPlainVariable; }
 
     // The value as a foundation value, borrowed (converted in place); null when none is set.
     ZtValueRef GetValue();
@@ -55,7 +59,13 @@ public:
     void SetValueRefUnbound(ZtValueRef value);
     void SetExecValueUnbound(ZtExecValue& x_slot);
     // Deletes the container, drops the bound variable, releases the value.
-    void Clear();
+    // Inline: every handler call clears each of its parameters twice.
+    void Clear()
+    {
+        if (m_container != nullptr) DeleteContainer();
+        m_variable = nullptr;
+        ZtExecValueRelease(m_value);
+    }
     // Deletes the argument expression and the container and releases the value; the record itself,
     // its place in the chain and its bound variable stay.
     void ReleaseContents();
@@ -66,8 +76,18 @@ public:
     bool EvalAsValueRef(ZtExecContext& context, ZtValueRef& r_value);
     bool EvalExecValue(ZtExecContext& context, ZtExecValue& r_slot);
     // The bound variable's value, else the container's element, else a copy of the stored value,
-    // else the argument evaluated.
-    bool EvalValue(ZtExecContext& context, ZtExecValue& r_slot);
+    // else the argument evaluated. Inline: every bound parameter of a handler call reads it.
+    bool EvalValue(ZtExecContext& context, ZtExecValue& r_slot)
+    {
+        if (m_variable != nullptr) return m_variable->CopyWholeToExecValue(context, r_slot);
+        if (m_container != nullptr) {
+            if (m_container->GetKeyCount() == 0)
+                return m_container->GetVariable()->CopyWholeToExecValue(context, r_slot);
+            return m_container->EvalExecValue(context, r_slot);
+        }
+        if (m_value.type != kZtExecValueTypeNone) return ZtExecValueCopy(m_value, r_slot);
+        return EvalExecValue(context, r_slot);
+    }
     // The bound variable's value, else the container's element, else the stored value, else the
     // empty string.
     bool CopyValueRef(ZtExecContext& context, ZtValueRef& r_value);
@@ -107,6 +127,13 @@ private:
     ZtExecValue m_value = ZtExecValueMakeNone();
     uint16_t m_line = 0;
     uint16_t m_column = 0;
+    enum : uint8_t
+    {
+        kArgumentValue,
+        kArgumentPlainVariable,
+        kArgumentDeferredVariable,
+    };
+    uint8_t m_argument_kind = kArgumentValue;
     // Storage of the container SetContainerForVariable makes.
     alignas(ZtContainer) unsigned char m_inline_container[sizeof(ZtContainer)];
 };

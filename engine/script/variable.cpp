@@ -155,12 +155,6 @@ bool CombineInPlace(ZtExecContext& context, ZtValueRef current, ZtValueRef value
 
 ZtVariable::ZtVariable(ZtNameRef name) : m_name(ZtRetain(name)) {}
 
-ZtVariable::~ZtVariable()
-{
-    ZtExecValueRelease(m_value);
-    if (!m_name_borrowed) ZtValueRelease(m_name);
-}
-
 ZtVariable* ZtVariable::Create(ZtNameRef name)
 {
     return new (std::nothrow) ZtVariable(name);
@@ -678,13 +672,8 @@ bool ZtDeferredVariable::Compute()
 
 // ---- Containers.
 
-ZtContainer::ZtContainer(ZtVariable* variable, ZtNameRef* keys, uint32_t count, bool case_sensitive)
-    : m_variable(variable), m_keys(keys), m_key_count(count), m_case_sensitive(case_sensitive ? 1 : 0)
-{}
-
-ZtContainer::~ZtContainer()
+void ZtContainer::ReleaseKeys()
 {
-    if (m_borrowed_keys != 0) return;
     for (uint32_t i = 0; i < m_key_count; i++)
         ZtValueRelease(m_keys[i]);
     delete[] m_keys;

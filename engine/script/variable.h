@@ -51,6 +51,14 @@ public:
     {
         return new (storage) ZtVariable(name, BorrowName{});
     }
+    // As above, holding the slot's value (the slot is left empty).
+    static ZtVariable* CreateInBorrowingName(void* storage, ZtNameRef name, ZtExecValue& x_slot)
+    {
+        ZtVariable* variable = new (storage) ZtVariable(name, BorrowName{});
+        variable->m_value = x_slot;
+        x_slot = ZtExecValueMakeNone();
+        return variable;
+    }
     static bool CreateWithName(ZtNameRef name, ZtVariable*& r_variable);
     // The global of that name (caseless), or a new one at the head of the list: a "$" name reads
     // the environment variable named by the rest and, when it exists, takes its value and is
@@ -65,7 +73,12 @@ public:
     // Deletes every global variable, newest first.
     static void FreeGlobals();
 
-    virtual ~ZtVariable();
+    // Inline, so that a handler call ends the variables of its frame without a call.
+    virtual ~ZtVariable()
+    {
+        ZtExecValueRelease(m_value);
+        if (!m_name_borrowed) ZtValueRelease(m_name);
+    }
 
     ZtNameRef GetName() const { return m_name; }
     uint32_t GetFlags() const { return m_flags; }
@@ -121,6 +134,15 @@ public:
     // Without keys a copy of the slot; with keys the element as code 1 (keys compare exactly
     // unless the context's comparison is caseless).
     bool CopyToExecValue(ZtExecContext& context, ZtNameRef* keys, uint32_t count, ZtExecValue& r_slot);
+    // CopyToExecValue without keys; a number is copied here, without the call.
+    bool CopyWholeToExecValue(ZtExecContext& context, ZtExecValue& r_slot)
+    {
+        if (m_value.type == kZtExecValueTypeDouble && !IsUnset()) {
+            r_slot = m_value;
+            return true;
+        }
+        return CopyToExecValue(context, nullptr, 0, r_slot);
+    }
     // True when the value at the path is single-byte native text, data, or not a reference.
     bool IsNativeAt(ZtExecContext& context, ZtNameRef* keys, uint32_t count);
 
@@ -212,7 +234,9 @@ class ZtContainer
 public:
     ZtContainer() = default;
     // Takes `keys` (an array from new[] holding `count` retained names).
-    ZtContainer(ZtVariable* variable, ZtNameRef* keys, uint32_t count, bool case_sensitive = false);
+    ZtContainer(ZtVariable* variable, ZtNameRef* keys, uint32_t count, bool case_sensitive = false)
+        : m_variable(variable), m_keys(keys), m_key_count(count), m_case_sensitive(case_sensitive ? 1 : 0)
+    {}
     // Borrows `keys`: the caller keeps them and releases them once the container is gone (a
     // container made for one use on the stack).
     struct BorrowKeys
@@ -222,7 +246,10 @@ public:
         : m_variable(variable), m_keys(keys), m_key_count(count), m_borrowed_keys(1)
     {}
     // Releases the keys; the variable is not owned.
-    ~ZtContainer();
+    ~ZtContainer()
+    {
+        if (m_borrowed_keys == 0) ReleaseKeys();
+    }
 
     ZtVariable* GetVariable() const { return m_variable; }
     ZtNameRef* GetKeys() const { return m_keys; }
@@ -248,6 +275,8 @@ public:
 private:
     ZtContainer(const ZtContainer&) = delete;
     ZtContainer& operator=(const ZtContainer&) = delete;
+
+    void ReleaseKeys();
 
     ZtVariable* m_variable = nullptr;
     ZtNameRef* m_keys = nullptr;

@@ -26,6 +26,7 @@
 #include "engine/script/exec_context.h"
 #include "engine/script/parameter.h"
 #include "engine/script/scanner.h"
+#include "engine/script/variable.h"
 #include "engine/syntax/functions/function_calls.h"
 
 namespace {
@@ -244,6 +245,19 @@ void EvalParamAtIndex(ZtExecContext& context, int32_t index, ZtValueRef& r_value
     ZtEngineEvalParam(context, uint32_t(index), r_value);
 }
 
+// "the result": a number answer goes on as the number, as a function call's does, without a value
+// made for it (which would also stay in the variable).
+void EvalTheResult(ZtExecContext& context, ZtExecValue& r_value)
+{
+    double number;
+    if (g_resultVariable != nullptr && g_resultVariable->PeekNumber(number)) {
+        r_value.type = kZtExecValueTypeDouble;
+        r_value.double_value = number;
+        return;
+    }
+    ZtFunctionCallNullary<ZtEngineEvalResult>(context, r_value);
+}
+
 struct NullaryRow
 {
     uint16_t id;
@@ -339,7 +353,7 @@ const NullaryRow kNullaryRows[] = {
     ZT_NULLARY(173, ZtMultimediaEvalQTVersion),
     ZT_NULLARY(176, ZtMultimediaEvalRecordCompressionTypes),
     ZT_NULLARY(177, ZtMultimediaEvalRecordLoudness),
-    ZT_NULLARY(179, ZtEngineEvalResult),
+    {179, EvalTheResult},
     ZT_NULLARY(182, ZtInterfaceEvalScreenColors),
     ZT_NULLARY(183, ZtInterfaceEvalScreenDepth),
     ZT_NULLARY(184, ZtInterfaceEvalScreenLoc),

@@ -574,7 +574,20 @@ void ZtReturnStatement::Exec(ZtExecContext& context)
 {
     ZtValueRef value = nullptr;
     if (m_value != nullptr && m_url_result == nullptr && m_url_result_variable == nullptr) {
-        // A number answer goes into "the result" as the number: no value is made for it.
+        // A number answer goes into "the result" as the number: no value is made for it, nor for
+        // the operands of one computed from numbers.
+        double number;
+        switch (m_value->EvaluatesToNumber() ? m_value->EvalFastNumber(context, number) : kZtFastNumberNone) {
+        case kZtFastNumberDone:
+            ZtEngineExecReturnNumber(context, number);
+            if (context.GetStatus() != kZtExecStatusError) context.SetStatus(kZtExecStatusReturn);
+            return;
+        case kZtFastNumberFailed:
+            context.Throw(511);
+            return;
+        case kZtFastNumberNone:
+            break;
+        }
         ZtExecValue slot = ZtExecValueMakeNone();
         m_value->Eval(context, slot);
         if (slot.type == kZtExecValueTypeDouble && !context.HasError()) {

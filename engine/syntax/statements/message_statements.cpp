@@ -170,6 +170,7 @@ ZtDispatchStatement::~ZtDispatchStatement()
     delete m_message;
     delete m_target;
     delete m_parameters;
+    ZtValueRelease(m_last_message);
 }
 
 uint32_t ZtDispatchStatement::Parse(ZtScanner& scanner)
@@ -185,17 +186,54 @@ uint32_t ZtDispatchStatement::Parse(ZtScanner& scanner)
     return kOk;
 }
 
+bool ZtDispatchStatement::EvalMessage(ZtExecContext& context, ZtNameRef& r_message)
+{
+    // As the evaluation as a name goes, but a text equal to the last one's gives its name without
+    // the name table (a name is the unique name of its exact text).
+    ZtExecValue value = ZtExecValueMakeNone();
+    m_message->Eval(context, value);
+    if (!context.HasError() && m_last_message != nullptr && ZtExecValueTypeIsValueRef(value.type) &&
+        ZtValueGetTypeCode(value.valueref_value) == kZtValueTypeCodeString &&
+        ZtStringIsEqualTo(static_cast<ZtStringRef>(value.valueref_value), ZtNameGetString(m_last_message),
+                          kZtStringOptionCompareExact)) {
+        ZtExecValueRelease(value);
+        r_message = ZtRetain(m_last_message);
+        return true;
+    }
+    ZtExecValue converted = ZtExecValueMakeNone();
+    if (context.HasError())
+        ZtExecValueRelease(value);
+    else
+        ZtExecValueConvert(context, value, kZtExecValueTypeNameRef, converted);
+    if (context.HasError()) {
+        ZtExecValueRelease(converted);
+        context.Throw(674);
+        return false;
+    }
+    r_message = converted.nameref_value;
+    ZtValueRelease(m_last_message);
+    m_last_message = ZtRetain(r_message);
+    return true;
+}
+
 void ZtDispatchStatement::Exec(ZtExecContext& context)
 {
     ZtNameRef message = nullptr;
     ValueHold<ZtNameRef> hold_message(message);
-    if (!context.EvalExprAsName(m_message, 674, message)) return;
+    if (!EvalMessage(context, message)) return;
     ZtObject* target = nullptr;
     if (m_target != nullptr && !ResolveObject(context, m_target, 676, target)) return;
 
     bool evaluated = true;
     for (ZtParameter* parameter = m_parameters; parameter != nullptr && evaluated;
          parameter = parameter->GetNext()) {
+        // A whole variable goes by reference without a container of its own on the heap.
+        ZtVariable* whole =
+            parameter->ArgumentIsPlainVariable() ? parameter->GetArgumentVariable(context) : nullptr;
+        if (whole != nullptr) {
+            parameter->SetContainerForVariable(whole);
+            continue;
+        }
         // A container (a variable with its key path) goes by reference, any other value by value.
         ZtContainer* container = nullptr;
         if (parameter->EvalContainer(context, container) && container != nullptr && !context.HasError()) {

@@ -52,9 +52,14 @@ public:
     void Exec(ZtExecContext& context) override;
 
 private:
+    // The message as a name, from the evaluated message's text.
+    bool EvalMessage(ZtExecContext& context, ZtNameRef& r_message);
+
     ZtExpression* m_message = nullptr;
     ZtChunk* m_target = nullptr;
     ZtParameter* m_parameters = nullptr;
+    // The name the last run made of its message text: the same text makes the same name.
+    ZtNameRef m_last_message = nullptr;
     bool m_function = false;
 };
 

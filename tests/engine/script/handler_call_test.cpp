@@ -121,6 +121,59 @@ const CallCase kCallCases[] = {
      0,
      {},
      "594,2,1\n572,2,1\n241,2,1,t"},
+    // A number argument that fails as it is computed stops the call the same way.
+    {"on t\nput twice(1 / 0) into x\nend t\nfunction twice n\nreturn n * 2\nend twice\n",
+     0,
+     {},
+     "379,2,1\n220,2,1\n219,2,1,twice\n465,2,1\n241,2,1,t"},
+    // Computed numbers arrive as numbers; constants and variables as they were written or hold.
+    {"on t\nput 2 into v\nput \"1.50\" into w\nput same(007) & \",\" & same(\"1.50\") & \",\" & same(3 - 1) & \",\" & "
+     "same(v) & \",\" & same(w) & \",\" & same(v + 0.5) & cr after $log\nend t\nfunction same n\nreturn n\nend same\n",
+     1,
+     {"007,1.50,2,2,1.50,2.5"},
+     ""},
+    // "the result" holding a number: a number shared by two variables changes in one of them only,
+    // reads in the number format of where it is read, and gives way to a later text answer.
+    {"on t\nsub 2\nput the result into a\nput a into b\nadd 1 to b\nsub 1.25\nput the result into c\nset the "
+     "numberFormat to \"0.000\"\nput c & \",\" & a & \",\" & b & cr after $log\nsub \"x\"\nput the result & cr after "
+     "$log\nend t\non sub p\nif p is \"x\" then return \"text\"\nreturn p * 2\nend sub\n",
+     1,
+     {"2.500,4.000,5.000", "text"},
+     ""},
+    // More arguments than declared, and fewer: the extra ones are still parameters; a call of more
+    // than a few keeps them beyond its frame.
+    {"on t\nsub 1, 2, 3, 4, 5, 6\nsub 7\nend t\non sub a, b\nput a & \":\" & b & \":\" & the paramcount & \":\" & "
+     "param(6) & cr after $log\nend sub\n",
+     1,
+     {"1:2:6:6", "7::1:"},
+     ""},
+    // Every call has its own "it", and its own other locals.
+    {"on t\nput g(2) & \"/\" & f(2) & cr after $log\nend t\nfunction g n\nget n * 10\nif n > 0 then get g(n - 1) & "
+     "\",\" & it\nreturn it\nend g\nfunction f n\nput n into tMine\nget n\nif n > 0 then put f(n - 1) into tMine\n"
+     "return it & tMine\nend f\n",
+     1,
+     {"0,10,20/2100"},
+     ""},
+    // "dispatch" by a name held in a variable: the same statement follows the text as it changes;
+    // a whole variable reaches a reference parameter; "it" tells what became of the message.
+    {"on t\nput \"ab\" into tName\nrepeat 2 times\ndispatch tName with 1\nput it & cr after $log\nput \"c\" after "
+     "tName\nend repeat\ndispatch \"nothere\"\nput it & cr after $log\nput 1 into v\ndispatch \"inc\" with v\nput it & "
+     "\":\" & v & cr after $log\ndispatch \"ps\"\nput it & cr after $log\nend t\non ab p\nput \"ab\" & p & cr after "
+     "$log\nend ab\non abc p\nput \"abc\" & p & cr after $log\nend abc\non inc @p\nadd 1 to p\nend inc\non ps\npass "
+     "ps\nend ps\n",
+     1,
+     {"ab1", "handled", "abc1", "handled", "unhandled", "handled:2", "passed"},
+     ""},
+    // A number answer computed from numbers that fails reports the computation and the answer.
+    {"on t\nput f(1) into x\nend t\nfunction f n\nreturn n / 0\nend f\n",
+     0,
+     {},
+     "379,5,1\n511,5,1\n241,5,1,f\n353,0,0,control id 0 of card id 0 of \n219,2,1,f\n465,2,1\n241,2,1,t"},
+    // An object with a handler the engine looks for (idle) compiles on the way as before.
+    {"on t\nput twice(4) & cr after $log\nend t\nfunction twice n\nreturn n * 2\nend twice\non idle\nend idle\n",
+     1,
+     {"8"},
+     ""},
 };
 
 class HandlerCall : public HandlerCallTest, public testing::WithParamInterface<CallCase>
