@@ -37,13 +37,6 @@ ZtField* AsField(ZtObject* object)
                                                                        : nullptr;
 }
 
-// The card the field's text is shown on for the part: the card with that id, or the field's own.
-ZtCard* CardForPart(ZtObject* object, uint32_t part)
-{
-    ZtStack* stack = part != 0 ? object->GetStack() : nullptr;
-    return stack != nullptr ? stack->GetCardById(part) : nullptr;
-}
-
 // `text` with [start, finish) (clamped) replaced by `insert`, as a new string; false when memory ran
 // out.
 bool Splice(ZtStringRef text, uint32_t start, uint32_t finish, ZtStringRef insert, ZtStringRef& r_result)
@@ -68,13 +61,6 @@ void AdjustForPreposition(uint32_t preposition, uint32_t& x_start, uint32_t& x_f
         x_start = x_finish;
     else if (preposition == kPrepositionBefore)
         x_finish = x_start;
-}
-
-bool StoreFieldText(ZtField* field, uint32_t part, ZtStringRef text)
-{
-    if (field->SetText(CardForPart(field, part), text, false)) return true;
-    DropPendingError();
-    return false;
 }
 
 } // namespace
@@ -102,12 +88,14 @@ void ZtInterfaceExecSortField(ZtExecContext& context, ZtObject* object, uint32_t
         context.Throw(551);
         return;
     }
-    ZtStringRef sorted = nullptr;
-    ZtInterfaceExecSortContainer(context, field->GetText(), chunk_type, ascending, type, key, sorted);
+    // The field sorts its own paragraphs, so lines move with their styles; `part` names the card.
+    const bool sorted =
+        field->Sort(context, part, chunk_type, ascending ? kZtSortAscending : kZtSortDescending, type, key);
     if (context.GetStatus() != kZtExecStatusNormal) return;
-    bool stored = StoreFieldText(field, part, sorted);
-    ZtValueRelease(sorted);
-    if (!stored) context.Throw(551);
+    if (!sorted) {
+        DropPendingError();
+        context.Throw(551);
+    }
 }
 
 // ---- Finding and marking.
