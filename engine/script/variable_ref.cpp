@@ -252,6 +252,19 @@ ZtFastNumber ZtVariableRef::EvalFastNumber(ZtExecContext& context, double& r_num
     return variable != nullptr && variable->PeekNumber(r_number) ? kZtFastNumberDone : kZtFastNumberNone;
 }
 
+bool ZtVariableRef::PeekNumberOfText(ZtExecContext& context, double& r_number)
+{
+    if (HasIndexes() || IsParameter() || context.GetConvertOctals()) return false;
+    ZtVariable* variable = ResolveVariable(context);
+    if (variable == nullptr || variable->IsUnset()) return false;
+    const ZtExecValue& held = variable->GetExecValue();
+    if (!ZtExecValueTypeIsValueRef(held.type) ||
+        ZtValueGetTypeCode(held.valueref_value) != kZtValueTypeCodeString)
+        return false;
+    ZtStringRef text = static_cast<ZtStringRef>(held.valueref_value);
+    return !ZtStringIsEmpty(text) && ZtStringGetNumericValue(text, r_number);
+}
+
 bool ZtVariableRef::EvalContainer(ZtExecContext& context, ZtContainer*& r_container)
 {
     if (HasIndexes() || IsParameter()) return BuildContainer(context, r_container);

@@ -76,8 +76,8 @@ TEST(UtilFormatReal, GrowsASmallOrShortBuffer)
 // cases, tiny and huge magnitudes, negative padding, many decimals, and the non-finite values.
 TEST(UtilFormatReal, MatchesTheCLibrarysFixedForm)
 {
-    const double values[] = {0.125,  0.375, 2.5,     1e-7,   123.456789, -1.5,     -7.25,     0.1 + 0.2, 1e22,
-                             -1e300, 4.35,  1.0 / 3, 5e-324, 9.9999995,  HUGE_VAL, -HUGE_VAL, NAN};
+    const double values[] = {0.125, 0.375, 2.5, 1e-7, 123.456789, -1.5, -7.25, 0.1 + 0.2, 1e22, -1e300,
+                             4.35, 1.0 / 3, 5e-324, 9.9999995, HUGE_VAL, -HUGE_VAL, NAN};
     const uint16_t formats[][2] = {{0, 0}, {0, 2}, {0, 6}, {8, 3}, {12, 1}, {0, 30}, {5, 400}};
     for (double value : values)
         for (const auto& format : formats) {
