@@ -111,6 +111,9 @@ public:
     // as a number: the number the general way would read from the text. False, with nothing
     // changed, for an element, a parameter, another value, and while octal numbers are read.
     bool PeekNumberOfText(ZtExecContext& context, double& r_number);
+    // Borrowed: the text the variable holds, or null for an element, a parameter, a variable not yet
+    // set and a value of another type.
+    ZtStringRef PeekText(ZtExecContext& context);
     // A variable read fast holds a number, which Eval copies as it is.
     bool EvaluatesToNumber() const override { return true; }
     void Compile(ZtCompileContext* context) override;
