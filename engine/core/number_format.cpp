@@ -117,24 +117,38 @@ bool ZtUtilFormatRealShort(double value, uint16_t width, uint16_t maximum, uint1
 {
     // A whole number without forced decimals prints as its digits: the common case (counters,
     // indexes) skips the floating-point formatter.
-    if (minimum == 0 && value == double(int64_t(value)) && value > -1e15 && value < 1e15) {
-        // The digits are written from the end of the buffer, the sign before them.
-        char digits[24];
-        char* end = digits + sizeof digits;
-        char* first = end;
+    // (The range is tested first: a real outside the range of int64_t has no such conversion.)
+    if (minimum == 0 && value > -1e15 && value < 1e15 && value == double(int64_t(value))) {
         int64_t whole = int64_t(value);
         uint64_t magnitude = whole < 0 ? uint64_t(0) - uint64_t(whole) : uint64_t(whole);
-        do {
-            *--first = char('0' + magnitude % 10);
-            magnitude /= 10;
-        } while (magnitude != 0);
-        if (whole < 0) *--first = '-';
-        uint32_t length = uint32_t(end - first);
+        uint32_t sign = whole < 0 ? 1 : 0;
+        uint32_t count = 1;
+        for (uint64_t bound = 10; count < 15 && magnitude >= bound; bound *= 10)
+            count++;
+        uint32_t length = sign + count;
         // The width counts the decimals and the point too: only the zeros before the point pad.
         int padded = int(width) - (maximum != 0 ? int(maximum) + 1 : 0);
         if (int(length) >= padded) {
-            std::memcpy(r_text.chars, first, length);
-            r_text.chars[length] = '\0';
+            // The digits are written from the end, two at a time.
+            static const char kPairs[] =
+                "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
+                "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
+                "8081828384858687888990919293949596979899";
+            char* at = r_text.chars + length;
+            *at = '\0';
+            while (magnitude >= 100) {
+                uint32_t pair = uint32_t(magnitude % 100);
+                magnitude /= 100;
+                at -= 2;
+                std::memcpy(at, kPairs + 2 * pair, 2);
+            }
+            if (magnitude >= 10) {
+                at -= 2;
+                std::memcpy(at, kPairs + 2 * magnitude, 2);
+            } else {
+                *--at = char('0' + magnitude);
+            }
+            if (sign != 0) r_text.chars[0] = '-';
             r_text.length = length;
             // -0 prints as "0", which reads back as 0.
             r_text.exact = true;

@@ -98,8 +98,9 @@ TEST(UtilFormatReal, MatchesTheCLibrarysFixedForm)
 // back as its number (0 for -0), so that carrying the number beside the text changes nothing.
 TEST(UtilFormatReal, TheShortFormIsTheGeneralOneAndItsExactTextsReadBack)
 {
-    const double values[] = {0,    -0.0, 7,       -7,     0.25,  -1.125, 0.1 + 0.2, 1e15 - 1, 1e15,
-                             1e20, 2.5,  1.0 / 3, -1e-20, 1e300, 12.5,   0.5 - 1,   HUGE_VAL, NAN};
+    const double values[] = {0,        -0.0, 7,   -7,      0.25,   -1.125, 0.1 + 0.2, 1e15 - 1,
+                             1e15,     1e20, 2.5, 1.0 / 3, -1e-20, 1e300,  12.5,      0.5 - 1,
+                             HUGE_VAL, NAN,  10,  99,      100,    -100,   1234567,   -90909};
     const uint16_t formats[][3] = {{0, 6, 0}, {0, 2, 2}, {3, 0, 0}, {8, 3, 1}, {0, 30, 0}, {0, 0, 0}};
     for (double value : values)
         for (const auto& format : formats) {
