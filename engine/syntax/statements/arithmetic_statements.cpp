@@ -176,11 +176,12 @@ void ZtArithmeticStatement::Exec(ZtExecContext& context)
         context.Throw(codes.source);
         return;
     }
-    // A text that carries its number (one read from it before, or a number's text) is that number.
-    ZtVariableRef* source_variable =
-        fast_source == kZtFastNumberNone ? m_source->GetRootVariableRef() : nullptr;
-    if (source_variable == m_source && source_variable->PeekNumberOfText(context, by))
-        fast_source = kZtFastNumberDone;
+    if (fast_source == kZtFastNumberNone) {
+        // A text that carries its number (one read from it before, or a number's text) is that number.
+        ZtVariableRef* source_variable = m_source->GetRootVariableRef();
+        if (source_variable == m_source && source_variable->PeekNumberOfText(context, by))
+            fast_source = kZtFastNumberDone;
+    }
     ZtFastNumber fast_target = kZtFastNumberNone;
     if (fast_source == kZtFastNumberDone && m_target_variable != nullptr) {
         fast_target = m_target_variable->EvalFastNumber(context, current);

@@ -365,7 +365,6 @@ void ZtPutStatement::Exec(ZtExecContext& context)
 {
     if (m_kind == kZtPutCookie) return ExecCookie(context);
     if (m_append != nullptr && ExecAppendInPlace(context)) return;
-    if (m_join_after != nullptr && ExecJoinAfter(context)) return;
     if (ZtVariableRef* variable = m_target_variable) {
         // A variable takes the value as evaluated, so numbers stay numbers without a detour through
         // a foundation value.
@@ -380,6 +379,7 @@ void ZtPutStatement::Exec(ZtExecContext& context)
         case kZtFastNumberNone:
             break;
         }
+        if (m_join_after != nullptr && ExecJoinAfter(context)) return;
         ZtExecValue slot;
         if (!context.EvalExpr(m_value, 465, slot)) return;
         if (!variable->SetFromExecValue(context, slot, VariableMode(m_kind))) context.Throw(465);
