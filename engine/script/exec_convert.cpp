@@ -68,11 +68,10 @@ void Fail(ZtExecContext& context, ZtExecValue& r_to)
 }
 
 // The number a non-empty text reads as, cached in the text unless octal numbers are read; false
-// when it reads as none.
+// when it reads as none. The callers have looked for a cached number first: a cached number was
+// read as decimal, so with octals on the text is read again.
 bool ReadTextAsReal(ZtStringRef string, bool octal, double& r_real)
 {
-    // A cached value was read as decimal: with octals on the text is read again.
-    if (!octal && ZtStringGetNumericValue(string, r_real)) return true;
     ZtNativeCString text;
     if (!text.Lock(string)) return false;
     double real;
@@ -430,8 +429,10 @@ bool ZtExecContext::ConvertToNumber(ZtValueRef value, ZtNumberRef& r_number)
             r_number = ZtRetain(kZtZero);
             return true;
         }
+        bool octal = GetConvertOctals();
         double real;
-        if (!ReadTextAsReal(string, GetConvertOctals(), real)) return false;
+        if ((octal || !ZtStringGetNumericValue(string, real)) && !ReadTextAsReal(string, octal, real))
+            return false;
         return ZtNumberCreateWithReal(real, r_number);
     }
     case kZtValueTypeCodeData: {
@@ -454,8 +455,11 @@ bool ZtExecContext::ConvertToReal(ZtValueRef value, double& r_real)
         r_real = ZtNumberFetchAsReal(static_cast<ZtNumberRef>(value));
         return true;
     }
-    if (code == kZtValueTypeCodeString && !ZtStringIsEmpty(static_cast<ZtStringRef>(value)))
-        return ReadTextAsReal(static_cast<ZtStringRef>(value), GetConvertOctals(), r_real);
+    if (code == kZtValueTypeCodeString && !ZtStringIsEmpty(static_cast<ZtStringRef>(value))) {
+        bool octal = GetConvertOctals();
+        if (!octal && ZtStringGetNumericValue(static_cast<ZtStringRef>(value), r_real)) return true;
+        return ReadTextAsReal(static_cast<ZtStringRef>(value), octal, r_real);
+    }
     ZtNumberRef number;
     if (!ConvertToNumber(value, number)) return false;
     r_real = ZtNumberFetchAsReal(number);
