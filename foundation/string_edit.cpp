@@ -457,6 +457,9 @@ bool StoreIndexedElement(ZtArrayRef array, ZtStringRef string, ZtRange element, 
 
 bool ZtStringAppendNativeChars(ZtStringRef string, const ZtNativeChar* native_chars, uint32_t count)
 {
+    // A mutable string takes the quick way of building text, as ZtStringAppend does.
+    if (ZtStringRecordHas(ZtStringRecordOf(string), kZtStringFlagMutable))
+        return ZtStringAppendNativeCharsToMutable(string, native_chars, count);
     return InsertChars(string, EndOf(string), native_chars, count, true);
 }
 

@@ -27,6 +27,57 @@ uint32_t TrimZeros(char* text, uint32_t length, uint16_t minimum)
     return length;
 }
 
+// Drops the sign of a text that shows zero ("-0", "-0.00"), keeping an exponent's sign.
+uint32_t DropSignOfZero(char* text, uint32_t length)
+{
+    if (text[0] != '-') return length;
+    uint32_t i = 1;
+    while (i < length && (text[i] == '0' || text[i] == '.'))
+        i++;
+    if (i == length || text[i] == 'e') {
+        std::memmove(text, text + 1, length);
+        length--;
+    }
+    return length;
+}
+
+// The digits of "%.*f" (the C library's fixed form, which std::to_chars gives exactly and much
+// faster) into `digits`: the count, or 0 for infinities and NaNs and for digits that do not fit.
+uint32_t FixedDigits(double value, uint16_t maximum, char* digits, uint32_t size)
+{
+    if (!std::isfinite(value)) return 0;
+    std::to_chars_result converted =
+        std::to_chars(digits, digits + size, value, std::chars_format::fixed, int(maximum));
+    return converted.ec == std::errc() ? uint32_t(converted.ptr - digits) : 0;
+}
+
+// Writes the `count` fixed digits to `text` (room for `needed` + 1 characters) with zeros after the
+// sign up to the width, as "%0*.*f" pads, then drops trailing decimals down to `minimum` and the sign
+// of a value that shows as zero. Returns the length; the text is zero-terminated.
+uint32_t FinishFixed(char* text, const char* digits, uint32_t count, uint32_t needed, uint16_t maximum,
+                     uint16_t minimum)
+{
+    uint32_t sign = digits[0] == '-' ? 1 : 0;
+    uint32_t zeros = needed - count;
+    std::memcpy(text, digits, sign);
+    std::memset(text + sign, '0', zeros);
+    std::memcpy(text + sign + zeros, digits + sign, count - sign);
+    uint32_t length = needed;
+    text[length] = '\0';
+    if (maximum != 0) length = TrimZeros(text, length, minimum);
+    return DropSignOfZero(text, length);
+}
+
+// Whether the number's fixed text with `maximum` decimals is its exact decimal expansion, so that
+// reading the text back gives the number itself: a finite number whose binary fraction has at most
+// `maximum` (and at most 30) places has a decimal expansion of as many places.
+bool FixedTextIsExact(double value, uint16_t maximum)
+{
+    int places = maximum < 30 ? int(maximum) : 30;
+    double scaled = std::ldexp(value, places);
+    return std::isfinite(scaled) && scaled == std::trunc(scaled);
+}
+
 } // namespace
 
 uint32_t ZtUtilFormatReal(char*& x_buffer, uint32_t& x_capacity, double value, uint16_t width,
@@ -34,17 +85,12 @@ uint32_t ZtUtilFormatReal(char*& x_buffer, uint32_t& x_capacity, double value, u
 {
     // Rounding noise just below zero prints as zero, not as "-0".
     if (value >= -2.220446049250313e-15 && value < 0) value = 0;
-    // The digits of "%.*f" (the C library's fixed form, which std::to_chars gives exactly and much
-    // faster), then zeros after the sign up to the width, as "%0*.*f" pads. Values whose digits do
-    // not fit the buffer on the stack, and infinities and NaNs (which pad with blanks), go through
-    // the C library itself.
+    // Values whose digits do not fit the buffer on the stack, and infinities and NaNs (which pad with
+    // blanks), go through the C library itself.
     char digits[512];
-    std::to_chars_result converted{digits, std::errc::value_too_large};
-    if (std::isfinite(value))
-        converted = std::to_chars(digits, digits + sizeof digits, value, std::chars_format::fixed, int(maximum));
+    uint32_t count = FixedDigits(value, maximum, digits, sizeof digits);
     uint32_t needed;
-    if (converted.ec == std::errc()) {
-        uint32_t count = uint32_t(converted.ptr - digits);
+    if (count != 0) {
         needed = count > width ? count : width;
     } else {
         int measured = std::snprintf(nullptr, 0, "%0*.*f", int(width), int(maximum), value);
@@ -60,56 +106,77 @@ uint32_t ZtUtilFormatReal(char*& x_buffer, uint32_t& x_capacity, double value, u
         x_capacity = size;
     }
     char* text = x_buffer;
-    uint32_t length;
-    if (converted.ec == std::errc()) {
-        uint32_t count = uint32_t(converted.ptr - digits);
-        uint32_t sign = digits[0] == '-' ? 1 : 0;
-        uint32_t zeros = needed - count;
-        std::memcpy(text, digits, sign);
-        std::memset(text + sign, '0', zeros);
-        std::memcpy(text + sign + zeros, digits + sign, count - sign);
-        length = needed;
-        text[length] = '\0';
-    } else {
-        length = uint32_t(std::snprintf(text, x_capacity, "%0*.*f", int(width), int(maximum), value));
-    }
+    if (count != 0) return FinishFixed(text, digits, count, needed, maximum, minimum);
+    uint32_t length = uint32_t(std::snprintf(text, x_capacity, "%0*.*f", int(width), int(maximum), value));
     if (maximum != 0) length = TrimZeros(text, length, minimum);
-    if (text[0] == '-') {
-        uint32_t i = 1;
-        while (i < length && (text[i] == '0' || text[i] == '.'))
-            i++;
-        if (i == length || text[i] == 'e') {
-            std::memmove(text, text + 1, length);
-            length--;
+    return DropSignOfZero(text, length);
+}
+
+bool ZtUtilFormatRealShort(double value, uint16_t width, uint16_t maximum, uint16_t minimum,
+                           ZtShortNumberText& r_text)
+{
+    // A whole number without forced decimals prints as its digits: the common case (counters,
+    // indexes) skips the floating-point formatter.
+    // (The range is tested first: a real outside the range of int64_t has no such conversion.)
+    if (minimum == 0 && value > -1e15 && value < 1e15 && value == double(int64_t(value))) {
+        int64_t whole = int64_t(value);
+        uint64_t magnitude = whole < 0 ? uint64_t(0) - uint64_t(whole) : uint64_t(whole);
+        uint32_t sign = whole < 0 ? 1 : 0;
+        uint32_t count = 1;
+        for (uint64_t bound = 10; count < 15 && magnitude >= bound; bound *= 10)
+            count++;
+        uint32_t length = sign + count;
+        // The width counts the decimals and the point too: only the zeros before the point pad.
+        int padded = int(width) - (maximum != 0 ? int(maximum) + 1 : 0);
+        if (int(length) >= padded) {
+            // The digits are written from the end, two at a time.
+            static const char kPairs[] =
+                "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
+                "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
+                "8081828384858687888990919293949596979899";
+            char* at = r_text.chars + length;
+            *at = '\0';
+            while (magnitude >= 100) {
+                uint32_t pair = uint32_t(magnitude % 100);
+                magnitude /= 100;
+                at -= 2;
+                std::memcpy(at, kPairs + 2 * pair, 2);
+            }
+            if (magnitude >= 10) {
+                at -= 2;
+                std::memcpy(at, kPairs + 2 * magnitude, 2);
+            } else {
+                *--at = char('0' + magnitude);
+            }
+            if (sign != 0) r_text.chars[0] = '-';
+            r_text.length = length;
+            // -0 prints as "0", which reads back as 0.
+            r_text.exact = true;
+            r_text.number = double(whole);
+            return true;
         }
     }
-    return length;
+    if (value >= -2.220446049250313e-15 && value < 0) value = 0;
+    char digits[sizeof r_text.chars];
+    uint32_t count = FixedDigits(value, maximum, digits, sizeof digits);
+    if (count == 0) return false;
+    uint32_t needed = count > width ? count : width;
+    if (needed + 1 > sizeof r_text.chars) return false;
+    r_text.length = FinishFixed(r_text.chars, digits, count, needed, maximum, minimum);
+    // Whole numbers are carried only by their plain digits above, so that a carried whole number
+    // always has the text of one.
+    r_text.exact = value != std::trunc(value) && FixedTextIsExact(value, maximum);
+    r_text.number = value == 0 ? 0.0 : value;
+    return true;
 }
 
 bool ZtUtilFormatRealAsString(double value, uint16_t width, uint16_t maximum, uint16_t minimum,
                               ZtStringRef& r_string)
 {
-    // A whole number without forced decimals prints as its digits: the common case (counters,
-    // indexes) skips the floating-point formatter.
-    if (minimum == 0 && value == double(int64_t(value)) && value > -1e15 && value < 1e15) {
-        // The digits are written from the end of the buffer, the sign before them.
-        char digits[24];
-        char* end = digits + sizeof digits;
-        char* first = end;
-        int64_t whole = int64_t(value);
-        uint64_t magnitude = whole < 0 ? uint64_t(0) - uint64_t(whole) : uint64_t(whole);
-        do {
-            *--first = char('0' + magnitude % 10);
-            magnitude /= 10;
-        } while (magnitude != 0);
-        if (whole < 0) *--first = '-';
-        int length = int(end - first);
-        // The width counts the decimals and the point too: only the zeros before the point pad.
-        int padded = int(width) - (maximum != 0 ? int(maximum) + 1 : 0);
-        if (length >= padded)
-            return ZtStringCreateWithNativeChars(reinterpret_cast<const ZtNativeChar*>(first),
-                                                 uint32_t(length), r_string);
-    }
+    ZtShortNumberText text;
+    if (ZtUtilFormatRealShort(value, width, maximum, minimum, text))
+        return ZtStringCreateWithNativeChars(reinterpret_cast<const ZtNativeChar*>(text.chars), text.length,
+                                             r_string);
     char* buffer = nullptr;
     uint32_t capacity = 0;
     uint32_t length = ZtUtilFormatReal(buffer, capacity, value, width, maximum, minimum);

@@ -13,6 +13,20 @@
 // untouched, when memory runs out). The text is zero-terminated.
 uint32_t ZtUtilFormatReal(char*& x_buffer, uint32_t& x_capacity, double value, uint16_t width,
                           uint16_t maximum, uint16_t minimum);
+// A number's text short enough for the stack, and whether reading it back gives `number`.
+struct ZtShortNumberText
+{
+    char chars[64];
+    uint32_t length;
+    // The text is the exact decimal form of `number` (which is 0, not -0, for a text of zero), so that
+    // reading it back (octal numbers aside) gives `number` itself.
+    bool exact;
+    double number;
+};
+// Formats as ZtUtilFormatReal does into `r_text` when the text fits there (every finite number of
+// up to about sixty characters); false, with nothing formatted, otherwise.
+bool ZtUtilFormatRealShort(double value, uint16_t width, uint16_t maximum, uint16_t minimum,
+                           ZtShortNumberText& r_text);
 // The same as a new native string. The caller releases `r_string`.
 bool ZtUtilFormatRealAsString(double value, uint16_t width, uint16_t maximum, uint16_t minimum,
                               ZtStringRef& r_string);

@@ -113,6 +113,21 @@ double ZtUtilParseReal(ZtCharSpan& x_cursor, char separator, bool& r_done, bool 
 
 bool ZtUtilCharSpanToReal(const ZtCharSpan& span, double& r_value, bool octal)
 {
+    // Plain decimal integers of up to nine digits, with or without a minus sign, read as the integer
+    // reader reads them (which makes "-0" the integer 0); a leading zero is an octal prefix when octal
+    // numbers are read, and everything else takes the general way.
+    uint32_t sign = span.length != 0 && span.chars[0] == '-' ? 1 : 0;
+    uint32_t digits = span.length - sign;
+    if (digits != 0 && digits <= 9 && !(octal && span.chars[sign] == '0' && digits > 1)) {
+        int32_t magnitude = 0;
+        uint32_t i = sign;
+        while (i < span.length && span.chars[i] >= '0' && span.chars[i] <= '9')
+            magnitude = magnitude * 10 + (span.chars[i++] - '0');
+        if (i == span.length) {
+            r_value = double(sign != 0 ? -magnitude : magnitude);
+            return true;
+        }
+    }
     ZtCharSpan cursor = span;
     bool done;
     double value = ZtUtilParseReal(cursor, '\0', done, octal);

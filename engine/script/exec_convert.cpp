@@ -67,6 +67,21 @@ void Fail(ZtExecContext& context, ZtExecValue& r_to)
     context.SetStatus(kZtExecStatusError);
 }
 
+// The number a non-empty text reads as, cached in the text unless octal numbers are read; false
+// when it reads as none. The callers have looked for a cached number first: a cached number was
+// read as decimal, so with octals on the text is read again.
+bool ReadTextAsReal(ZtStringRef string, bool octal, double& r_real)
+{
+    ZtNativeCString text;
+    if (!text.Lock(string)) return false;
+    double real;
+    if (!ZtUtilCharSpanToReal(ZtCharSpanMake(text.chars, ZtStringGetLength(string)), real, octal))
+        return false;
+    if (!octal) ZtStringSetNumericValue(string, real);
+    r_real = real;
+    return true;
+}
+
 } // namespace
 
 // ---- Slots.
@@ -416,14 +431,8 @@ bool ZtExecContext::ConvertToNumber(ZtValueRef value, ZtNumberRef& r_number)
         }
         bool octal = GetConvertOctals();
         double real;
-        // A cached value was read as decimal: with octals on the text is read again.
-        if (octal || !ZtStringGetNumericValue(string, real)) {
-            ZtNativeCString text;
-            if (!text.Lock(string)) return false;
-            if (!ZtUtilCharSpanToReal(ZtCharSpanMake(text.chars, ZtStringGetLength(string)), real, octal))
-                return false;
-            if (!octal) ZtStringSetNumericValue(string, real);
-        }
+        if ((octal || !ZtStringGetNumericValue(string, real)) && !ReadTextAsReal(string, octal, real))
+            return false;
         return ZtNumberCreateWithReal(real, r_number);
     }
     case kZtValueTypeCodeData: {
@@ -440,16 +449,17 @@ bool ZtExecContext::ConvertToNumber(ZtValueRef value, ZtNumberRef& r_number)
 
 bool ZtExecContext::ConvertToReal(ZtValueRef value, double& r_real)
 {
-    // Numbers, and texts that carry the number they were read as, need no foundation number.
+    // Numbers and texts need no foundation number; a text keeps the number it is read as.
     ZtValueTypeCode code = TypeCodeOf(value);
     if (code == kZtValueTypeCodeNumber) {
         r_real = ZtNumberFetchAsReal(static_cast<ZtNumberRef>(value));
         return true;
     }
-    if (code == kZtValueTypeCodeString && !GetConvertOctals() &&
-        !ZtStringIsEmpty(static_cast<ZtStringRef>(value)) &&
-        ZtStringGetNumericValue(static_cast<ZtStringRef>(value), r_real))
-        return true;
+    if (code == kZtValueTypeCodeString && !ZtStringIsEmpty(static_cast<ZtStringRef>(value))) {
+        bool octal = GetConvertOctals();
+        if (!octal && ZtStringGetNumericValue(static_cast<ZtStringRef>(value), r_real)) return true;
+        return ReadTextAsReal(static_cast<ZtStringRef>(value), octal, r_real);
+    }
     ZtNumberRef number;
     if (!ConvertToNumber(value, number)) return false;
     r_real = ZtNumberFetchAsReal(number);

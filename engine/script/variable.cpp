@@ -422,9 +422,11 @@ bool ZtVariable::SetFromExecValue(ZtExecContext& context, ZtExecValue& x_slot, u
 {
     if (mode == kZtVariableSetInto) {
         if (ZtExecValueTypeIsValueRef(x_slot.type)) {
+            // The slot's reference becomes the copy's: an immutable value is kept as it is.
             ZtValueRef copy;
-            bool copied = ZtValueCopy(x_slot.valueref_value, copy);
-            ZtExecValueRelease(x_slot);
+            bool copied = ZtValueCopyAndRelease(x_slot.valueref_value, copy);
+            if (!copied) ZtExecValueRelease(x_slot);
+            x_slot = ZtExecValueMakeNone();
             if (!copied) return false;
             ZtExecValueRelease(m_value);
             ZtExecValueSetValueRef(m_value, copy);

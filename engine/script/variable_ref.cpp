@@ -252,6 +252,25 @@ ZtFastNumber ZtVariableRef::EvalFastNumber(ZtExecContext& context, double& r_num
     return variable != nullptr && variable->PeekNumber(r_number) ? kZtFastNumberDone : kZtFastNumberNone;
 }
 
+ZtStringRef ZtVariableRef::PeekText(ZtExecContext& context)
+{
+    if (HasIndexes() || IsParameter()) return nullptr;
+    ZtVariable* variable = ResolveVariable(context);
+    if (variable == nullptr || variable->IsUnset()) return nullptr;
+    const ZtExecValue& held = variable->GetExecValue();
+    if (!ZtExecValueTypeIsValueRef(held.type) ||
+        ZtValueGetTypeCode(held.valueref_value) != kZtValueTypeCodeString)
+        return nullptr;
+    return static_cast<ZtStringRef>(held.valueref_value);
+}
+
+bool ZtVariableRef::PeekNumberOfText(ZtExecContext& context, double& r_number)
+{
+    if (context.GetConvertOctals()) return false;
+    ZtStringRef text = PeekText(context);
+    return text != nullptr && !ZtStringIsEmpty(text) && ZtStringGetNumericValue(text, r_number);
+}
+
 bool ZtVariableRef::EvalContainer(ZtExecContext& context, ZtContainer*& r_container)
 {
     if (HasIndexes() || IsParameter()) return BuildContainer(context, r_container);

@@ -107,6 +107,13 @@ public:
 
     void Eval(ZtExecContext& context, ZtExecValue& r_value) override;
     ZtFastNumber EvalFastNumber(ZtExecContext& context, double& r_number) override;
+    // The number that the text the variable holds carries, for a caller that reads the variable only
+    // as a number: the number the general way would read from the text. False, with nothing
+    // changed, for an element, a parameter, another value, and while octal numbers are read.
+    bool PeekNumberOfText(ZtExecContext& context, double& r_number);
+    // Borrowed: the text the variable holds, or null for an element, a parameter, a variable not yet
+    // set and a value of another type.
+    ZtStringRef PeekText(ZtExecContext& context);
     // A variable read fast holds a number, which Eval copies as it is.
     bool EvaluatesToNumber() const override { return true; }
     void Compile(ZtCompileContext* context) override;

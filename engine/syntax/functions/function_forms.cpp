@@ -27,6 +27,7 @@
 #include "engine/script/parameter.h"
 #include "engine/script/scanner.h"
 #include "engine/script/variable.h"
+#include "engine/script/variable_ref.h"
 #include "engine/syntax/functions/function_calls.h"
 
 namespace {
@@ -80,6 +81,18 @@ uint32_t ZtUnaryFunction::Parse(ZtScanner& scanner, bool the)
 void ZtUnaryFunction::Eval(ZtExecContext& context, ZtExecValue& r_value)
 {
     m_row.call(context, m_parameter, m_row.eval_code, r_value);
+}
+
+ZtFastNumber ZtUnaryFunction::EvalFastNumber(ZtExecContext& context, double& r_number)
+{
+    // Native text holds one character per byte, so its length is its count of bytes.
+    if (m_row.call != &ZtFunctionCallUnary<ZtStringsEvalLength> || m_parameter == nullptr)
+        return kZtFastNumberNone;
+    ZtVariableRef* variable = m_parameter->GetRootVariableRef();
+    ZtStringRef text = variable == m_parameter ? variable->PeekText(context) : nullptr;
+    if (text == nullptr || !ZtStringIsNative(text)) return kZtFastNumberNone;
+    r_number = double(ZtStringGetLength(text));
+    return kZtFastNumberDone;
 }
 
 // ---- Nullary functions of their own parse.

@@ -56,6 +56,8 @@ public:
     // "the" F "of" single factor, or F "(" X ")"; the row's parse code after the reader's errors.
     uint32_t Parse(ZtScanner& scanner, bool the) override;
     void Eval(ZtExecContext& context, ZtExecValue& r_value) override;
+    // The length of a variable's native text, read in place; the general way for the rest.
+    ZtFastNumber EvalFastNumber(ZtExecContext& context, double& r_number) override;
 
     ZtExpression* GetParameter() const { return m_parameter; }
 

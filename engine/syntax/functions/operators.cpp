@@ -2,10 +2,13 @@
 
 #include "engine/syntax/functions/operators.h"
 
+#include <cstring>
 #include <new>
 
+#include "engine/core/globals.h"
 #include "engine/exec/arrays.h"
 #include "engine/exec/datetime.h"
+#include "engine/exec/exec_failure.h"
 #include "engine/exec/files.h"
 #include "engine/exec/graphics.h"
 #include "engine/exec/interface.h"
@@ -379,8 +382,172 @@ bool EvalConcatOperand(ZtExecContext& context, ZtExpression* operand, uint32_t c
 
 } // namespace
 
+ZtJoinedTexts::~ZtJoinedTexts()
+{
+    for (uint32_t i = 0; i < m_count; i++)
+        if (m_pieces[i].held) ZtValueRelease(m_pieces[i].string);
+}
+
+bool ZtJoinedTexts::AppendTo(ZtStringRef text) const
+{
+    uint32_t length = ZtStringGetLength(text);
+    for (uint32_t i = 0; i < m_count; i++) {
+        const Piece& piece = m_pieces[i];
+        bool appended =
+            piece.string != nullptr
+                ? ZtStringAppend(text, piece.string)
+                : ZtStringAppendNativeChars(text, reinterpret_cast<const ZtNativeChar*>(piece.number.chars),
+                                            piece.number.length);
+        if (!appended) {
+            // What went in before the failure comes out again: the text is as it was.
+            if (ZtStringGetLength(text) != length) ZtStringRemove(text, ZtRangeMake(length, UINT32_MAX));
+            return false;
+        }
+    }
+    return true;
+}
+
+bool ZtJoinedTexts::Create(ZtStringRef& r_text) const
+{
+    uint64_t total = 0;
+    bool native = true;
+    const Piece* last_filled = nullptr;
+    uint32_t filled = 0;
+    for (uint32_t i = 0; i < m_count; i++) {
+        const Piece& piece = m_pieces[i];
+        uint32_t length = piece.string != nullptr ? ZtStringGetLength(piece.string) : piece.number.length;
+        if (piece.string != nullptr && length != 0 && ZtStringGetNativeCharPtr(piece.string) == nullptr)
+            native = false;
+        if (length != 0) {
+            last_filled = &piece;
+            filled++;
+        }
+        total += length;
+    }
+    if (total > 0x7FFFFFFE) return ZtErrorThrowOutOfMemory();
+    if (!native) {
+        // UTF-16 text among the pieces: the string's own appending widens the rest.
+        ZtStringRef text;
+        if (!ZtStringCreateMutable(uint32_t(total), text)) return false;
+        if (!AppendTo(text) || !ZtStringCopyAndRelease(text, r_text)) {
+            ZtValueRelease(text);
+            return false;
+        }
+        return true;
+    }
+    if (filled == 1 && last_filled->string == nullptr) {
+        // A number joined with empty texts only is that number's text, and it carries the number
+        // when reading the text back would give it, as the text of a number value does.
+        const ZtShortNumberText& number = last_filled->number;
+        if (!ZtStringCreateWithNativeChars(reinterpret_cast<const ZtNativeChar*>(number.chars), number.length,
+                                           r_text))
+            return false;
+        if (number.exact) ZtStringSetNumericValue(r_text, number.number);
+        return true;
+    }
+    if (total == 0) {
+        r_text = ZtRetain(kZtEmptyString);
+        return true;
+    }
+    // One block for the whole text, which the string then takes over.
+    void* block;
+    if (!ZtMemoryAllocate(size_t(total) + 1, block)) return false;
+    ZtNativeChar* bytes = static_cast<ZtNativeChar*>(block);
+    uint32_t at = 0;
+    for (uint32_t i = 0; i < m_count; i++) {
+        const Piece& piece = m_pieces[i];
+        if (piece.string != nullptr) {
+            uint32_t length = ZtStringGetLength(piece.string);
+            if (length != 0) std::memcpy(bytes + at, ZtStringGetNativeCharPtr(piece.string), length);
+            at += length;
+        } else {
+            std::memcpy(bytes + at, piece.number.chars, piece.number.length);
+            at += piece.number.length;
+        }
+    }
+    if (!ZtStringCreateWithNativeCharBufferAndRelease(bytes, uint32_t(total), uint32_t(total) + 1, r_text)) {
+        ZtMemoryDeallocate(block);
+        return false;
+    }
+    return true;
+}
+
+ZtConcatOperator::OperandKind ZtConcatOperator::KindOf(ZtExpression* operand)
+{
+    if (operand == nullptr) return kOperandOther;
+    if (dynamic_cast<ZtConcatOperator*>(operand) != nullptr) return kOperandJoin;
+    // As Eval decides: an operand that evaluates to a number becomes the number's text.
+    if (operand->EvaluatesToNumber()) return kOperandNumber;
+    auto* literal = dynamic_cast<ZtLiteral*>(operand);
+    if (literal != nullptr && ZtValueGetTypeCode(literal->GetValue()) == kZtValueTypeCodeString)
+        return kOperandConstant;
+    return kOperandOther;
+}
+
+ZtFastNumber ZtConcatOperator::EvalOperandText(ZtExecContext& context, ZtExpression* operand,
+                                               OperandKind& x_kind, ZtJoinedTexts& x_texts)
+{
+    if (x_kind == kOperandUnknown) x_kind = KindOf(operand);
+    if (x_kind == kOperandJoin) return static_cast<ZtConcatOperator*>(operand)->EvalTexts(context, x_texts);
+    if (x_kind == kOperandOther || x_texts.m_count == ZtJoinedTexts::kMostPieces) return kZtFastNumberNone;
+    ZtJoinedTexts::Piece& piece = x_texts.m_pieces[x_texts.m_count];
+    if (x_kind == kOperandConstant) {
+        piece.string = static_cast<ZtStringRef>(static_cast<ZtLiteral*>(operand)->GetValue());
+        piece.held = false;
+        x_texts.m_count++;
+        return kZtFastNumberDone;
+    }
+    double number;
+    ZtFastNumber answer = operand->EvalFastNumber(context, number);
+    if (answer != kZtFastNumberDone) return answer;
+    piece.string = nullptr;
+    piece.held = false;
+    if (!ZtUtilFormatRealShort(number, context.GetNumberFormatWidth(), context.GetNumberFormatMaximum(),
+                               context.GetNumberFormatMinimum(), piece.number)) {
+        ZtStringRef text;
+        if (!context.FormatReal(number, text)) return kZtFastNumberFailed;
+        piece.string = text;
+        piece.held = true;
+    }
+    x_texts.m_count++;
+    return kZtFastNumberDone;
+}
+
+ZtFastNumber ZtConcatOperator::EvalTexts(ZtExecContext& context, ZtJoinedTexts& r_texts)
+{
+    // Every operand read here is read without side effects (a number's fast evaluation promises
+    // it), so giving up half-way leaves nothing for the general way to undo.
+    ZtFastNumber answer = EvalOperandText(context, m_left, m_left_kind, r_texts);
+    if (answer == kZtFastNumberFailed) context.Throw(118);
+    if (answer != kZtFastNumberDone) return answer;
+    answer = EvalOperandText(context, m_right, m_right_kind, r_texts);
+    if (answer == kZtFastNumberFailed) context.Throw(119);
+    return answer;
+}
+
 void ZtConcatOperator::Eval(ZtExecContext& context, ZtExecValue& r_value)
 {
+    {
+        // Constants and numbers are joined straight from their texts, without a value for each.
+        ZtJoinedTexts texts;
+        switch (EvalTexts(context, texts)) {
+        case kZtFastNumberDone: {
+            ZtStringRef joined;
+            if (!texts.Create(joined)) {
+                g_outOfMemoryAbort = true;
+                ZtExecFailWithError(context, 1);
+                return;
+            }
+            r_value.type = kZtExecValueTypeStringRef;
+            r_value.stringref_value = joined;
+            return;
+        }
+        case kZtFastNumberFailed:
+            return;
+        case kZtFastNumberNone:
+            break;
+        }
+    }
     ZtValueRef left, right;
     if (!EvalConcatOperand(context, m_left, 118, left)) return;
     if (!EvalConcatOperand(context, m_right, 119, right)) {

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 
+#include "engine/core/number_format.h"
 #include "engine/script/expression.h"
 
 // A new operator of the id with its precedence stored, or null for an id without a class.
@@ -59,12 +60,67 @@ private:
     uint16_t m_id;
 };
 
+// The texts of a run of "&" whose operands are all text constants and numbers, evaluated (in order)
+// before any of them is joined: each piece is a constant's text (borrowed from the script) or a
+// number's text in the number format.
+class ZtJoinedTexts
+{
+public:
+    ZtJoinedTexts() = default;
+    ~ZtJoinedTexts();
+
+    // Adds the texts to the end of `text`, a mutable string; on failure (memory) `text` is as it was.
+    bool AppendTo(ZtStringRef text) const;
+    // The joined text as a new immutable string; a lone number's text that reads back as the number
+    // carries it. The caller releases `r_text`.
+    bool Create(ZtStringRef& r_text) const;
+
+private:
+    friend class ZtConcatOperator;
+    static constexpr uint32_t kMostPieces = 8;
+    struct Piece
+    {
+        // A constant's text (borrowed), a number's text too long for `number` (held), or null when
+        // the text is in `number`.
+        ZtStringRef string;
+        bool held;
+        ZtShortNumberText number;
+    };
+
+    ZtJoinedTexts(const ZtJoinedTexts&) = delete;
+    ZtJoinedTexts& operator=(const ZtJoinedTexts&) = delete;
+
+    Piece m_pieces[kMostPieces];
+    uint32_t m_count = 0;
+};
+
 // "&": data joined bytewise when both operands are data, else their strings (118, 119).
 class ZtConcatOperator : public ZtExpression
 {
 public:
     ZtConcatOperator() { m_precedence = 9; }
     void Eval(ZtExecContext& context, ZtExecValue& r_value) override;
+    // Evaluates the operands into `r_texts` when every one is a text constant, a number read without
+    // side effects or another such "&", throwing what Eval throws when one fails (then
+    // kZtFastNumberFailed); kZtFastNumberNone, with nothing thrown or changed, for other operands.
+    ZtFastNumber EvalTexts(ZtExecContext& context, ZtJoinedTexts& r_texts);
+
+private:
+    // What each operand is, found once: the expression tree never changes after parsing.
+    enum OperandKind : uint8_t
+    {
+        kOperandUnknown,
+        kOperandJoin,
+        kOperandNumber,
+        kOperandConstant,
+        kOperandOther,
+    };
+    OperandKind KindOf(ZtExpression* operand);
+    ZtFastNumber EvalOperandText(ZtExecContext& context, ZtExpression* operand, OperandKind& x_kind,
+                                 ZtJoinedTexts& x_texts);
+
+    OperandKind m_left_kind = kOperandUnknown;
+    OperandKind m_right_kind = kOperandUnknown;
 };
 
 // "&&": strings joined by a space (116, 117).

@@ -199,11 +199,20 @@ void ZtArithmeticStatement::Exec(ZtExecContext& context)
         return;
     }
     ZtExecValue source;
-    if (!context.EvalExpr(m_source, codes.source, source)) return;
-    if (!context.ConvertToNumberOrArray(source)) {
-        ZtExecValueRelease(source);
-        context.Throw(codes.source);
-        return;
+    // A text that carries its number (one read from it before, or a number's text) is that number.
+    ZtVariableRef* source_variable = nullptr;
+    if (fast_source == kZtFastNumberNone && (source_variable = m_source->GetRootVariableRef()) == m_source &&
+        source_variable->PeekNumberOfText(context, by)) {
+        source = ZtExecValueMakeNone();
+        source.type = kZtExecValueTypeDouble;
+        source.double_value = by;
+    } else {
+        if (!context.EvalExpr(m_source, codes.source, source)) return;
+        if (!context.ConvertToNumberOrArray(source)) {
+            ZtExecValueRelease(source);
+            context.Throw(codes.source);
+            return;
+        }
     }
     // A source that needed the general way (it is evaluated once: it may have side effects) into a
     // variable that holds a number still takes the short way for the target.

@@ -8,6 +8,7 @@
 #include "engine/exec/datetime.h"
 #include "engine/exec/debugging.h"
 #include "engine/exec/engine.h"
+#include "engine/exec/exec_failure.h"
 #include "engine/exec/graphics.h"
 #include "engine/exec/ide.h"
 #include "engine/exec/interface.h"
@@ -267,6 +268,8 @@ uint32_t ZtPutStatement::Parse(ZtScanner& scanner)
         if (left != nullptr && !left->HasIndexes() && left->IsSameVariable(m_target_variable))
             m_append = concat;
     }
+    if (m_kind == kZtPutAfter && m_target_variable != nullptr && !m_target_variable->HasIndexes())
+        m_join_after = dynamic_cast<ZtConcatOperator*>(m_value);
     return kZtParseStatusNormal;
 }
 
@@ -317,6 +320,47 @@ bool ZtPutStatement::ExecAppendInPlace(ZtExecContext& context)
     return true;
 }
 
+bool ZtPutStatement::ExecJoinAfter(ZtExecContext& context)
+{
+    ZtJoinedTexts texts;
+    switch (m_join_after->EvalTexts(context, texts)) {
+    case kZtFastNumberNone:
+        return false;
+    case kZtFastNumberFailed:
+        context.Throw(465);
+        return true;
+    case kZtFastNumberDone:
+        break;
+    }
+    // The variable is looked at only now that the operands are read. A text that it alone holds
+    // grows in place, so that building a text by small appends stays linear and makes no values.
+    ZtVariable* variable = m_target_variable->GetVariable(context);
+    const ZtExecValue* held = variable != nullptr && !variable->IsUnset() ? &variable->GetExecValue() : nullptr;
+    if (held != nullptr && ZtExecValueTypeIsValueRef(held->type) &&
+        ZtValueGetTypeCode(held->valueref_value) == kZtValueTypeCodeString &&
+        ZtValueGetRetainCount(held->valueref_value) == 1 &&
+        ZtStringIsMutable(static_cast<ZtStringRef>(held->valueref_value))) {
+        if (!texts.AppendTo(static_cast<ZtStringRef>(held->valueref_value))) {
+            context.Throw(465);
+            return true;
+        }
+        variable->Synchronize(context, true);
+        return true;
+    }
+    ZtExecValue slot = ZtExecValueMakeNone();
+    ZtStringRef joined;
+    if (!texts.Create(joined)) {
+        g_outOfMemoryAbort = true;
+        ZtExecFailWithError(context, 1);
+        context.Throw(465);
+        return true;
+    }
+    slot.type = kZtExecValueTypeStringRef;
+    slot.stringref_value = joined;
+    if (!m_target_variable->SetFromExecValue(context, slot, VariableMode(m_kind))) context.Throw(465);
+    return true;
+}
+
 void ZtPutStatement::Exec(ZtExecContext& context)
 {
     if (m_kind == kZtPutCookie) return ExecCookie(context);
@@ -335,6 +379,7 @@ void ZtPutStatement::Exec(ZtExecContext& context)
         case kZtFastNumberNone:
             break;
         }
+        if (m_join_after != nullptr && ExecJoinAfter(context)) return;
         ZtExecValue slot;
         if (!context.EvalExpr(m_value, 465, slot)) return;
         if (!variable->SetFromExecValue(context, slot, VariableMode(m_kind))) context.Throw(465);

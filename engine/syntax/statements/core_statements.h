@@ -13,6 +13,7 @@
 #include "engine/script/statement.h"
 
 class ZtChunk;
+class ZtConcatOperator;
 class ZtProperty;
 class ZtVariableRef;
 
@@ -51,6 +52,9 @@ private:
     void ExecCookie(ZtExecContext& context);
     // "put x & y into x": appends y to x in place; false when the statement is not of that shape.
     bool ExecAppendInPlace(ZtExecContext& context);
+    // "put a & b after v" of constants and numbers: their texts go onto the end of the variable's
+    // text; false, with nothing evaluated, when the operands need the general way.
+    bool ExecJoinAfter(ZtExecContext& context);
 
     ZtExpression* m_value = nullptr;
     ZtExpression* m_target = nullptr;
@@ -60,6 +64,8 @@ private:
     ZtVariableRef* m_target_variable = nullptr;
     // "put x & y into x": the "&" of the value (borrowed from m_value).
     ZtExpression* m_append = nullptr;
+    // "put ... & ... after v": the "&" of the value (borrowed from m_value).
+    ZtConcatOperator* m_join_after = nullptr;
     uint8_t m_kind = kZtPutOutput;
     uint8_t m_flags = 0;
     bool m_message_box = false;

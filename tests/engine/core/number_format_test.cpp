@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/core/number_format.h"
+#include "engine/core/number_reader.h"
 
 namespace {
 
@@ -85,10 +86,44 @@ TEST(UtilFormatReal, MatchesTheCLibrarysFixedForm)
             uint32_t length = ZtUtilFormatReal(buffer, capacity, value, format[0], format[1], format[1]);
             int measured = std::snprintf(nullptr, 0, "%0*.*f", int(format[0]), int(format[1]), value);
             std::string expected(size_t(measured), '\0');
-            std::snprintf(expected.data(), expected.size() + 1, "%0*.*f", int(format[0]), int(format[1]), value);
+            std::snprintf(expected.data(), expected.size() + 1, "%0*.*f", int(format[0]), int(format[1]),
+                          value);
             ASSERT_NE(buffer, nullptr);
             EXPECT_EQ(std::string(buffer, length), expected) << value << " " << format[0] << "." << format[1];
             delete[] buffer;
+        }
+}
+
+// The short form on the stack is the general form whenever it fits, and a text it calls exact reads
+// back as its number (0 for -0), so that carrying the number beside the text changes nothing.
+TEST(UtilFormatReal, TheShortFormIsTheGeneralOneAndItsExactTextsReadBack)
+{
+    const double values[] = {0,        -0.0, 7,   -7,      0.25,   -1.125, 0.1 + 0.2, 1e15 - 1,
+                             1e15,     1e20, 2.5, 1.0 / 3, -1e-20, 1e300,  12.5,      0.5 - 1,
+                             HUGE_VAL, NAN,  10,  99,      100,    -100,   1234567,   -90909};
+    const uint16_t formats[][3] = {{0, 6, 0}, {0, 2, 2}, {3, 0, 0}, {8, 3, 1}, {0, 30, 0}, {0, 0, 0}};
+    for (double value : values)
+        for (const auto& format : formats) {
+            char* buffer = nullptr;
+            uint32_t capacity = 0;
+            uint32_t length = ZtUtilFormatReal(buffer, capacity, value, format[0], format[1], format[2]);
+            ASSERT_NE(buffer, nullptr);
+            std::string general(buffer, length);
+            delete[] buffer;
+            ZtShortNumberText text;
+            if (!ZtUtilFormatRealShort(value, format[0], format[1], format[2], text)) {
+                EXPECT_TRUE(general.size() > 60 || !std::isfinite(value)) << value;
+                continue;
+            }
+            std::string shown(text.chars, text.length);
+            EXPECT_EQ(shown, general) << value << " " << format[0] << "." << format[1];
+            if (!text.exact) continue;
+            double read = 1;
+            ASSERT_TRUE(ZtUtilCharSpanToReal(ZtCharSpanMake(text.chars, text.length), read, false)) << shown;
+            EXPECT_EQ(read, text.number) << shown;
+            if (text.number == 0) {
+                EXPECT_FALSE(std::signbit(text.number)) << shown;
+            }
         }
 }
 

@@ -1,6 +1,7 @@
 // The engine's number readers: the integer reader with separators, rounding and octal, reals, and
 // the whole-text readers of integers, points and rectangles.
 
+#include <cmath>
 #include <cstring>
 #include <string>
 
@@ -83,6 +84,45 @@ TEST(UtilCharSpanToReal, ReadsWholeSpans)
         EXPECT_EQ(ZtUtilCharSpanToReal(Span(c.text), value, false), c.ok) << c.text;
         if (c.ok) {
             EXPECT_EQ(value, c.value) << c.text;
+        }
+    }
+}
+
+// Plain integers read on the short way and the texts just past its edges agree with the integer
+// reader: "-0" is 0, leading zeros are decimal unless octal numbers are read, ten digits and signs
+// other than one minus go the long way.
+TEST(UtilCharSpanToReal, PlainIntegersReadAsTheIntegerReaderReadsThem)
+{
+    struct Case
+    {
+        const char* text;
+        bool octal;
+        bool ok;
+        double value;
+    };
+    const Case cases[] = {
+        {"-0", false, true, 0},
+        {"0", true, true, 0},
+        {"999999999", false, true, 999999999},
+        {"-999999999", false, true, -999999999},
+        {"1234567890", false, true, 1234567890},
+        {"007", false, true, 7},
+        {"010", true, true, 8},
+        {"-010", true, true, -8},
+        {"+5", false, true, 5},
+        {"-", false, false, 0},
+        {"--5", false, false, 0},
+        {"5-", false, false, 0},
+        {"12\n", false, true, 12},
+    };
+    for (const Case& c : cases) {
+        double value = -1;
+        EXPECT_EQ(ZtUtilCharSpanToReal(Span(c.text), value, c.octal), c.ok) << c.text;
+        if (c.ok) {
+            EXPECT_EQ(value, c.value) << c.text;
+            if (value == 0) {
+                EXPECT_FALSE(std::signbit(value)) << c.text;
+            }
         }
     }
 }

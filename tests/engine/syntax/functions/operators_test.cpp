@@ -95,6 +95,23 @@ const ValueCase kCases[] = {
      "\"x\" & n & \"/\" & 3 * 0.5 & \"/\" & 7 & \"/\" & t & \"/\" & (n & empty) + 1", "x2.00/1.50/7/4/3.00"},
     {"", "\"x\" & 1 / 0", "error 379 119"},
     {"", "1 / 0 & \"x\"", "error 379 118"},
+    // Constants and computed numbers joined straight from their texts: a failure deep in a run of
+    // "&" gives each enclosing "&" its code, more operands than the short way holds take the long
+    // one, and a number that takes more room than a short text still reads in the number format.
+    {"", "\"x\" & 2 & 1 / 0 & \"y\"", "error 379 119 118"},
+    {"", "1 & 2 & 3 & 4 & 5 & 6 & 7 & 8 & 9 & \"x\"", "123456789x"},
+    {"", "the length of (10 ^ 300 & \"x\") && 2 ^ 53 & \"|\" & -1 * 10 ^ 15 & \"|\" & 0.5 - 1",
+     "302 9007199254740992|-1000000000000000|-0.5"},
+    // A number's text read back as a number is the number the text shows: -0 shows 0, the sum
+    // 0.1 + 0.2 shows 0.3, forced decimals and zeros that pad stay text (octal "010" is 8).
+    {"put 1 * -0 & empty into t", "atan2(t, -1) > 0", "true"},
+    {"put 0.1 + 0.2 & empty into t", "t = 0.3 and t - 0.3 = 0", "true"},
+    {"set the numberFormat to \"#.0\"\nput 3 * 1 & empty into t", "t && (t is \"3.0\") && t + 1",
+     "3.0 true 4.0"},
+    {"set the numberFormat to \"000\"\nput 10 * 1 & empty into t\nset the convertOctals to true", "t + 0",
+     "008"},
+    {"put 12 * 1 & empty into t\nput 0.25 * 1 & empty into q", "t + 1 && t * 2 && (t is 12) && q + q",
+     "13 24 true 0.5"},
     {"", "2 * 3 = 6", "true"},
     {"", "1 < 2 and 2 < 1 or 3 = 3", "true"},
     // Number operations.

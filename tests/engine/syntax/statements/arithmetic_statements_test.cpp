@@ -34,6 +34,27 @@ const CommandCase kCommandCases[] = {
      {"4.5"},
      0},
     {"put 3 into x\nadd x to x\nmultiply x by x\nput x & cr after $log", 1, {"36"}, 0},
+    // A text added a second time gives the number read the first time; octal reading reads it
+    // again; a number's text joined in the number format adds as the number the text shows.
+    {"put 0 into x\nput \" 010 \" into t\nadd t to x\nadd t to x\nset the convertOctals to true\nadd t to x\n"
+     "put x & cr after $log",
+     1,
+     {"28"},
+     0},
+    {"put 0 into x\nput 0.1 + 0.2 & empty into t\nadd t to x\nadd 7 * 3 & empty to x\n"
+     "put (x = 21.3) & cr after $log",
+     1,
+     {"true"},
+     0},
+    {"put 1 into x\nput \"5\" into t\nadd t to x\nput \"q\" into t\nadd t to x", 0, {}, 10},
+    // The length of a variable's text added counts its characters as the function does, a return
+    // and a line feed as the text is held, a character outside the native set as one.
+    {"put \"a\" & numToChar(13) & numToChar(10) & \"b\" into t\nput numToCodepoint(9731) & \"b\" into u\n"
+     "put 0 into x\nadd the length of t to x\nadd the length of u to x\n"
+     "put the length of t into y\nput the length of u into z\nput (x = y + z) && z & cr after $log",
+     1,
+     {"true 2"},
+     0},
     // Array elements and text chunks.
     {"put 1 into a[\"k\"]\nadd 2 to a[\"k\"]\nput a[\"k\"] & cr after $log", 1, {"3"}, 0},
     {"put \"5\" & cr & \"7\" into v\nsubtract 1 from line 2 of v\nput v & cr after $log", 1, {"5", "6"}, 0},

@@ -70,6 +70,22 @@ const LogCase kLogCases[] = {
     {"put \"b\" into x\nput \"a\" before x\nput \"c\" after x\nput x & cr after $log", {"abc"}},
     {"put \"ab\" into x\nput x after x\nput x before x\nput x & cr after $log", {"abababab"}},
     {"put \"ab\" into x\nput x & \"c\" into x\nput x & x into x\nput x & cr after $log", {"abcabc"}},
+    // Constants and numbers joined after a variable: its own text grows, a copy taken between two
+    // appends keeps what it had, a number or a variable not yet set becomes text first, UTF-16 text
+    // takes native pieces, and a failing operand changes nothing.
+    {"put empty into s\nrepeat with i = 1 to 3\nput \"x\" & i after s\nend repeat\nput s & cr after $log",
+     {"x1x2x3"}},
+    {"put \"ab\" into s\nput \"c\" & 1 after s\nput s into t\nput \"d\" & 2 after s\n"
+     "put t & \"/\" & s & cr after $log",
+     {"abc1/abc1d2"}},
+    {"put 5 into s\nput \"x\" & 1 after s\nput \"x\" & 2 after fresh\nput s & fresh & cr after $log",
+     {"5x1freshx2"}},
+    {"put numToCodepoint(9731) into s\nput \"a\" & 1 after s\nput \"b\" & 2 after s\n"
+     "put the length of s && codepointToNum(char 1 of s) && char 2 to -1 of s & cr after $log",
+     {"5 9731 a1b2"}},
+    {"put \"ab\" into s\nput \"c\" & 1 after s\ntry\nput \"x\" & 1 / 0 after s\ncatch e\nend try\n"
+     "put s & cr after $log",
+     {"abc1"}},
     // A variable not yet set reads as its name, also when it is put after itself.
     {"put fresh & \"c\" into fresh\nput fresh & cr after $log", {"freshc"}},
     {"put 5 into n\nput n & 1 into n\nput n & cr after $log", {"51"}},
@@ -294,6 +310,55 @@ TEST_F(CoreStatementsTest, ANumberPutIntoAnEnvironmentVariableReachesTheEnvironm
     ASSERT_NE(value, nullptr);
     EXPECT_STREQ(value, "42");
     unsetenv("ZT_FAST_NUMBER_TEST");
+}
+
+// Texts joined after a variable in place still reach the environment that the variable mirrors.
+TEST_F(CoreStatementsTest, AJoinPutAfterAnEnvironmentVariableReachesTheEnvironment)
+{
+    unsetenv("ZT_JOIN_AFTER_TEST");
+    EXPECT_EQ(Run("put \"ab\" into $ZT_JOIN_AFTER_TEST\nput \"c\" & 1 after $ZT_JOIN_AFTER_TEST\n"
+                  "put \"d\" & 2 after $ZT_JOIN_AFTER_TEST"),
+              1u)
+        << ZtTestErrorText(ZtExecErrors);
+    const char* value = getenv("ZT_JOIN_AFTER_TEST");
+    ASSERT_NE(value, nullptr);
+    EXPECT_STREQ(value, "abc1d2");
+    unsetenv("ZT_JOIN_AFTER_TEST");
+}
+
+// A join after a variable whose text must grow and cannot leaves the text as it was, also when
+// the number before the long constant already fitted.
+TEST_F(CoreStatementsTest, AJoinPutAfterAVariableThatRunsOutOfMemoryLeavesItsText)
+{
+    const std::string tail(100, 'y');
+    const std::string script = "on setup\nglobal gJoined\nput \"ab\" into gJoined\nput \"c\" & 1 after gJoined\n"
+                               "end setup\non grow\nglobal gJoined\nput 7 & \"" +
+                               tail + "\" after gJoined\nend grow\n";
+    ASSERT_EQ(m_object.SetScript(script.c_str()), 1u);
+    ASSERT_EQ(m_object.Run(kZtHandlerTypeMessage, ZtNAME("setup"), nullptr), 1u);
+    ZtVariable* joined = ZtVariable::FindGlobalByCString("gJoined");
+    ASSERT_NE(joined, nullptr);
+    auto text = [&] {
+        ZtExecContext context;
+        return ZtTestValueText(context, joined->GetValueRef());
+    };
+    uint64_t failed = 0;
+    for (uint64_t n = 1; n < 50; ++n) {
+        ZtExecErrors.Clear();
+        ZtMemoryDebugFailAt(n);
+        uint32_t status = m_object.Run(kZtHandlerTypeMessage, ZtNAME("grow"), nullptr);
+        ZtMemoryDebugFailAt(0);
+        ZtErrorRef error;
+        if (ZtErrorCatch(error)) ZtValueRelease(error);
+        if (status == 1) {
+            EXPECT_EQ(text(), "abc17" + tail);
+            break;
+        }
+        failed++;
+        EXPECT_EQ(text(), "abc1") << n;
+    }
+    EXPECT_GT(failed, 0u);
+    ZtExecErrors.Clear();
 }
 
 TEST_F(CoreStatementsTest, PutWithoutATargetAndIntoTheMessageBoxSetMsg)
