@@ -713,10 +713,9 @@ bool ZtContainer::Eval(ZtValueRef& r_value)
 
 bool ZtContainer::EvalExecValue(ZtExecContext& context, ZtExecValue& r_slot)
 {
-    if (m_key_count == 0) return m_variable->CopyToExecValue(context, nullptr, 0, r_slot);
-    r_slot.type = kZtExecValueTypeValueRef;
-    r_slot.valueref_value = ZtRetain(GetValueRef());
-    return true;
+    // Keys compare as the context compares, as they do when the element is stored: a read under
+    // the case-sensitive comparison must not find an element that differs only in case.
+    return m_variable->CopyToExecValue(context, m_keys, m_key_count, r_slot);
 }
 
 bool ZtContainer::Store(ZtValueRef value)
