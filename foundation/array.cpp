@@ -580,8 +580,8 @@ bool ZtArrayStoreValueOnPath(ZtArrayRef array, bool case_sensitive, const ZtName
     }
 }
 
-bool ZtArrayFetchMutableValueOnPath(ZtArrayRef array, bool case_sensitive, const ZtNameRef* keys,
-                                    uint32_t length, ZtValueRef& r_value)
+bool ZtArrayFetchMutableSlotOnPath(ZtArrayRef array, bool case_sensitive, const ZtNameRef* keys, uint32_t length,
+                                   ZtValueRef*& r_slot)
 {
     if (ZT_NEVER(length == 0)) return false;
     ArrayRecord* record = RecordOf(array);
@@ -594,32 +594,39 @@ bool ZtArrayFetchMutableValueOnPath(ZtArrayRef array, bool case_sensitive, const
         uint32_t position;
         if (!Lookup(record, case_sensitive, IsFormSensitive(record), keys[i], position)) return false;
         Slot& slot = Slots(record)[position];
-        if (i + 1 < length) {
-            if (!ZtValueIsArray(slot.value)) return false;
-            record = RecordOf(slot.value);
-            continue;
+        if (i + 1 == length) {
+            r_slot = &slot.value;
+            return true;
         }
-        if (!HeldOnce(ZtValueHeaderOf(slot.value))) return false;
-        switch (ZtValueGetTypeCode(slot.value)) {
-        case kZtValueTypeCodeString: {
-            ZtStringRef string = reinterpret_cast<ZtStringRef>(slot.value);
-            if (!ZtStringIsMutable(string) && ZT_NEVER(!ZtStringMutableCopyAndRelease(string, string)))
-                return false;
-            slot.value = string;
-            break;
-        }
-        case kZtValueTypeCodeData: {
-            ZtDataRef data = reinterpret_cast<ZtDataRef>(slot.value);
-            if (!ZtDataIsMutable(data) && ZT_NEVER(!ZtDataMutableCopyAndRelease(data, data))) return false;
-            slot.value = data;
-            break;
-        }
-        default:
-            return false;
-        }
-        r_value = slot.value;
-        return true;
+        if (!ZtValueIsArray(slot.value)) return false;
+        record = RecordOf(slot.value);
     }
+}
+
+bool ZtArrayFetchMutableValueOnPath(ZtArrayRef array, bool case_sensitive, const ZtNameRef* keys,
+                                    uint32_t length, ZtValueRef& r_value)
+{
+    ZtValueRef* slot;
+    if (!ZtArrayFetchMutableSlotOnPath(array, case_sensitive, keys, length, slot)) return false;
+    if (!HeldOnce(ZtValueHeaderOf(*slot))) return false;
+    switch (ZtValueGetTypeCode(*slot)) {
+    case kZtValueTypeCodeString: {
+        ZtStringRef string = reinterpret_cast<ZtStringRef>(*slot);
+        if (!ZtStringIsMutable(string) && ZT_NEVER(!ZtStringMutableCopyAndRelease(string, string))) return false;
+        *slot = string;
+        break;
+    }
+    case kZtValueTypeCodeData: {
+        ZtDataRef data = reinterpret_cast<ZtDataRef>(*slot);
+        if (!ZtDataIsMutable(data) && ZT_NEVER(!ZtDataMutableCopyAndRelease(data, data))) return false;
+        *slot = data;
+        break;
+    }
+    default:
+        return false;
+    }
+    r_value = *slot;
+    return true;
 }
 
 bool ZtArrayRemoveValueOnPath(ZtArrayRef array, bool case_sensitive, const ZtNameRef* keys, uint32_t length)

@@ -305,6 +305,16 @@ bool ZtVariable::CopyToExecValue(ZtExecContext& context, ZtNameRef* keys, uint32
     return true;
 }
 
+ZtValueRef* ZtVariable::FetchMutableSlotOnPath(ZtExecContext& context, ZtNameRef* keys, uint32_t count)
+{
+    if (count == 0 || !IsArray() || (m_flags & (kZtVariableFlagSpecial | kZtVariableFlagEnvironment)) != 0)
+        return nullptr;
+    ZtValueRef* slot;
+    if (!ZtArrayFetchMutableSlotOnPath(m_value.arrayref_value, KeysCaseSensitive(context), keys, count, slot))
+        return nullptr;
+    return slot;
+}
+
 bool ZtVariable::IsNativeAt(ZtExecContext& context, ZtNameRef* keys, uint32_t count)
 {
     if (count == 0 && !ZtExecValueTypeIsValueRef(m_value.type) && !IsUnset()) return true;
