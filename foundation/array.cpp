@@ -121,7 +121,16 @@ inline bool IsOccupied(const Slot& slot)
 inline bool KeysMatch(ZtNameRef key, ZtNameRef other, bool case_sensitive, bool form_sensitive)
 {
     if (key == other) return true;
-    if (!case_sensitive && !form_sensitive) return ZtNameRecordOf(key)->key == ZtNameRecordOf(other)->key;
+    const ZtNameRecord* a = ZtNameRecordOf(key);
+    const ZtNameRecord* b = ZtNameRecordOf(other);
+    if (a->key != b->key) {
+        // Distinct names in different caseless runs: they differ exactly (equal texts are one name)
+        // and caselessly (texts that fold alike are in one run); normalised, only UTF-16 texts can
+        // still turn out equal.
+        if (!case_sensitive || form_sensitive || (a->native && b->native)) return false;
+        return ZtNameIsEqualToWithOptions(key, other, case_sensitive, form_sensitive);
+    }
+    if (!case_sensitive && !form_sensitive) return true;
     return ZtNameIsEqualToWithOptions(key, other, case_sensitive, form_sensitive);
 }
 
