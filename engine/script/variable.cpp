@@ -599,7 +599,7 @@ bool s_watchStopRunning = false;
 
 // The debugger's watches: the first entry that applies to the variable decides whether
 // "updateVariable" goes out.
-void NotifyWatches(ZtExecContext& context, ZtVariable* variable, bool global)
+[[gnu::noinline]] void NotifyWatches(ZtExecContext& context, ZtVariable* variable, bool global)
 {
     uint16_t count = 0;
     const ZtWatchedVariable* watches = ZtDebuggerGetWatchedVariables(count);
@@ -641,8 +641,14 @@ void NotifyWatches(ZtExecContext& context, ZtVariable* variable, bool global)
 
 void ZtVariable::Synchronize(ZtExecContext& context, bool notify)
 {
-    if (notify) NotifyWatches(context, this, (m_flags & kZtVariableFlagGlobal) != 0);
-    SynchronizeStorage(context);
+    // Every write ends here: without watches and for a variable that mirrors nothing it costs two
+    // tests.
+    if (notify) {
+        uint16_t count = 0;
+        ZtDebuggerGetWatchedVariables(count);
+        if (count != 0) NotifyWatches(context, this, (m_flags & kZtVariableFlagGlobal) != 0);
+    }
+    if ((m_flags & (kZtVariableFlagEnvironment | kZtVariableFlagSpecial)) != 0) SynchronizeStorage(context);
 }
 
 void ZtVariable::SynchronizeStorage(ZtExecContext& context)
