@@ -3,6 +3,7 @@
 #include "engine/syntax/functions/operators.h"
 
 #include <new>
+#include <typeinfo>
 
 #include "engine/exec/arrays.h"
 #include "engine/exec/datetime.h"
@@ -891,8 +892,8 @@ ZtValueRef ZtIsOperator::RightConstant()
     if (!m_right_examined) {
         // A literal evaluates to its own value, always the same, with nothing else happening: the
         // expression tree never changes once parsed, so the value is taken once.
-        const ZtLiteral* literal = dynamic_cast<const ZtLiteral*>(m_right);
-        m_right_constant = literal != nullptr ? literal->GetValue() : nullptr;
+        bool literal = m_right != nullptr && typeid(*m_right) == typeid(ZtLiteral);
+        m_right_constant = literal ? static_cast<const ZtLiteral*>(m_right)->GetValue() : nullptr;
         m_right_examined = true;
     }
     return m_right_constant;
