@@ -63,8 +63,9 @@ bool Equal(ZtExecContext& context, ZtValueRef left, ZtValueRef right, bool& r_eq
     }
     // The test against empty text: a number never equals it and a text does when it is empty too,
     // which is what the comparisons below conclude.
-    if (IsEmptyString(right) || IsEmptyString(left)) {
-        ZtValueRef other = IsEmptyString(right) ? left : right;
+    bool right_empty = IsEmptyString(right);
+    if (right_empty || IsEmptyString(left)) {
+        ZtValueRef other = right_empty ? left : right;
         ZtValueTypeCode type = TypeOf(other);
         if (type == kZtValueTypeCodeNumber) {
             r_equal = false;
