@@ -589,8 +589,8 @@ bool ZtArrayStoreValueOnPath(ZtArrayRef array, bool case_sensitive, const ZtName
     }
 }
 
-bool ZtArrayFetchMutableSlotOnPath(ZtArrayRef array, bool case_sensitive, const ZtNameRef* keys, uint32_t length,
-                                   ZtValueRef*& r_slot)
+bool ZtArrayFetchMutableSlotOnPath(ZtArrayRef array, bool case_sensitive, const ZtNameRef* keys,
+                                   uint32_t length, ZtValueRef*& r_slot)
 {
     if (ZT_NEVER(length == 0)) return false;
     ArrayRecord* record = RecordOf(array);
@@ -621,7 +621,8 @@ bool ZtArrayFetchMutableValueOnPath(ZtArrayRef array, bool case_sensitive, const
     switch (ZtValueGetTypeCode(*slot)) {
     case kZtValueTypeCodeString: {
         ZtStringRef string = reinterpret_cast<ZtStringRef>(*slot);
-        if (!ZtStringIsMutable(string) && ZT_NEVER(!ZtStringMutableCopyAndRelease(string, string))) return false;
+        if (!ZtStringIsMutable(string) && ZT_NEVER(!ZtStringMutableCopyAndRelease(string, string)))
+            return false;
         *slot = string;
         break;
     }

@@ -63,7 +63,10 @@ const CommandCase kCommandCases[] = {
      1,
      {"6,2,4"},
      0},
-    {"put 4 into a[\"k\"]\ntry\ndivide a[\"k\"] by 0\ncatch e\nend try\nput a[\"k\"] & cr after $log", 1, {"4"}, 0},
+    {"put 4 into a[\"k\"]\ntry\ndivide a[\"k\"] by 0\ncatch e\nend try\nput a[\"k\"] & cr after $log",
+     1,
+     {"4"},
+     0},
     // Under the case-sensitive comparison an element is read and changed under its exact key.
     {"set the caseSensitive to true\nput 1 into a[\"abc\"]\nadd 5 to a[\"ABC\"]\n"
      "put a[\"abc\"] & \",\" & a[\"ABC\"] & \",\" & (a[\"Abc\"] is empty) & cr after $log",
@@ -74,11 +77,13 @@ const CommandCase kCommandCases[] = {
     // A variable's text as the key follows every change of the variable: appended to in place, put
     // anew, and each word of a loop in turn.
     {"put \"ab\" into k\nadd 1 to a[k]\nput \"c\" after k\nadd 2 to a[k]\nput \"x\" after k\nadd 3 to a[k]\n"
-     "put \"ab\" into k\nadd 4 to a[k]\nput a[\"ab\"] & \",\" & a[\"abc\"] & \",\" & a[\"abcx\"] & cr after $log",
+     "put \"ab\" into k\nadd 4 to a[k]\nput a[\"ab\"] & \",\" & a[\"abc\"] & \",\" & a[\"abcx\"] & cr after "
+     "$log",
      1,
      {"5,2,3"},
      0},
-    {"repeat for each word w in \"b a b A\"\nif c[w] is empty then add 10 to c[w]\nadd 1 to c[w]\nend repeat\n"
+    {"repeat for each word w in \"b a b A\"\nif c[w] is empty then add 10 to c[w]\nadd 1 to c[w]\nend "
+     "repeat\n"
      "put c[\"a\"] & \",\" & c[\"b\"] & \",\" & the number of elements of c & cr after $log",
      1,
      {"12,12,2"},
