@@ -121,7 +121,16 @@ inline bool IsOccupied(const Slot& slot)
 inline bool KeysMatch(ZtNameRef key, ZtNameRef other, bool case_sensitive, bool form_sensitive)
 {
     if (key == other) return true;
-    if (!case_sensitive && !form_sensitive) return ZtNameRecordOf(key)->key == ZtNameRecordOf(other)->key;
+    const ZtNameRecord* a = ZtNameRecordOf(key);
+    const ZtNameRecord* b = ZtNameRecordOf(other);
+    if (a->key != b->key) {
+        // Distinct names in different caseless runs: they differ exactly (equal texts are one name)
+        // and caselessly (texts that fold alike are in one run); normalised, only UTF-16 texts can
+        // still turn out equal.
+        if (!case_sensitive || form_sensitive || (a->native && b->native)) return false;
+        return ZtNameIsEqualToWithOptions(key, other, case_sensitive, form_sensitive);
+    }
+    if (!case_sensitive && !form_sensitive) return true;
     return ZtNameIsEqualToWithOptions(key, other, case_sensitive, form_sensitive);
 }
 
@@ -580,8 +589,8 @@ bool ZtArrayStoreValueOnPath(ZtArrayRef array, bool case_sensitive, const ZtName
     }
 }
 
-bool ZtArrayFetchMutableValueOnPath(ZtArrayRef array, bool case_sensitive, const ZtNameRef* keys,
-                                    uint32_t length, ZtValueRef& r_value)
+bool ZtArrayFetchMutableSlotOnPath(ZtArrayRef array, bool case_sensitive, const ZtNameRef* keys,
+                                   uint32_t length, ZtValueRef*& r_slot)
 {
     if (ZT_NEVER(length == 0)) return false;
     ArrayRecord* record = RecordOf(array);
@@ -594,32 +603,40 @@ bool ZtArrayFetchMutableValueOnPath(ZtArrayRef array, bool case_sensitive, const
         uint32_t position;
         if (!Lookup(record, case_sensitive, IsFormSensitive(record), keys[i], position)) return false;
         Slot& slot = Slots(record)[position];
-        if (i + 1 < length) {
-            if (!ZtValueIsArray(slot.value)) return false;
-            record = RecordOf(slot.value);
-            continue;
+        if (i + 1 == length) {
+            r_slot = &slot.value;
+            return true;
         }
-        if (!HeldOnce(ZtValueHeaderOf(slot.value))) return false;
-        switch (ZtValueGetTypeCode(slot.value)) {
-        case kZtValueTypeCodeString: {
-            ZtStringRef string = reinterpret_cast<ZtStringRef>(slot.value);
-            if (!ZtStringIsMutable(string) && ZT_NEVER(!ZtStringMutableCopyAndRelease(string, string)))
-                return false;
-            slot.value = string;
-            break;
-        }
-        case kZtValueTypeCodeData: {
-            ZtDataRef data = reinterpret_cast<ZtDataRef>(slot.value);
-            if (!ZtDataIsMutable(data) && ZT_NEVER(!ZtDataMutableCopyAndRelease(data, data))) return false;
-            slot.value = data;
-            break;
-        }
-        default:
-            return false;
-        }
-        r_value = slot.value;
-        return true;
+        if (!ZtValueIsArray(slot.value)) return false;
+        record = RecordOf(slot.value);
     }
+}
+
+bool ZtArrayFetchMutableValueOnPath(ZtArrayRef array, bool case_sensitive, const ZtNameRef* keys,
+                                    uint32_t length, ZtValueRef& r_value)
+{
+    ZtValueRef* slot;
+    if (!ZtArrayFetchMutableSlotOnPath(array, case_sensitive, keys, length, slot)) return false;
+    if (!HeldOnce(ZtValueHeaderOf(*slot))) return false;
+    switch (ZtValueGetTypeCode(*slot)) {
+    case kZtValueTypeCodeString: {
+        ZtStringRef string = reinterpret_cast<ZtStringRef>(*slot);
+        if (!ZtStringIsMutable(string) && ZT_NEVER(!ZtStringMutableCopyAndRelease(string, string)))
+            return false;
+        *slot = string;
+        break;
+    }
+    case kZtValueTypeCodeData: {
+        ZtDataRef data = reinterpret_cast<ZtDataRef>(*slot);
+        if (!ZtDataIsMutable(data) && ZT_NEVER(!ZtDataMutableCopyAndRelease(data, data))) return false;
+        *slot = data;
+        break;
+    }
+    default:
+        return false;
+    }
+    r_value = *slot;
+    return true;
 }
 
 bool ZtArrayRemoveValueOnPath(ZtArrayRef array, bool case_sensitive, const ZtNameRef* keys, uint32_t length)

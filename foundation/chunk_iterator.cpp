@@ -285,7 +285,9 @@ private:
 uint32_t ScanWordEnd(ZtStringRef string, const Text& text, uint32_t start, uint32_t end,
                      const Delimiter& line_delimiter)
 {
-    if (text.UnitAt(start) == kQuotationMark) {
+    // Native text is read bytewise: the quotation mark is its own byte in the native set.
+    bool quotation = text.native ? text.native_chars[start] == '"' : text.chars[start] == kQuotationMark;
+    if (quotation) {
         uint32_t after = start + 1;
         bool quoted = false;
         uint32_t quote = end;
@@ -313,6 +315,12 @@ uint32_t ScanWordEnd(ZtStringRef string, const Text& text, uint32_t start, uint3
     }
     const WhitespaceTables& whitespace = Whitespace();
     uint32_t position = start + 1;
+    if (text.native) {
+        const ZtNativeChar* chars = text.native_chars;
+        while (position < end && !whitespace.native[chars[position]])
+            position++;
+        return position;
+    }
     while (position < end && !IsWhitespaceAt(whitespace, text, position))
         position++;
     return position;
@@ -321,6 +329,12 @@ uint32_t ScanWordEnd(ZtStringRef string, const Text& text, uint32_t start, uint3
 uint32_t SkipWhitespace(const Text& text, uint32_t position, uint32_t end)
 {
     const WhitespaceTables& whitespace = Whitespace();
+    if (text.native) {
+        const ZtNativeChar* chars = text.native_chars;
+        while (position < end && whitespace.native[chars[position]])
+            position++;
+        return position;
+    }
     while (position < end && IsWhitespaceAt(whitespace, text, position))
         position++;
     return position;

@@ -7,10 +7,13 @@
 
 #include "foundation/include/zt_name.h"
 
+#include <cstring>
+
 #include "foundation/include/zt_error.h"
 #include "foundation/include/zt_native.h"
 #include "foundation/include/zt_string.h"
 #include "foundation/name_private.h"
+#include "foundation/string_private.h"
 #include "foundation/value_private.h"
 
 ZtNameRef kZtEmptyName = nullptr;
@@ -53,6 +56,17 @@ inline NameRecord* NextRun(NameRecord* head)
     return node;
 }
 
+// Exact equality of two texts; two native texts, the common case of keys and identifiers, are
+// compared bytewise here.
+inline bool TextsAreIdentical(ZtStringRef string, ZtStringRef other)
+{
+    const ZtStringRecord* a = ZtStringRecordFollow(string);
+    const ZtStringRecord* b = ZtStringRecordFollow(other);
+    if (ZtStringRecordIsNative(a) && ZtStringRecordIsNative(b))
+        return a->length == b->length && std::memcmp(a->native_chars, b->native_chars, a->length) == 0;
+    return ZtStringIsEqualTo(string, other, kZtStringOptionCompareExact);
+}
+
 // The head of the run whose text equals `string` under the names' option, or null. `r_exact` tells
 // whether the head's text is `string` exactly, which is tried first: it is the common case and the
 // cheaper comparison.
@@ -62,7 +76,7 @@ NameRecord* FindRun(ZtStringRef string, ZtHashCode hash, bool& r_exact)
     if (s_buckets == nullptr) return nullptr;
     for (NameRecord* head = s_buckets[hash & (s_bucket_count - 1)]; head != nullptr; head = NextRun(head)) {
         if (head->hash != hash) continue;
-        if (ZtStringIsEqualTo(head->string, string, kZtStringOptionCompareExact)) {
+        if (TextsAreIdentical(head->string, string)) {
             r_exact = true;
             return head;
         }
@@ -206,7 +220,7 @@ bool ZtNameCreate(ZtStringRef string, ZtNameRef& r_name)
             return true;
         }
         for (NameRecord* member = head->next; member != nullptr && member->key == head; member = member->next) {
-            if (ZtStringIsEqualTo(member->string, string, kZtStringOptionCompareExact)) {
+            if (TextsAreIdentical(member->string, string)) {
                 r_name = ZtRetain(RefOf(member));
                 return true;
             }
@@ -221,6 +235,7 @@ bool ZtNameCreate(ZtStringRef string, ZtNameRef& r_name)
         return false;
     }
     record->hash = hash;
+    record->native = ZtStringIsNative(record->string);
 
     if (head != nullptr) {
         record->key = RecordOf(ZtRetain(RefOf(head)));

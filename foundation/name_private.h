@@ -17,6 +17,9 @@ struct ZtNameRecord
     ZtStringRef string;
     // The caseless-normalised hash of the text; also the name's value hash.
     ZtHashCode hash;
+    // The text is native: normalising changes none of it, so its names compare under every option
+    // as their caseless runs and exact texts tell.
+    bool native;
 };
 
 inline ZtNameRecord* ZtNameRecordOf(ZtNameRef name)

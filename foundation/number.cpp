@@ -254,6 +254,22 @@ bool ZtNumberCreateWithReal(double value, ZtNumberRef& r_number)
     return true;
 }
 
+bool ZtNumberReplaceWithReal(ZtNumberRef& x_number, double value)
+{
+    NumberRecord* record = RecordOf(x_number);
+    // Nobody else can see a number held once (an interned one stands in the unique table).
+    if (record->header.references == 1 && (record->header.flags & kZtValueFlagInterned) == 0) {
+        record->header.flags |= kRealFlag;
+        record->real = value;
+        return true;
+    }
+    ZtNumberRef number;
+    if (!ZtNumberCreateWithReal(value, number)) return false;
+    ZtValueRelease(x_number);
+    x_number = number;
+    return true;
+}
+
 bool ZtNumberCreateWithUnsignedInteger(uint32_t value, ZtNumberRef& r_number)
 {
     if (value <= INT32_MAX) return ZtNumberCreateWithInteger(static_cast<int32_t>(value), r_number);

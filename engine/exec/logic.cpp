@@ -44,6 +44,11 @@ bool AsNumber(ZtExecContext& context, ZtValueRef value, double& r_number)
     return converted;
 }
 
+bool IsEmptyString(ZtValueRef value)
+{
+    return TypeOf(value) == kZtValueTypeCodeString && ZtStringIsEmpty(static_cast<ZtStringRef>(value));
+}
+
 bool IsEmptyValue(ZtValueRef value)
 {
     return value == nullptr || ZtValueIsEmpty(value);
@@ -55,6 +60,21 @@ bool Equal(ZtExecContext& context, ZtValueRef left, ZtValueRef right, bool& r_eq
     if (left == right) {
         r_equal = true;
         return true;
+    }
+    // The test against empty text: a number never equals it and a text does when it is empty too,
+    // which is what the comparisons below conclude.
+    bool right_empty = IsEmptyString(right);
+    if (right_empty || IsEmptyString(left)) {
+        ZtValueRef other = right_empty ? left : right;
+        ZtValueTypeCode type = TypeOf(other);
+        if (type == kZtValueTypeCodeNumber) {
+            r_equal = false;
+            return true;
+        }
+        if (type == kZtValueTypeCodeString) {
+            r_equal = ZtStringIsEmpty(static_cast<ZtStringRef>(other));
+            return true;
+        }
     }
     bool left_array = IsArray(left), right_array = IsArray(right);
     if (left_array || right_array) {

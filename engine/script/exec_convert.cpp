@@ -532,6 +532,17 @@ bool ZtExecContext::ConvertToBool(ZtValueRef value, bool& r_bool)
     return true;
 }
 
+namespace {
+
+// The last immutable text held elsewhere (by a variable) that was made into a name, and that name,
+// both held. Array keys come mostly from one variable read several times in a row (tested, then
+// changed); the held reference keeps the text from changing or being freed, so its address alone
+// tells that it is the same text.
+ZtStringRef s_named_text = nullptr;
+ZtNameRef s_text_name = nullptr;
+
+} // namespace
+
 bool ZtExecContext::ConvertToName(ZtValueRef value, ZtNameRef& r_name)
 {
     ZtValueTypeCode type = TypeCodeOf(value);
@@ -540,7 +551,22 @@ bool ZtExecContext::ConvertToName(ZtValueRef value, ZtNameRef& r_name)
         return true;
     }
     // A string is looked up as it stands (the name keeps a copy of its own when it is new).
-    if (type == kZtValueTypeCodeString) return ZtNameCreate(static_cast<ZtStringRef>(value), r_name);
+    if (type == kZtValueTypeCodeString) {
+        ZtStringRef string = static_cast<ZtStringRef>(value);
+        if (string == s_named_text) {
+            r_name = ZtRetain(s_text_name);
+            return true;
+        }
+        if (!ZtNameCreate(string, r_name)) return false;
+        // A text nothing else holds is a passing result, never read again.
+        if (ZtValueGetRetainCount(string) > 1 && !ZtStringIsMutable(string)) {
+            ZtValueRelease(s_named_text);
+            ZtValueRelease(s_text_name);
+            s_named_text = ZtRetain(string);
+            s_text_name = ZtRetain(r_name);
+        }
+        return true;
+    }
     ZtStringRef string;
     if (!ConvertToString(value, string)) return false;
     if (!ZtNameCreateAndRelease(string, r_name)) {

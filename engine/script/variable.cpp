@@ -299,6 +299,16 @@ bool ZtVariable::CopyToExecValue(ZtExecContext& context, ZtNameRef* keys, uint32
     return true;
 }
 
+ZtValueRef* ZtVariable::FetchMutableSlotOnPath(ZtExecContext& context, ZtNameRef* keys, uint32_t count)
+{
+    if (count == 0 || !IsArray() || (m_flags & (kZtVariableFlagSpecial | kZtVariableFlagEnvironment)) != 0)
+        return nullptr;
+    ZtValueRef* slot;
+    if (!ZtArrayFetchMutableSlotOnPath(m_value.arrayref_value, KeysCaseSensitive(context), keys, count, slot))
+        return nullptr;
+    return slot;
+}
+
 bool ZtVariable::IsNativeAt(ZtExecContext& context, ZtNameRef* keys, uint32_t count)
 {
     if (count == 0 && !ZtExecValueTypeIsValueRef(m_value.type) && !IsUnset()) return true;
@@ -585,7 +595,7 @@ bool s_watchStopRunning = false;
 
 // The debugger's watches: the first entry that applies to the variable decides whether
 // "updateVariable" goes out.
-void NotifyWatches(ZtExecContext& context, ZtVariable* variable, bool global)
+[[gnu::noinline]] void NotifyWatches(ZtExecContext& context, ZtVariable* variable, bool global)
 {
     uint16_t count = 0;
     const ZtWatchedVariable* watches = ZtDebuggerGetWatchedVariables(count);
@@ -627,8 +637,14 @@ void NotifyWatches(ZtExecContext& context, ZtVariable* variable, bool global)
 
 void ZtVariable::Synchronize(ZtExecContext& context, bool notify)
 {
-    if (notify) NotifyWatches(context, this, (m_flags & kZtVariableFlagGlobal) != 0);
-    SynchronizeStorage(context);
+    // Every write ends here: without watches and for a variable that mirrors nothing it costs two
+    // tests.
+    if (notify) {
+        uint16_t count = 0;
+        ZtDebuggerGetWatchedVariables(count);
+        if (count != 0) NotifyWatches(context, this, (m_flags & kZtVariableFlagGlobal) != 0);
+    }
+    if ((m_flags & (kZtVariableFlagEnvironment | kZtVariableFlagSpecial)) != 0) SynchronizeStorage(context);
 }
 
 void ZtVariable::SynchronizeStorage(ZtExecContext& context)
@@ -704,10 +720,9 @@ bool ZtContainer::Eval(ZtValueRef& r_value)
 
 bool ZtContainer::EvalExecValue(ZtExecContext& context, ZtExecValue& r_slot)
 {
-    if (m_key_count == 0) return m_variable->CopyToExecValue(context, nullptr, 0, r_slot);
-    r_slot.type = kZtExecValueTypeValueRef;
-    r_slot.valueref_value = ZtRetain(GetValueRef());
-    return true;
+    // Keys compare as the context compares, as they do when the element is stored: a read under
+    // the case-sensitive comparison must not find an element that differs only in case.
+    return m_variable->CopyToExecValue(context, m_keys, m_key_count, r_slot);
 }
 
 bool ZtContainer::Store(ZtValueRef value)

@@ -143,6 +143,11 @@ public:
         }
         return CopyToExecValue(context, nullptr, 0, r_slot);
     }
+    // The slot of the element at the path (with keys, compared as the context compares), for a
+    // change in place that makes no new array: null unless the variable mirrors nothing and holds an
+    // array in which ZtArrayFetchMutableSlotOnPath finds the element. A caller that replaces the slot's
+    // value synchronises as every write does.
+    ZtValueRef* FetchMutableSlotOnPath(ZtExecContext& context, ZtNameRef* keys, uint32_t count);
     // True when the value at the path is single-byte native text, data, or not a reference.
     bool IsNativeAt(ZtExecContext& context, ZtNameRef* keys, uint32_t count);
 

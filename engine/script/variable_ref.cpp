@@ -237,6 +237,20 @@ void ZtVariableRef::Eval(ZtExecContext& context, ZtExecValue& r_value)
         context.SetStatus(kZtExecStatusError);
 }
 
+bool ZtVariableRef::ReadsElement() const
+{
+    return HasIndexes() && (m_variable == nullptr || !m_variable->IsDeferred());
+}
+
+bool ZtVariableRef::CopyElement(ZtExecContext& context, ZtValueRef& r_value)
+{
+    ZtKeyPath path;
+    ZtVariable* variable;
+    if (!GatherKeys(context, variable, path)) return false;
+    r_value = ZtRetain(variable->FetchOnPath(path.GetKeys(), path.GetCount(), context.GetCaseSensitive()));
+    return true;
+}
+
 ZtFastNumber ZtVariableRef::EvalFastNumber(ZtExecContext& context, double& r_number)
 {
     if (HasIndexes()) return kZtFastNumberNone;

@@ -162,6 +162,14 @@ public:
     // False with the status set to error.
     bool GatherKeys(ZtExecContext& context, ZtVariable*& r_variable, ZtKeyPath& r_path);
 
+    // Whether CopyElement reads what Eval gives: the reference has indexes and no deferred
+    // computation is pending.
+    bool ReadsElement() const;
+    // For a reference that ReadsElement: the element, retained (the empty string when absent), its
+    // keys evaluated as Eval evaluates them, without the execution value in between. False with
+    // the status set to error when the keys fail.
+    bool CopyElement(ZtExecContext& context, ZtValueRef& r_value);
+
 protected:
     ZtVariableRef(ZtVariable* variable, ZtHandler* handler, uint16_t index, uint8_t flags);
 

@@ -49,6 +49,13 @@ ZT_EXPORT bool ZtArrayStoreValueOnPath(ZtArrayRef array, bool case_sensitive, co
                                        uint32_t length, ZtValueRef value);
 ZT_EXPORT bool ZtArrayRemoveValueOnPath(ZtArrayRef array, bool case_sensitive, const ZtNameRef* keys,
                                         uint32_t length);
+// The slot that holds the value at the end of the path, for the caller to replace the value in
+// place (releasing the old one and storing a new reference): true only when `array` and every nested
+// array on the path are mutable and held once and the element exists. Otherwise false (no pending
+// error) and nothing changes. The slot stays valid until the next change of the arrays on the path.
+// Never allocates, so it cannot fail for want of memory.
+ZT_EXPORT bool ZtArrayFetchMutableSlotOnPath(ZtArrayRef array, bool case_sensitive, const ZtNameRef* keys,
+                                             uint32_t length, ZtValueRef*& r_slot);
 // The string or data value at the end of the path, borrowed, for the caller to change in place: true
 // only when `array` and every nested array on the path are mutable and held once, and the value is a
 // string or data held only by its array; an immutable such value is then made mutable in place.

@@ -15,6 +15,10 @@ ZT_EXPORT ZtNumberRef kZtMinusOne;
 // number holding it.
 ZT_EXPORT bool ZtNumberCreateWithInteger(int32_t value, ZtNumberRef& r_number);
 ZT_EXPORT bool ZtNumberCreateWithReal(double value, ZtNumberRef& r_number);
+// Makes `x_number` (a reference the caller owns) the real `value`: the record itself changes when
+// that reference is its only one, else the reference is released and replaced by a new number.
+// False when memory runs out, with `x_number` as it was.
+ZT_EXPORT bool ZtNumberReplaceWithReal(ZtNumberRef& x_number, double value);
 ZT_EXPORT bool ZtNumberCreateWithUnsignedInteger(uint32_t value, ZtNumberRef& r_number);
 
 ZT_EXPORT bool ZtNumberIsInteger(ZtNumberRef number);

@@ -352,6 +352,56 @@ TEST_F(ArrayTest, FailedGrowthLeavesTheArrayAsItWas)
 
 } // namespace
 
+// The slot of any element is given out under arrays held once and mutable all along the path,
+// whoever else holds the element itself: a value put into the slot replaces the element there alone.
+TEST_F(ArrayTest, FetchingASlotNeedsTheArraysOnThePathHeldOnce)
+{
+    enum Holder
+    {
+        kNothingElse,
+        kCopyOfArray,
+        kCopyOfNested,
+        kElementRetained,
+    };
+    const Holder kHolders[] = {kNothingElse, kCopyOfArray, kCopyOfNested, kElementRetained};
+    for (Holder holder : kHolders) {
+        ZtNameRef keys[] = {Name("a"), Name("b")};
+        ZtArrayRef array = Mutable();
+        ZtValueRef element = Number(7);
+        ASSERT_TRUE(ZtArrayStoreValueOnPath(array, false, keys, 2, element));
+        ZtArrayRef copy = nullptr;
+        if (holder == kCopyOfArray) {
+            ASSERT_TRUE(ZtArrayCopy(array, copy));
+        } else if (holder == kCopyOfNested) {
+            ZtValueRef nested;
+            ASSERT_TRUE(ZtArrayFetchValueOnPath(array, false, keys, 1, nested));
+            ASSERT_TRUE(ZtArrayCopy(reinterpret_cast<ZtArrayRef>(nested), copy));
+        }
+        ZtValueRef* slot = nullptr;
+        bool given = ZtArrayFetchMutableSlotOnPath(array, false, keys, 2, slot);
+        EXPECT_EQ(given, holder == kNothingElse || holder == kElementRetained) << holder;
+        if (given) {
+            EXPECT_EQ(*slot, element) << holder;
+            ZtValueRelease(*slot);
+            *slot = ZtRetain(Number(8));
+        }
+        ZtValueRef stored;
+        ASSERT_TRUE(ZtArrayFetchValueOnPath(array, false, keys, 2, stored));
+        EXPECT_TRUE(ZtValueIsEqualTo(stored, Number(given ? 8 : 7))) << holder;
+        if (copy != nullptr) {
+            ZtValueRef kept;
+            uint32_t depth = holder == kCopyOfArray ? 2 : 1;
+            ASSERT_TRUE(ZtArrayFetchValueOnPath(copy, false, keys + (2 - depth), depth, kept));
+            EXPECT_TRUE(ZtValueIsEqualTo(kept, Number(7))) << holder;
+            ZtValueRelease(copy);
+        }
+    }
+    ZtArrayRef array = Mutable();
+    ZtNameRef missing[] = {Name("none")};
+    ZtValueRef* slot;
+    EXPECT_FALSE(ZtArrayFetchMutableSlotOnPath(array, false, missing, 1, slot));
+}
+
 // Only a string or data element that the array alone holds, under arrays held once and mutable all
 // along the path, is given out to change in place; anything shared stays as it was.
 TEST_F(ArrayTest, FetchingAMutableValueNeedsEverythingOnThePathHeldOnce)

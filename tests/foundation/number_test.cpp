@@ -284,3 +284,45 @@ TEST(Number, ParseFailsCleanlyWhenMemoryRunsOut)
 }
 
 } // namespace
+
+// A number changes in place only when the caller's reference is its only one; a shared or interned
+// number keeps its value and the caller gets a new one.
+TEST(Number, ReplacingARealChangesOnlyANumberHeldOnce)
+{
+    enum Holder
+    {
+        kHeldOnce,
+        kShared,
+        kInterned,
+    };
+    for (Holder holder : {kHeldOnce, kShared, kInterned}) {
+        ZtNumberRef number = nullptr;
+        ASSERT_TRUE(ZtNumberCreateWithInteger(41, number));
+        ZtNumberRef other = nullptr;
+        if (holder == kShared) other = ZtRetain(number);
+        if (holder == kInterned) {
+            // The only reference to an interned number: the unique table files it under 41.
+            ZtValueRef unique = nullptr;
+            ASSERT_TRUE(ZtValueInterAndRelease(number, unique));
+            number = static_cast<ZtNumberRef>(unique);
+            ASSERT_EQ(ZtValueGetRetainCount(number), 1u);
+        }
+        ZtNumberRef original = number;
+        ASSERT_TRUE(ZtNumberReplaceWithReal(number, 2.5));
+        EXPECT_EQ(number == original, holder == kHeldOnce) << holder;
+        EXPECT_TRUE(ZtNumberIsReal(number));
+        EXPECT_EQ(ZtNumberFetchAsReal(number), 2.5);
+        if (other != nullptr) {
+            EXPECT_EQ(ZtNumberFetchAsInteger(other), 41);
+            ZtValueRelease(other);
+        }
+        ZtValueRelease(number);
+    }
+    // The unique table still gives 41 for 41.
+    ZtNumberRef again = nullptr;
+    ASSERT_TRUE(ZtNumberCreateWithInteger(41, again));
+    ZtValueRef unique = nullptr;
+    ASSERT_TRUE(ZtValueInterAndRelease(again, unique));
+    EXPECT_EQ(ZtNumberFetchAsReal(static_cast<ZtNumberRef>(unique)), 41);
+    ZtValueRelease(unique);
+}

@@ -4,6 +4,7 @@
 
 #include <cstring>
 #include <new>
+#include <typeinfo>
 
 #include "engine/core/globals.h"
 #include "engine/exec/arrays.h"
@@ -20,6 +21,7 @@
 #include "engine/script/exec_context.h"
 #include "engine/script/keyword_tables.h"
 #include "engine/script/scanner.h"
+#include "engine/script/variable_ref.h"
 #include "engine/syntax/syntax_factory.h"
 
 namespace {
@@ -1015,8 +1017,30 @@ void ZtIsOperator::Eval(ZtExecContext& context, ZtExecValue& r_value)
     }
     }
     ZtValueRef left, right;
-    if (!EvalValue(context, m_left, 198, left)) return;
-    if (!EvalValue(context, m_right, 199, right)) {
+    // An element is compared as it stands in its array (the common "is empty" test of a counting
+    // loop): the same value the general evaluation copies out.
+    ZtVariableRef* element = m_left != nullptr ? m_left->GetRootVariableRef() : nullptr;
+    // An evaluation that ends with a handler's "not handled" status gives no value, as the general
+    // evaluation does.
+    auto drops_value = [&]() {
+        uint32_t status = context.GetStatus();
+        return status == kZtExecStatusNotHandled || status == kZtExecStatusHandlerNotFound;
+    };
+    if (element == m_left && element != nullptr && element->ReadsElement()) {
+        if (!element->CopyElement(context, left)) {
+            context.Throw(198);
+            return;
+        }
+        if (drops_value()) {
+            ZtValueRelease(left);
+            left = nullptr;
+        }
+    } else if (!EvalValue(context, m_left, 198, left)) {
+        return;
+    }
+    if (ZtValueRef constant = RightConstant()) {
+        right = drops_value() ? nullptr : ZtRetain(constant);
+    } else if (!EvalValue(context, m_right, 199, right)) {
         ZtValueRelease(left);
         return;
     }
@@ -1028,6 +1052,18 @@ void ZtIsOperator::Eval(ZtExecContext& context, ZtExecValue& r_value)
     ZtValueRelease(left);
     ZtValueRelease(right);
     if (!Failed(context)) SetBool(r_value, result);
+}
+
+ZtValueRef ZtIsOperator::RightConstant()
+{
+    if (!m_right_examined) {
+        // A literal evaluates to its own value, always the same, with nothing else happening: the
+        // expression tree never changes once parsed, so the value is taken once.
+        bool literal = m_right != nullptr && typeid(*m_right) == typeid(ZtLiteral);
+        m_right_constant = literal ? static_cast<const ZtLiteral*>(m_right)->GetValue() : nullptr;
+        m_right_examined = true;
+    }
+    return m_right_constant;
 }
 
 void ZtIsOperator::EvalTypeTest(ZtExecContext& context, ZtExecValue& r_value)

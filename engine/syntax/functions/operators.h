@@ -224,10 +224,15 @@ private:
     void EvalTypeTest(ZtExecContext& context, ZtExecValue& r_value);
     void EvalAmong(ZtExecContext& context, ZtExecValue& r_value);
     void EvalStrictly(ZtExecContext& context, ZtExecValue& r_value);
+    // The right operand's value when it is a constant (borrowed), found on first use; else null.
+    ZtValueRef RightConstant();
 
     int32_t m_form = kZtIsFormPlain;
     int32_t m_type = 0;
     int32_t m_chunk = 0;
+    // Whether the right operand has been looked at for RightConstant, and what it found.
+    bool m_right_examined = false;
+    ZtValueRef m_right_constant = nullptr;
 };
 
 // "there is [not] a file|folder|directory|process|url EXPR" and "there is [not] OBJECT".

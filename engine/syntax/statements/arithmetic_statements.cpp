@@ -198,12 +198,13 @@ void ZtArithmeticStatement::Exec(ZtExecContext& context)
         store_number(current, by);
         return;
     }
-    ZtExecValue source;
-    // A text that carries its number (one read from it before, or a number's text) is that number.
+    // A source read fast is the number the general evaluation and conversion would give, and a text
+    // that carries its number (one read from it before, or a number's text) is that number.
+    ZtExecValue source = ZtExecValueMakeNone();
     ZtVariableRef* source_variable = nullptr;
-    if (fast_source == kZtFastNumberNone && (source_variable = m_source->GetRootVariableRef()) == m_source &&
-        source_variable->PeekNumberOfText(context, by)) {
-        source = ZtExecValueMakeNone();
+    if (fast_source == kZtFastNumberDone ||
+        (fast_source == kZtFastNumberNone && (source_variable = m_source->GetRootVariableRef()) == m_source &&
+         source_variable->PeekNumberOfText(context, by))) {
         source.type = kZtExecValueTypeDouble;
         source.double_value = by;
     } else {
@@ -234,6 +235,25 @@ void ZtArithmeticStatement::Exec(ZtExecContext& context)
     ZtVariable* element_variable = nullptr;
     bool element = m_target_variable != nullptr && m_target_variable->DesignatesElement();
     if (element && !m_target_variable->GatherKeys(context, element_variable, path)) element_variable = nullptr;
+    // A number into an element that holds a number in an array nothing else holds: the element is
+    // found once and its number replaced in its slot, as the general way below would store it.
+    if (element_variable != nullptr && source.type == kZtExecValueTypeDouble) {
+        ZtValueRef* slot = element_variable->FetchMutableSlotOnPath(context, path.GetKeys(), path.GetCount());
+        if (slot != nullptr && ZtValueGetTypeCode(*slot) == kZtValueTypeCodeNumber) {
+            double number = 0;
+            ZtMathEvalNumberOperation(context, m_kind, ZtNumberFetchAsReal(static_cast<ZtNumberRef>(*slot)),
+                                      source.double_value, number);
+            if (context.HasError()) return;
+            ZtNumberRef stored = static_cast<ZtNumberRef>(*slot);
+            if (!ZtNumberReplaceWithReal(stored, number)) {
+                context.SetStatus(kZtExecStatusError);
+                return;
+            }
+            *slot = stored;
+            element_variable->Synchronize(context, true);
+            return;
+        }
+    }
     ZtContainer element_container(ZtContainer::BorrowKeys{}, element_variable, path.GetKeys(), path.GetCount());
     ElementRead element_read{element_variable != nullptr ? &element_container : nullptr};
     ZtExecValue target;

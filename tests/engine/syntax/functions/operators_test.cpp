@@ -159,6 +159,15 @@ const ValueCase kCases[] = {
     // "is" in its forms.
     {"", "1 is 1", "true"},
     {"", "1 is not 2", "true"},
+    // An element compared as it stands in its array: absent, an empty text, a number, text, a nested
+    // array, and under the case-sensitive comparison an element that differs only in case.
+    {"put 0 into a[\"n\"]\nput empty into a[\"e\"]\nput \"x\" into a[\"t\"]\nput 1 into a[\"s\"][\"k\"]",
+     "(a[\"none\"] is empty) & (a[\"e\"] is empty) & (a[\"n\"] is empty) & (a[\"t\"] is not empty) & "
+     "(a[\"s\"] is empty) & (a[\"n\"] is 0) & (a[\"t\"] is \"X\")",
+     "truetruefalsetruefalsetruetrue"},
+    {"set the caseSensitive to true\nput 1 into a[\"abc\"]",
+     "(a[\"ABC\"] is empty) & (a[\"abc\"] is 1) & (a[\"abc\"] is not empty)", "truetruetrue"},
+    {"put 1 into a[\"abc\"]", "(a[\"ABC\"] is 1) & (a[1 / 0] is empty)", "error 379 620 198 239 119"},
     {"", "\"x\" is in \"axb\"", "true"},
     {"", "\"x\" is not in \"abc\"", "true"},
     {"", "\"b\" is among the items of \"a,b,c\"", "true"},

@@ -68,6 +68,47 @@ const CommandCase kCommandCases[] = {
      1,
      {"4"},
      0},
+    // A number into an element changes that element alone: not an array another variable holds a
+    // copy of, not a number another variable read out of it; elements holding text, absent elements
+    // and elements of nested arrays; a failed operation leaves the element as it was.
+    {"put 1 into a[\"k\"]\nput a into b\nadd 2 to a[\"k\"]\nput a[\"k\"] & \",\" & b[\"k\"] & cr after $log",
+     1,
+     {"3,1"},
+     0},
+    {"put 1 into a[\"k\"]\nput a[\"k\"] into x\nadd 1 to a[\"k\"]\nput x & \",\" & a[\"k\"] & cr after $log",
+     1,
+     {"1,2"},
+     0},
+    {"put \"5\" into a[\"k\"]\nadd 1 to a[\"k\"]\nadd 2 to a[\"new\"]\nadd 3 to a[\"x\"][\"y\"]\n"
+     "add 1 to a[\"x\"][\"y\"]\nput a[\"k\"] & \",\" & a[\"new\"] & \",\" & a[\"x\"][\"y\"] & cr after $log",
+     1,
+     {"6,2,4"},
+     0},
+    {"put 4 into a[\"k\"]\ntry\ndivide a[\"k\"] by 0\ncatch e\nend try\nput a[\"k\"] & cr after $log",
+     1,
+     {"4"},
+     0},
+    // Under the case-sensitive comparison an element is read and changed under its exact key.
+    {"set the caseSensitive to true\nput 1 into a[\"abc\"]\nadd 5 to a[\"ABC\"]\n"
+     "put a[\"abc\"] & \",\" & a[\"ABC\"] & \",\" & (a[\"Abc\"] is empty) & cr after $log",
+     1,
+     {"1,5,true"},
+     0},
+    {"put 1 into a[\"abc\"]\nadd 5 to a[\"ABC\"]\nput a[\"abc\"] & cr after $log", 1, {"6"}, 0},
+    // A variable's text as the key follows every change of the variable: appended to in place, put
+    // anew, and each word of a loop in turn.
+    {"put \"ab\" into k\nadd 1 to a[k]\nput \"c\" after k\nadd 2 to a[k]\nput \"x\" after k\nadd 3 to a[k]\n"
+     "put \"ab\" into k\nadd 4 to a[k]\nput a[\"ab\"] & \",\" & a[\"abc\"] & \",\" & a[\"abcx\"] & cr after "
+     "$log",
+     1,
+     {"5,2,3"},
+     0},
+    {"repeat for each word w in \"b a b A\"\nif c[w] is empty then add 10 to c[w]\nadd 1 to c[w]\nend "
+     "repeat\n"
+     "put c[\"a\"] & \",\" & c[\"b\"] & \",\" & the number of elements of c & cr after $log",
+     1,
+     {"12,12,2"},
+     0},
     // Whole arrays: a number applied to every element, an array element by element.
     {"put 1 into b[1]\nput 3 into b[2]\nadd 2 to b\nput b[1] & b[2] & cr after $log", 1, {"35"}, 0},
     {"put 1 into b[1]\nput 3 into b[2]\nput 10 into c[1]\nput 20 into c[2]\nadd c to b\n"
