@@ -424,8 +424,6 @@ bool ZtField::GetLastUndoStep(uint32_t, uint32_t& r_start, uint32_t& r_end)
 void ZtField::UpdateFocusedField() {}
 // ---- The text engine's operations, as a field without laid-out text answers them.
 
-void ZtField::Recompute(bool) {}
-
 void ZtField::ResetCursor() {}
 
 void ZtField::Unselect(bool, bool) {}
@@ -474,9 +472,9 @@ void ZtField::CreateScrollbar(bool vertical)
     SetLayerDirty(true);
     if (GetOpenCount() == 0) return;
     if (vertical)
-        SetVScroll(m_vscroll, true);
+        SetVScroll(0, true);
     else
-        SetHScroll(m_hscroll, true);
+        SetHScroll(0, true);
     for (uint32_t i = 0; i < GetOpenCount(); ++i)
         scrollbar->Open();
     // The scrollbar's thickness after opening becomes the field's; a horizontal one is made wider
@@ -508,26 +506,6 @@ void ZtField::DetachScrollbar(ZtScrollbar* scrollbar)
     if (m_vscrollbar == scrollbar) m_vscrollbar = nullptr;
 }
 
-uint32_t ZtField::GetContentWidth()
-{
-    ZtRectangle rect = GetRect();
-    int32_t width = rect.width;
-    uint8_t border = GetBorderWidth();
-    if (border != 0) width -= border * 2;
-    if ((GetFlags() & kZtFieldFlagShadow) != 0) width -= GetShadowOffset();
-    if ((GetFlags() & kZtFieldFlagVScrollbar) != 0) width -= m_scrollbar_width;
-    return width >= 1 && width <= 65534 ? uint32_t(width) : 0;
-}
-
-uint32_t ZtField::GetContentHeight()
-{
-    ZtRectangle rect = GetRect();
-    int32_t height = rect.height - GetBorderWidth() * 2;
-    if ((GetFlags() & kZtFieldFlagShadow) != 0) height -= GetShadowOffset();
-    if ((GetFlags() & kZtFieldFlagHScrollbar) != 0) height -= m_scrollbar_width;
-    return height >= 1 && height <= 65534 ? uint32_t(height) : 0;
-}
-
 bool ZtField::ExportHtml(ZtExecContext&, uint32_t, uint32_t, uint32_t, bool, ZtDataRef& r_html)
 {
     r_html = nullptr;
@@ -546,26 +524,12 @@ bool ZtField::ExportRtf(ZtExecContext&, uint32_t, uint32_t, uint32_t, ZtStringRe
 
 // ---- Scrolling and relayout.
 
-bool ZtField::SetHScroll(int32_t offset, bool redraw)
-{
-    m_hscroll = offset;
-    if (redraw) LayerRedrawAll();
-    return true;
-}
-
-bool ZtField::SetVScroll(int32_t offset, bool redraw)
-{
-    m_vscroll = offset;
-    if (redraw) LayerRedrawAll();
-    return true;
-}
-
 void ZtField::RelayoutKeepingScroll(bool reset_cursor, int32_t hscroll, int32_t vscroll)
 {
     Recompute(reset_cursor);
     if (reset_cursor) ResetCursor();
-    SetHScroll(hscroll, false);
-    SetVScroll(vscroll, false);
+    SetHScroll(hscroll - m_hscroll, false);
+    SetVScroll(vscroll - m_vscroll, false);
     ResetScrollbars(true);
 }
 
@@ -690,15 +654,16 @@ void ZtFieldChunkBeginChange(bool global, ZtField* field, uint32_t card_id, uint
     r_change.live = field->GetOpenCount() != 0 && field->GetParagraphsForCard(card_id) == field->GetParagraphsForCard(0);
     if (!r_change.live || !global) return;
     if (g_activeField == field) field->Unselect(false, true);
-    field->SetHScroll(0, false);
-    field->SetVScroll(0, false);
+    field->SetHScroll(-field->GetHScroll(), false);
+    field->SetVScroll(-field->GetVScroll(), false);
 }
 
 void ZtFieldChunkChangeParagraph(ZtFieldChunkChange& x_change, ZtParagraph* paragraph)
 {
     if (!x_change.live || x_change.global) return;
     int32_t top = x_change.field->GetParagraphTop(paragraph);
-    if (paragraph->Layout(x_change.field)) x_change.whole = true;
+    paragraph->SetOwner(x_change.field);
+    if (paragraph->Layout(false, true)) x_change.whole = true;
     int32_t bottom = top + int32_t(paragraph->GetHeight());
     if (x_change.band_top < 0 || top < x_change.band_top) x_change.band_top = top;
     if (bottom > x_change.band_bottom) x_change.band_bottom = bottom;

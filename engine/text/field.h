@@ -220,10 +220,53 @@ public:
     virtual void DeleteScrollbar(bool vertical);
     // A scrollbar that goes away is forgotten.
     void DetachScrollbar(ZtScrollbar* scrollbar) override;
-    // The field's width and height less the border allowance, the shadow offset and the
-    // scrollbars; 0 when that is not between 1 and 65534.
-    virtual uint32_t GetContentWidth();
-    virtual uint32_t GetContentHeight();
+    // ---- Layout and scrolling (field_layout.cpp).
+    // A first open lays the text out.
+    void Open() override;
+    // The field's font, made when it has none yet; null when none can be made.
+    ZtFont* GetTextFont();
+    // The area in which text is drawn: the rectangle inside the border, the shadow and the
+    // scrollbars.
+    ZtRectangle GetTextRect();
+    // The width and height a page of text has (the rectangle less the border allowance, the shadow
+    // and the scrollbars); 0 when that is not between 1 and 65534.
+    uint32_t GetPageWidth();
+    uint32_t GetPageHeight();
+    // The width paragraphs are laid out to: the page width less the margins, at least 1.
+    int32_t GetWrapWidth();
+    // The text's direction: -1 auto, 0 left to right, 1 right to left.
+    int32_t GetTextDirectionCode() const { return m_text_direction; }
+    // "cursorMovement": 0 default, 1 visual, 2 logical.
+    int32_t GetCursorMovementCode() const { return m_cursor_movement; }
+    // The paragraphs on display (the head of their ring).
+    ZtParagraph* GetShownParagraphs() const { return m_paragraphs; }
+    // The first paragraph shown at the top of the visible text and the position of its top (the
+    // top margin less the vertical scroll for the first paragraph).
+    ZtParagraph* GetTopParagraph(int32_t& r_top) const;
+    // The largest ascent and descent of the laid-out lines.
+    uint16_t GetTextAscent() const { return m_ascent; }
+    uint16_t GetTextDescent() const { return m_descent; }
+    // "formattedwidth" and "formattedheight" of the whole field; 0 while closed.
+    int32_t GetFormattedWidth();
+    int32_t GetFormattedHeight();
+    void ResetScrollbars(bool thumb_only) override;
+    void LayoutScrollbars() override;
+    void ReadScrollbars() override;
+    // Stores the rectangle, places the scrollbars and lays the text out again when the width
+    // changed; during a resize with the pointer tool the next draw lays it out once more.
+    void SetRect(ZtRectangle rect) override;
+
+    // ---- Drawing (field_draw.cpp): the frame, the text area, the shadow, the focus border and the
+    // embedded scrollbars.
+    void Draw(ZtDrawingContext* context, ZtRectangle dirty, bool isolated, bool sprite) override;
+    // The text area (background, lined paper, paragraphs, grid) and the embedded scrollbars.
+    void DrawFieldText(ZtDrawingContext* context, ZtRectangle dirty);
+    // How far the drawn field reaches beyond its rectangle: the focus border's width while focused
+    // with a border and a shown focus border (not under "Windows 95").
+    int32_t GetEffectiveOutset() const override;
+    // Its own theme class, else "list" for a list field, "label" for a locked transparent one and
+    // "inputfield" for the others.
+    int32_t GetThemeClass() const override;
     // The text forms of the card's text over [start, finish), new references for the caller; false
     // with the status left for the caller when the export fails.
     virtual bool ExportText(ZtExecContext& context, uint32_t card_id, uint32_t start, uint32_t finish,
@@ -604,8 +647,10 @@ public:
     // Copies threeD, opaque and disabled to the scrollbars.
     void SyncScrollbarFlags();
 
-    bool SetHScroll(int32_t offset, bool redraw) override;
-    bool SetVScroll(int32_t offset, bool redraw) override;
+    // Scroll by `delta`, clamped to the text: true when the scroll did not change. A change redraws
+    // when asked and sends "scrollbarDrag" with the new scroll.
+    bool SetHScroll(int32_t delta, bool redraw) override;
+    bool SetVScroll(int32_t delta, bool redraw) override;
     int32_t GetHScroll() const { return m_hscroll; }
     int32_t GetVScroll() const { return m_vscroll; }
     // The scrollbar controls the field owns, or null.
@@ -785,6 +830,11 @@ public:
     virtual void ShowFound();
 
 private:
+    // Scrolls one way by `delta` within the text's limits; true when nothing changed.
+    bool Scroll(int32_t delta, bool vertical, bool redraw);
+    // The rectangle the scroll limits compare with.
+    ZtRectangle GetVisibleTextRect(bool vertical);
+    void UpdateTopParagraph();
     // Brings the cached text in line with the paragraphs; false with the error pending.
     bool JoinText() const;
     // Replaces [start, finish) with the plain text or, when `ring` is given, with its paragraphs
@@ -802,6 +852,11 @@ private:
     uint32_t m_text_width = 0;
     uint32_t m_text_height = 0;
     uint16_t m_fixed_line_height = 0;
+    uint16_t m_ascent = 0;
+    uint16_t m_descent = 0;
+    ZtParagraph* m_top_paragraph = nullptr;
+    int32_t m_top_paragraph_top = 0;
+    bool m_recompute_at_draw = false;
     uint16_t m_scrollbar_width = kZtFieldDefaultScrollbarWidth;
     int16_t m_first_indent = 0;
     uint16_t m_tab_count = 0;

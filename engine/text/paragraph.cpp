@@ -19,6 +19,7 @@ void ZtBlock::operator delete(void* block) noexcept
 
 ZtParagraph::~ZtParagraph()
 {
+    ClearLines();
     if (m_tabs != nullptr) ZtMemoryDeleteArray(m_tabs);
     if (m_alignments != nullptr) ZtMemoryDeleteArray(m_alignments);
     ZtValueRelease(m_metadata);
@@ -28,6 +29,7 @@ ZtParagraph::~ZtParagraph()
 
 void ZtParagraph::DeleteBlocks()
 {
+    ClearLines();
     m_cursor = nullptr;
     while (m_blocks != nullptr)
         delete m_blocks->Remove(m_blocks);
@@ -186,27 +188,6 @@ bool ZtParagraph::SetFlaggedInRange(uint32_t start, uint32_t finish, bool flagge
     return SetRunAttributeInRange(start, finish, [flagged](ZtBlock& block) { block.SetFlagged(flagged); });
 }
 
-uint32_t ZtParagraph::GetHeight()
-{
-    return 0;
-}
-
-int32_t ZtParagraph::GetLineTopAt(uint32_t)
-{
-    return 0;
-}
-
-bool ZtParagraph::MeasureRange(uint32_t, uint32_t, double&, double&, int32_t&)
-{
-    return false;
-}
-
-bool ZtParagraph::FitLinesOnPage(uint16_t, int32_t&, uint32_t&, uint32_t& x_characters)
-{
-    x_characters += ZtStringGetLength(GetText());
-    return true;
-}
-
 namespace {
 
 template <typename T> T* RetainOrNull(T* value)
@@ -230,6 +211,9 @@ ZtBlock::ZtBlock(const ZtBlock& source)
 
 ZtBlock::~ZtBlock()
 {
+    // The paragraph's lines point at the run.
+    if (m_segment != nullptr && m_paragraph != nullptr) m_paragraph->ClearLines();
+    ReleaseLayoutFont();
     ZtValueRelease(m_font);
     ZtValueRelease(m_link_text);
     ZtValueRelease(m_metadata);
@@ -308,12 +292,6 @@ void ZtBlock::SetMetadata(ZtValueRef metadata)
     ZtValueRef old = m_metadata;
     m_metadata = RetainOrNull(metadata);
     ZtValueRelease(old);
-}
-
-bool ZtParagraph::Layout(ZtField*)
-{
-    m_needs_layout = false;
-    return false;
 }
 
 void ZtParagraph::SetTabs(uint16_t* tabs, uint16_t count)
@@ -437,6 +415,7 @@ ZtParagraph* ZtParagraph::SplitParagraphAt(uint32_t index)
     uint32_t length = ZtStringGetLength(GetText());
     if (index > length) index = length;
     if (m_blocks == nullptr && !ResetBlocks()) return nullptr;
+    ClearLines();
     ZtParagraph* tail = new (std::nothrow) ZtParagraph;
     if (tail == nullptr) return nullptr;
     ZtStringRef text = nullptr;
@@ -537,6 +516,9 @@ ZtParagraph* ZtParagraph::Clone()
 void ZtParagraph::SwapContent(ZtParagraph& other)
 {
     using std::swap;
+    // Lines point at the runs: neither layout survives the trade.
+    ClearLines();
+    other.ClearLines();
     swap(m_text, other.m_text);
     swap(m_blocks, other.m_blocks);
     m_cursor = other.m_cursor = nullptr;
@@ -572,6 +554,8 @@ bool ZtParagraph::JoinNext(ZtParagraph*& x_head)
     if (next == x_head || next == this) return true;
     if (m_blocks == nullptr && !ResetBlocks()) return false;
     if (next->m_blocks == nullptr && !next->ResetBlocks()) return false;
+    ClearLines();
+    next->ClearLines();
     uint32_t length = ZtStringGetLength(GetText());
     ZtStringRef own = MutableText();
     if (own == nullptr || !ZtStringAppend(own, next->GetText())) return false;

@@ -10,11 +10,16 @@
 #include <type_traits>
 
 #include "engine/core/colour.h"
+#include "engine/core/geometry_types.h"
 #include "engine/core/ring.h"
 #include "foundation/include/zt_foundation.h"
 
 class ZtField;
+class ZtLine;
 class ZtParagraph;
+class ZtSegment;
+class ZtDrawingContext;
+struct ZtFont;
 
 // A run of the paragraph's text, from `index` for `size` code units, with one style.
 class ZtBlock : public ZtDLList
@@ -38,6 +43,7 @@ public:
     {
         m_index = index;
         m_size = size;
+        m_width = -1;
     }
 
     // The run's flagged mark (spelling and the like) and its visited link mark.
@@ -85,8 +91,52 @@ public:
     // Null unsets; the name is kept (retained) when there is one.
     void SetColor(ZtBlockColor which, const ZtColor* color, ZtStringRef name);
 
+    // ---- Layout (paragraph_layout.cpp). A run belongs to one segment of its paragraph's last
+    // layout, at x from the segment's content start.
+    ZtSegment* GetSegment() const { return m_segment; }
+    void SetSegment(ZtSegment* segment) { m_segment = segment; }
+    float GetX() const { return m_x; }
+    void SetX(float x) { m_x = x; }
+    uint32_t GetVisualIndex() const { return m_visual_index; }
+    void SetVisualIndex(uint32_t index) { m_visual_index = index; }
+    // The font the run is measured and drawn in: the field's when the run sets no font, size or
+    // style of its own, else the font of its effective attributes (held by the run, made again when
+    // the attributes or the field's font change); null without a field font.
+    ZtFont* GetLayoutFont();
+    float GetAscent();
+    float GetDescent();
+    float GetLeading();
+    // The width of the run's text, leaving out a line separator that ends it and then a tab (cached).
+    float GetWidth();
+    void ClearWidthCache() { m_width = -1; }
+    // The width of [start, start + length) of the paragraph's text in the run's font.
+    float MeasureText(uint32_t start, uint32_t length);
+    // The x of `index` inside the run's segment (the run's x plus the text before it).
+    float GetXOfIndex(uint32_t index);
+    // The index under `x` (from the run's left); see ZtLine::GetIndexAtX.
+    uint32_t GetIndexAtX(float x, bool leading_edge, bool is_last_block, bool affinity);
+    // How much of the run fits into `available` from `x`: true when all of it; `r_fitted` when at
+    // least one piece did, `r_break` the last break position found (the run's start when none).
+    bool FitWidth(float x, float available, uint32_t& r_break, bool& r_fitted);
+    // The index after a vertical tab in the run, true when there is one.
+    bool FindForcedBreak(uint32_t& r_index);
+    // Draws the run at `x` on `baseline` in `style` when it sets none of its own (paragraph_draw.cpp).
+    void Draw(ZtDrawingContext* context, float x, int32_t baseline, uint16_t style);
+
 private:
     friend class ZtParagraph;
+    void ReleaseLayoutFont();
+
+    ZtSegment* m_segment = nullptr;
+    float m_x = 0;
+    float m_width = -1;
+    uint32_t m_visual_index = 0;
+    ZtFont* m_layout_font = nullptr;
+    // What the layout font was made from: the field's font and the run's own attributes.
+    ZtFont* m_layout_base = nullptr;
+    ZtNameRef m_layout_name = nullptr;
+    uint16_t m_layout_size = 0;
+    uint16_t m_layout_style = 0;
 
     ZtParagraph* m_paragraph;
     uint32_t m_index;
@@ -183,28 +233,204 @@ public:
     // False when memory runs out (what was marked stays marked).
     bool SetFlaggedInRange(uint32_t start, uint32_t finish, bool flagged);
 
-    // ---- Layout results that paging reads (the text engine lays paragraphs out; a paragraph
-    // without laid-out lines takes no height).
-    // The height of the paragraph's lines and spacing.
+    // ---- Layout (paragraph_layout.cpp): lines and segments for the owner's wrap width, and the
+    // geometry every caller of the field asks of them. A paragraph without an owner, or whose owner
+    // has no font, lays out with empty metrics.
+    ZtField* GetOwner() const { return m_owner; }
+    void SetOwner(ZtField* owner) { m_owner = owner; }
+    // Lays out when marked for layout or `force`; with `count_lines`, true when the number of lines
+    // changed (a first layout counts as a change).
+    virtual bool Layout(bool force, bool count_lines);
+    void LayoutLines();
+    void LayoutUnwrapped();
+    // Drops every line and segment and marks the paragraph for layout.
+    void ClearLines();
+    ZtLine* GetLines() const { return m_lines; }
+    ZtSegment* GetFirstSegment() const { return m_segments; }
+    // Links a segment at the end of the paragraph's ring of segments, or after `after`.
+    void AddSegment(ZtSegment* segment, ZtSegment* after);
+    // The caret and the direction it last moved in (1 forward, 0 backward), which decides which of
+    // two neighbouring positions an index between runs denotes.
+    uint32_t GetCaret() const { return m_caret; }
+    void SetCaret(uint32_t caret) { m_caret = caret; }
+    uint8_t GetCaretAffinity() const { return m_caret_affinity; }
+    void SetCaretAffinity(uint8_t affinity) { m_caret_affinity = affinity; }
+
+    // The height of the paragraph's lines and spacing, each line `fixed_line_height` high when that
+    // is not 0; 0 when hidden. The one-argument-less form uses the owner's fixed line height.
     virtual uint32_t GetHeight();
-    // Places lines on a page from `x_resume_line` while they fit in `x_remaining` (the spacing
-    // above first, the spacing below last), adding the characters of the lines placed to
-    // `x_characters`; true when the paragraph was finished, else `x_resume_line` is the line to
-    // go on from on the next page.
+    uint32_t GetHeightFor(uint16_t fixed_line_height);
+    // The widest line's extent with the indents and offsets; with the largest ascent (with
+    // leading) and descent of its lines, each rounded up.
+    uint32_t GetWidth();
+    void GetLineMetrics(uint32_t& r_width, uint32_t& r_ascent, uint32_t& r_descent);
+    // The geometry of the text box inside the field's text area.
+    void GetWrapWidths(int32_t& r_first, int32_t& r_other);
+    int32_t GetLeftOffset();
+    int32_t GetRightOffset();
+    // The x of `line` from the text box for an available width.
+    int32_t GetLineOffset(int32_t available, ZtLine* line);
+    int32_t GetTopSpacing();
+    int32_t GetBottomSpacing();
+    // A row of fixed width in column mode (the last stop minus 1 when the last two stops are
+    // equal), else 0.
+    int32_t GetRowWidth();
+
+    // ---- Hit tests, in pixels from the paragraph's top-left.
+    ZtLine* GetLineForIndex(uint32_t index);
+    void GetLineRangeForIndex(uint32_t index, uint32_t& r_start, uint32_t& r_end);
+    int32_t GetLineBottomForIndex(uint32_t index, uint16_t fixed_line_height);
+    int32_t GetLineHeightForIndex(uint32_t index, uint16_t fixed_line_height);
+    // Finds the line at the remaining height `x_y` from `x_line` on (the first line when null):
+    // false with that line and what is left of the height, true with no line when the paragraph
+    // ends first (the height less the paragraph's); the counting form adds the length of each line
+    // passed to `x_count`.
+    bool GetLineAtY(uint16_t fixed_line_height, uint16_t& x_y, ZtLine*& x_line);
+    bool GetLineAtYCounting(uint16_t fixed_line_height, uint16_t& x_y, ZtLine*& x_line, uint32_t& x_count);
+    // The caret's rectangle at `index` (the caret when negative), 1 wide; `with_spacing` stretches
+    // the first and last line's over the spacing above and below.
+    ZtRectangle GetCaretRect(int32_t index, uint16_t fixed_line_height, bool with_spacing);
+    // The top of the line holding `index` and the index's x.
+    void GetPointOfIndex(uint32_t index, uint16_t fixed_line_height, int32_t& r_x, int32_t& r_y);
+    // The x of a line from the paragraph's left: its left offset and line offset.
+    int32_t GetLineX(ZtLine* line);
+    // The x of an index as the range extent counts it: the line's x plus the index's.
+    float GetLineXOfIndex(ZtLine* line, uint32_t index);
+    // Widens [x_left, x_right] by the extent of [x_start, x_end) over the lines it covers, then
+    // makes both indexes relative to the next paragraph.
+    void GetRangeExtent(int32_t& x_start, int32_t& x_end, float& x_left, float& x_right);
+    // The area to repaint after an edit, from the lines marked for redraw.
+    ZtRectangle GetRedrawRect(uint16_t fixed_line_height);
+    void MarkLinesForRedraw(uint32_t start, uint32_t end);
+    void ClearRedrawWidths();
+
+    // The answers paging and the range measures read: places lines on a page from `x_resume_line`
+    // while they fit in `x_remaining` (the spacing above first, the spacing below last), adding
+    // the characters of the lines placed to `x_characters`; true when the paragraph was finished,
+    // else `x_resume_line` is the line to go on from on the next page.
     virtual bool FitLinesOnPage(uint16_t fixed_line_height, int32_t& x_remaining, uint32_t& x_resume_line,
                                 uint32_t& x_characters);
     // The top of the line holding `index` within the paragraph (0 without laid-out lines).
     virtual int32_t GetLineTopAt(uint32_t index);
     // Widens [x_left, x_right] by the horizontal extent of the text [start, finish) over the lines
-    // it covers, and adds to x_height the heights of the paragraph's lines from its first through
-    // the one holding finish; false when no line is reached (a paragraph without laid-out lines).
+    // it covers, and adds to x_height the height from the paragraph's top through the line holding
+    // finish; false when no line is reached (a paragraph without laid-out lines).
     virtual bool MeasureRange(uint32_t start, uint32_t finish, double& x_left, double& x_right,
                               int32_t& x_height);
     bool IsHidden() const { return m_hidden; }
     void SetHidden(bool hidden) { m_hidden = hidden; }
-    // Lays the paragraph out again in `field`; true when its lines changed (a paragraph without a
-    // layout engine has none to change).
-    virtual bool Layout(ZtField* field);
+
+    // ---- Selection and caret (paragraph_selection.cpp). The paragraph's part of the field's
+    // selection: [start, end) inside it (0x7fffffff in both: none here), the fixed end of a
+    // selection being extended, and whether the selection runs from before its start and through
+    // its end and break.
+    enum : uint32_t
+    {
+        kNoSelection = 0x7fffffff,
+    };
+    bool HasSelection() const
+    {
+        return m_selection_start != m_selection_end || (m_selection_edges & 3) != 0;
+    }
+    bool IsSelectedAtEdge() const { return (m_selection_edges & 3) != 0; }
+    bool IsSelectedFromStart() const { return (m_selection_edges & 1) != 0; }
+    bool IsSelectedThroughEnd() const { return (m_selection_edges & 2) != 0; }
+    uint32_t GetSelectionOrigin() const { return m_selection_origin; }
+    // (0, length) when wholly selected, the range when there is one, else (caret, caret).
+    void GetSelectionRange(uint32_t& r_start, uint32_t& r_end);
+    void SetSelection(uint32_t start, uint32_t end, bool from_start, bool to_end);
+    void SwapOrigin();
+    void SetSelectAll(bool on);
+    // Removes the selected text (the caret goes to its start) and the selection; false when memory
+    // runs out (the text stays).
+    bool DeleteSelection();
+    // Moves the caret by a movement code (24 back a character, 26 back a word, 27 and 41 to the
+    // start, 29 forward a character, 31 forward a word, 32 and 45 to the end, 40 and 44 to the
+    // paragraph's ends; 23, 25, 28 and 30 the visual forms): 0 after a move, else the code the
+    // field continues with in the neighbouring paragraph.
+    uint32_t MoveCaret(uint32_t code, bool no_visual);
+    uint32_t MoveCaretVisually(uint32_t code);
+    // Deletes by a unit (1 back a character, 2 back a code point of a decomposed character, 3 back
+    // a word, 4 forward a character, 5 forward a word, 6 back to the line's start, 9 forward to the
+    // paragraph's end): -1 when a backward unit is at the start, 1 when a forward one is at the
+    // end, else 0 with the deleted text as a new paragraph for the caller (null when memory ran
+    // out making it; the text is deleted all the same).
+    int32_t DeleteByUnit(uint32_t unit, ZtParagraph*& r_deleted);
+    // The index range under a point (from the paragraph's top-left): the character there, or with
+    // `word` the word (a link's whole run, an empty range on white space); answers the line's end
+    // (or its width when left of it) for points beside a line.
+    int32_t GetIndexAtPoint(int32_t x, int32_t y, uint16_t fixed_line_height, bool word, bool leading_edge,
+                            uint32_t& r_start, uint32_t& r_end);
+    // Turns a click or drag at (x, y) from the paragraph's top-left into a caret or a range: by
+    // character, by word (`word`) or whole paragraphs (`whole`), extending from the origin with
+    // `extend`; `direction` is the drag's (negative upward); `first` and `last` say whether this is
+    // the field's first or last paragraph, `reset` drops a selection a plain click leaves. -1 when
+    // the point lies above the paragraph, 1 below it (the field goes on with the neighbour), 0 when
+    // it was handled here.
+    int32_t SelectAtPoint(int32_t x, int32_t y, uint16_t fixed_line_height, bool extend, bool word, bool whole,
+                          int32_t direction, bool first, bool last, bool reset);
+    // Steps through the text by grapheme clusters and by words (runs of word characters, of white
+    // space, and single other characters).
+    uint32_t PrevCharIndex(uint32_t index);
+    uint32_t NextCharIndex(uint32_t index);
+    uint32_t PrevWordBoundary(uint32_t index);
+    uint32_t NextWordBoundary(uint32_t index);
+
+    // ---- Drawing (paragraph_draw.cpp).
+    // Draws the paragraph whose box starts at (x, y): its background, lines, list label, the box
+    // around the found text [found_start, found_end) (equal: none), borders and grid lines. With a
+    // fixed line height the field passes the ascent and descent every line takes (both 0 else);
+    // `style` is the field's text style, which runs without their own inherit.
+    void Draw(ZtDrawingContext* context, int32_t x, int32_t y, uint16_t fixed_ascent, uint16_t fixed_descent,
+              uint32_t found_start, uint32_t found_end, int32_t wrap_width, int32_t height, uint16_t style);
+    // The content box (inside spacing, padding and border) and the border box of the paragraph at
+    // (x, y) for the field's wrap width and the paragraph's width and height.
+    void GetBoxes(int32_t x, int32_t y, int32_t wrap_width, int32_t width, int32_t height, ZtRectangle& r_border,
+                  ZtRectangle& r_content);
+    void AdjustBoxesForRow(ZtRectangle& x_content, ZtRectangle& x_border);
+    void DrawFoundBox(ZtDrawingContext* context, ZtLine* line, int32_t line_x, int32_t top, int32_t height,
+                      uint32_t start, uint32_t end);
+    // The selection band of one line: from the selection's start to its end, reaching to the box's
+    // edges where the selection goes on into the paragraph before or after.
+    void DrawLineSelection(ZtDrawingContext* context, ZtLine* line, int32_t line_x, int32_t top, int32_t height,
+                           int32_t box_left, int32_t box_width);
+    // The bullet or number of a list paragraph, left of its first line.
+    void DrawListLabel(ZtDrawingContext* context, int32_t line_x, int32_t baseline);
+    // The number of a list paragraph: its own list index, else its place after the paragraphs of
+    // the same style and depth before it (deeper ones and skipped ones at its depth pass over; any
+    // other ends the count, one with its own index continuing from that index).
+    uint32_t ComputeListNumber();
+
+    // ---- The attributes as they apply: the paragraph's own, else the field's.
+    int32_t GetEffectiveTextAlign();
+    bool IsListParagraph() const { return m_list_style != 0; }
+    bool IsColumnMode();
+    bool IsHGrid();
+    bool IsNoWrap();
+    int32_t GetEffectiveFirstIndent();
+    int32_t GetAttributeOrZero(uint32_t which) const
+    {
+        const int16_t* value = GetAttribute(ZtParagraphAttribute(which));
+        return value != nullptr ? *value : 0;
+    }
+    // The tab stops that apply: the paragraph's, the field's, or one stop of 8 spaces of the
+    // field's font (64 without one).
+    void GetEffectiveTabStops(const uint16_t*& r_stops, uint16_t& r_count, uint16_t& r_default);
+    void GetEffectiveTabAlignments(const int32_t*& r_alignments, uint16_t& r_count);
+    int32_t GetCellPadding();
+    int32_t GetListIndentUnit();
+    int32_t GetLabelIndent();
+    bool IsRightToLeft();
+    bool SharesTopBorder();
+    bool SharesBottomBorder();
+    // The widths of the top and bottom borders, grid lines included.
+    int32_t GetTopBorder();
+    int32_t GetBottomBorder();
+    // Whether the paragraph heads (ends) the owner's shown text.
+    bool IsFirstOfField();
+    bool IsLastOfField();
+    // The width of a space in the owner's font (0 without one).
+    float GetSpaceWidth();
 
     // The paragraph's own attributes (null or -1: unset, the field's value applies). The list
     // indent takes the first indent's place: setting one unsets the other. The list index is kept
@@ -312,6 +538,15 @@ private:
 
     ZtStringRef m_text = nullptr;
     ZtBlock* m_blocks = nullptr;
+    ZtField* m_owner = nullptr;
+    ZtLine* m_lines = nullptr;
+    ZtSegment* m_segments = nullptr;
+    uint32_t m_caret = 0;
+    uint8_t m_caret_affinity = 1;
+    uint32_t m_selection_start = kNoSelection;
+    uint32_t m_selection_end = kNoSelection;
+    uint32_t m_selection_origin = kNoSelection;
+    uint8_t m_selection_edges = 0;
     // The run the last look-up found: look-ups start there, so that walking a paragraph's runs
     // in order (setting a style word by word) does not go back to the first run each time.
     ZtBlock* m_cursor = nullptr;
@@ -333,3 +568,4 @@ private:
     uint16_t m_alignment_count = 0;
     int32_t* m_alignments = nullptr;
 };
+

@@ -10,6 +10,7 @@
 
 #include "engine/text/field.h"
 #include "engine/text/paragraph.h"
+#include "engine/text/paragraph_layout.h"
 
 namespace {
 
@@ -122,6 +123,20 @@ bool ZtField::ExportWalk(uint32_t flags, ZtParagraph* ring, uint32_t start, uint
             ok = paragraph->ResetBlocks();
             blocks = paragraph->GetBlocks();
         }
+        // The formatted forms end runs where laid-out lines end: the current line is the first
+        // whose last run ends after the start (a paragraph without lines has no line ends).
+        ZtLine* line = nullptr;
+        if ((flags & kZtFieldExportFormatted) != 0) {
+            for (ZtLine* each = paragraph->GetLines(); each != nullptr;) {
+                ZtBlock* last = each->GetLastBlock();
+                if (int64_t(last->GetIndex() + last->GetSize()) > from) {
+                    line = each;
+                    break;
+                }
+                each = static_cast<ZtLine*>(each->Next());
+                if (each == paragraph->GetLines()) break;
+            }
+        }
         if (ok && (flags & kZtFieldExportRuns) != 0 && length != 0) {
             ZtBlock* block = blocks;
             while (int64_t(block->GetIndex() + block->GetSize()) < from && block->Next() != blocks)
@@ -140,9 +155,16 @@ bool ZtField::ExportWalk(uint32_t flags, ZtParagraph* ring, uint32_t start, uint
                 }
                 ZtBlock* following = nullptr;
                 bool at_end = false;
+                bool line_end = false;
                 while (true) {
                     following = NextFilledBlock(block, blocks);
                     at_end = to <= int64_t(block->GetIndex() + block->GetSize()) || following == nullptr;
+                    if (line != nullptr && block == line->GetLastBlock()) {
+                        line_end = true;
+                        line = static_cast<ZtLine*>(line->Next());
+                        if (line == paragraph->GetLines()) line = nullptr;
+                        break;
+                    }
                     if (at_end) break;
                     if ((flags & kZtFieldExportCharacterStyles) != 0) {
                         // Runs join when their styles as written are equal: the effective ones
@@ -155,10 +177,18 @@ bool ZtField::ExportWalk(uint32_t flags, ZtParagraph* ring, uint32_t start, uint
                     block = following;
                 }
                 run_length = std::clamp<int64_t>(run_length, 0, std::max<int64_t>(to - run_start, 0));
+                // A vertical tab that ends a laid-out line becomes that line's break.
+                bool dropped = false;
+                if (line_end && run_length > 0 &&
+                    ZtStringGetCharAtIndex(text, uint32_t(run_start + run_length - 1)) == 11) {
+                    run_length--;
+                    dropped = true;
+                }
                 data.start = int32_t(run_start);
                 data.length = int32_t(run_length);
                 ok = callback(context, paragraph->IsNativeText() ? kZtFieldExportNativeRun : kZtFieldExportUnicodeRun,
                               data);
+                if (ok && line_end && (!at_end || dropped)) ok = callback(context, kZtFieldExportLineBreak, data);
                 if (at_end) break;
                 block = following;
             }

@@ -30,6 +30,8 @@ public:
                       int32_t& x_height) override;
     bool FitLinesOnPage(uint16_t fixed_line_height, int32_t& x_remaining, uint32_t& x_resume_line,
                         uint32_t& x_characters) override;
+    // The lines are the ones given: layout leaves them as they are.
+    bool Layout(bool, bool) override { return false; }
 };
 
 class ZtTestField : public ZtField

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "foundation/include/zt_foundation.h"
+#include "tests/support/private_fonts.h"
 
 namespace {
 
@@ -28,6 +29,9 @@ public:
 int main(int argc, char** argv)
 {
     ::testing::InitGoogleTest(&argc, argv);
+    // Fields lay their text out when they open: every test measures in the same fonts, whatever
+    // the machine has installed.
+    ZtTestUsePrivateFonts();
     ::testing::AddGlobalTestEnvironment(new FoundationEnvironment);
     return RUN_ALL_TESTS();
 }

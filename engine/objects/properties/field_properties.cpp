@@ -240,10 +240,10 @@ void ZtField::GetHScroll(ZtExecContext&, int32_t& r_offset)
 {
     r_offset = m_hscroll;
 }
-void ZtField::SetHScroll(ZtExecContext& context, int32_t offset)
+void ZtField::SetHScroll(ZtExecContext&, int32_t offset)
 {
     if (GetOpenCount() == 0) return;
-    if (!SetHScroll(offset, true)) context.SetStatus(kZtExecStatusError);
+    SetHScroll(int32_t(int64_t(offset) - m_hscroll), true);
     ResetScrollbars(true);
 }
 
@@ -251,10 +251,10 @@ void ZtField::GetVScroll(ZtExecContext&, int32_t& r_offset)
 {
     r_offset = m_vscroll;
 }
-void ZtField::SetVScroll(ZtExecContext& context, int32_t offset)
+void ZtField::SetVScroll(ZtExecContext&, int32_t offset)
 {
     if (GetOpenCount() == 0) return;
-    if (!SetVScroll(offset, true)) context.SetStatus(kZtExecStatusError);
+    SetVScroll(int32_t(int64_t(offset) - m_vscroll), true);
     ResetScrollbars(true);
 }
 
@@ -302,22 +302,12 @@ void ZtField::SetScrollbarWidth(ZtExecContext&, uint16_t width)
 
 void ZtField::GetFormattedWidth(ZtExecContext&, int16_t& r_width)
 {
-    r_width = 0;
-    if (GetOpenCount() == 0) return;
-    int32_t width = m_right_margin + int32_t(m_text_width) + m_left_margin + GetRect().width -
-                    int32_t(GetContentWidth());
-    if ((GetFlags() & kZtFieldFlagVScrollbar) != 0 && (GetFlags() & kZtFieldFlagDontWrap) == 0)
-        width -= m_scrollbar_width;
-    r_width = int16_t(width);
+    r_width = int16_t(GetFormattedWidth());
 }
 
 void ZtField::GetFormattedHeight(ZtExecContext&, int16_t& r_height)
 {
-    r_height = 0;
-    if (GetOpenCount() == 0) return;
-    int32_t height = m_top_margin + m_bottom_margin + GetRect().height + int32_t(m_text_height) -
-                     int32_t(GetContentHeight()) - 12;
-    r_height = int16_t(height);
+    r_height = int16_t(GetFormattedHeight());
 }
 
 // ---- Lists.

@@ -393,7 +393,7 @@ namespace {
 template <typename Close> void Paginate(ZtField& field, Close close)
 {
     ZtParagraph* first = field.GetParagraphsForCard(0);
-    int32_t page = int32_t(field.GetContentHeight());
+    int32_t page = int32_t(field.GetPageHeight());
     uint16_t fixed = (field.GetFlags() & kZtFieldFlagFixedLineHeight) != 0 ? field.GetFixedLineHeight() : 0;
     int32_t remaining = page;
     uint32_t characters = 0;

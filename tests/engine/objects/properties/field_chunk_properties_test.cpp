@@ -207,7 +207,9 @@ TEST_F(FieldChunkProperties, LocalChangesRedrawTheirBandGlobalOnesLayEverythingO
     field.AddParagraph("one")->lines = {{10, 3}};
     field.AddParagraph("two")->lines = {{12, 3}, {12, 0}};
     field.AddParagraph("three")->lines = {{10, 5}};
+    field.laid_out_height = 200; // taller than the field, so that it scrolls
     field.Open();
+    field.recomputes = 0; // opening lays the text out
     field.SetVScroll(15, false);
     EXPECT_EQ(Set(1, kTextStyle, 4, 6, "italic"), "ok");
     ASSERT_EQ(field.bands.size(), 1u);
@@ -636,6 +638,7 @@ TEST_F(FieldChunkRows, WhereARangeLies)
     field.AddParagraph("xyz")->lines = {{9, 3}};
     field.SetRect(ZtRectangle{100, 50, 200, 100});
     EXPECT_EQ(Get(1, kFormattedTop, 1, 3), "0") << "a closed field";
+    field.laid_out_height = 200; // taller than the field, so that it scrolls
     field.Open();
     const int32_t x = 100 + field.GetLeftMargin(), y = 50 + field.GetTopMargin();
     struct Case

@@ -173,6 +173,7 @@ TEST_F(FieldProperties, WideMarginsSetAllFourAndReadFromTheLeft)
 
 TEST_F(FieldProperties, SettersOfAnOpenFieldEndWithTheirRelayout)
 {
+    field.laid_out_height = 1000; // taller than the field, so that it scrolls
     field.Open();
     field.SetVScroll(30, false);
     struct Case
@@ -185,12 +186,12 @@ TEST_F(FieldProperties, SettersOfAnOpenFieldEndWithTheirRelayout)
     };
     const Case cases[] = {
         {kHGrid, "true", true, true, 30},        // keep
-        {kFirstIndent, "12", false, false, 0},   // light
+        {kFirstIndent, "12", false, false, 30},  // light: the scroll is only clamped
         {kTextDirection, "rtl", true, true, 0},  // top
         {225, "false", true, true, 30},          // the object's setter ("showborder"), then keep
     };
     for (const Case& c : cases) {
-        field.SetVScroll(30, false);
+        field.SetVScroll(30 - field.GetVScroll(), false);
         ResetCounts();
         EXPECT_EQ(access.Set(field, c.property, c.value), "ok") << c.property;
         EXPECT_EQ(field.recomputes, 1u) << c.property;
@@ -216,6 +217,7 @@ TEST_F(FieldProperties, ScrollingAClosedFieldIsIgnored)
 {
     EXPECT_EQ(access.Set(field, kVScroll, "40"), "ok");
     EXPECT_EQ(access.Get(field, kVScroll), "0");
+    field.laid_out_height = 1000; // taller than the field, so that it scrolls
     field.Open();
     EXPECT_EQ(access.Set(field, kVScroll, "40"), "ok");
     EXPECT_EQ(access.Get(field, kVScroll), "40");
@@ -231,8 +233,8 @@ TEST_F(FieldProperties, FormattedExtentsOfOpenFieldsAndReadOnlyRows)
     field.laid_out_height = 60;
     field.Open();
     field.Recompute(true);
-    // Border 2 each side: content 196 wide and 96 high; margins 4.
-    EXPECT_EQ(access.Get(field, kFormattedWidth), std::to_string(4 + 150 + 4 + 200 - 196));
+    // Border 2 each side: a page 200 + 4 - 4 wide and 96 high; margins 4.
+    EXPECT_EQ(access.Get(field, kFormattedWidth), std::to_string(4 + 150 + 4 + 200 - 200));
     EXPECT_EQ(access.Get(field, kFormattedHeight), std::to_string(4 + 4 + 100 + 60 - 96 - 12));
     EXPECT_EQ(access.Set(field, kFormattedWidth, "5"), "error 361,0,0");
     EXPECT_EQ(access.Set(field, kEncoding, "native"), "error 361,0,0");

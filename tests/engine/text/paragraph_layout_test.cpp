@@ -1,0 +1,774 @@
+// Paragraph layout with a measurer of fixed metrics: every code unit is 8 pixels wide, a font's
+// ascent is three quarters of its size and its descent a quarter (a 14-point line is 14 high). Line
+// breaks, tab segments, alignment, spacing, caret rectangles and hit tests in a field whose wrap
+// width is 96 pixels (12 units).
+
+#include <cmath>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "engine/core/engine_names.h"
+#include "engine/core/globals.h"
+#include "engine/script/exec_context.h"
+#include "engine/graphics/image/font.h"
+#include "engine/graphics/image/text_style.h"
+#include "engine/graphics/layer/context_draw.h"
+#include "engine/text/field.h"
+#include "engine/text/paragraph.h"
+#include "engine/text/paragraph_layout.h"
+#include "tests/support/alloc_failure.h"
+#include "tests/support/drawing_context_double.h"
+#include "tests/support/private_fonts.h"
+
+namespace {
+
+float FixedWidth(ZtFont*, ZtStringRef, uint32_t, uint32_t length)
+{
+    return 8.0f * float(length);
+}
+float FixedAscent(ZtFont* font)
+{
+    return font != nullptr ? 0.75f * float(ZtFontGetSize(font)) : 0;
+}
+float FixedDescent(ZtFont* font)
+{
+    return font != nullptr ? 0.25f * float(ZtFontGetSize(font)) : 0;
+}
+float NoLeading(ZtFont*)
+{
+    return 0;
+}
+const ZtTextMeasurer kFixed = {FixedWidth, FixedAscent, FixedDescent, NoLeading};
+
+// A field that shows its own ring of paragraphs.
+class LayoutField : public ZtField
+{
+public:
+    ZtParagraph* Add(const std::u16string& text)
+    {
+        auto* paragraph = new ZtParagraph;
+        ZtStringRef string = nullptr;
+        EXPECT_TRUE(ZtStringCreateWithChars(text.data(), uint32_t(text.size()),
+                                            string));
+        paragraph->SetText(string);
+        ZtValueRelease(string);
+        paragraph->ResetBlocks();
+        paragraph->AppendTo(m_paragraphs);
+        ParagraphsChanged();
+        return paragraph;
+    }
+    void Clear()
+    {
+        while (m_paragraphs != nullptr)
+            delete m_paragraphs->Remove(m_paragraphs);
+        ParagraphsChanged();
+    }
+};
+
+class ParagraphLayout : public ::testing::Test
+{
+protected:
+    static void SetUpTestSuite()
+    {
+        ZtTestUsePrivateFonts();
+        ASSERT_TRUE(ZtGraphicsInitialize());
+        ASSERT_TRUE(ZtFontInitialize());
+    }
+    void SetUp() override
+    {
+        ASSERT_TRUE(ZtEngineCreateNames());
+        m_previous = ZtTextSetMeasurer(&kFixed);
+        field = new LayoutField;
+        field->ChangeRect(ZtRectangle{0, 0, 104, 200});
+    }
+    void TearDown() override
+    {
+        if (field->GetOpenCount() != 0) field->Close();
+        delete field;
+        ZtTextSetMeasurer(m_previous);
+        ZtEngineReleaseNames();
+    }
+
+    // The paragraph's lines as "start+length" joined by ",".
+    static std::string Lines(ZtParagraph* paragraph)
+    {
+        std::string out;
+        for (ZtLine* line = paragraph->GetLines(); line != nullptr;) {
+            uint32_t start, length;
+            line->GetRange(start, length);
+            if (!out.empty()) out += ",";
+            out += std::to_string(start) + "+" + std::to_string(length);
+            line = static_cast<ZtLine*>(line->Next());
+            if (line == paragraph->GetLines()) break;
+        }
+        return out;
+    }
+    // The segments of the first line as "left-right" joined by ",".
+    static std::string Segments(ZtParagraph* paragraph)
+    {
+        std::string out;
+        ZtLine* line = paragraph->GetLines();
+        for (ZtSegment* segment = line->GetFirstSegment();; segment = static_cast<ZtSegment*>(segment->Next())) {
+            if (!out.empty()) out += ",";
+            out += std::to_string(segment->GetLeft()) + "-" + std::to_string(segment->GetRight());
+            if (segment == line->GetLastSegment()) break;
+        }
+        return out;
+    }
+    void SetStops(std::initializer_list<uint32_t> stops)
+    {
+        ZtExecContext context;
+        std::vector<uint32_t> values(stops);
+        field->SetTabStopsOrWidths(context, false, uint32_t(values.size()), values.data());
+    }
+
+    LayoutField* field = nullptr;
+    const ZtTextMeasurer* m_previous = nullptr;
+};
+
+TEST_F(ParagraphLayout, TheTestFieldWrapsAtTwelveUnits)
+{
+    field->Open();
+    EXPECT_EQ(field->GetWrapWidth(), 96);
+}
+
+TEST_F(ParagraphLayout, LinesBreakAfterTheWhiteSpaceThatEndsAWord)
+{
+    struct Case
+    {
+        std::u16string text;
+        const char* lines;
+    } const kCases[] = {
+        {u"aaa bbb ccc", "0+11"},             // fits
+        {u"aaaa bbbb cccc", "0+10,10+4"},     // the space stays on the first line
+        {u"abcdefghijklmnop qr", "0+17,17+2"}, // a word longer than the line stays whole
+        {u"ab cd\u000bef", "0+6,6+2"},          // a vertical tab forces a new line
+        {u"aaaaaaaaaaaa", "0+12"},            // exactly as wide as the line
+        {u"aaaaa     bbbbbbb", "0+10,10+7"},  // a run of spaces stays with the first word
+        {u"\u4e00\u4e01\u4e02\u4e03\u4e04\u4e05\u4e06\u4e07\u4e08\u4e09\u4e0a\u4e0b\u4e0c", "0+12,12+1"},
+        {u"", "0+0"},
+    };
+    for (const Case& c : kCases) {
+        ZtParagraph* paragraph = field->Add(c.text);
+        field->Open();
+        EXPECT_EQ(Lines(paragraph), c.lines) << std::string(c.text.begin(), c.text.end());
+        field->Close();
+        field->Clear();
+    }
+}
+
+TEST_F(ParagraphLayout, SegmentsStartAtTabStops)
+{
+    struct Case
+    {
+        std::u16string text;
+        std::initializer_list<uint32_t> stops;
+        const char* segments;
+    } const kCases[] = {
+        {u"a\tb", {40}, "0-40,40-48"},
+        {u"aaaaa\tb", {40}, "0-80,80-88"}, // a first segment 40 wide: the next stop after it
+        {u"a\tb\tc", {30, 50}, "0-30,30-50,50-58"},
+        {u"a\tb\tc\td", {20}, "0-20,20-40,40-60,60-68"}, // the last interval repeats
+    };
+    for (const Case& c : kCases) {
+        SetStops(c.stops);
+        ZtParagraph* paragraph = field->Add(c.text);
+        field->Open();
+        EXPECT_EQ(Segments(paragraph), c.segments) << std::string(c.text.begin(), c.text.end());
+        field->Close();
+        field->Clear();
+    }
+}
+
+TEST_F(ParagraphLayout, CaretRectanglesAndIndexesAtPoints)
+{
+    ZtParagraph* paragraph = field->Add(u"aaaa bbbb cccc");
+    field->Open();
+    ASSERT_EQ(Lines(paragraph), "0+10,10+4");
+    struct Case
+    {
+        int32_t index;
+        int16_t x, y;
+    } const kCaret[] = {
+        {0, 0, 1}, {2, 16, 1}, {9, 72, 1}, {10, 0, 15}, {14, 32, 15},
+    };
+    for (const Case& c : kCaret) {
+        ZtRectangle rect = paragraph->GetCaretRect(c.index, 0, false);
+        EXPECT_EQ(rect.x, c.x) << c.index;
+        EXPECT_EQ(rect.y, c.y) << c.index;
+        EXPECT_EQ(rect.width, 1) << c.index;
+        EXPECT_EQ(rect.height, 12) << c.index;
+    }
+    struct Hit
+    {
+        uint16_t y;
+        float x;
+        uint32_t index;
+    } const kHits[] = {
+        {0, 3, 0},   {0, 5, 1},   {13, 21, 3},
+        {0, 200, 9}, // past a wrapped line's end: the caret stays on the line
+        {14, 200, 14}, {27, 0, 10},
+    };
+    for (const Hit& h : kHits) {
+        uint16_t y = h.y;
+        ZtLine* line = nullptr;
+        ASSERT_FALSE(paragraph->GetLineAtY(0, y, line)) << h.y;
+        EXPECT_EQ(line->GetIndexAtX(h.x, false, true), h.index) << h.y << "," << h.x;
+    }
+    uint16_t below = 40;
+    ZtLine* none = nullptr;
+    EXPECT_TRUE(paragraph->GetLineAtY(0, below, none));
+    EXPECT_EQ(none, nullptr);
+    EXPECT_EQ(below, 12) << "what is left below the paragraph";
+}
+
+TEST_F(ParagraphLayout, AlignmentIndentsAndSpacing)
+{
+    struct Case
+    {
+        const char* name;
+        void (*set)(ZtParagraph&, ZtField&);
+        int16_t caret_x, caret_y;
+        uint32_t height;
+        int16_t alignment_offset;
+    } const kCases[] = {
+        {"left", [](ZtParagraph&, ZtField&) {}, 0, 1, 14, 0},
+        {"center", [](ZtParagraph& p, ZtField&) { p.SetTextAlign(1); }, 40, 1, 14, 40},
+        {"right", [](ZtParagraph& p, ZtField&) { p.SetTextAlign(2); }, 80, 1, 14, 80},
+        // A line that does not wrap is aligned through its line offset.
+        {"center, dontWrap", [](ZtParagraph& p, ZtField&) {
+             bool on = true;
+             p.SetTextAlign(1);
+             p.SetSwitch(ZtParagraph::kDontWrap, &on);
+         }, 40, 1, 14, 0},
+        {"spacing", [](ZtParagraph& p, ZtField&) {
+             int16_t above = 5, below = 3;
+             p.SetAttribute(ZtParagraph::kSpaceAbove, &above);
+             p.SetAttribute(ZtParagraph::kSpaceBelow, &below);
+         }, 0, 6, 22, 0},
+        {"first indent", [](ZtParagraph& p, ZtField&) {
+             int16_t indent = 10;
+             p.SetAttribute(ZtParagraph::kFirstIndent, &indent);
+         }, 10, 1, 14, 0},
+        {"left indent", [](ZtParagraph& p, ZtField&) {
+             int16_t indent = 6;
+             p.SetAttribute(ZtParagraph::kLeftIndent, &indent);
+         }, 6, 1, 14, 0},
+        // The field's grid gives the paragraph a 1-pixel border above and below.
+        {"hGrid", [](ZtParagraph&, ZtField& f) { f.ChangeFlags(kZtFieldFlagHGrid, true); }, 0, 2, 16, 0},
+    };
+    for (const Case& c : kCases) {
+        ZtParagraph* paragraph = field->Add(u"ab");
+        c.set(*paragraph, *field);
+        field->Open();
+        ZtRectangle caret = paragraph->GetCaretRect(0, 0, false);
+        EXPECT_EQ(caret.x, c.caret_x) << c.name;
+        EXPECT_EQ(caret.y, c.caret_y) << c.name;
+        EXPECT_EQ(paragraph->GetHeight(), c.height) << c.name;
+        EXPECT_EQ(paragraph->GetLines()->GetAlignmentOffset(), c.alignment_offset) << c.name;
+        field->Close();
+        field->Clear();
+        field->ChangeFlags(kZtFieldFlagHGrid, false);
+    }
+}
+
+TEST_F(ParagraphLayout, ANegativeFirstIndentWidensTheFirstLine)
+{
+    ZtParagraph* paragraph = field->Add(u"aaaaaaaaaaaaaa bbbbbbbbbbbb cc");
+    int16_t indent = -20;
+    paragraph->SetAttribute(ZtParagraph::kFirstIndent, &indent);
+    field->Open();
+    int32_t first, other;
+    paragraph->GetWrapWidths(first, other);
+    EXPECT_EQ(first, 116);
+    EXPECT_EQ(other, 96);
+    EXPECT_EQ(Lines(paragraph), "0+15,15+13,28+2");
+    EXPECT_EQ(paragraph->GetCaretRect(15, 0, false).x, 0) << "the other lines start 20 further right";
+    EXPECT_EQ(paragraph->GetCaretRect(0, 0, false).x, -20);
+}
+
+TEST_F(ParagraphLayout, ColumnsTakeTheirStopsInOrder)
+{
+    struct Case
+    {
+        std::initializer_list<uint32_t> stops;
+        const char* segments;
+        int32_t line_width;
+    } const kCases[] = {
+        {{100, 200}, "0-100,100-200,200-300,300-400", 400},
+        {{100, 200, 200}, "0-100,100-200,200-200,200-200", 199}, // a row of fixed width
+    };
+    field->ChangeFlags(kZtFieldFlagVGrid, true);
+    for (const Case& c : kCases) {
+        SetStops(c.stops);
+        ZtParagraph* paragraph = field->Add(u"a\tb\tc\td");
+        field->Open();
+        EXPECT_EQ(Segments(paragraph), c.segments);
+        EXPECT_EQ(paragraph->GetLines()->GetWidth(), c.line_width);
+        field->Close();
+        field->Clear();
+    }
+}
+
+TEST_F(ParagraphLayout, TheLargestRunSetsTheLineAndTheFieldKeepsTheTotals)
+{
+    ZtParagraph* small = field->Add(u"abc");
+    ZtParagraph* big = field->Add(u"abcdef");
+    big->SplitAt(3)->SetTextSize(28);
+    field->Open();
+    EXPECT_EQ(small->GetHeight(), 14u);
+    EXPECT_EQ(big->GetHeight(), 28u);
+    uint32_t width, ascent, descent;
+    big->GetLineMetrics(width, ascent, descent);
+    EXPECT_EQ(width, 48u);
+    EXPECT_EQ(ascent, 21u);
+    EXPECT_EQ(descent, 7u);
+    EXPECT_EQ(field->GetTextHeight(), 42u);
+    EXPECT_EQ(field->GetTextWidth(), 48u);
+    // The page is the rectangle less the border allowance; margins 4.
+    EXPECT_EQ(field->GetFormattedHeight(), 42 + 4 + 4 + 200 - 196 - 12);
+    EXPECT_EQ(field->GetFormattedWidth(), 48 + 4 + 4 + 104 - 104);
+    field->Close();
+    EXPECT_EQ(field->GetFormattedHeight(), 0) << "closed";
+}
+
+TEST_F(ParagraphLayout, ScrollingStopsAtTheTextsLimits)
+{
+    for (int i = 0; i < 30; i++)
+        field->Add(u"x");
+    field->Open();
+    ASSERT_EQ(field->GetTextHeight(), 420u);
+    ZtRectangle text = field->GetTextRect();
+    ASSERT_EQ(text.height, 196);
+    EXPECT_FALSE(field->SetVScroll(1000, false));
+    EXPECT_EQ(field->GetVScroll(), 420 + 4 + 4 - 12 - 196);
+    EXPECT_TRUE(field->SetVScroll(5, false)) << "already at the limit";
+    EXPECT_FALSE(field->SetVScroll(-5000, false));
+    EXPECT_EQ(field->GetVScroll(), 0);
+    EXPECT_TRUE(field->SetHScroll(30, false)) << "text narrower than the field does not scroll sideways";
+    EXPECT_EQ(field->GetHScroll(), 0);
+    // The top paragraph follows the scroll.
+    field->SetVScroll(30, false);
+    int32_t top;
+    ZtParagraph* shown = field->GetTopParagraph(top);
+    EXPECT_EQ(shown, static_cast<ZtParagraph*>(field->GetShownParagraphs()->Next()));
+    EXPECT_EQ(top, 4 + 14 - 30);
+}
+
+TEST_F(ParagraphLayout, BothScrollbarsReachIntoEachOthersStrip)
+{
+    field->ChangeFlags(kZtFieldFlagVScrollbar | kZtFieldFlagHScrollbar, true);
+    field->CreateScrollbar(true);
+    field->CreateScrollbar(false);
+    field->Add(u"x");
+    field->Open();
+    field->LayoutScrollbars();
+    int32_t thickness = field->GetScrollbarWidth();
+    ZtRectangle outer = {1, 1, 102, 198}; // the rectangle less the border but 1
+    ZtRectangle h = field->GetHScrollbar()->GetRect();
+    ZtRectangle v = field->GetVScrollbar()->GetRect();
+    EXPECT_EQ(h.width, outer.width - thickness + 1);
+    EXPECT_EQ(h.y + h.height, outer.y + outer.height);
+    EXPECT_EQ(v.height, outer.height - thickness + 1);
+    EXPECT_EQ(v.x + v.width, outer.x + outer.width);
+}
+
+TEST_F(ParagraphLayout, LayoutThatRunsOutOfMemoryLeavesNoLinesAndTriesAgain)
+{
+    if (!ZtTestAllocationFailureIsAvailable()) GTEST_SKIP() << "allocation failure is not available";
+    ZtParagraph* paragraph = field->Add(u"aaaa\tbbbb cccc dddd eeee");
+    paragraph->SetOwner(field);
+    field->Open();
+    ZtTestFailEachAllocation([&] {
+        paragraph->ClearLines();
+        paragraph->Layout(true, false);
+        if (paragraph->NeedsLayout()) {
+            EXPECT_EQ(paragraph->GetLines(), nullptr);
+            ZtErrorThrowOutOfMemory();
+            return false;
+        }
+        return true;
+    });
+    // The text after the tab wraps within what is left of the line.
+    EXPECT_EQ(Lines(paragraph), "0+10,10+10,20+4");
+}
+
+// A context that keeps its clip and records where text and lines go.
+class PlacingContext : public ZtTestDrawingContext
+{
+public:
+    void ClipToRect(const ZtRectangle& rect) override { m_clip = rect; }
+    ZtRectangle GetClip() override { return m_clip; }
+    void DrawTextSubstring(float x, int16_t y, ZtStringRef, uint32_t start, uint32_t length, ZtFont*, bool,
+                           uint32_t, uint32_t) override
+    {
+        texts.push_back(std::to_string(int(x)) + "," + std::to_string(y) + ":" + std::to_string(start) + "+" +
+                        std::to_string(length));
+    }
+    void DrawLine(int16_t x1, int16_t y1, int16_t x2, int16_t y2) override
+    {
+        lines.push_back({x1, y1, x2, y2});
+    }
+    struct Line
+    {
+        int16_t x1, y1, x2, y2;
+    };
+    std::vector<std::string> texts;
+    std::vector<Line> lines;
+
+private:
+    ZtRectangle m_clip = {-32768, -32768, 65535, 65535};
+};
+
+TEST_F(ParagraphLayout, TextIsDrawnWhereTheLinesLieAndOnlyWhereItShows)
+{
+    field->Add(u"aaaa bbbb cccc");
+    field->Add(u"dd");
+    field->Open();
+    PlacingContext context;
+    field->Draw(&context, field->GetRect(), false, false);
+    // The text's left: the margin and border less 2; a paragraph's top: the top margin less 6.
+    std::vector<std::string> expected = {"4,10:0+10", "4,24:10+4", "4,38:0+2"};
+    EXPECT_EQ(context.texts, expected);
+    // Drawn only in a band below the first paragraph: the paragraph above it is not drawn.
+    PlacingContext band;
+    field->Draw(&band, ZtRectangle{0, 30, 104, 20}, false, false);
+    expected = {"4,38:0+2"};
+    EXPECT_EQ(band.texts, expected);
+}
+
+TEST_F(ParagraphLayout, GridLinesGoOnBelowTheText)
+{
+    field->ChangeRect(ZtRectangle{0, 0, 400, 200});
+    field->ChangeFlags(kZtFieldFlagHGrid, true);
+    for (const char16_t* text : {u"a", u"b", u"c"})
+        field->Add(text);
+    field->Open();
+    PlacingContext context;
+    field->Draw(&context, field->GetRect(), false, false);
+    ZtRectangle text = field->GetTextRect();
+    std::vector<int> rows;
+    for (const PlacingContext::Line& line : context.lines)
+        if (line.y1 == line.y2 && line.x1 == text.x) rows.push_back(line.y1);
+    // Three paragraphs of 16 (a line and the grid's border above and below) from 0: the grid goes
+    // on every 16 pixels to the bottom of the text rectangle.
+    std::vector<int> expected;
+    for (int y = 3 * 16 + 16; y < 198; y += 16)
+        expected.push_back(y);
+    EXPECT_EQ(rows, expected);
+
+    field->Close();
+    field->Clear();
+    field->ChangeFlags(kZtFieldFlagHGrid, false);
+    field->ChangeFlags(kZtFieldFlagVGrid, true);
+    SetStops({50, 120});
+    field->Add(u"a\tb");
+    field->Open();
+    PlacingContext columns;
+    field->Draw(&columns, field->GetRect(), false, false);
+    std::vector<int> edges;
+    for (const PlacingContext::Line& line : columns.lines)
+        if (line.x1 == line.x2 && line.y1 == text.y && line.y2 == text.y + text.height - 1) edges.push_back(line.x1);
+    // From the text's left (4) less 1: the stops, then every last interval.
+    expected = {53, 123, 193, 263, 333};
+    EXPECT_EQ(edges, expected);
+}
+
+TEST_F(ParagraphLayout, TheFocusBorderAndTheThemeClass)
+{
+    struct Case
+    {
+        uint16_t look;
+        bool focused;
+        int32_t outset;
+    } const kOutsets[] = {{5, true, 0}, {2, true, 2}, {1, true, 2}, {2, false, 0}};
+    uint16_t look = g_lookAndFeel;
+    field->ChangeFlags(kZtFieldFlagShowBorder, true);
+    for (const Case& c : kOutsets) {
+        g_lookAndFeel = c.look;
+        field->SetState(kZtControlStateFocused, c.focused);
+        EXPECT_EQ(field->GetEffectiveOutset(), c.outset) << c.look << c.focused;
+    }
+    g_lookAndFeel = look;
+    struct Theme
+    {
+        uint32_t flags;
+        int32_t theme_class;
+    } const kThemes[] = {
+        {kZtFieldFlagListBehavior, 8},
+        {kZtFieldFlagLockText, 6},
+        {kZtFieldFlagLockText | kZtFieldFlagOpaque, 7},
+        {0, 7},
+    };
+    for (const Theme& t : kThemes) {
+        field->ChangeFlags(kZtFieldFlagListBehavior | kZtFieldFlagLockText | kZtFieldFlagOpaque, false);
+        field->ChangeFlags(t.flags, true);
+        EXPECT_EQ(field->GetThemeClass(), t.theme_class) << t.flags;
+    }
+}
+
+TEST_F(ParagraphLayout, FormattedTextEndsEachLaidOutLine)
+{
+    struct Case
+    {
+        std::u16string text;
+        const char* formatted;
+    } const kCases[] = {
+        {u"aaaa bbbb cccc", "aaaa bbbb \ncccc"},
+        {u"ab\u000bcd", "ab\ncd"}, // the vertical tab that ends a line becomes its break
+        {u"abc", "abc"},
+    };
+    for (const Case& c : kCases) {
+        field->Add(c.text);
+        field->Add(u"x");
+        field->Open();
+        ZtExecContext context;
+        ZtStringRef text = nullptr;
+        ASSERT_TRUE(field->ExportFormattedText(context, 0, 0, 0x7fffffff, text));
+        char buffer[64] = {};
+        ZtStringGetNativeChars(text, ZtRange{0, ZtStringGetLength(text)}, reinterpret_cast<ZtNativeChar*>(buffer));
+        EXPECT_EQ(std::string(buffer), std::string(c.formatted) + "\nx");
+        ZtValueRelease(text);
+        field->Close();
+        field->Clear();
+    }
+}
+
+TEST_F(ParagraphLayout, ListParagraphsNumberThemselvesFromThoseBefore)
+{
+    struct Item
+    {
+        uint8_t style, depth;
+        int16_t index; // 0: none
+    };
+    struct Case
+    {
+        const char* name;
+        std::vector<Item> items;
+        std::vector<uint32_t> numbers;
+    } const kCases[] = {
+        {"plain", {{4, 1, 0}, {4, 1, 0}, {4, 1, 0}}, {1, 2, 3}},
+        {"an explicit index", {{4, 1, 0}, {4, 1, 10}, {4, 1, 0}}, {1, 10, 11}},
+        {"a deeper one between", {{4, 1, 0}, {4, 2, 0}, {4, 1, 0}}, {1, 1, 2}},
+        {"skipped ones are not counted", {{4, 1, 0}, {9, 1, 0}, {4, 1, 0}}, {1, 1, 2}},
+        {"a paragraph without a list ends it", {{4, 1, 0}, {0, 0, 0}, {4, 1, 0}}, {1, 1, 1}},
+    };
+    for (const Case& c : kCases) {
+        std::vector<ZtParagraph*> paragraphs;
+        for (const Item& item : c.items) {
+            ZtParagraph* paragraph = field->Add(u"x");
+            paragraph->SetOwner(field);
+            paragraph->SetList(item.style, item.depth);
+            if (item.index != 0) paragraph->SetAttribute(ZtParagraph::kListIndex, &item.index);
+            paragraphs.push_back(paragraph);
+        }
+        for (size_t i = 0; i < paragraphs.size(); i++) {
+            if (c.items[i].style != 0 && c.items[i].style != 9) {
+                EXPECT_EQ(paragraphs[i]->ComputeListNumber(), c.numbers[i]) << c.name << " " << i;
+            }
+        }
+        field->Clear();
+    }
+}
+
+TEST_F(ParagraphLayout, CaretMovesByCharacterWordAndParagraph)
+{
+    ZtParagraph* paragraph = field->Add(u"  ab  cd, e");
+    field->Open();
+    struct Case
+    {
+        uint32_t from, code, to, answer;
+    } const kCases[] = {
+        {6, 26, 2, 0},   // back a word over the spaces before it
+        {4, 26, 2, 0},   // back from just after a word followed by spaces: before that word
+        {2, 31, 4, 0},   // forward a word: to the end of the word
+        {4, 31, 8, 0},   // over the spaces to the next word's end
+        {0, 24, 0, 24},  // back at the start: on to the previous paragraph
+        {11, 29, 11, 29}, // forward at the end: on to the next paragraph
+        {11, 31, 11, 29},
+        {5, 27, 0, 0},   {0, 27, 0, 27}, {5, 32, 11, 0}, {11, 32, 11, 32},
+        {7, 40, 2, 0},   // to the start, then over its leading white space
+        {2, 40, 2, 40},  // did not move
+        {7, 23, 6, 0},   // left is back in left-to-right text
+        {7, 28, 8, 0},
+    };
+    for (const Case& c : kCases) {
+        paragraph->SetCaret(c.from);
+        EXPECT_EQ(paragraph->MoveCaret(c.code, false), c.answer) << c.from << " " << c.code;
+        EXPECT_EQ(paragraph->GetCaret(), c.to) << c.from << " " << c.code;
+    }
+}
+
+TEST_F(ParagraphLayout, DeletingByUnitKeepsWhatItDeleted)
+{
+    struct Case
+    {
+        std::u16string text;
+        uint32_t caret, unit;
+        int32_t answer;
+        const char* left;
+        const char* deleted;
+    } const kCases[] = {
+        {u"abc def", 7, 3, 0, "abc ", "def"},
+        {u"abc def", 4, 3, 0, "def", "abc "},
+        {u"abc def", 0, 5, 0, " def", "abc"},
+        {u"abc def", 0, 1, -1, "abc def", ""},
+        {u"abc def", 7, 4, 1, "abc def", ""},
+        {u"abc def", 2, 9, 0, "ab", "c def"},
+        {u"ae\u0301x", 3, 2, 0, "aex", "\u0301"}, // only the mark goes; the letter stays
+        {u"ae\u0301x", 3, 1, 0, "ax", "e\u0301"}, // the whole character
+    };
+    for (const Case& c : kCases) {
+        ZtParagraph* paragraph = field->Add(c.text);
+        field->Open();
+        paragraph->SetCaret(c.caret);
+        ZtParagraph* deleted = nullptr;
+        EXPECT_EQ(paragraph->DeleteByUnit(c.unit, deleted), c.answer) << c.unit;
+        auto utf8 = [](ZtStringRef text) {
+            std::u16string units(ZtStringGetLength(text), u' ');
+            ZtStringGetChars(text, ZtRange{0, uint32_t(units.size())}, units.data());
+            std::string out;
+            for (char16_t unit : units)
+                out += unit < 0x80 ? std::string(1, char(unit)) : std::string("\u0301");
+            return out;
+        };
+        EXPECT_EQ(utf8(paragraph->GetText()), c.left) << c.unit;
+        EXPECT_EQ(deleted != nullptr ? utf8(deleted->GetText()) : std::string(), c.deleted) << c.unit;
+        delete deleted;
+        field->Close();
+        field->Clear();
+    }
+}
+
+TEST_F(ParagraphLayout, TheIndexOrWordAtAPoint)
+{
+    ZtParagraph* paragraph = field->Add(u"abc def ghi");
+    ZtBlock* link = paragraph->SplitAt(4);
+    ZtBlock* styled = paragraph->SplitAt(6);
+    paragraph->SplitAt(8);
+    link->SetTextStyle(kZtTextStyleLink);
+    styled->SetTextStyle(kZtTextStyleLink | kZtTextStyleItalic);
+    field->Open();
+    struct Case
+    {
+        int32_t x;
+        bool word;
+        uint32_t start, end;
+    } const kCases[] = {
+        {9, false, 1, 2},  // the character under the point
+        {9, true, 0, 3},   // its word
+        {27, true, 3, 3},  // on a space: an empty range there
+        {35, true, 4, 8},  // a link's whole run across its styles
+    };
+    for (const Case& c : kCases) {
+        uint32_t start, end;
+        paragraph->GetIndexAtPoint(c.x, 5, 0, c.word, false, start, end);
+        EXPECT_EQ(start, c.start) << c.x << c.word;
+        EXPECT_EQ(end, c.end) << c.x << c.word;
+    }
+}
+
+TEST_F(ParagraphLayout, SelectionRangesOfAParagraph)
+{
+    ZtParagraph* paragraph = field->Add(u"abcdef");
+    field->Open();
+    uint32_t start, end;
+    paragraph->SetCaret(2);
+    paragraph->GetSelectionRange(start, end);
+    EXPECT_EQ(start, 2u);
+    EXPECT_EQ(end, 2u) << "no selection: the caret";
+    EXPECT_FALSE(paragraph->HasSelection());
+    paragraph->SetSelection(1, 4, false, false);
+    paragraph->GetSelectionRange(start, end);
+    EXPECT_EQ(start, 1u);
+    EXPECT_EQ(end, 4u);
+    EXPECT_EQ(paragraph->GetCaret(), 4u);
+    paragraph->SwapOrigin();
+    EXPECT_EQ(paragraph->GetSelectionOrigin(), 4u) << "extending from the other end";
+    paragraph->SetSelectAll(true);
+    paragraph->GetSelectionRange(start, end);
+    EXPECT_EQ(start, 0u);
+    EXPECT_EQ(end, 6u);
+    EXPECT_TRUE(paragraph->IsSelectedAtEdge());
+    paragraph->SetSelection(1, 3, false, false);
+    ASSERT_TRUE(paragraph->DeleteSelection());
+    EXPECT_FALSE(paragraph->HasSelection());
+    EXPECT_EQ(paragraph->GetCaret(), 1u);
+    ZtStringRef text = paragraph->GetText();
+    EXPECT_EQ(ZtStringGetLength(text), 4u);
+}
+
+TEST_F(ParagraphLayout, TheSelectionBandReachesTheBoxWhereItGoesOn)
+{
+    ZtParagraph* paragraph = field->Add(u"aaaa bbbb cccc");
+    field->Open();
+    paragraph->SetSelection(2, 12, false, false);
+    PlacingContext context;
+    field->Draw(&context, field->GetRect(), false, false);
+    std::vector<std::string> fills;
+    for (const std::string& call : context.calls)
+        if (call.rfind("fill ", 0) == 0) fills.push_back(call);
+    // The opaque field's text rectangle, then the band: from the start to the box's right on the
+    // first line, from the box's left on the second.
+    std::vector<std::string> expected = {"fill 2,2,100,196", "fill 20,0,80,14", "fill 4,14,16,14"};
+    EXPECT_EQ(fills, expected);
+}
+
+TEST_F(ParagraphLayout, ClicksAndDragsSelectByCharacterWordAndParagraph)
+{
+    ZtParagraph* paragraph = field->Add(u"abc def");
+    ZtParagraph* next = field->Add(u"ghi jkl");
+    field->Open();
+    struct Case
+    {
+        int32_t x;
+        bool word, whole;
+        uint32_t start, end;
+    } const kClicks[] = {
+        {17, false, false, 2, 2}, // a caret
+        {27, true, false, 0, 4},  // at the space: the word before it and the space
+        {40, true, false, 4, 7},
+        {40, false, true, 0, 7},
+    };
+    for (const Case& c : kClicks) {
+        EXPECT_EQ(paragraph->SelectAtPoint(c.x, 5, 0, false, c.word, c.whole, 0, true, false, true), 0);
+        uint32_t start, end;
+        paragraph->GetSelectionRange(start, end);
+        EXPECT_EQ(start, c.start) << c.x;
+        EXPECT_EQ(end, c.end) << c.x;
+    }
+    // A drag from the middle of one paragraph down into the next.
+    paragraph->SelectAtPoint(17, 5, 0, false, false, false, 0, true, false, true);
+    EXPECT_EQ(paragraph->SelectAtPoint(17, 40, 0, true, false, false, 1, true, false, false), 1) << "below it";
+    EXPECT_TRUE(paragraph->IsSelectedThroughEnd());
+    EXPECT_EQ(next->SelectAtPoint(9, -3, 0, true, false, false, 1, false, true, false), -1) << "above it";
+    EXPECT_TRUE(next->IsSelectedFromStart());
+    uint32_t start, end;
+    paragraph->GetSelectionRange(start, end);
+    EXPECT_EQ(start, 2u);
+    EXPECT_EQ(end, 7u);
+}
+} // namespace
+
+namespace {
+TEST(TextBreaks, OpportunitiesBetweenCodePoints)
+{
+    struct Case
+    {
+        ZtCodepoint previous, current;
+        bool can;
+    } const kCases[] = {
+        {'a', ' ', true},        // before a run of spaces
+        {' ', ' ', false},       // inside it
+        {' ', 'b', false},       // after it
+        {'a', 0xa0, false},      // a no-break space glues
+        {0x4e00, 0x4e01, true},  // between ideographs
+        {0x4e00, 0x3001, false}, // not before closing punctuation
+        {0x300c, 0x4e00, false}, // not after an opening bracket
+        {'a', 'b', false},
+    };
+    for (const Case& c : kCases)
+        EXPECT_EQ(ZtTextCanBreakBetween(c.current, c.previous), c.can) << c.previous << " " << c.current;
+}
+} // namespace
