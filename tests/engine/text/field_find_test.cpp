@@ -15,6 +15,7 @@
 #include "engine/text/field.h"
 #include "engine/text/paragraph.h"
 #include "engine/text/paragraph_layout.h"
+#include "tests/support/drawing_context_double.h"
 #include "tests/support/private_fonts.h"
 #include "tests/support/script_test_doubles.h"
 #include "tests/support/stack_tree.h"
@@ -62,6 +63,17 @@ std::string Answer(bool ok, ZtStringRef& text)
     return out;
 }
 
+// A drawing context that keeps its clip, as the text drawing asks for it.
+class ClippingContext : public ZtTestDrawingContext
+{
+public:
+    void ClipToRect(const ZtRectangle& rect) override { m_clip = rect; }
+    ZtRectangle GetClip() override { return m_clip; }
+
+private:
+    ZtRectangle m_clip = {-32768, -32768, 65535, 65535};
+};
+
 class FieldFind : public ::testing::Test
 {
 protected:
@@ -100,6 +112,16 @@ protected:
         bool found = in->Find(context, card_id, mode, string, mark);
         ZtValueRelease(string);
         return found;
+    }
+    // The window point of a field-wide index, from the field's own location answer.
+    ZtPoint Loc(uint32_t index)
+    {
+        ZtStringRef text = nullptr;
+        std::string got = Answer(field->GetLocOfIndex(index, text), text);
+        size_t comma = got.find(',');
+        EXPECT_NE(comma, std::string::npos) << got;
+        if (comma == std::string::npos) return ZtPoint{0, 0};
+        return ZtPoint{int16_t(std::stoi(got.substr(0, comma))), int16_t(std::stoi(got.substr(comma + 1)))};
     }
     std::string Found()
     {
@@ -272,12 +294,7 @@ TEST_F(FieldFind, PointsOverLaidOutTextLocateCharactersWordsAndLines)
     field->Open();
     // "aaaa bbbb " fills the first line, "cccc" the second, "dd" the third.
     ZtStringRef text = nullptr;
-    auto loc = [&](uint32_t index) {
-        std::string got = Answer(field->GetLocOfIndex(index, text), text);
-        size_t comma = got.find(',');
-        return ZtPoint{int16_t(std::stoi(got.substr(0, comma))), int16_t(std::stoi(got.substr(comma + 1)))};
-    };
-    ZtPoint a = loc(0), b = loc(5), c = loc(10), d = loc(15);
+    ZtPoint a = Loc(0), b = Loc(5), c = Loc(10), d = Loc(15);
     EXPECT_EQ(b.x - a.x, 40);
     EXPECT_EQ(b.y, a.y);
     EXPECT_EQ(c.x, a.x);
@@ -320,6 +337,50 @@ TEST_F(FieldFind, PointsOverLaidOutTextLocateCharactersWordsAndLines)
     ASSERT_TRUE(Find(field, 2, "dd"));
     EXPECT_EQ(Answer(field->GetFoundLoc(text), text), std::to_string(d.x) + "," + std::to_string(d.y));
     g_clickPosition = g_mousePosition = ZtPoint{0, 0};
+}
+
+TEST_F(FieldFind, TheFoundTextIsDrawnInABox)
+{
+    SetText(u"aaaa bbbb cccc\ndd");
+    field->Open();
+    ASSERT_TRUE(Find(field, 2, "bbbb"));
+    ZtPoint b = Loc(5);
+    ClippingContext context;
+    field->Draw(&context, field->GetRect(), true, false);
+    bool boxed = false;
+    for (const std::string& call : context.calls)
+        if (call.rfind("outline " + std::to_string(b.x) + "," + std::to_string(b.y) + ",32,", 0) == 0) boxed = true;
+    EXPECT_TRUE(boxed);
+    field->ClearFound();
+    context.calls.clear();
+    field->Draw(&context, field->GetRect(), true, false);
+    for (const std::string& call : context.calls)
+        EXPECT_NE(call.rfind("outline " + std::to_string(b.x) + ",", 0), 0u) << call;
+}
+
+TEST_F(FieldFind, ShowingTheFoundTextScrollsItIntoView)
+{
+    SetText(u"l0\nl1\nl2\nl3\nl4\nl5\nl6\nl7\nl8\nl9");
+    field->ChangeRect(ZtRectangle{0, 0, 104, 60});
+    field->Open();
+    ZtRectangle text = field->GetTextRect();
+    // The middle of the line lies inside the text area.
+    auto in_view = [&](uint32_t index) {
+        int32_t middle = Loc(index).y + 7;
+        return middle >= text.y && middle < text.y + int32_t(text.height);
+    };
+    struct Case
+    {
+        const char* target;
+        uint32_t index;
+    } const kCases[] = {{"l8", 24}, {"l1", 3}, {"l9", 27}, {"l0", 0}}; // below, then above the view
+    for (const Case& c : kCases) {
+        field->ClearFound();
+        ASSERT_TRUE(Find(field, 2, c.target));
+        EXPECT_FALSE(c.index != 0 && in_view(c.index) && field->GetVScroll() == 0) << c.target;
+        field->ShowFound();
+        EXPECT_TRUE(in_view(c.index)) << c.target << " scrolled " << field->GetVScroll();
+    }
 }
 
 } // namespace
