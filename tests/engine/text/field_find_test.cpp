@@ -193,6 +193,25 @@ TEST_F(FieldFind, ASecondFindGoesOnAndFailsAfterTheLast)
     EXPECT_EQ(g_foundField, nullptr);
 }
 
+TEST_F(FieldFind, TheFindCommandMarksAndGoesOnFromFieldToField)
+{
+    SetText(u"a cat and a cat");
+    struct Step
+    {
+        ZtField* in; // null: not found
+        uint32_t start;
+    } const kSteps[] = {{field, 2}, {field, 12}, {other, 0}, {nullptr, 0}, {field, 2}};
+    ZtStringRef target = ZtTestString("cat");
+    for (const Step& step : kSteps) {
+        stack->Find(context, 1, target, nullptr);
+        EXPECT_EQ(g_foundField, step.in) << &step - kSteps;
+        if (step.in != nullptr) {
+            EXPECT_EQ(step.in->GetFoundStart(), step.start) << &step - kSteps;
+        }
+    }
+    ZtValueRelease(target);
+}
+
 TEST_F(FieldFind, MarkingMovesFromFieldToField)
 {
     SetText(u"a cat");
