@@ -102,7 +102,8 @@ protected:
     void SetText(const std::u16string& text)
     {
         ZtStringRef string = nullptr;
-        ASSERT_TRUE(ZtStringCreateWithChars(reinterpret_cast<const ZtChar*>(text.data()), uint32_t(text.size()), string));
+        ASSERT_TRUE(ZtStringCreateWithChars(reinterpret_cast<const ZtChar*>(text.data()),
+                                            uint32_t(text.size()), string));
         ASSERT_TRUE(field->SetText(nullptr, string, false));
         ZtValueRelease(string);
     }
@@ -148,27 +149,29 @@ TEST_F(FieldFind, ModesDecideWhichMatchesCountAndWhatIsMarked)
         int32_t start; // -1: not found
         uint32_t length;
     } const kCases[] = {
-        {u"a binder", 1, "bin", 2, 6},         // normal marks on to the end of the word
-        {u"a binder", 1, "in", -1, 0},         // a match inside a word does not start one
-        {u"a binder", 2, "bin", -1, 0},        // whole wants the word to end there
-        {u"the cat.", 2, "cat", 4, 3},         // punctuation may follow a whole word
-        {u"(cat) x", 2, "cat", -1, 0},         // but only white space may stand before it
-        {u"concat cat", 3, "cat", 7, 3},       // the rejected match lets the search go on
-        {u"a binder", 4, "in", 3, 2},          // characters takes any match
-        {u"a binder", 5, "nde", 4, 3},         // and so does string
-        {u"ab\ncd cd", 3, "cd", 3, 2},         // field-wide index in the second paragraph
+        {u"a binder", 1, "bin", 2, 6},        // normal marks on to the end of the word
+        {u"a binder", 1, "in", -1, 0},        // a match inside a word does not start one
+        {u"a binder", 2, "bin", -1, 0},       // whole wants the word to end there
+        {u"the cat.", 2, "cat", 4, 3},        // punctuation may follow a whole word
+        {u"(cat) x", 2, "cat", -1, 0},        // but only white space may stand before it
+        {u"concat cat", 3, "cat", 7, 3},      // the rejected match lets the search go on
+        {u"a binder", 4, "in", 3, 2},         // characters takes any match
+        {u"a binder", 5, "nde", 4, 3},        // and so does string
+        {u"ab\ncd cd", 3, "cd", 3, 2},        // field-wide index in the second paragraph
         {u"x\U0001F600bin", 1, "bin", -1, 0}, // a whole code point before the match
-        {u"\U0001F600 bin", 1, "bin", 3, 3},     // surrogate pair, then white space
-        {u"see a.bcd e", 1, "a.b", 4, 5},      // the marked word runs on past the match
-        {u"a binder", 1, "", -1, 0},           // an empty target finds nothing
+        {u"\U0001F600 bin", 1, "bin", 3, 3},  // surrogate pair, then white space
+        {u"see a.bcd e", 1, "a.b", 4, 5},     // the marked word runs on past the match
+        {u"a binder", 1, "", -1, 0},          // an empty target finds nothing
     };
     for (const Case& c : kCases) {
         SetText(c.text);
         bool found = Find(field, c.mode, c.target);
         EXPECT_EQ(found, c.start >= 0) << c.target << " in case " << &c - kCases << " / " << c.target;
         if (c.start >= 0) {
-            EXPECT_EQ(field->GetFoundStart(), uint32_t(c.start)) << c.target << " in case " << &c - kCases << " / " << c.target;
-            EXPECT_EQ(field->GetFoundLength(), c.length) << c.target << " in case " << &c - kCases << " / " << c.target;
+            EXPECT_EQ(field->GetFoundStart(), uint32_t(c.start))
+                << c.target << " in case " << &c - kCases << " / " << c.target;
+            EXPECT_EQ(field->GetFoundLength(), c.length)
+                << c.target << " in case " << &c - kCases << " / " << c.target;
             EXPECT_EQ(g_foundField, field);
         }
         field->ClearFound();
@@ -330,14 +333,15 @@ TEST_F(FieldFind, PointsOverLaidOutTextLocateCharactersWordsAndLines)
         {{int16_t(b.x + 12), int16_t(b.y + 4)}, false, true, true, false, true, 5, 9},  // its word
         {{int16_t(c.x + 4), int16_t(c.y + 4)}, true, false, true, true, true, 0, 15},   // line with break
         {{int16_t(c.x + 4), int16_t(c.y + 4)}, true, false, true, false, true, 0, 14},
-        {{int16_t(d.x + 4), int16_t(d.y + 4)}, true, false, true, true, true, 15, 17},  // the last: no break
+        {{int16_t(d.x + 4), int16_t(d.y + 4)}, true, false, true, true, true, 15, 17}, // the last: no break
         {{int16_t(d.x + 4), int16_t(d.y + 100)}, false, false, true, false, false, 0, 0}, // below the text
         {{int16_t(d.x + 4), int16_t(d.y + 100)}, false, false, false, false, true, 15, 16},
         {{int16_t(d.x + 60), int16_t(d.y + 4)}, false, false, true, false, false, 0, 0}, // beside a line
     };
     for (const Case& k : kCases) {
         uint32_t start = 0, end = 0;
-        EXPECT_EQ(field->LocateAtPoint(k.point, k.whole_line, k.word, k.must_hit, k.with_break, start, end), k.hit)
+        EXPECT_EQ(field->LocateAtPoint(k.point, k.whole_line, k.word, k.must_hit, k.with_break, start, end),
+                  k.hit)
             << k.point.x << "," << k.point.y;
         if (!k.hit) continue;
         EXPECT_EQ(start, k.start) << k.point.x << "," << k.point.y;
@@ -348,7 +352,8 @@ TEST_F(FieldFind, PointsOverLaidOutTextLocateCharactersWordsAndLines)
     g_mousePosition = ZtPoint{int16_t(c.x + 4), int16_t(c.y + 4)};
     EXPECT_EQ(Answer(field->GetPositionAnswer(false, kZtFieldAnswerChar, text), text), "b");
     EXPECT_EQ(Answer(field->GetPositionAnswer(false, kZtFieldAnswerText, text), text), "bbbb");
-    EXPECT_EQ(Answer(field->GetPositionAnswer(false, kZtFieldAnswerChunk, text), text), "char 6 to 9 of field 1");
+    EXPECT_EQ(Answer(field->GetPositionAnswer(false, kZtFieldAnswerChunk, text), text),
+              "char 6 to 9 of field 1");
     EXPECT_EQ(Answer(field->GetPositionAnswer(true, kZtFieldAnswerLine, text), text), "line 1 of field 1");
     EXPECT_EQ(Answer(field->GetPositionAnswer(true, kZtFieldAnswerCharChunk, text), text),
               "char 11 to 11 of field 1");
@@ -368,7 +373,8 @@ TEST_F(FieldFind, TheFoundTextIsDrawnInABox)
     field->Draw(&context, field->GetRect(), true, false);
     bool boxed = false;
     for (const std::string& call : context.calls)
-        if (call.rfind("outline " + std::to_string(b.x) + "," + std::to_string(b.y) + ",32,", 0) == 0) boxed = true;
+        if (call.rfind("outline " + std::to_string(b.x) + "," + std::to_string(b.y) + ",32,", 0) == 0)
+            boxed = true;
     EXPECT_TRUE(boxed);
     field->ClearFound();
     context.calls.clear();
