@@ -218,8 +218,8 @@ public:
     // group's place) are asked to find `word` by the find form; nothing on a dont-search card, and
     // fields inside a dont-search group are passed over. With `from_found_field` the search goes on
     // in the field of the last find when it is on this card, the fields below it skipped. True at
-    // the first field that finds it.
-    bool Search(ZtExecContext& context, uint32_t form, ZtStringRef word, bool from_found_field);
+    // the first field that finds it, which marks the found text with `mark`.
+    bool Search(ZtExecContext& context, uint32_t form, ZtStringRef word, bool from_found_field, bool mark);
     // A card from the clipboard: it goes into the default stack after its current card, its
     // objects into that stack's controls. Ids that the stack already uses are replaced by new ones.
     void Paste() override;

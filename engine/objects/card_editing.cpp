@@ -24,6 +24,8 @@ struct FieldSearch
     ZtStringRef word;
     // The field the last find stopped in, while the fields below it are still being skipped.
     ZtField* resume_in;
+    // Whether the field that finds the word marks it.
+    bool mark;
 
     // True when a field found the word; `r_stop` also when the walk must end (an error).
     bool Visit(ZtControl* control)
@@ -42,13 +44,11 @@ struct FieldSearch
         }
         if (control->GetType() != kZtChunkTypeField) return false;
         ZtField* field = static_cast<ZtField*>(control);
-        bool resume = false;
         if (resume_in != nullptr) {
             if (field != resume_in) return false;
             resume_in = nullptr;
-            resume = true;
         }
-        return field->Find(context, card_id, form, word, resume);
+        return field->Find(context, card_id, form, word, mark);
     }
 };
 
@@ -131,12 +131,12 @@ void ZtCardRenameFieldData(ZtObject* tree, uint32_t from_id, uint32_t to_id)
     tree->Visit(kZtVisitRecurse, 0, &rename);
 }
 
-bool ZtCard::Search(ZtExecContext& context, uint32_t form, ZtStringRef word, bool from_found_field)
+bool ZtCard::Search(ZtExecContext& context, uint32_t form, ZtStringRef word, bool from_found_field, bool mark)
 {
     if ((GetFlags() & kZtCardFlagDontSearch) != 0 || m_refs == nullptr) return false;
     ZtField* resume_in =
         from_found_field && g_foundField != nullptr && Contains(this, g_foundField) ? g_foundField : nullptr;
-    FieldSearch search = {context, GetId(), form, word, resume_in};
+    FieldSearch search = {context, GetId(), form, word, resume_in, mark};
     ZtCardObjectRef* ref = m_refs;
     do {
         ZtControl* control = ref->GetObject();

@@ -88,16 +88,6 @@ bool Empty(ZtStringRef& r_text)
 
 } // namespace
 
-bool ZtField::GetPositionAnswer(bool, uint32_t, ZtStringRef& r_text)
-{
-    return Empty(r_text);
-}
-
-bool ZtField::GetFoundAnswer(uint32_t, ZtStringRef& r_text)
-{
-    return Empty(r_text);
-}
-
 bool ZtField::GetSelectedChunk(ZtStringRef& r_text)
 {
     return Empty(r_text);
@@ -175,6 +165,8 @@ bool ZtField::SetText(ZtCard*, ZtStringRef text, bool paragraphs_at_blank_lines)
     DeleteRing(m_paragraphs);
     m_paragraphs = ring;
     m_text_stale = true;
+    // A found range no longer marks the same text.
+    ClearFound();
     return true;
 }
 
@@ -344,6 +336,7 @@ bool ZtField::EditRange(uint32_t card_id, uint32_t start, uint32_t finish, ZtStr
     // Nothing below allocates. The ring's head stays: the start paragraph keeps its place and takes
     // the edited content, the removed ones go, and the paragraphs the breaks made follow it.
     m_text_stale = true;
+    ClearFound();
     if (last_removed != nullptr) {
         while (true) {
             ZtParagraph* next = static_cast<ZtParagraph*>(paragraph->Next());
@@ -366,8 +359,7 @@ bool ZtField::EditRange(uint32_t card_id, uint32_t start, uint32_t finish, ZtStr
     }
     return ok;
 }
-// Without laid-out text there is no selection and no text under the mouse, and the edits of drag
-// and drop change nothing.
+// Until fields keep a selection there is none to answer or make.
 bool ZtField::GetSelectionRange(uint32_t& r_start, uint32_t& r_end)
 {
     r_start = r_end = 0;
@@ -375,25 +367,6 @@ bool ZtField::GetSelectionRange(uint32_t& r_start, uint32_t& r_end)
 }
 
 void ZtField::SelectRange(uint32_t, uint32_t) {}
-
-bool ZtField::LocateAtMouse(uint32_t& r_index)
-{
-    r_index = 0;
-    return false;
-}
-
-bool ZtField::LocateAtMouse(bool, bool, bool, bool, bool, uint32_t& r_start, uint32_t& r_end)
-{
-    r_start = r_end = 0;
-    return false;
-}
-
-// Until the find marks text there is no found range.
-bool ZtField::GetFoundRange(bool, bool, uint32_t& r_start, uint32_t& r_end)
-{
-    r_start = r_end = 0;
-    return false;
-}
 
 bool ZtField::DeleteSelection(bool force)
 {
@@ -657,15 +630,4 @@ void ZtFieldChunkEndChange(ZtFieldChunkChange& x_change)
     else if (x_change.band_top >= 0)
         field->RedrawBand(x_change.band_top, x_change.band_bottom);
 }
-// Until the text engine lays the text out in paragraphs there is nothing a find can mark.
-bool ZtField::Find(ZtExecContext&, uint32_t, uint32_t, ZtStringRef, bool)
-{
-    return false;
-}
 
-void ZtField::ClearFound()
-{
-    if (g_foundField == this) g_foundField = nullptr;
-}
-
-void ZtField::ShowFound() {}

@@ -187,6 +187,36 @@ public:
     // start (with the break when `with_break` and the line is not the last). False when this field
     // has no found text.
     virtual bool GetFoundRange(bool whole_line, bool with_break, uint32_t& r_start, uint32_t& r_end);
+    // The field-wide range of the shown text under `point` (in the field's coordinates): the
+    // character there, the word with `word` (in a list field the whole line), or the whole line with
+    // `whole_line` (its break included with `with_break`, except in a list field and for the last
+    // line). With `must_hit` a point below the last line hits nothing. False when the range is empty
+    // (never with `whole_line`) or the field has no laid-out text.
+    bool LocateAtPoint(ZtPoint point, bool whole_line, bool word, bool must_hit, bool with_break,
+                       uint32_t& r_start, uint32_t& r_end);
+    // The chunk descriptions of the shown text that scripts get back: "char a to b of field n" for
+    // [start, end) (code units, or characters with `in_characters`), "line a of field n" or "line a
+    // to b of field n" for the lines the range covers, and "x,y", the window point of an index.
+    // Each is a new string for the caller; false when memory runs out.
+    bool GetCharChunk(uint32_t start, uint32_t end, ZtStringRef& r_text, bool in_characters);
+    bool GetLineChunk(uint32_t start, uint32_t end, ZtStringRef& r_text);
+    bool GetLocOfIndex(uint32_t index, ZtStringRef& r_text);
+    // What lies under the click point (`at_click`) or the mouse point: the character, its chunk,
+    // the word's chunk, the line's chunk and the word. Empty when the point hits no text.
+    bool GetPointChar(bool at_click, ZtStringRef& r_text);
+    bool GetPointCharChunk(bool at_click, ZtStringRef& r_text);
+    bool GetPointChunk(bool at_click, ZtStringRef& r_text);
+    bool GetPointLine(bool at_click, ZtStringRef& r_text);
+    bool GetPointText(bool at_click, ZtStringRef& r_text);
+    // The text the last find marked in this field, its chunk, its line and the location of its
+    // start. Empty when this field has no found text.
+    bool GetFoundText(ZtStringRef& r_text);
+    bool GetFoundChunk(ZtStringRef& r_text);
+    bool GetFoundLine(ZtStringRef& r_text);
+    bool GetFoundLoc(ZtStringRef& r_text);
+    // The marked found text: its field-wide start and length in the shown text (0: none).
+    uint32_t GetFoundStart() const { return m_found_start; }
+    uint32_t GetFoundLength() const { return m_found_length; }
     virtual void PasteParagraphs(ZtParagraph* paragraphs);
     virtual void MoveSelectedText(uint32_t index);
     virtual void DeleteRange(uint32_t start, uint32_t end);
@@ -872,6 +902,9 @@ private:
     void UpdateTopParagraph();
     // Brings the cached text in line with the paragraphs; false with the error pending.
     bool JoinText() const;
+    // The window point of field-wide index `index` of the shown text: the top of its line and its
+    // x. False without laid-out text.
+    bool GetPointOfIndex(uint32_t index, int32_t& r_x, int32_t& r_y);
     // Replaces [start, finish) with the plain text or, when `ring` is given, with its paragraphs
     // (taken over); the edit is made on copies, so a failure leaves the text as it was.
     bool EditRange(uint32_t card_id, uint32_t start, uint32_t finish, ZtStringRef text, ZtParagraph* ring);
@@ -892,6 +925,9 @@ private:
     ZtParagraph* m_top_paragraph = nullptr;
     int32_t m_top_paragraph_top = 0;
     bool m_recompute_at_draw = false;
+    // The range the last find marked (Find, ClearFound).
+    uint32_t m_found_start = 0;
+    uint32_t m_found_length = 0;
     uint16_t m_scrollbar_width = kZtFieldDefaultScrollbarWidth;
     int16_t m_first_indent = 0;
     uint16_t m_tab_count = 0;

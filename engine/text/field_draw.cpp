@@ -180,6 +180,13 @@ void ZtField::DrawFieldText(ZtDrawingContext* context, ZtRectangle dirty)
         bool fixed = (flags & kZtFieldFlagFixedLineHeight) != 0;
         int32_t wrap = GetWrapWidth();
         ZtParagraph* first = GetParagraphsForCard(0);
+        // The found text gets its box in the paragraph that holds it.
+        ZtParagraph* found = nullptr;
+        int64_t found_start = m_found_start, found_end = int64_t(m_found_start) + m_found_length;
+        if (m_found_length != 0 && first != nullptr) {
+            uint32_t number = 0;
+            found = ZtFieldFindParagraphAtIndex(first, found_start, found_end, number);
+        }
         int32_t y = text.y + m_top_paragraph_top - 6;
         int32_t last_height = 0;
         bool reached_end = first == nullptr;
@@ -187,8 +194,9 @@ void ZtField::DrawFieldText(ZtDrawingContext* context, ZtRectangle dirty)
             if (y >= Bottom(area)) break;
             int32_t height = int32_t(paragraph->GetHeightFor(m_fixed_line_height));
             if (y + height > area.y)
-                paragraph->Draw(context, text_left, y, fixed ? m_ascent : 0, fixed ? m_descent : 0, 0, 0, wrap, height,
-                                style);
+                paragraph->Draw(context, text_left, y, fixed ? m_ascent : 0, fixed ? m_descent : 0,
+                                paragraph == found ? uint32_t(found_start) : 0,
+                                paragraph == found ? uint32_t(found_end) : 0, wrap, height, style);
             y += height;
             last_height = height;
             paragraph = static_cast<ZtParagraph*>(paragraph->Next());

@@ -31,7 +31,7 @@ std::string NameOf(const ZtObject* object)
 
 } // namespace
 
-bool ZtCard::Search(ZtExecContext&, uint32_t, ZtStringRef word, bool from_found_field)
+bool ZtCard::Search(ZtExecContext&, uint32_t, ZtStringRef word, bool from_found_field, bool)
 {
     std::string name = NameOf(this), text = ZtTestUtf8(word);
     s_searches.push_back(name + ":" + text + (from_found_field ? "+" : ""));

@@ -152,11 +152,12 @@ bool ZtStack::SearchCard(ZtExecContext& context, uint32_t form, ZtStringRef* wor
         if (target.object == nullptr || target.object->GetType() != kFieldType) return false;
         ZtField* found_in = static_cast<ZtField*>(target.object);
         for (uint32_t i = 0; i < count; ++i)
-            if (!found_in->Find(context, card->GetId(), form, words[i], i == 0 && resume)) return false;
+            if (!found_in->Find(context, card->GetId(), form, words[i], i == 0)) return false;
         return true;
     }
     for (uint32_t i = 0; i < count; ++i)
-        if (!card->Search(context, form, words[i], i == 0 && resume)) return false;
+        // The first word is marked; the others need only be found.
+        if (!card->Search(context, form, words[i], i == 0 && resume, i == 0)) return false;
     return true;
 }
 
@@ -221,10 +222,10 @@ void ZtStack::MarkCardsByFinding(ZtExecContext& context, uint32_t form, ZtString
     ZtCard* start = m_current_card;
     ForEachCardFrom(start, [&](ZtCard* card) {
         m_current_card = card;
-        if (SearchCard(context, form, words, count, field, false)) {
-            ClearFoundText();
-            card->SetMark(mark);
-        }
+        // A card that finds only some of the words may have marked the first: that goes too.
+        bool found = SearchCard(context, form, words, count, field, false);
+        ClearFoundText();
+        if (found) card->SetMark(mark);
         return !context.HasError();
     });
     m_current_card = start;

@@ -84,14 +84,14 @@ public:
     std::vector<std::string> renames;
 };
 
-// A field that logs each find it is asked for ("+" when it goes on from the last find) and finds
-// the word when told to.
+// A field that logs each find it is asked for ("+" when it is to mark what it finds, going on
+// after its own marked text) and finds the word when told to.
 class FindingField : public ZtField
 {
 public:
-    bool Find(ZtExecContext&, uint32_t, uint32_t, ZtStringRef, bool resume) override
+    bool Find(ZtExecContext&, uint32_t, uint32_t, ZtStringRef, bool mark) override
     {
-        log->push_back(label + (resume ? "+" : ""));
+        log->push_back(label + (mark ? "+" : ""));
         return holds;
     }
     std::vector<std::string>* log = nullptr;
@@ -491,10 +491,11 @@ TEST_F(CardTest, SearchAsksTheFieldsInLayerOrderAndSkipsDontSearchGroups)
         {f3, true, false, nullptr, false, false, {"f1", "f4"}},
         {f1, false, true, nullptr, false, false, {}},
         // Going on from the last find starts in its field; the fields below it are passed over.
-        {f1, false, false, f2, true, false, {"f2+", "f3", "f4"}},
+        // Every field searched for the marked word marks what it finds ("+").
+        {f1, false, false, f2, true, false, {"f2+", "f3+", "f4+"}},
         {f4, false, false, f2, false, true, {"f1", "f2", "f3", "f4"}},
         // The last find was on another card: this card is searched from its beginning.
-        {f1, false, false, &elsewhere, true, true, {"f1"}},
+        {f1, false, false, &elsewhere, true, true, {"f1+"}},
     };
     ZtExecContext context;
     ZtStringRef word = ZtTestString("word");
@@ -505,7 +506,7 @@ TEST_F(CardTest, SearchAsksTheFieldsInLayerOrderAndSkipsDontSearchGroups)
         group->ChangeFlags(kZtGroupFlagDontSearch, c.group_dont_search);
         m_card->ChangeFlags(kZtCardFlagDontSearch, c.card_dont_search);
         g_foundField = c.found_before;
-        EXPECT_EQ(m_card->Search(context, 1, word, c.resume), c.found);
+        EXPECT_EQ(m_card->Search(context, 1, word, c.resume, c.resume), c.found);
         EXPECT_EQ(log, c.asked);
     }
     g_foundField = nullptr;
