@@ -115,6 +115,9 @@ public:
     // A new cursor made by the screen from frame 0, its hot spot at the top left; the caller frees it
     // through the screen. Null without content or without a screen that makes cursors.
     ZtCursorRef GetCursor();
+    // Makes this image the shape the paint tool of the property stamps: 275 the brush, 280 the
+    // eraser, 293 the spray; other ids change nothing.
+    void SetAsToolBrush(uint32_t property);
     // Decodes frame 0 at the stack's pixel scale into the frame cache; false without content.
     bool PreloadFirstFrame();
     // Redraws the area the image covered before its rectangle changed; nothing here.

@@ -1012,6 +1012,16 @@ void ZtPaintSetToolShape(uint32_t kind, ZtImage* image)
     record.hot_y = image != nullptr ? image->m_yhot : 1;
 }
 
+void ZtImage::SetAsToolBrush(uint32_t property)
+{
+    switch (property) {
+    case 275: ZtPaintSetToolShape(kZtPaintShapeBrush, this); break;
+    case 280: ZtPaintSetToolShape(kZtPaintShapeEraser, this); break;
+    case 293: ZtPaintSetToolShape(kZtPaintShapeSpray, this); break;
+    default: break;
+    }
+}
+
 void ZtPaintSetToolImages(ZtStack* home_stack)
 {
     static const uint32_t kIds[3] = {108, 102, 134};

@@ -5,6 +5,7 @@
 
 #include <cmath>
 
+#include "engine/controls/image.h"
 #include "engine/core/globals.h"
 #include "engine/core/screen.h"
 #include "engine/core/util.h"
@@ -214,7 +215,7 @@ uint32_t ToolImageIdToScript(uint32_t id)
     return id < kFirstImageBrush ? id - kBuiltInBrushBase : id;
 }
 
-void SetToolImage(ZtExecContext& context, uint32_t value, uint32_t& r_id)
+void SetToolImage(ZtExecContext& context, uint32_t property, uint32_t value, uint32_t& r_id)
 {
     uint32_t id = value < kFirstImageBrush ? value + kBuiltInBrushBase : value;
     ZtImage* image = g_imageResolveById != nullptr ? g_imageResolveById(context.GetObject(), id) : nullptr;
@@ -223,6 +224,7 @@ void SetToolImage(ZtExecContext& context, uint32_t value, uint32_t& r_id)
         return;
     }
     r_id = id;
+    image->SetAsToolBrush(property);
     ResetStackCursor(RunningStack(context));
 }
 
@@ -956,7 +958,7 @@ void ZtInterfaceGetBrush(ZtExecContext&, uint32_t& r_value)
 
 void ZtInterfaceSetBrush(ZtExecContext& context, uint32_t value)
 {
-    SetToolImage(context, value, g_brushId);
+    SetToolImage(context, kBrushProperty, value, g_brushId);
 }
 
 void ZtInterfaceGetEraser(ZtExecContext&, uint32_t& r_value)
@@ -966,7 +968,7 @@ void ZtInterfaceGetEraser(ZtExecContext&, uint32_t& r_value)
 
 void ZtInterfaceSetEraser(ZtExecContext& context, uint32_t value)
 {
-    SetToolImage(context, value, g_eraserId);
+    SetToolImage(context, kEraserProperty, value, g_eraserId);
 }
 
 void ZtInterfaceGetSpray(ZtExecContext&, uint32_t& r_value)
@@ -976,7 +978,7 @@ void ZtInterfaceGetSpray(ZtExecContext&, uint32_t& r_value)
 
 void ZtInterfaceSetSpray(ZtExecContext& context, uint32_t value)
 {
-    SetToolImage(context, value, g_sprayId);
+    SetToolImage(context, kSprayProperty, value, g_sprayId);
 }
 
 void ZtInterfaceGetPixelScale(ZtExecContext&, double& r_value)

@@ -359,6 +359,23 @@ TEST_F(StrokeToolsTest, BrushEraserAndSprayStampTheirShapeAlongTheStroke)
     }
 }
 
+TEST_F(StrokeToolsTest, AToolPropertyMakesTheImageTheShapeOfItsToolOnly)
+{
+    struct Case
+    {
+        uint32_t property;
+        int shaped; // the tool kind given the shape, or -1 for none
+    } const kCases[] = {{275, kZtPaintShapeBrush}, {280, kZtPaintShapeEraser}, {293, kZtPaintShapeSpray}, {276, -1}};
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.property);
+        for (uint32_t kind = 0; kind < 3; kind++)
+            ZtPaintSetToolShape(kind, nullptr);
+        m_shape.SetAsToolBrush(c.property);
+        for (int kind = 0; kind < 3; kind++)
+            EXPECT_EQ(g_paintToolShapes[kind].shape != nullptr, kind == c.shaped) << kind;
+    }
+}
+
 } // namespace
 
 namespace {
