@@ -721,13 +721,3 @@ ZT_PENDING bool ZtIOLookupSocket(ZtNameRef, uint16_t& r_index)
 
 ZT_PENDING void ZtSocket::MakeSecure(bool, ZtNameRef) {}
 
-// Without the paragraph records of the stack file formats, paragraphs can be neither written nor
-// read: the record fails rather than leave the text out.
-ZT_PENDING uint32_t ZtParagraph::Save(ZtSystemFileHandle*, uint32_t)
-{
-    return kZtIOStatusError;
-}
-ZT_PENDING uint32_t ZtParagraph::Load(ZtSystemFileHandle*, uint32_t, bool)
-{
-    return kZtIOStatusError;
-}
