@@ -190,8 +190,9 @@ uint32_t ZtBlock::Save(ZtSystemFileHandle* handle, uint32_t version, bool native
         ZtNameRef name = m_font != nullptr ? m_font : s_inherited_font;
         uint16_t size = m_text_size != 0 ? m_text_size : s_inherited_size;
         uint16_t style = m_text_style != 0 ? m_text_style : s_inherited_style;
-        uint32_t index = name != nullptr ? ZtFontTableFind(name, style, size, false) : kZtFontTableNoIndex;
-        if (index == kZtFontTableNoIndex && name != nullptr) index = ZtFontTableFind(name, style, size, true);
+        // The table holds runs' fonts with the unicode mark; a table built elsewhere may not.
+        uint32_t index = name != nullptr ? ZtFontTableFind(name, style, size, true) : kZtFontTableNoIndex;
+        if (index == kZtFontTableNoIndex && name != nullptr) index = ZtFontTableFind(name, style, size, false);
         if (index == kZtFontTableNoIndex) {
             // The table has no entry for the run's font: the run is stored without a font of its own
             // rather than with a wrong one.
