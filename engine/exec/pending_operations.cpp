@@ -677,9 +677,6 @@ ZT_PENDING uint32_t ZtImage::Load(ZtSystemFileHandle* handle, uint32_t version)
     return status;
 }
 
-// Until fields keep a text per card there is no card's text to rename.
-ZT_PENDING void ZtField::RenameCardData(uint32_t, uint32_t) {}
-
 // The externals loader: no library loads in this build.
 ZT_PENDING ZtExternalList::ZtExternalList() {}
 ZT_PENDING ZtExternalList::~ZtExternalList() {}

@@ -255,3 +255,16 @@ bool ZtField::VisitTextFonts(ZtFontTableVisitor& visitor)
     }
     return true;
 }
+
+void ZtField::RenameCardData(uint32_t from_id, uint32_t to_id)
+{
+    ZtCardData* record = m_card_data;
+    while (record != nullptr) {
+        if (record->GetId() == from_id) {
+            record->SetId(to_id);
+            return;
+        }
+        record = static_cast<ZtCardData*>(record->Next());
+        if (record == m_card_data) return;
+    }
+}

@@ -330,4 +330,15 @@ TEST_F(FieldRecord, TruncatedRecordsFailCleanly)
     }
 }
 
+TEST_F(FieldRecord, ACardsTextCanBeRenamed)
+{
+    TestField field;
+    field.SetOwner(&m_stack);
+    field.AddCardText(5, {"five"});
+    field.AddCardText(6, {"six"});
+    field.RenameCardData(6, 9);
+    field.RenameCardData(42, 1); // no such card: nothing changes
+    EXPECT_EQ(CardTexts(field), "5:five;9:six;");
+}
+
 } // namespace
