@@ -469,4 +469,23 @@ TEST_F(TextRecords, MacRomanLegacyTextIsTranslated)
     EXPECT_EQ(Runs(read), "x\xc3\xa9:0+2,");
 }
 
+TEST_F(TextRecords, LongLegacyTextsStayReadable)
+{
+    // Formats before 7000 read a 16-bit text length: a longer text is cut to what they can read
+    // back, so that the record and those after it stay readable.
+    ZtParagraph paragraph;
+    MakeParagraph(paragraph, std::string(70000, 'w').c_str());
+    Bytes bytes = Saved(paragraph, 5500);
+    bytes.push_back(15);
+    ZtParagraph read;
+    int64_t position = 0;
+    ASSERT_EQ(Loaded(bytes, 5500, read, &position), 0u);
+    EXPECT_EQ(ZtStringGetLength(read.GetText()), 65534u);
+    EXPECT_EQ(position, int64_t(bytes.size()) - 1) << "the next record's tag is where it should be";
+    // UTF-8 formats keep it whole.
+    ZtParagraph whole;
+    ASSERT_EQ(Loaded(Saved(paragraph, 8000), 8000, whole), 0u);
+    EXPECT_EQ(ZtStringGetLength(whole.GetText()), 70000u);
+}
+
 } // namespace
