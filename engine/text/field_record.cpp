@@ -62,18 +62,26 @@ uint32_t ZtField::Save(ZtSystemFileHandle* handle, bool without_id, bool subclas
     ZtTextRecordsSetInheritedFont(font, size, style);
     const uint32_t part = g_objectSavePartId;
     const bool shared = (GetFlags() & kZtFieldFlagSharedText) != 0;
-    if (m_card_data == nullptr) {
-        // The text on display is the only text: shared, or the card's own.
-        if (m_paragraphs != nullptr) {
-            ZtCardData record(0);
-            status = SaveCardRecord(record, m_paragraphs, handle, 0, version);
+    ZtCardData* record = m_card_data;
+    if (shared) {
+        // Only the shared text is written; the text on display is that text.
+        while (record != nullptr && record->GetId() != 0) {
+            record = static_cast<ZtCardData*>(record->Next());
+            if (record == m_card_data) record = nullptr;
         }
+        ZtCardData unstored(0);
+        if (record != nullptr)
+            status = SaveCardRecord(*record, m_paragraphs, handle, 0, version);
+        else if (m_paragraphs != nullptr)
+            status = SaveCardRecord(unstored, m_paragraphs, handle, 0, version);
+    } else if (record == nullptr) {
+        // The text on display is the only text.
+        ZtCardData unstored(0);
+        if (m_paragraphs != nullptr) status = SaveCardRecord(unstored, m_paragraphs, handle, 0, version);
     } else {
-        ZtCardData* record = m_card_data;
+        // The first record is the text on display.
         do {
-            if (!shared || record->GetId() == 0)
-                status = SaveCardRecord(*record, record == m_card_data ? m_paragraphs : nullptr, handle,
-                                        shared ? 0 : part, version);
+            status = SaveCardRecord(*record, record == m_card_data ? m_paragraphs : nullptr, handle, part, version);
             record = static_cast<ZtCardData*>(record->Next());
         } while (status == 0 && record != m_card_data);
     }

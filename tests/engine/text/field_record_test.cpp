@@ -242,6 +242,14 @@ TEST_F(FieldRecord, TheTextOnDisplayIsWritten)
     ASSERT_EQ(Load(read, Save(field, 8000), 8000), 0u);
     EXPECT_EQ(CardTexts(read), "0:shown|lines;");
     EXPECT_EQ(ZtTestUtf8(read.GetText()), "shown\nlines");
+
+    // With shared text the text on display is the shared text, whichever cards have their own.
+    field.AddCardText(5, {"five"});
+    field.ChangeFlags(kZtFieldFlagSharedText, true);
+    ZtField shared;
+    shared.SetOwner(&m_stack);
+    ASSERT_EQ(Load(shared, Save(field, 8000), 8000), 0u);
+    EXPECT_EQ(CardTexts(shared), "0:shown|lines;");
 }
 
 TEST_F(FieldRecord, OldFormatsAreAdjusted)
