@@ -404,10 +404,10 @@ uint32_t ZtParagraph::GetAttributesSize(uint32_t version)
     void* bytes = nullptr;
     size_t length = 0;
     if (ZtFileTakeMemoryBuffer(buffer, bytes, length) != 0 || status != 0) length = 0;
-    uint32_t prefix = 0;
-    if (length >= 2) prefix = (static_cast<uint8_t*>(bytes)[0] & 0x80) != 0 ? 4 : 2;
     if (bytes != nullptr) ZtMemoryDeallocate(bytes);
-    return length >= prefix ? uint32_t(length - prefix) : 0;
+    // The compact length is one word below 0x4000, else two.
+    if (length < 2) return 0;
+    return length - 2 < 0x4000 ? uint32_t(length - 2) : uint32_t(length - 4);
 }
 
 uint32_t ZtParagraph::LoadAttributes(ZtSystemFileHandle* handle, uint32_t version)
