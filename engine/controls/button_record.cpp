@@ -246,7 +246,7 @@ uint32_t ZtButton::Load(ZtSystemFileHandle* handle, uint32_t version)
         }
         ZtCardData* record = new (std::nothrow) ZtCardData;
         if (record == nullptr) return kZtIOStatusError;
-        if ((status = record->LoadButton(handle, version)) != 0) {
+        if ((status = record->Load(handle, this, version)) != 0) {
             delete record;
             return status;
         }

@@ -677,9 +677,6 @@ ZT_PENDING uint32_t ZtImage::Load(ZtSystemFileHandle* handle, uint32_t version)
     return status;
 }
 
-// Until fields keep a text per card there is no card's text to rename.
-ZT_PENDING void ZtField::RenameCardData(uint32_t, uint32_t) {}
-
 // The externals loader: no library loads in this build.
 ZT_PENDING ZtExternalList::ZtExternalList() {}
 ZT_PENDING ZtExternalList::~ZtExternalList() {}
@@ -721,13 +718,3 @@ ZT_PENDING bool ZtIOLookupSocket(ZtNameRef, uint16_t& r_index)
 
 ZT_PENDING void ZtSocket::MakeSecure(bool, ZtNameRef) {}
 
-// Without the paragraph records of the stack file formats, paragraphs can be neither written nor
-// read: the record fails rather than leave the text out.
-ZT_PENDING uint32_t ZtParagraph::Save(ZtSystemFileHandle*, uint32_t)
-{
-    return kZtIOStatusError;
-}
-ZT_PENDING uint32_t ZtParagraph::Load(ZtSystemFileHandle*, uint32_t, bool)
-{
-    return kZtIOStatusError;
-}

@@ -969,6 +969,8 @@ ZtControl* ZtControlNewForTag(uint8_t tag)
         return new (std::nothrow) ZtGroup();
     case kZtObjectTagButton:
         return new (std::nothrow) ZtButton();
+    case kZtObjectTagField:
+        return new (std::nothrow) ZtField();
     case kZtObjectTagScrollbar:
         return new (std::nothrow) ZtScrollbar();
     case kZtObjectTagColorPalette:

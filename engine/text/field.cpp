@@ -10,6 +10,7 @@
 #include "engine/controls/scrollbar.h"
 #include "engine/objects/dispatcher.h"
 #include "engine/objects/stack.h"
+#include "engine/text/card_data.h"
 #include "engine/text/paragraph.h"
 
 ZtField* g_clickField = nullptr;
@@ -26,6 +27,14 @@ ZtField::ZtField(const ZtField& source) : ZtControl(source)
             copy->AppendTo(m_paragraphs);
             paragraph = static_cast<ZtParagraph*>(paragraph->Next());
         } while (paragraph != source.m_paragraphs);
+    }
+    if (source.m_card_data != nullptr) {
+        ZtCardData* record = source.m_card_data;
+        do {
+            ZtCardData* copy = new (std::nothrow) ZtCardData(*record);
+            if (copy != nullptr) copy->AppendTo(m_card_data);
+            record = static_cast<ZtCardData*>(record->Next());
+        } while (record != source.m_card_data);
     }
     m_text_stale = true;
     if (source.m_label != nullptr) m_label = ZtRetain(source.m_label);
@@ -72,6 +81,8 @@ ZtField::~ZtField()
     if (m_label != nullptr) ZtValueRelease(m_label);
     while (m_paragraphs != nullptr)
         delete m_paragraphs->Remove(m_paragraphs);
+    while (m_card_data != nullptr)
+        delete m_card_data->Remove(m_card_data);
     if (m_tabs != nullptr) ZtMemoryDeleteArray(m_tabs);
     if (m_alignments != nullptr) ZtMemoryDeleteArray(m_alignments);
     DeleteScrollbar(false);
@@ -418,9 +429,21 @@ void ZtField::SetHilitedLines(const uint32_t* lines, uint32_t count, bool)
     }
 }
 
-ZtParagraph* ZtField::GetParagraphsForCard(uint32_t)
+ZtParagraph* ZtField::GetParagraphsForCard(uint32_t card_id)
 {
-    return m_paragraphs;
+    if (m_paragraphs != nullptr || m_card_data == nullptr) return m_paragraphs;
+    // A field read from a file holds its texts as stored: the card's own (the first for the current
+    // card), or the shared one.
+    bool shared = (GetFlags() & kZtFieldFlagSharedText) != 0;
+    ZtCardData* record = m_card_data;
+    if (shared || card_id != 0) {
+        uint32_t wanted = shared ? 0 : card_id;
+        while (record->GetId() != wanted) {
+            record = static_cast<ZtCardData*>(record->Next());
+            if (record == m_card_data) return nullptr;
+        }
+    }
+    return record->GetParagraphs();
 }
 
 void ZtField::SwapCardData(uint32_t) {}

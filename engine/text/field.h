@@ -9,6 +9,7 @@
 #include "engine/text/text_export.h"
 
 class ZtCard;
+class ZtFontTableVisitor;
 class ZtExpression;
 class ZtField;
 class ZtParagraph;
@@ -133,6 +134,19 @@ public:
 
     uint32_t GetType() const override { return 59; }
     const char* GetTypeName() const override { return "field"; }
+
+    // ---- The stored form: the field record (tag 10), then the per-card text records and the
+    // embedded scrollbars' records; a card id in g_objectSavePartId saves that card's text alone.
+    uint32_t Save(ZtSystemFileHandle* handle, bool without_id, bool subclass_extended, uint32_t version) override;
+    uint32_t Load(ZtSystemFileHandle* handle, uint32_t version) override;
+    uint32_t SaveExtendedProps(ZtObjectOutputStream& stream, bool without_id, uint32_t version) override;
+    uint32_t LoadExtendedProps(ZtObjectInputStream& stream, uint32_t version, uint32_t remaining) override;
+    // Visitors meet a field as a field (the font table also visits its runs' fonts).
+    bool VisitSelf(ZtObjectVisitor* visitor) override { return visitor->OnField(this); }
+    // Adds the fonts of the runs of every stored text to the font table being built.
+    bool VisitTextFonts(ZtFontTableVisitor& visitor);
+    // The ring of per-card texts (null without any).
+    ZtCardData* GetCardData() const { return m_card_data; }
     // A copy owned by `owner` with deep copies of its paragraphs, tab stops and scrollbars (a new
     // id of its stack with `new_ids`); the text engine makes it.
     ZtControl* Clone(bool new_ids, ZtObject* owner, uint32_t part_id) override;
@@ -880,6 +894,8 @@ protected:
     ZtControl* m_hscrollbar = nullptr;
     ZtControl* m_vscrollbar = nullptr;
     ZtParagraph* m_paragraphs = nullptr;
+    // The per-card texts as stored; the text on display is m_paragraphs when the field has one.
+    ZtCardData* m_card_data = nullptr;
 
 public:
     // The find command's share of the field: finds `word` by the find form in the field's text on the
@@ -916,7 +932,7 @@ private:
     int32_t m_hscroll = 0;
     int32_t m_vscroll = 0;
     int32_t m_cursor_movement = 0;
-    int32_t m_text_direction = 0;
+    int32_t m_text_direction = -1;
     uint32_t m_text_width = 0;
     uint32_t m_text_height = 0;
     uint16_t m_fixed_line_height = 0;

@@ -124,6 +124,15 @@ public:
     // Draws the run at `x` on `baseline` in `style` when it sets none of its own (paragraph_draw.cpp).
     void Draw(ZtDrawingContext* context, float x, int32_t baseline, uint16_t style);
 
+    // ---- The stored form: the run's record (tag 13, or 27 with a length prefix when it carries
+    // metadata). Save writes the tag and the record at `version` for a run of a paragraph whose
+    // text is native or not; Load reads it after its tag, leaving the span as the file gives it
+    // (the paragraph places it on its text). 0, or the failing step's status.
+    uint32_t Save(ZtSystemFileHandle* handle, uint32_t version, bool native_text);
+    uint32_t Load(ZtSystemFileHandle* handle, uint32_t version, bool extended);
+    // Whether the run read by Load covers UTF-16 code units (the stored text-encoding mark).
+    bool LoadedAsUnicode() const { return m_loaded_unicode; }
+
 private:
     friend class ZtParagraph;
     void ReleaseLayoutFont();
@@ -154,7 +163,13 @@ private:
     uint16_t m_text_style = 0;
     int16_t m_text_shift = 0;
     bool m_has_shift = false;
+    bool m_loaded_unicode = false;
 };
+
+// The font the runs of the text being written inherit where they set none (the field's own or
+// inherited font): runs are stored by the index of their effective font in the font table. The
+// field record sets it before it writes its text; the name is borrowed for the write.
+void ZtTextRecordsSetInheritedFont(ZtNameRef name, uint16_t size, uint16_t style);
 
 class ZtParagraph : public ZtDLList
 {
@@ -231,6 +246,14 @@ public:
     // reads it after its tag. 0, or the failing step's status.
     uint32_t Save(ZtSystemFileHandle* handle, uint32_t version);
     uint32_t Load(ZtSystemFileHandle* handle, uint32_t version, bool has_attributes);
+    // Whether the paragraph has any attribute of its own (it is then stored with its attribute
+    // record from version 5500 on).
+    bool HasAttributes() const;
+    // The attribute record: its compact length, then the flagged attributes. GetAttributesSize is
+    // the length the record gives (the bytes after the compact length).
+    uint32_t SaveAttributes(ZtSystemFileHandle* handle, uint32_t version);
+    uint32_t LoadAttributes(ZtSystemFileHandle* handle, uint32_t version);
+    uint32_t GetAttributesSize(uint32_t version);
 
     // Appends `text` (no breaks) at the end of the paragraph as a run of its own with no attributes,
     // dropping empty runs at the end; the new run, or null when memory runs out (nothing changes).

@@ -20,6 +20,7 @@
 #include "engine/objects/io/stack_file_io.h"
 #include "engine/objects/stack.h"
 #include "engine/system/file_handle.h"
+#include "engine/text/field.h"
 
 namespace {
 
@@ -121,7 +122,8 @@ public:
         ZtNameRef name = nullptr;
         uint16_t size = 0, style = 0;
         field->GetFontAttrs(name, size, style);
-        return m_table.VisitField(field->HasTextAttrInfo(), name, size, style, Unicode(field));
+        return m_table.VisitField(field->HasTextAttrInfo(), name, size, style, Unicode(field)) &&
+               static_cast<ZtField*>(field)->VisitTextFonts(m_table);
     }
 
 private:

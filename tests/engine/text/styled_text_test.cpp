@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/core/globals.h"
 #include "engine/objects/control.h"
 #include "engine/objects/io/object_block.h"
 #include "engine/objects/io/stack_file_io.h"
@@ -15,27 +16,14 @@
 #include "engine/text/styled_text.h"
 #include "tests/support/script_test_doubles.h"
 
-// A paragraph record that stands in for the stack file's: the tag, then the text as a UTF-8
-// versioned string; a text of "fail" fails to read.
-uint32_t ZtParagraph::Save(ZtSystemFileHandle* handle, uint32_t version)
-{
-    uint32_t status = ZtIOWriteUInt8(
-        GetMetadata() != nullptr ? kZtObjectTagParagraphWithAttributes : kZtObjectTagParagraph, handle);
-    return status == 0 ? ZtIOWriteStringVersioned(GetText(), handle, version >= 7000, 2) : status;
-}
-
-uint32_t ZtParagraph::Load(ZtSystemFileHandle* handle, uint32_t version, bool)
-{
-    ZtStringRef text = nullptr;
-    uint32_t status = ZtIOReadStringVersioned(text, handle, version >= 7000, 2);
-    if (status == 0 && ZtStringIsEqualToCString(text, "fail", kZtStringOptionCompareExact))
-        status = kZtIOStatusError;
-    if (status == 0 && (!SetText(text) || !ResetBlocks())) status = kZtIOStatusError;
-    ZtValueRelease(text);
-    return status;
-}
-
 namespace {
+
+// Stack files hold big-endian words.
+struct BigEndian
+{
+    BigEndian() { g_ioByteSwap = true; }
+    ~BigEndian() { g_ioByteSwap = false; }
+};
 
 ZtParagraph* Ring(std::initializer_list<const char*> texts)
 {
@@ -78,16 +66,21 @@ std::vector<uint8_t> Saved(ZtStyledText& text)
 
 TEST(StyledText, SavesTheTagAndEachParagraph)
 {
+    BigEndian big_endian;
     ZtStyledText empty;
     EXPECT_EQ(Saved(empty), std::vector<uint8_t>{kZtObjectTagStyledText});
 
     ZtStyledText text;
     text.SetParagraphs(Ring({"ab", "c"}));
-    EXPECT_EQ(Saved(text), (std::vector<uint8_t>{25, 12, 2, 0, 'a', 'b', 12, 1, 0, 'c'}));
+    // Each paragraph: tag 12, the UTF-8 text with its compact length, then its one default run
+    // (tag 13, the flags word, the font index, and the doubled index and length).
+    EXPECT_EQ(Saved(text), (std::vector<uint8_t>{25, 12, 0, 2, 'a', 'b', 13, 0x27, 0, 0, 8, 0, 0, 0, 0, 0, 4,
+                                                  12, 0, 1, 'c', 13, 0x27, 0, 0, 8, 0, 0, 0, 0, 0, 2}));
 }
 
 TEST(StyledText, LoadsParagraphsUpToTheNextRecord)
 {
+    BigEndian big_endian;
     struct Case
     {
         std::vector<uint8_t> bytes; // after the tag 25
@@ -97,9 +90,10 @@ TEST(StyledText, LoadsParagraphsUpToTheNextRecord)
     };
     const Case kCases[] = {
         {{0}, 0, "", 0},
-        {{12, 2, 0, 'a', 'b', 26, 1, 0, 'c', 0, 7}, 0, "ab|c", 9},
-        {{12, 1, 0, 'x', 12, 4, 0, 'f', 'a', 'i', 'l', 0}, kZtIOStatusError, "", -1},
-        {{12, 5, 0, 'x'}, kZtIOStatusError, "", -1},
+        {{12, 0, 2, 'a', 'b', 26, 0, 1, 'c', 0, 7}, kZtIOStatusError, "", -1},
+        {{12, 0, 2, 'a', 'b', 26, 0, 1, 'c', 0, 2, 0, 0, 7}, 0, "ab|c", 13},
+        {{12, 0, 1, 'x', 12, 0, 1, 'y', 13, 0, 0}, kZtIOStatusError, "", -1},
+        {{12, 0, 5, 'x'}, kZtIOStatusError, "", -1},
         {{}, kZtIOStatusEnd, "", -1},
     };
     for (const Case& c : kCases) {
