@@ -1126,7 +1126,7 @@ private:
     uint32_t SaveExtendedBlock(ZtSystemFileHandle* handle, bool without_id, uint32_t version);
     uint32_t LoadExtendedBlock(ZtSystemFileHandle* handle, uint32_t version);
     // Reads `count` colours with their names as one list (an image's palette), after the list is emptied.
-    uint32_t LoadPalette(ZtSystemFileHandle* handle, uint16_t color_set, uint16_t count, bool utf8);
+    uint32_t LoadPalette(ZtSystemFileHandle* handle, uint16_t count, bool utf8);
     // Frees every colour, name and pattern, and the images the patterns resolved to.
     void FreeColorList();
     uint32_t MessageWithValues(ZtNameRef name, const ZtValueRef* values, uint32_t count);

@@ -400,7 +400,7 @@ uint32_t ZtObject::Load(ZtSystemFileHandle* handle, uint32_t version)
     if (GetType() == kZtChunkTypeImage) {
         // An image's record carries its palette in the colour list: the count is the palette's and
         // the slot bits only summarise it.
-        if ((status = LoadPalette(handle, color_set, color_count, utf8)) != 0) return status;
+        if ((status = LoadPalette(handle, color_count, utf8)) != 0) return status;
         color_set = uint16_t(color_set & 0xff);
     } else if (color_count != std::popcount(uint32_t(color_set & 0xff))) {
         // The count must be what the slot bits say, or the colours land in the wrong slots.
@@ -497,7 +497,7 @@ void ZtObject::FreeColorList()
     m_color_set = m_color_count = m_pattern_count = 0;
 }
 
-uint32_t ZtObject::LoadPalette(ZtSystemFileHandle* handle, uint16_t color_set, uint16_t count, bool utf8)
+uint32_t ZtObject::LoadPalette(ZtSystemFileHandle* handle, uint16_t count, bool utf8)
 {
     // A palette holds at most 256 colours of at least 6 bytes each.
     if (count > 256 || !ZtIOHasBytesLeft(handle, uint32_t(count) * 6)) return kZtIOStatusError;
@@ -512,8 +512,8 @@ uint32_t ZtObject::LoadPalette(ZtSystemFileHandle* handle, uint16_t color_set, u
     }
     m_colors = static_cast<ZtColor*>(colors);
     m_color_names = static_cast<ZtStringRef*>(names);
+    // The slots say nothing of a palette: none is set, so that no slot lookup reaches into it.
     m_color_count = count;
-    m_color_set = uint16_t(color_set & 0xff);
     for (uint32_t i = 0; i < count; ++i) {
         ZtStringRef name = nullptr;
         uint32_t status = ZtIOReadColor(&m_colors[i], handle);
