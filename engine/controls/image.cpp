@@ -21,12 +21,13 @@
 bool g_imageForcePreload = false;
 
 ZtImage::ZtImage(const ZtImage& source)
-    : ZtControl(source), m_flags(source.m_flags & ~kZtImageFlagEditing), m_xhot(source.m_xhot),
+    : ZtControl(source), m_xhot(source.m_xhot),
       m_yhot(source.m_yhot), m_angle(source.m_angle), m_repeat_count(source.m_repeat_count),
       m_remaining_repeats(source.m_repeat_count), m_palindrome_frames(source.m_palindrome_frames),
       m_resize_quality(source.m_resize_quality), m_file_name(source.m_file_name != nullptr ? ZtRetain(source.m_file_name) : nullptr),
       m_rep(ZtImageRepRetain(source.m_rep))
 {
+    m_flags &= ~kZtImageFlagEditing;
     std::copy(std::begin(source.m_center_rect), std::end(source.m_center_rect), std::begin(m_center_rect));
     // A copy of an image being painted gets the picture as it is now, in a content of its own.
     if (m_rep != nullptr && m_rep->GetType() == kZtImageRepTypeMutable) {
@@ -56,6 +57,7 @@ ZtImage::~ZtImage()
     if (g_magnifiedImage == this) g_magnifiedImage = nullptr;
     ZtImageRepRelease(m_rep);
     ZtValueRelease(m_file_name);
+    FreeAsideColors();
 }
 
 bool ZtImage::ReplaceBitmap(const void* data, size_t size)
@@ -199,7 +201,16 @@ bool ZtImage::GetSourceGeometry(uint32_t& r_width, uint32_t& r_height)
 bool ZtImage::SetCompressedBitmap(const ZtCompressedBitmap* record)
 {
     ZtImageRep* t_rep = nullptr;
-    if (record == nullptr || !ZtImageRepCreateWithCompressedBitmap(record, t_rep)) return false;
+    if (record == nullptr) return false;
+    // Run-length records decode themselves; encoded files and pictures keep their bytes as they are.
+    bool t_ok;
+    if (record->kind == kZtImageCompressionNone)
+        t_ok = ZtImageRepCreateWithCompressedBitmap(record, t_rep);
+    else if (record->kind == kZtImageCompressionMetafile)
+        t_ok = ZtImageRepCreateWithCompressedData(record->data, record->size, t_rep);
+    else
+        t_ok = ZtImageRepCreateWithData(record->data, record->size, t_rep);
+    if (!t_ok) return false;
     SetImageRep(t_rep);
     t_rep->Release();
     return true;

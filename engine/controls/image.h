@@ -61,6 +61,10 @@ public:
     uint32_t Save(ZtSystemFileHandle* handle, bool without_id, bool subclass_extended,
                   uint32_t version) override;
     uint32_t Load(ZtSystemFileHandle* handle, uint32_t version) override;
+    // The extended block: the resize quality, then a tag with the object's own colours and patterns
+    // (moved aside for the record's palette) and the centre rectangle.
+    uint32_t SaveExtendedProps(ZtObjectOutputStream& stream, bool without_id, uint32_t version) override;
+    uint32_t LoadExtendedProps(ZtObjectInputStream& stream, uint32_t version, uint32_t remaining) override;
 
     // Ends the image's paint edit when one is in progress.
     virtual void EndPaintEdit();
@@ -283,7 +287,6 @@ public:
     void SetInk(ZtExecContext& context, int32_t ink) override;
     void SetBlendLevel(ZtExecContext& context, uint16_t level) override;
 
-    uint32_t m_flags = 0;
     uint32_t m_state = 0;
     int16_t m_xhot = 1;
     int16_t m_yhot = 1;
@@ -308,6 +311,25 @@ public:
     bool m_changed = false;
 
 private:
+    // A colour list as the object keeps it: colours with their names and pattern ids in slot order.
+    struct ZtImageColorList
+    {
+        ZtColor* colors = nullptr;
+        ZtStringRef* names = nullptr;
+        uint32_t* patterns = nullptr;
+        uint16_t color_set = 0;
+        uint16_t color_count = 0;
+        uint16_t pattern_count = 0;
+    };
+    // Exchanges the object's colour list with `x_list`.
+    void SwapColorList(ZtImageColorList& x_list);
+    void FreeAsideColors();
+    bool HasCenterRect() const;
+    // The stored picture of a record whose colour list is its palette.
+    uint32_t LoadContent(ZtSystemFileHandle* handle, uint32_t version);
+
+    // The object's own colours while the record's palette takes their place.
+    ZtImageColorList m_aside;
     ZtImageRep* m_rep = nullptr;
     // The frame drawn through the transform for the lock that is held, or null.
     ZtImageBitmap* m_transformed_lock = nullptr;

@@ -249,7 +249,7 @@ void RestoreSavedTool()
 
 bool ShowsFile(const ZtImage* image)
 {
-    return (image->m_flags & kZtImageFlagHasFileName) != 0;
+    return (image->GetFlags() & kZtImageFlagHasFileName) != 0;
 }
 
 // A new paint step: the undo list holds one paint record for the image, and the bitmap's undo copy

@@ -68,6 +68,12 @@ public:
     // A copy owned by `owner` (a new id of its stack with `new_ids`).
     ZtControl* Clone(bool new_ids, ZtObject* owner, uint32_t part_id) override;
 
+    // The player record (tag 23): the object part, the file name, start and end time, the play
+    // rate and the callbacks, then the property sets.
+    uint32_t Save(ZtSystemFileHandle* handle, bool without_id, bool subclass_extended,
+                  uint32_t version) override;
+    uint32_t Load(ZtSystemFileHandle* handle, uint32_t version) override;
+
     // Joins the front of the list of players (nothing when listed already), and leaves it.
     void AddToPlayerList();
     void RemoveFromPlayerList();

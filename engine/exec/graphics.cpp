@@ -28,7 +28,7 @@ enum : uint32_t
 
 bool ShowsFile(const ZtImage* image)
 {
-    return (image->m_flags & kZtImageFlagHasFileName) != 0;
+    return (image->GetFlags() & kZtImageFlagHasFileName) != 0;
 }
 
 // The image the paint tools edit, else the one whose selection is active.

@@ -3,7 +3,6 @@
 #include "engine/exec/pending_operations.h"
 
 #include "engine/controls/button.h"
-#include "engine/controls/image.h"
 #include "engine/exec/engine.h"
 #include "engine/exec/files.h"
 #include "engine/exec/interface.h"
@@ -658,23 +657,6 @@ ZT_PENDING bool ZtSecurityBlockCipher(bool, ZtNameRef, ZtStringRef, ZtStringRef,
     r_error_number = 0;
     if (!ZtStringCreateWithCString("ssl library not found", r_error)) r_error = nullptr;
     return false;
-}
-
-// Until the image record lands an image is stored as its tag and object part.
-ZT_PENDING uint32_t ZtImage::Save(ZtSystemFileHandle* handle, bool without_id, bool subclass_extended,
-                                  uint32_t version)
-{
-    uint32_t status = ZtIOWriteUInt8(kZtObjectTagImage, handle);
-    if (status == 0) status = ZtControl::Save(handle, without_id, subclass_extended, version);
-    if (status == 0) status = SavePropertySets(handle, version);
-    return status;
-}
-
-ZT_PENDING uint32_t ZtImage::Load(ZtSystemFileHandle* handle, uint32_t version)
-{
-    uint32_t status = ZtControl::Load(handle, version);
-    if (status == 0) status = LoadPropertySets(handle, version);
-    return status;
 }
 
 // The externals loader: no library loads in this build.

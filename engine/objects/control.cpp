@@ -13,7 +13,9 @@
 #include "engine/controls/color_palette.h"
 #include "engine/controls/eps.h"
 #include "engine/controls/graphic.h"
+#include "engine/controls/image.h"
 #include "engine/controls/magnifier.h"
+#include "engine/controls/player.h"
 #include "engine/controls/scrollbar.h"
 #include "engine/core/engine_names.h"
 #include "engine/core/event_queue.h"
@@ -981,6 +983,10 @@ ZtControl* ZtControlNewForTag(uint8_t tag)
         return new (std::nothrow) ZtMagnifier();
     case kZtObjectTagGraphic:
         return new (std::nothrow) ZtGraphic();
+    case kZtObjectTagImage:
+        return new (std::nothrow) ZtImage();
+    case kZtObjectTagPlayer:
+        return new (std::nothrow) ZtPlayer();
     default:
         return nullptr;
     }

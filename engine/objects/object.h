@@ -1111,6 +1111,9 @@ public:
 
 private:
     friend class ZtObjectHandle;
+    // The image keeps its flag bits in the object's flags word and its palette in the colour list
+    // while its record is read and written.
+    friend class ZtImage;
     // Detaches the weak handle: its holders read null from now on.
     void DetachHandle();
     void FreeHandlerList();
@@ -1122,6 +1125,10 @@ private:
     uint16_t ComputeAttributeWord(uint32_t version) const;
     uint32_t SaveExtendedBlock(ZtSystemFileHandle* handle, bool without_id, uint32_t version);
     uint32_t LoadExtendedBlock(ZtSystemFileHandle* handle, uint32_t version);
+    // Reads `count` colours with their names as one list (an image's palette), after the list is emptied.
+    uint32_t LoadPalette(ZtSystemFileHandle* handle, uint16_t count, bool utf8);
+    // Frees every colour, name and pattern, and the images the patterns resolved to.
+    void FreeColorList();
     uint32_t MessageWithValues(ZtNameRef name, const ZtValueRef* values, uint32_t count);
     uint32_t MessageWithNumbers(ZtNameRef name, const int32_t* numbers, uint32_t count);
     void FreeTextAttributes();

@@ -235,7 +235,7 @@ uint32_t ZtObject::Save(ZtSystemFileHandle* handle, bool without_id, bool subcla
     if (status == 0 && (attributes & kAttributeAlternateId) != 0)
         status = ZtIOWriteUInt16(m_alternate_id, handle);
     if (status == 0 && (attributes & kAttributeInk) != 0)
-        status = ZtIOWriteUInt8(version < 2700 && m_ink >= 25 ? 3 : m_ink, handle);
+        status = ZtIOWriteUInt8(version < 2700 && m_ink >= 25 && m_ink < 0x80 ? 3 : m_ink, handle);
     if (status == 0 && extended) status = SaveExtendedBlock(handle, without_id, version);
     if (status == 0 && long_script) status = ZtIOWriteStringVersioned(m_script, handle, false, 4);
     if (status == 0 && version >= 2700 && (attributes & kAttributeBlendLevel) != 0)
@@ -393,13 +393,20 @@ uint32_t ZtObject::Load(ZtSystemFileHandle* handle, uint32_t version)
     uint16_t color_set = 0, color_count = 0;
     if ((status = ZtIOReadUInt16(&color_set, handle)) != 0) return status;
     if ((status = ZtIOReadUInt16(&color_count, handle)) != 0) return status;
-    // The count must be what the slot bits say, or the colours land in the wrong slots.
-    if (color_count != std::popcount(uint32_t(color_set & 0xff))) return kZtIOStatusError;
-    for (uint32_t i = 0; i < kZtColorSlotCount; ++i) {
+    for (uint32_t i = 0; i < kZtColorSlotCount && GetType() != kZtChunkTypeImage; ++i) {
         RemoveColor(i);
         RemovePattern(i);
     }
-    for (uint32_t slot = 0; slot < kZtColorSlotCount; ++slot) {
+    if (GetType() == kZtChunkTypeImage) {
+        // An image's record carries its palette in the colour list: the count is the palette's and
+        // the slot bits only summarise it.
+        if ((status = LoadPalette(handle, color_count, utf8)) != 0) return status;
+        color_set = uint16_t(color_set & 0xff);
+    } else if (color_count != std::popcount(uint32_t(color_set & 0xff))) {
+        // The count must be what the slot bits say, or the colours land in the wrong slots.
+        return kZtIOStatusError;
+    }
+    for (uint32_t slot = 0; slot < kZtColorSlotCount && GetType() != kZtChunkTypeImage; ++slot) {
         if ((color_set & (1u << slot)) == 0) continue;
         ZtColor color = {};
         ZtStringRef color_name = nullptr;
@@ -472,6 +479,50 @@ uint32_t ZtObject::Load(ZtSystemFileHandle* handle, uint32_t version)
     } else {
         m_flags &= ~kZtObjectFlagOwnTextAttributes;
         if (!SetFontAttrsFromTable(font_index)) return Failed();
+    }
+    return 0;
+}
+
+void ZtObject::FreeColorList()
+{
+    FreePatternImages();
+    for (uint32_t i = 0; i < m_color_count; ++i)
+        ZtValueRelease(m_color_names[i]);
+    ZtMemoryDeallocate(m_colors);
+    ZtMemoryDeallocate(m_color_names);
+    ZtMemoryDeallocate(m_patterns);
+    m_colors = nullptr;
+    m_color_names = nullptr;
+    m_patterns = nullptr;
+    m_color_set = m_color_count = m_pattern_count = 0;
+}
+
+uint32_t ZtObject::LoadPalette(ZtSystemFileHandle* handle, uint16_t count, bool utf8)
+{
+    // A palette holds at most 256 colours of at least 6 bytes each.
+    if (count > 256 || !ZtIOHasBytesLeft(handle, uint32_t(count) * 6)) return kZtIOStatusError;
+    FreeColorList();
+    if (count == 0) return 0;
+    void* colors = nullptr;
+    void* names = nullptr;
+    if (!ZtMemoryNew(sizeof(ZtColor) * count, colors)) return Failed();
+    if (!ZtMemoryNew(sizeof(ZtStringRef) * count, names)) {
+        ZtMemoryDeallocate(colors);
+        return Failed();
+    }
+    m_colors = static_cast<ZtColor*>(colors);
+    m_color_names = static_cast<ZtStringRef*>(names);
+    // The slots say nothing of a palette: none is set, so that no slot lookup reaches into it.
+    m_color_count = count;
+    for (uint32_t i = 0; i < count; ++i) {
+        ZtStringRef name = nullptr;
+        uint32_t status = ZtIOReadColor(&m_colors[i], handle);
+        if (status == 0) status = ZtIOReadStringVersioned(name, handle, utf8, 2);
+        if (status != 0) return status;
+        if (ZtStringIsEmpty(name))
+            ZtValueRelease(name);
+        else
+            m_color_names[i] = name;
     }
     return 0;
 }

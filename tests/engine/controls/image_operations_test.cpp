@@ -252,7 +252,7 @@ TEST_F(ImageOperationsTest, ALockedImageTurnsInsideItsRectangle)
 {
     ZtImage image;
     Show(image, 0, 0, 4, 2, Numbered(8));
-    image.m_flags |= kZtImageFlagLockLocation;
+    image.ChangeFlags(kZtImageFlagLockLocation, true);
     ZtExecContext context;
     ZtGraphicsExecRotateImage(context, &image, 90);
     EXPECT_EQ(image.GetRect().width, 4u);
@@ -292,7 +292,7 @@ TEST_F(ImageOperationsTest, AnImageThatShowsAFileIsNotEdited)
 {
     ZtImage image;
     Show(image, 0, 0, 3, 2, Numbered(6));
-    image.m_flags |= kZtImageFlagHasFileName;
+    image.ChangeFlags(kZtImageFlagHasFileName, true);
     struct Case
     {
         const char* name;

@@ -111,7 +111,7 @@ TEST(ImageFramesTest, ReplaceBitmap)
     EXPECT_EQ(t_image.GetImageRep()->GetFrameCount(), 2u);
     EXPECT_EQ(t_image.GetImageRep()->GetDataCompression(), 0x20000u);
     EXPECT_EQ(t_image.m_file_name, nullptr);
-    EXPECT_TRUE(t_image.m_flags & kZtImageFlagEncodedContent);
+    EXPECT_TRUE(t_image.GetFlags() & kZtImageFlagEncodedContent);
     EXPECT_TRUE(t_image.m_changed);
     ASSERT_TRUE(t_image.ReplaceBitmap(nullptr, 0));
     EXPECT_EQ(t_image.GetImageRep(), nullptr);
@@ -162,7 +162,7 @@ TEST(ImageEditingTest, ResizeToRepKeepsTheCentre)
         RectImage t_image;
         t_image.SetRect(t_case.rectangle);
         ShowPng(t_image, t_case.content_width, t_case.content_height);
-        if (t_case.locked) t_image.m_flags |= kZtImageFlagLockLocation;
+        if (t_case.locked) t_image.ChangeFlags(kZtImageFlagLockLocation, true);
         if (t_case.open) t_image.Open();
         t_image.ResizeToRep();
         ZtRectangle t_rect = t_image.GetRect();
@@ -232,7 +232,7 @@ TEST(ImageEditingTest, FirstFrame)
     // The preload flag decodes the first frame as the image is fitted.
     ZtImage t_preloaded;
     ShowPng(t_preloaded, 3, 3);
-    t_preloaded.m_flags |= kZtImageFlagPreload;
+    t_preloaded.ChangeFlags(kZtImageFlagPreload, true);
     t_preloaded.ResizeToRep();
     EXPECT_TRUE(dynamic_cast<ZtCachedImageRep*>(t_preloaded.GetImageRep())->HasImageFrames());
 }

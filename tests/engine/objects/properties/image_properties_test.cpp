@@ -169,7 +169,7 @@ TEST_F(ImageProperties, AngleIsBroughtIntoOneTurn)
     for (const Case& c : cases) {
         EXPECT_EQ(access.Set(image, kAngle, c.value), "ok") << c.value;
         EXPECT_EQ(access.Get(image, kAngle), c.reads) << c.value;
-        EXPECT_EQ((image.m_flags & kZtImageFlagRotated) != 0, c.rotated) << c.value;
+        EXPECT_EQ((image.GetFlags() & kZtImageFlagRotated) != 0, c.rotated) << c.value;
     }
 }
 
