@@ -22,6 +22,7 @@
 #include "engine/script/exec_context.h"
 #include "engine/script/variable.h"
 #include "engine/system/file_handle.h"
+#include "tests/support/record_test_support.h"
 #include "tests/support/script_test_doubles.h"
 
 namespace {
@@ -92,27 +93,10 @@ protected:
         ZtValueRelease(text);
         return palette;
     }
-    static Bytes Save(ZtColorPalette& palette)
-    {
-        ZtSystemFileHandle* handle = ZtFileCreateMemoryWriter();
-        EXPECT_EQ(palette.Save(handle, false, false, 8000), 0u);
-        void* block = nullptr;
-        size_t length = 0;
-        Bytes bytes;
-        if (ZtFileTakeMemoryBuffer(handle, block, length) == 0) {
-            bytes.assign(static_cast<uint8_t*>(block), static_cast<uint8_t*>(block) + length);
-            ZtMemoryDeallocate(block);
-        }
-        return bytes;
-    }
+    static Bytes Save(ZtColorPalette& palette) { return ZtTestSaveRecord(palette, 8000); }
     uint32_t Load(ZtColorPalette& palette, const Bytes& bytes, size_t* r_left = nullptr)
     {
-        palette.SetOwner(m_stack);
-        ZtSystemFileHandle* handle = ZtFileCreateMemoryReader(bytes.data() + 1, bytes.size() - 1);
-        uint32_t status = palette.Load(handle, 8000);
-        if (r_left != nullptr) *r_left = bytes.size() - 1 - size_t(handle->Tell());
-        ZtFileClose(handle);
-        return status;
+        return ZtTestLoadRecord(palette, m_stack, bytes, 8000, r_left);
     }
 
     DepthScreen m_screen;

@@ -25,6 +25,7 @@
 #include "engine/system/file_handle.h"
 #include "tests/support/alloc_failure.h"
 #include "tests/support/drawing_context_double.h"
+#include "tests/support/record_test_support.h"
 #include "tests/support/script_test_doubles.h"
 
 namespace {
@@ -92,27 +93,10 @@ protected:
         ZtFileClose(handle);
         return eps;
     }
-    static Bytes Save(ZtEps& eps, uint32_t version)
-    {
-        ZtSystemFileHandle* handle = ZtFileCreateMemoryWriter();
-        EXPECT_EQ(eps.Save(handle, false, false, version), 0u);
-        void* block = nullptr;
-        size_t length = 0;
-        Bytes bytes;
-        if (ZtFileTakeMemoryBuffer(handle, block, length) == 0) {
-            bytes.assign(static_cast<uint8_t*>(block), static_cast<uint8_t*>(block) + length);
-            ZtMemoryDeallocate(block);
-        }
-        return bytes;
-    }
+    static Bytes Save(ZtEps& eps, uint32_t version) { return ZtTestSaveRecord(eps, version); }
     uint32_t Load(ZtEps& eps, const Bytes& bytes, uint32_t version, size_t* r_left = nullptr)
     {
-        eps.SetOwner(m_stack);
-        ZtSystemFileHandle* handle = ZtFileCreateMemoryReader(bytes.data() + 1, bytes.size() - 1);
-        uint32_t status = eps.Load(handle, version);
-        if (r_left != nullptr) *r_left = bytes.size() - 1 - size_t(handle->Tell());
-        ZtFileClose(handle);
-        return status;
+        return ZtTestLoadRecord(eps, m_stack, bytes, version, r_left);
     }
     // An EPS control on the fixture's card whose script logs its mouse messages.
     ZtEps* Place(ZtRectangle rect)

@@ -29,6 +29,7 @@
 #include "tests/support/drawing_context_double.h"
 #include "tests/support/private_fonts.h"
 #include "tests/support/property_test_access.h"
+#include "tests/support/record_test_support.h"
 #include "tests/support/script_test_doubles.h"
 
 namespace {
@@ -133,27 +134,10 @@ protected:
         m_owned.push_back(graphic);
         return graphic;
     }
-    static Bytes Save(ZtGraphic& graphic, uint32_t version)
-    {
-        ZtSystemFileHandle* handle = ZtFileCreateMemoryWriter();
-        EXPECT_EQ(graphic.Save(handle, false, false, version), 0u);
-        void* block = nullptr;
-        size_t length = 0;
-        Bytes bytes;
-        if (ZtFileTakeMemoryBuffer(handle, block, length) == 0) {
-            bytes.assign(static_cast<uint8_t*>(block), static_cast<uint8_t*>(block) + length);
-            ZtMemoryDeallocate(block);
-        }
-        return bytes;
-    }
+    static Bytes Save(ZtGraphic& graphic, uint32_t version) { return ZtTestSaveRecord(graphic, version); }
     uint32_t Load(ZtGraphic& graphic, const Bytes& bytes, uint32_t version, size_t* r_left = nullptr)
     {
-        graphic.SetOwner(m_stack);
-        ZtSystemFileHandle* handle = ZtFileCreateMemoryReader(bytes.data() + 1, bytes.size() - 1);
-        uint32_t status = graphic.Load(handle, version);
-        if (r_left != nullptr) *r_left = bytes.size() - 1 - size_t(handle->Tell());
-        ZtFileClose(handle);
-        return status;
+        return ZtTestLoadRecord(graphic, m_stack, bytes, version, r_left);
     }
     static std::string Points(const ZtPoint* points, uint32_t count)
     {

@@ -27,6 +27,7 @@
 #include "engine/system/file_handle.h"
 #include "tests/support/alloc_failure.h"
 #include "tests/support/codec_test_support.h"
+#include "tests/support/record_test_support.h"
 #include "tests/support/script_test_doubles.h"
 
 namespace {
@@ -39,28 +40,11 @@ protected:
     void SetUp() override { g_ioByteSwap = true; }
     void TearDown() override { g_ioByteSwap = false; }
 
-    static Bytes Save(ZtImage& image, uint32_t version)
-    {
-        ZtSystemFileHandle* handle = ZtFileCreateMemoryWriter();
-        EXPECT_EQ(image.Save(handle, false, false, version), 0u);
-        void* block = nullptr;
-        size_t length = 0;
-        Bytes bytes;
-        if (ZtFileTakeMemoryBuffer(handle, block, length) == 0) {
-            bytes.assign(static_cast<uint8_t*>(block), static_cast<uint8_t*>(block) + length);
-            ZtMemoryDeallocate(block);
-        }
-        return bytes;
-    }
+    static Bytes Save(ZtImage& image, uint32_t version) { return ZtTestSaveRecord(image, version); }
     // Loads the record after its tag; `r_left` gets the bytes it did not read.
     uint32_t Load(ZtImage& image, const Bytes& bytes, uint32_t version, size_t* r_left = nullptr)
     {
-        image.SetOwner(&m_stack);
-        ZtSystemFileHandle* handle = ZtFileCreateMemoryReader(bytes.data() + 1, bytes.size() - 1);
-        uint32_t status = image.Load(handle, version);
-        if (r_left != nullptr) *r_left = bytes.size() - 1 - size_t(handle->Tell());
-        ZtFileClose(handle);
-        return status;
+        return ZtTestLoadRecord(image, &m_stack, bytes, version, r_left);
     }
     ZtStack m_stack;
 };

@@ -14,6 +14,7 @@
 #include "engine/objects/stack.h"
 #include "engine/system/file_handle.h"
 #include "tests/support/alloc_failure.h"
+#include "tests/support/record_test_support.h"
 #include "tests/support/script_test_doubles.h"
 
 namespace {
@@ -37,27 +38,10 @@ class PlayerRecordTest : public testing::Test
 protected:
     void SetUp() override { g_ioByteSwap = true; }
     void TearDown() override { g_ioByteSwap = false; }
-    static Bytes Save(ZtPlayer& player, uint32_t version)
-    {
-        ZtSystemFileHandle* handle = ZtFileCreateMemoryWriter();
-        EXPECT_EQ(player.Save(handle, false, false, version), 0u);
-        void* block = nullptr;
-        size_t length = 0;
-        Bytes bytes;
-        if (ZtFileTakeMemoryBuffer(handle, block, length) == 0) {
-            bytes.assign(static_cast<uint8_t*>(block), static_cast<uint8_t*>(block) + length);
-            ZtMemoryDeallocate(block);
-        }
-        return bytes;
-    }
+    static Bytes Save(ZtPlayer& player, uint32_t version) { return ZtTestSaveRecord(player, version); }
     uint32_t Load(ZtPlayer& player, const Bytes& bytes, uint32_t version, size_t* r_left = nullptr)
     {
-        player.SetOwner(&m_stack);
-        ZtSystemFileHandle* handle = ZtFileCreateMemoryReader(bytes.data() + 1, bytes.size() - 1);
-        uint32_t status = player.Load(handle, version);
-        if (r_left != nullptr) *r_left = bytes.size() - 1 - size_t(handle->Tell());
-        ZtFileClose(handle);
-        return status;
+        return ZtTestLoadRecord(player, &m_stack, bytes, version, r_left);
     }
     // The rate code: the 4 bytes before the callbacks, which end the record but for the property sets.
     static int32_t RateCode(const Bytes& bytes, size_t callbacks_size)
