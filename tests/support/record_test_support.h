@@ -21,13 +21,13 @@ template <typename Object> std::vector<uint8_t> ZtTestSaveRecord(Object& object,
     });
 }
 
-// Reads the record in `bytes` after its tag into `object`, owned by `owner`, at `version`; the load's
-// status. `r_left` (when given) gets the bytes the load left unread.
+// Reads the record in `bytes` after its tag into `object` (first owned by `owner` when one is given) at
+// `version`; the load's status. `r_left` (when given) gets the bytes the load left unread.
 template <typename Object>
 uint32_t ZtTestLoadRecord(Object& object, ZtObject* owner, const std::vector<uint8_t>& bytes, uint32_t version,
                           size_t* r_left = nullptr)
 {
-    object.SetOwner(owner);
+    if (owner != nullptr) object.SetOwner(owner);
     if (bytes.empty()) return 1;
     ZtSystemFileHandle* handle = ZtFileCreateMemoryReader(bytes.data() + 1, bytes.size() - 1);
     const uint32_t status = object.Load(handle, version);

@@ -18,6 +18,7 @@
 #include "engine/text/card_data.h"
 #include "engine/text/field.h"
 #include "engine/text/paragraph.h"
+#include "tests/support/record_test_support.h"
 #include "tests/support/script_test_doubles.h"
 
 namespace {
@@ -77,27 +78,11 @@ protected:
         g_objectSavePartId = 0;
     }
 
-    static Bytes Save(ZtControl& control, uint32_t version)
-    {
-        ZtSystemFileHandle* handle = ZtFileCreateMemoryWriter();
-        EXPECT_EQ(control.Save(handle, false, false, version), 0u);
-        void* block = nullptr;
-        size_t length = 0;
-        Bytes bytes;
-        if (ZtFileTakeMemoryBuffer(handle, block, length) == 0) {
-            bytes.assign(static_cast<uint8_t*>(block), static_cast<uint8_t*>(block) + length);
-            ZtMemoryDeallocate(block);
-        }
-        return bytes;
-    }
+    static Bytes Save(ZtControl& control, uint32_t version) { return ZtTestSaveRecord(control, version); }
     // Reads a record after its tag; `r_left` is how many bytes the reader left unread.
     static uint32_t Load(ZtControl& control, const Bytes& bytes, uint32_t version, size_t* r_left = nullptr)
     {
-        ZtSystemFileHandle* handle = ZtFileCreateMemoryReader(bytes.data() + 1, bytes.size() - 1);
-        uint32_t status = control.Load(handle, version);
-        if (r_left != nullptr) *r_left = bytes.size() - 1 - size_t(handle->Tell());
-        ZtFileClose(handle);
-        return status;
+        return ZtTestLoadRecord(control, nullptr, bytes, version, r_left);
     }
     // Counts the per-card text records of a saved field (each begins with tag 11 and the card id).
     static std::vector<uint32_t> CardRecordIds(const Bytes& bytes, std::initializer_list<uint32_t> ids)

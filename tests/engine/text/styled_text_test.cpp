@@ -14,6 +14,7 @@
 #include "engine/system/file_handle.h"
 #include "engine/text/paragraph.h"
 #include "engine/text/styled_text.h"
+#include "tests/support/record_test_support.h"
 #include "tests/support/script_test_doubles.h"
 
 namespace {
@@ -54,14 +55,7 @@ std::string Texts(ZtParagraph* ring)
 
 std::vector<uint8_t> Saved(ZtStyledText& text)
 {
-    ZtSystemFileHandle* handle = ZtFileCreateMemoryWriter();
-    EXPECT_EQ(text.Save(handle, false, false, 7000), 0u);
-    void* block = nullptr;
-    size_t length = 0;
-    EXPECT_EQ(ZtFileTakeMemoryBuffer(handle, block, length), 0u);
-    std::vector<uint8_t> bytes(static_cast<uint8_t*>(block), static_cast<uint8_t*>(block) + length);
-    ZtMemoryDeallocate(block);
-    return bytes;
+    return ZtTestSaveRecord(text, 7000);
 }
 
 TEST(StyledText, SavesTheTagAndEachParagraph)

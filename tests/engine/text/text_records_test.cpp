@@ -14,6 +14,7 @@
 #include "engine/system/file_handle.h"
 #include "engine/text/card_data.h"
 #include "engine/text/paragraph.h"
+#include "tests/support/codec_test_support.h"
 #include "tests/support/script_test_doubles.h"
 
 namespace {
@@ -38,14 +39,11 @@ ZtStringRef Unique(const char* text)
 
 template <typename Write> Bytes Written(Write&& write)
 {
-    ZtSystemFileHandle* handle = ZtFileCreateMemoryWriter();
-    EXPECT_EQ(write(handle), 0u);
-    void* block = nullptr;
-    size_t length = 0;
-    EXPECT_EQ(ZtFileTakeMemoryBuffer(handle, block, length), 0u);
-    Bytes bytes(static_cast<uint8_t*>(block), static_cast<uint8_t*>(block) + length);
-    ZtMemoryDeallocate(block);
-    return bytes;
+    return ZtTestWrite([&](ZtSystemFileHandle* handle) {
+        const uint32_t status = write(handle);
+        EXPECT_EQ(status, 0u);
+        return status == 0;
+    });
 }
 
 Bytes Saved(ZtParagraph& paragraph, uint32_t version)
