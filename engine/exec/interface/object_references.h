@@ -229,6 +229,13 @@ void ZtInterfaceEvalSelectedText(ZtExecContext& context, ZtStringRef& r_string);
 // Anything but a field gives the empty text. The caller releases the range's text.
 void ZtInterfaceEvalFieldRangeOfFunction(ZtExecContext& context, ZtObject* field, uint32_t part,
                                          uint32_t function, ZtMarkedText& r_range);
+// The text of a field or a button for the part (its "text" property), marked whole; anything else
+// gives the empty text. The caller releases the range's text.
+void ZtInterfaceEvalTextOfButtonOrField(ZtExecContext& context, ZtObject* object, uint32_t part,
+                                        ZtMarkedText& r_range);
+// The text of any container object marked whole: fields and buttons as above, audio clips, video clips
+// and images their "text"; anything else gives the empty text and error 94.
+void ZtInterfaceEvalTextOfObject(ZtExecContext& context, ZtObject* object, uint32_t part, ZtMarkedText& r_range);
 // Drag objects of the pasteboard module.
 void ZtPasteboardEvalDragSourceAsObject(ZtExecContext& context, ZtObjectRef& r_object);
 void ZtPasteboardEvalDragDestinationAsObject(ZtExecContext& context, ZtObjectRef& r_object);

@@ -504,6 +504,42 @@ void ZtInterfaceEvalFieldRangeOfFunction(ZtExecContext& context, ZtObject* objec
     r_range.start = std::min(start, r_range.finish);
 }
 
+namespace {
+
+// The container text of `object` marked whole, or the empty text when it has none.
+void MarkWholeText(ZtExecContext& context, ZtObject* object, uint32_t part, ZtMarkedText& r_range)
+{
+    ZtValueRef text = nullptr;
+    ZtInterfaceEvalTextOfContainer(context, ZtObjectRef{object, part}, text);
+    r_range.text = text != nullptr ? text : ZtRetain(ZtValueRef(kZtEmptyString));
+    r_range.finish = text != nullptr ? ZtStringGetLength(ZtStringRef(text)) : 0;
+}
+
+} // namespace
+
+void ZtInterfaceEvalTextOfButtonOrField(ZtExecContext& context, ZtObject* object, uint32_t part,
+                                        ZtMarkedText& r_range)
+{
+    r_range = ZtMarkedText{nullptr, 0, 0, 0};
+    const uint32_t type = object != nullptr ? object->GetType() : 0;
+    if (type == kTypeField || type == kTypeButton)
+        MarkWholeText(context, object, part, r_range);
+    else
+        r_range.text = ZtRetain(ZtValueRef(kZtEmptyString));
+}
+
+void ZtInterfaceEvalTextOfObject(ZtExecContext& context, ZtObject* object, uint32_t part, ZtMarkedText& r_range)
+{
+    r_range = ZtMarkedText{nullptr, 0, 0, 0};
+    if (object == nullptr) {
+        r_range.text = ZtRetain(ZtValueRef(kZtEmptyString));
+        context.Throw(94);
+        return;
+    }
+    // Objects that hold no text are refused by the container text itself, with 94.
+    MarkWholeText(context, object, part, r_range);
+}
+
 // ---- The selection.
 
 void ZtInterfaceEvalSelectedChunk(ZtExecContext& context, ZtStringRef& r_result)

@@ -22,6 +22,7 @@
 #include "engine/script/error_list.h"
 #include "engine/script/exec_context.h"
 #include "engine/text/field.h"
+#include "tests/engine/exec/exec_test_text.h"
 #include "tests/support/script_test_doubles.h"
 
 namespace {
@@ -476,6 +477,46 @@ TEST(FieldRangeOfFunction, EachTextFunctionMarksItsRangeOfTheFieldsText)
         EXPECT_EQ(marked(function, &field), "0:") << function;
     ZtButton button;
     EXPECT_EQ(marked(28, &button), "0:");
+}
+
+TEST(TextOfObject, ContainersGiveTheirWholeTextAndOtherObjectsNone)
+{
+    ZtField field;
+    ZtStringRef text = ZtTestString("one two");
+    ASSERT_TRUE(field.SetText(nullptr, text, false));
+    ZtValueRelease(text);
+    ZtCard card;
+    struct Case
+    {
+        ZtObject* object;
+        bool whole; // the text of any container object
+        const char* marked;
+        uint32_t error;
+    };
+    const Case kCases[] = {
+        {&field, false, "one two", 0}, {&field, true, "one two", 0}, {&card, false, "", 0},
+        {&card, true, "", 94},         {nullptr, true, "", 94},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(&c - kCases);
+        ZtExecErrors.Clear();
+        ZtExecContext context;
+        ZtMarkedText range{nullptr, 0, 0, 0};
+        if (c.whole)
+            ZtInterfaceEvalTextOfObject(context, c.object, 0, range);
+        else
+            ZtInterfaceEvalTextOfButtonOrField(context, c.object, 0, range);
+        ASSERT_NE(range.text, nullptr);
+        std::string whole = ZtTestUtf8(ZtStringRef(range.text));
+        ZtValueRelease(range.text);
+        EXPECT_EQ(whole, c.marked);
+        EXPECT_EQ(range.start, 0u);
+        EXPECT_EQ(range.finish, whole.size());
+        EXPECT_EQ(context.GetStatus() == kZtExecStatusError, c.error != 0);
+        if (c.error != 0) {
+            EXPECT_EQ(ZtTestLastErrorCode(), c.error);
+        }
+    }
 }
 
 } // namespace
