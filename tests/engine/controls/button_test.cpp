@@ -31,6 +31,7 @@
 #include "engine/system/file_handle.h"
 #include "engine/text/card_data.h"
 #include "tests/support/alloc_failure.h"
+#include "tests/support/control_card_fixture.h"
 #include "tests/support/private_fonts.h"
 #include "tests/support/script_run_fixture.h"
 #include "tests/support/script_test_doubles.h"
@@ -48,7 +49,7 @@ std::string Text(ZtStringRef string)
     return text;
 }
 
-class ButtonTest : public testing::Test
+class ButtonTest : public ZtControlCardTest
 {
 protected:
     static void SetUpTestSuite()
@@ -59,32 +60,13 @@ protected:
     }
     void SetUp() override
     {
-        g_ioByteSwap = true;
-        ASSERT_TRUE(ZtEngineCreateNames());
-        g_resultVariable = ZtVariable::Create(ZtNAME("Ztresult"));
-        ZtExecErrors.Clear();
-        ZtTestClearLog();
-        m_stack = new ZtStack;
-        m_card = new ZtCard;
-        m_card->StoreId(m_stack->NewId());
-        m_stack->AppendCard(m_card);
-        m_dispatcher.AddMainStack(m_stack);
-        g_tool = 1;
+        ZtControlCardTest::SetUp();
         g_lookAndFeel = 5;
     }
     void TearDown() override
     {
-        ZtEngineFreeScriptRings();
-        m_dispatcher.Close();
-        ZtTestClearLog();
-        ZtExecErrors.Clear();
-        g_defaultStack = nullptr;
-        g_targetObject = nullptr;
         g_lookAndFeel = 2;
-        delete g_resultVariable;
-        g_resultVariable = nullptr;
-        ZtEngineReleaseNames();
-        g_ioByteSwap = false;
+        ZtControlCardTest::TearDown();
     }
 
     // A button placed on the fixture's card (or in `group`), with a script that logs its messages.
@@ -153,9 +135,6 @@ protected:
         return ok;
     }
 
-    ZtDispatcher m_dispatcher;
-    ZtStack* m_stack = nullptr;
-    ZtCard* m_card = nullptr;
 };
 
 // ---- The record.

@@ -24,6 +24,7 @@
 #include "engine/script/variable.h"
 #include "engine/system/file_handle.h"
 #include "tests/support/alloc_failure.h"
+#include "tests/support/control_card_fixture.h"
 #include "tests/support/drawing_context_double.h"
 #include "tests/support/record_test_support.h"
 #include "tests/support/script_test_doubles.h"
@@ -45,39 +46,19 @@ public:
     uint16_t height_mm = 254;
 };
 
-class EpsTest : public testing::Test
+class EpsTest : public ZtControlCardTest
 {
 protected:
     void SetUp() override
     {
-        g_ioByteSwap = true;
-        ASSERT_TRUE(ZtEngineCreateNames());
-        g_resultVariable = ZtVariable::Create(ZtNAME("Ztresult"));
-        ZtExecErrors.Clear();
-        ZtTestClearLog();
-        m_stack = new ZtStack;
-        m_card = new ZtCard;
-        m_card->StoreId(m_stack->NewId());
-        m_stack->AppendCard(m_card);
-        m_dispatcher.AddMainStack(m_stack);
-        g_tool = 1;
+        ZtControlCardTest::SetUp();
         m_saved_screen = g_screen;
         g_screen = &m_screen;
     }
     void TearDown() override
     {
         g_screen = m_saved_screen;
-        ZtEngineFreeScriptRings();
-        m_dispatcher.Close();
-        ZtTestClearLog();
-        ZtExecErrors.Clear();
-        g_defaultStack = nullptr;
-        g_targetObject = nullptr;
-        g_tool = 1;
-        delete g_resultVariable;
-        g_resultVariable = nullptr;
-        ZtEngineReleaseNames();
-        g_ioByteSwap = false;
+        ZtControlCardTest::TearDown();
     }
 
     // A new control, without border, that imported `text` as the file "/docs/`name`".
@@ -126,9 +107,6 @@ protected:
 
     SizedScreen m_screen;
     ZtScreen* m_saved_screen = nullptr;
-    ZtDispatcher m_dispatcher;
-    ZtStack* m_stack = nullptr;
-    ZtCard* m_card = nullptr;
 };
 
 // A binary EPS file: the 30-byte header, a preview section before the PostScript, then `postscript`.

@@ -28,6 +28,7 @@
 #include "engine/system/file_handle.h"
 #include "engine/text/field.h"
 #include "tests/support/alloc_failure.h"
+#include "tests/support/control_card_fixture.h"
 #include "tests/support/private_fonts.h"
 #include "tests/support/script_test_doubles.h"
 
@@ -59,7 +60,7 @@ public:
     bool held = true;
 };
 
-class ScrollbarTest : public testing::Test
+class ScrollbarTest : public ZtControlCardTest
 {
 protected:
     static void SetUpTestSuite()
@@ -70,17 +71,7 @@ protected:
     }
     void SetUp() override
     {
-        g_ioByteSwap = true;
-        ASSERT_TRUE(ZtEngineCreateNames());
-        g_resultVariable = ZtVariable::Create(ZtNAME("Ztresult"));
-        ZtExecErrors.Clear();
-        ZtTestClearLog();
-        m_stack = new ZtStack;
-        m_card = new ZtCard;
-        m_card->StoreId(m_stack->NewId());
-        m_stack->AppendCard(m_card);
-        m_dispatcher.AddMainStack(m_stack);
-        g_tool = 1;
+        ZtControlCardTest::SetUp();
         g_lookAndFeel = 5;
         m_saved_screen = g_screen;
         g_screen = &m_screen;
@@ -88,18 +79,9 @@ protected:
     void TearDown() override
     {
         g_screen = m_saved_screen;
-        ZtEngineFreeScriptRings();
-        m_dispatcher.Close();
-        ZtTestClearLog();
-        ZtExecErrors.Clear();
-        g_defaultStack = nullptr;
-        g_targetObject = nullptr;
         g_lookAndFeel = 2;
         g_scrollbarPressMode = kZtScrollbarPressNone;
-        delete g_resultVariable;
-        g_resultVariable = nullptr;
-        ZtEngineReleaseNames();
-        g_ioByteSwap = false;
+        ZtControlCardTest::TearDown();
     }
 
     // A scrollbar on the fixture's card whose script logs each scrollbar message with its value.
@@ -167,9 +149,6 @@ protected:
 
     PressScreen m_screen;
     ZtScreen* m_saved_screen = nullptr;
-    ZtDispatcher m_dispatcher;
-    ZtStack* m_stack = nullptr;
-    ZtCard* m_card = nullptr;
 };
 
 enum : uint32_t
