@@ -6,6 +6,7 @@
 
 #include <new>
 
+#include "browser/browser.h"
 #include "engine/core/globals.h"
 #include "engine/core/screen.h"
 #include "engine/objects/card.h"
@@ -89,10 +90,13 @@ bool ZtModeGetRelaunchName(ZtStringRef& r_name)
 
 bool ZtModeBrowserLibraryInitialize()
 {
-    return true;
+    return ZtBrowserLibraryInitialize();
 }
 
-void ZtModeBrowserLibraryFinalize() {}
+void ZtModeBrowserLibraryFinalize()
+{
+    ZtBrowserLibraryFinalize();
+}
 
 // ---- Statements, functions and script features.
 
