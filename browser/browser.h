@@ -72,10 +72,11 @@ typedef void (*ZtBrowserBreakWaitFunction)(void);
 // (context, browser, type, state, in a sub-frame, address, error text for Failed or null); the
 // strings are valid only during the call; the result is ignored.
 typedef bool (*ZtBrowserRequestCallback)(void* context, ZtBrowserRef browser, ZtBrowserRequestType type,
-    ZtBrowserRequestState state, bool in_frame, const char* url, const char* error);
+                                         ZtBrowserRequestState state, bool in_frame, const char* url,
+                                         const char* error);
 // (context, browser, handler name, arguments valid during the call); the result is ignored.
 typedef bool (*ZtBrowserJavaScriptCallback)(void* context, ZtBrowserRef browser, const char* handler,
-    ZtBrowserListRef params);
+                                            ZtBrowserListRef params);
 typedef void (*ZtBrowserRunloopCallback)(void* context);
 typedef bool (*ZtBrowserAllocateCallback)(size_t size, void*& r_block);
 typedef void (*ZtBrowserDeallocateCallback)(void* block);
@@ -102,7 +103,7 @@ ZT_EXPORT bool ZtBrowserLibrarySetReallocator(ZtBrowserReallocateCallback reallo
 ZT_EXPORT bool ZtBrowserFactoryGet(const char* factory_id, ZtBrowserFactoryRef& r_factory);
 // The new browser's one reference belongs to the caller.
 ZT_EXPORT bool ZtBrowserFactoryCreateBrowser(ZtBrowserFactoryRef factory, void* display, void* parent_view,
-    ZtBrowserRef& r_browser);
+                                             ZtBrowserRef& r_browser);
 // Answers the browser (null for null).
 ZT_EXPORT ZtBrowserRef ZtBrowserRetain(ZtBrowserRef browser);
 ZT_EXPORT void ZtBrowserRelease(ZtBrowserRef browser);
@@ -113,15 +114,17 @@ ZT_EXPORT bool ZtBrowserSetRect(ZtBrowserRef browser, const ZtBrowserRect& rect)
 ZT_EXPORT bool ZtBrowserGetBoolProperty(ZtBrowserRef browser, ZtBrowserProperty property, bool& r_value);
 ZT_EXPORT bool ZtBrowserSetBoolProperty(ZtBrowserRef browser, ZtBrowserProperty property, bool value);
 ZT_EXPORT bool ZtBrowserGetStringProperty(ZtBrowserRef browser, ZtBrowserProperty property, char*& r_value);
-ZT_EXPORT bool ZtBrowserSetStringProperty(ZtBrowserRef browser, ZtBrowserProperty property, const char* value);
+ZT_EXPORT bool ZtBrowserSetStringProperty(ZtBrowserRef browser, ZtBrowserProperty property,
+                                          const char* value);
 ZT_EXPORT bool ZtBrowserGoBack(ZtBrowserRef browser);
 ZT_EXPORT bool ZtBrowserGoForward(ZtBrowserRef browser);
 ZT_EXPORT bool ZtBrowserGoToURL(ZtBrowserRef browser, const char* url);
 ZT_EXPORT bool ZtBrowserEvaluateJavaScript(ZtBrowserRef browser, const char* script, char*& r_result);
 // A null callback clears the handler.
-ZT_EXPORT bool ZtBrowserSetRequestHandler(ZtBrowserRef browser, ZtBrowserRequestCallback callback, void* context);
+ZT_EXPORT bool ZtBrowserSetRequestHandler(ZtBrowserRef browser, ZtBrowserRequestCallback callback,
+                                          void* context);
 ZT_EXPORT bool ZtBrowserSetJavaScriptHandler(ZtBrowserRef browser, ZtBrowserJavaScriptCallback callback,
-    void* context);
+                                             void* context);
 
 // ---- Lists and dictionaries of typed values.
 
@@ -149,13 +152,15 @@ ZT_EXPORT bool ZtBrowserListGetInteger(ZtBrowserListRef list, uint32_t index, in
 ZT_EXPORT bool ZtBrowserListGetDouble(ZtBrowserListRef list, uint32_t index, double& r_value);
 ZT_EXPORT bool ZtBrowserListGetUTF8String(ZtBrowserListRef list, uint32_t index, char*& r_value);
 ZT_EXPORT bool ZtBrowserListGetList(ZtBrowserListRef list, uint32_t index, ZtBrowserListRef& r_value);
-ZT_EXPORT bool ZtBrowserListGetDictionary(ZtBrowserListRef list, uint32_t index, ZtBrowserDictionaryRef& r_value);
+ZT_EXPORT bool ZtBrowserListGetDictionary(ZtBrowserListRef list, uint32_t index,
+                                          ZtBrowserDictionaryRef& r_value);
 ZT_EXPORT bool ZtBrowserListSetBoolean(ZtBrowserListRef list, uint32_t index, bool value);
 ZT_EXPORT bool ZtBrowserListSetInteger(ZtBrowserListRef list, uint32_t index, int32_t value);
 ZT_EXPORT bool ZtBrowserListSetDouble(ZtBrowserListRef list, uint32_t index, double value);
 ZT_EXPORT bool ZtBrowserListSetUTF8String(ZtBrowserListRef list, uint32_t index, const char* value);
 ZT_EXPORT bool ZtBrowserListSetList(ZtBrowserListRef list, uint32_t index, ZtBrowserListRef value);
-ZT_EXPORT bool ZtBrowserListSetDictionary(ZtBrowserListRef list, uint32_t index, ZtBrowserDictionaryRef value);
+ZT_EXPORT bool ZtBrowserListSetDictionary(ZtBrowserListRef list, uint32_t index,
+                                          ZtBrowserDictionaryRef value);
 ZT_EXPORT bool ZtBrowserListAppendBoolean(ZtBrowserListRef list, bool value);
 ZT_EXPORT bool ZtBrowserListAppendInteger(ZtBrowserListRef list, int32_t value);
 ZT_EXPORT bool ZtBrowserListAppendDouble(ZtBrowserListRef list, double value);
@@ -167,25 +172,31 @@ ZT_EXPORT bool ZtBrowserListAppendDictionary(ZtBrowserListRef list, ZtBrowserDic
 ZT_EXPORT bool ZtBrowserDictionaryCreate(ZtBrowserDictionaryRef& r_dictionary, uint32_t initial_capacity);
 ZT_EXPORT ZtBrowserDictionaryRef ZtBrowserDictionaryRetain(ZtBrowserDictionaryRef dictionary);
 ZT_EXPORT void ZtBrowserDictionaryRelease(ZtBrowserDictionaryRef dictionary);
-ZT_EXPORT bool ZtBrowserDictionaryGetKeys(ZtBrowserDictionaryRef dictionary, char**& r_keys, uint32_t& r_count);
+ZT_EXPORT bool ZtBrowserDictionaryGetKeys(ZtBrowserDictionaryRef dictionary, char**& r_keys,
+                                          uint32_t& r_count);
 ZT_EXPORT bool ZtBrowserDictionaryGetKeyCount(ZtBrowserDictionaryRef dictionary, uint32_t& r_count);
 ZT_EXPORT bool ZtBrowserDictionaryGetKey(ZtBrowserDictionaryRef dictionary, uint32_t index, char*& r_key);
 ZT_EXPORT bool ZtBrowserDictionaryGetType(ZtBrowserDictionaryRef dictionary, const char* key,
-    ZtBrowserValueType& r_type);
-ZT_EXPORT bool ZtBrowserDictionaryGetBoolean(ZtBrowserDictionaryRef dictionary, const char* key, bool& r_value);
-ZT_EXPORT bool ZtBrowserDictionaryGetInteger(ZtBrowserDictionaryRef dictionary, const char* key, int32_t& r_value);
-ZT_EXPORT bool ZtBrowserDictionaryGetDouble(ZtBrowserDictionaryRef dictionary, const char* key, double& r_value);
-ZT_EXPORT bool ZtBrowserDictionaryGetUTF8String(ZtBrowserDictionaryRef dictionary, const char* key, char*& r_value);
+                                          ZtBrowserValueType& r_type);
+ZT_EXPORT bool ZtBrowserDictionaryGetBoolean(ZtBrowserDictionaryRef dictionary, const char* key,
+                                             bool& r_value);
+ZT_EXPORT bool ZtBrowserDictionaryGetInteger(ZtBrowserDictionaryRef dictionary, const char* key,
+                                             int32_t& r_value);
+ZT_EXPORT bool ZtBrowserDictionaryGetDouble(ZtBrowserDictionaryRef dictionary, const char* key,
+                                            double& r_value);
+ZT_EXPORT bool ZtBrowserDictionaryGetUTF8String(ZtBrowserDictionaryRef dictionary, const char* key,
+                                                char*& r_value);
 ZT_EXPORT bool ZtBrowserDictionaryGetList(ZtBrowserDictionaryRef dictionary, const char* key,
-    ZtBrowserListRef& r_value);
+                                          ZtBrowserListRef& r_value);
 ZT_EXPORT bool ZtBrowserDictionaryGetDictionary(ZtBrowserDictionaryRef dictionary, const char* key,
-    ZtBrowserDictionaryRef& r_value);
+                                                ZtBrowserDictionaryRef& r_value);
 ZT_EXPORT bool ZtBrowserDictionarySetBoolean(ZtBrowserDictionaryRef dictionary, const char* key, bool value);
-ZT_EXPORT bool ZtBrowserDictionarySetInteger(ZtBrowserDictionaryRef dictionary, const char* key, int32_t value);
+ZT_EXPORT bool ZtBrowserDictionarySetInteger(ZtBrowserDictionaryRef dictionary, const char* key,
+                                             int32_t value);
 ZT_EXPORT bool ZtBrowserDictionarySetDouble(ZtBrowserDictionaryRef dictionary, const char* key, double value);
 ZT_EXPORT bool ZtBrowserDictionarySetUTF8String(ZtBrowserDictionaryRef dictionary, const char* key,
-    const char* value);
+                                                const char* value);
 ZT_EXPORT bool ZtBrowserDictionarySetList(ZtBrowserDictionaryRef dictionary, const char* key,
-    ZtBrowserListRef value);
+                                          ZtBrowserListRef value);
 ZT_EXPORT bool ZtBrowserDictionarySetDictionary(ZtBrowserDictionaryRef dictionary, const char* key,
-    ZtBrowserDictionaryRef value);
+                                                ZtBrowserDictionaryRef value);

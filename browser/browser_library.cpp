@@ -83,8 +83,7 @@ class ZtBrowserRequestCallbackHandler final : public ZtBrowserRequestHandler
 public:
     ZtBrowserRequestCallbackHandler(ZtBrowserRequestCallback callback, void* context)
         : m_callback(callback), m_context(context)
-    {
-    }
+    {}
 
     void OnNavigateBegin(ZtBrowser* browser, bool in_frame, const char* url) override
     {
@@ -104,7 +103,8 @@ public:
     }
     void OnDocumentLoadComplete(ZtBrowser* browser, bool in_frame, const char* url) override
     {
-        Call(browser, kZtBrowserRequestTypeDocumentLoad, kZtBrowserRequestStateComplete, in_frame, url, nullptr);
+        Call(browser, kZtBrowserRequestTypeDocumentLoad, kZtBrowserRequestStateComplete, in_frame, url,
+             nullptr);
     }
     void OnDocumentLoadFailed(ZtBrowser* browser, bool in_frame, const char* url, const char* error) override
     {
@@ -117,7 +117,7 @@ public:
 
 private:
     void Call(ZtBrowser* browser, ZtBrowserRequestType type, ZtBrowserRequestState state, bool in_frame,
-        const char* url, const char* error)
+              const char* url, const char* error)
     {
         if (m_callback != nullptr) m_callback(m_context, browser, type, state, in_frame, url, error);
     }
@@ -131,8 +131,7 @@ class ZtBrowserJavaScriptCallbackHandler final : public ZtBrowserJavaScriptHandl
 public:
     ZtBrowserJavaScriptCallbackHandler(ZtBrowserJavaScriptCallback callback, void* context)
         : m_callback(callback), m_context(context)
-    {
-    }
+    {}
 
     void OnJavaScriptCall(ZtBrowser* browser, const char* handler, ZtBrowserListRef params) override
     {
@@ -363,7 +362,7 @@ bool ZtBrowserFactoryGet(const char* factory_id, ZtBrowserFactoryRef& r_factory)
 }
 
 bool ZtBrowserFactoryCreateBrowser(ZtBrowserFactoryRef factory, void* display, void* parent_view,
-    ZtBrowserRef& r_browser)
+                                   ZtBrowserRef& r_browser)
 {
     if (factory == nullptr) return false;
     ZtBrowser* browser = nullptr;
@@ -445,7 +444,8 @@ bool ZtBrowserSetRequestHandler(ZtBrowserRef browser, ZtBrowserRequestCallback c
         browser->SetRequestHandler(nullptr);
         return true;
     }
-    ZtBrowserRequestCallbackHandler* handler = new (std::nothrow) ZtBrowserRequestCallbackHandler(callback, context);
+    ZtBrowserRequestCallbackHandler* handler =
+        new (std::nothrow) ZtBrowserRequestCallbackHandler(callback, context);
     if (handler == nullptr) return false;
     // The browser's retain makes it the second owner; dropping ours leaves it the only one.
     browser->SetRequestHandler(handler);

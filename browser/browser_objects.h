@@ -39,7 +39,8 @@ public:
     virtual void OnNavigateFailed(ZtBrowser* browser, bool in_frame, const char* url, const char* error) = 0;
     virtual void OnDocumentLoadBegin(ZtBrowser* browser, bool in_frame, const char* url) = 0;
     virtual void OnDocumentLoadComplete(ZtBrowser* browser, bool in_frame, const char* url) = 0;
-    virtual void OnDocumentLoadFailed(ZtBrowser* browser, bool in_frame, const char* url, const char* error) = 0;
+    virtual void OnDocumentLoadFailed(ZtBrowser* browser, bool in_frame, const char* url,
+                                      const char* error) = 0;
     virtual void OnNavigateUnhandled(ZtBrowser* browser, bool in_frame, const char* url) = 0;
 };
 

@@ -12,7 +12,8 @@ namespace {
 struct ZtBrowserValue
 {
     ZtBrowserValueType type;
-    union {
+    union
+    {
         uint8_t boolean;
         int32_t integer;
         double real;
@@ -179,7 +180,8 @@ bool GrowValues(ZtBrowserValue*& x_values, uint32_t old_count, uint32_t count)
     void* block = nullptr;
     if (!ZtBrowserMemoryReallocate(x_values, size_t(count) * sizeof(ZtBrowserValue), block)) return false;
     x_values = static_cast<ZtBrowserValue*>(block);
-    for (uint32_t i = old_count; i < count; ++i) ClearValue(x_values[i]);
+    for (uint32_t i = old_count; i < count; ++i)
+        ClearValue(x_values[i]);
     return true;
 }
 
@@ -198,8 +200,7 @@ bool ListGet(ZtBrowserList* list, uint32_t index, T& r_value, Reader reader)
     return slot != nullptr && reader(*slot, r_value);
 }
 
-template <typename T, typename Maker>
-bool ListSet(ZtBrowserList* list, uint32_t index, T value, Maker maker)
+template <typename T, typename Maker> bool ListSet(ZtBrowserList* list, uint32_t index, T value, Maker maker)
 {
     ZtBrowserValue* slot = ListSlot(list, index);
     ZtBrowserValue made;
@@ -208,8 +209,7 @@ bool ListSet(ZtBrowserList* list, uint32_t index, T value, Maker maker)
     return true;
 }
 
-template <typename T, typename Maker>
-bool ListAppend(ZtBrowserList* list, T value, Maker maker)
+template <typename T, typename Maker> bool ListAppend(ZtBrowserList* list, T value, Maker maker)
 {
     if (list == nullptr || list->count == UINT32_MAX) return false;
     ZtBrowserValue made;
@@ -244,7 +244,8 @@ ZtBrowserValue* FindOrAddKey(ZtBrowserDictionary* dictionary, const char* key)
         uint32_t capacity = dictionary->keyCount + 1;
         if (!GrowValues(dictionary->values, dictionary->capacity, capacity)) return nullptr;
         void* block = nullptr;
-        if (!ZtBrowserMemoryReallocate(dictionary->keys, size_t(capacity) * sizeof(char*), block)) return nullptr;
+        if (!ZtBrowserMemoryReallocate(dictionary->keys, size_t(capacity) * sizeof(char*), block))
+            return nullptr;
         dictionary->keys = static_cast<char**>(block);
         dictionary->capacity = capacity;
     }
@@ -284,7 +285,8 @@ bool DictionarySet(ZtBrowserDictionary* dictionary, const char* key, T value, Ma
 
 ZtBrowserList::~ZtBrowserList()
 {
-    for (uint32_t i = 0; i < count; ++i) ReleasePayload(values[i]);
+    for (uint32_t i = 0; i < count; ++i)
+        ReleasePayload(values[i]);
     ZtBrowserMemoryDeallocate(values);
 }
 
@@ -483,7 +485,8 @@ bool ZtBrowserDictionaryGetKey(ZtBrowserDictionaryRef dictionary, uint32_t index
     return true;
 }
 
-bool ZtBrowserDictionaryGetType(ZtBrowserDictionaryRef dictionary, const char* key, ZtBrowserValueType& r_type)
+bool ZtBrowserDictionaryGetType(ZtBrowserDictionaryRef dictionary, const char* key,
+                                ZtBrowserValueType& r_type)
 {
     ZtBrowserValue* slot = FindKey(dictionary, key);
     if (slot == nullptr) return false;
@@ -517,7 +520,7 @@ bool ZtBrowserDictionaryGetList(ZtBrowserDictionaryRef dictionary, const char* k
 }
 
 bool ZtBrowserDictionaryGetDictionary(ZtBrowserDictionaryRef dictionary, const char* key,
-    ZtBrowserDictionaryRef& r_value)
+                                      ZtBrowserDictionaryRef& r_value)
 {
     return DictionaryGet(dictionary, key, r_value, ReadDictionary);
 }
@@ -548,7 +551,7 @@ bool ZtBrowserDictionarySetList(ZtBrowserDictionaryRef dictionary, const char* k
 }
 
 bool ZtBrowserDictionarySetDictionary(ZtBrowserDictionaryRef dictionary, const char* key,
-    ZtBrowserDictionaryRef value)
+                                      ZtBrowserDictionaryRef value)
 {
     return DictionarySet(dictionary, key, value, MakeDictionary);
 }

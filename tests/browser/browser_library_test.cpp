@@ -36,7 +36,10 @@ public:
         return true;
     }
     bool SetBoolProperty(ZtBrowserProperty, bool) override { return true; }
-    bool GetStringProperty(ZtBrowserProperty, char*& r_value) override { return ZtCStringClone("text", r_value); }
+    bool GetStringProperty(ZtBrowserProperty, char*& r_value) override
+    {
+        return ZtCStringClone("text", r_value);
+    }
     bool SetStringProperty(ZtBrowserProperty, const char*) override { return true; }
     bool GoBack() override { return true; }
     bool GoForward() override { return true; }
@@ -107,8 +110,8 @@ TEST_F(BrowserLibrary, FactoryLookupByDefaultAndByNameIgnoringCase)
         bool found;
     };
     const Case cases[] = {
-        {nullptr, true}, {"", true}, {"DeFault", true}, {"cef", true}, {"CEF", true}, {"webkit", false},
-        {"Other", false}, // the row has neither instance nor creator
+        {nullptr, true}, {"", true},        {"DeFault", true}, {"cef", true},
+        {"CEF", true},   {"webkit", false}, {"Other", false}, // the row has neither instance nor creator
     };
     ZtBrowserFactoryRef first = nullptr;
     for (const Case& c : cases) {
@@ -152,8 +155,8 @@ TEST_F(BrowserLibrary, NoTableFindsNoFactory)
 
 std::vector<std::string> s_requests;
 
-bool RecordRequest(void* context, ZtBrowserRef, ZtBrowserRequestType type, ZtBrowserRequestState state, bool in_frame,
-    const char* url, const char* error)
+bool RecordRequest(void* context, ZtBrowserRef, ZtBrowserRequestType type, ZtBrowserRequestState state,
+                   bool in_frame, const char* url, const char* error)
 {
     s_requests.push_back(std::string(static_cast<const char*>(context)) + " " + std::to_string(type) + "/" +
                          std::to_string(state) + (in_frame ? " frame " : " main ") + url +
@@ -165,7 +168,8 @@ bool RecordCall(void* context, ZtBrowserRef, const char* handler, ZtBrowserListR
 {
     uint32_t size = 0;
     ZtBrowserListGetSize(params, size);
-    s_requests.push_back(std::string(static_cast<const char*>(context)) + " " + handler + " " + std::to_string(size));
+    s_requests.push_back(std::string(static_cast<const char*>(context)) + " " + handler + " " +
+                         std::to_string(size));
     return true;
 }
 
@@ -188,13 +192,8 @@ TEST_F(BrowserLibrary, RequestEventsReachTheCallbackWithTheirTypeAndState)
     browser->OnDocumentLoadFailed(true, "f:", "bad");
     browser->OnNavigateUnhandled(false, "g:");
     const std::vector<std::string> expected = {
-        "second 0/0 main a:",
-        "second 0/1 frame b:",
-        "second 0/2 main c: oops",
-        "second 1/0 frame d:",
-        "second 1/1 main e:",
-        "second 1/2 frame f: bad",
-        "second 0/3 main g:",
+        "second 0/0 main a:", "second 0/1 frame b:",     "second 0/2 main c: oops", "second 1/0 frame d:",
+        "second 1/1 main e:", "second 1/2 frame f: bad", "second 0/3 main g:",
     };
     EXPECT_EQ(s_requests, expected);
 
