@@ -1,7 +1,9 @@
-// Start and stop of the built-in module libraries. No library has state to set up yet, so each
-// start-up step only succeeds.
+// Start and stop of the built-in module libraries, in the order of the built-in module table. Of
+// the libraries built so far only the math library has state: its domain error type.
 
 #include "modules/module_libraries.h"
+
+#include "modules/library/standard_library.h"
 
 namespace {
 
@@ -11,11 +13,14 @@ bool s_started = false;
 
 bool ZtModuleLibrariesInitialize(void)
 {
+    if (!ZtMathLibraryInitialize()) return false;
     s_started = true;
     return true;
 }
 
 void ZtModuleLibrariesFinalize(void)
 {
+    if (!s_started) return;
+    ZtMathLibraryFinalize();
     s_started = false;
 }

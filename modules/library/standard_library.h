@@ -2,7 +2,7 @@
 // the built-in modules bind when they load. Results come through the last out-parameter (the
 // iteration functions also answer whether they delivered an element); in-out targets (x_) are
 // replaced with value semantics; failures leave a pending error (the generic error with its
-// "reason") and change no target.
+// "reason", or the math library's domain error) and change no target.
 #pragma once
 
 #include <cstdint>
@@ -124,3 +124,154 @@ ZT_EXPORT void ZtDataEvalEmpty(ZtDataRef& r_result);
 ZT_EXPORT void ZtBinaryEvalConcatenateBytes(ZtDataRef left, ZtDataRef right, ZtDataRef& r_result);
 ZT_EXPORT void ZtBinaryExecPutBytesBefore(ZtDataRef value, ZtDataRef& x_target);
 ZT_EXPORT void ZtBinaryExecPutBytesAfter(ZtDataRef value, ZtDataRef& x_target);
+
+// ---- Arithmetic, mathematics, rounding, bitwise operations and logic. The math library's start-up makes its
+// domain error type; its stop releases it.
+
+ZT_EXPORT bool ZtMathLibraryInitialize(void);
+ZT_EXPORT void ZtMathLibraryFinalize(void);
+ZT_EXPORT void ZtArithmeticExecAddIntegerToInteger(int32_t value, int32_t& x_target);
+ZT_EXPORT void ZtArithmeticExecAddRealToReal(double value, double& x_target);
+ZT_EXPORT void ZtArithmeticExecAddNumberToNumber(ZtNumberRef value, ZtNumberRef& x_target);
+ZT_EXPORT void ZtArithmeticExecSubtractIntegerFromInteger(int32_t value, int32_t& x_target);
+ZT_EXPORT void ZtArithmeticExecSubtractRealFromReal(double value, double& x_target);
+ZT_EXPORT void ZtArithmeticExecSubtractNumberFromNumber(ZtNumberRef value, ZtNumberRef& x_target);
+ZT_EXPORT void ZtArithmeticExecMultiplyIntegerByInteger(int32_t& x_target, int32_t value);
+ZT_EXPORT void ZtArithmeticExecMultiplyRealByReal(double& x_target, double value);
+ZT_EXPORT void ZtArithmeticExecMultiplyNumberByNumber(ZtNumberRef& x_target, ZtNumberRef value);
+ZT_EXPORT void ZtArithmeticExecDivideIntegerByInteger(int32_t& x_target, int32_t value);
+ZT_EXPORT void ZtArithmeticExecDivideRealByReal(double& x_target, double value);
+ZT_EXPORT void ZtArithmeticExecDivideNumberByNumber(ZtNumberRef& x_target, ZtNumberRef value);
+ZT_EXPORT void ZtArithmeticEvalIntegerPlusInteger(int32_t left, int32_t right, int32_t& r_result);
+ZT_EXPORT void ZtArithmeticEvalRealPlusReal(double left, double right, double& r_result);
+ZT_EXPORT void ZtArithmeticEvalNumberPlusNumber(ZtNumberRef left, ZtNumberRef right, ZtNumberRef& r_result);
+ZT_EXPORT void ZtArithmeticEvalIntegerMinusInteger(int32_t left, int32_t right, int32_t& r_result);
+ZT_EXPORT void ZtArithmeticEvalRealMinusReal(double left, double right, double& r_result);
+ZT_EXPORT void ZtArithmeticEvalNumberMinusNumber(ZtNumberRef left, ZtNumberRef right, ZtNumberRef& r_result);
+ZT_EXPORT void ZtArithmeticEvalIntegerTimesInteger(int32_t left, int32_t right, int32_t& r_result);
+ZT_EXPORT void ZtArithmeticEvalRealTimesReal(double left, double right, double& r_result);
+ZT_EXPORT void ZtArithmeticEvalNumberTimesNumber(ZtNumberRef left, ZtNumberRef right, ZtNumberRef& r_result);
+ZT_EXPORT void ZtArithmeticEvalIntegerOverInteger(int32_t left, int32_t right, int32_t& r_result);
+ZT_EXPORT void ZtArithmeticEvalRealOverReal(double left, double right, double& r_result);
+ZT_EXPORT void ZtArithmeticEvalNumberOverNumber(ZtNumberRef left, ZtNumberRef right, ZtNumberRef& r_result);
+ZT_EXPORT void ZtArithmeticEvalIntegerModInteger(int32_t left, int32_t right, int32_t& r_result);
+ZT_EXPORT void ZtArithmeticEvalRealModReal(double left, double right, double& r_result);
+ZT_EXPORT void ZtArithmeticEvalNumberModNumber(ZtNumberRef left, ZtNumberRef right, ZtNumberRef& r_result);
+ZT_EXPORT void ZtArithmeticEvalIntegerWrapInteger(int32_t left, int32_t right, int32_t& r_result);
+ZT_EXPORT void ZtArithmeticEvalRealWrapReal(double left, double right, double& r_result);
+ZT_EXPORT void ZtArithmeticEvalNumberWrapNumber(ZtNumberRef left, ZtNumberRef right, ZtNumberRef& r_result);
+ZT_EXPORT void ZtArithmeticEvalIntegerIsGreaterThanInteger(int32_t left, int32_t right, bool& r_result);
+ZT_EXPORT void ZtArithmeticEvalRealIsGreaterThanReal(double left, double right, bool& r_result);
+ZT_EXPORT void ZtArithmeticEvalNumberIsGreaterThanNumber(ZtNumberRef left, ZtNumberRef right, bool& r_result);
+ZT_EXPORT void ZtArithmeticEvalIntegerIsGreaterThanOrEqualToInteger(int32_t left, int32_t right,
+                                                                    bool& r_result);
+ZT_EXPORT void ZtArithmeticEvalRealIsGreaterThanOrEqualToReal(double left, double right, bool& r_result);
+ZT_EXPORT void ZtArithmeticEvalNumberIsGreaterThanOrEqualToNumber(ZtNumberRef left, ZtNumberRef right,
+                                                                  bool& r_result);
+ZT_EXPORT void ZtArithmeticEvalIntegerIsLessThanInteger(int32_t left, int32_t right, bool& r_result);
+ZT_EXPORT void ZtArithmeticEvalRealIsLessThanReal(double left, double right, bool& r_result);
+ZT_EXPORT void ZtArithmeticEvalNumberIsLessThanNumber(ZtNumberRef left, ZtNumberRef right, bool& r_result);
+ZT_EXPORT void ZtArithmeticEvalIntegerIsLessThanOrEqualToInteger(int32_t left, int32_t right, bool& r_result);
+ZT_EXPORT void ZtArithmeticEvalRealIsLessThanOrEqualToReal(double left, double right, bool& r_result);
+ZT_EXPORT void ZtArithmeticEvalNumberIsLessThanOrEqualToNumber(ZtNumberRef left, ZtNumberRef right,
+                                                               bool& r_result);
+ZT_EXPORT void ZtArithmeticEvalEqualToInteger(int32_t left, int32_t right, bool& r_result);
+ZT_EXPORT void ZtArithmeticEvalEqualToReal(double left, double right, bool& r_result);
+ZT_EXPORT void ZtArithmeticEvalEqualToNumber(ZtNumberRef left, ZtNumberRef right, bool& r_result);
+ZT_EXPORT void ZtArithmeticEvalNotEqualToInteger(int32_t left, int32_t right, bool& r_result);
+ZT_EXPORT void ZtArithmeticEvalNotEqualToReal(double left, double right, bool& r_result);
+ZT_EXPORT void ZtArithmeticEvalNotEqualToNumber(ZtNumberRef left, ZtNumberRef right, bool& r_result);
+ZT_EXPORT void ZtArithmeticEvalPlusInteger(int32_t value, int32_t& r_result);
+ZT_EXPORT void ZtArithmeticEvalPlusReal(double value, double& r_result);
+ZT_EXPORT void ZtArithmeticEvalPlusNumber(ZtNumberRef value, ZtNumberRef& r_result);
+ZT_EXPORT void ZtArithmeticEvalMinusInteger(int32_t value, int32_t& r_result);
+ZT_EXPORT void ZtArithmeticEvalMinusReal(double value, double& r_result);
+ZT_EXPORT void ZtArithmeticEvalMinusNumber(ZtNumberRef value, ZtNumberRef& r_result);
+ZT_EXPORT void ZtArithmeticExecParseStringAsNumber(ZtStringRef string, ZtValueRef& r_result);
+ZT_EXPORT void ZtArithmeticEvalStringParsedAsNumber(ZtStringRef string, ZtValueRef& r_result);
+ZT_EXPORT void ZtArithmeticExecFormatNumberAsString(ZtNumberRef number, ZtStringRef& r_string);
+ZT_EXPORT void ZtArithmeticEvalNumberFormattedAsString(ZtNumberRef number, ZtStringRef& r_string);
+ZT_EXPORT void ZtArithmeticExecParseListOfStringAsListOfNumber(ZtProperListRef list, ZtProperListRef& r_list);
+ZT_EXPORT void ZtArithmeticEvalListOfStringParsedAsListOfNumber(ZtProperListRef list,
+                                                                ZtProperListRef& r_list);
+ZT_EXPORT void ZtMathEvalRealToPowerOfReal(double base, double exponent, double& r_result);
+ZT_EXPORT void ZtMathEvalNumberToPowerOfNumber(ZtNumberRef base, ZtNumberRef exponent, ZtNumberRef& r_result);
+ZT_EXPORT void ZtMathEvalBase10LogReal(double x, double& r_result);
+ZT_EXPORT void ZtMathEvalBase10LogNumber(ZtNumberRef x, ZtNumberRef& r_result);
+ZT_EXPORT void ZtMathEvalNaturalLogReal(double x, double& r_result);
+ZT_EXPORT void ZtMathEvalNaturalLogNumber(ZtNumberRef x, ZtNumberRef& r_result);
+ZT_EXPORT void ZtMathEvalExpReal(double x, double& r_result);
+ZT_EXPORT void ZtMathEvalExpNumber(ZtNumberRef x, ZtNumberRef& r_result);
+ZT_EXPORT void ZtMathEvalSinReal(double x, double& r_result);
+ZT_EXPORT void ZtMathEvalSinNumber(ZtNumberRef x, ZtNumberRef& r_result);
+ZT_EXPORT void ZtMathEvalCosReal(double x, double& r_result);
+ZT_EXPORT void ZtMathEvalCosNumber(ZtNumberRef x, ZtNumberRef& r_result);
+ZT_EXPORT void ZtMathEvalTanReal(double x, double& r_result);
+ZT_EXPORT void ZtMathEvalTanNumber(ZtNumberRef x, ZtNumberRef& r_result);
+ZT_EXPORT void ZtMathEvalAtanReal(double x, double& r_result);
+ZT_EXPORT void ZtMathEvalAtanNumber(ZtNumberRef x, ZtNumberRef& r_result);
+ZT_EXPORT void ZtMathEvalAsinReal(double x, double& r_result);
+ZT_EXPORT void ZtMathEvalAsinNumber(ZtNumberRef x, ZtNumberRef& r_result);
+ZT_EXPORT void ZtMathEvalAcosReal(double x, double& r_result);
+ZT_EXPORT void ZtMathEvalAcosNumber(ZtNumberRef x, ZtNumberRef& r_result);
+ZT_EXPORT void ZtMathEvalAtan2Real(double y, double x, double& r_result);
+ZT_EXPORT void ZtMathEvalAtan2Number(ZtNumberRef y, ZtNumberRef x, ZtNumberRef& r_result);
+ZT_EXPORT void ZtMathEvalAbsInteger(int32_t x, int32_t& r_result);
+ZT_EXPORT void ZtMathEvalAbsReal(double x, double& r_result);
+ZT_EXPORT void ZtMathEvalAbsNumber(ZtNumberRef x, ZtNumberRef& r_result);
+ZT_EXPORT void ZtMathEvalTruncInteger(int32_t x, int32_t& r_result);
+ZT_EXPORT void ZtMathEvalTruncReal(double x, double& r_result);
+ZT_EXPORT void ZtMathEvalTruncNumber(ZtNumberRef x, ZtNumberRef& r_result);
+ZT_EXPORT void ZtMathEvalMinInteger(int32_t a, int32_t b, int32_t& r_result);
+ZT_EXPORT void ZtMathEvalMinReal(double a, double b, double& r_result);
+ZT_EXPORT void ZtMathEvalMinNumber(ZtNumberRef a, ZtNumberRef b, ZtNumberRef& r_result);
+ZT_EXPORT void ZtMathEvalMaxInteger(int32_t a, int32_t b, int32_t& r_result);
+ZT_EXPORT void ZtMathEvalMaxReal(double a, double b, double& r_result);
+ZT_EXPORT void ZtMathEvalMaxNumber(ZtNumberRef a, ZtNumberRef b, ZtNumberRef& r_result);
+ZT_EXPORT void ZtMathEvalMinList(ZtProperListRef list, ZtNumberRef& r_result);
+ZT_EXPORT void ZtMathEvalMaxList(ZtProperListRef list, ZtNumberRef& r_result);
+ZT_EXPORT void ZtMathEvalRandomReal(double& r_result);
+ZT_EXPORT void ZtMathEvalConvertToBase10(ZtStringRef string, uint32_t source_base, int32_t& r_result);
+ZT_EXPORT void ZtMathEvalConvertFromBase10(int32_t value, uint32_t destination_base, ZtStringRef& r_string);
+ZT_EXPORT void ZtMathEvalConvertBase(ZtStringRef string, uint32_t source_base, uint32_t destination_base,
+                                     ZtStringRef& r_string);
+ZT_EXPORT void ZtMathFoundationExecRoundRealToNearest(double& x_value);
+ZT_EXPORT void ZtMathFoundationEvalRoundedRealToNearest(double value, double& r_result);
+ZT_EXPORT void ZtMathFoundationExecRoundNumberToNearest(ZtNumberRef& x_number);
+ZT_EXPORT void ZtMathFoundationEvalRoundedNumberToNearest(ZtNumberRef number, ZtNumberRef& r_result);
+ZT_EXPORT void ZtMathFoundationEvalFloorReal(double x, double& r_result);
+ZT_EXPORT void ZtMathFoundationEvalCeilingReal(double x, double& r_result);
+ZT_EXPORT void ZtMathFoundationEvalFloorNumber(ZtNumberRef x, ZtNumberRef& r_result);
+ZT_EXPORT void ZtMathFoundationEvalCeilingNumber(ZtNumberRef x, ZtNumberRef& r_result);
+ZT_EXPORT void ZtMathFoundationEvalPi(double& r_result);
+ZT_EXPORT void ZtBitwiseEvalBitwiseAnd(int32_t a, int32_t b, int32_t& r_result);
+ZT_EXPORT void ZtBitwiseEvalBitwiseOr(int32_t a, int32_t b, int32_t& r_result);
+ZT_EXPORT void ZtBitwiseEvalBitwiseXor(int32_t a, int32_t b, int32_t& r_result);
+ZT_EXPORT void ZtBitwiseEvalBitwiseNot(int32_t a, int32_t& r_result);
+ZT_EXPORT void ZtBitwiseEvalBitwiseShiftRight(int32_t a, uint32_t shift, int32_t& r_result);
+ZT_EXPORT void ZtBitwiseEvalBitwiseShiftLeft(int32_t a, uint32_t shift, int32_t& r_result);
+ZT_EXPORT void ZtLogicEvalNot(bool value, bool& r_result);
+ZT_EXPORT void ZtLogicEvalIsEqualTo(bool a, bool b, bool& r_result);
+ZT_EXPORT void ZtLogicEvalIsNotEqualTo(bool a, bool b, bool& r_result);
+ZT_EXPORT void ZtLogicExecFormatBoolAsString(bool value, ZtStringRef& r_string);
+ZT_EXPORT void ZtLogicEvalBoolFormattedAsString(bool value, ZtStringRef& r_string);
+ZT_EXPORT void ZtLogicExecParseStringAsBool(ZtStringRef string, ZtValueRef& r_result);
+ZT_EXPORT void ZtLogicEvalStringParsedAsBool(ZtStringRef string, ZtValueRef& r_result);
+
+// ---- The operating system, command line, standard streams, files, folders and the clock.
+
+ZT_EXPORT void ZtSystemExecGetOperatingSystem(ZtStringRef& r_name);
+ZT_EXPORT void ZtSystemExecGetCommandName(ZtStringRef& r_name);
+ZT_EXPORT void ZtSystemExecGetCommandArguments(ZtProperListRef& r_arguments);
+ZT_EXPORT void ZtStreamExecWriteToStream(ZtDataRef data, ZtStreamRef stream);
+ZT_EXPORT void ZtStreamExecGetStandardOutput(ZtStreamRef& r_stream);
+ZT_EXPORT void ZtStreamExecGetStandardError(ZtStreamRef& r_stream);
+ZT_EXPORT void ZtFileExecGetContents(ZtStringRef path, ZtDataRef& r_data);
+ZT_EXPORT void ZtFileExecSetContents(ZtDataRef data, ZtStringRef path);
+ZT_EXPORT void ZtFileExecDeleteFile(ZtStringRef path);
+ZT_EXPORT void ZtFileExecCreateDirectory(ZtStringRef path);
+ZT_EXPORT void ZtFileExecDeleteDirectory(ZtStringRef path);
+ZT_EXPORT void ZtFileExecGetDirectoryEntries(ZtStringRef path, ZtProperListRef& r_entries);
+ZT_EXPORT void ZtDateExecGetUniversalTime(double& r_seconds);
+ZT_EXPORT void ZtDateExecGetLocalDate(ZtProperListRef& r_date);
+ZT_EXPORT void ZtDateExecGetUniversalDate(ZtProperListRef& r_date);
