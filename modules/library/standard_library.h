@@ -275,3 +275,98 @@ ZT_EXPORT void ZtFileExecGetDirectoryEntries(ZtStringRef path, ZtProperListRef& 
 ZT_EXPORT void ZtDateExecGetUniversalTime(double& r_seconds);
 ZT_EXPORT void ZtDateExecGetLocalDate(ZtProperListRef& r_date);
 ZT_EXPORT void ZtDateExecGetUniversalDate(ZtProperListRef& r_date);
+
+// ---- Proper lists, arrays, sorting and type tests.
+
+ZT_EXPORT void ZtListEvalHeadOf(ZtProperListRef list, ZtValueRef& r_value);
+ZT_EXPORT void ZtListEvalTailOf(ZtProperListRef list, ZtValueRef& r_value);
+ZT_EXPORT void ZtListEvalNumberOfElementsIn(ZtProperListRef list, uint32_t& r_count);
+ZT_EXPORT void ZtListEvalIsAmongTheElementsOf(ZtValueRef value, ZtProperListRef list, bool& r_result);
+ZT_EXPORT void ZtListEvalContainsElements(ZtProperListRef list, ZtProperListRef sublist, bool& r_result);
+ZT_EXPORT void ZtListFetchElementOf(int32_t index, ZtProperListRef list, ZtValueRef& r_value);
+ZT_EXPORT void ZtListFetchIndexOf(ZtProperListRef list, int32_t index, ZtValueRef& r_value);
+ZT_EXPORT void ZtListFetchFirstElementOf(ZtProperListRef list, ZtValueRef& r_value);
+ZT_EXPORT void ZtListFetchLastElementOf(ZtProperListRef list, ZtValueRef& r_value);
+ZT_EXPORT void ZtListFetchElementRangeOf(int32_t first, int32_t last, ZtProperListRef list,
+                                         ZtProperListRef& r_sublist);
+ZT_EXPORT bool ZtListRepeatForEachElement(uint32_t& x_iterator, ZtValueRef& r_element, ZtProperListRef list);
+ZT_EXPORT void ZtListEvalBeginsWith(ZtProperListRef list, ZtProperListRef sublist, bool& r_result);
+ZT_EXPORT void ZtListEvalEndsWith(ZtProperListRef list, ZtProperListRef sublist, bool& r_result);
+ZT_EXPORT void ZtListEvalIsEqualTo(ZtProperListRef left, ZtProperListRef right, bool& r_result);
+ZT_EXPORT void ZtListEvalIsNotEqualTo(ZtProperListRef left, ZtProperListRef right, bool& r_result);
+ZT_EXPORT void ZtListEvalIndexOfElement(bool is_last, ZtValueRef value, ZtProperListRef list,
+                                        uint32_t& r_index);
+ZT_EXPORT void ZtListEvalIndexOfElementAfter(bool is_last, ZtValueRef value, int32_t index,
+                                             ZtProperListRef list, uint32_t& r_index);
+ZT_EXPORT void ZtListEvalIndexOfElementBefore(bool is_first, ZtValueRef value, int32_t index,
+                                              ZtProperListRef list, uint32_t& r_index);
+ZT_EXPORT void ZtListEvalOffsetOfList(bool is_last, ZtProperListRef sublist, ZtProperListRef list,
+                                      uint32_t& r_offset);
+ZT_EXPORT void ZtListEvalOffsetOfListAfter(bool is_last, ZtProperListRef sublist, int32_t index,
+                                           ZtProperListRef list, uint32_t& r_offset);
+ZT_EXPORT void ZtListEvalOffsetOfListBefore(bool is_first, ZtProperListRef sublist, int32_t index,
+                                            ZtProperListRef list, uint32_t& r_offset);
+ZT_EXPORT void ZtListEvalEmpty(ZtProperListRef& r_list);
+ZT_EXPORT void ZtListExecPushSingleElementOnto(ZtValueRef value, bool at_front, ZtProperListRef& x_list);
+ZT_EXPORT void ZtListExecPopElement(bool from_front, ZtProperListRef& x_list, ZtValueRef& r_value);
+ZT_EXPORT void ZtListStoreElementOf(ZtValueRef value, int32_t index, ZtProperListRef& x_list);
+ZT_EXPORT void ZtListStoreIndexOf(ZtValueRef value, ZtProperListRef& x_list, int32_t index);
+ZT_EXPORT void ZtListStoreFirstElementOf(ZtValueRef value, ZtProperListRef& x_list);
+ZT_EXPORT void ZtListStoreLastElementOf(ZtValueRef value, ZtProperListRef& x_list);
+ZT_EXPORT void ZtListStoreElementRangeOf(ZtValueRef value, int32_t first, int32_t last,
+                                         ZtProperListRef& x_list);
+ZT_EXPORT void ZtListStoreBeforeElementOf(ZtValueRef value, int32_t index, ZtProperListRef& x_list);
+ZT_EXPORT void ZtListStoreAfterElementOf(ZtValueRef value, int32_t index, ZtProperListRef& x_list);
+ZT_EXPORT void ZtListSpliceIntoElementRangeOf(ZtProperListRef sublist, int32_t first, int32_t last,
+                                              ZtProperListRef& x_list);
+ZT_EXPORT void ZtListSpliceIntoElementOf(ZtProperListRef sublist, int32_t index, ZtProperListRef& x_list);
+ZT_EXPORT void ZtListSpliceIntoFirstElementOf(ZtProperListRef sublist, ZtProperListRef& x_list);
+ZT_EXPORT void ZtListSpliceIntoLastElementOf(ZtProperListRef sublist, ZtProperListRef& x_list);
+ZT_EXPORT void ZtListSpliceBeforeElementOf(ZtProperListRef sublist, int32_t index, ZtProperListRef& x_list);
+ZT_EXPORT void ZtListSpliceAfterElementOf(ZtProperListRef sublist, int32_t index, ZtProperListRef& x_list);
+ZT_EXPORT void ZtListSpliceBefore(ZtProperListRef sublist, ZtProperListRef& x_list);
+ZT_EXPORT void ZtListSpliceAfter(ZtProperListRef sublist, ZtProperListRef& x_list);
+ZT_EXPORT void ZtListExecDeleteElementRangeOf(int32_t first, int32_t last, ZtProperListRef& x_list);
+ZT_EXPORT void ZtListExecDeleteElementOf(int32_t index, ZtProperListRef& x_list);
+ZT_EXPORT void ZtListExecDeleteFirstElementOf(ZtProperListRef& x_list);
+ZT_EXPORT void ZtListExecDeleteLastElementOf(ZtProperListRef& x_list);
+ZT_EXPORT void ZtArrayEvalKeysOf(ZtArrayRef array, ZtProperListRef& r_keys);
+ZT_EXPORT void ZtArrayEvalElementsOf(ZtArrayRef array, ZtProperListRef& r_elements);
+ZT_EXPORT void ZtArrayEvalNumberOfElementsIn(ZtArrayRef array, uint32_t& r_count);
+ZT_EXPORT void ZtArrayEvalIsAmongTheElementsOf(ZtValueRef value, bool ignored, ZtArrayRef array,
+                                               bool& r_result);
+ZT_EXPORT bool ZtArrayRepeatForEachElement(uint32_t& x_iterator, ZtValueRef& r_value, ZtArrayRef array);
+ZT_EXPORT bool ZtArrayRepeatForEachKey(uint32_t& x_iterator, ZtStringRef& r_key, ZtArrayRef array);
+ZT_EXPORT void ZtArrayEvalEmpty(ZtArrayRef& r_array);
+ZT_EXPORT void ZtArrayEvalIsAmongTheKeysOfCaseless(ZtStringRef key, bool is_not, ZtArrayRef array,
+                                                   bool& r_result);
+ZT_EXPORT void ZtArrayFetchElementOfCaseless(ZtArrayRef array, ZtStringRef key, ZtValueRef& r_value);
+ZT_EXPORT void ZtArrayStoreElementOfCaseless(ZtValueRef value, ZtArrayRef& x_array, ZtStringRef key);
+ZT_EXPORT void ZtArrayDeleteElementOfCaseless(ZtArrayRef& x_array, ZtStringRef key);
+ZT_EXPORT void ZtSortExecSortList(ZtProperListRef& x_list, bool descending);
+ZT_EXPORT void ZtSortExecSortListAscending(ZtProperListRef& x_list);
+ZT_EXPORT void ZtSortExecSortListDescending(ZtProperListRef& x_list);
+ZT_EXPORT void ZtSortExecSortListText(ZtProperListRef& x_list, bool descending);
+ZT_EXPORT void ZtSortExecSortListAscendingText(ZtProperListRef& x_list);
+ZT_EXPORT void ZtSortExecSortListDescendingText(ZtProperListRef& x_list);
+ZT_EXPORT void ZtSortExecSortListBinary(ZtProperListRef& x_list, bool descending);
+ZT_EXPORT void ZtSortExecSortListAscendingBinary(ZtProperListRef& x_list);
+ZT_EXPORT void ZtSortExecSortListDescendingBinary(ZtProperListRef& x_list);
+ZT_EXPORT void ZtSortExecSortListNumeric(ZtProperListRef& x_list, bool descending);
+ZT_EXPORT void ZtSortExecSortListAscendingNumeric(ZtProperListRef& x_list);
+ZT_EXPORT void ZtSortExecSortListDescendingNumeric(ZtProperListRef& x_list);
+ZT_EXPORT void ZtSortExecSortListUsingHandler(ZtProperListRef& x_list, ZtHandlerRef handler);
+ZT_EXPORT void ZtTypeEvalIsEmpty(ZtValueRef value, bool& r_result);
+ZT_EXPORT void ZtTypeEvalIsNotEmpty(ZtValueRef value, bool& r_result);
+ZT_EXPORT void ZtTypeEvalIsDefined(ZtValueRef value, bool& r_result);
+ZT_EXPORT void ZtTypeEvalIsNotDefined(ZtValueRef value, bool& r_result);
+ZT_EXPORT void ZtTypeEvalIsABoolean(ZtValueRef value, bool& r_result);
+ZT_EXPORT void ZtTypeEvalIsANumber(ZtValueRef value, bool& r_result);
+ZT_EXPORT void ZtTypeEvalIsAString(ZtValueRef value, bool& r_result);
+ZT_EXPORT void ZtTypeEvalIsAData(ZtValueRef value, bool& r_result);
+ZT_EXPORT void ZtTypeEvalIsAnArray(ZtValueRef value, bool& r_result);
+ZT_EXPORT void ZtTypeEvalIsAList(ZtValueRef value, bool& r_result);
+ZT_EXPORT void ZtNothingEvalIsNothingEqualTo(ZtValueRef nothing, ZtValueRef value, bool& r_result);
+ZT_EXPORT void ZtNothingEvalIsEqualToNothing(ZtValueRef value, ZtValueRef nothing, bool& r_result);
+ZT_EXPORT void ZtNothingEvalIsNothingNotEqualTo(ZtValueRef nothing, ZtValueRef value, bool& r_result);
+ZT_EXPORT void ZtNothingEvalIsNotEqualToNothing(ZtValueRef value, ZtValueRef nothing, bool& r_result);
