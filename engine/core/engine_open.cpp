@@ -369,7 +369,7 @@ int32_t ZtEngineClose()
     delete g_screen;
     g_screen = nullptr;
 
-    ZtExternalUnloadAll();
+    ZtExternalsShutdown();
     ZtEngineReleaseArguments();
     Release(g_programPath);
     if (g_displayName != nullptr) ZtMemoryDeallocate(g_displayName);

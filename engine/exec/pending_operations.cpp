@@ -659,22 +659,11 @@ ZT_PENDING bool ZtSecurityBlockCipher(bool, ZtNameRef, ZtStringRef, ZtStringRef,
     return false;
 }
 
-// The externals loader: no library loads in this build.
-ZT_PENDING ZtExternalList::ZtExternalList() {}
-ZT_PENDING ZtExternalList::~ZtExternalList() {}
-ZT_PENDING bool ZtExternalList::Load(ZtStringRef)
+// Described externals are not part of this build: a library of that kind is not loaded.
+ZT_PENDING ZtExternal* ZtExternalCreateDescribed()
 {
-    return false;
+    return nullptr;
 }
-ZT_PENDING bool ZtExternalList::IsEmpty() const
-{
-    return m_handler_count == 0;
-}
-ZT_PENDING uint32_t ZtExternalList::Handle(ZtObject*, ZtHandlerType, ZtNameRef, ZtParameter*)
-{
-    return kZtExecStatusNotHandled;
-}
-
 
 // Without the widget layer no widget is under the pointer.
 ZT_PENDING void ZtWidgetEventManager::MouseLeave(ZtControl*) {}

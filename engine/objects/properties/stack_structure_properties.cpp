@@ -18,6 +18,7 @@
 #include "engine/objects/stack_list.h"
 #include "engine/script/behavior.h"
 #include "engine/script/exec_context.h"
+#include "engine/system/externals.h"
 #include "engine/system/system.h"
 
 namespace {
@@ -283,15 +284,17 @@ void ZtStack::SetExternalsProperty(ZtExecContext&, ZtStringRef text)
     SetExternals(text);
 }
 
-// No externals are loaded for stacks in this build: their handler and package lists are empty.
+// The handlers of the stack's loaded externals, empty when it has none loaded.
 void ZtStack::GetExternalCommands(ZtExecContext&, ZtStringRef& r_names)
 {
-    r_names = ZtRetain(kZtEmptyString);
+    if (m_loaded_externals == nullptr || !m_loaded_externals->ListHandlers(kZtHandlerTypeMessage, r_names))
+        r_names = ZtRetain(kZtEmptyString);
 }
 
 void ZtStack::GetExternalFunctions(ZtExecContext&, ZtStringRef& r_names)
 {
-    r_names = ZtRetain(kZtEmptyString);
+    if (m_loaded_externals == nullptr || !m_loaded_externals->ListHandlers(kZtHandlerTypeFunction, r_names))
+        r_names = ZtRetain(kZtEmptyString);
 }
 
 void ZtStack::GetExternalPackages(ZtExecContext&, ZtStringRef& r_names)

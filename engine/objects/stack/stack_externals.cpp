@@ -124,7 +124,7 @@ void ZtStack::LoadExternals()
         }
         start = end + 1;
     }
-    if (!loaded) {
+    if (!loaded || list->IsEmpty()) {
         delete list;
         return;
     }

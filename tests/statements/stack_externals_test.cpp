@@ -1,4 +1,5 @@
-// Stack externals: which lines of the externals text may name a library, and when they load.
+// Stack externals: which lines of the externals text may name a library, and when they load; the
+// stack's list is a recording double here, the real libraries' tests are the externals tests.
 
 #include "engine/objects/stack/stack_externals.h"
 
@@ -38,6 +39,12 @@ uint32_t ZtExternalList::Handle(ZtObject*, ZtHandlerType, ZtNameRef name, ZtPara
 {
     g_offered.push_back(ZtTestUtf8(ZtNameGetString(name)));
     return g_libraryAnswer;
+}
+
+// A list that holds what its recording loader loaded: never empty.
+bool ZtExternalList::IsEmpty() const
+{
+    return false;
 }
 
 // The recording loader of this test program.
