@@ -659,12 +659,6 @@ ZT_PENDING bool ZtSecurityBlockCipher(bool, ZtNameRef, ZtStringRef, ZtStringRef,
     return false;
 }
 
-// Described externals are not part of this build: a library of that kind is not loaded.
-ZT_PENDING ZtExternal* ZtExternalCreateDescribed()
-{
-    return nullptr;
-}
-
 // Without the widget layer no widget is under the pointer.
 ZT_PENDING void ZtWidgetEventManager::MouseLeave(ZtControl*) {}
 
