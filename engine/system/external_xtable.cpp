@@ -12,8 +12,12 @@
 
 #include "engine/core/globals.h"
 #include "engine/core/mode_hooks.h"
+#include "engine/core/screen.h"
 #include "engine/core/util.h"
+#include "engine/exec/object_reference_text.h"
 #include "engine/objects/card.h"
+#include "engine/objects/control.h"
+#include "engine/objects/dispatcher.h"
 #include "engine/objects/object.h"
 #include "engine/objects/stack.h"
 #include "engine/objects/stack_list.h"
@@ -24,8 +28,16 @@
 #include "engine/script/variable_ref.h"
 #include "engine/system/externals.h"
 #include "engine/system/secure_mode.h"
+#include "engine/text/field.h"
 
 namespace {
+
+// Card lookups: by id, or by a name or number.
+constexpr uint32_t kLookupById = 27;
+constexpr uint32_t kLookupByExpression = 28;
+
+// The value a library handed to its last idle request (entry 0); nothing in the engine reads it.
+intptr_t s_idleValue = 0;
 
 // The execution error of a handler that reports failure.
 constexpr uint32_t kErrorExternalHandler = 634;
@@ -363,17 +375,109 @@ intptr_t ConvertText(const char* text, bool from_utf8, int32_t* r_code)
     return Succeed(r_code, out);
 }
 
+// The layer a field or image argument names: "true" the card, "false" the background, else either.
+uint32_t LayerOf(const char* text)
+{
+    if (text != nullptr && strcmp(text, "true") == 0) return kZtChunkTypeCard;
+    if (text != nullptr && strcmp(text, "false") == 0) return kZtChunkTypeBackground;
+    return 0;
+}
+
+// The control of the type on the top stack's current card, by name or number, or by id.
+ZtControl* ControlOnCard(const char* which, const char* layer, bool utf8, bool by_id, uint32_t type)
+{
+    ZtCard* card = CurrentCard();
+    ZtStringRef text = nullptr;
+    if (card == nullptr || !TextIn(which, utf8, text)) return nullptr;
+    ZtControl* control =
+        card->GetChild(by_id ? kLookupById : kLookupByExpression, text, type, LayerOf(layer));
+    ZtValueRelease(text);
+    return control;
+}
+
+intptr_t GetFieldText(const char* which, const char* layer, bool utf8, bool by_id, int32_t* r_code)
+{
+    ZtControl* control = ControlOnCard(which, layer, utf8, by_id, kZtChunkTypeField);
+    if (control == nullptr) return Fail(r_code);
+    return Answer(r_code, static_cast<ZtField*>(control)->GetText(), utf8);
+}
+
+intptr_t SetFieldText(const char* which, const char* layer, const char* value, bool utf8, bool by_id,
+                      int32_t* r_code)
+{
+    ZtControl* control = ControlOnCard(which, layer, utf8, by_id, kZtChunkTypeField);
+    ZtStringRef text = nullptr;
+    if (control == nullptr || !TextIn(value, utf8, text)) return Fail(r_code);
+    bool set = static_cast<ZtField*>(control)->SetText(CurrentCard(), text, false);
+    ZtValueRelease(text);
+    return set ? Succeed(r_code) : Fail(r_code);
+}
+
+// Redraws an image named or numbered; with `by_reference` a text starting with a digit is an id and
+// any other an object reference that must name an image.
+intptr_t RedrawImage(const char* which, const char* layer, bool utf8, bool by_reference, int32_t* r_code)
+{
+    ZtControl* control = nullptr;
+    if (by_reference && which != nullptr && !(which[0] >= '0' && which[0] <= '9')) {
+        ZtStringRef text = nullptr;
+        ZtObject* object = nullptr;
+        if (g_currentExecContext == nullptr || !TextIn(which, utf8, text)) return Fail(r_code);
+        bool resolved = ZtExecResolveObjectReference(*g_currentExecContext, text, object);
+        ZtValueRelease(text);
+        if (!resolved || object == nullptr || object->GetType() != kZtChunkTypeImage) return Fail(r_code);
+        control = static_cast<ZtControl*>(object);
+    } else {
+        control = ControlOnCard(which, layer, utf8, by_reference, kZtChunkTypeImage);
+    }
+    if (control == nullptr) return Fail(r_code);
+    control->LayerRedrawAll();
+    return Succeed(r_code);
+}
+
+// Converts a rectangle {x, y, width, height} between a stack window's card coordinates and the
+// screen's, kept within the 16-bit ranges of the engine's rectangles.
+intptr_t ConvertRectangle(intptr_t window, int32_t* rectangle, bool to_screen, int32_t* r_code)
+{
+    if (rectangle == nullptr || g_dispatcher == nullptr || g_screen == nullptr) return Fail(r_code);
+    ZtStack* stack = g_dispatcher->FindStackByWindow(reinterpret_cast<ZtWindowRef>(window));
+    if (stack == nullptr) return Fail(r_code);
+    auto clamp16 = [](int32_t value, int32_t low, int32_t high) {
+        return value < low ? low : (value > high ? high : value);
+    };
+    ZtRectangle rect{int16_t(clamp16(rectangle[0], INT16_MIN, INT16_MAX)),
+                     int16_t(clamp16(rectangle[1], INT16_MIN, INT16_MAX)),
+                     uint16_t(clamp16(rectangle[2], 0, UINT16_MAX)),
+                     uint16_t(clamp16(rectangle[3], 0, UINT16_MAX))};
+    rect = to_screen ? g_screen->LogicalToScreenRect(stack->StackToWindowRect(rect))
+                     : stack->WindowToStackRect(g_screen->ScreenToLogicalRect(rect));
+    rectangle[0] = rect.x;
+    rectangle[1] = rect.y;
+    rectangle[2] = rect.width;
+    rectangle[3] = rect.height;
+    return Succeed(r_code);
+}
+
+// Stores the value in the top stack's keeping and queues "idle" to it after the idle rate.
+intptr_t QueueIdle(intptr_t value, int32_t* r_code)
+{
+    ZtStack* top = g_openStacks != nullptr ? g_openStacks->GetTopStack() : nullptr;
+    if (top == nullptr || g_screen == nullptr) return Fail(r_code);
+    s_idleValue = value;
+    g_screen->DelayMessage(top, ZtNAME("idle"), double(g_idleRate));
+    return Succeed(r_code);
+}
+
 const char* Text(intptr_t argument)
 {
     return reinterpret_cast<const char*>(argument);
 }
 
-// The callback table, entry by entry. Entries that reach parts of the engine a library cannot use
-// in this build (fields, images and coordinates of stack windows, idle values, waits, the display)
-// report failure.
+// The callback table, entry by entry.
 intptr_t Callback(uint32_t entry, intptr_t a, intptr_t b, intptr_t c, int32_t* r_code)
 {
     switch (entry) {
+    case 0:
+        return QueueIdle(a, r_code);
     case 1:
         return Succeed(r_code);
     case 2:
@@ -388,6 +492,21 @@ intptr_t Callback(uint32_t entry, intptr_t a, intptr_t b, intptr_t c, int32_t* r
         return GetGlobal(Text(a), false, r_code);
     case 7:
         return SetGlobal(Text(a), Text(b), false, r_code);
+    case 8:
+    case 9:
+        return GetFieldText(Text(a), Text(b), false, false, r_code);
+    case 10:
+        return GetFieldText(Text(a), Text(b), false, true, r_code);
+    case 11:
+    case 12:
+        return SetFieldText(Text(a), Text(b), Text(c), false, false, r_code);
+    case 13:
+        return SetFieldText(Text(a), Text(b), Text(c), false, true, r_code);
+    case 14:
+    case 15:
+        return RedrawImage(Text(a), Text(b), false, false, r_code);
+    case 16:
+        return RedrawImage(Text(a), Text(b), false, true, r_code);
     case 17:
         return GetVariable(Text(a), false, r_code);
     case 18:
@@ -401,6 +520,25 @@ intptr_t Callback(uint32_t entry, intptr_t a, intptr_t b, intptr_t c, int32_t* r
         return ReadArray(Text(a), reinterpret_cast<ZtXtableArray*>(c), false, false, r_code);
     case 22:
         return WriteArray(Text(a), reinterpret_cast<const ZtXtableArray*>(c), false, false, r_code);
+    case 23: {
+        ZtRunloopAction* action = nullptr;
+        if (g_screen == nullptr || c == 0 ||
+            !g_screen->AddRunloopAction(reinterpret_cast<ZtRunloopCallback>(a), reinterpret_cast<void*>(b),
+                                        action))
+            return Fail(r_code);
+        *reinterpret_cast<ZtRunloopAction**>(c) = action;
+        return Succeed(r_code);
+    }
+    case 24:
+        if (g_screen != nullptr && a != 0)
+            g_screen->RemoveRunloopAction(reinterpret_cast<ZtRunloopAction*>(a));
+        return Succeed(r_code);
+    case 25:
+        if (g_screen != nullptr) g_screen->Wait(60.0, true, true);
+        return Succeed(r_code);
+    case 26:
+    case 27:
+        return ConvertRectangle(a, reinterpret_cast<int32_t*>(b), entry == 26, r_code);
     case 28:
         return RunScript(Text(a), true, r_code);
     case 29:
@@ -409,6 +547,21 @@ intptr_t Callback(uint32_t entry, intptr_t a, intptr_t b, intptr_t c, int32_t* r
         return GetGlobal(Text(a), true, r_code);
     case 31:
         return SetGlobal(Text(a), Text(b), true, r_code);
+    case 32:
+    case 33:
+        return GetFieldText(Text(a), Text(b), true, false, r_code);
+    case 34:
+        return GetFieldText(Text(a), Text(b), true, true, r_code);
+    case 35:
+    case 36:
+        return SetFieldText(Text(a), Text(b), Text(c), true, false, r_code);
+    case 37:
+        return SetFieldText(Text(a), Text(b), Text(c), true, true, r_code);
+    case 38:
+    case 39:
+        return RedrawImage(Text(a), Text(b), true, false, r_code);
+    case 40:
+        return RedrawImage(Text(a), Text(b), true, true, r_code);
     case 41:
         return GetVariable(Text(a), true, r_code);
     case 42:
@@ -440,6 +593,12 @@ intptr_t Callback(uint32_t entry, intptr_t a, intptr_t b, intptr_t c, int32_t* r
         void* address = ZtUtilResolveSymbol(reinterpret_cast<void*>(a), Text(b));
         if (address == nullptr || c == 0) return Fail(r_code);
         *reinterpret_cast<void**>(c) = address;
+        return Succeed(r_code);
+    }
+    case 54: {
+        void* display = nullptr;
+        if (g_screen == nullptr || c == 0 || !g_screen->GetNativeDisplayHandle(display)) return Fail(r_code);
+        *reinterpret_cast<void**>(c) = display;
         return Succeed(r_code);
     }
     case 55:
