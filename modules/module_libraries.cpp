@@ -1,5 +1,6 @@
 // Start and stop of the built-in module libraries, in the order of the built-in module table. Of
-// the libraries built so far only the math library has state: its domain error type.
+// the libraries built so far the foreign library (its string types) and the math library (its
+// domain error type) have state.
 
 #include "modules/module_libraries.h"
 
@@ -13,7 +14,11 @@ bool s_started = false;
 
 bool ZtModuleLibrariesInitialize(void)
 {
-    if (!ZtMathLibraryInitialize()) return false;
+    if (!ZtForeignLibraryInitialize()) return false;
+    if (!ZtMathLibraryInitialize()) {
+        ZtForeignLibraryFinalize();
+        return false;
+    }
     s_started = true;
     return true;
 }
@@ -22,5 +27,6 @@ void ZtModuleLibrariesFinalize(void)
 {
     if (!s_started) return;
     ZtMathLibraryFinalize();
+    ZtForeignLibraryFinalize();
     s_started = false;
 }

@@ -370,3 +370,12 @@ ZT_EXPORT void ZtNothingEvalIsNothingEqualTo(ZtValueRef nothing, ZtValueRef valu
 ZT_EXPORT void ZtNothingEvalIsEqualToNothing(ZtValueRef value, ZtValueRef nothing, bool& r_result);
 ZT_EXPORT void ZtNothingEvalIsNothingNotEqualTo(ZtValueRef nothing, ZtValueRef value, bool& r_result);
 ZT_EXPORT void ZtNothingEvalIsNotEqualToNothing(ZtValueRef value, ZtValueRef nothing, bool& r_result);
+
+// ---- The foreign library: the three string types through which strings cross into native code as
+// NUL-terminated buffers (native encoding, UTF-16, UTF-8), made at its start-up.
+
+ZT_EXPORT bool ZtForeignLibraryInitialize(void);
+ZT_EXPORT void ZtForeignLibraryFinalize(void);
+ZT_EXPORT ZtTypeInfoRef ZtNativeCStringTypeInfo(void);
+ZT_EXPORT ZtTypeInfoRef ZtWStringTypeInfo(void);
+ZT_EXPORT ZtTypeInfoRef ZtUTF8StringTypeInfo(void);
