@@ -12,6 +12,7 @@
 #include "engine/exec/interface/global_settings.h"
 #include "engine/exec/interface/named_color.h"
 #include "engine/exec/legacy.h"
+#include "engine/exec/pending_operations.h"
 #include "engine/exec/security.h"
 #include "engine/exec/server.h"
 #include "engine/objects/properties/object_property_table.h"
@@ -595,7 +596,8 @@ ZtPropertyTableRow s_rows[kZtGlobalPropertyRowCount] = {
     {44, false, kZtPropertyTypeBool, nullptr, Local(GetTwelveTime), Local(SetTwelveTime), false, false,
      0}, // twelvehourtime
     // Dialog
-    {634, false, kZtPropertyTypeStringLines, nullptr, nullptr, nullptr, false, false, 0}, // colordialogcolors
+    {634, false, kZtPropertyTypeStringLines, nullptr, ZT_GET_COUNTED(ZtStringRef, ZtDialogGetColorDialogColors),
+     ZT_SET_COUNTED(ZtStringRef, ZtDialogSetColorDialogColors), false, false, 0}, // colordialogcolors
     // Security
     {190, false, kZtPropertyTypeString, nullptr, ZT_GET(ZtStringRef, ZtSecurityGetSslCertificates),
      ZT_SET(ZtStringRef, ZtSecuritySetSslCertificates), false, false, 0}, // sslcertificates

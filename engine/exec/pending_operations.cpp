@@ -195,65 +195,7 @@ ZT_PENDING void ZtTextEvalMeasureText(ZtExecContext& context, ZtObject*, ZtStrin
     Pending(context);
 }
 
-// Dialogs, a module not in this build.
-ZT_PENDING void ZtDialogExecAnswerColor(ZtExecContext& context, const ZtColor*, ZtStringRef, bool)
-{
-    Pending(context);
-}
-
-ZT_PENDING void ZtDialogExecAnswerFileWithTypes(ZtExecContext& context, bool, ZtStringRef, ZtStringRef,
-                                                const ZtStringRef*, uint32_t, ZtStringRef, bool)
-{
-    Pending(context);
-}
-
-ZT_PENDING void ZtDialogExecAnswerFileWithFilter(ZtExecContext& context, bool, ZtStringRef, ZtStringRef,
-                                                 ZtStringRef, ZtStringRef, bool)
-{
-    Pending(context);
-}
-
-ZT_PENDING void ZtDialogExecAnswerFolder(ZtExecContext& context, bool, ZtStringRef, ZtStringRef, ZtStringRef,
-                                         bool)
-{
-    Pending(context);
-}
-
-ZT_PENDING void ZtDialogExecAnswerNotify(ZtExecContext& context, uint32_t, ZtStringRef, const ZtStringRef*,
-                                         uint32_t, ZtStringRef, bool)
-{
-    Pending(context);
-}
-
-ZT_PENDING void ZtDialogExecAskPassword(ZtExecContext& context, bool, ZtStringRef, ZtStringRef, bool,
-                                        ZtStringRef, bool)
-{
-    Pending(context);
-}
-
-ZT_PENDING void ZtDialogExecAskFile(ZtExecContext& context, ZtStringRef, ZtStringRef, ZtStringRef, bool)
-{
-    Pending(context);
-}
-
-ZT_PENDING void ZtDialogExecAskFileWithFilter(ZtExecContext& context, ZtStringRef, ZtStringRef, ZtStringRef,
-                                              ZtStringRef, bool)
-{
-    Pending(context);
-}
-
-ZT_PENDING void ZtDialogExecAskFileWithTypes(ZtExecContext& context, ZtStringRef, ZtStringRef,
-                                             const ZtStringRef*, uint32_t, ZtStringRef, bool)
-{
-    Pending(context);
-}
-
-ZT_PENDING void ZtDialogExecAskQuestion(ZtExecContext& context, uint32_t, ZtStringRef, ZtStringRef, bool,
-                                        ZtStringRef, bool)
-{
-    Pending(context);
-}
-
+// The effect and record dialogs, of modules not in this build.
 ZT_PENDING void ZtMultimediaExecAnswerEffect(ZtExecContext& context)
 {
     Pending(context);

@@ -131,6 +131,10 @@ void ZtDialogExecAskFileWithTypes(ZtExecContext& context, ZtStringRef prompt, Zt
                                   bool as_sheet);
 void ZtDialogExecAskQuestion(ZtExecContext& context, uint32_t kind, ZtStringRef prompt, ZtStringRef answer,
                              bool hint, ZtStringRef title, bool as_sheet);
+// "the colorDialogColors": the system colour dialog's 16 custom colours as "r,g,b" texts of 8-bit
+// channels, black as empty; the setter takes up to 16 texts, a text that is no colour ending them.
+void ZtDialogGetColorDialogColors(ZtExecContext& context, uint32_t& r_count, ZtStringRef*& r_values);
+void ZtDialogSetColorDialogColors(ZtExecContext& context, uint32_t count, const ZtStringRef* values);
 void ZtMultimediaExecAnswerEffect(ZtExecContext& context);
 void ZtMultimediaExecAnswerRecord(ZtExecContext& context);
 void ZtPrintingExecAnswerPrinter(ZtExecContext& context, bool as_sheet);
