@@ -14,6 +14,7 @@
 #include "engine/graphics/layer/context_draw.h"
 #include "platform/win32/include/zt_win32_fonts.h"
 #include "tests/support/private_fonts.h"
+#include "tests/support/script_test_doubles.h"
 
 namespace {
 
@@ -264,6 +265,24 @@ TEST_F(WindowsFonts, WidgetFontsComeFromTheSystemFonts)
     EXPECT_TRUE(ZtWindowsGetWidgetLogFont(9, t_menu));
     EXPECT_TRUE(ZtWindowsGetWidgetLogFont(20, t_status));
     EXPECT_EQ(t_menu.lfHeight, -12);
+}
+
+TEST_F(WindowsFonts, TheDefaultFontNameGivesTheWidgetFont)
+{
+    ZtTestScriptObject t_object;
+    ASSERT_TRUE(
+        t_object.SetFontAttrsMasked(7, ZtNAME("(default)"), 30, ZtFontFlagsToTextStyle(kZtFontFlagBold)));
+    ZtFont* t_font = t_object.GetFontCopy();
+    ASSERT_NE(t_font, nullptr);
+    EXPECT_EQ(ZtFontGetName(t_font), ZtNAME("DejaVu Sans"));
+    EXPECT_EQ(ZtFontGetSize(t_font), 12u);
+    EXPECT_EQ(ZtFontGetStyle(t_font), 0u);
+    ZtFontRelease(t_font);
+    ASSERT_TRUE(t_object.SetFontAttrsMasked(7, ZtNAME("DejaVu Serif"), 30, 0));
+    t_object.ReleaseFont();
+    t_font = t_object.GetFontCopy();
+    EXPECT_EQ(ZtFontGetSize(t_font), 30u);
+    ZtFontRelease(t_font);
 }
 
 TEST_F(WindowsFonts, WidgetColoursComeFromTheSystemColours)

@@ -32,8 +32,16 @@ bool Collect(void* context, const ZtTextLayoutRunInfo& info)
     t_run.glyphs.assign(info.glyphs, info.glyphs + info.glyph_count);
     LOGFONTA t_logfont{};
     GetObjectA(info.font, sizeof(t_logfont), &t_logfont);
-    t_run.face = t_logfont.lfFaceName;
     t_run.height = t_logfont.lfHeight;
+    // The face the run's font was matched to.
+    HDC t_dc = CreateCompatibleDC(nullptr);
+    HGDIOBJ t_previous = SelectObject(t_dc, info.font);
+    WCHAR t_face[LF_FACESIZE] = {};
+    GetTextFaceW(t_dc, LF_FACESIZE, t_face);
+    SelectObject(t_dc, t_previous);
+    DeleteDC(t_dc);
+    for (const WCHAR* t_unit = t_face; *t_unit != 0; ++t_unit)
+        t_run.face += char(*t_unit);
     static_cast<std::vector<LaidRun>*>(context)->push_back(t_run);
     return true;
 }
