@@ -208,6 +208,19 @@ TEST_F(TextFonts, FontFilesAreStartedAndStoppedOnceEach)
         EXPECT_EQ(TheResult(), c.result) << c.action;
         EXPECT_EQ(in_use(), c.in_use) << c.action;
     }
+    // A relative path is made absolute against the current folder.
+    std::filesystem::path t_folder = std::filesystem::current_path();
+    std::filesystem::current_path(t_copy.parent_path());
+    std::string t_name = t_copy.filename().string();
+    ZtStringRef t_relative = ZtTestString(std::u16string(t_name.begin(), t_name.end()));
+    ZtExecContext t_start;
+    ZtTextExecStartUsingFont(t_start, t_relative, false);
+    EXPECT_EQ(in_use(), t_utf8);
+    ZtTextExecStopUsingFont(t_start, t_relative);
+    EXPECT_EQ(in_use(), "0");
+    ZtValueRelease(t_relative);
+    std::filesystem::current_path(t_folder);
+
     ZtStringRef t_missing = ZtTestString(u"/no/such/face.ttf");
     ZtExecContext t_context;
     ZtTextExecStartUsingFont(t_context, t_missing, false);
