@@ -50,8 +50,7 @@ void ZtTextEvalFaceList(ZtExecContext& context, ZtStringRef font, ZtStringRef& r
     ZtTextEvalLines(context, r_result, [&](ZtListRef list) {
         if (ZtDispatcher::GetFontList() == nullptr) return false;
         // A face the list cannot name (32 or more code units) gives no lines.
-        list_of(t_face, list);
-        return true;
+        return list_of(t_face, list) || ZtStringGetLength(t_face) >= LF_FACESIZE;
     });
     ZtValueRelease(t_face);
 }
@@ -72,10 +71,8 @@ void ZtTextEvalFontNames(ZtExecContext& context, ZtStringRef type, ZtStringRef& 
     ZtTextEvalLines(context, r_result, [&](ZtListRef list) {
         for (const char* t_name : kMetaFonts)
             if (!ZtListAppendFormat(list, "%s", t_name)) return false;
-        // Installed names that cannot be listed leave the meta-fonts alone.
-        if (ZtDispatcher::GetFontList() == nullptr) return false;
-        ZtWindowsFontList::ListFontNames(type != nullptr ? type : kZtEmptyString, list);
-        return true;
+        return ZtDispatcher::GetFontList() != nullptr &&
+               ZtWindowsFontList::ListFontNames(type != nullptr ? type : kZtEmptyString, list);
     });
 }
 

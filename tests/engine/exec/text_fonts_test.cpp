@@ -7,6 +7,7 @@
 
 #include <cstring>
 #include <filesystem>
+#include <functional>
 #include <string>
 
 #include <unistd.h>
@@ -20,6 +21,7 @@
 #include "engine/script/exec_context.h"
 #include "engine/script/variable.h"
 #include "tests/engine/exec/exec_test_text.h"
+#include "tests/support/alloc_failure.h"
 #include "tests/support/private_fonts.h"
 #include "tests/support/script_test_doubles.h"
 
@@ -153,6 +155,7 @@ TEST_F(TextFonts, FontListsGiveTheMetaFontsAndTheInstalledFamilies)
         {u"DejaVu Sans", "0"},
         {u"DejaVu Sans,bold", "0"}, // the face before the comma
         {u"No Such Face", ""},
+        {u"A face name of thirty-two units!", ""},
     };
     for (const auto& c : kSizes) {
         ZtStringRef t_font = ZtTestString(c.font);
@@ -169,6 +172,37 @@ TEST_F(TextFonts, FontListsGiveTheMetaFontsAndTheInstalledFamilies)
     EXPECT_EQ(t_language, ZtNAME("ansi"));
     ZtValueRelease(t_language);
     ZtValueRelease(t_font);
+}
+
+TEST_F(TextFonts, ListsAndMeasuresFailCleanlyAtEachAllocation)
+{
+    ZtTestScriptObject t_object;
+    SetFont(t_object, "DejaVu Sans", 16, 0);
+    ZtStringRef t_font = ZtTestString(u"DejaVu Sans,bold"), t_text = ZtTestString(u"Hello"),
+                t_mode = ZtTestString(u"bounds");
+    const std::function<void(ZtExecContext&, ZtStringRef&)> kOperations[] = {
+        [&](ZtExecContext& c, ZtStringRef& r) { ZtTextEvalFontNames(c, nullptr, r); },
+        [&](ZtExecContext& c, ZtStringRef& r) { ZtTextEvalFontSizes(c, t_font, r); },
+        [&](ZtExecContext& c, ZtStringRef& r) { ZtTextEvalFontStyles(c, t_font, 0, r); },
+        [&](ZtExecContext& c, ZtStringRef& r) {
+            ZtTextEvalMeasureText(c, &t_object, t_text, t_mode, false, r);
+        },
+    };
+    for (const auto& t_operation : kOperations)
+        ZtTestFailEachAllocation([&] {
+            ZtExecContext t_context;
+            ZtStringRef t_result = nullptr;
+            t_operation(t_context, t_result);
+            if (t_context.GetStatus() == kZtExecStatusError) {
+                EXPECT_EQ(t_result, nullptr);
+                return false;
+            }
+            ZtValueRelease(t_result);
+            return true;
+        });
+    ZtValueRelease(t_font);
+    ZtValueRelease(t_text);
+    ZtValueRelease(t_mode);
 }
 
 TEST_F(TextFonts, FontFilesAreStartedAndStoppedOnceEach)
