@@ -12,6 +12,7 @@
 #include "engine/graphics/image/font.h"
 #include "engine/graphics/image/text_style.h"
 #include "engine/graphics/layer/context_draw.h"
+#include "engine/objects/dispatcher.h"
 #include "platform/win32/include/zt_win32_fonts.h"
 #include "tests/support/private_fonts.h"
 #include "tests/support/script_test_doubles.h"
@@ -26,7 +27,12 @@ protected:
         ZtTestUsePrivateFonts();
         ASSERT_TRUE(ZtGraphicsInitialize());
     }
-    void TearDown() override { g_noUi = false; }
+    void TearDown() override
+    {
+        // Fonts made without a display stay in the dispatcher's list until it is emptied.
+        if (g_noUi) ZtDispatcher::DestroyFontList();
+        g_noUi = false;
+    }
 
     static LOGFONTA LogFontOf(const ZtPlatformFont* font)
     {
@@ -212,6 +218,13 @@ TEST_F(WindowsFonts, WithoutADisplayFontsAndListsAreEmpty)
     EXPECT_TRUE(List(ZtWindowsFontList::ListFontSizes, "DejaVu Sans").empty());
     EXPECT_TRUE(List(ZtWindowsFontList::ListFontStyles, "DejaVu Sans").empty());
     EXPECT_EQ(ZtWindowsGetFontLanguage(ZtNameGetString(ZtNAME("DejaVu Sans"))), 0u);
+    // The widget fonts still answer the system's face and size.
+    ZtFont* t_widget = nullptr;
+    ASSERT_TRUE(ZtWindowsGetWidgetFont(1, 0, 0, 0, t_widget));
+    EXPECT_EQ(ZtFontGetName(t_widget), ZtNAME("DejaVu Sans"));
+    EXPECT_EQ(ZtFontGetSize(t_widget), 12u);
+    EXPECT_EQ(ZtFontGetAscent(t_widget), 0);
+    ZtFontRelease(t_widget);
 }
 
 TEST_F(WindowsFonts, ListsNameEachInstalledFamilyOnceWithItsSizesAndStyles)
