@@ -47,7 +47,8 @@ int FcInteger(FcPattern* pattern, const char* object, int otherwise)
 void CopyFace(const std::u16string& face, WCHAR* r_buffer, size_t size)
 {
     size_t t_count = std::min(face.size(), size - 1);
-    std::memcpy(r_buffer, face.data(), t_count * sizeof(WCHAR));
+    for (size_t i = 0; i < t_count; ++i)
+        r_buffer[i] = face[i];
     r_buffer[t_count] = 0;
 }
 
@@ -167,7 +168,9 @@ int WINAPI EnumFontFamiliesExW(HDC hdc, LOGFONTW* logfont, FONTENUMPROCW callbac
         t_logfont.lfItalic = t_font.italic ? 1 : 0;
         t_logfont.lfCharSet = ANSI_CHARSET;
         CopyFace(t_font.family, t_logfont.lfFaceName, LF_FACESIZE);
-        CopyFace(t_font.family + (t_font.style.empty() ? u"" : u" " + t_font.style), t_enum.elfFullName, 64);
+        std::u16string t_full_name = t_font.family;
+        if (!t_font.style.empty()) t_full_name += u" " + t_font.style;
+        CopyFace(t_full_name, t_enum.elfFullName, 64);
         CopyFace(t_font.style, t_enum.elfStyle, 32);
         CopyFace(u"Western", t_enum.elfScript, 32);
         TEXTMETRICW t_metrics{};
