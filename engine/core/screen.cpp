@@ -422,9 +422,9 @@ bool ZtScreen::GetKeysDown(ZtStringRef& r_list)
     return ZtStringCopy(kZtEmptyString, r_list);
 }
 
-bool ZtScreen::GetFontLanguage(void*)
+uint8_t ZtScreen::GetFontLanguage(ZtStringRef)
 {
-    return false;
+    return 0;
 }
 
 void ZtScreen::DeactivateIME(ZtWindowRef) {}

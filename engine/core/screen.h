@@ -208,7 +208,8 @@ public:
     virtual bool IsDoubleClick();
     // The keys held down as a new string; the caller releases it.
     virtual bool GetKeysDown(ZtStringRef& r_list);
-    virtual bool GetFontLanguage(void* font);
+    // The engine's character set number of the face (0 in the base).
+    virtual uint8_t GetFontLanguage(ZtStringRef face);
     virtual void DeactivateIME(ZtWindowRef window);
     virtual void ActivateIME(ZtWindowRef window, int16_t x, int16_t y);
     virtual void PlatformHook90();

@@ -358,12 +358,6 @@ void ZtEngineGetStacksInUse(ZtExecContext& context, ZtStringRef& r_value)
     context.SetStatus(kZtExecStatusError);
 }
 
-void ZtEngineGetFontfilesInUse(ZtExecContext&, uint32_t& r_count, ZtStringRef*& r_values)
-{
-    r_count = 0;
-    r_values = nullptr;
-}
-
 void ZtEngineGetLoadedExtensions(ZtExecContext&, ZtProperListRef& r_value)
 {
     r_value = ZtRetain(kZtEmptyProperList);

@@ -117,21 +117,6 @@ ZT_PENDING void ZtMultimediaEvalSound(ZtExecContext& context, ZtStringRef&)
     Pending(context);
 }
 
-ZT_PENDING void ZtTextEvalFontLanguage(ZtExecContext& context, ZtStringRef, ZtNameRef&)
-{
-    Pending(context);
-}
-
-ZT_PENDING void ZtTextEvalFontSizes(ZtExecContext& context, ZtStringRef, ZtStringRef&)
-{
-    Pending(context);
-}
-
-ZT_PENDING void ZtTextEvalFontNames(ZtExecContext& context, ZtStringRef, ZtStringRef&)
-{
-    Pending(context);
-}
-
 // Operations of modules not in this build.
 ZT_PENDING void ZtNetworkEvalHostNameToAddress(ZtExecContext& context, ZtStringRef, ZtNameRef, ZtStringRef&)
 {
@@ -180,17 +165,6 @@ ZT_PENDING void ZtPasteboardEvalFullDragKeys(ZtExecContext& context, ZtStringRef
 }
 
 ZT_PENDING void ZtMultimediaEvalMCISendString(ZtExecContext& context, ZtStringRef, ZtStringRef&)
-{
-    Pending(context);
-}
-
-ZT_PENDING void ZtTextEvalFontStyles(ZtExecContext& context, ZtStringRef, uint32_t, ZtStringRef&)
-{
-    Pending(context);
-}
-
-ZT_PENDING void ZtTextEvalMeasureText(ZtExecContext& context, ZtObject*, ZtStringRef, ZtStringRef, bool,
-                                      ZtStringRef&)
 {
     Pending(context);
 }
@@ -387,16 +361,6 @@ ZT_PENDING void ZtWidgetCallHandler(ZtControl*, ZtNameRef, ZtProperListRef) {}
 // yet, and operations of modules built alongside whose own definitions replace these.
 
 ZT_PENDING void ZtPrintingExecCancelPrinting(ZtExecContext& context)
-{
-    Pending(context);
-}
-
-ZT_PENDING void ZtTextExecStartUsingFont(ZtExecContext& context, ZtStringRef, bool)
-{
-    Pending(context);
-}
-
-ZT_PENDING void ZtTextExecStopUsingFont(ZtExecContext& context, ZtStringRef)
 {
     Pending(context);
 }

@@ -8,7 +8,6 @@
 //     RawClipboardKeys, RawDragKeys, FullClipboardKeys, FullDragKeys
 //   Multimedia: Movie, QTEffects, QTVersion, RecordCompressionTypes, RecordLoudness, Sound,
 //     MCISendString
-//   Text: FontLanguage, FontSizes, FontNames, FontStyles, MeasureText
 //   Dialog: AnswerColor, AnswerFileWithTypes, AnswerFileWithFilter, AnswerFolder, AnswerNotify,
 //     AskPassword, AskFile, AskFileWithFilter, AskFileWithTypes, AskQuestion
 //   Multimedia (dialogs): AnswerEffect, AnswerRecord
@@ -32,7 +31,6 @@
 //   Pasteboard: LockClipboard, UnlockClipboard, Cut, Copy, CutTextToClipboard, CopyTextToClipboard,
 //     CutObjectsToClipboard, CopyObjectsToClipboard, Paste
 //   Ide: HideMessageBox, ShowMessageBox
-//   Text: StartUsingFont, StopUsingFont
 //   Multimedia: StartPlayer, StopPlayingObject, StopRecording
 //
 // Results are new references for the caller to release.
@@ -95,15 +93,6 @@ void ZtMultimediaEvalRecordCompressionTypes(ZtExecContext& context, ZtStringRef&
 void ZtMultimediaEvalRecordLoudness(ZtExecContext& context, int32_t& r_result);
 void ZtMultimediaEvalSound(ZtExecContext& context, ZtStringRef& r_result);
 void ZtMultimediaEvalMCISendString(ZtExecContext& context, ZtStringRef command, ZtStringRef& r_result);
-
-// ---- Text
-void ZtTextEvalFontLanguage(ZtExecContext& context, ZtStringRef font, ZtNameRef& r_result);
-void ZtTextEvalFontSizes(ZtExecContext& context, ZtStringRef font, ZtStringRef& r_result);
-void ZtTextEvalFontNames(ZtExecContext& context, ZtStringRef type, ZtStringRef& r_result);
-void ZtTextEvalFontStyles(ZtExecContext& context, ZtStringRef font, uint32_t size, ZtStringRef& r_result);
-// The text measured in the object's font: no mode or "width", "size" or "bounds".
-void ZtTextEvalMeasureText(ZtExecContext& context, ZtObject* object, ZtStringRef text, ZtStringRef mode,
-                           bool unicode, ZtStringRef& r_result);
 
 // ---- Dialog: the standard dialogs put the answer into "it" and report a cancel through "the result".
 // Absent texts are null; `initial` is null without an initial colour.
@@ -190,8 +179,6 @@ void ZtMultimediaExecRecordResume(ZtExecContext& context);
 
 // ---- Called by the command statements.
 void ZtPrintingExecCancelPrinting(ZtExecContext& context);
-void ZtTextExecStartUsingFont(ZtExecContext& context, ZtStringRef path, bool globally);
-void ZtTextExecStopUsingFont(ZtExecContext& context, ZtStringRef path);
 void ZtMultimediaExecStartPlayer(ZtExecContext& context, ZtObject* player);
 void ZtMultimediaExecStopPlayingObject(ZtExecContext& context, ZtObject* object);
 void ZtMultimediaExecStopRecording(ZtExecContext& context);

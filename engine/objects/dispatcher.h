@@ -16,7 +16,7 @@ class ZtStack;
 class ZtSystemFileHandle;
 struct ZtDispatcherTestAccess;
 struct ZtPlatformFont;
-class ZtPlatformFontList;
+class ZtWindowsFontList;
 
 // The engine-wide drag state, read and set by the drag properties: the action the drop target
 // answered (0 none, 1 move, 2 copy), the actions offered to the platform (bit 1 move, bit 2 copy;
@@ -274,12 +274,10 @@ public:
     // only in the engine's last steps.
 
     // The font list, created on first use; null when memory runs out.
-    static ZtPlatformFontList* GetFontList();
-    // The platform font for a font request, made or found in the font list (the size may change);
-    // null when memory runs out.
-    static ZtPlatformFont* LookupFont(ZtNameRef name, uint16_t& x_size, uint16_t style, bool ideal);
-    // Fonts are not found by their platform handle: always null.
-    static ZtPlatformFont* FindFontByHandle(const void* handle);
+    static ZtWindowsFontList* GetFontList();
+    // The platform font for a font request, made or found in the font list (ZtWindowsFontList::
+    // FindOrCreate; the size may change); null when memory runs out.
+    static ZtPlatformFont* LookupFont(ZtNameRef name, uint16_t& x_size, uint16_t style, bool fallback);
     // Destroys the font list and every font in it; the next use creates a new one.
     static void DestroyFontList();
 

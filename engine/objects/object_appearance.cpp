@@ -20,6 +20,7 @@
 #include "engine/objects/dispatcher.h"
 #include "engine/objects/object.h"
 #include "engine/objects/stack.h"
+#include "engine/platform/windows/platform_font.h"
 #include "engine/script/keyword_tables.h"
 
 ZtColor g_controlDrawingColors[7] = {
@@ -542,9 +543,13 @@ bool ZtObject::ComputeFont(bool inherited)
         uint32_t flags = ZtTextStyleToFontFlags(style);
         if (owner != nullptr && owner->m_font != nullptr && ZtFontGetFallbackFlag(owner->m_font))
             flags |= kZtFontFlagIdealLayout;
-        // "(Default)" asks for the native widget font, which this host does not have: the name
-        // goes to the font layer as any other.
-        if (!ZtFontCreate(name, flags, size, font)) {
+        // "(Default)" asks for the native widget font of the object's theme class, part and state,
+        // unless the font is only computed for the objects inside.
+        bool made = !inherited && ZtStringIsEqualToCString(ZtNameGetString(name), "(Default)",
+                                                           kZtStringOptionCompareCaseless)
+                        ? ZtWindowsGetWidgetFont(GetThemeClass(), GetThemePart(), GetThemeState(), 0, font)
+                        : ZtFontCreate(name, flags, size, font);
+        if (!made) {
             DiscardPendingError();
             font = nullptr;
         }

@@ -12,6 +12,7 @@
 #include "engine/exec/legacy.h"
 #include "engine/exec/pasteboard.h"
 #include "engine/exec/pending_operations.h"
+#include "engine/exec/text_fonts.h"
 #include "engine/exec/scripting.h"
 #include "engine/exec/security.h"
 #include "engine/objects/object.h"

@@ -33,6 +33,8 @@ std::filesystem::path MakeSetup()
            << "  <cachedir>" << (t_root / "cache").string() << "</cachedir>\n"
            << "  <alias binding=\"same\"><family>Helvetica</family><accept><family>Liberation Sans</family>"
               "</accept></alias>\n"
+           << "  <alias binding=\"same\"><family>Arial</family><accept><family>Liberation Sans</family>"
+              "</accept></alias>\n"
            << "  <alias><family>sans-serif</family><prefer><family>DejaVu Sans</family></prefer></alias>\n"
            << "</fontconfig>\n";
     return t_root;

@@ -4,6 +4,7 @@
 
 #include <new>
 
+#include "engine/platform/windows/platform_font.h"
 #include "platform/win32/include/zt_win32_file.h"
 #include "platform/win32/include/zt_win32_gdi.h"
 
@@ -23,4 +24,9 @@ bool ZtWindowsScreen::UnloadFontFile(ZtStringRef path, bool globally)
 {
     const ZtChar* t_path = ZtStringGetCharPtr(path);
     return t_path != nullptr && RemoveFontResourceExW(t_path, globally ? 0 : FR_PRIVATE, nullptr);
+}
+
+uint8_t ZtWindowsScreen::GetFontLanguage(ZtStringRef face)
+{
+    return ZtWindowsGetFontLanguage(face);
 }

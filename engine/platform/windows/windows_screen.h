@@ -13,6 +13,8 @@ public:
     // file is refused.
     bool LoadFontFile(ZtStringRef path, bool globally) override;
     bool UnloadFontFile(ZtStringRef path, bool globally) override;
+    // The character set GDI gives a font of the face (ZtWindowsGetFontLanguage).
+    uint8_t GetFontLanguage(ZtStringRef face) override;
 };
 
 // A new Windows screen (not yet opened), or null when memory runs out.

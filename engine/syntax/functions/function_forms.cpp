@@ -19,6 +19,7 @@
 #include "engine/exec/math.h"
 #include "engine/exec/pasteboard.h"
 #include "engine/exec/pending_operations.h"
+#include "engine/exec/text_fonts.h"
 #include "engine/exec/script_limits.h"
 #include "engine/exec/strings/format_merge.h"
 #include "engine/exec/strings/string_operations.h"

@@ -108,5 +108,8 @@ HGDIOBJ GdiAdd(std::unique_ptr<GdiObjectRecord> object);
 
 // The process's FreeType library (made on first use).
 FT_Library GdiFreeType();
+// The process's Fontconfig configuration with the added font files, or null when it cannot be read
+// (caller holds the lock).
+struct _FcConfig* GdiFontConfig();
 
 } // namespace zt_win32

@@ -617,6 +617,11 @@ void FontRecord::Shape(const char16_t* text, uint32_t count, bool glyph_indices,
     t_shaping.buffer_destroy(t_buffer);
 }
 
+_FcConfig* GdiFontConfig()
+{
+    return Files().config;
+}
+
 } // namespace zt_win32
 
 using namespace zt_win32;

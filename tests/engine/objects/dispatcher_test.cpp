@@ -370,7 +370,7 @@ TEST_F(DispatcherFonts, MainStacksRecomputeFromTheDispatchersFont)
 TEST_F(DispatcherFonts, FontListLifetime)
 {
     ZtDispatcher::DestroyFontList();
-    ZtPlatformFontList* list = ZtDispatcher::GetFontList();
+    ZtWindowsFontList* list = ZtDispatcher::GetFontList();
     ASSERT_NE(list, nullptr);
     EXPECT_EQ(ZtDispatcher::GetFontList(), list);
     uint16_t size = 12;
@@ -378,7 +378,15 @@ TEST_F(DispatcherFonts, FontListLifetime)
     ASSERT_NE(font, nullptr);
     uint16_t again = 12;
     EXPECT_EQ(ZtDispatcher::LookupFont(ZtNAME("HELVETICA"), again, 85, false), font);
-    EXPECT_EQ(ZtDispatcher::FindFontByHandle(font->handle), nullptr);
+    // The font's request is found again from its platform font.
+    ZtNameRef found_name = nullptr;
+    uint16_t found_size = 0, found_style = 0;
+    uint8_t found_fallback = 1;
+    ASSERT_TRUE(list->FindByHandle(font, found_name, found_size, found_style, found_fallback));
+    EXPECT_EQ(found_name, ZtNAME("Helvetica"));
+    EXPECT_EQ(found_size, 12u);
+    EXPECT_EQ(found_style, 85u);
+    EXPECT_EQ(found_fallback, 0u);
     ZtDispatcher::DestroyFontList();
     ASSERT_NE(ZtDispatcher::GetFontList(), nullptr);
 }
