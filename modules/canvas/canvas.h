@@ -20,20 +20,34 @@
 class ZtImageRep;
 struct ZtFont;
 
-struct ZtOpaqueCanvasRectangle : ZtOpaqueCustomValue {};
-struct ZtOpaqueCanvasPoint : ZtOpaqueCustomValue {};
-struct ZtOpaqueCanvasColor : ZtOpaqueCustomValue {};
-struct ZtOpaqueCanvasTransform : ZtOpaqueCustomValue {};
-struct ZtOpaqueCanvasImage : ZtOpaqueCustomValue {};
-struct ZtOpaqueCanvasPaint : ZtOpaqueCustomValue {};
-struct ZtOpaqueCanvasSolidPaint : ZtOpaqueCanvasPaint {};
-struct ZtOpaqueCanvasPattern : ZtOpaqueCanvasPaint {};
-struct ZtOpaqueCanvasGradient : ZtOpaqueCanvasPaint {};
-struct ZtOpaqueCanvasGradientStop : ZtOpaqueCustomValue {};
-struct ZtOpaqueCanvasPath : ZtOpaqueCustomValue {};
-struct ZtOpaqueCanvasEffect : ZtOpaqueCustomValue {};
-struct ZtOpaqueCanvasFont : ZtOpaqueCustomValue {};
-struct ZtOpaqueCanvas : ZtOpaqueCustomValue {};
+struct ZtOpaqueCanvasRectangle : ZtOpaqueCustomValue
+{};
+struct ZtOpaqueCanvasPoint : ZtOpaqueCustomValue
+{};
+struct ZtOpaqueCanvasColor : ZtOpaqueCustomValue
+{};
+struct ZtOpaqueCanvasTransform : ZtOpaqueCustomValue
+{};
+struct ZtOpaqueCanvasImage : ZtOpaqueCustomValue
+{};
+struct ZtOpaqueCanvasPaint : ZtOpaqueCustomValue
+{};
+struct ZtOpaqueCanvasSolidPaint : ZtOpaqueCanvasPaint
+{};
+struct ZtOpaqueCanvasPattern : ZtOpaqueCanvasPaint
+{};
+struct ZtOpaqueCanvasGradient : ZtOpaqueCanvasPaint
+{};
+struct ZtOpaqueCanvasGradientStop : ZtOpaqueCustomValue
+{};
+struct ZtOpaqueCanvasPath : ZtOpaqueCustomValue
+{};
+struct ZtOpaqueCanvasEffect : ZtOpaqueCustomValue
+{};
+struct ZtOpaqueCanvasFont : ZtOpaqueCustomValue
+{};
+struct ZtOpaqueCanvas : ZtOpaqueCustomValue
+{};
 
 typedef ZtOpaqueCanvasRectangle* ZtCanvasRectangleRef;
 typedef ZtOpaqueCanvasPoint* ZtCanvasPointRef;
@@ -168,7 +182,8 @@ struct ZtCanvasEffectRecord
     uint32_t source;
 };
 
-ZT_EXPORT bool ZtCanvasRectangleCreateWithGRectangle(const ZtGRectangle& rectangle, ZtCanvasRectangleRef& r_value);
+ZT_EXPORT bool ZtCanvasRectangleCreateWithGRectangle(const ZtGRectangle& rectangle,
+                                                     ZtCanvasRectangleRef& r_value);
 ZT_EXPORT bool ZtCanvasPointCreateWithGPoint(const ZtGPoint& point, ZtCanvasPointRef& r_value);
 ZT_EXPORT bool ZtCanvasColorCreateWithRGBA(float red, float green, float blue, float alpha,
                                            ZtCanvasColorRef& r_value);
@@ -178,8 +193,10 @@ ZT_EXPORT bool ZtCanvasImageCreateWithImageRep(ZtImageRep* rep, ZtCanvasImageRef
 ZT_EXPORT bool ZtCanvasSolidPaintCreateWithColor(ZtCanvasColorRef color, ZtCanvasSolidPaintRef& r_value);
 ZT_EXPORT bool ZtCanvasPatternCreateWithImage(ZtCanvasImageRef image, ZtCanvasTransformRef transform,
                                               ZtCanvasPatternRef& r_value);
-ZT_EXPORT bool ZtCanvasGradientStopCreate(float offset, ZtCanvasColorRef color, ZtCanvasGradientStopRef& r_value);
-ZT_EXPORT bool ZtCanvasGradientCreateWithRecord(const ZtCanvasGradientRecord& record, ZtCanvasGradientRef& r_value);
+ZT_EXPORT bool ZtCanvasGradientStopCreate(float offset, ZtCanvasColorRef color,
+                                          ZtCanvasGradientStopRef& r_value);
+ZT_EXPORT bool ZtCanvasGradientCreateWithRecord(const ZtCanvasGradientRecord& record,
+                                                ZtCanvasGradientRef& r_value);
 // Stores an immutable copy of the path.
 ZT_EXPORT bool ZtCanvasPathCreateWithGPath(ZtGPathRef path, ZtCanvasPathRef& r_value);
 ZT_EXPORT bool ZtCanvasEffectCreateWithRecord(const ZtCanvasEffectRecord& record, ZtCanvasEffectRef& r_value);
@@ -226,7 +243,8 @@ ZT_EXPORT bool ZtCanvasTransformMakeSkew(float x, float y, ZtCanvasTransformRef&
 ZT_EXPORT bool ZtCanvasTransformMakeWithMatrixValues(float a, float b, float c, float d, float tx, float ty,
                                                      ZtCanvasTransformRef& r_transform);
 ZT_EXPORT bool ZtCanvasTransformMakeScaleWithList(ZtProperListRef list, ZtCanvasTransformRef& r_transform);
-ZT_EXPORT bool ZtCanvasTransformMakeTranslationWithList(ZtProperListRef list, ZtCanvasTransformRef& r_transform);
+ZT_EXPORT bool ZtCanvasTransformMakeTranslationWithList(ZtProperListRef list,
+                                                        ZtCanvasTransformRef& r_transform);
 ZT_EXPORT bool ZtCanvasTransformMakeSkewWithList(ZtProperListRef list, ZtCanvasTransformRef& r_transform);
 ZT_EXPORT bool ZtCanvasTransformMakeWithMatrixAsList(ZtProperListRef list, ZtCanvasTransformRef& r_transform);
 ZT_EXPORT bool ZtCanvasTransformGetMatrixAsList(ZtCanvasTransformRef transform, ZtProperListRef& r_list);
@@ -265,7 +283,8 @@ ZT_EXPORT bool ZtCanvasNumbersToProperList(const double* reals, uint32_t count, 
 
 // ==== Colours and paints.
 
-ZT_EXPORT bool ZtCanvasColorMakeRGBA(float red, float green, float blue, float alpha, ZtCanvasColorRef& r_color);
+ZT_EXPORT bool ZtCanvasColorMakeRGBA(float red, float green, float blue, float alpha,
+                                     ZtCanvasColorRef& r_color);
 ZT_EXPORT bool ZtCanvasColorMakeWithList(ZtProperListRef list, ZtCanvasColorRef& r_color);
 ZT_EXPORT bool ZtCanvasColorGetRed(ZtCanvasColorRef color, float& r_value);
 ZT_EXPORT bool ZtCanvasColorGetGreen(ZtCanvasColorRef color, float& r_value);
@@ -286,9 +305,8 @@ ZT_EXPORT bool ZtCanvasPatternMakeWithImage(ZtCanvasImageRef image, ZtCanvasPatt
 ZT_EXPORT bool ZtCanvasPatternMakeWithTransformedImage(ZtCanvasImageRef image, ZtCanvasTransformRef transform,
                                                        ZtCanvasPatternRef& r_pattern);
 // The same from a plain affine transform.
-ZT_EXPORT bool ZtCanvasPatternMakeWithTransformedImageWithGAffineTransform(ZtCanvasImageRef image,
-                                                                          const ZtGAffineTransform& transform,
-                                                                          ZtCanvasPatternRef& r_pattern);
+ZT_EXPORT bool ZtCanvasPatternMakeWithTransformedImageWithGAffineTransform(
+    ZtCanvasImageRef image, const ZtGAffineTransform& transform, ZtCanvasPatternRef& r_pattern);
 ZT_EXPORT bool ZtCanvasPatternMakeWithScaledImage(ZtCanvasImageRef image, float sx, float sy,
                                                   ZtCanvasPatternRef& r_pattern);
 ZT_EXPORT bool ZtCanvasPatternMakeWithImageScaledWithList(ZtCanvasImageRef image, ZtProperListRef list,
@@ -310,14 +328,16 @@ ZT_EXPORT bool ZtCanvasPatternRotate(ZtCanvasPatternRef& x_pattern, float angle)
 ZT_EXPORT bool ZtCanvasPatternTranslate(ZtCanvasPatternRef& x_pattern, float tx, float ty);
 ZT_EXPORT bool ZtCanvasPatternTranslateWithList(ZtCanvasPatternRef& x_pattern, ZtProperListRef list);
 
-ZT_EXPORT bool ZtCanvasGradientStopMake(float offset, ZtCanvasColorRef color, ZtCanvasGradientStopRef& r_stop);
+ZT_EXPORT bool ZtCanvasGradientStopMake(float offset, ZtCanvasColorRef color,
+                                        ZtCanvasGradientStopRef& r_stop);
 ZT_EXPORT bool ZtCanvasGradientStopGetOffset(ZtCanvasGradientStopRef stop, float& r_offset);
 ZT_EXPORT bool ZtCanvasGradientStopGetColor(ZtCanvasGradientStopRef stop, ZtCanvasColorRef& r_color);
 ZT_EXPORT bool ZtCanvasGradientStopSetOffset(float offset, ZtCanvasGradientStopRef& x_stop);
 ZT_EXPORT bool ZtCanvasGradientStopSetColor(ZtCanvasColorRef color, ZtCanvasGradientStopRef& x_stop);
 
 ZT_EXPORT bool ZtCanvasGradientEvaluateType(uint32_t type, uint32_t& r_type);
-ZT_EXPORT bool ZtCanvasGradientMakeWithRamp(uint32_t type, ZtProperListRef ramp, ZtCanvasGradientRef& r_gradient);
+ZT_EXPORT bool ZtCanvasGradientMakeWithRamp(uint32_t type, ZtProperListRef ramp,
+                                            ZtCanvasGradientRef& r_gradient);
 ZT_EXPORT bool ZtCanvasGradientGetRamp(ZtCanvasGradientRef gradient, ZtProperListRef& r_ramp);
 ZT_EXPORT bool ZtCanvasGradientSetRamp(ZtProperListRef ramp, ZtCanvasGradientRef& x_gradient);
 ZT_EXPORT bool ZtCanvasGradientGetTypeAsString(ZtCanvasGradientRef gradient, ZtStringRef& r_type);
@@ -356,18 +376,21 @@ ZT_EXPORT bool ZtCanvasPathMakeWithRoundedRectangle(ZtCanvasRectangleRef rectang
 ZT_EXPORT bool ZtCanvasPathMakeWithRoundedRectangleWithRadii(ZtCanvasRectangleRef rectangle, float x_radius,
                                                              float y_radius, ZtCanvasPathRef& r_path);
 ZT_EXPORT bool ZtCanvasPathMakeWithRoundedRectangleWithRadiiAsList(ZtCanvasRectangleRef rectangle,
-                                                                   ZtProperListRef radii, ZtCanvasPathRef& r_path);
+                                                                   ZtProperListRef radii,
+                                                                   ZtCanvasPathRef& r_path);
 ZT_EXPORT bool ZtCanvasPathMakeWithEllipse(ZtCanvasPointRef centre, float x_radius, float y_radius,
                                            ZtCanvasPathRef& r_path);
 ZT_EXPORT bool ZtCanvasPathMakeWithCircle(ZtCanvasPointRef centre, float radius, ZtCanvasPathRef& r_path);
 ZT_EXPORT bool ZtCanvasPathMakeWithEllipseWithRadiiAsList(ZtCanvasPointRef centre, ZtProperListRef radii,
                                                           ZtCanvasPathRef& r_path);
-ZT_EXPORT bool ZtCanvasPathMakeWithLine(ZtCanvasPointRef start, ZtCanvasPointRef end, ZtCanvasPathRef& r_path);
+ZT_EXPORT bool ZtCanvasPathMakeWithLine(ZtCanvasPointRef start, ZtCanvasPointRef end,
+                                        ZtCanvasPathRef& r_path);
 ZT_EXPORT bool ZtCanvasPathMakeWithPoints(bool closed, ZtProperListRef points, ZtCanvasPathRef& r_path);
 ZT_EXPORT bool ZtCanvasPathMakeWithArcWithRadius(ZtCanvasPointRef centre, float radius, float start_angle,
                                                  float end_angle, ZtCanvasPathRef& r_path);
 ZT_EXPORT bool ZtCanvasPathMakeWithArcWithRadiiAsList(ZtCanvasPointRef centre, ZtProperListRef radii,
-                                                      float start_angle, float end_angle, ZtCanvasPathRef& r_path);
+                                                      float start_angle, float end_angle,
+                                                      ZtCanvasPathRef& r_path);
 ZT_EXPORT bool ZtCanvasPathMakeWithSectorWithRadius(ZtCanvasPointRef centre, float radius, float start_angle,
                                                     float end_angle, ZtCanvasPathRef& r_path);
 ZT_EXPORT bool ZtCanvasPathMakeWithSectorWithRadiiAsList(ZtCanvasPointRef centre, ZtProperListRef radii,
@@ -545,7 +568,8 @@ ZT_EXPORT bool ZtCanvasFill(ZtCanvasRef canvas);
 ZT_EXPORT bool ZtCanvasStroke(ZtCanvasRef canvas);
 ZT_EXPORT bool ZtCanvasFillPath(ZtCanvasPathRef path, ZtCanvasRef canvas);
 ZT_EXPORT bool ZtCanvasStrokePath(ZtCanvasPathRef path, ZtCanvasRef canvas);
-ZT_EXPORT bool ZtCanvasDrawImage(ZtCanvasImageRef image, ZtCanvasRectangleRef destination, ZtCanvasRef canvas);
+ZT_EXPORT bool ZtCanvasDrawImage(ZtCanvasImageRef image, ZtCanvasRectangleRef destination,
+                                 ZtCanvasRef canvas);
 ZT_EXPORT bool ZtCanvasDrawRectOfImage(ZtCanvasRectangleRef source, ZtCanvasImageRef image,
                                        ZtCanvasRectangleRef destination, ZtCanvasRef canvas);
 ZT_EXPORT bool ZtCanvasFillText(ZtStringRef text, ZtCanvasPointRef point, ZtCanvasRef canvas);

@@ -163,6 +163,14 @@ void FillTextAt(ZtCanvasRef canvas, ZtStringRef text, float x, float y)
                    false);
 }
 
+// The context ignores calls once it has failed and the canvas reports nothing of it: an
+// out-of-memory error that a failing graphics-layer call left behind is dropped.
+bool ContextCallDone()
+{
+    ZtCanvasDropPendingError();
+    return true;
+}
+
 } // namespace
 
 void ZtCanvasDestroyCanvasContents(ZtValueRef value)
@@ -199,9 +207,20 @@ bool ZtCanvasCreate(ZtGContextRef context, ZtCanvasRef& r_canvas)
         ZtValueRelease(t_canvas);
         return false;
     }
-    t_contents->states[0] = ZtCanvasState{t_paint, kZtGFillRuleNonZero, true, 1, kZtGBlendModeSourceOver, false,
-                                          kZtGImageFilterMedium, t_font, 0, kZtGJoinStyleBevel, kZtGCapStyleButt, 0,
-                                          ZtRetain(kZtEmptyProperList), 0};
+    t_contents->states[0] = ZtCanvasState{t_paint,
+                                          kZtGFillRuleNonZero,
+                                          true,
+                                          1,
+                                          kZtGBlendModeSourceOver,
+                                          false,
+                                          kZtGImageFilterMedium,
+                                          t_font,
+                                          0,
+                                          kZtGJoinStyleBevel,
+                                          kZtGCapStyleButt,
+                                          0,
+                                          ZtRetain(kZtEmptyProperList),
+                                          0};
     t_contents->current = 0;
     t_contents->dirty = kZtCanvasDirtyAll;
     t_contents->context = ZtGContextRetain(context);
@@ -361,13 +380,15 @@ bool ZtCanvasSetStippled(bool stippled, ZtCanvasRef canvas)
 {
     ZtCanvasState& s = StateOf(canvas);
     s.stippled = stippled;
-    if (ZtCanvasValueIsOfType(s.paint, kZtCanvasSolidPaintTypeInfo)) ContentsOf(canvas).dirty |= kZtCanvasDirtyPaint;
+    if (ZtCanvasValueIsOfType(s.paint, kZtCanvasSolidPaintTypeInfo))
+        ContentsOf(canvas).dirty |= kZtCanvasDirtyPaint;
     return true;
 }
 
 bool ZtCanvasGetImageResizeQualityAsString(ZtCanvasRef canvas, ZtStringRef& r_quality)
 {
-    return DeliverName(kZtCanvasNameTableImageResizeQualities, StateOf(canvas).image_resize_quality, r_quality);
+    return DeliverName(kZtCanvasNameTableImageResizeQualities, StateOf(canvas).image_resize_quality,
+                       r_quality);
 }
 
 bool ZtCanvasSetImageResizeQualityAsString(ZtStringRef quality, ZtCanvasRef canvas)
@@ -473,7 +494,8 @@ bool ZtCanvasSetDashPhase(float phase, ZtCanvasRef canvas)
 
 bool ZtCanvasGetClipBounds(ZtCanvasRef canvas, ZtCanvasRectangleRef& r_bounds)
 {
-    return ZtCanvasRectangleCreateWithGRectangle(ZtGContextGetClipBounds(ContentsOf(canvas).context), r_bounds);
+    return ZtCanvasRectangleCreateWithGRectangle(ZtGContextGetClipBounds(ContentsOf(canvas).context),
+                                                 r_bounds);
 }
 
 // ---- Transforms of the canvas.
@@ -481,13 +503,13 @@ bool ZtCanvasGetClipBounds(ZtCanvasRef canvas, ZtCanvasRectangleRef& r_bounds)
 bool ZtCanvasTransform(ZtCanvasRef canvas, ZtCanvasTransformRef transform)
 {
     ConcatCanvas(canvas, ZtCanvasTransformGetGAffineTransform(transform));
-    return true;
+    return ContextCallDone();
 }
 
 bool ZtCanvasScale(ZtCanvasRef canvas, float sx, float sy)
 {
     ConcatCanvas(canvas, ZtGAffineTransformMakeScale(sx, sy));
-    return true;
+    return ContextCallDone();
 }
 
 bool ZtCanvasScaleWithList(ZtCanvasRef canvas, ZtProperListRef list)
@@ -499,13 +521,13 @@ bool ZtCanvasScaleWithList(ZtCanvasRef canvas, ZtProperListRef list)
 bool ZtCanvasRotate(ZtCanvasRef canvas, float angle)
 {
     ConcatCanvas(canvas, ZtCanvasMakeRotation(angle));
-    return true;
+    return ContextCallDone();
 }
 
 bool ZtCanvasTranslate(ZtCanvasRef canvas, float tx, float ty)
 {
     ConcatCanvas(canvas, ZtGAffineTransformMakeTranslation(tx, ty));
-    return true;
+    return ContextCallDone();
 }
 
 bool ZtCanvasTranslateWithList(ZtCanvasRef canvas, ZtProperListRef list)
@@ -520,13 +542,13 @@ bool ZtCanvasSaveState(ZtCanvasRef canvas)
 {
     if (!PushState(canvas)) return false;
     ZtGContextSave(ContentsOf(canvas).context);
-    return true;
+    return ContextCallDone();
 }
 
 bool ZtCanvasRestoreState(ZtCanvasRef canvas)
 {
     if (PopState(canvas)) ZtGContextRestore(ContentsOf(canvas).context);
-    return true;
+    return ContextCallDone();
 }
 
 bool ZtCanvasBeginLayer(ZtCanvasRef canvas)
@@ -534,7 +556,7 @@ bool ZtCanvasBeginLayer(ZtCanvasRef canvas)
     ApplyState(canvas);
     if (!PushState(canvas)) return false;
     ZtGContextBegin(ContentsOf(canvas).context, true);
-    return true;
+    return ContextCallDone();
 }
 
 bool ZtCanvasBeginLayerWithEffect(ZtCanvasEffectRef effect, ZtCanvasRef canvas)
@@ -543,13 +565,13 @@ bool ZtCanvasBeginLayerWithEffect(ZtCanvasEffectRef effect, ZtCanvasRef canvas)
     if (!PushState(canvas)) return false;
     ZtGContextRef c = ContentsOf(canvas).context;
     ZtGContextBeginWithEffects(c, ZtGContextGetClipBounds(c), ZtCanvasEffectToLayerEffects(effect));
-    return true;
+    return ContextCallDone();
 }
 
 bool ZtCanvasEndLayer(ZtCanvasRef canvas)
 {
     if (PopState(canvas)) ZtGContextEndLayer(ContentsOf(canvas).context);
-    return true;
+    return ContextCallDone();
 }
 
 // ---- The context's current path.
@@ -557,28 +579,28 @@ bool ZtCanvasEndLayer(ZtCanvasRef canvas)
 bool ZtCanvasAddPath(ZtCanvasPathRef path, ZtCanvasRef canvas)
 {
     ZtGContextAddPath(ContentsOf(canvas).context, ZtCanvasPathGetGPath(path));
-    return true;
+    return ContextCallDone();
 }
 
 bool ZtCanvasMoveTo(ZtCanvasPointRef point, ZtCanvasRef canvas)
 {
     ZtGPoint p = ZtCanvasPointGetGPoint(point);
     ZtGContextMoveTo(ContentsOf(canvas).context, p.x, p.y);
-    return true;
+    return ContextCallDone();
 }
 
 bool ZtCanvasLineTo(ZtCanvasPointRef point, ZtCanvasRef canvas)
 {
     ZtGPoint p = ZtCanvasPointGetGPoint(point);
     ZtGContextLineTo(ContentsOf(canvas).context, p.x, p.y);
-    return true;
+    return ContextCallDone();
 }
 
 bool ZtCanvasCurveThroughPoint(ZtCanvasPointRef control, ZtCanvasPointRef end, ZtCanvasRef canvas)
 {
     ZtGPoint c = ZtCanvasPointGetGPoint(control), p = ZtCanvasPointGetGPoint(end);
     ZtGContextQuadraticTo(ContentsOf(canvas).context, c.x, c.y, p.x, p.y);
-    return true;
+    return ContextCallDone();
 }
 
 bool ZtCanvasCurveThroughPoints(ZtCanvasPointRef control1, ZtCanvasPointRef control2, ZtCanvasPointRef end,
@@ -587,19 +609,19 @@ bool ZtCanvasCurveThroughPoints(ZtCanvasPointRef control1, ZtCanvasPointRef cont
     ZtGPoint c1 = ZtCanvasPointGetGPoint(control1), c2 = ZtCanvasPointGetGPoint(control2),
              p = ZtCanvasPointGetGPoint(end);
     ZtGContextCubicTo(ContentsOf(canvas).context, c1.x, c1.y, c2.x, c2.y, p.x, p.y);
-    return true;
+    return ContextCallDone();
 }
 
 bool ZtCanvasClosePath(ZtCanvasRef canvas)
 {
     ZtGContextCloseSubpath(ContentsOf(canvas).context);
-    return true;
+    return ContextCallDone();
 }
 
 bool ZtCanvasClipToRect(ZtCanvasRectangleRef rectangle, ZtCanvasRef canvas)
 {
     ZtGContextClipToRect(ContentsOf(canvas).context, ZtCanvasRectangleGetGRectangle(rectangle));
-    return true;
+    return ContextCallDone();
 }
 
 // ---- Drawing.
@@ -607,13 +629,13 @@ bool ZtCanvasClipToRect(ZtCanvasRectangleRef rectangle, ZtCanvasRef canvas)
 bool ZtCanvasFill(ZtCanvasRef canvas)
 {
     Paint(canvas, false);
-    return true;
+    return ContextCallDone();
 }
 
 bool ZtCanvasStroke(ZtCanvasRef canvas)
 {
     Paint(canvas, true);
-    return true;
+    return ContextCallDone();
 }
 
 bool ZtCanvasFillPath(ZtCanvasPathRef path, ZtCanvasRef canvas)
@@ -638,22 +660,22 @@ bool ZtCanvasDrawImage(ZtCanvasImageRef image, ZtCanvasRectangleRef destination,
     }
     DrawImageRect(canvas, t_rep, ZtGRectangle{0, 0, float(t_width), float(t_height)},
                   ZtCanvasRectangleGetGRectangle(destination));
-    return true;
+    return ContextCallDone();
 }
 
-bool ZtCanvasDrawRectOfImage(ZtCanvasRectangleRef source, ZtCanvasImageRef image, ZtCanvasRectangleRef destination,
-                             ZtCanvasRef canvas)
+bool ZtCanvasDrawRectOfImage(ZtCanvasRectangleRef source, ZtCanvasImageRef image,
+                             ZtCanvasRectangleRef destination, ZtCanvasRef canvas)
 {
     DrawImageRect(canvas, ZtCanvasImageGetImageRep(image), ZtCanvasRectangleGetGRectangle(source),
                   ZtCanvasRectangleGetGRectangle(destination));
-    return true;
+    return ContextCallDone();
 }
 
 bool ZtCanvasFillText(ZtStringRef text, ZtCanvasPointRef point, ZtCanvasRef canvas)
 {
     ZtGPoint p = ZtCanvasPointGetGPoint(point);
     FillTextAt(canvas, text, p.x, p.y);
-    return true;
+    return ContextCallDone();
 }
 
 bool ZtCanvasFillTextAligned(ZtStringRef text, int32_t alignment, ZtCanvasRectangleRef rectangle,
@@ -663,14 +685,15 @@ bool ZtCanvasFillTextAligned(ZtStringRef text, int32_t alignment, ZtCanvasRectan
     if (t_horizontal > 1 || t_vertical > 1) return true;
     ZtGRectangle r = ZtCanvasRectangleGetGRectangle(rectangle);
     ZtFont* t_font = ZtCanvasFontGetZtFont(StateOf(canvas).font);
-    float t_width = float(ZtFontMeasureText(t_font, text, ZtGContextGetDeviceTransform(ContentsOf(canvas).context)));
+    float t_width =
+        float(ZtFontMeasureText(t_font, text, ZtGContextGetDeviceTransform(ContentsOf(canvas).context)));
     float t_ascent = ZtFontGetAscent(t_font), t_descent = ZtFontGetDescent(t_font);
     float t_x = t_horizontal < 0 ? 0 : t_horizontal > 0 ? r.width - t_width : (r.width - t_width) * 0.5f;
     float t_y = t_vertical < 0   ? t_ascent
                 : t_vertical > 0 ? r.height - t_descent
                                  : (r.height - (t_descent + t_ascent)) * 0.5f + t_ascent;
     FillTextAt(canvas, text, r.x + std::trunc(t_x), r.y + std::trunc(t_y));
-    return true;
+    return ContextCallDone();
 }
 
 bool ZtCanvasAlignmentEvaluate(int32_t horizontal, int32_t vertical, int32_t& r_alignment)

@@ -16,14 +16,15 @@ constexpr uint32_t Bit(ZtCanvasEffectProperty property)
 
 constexpr uint32_t kCommon = Bit(kZtCanvasEffectPropertyColor) | Bit(kZtCanvasEffectPropertyBlendMode);
 constexpr uint32_t kBlurred = kCommon | Bit(kZtCanvasEffectPropertySize) | Bit(kZtCanvasEffectPropertySpread);
-constexpr uint32_t kShadow = kBlurred | Bit(kZtCanvasEffectPropertyDistance) | Bit(kZtCanvasEffectPropertyAngle);
+constexpr uint32_t kShadow =
+    kBlurred | Bit(kZtCanvasEffectPropertyDistance) | Bit(kZtCanvasEffectPropertyAngle);
 
 const uint32_t kPropertiesOfType[kZtCanvasEffectTypeCount] = {
-    kCommon,                                            // colour overlay
-    kShadow,                                            // inner shadow
-    kShadow | Bit(kZtCanvasEffectPropertyKnockout),     // outer shadow
-    kBlurred | Bit(kZtCanvasEffectPropertySource),      // inner glow
-    kBlurred,                                           // outer glow
+    kCommon,                                        // colour overlay
+    kShadow,                                        // inner shadow
+    kShadow | Bit(kZtCanvasEffectPropertyKnockout), // outer shadow
+    kBlurred | Bit(kZtCanvasEffectPropertySource),  // inner glow
+    kBlurred,                                       // outer glow
 };
 
 bool TypeHas(uint32_t type, ZtCanvasEffectProperty property)
@@ -36,8 +37,8 @@ bool ThrowNotAvailable(uint32_t type, ZtCanvasEffectProperty property)
     ZtStringRef t_property = nullptr, t_type = nullptr;
     ZtCanvasNameTableGetName(kZtCanvasNameTableEffectProperties, property, t_property);
     ZtCanvasNameTableGetName(kZtCanvasNameTableEffectTypes, type, t_type);
-    ZtErrorCreateAndThrow(kZtCanvasEffectPropertyNotAvailableErrorTypeInfo, "property", ZtValueRef(t_property),
-                          "type", ZtValueRef(t_type), nullptr);
+    ZtErrorCreateAndThrow(kZtCanvasEffectPropertyNotAvailableErrorTypeInfo, "property",
+                          ZtValueRef(t_property), "type", ZtValueRef(t_type), nullptr);
     ZtValueRelease(t_property);
     ZtValueRelease(t_type);
     return false;
@@ -47,8 +48,8 @@ bool ThrowInvalidValue(ZtCanvasEffectProperty property, ZtValueRef value)
 {
     ZtStringRef t_property = nullptr;
     ZtCanvasNameTableGetName(kZtCanvasNameTableEffectProperties, property, t_property);
-    ZtErrorCreateAndThrow(kZtCanvasEffectPropertyInvalidValueErrorTypeInfo, "property", ZtValueRef(t_property),
-                          "value", value, nullptr);
+    ZtErrorCreateAndThrow(kZtCanvasEffectPropertyInvalidValueErrorTypeInfo, "property",
+                          ZtValueRef(t_property), "value", value, nullptr);
     ZtValueRelease(t_property);
     return false;
 }
@@ -113,15 +114,17 @@ bool ApplyProperty(ZtCanvasEffectRecord& x_record, ZtNameRef key, ZtValueRef val
     ZtValueTypeCode t_kind = ZtValueGetTypeCode(value);
     switch (t_property) {
     case kZtCanvasEffectPropertyColor:
-        if (!ZtCanvasValueIsOfType(value, kZtCanvasColorTypeInfo)) return ThrowInvalidValue(t_property, value);
+        if (!ZtCanvasValueIsOfType(value, kZtCanvasColorTypeInfo))
+            return ThrowInvalidValue(t_property, value);
         if (!CheckAvailable(x_record.type, t_property)) return false;
         x_record.color = static_cast<ZtCanvasColorRef>(value);
         return true;
     case kZtCanvasEffectPropertyBlendMode:
     case kZtCanvasEffectPropertySource: {
         if (t_kind != kZtValueTypeCodeString) return ThrowInvalidValue(t_property, value);
-        ZtCanvasNameTable t_table = t_property == kZtCanvasEffectPropertyBlendMode ? kZtCanvasNameTableBlendModes
-                                                                                  : kZtCanvasNameTableEffectSources;
+        ZtCanvasNameTable t_table = t_property == kZtCanvasEffectPropertyBlendMode
+                                        ? kZtCanvasNameTableBlendModes
+                                        : kZtCanvasNameTableEffectSources;
         uint32_t t_named;
         if (!LookUpNamed(t_table, t_property, static_cast<ZtStringRef>(value), t_named)) return false;
         if (!CheckAvailable(x_record.type, t_property)) return false;
@@ -232,14 +235,16 @@ bool ZtCanvasEffectSetColor(ZtCanvasColorRef color, ZtCanvasEffectRef& x_effect)
 
 bool ZtCanvasEffectGetBlendModeAsString(ZtCanvasEffectRef effect, ZtStringRef& r_mode)
 {
-    ZtCanvasNameTableGetName(kZtCanvasNameTableBlendModes, ZtCanvasEffectGetRecord(effect).blend_mode, r_mode);
+    ZtCanvasNameTableGetName(kZtCanvasNameTableBlendModes, ZtCanvasEffectGetRecord(effect).blend_mode,
+                             r_mode);
     return true;
 }
 
 bool ZtCanvasEffectSetBlendModeAsString(ZtStringRef mode, ZtCanvasEffectRef& x_effect)
 {
     ZtCanvasEffectRecord t_record = ZtCanvasEffectGetRecord(x_effect);
-    if (!LookUpNamed(kZtCanvasNameTableBlendModes, kZtCanvasEffectPropertyBlendMode, mode, t_record.blend_mode))
+    if (!LookUpNamed(kZtCanvasNameTableBlendModes, kZtCanvasEffectPropertyBlendMode, mode,
+                     t_record.blend_mode))
         return false;
     return StoreEffect(t_record, x_effect);
 }
@@ -336,7 +341,8 @@ ZtGLayerEffects ZtCanvasEffectToLayerEffects(ZtCanvasEffectRef effect)
         break;
     case kZtCanvasEffectTypeInnerShadow:
         t_effects.flags = kZtGLayerEffectInnerShadow;
-        t_effects.inner_shadow = ZtGInnerShadowEffect{t_color, e.blend_mode, e.size, t_spread, t_dx, t_dy, false};
+        t_effects.inner_shadow =
+            ZtGInnerShadowEffect{t_color, e.blend_mode, e.size, t_spread, t_dx, t_dy, false};
         break;
     case kZtCanvasEffectTypeOuterGlow:
         t_effects.flags = kZtGLayerEffectOuterGlow;

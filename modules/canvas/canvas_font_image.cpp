@@ -18,7 +18,8 @@ constexpr uint32_t kStyleItalic = kZtFontFlagItalic;
 bool MakeFont(ZtNameRef name, uint32_t style, uint32_t size, ZtCanvasFontRef& r_font)
 {
     ZtFont* t_font;
-    if (!ZtFontCreate(name, style, size, t_font)) return ZtErrorIsPending() ? false : ZtErrorThrowOutOfMemory();
+    if (!ZtFontCreate(name, style, size, t_font))
+        return ZtErrorIsPending() ? false : ZtErrorThrowOutOfMemory();
     bool t_made = ZtCanvasFontCreateWithZtFont(t_font, r_font);
     ZtFontRelease(t_font);
     return t_made;
@@ -61,10 +62,7 @@ bool ImageBounds(ZtStringRef text, ZtFont* font, const ZtGAffineTransform& trans
                  ZtCanvasRectangleRef& r_bounds)
 {
     ZtGRectangle t_bounds;
-    if (!ZtFontMeasureTextBounds(font, text, transform, t_bounds)) {
-        ZtCanvasDropPendingError();
-        return true;
-    }
+    if (!ZtFontMeasureTextBounds(font, text, transform, t_bounds)) return ZtCanvasResultWithoutValue();
     return ZtCanvasRectangleCreateWithGRectangle(t_bounds, r_bounds);
 }
 
@@ -209,7 +207,8 @@ bool ZtCanvasFontMeasureTextTypographicBoundsOnCanvas(ZtStringRef text, ZtCanvas
     return TypographicBounds(text, t_font, t_transform, r_bounds);
 }
 
-bool ZtCanvasFontMeasureTextImageBounds(ZtStringRef text, ZtCanvasFontRef font, ZtCanvasRectangleRef& r_bounds)
+bool ZtCanvasFontMeasureTextImageBounds(ZtStringRef text, ZtCanvasFontRef font,
+                                        ZtCanvasRectangleRef& r_bounds)
 {
     return ImageBounds(text, ZtCanvasFontGetZtFont(font), ZtGAffineTransformMakeIdentity(), r_bounds);
 }
@@ -289,13 +288,15 @@ bool ZtCanvasImageMakeWithPixels(int32_t width, int32_t height, ZtDataRef pixels
     return CreatePixels(width, height, pixels, r_image);
 }
 
-bool ZtCanvasImageMakeWithPixelsWithSizeAsList(ZtProperListRef size, ZtDataRef pixels, ZtCanvasImageRef& r_image)
+bool ZtCanvasImageMakeWithPixelsWithSizeAsList(ZtProperListRef size, ZtDataRef pixels,
+                                               ZtCanvasImageRef& r_image)
 {
     double t_numbers[2];
     if (!ZtCanvasProperListFetchNumbers(size, 2, t_numbers))
         return ZtCanvasThrowError(kZtCanvasImageSizeListFormatErrorTypeInfo);
     // Whole pixels: the numbers are truncated, and both must still be at least 1.
-    if (!(t_numbers[0] >= 1 && t_numbers[0] < 2147483648.0 && t_numbers[1] >= 1 && t_numbers[1] < 2147483648.0))
+    if (!(t_numbers[0] >= 1 && t_numbers[0] < 2147483648.0 && t_numbers[1] >= 1 &&
+          t_numbers[1] < 2147483648.0))
         return ZtCanvasThrowError(kZtCanvasImageSizeListFormatErrorTypeInfo);
     return CreatePixels(int32_t(t_numbers[0]), int32_t(t_numbers[1]), pixels, r_image);
 }

@@ -63,9 +63,15 @@ bool Decompose(const ZtGAffineTransform& transform, Decomposition& r_parts)
     double t_rotation = std::atan2(double(t_linear.b), double(t_linear.a));
     ZtGAffineTransform t_unrotated =
         ZtGAffineTransformRotate(t_linear, float(-ZtCanvasRadiansToDegrees(t_rotation)));
-    if (t_unrotated.a == 0 || t_unrotated.d == 0) return ZtCanvasThrowError(kZtCanvasTransformDecomposeErrorTypeInfo);
-    r_parts = Decomposition{t_unrotated.a, t_unrotated.d, t_rotation, t_unrotated.c / t_unrotated.d,
-                            t_unrotated.b / t_unrotated.a, transform.tx, transform.ty};
+    if (t_unrotated.a == 0 || t_unrotated.d == 0)
+        return ZtCanvasThrowError(kZtCanvasTransformDecomposeErrorTypeInfo);
+    r_parts = Decomposition{t_unrotated.a,
+                            t_unrotated.d,
+                            t_rotation,
+                            t_unrotated.c / t_unrotated.d,
+                            t_unrotated.b / t_unrotated.a,
+                            transform.tx,
+                            transform.ty};
     return true;
 }
 
@@ -182,8 +188,8 @@ bool ZtCanvasListToMatrix(ZtProperListRef list, ZtGAffineTransform& r_transform)
     double n[6];
     if (!ZtCanvasProperListFetchNumbers(list, 6, n))
         return ZtCanvasThrowError(kZtCanvasTransformMatrixListFormatErrorTypeInfo);
-    r_transform = ZtGAffineTransformMake(float(n[0]), float(n[1]), float(n[2]), float(n[3]), float(n[4]),
-                                         float(n[5]));
+    r_transform =
+        ZtGAffineTransformMake(float(n[0]), float(n[1]), float(n[2]), float(n[3]), float(n[4]), float(n[5]));
     return true;
 }
 
@@ -339,7 +345,8 @@ bool ZtCanvasTransformMakeRotation(float angle, ZtCanvasTransformRef& r_transfor
 
 bool ZtCanvasTransformMakeTranslation(float tx, float ty, ZtCanvasTransformRef& r_transform)
 {
-    return ZtCanvasTransformCreateWithGAffineTransform(ZtGAffineTransformMakeTranslation(tx, ty), r_transform);
+    return ZtCanvasTransformCreateWithGAffineTransform(ZtGAffineTransformMakeTranslation(tx, ty),
+                                                       r_transform);
 }
 
 bool ZtCanvasTransformMakeSkew(float x, float y, ZtCanvasTransformRef& r_transform)
@@ -350,7 +357,8 @@ bool ZtCanvasTransformMakeSkew(float x, float y, ZtCanvasTransformRef& r_transfo
 bool ZtCanvasTransformMakeWithMatrixValues(float a, float b, float c, float d, float tx, float ty,
                                            ZtCanvasTransformRef& r_transform)
 {
-    return ZtCanvasTransformCreateWithGAffineTransform(ZtGAffineTransformMake(a, b, c, d, tx, ty), r_transform);
+    return ZtCanvasTransformCreateWithGAffineTransform(ZtGAffineTransformMake(a, b, c, d, tx, ty),
+                                                       r_transform);
 }
 
 bool ZtCanvasTransformMakeScaleWithList(ZtProperListRef list, ZtCanvasTransformRef& r_transform)

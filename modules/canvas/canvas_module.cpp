@@ -84,14 +84,16 @@ const ErrorTypeEntry kErrorTypes[] = {
      "Unable to create image with pixels."},
     {&kZtCanvasImageRepGetGeometryErrorTypeInfo, "com.tarvenix.canvas.ImageRepGetGeometryError",
      "Unable to get image geometry."},
-    {&kZtCanvasImageRepLockErrorTypeInfo, "com.tarvenix.canvas.ImageRepLockError", "Unable to lock image pixels."},
+    {&kZtCanvasImageRepLockErrorTypeInfo, "com.tarvenix.canvas.ImageRepLockError",
+     "Unable to lock image pixels."},
     {&kZtCanvasGradientInvalidRampErrorTypeInfo, "com.tarvenix.canvas.GradientInvalidRampError",
      "Gradient ramps must have at least one stop."},
     {&kZtCanvasGradientStopRangeErrorTypeInfo, "com.tarvenix.canvas.GradientStopRangeError",
      "Gradient stop offset must be between 0 and 1."},
     {&kZtCanvasGradientStopOrderErrorTypeInfo, "com.tarvenix.canvas.GradientStopOrderError",
      "Gradient stops must be provided in order of increasing offset."},
-    {&kZtCanvasGradientTypeErrorTypeInfo, "com.tarvenix.canvas.GradientTypeError", "Unrecognised gradient type."},
+    {&kZtCanvasGradientTypeErrorTypeInfo, "com.tarvenix.canvas.GradientTypeError",
+     "Unrecognised gradient type."},
     {&kZtCanvasEffectInvalidPropertyErrorTypeInfo, "com.tarvenix.canvas.EffectInvalidPropertyError",
      "Unrecognised effect property \"%{property}\"."},
     {&kZtCanvasEffectPropertyNotAvailableErrorTypeInfo, "com.tarvenix.canvas.EffectPropertyNotAvailableError",
@@ -106,16 +108,39 @@ const ErrorTypeEntry kErrorTypes[] = {
 
 // The name tables: each slot's text (null for an empty slot) and the names made from them.
 const char* const kBlendModeTexts[kZtCanvasBlendModeCount] = {
-    "clear",       "copy",           "source over", "source in",  "source out",  "source atop",
-    "destination over", "destination in", "destination out", "destination atop", "xor", "plus darker",
-    "plus lighter", "multiply",      "screen",      "overlay",    "darken",      "lighten",
-    "color dodge", "color burn",     "soft light",  "hard light", "difference",  "exclusion",
-    "hue",         "saturation",     "color",       "luminosity",
+    "clear",
+    "copy",
+    "source over",
+    "source in",
+    "source out",
+    "source atop",
+    "destination over",
+    "destination in",
+    "destination out",
+    "destination atop",
+    "xor",
+    "plus darker",
+    "plus lighter",
+    "multiply",
+    "screen",
+    "overlay",
+    "darken",
+    "lighten",
+    "color dodge",
+    "color burn",
+    "soft light",
+    "hard light",
+    "difference",
+    "exclusion",
+    "hue",
+    "saturation",
+    "color",
+    "luminosity",
 };
 const char* const kEffectTypeTexts[] = {"color overlay", "inner shadow", "outer shadow", "inner glow",
                                         "outer glow"};
-const char* const kEffectPropertyTexts[] = {"color", "blend mode", "size",     "spread",
-                                            "distance", "angle",   "knockout", "source"};
+const char* const kEffectPropertyTexts[] = {"color",    "blend mode", "size",     "spread",
+                                            "distance", "angle",      "knockout", "source"};
 const char* const kEffectSourceTexts[] = {"edge", "center"};
 const char* const kGradientTypeTexts[] = {"linear", "radial", "conical", "diamond", "spiral", "xy", "sqrtxy"};
 const char* const kFillRuleTexts[] = {"non zero", "even odd"};
@@ -130,16 +155,15 @@ struct NameTable
     ZtNameRef names[kZtCanvasBlendModeCount];
 };
 
-template <uint32_t N>
-constexpr NameTable Table(const char* const (&texts)[N])
+template <uint32_t N> constexpr NameTable Table(const char* const (&texts)[N])
 {
     return NameTable{texts, N, {}};
 }
 
 NameTable s_tables[kZtCanvasNameTableCount] = {
-    Table(kBlendModeTexts),   Table(kEffectTypeTexts), Table(kEffectPropertyTexts),
-    Table(kEffectSourceTexts), Table(kGradientTypeTexts), Table(kFillRuleTexts),
-    Table(kResizeQualityTexts), Table(kJoinStyleTexts), Table(kCapStyleTexts),
+    Table(kBlendModeTexts),     Table(kEffectTypeTexts),   Table(kEffectPropertyTexts),
+    Table(kEffectSourceTexts),  Table(kGradientTypeTexts), Table(kFillRuleTexts),
+    Table(kResizeQualityTexts), Table(kJoinStyleTexts),    Table(kCapStyleTexts),
 };
 
 ZtCanvasTransformRef s_identity_transform = nullptr;
@@ -155,14 +179,12 @@ bool CopyByRetaining(ZtValueRef value, bool release, ZtValueRef& r_copy)
 }
 
 // Values whose contents are plain floats compare bit for bit and hash their bytes.
-template <typename T>
-bool EqualBytes(ZtValueRef value, ZtValueRef other)
+template <typename T> bool EqualBytes(ZtValueRef value, ZtValueRef other)
 {
     return std::memcmp(ZtCanvasContentsOf<T>(value), ZtCanvasContentsOf<T>(other), sizeof(T)) == 0;
 }
 
-template <typename T>
-ZtHashCode HashBytes(ZtValueRef value)
+template <typename T> ZtHashCode HashBytes(ZtValueRef value)
 {
     return ZtHashBytes(ZtCanvasContentsOf<T>(value), sizeof(T));
 }
@@ -273,8 +295,8 @@ bool EqualGradient(ZtValueRef value, ZtValueRef other)
 ZtHashCode HashGradient(ZtValueRef value)
 {
     ZtCanvasGradientRecord* g = ZtCanvasContentsOf<ZtCanvasGradientRecord>(value);
-    return ZtHashUInteger(g->kind) ^ ZtValueHash(g->ramp) ^ ZtHashUInteger(g->flags) ^ ZtHashInteger(g->repeat) ^
-           ZtValueHash(g->transform) ^ ZtHashUInteger(g->filter);
+    return ZtHashUInteger(g->kind) ^ ZtValueHash(g->ramp) ^ ZtHashUInteger(g->flags) ^
+           ZtHashInteger(g->repeat) ^ ZtValueHash(g->transform) ^ ZtHashUInteger(g->filter);
 }
 
 void DestroyGradientStop(ZtValueRef value)
@@ -456,7 +478,8 @@ bool ZtCanvasModuleInitialize(void)
         *t_entry.variable = nullptr;
         ZtStringRef t_message;
         if (!ZtStringCreateWithCString(t_entry.message, t_message)) return false;
-        bool t_made = ZtNamedErrorTypeInfoCreate(ZtNAME(t_entry.name), t_domain, t_message, *t_entry.variable);
+        bool t_made =
+            ZtNamedErrorTypeInfoCreate(ZtNAME(t_entry.name), t_domain, t_message, *t_entry.variable);
         ZtValueRelease(t_message);
         if (!t_made) return false;
     }
@@ -520,8 +543,8 @@ bool ZtCanvasNameTableLookup(ZtCanvasNameTable table, ZtStringRef text, uint32_t
     if (table >= kZtCanvasNameTableCount || text == nullptr) return false;
     const NameTable& t_table = s_tables[table];
     for (uint32_t i = 0; i < t_table.count; i++)
-        if (t_table.names[i] != nullptr &&
-            ZtStringIsEqualTo(ZtNameGetString(t_table.names[i]), text, kZtStringOptionCompareCaselessNormalized)) {
+        if (t_table.names[i] != nullptr && ZtStringIsEqualTo(ZtNameGetString(t_table.names[i]), text,
+                                                             kZtStringOptionCompareCaselessNormalized)) {
             r_code = i;
             return true;
         }

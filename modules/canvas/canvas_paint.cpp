@@ -94,7 +94,8 @@ RampCheck CheckRamp(ZtProperListRef ramp)
             return kRampRefused;
     float t_previous = 0;
     for (uint32_t i = 0; i < t_count; i++) {
-        float t_offset = StopOf(static_cast<ZtCanvasGradientStopRef>(ZtProperListFetchElementAtIndex(ramp, i))).offset;
+        float t_offset =
+            StopOf(static_cast<ZtCanvasGradientStopRef>(ZtProperListFetchElementAtIndex(ramp, i))).offset;
         if (!(t_offset >= 0 && t_offset <= 1)) {
             ZtCanvasThrowError(kZtCanvasGradientStopRangeErrorTypeInfo);
             return kRampFailed;
@@ -268,13 +269,14 @@ bool ZtCanvasPatternMakeWithTransformedImage(ZtCanvasImageRef image, ZtCanvasTra
 }
 
 bool ZtCanvasPatternMakeWithTransformedImageWithGAffineTransform(ZtCanvasImageRef image,
-                                                                const ZtGAffineTransform& transform,
-                                                                ZtCanvasPatternRef& r_pattern)
+                                                                 const ZtGAffineTransform& transform,
+                                                                 ZtCanvasPatternRef& r_pattern)
 {
     return MakePattern(image, transform, r_pattern);
 }
 
-bool ZtCanvasPatternMakeWithScaledImage(ZtCanvasImageRef image, float sx, float sy, ZtCanvasPatternRef& r_pattern)
+bool ZtCanvasPatternMakeWithScaledImage(ZtCanvasImageRef image, float sx, float sy,
+                                        ZtCanvasPatternRef& r_pattern)
 {
     return MakePattern(image, ZtGAffineTransformMakeScale(sx, sy), r_pattern);
 }
@@ -301,7 +303,8 @@ bool ZtCanvasPatternMakeWithImageTranslatedWithList(ZtCanvasImageRef image, ZtPr
                                                     ZtCanvasPatternRef& r_pattern)
 {
     float x, y;
-    return ZtCanvasListToTranslation(list, x, y) && ZtCanvasPatternMakeWithTranslatedImage(image, x, y, r_pattern);
+    return ZtCanvasListToTranslation(list, x, y) &&
+           ZtCanvasPatternMakeWithTranslatedImage(image, x, y, r_pattern);
 }
 
 bool ZtCanvasPatternGetImage(ZtCanvasPatternRef pattern, ZtCanvasImageRef& r_image)
@@ -434,7 +437,8 @@ bool ZtCanvasGradientSetRamp(ZtProperListRef ramp, ZtCanvasGradientRef& x_gradie
 
 bool ZtCanvasGradientGetTypeAsString(ZtCanvasGradientRef gradient, ZtStringRef& r_type)
 {
-    ZtCanvasNameTableGetName(kZtCanvasNameTableGradientTypes, ZtCanvasGradientGetRecord(gradient).kind, r_type);
+    ZtCanvasNameTableGetName(kZtCanvasNameTableGradientTypes, ZtCanvasGradientGetRecord(gradient).kind,
+                             r_type);
     return true;
 }
 

@@ -10,11 +10,8 @@ namespace {
 // Turns the mutable path into a value when it is still valid, then releases it.
 bool DeliverPath(ZtGPathRef path, ZtCanvasPathRef& r_path)
 {
-    bool t_ok = true;
-    if (ZtGPathIsValid(path))
-        t_ok = ZtCanvasPathCreateWithGPath(path, r_path);
-    else
-        ZtCanvasDropPendingError();
+    bool t_ok =
+        ZtGPathIsValid(path) ? ZtCanvasPathCreateWithGPath(path, r_path) : ZtCanvasResultWithoutValue();
     ZtGPathRelease(path);
     return t_ok;
 }
@@ -26,8 +23,7 @@ bool NewPath(ZtGPathRef& r_path)
 }
 
 // A path of one shape added by `add`.
-template <typename Add>
-bool MakeShape(ZtCanvasPathRef& r_path, Add add)
+template <typename Add> bool MakeShape(ZtCanvasPathRef& r_path, Add add)
 {
     ZtGPathRef t_path;
     if (!NewPath(t_path)) return false;
@@ -37,14 +33,10 @@ bool MakeShape(ZtCanvasPathRef& r_path, Add add)
 
 // Applies `change` to a mutable copy of the variable's path and stores the result; `change` may
 // fail with an error pending, and the variable then keeps its path.
-template <typename Change>
-bool ChangePath(ZtCanvasPathRef& x_path, Change change)
+template <typename Change> bool ChangePath(ZtCanvasPathRef& x_path, Change change)
 {
     ZtGPathRef t_path = ZtGPathCopy(ZtCanvasPathGetGPath(x_path));
-    if (t_path == nullptr) {
-        ZtCanvasDropPendingError();
-        return true;
-    }
+    if (t_path == nullptr) return ZtCanvasResultWithoutValue();
     if (!change(t_path)) {
         ZtGPathRelease(t_path);
         return false;
@@ -134,7 +126,7 @@ bool ZtCanvasPathMakeWithInstructionsAsString(ZtStringRef text, ZtCanvasPathRef&
     ZtMemoryDeallocate(t_text);
     if (!t_parsed || !t_complete) {
         ZtGPathRelease(t_path);
-        return t_parsed;
+        return t_parsed && ZtCanvasResultWithoutValue();
     }
     return DeliverPath(t_path, r_path);
 }
@@ -142,10 +134,12 @@ bool ZtCanvasPathMakeWithInstructionsAsString(ZtStringRef text, ZtCanvasPathRef&
 bool ZtCanvasPathMakeWithRectangle(ZtCanvasRectangleRef rectangle, ZtCanvasPathRef& r_path)
 {
     ZtGRectangle r = ZtCanvasRectangleGetGRectangle(rectangle);
-    return MakeShape(r_path, [&](ZtGPathRef path) { ZtGPathAddRectangle(path, r.x, r.y, r.width, r.height); });
+    return MakeShape(r_path,
+                     [&](ZtGPathRef path) { ZtGPathAddRectangle(path, r.x, r.y, r.width, r.height); });
 }
 
-bool ZtCanvasPathMakeWithRoundedRectangle(ZtCanvasRectangleRef rectangle, float radius, ZtCanvasPathRef& r_path)
+bool ZtCanvasPathMakeWithRoundedRectangle(ZtCanvasRectangleRef rectangle, float radius,
+                                          ZtCanvasPathRef& r_path)
 {
     return ZtCanvasPathMakeWithRoundedRectangleWithRadii(rectangle, radius, radius, r_path);
 }
@@ -159,15 +153,16 @@ bool ZtCanvasPathMakeWithRoundedRectangleWithRadii(ZtCanvasRectangleRef rectangl
     });
 }
 
-bool ZtCanvasPathMakeWithRoundedRectangleWithRadiiAsList(ZtCanvasRectangleRef rectangle, ZtProperListRef radii,
-                                                         ZtCanvasPathRef& r_path)
+bool ZtCanvasPathMakeWithRoundedRectangleWithRadiiAsList(ZtCanvasRectangleRef rectangle,
+                                                         ZtProperListRef radii, ZtCanvasPathRef& r_path)
 {
     float rx, ry;
     return ZtCanvasListToRadii(radii, rx, ry) &&
            ZtCanvasPathMakeWithRoundedRectangleWithRadii(rectangle, rx, ry, r_path);
 }
 
-bool ZtCanvasPathMakeWithEllipse(ZtCanvasPointRef centre, float x_radius, float y_radius, ZtCanvasPathRef& r_path)
+bool ZtCanvasPathMakeWithEllipse(ZtCanvasPointRef centre, float x_radius, float y_radius,
+                                 ZtCanvasPathRef& r_path)
 {
     ZtGPoint c = ZtCanvasPointGetGPoint(centre);
     return MakeShape(r_path,
@@ -215,8 +210,8 @@ bool ZtCanvasPathMakeWithPoints(bool closed, ZtProperListRef points, ZtCanvasPat
     return t_made;
 }
 
-bool ZtCanvasPathMakeWithArcWithRadius(ZtCanvasPointRef centre, float radius, float start_angle, float end_angle,
-                                       ZtCanvasPathRef& r_path)
+bool ZtCanvasPathMakeWithArcWithRadius(ZtCanvasPointRef centre, float radius, float start_angle,
+                                       float end_angle, ZtCanvasPathRef& r_path)
 {
     return MakeArc(kArc, centre, radius, radius, start_angle, end_angle, r_path);
 }
@@ -233,8 +228,8 @@ bool ZtCanvasPathMakeWithSectorWithRadius(ZtCanvasPointRef centre, float radius,
     return MakeArc(kSector, centre, radius, radius, start_angle, end_angle, r_path);
 }
 
-bool ZtCanvasPathMakeWithSectorWithRadiiAsList(ZtCanvasPointRef centre, ZtProperListRef radii, float start_angle,
-                                               float end_angle, ZtCanvasPathRef& r_path)
+bool ZtCanvasPathMakeWithSectorWithRadiiAsList(ZtCanvasPointRef centre, ZtProperListRef radii,
+                                               float start_angle, float end_angle, ZtCanvasPathRef& r_path)
 {
     return MakeArcWithList(kSector, centre, radii, start_angle, end_angle, r_path);
 }
@@ -260,10 +255,8 @@ bool ZtCanvasPathGetSubpaths(int32_t first, int32_t last, ZtCanvasPathRef path, 
 {
     if (first < 0 || last < first) return true;
     ZtGPathRef t_subpaths;
-    if (!ZtGPathGetSubpaths(ZtCanvasPathGetGPath(path), uint32_t(first), uint32_t(last), t_subpaths)) {
-        ZtCanvasDropPendingError();
-        return true;
-    }
+    if (!ZtGPathGetSubpaths(ZtCanvasPathGetGPath(path), uint32_t(first), uint32_t(last), t_subpaths))
+        return ZtCanvasResultWithoutValue();
     // No subpath in the range: nothing to deliver.
     if (ZtGPathIsEmpty(t_subpaths)) {
         ZtGPathRelease(t_subpaths);
@@ -351,8 +344,8 @@ bool ZtCanvasPathCurveThroughPoint(ZtCanvasPointRef control, ZtCanvasPointRef en
     });
 }
 
-bool ZtCanvasPathCurveThroughPoints(ZtCanvasPointRef control1, ZtCanvasPointRef control2, ZtCanvasPointRef end,
-                                    ZtCanvasPathRef& x_path)
+bool ZtCanvasPathCurveThroughPoints(ZtCanvasPointRef control1, ZtCanvasPointRef control2,
+                                    ZtCanvasPointRef end, ZtCanvasPathRef& x_path)
 {
     ZtGPoint c1 = ZtCanvasPointGetGPoint(control1), c2 = ZtCanvasPointGetGPoint(control2),
              p = ZtCanvasPointGetGPoint(end);

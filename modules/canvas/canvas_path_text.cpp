@@ -158,7 +158,8 @@ bool WriteSegment(void* context, ZtGPathCommand command, const ZtGPoint* points,
     bool t_lettered = false;
     if (command != t_writer.previous) {
         static const char kLetters[] = " MLCQZ";
-        if (command < sizeof(kLetters) - 1 && !ZtStringAppendNativeChar(t_writer.text, ZtNativeChar(kLetters[command])))
+        if (command < sizeof(kLetters) - 1 &&
+            !ZtStringAppendNativeChar(t_writer.text, ZtNativeChar(kLetters[command])))
             return t_writer.ok = false;
         t_writer.previous = command;
         t_lettered = true;
@@ -204,7 +205,8 @@ bool ZtCanvasPathBuilderExecute(ZtCanvasPathBuilder& x_builder, uint32_t code, c
         break;
     case 8:
     case 9: {
-        ZtGPoint c1 = Add(t_origin, n[0], n[1]), c2 = Add(t_origin, n[2], n[3]), p = Add(t_origin, n[4], n[5]);
+        ZtGPoint c1 = Add(t_origin, n[0], n[1]), c2 = Add(t_origin, n[2], n[3]),
+                 p = Add(t_origin, n[4], n[5]);
         ZtGPathCubicTo(t_path, c1.x, c1.y, c2.x, c2.y, p.x, p.y);
         x_builder.control = c2;
         x_builder.current = p;
@@ -212,7 +214,8 @@ bool ZtCanvasPathBuilderExecute(ZtCanvasPathBuilder& x_builder, uint32_t code, c
     }
     case 10:
     case 11: {
-        ZtGPoint c1 = IsCubic(x_builder.last) ? Reflect(x_builder.control, x_builder.current) : x_builder.current;
+        ZtGPoint c1 =
+            IsCubic(x_builder.last) ? Reflect(x_builder.control, x_builder.current) : x_builder.current;
         ZtGPoint c2 = Add(t_origin, n[0], n[1]), p = Add(t_origin, n[2], n[3]);
         ZtGPathCubicTo(t_path, c1.x, c1.y, c2.x, c2.y, p.x, p.y);
         x_builder.control = c2;

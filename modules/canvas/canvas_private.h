@@ -120,8 +120,7 @@ enum ZtCanvasEffectProperty : uint32_t
 };
 
 // The contents that follow a canvas value's header.
-template <typename T>
-inline T* ZtCanvasContentsOf(ZtValueRef value)
+template <typename T> inline T* ZtCanvasContentsOf(ZtValueRef value)
 {
     return static_cast<T*>(ZtCustomValueGetExtraBytesPtr(static_cast<ZtCustomValueRef>(value)));
 }
@@ -144,8 +143,7 @@ inline bool ZtCanvasValueCreate(ZtTypeInfoRef type, Ref& r_value, T*& r_contents
 }
 
 // The unique value equal to `value`, which is consumed (also on failure).
-template <typename Ref>
-inline bool ZtCanvasValueIntern(Ref value, Ref& r_unique)
+template <typename Ref> inline bool ZtCanvasValueIntern(Ref value, Ref& r_unique)
 {
     ZtValueRef t_unique;
     if (!ZtValueInterAndRelease(value, t_unique)) {
@@ -158,8 +156,7 @@ inline bool ZtCanvasValueIntern(Ref value, Ref& r_unique)
 
 // Stores the owned `value` in the in-out variable when it differs from the variable's value,
 // releasing the old one; an equal (interned, so identical) value is dropped instead.
-template <typename Ref>
-inline void ZtCanvasAssign(Ref& x_variable, Ref value)
+template <typename Ref> inline void ZtCanvasAssign(Ref& x_variable, Ref value)
 {
     if (value == x_variable) {
         ZtValueRelease(value);
@@ -170,8 +167,7 @@ inline void ZtCanvasAssign(Ref& x_variable, Ref value)
 }
 
 // A retained reference to a value for an out-parameter.
-template <typename Ref>
-inline bool ZtCanvasDeliver(Ref value, Ref& r_result)
+template <typename Ref> inline bool ZtCanvasDeliver(Ref value, Ref& r_result)
 {
     r_result = ZtRetain(value);
     return true;
@@ -182,6 +178,13 @@ inline void ZtCanvasDropPendingError()
 {
     ZtErrorRef t_error;
     if (ZtErrorCatch(t_error)) ZtValueRelease(t_error);
+}
+
+// The result of a function whose graphics-layer path or image gave up: no value and no error of
+// the canvas's own, but an out-of-memory error the foundation left stays pending and fails the call.
+inline bool ZtCanvasResultWithoutValue()
+{
+    return !ZtErrorIsPending();
 }
 
 // The table's names, indexed by code; empty slots are null.

@@ -213,6 +213,23 @@ TEST_F(CanvasDrawing, ImagesDrawIntoTheirDestination)
     EXPECT_EQ(Pixel(4, 24), 0xFFFF0000u);
 }
 
+TEST_F(CanvasDrawing, PatternsRepeatTheirImageUnderTheirTransform)
+{
+    const uint8_t kPixels[] = {0xFF, 0x00, 0x00, 0xFF, 0xFF, 0xFF, 0x00, 0x00};
+    ZtDataRef t_data = nullptr;
+    ASSERT_TRUE(ZtDataCreateWithBytes(kPixels, 8, t_data));
+    ZtCanvasImageRef t_image = nullptr;
+    ASSERT_TRUE(ZtCanvasImageMakeWithPixels(2, 1, Keep(t_data), t_image));
+    ZtCanvasPatternRef t_pattern = nullptr;
+    ASSERT_TRUE(ZtCanvasPatternMakeWithScaledImage(Keep(t_image), 8, 8, t_pattern));
+    ASSERT_TRUE(ZtCanvasSetImageResizeQualityAsString(Text("none"), m_canvas));
+    ASSERT_TRUE(ZtCanvasSetPaint(Keep(t_pattern), m_canvas));
+    FillRect(m_canvas, 0, 0, 32, 32);
+    EXPECT_EQ(Pixel(4, 4), 0xFF0000FFu);
+    EXPECT_EQ(Pixel(12, 4), 0xFFFF0000u);
+    EXPECT_EQ(Pixel(20, 28), 0xFF0000FFu);
+}
+
 TEST_F(CanvasDrawing, TextIsAlignedInItsRectangle)
 {
     ZtStringRef t_text = Text("Hi");
@@ -236,10 +253,12 @@ TEST_F(CanvasDrawing, TextIsAlignedInItsRectangle)
     ZtFont* t_engine_font = ZtCanvasFontGetZtFont(Keep(t_font));
     int32_t t_width = ZtFontMeasureText(t_engine_font, t_text, ZtGAffineTransformMakeIdentity());
     ZtCanvasPointRef t_origin = nullptr;
-    ASSERT_TRUE(ZtCanvasPointMake(float(30 - t_width), float(int32_t(ZtFontGetAscent(t_engine_font))), t_origin));
+    ASSERT_TRUE(
+        ZtCanvasPointMake(float(30 - t_width), float(int32_t(ZtFontGetAscent(t_engine_font))), t_origin));
     ASSERT_TRUE(ZtCanvasFillText(t_text, Keep(t_origin), t_placed));
     EXPECT_EQ(t_aligned_pixels, t_placed_pixels);
-    EXPECT_TRUE(std::any_of(t_aligned_pixels.begin(), t_aligned_pixels.end(), [](uint32_t p) { return p != 0; }));
+    EXPECT_TRUE(
+        std::any_of(t_aligned_pixels.begin(), t_aligned_pixels.end(), [](uint32_t p) { return p != 0; }));
 
     // A vertical code of 3 is no alignment: nothing is drawn.
     std::vector<uint32_t> t_none_pixels;

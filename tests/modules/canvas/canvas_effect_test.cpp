@@ -91,7 +91,8 @@ TEST_F(CanvasEffect, PropertyArraysApplyEachElementOrFail)
     const FailCase kCases[] = {
         {"knockout", Text("true"), &kZtCanvasEffectPropertyInvalidValueErrorTypeInfo,
          "Invalid value for effect property \"knockout\" - true"},
-        {"opacity", Number(1), &kZtCanvasEffectInvalidPropertyErrorTypeInfo, "Unrecognised effect property \"opacity\"."},
+        {"opacity", Number(1), &kZtCanvasEffectInvalidPropertyErrorTypeInfo,
+         "Unrecognised effect property \"opacity\"."},
         {"source", Text("edge"), &kZtCanvasEffectPropertyNotAvailableErrorTypeInfo,
          "Property \"source\" not valid for effect type outer shadow"},
         {"color", Number(1), &kZtCanvasEffectPropertyInvalidValueErrorTypeInfo,
@@ -100,7 +101,8 @@ TEST_F(CanvasEffect, PropertyArraysApplyEachElementOrFail)
     for (const FailCase& t_case : kCases) {
         SCOPED_TRACE(t_case.key);
         ZtCanvasEffectRef t_effect = nullptr;
-        EXPECT_FALSE(ZtCanvasEffectMakeWithPropertyArray(2, Properties({{t_case.key, t_case.value}}), t_effect));
+        EXPECT_FALSE(
+            ZtCanvasEffectMakeWithPropertyArray(2, Properties({{t_case.key, t_case.value}}), t_effect));
         EXPECT_EQ(t_effect, nullptr);
         EXPECT_EQ(CaughtMessage(*t_case.error), t_case.message);
     }

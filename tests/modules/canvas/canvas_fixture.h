@@ -41,8 +41,7 @@ protected:
     }
 
     // Keeps the value until the test ends and hands it back.
-    template <typename Ref>
-    Ref Keep(Ref value)
+    template <typename Ref> Ref Keep(Ref value)
     {
         m_values.push_back(value);
         return value;
@@ -81,7 +80,8 @@ protected:
     {
         std::vector<double> t_numbers;
         for (uint32_t i = 0; i < ZtProperListGetLength(list); i++)
-            t_numbers.push_back(ZtNumberFetchAsReal(static_cast<ZtNumberRef>(ZtProperListFetchElementAtIndex(list, i))));
+            t_numbers.push_back(
+                ZtNumberFetchAsReal(static_cast<ZtNumberRef>(ZtProperListFetchElementAtIndex(list, i))));
         return t_numbers;
     }
 

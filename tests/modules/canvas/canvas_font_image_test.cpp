@@ -27,7 +27,10 @@ protected:
         return Keep(t_data);
     }
 
-    ZtGRectangle Bounds(ZtCanvasRectangleRef rectangle) { return ZtCanvasRectangleGetGRectangle(Keep(rectangle)); }
+    ZtGRectangle Bounds(ZtCanvasRectangleRef rectangle)
+    {
+        return ZtCanvasRectangleGetGRectangle(Keep(rectangle));
+    }
 };
 
 TEST_F(CanvasFontImage, FontStyleSettersKeepTheOtherStyle)
@@ -102,8 +105,9 @@ TEST_F(CanvasFontImage, PixelsRoundTripInTheirByteOrder)
     ZtDataRef t_read = nullptr;
     ASSERT_TRUE(ZtCanvasImageGetPixels(t_image, t_read));
     Keep(t_read);
-    EXPECT_EQ(std::vector<uint8_t>(ZtDataGetBytePtr(t_read), ZtDataGetBytePtr(t_read) + ZtDataGetLength(t_read)),
-              kPixels);
+    EXPECT_EQ(
+        std::vector<uint8_t>(ZtDataGetBytePtr(t_read), ZtDataGetBytePtr(t_read) + ZtDataGetLength(t_read)),
+        kPixels);
 }
 
 TEST_F(CanvasFontImage, ImagesThatCannotBeMadeThrowTheirErrors)
@@ -116,11 +120,18 @@ TEST_F(CanvasFontImage, ImagesThatCannotBeMadeThrowTheirErrors)
     };
     ZtDataRef t_pixels = Bytes({0, 0, 0, 0});
     const FailCase kCases[] = {
-        {"zero size list", [&](ZtCanvasImageRef& r) { return ZtCanvasImageMakeWithPixelsWithSizeAsList(Numbers({0, 10}), t_pixels, r); },
+        {"zero size list",
+         [&](ZtCanvasImageRef& r) {
+             return ZtCanvasImageMakeWithPixelsWithSizeAsList(Numbers({0, 10}), t_pixels, r);
+         },
          &kZtCanvasImageSizeListFormatErrorTypeInfo},
-        {"negative width", [&](ZtCanvasImageRef& r) { return ZtCanvasImageMakeWithPixels(-1, 1, t_pixels, r); },
+        {"negative width",
+         [&](ZtCanvasImageRef& r) { return ZtCanvasImageMakeWithPixels(-1, 1, t_pixels, r); },
          &kZtCanvasImageRepPixelsErrorTypeInfo},
-        {"not an image", [&](ZtCanvasImageRef& r) { return ZtCanvasImageMakeWithData(Bytes({1, 2, 3, 4, 5}), r); },
+        {"not an image",
+         [&](ZtCanvasImageRef& r) {
+             return ZtCanvasImageMakeWithData(Bytes({1, 2, 3, 4, 5}), r);
+         },
          &kZtCanvasImageRepDataErrorTypeInfo},
         {"relative path outside a widget",
          [&](ZtCanvasImageRef& r) { return ZtCanvasImageMakeWithPath(Text("picture.png"), r); },

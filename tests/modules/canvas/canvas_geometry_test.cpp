@@ -58,7 +58,8 @@ TEST_F(CanvasGeometry, MalformedListsThrowTheirErrorsAndLeaveVariables)
 
     ZtCanvasTransformRef t_transform = nullptr;
     EXPECT_FALSE(ZtCanvasTransformMakeScaleWithList(Numbers({1, 2, 3}), t_transform));
-    EXPECT_EQ(CaughtMessage(kZtCanvasScaleListFormatErrorTypeInfo), "Scale parameter must be a list of 1 or 2 numbers.");
+    EXPECT_EQ(CaughtMessage(kZtCanvasScaleListFormatErrorTypeInfo),
+              "Scale parameter must be a list of 1 or 2 numbers.");
     EXPECT_FALSE(ZtCanvasTransformMakeScaleWithList(List({t_two}), t_transform));
     CaughtMessage(kZtCanvasScaleListFormatErrorTypeInfo);
     EXPECT_EQ(t_transform, nullptr);
@@ -88,7 +89,8 @@ TEST_F(CanvasGeometry, ProductsApplyTheLaterOperationToThePointFirst)
     ASSERT_TRUE(ZtCanvasTransformTranslate(t_transform, 5, 0));
     ASSERT_TRUE(ZtCanvasTransformScaleWithList(t_transform, Numbers({2, 2})));
     Keep(t_transform);
-    ZtGPoint p = ZtGPointApplyAffineTransform(ZtGPoint{1, 1}, ZtCanvasTransformGetGAffineTransform(t_transform));
+    ZtGPoint p =
+        ZtGPointApplyAffineTransform(ZtGPoint{1, 1}, ZtCanvasTransformGetGAffineTransform(t_transform));
     EXPECT_EQ(p.x, 7);
     EXPECT_EQ(p.y, 2);
 
@@ -146,7 +148,8 @@ TEST_F(CanvasGeometry, TransformsWithoutADecompositionFailBeforeTheirListIsRead)
     Keep(t_flat);
     ZtProperListRef t_parts = nullptr;
     EXPECT_FALSE(ZtCanvasTransformGetScaleAsList(t_flat, t_parts));
-    EXPECT_EQ(CaughtMessage(kZtCanvasTransformDecomposeErrorTypeInfo), "Unable to decompose transform matrix.");
+    EXPECT_EQ(CaughtMessage(kZtCanvasTransformDecomposeErrorTypeInfo),
+              "Unable to decompose transform matrix.");
     ZtCanvasTransformRef t_variable = t_flat;
     EXPECT_FALSE(ZtCanvasTransformSetScaleAsList(Numbers({1, 2, 3}), t_variable));
     CaughtMessage(kZtCanvasTransformDecomposeErrorTypeInfo);

@@ -4,6 +4,7 @@
 #include <functional>
 
 #include "tests/modules/canvas/canvas_fixture.h"
+#include "tests/support/alloc_failure.h"
 
 namespace {
 
@@ -158,14 +159,67 @@ TEST_F(CanvasModule, NameTablesLookUpCaselesslyAndSkipEmptySlots)
 TEST_F(CanvasModule, ErrorsCarryTheirMessages)
 {
     ZtCanvasThrowError(kZtCanvasScaleListFormatErrorTypeInfo);
-    EXPECT_EQ(CaughtMessage(kZtCanvasScaleListFormatErrorTypeInfo), "Scale parameter must be a list of 1 or 2 numbers.");
+    EXPECT_EQ(CaughtMessage(kZtCanvasScaleListFormatErrorTypeInfo),
+              "Scale parameter must be a list of 1 or 2 numbers.");
     ZtErrorRef t_error;
     ASSERT_FALSE(ZtErrorCatch(t_error));
 
     ZtCanvasThrowError(kZtCanvasImageSizeListFormatErrorTypeInfo);
     EXPECT_EQ(CaughtMessage(kZtCanvasImageSizeListFormatErrorTypeInfo),
               "image size parameter must be a list of 2 integers greater than 0.");
-    EXPECT_EQ(ZtTestText(ZtNameGetString(ZtErrorTypeInfoGetDomain(kZtCanvasGradientTypeErrorTypeInfo))), "canvas");
+    EXPECT_EQ(ZtTestText(ZtNameGetString(ZtErrorTypeInfoGetDomain(kZtCanvasGradientTypeErrorTypeInfo))),
+              "canvas");
+}
+
+TEST_F(CanvasModule, OperationsFailCleanlyWhenMemoryRunsOut)
+{
+    if (!ZtTestAllocationFailureIsAvailable()) GTEST_SKIP() << "allocation failure needs a debug build";
+    ZtProperListRef t_ramp = nullptr;
+    {
+        ZtCanvasGradientStopRef t_stop = nullptr;
+        ASSERT_TRUE(ZtCanvasGradientStopMake(0.25f, ZtCanvasBlackColor(), t_stop));
+        t_ramp = List({t_stop}, true);
+    }
+    ZtCanvasRef t_canvas = nullptr;
+    ASSERT_TRUE(ZtCanvasNewCanvasWithSize(Numbers({4}), t_canvas));
+    Keep(t_canvas);
+    ZtProperListRef t_matrix = Numbers({1, 0, 0, 1, 3, 4});
+    const std::pair<const char*, std::function<bool()>> kOperations[] = {
+        {"gradient with an added stop",
+         [&] {
+             ZtCanvasGradientRef t_gradient = nullptr;
+             if (!ZtCanvasGradientMakeWithRamp(0, t_ramp, t_gradient)) return false;
+             ZtCanvasGradientStopRef t_stop = nullptr;
+             bool t_ok = ZtCanvasGradientStopMake(0.5f, ZtCanvasBlackColor(), t_stop) &&
+                         ZtCanvasGradientAddStop(t_stop, t_gradient);
+             ZtValueRelease(t_stop);
+             ZtValueRelease(t_gradient);
+             return t_ok;
+         }},
+        {"transform matrix",
+         [&] {
+             ZtCanvasTransformRef t_transform = nullptr;
+             ZtProperListRef t_list = nullptr;
+             bool t_ok = ZtCanvasTransformMakeWithMatrixAsList(t_matrix, t_transform) &&
+                         ZtCanvasTransformGetMatrixAsList(t_transform, t_list);
+             ZtValueRelease(t_list);
+             ZtValueRelease(t_transform);
+             return t_ok;
+         }},
+        {"canvas state",
+         [&] {
+             ZtCanvasRef t_new = nullptr;
+             if (!ZtCanvasCreate(ZtCanvasGetGContext(t_canvas), t_new)) return false;
+             bool t_ok = ZtCanvasSaveState(t_new) && ZtCanvasSaveState(t_new) && ZtCanvasSaveState(t_new) &&
+                         ZtCanvasSaveState(t_new) && ZtCanvasSaveState(t_new);
+             ZtValueRelease(t_new);
+             return t_ok;
+         }},
+    };
+    for (const auto& [t_name, t_operation] : kOperations) {
+        SCOPED_TRACE(t_name);
+        ZtTestFailEachAllocation(t_operation);
+    }
 }
 
 TEST_F(CanvasModule, StartsAgainAfterStopping)

@@ -33,8 +33,8 @@ protected:
         std::vector<float> t_offsets;
         for (uint32_t i = 0; i < ZtProperListGetLength(t_ramp); i++) {
             float t_offset = 0;
-            ZtCanvasGradientStopGetOffset(static_cast<ZtCanvasGradientStopRef>(ZtProperListFetchElementAtIndex(t_ramp, i)),
-                                          t_offset);
+            ZtCanvasGradientStopGetOffset(
+                static_cast<ZtCanvasGradientStopRef>(ZtProperListFetchElementAtIndex(t_ramp, i)), t_offset);
             t_offsets.push_back(t_offset);
         }
         ZtValueRelease(t_ramp);

@@ -2,6 +2,7 @@
 // positions, texts cut short), shapes, point lists, subpaths and changes of a path in a variable.
 
 #include "tests/modules/canvas/canvas_fixture.h"
+#include "tests/support/alloc_failure.h"
 
 namespace {
 
@@ -48,8 +49,9 @@ TEST_F(CanvasPath, InstructionTextReadsBackAsAbsoluteCommands)
         {"M 0 0 Z ", "M0.000000 0.000000Z"},
         {"m 10 10 l 5 0", "M10.000000 10.000000L15.000000 10.000000"},
         {"M10 20 L30 40 L50 60 Z", "M10.000000 20.000000L30.000000 40.000000 50.000000 60.000000Z"},
-        {"M 0 0 H 5 V 7 h -1 v -2", "M0.000000 0.000000L5.000000 0.000000 5.000000 7.000000 4.000000 7.000000 "
-                                    "4.000000 5.000000"},
+        {"M 0 0 H 5 V 7 h -1 v -2",
+         "M0.000000 0.000000L5.000000 0.000000 5.000000 7.000000 4.000000 7.000000 "
+         "4.000000 5.000000"},
         {"M 0 0 S 10 10 20 0", "M0.000000 0.000000C0.000000 0.000000 10.000000 10.000000 20.000000 0.000000"},
         {"M 0 0 C 1 1 2 2 3 0 s 4 4 5 0", "M0.000000 0.000000C1.000000 1.000000 2.000000 2.000000 3.000000 "
                                           "0.000000 4.000000-2.000000 7.000000 4.000000 8.000000 0.000000"},
@@ -67,6 +69,21 @@ TEST_F(CanvasPath, InstructionTextReadsBackAsAbsoluteCommands)
         EXPECT_EQ(Parse(t_written.c_str()), t_path);
     }
     EXPECT_EQ(Parse(""), ZtCanvasEmptyPath());
+}
+
+TEST_F(CanvasPath, ParsingAndWritingFailCleanlyWhenMemoryRunsOut)
+{
+    if (!ZtTestAllocationFailureIsAvailable()) GTEST_SKIP() << "allocation failure needs a debug build";
+    ZtStringRef t_text = Text("M 1 2 L 3 4 Q 5 6 7 8 z m 1 1 h 2");
+    ZtTestFailEachAllocation([&] {
+        ZtCanvasPathRef t_path = nullptr;
+        if (!ZtCanvasPathMakeWithInstructionsAsString(t_text, t_path)) return false;
+        ZtStringRef t_written = nullptr;
+        bool t_ok = t_path == nullptr || ZtCanvasPathGetInstructionsAsString(t_path, t_written);
+        ZtValueRelease(t_written);
+        ZtValueRelease(t_path);
+        return t_ok;
+    });
 }
 
 TEST_F(CanvasPath, ArcsAreRelativeToTheCurrentPoint)
@@ -126,8 +143,7 @@ TEST_F(CanvasPath, PointListsSubpathsAndBounds)
 {
     ZtCanvasPathRef t_path = nullptr;
     ASSERT_TRUE(ZtCanvasPathMakeWithPoints(true, List({Point(0, 0), Point(10, 0), Point(10, 5)}), t_path));
-    EXPECT_EQ(Instructions(Keep(t_path)),
-              "M0.000000 0.000000L10.000000 0.000000 10.000000 5.000000Z");
+    EXPECT_EQ(Instructions(Keep(t_path)), "M0.000000 0.000000L10.000000 0.000000 10.000000 5.000000Z");
     ZtCanvasPathRef t_unset = nullptr;
     EXPECT_FALSE(ZtCanvasPathMakeWithPoints(false, List({Point(0, 0), ZtCanvasBlackColor()}), t_unset));
     EXPECT_EQ(CaughtMessage(kZtCanvasPathPointListFormatErrorTypeInfo), "Invalid value in list of points.");
