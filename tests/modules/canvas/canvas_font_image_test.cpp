@@ -175,6 +175,11 @@ TEST_F(CanvasFontImage, ImagesFromFilesAndEncodedData)
     ASSERT_TRUE(ZtCanvasImageMakeWithPath(Text("/nonexistent/picture.png"), t_missing));
     EXPECT_FALSE(ZtCanvasImageGetWidth(Keep(t_missing), t_width));
     EXPECT_EQ(CaughtMessage(kZtCanvasImageRepGetGeometryErrorTypeInfo), "Unable to get image geometry.");
+    ZtStringRef t_description = nullptr;
+    ASSERT_TRUE(ZtValueCopyDescription(t_missing, t_description));
+    EXPECT_EQ(ZtTestText(Keep(t_description)), "<image>");
+    ASSERT_TRUE(ZtValueCopyDescription(t_from_file, t_description));
+    EXPECT_EQ(ZtTestText(Keep(t_description)), "<image 64x64>");
     g_imageRepFileOpener = nullptr;
 }
 
