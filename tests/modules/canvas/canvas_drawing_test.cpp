@@ -131,6 +131,20 @@ TEST_F(CanvasDrawing, SettersStoreWhatTheyAreGivenAndIgnoreUnknownNames)
               (std::vector<uint8_t>{0xFF, 0xFF, 0x00, 0x00}));
 }
 
+TEST_F(CanvasDrawing, OpacityAndBlendModeReachTheContextWhenDrawing)
+{
+    ASSERT_TRUE(ZtCanvasSetPaint(Solid(1, 0, 0), m_canvas));
+    ASSERT_TRUE(ZtCanvasSetOpacity(0.5f, m_canvas));
+    FillRect(m_canvas, 0, 0, 8, 8);
+    EXPECT_NEAR(double(Pixel(4, 4) >> 24), 128, 1);
+    ASSERT_TRUE(ZtCanvasSetOpacity(1, m_canvas));
+    // Drawn under what is there: the half-covered pixels become opaque, the others stay.
+    ASSERT_TRUE(ZtCanvasSetBlendModeAsString(Text("Destination Over"), m_canvas));
+    FillRect(m_canvas, 0, 0, 4, 8);
+    EXPECT_EQ(Pixel(2, 4), 0xFFFF0000u);
+    EXPECT_NEAR(double(Pixel(6, 4) >> 24), 128, 1);
+}
+
 TEST_F(CanvasDrawing, RestoringBringsBackThePaintAndClip)
 {
     ASSERT_TRUE(ZtCanvasSetPaint(Solid(1, 0, 0), m_canvas));
