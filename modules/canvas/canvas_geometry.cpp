@@ -450,14 +450,14 @@ bool ZtCanvasTransformSkewWithList(ZtCanvasTransformRef& x_transform, ZtProperLi
 
 bool ZtCanvasTransformGetScaleAsList(ZtCanvasTransformRef transform, ZtProperListRef& r_list)
 {
-    Decomposition t_parts;
+    Decomposition t_parts{};
     return Decompose(ZtCanvasTransformGetGAffineTransform(transform), t_parts) &&
            PairToList(t_parts.sx, t_parts.sy, r_list);
 }
 
 bool ZtCanvasTransformSetScaleAsList(ZtProperListRef list, ZtCanvasTransformRef& x_transform)
 {
-    Decomposition t_parts;
+    Decomposition t_parts{};
     if (!Decompose(ZtCanvasTransformGetGAffineTransform(x_transform), t_parts) ||
         !ZtCanvasListToScale(list, t_parts.sx, t_parts.sy))
         return false;
@@ -466,7 +466,7 @@ bool ZtCanvasTransformSetScaleAsList(ZtProperListRef list, ZtCanvasTransformRef&
 
 bool ZtCanvasTransformGetRotation(ZtCanvasTransformRef transform, float& r_angle)
 {
-    Decomposition t_parts;
+    Decomposition t_parts{};
     if (!Decompose(ZtCanvasTransformGetGAffineTransform(transform), t_parts)) return false;
     r_angle = float(ZtCanvasRadiansToDegrees(t_parts.rotation));
     return true;
@@ -474,7 +474,7 @@ bool ZtCanvasTransformGetRotation(ZtCanvasTransformRef transform, float& r_angle
 
 bool ZtCanvasTransformSetRotation(float angle, ZtCanvasTransformRef& x_transform)
 {
-    Decomposition t_parts;
+    Decomposition t_parts{};
     if (!Decompose(ZtCanvasTransformGetGAffineTransform(x_transform), t_parts)) return false;
     t_parts.rotation = ZtCanvasDegreesToRadians(angle);
     return StoreTransform(Recompose(t_parts), x_transform);
@@ -482,14 +482,14 @@ bool ZtCanvasTransformSetRotation(float angle, ZtCanvasTransformRef& x_transform
 
 bool ZtCanvasTransformGetSkewAsList(ZtCanvasTransformRef transform, ZtProperListRef& r_list)
 {
-    Decomposition t_parts;
+    Decomposition t_parts{};
     return Decompose(ZtCanvasTransformGetGAffineTransform(transform), t_parts) &&
            PairToList(t_parts.kx, t_parts.ky, r_list);
 }
 
 bool ZtCanvasTransformSetSkewAsList(ZtProperListRef list, ZtCanvasTransformRef& x_transform)
 {
-    Decomposition t_parts;
+    Decomposition t_parts{};
     if (!Decompose(ZtCanvasTransformGetGAffineTransform(x_transform), t_parts) ||
         !ZtCanvasListToSkew(list, t_parts.kx, t_parts.ky))
         return false;
@@ -498,14 +498,14 @@ bool ZtCanvasTransformSetSkewAsList(ZtProperListRef list, ZtCanvasTransformRef& 
 
 bool ZtCanvasTransformGetTranslationAsList(ZtCanvasTransformRef transform, ZtProperListRef& r_list)
 {
-    Decomposition t_parts;
+    Decomposition t_parts{};
     return Decompose(ZtCanvasTransformGetGAffineTransform(transform), t_parts) &&
            PairToList(t_parts.tx, t_parts.ty, r_list);
 }
 
 bool ZtCanvasTransformSetTranslationAsList(ZtProperListRef list, ZtCanvasTransformRef& x_transform)
 {
-    Decomposition t_parts;
+    Decomposition t_parts{};
     if (!Decompose(ZtCanvasTransformGetGAffineTransform(x_transform), t_parts) ||
         !ZtCanvasListToTranslation(list, t_parts.tx, t_parts.ty))
         return false;
