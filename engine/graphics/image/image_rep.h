@@ -189,6 +189,9 @@ bool ZtImageRepCreateWithData(const void* bytes, size_t length, ZtImageRep*& r_r
 bool ZtImageRepCreateWithDataValue(ZtDataRef data, ZtImageRep*& r_rep);
 bool ZtImageRepCreateWithCompressedData(const void* bytes, size_t length, ZtImageRep*& r_rep);
 bool ZtImageRepCreateWithCompressedBitmap(const ZtCompressedBitmap* record, ZtImageRep*& r_rep);
+// A file-referenced representation of the path inside the resource folder of the extension module
+// whose handler is running; false when no such module runs.
+bool ZtImageRepCreateWithResourceFile(ZtStringRef path, ZtImageRep*& r_rep);
 // The data value is retained, not copied.
 bool ZtImageRepCreateWithPixels(ZtDataRef data, uint32_t width, uint32_t height, uint32_t format,
                                 bool premultiplied, ZtImageRep*& r_rep);
