@@ -176,6 +176,25 @@ TEST_F(Pasteboard, ClipboardDataReplacesWhileFullDataAccumulates)
     EXPECT_TRUE(context.HasError());
 }
 
+TEST_F(Pasteboard, ScriptsSeeWhatAnotherProgramPutOnTheClipboard)
+{
+    ZtPasteboardSetClipboardTextData(context, ZtSTR("ours"));
+    EXPECT_EQ(Full("text"), "ours");
+
+    ASSERT_TRUE(OpenClipboard(nullptr) && EmptyClipboard());
+    HGLOBAL memory = GlobalAlloc(GMEM_MOVEABLE, 5);
+    std::memcpy(GlobalLock(memory), "a\r\nb", 5);
+    GlobalUnlock(memory);
+    ASSERT_NE(SetClipboardData(CF_TEXT, memory), nullptr);
+    ASSERT_TRUE(CloseClipboard());
+
+    EXPECT_EQ(Clipboard(), "text");
+    ZtValueRef value = nullptr;
+    ZtPasteboardGetClipboardTextData(context, value);
+    EXPECT_EQ(Value(value), "a\nb") << "read as native text with its line endings made line feeds";
+    EXPECT_FALSE(Among(ZtPasteboardEvalIsAmongTheKeysOfTheFullClipboardData, "styles"));
+}
+
 TEST_F(Pasteboard, AKeyNotOfferedGivesEmptyDataAndSaysSo)
 {
     g_clipboard->AddText(ZtSTR("x"));
