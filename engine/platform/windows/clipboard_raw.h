@@ -237,6 +237,14 @@ public:
 ZtRawClipboard* ZtRawClipboardCreateWindows();
 ZtRawClipboard* ZtRawClipboardCreateLocal();
 
+struct ZtImageBitmap;
+
+// The premultiplied bitmap as a packed device-independent bitmap, rows top-down, 32 bits per
+// pixel: after a BITMAPV4HEADER (alpha kept) for systems above version 5.0 (`system_version` is
+// major × 256 + minor), else after a BITMAPINFOHEADER with every pixel composited over white and
+// fully transparent ones made the colour key 0x010101. New data for the caller.
+bool ZtClipboardMakeDragImageDIB(const ZtImageBitmap& bitmap, uint32_t system_version, ZtDataRef& r_dib);
+
 // The data object of the process's own item: parallel arrays of type strings and data.
 class ZtWindowsDataObject final : public IDataObject
 {

@@ -1,5 +1,6 @@
 // The platform side of the clipboards: type strings and Windows formats, the process's data object
-// as other programs read it, the file-list block, and another program's data read back.
+// as other programs read it, the file-list block, another program's data read back, and the
+// bitmap a drag's image travels as.
 
 #include "engine/platform/windows/clipboard_raw.h"
 
@@ -8,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/graphics/image/image_bitmap.h"
 #include "tests/support/test_text.h"
 
 namespace {
@@ -299,6 +301,52 @@ TEST(RawClipboard, TheDragBoardTakesAndDropsADragsDataObject)
     EXPECT_FALSE(board->HoldsExternalData());
     EXPECT_EQ(board->CountItems(), 0u);
     board->Release();
+}
+
+} // namespace
+
+namespace {
+
+uint32_t Word(const std::string& bytes, size_t at)
+{
+    return uint32_t(uint8_t(bytes[at])) | uint32_t(uint8_t(bytes[at + 1])) << 8 |
+           uint32_t(uint8_t(bytes[at + 2])) << 16 | uint32_t(uint8_t(bytes[at + 3])) << 24;
+}
+
+TEST(RawClipboard, DragImagesKeepAlphaOrAreCompositedOverWhite)
+{
+    // Premultiplied: transparent, opaque red, half-covered grey, and one that would meet the key.
+    uint32_t pixels[4] = {0x00000000, 0xFFFF0000, 0x80404040, 0xFE000000};
+    const ZtImageBitmap bitmap = {2, 2, 8, pixels, 1, 1};
+    struct Case
+    {
+        uint32_t version;
+        uint32_t header;
+        uint32_t out[4];
+    };
+    const Case kCases[] = {
+        {1536, 108, {0x00000000, 0xFFFF0000, 0x80404040, 0xFE000000}},
+        {1280, 40, {0x010101, 0xFF0000, 0xBFBFBF, 0x020202}},
+    };
+    for (const Case& c : kCases) {
+        ZtDataRef dib = nullptr;
+        ASSERT_TRUE(ZtClipboardMakeDragImageDIB(bitmap, c.version, dib));
+        const std::string bytes = Bytes(dib);
+        ZtValueRelease(dib);
+        ASSERT_EQ(bytes.size(), c.header + 16) << c.version;
+        EXPECT_EQ(Word(bytes, 0), c.header);
+        EXPECT_EQ(Word(bytes, 4), 2u);
+        EXPECT_EQ(int32_t(Word(bytes, 8)), -2) << "rows top-down";
+        EXPECT_EQ(Word(bytes, 12), 0x00200001u) << "one plane of 32 bits";
+        EXPECT_EQ(Word(bytes, 16), 0u) << "no compression";
+        if (c.header == 108) {
+            EXPECT_EQ(Word(bytes, 40), 0x00FF0000u);
+            EXPECT_EQ(Word(bytes, 52), 0xFF000000u);
+            EXPECT_EQ(Word(bytes, 56), 0x57696E20u);
+        }
+        for (int i = 0; i < 4; i++)
+            EXPECT_EQ(Word(bytes, c.header + 4 * i), c.out[i]) << c.version << " pixel " << i;
+    }
 }
 
 } // namespace
