@@ -71,6 +71,9 @@ public:
     // The image in its stored encoding (PNG, JPEG, GIF ...) as new data for the caller; false when
     // it has none or it can't be made.
     bool EncodeData(ZtDataRef& r_data);
+    // The image as it shows, as the packed device-independent bitmap a drag carries as its image
+    // (new data for the caller); false without a bitmap or when memory runs out.
+    bool CopyDragImageDIB(ZtDataRef& r_dib);
     // Commits or drops the floating selection of the image and clears the selection state.
     virtual void EndSelection();
     // The selected region (or the whole image) goes to the clipboard as image data; cut also clears

@@ -393,7 +393,7 @@ void ZtImage::CopySelection()
     } else if (!EncodeData(data)) {
         data = nullptr;
     }
-    if (data != nullptr && ZtDataGetLength(data) != 0 && g_clipboard != nullptr && g_clipboard->Lock(false)) {
+    if (data != nullptr && ZtDataGetLength(data) != 0 && g_clipboard != nullptr && g_clipboard->Lock(true)) {
         g_clipboard->Clear();
         g_clipboard->AddImage(data);
         g_clipboard->Unlock();

@@ -46,6 +46,7 @@
 #include "engine/objects/stack_list.h"
 #include "engine/objects/tooltip.h"
 #include "engine/objects/undo_list.h"
+#include "engine/platform/windows/clipboard.h"
 #include "engine/platform/windows/printer.h"
 #include "engine/platform/windows/windows_screen.h"
 #include "engine/script/behavior.h"
@@ -199,6 +200,10 @@ bool ZtEngineOpen(int32_t count, ZtStringRef* arguments, ZtStringRef* environmen
     g_templateAudioClip = new (std::nothrow) ZtAudioClip;
     g_templateVideoClip = new (std::nothrow) ZtVideoClip;
 
+    // A clipboard that cannot be made stays null; what uses it skips it.
+    g_clipboard = ZtClipboardCreateSystem();
+    g_dragboard = ZtClipboardCreateDragboard();
+    g_selectionClipboard = ZtClipboardCreateSelection();
     g_clipboardChangeCount = 0;
     // A failed undo list or selection stays null; what uses them skips them.
     g_undoList = new (std::nothrow) ZtUndoList;
@@ -266,6 +271,10 @@ int32_t ZtEngineClose()
 
     g_lockMessages = true;
     ZtSystemKillAllProcesses();
+
+    // The last contents published outlive the process.
+    for (ZtClipboard* clipboard : {g_clipboard, g_dragboard, g_selectionClipboard})
+        if (clipboard != nullptr) clipboard->FlushToSystem();
 
     ZtSocketsDestroyAll();
 
@@ -340,6 +349,10 @@ int32_t ZtEngineClose()
 
     ZtParseErrors.Clear();
     ZtExecErrors.Clear();
+    for (ZtClipboard** clipboard : {&g_clipboard, &g_dragboard, &g_selectionClipboard}) {
+        if (*clipboard != nullptr) (*clipboard)->Release();
+        *clipboard = nullptr;
+    }
     if (g_defaultPrinter != nullptr) {
         g_defaultPrinter->FinalizeAll();
         delete g_defaultPrinter;

@@ -15,6 +15,7 @@
 #include "engine/objects/stack.h"
 #include "engine/objects/stack_list.h"
 #include "engine/objects/tooltip.h"
+#include "engine/platform/windows/clipboard.h"
 #include "engine/script/exec_context.h"
 #include "engine/script/parameter.h"
 #include "engine/system/sockets.h"
@@ -129,10 +130,11 @@ void ZtEngineResetTransientSettings(bool full)
     g_exitToTop = false;
     if (g_screen != nullptr) g_screen->SetMovesLocked(false);
     g_movesLocked = false;
-    // Outstanding clipboard locks are released one by one; the clipboards unlock themselves once they
-    // exist.
-    while (g_clipboardLockCount > 0)
+    // Locks a script left on the clipboard are released one by one, so what it wrote is published.
+    while (g_clipboardLockCount > 0) {
         --g_clipboardLockCount;
+        if (g_clipboard != nullptr) g_clipboard->Unlock();
+    }
 }
 
 void ZtEngineSaveTransientSettings(ZtTransientSettings& r_settings)

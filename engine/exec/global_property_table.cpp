@@ -13,6 +13,7 @@
 #include "engine/exec/interface/named_color.h"
 #include "engine/exec/legacy.h"
 #include "engine/exec/pending_operations.h"
+#include "engine/exec/pasteboard.h"
 #include "engine/exec/security.h"
 #include "engine/exec/server.h"
 #include "engine/objects/properties/object_property_table.h"
@@ -69,6 +70,21 @@ void SetOptional(ZtExecContext& context, void*, const T* value)
     Operation(context, value);
 }
 
+// The indexed rows' operations take the key the row receives as its target.
+template <typename T, void (*Operation)(ZtExecContext&, ZtNameRef, T&)>
+void GetByKey(ZtExecContext& context, void* key, T& r_value)
+{
+    Operation(context, static_cast<ZtNameRef>(key), r_value);
+}
+
+template <typename T, void (*Operation)(ZtExecContext&, ZtNameRef, T)>
+void SetByKey(ZtExecContext& context, void* key, T value)
+{
+    Operation(context, static_cast<ZtNameRef>(key), value);
+}
+
+#define ZT_GET_BY_KEY(T, operation) ZtPropertyAccessorOf(&GetByKey<T, operation>)
+#define ZT_SET_BY_KEY(T, operation) ZtPropertyAccessorOf(&SetByKey<T, operation>)
 #define ZT_GET(T, operation) ZtPropertyAccessorOf(&Get<T, operation>)
 #define ZT_SET(T, operation) ZtPropertyAccessorOf(&Set<T, operation>)
 #define ZT_GET_RECORD(T, operation) ZtPropertyAccessorOf(&GetRecord<T, operation>)
@@ -114,7 +130,7 @@ template <typename Function> constexpr ZtPropertyAccessor Local(Function functio
 }
 
 // The rows in table order. The accessors of the Graphics, Legacy, Printing, Files, Multimedia,
-// Pasteboard, Network, Dialog and Security modules are not part of this build: their rows have neither getter nor setter, so that reading
+// Network, Dialog and Security modules are not part of this build: their rows have neither getter nor setter, so that reading
 // one fails as an unknown form does (error 456) and setting one fails with error 448, until those
 // modules fill them in.
 ZtPropertyTableRow s_rows[kZtGlobalPropertyRowCount] = {
@@ -565,23 +581,40 @@ ZtPropertyTableRow s_rows[kZtGlobalPropertyRowCount] = {
     {58, false, kZtPropertyTypeBool, nullptr, nullptr, nullptr, false, false, 0},    // dontuseqteffects
     {177, false, kZtPropertyTypeBool, nullptr, nullptr, nullptr, false, false, 0},   // recording
     // Pasteboard
-    {120, false, kZtPropertyTypeEnum, nullptr, nullptr, nullptr, false, false, 0},          // dragaction
-    {116, false, kZtPropertyTypeBool, nullptr, nullptr, nullptr, false, false, 0},          // acceptdrop
-    {121, false, kZtPropertyTypeUInt32, nullptr, nullptr, nullptr, false, false, 0},        // dragimage
-    {122, false, kZtPropertyTypeOptionalPoint, nullptr, nullptr, nullptr, false, false, 0}, // dragimageoffset
-    {117, false, kZtPropertyTypeSet, nullptr, nullptr, nullptr, false, false, 0}, // allowabledragactions
-    {123, false, kZtPropertyTypeAny, nullptr, nullptr, nullptr, false, true, 0},  // clipboarddata [key]
-    {118, false, kZtPropertyTypeAny, nullptr, nullptr, nullptr, false, true, 0},  // dragdata [key]
-    {123, false, kZtPropertyTypeAny, nullptr, nullptr, nullptr, false, false, 0}, // clipboarddata
-    {118, false, kZtPropertyTypeAny, nullptr, nullptr, nullptr, false, false, 0}, // dragdata
-    {731, false, kZtPropertyTypeAny, nullptr, nullptr, nullptr, false, true, 0},  // rawclipboarddata [key]
-    {731, false, kZtPropertyTypeAny, nullptr, nullptr, nullptr, false, false, 0}, // rawclipboarddata
-    {732, false, kZtPropertyTypeAny, nullptr, nullptr, nullptr, false, true, 0},  // rawdragdata [key]
-    {732, false, kZtPropertyTypeAny, nullptr, nullptr, nullptr, false, false, 0}, // rawdragdata
-    {733, false, kZtPropertyTypeAny, nullptr, nullptr, nullptr, false, true, 0},  // fullclipboarddata [key]
-    {733, false, kZtPropertyTypeAny, nullptr, nullptr, nullptr, false, false, 0}, // fullclipboarddata
-    {734, false, kZtPropertyTypeAny, nullptr, nullptr, nullptr, false, true, 0},  // fulldragdata [key]
-    {734, false, kZtPropertyTypeAny, nullptr, nullptr, nullptr, false, false, 0}, // fulldragdata
+    {120, false, kZtPropertyTypeEnum, nullptr, ZT_GET(int32_t, ZtPasteboardGetDragAction),
+     ZT_SET(int32_t, ZtPasteboardSetDragAction), false, false, 0}, // dragaction
+    {116, false, kZtPropertyTypeBool, nullptr, ZT_GET(bool, ZtPasteboardGetAcceptDrop),
+     ZT_SET(bool, ZtPasteboardSetAcceptDrop), false, false, 0}, // acceptdrop
+    {121, false, kZtPropertyTypeUInt32, nullptr, ZT_GET(uint32_t, ZtPasteboardGetDragImage),
+     ZT_SET(uint32_t, ZtPasteboardSetDragImage), false, false, 0}, // dragimage
+    {122, false, kZtPropertyTypeOptionalPoint, nullptr, ZT_GET_OPTIONAL(ZtPoint, ZtPasteboardGetDragImageOffset),
+     ZT_SET_OPTIONAL(ZtPoint, ZtPasteboardSetDragImageOffset), false, false, 0}, // dragimageoffset
+    {117, false, kZtPropertyTypeSet, nullptr, ZT_GET(uint32_t, ZtPasteboardGetAllowableDragActions),
+     ZT_SET(uint32_t, ZtPasteboardSetAllowableDragActions), false, false, 0}, // allowabledragactions
+    {123, false, kZtPropertyTypeAny, nullptr, ZT_GET_BY_KEY(ZtValueRef, ZtPasteboardGetClipboardData),
+     ZT_SET_BY_KEY(ZtValueRef, ZtPasteboardSetClipboardData), false, true, 0}, // clipboarddata [key]
+    {118, false, kZtPropertyTypeAny, nullptr, ZT_GET_BY_KEY(ZtValueRef, ZtPasteboardGetDragData),
+     ZT_SET_BY_KEY(ZtValueRef, ZtPasteboardSetDragData), false, true, 0}, // dragdata [key]
+    {123, false, kZtPropertyTypeAny, nullptr, ZT_GET(ZtValueRef, ZtPasteboardGetClipboardTextData),
+     ZT_SET(ZtValueRef, ZtPasteboardSetClipboardTextData), false, false, 0}, // clipboarddata
+    {118, false, kZtPropertyTypeAny, nullptr, ZT_GET(ZtValueRef, ZtPasteboardGetDragTextData),
+     ZT_SET(ZtValueRef, ZtPasteboardSetDragTextData), false, false, 0}, // dragdata
+    {731, false, kZtPropertyTypeAny, nullptr, ZT_GET_BY_KEY(ZtValueRef, ZtPasteboardGetRawClipboardData),
+     ZT_SET_BY_KEY(ZtValueRef, ZtPasteboardSetRawClipboardData), false, true, 0}, // rawclipboarddata [key]
+    {731, false, kZtPropertyTypeAny, nullptr, ZT_GET(ZtValueRef, ZtPasteboardGetRawClipboardDataWhole),
+     ZT_SET(ZtValueRef, ZtPasteboardSetRawClipboardDataWhole), false, false, 0}, // rawclipboarddata
+    {732, false, kZtPropertyTypeAny, nullptr, ZT_GET_BY_KEY(ZtValueRef, ZtPasteboardGetRawDragData),
+     ZT_SET_BY_KEY(ZtValueRef, ZtPasteboardSetRawDragData), false, true, 0}, // rawdragdata [key]
+    {732, false, kZtPropertyTypeAny, nullptr, ZT_GET(ZtValueRef, ZtPasteboardGetRawDragDataWhole),
+     ZT_SET(ZtValueRef, ZtPasteboardSetRawDragDataWhole), false, false, 0}, // rawdragdata
+    {733, false, kZtPropertyTypeAny, nullptr, ZT_GET_BY_KEY(ZtValueRef, ZtPasteboardGetFullClipboardData),
+     ZT_SET_BY_KEY(ZtValueRef, ZtPasteboardSetFullClipboardData), false, true, 0}, // fullclipboarddata [key]
+    {733, false, kZtPropertyTypeAny, nullptr, ZT_GET(ZtValueRef, ZtPasteboardGetFullClipboardDataWhole),
+     ZT_SET(ZtValueRef, ZtPasteboardSetFullClipboardDataWhole), false, false, 0}, // fullclipboarddata
+    {734, false, kZtPropertyTypeAny, nullptr, ZT_GET_BY_KEY(ZtValueRef, ZtPasteboardGetFullDragData),
+     ZT_SET_BY_KEY(ZtValueRef, ZtPasteboardSetFullDragData), false, true, 0}, // fulldragdata [key]
+    {734, false, kZtPropertyTypeAny, nullptr, ZT_GET(ZtValueRef, ZtPasteboardGetFullDragDataWhole),
+     ZT_SET(ZtValueRef, ZtPasteboardSetFullDragDataWhole), false, false, 0}, // fulldragdata
     // Network
     {629, false, kZtPropertyTypeBool, nullptr, nullptr, nullptr, false, false, 0}, // allowdatagrambroadcasts
     {615, false, kZtPropertyTypeString, nullptr, nullptr, nullptr, false, false, 0}, // urlresponse

@@ -77,16 +77,6 @@ ZT_PENDING void ZtNetworkEvalUrlStatus(ZtExecContext& context, ZtStringRef, ZtSt
     Pending(context);
 }
 
-ZT_PENDING void ZtPasteboardEvalClipboard(ZtExecContext& context, ZtNameRef&)
-{
-    Pending(context);
-}
-
-ZT_PENDING void ZtPasteboardEvalDropChunk(ZtExecContext& context, ZtStringRef&)
-{
-    Pending(context);
-}
-
 ZT_PENDING void ZtMultimediaEvalMovie(ZtExecContext& context, ZtStringRef&)
 {
     Pending(context);
@@ -130,36 +120,6 @@ ZT_PENDING void ZtNetworkEvalHTTPProxyForURL(ZtExecContext& context, ZtStringRef
 
 ZT_PENDING void ZtNetworkEvalHTTPProxyForURLWithPAC(ZtExecContext& context, ZtStringRef, ZtStringRef,
                                                     ZtStringRef, ZtStringRef&)
-{
-    Pending(context);
-}
-
-ZT_PENDING void ZtPasteboardEvalDragDropKeys(ZtExecContext& context, ZtStringRef&)
-{
-    Pending(context);
-}
-
-ZT_PENDING void ZtPasteboardEvalClipboardKeys(ZtExecContext& context, ZtStringRef&)
-{
-    Pending(context);
-}
-
-ZT_PENDING void ZtPasteboardEvalRawClipboardKeys(ZtExecContext& context, ZtStringRef&)
-{
-    Pending(context);
-}
-
-ZT_PENDING void ZtPasteboardEvalRawDragKeys(ZtExecContext& context, ZtStringRef&)
-{
-    Pending(context);
-}
-
-ZT_PENDING void ZtPasteboardEvalFullClipboardKeys(ZtExecContext& context, ZtStringRef&)
-{
-    Pending(context);
-}
-
-ZT_PENDING void ZtPasteboardEvalFullDragKeys(ZtExecContext& context, ZtStringRef&)
 {
     Pending(context);
 }
@@ -380,16 +340,6 @@ ZT_PENDING void ZtMultimediaExecStopRecording(ZtExecContext& context)
     Pending(context);
 }
 
-ZT_PENDING void ZtPasteboardExecLockClipboard(ZtExecContext& context)
-{
-    Pending(context);
-}
-
-ZT_PENDING void ZtPasteboardExecUnlockClipboard(ZtExecContext& context)
-{
-    Pending(context);
-}
-
 ZT_PENDING void ZtIdeExecHideMessageBox(ZtExecContext& context)
 {
     Pending(context);
@@ -496,36 +446,6 @@ ZT_PENDING void ZtNetworkExecLoadUrl(ZtExecContext& context, ZtStringRef, ZtName
 }
 
 ZT_PENDING void ZtNetworkExecUnloadUrl(ZtExecContext& context, ZtStringRef)
-{
-    Pending(context);
-}
-
-ZT_PENDING void ZtPasteboardExecCut(ZtExecContext& context)
-{
-    Pending(context);
-}
-
-ZT_PENDING void ZtPasteboardExecCopy(ZtExecContext& context)
-{
-    Pending(context);
-}
-
-ZT_PENDING void ZtPasteboardExecCutTextToClipboard(ZtExecContext& context, const ZtTextChunkRef&)
-{
-    Pending(context);
-}
-
-ZT_PENDING void ZtPasteboardExecCopyTextToClipboard(ZtExecContext& context, const ZtTextChunkRef&)
-{
-    Pending(context);
-}
-
-ZT_PENDING void ZtPasteboardExecCutObjectsToClipboard(ZtExecContext& context, const ZtObjectPart*, uint32_t)
-{
-    Pending(context);
-}
-
-ZT_PENDING void ZtPasteboardExecCopyObjectsToClipboard(ZtExecContext& context, const ZtObjectPart*, uint32_t)
 {
     Pending(context);
 }

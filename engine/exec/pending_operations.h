@@ -4,8 +4,6 @@
 // definition replaces it as soon as it is linked in. Listed by module:
 //   Network: CachedUrls, DNSServers, HostName, OpenSockets, HostAddress, HostAddressToName,
 //     PeerAddress, UrlStatus, HostNameToAddress, HTTPProxyForURL, HTTPProxyForURLWithPAC
-//   Pasteboard: Clipboard, DragDestination, DragSource, DropChunk, DragDropKeys, ClipboardKeys,
-//     RawClipboardKeys, RawDragKeys, FullClipboardKeys, FullDragKeys
 //   Multimedia: Movie, QTEffects, QTVersion, RecordCompressionTypes, RecordLoudness, Sound,
 //     MCISendString
 //   Dialog: AnswerColor, AnswerFileWithTypes, AnswerFileWithFilter, AnswerFolder, AnswerNotify,
@@ -28,8 +26,6 @@
 //   Network: OpenSocket, OpenDatagramSocket, OpenSecureSocket, CloseSocket, ReadFromSocketFor,
 //     ReadFromSocketUntil, WriteToSocket, AcceptConnectionsOnPort, AcceptDatagramConnectionsOnPort,
 //     AcceptSecureConnectionsOnPort, PostToUrl, LoadUrl, UnloadUrl, DeleteUrl
-//   Pasteboard: LockClipboard, UnlockClipboard, Cut, Copy, CutTextToClipboard, CopyTextToClipboard,
-//     CutObjectsToClipboard, CopyObjectsToClipboard, Paste
 //   Ide: HideMessageBox, ShowMessageBox
 //   Multimedia: StartPlayer, StopPlayingObject, StopRecording
 //
@@ -70,16 +66,6 @@ void ZtNetworkEvalHTTPProxyForURLWithPAC(ZtExecContext& context, ZtStringRef url
 
 // ---- Security
 
-// ---- Pasteboard
-void ZtPasteboardEvalClipboard(ZtExecContext& context, ZtNameRef& r_result);
-void ZtPasteboardEvalDropChunk(ZtExecContext& context, ZtStringRef& r_result);
-// The keys of the clipboard or drag data in their plain, raw or full views, one per line.
-void ZtPasteboardEvalDragDropKeys(ZtExecContext& context, ZtStringRef& r_result);
-void ZtPasteboardEvalClipboardKeys(ZtExecContext& context, ZtStringRef& r_result);
-void ZtPasteboardEvalRawClipboardKeys(ZtExecContext& context, ZtStringRef& r_result);
-void ZtPasteboardEvalRawDragKeys(ZtExecContext& context, ZtStringRef& r_result);
-void ZtPasteboardEvalFullClipboardKeys(ZtExecContext& context, ZtStringRef& r_result);
-void ZtPasteboardEvalFullDragKeys(ZtExecContext& context, ZtStringRef& r_result);
 
 // ---- Files
 
@@ -182,8 +168,6 @@ void ZtPrintingExecCancelPrinting(ZtExecContext& context);
 void ZtMultimediaExecStartPlayer(ZtExecContext& context, ZtObject* player);
 void ZtMultimediaExecStopPlayingObject(ZtExecContext& context, ZtObject* object);
 void ZtMultimediaExecStopRecording(ZtExecContext& context);
-void ZtPasteboardExecLockClipboard(ZtExecContext& context);
-void ZtPasteboardExecUnlockClipboard(ZtExecContext& context);
 void ZtIdeExecHideMessageBox(ZtExecContext& context);
 void ZtIdeExecShowMessageBox(ZtExecContext& context);
 void ZtPrintingExecOpenPrintingToDestination(ZtExecContext& context, ZtStringRef word, ZtStringRef destination,
@@ -208,10 +192,4 @@ void ZtNetworkExecAcceptSecureConnectionsOnPort(ZtExecContext& context, uint32_t
 void ZtNetworkExecPostToUrl(ZtExecContext& context, ZtValueRef data, ZtStringRef url);
 void ZtNetworkExecLoadUrl(ZtExecContext& context, ZtStringRef url, ZtNameRef message);
 void ZtNetworkExecUnloadUrl(ZtExecContext& context, ZtStringRef url);
-void ZtPasteboardExecCut(ZtExecContext& context);
-void ZtPasteboardExecCopy(ZtExecContext& context);
-void ZtPasteboardExecCutTextToClipboard(ZtExecContext& context, const ZtTextChunkRef& chunk);
-void ZtPasteboardExecCopyTextToClipboard(ZtExecContext& context, const ZtTextChunkRef& chunk);
-void ZtPasteboardExecCutObjectsToClipboard(ZtExecContext& context, const ZtObjectPart* objects, uint32_t count);
-void ZtPasteboardExecCopyObjectsToClipboard(ZtExecContext& context, const ZtObjectPart* objects, uint32_t count);
 void ZtNetworkExecDeleteUrl(ZtExecContext& context, ZtStringRef url);

@@ -425,7 +425,7 @@ bool ZtDispatcher::Paste(ZtObject*& r_object, bool explicit_paste)
         return pasted;
     }
     if (g_defaultStack == nullptr || (!explicit_paste && g_defaultStack->GetTool(nullptr) != kZtToolPointer) ||
-        !g_clipboard->Lock(true))
+        !g_clipboard->Lock(false))
         return false;
     ZtObject* objects = nullptr;
     ZtDataRef data = nullptr;

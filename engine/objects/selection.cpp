@@ -504,7 +504,7 @@ bool ZtSelection::CopyToClipboard(bool cut)
         return false;
     }
 
-    if (g_clipboard == nullptr || !g_clipboard->Lock(false)) {
+    if (g_clipboard == nullptr || !g_clipboard->Lock(true)) {
         ZtValueRelease(stream);
         return false;
     }

@@ -350,6 +350,9 @@ public:
     // false with the out-of-memory error pending.
     bool ExportStyledTextFromParagraphs(ZtParagraph* ring, uint32_t start, uint32_t finish, bool formatted,
                                         bool effective, ZtArrayRef& r_array);
+    // The plain-text form (text with list labels) of [start, finish) of a ring that belongs to no
+    // card, as a new string for the caller; false with the out-of-memory error pending.
+    bool ExportPlainTextFromParagraphs(ZtParagraph* ring, uint32_t start, uint32_t finish, ZtStringRef& r_text);
     // Plain text as a new ring of paragraphs for the caller, one per line feed (carriage returns
     // are ordinary characters); false with the out-of-memory error pending (nothing is left).
     bool ImportText(ZtStringRef text, ZtParagraph*& r_ring);

@@ -352,6 +352,14 @@ bool ZtField::ExportPlainText(ZtExecContext&, uint32_t card_id, uint32_t start, 
                        GetParagraphsForCard(card), start, finish, r_text);
 }
 
+bool ZtField::ExportPlainTextFromParagraphs(ZtParagraph* ring, uint32_t start, uint32_t finish, ZtStringRef& r_text)
+{
+    return ExportPlain(*this,
+                       kZtFieldExportParagraphs | kZtFieldExportRuns | kZtFieldExportNumbering |
+                           kZtFieldExportParagraphStyles,
+                       ring, start, finish, r_text);
+}
+
 bool ZtField::ExportFormattedText(ZtExecContext&, uint32_t card_id, uint32_t start, uint32_t finish,
                                   ZtStringRef& r_text)
 {

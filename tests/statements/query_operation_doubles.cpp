@@ -6,6 +6,7 @@
 #include "engine/exec/graphics.h"
 #include "engine/exec/interface.h"
 #include "engine/exec/legacy.h"
+#include "engine/exec/pasteboard.h"
 #include "engine/exec/pending_operations.h"
 #include "engine/exec/text_fonts.h"
 #include "engine/objects/object.h"

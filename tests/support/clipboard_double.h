@@ -20,12 +20,13 @@ public:
         ++lock_depth;
         return true;
     }
-    void Unlock() override
+    bool Unlock() override
     {
         ++unlocks;
         --lock_depth;
+        return true;
     }
-    void Clear() override
+    bool Clear() override
     {
         ++clears;
         Replace(objects, nullptr);
@@ -33,6 +34,7 @@ public:
         Replace(styled_text, nullptr);
         text.clear();
         has_text = false;
+        return true;
     }
     bool IsEmpty() override { return objects == nullptr && image == nullptr && !has_text; }
     bool AddObjects(ZtDataRef data) override

@@ -7,6 +7,7 @@
 #include "engine/exec/engine.h"
 #include "engine/exec/interface.h"
 #include "engine/exec/legacy.h"
+#include "engine/exec/pasteboard.h"
 #include "engine/exec/pending_operations.h"
 #include "engine/objects/card.h"
 #include "engine/objects/dispatcher.h"
