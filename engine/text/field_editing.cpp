@@ -103,6 +103,14 @@ public:
     EditLock& operator=(const EditLock&) = delete;
 };
 
+// A deletion of just a paragraph break keeps no text, only its flag.
+void MarkJoin(ZtFieldUndoRecord* record, bool done)
+{
+    if (!done || record == nullptr) return;
+    record->paragraph_break = 1;
+    DeleteRing(record->paragraphs);
+}
+
 } // namespace
 
 // ---- Undo records.
@@ -320,13 +328,13 @@ void ZtField::DeleteByAction(uint32_t action)
                 from = base - 1;
                 to = base;
                 ok = EditWithUndo(from, to, kZtEmptyString, nullptr, false);
-                if (ok && LastRecordOf(this) != nullptr) LastRecordOf(this)->paragraph_break = 1;
+                MarkJoin(LastRecordOf(this), ok);
             } else if (forward && caret == length && action != 9) {
                 if (NextParagraph(paragraph) == ring) return;
                 from = base + length;
                 to = from + 1;
                 ok = EditWithUndo(from, to, kZtEmptyString, nullptr, false);
-                if (ok && LastRecordOf(this) != nullptr) LastRecordOf(this)->paragraph_break = 1;
+                MarkJoin(LastRecordOf(this), ok);
             } else if (action == 6) {
                 uint32_t line_start = 0, line_end = 0;
                 paragraph->GetLineRangeForIndex(caret, line_start, line_end);
@@ -612,18 +620,21 @@ void ZtField::Undo(void* record)
         uint32_t at = kind == kZtFieldUndoMove ? uint32_t(field_record->other) : start;
         ZtParagraph* back = field_record->paragraphs;
         uint32_t back_length = back != nullptr ? RingLength(back) : 0;
+        // The replacements take the record's ring over, whether they succeed or not.
+        bool consumed = false;
         if (kind == kZtFieldUndoMove) {
-            // The moved text leaves, then goes back to where it was.
-            ok = ReplaceRange(0, start, start + length, kZtEmptyString);
-            if (ok && at > start) at = at >= start + length ? at - length : start;
-            ok = ok && back != nullptr && ReplaceRangeWithParagraphs(0, at, at, back);
+            // The moved text leaves, then goes back to where it came from (counted in the text
+            // without it).
+            ok = back != nullptr && ReplaceRange(0, start, start + length, kZtEmptyString);
+            consumed = ok;
+            ok = ok && ReplaceRangeWithParagraphs(0, at, at, back);
         } else {
+            consumed = back != nullptr;
             ok = back != nullptr ? ReplaceRangeWithParagraphs(0, start, start + length, back)
                                  : ReplaceRange(0, start, start + length, kZtEmptyString);
         }
+        if (consumed) field_record->paragraphs = nullptr;
         if (!ok) {
-            // The ring was given to the replacement, which takes it over in any case.
-            if (back != nullptr) field_record->paragraphs = nullptr;
             DeleteRing(taken);
             break;
         }

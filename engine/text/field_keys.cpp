@@ -291,18 +291,21 @@ void ZtField::MoveCaret(uint32_t action)
     default: {
         bool visual = GetCursorMovementCode() == 1;
         uint32_t answer = paragraph->MoveCaret(action, !visual);
+        // The move as the paragraph does it in logical order: a word move that reaches the edge
+        // goes on in the neighbouring paragraph.
+        uint32_t logical = action == 23 ? 24 : action == 25 ? 26 : action == 28 ? 29 : action == 30 ? 31 : action;
         ZtParagraph* holder = paragraph;
         if (answer == 24 || answer == 26 || answer == 27 || answer == 40) {
             if (paragraph != ring) {
                 holder = PreviousParagraph(paragraph);
                 holder->SetCaret(LengthOf(holder));
-                if (answer != 24) holder->MoveCaret(answer, true);
+                if (logical == 26 || logical == 27 || logical == 40) holder->MoveCaret(logical, true);
             }
         } else if (answer == 29 || answer == 31 || answer == 32 || answer == 44) {
             if (NextParagraph(paragraph) != ring) {
                 holder = NextParagraph(paragraph);
                 holder->SetCaret(0);
-                if (answer != 29) holder->MoveCaret(answer, true);
+                if (logical == 31 || logical == 32 || logical == 44) holder->MoveCaret(logical, true);
             }
         }
         target = GetParagraphStart(holder) + std::min(holder->GetCaret(), LengthOf(holder));

@@ -14,6 +14,7 @@
 #include "engine/core/globals.h"
 #include "engine/graphics/image/font.h"
 #include "engine/objects/undo_list.h"
+#include "engine/script/exec_context.h"
 #include "engine/script/parameter.h"
 #include "engine/text/field.h"
 #include "engine/text/paragraph.h"
@@ -21,6 +22,7 @@
 #include "tests/support/alloc_failure.h"
 #include "tests/support/control_card_fixture.h"
 #include "tests/support/private_fonts.h"
+#include "tests/support/record_test_support.h"
 #include "tests/support/script_test_doubles.h"
 #include "tests/support/test_text.h"
 
@@ -65,6 +67,8 @@ class RecordingField : public ZtField
 public:
     uint32_t Message(ZtNameRef name, ZtParameter* parameters, bool, bool, bool) override
     {
+        // As the object base refuses messages while they are off.
+        if ((GetState() & kZtObjectStateNoMessages) != 0) return 10;
         std::string entry = ZtTestText(ZtNameGetString(name));
         if (parameters != nullptr && parameters->GetValue() != nullptr &&
             ZtValueGetTypeCode(parameters->GetValue()) == kZtValueTypeCodeString)
@@ -615,6 +619,61 @@ TEST_F(FieldEditing, TypeTextOffersShortTextsKeyByKey)
     field->TypeText(string);
     ZtValueRelease(string);
     EXPECT_EQ(Text(), "");
+}
+
+TEST_F(FieldEditing, PasteAndMoveLeaveOneRecordEach)
+{
+    Start(u"abcdef");
+    field->SelectRange(1, 3);
+    ZtParagraph* ring = nullptr;
+    ASSERT_TRUE(field->ImportText(ZtSTR("XY\nZ"), ring));
+    field->PasteParagraphs(ring);
+    EXPECT_EQ(Text(), "aXY\nZdef");
+    EXPECT_EQ(Range(), "5-5") << "the caret after the pasted text";
+    uint32_t start = 0, end = 0;
+    ASSERT_TRUE(field->GetLastUndoStep(kZtFieldUndoStepPaste, start, end));
+    EXPECT_EQ(start, 1u);
+    EXPECT_EQ(end, 5u);
+    undo.Undo();
+    EXPECT_EQ(Text(), "abcdef");
+    EXPECT_EQ(Range(), "1-3");
+
+    field->SelectRange(0, 2);
+    field->MoveSelectedText(4);
+    EXPECT_EQ(Text(), "cdabef");
+    ASSERT_NE(LastRecord(), nullptr);
+    EXPECT_EQ(LastRecord()->base.kind, uint32_t(kZtFieldUndoMove));
+    undo.Undo();
+    EXPECT_EQ(Text(), "abcdef");
+    undo.Undo();
+    EXPECT_EQ(Text(), "cdabef");
+}
+
+TEST_F(FieldEditing, SavingAnOpenFieldPutsTheCaretAtTheStartAndKeepsTheScroll)
+{
+    Start(u"one\ntwo\nthree\nfour\nfive\nsix\nseven\neight\nnine\nten\neleven\ntwelve");
+    field->SelectRange(5, 5);
+    field->SetVScroll(24, false);
+    ASSERT_EQ(field->GetVScroll(), 24);
+    // A field that does not hold the selection (the active one gets its selection back).
+    g_activeField = nullptr;
+    field->log.clear();
+    EXPECT_FALSE(ZtTestSaveRecord(*field, 8000).empty());
+    EXPECT_EQ(field->GetVScroll(), 24);
+    EXPECT_EQ(ZtTestText(field->GetText()).substr(0, 7), "one\ntwo");
+    ZtParagraph* focused = field->GetFocusedParagraph();
+    EXPECT_EQ(focused, field->GetParagraphsForCard(0));
+    EXPECT_EQ(focused->GetCaret(), 0u);
+    EXPECT_TRUE(field->log.empty()) << "no message while saving";
+}
+
+TEST_F(FieldEditing, ShowingTheFoundTextPutsTheCaretInItsMiddle)
+{
+    Start(u"find the needle here");
+    ZtExecContext context;
+    ASSERT_TRUE(field->Find(context, 0, 5, ZtSTR("needle"), true));
+    field->ShowFound();
+    EXPECT_EQ(Range(), "12-12");
 }
 
 } // namespace
