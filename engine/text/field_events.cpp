@@ -13,6 +13,7 @@
 #include "engine/core/screen.h"
 #include "engine/core/util.h"
 #include "engine/exec/legacy.h"
+#include "engine/graphics/image/text_style.h"
 #include "engine/objects/card.h"
 #include "engine/objects/dispatcher.h"
 #include "engine/objects/stack.h"
@@ -97,6 +98,18 @@ ZtControl* ScrollbarAt(ZtControl* horizontal, ZtControl* vertical, int32_t x, in
 {
     for (ZtControl* scrollbar : {vertical, horizontal})
         if (scrollbar != nullptr && Inside(scrollbar->GetRect(), x, y)) return scrollbar;
+    return nullptr;
+}
+
+// The run that holds the character at `index`, or null.
+ZtBlock* BlockOfCharacter(ZtParagraph* paragraph, uint32_t index)
+{
+    ZtBlock* head = paragraph->GetBlocks();
+    for (ZtBlock* block = head; block != nullptr;) {
+        if (index >= block->GetIndex() && index < block->GetIndex() + block->GetSize()) return block;
+        block = static_cast<ZtBlock*>(block->Next());
+        if (block == head) break;
+    }
     return nullptr;
 }
 
@@ -382,13 +395,28 @@ bool ZtField::MouseDown(uint16_t button)
     bool command = (g_modifierState & kModifierControl) != 0;
     ClearLink();
     if (locked || command) {
-        uint32_t start = 0, end = 0;
-        if (LocateAtMouse(false, true, true, true, false, start, end)) {
-            int64_t from = start, to = start;
+        // The character under the click says whether it is a link; the link's run is every
+        // neighbouring run with the link style and the same link text.
+        uint32_t at = 0, after = 0;
+        if (LocateAtMouse(false, false, true, true, false, at, after)) {
+            int64_t from = at, to = at;
             uint32_t number = 0;
             ZtParagraph* paragraph = ZtFieldFindParagraphAtIndex(GetParagraphsForCard(0), from, to, number);
-            ZtBlock* block = paragraph != nullptr ? paragraph->FindBlockForIndex(uint32_t(from)) : nullptr;
-            if (block != nullptr && block->GetLinkText() != nullptr) {
+            ZtBlock* block = paragraph != nullptr ? BlockOfCharacter(paragraph, uint32_t(from)) : nullptr;
+            if (block != nullptr && (block->GetTextStyle() & kZtTextStyleLink) != 0) {
+                auto same = [&](ZtBlock* other) {
+                    return (other->GetTextStyle() & kZtTextStyleLink) != 0 &&
+                           other->GetLinkText() == block->GetLinkText();
+                };
+                ZtBlock* head = paragraph->GetBlocks();
+                ZtBlock* first = block;
+                while (first != head && same(static_cast<ZtBlock*>(first->Previous())))
+                    first = static_cast<ZtBlock*>(first->Previous());
+                ZtBlock* last = block;
+                while (last->Next() != head && same(static_cast<ZtBlock*>(last->Next())))
+                    last = static_cast<ZtBlock*>(last->Next());
+                uint32_t base = at - uint32_t(from);
+                uint32_t start = base + first->GetIndex(), end = base + last->GetIndex() + last->GetSize();
                 s_link = PressedLink{this, start, end};
                 LayerRedrawAll();
                 if (!list) {
@@ -484,13 +512,13 @@ bool ZtField::MouseUp(uint16_t button, bool released_outside)
         PressedLink link = s_link;
         ClearLink();
         uint32_t start = 0, end = 0;
-        bool over = LocateAtMouse(false, true, false, true, false, start, end) && start >= link.start &&
+        bool over = LocateAtMouse(false, false, false, true, false, start, end) && start >= link.start &&
                     start < link.end;
         if (over) {
             int64_t from = link.start, to = link.end;
             uint32_t number = 0;
             ZtParagraph* paragraph = ZtFieldFindParagraphAtIndex(ring, from, to, number);
-            ZtBlock* block = paragraph != nullptr ? paragraph->FindBlockForIndex(uint32_t(from)) : nullptr;
+            ZtBlock* block = paragraph != nullptr ? BlockOfCharacter(paragraph, uint32_t(from)) : nullptr;
             if (paragraph != nullptr)
                 paragraph->SetRunAttributeInRange(uint32_t(from), uint32_t(to),
                                                   [](ZtBlock& each) { each.SetVisited(true); });

@@ -335,8 +335,10 @@ void ZtField::KeyScroll(uint32_t action)
 {
     bool horizontal_action = action == 51 || action == 52;
     if (action <= 52) {
-        if (horizontal_action && m_hscrollbar == nullptr) return;
-        if (!horizontal_action && m_vscrollbar == nullptr) return;
+        // Shift turns the wheel sideways; a direction without its scrollbar does not scroll.
+        bool sideways = horizontal_action != ((g_modifierState & kModifierShift) != 0);
+        if (sideways && m_hscrollbar == nullptr) return;
+        if (!sideways && m_vscrollbar == nullptr) return;
     }
     bool vertical = true;
     int32_t amount = 0;

@@ -12,6 +12,8 @@
 
 #include "engine/core/event_queue.h"
 #include "engine/core/globals.h"
+#include "engine/core/screen.h"
+#include "engine/exec/legacy.h"
 #include "engine/graphics/image/font.h"
 #include "engine/objects/undo_list.h"
 #include "engine/script/exec_context.h"
@@ -119,7 +121,7 @@ protected:
     }
 public:
     // Gives the field its text (line feeds end paragraphs), opens it and gives it the focus.
-    void Start(const std::u16string& text, uint32_t flags = 0)
+    void Start(const std::u16string& text, uint32_t flags = 0, bool focus = true)
     {
         ZtStringRef string = nullptr;
         ASSERT_TRUE(ZtStringCreateWithChars(reinterpret_cast<const ZtChar*>(text.data()), uint32_t(text.size()),
@@ -128,7 +130,7 @@ public:
         ZtValueRelease(string);
         if (flags != 0) field->SetFlag(flags, true);
         field->Open();
-        field->KeyboardFocus();
+        if (focus) field->KeyboardFocus();
         field->log.clear();
     }
     std::string Text() { return ZtTestText(field->GetText()); }
@@ -169,6 +171,7 @@ public:
         ZtPoint point = At(index);
         g_modifierState = modifiers;
         field->RecordMousePosition(point.x, point.y);
+        g_mousePosition = point;
         field->MouseDown(1);
         field->MouseUp(1, false);
         g_modifierState = 0;
@@ -674,6 +677,110 @@ TEST_F(FieldEditing, ShowingTheFoundTextPutsTheCaretInItsMiddle)
     ASSERT_TRUE(field->Find(context, 0, 5, ZtSTR("needle"), true));
     field->ShowFound();
     EXPECT_EQ(Range(), "12-12");
+}
+
+TEST_F(FieldEditing, TabbingIntoAnAutoTabFieldSelectsAllButClickingDoesNot)
+{
+    Start(u"some text", kZtFieldFlagAutoTab, false);
+    field->KeyboardFocus();
+    EXPECT_EQ(Range(), "0-9");
+    EXPECT_EQ(field->log.front(), "openField");
+    field->KeyboardUnfocus();
+    EXPECT_EQ(field->log.back(), "exitField") << "nothing was edited";
+    field->Close();
+    Start(u"some text", kZtFieldFlagAutoTab, false);
+    Click(3);
+    EXPECT_EQ(Range(), "3-3");
+    EXPECT_EQ(g_activeField, field);
+}
+
+TEST_F(FieldEditing, LeavingAnEditedFieldSendsCloseField)
+{
+    Start(u"abc");
+    field->SelectRange(3, 3);
+    EXPECT_TRUE(Key('d', 0, "d"));
+    field->KeyboardUnfocus();
+    EXPECT_EQ(field->log.back(), "closeField");
+    EXPECT_EQ(field->GetState() & kZtFieldStateTextEdited, 0u);
+}
+
+TEST_F(FieldEditing, ArrowKeysOnlyReportWhenTextArrowsIsOff)
+{
+    Start(u"abc");
+    field->SelectRange(1, 1);
+    ZtExecContext context;
+    ZtLegacySetTextArrows(context, false);
+    EXPECT_FALSE(Key(kRight));
+    ZtLegacySetTextArrows(context, true);
+    EXPECT_EQ(Range(), "1-1");
+    EXPECT_EQ(std::count(field->log.begin(), field->log.end(), "arrowKey right"), 1);
+    EXPECT_TRUE(Key(kRight));
+    EXPECT_EQ(Range(), "2-2");
+}
+
+TEST_F(FieldEditing, AClickedLinkIsVisitedAndReportsItsText)
+{
+    Start(u"see the link", kZtFieldFlagLockText);
+    ZtParagraph* paragraph = field->GetParagraphsForCard(0);
+    ASSERT_TRUE(paragraph->SetRunAttributeInRange(8, 12, [](ZtBlock& block) {
+        block.SetTextStyle(0x4000);
+        block.SetLinkText(ZtSTR("go"));
+    }));
+    field->Recompute(true);
+    Click(9);
+    EXPECT_NE(std::find(field->log.begin(), field->log.end(), "mouseDown 1"), field->log.end());
+    EXPECT_EQ(field->log.back(), "linkClicked go");
+    EXPECT_TRUE(paragraph->FindBlockForIndex(9)->GetVisited());
+    // Released away from the link: an ordinary release.
+    field->log.clear();
+    ZtPoint press = At(9), release = At(1);
+    field->RecordMousePosition(press.x, press.y);
+    g_mousePosition = press;
+    field->MouseDown(1);
+    g_mousePosition = release;
+    field->RecordMousePosition(release.x, release.y);
+    field->MouseUp(1, false);
+    EXPECT_EQ(field->log.back(), "mouseUp 1");
+}
+
+TEST_F(FieldEditing, TheWheelScrollsFifteenPercentAndShiftTurnsItSideways)
+{
+    field->SetFlag(kZtFieldFlagVScrollbar, true);
+    field->CreateScrollbar(true);
+    Start(u"1\n2\n3\n4\n5\n6\n7\n8\n9\n10\n11\n12\n13\n14\n15\n16\n17\n18\n19\n20");
+    uint32_t page = field->GetPageHeight();
+    EXPECT_TRUE(Key(0xff1c));
+    EXPECT_EQ(uint32_t(field->GetVScroll()), page * 15 / 100);
+    EXPECT_EQ(field->log.back(), "scrollbarDrag");
+    EXPECT_TRUE(Key(0xff1d));
+    EXPECT_EQ(field->GetVScroll(), 0);
+    // Sideways needs a horizontal scrollbar: without one nothing moves.
+    field->log.clear();
+    EXPECT_TRUE(Key(0xff1e));
+    EXPECT_EQ(std::count(field->log.begin(), field->log.end(), "scrollbarDrag"), 0);
+    EXPECT_TRUE(Key(0xff1c, 1));
+    EXPECT_EQ(std::count(field->log.begin(), field->log.end(), "scrollbarDrag"), 0) << "shift: sideways";
+}
+
+TEST_F(FieldEditing, ACompositionIsReplacedAsItChangesAndCommittedText)
+{
+    Start(u"ab");
+    field->SelectRange(1, 1);
+    field->StartComposition();
+    Type("x");
+    Type("xy");
+    EXPECT_EQ(Text(), "axyb");
+    uint32_t start = 0, end = 0;
+    ASSERT_TRUE(field->GetCompositionRange(start, end));
+    EXPECT_EQ(start, 1u);
+    EXPECT_EQ(end, 3u);
+    EXPECT_EQ(undo.GetObject(), nullptr) << "composing leaves no record";
+    EXPECT_EQ(std::count(field->log.begin(), field->log.end(), "textChanged"), 0);
+    field->StopComposition(true, false);
+    EXPECT_EQ(Text(), "ab");
+    Type("Z");
+    EXPECT_EQ(Text(), "aZb");
+    EXPECT_NE(undo.GetObject(), nullptr) << "the committed text is typed";
 }
 
 } // namespace
