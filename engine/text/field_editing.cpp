@@ -167,7 +167,8 @@ bool ZtField::EditWithUndo(uint32_t start, uint32_t end, ZtStringRef text, ZtPar
     }
     uint32_t inserted = ring != nullptr ? RingLength(ring) : ZtStringGetLength(text);
     ZtFieldUndoRecord* merge = typing && end == start ? LastRecordOf(this) : nullptr;
-    if (merge != nullptr && (merge->base.kind != kZtFieldUndoDeletion && merge->base.kind != kZtFieldUndoTyping))
+    if (merge != nullptr &&
+        (merge->base.kind != kZtFieldUndoDeletion && merge->base.kind != kZtFieldUndoTyping))
         merge = nullptr;
     if (merge != nullptr && uint32_t(merge->start + merge->length) != start) merge = nullptr;
     if (merge == nullptr) {
@@ -192,7 +193,8 @@ bool ZtField::EditWithUndo(uint32_t start, uint32_t end, ZtStringRef text, ZtPar
         }
         merge = LastRecordOf(this);
     }
-    bool ok = ring != nullptr ? ReplaceRangeWithParagraphs(0, start, end, ring) : ReplaceRange(0, start, end, text);
+    bool ok =
+        ring != nullptr ? ReplaceRangeWithParagraphs(0, start, end, ring) : ReplaceRange(0, start, end, text);
     if (!ok) {
         if (merge != nullptr && merge->length == 0 && merge->start == int32_t(start) && g_undoList != nullptr)
             g_undoList->FreeAll();
@@ -235,7 +237,8 @@ void ZtField::InsertTypedText(ZtStringRef text)
         if (composing) DeleteCompositionText();
         uint32_t start = 0, end = 0;
         GetSelectionRange(false, start, end, true, false);
-        bool done = composing ? ReplaceRange(0, start, end, text) : EditWithUndo(start, end, text, nullptr, true);
+        bool done =
+            composing ? ReplaceRange(0, start, end, text) : EditWithUndo(start, end, text, nullptr, true);
         if (!done) {
             // Out of memory: nothing was typed.
             DropPendingError();
@@ -317,7 +320,8 @@ void ZtField::DeleteByAction(uint32_t action)
             ClearParagraphSelections();
         } else {
             ZtParagraph* ring = GetParagraphsForCard(0);
-            uint32_t base = GetParagraphStart(paragraph), caret = paragraph->GetCaret(), length = LengthOf(paragraph);
+            uint32_t base = GetParagraphStart(paragraph), caret = paragraph->GetCaret(),
+                     length = LengthOf(paragraph);
             bool backward = action == 1 || action == 2 || action == 3 || action == 6;
             bool forward = action == 4 || action == 5 || action == 9;
             uint32_t from = caret, to = caret;
@@ -342,7 +346,8 @@ void ZtField::DeleteByAction(uint32_t action)
                 from = base + line_start;
                 to = base + caret;
                 ok = EditWithUndo(from, to, kZtEmptyString, nullptr, false);
-            } else if (action == 1 || action == 2 || action == 3 || action == 4 || action == 5 || action == 9) {
+            } else if (action == 1 || action == 2 || action == 3 || action == 4 || action == 5 ||
+                       action == 9) {
                 // The paragraph's own unit decides what goes; it works on a copy, which replaces the
                 // paragraph's content once the record is kept.
                 ZtParagraph* copy = paragraph->Clone();
@@ -458,7 +463,8 @@ void ZtField::RelayoutFocused(bool relayout, bool redraw_all, bool redraw)
         paragraph->SetOwner(this);
         paragraph->Layout(redraw_all, false);
         if (paragraph->GetHeight() != height) {
-            SetLayoutExtent(GetTextWidth(), GetTextHeight() - height + paragraph->GetHeight(), GetFixedLineHeight());
+            SetLayoutExtent(GetTextWidth(), GetTextHeight() - height + paragraph->GetHeight(),
+                            GetFixedLineHeight());
             whole = true;
         }
         if (paragraph->GetWidth() > GetTextWidth()) {

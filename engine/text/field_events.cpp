@@ -187,7 +187,8 @@ void ZtField::KeyboardFocus()
         Message(g_nameFocusIn, nullptr);
     } else {
         LayerRedrawAll();
-        if (g_screen != nullptr) g_screen->DelayMessage(this, g_nameInternal, double(std::max<uint32_t>(g_blinkRate, 1)));
+        if (g_screen != nullptr)
+            g_screen->DelayMessage(this, g_nameInternal, double(std::max<uint32_t>(g_blinkRate, 1)));
         if ((GetState() & kZtFieldStatePressed) == 0 && (flags & kZtFieldFlagAutoTab) != 0) {
             // Tabbing into an autoTab field selects all of its text.
             ZtParagraph* ring = GetParagraphsForCard(0);
@@ -271,8 +272,8 @@ bool ZtField::KeyDown(ZtStringRef text, uint32_t key)
         return false;
     uint16_t modifiers = g_modifierState;
     uint32_t column = (uint32_t(modifiers) >> 1) & 3;
-    uint32_t action = ZtFieldLookupKeyAction(g_emacsKeyBindings ? ZtFieldKeyActionsEmacs : ZtFieldKeyActionsDefault,
-                                             key, column);
+    uint32_t action = ZtFieldLookupKeyAction(
+        g_emacsKeyBindings ? ZtFieldKeyActionsEmacs : ZtFieldKeyActionsDefault, key, column);
     if (key == kKeyInsert && (modifiers & kModifierShift) != 0) action = 15;
     if (action == 0 && (modifiers & (kModifierControl | kModifierAlt)) != 0) return false;
     if (action != 0 || ZtStringGetLength(text) != 0) StopComposition(false, true);
@@ -364,7 +365,9 @@ bool ZtField::MouseDown(uint16_t button)
     ZtPoint mouse = GetLastMousePosition();
     if (tool == kToolBrowse) {
         if (ZtControl* scrollbar = ScrollbarAt(m_hscrollbar, m_vscrollbar, mouse.x, mouse.y)) {
-            SetState(scrollbar == m_vscrollbar ? kZtControlStateVScrollCapture : kZtControlStateHScrollCapture, true);
+            SetState(scrollbar == m_vscrollbar ? kZtControlStateVScrollCapture
+                                               : kZtControlStateHScrollCapture,
+                     true);
             scrollbar->RecordMousePosition(mouse.x, mouse.y);
             scrollbar->MouseDown(button);
             return true;
@@ -455,7 +458,8 @@ bool ZtField::MouseDown(uint16_t button)
 bool ZtField::MouseUp(uint16_t button, bool released_outside)
 {
     uint32_t state = GetState();
-    if ((state & (uint32_t(kZtFieldStatePressed) | uint32_t(kZtFieldStateShowsDropPosition))) == 0) return false;
+    if ((state & (uint32_t(kZtFieldStatePressed) | uint32_t(kZtFieldStateShowsDropPosition))) == 0)
+        return false;
     if ((state & kZtObjectStateMenuPopped) != 0) return ZtObject::MouseUp(button, released_outside);
     SetState(kZtFieldStatePressed | kZtFieldStateFocusByPress, false);
     if ((state & kZtControlStateGrabbed) != 0) {
@@ -499,7 +503,8 @@ bool ZtField::MouseUp(uint16_t button, bool released_outside)
         MarkChanged();
         Message(g_nameSelectionChanged, nullptr);
     }
-    if ((GetState() & kZtFieldStateShowsDropPosition) != 0 || (!locked && (g_modifierState & kModifierControl) == 0))
+    if ((GetState() & kZtFieldStateShowsDropPosition) != 0 ||
+        (!locked && (g_modifierState & kModifierControl) == 0))
         return true;
     ZtParagraph* ring = GetParagraphsForCard(0);
     int32_t below = GetTopMargin() - GetVScroll() + int32_t(GetTextHeight());
@@ -523,8 +528,9 @@ bool ZtField::MouseUp(uint16_t button, bool released_outside)
                 paragraph->SetRunAttributeInRange(uint32_t(from), uint32_t(to),
                                                   [](ZtBlock& each) { each.SetVisited(true); });
             LayerRedrawAll();
-            ZtStringRef link_text = block != nullptr && block->GetLinkText() != nullptr ? ZtRetain(block->GetLinkText())
-                                                                                        : nullptr;
+            ZtStringRef link_text = block != nullptr && block->GetLinkText() != nullptr
+                                        ? ZtRetain(block->GetLinkText())
+                                        : nullptr;
             if (link_text == nullptr) {
                 ZtExecContext context;
                 GetTextOfRange(context, 0, link.start, link.end, link_text);
@@ -589,7 +595,8 @@ bool ZtField::MouseDoubleUp(uint16_t button)
             return true;
         }
         uint32_t flags = GetFlags();
-        if ((flags & kZtFieldFlagListBehavior) != 0 && (flags & kZtFieldFlagToggleHilites) != 0) MouseUp(1, false);
+        if ((flags & kZtFieldFlagListBehavior) != 0 && (flags & kZtFieldFlagToggleHilites) != 0)
+            MouseUp(1, false);
     }
     return ZtControl::MouseDoubleUp(button);
 }
@@ -598,7 +605,8 @@ bool ZtField::MouseDoubleUp(uint16_t button)
 
 bool ZtField::MouseMove(int32_t x, int32_t y)
 {
-    if ((!IsVisible(false) && !ShowsInvisibles()) || (GetState() & kZtFieldStateTakingStyledText) != 0) return false;
+    if ((!IsVisible(false) && !ShowsInvisibles()) || (GetState() & kZtFieldStateTakingStyledText) != 0)
+        return false;
     uint32_t tool = CurrentTool();
     if ((GetFlags() & kZtObjectFlagDisabled) != 0 && tool == kToolBrowse) return false;
     uint32_t capture = GetState() & (kZtControlStateHScrollCapture | kZtControlStateVScrollCapture);
@@ -705,7 +713,8 @@ void ZtField::Timer(ZtNameRef name, ZtParameter* parameters)
             HideCaret();
         else
             PlaceCaret(false, false);
-        if (g_screen != nullptr) g_screen->DelayMessage(this, g_nameInternal, double(std::max<uint32_t>(g_blinkRate, 1)));
+        if (g_screen != nullptr)
+            g_screen->DelayMessage(this, g_nameInternal, double(std::max<uint32_t>(g_blinkRate, 1)));
         return;
     }
     if (ZtNameIsEqualToCaseless(name, g_nameInternal2)) {
@@ -719,7 +728,8 @@ void ZtField::Timer(ZtNameRef name, ZtParameter* parameters)
         } else {
             return;
         }
-        if (g_screen != nullptr) g_screen->DelayMessage(this, g_nameInternal2, double(std::max<uint32_t>(g_syncRate, 1)));
+        if (g_screen != nullptr)
+            g_screen->DelayMessage(this, g_nameInternal2, double(std::max<uint32_t>(g_syncRate, 1)));
         return;
     }
     ZtControl::Timer(name, parameters);

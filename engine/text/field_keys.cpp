@@ -70,94 +70,46 @@ ZtCard* CardOf(ZtField* field)
 } // namespace
 
 const ZtFieldKeyActionRow ZtFieldKeyActionsDefault[] = {
-    {kHome, {39, 42, 42, 17}},
-    {kLeft, {23, 25, 23, 20}},
-    {kUp, {33, 42, 33, 20}},
-    {kRight, {28, 30, 28, 19}},
-    {kDown, {34, 46, 34, 19}},
-    {kPageUp, {35, 35, 35, 35}},
-    {kPageDown, {36, 36, 36, 36}},
-    {kSelect, {38, 18, 38, 18}},
-    {kEnd, {43, 46, 46, 18}},
-    {kBackspace, {1, 3, 11, 0}},
-    {kDelete, {4, 5, 11, 0}},
-    {kInsert, {0, 14, 0, 0}},
-    {kTab, {16, 16, 16, 16}},
-    {kReturn, {21, 19, 21, 19}},
-    {kKeypadEnter, {21, 19, 21, 19}},
-    {'C', {0, 14, 0, 0}},
-    {'c', {0, 14, 0, 0}},
-    {'V', {0, 15, 0, 0}},
-    {'v', {0, 15, 0, 0}},
-    {'X', {0, 12, 0, 0}},
-    {'x', {0, 12, 0, 0}},
-    {'Z', {0, 11, 0, 0}},
-    {'z', {0, 11, 0, 0}},
-    {kHelpKey, {10, 10, 10, 10}},
-    {kCutKey, {12, 12, 12, 12}},
-    {kCopyKey, {14, 14, 14, 14}},
-    {kPasteKey, {15, 15, 15, 15}},
-    {kUndoKey, {11, 11, 11, 11}},
-    {kWheelUp, {49, 0, 0, 0}},
-    {kWheelDown, {50, 0, 0, 0}},
-    {kWheelLeft, {51, 0, 0, 0}},
-    {kWheelRight, {52, 0, 0, 0}},
-    {0, {0, 0, 0, 0}},
+    {kHome, {39, 42, 42, 17}},     {kLeft, {23, 25, 23, 20}},    {kUp, {33, 42, 33, 20}},
+    {kRight, {28, 30, 28, 19}},    {kDown, {34, 46, 34, 19}},    {kPageUp, {35, 35, 35, 35}},
+    {kPageDown, {36, 36, 36, 36}}, {kSelect, {38, 18, 38, 18}},  {kEnd, {43, 46, 46, 18}},
+    {kBackspace, {1, 3, 11, 0}},   {kDelete, {4, 5, 11, 0}},     {kInsert, {0, 14, 0, 0}},
+    {kTab, {16, 16, 16, 16}},      {kReturn, {21, 19, 21, 19}},  {kKeypadEnter, {21, 19, 21, 19}},
+    {'C', {0, 14, 0, 0}},          {'c', {0, 14, 0, 0}},         {'V', {0, 15, 0, 0}},
+    {'v', {0, 15, 0, 0}},          {'X', {0, 12, 0, 0}},         {'x', {0, 12, 0, 0}},
+    {'Z', {0, 11, 0, 0}},          {'z', {0, 11, 0, 0}},         {kHelpKey, {10, 10, 10, 10}},
+    {kCutKey, {12, 12, 12, 12}},   {kCopyKey, {14, 14, 14, 14}}, {kPasteKey, {15, 15, 15, 15}},
+    {kUndoKey, {11, 11, 11, 11}},  {kWheelUp, {49, 0, 0, 0}},    {kWheelDown, {50, 0, 0, 0}},
+    {kWheelLeft, {51, 0, 0, 0}},   {kWheelRight, {52, 0, 0, 0}}, {0, {0, 0, 0, 0}},
 };
 
 const ZtFieldKeyActionRow ZtFieldKeyActionsEmacs[] = {
-    {kHome, {37, 17, 37, 17}},
-    {kLeft, {23, 25, 23, 20}},
-    {kUp, {33, 20, 33, 20}},
-    {kRight, {28, 30, 28, 19}},
-    {kDown, {34, 19, 34, 19}},
-    {kPageUp, {35, 35, 35, 35}},
-    {kPageDown, {36, 36, 36, 36}},
-    {kSelect, {38, 18, 38, 18}},
-    {kEnd, {38, 18, 38, 18}},
-    {kBackspace, {1, 3, 11, 0}},
-    {kDelete, {1, 3, 11, 0}},
-    {kInsert, {0, 14, 0, 0}},
-    {kTab, {16, 16, 16, 16}},
-    {kKeypadTab, {16, 16, 16, 16}},
-    {kReturn, {21, 19, 21, 19}},
-    {kKeypadEnter, {21, 19, 21, 19}},
-    {'A', {0, 39, 40, 27}},
-    {'a', {0, 39, 40, 27}},
-    {'B', {0, 23, 0, 25}},
-    {'b', {0, 23, 0, 25}},
-    {'D', {0, 4, 5, 0}},
-    {'d', {0, 4, 5, 0}},
-    {'E', {0, 43, 44, 32}},
-    {'e', {0, 43, 44, 32}},
-    {'F', {0, 28, 0, 30}},
-    {'f', {0, 28, 0, 30}},
-    {'H', {0, 1, 0, 3}},
-    {'h', {0, 1, 0, 3}},
-    {'K', {0, 13, 0, 0}},
-    {'k', {0, 13, 0, 0}},
-    {'L', {0, 47, 0, 0}},
-    {'l', {0, 47, 0, 0}},
-    {'N', {0, 34, 0, 34}},
-    {'n', {0, 34, 0, 34}},
-    {'P', {0, 33, 0, 33}},
-    {'p', {0, 33, 0, 33}},
-    {'V', {0, 36, 35, 42}},
-    {'v', {0, 36, 35, 42}},
-    {'Y', {0, 15, 0, 0}},
-    {'y', {0, 15, 0, 0}},
-    {'[', {0, 39, 27, 42}},
-    {']', {0, 43, 32, 46}},
-    {kHelpKey, {10, 10, 10, 10}},
-    {kCutKey, {12, 12, 12, 12}},
-    {kCopyKey, {14, 14, 14, 14}},
-    {kPasteKey, {15, 15, 15, 15}},
-    {kUndoKey, {11, 11, 11, 11}},
-    {kWheelUp, {49, 0, 0, 0}},
-    {kWheelDown, {50, 0, 0, 0}},
-    {kWheelLeft, {51, 0, 0, 0}},
-    {kWheelRight, {52, 0, 0, 0}},
-    {0, {0, 0, 0, 0}},
+    {kHome, {37, 17, 37, 17}},     {kLeft, {23, 25, 23, 20}},
+    {kUp, {33, 20, 33, 20}},       {kRight, {28, 30, 28, 19}},
+    {kDown, {34, 19, 34, 19}},     {kPageUp, {35, 35, 35, 35}},
+    {kPageDown, {36, 36, 36, 36}}, {kSelect, {38, 18, 38, 18}},
+    {kEnd, {38, 18, 38, 18}},      {kBackspace, {1, 3, 11, 0}},
+    {kDelete, {1, 3, 11, 0}},      {kInsert, {0, 14, 0, 0}},
+    {kTab, {16, 16, 16, 16}},      {kKeypadTab, {16, 16, 16, 16}},
+    {kReturn, {21, 19, 21, 19}},   {kKeypadEnter, {21, 19, 21, 19}},
+    {'A', {0, 39, 40, 27}},        {'a', {0, 39, 40, 27}},
+    {'B', {0, 23, 0, 25}},         {'b', {0, 23, 0, 25}},
+    {'D', {0, 4, 5, 0}},           {'d', {0, 4, 5, 0}},
+    {'E', {0, 43, 44, 32}},        {'e', {0, 43, 44, 32}},
+    {'F', {0, 28, 0, 30}},         {'f', {0, 28, 0, 30}},
+    {'H', {0, 1, 0, 3}},           {'h', {0, 1, 0, 3}},
+    {'K', {0, 13, 0, 0}},          {'k', {0, 13, 0, 0}},
+    {'L', {0, 47, 0, 0}},          {'l', {0, 47, 0, 0}},
+    {'N', {0, 34, 0, 34}},         {'n', {0, 34, 0, 34}},
+    {'P', {0, 33, 0, 33}},         {'p', {0, 33, 0, 33}},
+    {'V', {0, 36, 35, 42}},        {'v', {0, 36, 35, 42}},
+    {'Y', {0, 15, 0, 0}},          {'y', {0, 15, 0, 0}},
+    {'[', {0, 39, 27, 42}},        {']', {0, 43, 32, 46}},
+    {kHelpKey, {10, 10, 10, 10}},  {kCutKey, {12, 12, 12, 12}},
+    {kCopyKey, {14, 14, 14, 14}},  {kPasteKey, {15, 15, 15, 15}},
+    {kUndoKey, {11, 11, 11, 11}},  {kWheelUp, {49, 0, 0, 0}},
+    {kWheelDown, {50, 0, 0, 0}},   {kWheelLeft, {51, 0, 0, 0}},
+    {kWheelRight, {52, 0, 0, 0}},  {0, {0, 0, 0, 0}},
 };
 
 uint32_t ZtFieldLookupKeyAction(const ZtFieldKeyActionRow* table, uint32_t key, uint32_t column)
@@ -278,7 +230,8 @@ void ZtField::MoveCaret(uint32_t action)
         break;
     case 38:
     case 43:
-        target = at_point(GetFirstIndent() + int32_t(GetTextWidth()) + GetLeftMargin() + GetRect().x, rect.y + 1);
+        target =
+            at_point(GetFirstIndent() + int32_t(GetTextWidth()) + GetLeftMargin() + GetRect().x, rect.y + 1);
         break;
     case 42:
         target = 0;
@@ -293,7 +246,11 @@ void ZtField::MoveCaret(uint32_t action)
         uint32_t answer = paragraph->MoveCaret(action, !visual);
         // The move as the paragraph does it in logical order: a word move that reaches the edge
         // goes on in the neighbouring paragraph.
-        uint32_t logical = action == 23 ? 24 : action == 25 ? 26 : action == 28 ? 29 : action == 30 ? 31 : action;
+        uint32_t logical = action == 23   ? 24
+                           : action == 25 ? 26
+                           : action == 28 ? 29
+                           : action == 30 ? 31
+                                          : action;
         ZtParagraph* holder = paragraph;
         if (answer == 24 || answer == 26 || answer == 27 || answer == 40) {
             if (paragraph != ring) {

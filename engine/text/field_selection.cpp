@@ -171,7 +171,8 @@ void ZtField::StoreSelection(uint32_t start, uint32_t end)
     ZtParagraph* last = first;
     while (true) {
         int64_t length = LengthOf(paragraph);
-        paragraph->SetSelection(uint32_t(from), uint32_t(std::min(to, length)), paragraph != first, to > length);
+        paragraph->SetSelection(uint32_t(from), uint32_t(std::min(to, length)), paragraph != first,
+                                to > length);
         if (list) paragraph->SetSelectAll(true);
         last = paragraph;
         to -= length + 1;
@@ -222,7 +223,8 @@ bool ZtField::GetSelectionRange(bool whole_lines, uint32_t& r_start, uint32_t& r
         }
         start = base;
         end = base + LengthOf(paragraph);
-        for (paragraph = NextParagraph(paragraph); paragraph != ring && IsHilited(paragraph); paragraph = NextParagraph(paragraph))
+        for (paragraph = NextParagraph(paragraph); paragraph != ring && IsHilited(paragraph);
+             paragraph = NextParagraph(paragraph))
             end += LengthOf(paragraph) + 1;
     } else {
         if (!any_field && g_activeField != this) return false;
@@ -423,8 +425,8 @@ uint32_t IndexAtTextPoint(ZtField* field, ZtParagraph* ring, int32_t x, int32_t 
         if (y < top + height) {
             // The paragraph puts its caret at the point; its selection marks are set afresh by
             // whoever stores the new selection.
-            paragraph->SelectAtPoint(x, y - top, fixed, false, false, false, 0, paragraph == ring, next == ring,
-                                     false);
+            paragraph->SelectAtPoint(x, y - top, fixed, false, false, false, 0, paragraph == ring,
+                                     next == ring, false);
             return base + std::min(paragraph->GetCaret(), LengthOf(paragraph));
         }
         if (next == ring) return base + LengthOf(paragraph);
@@ -462,9 +464,14 @@ void ZtField::MoveFocusToPoint(int32_t x, int32_t y)
             return;
         }
         if (g_fieldGesture.extend && multiple && m_first_hilited != nullptr) {
-            // The run from the anchor line to the line under the point.
-            ZtParagraph* anchor = s_anchor.field == this && s_anchor.start == 1 ? m_last_hilited : m_first_hilited;
-            uint32_t anchor_start = GetParagraphStart(anchor), here = GetParagraphStart(paragraph);
+            // The run from the anchor line (the line of the last plain click) to the line under
+            // the point.
+            uint32_t here = GetParagraphStart(paragraph);
+            uint32_t anchor_start =
+                s_anchor.field == this ? s_anchor.start : GetParagraphStart(m_first_hilited);
+            int64_t at = anchor_start, ignored = anchor_start;
+            uint32_t number = 0;
+            ZtParagraph* anchor = ZtFieldFindParagraphAtIndex(ring, at, ignored, number);
             ZtParagraph* from = anchor_start <= here ? anchor : paragraph;
             ZtParagraph* to = anchor_start <= here ? paragraph : anchor;
             if (g_fieldGesture.clear_hilites) {
@@ -480,7 +487,6 @@ void ZtField::MoveFocusToPoint(int32_t x, int32_t y)
             }
             m_first_hilited = from;
             m_last_hilited = to;
-            s_anchor = Anchor{this, anchor == to ? 1u : 0u, 0};
         } else {
             // Without multiple hilites the line under the point is the only one.
             if (!multiple) {
@@ -492,7 +498,7 @@ void ZtField::MoveFocusToPoint(int32_t x, int32_t y)
             }
             paragraph->SetHilite(true);
             m_first_hilited = m_last_hilited = paragraph;
-            s_anchor = Anchor{this, 0, 0};
+            s_anchor = Anchor{this, GetParagraphStart(paragraph), 0};
         }
         m_focused_paragraph = paragraph;
         LayerRedrawAll();
@@ -543,11 +549,12 @@ void ZtField::StartMouseSelection(int32_t x, int32_t y, bool word)
     bool shift = (g_modifierState & kModifierShift) != 0;
     bool control = (g_modifierState & kModifierControl) != 0;
     if (!shift || (list && !multiple)) {
-        if (!list && !g_fieldGesture.multi_click && g_activeField == this && (flags & kZtFieldFlagLockText) == 0 &&
-            HasTextSelection()) {
+        if (!list && !g_fieldGesture.multi_click && g_activeField == this &&
+            (flags & kZtFieldFlagLockText) == 0 && HasTextSelection()) {
             uint32_t start = 0, end = 0, at = 0, after = 0;
             GetSelectionRange(false, start, end, true, false);
-            if (start != end && LocateAtPoint(ZtPoint{int16_t(x), int16_t(y)}, false, false, false, false, at, after) &&
+            if (start != end &&
+                LocateAtPoint(ZtPoint{int16_t(x), int16_t(y)}, false, false, false, false, at, after) &&
                 at >= start && at < end) {
                 // A press inside the selection may begin a drag of it.
                 SetState(kZtFieldStateDraggingText, true);
@@ -578,14 +585,16 @@ void ZtField::StartMouseSelection(int32_t x, int32_t y, bool word)
             s_anchor = Anchor{this, anchor, anchor};
         } else if (m_first_hilited == nullptr) {
             m_first_hilited = m_last_hilited = m_focused_paragraph;
-            s_anchor = Anchor{this, 0, 0};
+            if (m_focused_paragraph != nullptr)
+                s_anchor = Anchor{this, GetParagraphStart(m_focused_paragraph), 0};
         }
         SetState(kZtFieldStateSelecting, true);
         MoveFocusToPoint(x, y);
     }
     if ((flags & kZtObjectFlagTraversal) != 0) g_activeField = this;
     PlaceCaret(true, !(list && (flags & kZtFieldFlagLockText) != 0));
-    if (g_screen != nullptr) g_screen->DelayMessage(this, g_nameInternal2, double(std::max<uint32_t>(g_syncRate, 1)));
+    if (g_screen != nullptr)
+        g_screen->DelayMessage(this, g_nameInternal2, double(std::max<uint32_t>(g_syncRate, 1)));
 }
 
 void ZtField::ExtendSelectionToPoint(int32_t x, int32_t y)
@@ -614,7 +623,8 @@ void ZtField::EndMouseSelection()
         uint32_t start = 0, end = 0;
         GetSelectionRange(false, start, end, true, false);
         ZtParagraph* last = m_last_hilited != nullptr ? m_last_hilited : m_focused_paragraph;
-        if (NextParagraph(last) != GetParagraphsForCard(0)) StoreSelection(start, GetParagraphStart(last) + LengthOf(last) + 1);
+        if (NextParagraph(last) != GetParagraphsForCard(0))
+            StoreSelection(start, GetParagraphStart(last) + LengthOf(last) + 1);
     }
     if (g_screen != nullptr && g_screen->HasFeature(kScreenFeatureSelectionClipboard) &&
         g_selectionClipboard != nullptr) {
@@ -696,7 +706,8 @@ void ZtField::PlaceCaret(bool scroll, bool remember_x)
     ShowCaretRect(paragraph, paragraph->GetCaretRect(index, fixed, false), false, scroll, remember_x);
 }
 
-void ZtField::ShowCaretRect(ZtParagraph* paragraph, ZtRectangle rect, bool secondary, bool scroll, bool remember_x)
+void ZtField::ShowCaretRect(ZtParagraph* paragraph, ZtRectangle rect, bool secondary, bool scroll,
+                            bool remember_x)
 {
     bool list = (GetFlags() & kZtFieldFlagListBehavior) != 0;
     int32_t grow_above = list && g_lookAndFeel != kLookWindows95 ? 2 : 1;
@@ -715,7 +726,8 @@ void ZtField::ShowCaretRect(ZtParagraph* paragraph, ZtRectangle rect, bool secon
         }
         if (!list) {
             int32_t left = window_x(), limit = area.x + GetLeftMargin() - 2;
-            int32_t text_right = int32_t(GetTextWidth()) + GetLeftMargin() + GetRightMargin() + GetBorderWidth();
+            int32_t text_right =
+                int32_t(GetTextWidth()) + GetLeftMargin() + GetRightMargin() + GetBorderWidth();
             if (left < limit && m_hscroll > 0) {
                 moved = !SetHScroll(left - limit, true) || moved;
             } else if (left + width > area.x + area.width) {
@@ -728,7 +740,8 @@ void ZtField::ShowCaretRect(ZtParagraph* paragraph, ZtRectangle rect, bool secon
         if (moved) ResetScrollbars(true);
     }
     uint32_t state = GetState();
-    bool focused = (state & (uint32_t(kZtObjectStateKeyboardFocus) | uint32_t(kZtFieldStateShowsDropPosition))) != 0;
+    bool focused =
+        (state & (uint32_t(kZtObjectStateKeyboardFocus) | uint32_t(kZtFieldStateShowsDropPosition))) != 0;
     bool editable = list || (GetFlags() & kZtFieldFlagLockText) == 0;
     bool hidden_by_look = g_lookAndFeel == kLookMacintosh && HasTextSelection();
     int32_t left = window_x(), top = window_y();
@@ -775,8 +788,10 @@ void ZtField::ResetCursor()
     m_top_paragraph_top = GetTopMargin();
     m_hscroll = m_vscroll = 0;
     if (ring != nullptr) ring->SetCaret(0);
-    if (list && count != 0) SetHilitedLines(lines, count, false);
-    else if (!list && noted && end != 0) SelectRange(start, end);
+    if (list && count != 0)
+        SetHilitedLines(lines, count, false);
+    else if (!list && noted && end != 0)
+        SelectRange(start, end);
     if (lines != nullptr) ZtMemoryDeleteArray(lines);
 }
 
@@ -835,7 +850,8 @@ bool ZtField::GetSelectedText(ZtStringRef& r_text)
         bool any = false, ok = true;
         for (ZtParagraph* paragraph = ring; ok;) {
             if (paragraph->GetHilite()) {
-                ok = (!any || ZtStringAppendChar(joined, '\n')) && ZtStringAppend(joined, paragraph->GetText());
+                ok = (!any || ZtStringAppendChar(joined, '\n')) &&
+                     ZtStringAppend(joined, paragraph->GetText());
                 any = true;
             }
             paragraph = NextParagraph(paragraph);

@@ -91,6 +91,7 @@ public:
         ASSERT_TRUE(ZtGraphicsInitialize());
         ASSERT_TRUE(ZtFontInitialize());
     }
+
 protected:
     void SetUp() override
     {
@@ -119,13 +120,14 @@ protected:
         ZtTextSetMeasurer(m_previous);
         ZtControlCardTest::TearDown();
     }
+
 public:
     // Gives the field its text (line feeds end paragraphs), opens it and gives it the focus.
     void Start(const std::u16string& text, uint32_t flags = 0, bool focus = true)
     {
         ZtStringRef string = nullptr;
-        ASSERT_TRUE(ZtStringCreateWithChars(reinterpret_cast<const ZtChar*>(text.data()), uint32_t(text.size()),
-                                            string));
+        ASSERT_TRUE(ZtStringCreateWithChars(reinterpret_cast<const ZtChar*>(text.data()),
+                                            uint32_t(text.size()), string));
         ASSERT_TRUE(field->SetText(nullptr, string, false));
         ZtValueRelease(string);
         if (flags != 0) field->SetFlag(flags, true);
@@ -164,7 +166,8 @@ public:
         std::string loc = ZtTestText(text);
         ZtValueRelease(text);
         size_t comma = loc.find(',');
-        return ZtPoint{int16_t(std::stoi(loc.substr(0, comma)) + 2), int16_t(std::stoi(loc.substr(comma + 1)) + 4)};
+        return ZtPoint{int16_t(std::stoi(loc.substr(0, comma)) + 2),
+                       int16_t(std::stoi(loc.substr(comma + 1)) + 4)};
     }
     void Click(uint32_t index, uint16_t modifiers = 0)
     {
@@ -180,8 +183,8 @@ public:
     {
         std::u16string units(text);
         ZtStringRef string = nullptr;
-        EXPECT_TRUE(ZtStringCreateWithChars(reinterpret_cast<const ZtChar*>(units.data()), uint32_t(units.size()),
-                                            string));
+        EXPECT_TRUE(ZtStringCreateWithChars(reinterpret_cast<const ZtChar*>(units.data()),
+                                            uint32_t(units.size()), string));
         std::string out = ZtTestText(string);
         ZtValueRelease(string);
         return out;
@@ -305,8 +308,7 @@ TEST_F(FieldEditing, DeletionsByKeyLeaveRecordsThatUndoRestores)
         const char* range_after;
         bool paragraph_break;
     } const kCases[] = {
-        {u"abc", 2, kBackspace, 0, "ac", "1-1", false},
-        {u"abc", 1, kDelete, 0, "ac", "1-1", false},
+        {u"abc", 2, kBackspace, 0, "ac", "1-1", false},       {u"abc", 1, kDelete, 0, "ac", "1-1", false},
         {u"one two", 7, kBackspace, 2, "one ", "4-4", false}, // control: the word before
         {u"ab\ncd", 3, kBackspace, 0, "abcd", "2-2", true},   // at a paragraph's start: a join
         {u"ab\ncd", 2, kDelete, 0, "abcd", "2-2", true},      // at its end: a join
@@ -438,16 +440,16 @@ TEST_F(FieldEditing, CaretMovesByCharacterWordAndParagraph)
         uint16_t modifiers;
         const char* range;
     } const kCases[] = {
-        {1, 3, kLeft, 0, "1-1"},     // a selection collapses to its start
-        {1, 3, kRight, 0, "3-3"},    // or its end, without moving further
-        {2, 2, kLeft, 1, "1-2"},     // shift extends
-        {2, 2, kRight, 1, "2-3"},    // either way
-        {8, 8, kLeft, 0, "7-7"},     // at the second paragraph's start: the end of the first
-        {8, 8, kLeft, 2, "4-4"},     // word left goes on into the first paragraph
-        {0, 0, kRight, 2, "3-3"},    // word right ends after the word
+        {1, 3, kLeft, 0, "1-1"},      // a selection collapses to its start
+        {1, 3, kRight, 0, "3-3"},     // or its end, without moving further
+        {2, 2, kLeft, 1, "1-2"},      // shift extends
+        {2, 2, kRight, 1, "2-3"},     // either way
+        {8, 8, kLeft, 0, "7-7"},      // at the second paragraph's start: the end of the first
+        {8, 8, kLeft, 2, "4-4"},      // word left goes on into the first paragraph
+        {0, 0, kRight, 2, "3-3"},     // word right ends after the word
         {13, 13, kRight, 0, "13-13"}, // at the end of the text nothing moves
-        {5, 5, kHome, 2, "0-0"},     // control-Home: the start of the text
-        {5, 5, kEnd, 2, "13-13"},    // control-End: its end
+        {5, 5, kHome, 2, "0-0"},      // control-Home: the start of the text
+        {5, 5, kEnd, 2, "13-13"},     // control-End: its end
     };
     for (const Case& c : kCases) {
         SCOPED_TRACE(std::to_string(&c - kCases));
@@ -495,13 +497,14 @@ TEST_F(FieldEditing, KeyTablesAnswerByModifierColumn)
         uint32_t action;
     } const kCases[] = {
         {false, kHome, 0, 39}, {false, kHome, 1, 42}, {false, kHome, 3, 17}, {false, kBackspace, 2, 11},
-        {false, 'c', 1, 14},   {false, 'V', 1, 15},   {false, 'q', 1, 0},     {false, 0xff1d, 0, 49},
-        {true, kHome, 0, 37},  {true, 'a', 1, 39},    {true, 'e', 2, 44},     {true, ']', 3, 46},
+        {false, 'c', 1, 14},   {false, 'V', 1, 15},   {false, 'q', 1, 0},    {false, 0xff1d, 0, 49},
+        {true, kHome, 0, 37},  {true, 'a', 1, 39},    {true, 'e', 2, 44},    {true, ']', 3, 46},
         {true, kDelete, 0, 1}, {true, 0xff1f, 0, 52}, {true, 'c', 1, 0},
     };
     for (const Case& c : kCases) {
         const ZtFieldKeyActionRow* table = c.emacs ? ZtFieldKeyActionsEmacs : ZtFieldKeyActionsDefault;
-        EXPECT_EQ(ZtFieldLookupKeyAction(table, c.key, c.column), c.action) << c.key << " column " << c.column;
+        EXPECT_EQ(ZtFieldLookupKeyAction(table, c.key, c.column), c.action)
+            << c.key << " column " << c.column;
     }
     uint32_t rows = 0;
     for (const ZtFieldKeyActionRow* row = ZtFieldKeyActionsDefault; row->key != 0; row++)
@@ -573,15 +576,16 @@ TEST_F(FieldEditing, ListFieldsHiliteLinesByClickShiftControlAndToggle)
         uint16_t modifiers; // of the second click
         std::vector<uint32_t> hilited;
     } const kCases[] = {
-        {0, 0, {3}},                                                          // one line at a time
-        {kZtFieldFlagMultipleHilites, 1, {1, 2, 3}},                          // shift: the run
+        {0, 0, {3}},                                                                 // one line at a time
+        {kZtFieldFlagMultipleHilites, 1, {1, 2, 3}},                                 // shift: the run
         {kZtFieldFlagMultipleHilites | kZtFieldFlagNonContiguousHilites, 2, {1, 3}}, // control adds
-        {kZtFieldFlagMultipleHilites | kZtFieldFlagToggleHilites, 0, {}},     // toggle: off again
+        {kZtFieldFlagMultipleHilites | kZtFieldFlagToggleHilites, 0, {}},            // toggle: off again
     };
     for (const Case& c : kCases) {
         SCOPED_TRACE(std::to_string(&c - kCases));
         if (field->GetOpenCount() != 0) field->Close();
-        field->SetFlag(kZtFieldFlagMultipleHilites | kZtFieldFlagNonContiguousHilites | kZtFieldFlagToggleHilites,
+        field->SetFlag(kZtFieldFlagMultipleHilites | kZtFieldFlagNonContiguousHilites |
+                           kZtFieldFlagToggleHilites,
                        false);
         field->SetFlag(c.flags, true);
         Start(u"one\ntwo\nthree\nfour", kZtFieldFlagListBehavior | kZtFieldFlagLockText);
