@@ -597,6 +597,21 @@ TEST_F(FieldEditing, ListFieldsHiliteLinesByClickShiftControlAndToggle)
     }
 }
 
+TEST_F(FieldEditing, ArrowsMoveTheHiliteOfAListFieldWhileHomeDoesNothing)
+{
+    Start(u"one\ntwo\nthree", kZtFieldFlagListBehavior | kZtFieldFlagLockText);
+    Click(1);
+    ASSERT_EQ(Hilited(), std::vector<uint32_t>{1});
+    EXPECT_TRUE(Key(kDown));
+    EXPECT_EQ(Hilited(), std::vector<uint32_t>{2});
+    EXPECT_EQ(field->log.back(), "selectionChanged");
+    EXPECT_TRUE(Key(kHome));
+    EXPECT_EQ(Hilited(), std::vector<uint32_t>{2}) << "the line start means nothing in a list";
+    EXPECT_TRUE(Key(kUp));
+    EXPECT_EQ(Hilited(), std::vector<uint32_t>{1});
+    EXPECT_TRUE(Key(kInsert, 1)) << "shift-Insert pastes, which a locked field swallows";
+}
+
 TEST_F(FieldEditing, TypeTextOffersShortTextsKeyByKey)
 {
     struct Case
