@@ -71,12 +71,18 @@ public:
     {
         // As the object base refuses messages while they are off.
         if ((GetState() & kZtObjectStateNoMessages) != 0) return 10;
-        std::string entry = ZtTestText(ZtNameGetString(name));
-        if (parameters != nullptr && parameters->GetValue() != nullptr &&
-            ZtValueGetTypeCode(parameters->GetValue()) == kZtValueTypeCodeString)
-            entry += " " + ZtTestText(static_cast<ZtStringRef>(parameters->GetValue()));
+        std::string message = ZtTestText(ZtNameGetString(name));
+        bool with_text = parameters != nullptr && parameters->GetValue() != nullptr &&
+                         ZtValueGetTypeCode(parameters->GetValue()) == kZtValueTypeCodeString;
+        std::vector<std::string> parts = {message};
+        if (with_text) parts.push_back(ZtTestText(static_cast<ZtStringRef>(parameters->GetValue())));
+        std::string entry;
+        for (const std::string& part : parts) {
+            if (!entry.empty()) entry.push_back(' ');
+            entry.append(part);
+        }
         log.push_back(entry);
-        return handled.count(ZtTestText(ZtNameGetString(name))) != 0 ? 1 : 10;
+        return handled.count(message) != 0 ? 1 : 10;
     }
     std::vector<std::string> log;
     std::set<std::string> handled;
