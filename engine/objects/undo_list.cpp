@@ -116,6 +116,19 @@ void ZtUndoList::RemoveObject(ZtObject* object)
     }
 }
 
+void ZtUndoList::FreeObject(ZtObject* object)
+{
+    if (object == nullptr) return;
+    for (ZtUndoNode** list : {&m_nodes, &m_undone}) {
+        for (;;) {
+            ZtUndoNode* node = FindNode(*list, object);
+            if (node == nullptr) break;
+            node->Remove(*list);
+            delete node;
+        }
+    }
+}
+
 ZtObject* ZtUndoList::GetObject() const
 {
     return m_nodes != nullptr ? m_nodes->GetObject() : nullptr;

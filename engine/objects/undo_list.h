@@ -87,6 +87,9 @@ public:
     // Removes and destroys every node of `object`, which is being destroyed; the object itself is
     // not touched. Safe while FreeAll or Undo walks the list.
     virtual void RemoveObject(ZtObject* object);
+    // Removes and destroys every node of `object`, which stays: each record goes through the
+    // object's FreeUndo as when the list is emptied.
+    void FreeObject(ZtObject* object);
     // The object and the record of the first node, or null.
     ZtObject* GetObject() const;
     void* GetRecord() const;

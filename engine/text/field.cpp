@@ -8,6 +8,7 @@
 #include <new>
 
 #include "engine/controls/scrollbar.h"
+#include "engine/core/globals.h"
 #include "engine/objects/dispatcher.h"
 #include "engine/objects/stack.h"
 #include "engine/text/card_data.h"
@@ -74,8 +75,11 @@ ZtControl* ZtField::Clone(bool new_ids, ZtObject* owner, uint32_t)
 
 ZtField::~ZtField()
 {
-    for (ZtField** slot : {&g_clickField, &g_foundField, &g_activeField})
+    for (ZtField** slot : {&g_clickField, &g_foundField, &g_activeField, &g_caretField})
         if (*slot == this) *slot = nullptr;
+    // The records of the field's text edits hold its paragraphs: they go while the field can
+    // still free them.
+    if (g_undoList != nullptr) g_undoList->FreeObject(this);
     if (g_dropField == this) g_dropField = nullptr;
     if (m_text != nullptr) ZtValueRelease(m_text);
     if (m_label != nullptr) ZtValueRelease(m_label);
@@ -89,35 +93,6 @@ ZtField::~ZtField()
     DeleteScrollbar(true);
 }
 
-namespace {
-
-bool Empty(ZtStringRef& r_text)
-{
-    r_text = ZtRetain(kZtEmptyString);
-    return true;
-}
-
-} // namespace
-
-bool ZtField::GetSelectedChunk(ZtStringRef& r_text)
-{
-    return Empty(r_text);
-}
-
-bool ZtField::GetSelectedLine(ZtStringRef& r_text)
-{
-    return Empty(r_text);
-}
-
-bool ZtField::GetSelectedText(ZtStringRef& r_text)
-{
-    return Empty(r_text);
-}
-
-bool ZtField::GetSelectedLoc(ZtStringRef& r_text)
-{
-    return Empty(r_text);
-}
 
 namespace {
 
@@ -370,64 +345,8 @@ bool ZtField::EditRange(uint32_t card_id, uint32_t start, uint32_t finish, ZtStr
     }
     return ok;
 }
-// Until fields keep a selection there is none to answer or make.
-bool ZtField::GetSelectionRange(uint32_t& r_start, uint32_t& r_end)
-{
-    r_start = r_end = 0;
-    return false;
-}
-
-void ZtField::SelectRange(uint32_t, uint32_t) {}
-
-bool ZtField::DeleteSelection(bool force)
-{
-    uint32_t start = 0;
-    uint32_t end = 0;
-    if (!GetSelectionRange(start, end) || (start == end && !force)) return false;
-    if (start != end && !ReplaceRange(0, start, end, kZtEmptyString)) return false;
-    Unselect(false, true);
-    return true;
-}
-
-bool ZtField::GetLastUndoStep(uint32_t, uint32_t& r_start, uint32_t& r_end)
-{
-    r_start = r_end = 0;
-    return false;
-}
-
 void ZtField::UpdateFocusedField() {}
 // ---- The text engine's operations, as a field without laid-out text answers them.
-
-void ZtField::ResetCursor() {}
-
-void ZtField::Unselect(bool, bool) {}
-
-uint32_t ZtField::ClearHilites()
-{
-    uint32_t count = 0;
-    ZtParagraph* first = GetParagraphsForCard(0);
-    ZtParagraph* paragraph = first;
-    while (paragraph != nullptr) {
-        if (paragraph->GetHilite()) count++;
-        paragraph->SetHilite(false);
-        paragraph = static_cast<ZtParagraph*>(paragraph->Next());
-        if (paragraph == first) break;
-    }
-    return count;
-}
-
-void ZtField::SetHilitedLines(const uint32_t* lines, uint32_t count, bool)
-{
-    ClearHilites();
-    ZtParagraph* first = GetParagraphsForCard(0);
-    ZtParagraph* paragraph = first;
-    for (uint32_t number = 1; paragraph != nullptr; number++) {
-        for (uint32_t i = 0; i < count; i++)
-            if (lines[i] == number) paragraph->SetHilite(true);
-        paragraph = static_cast<ZtParagraph*>(paragraph->Next());
-        if (paragraph == first) break;
-    }
-}
 
 ZtParagraph* ZtField::GetParagraphsForCard(uint32_t card_id)
 {

@@ -6,6 +6,7 @@
 #pragma once
 
 #include "engine/objects/control.h"
+#include "engine/objects/undo_list.h"
 #include "engine/text/text_export.h"
 
 class ZtCard;
@@ -81,8 +82,93 @@ enum : uint32_t
 enum : uint32_t
 {
     kZtFieldStateTakingStyledText = 0x2,
-    kZtFieldStateComposing = 0x10000,
+    // A mouse button went down in the field and has not come up.
+    kZtFieldStatePressed = 0x20,
+    // A selection gesture (a drag of the mouse or shift with the arrow keys) is under way.
+    kZtFieldStateSelecting = 0x2000,
+    // The field asked its stack for the text cursor while the mouse is over its text.
+    kZtFieldStateTextCursor = 0x10000,
+    // The text was edited since the field took the keyboard focus.
+    kZtFieldStateTextEdited = 0x20000,
+    // The field is the list of a button's menu: it takes keys without holding the text selection.
+    kZtFieldStateMenuList = 0x1000000,
+    // The field is taking the keyboard focus because of a press in it.
+    kZtFieldStateFocusByPress = 0x2000000,
+    // "textChanged" is being sent.
+    kZtFieldStateSendingTextChanged = 0x4000000,
 };
+
+// The undo records of the field's text edits: a deletion, a deletion that was undone (the text is
+// back in the field), typing or a paste (with the text it replaced), and a move of text inside the
+// field. Indexes are field-wide code units. The record begins as every undo record does; its
+// paragraphs are the field's own and never in the object ring the undo list frees.
+enum ZtFieldUndoKind : uint32_t
+{
+    kZtFieldUndoDeletion = 4,
+    kZtFieldUndoReinsertion = 5,
+    kZtFieldUndoTyping = 6,
+    kZtFieldUndoMove = 7,
+};
+struct ZtFieldUndoRecord
+{
+    ZtUndoRecord base;
+    int32_t start;
+    // A move: where the text was before.
+    int32_t other;
+    // A deletion of just a paragraph break (two paragraphs joined).
+    uint8_t paragraph_break;
+    // Typing: the characters typed; re-insertion and move: the length of the text in the field.
+    int32_t length;
+    // Deletion: the deleted text; typing: the text the typing replaced (or null); re-insertion and
+    // move: the text to put back.
+    ZtParagraph* paragraphs;
+};
+
+// The caret: the one field that shows it, whether it is shown, its two rectangles (the primary
+// caret and the other visual position at a bidirectional boundary) in window coordinates, and the
+// horizontal position that a run of up and down moves keeps (in the paragraph's coordinates).
+extern ZtField* g_caretField;
+extern bool g_caretShown;
+extern ZtRectangle g_caretRects[2];
+extern int32_t g_caretX;
+
+// The flags of the selection gesture under way: shift extends it, it began with a double click
+// (word) or with a repeated click, and whether a click in a list field clears the other hilites.
+// Every gesture end and every caret move resets them.
+struct ZtFieldGesture
+{
+    bool extend;
+    bool word;
+    bool multi_click;
+    bool clear_hilites;
+};
+extern ZtFieldGesture g_fieldGesture;
+void ZtFieldResetGesture();
+
+// The input method's composition in the active field: its field-wide range, the caret inside it
+// (characters from its start) and the converted clause.
+struct ZtFieldComposition
+{
+    bool composing;
+    uint32_t start;
+    uint32_t length;
+    uint32_t cursor_offset;
+    uint32_t clause_start;
+    uint32_t clause_end;
+};
+extern ZtFieldComposition g_fieldComposition;
+
+// The key-action tables: rows of a key code and the actions for the modifier columns none,
+// control, alt, control with alt; the last row's key is 0.
+struct ZtFieldKeyActionRow
+{
+    uint32_t key;
+    uint8_t actions[4];
+};
+extern const ZtFieldKeyActionRow ZtFieldKeyActionsDefault[];
+extern const ZtFieldKeyActionRow ZtFieldKeyActionsEmacs[];
+// The action of the first row with the key in the column, 0 when the key has none.
+uint32_t ZtFieldLookupKeyAction(const ZtFieldKeyActionRow* table, uint32_t key, uint32_t column);
 
 // Field styles ("Interface.FieldStyle").
 enum : int32_t
@@ -183,13 +269,24 @@ public:
     virtual bool GetSelectedLoc(ZtStringRef& r_text);
 
     // The text selection and the edits that drag and drop of text makes, in field-wide character
-    // indexes. GetSelectionRange answers false without a selection; LocateAtMouse gives the
-    // character index under the mouse (false when the pointer is over no text). PasteParagraphs
-    // replaces the selection with the ring of paragraphs (taken over); MoveSelectedText moves the
-    // selected text to `index`. GetLastUndoStep answers whether the field's last undo step is of
-    // kind `step`, with the range of text it left.
+    // indexes. GetSelectionRange answers the field's selection (the caret's index twice when
+    // nothing is selected; the first run of hilited lines of a list field), false when the field
+    // has no caret or a list field nothing hilited; SelectRange selects [start, end) and shows it.
+    // LocateAtMouse gives the character index under the mouse (false when the pointer is over no
+    // text). PasteParagraphs replaces the selection with the ring of paragraphs (taken over);
+    // MoveSelectedText moves the selected text to `index`. GetLastUndoStep answers whether the
+    // field's last undo step is of kind `step`, with the range of text it left.
     virtual bool GetSelectionRange(uint32_t& r_start, uint32_t& r_end);
     virtual void SelectRange(uint32_t start, uint32_t end);
+    // The selection as scripts read it: with `whole_lines` from the start of its first paragraph to
+    // the end of its last one (its break included unless it is the last), in characters with
+    // `in_characters`. A field that does not hold the selection answers false unless `any_field`.
+    bool GetSelectionRange(bool whole_lines, uint32_t& r_start, uint32_t& r_end, bool any_field,
+                           bool in_characters);
+    // Selects [start, end) of an open field with traversalOn: the field becomes the active field
+    // (with `focus` it takes the keyboard focus first) and, with `focus` or `show`, the selection is
+    // drawn and the caret placed and scrolled into view.
+    void SelectRange(uint32_t start, uint32_t end, bool focus, bool show);
     virtual bool LocateAtMouse(uint32_t& r_index);
     // The field-wide range of the text under the click point (`at_click`) or the mouse point: the
     // whole line with `whole_line` (with its break when `with_break`), the word with `word`, else
@@ -244,15 +341,117 @@ public:
     // Lays the text out again (`force`: every paragraph), keeping the text width and height and the
     // fixed line height up to date.
     virtual void Recompute(bool force);
-    // Puts the insertion point back at the start of the text.
+    // Puts the insertion point back at the start of the text and the scroll at the top; a list
+    // field keeps its hilited lines and the active field its selection.
     virtual void ResetCursor();
-    // Drops the text selection (`keep`: keep the field as the active field; `release`: give up the
-    // keyboard focus as well).
-    virtual void Unselect(bool keep, bool release);
+    // Drops the text selection, keeping the caret where it is (a list field keeps its hilites).
+    // `release` gives up being the active field; `clear_clipboard` clears the selection clipboard
+    // when this program owns it.
+    virtual void Unselect(bool release, bool clear_clipboard);
     // Clears the hilite mark of every paragraph; how many were on.
     virtual uint32_t ClearHilites();
-    // Hilites the paragraphs with these 1-based numbers (`scroll`: bring the first into view).
+    // Hilites the paragraphs with these 1-based numbers, the first becoming the caret line
+    // (`scroll`: bring it into view).
     virtual void SetHilitedLines(const uint32_t* lines, uint32_t count, bool scroll);
+
+    // ---- The caret and the selection (field_selection.cpp).
+    // The paragraph that holds the caret and the run of paragraphs that hold the selection (the
+    // run of hilites last made in a list field); null when none.
+    ZtParagraph* GetFocusedParagraph();
+    ZtParagraph* GetFirstHilitedParagraph();
+    ZtParagraph* GetLastHilitedParagraph();
+    // The offset of the paragraph's top from the text origin, the scroll included.
+    int32_t GetParagraphOffset(ZtParagraph* paragraph);
+    // Whether anything is selected (in a list field: a line hilited).
+    bool HasTextSelection();
+    // A press (`word`: the second press of a double click), a move with the button down and the
+    // release of a selection gesture, in the stack window's coordinates.
+    void StartMouseSelection(int32_t x, int32_t y, bool word);
+    void ExtendSelectionToPoint(int32_t x, int32_t y);
+    void EndMouseSelection();
+    // Moves the caret to the character under the point, extending the selection while the gesture
+    // extends.
+    void MoveFocusToPoint(int32_t x, int32_t y);
+    // Shows the caret at the caret paragraph's caret (`scroll`: scrolled into view; `remember_x`:
+    // its x becomes the column that up and down keep) and hides it.
+    void PlaceCaret(bool scroll, bool remember_x);
+    void HideCaret();
+    // The stack's cursor over the text: the arrow over the selection (it can be dragged), else the
+    // I-beam.
+    void SetTextCursorShape();
+    // The caret at the character under the mouse while text is dragged over the field, and the
+    // drop action that the modifiers give.
+    void ShowDropCaret();
+    // Gives every paragraph of the ring the field as owner and makes it the text shown; the caret
+    // goes to the start.
+    void AttachParagraphs(ZtParagraph* paragraphs);
+    // The numbers of the hilited paragraphs of an open list field, in order, in a new array
+    // (ZtMemoryNewArray) that replaces and frees the one given.
+    void CollectHilitedLines(uint32_t*& x_numbers, uint32_t& x_count);
+    // During a press in a list field without multiple hilites, the single hilite follows the mouse.
+    void TrackListHilite(int32_t x, int32_t y);
+    // The field-wide index of the start of the first paragraph whose bottom lies at or below `y`
+    // (text coordinates).
+    uint32_t CountCharsAbove(int32_t y);
+
+    // ---- Editing (field_editing.cpp). Each edit locks the screen, hides the caret, leaves its undo
+    // record and sends "textChanged"; an edit that runs out of memory leaves the text and the
+    // selection as they were.
+    // Typing at the caret, over the selection; a line feed or U+2029 ends a paragraph.
+    void InsertTypedText(ZtStringRef text);
+    // The "type" command's text: offered as "keyDown" and "keyUp" character by character when it is
+    // shorter than 32 characters, inserted without an undo record or "textChanged".
+    void TypeText(ZtStringRef text);
+    // The deletions of the key actions 1 to 9 (a selection is deleted whatever the action).
+    void DeleteByAction(uint32_t action);
+    // Return and Tab as typed keys.
+    void KeyReturn();
+    void KeyTab(uint32_t key);
+    // Lays the caret paragraph out again (`relayout`; forced with `redraw_all`) and redraws it, or
+    // the whole field when its height or the text's width changed.
+    void RelayoutFocused(bool relayout, bool redraw_all, bool redraw);
+    // Sends "textChanged" unless it is being sent already, marking the field changed for listeners.
+    void SignalTextChanged();
+    // The input method's composition.
+    void StartComposition();
+    void StopComposition(bool remove_text, bool stop_input_method);
+    void SetCompositionCursorOffset(uint32_t offset);
+    void SetCompositionClause(uint32_t start, uint32_t end);
+    bool GetCompositionRange(uint32_t& r_start, uint32_t& r_end);
+    void DeleteCompositionText();
+    // The window point of the composition's character `index` (-1: the caret inside it), or of the
+    // caret without a composition; false for an index beyond the composition.
+    bool GetCompositionPoint(ZtPoint& r_point, int32_t index);
+    // Undoing the field's text edits (other kinds go to the control).
+    void Undo(void* record) override;
+    void FreeUndo(void* record) override;
+
+    // ---- Key bindings and caret movement (field_keys.cpp).
+    void MoveCaret(uint32_t action);
+    void KeyScroll(uint32_t action);
+    void KeyFocusMove(uint32_t action);
+    void KeyCenterCaret();
+    void KeyHelp();
+    void KeyUndo();
+    void KeyCut();
+    void KeyNone();
+    void KeyCopy();
+    void KeyPaste();
+
+    // ---- Input events (field_events.cpp).
+    void Close() override;
+    void Select() override;
+    void KeyboardFocus() override;
+    void KeyboardUnfocus() override;
+    bool KeyDown(ZtStringRef text, uint32_t key) override;
+    bool MouseMove(int32_t x, int32_t y) override;
+    void MouseLeave() override;
+    void BeginDrag() override;
+    bool MouseDown(uint16_t button) override;
+    bool MouseUp(uint16_t button, bool released_outside) override;
+    bool MouseDoubleDown(uint16_t button) override;
+    bool MouseDoubleUp(uint16_t button) override;
+    void Timer(ZtNameRef name, ZtParameter* parameters) override;
     // The paragraph ring that holds the text of the card with this id (the current card for 0, and
     // every card with sharedText); null when the card has no text.
     virtual ZtParagraph* GetParagraphsForCard(uint32_t card_id);
@@ -944,6 +1143,31 @@ private:
     ZtParagraph* m_top_paragraph = nullptr;
     int32_t m_top_paragraph_top = 0;
     bool m_recompute_at_draw = false;
+    // The caret paragraph and the run of paragraphs that hold the selection (see GetFocusedParagraph).
+    ZtParagraph* m_focused_paragraph = nullptr;
+    ZtParagraph* m_first_hilited = nullptr;
+    ZtParagraph* m_last_hilited = nullptr;
+    // Makes the three paragraph pointers name paragraphs of the text shown (a caret paragraph always
+    // when there is text), after edits that replaced paragraphs.
+    void CheckSelectionParagraphs();
+    // The field-wide index of the start of `paragraph` in the text shown.
+    uint32_t GetParagraphStart(ZtParagraph* paragraph);
+    // Puts the selection on [start, end) of the text shown without redrawing or placing the caret.
+    void StoreSelection(uint32_t start, uint32_t end);
+    // Removes the selection marks of every paragraph.
+    void ClearParagraphSelections();
+    // Shows one caret rectangle (paragraph coordinates of `paragraph`) as the primary or secondary
+    // caret, scrolled into view with `scroll`.
+    void ShowCaretRect(ZtParagraph* paragraph, ZtRectangle rect, bool secondary, bool scroll, bool remember_x);
+    // Replaces [start, end) with `text` (or the ring, taken over) as one edit with its undo record;
+    // false when memory ran out (nothing changed).
+    bool EditWithUndo(uint32_t start, uint32_t end, ZtStringRef text, ZtParagraph* ring, bool typing);
+    // Deletes the selection leaving a deletion record; false when nothing is selected or memory ran out.
+    bool DeleteSelectionWithRecord();
+    // A new undo record of the kind, or null with the error pending.
+    ZtFieldUndoRecord* NewUndoRecord(uint32_t kind, uint32_t start);
+    // Draws the caret when this field shows it.
+    void DrawCaret(ZtDrawingContext* context);
     // The range the last find marked (Find, ClearFound).
     uint32_t m_found_start = 0;
     uint32_t m_found_length = 0;

@@ -15,6 +15,7 @@
 #include "engine/objects/io/object_block.h"
 #include "engine/objects/redraw.h"
 #include "engine/objects/stack.h"
+#include "engine/objects/undo_list.h"
 #include "engine/platform/windows/clipboard.h"
 #include "engine/script/exec_context.h"
 #include "engine/text/field.h"
@@ -192,14 +193,24 @@ void ZtField::PasteParagraphs(ZtParagraph* paragraphs)
     for (ZtParagraph* paragraph = paragraphs; paragraph != nullptr;
          paragraph = NextInRing(paragraph, paragraphs))
         length += ZtStringGetLength(paragraph->GetText()) + (paragraph->Next() != paragraphs ? 1 : 0);
-    if (!ReplaceRangeWithParagraphs(0, start, end, paragraphs)) {
+    // The paste leaves a typing record: undoing it takes the pasted text out and puts back what it
+    // replaced.
+    if (!EditWithUndo(start, end, nullptr, paragraphs, false)) {
         ZtErrorRef error;
         if (ZtErrorCatch(error)) ZtValueRelease(error);
         return;
     }
+    if (g_undoList != nullptr && g_undoList->GetObject() == this) {
+        auto* record = static_cast<ZtFieldUndoRecord*>(g_undoList->GetRecord());
+        record->base.kind = kZtFieldUndoTyping;
+        record->length = int32_t(length);
+    }
     Recompute(false);
     LayerRedrawAll();
+    StoreSelection(start + length, start + length);
+    m_first_hilited = m_last_hilited = nullptr;
     SelectRange(start + length, start + length);
+    PlaceCaret(true, true);
     SetState(kFieldStateTextChanged, true);
 }
 
@@ -215,12 +226,26 @@ void ZtField::MoveSelectedText(uint32_t index)
     if (moved == nullptr) return;
     // The drop index counts the text as it stands once the moved text has left it.
     if (index > start) index = index >= end ? index - (end - start) : start;
-    if (!DeleteSelection(false)) {
+    ZtParagraph* kept = CopyRangeParagraphs(start, end);
+    if (kept == nullptr || !DeleteSelection(false)) {
         DeleteRing(moved);
+        DeleteRing(kept);
         return;
     }
     SelectRange(index, index);
     PasteParagraphs(moved);
+    // One move record: undoing it puts the text back where it came from.
+    auto* record = g_undoList != nullptr && g_undoList->GetObject() == this
+                       ? static_cast<ZtFieldUndoRecord*>(g_undoList->GetRecord())
+                       : nullptr;
+    if (record == nullptr || record->base.kind != kZtFieldUndoTyping || record->start != int32_t(index)) {
+        DeleteRing(kept);
+        return;
+    }
+    DeleteRing(record->paragraphs);
+    record->paragraphs = kept;
+    record->base.kind = kZtFieldUndoMove;
+    record->other = int32_t(start);
 }
 
 void ZtField::DeleteRange(uint32_t start, uint32_t end)

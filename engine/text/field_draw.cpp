@@ -17,6 +17,7 @@ namespace {
 enum : uint16_t
 {
     kLookMotif = 2,
+    kLookMacintosh = 4,
     kLookWindows95 = 5,
 };
 
@@ -140,7 +141,29 @@ void ZtField::Draw(ZtDrawingContext* context, ZtRectangle dirty, bool isolated, 
     if ((state & kZtControlStateFocused) != 0 && (flags & kZtFieldFlagShowBorder) != 0 &&
         (GetExtraFlags() & kExtraFlagHideFocusBorder) == 0)
         DrawFocusBorder(context, dirty);
+    DrawCaret(context);
     if (!isolated) context->End();
+}
+
+void ZtField::DrawCaret(ZtDrawingContext* context)
+{
+    if (g_caretField != this || !g_caretShown || GetOpenCount() == 0) return;
+    SetForeground(context, kZtColorSlotFore, false, false);
+    if ((GetFlags() & kZtFieldFlagListBehavior) != 0) {
+        // A list field frames its caret line, unless the line is empty or the look draws no frame.
+        ZtParagraph* paragraph = GetFocusedParagraph();
+        if (paragraph == nullptr || ZtStringGetLength(paragraph->GetText()) == 0 || g_lookAndFeel == kLookMacintosh ||
+            (GetState() & kZtFieldStateMenuList) != 0)
+            return;
+        ZtRectangle rect = g_caretRects[0];
+        int16_t right = int16_t(rect.x + rect.width - 1), bottom = int16_t(rect.y + rect.height - 1);
+        const ZtPoint corners[4] = {{rect.x, rect.y}, {right, rect.y}, {right, bottom}, {rect.x, bottom}};
+        context->DrawLines(corners, 4, true);
+        return;
+    }
+    for (const ZtRectangle& rect : g_caretRects)
+        if (rect.height != 0)
+            context->DrawLine(rect.x, rect.y, rect.x, int16_t(rect.y + rect.height - 1));
 }
 
 void ZtField::DrawFieldText(ZtDrawingContext* context, ZtRectangle dirty)

@@ -184,5 +184,10 @@ void ZtField::ShowFound()
     else if (y + height > visible.y + int32_t(visible.height))
         delta = y + height - (visible.y + int32_t(visible.height));
     if (delta != 0 && !Scroll(delta, true, false)) ResetScrollbars(true);
+    // The caret goes to the middle of the found text.
+    HideCaret();
+    StoreSelection(middle, middle);
+    m_first_hilited = m_last_hilited = nullptr;
     LayerRedrawAll();
+    PlaceCaret(true, true);
 }

@@ -39,8 +39,43 @@ uint32_t SaveCardRecord(ZtCardData& record, ZtParagraph* shown, ZtSystemFileHand
 
 } // namespace
 
+namespace {
+
+// Saving an open field leaves the caret at the start of the text, the text laid out as before and
+// the scroll where it was; the field sends no messages while it gets there.
+class OpenFieldSave
+{
+public:
+    explicit OpenFieldSave(ZtField* field)
+        : m_field(field->GetOpenCount() != 0 ? field : nullptr), m_hscroll(field->GetHScroll()),
+          m_vscroll(field->GetVScroll())
+    {}
+    ~OpenFieldSave()
+    {
+        if (m_field == nullptr) return;
+        bool quiet = (m_field->GetState() & kZtObjectStateNoMessages) != 0;
+        m_field->SetState(kZtObjectStateNoMessages, true);
+        m_field->ResetCursor();
+        m_field->Recompute(false);
+        m_field->SetHScroll(m_hscroll - m_field->GetHScroll(), false);
+        m_field->SetVScroll(m_vscroll - m_field->GetVScroll(), false);
+        m_field->ResetScrollbars(true);
+        m_field->SetState(kZtObjectStateNoMessages, quiet);
+    }
+    OpenFieldSave(const OpenFieldSave&) = delete;
+    OpenFieldSave& operator=(const OpenFieldSave&) = delete;
+
+private:
+    ZtField* m_field;
+    int32_t m_hscroll;
+    int32_t m_vscroll;
+};
+
+} // namespace
+
 uint32_t ZtField::Save(ZtSystemFileHandle* handle, bool without_id, bool subclass_extended, uint32_t version)
 {
+    OpenFieldSave restore(this);
     uint32_t status = ZtIOWriteUInt8(kZtObjectTagField, handle);
     if (status != 0) return status;
     bool extended = subclass_extended || m_text_direction != -1 || m_alignment_count != 0;

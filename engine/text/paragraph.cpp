@@ -508,7 +508,8 @@ ZtParagraph* ZtParagraph::Clone()
         delete copy;
         return nullptr;
     }
-    copy->m_hilite = m_hilite;
+    // A list line's hilite goes with the copy; a selection inside the text does not.
+    if ((m_selection_edges & 3) == 3) copy->SetSelectAll(true);
     copy->m_needs_layout = true;
     return copy;
 }
@@ -523,7 +524,10 @@ void ZtParagraph::SwapContent(ZtParagraph& other)
     swap(m_blocks, other.m_blocks);
     m_cursor = other.m_cursor = nullptr;
     swap(m_needs_layout, other.m_needs_layout);
-    swap(m_hilite, other.m_hilite);
+    swap(m_selection_edges, other.m_selection_edges);
+    swap(m_selection_start, other.m_selection_start);
+    swap(m_selection_end, other.m_selection_end);
+    swap(m_selection_origin, other.m_selection_origin);
     swap(m_hidden, other.m_hidden);
     swap(m_text_align, other.m_text_align);
     swap(m_tab_count, other.m_tab_count);

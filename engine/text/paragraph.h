@@ -193,9 +193,9 @@ public:
     bool ResetBlocks();
     bool NeedsLayout() const { return m_needs_layout; }
 
-    // The hilite mark of a list field's paragraph.
-    bool GetHilite() const { return m_hilite; }
-    void SetHilite(bool on) { m_hilite = on; }
+    // The hilite mark of a list field's paragraph: the paragraph is wholly selected.
+    bool GetHilite() const { return (m_selection_edges & 3) == 3; }
+    void SetHilite(bool on) { SetSelectAll(on); }
     // Whether the text is kept as native single-byte text (else as UTF-16).
     bool IsNativeText() { return ZtStringIsNative(GetText()); }
 
@@ -581,7 +581,6 @@ private:
     // in order (setting a style word by word) does not go back to the first run each time.
     ZtBlock* m_cursor = nullptr;
     bool m_needs_layout = false;
-    bool m_hilite = false;
     bool m_hidden = false;
     int8_t m_text_align = -1;
     uint16_t m_tab_count = 0;

@@ -596,8 +596,8 @@ void ZtField::SetFlagProperty(ZtExecContext&, uint32_t property, bool value)
     bool was_locked = (GetFlags() & kZtFieldFlagLockText) != 0;
     ChangeFlags(bit, value);
     if ((wanted & kZtFieldFlagLockText) != 0) ChangeFlags(kZtFieldFlagLockText, true);
-    if ((GetState() & kZtFieldStateComposing) != 0) {
-        SetState(kZtFieldStateComposing, false);
+    if ((GetState() & kZtFieldStateTextCursor) != 0) {
+        SetState(kZtFieldStateTextCursor, false);
         ZtStack* stack = GetStack();
         if (stack != nullptr) stack->ResetCursor(true);
     }
