@@ -51,20 +51,20 @@ const TypeBinding kTypeBindings[] = {
 };
 
 // The type info function of a binding name: the foundation's own from the table, else a function the
-// program exports under that name.
-ZtTypeInfoRef (*FindTypeBinding(ZtStringRef binding))(void)
+// program exports under that name (null when there is none). False only when memory runs out.
+bool FindTypeBinding(ZtStringRef binding, ZtTypeInfoRef (*&r_function)(void))
 {
-    for (const TypeBinding& entry : kTypeBindings)
-        if (ZtStringIsEqualToCString(binding, entry.name, kZtStringOptionCompareExact)) return entry.function;
-    char* name;
-    if (!ZtStringConvertToUTF8String(binding, name)) {
-        ZtErrorRef error;
-        if (ZtErrorCatch(error)) ZtValueRelease(error);
-        return nullptr;
+    for (const TypeBinding& entry : kTypeBindings) {
+        if (ZtStringIsEqualToCString(binding, entry.name, kZtStringOptionCompareExact)) {
+            r_function = entry.function;
+            return true;
+        }
     }
-    void* symbol = dlsym(RTLD_DEFAULT, name);
+    char* name;
+    if (!ZtStringConvertToUTF8String(binding, name)) return false;
+    r_function = reinterpret_cast<ZtTypeInfoRef (*)(void)>(dlsym(RTLD_DEFAULT, name));
     ZtMemoryDeallocate(name);
-    return reinterpret_cast<ZtTypeInfoRef (*)(void)>(symbol);
+    return true;
 }
 
 bool Malformed(ZtScriptModuleRef module)
@@ -295,7 +295,8 @@ bool ResolveType(ZtScriptModuleRef module, uint32_t index, ZtTypeInfoRef& r_type
     }
     case kZtScriptTypeKindForeign: {
         ZtStringRef binding = AsType<ZtScriptForeignType>(type)->binding;
-        ZtTypeInfoRef (*function)(void) = FindTypeBinding(binding);
+        ZtTypeInfoRef (*function)(void) = nullptr;
+        if (!FindTypeBinding(binding, function)) return false;
         ZtTypeInfoRef found = function != nullptr ? function() : nullptr;
         if (found == nullptr)
             return ZtScriptThrowModuleError("%{name} not usable - unable to resolve foreign type '%{type}'", "name",
