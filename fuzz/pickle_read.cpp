@@ -36,7 +36,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         if (!Write(value, first, first_length)) std::abort();
         ZtStreamRef again;
         ZtValueRef copy = nullptr;
-        if (!ZtMemoryInputStreamCreate(first, first_length, again) || !ZtPickleReadValue(again, copy)) std::abort();
+        if (!ZtMemoryInputStreamCreate(first, first_length, again) || !ZtPickleReadValue(again, copy))
+            std::abort();
         void* second = nullptr;
         size_t second_length = 0;
         if (!Write(copy, second, second_length) || second_length != first_length ||

@@ -24,7 +24,8 @@ bool InvokeHandlerValue(void* context, ZtValueRef* arguments, uint32_t argument_
         return ZtErrorThrowGeneric(ZtSTR("the module instance of the handler no longer exists"));
     if (target->definition->kind != kZtScriptDefinitionKindHandler)
         return ZtErrorThrowGeneric(ZtSTR("out-of-frame indirect foreign handler calls not yet supported"));
-    return ZtScriptCallHandlerChecked(target->definition, target->instance, arguments, argument_count, r_result);
+    return ZtScriptCallHandlerChecked(target->definition, target->instance, arguments, argument_count,
+                                      r_result);
 }
 
 bool DescribeHandlerValue(void* context, ZtStringRef& r_description)
@@ -49,21 +50,24 @@ bool MakeHandlerValue(ZtScriptInstanceRef instance, ZtScriptDefinition* definiti
     ZtScriptModuleRef module = instance->module;
     HandlerContext context = {instance, definition};
     if (definition->kind == kZtScriptDefinitionKindHandler) {
-        ZtTypeInfoRef type = module->type_infos[reinterpret_cast<ZtScriptHandlerDefinition*>(definition)->type];
+        ZtTypeInfoRef type =
+            module->type_infos[reinterpret_cast<ZtScriptHandlerDefinition*>(definition)->type];
         ZtHandlerRef handler;
         if (!ZtHandlerCreate(type, &kHandlerCallbacks, &context, handler)) return false;
         r_value = handler;
         return true;
     }
     if (definition->kind == kZtScriptDefinitionKindForeignHandler) {
-        ZtScriptForeignHandlerDefinition* foreign = reinterpret_cast<ZtScriptForeignHandlerDefinition*>(definition);
+        ZtScriptForeignHandlerDefinition* foreign =
+            reinterpret_cast<ZtScriptForeignHandlerDefinition*>(definition);
         int32_t convention;
         bool bound;
         if (!ZtScriptBindForeignHandler(instance, foreign, convention, false, bound)) return false;
         if (bound) {
             ZtTypeInfoRef type = module->type_infos[foreign->type];
             void* layout;
-            if (!ZtHandlerTypeInfoGetLayoutType(type, convention, layout)) return ZtErrorThrowGeneric(nullptr);
+            if (!ZtHandlerTypeInfoGetLayoutType(type, convention, layout))
+                return ZtErrorThrowGeneric(nullptr);
             foreign->convention = convention;
             foreign->layout = layout;
             ZtHandlerRef handler;
@@ -82,8 +86,10 @@ uint32_t CachePosition(ZtScriptInstanceRef instance, const ZtScriptDefinition* d
     uint32_t low = 0, high = instance->handler_value_count;
     while (low < high) {
         uint32_t middle = low + (high - low) / 2;
-        if (instance->handler_values[middle].definition < definition) low = middle + 1;
-        else high = middle;
+        if (instance->handler_values[middle].definition < definition)
+            low = middle + 1;
+        else
+            high = middle;
     }
     return low;
 }
@@ -96,15 +102,16 @@ ZtScriptDefinition* ExportedHandler(ZtScriptInstanceRef instance, ZtNameRef name
 
 bool ThrowForModule(ZtTypeInfoRef type, ZtScriptModuleRef module, const char* key, ZtValueRef value)
 {
-    return ZtErrorCreateAndThrow(type, "module", static_cast<ZtValueRef>(module->record.name), key, value, nullptr);
+    return ZtErrorCreateAndThrow(type, "module", static_cast<ZtValueRef>(module->record.name), key, value,
+                                 nullptr);
 }
 
 // The accessor definition of a property (followed through an import), or null for none.
 ZtScriptDefinition* Accessor(ZtScriptModuleRef module, uint32_t accessor, ZtScriptModuleRef& r_owner)
 {
     ZtScriptDefinition* definition;
-    if (accessor == 0 ||
-        !ZtScriptResolveDefinition(module, ZtScriptModuleGetDefinition(module, accessor - 1), r_owner, definition))
+    if (accessor == 0 || !ZtScriptResolveDefinition(module, ZtScriptModuleGetDefinition(module, accessor - 1),
+                                                    r_owner, definition))
         return nullptr;
     return definition;
 }
@@ -132,7 +139,8 @@ bool ZtScriptInstantiateModule(ZtScriptModuleRef module, ZtScriptInstanceRef& r_
         return false;
     }
     instance->slot_count = module->slot_count;
-    for (uint32_t i = 0; i < instance->slot_count; ++i) instance->slots[i] = ZtValueRetain(kZtNull);
+    for (uint32_t i = 0; i < instance->slot_count; ++i)
+        instance->slots[i] = ZtValueRetain(kZtNull);
     instance->module = ZtScriptRetainModule(module);
     if (!widget) module->shared_instance = instance;
     r_instance = instance;
@@ -141,12 +149,14 @@ bool ZtScriptInstantiateModule(ZtScriptModuleRef module, ZtScriptInstanceRef& r_
 
 void ZtScriptDestroyInstance(ZtScriptInstanceRef instance)
 {
-    for (uint32_t i = 0; i < instance->slot_count; ++i) ZtValueRelease(instance->slots[i]);
+    for (uint32_t i = 0; i < instance->slot_count; ++i)
+        ZtValueRelease(instance->slots[i]);
     ZtMemoryDeleteArray(instance->slots);
     for (uint32_t i = 0; i < instance->handler_value_count; ++i) {
         ZtValueRef value = instance->handler_values[i].value;
         if (ZtValueGetTypeCode(value) == kZtValueTypeCodeHandler)
-            static_cast<HandlerContext*>(ZtHandlerGetContext(static_cast<ZtHandlerRef>(value)))->instance = nullptr;
+            static_cast<HandlerContext*>(ZtHandlerGetContext(static_cast<ZtHandlerRef>(value)))->instance =
+                nullptr;
         ZtValueRelease(value);
     }
     ZtMemoryDeleteArray(instance->handler_values);
@@ -170,10 +180,12 @@ ZtScriptModuleRef ZtScriptGetInstanceModule(ZtScriptInstanceRef instance)
     return instance->module;
 }
 
-bool ZtScriptGetHandlerValue(ZtScriptInstanceRef instance, ZtScriptDefinition* definition, ZtValueRef& r_value)
+bool ZtScriptGetHandlerValue(ZtScriptInstanceRef instance, ZtScriptDefinition* definition,
+                             ZtValueRef& r_value)
 {
     uint32_t position = CachePosition(instance, definition);
-    if (position < instance->handler_value_count && instance->handler_values[position].definition == definition) {
+    if (position < instance->handler_value_count &&
+        instance->handler_values[position].definition == definition) {
         r_value = instance->handler_values[position].value;
         return true;
     }
@@ -184,7 +196,8 @@ bool ZtScriptGetHandlerValue(ZtScriptInstanceRef instance, ZtScriptDefinition* d
         ZtValueRelease(value);
         return false;
     }
-    for (uint32_t i = count - 1; i > position; --i) instance->handler_values[i] = instance->handler_values[i - 1];
+    for (uint32_t i = count - 1; i > position; --i)
+        instance->handler_values[i] = instance->handler_values[i - 1];
     instance->handler_values[position] = {definition, static_cast<ZtHandlerRef>(value)};
     instance->handler_value_count = count;
     r_value = value;
@@ -224,27 +237,29 @@ bool ZtScriptCallHandlerChecked(ZtScriptDefinition* definition, ZtScriptInstance
     ZtScriptHandlerDefinition* handler = reinterpret_cast<ZtScriptHandlerDefinition*>(definition);
     if (handler->scope == kZtScriptHandlerScopeContext)
         return ZtErrorCreateAndThrow(g_zt_script_errors.cannot_call_context_handler, "module",
-                                     static_cast<ZtValueRef>(module->record.name), "handler", handler_name, nullptr);
+                                     static_cast<ZtValueRef>(module->record.name), "handler", handler_name,
+                                     nullptr);
     ZtTypeInfoRef type = module->type_infos[handler->type];
     uint32_t parameters = ZtHandlerTypeInfoGetParameterCount(type);
     if (argument_count != parameters)
         return ZtErrorCreateAndThrow(g_zt_script_errors.wrong_number_of_arguments, "module",
-                                     static_cast<ZtValueRef>(module->record.name), "handler", handler_name, nullptr);
+                                     static_cast<ZtValueRef>(module->record.name), "handler", handler_name,
+                                     nullptr);
     for (uint32_t i = 0; i < parameters; ++i) {
         if (ZtHandlerTypeInfoGetParameterMode(type, i) == kZtHandlerTypeFieldModeOut) continue;
         ZtValueRef parameter = ZtScriptHandlerGetRegisterName(module, handler, i);
         if (x_arguments[i] == nullptr)
             return ZtErrorCreateAndThrow(g_zt_script_errors.in_parameter_not_defined, "module",
-                                         static_cast<ZtValueRef>(module->record.name), "handler", handler_name,
-                                         "parameter", parameter, nullptr);
+                                         static_cast<ZtValueRef>(module->record.name), "handler",
+                                         handler_name, "parameter", parameter, nullptr);
         ZtTypeInfoRef parameter_type = ZtHandlerTypeInfoGetParameterType(type, i);
         if (!ZtTypeInfoConforms(ZtValueGetTypeInfo(x_arguments[i]), parameter_type)) {
             if (ZtErrorIsPending()) return false;
             return ZtErrorCreateAndThrow(g_zt_script_errors.argument_value_type, "module",
-                                         static_cast<ZtValueRef>(module->record.name), "handler", handler_name,
-                                         "parameter", parameter, "type",
-                                         static_cast<ZtValueRef>(ZtScriptTypeGetName(parameter_type)), "value",
-                                         x_arguments[i], nullptr);
+                                         static_cast<ZtValueRef>(module->record.name), "handler",
+                                         handler_name, "parameter", parameter, "type",
+                                         static_cast<ZtValueRef>(ZtScriptTypeGetName(parameter_type)),
+                                         "value", x_arguments[i], nullptr);
         }
     }
     return ZtScriptExecute(instance, definition, x_arguments, argument_count, r_result);
@@ -281,7 +296,8 @@ bool ZtScriptGetProperty(ZtScriptInstanceRef instance, ZtNameRef name, ZtValueRe
         Accessor(module, reinterpret_cast<ZtScriptPropertyDefinition*>(property)->getter, owner);
     if (getter != nullptr && getter->kind == kZtScriptDefinitionKindVariable) {
         ZtScriptInstanceRef holder = InstanceFor(instance, owner);
-        r_value = ZtValueRetain(holder->slots[reinterpret_cast<ZtScriptVariableDefinition*>(getter)->slot_index]);
+        r_value =
+            ZtValueRetain(holder->slots[reinterpret_cast<ZtScriptVariableDefinition*>(getter)->slot_index]);
         return true;
     }
     if (getter != nullptr && getter->kind == kZtScriptDefinitionKindHandler)
@@ -312,10 +328,10 @@ bool ZtScriptSetProperty(ZtScriptInstanceRef instance, ZtNameRef name, ZtValueRe
         return true;
     if (!ZtTypeInfoConforms(ZtValueGetTypeInfo(value), type)) {
         if (ZtErrorIsPending()) return false;
-        return ZtErrorCreateAndThrow(g_zt_script_errors.property_value_type, "module",
-                                     static_cast<ZtValueRef>(module->record.name), "property",
-                                     static_cast<ZtValueRef>(name), "type",
-                                     static_cast<ZtValueRef>(ZtScriptTypeGetName(type)), "value", value, nullptr);
+        return ZtErrorCreateAndThrow(
+            g_zt_script_errors.property_value_type, "module", static_cast<ZtValueRef>(module->record.name),
+            "property", static_cast<ZtValueRef>(name), "type",
+            static_cast<ZtValueRef>(ZtScriptTypeGetName(type)), "value", value, nullptr);
     }
     ZtScriptInstanceRef holder = InstanceFor(instance, owner);
     if (setter->kind == kZtScriptDefinitionKindVariable) {

@@ -30,7 +30,8 @@ ZtTypeInfoRef HandlerTypeOf(ZtScriptModuleRef module, const ZtScriptHandlerDefin
 
 ZtNameRef HandlerName(const ZtScriptFrame* frame)
 {
-    return ZtScriptModuleGetDefinitionName(ModuleOf(frame), reinterpret_cast<const ZtScriptDefinition*>(frame->handler));
+    return ZtScriptModuleGetDefinitionName(ModuleOf(frame),
+                                           reinterpret_cast<const ZtScriptDefinition*>(frame->handler));
 }
 
 // The declared type of a register: a parameter's or a local's; null for a temporary.
@@ -80,11 +81,10 @@ bool UseRegister(const ZtScriptFrame* frame, uint32_t reg, ZtValueRef& r_value)
         if (type != nullptr) {
             if (ZtTypeInfoResolve(type, resolved)) {
                 if (!resolved.is_optional)
-                    return ZtErrorCreateAndThrow(g_zt_script_errors.variable_used_before_defined, "module",
-                                                 V(ModuleOf(frame)->record.name), "handler", V(HandlerName(frame)),
-                                                 "variable",
-                                                 V(ZtScriptHandlerGetRegisterName(ModuleOf(frame), frame->handler, reg)),
-                                                 nullptr);
+                    return ZtErrorCreateAndThrow(
+                        g_zt_script_errors.variable_used_before_defined, "module",
+                        V(ModuleOf(frame)->record.name), "handler", V(HandlerName(frame)), "variable",
+                        V(ZtScriptHandlerGetRegisterName(ModuleOf(frame), frame->handler, reg)), nullptr);
             } else {
                 // A type that does not resolve makes no claim on definedness.
                 ZtErrorRef error;
@@ -103,10 +103,11 @@ bool StoreRegister(ZtScriptFrame* frame, uint32_t reg, ZtValueRef value)
         bool conforms;
         if (!Conforms(value, type, conforms)) return false;
         if (!conforms)
-            return ZtErrorCreateAndThrow(g_zt_script_errors.variable_value_type, "module",
-                                         V(ModuleOf(frame)->record.name), "handler", V(HandlerName(frame)),
-                                         "variable", V(ZtScriptHandlerGetRegisterName(ModuleOf(frame), frame->handler, reg)),
-                                         "type", V(ZtScriptTypeGetName(type)), "value", value, nullptr);
+            return ZtErrorCreateAndThrow(
+                g_zt_script_errors.variable_value_type, "module", V(ModuleOf(frame)->record.name), "handler",
+                V(HandlerName(frame)), "variable",
+                V(ZtScriptHandlerGetRegisterName(ModuleOf(frame), frame->handler, reg)), "type",
+                V(ZtScriptTypeGetName(type)), "value", value, nullptr);
     }
     ReplaceValue(frame->slots[reg], value);
     return true;
@@ -114,8 +115,8 @@ bool StoreRegister(ZtScriptFrame* frame, uint32_t reg, ZtValueRef value)
 
 // ---- Frames.
 
-bool ZtScriptPushFrame(ZtScriptHandlerDefinition* handler, ZtScriptFrame* caller, ZtScriptInstanceRef instance,
-                       ZtScriptFrame*& r_frame)
+bool ZtScriptPushFrame(ZtScriptHandlerDefinition* handler, ZtScriptFrame* caller,
+                       ZtScriptInstanceRef instance, ZtScriptFrame*& r_frame)
 {
     ZtScriptFrame* frame;
     if (!ZtMemoryNew(frame)) return false;
@@ -124,7 +125,8 @@ bool ZtScriptPushFrame(ZtScriptHandlerDefinition* handler, ZtScriptFrame* caller
         return false;
     }
     frame->slot_count = handler->slot_count;
-    for (uint32_t i = 0; i < frame->slot_count; ++i) frame->slots[i] = ZtValueRetain(kZtNull);
+    for (uint32_t i = 0; i < frame->slot_count; ++i)
+        frame->slots[i] = ZtValueRetain(kZtNull);
     frame->caller = caller;
     frame->instance = ZtScriptRetainInstance(instance);
     frame->handler = handler;
@@ -137,9 +139,11 @@ bool ZtScriptPushFrame(ZtScriptHandlerDefinition* handler, ZtScriptFrame* caller
 ZtScriptFrame* ZtScriptPopFrame(ZtScriptFrame* frame)
 {
     ZtScriptFrame* caller = frame->caller;
-    for (uint32_t i = 0; i < frame->slot_count; ++i) ZtValueRelease(frame->slots[i]);
+    for (uint32_t i = 0; i < frame->slot_count; ++i)
+        ZtValueRelease(frame->slots[i]);
     ZtMemoryDeleteArray(frame->slots);
-    for (uint32_t i = 0; i < frame->context_count; ++i) ZtValueRelease(frame->context[i]);
+    for (uint32_t i = 0; i < frame->context_count; ++i)
+        ZtValueRelease(frame->context[i]);
     ZtMemoryDeleteArray(frame->context);
     ZtMemoryDeleteArray(frame->argument_map);
     ZtScriptReleaseInstance(frame->instance);
@@ -159,7 +163,8 @@ bool Unwind(ZtScriptFrame* frame)
         const ZtScriptModuleRecord& record = ModuleOf(frame)->record;
         if (error != nullptr && record.position_count != 0) {
             uint32_t chosen = 0;
-            for (uint32_t i = 0; i < record.position_count && record.positions[i].address <= frame->address; ++i)
+            for (uint32_t i = 0; i < record.position_count && record.positions[i].address <= frame->address;
+                 ++i)
                 chosen = i;
             const ZtScriptPosition& position = record.positions[chosen];
             if (!ZtErrorUnwind(error, record.source_files[position.file], position.line, 1)) {
@@ -181,8 +186,9 @@ bool Unwind(ZtScriptFrame* frame)
 
 bool ThrowWrongArguments(ZtScriptModuleRef module, const ZtScriptDefinition* handler)
 {
-    return ZtErrorCreateAndThrow(g_zt_script_errors.wrong_number_of_arguments, "module", V(module->record.name),
-                                 "handler", V(ZtScriptModuleGetDefinitionName(module, handler)), nullptr);
+    return ZtErrorCreateAndThrow(g_zt_script_errors.wrong_number_of_arguments, "module",
+                                 V(module->record.name), "handler",
+                                 V(ZtScriptModuleGetDefinitionName(module, handler)), nullptr);
 }
 
 // Pushes a frame for the byte-code handler called from `caller` with the argument registers `arguments`;
@@ -208,9 +214,10 @@ bool ZtScriptCallHandlerInFrame(ZtScriptFrame*& x_frame, ZtScriptInstanceRef ins
         bool conforms;
         if (!Conforms(value, parameter_type, conforms)) return false;
         if (!conforms)
-            return ZtErrorCreateAndThrow(g_zt_script_errors.argument_value_type, "module", V(module->record.name),
-                                         "handler", V(ZtScriptModuleGetDefinitionName(module, definition)),
-                                         "parameter", V(ZtScriptHandlerGetRegisterName(module, handler, i)), "type",
+            return ZtErrorCreateAndThrow(g_zt_script_errors.argument_value_type, "module",
+                                         V(module->record.name), "handler",
+                                         V(ZtScriptModuleGetDefinitionName(module, definition)), "parameter",
+                                         V(ZtScriptHandlerGetRegisterName(module, handler, i)), "type",
                                          V(ZtScriptTypeGetName(parameter_type)), "value", value, nullptr);
     }
     ZtScriptFrame* frame;
@@ -234,7 +241,8 @@ bool CallForeign(ZtScriptFrame* frame, ZtScriptInstanceRef instance, ZtScriptDef
 {
     ZtScriptModuleRef saved = s_current_foreign_module;
     s_current_foreign_module = ModuleOf(frame);
-    bool ok = ZtScriptCallForeignHandler(frame, instance, reinterpret_cast<ZtScriptForeignHandlerDefinition*>(definition),
+    bool ok = ZtScriptCallForeignHandler(frame, instance,
+                                         reinterpret_cast<ZtScriptForeignHandlerDefinition*>(definition),
                                          operands, operand_count);
     s_current_foreign_module = saved;
     return ok;
@@ -243,18 +251,20 @@ bool CallForeign(ZtScriptFrame* frame, ZtScriptInstanceRef instance, ZtScriptDef
 bool ThrowNotCallable(ZtScriptModuleRef module, const ZtScriptDefinition* definition)
 {
     return ZtScriptThrowModuleError("%{module}.%{definition} is not a handler", "module", module->record.name,
-                                    "definition", ZtScriptModuleGetDefinitionName(module, definition), nullptr);
+                                    "definition", ZtScriptModuleGetDefinitionName(module, definition),
+                                    nullptr);
 }
 
 // Calls a handler or foreign handler definition, already followed through imports, in `instance`.
 // `operands` are the result register and then the argument registers.
-bool ZtScriptCallDefinition(ZtScriptFrame*& x_frame, ZtScriptInstanceRef instance, ZtScriptDefinition* definition,
-                            const uint32_t* operands, uint32_t operand_count)
+bool ZtScriptCallDefinition(ZtScriptFrame*& x_frame, ZtScriptInstanceRef instance,
+                            ZtScriptDefinition* definition, const uint32_t* operands, uint32_t operand_count)
 {
     if (ZT_NEVER(instance == nullptr)) return ThrowNotCallable(ModuleOf(x_frame), definition);
     switch (definition->kind) {
     case kZtScriptDefinitionKindHandler:
-        return ZtScriptCallHandlerInFrame(x_frame, instance, reinterpret_cast<ZtScriptHandlerDefinition*>(definition),
+        return ZtScriptCallHandlerInFrame(x_frame, instance,
+                                          reinterpret_cast<ZtScriptHandlerDefinition*>(definition),
                                           operands[0], operands + 1, operand_count - 1);
     case kZtScriptDefinitionKindForeignHandler:
         return CallForeign(x_frame, instance, definition, operands, operand_count);
@@ -265,19 +275,20 @@ bool ZtScriptCallDefinition(ZtScriptFrame*& x_frame, ZtScriptInstanceRef instanc
 
 // The definition an index of `module` names, followed through imports, and the instance it runs in:
 // `instance` for the module's own, the defining module's shared instance for an import.
-bool Locate(ZtScriptModuleRef module, ZtScriptInstanceRef instance, uint32_t index, ZtScriptModuleRef& r_module,
-            ZtScriptDefinition*& r_definition, ZtScriptInstanceRef& r_instance)
+bool Locate(ZtScriptModuleRef module, ZtScriptInstanceRef instance, uint32_t index,
+            ZtScriptModuleRef& r_module, ZtScriptDefinition*& r_definition, ZtScriptInstanceRef& r_instance)
 {
     ZtScriptDefinition* definition = ZtScriptModuleGetDefinition(module, index);
     if (ZT_NEVER(!ZtScriptResolveDefinition(module, definition, r_module, r_definition)))
-        return ZtScriptThrowModuleError("%{name} is not valid - malformed bytecode", "name", module->record.name,
-                                        nullptr);
+        return ZtScriptThrowModuleError("%{name} is not valid - malformed bytecode", "name",
+                                        module->record.name, nullptr);
     r_instance = r_module == module ? instance : r_module->shared_instance;
     return true;
 }
 
 // The cost of passing the argument values to the handler type, or -1 when they cannot be passed.
-bool ScoreCandidate(const ZtScriptFrame* frame, ZtTypeInfoRef type, const uint32_t* arguments, int64_t& r_score)
+bool ScoreCandidate(const ZtScriptFrame* frame, ZtTypeInfoRef type, const uint32_t* arguments,
+                    int64_t& r_score)
 {
     int64_t score = 0;
     uint32_t parameters = ZtHandlerTypeInfoGetParameterCount(type);
@@ -288,7 +299,8 @@ bool ScoreCandidate(const ZtScriptFrame* frame, ZtTypeInfoRef type, const uint32
         ZtTypeInfoRef parameter_type = ZtHandlerTypeInfoGetParameterType(type, i);
         if (value_type == parameter_type) continue;
         ZtResolvedTypeInfo value_resolved, parameter_resolved;
-        if (!ZtTypeInfoResolve(value_type, value_resolved) || !ZtTypeInfoResolve(parameter_type, parameter_resolved))
+        if (!ZtTypeInfoResolve(value_type, value_resolved) ||
+            !ZtTypeInfoResolve(parameter_type, parameter_resolved))
             return false;
         if (value == kZtNull) {
             if (parameter_resolved.is_optional) continue;
@@ -308,11 +320,13 @@ bool ScoreCandidate(const ZtScriptFrame* frame, ZtTypeInfoRef type, const uint32
 
 bool AppendJoined(ZtStringRef text, ZtNameRef name)
 {
-    return (ZtStringIsEmpty(text) || ZtStringAppendChar(text, u',')) && ZtStringAppend(text, ZtNameGetString(name));
+    return (ZtStringIsEmpty(text) || ZtStringAppendChar(text, u',')) &&
+           ZtStringAppend(text, ZtNameGetString(name));
 }
 
 bool ThrowNoMatchingHandler(const ZtScriptFrame* frame, ZtScriptModuleRef module,
-                            const ZtScriptGroupDefinition* group, const uint32_t* arguments, uint32_t argument_count)
+                            const ZtScriptGroupDefinition* group, const uint32_t* arguments,
+                            uint32_t argument_count)
 {
     ZtStringRef handlers, types;
     if (!ZtStringCreateMutable(0, handlers)) return false;
@@ -322,14 +336,15 @@ bool ThrowNoMatchingHandler(const ZtScriptFrame* frame, ZtScriptModuleRef module
     }
     bool ok = true;
     for (uint32_t i = 0; ok && i < group->handler_count; ++i)
-        ok = AppendJoined(handlers, ZtScriptModuleGetDefinitionName(module, module->record.definitions[group->handlers[i]]));
+        ok = AppendJoined(handlers, ZtScriptModuleGetDefinitionName(
+                                        module, module->record.definitions[group->handlers[i]]));
     for (uint32_t i = 0; ok && i < argument_count; ++i) {
         ZtTypeInfoRef type = ZtValueGetTypeInfo(frame->slots[arguments[i]]);
         ok = AppendJoined(types, ZtTypeInfoIsNamed(type) ? ZtNamedTypeInfoGetName(type) : ZtNAME("unknown"));
     }
     if (ok)
-        ZtErrorCreateAndThrow(g_zt_script_errors.no_matching_handler, "handlers", V(handlers), "types", V(types),
-                              nullptr);
+        ZtErrorCreateAndThrow(g_zt_script_errors.no_matching_handler, "handlers", V(handlers), "types",
+                              V(types), nullptr);
     ZtValueRelease(handlers);
     ZtValueRelease(types);
     return false;
@@ -351,7 +366,8 @@ bool ZtScriptCallGroup(ZtScriptFrame*& x_frame, ZtScriptModuleRef module, ZtScri
             definition->kind != kZtScriptDefinitionKindForeignHandler)
             continue;
         // Both handler kinds keep their type index first after the tag.
-        ZtTypeInfoRef type = owner->type_infos[reinterpret_cast<ZtScriptHandlerDefinition*>(definition)->type];
+        ZtTypeInfoRef type =
+            owner->type_infos[reinterpret_cast<ZtScriptHandlerDefinition*>(definition)->type];
         if (ZtHandlerTypeInfoGetParameterCount(type) + 1 != operand_count) continue;
         int64_t score;
         if (!ScoreCandidate(x_frame, type, operands + 1, score)) return false;
@@ -360,7 +376,8 @@ bool ZtScriptCallGroup(ZtScriptFrame*& x_frame, ZtScriptModuleRef module, ZtScri
         best_instance = owner_instance;
         best_score = score;
     }
-    if (best == nullptr) return ThrowNoMatchingHandler(x_frame, module, group, operands + 1, operand_count - 1);
+    if (best == nullptr)
+        return ThrowNoMatchingHandler(x_frame, module, group, operands + 1, operand_count - 1);
     return ZtScriptCallDefinition(x_frame, best_instance, best, operands, operand_count);
 }
 
@@ -407,7 +424,8 @@ bool CallValue(ZtScriptFrame*& x_frame, const uint32_t* operands, uint32_t opera
             ok = StoreRegister(frame, registers[i], arguments[i]);
     if (ok && operands[1] != kZtScriptDiscardResult) ok = StoreRegister(frame, operands[1], result);
     ZtValueRelease(result);
-    for (uint32_t i = 0; i < count; ++i) ZtValueRelease(arguments[i]);
+    for (uint32_t i = 0; i < count; ++i)
+        ZtValueRelease(arguments[i]);
     ZtMemoryDeleteArray(arguments);
     return ok;
 }
@@ -418,7 +436,8 @@ bool CallValue(ZtScriptFrame*& x_frame, const uint32_t* operands, uint32_t opera
 // (its own when it has no caller).
 ZtScriptFrame* ContextFrame(ZtScriptFrame* frame)
 {
-    if (frame->handler->scope == kZtScriptHandlerScopeContext && frame->caller != nullptr) return frame->caller;
+    if (frame->handler->scope == kZtScriptHandlerScopeContext && frame->caller != nullptr)
+        return frame->caller;
     return frame;
 }
 
@@ -438,7 +457,8 @@ bool ReadDefinition(ZtScriptFrame* frame, uint32_t destination, uint32_t index)
     if (!Locate(ModuleOf(frame), frame->instance, index, module, definition, instance)) return false;
     switch (definition->kind) {
     case kZtScriptDefinitionKindVariable: {
-        const ZtScriptVariableDefinition* variable = reinterpret_cast<ZtScriptVariableDefinition*>(definition);
+        const ZtScriptVariableDefinition* variable =
+            reinterpret_cast<ZtScriptVariableDefinition*>(definition);
         ZtValueRef value = instance->slots[variable->slot_index];
         if (value == kZtNull) {
             bool optional;
@@ -451,20 +471,23 @@ bool ReadDefinition(ZtScriptFrame* frame, uint32_t destination, uint32_t index)
         return StoreRegister(frame, destination, value);
     }
     case kZtScriptDefinitionKindConstant:
-        return StoreRegister(frame, destination,
-                             module->record.values[reinterpret_cast<ZtScriptConstantDefinition*>(definition)->value]);
+        return StoreRegister(
+            frame, destination,
+            module->record.values[reinterpret_cast<ZtScriptConstantDefinition*>(definition)->value]);
     case kZtScriptDefinitionKindContextVariable: {
         const ZtScriptContextVariableDefinition* variable =
             reinterpret_cast<ZtScriptContextVariableDefinition*>(definition);
         const ZtScriptFrame* owner = ContextFrame(frame);
-        ZtValueRef value = variable->slot_index < owner->context_count ? owner->context[variable->slot_index] : nullptr;
+        ZtValueRef value =
+            variable->slot_index < owner->context_count ? owner->context[variable->slot_index] : nullptr;
         if (value == nullptr) value = module->record.values[variable->default_value];
         return StoreRegister(frame, destination, value);
     }
     case kZtScriptDefinitionKindHandler:
     case kZtScriptDefinitionKindForeignHandler: {
         ZtValueRef value;
-        return ZtScriptGetHandlerValue(instance, definition, value) && StoreRegister(frame, destination, value);
+        return ZtScriptGetHandlerValue(instance, definition, value) &&
+               StoreRegister(frame, destination, value);
     }
     default:
         return true;
@@ -480,7 +503,8 @@ bool WriteDefinition(ZtScriptFrame* frame, uint32_t source, uint32_t index)
     ZtScriptInstanceRef instance;
     if (!Locate(ModuleOf(frame), frame->instance, index, module, definition, instance)) return false;
     if (definition->kind == kZtScriptDefinitionKindVariable) {
-        const ZtScriptVariableDefinition* variable = reinterpret_cast<ZtScriptVariableDefinition*>(definition);
+        const ZtScriptVariableDefinition* variable =
+            reinterpret_cast<ZtScriptVariableDefinition*>(definition);
         ZtTypeInfoRef type = module->type_infos[variable->type];
         bool conforms;
         if (!Conforms(value, type, conforms)) return false;
@@ -552,9 +576,9 @@ bool MakeArray(ZtScriptFrame* frame, const uint32_t* operands, uint32_t operand_
 
 bool ThrowReturnType(const ZtScriptFrame* frame, ZtTypeInfoRef type, ZtValueRef value)
 {
-    return ZtErrorCreateAndThrow(g_zt_script_errors.return_value_type, "module", V(ModuleOf(frame)->record.name),
-                                 "handler", V(HandlerName(frame)), "type", V(ZtScriptTypeGetName(type)), "value",
-                                 value, nullptr);
+    return ZtErrorCreateAndThrow(g_zt_script_errors.return_value_type, "module",
+                                 V(ModuleOf(frame)->record.name), "handler", V(HandlerName(frame)), "type",
+                                 V(ZtScriptTypeGetName(type)), "value", value, nullptr);
 }
 
 // Returns from the running frame: checks the value and the out parameters, then either hands the
@@ -575,18 +599,21 @@ bool Return(ZtScriptFrame*& x_frame, const ZtScriptInstruction* instruction, ZtV
     if (!ZtTypeInfoResolve(ZtValueGetTypeInfo(value), value_resolved) ||
         !ZtTypeInfoResolve(return_type, return_resolved))
         return false;
-    if (!ZtResolvedTypeInfoConforms(value_resolved, return_resolved)) return ThrowReturnType(frame, return_type, value);
+    if (!ZtResolvedTypeInfoConforms(value_resolved, return_resolved))
+        return ThrowReturnType(frame, return_type, value);
 
     uint32_t parameters = ZtHandlerTypeInfoGetParameterCount(type);
     for (uint32_t i = 0; i < parameters; ++i) {
-        if (ZtHandlerTypeInfoGetParameterMode(type, i) != kZtHandlerTypeFieldModeOut || frame->slots[i] != kZtNull)
+        if (ZtHandlerTypeInfoGetParameterMode(type, i) != kZtHandlerTypeFieldModeOut ||
+            frame->slots[i] != kZtNull)
             continue;
         bool optional;
         if (!IsOptional(ZtHandlerTypeInfoGetParameterType(type, i), optional)) return false;
         if (!optional)
-            return ZtErrorCreateAndThrow(g_zt_script_errors.out_parameter_not_defined, "module", V(module->record.name),
-                                         "handler", V(HandlerName(frame)), "parameter",
-                                         V(ZtScriptHandlerGetRegisterName(module, frame->handler, i)), nullptr);
+            return ZtErrorCreateAndThrow(
+                g_zt_script_errors.out_parameter_not_defined, "module", V(module->record.name), "handler",
+                V(HandlerName(frame)), "parameter",
+                V(ZtScriptHandlerGetRegisterName(module, frame->handler, i)), nullptr);
     }
 
     ZtScriptFrame* caller = frame->caller;
@@ -606,7 +633,8 @@ bool Return(ZtScriptFrame*& x_frame, const ZtScriptInstruction* instruction, ZtV
         if (ZtHandlerTypeInfoGetParameterMode(type, i) != kZtHandlerTypeFieldModeIn &&
             !StoreRegister(caller, frame->argument_map[i], frame->slots[i]))
             return false;
-    if (frame->result_register != kZtScriptDiscardResult && !StoreRegister(caller, frame->result_register, value))
+    if (frame->result_register != kZtScriptDiscardResult &&
+        !StoreRegister(caller, frame->result_register, value))
         return false;
     x_frame = ZtScriptPopFrame(frame);
     return true;
@@ -618,16 +646,18 @@ bool IsTrue(ZtValueRef value, bool& r_true)
         r_true = value == kZtTrue;
         return true;
     }
-    if (ZtValueGetTypeCode(value) == kZtValueTypeCodeForeignValue && ZtValueGetTypeInfo(value) == kZtBoolTypeInfo) {
-        r_true = *static_cast<const uint8_t*>(ZtForeignValueGetContentsPtr(static_cast<ZtForeignValueRef>(value))) != 0;
+    if (ZtValueGetTypeCode(value) == kZtValueTypeCodeForeignValue &&
+        ZtValueGetTypeInfo(value) == kZtBoolTypeInfo) {
+        r_true = *static_cast<const uint8_t*>(
+                     ZtForeignValueGetContentsPtr(static_cast<ZtForeignValueRef>(value))) != 0;
         return true;
     }
     return ZtErrorCreateAndThrow(g_zt_script_errors.not_a_boolean_value, "value", value, nullptr);
 }
 
 // Runs one instruction of the running frame, which may change (a call or a return).
-bool Step(ZtScriptFrame*& x_frame, const ZtScriptInstruction& instruction, uint32_t start, ZtValueRef* x_arguments,
-          ZtValueRef& r_result, bool& r_finished)
+bool Step(ZtScriptFrame*& x_frame, const ZtScriptInstruction& instruction, uint32_t start,
+          ZtValueRef* x_arguments, ZtValueRef& r_result, bool& r_finished)
 {
     ZtScriptFrame* frame = x_frame;
     const uint32_t* operands = instruction.operands;
@@ -656,10 +686,12 @@ bool Step(ZtScriptFrame*& x_frame, const ZtScriptInstruction& instruction, uint3
         ZtScriptModuleRef module;
         ZtScriptDefinition* definition;
         ZtScriptInstanceRef instance;
-        if (!Locate(ModuleOf(frame), frame->instance, operands[0], module, definition, instance)) return false;
+        if (!Locate(ModuleOf(frame), frame->instance, operands[0], module, definition, instance))
+            return false;
         if (definition->kind == kZtScriptDefinitionKindGroup)
-            return ZtScriptCallGroup(x_frame, module, instance, reinterpret_cast<ZtScriptGroupDefinition*>(definition),
-                                     operands + 1, count - 1);
+            return ZtScriptCallGroup(x_frame, module, instance,
+                                     reinterpret_cast<ZtScriptGroupDefinition*>(definition), operands + 1,
+                                     count - 1);
         return ZtScriptCallDefinition(x_frame, instance, definition, operands + 1, count - 1);
     }
     case kZtOpCallValue:
@@ -686,12 +718,14 @@ bool ZtScriptExecute(ZtScriptInstanceRef instance, ZtScriptDefinition* definitio
     if (definition->kind != kZtScriptDefinitionKindHandler) return ThrowNotCallable(module, definition);
     ZtScriptHandlerDefinition* handler = reinterpret_cast<ZtScriptHandlerDefinition*>(definition);
     ZtTypeInfoRef type = HandlerTypeOf(module, handler);
-    if (argument_count != ZtHandlerTypeInfoGetParameterCount(type)) return ThrowWrongArguments(module, definition);
+    if (argument_count != ZtHandlerTypeInfoGetParameterCount(type))
+        return ThrowWrongArguments(module, definition);
 
     ZtScriptFrame* frame;
     if (!ZtScriptPushFrame(handler, nullptr, instance, frame)) return false;
     for (uint32_t i = 0; i < argument_count; ++i)
-        if (ZtHandlerTypeInfoGetParameterMode(type, i) != kZtHandlerTypeFieldModeOut && x_arguments[i] != nullptr)
+        if (ZtHandlerTypeInfoGetParameterMode(type, i) != kZtHandlerTypeFieldModeOut &&
+            x_arguments[i] != nullptr)
             ReplaceValue(frame->slots[i], x_arguments[i]);
 
     ZtScriptInstruction instruction;
@@ -704,8 +738,8 @@ bool ZtScriptExecute(ZtScriptInstanceRef instance, ZtScriptDefinition* definitio
         if (start >= running->finish_address) {
             // Running off the end of a handler's code returns without a value.
             ok = Return(frame, nullptr, x_arguments, result, finished);
-        } else if (ZT_NEVER(!ZtScriptDecodeInstruction(ModuleOf(frame)->record.bytecode, running->finish_address,
-                                                        start, instruction))) {
+        } else if (ZT_NEVER(!ZtScriptDecodeInstruction(ModuleOf(frame)->record.bytecode,
+                                                       running->finish_address, start, instruction))) {
             ok = ZtScriptThrowModuleError("%{name} is not valid - malformed bytecode", "name",
                                           ModuleOf(frame)->record.name, nullptr);
         } else {

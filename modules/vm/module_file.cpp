@@ -8,15 +8,48 @@
 
 namespace {
 
-#define ZT_ROW(kind, type, field) {kind, #field, offsetof(type, field), 0, {.enumerators = 0}}
-#define ZT_ENUM_ROW(type, field, count)                                                                       \
-    {kZtPickleFieldKindEnumeration, #field, offsetof(type, field), 0, {.enumerators = count}}
-#define ZT_ARRAY_ROW(kind, type, field, count) {kind, #field, offsetof(type, field), offsetof(type, count), {.enumerators = 0}}
-#define ZT_RECORDS_ROW(type, field, count, schema)                                                            \
-    {kZtPickleFieldKindRecordArray, #field, offsetof(type, field), offsetof(type, count), {.record = &schema}}
-#define ZT_VARIANTS_ROW(type, field, count, schema)                                                           \
-    {kZtPickleFieldKindVariantArray, #field, offsetof(type, field), offsetof(type, count), {.variant = &schema}}
-#define ZT_END_ROW {kZtPickleFieldKindEnd, nullptr, 0, 0, {.enumerators = 0}}
+#define ZT_ROW(kind, type, field)                                                                            \
+    {                                                                                                        \
+        kind, #field, offsetof(type, field), 0,                                                              \
+        {                                                                                                    \
+            .enumerators = 0                                                                                 \
+        }                                                                                                    \
+    }
+#define ZT_ENUM_ROW(type, field, count)                                                                      \
+    {                                                                                                        \
+        kZtPickleFieldKindEnumeration, #field, offsetof(type, field), 0,                                     \
+        {                                                                                                    \
+            .enumerators = count                                                                             \
+        }                                                                                                    \
+    }
+#define ZT_ARRAY_ROW(kind, type, field, count)                                                               \
+    {                                                                                                        \
+        kind, #field, offsetof(type, field), offsetof(type, count),                                          \
+        {                                                                                                    \
+            .enumerators = 0                                                                                 \
+        }                                                                                                    \
+    }
+#define ZT_RECORDS_ROW(type, field, count, schema)                                                           \
+    {                                                                                                        \
+        kZtPickleFieldKindRecordArray, #field, offsetof(type, field), offsetof(type, count),                 \
+        {                                                                                                    \
+            .record = &schema                                                                                \
+        }                                                                                                    \
+    }
+#define ZT_VARIANTS_ROW(type, field, count, schema)                                                          \
+    {                                                                                                        \
+        kZtPickleFieldKindVariantArray, #field, offsetof(type, field), offsetof(type, count),                \
+        {                                                                                                    \
+            .variant = &schema                                                                               \
+        }                                                                                                    \
+    }
+#define ZT_END_ROW                                                                                           \
+    {                                                                                                        \
+        kZtPickleFieldKindEnd, nullptr, 0, 0,                                                                \
+        {                                                                                                    \
+            .enumerators = 0                                                                                 \
+        }                                                                                                    \
+    }
 
 const ZtPickleFieldRow kDependencyRows[] = {
     ZT_ROW(kZtPickleFieldKindName, ZtScriptDependency, name),
@@ -272,12 +305,14 @@ ZtTypeInfoRef AccessorType(ZtScriptModuleRef module, uint32_t accessor, bool set
     if (accessor == 0) return nullptr;
     ZtScriptModuleRef owner;
     ZtScriptDefinition* definition;
-    if (!ZtScriptResolveDefinition(module, ZtScriptModuleGetDefinition(module, accessor - 1), owner, definition))
+    if (!ZtScriptResolveDefinition(module, ZtScriptModuleGetDefinition(module, accessor - 1), owner,
+                                   definition))
         return nullptr;
     if (definition->kind == kZtScriptDefinitionKindVariable)
         return ZtScriptModuleGetType(owner, reinterpret_cast<ZtScriptVariableDefinition*>(definition)->type);
     if (definition->kind != kZtScriptDefinitionKindHandler) return nullptr;
-    ZtTypeInfoRef type = ZtScriptModuleGetType(owner, reinterpret_cast<ZtScriptHandlerDefinition*>(definition)->type);
+    ZtTypeInfoRef type =
+        ZtScriptModuleGetType(owner, reinterpret_cast<ZtScriptHandlerDefinition*>(definition)->type);
     if (type == nullptr) return nullptr;
     return setter ? ZtHandlerTypeInfoGetParameterType(type, 0) : ZtHandlerTypeInfoGetReturnType(type);
 }
@@ -309,8 +344,9 @@ const ZtPickleRecordSchema kZtScriptModuleSchema = {sizeof(ZtScriptModuleRecord)
 
 const char* ZtScriptDefinitionKindName(uint32_t kind)
 {
-    static const char* const kWords[] = {"unknown", "external", "type",  "constant", "variable", "handler",
-                                         "handler", "property", "event", "syntax",   "group",    "context variable"};
+    static const char* const kWords[] = {"unknown",  "external", "type",    "constant",
+                                         "variable", "handler",  "handler", "property",
+                                         "event",    "syntax",   "group",   "context variable"};
     return kind < sizeof(kWords) / sizeof(kWords[0]) ? kWords[kind] : "unknown";
 }
 
@@ -336,7 +372,8 @@ ZtNameRef ZtScriptHandlerGetRegisterName(ZtScriptModuleRef module, const ZtScrip
         if (type->kind == kZtScriptTypeKindHandler || type->kind == kZtScriptTypeKindForeignHandler) {
             const ZtScriptHandlerType* handler_type = reinterpret_cast<const ZtScriptHandlerType*>(type);
             if (reg < handler_type->parameter_count)
-                return reg < handler_type->parameter_name_count ? handler_type->parameter_names[reg] : kZtEmptyName;
+                return reg < handler_type->parameter_name_count ? handler_type->parameter_names[reg]
+                                                                : kZtEmptyName;
             reg -= handler_type->parameter_count;
         }
     }
@@ -376,7 +413,8 @@ bool ZtScriptThrowModuleError(const char* message, ...)
     va_list pairs;
     va_start(pairs, message);
     bool ok = true;
-    for (const char* key = va_arg(pairs, const char*); ok && key != nullptr; key = va_arg(pairs, const char*)) {
+    for (const char* key = va_arg(pairs, const char*); ok && key != nullptr;
+         key = va_arg(pairs, const char*)) {
         ZtValueRef value = va_arg(pairs, ZtValueRef);
         if (value != nullptr) ok = ZtArrayStoreValue(info, false, ZtNAME(key), value);
     }
@@ -450,7 +488,8 @@ void ZtScriptDestroyModule(ZtScriptModuleRef module)
         record.dependencies[i].instance = nullptr;
     }
     if (module->type_infos != nullptr) {
-        for (uint32_t i = 0; i < record.type_count; ++i) ZtValueRelease(module->type_infos[i]);
+        for (uint32_t i = 0; i < record.type_count; ++i)
+            ZtValueRelease(module->type_infos[i]);
         ZtMemoryDeleteArray(module->type_infos);
         module->type_infos = nullptr;
     }
@@ -502,7 +541,8 @@ bool ZtScriptIsWidgetModule(ZtScriptModuleRef module)
 
 // ---- Lookups and queries.
 
-bool ZtScriptFindExportedDefinition(ZtScriptModuleRef module, ZtNameRef name, ZtScriptDefinition*& r_definition)
+bool ZtScriptFindExportedDefinition(ZtScriptModuleRef module, ZtNameRef name,
+                                    ZtScriptDefinition*& r_definition)
 {
     return FindExported(module, name, AnyKind, r_definition);
 }
@@ -525,9 +565,11 @@ bool ZtScriptFindExportedEvent(ZtScriptModuleRef module, ZtNameRef name, ZtScrip
 bool ZtScriptQueryHandlerType(ZtScriptModuleRef module, ZtNameRef name, ZtTypeInfoRef& r_type)
 {
     ZtScriptDefinition* definition;
-    if (!ZtScriptIsModuleUsable(module) || !ZtScriptFindExportedHandler(module, name, definition)) return false;
+    if (!ZtScriptIsModuleUsable(module) || !ZtScriptFindExportedHandler(module, name, definition))
+        return false;
     // Both handler kinds keep their type index first after the tag.
-    ZtTypeInfoRef type = ZtScriptModuleGetType(module, reinterpret_cast<ZtScriptHandlerDefinition*>(definition)->type);
+    ZtTypeInfoRef type =
+        ZtScriptModuleGetType(module, reinterpret_cast<ZtScriptHandlerDefinition*>(definition)->type);
     if (type == nullptr) return false;
     r_type = type;
     return true;
@@ -537,7 +579,8 @@ bool ZtScriptQueryEventType(ZtScriptModuleRef module, ZtNameRef name, ZtTypeInfo
 {
     ZtScriptDefinition* definition;
     if (!ZtScriptIsModuleUsable(module) || !ZtScriptFindExportedEvent(module, name, definition)) return false;
-    ZtTypeInfoRef type = ZtScriptModuleGetType(module, reinterpret_cast<ZtScriptEventDefinition*>(definition)->type);
+    ZtTypeInfoRef type =
+        ZtScriptModuleGetType(module, reinterpret_cast<ZtScriptEventDefinition*>(definition)->type);
     if (type == nullptr) return false;
     r_type = type;
     return true;
@@ -547,7 +590,8 @@ bool ZtScriptQueryPropertyTypes(ZtScriptModuleRef module, ZtNameRef name, ZtType
                                 ZtTypeInfoRef& r_setter)
 {
     ZtScriptDefinition* definition;
-    if (!ZtScriptIsModuleUsable(module) || !ZtScriptFindExportedProperty(module, name, definition)) return false;
+    if (!ZtScriptIsModuleUsable(module) || !ZtScriptFindExportedProperty(module, name, definition))
+        return false;
     const ZtScriptPropertyDefinition* property = reinterpret_cast<ZtScriptPropertyDefinition*>(definition);
     r_getter = AccessorType(module, property->getter, false);
     r_setter = AccessorType(module, property->setter, true);

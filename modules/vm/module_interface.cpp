@@ -36,7 +36,8 @@ bool DefinitionText(ZtScriptModuleRef module, uint32_t definition_index, ZtStrin
     return true;
 }
 
-bool HandlerTypeText(ZtScriptModuleRef module, const ZtScriptHandlerType* type, uint32_t limit, ZtStringRef& r_text)
+bool HandlerTypeText(ZtScriptModuleRef module, const ZtScriptHandlerType* type, uint32_t limit,
+                     ZtStringRef& r_text)
 {
     ZtStringRef text;
     if (!ZtStringCreateMutable(0, text)) return false;
@@ -47,7 +48,8 @@ bool HandlerTypeText(ZtScriptModuleRef module, const ZtScriptHandlerType* type, 
         if (!ok) break;
         ZtNameRef name = i < type->parameter_name_count ? type->parameter_names[i] : kZtEmptyName;
         ok = (i == 0 || ZtStringAppendFormat(text, ", ")) &&
-             ZtStringAppendFormat(text, "%s %@ as %@", ModeWord(type->parameters[i].mode), name, parameter_type);
+             ZtStringAppendFormat(text, "%s %@ as %@", ModeWord(type->parameters[i].mode), name,
+                                  parameter_type);
         ZtValueRelease(parameter_type);
     }
     ZtStringRef return_text = nullptr;
@@ -94,8 +96,8 @@ bool WriteLine(ZtStreamRef stream, uint32_t level, ZtStringRef line)
     char* bytes;
     uint32_t count;
     if (!ZtStringConvertToUTF8(line, bytes, count)) return false;
-    bool ok = (indent == 0 || ZtStreamWrite(stream, kSpaces, indent)) && (count == 0 || ZtStreamWrite(stream, bytes, count)) &&
-              ZtStreamWrite(stream, "\n", 1);
+    bool ok = (indent == 0 || ZtStreamWrite(stream, kSpaces, indent)) &&
+              (count == 0 || ZtStreamWrite(stream, bytes, count)) && ZtStreamWrite(stream, "\n", 1);
     ZtMemoryDeallocate(bytes);
     return ok;
 }
@@ -161,7 +163,8 @@ bool ZtScriptWriteModuleInterface(ZtScriptModuleRef module, ZtStreamRef stream)
     if (!Line(stream, 0, "import module %@", record.name)) return false;
     for (uint32_t i = 0; i < record.dependency_count; ++i) {
         ZtNameRef name = record.dependencies[i].name;
-        if (ZtStringIsEqualToCString(ZtNameGetString(name), "__builtin__", kZtStringOptionCompareExact)) continue;
+        if (ZtStringIsEqualToCString(ZtNameGetString(name), "__builtin__", kZtStringOptionCompareExact))
+            continue;
         if (!Line(stream, 1, "use %@", name)) return false;
     }
     for (uint32_t i = 0; i < record.exported_definition_count; ++i)

@@ -105,7 +105,8 @@ bool CheckIndexes(ZtScriptModuleRef module)
         ZtScriptDefinition* definition = record.definitions[i];
         switch (definition->kind) {
         case kZtScriptDefinitionKindExternal:
-            if (As<ZtScriptExternalDefinition>(definition)->index >= record.imported_definition_count) return false;
+            if (As<ZtScriptExternalDefinition>(definition)->index >= record.imported_definition_count)
+                return false;
             break;
         case kZtScriptDefinitionKindType:
             if (As<ZtScriptTypeDefinition>(definition)->type >= types) return false;
@@ -118,10 +119,12 @@ bool CheckIndexes(ZtScriptModuleRef module)
             break;
         case kZtScriptDefinitionKindHandler: {
             const ZtScriptHandlerDefinition* handler = As<ZtScriptHandlerDefinition>(definition);
-            if (handler->type >= types || record.types[handler->type]->kind != kZtScriptTypeKindHandler) return false;
+            if (handler->type >= types || record.types[handler->type]->kind != kZtScriptTypeKindHandler)
+                return false;
             for (uint32_t l = 0; l < handler->local_type_count; ++l)
                 if (handler->local_types[l] >= types) return false;
-            if (handler->start_address > handler->finish_address || handler->finish_address > record.bytecode_count)
+            if (handler->start_address > handler->finish_address ||
+                handler->finish_address > record.bytecode_count)
                 return false;
             break;
         }
@@ -145,7 +148,8 @@ bool CheckIndexes(ZtScriptModuleRef module)
             break;
         }
         case kZtScriptDefinitionKindContextVariable: {
-            const ZtScriptContextVariableDefinition* variable = As<ZtScriptContextVariableDefinition>(definition);
+            const ZtScriptContextVariableDefinition* variable =
+                As<ZtScriptContextVariableDefinition>(definition);
             if (variable->type >= types || variable->default_value >= record.value_count) return false;
             break;
         }
@@ -162,8 +166,8 @@ bool LinkDependency(ZtScriptModuleRef module, uint32_t index)
     ZtScriptDependency& dependency = record.dependencies[index];
     ZtScriptModuleRef target;
     if (!ZtScriptFindLoadedModule(dependency.name, target))
-        return ZtScriptThrowModuleError("%{name} not usable - dependent module not found %{dependency}", "name",
-                                        record.name, "dependency", dependency.name, nullptr);
+        return ZtScriptThrowModuleError("%{name} not usable - dependent module not found %{dependency}",
+                                        "name", record.name, "dependency", dependency.name, nullptr);
     if (ZtScriptIsWidgetModule(target))
         return ZtScriptThrowModuleError("%{name} not usable - depends on widget module %{dependency}", "name",
                                         record.name, "dependency", dependency.name, nullptr);
@@ -174,18 +178,19 @@ bool LinkDependency(ZtScriptModuleRef module, uint32_t index)
         if (imported.module != index) continue;
         ZtScriptDefinition* found;
         if (!ZtScriptFindExportedDefinition(target, imported.name, found))
-            return ZtScriptThrowModuleError("%{name} not usable - %{dependency}.%{definition} not found", "name",
-                                            record.name, "dependency", dependency.name, "definition",
+            return ZtScriptThrowModuleError("%{name} not usable - %{dependency}.%{definition} not found",
+                                            "name", record.name, "dependency", dependency.name, "definition",
                                             imported.name, nullptr);
         ZtScriptModuleRef owner;
         ZtScriptDefinition* definition;
         if (ZT_NEVER(!ZtScriptResolveDefinition(target, found, owner, definition))) return Malformed(module);
-        bool same = definition->kind == imported.kind ||
-                    (imported.kind == kZtScriptDefinitionKindHandler &&
-                     definition->kind == kZtScriptDefinitionKindForeignHandler);
+        bool same =
+            definition->kind == imported.kind || (imported.kind == kZtScriptDefinitionKindHandler &&
+                                                  definition->kind == kZtScriptDefinitionKindForeignHandler);
         if (!same)
             return ZtScriptThrowModuleError(
-                "%{name} not usable - %{dependency}.%{definition} expected to be %{expected}, but is %{actual}",
+                "%{name} not usable - %{dependency}.%{definition} expected to be %{expected}, but is "
+                "%{actual}",
                 "name", record.name, "dependency", dependency.name, "definition", imported.name, "expected",
                 ZtSTR(ZtScriptDefinitionKindName(uint32_t(imported.kind))), "actual",
                 ZtSTR(ZtScriptDefinitionKindName(uint32_t(definition->kind))), nullptr);
@@ -210,7 +215,8 @@ ZtNameRef ExportedName(ZtScriptModuleRef module, uint32_t definition_index)
 }
 
 // The named type that a type definition exported as `exported` makes: "module.exported".
-bool MakeDefinedType(ZtScriptModuleRef module, ZtNameRef exported, ZtTypeInfoRef target, ZtTypeInfoRef& r_type)
+bool MakeDefinedType(ZtScriptModuleRef module, ZtNameRef exported, ZtTypeInfoRef target,
+                     ZtTypeInfoRef& r_type)
 {
     if (exported == nullptr) return ZtAliasTypeInfoCreate(kZtEmptyName, target, r_type);
     ZtStringRef text;
@@ -246,16 +252,18 @@ bool EarlierType(ZtScriptModuleRef module, uint32_t index, uint32_t limit, ZtTyp
     return true;
 }
 
-bool ResolveHandlerType(ZtScriptModuleRef module, const ZtScriptHandlerType* handler, uint32_t limit, bool foreign,
-                        ZtTypeInfoRef& r_type)
+bool ResolveHandlerType(ZtScriptModuleRef module, const ZtScriptHandlerType* handler, uint32_t limit,
+                        bool foreign, ZtTypeInfoRef& r_type)
 {
     ZtHandlerTypeFieldInfo* parameters;
     if (!ZtMemoryNewArray(handler->parameter_count, parameters)) return false;
     bool ok = true;
     for (uint32_t i = 0; ok && i < handler->parameter_count; ++i) {
         const ZtScriptHandlerTypeParameter& parameter = handler->parameters[i];
-        if (parameter.mode < 0 || parameter.mode > int32_t(kZtHandlerTypeFieldModeInOut)) ok = Malformed(module);
-        else ok = EarlierType(module, parameter.type, limit, parameters[i].type);
+        if (parameter.mode < 0 || parameter.mode > int32_t(kZtHandlerTypeFieldModeInOut))
+            ok = Malformed(module);
+        else
+            ok = EarlierType(module, parameter.type, limit, parameters[i].type);
         parameters[i].mode = ZtHandlerTypeFieldMode(parameter.mode);
     }
     ZtTypeInfoRef return_type;
@@ -279,7 +287,8 @@ bool ResolveType(ZtScriptModuleRef module, uint32_t index, ZtTypeInfoRef& r_type
         if (definition == nullptr) return Malformed(module);
         if (definition->kind == kZtScriptDefinitionKindType) {
             ZtTypeInfoRef target;
-            if (!EarlierType(module, As<ZtScriptTypeDefinition>(definition)->type, index, target)) return false;
+            if (!EarlierType(module, As<ZtScriptTypeDefinition>(definition)->type, index, target))
+                return false;
             return MakeDefinedType(module, ExportedName(module, definition_index), target, r_type);
         }
         ZtScriptModuleRef owner;
@@ -299,8 +308,8 @@ bool ResolveType(ZtScriptModuleRef module, uint32_t index, ZtTypeInfoRef& r_type
         if (!FindTypeBinding(binding, function)) return false;
         ZtTypeInfoRef found = function != nullptr ? function() : nullptr;
         if (found == nullptr)
-            return ZtScriptThrowModuleError("%{name} not usable - unable to resolve foreign type '%{type}'", "name",
-                                            module->record.name, "type", binding, nullptr);
+            return ZtScriptThrowModuleError("%{name} not usable - unable to resolve foreign type '%{type}'",
+                                            "name", module->record.name, "type", binding, nullptr);
         r_type = ZtRetain(found);
         return true;
     }
@@ -355,7 +364,8 @@ void Unprepare(ZtScriptModuleRef module)
         record.imported_definitions[i].resolved_definition = nullptr;
     }
     if (module->type_infos != nullptr) {
-        for (uint32_t i = 0; i < record.type_count; ++i) ZtValueRelease(module->type_infos[i]);
+        for (uint32_t i = 0; i < record.type_count; ++i)
+            ZtValueRelease(module->type_infos[i]);
         ZtMemoryDeleteArray(module->type_infos);
         module->type_infos = nullptr;
     }
@@ -470,7 +480,8 @@ bool CheckHandler(ZtScriptModuleRef module, ZtScriptHandlerDefinition* handler)
             return MalformedBytecode(module);
     }
     const ZtScriptHandlerType* type = AsType<ZtScriptHandlerType>(record.types[handler->type]);
-    handler->slot_count = type->parameter_count + handler->local_type_count + (any_register ? highest + 1 : 0);
+    handler->slot_count =
+        type->parameter_count + handler->local_type_count + (any_register ? highest + 1 : 0);
     return true;
 }
 
@@ -498,7 +509,8 @@ void ZtScriptFreeContextSlots(ZtScriptModuleRef module)
     for (uint32_t i = 0; i < s_context_slot_count; ++i)
         if (s_context_slots[i] == module) s_context_slots[i] = nullptr;
     bool empty = true;
-    for (uint32_t i = 0; i < s_context_slot_count; ++i) empty = empty && s_context_slots[i] == nullptr;
+    for (uint32_t i = 0; i < s_context_slot_count; ++i)
+        empty = empty && s_context_slots[i] == nullptr;
     if (empty) {
         ZtMemoryDeleteArray(s_context_slots);
         s_context_slots = nullptr;
@@ -519,7 +531,8 @@ bool ZtScriptCheckModuleCode(ZtScriptModuleRef module)
             As<ZtScriptVariableDefinition>(definition)->slot_index = module->slot_count++;
             break;
         case kZtScriptDefinitionKindContextVariable:
-            if (!ZtScriptClaimContextSlot(module, As<ZtScriptContextVariableDefinition>(definition)->slot_index))
+            if (!ZtScriptClaimContextSlot(module,
+                                          As<ZtScriptContextVariableDefinition>(definition)->slot_index))
                 return false;
             break;
         case kZtScriptDefinitionKindHandler:
@@ -540,7 +553,8 @@ bool ZtScriptPrepareModule(ZtScriptModuleRef module)
     module->flags |= kZtScriptModuleFlagBeingPrepared;
 
     bool ok = CheckIndexes(module) || Malformed(module);
-    for (uint32_t i = 0; ok && i < module->record.dependency_count; ++i) ok = LinkDependency(module, i);
+    for (uint32_t i = 0; ok && i < module->record.dependency_count; ++i)
+        ok = LinkDependency(module, i);
     ok = ok && ResolveTypes(module) && ZtScriptCheckModuleCode(module);
 
     module->flags &= ~kZtScriptModuleFlagBeingPrepared;

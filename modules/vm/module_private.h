@@ -378,7 +378,8 @@ bool ZtScriptCallForeignHandler(ZtScriptFrame* caller, ZtScriptInstanceRef insta
 
 // The handler value of a definition in the instance, borrowed (the instance's cache holds it); null
 // for a definition that gives none (a foreign handler that cannot be bound, or another kind).
-bool ZtScriptGetHandlerValue(ZtScriptInstanceRef instance, ZtScriptDefinition* definition, ZtValueRef& r_value);
+bool ZtScriptGetHandlerValue(ZtScriptInstanceRef instance, ZtScriptDefinition* definition,
+                             ZtValueRef& r_value);
 // When the handler value is one this runtime made: its instance and definition.
 bool ZtScriptHandlerValueGetTarget(ZtHandlerRef value, ZtScriptInstanceRef& r_instance,
                                    ZtScriptDefinition*& r_definition);

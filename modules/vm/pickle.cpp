@@ -193,14 +193,17 @@ bool ReadHandlerType(ZtStreamRef stream, uint32_t depth, ZtTypeInfoRef& r_type)
         uint8_t mode;
         ok = ZtStreamReadUInt8(stream, mode) && mode <= kZtHandlerTypeFieldModeInOut &&
              ReadTaggedTypeInfo(stream, depth, parameters[read].type);
-        if (ok) parameters[read].mode = ZtHandlerTypeFieldMode(mode);
-        else break;
+        if (ok)
+            parameters[read].mode = ZtHandlerTypeFieldMode(mode);
+        else
+            break;
     }
     ZtTypeInfoRef return_type = nullptr;
     ok = ok && ReadTaggedTypeInfo(stream, depth, return_type) &&
          ZtHandlerTypeInfoCreate(parameters, int32_t(count), return_type, r_type);
     ZtValueRelease(return_type);
-    for (uint32_t i = 0; i < read; ++i) ZtValueRelease(parameters[i].type);
+    for (uint32_t i = 0; i < read; ++i)
+        ZtValueRelease(parameters[i].type);
     ZtMemoryDeleteArray(parameters);
     return ok;
 }
@@ -278,10 +281,14 @@ bool WriteTypeInfoNested(ZtStreamRef stream, ZtTypeInfoRef type, uint32_t depth)
         ZtTypeInfoRef constant;
         uint8_t tag;
     } constants[] = {
-        {kZtAnyTypeInfo, kTagAny},           {kZtNullTypeInfo, kTagNullType},
-        {kZtBooleanTypeInfo, kTagBooleanType}, {kZtNumberTypeInfo, kTagNumberType},
-        {kZtStringTypeInfo, kTagStringType}, {kZtNameTypeInfo, kTagNameType},
-        {kZtDataTypeInfo, kTagDataType},     {kZtArrayTypeInfo, kTagArrayType},
+        {kZtAnyTypeInfo, kTagAny},
+        {kZtNullTypeInfo, kTagNullType},
+        {kZtBooleanTypeInfo, kTagBooleanType},
+        {kZtNumberTypeInfo, kTagNumberType},
+        {kZtStringTypeInfo, kTagStringType},
+        {kZtNameTypeInfo, kTagNameType},
+        {kZtDataTypeInfo, kTagDataType},
+        {kZtArrayTypeInfo, kTagArrayType},
         {kZtProperListTypeInfo, kTagProperListType},
     };
     for (const auto& entry : constants)
@@ -361,13 +368,15 @@ bool ReadProperListValue(ZtStreamRef stream, uint32_t depth, ZtValueRef& r_value
     ZtValueRef* elements;
     if (!ZtMemoryNewArray(count, elements)) return false;
     uint32_t read = 0;
-    while (read < count && ReadValueNested(stream, depth, elements[read])) ++read;
+    while (read < count && ReadValueNested(stream, depth, elements[read]))
+        ++read;
     ZtProperListRef list;
     if (read == count && ZtProperListCreateWithValuesAndRelease(elements, count, list)) {
         r_value = list;
         return true;
     }
-    for (uint32_t i = 0; i < read; ++i) ZtValueRelease(elements[i]);
+    for (uint32_t i = 0; i < read; ++i)
+        ZtValueRelease(elements[i]);
     ZtMemoryDeleteArray(elements);
     return false;
 }
@@ -378,9 +387,12 @@ bool ReadNumber(ZtStreamRef stream, bool negative, ZtValueRef& r_value)
     if (!ReadVarint(stream, magnitude)) return false;
     ZtNumberRef number;
     bool ok;
-    if (!negative) ok = ZtNumberCreateWithUnsignedInteger(magnitude, number);
-    else if (magnitude <= 0x80000000u) ok = ZtNumberCreateWithInteger(int32_t(-int64_t(magnitude)), number);
-    else ok = ZtNumberCreateWithReal(-double(magnitude), number);
+    if (!negative)
+        ok = ZtNumberCreateWithUnsignedInteger(magnitude, number);
+    else if (magnitude <= 0x80000000u)
+        ok = ZtNumberCreateWithInteger(int32_t(-int64_t(magnitude)), number);
+    else
+        ok = ZtNumberCreateWithReal(-double(magnitude), number);
     if (ok) r_value = number;
     return ok;
 }
@@ -476,8 +488,10 @@ bool WriteNumber(ZtStreamRef stream, ZtNumberRef number)
         case -1:
             return ZtStreamWriteUInt8(stream, kTagIntegerMinusOne);
         default:
-            if (integer > 0) return ZtStreamWriteUInt8(stream, kTagPositiveInteger) && WriteVarint(stream, integer);
-            return ZtStreamWriteUInt8(stream, kTagNegativeInteger) && WriteVarint(stream, uint32_t(-int64_t(integer)));
+            if (integer > 0)
+                return ZtStreamWriteUInt8(stream, kTagPositiveInteger) && WriteVarint(stream, integer);
+            return ZtStreamWriteUInt8(stream, kTagNegativeInteger) &&
+                   WriteVarint(stream, uint32_t(-int64_t(integer)));
         }
     }
     double real = ZtNumberFetchAsReal(number);
@@ -509,7 +523,8 @@ bool WriteValueNested(ZtStreamRef stream, ZtValueRef value, uint32_t depth)
     }
     case kZtValueTypeCodeArray: {
         ZtArrayRef array = static_cast<ZtArrayRef>(value);
-        if (!ZtStreamWriteUInt8(stream, kTagArray) || !WriteVarint(stream, ZtArrayGetCount(array))) return false;
+        if (!ZtStreamWriteUInt8(stream, kTagArray) || !WriteVarint(stream, ZtArrayGetCount(array)))
+            return false;
         uint32_t cursor = 0;
         ZtNameRef key;
         ZtValueRef element;
@@ -550,7 +565,8 @@ const ZtPickleVariantCase* FindCase(const ZtPickleVariantSchema* variant, int32_
 uint32_t LeastRecordBytes(const ZtPickleRecordSchema* schema)
 {
     uint32_t bytes = 0;
-    for (const ZtPickleFieldRow* row = schema->fields; row->kind != kZtPickleFieldKindEnd; ++row) ++bytes;
+    for (const ZtPickleFieldRow* row = schema->fields; row->kind != kZtPickleFieldKindEnd; ++row)
+        ++bytes;
     return bytes;
 }
 
@@ -617,7 +633,8 @@ bool ReadField(ZtStreamRef stream, const ZtPickleFieldRow& row, void* record)
     }
     case kZtPickleFieldKindIndexArray: {
         uint32_t count;
-        if (!ReadCount(stream, 1, count) || !AllocateArray(record, row, count, sizeof(uint32_t))) return false;
+        if (!ReadCount(stream, 1, count) || !AllocateArray(record, row, count, sizeof(uint32_t)))
+            return false;
         uint32_t* elements = At<uint32_t*>(record, row.offset);
         for (uint32_t i = 0; i < count; ++i)
             if (!ReadVarint(stream, elements[i])) return false;
@@ -649,7 +666,8 @@ bool ReadField(ZtStreamRef stream, const ZtPickleFieldRow& row, void* record)
     case kZtPickleFieldKindRecordArray: {
         const ZtPickleRecordSchema* nested = row.info.record;
         uint32_t count;
-        if (!ReadCount(stream, LeastRecordBytes(nested), count) || !AllocateArray(record, row, count, nested->size))
+        if (!ReadCount(stream, LeastRecordBytes(nested), count) ||
+            !AllocateArray(record, row, count, nested->size))
             return false;
         uint8_t* elements = At<uint8_t*>(record, row.offset);
         for (uint32_t i = 0; i < count; ++i)
@@ -705,8 +723,7 @@ bool WriteField(ZtStreamRef stream, const ZtPickleFieldRow& row, const void* rec
     case kZtPickleFieldKindTypeInfoArray: {
         ZtValueRef const* elements = At<ZtValueRef*>(record, row.offset);
         for (uint32_t i = 0; i < count; ++i) {
-            bool ok = row.kind == kZtPickleFieldKindValueArray
-                          ? WriteValueNested(stream, elements[i], 0)
+            bool ok = row.kind == kZtPickleFieldKindValueArray ? WriteValueNested(stream, elements[i], 0)
                       : row.kind == kZtPickleFieldKindNameArray
                           ? WriteName(stream, static_cast<ZtNameRef>(elements[i]))
                           : WriteTypeInfoNested(stream, static_cast<ZtTypeInfoRef>(elements[i]), 0);
@@ -728,7 +745,8 @@ bool WriteField(ZtStreamRef stream, const ZtPickleFieldRow& row, const void* rec
             int32_t tag = At<int32_t>(elements[i], variant->tag_offset);
             const ZtPickleVariantCase* entry = FindCase(variant, tag);
             if (entry == nullptr || entry->schema == nullptr) return false;
-            if (!WriteVarint(stream, uint32_t(tag)) || !WriteFields(stream, entry->schema, elements[i])) return false;
+            if (!WriteVarint(stream, uint32_t(tag)) || !WriteFields(stream, entry->schema, elements[i]))
+                return false;
         }
         return true;
     }
@@ -764,7 +782,8 @@ void ReleaseField(const ZtPickleFieldRow& row, void* record)
     case kZtPickleFieldKindTypeInfoArray: {
         ZtValueRef* elements = At<ZtValueRef*>(record, row.offset);
         uint32_t count = At<uint32_t>(record, row.count_offset);
-        for (uint32_t i = 0; elements != nullptr && i < count; ++i) ZtValueRelease(elements[i]);
+        for (uint32_t i = 0; elements != nullptr && i < count; ++i)
+            ZtValueRelease(elements[i]);
         break;
     }
     case kZtPickleFieldKindRecordArray: {
@@ -779,7 +798,8 @@ void ReleaseField(const ZtPickleFieldRow& row, void* record)
         uint32_t count = At<uint32_t>(record, row.count_offset);
         for (uint32_t i = 0; elements != nullptr && i < count; ++i) {
             if (elements[i] == nullptr) continue;
-            const ZtPickleVariantCase* entry = FindCase(row.info.variant, At<int32_t>(elements[i], row.info.variant->tag_offset));
+            const ZtPickleVariantCase* entry =
+                FindCase(row.info.variant, At<int32_t>(elements[i], row.info.variant->tag_offset));
             if (entry != nullptr && entry->schema != nullptr) ReleaseFields(entry->schema, elements[i]);
             ZtMemoryDelete(elements[i]);
         }

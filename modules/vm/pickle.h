@@ -13,20 +13,20 @@
 enum ZtPickleFieldKind : uint32_t
 {
     kZtPickleFieldKindEnd = 0,
-    kZtPickleFieldKindByte = 1,          // uint8_t; one raw byte
-    kZtPickleFieldKindIndex = 2,         // uint32_t; varint
-    kZtPickleFieldKindEnumeration = 3,   // int32_t; varint of the value taken as unsigned
-    kZtPickleFieldKindValue = 4,         // ZtValueRef; tagged value
-    kZtPickleFieldKindString = 5,        // ZtStringRef; counted UTF-8
-    kZtPickleFieldKindName = 6,          // ZtNameRef; its string
-    kZtPickleFieldKindTypeInfo = 7,      // ZtTypeInfoRef; tag byte and body
-    kZtPickleFieldKindByteArray = 8,     // uint8_t*
-    kZtPickleFieldKindIndexArray = 9,    // uint32_t*
-    kZtPickleFieldKindValueArray = 10,   // ZtValueRef*
-    kZtPickleFieldKindNameArray = 11,    // ZtNameRef*
+    kZtPickleFieldKindByte = 1,           // uint8_t; one raw byte
+    kZtPickleFieldKindIndex = 2,          // uint32_t; varint
+    kZtPickleFieldKindEnumeration = 3,    // int32_t; varint of the value taken as unsigned
+    kZtPickleFieldKindValue = 4,          // ZtValueRef; tagged value
+    kZtPickleFieldKindString = 5,         // ZtStringRef; counted UTF-8
+    kZtPickleFieldKindName = 6,           // ZtNameRef; its string
+    kZtPickleFieldKindTypeInfo = 7,       // ZtTypeInfoRef; tag byte and body
+    kZtPickleFieldKindByteArray = 8,      // uint8_t*
+    kZtPickleFieldKindIndexArray = 9,     // uint32_t*
+    kZtPickleFieldKindValueArray = 10,    // ZtValueRef*
+    kZtPickleFieldKindNameArray = 11,     // ZtNameRef*
     kZtPickleFieldKindTypeInfoArray = 12, // ZtTypeInfoRef*
-    kZtPickleFieldKindRecordArray = 13,  // a contiguous block of records of the nested schema
-    kZtPickleFieldKindVariantArray = 14, // an array of pointers to separately allocated variant records
+    kZtPickleFieldKindRecordArray = 13,   // a contiguous block of records of the nested schema
+    kZtPickleFieldKindVariantArray = 14,  // an array of pointers to separately allocated variant records
 };
 
 struct ZtPickleRecordSchema;

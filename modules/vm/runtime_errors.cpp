@@ -30,7 +30,8 @@ const ErrorRow kErrorRows[] = {
     {&ZtScriptErrorTypes::argument_value_type, "tarvenix.lang.ArgumentValueTypeError",
      "Value is not of correct type for passing as argument - expected type %{type} for passing to "
      "parameter %{parameter} of %{module}.%{handler}"},
-    {&ZtScriptErrorTypes::not_a_boolean_value, "tarvenix.lang.NotABooleanValueError", "Value is not a boolean"},
+    {&ZtScriptErrorTypes::not_a_boolean_value, "tarvenix.lang.NotABooleanValueError",
+     "Value is not a boolean"},
     {&ZtScriptErrorTypes::not_a_string_value, "tarvenix.lang.NotAStringValueError", "Value is not a string"},
     {&ZtScriptErrorTypes::wrong_number_of_arguments, "tarvenix.lang.WrongNumberOfArgumentsError",
      "Wrong number of arguments passed to handler %{module}.%{handler}"},
@@ -45,7 +46,8 @@ const ErrorRow kErrorRows[] = {
     {&ZtScriptErrorTypes::property_value_type, "tarvenix.lang.PropertyValueTypeError",
      "Value is not of correct type for setting property - expected type %{type} for setting property "
      "%{module}.%{property}"},
-    {&ZtScriptErrorTypes::not_a_handler_value, "tarvenix.lang.NotAHandlerValueError", "Value is not a handler"},
+    {&ZtScriptErrorTypes::not_a_handler_value, "tarvenix.lang.NotAHandlerValueError",
+     "Value is not a handler"},
     {&ZtScriptErrorTypes::cannot_call_context_handler, "tarvenix.lang.CannotCallContextHandlerError",
      "Cannot call context handler"},
     {&ZtScriptErrorTypes::handler_not_found, "tarvenix.lang.HandlerNotFoundError",

@@ -20,7 +20,8 @@ void DestroyPackage(PackageLayout* package)
 {
     ZtValueRelease(package->name);
     ZtValueRelease(package->info);
-    for (uint32_t i = 0; i < package->module_count; ++i) ZtScriptReleaseModule(package->modules[i]);
+    for (uint32_t i = 0; i < package->module_count; ++i)
+        ZtScriptReleaseModule(package->modules[i]);
     ZtMemoryDeleteArray(package->modules);
 }
 
@@ -63,5 +64,6 @@ void ZtScriptReleaseObject(ZtScriptObject* object)
 
 void ZtScriptReleaseObjectArray(ZtScriptObject** objects, uint32_t count)
 {
-    for (uint32_t i = 0; i < count; ++i) ZtScriptReleaseObject(objects[i]);
+    for (uint32_t i = 0; i < count; ++i)
+        ZtScriptReleaseObject(objects[i]);
 }

@@ -146,8 +146,9 @@ ZT_EXPORT bool ZtScriptIsSetterShape(ZtTypeInfoRef handler_type);
 
 // Calls the exported handler of the name: "tarvenix.lang.HandlerNotFoundError" when there is none,
 // then as ZtScriptCallHandlerChecked.
-ZT_EXPORT bool ZtScriptCallHandlerByName(ZtScriptInstanceRef instance, ZtNameRef name, ZtValueRef* x_arguments,
-                                         uint32_t argument_count, ZtValueRef& r_result);
+ZT_EXPORT bool ZtScriptCallHandlerByName(ZtScriptInstanceRef instance, ZtNameRef name,
+                                         ZtValueRef* x_arguments, uint32_t argument_count,
+                                         ZtValueRef& r_result);
 // The same, but a name that is not exported gives the null value and success.
 ZT_EXPORT bool ZtScriptTryCallHandlerByName(ZtScriptInstanceRef instance, ZtNameRef name,
                                             ZtValueRef* x_arguments, uint32_t argument_count,

@@ -37,7 +37,8 @@ bool SaveModule(const std::string& path, const ZtScriptModuleRecord& record, boo
     static const uint8_t kHeader[] = {0x59, 0x51, 0x00, 0x00};
     ZtStreamRef stream;
     if (!ZtMemoryOutputStreamCreate(stream)) return false;
-    bool ok = ZtStreamWrite(stream, kHeader, sizeof(kHeader)) && ZtPickleWrite(stream, &kZtScriptModuleSchema, &record);
+    bool ok = ZtStreamWrite(stream, kHeader, sizeof(kHeader)) &&
+              ZtPickleWrite(stream, &kZtScriptModuleSchema, &record);
     void* bytes = nullptr;
     size_t length = 0;
     ok = ok && ZtMemoryOutputStreamFinish(stream, bytes, length);
@@ -45,7 +46,8 @@ bool SaveModule(const std::string& path, const ZtScriptModuleRecord& record, boo
     if (ok && prepares) {
         ZtDataRef data;
         ZtScriptModuleRef module;
-        ok = ZtDataCreateWithBytes(bytes, uint32_t(length), data) && ZtScriptCreateModuleFromData(data, module);
+        ok = ZtDataCreateWithBytes(bytes, uint32_t(length), data) &&
+             ZtScriptCreateModuleFromData(data, module);
         if (ok) {
             ok = ZtScriptPrepareModule(module);
             ZtScriptReleaseModule(module);
@@ -67,8 +69,8 @@ bool WriteValueSeeds(const std::string& folder)
     ZtDataRef data;
     ZtArrayRef array;
     if (!ZtNumberCreateWithInteger(-300, big) || !ZtNumberCreateWithReal(2.5, real) ||
-        !ZtOptionalTypeInfoCreate(kZtStringTypeInfo, optional) || !ZtDataCreateWithBytes("\x00\x01\x02", 3, data) ||
-        !ZtArrayCreateMutable(array))
+        !ZtOptionalTypeInfoCreate(kZtStringTypeInfo, optional) ||
+        !ZtDataCreateWithBytes("\x00\x01\x02", 3, data) || !ZtArrayCreateMutable(array))
         return false;
     ZtHandlerTypeFieldInfo parameters[] = {{optional, kZtHandlerTypeFieldModeInOut}};
     if (!ZtHandlerTypeInfoCreate(parameters, 1, kZtNumberTypeInfo, handler)) return false;
@@ -94,12 +96,14 @@ bool WriteModuleSeeds(const std::string& folder)
     ZtScriptHandlerTypeParameter parameter = {kZtHandlerTypeFieldModeIn, 0};
     ZtNameRef parameter_names[] = {ZtNAME("x")};
     ZtScriptHandlerType echo_type = {kZtScriptTypeKindHandler, &parameter, 1, 0, parameter_names, 1};
-    ZtScriptType* types[] = {reinterpret_cast<ZtScriptType*>(&number), reinterpret_cast<ZtScriptType*>(&echo_type)};
+    ZtScriptType* types[] = {reinterpret_cast<ZtScriptType*>(&number),
+                             reinterpret_cast<ZtScriptType*>(&echo_type)};
     uint32_t local_types[] = {0};
     ZtNameRef local_names[] = {ZtNAME("copy")};
     // Move the parameter into the local, then return it.
     uint8_t code[] = {0x24, 0x01, 0x00, 0x15, 0x01};
-    ZtScriptHandlerDefinition echo = {kZtScriptDefinitionKindHandler, 1, local_types, 1, local_names, 1, 0, 5, 0, 0};
+    ZtScriptHandlerDefinition echo = {
+        kZtScriptDefinitionKindHandler, 1, local_types, 1, local_names, 1, 0, 5, 0, 0};
     ZtScriptVariableDefinition variable = {kZtScriptDefinitionKindVariable, 0, 0};
     ZtScriptConstantDefinition constant = {kZtScriptDefinitionKindConstant, 0};
     ZtScriptPropertyDefinition property = {kZtScriptDefinitionKindProperty, 2, 2};
@@ -137,7 +141,8 @@ bool WriteModuleSeeds(const std::string& folder)
 
     // "seed.user": the same with an import of a handler from a module that is not loaded.
     ZtScriptDependency dependency = {ZtNAME("seed.base"), 0, nullptr};
-    ZtScriptImportedDefinition imported = {0, kZtScriptDefinitionKindHandler, ZtNAME("Run"), nullptr, nullptr};
+    ZtScriptImportedDefinition imported = {0, kZtScriptDefinitionKindHandler, ZtNAME("Run"), nullptr,
+                                           nullptr};
     ZtScriptExternalDefinition external = {kZtScriptDefinitionKindExternal, 0};
     definitions[1] = reinterpret_cast<ZtScriptDefinition*>(&external);
     names[1] = ZtNAME("Run");

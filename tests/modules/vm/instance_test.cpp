@@ -41,12 +41,14 @@ TestModule Properties(const std::string& name, uint32_t kind)
     uint32_t title = module.AddDefinition("title", VariableDefinition(kOptionalString));
     uint32_t size_value = module.AddValue(IntegerValue(12));
     uint32_t getter_type = module.AddType(HandlerType({}, kNumber));
-    uint32_t setter_type = module.AddType(HandlerType({{kZtHandlerTypeFieldModeIn, kString, "text"}}, kNothing));
-    uint32_t get_size = module.AddHandler(
-        "GetSize", getter_type, Code({Op(kZtOpLoadConstant, {0, size_value}), Op(kZtOpReturn, {0})}), {}, false);
+    uint32_t setter_type =
+        module.AddType(HandlerType({{kZtHandlerTypeFieldModeIn, kString, "text"}}, kNothing));
+    uint32_t get_size =
+        module.AddHandler("GetSize", getter_type,
+                          Code({Op(kZtOpLoadConstant, {0, size_value}), Op(kZtOpReturn, {0})}), {}, false);
     uint32_t set_doubled =
-        module.AddHandler("SetDoubled", setter_type, Code({Op(kZtOpWriteDefinition, {0, title}), Op(kZtOpReturn, {})}),
-                          {}, false);
+        module.AddHandler("SetDoubled", setter_type,
+                          Code({Op(kZtOpWriteDefinition, {0, title}), Op(kZtOpReturn, {})}), {}, false);
     module.AddDefinition("title", PropertyDefinition(title + 1, title + 1), true);
     module.AddDefinition("size", PropertyDefinition(get_size + 1, 0), true);
     module.AddDefinition("doubled", PropertyDefinition(title + 1, set_doubled + 1), true);
@@ -143,11 +145,13 @@ TEST_F(Instances, PropertiesAndCallsByName)
         {"write of a number through a string setter", Set(instance, "doubled", ZtValueRetain(kZtOne)),
          "error: Value is not of correct type for setting property - expected type tarvenix.lang.string for "
          "setting property inst.props.doubled"},
-        {"read of a property that is not there", Get(instance, "missing"), "error: No property missing in module inst.props"},
+        {"read of a property that is not there", Get(instance, "missing"),
+         "error: No property missing in module inst.props"},
         {"write of a property that is not there", Set(instance, "missing", ZtValueRetain(kZtOne)),
          "error: No property missing in module inst.props"},
     };
-    for (const Case& test : cases) EXPECT_EQ(test.outcome, test.expected) << test.what;
+    for (const Case& test : cases)
+        EXPECT_EQ(test.outcome, test.expected) << test.what;
 
     ZtValueRef result = nullptr;
     ASSERT_TRUE(ZtScriptTryCallHandlerByName(instance, ZtNAME("NotThere"), nullptr, 0, result));
@@ -171,12 +175,14 @@ TEST_F(Instances, AccessorShapes)
         ZtTypeInfoRef type;
         bool getter;
         bool setter;
-    } cases[] = {{getter, true, false}, {setter, false, true}, {neither, false, false}, {out_setter, false, false}};
+    } cases[] = {
+        {getter, true, false}, {setter, false, true}, {neither, false, false}, {out_setter, false, false}};
     for (const auto& test : cases) {
         EXPECT_EQ(ZtScriptIsGetterShape(test.type), test.getter);
         EXPECT_EQ(ZtScriptIsSetterShape(test.type), test.setter);
     }
-    for (ZtTypeInfoRef type : {getter, setter, neither, out_setter}) ZtValueRelease(type);
+    for (ZtTypeInfoRef type : {getter, setter, neither, out_setter})
+        ZtValueRelease(type);
 }
 
 TEST_F(Instances, ContextVariablesLiveInTheCallersFrame)
@@ -187,8 +193,8 @@ TEST_F(Instances, ContextVariablesLiveInTheCallersFrame)
     uint32_t context = module.AddDefinition("mode", ContextVariableDefinition(kAny, fallback));
     uint32_t to_any = module.AddType(HandlerType({}, kAny));
     uint32_t inner = module.AddHandler("Inner", to_any,
-                                       Code({Op(kZtOpReadDefinition, {0, context}), Op(kZtOpReturn, {0})}), {}, false,
-                                       kZtScriptHandlerScopeContext);
+                                       Code({Op(kZtOpReadDefinition, {0, context}), Op(kZtOpReturn, {0})}),
+                                       {}, false, kZtScriptHandlerScopeContext);
     module.AddHandler("Plain", to_any, Code({Op(kZtOpCall, {inner, 0}), Op(kZtOpReturn, {0})}));
     module.AddHandler("Given", to_any,
                       Code({Op(kZtOpLoadConstant, {0, given}), Op(kZtOpWriteDefinition, {0, context}),
@@ -197,7 +203,8 @@ TEST_F(Instances, ContextVariablesLiveInTheCallersFrame)
     ASSERT_NE(instance, nullptr);
     for (const char* handler : {"Plain", "Given", "Plain"}) {
         ZtValueRef result = nullptr;
-        ASSERT_TRUE(ZtScriptCallHandlerByName(instance, ZtNAME(handler), nullptr, 0, result)) << TakeErrorMessage();
+        ASSERT_TRUE(ZtScriptCallHandlerByName(instance, ZtNAME(handler), nullptr, 0, result))
+            << TakeErrorMessage();
         EXPECT_EQ(Describe(result), std::string(handler) == "Given" ? "\"given\"" : "\"default\"");
         ZtValueRelease(result);
     }

@@ -8,6 +8,7 @@
 
 #include "modules/vm/bytecode.h"
 #include "tests/modules/vm/module_builder.h"
+#include "tests/support/alloc_failure.h"
 
 namespace vmtest {
 namespace {
@@ -71,8 +72,10 @@ std::string Describe(ZtValueRef value)
 std::string Call(ZtScriptInstanceRef instance, const char* name, std::vector<ZtValueRef> arguments = {})
 {
     ZtValueRef result = nullptr;
-    bool ok = ZtScriptCallHandlerByName(instance, ZtNAME(name), arguments.data(), uint32_t(arguments.size()), result);
-    for (ZtValueRef argument : arguments) ZtValueRelease(argument);
+    bool ok = ZtScriptCallHandlerByName(instance, ZtNAME(name), arguments.data(), uint32_t(arguments.size()),
+                                        result);
+    for (ZtValueRef argument : arguments)
+        ZtValueRelease(argument);
     if (!ok) return "error: " + TakeErrorMessage();
     std::string text = Describe(result);
     ZtValueRelease(result);
@@ -87,7 +90,8 @@ TEST(ByteCode, JumpOffsetsCountFromTheJump)
         int64_t target;
     };
     const Case cases[] = {{25, 100 - 12}, {24, 100 + 12}, {0, 100}, {1, 100}, {3, 99}};
-    for (const Case& test : cases) EXPECT_EQ(ZtScriptJumpTarget(100, test.offset), test.target) << test.offset;
+    for (const Case& test : cases)
+        EXPECT_EQ(ZtScriptJumpTarget(100, test.offset), test.target) << test.offset;
 }
 
 TEST_F(Interpreter, ParameterModesPassValuesBack)
@@ -97,22 +101,23 @@ TEST_F(Interpreter, ParameterModesPassValuesBack)
     uint32_t one = module.AddValue(IntegerValue(1));
     uint32_t five = module.AddValue(IntegerValue(5));
     uint32_t changed = module.AddValue(StringValue("changed"));
-    uint32_t adjust_type =
-        module.AddType(HandlerType({{kIn, kNumber, "a"}, {kInOut, kAny, "b"}, {kOut, kNumber, "c"}}, kNumber));
+    uint32_t adjust_type = module.AddType(
+        HandlerType({{kIn, kNumber, "a"}, {kInOut, kAny, "b"}, {kOut, kNumber, "c"}}, kNumber));
     uint32_t adjust = module.AddHandler("Adjust", adjust_type,
                                         Code({Op(kZtOpLoadConstant, {0, seven}), Op(kZtOpMove, {2, 1}),
                                               Op(kZtOpLoadConstant, {1, changed}), Op(kZtOpReturn, {2})}));
     uint32_t main_type = module.AddType(HandlerType({}, kAny));
-    module.AddHandler("Main", main_type,
-                      Code({Op(kZtOpLoadConstant, {0, one}), Op(kZtOpLoadConstant, {1, five}),
-                            Op(kZtOpCall, {adjust, 3, 0, 1, 2}), Op(kZtOpMakeList, {4, 0, 1, 2, 3}),
-                            Op(kZtOpReturn, {4})}),
-                      {{kNumber, "a"}, {kAny, "b"}, {kOptionalNumber, "c"}});
+    module.AddHandler(
+        "Main", main_type,
+        Code({Op(kZtOpLoadConstant, {0, one}), Op(kZtOpLoadConstant, {1, five}),
+              Op(kZtOpCall, {adjust, 3, 0, 1, 2}), Op(kZtOpMakeList, {4, 0, 1, 2, 3}), Op(kZtOpReturn, {4})}),
+        {{kNumber, "a"}, {kAny, "b"}, {kOptionalNumber, "c"}});
     ZtScriptInstanceRef instance = Start(module);
     ASSERT_NE(instance, nullptr);
     // The in argument keeps its value; the inout and out ones take the callee's.
     ZtValueRef result = nullptr;
-    ASSERT_TRUE(ZtScriptCallHandlerByName(instance, ZtNAME("Main"), nullptr, 0, result)) << TakeErrorMessage();
+    ASSERT_TRUE(ZtScriptCallHandlerByName(instance, ZtNAME("Main"), nullptr, 0, result))
+        << TakeErrorMessage();
     ZtProperListRef list = static_cast<ZtProperListRef>(result);
     ASSERT_EQ(ZtProperListGetLength(list), 4u);
     EXPECT_EQ(ZtNumberFetchAsInteger(static_cast<ZtNumberRef>(ZtProperListFetchElementAtIndex(list, 0))), 1);
@@ -123,13 +128,40 @@ TEST_F(Interpreter, ParameterModesPassValuesBack)
 
     // From outside, out and inout values come back in the argument array.
     ZtValueRef arguments[3] = {Integer(2), Integer(9), nullptr};
-    ASSERT_TRUE(ZtScriptCallHandlerByName(instance, ZtNAME("Adjust"), arguments, 3, result)) << TakeErrorMessage();
+    ASSERT_TRUE(ZtScriptCallHandlerByName(instance, ZtNAME("Adjust"), arguments, 3, result))
+        << TakeErrorMessage();
     EXPECT_EQ(ZtNumberFetchAsInteger(static_cast<ZtNumberRef>(arguments[0])), 2);
     EXPECT_EQ(Utf8(static_cast<ZtStringRef>(arguments[1])), "changed");
     EXPECT_EQ(ZtNumberFetchAsInteger(static_cast<ZtNumberRef>(arguments[2])), 9);
     EXPECT_EQ(ZtNumberFetchAsInteger(static_cast<ZtNumberRef>(result)), 9);
-    for (ZtValueRef argument : arguments) ZtValueRelease(argument);
+    for (ZtValueRef argument : arguments)
+        ZtValueRelease(argument);
     ZtValueRelease(result);
+}
+
+TEST_F(Interpreter, CallsFailCleanlyAtEachAllocation)
+{
+    if (!ZtTestAllocationFailureIsAvailable()) GTEST_SKIP();
+    TestModule module = Typed("alloc.calls");
+    uint32_t key = module.AddValue(StringValue("key"));
+    uint32_t echo_type = module.AddType(HandlerType({{kIn, kAny, "a"}, {kOut, kAny, "b"}}, kAny));
+    uint32_t echo = module.AddHandler("Echo", echo_type, Code({Op(kZtOpMove, {1, 0}), Op(kZtOpReturn, {0})}));
+    uint32_t main_type = module.AddType(HandlerType({}, kAny));
+    uint32_t main = module.AddHandler("Main", main_type,
+                                      Code({Op(kZtOpLoadConstant, {0, key}), Op(kZtOpMakeArray, {1, 0, 0}),
+                                            Op(kZtOpCall, {echo, 2, 1, 3}), Op(kZtOpReadDefinition, {4, echo}),
+                                            Op(kZtOpMakeList, {5, 2, 3, 4}), Op(kZtOpReturn, {5})}));
+    module.files = {"alloc.src"};
+    module.positions = {{0, 0, 1}};
+    ZtScriptInstanceRef instance = Start(module);
+    ASSERT_NE(instance, nullptr);
+    ZtScriptDefinition* handler = ZtScriptGetInstanceModule(instance)->record.definitions[main];
+    ZtTestFailEachAllocation([&] {
+        ZtValueRef result = nullptr;
+        if (!ZtScriptExecute(instance, handler, nullptr, 0, result)) return false;
+        ZtValueRelease(result);
+        return true;
+    });
 }
 
 // Native handler values for the loop: "step" counts its inout counter down and answers whether it
@@ -180,8 +212,8 @@ TEST_F(Interpreter, LoopsAndBranchesOverNativeHandlerValues)
     int32_t back_size = int32_t(Jump(kZtOpGoto, 0).size());
     Bytes test = Jump(kZtOpGotoIfFalse, test_size + int32_t(add.size()) + back_size, 5);
     Bytes back = Jump(kZtOpGoto, -int32_t(step.size() + test.size() + add.size()));
-    uint32_t sum_type = module.AddType(
-        HandlerType({{kIn, kAny, "step"}, {kIn, kAny, "add"}, {kIn, kNumber, "n"}}, kNumber));
+    uint32_t sum_type =
+        module.AddType(HandlerType({{kIn, kAny, "step"}, {kIn, kAny, "add"}, {kIn, kNumber, "n"}}, kNumber));
     module.AddHandler("Sum", sum_type, Code({head, step, test, add, back, Op(kZtOpReturn, {3})}),
                       {{kNumber, "total"}, {kNumber, "counter"}});
     // Pick(flag): "yes" when the flag is true, else "no".
@@ -196,7 +228,8 @@ TEST_F(Interpreter, LoopsAndBranchesOverNativeHandlerValues)
     ZtValueRef stepper = NativeHandler(&kStepCallbacks, {{kZtNumberTypeInfo, kZtHandlerTypeFieldModeInOut}},
                                        kZtBooleanTypeInfo);
     ZtValueRef adder = NativeHandler(
-        &kAddCallbacks, {{kZtNumberTypeInfo, kZtHandlerTypeFieldModeIn}, {kZtNumberTypeInfo, kZtHandlerTypeFieldModeIn}},
+        &kAddCallbacks,
+        {{kZtNumberTypeInfo, kZtHandlerTypeFieldModeIn}, {kZtNumberTypeInfo, kZtHandlerTypeFieldModeIn}},
         kZtNumberTypeInfo);
     for (int32_t n : {0, 1, 4}) {
         EXPECT_EQ(Call(instance, "Sum", {ZtValueRetain(stepper), ZtValueRetain(adder), Integer(n)}),
@@ -222,18 +255,22 @@ TEST_F(Interpreter, RunTimeErrorsNameWhatFailed)
     uint32_t to_number = module.AddType(HandlerType({}, kNumber));
     uint32_t to_optional = module.AddType(HandlerType({}, kOptionalNumber));
     uint32_t with_out = module.AddType(HandlerType({{kIn, kNumber, "a"}, {kOut, kNumber, "b"}}, kNothing));
-    module.AddHandler("WrongReturn", to_number, Code({Op(kZtOpLoadConstant, {0, text}), Op(kZtOpReturn, {0})}));
+    module.AddHandler("WrongReturn", to_number,
+                      Code({Op(kZtOpLoadConstant, {0, text}), Op(kZtOpReturn, {0})}));
     module.AddHandler("NullReturn", to_number, Op(kZtOpReturn, {}));
     module.AddHandler("OptionalReturn", to_optional, Op(kZtOpReturn, {}));
     module.AddHandler("FallsOffTheEnd", to_optional, {});
     module.AddHandler("NoOut", with_out, Op(kZtOpReturn, {}));
-    module.AddHandler("Undefined", to_number, Code({Op(kZtOpMove, {1, 0}), Op(kZtOpReturn, {1})}), {{kNumber, "l"}});
+    module.AddHandler("Undefined", to_number, Code({Op(kZtOpMove, {1, 0}), Op(kZtOpReturn, {1})}),
+                      {{kNumber, "l"}});
     module.AddHandler("Mistyped", to_number, Code({Op(kZtOpLoadConstant, {0, text}), Op(kZtOpReturn, {0})}),
                       {{kNumber, "l"}});
-    module.AddHandler("NumberKey", to_number,
-                      Code({Op(kZtOpLoadConstant, {0, number}), Op(kZtOpMakeArray, {1, 0, 0}), Op(kZtOpReturn, {})}));
+    module.AddHandler(
+        "NumberKey", to_number,
+        Code({Op(kZtOpLoadConstant, {0, number}), Op(kZtOpMakeArray, {1, 0, 0}), Op(kZtOpReturn, {})}));
     uint32_t native_type = module.AddType(HandlerType({}, kNothing, true));
-    uint32_t native = module.AddDefinition("native", ForeignHandlerDefinition(native_type, "NotBoundAnywhere"));
+    uint32_t native =
+        module.AddDefinition("native", ForeignHandlerDefinition(native_type, "NotBoundAnywhere"));
     module.AddHandler("CallsNative", to_optional, Code({Op(kZtOpCall, {native, 0}), Op(kZtOpReturn, {})}));
     ZtScriptInstanceRef instance = Start(module);
     ASSERT_NE(instance, nullptr);
@@ -245,30 +282,44 @@ TEST_F(Interpreter, RunTimeErrorsNameWhatFailed)
         std::string expected;
     };
     const Case cases[] = {
-        {"WrongReturn", {},
-         "error: Value is not of correct type for return - expected type tarvenix.lang.number when returning from "
+        {"WrongReturn",
+         {},
+         "error: Value is not of correct type for return - expected type tarvenix.lang.number when returning "
+         "from "
          "errs.WrongReturn"},
-        {"NullReturn", {},
-         "error: Value is not of correct type for return - expected type tarvenix.lang.number when returning from "
+        {"NullReturn",
+         {},
+         "error: Value is not of correct type for return - expected type tarvenix.lang.number when returning "
+         "from "
          "errs.NullReturn"},
         {"OptionalReturn", {}, "<null>"},
         {"FallsOffTheEnd", {}, "<null>"},
-        {"NoOut", {Integer(1), nullptr},
+        {"NoOut",
+         {Integer(1), nullptr},
          "error: Out parameters must be defined before returning - parameter b of errs.NoOut"},
-        {"NoOut", {nullptr, nullptr}, "error: In parameters must be defined before calling - parameter a of errs.NoOut"},
-        {"NoOut", {Text("x"), nullptr},
-         "error: Value is not of correct type for passing as argument - expected type tarvenix.lang.number for "
+        {"NoOut",
+         {nullptr, nullptr},
+         "error: In parameters must be defined before calling - parameter a of errs.NoOut"},
+        {"NoOut",
+         {Text("x"), nullptr},
+         "error: Value is not of correct type for passing as argument - expected type tarvenix.lang.number "
+         "for "
          "passing to parameter a of errs.NoOut"},
         {"NoOut", {Integer(1)}, "error: Wrong number of arguments passed to handler errs.NoOut"},
-        {"Undefined", {}, "error: Variables must be defined before being used - variable l in errs.Undefined"},
-        {"Mistyped", {},
-         "error: Value is not of correct type for assignment to variable - expected type tarvenix.lang.number for "
+        {"Undefined",
+         {},
+         "error: Variables must be defined before being used - variable l in errs.Undefined"},
+        {"Mistyped",
+         {},
+         "error: Value is not of correct type for assignment to variable - expected type "
+         "tarvenix.lang.number for "
          "assigning to variable l in errs.Mistyped"},
         {"NumberKey", {}, "error: Value is not a string"},
         {"CallsNative", {}, "error: Unable to bind foreign handler errs.native"},
         {"Missing", {}, "error: No handler Missing in module errs"},
     };
-    for (const Case& test : cases) EXPECT_EQ(Call(instance, test.handler, test.arguments), test.expected);
+    for (const Case& test : cases)
+        EXPECT_EQ(Call(instance, test.handler, test.arguments), test.expected);
 }
 
 TEST_F(Interpreter, VariablesPersistAndHandlerValuesCallBack)
@@ -278,10 +329,11 @@ TEST_F(Interpreter, VariablesPersistAndHandlerValuesCallBack)
     uint32_t set_type = module.AddType(HandlerType({{kIn, kAny, "value"}}, kNothing));
     uint32_t get_type = module.AddType(HandlerType({}, kAny));
     module.AddHandler("Set", set_type, Code({Op(kZtOpWriteDefinition, {0, counter}), Op(kZtOpReturn, {})}));
-    uint32_t get =
-        module.AddHandler("Get", get_type, Code({Op(kZtOpReadDefinition, {0, counter}), Op(kZtOpReturn, {0})}));
-    module.AddHandler("Indirect", get_type,
-                      Code({Op(kZtOpReadDefinition, {0, get}), Op(kZtOpCallValue, {0, 1}), Op(kZtOpReturn, {1})}));
+    uint32_t get = module.AddHandler("Get", get_type,
+                                     Code({Op(kZtOpReadDefinition, {0, counter}), Op(kZtOpReturn, {0})}));
+    module.AddHandler(
+        "Indirect", get_type,
+        Code({Op(kZtOpReadDefinition, {0, get}), Op(kZtOpCallValue, {0, 1}), Op(kZtOpReturn, {1})}));
     uint32_t pair = module.AddValue(StringValue("k"));
     uint32_t other = module.AddValue(StringValue("K"));
     module.AddHandler("Keys", get_type,
@@ -290,10 +342,12 @@ TEST_F(Interpreter, VariablesPersistAndHandlerValuesCallBack)
     ZtScriptInstanceRef instance = Start(module);
     ASSERT_NE(instance, nullptr);
 
-    EXPECT_EQ(Call(instance, "Get"), "error: Variables must be defined before being used - variable counter in vars.");
-    EXPECT_EQ(Call(instance, "Set", {Text("no")}),
-              "error: Value is not of correct type for assignment to variable - expected type tarvenix.lang.number "
-              "for assigning to variable counter in vars.");
+    EXPECT_EQ(Call(instance, "Get"),
+              "error: Variables must be defined before being used - variable counter in vars.");
+    EXPECT_EQ(
+        Call(instance, "Set", {Text("no")}),
+        "error: Value is not of correct type for assignment to variable - expected type tarvenix.lang.number "
+        "for assigning to variable counter in vars.");
     EXPECT_EQ(Call(instance, "Set", {Integer(5)}), "<null>");
     EXPECT_EQ(Call(instance, "Get"), "5");
     EXPECT_EQ(Call(instance, "Indirect"), "5");
@@ -324,10 +378,12 @@ TEST_F(Interpreter, GroupsDispatchOnArgumentTypes)
     uint32_t string_word = module.AddValue(StringValue("string"));
     uint32_t takes_number = module.AddType(HandlerType({{kIn, kNumber, "x"}}, kAny));
     uint32_t takes_string = module.AddType(HandlerType({{kIn, kString, "x"}}, kAny));
-    uint32_t num = module.AddHandler("Num", takes_number,
-                                     Code({Op(kZtOpLoadConstant, {1, number_word}), Op(kZtOpReturn, {1})}), {}, false);
-    uint32_t str = module.AddHandler("Str", takes_string,
-                                     Code({Op(kZtOpLoadConstant, {1, string_word}), Op(kZtOpReturn, {1})}), {}, false);
+    uint32_t num =
+        module.AddHandler("Num", takes_number,
+                          Code({Op(kZtOpLoadConstant, {1, number_word}), Op(kZtOpReturn, {1})}), {}, false);
+    uint32_t str =
+        module.AddHandler("Str", takes_string,
+                          Code({Op(kZtOpLoadConstant, {1, string_word}), Op(kZtOpReturn, {1})}), {}, false);
     uint32_t group = module.AddDefinition("Either", GroupDefinition({num, str}));
     uint32_t dispatch_type = module.AddType(HandlerType({{kIn, kAny, "v"}}, kAny));
     module.AddHandler("Dispatch", dispatch_type, Code({Op(kZtOpCall, {group, 1, 0}), Op(kZtOpReturn, {1})}));
@@ -335,9 +391,10 @@ TEST_F(Interpreter, GroupsDispatchOnArgumentTypes)
     ASSERT_NE(instance, nullptr);
     EXPECT_EQ(Call(instance, "Dispatch", {Text("a")}), "\"string\"");
     EXPECT_EQ(Call(instance, "Dispatch", {Integer(3)}), "\"number\"");
-    EXPECT_EQ(Call(instance, "Dispatch", {ZtValueRetain(kZtTrue)}),
-              "error: No matching handler for arguments with types (tarvenix.lang.boolean) - possible handlers "
-              "(Num,Str)");
+    EXPECT_EQ(
+        Call(instance, "Dispatch", {ZtValueRetain(kZtTrue)}),
+        "error: No matching handler for arguments with types (tarvenix.lang.boolean) - possible handlers "
+        "(Num,Str)");
 }
 
 TEST_F(Interpreter, ErrorGathersAPositionPerFrameAcrossModules)
@@ -355,7 +412,8 @@ TEST_F(Interpreter, ErrorGathersAPositionPerFrameAcrossModules)
     auto caller = [](const char* name, const char* dependency, const char* callee, const char* handler,
                      const char* file) {
         TestModule module = Typed(name);
-        uint32_t imported = module.AddImport(module.AddDependency(dependency), kZtScriptDefinitionKindHandler, callee);
+        uint32_t imported =
+            module.AddImport(module.AddDependency(dependency), kZtScriptDefinitionKindHandler, callee);
         uint32_t type = module.AddType(HandlerType({}, kAny));
         module.AddHandler(handler, type, Code({Op(kZtOpCall, {imported, 0}), Op(kZtOpReturn, {0})}));
         module.files = {file};
@@ -370,9 +428,10 @@ TEST_F(Interpreter, ErrorGathersAPositionPerFrameAcrossModules)
     ASSERT_FALSE(ZtScriptCallHandlerByName(instance, ZtNAME("Top"), nullptr, 0, result));
     ZtErrorRef error;
     ASSERT_TRUE(ZtErrorCatch(error));
-    EXPECT_EQ(Utf8(ZtErrorGetMessage(error)),
-              "Value is not of correct type for return - expected type tarvenix.lang.number when returning from "
-              "bt.inner.Fail");
+    EXPECT_EQ(
+        Utf8(ZtErrorGetMessage(error)),
+        "Value is not of correct type for return - expected type tarvenix.lang.number when returning from "
+        "bt.inner.Fail");
     ASSERT_EQ(ZtErrorGetDepth(error), 3u);
     const struct
     {

@@ -39,7 +39,8 @@ inline Bytes Tagged(uint32_t tag, std::initializer_list<uint32_t> fields = {})
 {
     Bytes bytes;
     PutVarint(bytes, tag);
-    for (uint32_t field : fields) PutVarint(bytes, field);
+    for (uint32_t field : fields)
+        PutVarint(bytes, field);
     return bytes;
 }
 
@@ -99,7 +100,8 @@ inline Bytes HandlerType(const std::vector<Parameter>& parameters, uint32_t retu
     }
     PutVarint(bytes, return_type);
     PutVarint(bytes, uint32_t(parameters.size()));
-    for (const Parameter& parameter : parameters) PutString(bytes, parameter.name);
+    for (const Parameter& parameter : parameters)
+        PutString(bytes, parameter.name);
     return bytes;
 }
 
@@ -142,7 +144,8 @@ inline Bytes GroupDefinition(const std::vector<uint32_t>& handlers)
 {
     Bytes bytes = Tagged(kZtScriptDefinitionKindGroup);
     PutVarint(bytes, uint32_t(handlers.size()));
-    for (uint32_t handler : handlers) PutVarint(bytes, handler);
+    for (uint32_t handler : handlers)
+        PutVarint(bytes, handler);
     return bytes;
 }
 
@@ -157,7 +160,8 @@ inline Bytes Op(uint32_t opcode, const std::vector<uint32_t>& operands)
         bytes.push_back(uint8_t(0xF0 | opcode));
         bytes.push_back(uint8_t(count - 15));
     }
-    for (uint32_t operand : operands) PutVarint(bytes, operand);
+    for (uint32_t operand : operands)
+        PutVarint(bytes, operand);
     return bytes;
 }
 // A jump by `distance` bytes from its own first byte, its offset written as two varint bytes as the
@@ -174,7 +178,8 @@ inline Bytes Jump(uint32_t opcode, int32_t distance, int64_t reg = -1)
 inline Bytes Code(std::initializer_list<Bytes> instructions)
 {
     Bytes bytes;
-    for (const Bytes& instruction : instructions) bytes.insert(bytes.end(), instruction.begin(), instruction.end());
+    for (const Bytes& instruction : instructions)
+        bytes.insert(bytes.end(), instruction.begin(), instruction.end());
     return bytes;
 }
 
@@ -241,14 +246,16 @@ struct TestModule
     }
     // A byte-code handler whose code is appended to the module's.
     uint32_t AddHandler(const std::string& handler_name, uint32_t type, const Bytes& handler_code,
-                        const std::vector<std::pair<uint32_t, std::string>>& locals = {}, bool exported = true,
-                        uint32_t scope = kZtScriptHandlerScopeNormal)
+                        const std::vector<std::pair<uint32_t, std::string>>& locals = {},
+                        bool exported = true, uint32_t scope = kZtScriptHandlerScopeNormal)
     {
         Bytes definition = Tagged(kZtScriptDefinitionKindHandler, {type});
         PutVarint(definition, uint32_t(locals.size()));
-        for (const auto& local : locals) PutVarint(definition, local.first);
+        for (const auto& local : locals)
+            PutVarint(definition, local.first);
         PutVarint(definition, uint32_t(locals.size()));
-        for (const auto& local : locals) PutString(definition, local.second);
+        for (const auto& local : locals)
+            PutString(definition, local.second);
         PutVarint(definition, uint32_t(code.size()));
         PutVarint(definition, uint32_t(code.size() + handler_code.size()));
         PutVarint(definition, scope);
@@ -268,7 +275,8 @@ struct TestModule
         }
         auto put_all = [&](const std::vector<Bytes>& items) {
             PutVarint(bytes, uint32_t(items.size()));
-            for (const Bytes& item : items) bytes.insert(bytes.end(), item.begin(), item.end());
+            for (const Bytes& item : items)
+                bytes.insert(bytes.end(), item.begin(), item.end());
         };
         put_all(values);
         put_all(types);
@@ -287,9 +295,11 @@ struct TestModule
         PutVarint(bytes, uint32_t(code.size()));
         bytes.insert(bytes.end(), code.begin(), code.end());
         PutVarint(bytes, uint32_t(names.size()));
-        for (const std::string& entry : names) PutString(bytes, entry);
+        for (const std::string& entry : names)
+            PutString(bytes, entry);
         PutVarint(bytes, uint32_t(files.size()));
-        for (const std::string& entry : files) PutString(bytes, entry);
+        for (const std::string& entry : files)
+            PutString(bytes, entry);
         PutVarint(bytes, uint32_t(positions.size()));
         for (const Position& position : positions) {
             PutVarint(bytes, position.address);
@@ -330,8 +340,10 @@ protected:
 
     void TearDown() override
     {
-        for (auto it = m_instances.rbegin(); it != m_instances.rend(); ++it) ZtScriptReleaseInstance(*it);
-        for (auto it = m_modules.rbegin(); it != m_modules.rend(); ++it) ZtScriptReleaseModule(*it);
+        for (auto it = m_instances.rbegin(); it != m_instances.rend(); ++it)
+            ZtScriptReleaseInstance(*it);
+        for (auto it = m_modules.rbegin(); it != m_modules.rend(); ++it)
+            ZtScriptReleaseModule(*it);
         EXPECT_FALSE(ZtErrorIsPending()) << TakeErrorMessage();
     }
 

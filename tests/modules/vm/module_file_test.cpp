@@ -203,21 +203,30 @@ TEST_F(ModuleFile, IndexesOutsideTheModuleAreRefused)
     };
     const Case cases[] = {
         {"import of a dependency that is not there",
-         [](TestModule& m) { m.imports.push_back({3, kZtScriptDefinitionKindHandler, "x"}); },
+         [](TestModule& m) {
+             m.imports.push_back({3, kZtScriptDefinitionKindHandler, "x"});
+         },
          "spoilt is not valid - malformed module"},
         {"external definition of an import that is not there",
-         [](TestModule& m) { m.AddDefinition("x", ExternalDefinition(4)); }, "spoilt is not valid - malformed module"},
+         [](TestModule& m) { m.AddDefinition("x", ExternalDefinition(4)); },
+         "spoilt is not valid - malformed module"},
         {"export of a definition that is not there", [](TestModule& m) { m.exports.emplace_back("x", 40); },
          "spoilt is not valid - malformed module"},
         {"constant beyond the pool", [](TestModule& m) { m.AddDefinition("x", ConstantDefinition(7)); },
          "spoilt is not valid - malformed module"},
-        {"variable of a type that is not there", [](TestModule& m) { m.AddDefinition("x", VariableDefinition(9)); },
+        {"variable of a type that is not there",
+         [](TestModule& m) { m.AddDefinition("x", VariableDefinition(9)); },
          "spoilt is not valid - malformed module"},
-        {"type referring to a later type", [](TestModule& m) { m.types.insert(m.types.begin(), OptionalType(1)); },
+        {"type referring to a later type",
+         [](TestModule& m) { m.types.insert(m.types.begin(), OptionalType(1)); },
          "spoilt is not valid - malformed module"},
-        {"position in a file that is not there", [](TestModule& m) { m.positions.push_back({0, 2, 1}); },
+        {"position in a file that is not there",
+         [](TestModule& m) {
+             m.positions.push_back({0, 2, 1});
+         },
          "spoilt is not valid - malformed module"},
-        {"foreign type that the program lacks", [](TestModule& m) { m.AddType(ForeignType("NoSuchTypeInfo")); },
+        {"foreign type that the program lacks",
+         [](TestModule& m) { m.AddType(ForeignType("NoSuchTypeInfo")); },
          "spoilt not usable - unable to resolve foreign type 'NoSuchTypeInfo'"},
     };
     for (const Case& test : cases) {
@@ -270,7 +279,8 @@ TEST_F(ModuleFile, QueriesAndListsOfAPreparedModule)
     module.AddDefinition("count", PropertyDefinition(getter + 1, setter + 1), true);
     module.AddDefinition("total", PropertyDefinition(variable + 1, 0), true);
     module.AddDefinition("changed", EventDefinition(setter_type), true);
-    module.AddDefinition("native", ForeignHandlerDefinition(module.AddType(HandlerType({}, number, true)), "F"), true);
+    module.AddDefinition("native",
+                         ForeignHandlerDefinition(module.AddType(HandlerType({}, number, true)), "F"), true);
     uint32_t named = module.AddDefinition("Count", TypeDefinition(number), true);
     uint32_t named_type = module.AddType(DefinedType(named));
     module.AddDefinition("limit", VariableDefinition(named_type), true);
@@ -328,8 +338,10 @@ TEST_F(ModuleFile, InterfaceTextListsTheExportedDefinitions)
     TestModule module("com.example.face");
     module.AddDependency("__builtin__");
     module.AddDependency("com.example.other");
-    uint32_t nothing_definition = module.AddDefinition("undefined", TypeDefinition(module.AddType(ForeignType("N"))));
-    uint32_t number_definition = module.AddDefinition("Number", TypeDefinition(module.AddType(ForeignType("M"))));
+    uint32_t nothing_definition =
+        module.AddDefinition("undefined", TypeDefinition(module.AddType(ForeignType("N"))));
+    uint32_t number_definition =
+        module.AddDefinition("Number", TypeDefinition(module.AddType(ForeignType("M"))));
     uint32_t nothing = module.AddType(DefinedType(nothing_definition));
     uint32_t number = module.AddType(DefinedType(number_definition));
     uint32_t optional = module.AddType(OptionalType(number));

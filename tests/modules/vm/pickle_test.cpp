@@ -53,7 +53,8 @@ void DropPendingError()
 ZtValueRef Number(double value, bool integer)
 {
     ZtNumberRef number;
-    EXPECT_TRUE(integer ? ZtNumberCreateWithInteger(int32_t(value), number) : ZtNumberCreateWithReal(value, number));
+    EXPECT_TRUE(integer ? ZtNumberCreateWithInteger(int32_t(value), number)
+                        : ZtNumberCreateWithReal(value, number));
     return number;
 }
 
@@ -61,7 +62,8 @@ ZtValueRef Number(double value, bool integer)
 ZtValueRef String(const char* text)
 {
     ZtStringRef string;
-    EXPECT_TRUE(ZtStringCreateWithBytes(text, uint32_t(std::strlen(text)), kZtStringEncodingUTF8, false, string));
+    EXPECT_TRUE(
+        ZtStringCreateWithBytes(text, uint32_t(std::strlen(text)), kZtStringEncodingUTF8, false, string));
     return string;
 }
 
@@ -111,10 +113,13 @@ TEST(PickleValue, EncodesEachKindAndReadsItBack)
         EXPECT_EQ(bytes, test.bytes);
         ZtValueRef read = nullptr;
         bool consumed;
-        EXPECT_TRUE(ReadFrom(bytes, [&](ZtStreamRef s) { return ZtPickleReadValue(s, read); }, &consumed));
+        EXPECT_TRUE(ReadFrom(
+            bytes, [&](ZtStreamRef s) { return ZtPickleReadValue(s, read); }, &consumed));
         EXPECT_TRUE(consumed);
-        if (test.read_as != nullptr) EXPECT_EQ(read, test.read_as);
-        else EXPECT_TRUE(ZtValueIsEqualTo(read, test.value));
+        if (test.read_as != nullptr)
+            EXPECT_EQ(read, test.read_as);
+        else
+            EXPECT_TRUE(ZtValueIsEqualTo(read, test.value));
         ZtValueRelease(read);
         ZtValueRelease(test.value);
     }
@@ -149,9 +154,19 @@ TEST(PickleTypeInfo, RoundTripsEveryEncodedKind)
     ZtHandlerTypeFieldInfo parameters[] = {{kZtStringTypeInfo, kZtHandlerTypeFieldModeIn},
                                            {alias, kZtHandlerTypeFieldModeInOut}};
     ASSERT_TRUE(ZtHandlerTypeInfoCreate(parameters, 2, kZtAnyTypeInfo, handler));
-    const ZtTypeInfoRef cases[] = {kZtAnyTypeInfo,   kZtNullTypeInfo,      kZtBooleanTypeInfo, kZtNumberTypeInfo,
-                                   kZtNameTypeInfo,  kZtStringTypeInfo,    kZtDataTypeInfo,    kZtArrayTypeInfo,
-                                   kZtProperListTypeInfo, optional, alias, named, handler};
+    const ZtTypeInfoRef cases[] = {kZtAnyTypeInfo,
+                                   kZtNullTypeInfo,
+                                   kZtBooleanTypeInfo,
+                                   kZtNumberTypeInfo,
+                                   kZtNameTypeInfo,
+                                   kZtStringTypeInfo,
+                                   kZtDataTypeInfo,
+                                   kZtArrayTypeInfo,
+                                   kZtProperListTypeInfo,
+                                   optional,
+                                   alias,
+                                   named,
+                                   handler};
     for (ZtTypeInfoRef type : cases) {
         Bytes bytes = Written([&](ZtStreamRef s) { return ZtPickleWriteTypeInfo(s, type); });
         ASSERT_FALSE(bytes.empty());
@@ -169,7 +184,8 @@ TEST(PickleTypeInfo, RoundTripsEveryEncodedKind)
         EXPECT_EQ(read, type);
         ZtValueRelease(read);
     }
-    for (ZtTypeInfoRef type : {optional, alias, named, handler}) ZtValueRelease(type);
+    for (ZtTypeInfoRef type : {optional, alias, named, handler})
+        ZtValueRelease(type);
 }
 
 TEST(PickleValue, WriterRefusesWhatHasNoEncoding)
@@ -182,8 +198,8 @@ TEST(PickleValue, WriterRefusesWhatHasNoEncoding)
     ZtValueRef inner[] = {foreign};
     ZtProperListRef list;
     ASSERT_TRUE(ZtProperListCreate(inner, 1, list));
-    for (ZtValueRef value :
-         {static_cast<ZtValueRef>(foreign), static_cast<ZtValueRef>(foreign_handler), static_cast<ZtValueRef>(list)})
+    for (ZtValueRef value : {static_cast<ZtValueRef>(foreign), static_cast<ZtValueRef>(foreign_handler),
+                             static_cast<ZtValueRef>(list)})
         Written([&](ZtStreamRef s) { return ZtPickleWriteValue(s, value); }, false);
     EXPECT_FALSE(ZtErrorIsPending());
     ZtValueRelease(list);
@@ -194,25 +210,26 @@ TEST(PickleValue, WriterRefusesWhatHasNoEncoding)
 TEST(PickleValue, MalformedInputFailsCleanly)
 {
     std::vector<Bytes> cases = {
-        {},                                  // no tag
-        {0x20},                              // above the type-info tags
-        {0x1D},                              // the bare record type
-        {0x1F},                              // the bare error type
-        {0x0D, 0x05, 'a', 'b'},              // string longer than the data
-        {0x0E, 0xFF, 0xFF, 0xFF, 0xFF, 0x0F}, // data count far beyond the data
-        {0x10, 0xFF, 0xFF, 0xFF, 0xFF, 0x0F}, // list count far beyond the data
-        {0x10, 0x02, 0x01},                  // list ends after its first element
-        {0x0F, 0x01, 0x01, 'k'},             // array entry without a value
+        {},                                         // no tag
+        {0x20},                                     // above the type-info tags
+        {0x1D},                                     // the bare record type
+        {0x1F},                                     // the bare error type
+        {0x0D, 0x05, 'a', 'b'},                     // string longer than the data
+        {0x0E, 0xFF, 0xFF, 0xFF, 0xFF, 0x0F},       // data count far beyond the data
+        {0x10, 0xFF, 0xFF, 0xFF, 0xFF, 0x0F},       // list count far beyond the data
+        {0x10, 0x02, 0x01},                         // list ends after its first element
+        {0x0F, 0x01, 0x01, 'k'},                    // array entry without a value
         {0x06, 0x80, 0x80, 0x80, 0x80, 0x80, 0x01}, // varint of six bytes
-        {0x06, 0xFF, 0xFF, 0xFF, 0xFF, 0x1F}, // varint beyond 32 bits
-        {0x1E, 0x01, 0x03, 0x15, 0x15},      // handler parameter of mode 3
-        {0x1E, 0x01, 0x00, 0x15},            // handler type without its return type
-        {0x11, 0x01, 'A'},                   // alias without its target
-        {0x0B, 0x3F, 0xE0},                  // truncated double
+        {0x06, 0xFF, 0xFF, 0xFF, 0xFF, 0x1F},       // varint beyond 32 bits
+        {0x1E, 0x01, 0x03, 0x15, 0x15},             // handler parameter of mode 3
+        {0x1E, 0x01, 0x00, 0x15},                   // handler type without its return type
+        {0x11, 0x01, 'A'},                          // alias without its target
+        {0x0B, 0x3F, 0xE0},                         // truncated double
     };
     // Nesting deeper than any compiler makes.
     Bytes deep;
-    for (int i = 0; i < 100000; ++i) deep.insert(deep.end(), {0x10, 0x01});
+    for (int i = 0; i < 100000; ++i)
+        deep.insert(deep.end(), {0x10, 0x01});
     deep.push_back(0x00);
     cases.push_back(deep);
     Bytes deep_types(100000, 0x13);
@@ -287,7 +304,10 @@ const ZtPickleFieldRow kNumberRows[] = {
 const ZtPickleRecordSchema kNumberSchema = {sizeof(VariantNumber), kNumberRows};
 const ZtPickleFieldRow kTextRows[] = {
     {kZtPickleFieldKindString, "text", offsetof(VariantText, text), 0, {.enumerators = 0}},
-    {kZtPickleFieldKindValueArray, "values", offsetof(VariantText, values), offsetof(VariantText, value_count),
+    {kZtPickleFieldKindValueArray,
+     "values",
+     offsetof(VariantText, values),
+     offsetof(VariantText, value_count),
      {.enumerators = 0}},
     {kZtPickleFieldKindEnd, nullptr, 0, 0, {.enumerators = 0}},
 };
@@ -295,7 +315,13 @@ const ZtPickleRecordSchema kTextSchema = {sizeof(VariantText), kTextRows};
 const ZtPickleVariantCase kCases[] = {{3, &kNumberSchema}, {7, &kTextSchema}, {9, nullptr}, {-1, nullptr}};
 const ZtPickleVariantSchema kVariants = {offsetof(VariantNumber, tag), kCases};
 
-#define ARRAY_ROW(kind, field, count) {kind, #field, offsetof(Everything, field), offsetof(Everything, count), {.enumerators = 0}}
+#define ARRAY_ROW(kind, field, count)                                                                        \
+    {                                                                                                        \
+        kind, #field, offsetof(Everything, field), offsetof(Everything, count),                              \
+        {                                                                                                    \
+            .enumerators = 0                                                                                 \
+        }                                                                                                    \
+    }
 const ZtPickleFieldRow kEverythingRows[] = {
     {kZtPickleFieldKindByte, "byte", offsetof(Everything, byte), 0, {.enumerators = 0}},
     {kZtPickleFieldKindIndex, "index", offsetof(Everything, index), 0, {.enumerators = 0}},
@@ -309,9 +335,15 @@ const ZtPickleFieldRow kEverythingRows[] = {
     ARRAY_ROW(kZtPickleFieldKindValueArray, values, value_count),
     ARRAY_ROW(kZtPickleFieldKindNameArray, names, name_count),
     ARRAY_ROW(kZtPickleFieldKindTypeInfoArray, types, type_count),
-    {kZtPickleFieldKindRecordArray, "records", offsetof(Everything, records), offsetof(Everything, record_count),
+    {kZtPickleFieldKindRecordArray,
+     "records",
+     offsetof(Everything, records),
+     offsetof(Everything, record_count),
      {.record = &kInnerSchema}},
-    {kZtPickleFieldKindVariantArray, "variants", offsetof(Everything, variants), offsetof(Everything, variant_count),
+    {kZtPickleFieldKindVariantArray,
+     "variants",
+     offsetof(Everything, variants),
+     offsetof(Everything, variant_count),
      {.variant = &kVariants}},
     {kZtPickleFieldKindEnd, nullptr, 0, 0, {.enumerators = 0}},
 };
@@ -370,23 +402,26 @@ struct Sample
 
 bool NothingHeld(const Everything& record)
 {
-    return record.value == nullptr && record.string == nullptr && record.name == nullptr && record.type == nullptr &&
-           record.bytes == nullptr && record.indexes == nullptr && record.values == nullptr &&
-           record.names == nullptr && record.types == nullptr && record.records == nullptr &&
-           record.variants == nullptr;
+    return record.value == nullptr && record.string == nullptr && record.name == nullptr &&
+           record.type == nullptr && record.bytes == nullptr && record.indexes == nullptr &&
+           record.values == nullptr && record.names == nullptr && record.types == nullptr &&
+           record.records == nullptr && record.variants == nullptr;
 }
 
 TEST(PickleRecord, EveryFieldKindRoundTrips)
 {
     Sample sample;
-    Bytes bytes = Written([&](ZtStreamRef s) { return ZtPickleWrite(s, &kEverythingSchema, &sample.record); });
+    Bytes bytes =
+        Written([&](ZtStreamRef s) { return ZtPickleWrite(s, &kEverythingSchema, &sample.record); });
     // The byte, the index 128 as two bytes, and -1 as the five-byte varint of 0xFFFFFFFF.
     ASSERT_GE(bytes.size(), 8u);
-    EXPECT_EQ(Bytes(bytes.begin(), bytes.begin() + 8), (Bytes{0xAB, 0x80, 0x01, 0xFF, 0xFF, 0xFF, 0xFF, 0x0F}));
+    EXPECT_EQ(Bytes(bytes.begin(), bytes.begin() + 8),
+              (Bytes{0xAB, 0x80, 0x01, 0xFF, 0xFF, 0xFF, 0xFF, 0x0F}));
 
     Everything read = {};
     bool consumed;
-    ASSERT_TRUE(ReadFrom(bytes, [&](ZtStreamRef s) { return ZtPickleRead(s, &kEverythingSchema, &read); }, &consumed));
+    ASSERT_TRUE(ReadFrom(
+        bytes, [&](ZtStreamRef s) { return ZtPickleRead(s, &kEverythingSchema, &read); }, &consumed));
     EXPECT_TRUE(consumed);
     EXPECT_EQ(read.byte, 0xAB);
     EXPECT_EQ(read.index, 128u);
@@ -448,7 +483,8 @@ TEST(PickleRecord, VariantTagWithoutCaseFailsBothWays)
         Written([&](ZtStreamRef s) { return ZtPickleWrite(s, &kEverythingSchema, &sample.record); }, false);
     }
     sample.number.tag = 3;
-    Bytes bytes = Written([&](ZtStreamRef s) { return ZtPickleWrite(s, &kEverythingSchema, &sample.record); });
+    Bytes bytes =
+        Written([&](ZtStreamRef s) { return ZtPickleWrite(s, &kEverythingSchema, &sample.record); });
     // The first variant's tag is the third byte from the end of the number variant: "03 4D" then the
     // text variant; make it a tag with no case, then one whose case has no schema.
     size_t tag_at = bytes.size();
@@ -459,7 +495,8 @@ TEST(PickleRecord, VariantTagWithoutCaseFailsBothWays)
         Bytes bad = bytes;
         bad[tag_at] = tag;
         Everything read = {};
-        EXPECT_FALSE(ReadFrom(bad, [&](ZtStreamRef s) { return ZtPickleRead(s, &kEverythingSchema, &read); }));
+        EXPECT_FALSE(
+            ReadFrom(bad, [&](ZtStreamRef s) { return ZtPickleRead(s, &kEverythingSchema, &read); }));
         EXPECT_TRUE(NothingHeld(read));
     }
 }
@@ -467,12 +504,14 @@ TEST(PickleRecord, VariantTagWithoutCaseFailsBothWays)
 TEST(PickleRecord, EveryTruncationFailsAndHoldsNothing)
 {
     Sample sample;
-    Bytes bytes = Written([&](ZtStreamRef s) { return ZtPickleWrite(s, &kEverythingSchema, &sample.record); });
+    Bytes bytes =
+        Written([&](ZtStreamRef s) { return ZtPickleWrite(s, &kEverythingSchema, &sample.record); });
     for (size_t length = 0; length < bytes.size(); ++length) {
         Bytes part(bytes.begin(), bytes.begin() + length);
         Everything read = {};
-        EXPECT_FALSE(ReadFrom(part, [&](ZtStreamRef s) { return ZtPickleRead(s, &kEverythingSchema, &read); }))
-            << length;
+        EXPECT_FALSE(ReadFrom(part, [&](ZtStreamRef s) {
+            return ZtPickleRead(s, &kEverythingSchema, &read);
+        })) << length;
         EXPECT_TRUE(NothingHeld(read)) << length;
         DropPendingError();
     }
@@ -482,7 +521,8 @@ TEST(PickleRecord, ReadingFailsCleanlyAtEachAllocation)
 {
     if (!ZtTestAllocationFailureIsAvailable()) GTEST_SKIP() << "allocation failure needs a debug allocator";
     Sample sample;
-    Bytes bytes = Written([&](ZtStreamRef s) { return ZtPickleWrite(s, &kEverythingSchema, &sample.record); });
+    Bytes bytes =
+        Written([&](ZtStreamRef s) { return ZtPickleWrite(s, &kEverythingSchema, &sample.record); });
     ZtStreamRef stream;
     ASSERT_TRUE(ZtMemoryInputStreamCreate(bytes.data(), bytes.size(), stream));
     ZtTestFailEachAllocation([&] {
