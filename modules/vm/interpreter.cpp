@@ -283,6 +283,11 @@ bool Locate(ZtScriptModuleRef module, ZtScriptInstanceRef instance, uint32_t ind
         return ZtScriptThrowModuleError("%{name} is not valid - malformed bytecode", "name",
                                         module->record.name, nullptr);
     r_instance = r_module == module ? instance : r_module->shared_instance;
+    // A dependency's shared instance lives as long as the modules that depend on it.
+    if (ZT_NEVER(r_instance == nullptr))
+        return ZtScriptThrowModuleError("%{name} not usable - dependent module not found %{dependency}",
+                                        "name", module->record.name, "dependency", r_module->record.name,
+                                        nullptr);
     return true;
 }
 

@@ -6,7 +6,6 @@
 
 #include <cstdlib>
 #include <cstring>
-#include <vector>
 
 #include "modules/vm/bytecode.h"
 #include "modules/vm/module_private.h"
@@ -433,18 +432,32 @@ void RegisterOperands(const ZtScriptInstruction& instruction, uint32_t& r_first,
     }
 }
 
+bool CheckInstructions(ZtScriptModuleRef module, ZtScriptHandlerDefinition* handler, uint8_t* starts);
+
 bool CheckHandler(ZtScriptModuleRef module, ZtScriptHandlerDefinition* handler)
+{
+    const uint32_t start = handler->start_address;
+    const uint32_t finish = handler->finish_address;
+    // Instruction starts, so that every jump can be seen to land on one (or on the end).
+    uint8_t* starts;
+    if (!ZtMemoryNewArray(finish - start + 1, starts)) return false;
+    bool ok = CheckInstructions(module, handler, starts);
+    ZtMemoryDeleteArray(starts);
+    return ok;
+}
+
+// The instructions of a handler: operand counts, indexes, registers and jump targets. `starts` has one
+// zero-filled byte per address of the handler and one for its end.
+bool CheckInstructions(ZtScriptModuleRef module, ZtScriptHandlerDefinition* handler, uint8_t* starts)
 {
     const ZtScriptModuleRecord& record = module->record;
     const uint32_t start = handler->start_address;
     const uint32_t finish = handler->finish_address;
-    // Instruction starts, so that every jump can be seen to land on one (or on the end).
-    std::vector<bool> starts(size_t(finish - start) + 1, false);
     ZtScriptInstruction instruction;
     bool any_register = false;
     uint32_t highest = 0;
     for (uint32_t address = start; address < finish; address = instruction.next) {
-        starts[address - start] = true;
+        starts[address - start] = 1;
         if (!ZtScriptDecodeInstruction(record.bytecode, finish, address, instruction) ||
             !OperandCountFits(instruction.opcode, instruction.operand_count))
             return MalformedBytecode(module);
@@ -471,12 +484,12 @@ bool CheckHandler(ZtScriptModuleRef module, ZtScriptHandlerDefinition* handler)
             any_register = true;
         }
     }
-    starts[finish - start] = true;
+    starts[finish - start] = 1;
     for (uint32_t address = start; address < finish; address = instruction.next) {
         ZtScriptDecodeInstruction(record.bytecode, finish, address, instruction);
         if (!IsJump(instruction.opcode)) continue;
         int64_t target = ZtScriptJumpTarget(address, instruction.operands[instruction.operand_count - 1]);
-        if (target < int64_t(start) || target > int64_t(finish) || !starts[size_t(target - start)])
+        if (target < int64_t(start) || target > int64_t(finish) || starts[size_t(target - start)] == 0)
             return MalformedBytecode(module);
     }
     const ZtScriptHandlerType* type = AsType<ZtScriptHandlerType>(record.types[handler->type]);
