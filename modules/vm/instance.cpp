@@ -189,7 +189,7 @@ bool ZtScriptGetHandlerValue(ZtScriptInstanceRef instance, ZtScriptDefinition* d
         r_value = instance->handler_values[position].value;
         return true;
     }
-    ZtValueRef value;
+    ZtValueRef value = nullptr;
     if (!MakeHandlerValue(instance, definition, value)) return false;
     uint32_t count = instance->handler_value_count;
     if (!ZtMemoryResizeArray(count + 1, instance->handler_values, count)) {

@@ -208,7 +208,7 @@ bool ZtScriptCallHandlerInFrame(ZtScriptFrame*& x_frame, ZtScriptInstanceRef ins
         ZtHandlerTypeFieldMode mode = ZtHandlerTypeInfoGetParameterMode(type, i);
         if (mode != kZtHandlerTypeFieldModeIn) keeps_map = true;
         if (mode == kZtHandlerTypeFieldModeOut) continue;
-        ZtValueRef value;
+        ZtValueRef value = nullptr;
         if (!UseRegister(caller, arguments[i], value)) return false;
         ZtTypeInfoRef parameter_type = ZtHandlerTypeInfoGetParameterType(type, i);
         bool conforms;
@@ -389,7 +389,7 @@ bool ZtScriptCallGroup(ZtScriptFrame*& x_frame, ZtScriptModuleRef module, ZtScri
 bool CallValue(ZtScriptFrame*& x_frame, const uint32_t* operands, uint32_t operand_count)
 {
     ZtScriptFrame* frame = x_frame;
-    ZtValueRef value;
+    ZtValueRef value = nullptr;
     if (!UseRegister(frame, operands[0], value)) return false;
     if (ZtValueGetTypeCode(value) != kZtValueTypeCodeHandler)
         return ZtErrorCreateAndThrow(g_zt_script_errors.not_a_handler_value, "value", value, nullptr);
@@ -490,7 +490,7 @@ bool ReadDefinition(ZtScriptFrame* frame, uint32_t destination, uint32_t index)
     }
     case kZtScriptDefinitionKindHandler:
     case kZtScriptDefinitionKindForeignHandler: {
-        ZtValueRef value;
+        ZtValueRef value = nullptr;
         return ZtScriptGetHandlerValue(instance, definition, value) &&
                StoreRegister(frame, destination, value);
     }
@@ -501,7 +501,7 @@ bool ReadDefinition(ZtScriptFrame* frame, uint32_t destination, uint32_t index)
 
 bool WriteDefinition(ZtScriptFrame* frame, uint32_t source, uint32_t index)
 {
-    ZtValueRef value;
+    ZtValueRef value = nullptr;
     if (!UseRegister(frame, source, value)) return false;
     ZtScriptModuleRef module;
     ZtScriptDefinition* definition;
@@ -673,7 +673,7 @@ bool Step(ZtScriptFrame*& x_frame, const ZtScriptInstruction& instruction, uint3
         return true;
     case kZtOpGotoIfFalse:
     case kZtOpGotoIfTrue: {
-        bool truth;
+        bool truth = false;
         if (!IsTrue(frame->slots[operands[0]], truth)) return false;
         if (truth == (instruction.opcode == kZtOpGotoIfTrue))
             frame->address = uint32_t(ZtScriptJumpTarget(start, operands[1]));
@@ -682,7 +682,7 @@ bool Step(ZtScriptFrame*& x_frame, const ZtScriptInstruction& instruction, uint3
     case kZtOpLoadConstant:
         return StoreRegister(frame, operands[0], ModuleOf(frame)->record.values[operands[1]]);
     case kZtOpMove: {
-        ZtValueRef value;
+        ZtValueRef value = nullptr;
         return UseRegister(frame, operands[1], value) && StoreRegister(frame, operands[0], value);
     }
     case kZtOpReturn:

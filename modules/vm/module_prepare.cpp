@@ -265,7 +265,7 @@ bool ResolveHandlerType(ZtScriptModuleRef module, const ZtScriptHandlerType* han
             ok = EarlierType(module, parameter.type, limit, parameters[i].type);
         parameters[i].mode = ZtHandlerTypeFieldMode(parameter.mode);
     }
-    ZtTypeInfoRef return_type;
+    ZtTypeInfoRef return_type = nullptr;
     ok = ok && EarlierType(module, handler->return_type, limit, return_type);
     if (ok) {
         int32_t count = int32_t(handler->parameter_count);
@@ -285,7 +285,7 @@ bool ResolveType(ZtScriptModuleRef module, uint32_t index, ZtTypeInfoRef& r_type
         ZtScriptDefinition* definition = ZtScriptModuleGetDefinition(module, definition_index);
         if (definition == nullptr) return Malformed(module);
         if (definition->kind == kZtScriptDefinitionKindType) {
-            ZtTypeInfoRef target;
+            ZtTypeInfoRef target = nullptr;
             if (!EarlierType(module, As<ZtScriptTypeDefinition>(definition)->type, index, target))
                 return false;
             return MakeDefinedType(module, ExportedName(module, definition_index), target, r_type);
@@ -313,7 +313,7 @@ bool ResolveType(ZtScriptModuleRef module, uint32_t index, ZtTypeInfoRef& r_type
         return true;
     }
     case kZtScriptTypeKindOptional: {
-        ZtTypeInfoRef base;
+        ZtTypeInfoRef base = nullptr;
         return EarlierType(module, AsType<ZtScriptOptionalType>(type)->type, index, base) &&
                ZtOptionalTypeInfoCreate(base, r_type);
     }
@@ -323,7 +323,7 @@ bool ResolveType(ZtScriptModuleRef module, uint32_t index, ZtTypeInfoRef& r_type
                                   type->kind == kZtScriptTypeKindForeignHandler, r_type);
     case kZtScriptTypeKindRecord: {
         const ZtScriptRecordType* record = AsType<ZtScriptRecordType>(type);
-        ZtTypeInfoRef base;
+        ZtTypeInfoRef base = nullptr;
         if (!EarlierType(module, record->base_type, index, base)) return false;
         ZtRecordTypeFieldInfo* fields;
         if (!ZtMemoryNewArray(record->field_count, fields)) return false;

@@ -221,7 +221,7 @@ bool ReadTypeInfoNested(ZtStreamRef stream, uint8_t tag, uint32_t depth, ZtTypeI
     case kTagAlias: {
         ZtNameRef name;
         if (!ReadName(stream, name)) return false;
-        ZtTypeInfoRef target;
+        ZtTypeInfoRef target = nullptr;
         bool ok = ReadTaggedTypeInfo(stream, depth, target);
         if (ok) {
             ok = ZtAliasTypeInfoCreate(name, target, r_type);
@@ -238,7 +238,7 @@ bool ReadTypeInfoNested(ZtStreamRef stream, uint8_t tag, uint32_t depth, ZtTypeI
         return ok;
     }
     case kTagOptional: {
-        ZtTypeInfoRef base;
+        ZtTypeInfoRef base = nullptr;
         if (!ReadTaggedTypeInfo(stream, depth, base)) return false;
         bool ok = ZtOptionalTypeInfoCreate(base, r_type);
         ZtValueRelease(base);
@@ -336,7 +336,7 @@ bool ReadArrayValue(ZtStreamRef stream, uint32_t depth, ZtValueRef& r_value)
             ZtValueRelease(array);
             return false;
         }
-        ZtValueRef value;
+        ZtValueRef value = nullptr;
         bool ok = ReadValueNested(stream, depth, value);
         if (ok) {
             ok = ZtArrayStoreValue(array, true, key, value);

@@ -295,9 +295,10 @@ TEST_F(ModuleFile, QueriesAndListsOfAPreparedModule)
         ZtProperListRef result;
         EXPECT_TRUE(list(m, result));
         std::string text;
-        for (uint32_t i = 0; i < ZtProperListGetLength(result); ++i)
-            text += (i ? "," : "") +
-                    Utf8(ZtNameGetString(static_cast<ZtNameRef>(ZtProperListFetchElementAtIndex(result, i))));
+        for (uint32_t i = 0; i < ZtProperListGetLength(result); ++i) {
+            if (i != 0) text += ',';
+            text += Utf8(ZtNameGetString(static_cast<ZtNameRef>(ZtProperListFetchElementAtIndex(result, i))));
+        }
         ZtValueRelease(result);
         return text;
     };
