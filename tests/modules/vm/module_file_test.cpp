@@ -372,6 +372,43 @@ TEST_F(ModuleFile, InterfaceTextListsTheExportedDefinitions)
                     "end module\n");
 }
 
+TEST_F(ModuleFile, EverySingleByteCorruptionFailsCleanlyOrPrepares)
+{
+    TestModule module("corrupt.module");
+    uint32_t number = module.AddType(ForeignType("ZtNumberTypeInfo"));
+    uint32_t optional = module.AddType(OptionalType(number));
+    uint32_t type = module.AddType(HandlerType({{kIn, number, "n"}, {kOut, optional, "o"}}, number));
+    uint32_t value = module.AddValue(IntegerValue(300));
+    uint32_t echo = module.AddHandler("Echo", type,
+                                      Code({Jump(kZtOpGotoIfTrue, 4, 0), Op(kZtOpLoadConstant, {2, value}),
+                                            Op(kZtOpCall, {1, 3, 0, 2}), Op(kZtOpReturn, {0})}),
+                                      {{number, "local"}});
+    module.AddDefinition("Either", GroupDefinition({echo}), true);
+    module.AddDefinition("count", VariableDefinition(optional), true);
+    module.AddDefinition("count", PropertyDefinition(3, 3), true);
+    module.files.push_back("corrupt.src");
+    module.positions.push_back({0, 0, 3});
+    const Bytes bytes = module.Encode();
+    uint32_t prepared = 0;
+    for (size_t at = 4; at < bytes.size(); ++at) {
+        for (uint32_t byte : {0x00u, 0x01u, 0x02u, 0x05u, 0x0Fu, 0x10u, 0x7Fu, 0x80u, 0xFFu}) {
+            Bytes corrupt = bytes;
+            corrupt[at] = uint8_t(byte);
+            ZtScriptModuleRef loaded = nullptr;
+            if (!ReadBytes(corrupt, loaded)) {
+                EXPECT_FALSE(TakeErrorMessage().empty()) << at;
+                continue;
+            }
+            if (ZtScriptPrepareModule(loaded))
+                ++prepared;
+            else
+                EXPECT_FALSE(TakeErrorMessage().empty()) << at;
+            ZtScriptReleaseModule(loaded);
+        }
+    }
+    EXPECT_GT(prepared, 0u);
+}
+
 TEST_F(ModuleFile, LoadingAndPreparingFailCleanlyAtEachAllocation)
 {
     if (!ZtTestAllocationFailureIsAvailable()) GTEST_SKIP();
