@@ -1,6 +1,6 @@
 // The module virtual machine against the standard library doing the same work: a byte-code loop
-// that sums 1..n by calling two native handler values per turn (count down, add) through a byte-code
-// helper handler, versus a C++ loop calling the same two steps through std::function.
+// that sums 0..n-1 (n = 10,000) by calling two native handler values per turn (count down, add) through a
+// byte-code helper handler, versus a C++ loop calling the same two steps through std::function.
 
 #include <functional>
 
@@ -12,7 +12,7 @@ namespace {
 
 using namespace vmtest;
 
-constexpr int32_t kTurns = 100000;
+constexpr int32_t kTurns = 10000;
 
 bool StepInvoke(void*, ZtValueRef* arguments, uint32_t, ZtValueRef& r_result)
 {
@@ -115,24 +115,36 @@ void BM_ZtModuleLoop(benchmark::State& state)
 }
 BENCHMARK(BM_ZtModuleLoop)->Unit(benchmark::kMillisecond);
 
+// The two steps out of line, as the native handler values are, so that the loop cannot be folded.
+__attribute__((noinline)) bool StdStep(int32_t& counter)
+{
+    if (counter <= 0) return false;
+    --counter;
+    return true;
+}
+
+__attribute__((noinline)) int32_t StdAdd(int32_t a, int32_t b)
+{
+    return a + b;
+}
+
 void BM_StdFunctionLoop(benchmark::State& state)
 {
-    std::function<bool(int32_t&)> step = [](int32_t& counter) {
-        if (counter <= 0) return false;
-        --counter;
-        return true;
-    };
-    std::function<int32_t(int32_t, int32_t)> add = [](int32_t a, int32_t b) { return a + b; };
+    std::function<bool(int32_t&)> step = StdStep;
+    std::function<int32_t(int32_t, int32_t)> add = StdAdd;
     std::function<int32_t(int32_t, int32_t)> plus = [&](int32_t a, int32_t b) { return add(a, b); };
     for (auto _ : state) {
         int32_t total = 0;
-        int32_t counter = kTurns;
-        benchmark::DoNotOptimize(counter);
-        while (step(counter))
+        // The count comes from the benchmark's argument, so that the compiler cannot fold the loop.
+        int32_t counter = int32_t(state.range(0));
+        while (step(counter)) {
             total = plus(total, counter);
-        benchmark::DoNotOptimize(total);
+            benchmark::DoNotOptimize(total);
+        }
+        if (int64_t(total) != int64_t(kTurns) * (kTurns - 1) / 2)
+            state.SkipWithError("the loop summed wrongly");
     }
 }
-BENCHMARK(BM_StdFunctionLoop)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_StdFunctionLoop)->Arg(kTurns)->Unit(benchmark::kMillisecond);
 
 } // namespace
