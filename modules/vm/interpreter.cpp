@@ -115,15 +115,14 @@ bool StoreRegister(ZtScriptFrame* frame, uint32_t reg, ZtValueRef value)
 
 // ---- Frames.
 
+// A frame and its slots are one block: a call costs one allocation.
 bool ZtScriptPushFrame(ZtScriptHandlerDefinition* handler, ZtScriptFrame* caller,
                        ZtScriptInstanceRef instance, ZtScriptFrame*& r_frame)
 {
     ZtScriptFrame* frame;
-    if (!ZtMemoryNew(frame)) return false;
-    if (!ZtMemoryNewArray(handler->slot_count, frame->slots)) {
-        ZtMemoryDelete(frame);
+    if (!ZtMemoryNew(sizeof(ZtScriptFrame) + size_t(handler->slot_count) * sizeof(ZtValueRef), frame))
         return false;
-    }
+    frame->slots = reinterpret_cast<ZtValueRef*>(frame + 1);
     frame->slot_count = handler->slot_count;
     for (uint32_t i = 0; i < frame->slot_count; ++i)
         frame->slots[i] = ZtValueRetain(kZtNull);
@@ -141,7 +140,6 @@ ZtScriptFrame* ZtScriptPopFrame(ZtScriptFrame* frame)
     ZtScriptFrame* caller = frame->caller;
     for (uint32_t i = 0; i < frame->slot_count; ++i)
         ZtValueRelease(frame->slots[i]);
-    ZtMemoryDeleteArray(frame->slots);
     for (uint32_t i = 0; i < frame->context_count; ++i)
         ZtValueRelease(frame->context[i]);
     ZtMemoryDeleteArray(frame->context);
@@ -414,8 +412,10 @@ bool CallValue(ZtScriptFrame*& x_frame, const uint32_t* operands, uint32_t opera
         ZtValueRelease(description);
         return false;
     }
-    ZtValueRef* arguments;
-    if (!ZtMemoryNewArray(count, arguments)) return false;
+    // At most the operands of one instruction: no allocation for the call.
+    ZtValueRef arguments[kZtScriptMaxOperands];
+    for (uint32_t i = 0; i < count; ++i)
+        arguments[i] = nullptr;
     bool ok = true;
     for (uint32_t i = 0; ok && i < count; ++i) {
         ZtValueRef argument;
@@ -431,7 +431,6 @@ bool CallValue(ZtScriptFrame*& x_frame, const uint32_t* operands, uint32_t opera
     ZtValueRelease(result);
     for (uint32_t i = 0; i < count; ++i)
         ZtValueRelease(arguments[i]);
-    ZtMemoryDeleteArray(arguments);
     return ok;
 }
 
