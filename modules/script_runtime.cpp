@@ -1,27 +1,21 @@
-// Start and stop of the module virtual machine. It has no built-in modules to load yet, so starting
-// only succeeds.
+// Start and stop of the module virtual machine: the runtime error types are made at start-up and
+// given up at exit. The running module is the one whose byte code called the native code now running.
 
 #include "modules/script_runtime.h"
 
-namespace {
-
-bool s_started = false;
-
-} // namespace
+#include "modules/vm/module_private.h"
 
 bool ZtScriptInitialize(void)
 {
-    s_started = true;
-    return true;
+    return ZtScriptCreateErrorTypes();
 }
 
 void ZtScriptFinalize(void)
 {
-    s_started = false;
+    ZtScriptReleaseErrorTypes();
 }
 
 ZtScriptModuleRef ZtScriptGetRunningModule(void)
 {
-    // The virtual machine runs no module code yet, so no module is ever running.
-    return nullptr;
+    return ZtScriptGetCurrentModule();
 }

@@ -1,0 +1,631 @@
+// Compiled module files: the module schema, reading a module and keeping the list of loaded modules,
+// destroying one, and the lookups and queries made on a module by exported name.
+
+#include <cstdarg>
+#include <cstddef>
+
+#include "modules/vm/module_private.h"
+
+namespace {
+
+#define ZT_ROW(kind, type, field)                                                                            \
+    {                                                                                                        \
+        kind, #field, offsetof(type, field), 0,                                                              \
+        {                                                                                                    \
+            .enumerators = 0                                                                                 \
+        }                                                                                                    \
+    }
+#define ZT_ENUM_ROW(type, field, count)                                                                      \
+    {                                                                                                        \
+        kZtPickleFieldKindEnumeration, #field, offsetof(type, field), 0,                                     \
+        {                                                                                                    \
+            .enumerators = count                                                                             \
+        }                                                                                                    \
+    }
+#define ZT_ARRAY_ROW(kind, type, field, count)                                                               \
+    {                                                                                                        \
+        kind, #field, offsetof(type, field), offsetof(type, count),                                          \
+        {                                                                                                    \
+            .enumerators = 0                                                                                 \
+        }                                                                                                    \
+    }
+#define ZT_RECORDS_ROW(type, field, count, schema)                                                           \
+    {                                                                                                        \
+        kZtPickleFieldKindRecordArray, #field, offsetof(type, field), offsetof(type, count),                 \
+        {                                                                                                    \
+            .record = &schema                                                                                \
+        }                                                                                                    \
+    }
+#define ZT_VARIANTS_ROW(type, field, count, schema)                                                          \
+    {                                                                                                        \
+        kZtPickleFieldKindVariantArray, #field, offsetof(type, field), offsetof(type, count),                \
+        {                                                                                                    \
+            .variant = &schema                                                                               \
+        }                                                                                                    \
+    }
+#define ZT_END_ROW                                                                                           \
+    {                                                                                                        \
+        kZtPickleFieldKindEnd, nullptr, 0, 0,                                                                \
+        {                                                                                                    \
+            .enumerators = 0                                                                                 \
+        }                                                                                                    \
+    }
+
+const ZtPickleFieldRow kDependencyRows[] = {
+    ZT_ROW(kZtPickleFieldKindName, ZtScriptDependency, name),
+    ZT_ROW(kZtPickleFieldKindIndex, ZtScriptDependency, version),
+    ZT_END_ROW,
+};
+const ZtPickleRecordSchema kDependencySchema = {sizeof(ZtScriptDependency), kDependencyRows};
+
+const ZtPickleFieldRow kExportedRows[] = {
+    ZT_ROW(kZtPickleFieldKindName, ZtScriptExportedDefinition, name),
+    ZT_ROW(kZtPickleFieldKindIndex, ZtScriptExportedDefinition, index),
+    ZT_END_ROW,
+};
+const ZtPickleRecordSchema kExportedSchema = {sizeof(ZtScriptExportedDefinition), kExportedRows};
+
+const ZtPickleFieldRow kImportedRows[] = {
+    ZT_ROW(kZtPickleFieldKindIndex, ZtScriptImportedDefinition, module),
+    ZT_ENUM_ROW(ZtScriptImportedDefinition, kind, 12),
+    ZT_ROW(kZtPickleFieldKindName, ZtScriptImportedDefinition, name),
+    ZT_END_ROW,
+};
+const ZtPickleRecordSchema kImportedSchema = {sizeof(ZtScriptImportedDefinition), kImportedRows};
+
+const ZtPickleFieldRow kPositionRows[] = {
+    ZT_ROW(kZtPickleFieldKindIndex, ZtScriptPosition, address),
+    ZT_ROW(kZtPickleFieldKindIndex, ZtScriptPosition, file),
+    ZT_ROW(kZtPickleFieldKindIndex, ZtScriptPosition, line),
+    ZT_END_ROW,
+};
+const ZtPickleRecordSchema kPositionSchema = {sizeof(ZtScriptPosition), kPositionRows};
+
+// ---- Types.
+
+const ZtPickleFieldRow kDefinedTypeRows[] = {
+    ZT_ROW(kZtPickleFieldKindIndex, ZtScriptDefinedType, index),
+    ZT_END_ROW,
+};
+const ZtPickleRecordSchema kDefinedTypeSchema = {sizeof(ZtScriptDefinedType), kDefinedTypeRows};
+
+const ZtPickleFieldRow kForeignTypeRows[] = {
+    ZT_ROW(kZtPickleFieldKindString, ZtScriptForeignType, binding),
+    ZT_END_ROW,
+};
+const ZtPickleRecordSchema kForeignTypeSchema = {sizeof(ZtScriptForeignType), kForeignTypeRows};
+
+const ZtPickleFieldRow kOptionalTypeRows[] = {
+    ZT_ROW(kZtPickleFieldKindIndex, ZtScriptOptionalType, type),
+    ZT_END_ROW,
+};
+const ZtPickleRecordSchema kOptionalTypeSchema = {sizeof(ZtScriptOptionalType), kOptionalTypeRows};
+
+const ZtPickleFieldRow kParameterRows[] = {
+    ZT_ENUM_ROW(ZtScriptHandlerTypeParameter, mode, 3),
+    ZT_ROW(kZtPickleFieldKindIndex, ZtScriptHandlerTypeParameter, type),
+    ZT_END_ROW,
+};
+const ZtPickleRecordSchema kParameterSchema = {sizeof(ZtScriptHandlerTypeParameter), kParameterRows};
+
+const ZtPickleFieldRow kHandlerTypeRows[] = {
+    ZT_RECORDS_ROW(ZtScriptHandlerType, parameters, parameter_count, kParameterSchema),
+    ZT_ROW(kZtPickleFieldKindIndex, ZtScriptHandlerType, return_type),
+    ZT_ARRAY_ROW(kZtPickleFieldKindNameArray, ZtScriptHandlerType, parameter_names, parameter_name_count),
+    ZT_END_ROW,
+};
+const ZtPickleRecordSchema kHandlerTypeSchema = {sizeof(ZtScriptHandlerType), kHandlerTypeRows};
+
+const ZtPickleFieldRow kRecordFieldRows[] = {
+    ZT_ROW(kZtPickleFieldKindName, ZtScriptRecordTypeField, name),
+    ZT_ROW(kZtPickleFieldKindIndex, ZtScriptRecordTypeField, type),
+    ZT_END_ROW,
+};
+const ZtPickleRecordSchema kRecordFieldSchema = {sizeof(ZtScriptRecordTypeField), kRecordFieldRows};
+
+const ZtPickleFieldRow kRecordTypeRows[] = {
+    ZT_ROW(kZtPickleFieldKindIndex, ZtScriptRecordType, base_type),
+    ZT_RECORDS_ROW(ZtScriptRecordType, fields, field_count, kRecordFieldSchema),
+    ZT_END_ROW,
+};
+const ZtPickleRecordSchema kRecordTypeSchema = {sizeof(ZtScriptRecordType), kRecordTypeRows};
+
+const ZtPickleVariantCase kTypeCases[] = {
+    {kZtScriptTypeKindDefined, &kDefinedTypeSchema},
+    {kZtScriptTypeKindForeign, &kForeignTypeSchema},
+    {kZtScriptTypeKindOptional, &kOptionalTypeSchema},
+    {kZtScriptTypeKindHandler, &kHandlerTypeSchema},
+    {kZtScriptTypeKindRecord, &kRecordTypeSchema},
+    {kZtScriptTypeKindForeignHandler, &kHandlerTypeSchema},
+    {-1, nullptr},
+};
+const ZtPickleVariantSchema kTypeVariants = {offsetof(ZtScriptType, kind), kTypeCases};
+
+// ---- Definitions.
+
+const ZtPickleFieldRow kExternalRows[] = {
+    ZT_ROW(kZtPickleFieldKindIndex, ZtScriptExternalDefinition, index),
+    ZT_END_ROW,
+};
+const ZtPickleRecordSchema kExternalSchema = {sizeof(ZtScriptExternalDefinition), kExternalRows};
+
+const ZtPickleFieldRow kTypeDefinitionRows[] = {
+    ZT_ROW(kZtPickleFieldKindIndex, ZtScriptTypeDefinition, type),
+    ZT_END_ROW,
+};
+const ZtPickleRecordSchema kTypeDefinitionSchema = {sizeof(ZtScriptTypeDefinition), kTypeDefinitionRows};
+
+const ZtPickleFieldRow kConstantRows[] = {
+    ZT_ROW(kZtPickleFieldKindIndex, ZtScriptConstantDefinition, value),
+    ZT_END_ROW,
+};
+const ZtPickleRecordSchema kConstantSchema = {sizeof(ZtScriptConstantDefinition), kConstantRows};
+
+const ZtPickleFieldRow kVariableRows[] = {
+    ZT_ROW(kZtPickleFieldKindIndex, ZtScriptVariableDefinition, type),
+    ZT_END_ROW,
+};
+const ZtPickleRecordSchema kVariableSchema = {sizeof(ZtScriptVariableDefinition), kVariableRows};
+
+const ZtPickleFieldRow kHandlerRows[] = {
+    ZT_ROW(kZtPickleFieldKindIndex, ZtScriptHandlerDefinition, type),
+    ZT_ARRAY_ROW(kZtPickleFieldKindIndexArray, ZtScriptHandlerDefinition, local_types, local_type_count),
+    ZT_ARRAY_ROW(kZtPickleFieldKindNameArray, ZtScriptHandlerDefinition, local_names, local_name_count),
+    ZT_ROW(kZtPickleFieldKindIndex, ZtScriptHandlerDefinition, start_address),
+    ZT_ROW(kZtPickleFieldKindIndex, ZtScriptHandlerDefinition, finish_address),
+    ZT_ENUM_ROW(ZtScriptHandlerDefinition, scope, 2),
+    ZT_END_ROW,
+};
+const ZtPickleRecordSchema kHandlerSchema = {sizeof(ZtScriptHandlerDefinition), kHandlerRows};
+
+const ZtPickleFieldRow kForeignHandlerRows[] = {
+    ZT_ROW(kZtPickleFieldKindIndex, ZtScriptForeignHandlerDefinition, type),
+    ZT_ROW(kZtPickleFieldKindString, ZtScriptForeignHandlerDefinition, binding),
+    ZT_END_ROW,
+};
+const ZtPickleRecordSchema kForeignHandlerSchema = {sizeof(ZtScriptForeignHandlerDefinition),
+                                                    kForeignHandlerRows};
+
+const ZtPickleFieldRow kPropertyRows[] = {
+    ZT_ROW(kZtPickleFieldKindIndex, ZtScriptPropertyDefinition, getter),
+    ZT_ROW(kZtPickleFieldKindIndex, ZtScriptPropertyDefinition, setter),
+    ZT_END_ROW,
+};
+const ZtPickleRecordSchema kPropertySchema = {sizeof(ZtScriptPropertyDefinition), kPropertyRows};
+
+const ZtPickleFieldRow kEventRows[] = {
+    ZT_ROW(kZtPickleFieldKindIndex, ZtScriptEventDefinition, type),
+    ZT_END_ROW,
+};
+const ZtPickleRecordSchema kEventSchema = {sizeof(ZtScriptEventDefinition), kEventRows};
+
+const ZtPickleFieldRow kSyntaxMethodRows[] = {
+    ZT_ROW(kZtPickleFieldKindIndex, ZtScriptSyntaxMethod, handler),
+    ZT_ARRAY_ROW(kZtPickleFieldKindIndexArray, ZtScriptSyntaxMethod, arguments, argument_count),
+    ZT_END_ROW,
+};
+const ZtPickleRecordSchema kSyntaxMethodSchema = {sizeof(ZtScriptSyntaxMethod), kSyntaxMethodRows};
+
+const ZtPickleFieldRow kSyntaxRows[] = {
+    ZT_ROW(kZtPickleFieldKindIndex, ZtScriptSyntaxDefinition, variable_count),
+    ZT_RECORDS_ROW(ZtScriptSyntaxDefinition, methods, method_count, kSyntaxMethodSchema),
+    ZT_END_ROW,
+};
+const ZtPickleRecordSchema kSyntaxSchema = {sizeof(ZtScriptSyntaxDefinition), kSyntaxRows};
+
+const ZtPickleFieldRow kGroupRows[] = {
+    ZT_ARRAY_ROW(kZtPickleFieldKindIndexArray, ZtScriptGroupDefinition, handlers, handler_count),
+    ZT_END_ROW,
+};
+const ZtPickleRecordSchema kGroupSchema = {sizeof(ZtScriptGroupDefinition), kGroupRows};
+
+const ZtPickleFieldRow kContextVariableRows[] = {
+    ZT_ROW(kZtPickleFieldKindIndex, ZtScriptContextVariableDefinition, type),
+    ZT_ROW(kZtPickleFieldKindIndex, ZtScriptContextVariableDefinition, default_value),
+    ZT_END_ROW,
+};
+const ZtPickleRecordSchema kContextVariableSchema = {sizeof(ZtScriptContextVariableDefinition),
+                                                     kContextVariableRows};
+
+const ZtPickleVariantCase kDefinitionCases[] = {
+    {kZtScriptDefinitionKindExternal, &kExternalSchema},
+    {kZtScriptDefinitionKindType, &kTypeDefinitionSchema},
+    {kZtScriptDefinitionKindConstant, &kConstantSchema},
+    {kZtScriptDefinitionKindVariable, &kVariableSchema},
+    {kZtScriptDefinitionKindHandler, &kHandlerSchema},
+    {kZtScriptDefinitionKindForeignHandler, &kForeignHandlerSchema},
+    {kZtScriptDefinitionKindProperty, &kPropertySchema},
+    {kZtScriptDefinitionKindEvent, &kEventSchema},
+    {kZtScriptDefinitionKindSyntax, &kSyntaxSchema},
+    {kZtScriptDefinitionKindGroup, &kGroupSchema},
+    {kZtScriptDefinitionKindContextVariable, &kContextVariableSchema},
+    {-1, nullptr},
+};
+const ZtPickleVariantSchema kDefinitionVariants = {offsetof(ZtScriptDefinition, kind), kDefinitionCases};
+
+const ZtPickleFieldRow kModuleRows[] = {
+    ZT_ENUM_ROW(ZtScriptModuleRecord, module_kind, 4),
+    ZT_ROW(kZtPickleFieldKindName, ZtScriptModuleRecord, name),
+    ZT_RECORDS_ROW(ZtScriptModuleRecord, dependencies, dependency_count, kDependencySchema),
+    ZT_ARRAY_ROW(kZtPickleFieldKindValueArray, ZtScriptModuleRecord, values, value_count),
+    ZT_VARIANTS_ROW(ZtScriptModuleRecord, types, type_count, kTypeVariants),
+    ZT_RECORDS_ROW(ZtScriptModuleRecord, exported_definitions, exported_definition_count, kExportedSchema),
+    ZT_RECORDS_ROW(ZtScriptModuleRecord, imported_definitions, imported_definition_count, kImportedSchema),
+    ZT_VARIANTS_ROW(ZtScriptModuleRecord, definitions, definition_count, kDefinitionVariants),
+    ZT_ARRAY_ROW(kZtPickleFieldKindByteArray, ZtScriptModuleRecord, bytecode, bytecode_count),
+    ZT_ARRAY_ROW(kZtPickleFieldKindNameArray, ZtScriptModuleRecord, definition_names, definition_name_count),
+    ZT_ARRAY_ROW(kZtPickleFieldKindNameArray, ZtScriptModuleRecord, source_files, source_file_count),
+    ZT_RECORDS_ROW(ZtScriptModuleRecord, positions, position_count, kPositionSchema),
+    ZT_END_ROW,
+};
+
+// The loaded modules, newest first; the list holds no reference.
+ZtScriptModule* s_loaded_modules = nullptr;
+
+bool ThrowReason(const char* reason)
+{
+    return ZtErrorThrowGeneric(ZtSTR(reason));
+}
+
+bool FindExported(ZtScriptModuleRef module, ZtNameRef name, bool (*accepts)(int32_t kind),
+                  ZtScriptDefinition*& r_definition)
+{
+    const ZtScriptModuleRecord& record = module->record;
+    for (uint32_t i = 0; i < record.exported_definition_count; ++i) {
+        const ZtScriptExportedDefinition& exported = record.exported_definitions[i];
+        if (!ZtNameIsEqualToCaseless(exported.name, name)) continue;
+        ZtScriptDefinition* definition = ZtScriptModuleGetDefinition(module, exported.index);
+        if (definition == nullptr || !accepts(definition->kind)) continue;
+        r_definition = definition;
+        return true;
+    }
+    return false;
+}
+
+bool AnyKind(int32_t)
+{
+    return true;
+}
+bool HandlerKind(int32_t kind)
+{
+    return kind == kZtScriptDefinitionKindHandler || kind == kZtScriptDefinitionKindForeignHandler;
+}
+bool PropertyKind(int32_t kind)
+{
+    return kind == kZtScriptDefinitionKindProperty;
+}
+bool EventKind(int32_t kind)
+{
+    return kind == kZtScriptDefinitionKindEvent;
+}
+
+// The type of a variable, or the type a handler definition returns (getter) or takes first (setter).
+ZtTypeInfoRef AccessorType(ZtScriptModuleRef module, uint32_t accessor, bool setter)
+{
+    if (accessor == 0) return nullptr;
+    ZtScriptModuleRef owner;
+    ZtScriptDefinition* definition;
+    if (!ZtScriptResolveDefinition(module, ZtScriptModuleGetDefinition(module, accessor - 1), owner,
+                                   definition))
+        return nullptr;
+    if (definition->kind == kZtScriptDefinitionKindVariable)
+        return ZtScriptModuleGetType(owner, reinterpret_cast<ZtScriptVariableDefinition*>(definition)->type);
+    if (definition->kind != kZtScriptDefinitionKindHandler) return nullptr;
+    ZtTypeInfoRef type =
+        ZtScriptModuleGetType(owner, reinterpret_cast<ZtScriptHandlerDefinition*>(definition)->type);
+    if (type == nullptr) return nullptr;
+    return setter ? ZtHandlerTypeInfoGetParameterType(type, 0) : ZtHandlerTypeInfoGetReturnType(type);
+}
+
+bool ListExported(ZtScriptModuleRef module, int32_t kind, ZtProperListRef& r_list)
+{
+    ZtProperListRef list;
+    if (!ZtProperListCreateMutable(list)) return false;
+    const ZtScriptModuleRecord& record = module->record;
+    for (uint32_t i = 0; i < record.exported_definition_count; ++i) {
+        const ZtScriptExportedDefinition& exported = record.exported_definitions[i];
+        ZtScriptDefinition* definition = ZtScriptModuleGetDefinition(module, exported.index);
+        if (definition == nullptr || definition->kind != kind) continue;
+        if (!ZtProperListPushElementOntoBack(list, exported.name)) {
+            ZtValueRelease(list);
+            return false;
+        }
+    }
+    if (!ZtProperListCopyAndRelease(list, r_list)) {
+        ZtValueRelease(list);
+        return false;
+    }
+    return true;
+}
+
+} // namespace
+
+const ZtPickleRecordSchema kZtScriptModuleSchema = {sizeof(ZtScriptModuleRecord), kModuleRows};
+
+const char* ZtScriptDefinitionKindName(uint32_t kind)
+{
+    static const char* const kWords[] = {"unknown",  "external", "type",    "constant",
+                                         "variable", "handler",  "handler", "property",
+                                         "event",    "syntax",   "group",   "context variable"};
+    return kind < sizeof(kWords) / sizeof(kWords[0]) ? kWords[kind] : "unknown";
+}
+
+ZtScriptDefinition* ZtScriptModuleGetDefinition(ZtScriptModuleRef module, uint32_t index)
+{
+    return index < module->record.definition_count ? module->record.definitions[index] : nullptr;
+}
+
+ZtNameRef ZtScriptModuleGetDefinitionName(ZtScriptModuleRef module, const ZtScriptDefinition* definition)
+{
+    const ZtScriptModuleRecord& record = module->record;
+    for (uint32_t i = 0; i < record.definition_count && i < record.definition_name_count; ++i)
+        if (record.definitions[i] == definition) return record.definition_names[i];
+    return kZtEmptyName;
+}
+
+ZtNameRef ZtScriptHandlerGetRegisterName(ZtScriptModuleRef module, const ZtScriptHandlerDefinition* handler,
+                                         uint32_t reg)
+{
+    const ZtScriptModuleRecord& record = module->record;
+    if (handler->type < record.type_count) {
+        const ZtScriptType* type = record.types[handler->type];
+        if (type->kind == kZtScriptTypeKindHandler || type->kind == kZtScriptTypeKindForeignHandler) {
+            const ZtScriptHandlerType* handler_type = reinterpret_cast<const ZtScriptHandlerType*>(type);
+            if (reg < handler_type->parameter_count)
+                return reg < handler_type->parameter_name_count ? handler_type->parameter_names[reg]
+                                                                : kZtEmptyName;
+            reg -= handler_type->parameter_count;
+        }
+    }
+    return reg < handler->local_name_count ? handler->local_names[reg] : kZtEmptyName;
+}
+
+ZtTypeInfoRef ZtScriptModuleGetType(ZtScriptModuleRef module, uint32_t index)
+{
+    if (module->type_infos == nullptr || index >= module->record.type_count) return nullptr;
+    return module->type_infos[index];
+}
+
+bool ZtScriptResolveDefinition(ZtScriptModuleRef module, ZtScriptDefinition* definition,
+                               ZtScriptModuleRef& r_module, ZtScriptDefinition*& r_definition)
+{
+    if (definition == nullptr) return false;
+    if (definition->kind != kZtScriptDefinitionKindExternal) {
+        r_module = module;
+        r_definition = definition;
+        return true;
+    }
+    uint32_t index = reinterpret_cast<ZtScriptExternalDefinition*>(definition)->index;
+    if (index >= module->record.imported_definition_count) return false;
+    const ZtScriptImportedDefinition& imported = module->record.imported_definitions[index];
+    if (imported.resolved_definition == nullptr) return false;
+    r_module = imported.resolved_module;
+    r_definition = imported.resolved_definition;
+    return true;
+}
+
+bool ZtScriptThrowModuleError(const char* message, ...)
+{
+    // The generic error's own thrower takes its pairs variadically; build the info here so that the
+    // pairs can be passed on.
+    ZtArrayRef info;
+    if (!ZtArrayCreateMutable(info)) return false;
+    va_list pairs;
+    va_start(pairs, message);
+    bool ok = true;
+    for (const char* key = va_arg(pairs, const char*); ok && key != nullptr;
+         key = va_arg(pairs, const char*)) {
+        ZtValueRef value = va_arg(pairs, ZtValueRef);
+        if (value != nullptr) ok = ZtArrayStoreValue(info, false, ZtNAME(key), value);
+    }
+    va_end(pairs);
+    ZtErrorRef error;
+    if (ok) ok = ZtErrorCreateWithMessage(kZtGenericErrorTypeInfo, ZtSTR(message), info, error);
+    ZtValueRelease(info);
+    if (!ok) return false;
+    ZtErrorThrow(error);
+    ZtValueRelease(error);
+    return false;
+}
+
+// ---- Objects.
+
+bool ZtScriptCreateModuleFromData(ZtDataRef data, ZtScriptModuleRef& r_module)
+{
+    ZtStreamRef stream;
+    if (!ZtMemoryInputStreamCreate(ZtDataGetBytePtr(data), ZtDataGetLength(data), stream)) return false;
+    bool ok = ZtScriptReadModule(stream, r_module);
+    ZtValueRelease(stream);
+    return ok;
+}
+
+bool ZtScriptReadModule(ZtStreamRef stream, ZtScriptModuleRef& r_module)
+{
+    uint8_t header[4];
+    if (!ZtStreamRead(stream, header, sizeof(header))) {
+        if (!ZtErrorIsPending()) ThrowReason("error reading module");
+        return false;
+    }
+    if (header[0] != 0x59 || header[1] != 0x51) return ThrowReason("not a module");
+    if (header[2] != 0 || header[3] != 0) return ThrowReason("module format not supported");
+
+    ZtScriptObject* object;
+    if (!ZtScriptAllocateObject(kZtScriptObjectKindModule, sizeof(ZtScriptModule), object)) return false;
+    ZtScriptModule* module = reinterpret_cast<ZtScriptModule*>(object);
+    if (!ZtPickleRead(stream, &kZtScriptModuleSchema, &module->record)) {
+        ZtScriptReleaseObject(object);
+        if (!ZtErrorIsPending()) ThrowReason("error reading module");
+        return false;
+    }
+    for (ZtScriptModule* loaded = s_loaded_modules; loaded != nullptr; loaded = loaded->next) {
+        if (ZtNameIsEqualToCaseless(loaded->record.name, module->record.name)) {
+            ZtScriptReleaseObject(object);
+            return ThrowReason("module already loaded");
+        }
+    }
+    module->next = s_loaded_modules;
+    s_loaded_modules = module;
+    r_module = module;
+    return true;
+}
+
+bool ZtScriptFindLoadedModule(ZtNameRef name, ZtScriptModuleRef& r_module)
+{
+    for (ZtScriptModule* loaded = s_loaded_modules; loaded != nullptr; loaded = loaded->next) {
+        if (ZtNameIsEqualToCaseless(loaded->record.name, name)) {
+            r_module = loaded;
+            return true;
+        }
+    }
+    return false;
+}
+
+void ZtScriptDestroyModule(ZtScriptModuleRef module)
+{
+    ZtScriptModuleRecord& record = module->record;
+    for (uint32_t i = 0; i < record.dependency_count; ++i) {
+        ZtScriptReleaseInstance(record.dependencies[i].instance);
+        record.dependencies[i].instance = nullptr;
+    }
+    if (module->type_infos != nullptr) {
+        for (uint32_t i = 0; i < record.type_count; ++i)
+            ZtValueRelease(module->type_infos[i]);
+        ZtMemoryDeleteArray(module->type_infos);
+        module->type_infos = nullptr;
+    }
+    ZtScriptFreeContextSlots(module);
+    for (ZtScriptModule** link = &s_loaded_modules; *link != nullptr; link = &(*link)->next) {
+        if (*link == module) {
+            *link = module->next;
+            break;
+        }
+    }
+    ZtPickleRelease(&kZtScriptModuleSchema, &record);
+}
+
+ZtScriptModuleRef ZtScriptRetainModule(ZtScriptModuleRef module)
+{
+    ZtScriptRetainObject(&module->object);
+    return module;
+}
+
+void ZtScriptReleaseModule(ZtScriptModuleRef module)
+{
+    if (module != nullptr) ZtScriptReleaseObject(&module->object);
+}
+
+uint32_t ZtScriptGetModuleRetainCount(ZtScriptModuleRef module)
+{
+    return module->object.references;
+}
+
+ZtNameRef ZtScriptGetModuleName(ZtScriptModuleRef module)
+{
+    return module->record.name;
+}
+
+bool ZtScriptIsModuleUsable(ZtScriptModuleRef module)
+{
+    return (module->flags & kZtScriptModuleFlagUsable) != 0;
+}
+
+bool ZtScriptIsLibraryModule(ZtScriptModuleRef module)
+{
+    return module->record.module_kind == kZtScriptModuleKindLibrary;
+}
+
+bool ZtScriptIsWidgetModule(ZtScriptModuleRef module)
+{
+    return module->record.module_kind == kZtScriptModuleKindWidget;
+}
+
+// ---- Lookups and queries.
+
+bool ZtScriptFindExportedDefinition(ZtScriptModuleRef module, ZtNameRef name,
+                                    ZtScriptDefinition*& r_definition)
+{
+    return FindExported(module, name, AnyKind, r_definition);
+}
+
+bool ZtScriptFindExportedHandler(ZtScriptModuleRef module, ZtNameRef name, ZtScriptDefinition*& r_definition)
+{
+    return FindExported(module, name, HandlerKind, r_definition);
+}
+
+bool ZtScriptFindExportedProperty(ZtScriptModuleRef module, ZtNameRef name, ZtScriptDefinition*& r_definition)
+{
+    return FindExported(module, name, PropertyKind, r_definition);
+}
+
+bool ZtScriptFindExportedEvent(ZtScriptModuleRef module, ZtNameRef name, ZtScriptDefinition*& r_definition)
+{
+    return FindExported(module, name, EventKind, r_definition);
+}
+
+bool ZtScriptQueryHandlerType(ZtScriptModuleRef module, ZtNameRef name, ZtTypeInfoRef& r_type)
+{
+    ZtScriptDefinition* definition;
+    if (!ZtScriptIsModuleUsable(module) || !ZtScriptFindExportedHandler(module, name, definition))
+        return false;
+    // Both handler kinds keep their type index first after the tag.
+    ZtTypeInfoRef type =
+        ZtScriptModuleGetType(module, reinterpret_cast<ZtScriptHandlerDefinition*>(definition)->type);
+    if (type == nullptr) return false;
+    r_type = type;
+    return true;
+}
+
+bool ZtScriptQueryEventType(ZtScriptModuleRef module, ZtNameRef name, ZtTypeInfoRef& r_type)
+{
+    ZtScriptDefinition* definition;
+    if (!ZtScriptIsModuleUsable(module) || !ZtScriptFindExportedEvent(module, name, definition)) return false;
+    ZtTypeInfoRef type =
+        ZtScriptModuleGetType(module, reinterpret_cast<ZtScriptEventDefinition*>(definition)->type);
+    if (type == nullptr) return false;
+    r_type = type;
+    return true;
+}
+
+bool ZtScriptQueryPropertyTypes(ZtScriptModuleRef module, ZtNameRef name, ZtTypeInfoRef& r_getter,
+                                ZtTypeInfoRef& r_setter)
+{
+    ZtScriptDefinition* definition;
+    if (!ZtScriptIsModuleUsable(module) || !ZtScriptFindExportedProperty(module, name, definition))
+        return false;
+    const ZtScriptPropertyDefinition* property = reinterpret_cast<ZtScriptPropertyDefinition*>(definition);
+    r_getter = AccessorType(module, property->getter, false);
+    r_setter = AccessorType(module, property->setter, true);
+    return true;
+}
+
+bool ZtScriptListModuleDependencies(ZtScriptModuleRef module, ZtProperListRef& r_list)
+{
+    ZtProperListRef list;
+    if (!ZtProperListCreateMutable(list)) return false;
+    for (uint32_t i = 0; i < module->record.dependency_count; ++i) {
+        if (!ZtProperListPushElementOntoBack(list, module->record.dependencies[i].name)) {
+            ZtValueRelease(list);
+            return false;
+        }
+    }
+    if (!ZtProperListCopyAndRelease(list, r_list)) {
+        ZtValueRelease(list);
+        return false;
+    }
+    return true;
+}
+
+bool ZtScriptListModuleProperties(ZtScriptModuleRef module, ZtProperListRef& r_list)
+{
+    return ListExported(module, kZtScriptDefinitionKindProperty, r_list);
+}
+
+bool ZtScriptListModuleEvents(ZtScriptModuleRef module, ZtProperListRef& r_list)
+{
+    return ListExported(module, kZtScriptDefinitionKindEvent, r_list);
+}
+
+bool ZtScriptListModuleHandlers(ZtScriptModuleRef module, ZtProperListRef& r_list)
+{
+    return ListExported(module, kZtScriptDefinitionKindHandler, r_list);
+}
