@@ -332,6 +332,51 @@ TEST_F(PathEndTest, LibrariesBackScriptsAndModulesEndThePath)
     }
 }
 
+// A handler called from its own object's script runs from the call site's memory, yet the message
+// goes on along the whole path from the caller's own step: its owners, the libraries and the back
+// scripts, whichever object calls and whether it passes.
+TEST_F(PathEndTest, ACallOfTheCallersOwnHandlerGoesOnAlongTheWholePath)
+{
+    ZtObject back;
+    back.SetOwner(m_card);
+    SetScript(*m_library, "on hello\nput \"library\" & cr after $log\npass hello\nend hello\n");
+    SetScript(back, "on hello\nput \"back\" & cr after $log\nend hello\n");
+    const std::string kCaller = "on callHello\nrepeat 2 times\nhello\nend repeat\nend callHello\n";
+    auto passing = [](const char* who) {
+        return std::string("on hello\nput \"") + who + "\" & cr after $log\npass hello\nend hello\n";
+    };
+    struct Case
+    {
+        int caller; // 0 the button, 1 the card, 2 the stack
+        bool button_passes;
+        std::vector<std::string> written;
+    } const kCases[] = {
+        {0,
+         true,
+         {"button", "card", "stack", "library", "back", "button", "card", "stack", "library", "back"}},
+        {0, false, {"button", "button"}},
+        {1, true, {"card", "stack", "library", "back", "card", "stack", "library", "back"}},
+        {2, true, {"stack", "library", "back", "stack", "library", "back"}},
+    };
+    for (const Case& c : kCases) {
+        ZtTestClearLog();
+        ASSERT_TRUE(ZtEngineAddBackScript(&back));
+        std::string button =
+            c.button_passes ? passing("button") : "on hello\nput \"button\" & cr after $log\nend hello\n";
+        ZtObject* objects[] = {&m_button, m_card, m_stack};
+        std::string scripts[] = {button, passing("card"), passing("stack")};
+        scripts[c.caller] += kCaller;
+        for (int i = 0; i < 3; i++)
+            SetScript(*objects[i], scripts[i].c_str());
+        EXPECT_EQ(objects[c.caller]->Message(ZtNAME("callHello"), nullptr), 1u) << c.caller;
+        EXPECT_EQ(ZtTestLoggedValues(), c.written) << c.caller;
+        ZtEngineFreeScriptRings();
+        ZtExecErrors.Clear();
+    }
+    SetScript(*m_card, "");
+    SetScript(*m_stack, "");
+}
+
 TEST_F(PathEndTest, MessageNotHandledOnlyForMessagesNothingHandled)
 {
     SetScript(*m_card, "on messageNotHandled t, m\nput t && m & cr after $log\nend messageNotHandled\n"
