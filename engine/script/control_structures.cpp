@@ -244,7 +244,17 @@ void ZtExecIf(ZtExecContext& context, ZtExpression* condition, ZtStatement* then
               uint16_t, uint16_t)
 {
     bool flag = false;
-    if (!context.EvalExprAsTrueFlag(condition, 252, flag)) return;
+    switch (condition->EvalFastFlag(context, flag)) {
+    case kZtFastNumberDone:
+        break;
+    case kZtFastNumberFailed:
+        // As the general evaluation reports a condition that fails.
+        context.Throw(252);
+        return;
+    case kZtFastNumberNone:
+        if (!context.EvalExprAsTrueFlag(condition, 252, flag)) return;
+        break;
+    }
     context.SetStatus(ZtExecStatementList(context, flag ? then_list : else_list, 253));
 }
 

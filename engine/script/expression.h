@@ -34,7 +34,7 @@ constexpr int32_t kZtPrecedencePower = 12;
 // The precedence of the comma operator (that of "&").
 constexpr int32_t kZtPrecedenceComma = 9;
 
-// The answers of ZtExpression::EvalFastNumber.
+// The answers of ZtExpression::EvalFastNumber and EvalFastFlag.
 enum ZtFastNumber : uint8_t
 {
     // Not evaluated: the expression must go the general way (nothing was thrown, nothing changed).
@@ -77,6 +77,10 @@ public:
     // Whether a number from EvalFastNumber is also what Eval itself gives (a number constant or an
     // arithmetic result, not a text that reads as a number), so that it may be stored as it is.
     virtual bool EvaluatesToNumber() const { return false; }
+    // The expression as a condition ("true" or not) without a value, where that is as cheap as the
+    // number reading above: a comparison of two such numbers. The answers are EvalFastNumber's;
+    // the base answers kZtFastNumberNone.
+    virtual ZtFastNumber EvalFastFlag(ZtExecContext& context, bool& r_flag);
 
     // Evaluates and, unless the status is then 0, 10 or 11, converts the value to `type`.
     void EvalAsType(ZtExecContext& context, uint32_t type, ZtExecValue& r_value);
