@@ -130,7 +130,8 @@ bool EvalNumberOrArray(ZtExecContext& context, ZtExpression* operand, uint32_t c
         break;
     }
     if (!EvalOperand(context, operand, code, r_value)) return false;
-    if (context.ConvertToNumberOrArray(r_value)) return true;
+    // A number, as a function's number answer comes back, needs no conversion.
+    if (r_value.type == kZtExecValueTypeDouble || context.ConvertToNumberOrArray(r_value)) return true;
     ZtExecValueRelease(r_value);
     context.Throw(code);
     return false;
