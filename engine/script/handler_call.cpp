@@ -56,6 +56,12 @@ void NoteCalledHandler(ZtHandlerCallCache& x_cache, ZtObject* object, ZtHandlerT
 
 } // namespace
 
+void ZtHandlerCallNoteHandler(ZtHandlerCallCache& x_cache, ZtObject* object, ZtHandlerType type,
+                              ZtNameRef name)
+{
+    NoteCalledHandler(x_cache, object, type, name);
+}
+
 void ZtHandlerCallSetObjectLayer(const ZtHandlerCallObjectLayer* layer)
 {
     s_layer = layer != nullptr ? layer : &kDefaultLayer;

@@ -377,6 +377,35 @@ TEST_F(PathEndTest, ACallOfTheCallersOwnHandlerGoesOnAlongTheWholePath)
     SetScript(*m_stack, "");
 }
 
+// One "dispatch" statement reaching other receivers, and a receiver whose script changed, finds
+// each time the handler of the receiver's script as it is then.
+TEST_F(MessagePathTest, ADispatchFindsTheHandlerOfEachReceiverAsItIsThen)
+{
+    SetScript(*m_card, "on hello\nput \"card\" & cr after $log\nend hello\n"
+                       "on relay\ndispatch \"hello\" to the target\nend relay\n");
+    struct Step
+    {
+        ZtObject* sender;
+        const char* button_script;
+        const char* written;
+    } const kSteps[] = {
+        {&m_button, "on hello\nput \"button\" & cr after $log\nend hello\n", "button"},
+        {m_card, nullptr, "card"},
+        {&m_button, nullptr, "button"},
+        {&m_button, "on hello\nput \"changed\" & cr after $log\nend hello\n", "changed"},
+        // Without a handler of its own the button leaves the message to its card.
+        {&m_button, "on other\nend other\n", "card"},
+    };
+    for (const Step& step : kSteps) {
+        ZtTestClearLog();
+        if (step.button_script != nullptr) SetScript(m_button, step.button_script);
+        EXPECT_EQ(step.sender->Message(ZtNAME("relay"), nullptr), 1u) << step.written;
+        std::vector<std::string> log = ZtTestLoggedValues();
+        EXPECT_EQ(log.empty() ? "" : log[0], step.written);
+    }
+    SetScript(*m_card, "");
+}
+
 TEST_F(PathEndTest, MessageNotHandledOnlyForMessagesNothingHandled)
 {
     SetScript(*m_card, "on messageNotHandled t, m\nput t && m & cr after $log\nend messageNotHandled\n"
