@@ -608,7 +608,8 @@ void ZtConcatSpaceOperator::Eval(ZtExecContext& context, ZtExecValue& r_value)
 
 ZtComparisonOperator::ZtComparisonOperator(uint16_t id) : m_id(id)
 {
-    m_precedence = ZtOperatorPrecedence(id);
+    m_precedence = int16_t(ZtOperatorPrecedence(id));
+    m_answers_fast_flag = 1;
 }
 
 namespace {
