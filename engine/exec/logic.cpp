@@ -19,7 +19,10 @@ ZtValueTypeCode TypeOf(ZtValueRef value)
 bool NearlyEqual(double a, double b)
 {
     if (a == b) return true;
-    double smaller = std::fmin(std::fabs(a), std::fabs(b));
+    // The smaller magnitude without the library call: where either is not a number the difference
+    // is not one either and nothing below holds, as with fmin.
+    double x = std::fabs(a), y = std::fabs(b);
+    double smaller = x < y ? x : y;
     double difference = std::fabs(a - b);
     return smaller < kTolerance ? difference < kTolerance : difference < kTolerance * smaller;
 }

@@ -85,6 +85,7 @@ public:
     void Close() override;
     // The card's own handlers; a message it passes (or does not handle) goes to each background on
     // it from the top down, other than `pass_from`, then to the stack.
+    bool HasStepsAroundOwnStep() const override { return true; }
     uint32_t Handle(ZtHandlerType type, ZtNameRef name, ZtParameter* parameters,
                     ZtObject* pass_from) override;
     // The open and close messages of backgrounds and groups when the stack goes from card to card.

@@ -43,6 +43,7 @@ public:
     // The end of the message path: the recursion check, the library stacks (the most recently
     // added first), the back scripts, the global externals, the extension modules; passed (8) when
     // one of the first three passed it and nothing later handled it or failed.
+    bool HasStepsAroundOwnStep() const override { return true; }
     uint32_t Handle(ZtHandlerType type, ZtNameRef name, ZtParameter* parameters,
                     ZtObject* pass_from) override;
     // Reads a stack file's header: 0 with the format version when it is recognised, 2 otherwise (a

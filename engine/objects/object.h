@@ -324,6 +324,21 @@ public:
     // One step of the path: the object's own script, then (with `pass_from`) the owner's step when
     // the status is passed or not handled.
     virtual uint32_t Handle(ZtHandlerType type, ZtNameRef name, ZtParameter* parameters, ZtObject* pass_from);
+    // Whether the object's Handle adds steps of its own around the object's own step (a card's
+    // backgrounds, a stack's window and externals, the dispatcher's libraries): every override of
+    // Handle that does answers true.
+    virtual bool HasStepsAroundOwnStep() const { return false; }
+    // Whether Handle(type, name, parameters, this) would start by running the handler of the
+    // compiled script at once: no compile due, no behaviour, no step of an override before it.
+    bool RunsOwnHandlerFirst() const
+    {
+        return m_handler_list != nullptr && m_handler_presence == 0 && m_owner != nullptr &&
+               m_behavior_use == nullptr && !HasStepsAroundOwnStep();
+    }
+    // What Handle(type, name, parameters, this) does when RunsOwnHandlerFirst() holds and the
+    // compiled script's public handler for the name is `handler`: runs it and passes on from there.
+    uint32_t HandleWithOwnHandler(ZtHandler* handler, ZtHandlerType type, ZtNameRef name,
+                                  ZtParameter* parameters);
     // Runs a message or function call with the front scripts and the path, without the refusals, the
     // interrupt timer or error reporting.
     uint32_t Dispatch(ZtHandlerType type, ZtNameRef name, ZtParameter* parameters);
@@ -1120,6 +1135,10 @@ private:
     // Compile on first use; true when a compiled script exists afterwards. `fresh` recompiles.
     bool CompileScript(bool report, bool fresh);
     static bool RecursionTooDeep();
+    // The walk on from the object's own step that ended in `status`: the owner's step when it was
+    // passed or not handled and `pass_from` is set; an error names this object for the dialog.
+    uint32_t PassOnFromOwnStep(uint32_t status, ZtHandlerType type, ZtNameRef name, ZtParameter* parameters,
+                               ZtObject* pass_from);
     bool NeedsExtendedBlock(bool subclass_extended, uint32_t version) const;
     uint32_t ExtendedPartFlags(uint32_t version) const;
     uint16_t ComputeAttributeWord(uint32_t version) const;

@@ -227,10 +227,9 @@ uint32_t ZtObject::HandleSelf(ZtHandlerType type, ZtNameRef name, ZtParameter* p
     return status;
 }
 
-// Beside the object's own step, which it runs without a call.
-uint32_t ZtObject::Handle(ZtHandlerType type, ZtNameRef name, ZtParameter* parameters, ZtObject* pass_from)
+uint32_t ZtObject::PassOnFromOwnStep(uint32_t status, ZtHandlerType type, ZtNameRef name,
+                                     ZtParameter* parameters, ZtObject* pass_from)
 {
-    uint32_t status = HandleSelf(type, name, parameters);
     if (pass_from != nullptr && m_owner != nullptr &&
         (status == kZtExecStatusPassed || status == kZtExecStatusNotHandled)) {
         uint32_t next = m_owner->Handle(type, name, parameters, this);
@@ -238,6 +237,24 @@ uint32_t ZtObject::Handle(ZtHandlerType type, ZtNameRef name, ZtParameter* param
     }
     if (status == kZtExecStatusError && g_errorDialogObject == nullptr) g_errorDialogObject = this;
     return status;
+}
+
+// Beside the object's own step, which it runs without a call.
+uint32_t ZtObject::Handle(ZtHandlerType type, ZtNameRef name, ZtParameter* parameters, ZtObject* pass_from)
+{
+    return PassOnFromOwnStep(HandleSelf(type, name, parameters), type, name, parameters, pass_from);
+}
+
+uint32_t ZtObject::HandleWithOwnHandler(ZtHandler* handler, ZtHandlerType type, ZtNameRef name,
+                                        ZtParameter* parameters)
+{
+    // The own step without a compile or behaviours is the handler's run; an error ends it there.
+    uint32_t status = ExecHandler(handler, parameters);
+    if (status == kZtExecStatusError) {
+        if (g_errorDialogObject == nullptr) g_errorDialogObject = this;
+        return status;
+    }
+    return PassOnFromOwnStep(status, type, name, parameters, this);
 }
 
 void ZtObject::NoteKnownHandler(const ZtHandlerList* list, uint64_t serial, ZtHandlerType type,

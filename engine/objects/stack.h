@@ -422,6 +422,7 @@ public:
     bool VisitChildren(uint32_t flags, uint32_t part_id, ZtObjectVisitor* visitor) override;
     // One step of the message path: the stack's own script, then (passed or not handled) its owner;
     // a main stack whose owner is the home stack goes straight to the dispatcher.
+    bool HasStepsAroundOwnStep() const override { return true; }
     uint32_t Handle(ZtHandlerType type, ZtNameRef name, ZtParameter* parameters,
                     ZtObject* pass_from) override;
     // Refused (false) for the home stack; refused with error 347 for a stack without an owner, one

@@ -244,7 +244,24 @@ void ZtExecIf(ZtExecContext& context, ZtExpression* condition, ZtStatement* then
               uint16_t, uint16_t)
 {
     bool flag = false;
-    if (!context.EvalExprAsTrueFlag(condition, 252, flag)) return;
+    bool settled = false;
+    if (condition->AnswersFastFlag()) {
+        // A flag of its own: the general evaluation's stays in a register.
+        bool fast = false;
+        switch (condition->EvalFastFlag(context, fast)) {
+        case kZtFastNumberDone:
+            flag = fast;
+            settled = true;
+            break;
+        case kZtFastNumberFailed:
+            // As the general evaluation reports a condition that fails.
+            context.Throw(252);
+            return;
+        case kZtFastNumberNone:
+            break;
+        }
+    }
+    if (!settled && !context.EvalExprAsTrueFlag(condition, 252, flag)) return;
     context.SetStatus(ZtExecStatementList(context, flag ? then_list : else_list, 253));
 }
 

@@ -125,6 +125,11 @@ ZtFastNumber ZtExpression::EvalFastNumber(ZtExecContext&, double&)
     return kZtFastNumberNone;
 }
 
+ZtFastNumber ZtExpression::EvalFastFlag(ZtExecContext&, bool&)
+{
+    return kZtFastNumberNone;
+}
+
 void ZtExpression::EvalAsType(ZtExecContext& context, uint32_t type, ZtExecValue& r_value)
 {
     ZtExecValue value = ZtExecValueMakeNone();

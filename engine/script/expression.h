@@ -34,7 +34,7 @@ constexpr int32_t kZtPrecedencePower = 12;
 // The precedence of the comma operator (that of "&").
 constexpr int32_t kZtPrecedenceComma = 9;
 
-// The answers of ZtExpression::EvalFastNumber.
+// The answers of ZtExpression::EvalFastNumber and EvalFastFlag.
 enum ZtFastNumber : uint8_t
 {
     // Not evaluated: the expression must go the general way (nothing was thrown, nothing changed).
@@ -77,6 +77,11 @@ public:
     // Whether a number from EvalFastNumber is also what Eval itself gives (a number constant or an
     // arithmetic result, not a text that reads as a number), so that it may be stored as it is.
     virtual bool EvaluatesToNumber() const { return false; }
+    // The expression as a condition ("true" or not) without a value, where that is as cheap as the
+    // number reading above: a comparison of two such numbers. The answers are EvalFastNumber's;
+    // the base answers kZtFastNumberNone. Only expressions that answer it are asked.
+    virtual ZtFastNumber EvalFastFlag(ZtExecContext& context, bool& r_flag);
+    bool AnswersFastFlag() const { return m_answers_fast_flag != 0; }
 
     // Evaluates and, unless the status is then 0, 10 or 11, converts the value to `type`.
     void EvalAsType(ZtExecContext& context, uint32_t type, ZtExecValue& r_value);
@@ -94,7 +99,7 @@ public:
 
     // Tree fields, used by the expression parser.
     int32_t GetPrecedence() const { return m_precedence; }
-    void SetPrecedence(int32_t precedence) { m_precedence = precedence; }
+    void SetPrecedence(int32_t precedence) { m_precedence = int16_t(precedence); }
     ZtExpression* GetParent() const { return m_parent; }
     void SetParent(ZtExpression* parent) { m_parent = parent; }
     ZtExpression* GetLeft() const { return m_left; }
@@ -138,7 +143,9 @@ public:
 protected:
     uint16_t m_line = 0;
     uint16_t m_column = 0;
-    int32_t m_precedence = kZtPrecedenceFactor;
+    int16_t m_precedence = kZtPrecedenceFactor;
+    // Set by the expressions that override EvalFastFlag, so that other conditions cost no call.
+    uint8_t m_answers_fast_flag = 0;
     ZtExpression* m_parent = nullptr;
     ZtExpression* m_left = nullptr;
     ZtExpression* m_right = nullptr;

@@ -55,8 +55,8 @@ ZtHandler::~ZtHandler()
     free(m_parameter_declarations);
     ZtDeclarationsFree(m_constants, m_constant_count);
     free(m_globals);
-    free(m_locals);
-    free(m_parameters);
+    free(m_frame.locals);
+    free(m_frame.parameters);
     delete m_it;
     ZtValueRelease(m_name);
 }
@@ -278,7 +278,7 @@ inline bool ZtHandler::CreateLocalVariable(uint32_t index, void* storage)
         ZtExecValue empty = ZtExecValueMakeNone();
         empty.type = kZtExecValueTypeStringRef;
         empty.stringref_value = ZtRetain(kZtEmptyString);
-        m_locals[index] = ZtVariable::CreateInBorrowingName(storage, declaration.name, empty);
+        m_frame.locals[index] = ZtVariable::CreateInBorrowingName(storage, declaration.name, empty);
         return true;
     }
     ZtVariable* variable = storage != nullptr ? ZtVariable::CreateInBorrowingName(storage, declaration.name)
@@ -294,7 +294,7 @@ inline bool ZtHandler::CreateLocalVariable(uint32_t index, void* storage)
     } else {
         variable->MarkUnset();
     }
-    m_locals[index] = variable;
+    m_frame.locals[index] = variable;
     return true;
 }
 
@@ -304,15 +304,16 @@ uint32_t ZtHandler::NewLocal(ZtNameRef name, ZtValueRef initial_value, ZtVariabl
     uint16_t index = uint16_t(m_local_declaration_count - 1);
     if (m_depth > 0) {
         // A "do" inside the running call declares a local: the call gets its variable at once.
-        void* grown = m_locals_in_frame ? malloc(sizeof(ZtVariable*) * (size_t(index) + 1))
-                                        : realloc(m_locals, sizeof(ZtVariable*) * (size_t(index) + 1));
+        void* grown = m_frame.locals_in_frame
+                          ? malloc(sizeof(ZtVariable*) * (size_t(index) + 1))
+                          : realloc(m_frame.locals, sizeof(ZtVariable*) * (size_t(index) + 1));
         if (grown == nullptr) return kZtParseStatusError;
-        if (m_locals_in_frame && index != 0) memcpy(grown, m_locals, sizeof(ZtVariable*) * index);
-        m_locals_in_frame = false;
-        m_locals = static_cast<ZtVariable**>(grown);
-        m_locals[index] = nullptr;
+        if (m_frame.locals_in_frame && index != 0) memcpy(grown, m_frame.locals, sizeof(ZtVariable*) * index);
+        m_frame.locals_in_frame = false;
+        m_frame.locals = static_cast<ZtVariable**>(grown);
+        m_frame.locals[index] = nullptr;
         if (!CreateLocalVariable(index)) return kZtParseStatusError;
-        m_local_count = uint32_t(index) + 1;
+        m_frame.local_count = uint32_t(index) + 1;
     }
     r_reference = ZtVariableRef::CreateForLocal(this, index);
     return r_reference != nullptr ? kZtParseStatusNormal : kZtParseStatusError;
@@ -341,11 +342,11 @@ bool ZtHandler::GetParameter(uint32_t n, ZtValueRef& r_value)
         r_value = ZtValueRetain(m_name);
         return true;
     }
-    if (n > m_parameter_count || m_parameters[n - 1] == nullptr) {
+    if (n > m_frame.parameter_count || m_frame.parameters[n - 1] == nullptr) {
         r_value = ZtValueRetain(kZtEmptyString);
         return true;
     }
-    return m_parameters[n - 1]->Eval(r_value);
+    return m_frame.parameters[n - 1]->Eval(r_value);
 }
 
 uint32_t ZtHandler::Execute(ZtExecContext& context, ZtParameter* parameters)
@@ -477,21 +478,10 @@ uint32_t ZtHandler::Execute(ZtExecContext& context, ZtParameter* parameters)
         return kZtExecStatusError;
     }
 
-    // 3. Save the run-time fields of an enclosing call of this handler and install this call's.
-    ZtContainer** saved_parameters = m_parameters;
-    uint16_t saved_parameter_count = m_parameter_count;
-    uint16_t saved_passed = m_passed_count;
-    ZtVariable** saved_locals = m_locals;
-    uint32_t saved_local_count = m_local_count;
+    // 3. Save the frame of an enclosing call of this handler and install this call's.
+    Frame saved = m_frame;
     uint16_t saved_declarations = m_local_declaration_count;
     uint16_t saved_constants = m_constant_count;
-    uint32_t saved_frame_locals = m_frame_local_count;
-    bool saved_locals_in_frame = m_locals_in_frame;
-
-    m_parameters = bound;
-    m_parameter_count = uint16_t(count);
-    m_passed_count = uint16_t(argument_count > 0xFFFF ? 0xFFFF : argument_count);
-    m_local_count = 0;
     // A handler whose only local is "it", as most are, keeps it in this frame.
     constexpr uint32_t kInlineLocals = 1;
     struct InlineLocal
@@ -500,16 +490,22 @@ uint32_t ZtHandler::Execute(ZtExecContext& context, ZtParameter* parameters)
     };
     InlineLocal inline_locals[kInlineLocals];
     ZtVariable* inline_local_list[kInlineLocals] = {};
-    m_locals_in_frame = m_local_declaration_count != 0 && m_local_declaration_count <= kInlineLocals;
-    m_frame_local_count = m_locals_in_frame ? m_local_declaration_count : 0;
-    m_locals = m_locals_in_frame ? inline_local_list
-               : m_local_declaration_count != 0
-                   ? static_cast<ZtVariable**>(calloc(m_local_declaration_count, sizeof(ZtVariable*)))
-                   : nullptr;
-    bool locals_ok = m_local_declaration_count == 0 || m_locals != nullptr;
+    bool locals_in_frame = m_local_declaration_count != 0 && m_local_declaration_count <= kInlineLocals;
+    m_frame.parameters = bound;
+    m_frame.locals = locals_in_frame ? inline_local_list
+                     : m_local_declaration_count != 0
+                         ? static_cast<ZtVariable**>(calloc(m_local_declaration_count, sizeof(ZtVariable*)))
+                         : nullptr;
+    m_frame.local_count = 0;
+    m_frame.frame_local_count = locals_in_frame ? m_local_declaration_count : 0;
+    m_frame.parameter_count = uint16_t(count);
+    m_frame.passed_count = uint16_t(argument_count > 0xFFFF ? 0xFFFF : argument_count);
+    m_frame.locals_in_frame = locals_in_frame;
+    bool locals_ok = m_local_declaration_count == 0 || m_frame.locals != nullptr;
     for (uint32_t i = m_local_declaration_count; locals_ok && i-- > 0;)
-        locals_ok = CreateLocalVariable(i, i < m_frame_local_count ? inline_locals[i].variable : nullptr);
-    if (locals_ok) m_local_count = m_local_declaration_count;
+        locals_ok =
+            CreateLocalVariable(i, i < m_frame.frame_local_count ? inline_locals[i].variable : nullptr);
+    if (locals_ok) m_frame.local_count = m_local_declaration_count;
 
     // 4. Run.
     m_depth++;
@@ -584,24 +580,18 @@ uint32_t ZtHandler::Execute(ZtExecContext& context, ZtParameter* parameters)
     // 8. Release this call's fields and restore the enclosing call's.
     m_depth--;
     release_bound(count);
-    for (uint32_t i = 0; i < m_local_count; i++) {
-        if (i < m_frame_local_count)
-            m_locals[i]->ZtVariable::~ZtVariable();
+    for (uint32_t i = 0; i < m_frame.local_count; i++) {
+        if (i < m_frame.frame_local_count)
+            m_frame.locals[i]->ZtVariable::~ZtVariable();
         else
-            delete m_locals[i];
+            delete m_frame.locals[i];
     }
-    if (!m_locals_in_frame) free(m_locals);
-    m_frame_local_count = saved_frame_locals;
-    m_locals_in_frame = saved_locals_in_frame;
+    if (!m_frame.locals_in_frame) free(m_frame.locals);
     // Locals and constants that a "do" declared during the call go with it.
     if (m_local_declaration_count != saved_declarations)
         ZtDeclarationsTruncate(m_local_declarations, m_local_declaration_count, saved_declarations);
     if (m_constant_count != saved_constants) ZtDeclarationsTruncate(m_constants, m_constant_count, saved_constants);
-    m_parameters = saved_parameters;
-    m_parameter_count = saved_parameter_count;
-    m_passed_count = saved_passed;
-    m_locals = saved_locals;
-    m_local_count = saved_local_count;
+    m_frame = saved;
 
     if (result == kZtExecStatusPassed) g_handlerPassed = true;
     context.SetStatus(result);

@@ -58,16 +58,16 @@ public:
     // 0 gives the handler's name; beyond the bound count the empty string; else the value of
     // parameter n. The caller releases `r_value`.
     bool GetParameter(uint32_t n, ZtValueRef& r_value);
-    uint32_t GetParameterCount() const { return m_passed_count; }
+    uint32_t GetParameterCount() const { return m_frame.passed_count; }
     ZtVariableRef* GetIt() const { return m_it; }
     // Null beyond the running call's counts.
     ZtVariable* GetLocalVariable(uint32_t index) const
     {
-        return index < m_local_count ? m_locals[index] : nullptr;
+        return index < m_frame.local_count ? m_frame.locals[index] : nullptr;
     }
     ZtContainer* GetParameterContainer(uint32_t index) const
     {
-        return index < m_parameter_count ? m_parameters[index] : nullptr;
+        return index < m_frame.parameter_count ? m_frame.parameters[index] : nullptr;
     }
 
     // Lines of comma-joined names: parameters, locals, the script's locals and, when asked, the
@@ -108,22 +108,28 @@ private:
 
     ZtHandlerList* m_handler_list = nullptr;
     ZtStatement* m_statements = nullptr;
-    ZtVariable** m_locals = nullptr;
-    uint32_t m_local_count = 0;
-    // The running call keeps its first locals, and while they fit their list, in its own frame.
-    uint32_t m_frame_local_count = 0;
-    bool m_locals_in_frame = false;
+    // What the running call installs: its bound parameters and its locals. A call of a handler
+    // that is already running saves the enclosing call's as a whole and puts it back at its end.
+    struct Frame
+    {
+        ZtContainer** parameters = nullptr;
+        ZtVariable** locals = nullptr;
+        uint32_t local_count = 0;
+        // The running call keeps its first locals, and while they fit their list, in its own frame.
+        uint32_t frame_local_count = 0;
+        uint16_t parameter_count = 0;
+        uint16_t passed_count = 0;
+        bool locals_in_frame = false;
+    };
+    Frame m_frame;
     ZtVariable** m_globals = nullptr;
     uint16_t m_global_count = 0;
-    ZtContainer** m_parameters = nullptr;
-    uint16_t m_parameter_count = 0;
     Declaration* m_local_declarations = nullptr;
     uint16_t m_local_declaration_count = 0;
     ParameterDeclaration* m_parameter_declarations = nullptr;
     uint16_t m_parameter_declaration_count = 0;
     Declaration* m_constants = nullptr;
     uint16_t m_constant_count = 0;
-    uint16_t m_passed_count = 0;
     uint16_t m_depth = 0;
     uint16_t m_first_line = 0;
     uint16_t m_end_line = 0;

@@ -32,22 +32,35 @@ uint32_t DefaultExecHandler(ZtObject* object, ZtHandler* handler, ZtParameter* p
 const ZtHandlerCallObjectLayer kDefaultLayer = {DefaultFindHandler, DefaultExecHandler};
 const ZtHandlerCallObjectLayer* s_layer = &kDefaultLayer;
 
-// Tells the message path which handler the calling object's compiled list answers for the name,
-// from the call site's memory while the list is the one it looked in.
-void NoteCalledHandler(ZtHandlerCallCache& x_cache, ZtObject* object, ZtHandlerType type, ZtNameRef name)
+// The handler the calling object's compiled list answers for the name (or null), from the call
+// site's memory while the list is the one it looked in.
+ZtHandler* CachedHandler(ZtHandlerCallCache& x_cache, ZtHandlerList* list, ZtHandlerType type, ZtNameRef name)
 {
-    ZtHandlerList* list = object->GetHandlerList();
-    if (list == nullptr) return;
     uint64_t serial = list->GetSerial();
     if (x_cache.list != list || x_cache.serial != serial) {
         ZtHandler* found = nullptr;
         if (list->FindHandler(type, name, found) != kZtExecStatusNormal) found = nullptr;
         x_cache = ZtHandlerCallCache{list, serial, found};
     }
-    ZtObject::NoteKnownHandler(list, serial, type, name, x_cache.handler);
+    return x_cache.handler;
+}
+
+// Tells the message path which handler the calling object's compiled list answers for the name.
+void NoteCalledHandler(ZtHandlerCallCache& x_cache, ZtObject* object, ZtHandlerType type, ZtNameRef name)
+{
+    ZtHandlerList* list = object->GetHandlerList();
+    if (list == nullptr) return;
+    ZtHandler* handler = CachedHandler(x_cache, list, type, name);
+    ZtObject::NoteKnownHandler(list, x_cache.serial, type, name, handler);
 }
 
 } // namespace
+
+void ZtHandlerCallNoteHandler(ZtHandlerCallCache& x_cache, ZtObject* object, ZtHandlerType type,
+                              ZtNameRef name)
+{
+    NoteCalledHandler(x_cache, object, type, name);
+}
 
 void ZtHandlerCallSetObjectLayer(const ZtHandlerCallObjectLayer* layer)
 {
@@ -155,8 +168,20 @@ void ZtExecHandlerCall(ZtExecContext& context, bool resolved, ZtHandler* handler
             }
         } else {
             ZtObject* object = context.GetObject();
-            if (cache != nullptr) NoteCalledHandler(*cache, object, type, name);
-            uint32_t handled = object->Handle(type, name, parameters, object);
+            // An object whose step starts with its own compiled script runs the handler the call
+            // site knows at once; the path on from there is the same.
+            ZtHandler* own = nullptr;
+            if (cache != nullptr && object->RunsOwnHandlerFirst()) {
+                own = CachedHandler(*cache, object->GetHandlerList(), type, name);
+                if (own != nullptr && own->IsPrivate()) own = nullptr;
+            }
+            uint32_t handled;
+            if (own != nullptr) {
+                handled = object->HandleWithOwnHandler(own, type, name, parameters);
+            } else {
+                if (cache != nullptr) NoteCalledHandler(*cache, object, type, name);
+                handled = object->Handle(type, name, parameters, object);
+            }
             if (!is_function) {
                 if (handled == kZtExecStatusError || handled == kZtExecStatusPassed ||
                     handled == kZtExecStatusNotHandled || handled == kZtExecStatusHandlerNotFound) {

@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "engine/objects/object.h"
+#include "engine/script/handler_call_cache.h"
 
 class ZtHandler;
 class ZtParameter;
@@ -24,3 +25,9 @@ struct ZtHandlerCallObjectLayer
 // Installs the table (kept by pointer); null goes back to the default, the object model's own
 // lookup (ZtObject::FindHandler) and run (ZtObject::ExecHandler, ZtObject::ExecBehaviorHandler).
 void ZtHandlerCallSetObjectLayer(const ZtHandlerCallObjectLayer* layer);
+
+// Tells the message path, before a message named `name` sets out for `object`, which handler the
+// object's compiled list answers for it, from the call site's memory (which must be of this name
+// alone): the object's own step then runs it without the lookup.
+void ZtHandlerCallNoteHandler(ZtHandlerCallCache& x_cache, ZtObject* object, ZtHandlerType type,
+                              ZtNameRef name);

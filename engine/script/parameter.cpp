@@ -188,7 +188,8 @@ void ZtParameter::SetContainer(ZtContainer* container)
 void ZtParameter::SetContainerForVariable(ZtVariable* variable)
 {
     DeleteContainer();
-    m_container = new (m_inline_container) ZtContainer(variable, nullptr, 0, false);
+    // No keys to own: the container ends without a release of keys.
+    m_container = new (m_inline_container) ZtContainer(ZtContainer::BorrowKeys{}, variable, nullptr, 0);
 }
 
 ZtContainer* ZtParameter::TakeContainer()

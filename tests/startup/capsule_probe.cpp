@@ -20,6 +20,7 @@ namespace {
 class PrintingCard : public ZtCard
 {
 public:
+    bool HasStepsAroundOwnStep() const override { return true; }
     uint32_t Handle(ZtHandlerType, ZtNameRef name, ZtParameter*, ZtObject*) override
     {
         ZtStringRef text = ZtNameGetString(name);

@@ -66,6 +66,7 @@ const char* FiberName()
 class Recorder : public ZtCard
 {
 public:
+    bool HasStepsAroundOwnStep() const override { return true; }
     uint32_t Handle(ZtHandlerType, ZtNameRef name, ZtParameter*, ZtObject*) override
     {
         std::string text = Utf8(ZtNameGetString(name));

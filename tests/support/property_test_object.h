@@ -29,6 +29,7 @@ public:
 
     const ZtPropertyTable* GetPropertyTable() const override;
     ZtStack* GetStack() const override { return stack; }
+    bool HasStepsAroundOwnStep() const override { return true; }
     uint32_t Handle(ZtHandlerType type, ZtNameRef name, ZtParameter* parameters, ZtObject*) override;
 
     struct Call

@@ -130,7 +130,8 @@ bool EvalNumberOrArray(ZtExecContext& context, ZtExpression* operand, uint32_t c
         break;
     }
     if (!EvalOperand(context, operand, code, r_value)) return false;
-    if (context.ConvertToNumberOrArray(r_value)) return true;
+    // A number, as a function's number answer comes back, needs no conversion.
+    if (r_value.type == kZtExecValueTypeDouble || context.ConvertToNumberOrArray(r_value)) return true;
     ZtExecValueRelease(r_value);
     context.Throw(code);
     return false;
@@ -607,7 +608,8 @@ void ZtConcatSpaceOperator::Eval(ZtExecContext& context, ZtExecValue& r_value)
 
 ZtComparisonOperator::ZtComparisonOperator(uint16_t id) : m_id(id)
 {
-    m_precedence = ZtOperatorPrecedence(id);
+    m_precedence = int16_t(ZtOperatorPrecedence(id));
+    m_answers_fast_flag = 1;
 }
 
 namespace {
@@ -635,6 +637,49 @@ bool NumberAtHand(ZtExecContext& context, const ZtExecValue& slot, double& r_num
 }
 
 } // namespace
+
+namespace {
+
+// Whether the comparison `id` holds between two numbers.
+bool NumbersCompare(uint16_t id, double a, double b)
+{
+    int32_t order = ZtLogicCompareNumbers(a, b);
+    switch (id) {
+    case kZtOperatorLessThan:
+        return order < 0;
+    case kZtOperatorLessThanOrEqual:
+        return order <= 0;
+    case kZtOperatorGreaterThanOrEqual:
+        return order >= 0;
+    case kZtOperatorGreaterThan:
+        return order > 0;
+    case kZtOperatorNotEqual:
+        return order != 0;
+    default:
+        return order == 0;
+    }
+}
+
+} // namespace
+
+ZtFastNumber ZtComparisonOperator::EvalFastFlag(ZtExecContext& context, bool& r_flag)
+{
+    // The first steps of Eval: two operands that read as numbers give the flag at once; a failure
+    // is thrown as Eval throws it; anything else leaves the whole evaluation to Eval.
+    double a, b;
+    ZtFastNumber left_fast = m_left != nullptr ? m_left->EvalFastNumber(context, a) : kZtFastNumberNone;
+    if (left_fast != kZtFastNumberDone) {
+        if (left_fast == kZtFastNumberFailed) context.Throw(198);
+        return left_fast;
+    }
+    ZtFastNumber right_fast = m_right != nullptr ? m_right->EvalFastNumber(context, b) : kZtFastNumberNone;
+    if (right_fast != kZtFastNumberDone) {
+        if (right_fast == kZtFastNumberFailed) context.Throw(199);
+        return right_fast;
+    }
+    r_flag = NumbersCompare(m_id, a, b);
+    return kZtFastNumberDone;
+}
 
 void ZtComparisonOperator::Eval(ZtExecContext& context, ZtExecValue& r_value)
 {
@@ -669,29 +714,7 @@ void ZtComparisonOperator::Eval(ZtExecContext& context, ZtExecValue& r_value)
     }
     if (numbers) {
         // Two numbers compare as numbers whatever else: no foundation values are needed.
-        int32_t order = ZtLogicCompareNumbers(a, b);
-        bool result;
-        switch (m_id) {
-        case kZtOperatorLessThan:
-            result = order < 0;
-            break;
-        case kZtOperatorLessThanOrEqual:
-            result = order <= 0;
-            break;
-        case kZtOperatorGreaterThanOrEqual:
-            result = order >= 0;
-            break;
-        case kZtOperatorGreaterThan:
-            result = order > 0;
-            break;
-        case kZtOperatorNotEqual:
-            result = order != 0;
-            break;
-        default:
-            result = order == 0;
-            break;
-        }
-        SetBool(r_value, result);
+        SetBool(r_value, NumbersCompare(m_id, a, b));
         return;
     }
     ZtValueRef left = nullptr, right = nullptr;

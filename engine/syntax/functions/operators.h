@@ -137,6 +137,7 @@ class ZtComparisonOperator : public ZtExpression
 public:
     explicit ZtComparisonOperator(uint16_t id);
     void Eval(ZtExecContext& context, ZtExecValue& r_value) override;
+    ZtFastNumber EvalFastFlag(ZtExecContext& context, bool& r_flag) override;
     uint16_t GetId() const { return m_id; }
 
 private:

@@ -12,6 +12,7 @@
 #include "engine/objects/object.h"
 #include "engine/objects/stack.h"
 #include "engine/script/debugger_hooks.h"
+#include "engine/script/handler_call.h"
 #include "engine/script/parameter.h"
 #include "engine/script/variable.h"
 #include "engine/syntax/statements/command_grammar.h"
@@ -212,6 +213,7 @@ bool ZtDispatchStatement::EvalMessage(ZtExecContext& context, ZtNameRef& r_messa
         return false;
     }
     r_message = converted.nameref_value;
+    if (r_message != m_last_message) m_cache = ZtHandlerCallCache{};
     ZtValueRelease(m_last_message);
     m_last_message = ZtRetain(r_message);
     return true;
@@ -264,6 +266,10 @@ void ZtDispatchStatement::Exec(ZtExecContext& context)
     }
     if (evaluated) {
         context.SetLineAndColumn(m_line, m_column);
+        ZtObject* receiver = target != nullptr ? target : context.GetObject();
+        if (receiver != nullptr)
+            ZtHandlerCallNoteHandler(m_cache, receiver,
+                                     m_function ? kZtHandlerTypeFunction : kZtHandlerTypeMessage, message);
         ZtEngineExecDispatch(context, m_function ? 2 : 1, message, target, m_parameters);
     }
     // Emptied so that the statement can run again.

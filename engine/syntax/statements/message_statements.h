@@ -5,6 +5,7 @@
 
 #include <cstdint>
 
+#include "engine/script/handler_call_cache.h"
 #include "engine/script/statement.h"
 
 class ZtChunk;
@@ -60,6 +61,8 @@ private:
     ZtParameter* m_parameters = nullptr;
     // The name the last run made of its message text: the same text makes the same name.
     ZtNameRef m_last_message = nullptr;
+    // The handler the receiver's list answered for that name; forgotten when the name changes.
+    ZtHandlerCallCache m_cache;
     bool m_function = false;
 };
 

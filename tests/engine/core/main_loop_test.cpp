@@ -28,6 +28,7 @@ std::vector<std::string>* s_log = nullptr;
 class RecordingCard : public ZtCard
 {
 public:
+    bool HasStepsAroundOwnStep() const override { return true; }
     uint32_t Handle(ZtHandlerType, ZtNameRef name, ZtParameter* parameters, ZtObject*) override
     {
         std::string line = ZtTestText(ZtNameGetString(name));
@@ -43,6 +44,7 @@ class FrontScript : public ZtObject
 {
 public:
     FrontScript(const char* name, uint32_t status) : m_name(name), m_status(status) {}
+    bool HasStepsAroundOwnStep() const override { return true; }
     uint32_t Handle(ZtHandlerType, ZtNameRef, ZtParameter*, ZtObject*) override
     {
         s_log->push_back(m_name);

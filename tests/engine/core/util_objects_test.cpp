@@ -220,6 +220,7 @@ void Log(const std::string& line)
 class LoggingCard : public ZtCard
 {
 public:
+    bool HasStepsAroundOwnStep() const override { return true; }
     uint32_t Handle(ZtHandlerType, ZtNameRef name, ZtParameter* parameters, ZtObject*) override
     {
         std::string line = ZtTestText(ZtNameGetString(name));
@@ -251,6 +252,7 @@ public:
     explicit LoggingObject(ZtStack* stack) : m_stack(stack) { SetOwner(stack); }
     ZtStack* GetStack() const override { return m_stack; }
     void KeyboardUnfocus() override { Log("object unfocus"); }
+    bool HasStepsAroundOwnStep() const override { return true; }
     uint32_t Handle(ZtHandlerType, ZtNameRef name, ZtParameter* parameters, ZtObject*) override
     {
         std::string line = ZtTestText(ZtNameGetString(name));

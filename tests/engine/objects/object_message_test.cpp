@@ -332,6 +332,80 @@ TEST_F(PathEndTest, LibrariesBackScriptsAndModulesEndThePath)
     }
 }
 
+// A handler called from its own object's script runs from the call site's memory, yet the message
+// goes on along the whole path from the caller's own step: its owners, the libraries and the back
+// scripts, whichever object calls and whether it passes.
+TEST_F(PathEndTest, ACallOfTheCallersOwnHandlerGoesOnAlongTheWholePath)
+{
+    ZtObject back;
+    back.SetOwner(m_card);
+    SetScript(*m_library, "on hello\nput \"library\" & cr after $log\npass hello\nend hello\n");
+    SetScript(back, "on hello\nput \"back\" & cr after $log\nend hello\n");
+    const std::string kCaller = "on callHello\nrepeat 2 times\nhello\nend repeat\nend callHello\n";
+    auto passing = [](const char* who) {
+        return std::string("on hello\nput \"") + who + "\" & cr after $log\npass hello\nend hello\n";
+    };
+    struct Case
+    {
+        int caller; // 0 the button, 1 the card, 2 the stack
+        bool button_passes;
+        std::vector<std::string> written;
+    } const kCases[] = {
+        {0,
+         true,
+         {"button", "card", "stack", "library", "back", "button", "card", "stack", "library", "back"}},
+        {0, false, {"button", "button"}},
+        {1, true, {"card", "stack", "library", "back", "card", "stack", "library", "back"}},
+        {2, true, {"stack", "library", "back", "stack", "library", "back"}},
+    };
+    for (const Case& c : kCases) {
+        ZtTestClearLog();
+        ASSERT_TRUE(ZtEngineAddBackScript(&back));
+        std::string button =
+            c.button_passes ? passing("button") : "on hello\nput \"button\" & cr after $log\nend hello\n";
+        ZtObject* objects[] = {&m_button, m_card, m_stack};
+        std::string scripts[] = {button, passing("card"), passing("stack")};
+        scripts[c.caller] += kCaller;
+        for (int i = 0; i < 3; i++)
+            SetScript(*objects[i], scripts[i].c_str());
+        EXPECT_EQ(objects[c.caller]->Message(ZtNAME("callHello"), nullptr), 1u) << c.caller;
+        EXPECT_EQ(ZtTestLoggedValues(), c.written) << c.caller;
+        ZtEngineFreeScriptRings();
+        ZtExecErrors.Clear();
+    }
+    SetScript(*m_card, "");
+    SetScript(*m_stack, "");
+}
+
+// One "dispatch" statement reaching other receivers, and a receiver whose script changed, finds
+// each time the handler of the receiver's script as it is then.
+TEST_F(MessagePathTest, ADispatchFindsTheHandlerOfEachReceiverAsItIsThen)
+{
+    SetScript(*m_card, "on hello\nput \"card\" & cr after $log\nend hello\n"
+                       "on relay\ndispatch \"hello\" to the target\nend relay\n");
+    struct Step
+    {
+        ZtObject* sender;
+        const char* button_script;
+        const char* written;
+    } const kSteps[] = {
+        {&m_button, "on hello\nput \"button\" & cr after $log\nend hello\n", "button"},
+        {m_card, nullptr, "card"},
+        {&m_button, nullptr, "button"},
+        {&m_button, "on hello\nput \"changed\" & cr after $log\nend hello\n", "changed"},
+        // Without a handler of its own the button leaves the message to its card.
+        {&m_button, "on other\nend other\n", "card"},
+    };
+    for (const Step& step : kSteps) {
+        ZtTestClearLog();
+        if (step.button_script != nullptr) SetScript(m_button, step.button_script);
+        EXPECT_EQ(step.sender->Message(ZtNAME("relay"), nullptr), 1u) << step.written;
+        std::vector<std::string> log = ZtTestLoggedValues();
+        EXPECT_EQ(log.empty() ? "" : log[0], step.written);
+    }
+    SetScript(*m_card, "");
+}
+
 TEST_F(PathEndTest, MessageNotHandledOnlyForMessagesNothingHandled)
 {
     SetScript(*m_card, "on messageNotHandled t, m\nput t && m & cr after $log\nend messageNotHandled\n"

@@ -209,6 +209,7 @@ TEST(ObjectBase, ATornDownObjectRefusesMessages)
     class Answering : public ZtObject
     {
     public:
+        bool HasStepsAroundOwnStep() const override { return true; }
         uint32_t Handle(ZtHandlerType, ZtNameRef, ZtParameter*, ZtObject*) override { return 1; }
     };
     ZtStack stack;

@@ -245,3 +245,58 @@ TEST_F(OperatorsTest, AnArrayWithAKeyTheOtherLacksIsTheFormsError)
 }
 
 } // namespace
+
+// An "if" settles a comparison of two numbers without a value; whatever else it compares, and
+// whatever fails on the way, comes out as the comparison's value would and with the same codes.
+TEST_F(OperatorsTest, AConditionComparesAsTheComparisonsValue)
+{
+    struct Case
+    {
+        const char* setup;
+        const char* condition;
+        const char* branch;
+    } const kCases[] = {
+        {"put 1 into n", "n < 2", "then"},
+        {"put 2 into n", "n < 2", "else"},
+        {"put 0.1 + 0.2 into n", "n = 0.3", "then"},
+        {"put 3 into n", "n - 1 >= 2", "then"},
+        // Texts that read as numbers, text against a number, and octal reading of the constant.
+        {"put \"1.50\" into n", "n = 1.5", "then"},
+        {"put \"10\" into n", "n < \"9\"", "else"},
+        {"put \"x\" into n", "n > 2", "then"},
+        {"set the convertOctals to true\nput 8 into n", "n = 010", "then"},
+        {"put 8 into n", "n = 010", "else"},
+        // Failures of either side, computed or not a number at all.
+        {"put 1 into n", "(n / 0) < 2", "error 379 239 198 252"},
+        {"put 1 into n", "n < (2 / 0)", "error 379 239 199 252"},
+        {"put 1 into n", "n < \"a\" * 2", "error 594 199 252"},
+        {kArray, "a < 2", "then"},
+    };
+    for (const Case& c : kCases) {
+        ZtTestClearLog();
+        ZtExecErrors.Clear();
+        std::string script =
+            std::string("on t\n") + c.setup + "\nif " + c.condition +
+            " then\nput \"then\" & cr after $log\nelse\nput \"else\" & cr after $log\nend if\nend t\n";
+        ASSERT_EQ(m_object.SetScript(script.c_str()), 1u) << c.condition;
+        std::string branch;
+        if (m_object.Run(kZtHandlerTypeMessage, ZtNAME("t"), nullptr) != 1) {
+            std::string codes = Codes(ZtTestErrorText(ZtExecErrors));
+            const std::string kTail = " 241";
+            if (codes.size() > kTail.size() &&
+                codes.compare(codes.size() - kTail.size(), kTail.size(), kTail) == 0)
+                codes.resize(codes.size() - kTail.size());
+            branch = "error " + codes;
+        } else {
+            std::vector<std::string> log = ZtTestLoggedValues();
+            branch = log.empty() ? "" : log[0];
+        }
+        EXPECT_EQ(branch, c.branch) << c.setup << " / " << c.condition;
+        // The same comparison as a value agrees: its value, or its codes before the condition's 252.
+        std::string value = Value(c.setup, c.condition);
+        if (branch.rfind("error ", 0) == 0)
+            EXPECT_EQ(value + " 252", branch) << c.condition;
+        else
+            EXPECT_EQ(value, branch == "then" ? "true" : "false") << c.condition;
+    }
+}
