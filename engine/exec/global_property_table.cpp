@@ -12,6 +12,7 @@
 #include "engine/exec/interface/global_settings.h"
 #include "engine/exec/interface/named_color.h"
 #include "engine/exec/legacy.h"
+#include "engine/exec/network.h"
 #include "engine/exec/security.h"
 #include "engine/exec/server.h"
 #include "engine/objects/properties/object_property_table.h"
@@ -582,14 +583,20 @@ ZtPropertyTableRow s_rows[kZtGlobalPropertyRowCount] = {
     {734, false, kZtPropertyTypeAny, nullptr, nullptr, nullptr, false, true, 0},  // fulldragdata [key]
     {734, false, kZtPropertyTypeAny, nullptr, nullptr, nullptr, false, false, 0}, // fulldragdata
     // Network
-    {629, false, kZtPropertyTypeBool, nullptr, nullptr, nullptr, false, false, 0}, // allowdatagrambroadcasts
-    {615, false, kZtPropertyTypeString, nullptr, nullptr, nullptr, false, false, 0}, // urlresponse
-    {155, false, kZtPropertyTypeString, nullptr, nullptr, nullptr, false, false, 0}, // ftpproxy
-    {157, false, kZtPropertyTypeString, nullptr, nullptr, nullptr, false, false, 0}, // httpproxy
-    {156, false, kZtPropertyTypeString, nullptr, nullptr, nullptr, false, false, 0}, // httpheaders
-    {159, false, kZtPropertyTypeDouble, nullptr, nullptr, nullptr, false, false, 0}, // sockettimeoutinterval
-    {208, false, kZtPropertyTypeString, nullptr, nullptr, nullptr, false, false,
-     0}, // defaultnetworkinterface
+    {629, false, kZtPropertyTypeBool, nullptr, ZT_GET(bool, ZtNetworkGetAllowDatagramBroadcasts),
+     ZT_SET(bool, ZtNetworkSetAllowDatagramBroadcasts), false, false, 0}, // allowdatagrambroadcasts
+    {615, false, kZtPropertyTypeString, nullptr, ZT_GET(ZtStringRef, ZtNetworkGetUrlResponse), nullptr, false, false,
+     0}, // urlresponse
+    {155, false, kZtPropertyTypeString, nullptr, ZT_GET(ZtStringRef, ZtNetworkGetFtpProxy),
+     ZT_SET(ZtStringRef, ZtNetworkSetFtpProxy), false, false, 0}, // ftpproxy
+    {157, false, kZtPropertyTypeString, nullptr, ZT_GET(ZtStringRef, ZtNetworkGetHttpProxy),
+     ZT_SET(ZtStringRef, ZtNetworkSetHttpProxy), false, false, 0}, // httpproxy
+    {156, false, kZtPropertyTypeString, nullptr, ZT_GET(ZtStringRef, ZtNetworkGetHttpHeaders),
+     ZT_SET(ZtStringRef, ZtNetworkSetHttpHeaders), false, false, 0}, // httpheaders
+    {159, false, kZtPropertyTypeDouble, nullptr, ZT_GET(double, ZtNetworkGetSocketTimeout),
+     ZT_SET(double, ZtNetworkSetSocketTimeout), false, false, 0}, // sockettimeoutinterval
+    {208, false, kZtPropertyTypeString, nullptr, ZT_GET(ZtStringRef, ZtNetworkGetDefaultNetworkInterface),
+     ZT_SET(ZtStringRef, ZtNetworkSetDefaultNetworkInterface), false, false, 0}, // defaultnetworkinterface
     {213, false, kZtPropertyTypeString, nullptr, nullptr, nullptr, false, false, 0}, // networkinterfaces
     // DateTime
     {44, false, kZtPropertyTypeBool, nullptr, Local(GetTwelveTime), Local(SetTwelveTime), false, false,
