@@ -4,6 +4,7 @@
 #include "engine/exec/network.h"
 
 #include <cstring>
+#include <initializer_list>
 #include <new>
 #include <vector>
 
@@ -111,8 +112,10 @@ void ReadCommon(ZtExecContext& context, ZtNameRef name, uint32_t count, ZtString
 }
 
 // Sends a URL message with the values along the message path from the running handler's object.
-// When nothing handles it, the built-in handler of this build does nothing.
-uint32_t SendUrlMessage(ZtExecContext& context, const char* message, std::initializer_list<ZtValueRef> values)
+// When nothing handles it, the built-in handler of this build does nothing. A message whose answer
+// is "the result" goes as a send does, since a plain message clears the result when it ends.
+uint32_t SendUrlMessage(ZtExecContext& context, const char* message, std::initializer_list<ZtValueRef> values,
+                        bool answers_in_result = false)
 {
     ZtObject* target = context.GetObject();
     if (target == nullptr) return kZtExecStatusNotHandled;
@@ -122,7 +125,7 @@ uint32_t SendUrlMessage(ZtExecContext& context, const char* message, std::initia
         context.SetStatus(kZtExecStatusError);
         return kZtExecStatusError;
     }
-    uint32_t status = target->Message(ZtNAME(message), parameters);
+    uint32_t status = target->Message(ZtNAME(message), parameters, true, answers_in_result);
     delete parameters;
     if (status == kZtExecStatusError) context.SetStatus(kZtExecStatusError);
     return status;
@@ -462,13 +465,13 @@ void ZtNetworkGetUrlResponse(ZtExecContext& context, ZtStringRef& r_value)
 
 void ZtNetworkEvalCachedUrls(ZtExecContext& context, ZtStringRef& r_result)
 {
-    if (SendUrlMessage(context, "getCachedURLs", {}) == kZtExecStatusError) return;
+    if (SendUrlMessage(context, "getCachedURLs", {}, true) == kZtExecStatusError) return;
     ResultAsString(context, r_result);
 }
 
 void ZtNetworkEvalUrlStatus(ZtExecContext& context, ZtStringRef url, ZtStringRef& r_result)
 {
-    if (SendUrlMessage(context, "getURLStatus", {url}) == kZtExecStatusError) return;
+    if (SendUrlMessage(context, "getURLStatus", {url}, true) == kZtExecStatusError) return;
     ResultAsString(context, r_result);
 }
 
