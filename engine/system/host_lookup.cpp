@@ -394,7 +394,7 @@ bool ZtSocketResolveHostAndPort(ZtStringRef name, sockaddr_in& r_address, ZtHost
         *colon = '\0';
         const char* port_text = colon + 1;
         // A port number outside 16 bits is refused rather than wrapped onto another port.
-        if (!ParsePort(port_text, port) && !ZtServicePortLookup(port_text, port)) {
+        if (!ZtSocketParsePort(port_text, port)) {
             ZtSystemSetResultText("not a valid port");
             ZtMemoryDeallocate(text);
             return false;
@@ -459,6 +459,11 @@ bool ZtServicePortLookup(const char* service, uint16_t& r_port)
         }
     }
     return false;
+}
+
+bool ZtSocketParsePort(const char* text, uint16_t& r_port)
+{
+    return ParsePort(text, r_port) || ZtServicePortLookup(text, r_port);
 }
 
 bool ZtSocketsStarted()

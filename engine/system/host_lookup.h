@@ -56,6 +56,10 @@ bool ZtNetworkSplitSocketName(ZtStringRef name, ZtStringRef& r_host);
 // The TCP port of a service name (exact comparison, the first row of the name); false for none.
 bool ZtServicePortLookup(const char* service, uint16_t& r_port);
 
+// The port of a socket name's port text: decimal digits of a value up to 65535, else a service
+// name. False for anything else.
+bool ZtSocketParsePort(const char* text, uint16_t& r_port);
+
 // Whether the sockets started.
 bool ZtSocketsStarted();
 
