@@ -597,7 +597,8 @@ ZtPropertyTableRow s_rows[kZtGlobalPropertyRowCount] = {
      ZT_SET(double, ZtNetworkSetSocketTimeout), false, false, 0}, // sockettimeoutinterval
     {208, false, kZtPropertyTypeString, nullptr, ZT_GET(ZtStringRef, ZtNetworkGetDefaultNetworkInterface),
      ZT_SET(ZtStringRef, ZtNetworkSetDefaultNetworkInterface), false, false, 0}, // defaultnetworkinterface
-    {213, false, kZtPropertyTypeString, nullptr, nullptr, nullptr, false, false, 0}, // networkinterfaces
+    {213, false, kZtPropertyTypeString, nullptr, ZT_GET(ZtStringRef, ZtNetworkGetNetworkInterfaces), nullptr,
+     false, false, 0}, // networkinterfaces
     // DateTime
     {44, false, kZtPropertyTypeBool, nullptr, Local(GetTwelveTime), Local(SetTwelveTime), false, false,
      0}, // twelvehourtime

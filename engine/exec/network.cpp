@@ -15,6 +15,7 @@
 #include "engine/exec/files.h"
 #include "engine/exec/strings/regex.h"
 #include "engine/objects/object.h"
+#include "engine/platform/windows/windows_screen.h"
 #include "engine/script/exec_context.h"
 #include "engine/script/parameter.h"
 #include "engine/script/variable.h"
@@ -461,6 +462,11 @@ void ZtNetworkGetUrlResponse(ZtExecContext& context, ZtStringRef& r_value)
     if (value == nullptr || !context.ConvertToString(value, r_value)) EmptyResult(r_value);
 }
 
+void ZtNetworkGetNetworkInterfaces(ZtExecContext& context, ZtStringRef& r_value)
+{
+    if (!ZtWindowsListIPAddresses(r_value)) context.SetStatus(kZtExecStatusError);
+}
+
 // ---- URLs.
 
 void ZtNetworkEvalCachedUrls(ZtExecContext& context, ZtStringRef& r_result)
@@ -547,11 +553,14 @@ void ZtNetworkExecReturnValueAndUrlResultFromVar(ZtExecContext& context, ZtValue
     url_result->Eval(context, slot);
     ZtValueRef result = nullptr;
     if (context.GetStatus() == kZtExecStatusError || !ZtExecValueToValueRef(context, slot, result)) {
-        context.SetStatus(kZtExecStatusError);
+        context.SetStatus(kZtExecStatusNormal);
+        context.Throw(511);
         return;
     }
     ZtNetworkExecReturnValueAndUrlResult(context, value, result);
     ZtValueRelease(result);
+    // The variable handed its value over.
+    url_result->Delete(context);
 }
 
 // ---- Proxy auto-configuration. The screen of this host has no script environment to run a

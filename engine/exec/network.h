@@ -64,6 +64,7 @@ void ZtNetworkSetHttpHeaders(ZtExecContext& context, ZtStringRef value);
 void ZtNetworkGetFtpProxy(ZtExecContext& context, ZtStringRef& r_value);
 void ZtNetworkSetFtpProxy(ZtExecContext& context, ZtStringRef value);
 void ZtNetworkGetUrlResponse(ZtExecContext& context, ZtStringRef& r_value);
+void ZtNetworkGetNetworkInterfaces(ZtExecContext& context, ZtStringRef& r_value);
 
 // ---- URLs.
 

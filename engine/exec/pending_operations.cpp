@@ -16,6 +16,7 @@
 #include "engine/objects/io/stack_file_io.h"
 #include "engine/objects/object.h"
 #include "engine/objects/stack.h"
+#include "engine/platform/windows/windows_screen.h"
 #include "engine/script/exec_context.h"
 #include "engine/system/externals.h"
 #include "engine/system/security_library.h"
@@ -561,4 +562,8 @@ ZT_PENDING void ZtStack::EnableWindow(bool) {}
 // are rebuilt.
 ZT_PENDING void ZtStack::ForgetStandardCursor() {}
 
-
+// Until the screen lists the adapters' addresses there are none to list.
+ZT_PENDING bool ZtWindowsListIPAddresses(ZtStringRef& r_text)
+{
+    return ZtStringCopy(kZtEmptyString, r_text);
+}

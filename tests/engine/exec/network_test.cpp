@@ -103,7 +103,8 @@ TEST_F(NetworkTest, UrlOperationsBecomeMessagesToScripts)
                             "on getCachedURLs\n  return \"http://a/\" & cr & \"http://b/\"\nend getCachedURLs\n"
                             "on postURL pData, pUrl\n"
                             "  put \"post:\" & pData & \"|\" & pUrl & cr after $log\n"
-                            "  return empty with \"posted\"\n"
+                            "  put \"posted\" into tResponse\n"
+                            "  return empty with url tResponse\n"
                             "end postURL\n";
     const struct
     {
