@@ -21,7 +21,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (!ZtStringCreateWithBytes(data, uint32_t(size), kZtStringEncodingUTF8, false, name)) return 0;
     if (ZtNetworkSplitSocketNameParts(name, host, port, identifier)) {
         // The parts never overlap and never outgrow the name.
-        if (ZtStringGetLength(host) + ZtStringGetLength(port) + ZtStringGetLength(identifier) > ZtStringGetLength(name))
+        if (ZtStringGetLength(host) + ZtStringGetLength(port) + ZtStringGetLength(identifier) >
+            ZtStringGetLength(name))
             std::abort();
         char* text = nullptr;
         uint16_t number = 0;

@@ -63,7 +63,8 @@ void OpenSocketCommon(ZtExecContext& context, ZtNameRef name, ZtNameRef message,
         return;
     }
     context.SetTheResultToEmpty();
-    ZtSocket* socket = ZtSocketOpen(name, datagram, context.GetObject(), message, secure, verify, verify_name);
+    ZtSocket* socket =
+        ZtSocketOpen(name, datagram, context.GetObject(), message, secure, verify, verify_name);
     if (socket != nullptr) ZtSocketRegister(socket);
 }
 
@@ -80,7 +81,8 @@ void AcceptCommon(ZtExecContext& context, uint32_t port, ZtNameRef message, bool
     if (socket != nullptr) ZtSocketRegister(socket);
 }
 
-void ReadCommon(ZtExecContext& context, ZtNameRef name, uint32_t count, ZtStringRef delimiter, ZtNameRef message)
+void ReadCommon(ZtExecContext& context, ZtNameRef name, uint32_t count, ZtStringRef delimiter,
+                ZtNameRef message)
 {
     ZtSocket* socket = OpenSocketNamed(name);
     if (socket == nullptr) {
@@ -197,7 +199,8 @@ void ZtNetworkExecOpenDatagramSocket(ZtExecContext& context, ZtNameRef name, ZtN
 void ZtNetworkExecOpenSecureSocket(ZtExecContext& context, ZtNameRef name, ZtNameRef message, ZtNameRef host,
                                    bool verification)
 {
-    OpenSocketCommon(context, name, message, false, true, verification, host != nullptr ? host : kZtEmptyName);
+    OpenSocketCommon(context, name, message, false, true, verification,
+                     host != nullptr ? host : kZtEmptyName);
 }
 
 void ZtNetworkExecCloseSocket(ZtExecContext& context, ZtNameRef name)
@@ -221,7 +224,8 @@ void ZtNetworkExecAcceptDatagramConnectionsOnPort(ZtExecContext& context, uint32
     AcceptCommon(context, port, message, true, false);
 }
 
-void ZtNetworkExecAcceptSecureConnectionsOnPort(ZtExecContext& context, uint32_t port, ZtNameRef message, bool)
+void ZtNetworkExecAcceptSecureConnectionsOnPort(ZtExecContext& context, uint32_t port, ZtNameRef message,
+                                                bool)
 {
     AcceptCommon(context, port, message, false, true);
 }
@@ -328,7 +332,8 @@ void ZtNetworkEvalDNSServers(ZtExecContext& context, ZtStringRef& r_result)
     bool ok = ZtListCreateMutable('\n', list);
     if (ok && ZtSystemGetDnsServers(servers)) {
         uint32_t count = ZtProperListGetLength(servers);
-        for (uint32_t i = 0; i < count && ok; ++i) ok = ZtListAppend(list, ZtProperListFetchElementAtIndex(servers, i));
+        for (uint32_t i = 0; i < count && ok; ++i)
+            ok = ZtListAppend(list, ZtProperListFetchElementAtIndex(servers, i));
     }
     ZtValueRelease(servers);
     if (!ok || !ZtListCopyAsStringAndRelease(list, r_result)) {
@@ -351,7 +356,8 @@ void ZtNetworkSetSocketTimeout(ZtExecContext&, double milliseconds)
 
 void ZtNetworkGetDefaultNetworkInterface(ZtExecContext&, ZtStringRef& r_value)
 {
-    if (g_defaultNetworkInterface == nullptr || !ZtStringCreateWithCString(g_defaultNetworkInterface, r_value))
+    if (g_defaultNetworkInterface == nullptr ||
+        !ZtStringCreateWithCString(g_defaultNetworkInterface, r_value))
         EmptyResult(r_value);
 }
 
@@ -421,7 +427,8 @@ void ZtNetworkGetFtpProxy(ZtExecContext& context, ZtStringRef& r_value)
         EmptyResult(r_value);
         return;
     }
-    if (!ZtStringFormat(r_value, "%@:%d", g_ftpProxyHost, int(g_ftpProxyPort))) context.SetStatus(kZtExecStatusError);
+    if (!ZtStringFormat(r_value, "%@:%d", g_ftpProxyHost, int(g_ftpProxyPort)))
+        context.SetStatus(kZtExecStatusError);
 }
 
 void ZtNetworkSetFtpProxy(ZtExecContext& context, ZtStringRef value)
@@ -571,8 +578,8 @@ void ZtNetworkEvalHTTPProxyForURL(ZtExecContext&, ZtStringRef, ZtStringRef, ZtSt
     EmptyResult(r_result);
 }
 
-void ZtNetworkEvalHTTPProxyForURLWithPAC(ZtExecContext& context, ZtStringRef url, ZtStringRef host, ZtStringRef,
-                                         ZtStringRef& r_result)
+void ZtNetworkEvalHTTPProxyForURLWithPAC(ZtExecContext& context, ZtStringRef url, ZtStringRef host,
+                                         ZtStringRef, ZtStringRef& r_result)
 {
     ZtNetworkEvalHTTPProxyForURL(context, url, host, r_result);
 }

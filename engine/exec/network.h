@@ -22,7 +22,8 @@ extern uint16_t g_ftpProxyPort;
 // Opens a TCP client socket ("host:port|id"). `host` is the name a secure socket's certificate is
 // checked against (none for the plain and datagram forms).
 void ZtNetworkExecOpenSocket(ZtExecContext& context, ZtNameRef name, ZtNameRef message, ZtNameRef host);
-void ZtNetworkExecOpenDatagramSocket(ZtExecContext& context, ZtNameRef name, ZtNameRef message, ZtNameRef host);
+void ZtNetworkExecOpenDatagramSocket(ZtExecContext& context, ZtNameRef name, ZtNameRef message,
+                                     ZtNameRef host);
 void ZtNetworkExecOpenSecureSocket(ZtExecContext& context, ZtNameRef name, ZtNameRef message, ZtNameRef host,
                                    bool verification);
 void ZtNetworkExecCloseSocket(ZtExecContext& context, ZtNameRef name);

@@ -29,6 +29,7 @@ struct ServicePort
 };
 
 // The rows are searched from the first, so the first of two rows of one name wins.
+// clang-format off
 const ServicePort kZtServicePorts[] = {
     {"tcpmux", 1}, {"echo", 7}, {"discard", 9}, {"sink", 9}, {"null", 9}, {"systat", 11}, {"users", 11},
     {"daytime", 13}, {"netstat", 15}, {"qotd", 17}, {"quote", 17}, {"msp", 18}, {"chargen", 19},
@@ -67,6 +68,7 @@ const ServicePort kZtServicePorts[] = {
     {"kamanda", 10081}, {"amandaidx", 10082}, {"amidxtape", 10083}, {"isdnlog", 20011}, {"vboxd", 20012},
     {"binkp", 24554}, {"asp", 27374}, {"tfido", 60177}, {"fido", 60179}, {"linuxconf", 98}, {"swat", 901},
 };
+// clang-format on
 static_assert(sizeof kZtServicePorts / sizeof kZtServicePorts[0] == 204, "the service table has 204 rows");
 
 struct ThreadStart
@@ -197,7 +199,8 @@ void ResolveAddressCompletion(void* context)
 {
     AddressLookup* lookup = static_cast<AddressLookup*>(context);
     --g_pendingLookups;
-    if (!lookup->abandoned) lookup->callback(lookup->context, lookup->success, lookup->success ? lookup->host : nullptr);
+    if (!lookup->abandoned)
+        lookup->callback(lookup->context, lookup->success, lookup->success ? lookup->host : nullptr);
     if (lookup->blocking && !lookup->abandoned)
         lookup->done = true;
     else
@@ -310,7 +313,8 @@ bool ZtSocketResolveHost(const char* host, const char* service, int socket_type,
     void* block;
     if (host == nullptr || callback == nullptr || !ZtMemoryNew(sizeof(HostLookup), block)) return false;
     HostLookup* lookup = new (block) HostLookup;
-    if (!DuplicateText(host, lookup->host) || (service != nullptr && !DuplicateText(service, lookup->service))) {
+    if (!DuplicateText(host, lookup->host) ||
+        (service != nullptr && !DuplicateText(service, lookup->service))) {
         FreeHostLookup(lookup);
         return false;
     }
@@ -424,11 +428,13 @@ bool ZtNetworkSplitSocketNameParts(ZtStringRef name, ZtStringRef& r_host, ZtStri
     uint32_t bar = length, colon = length;
     bool has_bar = ZtStringFirstIndexOfChar(name, '|', 0, kZtStringOptionCompareExact, bar);
     if (!has_bar) bar = length;
-    bool has_colon = ZtStringFirstIndexOfChar(name, ':', 0, kZtStringOptionCompareExact, colon) && colon < bar;
+    bool has_colon =
+        ZtStringFirstIndexOfChar(name, ':', 0, kZtStringOptionCompareExact, colon) && colon < bar;
     ZtStringRef host = nullptr, port = nullptr, identifier = nullptr;
-    bool ok = Substring(name, 0, has_colon ? colon : bar, host) &&
-              (has_colon ? Substring(name, colon + 1, bar, port) : ZtStringCopy(kZtEmptyString, port)) &&
-              (has_bar ? Substring(name, bar + 1, length, identifier) : ZtStringCopy(kZtEmptyString, identifier));
+    bool ok =
+        Substring(name, 0, has_colon ? colon : bar, host) &&
+        (has_colon ? Substring(name, colon + 1, bar, port) : ZtStringCopy(kZtEmptyString, port)) &&
+        (has_bar ? Substring(name, bar + 1, length, identifier) : ZtStringCopy(kZtEmptyString, identifier));
     if (!ok) {
         ZtValueRelease(host);
         ZtValueRelease(port);

@@ -170,7 +170,8 @@ bool NameWithFormat(ZtNameRef& r_name, const char* format, const char* address, 
 bool CopyFirstAddress(void* context, bool success, bool, const sockaddr* address, uint32_t length)
 {
     if (success && address != nullptr && length >= sizeof(sockaddr_in))
-        static_cast<sockaddr_in*>(context)->sin_addr = reinterpret_cast<const sockaddr_in*>(address)->sin_addr;
+        static_cast<sockaddr_in*>(context)->sin_addr =
+            reinterpret_cast<const sockaddr_in*>(address)->sin_addr;
     return false;
 }
 
@@ -207,7 +208,8 @@ bool OpenResolved(void* context, bool success, bool, const sockaddr* address, ui
 
 template <typename Request> void DiscardRequests(Request*& x_head)
 {
-    while (x_head != nullptr) delete x_head->Remove(x_head);
+    while (x_head != nullptr)
+        delete x_head->Remove(x_head);
 }
 
 void* AllocateRecord(size_t size)
@@ -258,9 +260,9 @@ ZtSocket::ZtSocket(ZtNameRef p_name, SOCKET p_handle, bool p_datagram, bool p_ac
     : name(ZtRetain(p_name)), datagram(p_datagram), accepting(p_accepting), connected(p_connected),
       shared_handle(p_shared), owner(p_owner),
       callback_message(p_callback_message != nullptr ? ZtRetain(p_callback_message) : nullptr),
-      deadline(ZtSystemGetCurrentTime() + g_socketTimeout), handle(p_handle), verify_name(ZtRetain(kZtEmptyName))
-{
-}
+      deadline(ZtSystemGetCurrentTime() + g_socketTimeout), handle(p_handle),
+      verify_name(ZtRetain(kZtEmptyName))
+{}
 
 ZtSocket::~ZtSocket()
 {
@@ -357,7 +359,8 @@ void ZtSocket::UpdateEventMask()
         return;
     }
     uint32_t wanted = 0;
-    if (!closing && (accepting || datagram || (!shared_handle && reads != nullptr))) wanted |= kZtSocketWantRead;
+    if (!closing && (accepting || datagram || (!shared_handle && reads != nullptr)))
+        wanted |= kZtSocketWantRead;
     if (writes != nullptr) wanted |= kZtSocketWantWrite;
     SetEventMask(wanted);
 }
@@ -408,8 +411,8 @@ bool ZtSocket::Connect(const sockaddr_in& address)
     return false;
 }
 
-ZtSocket* ZtSocketOpen(ZtNameRef name, bool datagram, ZtObject* owner, ZtNameRef message, bool secure, bool verify,
-                       ZtNameRef verify_name)
+ZtSocket* ZtSocketOpen(ZtNameRef name, bool datagram, ZtObject* owner, ZtNameRef message, bool secure,
+                       bool verify, ZtNameRef verify_name)
 {
     if (!ZtSocketsInitialize()) return nullptr;
     if (message != nullptr && ZtNameIsEmpty(message)) message = nullptr;
@@ -427,7 +430,8 @@ ZtSocket* ZtSocketOpen(ZtNameRef name, bool datagram, ZtObject* owner, ZtNameRef
     }
     ULONG on = 1;
     ioctlsocket(handle, FIONBIO, &on);
-    ZtSocket* socket = new (std::nothrow) ZtSocket(name, handle, datagram, false, false, datagram, owner, message);
+    ZtSocket* socket =
+        new (std::nothrow) ZtSocket(name, handle, datagram, false, false, datagram, owner, message);
     if (socket == nullptr) {
         closesocket(handle);
         return nullptr;
@@ -467,7 +471,8 @@ ZtSocket* ZtSocketListen(uint16_t port, ZtObject* owner, ZtNameRef message, bool
     address.sin_port = htons(port);
     address.sin_addr.s_addr = htonl(INADDR_ANY);
     bool ok = ioctlsocket(handle, FIONBIO, &on) == 0 &&
-              setsockopt(handle, SOL_SOCKET, SO_REUSEADDR, reinterpret_cast<const char*>(&reuse), sizeof reuse) == 0 &&
+              setsockopt(handle, SOL_SOCKET, SO_REUSEADDR, reinterpret_cast<const char*>(&reuse),
+                         sizeof reuse) == 0 &&
               bind(handle, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0 &&
               (datagram || listen(handle, 2147483647) == 0);
     ZtNameRef name = nullptr;
@@ -486,7 +491,8 @@ ZtSocket* ZtSocketListen(uint16_t port, ZtObject* owner, ZtNameRef message, bool
             return nullptr;
         }
         listener->secure = secure;
-        if (s_socket_event != nullptr && WSAEventSelect(handle, s_socket_event, datagram ? FD_READ : FD_ACCEPT) != 0)
+        if (s_socket_event != nullptr &&
+            WSAEventSelect(handle, s_socket_event, datagram ? FD_READ : FD_ACCEPT) != 0)
             ok = false;
     }
     if (!ok) {
@@ -643,7 +649,8 @@ void ZtSocket::ReadReady()
         char* bytes = static_cast<char*>(block);
         sockaddr_in from = {};
         int from_length = sizeof from;
-        int received = recvfrom(handle, bytes, int(waiting) + 1, 0, reinterpret_cast<sockaddr*>(&from), &from_length);
+        int received =
+            recvfrom(handle, bytes, int(waiting) + 1, 0, reinterpret_cast<sockaddr*>(&from), &from_length);
         if (received < 0) {
             int failure = WSAGetLastError();
             ZtMemoryDeallocate(bytes);
@@ -664,7 +671,8 @@ void ZtSocket::ReadReady()
         if (NameWithFormat(sender, "%s:%u", dotted, ntohs(from.sin_port)) &&
             ZtDataCreateWithBytes(bytes, uint32_t(received), data)) {
             if (accepting && FindSocket(sender) == nullptr) {
-                ZtSocket* peer = new (std::nothrow) ZtSocket(sender, handle, true, false, true, true, owner, nullptr);
+                ZtSocket* peer =
+                    new (std::nothrow) ZtSocket(sender, handle, true, false, true, true, owner, nullptr);
                 if (peer != nullptr) ZtSocketRegister(peer);
             }
             Queue(owner, callback_message, {NameValue(sender), data, NameValue(name)});
@@ -700,7 +708,8 @@ void ZtSocket::ReadReady()
             if (reads != nullptr) reads->deadline = ZtSystemGetCurrentTime() + g_socketTimeout;
         } else {
             int failure = received < 0 ? WSAGetLastError() : 0;
-            bool transient = received < 0 && (failure == WSAEWOULDBLOCK || failure == WSAENOTCONN || failure == WSAEINTR);
+            bool transient =
+                received < 0 && (failure == WSAEWOULDBLOCK || failure == WSAENOTCONN || failure == WSAEINTR);
             if (!force_read && !transient) {
                 if (received < 0) SetErrorNumber("Error %d reading socket", failure);
                 CloseAndNotify();
@@ -839,7 +848,8 @@ void ZtSocketWriteData(ZtStringRef text, ZtSocket* socket, ZtObject* owner, ZtNa
         if (ok && socket->shared_handle) {
             char* name = nullptr;
             sockaddr_in address;
-            ok = ZtStringConvertToCString(ZtNameGetString(socket->name), name) && ParseDottedName(name, address) &&
+            ok = ZtStringConvertToCString(ZtNameGetString(socket->name), name) &&
+                 ParseDottedName(name, address) &&
                  sendto(socket->handle, reinterpret_cast<const char*>(bytes), int(length), 0,
                         reinterpret_cast<const sockaddr*>(&address), sizeof address) == int(length);
             ZtMemoryDeallocate(name);
@@ -934,7 +944,8 @@ void ZtSocket::Accept()
         closesocket(accepted);
         return;
     }
-    ZtSocket* connection = new (std::nothrow) ZtSocket(connection_name, accepted, false, false, false, true, owner, nullptr);
+    ZtSocket* connection =
+        new (std::nothrow) ZtSocket(connection_name, accepted, false, false, false, true, owner, nullptr);
     if (connection == nullptr) {
         closesocket(accepted);
     } else if (ZtSocketRegister(connection)) {
@@ -993,8 +1004,10 @@ double ZtIOCheckSockets(double now)
         // watches its own, and a listener's never fires. A deadline left in the past would end
         // every wait at once without time passing.
         if (!socket->quiet && !socket->accepting) {
-            if (socket->writes != nullptr && socket->writes->deadline < earliest) earliest = socket->writes->deadline;
-            if (socket->reads != nullptr && socket->reads->deadline < earliest) earliest = socket->reads->deadline;
+            if (socket->writes != nullptr && socket->writes->deadline < earliest)
+                earliest = socket->writes->deadline;
+            if (socket->reads != nullptr && socket->reads->deadline < earliest)
+                earliest = socket->reads->deadline;
         }
         ++i;
     }
@@ -1003,7 +1016,8 @@ double ZtIOCheckSockets(double now)
 
 void ZtSocketsDestroyAll()
 {
-    while (g_socketCount > 0) ZtSocketRemoveAt(uint16_t(g_socketCount - 1));
+    while (g_socketCount > 0)
+        ZtSocketRemoveAt(uint16_t(g_socketCount - 1));
     ZtMemoryDeallocate(g_sockets);
     g_sockets = nullptr;
 }
@@ -1016,7 +1030,8 @@ void ZtSocketsHandleWindowEvent(SOCKET handle, uint16_t event, uint16_t error)
         if (g_sockets[i]->handle == 0) g_sockets[i]->ReadReady();
     ZtSocket* socket = nullptr;
     for (uint16_t i = 0; i < g_socketCount && socket == nullptr; ++i)
-        if (handle != 0 && g_sockets[i]->handle == handle && !g_sockets[i]->shared_handle) socket = g_sockets[i];
+        if (handle != 0 && g_sockets[i]->handle == handle && !g_sockets[i]->shared_handle)
+            socket = g_sockets[i];
     if (socket == nullptr) return;
     if (error != 0) {
         socket->SetErrorNumber("Error %d on socket", error);
@@ -1051,7 +1066,8 @@ void ZtSocketsHandleWindowEvent(SOCKET handle, uint16_t event, uint16_t error)
     }
 }
 
-bool ZtSocketsPrepareSelect(SOCKET& x_max_handle, ZtSocketSet& r_read, ZtSocketSet& r_write, ZtSocketSet& r_error)
+bool ZtSocketsPrepareSelect(SOCKET& x_max_handle, ZtSocketSet& r_read, ZtSocketSet& r_write,
+                            ZtSocketSet& r_error)
 {
     for (uint16_t i = 0; i < g_socketCount; ++i)
         if (g_sockets[i]->force_read) g_sockets[i]->ReadReady();
@@ -1067,7 +1083,8 @@ bool ZtSocketsPrepareSelect(SOCKET& x_max_handle, ZtSocketSet& r_read, ZtSocketS
             continue;
         if ((socket->connected && !socket->closing && !socket->shared_handle) || socket->accepting)
             r_read.Add(socket->handle);
-        if (!socket->connected || socket->writes != nullptr) r_write.Add(socket->handle, kZtSocketWriteSetLimit);
+        if (!socket->connected || socket->writes != nullptr)
+            r_write.Add(socket->handle, kZtSocketWriteSetLimit);
         r_error.Add(socket->handle);
         if (socket->handle > x_max_handle) x_max_handle = socket->handle;
     }
@@ -1172,8 +1189,10 @@ bool ZtSocketGetLocalAddress(ZtSocket* socket, ZtStringRef& r_address)
 {
     sockaddr_in address = {};
     int length = sizeof address;
-    if (socket->handle != 0 && getsockname(socket->handle, reinterpret_cast<sockaddr*>(&address), &length) == 0 &&
-        ZtSocketAddressToString(reinterpret_cast<const sockaddr*>(&address), sizeof address, false, r_address))
+    if (socket->handle != 0 &&
+        getsockname(socket->handle, reinterpret_cast<sockaddr*>(&address), &length) == 0 &&
+        ZtSocketAddressToString(reinterpret_cast<const sockaddr*>(&address), sizeof address, false,
+                                r_address))
         return true;
     return ZtStringCopy(kZtEmptyString, r_address);
 }
@@ -1182,8 +1201,10 @@ bool ZtSocketGetPeerAddress(ZtSocket* socket, ZtStringRef& r_address)
 {
     sockaddr_in address = {};
     int length = sizeof address;
-    if (socket->handle != 0 && getpeername(socket->handle, reinterpret_cast<sockaddr*>(&address), &length) == 0 &&
-        ZtSocketAddressToString(reinterpret_cast<const sockaddr*>(&address), sizeof address, false, r_address))
+    if (socket->handle != 0 &&
+        getpeername(socket->handle, reinterpret_cast<sockaddr*>(&address), &length) == 0 &&
+        ZtSocketAddressToString(reinterpret_cast<const sockaddr*>(&address), sizeof address, false,
+                                r_address))
         return true;
     return ZtStringCopy(kZtEmptyString, r_address);
 }
@@ -1193,7 +1214,8 @@ bool ZtSocketGetHostName(ZtStringRef& r_name)
     char16_t name[64];
     if (ZtSocketsInitialize() && GetHostNameW(name, 64) == 0) {
         uint32_t length = 0;
-        while (name[length] != 0) ++length;
+        while (name[length] != 0)
+            ++length;
         return ZtStringCreateWithChars(reinterpret_cast<const ZtChar*>(name), length, r_name);
     }
     return ZtStringCopy(kZtEmptyString, r_name);
@@ -1205,8 +1227,8 @@ bool ZtSocketGetPrimaryAddress(ZtStringRef& r_address)
     if (handle != INVALID_SOCKET) {
         alignas(INTERFACE_INFO) char list[2432];
         DWORD returned = 0;
-        bool listed = WSAIoctl(handle, SIO_GET_INTERFACE_LIST, nullptr, 0, list, sizeof list, &returned, nullptr,
-                               nullptr) == 0;
+        bool listed = WSAIoctl(handle, SIO_GET_INTERFACE_LIST, nullptr, 0, list, sizeof list, &returned,
+                               nullptr, nullptr) == 0;
         closesocket(handle);
         for (DWORD at = 0; listed && at + sizeof(INTERFACE_INFO) <= returned; at += sizeof(INTERFACE_INFO)) {
             INTERFACE_INFO entry;
@@ -1228,9 +1250,10 @@ bool ZtSocketAddressToName(ZtStringRef name, ZtStringRef& r_host)
     ZtStringRef host = nullptr;
     char* text = nullptr;
     sockaddr_in address;
-    bool found = ZtNetworkSplitSocketName(name, host) && ZtStringConvertToCString(host, text) &&
-                 LookUpFirstAddress(text, address) &&
-                 ZtSocketAddressToString(reinterpret_cast<const sockaddr*>(&address), sizeof address, true, r_host);
+    bool found =
+        ZtNetworkSplitSocketName(name, host) && ZtStringConvertToCString(host, text) &&
+        LookUpFirstAddress(text, address) &&
+        ZtSocketAddressToString(reinterpret_cast<const sockaddr*>(&address), sizeof address, true, r_host);
     ZtValueRelease(host);
     ZtMemoryDeallocate(text);
     if (found) {
@@ -1334,7 +1357,8 @@ bool ZtSocketNameToAddress(ZtStringRef name, ZtStringRef& r_address)
 {
     char* host = nullptr;
     sockaddr_in address;
-    bool found = ZtSocketsInitialize() && ZtStringConvertToCString(name, host) && LookUpFirstAddress(host, address);
+    bool found =
+        ZtSocketsInitialize() && ZtStringConvertToCString(name, host) && LookUpFirstAddress(host, address);
     ZtMemoryDeallocate(host);
     if (!found) return ZtStringCopy(kZtEmptyString, r_address);
     char dotted[32];

@@ -174,8 +174,8 @@ bool ZtSocketsInitialize();
 // Opens a client socket (not registered): connects at once after a waiting lookup without a
 // callback message, or looks the name up first and connects when the answer comes. Null with a
 // text in the result when that fails.
-ZtSocket* ZtSocketOpen(ZtNameRef name, bool datagram, ZtObject* owner, ZtNameRef message, bool secure, bool verify,
-                       ZtNameRef verify_name);
+ZtSocket* ZtSocketOpen(ZtNameRef name, bool datagram, ZtObject* owner, ZtNameRef message, bool secure,
+                       bool verify, ZtNameRef verify_name);
 // Opens a listener on the port (not registered), named by the port in decimal. Null with a text in
 // the result when that fails.
 ZtSocket* ZtSocketListen(uint16_t port, ZtObject* owner, ZtNameRef message, bool datagram, bool secure);
@@ -226,7 +226,8 @@ struct ZtSocketSet
 // Fills the sets from the open sockets and raises `x_max_handle`; answers whether a message was
 // queued since the last poll (and clears those flags). Sockets whose force-read flag is set are read
 // first.
-bool ZtSocketsPrepareSelect(SOCKET& x_max_handle, ZtSocketSet& r_read, ZtSocketSet& r_write, ZtSocketSet& r_error);
+bool ZtSocketsPrepareSelect(SOCKET& x_max_handle, ZtSocketSet& r_read, ZtSocketSet& r_write,
+                            ZtSocketSet& r_error);
 // Hands the ready sockets to their event handlers.
 void ZtSocketsHandleSelect(const ZtSocketSet& read, const ZtSocketSet& write, const ZtSocketSet& error);
 // The no-UI wait on the sockets and the notification queue: true on activity (or when a message was

@@ -172,10 +172,10 @@ int WINAPI closesocket(SOCKET socket);
 // of the next datagram).
 int WINAPI ioctlsocket(SOCKET socket, ULONG command, ULONG* x_argument);
 // SO_REUSEADDR, SO_BROADCAST (an int or BOOL value) and, for reading, SO_ERROR.
-int WINAPI setsockopt(SOCKET socket, int level, int name, const char* value, int length)
-    __asm__("ZtWin32SocketSetOption");
-int WINAPI getsockopt(SOCKET socket, int level, int name, char* r_value, int* x_length)
-    __asm__("ZtWin32SocketGetOption");
+int WINAPI setsockopt(SOCKET socket, int level, int name, const char* value,
+                      int length) __asm__("ZtWin32SocketSetOption");
+int WINAPI getsockopt(SOCKET socket, int level, int name, char* r_value,
+                      int* x_length) __asm__("ZtWin32SocketGetOption");
 int WINAPI bind(SOCKET socket, const sockaddr* address, int length) __asm__("ZtWin32SocketBind");
 int WINAPI listen(SOCKET socket, int backlog) __asm__("ZtWin32SocketListen");
 SOCKET WINAPI accept(SOCKET socket, sockaddr* r_address, int* x_length) __asm__("ZtWin32SocketAccept");
@@ -185,10 +185,10 @@ int WINAPI recv(SOCKET socket, char* r_buffer, int length, int flags) __asm__("Z
 // Never raises a signal when the peer has gone; the send fails with WSAECONNABORTED instead.
 int WINAPI send(SOCKET socket, const char* buffer, int length, int flags) __asm__("ZtWin32SocketSend");
 // A datagram longer than the buffer is cut to it and the call fails with WSAEMSGSIZE.
-int WINAPI recvfrom(SOCKET socket, char* r_buffer, int length, int flags, sockaddr* r_from, int* x_from_length)
-    __asm__("ZtWin32SocketReceiveFrom");
-int WINAPI sendto(SOCKET socket, const char* buffer, int length, int flags, const sockaddr* to, int to_length)
-    __asm__("ZtWin32SocketSendTo");
+int WINAPI recvfrom(SOCKET socket, char* r_buffer, int length, int flags, sockaddr* r_from,
+                    int* x_from_length) __asm__("ZtWin32SocketReceiveFrom");
+int WINAPI sendto(SOCKET socket, const char* buffer, int length, int flags, const sockaddr* to,
+                  int to_length) __asm__("ZtWin32SocketSendTo");
 int WINAPI getsockname(SOCKET socket, sockaddr* r_address, int* x_length) __asm__("ZtWin32SocketGetName");
 int WINAPI getpeername(SOCKET socket, sockaddr* r_address, int* x_length) __asm__("ZtWin32SocketGetPeerName");
 // Waits up to `timeout` milliseconds (negative: no limit) for the sockets' POLLRDNORM and POLLWRNORM;
@@ -205,8 +205,8 @@ int WINAPI GetHostNameW(LPWSTR r_name, int length);
 
 // Name lookups with the Winsock error numbers (WSAHOST_NOT_FOUND and so on) as their answers. The
 // list comes from the layer and is freed with its freeaddrinfo.
-int WINAPI getaddrinfo(const char* node, const char* service, const addrinfo* hints, addrinfo** r_result)
-    __asm__("ZtWin32GetAddressInfo");
+int WINAPI getaddrinfo(const char* node, const char* service, const addrinfo* hints,
+                       addrinfo** r_result) __asm__("ZtWin32GetAddressInfo");
 void WINAPI freeaddrinfo(addrinfo* list) __asm__("ZtWin32FreeAddressInfo");
 int WINAPI getnameinfo(const sockaddr* address, int length, char* r_host, DWORD host_length, char* r_service,
                        DWORD service_length, int flags) __asm__("ZtWin32GetNameInfo");

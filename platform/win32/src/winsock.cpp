@@ -83,36 +83,63 @@ static_assert(sizeof(WinInterfaceInfo) == 76, "the interface list's entries are 
 int WinsockError(int error)
 {
     switch (error) {
-    case EINTR: return 10004;
-    case EBADF: return 10038;
-    case EACCES: return 10013;
-    case EFAULT: return 10014;
-    case EINVAL: return 10022;
+    case EINTR:
+        return 10004;
+    case EBADF:
+        return 10038;
+    case EACCES:
+        return 10013;
+    case EFAULT:
+        return 10014;
+    case EINVAL:
+        return 10022;
     case EMFILE:
-    case ENFILE: return 10024;
-    case EWOULDBLOCK: return 10035;
-    case EINPROGRESS: return 10035; // a non-blocking connect on its way, as Winsock reports it
-    case EALREADY: return 10037;
-    case ENOTSOCK: return 10038;
-    case EMSGSIZE: return 10040;
-    case EPROTONOSUPPORT: return 10043;
-    case EOPNOTSUPP: return 10045;
-    case EAFNOSUPPORT: return 10047;
-    case EADDRINUSE: return 10048;
-    case EADDRNOTAVAIL: return 10049;
-    case ENETDOWN: return 10050;
-    case ENETUNREACH: return 10051;
+    case ENFILE:
+        return 10024;
+    case EWOULDBLOCK:
+        return 10035;
+    case EINPROGRESS:
+        return 10035; // a non-blocking connect on its way, as Winsock reports it
+    case EALREADY:
+        return 10037;
+    case ENOTSOCK:
+        return 10038;
+    case EMSGSIZE:
+        return 10040;
+    case EPROTONOSUPPORT:
+        return 10043;
+    case EOPNOTSUPP:
+        return 10045;
+    case EAFNOSUPPORT:
+        return 10047;
+    case EADDRINUSE:
+        return 10048;
+    case EADDRNOTAVAIL:
+        return 10049;
+    case ENETDOWN:
+        return 10050;
+    case ENETUNREACH:
+        return 10051;
     case EPIPE:
-    case ECONNABORTED: return 10053;
-    case ECONNRESET: return 10054;
+    case ECONNABORTED:
+        return 10053;
+    case ECONNRESET:
+        return 10054;
     case ENOBUFS:
-    case ENOMEM: return 10055;
-    case EISCONN: return 10056;
-    case ENOTCONN: return 10057;
-    case ETIMEDOUT: return 10060;
-    case ECONNREFUSED: return 10061;
-    case EHOSTUNREACH: return 10065;
-    default: return 10022;
+    case ENOMEM:
+        return 10055;
+    case EISCONN:
+        return 10056;
+    case ENOTCONN:
+        return 10057;
+    case ETIMEDOUT:
+        return 10060;
+    case ECONNREFUSED:
+        return 10061;
+    case EHOSTUNREACH:
+        return 10065;
+    default:
+        return 10022;
     }
 }
 
@@ -211,7 +238,8 @@ void ApplyBinding(int descriptor, Binding& binding)
     epoll_event event = {};
     event.events = PollEvents(binding.events);
     event.data.fd = descriptor;
-    if (epoll_ctl(binding.poller, binding.registered ? EPOLL_CTL_MOD : EPOLL_CTL_ADD, descriptor, &event) == 0)
+    if (epoll_ctl(binding.poller, binding.registered ? EPOLL_CTL_MOD : EPOLL_CTL_ADD, descriptor, &event) ==
+        0)
         binding.registered = true;
 }
 
@@ -242,29 +270,47 @@ bool HostOption(int level, int name, int& r_name)
 {
     if (level != kWinSolSocket) return false;
     switch (name) {
-    case kWinSoReuseAddress: r_name = SO_REUSEADDR; return true;
-    case kWinSoBroadcast: r_name = SO_BROADCAST; return true;
-    case kWinSoError: r_name = SO_ERROR; return true;
-    default: return false;
+    case kWinSoReuseAddress:
+        r_name = SO_REUSEADDR;
+        return true;
+    case kWinSoBroadcast:
+        r_name = SO_BROADCAST;
+        return true;
+    case kWinSoError:
+        r_name = SO_ERROR;
+        return true;
+    default:
+        return false;
     }
 }
 
 int WinsockLookupError(int error)
 {
     switch (error) {
-    case EAI_NONAME: return 11001;
-    case EAI_AGAIN: return 11002;
-    case EAI_FAIL: return 11003;
+    case EAI_NONAME:
+        return 11001;
+    case EAI_AGAIN:
+        return 11002;
+    case EAI_FAIL:
+        return 11003;
 #ifdef EAI_NODATA
-    case EAI_NODATA: return 11004;
+    case EAI_NODATA:
+        return 11004;
 #endif
-    case EAI_SERVICE: return 10109;
-    case EAI_FAMILY: return 10047;
-    case EAI_SOCKTYPE: return 10044;
-    case EAI_MEMORY: return 8;
-    case EAI_BADFLAGS: return 10022;
-    case EAI_SYSTEM: return WinsockError(errno);
-    default: return 11003;
+    case EAI_SERVICE:
+        return 10109;
+    case EAI_FAMILY:
+        return 10047;
+    case EAI_SOCKTYPE:
+        return 10044;
+    case EAI_MEMORY:
+        return 8;
+    case EAI_BADFLAGS:
+        return 10022;
+    case EAI_SYSTEM:
+        return WinsockError(errno);
+    default:
+        return 11003;
     }
 }
 
@@ -545,7 +591,8 @@ int WSAPoll(WinPollEntry* x_entries, uint32_t count, int timeout)
         short got = 0, host = entries[i].revents;
         if ((host & (POLLIN | POLLPRI | POLLRDHUP)) != 0 && (x_entries[i].events & kWinPollReadNormal) != 0)
             got |= kWinPollReadNormal;
-        if ((host & POLLOUT) != 0 && (x_entries[i].events & kWinPollWriteNormal) != 0) got |= kWinPollWriteNormal;
+        if ((host & POLLOUT) != 0 && (x_entries[i].events & kWinPollWriteNormal) != 0)
+            got |= kWinPollWriteNormal;
         if ((host & POLLERR) != 0) got |= kWinPollError;
         if ((host & POLLHUP) != 0) got |= kWinPollHangUp;
         if ((host & POLLNVAL) != 0) got |= kWinPollInvalid;
@@ -555,8 +602,8 @@ int WSAPoll(WinPollEntry* x_entries, uint32_t count, int timeout)
     return with_events;
 }
 
-int WSAIoctl(WinSocket socket, DWORD code, void* input, DWORD input_length, void* r_output, DWORD output_length,
-             DWORD* r_returned, void* overlapped, void* completion)
+int WSAIoctl(WinSocket socket, DWORD code, void* input, DWORD input_length, void* r_output,
+             DWORD output_length, DWORD* r_returned, void* overlapped, void* completion)
 {
     (void)input;
     (void)input_length;
@@ -577,9 +624,11 @@ int WSAIoctl(WinSocket socket, DWORD code, void* input, DWORD input_length, void
             break;
         }
         WinInterfaceInfo info = {};
-        info.iiFlags = ((entry->ifa_flags & IFF_UP) != 0 ? 0x1u : 0u) | ((entry->ifa_flags & IFF_LOOPBACK) != 0 ? 0x4u : 0u);
+        info.iiFlags = ((entry->ifa_flags & IFF_UP) != 0 ? 0x1u : 0u) |
+                       ((entry->ifa_flags & IFF_LOOPBACK) != 0 ? 0x4u : 0u);
         std::memcpy(info.iiAddress, entry->ifa_addr, sizeof(sockaddr_in));
-        if (entry->ifa_netmask != nullptr) std::memcpy(info.iiNetmask, entry->ifa_netmask, sizeof(sockaddr_in));
+        if (entry->ifa_netmask != nullptr)
+            std::memcpy(info.iiNetmask, entry->ifa_netmask, sizeof(sockaddr_in));
         if ((entry->ifa_flags & IFF_BROADCAST) != 0 && entry->ifa_broadaddr != nullptr)
             std::memcpy(info.iiBroadcastAddress, entry->ifa_broadaddr, sizeof(sockaddr_in));
         std::memcpy(static_cast<char*>(r_output) + used, &info, sizeof info);
@@ -688,8 +737,8 @@ int ZtWin32GetNameInfo(const sockaddr* address, int length, char* r_host, DWORD 
     if ((flags & 0x04) != 0) host_flags |= NI_NAMEREQD;
     if ((flags & 0x08) != 0) host_flags |= NI_NUMERICSERV;
     if ((flags & 0x10) != 0) host_flags |= NI_DGRAM;
-    int error = ::getnameinfo(address, sizeof(sockaddr_in), r_host, r_host != nullptr ? host_length : 0, r_service,
-                              r_service != nullptr ? service_length : 0, host_flags);
+    int error = ::getnameinfo(address, sizeof(sockaddr_in), r_host, r_host != nullptr ? host_length : 0,
+                              r_service, r_service != nullptr ? service_length : 0, host_flags);
     if (error != 0) {
         int code = WinsockLookupError(error);
         SetLastError(DWORD(code));

@@ -15,9 +15,9 @@
 #include "engine/core/engine_names.h"
 #include "engine/core/globals.h"
 #include "engine/core/screen.h"
+#include "engine/script/variable.h"
 #include "engine/system/sockets.h"
 #include "engine/system/system.h"
-#include "engine/script/variable.h"
 #include "tests/support/script_run_fixture.h"
 
 namespace {
@@ -75,12 +75,14 @@ TEST_F(NetworkTest, PropertiesStoreAndReadBack)
         {"set the httpHeaders to \"X-A: 1\"\nput the httpHeaders", "X-A: 1"},
         {"set the allowDatagramBroadcasts to true\nput the allowDatagramBroadcasts", "true"},
         // A text that merely contains a dotted address is stored whole.
-        {"set the defaultNetworkInterface to \"10.1.2.3 eth0\"\nput the defaultNetworkInterface", "10.1.2.3 eth0"},
+        {"set the defaultNetworkInterface to \"10.1.2.3 eth0\"\nput the defaultNetworkInterface",
+         "10.1.2.3 eth0"},
         {"set the defaultNetworkInterface to empty\nput the defaultNetworkInterface", ""},
     };
     for (const auto& c : kCases) {
         SCOPED_TRACE(c.script);
-        EXPECT_EQ(RunAndLog(std::string(c.script) + " & cr after $log"), (std::vector<std::string>{c.logged}));
+        EXPECT_EQ(RunAndLog(std::string(c.script) + " & cr after $log"),
+                  (std::vector<std::string>{c.logged}));
     }
     // Not an address anywhere in it: error 742, and the setting stays.
     ASSERT_EQ(Run("set the defaultNetworkInterface to \"10.1.2.3\""), 1u);
@@ -96,16 +98,17 @@ TEST_F(NetworkTest, PropertiesStoreAndReadBack)
 
 TEST_F(NetworkTest, UrlOperationsBecomeMessagesToScripts)
 {
-    const char* kHandlers = "on loadURL pUrl, pMessage\n  put \"load:\" & pUrl & \"|\" & pMessage & cr after $log\nend loadURL\n"
-                            "on unloadURL pUrl\n  put \"unload:\" & pUrl & cr after $log\nend unloadURL\n"
-                            "on deleteURL pUrl\n  put \"delete:\" & pUrl & cr after $log\nend deleteURL\n"
-                            "on getURLStatus pUrl\n  return \"cached\"\nend getURLStatus\n"
-                            "on getCachedURLs\n  return \"http://a/\" & cr & \"http://b/\"\nend getCachedURLs\n"
-                            "on postURL pData, pUrl\n"
-                            "  put \"post:\" & pData & \"|\" & pUrl & cr after $log\n"
-                            "  put \"posted\" into tResponse\n"
-                            "  return empty with url tResponse\n"
-                            "end postURL\n";
+    const char* kHandlers =
+        "on loadURL pUrl, pMessage\n  put \"load:\" & pUrl & \"|\" & pMessage & cr after $log\nend loadURL\n"
+        "on unloadURL pUrl\n  put \"unload:\" & pUrl & cr after $log\nend unloadURL\n"
+        "on deleteURL pUrl\n  put \"delete:\" & pUrl & cr after $log\nend deleteURL\n"
+        "on getURLStatus pUrl\n  return \"cached\"\nend getURLStatus\n"
+        "on getCachedURLs\n  return \"http://a/\" & cr & \"http://b/\"\nend getCachedURLs\n"
+        "on postURL pData, pUrl\n"
+        "  put \"post:\" & pData & \"|\" & pUrl & cr after $log\n"
+        "  put \"posted\" into tResponse\n"
+        "  return empty with url tResponse\n"
+        "end postURL\n";
     const struct
     {
         const char* script;
@@ -127,9 +130,10 @@ TEST_F(NetworkTest, UrlOperationsBecomeMessagesToScripts)
     }
     // With no script handling them, the operations do nothing and leave the result alone.
     EXPECT_EQ(RunAndLog("put \"kept\" into x\nreturn x\n", ""), std::vector<std::string>{});
-    EXPECT_EQ(RunAndLog("unload url \"http://x.example/a\"\nload url \"http://x.example/a\" with message \"m\"\n"
-                        "put \"after\" & the result & cr after $log"),
-              std::vector<std::string>{"after"});
+    EXPECT_EQ(
+        RunAndLog("unload url \"http://x.example/a\"\nload url \"http://x.example/a\" with message \"m\"\n"
+                  "put \"after\" & the result & cr after $log"),
+        std::vector<std::string>{"after"});
 }
 
 TEST_F(NetworkTest, DeletingAFileUrlDeletesTheFile)
@@ -139,25 +143,28 @@ TEST_F(NetworkTest, DeletingAFileUrlDeletesTheFile)
     ASSERT_GE(descriptor, 0);
     close(descriptor);
     std::string url = std::string("file:") + path;
-    EXPECT_EQ(RunAndLog("delete url \"" + url + "\"\nput \"1:\" & the result & cr after $log\n"
-                        "delete url \"" + url + "\"\nput \"2:\" & the result & cr after $log"),
+    EXPECT_EQ(RunAndLog("delete url \"" + url +
+                        "\"\nput \"1:\" & the result & cr after $log\n"
+                        "delete url \"" +
+                        url + "\"\nput \"2:\" & the result & cr after $log"),
               (std::vector<std::string>{"1:", "2:can't delete that file"}));
     EXPECT_NE(access(path, F_OK), 0);
 }
 
 TEST_F(NetworkTest, HostQueriesOfLoopbackNames)
 {
-    std::vector<std::string> log =
-        RunAndLog("put (\"127.0.0.1\" is among the lines of hostNameToAddress(\"localhost\")) & cr after $log\n"
-                  "put (hostAddressToName(\"127.0.0.1\") is not empty) & \":\" & the result & cr after $log\n"
-                  "put (the hostName is not empty) & cr after $log\n"
-                  "put hostNameToAddress(\"localhost\", \"gotAddresses\") & \"|\" & the result & cr after $log",
-                  "on gotAddresses pHost, pAddresses\n"
-                  "  put pHost & \":\" & (\"127.0.0.1\" is among the lines of pAddresses) & cr after $log\n"
-                  "end gotAddresses\n");
+    std::vector<std::string> log = RunAndLog(
+        "put (\"127.0.0.1\" is among the lines of hostNameToAddress(\"localhost\")) & cr after $log\n"
+        "put (hostAddressToName(\"127.0.0.1\") is not empty) & \":\" & the result & cr after $log\n"
+        "put (the hostName is not empty) & cr after $log\n"
+        "put hostNameToAddress(\"localhost\", \"gotAddresses\") & \"|\" & the result & cr after $log",
+        "on gotAddresses pHost, pAddresses\n"
+        "  put pHost & \":\" & (\"127.0.0.1\" is among the lines of pAddresses) & cr after $log\n"
+        "end gotAddresses\n");
     EXPECT_EQ(log, (std::vector<std::string>{"true", "true:", "true", "|"}));
     double end = ZtSystemGetCurrentTime() + 5;
-    while (ZtTestLoggedValues().size() < 5 && ZtSystemGetCurrentTime() < end) m_screen.Wait(0.05, true, true);
+    while (ZtTestLoggedValues().size() < 5 && ZtSystemGetCurrentTime() < end)
+        m_screen.Wait(0.05, true, true);
     EXPECT_EQ(ZtTestLoggedValues().back(), "localhost:true") << "the answer comes as the message";
 }
 

@@ -160,13 +160,13 @@ TEST_F(HostLookupTest, NumericReverseLookupAnswersAtOnceWithoutAThread)
     address.sin_addr.s_addr = htonl(0x7f000001u);
     Answer answer;
     uint32_t pending = g_pendingLookups;
-    EXPECT_TRUE(ZtSocketAddressLookup(reinterpret_cast<const sockaddr*>(&address), sizeof address, false, false,
-                                      KeepAnswer, &answer));
+    EXPECT_TRUE(ZtSocketAddressLookup(reinterpret_cast<const sockaddr*>(&address), sizeof address, false,
+                                      false, KeepAnswer, &answer));
     EXPECT_EQ(answer.calls, 1);
     EXPECT_EQ(answer.text, "127.0.0.1");
     EXPECT_EQ(g_pendingLookups, pending);
-    EXPECT_FALSE(ZtSocketAddressLookup(reinterpret_cast<const sockaddr*>(&address), sizeof address, false, false,
-                                       nullptr, nullptr))
+    EXPECT_FALSE(ZtSocketAddressLookup(reinterpret_cast<const sockaddr*>(&address), sizeof address, false,
+                                       false, nullptr, nullptr))
         << "a lookup needs a callback";
 }
 
@@ -177,7 +177,8 @@ TEST_F(HostLookupTest, BackgroundLookupsAnswerThroughTheEventLoop)
     EXPECT_EQ(forward.calls, 0) << "the answer comes on a later pass of a wait";
     EXPECT_GE(g_pendingLookups, 1u);
     double end = ZtSystemGetCurrentTime() + 5;
-    while (forward.calls == 0 && ZtSystemGetCurrentTime() < end) m_screen.Wait(0.05, false, true);
+    while (forward.calls == 0 && ZtSystemGetCurrentTime() < end)
+        m_screen.Wait(0.05, false, true);
     EXPECT_EQ(forward.calls, 1) << "the walk stops when the callback answers false";
     EXPECT_EQ(forward.text, "127.0.0.1");
     EXPECT_EQ(g_pendingLookups, 0u);

@@ -73,7 +73,8 @@ protected:
     std::vector<std::string> WaitForLog(size_t lines, double seconds = 5.0)
     {
         double end = ZtSystemGetCurrentTime() + seconds;
-        while (ZtTestLoggedValues().size() < lines && ZtSystemGetCurrentTime() < end) m_screen.Wait(0.05, true, true);
+        while (ZtTestLoggedValues().size() < lines && ZtSystemGetCurrentTime() < end)
+            m_screen.Wait(0.05, true, true);
         return ZtTestLoggedValues();
     }
 
@@ -87,27 +88,29 @@ TEST_F(SocketsTest, StreamRoundTripWithWaitingAndMessageForms)
 {
     // The client writes and waits; the server's handler runs from the event loop and reads a line
     // (delimiter kept) and a count, waiting; its answer comes to the client's read with a message.
-    ASSERT_EQ(RunWithPort("accept connections on port PORT with message \"incoming\"\n"
-                          "open socket to \"127.0.0.1:PORT\"\n"
-                          "put \"open:\" & the result & cr after $log\n"
-                          "write \"abc\" & return & \"defg\" to socket \"127.0.0.1:PORT\"\n"
-                          "put \"wrote:\" & the result & cr after $log\n"
-                          "read from socket \"127.0.0.1:PORT\" for 2 with message \"dataBack\"",
-                          "on incoming pName, pListener\n"
-                          "  put \"incoming:\" & pListener & \":\" & (pName begins with \"127.0.0.1:\") & cr after $log\n"
-                          "  read from socket pName until return\n"
-                          "  put \"line:\" & it & \"|\" & cr after $log\n"
-                          "  read from socket pName for 3\n"
-                          "  put \"count:\" & it & cr after $log\n"
-                          "  write \"ok\" to socket pName\n"
-                          "end incoming\n"
-                          "on dataBack pName, pData\n"
-                          "  put \"dataBack:\" & pName & \":\" & pData & cr after $log\n"
-                          "end dataBack\n"),
-              1u);
+    ASSERT_EQ(
+        RunWithPort(
+            "accept connections on port PORT with message \"incoming\"\n"
+            "open socket to \"127.0.0.1:PORT\"\n"
+            "put \"open:\" & the result & cr after $log\n"
+            "write \"abc\" & return & \"defg\" to socket \"127.0.0.1:PORT\"\n"
+            "put \"wrote:\" & the result & cr after $log\n"
+            "read from socket \"127.0.0.1:PORT\" for 2 with message \"dataBack\"",
+            "on incoming pName, pListener\n"
+            "  put \"incoming:\" & pListener & \":\" & (pName begins with \"127.0.0.1:\") & cr after $log\n"
+            "  read from socket pName until return\n"
+            "  put \"line:\" & it & \"|\" & cr after $log\n"
+            "  read from socket pName for 3\n"
+            "  put \"count:\" & it & cr after $log\n"
+            "  write \"ok\" to socket pName\n"
+            "end incoming\n"
+            "on dataBack pName, pData\n"
+            "  put \"dataBack:\" & pName & \":\" & pData & cr after $log\n"
+            "end dataBack\n"),
+        1u);
     std::vector<std::string> expected = {
-        "open:", "wrote:", "incoming:" + m_port + ":true", "line:abc", "|", "count:def",
-        "dataBack:127.0.0.1:" + m_port + ":ok",
+        "open:", "wrote:",    "incoming:" + m_port + ":true",         "line:abc",
+        "|",     "count:def", "dataBack:127.0.0.1:" + m_port + ":ok",
     };
     EXPECT_EQ(WaitForLog(7), expected);
 }
@@ -169,7 +172,8 @@ TEST_F(SocketsTest, TimeoutsAreSentAndTheSocketStaysOpen)
     ASSERT_EQ(log.size(), 3u);
     EXPECT_EQ(log[1], "timeout:127.0.0.1:" + m_port);
     EXPECT_EQ(log[2], log[1]);
-    ASSERT_EQ(Run("put (\"127.0.0.1:" + m_port + "\" is among the lines of the openSockets) & cr after $log"), 1u);
+    ASSERT_EQ(Run("put (\"127.0.0.1:" + m_port + "\" is among the lines of the openSockets) & cr after $log"),
+              1u);
     EXPECT_EQ(ZtTestLoggedValues().back(), "true") << "still open";
 }
 
@@ -195,22 +199,23 @@ TEST_F(SocketsTest, DatagramsReachTheListenerAndItsPeerRecordAnswers)
 
 TEST_F(SocketsTest, ScriptCloseSendsQueuedWritesThenGoesQuietly)
 {
-    ASSERT_EQ(RunWithPort("accept connections on port PORT with message \"incoming\"\n"
-                          "open socket to \"127.0.0.1:PORT\" with message \"up\"",
-                          "on up pName\n"
-                          "  write \"last words\" to socket pName with message \"sent\"\n"
-                          "  close socket pName\n"
-                          "  put \"listed:\" & (pName is among the lines of the openSockets) & cr after $log\n"
-                          "end up\n"
-                          "on sent\n  put \"sent\" & cr after $log\nend sent\n"
-                          "on socketClosed pName\n  put \"closed:\" & pName & cr after $log\nend socketClosed\n"
-                          "on incoming pName\n"
-                          "  read from socket pName until numToChar(4) with message \"got\"\n"
-                          "end incoming\n"
-                          "on got pName, pData\n"
-                          "  put \"got:\" & pData & cr after $log\n"
-                          "end got\n"),
-              1u);
+    ASSERT_EQ(
+        RunWithPort("accept connections on port PORT with message \"incoming\"\n"
+                    "open socket to \"127.0.0.1:PORT\" with message \"up\"",
+                    "on up pName\n"
+                    "  write \"last words\" to socket pName with message \"sent\"\n"
+                    "  close socket pName\n"
+                    "  put \"listed:\" & (pName is among the lines of the openSockets) & cr after $log\n"
+                    "end up\n"
+                    "on sent\n  put \"sent\" & cr after $log\nend sent\n"
+                    "on socketClosed pName\n  put \"closed:\" & pName & cr after $log\nend socketClosed\n"
+                    "on incoming pName\n"
+                    "  read from socket pName until numToChar(4) with message \"got\"\n"
+                    "end incoming\n"
+                    "on got pName, pData\n"
+                    "  put \"got:\" & pData & cr after $log\n"
+                    "end got\n"),
+        1u);
     // The closing socket is no longer listed; its write still goes out and tells its message, the
     // client's close tells nothing, and the server reads up to the end of the data.
     std::vector<std::string> log = WaitForLog(4);
@@ -235,7 +240,8 @@ TEST_F(SocketsTest, NamesAndStatementErrors)
         const char* script;
         const char* logged;
     } kCases[] = {
-        {"open socket to \"127.0.0.1:PORT\"\nopen socket to \"127.0.0.1:PORT\"\nput the result", "socket is already open"},
+        {"open socket to \"127.0.0.1:PORT\"\nopen socket to \"127.0.0.1:PORT\"\nput the result",
+         "socket is already open"},
         {"close socket \"127.0.0.1:1\"\nput the result", "socket is not open"},
         {"write \"x\" to socket \"nowhere:1\"\nput the result", "socket is not open"},
         {"read from socket \"nowhere:1\" for 1\nput the result", "socket is not open"},
@@ -248,7 +254,8 @@ TEST_F(SocketsTest, NamesAndStatementErrors)
     for (const auto& c : kCases) {
         SCOPED_TRACE(c.script);
         ZtTestClearLog();
-        ASSERT_EQ(RunWithPort("accept connections on port PORT with message \"incoming\"\nopen socket to \"127.0.0.1:PORT\"\n" +
+        ASSERT_EQ(RunWithPort("accept connections on port PORT with message \"incoming\"\nopen socket to "
+                              "\"127.0.0.1:PORT\"\n" +
                               std::string(c.script) + " & cr after $log"),
                   1u);
         EXPECT_EQ(ZtTestLoggedValues(), (std::vector<std::string>{c.logged}));
