@@ -191,7 +191,10 @@ bool OpenResolved(void* context, bool success, bool, const sockaddr* address, ui
     // A socket destroyed while its name was looked up is gone from the table: nothing to tell.
     if (!IsRegistered(socket)) return false;
     if (socket->closing) {
+        // Closed before there was anything to connect to: what it queued has nowhere to go, and the
+        // handle closes so that the socket is purged.
         socket->resolve_state = kZtSocketResolveClosed;
+        socket->CloseHandle();
         return false;
     }
     if (success && address != nullptr && length >= sizeof(sockaddr_in)) {

@@ -140,7 +140,6 @@ TEST_F(SocketsTest, RefusedConnectionsReportErrors)
     // Nothing listens on the port: the waiting form fails or the error follows as "socketError";
     // the callback form always reports through "socketError".
     ASSERT_EQ(RunWithPort("open socket to \"127.0.0.1:PORT\" with message \"up\"",
-                          "on up\n  put \"up\" & cr after $log\nend up\n"
                           "on socketError pName, pError\n"
                           "  put pName & \"|\" & (pError is not empty) & cr after $log\n"
                           "end socketError\n"),
@@ -200,24 +199,24 @@ TEST_F(SocketsTest, DatagramsReachTheListenerAndItsPeerRecordAnswers)
 TEST_F(SocketsTest, ScriptCloseSendsQueuedWritesThenGoesQuietly)
 {
     ASSERT_EQ(
-        RunWithPort("accept connections on port PORT with message \"incoming\"\n"
-                    "open socket to \"127.0.0.1:PORT\" with message \"up\"",
-                    "on up pName\n"
-                    "  write \"last words\" to socket pName with message \"sent\"\n"
-                    "  close socket pName\n"
-                    "  put \"listed:\" & (pName is among the lines of the openSockets) & cr after $log\n"
-                    "end up\n"
-                    "on sent\n  put \"sent\" & cr after $log\nend sent\n"
-                    "on socketClosed pName\n  put \"closed:\" & pName & cr after $log\nend socketClosed\n"
-                    "on incoming pName\n"
-                    "  read from socket pName until numToChar(4) with message \"got\"\n"
-                    "end incoming\n"
-                    "on got pName, pData\n"
-                    "  put \"got:\" & pData & cr after $log\n"
-                    "end got\n"),
+        RunWithPort(
+            "accept connections on port PORT with message \"incoming\"\n"
+            "open socket to \"127.0.0.1:PORT\"\n"
+            "write \"last words\" to socket \"127.0.0.1:PORT\" with message \"sent\"\n"
+            "close socket \"127.0.0.1:PORT\"\n"
+            "put \"listed:\" & (\"127.0.0.1:PORT\" is among the lines of the openSockets) & cr after $log",
+            "on sent\n  put \"sent\" & cr after $log\nend sent\n"
+            "on socketClosed pName\n  put \"closed:\" & pName & cr after $log\nend socketClosed\n"
+            "on incoming pName\n"
+            "  read from socket pName until numToChar(4) with message \"got\"\n"
+            "end incoming\n"
+            "on got pName, pData\n"
+            "  put \"got:\" & pData & cr after $log\n"
+            "end got\n"),
         1u);
-    // The closing socket is no longer listed; its write still goes out and tells its message, the
-    // client's close tells nothing, and the server reads up to the end of the data.
+    // Closed while connecting, with a write queued: it is no longer listed; its write goes out when
+    // the connection is up and tells its message, its close tells nothing, and the server reads up
+    // to the end of the data.
     std::vector<std::string> log = WaitForLog(4);
     m_screen.Wait(0.2, true, false);
     log = ZtTestLoggedValues();
@@ -231,6 +230,24 @@ TEST_F(SocketsTest, ScriptCloseSendsQueuedWritesThenGoesQuietly)
     // until closed.
     ASSERT_EQ(Run("put the number of lines of the openSockets & cr after $log"), 1u);
     EXPECT_EQ(ZtTestLoggedValues().back(), "1");
+    EXPECT_EQ(ZtSocketsGetOpenCount(), 1u)
+        << "the closed client is gone from the table, not only from the list";
+}
+
+TEST_F(SocketsTest, ASocketClosedWithUnreadDataIsPurged)
+{
+    // Nothing will read what the script left when it closed the socket, so it cannot keep the
+    // socket (and the event loop) alive.
+    SOCKET handle = socket(AF_INET, SOCK_STREAM, 0);
+    ZtSocket* record = new (std::nothrow)
+        ZtSocket(ZtNAME("127.0.0.1:9"), handle, false, false, false, true, nullptr, nullptr);
+    ASSERT_NE(record, nullptr);
+    ASSERT_TRUE(record->GrowBuffer(3));
+    record->fill = 3;
+    ASSERT_TRUE(ZtSocketRegister(record));
+    record->Close();
+    ZtIOCheckSockets(ZtSystemGetCurrentTime());
+    EXPECT_EQ(ZtSocketsGetOpenCount(), 0u);
 }
 
 TEST_F(SocketsTest, NamesAndStatementErrors)
