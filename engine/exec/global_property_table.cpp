@@ -14,6 +14,7 @@
 #include "engine/exec/legacy.h"
 #include "engine/exec/pending_operations.h"
 #include "engine/exec/pasteboard.h"
+#include "engine/exec/network.h"
 #include "engine/exec/security.h"
 #include "engine/exec/server.h"
 #include "engine/objects/properties/object_property_table.h"
@@ -616,15 +617,22 @@ ZtPropertyTableRow s_rows[kZtGlobalPropertyRowCount] = {
     {734, false, kZtPropertyTypeAny, nullptr, ZT_GET(ZtValueRef, ZtPasteboardGetFullDragDataWhole),
      ZT_SET(ZtValueRef, ZtPasteboardSetFullDragDataWhole), false, false, 0}, // fulldragdata
     // Network
-    {629, false, kZtPropertyTypeBool, nullptr, nullptr, nullptr, false, false, 0}, // allowdatagrambroadcasts
-    {615, false, kZtPropertyTypeString, nullptr, nullptr, nullptr, false, false, 0}, // urlresponse
-    {155, false, kZtPropertyTypeString, nullptr, nullptr, nullptr, false, false, 0}, // ftpproxy
-    {157, false, kZtPropertyTypeString, nullptr, nullptr, nullptr, false, false, 0}, // httpproxy
-    {156, false, kZtPropertyTypeString, nullptr, nullptr, nullptr, false, false, 0}, // httpheaders
-    {159, false, kZtPropertyTypeDouble, nullptr, nullptr, nullptr, false, false, 0}, // sockettimeoutinterval
-    {208, false, kZtPropertyTypeString, nullptr, nullptr, nullptr, false, false,
-     0}, // defaultnetworkinterface
-    {213, false, kZtPropertyTypeString, nullptr, nullptr, nullptr, false, false, 0}, // networkinterfaces
+    {629, false, kZtPropertyTypeBool, nullptr, ZT_GET(bool, ZtNetworkGetAllowDatagramBroadcasts),
+     ZT_SET(bool, ZtNetworkSetAllowDatagramBroadcasts), false, false, 0}, // allowdatagrambroadcasts
+    {615, false, kZtPropertyTypeString, nullptr, ZT_GET(ZtStringRef, ZtNetworkGetUrlResponse), nullptr, false, false,
+     0}, // urlresponse
+    {155, false, kZtPropertyTypeString, nullptr, ZT_GET(ZtStringRef, ZtNetworkGetFtpProxy),
+     ZT_SET(ZtStringRef, ZtNetworkSetFtpProxy), false, false, 0}, // ftpproxy
+    {157, false, kZtPropertyTypeString, nullptr, ZT_GET(ZtStringRef, ZtNetworkGetHttpProxy),
+     ZT_SET(ZtStringRef, ZtNetworkSetHttpProxy), false, false, 0}, // httpproxy
+    {156, false, kZtPropertyTypeString, nullptr, ZT_GET(ZtStringRef, ZtNetworkGetHttpHeaders),
+     ZT_SET(ZtStringRef, ZtNetworkSetHttpHeaders), false, false, 0}, // httpheaders
+    {159, false, kZtPropertyTypeDouble, nullptr, ZT_GET(double, ZtNetworkGetSocketTimeout),
+     ZT_SET(double, ZtNetworkSetSocketTimeout), false, false, 0}, // sockettimeoutinterval
+    {208, false, kZtPropertyTypeString, nullptr, ZT_GET(ZtStringRef, ZtNetworkGetDefaultNetworkInterface),
+     ZT_SET(ZtStringRef, ZtNetworkSetDefaultNetworkInterface), false, false, 0}, // defaultnetworkinterface
+    {213, false, kZtPropertyTypeString, nullptr, ZT_GET(ZtStringRef, ZtNetworkGetNetworkInterfaces), nullptr,
+     false, false, 0}, // networkinterfaces
     // DateTime
     {44, false, kZtPropertyTypeBool, nullptr, Local(GetTwelveTime), Local(SetTwelveTime), false, false,
      0}, // twelvehourtime

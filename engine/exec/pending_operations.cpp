@@ -16,10 +16,10 @@
 #include "engine/objects/io/stack_file_io.h"
 #include "engine/objects/object.h"
 #include "engine/objects/stack.h"
+#include "engine/platform/windows/windows_screen.h"
 #include "engine/script/exec_context.h"
 #include "engine/system/externals.h"
 #include "engine/system/security_library.h"
-#include "engine/system/sockets.h"
 #include "engine/text/field.h"
 #include "engine/text/paragraph.h"
 #include "modules/widget_event_manager.h"
@@ -36,46 +36,6 @@ void Pending(ZtExecContext& context)
 }
 
 } // namespace
-
-ZT_PENDING void ZtNetworkEvalCachedUrls(ZtExecContext& context, ZtStringRef&)
-{
-    Pending(context);
-}
-
-ZT_PENDING void ZtNetworkEvalDNSServers(ZtExecContext& context, ZtStringRef&)
-{
-    Pending(context);
-}
-
-ZT_PENDING void ZtNetworkEvalHostName(ZtExecContext& context, ZtStringRef&)
-{
-    Pending(context);
-}
-
-ZT_PENDING void ZtNetworkEvalOpenSockets(ZtExecContext& context, ZtStringRef&)
-{
-    Pending(context);
-}
-
-ZT_PENDING void ZtNetworkEvalHostAddress(ZtExecContext& context, ZtNameRef, ZtStringRef&)
-{
-    Pending(context);
-}
-
-ZT_PENDING void ZtNetworkEvalHostAddressToName(ZtExecContext& context, ZtStringRef, ZtStringRef&)
-{
-    Pending(context);
-}
-
-ZT_PENDING void ZtNetworkEvalPeerAddress(ZtExecContext& context, ZtNameRef, ZtStringRef&)
-{
-    Pending(context);
-}
-
-ZT_PENDING void ZtNetworkEvalUrlStatus(ZtExecContext& context, ZtStringRef, ZtStringRef&)
-{
-    Pending(context);
-}
 
 ZT_PENDING void ZtMultimediaEvalMovie(ZtExecContext& context, ZtStringRef&)
 {
@@ -108,21 +68,6 @@ ZT_PENDING void ZtMultimediaEvalSound(ZtExecContext& context, ZtStringRef&)
 }
 
 // Operations of modules not in this build.
-ZT_PENDING void ZtNetworkEvalHostNameToAddress(ZtExecContext& context, ZtStringRef, ZtNameRef, ZtStringRef&)
-{
-    Pending(context);
-}
-
-ZT_PENDING void ZtNetworkEvalHTTPProxyForURL(ZtExecContext& context, ZtStringRef, ZtStringRef, ZtStringRef&)
-{
-    Pending(context);
-}
-
-ZT_PENDING void ZtNetworkEvalHTTPProxyForURLWithPAC(ZtExecContext& context, ZtStringRef, ZtStringRef,
-                                                    ZtStringRef, ZtStringRef&)
-{
-    Pending(context);
-}
 
 ZT_PENDING void ZtMultimediaEvalMCISendString(ZtExecContext& context, ZtStringRef, ZtStringRef&)
 {
@@ -385,76 +330,6 @@ ZT_PENDING void ZtPrintingExecClosePrinting(ZtExecContext& context)
     Pending(context);
 }
 
-ZT_PENDING void ZtNetworkExecOpenSocket(ZtExecContext& context, ZtNameRef, ZtNameRef, ZtNameRef)
-{
-    Pending(context);
-}
-
-ZT_PENDING void ZtNetworkExecOpenDatagramSocket(ZtExecContext& context, ZtNameRef, ZtNameRef, ZtNameRef)
-{
-    Pending(context);
-}
-
-ZT_PENDING void ZtNetworkExecOpenSecureSocket(ZtExecContext& context, ZtNameRef, ZtNameRef, ZtNameRef, bool)
-{
-    Pending(context);
-}
-
-ZT_PENDING void ZtNetworkExecCloseSocket(ZtExecContext& context, ZtNameRef)
-{
-    Pending(context);
-}
-
-ZT_PENDING void ZtNetworkExecReadFromSocketFor(ZtExecContext& context, ZtNameRef, uint32_t, uint32_t, ZtNameRef)
-{
-    Pending(context);
-}
-
-ZT_PENDING void ZtNetworkExecReadFromSocketUntil(ZtExecContext& context, ZtNameRef, ZtStringRef, ZtNameRef)
-{
-    Pending(context);
-}
-
-ZT_PENDING void ZtNetworkExecWriteToSocket(ZtExecContext& context, ZtNameRef, ZtStringRef, ZtNameRef)
-{
-    Pending(context);
-}
-
-ZT_PENDING void ZtNetworkExecAcceptConnectionsOnPort(ZtExecContext& context, uint32_t, ZtNameRef)
-{
-    Pending(context);
-}
-
-ZT_PENDING void ZtNetworkExecAcceptDatagramConnectionsOnPort(ZtExecContext& context, uint32_t, ZtNameRef)
-{
-    Pending(context);
-}
-
-ZT_PENDING void ZtNetworkExecAcceptSecureConnectionsOnPort(ZtExecContext& context, uint32_t, ZtNameRef, bool)
-{
-    Pending(context);
-}
-
-ZT_PENDING void ZtNetworkExecPostToUrl(ZtExecContext& context, ZtValueRef, ZtStringRef)
-{
-    Pending(context);
-}
-
-ZT_PENDING void ZtNetworkExecLoadUrl(ZtExecContext& context, ZtStringRef, ZtNameRef)
-{
-    Pending(context);
-}
-
-ZT_PENDING void ZtNetworkExecUnloadUrl(ZtExecContext& context, ZtStringRef)
-{
-    Pending(context);
-}
-
-ZT_PENDING void ZtNetworkExecDeleteUrl(ZtExecContext& context, ZtStringRef)
-{
-    Pending(context);
-}
-
 ZT_PENDING bool ZtSecurityEnsureLibrary()
 {
     return false;
@@ -497,15 +372,8 @@ ZT_PENDING void ZtStack::EnableWindow(bool) {}
 // are rebuilt.
 ZT_PENDING void ZtStack::ForgetStandardCursor() {}
 
-// The socket layer is not part of this build: no socket is ever open.
-ZT_PENDING ZtSocket** g_sockets = nullptr;
-ZT_PENDING uint16_t g_socketCount = 0;
-
-ZT_PENDING bool ZtIOLookupSocket(ZtNameRef, uint16_t& r_index)
+// Until the screen lists the adapters' addresses there are none to list.
+ZT_PENDING bool ZtWindowsListIPAddresses(ZtStringRef& r_text)
 {
-    r_index = 0;
-    return false;
+    return ZtStringCopy(kZtEmptyString, r_text);
 }
-
-ZT_PENDING void ZtSocket::MakeSecure(bool, ZtNameRef) {}
-

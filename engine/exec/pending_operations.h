@@ -2,8 +2,6 @@
 // built-in function classes and the arithmetic and array commands. Each definition is weak and
 // leaves the status at 0 without an error entry, so that a script using it stops; the module's own
 // definition replaces it as soon as it is linked in. Listed by module:
-//   Network: CachedUrls, DNSServers, HostName, OpenSockets, HostAddress, HostAddressToName,
-//     PeerAddress, UrlStatus, HostNameToAddress, HTTPProxyForURL, HTTPProxyForURLWithPAC
 //   Multimedia: Movie, QTEffects, QTVersion, RecordCompressionTypes, RecordLoudness, Sound,
 //     MCISendString
 //   Dialog: AnswerColor, AnswerFileWithTypes, AnswerFileWithFilter, AnswerFolder, AnswerNotify,
@@ -23,9 +21,6 @@
 // and, called by the command statements:
 //   Printing: CancelPrinting, OpenPrintingToDestination, OpenPrintingWithDialog, OpenPrinting,
 //     ClosePrinting
-//   Network: OpenSocket, OpenDatagramSocket, OpenSecureSocket, CloseSocket, ReadFromSocketFor,
-//     ReadFromSocketUntil, WriteToSocket, AcceptConnectionsOnPort, AcceptDatagramConnectionsOnPort,
-//     AcceptSecureConnectionsOnPort, PostToUrl, LoadUrl, UnloadUrl, DeleteUrl
 //   Ide: HideMessageBox, ShowMessageBox
 //   Multimedia: StartPlayer, StopPlayingObject, StopRecording
 //
@@ -38,6 +33,7 @@
 #include "engine/core/geometry_types.h"
 #include "engine/exec/interface/screen_queries.h"
 #include "engine/exec/interface/simulated_input.h"
+#include "engine/exec/network.h"
 #include "foundation/include/zt_foundation.h"
 
 class ZtExecContext;
@@ -47,25 +43,7 @@ class ZtObject;
 
 // ---- Scripting
 
-// ---- Network
-void ZtNetworkEvalCachedUrls(ZtExecContext& context, ZtStringRef& r_result);
-void ZtNetworkEvalDNSServers(ZtExecContext& context, ZtStringRef& r_result);
-void ZtNetworkEvalHostName(ZtExecContext& context, ZtStringRef& r_result);
-void ZtNetworkEvalOpenSockets(ZtExecContext& context, ZtStringRef& r_result);
-void ZtNetworkEvalHostAddress(ZtExecContext& context, ZtNameRef socket, ZtStringRef& r_result);
-void ZtNetworkEvalHostAddressToName(ZtExecContext& context, ZtStringRef address, ZtStringRef& r_result);
-void ZtNetworkEvalPeerAddress(ZtExecContext& context, ZtNameRef socket, ZtStringRef& r_result);
-void ZtNetworkEvalUrlStatus(ZtExecContext& context, ZtStringRef url, ZtStringRef& r_result);
-// The addresses of a host name; with a message name the lookup answers later through that message.
-void ZtNetworkEvalHostNameToAddress(ZtExecContext& context, ZtStringRef host, ZtNameRef message,
-                                    ZtStringRef& r_result);
-void ZtNetworkEvalHTTPProxyForURL(ZtExecContext& context, ZtStringRef url, ZtStringRef host,
-                                  ZtStringRef& r_result);
-void ZtNetworkEvalHTTPProxyForURLWithPAC(ZtExecContext& context, ZtStringRef url, ZtStringRef host,
-                                         ZtStringRef script, ZtStringRef& r_result);
-
 // ---- Security
-
 
 // ---- Files
 
@@ -175,21 +153,3 @@ void ZtPrintingExecOpenPrintingToDestination(ZtExecContext& context, ZtStringRef
 void ZtPrintingExecOpenPrintingWithDialog(ZtExecContext& context, bool as_sheet);
 void ZtPrintingExecOpenPrinting(ZtExecContext& context);
 void ZtPrintingExecClosePrinting(ZtExecContext& context);
-void ZtNetworkExecOpenSocket(ZtExecContext& context, ZtNameRef name, ZtNameRef message, ZtNameRef host);
-void ZtNetworkExecOpenDatagramSocket(ZtExecContext& context, ZtNameRef name, ZtNameRef message, ZtNameRef host);
-void ZtNetworkExecOpenSecureSocket(ZtExecContext& context, ZtNameRef name, ZtNameRef message, ZtNameRef host,
-                                   bool verification);
-void ZtNetworkExecCloseSocket(ZtExecContext& context, ZtNameRef name);
-void ZtNetworkExecReadFromSocketFor(ZtExecContext& context, ZtNameRef name, uint32_t count, uint32_t unit,
-                                    ZtNameRef message);
-void ZtNetworkExecReadFromSocketUntil(ZtExecContext& context, ZtNameRef name, ZtStringRef sentinel,
-                                      ZtNameRef message);
-void ZtNetworkExecWriteToSocket(ZtExecContext& context, ZtNameRef name, ZtStringRef data, ZtNameRef message);
-void ZtNetworkExecAcceptConnectionsOnPort(ZtExecContext& context, uint32_t port, ZtNameRef message);
-void ZtNetworkExecAcceptDatagramConnectionsOnPort(ZtExecContext& context, uint32_t port, ZtNameRef message);
-void ZtNetworkExecAcceptSecureConnectionsOnPort(ZtExecContext& context, uint32_t port, ZtNameRef message,
-                                                bool verification);
-void ZtNetworkExecPostToUrl(ZtExecContext& context, ZtValueRef data, ZtStringRef url);
-void ZtNetworkExecLoadUrl(ZtExecContext& context, ZtStringRef url, ZtNameRef message);
-void ZtNetworkExecUnloadUrl(ZtExecContext& context, ZtStringRef url);
-void ZtNetworkExecDeleteUrl(ZtExecContext& context, ZtStringRef url);

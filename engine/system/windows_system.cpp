@@ -19,6 +19,7 @@
 #include "engine/core/globals.h"
 #include "engine/core/notify.h"
 #include "engine/core/util.h"
+#include "engine/system/sockets.h"
 #include "engine/system/system.h"
 #include "platform/win32/include/zt_win32_codepage.h"
 #include "platform/win32/include/zt_win32_comm.h"
@@ -813,18 +814,8 @@ bool ZtWindowsSystem::GetDnsServers(ZtProperListRef& r_servers)
 
 bool ZtWindowsSystem::Poll(double seconds, int)
 {
-    // No sockets are open yet, so only a wake of the notification queue counts as activity.
-    HANDLE wake = ZtNotifyGetWakeEvent();
-    DWORD milliseconds = 0;
-    if (seconds > 0) {
-        double rounded = std::ceil(seconds * 1000.0);
-        milliseconds = rounded >= double(INFINITE - 1) ? INFINITE - 1 : DWORD(rounded);
-    }
-    if (wake == nullptr) {
-        if (milliseconds > 0) ::Sleep(milliseconds);
-        return false;
-    }
-    return WaitForSingleObject(wake, milliseconds) == WAIT_OBJECT_0;
+    // The sockets and the notification queue's wake event, whichever comes first.
+    return ZtSocketsPoll(seconds);
 }
 
 bool ZtWindowsSystem::IsInteractiveConsole(int descriptor)

@@ -19,3 +19,7 @@ public:
 
 // A new Windows screen (not yet opened), or null when memory runs out.
 ZtScreen* ZtScreenCreateWindowsScreen();
+
+// The machine's IPv4 addresses, one per line (empty when they cannot be listed); false only when
+// memory runs out. The caller releases `r_text`.
+bool ZtWindowsListIPAddresses(ZtStringRef& r_text);

@@ -1,6 +1,6 @@
 // Security operations over a double of the crypto glue: random bytes and the cipher list with and
 // without the library, the three reports of the ciphers, the first item of a cipher line and the
-// certificate setting; securing open sockets over a double of the socket table.
+// certificate setting; securing open sockets of the socket table.
 
 #include "engine/exec/security.h"
 
@@ -12,7 +12,7 @@
 #include "tests/engine/exec/exec_test_text.h"
 #include "tests/support/script_test_doubles.h"
 #include "tests/support/security_glue_double.h"
-#include "tests/support/socket_layer_double.h"
+#include "engine/system/sockets.h"
 
 namespace {
 
@@ -124,11 +124,16 @@ TEST_F(SecurityTest, TheCertificateSettingReadsBackWhatWasSet)
     EXPECT_TRUE(ZtExecErrors.IsEmpty()) << "no build mode offers it; no error entry";
 }
 
+// A registered socket of the name over a fresh stream handle, not connected anywhere.
+ZtSocket* AddSocket(const char* name)
+{
+    SOCKET handle = socket(AF_INET, SOCK_STREAM, 0);
+    ZtSocket* record = new (std::nothrow) ZtSocket(ZtNAME(name), handle, false, false, false, true, nullptr, nullptr);
+    return record != nullptr && ZtSocketRegister(record) ? record : nullptr;
+}
+
 TEST_F(SecurityTest, OnlyAnOpenSocketIsMarkedToBeSecured)
 {
-    ZtTestRemoveSockets();
-    ZtTestAddSocket("mail:25");
-    ZtSocket* web = ZtTestAddSocket("web:443");
     const struct
     {
         const char* socket;
@@ -139,26 +144,33 @@ TEST_F(SecurityTest, OnlyAnOpenSocketIsMarkedToBeSecured)
     } kCases[] = {
         {"web:443", true, "example.org", "", true},
         {"web:443", false, "", "", true},
-        {"Web:443", true, "example.org", "socket is not open", false},
+        // Socket names are the same socket in any letter case.
+        {"Web:443", true, "example.org", "", true},
+        {"web:444", true, "example.org", "socket is not open", false},
         {"closed:1", false, "", "socket is not open", false},
     };
     for (const auto& c : kCases) {
         SCOPED_TRACE(c.socket);
-        ZtTestSecureRequests().clear();
+        AddSocket("mail:25");
+        ZtSocket* web = AddSocket("web:443");
+        ASSERT_NE(web, nullptr);
         ZtExecContext local;
         // A result left by an earlier statement is cleared by success.
         local.SetTheResultToCString("old");
         ZtSecurityExecSecureSocket(local, ZtNAME(c.socket), c.verify, ZtNAME(c.host));
         EXPECT_EQ(Result(), c.result);
         EXPECT_EQ(local.GetStatus(), kZtExecStatusNormal);
-        ASSERT_EQ(ZtTestSecureRequests().size(), c.marked ? 1u : 0u);
+        EXPECT_EQ(web->secure, c.marked);
         if (c.marked) {
-            EXPECT_EQ(ZtTestSecureRequests()[0].socket, web);
-            EXPECT_EQ(ZtTestSecureRequests()[0].verify, c.verify);
-            EXPECT_EQ(ZtTestSecureRequests()[0].host, c.host);
+            EXPECT_EQ(web->verify, c.verify);
+            EXPECT_EQ(ZtTestUtf8(ZtNameGetString(web->verify_name)), c.verify ? c.host : "");
+            // Securing is done once: a second request changes nothing.
+            ZtSecurityExecSecureSocket(local, ZtNAME(c.socket), !c.verify, ZtNAME("other.example"));
+            EXPECT_EQ(web->verify, c.verify);
         }
+        EXPECT_FALSE(g_sockets[0]->secure);
+        ZtSocketsDestroyAll();
     }
-    ZtTestRemoveSockets();
 }
 
 } // namespace
