@@ -273,6 +273,14 @@ ZtValueRef ZtVariable::FetchOnPath(ZtNameRef* keys, uint32_t count, bool case_se
     return element;
 }
 
+ZtValueRef ZtVariable::FetchWithTextKey(ZtStringRef key, bool case_sensitive)
+{
+    ZtValueRef element;
+    if (!IsArray() || !ZtArrayFetchValueWithText(m_value.arrayref_value, case_sensitive, key, element))
+        return kZtEmptyString;
+    return element;
+}
+
 bool ZtVariable::KeysCaseSensitive(ZtExecContext& context) const
 {
     return context.GetCaseSensitive();
@@ -305,6 +313,15 @@ ZtValueRef* ZtVariable::FetchMutableSlotOnPath(ZtExecContext& context, ZtNameRef
         return nullptr;
     ZtValueRef* slot;
     if (!ZtArrayFetchMutableSlotOnPath(m_value.arrayref_value, KeysCaseSensitive(context), keys, count, slot))
+        return nullptr;
+    return slot;
+}
+
+ZtValueRef* ZtVariable::FetchMutableSlotWithTextKey(ZtExecContext& context, ZtStringRef key)
+{
+    if (!IsArray() || (m_flags & (kZtVariableFlagSpecial | kZtVariableFlagEnvironment)) != 0) return nullptr;
+    ZtValueRef* slot;
+    if (!ZtArrayFetchMutableSlotWithText(m_value.arrayref_value, KeysCaseSensitive(context), key, slot))
         return nullptr;
     return slot;
 }
