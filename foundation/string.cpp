@@ -785,6 +785,36 @@ bool ZtStringCopySubstring(ZtStringRef string, ZtRange range, ZtStringRef& r_sub
     return ZtStringCreateWithChars(record->chars + clamped.offset, clamped.length, r_substring);
 }
 
+bool ZtStringReuseForSubstring(ZtStringRef string, ZtStringRef source, ZtRange range)
+{
+    ZtStringRecord* record = ZtStringRecordOf(string);
+    const ZtStringRecord* from = ZtStringRecordFollow(source);
+    constexpr uint32_t kRefused = kZtStringFlagIndirect | kZtStringFlagMutable | kZtStringFlagUnicode |
+                                  kZtStringFlagConstant | kZtValueFlagInterned;
+    if (record->header.references != 1 || (record->header.flags & kRefused) != 0 ||
+        !ZtStringRecordIsNative(from) || from == record || record->native_chars == nullptr)
+        return false;
+    ZtRange clamped = ZtStringClampRange(range, from->length);
+    uint32_t room = record->capacity != 0 ? record->capacity : record->length;
+    if (clamped.length > room) {
+        void* grown;
+        if (!ZtMemoryReallocate(record->native_chars, size_t(clamped.length) + 1, grown)) {
+            ZtErrorRef error;
+            if (ZtErrorCatch(error)) ZtValueRelease(error);
+            return false;
+        }
+        record->native_chars = static_cast<ZtNativeChar*>(grown);
+        room = clamped.length;
+    }
+    std::memcpy(record->native_chars, from->native_chars + clamped.offset, clamped.length);
+    record->native_chars[clamped.length] = 0;
+    record->length = clamped.length;
+    // The spare room a shorter text leaves stays for the next one.
+    record->capacity = room;
+    ZtStringRecordClear(record, kZtStringFlagsChangeCleared);
+    return true;
+}
+
 bool ZtStringCopySubstringAndRelease(ZtStringRef string, ZtRange range, ZtStringRef& r_substring)
 {
     if (!ZtStringCopySubstring(string, range, r_substring)) return false;

@@ -332,6 +332,15 @@ bool ZtVariable::IsNativeAt(ZtExecContext& context, ZtNameRef* keys, uint32_t co
     return IsNativeValue(FetchOnPath(keys, count, KeysCaseSensitive(context)));
 }
 
+bool ZtVariable::StoreSubstringInPlace(ZtExecContext& context, ZtStringRef source, ZtRange range)
+{
+    if ((m_flags & (kZtVariableFlagSpecial | kZtVariableFlagEnvironment)) != 0) return false;
+    ZtStringRef held = PeekString();
+    if (held == nullptr || !ZtStringReuseForSubstring(held, source, range)) return false;
+    Synchronize(context, true);
+    return true;
+}
+
 // ---- Writing without synchronisation.
 
 void ZtVariable::SetValue(ZtValueRef value)

@@ -165,6 +165,12 @@ public:
     // True when the value at the path is single-byte native text, data, or not a reference.
     bool IsNativeAt(ZtExecContext& context, ZtNameRef* keys, uint32_t count);
 
+    // "put" of the clamped range of `source` into a variable that mirrors nothing and alone holds its
+    // text: the text is given the range's characters in place instead of being replaced by a new
+    // copy (watches are told as every write tells them). False, with nothing changed, for any other
+    // variable and value (see ZtStringReuseForSubstring).
+    bool StoreSubstringInPlace(ZtExecContext& context, ZtStringRef source, ZtRange range);
+
     // ---- Writing without synchronisation.
 
     // Replaces the value by a copy (null stores the empty string); clears the unset mark.
