@@ -765,7 +765,7 @@ bool ZtStringMutableCopyAndRelease(ZtStringRef string, ZtStringRef& r_copy)
     // An interned string must never change: the unique table files it under its text.
     if (record->header.references == 1 && !ZtStringRecordHas(record, kZtValueFlagInterned)) {
         ZtStringRecordSet(record, kZtStringFlagMutable);
-        ZtStringRecordClear(record, kZtStringFlagHasNumber);
+        ZtStringRecordClear(record, kZtStringFlagHasNumber | kZtStringFlagHasHash);
         r_copy = string;
         return true;
     }
