@@ -7,6 +7,7 @@
 #include "foundation/include/zt_array.h"
 
 #include <cstdio>
+#include <cstring>
 
 #include "foundation/array_private.h"
 #include "foundation/include/zt_data.h"
@@ -14,6 +15,7 @@
 #include "foundation/include/zt_name.h"
 #include "foundation/include/zt_string.h"
 #include "foundation/name_private.h"
+#include "foundation/string_private.h"
 #include "foundation/value_private.h"
 
 ZtArrayRef kZtEmptyArray = nullptr;
@@ -168,6 +170,52 @@ bool Lookup(ArrayRecord* contents, bool case_sensitive, bool form_sensitive, ZtN
         position = position + 1 == capacity ? 0 : position + 1;
     }
     r_position = first_deleted;
+    return false;
+}
+
+// The text option under which a key's text matches a name's as KeysMatch matches two names: names
+// of equal texts are one name, and names fold alike exactly when their texts do.
+inline ZtStringOptions TextKeyOption(bool case_sensitive, bool form_sensitive)
+{
+    if (case_sensitive)
+        return form_sensitive ? kZtStringOptionCompareExact : kZtStringOptionCompareNormalized;
+    return form_sensitive ? kZtStringOptionCompareCaseless : kZtStringOptionCompareCaselessNormalized;
+}
+
+// Looks the name of the text `key` up in the slots of `contents` (a direct array) without making
+// the name: the probe starts where the name's hash would start it and stops at the first empty slot.
+// `r_position` is the slot found.
+bool LookupText(ArrayRecord* contents, bool case_sensitive, bool form_sensitive, ZtStringRef key,
+                uint32_t& r_position)
+{
+    uint32_t capacity = Capacity(contents);
+    Slot* slots = Slots(contents);
+    if (capacity == 0 || slots == nullptr) return false;
+    // A name's hash is its text's caseless, normalised hash.
+    ZtHashCode hash = ZtStringHash(key, kZtStringOptionCompareCaselessNormalized);
+    const ZtStringRecord* text = ZtStringRecordFollow(key);
+    bool bytewise = case_sensitive && ZtStringRecordIsNative(text);
+    ZtStringOptions option = TextKeyOption(case_sensitive, form_sensitive);
+    uint32_t position = hash % capacity;
+    for (uint32_t probes = 0; probes < capacity; ++probes) {
+        const Slot& slot = slots[position];
+        if (slot.value == nullptr) return false;
+        if (slot.value != kDeletedValue && ZtNameRecordOf(slot.key)->hash == hash) {
+            const ZtNameRecord* name = ZtNameRecordOf(slot.key);
+            const ZtStringRecord* other = ZtStringRecordFollow(name->string);
+            bool match;
+            if (bytewise && ZtStringRecordIsNative(other))
+                match = other->length == text->length &&
+                        std::memcmp(other->native_chars, text->native_chars, text->length) == 0;
+            else
+                match = ZtStringIsEqualTo(name->string, key, option);
+            if (match) {
+                r_position = position;
+                return true;
+            }
+        }
+        position = position + 1 == capacity ? 0 : position + 1;
+    }
     return false;
 }
 
@@ -610,6 +658,29 @@ bool ZtArrayFetchMutableSlotOnPath(ZtArrayRef array, bool case_sensitive, const 
         if (!ZtValueIsArray(slot.value)) return false;
         record = RecordOf(slot.value);
     }
+}
+
+bool ZtArrayFetchValueWithText(ZtArrayRef array, bool case_sensitive, ZtStringRef key, ZtValueRef& r_value)
+{
+    ArrayRecord* record = RecordOf(array);
+    ArrayRecord* contents = Contents(record);
+    uint32_t position;
+    if (!LookupText(contents, case_sensitive, IsFormSensitive(record), key, position)) return false;
+    r_value = Slots(contents)[position].value;
+    return true;
+}
+
+bool ZtArrayFetchMutableSlotWithText(ZtArrayRef array, bool case_sensitive, ZtStringRef key,
+                                     ZtValueRef*& r_slot)
+{
+    ArrayRecord* record = RecordOf(array);
+    if (!IsMutable(record) || !HeldOnce(&record->header)) return false;
+    if (IsIndirect(record) && !HeldOnce(&TargetOf(record)->header)) return false;
+    if (ZT_NEVER(!MakeDirect(record))) return false;
+    uint32_t position;
+    if (!LookupText(record, case_sensitive, IsFormSensitive(record), key, position)) return false;
+    r_slot = &Slots(record)[position].value;
+    return true;
 }
 
 bool ZtArrayFetchMutableValueOnPath(ZtArrayRef array, bool case_sensitive, const ZtNameRef* keys,

@@ -494,8 +494,29 @@ public:
     {
         Text text = TextOf(m_text);
         uint32_t end = Min(m_end, text.length);
-        uint32_t start = SkipWhitespace(text, m_chunk_start + m_chunk_length, end);
-        if (start >= end) return false;
+        uint32_t start;
+        if (text.native) {
+            // Native text, the common case, is scanned here bytewise; a quoted word takes the
+            // general scan.
+            const bool* space = m_whitespace.native;
+            const ZtNativeChar* chars = text.native_chars;
+            start = m_chunk_start + m_chunk_length;
+            while (start < end && space[chars[start]])
+                start++;
+            if (start >= end) return false;
+            if (chars[start] != '"') {
+                uint32_t position = start + 1;
+                while (position < end && !space[chars[position]])
+                    position++;
+                m_chunk_start = start;
+                m_chunk_length = position - start;
+                if (position >= end) m_at_last = true;
+                return true;
+            }
+        } else {
+            start = SkipWhitespace(text, m_chunk_start + m_chunk_length, end);
+            if (start >= end) return false;
+        }
         uint32_t word_end = ScanWordEnd(m_text, text, start, end, m_line_delimiter);
         m_chunk_start = start;
         m_chunk_length = word_end - start;
@@ -505,6 +526,7 @@ public:
 
 private:
     Delimiter m_line_delimiter;
+    const WhitespaceTables& m_whitespace = Whitespace();
 };
 
 // Characters (grapheme clusters) of strings that are not trivial.

@@ -1,6 +1,8 @@
-// The memory functions every foundation function allocates its own blocks with, and the debug switch
-// that makes the Nth foundation allocation fail so that callers can be tested at every failure point.
+// The memory functions every foundation function allocates its own blocks with, the free lists of
+// small blocks that value records come from, and the debug switch that makes the Nth foundation
+// allocation fail so that callers can be tested at every failure point.
 
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 
@@ -39,6 +41,32 @@ bool ArrayByteSize(uint64_t count, size_t element_size, size_t& r_size)
     r_size = static_cast<size_t>(count) * element_size;
     return true;
 }
+
+#if ZT_SMALL_BLOCKS_POOLED
+// The header's room at the start of every slab; cells follow it.
+constexpr size_t kSlabHeaderSize = 64;
+
+// A cell of `cell_size` bytes from the class's free list or the newest slab's fresh cells, not yet
+// cleared; null when no slab can be had.
+void* TakeCell(size_t cell_size)
+{
+    ZtMemoryCellClass& cells = g_zt_memory_cells[cell_size / kZtMemoryCellGranularity];
+    if (ZtMemoryFreeCell* cell = cells.free) {
+        cells.free = cell->next;
+        return cell;
+    }
+    if (cells.fresh == cells.fresh_end) {
+        void* slab = std::aligned_alloc(kZtMemorySlabSize, kZtMemorySlabSize);
+        if (slab == nullptr) return nullptr;
+        static_cast<ZtMemorySlabHeader*>(slab)->cell_size = cell_size;
+        cells.fresh = static_cast<char*>(slab) + kSlabHeaderSize;
+        cells.fresh_end = cells.fresh + (kZtMemorySlabSize - kSlabHeaderSize) / cell_size * cell_size;
+    }
+    void* cell = cells.fresh;
+    cells.fresh += cell_size;
+    return cell;
+}
+#endif
 
 } // namespace
 
@@ -149,4 +177,30 @@ bool ZtMemoryResizeArray(uint32_t new_count, size_t element_size, void*& x_block
 void ZtMemoryDeleteArray(void* block)
 {
     std::free(block);
+}
+
+#if ZT_SMALL_BLOCKS_POOLED
+ZtMemoryCellClass g_zt_memory_cells[kZtMemoryCellClassCount];
+#endif
+
+bool ZtMemoryNewSmallCounted(size_t size, void*& r_block)
+{
+    if (ZT_NEVER(size > kZtMemorySmallBlockLimit)) return ZtErrorThrowOutOfMemory();
+#if ZT_SMALL_BLOCKS_POOLED
+    size_t cell_size = ZtMemoryCellSizeFor(size);
+    void* block = ShouldFail() ? nullptr : TakeCell(cell_size);
+    if (block == nullptr) return ZtErrorThrowOutOfMemory();
+    ZtMemoryClearCell(block, cell_size);
+    r_block = block;
+    return true;
+#else
+    // Under the address sanitizer every block is its own allocation, so that a use after free and a
+    // leak show up as they would with any other block.
+    return ZtMemoryNew(size, r_block);
+#endif
+}
+
+bool ZtMemorySmallBlocksArePooled()
+{
+    return ZT_SMALL_BLOCKS_POOLED != 0;
 }

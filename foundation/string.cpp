@@ -765,7 +765,7 @@ bool ZtStringMutableCopyAndRelease(ZtStringRef string, ZtStringRef& r_copy)
     // An interned string must never change: the unique table files it under its text.
     if (record->header.references == 1 && !ZtStringRecordHas(record, kZtValueFlagInterned)) {
         ZtStringRecordSet(record, kZtStringFlagMutable);
-        ZtStringRecordClear(record, kZtStringFlagHasNumber);
+        ZtStringRecordClear(record, kZtStringFlagHasNumber | kZtStringFlagHasHash);
         r_copy = string;
         return true;
     }
@@ -783,6 +783,36 @@ bool ZtStringCopySubstring(ZtStringRef string, ZtRange range, ZtStringRef& r_sub
         return ZtStringCreateWithNativeChars(record->native_chars + clamped.offset, clamped.length,
                                              r_substring);
     return ZtStringCreateWithChars(record->chars + clamped.offset, clamped.length, r_substring);
+}
+
+bool ZtStringReuseForSubstring(ZtStringRef string, ZtStringRef source, ZtRange range)
+{
+    ZtStringRecord* record = ZtStringRecordOf(string);
+    const ZtStringRecord* from = ZtStringRecordFollow(source);
+    constexpr uint32_t kRefused = kZtStringFlagIndirect | kZtStringFlagMutable | kZtStringFlagUnicode |
+                                  kZtStringFlagConstant | kZtValueFlagInterned;
+    if (record->header.references != 1 || (record->header.flags & kRefused) != 0 ||
+        !ZtStringRecordIsNative(from) || from == record || record->native_chars == nullptr)
+        return false;
+    ZtRange clamped = ZtStringClampRange(range, from->length);
+    uint32_t room = record->capacity != 0 ? record->capacity : record->length;
+    if (clamped.length > room) {
+        void* grown;
+        if (!ZtMemoryReallocate(record->native_chars, size_t(clamped.length) + 1, grown)) {
+            ZtErrorRef error;
+            if (ZtErrorCatch(error)) ZtValueRelease(error);
+            return false;
+        }
+        record->native_chars = static_cast<ZtNativeChar*>(grown);
+        room = clamped.length;
+    }
+    std::memcpy(record->native_chars, from->native_chars + clamped.offset, clamped.length);
+    record->native_chars[clamped.length] = 0;
+    record->length = clamped.length;
+    // The spare room a shorter text leaves stays for the next one.
+    record->capacity = room;
+    ZtStringRecordClear(record, kZtStringFlagsChangeCleared);
+    return true;
 }
 
 bool ZtStringCopySubstringAndRelease(ZtStringRef string, ZtRange range, ZtStringRef& r_substring)

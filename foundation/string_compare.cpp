@@ -350,12 +350,22 @@ uint32_t ZtNativeSearch(const ZtNativeChar* haystack, uint32_t haystack_length, 
 ZtHashCode ZtStringHashNativeChars(const ZtNativeChar* chars, uint32_t length, ZtStringOptions options)
 {
     // The hash is the one UTF-16 text of the same characters gets, so each byte hashes as its unit.
-    const ZtChar* units = ZtStringOptionIsCaseless(options) ? kZtNativeHashUnits.caseless : kZtNativeHashUnits.exact;
+    // The caseless options are 2 and above.
+    const ZtChar* units =
+        options >= kZtStringOptionCompareCaseless ? kZtNativeHashUnits.caseless : kZtNativeHashUnits.exact;
+    // A unit whose high byte is 0 takes its second step as a bare multiplication, so both steps are
+    // one multiplication by the square of the prime.
+    constexpr ZtHashCode kPrime = 16777619u;
+    constexpr ZtHashCode kPrimeSquared = kPrime * kPrime;
     ZtHashCode hash = 0x811C9DC5;
     for (uint32_t i = 0; i < length; i++) {
         ZtChar unit = units[chars[i]];
-        hash = (hash ^ (unit & 0xFF)) * 16777619u;
-        hash = (hash ^ (unit >> 8)) * 16777619u;
+        if ((unit >> 8) == 0) {
+            hash = (hash ^ unit) * kPrimeSquared;
+        } else {
+            hash = (hash ^ (unit & 0xFF)) * kPrime;
+            hash = (hash ^ (unit >> 8)) * kPrime;
+        }
     }
     return hash;
 }
@@ -426,9 +436,19 @@ int32_t ZtStringCompareTo(ZtStringRef string, ZtStringRef other, ZtStringOptions
 ZtHashCode ZtStringHash(ZtStringRef string, ZtStringOptions options)
 {
     ZtStringRecord* record = ZtStringRecordFollow(string);
-    if (ZtStringRecordIsNative(record))
-        return ZtStringHashNativeChars(record->native_chars, record->length, options);
-    return ZtUnicodeHash(record->chars, record->length, options);
+    // The hash of names and array keys is kept by immutable text: a key read from one variable is
+    // looked up several times in a row, and a name made of it hashes it again.
+    bool keep = options == kZtStringOptionCompareCaselessNormalized &&
+                !ZtStringRecordHas(record, kZtStringFlagMutable);
+    if (keep && ZtStringRecordHas(record, kZtStringFlagHasHash)) return record->caseless_hash;
+    ZtHashCode hash = ZtStringRecordIsNative(record)
+                          ? ZtStringHashNativeChars(record->native_chars, record->length, options)
+                          : ZtUnicodeHash(record->chars, record->length, options);
+    if (keep) {
+        record->caseless_hash = hash;
+        ZtStringRecordSet(record, kZtStringFlagHasHash);
+    }
+    return hash;
 }
 
 bool ZtStringResolvesLeftToRight(ZtStringRef string)

@@ -338,7 +338,8 @@ void AdoptNativeBuffer(ZtStringRecord* record, ZtNativeChar* bytes, uint32_t len
     record->native_chars = bytes;
     record->length = length;
     record->capacity = capacity;
-    ZtStringRecordClear(record, kZtStringFlagUnicode | kZtStringFlagAnalysed | kZtStringFlagHasNumber);
+    ZtStringRecordClear(record, kZtStringFlagUnicode | kZtStringFlagAnalysed | kZtStringFlagHasNumber |
+                                    kZtStringFlagHasHash);
     ZtStringRecordSet(record, kZtStringFlagsNativeTraits);
 }
 

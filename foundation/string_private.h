@@ -27,12 +27,16 @@ enum : uint32_t
     kZtStringFlagCanBeNative = 0x80,
     // Held by the list of string constants that the library releases when it stops.
     kZtStringFlagConstant = 0x100,
+    // `caseless_hash` holds the hash of the text under the caseless, normalised option (the hash of
+    // names and array keys); only immutable text keeps it.
+    kZtStringFlagHasHash = 0x200,
 };
 
 // What native text always is, and what any change of the characters invalidates.
 constexpr uint32_t kZtStringFlagsNativeTraits =
     kZtStringFlagBasic | kZtStringFlagTrivial | kZtStringFlagCanBeNative;
-constexpr uint32_t kZtStringFlagsChangeCleared = kZtStringFlagAnalysed | kZtStringFlagHasNumber;
+constexpr uint32_t kZtStringFlagsChangeCleared =
+    kZtStringFlagAnalysed | kZtStringFlagHasNumber | kZtStringFlagHasHash;
 
 struct ZtStringRecord
 {
@@ -51,6 +55,7 @@ struct ZtStringRecord
         ZtChar* chars;
     };
     double numeric_value;
+    ZtHashCode caseless_hash;
 };
 
 inline ZtStringRecord* ZtStringRecordOf(ZtStringRef string)

@@ -1,8 +1,6 @@
-// The value core: creation, retain and release, per-type record pools, the type-independent
-// operations that dispatch on the type code, null and the booleans, custom values, and the start-up
-// and shutdown of the whole foundation library.
-
-#include <malloc.h>
+// The value core: creation, retain and release, the records of the common types as small blocks,
+// the type-independent operations that dispatch on the type code, null and the booleans, custom
+// values, and the start-up and shutdown of the whole foundation library.
 
 #include <cstring>
 
@@ -19,32 +17,14 @@ ZtBooleanRef kZtFalse = nullptr;
 
 namespace {
 
-// Codes 0-7 recycle their records. A pooled record keeps its link in the word after the header, so
-// the pool costs no memory of its own.
+// Records of codes 0-7 (null, booleans, numbers, names, strings, data, arrays, lists) are small
+// blocks, made and freed without the C allocator; no record of these codes is larger than one.
 constexpr uint32_t kPooledCodeCount = 8;
-constexpr uint32_t kPoolLimit = 32;
-
-struct PooledRecord
-{
-    ZtValueHeader header;
-    PooledRecord* next;
-};
-
-struct Pool
-{
-    PooledRecord* head;
-    uint32_t length;
-    // The smallest size any record of the code was made with (0 before the first): a request no
-    // larger fits every pooled record without asking the allocator.
-    size_t smallest_made;
-};
-
-Pool* s_pools = nullptr;
 
 const ZtValueTypeOperations* s_operations[16] = {};
 
 // The smallest record: the header and one word.
-constexpr size_t kMinimumRecordSize = sizeof(PooledRecord);
+constexpr size_t kMinimumRecordSize = sizeof(ZtValueHeader) + sizeof(void*);
 
 inline const ZtValueTypeOperations* OperationsOf(ZtValueTypeCode code)
 {
@@ -76,14 +56,10 @@ void DestroyValue(ZtValueRef value)
         operations->destroy(value);
     }
 
-    if (code < kPooledCodeCount && s_pools != nullptr && s_pools[code].length < kPoolLimit) {
-        PooledRecord* record = reinterpret_cast<PooledRecord*>(value);
-        record->next = s_pools[code].head;
-        s_pools[code].head = record;
-        s_pools[code].length += 1;
-        return;
-    }
-    ZtMemoryDelete(value);
+    if (code < kPooledCodeCount)
+        ZtMemoryDeleteSmall(value);
+    else
+        ZtMemoryDelete(value);
 }
 
 bool CreateBareRecord(ZtValueTypeCode code, ZtValueRef& r_value)
@@ -122,10 +98,6 @@ bool MutableCopy(ZtValueRef value, bool release, ZtValueRef& r_copy)
 
 bool InitializeValues()
 {
-    void* pools;
-    if (!ZtMemoryNewArray(kPooledCodeCount, sizeof(Pool), pools)) return false;
-    s_pools = static_cast<Pool*>(pools);
-
     ZtValueRef null_value, true_value, false_value;
     if (!CreateBareRecord(kZtValueTypeCodeNull, null_value)) return false;
     kZtNull = null_value;
@@ -145,18 +117,6 @@ void FinalizeValues()
     kZtTrue = nullptr;
     kZtNull = nullptr;
     ZtValueUniqueFinalize();
-    if (s_pools != nullptr) {
-        for (uint32_t code = 0; code < kPooledCodeCount; ++code) {
-            PooledRecord* record = s_pools[code].head;
-            while (record != nullptr) {
-                PooledRecord* next = record->next;
-                ZtMemoryDelete(record);
-                record = next;
-            }
-        }
-        ZtMemoryDeleteArray(s_pools);
-        s_pools = nullptr;
-    }
 }
 
 } // namespace
@@ -165,26 +125,8 @@ bool ZtValueCreate(ZtValueTypeCode code, size_t size, ZtValueRef& r_value)
 {
     if (size < kMinimumRecordSize) size = kMinimumRecordSize;
 
-    void* record = nullptr;
-    if (code < kPooledCodeCount && s_pools != nullptr && s_pools[code].head != nullptr) {
-        PooledRecord* head = s_pools[code].head;
-        s_pools[code].head = head->next;
-        s_pools[code].length -= 1;
-        // Every creator of a pooled code asks for the same size; a record too small for a larger
-        // request would be overrun, so it is given back to the allocator instead.
-        if (ZT_NEVER(size > s_pools[code].smallest_made && malloc_usable_size(head) < size)) {
-            ZtMemoryDelete(head);
-        } else {
-            std::memset(head, 0, size);
-            record = head;
-        }
-    }
-    if (record == nullptr) {
-        if (!ZtMemoryNew(size, record)) return false;
-        if (code < kPooledCodeCount && s_pools != nullptr &&
-            (s_pools[code].smallest_made == 0 || size < s_pools[code].smallest_made))
-            s_pools[code].smallest_made = size;
-    }
+    void* record;
+    if (!(code < kPooledCodeCount ? ZtMemoryNewSmall(size, record) : ZtMemoryNew(size, record))) return false;
 
     ZtValueHeader* header = static_cast<ZtValueHeader*>(record);
     header->references = 1;
@@ -196,12 +138,6 @@ bool ZtValueCreate(ZtValueTypeCode code, size_t size, ZtValueRef& r_value)
 void ZtValueRegisterTypeOperations(ZtValueTypeCode code, const ZtValueTypeOperations* operations)
 {
     s_operations[code & 0xF] = operations;
-}
-
-uint32_t ZtValueDebugPoolLength(ZtValueTypeCode code)
-{
-    if (code >= kPooledCodeCount || s_pools == nullptr) return 0;
-    return s_pools[code].length;
 }
 
 ZtValueTypeCode ZtValueGetTypeCode(ZtValueRef value)

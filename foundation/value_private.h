@@ -78,14 +78,15 @@ inline ZtRange ZtRangeClamp(ZtRange range, uint32_t length)
 }
 
 // A new record of the type code with `size` zero-filled bytes in all (header included), count 1 and
-// flags holding only the code; records of codes 0-7 come from that code's pool when it has one.
+// flags holding only the code; records of codes 0-7 are small blocks (at most
+// kZtMemorySmallBlockLimit bytes: a larger one fails as out of memory).
 bool ZtValueCreate(ZtValueTypeCode code, size_t size, ZtValueRef& r_value);
 
 // What the value core asks of a value type. Null entries fall back to the core's default for
 // the code (see the value core); each type module registers its table in its start-up step.
 struct ZtValueTypeOperations
 {
-    // Frees what the record owns; the core frees or pools the record itself afterwards.
+    // Frees what the record owns; the core frees the record itself afterwards.
     void (*destroy)(ZtValueRef value);
     ZtHashCode (*hash)(ZtValueRef value);
     // Called only for two distinct, non-unique records of this code.
@@ -154,6 +155,114 @@ void ZtValueUniqueRemove(ZtValueRef value);
 uint32_t ZtValueDebugUniqueTableCapacity();
 uint32_t ZtValueDebugUniqueTableCount();
 uint32_t ZtValueDebugPoolLength(ZtValueTypeCode code);
+
+// Zero-filled blocks of at most kZtMemorySmallBlockLimit bytes for records made and freed often
+// (the value records): taken from free lists of cells of their size instead of the C allocator.
+// Every one counts as a foundation allocation and can be made to fail like any other. A small block
+// is freed only by ZtMemoryDeleteSmall. In address-sanitizer builds they are plain blocks, so that
+// the sanitizer still sees every use after free and every leak.
+//
+// Cells are whole 16-byte units (as the C allocator's blocks are) cut from slabs of one cell size; a
+// freed cell goes onto the free list of its size and is handed out again before the slab's fresh
+// cells. Slabs are aligned to their size, so a cell finds its slab's header, and with it its size,
+// from its own address alone. Slabs live as long as the process: their cells are reused, never
+// given back. Taking a cell from a free list and giving one back are inline here, for the value
+// core's creation and destruction.
+#if defined(__SANITIZE_ADDRESS__)
+#define ZT_SMALL_BLOCKS_POOLED 0
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define ZT_SMALL_BLOCKS_POOLED 0
+#endif
+#endif
+#if !defined(ZT_SMALL_BLOCKS_POOLED)
+#define ZT_SMALL_BLOCKS_POOLED 1
+#endif
+
+constexpr size_t kZtMemorySmallBlockLimit = 256;
+constexpr size_t kZtMemoryCellGranularity = 16;
+constexpr size_t kZtMemoryCellClassCount = kZtMemorySmallBlockLimit / kZtMemoryCellGranularity + 1;
+constexpr size_t kZtMemorySlabSize = 64 * 1024;
+
+struct ZtMemorySlabHeader
+{
+    size_t cell_size;
+};
+
+struct ZtMemoryFreeCell
+{
+    ZtMemoryFreeCell* next;
+};
+
+struct ZtMemoryCellClass
+{
+    ZtMemoryFreeCell* free;
+    // The fresh cells of the newest slab: [fresh, fresh_end).
+    char* fresh;
+    char* fresh_end;
+};
+
+// The cell classes by cell size / 16.
+extern ZtMemoryCellClass g_zt_memory_cells[kZtMemoryCellClassCount];
+
+inline size_t ZtMemoryCellSizeFor(size_t size)
+{
+    return size <= kZtMemoryCellGranularity
+               ? kZtMemoryCellGranularity
+               : (size + kZtMemoryCellGranularity - 1) & ~(kZtMemoryCellGranularity - 1);
+}
+
+// Most records are one to four 16-byte units: those are cleared by plain stores, where a general
+// clear costs more to start than it then does.
+inline void ZtMemoryClearCell(void* cell, size_t cell_size)
+{
+    using Unit = unsigned char __attribute__((vector_size(16)));
+    Unit* units = static_cast<Unit*>(cell);
+    size_t count = cell_size / kZtMemoryCellGranularity;
+    units[0] = Unit{};
+    if (count > 1) units[1] = Unit{};
+    if (count > 2) units[2] = Unit{};
+    if (count > 3) units[3] = Unit{};
+    if (count > 4) __builtin_memset(units + 4, 0, cell_size - 4 * kZtMemoryCellGranularity);
+}
+
+// Everything but a cell from a free list: counting (and failing) the allocation, fresh cells, slabs.
+bool ZtMemoryNewSmallCounted(size_t size, void*& r_block);
+
+inline bool ZtMemoryNewSmall(size_t size, void*& r_block)
+{
+#if ZT_SMALL_BLOCKS_POOLED && !defined(ZT_DEBUG_ALLOC)
+    if (size <= kZtMemorySmallBlockLimit) {
+        size_t cell_size = ZtMemoryCellSizeFor(size);
+        ZtMemoryCellClass& cells = g_zt_memory_cells[cell_size / kZtMemoryCellGranularity];
+        if (ZtMemoryFreeCell* cell = cells.free) {
+            cells.free = cell->next;
+            ZtMemoryClearCell(cell, cell_size);
+            r_block = cell;
+            return true;
+        }
+    }
+#endif
+    return ZtMemoryNewSmallCounted(size, r_block);
+}
+
+inline void ZtMemoryDeleteSmall(void* block)
+{
+    if (block == nullptr) return;
+#if ZT_SMALL_BLOCKS_POOLED
+    const ZtMemorySlabHeader* slab = reinterpret_cast<const ZtMemorySlabHeader*>(
+        reinterpret_cast<uintptr_t>(block) & ~uintptr_t(kZtMemorySlabSize - 1));
+    ZtMemoryCellClass& cells = g_zt_memory_cells[slab->cell_size / kZtMemoryCellGranularity];
+    ZtMemoryFreeCell* cell = static_cast<ZtMemoryFreeCell*>(block);
+    cell->next = cells.free;
+    cells.free = cell;
+#else
+    ZtMemoryDelete(block);
+#endif
+}
+
+// Whether freed small blocks are handed out again (false in address-sanitizer builds).
+bool ZtMemorySmallBlocksArePooled();
 
 // While suspended (debug builds), foundation allocations are neither counted nor made to fail; the
 // error module uses it to remake its spare out-of-memory error. Nests.

@@ -21,14 +21,18 @@ uint16_t Cut16(double value)
 
 // A range end written as text: its number, 0 when it is none. An empty text is the end of the
 // default range: a number format alone also writes the range, with empty texts.
-double TextValue(ZtStringRef text, double empty)
+// The number a range text shows: `empty` without text, 0 for text that is no number. False when
+// memory ran out reading it (the error is then pending).
+bool TextValue(ZtStringRef text, double empty, double& r_value)
 {
-    if (text == nullptr || ZtStringGetLength(text) == 0) return empty;
+    r_value = empty;
+    if (text == nullptr || ZtStringGetLength(text) == 0) return true;
     ZtNumberRef number = nullptr;
-    if (!ZtNumberParse(text, number)) return 0;
-    double value = ZtNumberFetchAsReal(number);
+    r_value = 0;
+    if (!ZtNumberParse(text, number)) return !ZtErrorIsPending();
+    r_value = ZtNumberFetchAsReal(number);
     ZtValueRelease(number);
-    return value;
+    return true;
 }
 
 } // namespace
@@ -93,8 +97,12 @@ uint32_t ZtScrollbar::Load(ZtSystemFileHandle* handle, uint32_t version)
             if ((status = ZtIOReadUInt16(&m_format_width, handle)) != 0) return status;
             if ((status = ZtIOReadUInt16(&m_format_max_decimals, handle)) != 0) return status;
             if ((status = ZtIOReadUInt16(&m_format_min_decimals, handle)) != 0) return status;
-            m_start_value = TextValue(m_start_text, 0);
-            m_end_value = TextValue(m_end_text, 65535);
+            if (!TextValue(m_start_text, 0, m_start_value) || !TextValue(m_end_text, 65535, m_end_value)) {
+                // A load that fails reports its status with no error left pending.
+                ZtErrorRef error;
+                if (ZtErrorCatch(error)) ZtValueRelease(error);
+                return kZtIOStatusError;
+            }
             double scale = (m_end_value - m_start_value) / 65535.0;
             m_thumb_position = m_start_value + m_thumb_position * scale;
             m_thumb_size *= scale;

@@ -188,28 +188,46 @@ void ForEachTextUnit(ZtExecContext& context, ZtStatement* body, ZtStringRef text
     ZtChunkIterator* iterator =
         ZtChunkIteratorCreateForContext(context, text, ZtChunkType(uint32_t(kZtChunkTypeLine) + unit));
     if (iterator == nullptr) return;
-    ZtStringRef last = nullptr;
+    // Words go into the text the variable holds when nothing else holds it (the usual case: the
+    // body reads the word and lets it go), instead of into a new copy each turn.
+    bool in_place = (unit == kZtChunkUnitWord || unit == kZtChunkUnitTrueWord) &&
+                    !variable->DesignatesElement() && !ZtStringIsMutable(text);
+    ZtRange last = {0, 0};
     bool stop = false;
     bool any = false;
     while (!stop) {
         // A body that changes the line or item delimiter changes how the rest of the text splits.
         if (!ZtChunkIteratorAdvanceForContext(context, iterator)) break;
-        ZtStringRef chunk;
-        if (!ZtStringCopySubstring(text, iterator->GetChunkRange(), chunk)) break;
-        any = true;
-        ZtValueRelease(last);
-        last = chunk;
-        if (!variable->Set(context, chunk, kZtVariableSetInto)) break;
+        ZtRange range = iterator->GetChunkRange();
+        // Resolved each turn: the body may run calls that move the frames of locals.
+        ZtVariable* target = in_place ? variable->ResolveVariable(context) : nullptr;
+        if (target == nullptr || !target->StoreSubstringInPlace(context, text, range)) {
+            ZtStringRef chunk;
+            if (!ZtStringCopySubstring(text, range, chunk)) break;
+            any = true;
+            last = range;
+            bool stored = variable->Set(context, chunk, kZtVariableSetInto);
+            ZtValueRelease(chunk);
+            if (!stored) break;
+        } else {
+            any = true;
+            last = range;
+        }
         ZtExecRepeatBodyOnce(context, body, line, column, stop);
     }
     delete iterator;
     uint32_t status = context.GetStatus();
-    if (!any)
+    // The variable holds the last unit after the loop, whatever the body did to it.
+    if (!any) {
         variable->Set(context, kZtEmptyString, kZtVariableSetInto);
-    else if (last != nullptr && !stop)
-        variable->Set(context, last, kZtVariableSetInto);
+    } else if (!stop) {
+        ZtStringRef chunk;
+        if (ZtStringCopySubstring(text, last, chunk)) {
+            variable->Set(context, chunk, kZtVariableSetInto);
+            ZtValueRelease(chunk);
+        }
+    }
     context.SetStatus(status);
-    ZtValueRelease(last);
 }
 
 } // namespace

@@ -273,6 +273,14 @@ ZtValueRef ZtVariable::FetchOnPath(ZtNameRef* keys, uint32_t count, bool case_se
     return element;
 }
 
+ZtValueRef ZtVariable::FetchWithTextKey(ZtStringRef key, bool case_sensitive)
+{
+    ZtValueRef element;
+    if (!IsArray() || !ZtArrayFetchValueWithText(m_value.arrayref_value, case_sensitive, key, element))
+        return kZtEmptyString;
+    return element;
+}
+
 bool ZtVariable::KeysCaseSensitive(ZtExecContext& context) const
 {
     return context.GetCaseSensitive();
@@ -309,10 +317,28 @@ ZtValueRef* ZtVariable::FetchMutableSlotOnPath(ZtExecContext& context, ZtNameRef
     return slot;
 }
 
+ZtValueRef* ZtVariable::FetchMutableSlotWithTextKey(ZtExecContext& context, ZtStringRef key)
+{
+    if (!IsArray() || (m_flags & (kZtVariableFlagSpecial | kZtVariableFlagEnvironment)) != 0) return nullptr;
+    ZtValueRef* slot;
+    if (!ZtArrayFetchMutableSlotWithText(m_value.arrayref_value, KeysCaseSensitive(context), key, slot))
+        return nullptr;
+    return slot;
+}
+
 bool ZtVariable::IsNativeAt(ZtExecContext& context, ZtNameRef* keys, uint32_t count)
 {
     if (count == 0 && !ZtExecValueTypeIsValueRef(m_value.type) && !IsUnset()) return true;
     return IsNativeValue(FetchOnPath(keys, count, KeysCaseSensitive(context)));
+}
+
+bool ZtVariable::StoreSubstringInPlace(ZtExecContext& context, ZtStringRef source, ZtRange range)
+{
+    if ((m_flags & (kZtVariableFlagSpecial | kZtVariableFlagEnvironment)) != 0) return false;
+    ZtStringRef held = PeekString();
+    if (held == nullptr || !ZtStringReuseForSubstring(held, source, range)) return false;
+    Synchronize(context, true);
+    return true;
 }
 
 // ---- Writing without synchronisation.

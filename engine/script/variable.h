@@ -118,6 +118,16 @@ public:
         TakeExecValue(slot);
         return true;
     }
+    // Borrowed: the text the variable holds; null while unset and for a value of another type.
+    ZtStringRef PeekString() const
+    {
+        if (IsUnset()) return nullptr;
+        if (m_value.type == kZtExecValueTypeStringRef) return m_value.stringref_value;
+        if (m_value.type == kZtExecValueTypeValueRef &&
+            ZtValueGetTypeCode(m_value.valueref_value) == kZtValueTypeCodeString)
+            return static_cast<ZtStringRef>(m_value.valueref_value);
+        return nullptr;
+    }
     // The number the variable holds as a number (not as text, not an array); false otherwise.
     bool PeekNumber(double& r_number) const
     {
@@ -131,6 +141,8 @@ public:
     // Borrowed: with keys the element at the path when the value is an array, else the empty
     // string; without keys GetValueRef.
     ZtValueRef FetchOnPath(ZtNameRef* keys, uint32_t count, bool case_sensitive);
+    // Borrowed: FetchOnPath with one key given as its text (the element the name of the text finds).
+    ZtValueRef FetchWithTextKey(ZtStringRef key, bool case_sensitive);
     // Without keys a copy of the slot; with keys the element as code 1 (keys compare exactly
     // unless the context's comparison is caseless).
     bool CopyToExecValue(ZtExecContext& context, ZtNameRef* keys, uint32_t count, ZtExecValue& r_slot);
@@ -148,8 +160,16 @@ public:
     // array in which ZtArrayFetchMutableSlotOnPath finds the element. A caller that replaces the slot's
     // value synchronises as every write does.
     ZtValueRef* FetchMutableSlotOnPath(ZtExecContext& context, ZtNameRef* keys, uint32_t count);
+    // FetchMutableSlotOnPath with one key given as its text.
+    ZtValueRef* FetchMutableSlotWithTextKey(ZtExecContext& context, ZtStringRef key);
     // True when the value at the path is single-byte native text, data, or not a reference.
     bool IsNativeAt(ZtExecContext& context, ZtNameRef* keys, uint32_t count);
+
+    // "put" of the clamped range of `source` into a variable that mirrors nothing and alone holds its
+    // text: the text is given the range's characters in place instead of being replaced by a new
+    // copy (watches are told as every write tells them). False, with nothing changed, for any other
+    // variable and value (see ZtStringReuseForSubstring).
+    bool StoreSubstringInPlace(ZtExecContext& context, ZtStringRef source, ZtRange range);
 
     // ---- Writing without synchronisation.
 

@@ -88,6 +88,15 @@ ZtVariable* ZtVariableRef::ResolveVariable(ZtExecContext& context)
     return m_handler->GetLocalVariable(m_index);
 }
 
+inline ZtVariable* ZtVariableRef::ResolveQuickly(ZtExecContext& context)
+{
+    if ((m_flags & (kZtVariableRefScriptLocal | kZtVariableRefParameter)) == 0) {
+        if (m_variable != nullptr) return m_variable;
+        if (m_handler != nullptr) return m_handler->GetLocalVariable(m_index);
+    }
+    return ResolveVariable(context);
+}
+
 ZtVariable* ZtVariableRef::GetVariable(ZtExecContext& context)
 {
     if (HasIndexes() || IsParameter()) return nullptr;
@@ -148,44 +157,80 @@ bool ZtVariableRef::GatherKeys(ZtExecContext& context, ZtVariable*& r_variable, 
         }
         ZtValueRef value;
         if (!context.EvalExprAsValueRef(index, kErrorBadIndex, value)) break;
-        // Only an array value can stand for several keys; any other value is one key (what the
-        // conversion of a non-array to an array would give, an empty array, is one key too).
-        ZtArrayRef array;
-        bool is_array = ZtValueGetTypeCode(value) == kZtValueTypeCodeArray && context.ConvertToArray(value, array, false);
-        if (is_array && !ZtArrayIsEmpty(array)) {
-            // An index holding a sequence 1 to N stands for that many indexes in order.
-            uint32_t length = ZtArrayIsSequence(array) != 0 ? ZtArrayGetCount(array) : 0;
-            if (length == 0) {
-                context.Throw(kErrorBadIndex);
-            } else {
-                for (uint32_t k = 1; k <= length && !context.HasError(); k++) {
-                    ZtValueRef element;
-                    ZtNameRef key;
-                    if (!ZtArrayFetchValueAtIndex(array, k, element) || !context.ConvertToName(element, key)) {
-                        context.Throw(kErrorBadIndex);
-                    } else if (!r_path.Append(key)) {
-                        ZtValueRelease(key);
-                        context.Throw(kErrorBadIndex);
-                    }
-                }
-            }
-        } else {
-            ZtNameRef key;
-            if (!context.ConvertToName(value, key)) {
-                context.Throw(kErrorBadIndex);
-            } else if (!r_path.Append(key)) {
-                ZtValueRelease(key);
-                context.Throw(kErrorBadIndex);
-            }
-        }
-        if (is_array) ZtValueRelease(array);
-        ZtValueRelease(value);
+        AppendKeysOfValue(context, value, r_path);
     }
     if (context.HasError()) {
         context.SetStatus(kZtExecStatusError);
         return false;
     }
     r_variable = variable;
+    return true;
+}
+
+void ZtVariableRef::AppendKeysOfValue(ZtExecContext& context, ZtValueRef value, ZtKeyPath& x_path)
+{
+    // Only an array value can stand for several keys; any other value is one key (what the
+    // conversion of a non-array to an array would give, an empty array, is one key too).
+    ZtArrayRef array;
+    bool is_array =
+        ZtValueGetTypeCode(value) == kZtValueTypeCodeArray && context.ConvertToArray(value, array, false);
+    if (is_array && !ZtArrayIsEmpty(array)) {
+        // An index holding a sequence 1 to N stands for that many indexes in order.
+        uint32_t length = ZtArrayIsSequence(array) != 0 ? ZtArrayGetCount(array) : 0;
+        if (length == 0) {
+            context.Throw(kErrorBadIndex);
+        } else {
+            for (uint32_t k = 1; k <= length && !context.HasError(); k++) {
+                ZtValueRef element;
+                ZtNameRef key;
+                if (!ZtArrayFetchValueAtIndex(array, k, element) || !context.ConvertToName(element, key)) {
+                    context.Throw(kErrorBadIndex);
+                } else if (!x_path.Append(key)) {
+                    ZtValueRelease(key);
+                    context.Throw(kErrorBadIndex);
+                }
+            }
+        }
+    } else {
+        ZtNameRef key;
+        if (!context.ConvertToName(value, key)) {
+            context.Throw(kErrorBadIndex);
+        } else if (!x_path.Append(key)) {
+            ZtValueRelease(key);
+            context.Throw(kErrorBadIndex);
+        }
+    }
+    if (is_array) ZtValueRelease(array);
+    ZtValueRelease(value);
+}
+
+bool ZtVariableRef::ReadElementOfComputedKey(ZtExecContext& context, ZtExecValue& r_value)
+{
+    if (m_index_count != 1 || IsParameter() || context.HasError() ||
+        m_single_index->GetRootVariableRef() == m_single_index)
+        return false;
+    ZtVariable* variable = ResolveQuickly(context);
+    if (variable == nullptr || variable->IsDeferred()) return false;
+    ZtValueRef value;
+    if (!context.EvalExprAsValueRef(m_single_index, kErrorBadIndex, value)) {
+        context.SetStatus(kZtExecStatusError);
+        return true;
+    }
+    if (ZtValueGetTypeCode(value) == kZtValueTypeCodeString) {
+        r_value.type = kZtExecValueTypeValueRef;
+        r_value.valueref_value =
+            ZtRetain(variable->FetchWithTextKey(static_cast<ZtStringRef>(value), context.GetCaseSensitive()));
+        ZtValueRelease(value);
+        return true;
+    }
+    ZtKeyPath path;
+    AppendKeysOfValue(context, value, path);
+    if (context.HasError()) {
+        context.SetStatus(kZtExecStatusError);
+        return true;
+    }
+    ZtContainer container(ZtContainer::BorrowKeys{}, variable, path.GetKeys(), path.GetCount());
+    if (!container.EvalExecValue(context, r_value)) context.SetStatus(kZtExecStatusError);
     return true;
 }
 
@@ -225,8 +270,15 @@ void ZtVariableRef::Eval(ZtExecContext& context, ZtExecValue& r_value)
         }
     }
     if (HasIndexes() || IsParameter()) {
-        ZtKeyPath path;
         ZtVariable* variable;
+        ZtStringRef key;
+        if (PeekTextKey(context, variable, key)) {
+            r_value.type = kZtExecValueTypeValueRef;
+            r_value.valueref_value = ZtRetain(variable->FetchWithTextKey(key, context.GetCaseSensitive()));
+            return;
+        }
+        if (ReadElementOfComputedKey(context, r_value)) return;
+        ZtKeyPath path;
         if (!GatherKeys(context, variable, path)) return;
         ZtContainer container(ZtContainer::BorrowKeys{}, variable, path.GetKeys(), path.GetCount());
         if (!container.EvalExecValue(context, r_value)) context.SetStatus(kZtExecStatusError);
@@ -242,8 +294,33 @@ bool ZtVariableRef::ReadsElement() const
     return HasIndexes() && (m_variable == nullptr || !m_variable->IsDeferred());
 }
 
+bool ZtVariableRef::PeekTextKey(ZtExecContext& context, ZtVariable*& r_variable, ZtStringRef& r_key)
+{
+    // Keys are gathered only while no error or unhandled status stands.
+    if (m_index_count != 1 || IsParameter() || context.HasError()) return false;
+    ZtVariableRef* named = m_single_index->GetRootVariableRef();
+    if (named != m_single_index || named->DesignatesElement()) return false;
+    ZtVariable* key_variable = named->ResolveQuickly(context);
+    ZtVariable* variable = ResolveQuickly(context);
+    // A deferred variable computes its value on first use, which a peek would skip.
+    if (key_variable == nullptr || variable == nullptr || key_variable->IsDeferred() ||
+        variable->IsDeferred())
+        return false;
+    ZtStringRef key = key_variable->PeekString();
+    if (key == nullptr) return false;
+    r_variable = variable;
+    r_key = key;
+    return true;
+}
+
 bool ZtVariableRef::CopyElement(ZtExecContext& context, ZtValueRef& r_value)
 {
+    ZtVariable* keyed;
+    ZtStringRef key;
+    if (PeekTextKey(context, keyed, key)) {
+        r_value = ZtRetain(keyed->FetchWithTextKey(key, context.GetCaseSensitive()));
+        return true;
+    }
     ZtKeyPath path;
     ZtVariable* variable;
     if (!GatherKeys(context, variable, path)) return false;
@@ -270,12 +347,7 @@ ZtStringRef ZtVariableRef::PeekText(ZtExecContext& context)
 {
     if (HasIndexes() || IsParameter()) return nullptr;
     ZtVariable* variable = ResolveVariable(context);
-    if (variable == nullptr || variable->IsUnset()) return nullptr;
-    const ZtExecValue& held = variable->GetExecValue();
-    if (!ZtExecValueTypeIsValueRef(held.type) ||
-        ZtValueGetTypeCode(held.valueref_value) != kZtValueTypeCodeString)
-        return nullptr;
-    return static_cast<ZtStringRef>(held.valueref_value);
+    return variable != nullptr ? variable->PeekString() : nullptr;
 }
 
 bool ZtVariableRef::PeekNumberOfText(ZtExecContext& context, double& r_number)

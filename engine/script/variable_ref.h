@@ -162,6 +162,12 @@ public:
     // False with the status set to error.
     bool GatherKeys(ZtExecContext& context, ZtVariable*& r_variable, ZtKeyPath& r_path);
 
+    // For a reference with one index that is a variable named alone holding text (the a[k] of
+    // counting loops): the variable and the key's text, borrowed, read without evaluating the index
+    // or making a name of it; the element is the one the name of the text finds. False, with nothing
+    // read, for any other shape (parameters, several indexes, other values, deferred variables).
+    bool PeekTextKey(ZtExecContext& context, ZtVariable*& r_variable, ZtStringRef& r_key);
+
     // Whether CopyElement reads what Eval gives: the reference has indexes and no deferred
     // computation is pending.
     bool ReadsElement() const;
@@ -175,6 +181,16 @@ protected:
 
     // The keys of the container (with a parameter's own keys first), evaluated in order.
     bool BuildContainer(ZtExecContext& context, ZtContainer*& r_container);
+    // The keys a value stands for, appended to the path (the value is consumed); errors are thrown
+    // with the bad-index code.
+    void AppendKeysOfValue(ZtExecContext& context, ZtValueRef value, ZtKeyPath& x_path);
+    // The read of an element whose one index is an expression other than a variable named alone:
+    // the index is evaluated once and, when it gives text, the element is found by the text without
+    // making a name of it. False, with nothing evaluated, when the reference has another shape.
+    bool ReadElementOfComputedKey(ZtExecContext& context, ZtExecValue& r_value);
+    // ResolveVariable with its common cases (a fixed variable, a handler's local) inline, for the
+    // lookups of this module's fast paths.
+    inline ZtVariable* ResolveQuickly(ZtExecContext& context);
 
     ZtVariable* m_variable;
     ZtHandler* m_handler;

@@ -64,6 +64,14 @@ ZT_EXPORT bool ZtArrayFetchMutableSlotOnPath(ZtArrayRef array, bool case_sensiti
 ZT_EXPORT bool ZtArrayFetchMutableValueOnPath(ZtArrayRef array, bool case_sensitive, const ZtNameRef* keys,
                                               uint32_t length, ZtValueRef& r_value);
 
+// ZtArrayFetchValue and ZtArrayFetchMutableSlotOnPath (one key) with the key given as its text: the
+// element found is the one the name of that text finds, and no name is made, so neither can fail
+// for want of memory.
+ZT_EXPORT bool ZtArrayFetchValueWithText(ZtArrayRef array, bool case_sensitive, ZtStringRef key,
+                                         ZtValueRef& r_value);
+ZT_EXPORT bool ZtArrayFetchMutableSlotWithText(ZtArrayRef array, bool case_sensitive, ZtStringRef key,
+                                               ZtValueRef*& r_slot);
+
 // The same with the key the name of the index's decimal text, matched case-sensitively.
 ZT_EXPORT bool ZtArrayFetchValueAtIndex(ZtArrayRef array, uint32_t index, ZtValueRef& r_value);
 ZT_EXPORT bool ZtArrayStoreValueAtIndex(ZtArrayRef array, uint32_t index, ZtValueRef value);

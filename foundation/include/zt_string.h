@@ -72,6 +72,12 @@ ZT_EXPORT bool ZtStringMutableCopyAndRelease(ZtStringRef string, ZtStringRef& r_
 ZT_EXPORT bool ZtStringCopySubstring(ZtStringRef string, ZtRange range, ZtStringRef& r_substring);
 ZT_EXPORT bool ZtStringCopySubstringAndRelease(ZtStringRef string, ZtRange range, ZtStringRef& r_substring);
 ZT_EXPORT bool ZtStringMutableCopySubstring(ZtStringRef string, ZtRange range, ZtStringRef& r_substring);
+// Gives `string` the characters of the clamped range of `source` in its own buffer, for a holder that
+// alone holds an immutable text and would otherwise replace it by a new copy of the range: true only
+// when `string` is held once, direct, native, not a constant and not interned, and `source` is
+// native. Otherwise (and when growing the buffer finds no memory) false, with nothing changed and no
+// pending error: the caller makes the copy instead.
+ZT_EXPORT bool ZtStringReuseForSubstring(ZtStringRef string, ZtStringRef source, ZtRange range);
 ZT_EXPORT bool ZtStringMutableCopySubstringAndRelease(ZtStringRef string, ZtRange range,
                                                       ZtStringRef& r_substring);
 

@@ -402,6 +402,63 @@ TEST_F(ArrayTest, FetchingASlotNeedsTheArraysOnThePathHeldOnce)
     EXPECT_FALSE(ZtArrayFetchMutableSlotOnPath(array, false, missing, 1, slot));
 }
 
+// A key given as its text finds exactly what the name of that text finds, under each case and form
+// option: case variants, composed and decomposed forms, texts that look alike as numbers, the empty
+// key, a deleted key and a key never stored.
+TEST_F(ArrayTest, KeysGivenAsTextFindWhatTheirNamesFind)
+{
+    const std::u16string kStored[] = {u"Key", u"KEY", u"", u"01", u"\u00e9t\u00e9", u"Gone"};
+    const std::u16string kProbes[] = {
+        u"Key",           u"key",  u"KEY",   u"", u"01", u"1", u"\u00e9t\u00e9", u"e\u0301te\u0301",
+        u"\u00c9T\u00c9", u"Gone", u"absent"};
+    auto text = [&](const std::u16string& chars) {
+        ZtStringRef string = nullptr;
+        EXPECT_TRUE(ZtStringCreateWithChars(reinterpret_cast<const ZtChar*>(chars.data()),
+                                            static_cast<uint32_t>(chars.size()), string));
+        owned_.push_back(string);
+        return string;
+    };
+    auto name = [&](const std::u16string& chars) {
+        ZtNameRef key = nullptr;
+        EXPECT_TRUE(ZtNameCreate(text(chars), key));
+        owned_.push_back(key);
+        return key;
+    };
+    for (bool form_sensitive : {false, true}) {
+        for (bool store_case : {false, true}) {
+            ZtArrayRef array = nullptr;
+            ASSERT_TRUE(ZtArrayCreateMutableWithOptions(array, false, form_sensitive));
+            owned_.push_back(array);
+            int32_t n = 0;
+            for (const std::u16string& key : kStored)
+                ASSERT_TRUE(ZtArrayStoreValue(array, store_case, name(key), Number(++n)));
+            ASSERT_TRUE(ZtArrayRemoveValue(array, true, name(u"Gone")));
+            for (bool case_sensitive : {false, true}) {
+                for (const std::u16string& probe : kProbes) {
+                    ZtValueRef by_name = nullptr, by_text = nullptr;
+                    bool found = ZtArrayFetchValue(array, case_sensitive, name(probe), by_name);
+                    EXPECT_EQ(ZtArrayFetchValueWithText(array, case_sensitive, text(probe), by_text), found);
+                    EXPECT_EQ(by_text, by_name) << form_sensitive << store_case << case_sensitive;
+                    ZtValueRef* slot = nullptr;
+                    EXPECT_EQ(ZtArrayFetchMutableSlotWithText(array, case_sensitive, text(probe), slot),
+                              found);
+                    if (found) {
+                        EXPECT_EQ(*slot, by_name);
+                    }
+                }
+            }
+            // A copy held elsewhere keeps its slots from being changed in place.
+            ZtArrayRef copy = nullptr;
+            ASSERT_TRUE(ZtArrayCopy(array, copy));
+            ZtValueRef* slot = nullptr;
+            EXPECT_FALSE(ZtArrayFetchMutableSlotWithText(array, false, text(u"Key"), slot));
+            ZtValueRef value = nullptr;
+            EXPECT_TRUE(ZtArrayFetchValueWithText(copy, false, text(u"Key"), value));
+            ZtValueRelease(copy);
+        }
+    }
+}
+
 // Only a string or data element that the array alone holds, under arrays held once and mutable all
 // along the path, is given out to change in place; anything shared stays as it was.
 TEST_F(ArrayTest, FetchingAMutableValueNeedsEverythingOnThePathHeldOnce)

@@ -1,16 +1,16 @@
-// The value core: null and the booleans, record pools, custom values and their default operations,
-// equality short-cuts and the unique table.
-
-#include <malloc.h>
+// The value core: null and the booleans, records as small blocks, custom values and their default
+// operations, equality short-cuts and the unique table.
 
 #include <cstring>
 #include <functional>
+#include <set>
 #include <vector>
 
 #include <gtest/gtest.h>
 
 #include "foundation/include/zt_foundation.h"
 #include "foundation/value_private.h"
+#include "tests/support/alloc_failure.h"
 
 namespace {
 
@@ -129,7 +129,9 @@ TEST_F(ValueTest, ReleasedRecordIsReusedZeroFilled)
 
     ZtValueRef second = nullptr;
     ASSERT_TRUE(ZtValueCreate(kZtValueTypeCodeNull, sizeof(ZtValueHeader) + sizeof(void*), second));
-    EXPECT_EQ(second, first);
+    if (ZtMemorySmallBlocksArePooled()) {
+        EXPECT_EQ(second, first);
+    }
     EXPECT_EQ(ZtValueHeaderOf(second)->flags, 0u);
     void* spare = nullptr;
     std::memcpy(&spare, ZtValueHeaderOf(second) + 1, sizeof(spare));
@@ -139,40 +141,77 @@ TEST_F(ValueTest, ReleasedRecordIsReusedZeroFilled)
 
 TEST_F(ValueTest, ALargerRequestNeverGetsASmallerPooledRecord)
 {
-    // Records of one code made small, pooled, then asked for again at each size: a request up to the
-    // size they were made with reuses one; a larger one gets a block that holds it, zero-filled.
+    // Records of one code made small, freed, then asked for again at each size: a request up to the
+    // size they were made with reuses one; a larger one gets a block that holds it, zero-filled, and
+    // filling it whole leaves the record made just before it as it was.
     constexpr size_t kSmall = sizeof(ZtValueHeader) + sizeof(void*);
     const size_t sizes[] = {kSmall, kSmall + 1, 256, kSmall};
     for (size_t size : sizes) {
         ZtValueRef pooled = nullptr;
         ASSERT_TRUE(ZtValueCreate(kZtValueTypeCodeNull, kSmall, pooled));
         ZtValueRelease(pooled);
+        ZtValueRef neighbour = nullptr;
         ZtValueRef asked = nullptr;
         ASSERT_TRUE(ZtValueCreate(kZtValueTypeCodeNull, size, asked));
-        if (size <= kSmall) {
+        ASSERT_TRUE(ZtValueCreate(kZtValueTypeCodeNull, size, neighbour));
+        if (size <= kSmall && ZtMemorySmallBlocksArePooled()) {
             EXPECT_EQ(asked, pooled) << size;
         }
-        EXPECT_GE(malloc_usable_size(asked), size) << size;
         const auto* bytes = reinterpret_cast<const unsigned char*>(asked);
         for (size_t i = sizeof(ZtValueHeader); i < size; ++i)
             ASSERT_EQ(bytes[i], 0) << size << " at " << i;
+        std::memset(ZtValueHeaderOf(asked) + 1, 0xCD, size - sizeof(ZtValueHeader));
+        EXPECT_EQ(ZtValueGetRetainCount(neighbour), 1u) << size;
+        EXPECT_EQ(ZtValueGetTypeCode(neighbour), kZtValueTypeCodeNull) << size;
+        ZtValueRelease(neighbour);
         ZtValueRelease(asked);
     }
+    // No record of the small-block codes is larger than a small block.
+    ZtValueRef huge = nullptr;
+    EXPECT_FALSE(ZtValueCreate(kZtValueTypeCodeNull, kZtMemorySmallBlockLimit + 1, huge));
+    ZtErrorRef error = nullptr;
+    ASSERT_TRUE(ZtErrorCatch(error));
+    ZtValueRelease(error);
 }
 
-TEST_F(ValueTest, PoolHoldsAtMostThirtyTwoRecords)
+TEST_F(ValueTest, EveryFreedRecordIsMadeAgainWithoutTheAllocator)
 {
+    // However many are freed, as many made again reuse them (none is given back), and each counts
+    // as an allocation that can be made to fail.
+    auto make = [](std::vector<ZtStringRef>& r_strings) {
+        for (int i = 0; i < 300; ++i) {
+            ZtStringRef string = nullptr;
+            ASSERT_TRUE(ZtStringFormat(string, "pooled %d", i));
+            r_strings.push_back(string);
+        }
+    };
     std::vector<ZtStringRef> strings;
-    for (int i = 0; i < 40; ++i) {
-        ZtStringRef string = nullptr;
-        ASSERT_TRUE(ZtStringFormat(string, "pooled %d", i));
-        strings.push_back(string);
-    }
-    for (ZtStringRef string : strings) {
+    make(strings);
+    std::set<ZtStringRef> first(strings.begin(), strings.end());
+    for (ZtStringRef string : strings)
         ZtValueRelease(string);
-        EXPECT_LE(ZtValueDebugPoolLength(kZtValueTypeCodeString), 32u);
+    strings.clear();
+    make(strings);
+    size_t reused = 0;
+    for (ZtStringRef string : strings)
+        reused += first.count(string);
+    if (ZtMemorySmallBlocksArePooled()) {
+        EXPECT_EQ(reused, strings.size());
     }
-    EXPECT_EQ(ZtValueDebugPoolLength(kZtValueTypeCodeString), 32u);
+    for (ZtStringRef string : strings)
+        ZtValueRelease(string);
+    if (ZtTestAllocationFailureIsAvailable()) {
+        ZtValueRef freed = nullptr;
+        ASSERT_TRUE(ZtValueCreate(kZtValueTypeCodeNumber, 24, freed));
+        ZtValueRelease(freed);
+        ZtMemoryDebugFailAt(1);
+        ZtValueRef number = nullptr;
+        EXPECT_FALSE(ZtValueCreate(kZtValueTypeCodeNumber, 24, number));
+        ZtMemoryDebugFailAt(0);
+        ZtErrorRef error = nullptr;
+        ASSERT_TRUE(ZtErrorCatch(error));
+        ZtValueRelease(error);
+    }
 }
 
 TEST_F(ValueTest, CustomValueHasItsHeaderTypeAndZeroedExtraBytes)

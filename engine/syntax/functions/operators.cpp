@@ -21,6 +21,7 @@
 #include "engine/script/exec_context.h"
 #include "engine/script/keyword_tables.h"
 #include "engine/script/scanner.h"
+#include "engine/script/variable.h"
 #include "engine/script/variable_ref.h"
 #include "engine/syntax/syntax_factory.h"
 
@@ -1050,6 +1051,21 @@ void ZtIsOperator::Eval(ZtExecContext& context, ZtExecValue& r_value)
         return status == kZtExecStatusNotHandled || status == kZtExecStatusHandlerNotFound;
     };
     if (element == m_left && element != nullptr && element->ReadsElement()) {
+        // An element keyed by a variable's text against a literal: compared where it stands,
+        // borrowed, since nothing runs between the read and the comparison.
+        ZtValueRef constant = RightConstant();
+        ZtVariable* keyed;
+        ZtStringRef key;
+        if (constant != nullptr && !drops_value() && element->PeekTextKey(context, keyed, key)) {
+            ZtValueRef held = keyed->FetchWithTextKey(key, context.GetCaseSensitive());
+            bool result = false;
+            if (m_form == kZtIsFormPlain)
+                ZtLogicEvalIsEqualTo(context, held, constant, result);
+            else
+                ZtLogicEvalIsNotEqualTo(context, held, constant, result);
+            if (!Failed(context)) SetBool(r_value, result);
+            return;
+        }
         if (!element->CopyElement(context, left)) {
             context.Throw(198);
             return;

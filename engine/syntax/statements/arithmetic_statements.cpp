@@ -229,6 +229,28 @@ void ZtArithmeticStatement::Exec(ZtExecContext& context)
             return;
         }
     }
+    // A number into an element keyed by a variable's text, holding a number in an array nothing else
+    // holds: the element is found by the text itself and its number replaced in its slot.
+    ZtVariable* keyed_variable;
+    ZtStringRef text_key;
+    if (source.type == kZtExecValueTypeDouble && m_target_variable != nullptr &&
+        m_target_variable->PeekTextKey(context, keyed_variable, text_key)) {
+        ZtValueRef* slot = keyed_variable->FetchMutableSlotWithTextKey(context, text_key);
+        if (slot != nullptr && ZtValueGetTypeCode(*slot) == kZtValueTypeCodeNumber) {
+            double number = 0;
+            ZtMathEvalNumberOperation(context, m_kind, ZtNumberFetchAsReal(static_cast<ZtNumberRef>(*slot)),
+                                      source.double_value, number);
+            if (context.HasError()) return;
+            ZtNumberRef stored = static_cast<ZtNumberRef>(*slot);
+            if (!ZtNumberReplaceWithReal(stored, number)) {
+                context.SetStatus(kZtExecStatusError);
+                return;
+            }
+            *slot = stored;
+            keyed_variable->Synchronize(context, true);
+            return;
+        }
+    }
     // An element of an array is found by its keys once, for both the read and the store (so an
     // index expression runs once, as written once).
     ZtKeyPath path;

@@ -168,6 +168,13 @@ const ValueCase kCases[] = {
     {"set the caseSensitive to true\nput 1 into a[\"abc\"]",
      "(a[\"ABC\"] is empty) & (a[\"abc\"] is 1) & (a[\"abc\"] is not empty)", "truetruetrue"},
     {"put 1 into a[\"abc\"]", "(a[\"ABC\"] is 1) & (a[1 / 0] is empty)", "error 379 620 198 239 119"},
+    // An element keyed by a variable's text: caselessly and exactly as the comparison says, a key
+    // outside the native set, a variable that holds no array.
+    {"put 1 into a[\"abc\"]\nput \"ABC\" into u\nput numToCodepoint(9731) & \"x\" into w\nput 2 into a[w]\n"
+     "put \"text\" into t",
+     "(a[u] is 1) & (a[w] is 2) & (t[u] is empty)", "truetruetrue"},
+    {"set the caseSensitive to true\nput 1 into a[\"abc\"]\nput \"ABC\" into u\nput \"abc\" into k",
+     "(a[u] is empty) & (a[k] is 1) & a[k]", "truetrue1"},
     {"", "\"x\" is in \"axb\"", "true"},
     {"", "\"x\" is not in \"abc\"", "true"},
     {"", "\"b\" is among the items of \"a,b,c\"", "true"},

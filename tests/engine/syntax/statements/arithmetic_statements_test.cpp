@@ -109,6 +109,48 @@ const CommandCase kCommandCases[] = {
      1,
      {"12,12,2"},
      0},
+    // A key read from a variable's text finds what the name of the text finds: exactly under the
+    // case-sensitive comparison, texts that look like numbers as texts, the empty key, an element
+    // deleted and made again, an element holding an array, an array another variable holds a copy of.
+    {"set the caseSensitive to true\nput \"abc\" into k\nput 1 into a[\"abc\"]\nput \"ABC\" into u\n"
+     "add 5 to a[u]\nadd 1 to a[k]\nput a[\"abc\"] & \",\" & a[\"ABC\"] & \",\" & (a[u] is 5) & cr after "
+     "$log",
+     1,
+     {"2,5,true"},
+     0},
+    {"put \"01\" into k\nput \"\" into e\nput 1 into a[1]\nadd 2 to a[k]\nadd 3 to a[e]\nadd 4 to a[e]\n"
+     "put a[1] & \",\" & a[\"01\"] & \",\" & a[\"\"] & cr after $log",
+     1,
+     {"1,2,7"},
+     0},
+    {"put \"k\" into k\nadd 1 to a[k]\ndelete variable a[k]\nput (a[k] is empty) & cr after $log\n"
+     "add 2 to a[k]\nput a[\"k\"] & cr after $log",
+     1,
+     {"true", "2"},
+     0},
+    {"put \"k\" into k\nput 1 into a[\"k\"][1]\nput 2 into a[\"k\"][2]\nadd 10 to a[k]\n"
+     "put a[\"k\"][1] & \",\" & a[\"k\"][2] & cr after $log",
+     1,
+     {"11,12"},
+     0},
+    {"put \"k\" into k\nput 1 into a[\"k\"]\nput a into b\nadd 2 to a[k]\n"
+     "put a[k] & \",\" & b[k] & cr after $log",
+     1,
+     {"3,1"},
+     0},
+    // An element read by a computed key: text as the comparison says, a number by its text, an array
+    // of keys as a path, and a key whose computation fails.
+    {"put 5 into a[\"k1\"]\nput 0 into s\nadd a[\"K\" & 1] to s\nset the caseSensitive to true\n"
+     "add a[\"K\" & 1] to s\nadd a[\"k\" & 1] to s\nput s & cr after $log",
+     1,
+     {"10"},
+     0},
+    {"put 3 into a[2]\nput 4 into a[\"x\"][\"y\"]\nput \"x\" into k[1]\nput \"y\" into k[2]\nput 0 into s\n"
+     "add a[1 + 1] to s\nadd a[(k)] to s\nput s & cr after $log",
+     1,
+     {"7"},
+     0},
+    {"put 0 into s\nadd a[1 / 0] to s", 0, {}, 379},
     // Whole arrays: a number applied to every element, an array element by element.
     {"put 1 into b[1]\nput 3 into b[2]\nadd 2 to b\nput b[1] & b[2] & cr after $log", 1, {"35"}, 0},
     {"put 1 into b[1]\nput 3 into b[2]\nput 10 into c[1]\nput 20 into c[2]\nadd c to b\n"

@@ -136,6 +136,23 @@ const RunCase kRepeatCases[] = {
     {"repeat for each line x in empty\nL 1\nend repeat\nL \"[\" & x & \"]\"", {"[]"}},
     {"repeat for each word w in \"one  two\"\nL w\nend repeat", {"one", "two"}},
     {"repeat for each char c in \"ab\"\nput \"z\" into c\nL c\nend repeat\nL c", {"z", "z", "b"}},
+    // Each word reaches the variable whole whatever the body does with the one before: keeps it in
+    // another variable, makes it a key, replaces or appends to it, reads it as a number; longer
+    // and shorter words in turn, words outside the native set, and the last word after the loop.
+    {"put empty into p\nrepeat for each word w in \"aa bbbbbbbb c aa\"\nL p & \"/\" & w\nput w into p\nend "
+     "repeat\nL w",
+     {"/aa", "aa/bbbbbbbb", "bbbbbbbb/c", "c/aa", "aa"}},
+    {"put empty into n\nrepeat for each word w in \"bb a bb\"\nadd 1 to n[w]\nend repeat\nrepeat for each "
+     "word w in \"a bb\"\n"
+     "L w & n[w]\nend repeat",
+     {"a1", "bb2"}},
+    {"repeat for each word w in \"ab cd ef\"\nput \"x\" after w\nL w\nput \"q\" into w\nend repeat\nL w",
+     {"abx", "cdx", "efx", "ef"}},
+    {"put 0 into s\nrepeat for each word w in \"10 2 0.5\"\nadd w to s\nL (w is 10)\nend repeat\nL s",
+     {"true", "false", "false", "12.5"}},
+    {"repeat for each word w in numToCodepoint(9731) & \" ab \" & numToCodepoint(9731) & \"c\"\n"
+     "L the length of w\nend repeat",
+     {"1", "2", "2"}},
     {"put 1 into a[1]\nput 2 into a[2]\nrepeat for each element e in a\nL e\nend repeat", {"1", "2"}},
     {"put 5 into a[\"k\"]\nrepeat for each key k in a\nL k\nend repeat", {"k"}},
     // "exit repeat" inside a switch inside a repeat ends the repeat.
