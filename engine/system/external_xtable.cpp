@@ -76,10 +76,11 @@ bool NameIn(const char* text, bool utf8, ZtNameRef& r_name)
 char* TextOut(ZtStringRef string, bool utf8)
 {
     char* bytes = nullptr;
+    ZtNativeChar* native = nullptr;
     uint32_t count = 0;
-    bool made =
-        utf8 ? ZtStringConvertToUTF8(string, bytes, count)
-             : ZtStringNormalizeAndConvertToNative(string, reinterpret_cast<ZtNativeChar*&>(bytes), count);
+    bool made = utf8 ? ZtStringConvertToUTF8(string, bytes, count)
+                     : ZtStringNormalizeAndConvertToNative(string, native, count);
+    if (!utf8) bytes = reinterpret_cast<char*>(native);
     if (!made) {
         ZtErrorRef error = nullptr;
         if (ZtErrorCatch(error)) ZtValueRelease(error);
@@ -170,9 +171,11 @@ intptr_t Evaluate(const char* text, bool utf8, int32_t* r_code)
     ZtValueRelease(value);
     // The expression's answer goes out as it is, not normalised.
     char* out = nullptr;
+    ZtNativeChar* native = nullptr;
     uint32_t count = 0;
-    bool made = utf8 ? ZtStringConvertToUTF8(string, out, count)
-                     : ZtStringConvertToNative(string, reinterpret_cast<ZtNativeChar*&>(out), count);
+    bool made =
+        utf8 ? ZtStringConvertToUTF8(string, out, count) : ZtStringConvertToNative(string, native, count);
+    if (!utf8) out = reinterpret_cast<char*>(native);
     ZtValueRelease(string);
     if (!made) return Fail(r_code);
     char* copy = MallocCopy(out, count);

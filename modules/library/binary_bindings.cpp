@@ -110,7 +110,7 @@ void ZtByteEvalOffsetOfBytes(bool is_last, ZtDataRef needle, ZtDataRef data, uin
 void ZtByteEvalOffsetOfBytesAfter(bool is_last, ZtDataRef needle, int32_t index, ZtDataRef data,
                                   uint32_t& r_offset)
 {
-    ZtRange at;
+    ZtRange at{0, 0};
     if (!ResolveByteIndex(data, index, true, false, at)) return;
     r_offset = FindBytes(is_last, needle, data, BytesFrom(data, at.offset + at.length, -1));
 }
@@ -122,14 +122,14 @@ void ZtByteEvalOffsetOfBytesBefore(bool is_first, ZtDataRef needle, int32_t inde
         r_offset = FindBytes(!is_first, needle, data, BytesFrom(data, 0, -1));
         return;
     }
-    ZtRange at;
+    ZtRange at{0, 0};
     if (!ResolveByteIndex(data, index, false, true, at)) return;
     r_offset = FindBytes(!is_first, needle, data, ZtRange{0, at.offset});
 }
 
 void ZtByteFetchByteRangeOf(int32_t first, int32_t last, ZtDataRef data, ZtDataRef& r_result)
 {
-    ZtRange range;
+    ZtRange range{0, 0};
     if (ResolveBytes(data, first, last, range)) CopyBytes(data, range, r_result);
 }
 
@@ -160,7 +160,7 @@ bool ZtByteRepeatForEachByte(uint32_t& x_index, ZtDataRef& r_byte, ZtDataRef dat
 
 void ZtByteStoreByteRangeOf(ZtDataRef value, int32_t first, int32_t last, ZtDataRef& x_data)
 {
-    ZtRange range;
+    ZtRange range{0, 0};
     if (ResolveBytes(x_data, first, last, range)) ReplaceBytes(x_data, range, value);
 }
 

@@ -44,7 +44,7 @@ bool ResolveElementIndex(ZtProperListRef list, int32_t index, bool allow_before,
 
 void FetchElement(ZtProperListRef list, int32_t index, ZtValueRef& r_value)
 {
-    ZtRange range;
+    ZtRange range{0, 0};
     if (!ResolveElementIndex(list, index, false, false, range)) return;
     r_value = ZtValueRetain(ZtProperListFetchElementAtIndex(list, range.offset));
 }
@@ -62,7 +62,7 @@ void SpliceRange(ZtProperListRef& x_list, ZtRange range, ZtProperListRef sublist
 void SpliceElements(ZtProperListRef sublist, ZtValueRef value, int32_t first, int32_t last,
                     ZtProperListRef& x_list)
 {
-    ZtRange range;
+    ZtRange range{0, 0};
     if (ResolveElements(x_list, first, last, range)) SpliceRange(x_list, range, sublist, value);
 }
 
@@ -70,7 +70,7 @@ void SpliceElements(ZtProperListRef sublist, ZtValueRef value, int32_t first, in
 // after, so both ends can be reached.
 void InsertAt(ZtProperListRef sublist, ZtValueRef value, int32_t index, bool after, ZtProperListRef& x_list)
 {
-    ZtRange at;
+    ZtRange at{0, 0};
     if (!ResolveElementIndex(x_list, index, after, !after, at)) return;
     uint32_t position = after ? at.offset + at.length : at.offset;
     SpliceRange(x_list, ZtRange{position, 0}, sublist, value);
@@ -102,7 +102,7 @@ ZtRange Whole(ZtProperListRef list)
 
 bool RangeAfter(ZtProperListRef list, int32_t index, ZtRange& r_range)
 {
-    ZtRange at;
+    ZtRange at{0, 0};
     if (!ResolveElementIndex(list, index, true, false, at)) return false;
     uint32_t start = at.offset + at.length;
     r_range = ZtRange{start, ZtProperListGetLength(list) - start};
@@ -115,7 +115,7 @@ bool RangeBefore(ZtProperListRef list, int32_t index, ZtRange& r_range)
         r_range = Whole(list);
         return true;
     }
-    ZtRange at;
+    ZtRange at{0, 0};
     if (!ResolveElementIndex(list, index, false, true, at)) return false;
     r_range = ZtRange{0, at.offset};
     return true;
@@ -255,7 +255,7 @@ void ZtListFetchLastElementOf(ZtProperListRef list, ZtValueRef& r_value)
 
 void ZtListFetchElementRangeOf(int32_t first, int32_t last, ZtProperListRef list, ZtProperListRef& r_sublist)
 {
-    ZtRange range;
+    ZtRange range{0, 0};
     ZtProperListRef sublist = nullptr;
     if (ResolveElements(list, first, last, range) && ZtProperListCopySublist(list, range, sublist))
         r_sublist = sublist;
@@ -297,14 +297,14 @@ void ZtListEvalIndexOfElement(bool is_last, ZtValueRef value, ZtProperListRef li
 void ZtListEvalIndexOfElementAfter(bool is_last, ZtValueRef value, int32_t index, ZtProperListRef list,
                                    uint32_t& r_index)
 {
-    ZtRange range;
+    ZtRange range{0, 0};
     if (RangeAfter(list, index, range)) r_index = IndexOfElement(is_last, value, list, range);
 }
 
 void ZtListEvalIndexOfElementBefore(bool is_first, ZtValueRef value, int32_t index, ZtProperListRef list,
                                     uint32_t& r_index)
 {
-    ZtRange range;
+    ZtRange range{0, 0};
     if (RangeBefore(list, index, range)) r_index = IndexOfElement(!is_first, value, list, range);
 }
 
@@ -316,14 +316,14 @@ void ZtListEvalOffsetOfList(bool is_last, ZtProperListRef sublist, ZtProperListR
 void ZtListEvalOffsetOfListAfter(bool is_last, ZtProperListRef sublist, int32_t index, ZtProperListRef list,
                                  uint32_t& r_offset)
 {
-    ZtRange range;
+    ZtRange range{0, 0};
     if (RangeAfter(list, index, range)) r_offset = OffsetOfList(is_last, sublist, list, range);
 }
 
 void ZtListEvalOffsetOfListBefore(bool is_first, ZtProperListRef sublist, int32_t index, ZtProperListRef list,
                                   uint32_t& r_offset)
 {
-    ZtRange range;
+    ZtRange range{0, 0};
     if (RangeBefore(list, index, range)) r_offset = OffsetOfList(!is_first, sublist, list, range);
 }
 

@@ -148,10 +148,11 @@ template <Encoding kEncoding> bool Export(ZtValueRef value, bool release, void* 
         static_cast<ZtChar*>(buffer)[length] = 0;
     } else {
         char* bytes = nullptr;
+        ZtNativeChar* native = nullptr;
         uint32_t count = 0;
-        bool made = kEncoding == Encoding::Utf8
-                        ? ZtStringConvertToUTF8(string, bytes, count)
-                        : ZtStringConvertToNative(string, reinterpret_cast<ZtNativeChar*&>(bytes), count);
+        bool made = kEncoding == Encoding::Utf8 ? ZtStringConvertToUTF8(string, bytes, count)
+                                                : ZtStringConvertToNative(string, native, count);
+        if (kEncoding != Encoding::Utf8) bytes = reinterpret_cast<char*>(native);
         if (!made) return false;
         void* terminated = nullptr;
         if (!ZtMemoryAllocate(size_t(count) + 1, terminated)) {

@@ -38,7 +38,7 @@ bool ResolveCodeunits(ZtStringRef string, int32_t first, int32_t last, ZtRange& 
 
 bool ResolveChars(ZtStringRef string, int32_t first, int32_t last, ZtRange& r_units)
 {
-    ZtRange chars;
+    ZtRange chars{0, 0};
     if (!ZtChunkResolveCharacterRange(string, nullptr, first, last, true, false, false, chars.offset,
                                       chars.length))
         return ThrowOutOfRange();

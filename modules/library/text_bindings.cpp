@@ -50,7 +50,7 @@ ZtRange UnitsFrom(ZtStringRef string, uint32_t start, int32_t count)
 // The 1-based char index of the char that holds code unit `offset`.
 uint32_t CharNumberOfUnit(ZtStringRef string, uint32_t offset)
 {
-    ZtRange chars;
+    ZtRange chars{0, 0};
     if (!ZtStringUnmapGraphemeIndices(string, ZtRange{0, offset}, chars)) return 0;
     return chars.length + 1;
 }
@@ -70,7 +70,7 @@ uint32_t CountChars(ZtStringRef string)
 bool ResolveSearchIndex(ZtStringRef string, int32_t index, bool allow_before, bool allow_after, bool chars,
                         ZtRange& r_units)
 {
-    ZtRange resolved;
+    ZtRange resolved{0, 0};
     bool found = chars ? ZtChunkResolveCharacterIndex(string, nullptr, index, true, allow_before, allow_after,
                                                       resolved.offset, resolved.length)
                        : ZtChunkResolveCodeunitIndex(string, nullptr, index, true, allow_before, allow_after,
@@ -103,7 +103,7 @@ void ZtCodeunitEvalIsAmongTheCodeunitsOf(ZtStringRef needle, ZtStringRef string,
 
 void ZtCodeunitFetchCodeunitRangeOf(int32_t first, int32_t last, ZtStringRef string, ZtStringRef& r_result)
 {
-    ZtRange range;
+    ZtRange range{0, 0};
     if (ResolveCodeunits(string, first, last, range)) CopyUnits(string, range, r_result);
 }
 
@@ -138,7 +138,7 @@ void ZtCodeunitEvalOffsetOfCodeunits(bool is_last, ZtStringRef needle, ZtStringR
 void ZtCodeunitEvalOffsetOfCodeunitsAfter(bool is_last, ZtStringRef needle, int32_t index, ZtStringRef string,
                                           uint32_t& r_offset)
 {
-    ZtRange at;
+    ZtRange at{0, 0};
     if (!ResolveSearchIndex(string, index, true, false, false, at)) return;
     ZtCodeunitEvalOffsetOfCodeunitsInRange(is_last, needle, string, at.offset + at.length, -1, r_offset);
 }
@@ -146,7 +146,7 @@ void ZtCodeunitEvalOffsetOfCodeunitsAfter(bool is_last, ZtStringRef needle, int3
 void ZtCodeunitEvalOffsetOfCodeunitsBefore(bool is_first, ZtStringRef needle, int32_t index,
                                            ZtStringRef string, uint32_t& r_offset)
 {
-    ZtRange at;
+    ZtRange at{0, 0};
     if (!ResolveSearchIndex(string, index, false, true, false, at)) return;
     ZtCodeunitEvalOffsetOfCodeunitsInRange(!is_first, needle, string, 0, int32_t(at.offset), r_offset);
 }
@@ -178,7 +178,7 @@ bool ZtCodeunitRepeatForEachCodeunit(uint32_t& x_iterator, ZtStringRef& r_elemen
 
 void ZtCodeunitStoreCodeunitRangeOf(ZtStringRef value, int32_t first, int32_t last, ZtStringRef& x_string)
 {
-    ZtRange range;
+    ZtRange range{0, 0};
     if (ResolveCodeunits(x_string, first, last, range)) ReplaceUnits(x_string, range, value);
 }
 
@@ -239,7 +239,7 @@ void ZtCharEvalIsAmongTheCharsOf(ZtStringRef needle, ZtStringRef string, bool& r
 
 void ZtCharFetchCharRangeOf(int32_t first, int32_t last, ZtStringRef string, ZtStringRef& r_result)
 {
-    ZtRange range;
+    ZtRange range{0, 0};
     if (ResolveChars(string, first, last, range)) CopyUnits(string, range, r_result);
 }
 
@@ -264,7 +264,7 @@ void ZtCharEvalOffsetOfCharsInRange(bool is_last, ZtStringRef needle, ZtStringRe
                                     int32_t count, uint32_t& r_offset)
 {
     ZtRange chars{start, count < 0 ? UINT32_MAX : uint32_t(count)};
-    ZtRange units;
+    ZtRange units{0, 0};
     if (!ZtStringMapGraphemeIndices(string, chars, units)) return;
     uint32_t found = 0;
     r_offset = FindUnits(is_last, needle, string, units, found) ? CharNumberOfUnit(string, found) : 0;
@@ -278,7 +278,7 @@ void ZtCharEvalOffsetOfChars(bool is_last, ZtStringRef needle, ZtStringRef strin
 void ZtCharEvalOffsetOfCharsAfter(bool is_last, ZtStringRef needle, int32_t index, ZtStringRef string,
                                   uint32_t& r_offset)
 {
-    ZtRange at;
+    ZtRange at{0, 0};
     if (!ResolveSearchIndex(string, index, true, false, true, at)) return;
     ZtRange units = UnitsFrom(string, at.offset + at.length, -1);
     uint32_t found = 0;
@@ -288,7 +288,7 @@ void ZtCharEvalOffsetOfCharsAfter(bool is_last, ZtStringRef needle, int32_t inde
 void ZtCharEvalOffsetOfCharsBefore(bool is_first, ZtStringRef needle, int32_t index, ZtStringRef string,
                                    uint32_t& r_offset)
 {
-    ZtRange at;
+    ZtRange at{0, 0};
     if (!ResolveSearchIndex(string, index, false, true, true, at)) return;
     uint32_t found = 0;
     r_offset = FindUnits(!is_first, needle, string, ZtRange{0, at.offset}, found)
@@ -334,7 +334,7 @@ bool ZtCharRepeatForEachChar(void*& x_iterator, ZtStringRef& r_element, ZtString
 
 void ZtCharStoreCharRangeOf(ZtStringRef value, int32_t first, int32_t last, ZtStringRef& x_string)
 {
-    ZtRange range;
+    ZtRange range{0, 0};
     if (ResolveChars(x_string, first, last, range)) ReplaceUnits(x_string, range, value);
 }
 
