@@ -62,6 +62,13 @@ void FreeRing(ZtFrontScript*& x_ring)
 
 void ZtEngineMainLoopIteration()
 {
+    // Recursion depth is measured from this turn's frame while the turn runs; the frame the measure
+    // came from before is the base again afterwards, so nothing measures from a frame that is gone.
+    struct StackBase
+    {
+        char* saved = g_stackBase;
+        ~StackBase() { g_stackBase = saved; }
+    } restore;
     char base;
     g_stackBase = &base;
 

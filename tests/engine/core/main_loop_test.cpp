@@ -141,6 +141,16 @@ TEST_F(MainLoopTest, ShutsDownOnlyWhenNothingIsLeftToRun)
     }
 }
 
+TEST_F(MainLoopTest, TheStackBaseOfATurnEndsWithIt)
+{
+    char* original = g_stackBase;
+    char outer;
+    g_stackBase = &outer;
+    ZtEngineMainLoopIteration();
+    EXPECT_EQ(g_stackBase, &outer) << "a turn's frame is gone once it returns";
+    g_stackBase = original;
+}
+
 TEST_F(MainLoopTest, ATurnEndsWithIdleSettingsAndTheStaticDefaultStack)
 {
     g_screen->AddMessage(m_card, ZtNAME("tick"), 0, nullptr);
