@@ -444,46 +444,42 @@ bool ZtClipboard::AddRtfText(ZtStringRef rtf)
     return added;
 }
 
-bool ZtClipboard::AddObjects(ZtDataRef data)
+// One kind's data stored under a lock of its own.
+bool ZtClipboard::AddKindLocked(uint32_t kind, ZtDataRef data)
 {
     if (!Lock(false)) return false;
-    const bool added = AddKind(kZtClipboardKindObjects, data);
+    const bool added = AddKind(kind, data);
     return Unlock() && added;
+}
+
+bool ZtClipboard::AddObjects(ZtDataRef data)
+{
+    return AddKindLocked(kZtClipboardKindObjects, data);
 }
 
 bool ZtClipboard::AddRawRtf(ZtDataRef data)
 {
-    if (!Lock(false)) return false;
-    const bool added = AddKind(kZtClipboardKindRtf, data);
-    return Unlock() && added;
+    return AddKindLocked(kZtClipboardKindRtf, data);
 }
 
 bool ZtClipboard::AddRawHtml(ZtDataRef data)
 {
-    if (!Lock(false)) return false;
-    const bool added = AddKind(kZtClipboardKindHtml, data);
-    return Unlock() && added;
+    return AddKindLocked(kZtClipboardKindHtml, data);
 }
 
 bool ZtClipboard::AddPng(ZtDataRef data)
 {
-    if (!Lock(false)) return false;
-    const bool added = AddKind(kZtClipboardKindPng, data);
-    return Unlock() && added;
+    return AddKindLocked(kZtClipboardKindPng, data);
 }
 
 bool ZtClipboard::AddGif(ZtDataRef data)
 {
-    if (!Lock(false)) return false;
-    const bool added = AddKind(kZtClipboardKindGif, data);
-    return Unlock() && added;
+    return AddKindLocked(kZtClipboardKindGif, data);
 }
 
 bool ZtClipboard::AddJpeg(ZtDataRef data)
 {
-    if (!Lock(false)) return false;
-    const bool added = AddKind(kZtClipboardKindJpeg, data);
-    return Unlock() && added;
+    return AddKindLocked(kZtClipboardKindJpeg, data);
 }
 
 bool ZtClipboard::AddImage(ZtDataRef data)

@@ -132,6 +132,7 @@ private:
     // The item to write into (made when missing); another program's data is dropped first.
     ZtRawClipboardItem* WriteItem();
     bool AddKind(uint32_t kind, ZtDataRef data);
+    bool AddKindLocked(uint32_t kind, ZtDataRef data);
     bool HasKind(uint32_t kind);
     bool CopyKind(uint32_t kind, ZtDataRef& r_data);
     // Every form of the styled data (whose paragraphs `ring` holds, or null to read them from the
