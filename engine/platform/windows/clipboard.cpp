@@ -390,28 +390,10 @@ bool ZtClipboard::AddStyledRing(ZtDataRef data, ZtParagraph* ring)
     return Unlock() && added;
 }
 
-bool ZtClipboard::AddText(ZtStringRef text)
+// The imported paragraphs (taken over) stored in every styled form.
+bool ZtClipboard::AddImportedParagraphs(ZtParagraph* ring)
 {
-    ZtField* field = ConversionField();
-    ZtParagraph* ring = nullptr;
     ZtDataRef data = nullptr;
-    if (field == nullptr || !field->ImportText(text, ring) || !WriteParagraphs(ring, data, &ring))
-        return false;
-    const bool added = AddStyledRing(data, ring);
-    DeleteRing(ring);
-    ZtValueRelease(data);
-    return added;
-}
-
-bool ZtClipboard::AddStyledTextArray(ZtArrayRef array)
-{
-    ZtField* field = ConversionField();
-    ZtParagraph* ring = nullptr;
-    ZtDataRef data = nullptr;
-    ZtExecContext context;
-    if (field == nullptr || !field->ImportStyledText(context, array, ring)) return false;
-    // An array that yields no paragraph is empty text.
-    if (ring == nullptr && !field->ImportText(kZtEmptyString, ring)) return false;
     if (!WriteParagraphs(ring, data, &ring)) return false;
     const bool added = AddStyledRing(data, ring);
     DeleteRing(ring);
@@ -419,29 +401,39 @@ bool ZtClipboard::AddStyledTextArray(ZtArrayRef array)
     return added;
 }
 
+bool ZtClipboard::AddText(ZtStringRef text)
+{
+    ZtField* field = ConversionField();
+    ZtParagraph* ring = nullptr;
+    if (field == nullptr || !field->ImportText(text, ring)) return false;
+    return AddImportedParagraphs(ring);
+}
+
+bool ZtClipboard::AddStyledTextArray(ZtArrayRef array)
+{
+    ZtField* field = ConversionField();
+    ZtParagraph* ring = nullptr;
+    ZtExecContext context;
+    if (field == nullptr || !field->ImportStyledText(context, array, ring)) return false;
+    // An array that yields no paragraph is empty text.
+    if (ring == nullptr && !field->ImportText(kZtEmptyString, ring)) return false;
+    return AddImportedParagraphs(ring);
+}
+
 bool ZtClipboard::AddHtmlText(ZtValueRef html)
 {
     ZtField* field = ConversionField();
     ZtParagraph* ring = nullptr;
-    ZtDataRef data = nullptr;
-    if (field == nullptr || !field->ImportHtml(html, ring) || !WriteParagraphs(ring, data, &ring))
-        return false;
-    const bool added = AddStyledRing(data, ring);
-    DeleteRing(ring);
-    ZtValueRelease(data);
-    return added;
+    if (field == nullptr || !field->ImportHtml(html, ring)) return false;
+    return AddImportedParagraphs(ring);
 }
 
 bool ZtClipboard::AddRtfText(ZtStringRef rtf)
 {
     ZtField* field = ConversionField();
     ZtParagraph* ring = nullptr;
-    ZtDataRef data = nullptr;
-    if (field == nullptr || !field->ImportRtf(rtf, ring) || !WriteParagraphs(ring, data, &ring)) return false;
-    const bool added = AddStyledRing(data, ring);
-    DeleteRing(ring);
-    ZtValueRelease(data);
-    return added;
+    if (field == nullptr || !field->ImportRtf(rtf, ring)) return false;
+    return AddImportedParagraphs(ring);
 }
 
 // One kind's data stored under a lock of its own.

@@ -139,6 +139,7 @@ private:
     // data), prepared before anything is stored.
     bool AddStyledForms(ZtDataRef data, ZtParagraph* ring);
     bool AddStyledRing(ZtDataRef data, ZtParagraph* ring);
+    bool AddImportedParagraphs(ZtParagraph* ring);
     // The styled data as a new ring, or the ring (taken over) as styled data; with `r_ring` the
     // ring is handed back to the caller afterwards.
     bool ReadParagraphs(ZtDataRef data, ZtStack* stack, ZtParagraph*& r_ring);
