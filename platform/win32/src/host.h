@@ -39,4 +39,9 @@ int FileDescriptorOf(HANDLE handle);
 // Copies `text` and a terminator into `buffer` of `size` code units. False when it does not fit.
 bool CopyWide(const std::u16string& text, LPWSTR buffer, size_t size);
 
+// The X display the layer's windows, input and screen queries use: opened on first use when the
+// environment names one (DISPLAY), kept for the run. Null when there is none; callers then answer
+// as Windows does without an interactive desktop.
+struct _XDisplay* X11Display();
+
 } // namespace zt_win32
