@@ -461,7 +461,7 @@ uint32_t ZtScreen::PerformDragDrop(ZtWindowRef, uint32_t, void*, ZtPoint)
     return 0;
 }
 
-void* ZtScreen::CreateScriptEnvironment(ZtStringRef)
+ZtScriptEnvironment* ZtScreen::CreateScriptEnvironment(ZtStringRef)
 {
     return nullptr;
 }

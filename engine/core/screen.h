@@ -18,6 +18,7 @@ class ZtExecContext;
 class ZtObject;
 class ZtParameter;
 class ZtPrinter;
+class ZtScriptEnvironment;
 class ZtStack;
 struct ZtPattern;
 
@@ -229,7 +230,9 @@ public:
     // The platform drag loop: the action taken (0 none, 1 move, 2 copy).
     virtual uint32_t PerformDragDrop(ZtWindowRef window, uint32_t allowed_actions, void* image,
                                      ZtPoint offset);
-    virtual void* CreateScriptEnvironment(ZtStringRef language);
+    // A running script engine of another language, retained once for the caller (who releases it);
+    // none when the language is not installed. The plain screen has none.
+    virtual ZtScriptEnvironment* CreateScriptEnvironment(ZtStringRef language);
     virtual uint32_t PlatformHook105(void* argument);
     virtual bool PlatformHook106(void* argument);
     virtual bool LoadFontFile(ZtStringRef path, bool globally);

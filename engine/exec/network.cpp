@@ -15,6 +15,7 @@
 #include "engine/exec/files.h"
 #include "engine/exec/strings/regex.h"
 #include "engine/objects/object.h"
+#include "engine/platform/windows/script_environment.h"
 #include "engine/platform/windows/windows_screen.h"
 #include "engine/script/exec_context.h"
 #include "engine/script/parameter.h"
@@ -570,16 +571,86 @@ void ZtNetworkExecReturnValueAndUrlResultFromVar(ZtExecContext& context, ZtValue
     url_result->Delete(context);
 }
 
-// ---- Proxy auto-configuration. The screen of this host has no script environment to run a
-// configuration script in, so none is ever kept and every answer is empty.
+// ---- Proxy auto-configuration: the configuration script runs in a script environment of the
+// language "javascript", which the screen makes when such a language is installed. The script's
+// "FindProxyForURL" is reached through its "__FindProxyForURL"; the environment gives it two host
+// functions of its own.
 
-void ZtNetworkEvalHTTPProxyForURL(ZtExecContext&, ZtStringRef, ZtStringRef, ZtStringRef& r_result)
+ZtScriptEnvironment* g_proxyScript = nullptr;
+
+namespace {
+
+// Text between the engine and the environment is UTF-8.
+char* Utf8OfString(ZtStringRef text)
 {
-    EmptyResult(r_result);
+    char* bytes = nullptr;
+    uint32_t count = 0;
+    return text != nullptr && ZtStringConvertToUTF8(text, bytes, count) ? bytes : nullptr;
+}
+
+char* ProxyDnsResolve(const char* const* arguments, uint32_t count)
+{
+    if (count != 1) return nullptr;
+    ZtStringRef name = nullptr, address = nullptr;
+    char* answer = nullptr;
+    if (ZtStringCreateWithBytes(arguments[0], uint32_t(std::strlen(arguments[0])), kZtStringEncodingUTF8, false,
+                                name) &&
+        ZtSocketNameToAddress(name, address))
+        answer = Utf8OfString(address);
+    ZtValueRelease(address);
+    ZtValueRelease(name);
+    return answer;
+}
+
+char* ProxyMyIpAddress(const char* const*, uint32_t count)
+{
+    if (count != 0) return nullptr;
+    ZtStringRef address = nullptr;
+    char* answer = ZtSocketGetPrimaryAddress(address) ? Utf8OfString(address) : nullptr;
+    ZtValueRelease(address);
+    return answer;
+}
+
+} // namespace
+
+void ZtNetworkEvalHTTPProxyForURL(ZtExecContext&, ZtStringRef url, ZtStringRef host, ZtStringRef& r_result)
+{
+    char* answer = nullptr;
+    if (g_proxyScript != nullptr) {
+        char* arguments[2] = {Utf8OfString(url), Utf8OfString(host)};
+        if (arguments[0] != nullptr && arguments[1] != nullptr)
+            answer = g_proxyScript->Call("__FindProxyForURL", arguments, 2);
+        ZtMemoryDeallocate(arguments[0]);
+        ZtMemoryDeallocate(arguments[1]);
+    }
+    if (answer == nullptr || !ZtStringCreateWithBytes(answer, uint32_t(std::strlen(answer)), kZtStringEncodingUTF8,
+                                                      false, r_result))
+        EmptyResult(r_result);
+    ZtMemoryDeallocate(answer);
 }
 
 void ZtNetworkEvalHTTPProxyForURLWithPAC(ZtExecContext& context, ZtStringRef url, ZtStringRef host,
-                                         ZtStringRef, ZtStringRef& r_result)
+                                         ZtStringRef script, ZtStringRef& r_result)
 {
+    if (g_proxyScript != nullptr) {
+        g_proxyScript->Release();
+        g_proxyScript = nullptr;
+    }
+    if (script != nullptr && !ZtStringIsEmpty(script) && g_screen != nullptr) {
+        ZtStringRef language = nullptr;
+        ZtScriptEnvironment* environment = nullptr;
+        if (ZtStringCreateWithCString("javascript", language))
+            environment = g_screen->CreateScriptEnvironment(language);
+        ZtValueRelease(language);
+        ZtStringRef value = nullptr;
+        if (environment != nullptr && environment->DefineFunction("__dnsResolve", ProxyDnsResolve) &&
+            environment->DefineFunction("__myIpAddress", ProxyMyIpAddress) && environment->Run(script, value) &&
+            !ZtStringIsEmpty(value)) {
+            g_proxyScript = environment;
+            environment = nullptr;
+        }
+        ZtValueRelease(value);
+        if (environment != nullptr) environment->Release();
+    }
     ZtNetworkEvalHTTPProxyForURL(context, url, host, r_result);
 }

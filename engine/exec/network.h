@@ -84,6 +84,10 @@ void ZtNetworkExecReturnValueAndUrlResultFromVar(ZtExecContext& context, ZtValue
 
 // ---- Proxy auto-configuration.
 
+class ZtScriptEnvironment;
+// The environment holding the configuration script, kept between uses; none without one.
+extern ZtScriptEnvironment* g_proxyScript;
+
 // The proxy for the URL from the configuration script kept, empty without one.
 void ZtNetworkEvalHTTPProxyForURL(ZtExecContext& context, ZtStringRef url, ZtStringRef host,
                                   ZtStringRef& r_result);

@@ -10,6 +10,7 @@
 #include "engine/core/notify.h"
 #include "engine/core/screen.h"
 #include "engine/core/util.h"
+#include "engine/platform/windows/script_environment.h"
 #include "engine/script/error_list.h"
 #include "engine/script/variable.h"
 #include "engine/system/file_handle.h"
@@ -481,14 +482,46 @@ void ZtWindowsSystem::LaunchUrl(ZtStringRef url)
     ZtWindowsShellOpen(url);
 }
 
-void ZtWindowsSystem::DoAlternateLanguage(ZtStringRef, ZtStringRef)
+void ZtWindowsSystem::DoAlternateLanguage(ZtStringRef script, ZtStringRef language)
 {
-    // This host has no script environments of other languages.
-    ZtSystemSetResultText("alternate language not found");
+    ZtScriptEnvironment* environment = g_screen != nullptr ? g_screen->CreateScriptEnvironment(language) : nullptr;
+    if (environment == nullptr) {
+        ZtSystemSetResultText("alternate language not found");
+        return;
+    }
+    ZtStringRef result = nullptr;
+    if (environment->Run(script, result) && g_resultVariable != nullptr) g_resultVariable->SetValue(result);
+    else ZtSystemSetResultText("execution error");
+    ZtValueRelease(result);
+    environment->Release();
 }
 
 bool ZtWindowsSystem::GetAlternateLanguages(ZtProperListRef& r_languages)
 {
-    r_languages = static_cast<ZtProperListRef>(ZtRetain(kZtEmptyProperList));
-    return true;
+    // The languages are the programmatic identifiers of the classes registered as script parsers.
+    ZtProperListRef languages = nullptr;
+    if (!ZtProperListCreateMutable(languages)) return false;
+    ICatInformation* categories = nullptr;
+    IEnumCLSID* classes = nullptr;
+    bool listed = true;
+    if (SUCCEEDED(CoCreateInstance(CLSID_StdComponentCategoriesMgr, nullptr, CLSCTX_INPROC_SERVER,
+                                   IID_ICatInformation, reinterpret_cast<void**>(&categories))) &&
+        SUCCEEDED(categories->EnumClassesOfCategories(1, &CATID_ActiveScriptParse, 0, nullptr, &classes))) {
+        CLSID clsid;
+        ULONG fetched = 0;
+        while (listed && classes->Next(1, &clsid, &fetched) == S_OK && fetched == 1) {
+            LPOLESTR id = nullptr;
+            if (FAILED(ProgIDFromCLSID(clsid, &id))) continue;
+            ZtStringRef name = nullptr;
+            listed = ZtStringCreateWithWString(reinterpret_cast<const ZtChar*>(id), name) &&
+                     ZtProperListPushElementOntoBack(languages, name);
+            ZtValueRelease(name);
+            CoTaskMemFree(id);
+        }
+    }
+    if (classes != nullptr) classes->Release();
+    if (categories != nullptr) categories->Release();
+    if (listed && ZtProperListCopyAndRelease(languages, r_languages)) return true;
+    ZtValueRelease(languages);
+    return false;
 }

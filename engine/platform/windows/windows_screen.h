@@ -15,6 +15,8 @@ public:
     bool UnloadFontFile(ZtStringRef path, bool globally) override;
     // The character set GDI gives a font of the face (ZtWindowsGetFontLanguage).
     uint8_t GetFontLanguage(ZtStringRef face) override;
+    // A script engine of an installed language (see script_environment.h).
+    ZtScriptEnvironment* CreateScriptEnvironment(ZtStringRef language) override;
 };
 
 // A new Windows screen (not yet opened), or null when memory runs out.
