@@ -327,7 +327,10 @@ void SetClassesValue(const std::u16string& path, const std::u16string& value)
 char* JoinArguments(const char* const* arguments, uint32_t count)
 {
     std::string joined;
-    for (uint32_t i = 0; i < count; i++) joined += (i > 0 ? "+" : "") + std::string(arguments[i]);
+    for (uint32_t i = 0; i < count; i++) {
+        if (i > 0) joined += '+';
+        joined += arguments[i];
+    }
     if (count > 0 && joined.rfind("none", 0) == 0) return nullptr;
     void* block = nullptr;
     if (!ZtMemoryAllocateCopy(joined.c_str(), joined.size() + 1, block)) return nullptr;
