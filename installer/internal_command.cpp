@@ -64,10 +64,10 @@ bool SetResult(ZtExecContext& context, const char* text)
 
 // ---- The verbs.
 
-class PayloadOpen : public ZtStatement
+class ZtInternalPayloadOpen : public ZtStatement
 {
 public:
-    ~PayloadOpen() override { delete m_path; }
+    ~ZtInternalPayloadOpen() override { delete m_path; }
     uint32_t Parse(ZtScanner& scanner) override
     {
         SetPosition(scanner);
@@ -112,7 +112,7 @@ private:
     ZtExpression* m_path = nullptr;
 };
 
-class PayloadClose : public ZtStatement
+class ZtInternalPayloadClose : public ZtStatement
 {
 public:
     void Exec(ZtExecContext&) override { ZtInstallerClosePayload(); }
@@ -142,7 +142,7 @@ bool AppendName(void* context, ZtStringRef name)
     return ZtStringAppend(list, name);
 }
 
-class PayloadList : public ZtStatement
+class ZtInternalPayloadList : public ZtStatement
 {
 public:
     void Exec(ZtExecContext& context) override
@@ -164,10 +164,10 @@ public:
     }
 };
 
-class PayloadDescribe : public ZtStatement
+class ZtInternalPayloadDescribe : public ZtStatement
 {
 public:
-    ~PayloadDescribe() override { delete m_entry; }
+    ~ZtInternalPayloadDescribe() override { delete m_entry; }
     uint32_t Parse(ZtScanner& scanner) override
     {
         SetPosition(scanner);
@@ -233,10 +233,10 @@ bool DeliverBlock(void* context, const uint8_t* bytes, uint32_t count, uint32_t 
     return true;
 }
 
-class PayloadExtract : public ZtStatement
+class ZtInternalPayloadExtract : public ZtStatement
 {
 public:
-    ~PayloadExtract() override
+    ~ZtInternalPayloadExtract() override
     {
         delete m_entry;
         delete m_file;
@@ -299,10 +299,10 @@ private:
     ZtExpression* m_file = nullptr;
 };
 
-class PayloadPatch : public ZtStatement
+class ZtInternalPayloadPatch : public ZtStatement
 {
 public:
-    ~PayloadPatch() override
+    ~ZtInternalPayloadPatch() override
     {
         delete m_patch;
         delete m_base;
@@ -370,7 +370,7 @@ private:
     ZtExpression* m_argument = nullptr;
 };
 
-class ListTasksWithModule : public OneArgumentVerb
+class ZtInternalListTasksWithModule : public OneArgumentVerb
 {
     uint32_t Code() const override { return 828; }
     void Answer(ZtExecContext& context, ZtStringRef module) override
@@ -385,7 +385,7 @@ class ListTasksWithModule : public OneArgumentVerb
     }
 };
 
-class CanDeleteKey : public OneArgumentVerb
+class ZtInternalCanDeleteKey : public OneArgumentVerb
 {
     uint32_t Code() const override { return 830; }
     void Answer(ZtExecContext& context, ZtStringRef key) override
@@ -394,7 +394,7 @@ class CanDeleteKey : public OneArgumentVerb
     }
 };
 
-class CanDeleteFile : public OneArgumentVerb
+class ZtInternalCanDeleteFile : public OneArgumentVerb
 {
     uint32_t Code() const override { return 829; }
     void Answer(ZtExecContext& context, ZtStringRef path) override
@@ -404,16 +404,22 @@ class CanDeleteFile : public OneArgumentVerb
 };
 
 // "bounce" and "bounceCancel" do nothing in this build.
-class DoNothing : public ZtStatement
+class ZtInternalBounce : public ZtStatement
 {
 public:
     void Exec(ZtExecContext&) override {}
 };
 
-class ShowBalloon : public ZtStatement
+class ZtInternalBounceCancel : public ZtStatement
 {
 public:
-    ~ShowBalloon() override
+    void Exec(ZtExecContext&) override {}
+};
+
+class ZtInternalShowBalloon : public ZtStatement
+{
+public:
+    ~ZtInternalShowBalloon() override
     {
         delete m_title;
         delete m_message;
@@ -447,18 +453,18 @@ template <typename Verb> ZtStatement* Make()
 } // namespace
 
 const ZtInternalVerb ZtInternalVerbTable[] = {
-    {"payload", "open", Make<PayloadOpen>},
-    {"payload", "close", Make<PayloadClose>},
-    {"payload", "list", Make<PayloadList>},
-    {"payload", "describe", Make<PayloadDescribe>},
-    {"payload", "extract", Make<PayloadExtract>},
-    {"payload", "patch", Make<PayloadPatch>},
-    {"listTasksWithModule", nullptr, Make<ListTasksWithModule>},
-    {"canDeleteKey", nullptr, Make<CanDeleteKey>},
-    {"canDeleteFile", nullptr, Make<CanDeleteFile>},
-    {"bounce", nullptr, Make<DoNothing>},
-    {"bounceCancel", nullptr, Make<DoNothing>},
-    {"showBalloon", nullptr, Make<ShowBalloon>},
+    {"payload", "open", Make<ZtInternalPayloadOpen>},
+    {"payload", "close", Make<ZtInternalPayloadClose>},
+    {"payload", "list", Make<ZtInternalPayloadList>},
+    {"payload", "describe", Make<ZtInternalPayloadDescribe>},
+    {"payload", "extract", Make<ZtInternalPayloadExtract>},
+    {"payload", "patch", Make<ZtInternalPayloadPatch>},
+    {"listTasksWithModule", nullptr, Make<ZtInternalListTasksWithModule>},
+    {"canDeleteKey", nullptr, Make<ZtInternalCanDeleteKey>},
+    {"canDeleteFile", nullptr, Make<ZtInternalCanDeleteFile>},
+    {"bounce", nullptr, Make<ZtInternalBounce>},
+    {"bounceCancel", nullptr, Make<ZtInternalBounceCancel>},
+    {"showBalloon", nullptr, Make<ZtInternalShowBalloon>},
 };
 const uint32_t ZtInternalVerbCount = sizeof ZtInternalVerbTable / sizeof ZtInternalVerbTable[0];
 
