@@ -40,11 +40,12 @@ char* Duplicate(const std::string& text)
     return static_cast<char*>(block);
 }
 
+// The security library may have been finalised and bound again since the TLS half was set up: it
+// is initialised first every time (which costs nothing once it is).
 bool InitialiseTls()
 {
-    if (s_ssl_initialised) return true;
     if (!ZtSecurityInitialize()) return false;
-    zt_security::OPENSSL_init_ssl(kInitLoadSslStrings | kInitLoadCryptoStrings, nullptr);
+    if (!s_ssl_initialised) zt_security::OPENSSL_init_ssl(kInitLoadSslStrings | kInitLoadCryptoStrings, nullptr);
     s_ssl_initialised = true;
     return true;
 }
