@@ -11,6 +11,7 @@
 #include <sstream>
 #include <string>
 
+#include "tests/support/alloc_failure.h"
 #include "tests/support/script_test_doubles.h"
 #include "tests/support/test_paths.h"
 
@@ -290,6 +291,32 @@ TEST_F(SecurityLibraryTest, TheCipherListHoldsLowerCaseNamesWithTheirKeyBits)
     ZtStringRef queued = nullptr;
     EXPECT_EQ(ZtSecurityErrorText(queued), 0u);
     EXPECT_EQ(TakeText(queued), "");
+}
+
+TEST_F(SecurityLibraryTest, RunningOutOfMemoryFailsCleanly)
+{
+    if (!ZtTestAllocationFailureIsAvailable()) GTEST_SKIP() << "allocation failure needs a debug build";
+    ASSERT_TRUE(ZtSecurityInitialize());
+    std::string public_key = Fixture("rsa_public.pem");
+    ZtStringRef data = Native("some data"), password = Native("pw"), key = Native(public_key);
+    ZtNameRef cipher = ZtNAME("aes-128-cbc");
+    uint64_t failed = ZtTestFailEachAllocation([&] {
+        ZtDataRef result = nullptr;
+        ZtStringRef error = nullptr;
+        bool memory_failure = false;
+        bool ok = ZtSecurityCipher(false, cipher, data, password, true, nullptr, nullptr, 0, result, error,
+                                   memory_failure);
+        ZtValueRelease(result);
+        ZtValueRelease(error);
+        if (!ok) return false;
+        ok = ZtSecurityRsaString(true, true, data, key, nullptr, result, error, memory_failure);
+        ZtValueRelease(result);
+        ZtValueRelease(error);
+        return ok;
+    });
+    EXPECT_GT(failed, 0u);
+    for (ZtValueRef value : {ZtValueRef(data), ZtValueRef(password), ZtValueRef(key)})
+        ZtValueRelease(value);
 }
 
 TEST_F(SecurityLibraryTest, AMissingLibraryOrEntryPointIsReportedByEveryOperation)
