@@ -45,7 +45,8 @@ char* Duplicate(const std::string& text)
 bool InitialiseTls()
 {
     if (!ZtSecurityInitialize()) return false;
-    if (!s_ssl_initialised) zt_security::OPENSSL_init_ssl(kInitLoadSslStrings | kInitLoadCryptoStrings, nullptr);
+    if (!s_ssl_initialised)
+        zt_security::OPENSSL_init_ssl(kInitLoadSslStrings | kInitLoadCryptoStrings, nullptr);
     s_ssl_initialised = true;
     return true;
 }
@@ -263,8 +264,10 @@ bool ZtSocket::SecureConnectStep()
         tls_connection = connection;
         zt_security::SSL_set_connect_state(connection);
         zt_security::SSL_set_fd(connection, int(handle));
-        // The server name goes out whether or not the certificate is checked.
-        zt_security::SSL_ctrl(connection, kCtrlSetHostName, 0, const_cast<char*>(host.c_str()));
+        // The server name goes out whether or not the certificate is checked; an empty one is no
+        // name at all (the library refuses it and would queue an error for a later report).
+        if (!host.empty())
+            zt_security::SSL_ctrl(connection, kCtrlSetHostName, 0, const_cast<char*>(host.c_str()));
     }
     int answer = zt_security::SSL_connect(connection);
     if (answer == 1) {

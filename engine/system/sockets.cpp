@@ -706,9 +706,10 @@ void ZtSocket::ReadReady()
             if (reads != nullptr) reads->deadline = ZtSystemGetCurrentTime() + g_socketTimeout;
         } else {
             int failure = received < 0 ? secure ? errno : WSAGetLastError() : 0;
-            bool transient = received < 0 && (secure ? failure == EAGAIN || failure == EINTR
-                                                     : failure == WSAEWOULDBLOCK || failure == WSAENOTCONN ||
-                                                           failure == WSAEINTR);
+            // The TLS layer answers "try again" for everything that only has to wait.
+            bool transient =
+                received < 0 && (secure ? failure == EAGAIN
+                                        : failure == WSAEWOULDBLOCK || failure == WSAENOTCONN || failure == WSAEINTR);
             if (!force_read && !transient) {
                 if (secure) {
                     char* text = ZtSocketSecureErrorText(this);
@@ -813,8 +814,7 @@ void ZtSocket::WriteReady()
         int sent = ZtSocketSend(this, request->bytes + request->sent, request->length - request->sent, through_tls);
         if (sent < 0) {
             int failure = through_tls ? errno : WSAGetLastError();
-            if (through_tls ? failure == EAGAIN || failure == EINTR
-                            : failure == WSAEWOULDBLOCK || failure == WSAENOTCONN)
+            if (through_tls ? failure == EAGAIN : failure == WSAEWOULDBLOCK || failure == WSAENOTCONN)
                 break;
             if (through_tls) {
                 char* text = ZtSocketSecureErrorText(this);
