@@ -499,7 +499,10 @@ void AddCipher(const ObjectName* entry, void* argument)
     if (name[0] < 'a' || name[0] > 'z') return;
     const Cipher* cipher = zt_security::EVP_get_cipherbyname(name);
     std::string line = name;
-    if (cipher != nullptr) line += "," + std::to_string(zt_security::EVP_CIPHER_get_key_length(cipher) * 8);
+    if (cipher != nullptr) {
+        line += ',';
+        line += std::to_string(zt_security::EVP_CIPHER_get_key_length(cipher) * 8);
+    }
     if (!ZtListAppendNativeChars(walk->list, reinterpret_cast<const ZtNativeChar*>(line.data()),
                                  uint32_t(line.size())))
         walk->ok = false;

@@ -79,7 +79,10 @@ TEST_F(SecurityTest, WithTheLibraryRandomBytesAndCiphersAnswer)
     ZtSecurityEvalCipherNames(context, ciphers);
     EXPECT_TRUE(ZtSecurityFirstItem(ciphers, first));
     EXPECT_FALSE(Take(first).empty());
-    EXPECT_NE(("\n" + Take(ciphers) + "\n").find("\naes-128-cbc,128\n"), std::string::npos);
+    std::string lines = "\n";
+    lines += Take(ciphers);
+    lines += '\n';
+    EXPECT_NE(lines.find("\naes-128-cbc,128\n"), std::string::npos);
     EXPECT_EQ(Result(), "");
 }
 
