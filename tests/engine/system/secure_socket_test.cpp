@@ -120,6 +120,8 @@ TEST_F(SecureSocketTest, AListenerAndAClientTalkThroughTls)
         {"FIXTURES/other_ca.pem", "open secure socket to \"localhost:PORT\" without verification"},
         // A folder of certificates: its ".pem" files (in any letter case) are trusted, others left out.
         {"FIXTURES/trusted", "open secure socket to \"localhost:PORT\""},
+        // A plain socket secured by the script: its next write starts the handshake.
+        {"FIXTURES/server.pem", "open socket to \"localhost:PORT\"\nsecure socket \"localhost:PORT\""},
     };
     for (const auto& c : kCases) {
         SCOPED_TRACE(c.open);
