@@ -175,7 +175,7 @@ bool ZtEngineOpen(int32_t count, ZtStringRef* arguments, ZtStringRef* environmen
     g_patterns = new (std::nothrow) ZtImageList;
     if (g_patterns == nullptr) return false;
     ZtResolutionInitialize(nullptr);
-    ZtSecurityLibraryReset();
+    ZtSecurityReset();
 
     if (!MakeGlobal(g_nameMsg, g_messageVariable)) return false;
     g_messageVariable->SetFlags(g_messageVariable->GetFlags() | 0x01);
@@ -361,7 +361,7 @@ int32_t ZtEngineClose()
     delete g_widgetEventManager;
     g_widgetEventManager = nullptr;
 
-    ZtSecurityLibraryFinalize();
+    ZtSecurityFinalize();
     ZtSystemFinalize();
     delete g_undoList;
     g_undoList = nullptr;

@@ -19,7 +19,6 @@
 #include "engine/platform/windows/windows_screen.h"
 #include "engine/script/exec_context.h"
 #include "engine/system/externals.h"
-#include "engine/system/security_library.h"
 #include "engine/text/field.h"
 #include "engine/text/paragraph.h"
 #include "modules/widget_event_manager.h"
@@ -328,36 +327,6 @@ ZT_PENDING void ZtPrintingExecOpenPrinting(ZtExecContext& context)
 ZT_PENDING void ZtPrintingExecClosePrinting(ZtExecContext& context)
 {
     Pending(context);
-}
-
-ZT_PENDING bool ZtSecurityEnsureLibrary()
-{
-    return false;
-}
-
-ZT_PENDING bool ZtSecurityListCiphers(ZtStringRef& r_list, ZtStringRef& r_error)
-{
-    r_list = static_cast<ZtStringRef>(ZtRetain(kZtEmptyString));
-    return ZtStringCreateWithCString("ssl library not found", r_error);
-}
-
-ZT_PENDING bool ZtSecurityRsa(bool, ZtStringRef, bool, ZtStringRef, ZtStringRef, ZtValueRef& r_result,
-                              ZtStringRef& r_error, uint32_t& r_error_number)
-{
-    r_result = nullptr;
-    r_error_number = 0;
-    if (!ZtStringCreateWithCString("ssl library not found", r_error)) r_error = nullptr;
-    return false;
-}
-
-ZT_PENDING bool ZtSecurityBlockCipher(bool, ZtNameRef, ZtStringRef, ZtStringRef, bool, ZtStringRef, ZtStringRef,
-                                      uint32_t, ZtValueRef& r_result, ZtStringRef& r_error,
-                                      uint32_t& r_error_number)
-{
-    r_result = nullptr;
-    r_error_number = 0;
-    if (!ZtStringCreateWithCString("ssl library not found", r_error)) r_error = nullptr;
-    return false;
 }
 
 // Without the widget layer no widget is under the pointer.

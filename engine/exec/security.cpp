@@ -6,6 +6,7 @@
 #include <string>
 
 #include "engine/script/exec_context.h"
+#include "engine/system/secure_socket.h"
 #include "engine/system/security_library.h"
 #include "engine/system/sockets.h"
 
@@ -20,19 +21,16 @@ void Stop(ZtExecContext& context)
     context.SetStatus(kZtExecStatusError);
 }
 
-// The answer of a cipher: the result into "it", else the error text into "the result", else the
-// error number raised.
-void ReportCipher(ZtExecContext& context, bool done, ZtValueRef result, ZtStringRef error, uint32_t number)
+// The answer of a cipher: the result into "it", else the error text into "the result"; a failure
+// without a text (memory, a key size no cipher takes) stops the script.
+void ReportCipher(ZtExecContext& context, bool done, ZtDataRef result, ZtStringRef error)
 {
-    if (done) {
+    if (done)
         context.SetItToValue(result);
-    } else if (error != nullptr) {
+    else if (error != nullptr)
         context.SetTheResultToValue(error);
-    } else if (number != 0) {
-        context.Throw(number);
-    } else {
+    else
         Stop(context);
-    }
     ZtValueRelease(result);
     ZtValueRelease(error);
 }
@@ -42,7 +40,7 @@ void ReportCipher(ZtExecContext& context, bool done, ZtValueRef result, ZtString
 void ZtSecurityEvalRandomBytes(ZtExecContext& context, uint32_t count, ZtDataRef& r_result)
 {
     r_result = nullptr;
-    if (!ZtSecurityEnsureLibrary()) {
+    if (!ZtSecurityInitialize()) {
         context.Throw(720);
         return;
     }
@@ -60,7 +58,7 @@ void ZtSecurityEvalCipherNames(ZtExecContext& context, ZtStringRef& r_result)
 {
     r_result = nullptr;
     ZtStringRef list = nullptr, error = nullptr;
-    if (!ZtSecurityListCiphers(list, error) || list == nullptr) {
+    if (!ZtSecurityListCipherNames(list, error) || list == nullptr) {
         ZtValueRelease(list);
         ZtValueRelease(error);
         Stop(context);
@@ -84,24 +82,25 @@ void ZtSecurityExecRsaOperation(ZtExecContext& context, bool decrypt, ZtStringRe
                                 ZtStringRef key, ZtStringRef passphrase)
 {
     context.SetTheResultToEmpty();
-    ZtValueRef result = nullptr;
+    ZtDataRef result = nullptr;
     ZtStringRef error = nullptr;
-    uint32_t number = 0;
-    bool done = ZtSecurityRsa(decrypt, data, key_is_public, key, passphrase, result, error, number);
-    ReportCipher(context, done, result, error, number);
+    bool memory_failure = false;
+    bool done =
+        ZtSecurityRsaString(!decrypt, key_is_public, data, key, passphrase, result, error, memory_failure);
+    ReportCipher(context, done, result, error);
 }
 
-void ZtSecurityExecBlockCipherOperation(ZtExecContext& context, bool decrypt, ZtNameRef cipher, ZtStringRef data,
-                                        ZtStringRef key_or_password, bool is_password, ZtStringRef salt,
-                                        ZtStringRef iv, uint32_t bits)
+void ZtSecurityExecBlockCipherOperation(ZtExecContext& context, bool decrypt, ZtNameRef cipher,
+                                        ZtStringRef data, ZtStringRef key_or_password, bool is_password,
+                                        ZtStringRef salt, ZtStringRef iv, uint32_t bits)
 {
     context.SetTheResultToEmpty();
-    ZtValueRef result = nullptr;
+    ZtDataRef result = nullptr;
     ZtStringRef error = nullptr;
-    uint32_t number = 0;
-    bool done = ZtSecurityBlockCipher(decrypt, cipher, data, key_or_password, is_password, salt, iv, bits, result,
-                                      error, number);
-    ReportCipher(context, done, result, error, number);
+    bool memory_failure = false;
+    bool done = ZtSecurityCipher(decrypt, cipher, data, key_or_password, is_password, salt, iv, bits, result,
+                                 error, memory_failure);
+    ReportCipher(context, done, result, error);
 }
 
 void ZtSecurityExecRsaEncrypt(ZtExecContext& context, ZtStringRef data, bool key_is_public, ZtStringRef key,
@@ -117,25 +116,27 @@ void ZtSecurityExecRsaDecrypt(ZtExecContext& context, ZtStringRef data, bool key
 }
 
 void ZtSecurityExecBlockEncryptWithPassword(ZtExecContext& context, ZtStringRef data, ZtNameRef cipher,
-                                            ZtStringRef password, ZtStringRef salt, ZtStringRef iv, uint32_t bits)
+                                            ZtStringRef password, ZtStringRef salt, ZtStringRef iv,
+                                            uint32_t bits)
 {
     ZtSecurityExecBlockCipherOperation(context, false, cipher, data, password, true, salt, iv, bits);
 }
 
 void ZtSecurityExecBlockDecryptWithPassword(ZtExecContext& context, ZtStringRef data, ZtNameRef cipher,
-                                            ZtStringRef password, ZtStringRef salt, ZtStringRef iv, uint32_t bits)
+                                            ZtStringRef password, ZtStringRef salt, ZtStringRef iv,
+                                            uint32_t bits)
 {
     ZtSecurityExecBlockCipherOperation(context, true, cipher, data, password, true, salt, iv, bits);
 }
 
-void ZtSecurityExecBlockEncryptWithKey(ZtExecContext& context, ZtStringRef data, ZtNameRef cipher, ZtStringRef key,
-                                       ZtStringRef iv, uint32_t bits)
+void ZtSecurityExecBlockEncryptWithKey(ZtExecContext& context, ZtStringRef data, ZtNameRef cipher,
+                                       ZtStringRef key, ZtStringRef iv, uint32_t bits)
 {
     ZtSecurityExecBlockCipherOperation(context, false, cipher, data, key, false, nullptr, iv, bits);
 }
 
-void ZtSecurityExecBlockDecryptWithKey(ZtExecContext& context, ZtStringRef data, ZtNameRef cipher, ZtStringRef key,
-                                       ZtStringRef iv, uint32_t bits)
+void ZtSecurityExecBlockDecryptWithKey(ZtExecContext& context, ZtStringRef data, ZtNameRef cipher,
+                                       ZtStringRef key, ZtStringRef iv, uint32_t bits)
 {
     ZtSecurityExecBlockCipherOperation(context, true, cipher, data, key, false, nullptr, iv, bits);
 }
@@ -143,7 +144,8 @@ void ZtSecurityExecBlockDecryptWithKey(ZtExecContext& context, ZtStringRef data,
 bool ZtSecurityFirstItem(ZtStringRef line, ZtStringRef& r_item)
 {
     uint32_t comma = 0;
-    if (!ZtStringFirstIndexOfChar(line, ',', 0, kZtStringOptionCompareExact, comma)) return ZtStringCopy(line, r_item);
+    if (!ZtStringFirstIndexOfChar(line, ',', 0, kZtStringOptionCompareExact, comma))
+        return ZtStringCopy(line, r_item);
     return ZtStringCopySubstring(line, ZtRange{0, comma}, r_item);
 }
 
@@ -180,6 +182,6 @@ void ZtSecurityExecSecureSocket(ZtExecContext& context, ZtNameRef socket, bool v
         return;
     }
     // The handshake itself happens in the socket layer, as the socket's events come.
-    g_sockets[index]->MakeSecure(verification, host);
+    ZtSocketSecure(g_sockets[index], verification, host);
     context.SetTheResultToEmpty();
 }

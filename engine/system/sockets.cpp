@@ -8,6 +8,7 @@
 
 #include "engine/system/sockets.h"
 
+#include <cerrno>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -21,6 +22,7 @@
 #include "engine/script/parameter.h"
 #include "engine/script/variable.h"
 #include "engine/system/host_lookup.h"
+#include "engine/system/secure_socket.h"
 #include "engine/system/system.h"
 
 ZtSocket** g_sockets = nullptr;
@@ -58,8 +60,6 @@ ZtNameRef SocketTimeoutName()
 const char kCantCreate[] = "can't create socket";
 const char kCantConnect[] = "can't connect to host";
 const char kCantResolve[] = "can't resolve hostname";
-// Secure sockets need the security library's TLS layer, which this build does not load.
-const char kNoTls[] = "cannot load SSL library";
 
 // 0 not tried, 1 started, 2 failed.
 int s_sockets_state = 0;
@@ -288,18 +288,6 @@ void ZtSocket::operator delete(void* block) noexcept
     ZtMemoryDelete(block);
 }
 
-void ZtSocket::MakeSecure(bool p_verify, ZtNameRef host)
-{
-    if (secure) return;
-    secure = true;
-    secure_state |= kZtSocketSecureConnectPending;
-    verify = p_verify;
-    if (p_verify && host != nullptr) {
-        ZtValueRelease(verify_name);
-        verify_name = ZtRetain(host);
-    }
-}
-
 void ZtSocket::SetError(const char* text)
 {
     ZtMemoryDeallocate(error);
@@ -363,6 +351,9 @@ void ZtSocket::UpdateEventMask()
     }
     uint32_t wanted = 0;
     if (!closing && (accepting || datagram || (!shared_handle && reads != nullptr)))
+        wanted |= kZtSocketWantRead;
+    // A TLS handshake or a transfer the TLS layer holds back goes on when the peer's answer comes.
+    if (secure && !closing && (secure_state & uint16_t(~kZtSocketSecureHandshakeDone)) != 0)
         wanted |= kZtSocketWantRead;
     if (writes != nullptr) wanted |= kZtSocketWantWrite;
     SetEventMask(wanted);
@@ -440,7 +431,7 @@ ZtSocket* ZtSocketOpen(ZtNameRef name, bool datagram, ZtObject* owner, ZtNameRef
         return nullptr;
     }
     socket->UpdateEventMask();
-    if (secure) socket->MakeSecure(verify, verify_name);
+    if (secure) ZtSocketSecure(socket, verify, verify_name);
     if (message == nullptr) {
         if (!socket->Connect(address)) {
             ZtSystemSetResultText(socket->error != nullptr ? socket->error : kCantConnect);
@@ -494,6 +485,11 @@ ZtSocket* ZtSocketListen(uint16_t port, ZtObject* owner, ZtNameRef message, bool
             return nullptr;
         }
         listener->secure = secure;
+        // A secure listener's connections run the server handshake with its certificate and key.
+        if (secure && !datagram && !ZtSecureCreateServerContext(listener)) {
+            delete listener;
+            return nullptr;
+        }
         if (s_socket_event != nullptr &&
             WSAEventSelect(handle, s_socket_event, datagram ? FD_READ : FD_ACCEPT) != 0)
             ok = false;
@@ -540,7 +536,10 @@ void ZtSocketRemoveAt(uint16_t index)
 void ZtSocket::CloseHandle()
 {
     DiscardRequests(writes);
-    if (handle != 0 && !shared_handle) closesocket(handle);
+    if (handle != 0 && !shared_handle) {
+        if (secure) ZtSecureShutdown(this);
+        closesocket(handle);
+    }
     handle = 0;
 }
 
@@ -692,29 +691,33 @@ void ZtSocket::ReadReady()
         return;
     }
     if (handle != 0 && !shared_handle) {
-        if (secure) {
-            SetError(kNoTls);
-            CloseAndNotify();
-            return;
-        }
-        ULONG waiting = 0;
-        ioctlsocket(handle, FIONREAD, &waiting);
+        // TLS records arrive whole only through the session: a secure socket reads a large chunk.
+        ULONG waiting = 65536;
+        if (!secure) ioctlsocket(handle, FIONREAD, &waiting);
         uint32_t chunk = waiting < 1 ? 1 : waiting > 0x1000000u ? 0x1000000u : uint32_t(waiting);
         if (!GrowBuffer(chunk)) {
             SetError("Out of memory");
             CloseAndNotify();
             return;
         }
-        int received = recv(handle, reinterpret_cast<char*>(buffer + fill), int(chunk), 0);
+        int received = ZtSocketReceive(this, reinterpret_cast<char*>(buffer + fill), chunk, secure);
         if (received > 0) {
             fill += uint32_t(received);
             if (reads != nullptr) reads->deadline = ZtSystemGetCurrentTime() + g_socketTimeout;
         } else {
-            int failure = received < 0 ? WSAGetLastError() : 0;
+            int failure = received < 0 ? secure ? errno : WSAGetLastError() : 0;
+            // The TLS layer answers "try again" for everything that only has to wait.
             bool transient =
-                received < 0 && (failure == WSAEWOULDBLOCK || failure == WSAENOTCONN || failure == WSAEINTR);
+                received < 0 && (secure ? failure == EAGAIN
+                                        : failure == WSAEWOULDBLOCK || failure == WSAENOTCONN || failure == WSAEINTR);
             if (!force_read && !transient) {
-                if (received < 0) SetErrorNumber("Error %d reading socket", failure);
+                if (secure) {
+                    char* text = ZtSocketSecureErrorText(this);
+                    SetError(text);
+                    ZtMemoryDeallocate(text);
+                } else if (received < 0) {
+                    SetErrorNumber("Error %d reading socket", failure);
+                }
                 CloseAndNotify();
                 return;
             }
@@ -805,18 +808,21 @@ void ZtSocket::WriteReady()
         callback_message = nullptr;
     }
     connected = true;
-    if (secure && writes != nullptr) {
-        SetError(kNoTls);
-        CloseAndNotify();
-        return;
-    }
     while (writes != nullptr) {
         ZtSocketWrite* request = writes;
-        int sent = send(handle, request->bytes + request->sent, int(request->length - request->sent), 0);
+        bool through_tls = request->secure != 0;
+        int sent = ZtSocketSend(this, request->bytes + request->sent, request->length - request->sent, through_tls);
         if (sent < 0) {
-            int failure = WSAGetLastError();
-            if (failure == WSAEWOULDBLOCK || failure == WSAENOTCONN) break;
-            SetErrorNumber("Error %d on socket", failure);
+            int failure = through_tls ? errno : WSAGetLastError();
+            if (through_tls ? failure == EAGAIN : failure == WSAEWOULDBLOCK || failure == WSAENOTCONN)
+                break;
+            if (through_tls) {
+                char* text = ZtSocketSecureErrorText(this);
+                SetError(text);
+                ZtMemoryDeallocate(text);
+            } else {
+                SetErrorNumber("Error %d on socket", failure);
+            }
             CloseAndNotify();
             return;
         }
@@ -952,6 +958,7 @@ void ZtSocket::Accept()
     if (connection == nullptr) {
         closesocket(accepted);
     } else if (ZtSocketRegister(connection)) {
+        if (secure) ZtSecureAccepted(this, connection);
         connection->UpdateEventMask();
         Queue(owner, callback_message, {NameValue(connection_name), NameValue(name)});
         posted = true;

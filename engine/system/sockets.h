@@ -85,9 +85,10 @@ public:
     static void* operator new(size_t size, const std::nothrow_t&) noexcept;
     static void operator delete(void* block) noexcept;
 
-    // Marks the socket to be secured by the socket layer, once: a later call changes nothing. With
-    // `verify`, `host` is stored as the name the peer's certificate is checked against.
-    void MakeSecure(bool verify, ZtNameRef host);
+    // One step of the TLS handshake as the client or as the server (secure_socket.cpp): false when
+    // it failed; a step that waits for the peer leaves its pending flag set.
+    bool SecureConnectStep();
+    bool SecureAcceptStep();
 
     // The script's close: pending reads are dropped, queued writes still go out first.
     void Close();

@@ -1,6 +1,6 @@
-// Security operations over a double of the crypto glue: random bytes and the cipher list with and
-// without the library, the three reports of the ciphers, the first item of a cipher line and the
-// certificate setting; securing open sockets of the socket table.
+// Security operations over the security library: random bytes and the cipher list with and without
+// the library, the reports of the ciphers, the first item of a cipher line and the certificate
+// setting; securing open sockets of the socket table.
 
 #include "engine/exec/security.h"
 
@@ -9,10 +9,12 @@
 #include "engine/core/globals.h"
 #include "engine/script/exec_context.h"
 #include "engine/script/variable.h"
-#include "tests/engine/exec/exec_test_text.h"
-#include "tests/support/script_test_doubles.h"
-#include "tests/support/security_glue_double.h"
+#include "engine/system/secure_socket.h"
+#include "engine/system/security_library.h"
 #include "engine/system/sockets.h"
+#include "tests/engine/exec/exec_test_text.h"
+#include "tests/support/script_run_fixture.h"
+#include "tests/support/script_test_doubles.h"
 
 namespace {
 
@@ -23,11 +25,10 @@ protected:
     {
         ZtExecErrors.Clear();
         g_resultVariable = ZtVariable::Create(ZtNAME("Ztresult"));
-        g_ztTestSecurityGlue = ZtTestSecurityGlue();
     }
     void TearDown() override
     {
-        g_ztTestSecurityGlue = ZtTestSecurityGlue();
+        ZtSecuritySetLibraryFiles(nullptr, nullptr);
         ZtExecErrors.Clear();
         delete g_resultVariable;
         g_resultVariable = nullptr;
@@ -46,6 +47,7 @@ std::string Take(ZtStringRef string)
 
 TEST_F(SecurityTest, WithoutTheLibraryRandomBytesFailAndNoCiphersAreListed)
 {
+    ZtSecuritySetLibraryFiles("libzt-no-such-security.so", "libzt-no-such-security.so");
     ZtDataRef bytes = nullptr;
     ZtSecurityEvalRandomBytes(context, 8, bytes);
     EXPECT_EQ(bytes, nullptr);
@@ -56,12 +58,17 @@ TEST_F(SecurityTest, WithoutTheLibraryRandomBytesFailAndNoCiphersAreListed)
     ZtStringRef ciphers = nullptr;
     ZtSecurityEvalCipherNames(other, ciphers);
     EXPECT_EQ(Take(ciphers), "");
-    EXPECT_EQ(Result(), "could not load the security library");
+    EXPECT_EQ(Result(), "ssl library not found");
+
+    ZtExecContext block;
+    ZtSecurityExecBlockEncryptWithPassword(block, ZtSTR("data"), ZtNAME("aes-128-cbc"), ZtSTR("pw"), nullptr,
+                                           nullptr, 0);
+    EXPECT_EQ(Result(), "ssl library not found");
+    EXPECT_EQ(block.GetStatus(), kZtExecStatusNormal);
 }
 
 TEST_F(SecurityTest, WithTheLibraryRandomBytesAndCiphersAnswer)
 {
-    g_ztTestSecurityGlue.present = true;
     ZtDataRef bytes = nullptr;
     ZtSecurityEvalRandomBytes(context, 16, bytes);
     ASSERT_NE(bytes, nullptr);
@@ -71,41 +78,39 @@ TEST_F(SecurityTest, WithTheLibraryRandomBytesAndCiphersAnswer)
     ZtStringRef ciphers = nullptr, first = nullptr;
     ZtSecurityEvalCipherNames(context, ciphers);
     EXPECT_TRUE(ZtSecurityFirstItem(ciphers, first));
-    EXPECT_EQ(Take(first), "aes-128-cbc");
-    EXPECT_EQ(Take(ciphers), "aes-128-cbc,128\nbf-cbc,128");
+    EXPECT_FALSE(Take(first).empty());
+    std::string lines = "\n";
+    lines += Take(ciphers);
+    lines += '\n';
+    EXPECT_NE(lines.find("\naes-128-cbc,128\n"), std::string::npos);
+    EXPECT_EQ(Result(), "");
 }
 
-TEST_F(SecurityTest, CiphersReportTheirResultTextOrNumber)
+class SecurityScriptTest : public ZtScriptRunTest
+{};
+
+TEST_F(SecurityScriptTest, CiphersPutTheirOutputIntoItAndTheirErrorsIntoTheResult)
 {
-    g_ztTestSecurityGlue.present = true;
-    const struct
-    {
-        const char* result;
-        const char* error;
-        uint32_t number;
-        const char* the_result;
-        uint32_t raised;
-    } kCases[] = {
-        {"sealed", "", 0, "", 0},
-        {"", "bad key", 0, "bad key", 0},
-        {"", "", 721, "", 721},
-    };
-    for (const auto& c : kCases) {
-        g_ztTestSecurityGlue.result = c.result;
-        g_ztTestSecurityGlue.error = c.error;
-        g_ztTestSecurityGlue.error_number = c.number;
-        ZtExecErrors.Clear();
-        ZtExecContext local;
-        ZtSecurityExecRsaDecrypt(local, ZtSTR("data"), true, ZtSTR("key"), nullptr);
-        EXPECT_EQ(g_ztTestSecurityGlue.call, "rsa|decrypt|data|public|key|(none)");
-        EXPECT_EQ(Result(), c.the_result);
-        EXPECT_EQ(ZtTestLastErrorCode(), c.raised);
-        ZtSecurityExecBlockEncryptWithKey(local, ZtSTR("data"), ZtNAME("aes-128-cbc"), ZtSTR("k"), nullptr, 128);
-        EXPECT_EQ(g_ztTestSecurityGlue.call, "block|encrypt|aes-128-cbc|data|k|key|(none)|(none)|128");
-        ZtSecurityExecBlockDecryptWithPassword(local, ZtSTR("d"), ZtNAME("bf-cbc"), ZtSTR("pw"), ZtSTR("salt"),
-                                               ZtSTR("iv"), 256);
-        EXPECT_EQ(g_ztTestSecurityGlue.call, "block|decrypt|bf-cbc|d|pw|password|salt|iv|256");
-    }
+    ASSERT_EQ(
+        Run("encrypt \"hello\" using \"aes-128-cbc\" with key \"0123456789abcdef\" and iv "
+            "\"fedcba9876543210\" at 128 bit\n"
+            "put the length of it & \":\" & the result & cr after $log\n"
+            "decrypt it using \"aes-128-cbc\" with key \"0123456789abcdef\" and iv \"fedcba9876543210\"\n"
+            "put it & cr after $log\n"
+            "encrypt \"secret\" using \"aes-256-cbc\" with password \"pw\"\n"
+            "put char 1 to 8 of it & cr after $log\n"
+            "decrypt it using \"aes-256-cbc\" with password \"pw\"\n"
+            "put it & cr after $log\n"
+            "encrypt \"data\" using \"no-such-cipher\" with key \"k\"\n"
+            "put the result & cr after $log\n"
+            "encrypt \"data\" using \"aes-128-cbc\" with key \"0123456789abcdefX\"\n"
+            "put the result & cr after $log\n"
+            "encrypt \"data\" using rsa with public key \"not a key\"\n"
+            "put char 1 to 18 of the result & cr after $log\n"),
+        1u);
+    EXPECT_EQ(ZtTestLoggedValues(),
+              (std::vector<std::string>{"16:", "hello", "Salted__", "secret", "invalid cipher name",
+                                        "invalid keystring for specified keysize", "error: invalid key"}));
 }
 
 TEST_F(SecurityTest, TheCertificateSettingReadsBackWhatWasSet)
@@ -128,7 +133,8 @@ TEST_F(SecurityTest, TheCertificateSettingReadsBackWhatWasSet)
 ZtSocket* AddSocket(const char* name)
 {
     SOCKET handle = socket(AF_INET, SOCK_STREAM, 0);
-    ZtSocket* record = new (std::nothrow) ZtSocket(ZtNAME(name), handle, false, false, false, true, nullptr, nullptr);
+    ZtSocket* record =
+        new (std::nothrow) ZtSocket(ZtNAME(name), handle, false, false, false, true, nullptr, nullptr);
     return record != nullptr && ZtSocketRegister(record) ? record : nullptr;
 }
 
