@@ -74,7 +74,7 @@ uint32_t Distance(uint32_t pixel, COLORREF color)
 class Canvas
 {
 public:
-    explicit Canvas(DeviceContextRecord& dc) : m_dc(dc)
+    explicit Canvas(DeviceContextRecord& dc, bool antialias = false) : m_dc(dc)
     {
         if (BitmapRecord* t_bitmap = GdiBitmap(dc.bitmap)) {
             m_surface = cairo_image_surface_create_for_data(reinterpret_cast<unsigned char*>(t_bitmap->pixels),
@@ -101,7 +101,7 @@ public:
         }
         if (m_surface == nullptr || cairo_surface_status(m_surface) != CAIRO_STATUS_SUCCESS) return;
         m_cr = cairo_create(m_surface);
-        cairo_set_antialias(m_cr, CAIRO_ANTIALIAS_NONE);
+        if (!antialias) cairo_set_antialias(m_cr, CAIRO_ANTIALIAS_NONE);
         if (m_bottom_up) {
             cairo_translate(m_cr, 0, m_height);
             cairo_scale(m_cr, 1, -1);
@@ -302,6 +302,17 @@ HBITMAP GdiCreateMaskSection(const BITMAPINFO* info, void** bits)
     HBITMAP t_handle = GdiAdd(std::move(t_mask));
     if (bits != nullptr) *bits = t_bits;
     return t_handle;
+}
+
+bool GdiDrawWithCairo(HDC hdc, bool antialias, const std::function<void(cairo_t*)>& draw)
+{
+    std::lock_guard<std::mutex> t_guard(GdiLock());
+    DeviceContextRecord* t_dc = GdiDeviceContext(hdc);
+    if (t_dc == nullptr) return false;
+    Canvas t_canvas(*t_dc, antialias);
+    if (t_canvas.Get() == nullptr) return false;
+    draw(t_canvas.Get());
+    return true;
 }
 
 int GdiGetBitmapObject(HGDIOBJ object, int size, LPVOID buffer)

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -162,6 +163,10 @@ HGDIOBJ GdiAdd(std::unique_ptr<GdiObjectRecord> object);
 // stock object put in an empty brush or pen slot; null for an object that cannot be selected
 // (caller holds the lock).
 HGDIOBJ* GdiSelectionSlot(DeviceContextRecord& context, GdiObjectRecord* object);
+// Runs `draw` with a Cairo context over the selected bitmap, clipped to the context's clip and
+// carrying its world transform (caller does not hold the lock); false without a bitmap. Without
+// `antialias` edges are drawn as GDI draws them.
+bool GdiDrawWithCairo(HDC hdc, bool antialias, const std::function<void(struct _cairo*)>& draw);
 // GetObjectA of a bitmap: a BITMAP, or a DIBSECTION when `size` has room for one; 0 for an object
 // that is no bitmap (caller holds the lock).
 int GdiGetBitmapObject(HGDIOBJ object, int size, LPVOID buffer);
