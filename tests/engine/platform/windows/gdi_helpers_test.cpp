@@ -10,6 +10,7 @@
 
 #include "engine/graphics/image/image_bitmap.h"
 #include "engine/platform/windows/windows_screen.h"
+#include "tests/support/alloc_failure.h"
 
 namespace {
 
@@ -314,6 +315,24 @@ TEST(GdiHelpers, MaskRegionCoversTheOpaqueRuns)
     EXPECT_FALSE(PtInRegion(t_region, 1, 2000));
     EXPECT_TRUE(PtInRegion(t_region, 1, 1999));
     DeleteObject(t_region);
+    ZtImageBitmapDestroy(t_bitmap);
+}
+
+TEST(GdiHelpers, MaskRegionFailsCleanlyWhenItsBufferCannotGrow)
+{
+    // 250 runs: the buffer grows twice on the way.
+    ZtImageBitmap* t_bitmap = nullptr;
+    ASSERT_TRUE(ZtImageBitmapCreate(1, 500, t_bitmap));
+    for (uint32_t y = 0; y < 500; ++y)
+        t_bitmap->pixels[y] = (y & 1) == 0 ? 0xFF000000u : 0;
+    ZtWindowsScreen t_screen;
+    ZtTestFailEachAllocation([&] {
+        HRGN t_region = t_screen.CreateRegionFromMask(t_bitmap);
+        if (t_region == nullptr) return false;
+        EXPECT_EQ(GetRegionData(t_region, 0, nullptr), 32u + 250u * 16u);
+        DeleteObject(t_region);
+        return true;
+    });
     ZtImageBitmapDestroy(t_bitmap);
 }
 
