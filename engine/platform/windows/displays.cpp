@@ -9,11 +9,11 @@
 #include "engine/core/globals.h"
 #include "engine/core/mode_hooks.h"
 #include "engine/graphics/image/pixel_scale.h"
-#include "foundation/include/zt_list.h"
 #include "engine/objects/card.h"
 #include "engine/objects/dispatcher.h"
 #include "engine/objects/stack.h"
 #include "engine/platform/windows/windows_screen.h"
+#include "foundation/include/zt_list.h"
 #include "platform/win32/include/zt_win32_fonts.h"
 #include "platform/win32/include/zt_win32_ip_adapters.h"
 
@@ -46,7 +46,8 @@ uint16_t ClampLength(double value)
 ZtRectangle RectFromRECT(const RECT& rect)
 {
     return ZtRectangle{ClampCoordinate(rect.left), ClampCoordinate(rect.top),
-                       ClampLength(double(rect.right) - rect.left), ClampLength(double(rect.bottom) - rect.top)};
+                       ClampLength(double(rect.right) - rect.left),
+                       ClampLength(double(rect.bottom) - rect.top)};
 }
 
 struct DisplayFill
@@ -62,7 +63,8 @@ void FillDisplay(ZtWindowsScreen& screen, ZtDisplayInfo& display, uint32_t index
 {
     display.index = index;
     float t_scale = 1.0f;
-    display.pixel_scale = monitor != nullptr && ZtWindowsGetMonitorPixelScale(monitor, t_scale) ? t_scale : 1.0f;
+    display.pixel_scale =
+        monitor != nullptr && ZtWindowsGetMonitorPixelScale(monitor, t_scale) ? t_scale : 1.0f;
     display.viewport = screen.ScreenToLogicalRect(RectFromRECT(monitor_rect));
     display.workarea = screen.ScreenToLogicalRect(RectFromRECT(work_rect));
 }
@@ -81,7 +83,8 @@ BOOL CALLBACK AddMonitor(HMONITOR monitor, HDC, LPRECT, LONG_PTR data)
     if (!GetMonitorInfoA(monitor, &t_info)) return FALSE;
     uint32_t t_index = (t_info.dwFlags & MONITORINFOF_PRIMARY) != 0 ? 0 : t_fill.next++;
     if (t_index < t_fill.count)
-        FillDisplay(*t_fill.screen, t_fill.displays[t_index], t_index, monitor, t_info.rcMonitor, t_info.rcWork);
+        FillDisplay(*t_fill.screen, t_fill.displays[t_index], t_index, monitor, t_info.rcMonitor,
+                    t_info.rcWork);
     return TRUE;
 }
 
@@ -120,15 +123,17 @@ ZtPoint ZtWindowsScalePointToLogical(ZtPoint point, float scale)
 ZtRectangle ZtWindowsScaleRectToScreen(ZtRectangle rect, float scale)
 {
     double t_scale = scale;
-    return ZtRectangle{ClampCoordinate(std::floor(rect.x * t_scale)), ClampCoordinate(std::floor(rect.y * t_scale)),
-                       ClampLength(std::floor(rect.width * t_scale)), ClampLength(std::floor(rect.height * t_scale))};
+    return ZtRectangle{
+        ClampCoordinate(std::floor(rect.x * t_scale)), ClampCoordinate(std::floor(rect.y * t_scale)),
+        ClampLength(std::floor(rect.width * t_scale)), ClampLength(std::floor(rect.height * t_scale))};
 }
 
 ZtRectangle ZtWindowsScaleRectToLogical(ZtRectangle rect, float scale)
 {
     double t_scale = scale;
-    return ZtRectangle{ClampCoordinate(std::ceil(rect.x / t_scale)), ClampCoordinate(std::ceil(rect.y / t_scale)),
-                       ClampLength(std::ceil(rect.width / t_scale)), ClampLength(std::ceil(rect.height / t_scale))};
+    return ZtRectangle{
+        ClampCoordinate(std::ceil(rect.x / t_scale)), ClampCoordinate(std::ceil(rect.y / t_scale)),
+        ClampLength(std::ceil(rect.width / t_scale)), ClampLength(std::ceil(rect.height / t_scale))};
 }
 
 void ZtWindowsEnableDpiAwareness()
@@ -178,7 +183,8 @@ uint16_t ZtWindowsScreen::PlatformGetHeight()
 bool ZtWindowsScreen::PlatformGetDisplays(bool, ZtDisplayInfo*& r_displays, uint32_t& r_count)
 {
     uint32_t t_count = 0;
-    bool t_enumerated = EnumDisplayMonitors(nullptr, nullptr, CountMonitor, reinterpret_cast<LONG_PTR>(&t_count));
+    bool t_enumerated =
+        EnumDisplayMonitors(nullptr, nullptr, CountMonitor, reinterpret_cast<LONG_PTR>(&t_count));
     if (!t_enumerated || t_count == 0) t_count = 1;
 
     ZtDisplayInfo* t_displays = nullptr;
@@ -186,7 +192,8 @@ bool ZtWindowsScreen::PlatformGetDisplays(bool, ZtDisplayInfo*& r_displays, uint
     std::memset(t_displays, 0, sizeof(ZtDisplayInfo) * t_count);
 
     DisplayFill t_fill{this, t_displays, t_count, 1};
-    if (!t_enumerated || !EnumDisplayMonitors(nullptr, nullptr, AddMonitor, reinterpret_cast<LONG_PTR>(&t_fill))) {
+    if (!t_enumerated ||
+        !EnumDisplayMonitors(nullptr, nullptr, AddMonitor, reinterpret_cast<LONG_PTR>(&t_fill))) {
         // One display the size of the screen, with the desktop's working area.
         t_count = 1;
         t_displays[0].index = 0;
@@ -214,7 +221,8 @@ void ZtWindowsScreen::RecordScreenRect()
 
 void ZtWindowsScreen::ConstrainWindowRect(ZtWindowRef window, ZtRectangle& x_rect)
 {
-    ZtStack* t_stack = g_dispatcher != nullptr && window != nullptr ? g_dispatcher->FindStackByWindow(window) : nullptr;
+    ZtStack* t_stack =
+        g_dispatcher != nullptr && window != nullptr ? g_dispatcher->FindStackByWindow(window) : nullptr;
     ConstrainWindowRect(x_rect, true, t_stack != nullptr ? t_stack->GetMode() : 0);
 }
 

@@ -66,8 +66,8 @@ bool ZtWindowsCreateTopDownDIB(HDC dc, uint32_t width, uint32_t height, HBITMAP&
     t_header.bV4GreenMask = 0x0000FF00u;
     t_header.bV4BlueMask = 0x000000FFu;
     void* t_pixels = nullptr;
-    HBITMAP t_bitmap =
-        CreateDIBSection(dc, reinterpret_cast<const BITMAPINFO*>(&t_header), DIB_RGB_COLORS, &t_pixels, nullptr, 0);
+    HBITMAP t_bitmap = CreateDIBSection(dc, reinterpret_cast<const BITMAPINFO*>(&t_header), DIB_RGB_COLORS,
+                                        &t_pixels, nullptr, 0);
     if (t_bitmap == nullptr) return false;
     r_bitmap = t_bitmap;
     r_pixels = t_pixels;
@@ -91,8 +91,8 @@ bool ZtWindowsCreateMaskDIB(HDC dc, uint32_t width, uint32_t height, HBITMAP& r_
     t_info.colors[0] = RGBQUAD{255, 255, 255, 0};
     t_info.colors[1] = RGBQUAD{0, 0, 0, 0};
     void* t_bits = nullptr;
-    HBITMAP t_bitmap =
-        CreateDIBSection(dc, reinterpret_cast<const BITMAPINFO*>(&t_info), DIB_RGB_COLORS, &t_bits, nullptr, 0);
+    HBITMAP t_bitmap = CreateDIBSection(dc, reinterpret_cast<const BITMAPINFO*>(&t_info), DIB_RGB_COLORS,
+                                        &t_bits, nullptr, 0);
     if (t_bitmap == nullptr) return false;
     r_bitmap = t_bitmap;
     r_bits = t_bits;
@@ -156,7 +156,8 @@ bool ZtWindowsBitmapToDIBs(HDC dc, const ZtImageBitmap* bitmap, HBITMAP& r_color
     void* t_pixels = nullptr;
     void* t_bits = nullptr;
     if (!ZtWindowsCreateTopDownDIB(dc, bitmap->width, bitmap->height, t_color, t_pixels)) return false;
-    if (t_has_mask && r_mask != nullptr && !ZtWindowsCreateMaskDIB(dc, bitmap->width, bitmap->height, t_mask, t_bits)) {
+    if (t_has_mask && r_mask != nullptr &&
+        !ZtWindowsCreateMaskDIB(dc, bitmap->width, bitmap->height, t_mask, t_bits)) {
         DeleteObject(t_color);
         return false;
     }
@@ -168,7 +169,8 @@ bool ZtWindowsBitmapToDIBs(HDC dc, const ZtImageBitmap* bitmap, HBITMAP& r_color
                     reinterpret_cast<const uint8_t*>(bitmap->pixels) + size_t(y) * bitmap->stride,
                     size_t(bitmap->width) * 4);
     if (t_mask != nullptr)
-        ZtImageBitmapToMaskBits(bitmap, static_cast<uint8_t*>(t_bits), (((bitmap->width + 7) / 8) + 3) & ~3u, 0);
+        ZtImageBitmapToMaskBits(bitmap, static_cast<uint8_t*>(t_bits), (((bitmap->width + 7) / 8) + 3) & ~3u,
+                                0);
 
     // A page has no alpha: partly transparent pixels are flattened onto white.
     if (t_has_alpha) {
@@ -302,11 +304,12 @@ bool ZtWindowsRegionIterate(HRGN region, ZtWindowsRegionCallback callback, void*
         t_result = false;
     } else {
         const RGNDATAHEADER* t_header = static_cast<const RGNDATAHEADER*>(t_buffer);
-        const RECT* t_rects = reinterpret_cast<const RECT*>(static_cast<const char*>(t_buffer) + sizeof(RGNDATAHEADER));
+        const RECT* t_rects =
+            reinterpret_cast<const RECT*>(static_cast<const char*>(t_buffer) + sizeof(RGNDATAHEADER));
         for (DWORD i = 0; i < t_header->nCount && t_result; ++i) {
             const RECT& t_rect = t_rects[i];
-            ZtRectangle t_area{int16_t(t_rect.left), int16_t(t_rect.top), uint16_t(t_rect.right - t_rect.left),
-                               uint16_t(t_rect.bottom - t_rect.top)};
+            ZtRectangle t_area{int16_t(t_rect.left), int16_t(t_rect.top),
+                               uint16_t(t_rect.right - t_rect.left), uint16_t(t_rect.bottom - t_rect.top)};
             t_result = callback(context, t_area);
         }
     }
@@ -399,7 +402,8 @@ HRGN ZtWindowsScreen::CreateRegionFromMask(const ZtImageBitmap* bitmap)
         RECT* Rects() { return reinterpret_cast<RECT*>(static_cast<char*>(buffer) + sizeof(RGNDATAHEADER)); }
         void Reset()
         {
-            Header() = RGNDATAHEADER{sizeof(RGNDATAHEADER), RDH_RECTANGLES, 0, 0, RECT{0x7FFFFFFF, 0x7FFFFFFF, 0, 0}};
+            Header() = RGNDATAHEADER{sizeof(RGNDATAHEADER), RDH_RECTANGLES, 0, 0,
+                                     RECT{0x7FFFFFFF, 0x7FFFFFFF, 0, 0}};
         }
         bool Grow()
         {
@@ -446,8 +450,8 @@ HRGN ZtWindowsScreen::CreateRegionFromMask(const ZtImageBitmap* bitmap)
     bool t_done = t_builder.Grow();
     if (t_done) t_builder.Reset();
     for (uint32_t y = 0; t_done && y < bitmap->height; ++y) {
-        const uint32_t* t_row =
-            reinterpret_cast<const uint32_t*>(reinterpret_cast<const uint8_t*>(bitmap->pixels) + size_t(y) * bitmap->stride);
+        const uint32_t* t_row = reinterpret_cast<const uint32_t*>(
+            reinterpret_cast<const uint8_t*>(bitmap->pixels) + size_t(y) * bitmap->stride);
         uint32_t x = 0;
         while (t_done && x < bitmap->width) {
             while (x < bitmap->width && (t_row[x] >> 24) == 0)

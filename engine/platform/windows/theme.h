@@ -96,7 +96,8 @@ public:
     }
     // The rectangle of a part of the widget drawn in `rect`, by kind; `r_rect` is left as it is
     // when the theme has none.
-    virtual void GetWidgetRect(const ZtWidgetInfo& widget, uint32_t kind, const ZtRectangle& rect, ZtRectangle& r_rect)
+    virtual void GetWidgetRect(const ZtWidgetInfo& widget, uint32_t kind, const ZtRectangle& rect,
+                               ZtRectangle& r_rect)
     {
         (void)widget, (void)kind, (void)rect, (void)r_rect;
     }

@@ -38,9 +38,9 @@ enum ThemeClass : uint32_t
     kNoClass,
 };
 
-const char16_t* const kClassNames[] = {u"Button",   u"Edit",     u"Tooltip", u"Progress", u"Scrollbar",
-                                       u"Spin",     u"Spin",     u"Tab",     u"Listview", u"Combobox",
-                                       u"Header",   u"Trackbar", u"Menu"};
+const char16_t* const kClassNames[] = {u"Button", u"Edit",     u"Tooltip", u"Progress", u"Scrollbar",
+                                       u"Spin",   u"Spin",     u"Tab",     u"Listview", u"Combobox",
+                                       u"Header", u"Trackbar", u"Menu"};
 
 const char16_t* const kColorValues[] = {u"MenuText", u"MenuHilight", u"Menu", u"ButtonShadow"};
 const char* const kColorDefaults[] = {"0,0,0", "255,0,0", "255,255,0", "155,155,155"};
@@ -118,7 +118,8 @@ RECT ToRECT(const ZtRectangle& rect)
 
 ZtRectangle Rect(int32_t x, int32_t y, int32_t width, int32_t height)
 {
-    return ZtRectangle{int16_t(x), int16_t(y), uint16_t(width > 0 ? width : 0), uint16_t(height > 0 ? height : 0)};
+    return ZtRectangle{int16_t(x), int16_t(y), uint16_t(width > 0 ? width : 0),
+                       uint16_t(height > 0 ? height : 0)};
 }
 
 ZtRectangle Inset(const ZtRectangle& rect, int32_t by)
@@ -135,14 +136,17 @@ bool Inside(const ZtRectangle& rect, int16_t x, int16_t y)
 // A rectangle along a bar: `start` and `length` along it, the whole thickness across.
 ZtRectangle Along(const ZtRectangle& bar, bool vertical, int32_t start, int32_t length)
 {
-    return vertical ? Rect(bar.x, bar.y + start, bar.width, length) : Rect(bar.x + start, bar.y, length, bar.height);
+    return vertical ? Rect(bar.x, bar.y + start, bar.width, length)
+                    : Rect(bar.x + start, bar.y, length, bar.height);
 }
 
 // The bounding box of a rectangle mapped through a transform without rotation or skew.
 ZtRectangle MapRect(const ZtRectangle& rect, const ZtGAffineTransform& transform)
 {
-    double t_x1 = rect.x * double(transform.a) + transform.tx, t_x2 = (rect.x + rect.width) * double(transform.a) + transform.tx;
-    double t_y1 = rect.y * double(transform.d) + transform.ty, t_y2 = (rect.y + rect.height) * double(transform.d) + transform.ty;
+    double t_x1 = rect.x * double(transform.a) + transform.tx,
+           t_x2 = (rect.x + rect.width) * double(transform.a) + transform.tx;
+    double t_y1 = rect.y * double(transform.d) + transform.ty,
+           t_y2 = (rect.y + rect.height) * double(transform.d) + transform.ty;
     double t_left = std::floor(std::fmin(t_x1, t_x2)), t_top = std::floor(std::fmin(t_y1, t_y2));
     double t_right = std::ceil(std::fmax(t_x1, t_x2)), t_bottom = std::ceil(std::fmax(t_y1, t_y2));
     return Rect(int32_t(t_left), int32_t(t_top), int32_t(t_right - t_left), int32_t(t_bottom - t_top));
@@ -165,12 +169,12 @@ bool ZtWindowsThemeMapPart(const ZtWidgetInfo& widget, int32_t& r_part, int32_t&
         break;
     case 3:
         t_part = 1;
-        t_state = Has(widget, kZtWidgetStateDisabled)   ? 4
-                  : PressedAndHot(widget)               ? 3
-                  : Has(widget, kZtWidgetStateFocused)  ? 5
-                  : Has(widget, kZtWidgetStateHot)      ? 2
-                  : Has(widget, kZtWidgetStateDefault)  ? 5
-                                                        : 1;
+        t_state = Has(widget, kZtWidgetStateDisabled)  ? 4
+                  : PressedAndHot(widget)              ? 3
+                  : Has(widget, kZtWidgetStateFocused) ? 5
+                  : Has(widget, kZtWidgetStateHot)     ? 2
+                  : Has(widget, kZtWidgetStateDefault) ? 5
+                                                       : 1;
         break;
     case 6:
     case 9:
@@ -205,7 +209,7 @@ bool ZtWindowsThemeMapPart(const ZtWidgetInfo& widget, int32_t& r_part, int32_t&
         break;
     case 15:
         t_part = Has(widget, kZtWidgetStateChecked) ? 5 : 4;
-        t_state = Has(widget, kZtWidgetStateDisabled) ? 4
+        t_state = Has(widget, kZtWidgetStateDisabled)                           ? 4
                   : Has(widget, kZtWidgetStateChecked) || PressedAndHot(widget) ? 3
                   : Has(widget, kZtWidgetStateFocused)                          ? 5
                   : Has(widget, kZtWidgetStateHot)                              ? 2
@@ -346,8 +350,8 @@ bool ZtWindowsTheme::Load()
         for (uint32_t i = 0; i < 4; ++i) {
             WCHAR t_text[64] = {};
             DWORD t_type = 0, t_size = sizeof t_text - sizeof(WCHAR);
-            if (RegQueryValueExW(t_key, kColorValues[i], nullptr, &t_type, reinterpret_cast<BYTE*>(t_text), &t_size) !=
-                    ERROR_SUCCESS ||
+            if (RegQueryValueExW(t_key, kColorValues[i], nullptr, &t_type, reinterpret_cast<BYTE*>(t_text),
+                                 &t_size) != ERROR_SUCCESS ||
                 t_type != REG_SZ)
                 continue;
             uint32_t t_length = 0;
@@ -424,7 +428,8 @@ bool ZtWindowsTheme::GetColor(uint32_t widget, uint32_t kind, ZtStringRef& r_col
 
 // ---- Layout.
 
-void ZtWindowsTheme::ScrollbarRects(const ZtWidgetInfo& widget, const ZtRectangle& rect, ZtWindowsThemeBarRects& r_rects)
+void ZtWindowsTheme::ScrollbarRects(const ZtWidgetInfo& widget, const ZtRectangle& rect,
+                                    ZtWindowsThemeBarRects& r_rects)
 {
     r_rects = ZtWindowsThemeBarRects{};
     const bool t_vertical = IsVertical(widget);
@@ -455,7 +460,8 @@ void ZtWindowsTheme::ScrollbarRects(const ZtWidgetInfo& widget, const ZtRectangl
             t_offset_value = t_position * t / t_range;
         } else {
             A = m;
-            double t_denominator = t_min < t_max ? t_range - widget.range.thumb_size : t_range + widget.range.thumb_size;
+            double t_denominator =
+                t_min < t_max ? t_range - widget.range.thumb_size : t_range + widget.range.thumb_size;
             // A thumb as large as the range has nowhere to move.
             t_offset_value = t_denominator != 0 ? t_position * (t - m) / t_denominator : 0;
         }
@@ -478,7 +484,8 @@ void ZtWindowsTheme::ScrollbarRects(const ZtWidgetInfo& widget, const ZtRectangl
     r_rects.increment_track = Along(rect, t_vertical, T + t_offset + t_length, t - t_offset - t_length);
 }
 
-void ZtWindowsTheme::SliderRects(const ZtWidgetInfo& widget, const ZtRectangle& rect, ZtWindowsThemeBarRects& r_rects)
+void ZtWindowsTheme::SliderRects(const ZtWidgetInfo& widget, const ZtRectangle& rect,
+                                 ZtWindowsThemeBarRects& r_rects)
 {
     r_rects = ZtWindowsThemeBarRects{};
     const bool t_vertical = IsVertical(widget);
@@ -492,7 +499,9 @@ void ZtWindowsTheme::SliderRects(const ZtWidgetInfo& widget, const ZtRectangle& 
     const int32_t T = t_vertical ? rect.width : rect.height;
     const double t_range = widget.range.maximum - widget.range.minimum;
     int32_t t_offset =
-        t_range != 0 ? int32_t(std::floor((widget.range.position - widget.range.minimum) * (L - t_along) / t_range)) : 0;
+        t_range != 0
+            ? int32_t(std::floor((widget.range.position - widget.range.minimum) * (L - t_along) / t_range))
+            : 0;
     int32_t t_cross = (T - t_across) / 2;
     r_rects.thumb = t_vertical ? Rect(rect.x + t_cross, rect.y + t_offset, t_across, t_along)
                                : Rect(rect.x + t_offset, rect.y + t_cross, t_along, t_across);
@@ -500,7 +509,8 @@ void ZtWindowsTheme::SliderRects(const ZtWidgetInfo& widget, const ZtRectangle& 
     r_rects.increment_track = Along(rect, t_vertical, t_offset + t_along, L - t_offset - t_along);
 }
 
-void ZtWindowsTheme::GetWidgetRect(const ZtWidgetInfo& widget, uint32_t kind, const ZtRectangle& rect, ZtRectangle& r_rect)
+void ZtWindowsTheme::GetWidgetRect(const ZtWidgetInfo& widget, uint32_t kind, const ZtRectangle& rect,
+                                   ZtRectangle& r_rect)
 {
     if (kind == 10 || (kind == 9 && widget.type == 11 && widget.part == 8)) {
         if (widget.type != 9 && widget.type != 11) return;
@@ -546,8 +556,10 @@ void ZtWindowsTheme::GetWidgetRect(const ZtWidgetInfo& widget, uint32_t kind, co
     if (kind == 9) {
         RECT t_content;
         if (m_library.GetThemeBackgroundContentRect != nullptr &&
-            m_library.GetThemeBackgroundContentRect(t_theme, nullptr, t_part, t_state, &t_bounds, &t_content) == S_OK)
-            r_rect = Rect(t_content.left, t_content.top, t_content.right - t_content.left, t_content.bottom - t_content.top);
+            m_library.GetThemeBackgroundContentRect(t_theme, nullptr, t_part, t_state, &t_bounds,
+                                                    &t_content) == S_OK)
+            r_rect = Rect(t_content.left, t_content.top, t_content.right - t_content.left,
+                          t_content.bottom - t_content.top);
         return;
     }
     THEMESIZE t_which = kind == 7 ? TS_TRUE : kind == 8 ? TS_DRAW : TS_MIN;
@@ -557,7 +569,8 @@ void ZtWindowsTheme::GetWidgetRect(const ZtWidgetInfo& widget, uint32_t kind, co
         r_rect = Rect(rect.x, rect.y, t_size.cx, t_size.cy);
 }
 
-int32_t ZtWindowsTheme::HitTestWidget(const ZtWidgetInfo& widget, int16_t x, int16_t y, const ZtRectangle& rect)
+int32_t ZtWindowsTheme::HitTestWidget(const ZtWidgetInfo& widget, int16_t x, int16_t y,
+                                      const ZtRectangle& rect)
 {
     if (widget.type != 19 && widget.type != 24 && widget.type != 49)
         return Inside(rect, x, y) ? kZtWidgetPartInside : kZtWidgetPartNone;
@@ -580,19 +593,21 @@ bool ZtWindowsTheme::Record(ZtDrawingContext* context, HTHEME theme, int32_t par
                             const ZtRectangle& rect, const ZtRectangle* clip)
 {
     if (context == nullptr || theme == nullptr || rect.width == 0 || rect.height == 0) return false;
-    ZtThemeWidgetInfo t_operation{theme, part, state, rect, rect, clip != nullptr, clip != nullptr ? *clip : rect};
+    ZtThemeWidgetInfo t_operation{
+        theme, part, state, rect, rect, clip != nullptr, clip != nullptr ? *clip : rect};
     return context->DrawTheme(9, &t_operation);
 }
 
-bool ZtWindowsTheme::RecordWidget(ZtDrawingContext* context, const ZtWidgetInfo& widget, const ZtRectangle& rect,
-                                  const ZtRectangle* clip)
+bool ZtWindowsTheme::RecordWidget(ZtDrawingContext* context, const ZtWidgetInfo& widget,
+                                  const ZtRectangle& rect, const ZtRectangle* clip)
 {
     int32_t t_part, t_state;
     if (!ZtWindowsThemeMapPart(widget, t_part, t_state)) return false;
     return Record(context, GetHandle(widget.type), t_part, t_state, rect, clip);
 }
 
-bool ZtWindowsTheme::DrawWidget(ZtDrawingContext* context, const ZtWidgetInfo& widget, const ZtRectangle& rect)
+bool ZtWindowsTheme::DrawWidget(ZtDrawingContext* context, const ZtWidgetInfo& widget,
+                                const ZtRectangle& rect)
 {
     int32_t t_part, t_state;
     if (GetHandle(widget.type) == nullptr || m_library.DrawThemeBackground == nullptr ||
@@ -611,8 +626,8 @@ bool ZtWindowsTheme::DrawWidget(ZtDrawingContext* context, const ZtWidgetInfo& w
     switch (widget.type) {
     case 6:
         RecordWidget(context, t_sub(7, 0), rect, nullptr);
-        return RecordWidget(context, t_sub(8, 0), Rect(rect.x + int32_t(rect.width) - 17, rect.y, 15, rect.height),
-                            nullptr);
+        return RecordWidget(context, t_sub(8, 0),
+                            Rect(rect.x + int32_t(rect.width) - 17, rect.y, 15, rect.height), nullptr);
     case 9: {
         ZtWidgetInfo t_field = t_sub(11, 8), t_button = t_sub(10, 7);
         t_field.part = 8;
@@ -628,19 +643,24 @@ bool ZtWindowsTheme::DrawWidget(ZtDrawingContext* context, const ZtWidgetInfo& w
         ZtWindowsThemeBarRects t_rects;
         ScrollbarRects(widget, rect, t_rects);
         if (t_rects.halves) {
-            ZtWidgetInfo t_first = t_sub(61, kZtWidgetPartDecrementArrow), t_second = t_sub(61, kZtWidgetPartIncrementArrow);
+            ZtWidgetInfo t_first = t_sub(61, kZtWidgetPartDecrementArrow),
+                         t_second = t_sub(61, kZtWidgetPartIncrementArrow);
             t_first.part = t_vertical ? 11 : 14;
             t_second.part = t_vertical ? 12 : 13;
             RecordWidget(context, t_first, t_rects.decrement_arrow, nullptr);
             return RecordWidget(context, t_second, t_rects.increment_arrow, nullptr);
         }
-        RecordWidget(context, t_sub(t_vertical ? 27 : 29, kZtWidgetPartDecrementArrow), t_rects.decrement_arrow, nullptr);
-        RecordWidget(context, t_sub(t_vertical ? 28 : 30, kZtWidgetPartIncrementArrow), t_rects.increment_arrow, nullptr);
+        RecordWidget(context, t_sub(t_vertical ? 27 : 29, kZtWidgetPartDecrementArrow),
+                     t_rects.decrement_arrow, nullptr);
+        RecordWidget(context, t_sub(t_vertical ? 28 : 30, kZtWidgetPartIncrementArrow),
+                     t_rects.increment_arrow, nullptr);
         uint32_t t_track = t_vertical ? 25 : 26;
         if (t_rects.decrement_track.width != 0 && t_rects.decrement_track.height != 0)
-            RecordWidget(context, t_sub(t_track, kZtWidgetPartDecrementTrack), t_rects.decrement_track, nullptr);
+            RecordWidget(context, t_sub(t_track, kZtWidgetPartDecrementTrack), t_rects.decrement_track,
+                         nullptr);
         if (t_rects.increment_track.width != 0 && t_rects.increment_track.height != 0)
-            RecordWidget(context, t_sub(t_track, kZtWidgetPartIncrementTrack), t_rects.increment_track, nullptr);
+            RecordWidget(context, t_sub(t_track, kZtWidgetPartIncrementTrack), t_rects.increment_track,
+                         nullptr);
         if (t_rects.thumb.width != 0 && t_rects.thumb.height != 0) {
             RecordWidget(context, t_sub(t_vertical ? 31 : 32, kZtWidgetPartThumb), t_rects.thumb, nullptr);
             ZtWidgetInfo t_gripper = t_sub(t_vertical ? 33 : 34, kZtWidgetPartThumb);
@@ -665,15 +685,17 @@ bool ZtWindowsTheme::DrawWidget(ZtDrawingContext* context, const ZtWidgetInfo& w
         int32_t t_filled = int32_t(L * t_share);
         if (t_filled == 0) return true;
         // A vertical bar fills from the bottom.
-        ZtRectangle t_fill = t_vertical ? Along(rect, true, L - t_filled, t_filled) : Along(rect, false, 0, t_filled);
+        ZtRectangle t_fill =
+            t_vertical ? Along(rect, true, L - t_filled, t_filled) : Along(rect, false, 0, t_filled);
         return RecordWidget(context, t_sub(t_vertical ? 48 : 47, 0), t_fill, nullptr);
     }
     case 49: {
         ZtWindowsThemeBarRects t_rects;
         SliderRects(widget, rect, t_rects);
         const int32_t t_thickness = 4;
-        ZtRectangle t_track = t_vertical ? Rect(rect.x + (rect.width - t_thickness) / 2, rect.y, t_thickness, rect.height)
-                                         : Rect(rect.x, rect.y + (rect.height - t_thickness) / 2, rect.width, t_thickness);
+        ZtRectangle t_track =
+            t_vertical ? Rect(rect.x + (rect.width - t_thickness) / 2, rect.y, t_thickness, rect.height)
+                       : Rect(rect.x, rect.y + (rect.height - t_thickness) / 2, rect.width, t_thickness);
         RecordWidget(context, t_sub(t_vertical ? 50 : 51, 0), t_track, nullptr);
         return RecordWidget(context, t_sub(t_vertical ? 53 : 52, kZtWidgetPartThumb), t_rects.thumb, nullptr);
     }
@@ -685,9 +707,10 @@ bool ZtWindowsTheme::DrawWidget(ZtDrawingContext* context, const ZtWidgetInfo& w
     }
     case 15: {
         // The selected tab stands out: wider by a pixel each side and one higher.
-        ZtRectangle t_tab = Has(widget, kZtWidgetStateChecked)
-                                ? Rect(rect.x - 1, rect.y - 1, int32_t(rect.width) + 2, int32_t(rect.height) + 1)
-                                : rect;
+        ZtRectangle t_tab =
+            Has(widget, kZtWidgetStateChecked)
+                ? Rect(rect.x - 1, rect.y - 1, int32_t(rect.width) + 2, int32_t(rect.height) + 1)
+                : rect;
         return RecordWidget(context, widget, t_tab, nullptr);
     }
     case 56:
@@ -722,7 +745,8 @@ bool ZtWindowsTheme::SetTooltipTextColor(ZtDrawingContext* context)
 bool ZtWindowsTheme::GetTooltipRegion(void* window, const ZtRectangle& rect)
 {
     HTHEME t_theme = GetHandle(54);
-    if (m_version < 0x600 || t_theme == nullptr || m_library.GetThemeBackgroundRegion == nullptr) return false;
+    if (m_version < 0x600 || t_theme == nullptr || m_library.GetThemeBackgroundRegion == nullptr)
+        return false;
     ZtRectangle t_screen_rect = g_screen != nullptr ? g_screen->LogicalToScreenRect(rect) : rect;
     RECT t_rect = ToRECT(t_screen_rect);
     HRGN t_region = nullptr;
@@ -731,14 +755,15 @@ bool ZtWindowsTheme::GetTooltipRegion(void* window, const ZtRectangle& rect)
     return true;
 }
 
-bool ZtWindowsTheme::DrawBackground(ZtDrawingContext* context, const ZtRectangle& rect, const ZtRectangle& clip,
-                                    bool with_header)
+bool ZtWindowsTheme::DrawBackground(ZtDrawingContext* context, const ZtRectangle& rect,
+                                    const ZtRectangle& clip, bool with_header)
 {
     HTHEME t_menu = m_loaded ? m_handles[kMenu] : nullptr;
     if (t_menu == nullptr) return false;
     Record(context, t_menu, 10, 0, rect, &clip);
     Record(context, t_menu, 9, 0, Inset(rect, 3), &clip);
-    if (with_header) Record(context, t_menu, 13, 0, Rect(rect.x + 3, rect.y + 3, 28, int32_t(rect.height) - 6), &clip);
+    if (with_header)
+        Record(context, t_menu, 13, 0, Rect(rect.x + 3, rect.y + 3, 28, int32_t(rect.height) - 6), &clip);
     return true;
 }
 
@@ -767,15 +792,15 @@ bool ZtWindowsThemeRenderOperationToDC(HDC dc, const ZtThemeWidgetInfo& operatio
     int t_level = 0;
     if (operation.clipped) {
         RECT t_clip = ToRECT(operation.clip_rect);
-        HRGN t_region = CreateRectRgn(std::max(t_part.left, t_clip.left + t_dx), std::max(t_part.top, t_clip.top + t_dy),
-                                      std::min(t_part.right, t_clip.right + t_dx),
-                                      std::min(t_part.bottom, t_clip.bottom + t_dy));
+        HRGN t_region = CreateRectRgn(
+            std::max(t_part.left, t_clip.left + t_dx), std::max(t_part.top, t_clip.top + t_dy),
+            std::min(t_part.right, t_clip.right + t_dx), std::min(t_part.bottom, t_clip.bottom + t_dy));
         t_level = SaveDC(dc);
         SelectClipRgn(dc, t_region);
         DeleteObject(t_region);
     }
-    HRESULT t_result = t_theme->Library().DrawThemeBackground(static_cast<HTHEME>(operation.theme), dc, operation.part,
-                                                              operation.state, &t_part, nullptr);
+    HRESULT t_result = t_theme->Library().DrawThemeBackground(
+        static_cast<HTHEME>(operation.theme), dc, operation.part, operation.state, &t_part, nullptr);
     if (operation.clipped) RestoreDC(dc, t_level);
     return t_result == S_OK;
 }
@@ -795,8 +820,11 @@ bool ZtWindowsThemeRenderOperation(ZtGContextRef context, const ZtThemeWidgetInf
     if (t_target.width == 0 || t_target.height == 0) return true;
 
     ZtImageBitmap* t_bitmap = nullptr;
-    auto t_draw = [](HDC dc, void* data) { ZtWindowsThemeRenderOperationToDC(dc, *static_cast<ZtThemeWidgetInfo*>(data)); };
-    if (!ZtWindowsRenderWithCoverage(t_target.width, t_target.height, t_draw, &t_operation, t_bitmap)) return false;
+    auto t_draw = [](HDC dc, void* data) {
+        ZtWindowsThemeRenderOperationToDC(dc, *static_cast<ZtThemeWidgetInfo*>(data));
+    };
+    if (!ZtWindowsRenderWithCoverage(t_target.width, t_target.height, t_draw, &t_operation, t_bitmap))
+        return false;
 
     ZtGRaster t_raster{kZtGRasterFormatPremultiplied, t_bitmap->width, t_bitmap->height, t_bitmap->stride,
                        t_bitmap->pixels};
@@ -806,9 +834,10 @@ bool ZtWindowsThemeRenderOperation(ZtGContextRef context, const ZtThemeWidgetInf
         ZtGContextSave(context);
         // Drawn at device resolution: the image goes where the device rectangle is, untransformed.
         if (t_device) ZtGContextConcatCTM(context, ZtGAffineTransformInvert(t_transform));
-        ZtGContextDrawImage(context, t_image,
-                            ZtGRectangle{float(t_target.x), float(t_target.y), float(t_target.width), float(t_target.height)},
-                            kZtGImageFilterNone);
+        ZtGContextDrawImage(
+            context, t_image,
+            ZtGRectangle{float(t_target.x), float(t_target.y), float(t_target.width), float(t_target.height)},
+            kZtGImageFilterNone);
         ZtGContextRestore(context);
         ZtGImageRelease(t_image);
     }

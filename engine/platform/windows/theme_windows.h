@@ -42,7 +42,8 @@ public:
     uint32_t GetThemeFamilyId() const override { return 5; }
     int32_t GetMetric(uint32_t kind) override;
     bool IsSupported(uint32_t type) override;
-    void GetWidgetRect(const ZtWidgetInfo& widget, uint32_t kind, const ZtRectangle& rect, ZtRectangle& r_rect) override;
+    void GetWidgetRect(const ZtWidgetInfo& widget, uint32_t kind, const ZtRectangle& rect,
+                       ZtRectangle& r_rect) override;
     bool DrawWidget(ZtDrawingContext* context, const ZtWidgetInfo& widget, const ZtRectangle& rect) override;
     int32_t HitTestWidget(const ZtWidgetInfo& widget, int16_t x, int16_t y, const ZtRectangle& rect) override;
     bool TestFlag11(bool flag) override { return !flag; }

@@ -338,9 +338,11 @@ typedef struct tagHANDLETABLE
 } HANDLETABLE;
 typedef int(CALLBACK* ENHMFENUMPROC)(HDC hdc, HANDLETABLE* table, const ENHMETARECORD* record, int objects,
                                      LONG_PTR data);
-HENHMETAFILE WINAPI SetWinMetaFileBits(UINT size, const BYTE* data, HDC reference, const METAFILEPICT* picture);
+HENHMETAFILE WINAPI SetWinMetaFileBits(UINT size, const BYTE* data, HDC reference,
+                                       const METAFILEPICT* picture);
 HENHMETAFILE WINAPI SetEnhMetaFileBits(UINT size, const BYTE* data);
 BOOL WINAPI PlayEnhMetaFile(HDC hdc, HENHMETAFILE metafile, const RECT* rect);
-BOOL WINAPI EnumEnhMetaFile(HDC hdc, HENHMETAFILE metafile, ENHMFENUMPROC callback, LPVOID data, const RECT* rect);
+BOOL WINAPI EnumEnhMetaFile(HDC hdc, HENHMETAFILE metafile, ENHMFENUMPROC callback, LPVOID data,
+                            const RECT* rect);
 BOOL WINAPI PlayEnhMetaFileRecord(HDC hdc, HANDLETABLE* table, const ENHMETARECORD* record, UINT objects);
 BOOL WINAPI DeleteEnhMetaFile(HENHMETAFILE metafile);

@@ -33,7 +33,8 @@ BOOL WINAPI IsAppThemed(void);
 HTHEME WINAPI OpenThemeData(HWND window, LPCWSTR classes);
 HRESULT WINAPI CloseThemeData(HTHEME theme);
 // Draws the part in the state into the rectangle, inside `clip` when given.
-HRESULT WINAPI DrawThemeBackground(HTHEME theme, HDC hdc, int part, int state, const RECT* rect, const RECT* clip);
+HRESULT WINAPI DrawThemeBackground(HTHEME theme, HDC hdc, int part, int state, const RECT* rect,
+                                   const RECT* clip);
 HRESULT WINAPI GetThemeBackgroundContentRect(HTHEME theme, HDC hdc, int part, int state, const RECT* bounds,
                                              RECT* content);
 HRESULT WINAPI GetThemePartSize(HTHEME theme, HDC hdc, int part, int state, const RECT* rect, THEMESIZE size,
@@ -41,4 +42,5 @@ HRESULT WINAPI GetThemePartSize(HTHEME theme, HDC hdc, int part, int state, cons
 // TMT_FILLCOLOR and TMT_TEXTCOLOR.
 HRESULT WINAPI GetThemeColor(HTHEME theme, int part, int state, int property, COLORREF* r_color);
 // The rectangle as a region (the flat look has square outlines).
-HRESULT WINAPI GetThemeBackgroundRegion(HTHEME theme, HDC hdc, int part, int state, const RECT* rect, HRGN* r_region);
+HRESULT WINAPI GetThemeBackgroundRegion(HTHEME theme, HDC hdc, int part, int state, const RECT* rect,
+                                        HRGN* r_region);

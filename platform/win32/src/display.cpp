@@ -82,7 +82,8 @@ HMONITOR WINAPI MonitorFromRect(const RECT* rect, DWORD flags)
 HMONITOR WINAPI MonitorFromPoint(POINT point, DWORD flags)
 {
     RECT t_rect = DesktopRect();
-    bool t_inside = point.x >= t_rect.left && point.x < t_rect.right && point.y >= t_rect.top && point.y < t_rect.bottom;
+    bool t_inside =
+        point.x >= t_rect.left && point.x < t_rect.right && point.y >= t_rect.top && point.y < t_rect.bottom;
     return t_inside || flags != MONITOR_DEFAULTTONULL ? PrimaryMonitor() : nullptr;
 }
 

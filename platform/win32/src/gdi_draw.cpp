@@ -77,9 +77,9 @@ public:
     explicit Canvas(DeviceContextRecord& dc, bool antialias = false) : m_dc(dc)
     {
         if (BitmapRecord* t_bitmap = GdiBitmap(dc.bitmap)) {
-            m_surface = cairo_image_surface_create_for_data(reinterpret_cast<unsigned char*>(t_bitmap->pixels),
-                                                            CAIRO_FORMAT_ARGB32, t_bitmap->width,
-                                                            t_bitmap->height, t_bitmap->width * 4);
+            m_surface = cairo_image_surface_create_for_data(
+                reinterpret_cast<unsigned char*>(t_bitmap->pixels), CAIRO_FORMAT_ARGB32, t_bitmap->width,
+                t_bitmap->height, t_bitmap->width * 4);
             m_bottom_up = t_bitmap->bottom_up;
             m_height = t_bitmap->height;
         } else if (MaskBitmapRecord* t_mask = dynamic_cast<MaskBitmapRecord*>(GdiObject(dc.bitmap))) {
@@ -108,13 +108,15 @@ public:
         }
         if (dc.draw.clipped) {
             for (const RECT& t_rect : dc.draw.clip)
-                cairo_rectangle(m_cr, t_rect.left, t_rect.top, t_rect.right - t_rect.left, t_rect.bottom - t_rect.top);
+                cairo_rectangle(m_cr, t_rect.left, t_rect.top, t_rect.right - t_rect.left,
+                                t_rect.bottom - t_rect.top);
             if (dc.draw.clip.empty()) cairo_rectangle(m_cr, 0, 0, 0, 0);
             cairo_clip(m_cr);
         }
         XFORM t_form = dc.EffectiveTransform();
         cairo_matrix_t t_matrix;
-        cairo_matrix_init(&t_matrix, t_form.eM11, t_form.eM12, t_form.eM21, t_form.eM22, t_form.eDx, t_form.eDy);
+        cairo_matrix_init(&t_matrix, t_form.eM11, t_form.eM12, t_form.eM21, t_form.eM22, t_form.eDx,
+                          t_form.eDy);
         cairo_transform(m_cr, &t_matrix);
     }
 
@@ -202,8 +204,8 @@ void EllipsePath(cairo_t* cr, double left, double top, double right, double bott
     cairo_restore(cr);
 }
 
-BOOL DrawEllipse(HDC hdc, int left, int top, int right, int bottom, bool arc, bool pie, int x1, int y1, int x2,
-                 int y2)
+BOOL DrawEllipse(HDC hdc, int left, int top, int right, int bottom, bool arc, bool pie, int x1, int y1,
+                 int x2, int y2)
 {
     std::lock_guard<std::mutex> t_guard(GdiLock());
     DeviceContextRecord* t_dc = GdiDeviceContext(hdc);
@@ -254,7 +256,8 @@ HGDIOBJ* GdiSelectionSlot(DeviceContextRecord& context, GdiObjectRecord* object)
     int t_stock = -1;
     if (dynamic_cast<FontRecord*>(object) != nullptr) {
         t_slot = &context.font;
-    } else if (dynamic_cast<BitmapRecord*>(object) != nullptr || dynamic_cast<MaskBitmapRecord*>(object) != nullptr) {
+    } else if (dynamic_cast<BitmapRecord*>(object) != nullptr ||
+               dynamic_cast<MaskBitmapRecord*>(object) != nullptr) {
         t_slot = &context.bitmap;
     } else if (dynamic_cast<BrushRecord*>(object) != nullptr) {
         t_slot = &context.brush;
@@ -274,9 +277,10 @@ HGDIOBJ* GdiSelectionSlot(DeviceContextRecord& context, GdiObjectRecord* object)
 HBITMAP GdiCreateMaskSection(const BITMAPINFO* info, void** bits)
 {
     const BITMAPINFOHEADER& t_header = info->bmiHeader;
-    if (t_header.biSize < sizeof(BITMAPINFOHEADER) || t_header.biCompression != BI_RGB || t_header.biWidth <= 0 ||
-        t_header.biWidth > 32767 || t_header.biHeight == 0 || t_header.biHeight > 32767 ||
-        t_header.biHeight < -32767 || (t_header.biClrUsed != 0 && t_header.biClrUsed != 2)) {
+    if (t_header.biSize < sizeof(BITMAPINFOHEADER) || t_header.biCompression != BI_RGB ||
+        t_header.biWidth <= 0 || t_header.biWidth > 32767 || t_header.biHeight == 0 ||
+        t_header.biHeight > 32767 || t_header.biHeight < -32767 ||
+        (t_header.biClrUsed != 0 && t_header.biClrUsed != 2)) {
         SetLastError(ERROR_INVALID_PARAMETER);
         return nullptr;
     }
@@ -324,7 +328,8 @@ int GdiGetBitmapObject(HGDIOBJ object, int size, LPVOID buffer)
     t_header.biCompression = BI_RGB;
     bool t_bottom_up;
     if (BitmapRecord* t_bitmap = GdiBitmap(object)) {
-        t_section.dsBm = BITMAP{0, t_bitmap->width, t_bitmap->height, t_bitmap->width * 4, 1, 32, t_bitmap->pixels};
+        t_section.dsBm =
+            BITMAP{0, t_bitmap->width, t_bitmap->height, t_bitmap->width * 4, 1, 32, t_bitmap->pixels};
         t_bottom_up = t_bitmap->bottom_up;
     } else if (MaskBitmapRecord* t_mask = dynamic_cast<MaskBitmapRecord*>(GdiObject(object))) {
         t_section.dsBm = BITMAP{0, t_mask->width, t_mask->height, LONG(t_mask->stride), 1, 1, t_mask->bits};

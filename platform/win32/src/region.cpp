@@ -141,8 +141,8 @@ HRGN WINAPI ExtCreateRegion(const XFORM* transform, DWORD size, const RGNDATA* d
 {
     if (data == nullptr || size < sizeof(RGNDATAHEADER) || data->rdh.iType != RDH_RECTANGLES ||
         data->rdh.nCount > (size - sizeof(RGNDATAHEADER)) / sizeof(RECT) ||
-        (transform != nullptr && (transform->eM11 != 1 || transform->eM12 != 0 || transform->eM21 != 0 ||
-                                  transform->eM22 != 1))) {
+        (transform != nullptr &&
+         (transform->eM11 != 1 || transform->eM12 != 0 || transform->eM21 != 0 || transform->eM22 != 1))) {
         SetLastError(ERROR_INVALID_PARAMETER);
         return nullptr;
     }
@@ -204,7 +204,8 @@ BOOL WINAPI EqualRgn(HRGN first, HRGN second)
     std::lock_guard<std::mutex> t_guard(GdiLock());
     RegionRecord* t_first = FindRegion(first);
     RegionRecord* t_second = FindRegion(second);
-    return t_first != nullptr && t_second != nullptr && pixman_region32_equal(&t_first->region, &t_second->region);
+    return t_first != nullptr && t_second != nullptr &&
+           pixman_region32_equal(&t_first->region, &t_second->region);
 }
 
 int WINAPI SelectClipRgn(HDC hdc, HRGN region)

@@ -32,8 +32,9 @@ enum ThemeClass
     kMenu,
 };
 
-const char16_t* const kClassNames[] = {u"button", u"edit",     u"tooltip",  u"progress", u"scrollbar", u"spin",
-                                       u"tab",    u"listview", u"combobox", u"header",   u"trackbar",  u"menu"};
+const char16_t* const kClassNames[] = {u"button",    u"edit",   u"tooltip",  u"progress",
+                                       u"scrollbar", u"spin",   u"tab",      u"listview",
+                                       u"combobox",  u"header", u"trackbar", u"menu"};
 
 struct ThemeRecord
 {
@@ -130,7 +131,8 @@ void Colours(ThemeClass theme_class, int part, Look look, Rgb& r_face, Rgb& r_ed
     }
     bool t_white = (theme_class == kEdit) || (theme_class == kCombobox && part != 6) ||
                    (theme_class == kTooltip) || (theme_class == kListview) ||
-                   (theme_class == kButton && (part == 2 || part == 3)) || (theme_class == kMenu && part == 9);
+                   (theme_class == kButton && (part == 2 || part == 3)) ||
+                   (theme_class == kMenu && part == 9);
     if (t_white && look != kDisabled) r_face = FromBytes(255, 255, 255);
     if (theme_class == kProgress && (part == 3 || part == 4 || part == 5 || part == 6)) {
         r_face = FromBytes(6, 176, 37);
@@ -165,20 +167,20 @@ void Arrow(cairo_t* cr, double x, double y, double width, double height, int dir
     double t_size = std::fmin(width, height) / 4, t_cx = x + width / 2, t_cy = y + height / 2;
     switch (direction) {
     case 0:
-        cairo_move_to(cr, t_cx - t_size, t_cy + t_size / 2), cairo_line_to(cr, t_cx + t_size, t_cy + t_size / 2),
-            cairo_line_to(cr, t_cx, t_cy - t_size / 2);
+        cairo_move_to(cr, t_cx - t_size, t_cy + t_size / 2),
+            cairo_line_to(cr, t_cx + t_size, t_cy + t_size / 2), cairo_line_to(cr, t_cx, t_cy - t_size / 2);
         break;
     case 1:
-        cairo_move_to(cr, t_cx - t_size, t_cy - t_size / 2), cairo_line_to(cr, t_cx + t_size, t_cy - t_size / 2),
-            cairo_line_to(cr, t_cx, t_cy + t_size / 2);
+        cairo_move_to(cr, t_cx - t_size, t_cy - t_size / 2),
+            cairo_line_to(cr, t_cx + t_size, t_cy - t_size / 2), cairo_line_to(cr, t_cx, t_cy + t_size / 2);
         break;
     case 2:
-        cairo_move_to(cr, t_cx + t_size / 2, t_cy - t_size), cairo_line_to(cr, t_cx + t_size / 2, t_cy + t_size),
-            cairo_line_to(cr, t_cx - t_size / 2, t_cy);
+        cairo_move_to(cr, t_cx + t_size / 2, t_cy - t_size),
+            cairo_line_to(cr, t_cx + t_size / 2, t_cy + t_size), cairo_line_to(cr, t_cx - t_size / 2, t_cy);
         break;
     default:
-        cairo_move_to(cr, t_cx - t_size / 2, t_cy - t_size), cairo_line_to(cr, t_cx - t_size / 2, t_cy + t_size),
-            cairo_line_to(cr, t_cx + t_size / 2, t_cy);
+        cairo_move_to(cr, t_cx - t_size / 2, t_cy - t_size),
+            cairo_line_to(cr, t_cx - t_size / 2, t_cy + t_size), cairo_line_to(cr, t_cx + t_size / 2, t_cy);
         break;
     }
     cairo_close_path(cr);
@@ -268,7 +270,8 @@ HTHEME WINAPI OpenThemeData(HWND, LPCWSTR classes)
     size_t t_start = 0;
     while (t_start <= t_list.size()) {
         size_t t_end = t_list.find(u';', t_start);
-        std::u16string t_name = t_list.substr(t_start, t_end == std::u16string::npos ? std::u16string::npos : t_end - t_start);
+        std::u16string t_name =
+            t_list.substr(t_start, t_end == std::u16string::npos ? std::u16string::npos : t_end - t_start);
         for (size_t i = 0; i < sizeof kClassNames / sizeof kClassNames[0]; ++i)
             if (t_name == kClassNames[i]) {
                 auto* t_record = new ThemeRecord{ThemeClass(i)};
@@ -292,12 +295,14 @@ HRESULT WINAPI CloseThemeData(HTHEME theme)
     return S_OK;
 }
 
-HRESULT WINAPI DrawThemeBackground(HTHEME theme, HDC hdc, int part, int state, const RECT* rect, const RECT* clip)
+HRESULT WINAPI DrawThemeBackground(HTHEME theme, HDC hdc, int part, int state, const RECT* rect,
+                                   const RECT* clip)
 {
     return Draw(theme, hdc, part, state, rect, clip);
 }
 
-HRESULT WINAPI GetThemeBackgroundContentRect(HTHEME theme, HDC, int part, int, const RECT* bounds, RECT* content)
+HRESULT WINAPI GetThemeBackgroundContentRect(HTHEME theme, HDC, int part, int, const RECT* bounds,
+                                             RECT* content)
 {
     ThemeClass t_class;
     if (bounds == nullptr || content == nullptr || !ClassOf(theme, t_class)) return E_INVALIDARG;
@@ -305,7 +310,8 @@ HRESULT WINAPI GetThemeBackgroundContentRect(HTHEME theme, HDC, int part, int, c
     LONG t_inset = 2;
     if (t_class == kEdit || t_class == kCombobox || t_class == kListview) t_inset = 1;
     if (t_class == kButton && part == 1) t_inset = 3;
-    *content = RECT{bounds->left + t_inset, bounds->top + t_inset, bounds->right - t_inset, bounds->bottom - t_inset};
+    *content = RECT{bounds->left + t_inset, bounds->top + t_inset, bounds->right - t_inset,
+                    bounds->bottom - t_inset};
     if (content->right < content->left) content->right = content->left;
     if (content->bottom < content->top) content->bottom = content->top;
     return S_OK;
@@ -347,7 +353,8 @@ HRESULT WINAPI GetThemePartSize(HTHEME theme, HDC, int part, int, const RECT*, T
 HRESULT WINAPI GetThemeColor(HTHEME theme, int part, int state, int property, COLORREF* r_color)
 {
     ThemeClass t_class;
-    if (r_color == nullptr || !ClassOf(theme, t_class) || (property != TMT_FILLCOLOR && property != TMT_TEXTCOLOR))
+    if (r_color == nullptr || !ClassOf(theme, t_class) ||
+        (property != TMT_FILLCOLOR && property != TMT_TEXTCOLOR))
         return E_INVALIDARG;
     Look t_look = LookOf(t_class, part, state);
     if (property == TMT_TEXTCOLOR) {

@@ -43,7 +43,8 @@ TEST(Region, CombinationsGiveBandedRectangles)
         {RGN_COPY, SIMPLEREGION, {{0, 0, 10, 10}}},
     };
     for (const Case& c : kCases) {
-        HRGN a = CreateRectRgn(0, 0, 10, 10), b = CreateRectRgn(5, 5, 15, 15), result = CreateRectRgn(0, 0, 0, 0);
+        HRGN a = CreateRectRgn(0, 0, 10, 10), b = CreateRectRgn(5, 5, 15, 15),
+             result = CreateRectRgn(0, 0, 0, 0);
         EXPECT_EQ(CombineRgn(result, a, b, c.mode), c.kind) << c.mode;
         std::vector<RECT> t_rects = Rects(result);
         ASSERT_EQ(t_rects.size(), c.rects.size()) << c.mode;
@@ -81,7 +82,8 @@ TEST(Region, DataRoundTripsThroughExtCreateRegion)
     HRGN t_moved = ExtCreateRegion(&t_move, t_size, reinterpret_cast<const RGNDATA*>(t_buffer.data()));
     EXPECT_EQ(OffsetRgn(t_copy, 3, -2), COMPLEXREGION);
     EXPECT_TRUE(EqualRgn(t_moved, t_copy));
-    EXPECT_EQ(ExtCreateRegion(nullptr, t_size - 16, reinterpret_cast<const RGNDATA*>(t_buffer.data())), nullptr);
+    EXPECT_EQ(ExtCreateRegion(nullptr, t_size - 16, reinterpret_cast<const RGNDATA*>(t_buffer.data())),
+              nullptr);
     XFORM t_scale{2, 0, 0, 2, 0, 0};
     EXPECT_EQ(ExtCreateRegion(&t_scale, t_size, reinterpret_cast<const RGNDATA*>(t_buffer.data())), nullptr);
     for (HRGN r : {a, b, t_copy, t_moved})

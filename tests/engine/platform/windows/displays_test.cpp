@@ -40,8 +40,8 @@ TEST(Displays, ScaleConversionsRoundAsWindowsDoes)
         EXPECT_TRUE(SameRect(t_screen, c.screen)) << c.scale << ": " << t_screen.x << "," << t_screen.y << ","
                                                   << t_screen.width << "," << t_screen.height;
         ZtRectangle t_back = ZtWindowsScaleRectToLogical(t_screen, c.scale);
-        EXPECT_TRUE(SameRect(t_back, c.back)) << c.scale << ": " << t_back.x << "," << t_back.y << ","
-                                              << t_back.width << "," << t_back.height;
+        EXPECT_TRUE(SameRect(t_back, c.back))
+            << c.scale << ": " << t_back.x << "," << t_back.y << "," << t_back.width << "," << t_back.height;
     }
 
     struct PointCase
@@ -68,7 +68,8 @@ ZtRectangle Desktop()
 {
     const char* t_display = std::getenv("DISPLAY");
     if (t_display == nullptr || *t_display == '\0') return ZtRectangle{0, 0, 1024, 768};
-    return ZtRectangle{0, 0, uint16_t(GetSystemMetrics(SM_CXSCREEN)), uint16_t(GetSystemMetrics(SM_CYSCREEN))};
+    return ZtRectangle{0, 0, uint16_t(GetSystemMetrics(SM_CXSCREEN)),
+                       uint16_t(GetSystemMetrics(SM_CYSCREEN))};
 }
 
 TEST(Displays, OneDisplayTheSizeOfTheDesktop)
@@ -104,14 +105,14 @@ TEST(Displays, WindowsAreKeptOnTheirDisplay)
         int16_t x, y;
     };
     const Case kCases[] = {
-        {{-50, 100, 200, 100}, true, 1, 0, 100},                                    // left of the area
-        {{int16_t(w - 100), 100, 200, 100}, true, 1, int16_t(w - 200), 100},        // past the right edge
-        {{10, 10, uint16_t(w + 50), 100}, true, 5, 0, 16},                          // wider than the area
-        {{10, -30, 200, 100}, true, 5, 10, 16},                                     // above the title bar's room
-        {{10, -30, 200, 100}, false, 5, 10, 0},                                     // without a title bar
-        {{10, int16_t(h - 50), 200, 100}, true, 1, 10, int16_t(h - 100)},           // past the bottom
-        {{10, 10, 200, uint16_t(h + 100)}, true, 1, 10, 16},                        // taller than the area
-        {{100, 100, 200, 100}, true, 1, 100, 100},                                  // inside
+        {{-50, 100, 200, 100}, true, 1, 0, 100},                             // left of the area
+        {{int16_t(w - 100), 100, 200, 100}, true, 1, int16_t(w - 200), 100}, // past the right edge
+        {{10, 10, uint16_t(w + 50), 100}, true, 5, 0, 16},                   // wider than the area
+        {{10, -30, 200, 100}, true, 5, 10, 16},                              // above the title bar's room
+        {{10, -30, 200, 100}, false, 5, 10, 0},                              // without a title bar
+        {{10, int16_t(h - 50), 200, 100}, true, 1, 10, int16_t(h - 100)},    // past the bottom
+        {{10, 10, 200, uint16_t(h + 100)}, true, 1, 10, 16},                 // taller than the area
+        {{100, 100, 200, 100}, true, 1, 100, 100},                           // inside
     };
     ZtWindowsScreen t_screen;
     for (const Case& c : kCases) {
@@ -143,7 +144,8 @@ TEST(Displays, AddressesAreDottedQuadsOnePerLine)
     size_t t_start = 0;
     while (t_start <= t_list.size()) {
         size_t t_end = t_list.find('\n', t_start);
-        std::string t_line = t_list.substr(t_start, t_end == std::string::npos ? std::string::npos : t_end - t_start);
+        std::string t_line =
+            t_list.substr(t_start, t_end == std::string::npos ? std::string::npos : t_end - t_start);
         in_addr t_address;
         EXPECT_EQ(inet_pton(AF_INET, t_line.c_str(), &t_address), 1) << "\"" << t_line << "\"";
         EXPECT_NE(t_line.rfind("127.", 0), 0u) << t_line;

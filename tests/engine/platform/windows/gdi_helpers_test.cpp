@@ -287,7 +287,8 @@ TEST(GdiHelpers, MaskRegionCoversTheOpaqueRuns)
     // Rows: "##.#", "....", ".##.".
     ZtImageBitmap* t_bitmap = nullptr;
     ASSERT_TRUE(ZtImageBitmapCreate(4, 3, t_bitmap));
-    const uint32_t kPixels[12] = {0xFF000000, 0x01000000, 0, 0x80000000, 0, 0, 0, 0, 0, 0xFF000000, 0xFF000000, 0};
+    const uint32_t kPixels[12] = {0xFF000000, 0x01000000, 0, 0x80000000, 0,          0,
+                                  0,          0,          0, 0xFF000000, 0xFF000000, 0};
     std::memcpy(t_bitmap->pixels, kPixels, sizeof kPixels);
     HRGN t_region = t_screen.CreateRegionFromMask(t_bitmap);
     ASSERT_NE(t_region, nullptr);
@@ -353,7 +354,12 @@ TEST(GdiHelpers, ByteArraysResizeAndCharactersFold)
         uint32_t code, folded;
     };
     const Case kCases[] = {
-        {'A', 'a'}, {'z', 'z'}, {'!', '!'}, {0x01000041, 0x01000061}, {0x010000C4, 0x010000C4}, {0xC4, 0xC4},
+        {'A', 'a'},
+        {'z', 'z'},
+        {'!', '!'},
+        {0x01000041, 0x01000061},
+        {0x010000C4, 0x010000C4},
+        {0xC4, 0xC4},
         {0x41 | 0x02000000, 0x41 | 0x02000000},
     };
     for (const Case& c : kCases)

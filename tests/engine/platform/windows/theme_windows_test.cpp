@@ -112,14 +112,14 @@ TEST_F(WindowsTheme, WidgetsMapToPartsAndStates)
                    F = kZtWidgetStateFocused, H = kZtWidgetStateHot, V = kZtWidgetStateHoverVariant,
                    Df = kZtWidgetStateDefault;
     const Case kCases[] = {
-        {2, 0, 0, true, 3, 1},      {2, H | C, 0, true, 3, 6},   {2, P | H, 0, true, 3, 3},
-        {5, D | C, 0, true, 2, 8},  {3, Df, 0, true, 1, 5},      {3, F | H, 0, true, 1, 5},
-        {3, H, 0, true, 1, 2},      {11, V, 0, true, 1, 6},      {11, D | V, 0, true, 1, 4},
-        {15, C, 0, true, 5, 3},     {21, V, 0, true, 2, 5},      {22, 0, 0, true, 4, 1},
-        {25, D, 0, true, 7, 5},     {26, P | H, 0, true, 4, 3},  {28, P, 0, true, 1, 7},
-        {30, D, 0, true, 1, 16},    {29, V, 0, true, 1, 19},     {31, P, 0, true, 3, 3},
-        {34, 0, 0, true, 8, 1},     {46, D, 0, true, 2, 4},      {52, D, 0, true, 4, 5},
-        {61, H, 12, true, 2, 2},    {24, 0, 0, true, 0, 0},      {35, 0, 0, false, 0, 0},
+        {2, 0, 0, true, 3, 1},     {2, H | C, 0, true, 3, 6},  {2, P | H, 0, true, 3, 3},
+        {5, D | C, 0, true, 2, 8}, {3, Df, 0, true, 1, 5},     {3, F | H, 0, true, 1, 5},
+        {3, H, 0, true, 1, 2},     {11, V, 0, true, 1, 6},     {11, D | V, 0, true, 1, 4},
+        {15, C, 0, true, 5, 3},    {21, V, 0, true, 2, 5},     {22, 0, 0, true, 4, 1},
+        {25, D, 0, true, 7, 5},    {26, P | H, 0, true, 4, 3}, {28, P, 0, true, 1, 7},
+        {30, D, 0, true, 1, 16},   {29, V, 0, true, 1, 19},    {31, P, 0, true, 3, 3},
+        {34, 0, 0, true, 8, 1},    {46, D, 0, true, 2, 4},     {52, D, 0, true, 4, 5},
+        {61, H, 12, true, 2, 2},   {24, 0, 0, true, 0, 0},     {35, 0, 0, false, 0, 0},
         {60, 0, 0, false, 0, 0},
     };
     for (const Case& c : kCases) {
@@ -151,11 +151,35 @@ TEST_F(WindowsTheme, ScrollbarsAreLaidOutAlongTheirLength)
     };
     const Case kCases[] = {
         {"too short for a track", Bar(24, true, 0, 0, 100, 10), {0, 0, 17, 30}, true, true, 0, 0},
-        {"minimum length thumb at the start", Bar(24, true, 0, 0, 100, 10), {0, 0, 17, 100}, false, false, 17, 8},
-        {"minimum length thumb at the end", Bar(24, true, 0, 90, 100, 10), {0, 0, 17, 100}, false, false, 75, 8},
+        {"minimum length thumb at the start",
+         Bar(24, true, 0, 0, 100, 10),
+         {0, 0, 17, 100},
+         false,
+         false,
+         17,
+         8},
+        {"minimum length thumb at the end",
+         Bar(24, true, 0, 90, 100, 10),
+         {0, 0, 17, 100},
+         false,
+         false,
+         75,
+         8},
         {"proportional thumb", Bar(24, true, 0, 50, 100, 50), {0, 0, 17, 100}, true, false, 50, 33},
-        {"proportional off keeps the minimum", Bar(24, true, 0, 0, 100, 50), {0, 0, 17, 100}, false, false, 17, 8},
-        {"disabled: no thumb", Bar(24, true, 0, 50, 100, 50, kZtWidgetStateDisabled), {0, 0, 17, 100}, true, false, 0, 0},
+        {"proportional off keeps the minimum",
+         Bar(24, true, 0, 0, 100, 50),
+         {0, 0, 17, 100},
+         false,
+         false,
+         17,
+         8},
+        {"disabled: no thumb",
+         Bar(24, true, 0, 50, 100, 50, kZtWidgetStateDisabled),
+         {0, 0, 17, 100},
+         true,
+         false,
+         0,
+         0},
         {"empty range: no thumb", Bar(24, false, 5, 5, 5, 1), {0, 0, 100, 17}, true, false, 0, 0},
         {"thumb as large as the range", Bar(24, false, 0, 0, 10, 10), {0, 0, 100, 17}, false, false, 17, 8},
     };
@@ -177,7 +201,8 @@ TEST_F(WindowsTheme, ScrollbarsAreLaidOutAlongTheirLength)
             // The tracks fill the rest between the arrows.
             int t_before = t_vertical ? t_rects.decrement_track.height : t_rects.decrement_track.width;
             int t_after = t_vertical ? t_rects.increment_track.height : t_rects.increment_track.width;
-            EXPECT_EQ(t_before + t_length + t_after, (t_vertical ? c.rect.height : c.rect.width) - 34) << c.what;
+            EXPECT_EQ(t_before + t_length + t_after, (t_vertical ? c.rect.height : c.rect.width) - 34)
+                << c.what;
         } else if (!c.halves) {
             EXPECT_EQ(t_vertical ? t_rects.decrement_track.height : t_rects.decrement_track.width,
                       (t_vertical ? c.rect.height : c.rect.width) - 34)
@@ -209,7 +234,8 @@ TEST_F(WindowsTheme, HitTestsFindTheParts)
         {Widget(3), {10, 10, 20, 20}, 30, 15, kZtWidgetPartNone},
     };
     for (const Case& c : kCases)
-        EXPECT_EQ(m_theme.HitTestWidget(c.widget, c.x, c.y, c.rect), c.part) << c.widget.type << " " << c.x << "," << c.y;
+        EXPECT_EQ(m_theme.HitTestWidget(c.widget, c.x, c.y, c.rect), c.part)
+            << c.widget.type << " " << c.x << "," << c.y;
 }
 
 TEST_F(WindowsTheme, MenuColoursComeFromTheRegistryOrDefaults)
@@ -219,8 +245,8 @@ TEST_F(WindowsTheme, MenuColoursComeFromTheRegistryOrDefaults)
         uint32_t widget, kind;
         const char* color;
     };
-    const Case kDefaults[] = {{60, 0, "0,0,0"}, {60, 1, "255,0,0"}, {60, 2, "255,255,0"}, {60, 3, "155,155,155"},
-                              {61, 0, ""},      {60, 4, ""}};
+    const Case kDefaults[] = {{60, 0, "0,0,0"},       {60, 1, "255,0,0"}, {60, 2, "255,255,0"},
+                              {60, 3, "155,155,155"}, {61, 0, ""},        {60, 4, ""}};
     for (const Case& c : kDefaults) {
         ZtStringRef t_color = nullptr;
         ASSERT_TRUE(m_theme.GetColor(c.widget, c.kind, t_color));
@@ -231,8 +257,8 @@ TEST_F(WindowsTheme, MenuColoursComeFromTheRegistryOrDefaults)
     // A stored colour is read at load, its spaces made commas.
     m_theme.Unload();
     HKEY t_key = nullptr;
-    ASSERT_EQ(RegCreateKeyExW(HKEY_CURRENT_USER, u"Control Panel\\Colors", 0, nullptr, 0, KEY_WRITE, nullptr, &t_key,
-                              nullptr),
+    ASSERT_EQ(RegCreateKeyExW(HKEY_CURRENT_USER, u"Control Panel\\Colors", 0, nullptr, 0, KEY_WRITE, nullptr,
+                              &t_key, nullptr),
               ERROR_SUCCESS);
     const char16_t kValue[] = u"10 20 30";
     RegSetValueExW(t_key, u"MenuHilight", 0, REG_SZ, reinterpret_cast<const BYTE*>(kValue), sizeof kValue);
