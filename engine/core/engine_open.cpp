@@ -48,6 +48,7 @@
 #include "engine/objects/undo_list.h"
 #include "engine/platform/windows/clipboard.h"
 #include "engine/platform/windows/printer.h"
+#include "engine/platform/windows/theme_windows.h"
 #include "engine/platform/windows/windows_screen.h"
 #include "engine/script/behavior.h"
 #include "engine/script/debugger_hooks.h"
@@ -232,6 +233,9 @@ bool ZtEngineOpen(int32_t count, ZtStringRef* arguments, ZtStringRef* environmen
     } else {
         g_screen = ZtScreenCreateWindowsScreen();
         if (g_screen == nullptr || !g_screen->Open()) return false;
+        // The native look; when it cannot load, controls draw their own.
+        g_theme = ZtWindowsThemeCreate();
+        if (g_theme != nullptr) g_theme->Load();
     }
 
     g_dispatcher->Open();
@@ -313,6 +317,8 @@ int32_t ZtEngineClose()
     ZtStackFreeUngroupedGroups();
     delete g_templateCard;
     g_templateCard = nullptr;
+    delete g_theme;
+    g_theme = nullptr;
     if (g_screen != nullptr) g_screen->Close(true);
     delete g_templateImage;
     g_templateImage = nullptr;

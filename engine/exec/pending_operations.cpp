@@ -341,8 +341,3 @@ ZT_PENDING void ZtStack::EnableWindow(bool) {}
 // are rebuilt.
 ZT_PENDING void ZtStack::ForgetStandardCursor() {}
 
-// Until the screen lists the adapters' addresses there are none to list.
-ZT_PENDING bool ZtWindowsListIPAddresses(ZtStringRef& r_text)
-{
-    return ZtStringCopy(kZtEmptyString, r_text);
-}

@@ -2,7 +2,7 @@
 
 #include "engine/platform/windows/resolution.h"
 
-#include "engine/core/mode_hooks.h"
+#include "engine/platform/windows/displays.h"
 
 bool ZtResolutionCanSetPixelScaling()
 {
@@ -26,7 +26,10 @@ float ZtResolutionGetPlatformUIScale()
 
 bool ZtResolutionPlatformDefaultEnabled()
 {
-    return ZtModeAllowsDpiAwareness();
+    return ZtWindowsIsDpiAware();
 }
 
-void ZtResolutionPlatformInitialize(void*) {}
+void ZtResolutionPlatformInitialize(void*)
+{
+    ZtWindowsEnableDpiAwareness();
+}

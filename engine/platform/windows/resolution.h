@@ -8,5 +8,5 @@ bool ZtResolutionCanSetPixelScale();
 float ZtResolutionGetPlatformPixelScale();
 float ZtResolutionGetPlatformUIScale();
 bool ZtResolutionPlatformDefaultEnabled();
-// Prepares the process's handling of display resolution; nothing is needed on this host.
+// Makes the process aware of display resolution when the mode allows it.
 void ZtResolutionPlatformInitialize(void* argument);

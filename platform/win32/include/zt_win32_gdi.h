@@ -226,3 +226,123 @@ int WINAPI GetPath(HDC hdc, LPPOINT points, BYTE* types, int count);
 // (private or not); answers the number of faces added, 0 for a file that holds none.
 int WINAPI AddFontResourceExW(LPCWSTR path, DWORD flags, LPVOID reserved);
 BOOL WINAPI RemoveFontResourceExW(LPCWSTR path, DWORD flags, LPVOID reserved);
+
+// ---- Drawing: brushes, pens, filled rectangles, ellipses, arcs and pies drawn into the selected
+// bitmap (32-bit or 1-bit: colours on a 1-bit bitmap take the nearer entry of its colour table),
+// under the world transform and inside the clip region, without antialiasing as GDI draws; the
+// saved states of a context, the mix mode, and metafiles.
+
+typedef HGDIOBJ HBRUSH;
+typedef HGDIOBJ HPEN;
+
+// Header of a 32-bit DIB with channel masks (108 bytes); its first 40 bytes are a BITMAPINFOHEADER.
+typedef struct
+{
+    DWORD bV4Size;
+    LONG bV4Width;
+    LONG bV4Height;
+    WORD bV4Planes;
+    WORD bV4BitCount;
+    DWORD bV4V4Compression;
+    DWORD bV4SizeImage;
+    LONG bV4XPelsPerMeter;
+    LONG bV4YPelsPerMeter;
+    DWORD bV4ClrUsed;
+    DWORD bV4ClrImportant;
+    DWORD bV4RedMask;
+    DWORD bV4GreenMask;
+    DWORD bV4BlueMask;
+    DWORD bV4AlphaMask;
+    DWORD bV4CSType;
+    LONG bV4Endpoints[9];
+    DWORD bV4GammaRed;
+    DWORD bV4GammaGreen;
+    DWORD bV4GammaBlue;
+} BITMAPV4HEADER;
+
+// What GetObjectA gives for a bitmap (BITMAP) and, with room for it, a DIB section (DIBSECTION).
+typedef struct tagBITMAP
+{
+    LONG bmType;
+    LONG bmWidth;
+    LONG bmHeight;
+    LONG bmWidthBytes;
+    WORD bmPlanes;
+    WORD bmBitsPixel;
+    LPVOID bmBits;
+} BITMAP;
+
+typedef struct tagDIBSECTION
+{
+    BITMAP dsBm;
+    BITMAPINFOHEADER dsBmih;
+    DWORD dsBitfields[3];
+    HANDLE dshSection;
+    DWORD dsOffset;
+} DIBSECTION;
+
+#define WHITE_BRUSH 0
+#define BLACK_BRUSH 4
+#define NULL_BRUSH 5
+#define WHITE_PEN 6
+#define BLACK_PEN 7
+#define NULL_PEN 8
+
+#define PS_SOLID 0
+#define PS_NULL 5
+
+#define R2_BLACK 1
+#define R2_COPYPEN 13
+#define R2_WHITE 16
+
+HGDIOBJ WINAPI GetStockObject(int index);
+HBRUSH WINAPI CreateSolidBrush(COLORREF color);
+HPEN WINAPI CreatePen(int style, int width, COLORREF color);
+// Fills [left, right) x [top, bottom) with the brush; the mix mode does not apply.
+int WINAPI FillRect(HDC hdc, const RECT* rect, HBRUSH brush);
+BOOL WINAPI Ellipse(HDC hdc, int left, int top, int right, int bottom);
+// The part of the ellipse in the box from the radial through (x1, y1) counter-clockwise to the one
+// through (x2, y2), outlined with the pen; Pie also closes it at the centre and fills it.
+BOOL WINAPI Arc(HDC hdc, int left, int top, int right, int bottom, int x1, int y1, int x2, int y2);
+BOOL WINAPI Pie(HDC hdc, int left, int top, int right, int bottom, int x1, int y1, int x2, int y2);
+// Pushes the clip and mix mode; answers the new depth (from 1), 0 on failure.
+int WINAPI SaveDC(HDC hdc);
+// A positive level goes back to the state saved at that depth, a negative one that many states back.
+BOOL WINAPI RestoreDC(HDC hdc, int level);
+// R2_COPYPEN draws in the pen's and brush's colours, R2_WHITE and R2_BLACK in white or black; the
+// previous mode, 0 on failure.
+int WINAPI SetROP2(HDC hdc, int mode);
+// Logical to device coordinates through the world transform.
+BOOL WINAPI LPtoDP(HDC hdc, LPPOINT points, int count);
+
+// Metafiles: the layer keeps no metafile records, so making one from its bytes fails (the callers
+// then draw nothing) and the calls on metafiles fail.
+typedef struct ZtWin32EnhMetaFile* HENHMETAFILE;
+#define MM_ANISOTROPIC 8
+typedef struct tagMETAFILEPICT
+{
+    LONG mm;
+    LONG xExt;
+    LONG yExt;
+    HANDLE hMF;
+} METAFILEPICT;
+typedef struct tagENHMETARECORD
+{
+    DWORD iType;
+    DWORD nSize;
+    DWORD dParm[1];
+} ENHMETARECORD;
+typedef struct tagHANDLETABLE
+{
+    HGDIOBJ objectHandle[1];
+} HANDLETABLE;
+typedef int(CALLBACK* ENHMFENUMPROC)(HDC hdc, HANDLETABLE* table, const ENHMETARECORD* record, int objects,
+                                     LONG_PTR data);
+HENHMETAFILE WINAPI SetWinMetaFileBits(UINT size, const BYTE* data, HDC reference,
+                                       const METAFILEPICT* picture);
+HENHMETAFILE WINAPI SetEnhMetaFileBits(UINT size, const BYTE* data);
+BOOL WINAPI PlayEnhMetaFile(HDC hdc, HENHMETAFILE metafile, const RECT* rect);
+BOOL WINAPI EnumEnhMetaFile(HDC hdc, HENHMETAFILE metafile, ENHMFENUMPROC callback, LPVOID data,
+                            const RECT* rect);
+BOOL WINAPI PlayEnhMetaFileRecord(HDC hdc, HANDLETABLE* table, const ENHMETARECORD* record, UINT objects);
+BOOL WINAPI DeleteEnhMetaFile(HENHMETAFILE metafile);

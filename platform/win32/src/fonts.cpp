@@ -11,6 +11,7 @@
 
 #include <fontconfig/fontconfig.h>
 
+#include "platform/win32/include/zt_win32_display.h"
 #include "platform/win32/include/zt_win32_kernel.h"
 #include "platform/win32/src/gdi_private.h"
 #include "platform/win32/src/host.h"
@@ -216,11 +217,24 @@ int WINAPI GetDeviceCaps(HDC hdc, int index)
 {
     std::lock_guard<std::mutex> t_guard(GdiLock());
     if (GdiDeviceContext(hdc) == nullptr) return 0;
+    if (index == HORZRES || index == VERTRES) {
+        RECT t_desktop = DesktopRect();
+        return index == HORZRES ? t_desktop.right - t_desktop.left : t_desktop.bottom - t_desktop.top;
+    }
     return index == LOGPIXELSX || index == LOGPIXELSY ? 96 : 0;
 }
 
 BOOL WINAPI SystemParametersInfoW(UINT action, UINT, LPVOID data, UINT)
 {
+    if (action == SPI_GETWORKAREA) {
+        if (data == nullptr) {
+            SetLastError(ERROR_INVALID_PARAMETER);
+            return FALSE;
+        }
+        RECT t_work = DesktopRect();
+        std::memcpy(data, &t_work, sizeof t_work);
+        return TRUE;
+    }
     auto* t_metrics = static_cast<NONCLIENTMETRICSW*>(data);
     constexpr UINT kWithoutPadding = offsetof(NONCLIENTMETRICSW, iPaddedBorderWidth);
     if (action != SPI_GETNONCLIENTMETRICS || t_metrics == nullptr ||

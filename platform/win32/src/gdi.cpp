@@ -77,6 +77,11 @@ BitmapRecord* GdiBitmap(HGDIOBJ handle)
     return Find<BitmapRecord>(handle);
 }
 
+GdiObjectRecord* GdiObject(HGDIOBJ handle)
+{
+    return Find<GdiObjectRecord>(handle);
+}
+
 DeviceContextRecord* GdiDeviceContext(HDC hdc)
 {
     auto& t_contexts = Table().contexts;
@@ -132,6 +137,8 @@ BOOL WINAPI DeleteDC(HDC hdc)
     }
     if (GdiObjectRecord* t_font = Find<GdiObjectRecord>(t_dc->font)) t_font->selections -= 1;
     if (GdiObjectRecord* t_bitmap = Find<GdiObjectRecord>(t_dc->bitmap)) t_bitmap->selections -= 1;
+    if (GdiObjectRecord* t_brush = Find<GdiObjectRecord>(t_dc->brush)) t_brush->selections -= 1;
+    if (GdiObjectRecord* t_pen = Find<GdiObjectRecord>(t_dc->pen)) t_pen->selections -= 1;
     Table().contexts.erase(reinterpret_cast<uintptr_t>(hdc));
     return TRUE;
 }
@@ -169,7 +176,11 @@ HGDIOBJ WINAPI SelectObject(HDC hdc, HGDIOBJ object)
         SetLastError(ERROR_INVALID_HANDLE);
         return nullptr;
     }
-    HGDIOBJ* t_slot = dynamic_cast<FontRecord*>(t_object) != nullptr ? &t_dc->font : &t_dc->bitmap;
+    HGDIOBJ* t_slot = GdiSelectionSlot(*t_dc, t_object);
+    if (t_slot == nullptr) {
+        SetLastError(ERROR_INVALID_HANDLE);
+        return nullptr;
+    }
     HGDIOBJ t_old = *t_slot;
     if (t_old == object) return t_old;
     if (GdiObjectRecord* t_previous = Find<GdiObjectRecord>(t_old)) t_previous->selections -= 1;
@@ -237,6 +248,8 @@ BOOL WINAPI GdiFlush(void)
 HBITMAP WINAPI CreateDIBSection(HDC, const BITMAPINFO* info, UINT usage, void** bits, HANDLE section, DWORD)
 {
     if (bits != nullptr) *bits = nullptr;
+    if (info != nullptr && usage == DIB_RGB_COLORS && section == nullptr && info->bmiHeader.biBitCount == 1)
+        return GdiCreateMaskSection(info, bits);
     if (info == nullptr || usage != DIB_RGB_COLORS || section != nullptr ||
         info->bmiHeader.biBitCount != 32 || info->bmiHeader.biCompression != BI_RGB ||
         info->bmiHeader.biWidth <= 0 || info->bmiHeader.biHeight == 0 || info->bmiHeader.biWidth > 32767 ||
@@ -265,7 +278,7 @@ int WINAPI GetObjectA(HGDIOBJ object, int size, LPVOID buffer)
 {
     std::lock_guard<std::mutex> t_guard(GdiLock());
     FontRecord* t_font = GdiFont(object);
-    if (t_font == nullptr) return 0;
+    if (t_font == nullptr) return GdiGetBitmapObject(object, size, buffer);
     if (buffer == nullptr) return int(sizeof(LOGFONTA));
     if (size < int(sizeof(LOGFONTA))) return 0;
     LOGFONTA t_logfont;

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -12,6 +13,7 @@
 #include <ft2build.h>
 #include FT_FREETYPE_H
 #include <hb.h>
+#include <pixman.h>
 
 #include "platform/win32/include/zt_win32_gdi.h"
 
@@ -75,6 +77,50 @@ struct FontRecord : GdiObjectRecord
     void Shape(const char16_t* text, uint32_t count, bool glyph_indices, std::vector<ShapedGlyph>& r_glyphs);
 };
 
+// ---- Regions, brushes, pens, mask bitmaps and the drawing state of a context (region.cpp,
+// gdi_draw.cpp).
+
+struct RegionRecord : GdiObjectRecord
+{
+    pixman_region32_t region;
+    RegionRecord() { pixman_region32_init(&region); }
+    ~RegionRecord() override { pixman_region32_fini(&region); }
+};
+
+struct BrushRecord : GdiObjectRecord
+{
+    COLORREF color = 0;
+    bool hollow = false;
+};
+
+struct PenRecord : GdiObjectRecord
+{
+    COLORREF color = 0;
+    int32_t width = 1;
+    bool hollow = false;
+};
+
+// A 1-bit DIB section: rows of `stride` bytes, most significant bit first; a set bit takes the
+// second colour of the table.
+struct MaskBitmapRecord : GdiObjectRecord
+{
+    int32_t width = 0, height = 0;
+    uint32_t stride = 0;
+    uint8_t* bits = nullptr;
+    bool bottom_up = false;
+    COLORREF colors[2] = {0, 0};
+    ~MaskBitmapRecord() override;
+    uint8_t* Row(int32_t y) const { return bits + size_t(bottom_up ? height - 1 - y : y) * stride; }
+};
+
+// What SaveDC keeps: the clip (in device pixels; none when `clipped` is clear) and the mix mode.
+struct DrawState
+{
+    bool clipped = false;
+    std::vector<RECT> clip;
+    int rop2 = 13; // R2_COPYPEN
+};
+
 struct DeviceContextRecord
 {
     int graphics_mode = GM_COMPATIBLE;
@@ -85,6 +131,11 @@ struct DeviceContextRecord
     UINT align = TA_TOP;
     HFONT font = nullptr;
     HBITMAP bitmap = nullptr;
+    // Null until one is selected: the stock white brush and black pen.
+    HGDIOBJ brush = nullptr;
+    HGDIOBJ pen = nullptr;
+    DrawState draw;
+    std::vector<DrawState> saved;
     // The path being recorded (open) or recorded (closed).
     bool path_open = false;
     bool path_done = false;
@@ -103,8 +154,24 @@ std::mutex& GdiLock();
 FontRecord* GdiFont(HGDIOBJ handle);
 BitmapRecord* GdiBitmap(HGDIOBJ handle);
 DeviceContextRecord* GdiDeviceContext(HDC hdc);
+// The record of any live object, or null (caller holds the lock).
+GdiObjectRecord* GdiObject(HGDIOBJ handle);
 // Enters a new object under a handle never given before.
 HGDIOBJ GdiAdd(std::unique_ptr<GdiObjectRecord> object);
+
+// The slot of the context that selecting `object` fills (font, bitmap, brush or pen), with the
+// stock object put in an empty brush or pen slot; null for an object that cannot be selected
+// (caller holds the lock).
+HGDIOBJ* GdiSelectionSlot(DeviceContextRecord& context, GdiObjectRecord* object);
+// Runs `draw` with a Cairo context over the selected bitmap, clipped to the context's clip and
+// carrying its world transform (caller does not hold the lock); false without a bitmap. Without
+// `antialias` edges are drawn as GDI draws them.
+bool GdiDrawWithCairo(HDC hdc, bool antialias, const std::function<void(struct _cairo*)>& draw);
+// GetObjectA of a bitmap: a BITMAP, or a DIBSECTION when `size` has room for one; 0 for an object
+// that is no bitmap (caller holds the lock).
+int GdiGetBitmapObject(HGDIOBJ object, int size, LPVOID buffer);
+// A 1-bit DIB section (caller does not hold the lock), as CreateDIBSection answers.
+HBITMAP GdiCreateMaskSection(const BITMAPINFO* info, void** bits);
 
 // The process's FreeType library (made on first use).
 FT_Library GdiFreeType();

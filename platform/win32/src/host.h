@@ -44,4 +44,7 @@ bool CopyWide(const std::u16string& text, LPWSTR buffer, size_t size);
 // as Windows does without an interactive desktop.
 struct _XDisplay* X11Display();
 
+// The desktop in device pixels: the X screen, or 1024 by 768 without a display.
+struct tagRECT DesktopRect();
+
 } // namespace zt_win32
