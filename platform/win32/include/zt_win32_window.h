@@ -447,6 +447,10 @@ short WINAPI GetAsyncKeyState(int key);
 BOOL WINAPI GetCursorPos(LPPOINT point);
 BOOL WINAPI SetCursorPos(int x, int y);
 UINT WINAPI GetDoubleClickTime(void);
+// The display's bell (nothing without a display): MessageBeep at its own pitch, Beep at the one
+// asked for.
+BOOL WINAPI MessageBeep(UINT type);
+BOOL WINAPI Beep(DWORD frequency, DWORD milliseconds);
 UINT WINAPI GetCaretBlinkTime(void);
 
 // ---- Messages.

@@ -491,3 +491,32 @@ bool X11QueryPointer(POINT& r_point)
 }
 
 } // namespace zt_win32
+
+using namespace zt_win32;
+
+BOOL WINAPI MessageBeep(UINT)
+{
+    Display* display = X11Display();
+    if (display == nullptr) return TRUE;
+    XBell(display, 0);
+    XFlush(display);
+    return TRUE;
+}
+
+BOOL WINAPI Beep(DWORD frequency, DWORD milliseconds)
+{
+    Display* display = X11Display();
+    if (display == nullptr) return TRUE;
+    XKeyboardState saved;
+    XGetKeyboardControl(display, &saved);
+    XKeyboardControl control{};
+    control.bell_pitch = int(std::min<DWORD>(frequency, 32767));
+    control.bell_duration = int(std::min<DWORD>(milliseconds, 32767));
+    XChangeKeyboardControl(display, KBBellPitch | KBBellDuration, &control);
+    XBell(display, 0);
+    control.bell_pitch = int(saved.bell_pitch);
+    control.bell_duration = int(saved.bell_duration);
+    XChangeKeyboardControl(display, KBBellPitch | KBBellDuration, &control);
+    XFlush(display);
+    return TRUE;
+}
