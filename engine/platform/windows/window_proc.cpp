@@ -245,7 +245,10 @@ LRESULT MouseButton(HWND window, UINT message, WPARAM wparam, LPARAM lparam)
         if (double_click) s_double_pending = true;
     }
     if (Park(window, message, wparam, lparam, 0)) return 0;
-    if (g_dispatcher == nullptr || g_windowsScreen == nullptr) return 0;
+    if (g_dispatcher == nullptr || g_windowsScreen == nullptr) {
+        InputHandled();
+        return 0;
+    }
     ZtWindowRef record = RecordOf(window);
     const ZtPoint point = EventPoint(lparam);
     if (!release) {

@@ -1,0 +1,252 @@
+// The Windows screen: opening and closing, window records, beep properties, and the event wait with
+// its parked input, mouse-click and abort-key tests, flushing and cross-thread messages.
+
+#include "engine/platform/windows/windows_screen.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <thread>
+#include <vector>
+
+#include "engine/core/event_queue.h"
+#include "engine/core/globals.h"
+#include "engine/system/system.h"
+
+namespace {
+
+class WindowsScreenTest : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        screen_ = new ZtWindowsScreen;
+        ASSERT_TRUE(screen_->Open());
+        window_ = CreateWindowExA(0, "ZtWinClass", "test", WS_POPUP, 0, 0, 50, 40, nullptr, nullptr, nullptr, nullptr);
+        ASSERT_NE(window_, nullptr);
+        Drain();
+        g_buttonState = 0;
+        g_modifierState = 0;
+    }
+    void TearDown() override
+    {
+        ::DestroyWindow(window_);
+        Drain();
+        screen_->Close(true);
+        delete screen_;
+        g_quitRequested = 0;
+        g_interruptPending = false;
+        g_allowInterrupts = true;
+        g_buttonState = 0;
+    }
+
+    // Everything waiting in the Windows queue, handed to the window procedures.
+    static void Drain()
+    {
+        MSG message;
+        while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) DispatchMessageW(&message);
+    }
+
+    // Takes what waits in the Windows queue without dispatching: the window procedure parks input.
+    void ParkWaiting()
+    {
+        bool abort, input;
+        MSG message;
+        while (PeekMessageW(&message, nullptr, 0, 0, PM_NOREMOVE)) screen_->HandleNextMessage(0, false, true, abort, input);
+    }
+
+    std::vector<uint32_t> Parked() const
+    {
+        std::vector<uint32_t> messages;
+        const ZtParkedMessage* first = screen_->GetParkedMessages();
+        if (first == nullptr) return messages;
+        const ZtParkedMessage* entry = first;
+        do {
+            messages.push_back(entry->message);
+            entry = static_cast<const ZtParkedMessage*>(entry->Next());
+        } while (entry != first);
+        return messages;
+    }
+
+    ZtWindowsScreen* screen_ = nullptr;
+    HWND window_ = nullptr;
+};
+
+TEST_F(WindowsScreenTest, OpenMakesTheHiddenWindowAndCloseTakesItAway)
+{
+    HWND hidden = screen_->GetHiddenWindow();
+    ASSERT_NE(hidden, nullptr);
+    WCHAR title[16];
+    EXPECT_EQ(GetWindowTextW(hidden, title, 16), 7);
+    EXPECT_EQ(std::u16string(title), u"Ztdummy");
+    EXPECT_FALSE(IsWindowVisible(hidden));
+    EXPECT_EQ(g_windowsScreen, screen_);
+    EXPECT_TRUE(screen_->Close(true));
+    EXPECT_FALSE(IsWindow(hidden));
+    EXPECT_EQ(g_windowsScreen, nullptr);
+    // Closing again does nothing; opening again works with the classes already there.
+    EXPECT_TRUE(screen_->Close(true));
+    EXPECT_TRUE(screen_->Open());
+}
+
+TEST_F(WindowsScreenTest, BeepPropertiesAndFeatures)
+{
+    struct Case
+    {
+        uint32_t property;
+        int32_t set;
+        int32_t expected;
+    };
+    const Case kCases[] = {
+        {38, 0, 440}, {39, 0, 100}, {38, -1, 1440}, {39, -1, 1000}, {38, 880, 880}, {37, 5, 100},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.property);
+        ZtWindowsScreen fresh;
+        if (c.set != 0) fresh.SetBeepProperty(c.property, c.set);
+        int32_t value = 0;
+        fresh.GetBeepProperty(c.property, value);
+        EXPECT_EQ(value, c.expected);
+    }
+    for (uint32_t feature = 0; feature <= 3; ++feature) EXPECT_TRUE(screen_->HasFeature(feature));
+    EXPECT_FALSE(screen_->HasFeature(4));
+}
+
+TEST_F(WindowsScreenTest, AWindowHasOneRecord)
+{
+    ZtWindowRef first = nullptr, second = nullptr;
+    ASSERT_TRUE(screen_->WrapWindowId(reinterpret_cast<uintptr_t>(window_), first));
+    ASSERT_TRUE(screen_->WrapWindowId(reinterpret_cast<uintptr_t>(window_), second));
+    EXPECT_EQ(first, second);
+    EXPECT_EQ(screen_->GetWindowId(first), reinterpret_cast<uintptr_t>(window_));
+    EXPECT_EQ(screen_->GetNativeWindowHandle(first), static_cast<void*>(window_));
+    ZtWindowRef none = nullptr;
+    EXPECT_FALSE(screen_->WrapWindowId(0x7654321, none));
+    EXPECT_EQ(none, nullptr);
+
+    screen_->OpenWindow(first, true);
+    EXPECT_TRUE(IsWindowVisible(window_));
+    screen_->CloseWindow(first);
+    EXPECT_FALSE(IsWindowVisible(window_));
+    screen_->DestroyWindow(first);
+    EXPECT_FALSE(IsWindow(window_));
+    window_ = nullptr;
+}
+
+TEST_F(WindowsScreenTest, AWaitOfNoTimeMakesOnePassAndTheQuitFlagEndsIt)
+{
+    for (double seconds : {0.0, -3.0}) {
+        EXPECT_FALSE(screen_->Wait(seconds, true, true));
+        EXPECT_EQ(g_waitDepth, 0u);
+    }
+    g_quitRequested = 1;
+    EXPECT_TRUE(screen_->Wait(10, true, false));
+}
+
+TEST_F(WindowsScreenTest, InputTakenWithoutDispatchingIsReplayedInOrderWithItsModifiers)
+{
+    ASSERT_TRUE(PostMessageW(window_, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(3, 4)));
+    ASSERT_TRUE(PostMessageW(window_, WM_KEYDOWN, VK_RETURN, 1));
+    ASSERT_TRUE(PostMessageW(window_, WM_USER, 0, 0));
+    ParkWaiting();
+    // The character of the key is parked after it; the message that is no input went its way.
+    EXPECT_EQ(Parked(), (std::vector<uint32_t>{WM_LBUTTONDOWN, WM_KEYDOWN, WM_CHAR}));
+
+    // A replay hands the stored modifiers back, one entry per call, oldest first.
+    g_modifierState = 0;
+    const_cast<ZtParkedMessage*>(screen_->GetParkedMessages())->modifiers = 5;
+    bool abort, input;
+    EXPECT_TRUE(screen_->HandleNextMessage(0, true, true, abort, input));
+    EXPECT_TRUE(input);
+    EXPECT_EQ(g_modifierState, 5);
+    EXPECT_EQ(Parked(), (std::vector<uint32_t>{WM_KEYDOWN, WM_CHAR}));
+    EXPECT_EQ(screen_->GetParkedMessages()->key_code, 0xFF0Du);
+    EXPECT_FALSE(screen_->Wait(0, true, false));
+    EXPECT_FALSE(screen_->Wait(0, true, false));
+    EXPECT_TRUE(Parked().empty());
+}
+
+TEST_F(WindowsScreenTest, AMouseClickNeedsAPressAndItsRelease)
+{
+    ASSERT_TRUE(PostMessageW(window_, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(3, 4)));
+    bool clicked = true;
+    EXPECT_FALSE(screen_->GetMouseClick(1, clicked));
+    EXPECT_FALSE(clicked);
+    EXPECT_EQ(g_buttonState & 1, 1);
+    EXPECT_EQ(Parked().size(), 1u);
+
+    ASSERT_TRUE(PostMessageW(window_, WM_RBUTTONUP, 0, MAKELPARAM(3, 4)));
+    EXPECT_FALSE(screen_->GetMouseClick(1, clicked));
+    EXPECT_FALSE(clicked);
+    ASSERT_TRUE(PostMessageW(window_, WM_LBUTTONUP, 0, MAKELPARAM(6, 7)));
+    EXPECT_FALSE(screen_->GetMouseClick(1, clicked));
+    EXPECT_TRUE(clicked);
+    EXPECT_EQ(g_buttonState & 1, 0);
+    EXPECT_EQ(Parked(), std::vector<uint32_t>{WM_RBUTTONUP});
+    EXPECT_FALSE(screen_->GetMouseClick(1, clicked));
+    EXPECT_FALSE(clicked);
+}
+
+TEST_F(WindowsScreenTest, FlushingEventsRemovesTheirKindOnly)
+{
+    struct Case
+    {
+        uint32_t kind;
+        std::vector<uint32_t> left;
+    };
+    const Case kCases[] = {
+        {0, {}},
+        {1, {WM_LBUTTONUP, WM_KEYDOWN, WM_CHAR, WM_KEYUP, WM_SETFOCUS}},
+        {3, {WM_LBUTTONDOWN, WM_LBUTTONUP, WM_KEYUP, WM_SETFOCUS}},
+        {4, {WM_LBUTTONDOWN, WM_LBUTTONUP, WM_KEYDOWN, WM_CHAR, WM_SETFOCUS}},
+        {7, {WM_LBUTTONDOWN, WM_LBUTTONUP, WM_KEYDOWN, WM_CHAR, WM_KEYUP}},
+        {9, {WM_LBUTTONDOWN, WM_LBUTTONUP, WM_KEYDOWN, WM_CHAR, WM_KEYUP, WM_SETFOCUS}},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.kind);
+        ASSERT_TRUE(PostMessageW(window_, WM_LBUTTONDOWN, MK_LBUTTON, 0));
+        ASSERT_TRUE(PostMessageW(window_, WM_LBUTTONUP, 0, 0));
+        ASSERT_TRUE(PostMessageW(window_, WM_KEYDOWN, 'A', 1));
+        ASSERT_TRUE(PostMessageW(window_, WM_KEYUP, 'A', LPARAM(0xC0000001)));
+        ASSERT_TRUE(PostMessageW(window_, WM_SETFOCUS, 0, 0));
+        screen_->FlushEvents(c.kind);
+        EXPECT_EQ(Parked(), c.left);
+        screen_->FlushEvents(0);
+    }
+}
+
+TEST_F(WindowsScreenTest, TheAbortKeyAbortsOnlyWhenInterruptsAreAllowed)
+{
+    for (bool allowed : {true, false}) {
+        SCOPED_TRACE(allowed);
+        g_allowInterrupts = allowed;
+        g_interruptPending = false;
+        ZtSystemSetAlarm(0.001);
+        std::this_thread::sleep_for(std::chrono::milliseconds(3));
+        ASSERT_TRUE(PostMessageW(window_, WM_KEYDOWN, VK_CANCEL, 1));
+        EXPECT_EQ(screen_->AbortKeyPressed(), allowed);
+        EXPECT_EQ(g_interruptPending, !allowed);
+        // The key was taken: it does not abort twice.
+        EXPECT_EQ(Parked(), std::vector<uint32_t>{});
+        ZtSystemSetAlarm(0);
+    }
+}
+
+TEST_F(WindowsScreenTest, AMessageAddedOnAnotherThreadWakesTheWait)
+{
+    ZtNameRef name = ZtNAME("later");
+    std::thread adder([this, name] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(30));
+        screen_->AddMessage(nullptr, name, ZtSystemGetCurrentTime() + 1000, nullptr);
+    });
+    const double start = ZtSystemGetCurrentTime();
+    screen_->Wait(30, true, true);
+    const double waited = ZtSystemGetCurrentTime() - start;
+    adder.join();
+    EXPECT_LT(waited, 20.0);
+    ASSERT_EQ(screen_->GetPendingMessageCount(), 1u);
+    EXPECT_EQ(screen_->GetPendingMessage(0).name, name);
+    screen_->RemovePendingMessageAt(0, true);
+}
+
+} // namespace
