@@ -5,6 +5,7 @@
 
 #include <unicode/ubidi.h>
 
+#include <algorithm>
 #include <cstring>
 #include <new>
 
@@ -325,6 +326,50 @@ void ZtWindowsScreen::SetInputFocus(ZtWindowRef window)
 void ZtWindowsScreen::SetScrollInvalidation(ZtWindowRef, bool on)
 {
     m_scroll_invalidation = on;
+}
+
+void ZtWindowsScreen::CopyArea(ZtWindowRef source, ZtWindowRef destination, ZtRectangle area, int16_t x, int16_t y)
+{
+    HWND from = WindowOf(source), to = WindowOf(destination);
+    if (from == nullptr || to == nullptr) return;
+    RECT from_client, to_client;
+    void* from_bits = nullptr;
+    void* to_bits = nullptr;
+    if (!GetClientRect(from, &from_client) || !GetClientRect(to, &to_client) ||
+        ZtWin32GetWindowSurface(from, &from_bits) == nullptr || ZtWin32GetWindowSurface(to, &to_bits) == nullptr)
+        return;
+    // The part of the area inside the source, moved to the destination and cut to it.
+    const int dx = x - area.x, dy = y - area.y;
+    int left = std::max<int>(area.x, 0), top = std::max<int>(area.y, 0);
+    int right = std::min<int>(area.x + area.width, from_client.right);
+    int bottom = std::min<int>(area.y + area.height, from_client.bottom);
+    left = std::max<int>(left, -dx);
+    top = std::max<int>(top, -dy);
+    right = std::min<int>(right, to_client.right - dx);
+    bottom = std::min<int>(bottom, to_client.bottom - dy);
+    if (right > left && bottom > top) {
+        const uint32_t* from_pixels = static_cast<const uint32_t*>(from_bits);
+        uint32_t* to_pixels = static_cast<uint32_t*>(to_bits);
+        const size_t count = size_t(right - left) * sizeof(uint32_t);
+        // Rows go in the order that never reads a row already overwritten when both are one surface.
+        for (int i = 0; i < bottom - top; ++i) {
+            const int row = dy > 0 ? bottom - 1 - i : top + i;
+            std::memmove(to_pixels + size_t(row + dy) * size_t(to_client.right) + size_t(left + dx),
+                         from_pixels + size_t(row) * size_t(from_client.right) + size_t(left), count);
+        }
+    }
+    if (from == to && m_scroll_invalidation) {
+        // What the scroll uncovered: the area less where it went, as the bounding rectangle of what
+        // is left when the two overlap along one side.
+        RECT uncovered{area.x, area.y, area.x + area.width, area.y + area.height};
+        if (dy == 0 && dx > 0) uncovered.right = std::min<LONG>(uncovered.right, area.x + dx);
+        if (dy == 0 && dx < 0) uncovered.left = std::max<LONG>(uncovered.left, area.x + area.width + dx);
+        if (dx == 0 && dy > 0) uncovered.bottom = std::min<LONG>(uncovered.bottom, area.y + dy);
+        if (dx == 0 && dy < 0) uncovered.top = std::max<LONG>(uncovered.top, area.y + area.height + dy);
+        InvalidateRect(to, &uncovered, FALSE);
+    }
+    // The changed surface reaches the screen.
+    if (HDC context = GetDC(to)) ReleaseDC(to, context);
 }
 
 uintptr_t ZtWindowsScreen::GetWindowId(ZtWindowRef window)

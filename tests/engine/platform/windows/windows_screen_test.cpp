@@ -249,4 +249,42 @@ TEST_F(WindowsScreenTest, AMessageAddedOnAnotherThreadWakesTheWait)
     screen_->RemovePendingMessageAt(0, true);
 }
 
+TEST_F(WindowsScreenTest, CopyingAWindowOntoItselfScrollsIt)
+{
+    ZtWindowRef record = nullptr;
+    ASSERT_TRUE(screen_->WrapWindowId(reinterpret_cast<uintptr_t>(window_), record));
+    struct Case
+    {
+        int16_t x, y;     // where the area's corner goes
+        bool invalidate;
+        int column;       // a column of the destination row 5
+        uint32_t expected; // the source column now shown there
+        RECT update;
+    };
+    // The area is columns 10 to 29 of rows 0 to 19; each pixel holds its column.
+    const Case kCases[] = {
+        {15, 0, true, 20, 15, {10, 0, 15, 20}},
+        {5, 0, true, 5, 10, {25, 0, 30, 20}},
+        {10, 8, false, 12, 12, {0, 0, 0, 0}},
+        {45, 0, true, 49, 14, {10, 0, 30, 20}},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.x);
+        void* bits = nullptr;
+        ASSERT_NE(ZtWin32GetWindowSurface(window_, &bits), nullptr);
+        uint32_t* pixels = static_cast<uint32_t*>(bits);
+        for (int row = 0; row < 40; ++row)
+            for (int column = 0; column < 50; ++column) pixels[row * 50 + column] = uint32_t(column);
+        ValidateRect(window_, nullptr);
+        screen_->SetScrollInvalidation(record, c.invalidate);
+        screen_->CopyArea(record, record, ZtRectangle{10, 0, 20, 20}, c.x, c.y);
+        EXPECT_EQ(pixels[(5 + c.y) * 50 + c.column], c.expected);
+        RECT update;
+        GetUpdateRect(window_, &update, FALSE);
+        EXPECT_EQ(update.left, c.update.left);
+        EXPECT_EQ(update.right, c.update.right);
+        EXPECT_EQ(update.bottom, c.update.bottom);
+    }
+}
+
 } // namespace
