@@ -179,6 +179,7 @@ bool ZtWindowsScreen::HandleNextMessage(double timeout, bool dispatch, bool, boo
         g_modifierState = entry->modifiers;
         context.live = false;
         context.key_code = entry->key_code;
+        context.key_state = entry->key_state;
         FreeParkedMessage(entry);
         have = true;
     } else if (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
@@ -277,6 +278,7 @@ void ZtWindowsScreen::ParkMessage(HWND window, uint32_t message, WPARAM wparam, 
     entry->key_code = key_code;
     entry->modifiers = g_modifierState;
     entry->time = g_eventTime;
+    entry->key_state = g_windowsEventContext->key_state;
     entry->AppendTo(m_parked);
 }
 

@@ -183,8 +183,8 @@ LRESULT KeyRelease(HWND window, UINT message, WPARAM wparam, LPARAM lparam)
 
 LRESULT Character(HWND window, UINT message, WPARAM wparam, LPARAM lparam)
 {
-    if (Park(window, message, wparam, lparam, 0)) return 0;
     ZtWindowsEventContext& context = *g_windowsEventContext;
+    if (Park(window, message, wparam, lparam, context.key_code)) return 0;
     uint32_t key_code = context.key_code;
     if (key_code == 0) key_code = s_dead_key ? uint32_t(wparam) : ZtWindowsTranslateKey(uint32_t(wparam), uint32_t(lparam));
     s_last_key = key_code;

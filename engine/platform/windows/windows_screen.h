@@ -54,6 +54,9 @@ public:
     uint32_t key_code = 0;
     uint16_t modifiers = 0;
     uint32_t time = 0;
+    // How the message came (the event context's key state): a character parked together with the
+    // key press that made it must reach scripts as a key press when replayed.
+    uint32_t key_state = 2;
 };
 
 // Bit n-1 while mouse button n is down (1 left, 2 middle, 3 right).

@@ -11,7 +11,12 @@
 
 #include "engine/core/event_queue.h"
 #include "engine/core/globals.h"
+#include "engine/objects/card.h"
+#include "engine/objects/stack.h"
 #include "engine/system/system.h"
+#include "tests/support/script_test_doubles.h"
+#include "tests/support/stack_tree.h"
+#include "tests/support/test_text.h"
 
 namespace {
 
@@ -285,6 +290,40 @@ TEST_F(WindowsScreenTest, CopyingAWindowOntoItselfScrollsIt)
         EXPECT_EQ(update.right, c.update.right);
         EXPECT_EQ(update.bottom, c.update.bottom);
     }
+}
+
+TEST_F(WindowsScreenTest, InputParkedWhileNotDispatchingReachesTheStackInOrderLater)
+{
+    ZtTestLogScope log;
+    ZtTestStackTree tree;
+    ZtStack* stack = tree.AddStack("main");
+    ZtCard* card = tree.AddCard(stack, 1001, "first");
+    ZtStringRef script = ZtTestString("on mouseDown b\nput \"down\" && b & cr after $log\nend mouseDown\n"
+                                      "on keyDown k\nput \"key\" && k & cr after $log\nend keyDown\n");
+    card->SetScriptText(script);
+    ZtValueRelease(script);
+    ZtWindowRef record = nullptr;
+    ASSERT_TRUE(screen_->WrapWindowId(reinterpret_cast<uintptr_t>(window_), record));
+    stack->SetWindow(record);
+    // Open as far as input goes: the object's own count, without making a window of its own.
+    stack->ZtObject::Open();
+    card->Open();
+
+    ASSERT_TRUE(PostMessageW(window_, WM_KEYDOWN, 'A', 1));
+    ASSERT_TRUE(PostMessageW(window_, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(3, 4)));
+    ASSERT_TRUE(PostMessageW(window_, WM_LBUTTONUP, 0, MAKELPARAM(3, 4)));
+    ASSERT_TRUE(PostMessageW(window_, WM_KEYDOWN, 'B', 1));
+    // A wait that does not dispatch keeps the input; nothing reaches a script yet.
+    for (int i = 0; i < 8; ++i) screen_->Wait(0, false, false);
+    EXPECT_TRUE(ZtTestLoggedValues().empty());
+    // Each key press is parked as the character it made.
+    EXPECT_EQ(Parked(), (std::vector<uint32_t>{WM_CHAR, WM_LBUTTONDOWN, WM_LBUTTONUP, WM_CHAR}));
+    for (int i = 0; i < 8; ++i) screen_->Wait(0, true, false);
+    EXPECT_TRUE(Parked().empty());
+    EXPECT_EQ(ZtTestLoggedValues(), (std::vector<std::string>{"key a", "down 1", "key b"}));
+    card->Close();
+    stack->ZtObject::Close();
+    stack->SetWindow(nullptr);
 }
 
 } // namespace
