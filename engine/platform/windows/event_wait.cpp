@@ -126,7 +126,8 @@ bool ZtWindowsScreen::Wait(double seconds, bool dispatch, bool any_event)
 
         double next = GetPendingMessageCount() > 0 ? GetPendingMessage(0).time : deadline;
         MSG waiting;
-        double message_time = PeekMessageA(&waiting, nullptr, 0, 0, PM_NOREMOVE) ? MessageTime(waiting.time) : DBL_MAX;
+        double message_time =
+            PeekMessageA(&waiting, nullptr, 0, 0, PM_NOREMOVE) ? MessageTime(waiting.time) : DBL_MAX;
         bool handled_pending = false;
         double timeout;
         if (next < message_time) {
@@ -147,7 +148,8 @@ bool ZtWindowsScreen::Wait(double seconds, bool dispatch, bool any_event)
         bool handled = dispatch && ZtEventQueueDispatchNext();
         if (!handled) {
             bool input_handled;
-            handled = HandleNextMessage(timeout, dispatch, any_event, aborted, input_handled) || handled_pending;
+            handled =
+                HandleNextMessage(timeout, dispatch, any_event, aborted, input_handled) || handled_pending;
         }
         if ((handled && any_event) || aborted) break;
         if (g_quitRequested) {
@@ -164,7 +166,8 @@ bool ZtWindowsScreen::Wait(double seconds, bool dispatch, bool any_event)
     return aborted;
 }
 
-bool ZtWindowsScreen::HandleNextMessage(double timeout, bool dispatch, bool, bool& r_abort, bool& r_input_handled)
+bool ZtWindowsScreen::HandleNextMessage(double timeout, bool dispatch, bool, bool& r_abort,
+                                        bool& r_input_handled)
 {
     const ZtWindowsEventContext saved = *g_windowsEventContext;
     ZtWindowsEventContext& context = *g_windowsEventContext;
@@ -200,7 +203,8 @@ bool ZtWindowsScreen::HandleNextMessage(double timeout, bool dispatch, bool, boo
     if (have) {
         g_eventTime = message.time;
         const UINT number = message.message;
-        const bool key = number == WM_KEYDOWN || number == WM_KEYUP || number == WM_SYSKEYDOWN || number == WM_SYSKEYUP;
+        const bool key =
+            number == WM_KEYDOWN || number == WM_KEYUP || number == WM_SYSKEYDOWN || number == WM_SYSKEYUP;
         if (key) {
             // A replayed key press carries the code it was parked with.
             if (context.key_code == 0)
@@ -267,7 +271,8 @@ void ZtWindowsScreen::TakeIncomingMessages()
     }
 }
 
-void ZtWindowsScreen::ParkMessage(HWND window, uint32_t message, WPARAM wparam, LPARAM lparam, uint32_t key_code)
+void ZtWindowsScreen::ParkMessage(HWND window, uint32_t message, WPARAM wparam, LPARAM lparam,
+                                  uint32_t key_code)
 {
     ZtParkedMessage* entry = new (std::nothrow) ZtParkedMessage;
     if (entry == nullptr) return;
@@ -332,7 +337,8 @@ bool ZtWindowsScreen::GetMouseClick(uint16_t button, bool& r_clicked)
 void ZtWindowsScreen::FlushEvents(uint32_t kind)
 {
     bool abort, input_handled;
-    while (Waiting(0, 0)) HandleNextMessage(0, false, true, abort, input_handled);
+    while (Waiting(0, 0))
+        HandleNextMessage(0, false, true, abort, input_handled);
     ZtParkedMessage* entry = m_parked;
     while (entry != nullptr) {
         ZtParkedMessage* next = static_cast<ZtParkedMessage*>(entry->Next());
@@ -367,7 +373,8 @@ bool ZtWindowsScreen::AbortKeyPressed()
         entry = next;
     }
     if (!seen) return false;
-    const bool cant_abort = g_defaultStack != nullptr && (g_defaultStack->GetFlags() & kZtStackFlagCantAbort) != 0;
+    const bool cant_abort =
+        g_defaultStack != nullptr && (g_defaultStack->GetFlags() & kZtStackFlagCantAbort) != 0;
     if (g_allowInterrupts && !cant_abort) return true;
     g_interruptPending = true;
     return false;
@@ -376,5 +383,6 @@ bool ZtWindowsScreen::AbortKeyPressed()
 void ZtWindowsScreen::FlushPendingPaints()
 {
     MSG message;
-    while (PeekMessageW(&message, nullptr, WM_PAINT, WM_PAINT, PM_REMOVE)) DispatchMessageW(&message);
+    while (PeekMessageW(&message, nullptr, WM_PAINT, WM_PAINT, PM_REMOVE))
+        DispatchMessageW(&message);
 }

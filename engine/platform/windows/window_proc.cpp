@@ -42,27 +42,27 @@ struct KeyEntry
 
 // The keys whose code is not their own character; letters and digits are done in code.
 const KeyEntry kKeyTable[] = {
-    {VK_BACK, 0xFF08, 0xFF08},     {VK_TAB, 0xFF09, 0xFF09},       {VK_RETURN, 0xFF0D, 0xFF0D},
-    {VK_ESCAPE, 0xFF1B, 0xFF1B},   {VK_SPACE, 0x20, 0x20},         {VK_CLEAR, 0xFFBD, 0xFFB5},
-    {VK_SHIFT, 0xFFE1, 0xFFE1},    {VK_CONTROL, 0xFFE3, 0xFFE3},   {VK_MENU, 0xFFE9, 0xFFE9},
-    {VK_CAPITAL, 0xFFE5, 0xFFE5},  {VK_PAUSE, 0xFF13, 0xFF6B},     {VK_NUMLOCK, 0xFF7F, 0xFF7F},
-    {VK_SCROLL, 0xFF14, 0xFF20},   {VK_PRIOR, 0xFF55, 0xFF55},     {VK_NEXT, 0xFF56, 0xFF56},
-    {VK_END, 0xFF57, 0xFF57},      {VK_HOME, 0xFF50, 0xFF50},      {VK_LEFT, 0xFF51, 0xFF51},
-    {VK_UP, 0xFF52, 0xFF52},       {VK_RIGHT, 0xFF53, 0xFF53},     {VK_DOWN, 0xFF54, 0xFF54},
-    {0x29, 0xFF60, 0xFF60},        {0x2A, 0xFF61, 0xFF61},         {0x2B, 0xFF62, 0xFF62},
-    {VK_SNAPSHOT, 0xFF61, 0xFF61}, {VK_INSERT, 0xFF63, 0xFF63},    {VK_DELETE, 0xFFFF, 0xFFFF},
-    {VK_HELP, 0xFF6A, 0xFF6A},     {VK_LWIN, 0xFF6C, 0xFF6C},      {VK_RWIN, 0xFF6D, 0xFF6D},
-    {VK_APPS, 0xFF67, 0xFF67},     {VK_MULTIPLY, 0xFFAA, 0xFFAA},  {VK_ADD, 0xFFAB, 0xFFAB},
+    {VK_BACK, 0xFF08, 0xFF08},      {VK_TAB, 0xFF09, 0xFF09},      {VK_RETURN, 0xFF0D, 0xFF0D},
+    {VK_ESCAPE, 0xFF1B, 0xFF1B},    {VK_SPACE, 0x20, 0x20},        {VK_CLEAR, 0xFFBD, 0xFFB5},
+    {VK_SHIFT, 0xFFE1, 0xFFE1},     {VK_CONTROL, 0xFFE3, 0xFFE3},  {VK_MENU, 0xFFE9, 0xFFE9},
+    {VK_CAPITAL, 0xFFE5, 0xFFE5},   {VK_PAUSE, 0xFF13, 0xFF6B},    {VK_NUMLOCK, 0xFF7F, 0xFF7F},
+    {VK_SCROLL, 0xFF14, 0xFF20},    {VK_PRIOR, 0xFF55, 0xFF55},    {VK_NEXT, 0xFF56, 0xFF56},
+    {VK_END, 0xFF57, 0xFF57},       {VK_HOME, 0xFF50, 0xFF50},     {VK_LEFT, 0xFF51, 0xFF51},
+    {VK_UP, 0xFF52, 0xFF52},        {VK_RIGHT, 0xFF53, 0xFF53},    {VK_DOWN, 0xFF54, 0xFF54},
+    {0x29, 0xFF60, 0xFF60},         {0x2A, 0xFF61, 0xFF61},        {0x2B, 0xFF62, 0xFF62},
+    {VK_SNAPSHOT, 0xFF61, 0xFF61},  {VK_INSERT, 0xFF63, 0xFF63},   {VK_DELETE, 0xFFFF, 0xFFFF},
+    {VK_HELP, 0xFF6A, 0xFF6A},      {VK_LWIN, 0xFF6C, 0xFF6C},     {VK_RWIN, 0xFF6D, 0xFF6D},
+    {VK_APPS, 0xFF67, 0xFF67},      {VK_MULTIPLY, 0xFFAA, 0xFFAA}, {VK_ADD, 0xFFAB, 0xFFAB},
     {VK_SEPARATOR, 0xFFAC, 0xFFAC}, {VK_SUBTRACT, 0xFFAD, 0xFFAD}, {VK_DECIMAL, 0xFFAE, 0xFFAE},
-    {VK_DIVIDE, 0xFFAF, 0xFFAF},   {VK_OEM_1, ';', ':'},           {VK_OEM_PLUS, '=', '+'},
-    {VK_OEM_COMMA, ',', '<'},      {VK_OEM_MINUS, '-', '_'},       {VK_OEM_PERIOD, '.', '>'},
-    {VK_OEM_2, '/', '?'},          {VK_OEM_3, '`', '~'},           {VK_OEM_4, '[', '{'},
-    {VK_OEM_5, '\\', '|'},         {VK_OEM_6, ']', '}'},           {VK_OEM_7, '\'', '"'},
+    {VK_DIVIDE, 0xFFAF, 0xFFAF},    {VK_OEM_1, ';', ':'},          {VK_OEM_PLUS, '=', '+'},
+    {VK_OEM_COMMA, ',', '<'},       {VK_OEM_MINUS, '-', '_'},      {VK_OEM_PERIOD, '.', '>'},
+    {VK_OEM_2, '/', '?'},           {VK_OEM_3, '`', '~'},          {VK_OEM_4, '[', '{'},
+    {VK_OEM_5, '\\', '|'},          {VK_OEM_6, ']', '}'},          {VK_OEM_7, '\'', '"'},
 };
 
 const char kShiftedDigits[] = ")!@#$%^&*(";
-const uint32_t kShiftedKeypad[] = {0xFF9E, 0xFF9C, 0xFF99, 0xFF9B, 0xFF96, 0xFF9D, 0xFF98, 0xFF95, 0xFF97, 0xFF9A};
-
+const uint32_t kShiftedKeypad[] = {0xFF9E, 0xFF9C, 0xFF99, 0xFF9B, 0xFF96,
+                                   0xFF9D, 0xFF98, 0xFF95, 0xFF97, 0xFF9A};
 
 bool Down(int key)
 {
@@ -72,7 +72,8 @@ bool Down(int key)
 ZtWindowRef RecordOf(HWND window)
 {
     ZtWindowRef record = nullptr;
-    if (g_windowsScreen != nullptr) g_windowsScreen->WrapWindowId(reinterpret_cast<uintptr_t>(window), record);
+    if (g_windowsScreen != nullptr)
+        g_windowsScreen->WrapWindowId(reinterpret_cast<uintptr_t>(window), record);
     return record;
 }
 
@@ -127,12 +128,14 @@ LRESULT KeyPress(HWND window, UINT message, WPARAM wparam, LPARAM lparam)
 {
     if (wparam == VK_CONTROL) return 0;
     ZtWindowsEventContext& context = *g_windowsEventContext;
-    uint32_t key_code = context.key_code != 0 ? context.key_code : ZtWindowsTranslateKey(uint32_t(wparam), uint32_t(lparam));
+    uint32_t key_code =
+        context.key_code != 0 ? context.key_code : ZtWindowsTranslateKey(uint32_t(wparam), uint32_t(lparam));
     s_dead_key = false;
     s_last_key = key_code;
     s_last_character = 0;
     if (context.live && (wparam == VK_CANCEL || (key_code == '.' && Down(VK_CONTROL)))) {
-        const bool cant_abort = g_defaultStack != nullptr && (g_defaultStack->GetFlags() & kZtStackFlagCantAbort) != 0;
+        const bool cant_abort =
+            g_defaultStack != nullptr && (g_defaultStack->GetFlags() & kZtStackFlagCantAbort) != 0;
         if (g_allowInterrupts && !cant_abort)
             context.abort = true;
         else
@@ -144,7 +147,8 @@ LRESULT KeyPress(HWND window, UINT message, WPARAM wparam, LPARAM lparam)
     ZtStringRef empty = TextOf(0);
     const uint32_t repeats = std::max<uint32_t>(LOWORD(lparam), 1);
     for (uint32_t i = 0; i < repeats; ++i) {
-        bool handled = g_dispatcher != nullptr && g_dispatcher->WindowKeyDown(record, g_modifierState, empty, key_code);
+        bool handled =
+            g_dispatcher != nullptr && g_dispatcher->WindowKeyDown(record, g_modifierState, empty, key_code);
         if (!handled && message == WM_SYSKEYDOWN) {
             ZtValueRelease(empty);
             return Default(window, message, wparam, lparam);
@@ -186,7 +190,8 @@ LRESULT Character(HWND window, UINT message, WPARAM wparam, LPARAM lparam)
     ZtWindowsEventContext& context = *g_windowsEventContext;
     if (Park(window, message, wparam, lparam, context.key_code)) return 0;
     uint32_t key_code = context.key_code;
-    if (key_code == 0) key_code = s_dead_key ? uint32_t(wparam) : ZtWindowsTranslateKey(uint32_t(wparam), uint32_t(lparam));
+    if (key_code == 0)
+        key_code = s_dead_key ? uint32_t(wparam) : ZtWindowsTranslateKey(uint32_t(wparam), uint32_t(lparam));
     s_last_key = key_code;
     if ((g_modifierState & 6) == 6) g_modifierState = 0;
     const uint32_t unit = uint32_t(wparam) & 0xFFFF;
@@ -202,13 +207,15 @@ LRESULT Character(HWND window, UINT message, WPARAM wparam, LPARAM lparam)
             return Default(window, message, wparam, lparam);
         }
         s_alt_plus = false;
-        bool handled = g_dispatcher != nullptr && g_dispatcher->WindowKeyDown(record, g_modifierState, text, code);
+        bool handled =
+            g_dispatcher != nullptr && g_dispatcher->WindowKeyDown(record, g_modifierState, text, code);
         if (!handled && message == WM_SYSCHAR) {
             ZtValueRelease(text);
             return Default(window, message, wparam, lparam);
         }
     }
-    if ((context.key_state == 1 || s_dead_key) && g_dispatcher != nullptr) g_dispatcher->WindowKeyUp(record, text, code);
+    if ((context.key_state == 1 || s_dead_key) && g_dispatcher != nullptr)
+        g_dispatcher->WindowKeyUp(record, text, code);
     ZtValueRelease(text);
     InputHandled();
     s_alt_plus = false;
@@ -227,7 +234,8 @@ LRESULT MouseButton(HWND window, UINT message, WPARAM wparam, LPARAM lparam)
     ZtWindowsEventContext& context = *g_windowsEventContext;
     const uint16_t button = ButtonOf(message);
     const bool release = message == WM_LBUTTONUP || message == WM_MBUTTONUP || message == WM_RBUTTONUP;
-    const bool double_click = message == WM_LBUTTONDBLCLK || message == WM_MBUTTONDBLCLK || message == WM_RBUTTONDBLCLK;
+    const bool double_click =
+        message == WM_LBUTTONDBLCLK || message == WM_MBUTTONDBLCLK || message == WM_RBUTTONDBLCLK;
     if (release) {
         if (context.live) {
             ReleaseCapture();
@@ -334,8 +342,8 @@ uint32_t ZtWindowsTranslateKey(uint32_t key, uint32_t key_data)
         s_altgr_state = 0;
 
     if (g_windowsEventContext->live) {
-        g_modifierState = uint16_t((Down(VK_SHIFT) ? 1 : 0) | (Down(VK_CONTROL) ? 2 : 0) | (Down(VK_MENU) ? 4 : 0) |
-                                   ((GetKeyState(VK_CAPITAL) & 1) != 0 ? 0x80 : 0));
+        g_modifierState = uint16_t((Down(VK_SHIFT) ? 1 : 0) | (Down(VK_CONTROL) ? 2 : 0) |
+                                   (Down(VK_MENU) ? 4 : 0) | ((GetKeyState(VK_CAPITAL) & 1) != 0 ? 0x80 : 0));
     }
     if (s_altgr_state == 3) {
         if ((g_modifierState & 6) == 6)

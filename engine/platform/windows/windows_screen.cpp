@@ -46,7 +46,8 @@ struct WindowClassEntry
 bool ReadRegistryColor(LPCWSTR name, ZtColor& r_colour)
 {
     HKEY key;
-    if (RegOpenKeyExW(HKEY_CURRENT_USER, u"Control Panel\\Colors", 0, KEY_READ, &key) != ERROR_SUCCESS) return false;
+    if (RegOpenKeyExW(HKEY_CURRENT_USER, u"Control Panel\\Colors", 0, KEY_READ, &key) != ERROR_SUCCESS)
+        return false;
     WCHAR text[64] = {};
     DWORD type = 0, size = sizeof text - sizeof(WCHAR);
     LSTATUS status = RegQueryValueExW(key, name, nullptr, &type, reinterpret_cast<BYTE*>(text), &size);
@@ -56,10 +57,12 @@ bool ReadRegistryColor(LPCWSTR name, ZtColor& r_colour)
     int count = 0;
     const WCHAR* at = text;
     while (count < 3) {
-        while (*at == ' ') ++at;
+        while (*at == ' ')
+            ++at;
         if (*at < '0' || *at > '9') return false;
         unsigned value = 0;
-        while (*at >= '0' && *at <= '9' && value < 256) value = value * 10 + unsigned(*at++ - '0');
+        while (*at >= '0' && *at <= '9' && value < 256)
+            value = value * 10 + unsigned(*at++ - '0');
         if (value > 255) return false;
         channels[count++] = value;
     }
@@ -82,18 +85,21 @@ ZtWindowsScreen::~ZtWindowsScreen()
 {
     ShowTaskbar();
     if (m_open_count != 0) Close(true);
-    while (m_parked != nullptr) FreeParkedMessage(m_parked->Remove(m_parked));
+    while (m_parked != nullptr)
+        FreeParkedMessage(m_parked->Remove(m_parked));
     for (ZtPendingMessage& message : m_incoming) {
         ZtValueRelease(message.name);
         delete message.parameters;
     }
-    for (auto& entry : m_drawables) delete entry.second;
+    for (auto& entry : m_drawables)
+        delete entry.second;
 }
 
 HWND ZtWindowsScreen::WindowOf(ZtWindowRef window) const
 {
     const ZtDrawable* drawable = DrawableOf(window);
-    return drawable != nullptr && drawable->kind == kZtDrawableWindow ? static_cast<HWND>(drawable->handle) : nullptr;
+    return drawable != nullptr && drawable->kind == kZtDrawableWindow ? static_cast<HWND>(drawable->handle)
+                                                                      : nullptr;
 }
 
 ZtWindowRef ZtWindowsScreen::FindDrawable(HWND window) const
@@ -142,7 +148,8 @@ bool ZtWindowsScreen::Open()
         window_class.lpszMenuName = "Tarvenix";
         window_class.lpszClassName = entry.name;
         // A class left registered by an earlier screen of this process serves again.
-        if (RegisterClassExA(&window_class) == 0 && GetLastError() != ERROR_CLASS_ALREADY_EXISTS) return false;
+        if (RegisterClassExA(&window_class) == 0 && GetLastError() != ERROR_CLASS_ALREADY_EXISTS)
+            return false;
     }
 
     m_source_context = CreateCompatibleDC(nullptr);
@@ -169,8 +176,8 @@ bool ZtWindowsScreen::Open()
     m_pointer_grabbed = false;
     m_mouse_leave_timer = 0;
     m_flags = 0;
-    m_hidden_window = CreateWindowExA(0, "ZtWinClass", "Ztdummy", WS_POPUP, 0, 0, 8, 8, nullptr, nullptr, nullptr,
-                                      nullptr);
+    m_hidden_window =
+        CreateWindowExA(0, "ZtWinClass", "Ztdummy", WS_POPUP, 0, 0, 8, 8, nullptr, nullptr, nullptr, nullptr);
 
     g_blinkRate = GetCaretBlinkTime();
     g_doubleClickInterval = GetDoubleClickTime();
@@ -269,7 +276,8 @@ void ZtWindowsScreen::DestroyWindow(ZtWindowRef window)
 
 void ZtWindowsScreen::RaiseWindow(ZtWindowRef window)
 {
-    if (HWND handle = WindowOf(window)) SetWindowPos(handle, HWND_TOP, 0, 0, 0, 0, SWP_NOSIZE | SWP_NOMOVE | SWP_NOACTIVATE);
+    if (HWND handle = WindowOf(window))
+        SetWindowPos(handle, HWND_TOP, 0, 0, 0, 0, SWP_NOSIZE | SWP_NOMOVE | SWP_NOACTIVATE);
 }
 
 void ZtWindowsScreen::IconifyWindow(ZtWindowRef window)
@@ -328,7 +336,8 @@ void ZtWindowsScreen::SetScrollInvalidation(ZtWindowRef, bool on)
     m_scroll_invalidation = on;
 }
 
-void ZtWindowsScreen::CopyArea(ZtWindowRef source, ZtWindowRef destination, ZtRectangle area, int16_t x, int16_t y)
+void ZtWindowsScreen::CopyArea(ZtWindowRef source, ZtWindowRef destination, ZtRectangle area, int16_t x,
+                               int16_t y)
 {
     HWND from = WindowOf(source), to = WindowOf(destination);
     if (from == nullptr || to == nullptr) return;
@@ -336,7 +345,8 @@ void ZtWindowsScreen::CopyArea(ZtWindowRef source, ZtWindowRef destination, ZtRe
     void* from_bits = nullptr;
     void* to_bits = nullptr;
     if (!GetClientRect(from, &from_client) || !GetClientRect(to, &to_client) ||
-        ZtWin32GetWindowSurface(from, &from_bits) == nullptr || ZtWin32GetWindowSurface(to, &to_bits) == nullptr)
+        ZtWin32GetWindowSurface(from, &from_bits) == nullptr ||
+        ZtWin32GetWindowSurface(to, &to_bits) == nullptr)
         return;
     // The part of the area inside the source, moved to the destination and cut to it.
     const int dx = x - area.x, dy = y - area.y;

@@ -98,7 +98,8 @@ public:
     // Copies `area` of the source window's surface to (x, y) of the destination's, both in client
     // pixels; a window copied onto itself scrolls, and with scroll invalidation on the part of the
     // area the copy uncovered is to be painted again.
-    void CopyArea(ZtWindowRef source, ZtWindowRef destination, ZtRectangle area, int16_t x, int16_t y) override;
+    void CopyArea(ZtWindowRef source, ZtWindowRef destination, ZtRectangle area, int16_t x,
+                  int16_t y) override;
     uintptr_t GetWindowId(ZtWindowRef window) override;
     // The screen's record of the native window `id`: one record per window, made on first use, so
     // that records compare equal exactly when they name the same window. False for no window.
@@ -134,7 +135,8 @@ public:
     // Takes one Windows message (waiting at most `timeout` seconds for one, or for the notification
     // queue's wake event) and hands it to its window procedure; a parked message is replayed first
     // when dispatching. True when the window procedure handled something.
-    bool HandleNextMessage(double timeout, bool dispatch, bool any_event, bool& r_abort, bool& r_input_handled);
+    bool HandleNextMessage(double timeout, bool dispatch, bool any_event, bool& r_abort,
+                           bool& r_input_handled);
     // Callable from any thread: the message is queued on the main thread's next turn, which this
     // wakes.
     void AddMessage(ZtObject* object, ZtNameRef name, double time, ZtParameter* parameters) override;

@@ -23,7 +23,8 @@ typedef void(CALLBACK* TIMERPROC)(HWND, UINT, UINT_PTR, DWORD);
 
 #define LOWORD(l) ((WORD)(((DWORD_PTR)(l)) & 0xFFFF))
 #define HIWORD(l) ((WORD)((((DWORD_PTR)(l)) >> 16) & 0xFFFF))
-#define MAKELONG(a, b) ((LONG)(((WORD)(((DWORD_PTR)(a)) & 0xFFFF)) | ((DWORD)((WORD)(((DWORD_PTR)(b)) & 0xFFFF))) << 16))
+#define MAKELONG(a, b)                                                                                       \
+    ((LONG)(((WORD)(((DWORD_PTR)(a)) & 0xFFFF)) | ((DWORD)((WORD)(((DWORD_PTR)(b)) & 0xFFFF))) << 16))
 #define MAKELPARAM(l, h) ((LPARAM)(DWORD)MAKELONG(l, h))
 #define GET_X_LPARAM(lp) ((int)(short)LOWORD(lp))
 #define GET_Y_LPARAM(lp) ((int)(short)HIWORD(lp))
@@ -356,10 +357,12 @@ BOOL WINAPI UnregisterClassA(LPCSTR name, HINSTANCE instance);
 // are in screen coordinates for top-level windows and in the parent's client coordinates for
 // children; CW_USEDEFAULT places at 0,0 with a size of 640 by 480. The window rectangle is the
 // client rectangle (there is no frame). Null with the last error set on failure.
-HWND WINAPI CreateWindowExW(DWORD ex_style, LPCWSTR class_name, LPCWSTR window_name, DWORD style, int x, int y,
-                            int width, int height, HWND parent, HMENU menu, HINSTANCE instance, LPVOID parameter);
+HWND WINAPI CreateWindowExW(DWORD ex_style, LPCWSTR class_name, LPCWSTR window_name, DWORD style, int x,
+                            int y, int width, int height, HWND parent, HMENU menu, HINSTANCE instance,
+                            LPVOID parameter);
 HWND WINAPI CreateWindowExA(DWORD ex_style, LPCSTR class_name, LPCSTR window_name, DWORD style, int x, int y,
-                            int width, int height, HWND parent, HMENU menu, HINSTANCE instance, LPVOID parameter);
+                            int width, int height, HWND parent, HMENU menu, HINSTANCE instance,
+                            LPVOID parameter);
 // Hides the window, sends WM_DESTROY, destroys the children and the owned windows, sends
 // WM_NCDESTROY, then removes its timers and posted messages and frees it.
 BOOL WINAPI DestroyWindow(HWND window);
@@ -404,8 +407,8 @@ BOOL WINAPI ScreenToClient(HWND window, LPPOINT point);
 typedef struct ZtWin32DeferredPositions* HDWP;
 // A deferred positioning applies its entries in order at EndDeferWindowPos.
 HDWP WINAPI BeginDeferWindowPos(int count);
-HDWP WINAPI DeferWindowPos(HDWP positions, HWND window, HWND insert_after, int x, int y, int width, int height,
-                           UINT flags);
+HDWP WINAPI DeferWindowPos(HDWP positions, HWND window, HWND insert_after, int x, int y, int width,
+                           int height, UINT flags);
 BOOL WINAPI EndDeferWindowPos(HDWP positions);
 
 // ---- Painting. Every window has a surface (a 32-bit DIB of its client size) that its device
@@ -484,8 +487,8 @@ DWORD WINAPI GetMessageTime(void);
 // WAIT_OBJECT_0 + count for a message, WAIT_TIMEOUT or WAIT_FAILED.
 DWORD WINAPI MsgWaitForMultipleObjects(DWORD count, const HANDLE* handles, BOOL wait_all, DWORD milliseconds,
                                        DWORD wake_mask);
-DWORD WINAPI MsgWaitForMultipleObjectsEx(DWORD count, const HANDLE* handles, DWORD milliseconds, DWORD wake_mask,
-                                         DWORD flags);
+DWORD WINAPI MsgWaitForMultipleObjectsEx(DWORD count, const HANDLE* handles, DWORD milliseconds,
+                                         DWORD wake_mask, DWORD flags);
 
 // ---- Timers. A due timer makes one WM_TIMER (wParam the id, lParam the procedure) when nothing
 // else waits; it never piles up. A timer without a window gets a new id.

@@ -156,7 +156,8 @@ HWND PaintWindow(DWORD thread, HWND filter)
         WindowRecord* record = FindWindow(window);
         if (record == nullptr || record->thread != thread) continue;
         const RECT& update = record->update;
-        if (update.right > update.left && update.bottom > update.top && WindowMatches(window, filter)) return window;
+        if (update.right > update.left && update.bottom > update.top && WindowMatches(window, filter))
+            return window;
     }
     return nullptr;
 }
@@ -203,8 +204,9 @@ bool TakeMessage(MessageQueue& queue, MSG& r_message, HWND filter, UINT first, U
     const int64_t now = NowMilliseconds();
     if (InRange(WM_TIMER, first, last))
         if (Timer* timer = DueTimer(queue.thread, filter, now)) {
-            r_message = MSG{timer->window, WM_TIMER, timer->id, reinterpret_cast<LPARAM>(timer->procedure),
-                            GetTickCount(), Windows().cursor};
+            r_message =
+                MSG{timer->window,  WM_TIMER,        timer->id, reinterpret_cast<LPARAM>(timer->procedure),
+                    GetTickCount(), Windows().cursor};
             if (remove) {
                 timer->due = now + timer->interval;
                 queue.last_time = r_message.time;
@@ -276,12 +278,14 @@ void ForgetWindowMessages(HWND window)
     WindowState& state = Windows();
     for (auto& entry : state.queues) {
         auto& messages = entry.second->messages;
-        messages.erase(std::remove_if(messages.begin(), messages.end(),
-                                      [&](const QueuedMessage& queued) { return queued.message.hwnd == window; }),
-                       messages.end());
+        messages.erase(
+            std::remove_if(messages.begin(), messages.end(),
+                           [&](const QueuedMessage& queued) { return queued.message.hwnd == window; }),
+            messages.end());
     }
     auto& timers = state.timers;
-    timers.erase(std::remove_if(timers.begin(), timers.end(), [&](const Timer& timer) { return timer.window == window; }),
+    timers.erase(std::remove_if(timers.begin(), timers.end(),
+                                [&](const Timer& timer) { return timer.window == window; }),
                  timers.end());
 }
 
@@ -333,10 +337,12 @@ LRESULT SendCore(HWND window, UINT message, WPARAM wparam, LPARAM lparam)
             Lock lock(Windows().lock);
             for (HWND target : Windows().order) {
                 WindowRecord* record = FindWindow(target);
-                if (record != nullptr && record->parent == nullptr && !record->message_only) targets.push_back(target);
+                if (record != nullptr && record->parent == nullptr && !record->message_only)
+                    targets.push_back(target);
             }
         }
-        for (HWND target : targets) SendCore(target, message, wparam, lparam);
+        for (HWND target : targets)
+            SendCore(target, message, wparam, lparam);
         return 0;
     }
     WNDPROC procedure;
@@ -457,7 +463,8 @@ BOOL WINAPI GetMessageW(LPMSG message, HWND window, UINT first, UINT last)
 
 BOOL WINAPI TranslateMessage(const MSG* message)
 {
-    if (message == nullptr || (message->message != WM_KEYDOWN && message->message != WM_SYSKEYDOWN)) return FALSE;
+    if (message == nullptr || (message->message != WM_KEYDOWN && message->message != WM_SYSKEYDOWN))
+        return FALSE;
     Lock lock(Windows().lock);
     MessageQueue* queue = CurrentQueue();
     if (queue == nullptr) return FALSE;
@@ -472,8 +479,8 @@ BOOL WINAPI TranslateMessage(const MSG* message)
     // The characters come before whatever input follows the key, as they do when the key is read.
     const UINT kind = message->message == WM_SYSKEYDOWN ? WM_SYSCHAR : WM_CHAR;
     for (size_t i = text.size(); i-- > 0;)
-        queue->messages.push_front(
-            QueuedMessage{MSG{message->hwnd, kind, text[i], message->lParam, message->time, message->pt}, {}, false});
+        queue->messages.push_front(QueuedMessage{
+            MSG{message->hwnd, kind, text[i], message->lParam, message->time, message->pt}, {}, false});
     Wake(*queue);
     return TRUE;
 }
@@ -482,7 +489,8 @@ LRESULT WINAPI DispatchMessageW(const MSG* message)
 {
     if (message == nullptr) return 0;
     if (message->message == WM_TIMER && message->lParam != 0) {
-        reinterpret_cast<TIMERPROC>(message->lParam)(message->hwnd, WM_TIMER, message->wParam, GetTickCount());
+        reinterpret_cast<TIMERPROC>(message->lParam)(message->hwnd, WM_TIMER, message->wParam,
+                                                     GetTickCount());
         return 0;
     }
     if (message->hwnd == nullptr) return 0;
@@ -511,8 +519,8 @@ DWORD WINAPI MsgWaitForMultipleObjects(DWORD count, const HANDLE* handles, BOOL 
     return WaitCore(count, handles, milliseconds, wake_mask);
 }
 
-DWORD WINAPI MsgWaitForMultipleObjectsEx(DWORD count, const HANDLE* handles, DWORD milliseconds, DWORD wake_mask,
-                                         DWORD flags)
+DWORD WINAPI MsgWaitForMultipleObjectsEx(DWORD count, const HANDLE* handles, DWORD milliseconds,
+                                         DWORD wake_mask, DWORD flags)
 {
     if ((flags & MWMO_WAITALL) != 0) {
         SetLastError(ERROR_NOT_SUPPORTED);

@@ -86,7 +86,8 @@ RECT ClientArea(const WindowRecord& record)
 
 RECT Intersect(const RECT& a, const RECT& b)
 {
-    RECT r{std::max(a.left, b.left), std::max(a.top, b.top), std::min(a.right, b.right), std::min(a.bottom, b.bottom)};
+    RECT r{std::max(a.left, b.left), std::max(a.top, b.top), std::min(a.right, b.right),
+           std::min(a.bottom, b.bottom)};
     if (IsEmpty(r)) r = RECT{0, 0, 0, 0};
     return r;
 }
@@ -121,8 +122,9 @@ void AddUpdate(WindowRecord& record, const RECT* rect, bool erase)
     if (IsEmpty(record.update))
         record.update = area;
     else
-        record.update = RECT{std::min(record.update.left, area.left), std::min(record.update.top, area.top),
-                             std::max(record.update.right, area.right), std::max(record.update.bottom, area.bottom)};
+        record.update =
+            RECT{std::min(record.update.left, area.left), std::min(record.update.top, area.top),
+                 std::max(record.update.right, area.right), std::max(record.update.bottom, area.bottom)};
     record.erase = record.erase || erase;
     WakeThread(record.thread);
 }
@@ -217,7 +219,8 @@ namespace {
 
 typedef std::unique_lock<std::recursive_mutex> Lock;
 
-ATOM RegisterClassCore(UINT style, WNDPROC procedure, int window_extra, HINSTANCE instance, std::u16string name)
+ATOM RegisterClassCore(UINT style, WNDPROC procedure, int window_extra, HINSTANCE instance,
+                       std::u16string name)
 {
     if (procedure == nullptr || name.empty()) {
         SetLastError(ERROR_INVALID_PARAMETER);
@@ -299,8 +302,9 @@ BOOL WINAPI UnregisterClassA(LPCSTR name, HINSTANCE instance)
     return UnregisterClassW(WideOf(name).c_str(), instance);
 }
 
-HWND WINAPI CreateWindowExW(DWORD ex_style, LPCWSTR class_name, LPCWSTR window_name, DWORD style, int x, int y,
-                            int width, int height, HWND parent, HMENU menu, HINSTANCE instance, LPVOID parameter)
+HWND WINAPI CreateWindowExW(DWORD ex_style, LPCWSTR class_name, LPCWSTR window_name, DWORD style, int x,
+                            int y, int width, int height, HWND parent, HMENU menu, HINSTANCE instance,
+                            LPVOID parameter)
 {
     HWND handle;
     {
@@ -355,8 +359,8 @@ HWND WINAPI CreateWindowExW(DWORD ex_style, LPCWSTR class_name, LPCWSTR window_n
         if (IsTopLevel(stored)) X11CreateWindow(stored);
     }
 
-    CREATESTRUCTW create{parameter, instance, menu, parent, height, width, y, x, LONG(style), window_name,
-                         class_name, ex_style};
+    CREATESTRUCTW create{parameter, instance, menu,        parent,      height,     width,
+                         y,         x,        LONG(style), window_name, class_name, ex_style};
     if (Send(handle, WM_NCCREATE, 0, reinterpret_cast<LPARAM>(&create)) == 0) {
         DestroyWindow(handle);
         SetLastError(ERROR_INVALID_PARAMETER);
@@ -382,12 +386,13 @@ HWND WINAPI CreateWindowExW(DWORD ex_style, LPCWSTR class_name, LPCWSTR window_n
 }
 
 HWND WINAPI CreateWindowExA(DWORD ex_style, LPCSTR class_name, LPCSTR window_name, DWORD style, int x, int y,
-                            int width, int height, HWND parent, HMENU menu, HINSTANCE instance, LPVOID parameter)
+                            int width, int height, HWND parent, HMENU menu, HINSTANCE instance,
+                            LPVOID parameter)
 {
     std::u16string wide_class = WideOf(class_name), wide_name = WideOf(window_name);
     return CreateWindowExW(ex_style, class_name != nullptr ? wide_class.c_str() : nullptr,
-                           window_name != nullptr ? wide_name.c_str() : nullptr, style, x, y, width, height, parent,
-                           menu, instance, parameter);
+                           window_name != nullptr ? wide_name.c_str() : nullptr, style, x, y, width, height,
+                           parent, menu, instance, parameter);
 }
 
 BOOL WINAPI DestroyWindow(HWND window)
@@ -397,6 +402,8 @@ BOOL WINAPI DestroyWindow(HWND window)
         Lock lock(Windows().lock);
         WindowRecord* record = FindWindow(window);
         if (record == nullptr) return FALSE;
+        if (record->destroy_started) return TRUE;
+        record->destroy_started = true;
         for (HWND other : Windows().order) {
             WindowRecord* candidate = FindWindow(other);
             if (candidate != nullptr && (candidate->parent == window || candidate->owner == window))
@@ -405,7 +412,8 @@ BOOL WINAPI DestroyWindow(HWND window)
     }
     if (IsWindowVisible(window)) ShowWindow(window, SW_HIDE);
     Send(window, WM_DESTROY, 0, 0);
-    for (HWND dependent : dependents) DestroyWindow(dependent);
+    for (HWND dependent : dependents)
+        DestroyWindow(dependent);
     Send(window, WM_NCDESTROY, 0, 0);
 
     Lock lock(Windows().lock);
@@ -468,7 +476,8 @@ HWND WINAPI GetWindow(HWND window, UINT relation)
     const std::vector<HWND>& order = Windows().order;
     for (auto it = order.rbegin(); it != order.rend(); ++it) {
         WindowRecord* candidate = FindWindow(*it);
-        if (candidate != nullptr && candidate->parent == parent && !candidate->message_only) siblings.push_back(*it);
+        if (candidate != nullptr && candidate->parent == parent && !candidate->message_only)
+            siblings.push_back(*it);
     }
     if (siblings.empty()) return nullptr;
     auto at = std::find(siblings.begin(), siblings.end(), window);
@@ -515,7 +524,8 @@ HWND WINAPI WindowFromPoint(POINT point)
             if (record == nullptr || record->parent != found || !record->visible) continue;
             POINT local{point.x - origin.x, point.y - origin.y};
             const RECT& rect = record->rect;
-            if (local.x >= rect.left && local.x < rect.right && local.y >= rect.top && local.y < rect.bottom) {
+            if (local.x >= rect.left && local.x < rect.right && local.y >= rect.top &&
+                local.y < rect.bottom) {
                 found = *it;
                 descended = true;
                 break;
@@ -538,7 +548,8 @@ LONG_PTR WINAPI GetWindowLongPtrW(HWND window, int index)
     case GWLP_HWNDPARENT:
         return reinterpret_cast<LONG_PTR>(record->parent != nullptr ? record->parent : record->owner);
     case GWL_STYLE:
-        return LONG_PTR(record->style | (record->visible ? WS_VISIBLE : 0) | (record->iconic ? WS_MINIMIZE : 0));
+        return LONG_PTR(record->style | (record->visible ? WS_VISIBLE : 0) |
+                        (record->iconic ? WS_MINIMIZE : 0));
     case GWL_EXSTYLE:
         return LONG_PTR(record->ex_style);
     default:
@@ -684,7 +695,8 @@ BOOL WINAPI ShowWindow(HWND window, int command)
         WindowRecord* record = FindWindow(window);
         if (record == nullptr) return was_visible;
         bool iconic = record->iconic;
-        if (command == SW_MINIMIZE || command == SW_SHOWMINIMIZED || command == SW_SHOWMINNOACTIVE) iconic = true;
+        if (command == SW_MINIMIZE || command == SW_SHOWMINIMIZED || command == SW_SHOWMINNOACTIVE)
+            iconic = true;
         if (command == SW_RESTORE || command == SW_SHOWNORMAL) iconic = false;
         bool changed = record->visible != show || record->iconic != iconic;
         record->visible = show;
@@ -748,11 +760,13 @@ BOOL WINAPI SetWindowPos(HWND window, HWND insert_after, int x, int y, int width
             if (record->surface != nullptr) ResizeSurface(*record);
             if ((flags & SWP_NOREDRAW) == 0) AddUpdate(*record, nullptr, true);
         }
-        if (IsTopLevel(*record) && (resized || raise || new_rect.left != old_rect.left || new_rect.top != old_rect.top))
+        if (IsTopLevel(*record) &&
+            (resized || raise || new_rect.left != old_rect.left || new_rect.top != old_rect.top))
             X11PlaceWindow(*record, raise);
     }
     if ((flags & SWP_HIDEWINDOW) != 0) ShowWindow(window, SW_HIDE);
-    if ((flags & SWP_SHOWWINDOW) != 0) ShowWindow(window, (flags & SWP_NOACTIVATE) != 0 ? SW_SHOWNA : SW_SHOW);
+    if ((flags & SWP_SHOWWINDOW) != 0)
+        ShowWindow(window, (flags & SWP_NOACTIVATE) != 0 ? SW_SHOWNA : SW_SHOW);
     if (new_rect.left != old_rect.left || new_rect.top != old_rect.top)
         Send(window, WM_MOVE, 0, MAKELPARAM(new_rect.left, new_rect.top));
     if ((new_rect.right - new_rect.left) != (old_rect.right - old_rect.left) ||
@@ -830,8 +844,8 @@ HDWP WINAPI BeginDeferWindowPos(int count)
     return positions;
 }
 
-HDWP WINAPI DeferWindowPos(HDWP positions, HWND window, HWND insert_after, int x, int y, int width, int height,
-                           UINT flags)
+HDWP WINAPI DeferWindowPos(HDWP positions, HWND window, HWND insert_after, int x, int y, int width,
+                           int height, UINT flags)
 {
     if (positions == nullptr) return nullptr;
     if (!IsWindow(window)) {
@@ -847,7 +861,8 @@ BOOL WINAPI EndDeferWindowPos(HDWP positions)
     if (positions == nullptr) return FALSE;
     BOOL done = TRUE;
     for (const auto& entry : positions->entries)
-        if (!SetWindowPos(entry.window, entry.insert_after, entry.x, entry.y, entry.width, entry.height, entry.flags))
+        if (!SetWindowPos(entry.window, entry.insert_after, entry.x, entry.y, entry.width, entry.height,
+                          entry.flags))
             done = FALSE;
     delete positions;
     return done;
@@ -875,8 +890,8 @@ BOOL WINAPI ValidateRect(HWND window, const RECT* rect)
     // The update area is kept as one rectangle: validating part of it keeps all of it unless what
     // is validated covers it.
     const RECT& update = record->update;
-    if (rect == nullptr || (rect->left <= update.left && rect->top <= update.top && rect->right >= update.right &&
-                            rect->bottom >= update.bottom)) {
+    if (rect == nullptr || (rect->left <= update.left && rect->top <= update.top &&
+                            rect->right >= update.right && rect->bottom >= update.bottom)) {
         record->update = RECT{0, 0, 0, 0};
         record->erase = false;
     }
@@ -987,7 +1002,8 @@ HWND WINAPI SetFocus(HWND window)
     }
     if (previous != nullptr && IsWindow(previous))
         Send(previous, WM_KILLFOCUS, reinterpret_cast<WPARAM>(window), 0);
-    if (window != nullptr && GetFocus() == window) Send(window, WM_SETFOCUS, reinterpret_cast<WPARAM>(previous), 0);
+    if (window != nullptr && GetFocus() == window)
+        Send(window, WM_SETFOCUS, reinterpret_cast<WPARAM>(previous), 0);
     return previous;
 }
 

@@ -41,6 +41,8 @@ struct WindowRecord
     // area fills the rectangle.
     RECT rect{0, 0, 0, 0};
     bool visible = false, iconic = false, destroying = false;
+    // DestroyWindow has begun: a procedure that destroys its window again while told is not resent.
+    bool destroy_started = false;
     LONG_PTR user_data = 0, id = 0;
     std::vector<uint8_t> extra;
     // The area still to paint (bounding rectangle, client coordinates) and whether it is to be erased.

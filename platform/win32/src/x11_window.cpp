@@ -76,23 +76,57 @@ UINT VirtualKeyOf(KeySym symbol, bool& r_extended)
         bool extended;
     };
     static const Entry kKeys[] = {
-        {XK_BackSpace, VK_BACK, false},   {XK_Tab, VK_TAB, false},          {XK_ISO_Left_Tab, VK_TAB, false},
-        {XK_Return, VK_RETURN, false},    {XK_KP_Enter, VK_RETURN, true},   {XK_Escape, VK_ESCAPE, false},
-        {XK_space, VK_SPACE, false},      {XK_Shift_L, VK_SHIFT, false},    {XK_Shift_R, VK_SHIFT, false},
-        {XK_Control_L, VK_CONTROL, false}, {XK_Control_R, VK_CONTROL, true}, {XK_Alt_L, VK_MENU, false},
-        {XK_Alt_R, VK_MENU, true},        {XK_Meta_L, VK_MENU, false},      {XK_Caps_Lock, VK_CAPITAL, false},
-        {XK_Num_Lock, VK_NUMLOCK, true},  {XK_Scroll_Lock, VK_SCROLL, false}, {XK_Pause, VK_PAUSE, false},
-        {XK_Break, VK_CANCEL, true},      {XK_Prior, VK_PRIOR, true},       {XK_Next, VK_NEXT, true},
-        {XK_End, VK_END, true},           {XK_Home, VK_HOME, true},         {XK_Left, VK_LEFT, true},
-        {XK_Up, VK_UP, true},             {XK_Right, VK_RIGHT, true},       {XK_Down, VK_DOWN, true},
-        {XK_Insert, VK_INSERT, true},     {XK_Delete, VK_DELETE, true},     {XK_Print, VK_SNAPSHOT, true},
-        {XK_Help, VK_HELP, false},        {XK_Super_L, VK_LWIN, true},      {XK_Super_R, VK_RWIN, true},
-        {XK_Menu, VK_APPS, true},         {XK_KP_Multiply, VK_MULTIPLY, false}, {XK_KP_Add, VK_ADD, false},
-        {XK_KP_Subtract, VK_SUBTRACT, false}, {XK_KP_Decimal, VK_DECIMAL, false}, {XK_KP_Divide, VK_DIVIDE, true},
-        {XK_KP_Separator, VK_SEPARATOR, false}, {XK_semicolon, VK_OEM_1, false}, {XK_equal, VK_OEM_PLUS, false},
-        {XK_comma, VK_OEM_COMMA, false},  {XK_minus, VK_OEM_MINUS, false}, {XK_period, VK_OEM_PERIOD, false},
-        {XK_slash, VK_OEM_2, false},      {XK_grave, VK_OEM_3, false},      {XK_bracketleft, VK_OEM_4, false},
-        {XK_backslash, VK_OEM_5, false},  {XK_bracketright, VK_OEM_6, false}, {XK_apostrophe, VK_OEM_7, false},
+        {XK_BackSpace, VK_BACK, false},
+        {XK_Tab, VK_TAB, false},
+        {XK_ISO_Left_Tab, VK_TAB, false},
+        {XK_Return, VK_RETURN, false},
+        {XK_KP_Enter, VK_RETURN, true},
+        {XK_Escape, VK_ESCAPE, false},
+        {XK_space, VK_SPACE, false},
+        {XK_Shift_L, VK_SHIFT, false},
+        {XK_Shift_R, VK_SHIFT, false},
+        {XK_Control_L, VK_CONTROL, false},
+        {XK_Control_R, VK_CONTROL, true},
+        {XK_Alt_L, VK_MENU, false},
+        {XK_Alt_R, VK_MENU, true},
+        {XK_Meta_L, VK_MENU, false},
+        {XK_Caps_Lock, VK_CAPITAL, false},
+        {XK_Num_Lock, VK_NUMLOCK, true},
+        {XK_Scroll_Lock, VK_SCROLL, false},
+        {XK_Pause, VK_PAUSE, false},
+        {XK_Break, VK_CANCEL, true},
+        {XK_Prior, VK_PRIOR, true},
+        {XK_Next, VK_NEXT, true},
+        {XK_End, VK_END, true},
+        {XK_Home, VK_HOME, true},
+        {XK_Left, VK_LEFT, true},
+        {XK_Up, VK_UP, true},
+        {XK_Right, VK_RIGHT, true},
+        {XK_Down, VK_DOWN, true},
+        {XK_Insert, VK_INSERT, true},
+        {XK_Delete, VK_DELETE, true},
+        {XK_Print, VK_SNAPSHOT, true},
+        {XK_Help, VK_HELP, false},
+        {XK_Super_L, VK_LWIN, true},
+        {XK_Super_R, VK_RWIN, true},
+        {XK_Menu, VK_APPS, true},
+        {XK_KP_Multiply, VK_MULTIPLY, false},
+        {XK_KP_Add, VK_ADD, false},
+        {XK_KP_Subtract, VK_SUBTRACT, false},
+        {XK_KP_Decimal, VK_DECIMAL, false},
+        {XK_KP_Divide, VK_DIVIDE, true},
+        {XK_KP_Separator, VK_SEPARATOR, false},
+        {XK_semicolon, VK_OEM_1, false},
+        {XK_equal, VK_OEM_PLUS, false},
+        {XK_comma, VK_OEM_COMMA, false},
+        {XK_minus, VK_OEM_MINUS, false},
+        {XK_period, VK_OEM_PERIOD, false},
+        {XK_slash, VK_OEM_2, false},
+        {XK_grave, VK_OEM_3, false},
+        {XK_bracketleft, VK_OEM_4, false},
+        {XK_backslash, VK_OEM_5, false},
+        {XK_bracketright, VK_OEM_6, false},
+        {XK_apostrophe, VK_OEM_7, false},
     };
     for (const Entry& entry : kKeys)
         if (entry.symbol == symbol) {
@@ -118,7 +152,8 @@ std::u16string TextOfKey(XKeyEvent& event, KeySym& r_symbol)
         }
         return text;
     }
-    for (int i = 0; i < count; ++i) text += char16_t(uint8_t(buffer[i]));
+    for (int i = 0; i < count; ++i)
+        text += char16_t(uint8_t(buffer[i]));
     return text;
 }
 
@@ -170,7 +205,8 @@ POINT ClientPoint(HWND window, POINT screen)
     return screen;
 }
 
-void Queue(HWND window, UINT message, WPARAM wparam, LPARAM lparam, std::u16string text = {}, bool input = true)
+void Queue(HWND window, UINT message, WPARAM wparam, LPARAM lparam, std::u16string text = {},
+           bool input = true)
 {
     WindowRecord* record = FindWindow(window);
     if (record == nullptr) return;
@@ -248,10 +284,12 @@ void TranslateButton(WindowRecord& record, XButtonEvent& event)
     UINT message = press ? kDown[index] : kUp[index];
     if (press) {
         WindowRecord* target_record = FindWindow(target);
-        const bool double_clicks = target_record != nullptr && (target_record->window_class->style & CS_DBLCLKS) != 0;
+        const bool double_clicks =
+            target_record != nullptr && (target_record->window_class->style & CS_DBLCLKS) != 0;
         if (double_clicks && state.last_press == message && state.last_press_window == target &&
             DWORD(event.time) - state.last_press_time <= GetDoubleClickTime() &&
-            std::abs(screen.x - state.last_press_point.x) <= 2 && std::abs(screen.y - state.last_press_point.y) <= 2) {
+            std::abs(screen.x - state.last_press_point.x) <= 2 &&
+            std::abs(screen.y - state.last_press_point.y) <= 2) {
             message += 2; // the button's double-click message
             state.last_press = 0;
         } else {
@@ -274,7 +312,8 @@ void TranslateConfigure(Display* display, WindowRecord& record, XConfigureEvent&
     RECT rect{x, y, x + event.width, y + event.height};
     const RECT& old = record.rect;
     const bool moved = rect.left != old.left || rect.top != old.top;
-    const bool resized = (rect.right - rect.left) != (old.right - old.left) || (rect.bottom - rect.top) != (old.bottom - old.top);
+    const bool resized = (rect.right - rect.left) != (old.right - old.left) ||
+                         (rect.bottom - rect.top) != (old.bottom - old.top);
     if (!moved && !resized) return;
     record.rect = rect;
     if (resized) {
@@ -358,17 +397,18 @@ void X11CreateWindow(WindowRecord& record)
     Display* display = X11Display();
     if (display == nullptr || record.message_only) return;
     XSetWindowAttributes attributes{};
-    attributes.event_mask = ExposureMask | KeyPressMask | KeyReleaseMask | ButtonPressMask | ButtonReleaseMask |
-                            PointerMotionMask | FocusChangeMask | StructureNotifyMask;
+    attributes.event_mask = ExposureMask | KeyPressMask | KeyReleaseMask | ButtonPressMask |
+                            ButtonReleaseMask | PointerMotionMask | FocusChangeMask | StructureNotifyMask;
     // Pop-ups without a caption (menus, tips, the hidden window) are placed by us, not a window manager.
-    attributes.override_redirect = (record.style & WS_POPUP) != 0 && (record.style & WS_CAPTION) != WS_CAPTION;
+    attributes.override_redirect =
+        (record.style & WS_POPUP) != 0 && (record.style & WS_CAPTION) != WS_CAPTION;
     attributes.background_pixmap = None;
     const RECT& rect = record.rect;
-    record.x_window = XCreateWindow(display, DefaultRootWindow(display), rect.left, rect.top,
-                                    unsigned(std::max<LONG>(rect.right - rect.left, 1)),
-                                    unsigned(std::max<LONG>(rect.bottom - rect.top, 1)), 0, CopyFromParent,
-                                    InputOutput, CopyFromParent, CWEventMask | CWOverrideRedirect | CWBackPixmap,
-                                    &attributes);
+    record.x_window =
+        XCreateWindow(display, DefaultRootWindow(display), rect.left, rect.top,
+                      unsigned(std::max<LONG>(rect.right - rect.left, 1)),
+                      unsigned(std::max<LONG>(rect.bottom - rect.top, 1)), 0, CopyFromParent, InputOutput,
+                      CopyFromParent, CWEventMask | CWOverrideRedirect | CWBackPixmap, &attributes);
     if (record.x_window == 0) return;
     Atom protocol = DeleteWindowAtom(display);
     XSetWMProtocols(display, record.x_window, &protocol, 1);
@@ -403,7 +443,8 @@ void X11PlaceWindow(WindowRecord& record, bool raise)
     Display* display = X11Display();
     if (display == nullptr || record.x_window == 0) return;
     const RECT& rect = record.rect;
-    XMoveResizeWindow(display, record.x_window, rect.left, rect.top, unsigned(std::max<LONG>(rect.right - rect.left, 1)),
+    XMoveResizeWindow(display, record.x_window, rect.left, rect.top,
+                      unsigned(std::max<LONG>(rect.right - rect.left, 1)),
                       unsigned(std::max<LONG>(rect.bottom - rect.top, 1)));
     if (raise) XRaiseWindow(display, record.x_window);
     XFlush(display);
@@ -415,7 +456,8 @@ void X11SetTitle(WindowRecord& record)
     if (display == nullptr || record.x_window == 0) return;
     std::string title = Utf8Of(record.title);
     XStoreName(display, record.x_window, title.c_str());
-    Atom name = XInternAtom(display, "_NET_WM_NAME", False), utf8 = XInternAtom(display, "UTF8_STRING", False);
+    Atom name = XInternAtom(display, "_NET_WM_NAME", False),
+         utf8 = XInternAtom(display, "UTF8_STRING", False);
     XChangeProperty(display, record.x_window, name, utf8, 8, PropModeReplace,
                     reinterpret_cast<const unsigned char*>(title.data()), int(title.size()));
 }
@@ -430,7 +472,8 @@ void X11PutSurface(WindowRecord& record, const RECT& area)
     BitmapRecord* bitmap = GdiBitmap(record.surface);
     if (bitmap == nullptr || bitmap->bottom_up) return;
     const int left = std::max<LONG>(area.left, 0), top = std::max<LONG>(area.top, 0);
-    const int right = std::min<LONG>(area.right, bitmap->width), bottom = std::min<LONG>(area.bottom, bitmap->height);
+    const int right = std::min<LONG>(area.right, bitmap->width),
+              bottom = std::min<LONG>(area.bottom, bitmap->height);
     if (right <= left || bottom <= top) return;
     // An image over the surface's own pixels (0x00RRGGBB words): nothing is copied on our side.
     XImage image{};
@@ -449,8 +492,8 @@ void X11PutSurface(WindowRecord& record, const RECT& area)
     image.green_mask = 0xFF00;
     image.blue_mask = 0xFF;
     if (XInitImage(&image) == 0) return;
-    XPutImage(display, record.x_window, DefaultGC(display, DefaultScreen(display)), &image, left, top, left, top,
-              unsigned(right - left), unsigned(bottom - top));
+    XPutImage(display, record.x_window, DefaultGC(display, DefaultScreen(display)), &image, left, top, left,
+              top, unsigned(right - left), unsigned(bottom - top));
     XFlush(display);
 }
 
@@ -459,7 +502,8 @@ void X11SetFocus(WindowRecord& record)
     Display* display = X11Display();
     if (display == nullptr || record.x_window == 0) return;
     XWindowAttributes attributes;
-    if (XGetWindowAttributes(display, record.x_window, &attributes) != 0 && attributes.map_state == IsViewable) {
+    if (XGetWindowAttributes(display, record.x_window, &attributes) != 0 &&
+        attributes.map_state == IsViewable) {
         XSetInputFocus(display, record.x_window, RevertToParent, CurrentTime);
         XFlush(display);
     }

@@ -33,6 +33,7 @@ LRESULT CALLBACK RecordingProc(HWND window, UINT message, WPARAM wparam, LPARAM 
     g_seen.push_back({window, message, wparam});
     if (message == WM_CREATE) return g_create_answer;
     if (message == WM_USER + 7) return LRESULT(wparam * 2);
+    if (message == WM_DESTROY) DestroyWindow(window);
     return DefWindowProcW(window, message, wparam, lparam);
 }
 
@@ -54,15 +55,17 @@ protected:
     }
     void TearDown() override
     {
-        for (HWND window : windows_) DestroyWindow(window);
+        for (HWND window : windows_)
+            DestroyWindow(window);
         Drain();
         EXPECT_TRUE(UnregisterClassW(u"ZtTestWindow", nullptr));
     }
 
     HWND Make(DWORD style = WS_POPUP, HWND parent = nullptr, RECT rect = {10, 20, 110, 70})
     {
-        HWND window = CreateWindowExW(0, u"ZtTestWindow", u"test", style, rect.left, rect.top,
-                                      rect.right - rect.left, rect.bottom - rect.top, parent, nullptr, nullptr, nullptr);
+        HWND window =
+            CreateWindowExW(0, u"ZtTestWindow", u"test", style, rect.left, rect.top, rect.right - rect.left,
+                            rect.bottom - rect.top, parent, nullptr, nullptr, nullptr);
         if (window != nullptr && parent == nullptr) windows_.push_back(window);
         return window;
     }
@@ -71,7 +74,8 @@ protected:
     static void Drain()
     {
         MSG message;
-        while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) DispatchMessageW(&message);
+        while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE))
+            DispatchMessageW(&message);
     }
 
     static std::vector<UINT> Messages(HWND window)
@@ -102,7 +106,8 @@ TEST_F(WindowTest, CreationAndDestructionSendTheirMessagesInOrder)
     windows_.clear();
     std::vector<std::pair<HWND, UINT>> order;
     for (const Seen& seen : g_seen)
-        if (seen.message == WM_DESTROY || seen.message == WM_NCDESTROY) order.push_back({seen.window, seen.message});
+        if (seen.message == WM_DESTROY || seen.message == WM_NCDESTROY)
+            order.push_back({seen.window, seen.message});
     const std::vector<std::pair<HWND, UINT>> expected = {
         {parent, WM_DESTROY}, {child, WM_DESTROY}, {child, WM_NCDESTROY}, {parent, WM_NCDESTROY}};
     EXPECT_EQ(order, expected);
@@ -119,7 +124,8 @@ TEST_F(WindowTest, AFailedCreateDestroysTheWindow)
     EXPECT_EQ(Messages(nullptr), (std::vector<UINT>{WM_NCCREATE, WM_CREATE, WM_DESTROY, WM_NCDESTROY}));
     EXPECT_FALSE(IsWindow(g_seen.front().window));
     // A class of a live window cannot go; one of no windows can.
-    EXPECT_EQ(CreateWindowExW(0, u"NoSuchClass", nullptr, 0, 0, 0, 1, 1, nullptr, nullptr, nullptr, nullptr), nullptr);
+    EXPECT_EQ(CreateWindowExW(0, u"NoSuchClass", nullptr, 0, 0, 0, 1, 1, nullptr, nullptr, nullptr, nullptr),
+              nullptr);
 }
 
 TEST_F(WindowTest, SentMessagesRunAtOncePostedOnesWhenTaken)
@@ -212,7 +218,8 @@ TEST_F(WindowTest, PaintsComeAfterPostedMessagesAndTimersLast)
     EXPECT_FALSE(GetUpdateRect(window, &update, FALSE));
     Sleep(40);
     int timers = 0;
-    while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) timers += message.message == WM_TIMER;
+    while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE))
+        timers += message.message == WM_TIMER;
     EXPECT_EQ(timers, 1);
     EXPECT_TRUE(KillTimer(window, 5));
     EXPECT_FALSE(KillTimer(window, 5));
@@ -333,7 +340,8 @@ TEST_F(WindowTest, TheXWindowShowsThePaintAndDeliversInput)
     EXPECT_EQ(paint.rcPaint.right, 40);
     EXPECT_EQ(paint.rcPaint.bottom, 20);
     uint32_t* pixels = static_cast<uint32_t*>(bits);
-    for (int i = 0; i < 40 * 20; ++i) pixels[i] = 0xFF0000;
+    for (int i = 0; i < 40 * 20; ++i)
+        pixels[i] = 0xFF0000;
     ASSERT_TRUE(EndPaint(window, &paint));
 
     Display* display = zt_win32::X11Display();

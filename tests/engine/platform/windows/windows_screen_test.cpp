@@ -27,7 +27,8 @@ protected:
     {
         screen_ = new ZtWindowsScreen;
         ASSERT_TRUE(screen_->Open());
-        window_ = CreateWindowExA(0, "ZtWinClass", "test", WS_POPUP, 0, 0, 50, 40, nullptr, nullptr, nullptr, nullptr);
+        window_ = CreateWindowExA(0, "ZtWinClass", "test", WS_POPUP, 0, 0, 50, 40, nullptr, nullptr, nullptr,
+                                  nullptr);
         ASSERT_NE(window_, nullptr);
         Drain();
         g_buttonState = 0;
@@ -49,7 +50,8 @@ protected:
     static void Drain()
     {
         MSG message;
-        while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) DispatchMessageW(&message);
+        while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE))
+            DispatchMessageW(&message);
     }
 
     // Takes what waits in the Windows queue without dispatching: the window procedure parks input.
@@ -57,7 +59,8 @@ protected:
     {
         bool abort, input;
         MSG message;
-        while (PeekMessageW(&message, nullptr, 0, 0, PM_NOREMOVE)) screen_->HandleNextMessage(0, false, true, abort, input);
+        while (PeekMessageW(&message, nullptr, 0, 0, PM_NOREMOVE))
+            screen_->HandleNextMessage(0, false, true, abort, input);
     }
 
     std::vector<uint32_t> Parked() const
@@ -113,7 +116,8 @@ TEST_F(WindowsScreenTest, BeepPropertiesAndFeatures)
         fresh.GetBeepProperty(c.property, value);
         EXPECT_EQ(value, c.expected);
     }
-    for (uint32_t feature = 0; feature <= 3; ++feature) EXPECT_TRUE(screen_->HasFeature(feature));
+    for (uint32_t feature = 0; feature <= 3; ++feature)
+        EXPECT_TRUE(screen_->HasFeature(feature));
     EXPECT_FALSE(screen_->HasFeature(4));
 }
 
@@ -260,9 +264,9 @@ TEST_F(WindowsScreenTest, CopyingAWindowOntoItselfScrollsIt)
     ASSERT_TRUE(screen_->WrapWindowId(reinterpret_cast<uintptr_t>(window_), record));
     struct Case
     {
-        int16_t x, y;     // where the area's corner goes
+        int16_t x, y; // where the area's corner goes
         bool invalidate;
-        int column;       // a column of the destination row 5
+        int column;        // a column of the destination row 5
         uint32_t expected; // the source column now shown there
         RECT update;
     };
@@ -279,7 +283,8 @@ TEST_F(WindowsScreenTest, CopyingAWindowOntoItselfScrollsIt)
         ASSERT_NE(ZtWin32GetWindowSurface(window_, &bits), nullptr);
         uint32_t* pixels = static_cast<uint32_t*>(bits);
         for (int row = 0; row < 40; ++row)
-            for (int column = 0; column < 50; ++column) pixels[row * 50 + column] = uint32_t(column);
+            for (int column = 0; column < 50; ++column)
+                pixels[row * 50 + column] = uint32_t(column);
         ValidateRect(window_, nullptr);
         screen_->SetScrollInvalidation(record, c.invalidate);
         screen_->CopyArea(record, record, ZtRectangle{10, 0, 20, 20}, c.x, c.y);
@@ -314,11 +319,13 @@ TEST_F(WindowsScreenTest, InputParkedWhileNotDispatchingReachesTheStackInOrderLa
     ASSERT_TRUE(PostMessageW(window_, WM_LBUTTONUP, 0, MAKELPARAM(3, 4)));
     ASSERT_TRUE(PostMessageW(window_, WM_KEYDOWN, 'B', 1));
     // A wait that does not dispatch keeps the input; nothing reaches a script yet.
-    for (int i = 0; i < 8; ++i) screen_->Wait(0, false, false);
+    for (int i = 0; i < 8; ++i)
+        screen_->Wait(0, false, false);
     EXPECT_TRUE(ZtTestLoggedValues().empty());
     // Each key press is parked as the character it made.
     EXPECT_EQ(Parked(), (std::vector<uint32_t>{WM_CHAR, WM_LBUTTONDOWN, WM_LBUTTONUP, WM_CHAR}));
-    for (int i = 0; i < 8; ++i) screen_->Wait(0, true, false);
+    for (int i = 0; i < 8; ++i)
+        screen_->Wait(0, true, false);
     EXPECT_TRUE(Parked().empty());
     EXPECT_EQ(ZtTestLoggedValues(), (std::vector<std::string>{"key a", "down 1", "key b"}));
     card->Close();
