@@ -33,6 +33,7 @@ bool s_double_pending = false;
 bool s_after_double = false;
 uint32_t s_last_double_release = 0;
 bool s_dragging = false;
+bool s_app_active = false;
 
 struct KeyEntry
 {
@@ -402,6 +403,16 @@ LRESULT CALLBACK ZtWindowsScreen::WindowProc(HWND window, UINT message, WPARAM w
         context.handled = true;
         return 0;
     case WM_ERASEBKGND:
+        return 0;
+    case WM_ACTIVATEAPP:
+        // The default stack hears when the application comes to the front and when it leaves it.
+        if ((wparam != 0) == s_app_active) return 0;
+        s_app_active = wparam != 0;
+        if (g_defaultStack != nullptr)
+            if (ZtCard* card = g_defaultStack->GetCard()) {
+                static ZtNameRef s_resume = ZtNAME("resume"), s_suspend = ZtNAME("suspend");
+                card->Message(s_app_active ? s_resume : s_suspend, nullptr);
+            }
         return 0;
     case WM_KEYDOWN:
     case WM_SYSKEYDOWN:

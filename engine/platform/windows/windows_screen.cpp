@@ -15,6 +15,7 @@
 #include "engine/platform/windows/platform_font.h"
 #include "engine/platform/windows/printer.h"
 #include "engine/script/parameter.h"
+#include "platform/win32/include/zt_win32_codepage.h"
 #include "platform/win32/include/zt_win32_file.h"
 #include "platform/win32/include/zt_win32_gdi.h"
 #include "platform/win32/include/zt_win32_kernel.h"
@@ -181,8 +182,9 @@ bool ZtWindowsScreen::Open()
 
     g_blinkRate = GetCaretBlinkTime();
     g_doubleClickInterval = GetDoubleClickTime();
-    m_ansi_code_page = 65001;
-    m_input_code_page = 65001;
+    // Keyboard layouts have no code page of their own here: typed text comes in the ANSI one.
+    m_ansi_code_page = GetACP();
+    m_input_code_page = m_ansi_code_page;
     ++m_open_count;
     g_windowsScreen = this;
     return true;

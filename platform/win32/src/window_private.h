@@ -99,6 +99,8 @@ struct WindowState
     std::vector<Timer> timers;
     UINT_PTR next_timer_id = 0x7FFF0000;
     HWND focus = nullptr, active = nullptr, capture = nullptr;
+    // Whether one of the process's windows had the display's focus after the last events were read.
+    bool app_active = false;
     // Key state: as of the last input message taken (0x80 down, 0x01 toggled), and as the display
     // reported it last.
     uint8_t keys[256]{};

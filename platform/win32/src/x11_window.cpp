@@ -513,10 +513,23 @@ int X11PumpEvents()
 {
     Display* display = X11Display();
     if (display == nullptr) return -1;
+    bool read = false;
     while (XPending(display) > 0) {
         XEvent event;
         XNextEvent(display, &event);
         Translate(display, event);
+        read = true;
+    }
+    // Focus moves between windows as a loss and a gain: only once the events at hand are read is it
+    // known whether the application as a whole became active or inactive.
+    WindowState& state = Windows();
+    if (read && (state.focus != nullptr) != state.app_active) {
+        state.app_active = state.focus != nullptr;
+        for (HWND window : state.order) {
+            WindowRecord* record = FindWindow(window);
+            if (record != nullptr && record->parent == nullptr && !record->message_only)
+                Queue(window, WM_ACTIVATEAPP, state.app_active ? TRUE : FALSE, 0, {}, false);
+        }
     }
     return ConnectionNumber(display);
 }

@@ -333,4 +333,22 @@ TEST_F(WindowsScreenTest, InputParkedWhileNotDispatchingReachesTheStackInOrderLa
     stack->SetWindow(nullptr);
 }
 
+TEST_F(WindowsScreenTest, TheDefaultStackHearsWhenTheApplicationIsActivated)
+{
+    ZtTestLogScope log;
+    ZtTestStackTree tree;
+    ZtStack* stack = tree.AddStack("main");
+    ZtCard* card = tree.AddCard(stack, 1001, "first");
+    ZtStringRef script = ZtTestString("on resume\nput \"resume\" & cr after $log\nend resume\n"
+                                      "on suspend\nput \"suspend\" & cr after $log\nend suspend\n");
+    card->SetScriptText(script);
+    ZtValueRelease(script);
+    SendMessageW(window_, WM_ACTIVATEAPP, 0, 0);
+    ZtTestClearLog();
+    // A repeated state is no change.
+    for (WPARAM active : {1, 1, 0, 0, 1, 0})
+        SendMessageW(window_, WM_ACTIVATEAPP, active, 0);
+    EXPECT_EQ(ZtTestLoggedValues(), (std::vector<std::string>{"resume", "suspend", "resume", "suspend"}));
+}
+
 } // namespace
