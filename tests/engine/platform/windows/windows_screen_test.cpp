@@ -351,4 +351,34 @@ TEST_F(WindowsScreenTest, TheDefaultStackHearsWhenTheApplicationIsActivated)
     EXPECT_EQ(ZtTestLoggedValues(), (std::vector<std::string>{"resume", "suspend", "resume", "suspend"}));
 }
 
+TEST_F(WindowsScreenTest, ADoubleClickReachesScriptsAsPressReleaseDoublePressDoubleRelease)
+{
+    ZtTestLogScope log;
+    ZtTestStackTree tree;
+    ZtStack* stack = tree.AddStack("main");
+    ZtCard* card = tree.AddCard(stack, 1001, "first");
+    std::string text;
+    for (const char* message : {"mouseDown", "mouseUp", "mouseRelease", "mouseDoubleDown", "mouseDoubleUp"})
+        text += std::string("on ") + message + " b\nput \"" + message + "\" && b & cr after $log\nend " +
+                message + "\n";
+    ZtStringRef script = ZtTestString(text.c_str());
+    card->SetScriptText(script);
+    ZtValueRelease(script);
+    ZtWindowRef record = nullptr;
+    ASSERT_TRUE(screen_->WrapWindowId(reinterpret_cast<uintptr_t>(window_), record));
+    stack->SetWindow(record);
+    stack->ZtObject::Open();
+    card->Open();
+
+    for (UINT message : {WM_RBUTTONDOWN, WM_RBUTTONUP, WM_RBUTTONDBLCLK, WM_RBUTTONUP})
+        ASSERT_TRUE(PostMessageW(window_, message, 0, MAKELPARAM(3, 4)));
+    for (int i = 0; i < 6; ++i)
+        screen_->Wait(0, true, false);
+    EXPECT_EQ(ZtTestLoggedValues(),
+              (std::vector<std::string>{"mouseDown 3", "mouseUp 3", "mouseDoubleDown 3", "mouseDoubleUp 3"}));
+    card->Close();
+    stack->ZtObject::Close();
+    stack->SetWindow(nullptr);
+}
+
 } // namespace
