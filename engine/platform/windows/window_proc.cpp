@@ -16,6 +16,7 @@
 #include "engine/objects/dispatcher.h"
 #include "engine/objects/stack.h"
 #include "engine/platform/windows/windows_screen.h"
+#include "engine/script/debugger_hooks.h"
 #include "engine/system/sockets.h"
 
 namespace {
@@ -328,6 +329,41 @@ LRESULT Wheel(UINT message, WPARAM wparam)
     return 0;
 }
 
+// The pointer came over the window: its stack is the one under the mouse, and the tick that finds
+// out when the pointer has gone runs.
+LRESULT MouseEnter(HWND window, UINT message, WPARAM wparam, LPARAM lparam)
+{
+    if (g_windowsScreen == nullptr) return 0;
+    if (g_windowsEventContext->live && !g_windowsScreen->IsPointerGrabbed() && LOWORD(lparam) != HTCLIENT)
+        return Default(window, message, wparam, lparam);
+    ZtStack* stack = StackOf(window);
+    ZtStack* previous = g_mouseStack;
+    g_mouseStack = stack;
+    if (stack != nullptr) stack->ResetCursor(true);
+    g_windowsScreen->StartMouseLeaveTimer();
+    if (previous != stack) {
+        if (previous != nullptr && previous != g_traceStack) previous->MouseLeave();
+        if (stack != nullptr && stack != g_traceStack) stack->HandleMouseEnter();
+    }
+    return 0;
+}
+
+// The tick: while the pointer stays over the stack under the mouse the tick goes on, otherwise the
+// stack is told the mouse left it.
+void MouseLeaveTick()
+{
+    if (g_windowsScreen == nullptr || g_mouseStack == nullptr) return;
+    if (g_dispatcher != nullptr && g_dispatcher->GetMenuOwner() != nullptr) return;
+    POINT cursor;
+    GetCursorPos(&cursor);
+    ZtRectangle rect = g_windowsScreen->LogicalToScreenRect(g_mouseStack->GetViewRect());
+    if (cursor.x >= rect.x && cursor.x < rect.x + rect.width && cursor.y >= rect.y &&
+        cursor.y < rect.y + rect.height)
+        g_windowsScreen->StartMouseLeaveTimer();
+    else if (g_mouseStack != g_traceStack)
+        g_mouseStack->MouseLeave();
+}
+
 } // namespace
 
 uint32_t ZtWindowsTranslateKey(uint32_t key, uint32_t key_data)
@@ -427,7 +463,18 @@ LRESULT CALLBACK ZtWindowsScreen::WindowProc(HWND window, UINT message, WPARAM w
     case WM_SYSDEADCHAR:
         s_dead_key = true;
         return 0;
+    case WM_SETCURSOR:
+        return MouseEnter(window, message, wparam, lparam);
     case WM_TIMER:
+        if (g_windowsScreen != nullptr && window == g_windowsScreen->GetHiddenWindow() &&
+            wparam == kZtMouseLeaveTimer) {
+            g_windowsScreen->StopMouseLeaveTimer();
+            MouseLeaveTick();
+        }
+        context.handled = true;
+        return 0;
+    case WM_APP:
+        MouseLeaveTick();
         context.handled = true;
         return 0;
     case WM_MOUSEMOVE:

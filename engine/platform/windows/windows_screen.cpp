@@ -196,6 +196,7 @@ bool ZtWindowsScreen::Close(bool)
     ConfigureStatusIcon(0, nullptr, nullptr);
     DisableBackdrop(false);
     DisableBackdrop(true);
+    StopMouseLeaveTimer();
     if (m_hidden_window != nullptr) ::DestroyWindow(m_hidden_window);
     m_hidden_window = nullptr;
     if (m_source_context != nullptr) DeleteDC(m_source_context);
@@ -205,9 +206,22 @@ bool ZtWindowsScreen::Close(bool)
     m_pixel_layout = nullptr;
     m_open_count = 0;
     if (g_windowsScreen == this) g_windowsScreen = nullptr;
-    if (m_mouse_leave_timer != 0) KillTimer(nullptr, m_mouse_leave_timer);
+    // The hidden window took its timers with it.
     m_mouse_leave_timer = 0;
     return true;
+}
+
+void ZtWindowsScreen::StartMouseLeaveTimer()
+{
+    if (m_mouse_leave_timer != 0 || m_hidden_window == nullptr) return;
+    m_mouse_leave_timer = SetTimer(m_hidden_window, kZtMouseLeaveTimer, 500, nullptr);
+}
+
+void ZtWindowsScreen::StopMouseLeaveTimer()
+{
+    if (m_mouse_leave_timer != 0 && m_hidden_window != nullptr)
+        KillTimer(m_hidden_window, kZtMouseLeaveTimer);
+    m_mouse_leave_timer = 0;
 }
 
 ZtNameRef ZtWindowsScreen::GetDisplayName()

@@ -65,6 +65,8 @@ extern uint16_t g_buttonState;
 // The window message that wakes the event wait (on the hidden window) and carries socket events
 // (on the socket window).
 constexpr UINT kZtWakeMessage = 1024;
+// The hidden window's timer of the mouse-leave tick.
+constexpr UINT_PTR kZtMouseLeaveTimer = 0x4D4C;
 
 class ZtWindowsScreen : public ZtScreen
 {
@@ -152,6 +154,11 @@ public:
     void TakeIncomingMessages();
     const ZtParkedMessage* GetParkedMessages() const { return m_parked; }
     HWND GetHiddenWindow() const { return m_hidden_window; }
+    bool IsPointerGrabbed() const { return m_pointer_grabbed; }
+    // The one-shot half-second tick that asks whether the pointer is still over the stack under
+    // the mouse; starting it while it runs does nothing.
+    void StartMouseLeaveTimer();
+    void StopMouseLeaveTimer();
 
     // ---- The window procedure (window_proc.cpp).
 

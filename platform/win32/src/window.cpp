@@ -425,6 +425,7 @@ BOOL WINAPI DestroyWindow(HWND window)
     if (state.active == window) state.active = nullptr;
     if (state.capture == window) state.capture = nullptr;
     if (state.last_press_window == window) state.last_press_window = nullptr;
+    if (state.last_motion_window == window) state.last_motion_window = nullptr;
     ForgetWindowMessages(window);
     X11DestroyWindow(*record);
     if (record->surface != nullptr) DeleteObject(record->surface);

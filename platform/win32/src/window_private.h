@@ -111,6 +111,8 @@ struct WindowState
     DWORD last_press_time = 0;
     POINT last_press_point{0, 0};
     HWND last_press_window = nullptr;
+    // The window the last mouse move went to: a move to another one first sets its cursor.
+    HWND last_motion_window = nullptr;
 };
 
 WindowState& Windows();

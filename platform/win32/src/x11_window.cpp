@@ -364,6 +364,10 @@ void Translate(Display* display, XEvent& event)
         Windows().cursor = screen;
         HWND target = MouseTarget(*record, screen);
         POINT client = ClientPoint(target, screen);
+        if (target != Windows().last_motion_window) {
+            Windows().last_motion_window = target;
+            Queue(target, WM_SETCURSOR, reinterpret_cast<WPARAM>(target), MAKELPARAM(HTCLIENT, WM_MOUSEMOVE));
+        }
         Queue(target, WM_MOUSEMOVE, MouseKeys(event.xmotion.state), MAKELPARAM(client.x, client.y));
         break;
     }

@@ -381,4 +381,37 @@ TEST_F(WindowsScreenTest, ADoubleClickReachesScriptsAsPressReleaseDoublePressDou
     stack->SetWindow(nullptr);
 }
 
+TEST_F(WindowsScreenTest, TheStackUnderTheMouseHearsItEnterAndLeave)
+{
+    ZtTestLogScope log;
+    ZtTestStackTree tree;
+    ZtStack* stack = tree.AddStack("main");
+    ZtCard* card = tree.AddCard(stack, 1001, "first");
+    ZtStringRef script = ZtTestString("on mouseEnter\nput \"enter\" & cr after $log\nend mouseEnter\n"
+                                      "on mouseLeave\nput \"leave\" & cr after $log\nend mouseLeave\n");
+    card->SetScriptText(script);
+    ZtValueRelease(script);
+    ZtWindowRef record = nullptr;
+    ASSERT_TRUE(screen_->WrapWindowId(reinterpret_cast<uintptr_t>(window_), record));
+    stack->SetWindow(record);
+    stack->ZtObject::Open();
+    card->Open();
+
+    SendMessageW(window_, WM_SETCURSOR, reinterpret_cast<WPARAM>(window_),
+                 MAKELPARAM(HTCLIENT, WM_MOUSEMOVE));
+    EXPECT_EQ(g_mouseStack, stack);
+    // Entering again is no news.
+    SendMessageW(window_, WM_SETCURSOR, reinterpret_cast<WPARAM>(window_),
+                 MAKELPARAM(HTCLIENT, WM_MOUSEMOVE));
+    EXPECT_EQ(ZtTestLoggedValues(), std::vector<std::string>{"enter"});
+    // The tick finds the pointer away from the stack.
+    SetCursorPos(30000, 30000);
+    SendMessageW(screen_->GetHiddenWindow(), WM_APP, 0, 0);
+    EXPECT_EQ(ZtTestLoggedValues(), (std::vector<std::string>{"enter", "leave"}));
+    EXPECT_EQ(g_mouseStack, nullptr);
+    card->Close();
+    stack->ZtObject::Close();
+    stack->SetWindow(nullptr);
+}
+
 } // namespace
