@@ -1375,3 +1375,8 @@ bool ZtSocketNameToAddress(ZtStringRef name, ZtStringRef& r_address)
     DottedAddress(address, dotted);
     return ZtStringCreateWithCString(dotted, r_address);
 }
+
+WSAEVENT ZtSocketsGetEvent()
+{
+    return s_socket_event;
+}

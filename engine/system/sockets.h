@@ -234,6 +234,9 @@ void ZtSocketsHandleSelect(const ZtSocketSet& read, const ZtSocketSet& write, co
 // The no-UI wait on the sockets and the notification queue: true on activity (or when a message was
 // already queued).
 bool ZtSocketsPoll(double seconds);
+// The event the sockets signal when one may be ready (null before the first socket opens), for waits
+// that also listen to other things; ZtSocketsPoll services the sockets once it is set.
+WSAEVENT ZtSocketsGetEvent();
 
 // Address queries; the texts are new strings for the caller to release.
 bool ZtSocketGetLocalAddress(ZtSocket* socket, ZtStringRef& r_address);

@@ -1,16 +1,131 @@
-// The Windows screen: the screen of a process with a user interface, over the host layer's windows.
-// Until its windows and event wait exist it behaves as the plain screen.
+// The Windows screen: the screen of a process with a user interface, over the host layer's windows,
+// message queue and device contexts. It owns the window classes, the hidden window that wakes the
+// event wait, the event wait and message pump, and the queue of input parked while a wait does not
+// dispatch.
 #pragma once
 
+#include <map>
+#include <mutex>
+#include <vector>
+
+#include "engine/core/ring.h"
 #include "engine/core/screen.h"
+#include "platform/win32/include/zt_win32_window.h"
+
+// What a ZtWindowRef of this screen points at: a native window (kind 0) or an off-screen bitmap
+// (kind 1) with its handle.
+struct ZtDrawable
+{
+    uint32_t kind;
+    void* handle;
+};
+enum : uint32_t
+{
+    kZtDrawableWindow = 0,
+    kZtDrawableBitmap = 1,
+};
+
+// The Windows message in hand: whether the enclosing pump dispatches, what the window procedure
+// made of it, and the key it carries. Nested pumps save and restore it.
+struct ZtWindowsEventContext
+{
+    bool dispatch;
+    bool abort;
+    bool input_handled;
+    bool handled;
+    // From the Windows queue (true) or replayed from the parked queue (false).
+    bool live;
+    // 0 a key press, 1 a key release, 2 no key message.
+    uint32_t key_state;
+    // The engine key code of the key message (0 when none).
+    uint32_t key_code;
+};
+extern ZtWindowsEventContext* g_windowsEventContext;
+
+// Input that arrived while a wait did not dispatch, kept in arrival order for replay.
+class ZtParkedMessage : public ZtDLList
+{
+public:
+    HWND window = nullptr;
+    uint32_t message = 0;
+    WPARAM wparam = 0;
+    LPARAM lparam = 0;
+    // The engine key code of a key press, else 0.
+    uint32_t key_code = 0;
+    uint16_t modifiers = 0;
+    uint32_t time = 0;
+    // How the message came (the event context's key state): a character parked together with the
+    // key press that made it must reach scripts as a key press when replayed.
+    uint32_t key_state = 2;
+};
+
+// Bit n-1 while mouse button n is down (1 left, 2 middle, 3 right).
+extern uint16_t g_buttonState;
+
+// The window message that wakes the event wait (on the hidden window) and carries socket events
+// (on the socket window).
+constexpr UINT kZtWakeMessage = 1024;
+// The hidden window's timer of the mouse-leave tick.
+constexpr UINT_PTR kZtMouseLeaveTimer = 0x4D4C;
 
 class ZtWindowsScreen : public ZtScreen
 {
 public:
-    ZtWindowsScreen() = default;
+    ZtWindowsScreen();
+    ~ZtWindowsScreen() override;
+
+    bool HasFeature(uint32_t feature) override;
+    void PlatformHook4(uint32_t value) override;
+    bool Open() override;
+    bool Close(bool force) override;
+    ZtNameRef GetDisplayName() override;
+    uint16_t GetMaxPoints() override;
+    uint16_t GetVisualClass() override;
+    uint16_t GetDepth() override;
+    bool PlatformFlag22() override;
+    ZtStack* GetStackAtPoint(int16_t x, int16_t y) override;
+    void OpenWindow(ZtWindowRef window, bool no_activate) override;
+    void CloseWindow(ZtWindowRef window) override;
+    // Destroys the native window and frees its record; the caller's reference is no longer valid.
+    void DestroyWindow(ZtWindowRef window) override;
+    void RaiseWindow(ZtWindowRef window) override;
+    void IconifyWindow(ZtWindowRef window) override;
+    void UniconifyWindow(ZtWindowRef window) override;
+    void SetWindowTitle(ZtWindowRef window, ZtStringRef title) override;
+    void RefreshStackWindow(ZtStack* stack) override;
+    void Sync(ZtWindowRef window) override;
+    void Beep() override;
+    void SetInputFocus(ZtWindowRef window) override;
+    void SetScrollInvalidation(ZtWindowRef window, bool on) override;
+    // Copies `area` of the source window's surface to (x, y) of the destination's, both in client
+    // pixels; a window copied onto itself scrolls, and with scroll invalidation on the part of the
+    // area the copy uncovered is to be painted again.
+    void CopyArea(ZtWindowRef source, ZtWindowRef destination, ZtRectangle area, int16_t x,
+                  int16_t y) override;
+    uintptr_t GetWindowId(ZtWindowRef window) override;
+    // The screen's record of the native window `id`: one record per window, made on first use, so
+    // that records compare equal exactly when they name the same window. False for no window.
+    bool WrapWindowId(uintptr_t id, ZtWindowRef& r_window) override;
+    void* GetNativeWindowHandle(ZtWindowRef window) override;
+    uint32_t GetBeepProperty(uint32_t property, int32_t& r_value) override;
+    void SetBeepProperty(uint32_t property, int32_t value) override;
+    ZtNameRef GetVendorName() override;
+    uint16_t GetBitmapDepth() override;
+    ZtWindowRef GetRootWindow() override;
+    void SetWindowMode(ZtWindowRef window, uint32_t mode) override;
+    void PlatformHook90() override;
+    void ConfigureIME(bool on) override;
+    void PlatformHook92() override;
+    void SetApplicationIcon() override;
+    void SetIconMenu(ZtStack* stack) override;
+    void PlatformHook96() override;
+    uint32_t PlatformHook99() override;
+    void PlatformHook100() override;
+    void PlatformHook101() override;
+    void PlatformHook102() override;
 
     // A font file's faces for the whole process (private or global alike on this host); a missing
-    // file is refused.
+    // file is refused. A global change is announced to every top-level window (WM_FONTCHANGE).
     bool LoadFontFile(ZtStringRef path, bool globally) override;
     bool UnloadFontFile(ZtStringRef path, bool globally) override;
     // The character set GDI gives a font of the face (ZtWindowsGetFontLanguage).
@@ -53,11 +168,83 @@ public:
     // none); null without a bitmap or when memory runs out. The caller deletes it.
     struct ZtWin32GdiObject* CreateRegionFromMask(const struct ZtImageBitmap* bitmap);
 
+    // ---- The event wait and message pump (event_wait.cpp).
+
+    bool Wait(double seconds, bool dispatch, bool any_event) override;
+    // Takes one Windows message (waiting at most `timeout` seconds for one, or for the notification
+    // queue's wake event) and hands it to its window procedure; a parked message is replayed first
+    // when dispatching. True when the window procedure handled something.
+    bool HandleNextMessage(double timeout, bool dispatch, bool any_event, bool& r_abort,
+                           bool& r_input_handled);
+    // Callable from any thread: the message is queued on the main thread's next turn, which this
+    // wakes.
+    void AddMessage(ZtObject* object, ZtNameRef name, double time, ZtParameter* parameters) override;
+    bool GetMouseClick(uint16_t button, bool& r_abort) override;
+    void FlushEvents(uint32_t kind) override;
+    bool AbortKeyPressed() override;
+    void FlushPendingPaints() override;
+
+    // Appends a parked message (the window procedure parks input while the pump does not
+    // dispatch); a failed allocation drops it.
+    void ParkMessage(HWND window, uint32_t message, WPARAM wparam, LPARAM lparam, uint32_t key_code);
+    // Moves timed messages queued by other threads into the pending queue (main thread).
+    void TakeIncomingMessages();
+    const ZtParkedMessage* GetParkedMessages() const { return m_parked; }
+    HWND GetHiddenWindow() const { return m_hidden_window; }
+    bool IsPointerGrabbed() const { return m_pointer_grabbed; }
+    // The one-shot half-second tick that asks whether the pointer is still over the stack under
+    // the mouse; starting it while it runs does nothing.
+    void StartMouseLeaveTimer();
+    void StopMouseLeaveTimer();
+
+    // ---- The window procedure (window_proc.cpp).
+
+    static LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM wparam, LPARAM lparam);
+    // The stack whose window this is, or null.
+    ZtStack* FindStackOfWindow(HWND window) const;
+
 private:
+    void FreeParkedMessage(ZtParkedMessage* entry);
+    ZtDrawable* DrawableOf(ZtWindowRef window) const { return reinterpret_cast<ZtDrawable*>(window); }
+    HWND WindowOf(ZtWindowRef window) const;
+    // The record handed out for the window, or null when none was.
+    ZtWindowRef FindDrawable(HWND window) const;
+
+    // Memory contexts for the source and the destination of copies.
+    HDC m_source_context = nullptr;
+    HDC m_destination_context = nullptr;
+    ZtParkedMessage* m_parked = nullptr;
+    // The pixel layout of 32-bit 0x00RRGGBB pixels; made by Open.
+    struct PixelLayout
+    {
+        uint32_t red_mask, green_mask, blue_mask;
+    };
+    PixelLayout* m_pixel_layout = nullptr;
+    uint16_t m_beep_pitch = 440;
+    uint16_t m_beep_duration = 100;
+    bool m_pointer_grabbed = false;
+    bool m_scroll_invalidation = false;
+    // Guards the timed messages other threads queue until the main thread takes them.
+    std::mutex m_incoming_lock;
+    std::vector<ZtPendingMessage> m_incoming;
+    uint8_t m_flags = 0;
+    HWND m_hidden_window = nullptr;
+    UINT_PTR m_mouse_leave_timer = 0;
+    uint16_t m_open_count = 0;
+    uint32_t m_ansi_code_page = 0;
+    uint32_t m_input_code_page = 0;
+    // The records of native windows handed out, one per window.
+    std::map<HWND, ZtDrawable*> m_drawables;
+    ZtDrawable m_root_window = {kZtDrawableWindow, nullptr};
+
+    // Displays (displays.cpp).
     ZtRectangle m_screen_rect{0, 0, 0, 0};
     bool m_screen_rect_recorded = false;
     bool m_taskbar_hidden = false;
 };
+
+// The open Windows screen (from Open to Close), which the window procedure serves; null otherwise.
+extern ZtWindowsScreen* g_windowsScreen;
 
 // A new Windows screen (not yet opened), or null when memory runs out.
 ZtScreen* ZtScreenCreateWindowsScreen();

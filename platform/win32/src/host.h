@@ -7,6 +7,10 @@
 
 #include "platform/win32/include/zt_win32_types.h"
 
+// Xlib's display record, named at global scope so that the declaration below means the same type
+// whether or not Xlib was included first.
+struct _XDisplay;
+
 namespace zt_win32 {
 
 // The system error code for a host error number; numbers without a code of their own become
@@ -42,7 +46,7 @@ bool CopyWide(const std::u16string& text, LPWSTR buffer, size_t size);
 // The X display the layer's windows, input and screen queries use: opened on first use when the
 // environment names one (DISPLAY), kept for the run. Null when there is none; callers then answer
 // as Windows does without an interactive desktop.
-struct _XDisplay* X11Display();
+::_XDisplay* X11Display();
 
 // The desktop in device pixels: the X screen, or 1024 by 768 without a display.
 struct tagRECT DesktopRect();

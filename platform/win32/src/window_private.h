@@ -1,0 +1,151 @@
+// The records behind windows and message queues, shared by the window table, the message queue and
+// the X bridge. One lock guards all of it; it is never held while a window procedure runs, so a
+// procedure may call back into the layer (and destroy its own window).
+#pragma once
+
+#include <cstdint>
+#include <deque>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/win32/include/zt_win32_window.h"
+
+namespace zt_win32 {
+
+struct WindowClass
+{
+    std::u16string name; // compared without regard to ASCII case
+    UINT style = 0;
+    WNDPROC procedure = nullptr;
+    int window_extra = 0;
+    HINSTANCE instance = nullptr;
+    uint32_t windows = 0;
+    ATOM atom = 0;
+};
+
+struct WindowRecord
+{
+    HWND handle = nullptr;
+    std::shared_ptr<WindowClass> window_class;
+    WNDPROC procedure = nullptr;
+    DWORD style = 0, ex_style = 0;
+    HWND parent = nullptr; // a child's parent
+    HWND owner = nullptr;  // a top-level window's owner
+    bool message_only = false;
+    DWORD thread = 0;
+    std::u16string title;
+    // Top-level: screen coordinates; child: the parent's client coordinates. No frame: the client
+    // area fills the rectangle.
+    RECT rect{0, 0, 0, 0};
+    bool visible = false, iconic = false, destroying = false;
+    // DestroyWindow has begun: a procedure that destroys its window again while told is not resent.
+    bool destroy_started = false;
+    LONG_PTR user_data = 0, id = 0;
+    std::vector<uint8_t> extra;
+    // The area still to paint (bounding rectangle, client coordinates) and whether it is to be erased.
+    RECT update{0, 0, 0, 0};
+    bool erase = false;
+    // The client-sized surface device contexts draw into, and the X window showing it.
+    HBITMAP surface = nullptr;
+    unsigned long x_window = 0;
+    // Newest last: the z-order of top-level windows is the order of the table's list.
+};
+
+struct Timer
+{
+    HWND window;
+    UINT_PTR id;
+    UINT interval;
+    TIMERPROC procedure;
+    DWORD thread;
+    int64_t due; // monotonic ms
+};
+
+// A message in a thread's queue. Key presses that came from the display keep the text the key
+// made, for TranslateMessage.
+struct QueuedMessage
+{
+    MSG message;
+    std::u16string text;
+    bool input = false;
+};
+
+struct MessageQueue
+{
+    DWORD thread = 0;
+    std::deque<QueuedMessage> messages;
+    int wake = -1; // eventfd: readable while a message was posted since the thread last looked
+    bool quit = false;
+    int quit_code = 0;
+    // The last message taken, for GetMessageTime and TranslateMessage.
+    DWORD last_time = 0;
+    std::u16string last_text;
+    MSG last_key{};
+};
+
+struct WindowState
+{
+    std::recursive_mutex lock;
+    // Handles are never given twice.
+    uintptr_t next_handle = 0x10000;
+    std::unordered_map<uintptr_t, std::unique_ptr<WindowRecord>> windows;
+    std::vector<HWND> order; // creation order, raised windows moved to the end (top)
+    std::vector<std::shared_ptr<WindowClass>> classes;
+    ATOM next_atom = 0xC000;
+    std::unordered_map<DWORD, std::unique_ptr<MessageQueue>> queues;
+    std::vector<Timer> timers;
+    UINT_PTR next_timer_id = 0x7FFF0000;
+    HWND focus = nullptr, active = nullptr, capture = nullptr;
+    // Whether one of the process's windows had the display's focus after the last events were read.
+    bool app_active = false;
+    // Key state: as of the last input message taken (0x80 down, 0x01 toggled), and as the display
+    // reported it last.
+    uint8_t keys[256]{};
+    uint8_t async_keys[256]{};
+    POINT cursor{0, 0};
+    // The last button press, for double clicks.
+    UINT last_press = 0;
+    DWORD last_press_time = 0;
+    POINT last_press_point{0, 0};
+    HWND last_press_window = nullptr;
+    // The window the last mouse move went to: a move to another one first sets its cursor.
+    HWND last_motion_window = nullptr;
+};
+
+WindowState& Windows();
+// The window of a live handle (caller holds the lock), or null with ERROR_INVALID_WINDOW_HANDLE.
+WindowRecord* FindWindow(HWND window);
+// The calling thread's queue, made on first use (caller holds the lock); null when memory runs out.
+MessageQueue* CurrentQueue();
+MessageQueue* QueueOf(DWORD thread);
+// Appends to the queue of the window's thread (caller holds the lock) and wakes it.
+void QueueMessage(MessageQueue& queue, const MSG& message, std::u16string text, bool input);
+int64_t NowMilliseconds();
+// Removes the window's timers and posted messages (caller holds the lock).
+void ForgetWindowMessages(HWND window);
+// Adds `rect` (client coordinates; null: all of it) to what the window has to paint, and wakes its
+// thread (caller holds the lock).
+void AddUpdate(WindowRecord& record, const RECT* rect, bool erase);
+// Resizes the window's surface to its client size, keeping what it shows (caller holds the lock).
+void ResizeSurface(WindowRecord& record);
+
+// ---- The X bridge (x11_window.cpp). Without a display these do nothing.
+
+// Makes the X window of a top-level window (caller holds the lock).
+void X11CreateWindow(WindowRecord& record);
+void X11DestroyWindow(WindowRecord& record);
+void X11ShowWindow(WindowRecord& record, bool show, bool iconic);
+void X11PlaceWindow(WindowRecord& record, bool raise);
+void X11SetTitle(WindowRecord& record);
+// Copies `area` (client coordinates) of the surface to the X window.
+void X11PutSurface(WindowRecord& record, const RECT& area);
+void X11SetFocus(WindowRecord& record);
+// Turns every X event already received into messages (caller holds the lock). Returns the
+// connection's descriptor for a wait, or -1 without a display.
+int X11PumpEvents();
+bool X11QueryPointer(POINT& r_point);
+
+} // namespace zt_win32
