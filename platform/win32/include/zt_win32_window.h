@@ -15,7 +15,6 @@ typedef intptr_t LRESULT;
 typedef WORD ATOM;
 typedef struct ZtWin32Icon* HICON;
 typedef struct ZtWin32Cursor* HCURSOR;
-typedef struct ZtWin32Brush* HBRUSH;
 typedef struct ZtWin32Menu* HMENU;
 
 typedef LRESULT(CALLBACK* WNDPROC)(HWND, UINT, WPARAM, LPARAM);
