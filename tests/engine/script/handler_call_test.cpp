@@ -154,6 +154,22 @@ const CallCase kCallCases[] = {
      1,
      {"0,10,20/2100"},
      ""},
+    // Locals are made when first reached: "it" never touched reads empty, also through "value" and
+    // after a "do" sets it; a declared local keeps its initial value however late it is first read,
+    // per call; an undeclared one reads as its name; a local a "do" declares lasts for the call.
+    {"on t\nsub 2\nend t\non sub n\nlocal tStart = 7\nput value(\"it\") & \"|\" & tUnset & cr after $log\n"
+     "if n > 0 then sub n - 1\ndo \"get n * 3\"\nadd n to tStart\nput it & \":\" & tStart & cr after $log\n"
+     "do \"local tLater\" & cr & \"put 4 into tLater\"\nput value(\"tLater\") & cr after $log\nend sub\n",
+     1,
+     {"|tUnset", "|tUnset", "|tUnset", "0:7", "4", "3:8", "4", "6:9", "4"},
+     ""},
+    // A local first reached by a deeper call of the same handler is that call's own; the enclosing
+    // call then makes its own on first use.
+    {"on t\nput f(1) & cr after $log\nend t\nfunction f n\nif n > 0 then put f(n - 1) into tInner\nget n & \"+\"\n"
+     "return it & tInner\nend f\n",
+     1,
+     {"1+0+tInner"},
+     ""},
     // "dispatch" by a name held in a variable: the same statement follows the text as it changes;
     // a whole variable reaches a reference parameter; "it" tells what became of the message.
     {"on t\nput \"ab\" into tName\nrepeat 2 times\ndispatch tName with 1\nput it & cr after $log\nput \"c\" after "
