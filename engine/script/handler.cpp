@@ -567,7 +567,8 @@ uint32_t ZtHandler::Execute(ZtExecContext& context, ZtParameter* parameters)
 
     // 4. Run.
     m_depth++;
-    context.SetTheResultToEmpty();
+    // "The result" starts empty (what SetTheResultToEmpty does, without the call).
+    if (g_resultVariable != nullptr) g_resultVariable->Clear();
     uint32_t result = kZtExecStatusNormal;
     bool hooks = ZtDebuggerIsActive();
     bool run_end_hook = true;

@@ -95,13 +95,6 @@ void ZtParameter::SetExecValue(ZtExecValue& x_slot)
     x_slot = ZtExecValueMakeNone();
 }
 
-void ZtParameter::SetNumber(double number)
-{
-    ZtExecValueRelease(m_value);
-    m_value.type = kZtExecValueTypeDouble;
-    m_value.double_value = number;
-}
-
 void ZtParameter::SetValueRefUnbound(ZtValueRef value)
 {
     SetValue(value);

@@ -54,7 +54,13 @@ public:
     void SetValueRef(ZtValueRef value) { SetValue(value); }
     // Takes the slot (left empty).
     void SetExecValue(ZtExecValue& x_slot);
-    void SetNumber(double number);
+    // Inline: every number argument of a handler call is stored here.
+    void SetNumber(double number)
+    {
+        ZtExecValueRelease(m_value);
+        m_value.type = kZtExecValueTypeDouble;
+        m_value.double_value = number;
+    }
     // As above, and the bound variable is dropped.
     void SetValueRefUnbound(ZtValueRef value);
     void SetExecValueUnbound(ZtExecValue& x_slot);
