@@ -512,11 +512,9 @@ uint32_t ZtHandler::Execute(ZtExecContext& context, ZtParameter* parameters)
 
     auto release_bound = [&](uint32_t n) {
         if (plain_binding) {
-            for (uint32_t j = 0; j < n; j++) {
-                ZtVariable* variable = bound[j]->GetVariable();
-                bound[j]->~ZtContainer();
-                variable->ZtVariable::~ZtVariable();
-            }
+            // Their containers borrow no keys, so ending them would release nothing.
+            for (uint32_t j = 0; j < n; j++)
+                bound[j]->GetVariable()->ZtVariable::~ZtVariable();
             return;
         }
         for (uint32_t j = 0; j < n; j++) {

@@ -100,7 +100,7 @@ inline ZtVariable* ZtVariableRef::ResolveQuickly(ZtExecContext& context)
 ZtVariable* ZtVariableRef::GetVariable(ZtExecContext& context)
 {
     if (HasIndexes() || IsParameter()) return nullptr;
-    return ResolveVariable(context);
+    return ResolveQuickly(context);
 }
 
 bool ZtVariableRef::IsSameVariable(const ZtVariableRef* other) const
@@ -338,7 +338,7 @@ ZtFastNumber ZtVariableRef::EvalFastNumber(ZtExecContext& context, double& r_num
         if (container == nullptr || container->GetKeyCount() != 0) return kZtFastNumberNone;
         variable = container->GetVariable();
     } else {
-        variable = ResolveVariable(context);
+        variable = ResolveQuickly(context);
     }
     return variable != nullptr && variable->PeekNumber(r_number) ? kZtFastNumberDone : kZtFastNumberNone;
 }
@@ -413,7 +413,7 @@ bool ZtVariableRef::SetFromExecValue(ZtExecContext& context, ZtExecValue& x_slot
 bool ZtVariableRef::StoreFastNumber(ZtExecContext& context, double number)
 {
     if (HasIndexes() || IsParameter()) return false;
-    ZtVariable* variable = ResolveVariable(context);
+    ZtVariable* variable = ResolveQuickly(context);
     return variable != nullptr && variable->StoreNumber(number);
 }
 
