@@ -67,6 +67,8 @@ void ZtParameter::SetArgument(ZtExpression* argument)
     if (argument != nullptr && argument->GetRootVariableRef() == argument)
         m_argument_kind = dynamic_cast<ZtDeferredVariableRef*>(argument) != nullptr ? kArgumentDeferredVariable
                                                                                   : kArgumentPlainVariable;
+    else if (argument != nullptr && argument->EvaluatesToNumber())
+        m_argument_kind = kArgumentNumber;
 }
 
 ZtValueRef ZtParameter::GetValue()

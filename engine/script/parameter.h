@@ -43,7 +43,10 @@ public:
     void SetArgument(ZtExpression* argument);
     // Whether the argument is a variable reference, the one expression that can designate a
     // variable or a container; a plain one names a variable that no computation fills first.
-    bool ArgumentIsVariable() const { return m_argument_kind != kArgumentValue; }
+    bool ArgumentIsVariable() const { return m_argument_kind >= kArgumentPlainVariable; }
+    // Whether the argument, not a variable, is an expression whose EvalFastNumber gives what its
+    // evaluation would (known once it is parsed).
+    bool ArgumentEvaluatesToNumber() const { return m_argument_kind == kArgumentNumber; }
     bool ArgumentIsPlainVariable() const { return m_argument_kind == kArgumentPlainVariable; }
 
     // The value as a foundation value, borrowed (converted in place); null when none is set.
@@ -136,6 +139,8 @@ private:
     enum : uint8_t
     {
         kArgumentValue,
+        kArgumentNumber,
+        // The variable kinds last: ArgumentIsVariable compares once.
         kArgumentPlainVariable,
         kArgumentDeferredVariable,
     };
