@@ -170,6 +170,16 @@ const CallCase kCallCases[] = {
      1,
      {"1+0+tInner"},
      ""},
+    // Value parameters at the edge of the frame (four) and beyond it (five) are copies; a
+    // reference parameter among value parameters still reaches the caller's variable; "the params"
+    // and "param" read the bound values, a changed one included.
+    {"on t\nput 1 into v\nfour v, v + 1, \"007\", 4\nfive v, 2, 3, 4, 5\nmix v, v, 3\nput v & cr after $log\nend t\n"
+     "on four a, b, c, d\nput 9 into a\nput the params & \"|\" & param(3) & cr after $log\nend four\n"
+     "on five a, b, c, d, e\nadd 10 to e\nput a & e & param(5) & the paramcount & cr after $log\nend five\n"
+     "on mix a, @b, c\nadd c to b\nput a & b & cr after $log\nend mix\n",
+     1,
+     {"four \"9\",\"2\",\"007\",\"4\"|007", "115155", "14", "4"},
+     ""},
     // "dispatch" by a name held in a variable: the same statement follows the text as it changes;
     // a whole variable reaches a reference parameter; "it" tells what became of the message.
     {"on t\nput \"ab\" into tName\nrepeat 2 times\ndispatch tName with 1\nput it & cr after $log\nput \"c\" after "
