@@ -376,11 +376,13 @@ bool ZtHandler::GetParameter(uint32_t n, ZtValueRef& r_value)
         r_value = ZtValueRetain(m_name);
         return true;
     }
-    if (n > m_frame->parameter_count || m_frame->parameters[n - 1] == nullptr) {
+    ZtVariable* variable = GetParameterVariable(n - 1);
+    if (variable == nullptr) {
         r_value = ZtValueRetain(kZtEmptyString);
         return true;
     }
-    return m_frame->parameters[n - 1]->Eval(r_value);
+    ZtContainer* container = GetParameterContainer(n - 1);
+    return container != nullptr ? container->Eval(r_value) : variable->Eval(r_value);
 }
 
 uint32_t ZtHandler::Execute(ZtExecContext& context, ZtParameter* parameters)
@@ -410,15 +412,19 @@ uint32_t ZtHandler::Execute(ZtExecContext& context, ZtParameter* parameters)
     InlineParameter inline_parameters[kInlineParameters];
     // Only the first `made` entries are ever read.
     ZtContainer* inline_bound[kInlineParameters];
+    ZtVariable* inline_variables[kInlineParameters];
     bool in_frame = count <= kInlineParameters;
     ZtContainer** bound = in_frame     ? inline_bound
                           : count != 0 ? static_cast<ZtContainer**>(calloc(count, sizeof(ZtContainer*)))
                                        : nullptr;
-    bool failed = count != 0 && bound == nullptr;
+    ZtVariable** variables = in_frame     ? inline_variables
+                             : count != 0 ? static_cast<ZtVariable**>(calloc(count, sizeof(ZtVariable*)))
+                                          : nullptr;
+    bool failed = count != 0 && (bound == nullptr || variables == nullptr);
     uint32_t made = 0;
     ZtParameter* argument = first_bound;
     // The common call, of a few parameters none of which is by reference: each argument's value
-    // straight into a variable of this frame, reached through a container of no keys.
+    // straight into a variable of this frame, which is the parameter; no container is made.
     bool plain_binding = in_frame && m_reference_parameters == 0;
     for (; plain_binding && made < count; made++) {
         ZtNameRef name =
@@ -436,8 +442,7 @@ uint32_t ZtHandler::Execute(ZtExecContext& context, ZtParameter* parameters)
             variable = ZtVariable::CreateInBorrowingName(inline_parameters[made].variable, name);
             variable->SetValue(kZtEmptyString);
         }
-        bound[made] = new (inline_parameters[made].container)
-            ZtContainer(ZtContainer::BorrowKeys{}, variable, nullptr, 0);
+        variables[made] = variable;
     }
     for (uint32_t j = made; !plain_binding && j < count && !failed; j++, made++) {
         bool declared = j < m_parameter_declaration_count;
@@ -507,14 +512,14 @@ uint32_t ZtHandler::Execute(ZtExecContext& context, ZtParameter* parameters)
                 break;
             }
         }
+        variables[j] = bound[j]->GetVariable();
         if (argument != nullptr) argument = argument->GetNext();
     }
 
     auto release_bound = [&](uint32_t n) {
         if (plain_binding) {
-            // Their containers borrow no keys, so ending them would release nothing.
             for (uint32_t j = 0; j < n; j++)
-                bound[j]->GetVariable()->ZtVariable::~ZtVariable();
+                variables[j]->ZtVariable::~ZtVariable();
             return;
         }
         for (uint32_t j = 0; j < n; j++) {
@@ -530,7 +535,10 @@ uint32_t ZtHandler::Execute(ZtExecContext& context, ZtParameter* parameters)
                 delete bound[j];
             }
         }
-        if (!in_frame) free(bound);
+        if (!in_frame) {
+            free(bound);
+            free(variables);
+        }
     };
 
     if (failed) {
@@ -554,7 +562,8 @@ uint32_t ZtHandler::Execute(ZtExecContext& context, ZtParameter* parameters)
                        ? inline_local_list
                        : static_cast<ZtVariable**>(calloc(local_count, sizeof(ZtVariable*)));
     bool locals_ok = frame.locals != nullptr;
-    frame.parameters = bound;
+    frame.parameters = plain_binding ? nullptr : bound;
+    frame.parameter_variables = variables;
     frame.local_storage = reinterpret_cast<unsigned char*>(inline_locals);
     frame.local_count = locals_ok ? local_count : 0;
     frame.frame_local_count = local_count < kInlineLocals ? local_count : kInlineLocals;

@@ -68,9 +68,19 @@ public:
         ZtVariable* variable = m_frame->locals[index];
         return variable != nullptr ? variable : MakeLocalVariable(index);
     }
+    // The variable parameter `index` of the running call is bound to (for a reference parameter
+    // bound to an element, the variable holding the array), or null beyond the bound count.
+    ZtVariable* GetParameterVariable(uint32_t index) const
+    {
+        return index < m_frame->parameter_count ? m_frame->parameter_variables[index] : nullptr;
+    }
+    // The container a parameter of the running call is reached through, kept only for calls with
+    // reference parameters or more parameters than the call's own frame holds; null for the others,
+    // which are their variables as a whole.
     ZtContainer* GetParameterContainer(uint32_t index) const
     {
-        return index < m_frame->parameter_count ? m_frame->parameters[index] : nullptr;
+        return index < m_frame->parameter_count && m_frame->parameters != nullptr ? m_frame->parameters[index]
+                                                                                   : nullptr;
     }
 
     // Lines of comma-joined names: parameters, locals, the script's locals and, when asked, the
@@ -122,6 +132,7 @@ private:
     struct Frame
     {
         ZtContainer** parameters = nullptr;
+        ZtVariable** parameter_variables = nullptr;
         // Null entries are locals not made yet.
         ZtVariable** locals = nullptr;
         // Room for the first `frame_local_count` locals, in the call's own stack.
