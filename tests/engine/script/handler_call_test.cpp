@@ -180,6 +180,14 @@ const CallCase kCallCases[] = {
      1,
      {"four \"9\",\"2\",\"007\",\"4\"|007", "115155", "14", "4"},
      ""},
+    // An element reaches a reference parameter through its keys ("value" and "param" read it there
+    // too) and a value parameter as a copy.
+    {"on t\nput 5 into a[\"k\"]\nel a[\"k\"], a[\"k\"]\nval a[\"k\"]\nput a[\"k\"] & cr after $log\nend t\n"
+     "on el @p, q\nadd 1 to p\nput p & \":\" & q & \":\" & value(\"p\") & \":\" & param(1) & cr after $log\nend el\n"
+     "on val p\nadd 1 to p\nput p & value(\"p\") & cr after $log\nend val\n",
+     1,
+     {"6:5:6:6", "77", "6"},
+     ""},
     // "dispatch" by a name held in a variable: the same statement follows the text as it changes;
     // a whole variable reaches a reference parameter; "it" tells what became of the message.
     {"on t\nput \"ab\" into tName\nrepeat 2 times\ndispatch tName with 1\nput it & cr after $log\nput \"c\" after "
