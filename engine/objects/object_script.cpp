@@ -254,6 +254,8 @@ uint32_t ZtObject::HandleWithOwnHandler(ZtHandler* handler, ZtHandlerType type, 
         if (g_errorDialogObject == nullptr) g_errorDialogObject = this;
         return status;
     }
+    // A handled message goes no further.
+    if (status != kZtExecStatusPassed && status != kZtExecStatusNotHandled) return status;
     return PassOnFromOwnStep(status, type, name, parameters, this);
 }
 

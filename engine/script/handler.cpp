@@ -55,8 +55,6 @@ ZtHandler::~ZtHandler()
     free(m_parameter_declarations);
     ZtDeclarationsFree(m_constants, m_constant_count);
     free(m_globals);
-    free(m_frame.locals);
-    free(m_frame.parameters);
     delete m_it;
     ZtValueRelease(m_name);
 }
@@ -278,7 +276,8 @@ inline bool ZtHandler::CreateLocalVariable(uint32_t index, void* storage)
         ZtExecValue empty = ZtExecValueMakeNone();
         empty.type = kZtExecValueTypeStringRef;
         empty.stringref_value = ZtRetain(kZtEmptyString);
-        m_frame.locals[index] = ZtVariable::CreateInBorrowingName(storage, declaration.name, empty);
+        m_frame->locals[index] = ZtVariable::CreateInBorrowingName(storage, declaration.name, empty);
+        m_frame->made_locals = true;
         return true;
     }
     ZtVariable* variable = storage != nullptr ? ZtVariable::CreateInBorrowingName(storage, declaration.name)
@@ -294,8 +293,43 @@ inline bool ZtHandler::CreateLocalVariable(uint32_t index, void* storage)
     } else {
         variable->MarkUnset();
     }
-    m_frame.locals[index] = variable;
+    m_frame->locals[index] = variable;
+    m_frame->made_locals = true;
     return true;
+}
+
+namespace {
+
+// The storage of one local kept in the call's own stack.
+struct InlineLocal
+{
+    alignas(ZtVariable) unsigned char variable[sizeof(ZtVariable)];
+};
+
+} // namespace
+
+ZtHandler::Frame ZtHandler::s_no_frame;
+
+ZtVariable* ZtHandler::MakeLocalVariable(uint32_t index)
+{
+    void* storage = index < m_frame->frame_local_count
+                        ? reinterpret_cast<InlineLocal*>(m_frame->local_storage)[index].variable
+                        : nullptr;
+    return CreateLocalVariable(index, storage) ? m_frame->locals[index] : nullptr;
+}
+
+void ZtHandler::ReleaseLocals()
+{
+    Frame& frame = *m_frame;
+    for (uint32_t i = 0; i < frame.local_count; i++) {
+        ZtVariable* variable = frame.locals[i];
+        if (variable == nullptr) continue;
+        if (i < frame.frame_local_count)
+            variable->ZtVariable::~ZtVariable();
+        else
+            delete variable;
+    }
+    if (!frame.locals_in_frame) free(frame.locals);
 }
 
 uint32_t ZtHandler::NewLocal(ZtNameRef name, ZtValueRef initial_value, ZtVariableRef*& r_reference)
@@ -304,16 +338,16 @@ uint32_t ZtHandler::NewLocal(ZtNameRef name, ZtValueRef initial_value, ZtVariabl
     uint16_t index = uint16_t(m_local_declaration_count - 1);
     if (m_depth > 0) {
         // A "do" inside the running call declares a local: the call gets its variable at once.
-        void* grown = m_frame.locals_in_frame
-                          ? malloc(sizeof(ZtVariable*) * (size_t(index) + 1))
-                          : realloc(m_frame.locals, sizeof(ZtVariable*) * (size_t(index) + 1));
+        Frame& frame = *m_frame;
+        void* grown = frame.locals_in_frame ? malloc(sizeof(ZtVariable*) * (size_t(index) + 1))
+                                            : realloc(frame.locals, sizeof(ZtVariable*) * (size_t(index) + 1));
         if (grown == nullptr) return kZtParseStatusError;
-        if (m_frame.locals_in_frame && index != 0) memcpy(grown, m_frame.locals, sizeof(ZtVariable*) * index);
-        m_frame.locals_in_frame = false;
-        m_frame.locals = static_cast<ZtVariable**>(grown);
-        m_frame.locals[index] = nullptr;
+        if (frame.locals_in_frame && index != 0) memcpy(grown, frame.locals, sizeof(ZtVariable*) * index);
+        frame.locals_in_frame = false;
+        frame.locals = static_cast<ZtVariable**>(grown);
+        frame.locals[index] = nullptr;
         if (!CreateLocalVariable(index)) return kZtParseStatusError;
-        m_frame.local_count = uint32_t(index) + 1;
+        frame.local_count = uint32_t(index) + 1;
     }
     r_reference = ZtVariableRef::CreateForLocal(this, index);
     return r_reference != nullptr ? kZtParseStatusNormal : kZtParseStatusError;
@@ -342,11 +376,13 @@ bool ZtHandler::GetParameter(uint32_t n, ZtValueRef& r_value)
         r_value = ZtValueRetain(m_name);
         return true;
     }
-    if (n > m_frame.parameter_count || m_frame.parameters[n - 1] == nullptr) {
+    ZtVariable* variable = GetParameterVariable(n - 1);
+    if (variable == nullptr) {
         r_value = ZtValueRetain(kZtEmptyString);
         return true;
     }
-    return m_frame.parameters[n - 1]->Eval(r_value);
+    ZtContainer* container = GetParameterContainer(n - 1);
+    return container != nullptr ? container->Eval(r_value) : variable->Eval(r_value);
 }
 
 uint32_t ZtHandler::Execute(ZtExecContext& context, ZtParameter* parameters)
@@ -376,14 +412,39 @@ uint32_t ZtHandler::Execute(ZtExecContext& context, ZtParameter* parameters)
     InlineParameter inline_parameters[kInlineParameters];
     // Only the first `made` entries are ever read.
     ZtContainer* inline_bound[kInlineParameters];
+    ZtVariable* inline_variables[kInlineParameters];
     bool in_frame = count <= kInlineParameters;
     ZtContainer** bound = in_frame     ? inline_bound
                           : count != 0 ? static_cast<ZtContainer**>(calloc(count, sizeof(ZtContainer*)))
                                        : nullptr;
-    bool failed = count != 0 && bound == nullptr;
+    ZtVariable** variables = in_frame     ? inline_variables
+                             : count != 0 ? static_cast<ZtVariable**>(calloc(count, sizeof(ZtVariable*)))
+                                          : nullptr;
+    bool failed = count != 0 && (bound == nullptr || variables == nullptr);
     uint32_t made = 0;
     ZtParameter* argument = first_bound;
-    for (uint32_t j = 0; j < count && !failed; j++, made++) {
+    // The common call, of a few parameters none of which is by reference: each argument's value
+    // straight into a variable of this frame, which is the parameter; no container is made.
+    bool plain_binding = in_frame && m_reference_parameters == 0;
+    for (; plain_binding && made < count; made++) {
+        ZtNameRef name =
+            made < m_parameter_declaration_count ? m_parameter_declarations[made].name : kZtEmptyName;
+        ZtVariable* variable;
+        if (argument != nullptr) {
+            ZtExecValue value = ZtExecValueMakeNone();
+            if (!argument->EvalValue(context, value)) {
+                failed = true;
+                break;
+            }
+            variable = ZtVariable::CreateInBorrowingName(inline_parameters[made].variable, name, value);
+            argument = argument->GetNext();
+        } else {
+            variable = ZtVariable::CreateInBorrowingName(inline_parameters[made].variable, name);
+            variable->SetValue(kZtEmptyString);
+        }
+        variables[made] = variable;
+    }
+    for (uint32_t j = made; !plain_binding && j < count && !failed; j++, made++) {
         bool declared = j < m_parameter_declaration_count;
         bool by_reference = declared && m_reference_parameters != 0 && (m_parameter_declarations[j].flags & 1) != 0;
         ZtNameRef name = declared ? m_parameter_declarations[j].name : kZtEmptyName;
@@ -451,10 +512,16 @@ uint32_t ZtHandler::Execute(ZtExecContext& context, ZtParameter* parameters)
                 break;
             }
         }
+        variables[j] = bound[j]->GetVariable();
         if (argument != nullptr) argument = argument->GetNext();
     }
 
     auto release_bound = [&](uint32_t n) {
+        if (plain_binding) {
+            for (uint32_t j = 0; j < n; j++)
+                variables[j]->ZtVariable::~ZtVariable();
+            return;
+        }
         for (uint32_t j = 0; j < n; j++) {
             bool by_reference = j < m_parameter_declaration_count && m_reference_parameters != 0 &&
                                 (m_parameter_declarations[j].flags & 1) != 0;
@@ -468,7 +535,10 @@ uint32_t ZtHandler::Execute(ZtExecContext& context, ZtParameter* parameters)
                 delete bound[j];
             }
         }
-        if (!in_frame) free(bound);
+        if (!in_frame) {
+            free(bound);
+            free(variables);
+        }
     };
 
     if (failed) {
@@ -478,38 +548,34 @@ uint32_t ZtHandler::Execute(ZtExecContext& context, ZtParameter* parameters)
         return kZtExecStatusError;
     }
 
-    // 3. Save the frame of an enclosing call of this handler and install this call's.
-    Frame saved = m_frame;
-    uint16_t saved_declarations = m_local_declaration_count;
-    uint16_t saved_constants = m_constant_count;
-    // A handler whose only local is "it", as most are, keeps it in this frame.
+    // 3. Install this call's frame; an enclosing call of this handler gets its own back at the end.
+    // Locals are made when first reached: most calls never touch "it".
     constexpr uint32_t kInlineLocals = 1;
-    struct InlineLocal
-    {
-        alignas(ZtVariable) unsigned char variable[sizeof(ZtVariable)];
-    };
     InlineLocal inline_locals[kInlineLocals];
     ZtVariable* inline_local_list[kInlineLocals] = {};
-    bool locals_in_frame = m_local_declaration_count != 0 && m_local_declaration_count <= kInlineLocals;
-    m_frame.parameters = bound;
-    m_frame.locals = locals_in_frame ? inline_local_list
-                     : m_local_declaration_count != 0
-                         ? static_cast<ZtVariable**>(calloc(m_local_declaration_count, sizeof(ZtVariable*)))
-                         : nullptr;
-    m_frame.local_count = 0;
-    m_frame.frame_local_count = locals_in_frame ? m_local_declaration_count : 0;
-    m_frame.parameter_count = uint16_t(count);
-    m_frame.passed_count = uint16_t(argument_count > 0xFFFF ? 0xFFFF : argument_count);
-    m_frame.locals_in_frame = locals_in_frame;
-    bool locals_ok = m_local_declaration_count == 0 || m_frame.locals != nullptr;
-    for (uint32_t i = m_local_declaration_count; locals_ok && i-- > 0;)
-        locals_ok =
-            CreateLocalVariable(i, i < m_frame.frame_local_count ? inline_locals[i].variable : nullptr);
-    if (locals_ok) m_frame.local_count = m_local_declaration_count;
+    uint32_t local_count = m_local_declaration_count;
+    uint16_t saved_declarations = m_local_declaration_count;
+    uint16_t saved_constants = m_constant_count;
+    Frame frame;
+    frame.locals_in_frame = local_count <= kInlineLocals;
+    frame.locals = frame.locals_in_frame
+                       ? inline_local_list
+                       : static_cast<ZtVariable**>(calloc(local_count, sizeof(ZtVariable*)));
+    bool locals_ok = frame.locals != nullptr;
+    frame.parameters = plain_binding ? nullptr : bound;
+    frame.parameter_variables = variables;
+    frame.local_storage = reinterpret_cast<unsigned char*>(inline_locals);
+    frame.local_count = locals_ok ? local_count : 0;
+    frame.frame_local_count = local_count < kInlineLocals ? local_count : kInlineLocals;
+    frame.parameter_count = uint16_t(count);
+    frame.passed_count = uint16_t(argument_count > 0xFFFF ? 0xFFFF : argument_count);
+    Frame* saved = m_frame;
+    m_frame = &frame;
 
     // 4. Run.
     m_depth++;
-    context.SetTheResultToEmpty();
+    // "The result" starts empty (what SetTheResultToEmpty does, without the call).
+    if (g_resultVariable != nullptr) g_resultVariable->Clear();
     uint32_t result = kZtExecStatusNormal;
     bool hooks = ZtDebuggerIsActive();
     bool run_end_hook = true;
@@ -580,13 +646,7 @@ uint32_t ZtHandler::Execute(ZtExecContext& context, ZtParameter* parameters)
     // 8. Release this call's fields and restore the enclosing call's.
     m_depth--;
     release_bound(count);
-    for (uint32_t i = 0; i < m_frame.local_count; i++) {
-        if (i < m_frame.frame_local_count)
-            m_frame.locals[i]->ZtVariable::~ZtVariable();
-        else
-            delete m_frame.locals[i];
-    }
-    if (!m_frame.locals_in_frame) free(m_frame.locals);
+    if (frame.made_locals || !frame.locals_in_frame) ReleaseLocals();
     // Locals and constants that a "do" declared during the call go with it.
     if (m_local_declaration_count != saved_declarations)
         ZtDeclarationsTruncate(m_local_declarations, m_local_declaration_count, saved_declarations);

@@ -58,16 +58,29 @@ public:
     // 0 gives the handler's name; beyond the bound count the empty string; else the value of
     // parameter n. The caller releases `r_value`.
     bool GetParameter(uint32_t n, ZtValueRef& r_value);
-    uint32_t GetParameterCount() const { return m_frame.passed_count; }
+    uint32_t GetParameterCount() const { return m_frame->passed_count; }
     ZtVariableRef* GetIt() const { return m_it; }
-    // Null beyond the running call's counts.
-    ZtVariable* GetLocalVariable(uint32_t index) const
+    // Null beyond the running call's counts (or when memory runs out making it). A call makes each
+    // local, "it" among them, when something first reaches it.
+    ZtVariable* GetLocalVariable(uint32_t index)
     {
-        return index < m_frame.local_count ? m_frame.locals[index] : nullptr;
+        if (index >= m_frame->local_count) return nullptr;
+        ZtVariable* variable = m_frame->locals[index];
+        return variable != nullptr ? variable : MakeLocalVariable(index);
     }
+    // The variable parameter `index` of the running call is bound to (for a reference parameter
+    // bound to an element, the variable holding the array), or null beyond the bound count.
+    ZtVariable* GetParameterVariable(uint32_t index) const
+    {
+        return index < m_frame->parameter_count ? m_frame->parameter_variables[index] : nullptr;
+    }
+    // The container a parameter of the running call is reached through, kept only for calls with
+    // reference parameters or more parameters than the call's own frame holds; null for the others,
+    // which are their variables as a whole.
     ZtContainer* GetParameterContainer(uint32_t index) const
     {
-        return index < m_frame.parameter_count ? m_frame.parameters[index] : nullptr;
+        return index < m_frame->parameter_count && m_frame->parameters != nullptr ? m_frame->parameters[index]
+                                                                                   : nullptr;
     }
 
     // Lines of comma-joined names: parameters, locals, the script's locals and, when asked, the
@@ -105,23 +118,36 @@ private:
     uint32_t ParseStatements(ZtScanner& scanner);
     bool AppendLocalDeclaration(ZtNameRef name, ZtValueRef value);
     bool CreateLocalVariable(uint32_t index, void* storage = nullptr);
+    // The running call's local `index` made from its declaration (in the call's own storage when it
+    // has room), or null when memory runs out.
+    ZtVariable* MakeLocalVariable(uint32_t index);
+    // Ends the running call's locals that were made.
+    void ReleaseLocals();
 
     ZtHandlerList* m_handler_list = nullptr;
     ZtStatement* m_statements = nullptr;
-    // What the running call installs: its bound parameters and its locals. A call of a handler
-    // that is already running saves the enclosing call's as a whole and puts it back at its end.
+    // What the running call installs: its bound parameters and its locals, a record on the call's
+    // own stack. A call of a handler that is already running keeps the enclosing call's record and
+    // points back at it at its end; no call running points at an empty record.
     struct Frame
     {
         ZtContainer** parameters = nullptr;
+        ZtVariable** parameter_variables = nullptr;
+        // Null entries are locals not made yet.
         ZtVariable** locals = nullptr;
+        // Room for the first `frame_local_count` locals, in the call's own stack.
+        unsigned char* local_storage = nullptr;
         uint32_t local_count = 0;
-        // The running call keeps its first locals, and while they fit their list, in its own frame.
         uint32_t frame_local_count = 0;
         uint16_t parameter_count = 0;
         uint16_t passed_count = 0;
+        // Whether `locals` is the call's own list rather than one from the heap.
         bool locals_in_frame = false;
+        // Whether any local was made, so that there is something to end.
+        bool made_locals = false;
     };
-    Frame m_frame;
+    static Frame s_no_frame;
+    Frame* m_frame = &s_no_frame;
     ZtVariable** m_globals = nullptr;
     uint16_t m_global_count = 0;
     Declaration* m_local_declarations = nullptr;

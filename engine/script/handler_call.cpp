@@ -54,6 +54,57 @@ void NoteCalledHandler(ZtHandlerCallCache& x_cache, ZtObject* object, ZtHandlerT
     ZtObject::NoteKnownHandler(list, x_cache.serial, type, name, handler);
 }
 
+// The call of a name no handler of the call site answers: the front scripts, then the message path
+// from the calling object, its own compiled script first when the call site knows the handler.
+uint32_t CallAlongThePath(ZtExecContext& context, ZtHandlerType type, ZtNameRef name, ZtParameter* parameters,
+                          uint16_t line, uint16_t column, bool is_function, ZtHandlerCallCache* cache)
+{
+    uint32_t answer = kZtExecStatusNotHandled;
+    uint32_t front = g_frontScripts != nullptr ? ZtEngineSendToFrontScripts(type, name, parameters)
+                                               : kZtExecStatusNotHandled;
+    bool saved_dynamic = g_dynamicPath;
+    if (front != kZtExecStatusPassed && front != kZtExecStatusNotHandled) {
+        answer = front;
+    } else if (context.GetObject() == nullptr) {
+        answer = is_function ? front : kZtExecStatusNotHandled;
+        if (!is_function) {
+            ZtExecErrors.Add(573, line, column, name);
+            answer = kZtExecStatusError;
+        }
+    } else {
+        ZtObject* object = context.GetObject();
+        // An object whose step starts with its own compiled script runs the handler the call
+        // site knows at once; the path on from there is the same.
+        ZtHandler* own = nullptr;
+        if (cache != nullptr && object->RunsOwnHandlerFirst()) {
+            own = CachedHandler(*cache, object->GetHandlerList(), type, name);
+            if (own != nullptr && own->IsPrivate()) own = nullptr;
+        }
+        uint32_t handled;
+        if (own != nullptr) {
+            handled = object->HandleWithOwnHandler(own, type, name, parameters);
+        } else {
+            if (cache != nullptr) NoteCalledHandler(*cache, object, type, name);
+            handled = object->Handle(type, name, parameters, object);
+        }
+        if (!is_function) {
+            if (handled == kZtExecStatusError || handled == kZtExecStatusPassed ||
+                handled == kZtExecStatusNotHandled || handled == kZtExecStatusHandlerNotFound) {
+                ZtExecErrors.Add(573, line, column, name);
+                answer = kZtExecStatusError;
+            } else {
+                answer = handled == kZtExecStatusExitHandler ? kZtExecStatusNormal : handled;
+            }
+        } else {
+            answer = front == kZtExecStatusPassed && handled == kZtExecStatusNotHandled
+                         ? kZtExecStatusPassed
+                         : handled;
+        }
+    }
+    g_dynamicPath = saved_dynamic;
+    return answer;
+}
+
 } // namespace
 
 void ZtHandlerCallNoteHandler(ZtHandlerCallCache& x_cache, ZtObject* object, ZtHandlerType type,
@@ -113,8 +164,8 @@ void ZtExecHandlerCall(ZtExecContext& context, bool resolved, ZtHandler* handler
         if (argument != nullptr) {
             // An argument that evaluates to a number, as arithmetic does, gives it without a value.
             double number;
-            switch (argument->EvaluatesToNumber() ? argument->EvalFastNumber(context, number)
-                                                  : kZtFastNumberNone) {
+            switch (p->ArgumentEvaluatesToNumber() ? argument->EvalFastNumber(context, number)
+                                                   : kZtFastNumberNone) {
             case kZtFastNumberDone:
                 p->SetNumber(number);
                 continue;
@@ -140,63 +191,21 @@ void ZtExecHandlerCall(ZtExecContext& context, bool resolved, ZtHandler* handler
         pushed = ZtExecContextStackPush(&context);
     }
 
-    uint32_t answer = kZtExecStatusNotHandled;
-    uint32_t failure_code = is_function ? 219 : 573;
+    uint32_t answer;
     if (engine_hook) {
         uint32_t status = kZtExecStatusNotHandled;
         answer = ZtEngineHookCallHandler(name, parameters, status) ? status : kZtExecStatusNotHandled;
     } else if (handler != nullptr) {
         answer = s_layer->exec_handler(context.GetObject(), handler, parameters, context.GetBehaviorUse());
         if (answer == kZtExecStatusError || answer == kZtExecStatusPassed) {
-            ZtExecErrors.Add(failure_code, line, column, handler->GetName());
+            ZtExecErrors.Add(is_function ? 219 : 573, line, column, handler->GetName());
             if (g_errorDialogObject == nullptr) g_errorDialogObject = context.GetObject();
             answer = kZtExecStatusError;
         } else if (answer == kZtExecStatusExitHandler) {
             answer = kZtExecStatusNormal;
         }
     } else {
-        uint32_t front = g_frontScripts != nullptr ? ZtEngineSendToFrontScripts(type, name, parameters)
-                                                   : kZtExecStatusNotHandled;
-        bool saved_dynamic = g_dynamicPath;
-        if (front != kZtExecStatusPassed && front != kZtExecStatusNotHandled) {
-            answer = front;
-        } else if (context.GetObject() == nullptr) {
-            answer = is_function ? front : kZtExecStatusNotHandled;
-            if (!is_function) {
-                ZtExecErrors.Add(573, line, column, name);
-                answer = kZtExecStatusError;
-            }
-        } else {
-            ZtObject* object = context.GetObject();
-            // An object whose step starts with its own compiled script runs the handler the call
-            // site knows at once; the path on from there is the same.
-            ZtHandler* own = nullptr;
-            if (cache != nullptr && object->RunsOwnHandlerFirst()) {
-                own = CachedHandler(*cache, object->GetHandlerList(), type, name);
-                if (own != nullptr && own->IsPrivate()) own = nullptr;
-            }
-            uint32_t handled;
-            if (own != nullptr) {
-                handled = object->HandleWithOwnHandler(own, type, name, parameters);
-            } else {
-                if (cache != nullptr) NoteCalledHandler(*cache, object, type, name);
-                handled = object->Handle(type, name, parameters, object);
-            }
-            if (!is_function) {
-                if (handled == kZtExecStatusError || handled == kZtExecStatusPassed ||
-                    handled == kZtExecStatusNotHandled || handled == kZtExecStatusHandlerNotFound) {
-                    ZtExecErrors.Add(573, line, column, name);
-                    answer = kZtExecStatusError;
-                } else {
-                    answer = handled == kZtExecStatusExitHandler ? kZtExecStatusNormal : handled;
-                }
-            } else {
-                answer = front == kZtExecStatusPassed && handled == kZtExecStatusNotHandled
-                             ? kZtExecStatusPassed
-                             : handled;
-            }
-        }
-        g_dynamicPath = saved_dynamic;
+        answer = CallAlongThePath(context, type, name, parameters, line, column, is_function, cache);
     }
 
     g_currentExecContext = previous;

@@ -67,6 +67,8 @@ void ZtParameter::SetArgument(ZtExpression* argument)
     if (argument != nullptr && argument->GetRootVariableRef() == argument)
         m_argument_kind = dynamic_cast<ZtDeferredVariableRef*>(argument) != nullptr ? kArgumentDeferredVariable
                                                                                   : kArgumentPlainVariable;
+    else if (argument != nullptr && argument->EvaluatesToNumber())
+        m_argument_kind = kArgumentNumber;
 }
 
 ZtValueRef ZtParameter::GetValue()
@@ -93,13 +95,6 @@ void ZtParameter::SetExecValue(ZtExecValue& x_slot)
     ZtExecValueRelease(m_value);
     m_value = x_slot;
     x_slot = ZtExecValueMakeNone();
-}
-
-void ZtParameter::SetNumber(double number)
-{
-    ZtExecValueRelease(m_value);
-    m_value.type = kZtExecValueTypeDouble;
-    m_value.double_value = number;
 }
 
 void ZtParameter::SetValueRefUnbound(ZtValueRef value)

@@ -43,7 +43,10 @@ public:
     void SetArgument(ZtExpression* argument);
     // Whether the argument is a variable reference, the one expression that can designate a
     // variable or a container; a plain one names a variable that no computation fills first.
-    bool ArgumentIsVariable() const { return m_argument_kind != kArgumentValue; }
+    bool ArgumentIsVariable() const { return m_argument_kind >= kArgumentPlainVariable; }
+    // Whether the argument, not a variable, is an expression whose EvalFastNumber gives what its
+    // evaluation would (known once it is parsed).
+    bool ArgumentEvaluatesToNumber() const { return m_argument_kind == kArgumentNumber; }
     bool ArgumentIsPlainVariable() const { return m_argument_kind == kArgumentPlainVariable; }
 
     // The value as a foundation value, borrowed (converted in place); null when none is set.
@@ -54,7 +57,13 @@ public:
     void SetValueRef(ZtValueRef value) { SetValue(value); }
     // Takes the slot (left empty).
     void SetExecValue(ZtExecValue& x_slot);
-    void SetNumber(double number);
+    // Inline: every number argument of a handler call is stored here.
+    void SetNumber(double number)
+    {
+        ZtExecValueRelease(m_value);
+        m_value.type = kZtExecValueTypeDouble;
+        m_value.double_value = number;
+    }
     // As above, and the bound variable is dropped.
     void SetValueRefUnbound(ZtValueRef value);
     void SetExecValueUnbound(ZtExecValue& x_slot);
@@ -130,6 +139,8 @@ private:
     enum : uint8_t
     {
         kArgumentValue,
+        kArgumentNumber,
+        // The variable kinds last: ArgumentIsVariable compares once.
         kArgumentPlainVariable,
         kArgumentDeferredVariable,
     };

@@ -384,12 +384,6 @@ void ZtVariable::TakeExecValue(ZtExecValue& x_slot)
     m_flags &= ~kZtVariableFlagUnset;
 }
 
-void ZtVariable::Clear()
-{
-    ZtExecValueRelease(m_value);
-    m_flags &= ~kZtVariableFlagUnset;
-}
-
 void ZtVariable::MarkUnset()
 {
     ZtExecValueRelease(m_value);

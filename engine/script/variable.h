@@ -180,8 +180,12 @@ public:
     bool TrySetOldString(const ZtNativeChar* chars, uint32_t length);
     // Takes the slot (left empty); clears the unset mark.
     void TakeExecValue(ZtExecValue& x_slot);
-    // No value.
-    void Clear();
+    // No value. Inline: every handler call empties "the result" with it.
+    void Clear()
+    {
+        ZtExecValueRelease(m_value);
+        m_flags &= ~kZtVariableFlagUnset;
+    }
     // Marks the variable unset holding its own name (an implicitly declared local).
     void MarkUnset();
     // When unset and still holding its own name, clears the value; clears the mark.

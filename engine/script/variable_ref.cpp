@@ -81,10 +81,7 @@ ZtVariable* ZtVariableRef::ResolveVariable(ZtExecContext& context)
     }
     if (m_variable != nullptr) return m_variable;
     if (m_handler == nullptr) return nullptr;
-    if (IsParameter()) {
-        ZtContainer* container = m_handler->GetParameterContainer(m_index);
-        return container != nullptr ? container->GetVariable() : nullptr;
-    }
+    if (IsParameter()) return m_handler->GetParameterVariable(m_index);
     return m_handler->GetLocalVariable(m_index);
 }
 
@@ -100,7 +97,7 @@ inline ZtVariable* ZtVariableRef::ResolveQuickly(ZtExecContext& context)
 ZtVariable* ZtVariableRef::GetVariable(ZtExecContext& context)
 {
     if (HasIndexes() || IsParameter()) return nullptr;
-    return ResolveVariable(context);
+    return ResolveQuickly(context);
 }
 
 bool ZtVariableRef::IsSameVariable(const ZtVariableRef* other) const
@@ -115,13 +112,14 @@ bool ZtVariableRef::GatherKeys(ZtExecContext& context, ZtVariable*& r_variable, 
 {
     ZtVariable* variable = nullptr;
     if (IsParameter()) {
-        ZtContainer* bound = m_handler != nullptr ? m_handler->GetParameterContainer(m_index) : nullptr;
-        if (bound == nullptr) {
+        variable = m_handler != nullptr ? m_handler->GetParameterVariable(m_index) : nullptr;
+        if (variable == nullptr) {
             context.SetStatus(kZtExecStatusError);
             return false;
         }
-        variable = bound->GetVariable();
-        for (uint32_t i = 0; i < bound->GetKeyCount(); i++) {
+        // A parameter bound to an element reaches it through its container's keys.
+        ZtContainer* bound = m_handler->GetParameterContainer(m_index);
+        for (uint32_t i = 0; bound != nullptr && i < bound->GetKeyCount(); i++) {
             ZtNameRef key = ZtRetain(bound->GetKeys()[i]);
             if (!r_path.Append(key)) {
                 ZtValueRelease(key);
@@ -260,12 +258,12 @@ bool ZtVariableRef::BuildContainer(ZtExecContext& context, ZtContainer*& r_conta
 
 void ZtVariableRef::Eval(ZtExecContext& context, ZtExecValue& r_value)
 {
-    if (IsParameter() && !HasIndexes()) {
+    if (IsParameter() && !HasIndexes() && m_handler != nullptr) {
         // A parameter bound to a whole variable reads it directly.
-        ZtContainer* bound = m_handler != nullptr ? m_handler->GetParameterContainer(m_index) : nullptr;
-        if (bound != nullptr && bound->GetKeyCount() == 0 && bound->GetVariable() != nullptr) {
-            if (!bound->GetVariable()->CopyToExecValue(context, nullptr, 0, r_value))
-                context.SetStatus(kZtExecStatusError);
+        ZtVariable* variable = m_handler->GetParameterVariable(m_index);
+        ZtContainer* bound = m_handler->GetParameterContainer(m_index);
+        if (variable != nullptr && (bound == nullptr || bound->GetKeyCount() == 0)) {
+            if (!variable->CopyWholeToExecValue(context, r_value)) context.SetStatus(kZtExecStatusError);
             return;
         }
     }
@@ -334,11 +332,12 @@ ZtFastNumber ZtVariableRef::EvalFastNumber(ZtExecContext& context, double& r_num
     ZtVariable* variable;
     if (IsParameter()) {
         // A parameter bound to an element of an array reads through its keys: the general way.
-        ZtContainer* container = m_handler != nullptr ? m_handler->GetParameterContainer(m_index) : nullptr;
-        if (container == nullptr || container->GetKeyCount() != 0) return kZtFastNumberNone;
-        variable = container->GetVariable();
+        if (m_handler == nullptr) return kZtFastNumberNone;
+        ZtContainer* container = m_handler->GetParameterContainer(m_index);
+        if (container != nullptr && container->GetKeyCount() != 0) return kZtFastNumberNone;
+        variable = m_handler->GetParameterVariable(m_index);
     } else {
-        variable = ResolveVariable(context);
+        variable = ResolveQuickly(context);
     }
     return variable != nullptr && variable->PeekNumber(r_number) ? kZtFastNumberDone : kZtFastNumberNone;
 }
@@ -413,7 +412,7 @@ bool ZtVariableRef::SetFromExecValue(ZtExecContext& context, ZtExecValue& x_slot
 bool ZtVariableRef::StoreFastNumber(ZtExecContext& context, double number)
 {
     if (HasIndexes() || IsParameter()) return false;
-    ZtVariable* variable = ResolveVariable(context);
+    ZtVariable* variable = ResolveQuickly(context);
     return variable != nullptr && variable->StoreNumber(number);
 }
 

@@ -154,6 +154,40 @@ const CallCase kCallCases[] = {
      1,
      {"0,10,20/2100"},
      ""},
+    // Locals are made when first reached: "it" never touched reads empty, also through "value" and
+    // after a "do" sets it; a declared local keeps its initial value however late it is first read,
+    // per call; an undeclared one reads as its name; a local a "do" declares lasts for the call.
+    {"on t\nsub 2\nend t\non sub n\nlocal tStart = 7\nput value(\"it\") & \"|\" & tUnset & cr after $log\n"
+     "if n > 0 then sub n - 1\ndo \"get n * 3\"\nadd n to tStart\nput it & \":\" & tStart & cr after $log\n"
+     "do \"local tLater\" & cr & \"put 4 into tLater\"\nput value(\"tLater\") & cr after $log\nend sub\n",
+     1,
+     {"|tUnset", "|tUnset", "|tUnset", "0:7", "4", "3:8", "4", "6:9", "4"},
+     ""},
+    // A local first reached by a deeper call of the same handler is that call's own; the enclosing
+    // call then makes its own on first use.
+    {"on t\nput f(1) & cr after $log\nend t\nfunction f n\nif n > 0 then put f(n - 1) into tInner\nget n & \"+\"\n"
+     "return it & tInner\nend f\n",
+     1,
+     {"1+0+tInner"},
+     ""},
+    // Value parameters at the edge of the frame (four) and beyond it (five) are copies; a
+    // reference parameter among value parameters still reaches the caller's variable; "the params"
+    // and "param" read the bound values, a changed one included.
+    {"on t\nput 1 into v\nfour v, v + 1, \"007\", 4\nfive v, 2, 3, 4, 5\nmix v, v, 3\nput v & cr after $log\nend t\n"
+     "on four a, b, c, d\nput 9 into a\nput the params & \"|\" & param(3) & cr after $log\nend four\n"
+     "on five a, b, c, d, e\nadd 10 to e\nput a & e & param(5) & the paramcount & cr after $log\nend five\n"
+     "on mix a, @b, c\nadd c to b\nput a & b & cr after $log\nend mix\n",
+     1,
+     {"four \"9\",\"2\",\"007\",\"4\"|007", "115155", "14", "4"},
+     ""},
+    // An element reaches a reference parameter through its keys ("value" and "param" read it there
+    // too) and a value parameter as a copy.
+    {"on t\nput 5 into a[\"k\"]\nel a[\"k\"], a[\"k\"]\nval a[\"k\"]\nput a[\"k\"] & cr after $log\nend t\n"
+     "on el @p, q\nadd 1 to p\nput p & \":\" & q & \":\" & value(\"p\") & \":\" & param(1) & cr after $log\nend el\n"
+     "on val p\nadd 1 to p\nput p & value(\"p\") & cr after $log\nend val\n",
+     1,
+     {"6:5:6:6", "77", "6"},
+     ""},
     // "dispatch" by a name held in a variable: the same statement follows the text as it changes;
     // a whole variable reaches a reference parameter; "it" tells what became of the message.
     {"on t\nput \"ab\" into tName\nrepeat 2 times\ndispatch tName with 1\nput it & cr after $log\nput \"c\" after "
