@@ -190,8 +190,8 @@ void ZtRecordingStop()
 {
     if (!s_recording.active) return;
     ClearResult();
-    s_recording.active = false;
     ZtRecordingPause();
+    s_recording.active = false;
     // The grabber writes what it grabbed: silence of the recording's length.
     std::string temporary;
     bool grabbed = false;
