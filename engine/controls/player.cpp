@@ -38,6 +38,8 @@ ZtPlayer::~ZtPlayer()
         MciClose(due);
     }
     RemoveFromPlayerList();
+    ZtPlayerRemoveClipPlayer(this);
+    DeleteTemporaryFile();
     ZtValueRelease(m_file_name);
     ZtValueRelease(m_callbacks);
 }

@@ -103,6 +103,17 @@ public:
     void NoteMciNotification(uint32_t code);
     uint32_t GetDeviceId() const { return m_device_id; }
 
+    // Turns the player into one made for a single playback of `file` (a video clip's temporary copy
+    // when `delete_file`): it is named `name` (empty for none) without messages, is never saved,
+    // tells the current card of its stack "playStopped" when its playback ends and then deletes
+    // itself (and the copy).
+    void MakeTemporary(ZtNameRef name, ZtStringRef file, bool delete_file);
+    bool IsTemporary() const { return m_temporary; }
+    // Deletes the file when it is a temporary copy, and forgets its name.
+    void DeleteTemporaryFile();
+    // The factor on the movie's natural size when the player sizes itself (temporary players).
+    void SetScale(double scale) { m_scale = scale; }
+
     virtual uint32_t GetDuration();
     virtual uint32_t GetTimeScale();
     virtual uint32_t GetCurrentTime();
@@ -266,7 +277,21 @@ private:
     uint32_t m_play_from = 0;
     uint32_t m_play_to = 0;
     uint32_t m_play_flags = 0;
+    bool m_temporary = false;
+    bool m_delete_file = false;
+    bool m_deleting = false;
+    double m_scale = 1.0;
 };
+
+// The players made to play video clips, most recent last: a player joins when it starts and
+// leaves when it closes or is destroyed.
+void ZtPlayerAddClipPlayer(ZtPlayer* player);
+void ZtPlayerRemoveClipPlayer(ZtPlayer* player);
+// The playing clip player named `name` (kind 28) or of id `name` (kind 27); null when none is.
+ZtPlayer* ZtPlayerFindClipPlayer(uint32_t kind, ZtStringRef name);
+ZtPlayer* ZtPlayerGetLastClipPlayer();
+// Their names, one a line; false when memory runs out.
+bool ZtPlayerListClipPlayers(ZtStringRef& r_names);
 
 // The device `device` reported the end of a play (`code` 1 for success) to the stack's window: the
 // open player using that device learns of it. Nothing when no open player uses it.

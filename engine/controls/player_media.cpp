@@ -2,14 +2,18 @@
 // range and flags, play, pause and resume, the times and settings that go to the device, and the
 // end of a play reported as "playStopped". Times are milliseconds (time scale 1000).
 
+#include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "engine/controls/player.h"
 #include "engine/controls/quicktime.h"
 #include "engine/core/engine_names.h"
 #include "engine/core/globals.h"
 #include "engine/core/mode_hooks.h"
+#include "engine/core/number_reader.h"
 #include "engine/core/screen.h"
+#include "engine/objects/card.h"
 #include "engine/objects/stack.h"
 #include "engine/script/parameter.h"
 #include "engine/script/variable.h"
@@ -76,8 +80,99 @@ bool ZtPlayer::StopAndClose()
     m_current_time = 0;
     bool due = false;
     MciClose(due);
+    DeleteTemporaryFile();
     RemoveFromPlayerList();
-    if (due) SendWithName(this, g_namePlayStopped, GetName());
+    if (!m_temporary) {
+        if (due) SendWithName(this, g_namePlayStopped, GetName());
+        return true;
+    }
+    // A player made for one playback tells its card and goes; the message may close it again, so
+    // it is taken out of reach first.
+    if (m_deleting) return true;
+    m_deleting = true;
+    ZtPlayerRemoveClipPlayer(this);
+    ZtStack* stack = GetStack();
+    ZtCard* card = stack != nullptr ? stack->GetCard() : nullptr;
+    if (due && card != nullptr) SendWithName(card, g_namePlayStopped, GetName());
+    ScheduleDeletion(false);
+    return true;
+}
+
+void ZtPlayer::MakeTemporary(ZtNameRef name, ZtStringRef file, bool delete_file)
+{
+    StoreName(name != nullptr ? name : kZtEmptyName);
+    ZtStringRef copy = nullptr;
+    if (file != nullptr && !ZtStringCopy(file, copy)) return;
+    ZtValueRelease(m_file_name);
+    m_file_name = copy;
+    m_temporary = true;
+    m_delete_file = delete_file;
+}
+
+void ZtPlayer::DeleteTemporaryFile()
+{
+    if (!m_delete_file || m_file_name == nullptr) return;
+    ZtSystemDeleteFile(m_file_name);
+    ZtValueRelease(m_file_name);
+    m_file_name = nullptr;
+    m_delete_file = false;
+}
+
+// ---- The players of video clips.
+
+namespace {
+
+std::vector<ZtPlayer*> s_clip_players;
+
+} // namespace
+
+void ZtPlayerAddClipPlayer(ZtPlayer* player)
+{
+    ZtPlayerRemoveClipPlayer(player);
+    s_clip_players.push_back(player);
+}
+
+void ZtPlayerRemoveClipPlayer(ZtPlayer* player)
+{
+    s_clip_players.erase(std::remove(s_clip_players.begin(), s_clip_players.end(), player), s_clip_players.end());
+}
+
+ZtPlayer* ZtPlayerFindClipPlayer(uint32_t kind, ZtStringRef name)
+{
+    for (auto at = s_clip_players.rbegin(); at != s_clip_players.rend(); ++at) {
+        ZtPlayer* player = *at;
+        if (kind == 27) {
+            int32_t id = 0;
+            if (ZtUtilStringToInteger(name, id) && uint32_t(id) == player->GetId()) return player;
+        } else if (player->GetName() != nullptr &&
+                   ZtStringIsEqualTo(ZtNameGetString(player->GetName()), name, kZtStringOptionCompareCaseless)) {
+            return player;
+        }
+    }
+    return nullptr;
+}
+
+ZtPlayer* ZtPlayerGetLastClipPlayer()
+{
+    return s_clip_players.empty() ? nullptr : s_clip_players.back();
+}
+
+bool ZtPlayerListClipPlayers(ZtStringRef& r_names)
+{
+    r_names = nullptr;
+    ZtStringRef names = nullptr;
+    if (!ZtStringCreateMutable(0, names)) return false;
+    bool ok = true;
+    for (size_t i = 0; ok && i < s_clip_players.size(); i++) {
+        ZtNameRef name = s_clip_players[i]->GetName();
+        ok = (i == 0 || ZtStringAppendNativeChar(names, '\n')) &&
+             ZtStringAppend(names, name != nullptr ? ZtNameGetString(name) : kZtEmptyString);
+    }
+    if (!ok) {
+        ZtValueRelease(names);
+        return false;
+    }
+    r_names = names;
     return true;
 }
 
@@ -235,7 +330,11 @@ void ZtPlayer::StepBackward()
 void ZtPlayer::NoteMciNotification(uint32_t code)
 {
     if (code != MCI_NOTIFY_SUCCESSFUL) return;
-    SendWithName(this, g_namePlayStopped, GetName());
+    // A player made for one playback closes, which tells its card.
+    if (m_temporary)
+        StopAndClose();
+    else
+        SendWithName(this, g_namePlayStopped, GetName());
 }
 
 void ZtPlayerHandleMciNotify(uint32_t device, uint32_t code)
@@ -381,7 +480,11 @@ void ZtPlayer::Timer(ZtNameRef name, ZtParameter* parameters)
         return;
     }
     if (ZtNameIsEqualToCaseless(name, g_nameInternal2)) return;
-    if (ZtNameIsEqualToCaseless(name, g_namePlayStopped) || ZtNameIsEqualToCaseless(name, g_namePlayPaused))
-        SetState(kZtPlayerStateStopped, true);
+    bool stopped = ZtNameIsEqualToCaseless(name, g_namePlayStopped);
+    if (stopped || ZtNameIsEqualToCaseless(name, g_namePlayPaused)) SetState(kZtPlayerStateStopped, true);
+    if (stopped && m_temporary) {
+        StopAndClose();
+        return;
+    }
     ZtControl::Timer(name, parameters);
 }

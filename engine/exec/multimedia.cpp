@@ -9,6 +9,8 @@
 #include "engine/controls/player.h"
 #include "engine/controls/player_recording.h"
 #include "engine/controls/quicktime.h"
+#include "engine/controls/video_clip.h"
+#include "engine/core/local_urls.h"
 #include "engine/core/globals.h"
 #include "engine/objects/card.h"
 #include "engine/objects/stack.h"
@@ -93,8 +95,9 @@ void ZtMultimediaEvalSound(ZtExecContext& context, ZtStringRef& r_result)
 
 void ZtMultimediaEvalMovie(ZtExecContext& context, ZtStringRef& r_result)
 {
-    // Video clips play in players made for one playback; this media layer has none playing.
-    AnswerCString(context, "done", r_result);
+    ZtSystemCheckProcesses();
+    if (ZtPlayerGetLastClipPlayer() == nullptr) return AnswerCString(context, "done", r_result);
+    if (!ZtPlayerListClipPlayers(r_result)) context.SetStatus(kZtExecStatusError);
 }
 
 void ZtMultimediaEvalMciSendString(ZtExecContext& context, ZtStringRef command, ZtStringRef& r_result)
@@ -181,29 +184,168 @@ void ZtMultimediaExecPlayPlayerOperation(ZtExecContext& context, ZtObject* stack
     ApplyOperation(static_cast<ZtPlayer*>(control), operation);
 }
 
-void ZtMultimediaExecPlayVideoClip(ZtExecContext& context, ZtObject*, uint32_t, ZtStringRef, bool, const ZtPoint*,
-                                   ZtStringRef)
+namespace {
+
+// Video clip data longer than this, given in place of a name, is the data itself.
+constexpr uint32_t kLongestClipName = 4095;
+
+// Writes `data` to a new temporary file for the player to delete after use; false with "the
+// result" set when it cannot be written.
+bool WriteTemporaryClip(ZtExecContext& context, ZtDataRef data, ZtStringRef& r_path)
 {
-    // Video clips play in players made for one playback, which this media layer does not make.
-    context.SetTheResultToCString("no data in videoClip");
+    r_path = nullptr;
+    ZtStringRef path = nullptr;
+    if (!ZtSystemGetTemporaryFileName(path)) {
+        context.SetTheResultToCString("error opening temp file");
+        return false;
+    }
+    if (!ZtSystemSaveBinaryFile(path, data)) {
+        ZtSystemDeleteFile(path);
+        ZtValueRelease(path);
+        context.SetTheResultToCString("error writing videoClip");
+        return false;
+    }
+    r_path = path;
+    return true;
 }
 
-void ZtMultimediaExecPrepareVideoClip(ZtExecContext& context, ZtObject*, uint32_t, ZtStringRef, bool,
-                                      const ZtPoint*, ZtStringRef)
+// The options text is the media layer's; this one has none.
+void PlayVideoClip(ZtExecContext& context, ZtObject* stack_object, uint32_t kind, ZtStringRef name, bool looping,
+                   const ZtPoint* location, bool prepare)
 {
-    context.SetTheResultToCString("no data in videoClip");
+    ZtStack* stack = StackOrDefault(stack_object);
+    if (stack == nullptr || g_templatePlayer == nullptr) return;
+    ZtObject* clip = stack->FindClipByOrdinal(kind, name, kZtChunkTypeVideoClip);
+    if (clip == nullptr) clip = stack->GetObjectByName(kZtChunkTypeVideoClip, name);
+
+    ZtStringRef file = nullptr;
+    ZtNameRef clip_name = nullptr;
+    bool temporary = true;
+    double scale = g_templateVideoClip != nullptr ? g_templateVideoClip->GetScale() : 1.0;
+    if (clip != nullptr) {
+        ZtVideoClip* video = static_cast<ZtVideoClip*>(clip);
+        ZtDataRef data = nullptr;
+        if (!ZtDataCreateWithBytes(video->GetData(), video->GetSize(), data)) {
+            context.SetStatus(kZtExecStatusError);
+            return;
+        }
+        bool written = WriteTemporaryClip(context, data, file);
+        ZtValueRelease(data);
+        if (!written) return;
+        clip_name = clip->GetName() != nullptr ? ZtRetain(clip->GetName()) : nullptr;
+        scale = video->GetScale();
+    } else if (ZtStringGetLength(name) <= kLongestClipName && ZtSystemExists(name, true)) {
+        file = ZtRetain(name);
+        temporary = false;
+    } else {
+        ZtValueRef value = nullptr;
+        if (ZtStringGetLength(name) > kLongestClipName)
+            value = ZtRetain(name);
+        else
+            ZtNetworkFetchUrl(context, name, value);
+        ZtDataRef data = nullptr;
+        bool have = value != nullptr && context.ConvertToData(value, data) && ZtDataGetLength(data) != 0;
+        ZtValueRelease(value);
+        if (!have) {
+            ZtValueRelease(data);
+            context.SetTheResultToCString("no data in videoClip");
+            return;
+        }
+        bool written = WriteTemporaryClip(context, data, file);
+        ZtValueRelease(data);
+        if (!written) return;
+    }
+    if (clip_name == nullptr && clip == nullptr && ZtStringGetLength(name) <= kLongestClipName &&
+        !ZtNameCreate(name, clip_name))
+        clip_name = nullptr;
+
+    ZtControl* copy = g_templatePlayer->Clone(false, nullptr, 0);
+    if (copy == nullptr) {
+        if (temporary) ZtSystemDeleteFile(file);
+        ZtValueRelease(file);
+        ZtValueRelease(clip_name);
+        context.SetStatus(kZtExecStatusError);
+        return;
+    }
+    ZtPlayer* player = static_cast<ZtPlayer*>(copy);
+    ZtCard* card = stack->GetCard();
+    player->SetOwner(card != nullptr ? static_cast<ZtObject*>(card) : stack);
+    player->MakeTemporary(clip_name, file, temporary);
+    ZtValueRelease(file);
+    ZtValueRelease(clip_name);
+    player->SetScale(scale);
+    player->ChangeFlags(kZtPlayerFlagLooping, looping);
+    if (prepare) player->ChangeFlags(kZtObjectFlagVisible, false);
+    player->Open();
+    // The movie's natural size at the location, else at the centre of the card.
+    ZtRectangle rect = player->GetRect();
+    ZtRectangle card_rect = stack->GetRect();
+    int32_t x = location != nullptr ? location->x : card_rect.width / 2;
+    int32_t y = location != nullptr ? location->y : card_rect.height / 2;
+    bool ok = prepare ? player->Prepare() : player->Start();
+    if (ok) {
+        ZtRectangle natural = player->GetNaturalRect();
+        if (natural.width != 0 && natural.height != 0) {
+            rect.width = uint16_t(natural.width * scale);
+            rect.height = uint16_t(natural.height * scale);
+        }
+        rect.x = int16_t(x - rect.width / 2);
+        rect.y = int16_t(y - rect.height / 2);
+        player->ChangeRect(rect);
+        ZtPlayerAddClipPlayer(player);
+        return;
+    }
+    player->Close();
+    delete player;
 }
 
-void ZtMultimediaExecPlayVideoOperation(ZtExecContext& context, ZtObject*, uint32_t, ZtStringRef, uint32_t)
+// The playing clip player an operation names: by kind and name, or the most recent one.
+ZtPlayer* FindPlayingClip(ZtExecContext& context, bool last, uint32_t kind, ZtStringRef name)
 {
     ZtSystemCheckProcesses();
-    context.SetTheResultToCString("videoClip is not playing");
+    ZtPlayer* player = last ? ZtPlayerGetLastClipPlayer() : ZtPlayerFindClipPlayer(kind, name);
+    if (player == nullptr) context.SetTheResultToCString("videoClip is not playing");
+    return player;
 }
 
-void ZtMultimediaExecPlayLastVideoOperation(ZtExecContext& context, uint32_t)
+// A clip player closes its movie on "stop"; the other operations are those of any player.
+void ApplyClipOperation(ZtPlayer* player, uint32_t operation)
 {
-    ZtSystemCheckProcesses();
-    context.SetTheResultToCString("videoClip is not playing");
+    if (operation == kStop && player->IsTemporary()) {
+        player->StopAndClose();
+        return;
+    }
+    ApplyOperation(player, operation);
+}
+
+} // namespace
+
+void ZtMultimediaExecPlayVideoClip(ZtExecContext& context, ZtObject* stack, uint32_t kind, ZtStringRef name,
+                                   bool looping, const ZtPoint* location, ZtStringRef)
+{
+    // A clip that is playing already goes on.
+    if (ZtPlayer* playing = ZtPlayerFindClipPlayer(kZtChunkTypeNone, name)) {
+        ApplyClipOperation(playing, kResume);
+        return;
+    }
+    PlayVideoClip(context, stack, kind, name, looping, location, false);
+}
+
+void ZtMultimediaExecPrepareVideoClip(ZtExecContext& context, ZtObject* stack, uint32_t kind, ZtStringRef name,
+                                      bool looping, const ZtPoint* location, ZtStringRef)
+{
+    PlayVideoClip(context, stack, kind, name, looping, location, true);
+}
+
+void ZtMultimediaExecPlayVideoOperation(ZtExecContext& context, ZtObject*, uint32_t kind, ZtStringRef name,
+                                        uint32_t operation)
+{
+    if (ZtPlayer* player = FindPlayingClip(context, false, kind, name)) ApplyClipOperation(player, operation);
+}
+
+void ZtMultimediaExecPlayLastVideoOperation(ZtExecContext& context, uint32_t operation)
+{
+    if (ZtPlayer* player = FindPlayingClip(context, true, 0, nullptr)) ApplyClipOperation(player, operation);
 }
 
 void ZtMultimediaExecStartPlayer(ZtExecContext&, ZtObject* player)
@@ -214,7 +356,7 @@ void ZtMultimediaExecStartPlayer(ZtExecContext&, ZtObject* player)
 void ZtMultimediaExecStopPlayingObject(ZtExecContext&, ZtObject* object)
 {
     if (object != nullptr && object->GetType() == kZtChunkTypePlayer) {
-        static_cast<ZtPlayer*>(object)->SetPaused(true);
+        ApplyClipOperation(static_cast<ZtPlayer*>(object), kStop);
         return;
     }
     ZtAudioStopCurrentClip();
