@@ -37,7 +37,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     s_sink = zt_win32::SoundFileDurationMs(info);
     // A few frames in the same format round-trip; formats the writer does not make are skipped.
     info.frame_count = info.frame_count % 64;
-    if ((info.bits_per_sample == 8 || info.bits_per_sample == 16) && zt_win32::WriteSilentSoundFile(s_path, info)) {
+    if ((info.bits_per_sample == 8 || info.bits_per_sample == 16) &&
+        zt_win32::WriteSilentSoundFile(s_path, info)) {
         zt_win32::SoundFileInfo again;
         if (!zt_win32::ReadSoundFileInfo(s_path, again) || again.frame_count != info.frame_count ||
             again.channels != info.channels || again.sample_rate != info.sample_rate)

@@ -67,7 +67,8 @@ public:
     // loudness; no movie and not in the list of players.
     ZtPlayer(const ZtPlayer& source);
     ZtPlayer& operator=(const ZtPlayer&) = delete;
-    // Leaves the list of players.
+    // Closes the device (no "playStopped": no handler may run on a player being destroyed), leaves
+    // the lists of players and deletes a temporary copy of a clip.
     ~ZtPlayer() override;
 
     uint32_t GetType() const override { return 52; }

@@ -55,7 +55,8 @@ void SendWithName(ZtObject* target, ZtNameRef message, ZtNameRef name)
 
 bool ZtPlayer::Prepare()
 {
-    if ((GetState() & kZtPlayerStateMovieOpen) != 0 || m_file_name == nullptr || ZtStringGetLength(m_file_name) == 0)
+    if ((GetState() & kZtPlayerStateMovieOpen) != 0 || m_file_name == nullptr ||
+        ZtStringGetLength(m_file_name) == 0)
         return true;
     if (GetOpenCount() == 0) return false;
     // The movie layer is asked first; this build has no movie playback, so the media control
@@ -134,7 +135,8 @@ void ZtPlayerAddClipPlayer(ZtPlayer* player)
 
 void ZtPlayerRemoveClipPlayer(ZtPlayer* player)
 {
-    s_clip_players.erase(std::remove(s_clip_players.begin(), s_clip_players.end(), player), s_clip_players.end());
+    s_clip_players.erase(std::remove(s_clip_players.begin(), s_clip_players.end(), player),
+                         s_clip_players.end());
 }
 
 ZtPlayer* ZtPlayerFindClipPlayer(uint32_t kind, ZtStringRef name)
@@ -144,8 +146,8 @@ ZtPlayer* ZtPlayerFindClipPlayer(uint32_t kind, ZtStringRef name)
         if (kind == 27) {
             int32_t id = 0;
             if (ZtUtilStringToInteger(name, id) && uint32_t(id) == player->GetId()) return player;
-        } else if (player->GetName() != nullptr &&
-                   ZtStringIsEqualTo(ZtNameGetString(player->GetName()), name, kZtStringOptionCompareCaseless)) {
+        } else if (player->GetName() != nullptr && ZtStringIsEqualTo(ZtNameGetString(player->GetName()), name,
+                                                                     kZtStringOptionCompareCaseless)) {
             return player;
         }
     }
@@ -199,7 +201,8 @@ bool ZtPlayer::MciOpen()
     // The picture size. A device without a picture (sound) shows nothing, so it needs no movie
     // window and the player keeps its rectangle.
     MCI_DGV_RECT_PARMS where{};
-    if (mciSendCommandA(m_device_id, MCI_WHERE, MCI_DGV_WHERE_SOURCE, reinterpret_cast<DWORD_PTR>(&where)) == 0) {
+    if (mciSendCommandA(m_device_id, MCI_WHERE, MCI_DGV_WHERE_SOURCE, reinterpret_cast<DWORD_PTR>(&where)) ==
+        0) {
         LONG width = where.rc.right - where.rc.left, height = where.rc.bottom - where.rc.top;
         m_natural_width = uint16_t(width > 0 && width < 65536 ? width : 0);
         m_natural_height = uint16_t(height > 0 && height < 65536 ? height : 0);
@@ -236,14 +239,16 @@ uint32_t ZtPlayer::MciStatus(uint32_t item)
 {
     MCI_STATUS_PARMS status{};
     status.dwItem = item;
-    if (mciSendCommandA(m_device_id, MCI_STATUS, MCI_STATUS_ITEM, reinterpret_cast<DWORD_PTR>(&status)) != 0) return 0;
+    if (mciSendCommandA(m_device_id, MCI_STATUS, MCI_STATUS_ITEM, reinterpret_cast<DWORD_PTR>(&status)) != 0)
+        return 0;
     return uint32_t(status.dwReturn);
 }
 
 void ZtPlayer::MciComputePlayRange(bool use_selection)
 {
     bool open = m_device_id != 0;
-    uint32_t position = open ? MciStatus(MCI_STATUS_POSITION) : uint32_t(m_current_time < 0 ? 0 : m_current_time);
+    uint32_t position =
+        open ? MciStatus(MCI_STATUS_POSITION) : uint32_t(m_current_time < 0 ? 0 : m_current_time);
     uint32_t length = open ? MciStatus(MCI_STATUS_LENGTH) : 0;
     uint32_t from = 0, to = length;
     if (use_selection) {
@@ -282,7 +287,8 @@ bool ZtPlayer::SetPaused(bool paused)
     if (paused) {
         if (!IsStopped()) {
             MCI_GENERIC_PARMS pause{};
-            if (mciSendCommandA(m_device_id, MCI_PAUSE, 0, reinterpret_cast<DWORD_PTR>(&pause)) != 0) return false;
+            if (mciSendCommandA(m_device_id, MCI_PAUSE, 0, reinterpret_cast<DWORD_PTR>(&pause)) != 0)
+                return false;
         }
         SetState(kZtPlayerStateStopped, true);
         return true;
@@ -419,7 +425,8 @@ ZtRectangle ZtPlayer::GetNaturalRect()
 void ZtPlayer::SetFileName(ZtStringRef name)
 {
     bool empty = name == nullptr || ZtStringGetLength(name) == 0;
-    bool replace = m_file_name == nullptr || empty || !ZtStringIsEqualTo(name, m_file_name, kZtStringOptionCompareExact);
+    bool replace =
+        m_file_name == nullptr || empty || !ZtStringIsEqualTo(name, m_file_name, kZtStringOptionCompareExact);
     if (!replace) {
         ZtStringRef resolved = nullptr;
         replace = ResolveFilePath(name, resolved);

@@ -106,7 +106,8 @@ bool Export(ZtStringRef temporary, ZtStringRef destination, int& r_error)
     out.channels = s_settings.channels;
     out.bits_per_sample = s_settings.sample_size;
     out.sample_rate = uint32_t(s_settings.rate * 1000.0);
-    out.frame_count = grabbed.sample_rate != 0 ? grabbed.frame_count * out.sample_rate / grabbed.sample_rate : 0;
+    out.frame_count =
+        grabbed.sample_rate != 0 ? grabbed.frame_count * out.sample_rate / grabbed.sample_rate : 0;
     if (!zt_win32::WriteSilentSoundFile(to, out)) {
         r_error = -36; // input/output error
         return false;
@@ -143,7 +144,8 @@ void ZtRecordingStart(ZtStringRef destination)
     ZtRecordingStop();
     ZtStringRef temporary = nullptr, kept = nullptr;
     std::string path;
-    if (!ZtSystemGetTemporaryFileName(temporary) || !ZtStringCopy(destination, kept) || !HostPath(temporary, path)) {
+    if (!ZtSystemGetTemporaryFileName(temporary) || !ZtStringCopy(destination, kept) ||
+        !HostPath(temporary, path)) {
         ZtValueRelease(temporary);
         ZtValueRelease(kept);
         SetResultFormatted("error %d starting recording", -108); // out of memory

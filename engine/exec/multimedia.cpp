@@ -10,8 +10,8 @@
 #include "engine/controls/player_recording.h"
 #include "engine/controls/quicktime.h"
 #include "engine/controls/video_clip.h"
-#include "engine/core/local_urls.h"
 #include "engine/core/globals.h"
+#include "engine/core/local_urls.h"
 #include "engine/objects/card.h"
 #include "engine/objects/stack.h"
 #include "engine/script/exec_context.h"
@@ -43,7 +43,8 @@ void StoreCode(ZtExecContext& context, ZtStringRef text, char r_code[4])
         return;
     }
     size_t length = std::strlen(bytes);
-    for (size_t i = 0; i < 4; i++) r_code[i] = i < length ? bytes[i] : 0;
+    for (size_t i = 0; i < 4; i++)
+        r_code[i] = i < length ? bytes[i] : 0;
     ZtMemoryDeallocate(bytes);
 }
 
@@ -170,8 +171,8 @@ void ZtMultimediaExecPlayStopAudio(ZtExecContext&)
     ZtAudioStopCurrentClip();
 }
 
-void ZtMultimediaExecPlayPlayerOperation(ZtExecContext& context, ZtObject* stack, uint32_t kind, ZtStringRef name,
-                                         uint32_t part, uint32_t operation)
+void ZtMultimediaExecPlayPlayerOperation(ZtExecContext& context, ZtObject* stack, uint32_t kind,
+                                         ZtStringRef name, uint32_t part, uint32_t operation)
 {
     ZtSystemCheckProcesses();
     ZtStack* target = StackOrDefault(stack);
@@ -210,8 +211,8 @@ bool WriteTemporaryClip(ZtExecContext& context, ZtDataRef data, ZtStringRef& r_p
 }
 
 // The options text is the media layer's; this one has none.
-void PlayVideoClip(ZtExecContext& context, ZtObject* stack_object, uint32_t kind, ZtStringRef name, bool looping,
-                   const ZtPoint* location, bool prepare)
+void PlayVideoClip(ZtExecContext& context, ZtObject* stack_object, uint32_t kind, ZtStringRef name,
+                   bool looping, const ZtPoint* location, bool prepare)
 {
     ZtStack* stack = StackOrDefault(stack_object);
     if (stack == nullptr || g_templatePlayer == nullptr) return;
@@ -331,8 +332,8 @@ void ZtMultimediaExecPlayVideoClip(ZtExecContext& context, ZtObject* stack, uint
     PlayVideoClip(context, stack, kind, name, looping, location, false);
 }
 
-void ZtMultimediaExecPrepareVideoClip(ZtExecContext& context, ZtObject* stack, uint32_t kind, ZtStringRef name,
-                                      bool looping, const ZtPoint* location, ZtStringRef)
+void ZtMultimediaExecPrepareVideoClip(ZtExecContext& context, ZtObject* stack, uint32_t kind,
+                                      ZtStringRef name, bool looping, const ZtPoint* location, ZtStringRef)
 {
     PlayVideoClip(context, stack, kind, name, looping, location, true);
 }
@@ -400,7 +401,8 @@ void ZtMultimediaGetRecordFormat(ZtExecContext&, int32_t& r_format)
 
 void ZtMultimediaSetRecordFormat(ZtExecContext&, int32_t format)
 {
-    if (format >= kZtRecordFormatAiff && format <= kZtRecordFormatMovie) ZtRecordingSettings().format = uint16_t(format);
+    if (format >= kZtRecordFormatAiff && format <= kZtRecordFormatMovie)
+        ZtRecordingSettings().format = uint16_t(format);
 }
 
 void ZtMultimediaGetRecordCompression(ZtExecContext& context, ZtStringRef& r_code)
@@ -454,7 +456,7 @@ void ZtMultimediaSetRecordRate(ZtExecContext&, double rate)
     static const struct
     {
         double limit, rate;
-    } kRates[] = {{9.5125, 8},  {11.076, 11.025}, {16.5885, 12}, {22.1525, 22.05},
+    } kRates[] = {{9.5125, 8},   {11.076, 11.025}, {16.5885, 12}, {22.1525, 22.05},
                   {27.1275, 24}, {38.05, 32},      {46.05, 44.1}};
     double chosen = 48;
     for (const auto& row : kRates) {

@@ -32,14 +32,15 @@ void ZtMultimediaExecAnswerRecord(ZtExecContext& context);
 // 10 stop.
 void ZtMultimediaExecPlayAudioClip(ZtExecContext& context, ZtObject* stack, uint32_t kind, ZtStringRef name,
                                    bool looping);
-void ZtMultimediaExecPlayPlayerOperation(ZtExecContext& context, ZtObject* stack, uint32_t kind, ZtStringRef name,
-                                         uint32_t part, uint32_t operation);
+void ZtMultimediaExecPlayPlayerOperation(ZtExecContext& context, ZtObject* stack, uint32_t kind,
+                                         ZtStringRef name, uint32_t part, uint32_t operation);
 void ZtMultimediaExecPlayVideoClip(ZtExecContext& context, ZtObject* stack, uint32_t kind, ZtStringRef name,
                                    bool looping, const ZtPoint* location, ZtStringRef options);
-void ZtMultimediaExecPrepareVideoClip(ZtExecContext& context, ZtObject* stack, uint32_t kind, ZtStringRef name,
-                                      bool looping, const ZtPoint* location, ZtStringRef options);
-void ZtMultimediaExecPlayVideoOperation(ZtExecContext& context, ZtObject* stack, uint32_t kind, ZtStringRef name,
-                                        uint32_t operation);
+void ZtMultimediaExecPrepareVideoClip(ZtExecContext& context, ZtObject* stack, uint32_t kind,
+                                      ZtStringRef name, bool looping, const ZtPoint* location,
+                                      ZtStringRef options);
+void ZtMultimediaExecPlayVideoOperation(ZtExecContext& context, ZtObject* stack, uint32_t kind,
+                                        ZtStringRef name, uint32_t operation);
 void ZtMultimediaExecPlayLastVideoOperation(ZtExecContext& context, uint32_t operation);
 // Stops the playing audio clip.
 void ZtMultimediaExecPlayStopAudio(ZtExecContext& context);

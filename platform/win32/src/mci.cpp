@@ -204,7 +204,8 @@ MCIERROR Command(Device& device, MCIDEVICEID id, UINT message, DWORD_PTR flags, 
         Advance(device);
         if (device.mode != Mode::kPaused) return 0;
         if (parameters != 0)
-            ArmNotification(device, flags, reinterpret_cast<const MCI_GENERIC_PARMS*>(parameters)->dwCallback);
+            ArmNotification(device, flags,
+                            reinterpret_cast<const MCI_GENERIC_PARMS*>(parameters)->dwCallback);
         device.mode = Mode::kPlaying;
         device.anchor = NowMs();
         return 0;
@@ -241,7 +242,8 @@ MCIERROR Command(Device& device, MCIDEVICEID id, UINT message, DWORD_PTR flags, 
         if (audio == nullptr) return MCIERR_MISSING_STRING_ARGUMENT;
         if ((flags & MCI_DGV_SETAUDIO_ITEM) != 0 && audio->dwItem != MCI_DGV_SETAUDIO_VOLUME)
             return MCIERR_UNSUPPORTED_FUNCTION;
-        if ((flags & MCI_DGV_SETAUDIO_VALUE) != 0) device.volume = audio->dwValue > 1000 ? 1000 : audio->dwValue;
+        if ((flags & MCI_DGV_SETAUDIO_VALUE) != 0)
+            device.volume = audio->dwValue > 1000 ? 1000 : audio->dwValue;
         return 0;
     }
     case MCI_STATUS:
@@ -251,7 +253,8 @@ MCIERROR Command(Device& device, MCIDEVICEID id, UINT message, DWORD_PTR flags, 
         double frames = step != nullptr && (flags & MCI_DGV_STEP_FRAMES) != 0 ? double(step->dwFrames) : 1.0;
         Advance(device);
         DropNotification(device);
-        double position = device.position + ((flags & MCI_DGV_STEP_REVERSE) != 0 ? -frames : frames) * kStepMs;
+        double position =
+            device.position + ((flags & MCI_DGV_STEP_REVERSE) != 0 ? -frames : frames) * kStepMs;
         device.position = position < 0 ? 0 : position > device.length ? device.length : position;
         device.mode = Mode::kStopped;
         return 0;
@@ -281,7 +284,8 @@ MCIERROR Command(Device& device, MCIDEVICEID id, UINT message, DWORD_PTR flags, 
 MCIDEVICEID MciFindDevice(const char* name)
 {
     for (auto& [id, device] : g_devices)
-        if (strcasecmp(device.alias.empty() ? device.element.c_str() : device.alias.c_str(), name) == 0) return id;
+        if (strcasecmp(device.alias.empty() ? device.element.c_str() : device.alias.c_str(), name) == 0)
+            return id;
     return 0;
 }
 

@@ -29,7 +29,8 @@ bool Split(const char* command, std::vector<std::string>& r_words)
             word.assign(at + 1, end);
             at = end + 1;
         } else {
-            while (*at != 0 && *at != ' ' && *at != '\t') word.push_back(*at++);
+            while (*at != 0 && *at != ' ' && *at != '\t')
+                word.push_back(*at++);
         }
         r_words.push_back(word);
     }
@@ -130,15 +131,16 @@ MCIERROR Play(MCIDEVICEID device, const std::vector<std::string>& words, DWORD f
 
 MCIERROR Seek(MCIDEVICEID device, const std::vector<std::string>& words, DWORD flags)
 {
-    if (words.size() != 2 || !Is(words[0], "to")) return words.empty() ? MCIERR_MISSING_STRING_ARGUMENT
-                                                                       : MCIERR_UNRECOGNIZED_KEYWORD;
+    if (words.size() != 2 || !Is(words[0], "to"))
+        return words.empty() ? MCIERR_MISSING_STRING_ARGUMENT : MCIERR_UNRECOGNIZED_KEYWORD;
     MCI_SEEK_PARMS seek{};
     if (Is(words[1], "start")) {
         seek.dwTo = 0;
     } else if (Is(words[1], "end")) {
         MCI_STATUS_PARMS status{};
         status.dwItem = MCI_STATUS_LENGTH;
-        MCIERROR error = mciSendCommandA(device, MCI_STATUS, MCI_STATUS_ITEM, reinterpret_cast<DWORD_PTR>(&status));
+        MCIERROR error =
+            mciSendCommandA(device, MCI_STATUS, MCI_STATUS_ITEM, reinterpret_cast<DWORD_PTR>(&status));
         if (error != 0) return error;
         seek.dwTo = DWORD(status.dwReturn);
     } else if (!ParseNumber(words[1], seek.dwTo)) {
@@ -191,7 +193,8 @@ MCIERROR Status(MCIDEVICEID device, const std::vector<std::string>& words, DWORD
     } else {
         return words.empty() ? MCIERR_MISSING_STRING_ARGUMENT : MCIERR_UNRECOGNIZED_KEYWORD;
     }
-    MCIERROR error = mciSendCommandA(device, MCI_STATUS, flags | MCI_STATUS_ITEM, reinterpret_cast<DWORD_PTR>(&status));
+    MCIERROR error =
+        mciSendCommandA(device, MCI_STATUS, flags | MCI_STATUS_ITEM, reinterpret_cast<DWORD_PTR>(&status));
     if (error != 0) return error;
     switch (status.dwItem) {
     case MCI_STATUS_MODE:
@@ -240,10 +243,11 @@ MCIERROR WINAPI mciSendStringA(LPCSTR command, LPSTR reply, UINT reply_size, HWN
         MciCloseAll();
         return 0;
     }
-    static const char* const kVerbs[] = {"close", "play",   "pause", "resume", "stop",
-                                         "seek",  "set",    "status", "step",  "setaudio"};
+    static const char* const kVerbs[] = {"close", "play", "pause",  "resume", "stop",
+                                         "seek",  "set",  "status", "step",   "setaudio"};
     bool known = false;
-    for (const char* name : kVerbs) known = known || Is(verb, name);
+    for (const char* name : kVerbs)
+        known = known || Is(verb, name);
     if (!known) return MCIERR_UNRECOGNIZED_COMMAND;
     MCIDEVICEID device = MciFindDevice(words[0].c_str());
     if (device == 0) return MCIERR_INVALID_DEVICE_NAME;

@@ -39,7 +39,8 @@ uint16_t BE16(const uint8_t* p)
 
 void PutLE32(std::vector<uint8_t>& out, uint32_t v)
 {
-    for (int i = 0; i < 4; i++) out.push_back(uint8_t(v >> (8 * i)));
+    for (int i = 0; i < 4; i++)
+        out.push_back(uint8_t(v >> (8 * i)));
 }
 void PutLE16(std::vector<uint8_t>& out, uint16_t v)
 {
@@ -48,7 +49,8 @@ void PutLE16(std::vector<uint8_t>& out, uint16_t v)
 }
 void PutBE32(std::vector<uint8_t>& out, uint32_t v)
 {
-    for (int i = 3; i >= 0; i--) out.push_back(uint8_t(v >> (8 * i)));
+    for (int i = 3; i >= 0; i--)
+        out.push_back(uint8_t(v >> (8 * i)));
 }
 void PutBE16(std::vector<uint8_t>& out, uint16_t v)
 {
@@ -66,7 +68,8 @@ double ReadExtended(const uint8_t* p)
 {
     int exponent = ((p[0] & 0x7F) << 8) | p[1];
     uint64_t mantissa = 0;
-    for (int i = 0; i < 8; i++) mantissa = (mantissa << 8) | p[2 + i];
+    for (int i = 0; i < 8; i++)
+        mantissa = (mantissa << 8) | p[2 + i];
     if (exponent == 0 && mantissa == 0) return 0.0;
     if (exponent == 0x7FFF) return 0.0;
     double value = std::ldexp(double(mantissa), exponent - 16383 - 63);
@@ -78,12 +81,14 @@ void PutExtended(std::vector<uint8_t>& out, uint32_t value)
     uint8_t bytes[10] = {};
     if (value != 0) {
         int shift = 0;
-        while ((uint64_t(value) << shift & (uint64_t(1) << 63)) == 0) shift++;
+        while ((uint64_t(value) << shift & (uint64_t(1) << 63)) == 0)
+            shift++;
         uint64_t mantissa = uint64_t(value) << shift;
         int exponent = 16383 + 63 - shift;
         bytes[0] = uint8_t(exponent >> 8);
         bytes[1] = uint8_t(exponent);
-        for (int i = 0; i < 8; i++) bytes[2 + i] = uint8_t(mantissa >> (8 * (7 - i)));
+        for (int i = 0; i < 8; i++)
+            bytes[2 + i] = uint8_t(mantissa >> (8 * (7 - i)));
     }
     out.insert(out.end(), bytes, bytes + 10);
 }

@@ -37,6 +37,9 @@ class PlayerMedia : public ZtControlCardTest
 protected:
     void SetUp() override
     {
+        // The access and the fixture both make "the result"; the fixture's serves (and goes).
+        delete g_resultVariable;
+        g_resultVariable = nullptr;
         ZtControlCardTest::SetUp();
         char folder[] = "/tmp/zt_player_XXXXXX";
         ASSERT_NE(mkdtemp(folder), nullptr);
@@ -135,6 +138,17 @@ TEST_F(PlayerMedia, PlayGoesOnFromWhereTheMovieStandsInsideTheSelection)
     ASSERT_TRUE(m_player.SetPaused(false));
     EXPECT_GE(Now(), paused_at);
     EXPECT_LT(Now(), paused_at + kSlack);
+}
+
+TEST_F(PlayerMedia, ARateSetBeforeTheMovieOpensReachesTheDevice)
+{
+    // A player at rate 0 stands still when it plays, however long it plays.
+    ASSERT_EQ(m_access.Set(m_player, kPlayRate, "0"), "ok");
+    ASSERT_EQ(m_access.Set(m_player, kFileName, m_sound.c_str()), "ok");
+    m_player.SetCurrentTime(100, false);
+    ASSERT_TRUE(m_player.SetPaused(false));
+    usleep(40 * 1000);
+    EXPECT_EQ(Now(), 100u);
 }
 
 TEST_F(PlayerMedia, ClosingForgetsTheMovieAndAFileTheDevicesCannotReadStaysClosed)

@@ -30,7 +30,8 @@ std::string GlobalText(const char* name)
     ZtStringRef text = nullptr;
     if (!context.ConvertToString(global->GetValueRef(), text)) return "<error>";
     std::string result;
-    for (uint32_t i = 0; i < ZtStringGetLength(text); ++i) result += char(ZtStringGetCharAtIndex(text, i));
+    for (uint32_t i = 0; i < ZtStringGetLength(text); ++i)
+        result += char(ZtStringGetCharAtIndex(text, i));
     ZtValueRelease(text);
     return result;
 }
@@ -121,7 +122,8 @@ TEST_F(Multimedia, TheSettingsStartAtTheirDefaults)
 {
     EXPECT_EQ(Eval("", "the recordFormat,the recordRate,the recordChannels,the recordSampleSize"),
               "aiff,22.05,1,8");
-    EXPECT_EQ(Eval("", "the recordCompression & \"|\" & the recordInput & \"|\" & the qtIdleRate"), "raw |dflt|50");
+    EXPECT_EQ(Eval("", "the recordCompression & \"|\" & the recordInput & \"|\" & the qtIdleRate"),
+              "raw |dflt|50");
     EXPECT_EQ(Eval("", "the recording,the dontUseQT,the recordLoudness"), "false,false,0");
 }
 
@@ -146,7 +148,8 @@ TEST_F(Multimedia, ARecordingReadsBackInTheChosenFormat)
         std::string path = m_folder + c.file;
         std::string settings = std::string("set the recordFormat to \"") + c.format +
                                "\"\nset the recordRate to 11\nset the recordChannels to 2\n"
-                               "set the recordSampleSize to 16\nrecord sound file \"" + path + "\"";
+                               "set the recordSampleSize to 16\nrecord sound file \"" +
+                               path + "\"";
         ASSERT_EQ(Eval(settings, "the recording & \"/\" & the result"), "true/") << c.format;
         usleep(60 * 1000);
         ASSERT_EQ(Eval("stop recording", "the recording & \"/\" & the result"), "false/") << c.format;
@@ -196,7 +199,8 @@ TEST_F(Multimedia, FunctionsOfTheMediaLayer)
         {"mciSendString(\"open \" & quote & \"/no/such/file.wav\" & quote) & \"/\" & the result",
          "/The file does not exist."},
     };
-    for (const Case& c : cases) EXPECT_EQ(Eval("", c.expression), c.value) << c.expression;
+    for (const Case& c : cases)
+        EXPECT_EQ(Eval("", c.expression), c.value) << c.expression;
 }
 
 } // namespace

@@ -30,7 +30,8 @@ protected:
     void TearDown() override
     {
         mciSendStringA("close all", nullptr, 0, nullptr);
-        for (const std::string& path : m_files) unlink(path.c_str());
+        for (const std::string& path : m_files)
+            unlink(path.c_str());
         rmdir(m_folder.c_str());
     }
 
@@ -130,7 +131,8 @@ TEST_F(Mci, AnAnswerTooLongForItsSpaceIsAnError)
     std::string tone = Sound("tone.wav", zt_win32::kSoundFileWave, 8000, 8000);
     ASSERT_GT(std::atoi(Send("open \"" + tone + "\" alias tone").c_str()), 0);
     char reply[3];
-    EXPECT_EQ(mciSendStringA("status tone length", reply, sizeof reply, nullptr), DWORD(MCIERR_PARAM_OVERFLOW));
+    EXPECT_EQ(mciSendStringA("status tone length", reply, sizeof reply, nullptr),
+              DWORD(MCIERR_PARAM_OVERFLOW));
     EXPECT_STREQ(reply, "");
 }
 
@@ -154,7 +156,8 @@ TEST_F(Mci, APlayThatReachesItsEndIsNotifiedOnce)
     set.dwSpeed = 4000; // four times as fast: the 100 ms take 25
     ASSERT_EQ(mciSendCommandA(device, MCI_SET, MCI_DGV_SET_SPEED, reinterpret_cast<DWORD_PTR>(&set)), 0u);
     play.dwFrom = 0;
-    ASSERT_EQ(mciSendCommandA(device, MCI_PLAY, MCI_NOTIFY | MCI_FROM | MCI_WAIT, reinterpret_cast<DWORD_PTR>(&play)),
+    ASSERT_EQ(mciSendCommandA(device, MCI_PLAY, MCI_NOTIFY | MCI_FROM | MCI_WAIT,
+                              reinterpret_cast<DWORD_PTR>(&play)),
               0u);
     EXPECT_TRUE(zt_win32::MciTakeNotification(device, code));
     EXPECT_EQ(code, UINT(MCI_NOTIFY_SUCCESSFUL));
@@ -165,7 +168,8 @@ TEST_F(Mci, APlayThatReachesItsEndIsNotifiedOnce)
               DWORD(MCIERR_OUTOFRANGE));
     MCI_DGV_RECT_PARMS where{};
     where.rc = RECT{1, 2, 3, 4};
-    ASSERT_EQ(mciSendCommandA(device, MCI_WHERE, MCI_DGV_WHERE_SOURCE, reinterpret_cast<DWORD_PTR>(&where)), 0u);
+    ASSERT_EQ(mciSendCommandA(device, MCI_WHERE, MCI_DGV_WHERE_SOURCE, reinterpret_cast<DWORD_PTR>(&where)),
+              0u);
     EXPECT_EQ(where.rc.right - where.rc.left, 0) << "sound has no picture";
 }
 
@@ -212,9 +216,11 @@ TEST_F(Mci, DamagedSoundFilesAreRefused)
     ASSERT_TRUE(zt_win32::ReadSoundFileInfo(wave, info));
     EXPECT_EQ(info.frame_count, 4000u);
     const std::string refused[] = {
-        std::string("RIFF\x10\0\0\0WAVE", 12),                                // no chunks
-        std::string("RIFF\x24\0\0\0WAVEfmt \x10\0\0\0\1\0\0\0", 24),          // cut inside the format
-        std::string("FORM\0\0\0\x12" "AIFFCOMM\0\0\0\x12\0\1", 22),           // a COMM chunk cut short
+        std::string("RIFF\x10\0\0\0WAVE", 12),                       // no chunks
+        std::string("RIFF\x24\0\0\0WAVEfmt \x10\0\0\0\1\0\0\0", 24), // cut inside the format
+        std::string("FORM\0\0\0\x12"
+                    "AIFFCOMM\0\0\0\x12\0\1",
+                    22),                                                         // a COMM chunk cut short
         std::string(".snd\0\0\0\x18\0\0\0\0\0\0\0\x09\0\0\x1f\x40\0\0\0\1", 24), // an unknown encoding
         std::string("plain text, no header"),
     };
