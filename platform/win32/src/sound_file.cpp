@@ -59,7 +59,7 @@ void PutBE16(std::vector<uint8_t>& out, uint16_t v)
 }
 void PutTag(std::vector<uint8_t>& out, const char* tag)
 {
-    out.insert(out.end(), tag, tag + 4);
+    for (int i = 0; i < 4; i++) out.push_back(uint8_t(tag[i]));
 }
 
 // The 80-bit extended rate of an AIFF COMM chunk: sign and 15-bit exponent, then a 64-bit mantissa
@@ -90,7 +90,7 @@ void PutExtended(std::vector<uint8_t>& out, uint32_t value)
         for (int i = 0; i < 8; i++)
             bytes[2 + i] = uint8_t(mantissa >> (8 * (7 - i)));
     }
-    out.insert(out.end(), bytes, bytes + 10);
+    for (uint8_t byte : bytes) out.push_back(byte);
 }
 
 bool SaneFormat(const SoundFileInfo& info)
