@@ -14,7 +14,7 @@ ZtPlayer::ZtPlayer(const ZtPlayer& source)
     : ZtControl(source), m_file_name(source.m_file_name != nullptr ? ZtRetain(source.m_file_name) : nullptr),
       m_callbacks(source.m_callbacks != nullptr ? ZtRetain(source.m_callbacks) : nullptr),
       m_start_time(source.m_start_time), m_end_time(source.m_end_time), m_play_rate(source.m_play_rate),
-      m_loudness(source.m_loudness)
+      m_loudness(source.m_loudness), m_current_time(source.m_current_time)
 {
 }
 
@@ -32,7 +32,14 @@ ZtControl* ZtPlayer::Clone(bool new_ids, ZtObject* owner, uint32_t)
 
 ZtPlayer::~ZtPlayer()
 {
+    // The device is closed without "playStopped": no handler may run on a player being destroyed.
+    if (m_device_id != 0) {
+        bool due = false;
+        MciClose(due);
+    }
     RemoveFromPlayerList();
+    ZtPlayerRemoveClipPlayer(this);
+    DeleteTemporaryFile();
     ZtValueRelease(m_file_name);
     ZtValueRelease(m_callbacks);
 }
@@ -58,48 +65,18 @@ void ZtPlayer::RemoveFromPlayerList()
     m_listed = false;
 }
 
-// ---- The null media layer: a player without a movie.
+// ---- What the movie layer alone answers: on the media control interface path these do nothing
+// and read as a movie without tracks, nodes, hot spots or a controller.
 
-uint32_t ZtPlayer::GetDuration()
-{
-    return 0;
-}
-uint32_t ZtPlayer::GetTimeScale()
-{
-    return 1000;
-}
-uint32_t ZtPlayer::GetCurrentTime()
-{
-    return 0;
-}
-void ZtPlayer::SetCurrentTime(uint32_t, bool) {}
-void ZtPlayer::ApplySelection() {}
-void ZtPlayer::SetLooping(bool) {}
-void ZtPlayer::ApplyPlayRate()
-{
-    SetState(kZtPlayerStateStopped, m_play_rate == 0.0);
-}
 void ZtPlayer::SetShowBadge(bool) {}
 void ZtPlayer::SetShowController(bool) {}
 void ZtPlayer::SetShowSelection(bool) {}
-void ZtPlayer::SetPlaySelection(bool) {}
-bool ZtPlayer::IsPaused()
-{
-    return (GetState() & kZtPlayerStateStopped) != 0 || (GetState() & kZtPlayerStateMovieOpen) == 0;
-}
-void ZtPlayer::SetPaused(bool) {}
 bool ZtPlayer::IsControllerActive()
 {
     return false;
 }
 void ZtPlayer::SyncController() {}
 void ZtPlayer::SyncTraversal() {}
-void ZtPlayer::HideMovie() {}
-ZtRectangle ZtPlayer::GetMovieRect()
-{
-    return ZtRectangle{0, 0, 0, 0};
-}
-void ZtPlayer::ApplyLoudness() {}
 uint32_t ZtPlayer::GetMediaTypes()
 {
     return 0;
@@ -145,11 +122,6 @@ int32_t ZtPlayer::GetMovieControllerId()
     return 0;
 }
 void ZtPlayer::SetMovieControllerId(int32_t) {}
-bool ZtPlayer::GetDontUseQT()
-{
-    return true;
-}
-void ZtPlayer::SetDontUseQT(bool) {}
 void ZtPlayer::SyncBuffering(ZtDrawingContext*) {}
 bool ZtPlayer::ListTracks(ZtPlayerTrack*& r_tracks, uint32_t& r_count)
 {
@@ -189,15 +161,6 @@ void ZtPlayer::SetCallbacks(ZtStringRef callbacks)
     m_callbacks = copy;
 }
 
-void ZtPlayer::SetFileName(ZtStringRef name)
-{
-    // Without a media layer no movie opens; the name is what the player shows next time.
-    ZtStringRef copy = nullptr;
-    if (ZtStringGetLength(name) != 0 && !ZtStringCopy(name, copy)) return;
-    ZtValueRelease(m_file_name);
-    m_file_name = copy;
-    SetState(kZtPlayerStateMovieOpen, false);
-}
 
 // ---- Resolving the file a player opens.
 

@@ -1,7 +1,7 @@
-// Players: controls that show a movie or play a sound through a media layer. The engine keeps a
-// list of players (g_players) so that a tool change reaches them all. The media operations here
-// answer as a player without a movie does (the null media layer: no movie, time scale 1000, no
-// tracks, nodes or hot spots); a media layer overrides them.
+// Players: controls that show a movie or play a sound. A player opens its file through the media
+// control interface (times in milliseconds); the list of players (g_players) holds every player
+// whose movie is open, newest first. The movie layer's own read-outs (tracks, media types, nodes,
+// hot spots, controller, buffering) answer as a player without such a movie does.
 #pragma once
 
 #include "engine/objects/control.h"
@@ -24,7 +24,14 @@ enum : uint32_t
 {
     kZtPlayerStateMovieOpen = 0x2000,
     kZtPlayerStateStopped = 0x8000,
+    kZtPlayerStateClosing = 0x10000,
 };
+
+// The media control interface's play flags that a player keeps.
+constexpr uint32_t kZtPlayerPlayNotify = 1;
+constexpr uint32_t kZtPlayerPlayFrom = 4;
+constexpr uint32_t kZtPlayerPlayTo = 8;
+constexpr uint32_t kZtPlayerPlayRepeat = 0x10000;
 
 // The records the media layer lists ("Multimedia.Track", "Multimedia.QTVRNode",
 // "Multimedia.QTVRHotSpot", "Multimedia.QTVRConstraints").
@@ -60,7 +67,8 @@ public:
     // loudness; no movie and not in the list of players.
     ZtPlayer(const ZtPlayer& source);
     ZtPlayer& operator=(const ZtPlayer&) = delete;
-    // Leaves the list of players.
+    // Closes the device (no "playStopped": no handler may run on a player being destroyed), leaves
+    // the lists of players and deletes a temporary copy of a clip.
     ~ZtPlayer() override;
 
     uint32_t GetType() const override { return 52; }
@@ -79,7 +87,34 @@ public:
     void RemoveFromPlayerList();
     ZtPlayer* GetNextPlayer() const { return m_next_player; }
 
-    // ---- Media operations (the null media layer's answers).
+    // ---- Media operations.
+    // Opens the movie when the player is open and has a file name: true when it is open (or there
+    // is nothing to open); false with the reason in "the result" when it cannot be opened or the
+    // player is closed. A newly opened movie stands paused at the current time.
+    virtual bool Prepare();
+    // Prepare, then play.
+    virtual bool Start();
+    // Closes the movie: false when none was open. "playStopped" with the player's name follows when
+    // the device closed cleanly.
+    virtual bool StopAndClose();
+    virtual void StepForward();
+    virtual void StepBackward();
+    // The open device told of the end of a play (notification `code`, 1 for success): the player
+    // sends "playStopped" with its name.
+    void NoteMciNotification(uint32_t code);
+    uint32_t GetDeviceId() const { return m_device_id; }
+
+    // Turns the player into one made for a single playback of `file` (a video clip's temporary copy
+    // when `delete_file`): it is named `name` (empty for none) without messages, is never saved,
+    // tells the current card of its stack "playStopped" when its playback ends and then deletes
+    // itself (and the copy).
+    void MakeTemporary(ZtNameRef name, ZtStringRef file, bool delete_file);
+    bool IsTemporary() const { return m_temporary; }
+    // Deletes the file when it is a temporary copy, and forgets its name.
+    void DeleteTemporaryFile();
+    // The factor on the movie's natural size when the player sizes itself (temporary players).
+    void SetScale(double scale) { m_scale = scale; }
+
     virtual uint32_t GetDuration();
     virtual uint32_t GetTimeScale();
     virtual uint32_t GetCurrentTime();
@@ -91,14 +126,17 @@ public:
     virtual void SetShowController(bool show);
     virtual void SetShowSelection(bool show);
     virtual void SetPlaySelection(bool play);
-    virtual bool IsPaused();
-    virtual void SetPaused(bool paused);
+    // True while no movie is open or the open one is not playing.
+    virtual bool IsStopped();
+    // Pauses or plays the open movie: false without one, or when playing fails (the device is
+    // then closed).
+    virtual bool SetPaused(bool paused);
     virtual bool IsControllerActive();
     virtual void SyncController();
     virtual void SyncTraversal();
-    virtual void HideMovie();
-    virtual ZtRectangle GetMovieRect();
-    virtual void ApplyLoudness();
+    // 0, 0 and the picture size of the open movie (formattedWidth, formattedHeight).
+    virtual ZtRectangle GetNaturalRect();
+    virtual void ApplyPlayLoudness();
     virtual uint32_t GetMediaTypes();
     virtual uint32_t QueryCurrentNode();
     virtual bool SetCurrentNode(uint32_t node);
@@ -111,8 +149,8 @@ public:
     virtual uint32_t GetTrackCount();
     virtual int32_t GetMovieControllerId();
     virtual void SetMovieControllerId(int32_t id);
-    virtual bool GetDontUseQT();
-    virtual void SetDontUseQT(bool dont);
+    bool GetDontUseQT() const { return m_dont_use_qt; }
+    void SetDontUseQT(bool dont) { m_dont_use_qt = dont; }
     // Draws the movie into a buffer of its own while the drawing context (none for the screen) or the
     // player's state asks for it, so that the frame reaches snapshots and printing; without a movie
     // there is no frame and nothing happens.
@@ -127,8 +165,16 @@ public:
     virtual void SetEnabledTracks(const uint32_t* tracks, uint32_t count);
     // Keeps the callbacks text (the media layer reads its messages from it).
     virtual void SetCallbacks(ZtStringRef callbacks);
-    // Opens the file or URL `name` names (Algorithms of ResolveFilePath); the empty name closes.
+    // Replaces the file name (and closes the movie, clears the selection and prepares the new one)
+    // when the player has none, the new one is empty, differs from the old, or resolves to a file;
+    // the same name again that does not resolve changes nothing.
     virtual void SetFileName(ZtStringRef name);
+
+    // ---- Control operations.
+    void Open() override;
+    void Close() override;
+    void Draw(ZtDrawingContext* context, ZtRectangle dirty, bool isolated, bool sprite) override;
+    void Timer(ZtNameRef name, ZtParameter* parameters) override;
 
     // The file a player opens for `name`: a path from the root or a URL as it is, else the file of
     // that name in the folder of the player's stack file, else in the current folder; false when
@@ -212,9 +258,45 @@ protected:
     uint32_t m_loudness = 100;
 
 private:
+    // ---- The media control interface path.
+    bool MciOpen();
+    void MciClose(bool& r_stopped_due);
+    void MciComputePlayRange(bool use_selection);
+    uint32_t MciStatus(uint32_t item);
+    // Asks for the "internal" timer message at about the time the play in progress ends, so that
+    // the end is noticed without a window for the device to report to.
+    void MciWatchPlay();
+
     ZtPlayer* m_next_player = nullptr;
     bool m_listed = false;
+    bool m_dont_use_qt = false;
+    // The stored time while no movie is open, and the last time reported.
+    int32_t m_current_time = 0;
+    uint16_t m_natural_width = 0;
+    uint16_t m_natural_height = 0;
+    uint32_t m_device_id = 0;
+    uint32_t m_play_from = 0;
+    uint32_t m_play_to = 0;
+    uint32_t m_play_flags = 0;
+    bool m_temporary = false;
+    bool m_delete_file = false;
+    bool m_deleting = false;
+    double m_scale = 1.0;
 };
+
+// The players made to play video clips, most recent last: a player joins when it starts and
+// leaves when it closes or is destroyed.
+void ZtPlayerAddClipPlayer(ZtPlayer* player);
+void ZtPlayerRemoveClipPlayer(ZtPlayer* player);
+// The playing clip player named `name` (kind 28) or of id `name` (kind 27); null when none is.
+ZtPlayer* ZtPlayerFindClipPlayer(uint32_t kind, ZtStringRef name);
+ZtPlayer* ZtPlayerGetLastClipPlayer();
+// Their names, one a line; false when memory runs out.
+bool ZtPlayerListClipPlayers(ZtStringRef& r_names);
+
+// The device `device` reported the end of a play (`code` 1 for success) to the stack's window: the
+// open player using that device learns of it. Nothing when no open player uses it.
+void ZtPlayerHandleMciNotify(uint32_t device, uint32_t code);
 
 // Whether `name` begins with "http://", "https://", "ftp://" or "file://" (caseless).
 bool ZtPlayerIsUrl(ZtStringRef name);

@@ -28,6 +28,8 @@ int32_t RateCode(double rate)
 
 uint32_t ZtPlayer::Save(ZtSystemFileHandle* handle, bool without_id, bool subclass_extended, uint32_t version)
 {
+    // A player made for one playback is no part of its stack.
+    if (m_temporary) return 0;
     bool utf8 = version >= 7000;
     uint32_t status = ZtIOWriteUInt8(kZtObjectTagPlayer, handle);
     if (status == 0) status = ZtControl::Save(handle, without_id, subclass_extended, version);

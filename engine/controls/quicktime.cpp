@@ -1,6 +1,13 @@
-// QuickTime effects in a build without QuickTime.
+// The movie layer of a media layer without movie playback or effects.
 
 #include "engine/controls/quicktime.h"
+
+#include "engine/controls/player_recording.h"
+#include "engine/system/system.h"
+
+bool g_dontUseQt = false;
+bool g_dontUseQtEffects = false;
+uint16_t g_qtIdleRate = 50;
 
 namespace {
 
@@ -30,3 +37,22 @@ bool ZtQuickTimeEffectRenderFrame(ZtStackSurface*, ZtGRegionRef, const ZtVisualE
 }
 
 void ZtQuickTimeEffectEnd() {}
+
+bool ZtQuickTimeGetVersion(ZtStringRef& r_version)
+{
+    return ZtStringCreateWithCString("0.0", r_version);
+}
+
+bool ZtQuickTimeEffectList(ZtStringRef& r_list)
+{
+    r_list = nullptr;
+    return ZtStringCopy(kZtEmptyString, r_list);
+}
+
+bool ZtQuickTimeAnswerEffect(ZtStringRef& r_effect)
+{
+    r_effect = nullptr;
+    if (!ZtQuickTimeEnsureForMedia()) return false;
+    ZtSystemSetResultText("can't get effect list");
+    return false;
+}

@@ -1,5 +1,6 @@
-// QuickTime effects: named visual effects that QuickTime renders. This build has no QuickTime, so it
-// is never available and knows no effect; named effects then draw no frames.
+// The movie layer: movie playback, named visual effects and their settings. This build's media layer
+// plays no movies and renders no effects, so the movie layer is never available for players (they
+// take the media control interface), lists no effects, and named effects draw no frames.
 #pragma once
 
 #include <cstdint>
@@ -18,6 +19,18 @@ enum ZtQuickTimeState : uint32_t
     kZtQuickTimeReady = 1,
     kZtQuickTimeUnavailable = 2,
 };
+
+// The global settings "dontuseqt", "dontuseqteffects" and "qtidlerate" (milliseconds).
+extern bool g_dontUseQt;
+extern bool g_dontUseQtEffects;
+extern uint16_t g_qtIdleRate;
+
+// The version text "MAJOR.MINOR.REVISION" of the movie layer, "0.0" when it is not available.
+bool ZtQuickTimeGetVersion(ZtStringRef& r_version);
+// The names of the effects, one a line, sorted bytewise; empty when the layer has none.
+bool ZtQuickTimeEffectList(ZtStringRef& r_list);
+// The effect dialog: false when the layer has no effects to choose from (with "the result" set).
+bool ZtQuickTimeAnswerEffect(ZtStringRef& r_effect);
 
 // Sets QuickTime up once: afterwards it is ready or, as here, unavailable.
 void ZtQuickTimeInitialize();

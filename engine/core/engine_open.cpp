@@ -16,6 +16,7 @@
 #include "engine/controls/path.h"
 #include "engine/controls/image.h"
 #include "engine/controls/player.h"
+#include "engine/controls/player_recording.h"
 #include "engine/controls/scrollbar.h"
 #include "engine/controls/video_clip.h"
 #include "engine/core/date_time.h"
@@ -272,6 +273,8 @@ int32_t ZtEngineClose()
     if (g_selection != nullptr) g_selection->Clear(false);
 
     ZtAudioStopCurrentClip();
+    // A recording in progress is finished into its file.
+    ZtRecordingStop();
 
     g_lockMessages = true;
     ZtSystemKillAllProcesses();

@@ -12,6 +12,7 @@
 #include "engine/exec/interface/global_settings.h"
 #include "engine/exec/interface/named_color.h"
 #include "engine/exec/legacy.h"
+#include "engine/exec/multimedia.h"
 #include "engine/exec/pending_operations.h"
 #include "engine/exec/pasteboard.h"
 #include "engine/exec/network.h"
@@ -569,18 +570,30 @@ ZtPropertyTableRow s_rows[kZtGlobalPropertyRowCount] = {
     {622, false, kZtPropertyTypeString, nullptr, ZT_GET(ZtStringRef, ZtFilesGetTemporaryFolder), nullptr, false,
      false, 0}, // temporary
     // Multimedia
-    {180, false, kZtPropertyTypeUInt16, nullptr, nullptr, nullptr, false, false, 0}, // recordsamplesize
-    {178, false, kZtPropertyTypeDouble, nullptr, nullptr, nullptr, false, false, 0}, // recordrate
-    {179, false, kZtPropertyTypeUInt16, nullptr, nullptr, nullptr, false, false, 0}, // recordchannels
-    {182, false, kZtPropertyTypeEnum, nullptr, nullptr, nullptr, false, false, 0},   // recordformat
-    {181, false, kZtPropertyTypeString, nullptr, nullptr, nullptr, false, false, 0}, // recordcompression
-    {183, false, kZtPropertyTypeString, nullptr, nullptr, nullptr, false, false, 0}, // recordinput
-    {42, false, kZtPropertyTypeEnum, nullptr, nullptr, nullptr, false, false, 0},    // playdestination
-    {41, false, kZtPropertyTypeUInt16, nullptr, nullptr, nullptr, false, false, 0},  // playloudness
-    {192, false, kZtPropertyTypeUInt16, nullptr, nullptr, nullptr, false, false, 0}, // qtidlerate
-    {57, false, kZtPropertyTypeBool, nullptr, nullptr, nullptr, false, false, 0},    // dontuseqt
-    {58, false, kZtPropertyTypeBool, nullptr, nullptr, nullptr, false, false, 0},    // dontuseqteffects
-    {177, false, kZtPropertyTypeBool, nullptr, nullptr, nullptr, false, false, 0},   // recording
+    {180, false, kZtPropertyTypeUInt16, nullptr, ZT_GET(uint16_t, ZtMultimediaGetRecordSampleSize),
+     ZT_SET(uint16_t, ZtMultimediaSetRecordSampleSize), false, false, 0}, // recordsamplesize
+    {178, false, kZtPropertyTypeDouble, nullptr, ZT_GET(double, ZtMultimediaGetRecordRate),
+     ZT_SET(double, ZtMultimediaSetRecordRate), false, false, 0}, // recordrate
+    {179, false, kZtPropertyTypeUInt16, nullptr, ZT_GET(uint16_t, ZtMultimediaGetRecordChannels),
+     ZT_SET(uint16_t, ZtMultimediaSetRecordChannels), false, false, 0}, // recordchannels
+    {182, false, kZtPropertyTypeEnum, nullptr, ZT_GET(int32_t, ZtMultimediaGetRecordFormat),
+     ZT_SET(int32_t, ZtMultimediaSetRecordFormat), false, false, 0}, // recordformat
+    {181, false, kZtPropertyTypeString, nullptr, ZT_GET(ZtStringRef, ZtMultimediaGetRecordCompression),
+     ZT_SET(ZtStringRef, ZtMultimediaSetRecordCompression), false, false, 0}, // recordcompression
+    {183, false, kZtPropertyTypeString, nullptr, ZT_GET(ZtStringRef, ZtMultimediaGetRecordInput),
+     ZT_SET(ZtStringRef, ZtMultimediaSetRecordInput), false, false, 0}, // recordinput
+    {42, false, kZtPropertyTypeEnum, nullptr, ZT_GET(int32_t, ZtMultimediaGetPlayDestination),
+     ZT_SET(int32_t, ZtMultimediaSetPlayDestination), false, false, 0}, // playdestination
+    {41, false, kZtPropertyTypeUInt16, nullptr, ZT_GET(uint16_t, ZtMultimediaGetPlayLoudness),
+     ZT_SET(uint16_t, ZtMultimediaSetPlayLoudness), false, false, 0}, // playloudness
+    {192, false, kZtPropertyTypeUInt16, nullptr, ZT_GET(uint16_t, ZtMultimediaGetQtIdleRate),
+     ZT_SET(uint16_t, ZtMultimediaSetQtIdleRate), false, false, 0}, // qtidlerate
+    {57, false, kZtPropertyTypeBool, nullptr, ZT_GET(bool, ZtMultimediaGetDontUseQt),
+     ZT_SET(bool, ZtMultimediaSetDontUseQt), false, false, 0}, // dontuseqt
+    {58, false, kZtPropertyTypeBool, nullptr, ZT_GET(bool, ZtMultimediaGetDontUseQtEffects),
+     ZT_SET(bool, ZtMultimediaSetDontUseQtEffects), false, false, 0}, // dontuseqteffects
+    {177, false, kZtPropertyTypeBool, nullptr, ZT_GET(bool, ZtMultimediaGetRecording),
+     ZT_SET(bool, ZtMultimediaSetRecording), false, false, 0}, // recording
     // Pasteboard
     {120, false, kZtPropertyTypeEnum, nullptr, ZT_GET(int32_t, ZtPasteboardGetDragAction),
      ZT_SET(int32_t, ZtPasteboardSetDragAction), false, false, 0}, // dragaction

@@ -36,53 +36,7 @@ void Pending(ZtExecContext& context)
 
 } // namespace
 
-ZT_PENDING void ZtMultimediaEvalMovie(ZtExecContext& context, ZtStringRef&)
-{
-    Pending(context);
-}
-
-ZT_PENDING void ZtMultimediaEvalQTEffects(ZtExecContext& context, ZtStringRef&)
-{
-    Pending(context);
-}
-
-ZT_PENDING void ZtMultimediaEvalQTVersion(ZtExecContext& context, ZtStringRef&)
-{
-    Pending(context);
-}
-
-ZT_PENDING void ZtMultimediaEvalRecordCompressionTypes(ZtExecContext& context, ZtStringRef&)
-{
-    Pending(context);
-}
-
-ZT_PENDING void ZtMultimediaEvalRecordLoudness(ZtExecContext& context, int32_t&)
-{
-    Pending(context);
-}
-
-ZT_PENDING void ZtMultimediaEvalSound(ZtExecContext& context, ZtStringRef&)
-{
-    Pending(context);
-}
-
 // Operations of modules not in this build.
-
-ZT_PENDING void ZtMultimediaEvalMCISendString(ZtExecContext& context, ZtStringRef, ZtStringRef&)
-{
-    Pending(context);
-}
-
-// The effect and record dialogs, of modules not in this build.
-ZT_PENDING void ZtMultimediaExecAnswerEffect(ZtExecContext& context)
-{
-    Pending(context);
-}
-
-ZT_PENDING void ZtMultimediaExecAnswerRecord(ZtExecContext& context)
-{
-    Pending(context);
-}
 
 ZT_PENDING void ZtPrintingExecAnswerPrinter(ZtExecContext& context, bool)
 {
@@ -101,41 +55,6 @@ ZT_PENDING void ZtGraphicsExecPrepareImage(ZtExecContext& context, ZtObject*)
 }
 
 ZT_PENDING void ZtGraphicsExecPrepareImageFile(ZtExecContext& context, ZtStringRef)
-{
-    Pending(context);
-}
-
-ZT_PENDING void ZtMultimediaExecPlayAudioClip(ZtExecContext& context, ZtObject*, uint32_t, ZtStringRef, bool)
-{
-    Pending(context);
-}
-
-ZT_PENDING void ZtMultimediaExecPlayPlayerOperation(ZtExecContext& context, ZtObject*, uint32_t, ZtStringRef, uint32_t, uint32_t)
-{
-    Pending(context);
-}
-
-ZT_PENDING void ZtMultimediaExecPlayVideoClip(ZtExecContext& context, ZtObject*, uint32_t, ZtStringRef, bool, const ZtPoint*, ZtStringRef)
-{
-    Pending(context);
-}
-
-ZT_PENDING void ZtMultimediaExecPrepareVideoClip(ZtExecContext& context, ZtObject*, uint32_t, ZtStringRef, bool, const ZtPoint*, ZtStringRef)
-{
-    Pending(context);
-}
-
-ZT_PENDING void ZtMultimediaExecPlayVideoOperation(ZtExecContext& context, ZtObject*, uint32_t, ZtStringRef, uint32_t)
-{
-    Pending(context);
-}
-
-ZT_PENDING void ZtMultimediaExecPlayLastVideoOperation(ZtExecContext& context, uint32_t)
-{
-    Pending(context);
-}
-
-ZT_PENDING void ZtMultimediaExecStopPlaying(ZtExecContext& context)
 {
     Pending(context);
 }
@@ -212,21 +131,6 @@ ZT_PENDING void ZtInterfaceExecLaunchUrlInWidget(ZtExecContext& context, ZtStrin
     Pending(context);
 }
 
-ZT_PENDING void ZtMultimediaExecRecord(ZtExecContext& context, ZtStringRef)
-{
-    Pending(context);
-}
-
-ZT_PENDING void ZtMultimediaExecRecordPause(ZtExecContext& context)
-{
-    Pending(context);
-}
-
-ZT_PENDING void ZtMultimediaExecRecordResume(ZtExecContext& context)
-{
-    Pending(context);
-}
-
 // ---- Module language runtime: no module errors are raised, no widget popup can run and no widget
 // control can be made.
 
@@ -265,21 +169,6 @@ ZT_PENDING void ZtWidgetCallHandler(ZtControl*, ZtNameRef, ZtProperListRef) {}
 // yet, and operations of modules built alongside whose own definitions replace these.
 
 ZT_PENDING void ZtPrintingExecCancelPrinting(ZtExecContext& context)
-{
-    Pending(context);
-}
-
-ZT_PENDING void ZtMultimediaExecStartPlayer(ZtExecContext& context, ZtObject*)
-{
-    Pending(context);
-}
-
-ZT_PENDING void ZtMultimediaExecStopPlayingObject(ZtExecContext& context, ZtObject*)
-{
-    Pending(context);
-}
-
-ZT_PENDING void ZtMultimediaExecStopRecording(ZtExecContext& context)
 {
     Pending(context);
 }

@@ -2,27 +2,20 @@
 // built-in function classes and the arithmetic and array commands. Each definition is weak and
 // leaves the status at 0 without an error entry, so that a script using it stops; the module's own
 // definition replaces it as soon as it is linked in. Listed by module:
-//   Multimedia: Movie, QTEffects, QTVersion, RecordCompressionTypes, RecordLoudness, Sound,
-//     MCISendString
 //   Dialog: AnswerColor, AnswerFileWithTypes, AnswerFileWithFilter, AnswerFolder, AnswerNotify,
 //     AskPassword, AskFile, AskFileWithFilter, AskFileWithTypes, AskQuestion
-//   Multimedia (dialogs): AnswerEffect, AnswerRecord
 //   Printing (dialogs): AnswerPrinter, AnswerPageSetup
 //   Graphics: PrepareImage, PrepareImageFile, FlipImage, FlipSelection, RotateImage, RotateSelection,
 //     CropImage
-//   Multimedia (recording): Record, RecordPause, RecordResume
 //   Printing: PrintAnchor, PrintLink, PrintNativeBookmark, PrintUnicodeBookmark, PrintBreak,
 //     PrintAllCards, PrintRectOfAllCards, PrintCard, PrintRectOfCard, PrintCardIntoRect,
 //     PrintRectOfCardIntoRect, PrintSomeCards, PrintRectOfSomeCards
-//   Multimedia (playing): PlayAudioClip, PlayPlayerOperation, PlayVideoClip, PrepareVideoClip,
-//     PlayVideoOperation, PlayLastVideoOperation, StopPlaying
 //   Module language runtime: ExtensionCatchError, WidgetPopupRun (declared in
 //     modules/widget_services.h)
 // and, called by the command statements:
 //   Printing: CancelPrinting, OpenPrintingToDestination, OpenPrintingWithDialog, OpenPrinting,
 //     ClosePrinting
 //   Ide: HideMessageBox, ShowMessageBox
-//   Multimedia: StartPlayer, StopPlayingObject, StopRecording
 //
 // Results are new references for the caller to release.
 #pragma once
@@ -33,6 +26,7 @@
 #include "engine/core/geometry_types.h"
 #include "engine/exec/interface/screen_queries.h"
 #include "engine/exec/interface/simulated_input.h"
+#include "engine/exec/multimedia.h"
 #include "engine/exec/network.h"
 #include "foundation/include/zt_foundation.h"
 
@@ -49,14 +43,6 @@ class ZtObject;
 
 // ---- Legacy
 
-// ---- Multimedia
-void ZtMultimediaEvalMovie(ZtExecContext& context, ZtStringRef& r_result);
-void ZtMultimediaEvalQTEffects(ZtExecContext& context, ZtStringRef& r_result);
-void ZtMultimediaEvalQTVersion(ZtExecContext& context, ZtStringRef& r_result);
-void ZtMultimediaEvalRecordCompressionTypes(ZtExecContext& context, ZtStringRef& r_result);
-void ZtMultimediaEvalRecordLoudness(ZtExecContext& context, int32_t& r_result);
-void ZtMultimediaEvalSound(ZtExecContext& context, ZtStringRef& r_result);
-void ZtMultimediaEvalMCISendString(ZtExecContext& context, ZtStringRef command, ZtStringRef& r_result);
 
 // ---- Dialog: the standard dialogs put the answer into "it" and report a cancel through "the result".
 // Absent texts are null; `initial` is null without an initial colour.
@@ -88,8 +74,6 @@ void ZtDialogExecAskQuestion(ZtExecContext& context, uint32_t kind, ZtStringRef 
 // channels, black as empty; the setter takes up to 16 texts, a text that is no colour ending them.
 void ZtDialogGetColorDialogColors(ZtExecContext& context, uint32_t& r_count, ZtStringRef*& r_values);
 void ZtDialogSetColorDialogColors(ZtExecContext& context, uint32_t count, const ZtStringRef* values);
-void ZtMultimediaExecAnswerEffect(ZtExecContext& context);
-void ZtMultimediaExecAnswerRecord(ZtExecContext& context);
 void ZtPrintingExecAnswerPrinter(ZtExecContext& context, bool as_sheet);
 void ZtPrintingExecAnswerPageSetup(ZtExecContext& context, bool as_sheet);
 
@@ -97,21 +81,6 @@ void ZtPrintingExecAnswerPageSetup(ZtExecContext& context, bool as_sheet);
 void ZtGraphicsExecPrepareImage(ZtExecContext& context, ZtObject* image);
 void ZtGraphicsExecPrepareImageFile(ZtExecContext& context, ZtStringRef path);
 
-// ---- Multimedia: clips and players found by id (kind 27) or name (28) in the stack (the default
-// stack when null), on the card (part 45) or background (44); operations 0 play, 2 step back,
-// 3 step forward, 6 pause, 8 resume, 10 stop.
-void ZtMultimediaExecPlayAudioClip(ZtExecContext& context, ZtObject* stack, uint32_t kind, ZtStringRef name,
-                                   bool looping);
-void ZtMultimediaExecPlayPlayerOperation(ZtExecContext& context, ZtObject* stack, uint32_t kind, ZtStringRef name,
-                                         uint32_t part, uint32_t operation);
-void ZtMultimediaExecPlayVideoClip(ZtExecContext& context, ZtObject* stack, uint32_t kind, ZtStringRef name,
-                                   bool looping, const ZtPoint* location, ZtStringRef options);
-void ZtMultimediaExecPrepareVideoClip(ZtExecContext& context, ZtObject* stack, uint32_t kind, ZtStringRef name,
-                                      bool looping, const ZtPoint* location, ZtStringRef options);
-void ZtMultimediaExecPlayVideoOperation(ZtExecContext& context, ZtObject* stack, uint32_t kind, ZtStringRef name,
-                                        uint32_t operation);
-void ZtMultimediaExecPlayLastVideoOperation(ZtExecContext& context, uint32_t operation);
-void ZtMultimediaExecStopPlaying(ZtExecContext& context);
 
 // ---- Printing: into the current print job. A null stack is the default stack; link types are
 // 0 a plain destination, 1 an anchor, 2 a URL.
@@ -136,16 +105,9 @@ void ZtPrintingExecPrintSomeCards(ZtExecContext& context, int32_t count);
 void ZtPrintingExecPrintRectOfSomeCards(ZtExecContext& context, int32_t count, ZtPoint top_left,
                                         ZtPoint bottom_right);
 
-// ---- Multimedia: sound recording.
-void ZtMultimediaExecRecord(ZtExecContext& context, ZtStringRef path);
-void ZtMultimediaExecRecordPause(ZtExecContext& context);
-void ZtMultimediaExecRecordResume(ZtExecContext& context);
 
 // ---- Called by the command statements.
 void ZtPrintingExecCancelPrinting(ZtExecContext& context);
-void ZtMultimediaExecStartPlayer(ZtExecContext& context, ZtObject* player);
-void ZtMultimediaExecStopPlayingObject(ZtExecContext& context, ZtObject* object);
-void ZtMultimediaExecStopRecording(ZtExecContext& context);
 void ZtIdeExecHideMessageBox(ZtExecContext& context);
 void ZtIdeExecShowMessageBox(ZtExecContext& context);
 void ZtPrintingExecOpenPrintingToDestination(ZtExecContext& context, ZtStringRef word, ZtStringRef destination,

@@ -3,12 +3,14 @@
 
 #include "engine/system/windows_services.h"
 
+#include <cstdio>
 #include <cstring>
 #include <vector>
 
 #include "engine/core/util.h"
 #include "engine/system/system.h"
 #include "platform/win32/include/zt_win32_kernel.h"
+#include "platform/win32/include/zt_win32_mci.h"
 #include "platform/win32/include/zt_win32_registry.h"
 #include "platform/win32/include/zt_win32_time.h"
 
@@ -154,11 +156,21 @@ const char* ZtRegistryTypeName(uint32_t type)
     return "";
 }
 
-bool ZtWindowsServices::MciSendString(ZtStringRef, ZtStringRef& r_reply, bool& r_error)
+bool ZtWindowsServices::MciSendString(ZtStringRef command, ZtStringRef& r_reply, bool& r_error)
 {
-    // There is no media control interface on this host: every command answers an error.
-    r_error = true;
-    return ZtStringCreateWithCString("not supported", r_reply);
+    // The command goes to the media control interface; a failure answers the error's text.
+    r_error = false;
+    r_reply = nullptr;
+    char* text = nullptr;
+    if (!ZtStringConvertToUTF8String(command, text)) return false;
+    char reply[256];
+    MCIERROR error = mciSendStringA(text, reply, sizeof reply, nullptr);
+    ZtMemoryDeallocate(text);
+    if (error != 0) {
+        r_error = true;
+        if (!mciGetErrorStringA(error, reply, sizeof reply)) snprintf(reply, sizeof reply, "error %u", unsigned(error));
+    }
+    return ZtStringCreateWithCString(reply, r_reply);
 }
 
 bool ZtWindowsServices::QueryRegistry(ZtStringRef path, ZtValueRef& r_value, ZtStringRef& r_type,

@@ -286,7 +286,7 @@ ZT_KEYS_DOUBLE(ZtPasteboardEvalFullClipboardKeys, "fullclipboardkeys")
 ZT_KEYS_DOUBLE(ZtPasteboardEvalFullDragKeys, "fulldragkeys")
 #undef ZT_KEYS_DOUBLE
 
-void ZtMultimediaEvalMCISendString(ZtExecContext& context, ZtStringRef command, ZtStringRef& r_result)
+void ZtMultimediaEvalMciSendString(ZtExecContext& context, ZtStringRef command, ZtStringRef& r_result)
 {
     if (Record(context, "mcisendstring", command)) Answer(r_result, "reply");
 }
@@ -520,7 +520,7 @@ void ZtMultimediaExecPlayLastVideoOperation(ZtExecContext& context, uint32_t ope
     Record(context, "lastvideo", operation);
 }
 
-void ZtMultimediaExecStopPlaying(ZtExecContext& context)
+void ZtMultimediaExecPlayStopAudio(ZtExecContext& context)
 {
     Record(context, "stopplaying");
 }
@@ -718,12 +718,12 @@ void ZtMultimediaExecRecord(ZtExecContext& context, ZtStringRef path)
     Record(context, "record", path);
 }
 
-void ZtMultimediaExecRecordPause(ZtExecContext& context)
+void ZtMultimediaExecPause(ZtExecContext& context)
 {
     Record(context, "recordpause");
 }
 
-void ZtMultimediaExecRecordResume(ZtExecContext& context)
+void ZtMultimediaExecResume(ZtExecContext& context)
 {
     Record(context, "recordresume");
 }

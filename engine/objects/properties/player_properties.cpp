@@ -154,7 +154,7 @@ void ZtPlayer::SetLooping(ZtExecContext&, bool value)
 
 void ZtPlayer::GetPaused(ZtExecContext&, bool& r_value)
 {
-    r_value = IsPaused();
+    r_value = IsStopped();
 }
 void ZtPlayer::SetPaused(ZtExecContext&, bool value)
 {
@@ -399,7 +399,7 @@ void ZtPlayer::GetPlayLoudness(ZtExecContext&, uint32_t& r_loudness)
 void ZtPlayer::SetPlayLoudness(ZtExecContext&, uint32_t loudness)
 {
     m_loudness = loudness > 100 ? 100 : loudness;
-    ApplyLoudness();
+    ApplyPlayLoudness();
 }
 
 void ZtPlayer::GetTimeScale(ZtExecContext&, uint32_t& r_scale)
@@ -409,11 +409,11 @@ void ZtPlayer::GetTimeScale(ZtExecContext&, uint32_t& r_scale)
 
 void ZtPlayer::GetFormattedHeight(ZtExecContext&, int32_t& r_height)
 {
-    r_height = GetMovieRect().height;
+    r_height = GetNaturalRect().height;
 }
 void ZtPlayer::GetFormattedWidth(ZtExecContext&, int32_t& r_width)
 {
-    r_width = GetMovieRect().width;
+    r_width = GetNaturalRect().width;
 }
 
 void ZtPlayer::GetDontUseQT(ZtExecContext&, bool& r_value)
@@ -446,7 +446,7 @@ void ZtPlayer::SetVisible(ZtExecContext& context, uint32_t part_id, bool visible
 {
     uint32_t before = GetFlags();
     ZtObject::SetVisible(context, part_id, visible);
-    if (GetFlags() != before && !visible) HideMovie();
+    if (GetFlags() != before && !visible) StopAndClose();
     SyncController();
 }
 

@@ -155,7 +155,7 @@ void ZtSystemFunction::EvalStrings(ZtExecContext& context, ZtExecValue& r_value)
     bool boolean = false;
     switch (m_kind) {
     case kZtSystemMCISendString:
-        ZtMultimediaEvalMCISendString(context, strings[0], text);
+        ZtMultimediaEvalMciSendString(context, strings[0], text);
         break;
     case kZtSystemSetRegistry:
         boolean = true;

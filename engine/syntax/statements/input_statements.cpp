@@ -469,7 +469,7 @@ void ZtPlayStatement::Exec(ZtExecContext& context)
         if (m_video_clip)
             ZtMultimediaExecPlayLastVideoOperation(context, operation);
         else if (!m_player)
-            ZtMultimediaExecStopPlaying(context);
+            ZtMultimediaExecPlayStopAudio(context);
         return;
     }
     ZtObject* stack = nullptr;

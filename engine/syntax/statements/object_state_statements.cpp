@@ -370,9 +370,9 @@ void ZtRecordStatement::Exec(ZtExecContext& context)
 {
     if (m_file == nullptr) {
         if (m_pause)
-            ZtMultimediaExecRecordPause(context);
+            ZtMultimediaExecPause(context);
         else
-            ZtMultimediaExecRecordResume(context);
+            ZtMultimediaExecResume(context);
         return;
     }
     ZtStringRef path;

@@ -215,9 +215,10 @@ TEST_F(RegistryTest, SurvivesFailingAllocations)
 
 TEST(WindowsServices, MediaControlAnswersAnError)
 {
+    // A device that cannot be opened: the reply is the error's text, flagged as an error.
     ZtStringRef command = ZtTestString("open cdaudio"), reply = nullptr, error = nullptr;
     EXPECT_TRUE(ZtSystemMciSendString(command, reply, error));
-    EXPECT_EQ(ZtTestUtf8(reply), "not supported");
+    EXPECT_EQ(ZtTestUtf8(reply), "The file does not exist.");
     EXPECT_NE(error, nullptr);
     ZtValueRelease(command);
     ZtValueRelease(reply);

@@ -181,8 +181,8 @@ const RunCase kRunCases[] = {
     {"put (the version is not empty) & (the platform is not empty) & cr after $log", 1, {"truetrue"}, {}},
     // "me", "the target" and the bare "target" (its contents) answer texts.
     {"put me into a\nput the target into b\nput target into c\nput 1 & cr after $log", 1, {"1"}, {}},
-    // Operations of modules not in this build stop the handler.
-    {"put the qtVersion into y", 0, {}, {465}},
+    // A function of a module answers through its operation: the movie layer's version.
+    {"put the qtVersion & cr after $log", 1, {"0.0"}, {}},
 };
 
 class FunctionRuns : public ZtScriptRunTest, public testing::WithParamInterface<RunCase>
