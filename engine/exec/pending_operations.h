@@ -7,20 +7,14 @@
 //   Dialog: AnswerColor, AnswerFileWithTypes, AnswerFileWithFilter, AnswerFolder, AnswerNotify,
 //     AskPassword, AskFile, AskFileWithFilter, AskFileWithTypes, AskQuestion
 //   Multimedia (dialogs): AnswerEffect, AnswerRecord
-//   Printing (dialogs): AnswerPrinter, AnswerPageSetup
 //   Graphics: PrepareImage, PrepareImageFile, FlipImage, FlipSelection, RotateImage, RotateSelection,
 //     CropImage
 //   Multimedia (recording): Record, RecordPause, RecordResume
-//   Printing: PrintAnchor, PrintLink, PrintNativeBookmark, PrintUnicodeBookmark, PrintBreak,
-//     PrintAllCards, PrintRectOfAllCards, PrintCard, PrintRectOfCard, PrintCardIntoRect,
-//     PrintRectOfCardIntoRect, PrintSomeCards, PrintRectOfSomeCards
 //   Multimedia (playing): PlayAudioClip, PlayPlayerOperation, PlayVideoClip, PrepareVideoClip,
 //     PlayVideoOperation, PlayLastVideoOperation, StopPlaying
 //   Module language runtime: ExtensionCatchError, WidgetPopupRun (declared in
 //     modules/widget_services.h)
 // and, called by the command statements:
-//   Printing: CancelPrinting, OpenPrintingToDestination, OpenPrintingWithDialog, OpenPrinting,
-//     ClosePrinting
 //   Ide: HideMessageBox, ShowMessageBox
 //   Multimedia: StartPlayer, StopPlayingObject, StopRecording
 //
@@ -90,6 +84,10 @@ void ZtDialogGetColorDialogColors(ZtExecContext& context, uint32_t& r_count, ZtS
 void ZtDialogSetColorDialogColors(ZtExecContext& context, uint32_t count, const ZtStringRef* values);
 void ZtMultimediaExecAnswerEffect(ZtExecContext& context);
 void ZtMultimediaExecAnswerRecord(ZtExecContext& context);
+// Runs the script dialog stack of that name for an "answer <kind>" request; its answer is new for
+// the caller. False (status 0) when the dialog could not run.
+bool ZtDialogExecCustomAnswerDialog(ZtExecContext& context, const char* stack, const char* kind, bool as_sheet,
+                                    ZtStringRef& r_answer);
 void ZtPrintingExecAnswerPrinter(ZtExecContext& context, bool as_sheet);
 void ZtPrintingExecAnswerPageSetup(ZtExecContext& context, bool as_sheet);
 
