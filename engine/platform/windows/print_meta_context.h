@@ -145,7 +145,8 @@ public:
     // ---- What each device implements.
     virtual bool CanRenderOp(const ZtMetaOp* op) = 0;
     virtual void RenderOp(const ZtMetaOp* op) = 0;
-    // A graphics-layer context over a raster for `rectangle`; the caller replays into it.
+    // A graphics-layer context over a raster for `rectangle`, kept by the device; the caller replays
+    // into it, then EndRasterization places the raster and releases the context.
     virtual bool BeginRasterization(const ZtRectangle& rectangle, ZtGContextRef& r_context) = 0;
     virtual void EndRasterization(uint32_t spare_state) = 0;
 
