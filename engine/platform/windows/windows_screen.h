@@ -15,6 +15,9 @@ public:
     bool UnloadFontFile(ZtStringRef path, bool globally) override;
     // The character set GDI gives a font of the face (ZtWindowsGetFontLanguage).
     uint8_t GetFontLanguage(ZtStringRef face) override;
+
+    // The system printer (a ZtWindowsPrinter), made at start-up; the caller deletes it.
+    ZtPrinter* CreatePrinter() override;
 };
 
 // A new Windows screen (not yet opened), or null when memory runs out.
