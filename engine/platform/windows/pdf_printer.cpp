@@ -1,6 +1,7 @@
-// The custom PDF printer: its target writes the document with Cairo's PDF surface; each printed area
-// is recorded, rasterised at four times the page resolution and placed on the page, and its links,
-// anchors and bookmarks become the document's own links, named destinations and outline.
+// The custom PDF printer: its target writes the document with Cairo's PDF surface. Each printed area
+// is recorded; lines and shapes in plain colours go to the page as vectors, everything else is
+// rasterised at four times the page resolution and placed on the page; links, anchors and bookmarks
+// become the document's own links, named destinations and outline.
 
 #include "engine/platform/windows/pdf_printer.h"
 
@@ -16,6 +17,9 @@
 
 #include "engine/core/globals.h"
 #include "engine/graphics/layer/context.h"
+#include "engine/controls/path.h"
+#include "engine/core/geometry.h"
+#include "engine/graphics/render/bitmap_effects.h"
 #include "engine/graphics/render/graphics_context.h"
 #include "engine/platform/windows/print_meta_context.h"
 #include "engine/script/error_list.h"
@@ -143,6 +147,31 @@ public:
         return Check();
     }
 
+    // Fills or strokes the path that `build` makes in card coordinates, placed on the page by
+    // `mapping`, in a solid colour, clipped to `clip` on the page.
+    template <typename Build>
+    bool DrawPath(Build build, const cairo_matrix_t& mapping, const ZtPrinterRectangle& clip, const double* rgb,
+                  const ZtMetaStrokeRecord* stroke, bool even_odd)
+    {
+        if (m_cairo == nullptr) return Fail("no document");
+        cairo_save(m_cairo);
+        cairo_rectangle(m_cairo, clip.left, clip.top, clip.right - clip.left, clip.bottom - clip.top);
+        cairo_clip(m_cairo);
+        cairo_transform(m_cairo, &mapping);
+        cairo_new_path(m_cairo);
+        build(m_cairo);
+        cairo_set_source_rgb(m_cairo, rgb[0], rgb[1], rgb[2]);
+        if (stroke == nullptr) {
+            cairo_set_fill_rule(m_cairo, even_odd ? CAIRO_FILL_RULE_EVEN_ODD : CAIRO_FILL_RULE_WINDING);
+            cairo_fill(m_cairo);
+        } else {
+            ApplyStroke(*stroke);
+            cairo_stroke(m_cairo);
+        }
+        cairo_restore(m_cairo);
+        return Check();
+    }
+
     bool MakeAnchor(double x, double y, const char* name)
     {
         if (m_cairo == nullptr) return Fail("no document");
@@ -179,6 +208,36 @@ public:
 
 private:
     static const uint32_t kMaxDepth = 16;
+
+    // A stroke of width 0 is a hairline of one unit with butt caps and mitred joins.
+    void ApplyStroke(const ZtMetaStrokeRecord& stroke)
+    {
+        if (stroke.width == 0) {
+            cairo_set_line_width(m_cairo, 1);
+            cairo_set_line_cap(m_cairo, CAIRO_LINE_CAP_BUTT);
+            cairo_set_line_join(m_cairo, CAIRO_LINE_JOIN_MITER);
+            cairo_set_miter_limit(m_cairo, 10);
+            return;
+        }
+        cairo_set_line_width(m_cairo, stroke.width);
+        cairo_set_line_cap(m_cairo, stroke.cap == kZtCapButt    ? CAIRO_LINE_CAP_BUTT
+                                    : stroke.cap == kZtCapRound ? CAIRO_LINE_CAP_ROUND
+                                                                : CAIRO_LINE_CAP_SQUARE);
+        cairo_set_line_join(m_cairo, stroke.join == kZtJoinBevel   ? CAIRO_LINE_JOIN_BEVEL
+                                     : stroke.join == kZtJoinRound ? CAIRO_LINE_JOIN_ROUND
+                                                                   : CAIRO_LINE_JOIN_MITER);
+        cairo_set_miter_limit(m_cairo, stroke.miter_limit > 0 ? stroke.miter_limit : 10);
+        if (stroke.dash_count > 0) {
+            double dashes[256];
+            uint16_t count = stroke.dash_count < 256 ? stroke.dash_count : 256;
+            bool all_zero = true;
+            for (uint16_t index = 0; index < count; index += 1) {
+                dashes[index] = stroke.dashes[index];
+                if (dashes[index] != 0) all_zero = false;
+            }
+            if (!all_zero) cairo_set_dash(m_cairo, dashes, count, stroke.dash_offset);
+        }
+    }
 
     bool Fail(const char* text)
     {
@@ -234,36 +293,115 @@ public:
         m_y_offset = destination.top - m_y_scale * source.top;
         m_page = page;
         m_failed = false;
-        ZtRectangle area = GetClipOfRoot();
-        if (area.width > 0 && area.height > 0) {
+        const ZtMetaGroupOp* root = GetRoot();
+        if (root == nullptr) return true;
+        // Records drawn as vectors go to the page one by one; each run of records that cannot be
+        // is rasterised once over the union of their areas, with everything beneath them.
+        const ZtMetaOp* op = root->first;
+        while (op != nullptr) {
+            if (CanRenderOp(op)) {
+                RenderOp(op);
+                op = op->next;
+                continue;
+            }
+            ZtRectangle bounds = {0, 0, 0, 0};
+            const ZtMetaOp* last = op;
+            for (const ZtMetaOp* run = op; run != nullptr && !CanRenderOp(run); run = run->next) {
+                ZtRectangle area = AreaOf(run);
+                if (area.width > 0 && area.height > 0)
+                    bounds = bounds.width > 0 && bounds.height > 0 ? ZtUtilRectUnion(bounds, area) : area;
+                last = run;
+            }
             ZtGContextRef raster = nullptr;
-            if (BeginRasterization(area, raster)) {
+            if (bounds.width > 0 && bounds.height > 0 && BeginRasterization(bounds, raster)) {
                 {
                     ZtGraphicsContext context(raster);
-                    ReplayAll(&context, area);
+                    for (const ZtMetaOp* under = root->first; under != nullptr; under = under->next)
+                        if (ReplayOp(&context, under, last, bounds)) break;
                 }
                 EndRasterization(0);
             }
+            op = last->next;
         }
-        PassLinks(GetRoot());
         return !m_failed;
     }
 
-    bool CanRenderOp(const ZtMetaOp* op) override { return m_failed || op->kind == kZtMetaOpLink; }
+    bool CanRenderOp(const ZtMetaOp* op) override
+    {
+        if (m_failed) return true;
+        switch (op->kind) {
+        case kZtMetaOpLine:
+        case kZtMetaOpPolyline:
+        case kZtMetaOpRectangle:
+        case kZtMetaOpRoundRectangle:
+        case kZtMetaOpArc:
+        case kZtMetaOpPath:
+            // Image patterns and gradients are not painted as vectors.
+            return op->fill == nullptr || (op->fill->style != kZtFillStylePattern && op->fill->gradient == nullptr);
+        case kZtMetaOpLink:
+            return true;
+        default:
+            return false;
+        }
+    }
 
     void RenderOp(const ZtMetaOp* op) override
     {
-        if (m_failed || op->kind != kZtMetaOpLink) return;
-        const ZtMetaLinkOp* link = static_cast<const ZtMetaLinkOp*>(op);
-        char* target = nullptr;
-        if (!ZtStringConvertToCString(link->target, target)) {
-            ZtErrorRef error;
-            if (ZtErrorCatch(error)) ZtValueRelease(error);
+        if (m_failed) return;
+        if (op->kind == kZtMetaOpLink) {
+            RenderLink(static_cast<const ZtMetaLinkOp*>(op));
             return;
         }
-        ZtPrinterRectangle area = Map(link->rectangle);
-        if (!m_target->MakeLink(area, target, kZtPrinterLinkAnchor)) m_failed = true;
-        free(target);
+        const ZtColor colour = op->fill != nullptr ? op->fill->colour : ZtColor{0, 0, 0};
+        const double rgb[3] = {colour.red / 65535.0, colour.green / 65535.0, colour.blue / 65535.0};
+        cairo_matrix_t mapping;
+        cairo_matrix_init(&mapping, m_x_scale, 0, 0, m_y_scale, m_x_offset, m_y_offset);
+        ZtPrinterRectangle clip = ClipOf(op->clip);
+        if (clip.right <= clip.left || clip.bottom <= clip.top) return;
+        const ZtMetaStrokeRecord* stroke = op->stroke;
+        // Strokes are centred on pixel centres, as on screen.
+        double half = stroke == nullptr ? 0 : (stroke->width > 1 ? stroke->width : 1) / 2.0;
+        bool drawn = true;
+        switch (op->kind) {
+        case kZtMetaOpLine: {
+            const ZtMetaLineOp* line = static_cast<const ZtMetaLineOp*>(op);
+            drawn = m_target->DrawPath(
+                [line, half](cairo_t* cr) {
+                    cairo_move_to(cr, line->x1 + half, line->y1 + half);
+                    cairo_line_to(cr, line->x2 + half, line->y2 + half);
+                },
+                mapping, clip, rgb, stroke, false);
+            break;
+        }
+        case kZtMetaOpPolyline: {
+            const ZtMetaPolylineOp* lines = static_cast<const ZtMetaPolylineOp*>(op);
+            drawn = m_target->DrawPath(
+                [lines, half](cairo_t* cr) {
+                    for (uint16_t index = 0; index < lines->count; index += 1) {
+                        double x = lines->points[index].x + half, y = lines->points[index].y + half;
+                        if (index == 0) cairo_move_to(cr, x, y);
+                        else cairo_line_to(cr, x, y);
+                    }
+                    if (lines->closed) cairo_close_path(cr);
+                },
+                mapping, clip, rgb, stroke, false);
+            break;
+        }
+        case kZtMetaOpRectangle:
+        case kZtMetaOpRoundRectangle:
+        case kZtMetaOpArc:
+            drawn = RenderShape(static_cast<const ZtMetaRectangleOp*>(op), mapping, clip, rgb, half);
+            break;
+        case kZtMetaOpPath: {
+            const ZtMetaPathOp* path = static_cast<const ZtMetaPathOp*>(op);
+            drawn = m_target->DrawPath([path](cairo_t* cr) { AppendPath(cr, path); }, mapping, clip, rgb, stroke,
+                                       path->even_odd);
+            break;
+        }
+        default:
+            break;
+        }
+        if (!drawn) m_failed = true;
     }
 
     bool BeginRasterization(const ZtRectangle& rectangle, ZtGContextRef& r_context) override
@@ -303,15 +441,125 @@ public:
     }
 
 private:
-    ZtRectangle GetClipOfRoot() const { return GetRoot() != nullptr ? GetRoot()->clip : ZtRectangle{0, 0, 0, 0}; }
-
-    void PassLinks(const ZtMetaGroupOp* group)
+    // The area a record covers when it is rasterised: a group with effects grows by them.
+    static ZtRectangle AreaOf(const ZtMetaOp* op)
     {
-        if (group == nullptr) return;
-        for (const ZtMetaOp* op = group->first; op != nullptr; op = op->next) {
-            if (op->kind == kZtMetaOpGroup) PassLinks(static_cast<const ZtMetaGroupOp*>(op));
-            else if (op->kind == kZtMetaOpLink) RenderOp(op);
+        if (op->kind == kZtMetaOpGroup) {
+            const ZtMetaGroupOp* group = static_cast<const ZtMetaGroupOp*>(op);
+            if (group->effects != nullptr)
+                return ZtBitmapEffectsComputeClip(group->effects, group->effect_rectangle, op->clip);
         }
+        return op->clip;
+    }
+
+    // Rectangles, rectangles with curved corners and arcs; a shape drawn inside its rectangle first
+    // shrinks by half its inset (an even inset raised by one).
+    bool RenderShape(const ZtMetaRectangleOp* shape, const cairo_matrix_t& mapping, const ZtPrinterRectangle& clip,
+                     const double* rgb, double half)
+    {
+        double inset = 0;
+        if (shape->inset != 0) inset = ((shape->inset % 2 == 0 ? shape->inset + 1 : shape->inset) / 2);
+        double left = shape->rectangle.x + inset + half;
+        double top = shape->rectangle.y + inset + half;
+        double width = shape->rectangle.width - 2 * inset - 2 * half;
+        double height = shape->rectangle.height - 2 * inset - 2 * half;
+        if (width < 0 || height < 0) return true;
+        bool filled = shape->stroke == nullptr;
+        uint32_t kind = shape->kind;
+        double radius = shape->radius / 2.0;
+        uint16_t start = shape->start, extent = shape->extent;
+        bool segment = shape->segment;
+        return m_target->DrawPath(
+            [=](cairo_t* cr) {
+                if (kind == kZtMetaOpRectangle) {
+                    cairo_rectangle(cr, left, top, width, height);
+                } else if (kind == kZtMetaOpRoundRectangle) {
+                    double r = radius < width / 2 ? radius : width / 2;
+                    if (r > height / 2) r = height / 2;
+                    const double quarter = M_PI / 2;
+                    cairo_new_sub_path(cr);
+                    cairo_arc(cr, left + width - r, top + r, r, -quarter, 0);
+                    cairo_arc(cr, left + width - r, top + height - r, r, 0, quarter);
+                    cairo_arc(cr, left + r, top + height - r, r, quarter, 2 * quarter);
+                    cairo_arc(cr, left + r, top + r, r, 2 * quarter, 3 * quarter);
+                    cairo_close_path(cr);
+                } else if (width > 0 && height > 0) {
+                    // Angles run counter-clockwise from three o'clock on a page whose y grows down.
+                    double from = -start * M_PI / 180, to = -(double(start) + extent) * M_PI / 180;
+                    cairo_save(cr);
+                    cairo_translate(cr, left + width / 2, top + height / 2);
+                    cairo_scale(cr, width / 2, height / 2);
+                    if (filled || segment) cairo_move_to(cr, 0, 0);
+                    cairo_arc_negative(cr, 0, 0, 1, from, to);
+                    if (filled || segment) cairo_close_path(cr);
+                    cairo_restore(cr);
+                }
+            },
+            mapping, clip, rgb, shape->stroke, false);
+    }
+
+    // The engine's path commands with their 24.8 fixed-point points.
+    static void AppendPath(cairo_t* cr, const ZtMetaPathOp* path)
+    {
+        const int32_t* point = path->points;
+        const int32_t* end = path->points + path->point_count * 2;
+        auto take = [&point, end](double& r_x, double& r_y) {
+            if (point + 2 > end) return false;
+            r_x = point[0] / 256.0;
+            r_y = point[1] / 256.0;
+            point += 2;
+            return true;
+        };
+        for (uint32_t index = 0; index < path->command_count; index += 1) {
+            double x1, y1, x2, y2, x3, y3;
+            switch (path->commands[index]) {
+            case kZtPathCommandEnd:
+                return;
+            case kZtPathCommandMoveTo:
+                if (!take(x1, y1)) return;
+                cairo_move_to(cr, x1, y1);
+                break;
+            case kZtPathCommandLineTo:
+                if (!take(x1, y1)) return;
+                cairo_line_to(cr, x1, y1);
+                break;
+            case kZtPathCommandCubicTo:
+                if (!take(x1, y1) || !take(x2, y2) || !take(x3, y3)) return;
+                cairo_curve_to(cr, x1, y1, x2, y2, x3, y3);
+                break;
+            case kZtPathCommandQuadTo: {
+                if (!take(x1, y1) || !take(x2, y2)) return;
+                double x0 = x1, y0 = y1;
+                cairo_get_current_point(cr, &x0, &y0);
+                cairo_curve_to(cr, x0 + 2.0 / 3 * (x1 - x0), y0 + 2.0 / 3 * (y1 - y0), x2 + 2.0 / 3 * (x1 - x2),
+                               y2 + 2.0 / 3 * (y1 - y2), x2, y2);
+                break;
+            }
+            default:
+                cairo_close_path(cr);
+                break;
+            }
+        }
+    }
+
+    void RenderLink(const ZtMetaLinkOp* link)
+    {
+        char* target = nullptr;
+        if (!ZtStringConvertToCString(link->target, target)) {
+            ZtErrorRef error;
+            if (ZtErrorCatch(error)) ZtValueRelease(error);
+            return;
+        }
+        if (!m_target->MakeLink(Map(link->rectangle), target, kZtPrinterLinkAnchor)) m_failed = true;
+        free(target);
+    }
+
+    // A record's clip on the page: mapped, within the page.
+    ZtPrinterRectangle ClipOf(const ZtRectangle& clip) const
+    {
+        ZtPrinterRectangle area = Map(clip);
+        return {std::fmax(area.left, m_page.left), std::fmax(area.top, m_page.top), std::fmin(area.right, m_page.right),
+                std::fmin(area.bottom, m_page.bottom)};
     }
 
     ZtPrinterRectangle Map(const ZtRectangle& rect) const
