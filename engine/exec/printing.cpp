@@ -18,6 +18,7 @@
 #include "engine/platform/windows/pdf_printer.h"
 #include "engine/platform/windows/printer.h"
 #include "engine/script/exec_context.h"
+#include "engine/script/keyword_tables.h"
 
 namespace {
 
@@ -112,7 +113,8 @@ ZtCard* PrintableCard(ZtExecContext& context, ZtObject* object)
 {
     ZtStack* stack = PrintableStack(context, object);
     if (stack == nullptr) return nullptr;
-    ZtCard* card = object != nullptr && object->GetStack() != object ? static_cast<ZtCard*>(object) : stack->GetCard();
+    ZtCard* card = object != nullptr && object->GetType() == kZtChunkTypeCard ? static_cast<ZtCard*>(object)
+                                                                               : stack->GetCard();
     if (card == nullptr) context.Throw(kErrorStackNotOpen);
     return card;
 }

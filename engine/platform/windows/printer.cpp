@@ -127,6 +127,14 @@ void ZtPrinter::InitializeDefaults()
 
 void ZtPrinter::FinalizeAll()
 {
+    // A job still open when the printer goes is ended, so its device and document are closed.
+    if (m_device != nullptr) {
+        ZtPrinterDevice* device = m_device;
+        m_device = nullptr;
+        EndJob(device);
+    }
+    m_job_nesting = 0;
+    m_job_status = kZtPrinterJobRunning;
     Finalize();
     ResetToDefaults();
 }
