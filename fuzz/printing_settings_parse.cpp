@@ -22,7 +22,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (size > 4096) return 0;
     ZtStringRef text = nullptr;
     if (!ZtStringCreateWithBytes(data, uint32_t(size), kZtStringEncodingUTF8, false, text)) return 0;
-    const ZtExecCustomType* types[] = {kZtPrinterPrintDeviceOutputTypeInfo, kZtPrintingPrinterPageRangeTypeInfo};
+    const ZtExecCustomType* types[] = {kZtPrinterPrintDeviceOutputTypeInfo,
+                                       kZtPrintingPrinterPageRangeTypeInfo};
     for (const ZtExecCustomType* type : types) {
         ZtExecContext context;
         std::vector<uint8_t> value(type->size, 0);

@@ -74,7 +74,8 @@ ZtStack* TopStack()
 
 ZtRectangle RectangleOf(ZtPoint top_left, ZtPoint bottom_right)
 {
-    return {top_left.x, top_left.y, uint16_t(bottom_right.x - top_left.x), uint16_t(bottom_right.y - top_left.y)};
+    return {top_left.x, top_left.y, uint16_t(bottom_right.x - top_left.x),
+            uint16_t(bottom_right.y - top_left.y)};
 }
 
 // The busy cursor shows while cards print; the printer brackets its own job.
@@ -114,7 +115,7 @@ ZtCard* PrintableCard(ZtExecContext& context, ZtObject* object)
     ZtStack* stack = PrintableStack(context, object);
     if (stack == nullptr) return nullptr;
     ZtCard* card = object != nullptr && object->GetType() == kZtChunkTypeCard ? static_cast<ZtCard*>(object)
-                                                                               : stack->GetCard();
+                                                                              : stack->GetCard();
     if (card == nullptr) context.Throw(kErrorStackNotOpen);
     return card;
 }
@@ -233,7 +234,8 @@ void ZtPrintingParsePrinterPageRange(ZtExecContext& context, ZtStringRef text, v
         context.SetStatus(kZtExecStatusError);
         return;
     }
-    for (size_t index = 0; index < ranges.size(); index += 1) range.ranges[index] = ranges[index];
+    for (size_t index = 0; index < ranges.size(); index += 1)
+        range.ranges[index] = ranges[index];
     range.count = int32_t(ranges.size());
 }
 
@@ -253,8 +255,9 @@ void ZtPrintingFormatPrinterPageRange(ZtExecContext& context, const void* value,
         for (int32_t index = 0; made && index < range.count; index += 1) {
             const ZtRangeListEntry& entry = range.ranges[index];
             const char* separator = index > 0 ? "," : "";
-            made = entry.from == entry.to ? ZtStringAppendFormat(text, "%s%d", separator, entry.from)
-                                          : ZtStringAppendFormat(text, "%s%d-%d", separator, entry.from, entry.to);
+            made = entry.from == entry.to
+                       ? ZtStringAppendFormat(text, "%s%d", separator, entry.from)
+                       : ZtStringAppendFormat(text, "%s%d-%d", separator, entry.from, entry.to);
         }
         made = made && ZtStringCopyAndRelease(text, r_text);
         if (!made) ZtValueRelease(text);
@@ -328,7 +331,8 @@ void ZtPrintingGetPrintJobRanges(ZtExecContext& context, ZtPrinterPageRange& r_r
             context.SetStatus(kZtExecStatusError);
             return;
         }
-        for (int32_t index = 0; index < count; index += 1) r_ranges.ranges[index] = Printer()->GetPageRanges()[index];
+        for (int32_t index = 0; index < count; index += 1)
+            r_ranges.ranges[index] = Printer()->GetPageRanges()[index];
     }
     r_ranges.count = count;
 }
@@ -488,8 +492,10 @@ void ZtPrintingSetPrintGutters(ZtExecContext&, const int32_t* gutters)
 
 void ZtPrintingGetPrintMargins(ZtExecContext&, int32_t* r_margins)
 {
-    if (Printer() != nullptr) Printer()->GetMargins(r_margins);
-    else r_margins[0] = r_margins[1] = r_margins[2] = r_margins[3] = 72;
+    if (Printer() != nullptr)
+        Printer()->GetMargins(r_margins);
+    else
+        r_margins[0] = r_margins[1] = r_margins[2] = r_margins[3] = 72;
 }
 
 void ZtPrintingSetPrintMargins(ZtExecContext&, const int32_t* margins)
@@ -592,7 +598,8 @@ void ZtPrintingExecOpenPrintingToDestination(ZtExecContext& context, ZtStringRef
                                              ZtArrayRef options)
 {
     ZtCustomPrinter* printer = nullptr;
-    if (!ZtCustomPrinterCreateForDestination(format, file != nullptr ? file : kZtEmptyString, options, printer)) {
+    if (!ZtCustomPrinterCreateForDestination(format, file != nullptr ? file : kZtEmptyString, options,
+                                             printer)) {
         context.SetStatus(kZtExecStatusError);
         return;
     }
@@ -652,7 +659,8 @@ void ZtPrintingExecPrintCard(ZtExecContext& context, ZtObject* card)
     Printer()->PrintCard(target, nullptr);
 }
 
-void ZtPrintingExecPrintRectOfCard(ZtExecContext& context, ZtObject* card, ZtPoint top_left, ZtPoint bottom_right)
+void ZtPrintingExecPrintRectOfCard(ZtExecContext& context, ZtObject* card, ZtPoint top_left,
+                                   ZtPoint bottom_right)
 {
     ZtCard* target = PrintableCard(context, card);
     if (target == nullptr) return;
@@ -704,20 +712,20 @@ void ZtPrintingExecPrintLink(ZtExecContext& context, uint32_t type, ZtStringRef 
                              ZtRectangle rectangle)
 {
     if (!context.EnsurePrintingIsAllowed() || Printer() == nullptr) return;
-    ZtPrinterRectangle area = {double(rectangle.x), double(rectangle.y), double(rectangle.x) + rectangle.width,
-                               double(rectangle.y) + rectangle.height};
+    ZtPrinterRectangle area = {double(rectangle.x), double(rectangle.y),
+                               double(rectangle.x) + rectangle.width, double(rectangle.y) + rectangle.height};
     Printer()->PrintLink(destination, area, type == 2 ? kZtPrinterLinkUrl : kZtPrinterLinkAnchor);
 }
 
-void ZtPrintingExecPrintNativeBookmark(ZtExecContext& context, ZtStringRef title, uint32_t level, ZtPoint point,
-                                       bool closed)
+void ZtPrintingExecPrintNativeBookmark(ZtExecContext& context, ZtStringRef title, uint32_t level,
+                                       ZtPoint point, bool closed)
 {
     if (!context.EnsurePrintingIsAllowed() || Printer() == nullptr) return;
     Printer()->PrintBookmark(title, point.x, point.y, level, closed);
 }
 
-void ZtPrintingExecPrintUnicodeBookmark(ZtExecContext& context, ZtDataRef title, uint32_t level, ZtPoint point,
-                                        bool closed)
+void ZtPrintingExecPrintUnicodeBookmark(ZtExecContext& context, ZtDataRef title, uint32_t level,
+                                        ZtPoint point, bool closed)
 {
     ZtStringRef text = nullptr;
     if (!ZtStringDecode(title, kZtStringEncodingUTF16, false, text)) {
@@ -754,8 +762,10 @@ void AnswerPrinting(ZtExecContext& context, bool as_sheet, bool page_setup)
         }
     }
     context.SetItToValue(answer);
-    if (ZtStringIsEmpty(answer)) context.SetTheResultToEmpty();
-    else context.SetTheResultToCString("Cancel");
+    if (ZtStringIsEmpty(answer))
+        context.SetTheResultToEmpty();
+    else
+        context.SetTheResultToCString("Cancel");
     ZtValueRelease(answer);
 }
 

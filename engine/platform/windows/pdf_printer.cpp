@@ -15,10 +15,10 @@
 #include <new>
 #include <string>
 
-#include "engine/core/globals.h"
-#include "engine/graphics/layer/context.h"
 #include "engine/controls/path.h"
 #include "engine/core/geometry.h"
+#include "engine/core/globals.h"
+#include "engine/graphics/layer/context.h"
 #include "engine/graphics/render/bitmap_effects.h"
 #include "engine/graphics/render/graphics_context.h"
 #include "engine/platform/windows/print_meta_context.h"
@@ -56,7 +56,8 @@ std::string Utf8Of(const char* native)
     ZtStringRef string = nullptr;
     char* utf8 = nullptr;
     std::string result;
-    if (ZtStringCreateWithCString(native, string) && ZtStringConvertToUTF8String(string, utf8)) result = utf8;
+    if (ZtStringCreateWithCString(native, string) && ZtStringConvertToUTF8String(string, utf8))
+        result = utf8;
     else {
         ZtErrorRef error;
         if (ZtErrorCatch(error)) ZtValueRelease(error);
@@ -81,16 +82,19 @@ public:
     // The error text, or null while every call has succeeded.
     const char* GetError() const { return m_error; }
 
-    bool BeginDocument(const char* file, uint32_t option_count, const char* const* keys, const char* const* values)
+    bool BeginDocument(const char* file, uint32_t option_count, const char* const* keys,
+                       const char* const* values)
     {
         if (file == nullptr || *file == '\0') return Fail("no output file");
         m_surface = cairo_pdf_surface_create(file, 612, 792);
         if (cairo_surface_status(m_surface) != CAIRO_STATUS_SUCCESS) return Fail("unable to create document");
         for (uint32_t index = 0; index < option_count; index += 1) {
             if (strcasecmp(keys[index], "title") == 0)
-                cairo_pdf_surface_set_metadata(m_surface, CAIRO_PDF_METADATA_TITLE, Utf8Of(values[index]).c_str());
+                cairo_pdf_surface_set_metadata(m_surface, CAIRO_PDF_METADATA_TITLE,
+                                               Utf8Of(values[index]).c_str());
             else if (strcasecmp(keys[index], "author") == 0)
-                cairo_pdf_surface_set_metadata(m_surface, CAIRO_PDF_METADATA_AUTHOR, Utf8Of(values[index]).c_str());
+                cairo_pdf_surface_set_metadata(m_surface, CAIRO_PDF_METADATA_AUTHOR,
+                                               Utf8Of(values[index]).c_str());
             else if (strcasecmp(keys[index], "subject") == 0)
                 cairo_pdf_surface_set_metadata(m_surface, CAIRO_PDF_METADATA_SUBJECT,
                                                Utf8Of(values[index]).c_str());
@@ -150,8 +154,8 @@ public:
     // Fills or strokes the path that `build` makes in card coordinates, placed on the page by
     // `mapping`, in a solid colour, clipped to `clip` on the page.
     template <typename Build>
-    bool DrawPath(Build build, const cairo_matrix_t& mapping, const ZtPrinterRectangle& clip, const double* rgb,
-                  const ZtMetaStrokeRecord* stroke, bool even_odd)
+    bool DrawPath(Build build, const cairo_matrix_t& mapping, const ZtPrinterRectangle& clip,
+                  const double* rgb, const ZtMetaStrokeRecord* stroke, bool even_odd)
     {
         if (m_cairo == nullptr) return Fail("no document");
         cairo_save(m_cairo);
@@ -175,7 +179,8 @@ public:
     bool MakeAnchor(double x, double y, const char* name)
     {
         if (m_cairo == nullptr) return Fail("no document");
-        std::string attributes = "name=" + Quoted(Utf8Of(name).c_str()) + " x=" + Number(x) + " y=" + Number(y);
+        std::string attributes =
+            "name=" + Quoted(Utf8Of(name).c_str()) + " x=" + Number(x) + " y=" + Number(y);
         cairo_tag_begin(m_cairo, CAIRO_TAG_DEST, attributes.c_str());
         cairo_tag_end(m_cairo, CAIRO_TAG_DEST);
         return Check();
@@ -201,8 +206,10 @@ public:
         int parent = depth == 0 ? CAIRO_PDF_OUTLINE_ROOT : m_outline[depth - 1];
         std::string link = "page=" + std::to_string(m_page) + " pos=[" + Number(x) + " " + Number(y) + "]";
         int id = cairo_pdf_surface_add_outline(m_surface, parent, Utf8Of(title).c_str(), link.c_str(),
-                                               closed ? cairo_pdf_outline_flags_t(0) : CAIRO_PDF_OUTLINE_FLAG_OPEN);
-        for (uint32_t level = depth; level < kMaxDepth; level += 1) m_outline[level] = id;
+                                               closed ? cairo_pdf_outline_flags_t(0)
+                                                      : CAIRO_PDF_OUTLINE_FLAG_OPEN);
+        for (uint32_t level = depth; level < kMaxDepth; level += 1)
+            m_outline[level] = id;
         return Check();
     }
 
@@ -280,9 +287,9 @@ ZtCustomPrintTarget* ZtCustomPrinterCreate()
 class ZtCustomPrinterContext : public ZtMetaContext
 {
 public:
-    ZtCustomPrinterContext(const ZtRectangle& area, ZtCustomPrintTarget* target) : ZtMetaContext(area), m_target(target)
-    {
-    }
+    ZtCustomPrinterContext(const ZtRectangle& area, ZtCustomPrintTarget* target)
+        : ZtMetaContext(area), m_target(target)
+    {}
 
     bool Render(const ZtPrinterRectangle& source, const ZtPrinterRectangle& destination,
                 const ZtPrinterRectangle& page)
@@ -337,7 +344,8 @@ public:
         case kZtMetaOpArc:
         case kZtMetaOpPath:
             // Image patterns and gradients are not painted as vectors.
-            return op->fill == nullptr || (op->fill->style != kZtFillStylePattern && op->fill->gradient == nullptr);
+            return op->fill == nullptr ||
+                   (op->fill->style != kZtFillStylePattern && op->fill->gradient == nullptr);
         case kZtMetaOpLink:
             return true;
         default:
@@ -379,8 +387,10 @@ public:
                 [lines, half](cairo_t* cr) {
                     for (uint16_t index = 0; index < lines->count; index += 1) {
                         double x = lines->points[index].x + half, y = lines->points[index].y + half;
-                        if (index == 0) cairo_move_to(cr, x, y);
-                        else cairo_line_to(cr, x, y);
+                        if (index == 0)
+                            cairo_move_to(cr, x, y);
+                        else
+                            cairo_line_to(cr, x, y);
                     }
                     if (lines->closed) cairo_close_path(cr);
                 },
@@ -394,8 +404,8 @@ public:
             break;
         case kZtMetaOpPath: {
             const ZtMetaPathOp* path = static_cast<const ZtMetaPathOp*>(op);
-            drawn = m_target->DrawPath([path](cairo_t* cr) { AppendPath(cr, path); }, mapping, clip, rgb, stroke,
-                                       path->even_odd);
+            drawn = m_target->DrawPath([path](cairo_t* cr) { AppendPath(cr, path); }, mapping, clip, rgb,
+                                       stroke, path->even_odd);
             break;
         }
         default:
@@ -433,7 +443,8 @@ public:
         cairo_surface_mark_dirty(m_raster);
         ZtPrinterRectangle area = Map(m_raster_rectangle);
         ZtPrinterRectangle clip = {std::fmax(area.left, m_page.left), std::fmax(area.top, m_page.top),
-                                   std::fmin(area.right, m_page.right), std::fmin(area.bottom, m_page.bottom)};
+                                   std::fmin(area.right, m_page.right),
+                                   std::fmin(area.bottom, m_page.bottom)};
         if (clip.right > clip.left && clip.bottom > clip.top && !m_target->DrawImage(m_raster, area, clip))
             m_failed = true;
         cairo_surface_destroy(m_raster);
@@ -454,8 +465,8 @@ private:
 
     // Rectangles, rectangles with curved corners and arcs; a shape drawn inside its rectangle first
     // shrinks by half its inset (an even inset raised by one).
-    bool RenderShape(const ZtMetaRectangleOp* shape, const cairo_matrix_t& mapping, const ZtPrinterRectangle& clip,
-                     const double* rgb, double half)
+    bool RenderShape(const ZtMetaRectangleOp* shape, const cairo_matrix_t& mapping,
+                     const ZtPrinterRectangle& clip, const double* rgb, double half)
     {
         double inset = 0;
         if (shape->inset != 0) inset = ((shape->inset % 2 == 0 ? shape->inset + 1 : shape->inset) / 2);
@@ -531,8 +542,8 @@ private:
                 if (!take(x1, y1) || !take(x2, y2)) return;
                 double x0 = x1, y0 = y1;
                 cairo_get_current_point(cr, &x0, &y0);
-                cairo_curve_to(cr, x0 + 2.0 / 3 * (x1 - x0), y0 + 2.0 / 3 * (y1 - y0), x2 + 2.0 / 3 * (x1 - x2),
-                               y2 + 2.0 / 3 * (y1 - y2), x2, y2);
+                cairo_curve_to(cr, x0 + 2.0 / 3 * (x1 - x0), y0 + 2.0 / 3 * (y1 - y0),
+                               x2 + 2.0 / 3 * (x1 - x2), y2 + 2.0 / 3 * (y1 - y2), x2, y2);
                 break;
             }
             default:
@@ -558,14 +569,15 @@ private:
     ZtPrinterRectangle ClipOf(const ZtRectangle& clip) const
     {
         ZtPrinterRectangle area = Map(clip);
-        return {std::fmax(area.left, m_page.left), std::fmax(area.top, m_page.top), std::fmin(area.right, m_page.right),
-                std::fmin(area.bottom, m_page.bottom)};
+        return {std::fmax(area.left, m_page.left), std::fmax(area.top, m_page.top),
+                std::fmin(area.right, m_page.right), std::fmin(area.bottom, m_page.bottom)};
     }
 
     ZtPrinterRectangle Map(const ZtRectangle& rect) const
     {
         return {m_x_offset + m_x_scale * rect.x, m_y_offset + m_y_scale * rect.y,
-                m_x_offset + m_x_scale * (rect.x + rect.width), m_y_offset + m_y_scale * (rect.y + rect.height)};
+                m_x_offset + m_x_scale * (rect.x + rect.width),
+                m_y_offset + m_y_scale * (rect.y + rect.height)};
     }
 
     ZtCustomPrintTarget* m_target;
@@ -580,7 +592,8 @@ private:
 class ZtCustomPrinterDevice : public ZtPrinterDevice
 {
 public:
-    ZtCustomPrinterDevice(ZtPrinter& printer, ZtCustomPrintTarget* target) : m_printer(printer), m_target(target)
+    ZtCustomPrinterDevice(ZtPrinter& printer, ZtCustomPrintTarget* target)
+        : m_printer(printer), m_target(target)
     {
         ZtRectangle page = printer.GetPageRectangle();
         m_page = {double(page.x), double(page.y), double(page.x) + page.width, double(page.y) + page.height};
@@ -646,7 +659,8 @@ public:
     uint32_t MakeBookmark(const char* title, double x, double y, uint32_t depth, bool closed) override
     {
         if (uint32_t state = State(); state != kZtPrinterDeviceDone) return state;
-        if (!EnsurePage() || !m_target->MakeBookmark(x, y, title, depth, closed)) return kZtPrinterDeviceFailed;
+        if (!EnsurePage() || !m_target->MakeBookmark(x, y, title, depth, closed))
+            return kZtPrinterDeviceFailed;
         return kZtPrinterDeviceDone;
     }
 
@@ -729,8 +743,7 @@ void FreeTexts(uint32_t count, char** keys, char** values)
 ZtCustomPrinter::ZtCustomPrinter(ZtStringRef format, ZtCustomPrintTarget* target, ZtArrayRef options)
     : m_format(static_cast<ZtStringRef>(ZtValueRetain(format))), m_target(target),
       m_options(options != nullptr ? static_cast<ZtArrayRef>(ZtValueRetain(options)) : nullptr)
-{
-}
+{}
 
 ZtCustomPrinter::~ZtCustomPrinter()
 {
@@ -783,10 +796,14 @@ uint32_t ZtCustomPrinter::EndJob(ZtPrinterDevice* base)
 {
     ZtCustomPrinterDevice* device = static_cast<ZtCustomPrinterDevice*>(base);
     uint32_t result = kZtPrinterDeviceDone;
-    if (device->IsCancelled()) result = kZtPrinterDeviceCancelled;
-    else if (m_target->GetError() != nullptr) result = kZtPrinterDeviceFailed;
-    else if (device->IsPageOpen() && !m_target->EndPage()) result = kZtPrinterDeviceFailed;
-    else if (!m_target->EndDocument()) result = kZtPrinterDeviceFailed;
+    if (device->IsCancelled())
+        result = kZtPrinterDeviceCancelled;
+    else if (m_target->GetError() != nullptr)
+        result = kZtPrinterDeviceFailed;
+    else if (device->IsPageOpen() && !m_target->EndPage())
+        result = kZtPrinterDeviceFailed;
+    else if (!m_target->EndDocument())
+        result = kZtPrinterDeviceFailed;
     if (result != kZtPrinterDeviceDone) m_target->AbortDocument();
     delete device;
     return result;
@@ -800,7 +817,8 @@ bool ZtCustomPrinterCreateForDestination(ZtStringRef format, ZtStringRef file, Z
     ZtStringRef native = nullptr;
     char* path = nullptr;
     bool made = false;
-    if (ZtStringIsEqualToCString(format, "pdf", kZtStringOptionCompareCaselessNormalized) && (target = ZtCustomPrinterCreate())) {
+    if (ZtStringIsEqualToCString(format, "pdf", kZtStringOptionCompareCaselessNormalized) &&
+        (target = ZtCustomPrinterCreate())) {
         ZtCustomPrinter* printer = new (std::nothrow) ZtCustomPrinter(format, target, options);
         if (printer != nullptr) {
             target = nullptr;

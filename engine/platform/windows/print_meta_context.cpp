@@ -35,7 +35,8 @@ void ApplyState(ZtDrawingContext* target, const ZtMetaOp* op)
 {
     if (op->stroke != nullptr) {
         const ZtMetaStrokeRecord* stroke = op->stroke;
-        if (stroke->dash_count > 0) target->SetDashes(stroke->dash_offset, stroke->dashes, stroke->dash_count);
+        if (stroke->dash_count > 0)
+            target->SetDashes(stroke->dash_offset, stroke->dashes, stroke->dash_count);
         target->SetLineAttributes(stroke->width, stroke->style, stroke->cap, stroke->join);
         target->SetMiterLimit(stroke->miter_limit);
     }
@@ -64,11 +65,14 @@ ZtMetaContext::~ZtMetaContext()
 {
     for (ZtMetaImageOp* image = m_images; image != nullptr; image = image->next_image)
         ZtGImageRelease(image->description.image);
-    for (ZtMetaFillRecord* fill = m_fills; fill != nullptr; fill = fill->next) ZtPatternRelease(fill->pattern);
+    for (ZtMetaFillRecord* fill = m_fills; fill != nullptr; fill = fill->next)
+        ZtPatternRelease(fill->pattern);
     for (ZtMetaFillRecord* fill = m_backgrounds; fill != nullptr; fill = fill->next)
         ZtPatternRelease(fill->pattern);
-    for (ZtMetaTextOp* text = m_texts; text != nullptr; text = text->next_text) ZtValueRelease(text->text);
-    for (ZtMetaLinkOp* link = m_links; link != nullptr; link = link->next_link) ZtValueRelease(link->target);
+    for (ZtMetaTextOp* text = m_texts; text != nullptr; text = text->next_text)
+        ZtValueRelease(text->text);
+    for (ZtMetaLinkOp* link = m_links; link != nullptr; link = link->next_link)
+        ZtValueRelease(link->target);
     free(m_clips);
     while (m_arena != nullptr) {
         Block* previous = m_arena->previous;
@@ -102,8 +106,8 @@ ZtMetaStrokeRecord* ZtMetaContext::StrokeForChange()
     if (m_stroke == nullptr || m_stroke_in_use) {
         void* bytes = Allocate(sizeof(ZtMetaStrokeRecord));
         if (bytes == nullptr) return nullptr;
-        ZtMetaStrokeRecord* stroke = new (bytes) ZtMetaStrokeRecord{0, 0, kZtCapButt, kZtJoinBevel, nullptr, 0, 0,
-                                                                    10.0};
+        ZtMetaStrokeRecord* stroke =
+            new (bytes) ZtMetaStrokeRecord{0, 0, kZtCapButt, kZtJoinBevel, nullptr, 0, 0, 10.0};
         m_stroke = stroke;
         m_stroke_in_use = false;
     }
@@ -118,8 +122,8 @@ ZtMetaFillRecord* ZtMetaContext::FillForChange(bool background)
         void* bytes = Allocate(sizeof(ZtMetaFillRecord));
         if (bytes == nullptr) return nullptr;
         ZtMetaFillRecord*& list = background ? m_backgrounds : m_fills;
-        ZtMetaFillRecord* fill = new (bytes)
-            ZtMetaFillRecord{kZtFillStyleSolid, background ? *GetWhite() : *GetBlack(), nullptr, 0, 0, nullptr, list};
+        ZtMetaFillRecord* fill = new (bytes) ZtMetaFillRecord{
+            kZtFillStyleSolid, background ? *GetWhite() : *GetBlack(), nullptr, 0, 0, nullptr, list};
         list = fill;
         current = fill;
         in_use = false;
@@ -155,8 +159,10 @@ void ZtMetaContext::Append(ZtMetaOp* op)
     if (m_layers == nullptr) return;
     ZtMetaGroupOp* group = m_layers->group;
     op->previous = group->last;
-    if (group->last != nullptr) group->last->next = op;
-    else group->first = op;
+    if (group->last != nullptr)
+        group->last->next = op;
+    else
+        group->first = op;
     group->last = op;
 }
 
@@ -449,8 +455,8 @@ void ZtMetaContext::AddText(float x, int16_t y, ZtStringRef text, ZtFont* font, 
     Append(op);
 }
 
-void ZtMetaContext::DrawText(float x, int16_t y, ZtStringRef text, ZtFont* font, bool image, uint32_t breaking,
-                             uint32_t direction)
+void ZtMetaContext::DrawText(float x, int16_t y, ZtStringRef text, ZtFont* font, bool image,
+                             uint32_t breaking, uint32_t direction)
 {
     if (text == nullptr || ZtStringIsEmpty(text)) return;
     AddText(x, y, static_cast<ZtStringRef>(ZtValueRetain(text)), font, image, breaking, direction);
@@ -746,14 +752,17 @@ bool ZtMetaContext::ReplayOp(ZtDrawingContext* target, const ZtMetaOp* op, const
     }
     case kZtMetaOpPolyline: {
         const ZtMetaPolylineOp* lines = static_cast<const ZtMetaPolylineOp*>(op);
-        if (stroked) target->DrawLines(lines->points, lines->count, lines->closed);
-        else target->FillPolygon(lines->points, lines->count);
+        if (stroked)
+            target->DrawLines(lines->points, lines->count, lines->closed);
+        else
+            target->FillPolygon(lines->points, lines->count);
         break;
     }
     case kZtMetaOpText: {
         const ZtMetaTextOp* text = static_cast<const ZtMetaTextOp*>(op);
         if (text->background != nullptr) target->SetBackground(&text->background->colour);
-        target->DrawText(text->x, text->y, text->text, text->font, text->image, text->breaking, text->direction);
+        target->DrawText(text->x, text->y, text->text, text->font, text->image, text->breaking,
+                         text->direction);
         break;
     }
     case kZtMetaOpRectangle:
@@ -762,11 +771,15 @@ bool ZtMetaContext::ReplayOp(ZtDrawingContext* target, const ZtMetaOp* op, const
         const ZtMetaRectangleOp* shape = static_cast<const ZtMetaRectangleOp*>(op);
         bool inside = shape->inset != 0;
         if (op->kind == kZtMetaOpRectangle) {
-            if (stroked) target->DrawRect(shape->rectangle, inside);
-            else target->FillRect(shape->rectangle, inside);
+            if (stroked)
+                target->DrawRect(shape->rectangle, inside);
+            else
+                target->FillRect(shape->rectangle, inside);
         } else if (op->kind == kZtMetaOpRoundRectangle) {
-            if (stroked) target->DrawRoundRect(shape->rectangle, shape->radius, inside);
-            else target->FillRoundRect(shape->rectangle, shape->radius, inside);
+            if (stroked)
+                target->DrawRoundRect(shape->rectangle, shape->radius, inside);
+            else
+                target->FillRoundRect(shape->rectangle, shape->radius, inside);
         } else if (!stroked) {
             target->FillArc(shape->rectangle, shape->start, shape->extent, inside);
         } else if (shape->segment) {
@@ -792,8 +805,10 @@ bool ZtMetaContext::ReplayOp(ZtDrawingContext* target, const ZtMetaOp* op, const
         ZtPath* path = ZtPathCreateFromData(recorded->commands, recorded->command_count, recorded->points,
                                             recorded->point_count);
         if (path == nullptr) break;
-        if (stroked) target->DrawPath(path);
-        else target->FillPath(path, recorded->even_odd);
+        if (stroked)
+            target->DrawPath(path);
+        else
+            target->FillPath(path, recorded->even_odd);
         ZtPathRelease(path);
         break;
     }
@@ -806,7 +821,8 @@ bool ZtMetaContext::ReplayOp(ZtDrawingContext* target, const ZtMetaOp* op, const
 void ZtMetaContext::ReplayAll(ZtDrawingContext* target, const ZtRectangle& region)
 {
     if (m_root == nullptr) return;
-    for (const ZtMetaOp* op = m_root->first; op != nullptr; op = op->next) ReplayOp(target, op, nullptr, region);
+    for (const ZtMetaOp* op = m_root->first; op != nullptr; op = op->next)
+        ReplayOp(target, op, nullptr, region);
 }
 
 void ZtMetaContext::Replay()

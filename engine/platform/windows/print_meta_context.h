@@ -195,8 +195,8 @@ public:
     void DrawSegments(const int16_t* segments, uint16_t count) override;
     void DrawText(float x, int16_t y, ZtStringRef text, ZtFont* font, bool image, uint32_t breaking,
                   uint32_t direction) override;
-    void DrawTextSubstring(float x, int16_t y, ZtStringRef text, uint32_t start, uint32_t length, ZtFont* font,
-                           bool image, uint32_t breaking, uint32_t direction) override;
+    void DrawTextSubstring(float x, int16_t y, ZtStringRef text, uint32_t start, uint32_t length,
+                           ZtFont* font, bool image, uint32_t breaking, uint32_t direction) override;
     void DrawRect(const ZtRectangle& rect, bool inside) override;
     void FillRect(const ZtRectangle& rect, bool inside) override;
     void FillRects(const ZtRectangle* rects, uint16_t count) override;

@@ -66,10 +66,13 @@ std::vector<Paper> PaperList(const ZtChar* device)
     if (count <= 0) return papers;
     std::vector<WORD> ids(static_cast<size_t>(count));
     std::vector<POINT> sizes(static_cast<size_t>(count));
-    if (DeviceCapabilitiesW(device, nullptr, DC_PAPERS, reinterpret_cast<LPWSTR>(ids.data()), nullptr) != count ||
-        DeviceCapabilitiesW(device, nullptr, DC_PAPERSIZE, reinterpret_cast<LPWSTR>(sizes.data()), nullptr) != count)
+    if (DeviceCapabilitiesW(device, nullptr, DC_PAPERS, reinterpret_cast<LPWSTR>(ids.data()), nullptr) !=
+            count ||
+        DeviceCapabilitiesW(device, nullptr, DC_PAPERSIZE, reinterpret_cast<LPWSTR>(sizes.data()), nullptr) !=
+            count)
         return papers;
-    for (int index = 0; index < count; index += 1) papers.push_back({ids[size_t(index)], sizes[size_t(index)]});
+    for (int index = 0; index < count; index += 1)
+        papers.push_back({ids[size_t(index)], sizes[size_t(index)]});
     return papers;
 }
 
@@ -139,8 +142,14 @@ public:
     }
 
     uint32_t MakeAnchor(const char*, double, double) override { return kZtPrinterDeviceDone; }
-    uint32_t MakeLink(const char*, const ZtPrinterRectangle&, uint32_t) override { return kZtPrinterDeviceDone; }
-    uint32_t MakeBookmark(const char*, double, double, uint32_t, bool) override { return kZtPrinterDeviceDone; }
+    uint32_t MakeLink(const char*, const ZtPrinterRectangle&, uint32_t) override
+    {
+        return kZtPrinterDeviceDone;
+    }
+    uint32_t MakeBookmark(const char*, double, double, uint32_t, bool) override
+    {
+        return kZtPrinterDeviceDone;
+    }
 
     uint32_t StartDocument(const char* title, const char* output)
     {
@@ -150,8 +159,8 @@ public:
         if (ZtStringCreateWithCString(title != nullptr ? title : "", title_string))
             wide_title = WideOf(title_string);
         if (ZtStringCreateWithBytes(reinterpret_cast<const uint8_t*>(output != nullptr ? output : ""),
-                                    uint32_t(output != nullptr ? strlen(output) : 0), kZtStringEncodingUTF8, false,
-                                    output_string))
+                                    uint32_t(output != nullptr ? strlen(output) : 0), kZtStringEncodingUTF8,
+                                    false, output_string))
             wide_output = WideOf(output_string);
         CatchPending();
         DOCINFOW info = {int(sizeof(DOCINFOW)), wide_title, wide_output, nullptr, 0};
@@ -249,8 +258,8 @@ DEVMODEW* ZtWindowsPrinter::QueryDevMode(ZtStringRef name, const DEVMODEW* input
         if (size >= LONG(sizeof(DEVMODEW))) {
             result = static_cast<DEVMODEW*>(calloc(1, size_t(size)));
             DWORD mode = input != nullptr ? DM_IN_BUFFER | DM_OUT_BUFFER : DM_OUT_BUFFER;
-            if (result != nullptr &&
-                DocumentPropertiesW(nullptr, printer, device, result, const_cast<DEVMODEW*>(input), mode) < 0) {
+            if (result != nullptr && DocumentPropertiesW(nullptr, printer, device, result,
+                                                         const_cast<DEVMODEW*>(input), mode) < 0) {
                 free(result);
                 result = nullptr;
             }
@@ -301,7 +310,8 @@ bool ZtWindowsPrinter::LoadSettings(ZtDataRef data)
     bool whole = stored->dmSize >= sizeof(DEVMODEW) && DevModeSize(stored) == devmode_length;
     ZtStringRef name = nullptr;
     bool loaded = false;
-    if (whole && ZtStringCreateWithNativeChars(static_cast<const ZtNativeChar*>(name_bytes), name_length, name)) {
+    if (whole &&
+        ZtStringCreateWithNativeChars(static_cast<const ZtNativeChar*>(name_bytes), name_length, name)) {
         DEVMODEW* settings = QueryDevMode(name, stored);
         if (settings != nullptr) {
             ApplyDevMode(name, settings);
@@ -331,7 +341,8 @@ bool ZtWindowsPrinter::SaveSettings(ZtDataRef& r_settings)
     uint8_t* block = nullptr;
     uint32_t size = 0;
     bool made = dictionary.Store(kNameKey, native, native_length) &&
-                dictionary.Store(kDevModeKey, m_devmode, DevModeSize(m_devmode)) && dictionary.Pickle(block, size);
+                dictionary.Store(kDevModeKey, m_devmode, DevModeSize(m_devmode)) &&
+                dictionary.Pickle(block, size);
     free(native);
     if (!made) return false;
     made = ZtDataCreateWithBytes(block, size, r_settings);
@@ -372,7 +383,8 @@ void ZtWindowsPrinter::QueryPrintableArea()
         SetPageRectangle(ZtRectangle{0, 0, 0, 0});
         return;
     }
-    int32_t scale = (m_devmode->dmFields & DM_SCALE) != 0 && m_devmode->dmScale != 0 ? m_devmode->dmScale : 100;
+    int32_t scale =
+        (m_devmode->dmFields & DM_SCALE) != 0 && m_devmode->dmScale != 0 ? m_devmode->dmScale : 100;
     int32_t dpi_x = GetDeviceCaps(info, LOGPIXELSX), dpi_y = GetDeviceCaps(info, LOGPIXELSY);
     if (dpi_x <= 0 || dpi_y <= 0) {
         ::DeleteDC(info);
@@ -415,7 +427,8 @@ void ZtWindowsPrinter::ApplyDevMode(ZtStringRef name, DEVMODEW* settings)
         height = 792;
     }
     SetPageSize(width, height);
-    SetOrientation((settings->dmFields & DM_ORIENTATION) != 0 && settings->dmOrientation != DMORIENT_PORTRAIT ? 2 : 0);
+    SetOrientation(
+        (settings->dmFields & DM_ORIENTATION) != 0 && settings->dmOrientation != DMORIENT_PORTRAIT ? 2 : 0);
     SetPageScale((settings->dmFields & DM_SCALE) != 0 ? settings->dmScale / 100.0 : 1.0);
     SetCopies((settings->dmFields & DM_COPIES) != 0 ? settings->dmCopies : 1);
     SetColor((settings->dmFields & DM_COLOR) == 0 || settings->dmColor == DMCOLOR_COLOR);
@@ -429,8 +442,10 @@ void ZtWindowsPrinter::ApplyDevMode(ZtStringRef name, DEVMODEW* settings)
     m_settings_valid = true;
     m_settings_changed = false;
     if (m_dc != nullptr) {
-        if (m_in_job) m_dc_stale = true;
-        else DeleteDC();
+        if (m_in_job)
+            m_dc_stale = true;
+        else
+            DeleteDC();
     }
 }
 
@@ -448,7 +463,8 @@ void ZtWindowsPrinter::SyncDevMode()
     ZtChar* device = WideOf(m_name);
     if (device != nullptr) {
         for (const Paper& paper : PaperList(device)) {
-            if (PointsOfTenths(paper.size.x) != GetPageWidth() || PointsOfTenths(paper.size.y) != GetPageHeight())
+            if (PointsOfTenths(paper.size.x) != GetPageWidth() ||
+                PointsOfTenths(paper.size.y) != GetPageHeight())
                 continue;
             settings->dmPaperSize = int16_t(paper.id);
             settings->dmFields = (settings->dmFields | DM_PAPERSIZE) & ~(DM_PAPERLENGTH | DM_PAPERWIDTH);
@@ -466,7 +482,9 @@ void ZtWindowsPrinter::SyncDevMode()
     settings->dmOrientation = GetOrientation() <= 1 ? DMORIENT_PORTRAIT : DMORIENT_LANDSCAPE;
     settings->dmScale = int16_t(std::floor(GetPageScale() * 100));
     settings->dmCopies = int16_t(GetCopies());
-    settings->dmDuplex = GetDuplex() == 0 ? DMDUP_SIMPLEX : GetDuplex() == 1 ? DMDUP_HORIZONTAL : DMDUP_VERTICAL;
+    settings->dmDuplex = GetDuplex() == 0   ? DMDUP_SIMPLEX
+                         : GetDuplex() == 1 ? DMDUP_HORIZONTAL
+                                            : DMDUP_VERTICAL;
     settings->dmCollate = GetCollate() ? 1 : 0;
     settings->dmFields |= DM_ORIENTATION | DM_SCALE | DM_COPIES | DM_DUPLEX | DM_COLLATE;
     DEVMODEW* passed = QueryDevMode(m_name, settings);
@@ -512,7 +530,8 @@ bool ZtWindowsPrinter::MakeDialogHandles(HGLOBAL& r_devmode, HGLOBAL& r_devnames
     const char16_t* output = GetDeviceOutputType() == kZtPrinterOutputFile ? u"FILE:" : u"";
     uint32_t output_length = GetDeviceOutputType() == kZtPrinterOutputFile ? 5 : 0;
     // The header, the device name, an empty driver name and the output name, each with its zero.
-    uint32_t characters = uint32_t(sizeof(DEVNAMES) / sizeof(WCHAR)) + name_length + 1 + 1 + output_length + 1;
+    uint32_t characters =
+        uint32_t(sizeof(DEVNAMES) / sizeof(WCHAR)) + name_length + 1 + 1 + output_length + 1;
     r_devnames = GlobalAlloc(GMEM_MOVEABLE, characters * sizeof(WCHAR));
     void* devmode_block = r_devmode != nullptr ? GlobalLock(r_devmode) : nullptr;
     WCHAR* names = r_devnames != nullptr ? static_cast<WCHAR*>(GlobalLock(r_devnames)) : nullptr;
@@ -550,7 +569,8 @@ void ZtWindowsPrinter::ApplyDialogHandles(HGLOBAL devmode, HGLOBAL devnames)
     const WCHAR* names = devnames != nullptr ? static_cast<const WCHAR*>(GlobalLock(devnames)) : nullptr;
     if (names != nullptr) {
         const DEVNAMES* header = reinterpret_cast<const DEVNAMES*>(names);
-        if (names[header->wDeviceOffset] != 0 && !ZtStringCreateWithWString(names + header->wDeviceOffset, name))
+        if (names[header->wDeviceOffset] != 0 &&
+            !ZtStringCreateWithWString(names + header->wDeviceOffset, name))
             CatchPending();
         const WCHAR* output = names + header->wOutputOffset;
         to_file = output[0] == u'F' && output[1] == u'I' && output[2] == u'L' && output[3] == u'E' &&
@@ -597,9 +617,12 @@ uint32_t ZtWindowsPrinter::PrinterSetupDialog(ZtWindowRef owner)
     dialog.hDevMode = devmode;
     dialog.hDevNames = devnames;
     dialog.Flags = PD_USEDEVMODECOPIESANDCOLLATE;
-    if (count == kZtPrinterRangesSelection) dialog.Flags |= PD_SELECTION;
-    else if (count == kZtPrinterRangesCurrent) dialog.Flags |= PD_CURRENTPAGE;
-    else if (count > 0) dialog.Flags |= PD_PAGENUMS;
+    if (count == kZtPrinterRangesSelection)
+        dialog.Flags |= PD_SELECTION;
+    else if (count == kZtPrinterRangesCurrent)
+        dialog.Flags |= PD_CURRENTPAGE;
+    else if (count > 0)
+        dialog.Flags |= PD_PAGENUMS;
     for (int32_t index = 0; index < count && index < 64; index += 1)
         ranges[index] = {DWORD(GetPageRanges()[index].from), DWORD(GetPageRanges()[index].to)};
     dialog.nPageRanges = count > 0 ? DWORD(count < 64 ? count : 64) : 0;
@@ -627,7 +650,8 @@ uint32_t ZtWindowsPrinter::PrinterSetupDialog(ZtWindowRef owner)
         uint32_t chosen_count = 0;
         for (DWORD index = 0; index < dialog.nPageRanges && index < 64; index += 1) {
             if (ranges[index].nToPage == 0 || ranges[index].nToPage < ranges[index].nFromPage) continue;
-            ZtUtilRangeListAdd(chosen, chosen_count, int32_t(ranges[index].nFromPage), int32_t(ranges[index].nToPage));
+            ZtUtilRangeListAdd(chosen, chosen_count, int32_t(ranges[index].nFromPage),
+                               int32_t(ranges[index].nToPage));
         }
         SetPageRanges(int32_t(chosen_count), chosen);
         delete[] chosen;

@@ -149,7 +149,7 @@ bool ZtPrinter::SetDeviceName(ZtStringRef name)
 bool ZtPrinter::SetDeviceSettings(ZtDataRef settings)
 {
     bool done = settings == nullptr || ZtDataIsEmpty(settings) ? ResetSettings(kZtEmptyString)
-                                                                : LoadSettings(settings);
+                                                               : LoadSettings(settings);
     if (!done) SetTheResult("unknown printer");
     return done;
 }
@@ -339,9 +339,12 @@ void ZtPrinter::SetErrorText(const char* text)
 
 void ZtPrinter::ReportResult()
 {
-    if (m_job_status == kZtPrinterJobRunning) SetTheResult(nullptr);
-    else if (m_job_status == kZtPrinterJobCancelled) SetTheResult("Cancel");
-    else SetTheResult(m_error_text != nullptr ? m_error_text : "printing failed");
+    if (m_job_status == kZtPrinterJobRunning)
+        SetTheResult(nullptr);
+    else if (m_job_status == kZtPrinterJobCancelled)
+        SetTheResult("Cancel");
+    else
+        SetTheResult(m_error_text != nullptr ? m_error_text : "printing failed");
 }
 
 void ZtPrinter::HandleDeviceResult(uint32_t result)
@@ -417,8 +420,10 @@ void ZtPrinter::CloseJob()
 void ZtPrinter::CancelJob()
 {
     if (m_job_nesting > 0 && m_job_status == kZtPrinterJobRunning) {
-        if (m_device != nullptr) HandleDeviceResult(m_device->Cancel());
-        else m_job_status = kZtPrinterJobCancelled;
+        if (m_device != nullptr)
+            HandleDeviceResult(m_device->Cancel());
+        else
+            m_job_status = kZtPrinterJobCancelled;
     }
     ReportResult();
 }
@@ -427,7 +432,8 @@ void ZtPrinter::ResetJob()
 {
     if (m_job_nesting > 0 && m_job_status == kZtPrinterJobRunning && m_device != nullptr)
         HandleDeviceResult(m_device->Cancel());
-    while (m_job_nesting > 0) CloseJob();
+    while (m_job_nesting > 0)
+        CloseJob();
     if (m_device != nullptr) {
         ZtPrinterDevice* device = m_device;
         m_device = nullptr;
@@ -519,8 +525,10 @@ void ZtPrinter::RenderCard(ZtCard* card, const ZtRectangle& source, const ZtRect
             card->Render(context, source);
             if (m_card_borders) card->DrawOutline(context, source, 1);
         }
-        if (m_device != nullptr) HandleDeviceResult(m_device->End(context));
-        else delete context;
+        if (m_device != nullptr)
+            HandleDeviceResult(m_device->End(context));
+        else
+            delete context;
     }
     if (previous != card) {
         stack->SetCard(previous);
@@ -581,7 +589,8 @@ void ZtPrinter::PrintAllCards(ZtStack* stack, bool marked_only, const ZtRectangl
     }
     if (marked_only && first != nullptr && !IsMarked(first)) {
         ZtCard* start = first;
-        do first = NextCard(first);
+        do
+            first = NextCard(first);
         while (!IsMarked(first) && first != start);
     }
     if (count > 0 && first != nullptr) {

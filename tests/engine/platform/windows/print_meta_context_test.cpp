@@ -19,9 +19,9 @@ namespace {
 class DeviceContext : public ZtMetaContext
 {
 public:
-    explicit DeviceContext(uint32_t drawable_kind) : ZtMetaContext(ZtRectangle{0, 0, 200, 200}), m_kind(drawable_kind)
-    {
-    }
+    explicit DeviceContext(uint32_t drawable_kind)
+        : ZtMetaContext(ZtRectangle{0, 0, 200, 200}), m_kind(drawable_kind)
+    {}
     bool CanRenderOp(const ZtMetaOp* op) override { return op->kind == m_kind; }
     void RenderOp(const ZtMetaOp* op) override { log.push_back("render " + std::to_string(op->kind)); }
     bool BeginRasterization(const ZtRectangle& rect, ZtGContextRef& r_context) override
@@ -47,7 +47,8 @@ private:
 std::vector<uint32_t> Kinds(const ZtMetaGroupOp* group)
 {
     std::vector<uint32_t> kinds;
-    for (const ZtMetaOp* op = group->first; op != nullptr; op = op->next) kinds.push_back(op->kind);
+    for (const ZtMetaOp* op = group->first; op != nullptr; op = op->next)
+        kinds.push_back(op->kind);
     return kinds;
 }
 
@@ -71,9 +72,9 @@ TEST(PrintMetaContext, RecordsShareStateUntilItChanges)
 
     ZtTestDrawingContext target;
     context.ReplayAll(&target, ZtRectangle{0, 0, 200, 200});
-    const std::vector<std::string> expected = {
-        "foreground 65535,0,0", "fill 0,0,10,10", "foreground 65535,0,0", "fill 20,0,10,10",
-        "foreground 0,0,65535", "fill 40,0,10,10"};
+    const std::vector<std::string> expected = {"foreground 65535,0,0", "fill 0,0,10,10",
+                                               "foreground 65535,0,0", "fill 20,0,10,10",
+                                               "foreground 0,0,65535", "fill 40,0,10,10"};
     EXPECT_EQ(target.calls, expected);
 }
 

@@ -96,7 +96,8 @@ TEST_F(WindowsPrinter, SettingsDataNamingAPrinterIsAnUnknownPrinter)
     };
     const Case cases[] = {
         {"whole settings", uint32_t(sizeof(DEVMODEW)) + 16, uint16_t(sizeof(DEVMODEW))},
-        {"settings shorter than their header says", uint32_t(sizeof(DEVMODEW)), uint16_t(sizeof(DEVMODEW) + 40)},
+        {"settings shorter than their header says", uint32_t(sizeof(DEVMODEW)),
+         uint16_t(sizeof(DEVMODEW) + 40)},
         {"settings shorter than a header", 12, 0},
     };
     for (const Case& c : cases) {

@@ -42,10 +42,11 @@ public:
     uint32_t Begin(const ZtPrinterRectangle& source, const ZtPrinterRectangle& destination,
                    ZtMetaContext*& r_context) override
     {
-        m_log.push_back("begin " + std::to_string(int(destination.left)) + "," + std::to_string(int(destination.top)));
-        r_context = new SilentMetaContext(
-            ZtRectangle{int16_t(source.left), int16_t(source.top), uint16_t(source.right - source.left),
-                        uint16_t(source.bottom - source.top)});
+        m_log.push_back("begin " + std::to_string(int(destination.left)) + "," +
+                        std::to_string(int(destination.top)));
+        r_context = new SilentMetaContext(ZtRectangle{int16_t(source.left), int16_t(source.top),
+                                                      uint16_t(source.right - source.left),
+                                                      uint16_t(source.bottom - source.top)});
         return kZtPrinterDeviceDone;
     }
     uint32_t End(ZtMetaContext* context) override
@@ -58,8 +59,14 @@ public:
         m_log.push_back(std::string("anchor ") + name);
         return kZtPrinterDeviceDone;
     }
-    uint32_t MakeLink(const char*, const ZtPrinterRectangle&, uint32_t) override { return kZtPrinterDeviceDone; }
-    uint32_t MakeBookmark(const char*, double, double, uint32_t, bool) override { return kZtPrinterDeviceDone; }
+    uint32_t MakeLink(const char*, const ZtPrinterRectangle&, uint32_t) override
+    {
+        return kZtPrinterDeviceDone;
+    }
+    uint32_t MakeBookmark(const char*, double, double, uint32_t, bool) override
+    {
+        return kZtPrinterDeviceDone;
+    }
 
     uint32_t show_result = kZtPrinterDeviceDone;
 
@@ -75,7 +82,10 @@ public:
     bool ResetSettings(ZtStringRef) override { return true; }
     bool LoadSettings(ZtDataRef) override { return true; }
     bool GetDeviceName(ZtStringRef& r_name) override { return ZtStringCopy(kZtEmptyString, r_name); }
-    bool SaveSettings(ZtDataRef& r_settings) override { return ZtDataCreateWithBytes(nullptr, 0, r_settings); }
+    bool SaveSettings(ZtDataRef& r_settings) override
+    {
+        return ZtDataCreateWithBytes(nullptr, 0, r_settings);
+    }
     void SyncSettings() override { m_settings_changed = false; }
     uint32_t PrinterSetupDialog(ZtWindowRef) override { return kZtPrinterDialogFailed; }
     uint32_t PageSetupDialog(ZtWindowRef) override { return kZtPrinterDialogFailed; }
@@ -130,7 +140,13 @@ const LayoutCase kLayoutCases[] = {
     {"two cards per row", 200, 300, 1.0, true, {{72, 72}, {308, 72}, {72, 408}}, {false, false, false}},
     {"half scale", 400, 300, 0.5, true, {{72, 72}, {308, 72}, {72, 258}}, {false, false, false}},
     {"columns first", 200, 300, 1.0, false, {{72, 72}, {72, 408}, {308, 72}}, {false, false, false}},
-    {"a card taller than the page", 200, 700, 1.0, true, {{72, 72}, {308, 72}, {72, 72}}, {false, false, true}},
+    {"a card taller than the page",
+     200,
+     700,
+     1.0,
+     true,
+     {{72, 72}, {308, 72}, {72, 72}},
+     {false, false, true}},
 };
 
 TEST(PrinterLayout, PlacesCardsInRowsOrColumnsAndBreaksPages)
@@ -194,7 +210,8 @@ TEST_F(PrinterJob, PageRangesKeepOtherPagesFromTheDevice)
     m_printer.SetPageRanges(1, ranges);
     ZtRectangle source = {0, 0, 400, 500};
     m_printer.PrintAllCards(m_stack, false, &source);
-    const std::vector<std::string> expected = {"begin job", "begin 72,72", "show", "begin 72,72", "show", "end job"};
+    const std::vector<std::string> expected = {"begin job",   "begin 72,72", "show",
+                                               "begin 72,72", "show",        "end job"};
     EXPECT_EQ(m_printer.log, expected);
     EXPECT_EQ(TheResult(), "");
     EXPECT_EQ(m_stack->GetCard(), m_card);
@@ -248,7 +265,8 @@ TEST_F(PrinterJob, DeviceFailuresReportPrintingFailedAndStopTheJob)
         m_printer.PrintCard(m_card, &source);
         m_printer.CloseJob();
         EXPECT_EQ(TheResult(), c.result) << c.what;
-        for (const std::string& entry : m_printer.log) EXPECT_NE(entry.rfind("begin 72", 0), 0u) << c.what;
+        for (const std::string& entry : m_printer.log)
+            EXPECT_NE(entry.rfind("begin 72", 0), 0u) << c.what;
         EXPECT_EQ(m_printer.device, nullptr) << c.what;
     }
 }
