@@ -362,6 +362,8 @@ int32_t ZtEngineClose()
         if (*clipboard != nullptr) (*clipboard)->Release();
         *clipboard = nullptr;
     }
+    // A printer of an unfinished job to a destination goes first.
+    ZtPrinterReturnToDefault();
     if (g_defaultPrinter != nullptr) {
         g_defaultPrinter->FinalizeAll();
         delete g_defaultPrinter;

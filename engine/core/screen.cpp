@@ -39,19 +39,23 @@ class ZtNullPrinter : public ZtPrinter
 public:
     void Initialize() override {}
     void Finalize() override {}
-    uint32_t ResetSettings() override { return 0; }
-    uint32_t LoadSettings(ZtDataRef) override { return 0; }
+    bool ResetSettings(ZtStringRef) override { return true; }
+    bool LoadSettings(ZtDataRef) override { return true; }
     bool GetDeviceName(ZtStringRef& r_name) override { return ZtStringCopy(kZtEmptyString, r_name); }
-    void SaveSettings(ZtDataRef& r_settings, uint32_t& r_length) override
+    bool SaveSettings(ZtDataRef& r_settings) override { return ZtDataCreateWithBytes(nullptr, 0, r_settings); }
+    void SyncSettings() override { m_settings_changed = false; }
+    uint32_t PrinterSetupDialog(ZtWindowRef) override { return 2; }
+    uint32_t PageSetupDialog(ZtWindowRef) override { return 2; }
+    uint32_t BeginJob(const char*, ZtPrinterDevice*& r_device) override
     {
-        r_settings = nullptr;
-        r_length = 0;
+        r_device = nullptr;
+        return 3;
     }
-    void SyncSettings() override {}
-    uint32_t PrinterSetupDialog(bool) override { return 2; }
-    uint32_t PageSetupDialog(bool) override { return 2; }
-    uint32_t BeginJob(ZtStringRef, ZtStringRef) override { return 3; }
-    uint32_t EndJob() override { return 3; }
+    uint32_t EndJob(ZtPrinterDevice* device) override
+    {
+        delete device;
+        return 3;
+    }
 };
 
 ZtWindowRef WindowOne()

@@ -456,3 +456,12 @@ void ZtDialogSetColorDialogColors(ZtExecContext&, uint32_t count, const ZtString
     }
     ZtDialogSetCustomColors(colors);
 }
+
+bool ZtDialogExecCustomAnswerDialog(ZtExecContext& context, const char* stack, const char* kind, bool as_sheet,
+                                    ZtStringRef& r_answer)
+{
+    ZtStringRef kind_text = Text(kind);
+    bool ran = CustomDialog(context, "answer", stack, kind_text, as_sheet, nullptr, 0, r_answer);
+    ZtValueRelease(kind_text);
+    return ran;
+}

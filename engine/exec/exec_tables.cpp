@@ -10,6 +10,7 @@
 #include "engine/exec/engine.h"
 #include "engine/exec/interface/named_color.h"
 #include "engine/exec/interface/stack_file_version.h"
+#include "engine/exec/printing.h"
 #include "engine/graphics/image/text_style.h"
 #include "engine/objects/control.h"
 #include "engine/objects/properties/stack_property_table.h"
@@ -642,10 +643,12 @@ const ZtExecCustomType kMultimediaQTVRHotSpotType = {"Multimedia.QTVRHotSpot", s
                                                      ZtMultimediaRecordFree};
 const ZtExecCustomType kInterfaceButtonIconType = {"Interface.ButtonIcon", Widened(8), nullptr, nullptr,
                                                    nullptr};
-const ZtExecCustomType kPrinterPrintDeviceOutputType = {"Printer.PrintDeviceOutput", Widened(8), nullptr,
-                                                        nullptr, nullptr};
-const ZtExecCustomType kPrintingPrinterPageRangeType = {"Printing.PrinterPageRange", Widened(8), nullptr,
-                                                        nullptr, nullptr};
+const ZtExecCustomType kPrinterPrintDeviceOutputType = {
+    "Printer.PrintDeviceOutput", sizeof(ZtPrintDeviceOutput), ZtPrintingParsePrintDeviceOutput,
+    ZtPrintingFormatPrintDeviceOutput, ZtPrintingFreePrintDeviceOutput};
+const ZtExecCustomType kPrintingPrinterPageRangeType = {
+    "Printing.PrinterPageRange", sizeof(ZtPrinterPageRange), ZtPrintingParsePrinterPageRange,
+    ZtPrintingFormatPrinterPageRange, ZtPrintingFreePrinterPageRange};
 
 } // namespace
 

@@ -15,6 +15,7 @@
 #include "engine/exec/multimedia.h"
 #include "engine/exec/pending_operations.h"
 #include "engine/exec/pasteboard.h"
+#include "engine/exec/printing.h"
 #include "engine/exec/network.h"
 #include "engine/exec/security.h"
 #include "engine/exec/server.h"
@@ -85,6 +86,13 @@ void SetByKey(ZtExecContext& context, void* key, T value)
     Operation(context, static_cast<ZtNameRef>(key), value);
 }
 
+// Rows of two or four 32-bit values fill the caller's array.
+template <void (*Operation)(ZtExecContext&, int32_t*)> void GetInts(ZtExecContext& context, void*, int32_t* r_values)
+{
+    Operation(context, r_values);
+}
+
+#define ZT_GET_INTS(operation) ZtPropertyAccessorOf(&GetInts<operation>)
 #define ZT_GET_BY_KEY(T, operation) ZtPropertyAccessorOf(&GetByKey<T, operation>)
 #define ZT_SET_BY_KEY(T, operation) ZtPropertyAccessorOf(&SetByKey<T, operation>)
 #define ZT_GET(T, operation) ZtPropertyAccessorOf(&Get<T, operation>)
@@ -267,33 +275,56 @@ ZtPropertyTableRow s_rows[kZtGlobalPropertyRowCount] = {
     {286, false, kZtPropertyTypeUInt16, nullptr, ZT_GET(uint16_t, ZtLegacyGetMultiSpace),
      ZT_SET(uint16_t, ZtLegacySetMultiSpace), false, false, 0}, // multispace
     // Printing
-    {97, false, kZtPropertyTypeSet, nullptr, nullptr, nullptr, false, false, 0},     // printerfeatures
-    {96, false, kZtPropertyTypeCustom, nullptr, nullptr, nullptr, false, false, 0},  // printeroutput
-    {100, false, kZtPropertyTypeEnum, nullptr, nullptr, nullptr, false, false, 0},   // printpaperorientation
-    {108, false, kZtPropertyTypeCustom, nullptr, nullptr, nullptr, false, false, 0}, // printranges
-    {99, false, kZtPropertyTypeInt32Point, nullptr, nullptr, nullptr, false, false, 0}, // printpapersize
-    {101, false, kZtPropertyTypeDouble, nullptr, nullptr, nullptr, false, false, 0},    // printpaperscale
-    {102, false, kZtPropertyTypeRectangle, nullptr, nullptr, nullptr, false, false,
-     0}, // printpaperrect,printpaperrectangle
-    {103, false, kZtPropertyTypeString, nullptr, nullptr, nullptr, false, false, 0},        // printtitle
-    {105, false, kZtPropertyTypeInt16, nullptr, nullptr, nullptr, false, false, 0},         // printcopies
-    {106, false, kZtPropertyTypeBool, nullptr, nullptr, nullptr, false, false, 0},          // printcollate
-    {104, false, kZtPropertyTypeBool, nullptr, nullptr, nullptr, false, false, 0},          // printcolors
-    {107, false, kZtPropertyTypeEnum, nullptr, nullptr, nullptr, false, false, 0},          // printduplex
-    {109, false, kZtPropertyTypeOptionalInt16, nullptr, nullptr, nullptr, false, false, 0}, // printpagenumber
-    {98, false, kZtPropertyTypeRectangle, nullptr, nullptr, nullptr, false, false,
-     0}, // printrect,printrectangle
-    {95, false, kZtPropertyTypeBinaryString, nullptr, nullptr, nullptr, false, false, 0},   // printersettings
-    {94, false, kZtPropertyTypeString, nullptr, nullptr, nullptr, false, false, 0},         // printername
-    {87, false, kZtPropertyTypeString, nullptr, nullptr, nullptr, false, false, 0},         // printfonttable
-    {89, false, kZtPropertyTypeInt32Point, nullptr, nullptr, nullptr, false, false, 0},     // printgutters
-    {90, false, kZtPropertyTypeInt32Rectangle, nullptr, nullptr, nullptr, false, false, 0}, // printmargins
-    {92, false, kZtPropertyTypeBool, nullptr, nullptr, nullptr, false, false, 0},           // printrowsfirst
-    {93, false, kZtPropertyTypeDouble, nullptr, nullptr, nullptr, false, false, 0},         // printscale
-    {86, false, kZtPropertyTypeString, nullptr, nullptr, nullptr, false, false, 0},         // printcommand
-    {91, false, kZtPropertyTypeBool, nullptr, nullptr, nullptr, false, false, 0},           // printrotated
-    {88, false, kZtPropertyTypeBool, nullptr, nullptr, nullptr, false, false, 0},   // printcardborders
-    {85, false, kZtPropertyTypeString, nullptr, nullptr, nullptr, false, false, 0}, // availableprinters
+    {97, false, kZtPropertyTypeSet, nullptr, ZT_GET(uint32_t, ZtPrintingGetPrintDeviceFeatures), nullptr, false,
+     false, 0}, // printerfeatures
+    {96, false, kZtPropertyTypeCustom, nullptr, ZT_GET_RECORD(ZtPrintDeviceOutput, ZtPrintingGetPrintDeviceOutput),
+     ZT_SET_RECORD(ZtPrintDeviceOutput, ZtPrintingSetPrintDeviceOutput), false, false, 0}, // printeroutput
+    {100, false, kZtPropertyTypeEnum, nullptr, ZT_GET(int32_t, ZtPrintingGetPrintPageOrientation),
+     ZT_SET(int32_t, ZtPrintingSetPrintPageOrientation), false, false, 0}, // printpaperorientation
+    {108, false, kZtPropertyTypeCustom, nullptr, ZT_GET_RECORD(ZtPrinterPageRange, ZtPrintingGetPrintJobRanges),
+     ZT_SET_RECORD(ZtPrinterPageRange, ZtPrintingSetPrintJobRanges), false, false, 0}, // printranges
+    {99, false, kZtPropertyTypeInt32Point, nullptr, ZT_GET_INTS(ZtPrintingGetPrintPageSize),
+     ZT_SET(const int32_t*, ZtPrintingSetPrintPageSize), false, false, 0}, // printpapersize
+    {101, false, kZtPropertyTypeDouble, nullptr, ZT_GET(double, ZtPrintingGetPrintPageScale),
+     ZT_SET(double, ZtPrintingSetPrintPageScale), false, false, 0}, // printpaperscale
+    {102, false, kZtPropertyTypeRectangle, nullptr, ZT_GET(ZtRectangle, ZtPrintingGetPrintPageRectangle), nullptr,
+     false, false, 0}, // printpaperrect,printpaperrectangle
+    {103, false, kZtPropertyTypeString, nullptr, ZT_GET(ZtStringRef, ZtPrintingGetPrintJobName),
+     ZT_SET(ZtStringRef, ZtPrintingSetPrintJobName), false, false, 0}, // printtitle
+    {105, false, kZtPropertyTypeInt16, nullptr, ZT_GET(int16_t, ZtPrintingGetPrintJobCopies),
+     ZT_SET(int16_t, ZtPrintingSetPrintJobCopies), false, false, 0}, // printcopies
+    {106, false, kZtPropertyTypeBool, nullptr, ZT_GET(bool, ZtPrintingGetPrintJobCollate),
+     ZT_SET(bool, ZtPrintingSetPrintJobCollate), false, false, 0}, // printcollate
+    {104, false, kZtPropertyTypeBool, nullptr, ZT_GET(bool, ZtPrintingGetPrintJobColor),
+     ZT_SET(bool, ZtPrintingSetPrintJobColor), false, false, 0}, // printcolors
+    {107, false, kZtPropertyTypeEnum, nullptr, ZT_GET(int32_t, ZtPrintingGetPrintJobDuplex),
+     ZT_SET(int32_t, ZtPrintingSetPrintJobDuplex), false, false, 0}, // printduplex
+    {109, false, kZtPropertyTypeOptionalInt16, nullptr, ZT_GET_OPTIONAL(int16_t, ZtPrintingGetPrintJobPage), nullptr,
+     false, false, 0}, // printpagenumber
+    {98, false, kZtPropertyTypeRectangle, nullptr, ZT_GET(ZtRectangle, ZtPrintingGetPrintDeviceRectangle), nullptr,
+     false, false, 0}, // printrect,printrectangle
+    {95, false, kZtPropertyTypeBinaryString, nullptr, ZT_GET(ZtDataRef, ZtPrintingGetPrintDeviceSettings),
+     ZT_SET(ZtDataRef, ZtPrintingSetPrintDeviceSettings), false, false, 0}, // printersettings
+    {94, false, kZtPropertyTypeString, nullptr, ZT_GET(ZtStringRef, ZtPrintingGetPrintDeviceName),
+     ZT_SET(ZtStringRef, ZtPrintingSetPrintDeviceName), false, false, 0}, // printername
+    {87, false, kZtPropertyTypeString, nullptr, ZT_GET(ZtStringRef, ZtPrintingGetPrintFontTable),
+     ZT_SET(ZtStringRef, ZtPrintingSetPrintFontTable), false, false, 0}, // printfonttable
+    {89, false, kZtPropertyTypeInt32Point, nullptr, ZT_GET_INTS(ZtPrintingGetPrintGutters),
+     ZT_SET(const int32_t*, ZtPrintingSetPrintGutters), false, false, 0}, // printgutters
+    {90, false, kZtPropertyTypeInt32Rectangle, nullptr, ZT_GET_INTS(ZtPrintingGetPrintMargins),
+     ZT_SET(const int32_t*, ZtPrintingSetPrintMargins), false, false, 0}, // printmargins
+    {92, false, kZtPropertyTypeBool, nullptr, ZT_GET(bool, ZtPrintingGetPrintRowsFirst),
+     ZT_SET(bool, ZtPrintingSetPrintRowsFirst), false, false, 0}, // printrowsfirst
+    {93, false, kZtPropertyTypeDouble, nullptr, ZT_GET(double, ZtPrintingGetPrintScale),
+     ZT_SET(double, ZtPrintingSetPrintScale), false, false, 0}, // printscale
+    {86, false, kZtPropertyTypeString, nullptr, ZT_GET(ZtStringRef, ZtPrintingGetPrintCommand),
+     ZT_SET(ZtStringRef, ZtPrintingSetPrintCommand), false, false, 0}, // printcommand
+    {91, false, kZtPropertyTypeBool, nullptr, ZT_GET(bool, ZtPrintingGetPrintRotated),
+     ZT_SET(bool, ZtPrintingSetPrintRotated), false, false, 0}, // printrotated
+    {88, false, kZtPropertyTypeBool, nullptr, ZT_GET(bool, ZtPrintingGetPrintCardBorders),
+     ZT_SET(bool, ZtPrintingSetPrintCardBorders), false, false, 0}, // printcardborders
+    {85, false, kZtPropertyTypeString, nullptr, ZT_GET(ZtStringRef, ZtPrintingGetPrinterNames), nullptr, false, false,
+     0}, // availableprinters
     // Server
     {195, false, kZtPropertyTypeEnum, nullptr, ZT_GET(int32_t, ZtServerGetErrorMode),
      ZT_SET(int32_t, ZtServerSetErrorMode), false, false, 0}, // errormode

@@ -38,16 +38,6 @@ void Pending(ZtExecContext& context)
 
 // Operations of modules not in this build.
 
-ZT_PENDING void ZtPrintingExecAnswerPrinter(ZtExecContext& context, bool)
-{
-    Pending(context);
-}
-
-ZT_PENDING void ZtPrintingExecAnswerPageSetup(ZtExecContext& context, bool)
-{
-    Pending(context);
-}
-
 // Operations of modules not in this build.
 ZT_PENDING void ZtGraphicsExecPrepareImage(ZtExecContext& context, ZtObject*)
 {
@@ -55,72 +45,6 @@ ZT_PENDING void ZtGraphicsExecPrepareImage(ZtExecContext& context, ZtObject*)
 }
 
 ZT_PENDING void ZtGraphicsExecPrepareImageFile(ZtExecContext& context, ZtStringRef)
-{
-    Pending(context);
-}
-
-// Printing, a module not in this build.
-ZT_PENDING void ZtPrintingExecPrintAnchor(ZtExecContext& context, ZtStringRef, ZtPoint)
-{
-    Pending(context);
-}
-
-ZT_PENDING void ZtPrintingExecPrintLink(ZtExecContext& context, uint32_t, ZtStringRef, ZtRectangle)
-{
-    Pending(context);
-}
-
-ZT_PENDING void ZtPrintingExecPrintNativeBookmark(ZtExecContext& context, ZtStringRef, uint32_t, ZtPoint, bool)
-{
-    Pending(context);
-}
-
-ZT_PENDING void ZtPrintingExecPrintUnicodeBookmark(ZtExecContext& context, ZtDataRef, uint32_t, ZtPoint, bool)
-{
-    Pending(context);
-}
-
-ZT_PENDING void ZtPrintingExecPrintBreak(ZtExecContext& context)
-{
-    Pending(context);
-}
-
-ZT_PENDING void ZtPrintingExecPrintAllCards(ZtExecContext& context, ZtObject*, bool)
-{
-    Pending(context);
-}
-
-ZT_PENDING void ZtPrintingExecPrintRectOfAllCards(ZtExecContext& context, ZtObject*, bool, ZtPoint, ZtPoint)
-{
-    Pending(context);
-}
-
-ZT_PENDING void ZtPrintingExecPrintCard(ZtExecContext& context, ZtObject*)
-{
-    Pending(context);
-}
-
-ZT_PENDING void ZtPrintingExecPrintRectOfCard(ZtExecContext& context, ZtObject*, ZtPoint, ZtPoint)
-{
-    Pending(context);
-}
-
-ZT_PENDING void ZtPrintingExecPrintCardIntoRect(ZtExecContext& context, ZtObject*, ZtRectangle)
-{
-    Pending(context);
-}
-
-ZT_PENDING void ZtPrintingExecPrintRectOfCardIntoRect(ZtExecContext& context, ZtObject*, ZtPoint, ZtPoint, ZtRectangle)
-{
-    Pending(context);
-}
-
-ZT_PENDING void ZtPrintingExecPrintSomeCards(ZtExecContext& context, int32_t)
-{
-    Pending(context);
-}
-
-ZT_PENDING void ZtPrintingExecPrintRectOfSomeCards(ZtExecContext& context, int32_t, ZtPoint, ZtPoint)
 {
     Pending(context);
 }
@@ -168,11 +92,6 @@ ZT_PENDING void ZtWidgetCallHandler(ZtControl*, ZtNameRef, ZtProperListRef) {}
 // ---- Called by the command statements: operations of modules that are not part of this build
 // yet, and operations of modules built alongside whose own definitions replace these.
 
-ZT_PENDING void ZtPrintingExecCancelPrinting(ZtExecContext& context)
-{
-    Pending(context);
-}
-
 ZT_PENDING void ZtIdeExecHideMessageBox(ZtExecContext& context)
 {
     Pending(context);
@@ -194,26 +113,6 @@ ZT_PENDING void ZtEngineExecLoadExtensionFromFile(ZtExecContext& context, ZtStri
 }
 
 ZT_PENDING void ZtEngineExecUnloadExtension(ZtExecContext& context, ZtStringRef)
-{
-    Pending(context);
-}
-
-ZT_PENDING void ZtPrintingExecOpenPrintingToDestination(ZtExecContext& context, ZtStringRef, ZtStringRef, ZtArrayRef)
-{
-    Pending(context);
-}
-
-ZT_PENDING void ZtPrintingExecOpenPrintingWithDialog(ZtExecContext& context, bool)
-{
-    Pending(context);
-}
-
-ZT_PENDING void ZtPrintingExecOpenPrinting(ZtExecContext& context)
-{
-    Pending(context);
-}
-
-ZT_PENDING void ZtPrintingExecClosePrinting(ZtExecContext& context)
 {
     Pending(context);
 }

@@ -4,17 +4,11 @@
 // definition replaces it as soon as it is linked in. Listed by module:
 //   Dialog: AnswerColor, AnswerFileWithTypes, AnswerFileWithFilter, AnswerFolder, AnswerNotify,
 //     AskPassword, AskFile, AskFileWithFilter, AskFileWithTypes, AskQuestion
-//   Printing (dialogs): AnswerPrinter, AnswerPageSetup
 //   Graphics: PrepareImage, PrepareImageFile, FlipImage, FlipSelection, RotateImage, RotateSelection,
 //     CropImage
-//   Printing: PrintAnchor, PrintLink, PrintNativeBookmark, PrintUnicodeBookmark, PrintBreak,
-//     PrintAllCards, PrintRectOfAllCards, PrintCard, PrintRectOfCard, PrintCardIntoRect,
-//     PrintRectOfCardIntoRect, PrintSomeCards, PrintRectOfSomeCards
 //   Module language runtime: ExtensionCatchError, WidgetPopupRun (declared in
 //     modules/widget_services.h)
 // and, called by the command statements:
-//   Printing: CancelPrinting, OpenPrintingToDestination, OpenPrintingWithDialog, OpenPrinting,
-//     ClosePrinting
 //   Ide: HideMessageBox, ShowMessageBox
 //
 // Results are new references for the caller to release.
@@ -74,6 +68,10 @@ void ZtDialogExecAskQuestion(ZtExecContext& context, uint32_t kind, ZtStringRef 
 // channels, black as empty; the setter takes up to 16 texts, a text that is no colour ending them.
 void ZtDialogGetColorDialogColors(ZtExecContext& context, uint32_t& r_count, ZtStringRef*& r_values);
 void ZtDialogSetColorDialogColors(ZtExecContext& context, uint32_t count, const ZtStringRef* values);
+// Runs the script dialog stack of that name for an "answer <kind>" request; its answer is new for
+// the caller. False (status 0) when the dialog could not run.
+bool ZtDialogExecCustomAnswerDialog(ZtExecContext& context, const char* stack, const char* kind, bool as_sheet,
+                                    ZtStringRef& r_answer);
 void ZtPrintingExecAnswerPrinter(ZtExecContext& context, bool as_sheet);
 void ZtPrintingExecAnswerPageSetup(ZtExecContext& context, bool as_sheet);
 

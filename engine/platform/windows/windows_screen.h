@@ -132,6 +132,8 @@ public:
     uint8_t GetFontLanguage(ZtStringRef face) override;
     // A script engine of an installed language (see script_environment.h).
     ZtScriptEnvironment* CreateScriptEnvironment(ZtStringRef language) override;
+    // The system printer (a ZtWindowsPrinter), made at start-up; the caller deletes it.
+    ZtPrinter* CreatePrinter() override;
 
     // ---- Displays, pixel scale and system queries (displays.cpp); the region of a mask
     // (gdi_helpers.cpp).

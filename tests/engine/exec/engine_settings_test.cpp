@@ -112,8 +112,8 @@ const SettingCase kSettingCases[] = {
     {"set the address to 1", 448, {}},
     {"set the securitycategories to \"disk\"", 448, {}},
     // Properties whose modules do not answer them in this build refuse as unknown forms.
-    {"get the printcopies", 456, {}},
-    {"set the printcopies to 1", 448, {}},
+    {"get the imagecachelimit", 456, {}},
+    {"set the imagecachelimit to 1", 448, {}},
 };
 
 class EngineSettings : public EngineSettingsTest, public testing::WithParamInterface<SettingCase>
