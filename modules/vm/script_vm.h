@@ -205,3 +205,16 @@ ZT_EXPORT bool ZtScriptBuiltinRepeatDownToCondition(double counter, double limit
 ZT_EXPORT double ZtScriptBuiltinRepeatDownToIterate(double counter, double step);
 // Raises a generic error whose reason is the string; always false.
 ZT_EXPORT bool ZtScriptBuiltinThrow(ZtStringRef reason);
+
+// ---- Built-in modules.
+
+// A compiled module that is part of the program: its name and its module file's bytes.
+struct ZtBuiltinModuleEntry
+{
+    const char* name;
+    const uint8_t* bytes;
+    size_t length;
+};
+
+// The built-in module table, in load order, and its row count.
+ZT_EXPORT const ZtBuiltinModuleEntry* ZtScriptGetBuiltinModules(uint32_t& r_count);
