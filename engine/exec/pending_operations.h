@@ -16,7 +16,7 @@
 //     PrintRectOfCardIntoRect, PrintSomeCards, PrintRectOfSomeCards
 //   Multimedia (playing): PlayAudioClip, PlayPlayerOperation, PlayVideoClip, PrepareVideoClip,
 //     PlayVideoOperation, PlayLastVideoOperation, StopPlaying
-//   Module language runtime: ExtensionCatchError, WidgetPopupRun (declared in
+//   Module language runtime: WidgetPopupRun (declared in
 //     modules/widget_services.h)
 // and, called by the command statements:
 //   Printing: CancelPrinting, OpenPrintingToDestination, OpenPrintingWithDialog, OpenPrinting,
