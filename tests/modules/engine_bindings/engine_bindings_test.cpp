@@ -1,0 +1,199 @@
+// The engine bindings: script objects and their existence, sends with arguments and the handled
+// flag, script access withheld, script text run on the default stack, and the log delivered in one
+// "logChanged" message.
+
+#include "modules/engine_bindings/engine_bindings.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "engine/core/event_queue.h"
+#include "engine/core/globals.h"
+#include "engine/objects/card.h"
+#include "engine/objects/stack.h"
+#include "engine/script/exec_context.h"
+#include "engine/script/variable.h"
+#include "tests/support/script_run_fixture.h"
+
+namespace {
+
+std::string Text(ZtValueRef value)
+{
+    if (value == nullptr) return "<none>";
+    if (value == kZtNull) return "<null>";
+    ZtStringRef text = nullptr;
+    ZtExecContext context;
+    if (!context.ConvertToString(value, text)) return "<no text>";
+    std::string out = ZtTestUtf8(text);
+    ZtValueRelease(text);
+    return out;
+}
+
+std::string TakeError()
+{
+    ZtErrorRef error;
+    if (!ZtErrorCatch(error)) return "";
+    ZtStringRef message = ZtErrorGetMessage(error);
+    std::string text = Text(message);
+    ZtValueRelease(error);
+    return text;
+}
+
+ZtProperListRef Strings(const std::vector<const char*>& texts)
+{
+    std::vector<ZtValueRef> values;
+    for (const char* text : texts)
+        values.push_back(ZtTestString(text));
+    ZtProperListRef list = nullptr;
+    EXPECT_TRUE(ZtProperListCreate(values.data(), uint32_t(values.size()), list));
+    for (ZtValueRef value : values)
+        ZtValueRelease(value);
+    return list;
+}
+
+class EngineBindings : public ZtScriptRunTest
+{
+protected:
+    static void SetUpTestSuite() { ASSERT_TRUE(ZtEngineModuleInitialize()); }
+    static void TearDownTestSuite() { ZtEngineModuleFinalize(); }
+};
+
+TEST_F(EngineBindings, ScriptObjectsExistWhileTheirObjectLives)
+{
+    auto* object = new ZtTestScriptObject;
+    ZtValueRef live = nullptr, none = nullptr;
+    ASSERT_TRUE(ZtEngineScriptObjectCreate(object, 0, live));
+    ASSERT_TRUE(ZtEngineScriptObjectCreate(nullptr, 0, none));
+    EXPECT_EQ(ZtValueGetTypeInfo(live), ZtEngineScriptObjectTypeInfo());
+    struct Case
+    {
+        ZtValueRef object;
+        bool exists;
+    };
+    bool exists = false, missing = false;
+    for (const Case& test : {Case{live, true}, Case{none, false}}) {
+        ZtEngineEvalScriptObjectExists(test.object, exists);
+        ZtEngineEvalScriptObjectDoesNotExist(test.object, missing);
+        EXPECT_EQ(exists, test.exists);
+        EXPECT_EQ(missing, !test.exists);
+    }
+    ZtValueRef again = nullptr;
+    ASSERT_TRUE(ZtEngineScriptObjectCreate(object, 0, again));
+    EXPECT_TRUE(ZtValueIsEqualTo(live, again));
+    delete object;
+    // The value outlives its object: it stays valid and no longer exists.
+    ZtEngineEvalScriptObjectExists(live, exists);
+    EXPECT_FALSE(exists);
+    ZtValueRef result = nullptr;
+    ZtEngineExecSendToScriptObject(false, ZtSTR("hello"), live, result);
+    EXPECT_EQ(result, nullptr);
+    EXPECT_EQ(TakeError(), "object does not exist");
+    ZtValueRelease(again);
+    ZtValueRelease(live);
+    ZtValueRelease(none);
+}
+
+TEST_F(EngineBindings, SendsCarryArgumentsAndReportWhetherTheyWereHandled)
+{
+    ASSERT_EQ(m_object.SetScript("on greet a, b\n return \"hi\" && a && b\nend greet\n"
+                                 "on fails\n put 1 + \"x\" into tValue\nend fails\n"),
+              1u);
+    ZtValueRef object = nullptr;
+    ASSERT_TRUE(ZtEngineScriptObjectCreate(&m_object, 0, object));
+    struct Case
+    {
+        const char* message;
+        std::vector<const char*> arguments;
+        bool is_function;
+        const char* result;
+        bool handled;
+        const char* error;
+    };
+    const Case cases[] = {
+        {"greet", {"bob", "jo"}, false, "hi bob jo", true, ""},
+        {"noSuchHandler", {}, true, "<null>", false, ""},
+        {"fails", {}, false, "<none>", false, "script error"},
+    };
+    for (const Case& test : cases) {
+        ZtProperListRef arguments = Strings(test.arguments);
+        ZtValueRef result = nullptr;
+        ZtEngineExecSendToScriptObjectWithArguments(test.is_function, ZtSTR(test.message), object, arguments,
+                                                    result);
+        ZtValueRelease(arguments);
+        EXPECT_EQ(Text(result), test.result) << test.message;
+        EXPECT_EQ(TakeError(), test.error) << test.message;
+        ZtValueRelease(result);
+        if (*test.error != '\0') continue;
+        bool handled = !test.handled, not_handled = test.handled;
+        ZtEngineEvalMessageWasHandled(handled);
+        ZtEngineEvalMessageWasNotHandled(not_handled);
+        EXPECT_EQ(handled, test.handled) << test.message;
+        EXPECT_EQ(not_handled, !test.handled) << test.message;
+    }
+    ZtExecErrors.Clear();
+
+    // While script access is withheld a send does nothing and raises nothing.
+    ZtEngineDisallowScriptAccess();
+    EXPECT_FALSE(ZtEngineIsScriptAccessAllowed());
+    ZtValueRef result = nullptr;
+    ZtEngineExecSendToScriptObject(false, ZtSTR("greet"), object, result);
+    EXPECT_EQ(result, nullptr);
+    EXPECT_FALSE(ZtErrorIsPending());
+    ZtValueRef script_result = nullptr;
+    ZtEngineExecExecuteScript(ZtSTR("return 1"), script_result);
+    EXPECT_EQ(script_result, nullptr);
+    ZtEngineAllowScriptAccess();
+    EXPECT_TRUE(ZtEngineIsScriptAccessAllowed());
+    ZtValueRelease(object);
+}
+
+TEST_F(EngineBindings, ScriptTextRunsOnTheDefaultStack)
+{
+    ZtValueRef result = nullptr;
+    ZtStack* saved = g_defaultStack;
+    g_defaultStack = nullptr;
+    ZtEngineExecExecuteScript(ZtSTR("return 1"), result);
+    EXPECT_EQ(result, nullptr);
+    EXPECT_EQ(TakeError(), "no default stack");
+    g_defaultStack = m_object.GetOwnStack();
+    ZtEngineExecExecuteScript(ZtSTR("return 6 * 7"), result);
+    EXPECT_EQ(Text(result), "42");
+    ZtValueRelease(result);
+    result = nullptr;
+    ZtEngineExecExecuteScript(ZtSTR("put 1 + \"x\" into tValue"), result);
+    EXPECT_EQ(TakeError(), "script error");
+    ZtExecErrors.Clear();
+    g_defaultStack = saved;
+}
+
+TEST_F(EngineBindings, LogLinesReachTheCardTogether)
+{
+    ZtCard* card = m_object.GetOwnCard();
+    ZtStringRef script = ZtTestString("on logChanged pText\n global gLogged\n put pText & \"|\" after gLogged\nend logChanged\n");
+    card->SetScriptText(script);
+    ZtValueRelease(script);
+    ASSERT_TRUE(card->ParseScript(false));
+    ZtStack* saved = g_defaultStack;
+    g_defaultStack = m_object.GetOwnStack();
+
+    ZtEngineExecLog(ZtSTR("a"));
+    ZtEngineExecLog(ZtSTR("b"));
+    ZtNumberRef five;
+    ASSERT_TRUE(ZtNumberCreateWithInteger(5, five));
+    ZtValueRef values[] = {five};
+    ZtProperListRef list;
+    ASSERT_TRUE(ZtProperListCreate(values, 1, list));
+    ZtEngineExecLogWithValues(ZtSTR("%@ and %@, 100% sure"), list);
+    ZtValueRelease(list);
+    ZtValueRelease(five);
+    while (ZtEventQueueDispatchNext()) {
+    }
+    ZtVariable* logged = nullptr;
+    ASSERT_TRUE(ZtVariable::EnsureGlobal(ZtNAME("gLogged"), logged));
+    EXPECT_EQ(Text(logged->GetValueRef()), "\"a\"\n\"b\"\n\"5 and <overflow>, 100% sure\"|");
+    g_defaultStack = saved;
+}
+
+} // namespace
