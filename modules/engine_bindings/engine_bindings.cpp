@@ -4,15 +4,21 @@
 
 #include "engine/core/event_queue.h"
 #include "engine/core/globals.h"
+#include "engine/core/screen.h"
 #include "engine/exec/extensions.h"
 #include "engine/objects/deletion_pool.h"
 #include "engine/objects/object.h"
 #include "engine/objects/redraw.h"
 #include "engine/objects/card.h"
 #include "engine/objects/stack.h"
+#include "engine/objects/dispatcher.h"
+#include "engine/script/chunk.h"
 #include "engine/script/exec_context.h"
+#include "engine/script/keyword_tables.h"
+#include "engine/script/scanner.h"
 #include "engine/script/parameter.h"
 #include "engine/script/variable.h"
+#include "engine/system/system.h"
 #include "foundation/value_private.h"
 
 ZtTypeInfoRef kZtEngineScriptObjectTypeInfo = nullptr;
@@ -334,4 +340,193 @@ void ZtEngineExecLogWithValues(ZtStringRef format, ZtProperListRef values)
     }
     if (ok) ZtEngineExecLog(text);
     ZtValueRelease(text);
+}
+
+// ---- Naming objects.
+
+void ZtEngineExecResolveScriptObject(ZtStringRef chunk_text, ZtValueRef& r_object)
+{
+    r_object = nullptr;
+    if (!ZtEngineIsScriptAccessAllowed()) return;
+    ZtExecContext context(g_defaultStack, nullptr, nullptr);
+    ZtChunk* chunk = new (std::nothrow) ZtChunk(false);
+    if (chunk == nullptr) {
+        ZtErrorThrowGeneric(nullptr);
+        return;
+    }
+    ZtObject* object = nullptr;
+    uint32_t part_id = 0;
+    g_errorSuppression++;
+    {
+        ZtScanner scanner(context, chunk_text);
+        bool found = chunk->Parse(scanner, false) == kZtParseStatusNormal;
+        if (found) {
+            ZtTokenClass token_class;
+            found = scanner.Next(token_class) == kZtParseStatusEndOfScript;
+        }
+        if (found) found = chunk->GetObjectAndPart(context, object, part_id, false);
+        if (!found) {
+            object = nullptr;
+            part_id = 0;
+        }
+    }
+    g_errorSuppression--;
+    delete chunk;
+    ZtEngineScriptObjectCreate(object, part_id, r_object);
+}
+
+void ZtEngineEvalOwnerOfScriptObject(ZtValueRef object, ZtValueRef& r_owner)
+{
+    r_owner = nullptr;
+    uint32_t part_id;
+    ZtObject* target = LiveObject(object, part_id);
+    if (target == nullptr) return;
+    ZtObject* owner = target->GetOwner();
+    // A main stack has no owner of its own.
+    ZtStack* stack = dynamic_cast<ZtStack*>(target);
+    if (stack != nullptr && g_dispatcher != nullptr && g_dispatcher->IsMainStack(stack)) owner = nullptr;
+    ZtEngineScriptObjectCreate(owner, owner != nullptr ? part_id : 0, r_owner);
+}
+
+// ---- Properties.
+
+namespace {
+
+// The built-in property the name stands for: one token that the property keywords know.
+bool BuiltinProperty(ZtStringRef name, uint32_t& r_property)
+{
+    ZtScanner scanner(name);
+    ZtTokenClass token_class;
+    if (scanner.Next(token_class) != kZtParseStatusNormal) return false;
+    const ZtKeywordEntry* entry = nullptr;
+    if (scanner.Lookup(kZtKeywordTableFactors, entry) != kZtParseStatusNormal || entry == nullptr ||
+        entry->type != kZtKeywordTypeProperty)
+        return false;
+    r_property = entry->id;
+    return scanner.Next(token_class) == kZtParseStatusEndOfScript;
+}
+
+bool CheckStatus(const ZtExecContext& context)
+{
+    uint32_t status = context.GetStatus();
+    if (status == kZtExecStatusError || status == kZtExecStatusNotHandled || status == kZtExecStatusHandlerNotFound)
+        return ThrowScriptError();
+    return true;
+}
+
+} // namespace
+
+bool ZtEngineGetPropertyOfObject(ZtStringRef property, ZtObject* object, uint32_t part_id, ZtValueRef& r_value)
+{
+    ZtExecContext context(g_defaultStack, nullptr, nullptr);
+    ZtExecValue value = ZtExecValueMakeNone();
+    uint32_t id;
+    if (BuiltinProperty(property, id)) {
+        object->GetProperty(context, part_id, id, nullptr, false, value);
+    } else {
+        ZtNameRef key;
+        if (!ZtNameCreate(property, key)) return false;
+        object->GetCustomProperty(context, object->GetCurrentPropertySetName(), key, nullptr, value);
+        ZtValueRelease(key);
+    }
+    if (!CheckStatus(context)) {
+        ZtExecValueRelease(value);
+        return false;
+    }
+    ZtExecValue converted = ZtExecValueMakeNone();
+    if (!ZtExecValueConvert(context, value, kZtExecValueTypeValueRef, converted)) {
+        ZtExecValueRelease(value);
+        return ThrowScriptError();
+    }
+    r_value = converted.valueref_value != nullptr ? converted.valueref_value : ZtValueRetain(kZtNull);
+    return true;
+}
+
+bool ZtEngineSetPropertyOfObject(ZtStringRef property, ZtValueRef value, ZtObject* object, uint32_t part_id)
+{
+    ZtExecContext context(g_defaultStack, nullptr, nullptr);
+    ZtValueRef bridged = ZtValueRetain(value != nullptr ? value : kZtNull);
+    if (!ZtExtensionConvertToScriptValue(context, bridged)) {
+        ZtValueRelease(bridged);
+        return false;
+    }
+    ZtExecValue slot = ZtExecValueMakeNone();
+    ZtExecValueSetValueRef(slot, bridged);
+    uint32_t id;
+    if (BuiltinProperty(property, id)) {
+        object->SetProperty(context, part_id, id, nullptr, false, slot);
+    } else {
+        ZtNameRef key;
+        if (!ZtNameCreate(property, key)) {
+            ZtExecValueRelease(slot);
+            return false;
+        }
+        object->SetCustomProperty(context, object->GetCurrentPropertySetName(), key, nullptr, slot);
+        ZtValueRelease(key);
+    }
+    ZtExecValueRelease(slot);
+    return CheckStatus(context);
+}
+
+void ZtEngineExecGetPropertyOfScriptObject(ZtStringRef property, ZtValueRef object, ZtValueRef& r_value)
+{
+    r_value = nullptr;
+    if (!ZtEngineIsScriptAccessAllowed()) {
+        r_value = ZtValueRetain(kZtNull);
+        return;
+    }
+    uint32_t part_id;
+    ZtObject* target = LiveObject(object, part_id);
+    if (target != nullptr) ZtEngineGetPropertyOfObject(property, target, part_id, r_value);
+}
+
+void ZtEngineExecSetPropertyOfScriptObject(ZtStringRef property, ZtValueRef value, ZtValueRef object)
+{
+    uint32_t part_id;
+    ZtObject* target = LiveObject(object, part_id);
+    if (target != nullptr) ZtEngineSetPropertyOfObject(property, value, target, part_id);
+}
+
+// ---- Posting.
+
+bool ZtEnginePostToObject(ZtStringRef message, ZtObject* object, ZtProperListRef arguments)
+{
+    ZtNameRef name;
+    if (!ZtNameCreate(message, name)) return false;
+    ZtExecContext context(g_defaultStack, nullptr, nullptr);
+    uint32_t count = arguments != nullptr ? ZtProperListGetLength(arguments) : 0;
+    ZtValueRef* values = nullptr;
+    bool ok = count == 0 || ZtMemoryNewArray(count, values);
+    uint32_t made = 0;
+    for (; ok && made < count; ++made) {
+        values[made] = ZtValueRetain(ZtProperListFetchElementAtIndex(arguments, made));
+        ok = ZtExtensionConvertToScriptValue(context, values[made]);
+        if (!ok) ++made;
+    }
+    ZtParameter* parameters = nullptr;
+    if (ok && count != 0) parameters = ZtParameter::CreateChain(values, count, ok);
+    for (uint32_t i = 0; i < made; ++i)
+        ZtValueRelease(values[i]);
+    ZtMemoryDeleteArray(values);
+    if (ok && g_screen != nullptr) {
+        // The queue takes the parameters.
+        g_screen->AddMessage(object, name, ZtSystemGetCurrentTime(), parameters);
+        parameters = nullptr;
+    }
+    delete parameters;
+    ZtValueRelease(name);
+    return ok || ZtErrorIsPending() || ZtErrorThrowGeneric(nullptr);
+}
+
+void ZtEngineExecPostToScriptObjectWithArguments(ZtStringRef message, ZtValueRef object, ZtProperListRef arguments)
+{
+    if (!ZtEngineIsScriptAccessAllowed()) return;
+    uint32_t part_id;
+    ZtObject* target = LiveObject(object, part_id);
+    if (target != nullptr) ZtEnginePostToObject(message, target, arguments);
+}
+
+void ZtEngineExecPostToScriptObject(ZtStringRef message, ZtValueRef object)
+{
+    ZtEngineExecPostToScriptObjectWithArguments(message, object, kZtEmptyProperList);
 }

@@ -55,3 +55,24 @@ ZT_EXPORT void ZtEngineExecLog(ZtValueRef value);
 // Logs the format with each "%@" replaced by the description of the next value ("<unknown>" for a
 // value without one, "<overflow>" when the values are used up).
 ZT_EXPORT void ZtEngineExecLogWithValues(ZtStringRef format, ZtProperListRef values);
+
+// The object a chunk text names in the context of the default stack; a text that names none (or
+// does not end with the chunk) gives a script object with no object.
+ZT_EXPORT void ZtEngineExecResolveScriptObject(ZtStringRef chunk_text, ZtValueRef& r_object);
+// The owner with the same part id; a main stack's is a script object with no object.
+ZT_EXPORT void ZtEngineEvalOwnerOfScriptObject(ZtValueRef object, ZtValueRef& r_owner);
+
+// Properties: a name that is one built-in property keyword is that property, any other a custom
+// property of the object's current set.
+ZT_EXPORT bool ZtEngineGetPropertyOfObject(ZtStringRef property, ZtObject* object, uint32_t part_id,
+                                           ZtValueRef& r_value);
+ZT_EXPORT bool ZtEngineSetPropertyOfObject(ZtStringRef property, ZtValueRef value, ZtObject* object,
+                                           uint32_t part_id);
+ZT_EXPORT void ZtEngineExecGetPropertyOfScriptObject(ZtStringRef property, ZtValueRef object, ZtValueRef& r_value);
+ZT_EXPORT void ZtEngineExecSetPropertyOfScriptObject(ZtStringRef property, ZtValueRef value, ZtValueRef object);
+
+// Queues the message with the arguments for the object, delivered at the engine's next wait.
+ZT_EXPORT bool ZtEnginePostToObject(ZtStringRef message, ZtObject* object, ZtProperListRef arguments);
+ZT_EXPORT void ZtEngineExecPostToScriptObjectWithArguments(ZtStringRef message, ZtValueRef object,
+                                                           ZtProperListRef arguments);
+ZT_EXPORT void ZtEngineExecPostToScriptObject(ZtStringRef message, ZtValueRef object);

@@ -196,4 +196,62 @@ TEST_F(EngineBindings, LogLinesReachTheCardTogether)
     g_defaultStack = saved;
 }
 
+TEST_F(EngineBindings, ChunkTextsNameObjectsWhosePropertiesCanBeReadAndSet)
+{
+    ZtStack* saved = g_defaultStack;
+    g_defaultStack = m_object.GetOwnStack();
+    struct Case
+    {
+        const char* text;
+        bool exists;
+    };
+    const Case cases[] = {{"this card", true}, {"card 1", true}, {"card 2", false}, {"card 1 extra", false},
+                          {"button 1", false}, {"", false}};
+    for (const Case& test : cases) {
+        ZtValueRef object = nullptr;
+        ZtEngineExecResolveScriptObject(ZtSTR(test.text), object);
+        ASSERT_NE(object, nullptr) << test.text;
+        EXPECT_FALSE(ZtErrorIsPending()) << test.text << TakeError();
+        bool exists = !test.exists;
+        ZtEngineEvalScriptObjectExists(object, exists);
+        EXPECT_EQ(exists, test.exists) << test.text;
+        ZtValueRelease(object);
+    }
+
+    ZtValueRef card = nullptr, owner = nullptr;
+    ZtEngineExecResolveScriptObject(ZtSTR("this card"), card);
+    ZtEngineEvalOwnerOfScriptObject(card, owner);
+    ZtValueRef stack = nullptr;
+    ASSERT_TRUE(ZtEngineScriptObjectCreate(m_object.GetOwnStack(), 0, stack));
+    EXPECT_TRUE(ZtValueIsEqualTo(owner, stack));
+
+    // A built-in property by its keyword, and a custom one of the current set.
+    struct PropertyCase
+    {
+        const char* property;
+        const char* value;
+        const char* read_back;
+    };
+    // The engine reads a card's name back in its long form.
+    const PropertyCase properties[] = {{"name", "Front", "card \"Front\""}, {"myProp", "kept", "kept"}};
+    for (const PropertyCase& test : properties) {
+        ZtEngineExecSetPropertyOfScriptObject(ZtSTR(test.property), ZtSTR(test.value), card);
+        EXPECT_EQ(TakeError(), "") << test.property;
+        ZtValueRef value = nullptr;
+        ZtEngineExecGetPropertyOfScriptObject(ZtSTR(test.property), card, value);
+        EXPECT_EQ(Text(value), test.read_back) << test.property;
+        ZtValueRelease(value);
+    }
+    ZtEngineDisallowScriptAccess();
+    ZtValueRef withheld = nullptr;
+    ZtEngineExecGetPropertyOfScriptObject(ZtSTR("name"), card, withheld);
+    EXPECT_EQ(withheld, kZtNull);
+    ZtValueRelease(withheld);
+    ZtEngineAllowScriptAccess();
+    ZtValueRelease(stack);
+    ZtValueRelease(owner);
+    ZtValueRelease(card);
+    g_defaultStack = saved;
+}
+
 } // namespace
