@@ -15,6 +15,8 @@
 #include "engine/objects/stack.h"
 #include "engine/script/exec_context.h"
 #include "engine/script/variable.h"
+#include "modules/vm/script_vm.h"
+#include "tests/support/module_bytes.h"
 #include "tests/support/script_run_fixture.h"
 
 namespace {
@@ -56,8 +58,16 @@ ZtProperListRef Strings(const std::vector<const char*>& texts)
 class EngineBindings : public ZtScriptRunTest
 {
 protected:
-    static void SetUpTestSuite() { ASSERT_TRUE(ZtEngineModuleInitialize()); }
-    static void TearDownTestSuite() { ZtEngineModuleFinalize(); }
+    static void SetUpTestSuite()
+    {
+        ASSERT_TRUE(ZtEngineModuleInitialize());
+        ASSERT_TRUE(ZtScriptInitialize());
+    }
+    static void TearDownTestSuite()
+    {
+        ZtScriptFinalize();
+        ZtEngineModuleFinalize();
+    }
 };
 
 TEST_F(EngineBindings, ScriptObjectsExistWhileTheirObjectLives)
@@ -252,6 +262,76 @@ TEST_F(EngineBindings, ChunkTextsNameObjectsWhosePropertiesCanBeReadAndSet)
     ZtValueRelease(owner);
     ZtValueRelease(card);
     g_defaultStack = saved;
+}
+
+// Module code reaches the engine through foreign handlers bound to the bindings by name.
+TEST_F(EngineBindings, ModuleCodeRunsScriptAndSendsThroughTheBindings)
+{
+    using namespace vmtest;
+    ASSERT_EQ(m_object.SetScript("on greet\n return \"hello\"\nend greet\n"), 1u);
+    TestModule module("com.example.scripting");
+    enum : uint32_t
+    {
+        kString = 0,
+        kAny = 1,
+        kNothing = 2,
+        kBool = 3,
+        kOptionalAny = 4,
+    };
+    module.AddType(ForeignType("ZtStringTypeInfo"));
+    module.AddType(ForeignType("ZtAnyTypeInfo"));
+    module.AddType(ForeignType("ZtNullTypeInfo"));
+    module.AddType(ForeignType("ZtForeignBoolTypeInfo"));
+    module.AddType(OptionalType(kAny));
+    uint32_t execute_type = module.AddType(
+        HandlerType({{kZtHandlerTypeFieldModeIn, kString, "script"}, {kZtHandlerTypeFieldModeOut, kOptionalAny, "result"}},
+                    kNothing, true));
+    uint32_t execute = module.AddDefinition("Execute", ForeignHandlerDefinition(execute_type, "ZtEngineExecExecuteScript"));
+    uint32_t send_type = module.AddType(HandlerType({{kZtHandlerTypeFieldModeIn, kBool, "isFunction"},
+                                                     {kZtHandlerTypeFieldModeIn, kString, "message"},
+                                                     {kZtHandlerTypeFieldModeIn, kAny, "object"},
+                                                     {kZtHandlerTypeFieldModeOut, kOptionalAny, "result"}},
+                                                    kNothing, true));
+    uint32_t send = module.AddDefinition("Send", ForeignHandlerDefinition(send_type, "ZtEngineExecSendToScriptObject"));
+    uint32_t run_type = module.AddType(HandlerType({{kZtHandlerTypeFieldModeIn, kString, "script"}}, kOptionalAny));
+    module.AddHandler("Run", run_type, Code({Op(kZtOpCall, {execute, 2, 0, 1}), Op(kZtOpReturn, {1})}));
+    uint32_t greet_type = module.AddType(HandlerType({{kZtHandlerTypeFieldModeIn, kAny, "object"},
+                                                      {kZtHandlerTypeFieldModeIn, kString, "message"}},
+                                                     kOptionalAny));
+    uint32_t no = module.AddValue(BooleanValue(false));
+    module.AddHandler("Greet", greet_type,
+                      Code({Op(kZtOpLoadConstant, {2, no}), Op(kZtOpCall, {send, 4, 2, 1, 0, 3}), Op(kZtOpReturn, {3})}));
+    Bytes bytes = module.Encode();
+    ZtDataRef data;
+    ASSERT_TRUE(ZtDataCreateWithBytes(bytes.data(), uint32_t(bytes.size()), data));
+    ZtScriptModuleRef loaded = nullptr;
+    ASSERT_TRUE(ZtScriptCreateModuleFromData(data, loaded)) << TakeError();
+    ZtValueRelease(data);
+    ASSERT_TRUE(ZtScriptPrepareModule(loaded)) << TakeError();
+    ZtScriptInstanceRef instance = nullptr;
+    ASSERT_TRUE(ZtScriptInstantiateModule(loaded, instance));
+
+    ZtStack* saved = g_defaultStack;
+    g_defaultStack = m_object.GetOwnStack();
+    ZtValueRef argument = ZtTestString("return 6 * 7");
+    ZtValueRef result = nullptr;
+    EXPECT_TRUE(ZtScriptCallHandlerByName(instance, ZtNAME("Run"), &argument, 1, result)) << TakeError();
+    EXPECT_EQ(Text(result), "42");
+    ZtValueRelease(result);
+    ZtValueRelease(argument);
+
+    ZtValueRef target = nullptr;
+    ASSERT_TRUE(ZtEngineScriptObjectCreate(&m_object, 0, target));
+    ZtValueRef arguments[] = {target, ZtTestString("greet")};
+    result = nullptr;
+    EXPECT_TRUE(ZtScriptCallHandlerByName(instance, ZtNAME("Greet"), arguments, 2, result)) << TakeError();
+    EXPECT_EQ(Text(result), "hello");
+    ZtValueRelease(result);
+    ZtValueRelease(arguments[0]);
+    ZtValueRelease(arguments[1]);
+    g_defaultStack = saved;
+    ZtScriptReleaseInstance(instance);
+    ZtScriptReleaseModule(loaded);
 }
 
 } // namespace
