@@ -4,6 +4,7 @@
 
 #include "engine/core/event_queue.h"
 #include "engine/core/globals.h"
+#include "engine/core/notify.h"
 #include "engine/core/screen.h"
 #include "engine/exec/extensions.h"
 #include "engine/objects/deletion_pool.h"
@@ -529,4 +530,71 @@ void ZtEngineExecPostToScriptObjectWithArguments(ZtStringRef message, ZtValueRef
 void ZtEngineExecPostToScriptObject(ZtStringRef message, ZtValueRef object)
 {
     ZtEngineExecPostToScriptObjectWithArguments(message, object, kZtEmptyProperList);
+}
+
+// ---- Children.
+
+namespace {
+
+// Gathers a script object (part id 0) for each object visited.
+class ChildCollector : public ZtObjectVisitor
+{
+public:
+    explicit ChildCollector(ZtProperListRef list) : m_list(list) {}
+    bool OnObject(ZtObject* object) override
+    {
+        ZtValueRef child;
+        if (!ZtEngineScriptObjectCreate(object, 0, child)) return m_ok = false;
+        m_ok = ZtProperListPushElementOntoBack(m_list, child);
+        ZtValueRelease(child);
+        return m_ok;
+    }
+    bool Ok() const { return m_ok; }
+
+private:
+    ZtProperListRef m_list;
+    bool m_ok = true;
+};
+
+} // namespace
+
+void ZtEngineEvalChildrenOfScriptObject(ZtValueRef object, ZtProperListRef& r_children)
+{
+    r_children = nullptr;
+    uint32_t part_id;
+    ZtObject* target = LiveObject(object, part_id);
+    if (target == nullptr) return;
+    ZtProperListRef list;
+    if (!ZtProperListCreateMutable(list)) return;
+    ChildCollector collector(list);
+    target->VisitChildren(0, part_id, &collector);
+    if (!collector.Ok() || !ZtProperListCopyAndRelease(list, r_children)) {
+        ZtValueRelease(list);
+        r_children = nullptr;
+    }
+}
+
+// ---- The engine's wait.
+
+bool ZtEngineAddRunloopAction(ZtRunloopCallback callback, void* context, ZtRunloopAction*& r_action)
+{
+    if (g_screen == nullptr) return ZtErrorThrowGeneric(ZtSTR("no screen"));
+    return g_screen->AddRunloopAction(callback, context, r_action) || ZtErrorIsPending() ||
+           ZtErrorThrowGeneric(nullptr);
+}
+
+void ZtEngineRemoveRunloopAction(ZtRunloopAction* action)
+{
+    if (g_screen != nullptr) g_screen->RemoveRunloopAction(action);
+}
+
+bool ZtEngineRunloopWait(void)
+{
+    if (g_screen != nullptr) g_screen->Wait(60, true, true);
+    return true;
+}
+
+void ZtEngineRunloopBreakWait(void)
+{
+    ZtNotifyWake();
 }

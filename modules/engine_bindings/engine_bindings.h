@@ -12,6 +12,8 @@
 #include "foundation/include/zt_foundation.h"
 
 class ZtObject;
+struct ZtRunloopAction;
+typedef void (*ZtRunloopCallback)(void* context);
 
 ZT_EXPORT ZtTypeInfoRef kZtEngineScriptObjectTypeInfo;
 ZT_EXPORT ZtTypeInfoRef kZtEngineScriptObjectDoesNotExistErrorTypeInfo;
@@ -76,3 +78,13 @@ ZT_EXPORT bool ZtEnginePostToObject(ZtStringRef message, ZtObject* object, ZtPro
 ZT_EXPORT void ZtEngineExecPostToScriptObjectWithArguments(ZtStringRef message, ZtValueRef object,
                                                            ZtProperListRef arguments);
 ZT_EXPORT void ZtEngineExecPostToScriptObject(ZtStringRef message, ZtValueRef object);
+
+// A script object (part id 0) for each direct child, in the order the object visits them.
+ZT_EXPORT void ZtEngineEvalChildrenOfScriptObject(ZtValueRef object, ZtProperListRef& r_children);
+
+// Taking part in the engine's wait: an action runs its callback on every turn of the wait; a wait
+// lasts up to 60 seconds and returns after the first event; breaking it wakes the wait now.
+ZT_EXPORT bool ZtEngineAddRunloopAction(ZtRunloopCallback callback, void* context, ZtRunloopAction*& r_action);
+ZT_EXPORT void ZtEngineRemoveRunloopAction(ZtRunloopAction* action);
+ZT_EXPORT bool ZtEngineRunloopWait(void);
+ZT_EXPORT void ZtEngineRunloopBreakWait(void);

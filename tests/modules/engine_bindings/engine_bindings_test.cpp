@@ -234,6 +234,13 @@ TEST_F(EngineBindings, ChunkTextsNameObjectsWhosePropertiesCanBeReadAndSet)
     ZtValueRef stack = nullptr;
     ASSERT_TRUE(ZtEngineScriptObjectCreate(m_object.GetOwnStack(), 0, stack));
     EXPECT_TRUE(ZtValueIsEqualTo(owner, stack));
+    // The stack's children are its cards.
+    ZtProperListRef children = nullptr;
+    ZtEngineEvalChildrenOfScriptObject(stack, children);
+    ASSERT_NE(children, nullptr);
+    ASSERT_EQ(ZtProperListGetLength(children), 1u);
+    EXPECT_TRUE(ZtValueIsEqualTo(ZtProperListFetchElementAtIndex(children, 0), card));
+    ZtValueRelease(children);
 
     // A built-in property by its keyword, and a custom one of the current set.
     struct PropertyCase
