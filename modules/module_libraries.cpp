@@ -1,11 +1,12 @@
 // Start and stop of the built-in module libraries, in the order of the built-in module table: the
-// foreign library (its string types), the canvas, the browser library through the mode hooks and
+// foreign library (its string types), the canvas, the engine bindings, the browser library through the mode hooks and
 // the math library (its domain error type). The families between them have no state of their own.
 
 #include "modules/module_libraries.h"
 
 #include "engine/core/mode_hooks.h"
 #include "modules/canvas/canvas.h"
+#include "modules/engine_bindings/engine_bindings.h"
 #include "modules/library/standard_library.h"
 
 namespace {
@@ -29,6 +30,7 @@ void BrowserFinalize()
 const Library kLibraries[] = {
     {ZtForeignLibraryInitialize, ZtForeignLibraryFinalize},
     {ZtCanvasModuleInitialize, ZtCanvasModuleFinalize},
+    {ZtEngineModuleInitialize, ZtEngineModuleFinalize},
     {BrowserInitialize, BrowserFinalize},
     {ZtMathLibraryInitialize, ZtMathLibraryFinalize},
 };

@@ -12,9 +12,9 @@ class ZtControl;
 class ZtExecContext;
 
 // Moves the pending module error, when there is one, into the context's execution errors: 863 with
-// the error's type, 864 with its message and, when it has a backtrace, 865 with the target and 866
-// with the row. True when there was an error to report.
-bool ZtExtensionCatchError(ZtExecContext& context);
+// the error's domain, 864 with its message and, when it has a backtrace, 865 with the target and 866
+// with the row. Always false.
+bool ZtExtensionThrowPendingError(ZtExecContext& context);
 
 // Runs a modal popup of the widget kind at the point (window coordinates of the stack under the
 // mouse) with the properties set on it, until it closes or the engine quits: true with the popup's

@@ -11,6 +11,7 @@
 #include "engine/core/mode_hooks.h"
 #include "engine/core/uuid.h"
 #include "engine/exec/engine.h"
+#include "engine/exec/extensions.h"
 #include "engine/objects/dispatcher.h"
 #include "engine/objects/stack.h"
 #include "engine/script/exec_context.h"
@@ -358,9 +359,11 @@ void ZtEngineGetStacksInUse(ZtExecContext& context, ZtStringRef& r_value)
     context.SetStatus(kZtExecStatusError);
 }
 
-void ZtEngineGetLoadedExtensions(ZtExecContext&, ZtProperListRef& r_value)
+void ZtEngineGetLoadedExtensions(ZtExecContext& context, ZtProperListRef& r_value)
 {
-    r_value = ZtRetain(kZtEmptyProperList);
+    if (ZtExtensionListLoaded(r_value)) return;
+    r_value = nullptr;
+    context.SetStatus(kZtExecStatusError);
 }
 
 // ---- Environment queries.

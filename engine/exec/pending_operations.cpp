@@ -55,13 +55,7 @@ ZT_PENDING void ZtInterfaceExecLaunchUrlInWidget(ZtExecContext& context, ZtStrin
     Pending(context);
 }
 
-// ---- Module language runtime: no module errors are raised, no widget popup can run and no widget
-// control can be made.
-
-ZT_PENDING bool ZtExtensionCatchError(ZtExecContext&)
-{
-    return false;
-}
+// ---- Module language runtime: no widget popup can run and no widget control can be made.
 
 ZT_PENDING bool ZtWidgetPopupRun(ZtNameRef, ZtPoint, ZtArrayRef, ZtValueRef& r_result)
 {
@@ -98,21 +92,6 @@ ZT_PENDING void ZtIdeExecHideMessageBox(ZtExecContext& context)
 }
 
 ZT_PENDING void ZtIdeExecShowMessageBox(ZtExecContext& context)
-{
-    Pending(context);
-}
-
-ZT_PENDING void ZtEngineExecLoadExtensionFromData(ZtExecContext& context, ZtDataRef, ZtStringRef)
-{
-    Pending(context);
-}
-
-ZT_PENDING void ZtEngineExecLoadExtensionFromFile(ZtExecContext& context, ZtStringRef, ZtStringRef)
-{
-    Pending(context);
-}
-
-ZT_PENDING void ZtEngineExecUnloadExtension(ZtExecContext& context, ZtStringRef)
 {
     Pending(context);
 }

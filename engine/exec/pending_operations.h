@@ -6,7 +6,7 @@
 //     AskPassword, AskFile, AskFileWithFilter, AskFileWithTypes, AskQuestion
 //   Graphics: PrepareImage, PrepareImageFile, FlipImage, FlipSelection, RotateImage, RotateSelection,
 //     CropImage
-//   Module language runtime: ExtensionCatchError, WidgetPopupRun (declared in
+//   Module language runtime: WidgetPopupRun (declared in
 //     modules/widget_services.h)
 // and, called by the command statements:
 //   Ide: HideMessageBox, ShowMessageBox

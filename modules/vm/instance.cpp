@@ -66,7 +66,7 @@ bool MakeHandlerValue(ZtScriptInstanceRef instance, ZtScriptDefinition* definiti
         if (bound) {
             ZtTypeInfoRef type = module->type_infos[foreign->type];
             void* layout;
-            if (!ZtHandlerTypeInfoGetLayoutType(type, convention, layout))
+            if (!ZtHandlerTypeInfoGetLayoutType(type, ZtScriptForeignConventionAbi(convention), layout))
                 return ZtErrorThrowGeneric(nullptr);
             foreign->convention = convention;
             foreign->layout = layout;

@@ -113,6 +113,30 @@ bool StoreRegister(ZtScriptFrame* frame, uint32_t reg, ZtValueRef value)
     return true;
 }
 
+} // namespace
+
+ZtScriptModuleRef ZtScriptFrameGetModule(const ZtScriptFrame* frame)
+{
+    return ModuleOf(frame);
+}
+
+ZtNameRef ZtScriptFrameGetHandlerName(const ZtScriptFrame* frame)
+{
+    return HandlerName(frame);
+}
+
+ZtTypeInfoRef ZtScriptFrameGetDeclaredType(const ZtScriptFrame* frame, uint32_t reg)
+{
+    return DeclaredType(frame, reg);
+}
+
+bool ZtScriptFrameUseRegister(const ZtScriptFrame* frame, uint32_t reg, ZtValueRef& r_value)
+{
+    return UseRegister(frame, reg, r_value);
+}
+
+namespace {
+
 // ---- Frames.
 
 // A frame and its slots are one block: a call costs one allocation.

@@ -368,11 +368,26 @@ void ZtScriptFreeContextSlots(ZtScriptModuleRef module);
 // raises; without, a library that does not load only leaves `r_bound` false.
 bool ZtScriptBindForeignHandler(ZtScriptInstanceRef instance, ZtScriptForeignHandlerDefinition* definition,
                                 int32_t& r_convention, bool raise_errors, bool& r_bound);
+// The libffi ABI of a binding's calling convention number on this platform.
+int32_t ZtScriptForeignConventionAbi(int32_t convention);
+// A builtin function of the program by its binding name, or null.
+void* ZtScriptFindBuiltinFunction(const char* name);
 // The call of a foreign handler from byte code: `operands` are the result register and then the
 // argument registers of `caller`.
 bool ZtScriptCallForeignHandler(ZtScriptFrame* caller, ZtScriptInstanceRef instance,
                                 ZtScriptForeignHandlerDefinition* definition, const uint32_t* operands,
                                 uint32_t operand_count);
+
+// ---- What the foreign-call layer reads of a running frame.
+
+// The frame's module and its handler's name (borrowed).
+ZtScriptModuleRef ZtScriptFrameGetModule(const ZtScriptFrame* frame);
+ZtNameRef ZtScriptFrameGetHandlerName(const ZtScriptFrame* frame);
+// The declared type of a register (a parameter's or a local's), or null for a temporary.
+ZtTypeInfoRef ZtScriptFrameGetDeclaredType(const ZtScriptFrame* frame, uint32_t reg);
+// Reads a register for use: the variable-used-before-defined error for a null value in a register
+// whose declared type is not optional. The value is borrowed.
+bool ZtScriptFrameUseRegister(const ZtScriptFrame* frame, uint32_t reg, ZtValueRef& r_value);
 
 // ---- Handler values of this runtime.
 

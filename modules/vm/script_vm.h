@@ -177,3 +177,44 @@ ZT_EXPORT bool ZtScriptExecute(ZtScriptInstanceRef instance, ZtScriptDefinition*
                                ZtValueRef* x_arguments, uint32_t argument_count, ZtValueRef& r_result);
 // The module of the byte-code handler whose foreign call is running, or null.
 ZT_EXPORT ZtScriptModuleRef ZtScriptGetCurrentModule(void);
+
+// ---- Foreign libraries.
+
+// The hook through which a foreign binding maps a library name (without "/") to a file path: called
+// with the module whose foreign handler is being bound; true with a new string in `r_path` when it
+// knows one.
+typedef bool (*ZtScriptLoadLibraryCallback)(ZtScriptModuleRef module, ZtStringRef library, ZtStringRef& r_path);
+// Installs the process-wide hook (null for none).
+ZT_EXPORT void ZtScriptSetLoadLibraryCallback(ZtScriptLoadLibraryCallback callback);
+// Opens the library a binding names: the program itself for the empty name; a name without "/" is
+// first offered to the hook; else the name is loaded. False (no error pending) when nothing loads.
+ZT_EXPORT bool ZtScriptOpenForeignLibrary(ZtScriptModuleRef module, ZtStringRef library, void*& r_handle);
+// Loads a library file; false (no error pending) when it does not load. Never unloaded.
+ZT_EXPORT bool ZtScriptLoadForeignLibrary(ZtStringRef path, void*& r_handle);
+// The function of the name in the library (the program's own builtins first); always true, the
+// function may be null.
+ZT_EXPORT bool ZtScriptLookupForeignSymbol(const char* name, void* library, void*& r_function);
+
+// ---- The builtins of "__builtin__", bound by name from compiled repeat loops and throw statements.
+
+// False when the count is 0; else decrements it and answers true.
+ZT_EXPORT bool ZtScriptBuiltinRepeatCounted(uint32_t* x_count);
+ZT_EXPORT bool ZtScriptBuiltinRepeatUpToCondition(double counter, double limit);
+ZT_EXPORT double ZtScriptBuiltinRepeatUpToIterate(double counter, double step);
+ZT_EXPORT bool ZtScriptBuiltinRepeatDownToCondition(double counter, double limit);
+ZT_EXPORT double ZtScriptBuiltinRepeatDownToIterate(double counter, double step);
+// Raises a generic error whose reason is the string; always false.
+ZT_EXPORT bool ZtScriptBuiltinThrow(ZtStringRef reason);
+
+// ---- Built-in modules.
+
+// A compiled module that is part of the program: its name and its module file's bytes.
+struct ZtBuiltinModuleEntry
+{
+    const char* name;
+    const uint8_t* bytes;
+    size_t length;
+};
+
+// The built-in module table, in load order, and its row count.
+ZT_EXPORT const ZtBuiltinModuleEntry* ZtScriptGetBuiltinModules(uint32_t& r_count);

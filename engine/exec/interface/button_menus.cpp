@@ -152,7 +152,7 @@ void ZtInterfaceExecPopupWidget(ZtExecContext& context, ZtNameRef kind, const Zt
     bool shown = ZtWidgetPopupRun(kind, at, properties != nullptr ? properties : kZtEmptyArray, result);
     if (!shown || result == nullptr || ZtValueIsEmpty(result)) {
         ZtValueRelease(result);
-        ZtExtensionCatchError(context);
+        ZtExtensionThrowPendingError(context);
         context.SetTheResultToCString("Cancel");
         context.SetItToEmpty();
         return;

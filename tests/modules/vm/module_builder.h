@@ -38,12 +38,17 @@ protected:
     static void SetUpTestSuite() { ASSERT_TRUE(ZtScriptInitialize()); }
     static void TearDownTestSuite() { ZtScriptFinalize(); }
 
-    void TearDown() override
+    void TearDown() override { ReleaseModules(); }
+
+    // Releases what the fixture loaded so far, so that a table of cases can reuse module names.
+    void ReleaseModules()
     {
         for (auto it = m_instances.rbegin(); it != m_instances.rend(); ++it)
             ZtScriptReleaseInstance(*it);
         for (auto it = m_modules.rbegin(); it != m_modules.rend(); ++it)
             ZtScriptReleaseModule(*it);
+        m_instances.clear();
+        m_modules.clear();
         EXPECT_FALSE(ZtErrorIsPending()) << TakeErrorMessage();
     }
 

@@ -163,28 +163,22 @@ namespace {
 bool s_popup_shows = false;
 const char* s_popup_value = nullptr;
 bool s_error_pending = false;
-uint32_t s_catches = 0;
 
 } // namespace
 
 bool ZtWidgetPopupRun(ZtNameRef, ZtPoint, ZtArrayRef, ZtValueRef& r_result)
 {
     r_result = nullptr;
+    if (s_error_pending) {
+        s_error_pending = false;
+        return ZtErrorThrowGeneric(ZtSTR("the popup failed"));
+    }
     if (!s_popup_shows) return false;
     if (s_popup_value != nullptr) {
         ZtStringRef value = nullptr;
         if (!ZtStringCreateWithCString(s_popup_value, value)) return false;
         r_result = value;
     }
-    return true;
-}
-
-bool ZtExtensionCatchError(ZtExecContext& context)
-{
-    ++s_catches;
-    if (!s_error_pending) return false;
-    s_error_pending = false;
-    context.Throw(864);
     return true;
 }
 
@@ -201,19 +195,17 @@ TEST_F(WidgetPopup, ADismissedPopupLeavesCancelAndReportsThePendingError)
         const char* value;
         bool error;
         const char* result;
-        uint32_t catches;
     };
     const Case kCases[] = {
-        {true, "Red", false, "", 0},
-        {true, nullptr, false, "Cancel", 1},
-        {true, "", false, "Cancel", 1},
-        {false, nullptr, true, "Cancel", 1},
+        {true, "Red", false, ""},
+        {true, nullptr, false, "Cancel"},
+        {true, "", false, "Cancel"},
+        {false, nullptr, true, "Cancel"},
     };
     for (const Case& c : kCases) {
         s_popup_shows = c.shows;
         s_popup_value = c.value;
         s_error_pending = c.error;
-        s_catches = 0;
         ZtExecErrors.Clear();
         ZtExecContext context;
         ASSERT_TRUE(context.SetTheResultToCString("before"));
@@ -222,8 +214,9 @@ TEST_F(WidgetPopup, ADismissedPopupLeavesCancelAndReportsThePendingError)
         ASSERT_TRUE(context.ConvertToString(g_resultVariable->GetValueRef(), result));
         EXPECT_EQ(ZtTestUtf8(result), c.result) << (&c - kCases);
         ZtValueRelease(result);
-        EXPECT_EQ(s_catches, c.catches) << (&c - kCases);
-        EXPECT_EQ(Codes(ZtExecErrors), c.error ? std::vector<int>{864} : std::vector<int>{}) << (&c - kCases);
+        // The pending error's domain and message.
+        const std::vector<int> reported = c.error ? std::vector<int>{863, 864} : std::vector<int>{};
+        EXPECT_EQ(Codes(ZtExecErrors), reported) << (&c - kCases);
     }
     s_popup_shows = false;
 }
