@@ -51,4 +51,7 @@ bool CopyWide(const std::u16string& text, LPWSTR buffer, size_t size);
 // The desktop in device pixels: the X screen, or 1024 by 768 without a display.
 struct tagRECT DesktopRect();
 
+// What CommDlgExtendedError answers on this thread after the last common dialog call.
+void SetCommonDialogError(DWORD code);
+
 } // namespace zt_win32

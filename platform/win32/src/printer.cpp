@@ -4,13 +4,7 @@
 #include "platform/win32/include/zt_win32_printer.h"
 
 #include "platform/win32/include/zt_win32_kernel.h"
-
-namespace {
-
-// What CommDlgExtendedError reports after the last print dialog call.
-DWORD s_dialogError = 0;
-
-} // namespace
+#include "platform/win32/src/host.h"
 
 BOOL WINAPI GetDefaultPrinterW(LPWSTR, LPDWORD)
 {
@@ -88,17 +82,13 @@ int WINAPI EndPage(HDC)
 HRESULT WINAPI PrintDlgExW(PRINTDLGEXW* dialog)
 {
     if (dialog != nullptr) dialog->dwResultAction = PD_RESULT_CANCEL;
-    s_dialogError = PDERR_NODEFAULTPRN;
+    zt_win32::SetCommonDialogError(PDERR_NODEFAULTPRN);
     return E_FAIL;
 }
 
 BOOL WINAPI PageSetupDlgW(PAGESETUPDLGW*)
 {
-    s_dialogError = PDERR_NODEFAULTPRN;
+    zt_win32::SetCommonDialogError(PDERR_NODEFAULTPRN);
     return FALSE;
 }
 
-DWORD WINAPI CommDlgExtendedError(void)
-{
-    return s_dialogError;
-}

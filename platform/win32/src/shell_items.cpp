@@ -87,11 +87,17 @@ HRESULT WINAPI SHCreateItemFromParsingName(LPCWSTR path, IBindCtx*, REFIID iid, 
 
 BOOL WINAPI ChooseColorW(CHOOSECOLORW* request)
 {
-    t_dialog_error = request == nullptr || request->lStructSize != sizeof(CHOOSECOLORW) ? 1u : CDERR_DIALOGFAILURE;
+    bool valid = request != nullptr && request->lStructSize == sizeof(CHOOSECOLORW);
+    zt_win32::SetCommonDialogError(valid ? CDERR_DIALOGFAILURE : 1u);
     return FALSE;
 }
 
 DWORD WINAPI CommDlgExtendedError(void)
 {
     return t_dialog_error;
+}
+
+void zt_win32::SetCommonDialogError(DWORD code)
+{
+    t_dialog_error = code;
 }
