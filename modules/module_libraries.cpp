@@ -7,6 +7,7 @@
 #include "engine/core/mode_hooks.h"
 #include "modules/canvas/canvas.h"
 #include "modules/library/standard_library.h"
+#include "modules/widget/widget.h"
 
 namespace {
 
@@ -29,6 +30,7 @@ void BrowserFinalize()
 const Library kLibraries[] = {
     {ZtForeignLibraryInitialize, ZtForeignLibraryFinalize},
     {ZtCanvasModuleInitialize, ZtCanvasModuleFinalize},
+    {ZtWidgetModuleInitialize, ZtWidgetModuleFinalize},
     {BrowserInitialize, BrowserFinalize},
     {ZtMathLibraryInitialize, ZtMathLibraryFinalize},
 };

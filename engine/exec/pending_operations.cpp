@@ -22,7 +22,6 @@
 #include "engine/system/security_library.h"
 #include "engine/text/field.h"
 #include "engine/text/paragraph.h"
-#include "modules/widget_event_manager.h"
 #include "modules/widget_services.h"
 
 #define ZT_PENDING __attribute__((weak))
@@ -228,8 +227,7 @@ ZT_PENDING void ZtMultimediaExecRecordResume(ZtExecContext& context)
     Pending(context);
 }
 
-// ---- Module language runtime: no module errors are raised, no widget popup can run and no widget
-// control can be made.
+// ---- Module language runtime: no module errors are raised and no widget popup can run.
 
 ZT_PENDING bool ZtExtensionCatchError(ZtExecContext&)
 {
@@ -242,25 +240,6 @@ ZT_PENDING bool ZtWidgetPopupRun(ZtNameRef, ZtPoint, ZtArrayRef, ZtValueRef& r_r
     return false;
 }
 
-ZT_PENDING bool ZtWidgetCreate(ZtNameRef, ZtValueRef, ZtControl*& r_widget)
-{
-    r_widget = nullptr;
-    return false;
-}
-
-ZT_PENDING bool ZtWidgetGetKind(ZtControl*, ZtNameRef& r_kind)
-{
-    r_kind = nullptr;
-    return false;
-}
-
-ZT_PENDING bool ZtWidgetGetState(ZtControl*, ZtValueRef& r_state)
-{
-    r_state = nullptr;
-    return false;
-}
-
-ZT_PENDING void ZtWidgetCallHandler(ZtControl*, ZtNameRef, ZtProperListRef) {}
 
 // ---- Called by the command statements: operations of modules that are not part of this build
 // yet, and operations of modules built alongside whose own definitions replace these.
@@ -360,8 +339,6 @@ ZT_PENDING bool ZtSecurityBlockCipher(bool, ZtNameRef, ZtStringRef, ZtStringRef,
     return false;
 }
 
-// Without the widget layer no widget is under the pointer.
-ZT_PENDING void ZtWidgetEventManager::MouseLeave(ZtControl*) {}
 
 // Without the window layer's styles and marks a stack's window has nothing to update.
 ZT_PENDING void ZtStack::UpdateExtendedStyle() {}

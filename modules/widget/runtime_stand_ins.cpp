@@ -1,0 +1,42 @@
+// Weak forms of the extension layer's conversions and error report and of the engine bindings'
+// script-access counter, for as long as neither is part of the build: values pass unchanged, the
+// pending module error goes to the context through the exec library's report, and the counter is
+// kept here.
+
+#include "modules/widget/runtime_services.h"
+#include "modules/widget_services.h"
+
+namespace {
+uint32_t s_disallow_count = 0;
+} // namespace
+
+__attribute__((weak)) bool ZtExtensionThrowPendingError(ZtExecContext& context)
+{
+    ZtExtensionCatchError(context);
+    return false;
+}
+
+__attribute__((weak)) bool ZtExtensionConvertToScriptValue(ZtExecContext&, ZtValueRef&)
+{
+    return true;
+}
+
+__attribute__((weak)) bool ZtExtensionConvertToModuleValueOrThrow(ZtExecContext&, ZtTypeInfoRef, ZtValueRef&)
+{
+    return true;
+}
+
+__attribute__((weak)) void ZtEngineDisallowScriptAccess(void)
+{
+    s_disallow_count += 1;
+}
+
+__attribute__((weak)) void ZtEngineAllowScriptAccess(void)
+{
+    s_disallow_count -= 1;
+}
+
+__attribute__((weak)) bool ZtEngineIsScriptAccessAllowed(void)
+{
+    return s_disallow_count == 0;
+}
