@@ -89,8 +89,8 @@ void ZtWidget::ReleaseRoot()
     if (root == nullptr) return;
     // The widget value may outlive the control (a module keeps it): it must not reach back.
     ZtWidgetData* data = ZtWidgetGetData(root);
+    if (data != nullptr && ZtValueGetRetainCount(root) > 1) data->host = nullptr;
     ZtValueRelease(root);
-    if (data != nullptr && ZtValueGetRetainCount(root) != 0) data->host = nullptr;
 }
 
 const ZtPropertyTable* ZtWidget::GetPropertyTable() const
@@ -613,39 +613,4 @@ ZtControl* ZtWidget::HitTest(int32_t x, int32_t y)
 {
     if (m_root_widget == nullptr || g_widgetEventManager == nullptr) return nullptr;
     return g_widgetEventManager->HitTest(this, x, y);
-}
-
-// ---- What the exec library asks of widgets.
-
-bool ZtWidgetCreate(ZtNameRef kind, ZtValueRef rep, ZtControl*& r_widget)
-{
-    auto* widget = new (std::nothrow) ZtWidget;
-    if (widget == nullptr) {
-        r_widget = nullptr;
-        return false;
-    }
-    if (!widget->Bind(kind, rep)) DropPendingError();
-    r_widget = widget;
-    return true;
-}
-
-bool ZtWidgetGetKind(ZtControl* widget, ZtNameRef& r_kind)
-{
-    if (widget == nullptr || widget->GetType() != kZtChunkTypeWidgetControl) return false;
-    r_kind = static_cast<ZtWidget*>(widget)->GetKind();
-    return true;
-}
-
-bool ZtWidgetGetState(ZtControl* widget, ZtValueRef& r_state)
-{
-    if (widget == nullptr || widget->GetType() != kZtChunkTypeWidgetControl) return false;
-    ZtExecContext context(widget, nullptr, nullptr);
-    return static_cast<ZtWidget*>(widget)->GetState(context, r_state);
-}
-
-void ZtWidgetCallHandler(ZtControl* widget, ZtNameRef name, ZtProperListRef arguments)
-{
-    if (widget == nullptr || widget->GetType() != kZtChunkTypeWidgetControl) return;
-    ZtValueRef root = static_cast<ZtWidget*>(widget)->GetWidget();
-    if (root != nullptr) ZtWidgetPost(root, name, arguments);
 }

@@ -1,10 +1,11 @@
 // Weak forms of the extension layer's conversions and error report and of the engine bindings'
 // script-access counter, for as long as neither is part of the build: values pass unchanged, the
-// pending module error goes to the context through the exec library's report, and the counter is
-// kept here.
+// pending module error becomes the context's script errors 863 (domain) and 864 (message), and the
+// counter is kept here.
 
 #include "modules/widget/runtime_services.h"
-#include "modules/widget_services.h"
+
+#include "engine/script/exec_context.h"
 
 namespace {
 uint32_t s_disallow_count = 0;
@@ -12,7 +13,11 @@ uint32_t s_disallow_count = 0;
 
 __attribute__((weak)) bool ZtExtensionThrowPendingError(ZtExecContext& context)
 {
-    ZtExtensionCatchError(context);
+    ZtErrorRef error;
+    if (!ZtErrorCatch(error)) return false;
+    context.Throw(864, ZtErrorGetMessage(error));
+    context.Throw(863, ZtNameGetString(ZtErrorGetDomain(error)));
+    ZtValueRelease(error);
     return false;
 }
 

@@ -1,0 +1,492 @@
+// Widget controls over module instances made in the test: binding, the record with its saved state
+// (also for a kind that is not loaded), property routing, drawing, and events reaching the module's
+// handlers through the event manager.
+
+#include "engine/controls/widget.h"
+
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "engine/core/event_queue.h"
+#include "engine/core/util.h"
+#include "engine/graphics/image/font.h"
+#include "engine/graphics/render/graphics_context.h"
+#include "engine/script/exec_context.h"
+#include "modules/module_libraries.h"
+#include "modules/script_runtime.h"
+#include "modules/widget/widget.h"
+#include "modules/widget_event_manager.h"
+#include "tests/support/control_card_fixture.h"
+#include "tests/support/drawing_context_double.h"
+#include "tests/support/module_bytes.h"
+#include "tests/support/record_test_support.h"
+#include "tests/support/test_text.h"
+
+namespace {
+
+using vmtest::Bytes;
+using vmtest::TestModule;
+
+enum : uint32_t
+{
+    kAny = 0,
+    kOptionalAny = 1,
+    kBoolean = 2,
+    kNothing = 3,
+    kString = 4,
+    kOptionalString = 5,
+    kEventType = 6,    // () -> boolean
+    kLoadType = 7,     // (in any) -> nothing
+    kSaveType = 8,     // (out any) -> nothing
+    kScrollType = 9,   // (in any, in any) -> boolean
+    kElementType = 10, // (in any) -> any
+};
+
+// Handlers that answer true unless named here: their events do not pass to the owner.
+const char* const kEvents[] = {"OnCreate", "OnOpen",       "OnClose",      "OnAttach",      "OnDetach",
+                               "OnPaint",  "OnMouseEnter", "OnMouseLeave", "OnMouseMove",   "OnMouseDown",
+                               "OnMouseUp", "OnClick",     "OnMouseCancel", "OnTimer",      "OnStartEditing",
+                               "OnGeometryChanged", "OnVisibilityChanged", "OnParentPropertyChanged"};
+
+// A widget module "name": each event handler appends its name to the exported property "log" (a
+// chain of two-element lists), "OnLoad" keeps its rep in "state", which "OnSave" gives back, "title"
+// is a string property and "GetItemOfElement" answers its index.
+TestModule WidgetModule(const std::string& name, bool failing_create = false)
+{
+    TestModule module(name);
+    module.kind = kZtScriptModuleKindWidget;
+    module.AddType(vmtest::ForeignType("ZtAnyTypeInfo"));
+    module.AddType(vmtest::OptionalType(kAny));
+    module.AddType(vmtest::ForeignType("ZtBooleanTypeInfo"));
+    module.AddType(vmtest::ForeignType("ZtNullTypeInfo"));
+    module.AddType(vmtest::ForeignType("ZtStringTypeInfo"));
+    module.AddType(vmtest::OptionalType(kString));
+    module.AddType(vmtest::HandlerType({}, kBoolean));
+    module.AddType(vmtest::HandlerType({{kZtHandlerTypeFieldModeIn, kAny, "rep"}}, kNothing));
+    module.AddType(vmtest::HandlerType({{kZtHandlerTypeFieldModeOut, kAny, "rep"}}, kNothing));
+    module.AddType(vmtest::HandlerType(
+        {{kZtHandlerTypeFieldModeIn, kAny, "dx"}, {kZtHandlerTypeFieldModeIn, kAny, "dy"}}, kBoolean));
+    module.AddType(vmtest::HandlerType({{kZtHandlerTypeFieldModeIn, kAny, "index"}}, kAny));
+
+    uint32_t log = module.AddDefinition("log", vmtest::VariableDefinition(kOptionalAny));
+    uint32_t state = module.AddDefinition("state", vmtest::VariableDefinition(kOptionalAny));
+    uint32_t title = module.AddDefinition("title", vmtest::VariableDefinition(kOptionalString));
+    uint32_t undefined = module.AddDefinition("undefined", vmtest::VariableDefinition(kAny));
+    uint32_t yes = module.AddValue(vmtest::BooleanValue(true));
+    module.AddDefinition("log", vmtest::PropertyDefinition(log + 1, 0), true);
+    module.AddDefinition("title", vmtest::PropertyDefinition(title + 1, title + 1), true);
+
+    auto logging = [&](const std::string& event, uint32_t first) {
+        uint32_t text = module.AddValue(vmtest::StringValue(event));
+        return vmtest::Code({vmtest::Op(kZtOpReadDefinition, {first, log}),
+                             vmtest::Op(kZtOpLoadConstant, {first + 1, text}),
+                             vmtest::Op(kZtOpMakeList, {first + 2, first, first + 1}),
+                             vmtest::Op(kZtOpWriteDefinition, {first + 2, log})});
+    };
+    for (const char* event : kEvents) {
+        Bytes code = logging(event, 0);
+        if (failing_create && std::string(event) == "OnCreate")
+            code = vmtest::Code({vmtest::Op(kZtOpReadDefinition, {0, undefined})});
+        code = vmtest::Code({code, vmtest::Op(kZtOpLoadConstant, {3, yes}), vmtest::Op(kZtOpReturn, {3})});
+        module.AddHandler(event, kEventType, code);
+    }
+    module.AddHandler("OnMouseScroll", kScrollType,
+                      vmtest::Code({logging("OnMouseScroll", 2), vmtest::Op(kZtOpLoadConstant, {5, yes}),
+                                    vmtest::Op(kZtOpReturn, {5})}));
+    module.AddHandler("OnLoad", kLoadType,
+                      vmtest::Code({vmtest::Op(kZtOpWriteDefinition, {0, state}), vmtest::Op(kZtOpReturn, {})}));
+    module.AddHandler("OnSave", kSaveType,
+                      vmtest::Code({vmtest::Op(kZtOpReadDefinition, {0, state}), vmtest::Op(kZtOpReturn, {})}));
+    module.AddHandler("GetItemOfElement", kElementType, vmtest::Op(kZtOpReturn, {0}));
+    return module;
+}
+
+// The chain of logged names, oldest first, separated by spaces.
+std::string Flatten(ZtValueRef log)
+{
+    if (log == nullptr || ZtValueGetTypeCode(log) != kZtValueTypeCodeProperList) return "";
+    auto list = static_cast<ZtProperListRef>(log);
+    std::string earlier = Flatten(ZtProperListFetchElementAtIndex(list, 0));
+    std::string name = ZtTestText(static_cast<ZtStringRef>(ZtProperListFetchElementAtIndex(list, 1)));
+    return earlier.empty() ? name : earlier + " " + name;
+}
+
+class WidgetTest : public ZtControlCardTest
+{
+protected:
+    static void SetUpTestSuite()
+    {
+        ASSERT_TRUE(ZtGraphicsInitialize());
+        ASSERT_TRUE(ZtFontInitialize());
+        ASSERT_TRUE(ZtModuleLibrariesInitialize());
+        ASSERT_TRUE(ZtScriptInitialize());
+        ASSERT_TRUE(Load(WidgetModule("test.widget.logger")));
+        ASSERT_TRUE(Load(WidgetModule("test.widget.failing", true)));
+    }
+    static void TearDownTestSuite()
+    {
+        for (ZtScriptModuleRef module : s_modules)
+            ZtScriptReleaseModule(module);
+        s_modules.clear();
+        ZtScriptFinalize();
+        ZtModuleLibrariesFinalize();
+        ZtGraphicsFinalize();
+    }
+    static bool Load(const TestModule& module)
+    {
+        Bytes bytes = module.Encode();
+        ZtDataRef data;
+        if (!ZtDataCreateWithBytes(bytes.data(), uint32_t(bytes.size()), data)) return false;
+        ZtScriptModuleRef loaded = nullptr;
+        bool ok = ZtScriptCreateModuleFromData(data, loaded);
+        ZtValueRelease(data);
+        if (ok) s_modules.push_back(loaded);
+        return ok;
+    }
+
+    void SetUp() override
+    {
+        ZtControlCardTest::SetUp();
+        m_saved_manager = g_widgetEventManager;
+        g_widgetEventManager = &m_manager;
+        g_eventTime = 10000;
+    }
+    void TearDown() override
+    {
+        for (ZtWidget* widget : m_widgets)
+            delete widget;
+        m_widgets.clear();
+        g_widgetEventManager = m_saved_manager;
+        ZtControlCardTest::TearDown();
+        ZtErrorRef error;
+        if (ZtErrorCatch(error)) {
+            ADD_FAILURE() << "error left pending: " << ZtTestText(ZtErrorGetMessage(error));
+            ZtValueRelease(error);
+        }
+    }
+
+    // A widget control of the kind at (10, 20, 100, 50), bound with `rep`, placed on the card when
+    // `placed`.
+    ZtWidget* Make(const char* kind, ZtValueRef rep = nullptr, bool placed = false)
+    {
+        auto* widget = new ZtWidget;
+        widget->SetRect({10, 20, 100, 50});
+        if (placed) {
+            widget->StoreId(m_stack->NewId());
+            EXPECT_TRUE(m_card->InsertChild(widget, nullptr));
+        } else {
+            widget->SetOwner(m_card);
+            m_widgets.push_back(widget);
+        }
+        widget->Bind(ZtNAME(kind), rep);
+        return widget;
+    }
+
+    // The module's log of a control, and clears it.
+    static std::string TakeLog(ZtWidget* widget)
+    {
+        ZtWidgetData* data = ZtWidgetGetData(widget->GetWidget());
+        if (data == nullptr) return "<no instance>";
+        ZtValueRef log = nullptr;
+        if (!ZtScriptGetProperty(data->instance, ZtNAME("log"), log)) return "<error>";
+        std::string text = Flatten(log);
+        ZtValueRelease(log);
+        ClearLog(data->instance);
+        return text;
+    }
+    static void ClearLog(ZtScriptInstanceRef instance)
+    {
+        // The log variable is the module's first variable slot.
+        ZtValueRelease(instance->slots[0]);
+        instance->slots[0] = ZtValueRetain(kZtNull);
+    }
+
+    static std::vector<ZtScriptModuleRef> s_modules;
+    ZtWidgetEventManager m_manager{250, 4};
+    ZtWidgetEventManager* m_saved_manager = nullptr;
+    std::vector<ZtWidget*> m_widgets;
+};
+
+std::vector<ZtScriptModuleRef> WidgetTest::s_modules;
+
+TEST_F(WidgetTest, BindingCreatesAnInstanceOrKeepsTheRep)
+{
+    ZtWidget* widget = Make("test.widget.logger");
+    ASSERT_TRUE(widget->HasInstance());
+    EXPECT_EQ(TakeLog(widget), "OnCreate");
+    ZtNameRef kind = widget->GetKind();
+    EXPECT_EQ(ZtTestText(ZtNameGetString(kind)), "test.widget.logger");
+    ZtValueRelease(kind);
+
+    struct Case
+    {
+        const char* kind;
+        const char* message;
+    };
+    const Case kFailures[] = {
+        {"test.widget.missing", "unknown module 'test.widget.missing'"},
+        {"test.widget.failing", ""},
+    };
+    for (const Case& failure : kFailures) {
+        ZtStringRef rep = ZtTestString("kept");
+        auto* other = new ZtWidget;
+        m_widgets.push_back(other);
+        other->SetOwner(m_card);
+        EXPECT_FALSE(other->Bind(ZtNAME(failure.kind), rep)) << failure.kind;
+        EXPECT_FALSE(other->HasInstance());
+        ZtErrorRef error = nullptr;
+        bool pending = ZtErrorCatch(error);
+        if (*failure.message != '\0') {
+            ASSERT_TRUE(pending);
+            EXPECT_EQ(ZtTestText(ZtErrorGetMessage(error)), failure.message);
+        }
+        ZtValueRelease(error);
+        // The kept rep is what the control saves.
+        ZtValueRef saved = other->CopyRep();
+        EXPECT_TRUE(ZtValueIsEqualTo(saved, rep)) << failure.kind;
+        ZtValueRelease(saved);
+        ZtValueRelease(rep);
+    }
+}
+
+TEST_F(WidgetTest, RecordRoundTripKeepsTheState)
+{
+    struct Case
+    {
+        const char* kind;
+        bool instance;
+    };
+    const Case kCases[] = {{"test.widget.logger", true}, {"test.widget.missing", false}};
+    for (const Case& test : kCases) {
+        ZtStringRef rep = ZtTestString("saved state");
+        ZtWidget* widget = Make(test.kind, rep);
+        ZtErrorRef error;
+        if (ZtErrorCatch(error)) ZtValueRelease(error);
+        EXPECT_EQ(widget->HasInstance(), test.instance);
+        Bytes bytes = ZtTestSaveRecord(*widget, 8000);
+        ASSERT_FALSE(bytes.empty());
+        EXPECT_EQ(bytes[0], kZtObjectTagWidget);
+
+        auto* loaded = new ZtWidget;
+        m_widgets.push_back(loaded);
+        EXPECT_EQ(ZtTestLoadRecord(*loaded, m_card, bytes, 8000), 0u) << test.kind;
+        if (ZtErrorCatch(error)) ZtValueRelease(error);
+        EXPECT_EQ(loaded->HasInstance(), test.instance);
+        ZtNameRef kind = loaded->GetKind();
+        EXPECT_EQ(ZtTestText(ZtNameGetString(kind)), test.kind);
+        ZtValueRelease(kind);
+        ZtValueRef state = loaded->CopyRep();
+        EXPECT_TRUE(ZtValueIsEqualTo(state, rep)) << test.kind;
+        ZtValueRelease(state);
+        if (test.instance) {
+            EXPECT_EQ(TakeLog(loaded), "OnCreate");
+        }
+        ZtValueRelease(rep);
+    }
+    // Files before 8000 cannot hold a widget: nothing is written.
+    ZtWidget* widget = Make("test.widget.logger");
+    Bytes old = ZtTestWrite([&](ZtSystemFileHandle* stream) { return widget->Save(stream, false, false, 7000) == 0; });
+    EXPECT_TRUE(old.empty());
+}
+
+TEST_F(WidgetTest, CloneHasItsOwnRestoredInstance)
+{
+    ZtStringRef rep = ZtTestString("cloned");
+    ZtWidget* widget = Make("test.widget.logger", rep);
+    ZtControl* copy = widget->Clone(false, m_card, 0);
+    ASSERT_NE(copy, nullptr);
+    auto* clone = static_cast<ZtWidget*>(copy);
+    m_widgets.push_back(clone);
+    ASSERT_TRUE(clone->HasInstance());
+    EXPECT_NE(ZtWidgetGetData(clone->GetWidget())->instance, ZtWidgetGetData(widget->GetWidget())->instance);
+    ZtValueRef state = clone->CopyRep();
+    EXPECT_TRUE(ZtValueIsEqualTo(state, rep));
+    ZtValueRelease(state);
+    ZtValueRelease(rep);
+}
+
+TEST_F(WidgetTest, PropertiesRouteToTheModuleOrTheObject)
+{
+    ZtWidget* widget = Make("test.widget.logger");
+    widget->StoreNameFromCString("shown");
+    ZtExecContext context(widget, nullptr, nullptr);
+
+    // A module property through the default custom property set.
+    ZtExecValue text = ZtExecValueMakeNone();
+    ZtExecValueSetValueRef(text, ZtTestString("hello"));
+    EXPECT_TRUE(widget->SetCustomProperty(context, kZtEmptyName, ZtNAME("title"), nullptr, text));
+    ZtExecValueRelease(text);
+    ZtExecValue value = ZtExecValueMakeNone();
+    ASSERT_TRUE(widget->GetCustomProperty(context, kZtEmptyName, ZtNAME("title"), nullptr, value));
+    EXPECT_EQ(ZtTestText(value.stringref_value), "hello");
+    ZtExecValueRelease(value);
+
+    // An element getter answers the index.
+    ASSERT_TRUE(widget->GetCustomProperty(context, kZtEmptyName, ZtNAME("item"), ZtNAME("7"), value));
+    EXPECT_EQ(ZtTestText(ZtNameGetString(value.nameref_value)), "7");
+    ZtExecValueRelease(value);
+
+    // A named set never reaches the module: its "title" is an ordinary custom property.
+    EXPECT_TRUE(widget->GetCustomProperty(context, ZtNAME("other"), ZtNAME("title"), nullptr, value));
+    EXPECT_NE(value.type == kZtExecValueTypeStringRef ? ZtTestText(value.stringref_value) : "", "hello");
+    ZtExecValueRelease(value);
+
+    // A module property of the wrong type fails with the module's error.
+    ZtExecValue number = ZtExecValueMakeNone();
+    ZtNumberRef seven;
+    ASSERT_TRUE(ZtNumberCreateWithInteger(7, seven));
+    ZtExecValueSetValueRef(number, seven);
+    EXPECT_FALSE(widget->SetCustomProperty(context, kZtEmptyName, ZtNAME("title"), nullptr, number));
+    ZtExecValueRelease(number);
+    EXPECT_EQ(context.GetStatus(), kZtExecStatusError);
+    EXPECT_FALSE(ZtErrorIsPending());
+    ZtExecErrors.Clear();
+
+    // "name" and "kind" are the object's: the kind reads the module name and cannot be set.
+    ZtExecContext names(widget, nullptr, nullptr);
+    ZtStringRef name = nullptr;
+    EXPECT_TRUE(widget->GetStringProperty(names, 0, kZtPropertyName, false, name));
+    EXPECT_EQ(ZtTestText(name), "widget \"shown\"");
+    ZtValueRelease(name);
+    ZtStringRef kind = nullptr;
+    EXPECT_TRUE(widget->GetStringProperty(names, 0, kZtPropertyKind, false, kind));
+    EXPECT_EQ(ZtTestText(kind), "test.widget.logger");
+    ZtValueRelease(kind);
+    ZtStringRef other = ZtTestString("other");
+    EXPECT_FALSE(widget->SetStringProperty(names, 0, kZtPropertyKind, false, other));
+    ZtValueRelease(other);
+    ZtExecErrors.Clear();
+}
+
+TEST_F(WidgetTest, DrawingPaintsTheModuleOrAPlaceholder)
+{
+    uint32_t pixels[120 * 80] = {};
+    for (const char* kind : {"test.widget.logger", "test.widget.missing"}) {
+        ZtWidget* widget = Make(kind);
+        ZtErrorRef error;
+        if (ZtErrorCatch(error)) ZtValueRelease(error);
+        ZtColor red = {0xFFFF, 0, 0};
+        widget->SetColor(kZtColorSlotBack, red, nullptr);
+        std::fill(std::begin(pixels), std::end(pixels), 0u);
+        {
+            ZtGraphicsContext context(120, 80, 120 * 4, pixels, true);
+            widget->Draw(&context, {10, 20, 100, 50}, false, false);
+        }
+        bool has_red = false;
+        for (uint32_t pixel : pixels)
+            has_red = has_red || (pixel & 0xFFFFFF) == 0xFF0000;
+        if (widget->HasInstance()) {
+            // The module paints: its handler ran, and it drew nothing of the placeholder.
+            EXPECT_EQ(TakeLog(widget), "OnCreate OnPaint");
+            EXPECT_FALSE(has_red);
+        } else {
+            EXPECT_TRUE(has_red);
+            EXPECT_EQ(pixels[0], 0u);
+        }
+    }
+    // A printer context is painted through an image of the dirty rectangle.
+    ZtWidget* widget = Make("test.widget.logger");
+    TakeLog(widget);
+    ZtTestDrawingContext printer;
+    printer.type = kZtDrawingContextTypePrinter;
+    widget->Draw(&printer, {10, 20, 30, 40}, true, false);
+    EXPECT_EQ(TakeLog(widget), "OnPaint");
+    ASSERT_EQ(printer.calls.size(), 1u);
+    EXPECT_EQ(printer.calls[0], "image");
+}
+
+// Pointer events: the widget's handlers in order, with click counting.
+TEST_F(WidgetTest, PointerEventsReachTheHandlers)
+{
+    ZtWidget* widget = Make("test.widget.logger", nullptr, true);
+    TakeLog(widget);
+
+    EXPECT_TRUE(widget->MouseMove(20, 30));
+    EXPECT_EQ(TakeLog(widget), "OnMouseEnter OnMouseMove");
+    EXPECT_EQ(g_mouseControl, widget);
+    // The same position again sends nothing.
+    widget->MouseMove(20, 30);
+    EXPECT_EQ(TakeLog(widget), "");
+
+    struct Press
+    {
+        uint32_t time;
+        int32_t x;
+        uint32_t count;
+    };
+    const Press kPresses[] = {{10000, 20, 1}, {10250, 23, 2}, {10400, 23, 3}, {10651, 23, 1}, {10700, 28, 1}};
+    for (const Press& press : kPresses) {
+        g_eventTime = press.time;
+        widget->MouseMove(press.x, 30);
+        EXPECT_TRUE(widget->MouseDown(1));
+        EXPECT_TRUE(widget->MouseUp(1, false));
+        EXPECT_EQ(m_manager.GetClickCount(), press.count) << press.time;
+    }
+    EXPECT_EQ(TakeLog(widget), "OnMouseDown OnMouseUp OnClick OnMouseMove OnMouseDown OnMouseUp OnClick "
+                               "OnMouseDown OnMouseUp OnClick OnMouseDown OnMouseUp OnClick OnMouseMove "
+                               "OnMouseDown OnMouseUp OnClick");
+
+    // A second button while the first is held sends nothing; the last release ends the press.
+    g_eventTime = 20000;
+    widget->MouseDown(1);
+    widget->MouseDown(3);
+    widget->MouseUp(1, false);
+    EXPECT_EQ(TakeLog(widget), "OnMouseDown");
+    widget->MouseUp(3, false);
+    EXPECT_EQ(TakeLog(widget), "OnMouseUp OnClick");
+
+    // A release outside cancels the press.
+    widget->MouseDown(1);
+    widget->MouseUp(1, true);
+    EXPECT_EQ(TakeLog(widget), "OnMouseDown OnMouseCancel");
+    EXPECT_EQ(m_manager.GetMouseGrab(), nullptr);
+
+    // The wheel bubbles "OnMouseScroll"; leaving the control leaves the root widget.
+    widget->KeyDown(nullptr, 65308);
+    EXPECT_EQ(TakeLog(widget), "OnMouseScroll");
+    widget->MouseLeave();
+    EXPECT_EQ(TakeLog(widget), "OnMouseLeave");
+    EXPECT_EQ(m_manager.GetMouseFocus(), nullptr);
+    EXPECT_NE(g_mouseControl, widget);
+    // Outside the frame nothing is hit.
+    EXPECT_EQ(widget->HitTest(5, 5), nullptr);
+    EXPECT_EQ(widget->HitTest(110, 30), nullptr);
+    EXPECT_EQ(widget->HitTest(109, 30), widget);
+}
+
+TEST_F(WidgetTest, PointerToolPressesAreTheControls)
+{
+    ZtWidget* widget = Make("test.widget.logger", nullptr, true);
+    ASSERT_EQ(m_stack->OpenWithMode(m_stack->GetRect(), 1), 1u);
+    TakeLog(widget);
+    g_tool = kZtToolPointer;
+    EXPECT_TRUE(widget->MouseDown(3));
+    EXPECT_FALSE(widget->MouseDown(3));
+    EXPECT_TRUE(widget->MouseUp(3, false));
+    EXPECT_FALSE(widget->MouseUp(3, false));
+    EXPECT_EQ(TakeLog(widget), "");
+    g_tool = kZtToolBrowse;
+}
+
+TEST_F(WidgetTest, OpenAndCloseRunTheSequences)
+{
+    ZtWidget* widget = Make("test.widget.logger", nullptr, true);
+    TakeLog(widget);
+    widget->Open();
+    EXPECT_EQ(TakeLog(widget), "OnOpen OnAttach");
+    widget->Open();
+    widget->Close();
+    EXPECT_EQ(TakeLog(widget), "");
+    widget->Close();
+    EXPECT_EQ(TakeLog(widget), "OnDetach OnClose");
+    // Opened under another tool, the widget starts editing too.
+    g_tool = kZtToolPointer;
+    widget->Open();
+    EXPECT_EQ(TakeLog(widget), "OnOpen OnAttach OnStartEditing");
+    widget->Close();
+    g_tool = kZtToolBrowse;
+}
+
+} // namespace
