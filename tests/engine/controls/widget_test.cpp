@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/core/event_queue.h"
+#include "engine/core/screen.h"
 #include "engine/core/util.h"
 #include "engine/graphics/image/font.h"
 #include "engine/graphics/render/graphics_context.h"
@@ -487,6 +488,208 @@ TEST_F(WidgetTest, OpenAndCloseRunTheSequences)
     EXPECT_EQ(TakeLog(widget), "OnOpen OnAttach OnStartEditing");
     widget->Close();
     g_tool = kZtToolBrowse;
+}
+
+} // namespace
+
+namespace {
+
+// Child widgets inside a control's root: placing, hit testing, mapping and bubbling.
+class WidgetTreeTest : public WidgetTest
+{
+protected:
+    void TearDown() override
+    {
+        for (ZtValueRef child : m_children)
+            ZtValueRelease(child);
+        m_children.clear();
+        WidgetTest::TearDown();
+    }
+    ZtValueRef Child(ZtGRectangle frame)
+    {
+        ZtValueRef child = nullptr;
+        EXPECT_TRUE(ZtWidgetCreateChild(ZtNAME("test.widget.logger"), child));
+        EXPECT_TRUE(ZtWidgetSetFrame(child, frame));
+        m_children.push_back(child);
+        return child;
+    }
+    static std::string ChildLog(ZtValueRef child)
+    {
+        ZtWidgetData* data = ZtWidgetGetData(child);
+        ZtValueRef log = nullptr;
+        if (!ZtScriptGetProperty(data->instance, ZtNAME("log"), log)) return "<error>";
+        std::string text = Flatten(log);
+        ZtValueRelease(log);
+        ClearLog(data->instance);
+        return text;
+    }
+    static std::vector<ZtValueRef> Children(ZtValueRef widget)
+    {
+        ZtProperListRef list = nullptr;
+        EXPECT_TRUE(ZtWidgetCopyChildren(widget, list));
+        std::vector<ZtValueRef> children;
+        for (uint32_t i = 0; i < ZtProperListGetLength(list); i++)
+            children.push_back(ZtProperListFetchElementAtIndex(list, i));
+        ZtValueRelease(list);
+        return children;
+    }
+    std::vector<ZtValueRef> m_children;
+};
+
+TEST_F(WidgetTreeTest, PlacingOrdersTheChildren)
+{
+    ZtWidget* widget = Make("test.widget.logger");
+    ZtValueRef root = widget->GetWidget();
+    ZtValueRef a = Child({0, 0, 10, 10}), b = Child({0, 0, 10, 10}), c = Child({0, 0, 10, 10});
+    ASSERT_TRUE(ZtWidgetPlace(root, a, nullptr, false));
+    ASSERT_TRUE(ZtWidgetPlace(root, b, nullptr, false));
+    ASSERT_TRUE(ZtWidgetPlace(root, c, nullptr, true));
+    EXPECT_EQ(Children(root), (std::vector<ZtValueRef>{c, a, b}));
+    // Moving a child that is placed already, and relative to itself.
+    ASSERT_TRUE(ZtWidgetPlace(root, c, b, false));
+    EXPECT_EQ(Children(root), (std::vector<ZtValueRef>{a, b, c}));
+    ASSERT_TRUE(ZtWidgetPlace(root, a, c, true));
+    EXPECT_EQ(Children(root), (std::vector<ZtValueRef>{b, a, c}));
+    ASSERT_TRUE(ZtWidgetPlace(root, a, a, false));
+    EXPECT_EQ(Children(root), (std::vector<ZtValueRef>{b, a, c}));
+    EXPECT_EQ(ZtWidgetGetHost(a), widget);
+
+    struct Refusal
+    {
+        ZtValueRef owner, child, relative;
+        const char* message;
+    };
+    ZtValueRef loose = Child({0, 0, 1, 1});
+    const Refusal kRefusals[] = {
+        {root, loose, loose, "Relative widget is not a child of this widget"},
+        {b, a, nullptr, "Widget is already placed inside another widget"},
+    };
+    for (const Refusal& refusal : kRefusals) {
+        EXPECT_FALSE(ZtWidgetPlace(refusal.owner, refusal.child, refusal.relative, false));
+        ZtErrorRef error;
+        ASSERT_TRUE(ZtErrorCatch(error));
+        EXPECT_EQ(ZtTestText(ZtErrorGetMessage(error)), refusal.message);
+        ZtValueRelease(error);
+    }
+    EXPECT_FALSE(ZtWidgetUnplace(root, loose));
+    ZtErrorRef error;
+    ASSERT_TRUE(ZtErrorCatch(error));
+    EXPECT_EQ(ZtTestText(ZtErrorGetMessage(error)), "Widget is not a child of this widget");
+    ZtValueRelease(error);
+
+    ASSERT_TRUE(ZtWidgetUnplace(root, a));
+    EXPECT_EQ(Children(root), (std::vector<ZtValueRef>{b, c}));
+    EXPECT_EQ(ZtWidgetGetOwner(a), nullptr);
+    EXPECT_EQ(ZtWidgetGetHost(a), nullptr);
+}
+
+TEST_F(WidgetTreeTest, HitTestingAndMappingFollowTheFrames)
+{
+    // The root spans (10, 20, 100, 50) of the card.
+    ZtWidget* widget = Make("test.widget.logger");
+    ZtValueRef root = widget->GetWidget();
+    ZtValueRef lower = Child({0, 0, 40, 40}), upper = Child({20, 10, 40, 20}), inner = Child({5, 5, 10, 10});
+    ASSERT_TRUE(ZtWidgetPlace(root, lower, nullptr, false));
+    ASSERT_TRUE(ZtWidgetPlace(root, upper, nullptr, false));
+    ASSERT_TRUE(ZtWidgetPlace(upper, inner, nullptr, false));
+
+    struct Hit
+    {
+        float x, y;
+        ZtValueRef expected;
+    };
+    const Hit kHits[] = {
+        {15, 25, lower}, {30, 30, upper}, {35, 35, inner}, {44, 44, inner}, {45, 45, upper},
+        {70, 60, root},  {110, 30, nullptr}, {9, 30, nullptr}, {60, 40, upper}, {59, 39, upper},
+    };
+    for (const Hit& hit : kHits) {
+        ZtValueRef found = nullptr;
+        EXPECT_TRUE(ZtWidgetHitTest(root, hit.x, hit.y, found));
+        EXPECT_EQ(found, hit.expected) << hit.x << "," << hit.y;
+    }
+    ZtGPoint card = ZtWidgetMapPointToCard(inner, {1, 2});
+    EXPECT_EQ(card.x, 36);
+    EXPECT_EQ(card.y, 37);
+    ZtGPoint back = ZtWidgetMapPointFromCard(inner, card);
+    EXPECT_EQ(back.x, 1);
+    EXPECT_EQ(back.y, 2);
+
+    // A child's frame change reaches its handler; an equal frame sends nothing.
+    ChildLog(inner);
+    ASSERT_TRUE(ZtWidgetSetFrame(inner, {5, 5, 10, 10}));
+    EXPECT_EQ(ChildLog(inner), "");
+    ASSERT_TRUE(ZtWidgetSetFrame(inner, {6, 5, 10, 10}));
+    EXPECT_EQ(ChildLog(inner), "OnGeometryChanged");
+}
+
+TEST_F(WidgetTreeTest, EventsBubbleToTheOwners)
+{
+    ZtWidget* widget = Make("test.widget.logger", nullptr, true);
+    ZtValueRef root = widget->GetWidget();
+    ZtValueRef child = Child({10, 10, 20, 20});
+    ASSERT_TRUE(ZtWidgetPlace(root, child, nullptr, false));
+    TakeLog(widget);
+    ChildLog(child);
+
+    // Into the child: it enters, and so do its owners.
+    widget->MouseMove(25, 35);
+    EXPECT_EQ(ChildLog(child), "OnMouseEnter OnMouseMove");
+    EXPECT_EQ(TakeLog(widget), "OnMouseEnter OnMouseMove");
+    EXPECT_EQ(m_manager.GetMouseFocus(), child);
+    // The child's handler answers true, so the press goes on to the root.
+    widget->MouseDown(1);
+    EXPECT_EQ(ChildLog(child), "OnMouseDown");
+    EXPECT_EQ(TakeLog(widget), "OnMouseDown");
+    // Captured: moving over the root leaves the grab but enters nothing; moving back enters it.
+    widget->MouseMove(80, 60);
+    EXPECT_EQ(ChildLog(child), "OnMouseLeave OnMouseMove");
+    EXPECT_EQ(TakeLog(widget), "OnMouseLeave OnMouseMove");
+    widget->MouseMove(26, 35);
+    EXPECT_EQ(ChildLog(child), "OnMouseEnter OnMouseMove");
+    EXPECT_EQ(TakeLog(widget), "OnMouseEnter OnMouseMove");
+    widget->MouseUp(1, false);
+    EXPECT_EQ(ChildLog(child), "OnMouseUp OnClick");
+    EXPECT_EQ(TakeLog(widget), "OnMouseUp OnClick");
+    // Unplacing the child under the pointer moves the focus to the root.
+    ASSERT_TRUE(ZtWidgetUnplace(root, child));
+    EXPECT_EQ(m_manager.GetMouseFocus(), root);
+    EXPECT_EQ(ChildLog(child), "OnMouseLeave");
+}
+
+// The screen's queue of timed messages, as far as the widget timers use it.
+class TimerScreen : public ZtScreen
+{
+};
+
+TEST_F(WidgetTreeTest, TimersWaitForTheBrowseTool)
+{
+    TimerScreen screen;
+    ZtScreen* saved = g_screen;
+    g_screen = &screen;
+    ZtWidget* widget = Make("test.widget.logger", nullptr, true);
+    ZtValueRef root = widget->GetWidget();
+    ASSERT_EQ(m_stack->OpenWithMode(m_stack->GetRect(), 1), 1u);
+    TakeLog(widget);
+    ZtWidgetData* data = ZtWidgetGetData(root);
+
+    ZtWidgetScheduleTimer(root, 0.5);
+    EXPECT_EQ(data->flags & kZtWidgetFlagTimerScheduled, kZtWidgetFlagTimerScheduled);
+    // It falls due under the pointer tool: held.
+    g_tool = kZtToolPointer;
+    ASSERT_TRUE(ZtWidgetOnTimer(root));
+    EXPECT_EQ(data->flags, kZtWidgetFlagTimerFiredWhileEditing);
+    EXPECT_EQ(TakeLog(widget), "");
+    // Back to browse: queued again at once, and it fires.
+    g_tool = kZtToolBrowse;
+    ASSERT_TRUE(ZtWidgetOnToolChanged(root, kZtToolBrowse));
+    EXPECT_EQ(data->flags, kZtWidgetFlagTimerScheduled);
+    ASSERT_TRUE(ZtWidgetOnTimer(root));
+    EXPECT_EQ(TakeLog(widget), "OnTimer");
+    ZtWidgetScheduleTimer(root, 10);
+    ZtWidgetCancelTimer(root);
+    EXPECT_EQ(data->flags, 0);
+    m_dispatcher.Close();
+    g_screen = saved;
 }
 
 } // namespace
