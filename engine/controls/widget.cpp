@@ -21,6 +21,7 @@
 #include "engine/script/error_list.h"
 #include "engine/script/exec_context.h"
 #include "engine/script/keyword_tables.h"
+#include "modules/widget/native_layer.h"
 #include "modules/widget/runtime_services.h"
 #include "modules/widget/widget.h"
 #include "modules/widget_event_manager.h"
@@ -415,8 +416,9 @@ void ZtWidget::SetVisible(ZtExecContext& context, uint32_t part_id, bool visible
     bool was = IsVisible(false);
     ZtControl::SetVisible(context, part_id, visible);
     bool now = IsVisible(false);
-    if (was != now && m_root_widget != nullptr && g_widgetEventManager != nullptr)
-        g_widgetEventManager->OnVisibilityChanged(this, now);
+    if (was == now) return;
+    if (GetNativeLayer() != nullptr) GetNativeLayer()->OnVisibilityChanged(now);
+    if (m_root_widget != nullptr && g_widgetEventManager != nullptr) g_widgetEventManager->OnVisibilityChanged(this, now);
 }
 
 void ZtWidget::SetDisabled(ZtExecContext& context, uint32_t part_id, bool disabled)

@@ -14,6 +14,7 @@
 #include "engine/objects/stack.h"
 #include "foundation/value_private.h"
 #include "modules/canvas/canvas.h"
+#include "modules/widget/native_layer.h"
 #include "modules/widget/runtime_services.h"
 #include "modules/widget_event_manager.h"
 
@@ -648,13 +649,18 @@ bool DispatchNamed(ZtWidgetRef widget, const char* name)
 bool ZtWidgetOnOpen(ZtWidgetRef widget)
 {
     if (!PreOrder(widget, [](ZtWidgetRef at) { return DispatchNamed(at, "OnOpen"); })) return false;
-    return DispatchNamed(widget, "OnAttach");
+    if (!DispatchNamed(widget, "OnAttach")) return false;
+    ZtWidget* host = ZtWidgetGetHost(widget);
+    if (host != nullptr && host->GetNativeLayer() != nullptr) host->GetNativeLayer()->OnAttach();
+    return true;
 }
 
 bool ZtWidgetOnClose(ZtWidgetRef widget)
 {
     ZtWidgetData* data = ZtWidgetGetData(widget);
     if (data == nullptr) return true;
+    ZtWidget* host = ZtWidgetGetHost(widget);
+    if (host != nullptr && host->GetNativeLayer() != nullptr) host->GetNativeLayer()->OnDetach();
     if (!DispatchNamed(widget, "OnDetach")) return false;
     bool ok = true;
     if (data->children != nullptr) {
@@ -766,7 +772,15 @@ bool ZtWidgetOnPaint(ZtWidgetRef widget, ZtGContextRef context)
     ZtGRectangle frame = ZtWidgetGetFrame(widget);
     ZtGContextClipToRect(context, frame);
     ZtGContextTranslateCTM(context, frame.x, frame.y);
-    bool ok = ZtWidgetCallGuarded(widget, ZtNAME("OnPaint"), nullptr, 0, nullptr);
+    // A native view shows itself in run mode; outside it the view paints itself when it can.
+    ZtWidget* host = ZtWidgetGetHost(widget);
+    ZtNativeLayer* layer = host != nullptr ? host->GetNativeLayer() : nullptr;
+    bool ok = true;
+    if (layer == nullptr)
+        ok = ZtWidgetCallGuarded(widget, ZtNAME("OnPaint"), nullptr, 0, nullptr);
+    else if (!host->IsInRunMode())
+        ok = layer->GetCanRenderToContext() ? layer->OnPaint(context)
+                                            : ZtWidgetCallGuarded(widget, ZtNAME("OnPaint"), nullptr, 0, nullptr);
     if (data->children != nullptr) {
         ZtProperListRef children;
         if (ZtProperListCopy(data->children, children)) {
