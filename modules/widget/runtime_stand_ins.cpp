@@ -1,7 +1,7 @@
 // Weak forms of the extension layer's conversions and error report and of the engine bindings'
 // script-access counter, for as long as neither is part of the build: values pass unchanged, the
 // pending module error becomes the context's script errors 863 (domain) and 864 (message), and the
-// counter is kept here.
+// counter is kept here. Script objects, sends, posts and their properties are refused.
 
 #include "modules/widget/runtime_services.h"
 
@@ -44,4 +44,39 @@ __attribute__((weak)) void ZtEngineAllowScriptAccess(void)
 __attribute__((weak)) bool ZtEngineIsScriptAccessAllowed(void)
 {
     return s_disallow_count == 0;
+}
+
+namespace {
+bool Unavailable()
+{
+    return ZtErrorThrowGeneric(ZtSTR("script objects are not available"));
+}
+} // namespace
+
+__attribute__((weak)) bool ZtEngineScriptObjectCreate(ZtObject*, uint32_t, ZtValueRef& r_script_object)
+{
+    r_script_object = nullptr;
+    return Unavailable();
+}
+
+__attribute__((weak)) bool ZtEngineSendToObject(bool, ZtStringRef, ZtObject*, ZtProperListRef, ZtValueRef& r_result)
+{
+    r_result = nullptr;
+    return Unavailable();
+}
+
+__attribute__((weak)) bool ZtEnginePostToObject(ZtStringRef, ZtObject*, ZtProperListRef)
+{
+    return Unavailable();
+}
+
+__attribute__((weak)) bool ZtEngineGetPropertyOfObject(ZtStringRef, ZtObject*, uint32_t, ZtValueRef& r_value)
+{
+    r_value = nullptr;
+    return Unavailable();
+}
+
+__attribute__((weak)) bool ZtEngineSetPropertyOfObject(ZtStringRef, ZtValueRef, ZtObject*, uint32_t)
+{
+    return Unavailable();
 }

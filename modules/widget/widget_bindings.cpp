@@ -2,13 +2,21 @@
 // state, its children, timers, annotations and properties of its own widgets, and the start-up that
 // registers the widget type and the widget module's two error types.
 
+#include "modules/widget/widget_bindings.h"
+
 #include <new>
 
 #include "engine/controls/widget.h"
 #include "engine/core/globals.h"
+#include "engine/core/screen.h"
 #include "engine/core/util.h"
+#include "engine/graphics/image/font.h"
+#include "engine/graphics/image/pattern.h"
+#include "engine/objects/stack.h"
 #include "foundation/value_private.h"
 #include "modules/canvas/canvas.h"
+#include "modules/widget/native_layer.h"
+#include "modules/widget/runtime_services.h"
 #include "modules/widget/widget.h"
 #include "modules/widget_event_manager.h"
 
@@ -74,6 +82,26 @@ bool CheckOwn(ZtValueRef widget)
     if (!ZtWidgetIsWidget(widget)) return NoCurrentWidget();
     ZtValueRef owner = ZtWidgetGetOwner(widget);
     return owner == nullptr || owner == g_currentWidget || NoCurrentWidget();
+}
+
+bool CheckCurrentRoot()
+{
+    return (g_currentWidget != nullptr && ZtWidgetIsRoot(g_currentWidget)) || NoCurrentWidget();
+}
+
+// The host of a widget the current handler may touch; fails when it has none.
+bool HostOf(ZtValueRef widget, ZtWidget*& r_host)
+{
+    r_host = ZtWidgetGetHost(widget);
+    return r_host != nullptr || ZtErrorThrowGeneric(ZtSTR("widget is not placed"));
+}
+
+bool NativeLayerOf(ZtValueRef widget, ZtNativeLayer*& r_layer)
+{
+    ZtWidget* host;
+    if (!HostOf(widget, host)) return false;
+    r_layer = host->GetNativeLayer();
+    return r_layer != nullptr || ZtErrorThrowGeneric(ZtSTR("widget has no native layer"));
 }
 
 bool MakeRectangle(ZtGRectangle rect, ZtCanvasRectangleRef& r_rect)
@@ -381,6 +409,187 @@ ZT_EXPORT bool ZtWidgetSetAnnotationOfWidget(ZtValueRef value, ZtStringRef annot
     bool ok = ZtWidgetSetAnnotation(widget, name, value);
     ZtValueRelease(name);
     return ok;
+}
+
+ZT_EXPORT bool ZtWidgetGetMyScriptObject(ZtValueRef& r_object)
+{
+    if (!CheckCurrentRoot()) return false;
+    ZtWidget* host;
+    return HostOf(g_currentWidget, host) && ZtEngineScriptObjectCreate(host, 0, r_object);
+}
+
+ZT_EXPORT bool ZtWidgetExecSendWithArguments(bool is_function, ZtStringRef message, ZtProperListRef arguments,
+                                             ZtValueRef& r_result)
+{
+    if (!CheckCurrentRoot()) return false;
+    ZtWidget* host;
+    return HostOf(g_currentWidget, host) && ZtEngineSendToObject(is_function, message, host, arguments, r_result);
+}
+
+ZT_EXPORT bool ZtWidgetExecSend(bool is_function, ZtStringRef message, ZtValueRef& r_result)
+{
+    return ZtWidgetExecSendWithArguments(is_function, message, kZtEmptyProperList, r_result);
+}
+
+// From a root the message goes to the control's script; from a child to its owner's "On" handler,
+// which sees the child as the target.
+ZT_EXPORT bool ZtWidgetExecPostWithArguments(ZtStringRef message, ZtProperListRef arguments)
+{
+    if (!CheckCurrent()) return false;
+    ZtValueRef widget = g_currentWidget;
+    if (ZtWidgetIsRoot(widget)) {
+        ZtWidget* host;
+        return HostOf(widget, host) && ZtEnginePostToObject(message, host, arguments);
+    }
+    ZtValueRef owner = ZtWidgetGetOwner(widget);
+    if (owner == nullptr) return ZtErrorThrowGeneric(ZtSTR("widget is not placed"));
+    ZtStringRef text;
+    ZtNameRef handler;
+    if (!ZtStringFormat(text, "On%@", message) || !ZtNameCreateAndRelease(text, handler)) return false;
+    ZtValueRef previous = g_widgetEventManager != nullptr ? g_widgetEventManager->SetTarget(widget) : nullptr;
+    ZtValueRetain(owner);
+    bool ok = ZtWidgetPost(owner, handler, arguments);
+    ZtValueRelease(owner);
+    if (g_widgetEventManager != nullptr) g_widgetEventManager->SetTarget(previous);
+    ZtValueRelease(handler);
+    return ok;
+}
+
+ZT_EXPORT bool ZtWidgetExecPost(ZtStringRef message)
+{
+    return ZtWidgetExecPostWithArguments(message, kZtEmptyProperList);
+}
+
+// Only a root has a font: it is its control's.
+ZT_EXPORT bool ZtWidgetGetMyFont(ZtCanvasFontRef& r_font)
+{
+    if (!CheckCurrent()) return false;
+    if (!ZtWidgetIsRoot(g_currentWidget)) return ZtErrorThrowGeneric(ZtSTR("widget has no font"));
+    ZtWidget* host;
+    if (!HostOf(g_currentWidget, host)) return false;
+    ZtFont* font = host->GetFontCopy();
+    if (font == nullptr) return ZtErrorThrowGeneric(ZtSTR("widget has no font"));
+    bool ok = ZtCanvasFontCreateWithZtFont(font, r_font);
+    ZtFontRelease(font);
+    return ok;
+}
+
+ZT_EXPORT bool ZtWidgetGetMyPaint(uint32_t slot, ZtValueRef& r_paint)
+{
+    if (!CheckCurrent()) return false;
+    ZtWidget* host;
+    if (!HostOf(g_currentWidget, host)) return false;
+    ZtColor color = {};
+    ZtPattern* pattern = nullptr;
+    ZtPoint origin = {0, 0};
+    bool is_color = host->GetColorOrPattern(slot, false, true, color, pattern, origin, 0, host, false);
+    if (!is_color && pattern != nullptr && pattern->source != nullptr) {
+        ZtCanvasImageRef image;
+        if (!ZtCanvasImageCreateWithImageRep(pattern->source, image)) return false;
+        ZtRectangle rect = host->GetRect();
+        ZtCanvasTransformRef transform;
+        bool ok = ZtCanvasTransformCreateWithGAffineTransform(
+            ZtGAffineTransformMakeTranslation(float(origin.x - rect.x), float(origin.y - rect.y)), transform);
+        ZtCanvasPatternRef paint = nullptr;
+        if (ok) {
+            ok = ZtCanvasPatternCreateWithImage(image, transform, paint);
+            ZtValueRelease(transform);
+        }
+        ZtValueRelease(image);
+        if (ok) r_paint = paint;
+        return ok;
+    }
+    ZtCanvasColorRef canvas_color;
+    bool made = is_color ? ZtCanvasColorCreateWithRGBA(color.red / 65535.0f, color.green / 65535.0f,
+                                                       color.blue / 65535.0f, 1, canvas_color)
+                         : ZtCanvasColorCreateWithRGBA(0, 0, 0, 1, canvas_color);
+    if (!made) return false;
+    ZtCanvasSolidPaintRef paint;
+    bool ok = ZtCanvasSolidPaintCreateWithColor(canvas_color, paint);
+    ZtValueRelease(canvas_color);
+    if (ok) r_paint = paint;
+    return ok;
+}
+
+ZT_EXPORT bool ZtWidgetGetNativeLayerOfWidget(ZtValueRef widget, void*& r_view)
+{
+    ZtNativeLayer* layer;
+    if (!CheckCurrent() || !CheckOwn(widget) || !NativeLayerOf(widget, layer)) return false;
+    return layer->GetNativeView(r_view) || ZtErrorThrowGeneric(ZtSTR("widget has no native view"));
+}
+
+ZT_EXPORT bool ZtWidgetSetNativeLayerOfWidget(void* view, ZtValueRef widget)
+{
+    ZtWidget* host;
+    if (!CheckCurrent() || !CheckOwn(widget) || !HostOf(widget, host)) return false;
+    host->SetNativeLayer(view);
+    return true;
+}
+
+ZT_EXPORT bool ZtWidgetGetNativeLayerCanRenderToContext(ZtValueRef widget, bool& r_can)
+{
+    ZtNativeLayer* layer;
+    if (!CheckCurrent() || !CheckOwn(widget) || !NativeLayerOf(widget, layer)) return false;
+    r_can = layer->GetCanRenderToContext();
+    return true;
+}
+
+ZT_EXPORT bool ZtWidgetSetNativeLayerCanRenderToContext(bool can, ZtValueRef widget)
+{
+    ZtNativeLayer* layer;
+    if (!CheckCurrent() || !CheckOwn(widget) || !NativeLayerOf(widget, layer)) return false;
+    layer->SetCanRenderToContext(can);
+    return true;
+}
+
+ZT_EXPORT bool ZtWidgetGetStackNativeViewOfWidget(ZtValueRef widget, void*& r_view)
+{
+    ZtWidget* host;
+    if (!CheckCurrent() || !CheckOwn(widget) || !HostOf(widget, host)) return false;
+    ZtStack* stack = host->GetStack();
+    r_view = stack != nullptr && g_screen != nullptr && stack->GetWindow() != nullptr
+                 ? g_screen->GetNativeWindowHandle(stack->GetWindow())
+                 : nullptr;
+    return true;
+}
+
+ZT_EXPORT bool ZtWidgetGetStackNativeDisplayOfWidget(ZtValueRef widget, void*& r_display)
+{
+    ZtWidget* host;
+    if (!CheckCurrent() || !CheckOwn(widget) || !HostOf(widget, host)) return false;
+    r_display = nullptr;
+    if (g_screen != nullptr && !g_screen->GetNativeDisplayHandle(r_display)) r_display = nullptr;
+    return true;
+}
+
+ZT_EXPORT bool ZtWidgetGetMyNativeLayer(void*& r_view)
+{
+    return CheckCurrent() && ZtWidgetGetNativeLayerOfWidget(g_currentWidget, r_view);
+}
+
+ZT_EXPORT bool ZtWidgetSetMyNativeLayer(void* view)
+{
+    return CheckCurrent() && ZtWidgetSetNativeLayerOfWidget(view, g_currentWidget);
+}
+
+ZT_EXPORT bool ZtWidgetGetMyNativeLayerCanRenderToContext(bool& r_can)
+{
+    return CheckCurrent() && ZtWidgetGetNativeLayerCanRenderToContext(g_currentWidget, r_can);
+}
+
+ZT_EXPORT bool ZtWidgetSetMyNativeLayerCanRenderToContext(bool can)
+{
+    return CheckCurrent() && ZtWidgetSetNativeLayerCanRenderToContext(can, g_currentWidget);
+}
+
+ZT_EXPORT bool ZtWidgetGetMyStackNativeView(void*& r_view)
+{
+    return CheckCurrent() && ZtWidgetGetStackNativeViewOfWidget(g_currentWidget, r_view);
+}
+
+ZT_EXPORT bool ZtWidgetGetMyStackNativeDisplay(void*& r_display)
+{
+    return CheckCurrent() && ZtWidgetGetStackNativeDisplayOfWidget(g_currentWidget, r_display);
 }
 
 } // extern "C"

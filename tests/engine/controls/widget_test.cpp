@@ -4,6 +4,7 @@
 
 #include "engine/controls/widget.h"
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -18,6 +19,7 @@
 #include "modules/module_libraries.h"
 #include "modules/script_runtime.h"
 #include "modules/widget/widget.h"
+#include "modules/widget/widget_bindings.h"
 #include "modules/widget_event_manager.h"
 #include "tests/support/control_card_fixture.h"
 #include "tests/support/drawing_context_double.h"
@@ -690,6 +692,199 @@ TEST_F(WidgetTreeTest, TimersWaitForTheBrowseTool)
     EXPECT_EQ(data->flags, 0);
     m_dispatcher.Close();
     g_screen = saved;
+}
+
+} // namespace
+
+namespace {
+
+// The widget module's functions as a handler calls them: g_currentWidget is set as during a call.
+class WidgetBindingsTest : public WidgetTreeTest
+{
+protected:
+    void TearDown() override
+    {
+        g_currentWidget = nullptr;
+        WidgetTreeTest::TearDown();
+    }
+    static std::string TakeError()
+    {
+        ZtErrorRef error;
+        if (!ZtErrorCatch(error)) return "";
+        std::string message = ZtTestText(ZtErrorGetMessage(error));
+        ZtValueRelease(error);
+        return message;
+    }
+    static ZtGRectangle Rect(ZtCanvasRectangleRef rect)
+    {
+        ZtGRectangle r = ZtCanvasRectangleGetGRectangle(rect);
+        ZtValueRelease(rect);
+        return r;
+    }
+};
+
+bool SameRect(ZtGRectangle a, ZtGRectangle b)
+{
+    return a.x == b.x && a.y == b.y && a.width == b.width && a.height == b.height;
+}
+
+TEST_F(WidgetBindingsTest, EveryCallNeedsACurrentWidget)
+{
+    ZtValueRef child = Child({0, 0, 10, 10});
+    ZtCanvasRectangleRef rect = nullptr;
+    ZtCanvasPointRef point = nullptr;
+    ZtNumberRef number = nullptr;
+    ZtValueRef value = nullptr;
+    ZtProperListRef list = nullptr;
+    ZtStringRef text = ZtTestString("text");
+    bool flag = false;
+    uint32_t count = 0;
+    void* view = nullptr;
+    struct Call
+    {
+        const char* name;
+        std::function<bool()> call;
+    };
+    const Call kCalls[] = {
+        {"redraw", [] { return ZtWidgetExecRedrawAll(); }},
+        {"timer", [] { return ZtWidgetExecScheduleTimerIn(1); }},
+        {"cancel timer", [] { return ZtWidgetExecCancelTimer(); }},
+        {"script object", [&] { return ZtWidgetGetMyScriptObject(value); }},
+        {"send", [&] { return ZtWidgetExecSend(true, text, value); }},
+        {"post", [&] { return ZtWidgetExecPost(text); }},
+        {"bounds", [&] { return ZtWidgetGetMyBounds(rect); }},
+        {"width", [&] { return ZtWidgetGetMyWidth(number); }},
+        {"rectangle", [&] { return ZtWidgetGetMyRectangle(rect); }},
+        {"enabled", [&] { return ZtWidgetGetMyEnabled(flag); }},
+        {"name", [&] { return ZtWidgetGetMyName(text); }},
+        {"paint", [&] { return ZtWidgetGetMyPaint(0, value); }},
+        {"mouse", [&] { return ZtWidgetGetMousePosition(false, point); }},
+        {"click count", [&] { return ZtWidgetGetClickCount(false, count); }},
+        {"target", [&] { return ZtWidgetEvalTheTarget(value); }},
+        {"children", [&] { return ZtWidgetEvalMyChildren(list); }},
+        {"place", [&] { return ZtWidgetExecPlaceWidget(child); }},
+        {"frame of", [&] { return ZtWidgetGetRectangleOfWidget(child, rect); }},
+        {"property of", [&] { return ZtWidgetGetPropertyOfWidget(text, child, value); }},
+        {"annotation of", [&] { return ZtWidgetGetAnnotationOfWidget(text, child, value); }},
+        {"native layer", [&] { return ZtWidgetGetMyNativeLayer(view); }},
+        {"stack view", [&] { return ZtWidgetGetMyStackNativeView(view); }},
+    };
+    for (const Call& call : kCalls) {
+        EXPECT_FALSE(call.call()) << call.name;
+        EXPECT_EQ(TakeError(), "No current widget.") << call.name;
+    }
+    // These need no widget.
+    EXPECT_TRUE(ZtWidgetEvalInEditMode(flag));
+    EXPECT_FALSE(flag);
+    ZtStringRef kind = ZtTestString("test.widget.logger");
+    ASSERT_TRUE(ZtWidgetEvalANewWidget(kind, value));
+    EXPECT_TRUE(ZtWidgetIsWidget(value) && !ZtWidgetIsRoot(value));
+    ZtValueRelease(value);
+    ZtValueRelease(kind);
+    ZtValueRelease(text);
+}
+
+TEST_F(WidgetBindingsTest, ChildrenAreReachedOnlyFromTheirOwner)
+{
+    ZtWidget* widget = Make("test.widget.logger");
+    ZtValueRef root = widget->GetWidget();
+    ZtValueRef child = Child({10, 10, 20, 20}), grandchild = Child({1, 1, 2, 2});
+    g_currentWidget = root;
+    ASSERT_TRUE(ZtWidgetExecPlaceWidget(child));
+    ASSERT_TRUE(ZtWidgetPlace(child, grandchild, nullptr, false));
+
+    ZtCanvasRectangleRef rect = nullptr;
+    ASSERT_TRUE(ZtWidgetGetMyRectangle(rect));
+    EXPECT_TRUE(SameRect(Rect(rect), {10, 20, 100, 50}));
+    ASSERT_TRUE(ZtWidgetGetMyBounds(rect));
+    EXPECT_TRUE(SameRect(Rect(rect), {0, 0, 100, 50}));
+
+    // Width and height keep the centre; the location is the centre.
+    struct Resize
+    {
+        bool width;
+        double size;
+        ZtGRectangle expected;
+    };
+    const Resize kResizes[] = {{true, 40, {0, 10, 40, 20}}, {false, 10, {0, 15, 40, 10}}};
+    for (const Resize& resize : kResizes) {
+        ASSERT_TRUE(resize.width ? ZtWidgetSetWidthOfWidget(resize.size, child)
+                                 : ZtWidgetSetHeightOfWidget(resize.size, child));
+        ASSERT_TRUE(ZtWidgetGetRectangleOfWidget(child, rect));
+        EXPECT_TRUE(SameRect(Rect(rect), resize.expected)) << resize.size;
+    }
+    ZtCanvasPointRef point = nullptr;
+    ASSERT_TRUE(ZtWidgetGetLocationOfWidget(child, point));
+    ZtGPoint centre = ZtCanvasPointGetGPoint(point);
+    EXPECT_EQ(centre.x, 20);
+    EXPECT_EQ(centre.y, 20);
+    ZtValueRelease(point);
+
+    // The grandchild is the child's, not the root's.
+    EXPECT_FALSE(ZtWidgetGetRectangleOfWidget(grandchild, rect));
+    EXPECT_EQ(TakeError(), "No current widget.");
+    // A child cannot reach the control's script.
+    g_currentWidget = child;
+    ASSERT_TRUE(ZtWidgetGetRectangleOfWidget(grandchild, rect));
+    EXPECT_TRUE(SameRect(Rect(rect), {1, 1, 2, 2}));
+    ZtValueRef object = nullptr;
+    EXPECT_FALSE(ZtWidgetGetMyScriptObject(object));
+    EXPECT_EQ(TakeError(), "No current widget.");
+
+    // Disabling a child reaches its subtree once; enabling an enabled child sends nothing.
+    ChildLog(child);
+    ChildLog(grandchild);
+    ASSERT_TRUE(ZtWidgetSetDisabledOfWidget(true, grandchild));
+    ASSERT_TRUE(ZtWidgetSetDisabledOfWidget(true, grandchild));
+    EXPECT_EQ(ChildLog(grandchild), "OnParentPropertyChanged");
+    bool enabled = true;
+    ASSERT_TRUE(ZtWidgetGetEnabledOfWidget(grandchild, enabled));
+    EXPECT_FALSE(enabled);
+
+    // Annotations and module properties of an own widget.
+    ZtStringRef name = ZtTestString("note"), note = ZtTestString("kept");
+    ZtValueRef stored = nullptr;
+    ASSERT_TRUE(ZtWidgetGetAnnotationOfWidget(name, grandchild, stored));
+    EXPECT_EQ(stored, nullptr);
+    ASSERT_TRUE(ZtWidgetSetAnnotationOfWidget(note, name, grandchild));
+    ASSERT_TRUE(ZtWidgetGetAnnotationOfWidget(name, grandchild, stored));
+    EXPECT_TRUE(ZtValueIsEqualTo(stored, note));
+    ZtValueRelease(stored);
+    ZtStringRef title = ZtTestString("title");
+    ASSERT_TRUE(ZtWidgetSetPropertyOfWidget(note, title, grandchild));
+    ASSERT_TRUE(ZtWidgetGetPropertyOfWidget(title, grandchild, stored));
+    EXPECT_TRUE(ZtValueIsEqualTo(stored, note));
+    ZtValueRelease(stored);
+    for (ZtStringRef text : {name, note, title})
+        ZtValueRelease(text);
+    // Without a native layer there is no view to answer.
+    void* view = nullptr;
+    EXPECT_FALSE(ZtWidgetGetNativeLayerOfWidget(grandchild, view));
+    EXPECT_EQ(TakeError(), "widget has no native layer");
+}
+
+TEST_F(WidgetBindingsTest, PointTestsExcludeTheFarEdges)
+{
+    struct Case
+    {
+        ZtGPoint point;
+        bool within;
+    };
+    const Case kCases[] = {{{10, 10}, true}, {{29.5f, 29.5f}, true}, {{30, 20}, false}, {{20, 30}, false},
+                           {{9.9f, 20}, false}};
+    ZtCanvasRectangleRef rect;
+    ASSERT_TRUE(ZtCanvasRectangleCreateWithGRectangle({10, 10, 20, 20}, rect));
+    for (const Case& test : kCases) {
+        ZtCanvasPointRef point;
+        ASSERT_TRUE(ZtCanvasPointCreateWithGPoint(test.point, point));
+        bool within = !test.within, outside = test.within;
+        ASSERT_TRUE(ZtWidgetEvalIsPointWithinRect(point, rect, within));
+        ASSERT_TRUE(ZtWidgetEvalIsPointNotWithinRect(point, rect, outside));
+        EXPECT_EQ(within, test.within) << test.point.x << "," << test.point.y;
+        EXPECT_EQ(outside, !test.within);
+        ZtValueRelease(point);
+    }
+    ZtValueRelease(rect);
 }
 
 } // namespace
