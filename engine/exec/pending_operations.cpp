@@ -227,18 +227,13 @@ ZT_PENDING void ZtMultimediaExecRecordResume(ZtExecContext& context)
     Pending(context);
 }
 
-// ---- Module language runtime: no module errors are raised and no widget popup can run.
+// ---- Module language runtime: no module errors are raised.
 
 ZT_PENDING bool ZtExtensionCatchError(ZtExecContext&)
 {
     return false;
 }
 
-ZT_PENDING bool ZtWidgetPopupRun(ZtNameRef, ZtPoint, ZtArrayRef, ZtValueRef& r_result)
-{
-    r_result = nullptr;
-    return false;
-}
 
 
 // ---- Called by the command statements: operations of modules that are not part of this build

@@ -1,11 +1,15 @@
 // Weak forms of the extension layer's conversions and error report and of the engine bindings'
 // script-access counter, for as long as neither is part of the build: values pass unchanged, the
 // pending module error becomes the context's script errors 863 (domain) and 864 (message), and the
-// counter is kept here. Script objects, sends, posts and their properties are refused.
+// counter is kept here. Script objects, sends and posts are refused; properties of an object are its
+// custom properties of the current set.
 
 #include "modules/widget/runtime_services.h"
 
+#include "engine/objects/object.h"
 #include "engine/script/exec_context.h"
+#include "engine/script/error_list.h"
+#include "engine/script/exec_value.h"
 
 namespace {
 uint32_t s_disallow_count = 0;
@@ -70,13 +74,53 @@ __attribute__((weak)) bool ZtEnginePostToObject(ZtStringRef, ZtObject*, ZtProper
     return Unavailable();
 }
 
-__attribute__((weak)) bool ZtEngineGetPropertyOfObject(ZtStringRef, ZtObject*, uint32_t, ZtValueRef& r_value)
+namespace {
+bool ScriptError(ZtExecContext& context)
+{
+    uint32_t status = context.GetStatus();
+    if (status != kZtExecStatusError && status != kZtExecStatusNotHandled && status != kZtExecStatusHandlerNotFound)
+        return false;
+    if (!ZtErrorIsPending()) ZtErrorThrowGeneric(ZtSTR("script error"));
+    return true;
+}
+} // namespace
+
+__attribute__((weak)) bool ZtEngineGetPropertyOfObject(ZtStringRef property, ZtObject* object, uint32_t,
+                                                       ZtValueRef& r_value)
 {
     r_value = nullptr;
-    return Unavailable();
+    ZtNameRef name;
+    if (!ZtNameCreate(property, name)) return false;
+    ZtExecContext context(object, nullptr, nullptr);
+    ZtExecValue value = ZtExecValueMakeNone();
+    bool ok = object->GetCustomProperty(context, object->GetCurrentPropertySetName(), name, nullptr, value);
+    ZtValueRelease(name);
+    if (!ok || ScriptError(context)) {
+        ZtExecValueRelease(value);
+        ZtExecErrors.Clear();
+        return ZtErrorIsPending() ? false : ZtErrorThrowGeneric(ZtSTR("script error"));
+    }
+    if (value.type == kZtExecValueTypeNone) {
+        r_value = ZtValueRetain(kZtNull);
+        return true;
+    }
+    return ZtExecValueToValueRef(context, value, r_value);
 }
 
-__attribute__((weak)) bool ZtEngineSetPropertyOfObject(ZtStringRef, ZtValueRef, ZtObject*, uint32_t)
+__attribute__((weak)) bool ZtEngineSetPropertyOfObject(ZtStringRef property, ZtValueRef value, ZtObject* object,
+                                                       uint32_t)
 {
-    return Unavailable();
+    ZtNameRef name;
+    if (!ZtNameCreate(property, name)) return false;
+    ZtExecContext context(object, nullptr, nullptr);
+    ZtExecValue slot = ZtExecValueMakeNone();
+    ZtExecValueSetValueRef(slot, ZtValueRetain(value));
+    bool ok = object->SetCustomProperty(context, object->GetCurrentPropertySetName(), name, nullptr, slot);
+    ZtExecValueRelease(slot);
+    ZtValueRelease(name);
+    if (!ok || ScriptError(context)) {
+        ZtExecErrors.Clear();
+        return ZtErrorIsPending() ? false : ZtErrorThrowGeneric(ZtSTR("script error"));
+    }
+    return true;
 }

@@ -70,4 +70,11 @@ ZT_EXPORT bool ZtWidgetGetMyNativeLayerCanRenderToContext(bool& r_can);
 ZT_EXPORT bool ZtWidgetSetMyNativeLayerCanRenderToContext(bool can);
 ZT_EXPORT bool ZtWidgetGetMyStackNativeView(void*& r_view);
 ZT_EXPORT bool ZtWidgetGetMyStackNativeDisplay(void*& r_display);
+// Popups.
+ZT_EXPORT bool ZtWidgetEvalIsPopup(bool& r_is_popup);
+ZT_EXPORT bool ZtWidgetExecPopupAtLocationWithProperties(ZtStringRef kind, ZtCanvasPointRef location,
+                                                         ZtArrayRef properties, ZtValueRef& r_result);
+ZT_EXPORT bool ZtWidgetExecPopupAtLocation(ZtStringRef kind, ZtCanvasPointRef location, ZtValueRef& r_result);
+ZT_EXPORT bool ZtWidgetExecClosePopupWithResult(ZtValueRef result);
+ZT_EXPORT bool ZtWidgetExecClosePopup(void);
 }

@@ -20,6 +20,7 @@
 #include "modules/script_runtime.h"
 #include "modules/widget/widget.h"
 #include "modules/widget/widget_bindings.h"
+#include "modules/widget/widget_popup.h"
 #include "modules/widget_event_manager.h"
 #include "tests/support/control_card_fixture.h"
 #include "tests/support/drawing_context_double.h"
@@ -885,6 +886,126 @@ TEST_F(WidgetBindingsTest, PointTestsExcludeTheFarEdges)
         ZtValueRelease(point);
     }
     ZtValueRelease(rect);
+}
+
+} // namespace
+
+namespace {
+
+// A screen whose wait runs one step of the test in place of waiting for events.
+class PopupScreen : public ZtScreen
+{
+public:
+    bool Wait(double, bool, bool) override
+    {
+        waits += 1;
+        if (!steps.empty()) {
+            std::function<void()> step = steps.front();
+            steps.erase(steps.begin());
+            step();
+        }
+        return true;
+    }
+    std::vector<std::function<void()>> steps;
+    uint32_t waits = 0;
+};
+
+class WidgetPopupTest : public WidgetBindingsTest
+{
+protected:
+    void SetUp() override
+    {
+        WidgetBindingsTest::SetUp();
+        m_saved_screen = g_screen;
+        g_screen = &m_screen;
+        g_dispatcher = &m_dispatcher;
+    }
+    void TearDown() override
+    {
+        g_screen = m_saved_screen;
+        WidgetBindingsTest::TearDown();
+    }
+    // The popup's own widget closes it with `result`, as its handler would.
+    static void CloseFromPopup(ZtValueRef result)
+    {
+        ASSERT_NE(g_currentPopup, nullptr);
+        ZtValueRef saved = g_currentWidget;
+        g_currentWidget = g_currentPopup->GetWidget()->GetWidget();
+        bool is_popup = false;
+        EXPECT_TRUE(ZtWidgetEvalIsPopup(is_popup));
+        EXPECT_TRUE(is_popup);
+        EXPECT_TRUE(ZtWidgetExecClosePopupWithResult(result));
+        g_currentWidget = saved;
+    }
+    PopupScreen m_screen;
+    ZtScreen* m_saved_screen = nullptr;
+};
+
+TEST_F(WidgetPopupTest, PopupsRunUntilTheyCloseAndAnswer)
+{
+    ZtWidget* opener = Make("test.widget.logger", nullptr, true);
+    ZtStringRef chosen = ZtTestString("chosen");
+    ZtStringRef kind = ZtTestString("test.widget.logger");
+    ZtCanvasPointRef at;
+    ASSERT_TRUE(ZtCanvasPointCreateWithGPoint({5, 5}, at));
+    g_currentWidget = opener->GetWidget();
+
+    // Closed by its own widget: the result comes back; the opener is not the popup.
+    m_screen.steps.push_back([&] {
+        ZtValueRef saved = g_currentWidget;
+        g_currentWidget = opener->GetWidget();
+        bool is_popup = true;
+        EXPECT_TRUE(ZtWidgetEvalIsPopup(is_popup));
+        EXPECT_FALSE(is_popup);
+        // The opener cannot close the popup: nothing happens.
+        EXPECT_TRUE(ZtWidgetExecClosePopupWithResult(chosen));
+        EXPECT_TRUE(g_currentPopup->IsShowing());
+        g_currentWidget = saved;
+        EXPECT_EQ(g_currentPopup->GetWidget()->GetRect().width, 128);
+    });
+    m_screen.steps.push_back([&] { CloseFromPopup(chosen); });
+    ZtValueRef result = nullptr;
+    ASSERT_TRUE(ZtWidgetExecPopupAtLocation(kind, at, result));
+    EXPECT_TRUE(ZtValueIsEqualTo(result, chosen));
+    ZtValueRelease(result);
+    EXPECT_EQ(m_screen.waits, 2u);
+    EXPECT_EQ(g_currentPopup, nullptr);
+
+    // A press outside the widget closes it with no result.
+    m_screen.steps.push_back([&] {
+        g_mousePosition = {500, 500};
+        EXPECT_TRUE(g_currentPopup->MouseDown(1));
+    });
+    ASSERT_TRUE(ZtWidgetExecPopupAtLocation(kind, at, result));
+    EXPECT_EQ(result, nullptr);
+
+    // A popup opened from a popup gives the outer one back as current when it closes.
+    ZtWidgetPopup* outer = nullptr;
+    m_screen.steps.push_back([&] {
+        outer = g_currentPopup;
+        ZtValueRef saved = g_currentWidget;
+        g_currentWidget = outer->GetWidget()->GetWidget();
+        m_screen.steps.insert(m_screen.steps.begin(), [&] { CloseFromPopup(kZtTrue); });
+        ZtValueRef inner = nullptr;
+        EXPECT_TRUE(ZtWidgetExecPopupAtLocation(kind, at, inner));
+        EXPECT_EQ(inner, kZtTrue);
+        ZtValueRelease(inner);
+        EXPECT_EQ(g_currentPopup, outer);
+        g_currentWidget = saved;
+        CloseFromPopup(nullptr);
+    });
+    ASSERT_TRUE(ZtWidgetExecPopupAtLocation(kind, at, result));
+    EXPECT_EQ(result, nullptr);
+
+    // An unknown kind shows nothing and fails with the module error.
+    ZtStringRef missing = ZtTestString("test.widget.missing");
+    uint32_t waits = m_screen.waits;
+    EXPECT_FALSE(ZtWidgetExecPopupAtLocation(missing, at, result));
+    EXPECT_EQ(TakeError(), "unknown module 'test.widget.missing'");
+    EXPECT_EQ(m_screen.waits, waits);
+    for (ZtValueRef value : {static_cast<ZtValueRef>(chosen), static_cast<ZtValueRef>(kind),
+                             static_cast<ZtValueRef>(missing), static_cast<ZtValueRef>(at)})
+        ZtValueRelease(value);
 }
 
 } // namespace
