@@ -77,4 +77,7 @@ ZT_EXPORT bool ZtWidgetExecPopupAtLocationWithProperties(ZtStringRef kind, ZtCan
 ZT_EXPORT bool ZtWidgetExecPopupAtLocation(ZtStringRef kind, ZtCanvasPointRef location, ZtValueRef& r_result);
 ZT_EXPORT bool ZtWidgetExecClosePopupWithResult(ZtValueRef result);
 ZT_EXPORT bool ZtWidgetExecClosePopup(void);
+// The chosen line of the menu (a new string), or null when nothing was chosen; `location` may be null
+// (the mouse location).
+ZT_EXPORT bool ZtWidgetExecPopupMenuAtLocation(ZtStringRef menu, ZtCanvasPointRef location, ZtValueRef& r_result);
 }

@@ -12,7 +12,9 @@
 #include "engine/core/screen.h"
 #include "engine/core/util.h"
 #include "engine/objects/stack.h"
+#include "engine/system/system.h"
 #include "foundation/value_private.h"
+#include "modules/canvas/canvas_private.h"
 #include "modules/canvas/canvas.h"
 #include "modules/widget/native_layer.h"
 #include "modules/widget/runtime_services.h"
@@ -796,4 +798,22 @@ bool ZtWidgetOnPaint(ZtWidgetRef widget, ZtGContextRef context)
     ZtGContextRestore(context);
     ZtCanvasPopCurrentCanvas(previous);
     return ok;
+}
+
+// ---- The folder relative image paths of a widget's handlers start from.
+
+bool ZtCanvasGetCurrentWidgetStackFolder(ZtStringRef& r_folder)
+{
+    ZtWidget* host = g_currentWidget != nullptr ? ZtWidgetGetHost(g_currentWidget) : nullptr;
+    ZtStack* stack = host != nullptr ? host->GetStack() : nullptr;
+    if (stack == nullptr) return false;
+    // A substack without a file of its own lives in its main stack's.
+    ZtStringRef file = stack->GetFileName();
+    if (ZtStringGetLength(file) == 0 && stack->GetOwner() != nullptr && stack->GetOwner()->GetStack() != stack)
+        file = stack->GetOwner()->GetStack()->GetFileName();
+    uint32_t slash = 0;
+    if (ZtStringGetLength(file) == 0 ||
+        !ZtStringLastIndexOfChar(file, '/', ZtStringGetLength(file), kZtStringOptionCompareExact, slash))
+        return ZtSystemGetCurrentFolder(r_folder);
+    return ZtStringCopySubstring(file, ZtRangeMake(0, slash), r_folder);
 }

@@ -21,6 +21,7 @@
 #include "engine/objects/card.h"
 #include "engine/objects/dispatcher.h"
 #include "engine/objects/redraw.h"
+#include "engine/script/error_list.h"
 #include "engine/script/exec_context.h"
 #include "modules/canvas/canvas.h"
 #include "modules/widget/runtime_services.h"
@@ -252,6 +253,55 @@ ZT_EXPORT bool ZtWidgetExecClosePopupWithResult(ZtValueRef result)
 ZT_EXPORT bool ZtWidgetExecClosePopup(void)
 {
     return ZtWidgetExecClosePopupWithResult(nullptr);
+}
+
+// The pick of a popup menu, taken before any "menuPick" would go to the button.
+class MenuPickReceiver : public ZtButtonPickHandler
+{
+public:
+    ~MenuPickReceiver() override { ZtValueRelease(pick); }
+    bool OnMenuPick(ZtButton*, ZtStringRef picked, ZtStringRef) override
+    {
+        ZtValueRelease(pick);
+        pick = ZtRetain(picked);
+        return true;
+    }
+    ZtStringRef pick = nullptr;
+};
+
+ZT_EXPORT bool ZtWidgetExecPopupMenuAtLocation(ZtStringRef menu, ZtCanvasPointRef location, ZtValueRef& r_result)
+{
+    if (g_currentWidget == nullptr) return ZtErrorCreateAndThrow(kZtWidgetNoCurrentWidgetErrorTypeInfo, nullptr);
+    r_result = nullptr;
+    ZtControl* copy = g_templateButton != nullptr ? g_templateButton->Clone(false, nullptr, 0)
+                                                  : new (std::nothrow) ZtButton;
+    if (copy == nullptr) return ZtErrorThrowOutOfMemory();
+    auto* button = static_cast<ZtButton*>(copy);
+    ZtWidget* host = ZtWidgetGetHost(g_currentWidget);
+    if (host != nullptr) button->SetOwner(host->GetOwner());
+    MenuPickReceiver receiver;
+    button->SetPickHandler(&receiver);
+    ZtExecContext context(host, nullptr, nullptr);
+    button->SetStyle(context, kZtButtonStyleMenu);
+    button->StoreMenuMode(kZtButtonMenuModePopup);
+    button->SetText(context, menu);
+
+    ZtPoint point = {0, 0};
+    if (location != nullptr)
+        point = ToPoint(ZtWidgetMapPointToCard(g_currentWidget, ZtCanvasPointGetGPoint(location)));
+    ZtInterfaceExecPopupButton(context, button, location != nullptr ? &point : nullptr);
+    bool shown = context.GetStatus() != kZtExecStatusError;
+    if (shown)
+        ZtWidgetPopupWaitWhile(
+            [](void* item) { return (static_cast<ZtButton*>(item)->GetState() & kZtButtonStateMenuOpen) != 0; },
+            button);
+    button->SetPickHandler(nullptr);
+    button->SetVisible(context, 0, false);
+    Discard(button);
+    ZtExecErrors.Clear();
+    if (!shown) return ZtErrorThrowGeneric(ZtSTR("the menu could not pop up"));
+    if (receiver.pick != nullptr) r_result = ZtRetain(receiver.pick);
+    return true;
 }
 
 } // extern "C"

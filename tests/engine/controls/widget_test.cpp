@@ -16,6 +16,7 @@
 #include "engine/graphics/image/font.h"
 #include "engine/graphics/render/graphics_context.h"
 #include "engine/script/exec_context.h"
+#include "modules/canvas/canvas_private.h"
 #include "modules/module_libraries.h"
 #include "modules/script_runtime.h"
 #include "modules/widget/widget.h"
@@ -864,6 +865,20 @@ TEST_F(WidgetBindingsTest, ChildrenAreReachedOnlyFromTheirOwner)
     EXPECT_EQ(TakeError(), "widget has no native layer");
 }
 
+TEST_F(WidgetBindingsTest, RelativeImagePathsStartAtTheHostsStackFolder)
+{
+    ZtWidget* widget = Make("test.widget.logger");
+    ZtStringRef folder = nullptr;
+    EXPECT_FALSE(ZtCanvasGetCurrentWidgetStackFolder(folder));
+    ZtStringRef file = ZtTestString("/projects/demo/main.stack");
+    m_stack->SetFileName(file);
+    ZtValueRelease(file);
+    g_currentWidget = widget->GetWidget();
+    ASSERT_TRUE(ZtCanvasGetCurrentWidgetStackFolder(folder));
+    EXPECT_EQ(ZtTestText(folder), "/projects/demo");
+    ZtValueRelease(folder);
+}
+
 TEST_F(WidgetBindingsTest, PointTestsExcludeTheFarEdges)
 {
     struct Case
@@ -1003,6 +1018,13 @@ TEST_F(WidgetPopupTest, PopupsRunUntilTheyCloseAndAnswer)
     EXPECT_FALSE(ZtWidgetExecPopupAtLocation(missing, at, result));
     EXPECT_EQ(TakeError(), "unknown module 'test.widget.missing'");
     EXPECT_EQ(m_screen.waits, waits);
+
+    // A menu needs a stack under the mouse to pop up in.
+    ZtStack* saved_mouse_stack = g_mouseStack;
+    g_mouseStack = nullptr;
+    EXPECT_FALSE(ZtWidgetExecPopupMenuAtLocation(chosen, nullptr, result));
+    EXPECT_EQ(TakeError(), "the menu could not pop up");
+    g_mouseStack = saved_mouse_stack;
     for (ZtValueRef value : {static_cast<ZtValueRef>(chosen), static_cast<ZtValueRef>(kind),
                              static_cast<ZtValueRef>(missing), static_cast<ZtValueRef>(at)})
         ZtValueRelease(value);
