@@ -31,8 +31,8 @@ namespace {
 
 #define ZT_GET(C, T, member) ZtPropertyAccessorOf(&ZtPropertyGetAdapter<C, T, &C::member>)
 const ZtPropertyTableRow kWidgetRows[] = {
-    {kZtPropertyKind, false, kZtPropertyTypeName, nullptr, ZT_GET(ZtWidget, ZtNameRef, GetKindProperty), nullptr,
-     false, false, 0},
+    {kZtPropertyKind, false, kZtPropertyTypeName, nullptr, ZT_GET(ZtWidget, ZtNameRef, GetKindProperty),
+     nullptr, false, false, 0},
 };
 #undef ZT_GET
 
@@ -215,7 +215,8 @@ uint32_t ZtWidget::Save(ZtSystemFileHandle* handle, bool without_id, bool subcla
     ZtValueRef rep = CopyRep();
     uint32_t status = ZtIOWriteUInt8(kZtObjectTagWidget, handle);
     if (status == 0) status = ZtObject::Save(handle, without_id, subclass_extended, version);
-    if (status == 0) status = ZtIOWriteNameVersioned(m_kind != nullptr ? m_kind : kZtEmptyName, handle, true, 2);
+    if (status == 0)
+        status = ZtIOWriteNameVersioned(m_kind != nullptr ? m_kind : kZtEmptyName, handle, true, 2);
     if (status == 0) status = ZtIOWriteValue(rep != nullptr ? rep : kZtNull, handle);
     if (status == 0) status = SavePropertySets(handle, version);
     ZtValueRelease(rep);
@@ -256,7 +257,8 @@ void ZtWidget::Open()
 {
     bool first = GetOpenCount() == 0;
     ZtControl::Open();
-    if (first && m_root_widget != nullptr && g_widgetEventManager != nullptr) g_widgetEventManager->OnOpen(this);
+    if (first && m_root_widget != nullptr && g_widgetEventManager != nullptr)
+        g_widgetEventManager->OnOpen(this);
 }
 
 void ZtWidget::Close()
@@ -271,13 +273,15 @@ void ZtWidget::Close()
 void ZtWidget::KeyboardFocus()
 {
     ZtControl::KeyboardFocus();
-    if ((GetState() & kZtControlStateFocused) != 0 && m_root_widget != nullptr && g_widgetEventManager != nullptr)
+    if ((GetState() & kZtControlStateFocused) != 0 && m_root_widget != nullptr &&
+        g_widgetEventManager != nullptr)
         g_widgetEventManager->KeyboardFocus(this);
 }
 
 void ZtWidget::KeyboardUnfocus()
 {
-    if (m_root_widget != nullptr && g_widgetEventManager != nullptr) g_widgetEventManager->KeyboardUnfocus(this);
+    if (m_root_widget != nullptr && g_widgetEventManager != nullptr)
+        g_widgetEventManager->KeyboardUnfocus(this);
     ZtControl::KeyboardUnfocus();
 }
 
@@ -310,7 +314,8 @@ bool ZtWidget::MouseMove(int32_t x, int32_t y)
 void ZtWidget::MouseLeave()
 {
     if (Tool() == kZtToolBrowse && (g_dispatcher == nullptr || !g_dispatcher->IsDragging())) {
-        if (m_root_widget != nullptr && g_widgetEventManager != nullptr) g_widgetEventManager->MouseLeave(this);
+        if (m_root_widget != nullptr && g_widgetEventManager != nullptr)
+            g_widgetEventManager->MouseLeave(this);
         return;
     }
     ZtControl::MouseLeave();
@@ -326,7 +331,8 @@ bool ZtWidget::MouseDown(uint16_t button)
     if ((GetState() & kZtObjectStateMenuPopped) != 0) return ZtObject::MouseDown(button);
     switch (Tool()) {
     case kZtToolBrowse:
-        if (m_root_widget != nullptr && g_widgetEventManager != nullptr) g_widgetEventManager->MouseDown(this, button);
+        if (m_root_widget != nullptr && g_widgetEventManager != nullptr)
+            g_widgetEventManager->MouseDown(this, button);
         return true;
     case kZtToolPointer:
         if ((GetState() & kZtControlStateButtonDown) != 0) return false;
@@ -402,13 +408,15 @@ void ZtWidget::OnParentPropertyChanged()
 void ZtWidget::OnToolChanged(uint32_t tool)
 {
     ZtControl::OnToolChanged(tool);
-    if (m_root_widget != nullptr && g_widgetEventManager != nullptr) g_widgetEventManager->OnToolChanged(this, tool);
+    if (m_root_widget != nullptr && g_widgetEventManager != nullptr)
+        g_widgetEventManager->OnToolChanged(this, tool);
 }
 
 void ZtWidget::OnGeometryChanged(ZtRectangle rectangle)
 {
     ZtControl::OnGeometryChanged(rectangle);
-    if (m_root_widget != nullptr && g_widgetEventManager != nullptr) g_widgetEventManager->OnGeometryChanged(this);
+    if (m_root_widget != nullptr && g_widgetEventManager != nullptr)
+        g_widgetEventManager->OnGeometryChanged(this);
 }
 
 void ZtWidget::SetVisible(ZtExecContext& context, uint32_t part_id, bool visible)
@@ -418,7 +426,8 @@ void ZtWidget::SetVisible(ZtExecContext& context, uint32_t part_id, bool visible
     bool now = IsVisible(false);
     if (was == now) return;
     if (GetNativeLayer() != nullptr) GetNativeLayer()->OnVisibilityChanged(now);
-    if (m_root_widget != nullptr && g_widgetEventManager != nullptr) g_widgetEventManager->OnVisibilityChanged(this, now);
+    if (m_root_widget != nullptr && g_widgetEventManager != nullptr)
+        g_widgetEventManager->OnVisibilityChanged(this, now);
 }
 
 void ZtWidget::SetDisabled(ZtExecContext& context, uint32_t part_id, bool disabled)
@@ -455,8 +464,8 @@ bool HasIndex(ZtNameRef index)
 
 } // namespace
 
-bool ZtWidget::GetCustomProperty(ZtExecContext& context, ZtNameRef set_name, ZtNameRef key, ZtNameRef further_index,
-                                 ZtExecValue& r_value)
+bool ZtWidget::GetCustomProperty(ZtExecContext& context, ZtNameRef set_name, ZtNameRef key,
+                                 ZtNameRef further_index, ZtExecValue& r_value)
 {
     bool served = false;
     bool indexed = HasIndex(further_index);
@@ -483,8 +492,8 @@ bool ZtWidget::GetCustomProperty(ZtExecContext& context, ZtNameRef set_name, ZtN
     return true;
 }
 
-bool ZtWidget::SetCustomProperty(ZtExecContext& context, ZtNameRef set_name, ZtNameRef key, ZtNameRef further_index,
-                                 const ZtExecValue& value)
+bool ZtWidget::SetCustomProperty(ZtExecContext& context, ZtNameRef set_name, ZtNameRef key,
+                                 ZtNameRef further_index, const ZtExecValue& value)
 {
     bool served = false;
     bool indexed = HasIndex(further_index);

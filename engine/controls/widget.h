@@ -60,10 +60,10 @@ public:
     void OnGeometryChanged(ZtRectangle rectangle) override;
     void SetVisible(ZtExecContext& context, uint32_t part_id, bool visible) override;
     void SetDisabled(ZtExecContext& context, uint32_t part_id, bool disabled) override;
-    bool GetProperty(ZtExecContext& context, uint32_t part_id, uint32_t property, ZtNameRef index, bool effective,
-                     ZtExecValue& r_value) override;
-    bool SetProperty(ZtExecContext& context, uint32_t part_id, uint32_t property, ZtNameRef index, bool effective,
-                     const ZtExecValue& value) override;
+    bool GetProperty(ZtExecContext& context, uint32_t part_id, uint32_t property, ZtNameRef index,
+                     bool effective, ZtExecValue& r_value) override;
+    bool SetProperty(ZtExecContext& context, uint32_t part_id, uint32_t property, ZtNameRef index,
+                     bool effective, const ZtExecValue& value) override;
     bool GetCustomProperty(ZtExecContext& context, ZtNameRef set_name, ZtNameRef key, ZtNameRef further_index,
                            ZtExecValue& r_value) override;
     bool SetCustomProperty(ZtExecContext& context, ZtNameRef set_name, ZtNameRef key, ZtNameRef further_index,

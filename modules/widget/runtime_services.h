@@ -33,5 +33,6 @@ bool ZtEngineSendToObject(bool is_function, ZtStringRef message, ZtObject* objec
 // Queues the message with the arguments for the object at the engine's next wait.
 bool ZtEnginePostToObject(ZtStringRef message, ZtObject* object, ZtProperListRef arguments);
 // The bodies of the script object property getter and setter, for an object known to exist.
-bool ZtEngineGetPropertyOfObject(ZtStringRef property, ZtObject* object, uint32_t part_id, ZtValueRef& r_value);
+bool ZtEngineGetPropertyOfObject(ZtStringRef property, ZtObject* object, uint32_t part_id,
+                                 ZtValueRef& r_value);
 bool ZtEngineSetPropertyOfObject(ZtStringRef property, ZtValueRef value, ZtObject* object, uint32_t part_id);

@@ -7,8 +7,8 @@
 #include "modules/widget/runtime_services.h"
 
 #include "engine/objects/object.h"
-#include "engine/script/exec_context.h"
 #include "engine/script/error_list.h"
+#include "engine/script/exec_context.h"
 #include "engine/script/exec_value.h"
 
 namespace {
@@ -63,7 +63,8 @@ __attribute__((weak)) bool ZtEngineScriptObjectCreate(ZtObject*, uint32_t, ZtVal
     return Unavailable();
 }
 
-__attribute__((weak)) bool ZtEngineSendToObject(bool, ZtStringRef, ZtObject*, ZtProperListRef, ZtValueRef& r_result)
+__attribute__((weak)) bool ZtEngineSendToObject(bool, ZtStringRef, ZtObject*, ZtProperListRef,
+                                                ZtValueRef& r_result)
 {
     r_result = nullptr;
     return Unavailable();
@@ -78,7 +79,8 @@ namespace {
 bool ScriptError(ZtExecContext& context)
 {
     uint32_t status = context.GetStatus();
-    if (status != kZtExecStatusError && status != kZtExecStatusNotHandled && status != kZtExecStatusHandlerNotFound)
+    if (status != kZtExecStatusError && status != kZtExecStatusNotHandled &&
+        status != kZtExecStatusHandlerNotFound)
         return false;
     if (!ZtErrorIsPending()) ZtErrorThrowGeneric(ZtSTR("script error"));
     return true;
@@ -107,8 +109,8 @@ __attribute__((weak)) bool ZtEngineGetPropertyOfObject(ZtStringRef property, ZtO
     return ZtExecValueToValueRef(context, value, r_value);
 }
 
-__attribute__((weak)) bool ZtEngineSetPropertyOfObject(ZtStringRef property, ZtValueRef value, ZtObject* object,
-                                                       uint32_t)
+__attribute__((weak)) bool ZtEngineSetPropertyOfObject(ZtStringRef property, ZtValueRef value,
+                                                       ZtObject* object, uint32_t)
 {
     ZtNameRef name;
     if (!ZtNameCreate(property, name)) return false;

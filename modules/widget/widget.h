@@ -86,7 +86,8 @@ bool ZtWidgetCallGuarded(ZtWidgetRef widget, ZtNameRef name, ZtValueRef* x_argum
 bool ZtWidgetPost(ZtWidgetRef widget, ZtNameRef name, ZtProperListRef arguments);
 
 // ---- Properties of the instance.
-bool ZtWidgetQueryProperty(ZtWidgetRef widget, ZtNameRef name, ZtTypeInfoRef& r_getter, ZtTypeInfoRef& r_setter);
+bool ZtWidgetQueryProperty(ZtWidgetRef widget, ZtNameRef name, ZtTypeInfoRef& r_getter,
+                           ZtTypeInfoRef& r_setter);
 // Whether "Get" + name + "OfElement" takes one parameter (`r_type` its result type), or "Set" + name
 // + "OfElement" two (`r_type` the second parameter's type).
 bool ZtWidgetQueryElementHandler(ZtWidgetRef widget, ZtNameRef name, bool is_getter, ZtTypeInfoRef& r_type);

@@ -38,19 +38,27 @@ bool ZtWidgetModuleInitialize()
         ZtTypeInfoRef* variable;
     };
     const ErrorType kErrors[] = {
-        {"com.tarvenix.widget.NoCurrentWidgetError", "No current widget.", &kZtWidgetNoCurrentWidgetErrorTypeInfo},
+        {"com.tarvenix.widget.NoCurrentWidgetError", "No current widget.",
+         &kZtWidgetNoCurrentWidgetErrorTypeInfo},
         {"com.tarvenix.widget.WidgetSizeFormatError", "Size must be a list of two numbers",
          &kZtWidgetSizeFormatErrorTypeInfo},
     };
     for (const ErrorType& error : kErrors) {
         ZtStringRef message;
         if (!ZtStringCreateWithCString(error.message, message)) return false;
-        bool made = ZtNamedErrorTypeInfoCreate(ZtNAME(error.name), ZtNAME("widget"), message, *error.variable);
+        bool made =
+            ZtNamedErrorTypeInfoCreate(ZtNAME(error.name), ZtNAME("widget"), message, *error.variable);
         ZtValueRelease(message);
         if (!made) return false;
     }
-    ZtCustomValueCallbacks callbacks = {0,       ZtWidgetDestroyValue,  ZtWidgetCopyValue, ZtWidgetEqualValue,
-                                        ZtWidgetHashValue, ZtWidgetDescribeValue, nullptr, nullptr};
+    ZtCustomValueCallbacks callbacks = {0,
+                                        ZtWidgetDestroyValue,
+                                        ZtWidgetCopyValue,
+                                        ZtWidgetEqualValue,
+                                        ZtWidgetHashValue,
+                                        ZtWidgetDescribeValue,
+                                        nullptr,
+                                        nullptr};
     return ZtNamedCustomTypeInfoCreate(ZtNAME("com.tarvenix.widget.Widget"), kZtNullTypeInfo, &callbacks,
                                        kZtWidgetTypeInfo);
 }
@@ -196,8 +204,9 @@ ZT_EXPORT bool ZtWidgetGetMyName(ZtStringRef& r_name)
 ZT_EXPORT bool ZtWidgetGetMousePosition(bool current, ZtCanvasPointRef& r_point)
 {
     if (!CheckCurrent()) return false;
-    ZtGPoint point = current || g_widgetEventManager == nullptr ? ZtWidgetEventManager::GetCurrentMousePosition()
-                                                                : g_widgetEventManager->GetMousePosition();
+    ZtGPoint point = current || g_widgetEventManager == nullptr
+                         ? ZtWidgetEventManager::GetCurrentMousePosition()
+                         : g_widgetEventManager->GetMousePosition();
     point = ZtWidgetMapPointFromCard(g_currentWidget, point);
     return ZtCanvasPointCreateWithGPoint(point, r_point);
 }
@@ -205,8 +214,9 @@ ZT_EXPORT bool ZtWidgetGetMousePosition(bool current, ZtCanvasPointRef& r_point)
 ZT_EXPORT bool ZtWidgetGetClickPosition(bool current, ZtCanvasPointRef& r_point)
 {
     if (!CheckCurrent()) return false;
-    ZtGPoint point = current || g_widgetEventManager == nullptr ? ZtWidgetEventManager::GetCurrentClickPosition()
-                                                                : g_widgetEventManager->GetClickPosition();
+    ZtGPoint point = current || g_widgetEventManager == nullptr
+                         ? ZtWidgetEventManager::GetCurrentClickPosition()
+                         : g_widgetEventManager->GetClickPosition();
     point = ZtWidgetMapPointFromCard(g_currentWidget, point);
     return ZtCanvasPointCreateWithGPoint(point, r_point);
 }
@@ -355,7 +365,8 @@ ZT_EXPORT bool ZtWidgetSetDisabledOfWidget(bool disabled, ZtValueRef widget)
     return CheckCurrent() && CheckOwn(widget) && ZtWidgetSetDisabled(widget, disabled);
 }
 
-ZT_EXPORT bool ZtWidgetEvalIsPointWithinRect(ZtCanvasPointRef point, ZtCanvasRectangleRef rect, bool& r_within)
+ZT_EXPORT bool ZtWidgetEvalIsPointWithinRect(ZtCanvasPointRef point, ZtCanvasRectangleRef rect,
+                                             bool& r_within)
 {
     ZtGPoint p = ZtCanvasPointGetGPoint(point);
     ZtGRectangle r = ZtCanvasRectangleGetGRectangle(rect);
@@ -363,7 +374,8 @@ ZT_EXPORT bool ZtWidgetEvalIsPointWithinRect(ZtCanvasPointRef point, ZtCanvasRec
     return true;
 }
 
-ZT_EXPORT bool ZtWidgetEvalIsPointNotWithinRect(ZtCanvasPointRef point, ZtCanvasRectangleRef rect, bool& r_outside)
+ZT_EXPORT bool ZtWidgetEvalIsPointNotWithinRect(ZtCanvasPointRef point, ZtCanvasRectangleRef rect,
+                                                bool& r_outside)
 {
     bool within = false;
     if (!ZtWidgetEvalIsPointWithinRect(point, rect, within)) return false;
@@ -423,7 +435,8 @@ ZT_EXPORT bool ZtWidgetExecSendWithArguments(bool is_function, ZtStringRef messa
 {
     if (!CheckCurrentRoot()) return false;
     ZtWidget* host;
-    return HostOf(g_currentWidget, host) && ZtEngineSendToObject(is_function, message, host, arguments, r_result);
+    return HostOf(g_currentWidget, host) &&
+           ZtEngineSendToObject(is_function, message, host, arguments, r_result);
 }
 
 ZT_EXPORT bool ZtWidgetExecSend(bool is_function, ZtStringRef message, ZtValueRef& r_result)

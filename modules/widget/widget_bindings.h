@@ -45,14 +45,17 @@ ZT_EXPORT bool ZtWidgetGetEnabledOfWidget(ZtValueRef widget, bool& r_enabled);
 ZT_EXPORT bool ZtWidgetGetDisabledOfWidget(ZtValueRef widget, bool& r_disabled);
 ZT_EXPORT bool ZtWidgetSetEnabledOfWidget(bool enabled, ZtValueRef widget);
 ZT_EXPORT bool ZtWidgetSetDisabledOfWidget(bool disabled, ZtValueRef widget);
-ZT_EXPORT bool ZtWidgetEvalIsPointWithinRect(ZtCanvasPointRef point, ZtCanvasRectangleRef rect, bool& r_within);
-ZT_EXPORT bool ZtWidgetEvalIsPointNotWithinRect(ZtCanvasPointRef point, ZtCanvasRectangleRef rect, bool& r_outside);
+ZT_EXPORT bool ZtWidgetEvalIsPointWithinRect(ZtCanvasPointRef point, ZtCanvasRectangleRef rect,
+                                             bool& r_within);
+ZT_EXPORT bool ZtWidgetEvalIsPointNotWithinRect(ZtCanvasPointRef point, ZtCanvasRectangleRef rect,
+                                                bool& r_outside);
 ZT_EXPORT bool ZtWidgetGetPropertyOfWidget(ZtStringRef property, ZtValueRef widget, ZtValueRef& r_value);
 ZT_EXPORT bool ZtWidgetSetPropertyOfWidget(ZtValueRef value, ZtStringRef property, ZtValueRef widget);
 ZT_EXPORT bool ZtWidgetGetAnnotationOfWidget(ZtStringRef annotation, ZtValueRef widget, ZtValueRef& r_value);
 ZT_EXPORT bool ZtWidgetSetAnnotationOfWidget(ZtValueRef value, ZtStringRef annotation, ZtValueRef widget);
 ZT_EXPORT bool ZtWidgetGetMyScriptObject(ZtValueRef& r_object);
-ZT_EXPORT bool ZtWidgetExecSendWithArguments(bool is_function, ZtStringRef message, ZtProperListRef arguments, ZtValueRef& r_result);
+ZT_EXPORT bool ZtWidgetExecSendWithArguments(bool is_function, ZtStringRef message, ZtProperListRef arguments,
+                                             ZtValueRef& r_result);
 ZT_EXPORT bool ZtWidgetExecSend(bool is_function, ZtStringRef message, ZtValueRef& r_result);
 ZT_EXPORT bool ZtWidgetExecPostWithArguments(ZtStringRef message, ZtProperListRef arguments);
 ZT_EXPORT bool ZtWidgetExecPost(ZtStringRef message);
@@ -79,5 +82,6 @@ ZT_EXPORT bool ZtWidgetExecClosePopupWithResult(ZtValueRef result);
 ZT_EXPORT bool ZtWidgetExecClosePopup(void);
 // The chosen line of the menu (a new string), or null when nothing was chosen; `location` may be null
 // (the mouse location).
-ZT_EXPORT bool ZtWidgetExecPopupMenuAtLocation(ZtStringRef menu, ZtCanvasPointRef location, ZtValueRef& r_result);
+ZT_EXPORT bool ZtWidgetExecPopupMenuAtLocation(ZtStringRef menu, ZtCanvasPointRef location,
+                                               ZtValueRef& r_result);
 }

@@ -7,8 +7,8 @@
 #include <cmath>
 
 #include "engine/controls/widget.h"
-#include "engine/core/event_queue.h"
 #include "engine/core/engine_names.h"
+#include "engine/core/event_queue.h"
 #include "engine/core/globals.h"
 #include "engine/core/screen.h"
 #include "engine/core/util.h"
@@ -137,8 +137,8 @@ bool ZtWidgetEventManager::Bubble(bool all_owners, ZtValueRef widget, Sender sen
     return ok;
 }
 
-bool ZtWidgetEventManager::BubbleEvent(bool all_owners, ZtValueRef widget, ZtNameRef name, ZtValueRef* arguments,
-                                       uint32_t count)
+bool ZtWidgetEventManager::BubbleEvent(bool all_owners, ZtValueRef widget, ZtNameRef name,
+                                       ZtValueRef* arguments, uint32_t count)
 {
     NamedEvent event = {name, arguments, count};
     return Bubble(all_owners, widget, SendNamed, &event);
@@ -174,7 +174,8 @@ bool ZtWidgetEventManager::MouseMove(ZtWidget* control, int32_t x, int32_t y)
         if (ZtErrorCatch(error)) ZtValueRelease(error);
         hit = nullptr;
     }
-    if (hit == nullptr && (control->GetState() & kZtControlStateSelected) != 0 && control->HitResizeHandle(x, y))
+    if (hit == nullptr && (control->GetState() & kZtControlStateSelected) != 0 &&
+        control->HitResizeHandle(x, y))
         hit = root;
     if (hit == nullptr && ((m_mouse_focus != nullptr && !BelongsTo(m_mouse_focus, control)) ||
                            (m_mouse_grab != nullptr && !BelongsTo(m_mouse_grab, control))))
@@ -204,7 +205,8 @@ bool ZtWidgetEventManager::MouseMove(ZtWidget* control, int32_t x, int32_t y)
             if (old_focus != nullptr) LeaveWidget(old_focus);
             SetFocus(hit);
             EnterWidget(hit);
-            if (g_tooltip != nullptr && control->Tool() == kZtToolBrowse) g_tooltip->SetTip(control->GetTooltip());
+            if (g_tooltip != nullptr && control->Tool() == kZtToolBrowse)
+                g_tooltip->SetTip(control->GetTooltip());
         }
         if (moved && m_mouse_focus != nullptr) BubbleEvent(true, m_mouse_focus, ZtNAME("OnMouseMove"));
         if (hit == nullptr && old_focus != nullptr) {
@@ -256,7 +258,8 @@ bool ZtWidgetEventManager::PressButton(ZtValueRef widget, uint16_t button)
     if (button != m_click_button) return true;
 
     uint32_t now = g_eventTime;
-    if (now <= m_click_time + m_double_click_time && std::fabs(m_mouse_x - m_click_x) <= m_double_click_distance &&
+    if (now <= m_click_time + m_double_click_time &&
+        std::fabs(m_mouse_x - m_click_x) <= m_double_click_distance &&
         std::fabs(m_mouse_y - m_click_y) <= m_double_click_distance)
         m_click_count += 1;
     else

@@ -14,8 +14,8 @@
 #include "engine/objects/stack.h"
 #include "engine/system/system.h"
 #include "foundation/value_private.h"
-#include "modules/canvas/canvas_private.h"
 #include "modules/canvas/canvas.h"
+#include "modules/canvas/canvas_private.h"
 #include "modules/widget/native_layer.h"
 #include "modules/widget/runtime_services.h"
 #include "modules/widget_event_manager.h"
@@ -56,7 +56,8 @@ bool ZtWidgetIsWidget(ZtValueRef value)
 
 void ZtWidgetDestroyValue(ZtValueRef value)
 {
-    auto* data = static_cast<ZtWidgetData*>(ZtCustomValueGetExtraBytesPtr(static_cast<ZtCustomValueRef>(value)));
+    auto* data =
+        static_cast<ZtWidgetData*>(ZtCustomValueGetExtraBytesPtr(static_cast<ZtCustomValueRef>(value)));
     if (data->instance == nullptr) {
         ZtValueRelease(data->children);
         ZtValueRelease(data->annotations);
@@ -310,7 +311,8 @@ bool ElementHandlerName(ZtNameRef name, bool is_getter, ZtNameRef& r_name)
 
 } // namespace
 
-bool ZtWidgetQueryProperty(ZtWidgetRef widget, ZtNameRef name, ZtTypeInfoRef& r_getter, ZtTypeInfoRef& r_setter)
+bool ZtWidgetQueryProperty(ZtWidgetRef widget, ZtNameRef name, ZtTypeInfoRef& r_getter,
+                           ZtTypeInfoRef& r_setter)
 {
     ZtScriptModuleRef module = ModuleOf(widget);
     return module != nullptr && ZtScriptQueryPropertyTypes(module, name, r_getter, r_setter);
@@ -338,7 +340,8 @@ bool ZtWidgetQueryElementHandler(ZtWidgetRef widget, ZtNameRef name, bool is_get
 bool ZtWidgetGetProperty(ZtWidgetRef widget, ZtNameRef name, ZtValueRef& r_value)
 {
     ZtWidgetData* data = ZtWidgetGetData(widget);
-    if (data == nullptr || data->instance == nullptr) return ZtErrorThrowGeneric(ZtSTR("widget has no instance"));
+    if (data == nullptr || data->instance == nullptr)
+        return ZtErrorThrowGeneric(ZtSTR("widget has no instance"));
     ZtValueRef saved = g_currentWidget;
     g_currentWidget = widget;
     ZtWidget* host = ZtWidgetGetHost(widget);
@@ -352,7 +355,8 @@ bool ZtWidgetGetProperty(ZtWidgetRef widget, ZtNameRef name, ZtValueRef& r_value
 bool ZtWidgetSetProperty(ZtWidgetRef widget, ZtNameRef name, ZtValueRef value)
 {
     ZtWidgetData* data = ZtWidgetGetData(widget);
-    if (data == nullptr || data->instance == nullptr) return ZtErrorThrowGeneric(ZtSTR("widget has no instance"));
+    if (data == nullptr || data->instance == nullptr)
+        return ZtErrorThrowGeneric(ZtSTR("widget has no instance"));
     ZtValueRef saved = g_currentWidget;
     g_currentWidget = widget;
     ZtWidget* host = ZtWidgetGetHost(widget);
@@ -429,7 +433,8 @@ bool ZtWidgetHitTest(ZtWidgetRef widget, float x, float y, ZtWidgetRef& r_widget
     uint32_t count = data->children != nullptr ? ZtProperListGetLength(data->children) : 0;
     for (uint32_t i = count; i-- > 0;) {
         ZtWidgetRef hit = nullptr;
-        if (!ZtWidgetHitTest(ZtProperListFetchElementAtIndex(data->children, i), local_x, local_y, hit)) ok = false;
+        if (!ZtWidgetHitTest(ZtProperListFetchElementAtIndex(data->children, i), local_x, local_y, hit))
+            ok = false;
         if (hit != nullptr) {
             r_widget = hit;
             return ok;
@@ -556,8 +561,11 @@ void ZtWidgetRedrawAll(ZtWidgetRef widget, const ZtGRectangle* area)
     ZtGRectangle frame = ZtWidgetGetFrame(widget);
     if (area != nullptr) frame = ZtGRectangleUnion(frame, *area);
     double left = std::floor(frame.x), top = std::floor(frame.y);
-    double right = std::ceil(double(frame.x) + frame.width), bottom = std::ceil(double(frame.y) + frame.height);
-    auto clamp = [](double value, double low, double high) { return value < low ? low : value > high ? high : value; };
+    double right = std::ceil(double(frame.x) + frame.width),
+           bottom = std::ceil(double(frame.y) + frame.height);
+    auto clamp = [](double value, double low, double high) {
+        return value < low ? low : value > high ? high : value;
+    };
     ZtRectangle rect;
     rect.x = int16_t(clamp(left, -32768, 32767));
     rect.y = int16_t(clamp(top, -32768, 32767));
@@ -573,7 +581,8 @@ bool ZtWidgetSetFrame(ZtWidgetRef widget, ZtGRectangle frame)
     if (data->frame[0] == frame.x && data->frame[1] == frame.y && data->frame[2] == frame.width &&
         data->frame[3] == frame.height)
         return true;
-    data->frame[0] = frame.x, data->frame[1] = frame.y, data->frame[2] = frame.width, data->frame[3] = frame.height;
+    data->frame[0] = frame.x, data->frame[1] = frame.y, data->frame[2] = frame.width,
+    data->frame[3] = frame.height;
     return ZtWidgetOnGeometryChanged(widget);
 }
 
@@ -720,8 +729,10 @@ bool ZtWidgetOnSave(ZtWidgetRef widget, ZtValueRef& r_rep)
     ZtValueRef arguments[1] = {nullptr};
     if (count > 1) return ZtErrorThrowGeneric(ZtSTR("OnSave takes one out parameter"));
     bool ok = ZtWidgetCallGuarded(widget, ZtNAME("OnSave"), arguments, count, nullptr);
-    if (ok) r_rep = arguments[0];
-    else ZtValueRelease(arguments[0]);
+    if (ok)
+        r_rep = arguments[0];
+    else
+        ZtValueRelease(arguments[0]);
     return ok;
 }
 
@@ -781,8 +792,9 @@ bool ZtWidgetOnPaint(ZtWidgetRef widget, ZtGContextRef context)
     if (layer == nullptr)
         ok = ZtWidgetCallGuarded(widget, ZtNAME("OnPaint"), nullptr, 0, nullptr);
     else if (!host->IsInRunMode())
-        ok = layer->GetCanRenderToContext() ? layer->OnPaint(context)
-                                            : ZtWidgetCallGuarded(widget, ZtNAME("OnPaint"), nullptr, 0, nullptr);
+        ok = layer->GetCanRenderToContext()
+                 ? layer->OnPaint(context)
+                 : ZtWidgetCallGuarded(widget, ZtNAME("OnPaint"), nullptr, 0, nullptr);
     if (data->children != nullptr) {
         ZtProperListRef children;
         if (ZtProperListCopy(data->children, children)) {
@@ -809,7 +821,8 @@ bool ZtCanvasGetCurrentWidgetStackFolder(ZtStringRef& r_folder)
     if (stack == nullptr) return false;
     // A substack without a file of its own lives in its main stack's.
     ZtStringRef file = stack->GetFileName();
-    if (ZtStringGetLength(file) == 0 && stack->GetOwner() != nullptr && stack->GetOwner()->GetStack() != stack)
+    if (ZtStringGetLength(file) == 0 && stack->GetOwner() != nullptr &&
+        stack->GetOwner()->GetStack() != stack)
         file = stack->GetOwner()->GetStack()->GetFileName();
     uint32_t slash = 0;
     if (ZtStringGetLength(file) == 0 ||

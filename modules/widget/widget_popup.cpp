@@ -60,7 +60,8 @@ ZtWidgetPopup::ZtWidgetPopup()
 {
     StoreNameFromCString("Popup Widget");
     ChangeFlags(1, true);
-    ZtCard* card = g_templateCard != nullptr ? g_templateCard->Clone(false, false) : new (std::nothrow) ZtCard;
+    ZtCard* card =
+        g_templateCard != nullptr ? g_templateCard->Clone(false, false) : new (std::nothrow) ZtCard;
     if (card != nullptr) {
         card->SetOwner(this);
         card->StoreId(NewId());
@@ -197,7 +198,8 @@ bool ZtWidgetPopupShow(ZtNameRef kind, ZtPoint point, ZtArrayRef properties, ZtV
 
     bool opened = popup->Open(kind, point, properties);
     if (opened)
-        ZtWidgetPopupWaitWhile([](void* stack) { return static_cast<ZtWidgetPopup*>(stack)->IsShowing(); }, popup);
+        ZtWidgetPopupWaitWhile([](void* stack) { return static_cast<ZtWidgetPopup*>(stack)->IsShowing(); },
+                               popup);
     while (popup->IsShowing())
         popup->Close();
     if (opened) r_result = popup->GetResult() != nullptr ? ZtValueRetain(popup->GetResult()) : nullptr;
@@ -216,7 +218,8 @@ extern "C" {
 
 ZT_EXPORT bool ZtWidgetEvalIsPopup(bool& r_is_popup)
 {
-    if (g_currentWidget == nullptr) return ZtErrorCreateAndThrow(kZtWidgetNoCurrentWidgetErrorTypeInfo, nullptr);
+    if (g_currentWidget == nullptr)
+        return ZtErrorCreateAndThrow(kZtWidgetNoCurrentWidgetErrorTypeInfo, nullptr);
     r_is_popup = g_currentPopup != nullptr && g_currentPopup->GetWidget() != nullptr &&
                  g_currentPopup->GetWidget() == ZtWidgetGetHost(g_currentWidget);
     return true;
@@ -225,7 +228,8 @@ ZT_EXPORT bool ZtWidgetEvalIsPopup(bool& r_is_popup)
 ZT_EXPORT bool ZtWidgetExecPopupAtLocationWithProperties(ZtStringRef kind, ZtCanvasPointRef location,
                                                          ZtArrayRef properties, ZtValueRef& r_result)
 {
-    if (g_currentWidget == nullptr) return ZtErrorCreateAndThrow(kZtWidgetNoCurrentWidgetErrorTypeInfo, nullptr);
+    if (g_currentWidget == nullptr)
+        return ZtErrorCreateAndThrow(kZtWidgetNoCurrentWidgetErrorTypeInfo, nullptr);
     ZtPoint point = ToPoint(ZtWidgetMapPointToCard(g_currentWidget, ZtCanvasPointGetGPoint(location)));
     ZtNameRef name;
     if (!ZtNameCreate(kind, name)) return false;
@@ -242,8 +246,10 @@ ZT_EXPORT bool ZtWidgetExecPopupAtLocation(ZtStringRef kind, ZtCanvasPointRef lo
 
 ZT_EXPORT bool ZtWidgetExecClosePopupWithResult(ZtValueRef result)
 {
-    if (g_currentWidget == nullptr) return ZtErrorCreateAndThrow(kZtWidgetNoCurrentWidgetErrorTypeInfo, nullptr);
-    if (g_currentPopup == nullptr || g_currentPopup->GetWidget() != ZtWidgetGetHost(g_currentWidget)) return true;
+    if (g_currentWidget == nullptr)
+        return ZtErrorCreateAndThrow(kZtWidgetNoCurrentWidgetErrorTypeInfo, nullptr);
+    if (g_currentPopup == nullptr || g_currentPopup->GetWidget() != ZtWidgetGetHost(g_currentWidget))
+        return true;
     g_currentPopup->SetResult(result);
     while (g_currentPopup->IsShowing())
         g_currentPopup->Close();
@@ -269,9 +275,11 @@ public:
     ZtStringRef pick = nullptr;
 };
 
-ZT_EXPORT bool ZtWidgetExecPopupMenuAtLocation(ZtStringRef menu, ZtCanvasPointRef location, ZtValueRef& r_result)
+ZT_EXPORT bool ZtWidgetExecPopupMenuAtLocation(ZtStringRef menu, ZtCanvasPointRef location,
+                                               ZtValueRef& r_result)
 {
-    if (g_currentWidget == nullptr) return ZtErrorCreateAndThrow(kZtWidgetNoCurrentWidgetErrorTypeInfo, nullptr);
+    if (g_currentWidget == nullptr)
+        return ZtErrorCreateAndThrow(kZtWidgetNoCurrentWidgetErrorTypeInfo, nullptr);
     r_result = nullptr;
     ZtControl* copy = g_templateButton != nullptr ? g_templateButton->Clone(false, nullptr, 0)
                                                   : new (std::nothrow) ZtButton;
@@ -293,7 +301,9 @@ ZT_EXPORT bool ZtWidgetExecPopupMenuAtLocation(ZtStringRef menu, ZtCanvasPointRe
     bool shown = context.GetStatus() != kZtExecStatusError;
     if (shown)
         ZtWidgetPopupWaitWhile(
-            [](void* item) { return (static_cast<ZtButton*>(item)->GetState() & kZtButtonStateMenuOpen) != 0; },
+            [](void* item) {
+                return (static_cast<ZtButton*>(item)->GetState() & kZtButtonStateMenuOpen) != 0;
+            },
             button);
     button->SetPickHandler(nullptr);
     button->SetVisible(context, 0, false);

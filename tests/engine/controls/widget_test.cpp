@@ -50,10 +50,24 @@ enum : uint32_t
 };
 
 // Handlers that answer true unless named here: their events do not pass to the owner.
-const char* const kEvents[] = {"OnCreate", "OnOpen",       "OnClose",      "OnAttach",      "OnDetach",
-                               "OnPaint",  "OnMouseEnter", "OnMouseLeave", "OnMouseMove",   "OnMouseDown",
-                               "OnMouseUp", "OnClick",     "OnMouseCancel", "OnTimer",      "OnStartEditing",
-                               "OnGeometryChanged", "OnVisibilityChanged", "OnParentPropertyChanged"};
+const char* const kEvents[] = {"OnCreate",
+                               "OnOpen",
+                               "OnClose",
+                               "OnAttach",
+                               "OnDetach",
+                               "OnPaint",
+                               "OnMouseEnter",
+                               "OnMouseLeave",
+                               "OnMouseMove",
+                               "OnMouseDown",
+                               "OnMouseUp",
+                               "OnClick",
+                               "OnMouseCancel",
+                               "OnTimer",
+                               "OnStartEditing",
+                               "OnGeometryChanged",
+                               "OnVisibilityChanged",
+                               "OnParentPropertyChanged"};
 
 // A widget module "name": each event handler appends its name to the exported property "log" (a
 // chain of two-element lists), "OnLoad" keeps its rep in "state", which "OnSave" gives back, "title"
@@ -100,10 +114,12 @@ TestModule WidgetModule(const std::string& name, bool failing_create = false)
     module.AddHandler("OnMouseScroll", kScrollType,
                       vmtest::Code({logging("OnMouseScroll", 2), vmtest::Op(kZtOpLoadConstant, {5, yes}),
                                     vmtest::Op(kZtOpReturn, {5})}));
-    module.AddHandler("OnLoad", kLoadType,
-                      vmtest::Code({vmtest::Op(kZtOpWriteDefinition, {0, state}), vmtest::Op(kZtOpReturn, {})}));
-    module.AddHandler("OnSave", kSaveType,
-                      vmtest::Code({vmtest::Op(kZtOpReadDefinition, {0, state}), vmtest::Op(kZtOpReturn, {})}));
+    module.AddHandler(
+        "OnLoad", kLoadType,
+        vmtest::Code({vmtest::Op(kZtOpWriteDefinition, {0, state}), vmtest::Op(kZtOpReturn, {})}));
+    module.AddHandler(
+        "OnSave", kSaveType,
+        vmtest::Code({vmtest::Op(kZtOpReadDefinition, {0, state}), vmtest::Op(kZtOpReturn, {})}));
     module.AddHandler("GetItemOfElement", kElementType, vmtest::Op(kZtOpReturn, {0}));
     return module;
 }
@@ -292,7 +308,8 @@ TEST_F(WidgetTest, RecordRoundTripKeepsTheState)
     }
     // Files before 8000 cannot hold a widget: nothing is written.
     ZtWidget* widget = Make("test.widget.logger");
-    Bytes old = ZtTestWrite([&](ZtSystemFileHandle* stream) { return widget->Save(stream, false, false, 7000) == 0; });
+    Bytes old = ZtTestWrite(
+        [&](ZtSystemFileHandle* stream) { return widget->Save(stream, false, false, 7000) == 0; });
     EXPECT_TRUE(old.empty());
 }
 
@@ -603,7 +620,7 @@ TEST_F(WidgetTreeTest, HitTestingAndMappingFollowTheFrames)
         ZtValueRef expected;
     };
     const Hit kHits[] = {
-        {15, 25, lower}, {30, 30, upper}, {35, 35, inner}, {44, 44, inner}, {45, 45, upper},
+        {15, 25, lower}, {30, 30, upper},    {35, 35, inner},  {44, 44, inner}, {45, 45, upper},
         {70, 60, root},  {110, 30, nullptr}, {9, 30, nullptr}, {60, 40, upper}, {59, 39, upper},
     };
     for (const Hit& hit : kHits) {
@@ -662,8 +679,7 @@ TEST_F(WidgetTreeTest, EventsBubbleToTheOwners)
 
 // The screen's queue of timed messages, as far as the widget timers use it.
 class TimerScreen : public ZtScreen
-{
-};
+{};
 
 TEST_F(WidgetTreeTest, TimersWaitForTheBrowseTool)
 {
@@ -886,8 +902,8 @@ TEST_F(WidgetBindingsTest, PointTestsExcludeTheFarEdges)
         ZtGPoint point;
         bool within;
     };
-    const Case kCases[] = {{{10, 10}, true}, {{29.5f, 29.5f}, true}, {{30, 20}, false}, {{20, 30}, false},
-                           {{9.9f, 20}, false}};
+    const Case kCases[] = {
+        {{10, 10}, true}, {{29.5f, 29.5f}, true}, {{30, 20}, false}, {{20, 30}, false}, {{9.9f, 20}, false}};
     ZtCanvasRectangleRef rect;
     ASSERT_TRUE(ZtCanvasRectangleCreateWithGRectangle({10, 10, 20, 20}, rect));
     for (const Case& test : kCases) {

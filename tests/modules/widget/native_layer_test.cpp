@@ -34,7 +34,10 @@ protected:
     }
     void DoSetVisible(bool visible) override { calls.push_back(visible ? "show" : "hide"); }
     void DoSetGeometry(ZtRectangle rect) override { calls.push_back("rect " + std::to_string(rect.x)); }
-    void DoSetViewportGeometry(ZtRectangle rect) override { calls.push_back("viewport " + std::to_string(rect.x)); }
+    void DoSetViewportGeometry(ZtRectangle rect) override
+    {
+        calls.push_back("viewport " + std::to_string(rect.x));
+    }
     void DoRelayer() override { calls.push_back("relayer"); }
 };
 
