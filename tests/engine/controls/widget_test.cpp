@@ -313,6 +313,59 @@ TEST_F(WidgetTest, RecordRoundTripKeepsTheState)
     EXPECT_TRUE(old.empty());
 }
 
+// A stack holding widgets, written as a stack file record and read back whole.
+TEST_F(WidgetTest, StacksKeepTheirWidgetsAndTheirStates)
+{
+    const char* const kKinds[] = {"test.widget.logger", "test.widget.missing"};
+    ZtStack stack;
+    auto* card = new ZtCard;
+    stack.AppendCard(card);
+    card->StoreId(stack.NewId());
+    ZtStringRef rep = ZtTestString("stack state");
+    std::vector<uint32_t> ids;
+    for (const char* kind : kKinds) {
+        auto* widget = new ZtWidget;
+        widget->StoreId(stack.NewId());
+        widget->SetOwner(&stack);
+        if (!widget->Bind(ZtNAME(kind), rep)) {
+            ZtErrorRef error;
+            if (ZtErrorCatch(error)) ZtValueRelease(error);
+        }
+        stack.AppendControl(widget);
+        ASSERT_TRUE(card->AddObject(widget));
+        ids.push_back(widget->GetId());
+    }
+    ZtSystemFileHandle* out = ZtFileCreateMemoryWriter();
+    ASSERT_EQ(stack.Save(out, false, false, 8000), 0u);
+    void* block = nullptr;
+    size_t length = 0;
+    ASSERT_EQ(ZtFileTakeMemoryBuffer(out, block, length), 0u);
+    std::string bytes(static_cast<char*>(block), length);
+    ZtMemoryDeallocate(block);
+    bytes += '\0';
+
+    ZtSystemFileHandle* in = ZtFileCreateMemoryReader(bytes.data(), bytes.size());
+    uint8_t tag = 0;
+    ASSERT_EQ(ZtIOReadUInt8(&tag, in), 0u);
+    auto* loaded = new ZtStack;
+    uint32_t status = loaded->LoadByTag(in, 8000, tag);
+    ZtFileClose(in);
+    ASSERT_EQ(status, 0u);
+    for (size_t i = 0; i < ids.size(); i++) {
+        auto* widget = static_cast<ZtWidget*>(loaded->FindControlById(kZtChunkTypeWidgetControl, ids[i]));
+        ASSERT_NE(widget, nullptr) << kKinds[i];
+        EXPECT_EQ(widget->HasInstance(), i == 0) << kKinds[i];
+        ZtNameRef kind = widget->GetKind();
+        EXPECT_EQ(ZtTestText(ZtNameGetString(kind)), kKinds[i]);
+        ZtValueRelease(kind);
+        ZtValueRef state = widget->CopyRep();
+        EXPECT_TRUE(ZtValueIsEqualTo(state, rep)) << kKinds[i];
+        ZtValueRelease(state);
+    }
+    delete loaded;
+    ZtValueRelease(rep);
+}
+
 TEST_F(WidgetTest, CloneHasItsOwnRestoredInstance)
 {
     ZtStringRef rep = ZtTestString("cloned");
