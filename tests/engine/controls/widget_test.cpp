@@ -518,7 +518,14 @@ TEST_F(WidgetTest, PointerEventsReachTheHandlers)
     EXPECT_EQ(TakeLog(widget), "OnMouseDown OnMouseCancel");
     EXPECT_EQ(m_manager.GetMouseGrab(), nullptr);
 
-    // The wheel bubbles "OnMouseScroll"; leaving the control leaves the root widget.
+    // Focus changes and key releases stay with the control; the wheel bubbles "OnMouseScroll";
+    // leaving the control leaves the root widget.
+    widget->ChangeFlags(kZtObjectFlagTraversal, true);
+    widget->KeyboardFocus();
+    EXPECT_NE(widget->GetState() & kZtControlStateFocused, 0u);
+    widget->KeyboardUnfocus();
+    widget->KeyUp(nullptr, 65308);
+    EXPECT_EQ(TakeLog(widget), "");
     widget->KeyDown(nullptr, 65308);
     EXPECT_EQ(TakeLog(widget), "OnMouseScroll");
     widget->MouseLeave();
