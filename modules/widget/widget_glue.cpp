@@ -120,6 +120,9 @@ namespace {
 
 bool Create(bool is_root, ZtWidget* host, ZtNameRef kind, ZtWidgetRef& r_widget)
 {
+    // Stack files can be read before the module libraries start (or without them): their widgets
+    // load without an instance.
+    if (kZtWidgetTypeInfo == nullptr) return ZtErrorThrowGeneric(ZtSTR("the widget library is not started"));
     ZtCustomValueRef value;
     if (!ZtValueCreateCustom(kZtWidgetTypeInfo, sizeof(ZtWidgetData), value)) return false;
     ZtWidgetData* data = ZtWidgetGetData(value);
