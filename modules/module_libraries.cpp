@@ -8,6 +8,7 @@
 #include "modules/canvas/canvas.h"
 #include "modules/engine_bindings/engine_bindings.h"
 #include "modules/library/standard_library.h"
+#include "modules/widget/widget.h"
 
 namespace {
 
@@ -31,6 +32,7 @@ const Library kLibraries[] = {
     {ZtForeignLibraryInitialize, ZtForeignLibraryFinalize},
     {ZtCanvasModuleInitialize, ZtCanvasModuleFinalize},
     {ZtEngineModuleInitialize, ZtEngineModuleFinalize},
+    {ZtWidgetModuleInitialize, ZtWidgetModuleFinalize},
     {BrowserInitialize, BrowserFinalize},
     {ZtMathLibraryInitialize, ZtMathLibraryFinalize},
 };

@@ -1,8 +1,7 @@
 // What the engine's exec library calls of the module language runtime: reporting a pending module
 // error on an execution context, running a widget popup, making a widget control, reading its kind
-// and saved state and calling its handlers. The runtime's widget layer defines them; until it is
-// part of the build the engine's weak forms answer that nothing is pending, that no popup can run,
-// that no widget can be made or read and that a widget has no handlers.
+// and saved state and calling its handlers. The widget layer defines all but the first; until the
+// extension layer is part of the build the engine's weak form answers that nothing is pending.
 #pragma once
 
 #include "engine/core/geometry_types.h"

@@ -21,7 +21,6 @@
 #include "engine/system/externals.h"
 #include "engine/text/field.h"
 #include "engine/text/paragraph.h"
-#include "modules/widget_event_manager.h"
 #include "modules/widget_services.h"
 
 #define ZT_PENDING __attribute__((weak))
@@ -55,34 +54,6 @@ ZT_PENDING void ZtInterfaceExecLaunchUrlInWidget(ZtExecContext& context, ZtStrin
     Pending(context);
 }
 
-// ---- Module language runtime: no widget popup can run and no widget control can be made.
-
-ZT_PENDING bool ZtWidgetPopupRun(ZtNameRef, ZtPoint, ZtArrayRef, ZtValueRef& r_result)
-{
-    r_result = nullptr;
-    return false;
-}
-
-ZT_PENDING bool ZtWidgetCreate(ZtNameRef, ZtValueRef, ZtControl*& r_widget)
-{
-    r_widget = nullptr;
-    return false;
-}
-
-ZT_PENDING bool ZtWidgetGetKind(ZtControl*, ZtNameRef& r_kind)
-{
-    r_kind = nullptr;
-    return false;
-}
-
-ZT_PENDING bool ZtWidgetGetState(ZtControl*, ZtValueRef& r_state)
-{
-    r_state = nullptr;
-    return false;
-}
-
-ZT_PENDING void ZtWidgetCallHandler(ZtControl*, ZtNameRef, ZtProperListRef) {}
-
 // ---- Called by the command statements: operations of modules that are not part of this build
 // yet, and operations of modules built alongside whose own definitions replace these.
 
@@ -95,9 +66,6 @@ ZT_PENDING void ZtIdeExecShowMessageBox(ZtExecContext& context)
 {
     Pending(context);
 }
-
-// Without the widget layer no widget is under the pointer.
-ZT_PENDING void ZtWidgetEventManager::MouseLeave(ZtControl*) {}
 
 // Without the window layer's styles and marks a stack's window has nothing to update.
 ZT_PENDING void ZtStack::UpdateExtendedStyle() {}

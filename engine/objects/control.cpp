@@ -17,6 +17,7 @@
 #include "engine/controls/magnifier.h"
 #include "engine/controls/player.h"
 #include "engine/controls/scrollbar.h"
+#include "engine/controls/widget.h"
 #include "engine/core/engine_names.h"
 #include "engine/core/event_queue.h"
 #include "engine/core/globals.h"
@@ -987,6 +988,8 @@ ZtControl* ZtControlNewForTag(uint8_t tag)
         return new (std::nothrow) ZtImage();
     case kZtObjectTagPlayer:
         return new (std::nothrow) ZtPlayer();
+    case kZtObjectTagWidget:
+        return new (std::nothrow) ZtWidget();
     default:
         return nullptr;
     }

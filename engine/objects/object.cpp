@@ -22,6 +22,7 @@
 #include "engine/script/exec_context.h"
 #include "engine/script/handler_list.h"
 #include "engine/script/keyword_tables.h"
+#include "modules/widget/native_layer.h"
 
 namespace {
 
@@ -192,6 +193,7 @@ ZtObject::~ZtObject()
 {
     while (m_open_count > 0)
         ZtObject::Close();
+    delete m_native_layer;
     FreeTextAttributes();
     DetachHandle();
     // A breakpoint on the object must not match whatever is made at its address later.
@@ -380,7 +382,10 @@ void ZtObject::ChangeRect(ZtRectangle rectangle)
     OnGeometryChanged(rectangle);
 }
 
-void ZtObject::OnGeometryChanged(ZtRectangle) {}
+void ZtObject::OnGeometryChanged(ZtRectangle rectangle)
+{
+    if (m_native_layer != nullptr) m_native_layer->OnGeometryChanged(rectangle);
+}
 
 ZtRectangle ZtObject::GetRectangle(bool effective) const
 {
@@ -440,7 +445,10 @@ ZtStack* ZtObject::GetStack() const
     return m_owner->GetStack();
 }
 
-void ZtObject::OnToolChanged(uint32_t) {}
+void ZtObject::OnToolChanged(uint32_t tool)
+{
+    if (m_native_layer != nullptr) m_native_layer->OnToolChanged(tool);
+}
 
 bool ZtObject::GetLongId(ZtStringRef& r_id)
 {

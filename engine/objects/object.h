@@ -167,6 +167,7 @@ class ZtCard;
 class ZtGroup;
 class ZtField;
 class ZtWidget;
+class ZtNativeLayer;
 
 // Walks objects through ZtObject::Visit. Each kind's operation defaults to OnObject (controls to
 // OnControl); an answer of false stops the walk.
@@ -490,6 +491,11 @@ public:
     virtual ZtStack* GetStack() const;
     // The current tool has changed to `tool`: objects with a native layer tell it; nothing by default.
     virtual void OnToolChanged(uint32_t tool);
+    // The native view shown in place of the object (null: none). Setting makes the platform's layer
+    // for the view in place of the old one, attached when the object is open and told the object's
+    // rectangle, visible area, tool and visibility; a null view removes the layer.
+    ZtNativeLayer* GetNativeLayer() const { return m_native_layer; }
+    void SetNativeLayer(void* view);
     // An owner's font or text height changed; cards and groups pass it on to their objects.
     virtual void OnParentPropertyChanged() {}
 
@@ -1196,4 +1202,5 @@ private:
     ZtPattern** m_pattern_images = nullptr;
     ZtFont* m_font = nullptr;
     ZtBehaviorUse* m_behavior_use = nullptr;
+    ZtNativeLayer* m_native_layer = nullptr;
 };
