@@ -8,10 +8,15 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/event_queue.h"
+#include "engine/core/globals.h"
 #include "engine/core/mode_hooks.h"
+#include "engine/core/screen.h"
 #include "engine/core/util.h"
 #include "engine/system/system.h"
+#include "platform/win32/include/zt_win32_display.h"
 #include "platform/win32/include/zt_win32_shell_items.h"
+#include "platform/win32/include/zt_win32_window.h"
 
 namespace {
 
@@ -260,6 +265,7 @@ uint32_t RunFileDialog(ZtStringRef title, const FilterList& list, ZtStringRef in
     if (SUCCEEDED(status)) status = dialog->SetTitle(UnitsOf(title).c_str());
     if (SUCCEEDED(status)) {
         status = dialog->Show(reinterpret_cast<HWND>(ZtModeGetDialogOwner()));
+        ZtDialogWaitMouseRelease();
         if (status == HRESULT_FROM_WIN32_CANCELLED) status = S_OK;
         else if (SUCCEEDED(status)) chosen = true;
     }
@@ -280,6 +286,19 @@ uint32_t RunFileDialog(ZtStringRef title, const FilterList& list, ZtStringRef in
 }
 
 } // namespace
+
+void ZtDialogWaitMouseRelease()
+{
+    // The click that closed a dialog must not reach a stack: its mouse messages go while the
+    // primary button is down, then every mouse message left.
+    int button = GetSystemMetrics(SM_SWAPBUTTON) != 0 ? VK_RBUTTON : VK_LBUTTON;
+    MSG message;
+    while ((GetAsyncKeyState(button) & 0x8000) != 0)
+        PeekMessageW(&message, nullptr, WM_MOUSEFIRST, WM_MOUSELAST, PM_REMOVE);
+    while (PeekMessageW(&message, nullptr, WM_MOUSEFIRST, WM_MOUSELAST, PM_REMOVE)) {
+    }
+    if (g_screen != nullptr) g_modifierState = g_screen->QueryModifiers();
+}
 
 uint32_t ZtDialogAnswerFileWithTypes(ZtStringRef, ZtStringRef title, const ZtStringRef* types, uint32_t type_count,
                                      ZtStringRef initial, uint32_t flags, ZtStringRef& r_result, ZtStringRef& r_type)
@@ -335,7 +354,9 @@ bool ZtDialogChooseColor(const ZtColor& initial, bool& r_chosen, ZtColor& r_colo
     request.rgbResult = COLORREF(initial.red >> 8) | COLORREF(initial.green >> 8) << 8 | COLORREF(initial.blue >> 8) << 16;
     request.lpCustColors = custom;
     request.Flags = CC_RGBINIT;
-    if (ChooseColorW(&request)) {
+    bool chose = ChooseColorW(&request);
+    ZtDialogWaitMouseRelease();
+    if (chose) {
         r_chosen = true;
         r_color = ZtColor{uint16_t((request.rgbResult & 0xFF) * 257), uint16_t((request.rgbResult >> 8 & 0xFF) * 257),
                           uint16_t((request.rgbResult >> 16 & 0xFF) * 257)};

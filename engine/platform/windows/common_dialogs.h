@@ -38,3 +38,6 @@ bool ZtDialogChooseColor(const ZtColor& initial, bool& r_chosen, ZtColor& r_colo
 void ZtDialogSetCustomColors(const ZtColor* colors);
 // The 16 custom colours with 8-bit channels (0 to 255).
 void ZtDialogGetCustomColors(ZtColor* r_colors, uint32_t& r_count);
+// Waits until the primary mouse button is up, drops the pending mouse messages and reads the
+// modifier keys again, so the click that closed a dialog reaches no stack.
+void ZtDialogWaitMouseRelease();

@@ -37,6 +37,7 @@ HMONITOR WINAPI MonitorFromPoint(POINT point, DWORD flags);
 #define SM_CYSCREEN 1
 #define SM_CXVSCROLL 2
 #define SM_CYHSCROLL 3
+#define SM_SWAPBUTTON 23
 #define SM_CXDOUBLECLK 36
 #define SM_CYDOUBLECLK 37
 #define SM_CXDRAG 68
@@ -49,7 +50,7 @@ HMONITOR WINAPI MonitorFromPoint(POINT point, DWORD flags);
 #define SM_REMOTESESSION 0x1000
 
 // The screen's size and its monitors, the scroll bar sizes (17), the drag and double-click
-// distances (4); 0 for a remote session and for every metric not listed.
+// distances (4); 0 for a remote session, for swapped buttons (never) and for every metric not listed.
 int WINAPI GetSystemMetrics(int index);
 
 #define HORZRES 8

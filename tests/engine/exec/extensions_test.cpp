@@ -209,12 +209,18 @@ std::string Dispatch(const char* message, const std::vector<const char*>& texts)
     uint32_t status = ZtExtensionDispatchMessage(context, ZtNAME(message), parameters);
     std::string out = std::to_string(status);
     if (status == kZtExecStatusNormal) {
-        out += " " + Text(g_resultVariable->GetValueRef());
+        out += ' ';
+        out += Text(g_resultVariable->GetValueRef());
         ZtValueRef result = g_resultVariable->GetValueRef();
-        if (ZtValueGetTypeCode(result) == kZtValueTypeCodeArray)
-            out += " (array of " + std::to_string(ZtArrayGetCount(static_cast<ZtArrayRef>(result))) + ")";
-        for (ZtParameter* p = parameters; p != nullptr; p = p->GetNext())
-            out += " | " + Text(p->GetValueRef());
+        if (ZtValueGetTypeCode(result) == kZtValueTypeCodeArray) {
+            out += " (array of ";
+            out += std::to_string(ZtArrayGetCount(static_cast<ZtArrayRef>(result)));
+            out += ')';
+        }
+        for (ZtParameter* p = parameters; p != nullptr; p = p->GetNext()) {
+            out += " | ";
+            out += Text(p->GetValueRef());
+        }
     } else {
         std::string errors = ZtTestErrorText(ZtExecErrors);
         for (char& c : errors)

@@ -145,8 +145,12 @@ std::string Text(ZtValueRef value)
         snprintf(buffer, sizeof(buffer), "%g", ZtNumberFetchAsReal(static_cast<ZtNumberRef>(value)));
         return buffer;
     }
-    case kZtValueTypeCodeString:
-        return "'" + Utf8(static_cast<ZtStringRef>(value)) + "'";
+    case kZtValueTypeCodeString: {
+        std::string text(1, '\'');
+        text += Utf8(static_cast<ZtStringRef>(value));
+        text += '\'';
+        return text;
+    }
     case kZtValueTypeCodeForeignValue:
         return "foreign";
     default:
@@ -162,7 +166,11 @@ std::string RunMain(ZtScriptInstanceRef instance, std::vector<ZtValueRef> argume
                                         result);
     for (ZtValueRef argument : arguments)
         ZtValueRelease(argument);
-    if (!ok) return "error: " + TakeErrorMessage();
+    if (!ok) {
+        std::string text = "error: ";
+        text += TakeErrorMessage();
+        return text;
+    }
     ZtProperListRef list = static_cast<ZtProperListRef>(result);
     std::string text;
     for (uint32_t i = 0; i < ZtProperListGetLength(list); ++i) {
@@ -358,7 +366,9 @@ TEST_F(Foreign, TooManyParametersAreRefused)
     std::vector<Parameter> parameters;
     std::vector<ZtValueRef> arguments;
     for (int i = 0; i < 17; ++i) {
-        parameters.push_back({kIn, kInt, "p" + std::to_string(i)});
+        std::string name(1, 'p');
+        name += std::to_string(i);
+        parameters.push_back({kIn, kInt, name});
         arguments.push_back(Number(i));
     }
     ZtScriptInstanceRef instance = Start(Calling("fx", {"vmtest_add_ints", parameters, kInt}));

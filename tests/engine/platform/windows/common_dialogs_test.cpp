@@ -13,6 +13,8 @@
 #include <vector>
 
 #include "platform/win32/include/zt_win32_shell_items.h"
+#include "platform/win32/include/zt_win32_sync.h"
+#include "platform/win32/include/zt_win32_window.h"
 #include "tests/support/script_test_doubles.h"
 
 namespace {
@@ -384,6 +386,24 @@ TEST_F(CommonDialogsTest, ChosenFilesTypeAndFolder)
     ZtValueRelease(type);
     for (ZtStringRef t : types) ZtValueRelease(t);
     ZtValueRelease(title);
+}
+
+TEST_F(CommonDialogsTest, TheClickThatClosedADialogReachesNoStack)
+{
+    Install();
+    g_dialog.show = HRESULT_FROM_WIN32_CANCELLED;
+    DWORD thread = GetCurrentThreadId();
+    ASSERT_TRUE(PostThreadMessageW(thread, WM_LBUTTONUP, 0, 0));
+    ASSERT_TRUE(PostThreadMessageW(thread, WM_USER, 7, 0));
+    ASSERT_TRUE(PostThreadMessageW(thread, WM_MOUSEMOVE, 0, 0));
+    ZtStringRef result = nullptr, type = nullptr;
+    ZtDialogAnswerFileWithFilter(nullptr, nullptr, nullptr, nullptr, 0, result, type);
+    ZtValueRelease(result);
+    ZtValueRelease(type);
+    MSG message;
+    std::vector<UINT> left;
+    while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) left.push_back(message.message);
+    EXPECT_EQ(left, std::vector<UINT>{WM_USER});
 }
 
 TEST_F(CommonDialogsTest, ColourDialogKeepsTheCustomColours)
