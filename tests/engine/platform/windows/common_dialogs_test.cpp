@@ -393,6 +393,10 @@ TEST_F(CommonDialogsTest, TheClickThatClosedADialogReachesNoStack)
     Install();
     g_dialog.show = HRESULT_FROM_WIN32_CANCELLED;
     DWORD thread = GetCurrentThreadId();
+    // Asking for messages gives the thread its queue; whatever earlier tests left goes.
+    MSG message;
+    while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
+    }
     ASSERT_TRUE(PostThreadMessageW(thread, WM_LBUTTONUP, 0, 0));
     ASSERT_TRUE(PostThreadMessageW(thread, WM_USER, 7, 0));
     ASSERT_TRUE(PostThreadMessageW(thread, WM_MOUSEMOVE, 0, 0));
@@ -400,7 +404,6 @@ TEST_F(CommonDialogsTest, TheClickThatClosedADialogReachesNoStack)
     ZtDialogAnswerFileWithFilter(nullptr, nullptr, nullptr, nullptr, 0, result, type);
     ZtValueRelease(result);
     ZtValueRelease(type);
-    MSG message;
     std::vector<UINT> left;
     while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) left.push_back(message.message);
     EXPECT_EQ(left, std::vector<UINT>{WM_USER});
