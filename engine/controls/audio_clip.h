@@ -41,6 +41,10 @@ public:
     uint16_t GetLoudness() const { return m_loudness; }
     // 0 to 100 (more counts as 100); flag bit 14 says whether it differs from 100.
     void SetLoudness(uint16_t loudness);
+    // Reads a whole sound file (".snd", AIFF, WAVE, anything else as raw samples at 11000 a
+    // second) into the clip and names it after the path's last component; false when the stream
+    // cannot be read or a header's chunks run past the data.
+    bool Import(ZtStringRef name, ZtSystemFileHandle* stream);
 
     // ---- Property accessors.
     void GetSize(ZtExecContext& context, uint32_t& r_size);

@@ -179,6 +179,11 @@ public:
     void Refresh();
     // Shows the file `name` (relative to the image's stack; the empty name drops the content).
     void SetFileName(ZtStringRef name);
+    // Reads an image file (and, when given, a mask file whose non-white pixels become clear) into
+    // the image: the content, its hot spot, the rectangle's size unless the location is locked, the
+    // repeat count of an animation, and a name when the image has none (the loader's, else the
+    // file's name after its last "/"). 0 on success, 2 when the file gives no image.
+    uint32_t ImportFromStream(ZtStringRef path, ZtSystemFileHandle* stream, ZtSystemFileHandle* mask_stream);
 
     // ---- The image property table's accessors (properties/image_properties.cpp).
     const ZtPropertyTable* GetPropertyTable() const override;

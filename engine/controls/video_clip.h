@@ -40,6 +40,9 @@ public:
     const uint8_t* GetData() const { return m_data; }
     // Takes the data over (a ZtMemoryAllocate block, or null for none).
     void SetData(uint8_t* data, uint32_t size);
+    // The whole stream becomes the clip's data, and the path's last component its name; false when
+    // the stream cannot be read.
+    bool Import(ZtStringRef name, ZtSystemFileHandle* stream);
     double GetScale() const { return m_scale; }
     void SetScale(double scale);
     uint16_t GetFrameRate() const { return m_frame_rate; }

@@ -6,6 +6,7 @@
 
 #include "engine/core/legacy_array.h"
 #include "engine/exec/engine.h"
+#include "engine/graphics/image/image_rep.h"
 #include "engine/objects/dispatcher.h"
 #include "engine/script/exec_context.h"
 #include "engine/script/parameter.h"
@@ -252,6 +253,22 @@ bool ZtExtensionGetResourceFolder(ZtScriptModuleRef module, ZtStringRef& r_path)
     if (entry == nullptr) return false;
     r_path = ZtRetain(entry->resource_path != nullptr ? entry->resource_path : kZtEmptyString);
     return true;
+}
+
+bool ZtImageRepCreateWithResourceFile(ZtStringRef path, ZtImageRep*& r_rep)
+{
+    ZtExtensionEntry* entry = FindByModule(ZtScriptGetCurrentModule());
+    if (entry == nullptr || entry->resource_path == nullptr || ZtStringGetLength(entry->resource_path) == 0)
+        return false;
+    // The path is read inside the folder: its leading slashes go.
+    uint32_t start = 0, length = ZtStringGetLength(path);
+    while (start < length && ZtStringGetCharAtIndex(path, start) == '/') start++;
+    ZtStringRef tail = nullptr, full = nullptr;
+    bool ok = ZtStringCopySubstring(path, ZtRangeMake(start, length - start), tail) &&
+              ZtStringFormat(full, "%@/%@", entry->resource_path, tail) && ZtImageRepGetReferenced(full, r_rep);
+    ZtValueRelease(full);
+    ZtValueRelease(tail);
+    return ok;
 }
 
 // ---- Errors.

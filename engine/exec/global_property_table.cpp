@@ -9,6 +9,7 @@
 #include "engine/exec/engine.h"
 #include "engine/exec/exec_tables.h"
 #include "engine/exec/files.h"
+#include "engine/exec/graphics.h"
 #include "engine/exec/interface/global_settings.h"
 #include "engine/exec/interface/named_color.h"
 #include "engine/exec/legacy.h"
@@ -203,8 +204,10 @@ ZtPropertyTableRow s_rows[kZtGlobalPropertyRowCount] = {
     {160, false, kZtPropertyTypeInt32, nullptr, Local(GetRandomSeed), Local(SetRandomSeed), false, false,
      0}, // randomseed
     // Graphics
-    {209, false, kZtPropertyTypeUInt32, nullptr, nullptr, nullptr, false, false, 0}, // imagecachelimit
-    {210, false, kZtPropertyTypeUInt32, nullptr, nullptr, nullptr, false, false, 0}, // imagecacheusage
+    {209, false, kZtPropertyTypeUInt32, nullptr, ZT_GET(uint32_t, ZtGraphicsGetImageCacheLimit),
+     ZT_SET(uint32_t, ZtGraphicsSetImageCacheLimit), false, false, 0}, // imagecachelimit
+    {210, false, kZtPropertyTypeUInt32, nullptr, ZT_GET(uint32_t, ZtGraphicsGetImageCacheUsage), nullptr, false,
+     false, 0}, // imagecacheusage
     // Legacy
     {614, false, kZtPropertyTypeUInt16, nullptr, ZT_GET(uint16_t, ZtLegacyGetRuntimeBehaviour),
      ZT_SET(uint16_t, ZtLegacySetRuntimeBehaviour), false, false, 0}, // dekruntimebehaviour

@@ -1,10 +1,16 @@
-// The Graphics module: type tests, point-in-rectangle, the paint commands and the paint reset.
+// The Graphics module: type tests, point-in-rectangle, the paint commands, the paint reset and
+// images decoded ahead of drawing.
 
 #include "engine/exec/graphics.h"
 
 #include "engine/controls/image.h"
 #include "engine/core/globals.h"
+#include "engine/exec/interface/global_settings.h"
+#include "engine/exec/interface/named_color.h"
+#include "engine/exec/legacy.h"
+#include "engine/graphics/image/image_rep.h"
 #include "engine/script/exec_context.h"
+#include "engine/system/system.h"
 
 namespace {
 
@@ -89,7 +95,52 @@ void ZtGraphicsEvalIsNotWithin(ZtExecContext& context, ZtPoint point, ZtRectangl
     r_result = !r_result;
 }
 
-void ZtGraphicsExecResetPaint(ZtExecContext&) {}
+void ZtGraphicsExecResetPaint(ZtExecContext& context)
+{
+    g_gridSize = 8;
+    ZtLegacySetMultiSpace(context, 1);
+    g_centered = false;
+    g_filled = false;
+    g_grid = false;
+    ZtLegacySetMultiple(context, false);
+    g_roundEnds = false;
+    g_lineSize = 1;
+    // Built-in tool images are stored as 100 plus their number; their images are not reloaded.
+    g_brushId = 108;
+    g_sprayId = 131;
+    g_eraserId = 102;
+    g_polySides = 4;
+    g_slices = 16;
+    ZtStringRef black = nullptr, white = nullptr;
+    if (ZtStringCreateWithCString("black", black)) ZtInterfaceSetPenColor(context, ZtNamedColor{black, 0, 0, 0});
+    if (ZtStringCreateWithCString("white", white))
+        ZtInterfaceSetBrushColor(context, ZtNamedColor{white, 0xFFFF, 0xFFFF, 0xFFFF});
+    ZtValueRelease(black);
+    ZtValueRelease(white);
+    g_currentPattern = nullptr;
+}
+
+void ZtGraphicsExecPrepareImage(ZtExecContext&, ZtObject* image)
+{
+    if (image != nullptr && image->GetType() == 53) static_cast<ZtImage*>(image)->PreloadFirstFrame();
+}
+
+void ZtGraphicsExecPrepareImageFile(ZtExecContext&, ZtStringRef path)
+{
+    // Decoding fills the frame cache; a file that cannot be read is simply not prepared.
+    ZtStringRef resolved = nullptr;
+    ZtImageRep* rep = nullptr;
+    if (ZtSystemResolvePath(path, resolved) && ZtImageRepGetReferenced(resolved, rep)) {
+        uint32_t frames = rep->GetFrameCount();
+        for (uint32_t i = 0; i < frames; i++) {
+            ZtGImageFrame frame = {nullptr, 1.0f, 1.0f};
+            if (!rep->LockImageFrame(i, 1.0, frame)) break;
+            rep->UnlockImageFrame(i, frame);
+        }
+        rep->Release();
+    }
+    ZtValueRelease(resolved);
+}
 
 void ZtGraphicsExecFlipSelection(ZtExecContext& context, bool horizontal)
 {
@@ -147,4 +198,21 @@ void ZtGraphicsExecCropImage(ZtExecContext& context, ZtObject* object, ZtRectang
         return;
     }
     image->Crop(rectangle);
+}
+
+void ZtGraphicsGetImageCacheLimit(ZtExecContext&, uint32_t& r_limit)
+{
+    uint64_t limit = ZtImageRepCacheGetLimit();
+    r_limit = limit > UINT32_MAX ? UINT32_MAX : uint32_t(limit);
+}
+
+void ZtGraphicsSetImageCacheLimit(ZtExecContext&, uint32_t limit)
+{
+    ZtImageRepCacheSetLimit(limit);
+}
+
+void ZtGraphicsGetImageCacheUsage(ZtExecContext&, uint32_t& r_usage)
+{
+    uint64_t usage = ZtImageRepCacheGetUsage();
+    r_usage = usage > UINT32_MAX ? UINT32_MAX : uint32_t(usage);
 }

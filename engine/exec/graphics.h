@@ -18,8 +18,18 @@ void ZtGraphicsEvalIsNotARectangle(ZtExecContext& context, ZtValueRef value, boo
 // Whether the point lies inside the rectangle (its right and bottom edges excluded).
 void ZtGraphicsEvalIsWithin(ZtExecContext& context, ZtPoint point, ZtRectangle rectangle, bool& r_result);
 void ZtGraphicsEvalIsNotWithin(ZtExecContext& context, ZtPoint point, ZtRectangle rectangle, bool& r_result);
-// Stand-in until the paint tools exist: there are no paint settings to return to their defaults.
+// Returns the paint settings (grid, line size, tools, colours, shapes) to their defaults.
 void ZtGraphicsExecResetPaint(ZtExecContext& context);
+// Decodes the image's first frame now; nothing for an object that is not an image.
+void ZtGraphicsExecPrepareImage(ZtExecContext& context, ZtObject* image);
+// Decodes every frame of the image file (a path as scripts give it) into the frame cache; silent
+// when the file gives no image.
+void ZtGraphicsExecPrepareImageFile(ZtExecContext& context, ZtStringRef path);
+// "imagecachelimit" (bytes the cache may hold before it frees frames) and "imagecacheusage" (the
+// bytes the decoded frames hold now).
+void ZtGraphicsGetImageCacheLimit(ZtExecContext& context, uint32_t& r_limit);
+void ZtGraphicsSetImageCacheLimit(ZtExecContext& context, uint32_t limit);
+void ZtGraphicsGetImageCacheUsage(ZtExecContext& context, uint32_t& r_usage);
 
 // The paint commands. Without an active paint image the selection forms do nothing; an image that
 // shows a file cannot be edited: its selection does not flip (211), it does not rotate (514) or crop

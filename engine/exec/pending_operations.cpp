@@ -35,19 +35,6 @@ void Pending(ZtExecContext& context)
 
 } // namespace
 
-// Operations of modules not in this build.
-
-// Operations of modules not in this build.
-ZT_PENDING void ZtGraphicsExecPrepareImage(ZtExecContext& context, ZtObject*)
-{
-    Pending(context);
-}
-
-ZT_PENDING void ZtGraphicsExecPrepareImageFile(ZtExecContext& context, ZtStringRef)
-{
-    Pending(context);
-}
-
 // Interface and Files operations of object state, launching and renaming not answered yet.
 ZT_PENDING void ZtInterfaceExecLaunchUrlInWidget(ZtExecContext& context, ZtStringRef, ZtObject*)
 {

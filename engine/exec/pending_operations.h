@@ -4,8 +4,6 @@
 // definition replaces it as soon as it is linked in. Listed by module:
 //   Dialog: AnswerColor, AnswerFileWithTypes, AnswerFileWithFilter, AnswerFolder, AnswerNotify,
 //     AskPassword, AskFile, AskFileWithFilter, AskFileWithTypes, AskQuestion
-//   Graphics: PrepareImage, PrepareImageFile, FlipImage, FlipSelection, RotateImage, RotateSelection,
-//     CropImage
 //   Module language runtime: WidgetPopupRun (declared in
 //     modules/widget_services.h)
 // and, called by the command statements:
@@ -75,9 +73,6 @@ bool ZtDialogExecCustomAnswerDialog(ZtExecContext& context, const char* stack, c
 void ZtPrintingExecAnswerPrinter(ZtExecContext& context, bool as_sheet);
 void ZtPrintingExecAnswerPageSetup(ZtExecContext& context, bool as_sheet);
 
-// ---- Graphics: images decoded ahead of drawing.
-void ZtGraphicsExecPrepareImage(ZtExecContext& context, ZtObject* image);
-void ZtGraphicsExecPrepareImageFile(ZtExecContext& context, ZtStringRef path);
 
 
 // ---- Printing: into the current print job. A null stack is the default stack; link types are

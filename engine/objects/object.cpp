@@ -481,6 +481,19 @@ bool ZtObject::StoreNameFromCString(const char* text)
     return true;
 }
 
+bool ZtObject::StoreNameFromPathLeaf(ZtStringRef path)
+{
+    uint32_t length = ZtStringGetLength(path), slash = 0;
+    uint32_t start = ZtStringLastIndexOfChar(path, '/', length, kZtStringOptionCompareExact, slash) ? slash + 1 : 0;
+    ZtStringRef leaf = nullptr;
+    ZtNameRef name = nullptr;
+    bool ok = ZtStringCopySubstring(path, ZtRangeMake(start, length - start), leaf) && ZtNameCreate(leaf, name);
+    if (ok) StoreName(name);
+    ZtValueRelease(name);
+    ZtValueRelease(leaf);
+    return ok;
+}
+
 char* ZtObject::GetNameCString() const
 {
     char* text = nullptr;

@@ -529,6 +529,9 @@ public:
     // Replaces the name (retaining the new one): no message, no check.
     void StoreName(ZtNameRef name);
     bool StoreNameFromCString(const char* text);
+    // Stores the part of the path after its last "/" (the whole path without one) as the name;
+    // false when memory runs out.
+    bool StoreNameFromPathLeaf(ZtStringRef path);
     // The name as a new C string (ZtMemoryDelete), or null when memory runs out.
     char* GetNameCString() const;
 

@@ -405,6 +405,8 @@ void ZtVariable::ClearUnsetMark()
 bool ZtVariable::AppendOrPrepend(ZtExecContext& context, ZtValueRef value, ZtNameRef* keys, uint32_t count,
                                  uint32_t mode)
 {
+    // A variable never written holds its own name only for reading: appending starts from empty.
+    if (count == 0) ClearUnsetMark();
     bool as_data = ZtValueGetTypeCode(value) == kZtValueTypeCodeData && IsNativeAt(context, keys, count);
     bool case_sensitive = KeysCaseSensitive(context);
     ZtValueRef current = count == 0 ? (IsUndefined() ? kZtEmptyString : GetValueRef())

@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "engine/core/geometry_types.h"
+#include "engine/core/screen.h"
 #include "engine/graphics/codecs/image_export.h"
 #include "engine/graphics/codecs/palette.h"
 
@@ -74,14 +75,38 @@ void ZtInterfaceExecExportImage(ZtExecContext& context, ZtObject* image, uint32_
                                 const ZtPaletteSettings* palette, const ZtImageMetadata& metadata,
                                 ZtDataRef& r_data);
 
+// ---- The steps the import and export commands share.
+
+// A snapshot of the screen area (none: the user chooses, or the whole screen) or of the window, as
+// a new bitmap for the caller (ZtImageBitmapDestroy); null when the screen gives none. The
+// rectangle receives the captured area.
+struct ZtImageBitmap;
+ZtImageBitmap* ZtInterfaceSnapshotScreen(ZtRectangle* x_rectangle, ZtWindowRef window, const ZtPoint* size);
+// A new audio (or video) clip of the default stack read from the file. Errors: 679 file access,
+// 264 the default stack cannot be modified, 262 the file cannot be opened, 263 it is no clip.
+void ZtInterfaceImportClipFromFile(ZtExecContext& context, ZtStringRef file, bool video);
+// Writes the bitmap in the format to the file (and its mask to the mask file). Errors: 679, 189
+// an output cannot be opened, 190 the export failed (the output file is deleted again).
+bool ZtInterfaceExportBitmapToFile(ZtExecContext& context, const ZtImageBitmap* bitmap, uint32_t format,
+                                   const ZtPaletteSettings* palette, bool dither, const ZtImageMetadata& metadata,
+                                   ZtStringRef file, ZtStringRef mask);
+// The same as new data (empty for a bitmap without width or height); error 190.
+bool ZtInterfaceExportBitmapToData(ZtExecContext& context, const ZtImageBitmap* bitmap, uint32_t format,
+                                   const ZtPaletteSettings* palette, bool dither, const ZtImageMetadata& metadata,
+                                   ZtDataRef& r_data);
+// What "export image" without an image exports: the first selected object, else the last image of
+// the default stack's current card; null when there is neither.
+ZtObject* ZtInterfaceGetDefaultExportImage();
+
 // ---- Palette settings of the export command.
 
-// The standard palette: the 216 colours.
-void ZtExportPaletteStandard(ZtExecContext& context, ZtPaletteSettings& r_palette);
-// An optimised palette of `count` colours (null: 256); any count outside 1 to 256 throws 706.
-void ZtExportPaletteOptimized(ZtExecContext& context, const uint32_t* count, ZtPaletteSettings& r_palette);
+// The web-safe palette: the 216 colours.
+void ZtInterfaceEvalWebSafeImagePaletteSettings(ZtExecContext& context, ZtPaletteSettings& r_palette);
+// An optimal palette of `count` colours (null: 256); any count outside 1 to 256 throws 706.
+void ZtInterfaceEvalOptimalImagePaletteSettings(ZtExecContext& context, const uint32_t* count,
+                                                ZtPaletteSettings& r_palette);
 // The palette's own copy of the colours; no colours throws 705.
-void ZtExportPaletteCustom(ZtExecContext& context, const ZtColor* colours, uint32_t count,
-                           ZtPaletteSettings& r_palette);
+void ZtInterfaceEvalCustomImagePaletteSettings(ZtExecContext& context, const ZtColor* colours, uint32_t count,
+                                               ZtPaletteSettings& r_palette);
 // Frees the colours of a custom palette.
 void ZtExportPaletteFree(ZtExecContext& context, ZtPaletteSettings& x_palette);

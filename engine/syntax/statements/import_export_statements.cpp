@@ -459,13 +459,13 @@ void ZtExportStatement::Exec(ZtExecContext& context)
     if (t_ok) {
         switch (m_palette_kind) {
         case kZtPaletteKindWebSafe:
-            ZtExportPaletteStandard(context, t_palette);
+            ZtInterfaceEvalWebSafeImagePaletteSettings(context, t_palette);
             break;
         case kZtPaletteKindOptimal: {
             int32_t t_count = 256;
             if (m_colour_count != nullptr && !context.EvalExprAsInt(m_colour_count, 706, t_count)) break;
             uint32_t t_requested = t_count < 0 ? 0 : uint32_t(t_count);
-            ZtExportPaletteOptimized(context, &t_requested, t_palette);
+            ZtInterfaceEvalOptimalImagePaletteSettings(context, &t_requested, t_palette);
             break;
         }
         case kZtPaletteKindCustom: {
@@ -474,7 +474,7 @@ void ZtExportStatement::Exec(ZtExecContext& context)
             uint32_t t_count = 0;
             ZtColor* t_colours = nullptr;
             if (ZtPaletteParseText(t_text, t_count, t_colours))
-                ZtExportPaletteCustom(context, t_colours, t_count, t_palette);
+                ZtInterfaceEvalCustomImagePaletteSettings(context, t_colours, t_count, t_palette);
             else
                 context.Throw(705);
             ZtMemoryDeleteArray(t_colours);

@@ -6,6 +6,7 @@
 
 #include "engine/core/geometry.h"
 #include "engine/core/globals.h"
+#include "engine/exec/graphics.h"
 #include "engine/exec/interface.h"
 #include "engine/exec/pending_operations.h"
 #include "engine/objects/object.h"

@@ -111,9 +111,9 @@ const SettingCase kSettingCases[] = {
     {"set the centurycutoff to 40000", 453, {}},
     {"set the address to 1", 448, {}},
     {"set the securitycategories to \"disk\"", 448, {}},
-    // Properties whose modules do not answer them in this build refuse as unknown forms.
-    {"get the imagecachelimit", 456, {}},
-    {"set the imagecachelimit to 1", 448, {}},
+    // The image cache's limit is set and read back; its usage is read-only.
+    {"set the imagecachelimit to 1000000" LOG("the imagecachelimit"), 0, {"1000000"}},
+    {"set the imagecacheusage to 1", 448, {}},
 };
 
 class EngineSettings : public EngineSettingsTest, public testing::WithParamInterface<SettingCase>

@@ -245,7 +245,6 @@ const EvalCase kEvalCases[] = {
     {"name", "name"},
     {"name & 1", "name1"},
     // A property that cannot be read.
-    {"the imagecachelimit", "error 456"},
     {"the dontwrap of button 1", "error 456"},
     {"the name of button 9", "error 456"},
 };
@@ -275,9 +274,9 @@ TEST_F(PropertyExpressionTest, SetsGlobalObjectAndCustomProperties)
     EXPECT_EQ(Set("tracedelay", "250"), 0u);
     EXPECT_EQ(Evaluate("the tracedelay"), "250");
     EXPECT_EQ(Set("tracedelay", "500"), 0u);
-    // A read-only global and one without a setter in this build cannot be set.
+    // Read-only globals cannot be set.
     EXPECT_EQ(Set("address", "x"), 448u);
-    EXPECT_EQ(Set("imagecachelimit", "2"), 448u);
+    EXPECT_EQ(Set("imagecacheusage", "2"), 448u);
     EXPECT_EQ(Set("name of button 1", "stop"), 0u);
     EXPECT_EQ(Evaluate("the short name of button 1"), "stop");
     EXPECT_EQ(Set("long id of button 1", "7"), 449u);

@@ -60,6 +60,34 @@ TEST(VariableTest, UnsetLocalReadsItsNameUntilWritten)
     ZtValueRelease(a);
 }
 
+// Appending and prepending are edits in place: a variable never written starts from empty, not
+// from the name it reads as.
+TEST(VariableTest, AppendingToAnUnsetLocalStartsFromEmpty)
+{
+    const struct
+    {
+        uint32_t mode;
+        bool data;
+    } cases[] = {{kZtVariableSetAfter, false}, {kZtVariableSetBefore, false}, {kZtVariableSetAfter, true}};
+    for (const auto& c : cases) {
+        VariableHolder x("x");
+        x.variable->MarkUnset();
+        ZtExecContext context;
+        ZtValueRef a = nullptr;
+        if (c.data) {
+            ZtDataRef bytes = nullptr;
+            ASSERT_TRUE(ZtDataCreateWithBytes(reinterpret_cast<const uint8_t*>("a"), 1, bytes));
+            a = bytes;
+        } else {
+            a = MakeString("a");
+        }
+        ASSERT_TRUE(x.variable->Set(context, a, c.mode)) << c.mode;
+        EXPECT_FALSE(x.variable->IsUnset()) << c.mode;
+        EXPECT_EQ(Text(x.variable->GetValueRef()), "a") << c.mode << " " << c.data;
+        ZtValueRelease(a);
+    }
+}
+
 // Storing a number over each kind of held value: the old value goes (a text shared with another
 // holder stays with it), the unset mark is cleared, and mirrored variables are refused unchanged.
 TEST(VariableTest, StoreNumberReplacesWhatEverItHeld)

@@ -71,15 +71,15 @@ const LogCase kLogCases[] = {
     {"put \"ab\" into x\nput x after x\nput x before x\nput x & cr after $log", {"abababab"}},
     {"put \"ab\" into x\nput x & \"c\" into x\nput x & x into x\nput x & cr after $log", {"abcabc"}},
     // Constants and numbers joined after a variable: its own text grows, a copy taken between two
-    // appends keeps what it had, a number or a variable not yet set becomes text first, UTF-16 text
-    // takes native pieces, and a failing operand changes nothing.
+    // appends keeps what it had, a number becomes text first, a variable not yet set starts from
+    // empty, UTF-16 text takes native pieces, and a failing operand changes nothing.
     {"put empty into s\nrepeat with i = 1 to 3\nput \"x\" & i after s\nend repeat\nput s & cr after $log",
      {"x1x2x3"}},
     {"put \"ab\" into s\nput \"c\" & 1 after s\nput s into t\nput \"d\" & 2 after s\n"
      "put t & \"/\" & s & cr after $log",
      {"abc1/abc1d2"}},
     {"put 5 into s\nput \"x\" & 1 after s\nput \"x\" & 2 after fresh\nput s & fresh & cr after $log",
-     {"5x1freshx2"}},
+     {"5x1x2"}},
     {"put numToCodepoint(9731) into s\nput \"a\" & 1 after s\nput \"b\" & 2 after s\n"
      "put the length of s && codepointToNum(char 1 of s) && char 2 to -1 of s & cr after $log",
      {"5 9731 a1b2"}},
