@@ -10,5 +10,8 @@ class ZtObject;
 
 // Puts the text into (preposition 7), after (1) or before (4) the message box; error 467 on failure.
 void ZtIdeExecPutIntoMessage(ZtExecContext& context, ZtStringRef text, uint32_t preposition);
+// Opens the project's "Message Box" stack as a palette, or closes it; nothing without one.
+void ZtIdeExecShowMessageBox(ZtExecContext& context);
+void ZtIdeExecHideMessageBox(ZtExecContext& context);
 // Stand-in until the script editor exists: does nothing.
 void ZtIdeExecEditScriptOfObject(ZtExecContext& context, ZtObject* object, ZtStringRef position);

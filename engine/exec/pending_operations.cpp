@@ -44,16 +44,6 @@ ZT_PENDING void ZtInterfaceExecLaunchUrlInWidget(ZtExecContext& context, ZtStrin
 // ---- Called by the command statements: operations of modules that are not part of this build
 // yet, and operations of modules built alongside whose own definitions replace these.
 
-ZT_PENDING void ZtIdeExecHideMessageBox(ZtExecContext& context)
-{
-    Pending(context);
-}
-
-ZT_PENDING void ZtIdeExecShowMessageBox(ZtExecContext& context)
-{
-    Pending(context);
-}
-
 // Without the window layer's styles and marks a stack's window has nothing to update.
 ZT_PENDING void ZtStack::UpdateExtendedStyle() {}
 ZT_PENDING void ZtStack::UpdateWindowModifiedMark() {}

@@ -6,8 +6,6 @@
 //     AskPassword, AskFile, AskFileWithFilter, AskFileWithTypes, AskQuestion
 //   Module language runtime: WidgetPopupRun (declared in
 //     modules/widget_services.h)
-// and, called by the command statements:
-//   Ide: HideMessageBox, ShowMessageBox
 //
 // Results are new references for the caller to release.
 #pragma once
@@ -101,8 +99,6 @@ void ZtPrintingExecPrintRectOfSomeCards(ZtExecContext& context, int32_t count, Z
 
 // ---- Called by the command statements.
 void ZtPrintingExecCancelPrinting(ZtExecContext& context);
-void ZtIdeExecHideMessageBox(ZtExecContext& context);
-void ZtIdeExecShowMessageBox(ZtExecContext& context);
 void ZtPrintingExecOpenPrintingToDestination(ZtExecContext& context, ZtStringRef word, ZtStringRef destination,
                                              ZtArrayRef options);
 void ZtPrintingExecOpenPrintingWithDialog(ZtExecContext& context, bool as_sheet);

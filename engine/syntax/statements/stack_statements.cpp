@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "engine/exec/engine.h"
+#include "engine/exec/ide.h"
 #include "engine/exec/interface.h"
 #include "engine/exec/legacy.h"
 #include "engine/exec/pasteboard.h"
