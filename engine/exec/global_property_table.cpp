@@ -140,10 +140,8 @@ template <typename Function> constexpr ZtPropertyAccessor Local(Function functio
     return ZtPropertyAccessorOf(function);
 }
 
-// The rows in table order. The accessors of the Graphics, Legacy, Printing, Files, Multimedia,
-// Network, Dialog and Security modules are not part of this build: their rows have neither getter nor setter, so that reading
-// one fails as an unknown form does (error 456) and setting one fails with error 448, until those
-// modules fill them in.
+// The rows in table order. A row without a getter fails as an unknown form does when read (error
+// 456), one without a setter fails with error 448 when set.
 ZtPropertyTableRow s_rows[kZtGlobalPropertyRowCount] = {
     // Engine
     {9, false, kZtPropertyTypeBool, nullptr, ZT_GET(bool, ZtEngineGetCaseSensitive),

@@ -2,36 +2,43 @@
 
 #include "engine/exec/ide.h"
 
-#include "engine/exec/engine.h"
+#include "engine/core/globals.h"
 #include "engine/objects/stack.h"
 #include "engine/script/exec_context.h"
 #include "engine/script/output_hooks.h"
 
 namespace {
 
-// The project's message box is the stack of this name, when it has one.
-ZtStack* MessageBoxStack()
+// The running object's stack, else the default stack.
+ZtStack* RunningStack(ZtExecContext& context)
 {
-    ZtStringRef name = nullptr;
-    if (!ZtStringCreateWithCString("Message Box", name)) return nullptr;
-    ZtStack* stack = ZtEngineFindStackByName(name);
-    ZtValueRelease(name);
-    return stack;
+    ZtObject* object = context.GetObject();
+    ZtStack* stack = object != nullptr ? object->GetStack() : nullptr;
+    return stack != nullptr ? stack : g_defaultStack;
+}
+
+// The project's message box is the stack of this name, found from the running object's stack (its
+// substacks first, then the main stacks).
+ZtStack* MessageBoxStack(ZtExecContext& context)
+{
+    ZtStack* from = RunningStack(context);
+    return from != nullptr ? from->FindStackByName(ZtNAME("Message Box")) : nullptr;
 }
 
 constexpr uint32_t kModePalette = 4;
 
 } // namespace
 
-void ZtIdeExecShowMessageBox(ZtExecContext&)
+void ZtIdeExecShowMessageBox(ZtExecContext& context)
 {
-    ZtStack* stack = MessageBoxStack();
-    if (stack != nullptr) stack->OpenWithMode(stack->GetRect(), kModePalette);
+    ZtStack* stack = MessageBoxStack(context);
+    ZtStack* from = RunningStack(context);
+    if (stack != nullptr) stack->OpenWithMode(from != nullptr ? from->GetRect() : stack->GetRect(), kModePalette);
 }
 
-void ZtIdeExecHideMessageBox(ZtExecContext&)
+void ZtIdeExecHideMessageBox(ZtExecContext& context)
 {
-    ZtStack* stack = MessageBoxStack();
+    ZtStack* stack = MessageBoxStack(context);
     if (stack != nullptr) stack->Close();
 }
 
@@ -43,4 +50,12 @@ void ZtIdeExecPutIntoMessage(ZtExecContext& context, ZtStringRef text, uint32_t 
     if (!ZtMessageVariableSet(context, code, text)) context.Throw(467);
 }
 
-void ZtIdeExecEditScriptOfObject(ZtExecContext&, ZtObject*, ZtStringRef) {}
+void ZtIdeExecEditScriptOfObject(ZtExecContext&, ZtObject* object, ZtStringRef position)
+{
+    if (object == nullptr) return;
+    // The editor's request goes out even while messages are locked.
+    bool locked = g_lockMessages;
+    g_lockMessages = false;
+    object->EditScript(position);
+    g_lockMessages = locked;
+}

@@ -13,5 +13,6 @@ void ZtIdeExecPutIntoMessage(ZtExecContext& context, ZtStringRef text, uint32_t 
 // Opens the project's "Message Box" stack as a palette, or closes it; nothing without one.
 void ZtIdeExecShowMessageBox(ZtExecContext& context);
 void ZtIdeExecHideMessageBox(ZtExecContext& context);
-// Stand-in until the script editor exists: does nothing.
+// Sends "editScript" for the object (and the position) to its stack's current card, also while
+// messages are locked; the development environment's script editor answers it.
 void ZtIdeExecEditScriptOfObject(ZtExecContext& context, ZtObject* object, ZtStringRef position);

@@ -1,4 +1,4 @@
-// The Interface module: the core statements' operations (stand-ins where the object model is needed).
+// The Interface module: the core statements' operations.
 
 #include "engine/exec/interface.h"
 

@@ -1,7 +1,5 @@
 // The Interface module of the exec library, as far as the core statements and "there is" use it:
 // find, mark, sort, the tool choice, resets of interface settings and image resolution.
-// Operations on cards, fields and stacks are stand-ins until the object model answers them; each says
-// what it does meanwhile.
 #pragma once
 
 #include <cstdint>
@@ -69,7 +67,7 @@ void ZtInterfaceExecChooseTool(ZtExecContext& context, ZtStringRef name, uint32_
 void ZtInterfaceExecResetCursors(ZtExecContext& context);
 // Makes a fresh template of the reset code (4 to 15) in place of the old one; other codes do nothing.
 void ZtInterfaceExecResetTemplate(ZtExecContext& context, uint32_t which);
-// Stand-ins until images can be looked up by the image cache: each does nothing.
+// The image the object's lookup finds by id or name, as its long id into "it" (empty when none).
 void ZtInterfaceExecResolveImageById(ZtExecContext& context, ZtObject* object, uint32_t id);
 void ZtInterfaceExecResolveImageByName(ZtExecContext& context, ZtObject* object, ZtStringRef name);
 
@@ -93,6 +91,8 @@ void ZtInterfaceExecMoveObjectBetween(ZtExecContext& context, ZtObject* object, 
 // references name a range of a field's text.
 struct ZtTextChunkRef;
 void ZtInterfaceExecLaunchUrlInWidget(ZtExecContext& context, ZtStringRef url, ZtObject* widget);
+// The widget's "OnDo" handler with the script text.
+void ZtInterfaceExecDoInWidget(ZtExecContext& context, ZtStringRef script, ZtObject* widget);
 void ZtInterfaceExecReplaceInField(ZtExecContext& context, ZtStringRef old_text, ZtStringRef new_text,
                                    const ZtTextChunkRef& reference, bool preserving);
 

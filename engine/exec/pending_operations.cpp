@@ -25,25 +25,6 @@
 
 #define ZT_PENDING __attribute__((weak))
 
-namespace {
-
-// The operation cannot run in this build: the script stops here.
-void Pending(ZtExecContext& context)
-{
-    context.SetStatus(kZtExecStatusError);
-}
-
-} // namespace
-
-// Interface and Files operations of object state, launching and renaming not answered yet.
-ZT_PENDING void ZtInterfaceExecLaunchUrlInWidget(ZtExecContext& context, ZtStringRef, ZtObject*)
-{
-    Pending(context);
-}
-
-// ---- Called by the command statements: operations of modules that are not part of this build
-// yet, and operations of modules built alongside whose own definitions replace these.
-
 // Without the window layer's styles and marks a stack's window has nothing to update.
 ZT_PENDING void ZtStack::UpdateExtendedStyle() {}
 ZT_PENDING void ZtStack::UpdateWindowModifiedMark() {}

@@ -7,12 +7,14 @@
 #include <bit>
 #include <cstdio>
 #include <cstring>
+#include <new>
 
 #include "engine/core/globals.h"
 #include "engine/core/main_loop.h"
 #include "engine/core/mode_hooks.h"
 #include "engine/core/screen.h"
 #include "engine/graphics/image/pattern.h"
+#include "engine/objects/card.h"
 #include "engine/objects/deletion_pool.h"
 #include "engine/objects/selection.h"
 #include "engine/objects/stack.h"
@@ -22,6 +24,7 @@
 #include "engine/script/exec_context.h"
 #include "engine/script/handler_list.h"
 #include "engine/script/keyword_tables.h"
+#include "engine/script/parameter.h"
 #include "modules/widget/native_layer.h"
 
 namespace {
@@ -479,6 +482,30 @@ bool ZtObject::StoreNameFromCString(const char* text)
     StoreName(name);
     ZtValueRelease(name);
     return true;
+}
+
+void ZtObject::EditScript(ZtStringRef position)
+{
+    ZtStack* stack = GetStack();
+    ZtCard* card = stack != nullptr ? stack->GetCard() : nullptr;
+    ZtStringRef id = nullptr;
+    if (card == nullptr || !GetLongId(id)) {
+        ZtErrorRef error;
+        if (ZtErrorCatch(error)) ZtValueRelease(error);
+        return;
+    }
+    auto* first = new (std::nothrow) ZtParameter;
+    if (first != nullptr) {
+        first->SetValue(id);
+        if (position != nullptr) {
+            auto* second = new (std::nothrow) ZtParameter;
+            if (second != nullptr) second->SetValue(position);
+            first->SetNext(second);
+        }
+        card->Message(ZtNAME("editScript"), first);
+        delete first;
+    }
+    ZtValueRelease(id);
 }
 
 bool ZtObject::StoreNameFromPathLeaf(ZtStringRef path)

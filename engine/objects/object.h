@@ -532,6 +532,9 @@ public:
     // Stores the part of the path after its last "/" (the whole path without one) as the name;
     // false when memory runs out.
     bool StoreNameFromPathLeaf(ZtStringRef path);
+    // Asks the development environment to open the script: "editScript" goes to the current card
+    // of the object's stack with the object's long id and, when given, the position.
+    void EditScript(ZtStringRef position);
     // The name as a new C string (ZtMemoryDelete), or null when memory runs out.
     char* GetNameCString() const;
 

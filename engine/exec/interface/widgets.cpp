@@ -43,6 +43,20 @@ void CallWidgetHandler(ZtObject* widget, const char* handler)
     ZtWidgetCallHandler(static_cast<ZtControl*>(widget), ZtNAME(handler), kZtEmptyProperList);
 }
 
+// The handler with the text as its one argument; nothing when the list cannot be made.
+void CallWidgetHandlerWithText(ZtObject* widget, const char* handler, ZtStringRef text)
+{
+    if (widget == nullptr || widget->GetType() != kChunkTypeWidget) return;
+    ZtValueRef argument = text != nullptr ? ZtValueRef(text) : ZtValueRef(kZtEmptyString);
+    ZtProperListRef arguments = nullptr;
+    if (!ZtProperListCreate(&argument, 1, arguments)) {
+        DropPendingError();
+        return;
+    }
+    ZtWidgetCallHandler(static_cast<ZtControl*>(widget), ZtNAME(handler), arguments);
+    ZtValueRelease(arguments);
+}
+
 } // namespace
 
 void ZtInterfaceExecImportObjectFromArray(ZtExecContext& context, ZtArrayRef array, ZtObject* target)
@@ -121,4 +135,15 @@ void ZtInterfaceExecGoBackInWidget(ZtExecContext&, ZtObject* widget)
 void ZtInterfaceExecGoForwardInWidget(ZtExecContext&, ZtObject* widget)
 {
     CallWidgetHandler(widget, "OnGoForward");
+}
+
+// The statements have checked that the object is a widget (880 and 881 otherwise).
+void ZtInterfaceExecLaunchUrlInWidget(ZtExecContext&, ZtStringRef url, ZtObject* widget)
+{
+    CallWidgetHandlerWithText(widget, "OnLaunchUrl", url);
+}
+
+void ZtInterfaceExecDoInWidget(ZtExecContext&, ZtStringRef script, ZtObject* widget)
+{
+    CallWidgetHandlerWithText(widget, "OnDo", script);
 }

@@ -558,8 +558,12 @@ void ZtDoStatement::Exec(ZtExecContext& context)
     ZtStringRef script;
     if (!context.EvalExprAsString(m_script, 163, script)) return;
     if (m_widget != nullptr) {
-        // Object references do not resolve yet, so no target is a widget.
-        context.Throw(881);
+        ZtObject* widget = nullptr;
+        uint32_t part = 0;
+        if (ResolveReference(context, m_widget, true, widget, part) && widget->GetType() == kZtChunkTypeWidget)
+            ZtInterfaceExecDoInWidget(context, script, widget);
+        else
+            context.Throw(881);
     } else if ((m_flags & kInBrowser) != 0) {
         ZtLegacyExecDoInBrowser(context, script);
     } else if (m_language != nullptr) {
