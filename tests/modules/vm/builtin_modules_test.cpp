@@ -6,9 +6,8 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <functional>
+#include <cstring>
 #include <string>
-#include <unistd.h>
 #include <vector>
 
 #include "modules/canvas/canvas.h"
@@ -122,6 +121,234 @@ TEST_F(BuiltinModules, EveryModulePreparesAndBindsEveryForeignHandler)
         }
         ZtScriptReleaseInstance(instance);
     }
+}
+
+// ---- Calls from an extension module through the built-in modules to their native functions.
+
+// Values a test makes and releases at its end.
+class Values
+{
+public:
+    ~Values()
+    {
+        for (ZtValueRef value : m_values) ZtValueRelease(value);
+    }
+    ZtValueRef Keep(ZtValueRef value)
+    {
+        m_values.push_back(value);
+        return value;
+    }
+    ZtValueRef Integer(int32_t value)
+    {
+        ZtNumberRef number = nullptr;
+        EXPECT_TRUE(ZtNumberCreateWithInteger(value, number));
+        return Keep(number);
+    }
+    ZtValueRef Real(double value)
+    {
+        ZtNumberRef number = nullptr;
+        EXPECT_TRUE(ZtNumberCreateWithReal(value, number));
+        return Keep(number);
+    }
+    ZtValueRef Text(const char* text)
+    {
+        ZtStringRef string = nullptr;
+        EXPECT_TRUE(ZtStringCreateWithBytes(text, uint32_t(std::strlen(text)), kZtStringEncodingUTF8, false, string));
+        return Keep(string);
+    }
+    ZtValueRef Bytes(const char* bytes)
+    {
+        ZtDataRef data = nullptr;
+        EXPECT_TRUE(ZtDataCreateWithBytes(bytes, uint32_t(std::strlen(bytes)), data));
+        return Keep(data);
+    }
+    ZtValueRef List(std::vector<ZtValueRef> elements)
+    {
+        ZtProperListRef list = nullptr;
+        EXPECT_TRUE(ZtProperListCreate(elements.data(), uint32_t(elements.size()), list));
+        return Keep(list);
+    }
+
+private:
+    std::vector<ZtValueRef> m_values;
+};
+
+// One call: the function's module and name, its parameter modes in order (i in, o out, x in-out),
+// the values of its in and in-out parameters, and the answer: the last out value, else the last
+// in-out value.
+struct CallCase
+{
+    const char* module;
+    const char* function;
+    const char* modes;
+    std::vector<ZtValueRef> inputs;
+    ZtValueRef expected; // null: `check` judges the answer
+    bool (*check)(ZtValueRef answer);
+};
+
+// A library module with one handler "CallN" per case: its parameters take the case's inputs, its
+// locals the out values, and it calls the imported foreign handler and answers as the case says.
+Bytes CallingModule(const std::vector<CallCase>& cases)
+{
+    ZtModuleBuilderRef b = nullptr;
+    EXPECT_TRUE(ZtModuleBuilderCreate(kZtScriptModuleKindLibrary, ZtNAME("test.builtin.calls"), b));
+    uint32_t builtin, any_definition, any, optional_any;
+    ZtModuleBuilderAddDependency(b, ZtNAME("__builtin__"), builtin);
+    ZtModuleBuilderAddImport(b, builtin, ZtNAME("any"), kZtScriptDefinitionKindType, any_definition);
+    ZtModuleBuilderInternDefinedType(b, any_definition, any);
+    ZtModuleBuilderInternOptionalType(b, any, optional_any);
+    for (size_t c = 0; c < cases.size(); ++c) {
+        const CallCase& test = cases[c];
+        uint32_t dependency, callee, type, slot, ignored;
+        ZtModuleBuilderAddDependency(b, ZtNAME(test.module), dependency);
+        ZtModuleBuilderAddImport(b, dependency, ZtNAME(test.function), kZtScriptDefinitionKindHandler, callee);
+        ZtModuleBuilderOpenHandlerType(b, optional_any);
+        size_t inputs = test.inputs.size();
+        for (size_t i = 0; i < inputs; ++i)
+            ZtModuleBuilderAddParameter(b, kZtHandlerTypeFieldModeIn, ZtNAME(("p" + std::to_string(i)).c_str()),
+                                        optional_any);
+        ZtModuleBuilderCloseHandlerType(b, type);
+        ZtModuleBuilderReserveDefinition(b, slot);
+        std::string name = "Call" + std::to_string(c);
+        ZtModuleBuilderOpenHandler(b, ZtNAME(name.c_str()), type, kZtScriptHandlerScopeNormal, slot);
+        std::vector<uint32_t> parameters(inputs);
+        for (uint32_t& reg : parameters) ZtModuleBuilderNewRegister(b, reg);
+        ZtModuleBuilderAddLocal(b, ZtNAME("ignored"), optional_any, ignored);
+        std::vector<uint32_t> arguments;
+        uint32_t answer = UINT32_MAX, next = 0;
+        for (const char* mode = test.modes; *mode != '\0'; ++mode) {
+            uint32_t reg;
+            if (*mode == 'o')
+                ZtModuleBuilderAddLocal(b, ZtNAME(("out" + std::to_string(arguments.size())).c_str()), optional_any,
+                                        reg);
+            else
+                reg = parameters[next++];
+            if (*mode == 'o' || (*mode == 'x' && (answer == UINT32_MAX || std::strchr(mode, 'o') == nullptr)))
+                answer = reg;
+            arguments.push_back(reg);
+        }
+        ZtModuleBuilderSetPosition(b, ZtNAME("calls.src"), uint32_t(c + 1));
+        ZtModuleBuilderBeginCall(b, callee, ignored);
+        for (uint32_t reg : arguments) ZtModuleBuilderContinue(b, reg);
+        ZtModuleBuilderEmitReturnRegister(b, answer);
+        ZtModuleBuilderCloseHandler(b);
+        ZtModuleBuilderExport(b, slot);
+    }
+    ZtStreamRef stream;
+    EXPECT_TRUE(ZtMemoryOutputStreamCreate(stream));
+    bool ok = ZtModuleBuilderWrite(b, stream);
+    void* block = nullptr;
+    size_t length = 0;
+    EXPECT_TRUE(ZtMemoryOutputStreamFinish(stream, block, length));
+    ZtValueRelease(stream);
+    Bytes bytes;
+    if (ok) bytes.assign(static_cast<uint8_t*>(block), static_cast<uint8_t*>(block) + length);
+    std::free(block);
+    return bytes;
+}
+
+bool IsUniversalDate(ZtValueRef answer)
+{
+    if (ZtValueGetTypeCode(answer) != kZtValueTypeCodeProperList) return false;
+    ZtProperListRef list = static_cast<ZtProperListRef>(answer);
+    return ZtProperListGetLength(list) == 7 &&
+           ZtNumberFetchAsReal(static_cast<ZtNumberRef>(ZtProperListFetchElementAtIndex(list, 6))) == 0.0 &&
+           ZtNumberFetchAsReal(static_cast<ZtNumberRef>(ZtProperListFetchElementAtIndex(list, 0))) >= 2000.0;
+}
+
+bool IsStream(ZtValueRef answer)
+{
+    return ZtValueGetTypeInfo(answer) == kZtStreamTypeInfo;
+}
+
+bool IsColor(ZtValueRef answer)
+{
+    return ZtValueGetTypeInfo(answer) == kZtCanvasColorTypeInfo;
+}
+
+// Numbers compare by value (an integer answer may come back as a real), everything else by equality.
+bool SameAnswer(ZtValueRef answer, ZtValueRef expected)
+{
+    if (ZtValueGetTypeCode(expected) == kZtValueTypeCodeNumber)
+        return ZtValueGetTypeCode(answer) == kZtValueTypeCodeNumber &&
+               ZtNumberFetchAsReal(static_cast<ZtNumberRef>(answer)) ==
+                   ZtNumberFetchAsReal(static_cast<ZtNumberRef>(expected));
+    return ZtValueIsEqualTo(answer, expected);
+}
+
+TEST_F(BuiltinModules, AnExtensionCallsThroughEachModuleToItsNativeFunction)
+{
+    Values v;
+    std::string path = ::testing::TempDir() + "builtin_module_contents";
+    FILE* file = std::fopen(path.c_str(), "wb");
+    ASSERT_NE(file, nullptr);
+    std::fputs("xyz", file);
+    std::fclose(file);
+    ZtCanvasPointRef point = nullptr;
+    ZtCanvasRectangleRef rectangle = nullptr;
+    ASSERT_TRUE(ZtCanvasPointMake(1, 1, point));
+    ASSERT_TRUE(ZtCanvasRectangleMakeWithLTRB(0, 0, 2, 2, rectangle));
+    v.Keep(point);
+    v.Keep(rectangle);
+    const std::vector<CallCase> cases = {
+        {"com.tarvenix.list", "ZtListEvalNumberOfElementsIn", "io", {v.List({v.Integer(1), v.Integer(2)})},
+         v.Integer(2), nullptr},
+        {"com.tarvenix.logic", "ZtLogicEvalNot", "io", {kZtTrue}, kZtFalse, nullptr},
+        {"com.tarvenix.arithmetic", "ZtArithmeticEvalIntegerPlusInteger", "iio", {v.Integer(2), v.Integer(3)},
+         v.Integer(5), nullptr},
+        {"com.tarvenix.binary", "ZtBinaryEvalConcatenateBytes", "iio", {v.Bytes("ab"), v.Bytes("c")}, v.Bytes("abc"),
+         nullptr},
+        {"com.tarvenix.string", "ZtStringEvalConcatenate", "iio", {v.Text("ab"), v.Text("cd")}, v.Text("abcd"),
+         nullptr},
+        {"com.tarvenix.type", "ZtTypeEvalIsAString", "io", {v.Text("x")}, kZtTrue, nullptr},
+        {"com.tarvenix.array", "ZtArrayEvalNumberOfElementsIn", "io", {kZtEmptyArray}, v.Integer(0), nullptr},
+        {"com.tarvenix.byte", "ZtByteEvalNumberOfBytesIn", "io", {v.Bytes("abc")}, v.Integer(3), nullptr},
+        // A letter with a combining mark is one char of two code units.
+        {"com.tarvenix.char", "ZtCharEvalNumberOfCharsIn", "io", {v.Text("e\xCC\x81x")}, v.Integer(2), nullptr},
+        {"com.tarvenix.codeunit", "ZtCodeunitEvalNumberOfCodeunitsIn", "io", {v.Text("e\xCC\x81x")}, v.Integer(3),
+         nullptr},
+        {"com.tarvenix.bitwise", "ZtBitwiseEvalBitwiseAnd", "iio", {v.Integer(12), v.Integer(10)}, v.Integer(8),
+         nullptr},
+        {"com.tarvenix.date", "ZtDateExecGetUniversalDate", "o", {}, nullptr, IsUniversalDate},
+        {"com.tarvenix.file", "ZtFileExecGetContents", "io", {v.Text(path.c_str())}, v.Bytes("xyz"), nullptr},
+        {"com.tarvenix.math", "ZtMathEvalMaxInteger", "iio", {v.Integer(3), v.Integer(7)}, v.Integer(7), nullptr},
+        {"com.tarvenix.mathfoundation", "ZtMathFoundationEvalFloorReal", "io", {v.Real(2.5)}, v.Real(2), nullptr},
+        {"com.tarvenix.sort", "ZtSortExecSortListNumeric", "xi",
+         {v.List({v.Integer(3), v.Integer(1), v.Integer(2)}), kZtFalse},
+         v.List({v.Integer(1), v.Integer(2), v.Integer(3)}), nullptr},
+        {"com.tarvenix.stream", "ZtStreamExecGetStandardOutput", "o", {}, nullptr, IsStream},
+        {"com.tarvenix.system", "ZtSystemExecGetOperatingSystem", "o", {}, v.Text("windows"), nullptr},
+        {"com.tarvenix.typeconvert", "ZtTypeConvertExecSplitStringByDelimiter", "iio", {v.Text("a,b"), v.Text(",")},
+         v.List({v.Text("a"), v.Text("b")}), nullptr},
+        {"com.tarvenix.canvas", "ZtCanvasColorMakeRGBA", "iiiio",
+         {v.Integer(1), v.Integer(0), v.Real(0.5), v.Integer(1)}, nullptr, IsColor},
+        {"com.tarvenix.engine", "ZtEngineEvalScriptObjectDoesNotExist", "io", {kZtNull}, kZtTrue, nullptr},
+        {"com.tarvenix.widget", "ZtWidgetEvalIsPointWithinRect", "iio", {point, rectangle}, kZtTrue, nullptr},
+    };
+    Bytes bytes = CallingModule(cases);
+    ASSERT_FALSE(bytes.empty());
+    ZtScriptModuleRef module = nullptr;
+    ASSERT_TRUE(ReadBytes(bytes, module)) << TakeErrorMessage();
+    m_modules.push_back(module);
+    ASSERT_TRUE(ZtScriptPrepareModule(module)) << TakeErrorMessage();
+    ZtScriptInstanceRef instance = nullptr;
+    ASSERT_TRUE(ZtScriptInstantiateModule(module, instance));
+    m_instances.push_back(instance);
+    for (size_t c = 0; c < cases.size(); ++c) {
+        const CallCase& test = cases[c];
+        SCOPED_TRACE(test.function);
+        std::vector<ZtValueRef> arguments(test.inputs);
+        ZtValueRef answer = nullptr;
+        ASSERT_TRUE(ZtScriptCallHandlerByName(instance, ZtNAME(("Call" + std::to_string(c)).c_str()),
+                                              arguments.data(), uint32_t(arguments.size()), answer))
+            << TakeErrorMessage();
+        if (test.expected != nullptr)
+            EXPECT_TRUE(SameAnswer(answer, test.expected));
+        else
+            EXPECT_TRUE(test.check(answer));
+        ZtValueRelease(answer);
+    }
+    std::remove(path.c_str());
 }
 
 } // namespace
