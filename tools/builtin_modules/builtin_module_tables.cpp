@@ -187,6 +187,7 @@ const char* const kUnitTestImplementationDependencies[] = {
 };
 const char* const kUnitTestDependencies[] = {"com.tarvenix.unittest.__IMPL"};
 
+const char* const kBrowserPrefixes[] = {"ZtBrowser"};
 const char* const kListPrefixes[] = {"ZtList"};
 const char* const kLogicPrefixes[] = {"ZtLogic"};
 const char* const kArithmeticPrefixes[] = {"ZtArithmetic"};
@@ -204,45 +205,58 @@ const char* const kMathPrefixes[] = {"ZtMathEval"};
 const char* const kMathFoundationPrefixes[] = {"ZtMathFoundation"};
 const char* const kSortPrefixes[] = {"ZtSort"};
 const char* const kStreamPrefixes[] = {"ZtStream"};
-const char* const kSystemPrefixes[] = {"ZtSystem"};
+const char* const kSystemPrefixes[] = {"ZtSystem", "exit"};
+// Quits the process with the status.
+const BuiltinForwardingHandler kSystemHandlers[] = {{"Quit", "exit"}};
 const char* const kTypeConvertPrefixes[] = {"ZtTypeConvert"};
 
 } // namespace
 
 const BuiltinModuleSpec kBuiltinModuleSpecs[] = {
-    {"com.tarvenix.foreign", ZT_NONE, ZT_LIST(kForeignTypes), ZT_NONE, ZT_NONE},
-    {"com.tarvenix.canvas", ZT_NONE, ZT_LIST(kCanvasTypes), ZT_NONE, ZT_LIST(kCanvasFunctions)},
-    {"com.tarvenix.engine", ZT_NONE, ZT_LIST(kEngineTypes), ZT_NONE, ZT_LIST(kEngineFunctions)},
+    {"com.tarvenix.foreign", ZT_NONE, ZT_LIST(kForeignTypes), ZT_NONE, ZT_NONE, ZT_NONE},
+    {"com.tarvenix.canvas", ZT_NONE, ZT_LIST(kCanvasTypes), ZT_NONE, ZT_LIST(kCanvasFunctions), ZT_NONE},
+    {"com.tarvenix.engine", ZT_NONE, ZT_LIST(kEngineTypes), ZT_NONE, ZT_LIST(kEngineFunctions), ZT_NONE},
     {"com.tarvenix.widget", ZT_LIST(kWidgetDependencies), ZT_LIST(kWidgetTypes), ZT_NONE,
-     ZT_LIST(kWidgetFunctions)},
-    {"com.tarvenix.list", ZT_NONE, ZT_NONE, ZT_LIST(kListPrefixes), ZT_NONE},
-    {"com.tarvenix.logic", ZT_NONE, ZT_NONE, ZT_LIST(kLogicPrefixes), ZT_NONE},
-    {"com.tarvenix.arithmetic", ZT_NONE, ZT_NONE, ZT_LIST(kArithmeticPrefixes), ZT_NONE},
-    {"com.tarvenix.binary", ZT_NONE, ZT_NONE, ZT_LIST(kBinaryPrefixes), ZT_NONE},
-    {"com.tarvenix.string", ZT_NONE, ZT_NONE, ZT_LIST(kStringPrefixes), ZT_NONE},
-    {"com.tarvenix.type", ZT_NONE, ZT_NONE, ZT_LIST(kTypePrefixes), ZT_NONE},
-    {"com.tarvenix.array", ZT_NONE, ZT_NONE, ZT_LIST(kArrayPrefixes), ZT_NONE},
-    {"com.tarvenix.byte", ZT_NONE, ZT_NONE, ZT_LIST(kBytePrefixes), ZT_NONE},
-    {"com.tarvenix.char", ZT_NONE, ZT_NONE, ZT_LIST(kCharPrefixes), ZT_NONE},
-    {"com.tarvenix.codeunit", ZT_NONE, ZT_NONE, ZT_LIST(kCodeunitPrefixes), ZT_NONE},
-    {"com.tarvenix.extensions.libbrowser", ZT_LIST(kBrowserDependencies), ZT_NONE, ZT_NONE, ZT_NONE},
-    {"com.tarvenix.bitwise", ZT_NONE, ZT_NONE, ZT_LIST(kBitwisePrefixes), ZT_NONE},
-    {"com.tarvenix.date", ZT_NONE, ZT_NONE, ZT_LIST(kDatePrefixes), ZT_NONE},
-    {"com.tarvenix.file", ZT_NONE, ZT_NONE, ZT_LIST(kFilePrefixes), ZT_NONE},
-    {"com.tarvenix.math", ZT_NONE, ZT_NONE, ZT_LIST(kMathPrefixes), ZT_NONE},
-    {"com.tarvenix.mathfoundation", ZT_NONE, ZT_NONE, ZT_LIST(kMathFoundationPrefixes), ZT_NONE},
-    {"com.tarvenix.sort", ZT_NONE, ZT_NONE, ZT_LIST(kSortPrefixes), ZT_NONE},
-    {"com.tarvenix.stream", ZT_NONE, ZT_LIST(kStreamTypes), ZT_LIST(kStreamPrefixes), ZT_NONE},
-    {"com.tarvenix.system", ZT_NONE, ZT_NONE, ZT_LIST(kSystemPrefixes), ZT_NONE},
-    {"com.tarvenix.typeconvert", ZT_NONE, ZT_NONE, ZT_LIST(kTypeConvertPrefixes), ZT_NONE},
-    {"com.tarvenix.unittest.__IMPL", ZT_LIST(kUnitTestImplementationDependencies), ZT_NONE, ZT_NONE, ZT_NONE},
-    {"com.tarvenix.unittest", ZT_LIST(kUnitTestDependencies), ZT_NONE, ZT_NONE, ZT_NONE},
+     ZT_LIST(kWidgetFunctions), ZT_NONE},
+    {"com.tarvenix.list", ZT_NONE, ZT_NONE, ZT_LIST(kListPrefixes), ZT_NONE, ZT_NONE},
+    {"com.tarvenix.logic", ZT_NONE, ZT_NONE, ZT_LIST(kLogicPrefixes), ZT_NONE, ZT_NONE},
+    {"com.tarvenix.arithmetic", ZT_NONE, ZT_NONE, ZT_LIST(kArithmeticPrefixes), ZT_NONE, ZT_NONE},
+    {"com.tarvenix.binary", ZT_NONE, ZT_NONE, ZT_LIST(kBinaryPrefixes), ZT_NONE, ZT_NONE},
+    {"com.tarvenix.string", ZT_NONE, ZT_NONE, ZT_LIST(kStringPrefixes), ZT_NONE, ZT_NONE},
+    {"com.tarvenix.type", ZT_NONE, ZT_NONE, ZT_LIST(kTypePrefixes), ZT_NONE, ZT_NONE},
+    {"com.tarvenix.array", ZT_NONE, ZT_NONE, ZT_LIST(kArrayPrefixes), ZT_NONE, ZT_NONE},
+    {"com.tarvenix.byte", ZT_NONE, ZT_NONE, ZT_LIST(kBytePrefixes), ZT_NONE, ZT_NONE},
+    {"com.tarvenix.char", ZT_NONE, ZT_NONE, ZT_LIST(kCharPrefixes), ZT_NONE, ZT_NONE},
+    {"com.tarvenix.codeunit", ZT_NONE, ZT_NONE, ZT_LIST(kCodeunitPrefixes), ZT_NONE, ZT_NONE},
+    {"com.tarvenix.extensions.libbrowser", ZT_LIST(kBrowserDependencies), ZT_NONE, ZT_LIST(kBrowserPrefixes),
+     ZT_NONE, ZT_NONE},
+    {"com.tarvenix.bitwise", ZT_NONE, ZT_NONE, ZT_LIST(kBitwisePrefixes), ZT_NONE, ZT_NONE},
+    {"com.tarvenix.date", ZT_NONE, ZT_NONE, ZT_LIST(kDatePrefixes), ZT_NONE, ZT_NONE},
+    {"com.tarvenix.file", ZT_NONE, ZT_NONE, ZT_LIST(kFilePrefixes), ZT_NONE, ZT_NONE},
+    {"com.tarvenix.math", ZT_NONE, ZT_NONE, ZT_LIST(kMathPrefixes), ZT_NONE, ZT_NONE},
+    {"com.tarvenix.mathfoundation", ZT_NONE, ZT_NONE, ZT_LIST(kMathFoundationPrefixes), ZT_NONE, ZT_NONE},
+    {"com.tarvenix.sort", ZT_NONE, ZT_NONE, ZT_LIST(kSortPrefixes), ZT_NONE, ZT_NONE},
+    {"com.tarvenix.stream", ZT_NONE, ZT_LIST(kStreamTypes), ZT_LIST(kStreamPrefixes), ZT_NONE, ZT_NONE},
+    {"com.tarvenix.system", ZT_NONE, ZT_NONE, ZT_LIST(kSystemPrefixes), ZT_NONE, ZT_LIST(kSystemHandlers)},
+    {"com.tarvenix.typeconvert", ZT_NONE, ZT_NONE, ZT_LIST(kTypeConvertPrefixes), ZT_NONE, ZT_NONE},
+    {"com.tarvenix.unittest.__IMPL", ZT_LIST(kUnitTestImplementationDependencies), ZT_NONE, ZT_NONE, ZT_NONE, ZT_NONE},
+    {"com.tarvenix.unittest", ZT_LIST(kUnitTestDependencies), ZT_NONE, ZT_NONE, ZT_NONE, ZT_NONE},
 };
 const size_t kBuiltinModuleSpecCount = ZT_COUNT(kBuiltinModuleSpecs);
+
+const char* const kOtherDeclarations[] = {
+    "ZT_EXPORT void exit(int32_t status);",
+};
+const size_t kOtherDeclarationCount = ZT_COUNT(kOtherDeclarations);
 
 const char* const kUnboundFunctions[] = {
     "ZtMathLibraryInitialize",    "ZtMathLibraryFinalize",   "ZtForeignLibraryInitialize",
     "ZtForeignLibraryFinalize",   "ZtNativeCStringTypeInfo", "ZtWStringTypeInfo",
     "ZtUTF8StringTypeInfo",
+    // The browser library's set-up belongs to the engine that hosts it (its allocator, waits and
+    // run loop), and its rectangles are records that no module type describes.
+    "ZtBrowserLibraryInitialize", "ZtBrowserLibraryFinalize", "ZtBrowserLibrarySetWaitFunction",
+    "ZtBrowserLibrarySetBreakWaitFunction", "ZtBrowserLibraryGetRunloopCallback", "ZtBrowserLibrarySetAllocator",
+    "ZtBrowserLibrarySetDeallocator", "ZtBrowserLibrarySetReallocator", "ZtBrowserGetRect", "ZtBrowserSetRect",
 };
 const size_t kUnboundFunctionCount = ZT_COUNT(kUnboundFunctions);

@@ -12,6 +12,14 @@ struct BuiltinTypeRow
     const char* binding; // the program function that returns the type info
 };
 
+// A byte-code handler that calls one of the module's foreign handlers with its own parameters (the
+// same modes and types) and returns nothing.
+struct BuiltinForwardingHandler
+{
+    const char* name;
+    const char* function;
+};
+
 struct BuiltinModuleSpec
 {
     const char* name;
@@ -27,13 +35,20 @@ struct BuiltinModuleSpec
     // Functions named one by one, in this order.
     const char* const* functions;
     size_t function_count;
+    const BuiltinForwardingHandler* handlers;
+    size_t handler_count;
 };
 
 // The module table, in load order, and its row count.
 extern const BuiltinModuleSpec kBuiltinModuleSpecs[];
 extern const size_t kBuiltinModuleSpecCount;
 
-// Functions of the headers that no module binds: start-up and stop of the libraries, and the
-// type-info getters that modules name as foreign types.
+// Functions of the headers that no module binds: start-up and stop of the libraries, the
+// type-info getters that modules name as foreign types, and the browser library's set-up.
+// Declarations, in the headers' form, of functions that modules bind from outside the program's
+// headers (the C library's).
+extern const char* const kOtherDeclarations[];
+extern const size_t kOtherDeclarationCount;
+
 extern const char* const kUnboundFunctions[];
 extern const size_t kUnboundFunctionCount;

@@ -100,12 +100,11 @@ Parameter ParseParameter(const std::string& text, size_t index)
     return parameter;
 }
 
-// Every exported function declared in the header, in order. Comments and preprocessor lines are
+// Every exported function declared in the source, in order. Comments and preprocessor lines are
 // skipped; a declaration runs from "ZT_EXPORT" to its semicolon.
-void ReadHeader(const std::string& path, std::vector<Declaration>& r_declarations)
+void ParseDeclarations(const std::string& source, const std::string& path, std::vector<Declaration>& r_declarations)
 {
-    std::ifstream input(path);
-    if (!input) Fail("cannot read " + path);
+    std::istringstream input(source);
     std::string text, line;
     while (std::getline(input, line)) {
         size_t comment = line.find("//");
@@ -138,6 +137,15 @@ void ReadHeader(const std::string& path, std::vector<Declaration>& r_declaration
         }
         r_declarations.push_back(declaration);
     }
+}
+
+void ReadHeader(const std::string& path, std::vector<Declaration>& r_declarations)
+{
+    std::ifstream input(path);
+    if (!input) Fail("cannot read " + path);
+    std::stringstream text;
+    text << input.rdbuf();
+    ParseDeclarations(text.str(), path, r_declarations);
 }
 
 // ---- Module types of C types.
@@ -175,6 +183,23 @@ bool MapType(const std::string& building, const std::string& c_type, const std::
     };
     if (c_type == "float") {
         r_type = building == kCanvasModule ? TypeName{"", "CanvasFloat"} : TypeName{kForeignModule, "CFloat"};
+        return true;
+    }
+    // The browser library's handles, codes and callbacks cross as plain pointers and numbers, its
+    // texts as NUL-terminated UTF-8.
+    if (c_type.rfind("ZtBrowser", 0) == 0) {
+        if (EndsWith(c_type, "Ref") || EndsWith(c_type, "Callback") || EndsWith(c_type, "Function"))
+            r_type = {kForeignModule, "Pointer"};
+        else
+            r_type = {kForeignModule, "CUInt"};
+        return true;
+    }
+    if (c_type == "char*") {
+        r_type = {kForeignModule, "ZStringUTF8"};
+        return true;
+    }
+    if (c_type == "char**") {
+        r_type = {kForeignModule, "Pointer"};
         return true;
     }
     auto foreign = kForeign.find(c_type);
@@ -272,6 +297,35 @@ public:
         ZtModuleBuilderDefineForeignHandler(m_builder, ZtNAME(declaration.name.c_str()), handler_type,
                                             ZtSTR(declaration.name.c_str()), slot);
         ZtModuleBuilderExport(m_builder, slot);
+        ForeignHandler& bound = m_foreign_handlers[declaration.name];
+        bound.definition = slot;
+        for (const Resolved& parameter : parameters)
+            bound.parameters.push_back({parameter.mode, parameter.type, parameter.name});
+    }
+
+    // A byte-code handler with the foreign handler's parameters that calls it and returns nothing.
+    void AddForwardingHandler(const BuiltinForwardingHandler& row)
+    {
+        auto found = m_foreign_handlers.find(row.function);
+        if (found == m_foreign_handlers.end())
+            Fail(std::string(m_spec.name) + " binds no " + row.function + " for " + row.name);
+        const ForeignHandler& callee = found->second;
+        uint32_t type, slot, ignored;
+        ZtModuleBuilderOpenHandlerType(m_builder, Type({kBuiltinModule, "undefined"}));
+        for (const HandlerParameter& parameter : callee.parameters)
+            ZtModuleBuilderAddParameter(m_builder, parameter.mode, ZtNAME(parameter.name.c_str()), parameter.type);
+        ZtModuleBuilderCloseHandlerType(m_builder, type);
+        uint32_t any = Type({kBuiltinModule, "any", true});
+        ZtModuleBuilderReserveDefinition(m_builder, slot);
+        ZtModuleBuilderOpenHandler(m_builder, ZtNAME(row.name), type, kZtScriptHandlerScopeNormal, slot);
+        std::vector<uint32_t> registers(callee.parameters.size());
+        for (uint32_t& reg : registers) ZtModuleBuilderNewRegister(m_builder, reg);
+        ZtModuleBuilderAddLocal(m_builder, ZtNAME("ignored"), any, ignored);
+        ZtModuleBuilderBeginCall(m_builder, callee.definition, ignored);
+        for (uint32_t reg : registers) ZtModuleBuilderContinue(m_builder, reg);
+        ZtModuleBuilderEmitReturn(m_builder);
+        ZtModuleBuilderCloseHandler(m_builder);
+        ZtModuleBuilderExport(m_builder, slot);
     }
 
     // Writes the module file; the builder is gone afterwards.
@@ -328,8 +382,20 @@ private:
         return type;
     }
 
+    struct HandlerParameter
+    {
+        uint32_t mode, type;
+        std::string name;
+    };
+    struct ForeignHandler
+    {
+        uint32_t definition = 0;
+        std::vector<HandlerParameter> parameters;
+    };
+
     const BuiltinModuleSpec& m_spec;
     ZtModuleBuilderRef m_builder = nullptr;
+    std::map<std::string, ForeignHandler> m_foreign_handlers;
     std::map<std::string, uint32_t> m_dependencies;
     std::map<std::string, uint32_t> m_local_types;
 };
@@ -366,13 +432,15 @@ int main(int argc, char** argv)
         ReadHeader(argv[i], declarations);
         headers.push_back(argv[i]);
     }
+    for (size_t i = 0; i < kOtherDeclarationCount; ++i)
+        ParseDeclarations(kOtherDeclarations[i], "<C library>", declarations);
     std::map<std::string, const Declaration*> by_name;
     for (const Declaration& declaration : declarations) by_name[declaration.name] = &declaration;
 
-    // Which module takes each declaration of the standard library: the longest matching prefix.
+    // Which module takes each declaration: the one with the longest matching prefix. Every function
+    // of the standard library's header belongs to a module or is named as unbound.
     std::map<std::string, size_t> owner;
     for (const Declaration& declaration : declarations) {
-        if (!EndsWith(declaration.header, "standard_library.h")) continue;
         size_t best = kBuiltinModuleSpecCount, best_length = 0;
         for (size_t m = 0; m < kBuiltinModuleSpecCount; ++m)
             for (size_t p = 0; p < kBuiltinModuleSpecs[m].prefix_count; ++p) {
@@ -385,8 +453,9 @@ int main(int argc, char** argv)
         bool unbound = false;
         for (size_t u = 0; u < kUnboundFunctionCount; ++u)
             unbound = unbound || declaration.name == kUnboundFunctions[u];
-        if (best == kBuiltinModuleSpecCount && !unbound) Fail(declaration.name + " belongs to no module");
-        if (best != kBuiltinModuleSpecCount) owner[declaration.name] = best;
+        if (best == kBuiltinModuleSpecCount && !unbound && EndsWith(declaration.header, "standard_library.h"))
+            Fail(declaration.name + " belongs to no module");
+        if (best != kBuiltinModuleSpecCount && !unbound) owner[declaration.name] = best;
     }
 
     if (!ZtValueInitialize()) Fail("cannot start the value library");
@@ -408,6 +477,7 @@ int main(int argc, char** argv)
             assembly.AddForeignHandler(declaration);
             symbols.push_back(declaration.name);
         }
+        for (size_t h = 0; h < spec.handler_count; ++h) assembly.AddForwardingHandler(spec.handlers[h]);
         files.push_back(assembly.Finish());
     }
     ZtValueFinalize();
@@ -417,10 +487,10 @@ int main(int argc, char** argv)
 
     std::ostringstream output;
     output << "// Generated by zt_builtin_module_generator from tools/builtin_modules: do not edit.\n\n";
-    output << "#include \"modules/vm/module_private.h\"\n";
+    output << "#include <cstdlib>\n\n#include \"modules/vm/module_private.h\"\n";
     for (const std::string& header : headers) {
         size_t at = header.rfind("/modules/");
-        if (at == std::string::npos) at = header.rfind("/foundation/");
+        if (at == std::string::npos) at = header.rfind("/browser/");
         output << "#include \"" << header.substr(at + 1) << "\"\n";
     }
     output << "\nnamespace {\n\n";

@@ -77,7 +77,7 @@ TEST_F(BuiltinModules, EveryModulePreparesAndBindsEveryForeignHandler)
         {"com.tarvenix.byte", {30, 25, 2, 5, 0, 25}},
         {"com.tarvenix.char", {31, 25, 2, 6, 0, 25}},
         {"com.tarvenix.codeunit", {27, 22, 2, 5, 0, 22}},
-        {"com.tarvenix.extensions.libbrowser", {0, 0, 13, 0, 0, 0}},
+        {"com.tarvenix.extensions.libbrowser", {64, 57, 13, 7, 0, 57}},
         {"com.tarvenix.bitwise", {9, 6, 2, 3, 0, 6}},
         {"com.tarvenix.date", {6, 3, 2, 3, 0, 3}},
         {"com.tarvenix.file", {10, 6, 2, 4, 0, 6}},
@@ -85,7 +85,7 @@ TEST_F(BuiltinModules, EveryModulePreparesAndBindsEveryForeignHandler)
         {"com.tarvenix.mathfoundation", {12, 9, 2, 3, 0, 9}},
         {"com.tarvenix.sort", {17, 13, 2, 4, 0, 13}},
         {"com.tarvenix.stream", {6, 4, 2, 2, 1, 3}},
-        {"com.tarvenix.system", {6, 3, 2, 3, 0, 3}},
+        {"com.tarvenix.system", {10, 5, 2, 5, 0, 4}},
         {"com.tarvenix.typeconvert", {5, 2, 2, 3, 0, 2}},
         {"com.tarvenix.unittest.__IMPL", {0, 0, 14, 0, 0, 0}},
         {"com.tarvenix.unittest", {0, 0, 3, 0, 0, 0}},
@@ -121,6 +121,39 @@ TEST_F(BuiltinModules, EveryModulePreparesAndBindsEveryForeignHandler)
         }
         ZtScriptReleaseInstance(instance);
     }
+}
+
+uint32_t ExportedIndex(ZtScriptModuleRef module, const char* name)
+{
+    const ZtScriptModuleRecord& record = module->record;
+    for (uint32_t i = 0; i < record.exported_definition_count; ++i)
+        if (ZtNameIsEqualToCaseless(record.exported_definitions[i].name, ZtNAME(name)))
+            return record.exported_definitions[i].index;
+    ADD_FAILURE() << "no export " << name;
+    return 0;
+}
+
+// The system module's quit handler is one call of the foreign handler that ends the process with
+// the status (result in the handler's first temporary, the status as argument), then a return.
+TEST_F(BuiltinModules, SystemQuitCallsTheProcessExitWithItsStatus)
+{
+    ZtScriptModuleRef system = nullptr;
+    ASSERT_TRUE(ZtScriptFindLoadedModule(ZtNAME("com.tarvenix.system"), system));
+    uint32_t quit = ExportedIndex(system, "Quit"), exit = ExportedIndex(system, "exit");
+    ASSERT_EQ(system->record.definitions[quit]->kind, kZtScriptDefinitionKindHandler);
+    ASSERT_EQ(system->record.definitions[exit]->kind, kZtScriptDefinitionKindForeignHandler);
+    const ZtScriptHandlerDefinition* handler =
+        reinterpret_cast<const ZtScriptHandlerDefinition*>(system->record.definitions[quit]);
+    ASSERT_LT(exit, 128u);
+    const std::vector<uint8_t> expected = {0x36, uint8_t(exit), 0x01, 0x00, 0x05};
+    std::vector<uint8_t> code(system->record.bytecode + handler->start_address,
+                              system->record.bytecode + handler->finish_address);
+    EXPECT_EQ(code, expected);
+    ASSERT_TRUE(ZtScriptPrepareModule(system)) << TakeErrorMessage();
+    ZtTypeInfoRef type;
+    ASSERT_TRUE(ZtScriptQueryHandlerType(system, ZtNAME("Quit"), type));
+    EXPECT_EQ(ZtHandlerTypeInfoGetParameterCount(type), 1u);
+    EXPECT_EQ(ZtHandlerTypeInfoGetParameterMode(type, 0), kZtHandlerTypeFieldModeIn);
 }
 
 // ---- Calls from an extension module through the built-in modules to their native functions.
