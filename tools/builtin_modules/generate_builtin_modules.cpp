@@ -53,6 +53,9 @@ struct Declaration
     std::string result;
     std::string name;
     std::vector<Parameter> parameters;
+    // A parameter list this reader cannot take apart (a default value, a function pointer type);
+    // binding such a function stops the build.
+    bool unreadable = false;
 };
 
 std::string Trim(const std::string& text)
@@ -129,6 +132,7 @@ void ParseDeclarations(const std::string& source, const std::string& path, std::
         head.pop_back();
         for (const std::string& token : head) declaration.result += token;
         std::string list = body.substr(open + 1, close - open - 1);
+        declaration.unreadable = list.find_first_of("=()") != std::string::npos;
         if (Trim(list) != "void" && !Trim(list).empty()) {
             std::stringstream parts(list);
             std::string part;
@@ -258,6 +262,7 @@ public:
 
     void AddForeignHandler(const Declaration& declaration)
     {
+        if (declaration.unreadable) Fail(declaration.name + ": the parameter list cannot be read");
         TypeName result_name;
         if (declaration.result == "void" ||
             (declaration.result == "bool" && declaration.name.find("Repeat") == std::string::npos))
