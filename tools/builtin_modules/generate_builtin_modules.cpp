@@ -93,7 +93,8 @@ Parameter ParseParameter(const std::string& text, size_t index)
         parameter.name = tokens.back();
         tokens.pop_back();
     } else {
-        parameter.name = "argument" + std::to_string(index + 1);
+        parameter.name = "argument";
+        parameter.name += std::to_string(index + 1);
     }
     if (!tokens.empty() && tokens.back() == "&") {
         parameter.reference = true;

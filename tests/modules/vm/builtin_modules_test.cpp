@@ -219,6 +219,14 @@ struct CallCase
     bool (*check)(ZtValueRef answer);
 };
 
+// A name made of the text and the number, built by appending.
+std::string Numbered(const char* text, size_t number)
+{
+    std::string name = text;
+    name += std::to_string(number);
+    return name;
+}
+
 // A library module with one handler "CallN" per case: its parameters take the case's inputs, its
 // locals the out values, and it calls the imported foreign handler and answers as the case says.
 Bytes CallingModule(const std::vector<CallCase>& cases)
@@ -238,28 +246,28 @@ Bytes CallingModule(const std::vector<CallCase>& cases)
         ZtModuleBuilderOpenHandlerType(b, optional_any);
         size_t inputs = test.inputs.size();
         for (size_t i = 0; i < inputs; ++i)
-            ZtModuleBuilderAddParameter(b, kZtHandlerTypeFieldModeIn, ZtNAME(("p" + std::to_string(i)).c_str()),
+            ZtModuleBuilderAddParameter(b, kZtHandlerTypeFieldModeIn, ZtNAME(Numbered("p", i).c_str()),
                                         optional_any);
         ZtModuleBuilderCloseHandlerType(b, type);
         ZtModuleBuilderReserveDefinition(b, slot);
-        std::string name = "Call" + std::to_string(c);
+        std::string name = Numbered("Call", c);
         ZtModuleBuilderOpenHandler(b, ZtNAME(name.c_str()), type, kZtScriptHandlerScopeNormal, slot);
         std::vector<uint32_t> parameters(inputs);
         for (uint32_t& reg : parameters) ZtModuleBuilderNewRegister(b, reg);
         ZtModuleBuilderAddLocal(b, ZtNAME("ignored"), optional_any, ignored);
         std::vector<uint32_t> arguments;
-        uint32_t answer = UINT32_MAX, next = 0;
+        uint32_t last_out = UINT32_MAX, last_inout = UINT32_MAX, next = 0;
         for (const char* mode = test.modes; *mode != '\0'; ++mode) {
             uint32_t reg;
             if (*mode == 'o')
-                ZtModuleBuilderAddLocal(b, ZtNAME(("out" + std::to_string(arguments.size())).c_str()), optional_any,
-                                        reg);
+                ZtModuleBuilderAddLocal(b, ZtNAME(Numbered("out", arguments.size()).c_str()), optional_any, reg);
             else
                 reg = parameters[next++];
-            if (*mode == 'o' || (*mode == 'x' && (answer == UINT32_MAX || std::strchr(mode, 'o') == nullptr)))
-                answer = reg;
+            if (*mode == 'o') last_out = reg;
+            if (*mode == 'x') last_inout = reg;
             arguments.push_back(reg);
         }
+        uint32_t answer = last_out != UINT32_MAX ? last_out : last_inout;
         ZtModuleBuilderSetPosition(b, ZtNAME("calls.src"), uint32_t(c + 1));
         ZtModuleBuilderBeginCall(b, callee, ignored);
         for (uint32_t reg : arguments) ZtModuleBuilderContinue(b, reg);
@@ -372,7 +380,7 @@ TEST_F(BuiltinModules, AnExtensionCallsThroughEachModuleToItsNativeFunction)
         SCOPED_TRACE(test.function);
         std::vector<ZtValueRef> arguments(test.inputs);
         ZtValueRef answer = nullptr;
-        ASSERT_TRUE(ZtScriptCallHandlerByName(instance, ZtNAME(("Call" + std::to_string(c)).c_str()),
+        ASSERT_TRUE(ZtScriptCallHandlerByName(instance, ZtNAME(Numbered("Call", c).c_str()),
                                               arguments.data(), uint32_t(arguments.size()), answer))
             << TakeErrorMessage();
         if (test.expected != nullptr)
