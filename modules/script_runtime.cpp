@@ -74,20 +74,6 @@ const BuiltinHandler kBuiltinHandlers[] = {
     {"Throw", {{kZtHandlerTypeFieldModeIn, "reason", kString}}, 1, kUndefined},
 };
 
-// The types "com.tarvenix.foreign" exports, each bound to the program's type-info function.
-const TypeRow kForeignModuleTypes[] = {
-    {"Pointer", "ZtForeignPointerTypeInfo"},  {"UInt32", "ZtForeignUIntTypeInfo"},
-    {"Int32", "ZtForeignIntTypeInfo"},        {"UIntSize", "ZtForeignSizeTypeInfo"},
-    {"IntSize", "ZtForeignSSizeTypeInfo"},    {"Float32", "ZtForeignFloatTypeInfo"},
-    {"Float64", "ZtForeignDoubleTypeInfo"},   {"CBool", "ZtForeignBoolTypeInfo"},
-    {"CInt", "ZtForeignIntTypeInfo"},         {"YQInt", "ZtForeignIntTypeInfo"},
-    {"YQIndex", "ZtForeignIntTypeInfo"},      {"CUInt", "ZtForeignUIntTypeInfo"},
-    {"YQUInt", "ZtForeignUIntTypeInfo"},      {"YQUIndex", "ZtForeignUIntTypeInfo"},
-    {"CFloat", "ZtForeignFloatTypeInfo"},     {"CDouble", "ZtForeignDoubleTypeInfo"},
-    {"ZStringNative", "ZtNativeCStringTypeInfo"}, {"ZStringUTF16", "ZtWStringTypeInfo"},
-    {"ZStringUTF8", "ZtUTF8StringTypeInfo"},
-};
-
 // Each type row as a type definition of a foreign type, exported. `r_types` (when given) receives
 // each row's type index.
 void AddTypes(ZtModuleBuilderRef builder, const TypeRow* rows, size_t count, uint32_t* r_types = nullptr)
@@ -158,27 +144,6 @@ bool BuildBuiltinModule(ZtScriptModuleRef& r_module)
     return WriteAndRead(builder, r_module);
 }
 
-// The built-in module "com.tarvenix.foreign": its bytes are made once, the first time they are asked
-// for, and kept for the life of the process.
-const uint8_t* s_foreign_module_bytes = nullptr;
-size_t s_foreign_module_length = 0;
-
-bool ForeignModuleBytes()
-{
-    if (s_foreign_module_bytes != nullptr) return true;
-    ZtModuleBuilderRef builder;
-    if (!ZtModuleBuilderCreate(kZtScriptModuleKindPlain, ZtNAME("com.tarvenix.foreign"), builder)) return false;
-    AddTypes(builder, kForeignModuleTypes, sizeof(kForeignModuleTypes) / sizeof(kForeignModuleTypes[0]));
-    void* bytes;
-    size_t length;
-    if (!WriteToMemory(builder, bytes, length)) return false;
-    s_foreign_module_bytes = static_cast<const uint8_t*>(bytes);
-    s_foreign_module_length = length;
-    return true;
-}
-
-ZtBuiltinModuleEntry s_builtin_table[1];
-
 void ReleaseBuiltinModules()
 {
     for (uint32_t i = 0; i < s_builtin_module_count; ++i)
@@ -194,18 +159,14 @@ void ReleaseBuiltinModules()
 
 const ZtBuiltinModuleEntry* ZtScriptGetBuiltinModules(uint32_t& r_count)
 {
-    r_count = 0;
-    if (!ForeignModuleBytes()) return s_builtin_table;
-    s_builtin_table[0] = {"com.tarvenix.foreign", s_foreign_module_bytes, s_foreign_module_length};
-    r_count = 1;
-    return s_builtin_table;
+    r_count = kZtBuiltinModuleCount;
+    return kZtBuiltinModuleTable;
 }
 
 bool ZtScriptInitialize(void)
 {
     uint32_t count;
     const ZtBuiltinModuleEntry* table = ZtScriptGetBuiltinModules(count);
-    if (count == 0 && ZtErrorIsPending()) return false;
     if (!ZtMemoryNewArray(count, s_builtin_modules)) return false;
     bool ok = true;
     for (uint32_t i = 0; ok && i < count; ++i) {

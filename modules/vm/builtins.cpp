@@ -1,8 +1,10 @@
 // The builtins of the module "__builtin__": the counters and conditions that compiled repeat loops
 // call, and the throw statement. Compiled modules bind them by name as functions of the program; the
 // foreign-call layer finds them in the table below first, so they bind even where the program's own
-// symbols are not exported.
+// symbols are not exported; the native functions of the built-in modules are found in their
+// generated table the same way.
 
+#include <algorithm>
 #include <cstring>
 
 #include "modules/vm/module_private.h"
@@ -64,5 +66,11 @@ void* ZtScriptFindBuiltinFunction(const char* name)
 {
     for (const BuiltinFunction& entry : kBuiltinFunctions)
         if (std::strcmp(entry.name, name) == 0) return entry.function;
-    return nullptr;
+    const ZtBuiltinModuleSymbol* first = kZtBuiltinModuleSymbols;
+    const ZtBuiltinModuleSymbol* last = kZtBuiltinModuleSymbols + kZtBuiltinModuleSymbolCount;
+    const ZtBuiltinModuleSymbol* found = std::lower_bound(
+        first, last, name, [](const ZtBuiltinModuleSymbol& symbol, const char* key) {
+            return std::strcmp(symbol.name, key) < 0;
+        });
+    return found != last && std::strcmp(found->name, name) == 0 ? found->address : nullptr;
 }

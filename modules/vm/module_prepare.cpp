@@ -49,8 +49,8 @@ const TypeBinding kTypeBindings[] = {
     {"ZtForeignSSizeTypeInfo", ZtForeignSSizeTypeInfo},
 };
 
-// The type info function of a binding name: the foundation's own from the table, else a function the
-// program exports under that name (null when there is none). False only when memory runs out.
+// The type info function of a binding name: the foundation's own from the table, else one that the
+// built-in modules name, else a function the program exports under that name (null when there is none). False only when memory runs out.
 bool FindTypeBinding(ZtStringRef binding, ZtTypeInfoRef (*&r_function)(void))
 {
     for (const TypeBinding& entry : kTypeBindings) {
@@ -61,7 +61,9 @@ bool FindTypeBinding(ZtStringRef binding, ZtTypeInfoRef (*&r_function)(void))
     }
     char* name;
     if (!ZtStringConvertToUTF8String(binding, name)) return false;
-    r_function = reinterpret_cast<ZtTypeInfoRef (*)(void)>(dlsym(RTLD_DEFAULT, name));
+    void* function = ZtScriptFindBuiltinFunction(name);
+    if (function == nullptr) function = dlsym(RTLD_DEFAULT, name);
+    r_function = reinterpret_cast<ZtTypeInfoRef (*)(void)>(function);
     ZtMemoryDeallocate(name);
     return true;
 }

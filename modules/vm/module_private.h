@@ -370,7 +370,8 @@ bool ZtScriptBindForeignHandler(ZtScriptInstanceRef instance, ZtScriptForeignHan
                                 int32_t& r_convention, bool raise_errors, bool& r_bound);
 // The libffi ABI of a binding's calling convention number on this platform.
 int32_t ZtScriptForeignConventionAbi(int32_t convention);
-// A builtin function of the program by its binding name, or null.
+// A function of the program by its binding name: a builtin of "__builtin__", or a native function or
+// type-info getter that a built-in module binds; null when it is neither.
 void* ZtScriptFindBuiltinFunction(const char* name);
 // The call of a foreign handler from byte code: `operands` are the result register and then the
 // argument registers of `caller`.
@@ -398,3 +399,19 @@ bool ZtScriptGetHandlerValue(ZtScriptInstanceRef instance, ZtScriptDefinition* d
 // When the handler value is one this runtime made: its instance and definition.
 bool ZtScriptHandlerValueGetTarget(ZtHandlerRef value, ZtScriptInstanceRef& r_instance,
                                    ZtScriptDefinition*& r_definition);
+
+// ---- The built-in modules, generated at build time from the source tables.
+
+// The module files of the built-in modules, in load order.
+extern const ZtBuiltinModuleEntry kZtBuiltinModuleTable[];
+extern const uint32_t kZtBuiltinModuleCount;
+
+// The native functions and type-info getters that the built-in modules bind, sorted by name, so
+// that they bind without the program's export table.
+struct ZtBuiltinModuleSymbol
+{
+    const char* name;
+    void* address;
+};
+extern const ZtBuiltinModuleSymbol kZtBuiltinModuleSymbols[];
+extern const uint32_t kZtBuiltinModuleSymbolCount;

@@ -1,6 +1,7 @@
 // Writes the seed corpora of the module fuzz targets with the engine's own pickle writer: tagged
-// values for fuzz/corpus/pickle_read/ and module files for fuzz/corpus/module_read/. Run by hand
-// when the formats change: zt_module_seed_generator FUZZ_CORPUS_FOLDER.
+// values for fuzz/corpus/pickle_read/ and module files for fuzz/corpus/module_read/ (among them the
+// built-in modules). Run by hand when the formats or the built-in modules change:
+// zt_module_seed_generator FUZZ_CORPUS_FOLDER.
 
 #include <cstdio>
 #include <cstdlib>
@@ -154,6 +155,26 @@ bool WriteModuleSeeds(const std::string& folder)
     return SaveModule(folder + "/user", record, false);
 }
 
+// The built-in modules as the program holds them, one file each ("builtin_" and the last parts of
+// the module's name).
+bool WriteBuiltinModuleSeeds(const std::string& folder)
+{
+    uint32_t count = 0;
+    const ZtBuiltinModuleEntry* table = ZtScriptGetBuiltinModules(count);
+    bool ok = count > 0;
+    for (uint32_t i = 0; ok && i < count; ++i) {
+        std::string name = table[i].name;
+        const std::string prefix = "com.tarvenix.";
+        if (name.rfind(prefix, 0) == 0) name.erase(0, prefix.size());
+        for (char& c : name)
+            if (c == '.') c = '_';
+        FILE* file = std::fopen((folder + "/builtin_" + name).c_str(), "wb");
+        ok = file != nullptr && std::fwrite(table[i].bytes, 1, table[i].length, file) == table[i].length;
+        if (file != nullptr) ok = std::fclose(file) == 0 && ok;
+    }
+    return ok;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -164,7 +185,8 @@ int main(int argc, char** argv)
     }
     if (!ZtValueInitialize() || !ZtScriptInitialize()) return 1;
     std::string corpus = argv[1];
-    bool ok = WriteValueSeeds(corpus + "/pickle_read") && WriteModuleSeeds(corpus + "/module_read");
+    bool ok = WriteValueSeeds(corpus + "/pickle_read") && WriteModuleSeeds(corpus + "/module_read") &&
+              WriteBuiltinModuleSeeds(corpus + "/module_read");
     ZtScriptFinalize();
     ZtValueFinalize();
     return ok ? 0 : 1;
