@@ -322,6 +322,7 @@ int32_t ZtEngineClose()
     g_templateCard = nullptr;
     delete g_theme;
     g_theme = nullptr;
+    ZtButtonFreeMarkImages();
     if (g_screen != nullptr) g_screen->Close(true);
     delete g_templateImage;
     g_templateImage = nullptr;
