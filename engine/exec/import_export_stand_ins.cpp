@@ -15,7 +15,6 @@ ZT_STAND_IN void ZtInterfaceExecImportSnapshotOfStack(ZtExecContext&, ZtStringRe
 ZT_STAND_IN void ZtInterfaceExecImportSnapshotOfObject(ZtExecContext&, ZtObject*, const ZtRectangle*, bool,
                                                        const ZtPoint*)
 {}
-ZT_STAND_IN void ZtInterfaceExecImportAudioClip(ZtExecContext&, ZtStringRef) {}
 ZT_STAND_IN void ZtInterfaceExecImportVideoClip(ZtExecContext&, ZtStringRef) {}
 ZT_STAND_IN void ZtInterfaceExecImportImage(ZtExecContext&, ZtStringRef, ZtStringRef, ZtObject*) {}
 

@@ -5,6 +5,7 @@
 #include "engine/controls/audio_clip.h"
 
 #include <chrono>
+#include <cstdio>
 #include <string>
 #include <thread>
 #include <vector>
@@ -12,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/core/screen.h"
+#include "engine/exec/interface/import_export.h"
 #include "engine/exec/multimedia.h"
 #include "engine/script/exec_context.h"
 #include "engine/system/file_handle.h"
@@ -360,6 +362,37 @@ TEST_F(AudioClipTest, TheGlobalLoudnessIsTheDeviceVolume)
         EXPECT_EQ(g_templateAudioClip->GetLoudness(), c.set > 100 ? 100 : c.set);
     }
     ZtAudioSetGlobalLoudness(100);
+}
+
+TEST_F(AudioClipTest, ImportingAFileAddsAClipToTheDefaultStack)
+{
+    std::string path = ::testing::TempDir() + "zt_audio_import.wav";
+    Bytes file = Wave(1, 8000, 8, {1, 2, 3, 4});
+    FILE* out = std::fopen(path.c_str(), "wb");
+    ASSERT_NE(out, nullptr);
+    std::fwrite(file.data(), 1, file.size(), out);
+    std::fclose(out);
+    g_defaultStack = m_stack;
+    const struct
+    {
+        const char* what;
+        std::string path;
+        bool error;
+    } kCases[] = {{"a sound file", path, false}, {"no such file", path + ".missing", true}};
+    for (const auto& c : kCases) {
+        SCOPED_TRACE(c.what);
+        ZtExecContext context;
+        ZtStringRef text = ZtTestString(c.path.c_str());
+        ZtInterfaceExecImportAudioClip(context, text);
+        ZtValueRelease(text);
+        EXPECT_EQ(context.GetStatus() == kZtExecStatusError, c.error);
+    }
+    ZtObject* clip = m_stack->GetAudioClips();
+    ASSERT_NE(clip, nullptr);
+    EXPECT_EQ(ZtTestUtf8(ZtNameGetString(clip->GetName())), "zt_audio_import.wav");
+    EXPECT_EQ(static_cast<ZtAudioClip*>(clip)->GetSize(), 4u);
+    EXPECT_EQ(clip->Next(), clip) << "the missing file added nothing";
+    std::remove(path.c_str());
 }
 
 } // namespace
