@@ -9,6 +9,8 @@
 #include <gtest/gtest.h>
 
 #include "engine/controls/button.h"
+#include "engine/controls/image.h"
+#include "engine/graphics/image/image_bitmap.h"
 #include "engine/graphics/image/font.h"
 #include "engine/graphics/layer/context.h"
 #include "engine/graphics/render/graphics_context.h"
@@ -304,6 +306,54 @@ TEST_F(ButtonDrawing, ThemedTabsShowTheChosenTabSelected)
     EXPECT_EQ(Pixel(12 + 4, 20), 0xE1E1E1u) << "an unchosen tab";
     EXPECT_EQ(Pixel(12 + one + 4, 20), 0xCCE4F7u) << "the chosen tab is selected";
     EXPECT_EQ(tabs->MeasureTabs(), one + tabs->MeasureText(ZtSTR("Two")).width + 24 + 11);
+}
+
+TEST_F(ButtonDrawing, IconsSitByGravityOrBesideTheLabel)
+{
+    // An opaque icon of 10 by 6.
+    auto* image = new ZtImage;
+    ZtImageBitmap* pixels = nullptr;
+    ASSERT_TRUE(ZtImageBitmapCreate(10, 6, pixels));
+    for (uint32_t y = 0; y < 6; y++)
+        for (uint32_t x = 0; x < 10; x++)
+            ZtImageBitmapSetPixel(pixels, x, y, 0xFF102030);
+    ASSERT_TRUE(image->SetBitmap(pixels, 1));
+    ZtImageBitmapDestroy(pixels);
+    image->SetRect(ZtRectangle{0, 0, 10, 6});
+    image->StoreId(m_stack->NewId());
+    image->ChangeFlags(kZtObjectFlagVisible, false);
+    ASSERT_TRUE(m_card->InsertChild(image, nullptr));
+    const struct
+    {
+        const char* what;
+        const char* name;
+        uint32_t align;
+        uint8_t gravity;
+        int32_t x, y;     // a pixel of the icon
+        int32_t off_x;    // a pixel beside it, left clear
+    } kCases[] = {
+        // Without a label it is centred inside the margins: (60, 30).
+        {"alone", "", kZtButtonFlagAlignCenter, 0, 56, 28, 50},
+        // A gravity places it in the area inside the margins and the border: at its right end.
+        {"right gravity", "", kZtButtonFlagAlignCenter, 3, 101, 29, 60},
+        // Right-aligned text puts it at the left margin.
+        {"beside right-aligned text", "Hi", kZtButtonFlagAlignRight, 0, 15, 28, 30},
+    };
+    for (const auto& c : kCases) {
+        SCOPED_TRACE(c.what);
+        ZtButton* button = Place({10, 10, 100, 40}, kZtButtonStyleTransparent, c.name);
+        button->ChangeFlags(kZtButtonFlagAlignMask, false);
+        button->ChangeFlags(c.align | kZtButtonFlagShowIcon, true);
+        button->StoreBorderWidth(2);
+        button->SetIconId(kZtButtonIconMain, image->GetId());
+        ZtExecContext context;
+        button->SetIconGravity(context, c.gravity);
+        button->Open();
+        Draw(*button);
+        EXPECT_EQ(Pixel(c.x, c.y), 0x102030u);
+        EXPECT_EQ(Alpha(c.off_x, c.y), 0u);
+        button->Close();
+    }
 }
 
 } // namespace
