@@ -1,6 +1,7 @@
-// Audio clips: sounds that a stack holds or that "play" makes for one playback of a file. This holds
-// the part the engine core uses (the clip that is playing, and how its playback ends) and the clip's
-// record in stack files; the controls complete it.
+// Audio clips: sounds that a stack holds or that "play" makes for one playback of a file: their
+// samples and format, imported from ".snd", AIFF, WAVE or raw files, their record in stack files,
+// and the playback of one clip at a time through wave output, polled by the engine's waits and by
+// the clip's own timer.
 #pragma once
 
 #include "engine/objects/object.h"
@@ -27,6 +28,24 @@ public:
     bool GetDisposeFlag() const { return m_dispose; }
     void SetDisposable() { m_dispose = true; }
 
+    // Reads the whole stream as a sound file: ".snd" and AIFF (big-endian) and WAVE headers give
+    // the format, anything else is raw samples at 11000 Hz. The name becomes the part of `name`
+    // after its last "/". False on a read error or when a header's chunks run past the data.
+    bool Import(ZtStringRef name, ZtSystemFileHandle* stream);
+
+    // ---- Playback (one clip at a time).
+    // Opens the wave device for the clip's samples (converted to little-endian unsigned form first)
+    // and writes them; true while the device is open, false when it cannot be opened or written.
+    bool Start();
+    // True while the clip plays. Starts it when needed; when it cannot be, "playStopped" is queued
+    // for when its samples would have ended. An ended clip is stopped.
+    bool Poll();
+    // Takes the clip's queued messages off and resets and closes the device.
+    void Stop();
+    // "internal" keeps the playback polled every 250 ms and, at its end, sends "playStopped" and
+    // deletes a disposable clip.
+    void Timer(ZtNameRef name, ZtParameter* parameters) override;
+
     const ZtPropertyTable* GetPropertyTable() const override;
     uint32_t GetSize() const { return m_size; }
     const uint8_t* GetSamples() const { return m_samples; }
@@ -41,10 +60,6 @@ public:
     uint16_t GetLoudness() const { return m_loudness; }
     // 0 to 100 (more counts as 100); flag bit 14 says whether it differs from 100.
     void SetLoudness(uint16_t loudness);
-    // Reads a whole sound file (".snd", AIFF, WAVE, anything else as raw samples at 11000 a
-    // second) into the clip and names it after the path's last component; false when the stream
-    // cannot be read or a header's chunks run past the data.
-    bool Import(ZtStringRef name, ZtSystemFileHandle* stream);
 
     // ---- Property accessors.
     void GetSize(ZtExecContext& context, uint32_t& r_size);
@@ -56,6 +71,10 @@ public:
     void SetPlayDestination(ZtExecContext& context, int32_t destination);
 
 private:
+    // Puts the data into the form wave output plays: mu-law decoded into a new buffer (the imported
+    // data kept for the record), big-endian samples made little-endian and 8-bit ones unsigned.
+    bool ConvertForPlayback();
+
     uint32_t m_size = 0;
     uint8_t* m_samples = nullptr;
     uint16_t m_format = 0;
@@ -64,7 +83,26 @@ private:
     uint16_t m_rate = 8000;
     uint16_t m_loudness = 100;
     bool m_dispose = false;
+    // The data as imported, kept while playback uses a decoded copy.
+    uint32_t m_imported_size = 0;
+    uint8_t* m_imported_samples = nullptr;
+    uint16_t m_imported_format = 0;
 };
+
+// Polls the playing clip and finishes it when it has ended (ZtAudioFinishCurrentClip); true while
+// one plays.
+bool ZtAudioCheckCurrentClip();
+// Whether the next playback loops.
+void ZtAudioSetLooping(bool looping);
+// Whether wave output was found at start-up.
+bool ZtAudioIsAvailable();
+// At start-up: reads the device volume into the template clip's loudness and notes whether wave
+// output answers.
+void ZtAudioInitialize();
+// The global "playloudness": the device volume as 1 to 100 (0 when no device answers); setting it
+// tells every open player, sets the device volume and the template clip's loudness.
+uint16_t ZtAudioGetGlobalLoudness();
+void ZtAudioSetGlobalLoudness(uint16_t loudness);
 
 // Stops the clip that is playing and finishes it (ZtAudioFinishCurrentClip); nothing when none is.
 void ZtAudioStopCurrentClip();

@@ -362,11 +362,34 @@ public:
     // Frees the menu and prepares it again, and flags the owning group's menu bar.
     void RebuildMenu();
 
-    // ---- Drawing (button_draw.cpp).
+    // ---- Drawing (button_draw.cpp): the look follows the global look and feel, or the native
+    // theme's widgets where the theme draws them.
     void Draw(ZtDrawingContext* context, ZtRectangle dirty, bool isolated, bool sprite) override;
     int32_t GetThemeClass() const override;
+    int32_t GetThemePart() const override { return 0; }
     uint32_t GetThemeState() const override;
     void GetThemeInfo(ZtThemeDrawInfo& r_info) override;
+    // One label line at baseline `y`: its accelerator text, underline and strikeout (text style bits
+    // 0x1000, 0x2000) across `width`, and the mnemonic underline when the mnemonic falls on the line
+    // (`first` is the line's offset in the label).
+    void DrawLabelLine(ZtDrawingContext* context, int32_t x, int32_t y, int32_t width, ZtRectangle rect,
+                       ZtStringRef text, uint16_t style, uint32_t first);
+    // The parts of the looks, drawn into the button's drawing rectangle.
+    void DrawCheckMark(ZtDrawingContext* context, ZtRectangle rect);
+    void DrawRadioMark(ZtDrawingContext* context, ZtRectangle rect);
+    void DrawTabs(ZtDrawingContext* context, ZtRectangle rect);
+    void DrawPulldownFrame(ZtDrawingContext* context, ZtRectangle rect);
+    void DrawCascadeArrow(ZtDrawingContext* context, ZtRectangle rect);
+    // Draws the frame and arrow of an option menu and narrows `x_label` to the value area.
+    void DrawOptionFrame(ZtDrawingContext* context, ZtRectangle rect, ZtRectangle& x_label);
+    void DrawComboFrame(ZtDrawingContext* context, ZtRectangle rect);
+    void DrawThemedPushButton(ZtDrawingContext* context, ZtRectangle rect);
+    void DrawMacDefaultRing(ZtDrawingContext* context, ZtRectangle rect);
+    void DrawMacFrame(ZtDrawingContext* context, ZtRectangle rect);
+    void DrawMacArrowBox(ZtDrawingContext* context, ZtRectangle rect);
+    // The width a tab takes beyond its label: the theme's spacing, the slanted sides of the
+    // "Macintosh" tabs, else 12.
+    int32_t TabSpacing();
 
     // ---- The property table's accessors (properties/button_properties.cpp).
     void GetStyle(ZtExecContext& context, int32_t& r_style);
@@ -462,6 +485,7 @@ public:
     uint8_t GetIconGravity() const { return m_icon_gravity; }
     uint8_t GetMenuItemKind() const { return m_menu_item_kind; }
     bool GetPickByName() const { return m_pick_by_name; }
+    bool GetMouseOver() const { return m_mouse_over; }
     const ZtButtonIcons* GetIcons() const { return m_icons; }
     ZtStringRef GetAcceleratorTextValue() const
     {
@@ -499,6 +523,11 @@ private:
     void PickMenuEntry(ZtButton* chosen);
     // Press tracking of a button without an open menu.
     bool ArmedMove(int32_t x, int32_t y);
+    // Draws the button's widget of theme class `kind` through the native theme, with `extra` state
+    // bits; false when no theme draws it.
+    bool DrawThemeWidget(ZtDrawingContext* context, uint32_t kind, uint32_t extra, ZtRectangle rect);
+    // Draws the current icon centred on (x, y).
+    void DrawIconAt(ZtDrawingContext* context, int32_t x, int32_t y);
     // The tool in effect for the button.
     uint32_t ToolInEffect() const;
 
@@ -546,3 +575,12 @@ extern uint32_t g_buttonMenuOpenTime;
 // The tab under the press of a tabbed button, and the tab under the pointer (-1 for none).
 extern uint16_t g_buttonPressedTab;
 extern int16_t g_buttonHoveredTab;
+
+// The four radio marks of the emulated "Macintosh" look (off, pressed off, on, pressed on), 16 by
+// 16. Made when that look comes into use without a native theme; making them again first frees
+// the earlier set. False when memory runs out (the marks are then drawn as circles).
+bool ZtButtonCreateMarkImages();
+void ZtButtonFreeMarkImages();
+// Whether the stack draws its controls over a themed background (object flag 0x200000 with its
+// further flag 0x40).
+bool ZtStackHasThemedBackground(const ZtStack* stack);

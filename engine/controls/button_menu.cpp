@@ -10,6 +10,7 @@
 #include "engine/controls/button.h"
 #include "engine/core/engine_names.h"
 #include "engine/core/globals.h"
+#include "engine/platform/windows/theme.h"
 #include "engine/core/mode_hooks.h"
 #include "engine/core/screen.h"
 #include "engine/objects/card.h"
@@ -919,8 +920,6 @@ bool ZtButton::GetSelectedLine(ZtStringRef& r_text)
 uint32_t ZtButton::TabAtPoint(int32_t& x_start)
 {
     uint32_t count = GetMenuItemCount();
-    ZtRectangle measured = MeasureText(kZtEmptyString);
-    int32_t ascent = -measured.y;
     for (uint32_t i = 0; i < count; ++i) {
         ZtStringRef item = GetMenuItem(i);
         ZtStringRef shown = item;
@@ -930,7 +929,7 @@ uint32_t ZtButton::TabAtPoint(int32_t& x_start)
             shown = trimmed;
         int32_t width = MeasureText(shown).width;
         ZtValueRelease(trimmed);
-        width += g_lookAndFeel == 4 ? (2 * (ascent + 10)) / 3 + 7 : 12;
+        width += TabSpacing();
         x_start += width;
         if (x_start > m_mouse_x) return i;
     }
@@ -944,6 +943,8 @@ int32_t ZtButton::MeasureTabs()
     int32_t width = 0;
     TabAtPoint(width);
     m_mouse_x = saved;
+    // Under a native theme the strip's own ends take room as well.
+    if (g_theme != nullptr && g_theme->IsLoaded()) width += g_theme->GetMetric(0) + g_theme->GetMetric(1);
     return width;
 }
 

@@ -147,6 +147,14 @@ public:
     // without content or when it cannot be decoded.
     bool LockBitmap(ZtImageBitmap*& r_bitmap);
     void UnlockBitmap(ZtImageBitmap* bitmap);
+    // Draws the whole current frame at its own size centred on (x, y) (each half rounded down),
+    // with the image's ink and blend level; buttons draw their icons and fields their image runs
+    // through it.
+    void DrawCentered(ZtDrawingContext* context, int32_t x, int32_t y);
+    // Draws the whole current frame into `rect` by an icon gravity: horizontally at the left (1, 5,
+    // 7), centred (2, 4, 9), at the right (3, 6, 8) or stretched (10 to 12); vertically centred (1,
+    // 3, 9), at the top (2, 5, 6), at the bottom (4, 7, 8) or stretched (10 to 12).
+    void DrawAligned(ZtDrawingContext* context, ZtRectangle rect, uint32_t position);
     // The transform from the content's pixels into the rectangle: a rotation for an angle (which
     // resizes and recentres the rectangle unless its location is locked), else a scale to the
     // rectangle's size and the flips; none when the content shows as it is.

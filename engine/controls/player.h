@@ -98,6 +98,8 @@ public:
     // the device closed cleanly.
     virtual bool StopAndClose();
     virtual void StepForward();
+    // Told when the global play loudness is set; neither media path keeps anything of it.
+    virtual void NoteGlobalLoudness() {}
     virtual void StepBackward();
     // The open device told of the end of a play (notification `code`, 1 for success): the player
     // sends "playStopped" with its name.

@@ -201,6 +201,7 @@ bool ZtEngineOpen(int32_t count, ZtStringRef* arguments, ZtStringRef* environmen
     g_templateGraphic = new (std::nothrow) ZtGraphic;
     g_templateAudioClip = new (std::nothrow) ZtAudioClip;
     g_templateVideoClip = new (std::nothrow) ZtVideoClip;
+    ZtAudioInitialize();
 
     // A clipboard that cannot be made stays null; what uses it skips it.
     g_clipboard = ZtClipboardCreateSystem();
@@ -322,6 +323,7 @@ int32_t ZtEngineClose()
     g_templateCard = nullptr;
     delete g_theme;
     g_theme = nullptr;
+    ZtButtonFreeMarkImages();
     if (g_screen != nullptr) g_screen->Close(true);
     delete g_templateImage;
     g_templateImage = nullptr;

@@ -2,6 +2,7 @@
 
 #include "engine/exec/engine.h"
 
+#include "engine/controls/audio_clip.h"
 #include "engine/core/globals.h"
 #include "engine/core/screen.h"
 #include "engine/objects/card.h"
@@ -110,6 +111,7 @@ void ZtEngineExecQuit(ZtExecContext&, int32_t exit_code)
 
 void ZtEngineExecWaitFor(ZtExecContext& context, double duration, uint32_t unit, bool with_messages)
 {
+    ZtAudioCheckCurrentClip();
     double seconds = unit == 129 ? duration / 1000 : unit == 236 ? duration / 60 : duration;
     if (g_screen == nullptr) return;
     bool any_event = unit == 0 && with_messages;

@@ -10,12 +10,15 @@
 #include "engine/controls/player_recording.h"
 #include "engine/controls/quicktime.h"
 #include "engine/controls/video_clip.h"
+#include "engine/core/engine_names.h"
 #include "engine/core/globals.h"
 #include "engine/core/local_urls.h"
+#include "engine/core/screen.h"
 #include "engine/objects/card.h"
 #include "engine/objects/stack.h"
 #include "engine/script/exec_context.h"
 #include "engine/script/keyword_tables.h"
+#include "engine/system/file_handle.h"
 #include "engine/system/system.h"
 
 namespace {
@@ -88,6 +91,8 @@ void ApplyOperation(ZtPlayer* player, uint32_t operation)
 
 void ZtMultimediaEvalSound(ZtExecContext& context, ZtStringRef& r_result)
 {
+    // A clip that has ended meanwhile is finished first.
+    ZtAudioCheckCurrentClip();
     ZtAudioClip* clip = g_playingAudioClip;
     ZtNameRef name = clip != nullptr ? clip->GetName() : nullptr;
     if (clip == nullptr) return AnswerCString(context, "done", r_result);
@@ -159,11 +164,49 @@ void ZtMultimediaExecAnswerRecord(ZtExecContext& context)
 
 // ---- Playing.
 
-void ZtMultimediaExecPlayAudioClip(ZtExecContext&, ZtObject*, uint32_t, ZtStringRef, bool)
+void ZtMultimediaExecPlayAudioClip(ZtExecContext& context, ZtObject* stack_object, uint32_t kind,
+                                   ZtStringRef name, bool looping)
 {
-    // This host has no sound output, so audio clips do not play: the playing one is stopped and
-    // nothing more happens.
     ZtAudioStopCurrentClip();
+    ZtStack* stack = StackOrDefault(stack_object);
+    if (!ZtAudioIsAvailable() || stack == nullptr) return;
+    ZtObject* found = stack->FindClipByOrdinal(kind, name, kZtChunkTypeAudioClip);
+    if (found == nullptr) found = stack->GetObjectByName(kZtChunkTypeAudioClip, name);
+    ZtAudioClip* clip = static_cast<ZtAudioClip*>(found);
+    if (clip == nullptr) {
+        // A file of that name, else what the name fetches as a URL, played once.
+        ZtSystemFileHandle* stream = nullptr;
+        ZtDataRef data = nullptr;
+        if (ZtSystemExists(name, true)) {
+            stream = ZtSystemOpenFile(name, kZtFileOpenRead, false, false, 0);
+        } else {
+            ZtValueRef value = nullptr;
+            ZtNetworkFetchUrl(context, name, value);
+            bool have = value != nullptr && context.ConvertToData(value, data) && ZtDataGetLength(data) != 0;
+            ZtValueRelease(value);
+            if (!have) {
+                ZtValueRelease(data);
+                context.SetTheResultToCString("no data in audioClip");
+                return;
+            }
+            stream = ZtFileCreateMemoryReader(ZtDataGetBytePtr(data), ZtDataGetLength(data));
+        }
+        clip = stream != nullptr ? new (std::nothrow) ZtAudioClip : nullptr;
+        bool imported = clip != nullptr && clip->Import(name, stream);
+        if (stream != nullptr) ZtFileClose(stream);
+        ZtValueRelease(data);
+        if (!imported) {
+            delete clip;
+            context.SetTheResultToCString("error reading audioClip");
+            context.SetStatus(kZtExecStatusError);
+            return;
+        }
+        clip->SetDisposable();
+    }
+    ZtAudioSetLooping(looping);
+    g_playingAudioClip = clip;
+    // Playback goes on through the clip's own timer while the engine waits.
+    if (ZtAudioCheckCurrentClip() && g_screen != nullptr) g_screen->DelayMessage(clip, g_nameInternal, 250);
 }
 
 void ZtMultimediaExecPlayStopAudio(ZtExecContext&)
@@ -491,14 +534,12 @@ void ZtMultimediaSetPlayDestination(ZtExecContext& context, int32_t destination)
 
 void ZtMultimediaGetPlayLoudness(ZtExecContext&, uint16_t& r_loudness)
 {
-    // The sound output's volume; with no output device it is the loudness last set.
-    r_loudness = g_templateAudioClip != nullptr ? g_templateAudioClip->GetLoudness() : 100;
+    r_loudness = ZtAudioGetGlobalLoudness();
 }
 
 void ZtMultimediaSetPlayLoudness(ZtExecContext&, uint16_t loudness)
 {
-    if (loudness > 100) loudness = 100;
-    if (g_templateAudioClip != nullptr) g_templateAudioClip->SetLoudness(loudness);
+    ZtAudioSetGlobalLoudness(loudness);
 }
 
 void ZtMultimediaGetQtIdleRate(ZtExecContext&, uint16_t& r_rate)

@@ -95,10 +95,6 @@ void ZtInterfaceExecImportSnapshotOfObject(ZtExecContext&, ZtObject* object, con
     Record("ImportSnapshotOfObject " + Text(object) + " " + Text(rectangle) + " " +
            (effects ? "effects" : "plain") + " " + Text(size));
 }
-void ZtInterfaceExecImportAudioClip(ZtExecContext&, ZtStringRef file)
-{
-    Record("ImportAudioClip " + Text(file));
-}
 void ZtInterfaceExecImportVideoClip(ZtExecContext&, ZtStringRef file)
 {
     Record("ImportVideoClip " + Text(file));

@@ -5,6 +5,7 @@
 
 #include <cmath>
 
+#include "engine/controls/button.h"
 #include "engine/controls/image.h"
 #include "engine/core/globals.h"
 #include "engine/core/screen.h"
@@ -418,6 +419,7 @@ void ZtInterfaceSetLookAndFeel(ZtExecContext&, int32_t value)
     g_lookAndFeel = uint16_t(value);
     delete g_theme;
     g_theme = nullptr;
+    if (changed && g_lookAndFeel == 4) ZtButtonCreateMarkImages();
     if (changed) RedrawOpenStacks();
     if (field != nullptr && g_activeField == field) field->KeyboardFocus();
 }

@@ -36,6 +36,18 @@ uint32_t Order32(uint32_t value)
 
 } // namespace
 
+uint16_t ZtByteOrderSwap16InPlace(uint16_t& x_value)
+{
+    x_value = Order16(x_value);
+    return x_value;
+}
+
+uint32_t ZtByteOrderSwap32InPlace(uint32_t& x_value)
+{
+    x_value = Order32(x_value);
+    return x_value;
+}
+
 bool ZtIOHasBytesLeft(ZtSystemFileHandle* handle, uint64_t count)
 {
     int64_t size = ZtFileGetSize(handle);

@@ -38,6 +38,12 @@ constexpr uint32_t kZtIOCompactLengthMaximum = 0x7FFFFFFF;
 // Whether the handle can still hold `count` bytes after its position; a handle that cannot tell its
 // size (a pipe) answers true, and its reads fail when the bytes are missing. Readers check every
 // length and count taken from the data with it before they allocate.
+// A big-endian value read as it lay in memory, put in host order in place while g_ioByteSwap is
+// set (the host is little-endian); answers the value. The sound importers clear the flag for the
+// little-endian headers of WAVE files.
+uint16_t ZtByteOrderSwap16InPlace(uint16_t& x_value);
+uint32_t ZtByteOrderSwap32InPlace(uint32_t& x_value);
+
 bool ZtIOHasBytesLeft(ZtSystemFileHandle* handle, uint64_t count);
 
 // ---- Raw transfer, through the mode's stack-byte hooks.

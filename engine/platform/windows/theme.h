@@ -11,6 +11,8 @@
 #include "foundation/include/zt_string.h"
 #include "foundation/include/zt_value.h"
 
+class ZtButton;
+class ZtControl;
 class ZtDrawingContext;
 
 struct ZtImageBitmap;
@@ -43,6 +45,10 @@ enum : uint32_t
     kZtWidgetStateHoverVariant = 1u << 6,
 
     kZtWidgetAttributeVertical = 1u << 14,
+    // Where tabs stand against their pane: below it (bit 15) instead of above; with the vertical
+    // bit, on its right (bit 13) instead of its left.
+    kZtWidgetAttributeTabsFarSide = 1u << 13,
+    kZtWidgetAttributeTabsBelow = 1u << 15,
 
     kZtWidgetDataRange = 1,
     kZtWidgetDataClip = 4,
@@ -146,6 +152,26 @@ public:
                             bool selected)
     {
         (void)context, (void)rect, (void)clip, (void)selected;
+        return false;
+    }
+
+    // The background of a menu-bar pulldown button and of a built menu's item; true when the theme
+    // drew it (the button's text then takes the colour over a themed background).
+    virtual bool DrawButtonPart(ZtDrawingContext* context, const ZtRectangle& rect, ZtButton* button)
+    {
+        (void)context, (void)rect, (void)button;
+        return false;
+    }
+    virtual bool DrawMenuButtonPart(ZtDrawingContext* context, const ZtRectangle& rect, ZtButton* button)
+    {
+        (void)context, (void)rect, (void)button;
+        return false;
+    }
+    // A control's background on a themed stack background; true when drawn.
+    virtual bool DrawControlBackground(ZtDrawingContext* context, const ZtRectangle& rect,
+                                       const ZtRectangle& clip, ZtControl* control)
+    {
+        (void)context, (void)rect, (void)clip, (void)control;
         return false;
     }
 

@@ -6,11 +6,13 @@
 #include <cmath>
 #include <new>
 
+#include "engine/controls/button.h"
 #include "engine/core/globals.h"
 #include "engine/core/screen.h"
 #include "engine/graphics/image/image_bitmap.h"
 #include "engine/graphics/layer/context_draw.h"
 #include "engine/graphics/render/drawing_context.h"
+#include "engine/objects/stack_list.h"
 #include "engine/platform/windows/gdi_helpers.h"
 #include "foundation/include/zt_string_encoding.h"
 #include "platform/win32/include/zt_win32_registry.h"
@@ -706,11 +708,19 @@ bool ZtWindowsTheme::DrawWidget(ZtDrawingContext* context, const ZtWidgetInfo& w
         return RecordWidget(context, widget, rect, &t_clip);
     }
     case 15: {
-        // The selected tab stands out: wider by a pixel each side and one higher.
-        ZtRectangle t_tab =
-            Has(widget, kZtWidgetStateChecked)
-                ? Rect(rect.x - 1, rect.y - 1, int32_t(rect.width) + 2, int32_t(rect.height) + 1)
-                : rect;
+        // The selected tab stands out: a pixel wider on each side along the strip, and one pixel
+        // further out, away from the pane it belongs to.
+        ZtRectangle t_tab = rect;
+        if (Has(widget, kZtWidgetStateChecked)) {
+            const bool t_far = (widget.attributes & kZtWidgetAttributeTabsFarSide) != 0;
+            const bool t_below = (widget.attributes & kZtWidgetAttributeTabsBelow) != 0;
+            if (t_vertical)
+                t_tab = Rect(t_far ? rect.x : rect.x - 1, rect.y - 1, int32_t(rect.width) + 1,
+                             int32_t(rect.height) + 2);
+            else
+                t_tab = Rect(rect.x - 1, t_below ? rect.y : rect.y - 1, int32_t(rect.width) + 2,
+                             int32_t(rect.height) + 1);
+        }
         return RecordWidget(context, widget, t_tab, nullptr);
     }
     case 56:
@@ -775,9 +785,83 @@ bool ZtWindowsTheme::DrawPart19(ZtDrawingContext* context, const ZtRectangle& re
     return Record(context, t_menu, 7, selected ? 1 : 2, rect, &clip);
 }
 
+bool ZtWindowsTheme::DrawButtonPart(ZtDrawingContext* context, const ZtRectangle& rect, ZtButton* button)
+{
+    HTHEME t_menu = m_loaded ? m_handles[kMenu] : nullptr;
+    if (t_menu == nullptr || button == nullptr) return false;
+    int32_t t_state = button->IsHighlighted() ? 3 : button->GetMouseOver() ? 2 : 1;
+    if ((button->GetFlags() & kZtObjectFlagDisabled) != 0) t_state += 3;
+    return Record(context, t_menu, 8, t_state, rect, nullptr);
+}
+
+bool ZtWindowsTheme::DrawMenuButtonPart(ZtDrawingContext* context, const ZtRectangle& rect, ZtButton* button)
+{
+    HTHEME t_menu = m_loaded ? m_handles[kMenu] : nullptr;
+    if (t_menu == nullptr || button == nullptr) return false;
+    const uint32_t t_flags = button->GetFlags();
+    const bool t_disabled = (t_flags & kZtObjectFlagDisabled) != 0;
+    const bool t_hilited = button->IsHighlighted();
+    // An item gets the item face (hot while the pointer has it), a separator the separator line.
+    bool t_drawn;
+    if (button->GetMenuItemKind() == 2) {
+        t_drawn = Record(context, t_menu, 15, 1, rect, nullptr);
+    } else {
+        const bool t_armed = (button->GetState() & kZtButtonStateArmed) != 0;
+        t_drawn = Record(context, t_menu, 14, (t_armed ? 2 : 1) + (t_disabled ? 2 : 0), rect, nullptr);
+    }
+    const uint32_t t_family = t_flags & kZtButtonFamilyMask;
+    if ((t_family == kZtButtonFamilyCheckBox || t_family == kZtButtonFamilyRadio) && t_hilited) {
+        ZtRectangle t_box = Rect(rect.x, rect.y + (int32_t(rect.height) - 22) / 2, 22, 22);
+        Record(context, t_menu, 12, t_disabled ? 1 : 2, t_box, nullptr);
+        Record(context, t_menu, 11, (t_family == kZtButtonFamilyCheckBox ? 1 : 3) + (t_disabled ? 1 : 0), t_box,
+               nullptr);
+    }
+    if (button->GetMenuMode() == kZtButtonMenuModeCascade)
+        Record(context, t_menu, 16, t_disabled ? 2 : 1, Rect(rect.x + int32_t(rect.width) - 17, rect.y, 17, rect.height),
+               nullptr);
+    return t_drawn;
+}
+
 bool ZtWindowsTheme::DrawTheme(uint32_t kind, const ZtThemeWidgetInfo* info, ZtGContextRef context)
 {
     return kind == 9 && info != nullptr && ZtWindowsThemeRenderOperation(context, *info);
+}
+
+// ---- The entry points on the loaded theme.
+
+namespace {
+
+ZtWindowsTheme& LoadedOrPlain()
+{
+    static ZtWindowsTheme s_unloaded;
+    return s_loaded_theme != nullptr ? *s_loaded_theme : s_unloaded;
+}
+
+} // namespace
+
+HTHEME ZtWindowsThemeGetHandle(uint32_t type)
+{
+    return LoadedOrPlain().GetHandle(type);
+}
+
+void ZtWindowsThemeScrollbarRects(const ZtWidgetInfo& widget, const ZtRectangle& rect,
+                                  ZtWindowsThemeBarRects& r_rects)
+{
+    LoadedOrPlain().ScrollbarRects(widget, rect, r_rects);
+}
+
+void ZtWindowsThemeSliderRects(const ZtWidgetInfo& widget, const ZtRectangle& rect,
+                               ZtWindowsThemeBarRects& r_rects)
+{
+    LoadedOrPlain().SliderRects(widget, rect, r_rects);
+}
+
+void ZtWindowsThemeHandleSystemChange()
+{
+    if (g_theme == nullptr || g_theme->GetThemeId() != 6) return;
+    g_theme->Unload();
+    g_theme->Load();
+    if (g_openStacks != nullptr) g_openStacks->RedrawAll();
 }
 
 // ---- Drawing recorded operations back.

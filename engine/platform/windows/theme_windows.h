@@ -58,6 +58,10 @@ public:
                         bool with_header) override;
     bool DrawPart19(ZtDrawingContext* context, const ZtRectangle& rect, const ZtRectangle& clip,
                     bool selected) override;
+    // The menus' parts: the face of a menu-bar pulldown button, and of a built menu's item with its
+    // check mark and submenu arrow.
+    bool DrawButtonPart(ZtDrawingContext* context, const ZtRectangle& rect, ZtButton* button) override;
+    bool DrawMenuButtonPart(ZtDrawingContext* context, const ZtRectangle& rect, ZtButton* button) override;
     // Draws a recorded operation back (ZtWindowsThemeRenderOperation).
     bool DrawTheme(uint32_t kind, const ZtThemeWidgetInfo* info, ZtGContextRef context) override;
 
@@ -93,6 +97,19 @@ private:
 
 // A new Windows theme, not loaded; null when memory runs out.
 ZtWindowsTheme* ZtWindowsThemeCreate();
+
+// The entry points on the engine's loaded Windows theme (an unloaded one when none is loaded):
+// the theme handle of a widget type's class (null without one) and the scrollbar and slider
+// layouts.
+HTHEME ZtWindowsThemeGetHandle(uint32_t type);
+void ZtWindowsThemeScrollbarRects(const ZtWidgetInfo& widget, const ZtRectangle& rect,
+                                  ZtWindowsThemeBarRects& r_rects);
+void ZtWindowsThemeSliderRects(const ZtWidgetInfo& widget, const ZtRectangle& rect,
+                               ZtWindowsThemeBarRects& r_rects);
+
+// The system's theme or colours changed: the Windows theme is loaded again (its handles reopen on
+// next use) and every open stack redraws. Nothing while another look is in use.
+void ZtWindowsThemeHandleSystemChange();
 
 // The visual-styles part and state of a widget (values of the system's visual styles); false for
 // a widget type with no part.

@@ -10,12 +10,14 @@
 #include <string>
 #include <vector>
 
+#include "engine/controls/button.h"
 #include "engine/core/globals.h"
 #include "engine/graphics/image/image_bitmap.h"
 #include "engine/graphics/render/graphics_context.h"
 #include "engine/platform/windows/gdi_helpers.h"
 #include "foundation/include/zt_string_encoding.h"
 #include "platform/win32/include/zt_win32_registry.h"
+#include "tests/support/drawing_context_double.h"
 
 namespace {
 
@@ -325,6 +327,134 @@ TEST_F(WindowsTheme, ScrollbarsDrawPartByPart)
     EXPECT_EQ(t_pixels[30 * 17 + 8], 0xFFF0F0F0u); // the track above the thumb
     EXPECT_EQ(t_pixels[55 * 17 + 2], 0xFFE1E1E1u); // the thumb's face beside its gripper
     EXPECT_EQ(t_pixels[2 * 17 + 2], 0xFFE1E1E1u);  // the arrow button's face
+}
+
+// Keeps the theme operations drawn into it.
+class ThemeRecorder : public ZtTestDrawingContext
+{
+public:
+    bool DrawTheme(uint32_t kind, const ZtThemeWidgetInfo* info) override
+    {
+        if (kind == 9 && info != nullptr) operations.push_back(*info);
+        return true;
+    }
+    std::vector<ZtThemeWidgetInfo> operations;
+};
+
+TEST_F(WindowsTheme, MenuButtonsDrawTheMenuThemesParts)
+{
+    if (m_theme.GetSystemVersion() < 0x600) {
+        // Before Windows 6.0 there is no menu theme, and the engine draws menus itself.
+        ThemeRecorder t_context;
+        ZtButton t_button;
+        EXPECT_FALSE(m_theme.DrawButtonPart(&t_context, ZtRectangle{0, 0, 60, 20}, &t_button));
+        EXPECT_FALSE(m_theme.DrawMenuButtonPart(&t_context, ZtRectangle{0, 0, 60, 20}, &t_button));
+        return;
+    }
+    struct Part
+    {
+        int32_t part, state;
+        ZtRectangle rect;
+    };
+    const ZtRectangle kRect{10, 0, 100, 30};
+    const struct
+    {
+        const char* what;
+        bool menu_item; // DrawMenuButtonPart, else DrawButtonPart
+        uint32_t family;
+        uint8_t mode, kind;
+        bool hilited, armed, disabled;
+        std::vector<Part> parts;
+    } kCases[] = {
+        {"pulldown", false, 5, 7, 0, false, false, false, {{8, 1, kRect}}},
+        {"pulldown hilited", false, 5, 7, 0, true, false, false, {{8, 3, kRect}}},
+        {"pulldown disabled", false, 5, 7, 0, false, false, true, {{8, 4, kRect}}},
+        {"item", true, 7, 0, 1, false, false, false, {{14, 1, kRect}}},
+        {"item under the pointer", true, 7, 0, 1, false, true, false, {{14, 2, kRect}}},
+        {"disabled item", true, 7, 0, 1, false, false, true, {{14, 3, kRect}}},
+        {"separator", true, 7, 0, 2, false, false, false, {{15, 1, kRect}}},
+        {"checked item", true, 3, 0, 1, true, false, false, {{14, 1, kRect}, {12, 2, {10, 4, 22, 22}}, {11, 1, {10, 4, 22, 22}}}},
+        {"disabled radio item", true, 4, 0, 1, true, false, true, {{14, 3, kRect}, {12, 1, {10, 4, 22, 22}}, {11, 4, {10, 4, 22, 22}}}},
+        {"unchecked item", true, 3, 0, 1, false, false, false, {{14, 1, kRect}}},
+        {"submenu", true, 7, 10, 1, false, false, false, {{14, 1, kRect}, {16, 1, {93, 0, 17, 30}}}},
+    };
+    for (const auto& c : kCases) {
+        SCOPED_TRACE(c.what);
+        ZtButton t_button;
+        t_button.ChangeFlags(kZtButtonFamilyMask, false);
+        t_button.ChangeFlags(c.family, true);
+        t_button.ChangeFlags(kZtObjectFlagDisabled, c.disabled);
+        t_button.StoreMenuMode(c.mode);
+        t_button.StoreMenuItemKind(c.kind);
+        t_button.SetState(kZtButtonStateHilited, c.hilited);
+        t_button.SetState(kZtButtonStateArmed, c.armed);
+        ThemeRecorder t_context;
+        bool t_drawn = c.menu_item ? m_theme.DrawMenuButtonPart(&t_context, kRect, &t_button)
+                                   : m_theme.DrawButtonPart(&t_context, kRect, &t_button);
+        EXPECT_TRUE(t_drawn);
+        ASSERT_EQ(t_context.operations.size(), c.parts.size());
+        for (size_t i = 0; i < c.parts.size(); ++i) {
+            const ZtThemeWidgetInfo& t_operation = t_context.operations[i];
+            EXPECT_EQ(t_operation.part, c.parts[i].part) << i;
+            EXPECT_EQ(t_operation.state, c.parts[i].state) << i;
+            const ZtRectangle& t_rect = c.parts[i].rect;
+            EXPECT_EQ(t_operation.draw_rect.x, t_rect.x) << i;
+            EXPECT_EQ(t_operation.draw_rect.y, t_rect.y) << i;
+            EXPECT_EQ(t_operation.draw_rect.width, t_rect.width) << i;
+            EXPECT_EQ(t_operation.draw_rect.height, t_rect.height) << i;
+        }
+    }
+}
+
+TEST_F(WindowsTheme, TheChosenTabGrowsAwayFromItsPane)
+{
+    const struct
+    {
+        const char* what;
+        uint32_t state, attributes;
+        ZtRectangle rect;
+    } kCases[] = {
+        {"unchosen", 0, 0, {20, 10, 40, 20}},
+        {"above the pane", kZtWidgetStateChecked, 0, {19, 9, 42, 21}},
+        {"below the pane", kZtWidgetStateChecked, kZtWidgetAttributeTabsBelow, {19, 10, 42, 21}},
+        {"left of the pane", kZtWidgetStateChecked, kZtWidgetAttributeVertical, {19, 9, 41, 22}},
+        {"right of the pane", kZtWidgetStateChecked, kZtWidgetAttributeVertical | kZtWidgetAttributeTabsFarSide,
+         {20, 9, 41, 22}},
+    };
+    for (const auto& c : kCases) {
+        SCOPED_TRACE(c.what);
+        ThemeRecorder t_context;
+        ASSERT_TRUE(m_theme.DrawWidget(&t_context, Widget(15, c.state, c.attributes), ZtRectangle{20, 10, 40, 20}));
+        ASSERT_EQ(t_context.operations.size(), 1u);
+        const ZtRectangle& t_rect = t_context.operations[0].draw_rect;
+        EXPECT_EQ(t_rect.x, c.rect.x);
+        EXPECT_EQ(t_rect.y, c.rect.y);
+        EXPECT_EQ(t_rect.width, c.rect.width);
+        EXPECT_EQ(t_rect.height, c.rect.height);
+    }
+}
+
+TEST_F(WindowsTheme, ASystemThemeChangeLoadsTheThemeAgain)
+{
+    g_theme = &m_theme;
+    ASSERT_NE(ZtWindowsThemeGetHandle(24), nullptr);
+    m_theme.Library().DrawThemeBackground = nullptr;
+    ZtWindowsThemeHandleSystemChange();
+    EXPECT_TRUE(m_theme.IsLoaded());
+    EXPECT_NE(m_theme.Library().DrawThemeBackground, nullptr) << "the library's functions are found again";
+    EXPECT_NE(ZtWindowsThemeGetHandle(24), nullptr);
+
+    // Another look keeps no Windows theme to reload.
+    g_theme = nullptr;
+    ZtWindowsThemeHandleSystemChange();
+    EXPECT_TRUE(m_theme.IsLoaded());
+
+    // The layouts on the loaded theme: a scrollbar too short for a thumb is two arrows.
+    ZtWindowsThemeBarRects t_rects;
+    ZtWindowsThemeScrollbarRects(Bar(24, true, 0, 0, 100, 10), ZtRectangle{0, 0, 17, 30}, t_rects);
+    EXPECT_TRUE(t_rects.halves);
+    EXPECT_EQ(t_rects.decrement_arrow.height, 15);
+    EXPECT_EQ(t_rects.increment_arrow.height, 15);
 }
 
 } // namespace

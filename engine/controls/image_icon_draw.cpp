@@ -1,0 +1,103 @@
+// Drawing an image's current frame placed by a point or a gravity: the icons of buttons and the
+// image runs of fields.
+
+#include "engine/controls/image.h"
+
+#include "engine/graphics/image/image_bitmap.h"
+#include "engine/graphics/layer/context.h"
+#include "engine/graphics/render/drawing_context.h"
+
+namespace {
+
+// Draws `bitmap` with its top-left corner at (x, y), scaled to `width` by `height`.
+void DrawBitmap(ZtDrawingContext* context, ZtImageBitmap* bitmap, int32_t x, int32_t y, int32_t width,
+                int32_t height)
+{
+    ZtGRaster raster;
+    ZtGImageRef image = nullptr;
+    if (!ZtGImageCreateWithRasterNoCopy(ZtImageBitmapToRaster(raster, bitmap, true), image)) return;
+    ZtImageDescriptor descriptor{};
+    descriptor.image = image;
+    descriptor.filter = kZtGImageFilterNone;
+    int32_t source_width = int32_t(bitmap->width), source_height = int32_t(bitmap->height);
+    if (width != source_width || height != source_height) {
+        // Stretched: the transform acts about the image's origin, which lands on (x, y).
+        descriptor.flags |= kZtImageDescriptorHasTransform;
+        descriptor.transform = ZtGAffineTransformMakeScale(float(width) / float(source_width),
+                                                           float(height) / float(source_height));
+    }
+    context->DrawImage(&descriptor, 0, 0, uint16_t(source_width), uint16_t(source_height), int16_t(x),
+                       int16_t(y));
+    ZtGImageRelease(image);
+}
+
+} // namespace
+
+void ZtImage::DrawCentered(ZtDrawingContext* context, int32_t x, int32_t y)
+{
+    ZtImageBitmap* bitmap = nullptr;
+    if (context == nullptr || !LockBitmap(bitmap)) return;
+    ZtInk ink = context->GetFunction();
+    uint8_t opacity = context->GetOpacity();
+    context->SetFunction(ZtInk(GetInk()));
+    context->SetOpacity(uint8_t(GetBlendLevel() * 255 / 100));
+    int32_t width = int32_t(bitmap->width), height = int32_t(bitmap->height);
+    DrawBitmap(context, bitmap, x - width / 2, y - height / 2, width, height);
+    context->SetFunction(ink);
+    context->SetOpacity(opacity);
+    UnlockBitmap(bitmap);
+}
+
+void ZtImage::DrawAligned(ZtDrawingContext* context, ZtRectangle rect, uint32_t position)
+{
+    ZtImageBitmap* bitmap = nullptr;
+    if (context == nullptr || !LockBitmap(bitmap)) return;
+    int32_t width = int32_t(bitmap->width), height = int32_t(bitmap->height);
+    int32_t x = rect.x, y = rect.y;
+    switch (position) {
+    case 2:
+    case 4:
+    case 9:
+        x = rect.x + rect.width / 2 - width / 2;
+        break;
+    case 3:
+    case 6:
+    case 8:
+        x = rect.x + rect.width - width;
+        break;
+    case 10:
+    case 11:
+    case 12:
+        width = rect.width;
+        break;
+    default:
+        break;
+    }
+    switch (position) {
+    case 1:
+    case 3:
+    case 9:
+        y = rect.y + rect.height / 2 - height / 2;
+        break;
+    case 4:
+    case 7:
+    case 8:
+        y = rect.y + rect.height - height;
+        break;
+    case 10:
+    case 11:
+    case 12:
+        height = rect.height;
+        break;
+    default:
+        break;
+    }
+    ZtInk ink = context->GetFunction();
+    uint8_t opacity = context->GetOpacity();
+    context->SetFunction(ZtInk(GetInk()));
+    context->SetOpacity(uint8_t(GetBlendLevel() * 255 / 100));
+    if (width > 0 && height > 0) DrawBitmap(context, bitmap, x, y, width, height);
+    context->SetFunction(ink);
+    context->SetOpacity(opacity);
+    UnlockBitmap(bitmap);
+}
