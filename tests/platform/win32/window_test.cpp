@@ -10,6 +10,7 @@
 
 #include "platform/win32/include/zt_win32_kernel.h"
 #include "platform/win32/include/zt_win32_time.h"
+#include "platform/win32/include/zt_win32_window_messages.h"
 #include "platform/win32/src/host.h"
 
 // Last: Xlib's macros (None, Bool) would clash with the test framework's names.
@@ -304,7 +305,8 @@ TEST_F(WindowTest, LongValuesGeometryAndFocus)
 
     g_seen.clear();
     ASSERT_TRUE(SetWindowPos(parent, HWND_TOP, 50, 60, 120, 90, SWP_NOACTIVATE));
-    EXPECT_EQ(Messages(parent), (std::vector<UINT>{WM_MOVE, WM_SIZE}));
+    EXPECT_EQ(Messages(parent),
+              (std::vector<UINT>{WM_WINDOWPOSCHANGING, WM_WINDOWPOSCHANGED, WM_MOVE, WM_SIZE}));
     RECT rect;
     ASSERT_TRUE(GetWindowRect(child, &rect));
     EXPECT_EQ(rect.left, 60);
