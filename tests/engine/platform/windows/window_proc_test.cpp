@@ -22,7 +22,9 @@
 #include "engine/objects/stack.h"
 #include "engine/objects/stack_list.h"
 #include "engine/platform/windows/relaunch.h"
+#include "engine/platform/windows/theme.h"
 #include "engine/platform/windows/windows_screen.h"
+#include "engine/script/debugger_hooks.h"
 #include "engine/script/error_list.h"
 #include "engine/script/exec_context.h"
 #include "engine/script/parameter.h"
@@ -207,9 +209,9 @@ protected:
         return static_cast<HWND>(m_screen.GetNativeWindowHandle(stack->GetOwnWindow()));
     }
     // The message as the pump hands it over from the Windows queue.
-    LRESULT Live(HWND window, UINT message, WPARAM wparam, LPARAM lparam)
+    LRESULT Live(HWND window, UINT message, WPARAM wparam, LPARAM lparam, uint32_t key_state = 2)
     {
-        ZtWindowsEventContext context{true, false, false, false, true, 2, 0};
+        ZtWindowsEventContext context{true, false, false, false, true, key_state, 0};
         ZtWindowsEventContext* saved = g_windowsEventContext;
         g_windowsEventContext = &context;
         LRESULT result = ZtWindowsScreen::WindowProc(window, message, wparam, lparam);
@@ -460,6 +462,101 @@ TEST_F(WindowProcTest, ARelaunchHandOverReachesTheFirstMainStackAsWords)
     s_log.clear();
     EXPECT_EQ(Live(m_screen.GetHiddenWindow(), WM_COPYDATA, 0, reinterpret_cast<LPARAM>(&other)), 0);
     EXPECT_TRUE(s_log.empty());
+}
+
+// Counts how often it is unloaded and loaded again.
+class CountingTheme : public ZtTheme
+{
+public:
+    explicit CountingTheme(uint32_t id) : m_id(id) {}
+    bool Load() override
+    {
+        ++loads;
+        return true;
+    }
+    void Unload() override { ++unloads; }
+    uint32_t GetThemeId() const override { return m_id; }
+    int loads = 0, unloads = 0;
+
+private:
+    uint32_t m_id;
+};
+
+TEST_F(WindowProcTest, ASystemThemeChangeReloadsTheWindowsThemeOnce)
+{
+    struct Case
+    {
+        const char* what;
+        uint32_t theme;
+        bool hidden_window;
+        UINT message;
+        int reloads;
+    };
+    const Case kCases[] = {
+        {"theme changed", 6, true, WM_THEMECHANGED, 1},
+        {"colours changed", 6, true, WM_SYSCOLORCHANGE, 1},
+        {"at a stack's window", 6, false, WM_THEMECHANGED, 0},
+        {"plain drawing", 0, true, WM_THEMECHANGED, 0},
+    };
+    ZtTheme* saved = g_theme;
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.what);
+        CountingTheme theme(c.theme);
+        g_theme = &theme;
+        EXPECT_EQ(Live(c.hidden_window ? m_screen.GetHiddenWindow() : WindowOf(m_first), c.message, 0, 0), 0);
+        EXPECT_EQ(theme.unloads, c.reloads);
+        EXPECT_EQ(theme.loads, c.reloads);
+    }
+    g_theme = saved;
+}
+
+TEST_F(WindowProcTest, InputForTheStackTheDebuggerIsStoppedInIsDropped)
+{
+    struct Case
+    {
+        UINT message;
+        WPARAM wparam;
+    };
+    const Case kCases[] = {
+        {WM_KEYDOWN, 'A'}, {WM_KEYUP, 'A'},   {WM_CHAR, 'a'},   {WM_LBUTTONDOWN, MK_LBUTTON},
+        {WM_LBUTTONUP, 0}, {WM_MOUSEMOVE, 0}, {WM_SETFOCUS, 0}, {WM_KILLFOCUS, 0},
+    };
+    g_debugWindow = m_first->GetOwnWindow();
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.message);
+        for (RecordedStack* stack : {m_first, m_second}) {
+            s_log.clear();
+            // A character comes with its key press.
+            Live(WindowOf(stack), c.message, c.wparam, MAKELPARAM(3 + int(c.message & 7), 4), 0);
+            if (stack == m_first) {
+                EXPECT_TRUE(s_log.empty()) << s_log.front();
+            } else if (c.message != WM_SETFOCUS && c.message != WM_KILLFOCUS) {
+                EXPECT_FALSE(s_log.empty());
+            }
+        }
+        ReleaseCapture();
+    }
+    g_debugWindow = nullptr;
+    g_buttonState = 0;
+}
+
+TEST_F(WindowProcTest, PowerAndInputMethodMessagesAnswerAsTheSystemExpects)
+{
+    struct Case
+    {
+        UINT message;
+        bool inline_input;
+        LRESULT answer;
+    };
+    const Case kCases[] = {
+        {WM_POWERBROADCAST, true, 1},  {WM_IME_STARTCOMPOSITION, true, 0}, {WM_IME_ENDCOMPOSITION, false, 0},
+        {WM_IME_COMPOSITION, true, 0}, {kZtStatusIconMessage, true, 0},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.message);
+        g_allowInlineInput = c.inline_input;
+        EXPECT_EQ(Live(m_screen.GetHiddenWindow(), c.message, 0, 0), c.answer);
+    }
 }
 
 } // namespace
