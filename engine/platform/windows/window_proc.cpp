@@ -225,6 +225,11 @@ LRESULT Character(HWND window, UINT message, WPARAM wparam, LPARAM lparam)
 {
     ZtWindowsEventContext& context = *g_windowsEventContext;
     if (Park(window, message, wparam, lparam, context.key_code)) return 0;
+    // A repeated character is taken one at a time: the rest waits, parked, for the next turn.
+    if (LOWORD(lparam) > 1 && g_windowsScreen != nullptr) {
+        g_windowsScreen->ParkMessage(window, message, wparam, lparam - 1, context.key_code);
+        lparam = (lparam & ~LPARAM(0xFFFF)) | 1;
+    }
     uint32_t key_code = context.key_code;
     if (key_code == 0)
         key_code = s_dead_key ? uint32_t(wparam) : ZtWindowsTranslateKey(uint32_t(wparam), uint32_t(lparam));

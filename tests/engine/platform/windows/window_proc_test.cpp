@@ -559,4 +559,20 @@ TEST_F(WindowProcTest, PowerAndInputMethodMessagesAnswerAsTheSystemExpects)
     }
 }
 
+TEST_F(WindowProcTest, ARepeatedCharacterIsTakenOneAtATime)
+{
+    s_log.clear();
+    Live(WindowOf(m_first), WM_CHAR, 'x', 3, 0);
+    EXPECT_EQ(s_log, (Log{"first keydown 1 120"}));
+    std::vector<LPARAM> characters;
+    const ZtParkedMessage* first = m_screen.GetParkedMessages();
+    ASSERT_NE(first, nullptr);
+    const ZtParkedMessage* entry = first;
+    do {
+        if (entry->message == WM_CHAR) characters.push_back(entry->lparam);
+        entry = static_cast<const ZtParkedMessage*>(entry->Next());
+    } while (entry != first);
+    EXPECT_EQ(characters, (std::vector<LPARAM>{2}));
+}
+
 } // namespace
