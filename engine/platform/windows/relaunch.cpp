@@ -183,9 +183,9 @@ void Register(const std::u16string& folder, const ZtRelaunchRecord& record)
     if (!s_exit_arranged) s_exit_arranged = std::atexit(RemoveAtExit) == 0;
 }
 
-// One word of the command line: white space ends it, or the closing quote of a word that begins
-// with a double quote; the character that ended it is skipped.
-std::vector<std::u16string> SplitWords(const std::u16string& line)
+} // namespace
+
+std::vector<std::u16string> ZtRelaunchSplitCommandLine(const std::u16string& line)
 {
     std::vector<std::u16string> words;
     size_t at = 0;
@@ -213,8 +213,6 @@ std::vector<std::u16string> SplitWords(const std::u16string& line)
     }
     return words;
 }
-
-} // namespace
 
 bool ZtRelaunchGetFolder(std::u16string& r_folder)
 {
@@ -316,7 +314,7 @@ LRESULT ZtRelaunchReceive(const COPYDATASTRUCT& data)
 
     ZtParameter* parameters = nullptr;
     ZtParameter* last = nullptr;
-    for (const std::u16string& word : SplitWords(line)) {
+    for (const std::u16string& word : ZtRelaunchSplitCommandLine(line)) {
         ZtStringRef text = nullptr;
         ZtParameter* parameter = nullptr;
         if (!ZtStringCreateWithChars(reinterpret_cast<const ZtChar*>(word.data()), uint32_t(word.size()),

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "foundation/include/zt_foundation.h"
 #include "platform/win32/include/zt_win32_window_messages.h"
@@ -45,6 +46,11 @@ bool ZtRelaunchHandOff(ZtStringRef application_name);
 // 0 when no handler took it; 1 when it took it and set the result to "background"; otherwise the
 // window of the default stack to bring to the front (1 when it has none).
 LRESULT ZtRelaunchReceive(const COPYDATASTRUCT& data);
+
+// The words of a handed-over command line: white space ends a word, or the closing quote of a word
+// that begins with a double quote (the quotes are not part of it); the character that ended a word
+// is skipped and empty words are dropped.
+std::vector<std::u16string> ZtRelaunchSplitCommandLine(const std::u16string& line);
 
 // Closes and deletes this process's pid file and stops its channel; run at exit.
 void ZtRelaunchRemovePidFile();
