@@ -249,6 +249,8 @@ public:
 
     // The stack's window, or null while it is closed or iconic.
     ZtWindowRef GetWindow() const { return m_iconified ? nullptr : m_window; }
+    // The window also while the stack is iconic (the window layer finds iconic stacks by it).
+    ZtWindowRef GetOwnWindow() const { return m_window; }
     void SetWindow(ZtWindowRef window) { m_window = window; }
 
     bool IsIconified() const { return m_iconified; }

@@ -8,16 +8,28 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include "engine/controls/player.h"
+#include "engine/core/engine_names.h"
 #include "engine/core/event_queue.h"
 #include "engine/core/globals.h"
 #include "engine/exec/interface/global_settings.h"
 #include "engine/objects/card.h"
 #include "engine/objects/control.h"
+#include "engine/objects/deletion_pool.h"
 #include "engine/objects/dispatcher.h"
 #include "engine/objects/stack.h"
+#include "engine/objects/stack_list.h"
+#include "engine/platform/windows/relaunch.h"
+#include "engine/platform/windows/theme.h"
+#include "engine/platform/windows/theme_windows.h"
 #include "engine/platform/windows/windows_screen.h"
 #include "engine/script/debugger_hooks.h"
 #include "engine/system/sockets.h"
+#include "engine/system/system.h"
+#include "platform/win32/include/zt_win32_codepage.h"
+#include "platform/win32/include/zt_win32_locale.h"
+#include "platform/win32/include/zt_win32_mci.h"
+#include "platform/win32/include/zt_win32_window_messages.h"
 
 namespace {
 
@@ -35,6 +47,8 @@ bool s_after_double = false;
 uint32_t s_last_double_release = 0;
 bool s_dragging = false;
 bool s_app_active = false;
+// Set while the engine places windows itself: the changes it makes are not ordered again.
+bool s_ordering = false;
 
 struct KeyEntry
 {
@@ -84,6 +98,24 @@ ZtStack* StackOf(HWND window)
     return g_windowsScreen != nullptr ? g_windowsScreen->FindStackOfWindow(window) : nullptr;
 }
 
+// The stack of the window, also while it is iconic (its window is then hidden from the dispatcher's
+// search, but its restore and minimise messages still belong to it).
+ZtStack* StackOfAny(HWND window)
+{
+    if (ZtStack* stack = StackOf(window)) return stack;
+    ZtWindowRef record = RecordOf(window);
+    if (record == nullptr || g_openStacks == nullptr) return nullptr;
+    for (uint32_t i = 0; ZtStack* stack = g_openStacks->GetStackAt(i); ++i)
+        if (stack->GetOwnWindow() == record) return stack;
+    return nullptr;
+}
+
+// Input for a window whose stack the debugger is stopped in is dropped.
+bool Blocked(HWND window)
+{
+    return g_debugWindow != nullptr && RecordOf(window) == g_debugWindow;
+}
+
 ZtPoint EventPoint(LPARAM lparam)
 {
     ZtPoint point{int16_t(GET_X_LPARAM(lparam)), int16_t(GET_Y_LPARAM(lparam))};
@@ -106,7 +138,8 @@ void InputHandled()
 
 LRESULT Default(HWND window, UINT message, WPARAM wparam, LPARAM lparam)
 {
-    return DefWindowProcW(window, message, wparam, lparam);
+    if (IsWindowUnicode(window)) return DefWindowProcW(window, message, wparam, lparam);
+    return DefWindowProcA(window, message, wparam, lparam);
 }
 
 // A string of one code point (UTF-16), or empty for 0.
@@ -144,7 +177,7 @@ LRESULT KeyPress(HWND window, UINT message, WPARAM wparam, LPARAM lparam)
             g_interruptPending = true;
     }
     if (Park(window, message, wparam, lparam, key_code)) return 0;
-    if (s_alt_plus) return 0;
+    if (Blocked(window) || s_alt_plus) return 0;
     ZtWindowRef record = RecordOf(window);
     ZtStringRef empty = TextOf(0);
     const uint32_t repeats = std::max<uint32_t>(LOWORD(lparam), 1);
@@ -178,6 +211,8 @@ LRESULT KeyRelease(HWND window, UINT message, WPARAM wparam, LPARAM lparam)
         s_last_character = 0;
     }
     if (Park(window, message, wparam, lparam, 0)) return 0;
+    if (Blocked(window)) return 0;
+    if (g_windowsEventContext->live) g_eventTime = GetMessageTime();
     if (!s_alt_plus && g_dispatcher != nullptr) {
         ZtStringRef text = TextOf(character);
         g_dispatcher->WindowKeyUp(RecordOf(window), text, key_code);
@@ -191,6 +226,11 @@ LRESULT Character(HWND window, UINT message, WPARAM wparam, LPARAM lparam)
 {
     ZtWindowsEventContext& context = *g_windowsEventContext;
     if (Park(window, message, wparam, lparam, context.key_code)) return 0;
+    // A repeated character is taken one at a time: the rest waits, parked, for the next turn.
+    if (LOWORD(lparam) > 1 && g_windowsScreen != nullptr) {
+        g_windowsScreen->ParkMessage(window, message, wparam, lparam - 1, context.key_code);
+        lparam = (lparam & ~LPARAM(0xFFFF)) | 1;
+    }
     uint32_t key_code = context.key_code;
     if (key_code == 0)
         key_code = s_dead_key ? uint32_t(wparam) : ZtWindowsTranslateKey(uint32_t(wparam), uint32_t(lparam));
@@ -200,6 +240,7 @@ LRESULT Character(HWND window, UINT message, WPARAM wparam, LPARAM lparam)
     const bool control = unit < 0x20 || unit == 0x7F;
     s_last_character = control ? 0 : unit;
     const uint32_t code = control ? key_code : (unit > 255 ? unit | 0x1000000 : unit);
+    if (Blocked(window)) return 0;
     ZtWindowRef record = RecordOf(window);
     ZtStringRef text = TextOf(unit);
     if (context.key_state == 0 || s_dead_key || s_alt_plus) {
@@ -255,6 +296,7 @@ LRESULT MouseButton(HWND window, UINT message, WPARAM wparam, LPARAM lparam)
         if (double_click) s_double_pending = true;
     }
     if (Park(window, message, wparam, lparam, 0)) return 0;
+    if (Blocked(window)) return 0;
     if (g_dispatcher == nullptr || g_windowsScreen == nullptr) {
         InputHandled();
         return 0;
@@ -265,6 +307,14 @@ LRESULT MouseButton(HWND window, UINT message, WPARAM wparam, LPARAM lparam)
         if (s_double_pending) {
             g_dispatcher->WindowMouseDoubleDown(record, button);
         } else {
+            // A press soon after a double click, close to it, counts as a further multiple click.
+            ZtStack* click_stack;
+            ZtPoint click;
+            g_windowsScreen->GetClickLocation(click_stack, click);
+            g_windowsIsDoubleClick = s_after_double &&
+                                     uint32_t(g_eventTime - s_last_double_release) < g_doubleClickInterval &&
+                                     uint32_t(std::abs(click.x - point.x)) < g_doubleClickDistance &&
+                                     uint32_t(std::abs(click.y - point.y)) < g_doubleClickDistance;
             s_after_double = false;
             g_windowsScreen->SetClickLocation(g_mouseStack, point);
             s_dragging = false;
@@ -287,17 +337,26 @@ LRESULT MouseMove(HWND window, UINT message, WPARAM wparam, LPARAM lparam)
 {
     if (g_windowsScreen == nullptr) return 0;
     ZtWindowsScreen* screen = g_windowsScreen;
+    const bool client = message == WM_MOUSEMOVE;
     const ZtPoint point = EventPoint(lparam);
     ZtStack* previous = g_mouseStack;
-    ZtStack* stack = StackOf(window);
+    ZtStack* stack = client ? StackOf(window) : previous;
     ZtStack* now_stack;
     ZtPoint now_point;
     screen->GetMouseLocation(now_stack, now_point);
-    if (now_stack == stack && now_point.x == point.x && now_point.y == point.y) return 0;
+    if (now_stack == stack && now_point.x == point.x && now_point.y == point.y)
+        return client ? 0 : Default(window, message, wparam, lparam);
     screen->SetMouseLocation(previous, point);
     if (Park(window, message, wparam, lparam, 0)) return 0;
-    screen->SetMouseLocation(stack, point);
+    if (client) screen->SetMouseLocation(stack, point);
+    if (Blocked(window)) return 0;
     if (previous != nullptr && previous != stack) previous->MouseLeave();
+    if (!client) {
+        // Over the frame the pointer has left the stack's own area.
+        if (g_mouseStack != nullptr) g_mouseStack->MouseLeave();
+        g_windowsEventContext->handled = true;
+        return Default(window, message, wparam, lparam);
+    }
     if (g_dispatcher != nullptr) {
         ZtWindowRef record = RecordOf(window);
         g_dispatcher->WindowMouseMove(record, point.x, point.y);
@@ -364,7 +423,177 @@ void MouseLeaveTick()
         g_mouseStack->MouseLeave();
 }
 
+// A press and release of escape with messages locked: the engine's menu tracking ends as if the
+// user had typed escape.
+void SendEscape(ZtWindowRef record)
+{
+    if (g_dispatcher == nullptr) return;
+    ZtStringRef escape = TextOf(0x1B);
+    const bool locked = g_lockMessages;
+    g_lockMessages = true;
+    g_dispatcher->WindowKeyDown(record, g_modifierState, escape, 0xFF1B);
+    g_dispatcher->WindowKeyUp(record, escape, 0xFF1B);
+    g_lockMessages = locked;
+    ZtValueRelease(escape);
+}
+
+// The system cancelled a mode (a menu or a drag of the frame) while an engine menu held the pointer.
+void CancelMode(HWND window)
+{
+    if (g_windowsScreen == nullptr || !g_windowsScreen->IsPointerGrabbed()) return;
+    SendEscape(RecordOf(window));
+    g_windowsScreen->SetPointerGrabbed(false);
+    ZtStack* stack;
+    ZtPoint point;
+    g_windowsScreen->GetMouseLocation(stack, point);
+    g_windowsScreen->SetMouseLocation(stack, ZtPoint{-1, -1});
+    if (g_dispatcher != nullptr) g_dispatcher->WindowMouseMove(RecordOf(window), -1, -1);
+    g_windowsEventContext->handled = true;
+}
+
+// Another window took the mouse while an engine menu held it: the menu's stack hears the release
+// of the button that was down, an escape, and that the mouse left it.
+void CaptureLost(HWND window)
+{
+    if (g_windowsScreen == nullptr || !g_windowsEventContext->live || !g_windowsScreen->IsPointerGrabbed())
+        return;
+    if (ZtStack* stack = StackOf(window)) {
+        ZtObjectHandle* handle = stack->GetHandle();
+        if (s_captured_button != 0) stack->MouseUp(s_captured_button, false);
+        if (handle == nullptr || handle->IsValid()) SendEscape(RecordOf(window));
+        if (handle == nullptr || handle->IsValid()) stack->MouseLeave();
+        if (handle != nullptr) handle->Release();
+    }
+    g_windowsScreen->SetPointerGrabbed(false);
+    g_windowsEventContext->handled = true;
+    s_capture = nullptr;
+}
+
+// The system theme or colours changed: the Windows theme opens its data again and every stack is
+// drawn anew in it.
+void ThemeChanged(HWND window)
+{
+    if (g_windowsScreen == nullptr || window != g_windowsScreen->GetHiddenWindow()) return;
+    ZtWindowsThemeHandleSystemChange();
+}
+
+// The keyboard layout changed: characters typed from now on come in the code page of its language.
+void InputLanguageChanged(LPARAM lparam)
+{
+    if (g_windowsScreen == nullptr) return;
+    char text[8] = {};
+    uint32_t code_page = 0;
+    if (GetLocaleInfoA(LCID(LOWORD(lparam)), LOCALE_IDEFAULTANSICODEPAGE, text, sizeof text) > 0)
+        for (const char* at = text; *at >= '0' && *at <= '9' && code_page < 100000; ++at)
+            code_page = code_page * 10 + uint32_t(*at - '0');
+    g_windowsScreen->SetCodePages(code_page, GetACP());
+}
+
+// A palette keeps an active caption while the application is active and "activatepalettes" is on.
+LRESULT CaptionActivation(HWND window, WPARAM wparam, LPARAM lparam)
+{
+    if (g_activatePalettes && wparam == 0 && s_app_active)
+        if (ZtStack* stack = StackOf(window); stack != nullptr && stack->GetMode() == 4) wparam = 1;
+    return Default(window, WM_NCACTIVATE, wparam, lparam);
+}
+
+// The application came to the front or left it: palettes follow ("hidepalettes" hides them while
+// it is inactive), and the default stack's card hears "resume" or "suspend".
+LRESULT AppActivation(WPARAM wparam)
+{
+    const bool active = wparam != 0;
+    if (active == s_app_active) return 0;
+    if (g_openStacks != nullptr) {
+        bool any_document = false;
+        for (uint32_t i = 0; ZtStack* stack = g_openStacks->GetStackAt(i); ++i)
+            if (stack->GetMode() < 4) any_document = true;
+        for (uint32_t i = 0; any_document && g_openStacks->GetStackAt(i) != nullptr; ++i) {
+            ZtStack* stack = g_openStacks->GetStackAt(i);
+            if (stack->GetMode() != 4 || !stack->IsVisible(true)) continue;
+            HWND palette =
+                g_windowsScreen != nullptr
+                    ? static_cast<HWND>(g_windowsScreen->GetNativeWindowHandle(stack->GetOwnWindow()))
+                    : nullptr;
+            if (palette == nullptr) continue;
+            if (g_hidePalettes) {
+                ShowWindow(palette, active ? SW_SHOWNA : SW_HIDE);
+                PostMessageW(palette, WM_NCACTIVATE, 1, 0);
+            } else {
+                PostMessageW(palette, WM_NCACTIVATE, active ? 1 : 0, 0);
+            }
+        }
+    }
+    if (g_defaultStack != nullptr)
+        if (ZtCard* card = g_defaultStack->GetCard()) {
+            static ZtNameRef s_resume = ZtNAME("resume"), s_suspend = ZtNAME("suspend");
+            card->Message(active ? s_resume : s_suspend, nullptr);
+        }
+    s_app_active = active;
+    return 0;
+}
+
+// Keeps the engine's own order of windows: a stack coming to the front goes to the top of the
+// open stacks (behind palettes and dialogs that stay above it), and the windows of the stacks in
+// front of it are placed above it in that order.
+void OrderWindows(HWND window, WINDOWPOS& position)
+{
+    ZtStack* stack = StackOf(window);
+    if (stack == nullptr || g_openStacks == nullptr || g_windowsScreen == nullptr || s_ordering) return;
+    // A "systemwindow" stack stays above the others on its own.
+    if ((stack->GetFlags() & kZtStackFlagDecorations) != 0 && (stack->GetDecorations() & 0x100) != 0) return;
+    const UINT flags = position.flags;
+    if (((flags & SWP_NOZORDER) != 0 && (flags & SWP_NOACTIVATE) != 0) || (flags & SWP_HIDEWINDOW) != 0)
+        return;
+    HWND insert_after = (flags & SWP_NOZORDER) != 0 ? nullptr : position.hwndInsertAfter;
+    if ((flags & SWP_NOACTIVATE) == 0) {
+        g_openStacks->MoveToTop(stack);
+        insert_after = HWND_TOP;
+    }
+    const UINT place = SWP_NOSIZE | SWP_NOMOVE | SWP_NOACTIVATE | SWP_NOOWNERZORDER;
+    auto window_of = [](ZtStack* listed) -> HWND {
+        if (listed->IsIconified()) return nullptr;
+        HWND handle = static_cast<HWND>(g_windowsScreen->GetNativeWindowHandle(listed->GetOwnWindow()));
+        if (handle == nullptr || !IsWindowVisible(handle)) return nullptr;
+        if ((GetWindowLongPtrW(handle, GWL_EXSTYLE) & WS_EX_TOPMOST) != 0) return nullptr;
+        return handle;
+    };
+    s_ordering = true;
+    uint32_t index = 0;
+    for (ZtStack* listed; (listed = g_openStacks->GetStackAt(index)) != nullptr && listed != stack; ++index) {
+        HWND handle = window_of(listed);
+        if (handle == nullptr) continue;
+        if ((flags & SWP_NOACTIVATE) == 0) SetWindowPos(handle, insert_after, 0, 0, 0, 0, place);
+        insert_after = handle;
+    }
+    if (g_raiseWindows) {
+        // Every window is placed by the engine: this one where the list has it, the rest below it.
+        SetWindowPos(window, insert_after, 0, 0, 0, 0, (place & ~SWP_NOACTIVATE) | (flags & SWP_NOACTIVATE));
+        insert_after = window;
+        for (ZtStack* listed; (listed = g_openStacks->GetStackAt(++index)) != nullptr;) {
+            HWND handle = window_of(listed);
+            if (handle == nullptr) continue;
+            SetWindowPos(handle, insert_after, 0, 0, 0, 0, place);
+            insert_after = handle;
+        }
+        position.flags |= SWP_NOZORDER | SWP_NOACTIVATE;
+    } else {
+        SetWindowPos(window, insert_after, 0, 0, 0, 0, place);
+        position.flags |= SWP_NOZORDER;
+    }
+    s_ordering = false;
+}
+
+// The input method's composition in the field being edited.
+LRESULT Composition(HWND window, WPARAM wparam, LPARAM lparam)
+{
+    if (!g_allowInlineInput) return Default(window, WM_IME_COMPOSITION, wparam, lparam);
+    ZtWindowsInlineComposition(window, lparam);
+    return 0;
+}
+
 } // namespace
+
+bool g_windowsIsDoubleClick = false;
 
 uint32_t ZtWindowsTranslateKey(uint32_t key, uint32_t key_data)
 {
@@ -414,19 +643,40 @@ LRESULT CALLBACK ZtWindowsScreen::WindowProc(HWND window, UINT message, WPARAM w
     ZtWindowsEventContext& context = *g_windowsEventContext;
     switch (message) {
     case WM_MOVE:
-    case WM_SIZE:
+        if (IsIconic(window)) {
+            if (ZtStack* stack = StackOfAny(window)) stack->Iconify();
+            return 0;
+        }
         if (g_dispatcher != nullptr && StackOf(window) != nullptr) {
             g_dispatcher->WindowReshape(RecordOf(window));
             context.handled = true;
         }
         return 0;
+    case WM_SIZE: {
+        ZtStack* stack = StackOfAny(window);
+        if (stack == nullptr) return 0;
+        if (wparam == SIZE_MINIMIZED) {
+            stack->Iconify();
+        } else if (stack->IsIconified()) {
+            if (g_openStacks != nullptr) g_openStacks->RaisePalettes(stack);
+            stack->SyncRectFromWindow(false);
+            stack->Uniconify();
+            SetWindowPos(window, nullptr, 0, 0, 0, 0, SWP_NOSIZE | SWP_NOMOVE | SWP_NOZORDER);
+        } else {
+            stack->SyncRectFromWindow(false);
+        }
+        context.handled = true;
+        return 0;
+    }
     case WM_SETFOCUS:
         if (Park(window, message, wparam, lparam, 0)) return 0;
+        if (Blocked(window)) return 0;
         if (g_dispatcher != nullptr) g_dispatcher->WindowFocus(RecordOf(GetFocus()));
         context.handled = true;
         return 0;
     case WM_KILLFOCUS:
         if (Park(window, message, wparam, lparam, 0)) return 0;
+        if (Blocked(window)) return 0;
         if (g_dispatcher != nullptr) g_dispatcher->WindowUnfocus(RecordOf(window));
         context.handled = true;
         return 0;
@@ -440,15 +690,62 @@ LRESULT CALLBACK ZtWindowsScreen::WindowProc(HWND window, UINT message, WPARAM w
         return 0;
     case WM_ERASEBKGND:
         return 0;
+    case WM_SYSCOLORCHANGE:
+    case WM_THEMECHANGED:
+        ThemeChanged(window);
+        return 0;
+    case WM_SETTINGCHANGE:
+    case WM_DISPLAYCHANGE:
+        if (g_windowsScreen != nullptr && window == g_windowsScreen->GetHiddenWindow())
+            g_windowsScreen->HandleDisplayChange(true);
+        return 0;
     case WM_ACTIVATEAPP:
-        // The default stack hears when the application comes to the front and when it leaves it.
-        if ((wparam != 0) == s_app_active) return 0;
-        s_app_active = wparam != 0;
-        if (g_defaultStack != nullptr)
-            if (ZtCard* card = g_defaultStack->GetCard()) {
-                static ZtNameRef s_resume = ZtNAME("resume"), s_suspend = ZtNAME("suspend");
-                card->Message(s_app_active ? s_resume : s_suspend, nullptr);
-            }
+        return AppActivation(wparam);
+    case WM_CANCELMODE:
+        CancelMode(window);
+        return 0;
+    case WM_WINDOWPOSCHANGING:
+        if (lparam != 0) OrderWindows(window, *reinterpret_cast<WINDOWPOS*>(lparam));
+        return 0;
+    case WM_COPYDATA: {
+        const auto* data = reinterpret_cast<const COPYDATASTRUCT*>(lparam);
+        if (data == nullptr || data->dwData != kZtRelaunchCopyDataId) return 0;
+        return ZtRelaunchReceive(*data);
+    }
+    case WM_INPUTLANGCHANGE:
+        InputLanguageChanged(lparam);
+        return 0;
+    case WM_NCACTIVATE:
+        return CaptionActivation(window, wparam, lparam);
+    case WM_NCMOUSEMOVE:
+        return MouseMove(window, message, wparam, lparam);
+    case WM_IME_STARTCOMPOSITION:
+    case WM_IME_ENDCOMPOSITION:
+        // Inline input shows the composition in the field: no system composition window.
+        if (g_allowInlineInput) return 0;
+        return Default(window, message, wparam, lparam);
+    case WM_IME_COMPOSITION:
+        return Composition(window, wparam, lparam);
+    case WM_IME_NOTIFY:
+        ZtWindowsImeNotify(window, wparam);
+        return Default(window, message, wparam, lparam);
+    case WM_CAPTURECHANGED:
+        CaptureLost(window);
+        return 0;
+    case WM_POWERBROADCAST:
+        // After a sleep the clock the engine's times are based on is read again.
+        ZtSystemResetTime();
+        return 1;
+    case WM_PALETTECHANGED:
+        if (StackOf(reinterpret_cast<HWND>(wparam)) == nullptr)
+            if (ZtStack* stack = StackOf(window)) stack->DirtyAll();
+        return 0;
+    case MM_MCINOTIFY:
+        ZtPlayerHandleMciNotify(uint32_t(lparam), uint32_t(wparam));
+        context.handled = true;
+        return 0;
+    case kZtStatusIconMessage:
+        ZtWindowsStatusIconNotify(window, wparam, lparam);
         return 0;
     case WM_KEYDOWN:
     case WM_SYSKEYDOWN:
@@ -458,6 +755,7 @@ LRESULT CALLBACK ZtWindowsScreen::WindowProc(HWND window, UINT message, WPARAM w
         return KeyRelease(window, message, wparam, lparam);
     case WM_CHAR:
     case WM_SYSCHAR:
+    case WM_IME_CHAR:
         return Character(window, message, wparam, lparam);
     case WM_DEADCHAR:
     case WM_SYSDEADCHAR:

@@ -7,3 +7,21 @@
 // their character (shifted with Shift or Caps Lock), the others the X key symbols. Also keeps the
 // AltGr state and, for a live message, reads the modifiers into g_modifierState.
 uint32_t ZtWindowsTranslateKey(uint32_t key, uint32_t key_data);
+
+#include "platform/win32/include/zt_win32_window.h"
+
+// The result of the third-click test of the last press: it came soon after a double click and close
+// to it, so it counts as a further multiple click.
+extern bool g_windowsIsDoubleClick;
+
+// The message of the status icon's notifications, at the screen's hidden window.
+constexpr UINT kZtStatusIconMessage = 1025;
+// The status icon's notification (lParam the mouse message of the icon).
+void ZtWindowsStatusIconNotify(HWND window, WPARAM wparam, LPARAM lparam);
+
+// Inline input (with "allowinlineinput" on): the input method's composition string (`parts` the
+// GCS_ bits of WM_IME_COMPOSITION) goes into the field being edited.
+void ZtWindowsInlineComposition(HWND window, LPARAM parts);
+// The input method opened its candidate list or changed its open state (WM_IME_NOTIFY's wParam):
+// its windows are placed at the field's composition.
+void ZtWindowsImeNotify(HWND window, WPARAM notification);

@@ -12,6 +12,7 @@
 #include "engine/core/globals.h"
 #include "engine/objects/dispatcher.h"
 #include "engine/objects/stack.h"
+#include "engine/objects/stack_list.h"
 #include "engine/platform/windows/platform_font.h"
 #include "engine/platform/windows/printer.h"
 #include "engine/script/parameter.h"
@@ -277,7 +278,50 @@ void ZtWindowsScreen::OpenWindow(ZtWindowRef window, bool no_activate)
 
 void ZtWindowsScreen::CloseWindow(ZtWindowRef window)
 {
-    if (HWND handle = WindowOf(window)) ShowWindow(handle, SW_HIDE);
+    HWND handle = WindowOf(window);
+    if (handle == nullptr) return;
+    ZtStack* stack = FindStackOfWindow(handle);
+    const uint32_t mode = stack != nullptr ? stack->GetMode() : 0;
+    if ((mode == 5 || mode == 6) && g_openStacks != nullptr) {
+        // The window to become active once a dialog closes, chosen before it goes so that no other
+        // application comes to the front in between: the stack that opened it, else the first stack
+        // whose chain of opening stacks reaches a visible modal stack or the frontmost document.
+        HWND next = nullptr;
+        ZtStack* opener = stack->GetOwnerWindowStack();
+        if (opener != nullptr && opener->IsVisible(true) && opener->GetWindow() != nullptr)
+            next = WindowOf(opener->GetWindow());
+        ZtStack* document = nullptr;
+        for (uint32_t i = 0; ZtStack* listed = g_openStacks->GetStackAt(i); ++i)
+            if (listed->GetMode() == 1 || listed->GetMode() == 2) {
+                document = listed;
+                break;
+            }
+        for (uint32_t i = 0; next == nullptr && g_openStacks->GetStackAt(i) != nullptr; ++i) {
+            ZtStack* candidate = g_openStacks->GetStackAt(i);
+            if (candidate == stack || candidate->GetWindow() == nullptr) continue;
+            ZtStack* chain = candidate;
+            for (uint32_t depth = 0; chain != nullptr && depth <= g_openStacks->GetCount(); ++depth) {
+                if (chain != stack &&
+                    ((chain->GetMode() == 5 && chain->IsVisible(true)) || chain == document)) {
+                    next = WindowOf(candidate->GetWindow());
+                    break;
+                }
+                chain = chain->GetOwnerWindowStack();
+            }
+        }
+        g_openStacks->UpdateModalState(window, true);
+        if (handle == GetActiveWindow() && next != nullptr && next != handle) {
+            HWND above = GetWindow(handle, GW_HWNDPREV);
+            HDWP positions = BeginDeferWindowPos(2);
+            positions =
+                DeferWindowPos(positions, handle, nullptr, 0, 0, 0, 0,
+                               SWP_HIDEWINDOW | SWP_NOSIZE | SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+            positions = DeferWindowPos(positions, next, above != nullptr ? above : HWND_TOP, 0, 0, 0, 0,
+                                       SWP_NOSIZE | SWP_NOMOVE);
+            if (positions != nullptr && EndDeferWindowPos(positions)) return;
+        }
+    }
+    ShowWindow(handle, SW_HIDE);
 }
 
 void ZtWindowsScreen::DestroyWindow(ZtWindowRef window)

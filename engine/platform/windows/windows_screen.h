@@ -205,6 +205,18 @@ public:
     // The stack whose window this is, or null.
     ZtStack* FindStackOfWindow(HWND window) const;
 
+    // ---- What the window procedure keeps of the screen (window_proc.cpp).
+
+    // Cleared when the system ends the engine's hold on the pointer (a lost capture, a cancelled mode).
+    void SetPointerGrabbed(bool grabbed) { m_pointer_grabbed = grabbed; }
+    // The code pages of typed characters (the keyboard layout's language) and of narrow text.
+    void SetCodePages(uint32_t input, uint32_t ansi)
+    {
+        m_input_code_page = input;
+        m_ansi_code_page = ansi;
+    }
+    uint32_t GetInputCodePage() const { return m_input_code_page; }
+
 private:
     void FreeParkedMessage(ZtParkedMessage* entry);
     ZtDrawable* DrawableOf(ZtWindowRef window) const { return reinterpret_cast<ZtDrawable*>(window); }

@@ -28,6 +28,7 @@ typedef DWORD LCTYPE;
 #define LOCALE_SABBREVMONTHNAME12 0x004Fu
 #define LOCALE_SSHORTTIME 0x0079u
 #define LOCALE_STIMEFORMAT 0x1003u
+#define LOCALE_IDEFAULTANSICODEPAGE 0x1004u
 
 #define ERROR_INVALID_FLAGS 1004u
 
@@ -43,5 +44,8 @@ LCID WINAPI GetUserDefaultLCID(void);
 // it only measures. Fails with 0: ERROR_INSUFFICIENT_BUFFER when the text does not fit,
 // ERROR_INVALID_FLAGS for an item it does not know, ERROR_INVALID_PARAMETER for a null buffer.
 int WINAPI GetLocaleInfoW(LCID locale, LCTYPE type, LPWSTR buffer, int size);
+// The narrow form: ASCII text; LOCALE_IDEFAULTANSICODEPAGE gives the language's ANSI code page as a
+// decimal number (the process's own for the user's and the system's default locale).
+int WINAPI GetLocaleInfoA(LCID locale, LCTYPE type, LPSTR buffer, int size);
 
 } // extern "C"

@@ -222,6 +222,7 @@ bool Available(MessageQueue& queue, DWORD mask, int64_t& r_next_timer)
     X11PumpEvents();
     Drain(queue);
     r_next_timer = INT64_MAX;
+    if (!queue.sent.empty() && (mask & QS_SENDMESSAGE) != 0) return true;
     for (const QueuedMessage& entry : queue.messages)
         if (Wakes(entry.message.message, entry.input, mask)) return true;
     if (queue.quit && (mask & QS_POSTMESSAGE) != 0) return true;
@@ -363,6 +364,7 @@ DWORD WaitCore(DWORD count, const HANDLE* handles, DWORD milliseconds, DWORD mas
     }
     const int64_t deadline = milliseconds == INFINITE ? INT64_MAX : NowMilliseconds() + milliseconds;
     for (;;) {
+        DeliverSentMessages();
         int descriptors[2];
         size_t descriptor_count = 0;
         int64_t next_timer;
@@ -442,6 +444,7 @@ void WINAPI PostQuitMessage(int exit_code)
 BOOL WINAPI PeekMessageW(LPMSG message, HWND window, UINT first, UINT last, UINT remove)
 {
     if (message == nullptr) return FALSE;
+    DeliverSentMessages();
     Lock lock(Windows().lock);
     MessageQueue* queue = CurrentQueue();
     return queue != nullptr && TakeMessage(*queue, *message, window, first, last, (remove & PM_REMOVE) != 0);

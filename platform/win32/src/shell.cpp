@@ -42,6 +42,7 @@ HRESULT WINAPI SHGetFolderPathW(HWND window, int folder, HANDLE token, DWORD fla
         path = FolderFrom(nullptr, "");
         break;
     case CSIDL_APPDATA:
+    case CSIDL_LOCAL_APPDATA:
         path = FolderFrom("XDG_DATA_HOME", ".local/share");
         break;
     case CSIDL_FONTS:

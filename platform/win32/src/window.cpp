@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include "platform/win32/include/zt_win32_kernel.h"
+#include "platform/win32/include/zt_win32_window_messages.h"
 #include "platform/win32/src/gdi_private.h"
 #include "platform/win32/src/host.h"
 #include "platform/win32/src/window_private.h"
@@ -723,6 +724,18 @@ BOOL WINAPI ShowWindow(HWND window, int command)
 
 BOOL WINAPI SetWindowPos(HWND window, HWND insert_after, int x, int y, int width, int height, UINT flags)
 {
+    // The window may change where it goes and the flags before anything happens.
+    WINDOWPOS position{window, insert_after, x, y, width, height, flags};
+    if ((flags & SWP_NOSENDCHANGING) == 0) {
+        if (!IsWindow(window)) return FALSE;
+        Send(window, WM_WINDOWPOSCHANGING, 0, reinterpret_cast<LPARAM>(&position));
+        insert_after = position.hwndInsertAfter;
+        x = position.x;
+        y = position.y;
+        width = position.cx;
+        height = position.cy;
+        flags = position.flags;
+    }
     RECT old_rect, new_rect;
     {
         Lock lock(Windows().lock);
@@ -768,6 +781,9 @@ BOOL WINAPI SetWindowPos(HWND window, HWND insert_after, int x, int y, int width
     if ((flags & SWP_HIDEWINDOW) != 0) ShowWindow(window, SW_HIDE);
     if ((flags & SWP_SHOWWINDOW) != 0)
         ShowWindow(window, (flags & SWP_NOACTIVATE) != 0 ? SW_SHOWNA : SW_SHOW);
+    position = WINDOWPOS{window, insert_after, int(new_rect.left), int(new_rect.top),
+                         int(new_rect.right - new_rect.left), int(new_rect.bottom - new_rect.top), flags};
+    Send(window, WM_WINDOWPOSCHANGED, 0, reinterpret_cast<LPARAM>(&position));
     if (new_rect.left != old_rect.left || new_rect.top != old_rect.top)
         Send(window, WM_MOVE, 0, MAKELPARAM(new_rect.left, new_rect.top));
     if ((new_rect.right - new_rect.left) != (old_rect.right - old_rect.left) ||

@@ -73,10 +73,23 @@ struct QueuedMessage
     bool input = false;
 };
 
+// A message sent from another thread, waiting for the window's thread to take it; the sender waits
+// for `done` (or gives up, leaving `abandoned`).
+struct SentMessage
+{
+    MSG message{};
+    LRESULT result = 0;
+    bool done = false;
+    // The window's thread took it: the sender waits for the answer however long it takes.
+    bool taken = false;
+    bool abandoned = false;
+};
+
 struct MessageQueue
 {
     DWORD thread = 0;
     std::deque<QueuedMessage> messages;
+    std::deque<std::shared_ptr<SentMessage>> sent;
     int wake = -1; // eventfd: readable while a message was posted since the thread last looked
     bool quit = false;
     int quit_code = 0;
@@ -124,6 +137,9 @@ MessageQueue* QueueOf(DWORD thread);
 // Appends to the queue of the window's thread (caller holds the lock) and wakes it.
 void QueueMessage(MessageQueue& queue, const MSG& message, std::u16string text, bool input);
 int64_t NowMilliseconds();
+// Runs the messages other threads sent to the calling thread's windows, in order (the caller does
+// not hold the lock: the window procedures run outside it).
+void DeliverSentMessages();
 // Removes the window's timers and posted messages (caller holds the lock).
 void ForgetWindowMessages(HWND window);
 // Adds `rect` (client coordinates; null: all of it) to what the window has to paint, and wakes its

@@ -1,7 +1,9 @@
 // The X bridge of the window table: an X window for each top-level window while a display is open,
 // window surfaces copied to it, and X events turned into the messages a window procedure expects
 // (mouse and keys with virtual-key codes and their characters, focus, exposure as paint requests,
-// configuration as WM_MOVE and WM_SIZE, the window manager's close as WM_CLOSE).
+// configuration as WM_MOVE and WM_SIZE, the window manager's close as WM_CLOSE, the caption's
+// activation with the focus, a change of the screen as WM_DISPLAYCHANGE, and the loss of the mouse
+// capture when the application is left).
 
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
@@ -12,6 +14,7 @@
 #include <cstring>
 
 #include "platform/win32/include/zt_win32_time.h"
+#include "platform/win32/include/zt_win32_window_messages.h"
 #include "platform/win32/src/gdi_private.h"
 #include "platform/win32/src/host.h"
 #include "platform/win32/src/window_private.h"
@@ -336,18 +339,39 @@ void TranslateFocus(WindowRecord& record, bool in)
         if (inside) return;
         state.focus = record.handle;
         state.active = record.handle;
-        if (focus != nullptr && FindWindow(focus) != nullptr)
+        if (focus != nullptr && FindWindow(focus) != nullptr) {
             Queue(focus, WM_KILLFOCUS, reinterpret_cast<WPARAM>(record.handle), 0);
+            if (top != record.handle && FindWindow(top) != nullptr)
+                Queue(top, WM_NCACTIVATE, FALSE, 0, {}, false);
+        }
+        Queue(record.handle, WM_NCACTIVATE, TRUE, 0, {}, false);
         Queue(record.handle, WM_SETFOCUS, reinterpret_cast<WPARAM>(focus), 0);
     } else if (inside) {
         state.focus = nullptr;
         if (state.active == record.handle) state.active = nullptr;
         Queue(focus, WM_KILLFOCUS, 0, 0);
+        Queue(record.handle, WM_NCACTIVATE, FALSE, 0, {}, false);
+    }
+}
+
+// The screen changed size: every top-level window is told, as Windows tells them of a new display
+// mode (wParam the depth, lParam the size).
+void TranslateScreenChange(Display* display, XConfigureEvent& event)
+{
+    const WPARAM depth = WPARAM(DefaultDepth(display, DefaultScreen(display)));
+    for (HWND window : Windows().order) {
+        WindowRecord* record = FindWindow(window);
+        if (record != nullptr && record->parent == nullptr && !record->message_only)
+            Queue(window, WM_DISPLAYCHANGE, depth, MAKELPARAM(event.width, event.height), {}, false);
     }
 }
 
 void Translate(Display* display, XEvent& event)
 {
+    if (event.xany.window == DefaultRootWindow(display)) {
+        if (event.type == ConfigureNotify) TranslateScreenChange(display, event.xconfigure);
+        return;
+    }
     WindowRecord* record = RecordOfXWindow(event.xany.window);
     if (record == nullptr) return;
     switch (event.type) {
@@ -416,6 +440,12 @@ void X11CreateWindow(WindowRecord& record)
     if (record.x_window == 0) return;
     Atom protocol = DeleteWindowAtom(display);
     XSetWMProtocols(display, record.x_window, &protocol, 1);
+    // Changes of the screen's size come as the root window's configuration.
+    static bool s_watching_root = false;
+    if (!s_watching_root) {
+        XSelectInput(display, DefaultRootWindow(display), StructureNotifyMask);
+        s_watching_root = true;
+    }
     X11SetTitle(record);
     XFlush(display);
 }
@@ -529,6 +559,13 @@ int X11PumpEvents()
     WindowState& state = Windows();
     if (read && (state.focus != nullptr) != state.app_active) {
         state.app_active = state.focus != nullptr;
+        // Leaving the application ends a mode that holds the mouse, as the capture is lost.
+        if (!state.app_active && state.capture != nullptr) {
+            HWND capture = state.capture;
+            state.capture = nullptr;
+            Queue(capture, WM_CANCELMODE, 0, 0, {}, false);
+            Queue(capture, WM_CAPTURECHANGED, 0, 0, {}, false);
+        }
         for (HWND window : state.order) {
             WindowRecord* record = FindWindow(window);
             if (record != nullptr && record->parent == nullptr && !record->message_only)

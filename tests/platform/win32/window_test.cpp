@@ -4,12 +4,14 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <thread>
 #include <vector>
 
 #include "platform/win32/include/zt_win32_kernel.h"
 #include "platform/win32/include/zt_win32_time.h"
+#include "platform/win32/include/zt_win32_window_messages.h"
 #include "platform/win32/src/host.h"
 
 // Last: Xlib's macros (None, Bool) would clash with the test framework's names.
@@ -304,7 +306,8 @@ TEST_F(WindowTest, LongValuesGeometryAndFocus)
 
     g_seen.clear();
     ASSERT_TRUE(SetWindowPos(parent, HWND_TOP, 50, 60, 120, 90, SWP_NOACTIVATE));
-    EXPECT_EQ(Messages(parent), (std::vector<UINT>{WM_MOVE, WM_SIZE}));
+    EXPECT_EQ(Messages(parent),
+              (std::vector<UINT>{WM_WINDOWPOSCHANGING, WM_WINDOWPOSCHANGED, WM_MOVE, WM_SIZE}));
     RECT rect;
     ASSERT_TRUE(GetWindowRect(child, &rect));
     EXPECT_EQ(rect.left, 60);
@@ -394,6 +397,64 @@ TEST_F(WindowTest, TheXWindowShowsThePaintAndDeliversInput)
     EXPECT_EQ(taken[2].message, WM_CHAR);
     EXPECT_EQ(taken[2].wParam, WPARAM('b'));
     EXPECT_TRUE(GetKeyState(VK_LBUTTON) < 0);
+}
+
+TEST_F(WindowTest, TheScreenTheFocusAndLeavingTheApplicationComeAsMessages)
+{
+    HWND window = Make(WS_POPUP | WS_VISIBLE, nullptr, {30, 40, 70, 60});
+    ASSERT_NE(window, nullptr);
+    Display* display = zt_win32::X11Display();
+    const unsigned long x_window = ZtWin32GetXWindow(window);
+    auto taken = [&] {
+        if (display != nullptr) XSync(display, False);
+        std::vector<UINT> messages;
+        MSG message;
+        while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE))
+            if (message.hwnd == window && message.message != WM_PAINT && message.message != WM_SETCURSOR)
+                messages.push_back(message.message);
+        return messages;
+    };
+    Drain();
+    if (display == nullptr) {
+        // Nothing changes without a display.
+        EXPECT_EQ(x_window, 0u);
+        EXPECT_TRUE(taken().empty());
+        return;
+    }
+    XSync(display, False);
+    Sleep(50);
+    Drain();
+    XEvent event{};
+    event.xconfigure.type = ConfigureNotify;
+    event.xconfigure.display = display;
+    event.xconfigure.event = event.xconfigure.window = DefaultRootWindow(display);
+    event.xconfigure.width = 800;
+    event.xconfigure.height = 600;
+    XSendEvent(display, DefaultRootWindow(display), False, StructureNotifyMask, &event);
+    EXPECT_EQ(taken(), (std::vector<UINT>{WM_DISPLAYCHANGE}));
+
+    // The focus arrives with the caption's activation; leaving the application ends the capture.
+    SetFocus(nullptr);
+    Drain();
+    XEvent focus{};
+    focus.xfocus.type = FocusIn;
+    focus.xfocus.display = display;
+    focus.xfocus.window = x_window;
+    focus.xfocus.mode = NotifyNormal;
+    XSendEvent(display, x_window, False, 0, &focus);
+    std::vector<UINT> activated = taken();
+    ASSERT_GE(activated.size(), 2u);
+    EXPECT_EQ(activated[0], WM_NCACTIVATE);
+    EXPECT_EQ(activated[1], WM_SETFOCUS);
+    SetCapture(window);
+    Drain();
+    focus.xfocus.type = FocusOut;
+    XSendEvent(display, x_window, False, 0, &focus);
+    std::vector<UINT> left = taken();
+    EXPECT_NE(std::find(left.begin(), left.end(), WM_NCACTIVATE), left.end());
+    EXPECT_NE(std::find(left.begin(), left.end(), WM_CANCELMODE), left.end());
+    EXPECT_NE(std::find(left.begin(), left.end(), WM_CAPTURECHANGED), left.end());
+    EXPECT_EQ(GetCapture(), nullptr);
 }
 
 } // namespace
