@@ -247,7 +247,8 @@ bool LookupNativeChars(ArrayRecord* contents, bool case_sensitive, bool form_sen
         [&](ZtStringRef name) {
             const ZtStringRecord* other = ZtStringRecordFollow(name);
             if (ZtStringRecordIsNative(other)) {
-                if (other->length == length && (length == 0 || std::memcmp(other->native_chars, chars, length) == 0))
+                if (other->length == length &&
+                    (length == 0 || std::memcmp(other->native_chars, chars, length) == 0))
                     return true;
                 if (case_sensitive) return false;
             }

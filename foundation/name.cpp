@@ -295,10 +295,10 @@ bool ZtNameCreateWithNativeChars(const ZtNativeChar* chars, uint32_t count, ZtNa
     }
     for (NameRecord* member = head; member != nullptr && member->key == head; member = member->next) {
         const ZtStringRecord* text = ZtStringRecordFollow(member->string);
-        bool identical = ZtStringRecordIsNative(text)
-                             ? text->length == count && std::memcmp(text->native_chars, chars, count) == 0
-                             : ZtStringIsEqualToNativeChars(member->string, chars, count,
-                                                            kZtStringOptionCompareExact);
+        bool identical =
+            ZtStringRecordIsNative(text)
+                ? text->length == count && std::memcmp(text->native_chars, chars, count) == 0
+                : ZtStringIsEqualToNativeChars(member->string, chars, count, kZtStringOptionCompareExact);
         if (identical) {
             r_name = ZtRetain(RefOf(member));
             return true;

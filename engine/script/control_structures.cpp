@@ -398,7 +398,8 @@ void ZtExecRepeatForEach(ZtExecContext& context, ZtStatement* body, ZtExpression
 ZtStringRef ZtSwitchCaseText(ZtExpression* expression)
 {
     auto* literal = dynamic_cast<ZtLiteral*>(expression);
-    if (literal == nullptr || ZtValueGetTypeCode(literal->GetValue()) != kZtValueTypeCodeString) return nullptr;
+    if (literal == nullptr || ZtValueGetTypeCode(literal->GetValue()) != kZtValueTypeCodeString)
+        return nullptr;
     return static_cast<ZtStringRef>(literal->GetValue());
 }
 
@@ -423,7 +424,8 @@ void ZtExecSwitch(ZtExecContext& context, ZtExpression* condition, ZtExpression*
         subject = ZtRetain(kZtTrueString);
     } else {
         double number;
-        switch (condition->EvaluatesToNumber() ? condition->EvalFastNumber(context, number) : kZtFastNumberNone) {
+        switch (condition->EvaluatesToNumber() ? condition->EvalFastNumber(context, number)
+                                               : kZtFastNumberNone) {
         case kZtFastNumberFailed:
             context.Throw(585);
             return;
@@ -451,10 +453,11 @@ void ZtExecSwitch(ZtExecContext& context, ZtExpression* condition, ZtExpression*
             ZtValueRelease(subject);
             return;
         }
-        bool match = number_subject ? ZtStringIsEqualToNativeChars(
-                                          text, reinterpret_cast<const ZtNativeChar*>(number_text.chars),
-                                          number_text.length, context.GetStringComparisonType())
-                                    : ZtStringIsEqualTo(text, subject, context.GetStringComparisonType());
+        bool match =
+            number_subject
+                ? ZtStringIsEqualToNativeChars(text, reinterpret_cast<const ZtNativeChar*>(number_text.chars),
+                                               number_text.length, context.GetStringComparisonType())
+                : ZtStringIsEqualTo(text, subject, context.GetStringComparisonType());
         ZtValueRelease(text);
         if (match) {
             index = int32_t(case_indexes[i]);

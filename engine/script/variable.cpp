@@ -281,7 +281,8 @@ ZtValueRef ZtVariable::FetchWithTextKey(ZtStringRef key, bool case_sensitive)
     return element;
 }
 
-ZtValueRef ZtVariable::FetchWithNativeCharsKey(const ZtNativeChar* chars, uint32_t length, bool case_sensitive)
+ZtValueRef ZtVariable::FetchWithNativeCharsKey(const ZtNativeChar* chars, uint32_t length,
+                                               bool case_sensitive)
 {
     ZtValueRef element;
     if (!IsArray() ||

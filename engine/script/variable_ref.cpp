@@ -272,9 +272,9 @@ bool ZtVariableRef::ReadElementOfComputedKey(ZtExecContext& context, ZtExecValue
             return true;
         case kZtFastNumberDone: {
             bool case_sensitive = context.GetCaseSensitive();
-            ZtValueRef element =
-                text != nullptr ? variable->FetchWithTextKey(text, case_sensitive)
-                                : variable->FetchWithNativeCharsKey(chars, length, case_sensitive);
+            ZtValueRef element = text != nullptr
+                                     ? variable->FetchWithTextKey(text, case_sensitive)
+                                     : variable->FetchWithNativeCharsKey(chars, length, case_sensitive);
             r_value.type = kZtExecValueTypeValueRef;
             r_value.valueref_value = ZtRetain(element);
             ZtValueRelease(text);

@@ -31,14 +31,15 @@ const KeyCase kKeyCases[] = {
     {"put 1 into a[\"K\" & 1]\nput 2 into a[\"k\" & 1]\nput the number of elements of a && a[\"K1\"] & cr "
      "after $log\n"
      "set the caseSensitive to true\nput 3 into b[\"K\" & 1]\nput 4 into b[\"k\" & 1]\n"
-     "put the number of elements of b && b[\"K\" & 1] && b[\"k\" & 1] && a[\"K\" & 1] && (a[\"k\" & 1] is empty) & "
-     "cr after $log",
+     "put the number of elements of b && b[\"K\" & 1] && b[\"k\" & 1] && a[\"K\" & 1] && "
+     "(a[\"k\" & 1] is empty) & cr after $log",
      {"1 2", "2 3 4 2 true"},
      0},
     // Keys that read as the same number are different texts: a number written in the script is its
     // text as written, a computed number its text in the number format.
     {"put 1 into a[\"1\" & empty]\nput 2 into a[\"1.0\" & empty]\nput 3 into a[1.0 & empty]\n"
-     "put 4 into a[(3 - 2) & empty]\nput a[\"1\"] && a[\"1.0\"] && the number of elements of a & cr after $log",
+     "put 4 into a[(3 - 2) & empty]\n"
+     "put a[\"1\"] && a[\"1.0\"] && the number of elements of a & cr after $log",
      {"4 3 2"},
      0},
     {"set the numberFormat to \"0.00\"\nput 5 into a[\"k\" & (2 - 1)]\nput 6 into a[\"k\" & 1]\n"
@@ -48,7 +49,8 @@ const KeyCase kKeyCases[] = {
     // Native text beyond ASCII, caseless as names are; a key longer than the room kept for keys on
     // the stack.
     {"put 1 into a[\"\xE9t\xE9\" & 1]\nput a[\"\xC9T\xC9\" & 1] && a[\"\xE9t\xE9\" & \"1\"] & cr after $log\n"
-     "set the caseSensitive to true\nput (a[\"\xC9T\xC9\" & 1] is empty) && a[\"\xE9t\xE9\" & 1] & cr after $log",
+     "set the caseSensitive to true\n"
+     "put (a[\"\xC9T\xC9\" & 1] is empty) && a[\"\xE9t\xE9\" & 1] & cr after $log",
      {"1 1", "true 1"},
      0},
     {"put \"0123456789\" into t\nrepeat 4\nput t after t\nend repeat\nput 8 into a[t & 1]\n"

@@ -19,26 +19,26 @@ struct SwitchCase
 };
 
 // The handler "pick" puts the name of the case its switch chose into $log.
-const char* const kPick =
-    "on pick pSubject\n"
-    "  switch pSubject\n"
-    "    case \"1\"\n"
-    "      put \"one\" & cr after $log\n"
-    "      break\n"
-    "    case \"1.0\"\n"
-    "      put \"one point zero\" & cr after $log\n"
-    "      break\n"
-    "    case \"x\"\n"
-    "      put \"x\" & cr after $log\n"
-    "      break\n"
-    "    default\n"
-    "      put \"none\" & cr after $log\n"
-    "  end switch\n"
-    "end pick\n";
+const char* const kPick = "on pick pSubject\n"
+                          "  switch pSubject\n"
+                          "    case \"1\"\n"
+                          "      put \"one\" & cr after $log\n"
+                          "      break\n"
+                          "    case \"1.0\"\n"
+                          "      put \"one point zero\" & cr after $log\n"
+                          "      break\n"
+                          "    case \"x\"\n"
+                          "      put \"x\" & cr after $log\n"
+                          "      break\n"
+                          "    default\n"
+                          "      put \"none\" & cr after $log\n"
+                          "  end switch\n"
+                          "end pick\n";
 
 const SwitchCase kSwitchCases[] = {
     // A number subject as its text: the number format decides which text it has.
-    {"switch 3 - 2\ncase \"1.0\"\nput \"a\" & cr after $log\nbreak\ncase 1\nput \"b\" & cr after $log\nend switch",
+    {"switch 3 - 2\ncase \"1.0\"\nput \"a\" & cr after $log\nbreak\ncase 1\nput \"b\" & cr after $log\nend "
+     "switch",
      {"b"},
      0},
     {"set the numberFormat to \"0.0\"\nswitch 3 - 2\ncase 1\nput \"a\" & cr after $log\nbreak\n"
@@ -55,10 +55,13 @@ const SwitchCase kSwitchCases[] = {
      0},
     // Text constants compare as the comparison says; a text that reads as a number is still text.
     {"switch \"A\"\ncase \"a\"\nput \"a\" & cr after $log\nend switch\nset the caseSensitive to true\n"
-     "switch \"A\"\ncase \"a\"\nput \"b\" & cr after $log\nbreak\ndefault\nput \"d\" & cr after $log\nend switch",
+     "switch \"A\"\ncase \"a\"\nput \"b\" & cr after $log\nbreak\ndefault\nput \"d\" & cr after $log\nend "
+     "switch",
      {"a", "d"},
      0},
-    {"pick 1\npick \"1.0\"\npick 2 / 2\npick \"X\"\npick empty", {"one", "one point zero", "one", "x", "none"}, 0},
+    {"pick 1\npick \"1.0\"\npick 2 / 2\npick \"X\"\npick empty",
+     {"one", "one point zero", "one", "x", "none"},
+     0},
     // Cases that are not constants are evaluated in order, up to the one that matches.
     {"global gSeen\nput empty into gSeen\nswitch 2\ncase seen(1)\ncase seen(2)\nput \"two\" & cr after $log\n"
      "break\ncase seen(3)\nend switch\nput gSeen & cr after $log",
@@ -77,7 +80,7 @@ TEST_P(SwitchOverNumbers, ChoosesTheCaseOfItsText)
     std::string more = std::string(kPick) +
                        "function seen pN\n  global gSeen\n  put pN after gSeen\n  return pN\nend seen\n";
     EXPECT_EQ(Run(c.body, more), c.first_error == 0 ? 1u : 0u) << c.body << "\n"
-                                                                 << ZtTestErrorText(ZtParseErrors);
+                                                               << ZtTestErrorText(ZtParseErrors);
     EXPECT_EQ(ZtTestLoggedValues(), c.log) << c.body;
     std::vector<int> codes = Codes(ZtExecErrors);
     EXPECT_EQ(codes.empty() ? 0 : codes.front(), c.first_error) << c.body << "\n"
