@@ -182,9 +182,30 @@ inline ZtStringOptions TextKeyOption(bool case_sensitive, bool form_sensitive)
     return form_sensitive ? kZtStringOptionCompareCaseless : kZtStringOptionCompareCaselessNormalized;
 }
 
+// Probes `slots` (a table of `capacity`, not 0) for the name whose text `matches`
+// accepts among the names of hash `hash` (the text's caseless, normalised hash, where a name's own
+// probe starts), stopping at the first empty slot. `r_position` is the slot found. Inline, so that
+// each lookup below compiles to one loop.
+template <typename Matches>
+inline bool ProbeText(const Slot* slots, uint32_t capacity, ZtHashCode hash, const Matches& matches,
+                      uint32_t& r_position)
+{
+    uint32_t position = hash % capacity;
+    for (uint32_t probes = 0; probes < capacity; ++probes) {
+        const Slot& slot = slots[position];
+        if (slot.value == nullptr) return false;
+        if (slot.value != kDeletedValue && ZtNameRecordOf(slot.key)->hash == hash &&
+            matches(ZtNameRecordOf(slot.key)->string)) {
+            r_position = position;
+            return true;
+        }
+        position = position + 1 == capacity ? 0 : position + 1;
+    }
+    return false;
+}
+
 // Looks the name of the text `key` up in the slots of `contents` (a direct array) without making
-// the name: the probe starts where the name's hash would start it and stops at the first empty slot.
-// `r_position` is the slot found.
+// the name. `r_position` is the slot found.
 bool LookupText(ArrayRecord* contents, bool case_sensitive, bool form_sensitive, ZtStringRef key,
                 uint32_t& r_position)
 {
@@ -194,29 +215,46 @@ bool LookupText(ArrayRecord* contents, bool case_sensitive, bool form_sensitive,
     // A name's hash is its text's caseless, normalised hash.
     ZtHashCode hash = ZtStringHash(key, kZtStringOptionCompareCaselessNormalized);
     const ZtStringRecord* text = ZtStringRecordFollow(key);
-    bool bytewise = case_sensitive && ZtStringRecordIsNative(text);
+    bool native = ZtStringRecordIsNative(text);
     ZtStringOptions option = TextKeyOption(case_sensitive, form_sensitive);
-    uint32_t position = hash % capacity;
-    for (uint32_t probes = 0; probes < capacity; ++probes) {
-        const Slot& slot = slots[position];
-        if (slot.value == nullptr) return false;
-        if (slot.value != kDeletedValue && ZtNameRecordOf(slot.key)->hash == hash) {
-            const ZtNameRecord* name = ZtNameRecordOf(slot.key);
-            const ZtStringRecord* other = ZtStringRecordFollow(name->string);
-            bool match;
-            if (bytewise && ZtStringRecordIsNative(other))
-                match = other->length == text->length &&
-                        std::memcmp(other->native_chars, text->native_chars, text->length) == 0;
-            else
-                match = ZtStringIsEqualTo(name->string, key, option);
-            if (match) {
-                r_position = position;
-                return true;
+    return ProbeText(
+        slots, capacity, hash,
+        [&](ZtStringRef name) {
+            const ZtStringRecord* other = ZtStringRecordFollow(name);
+            if (native && ZtStringRecordIsNative(other)) {
+                // Equal bytes match under every option; other native bytes only caselessly.
+                if (other->length == text->length &&
+                    std::memcmp(other->native_chars, text->native_chars, text->length) == 0)
+                    return true;
+                if (case_sensitive) return false;
             }
-        }
-        position = position + 1 == capacity ? 0 : position + 1;
-    }
-    return false;
+            return ZtStringIsEqualTo(name, key, option);
+        },
+        r_position);
+}
+
+// The same with the key's text given as `length` native characters.
+bool LookupNativeChars(ArrayRecord* contents, bool case_sensitive, bool form_sensitive,
+                       const ZtNativeChar* chars, uint32_t length, uint32_t& r_position)
+{
+    uint32_t capacity = Capacity(contents);
+    Slot* slots = Slots(contents);
+    if (capacity == 0 || slots == nullptr) return false;
+    ZtHashCode hash = ZtStringHashNativeChars(chars, length, kZtStringOptionCompareCaselessNormalized);
+    ZtStringOptions option = TextKeyOption(case_sensitive, form_sensitive);
+    return ProbeText(
+        slots, capacity, hash,
+        [&](ZtStringRef name) {
+            const ZtStringRecord* other = ZtStringRecordFollow(name);
+            if (ZtStringRecordIsNative(other)) {
+                if (other->length == length &&
+                    (length == 0 || std::memcmp(other->native_chars, chars, length) == 0))
+                    return true;
+                if (case_sensitive) return false;
+            }
+            return ZtStringIsEqualToNativeChars(name, chars, length, option);
+        },
+        r_position);
 }
 
 // Re-sizes the table of a direct array for `change` more (or fewer) elements; a failure leaves the
@@ -666,6 +704,18 @@ bool ZtArrayFetchValueWithText(ZtArrayRef array, bool case_sensitive, ZtStringRe
     ArrayRecord* contents = Contents(record);
     uint32_t position;
     if (!LookupText(contents, case_sensitive, IsFormSensitive(record), key, position)) return false;
+    r_value = Slots(contents)[position].value;
+    return true;
+}
+
+bool ZtArrayFetchValueWithNativeChars(ZtArrayRef array, bool case_sensitive, const ZtNativeChar* chars,
+                                      uint32_t length, ZtValueRef& r_value)
+{
+    ArrayRecord* record = RecordOf(array);
+    ArrayRecord* contents = Contents(record);
+    uint32_t position;
+    if (!LookupNativeChars(contents, case_sensitive, IsFormSensitive(record), chars, length, position))
+        return false;
     r_value = Slots(contents)[position].value;
     return true;
 }

@@ -202,6 +202,33 @@ const ZtValueTypeOperations kNameOperations = {
     DestroyName, HashName, nullptr, nullptr, DescribeName, NameIsEmpty,
 };
 
+// Makes the name of the immutable text `string` (taken on success) and enters it in the table: as a
+// member of the run of `head`, or as the head of a new run when `head` is null.
+bool Enter(NameRecord* head, ZtStringRef string, ZtHashCode hash, ZtNameRef& r_name)
+{
+    ZtValueRef value;
+    if (!ZtValueCreate(kZtValueTypeCodeName, sizeof(NameRecord), value)) return false;
+    NameRecord* record = reinterpret_cast<NameRecord*>(value);
+    record->string = string;
+    record->hash = hash;
+    record->native = ZtStringRecordIsNative(ZtStringRecordFollow(string));
+
+    if (head != nullptr) {
+        record->key = RecordOf(ZtRetain(RefOf(head)));
+        record->next = head->next;
+        head->next = record;
+    } else {
+        if (s_run_count >= s_bucket_count) GrowBuckets();
+        NameRecord*& bucket = s_buckets[hash & (s_bucket_count - 1)];
+        record->key = record;
+        record->next = bucket;
+        bucket = record;
+        s_run_count += 1;
+    }
+    r_name = RefOf(record);
+    return true;
+}
+
 } // namespace
 
 bool ZtNameCreate(ZtStringRef string, ZtNameRef& r_name)
@@ -226,30 +253,12 @@ bool ZtNameCreate(ZtStringRef string, ZtNameRef& r_name)
             }
         }
     }
-
-    ZtValueRef value;
-    if (!ZtValueCreate(kZtValueTypeCodeName, sizeof(NameRecord), value)) return false;
-    NameRecord* record = reinterpret_cast<NameRecord*>(value);
-    if (!ZtStringCopy(string, record->string)) {
-        ZtValueRelease(value);
+    ZtStringRef copy;
+    if (!ZtStringCopy(string, copy)) return false;
+    if (!Enter(head, copy, hash, r_name)) {
+        ZtValueRelease(copy);
         return false;
     }
-    record->hash = hash;
-    record->native = ZtStringIsNative(record->string);
-
-    if (head != nullptr) {
-        record->key = RecordOf(ZtRetain(RefOf(head)));
-        record->next = head->next;
-        head->next = record;
-    } else {
-        if (s_run_count >= s_bucket_count) GrowBuckets();
-        NameRecord*& bucket = s_buckets[hash & (s_bucket_count - 1)];
-        record->key = record;
-        record->next = bucket;
-        bucket = record;
-        s_run_count += 1;
-    }
-    r_name = RefOf(record);
     return true;
 }
 
@@ -262,9 +271,48 @@ bool ZtNameCreateAndRelease(ZtStringRef string, ZtNameRef& r_name)
 
 bool ZtNameCreateWithNativeChars(const ZtNativeChar* chars, uint32_t count, ZtNameRef& r_name)
 {
+    if (kZtEmptyName != nullptr && count == 0) {
+        r_name = ZtRetain(kZtEmptyName);
+        return true;
+    }
+    // The run is found from the bytes themselves, and an existing name of these very bytes is
+    // answered without making a string (keys are looked up far more often than they are new).
+    ZtHashCode hash = ZtStringHashNativeChars(chars, count, kNameOption);
+    NameRecord* head = nullptr;
+    if (s_buckets != nullptr) {
+        for (NameRecord* run = s_buckets[hash & (s_bucket_count - 1)]; run != nullptr; run = NextRun(run)) {
+            if (run->hash != hash) continue;
+            const ZtStringRecord* text = ZtStringRecordFollow(run->string);
+            if (ZtStringRecordIsNative(text) && text->length == count &&
+                std::memcmp(text->native_chars, chars, count) == 0) {
+                r_name = ZtRetain(RefOf(run));
+                return true;
+            }
+            if (!ZtStringIsEqualToNativeChars(run->string, chars, count, kNameOption)) continue;
+            head = run;
+            break;
+        }
+    }
+    for (NameRecord* member = head; member != nullptr && member->key == head; member = member->next) {
+        const ZtStringRecord* text = ZtStringRecordFollow(member->string);
+        bool identical =
+            ZtStringRecordIsNative(text)
+                ? text->length == count && std::memcmp(text->native_chars, chars, count) == 0
+                : ZtStringIsEqualToNativeChars(member->string, chars, count, kZtStringOptionCompareExact);
+        if (identical) {
+            r_name = ZtRetain(RefOf(member));
+            return true;
+        }
+    }
     ZtStringRef string;
     if (!ZtStringCreateWithNativeChars(chars, count, string)) return false;
-    if (!ZtNameCreateAndRelease(string, r_name)) {
+    if (count != 0) {
+        // The new text is immutable and keeps the hash just taken.
+        ZtStringRecord* record = ZtStringRecordOf(string);
+        record->caseless_hash = hash;
+        ZtStringRecordSet(record, kZtStringFlagHasHash);
+    }
+    if (!Enter(head, string, hash, r_name)) {
         ZtValueRelease(string);
         return false;
     }

@@ -358,15 +358,28 @@ ZtHashCode ZtStringHashNativeChars(const ZtNativeChar* chars, uint32_t length, Z
     constexpr ZtHashCode kPrime = 16777619u;
     constexpr ZtHashCode kPrimeSquared = kPrime * kPrime;
     ZtHashCode hash = 0x811C9DC5;
-    for (uint32_t i = 0; i < length; i++) {
-        ZtChar unit = units[chars[i]];
+    auto step = [&](ZtChar unit) {
         if ((unit >> 8) == 0) {
             hash = (hash ^ unit) * kPrimeSquared;
         } else {
             hash = (hash ^ (unit & 0xFF)) * kPrime;
             hash = (hash ^ (unit >> 8)) * kPrime;
         }
+    };
+    uint32_t i = 0;
+    // Two bytes a turn, one test for both: keys and words are mostly single-byte units.
+    for (; i + 2 <= length; i += 2) {
+        ZtChar first = units[chars[i]];
+        ZtChar second = units[chars[i + 1]];
+        if (((first | second) >> 8) == 0) {
+            hash = (hash ^ first) * kPrimeSquared;
+            hash = (hash ^ second) * kPrimeSquared;
+        } else {
+            step(first);
+            step(second);
+        }
     }
+    if (i < length) step(units[chars[i]]);
     return hash;
 }
 

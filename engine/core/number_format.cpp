@@ -122,33 +122,45 @@ bool ZtUtilFormatRealShort(double value, uint16_t width, uint16_t maximum, uint1
         int64_t whole = int64_t(value);
         uint64_t magnitude = whole < 0 ? uint64_t(0) - uint64_t(whole) : uint64_t(whole);
         uint32_t sign = whole < 0 ? 1 : 0;
-        uint32_t count = 1;
-        for (uint64_t bound = 10; count < 15 && magnitude >= bound; bound *= 10)
-            count++;
+        // The digits are written from the end of a scratch buffer, two at a time, which also counts
+        // them.
+        static const char kPairs[] =
+            "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
+            "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
+            "8081828384858687888990919293949596979899";
+        // Room past the digits lets them be copied out as one fixed-size block.
+        char scratch[40];
+        char* end = scratch + 24;
+        char* at = end;
+        // Counters and indexes fit 32 bits, whose divisions are cheaper.
+        while (magnitude > UINT32_MAX) {
+            uint32_t pair = uint32_t(magnitude % 100);
+            magnitude /= 100;
+            at -= 2;
+            std::memcpy(at, kPairs + 2 * pair, 2);
+        }
+        uint32_t small = uint32_t(magnitude);
+        while (small >= 100) {
+            uint32_t pair = small % 100;
+            small /= 100;
+            at -= 2;
+            std::memcpy(at, kPairs + 2 * pair, 2);
+        }
+        if (small >= 10) {
+            at -= 2;
+            std::memcpy(at, kPairs + 2 * small, 2);
+        } else {
+            *--at = char('0' + small);
+        }
+        uint32_t count = uint32_t(end - at);
         uint32_t length = sign + count;
         // The width counts the decimals and the point too: only the zeros before the point pad.
         int padded = int(width) - (maximum != 0 ? int(maximum) + 1 : 0);
         if (int(length) >= padded) {
-            // The digits are written from the end, two at a time.
-            static const char kPairs[] =
-                "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
-                "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
-                "8081828384858687888990919293949596979899";
-            char* at = r_text.chars + length;
-            *at = '\0';
-            while (magnitude >= 100) {
-                uint32_t pair = uint32_t(magnitude % 100);
-                magnitude /= 100;
-                at -= 2;
-                std::memcpy(at, kPairs + 2 * pair, 2);
-            }
-            if (magnitude >= 10) {
-                at -= 2;
-                std::memcpy(at, kPairs + 2 * magnitude, 2);
-            } else {
-                *--at = char('0' + magnitude);
-            }
-            if (sign != 0) r_text.chars[0] = '-';
+            r_text.chars[0] = '-';
+            // At most 15 digits: one block of 16 bytes (the scratch holds them all).
+            std::memcpy(r_text.chars + sign, at, 16);
+            r_text.chars[length] = '\0';
             r_text.length = length;
             // -0 prints as "0", which reads back as 0.
             r_text.exact = true;

@@ -296,7 +296,9 @@ bool SortValueKeys(ZtExecContext& context, std::vector<uint32_t>& x_order,
             if (!(type == kZtSortTypeNumeric ? NumericKey(context, keys[i], numbers.keys[i])
                                              : DateTimeKey(context, keys[i], numbers.keys[i])))
                 return false;
-        return SortIndices(x_order, numbers.keys, direction, CompareDoubles);
+        // Through a lambda, so that the comparison is inlined into the merge.
+        return SortIndices(x_order, numbers.keys, direction,
+                           [](double a, double b) { return CompareDoubles(a, b); });
     }
     case kZtSortTypeInternational: {
         // Collation keys compare in data order as the collator orders their texts.

@@ -5,6 +5,7 @@
 
 #include "engine/core/globals.h"
 #include "engine/core/legacy_array.h"
+#include "engine/core/number_format.h"
 #include "engine/core/screen.h"
 #include "engine/exec/chunk_iterators.h"
 #include "engine/objects/redraw.h"
@@ -394,9 +395,17 @@ void ZtExecRepeatForEach(ZtExecContext& context, ZtStatement* body, ZtExpression
     ZtValueRelease(value);
 }
 
+ZtStringRef ZtSwitchCaseText(ZtExpression* expression)
+{
+    auto* literal = dynamic_cast<ZtLiteral*>(expression);
+    if (literal == nullptr || ZtValueGetTypeCode(literal->GetValue()) != kZtValueTypeCodeString)
+        return nullptr;
+    return static_cast<ZtStringRef>(literal->GetValue());
+}
+
 void ZtExecSwitch(ZtExecContext& context, ZtExpression* condition, ZtExpression* const* cases,
                   const uint32_t* case_indexes, uint32_t case_count, int32_t default_index,
-                  ZtStatement* statements, uint16_t, uint16_t)
+                  ZtStatement* statements, uint16_t, uint16_t, const ZtStringRef* case_texts)
 {
     auto eval_string = [&](ZtExpression* expression, uint32_t code, ZtStringRef& r_text) {
         ZtValueRef value;
@@ -406,19 +415,49 @@ void ZtExecSwitch(ZtExecContext& context, ZtExpression* condition, ZtExpression*
         if (!converted) context.Throw(code);
         return converted;
     };
-    ZtStringRef subject;
-    if (condition == nullptr)
+    // A subject that is a number is compared as its text in the number format, made on the stack;
+    // `subject` stays null then.
+    ZtStringRef subject = nullptr;
+    ZtShortNumberText number_text;
+    bool number_subject = false;
+    if (condition == nullptr) {
         subject = ZtRetain(kZtTrueString);
-    else if (!eval_string(condition, 585, subject))
-        return;
+    } else {
+        double number;
+        switch (condition->EvaluatesToNumber() ? condition->EvalFastNumber(context, number)
+                                               : kZtFastNumberNone) {
+        case kZtFastNumberFailed:
+            context.Throw(585);
+            return;
+        case kZtFastNumberDone:
+            number_subject = ZtUtilFormatRealShort(number, context.GetNumberFormatWidth(),
+                                                   context.GetNumberFormatMaximum(),
+                                                   context.GetNumberFormatMinimum(), number_text);
+            if (!number_subject && !context.FormatReal(number, subject)) {
+                context.Throw(585);
+                return;
+            }
+            break;
+        case kZtFastNumberNone:
+            if (!eval_string(condition, 585, subject)) return;
+            break;
+        }
+    }
     int32_t index = default_index;
     for (uint32_t i = 0; i < case_count; i++) {
+        // A text constant is its own text: compared as it stands, without an evaluation.
         ZtStringRef text;
-        if (!eval_string(cases[i], 586, text)) {
+        if (case_texts != nullptr && case_texts[i] != nullptr) {
+            text = ZtRetain(case_texts[i]);
+        } else if (!eval_string(cases[i], 586, text)) {
             ZtValueRelease(subject);
             return;
         }
-        bool match = ZtStringIsEqualTo(text, subject, context.GetStringComparisonType());
+        bool match =
+            number_subject
+                ? ZtStringIsEqualToNativeChars(text, reinterpret_cast<const ZtNativeChar*>(number_text.chars),
+                                               number_text.length, context.GetStringComparisonType())
+                : ZtStringIsEqualTo(text, subject, context.GetStringComparisonType());
         ZtValueRelease(text);
         if (match) {
             index = int32_t(case_indexes[i]);

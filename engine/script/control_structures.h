@@ -56,10 +56,17 @@ void ZtExecRepeatForEach(ZtExecContext& context, ZtStatement* body, ZtExpression
                          ZtVariableRef* variable, uint32_t unit, uint16_t line, uint16_t column);
 
 // `condition` may be null (the value "true"). Case `i` starts at statement `case_indexes[i]` of
-// `statements`; a negative `default_index` means no default.
+// `statements`; a negative `default_index` means no default. `case_texts`, when given, holds for
+// each case the text of a case that is a text constant (borrowed), which is compared without
+// evaluating the case, or null for a case to evaluate.
 void ZtExecSwitch(ZtExecContext& context, ZtExpression* condition, ZtExpression* const* cases,
                   const uint32_t* case_indexes, uint32_t case_count, int32_t default_index,
-                  ZtStatement* statements, uint16_t line, uint16_t column);
+                  ZtStatement* statements, uint16_t line, uint16_t column,
+                  const ZtStringRef* case_texts = nullptr);
+
+// The text of an expression that is a text constant (borrowed), or null: what a switch compares a
+// case by without evaluating it.
+ZtStringRef ZtSwitchCaseText(ZtExpression* expression);
 
 // `catch_variable` may be null.
 void ZtExecTry(ZtExecContext& context, ZtStatement* try_list, ZtStatement* catch_list,

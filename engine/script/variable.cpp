@@ -281,6 +281,16 @@ ZtValueRef ZtVariable::FetchWithTextKey(ZtStringRef key, bool case_sensitive)
     return element;
 }
 
+ZtValueRef ZtVariable::FetchWithNativeCharsKey(const ZtNativeChar* chars, uint32_t length,
+                                               bool case_sensitive)
+{
+    ZtValueRef element;
+    if (!IsArray() ||
+        !ZtArrayFetchValueWithNativeChars(m_value.arrayref_value, case_sensitive, chars, length, element))
+        return kZtEmptyString;
+    return element;
+}
+
 bool ZtVariable::KeysCaseSensitive(ZtExecContext& context) const
 {
     return context.GetCaseSensitive();

@@ -143,6 +143,8 @@ public:
     ZtValueRef FetchOnPath(ZtNameRef* keys, uint32_t count, bool case_sensitive);
     // Borrowed: FetchOnPath with one key given as its text (the element the name of the text finds).
     ZtValueRef FetchWithTextKey(ZtStringRef key, bool case_sensitive);
+    // The same with the key's text given as `length` native characters.
+    ZtValueRef FetchWithNativeCharsKey(const ZtNativeChar* chars, uint32_t length, bool case_sensitive);
     // Without keys a copy of the slot; with keys the element as code 1 (keys compare exactly
     // unless the context's comparison is caseless).
     bool CopyToExecValue(ZtExecContext& context, ZtNameRef* keys, uint32_t count, ZtExecValue& r_slot);

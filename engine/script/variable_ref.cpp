@@ -6,7 +6,9 @@
 
 #include <new>
 
+#include "engine/core/globals.h"
 #include "engine/core/legacy_array.h"
+#include "engine/exec/exec_failure.h"
 #include "engine/script/error_list.h"
 #include "engine/script/exec_context.h"
 #include "engine/script/handler.h"
@@ -14,6 +16,7 @@
 #include "engine/script/scanner.h"
 #include "engine/script/syntax_listing.h"
 #include "engine/script/variable.h"
+#include "engine/syntax/functions/operators.h"
 
 namespace {
 
@@ -136,6 +139,27 @@ bool ZtVariableRef::GatherKeys(ZtExecContext& context, ZtVariable*& r_variable, 
     }
     for (uint32_t i = 0; i < m_index_count && !context.HasError(); i++) {
         ZtExpression* index = GetIndexExpression(i);
+        if (i == 0) {
+            // Joined constants and numbers become the key's name straight from their text.
+            ZtNativeChar chars[kJoinedKeyChars];
+            uint32_t length;
+            ZtStringRef text = nullptr;
+            ZtFastNumber answer = EvalJoinedKey(context, chars, length, text);
+            if (answer == kZtFastNumberFailed) break;
+            if (answer == kZtFastNumberDone) {
+                ZtNameRef key;
+                bool named = text != nullptr ? context.ConvertToName(text, key)
+                                             : ZtNameCreateWithNativeChars(chars, length, key);
+                ZtValueRelease(text);
+                if (!named) {
+                    context.Throw(kErrorBadIndex);
+                } else if (!r_path.Append(key)) {
+                    ZtValueRelease(key);
+                    context.Throw(kErrorBadIndex);
+                }
+                continue;
+            }
+        }
         // An index that is a variable named alone holding one value is its key as it stands: read
         // in place, without the copy an evaluation makes (the common a[k] of counting loops).
         if (index->GetRootVariableRef() == index) {
@@ -202,6 +226,34 @@ void ZtVariableRef::AppendKeysOfValue(ZtExecContext& context, ZtValueRef value, 
     ZtValueRelease(value);
 }
 
+ZtFastNumber ZtVariableRef::EvalJoinedKey(ZtExecContext& context, ZtNativeChar* chars, uint32_t& r_length,
+                                          ZtStringRef& r_text)
+{
+    if ((m_flags & kZtVariableRefJoinedIndex) == 0 || m_index_count != 1) return kZtFastNumberNone;
+    ZtJoinedTexts texts;
+    switch (static_cast<ZtConcatOperator*>(m_single_index)->EvalTexts(context, texts)) {
+    case kZtFastNumberNone:
+        return kZtFastNumberNone;
+    case kZtFastNumberFailed:
+        context.Throw(kErrorBadIndex);
+        return kZtFastNumberFailed;
+    case kZtFastNumberDone:
+        break;
+    }
+    if (texts.CopyNativeChars(chars, kJoinedKeyChars, r_length)) {
+        r_text = nullptr;
+        return kZtFastNumberDone;
+    }
+    // As the operator fails when its text cannot be made.
+    if (!texts.Create(r_text)) {
+        g_outOfMemoryAbort = true;
+        ZtExecFailWithError(context, 1);
+        context.Throw(kErrorBadIndex);
+        return kZtFastNumberFailed;
+    }
+    return kZtFastNumberDone;
+}
+
 bool ZtVariableRef::ReadElementOfComputedKey(ZtExecContext& context, ZtExecValue& r_value)
 {
     if (m_index_count != 1 || IsParameter() || context.HasError() ||
@@ -209,6 +261,29 @@ bool ZtVariableRef::ReadElementOfComputedKey(ZtExecContext& context, ZtExecValue
         return false;
     ZtVariable* variable = ResolveQuickly(context);
     if (variable == nullptr || variable->IsDeferred()) return false;
+    {
+        // Joined constants and numbers find the element by their text, made on the stack.
+        ZtNativeChar chars[kJoinedKeyChars];
+        uint32_t length;
+        ZtStringRef text = nullptr;
+        switch (EvalJoinedKey(context, chars, length, text)) {
+        case kZtFastNumberFailed:
+            context.SetStatus(kZtExecStatusError);
+            return true;
+        case kZtFastNumberDone: {
+            bool case_sensitive = context.GetCaseSensitive();
+            ZtValueRef element = text != nullptr
+                                     ? variable->FetchWithTextKey(text, case_sensitive)
+                                     : variable->FetchWithNativeCharsKey(chars, length, case_sensitive);
+            r_value.type = kZtExecValueTypeValueRef;
+            r_value.valueref_value = ZtRetain(element);
+            ZtValueRelease(text);
+            return true;
+        }
+        case kZtFastNumberNone:
+            break;
+        }
+    }
     ZtValueRef value;
     if (!context.EvalExprAsValueRef(m_single_index, kErrorBadIndex, value)) {
         context.SetStatus(kZtExecStatusError);
@@ -472,6 +547,7 @@ uint32_t ZtVariableRef::ParseIndexPath(ZtScanner& scanner)
         }
         if (m_index_count == 0) {
             m_single_index = index;
+            if (dynamic_cast<ZtConcatOperator*>(index) != nullptr) m_flags |= kZtVariableRefJoinedIndex;
         } else {
             ZtExpression** indexes = new (std::nothrow) ZtExpression*[m_index_count + 1];
             if (indexes == nullptr) {

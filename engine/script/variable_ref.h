@@ -20,6 +20,8 @@ enum : uint8_t
     kZtVariableRefScriptLocal = 1 << 1,
     // The variable needs no synchronisation (neither special nor environment-backed).
     kZtVariableRefPlain = 1 << 2,
+    // The one index is a run of "&" (joined texts), whose key can be made without a value.
+    kZtVariableRefJoinedIndex = 1 << 3,
 };
 
 // The keys of one container as they are evaluated: the first few live in the path itself, so that
@@ -188,6 +190,14 @@ protected:
     // the index is evaluated once and, when it gives text, the element is found by the text without
     // making a name of it. False, with nothing evaluated, when the reference has another shape.
     bool ReadElementOfComputedKey(ZtExecContext& context, ZtExecValue& r_value);
+    // The key of a single index that joins constants and numbers, evaluated as the index's Eval
+    // evaluates it: kZtFastNumberDone with the text in `chars` (kJoinedKeyChars of room, its length
+    // in `r_length`) or, when it is longer or not native, in `r_text` (the caller releases it);
+    // kZtFastNumberFailed with the error thrown; kZtFastNumberNone, with nothing evaluated, for
+    // other indexes.
+    static constexpr uint32_t kJoinedKeyChars = 96;
+    ZtFastNumber EvalJoinedKey(ZtExecContext& context, ZtNativeChar* chars, uint32_t& r_length,
+                               ZtStringRef& r_text);
     // ResolveVariable with its common cases (a fixed variable, a handler's local) inline, for the
     // lookups of this module's fast paths.
     inline ZtVariable* ResolveQuickly(ZtExecContext& context);

@@ -76,6 +76,10 @@ ZT_EXPORT bool ZtArrayFetchMutableSlotWithText(ZtArrayRef array, bool case_sensi
 ZT_EXPORT bool ZtArrayFetchValueAtIndex(ZtArrayRef array, uint32_t index, ZtValueRef& r_value);
 ZT_EXPORT bool ZtArrayStoreValueAtIndex(ZtArrayRef array, uint32_t index, ZtValueRef value);
 ZT_EXPORT bool ZtArrayRemoveValueAtIndex(ZtArrayRef array, uint32_t index);
+// ZtArrayFetchValueWithText with the key's text given as `length` native characters.
+ZT_EXPORT bool ZtArrayFetchValueWithNativeChars(ZtArrayRef array, bool case_sensitive,
+                                                const ZtNativeChar* chars, uint32_t length,
+                                                ZtValueRef& r_value);
 
 // Calls `callback` for each element in slot order (not insertion order); false as soon as a call
 // returns false.

@@ -67,6 +67,14 @@ const CommandCase kFileCases[] = {
     {"read from socket \"s\" until \"x\"", {"Network.ReadFromSocketUntil s x -"}},
     {"read from socket \"s\" with message \"got\"", {"Network.ReadFromSocketUntil s - got"}},
     {"read from file \"f\" at \"x\" for 4", {}},
+    // Read again and again: a constant file and sentinel each time as they are, a variable's as
+    // it holds them then.
+    {"repeat 2\nread from file \"f\" until \",\"\nend repeat",
+     {"Files.ReadFromFileOrDriverUntil false f , 4.29497e+09 0",
+      "Files.ReadFromFileOrDriverUntil false f , 4.29497e+09 0"}},
+    {"put \"a\" into n\nrepeat 2\nread from file n until n\nput \"b\" into n\nend repeat",
+     {"Files.ReadFromFileOrDriverUntil false a a 4.29497e+09 0",
+      "Files.ReadFromFileOrDriverUntil false b b 4.29497e+09 0"}},
     // write
     {"write \"d\" to file \"f\"", {"Files.WriteToFileOrDriver f d 2"}},
     {"write \"d\" to file \"f\" at 3", {"Files.WriteToFileOrDriverAt f d 2 3"}},

@@ -476,6 +476,30 @@ bool ZtJoinedTexts::Create(ZtStringRef& r_text) const
     return true;
 }
 
+bool ZtJoinedTexts::CopyNativeChars(ZtNativeChar* chars, uint32_t capacity, uint32_t& r_length) const
+{
+    uint32_t at = 0;
+    for (uint32_t i = 0; i < m_count; i++) {
+        const Piece& piece = m_pieces[i];
+        const ZtNativeChar* from;
+        uint32_t length;
+        if (piece.string != nullptr) {
+            length = ZtStringGetLength(piece.string);
+            if (length == 0) continue;
+            from = ZtStringGetNativeCharPtr(piece.string);
+            if (from == nullptr) return false;
+        } else {
+            from = reinterpret_cast<const ZtNativeChar*>(piece.number.chars);
+            length = piece.number.length;
+        }
+        if (length > capacity - at) return false;
+        std::memcpy(chars + at, from, length);
+        at += length;
+    }
+    r_length = at;
+    return true;
+}
+
 ZtConcatOperator::OperandKind ZtConcatOperator::KindOf(ZtExpression* operand)
 {
     if (operand == nullptr) return kOperandOther;

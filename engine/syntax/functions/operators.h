@@ -74,6 +74,9 @@ public:
     // The joined text as a new immutable string; a lone number's text that reads back as the number
     // carries it. The caller releases `r_text`.
     bool Create(ZtStringRef& r_text) const;
+    // The joined text into `chars` (room for `capacity` characters) when every piece is native text
+    // and the whole fits: its length in `r_length`. False, with `chars` unspecified, otherwise.
+    bool CopyNativeChars(ZtNativeChar* chars, uint32_t capacity, uint32_t& r_length) const;
 
 private:
     friend class ZtConcatOperator;

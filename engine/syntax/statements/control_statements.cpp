@@ -560,6 +560,7 @@ uint32_t ZtSwitchStatement::Parse(ZtScanner& scanner)
                     break;
                 }
                 m_cases.push_back(expression);
+                m_case_texts.push_back(ZtSwitchCaseText(expression));
                 m_case_starts.push_back(count);
                 if (!AtLineEnd(scanner)) {
                     ZtParseErrors.AddAtScanner(409, scanner);
@@ -596,7 +597,7 @@ uint32_t ZtSwitchStatement::Parse(ZtScanner& scanner)
 void ZtSwitchStatement::Exec(ZtExecContext& context)
 {
     ZtExecSwitch(context, m_switch, m_cases.data(), m_case_starts.data(), uint32_t(m_cases.size()), m_default,
-                 m_body, m_line, m_column);
+                 m_body, m_line, m_column, m_case_texts.data());
 }
 
 // ---- try

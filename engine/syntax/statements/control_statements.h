@@ -86,6 +86,8 @@ private:
     ZtStatement* m_body = nullptr;
     std::vector<uint32_t> m_case_starts;
     int32_t m_default = -1;
+    // Per case, the text of a case that is a text constant (borrowed from it), else null.
+    std::vector<ZtStringRef> m_case_texts;
 };
 
 class ZtTryStatement : public ZtStatement

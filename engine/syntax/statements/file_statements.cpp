@@ -441,6 +441,7 @@ void ZtCloseStatement::Exec(ZtExecContext& context)
 
 ZtReadStatement::~ZtReadStatement()
 {
+    ZtValueRelease(m_source_name);
     delete m_source;
     delete m_count;
     delete m_timeout;
@@ -454,6 +455,9 @@ uint32_t ZtReadStatement::Parse(ZtScanner& scanner)
     if (!SkipFactor(scanner, kZtKeywordTypeFrom, 0)) return Fail(scanner, 311);
     if (ParseKind(scanner, 313, 309, m_source_kind) != kOk) return kError;
     if (m_source_kind != kZtOpenKindStdin && !Operand(scanner, 308, m_source)) return kError;
+    auto* literal = dynamic_cast<ZtLiteral*>(m_source);
+    m_source_constant =
+        literal != nullptr && ZtValueGetTypeCode(literal->GetValue()) == kZtValueTypeCodeString;
     if (SkipFactor(scanner, kZtKeywordTypePreposition, 3) && !Operand(scanner, 305, m_position)) return kError;
     ZtTokenClass token_class;
     if (scanner.Next(token_class) != kOk) return Fail(scanner, 310);
@@ -470,6 +474,9 @@ uint32_t ZtReadStatement::Parse(ZtScanner& scanner)
     } else if (!Operand(scanner, 306, m_count)) {
         return kError;
     }
+    auto* sentinel = dynamic_cast<ZtLiteral*>(m_count);
+    if (sentinel != nullptr && ZtValueGetTypeCode(sentinel->GetValue()) == kZtValueTypeCodeString)
+        m_sentinel_text = static_cast<ZtStringRef>(sentinel->GetValue());
     if (m_condition == kConditionFor && NextIn(scanner, kZtKeywordTableUnits, entry)) m_unit = entry->id;
     uint16_t timeout_unit = 0;
     if (ZtParseDelay(scanner, m_timeout, timeout_unit) != kOk) return kError;
@@ -488,7 +495,13 @@ void ZtReadStatement::Exec(ZtExecContext& context)
     context.SetTheResultToEmpty();
     ZtNameRef name = nullptr;
     ValueHold<ZtNameRef> hold_name(name);
-    if (m_source_kind != kZtOpenKindStdin && !context.EvalExprAsName(m_source, 368, name)) return;
+    if (m_source_name != nullptr) {
+        // A file read line by line names it each turn: its name is made once.
+        name = ZtRetain(m_source_name);
+    } else if (m_source_kind != kZtOpenKindStdin) {
+        if (!context.EvalExprAsName(m_source, 368, name)) return;
+        if (m_source_constant) m_source_name = ZtRetain(name);
+    }
 
     ZtFilePosition position;
     bool positioned = false;
@@ -540,7 +553,10 @@ void ZtReadStatement::Exec(ZtExecContext& context)
     if (m_condition == kConditionUntil) {
         ZtStringRef sentinel = nullptr;
         ValueHold<ZtStringRef> hold_sentinel(sentinel);
-        if (!context.EvalOptionalExprAsNullable(m_count, 476, sentinel)) return;
+        if (m_sentinel_text != nullptr)
+            sentinel = ZtRetain(m_sentinel_text);
+        else if (!context.EvalOptionalExprAsNullable(m_count, 476, sentinel))
+            return;
         switch (m_source_kind) {
         case kZtOpenKindDriver:
         case kZtOpenKindFile:

@@ -102,6 +102,13 @@ private:
     uint32_t m_timeout_unit = 0;
     ZtExpression* m_position = nullptr; // or the message of a socket
     ZtExpression* m_message = nullptr;
+    // A source that is a text constant names the same file every time: its name is made at the
+    // first read and kept.
+    bool m_source_constant = false;
+    ZtNameRef m_source_name = nullptr;
+    // A sentinel that is a text constant is that text (borrowed from it), read without an
+    // evaluation.
+    ZtStringRef m_sentinel_text = nullptr;
 };
 
 class ZtWriteStatement : public ZtStatement
