@@ -107,6 +107,9 @@ public:
 
     void Eval(ZtExecContext& context, ZtExecValue& r_value) override;
     ZtFastNumber EvalFastNumber(ZtExecContext& context, double& r_number) override;
+    // EvalFastNumber inline, for the operators that know their operand is a variable reference
+    // (fast_operand.h).
+    inline ZtFastNumber ReadFastNumber(ZtExecContext& context, double& r_number);
     // The number that the text the variable holds carries, for a caller that reads the variable only
     // as a number: the number the general way would read from the text. False, with nothing
     // changed, for an element, a parameter, another value, and while octal numbers are read.
@@ -189,7 +192,7 @@ protected:
     // making a name of it. False, with nothing evaluated, when the reference has another shape.
     bool ReadElementOfComputedKey(ZtExecContext& context, ZtExecValue& r_value);
     // ResolveVariable with its common cases (a fixed variable, a handler's local) inline, for the
-    // lookups of this module's fast paths.
+    // lookups of the fast paths (fast_operand.h).
     inline ZtVariable* ResolveQuickly(ZtExecContext& context);
 
     ZtVariable* m_variable;

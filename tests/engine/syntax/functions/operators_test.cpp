@@ -278,6 +278,10 @@ TEST_F(OperatorsTest, AConditionComparesAsTheComparisonsValue)
         {"put 1 into n", "n < (2 / 0)", "error 379 239 199 252"},
         {"put 1 into n", "n < \"a\" * 2", "error 594 199 252"},
         {kArray, "a < 2", "then"},
+        // An element, a global and "it" as operands.
+        {"put 1 into n[1]", "n[1] < 2", "then"},
+        {"global gN\nput 3 into gN", "gN - 1 < 2", "else"},
+        {"get 1 + 1", "it = 2", "then"},
     };
     for (const Case& c : kCases) {
         ZtTestClearLog();
