@@ -2,6 +2,7 @@
 
 #include "engine/syntax/functions/operators.h"
 
+#include <cmath>
 #include <cstring>
 #include <new>
 #include <typeinfo>
@@ -150,6 +151,29 @@ inline void DecideOperandKinds(const ZtExpression* left, const ZtExpression* rig
     if (x_right != kZtFastOperandUnknown) return;
     x_left = ZtFastOperandKindOf(left);
     x_right = ZtFastOperandKindOf(right);
+}
+
+// A sum, difference or product that stays finite, which is all the math layer would do with it
+// (it reports the overflow of one that does not).
+inline bool FiniteResult(uint16_t id, double left, double right, double& r_result)
+{
+    double value;
+    switch (id) {
+    case kZtOperatorPlus:
+        value = left + right;
+        break;
+    case kZtOperatorMinus:
+        value = left - right;
+        break;
+    case kZtOperatorTimes:
+        value = left * right;
+        break;
+    default:
+        return false;
+    }
+    if (!std::isfinite(value)) return false;
+    r_result = value;
+    return true;
 }
 
 bool Failed(ZtExecContext& context)
@@ -325,6 +349,10 @@ void ZtArithmeticOperator::Eval(ZtExecContext& context, ZtExecValue& r_value)
     bool right_number = right.type == kZtExecValueTypeDouble;
     if (left_number && right_number) {
         double result;
+        if (FiniteResult(m_id, left.double_value, right.double_value, result)) {
+            SetDouble(r_value, result);
+            return;
+        }
         ZtMathEvalNumberOperation(context, m_id, left.double_value, right.double_value, result);
         if (!Failed(context)) SetDouble(r_value, result);
         return;
@@ -366,6 +394,7 @@ ZtFastNumber ZtArithmeticOperator::EvalFastNumber(ZtExecContext& context, double
     answer = m_right != nullptr ? ZtFastOperandNumber(context, m_right, m_right_kind, right) : kZtFastNumberNone;
     if (answer == kZtFastNumberFailed) context.Throw(CodesOf(m_id).right);
     if (answer != kZtFastNumberDone) return answer;
+    if (FiniteResult(m_id, left, right, r_number)) return kZtFastNumberDone;
     ZtMathEvalNumberOperation(context, m_id, left, right, r_number);
     return Failed(context) ? kZtFastNumberFailed : kZtFastNumberDone;
 }
