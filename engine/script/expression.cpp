@@ -6,11 +6,13 @@
 #include <cstdio>
 #include <cstdlib>
 #include <new>
+#include <typeinfo>
 
 #include "engine/core/engine_open.h"
 #include "engine/core/globals.h"
 #include "engine/script/error_list.h"
 #include "engine/script/exec_context.h"
+#include "engine/script/fast_operand.h"
 #include "engine/script/keyword_tables.h"
 #include "engine/script/parameter.h"
 #include "engine/script/scanner.h"
@@ -379,6 +381,18 @@ void ZtCommaOperator::Compile(ZtCompileContext* context)
 }
 
 // ---- Script function calls.
+
+ZtFastOperandKind ZtFastOperandKindOf(const ZtExpression* operand)
+{
+    if (operand == nullptr) return kZtFastOperandOther;
+    const std::type_info& type = typeid(*operand);
+    if (type == typeid(ZtLiteral)) return kZtFastOperandConstant;
+    if (type == typeid(ZtVariableRef))
+        return static_cast<const ZtVariableRef*>(operand)->HasIndexes() ? kZtFastOperandOther
+                                                                          : kZtFastOperandVariable;
+    if (type == typeid(ZtFunctionCall)) return kZtFastOperandCall;
+    return kZtFastOperandOther;
+}
 
 ZtFunctionCall::ZtFunctionCall(ZtNameRef name) : m_name(ZtRetain(name)) {}
 

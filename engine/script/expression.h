@@ -170,6 +170,13 @@ public:
 
     // Borrowed.
     ZtValueRef GetValue() const { return m_value; }
+    // The number the text reads as, once a fast evaluation has read it (octal reading aside).
+    bool PeekNumber(double& r_number) const
+    {
+        if (!m_number_read) return false;
+        r_number = m_number;
+        return true;
+    }
 
 private:
     ZtValueRef m_value;

@@ -306,6 +306,11 @@ struct InlineLocal
     alignas(ZtVariable) unsigned char variable[sizeof(ZtVariable)];
 };
 
+// The locals a call keeps in its own stack ("it" of most handlers) and the parameters of the
+// common call.
+constexpr uint32_t kInlineLocals = 1;
+constexpr uint32_t kPlainParameters = 4;
+
 } // namespace
 
 ZtHandler::Frame ZtHandler::s_no_frame;
@@ -385,190 +390,11 @@ bool ZtHandler::GetParameter(uint32_t n, ZtValueRef& r_value)
     return container != nullptr ? container->Eval(r_value) : variable->Eval(r_value);
 }
 
-uint32_t ZtHandler::Execute(ZtExecContext& context, ZtParameter* parameters)
+// Inline in both callers: the common call pays no call for it.
+[[gnu::always_inline]] inline uint32_t ZtHandler::RunFrame(ZtExecContext& context, Frame& frame, bool locals_ok)
 {
-    // 1. The passed count; a property handler without a bracketed key skips the property's key.
-    uint32_t argument_count = 0;
-    for (ZtParameter* p = parameters; p != nullptr; p = p->GetNext())
-        argument_count++;
-    ZtParameter* first_bound = parameters;
-    uint32_t bound_arguments = argument_count;
-    if (m_property_handler != 0 && m_bracket_key == 0 && first_bound != nullptr) {
-        first_bound = first_bound->GetNext();
-        bound_arguments--;
-    }
-
-    // 2. Bind the larger of the argument count and the declared count.
-    uint32_t count =
-        bound_arguments > m_parameter_declaration_count ? bound_arguments : m_parameter_declaration_count;
-    if (count > 0xFFFF) count = 0xFFFF;
-    // A call of a few parameters keeps them in this frame: no allocation for the common calls.
-    struct InlineParameter
-    {
-        alignas(ZtVariable) unsigned char variable[sizeof(ZtVariable)];
-        alignas(ZtContainer) unsigned char container[sizeof(ZtContainer)];
-    };
-    constexpr uint32_t kInlineParameters = 4;
-    InlineParameter inline_parameters[kInlineParameters];
-    // Only the first `made` entries are ever read.
-    ZtContainer* inline_bound[kInlineParameters];
-    ZtVariable* inline_variables[kInlineParameters];
-    bool in_frame = count <= kInlineParameters;
-    ZtContainer** bound = in_frame     ? inline_bound
-                          : count != 0 ? static_cast<ZtContainer**>(calloc(count, sizeof(ZtContainer*)))
-                                       : nullptr;
-    ZtVariable** variables = in_frame     ? inline_variables
-                             : count != 0 ? static_cast<ZtVariable**>(calloc(count, sizeof(ZtVariable*)))
-                                          : nullptr;
-    bool failed = count != 0 && (bound == nullptr || variables == nullptr);
-    uint32_t made = 0;
-    ZtParameter* argument = first_bound;
-    // The common call, of a few parameters none of which is by reference: each argument's value
-    // straight into a variable of this frame, which is the parameter; no container is made.
-    bool plain_binding = in_frame && m_reference_parameters == 0;
-    for (; plain_binding && made < count; made++) {
-        ZtNameRef name =
-            made < m_parameter_declaration_count ? m_parameter_declarations[made].name : kZtEmptyName;
-        ZtVariable* variable;
-        if (argument != nullptr) {
-            ZtExecValue value = ZtExecValueMakeNone();
-            if (!argument->EvalValue(context, value)) {
-                failed = true;
-                break;
-            }
-            variable = ZtVariable::CreateInBorrowingName(inline_parameters[made].variable, name, value);
-            argument = argument->GetNext();
-        } else {
-            variable = ZtVariable::CreateInBorrowingName(inline_parameters[made].variable, name);
-            variable->SetValue(kZtEmptyString);
-        }
-        variables[made] = variable;
-    }
-    for (uint32_t j = made; !plain_binding && j < count && !failed; j++, made++) {
-        bool declared = j < m_parameter_declaration_count;
-        bool by_reference = declared && m_reference_parameters != 0 && (m_parameter_declarations[j].flags & 1) != 0;
-        ZtNameRef name = declared ? m_parameter_declarations[j].name : kZtEmptyName;
-        if (by_reference) {
-            ZtContainer* passed = argument != nullptr ? argument->GetContainer() : nullptr;
-            ZtNameRef* keys = nullptr;
-            if (passed == nullptr || !passed->CopyKeys(keys)) {
-                failed = true;
-                break;
-            }
-            // The call keeps a container of its own: a deeper call from the same line replaces the
-            // argument's container while this one still runs.
-            ZtVariable* target = passed->GetVariable();
-            uint32_t key_count = passed->GetKeyCount();
-            bool case_sensitive = passed->GetCaseSensitive();
-            bound[j] = in_frame ? new (inline_parameters[j].container)
-                                      ZtContainer(target, keys, key_count, case_sensitive)
-                                : new (std::nothrow) ZtContainer(target, keys, key_count, case_sensitive);
-            if (bound[j] == nullptr) {
-                ZtContainer keys_owner(nullptr, keys, key_count); // releases the copied keys
-                failed = true;
-                break;
-            }
-        } else if (in_frame && argument != nullptr) {
-            // The common parameter: the argument's value straight into a variable of this frame,
-            // reached through a container of no keys.
-            ZtExecValue value = ZtExecValueMakeNone();
-            if (!argument->EvalValue(context, value)) {
-                failed = true;
-                break;
-            }
-            ZtVariable* variable = ZtVariable::CreateInBorrowingName(inline_parameters[j].variable, name, value);
-            bound[j] = new (inline_parameters[j].container)
-                ZtContainer(ZtContainer::BorrowKeys{}, variable, nullptr, 0);
-        } else {
-            ZtVariable* variable = in_frame ? ZtVariable::CreateInBorrowingName(inline_parameters[j].variable, name)
-                                            : ZtVariable::Create(name);
-            if (variable == nullptr) {
-                failed = true;
-                break;
-            }
-            auto discard = [&] {
-                if (in_frame)
-                    variable->ZtVariable::~ZtVariable();
-                else
-                    delete variable;
-            };
-            if (argument != nullptr) {
-                ZtExecValue value = ZtExecValueMakeNone();
-                if (!argument->EvalValue(context, value)) {
-                    discard();
-                    failed = true;
-                    break;
-                }
-                variable->TakeExecValue(value);
-            } else {
-                variable->SetValue(kZtEmptyString);
-            }
-            bound[j] = in_frame ? new (inline_parameters[j].container)
-                                      ZtContainer(ZtContainer::BorrowKeys{}, variable, nullptr, 0)
-                                : new (std::nothrow) ZtContainer(variable, nullptr, 0);
-            if (bound[j] == nullptr) {
-                discard();
-                failed = true;
-                break;
-            }
-        }
-        variables[j] = bound[j]->GetVariable();
-        if (argument != nullptr) argument = argument->GetNext();
-    }
-
-    auto release_bound = [&](uint32_t n) {
-        if (plain_binding) {
-            for (uint32_t j = 0; j < n; j++)
-                variables[j]->ZtVariable::~ZtVariable();
-            return;
-        }
-        for (uint32_t j = 0; j < n; j++) {
-            bool by_reference = j < m_parameter_declaration_count && m_reference_parameters != 0 &&
-                                (m_parameter_declarations[j].flags & 1) != 0;
-            // A reference parameter's variable is the caller's.
-            ZtVariable* variable = by_reference ? nullptr : bound[j]->GetVariable();
-            if (in_frame) {
-                bound[j]->~ZtContainer();
-                if (variable != nullptr) variable->ZtVariable::~ZtVariable();
-            } else {
-                delete variable;
-                delete bound[j];
-            }
-        }
-        if (!in_frame) {
-            free(bound);
-            free(variables);
-        }
-    };
-
-    if (failed) {
-        release_bound(made);
-        ZtExecErrors.Add(242, uint16_t(m_first_line > 0 ? m_first_line - 1 : 0), 1, m_name);
-        context.SetStatus(kZtExecStatusError);
-        return kZtExecStatusError;
-    }
-
-    // 3. Install this call's frame; an enclosing call of this handler gets its own back at the end.
-    // Locals are made when first reached: most calls never touch "it".
-    constexpr uint32_t kInlineLocals = 1;
-    InlineLocal inline_locals[kInlineLocals];
-    ZtVariable* inline_local_list[kInlineLocals] = {};
-    uint32_t local_count = m_local_declaration_count;
     uint16_t saved_declarations = m_local_declaration_count;
     uint16_t saved_constants = m_constant_count;
-    Frame frame;
-    frame.locals_in_frame = local_count <= kInlineLocals;
-    frame.locals = frame.locals_in_frame
-                       ? inline_local_list
-                       : static_cast<ZtVariable**>(calloc(local_count, sizeof(ZtVariable*)));
-    bool locals_ok = frame.locals != nullptr;
-    frame.parameters = plain_binding ? nullptr : bound;
-    frame.parameter_variables = variables;
-    frame.local_storage = reinterpret_cast<unsigned char*>(inline_locals);
-    frame.local_count = locals_ok ? local_count : 0;
-    frame.frame_local_count = local_count < kInlineLocals ? local_count : kInlineLocals;
-    frame.parameter_count = uint16_t(count);
-    frame.passed_count = uint16_t(argument_count > 0xFFFF ? 0xFFFF : argument_count);
     Frame* saved = m_frame;
     m_frame = &frame;
 
@@ -643,15 +469,234 @@ uint32_t ZtHandler::Execute(ZtExecContext& context, ZtParameter* parameters)
         if (run_end_hook && hooks && !g_exitToTop) ZtDebuggerStatementHook(context, m_end_line, 0);
     }
 
-    // 8. Release this call's fields and restore the enclosing call's.
+    // 8. Restore the enclosing call's frame; the parameters are the caller's to release.
     m_depth--;
-    release_bound(count);
     if (frame.made_locals || !frame.locals_in_frame) ReleaseLocals();
     // Locals and constants that a "do" declared during the call go with it.
     if (m_local_declaration_count != saved_declarations)
         ZtDeclarationsTruncate(m_local_declarations, m_local_declaration_count, saved_declarations);
     if (m_constant_count != saved_constants) ZtDeclarationsTruncate(m_constants, m_constant_count, saved_constants);
     m_frame = saved;
+    return result;
+}
+
+// Inline in Execute, its one caller.
+[[gnu::always_inline]] inline uint32_t ZtHandler::ExecutePlain(ZtExecContext& context, ZtParameter* first_bound,
+                                                             uint32_t bound_arguments, uint32_t argument_count)
+{
+    // Each argument's value straight into a variable of this frame, which is the parameter, with no
+    // container; a declared parameter without an argument is empty.
+    uint32_t count =
+        bound_arguments > m_parameter_declaration_count ? bound_arguments : m_parameter_declaration_count;
+    InlineLocal parameter_storage[kPlainParameters];
+    ZtVariable* variables[kPlainParameters];
+    ZtParameter* argument = first_bound;
+    for (uint32_t i = 0; i < count; i++) {
+        ZtNameRef name = i < m_parameter_declaration_count ? m_parameter_declarations[i].name : kZtEmptyName;
+        if (argument == nullptr) {
+            variables[i] = ZtVariable::CreateInBorrowingName(parameter_storage[i].variable, name);
+            variables[i]->SetValue(kZtEmptyString);
+            continue;
+        }
+        ZtExecValue value = ZtExecValueMakeNone();
+        if (!argument->EvalValue(context, value)) {
+            for (uint32_t j = 0; j < i; j++)
+                variables[j]->ZtVariable::~ZtVariable();
+            ZtExecErrors.Add(242, uint16_t(m_first_line > 0 ? m_first_line - 1 : 0), 1, m_name);
+            context.SetStatus(kZtExecStatusError);
+            return kZtExecStatusError;
+        }
+        variables[i] = ZtVariable::CreateInBorrowingName(parameter_storage[i].variable, name, value);
+        argument = argument->GetNext();
+    }
+
+    // Locals are made when first reached: most calls never touch "it".
+    InlineLocal inline_locals[kInlineLocals];
+    ZtVariable* inline_local_list[kInlineLocals] = {};
+    uint32_t local_count = m_local_declaration_count;
+    Frame frame;
+    frame.locals_in_frame = local_count <= kInlineLocals;
+    frame.locals = frame.locals_in_frame
+                       ? inline_local_list
+                       : static_cast<ZtVariable**>(calloc(local_count, sizeof(ZtVariable*)));
+    bool locals_ok = frame.locals != nullptr;
+    frame.parameter_variables = variables;
+    frame.local_storage = reinterpret_cast<unsigned char*>(inline_locals);
+    frame.local_count = locals_ok ? local_count : 0;
+    frame.frame_local_count = local_count < kInlineLocals ? local_count : kInlineLocals;
+    frame.parameter_count = uint16_t(count);
+    frame.passed_count = uint16_t(argument_count);
+    uint32_t result = RunFrame(context, frame, locals_ok);
+    for (uint32_t i = 0; i < count; i++)
+        variables[i]->ZtVariable::~ZtVariable();
+
+    if (result == kZtExecStatusPassed) g_handlerPassed = true;
+    context.SetStatus(result);
+    return result;
+}
+
+uint32_t ZtHandler::Execute(ZtExecContext& context, ZtParameter* parameters)
+{
+    // 1. The passed count; a property handler without a bracketed key skips the property's key.
+    uint32_t argument_count = 0;
+    for (ZtParameter* p = parameters; p != nullptr; p = p->GetNext())
+        argument_count++;
+    ZtParameter* first_bound = parameters;
+    uint32_t bound_arguments = argument_count;
+    if (m_property_handler != 0 && m_bracket_key == 0 && first_bound != nullptr) {
+        first_bound = first_bound->GetNext();
+        bound_arguments--;
+    }
+    // The common call, of a few parameters none of which is by reference.
+    if (m_reference_parameters == 0 && bound_arguments <= kPlainParameters &&
+        m_parameter_declaration_count <= kPlainParameters)
+        return ExecutePlain(context, first_bound, bound_arguments, argument_count);
+
+    // 2. Bind the larger of the argument count and the declared count, each parameter reached
+    // through a container.
+    uint32_t count =
+        bound_arguments > m_parameter_declaration_count ? bound_arguments : m_parameter_declaration_count;
+    if (count > 0xFFFF) count = 0xFFFF;
+    // A call of a few parameters keeps them in this frame: no allocation for the common calls.
+    struct InlineParameter
+    {
+        alignas(ZtVariable) unsigned char variable[sizeof(ZtVariable)];
+        alignas(ZtContainer) unsigned char container[sizeof(ZtContainer)];
+    };
+    constexpr uint32_t kInlineParameters = kPlainParameters;
+    InlineParameter inline_parameters[kInlineParameters];
+    // Only the first `made` entries are ever read.
+    ZtContainer* inline_bound[kInlineParameters];
+    ZtVariable* inline_variables[kInlineParameters];
+    bool in_frame = count <= kInlineParameters;
+    ZtContainer** bound = in_frame     ? inline_bound
+                          : count != 0 ? static_cast<ZtContainer**>(calloc(count, sizeof(ZtContainer*)))
+                                       : nullptr;
+    ZtVariable** variables = in_frame     ? inline_variables
+                             : count != 0 ? static_cast<ZtVariable**>(calloc(count, sizeof(ZtVariable*)))
+                                          : nullptr;
+    bool failed = count != 0 && (bound == nullptr || variables == nullptr);
+    uint32_t made = 0;
+    ZtParameter* argument = first_bound;
+    for (uint32_t j = 0; j < count && !failed; j++, made++) {
+        bool declared = j < m_parameter_declaration_count;
+        bool by_reference = declared && m_reference_parameters != 0 && (m_parameter_declarations[j].flags & 1) != 0;
+        ZtNameRef name = declared ? m_parameter_declarations[j].name : kZtEmptyName;
+        if (by_reference) {
+            ZtContainer* passed = argument != nullptr ? argument->GetContainer() : nullptr;
+            ZtNameRef* keys = nullptr;
+            if (passed == nullptr || !passed->CopyKeys(keys)) {
+                failed = true;
+                break;
+            }
+            // The call keeps a container of its own: a deeper call from the same line replaces the
+            // argument's container while this one still runs.
+            ZtVariable* target = passed->GetVariable();
+            uint32_t key_count = passed->GetKeyCount();
+            bool case_sensitive = passed->GetCaseSensitive();
+            bound[j] = in_frame ? new (inline_parameters[j].container)
+                                      ZtContainer(target, keys, key_count, case_sensitive)
+                                : new (std::nothrow) ZtContainer(target, keys, key_count, case_sensitive);
+            if (bound[j] == nullptr) {
+                ZtContainer keys_owner(nullptr, keys, key_count); // releases the copied keys
+                failed = true;
+                break;
+            }
+        } else if (in_frame && argument != nullptr) {
+            // The common parameter: the argument's value straight into a variable of this frame,
+            // reached through a container of no keys.
+            ZtExecValue value = ZtExecValueMakeNone();
+            if (!argument->EvalValue(context, value)) {
+                failed = true;
+                break;
+            }
+            ZtVariable* variable = ZtVariable::CreateInBorrowingName(inline_parameters[j].variable, name, value);
+            bound[j] = new (inline_parameters[j].container)
+                ZtContainer(ZtContainer::BorrowKeys{}, variable, nullptr, 0);
+        } else {
+            ZtVariable* variable = in_frame ? ZtVariable::CreateInBorrowingName(inline_parameters[j].variable, name)
+                                            : ZtVariable::Create(name);
+            if (variable == nullptr) {
+                failed = true;
+                break;
+            }
+            auto discard = [&] {
+                if (in_frame)
+                    variable->ZtVariable::~ZtVariable();
+                else
+                    delete variable;
+            };
+            if (argument != nullptr) {
+                ZtExecValue value = ZtExecValueMakeNone();
+                if (!argument->EvalValue(context, value)) {
+                    discard();
+                    failed = true;
+                    break;
+                }
+                variable->TakeExecValue(value);
+            } else {
+                variable->SetValue(kZtEmptyString);
+            }
+            bound[j] = in_frame ? new (inline_parameters[j].container)
+                                      ZtContainer(ZtContainer::BorrowKeys{}, variable, nullptr, 0)
+                                : new (std::nothrow) ZtContainer(variable, nullptr, 0);
+            if (bound[j] == nullptr) {
+                discard();
+                failed = true;
+                break;
+            }
+        }
+        variables[j] = bound[j]->GetVariable();
+        if (argument != nullptr) argument = argument->GetNext();
+    }
+
+    auto release_bound = [&](uint32_t n) {
+        for (uint32_t j = 0; j < n; j++) {
+            bool by_reference = j < m_parameter_declaration_count && m_reference_parameters != 0 &&
+                                (m_parameter_declarations[j].flags & 1) != 0;
+            // A reference parameter's variable is the caller's.
+            ZtVariable* variable = by_reference ? nullptr : bound[j]->GetVariable();
+            if (in_frame) {
+                bound[j]->~ZtContainer();
+                if (variable != nullptr) variable->ZtVariable::~ZtVariable();
+            } else {
+                delete variable;
+                delete bound[j];
+            }
+        }
+        if (!in_frame) {
+            free(bound);
+            free(variables);
+        }
+    };
+
+    if (failed) {
+        release_bound(made);
+        ZtExecErrors.Add(242, uint16_t(m_first_line > 0 ? m_first_line - 1 : 0), 1, m_name);
+        context.SetStatus(kZtExecStatusError);
+        return kZtExecStatusError;
+    }
+
+    // 3. Install this call's frame; an enclosing call of this handler gets its own back at the end.
+    // Locals are made when first reached: most calls never touch "it".
+    InlineLocal inline_locals[kInlineLocals];
+    ZtVariable* inline_local_list[kInlineLocals] = {};
+    uint32_t local_count = m_local_declaration_count;
+    Frame frame;
+    frame.locals_in_frame = local_count <= kInlineLocals;
+    frame.locals = frame.locals_in_frame
+                       ? inline_local_list
+                       : static_cast<ZtVariable**>(calloc(local_count, sizeof(ZtVariable*)));
+    bool locals_ok = frame.locals != nullptr;
+    frame.parameters = bound;
+    frame.parameter_variables = variables;
+    frame.local_storage = reinterpret_cast<unsigned char*>(inline_locals);
+    frame.local_count = locals_ok ? local_count : 0;
+    frame.frame_local_count = local_count < kInlineLocals ? local_count : kInlineLocals;
+    frame.parameter_count = uint16_t(count);
+    frame.passed_count = uint16_t(argument_count > 0xFFFF ? 0xFFFF : argument_count);
+    uint32_t result = RunFrame(context, frame, locals_ok);
+    release_bound(count);
 
     if (result == kZtExecStatusPassed) g_handlerPassed = true;
     context.SetStatus(result);

@@ -147,6 +147,14 @@ private:
         bool made_locals = false;
     };
     static Frame s_no_frame;
+    // Installs the frame, runs the statements (after `locals_ok` false, none: the call's locals
+    // could not be listed) and restores the enclosing call's frame: the call's result. The frame's
+    // parameters stay for the caller to release.
+    uint32_t RunFrame(ZtExecContext& context, Frame& frame, bool locals_ok);
+    // Execute for the common call, of at most four parameters and arguments to bind and none by
+    // reference: the arguments from `first_bound` on, of `argument_count` passed.
+    uint32_t ExecutePlain(ZtExecContext& context, ZtParameter* first_bound, uint32_t bound_arguments,
+                          uint32_t argument_count);
     Frame* m_frame = &s_no_frame;
     ZtVariable** m_globals = nullptr;
     uint16_t m_global_count = 0;

@@ -11,6 +11,7 @@
 #include "engine/exec/exec_failure.h"
 #include "engine/script/error_list.h"
 #include "engine/script/exec_context.h"
+#include "engine/script/fast_operand.h"
 #include "engine/script/handler.h"
 #include "engine/script/handler_list.h"
 #include "engine/script/scanner.h"
@@ -86,15 +87,6 @@ ZtVariable* ZtVariableRef::ResolveVariable(ZtExecContext& context)
     if (m_handler == nullptr) return nullptr;
     if (IsParameter()) return m_handler->GetParameterVariable(m_index);
     return m_handler->GetLocalVariable(m_index);
-}
-
-inline ZtVariable* ZtVariableRef::ResolveQuickly(ZtExecContext& context)
-{
-    if ((m_flags & (kZtVariableRefScriptLocal | kZtVariableRefParameter)) == 0) {
-        if (m_variable != nullptr) return m_variable;
-        if (m_handler != nullptr) return m_handler->GetLocalVariable(m_index);
-    }
-    return ResolveVariable(context);
 }
 
 ZtVariable* ZtVariableRef::GetVariable(ZtExecContext& context)
@@ -403,18 +395,7 @@ bool ZtVariableRef::CopyElement(ZtExecContext& context, ZtValueRef& r_value)
 
 ZtFastNumber ZtVariableRef::EvalFastNumber(ZtExecContext& context, double& r_number)
 {
-    if (HasIndexes()) return kZtFastNumberNone;
-    ZtVariable* variable;
-    if (IsParameter()) {
-        // A parameter bound to an element of an array reads through its keys: the general way.
-        if (m_handler == nullptr) return kZtFastNumberNone;
-        ZtContainer* container = m_handler->GetParameterContainer(m_index);
-        if (container != nullptr && container->GetKeyCount() != 0) return kZtFastNumberNone;
-        variable = m_handler->GetParameterVariable(m_index);
-    } else {
-        variable = ResolveQuickly(context);
-    }
-    return variable != nullptr && variable->PeekNumber(r_number) ? kZtFastNumberDone : kZtFastNumberNone;
+    return ReadFastNumber(context, r_number);
 }
 
 ZtStringRef ZtVariableRef::PeekText(ZtExecContext& context)

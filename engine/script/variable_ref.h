@@ -109,6 +109,9 @@ public:
 
     void Eval(ZtExecContext& context, ZtExecValue& r_value) override;
     ZtFastNumber EvalFastNumber(ZtExecContext& context, double& r_number) override;
+    // EvalFastNumber inline, for the operators that know their operand is a variable reference
+    // (fast_operand.h).
+    inline ZtFastNumber ReadFastNumber(ZtExecContext& context, double& r_number);
     // The number that the text the variable holds carries, for a caller that reads the variable only
     // as a number: the number the general way would read from the text. False, with nothing
     // changed, for an element, a parameter, another value, and while octal numbers are read.
@@ -199,7 +202,7 @@ protected:
     ZtFastNumber EvalJoinedKey(ZtExecContext& context, ZtNativeChar* chars, uint32_t& r_length,
                                ZtStringRef& r_text);
     // ResolveVariable with its common cases (a fixed variable, a handler's local) inline, for the
-    // lookups of this module's fast paths.
+    // lookups of the fast paths (fast_operand.h).
     inline ZtVariable* ResolveQuickly(ZtExecContext& context);
 
     ZtVariable* m_variable;

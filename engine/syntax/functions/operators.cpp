@@ -2,6 +2,7 @@
 
 #include "engine/syntax/functions/operators.h"
 
+#include <cmath>
 #include <cstring>
 #include <new>
 #include <typeinfo>
@@ -19,6 +20,7 @@
 #include "engine/exec/strings/string_operations.h"
 #include "engine/script/error_list.h"
 #include "engine/script/exec_context.h"
+#include "engine/script/fast_operand.h"
 #include "engine/script/keyword_tables.h"
 #include "engine/script/scanner.h"
 #include "engine/script/variable.h"
@@ -115,11 +117,13 @@ bool EvalUInt(ZtExecContext& context, ZtExpression* operand, uint32_t code, uint
     return context.EvalExprAsUInt(operand, code, r_value);
 }
 
-// An operand as a number (type 11) or an array (type 6); failure throws the code.
-bool EvalNumberOrArray(ZtExecContext& context, ZtExpression* operand, uint32_t code, ZtExecValue& r_value)
+// An operand as a number (type 11) or an array (type 6); failure throws the code. `kind` is the
+// operand's ZtFastOperandKind when its operator knows it.
+bool EvalNumberOrArray(ZtExecContext& context, ZtExpression* operand, uint32_t code, ZtExecValue& r_value,
+                       uint8_t kind = kZtFastOperandOther)
 {
     double number;
-    switch (operand != nullptr ? operand->EvalFastNumber(context, number) : kZtFastNumberNone) {
+    switch (operand != nullptr ? ZtFastOperandNumber(context, operand, kind, number) : kZtFastNumberNone) {
     case kZtFastNumberDone:
         r_value.type = kZtExecValueTypeDouble;
         r_value.double_value = number;
@@ -139,6 +143,39 @@ bool EvalNumberOrArray(ZtExecContext& context, ZtExpression* operand, uint32_t c
 }
 
 // After a failed exec operation: the status is 0 and nothing is to be released by the caller.
+// The kinds of an operator's operands, decided on its first evaluation (a right operand's kind is
+// never unknown once decided).
+inline void DecideOperandKinds(const ZtExpression* left, const ZtExpression* right, uint8_t& x_left,
+                               uint8_t& x_right)
+{
+    if (x_right != kZtFastOperandUnknown) return;
+    x_left = ZtFastOperandKindOf(left);
+    x_right = ZtFastOperandKindOf(right);
+}
+
+// A sum, difference or product that stays finite, which is all the math layer would do with it
+// (it reports the overflow of one that does not).
+inline bool FiniteResult(uint16_t id, double left, double right, double& r_result)
+{
+    double value;
+    switch (id) {
+    case kZtOperatorPlus:
+        value = left + right;
+        break;
+    case kZtOperatorMinus:
+        value = left - right;
+        break;
+    case kZtOperatorTimes:
+        value = left * right;
+        break;
+    default:
+        return false;
+    }
+    if (!std::isfinite(value)) return false;
+    r_result = value;
+    return true;
+}
+
 bool Failed(ZtExecContext& context)
 {
     return context.GetStatus() == kZtExecStatusError;
@@ -296,14 +333,15 @@ ZtArithmeticOperator::ZtArithmeticOperator(uint16_t id) : m_id(id)
 void ZtArithmeticOperator::Eval(ZtExecContext& context, ZtExecValue& r_value)
 {
     ArithmeticCodes codes = CodesOf(m_id);
+    DecideOperandKinds(m_left, m_right, m_left_kind, m_right_kind);
     ZtExecValue left, right;
     if (m_left == nullptr) {
         // The prefix forms: the missing left operand is 0.
         SetDouble(left, 0);
-    } else if (!EvalNumberOrArray(context, m_left, codes.left, left)) {
+    } else if (!EvalNumberOrArray(context, m_left, codes.left, left, m_left_kind)) {
         return;
     }
-    if (!EvalNumberOrArray(context, m_right, codes.right, right)) {
+    if (!EvalNumberOrArray(context, m_right, codes.right, right, m_right_kind)) {
         ZtExecValueRelease(left);
         return;
     }
@@ -311,6 +349,10 @@ void ZtArithmeticOperator::Eval(ZtExecContext& context, ZtExecValue& r_value)
     bool right_number = right.type == kZtExecValueTypeDouble;
     if (left_number && right_number) {
         double result;
+        if (FiniteResult(m_id, left.double_value, right.double_value, result)) {
+            SetDouble(r_value, result);
+            return;
+        }
         ZtMathEvalNumberOperation(context, m_id, left.double_value, right.double_value, result);
         if (!Failed(context)) SetDouble(r_value, result);
         return;
@@ -343,13 +385,16 @@ ZtFastNumber ZtArithmeticOperator::EvalFastNumber(ZtExecContext& context, double
     // Both operands are read without side effects, so an operand that cannot be read this way sends
     // the whole operator the general way.
     // A failed operand gets this operator's code for it on top, as the general way gives it.
+    DecideOperandKinds(m_left, m_right, m_left_kind, m_right_kind);
     double left = 0, right;
-    ZtFastNumber answer = m_left != nullptr ? m_left->EvalFastNumber(context, left) : kZtFastNumberDone;
+    ZtFastNumber answer =
+        m_left != nullptr ? ZtFastOperandNumber(context, m_left, m_left_kind, left) : kZtFastNumberDone;
     if (answer == kZtFastNumberFailed) context.Throw(CodesOf(m_id).left);
     if (answer != kZtFastNumberDone) return answer;
-    answer = m_right != nullptr ? m_right->EvalFastNumber(context, right) : kZtFastNumberNone;
+    answer = m_right != nullptr ? ZtFastOperandNumber(context, m_right, m_right_kind, right) : kZtFastNumberNone;
     if (answer == kZtFastNumberFailed) context.Throw(CodesOf(m_id).right);
     if (answer != kZtFastNumberDone) return answer;
+    if (FiniteResult(m_id, left, right, r_number)) return kZtFastNumberDone;
     ZtMathEvalNumberOperation(context, m_id, left, right, r_number);
     return Failed(context) ? kZtFastNumberFailed : kZtFastNumberDone;
 }
@@ -691,13 +736,16 @@ ZtFastNumber ZtComparisonOperator::EvalFastFlag(ZtExecContext& context, bool& r_
 {
     // The first steps of Eval: two operands that read as numbers give the flag at once; a failure
     // is thrown as Eval throws it; anything else leaves the whole evaluation to Eval.
+    DecideOperandKinds(m_left, m_right, m_left_kind, m_right_kind);
     double a, b;
-    ZtFastNumber left_fast = m_left != nullptr ? m_left->EvalFastNumber(context, a) : kZtFastNumberNone;
+    ZtFastNumber left_fast =
+        m_left != nullptr ? ZtFastOperandNumber(context, m_left, m_left_kind, a) : kZtFastNumberNone;
     if (left_fast != kZtFastNumberDone) {
         if (left_fast == kZtFastNumberFailed) context.Throw(198);
         return left_fast;
     }
-    ZtFastNumber right_fast = m_right != nullptr ? m_right->EvalFastNumber(context, b) : kZtFastNumberNone;
+    ZtFastNumber right_fast =
+        m_right != nullptr ? ZtFastOperandNumber(context, m_right, m_right_kind, b) : kZtFastNumberNone;
     if (right_fast != kZtFastNumberDone) {
         if (right_fast == kZtFastNumberFailed) context.Throw(199);
         return right_fast;
@@ -708,16 +756,19 @@ ZtFastNumber ZtComparisonOperator::EvalFastFlag(ZtExecContext& context, bool& r_
 
 void ZtComparisonOperator::Eval(ZtExecContext& context, ZtExecValue& r_value)
 {
+    DecideOperandKinds(m_left, m_right, m_left_kind, m_right_kind);
     double a, b;
     // Operands that read as numbers without side effects need no values at all.
-    ZtFastNumber left_fast = m_left != nullptr ? m_left->EvalFastNumber(context, a) : kZtFastNumberNone;
+    ZtFastNumber left_fast =
+        m_left != nullptr ? ZtFastOperandNumber(context, m_left, m_left_kind, a) : kZtFastNumberNone;
     if (left_fast == kZtFastNumberFailed) {
         context.Throw(198);
         return;
     }
     ZtFastNumber right_fast = kZtFastNumberNone;
     if (left_fast == kZtFastNumberDone) {
-        right_fast = m_right != nullptr ? m_right->EvalFastNumber(context, b) : kZtFastNumberNone;
+        right_fast =
+            m_right != nullptr ? ZtFastOperandNumber(context, m_right, m_right_kind, b) : kZtFastNumberNone;
         if (right_fast == kZtFastNumberFailed) {
             context.Throw(199);
             return;

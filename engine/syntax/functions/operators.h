@@ -58,6 +58,9 @@ public:
 
 private:
     uint16_t m_id;
+    // How each operand is read as a number (ZtFastOperandKind), decided on the first evaluation.
+    uint8_t m_left_kind = 0;
+    uint8_t m_right_kind = 0;
 };
 
 // The texts of a run of "&" whose operands are all text constants and numbers, evaluated (in order)
@@ -145,6 +148,9 @@ public:
 
 private:
     uint16_t m_id;
+    // How each operand is read as a number (ZtFastOperandKind), decided on the first evaluation.
+    uint8_t m_left_kind = 0;
+    uint8_t m_right_kind = 0;
 };
 
 // "contains" (120, 121).

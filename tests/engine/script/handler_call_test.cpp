@@ -203,6 +203,17 @@ const CallCase kCallCases[] = {
      0,
      {},
      "379,5,1\n511,5,1\n241,5,1,f\n353,0,0,control id 0 of card id 0 of \n219,2,1,f\n465,2,1\n241,2,1,t"},
+    // Operands of arithmetic and comparisons read straight as numbers: a reference parameter bound
+    // to an element reads through its keys, a parameter holding text reads as the text, calls run
+    // once each, left first, and a literal reads as octal only while octal reading is on.
+    {"on t\nput 1 into a[\"k\"]\nput \"1.50\" into w\nput addUp(a[\"k\"], w) & cr after $log\nput lg(1) + lg(2) & cr "
+     "after $log\nput oct(010) & cr after $log\nend t\nfunction addUp @p, q\nif p < q then return p + q + 010\nreturn "
+     "0\nend addUp\nfunction lg n\nput n & cr after $log\nreturn n * 10\nend lg\nfunction oct n\nput empty "
+     "into tOut\nrepeat with i = 1 to 2\nif i = 2 then set the convertOctals to true\nput i + 010 & \",\" after "
+     "tOut\nend repeat\nreturn tOut && (n < 011)\nend oct\n",
+     1,
+     {"12.5", "1", "2", "30", "11,10, true"},
+     ""},
     // An object with a handler the engine looks for (idle) compiles on the way as before.
     {"on t\nput twice(4) & cr after $log\nend t\nfunction twice n\nreturn n * 2\nend twice\non idle\nend idle\n",
      1,

@@ -114,7 +114,14 @@ const ValueCase kCases[] = {
      "13 24 true 0.5"},
     {"", "2 * 3 = 6", "true"},
     {"", "1 < 2 and 2 < 1 or 3 = 3", "true"},
-    // Number operations.
+    // Number operations; a sum, difference or product beyond the doubles is the operation's error,
+    // computed or read from variables, and -0 stays -0.
+    {"put 10 ^ 308 into n", "n + n", "error 396"},
+    {"put 10 ^ 308 into n", "-n - n", "error 315"},
+    {"put 10 ^ 308 into n", "n * 10", "error 396"},
+    {"", "10 ^ 308 * 10 + 1", "error 396 394"},
+    {"put 0 * -1 into n", "(atan2(n * 2, -1) < 0) && (atan2(n - 0, -1) < 0) && (atan2(n + 0, -1) > 0)",
+     "true true true"},
     {"", "7 / 2", "3.5"},
     {"", "7 div 2", "3"},
     {"", "-7 div 2", "-3"},
@@ -278,6 +285,10 @@ TEST_F(OperatorsTest, AConditionComparesAsTheComparisonsValue)
         {"put 1 into n", "n < (2 / 0)", "error 379 239 199 252"},
         {"put 1 into n", "n < \"a\" * 2", "error 594 199 252"},
         {kArray, "a < 2", "then"},
+        // An element, a global and "it" as operands.
+        {"put 1 into n[1]", "n[1] < 2", "then"},
+        {"global gN\nput 3 into gN", "gN - 1 < 2", "else"},
+        {"get 1 + 1", "it = 2", "then"},
     };
     for (const Case& c : kCases) {
         ZtTestClearLog();

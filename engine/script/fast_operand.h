@@ -1,0 +1,75 @@
+// The number reading of the operands of arithmetic and comparisons. What kind of expression an
+// operand is gets decided once, the first time its operator runs (the tree never changes after
+// parsing), so that the common operands — a number constant, a local or a parameter — are read
+// inline, a call goes straight to its evaluation and every other operand keeps its own reading.
+#pragma once
+
+#include <cstdint>
+
+#include "engine/script/exec_context.h"
+#include "engine/script/expression.h"
+#include "engine/script/handler.h"
+#include "engine/script/variable.h"
+#include "engine/script/variable_ref.h"
+
+enum ZtFastOperandKind : uint8_t
+{
+    // Not decided yet.
+    kZtFastOperandUnknown = 0,
+    // A constant (ZtLiteral), whose number is kept once it has been read.
+    kZtFastOperandConstant,
+    // A variable reference without indexes (a local, a parameter, a global).
+    kZtFastOperandVariable,
+    // A call of a script function, which has no reading without its side effects.
+    kZtFastOperandCall,
+    kZtFastOperandOther,
+};
+
+// The kind of an operand (null counts as other).
+ZtFastOperandKind ZtFastOperandKindOf(const ZtExpression* operand);
+
+inline ZtVariable* ZtVariableRef::ResolveQuickly(ZtExecContext& context)
+{
+    if ((m_flags & (kZtVariableRefScriptLocal | kZtVariableRefParameter)) == 0) {
+        if (m_variable != nullptr) return m_variable;
+        if (m_handler != nullptr) return m_handler->GetLocalVariable(m_index);
+    }
+    return ResolveVariable(context);
+}
+
+inline ZtFastNumber ZtVariableRef::ReadFastNumber(ZtExecContext& context, double& r_number)
+{
+    if (HasIndexes()) return kZtFastNumberNone;
+    ZtVariable* variable;
+    if (IsParameter()) {
+        // A parameter bound to an element of an array reads through its keys: the general way.
+        if (m_handler == nullptr) return kZtFastNumberNone;
+        ZtContainer* container = m_handler->GetParameterContainer(m_index);
+        if (container != nullptr && container->GetKeyCount() != 0) return kZtFastNumberNone;
+        variable = m_handler->GetParameterVariable(m_index);
+    } else {
+        variable = ResolveQuickly(context);
+    }
+    return variable != nullptr && variable->PeekNumber(r_number) ? kZtFastNumberDone : kZtFastNumberNone;
+}
+
+// EvalFastNumber of an operand of that kind.
+inline ZtFastNumber ZtFastOperandNumber(ZtExecContext& context, ZtExpression* operand, uint8_t kind,
+                                        double& r_number)
+{
+    switch (kind) {
+    case kZtFastOperandConstant:
+        // Octal reading changes what a number token's text reads as.
+        if (!context.GetConvertOctals() && static_cast<ZtLiteral*>(operand)->PeekNumber(r_number))
+            return kZtFastNumberDone;
+        break;
+    case kZtFastOperandVariable:
+        return static_cast<ZtVariableRef*>(operand)->ReadFastNumber(context, r_number);
+    case kZtFastOperandCall:
+        // A call has no reading without its side effects.
+        return kZtFastNumberNone;
+    default:
+        break;
+    }
+    return operand->EvalFastNumber(context, r_number);
+}
