@@ -315,8 +315,12 @@ int WINAPI SetROP2(HDC hdc, int mode);
 // Logical to device coordinates through the world transform.
 BOOL WINAPI LPtoDP(HDC hdc, LPPOINT points, int count);
 
-// Metafiles: the layer keeps no metafile records, so making one from its bytes fails (the callers
-// then draw nothing) and the calls on metafiles fail.
+// Metafiles: enhanced metafiles from their bytes and Windows metafiles (records after the 18-byte
+// header; the first window origin and extent are the picture's frame, else the picture's size)
+// converted to enhanced records; data whose sizes do not hold together gives null. Playing maps
+// the frame onto the rectangle and draws the records of lines, polygons, rectangles, ellipses,
+// pens, brushes, fonts and text, DIBs, clipping, mappings and world transforms, skipping others.
+// PlayEnhMetaFileRecord plays only inside EnumEnhMetaFile of its picture, with the table it gave.
 typedef struct ZtWin32EnhMetaFile* HENHMETAFILE;
 #define MM_ANISOTROPIC 8
 typedef struct tagMETAFILEPICT
