@@ -68,14 +68,16 @@ void ZtWindowsNativeLayer::DoAttach()
 {
     ZtObject* object = GetObject();
     if (m_container == nullptr && ContainerClass() != 0)
-        m_container = CreateWindowExA(0, kContainerClass, "Container", WS_CHILD | WS_CLIPSIBLINGS | WS_CLIPCHILDREN,
-                                      0, 0, 1, 1, StackWindow(g_defaultStack), nullptr, nullptr, nullptr);
+        m_container =
+            CreateWindowExA(0, kContainerClass, "Container", WS_CHILD | WS_CLIPSIBLINGS | WS_CLIPCHILDREN, 0,
+                            0, 1, 1, StackWindow(g_defaultStack), nullptr, nullptr, nullptr);
     HWND stack_window = StackWindow(object->GetStack());
     if (m_container != nullptr && stack_window != nullptr) SetParent(m_container, stack_window);
     if (m_container != nullptr) SetParent(m_view, m_container);
     ZtRectangle rect = object->GetRect();
     ZtObject* owner = object->GetOwner();
-    ZtRectangle viewport = owner != nullptr && owner->GetType() == kZtChunkTypeGroup ? owner->GetRect() : rect;
+    ZtRectangle viewport =
+        owner != nullptr && owner->GetType() == kZtChunkTypeGroup ? owner->GetRect() : rect;
     DoSetViewportGeometry(viewport);
     DoSetGeometry(rect);
     DoSetVisible(ShouldShowLayer());
@@ -111,7 +113,8 @@ void ZtWindowsNativeLayer::DoSetGeometry(ZtRectangle rect)
     ZtRectangle view = ZtUtilRectTransformBounds16(rect, transform);
     ZtRectangle container = ZtUtilRectTransformBounds16(m_container_rect, transform);
     // The view keeps its whole size; the container shows the part of it inside the viewport.
-    MoveWindow(m_view, view.x - container.x, view.y - container.y, view.width, view.height, ShouldShowLayer());
+    MoveWindow(m_view, view.x - container.x, view.y - container.y, view.width, view.height,
+               ShouldShowLayer());
     if (m_snapshot != nullptr) DeleteObject(m_snapshot);
     m_snapshot = nullptr;
 }
@@ -129,7 +132,8 @@ void ZtWindowsNativeLayer::DoRelayer()
     if (!IsAttached() || stack == nullptr || stack->GetCard() == nullptr) return;
     ZtObject* below = ZtNativeLayerFindBelow(object);
     void* below_view = nullptr;
-    if (below != nullptr && below->GetNativeLayer() != nullptr) below->GetNativeLayer()->GetNativeView(below_view);
+    if (below != nullptr && below->GetNativeLayer() != nullptr)
+        below->GetNativeLayer()->GetNativeView(below_view);
     SetWindowPos(m_view, below_view != nullptr ? static_cast<HWND>(below_view) : HWND_BOTTOM, 0, 0, 0, 0,
                  SWP_NOSIZE | SWP_NOMOVE | SWP_NOACTIVATE);
 }
@@ -153,15 +157,15 @@ bool ZtWindowsNativeLayer::DoPaint(ZtGContextRef context)
             if (GetObjectA(m_snapshot, sizeof size, &size) != 0 && size.bmWidth > 0 && size.bmHeight > 0)
                 pixels = static_cast<uint32_t*>(malloc(size_t(size.bmWidth) * size_t(size.bmHeight) * 4));
             BITMAPINFO info{};
-            info.bmiHeader = {sizeof(BITMAPINFOHEADER), size.bmWidth, -size.bmHeight, 1, 32, BI_RGB, 0, 0, 0, 0, 0};
-            if (pixels != nullptr &&
-                GetDIBits(memory, m_snapshot, 0, UINT(size.bmHeight), pixels, &info, DIB_RGB_COLORS) ==
-                    size.bmHeight) {
+            info.bmiHeader = {
+                sizeof(BITMAPINFOHEADER), size.bmWidth, -size.bmHeight, 1, 32, BI_RGB, 0, 0, 0, 0, 0};
+            if (pixels != nullptr && GetDIBits(memory, m_snapshot, 0, UINT(size.bmHeight), pixels, &info,
+                                               DIB_RGB_COLORS) == size.bmHeight) {
                 // GDI leaves the alpha byte undefined: the view is opaque.
                 for (size_t index = 0; index < size_t(size.bmWidth) * size_t(size.bmHeight); index += 1)
                     pixels[index] |= 0xFF000000u;
-                ZtGRaster raster = {kZtGRasterFormatPremultiplied, uint32_t(size.bmWidth), uint32_t(size.bmHeight),
-                                    uint32_t(size.bmWidth) * 4, pixels};
+                ZtGRaster raster = {kZtGRasterFormatPremultiplied, uint32_t(size.bmWidth),
+                                    uint32_t(size.bmHeight), uint32_t(size.bmWidth) * 4, pixels};
                 ZtGImageRef image = nullptr;
                 if (ZtGImageCreateWithRaster(raster, image)) {
                     ZtGContextDrawImage(context, image, ZtGRectangle{0, 0, float(width), float(height)},

@@ -43,7 +43,8 @@ COLORREF ColorOf(const ZtColor& colour)
 
 bool IsStippled(const ZtMetaFillRecord* fill)
 {
-    return fill != nullptr && (fill->style == kZtFillStyleStippled || fill->style == kZtFillStyleOpaqueStippled);
+    return fill != nullptr &&
+           (fill->style == kZtFillStyleStippled || fill->style == kZtFillStyleOpaqueStippled);
 }
 
 // The shared 32 by 8 checkerboard that stippled fills are drawn through.
@@ -113,7 +114,8 @@ private:
         style |= stroke.join == 1 ? PS_JOIN_MITER : stroke.join == 2 ? PS_JOIN_BEVEL : PS_JOIN_ROUND;
         style |= stroke.cap == 1 ? PS_ENDCAP_FLAT : stroke.cap == 3 ? PS_ENDCAP_SQUARE : PS_ENDCAP_ROUND;
         DWORD dashes[16];
-        uint32_t count = ZtWindowsMakeDashStyle(stroke.dashes, stroke.dash_count, stroke.dash_offset, dashes, 16);
+        uint32_t count =
+            ZtWindowsMakeDashStyle(stroke.dashes, stroke.dash_count, stroke.dash_offset, dashes, 16);
         if (count > 0)
             style |= PS_USERSTYLE;
         else if (stroke.width < 2 || inset != 0)
@@ -179,7 +181,8 @@ ZtWindowsPrinterContext::~ZtWindowsPrinterContext()
     ReleaseRaster();
 }
 
-void ZtWindowsPrinterContext::SetupMapping(const ZtPrinterRectangle& source, const ZtPrinterRectangle& destination)
+void ZtWindowsPrinterContext::SetupMapping(const ZtPrinterRectangle& source,
+                                           const ZtPrinterRectangle& destination)
 {
     double dpi_x = GetDeviceCaps(m_dc, LOGPIXELSX), dpi_y = GetDeviceCaps(m_dc, LOGPIXELSY);
     int offset_x = GetDeviceCaps(m_dc, PHYSICALOFFSETX), offset_y = GetDeviceCaps(m_dc, PHYSICALOFFSETY);
@@ -211,14 +214,16 @@ bool ZtWindowsPrinterContext::CanRenderOp(const ZtMetaOp* op)
     }
     default:
         // Image patterns and gradients are painted by the graphics layer.
-        return op->fill == nullptr || (op->fill->style != kZtFillStylePattern && op->fill->gradient == nullptr);
+        return op->fill == nullptr ||
+               (op->fill->style != kZtFillStylePattern && op->fill->gradient == nullptr);
     }
 }
 
 void ZtWindowsPrinterContext::RenderOp(const ZtMetaOp* op)
 {
     // The record's clip, in device pixels.
-    POINT corners[2] = {{op->clip.x, op->clip.y}, {op->clip.x + op->clip.width, op->clip.y + op->clip.height}};
+    POINT corners[2] = {{op->clip.x, op->clip.y},
+                        {op->clip.x + op->clip.width, op->clip.y + op->clip.height}};
     LPtoDP(m_dc, corners, 2);
     HRGN clip = CreateRectRgn(std::min(corners[0].x, corners[1].x), std::min(corners[0].y, corners[1].y),
                               std::max(corners[0].x, corners[1].x), std::max(corners[0].y, corners[1].y));
@@ -307,7 +312,8 @@ void ZtWindowsPrinterContext::RenderText(const ZtMetaTextOp* text)
     HFONT font = platform->handle, scaled = nullptr;
     LOGFONTA logfont{};
     int32_t size = int32_t(ZtFontGetSize(text->font));
-    if (GetObjectA(font, sizeof logfont, &logfont) == int(sizeof logfont) && size > 0 && logfont.lfHeight != -size) {
+    if (GetObjectA(font, sizeof logfont, &logfont) == int(sizeof logfont) && size > 0 &&
+        logfont.lfHeight != -size) {
         logfont.lfHeight = -size;
         scaled = CreateFontIndirectA(&logfont);
         if (scaled != nullptr) font = scaled;
@@ -359,7 +365,8 @@ bool ZtWindowsPrinterContext::BeginRasterization(const ZtRectangle& rectangle, Z
 {
     r_context = nullptr;
     ReleaseRaster();
-    uint32_t width = uint32_t(rectangle.width) * kRasterScale, height = uint32_t(rectangle.height) * kRasterScale;
+    uint32_t width = uint32_t(rectangle.width) * kRasterScale,
+             height = uint32_t(rectangle.height) * kRasterScale;
     void* pixels = nullptr;
     if (width == 0 || height == 0 || !ZtWindowsCreateTopDownDIB(m_dc, width, height, m_raster, pixels))
         return false;
@@ -394,8 +401,8 @@ void ZtWindowsPrinterContext::EndRasterization(uint32_t)
     if (source != nullptr) {
         HGDIOBJ old = SelectObject(source, m_raster);
         const ZtRectangle& r = m_raster_rectangle;
-        BitBlt(m_dc, r.x * kRasterScale, r.y * kRasterScale, r.width * kRasterScale, r.height * kRasterScale, source,
-               0, 0, SRCCOPY);
+        BitBlt(m_dc, r.x * kRasterScale, r.y * kRasterScale, r.width * kRasterScale, r.height * kRasterScale,
+               source, 0, 0, SRCCOPY);
         SelectObject(source, old);
         DeleteDC(source);
     }
@@ -435,8 +442,8 @@ uint32_t ZtWindowsPrinterDevice::Show()
     return kZtPrinterDeviceDone;
 }
 
-uint32_t ZtWindowsPrinterDevice::Begin(const ZtPrinterRectangle& source, const ZtPrinterRectangle& destination,
-                                       ZtMetaContext*& r_context)
+uint32_t ZtWindowsPrinterDevice::Begin(const ZtPrinterRectangle& source,
+                                       const ZtPrinterRectangle& destination, ZtMetaContext*& r_context)
 {
     r_context = nullptr;
     if (m_dc != nullptr && !m_page_open) {
@@ -486,10 +493,11 @@ uint32_t ZtWindowsPrinterDevice::StartDocument(const char* title, const char* ou
     ZtStringRef title_string = nullptr, output_string = nullptr;
     ZtChar* wide_title = nullptr;
     ZtChar* wide_output = nullptr;
-    if (ZtStringCreateWithCString(title != nullptr ? title : "", title_string)) wide_title = WideOf(title_string);
+    if (ZtStringCreateWithCString(title != nullptr ? title : "", title_string))
+        wide_title = WideOf(title_string);
     if (ZtStringCreateWithBytes(reinterpret_cast<const uint8_t*>(output != nullptr ? output : ""),
-                                uint32_t(output != nullptr ? strlen(output) : 0), kZtStringEncodingUTF8, false,
-                                output_string))
+                                uint32_t(output != nullptr ? strlen(output) : 0), kZtStringEncodingUTF8,
+                                false, output_string))
         wide_output = WideOf(output_string);
     CatchPending();
     DOCINFOW info = {int(sizeof(DOCINFOW)), wide_title, wide_output, nullptr, 0};

@@ -42,7 +42,8 @@ struct Source
 
 uint32_t OpaqueOf(COLORREF color)
 {
-    return 0xFF000000u | uint32_t(GetRValue(color)) << 16 | uint32_t(GetGValue(color)) << 8 | GetBValue(color);
+    return 0xFF000000u | uint32_t(GetRValue(color)) << 16 | uint32_t(GetGValue(color)) << 8 |
+           GetBValue(color);
 }
 
 // A copy of the device pixels [left, right) x [top, bottom) of a context's bitmap (clamped to it),
@@ -52,7 +53,8 @@ bool CopyDevicePixels(const DeviceContextRecord& dc, int32_t left, int32_t top, 
 {
     int32_t t_width = 0, t_height = 0;
     BitmapRecord* t_bitmap = GdiBitmap(dc.bitmap);
-    MaskBitmapRecord* t_mask = t_bitmap == nullptr ? dynamic_cast<MaskBitmapRecord*>(GdiObject(dc.bitmap)) : nullptr;
+    MaskBitmapRecord* t_mask =
+        t_bitmap == nullptr ? dynamic_cast<MaskBitmapRecord*>(GdiObject(dc.bitmap)) : nullptr;
     if (t_bitmap != nullptr)
         t_width = t_bitmap->width, t_height = t_bitmap->height;
     else if (t_mask != nullptr)
@@ -135,8 +137,8 @@ BOOL Blit(HDC hdc, int x, int y, int width, int height, HDC source, int sx, int 
         int32_t t_b = int32_t(std::ceil(std::max(t_top, t_bottom)));
         if (!CopyDevicePixels(*t_dc, t_l, t_t, t_r, t_b, t_source, t_origin)) return TRUE;
     }
-    if (!DrawSource(hdc, x, y, width, height, t_source, t_left - t_origin.x, t_top - t_origin.y, t_right - t_left,
-                    t_bottom - t_top)) {
+    if (!DrawSource(hdc, x, y, width, height, t_source, t_left - t_origin.x, t_top - t_origin.y,
+                    t_right - t_left, t_bottom - t_top)) {
         SetLastError(ERROR_INVALID_HANDLE);
         return FALSE;
     }
@@ -210,8 +212,8 @@ BOOL WINAPI StretchBlt(HDC hdc, int x, int y, int width, int height, HDC source,
     return Blit(hdc, x, y, width, height, source, sx, sy, swidth, sheight, rop);
 }
 
-int WINAPI StretchDIBits(HDC hdc, int x, int y, int width, int height, int sx, int sy, int swidth, int sheight,
-                         const void* bits, const BITMAPINFO* info, UINT usage, DWORD rop)
+int WINAPI StretchDIBits(HDC hdc, int x, int y, int width, int height, int sx, int sy, int swidth,
+                         int sheight, const void* bits, const BITMAPINFO* info, UINT usage, DWORD rop)
 {
     if (info == nullptr || bits == nullptr || usage != DIB_RGB_COLORS || rop != SRCCOPY) return 0;
     const BITMAPINFOHEADER& t_header = info->bmiHeader;
@@ -271,12 +273,14 @@ int WINAPI StretchDIBits(HDC hdc, int x, int y, int width, int height, int sx, i
     return sheight;
 }
 
-int WINAPI GetDIBits(HDC hdc, HBITMAP bitmap, UINT start, UINT lines, LPVOID bits, BITMAPINFO* info, UINT usage)
+int WINAPI GetDIBits(HDC hdc, HBITMAP bitmap, UINT start, UINT lines, LPVOID bits, BITMAPINFO* info,
+                     UINT usage)
 {
     std::lock_guard<std::mutex> t_guard(GdiLock());
     if (GdiDeviceContext(hdc) == nullptr || info == nullptr || usage != DIB_RGB_COLORS) return 0;
     BitmapRecord* t_bitmap = GdiBitmap(bitmap);
-    MaskBitmapRecord* t_mask = t_bitmap == nullptr ? dynamic_cast<MaskBitmapRecord*>(GdiObject(bitmap)) : nullptr;
+    MaskBitmapRecord* t_mask =
+        t_bitmap == nullptr ? dynamic_cast<MaskBitmapRecord*>(GdiObject(bitmap)) : nullptr;
     if (t_bitmap == nullptr && t_mask == nullptr) return 0;
     int32_t t_width = t_bitmap != nullptr ? t_bitmap->width : t_mask->width;
     int32_t t_height = t_bitmap != nullptr ? t_bitmap->height : t_mask->height;

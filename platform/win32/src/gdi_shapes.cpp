@@ -39,7 +39,8 @@ void SetColor(cairo_t* cr, COLORREF color)
 
 uint32_t Opaque(COLORREF color)
 {
-    return 0xFF000000u | uint32_t(GetRValue(color)) << 16 | uint32_t(GetGValue(color)) << 8 | GetBValue(color);
+    return 0xFF000000u | uint32_t(GetRValue(color)) << 16 | uint32_t(GetGValue(color)) << 8 |
+           GetBValue(color);
 }
 
 // Sets the source to the pattern, repeated from the brush origin in device pixels; the caller has
@@ -300,7 +301,8 @@ std::shared_ptr<BrushPattern> PatternOf(HGDIOBJ handle)
         for (int32_t y = 0; y < t_mask->height; ++y) {
             const uint8_t* t_bits = t_mask->Row(y);
             for (int32_t x = 0; x < t_mask->width; ++x)
-                t_pattern->pixels[size_t(y) * size_t(t_mask->width) + size_t(x)] = (t_bits[x >> 3] >> (7 - (x & 7))) & 1;
+                t_pattern->pixels[size_t(y) * size_t(t_mask->width) + size_t(x)] =
+                    (t_bits[x >> 3] >> (7 - (x & 7))) & 1;
         }
     } else {
         return nullptr;
@@ -427,8 +429,8 @@ BOOL WINAPI DPtoLP(HDC hdc, LPPOINT points, int count)
 HPEN WINAPI ExtCreatePen(DWORD style, DWORD width, const LOGBRUSH* brush, DWORD count, const DWORD* styles)
 {
     bool t_user = (style & PS_STYLE_MASK) == PS_USERSTYLE;
-    if (brush == nullptr || (brush->lbStyle != BS_SOLID && brush->lbStyle != BS_NULL &&
-                             brush->lbStyle != BS_PATTERN) ||
+    if (brush == nullptr ||
+        (brush->lbStyle != BS_SOLID && brush->lbStyle != BS_NULL && brush->lbStyle != BS_PATTERN) ||
         (t_user && (count == 0 || count > 16 || styles == nullptr)) || (!t_user && count != 0) ||
         width > 32767) {
         SetLastError(ERROR_INVALID_PARAMETER);
@@ -523,8 +525,8 @@ BOOL WINAPI RoundRect(HDC hdc, int left, int top, int right, int bottom, int wid
     if (bottom < top) std::swap(top, bottom);
     return DrawShape(hdc, true, [&](cairo_t* cr, double inset) {
         if (right - left - 2 * inset <= 0 || bottom - top - 2 * inset <= 0) return;
-        RoundRectPath(cr, left + inset, top + inset, right - inset, bottom - inset, std::abs(width) / 2.0 - inset,
-                      std::abs(height) / 2.0 - inset);
+        RoundRectPath(cr, left + inset, top + inset, right - inset, bottom - inset,
+                      std::abs(width) / 2.0 - inset, std::abs(height) / 2.0 - inset);
     });
 }
 

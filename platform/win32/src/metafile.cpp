@@ -216,7 +216,8 @@ bool EmitDIB(std::vector<uint8_t>& out, int32_t x, int32_t y, int32_t width, int
 
 // Converts the records of a Windows metafile (its 18-byte header first) into enhanced records;
 // the first window origin and extent become the frame. False for data that is not a metafile.
-bool ConvertWindowsMetafile(const uint8_t* data, size_t size, const METAFILEPICT* picture, MetaFileRecord& r_file)
+bool ConvertWindowsMetafile(const uint8_t* data, size_t size, const METAFILEPICT* picture,
+                            MetaFileRecord& r_file)
 {
     if (size < 18 || size > kMaxBytes) return false;
     uint16_t t_type = U16(data), t_header_words = U16(data + 2);
@@ -279,7 +280,8 @@ bool ConvertWindowsMetafile(const uint8_t* data, size_t size, const METAFILEPICT
         case 0x02FC: // CREATEBRUSHINDIRECT style, colour, hatch
             if (has(8)) {
                 uint32_t t_handle = take_slot();
-                if (t_handle != 0) Emit(t_body, kEmrCreateBrushIndirect, {t_handle, U16(p), U32(p + 2), U16(p + 6)});
+                if (t_handle != 0)
+                    Emit(t_body, kEmrCreateBrushIndirect, {t_handle, U16(p), U32(p + 2), U16(p + 6)});
             }
             break;
         case 0x02FB: // CREATEFONTINDIRECT: a LOGFONT of 16-bit fields and a native face name
@@ -324,7 +326,8 @@ bool ConvertWindowsMetafile(const uint8_t* data, size_t size, const METAFILEPICT
             }
             break;
         case 0x0214: // MOVETO y, x
-            if (has(4)) Emit(t_body, kEmrMoveToEx, {uint32_t(int32_t(I16(p + 2))), uint32_t(int32_t(I16(p)))});
+            if (has(4))
+                Emit(t_body, kEmrMoveToEx, {uint32_t(int32_t(I16(p + 2))), uint32_t(int32_t(I16(p)))});
             break;
         case 0x0213: // LINETO y, x
             if (has(4)) Emit(t_body, kEmrLineTo, {uint32_t(int32_t(I16(p + 2))), uint32_t(int32_t(I16(p)))});
@@ -337,15 +340,16 @@ bool ConvertWindowsMetafile(const uint8_t* data, size_t size, const METAFILEPICT
                                   : t_function == 0x0418 ? kEmrEllipse
                                                          : kEmrIntersectClipRect;
                 Emit(t_body, t_kind,
-                     {uint32_t(int32_t(I16(p + 6))), uint32_t(int32_t(I16(p + 4))), uint32_t(int32_t(I16(p + 2))),
-                      uint32_t(int32_t(I16(p)))});
+                     {uint32_t(int32_t(I16(p + 6))), uint32_t(int32_t(I16(p + 4))),
+                      uint32_t(int32_t(I16(p + 2))), uint32_t(int32_t(I16(p)))});
             }
             break;
         case 0x061C: // ROUNDRECT height, width, bottom, right, top, left
             if (has(12))
                 Emit(t_body, kEmrRoundRect,
-                     {uint32_t(int32_t(I16(p + 10))), uint32_t(int32_t(I16(p + 8))), uint32_t(int32_t(I16(p + 6))),
-                      uint32_t(int32_t(I16(p + 4))), uint32_t(int32_t(I16(p + 2))), uint32_t(int32_t(I16(p)))});
+                     {uint32_t(int32_t(I16(p + 10))), uint32_t(int32_t(I16(p + 8))),
+                      uint32_t(int32_t(I16(p + 6))), uint32_t(int32_t(I16(p + 4))),
+                      uint32_t(int32_t(I16(p + 2))), uint32_t(int32_t(I16(p)))});
             break;
         case 0x0324: // POLYGON count, points
         case 0x0325: // POLYLINE
@@ -379,13 +383,13 @@ bool ConvertWindowsMetafile(const uint8_t* data, size_t size, const METAFILEPICT
             break;
         case 0x0F43: // STRETCHDIB rop, usage, src h, w, y, x, dest h, w, y, x, DIB
             if (has(22))
-                EmitDIB(t_body, I16(p + 20), I16(p + 18), I16(p + 16), I16(p + 14), I16(p + 12), I16(p + 10), I16(p + 8),
-                        I16(p + 6), U32(p), p + 22, t_params - 22);
+                EmitDIB(t_body, I16(p + 20), I16(p + 18), I16(p + 16), I16(p + 14), I16(p + 12), I16(p + 10),
+                        I16(p + 8), I16(p + 6), U32(p), p + 22, t_params - 22);
             break;
         case 0x0B41: // DIBSTRETCHBLT rop, src h, w, y, x, dest h, w, y, x, DIB
             if (has(20))
-                EmitDIB(t_body, I16(p + 18), I16(p + 16), I16(p + 14), I16(p + 12), I16(p + 10), I16(p + 8), I16(p + 6),
-                        I16(p + 4), U32(p), p + 20, t_params - 20);
+                EmitDIB(t_body, I16(p + 18), I16(p + 16), I16(p + 14), I16(p + 12), I16(p + 10), I16(p + 8),
+                        I16(p + 6), I16(p + 4), U32(p), p + 20, t_params - 20);
             break;
         default:
             break; // records the player does not draw
@@ -415,7 +419,7 @@ bool ConvertWindowsMetafile(const uint8_t* data, size_t size, const METAFILEPICT
     Put32(t_out, kEnhancedSignature);
     Put32(t_out, 0x10000);
     Put32(t_out, uint32_t(kHeaderSize + t_body.size()));
-    Put32(t_out, 0); // records
+    Put32(t_out, 0);              // records
     Put32(t_out, r_file.handles); // and the reserved half-word
     for (int i = 0; i < 7; ++i)
         Put32(t_out, 0); // description, palette, device sizes
@@ -430,9 +434,9 @@ struct Affine
     double xx = 1, yx = 0, xy = 0, yy = 1, dx = 0, dy = 0; // x' = xx x + xy y + dx, y' = yx x + yy y + dy
     Affine Then(const Affine& next) const
     {
-        return Affine{next.xx * xx + next.xy * yx, next.yx * xx + next.yy * yx, next.xx * xy + next.xy * yy,
-                      next.yx * xy + next.yy * yy, next.xx * dx + next.xy * dy + next.dx,
-                      next.yx * dx + next.yy * dy + next.dy};
+        return Affine{next.xx * xx + next.xy * yx,           next.yx * xx + next.yy * yx,
+                      next.xx * xy + next.xy * yy,           next.yx * xy + next.yy * yy,
+                      next.xx * dx + next.xy * dy + next.dx, next.yx * dx + next.yy * dy + next.dy};
     }
     void Apply(double x, double y, double& r_x, double& r_y) const
     {
@@ -696,21 +700,22 @@ void Player::DIB(const uint8_t* r, uint32_t size)
     int32_t t_sw = I32(r + 40), t_sh = I32(r + 44);
     uint32_t t_info = U32(r + 48), t_info_size = U32(r + 52), t_bits = U32(r + 56), t_bits_size = U32(r + 60);
     int32_t t_w = I32(r + 72), t_h = I32(r + 76);
-    if (t_info < 80 || t_info_size < sizeof(BITMAPINFOHEADER) || t_info > size || t_info_size > size - t_info ||
-        t_bits > size || t_bits_size > size - t_bits)
+    if (t_info < 80 || t_info_size < sizeof(BITMAPINFOHEADER) || t_info > size ||
+        t_info_size > size - t_info || t_bits > size || t_bits_size > size - t_bits)
         return;
     // The header and its colours, aligned, and the rows it needs, all inside the record.
     std::vector<uint8_t> t_header(std::max<size_t>(t_info_size, sizeof(BITMAPINFO) + 255 * 4), 0);
     std::memcpy(t_header.data(), r + t_info, t_info_size);
     BITMAPINFO* t_bitmap = reinterpret_cast<BITMAPINFO*>(t_header.data());
     const BITMAPINFOHEADER& h = t_bitmap->bmiHeader;
-    if (h.biSize < sizeof(BITMAPINFOHEADER) || h.biSize > t_info_size || h.biWidth <= 0 || h.biWidth > 32767 ||
-        h.biHeight == 0 || h.biHeight > 32767 || h.biHeight < -32767 || h.biPlanes != 1)
+    if (h.biSize < sizeof(BITMAPINFOHEADER) || h.biSize > t_info_size || h.biWidth <= 0 ||
+        h.biWidth > 32767 || h.biHeight == 0 || h.biHeight > 32767 || h.biHeight < -32767 || h.biPlanes != 1)
         return;
     uint32_t t_depth = h.biBitCount;
     if (t_depth != 1 && t_depth != 4 && t_depth != 8 && t_depth != 24 && t_depth != 32) return;
     uint32_t t_colours = t_depth <= 8 ? (h.biClrUsed != 0 ? h.biClrUsed : 1u << t_depth) : 0;
-    if (t_colours > (t_depth <= 8 ? 1u << t_depth : 0u) || h.biSize + size_t(t_colours) * 4 > t_info_size) return;
+    if (t_colours > (t_depth <= 8 ? 1u << t_depth : 0u) || h.biSize + size_t(t_colours) * 4 > t_info_size)
+        return;
     uint64_t t_row = (uint64_t(h.biWidth) * t_depth + 31) / 32 * 4;
     uint64_t t_rows = uint64_t(h.biHeight < 0 ? -int64_t(h.biHeight) : h.biHeight);
     if (t_row * t_rows > t_bits_size) return;
@@ -734,13 +739,15 @@ void Player::Play(const uint8_t* r, uint32_t size)
     const uint8_t* p = r + 8;
     switch (t_type) {
     case kEmrSetWindowExtEx:
-        if (has(8) && I32(p) != 0 && I32(p + 4) != 0) m_state.window_w = I32(p), m_state.window_h = I32(p + 4);
+        if (has(8) && I32(p) != 0 && I32(p + 4) != 0)
+            m_state.window_w = I32(p), m_state.window_h = I32(p + 4);
         break;
     case kEmrSetWindowOrgEx:
         if (has(8)) m_state.window_x = I32(p), m_state.window_y = I32(p + 4);
         break;
     case kEmrSetViewportExtEx:
-        if (has(8) && I32(p) != 0 && I32(p + 4) != 0) m_state.viewport_w = I32(p), m_state.viewport_h = I32(p + 4);
+        if (has(8) && I32(p) != 0 && I32(p + 4) != 0)
+            m_state.viewport_w = I32(p), m_state.viewport_h = I32(p + 4);
         break;
     case kEmrSetViewportOrgEx:
         if (has(8)) m_state.viewport_x = I32(p), m_state.viewport_y = I32(p + 4);
@@ -834,21 +841,24 @@ void Player::Play(const uint8_t* r, uint32_t size)
             LOGBRUSH t_brush{t_style == PS_NULL ? UINT(BS_NULL) : UINT(BS_SOLID), U32(p + 16) & 0xFFFFFFu, 0};
             DWORD t_geometric = t_width > 1 || t_style == PS_INSIDEFRAME ? PS_GEOMETRIC : 0;
             DWORD t_scaled = DWORD(std::max(1L, std::lround(t_width * Scale())));
-            if (t_style == PS_INSIDEFRAME || t_style > PS_DASHDOTDOT) t_style = t_style == PS_INSIDEFRAME ? PS_INSIDEFRAME : PS_SOLID;
+            if (t_style == PS_INSIDEFRAME || t_style > PS_DASHDOTDOT)
+                t_style = t_style == PS_INSIDEFRAME ? PS_INSIDEFRAME : PS_SOLID;
             Store(U32(p), ExtCreatePen(t_geometric | t_style, t_scaled, &t_brush, 0, nullptr));
         }
         break;
     case kEmrExtCreatePen:
         if (has(44)) {
             uint32_t t_style = U32(p + 20), t_width = U32(p + 24), t_brush_style = U32(p + 28);
-            LOGBRUSH t_brush{t_brush_style == BS_NULL ? UINT(BS_NULL) : UINT(BS_SOLID), U32(p + 32) & 0xFFFFFFu, 0};
+            LOGBRUSH t_brush{t_brush_style == BS_NULL ? UINT(BS_NULL) : UINT(BS_SOLID),
+                             U32(p + 32) & 0xFFFFFFu, 0};
             DWORD t_kind = t_style & PS_STYLE_MASK;
             if (t_kind == PS_USERSTYLE || t_kind > PS_USERSTYLE) t_kind = PS_SOLID;
-            DWORD t_scaled = (t_style & PS_GEOMETRIC) != 0
-                                 ? DWORD(std::max(1L, std::lround(std::min<uint32_t>(t_width, 32767) * Scale())))
-                                 : 1;
-            Store(U32(p), ExtCreatePen((t_style & ~PS_STYLE_MASK) | t_kind, std::min<DWORD>(t_scaled, 32767), &t_brush,
-                                       0, nullptr));
+            DWORD t_scaled =
+                (t_style & PS_GEOMETRIC) != 0
+                    ? DWORD(std::max(1L, std::lround(std::min<uint32_t>(t_width, 32767) * Scale())))
+                    : 1;
+            Store(U32(p), ExtCreatePen((t_style & ~PS_STYLE_MASK) | t_kind, std::min<DWORD>(t_scaled, 32767),
+                                       &t_brush, 0, nullptr));
         }
         break;
     case kEmrCreateBrushIndirect:
@@ -856,7 +866,8 @@ void Player::Play(const uint8_t* r, uint32_t size)
             uint32_t t_style = U32(p + 4);
             // A hatched brush is drawn in its colour; a null one draws nothing (a stock object,
             // which deleting leaves alone).
-            Store(U32(p), t_style == BS_NULL ? GetStockObject(NULL_BRUSH) : CreateSolidBrush(U32(p + 8) & 0xFFFFFFu));
+            Store(U32(p),
+                  t_style == BS_NULL ? GetStockObject(NULL_BRUSH) : CreateSolidBrush(U32(p + 8) & 0xFFFFFFu));
         }
         break;
     case kEmrExtCreateFontIndirectW:
@@ -889,7 +900,8 @@ void Player::Play(const uint8_t* r, uint32_t size)
             RECT t_box = MapRect(p);
             Affine t = Transform();
             RoundRect(m_dc, t_box.left, t_box.top, t_box.right, t_box.bottom,
-                      int(std::lround(std::fabs(I32(p + 16) * t.xx))), int(std::lround(std::fabs(I32(p + 20) * t.yy))));
+                      int(std::lround(std::fabs(I32(p + 16) * t.xx))),
+                      int(std::lround(std::fabs(I32(p + 20) * t.yy))));
         }
         break;
     case kEmrPolygon:
@@ -949,15 +961,18 @@ HENHMETAFILE WINAPI SetEnhMetaFileBits(UINT size, const BYTE* data)
     // device pixels) when the frame is empty.
     double t_device_x = I32(data + 72), t_device_y = I32(data + 76);
     double t_mm_x = I32(data + 80), t_mm_y = I32(data + 84);
-    double t_left = I32(data + 24), t_top = I32(data + 28), t_right = I32(data + 32), t_bottom = I32(data + 36);
-    if (t_device_x > 0 && t_device_y > 0 && t_mm_x > 0 && t_mm_y > 0 && t_right > t_left && t_bottom > t_top) {
+    double t_left = I32(data + 24), t_top = I32(data + 28), t_right = I32(data + 32),
+           t_bottom = I32(data + 36);
+    if (t_device_x > 0 && t_device_y > 0 && t_mm_x > 0 && t_mm_y > 0 && t_right > t_left &&
+        t_bottom > t_top) {
         double t_sx = t_device_x / (t_mm_x * 100), t_sy = t_device_y / (t_mm_y * 100);
         t_file->frame_left = t_left * t_sx, t_file->frame_top = t_top * t_sy;
         t_file->frame_width = (t_right - t_left) * t_sx, t_file->frame_height = (t_bottom - t_top) * t_sy;
     } else {
         double t_bl = I32(data + 8), t_bt = I32(data + 12), t_br = I32(data + 16), t_bb = I32(data + 20);
         t_file->frame_left = t_bl, t_file->frame_top = t_bt;
-        t_file->frame_width = std::max(1.0, t_br - t_bl + 1), t_file->frame_height = std::max(1.0, t_bb - t_bt + 1);
+        t_file->frame_width = std::max(1.0, t_br - t_bl + 1),
+        t_file->frame_height = std::max(1.0, t_bb - t_bt + 1);
     }
     if (!(t_file->frame_width > 0) || !(t_file->frame_height > 0)) {
         SetLastError(ERROR_INVALID_DATA);
@@ -976,7 +991,8 @@ HENHMETAFILE WINAPI SetWinMetaFileBits(UINT size, const BYTE* data, HDC, const M
     return AddMetaFile(std::move(t_file));
 }
 
-BOOL WINAPI EnumEnhMetaFile(HDC hdc, HENHMETAFILE metafile, ENHMFENUMPROC callback, LPVOID data, const RECT* rect)
+BOOL WINAPI EnumEnhMetaFile(HDC hdc, HENHMETAFILE metafile, ENHMFENUMPROC callback, LPVOID data,
+                            const RECT* rect)
 {
     std::vector<uint8_t> t_records;
     MetaFileRecord t_copy;

@@ -60,7 +60,8 @@ DEVMODEW DefaultDevMode()
     std::memcpy(t_mode.dmDeviceName, kPrinterName, sizeof kPrinterName);
     t_mode.dmSpecVersion = 0x0401;
     t_mode.dmSize = sizeof(DEVMODEW);
-    t_mode.dmFields = DM_ORIENTATION | DM_PAPERSIZE | DM_SCALE | DM_COPIES | DM_COLOR | DM_DUPLEX | DM_COLLATE;
+    t_mode.dmFields =
+        DM_ORIENTATION | DM_PAPERSIZE | DM_SCALE | DM_COPIES | DM_COLOR | DM_DUPLEX | DM_COLLATE;
     t_mode.dmOrientation = DMORIENT_PORTRAIT;
     t_mode.dmPaperSize = 1;
     t_mode.dmScale = 100;
@@ -126,9 +127,9 @@ bool WritePage(const PrinterJobRecord& printer)
     if (t_bitmap == nullptr) return false;
     std::string t_path = printer.output + "-" + std::to_string(printer.page) + ".png";
     std::string t_temporary = t_path + ".part";
-    cairo_surface_t* t_surface =
-        cairo_image_surface_create_for_data(reinterpret_cast<unsigned char*>(t_bitmap->pixels), CAIRO_FORMAT_RGB24,
-                                            t_bitmap->width, t_bitmap->height, t_bitmap->width * 4);
+    cairo_surface_t* t_surface = cairo_image_surface_create_for_data(
+        reinterpret_cast<unsigned char*>(t_bitmap->pixels), CAIRO_FORMAT_RGB24, t_bitmap->width,
+        t_bitmap->height, t_bitmap->width * 4);
     bool t_written = cairo_surface_status(t_surface) == CAIRO_STATUS_SUCCESS &&
                      cairo_surface_write_to_png(t_surface, t_temporary.c_str()) == CAIRO_STATUS_SUCCESS;
     cairo_surface_destroy(t_surface);

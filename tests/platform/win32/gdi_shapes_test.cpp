@@ -284,7 +284,7 @@ TEST(GdiBlit, DIBsOfEachDepthDrawWithTheirRowOrder)
         WORD bits;
         DWORD compression, colours;
     };
-    const Bad bad[] = {{0, 2, 8, BI_RGB, 2}, {2, 0, 8, BI_RGB, 2}, {40000, 2, 8, BI_RGB, 2},
+    const Bad bad[] = {{0, 2, 8, BI_RGB, 2},  {2, 0, 8, BI_RGB, 2},  {40000, 2, 8, BI_RGB, 2},
                        {2, 2, 16, BI_RGB, 0}, {2, 2, 8, BI_JPEG, 2}, {2, 2, 1, BI_RGB, 3}};
     for (const Bad& b : bad) {
         auto copy = info;

@@ -151,12 +151,12 @@ TEST_F(Metafile, FilledRectanglesArePlayedOntoTheRectangle)
 TEST_F(Metafile, ClipsTransformsAndUnknownRecordsApply)
 {
     Bytes extra;
-    extra.Record(30, {0, 0, 100, 20});            // INTERSECTCLIPRECT: the top fifth only
-    extra.Record(39, {2, 0, 0xFF0000, 0});        // a blue brush
+    extra.Record(30, {0, 0, 100, 20});     // INTERSECTCLIPRECT: the top fifth only
+    extra.Record(39, {2, 0, 0xFF0000, 0}); // a blue brush
     extra.Record(37, {2});
-    extra.Record(0x7FFF, {1, 2, 3});              // a record the player does not know
+    extra.Record(0x7FFF, {1, 2, 3});                                    // a record the player does not know
     extra.Record(35, {0x3F800000u, 0, 0, 0x3F800000u, 0x42480000u, 0}); // world: move right by 50
-    extra.Record(43, {0, 0, 50, 100});            // lands at (50, 0)-(100, 100), clipped to y < 20
+    extra.Record(43, {0, 0, 50, 100}); // lands at (50, 0)-(100, 100), clipped to y < 20
     ASSERT_TRUE(PlayEnhanced(Enhanced(extra.data)));
     EXPECT_EQ(At(5, 5), kRed);
     EXPECT_EQ(At(15, 2), kBlue);
@@ -222,15 +222,18 @@ TEST_F(Metafile, RecordsWithLyingCountsDrawNothing)
 {
     Bytes extra;
     extra.Record(86, {0, 0, 0, 0, 1000, 0, 0}); // POLYGON16 of 1000 points holding one
-    extra.Words({84, 80}).Words({0, 0, 0, 0, 1, 0, 0, 0, 0, 5000, 76, 0, 0, 0, 0, 0, 0, 0}); // text past its record
-    extra.Words({81, 80}).Words({0, 0, 0, 0, 0, 0, 0, 0, 4, 4, 80, 40, 120, 4000, 0, 0xCC0020, 10, 10}); // DIB past it
+    extra.Words({84, 80}).Words(
+        {0, 0, 0, 0, 1, 0, 0, 0, 0, 5000, 76, 0, 0, 0, 0, 0, 0, 0}); // text past its record
+    extra.Words({81, 80}).Words(
+        {0, 0, 0, 0, 0, 0, 0, 0, 4, 4, 80, 40, 120, 4000, 0, 0xCC0020, 10, 10}); // DIB past it
     ASSERT_TRUE(PlayEnhanced(Enhanced(extra.data)));
     EXPECT_EQ(At(5, 5), kRed);
     EXPECT_EQ(At(15, 15), kWhite);
     // Records play only inside their picture's enumeration.
     const std::vector<uint8_t> rectangle = Bytes().Record(43, {0, 0, 10, 10}).data;
     HANDLETABLE table{};
-    EXPECT_FALSE(PlayEnhMetaFileRecord(m_dc, &table, reinterpret_cast<const ENHMETARECORD*>(rectangle.data()), 1));
+    EXPECT_FALSE(
+        PlayEnhMetaFileRecord(m_dc, &table, reinterpret_cast<const ENHMETARECORD*>(rectangle.data()), 1));
     EXPECT_FALSE(DeleteEnhMetaFile(nullptr));
 }
 

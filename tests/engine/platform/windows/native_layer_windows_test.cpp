@@ -39,8 +39,8 @@ protected:
         m_screen = new ZtWindowsScreen;
         ASSERT_TRUE(m_screen->Open());
         g_screen = m_screen;
-        m_window = CreateWindowExA(0, "ZtWinClass", "stack", WS_POPUP, 30, 40, 400, 400, nullptr, nullptr, nullptr,
-                                   nullptr);
+        m_window = CreateWindowExA(0, "ZtWinClass", "stack", WS_POPUP, 30, 40, 400, 400, nullptr, nullptr,
+                                   nullptr, nullptr);
         ASSERT_NE(m_window, nullptr);
         ShowWindow(m_window, SW_SHOWNOACTIVATE);
         ZtWindowRef window = nullptr;
@@ -54,8 +54,8 @@ protected:
             return RegisterClassExA(&view_class);
         }();
         ASSERT_NE(s_view_class, 0);
-        m_view = CreateWindowExA(0, "ZtTestNativeView", "view", WS_CHILD, 0, 0, 10, 10, m_window, nullptr, nullptr,
-                                 nullptr);
+        m_view = CreateWindowExA(0, "ZtTestNativeView", "view", WS_CHILD, 0, 0, 10, 10, m_window, nullptr,
+                                 nullptr, nullptr);
         ASSERT_NE(m_view, nullptr);
         g_defaultStack = m_stack;
     }
@@ -117,8 +117,8 @@ TEST_F(WindowsNativeLayer, TheContainerClipsTheViewToTheViewportOnEachSide)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.side);
-        m_view = CreateWindowExA(0, "ZtTestNativeView", "view", WS_CHILD, 0, 0, 10, 10, m_window, nullptr, nullptr,
-                                 nullptr);
+        m_view = CreateWindowExA(0, "ZtTestNativeView", "view", WS_CHILD, 0, 0, 10, 10, m_window, nullptr,
+                                 nullptr, nullptr);
         ZtWindowsNativeLayer* layer = Attach(rect, c.viewport);
         HWND container = layer->GetContainer();
         ASSERT_NE(container, nullptr);

@@ -53,8 +53,8 @@ protected:
 
     // Prints one area of the card (source, in card points) onto the page (destination, in page
     // points) with `draw`, ends the job and reads the page back.
-    template <typename F> void PrintArea(const ZtPrinterRectangle& source, const ZtPrinterRectangle& destination,
-                                         F draw)
+    template <typename F>
+    void PrintArea(const ZtPrinterRectangle& source, const ZtPrinterRectangle& destination, F draw)
     {
         ZtPrinterDevice* device = nullptr;
         ASSERT_EQ(m_printer.BeginJob("Job", device), kZtPrinterDeviceDone);
@@ -69,7 +69,8 @@ protected:
 
     uint32_t At(int x, int y) const
     {
-        const uint8_t* row = cairo_image_surface_get_data(m_page) + y * cairo_image_surface_get_stride(m_page);
+        const uint8_t* row =
+            cairo_image_surface_get_data(m_page) + y * cairo_image_surface_get_stride(m_page);
         return reinterpret_cast<const uint32_t*>(row)[x] & 0xFFFFFFu;
     }
 
@@ -168,13 +169,8 @@ TEST(WindowsDashStyle, OffsetsRotateThePatternKeepingDashesFirst)
         std::vector<DWORD> style;
     };
     const Case cases[] = {
-        {{4, 2}, 0, {4, 2}},
-        {{4, 2}, 1, {3, 2, 1, 0}},
-        {{4, 2}, 5, {0, 1, 4, 1}},
-        {{4, 2}, 6, {4, 2}},
-        {{3}, 0, {3, 3}},
-        {{3}, 4, {0, 2, 3, 1}},
-        {{0, 0}, 0, {}},
+        {{4, 2}, 0, {4, 2}}, {{4, 2}, 1, {3, 2, 1, 0}}, {{4, 2}, 5, {0, 1, 4, 1}}, {{4, 2}, 6, {4, 2}},
+        {{3}, 0, {3, 3}},    {{3}, 4, {0, 2, 3, 1}},    {{0, 0}, 0, {}},
     };
     for (const Case& c : cases) {
         DWORD style[16];
