@@ -97,12 +97,6 @@ void ZtNativeLayer::UpdateVisibility()
 
 // ---- The object's layer.
 
-// This host has no native child windows yet: no view gets a layer.
-__attribute__((weak)) ZtNativeLayer* ZtWindowsNativeLayerCreate(ZtObject*, void*)
-{
-    return nullptr;
-}
-
 void ZtObject::SetNativeLayer(void* view)
 {
     ZtNativeLayer* old = m_native_layer;

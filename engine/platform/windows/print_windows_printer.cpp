@@ -14,7 +14,7 @@
 #include "engine/core/keyed_dictionary.h"
 #include "engine/core/mode_hooks.h"
 #include "engine/objects/stack_list.h"
-#include "engine/platform/windows/print_meta_context.h"
+#include "engine/platform/windows/print_device.h"
 #include "engine/platform/windows/windows_screen.h"
 
 namespace {
@@ -75,139 +75,6 @@ std::vector<Paper> PaperList(const ZtChar* device)
         papers.push_back({ids[size_t(index)], sizes[size_t(index)]});
     return papers;
 }
-
-// The recording context of a Windows print job. This host's device contexts have no drawing of
-// their own for printers, so nothing is drawn directly and nothing can be placed.
-class ZtWindowsPrinterContext : public ZtMetaContext
-{
-public:
-    ZtWindowsPrinterContext(const ZtRectangle& area, HDC dc) : ZtMetaContext(area), m_dc(dc) {}
-    bool CanRenderOp(const ZtMetaOp*) override { return false; }
-    void RenderOp(const ZtMetaOp*) override {}
-    bool BeginRasterization(const ZtRectangle&, ZtGContextRef&) override { return false; }
-    void EndRasterization(uint32_t) override {}
-    HDC GetDC() const { return m_dc; }
-
-private:
-    HDC m_dc;
-};
-
-class ZtWindowsPrinterDevice : public ZtPrinterDevice
-{
-public:
-    explicit ZtWindowsPrinterDevice(HDC dc) : m_dc(dc) {}
-    ~ZtWindowsPrinterDevice() override { free(m_error); }
-
-    const char* GetError() override { return m_error; }
-
-    uint32_t Cancel() override
-    {
-        if (m_dc != nullptr) AbortDoc(m_dc);
-        m_dc = nullptr;
-        return kZtPrinterDeviceCancelled;
-    }
-
-    uint32_t Show() override
-    {
-        if (m_dc == nullptr) return kZtPrinterDeviceDone;
-        if (!m_page_open && StartPage(m_dc) <= 0) return Fail("unable to begin page");
-        m_page_open = false;
-        if (EndPage(m_dc) <= 0) return Fail("Unable to end page");
-        return kZtPrinterDeviceDone;
-    }
-
-    uint32_t Begin(const ZtPrinterRectangle& source, const ZtPrinterRectangle& destination,
-                   ZtMetaContext*& r_context) override
-    {
-        r_context = nullptr;
-        if (m_dc != nullptr && !m_page_open) {
-            if (StartPage(m_dc) <= 0) return Fail("unable to begin page");
-            m_page_open = true;
-        }
-        double left = std::floor(source.left), top = std::floor(source.top);
-        ZtRectangle area = {int16_t(left), int16_t(top), uint16_t(std::ceil(source.right) - left),
-                            uint16_t(std::ceil(source.bottom) - top)};
-        r_context = new (std::nothrow) ZtWindowsPrinterContext(area, m_dc);
-        if (r_context == nullptr) return kZtPrinterDeviceFailed;
-        m_source = source;
-        m_destination = destination;
-        return kZtPrinterDeviceDone;
-    }
-
-    uint32_t End(ZtMetaContext* context) override
-    {
-        if (m_dc != nullptr) context->Replay();
-        delete context;
-        return kZtPrinterDeviceDone;
-    }
-
-    uint32_t MakeAnchor(const char*, double, double) override { return kZtPrinterDeviceDone; }
-    uint32_t MakeLink(const char*, const ZtPrinterRectangle&, uint32_t) override
-    {
-        return kZtPrinterDeviceDone;
-    }
-    uint32_t MakeBookmark(const char*, double, double, uint32_t, bool) override
-    {
-        return kZtPrinterDeviceDone;
-    }
-
-    uint32_t StartDocument(const char* title, const char* output)
-    {
-        ZtStringRef title_string = nullptr, output_string = nullptr;
-        ZtChar* wide_title = nullptr;
-        ZtChar* wide_output = nullptr;
-        if (ZtStringCreateWithCString(title != nullptr ? title : "", title_string))
-            wide_title = WideOf(title_string);
-        if (ZtStringCreateWithBytes(reinterpret_cast<const uint8_t*>(output != nullptr ? output : ""),
-                                    uint32_t(output != nullptr ? strlen(output) : 0), kZtStringEncodingUTF8,
-                                    false, output_string))
-            wide_output = WideOf(output_string);
-        CatchPending();
-        DOCINFOW info = {int(sizeof(DOCINFOW)), wide_title, wide_output, nullptr, 0};
-        bool started = wide_title != nullptr && wide_output != nullptr && StartDocW(m_dc, &info) > 0;
-        free(wide_title);
-        free(wide_output);
-        ZtValueRelease(title_string);
-        ZtValueRelease(output_string);
-        return started ? kZtPrinterDeviceDone : Fail("unable to start document");
-    }
-
-    uint32_t FinishDocument()
-    {
-        if (m_dc == nullptr) return kZtPrinterDeviceDone;
-        if (m_page_open) {
-            m_page_open = false;
-            if (EndPage(m_dc) <= 0) return Fail("unable to end page");
-        }
-        if (EndDoc(m_dc) <= 0) {
-            m_dc = nullptr;
-            SetError("unable to finish document");
-            return kZtPrinterDeviceFailed;
-        }
-        return kZtPrinterDeviceDone;
-    }
-
-private:
-    void SetError(const char* text)
-    {
-        free(m_error);
-        m_error = strdup(text);
-    }
-
-    // Page and document failures abort the document first.
-    uint32_t Fail(const char* text)
-    {
-        Cancel();
-        SetError(text);
-        return kZtPrinterDeviceFailed;
-    }
-
-    HDC m_dc;
-    char* m_error = nullptr;
-    bool m_page_open = false;
-    ZtPrinterRectangle m_source = {0, 0, 0, 0};
-    ZtPrinterRectangle m_destination = {0, 0, 0, 0};
-};
 
 } // namespace
 
@@ -516,6 +383,12 @@ HDC ZtWindowsPrinter::GetDC(bool force)
     ZtChar* device = WideOf(m_name);
     if (device != nullptr) m_dc = CreateDCW(nullptr, device, nullptr, m_devmode);
     free(device);
+    if (m_dc != nullptr) {
+        // One logical unit is one point.
+        SetMapMode(m_dc, MM_ANISOTROPIC);
+        SetWindowExtEx(m_dc, 72, 72, nullptr);
+        SetViewportExtEx(m_dc, GetDeviceCaps(m_dc, LOGPIXELSX), GetDeviceCaps(m_dc, LOGPIXELSY), nullptr);
+    }
     return m_dc;
 }
 

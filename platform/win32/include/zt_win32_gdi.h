@@ -315,8 +315,12 @@ int WINAPI SetROP2(HDC hdc, int mode);
 // Logical to device coordinates through the world transform.
 BOOL WINAPI LPtoDP(HDC hdc, LPPOINT points, int count);
 
-// Metafiles: the layer keeps no metafile records, so making one from its bytes fails (the callers
-// then draw nothing) and the calls on metafiles fail.
+// Metafiles: enhanced metafiles from their bytes and Windows metafiles (records after the 18-byte
+// header; the first window origin and extent are the picture's frame, else the picture's size)
+// converted to enhanced records; data whose sizes do not hold together gives null. Playing maps
+// the frame onto the rectangle and draws the records of lines, polygons, rectangles, ellipses,
+// pens, brushes, fonts and text, DIBs, clipping, mappings and world transforms, skipping others.
+// PlayEnhMetaFileRecord plays only inside EnumEnhMetaFile of its picture, with the table it gave.
 typedef struct ZtWin32EnhMetaFile* HENHMETAFILE;
 #define MM_ANISOTROPIC 8
 typedef struct tagMETAFILEPICT
@@ -346,3 +350,106 @@ BOOL WINAPI EnumEnhMetaFile(HDC hdc, HENHMETAFILE metafile, ENHMFENUMPROC callba
                             const RECT* rect);
 BOOL WINAPI PlayEnhMetaFileRecord(HDC hdc, HANDLETABLE* table, const ENHMETARECORD* record, UINT objects);
 BOOL WINAPI DeleteEnhMetaFile(HENHMETAFILE metafile);
+
+// ---- Lines, polygons, rectangles, geometric pens, pattern brushes, the page mapping of a context
+// and copies between bitmaps (gdi_shapes.cpp, gdi_blit.cpp). Logical units go through the world
+// transform and then the mapping (window origin and extent to viewport origin and extent).
+
+#define MM_TEXT 1
+#define MM_ISOTROPIC 7
+
+typedef struct tagLOGBRUSH
+{
+    UINT lbStyle;
+    COLORREF lbColor;
+    ULONG_PTR lbHatch; // BS_PATTERN: the pattern's bitmap
+} LOGBRUSH;
+
+#define BS_SOLID 0
+#define BS_NULL 1
+#define BS_PATTERN 3
+
+#define PS_DASH 1
+#define PS_DOT 2
+#define PS_DASHDOT 3
+#define PS_DASHDOTDOT 4
+#define PS_INSIDEFRAME 6
+#define PS_USERSTYLE 7
+#define PS_STYLE_MASK 0x0000000Fu
+#define PS_ENDCAP_ROUND 0x00000000u
+#define PS_ENDCAP_SQUARE 0x00000100u
+#define PS_ENDCAP_FLAT 0x00000200u
+#define PS_ENDCAP_MASK 0x00000F00u
+#define PS_JOIN_ROUND 0x00000000u
+#define PS_JOIN_BEVEL 0x00001000u
+#define PS_JOIN_MITER 0x00002000u
+#define PS_JOIN_MASK 0x0000F000u
+#define PS_COSMETIC 0x00000000u
+#define PS_GEOMETRIC 0x00010000u
+
+#define SRCCOPY 0x00CC0020u
+#define BI_JPEG 4u
+
+// Escapes a printer may support; this host's printers pass no JPEG data through.
+#define QUERYESCSUPPORT 8
+#define CHECKJPEGFORMAT 4119
+
+// MM_TEXT (one logical unit a pixel), MM_ISOTROPIC (extents kept at one aspect) or MM_ANISOTROPIC;
+// answers the previous mode, 0 on failure.
+int WINAPI SetMapMode(HDC hdc, int mode);
+int WINAPI GetMapMode(HDC hdc);
+// Origins and extents of the mapping; the previous values go to the last argument when given. The
+// extents take effect in MM_ISOTROPIC and MM_ANISOTROPIC only; a zero extent is refused.
+BOOL WINAPI SetWindowOrgEx(HDC hdc, int x, int y, LPPOINT previous);
+BOOL WINAPI SetWindowExtEx(HDC hdc, int x, int y, LPSIZE previous);
+BOOL WINAPI SetViewportOrgEx(HDC hdc, int x, int y, LPPOINT previous);
+BOOL WINAPI SetViewportExtEx(HDC hdc, int x, int y, LPSIZE previous);
+BOOL WINAPI GetWindowOrgEx(HDC hdc, LPPOINT origin);
+BOOL WINAPI GetWindowExtEx(HDC hdc, LPSIZE extent);
+BOOL WINAPI GetViewportOrgEx(HDC hdc, LPPOINT origin);
+BOOL WINAPI GetViewportExtEx(HDC hdc, LPSIZE extent);
+BOOL WINAPI DPtoLP(HDC hdc, LPPOINT points, int count);
+
+// A pen: cosmetic pens are one pixel wide; geometric ones have their width in logical units, the
+// cap and join of the style, and with PS_USERSTYLE `count` dash and gap lengths (logical units,
+// at most 16). The brush is solid (or BS_NULL for a hollow pen) or a pattern the line is drawn with.
+HPEN WINAPI ExtCreatePen(DWORD style, DWORD width, const LOGBRUSH* brush, DWORD count, const DWORD* styles);
+// A brush that repeats a bitmap from the brush origin; a 1-bit bitmap takes the text colour for its
+// zero bits and the background colour for its set bits when it is drawn.
+HBRUSH WINAPI CreatePatternBrush(HBITMAP bitmap);
+// The brush origin in device pixels.
+BOOL WINAPI SetBrushOrgEx(HDC hdc, int x, int y, LPPOINT previous);
+// A bitmap of 1 bit (rows of whole 16-bit words, most significant bit first) or 32 bits a pixel
+// from `bits` (or zeros).
+HBITMAP WINAPI CreateBitmap(int width, int height, UINT planes, UINT bits_per_pixel, const void* bits);
+// A 32-bit bitmap; a context without a bitmap of its own answers one too.
+HBITMAP WINAPI CreateCompatibleBitmap(HDC hdc, int width, int height);
+
+// The current position, and lines from it (the end point is not drawn, as GDI).
+BOOL WINAPI MoveToEx(HDC hdc, int x, int y, LPPOINT previous);
+BOOL WINAPI LineTo(HDC hdc, int x, int y);
+BOOL WINAPI Polyline(HDC hdc, const POINT* points, int count);
+// Filled with the brush (alternate rule) and outlined with the pen.
+BOOL WINAPI Polygon(HDC hdc, const POINT* points, int count);
+// [left, right) x [top, bottom), filled with the brush and outlined with the pen inside the box.
+BOOL WINAPI Rectangle(HDC hdc, int left, int top, int right, int bottom);
+// With corners of ellipses `width` by `height`.
+BOOL WINAPI RoundRect(HDC hdc, int left, int top, int right, int bottom, int width, int height);
+// TextOutW of native (Windows-1252) text.
+BOOL WINAPI TextOutA(HDC hdc, int x, int y, LPCSTR text, int count);
+
+// Copies pixels of the source context's bitmap into the destination's, through both mappings
+// (SRCCOPY only); StretchBlt scales the source rectangle onto the destination one.
+BOOL WINAPI BitBlt(HDC hdc, int x, int y, int width, int height, HDC source, int sx, int sy, DWORD rop);
+BOOL WINAPI StretchBlt(HDC hdc, int x, int y, int width, int height, HDC source, int sx, int sy, int swidth,
+                       int sheight, DWORD rop);
+// Draws a rectangle of a DIB of 1, 4, 8, 24 or 32 bits a pixel (BI_RGB) onto the context; answers the
+// number of source rows, 0 on failure (GDI_ERROR for data the call cannot read).
+int WINAPI StretchDIBits(HDC hdc, int x, int y, int width, int height, int sx, int sy, int swidth, int sheight,
+                         const void* bits, const BITMAPINFO* info, UINT usage, DWORD rop);
+// Rows of the bitmap as a 32-bit DIB of the header's height (negative: top-down) into `bits`;
+// answers the rows copied, 0 on failure.
+int WINAPI GetDIBits(HDC hdc, HBITMAP bitmap, UINT start, UINT lines, LPVOID bits, BITMAPINFO* info,
+                     UINT usage);
+// Printer escapes; every escape answers 0 (not supported).
+int WINAPI ExtEscape(HDC hdc, int escape, int input_size, LPCSTR input, int output_size, LPSTR output);

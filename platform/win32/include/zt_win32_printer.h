@@ -1,6 +1,10 @@
 // Printers, print jobs and the print dialogs of the host layer. The host has no print spooler: it
 // answers as Windows does with no printer installed (no default printer, no printer opens, no
-// printer device context, the print dialogs fail with PDERR_NODEFAULTPRN).
+// printer device context, the print dialogs fail with PDERR_NODEFAULTPRN), unless the environment
+// variable ZT_WIN32_PRINTER_PAGES names a path: then one printer, "Page Printer" (144 dots per
+// inch, letter and A4 paper), is the default, and its device contexts draw each page into a bitmap
+// that EndPage writes as "<path>-<page>.png" (the document's output name, when given, in place of
+// the path).
 #pragma once
 
 #include "platform/win32/include/zt_win32_clipboard.h"

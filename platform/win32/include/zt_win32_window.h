@@ -495,4 +495,17 @@ DWORD WINAPI MsgWaitForMultipleObjectsEx(DWORD count, const HANDLE* handles, DWO
 UINT_PTR WINAPI SetTimer(HWND window, UINT_PTR id, UINT milliseconds, TIMERPROC procedure);
 BOOL WINAPI KillTimer(HWND window, UINT_PTR id);
 
+// ---- Reparenting and printing a window into a context (window_parent.cpp).
+
+#define WM_PRINT 0x0317u
+#define PRF_CHECKVISIBLE 0x00000001u
+#define PRF_CHILDREN 0x00000010u
+#define PRF_CLIENT 0x00000004u
+
+// Makes `parent` the window's parent (null: no parent), keeping its rectangle in the new parent's
+// client coordinates; answers the previous parent (the desktop window when it had none), null on
+// failure (a window cannot become a child
+// of itself or of one of its own children).
+HWND WINAPI SetParent(HWND window, HWND parent);
+
 } // extern "C"

@@ -216,7 +216,9 @@ int WINAPI GetTextCharset(HDC hdc)
 int WINAPI GetDeviceCaps(HDC hdc, int index)
 {
     std::lock_guard<std::mutex> t_guard(GdiLock());
-    if (GdiDeviceContext(hdc) == nullptr) return 0;
+    DeviceContextRecord* t_context = GdiDeviceContext(hdc);
+    if (t_context == nullptr) return 0;
+    if (t_context->printer != nullptr) return GdiPrinterDeviceCaps(*t_context->printer, index);
     if (index == HORZRES || index == VERTRES) {
         RECT t_desktop = DesktopRect();
         return index == HORZRES ? t_desktop.right - t_desktop.left : t_desktop.bottom - t_desktop.top;

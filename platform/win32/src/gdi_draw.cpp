@@ -1,6 +1,6 @@
 // GDI drawing into a device context's selected bitmap through Cairo: brushes and pens, filled
 // rectangles, ellipses, arcs and pies, 1-bit DIB sections, the saved states and mix mode of a
-// context, the logical-to-device mapping, and the metafile calls this layer cannot serve.
+// context and the logical-to-device mapping.
 
 #include <cairo.h>
 
@@ -9,7 +9,6 @@
 #include <cstring>
 
 #include "platform/win32/include/zt_win32_kernel.h"
-#include "platform/win32/include/zt_win32_stub.h"
 #include "platform/win32/src/gdi_private.h"
 
 namespace zt_win32 {
@@ -458,40 +457,4 @@ BOOL WINAPI LPtoDP(HDC hdc, LPPOINT points, int count)
         points[i].y = LONG(std::lround(t_x * t_form.eM12 + t_y * t_form.eM22 + t_form.eDy));
     }
     return TRUE;
-}
-
-HENHMETAFILE WINAPI SetWinMetaFileBits(UINT, const BYTE*, HDC, const METAFILEPICT*)
-{
-    ZT_WIN32_STUB("SetWinMetaFileBits");
-    return nullptr;
-}
-
-HENHMETAFILE WINAPI SetEnhMetaFileBits(UINT, const BYTE*)
-{
-    ZT_WIN32_STUB("SetEnhMetaFileBits");
-    return nullptr;
-}
-
-BOOL WINAPI PlayEnhMetaFile(HDC, HENHMETAFILE, const RECT*)
-{
-    ZT_WIN32_STUB("PlayEnhMetaFile");
-    return FALSE;
-}
-
-BOOL WINAPI EnumEnhMetaFile(HDC, HENHMETAFILE, ENHMFENUMPROC, LPVOID, const RECT*)
-{
-    ZT_WIN32_STUB("EnumEnhMetaFile");
-    return FALSE;
-}
-
-BOOL WINAPI PlayEnhMetaFileRecord(HDC, HANDLETABLE*, const ENHMETARECORD*, UINT)
-{
-    ZT_WIN32_STUB("PlayEnhMetaFileRecord");
-    return FALSE;
-}
-
-BOOL WINAPI DeleteEnhMetaFile(HENHMETAFILE)
-{
-    ZT_WIN32_STUB("DeleteEnhMetaFile");
-    return FALSE;
 }

@@ -2,6 +2,8 @@
 // sections and fonts over FreeType faces with their HarfBuzz fonts.
 #pragma once
 
+#include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -87,10 +89,20 @@ struct RegionRecord : GdiObjectRecord
     ~RegionRecord() override { pixman_region32_fini(&region); }
 };
 
+// A pattern brush keeps its own copy of the pattern: 32-bit pixels 0xAARRGGBB, or, when `mono`,
+// 0 and 1 (drawn in the text and background colours).
+struct BrushPattern
+{
+    int32_t width = 0, height = 0;
+    bool mono = false;
+    std::vector<uint32_t> pixels;
+};
+
 struct BrushRecord : GdiObjectRecord
 {
     COLORREF color = 0;
     bool hollow = false;
+    std::shared_ptr<BrushPattern> pattern;
 };
 
 struct PenRecord : GdiObjectRecord
@@ -98,6 +110,12 @@ struct PenRecord : GdiObjectRecord
     COLORREF color = 0;
     int32_t width = 1;
     bool hollow = false;
+    // Geometric pens (ExtCreatePen): the style word with its cap and join, the dash lengths in
+    // logical units, and a pattern the line is drawn with.
+    bool geometric = false;
+    uint32_t style = 0;
+    std::vector<double> dashes;
+    std::shared_ptr<BrushPattern> pattern;
 };
 
 // A 1-bit DIB section: rows of `stride` bytes, most significant bit first; a set bit takes the
@@ -121,10 +139,21 @@ struct DrawState
     int rop2 = 13; // R2_COPYPEN
 };
 
+// A printer's page being drawn: the context draws into a page bitmap between StartPage and
+// EndPage, and each ended page is written out (printer.cpp).
+struct PrinterJobRecord;
+
 struct DeviceContextRecord
 {
     int graphics_mode = GM_COMPATIBLE;
     XFORM transform{1, 0, 0, 1, 0, 0};
+    // The page mapping after the world transform.
+    int map_mode = MM_TEXT;
+    POINT window_org{0, 0}, viewport_org{0, 0};
+    SIZE window_ext{1, 1}, viewport_ext{1, 1};
+    POINT position{0, 0};
+    POINT brush_org{0, 0};
+    std::shared_ptr<PrinterJobRecord> printer;
     int bk_mode = OPAQUE;
     COLORREF bk_color = RGB(255, 255, 255);
     COLORREF text_color = 0;
@@ -142,12 +171,47 @@ struct DeviceContextRecord
     std::vector<POINT> path_points;
     std::vector<BYTE> path_types;
 
-    // The transform text is drawn and measured under: the world transform in advanced mode only.
+    // Logical units to device pixels: the world transform (in advanced mode only, else its
+    // translation) followed by the page mapping.
     XFORM EffectiveTransform() const
     {
-        return graphics_mode == GM_ADVANCED ? transform : XFORM{1, 0, 0, 1, transform.eDx, transform.eDy};
+        XFORM t = graphics_mode == GM_ADVANCED ? transform : XFORM{1, 0, 0, 1, transform.eDx, transform.eDy};
+        if (map_mode == MM_TEXT) {
+            t.eDx += float(viewport_org.x - window_org.x);
+            t.eDy += float(viewport_org.y - window_org.y);
+            return t;
+        }
+        double t_sx = double(viewport_ext.cx) / window_ext.cx, t_sy = double(viewport_ext.cy) / window_ext.cy;
+        if (map_mode == MM_ISOTROPIC) {
+            // One scale for both axes, the smaller, each keeping its direction.
+            double t_scale = std::min(std::fabs(t_sx), std::fabs(t_sy));
+            t_sx = t_sx < 0 ? -t_scale : t_scale;
+            t_sy = t_sy < 0 ? -t_scale : t_scale;
+        }
+        return XFORM{float(t.eM11 * t_sx), float(t.eM12 * t_sy), float(t.eM21 * t_sx), float(t.eM22 * t_sy),
+                     float((t.eDx - window_org.x) * t_sx + viewport_org.x),
+                     float((t.eDy - window_org.y) * t_sy + viewport_org.y)};
     }
 };
+
+// A printer context's device: its resolution, the printable area in device pixels and where it
+// lies on the paper, the page being drawn and the file each ended page is written to.
+struct PrinterJobRecord
+{
+    int32_t dpi_x = 0, dpi_y = 0;
+    int32_t width = 0, height = 0;     // printable area
+    int32_t offset_x = 0, offset_y = 0; // its place on the paper
+    bool information_only = false;     // CreateICW: answers queries, draws nothing
+    bool document_open = false;
+    bool page_open = false;
+    uint32_t page = 0;
+    std::string output; // the path the pages' files start with
+    HBITMAP page_bitmap = nullptr;
+    HBITMAP previous_bitmap = nullptr;
+};
+
+// GetDeviceCaps of a printer context (caller holds the lock).
+int GdiPrinterDeviceCaps(const PrinterJobRecord& printer, int index);
 
 std::mutex& GdiLock();
 // The record of a live handle of that kind, or null (caller holds the lock).

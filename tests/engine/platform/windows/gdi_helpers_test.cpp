@@ -189,6 +189,51 @@ TEST(GdiHelpers, UnrecognisedOrShortMetafilesDrawNothing)
     }
 }
 
+TEST(GdiHelpers, PlaceableAndEnhancedMetafilesPlayIntoTheRectangleAndTheMask)
+{
+    // Little-endian bytes of 16-bit and 32-bit words.
+    auto put16 = [](std::vector<uint8_t>& out, std::initializer_list<int> values) {
+        for (int v : values)
+            out.push_back(uint8_t(v)), out.push_back(uint8_t(v >> 8));
+    };
+    auto put32 = [](std::vector<uint8_t>& out, std::initializer_list<uint32_t> values) {
+        for (uint32_t v : values)
+            for (int i = 0; i < 4; ++i)
+                out.push_back(uint8_t(v >> (8 * i)));
+    };
+    // A placeable metafile of a 100 by 100 window: a filled rectangle over its top-left quarter.
+    std::vector<uint8_t> placeable;
+    put32(placeable, {0x9AC6CDD7u});
+    put16(placeable, {0, 0, 0, 100, 100, 1440, 0, 0, 0});
+    put16(placeable, {1, 9, 0x300, 0, 0, 2, 0, 0, 0});
+    auto record = [&](int function, std::initializer_list<int> params) {
+        put32(placeable, {uint32_t(3 + params.size())});
+        put16(placeable, {function});
+        put16(placeable, params);
+    };
+    record(0x020B, {0, 0});
+    record(0x020C, {100, 100});
+    record(0x02FC, {0, 0x00FF, 0x0000, 0}); // a red brush
+    record(0x012D, {0});
+    record(0x02FA, {5, 0, 0, 0, 0}); // no pen
+    record(0x012D, {1});
+    record(0x041B, {50, 50, 0, 0});
+    record(0, {});
+    // The same picture as an enhanced metafile of frame 100 by 100 reference pixels.
+    std::vector<uint8_t> enhanced;
+    put32(enhanced, {1, 88, 0, 0, 99, 99, 0, 0, 100, 100, 0x464D4520u, 0x10000, 0, 0, 3, 0, 0, 0, 100, 100, 1, 1});
+    put32(enhanced, {39, 24, 1, 0, 0x0000FF, 0, 37, 12, 1, 37, 12, 0x80000008u, 43, 24, 0, 0, 50, 50, 14, 20, 0, 16, 16});
+    for (const std::vector<uint8_t>* picture : {&placeable, &enhanced}) {
+        Canvas t_canvas(20, 20), t_mask(20, 20);
+        ZtWindowsPlayMetafile(t_canvas.dc, t_mask.dc, picture->data(), picture->size(), ZtRectangle{0, 0, 20, 20});
+        EXPECT_EQ(t_canvas.At(2, 2), 0xFF0000u);
+        EXPECT_EQ(t_canvas.At(9, 9), 0xFF0000u);
+        EXPECT_EQ(t_canvas.At(12, 12), 0u);
+        EXPECT_EQ(t_mask.At(5, 5), 0xFFFFFFu);
+        EXPECT_EQ(t_mask.At(15, 15), 0u);
+    }
+}
+
 TEST(GdiHelpers, ScaledFontHeightTruncates)
 {
     struct Case

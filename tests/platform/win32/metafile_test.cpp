@@ -1,0 +1,240 @@
+// Metafiles of the host's GDI: hand-made enhanced and Windows metafiles played into a bitmap and
+// read back, and data whose sizes lie refused or skipped without reading past it.
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <initializer_list>
+#include <vector>
+
+#include "platform/win32/include/zt_win32_gdi.h"
+
+namespace {
+
+constexpr uint32_t kWhite = 0xFFFFFFu, kRed = 0xFF0000u, kBlue = 0x0000FFu;
+
+// Little-endian bytes of 32-bit or 16-bit words.
+struct Bytes
+{
+    std::vector<uint8_t> data;
+    Bytes& Words(std::initializer_list<uint32_t> words)
+    {
+        for (uint32_t w : words)
+            for (int i = 0; i < 4; ++i)
+                data.push_back(uint8_t(w >> (8 * i)));
+        return *this;
+    }
+    Bytes& Shorts(std::initializer_list<uint32_t> shorts)
+    {
+        for (uint32_t s : shorts) {
+            data.push_back(uint8_t(s));
+            data.push_back(uint8_t(s >> 8));
+        }
+        return *this;
+    }
+    // An enhanced record of the type with its words.
+    Bytes& Record(uint32_t type, std::initializer_list<uint32_t> words)
+    {
+        Words({type, uint32_t(8 + 4 * words.size())});
+        return Words(words);
+    }
+    // A Windows record of the function with its 16-bit parameters.
+    Bytes& WindowsRecord(uint32_t function, std::initializer_list<uint32_t> params)
+    {
+        Words({uint32_t(3 + params.size())});
+        Shorts({function});
+        return Shorts(params);
+    }
+};
+
+// An enhanced metafile whose frame is (0, 0)-(100, 100) reference pixels: a red filled rectangle
+// (0, 0, 50, 50) with no pen, then `extra` records.
+std::vector<uint8_t> Enhanced(const std::vector<uint8_t>& extra = {})
+{
+    Bytes b;
+    // Header: bounds, frame (hundredths of a millimetre), signature, version, bytes, records,
+    // handles, reserved, description, palette, device pixels and millimetres.
+    b.Words({1, 88, 0, 0, 99, 99, 0, 0, 100, 100, 0x464D4520u, 0x10000, 0, 0});
+    b.Shorts({4, 0}).Words({0, 0, 0, 100, 100, 1, 1});
+    b.Record(39, {1, 0, 0x0000FF, 0}); // CREATEBRUSHINDIRECT 1: solid red
+    b.Record(37, {1});                 // SELECTOBJECT 1
+    b.Record(37, {0x80000008u});       // SELECTOBJECT stock null pen
+    b.Record(43, {0, 0, 50, 50});      // RECTANGLE
+    b.data.insert(b.data.end(), extra.begin(), extra.end());
+    b.Record(14, {0, 16, 16});
+    return b.data;
+}
+
+// A Windows metafile (without its placeable header) whose window is (0, 0) by 100: a blue filled
+// rectangle (0, 0, 50, 50) with a null pen, then `extra` records.
+std::vector<uint8_t> Windows(const std::vector<uint8_t>& extra = {})
+{
+    Bytes b;
+    b.Shorts({1, 9, 0x300}).Words({0}).Shorts({2}).Words({0}).Shorts({0});
+    b.WindowsRecord(0x020B, {0, 0});                 // SETWINDOWORG
+    b.WindowsRecord(0x020C, {100, 100});             // SETWINDOWEXT
+    b.WindowsRecord(0x02FC, {0, 0x0000, 0x00FF, 0}); // CREATEBRUSHINDIRECT solid blue (colour 0x00FF0000)
+    b.WindowsRecord(0x012D, {0});                    // SELECTOBJECT 0
+    b.WindowsRecord(0x02FA, {5, 0, 0, 0, 0});        // CREATEPENINDIRECT null
+    b.WindowsRecord(0x012D, {1});
+    b.WindowsRecord(0x041B, {50, 50, 0, 0}); // RECTANGLE bottom, right, top, left
+    b.data.insert(b.data.end(), extra.begin(), extra.end());
+    b.WindowsRecord(0, {});
+    return b.data;
+}
+
+class Metafile : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        m_dc = CreateCompatibleDC(nullptr);
+        BITMAPINFO info{};
+        info.bmiHeader = {sizeof(BITMAPINFOHEADER), 20, -20, 1, 32, BI_RGB, 0, 0, 0, 0, 0};
+        void* bits = nullptr;
+        m_bitmap = CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+        m_pixels = static_cast<uint32_t*>(bits);
+        std::memset(m_pixels, 0xFF, 20 * 20 * 4);
+        m_old = SelectObject(m_dc, m_bitmap);
+    }
+    void TearDown() override
+    {
+        SelectObject(m_dc, m_old);
+        DeleteObject(m_bitmap);
+        DeleteDC(m_dc);
+    }
+    uint32_t At(int x, int y) const { return m_pixels[y * 20 + x] & 0xFFFFFFu; }
+    // Plays the picture onto (0, 0)-(20, 20); false when it is refused.
+    bool Play(HENHMETAFILE picture)
+    {
+        if (picture == nullptr) return false;
+        RECT rect{0, 0, 20, 20};
+        EXPECT_TRUE(PlayEnhMetaFile(m_dc, picture, &rect));
+        EXPECT_TRUE(DeleteEnhMetaFile(picture));
+        return true;
+    }
+    bool PlayEnhanced(const std::vector<uint8_t>& bytes)
+    {
+        return Play(SetEnhMetaFileBits(UINT(bytes.size()), bytes.data()));
+    }
+    bool PlayWindows(const std::vector<uint8_t>& bytes)
+    {
+        METAFILEPICT picture{MM_ANISOTROPIC, 2540, 2540, nullptr};
+        return Play(SetWinMetaFileBits(UINT(bytes.size()), bytes.data(), nullptr, &picture));
+    }
+
+    HDC m_dc = nullptr;
+    HBITMAP m_bitmap = nullptr;
+    HGDIOBJ m_old = nullptr;
+    uint32_t* m_pixels = nullptr;
+};
+
+TEST_F(Metafile, FilledRectanglesArePlayedOntoTheRectangle)
+{
+    ASSERT_TRUE(PlayEnhanced(Enhanced()));
+    EXPECT_EQ(At(0, 0), kRed);
+    EXPECT_EQ(At(9, 9), kRed);
+    EXPECT_EQ(At(10, 10), kWhite);
+    std::memset(m_pixels, 0xFF, 20 * 20 * 4);
+    ASSERT_TRUE(PlayWindows(Windows()));
+    EXPECT_EQ(At(0, 0), kBlue);
+    EXPECT_EQ(At(9, 9), kBlue);
+    EXPECT_EQ(At(10, 10), kWhite);
+    // The context's own pen and brush are back afterwards.
+    HBRUSH probe = CreateSolidBrush(0);
+    HGDIOBJ previous = SelectObject(m_dc, probe);
+    EXPECT_NE(previous, nullptr);
+    SelectObject(m_dc, previous);
+    DeleteObject(probe);
+}
+
+TEST_F(Metafile, ClipsTransformsAndUnknownRecordsApply)
+{
+    Bytes extra;
+    extra.Record(30, {0, 0, 100, 20});     // INTERSECTCLIPRECT: the top fifth only
+    extra.Record(39, {2, 0, 0xFF0000, 0}); // a blue brush
+    extra.Record(37, {2});
+    extra.Record(0x7FFF, {1, 2, 3});                                    // a record the player does not know
+    extra.Record(35, {0x3F800000u, 0, 0, 0x3F800000u, 0x42480000u, 0}); // world: move right by 50
+    extra.Record(43, {0, 0, 50, 100}); // lands at (50, 0)-(100, 100), clipped to y < 20
+    ASSERT_TRUE(PlayEnhanced(Enhanced(extra.data)));
+    EXPECT_EQ(At(5, 5), kRed);
+    EXPECT_EQ(At(15, 2), kBlue);
+    EXPECT_EQ(At(15, 5), kWhite); // below the clip
+    // The clip ended with the picture.
+    HBRUSH brush = CreateSolidBrush(RGB(0, 0, 255));
+    RECT all{0, 0, 20, 20};
+    FillRect(m_dc, &all, brush);
+    DeleteObject(brush);
+    EXPECT_EQ(At(15, 15), kBlue);
+}
+
+TEST_F(Metafile, LyingSizesAreRefused)
+{
+    struct Case
+    {
+        const char* what;
+        size_t at; // byte to change
+        uint32_t value;
+        size_t cut; // bytes to drop from the end
+    };
+    const Case enhanced[] = {
+        {"header shorter than its fields", 4, 40, 0},
+        {"header longer than the data", 4, 0x10000, 0},
+        {"record running past the data", 88 + 4, 0x1000, 0},
+        {"record size not whole words", 88 + 4, 22, 0},
+        {"record of no size", 88 + 4, 0, 0},
+        {"no end record", 0, 1, 20},
+        {"wrong signature", 40, 0x12345678, 0},
+        {"truncated header", 0, 1, 0 /* set below */},
+    };
+    for (const Case& c : enhanced) {
+        std::vector<uint8_t> bytes = Enhanced();
+        if (c.cut > 0) bytes.resize(bytes.size() - c.cut);
+        if (std::strcmp(c.what, "truncated header") == 0) bytes.resize(60);
+        for (int i = 0; i < 4 && c.at + 4 <= bytes.size(); ++i)
+            bytes[c.at + i] = uint8_t(c.value >> (8 * i));
+        EXPECT_EQ(SetEnhMetaFileBits(UINT(bytes.size()), bytes.data()), nullptr) << c.what;
+    }
+    const Case windows[] = {
+        {"not a metafile type", 0, 7, 0},
+        {"record of fewer than three words", 18, 2, 0},
+        {"record running past the data", 18, 0x10000, 0},
+        {"no end record", 0, 0x00090001u, 6},
+    };
+    for (const Case& c : windows) {
+        std::vector<uint8_t> bytes = Windows();
+        if (c.cut > 0) bytes.resize(bytes.size() - c.cut);
+        for (int i = 0; i < 4; ++i)
+            bytes[c.at + i] = uint8_t(c.value >> (8 * i));
+        METAFILEPICT picture{MM_ANISOTROPIC, 2540, 2540, nullptr};
+        EXPECT_EQ(SetWinMetaFileBits(UINT(bytes.size()), bytes.data(), nullptr, &picture), nullptr) << c.what;
+    }
+    // A polygon whose count claims more points than its record holds.
+    Bytes polygon;
+    polygon.WindowsRecord(0x0324, {40, 0, 0, 10, 10});
+    std::vector<uint8_t> bytes = Windows(polygon.data);
+    METAFILEPICT picture{MM_ANISOTROPIC, 2540, 2540, nullptr};
+    EXPECT_EQ(SetWinMetaFileBits(UINT(bytes.size()), bytes.data(), nullptr, &picture), nullptr);
+}
+
+TEST_F(Metafile, RecordsWithLyingCountsDrawNothing)
+{
+    Bytes extra;
+    extra.Record(86, {0, 0, 0, 0, 1000, 0, 0}); // POLYGON16 of 1000 points holding one
+    extra.Words({84, 80}).Words(
+        {0, 0, 0, 0, 1, 0, 0, 0, 0, 5000, 76, 0, 0, 0, 0, 0, 0, 0}); // text past its record
+    extra.Words({81, 80}).Words(
+        {0, 0, 0, 0, 0, 0, 0, 0, 4, 4, 80, 40, 120, 4000, 0, 0xCC0020, 10, 10}); // DIB past it
+    ASSERT_TRUE(PlayEnhanced(Enhanced(extra.data)));
+    EXPECT_EQ(At(5, 5), kRed);
+    EXPECT_EQ(At(15, 15), kWhite);
+    // Records play only inside their picture's enumeration.
+    const std::vector<uint8_t> rectangle = Bytes().Record(43, {0, 0, 10, 10}).data;
+    HANDLETABLE table{};
+    EXPECT_FALSE(
+        PlayEnhMetaFileRecord(m_dc, &table, reinterpret_cast<const ENHMETARECORD*>(rectangle.data()), 1));
+    EXPECT_FALSE(DeleteEnhMetaFile(nullptr));
+}
+
+} // namespace
