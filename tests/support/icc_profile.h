@@ -99,6 +99,10 @@ inline std::vector<uint8_t> IccMakeProfile(const IccProfileSpec& spec)
     IccPut32(bytes, 16, spec.colour_space);
     IccPut32(bytes, 20, 0x58595A20); // 'XYZ '
     IccPut32(bytes, 36, 0x61637370); // 'acsp'
+    // The connection space's illuminant, D50, as readers check it.
+    IccPut32(bytes, 68, IccFixed(0.9642));
+    IccPut32(bytes, 72, IccFixed(1.0));
+    IccPut32(bytes, 76, IccFixed(0.8249));
     IccPut32(bytes, 128, uint32_t(tags.size()));
     size_t offset = 132 + tags.size() * 12;
     std::vector<uint8_t> data;

@@ -8,8 +8,10 @@
 #include <cmath>
 #include <vector>
 
+#include "engine/core/globals.h"
 #include "engine/graphics/image/image_bitmap.h"
 #include "engine/platform/windows/windows_screen.h"
+#include "tests/support/codec_test_support.h"
 #include "tests/support/icc_profile.h"
 
 namespace {
@@ -157,6 +159,48 @@ TEST_F(ColorTransformTest, EmbeddedProfilesConvertOrGiveNone)
     space.profile_length = 0;
     EXPECT_EQ(screen_.CreateColorTransform(space), nullptr);
     screen_.DestroyColorTransform(nullptr);
+}
+
+TEST_F(ColorTransformTest, ImportedImagesConvertThroughTheirEmbeddedProfiles)
+{
+    // A mid grey in a space of linear tone curves, in a PNG (iCCP) and in a JPEG (APP2 markers):
+    // shown lighter once converted to sRGB. A damaged profile (which only the JPEG reader lets
+    // through) leaves the colours as they are.
+    zt_test::IccProfileSpec linear;
+    linear.curve = zt_test::IccCurve::kIdentity;
+    const std::vector<uint8_t> profile = zt_test::IccMakeProfile(linear);
+    std::vector<uint8_t> damaged(profile.begin(), profile.begin() + 140);
+    ZtScreen* saved = g_screen;
+    g_screen = &screen_;
+    struct Case
+    {
+        bool png;
+        const std::vector<uint8_t>* profile;
+        int grey;
+    };
+    const Case kCases[] = {{true, &profile, 188}, {false, &profile, 188}, {false, &damaged, 128}};
+    for (const Case& c : kCases) {
+        std::vector<uint8_t> bytes;
+        if (c.png) {
+            ZtTestPngSpec spec;
+            spec.rows = {128, 128, 128};
+            spec.icc_profile = *c.profile;
+            bytes = ZtTestEncodePng(spec);
+        } else {
+            ZtTestJpegSpec spec;
+            spec.samples.assign(8 * 8 * 3, 128);
+            std::vector<uint8_t> marker = {'I', 'C', 'C', '_', 'P', 'R', 'O', 'F', 'I', 'L', 'E', 0, 1, 1};
+            marker.insert(marker.end(), c.profile->begin(), c.profile->end());
+            spec.markers.push_back({0xE2, marker});
+            bytes = ZtTestEncodeJpeg(spec);
+        }
+        ZtTestDecoded decoded;
+        ASSERT_TRUE(ZtTestDecode(bytes, decoded)) << c.png;
+        const uint32_t pixel = decoded.bitmap()->pixels[0];
+        for (int shift : {0, 8, 16})
+            EXPECT_NEAR(int((pixel >> shift) & 0xFF), c.grey, 2) << c.png;
+    }
+    g_screen = saved;
 }
 
 } // namespace
