@@ -15,6 +15,7 @@
 #include "engine/objects/control.h"
 #include "engine/objects/dispatcher.h"
 #include "engine/objects/stack.h"
+#include "engine/platform/windows/status_icon.h"
 #include "engine/platform/windows/windows_screen.h"
 #include "engine/script/debugger_hooks.h"
 #include "engine/system/sockets.h"
@@ -498,6 +499,9 @@ LRESULT CALLBACK ZtWindowsScreen::WindowProc(HWND window, UINT message, WPARAM w
         if (wparam != 0) ZtSocketsHandleWindowEvent(SOCKET(wparam), LOWORD(lparam), HIWORD(lparam));
         if (g_windowsScreen != nullptr) g_windowsScreen->TakeIncomingMessages();
         context.handled = true;
+        return 0;
+    case kZtStatusIconMessage:
+        ZtWindowsStatusIconNotify(window, wparam, lparam);
         return 0;
     default:
         return Default(window, message, wparam, lparam);

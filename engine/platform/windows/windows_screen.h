@@ -11,6 +11,7 @@
 #include "engine/core/ring.h"
 #include "engine/core/screen.h"
 #include "platform/win32/include/zt_win32_icm.h"
+#include "platform/win32/include/zt_win32_menu.h"
 #include "platform/win32/include/zt_win32_window.h"
 
 // What a ZtWindowRef of this screen points at: a native window (kind 0) or an off-screen bitmap
@@ -285,7 +286,18 @@ public:
     // Opens the system's sRGB profile for reading; null when it is missing.
     static HPROFILE OpenScreenProfile();
 
+    // Shows, changes or (without an image) removes the icon in the notification area, with its
+    // tool tip and the menu of the text.
+    void ConfigureStatusIcon(uint32_t icon, ZtStringRef menu, ZtStringRef tooltip) override;
+    bool IsStatusIconShown() const { return m_status_icon_shown; }
+    HMENU GetStatusIconMenu() const { return m_status_menu; }
+    // The status icon's double click was just reported: the release that follows sends nothing.
+    bool m_status_double_click = false;
+
 private:
+    bool m_status_icon_shown = false;
+    HMENU m_status_menu = nullptr;
+    HICON m_status_icon = nullptr;
     uint32_t m_cursor_size = 32;
     bool m_cursor_alpha = false;
     HPROFILE m_srgb_profile = nullptr;
