@@ -291,6 +291,10 @@ public:
     void ConfigureStatusIcon(uint32_t icon, ZtStringRef menu, ZtStringRef tooltip) override;
     bool IsStatusIconShown() const { return m_status_icon_shown; }
     HMENU GetStatusIconMenu() const { return m_status_menu; }
+    // The drag loop of a drag that starts in the engine, carrying the drag board's item: the
+    // action the drop took (0 none or cancelled, 1 move, 2 copy, 4 link).
+    uint32_t PerformDragDrop(ZtWindowRef window, uint32_t allowed_actions, void* image,
+                             ZtPoint offset) override;
     // The status icon's double click was just reported: the release that follows sends nothing.
     bool m_status_double_click = false;
 
