@@ -129,12 +129,24 @@ TEST_F(OleDragTest, TheLoopEntersLeavesAndDropsOnTheTargetUnderThePointer)
     };
     const std::vector<Case> kCases = {
         // In, out (x = 500), in again, dropped.
-        {{3, false}, DROPEFFECT_COPY, DROPEFFECT_COPY | DROPEFFECT_MOVE, DRAGDROP_S_DROP, DROPEFFECT_COPY,
+        {{3, false},
+         DROPEFFECT_COPY,
+         DROPEFFECT_COPY | DROPEFFECT_MOVE,
+         DRAGDROP_S_DROP,
+         DROPEFFECT_COPY,
          {"enter 20", "leave", "enter 40", "over 50", "drop"}},
         // The target's answer is kept to what the source allows: none left is a cancel.
-        {{2, false}, DROPEFFECT_MOVE, DROPEFFECT_COPY, DRAGDROP_S_CANCEL, DROPEFFECT_NONE,
+        {{2, false},
+         DROPEFFECT_MOVE,
+         DROPEFFECT_COPY,
+         DRAGDROP_S_CANCEL,
+         DROPEFFECT_NONE,
          {"enter 20", "leave", "enter 40", "leave"}},
-        {{2, true}, DROPEFFECT_COPY, DROPEFFECT_COPY, DRAGDROP_S_CANCEL, DROPEFFECT_NONE,
+        {{2, true},
+         DROPEFFECT_COPY,
+         DROPEFFECT_COPY,
+         DRAGDROP_S_CANCEL,
+         DROPEFFECT_NONE,
          {"enter 20", "leave", "enter 40", "leave"}},
     };
     for (const Case& c : kCases) {

@@ -8,8 +8,10 @@
 
 #include <vector>
 
+#include "engine/controls/image.h"
 #include "engine/core/event_queue.h"
 #include "engine/core/globals.h"
+#include "engine/graphics/image/image_bitmap.h"
 #include "engine/objects/card.h"
 #include "engine/objects/dispatcher.h"
 #include "engine/objects/stack.h"
@@ -229,6 +231,137 @@ TEST_F(DragDropTest, EscapeCancelsAndLeavingEmptiesTheDragboard)
         EXPECT_FALSE(store->HoldsExternalData());
         EXPECT_EQ(store->CountItems(), 0u);
     }
+}
+
+// The shell's drag-image service as a class object of the test: what the drag asked of it.
+struct HelperLog
+{
+    std::vector<std::string> calls;
+    SIZE size = {0, 0};
+    POINT offset = {0, 0};
+    COLORREF key = 0;
+    int live = 0;
+};
+HelperLog g_helper;
+
+class SourceHelper final : public IDragSourceHelper
+{
+public:
+    SourceHelper() { ++g_helper.live; }
+    HRESULT QueryInterface(REFIID, void**) override { return E_NOINTERFACE; }
+    ULONG AddRef() override { return ++m_references; }
+    ULONG Release() override
+    {
+        if (--m_references != 0) return m_references;
+        --g_helper.live;
+        delete this;
+        return 0;
+    }
+    HRESULT InitializeFromBitmap(SHDRAGIMAGE* image, IDataObject*) override
+    {
+        g_helper.calls.push_back("image");
+        g_helper.size = image->sizeDragImage;
+        g_helper.offset = image->ptOffset;
+        g_helper.key = image->crColorKey;
+        return S_OK;
+    }
+    HRESULT InitializeFromWindow(HWND, POINT*, IDataObject*) override { return E_NOTIMPL; }
+
+private:
+    ULONG m_references = 1;
+};
+
+class TargetHelper final : public IDropTargetHelper
+{
+public:
+    TargetHelper() { ++g_helper.live; }
+    HRESULT QueryInterface(REFIID, void**) override { return E_NOINTERFACE; }
+    ULONG AddRef() override { return ++m_references; }
+    ULONG Release() override
+    {
+        if (--m_references != 0) return m_references;
+        --g_helper.live;
+        delete this;
+        return 0;
+    }
+    HRESULT DragEnter(HWND, IDataObject*, POINT*, DWORD) override { return Note("enter"); }
+    HRESULT DragLeave() override { return Note("leave"); }
+    HRESULT DragOver(POINT*, DWORD) override { return Note("over"); }
+    HRESULT Drop(IDataObject*, POINT*, DWORD) override { return Note("drop"); }
+    HRESULT Show(BOOL) override { return S_OK; }
+
+private:
+    static HRESULT Note(const char* call)
+    {
+        g_helper.calls.push_back(call);
+        return S_OK;
+    }
+    ULONG m_references = 1;
+};
+
+class HelperFactory final : public IClassFactory
+{
+public:
+    HRESULT QueryInterface(REFIID iid, void** r_object) override
+    {
+        if (!IsEqualGUID(iid, IID_IClassFactory)) return E_NOINTERFACE;
+        *r_object = static_cast<IClassFactory*>(this);
+        return S_OK;
+    }
+    ULONG AddRef() override { return 2; }
+    ULONG Release() override { return 1; }
+    HRESULT CreateInstance(IUnknown*, REFIID iid, void** r_object) override
+    {
+        if (IsEqualGUID(iid, IID_IDragSourceHelper))
+            *r_object = static_cast<IDragSourceHelper*>(new SourceHelper);
+        else if (IsEqualGUID(iid, IID_IDropTargetHelper))
+            *r_object = static_cast<IDropTargetHelper*>(new TargetHelper);
+        else
+            return E_NOINTERFACE;
+        return S_OK;
+    }
+    HRESULT LockServer(BOOL) override { return S_OK; }
+};
+
+TEST_F(DragDropTest, TheDragImageServiceGetsTheImageAndFollowsTheDrag)
+{
+    HelperFactory factory;
+    DWORD cookie = 0;
+    ASSERT_EQ(CoRegisterClassObject(CLSID_DragDropHelper, &factory, CLSCTX_INPROC_SERVER, REGCLS_MULTIPLEUSE,
+                                    &cookie),
+              S_OK);
+    g_helper = HelperLog{};
+    ZtImage* image = tree_.Place(card_, new ZtImage, 3000, "picture");
+    ZtImageBitmap* bitmap = nullptr;
+    ASSERT_TRUE(ZtImageBitmapCreate(12, 9, bitmap));
+    for (uint32_t i = 0; i < 12 * 9; ++i)
+        bitmap->pixels[i] = 0xFF804020;
+    ASSERT_TRUE(image->SetBitmap(bitmap, 1.0));
+    ZtImageBitmapDestroy(bitmap);
+    // The drag shows the image as the control shows it.
+    image->ZtObject::SetRect({0, 0, 12, 9});
+    ASSERT_TRUE(AddText(g_dragboard, "pictured", false));
+
+    DragRun run;
+    run.board = g_dragboard;
+    const POINT inside = {150, 150};
+    run.turns = {{inside, true, false, 2}, {inside, false, false, 2}};
+    ZtWin32SetDragStepHook(Step, &run);
+    EXPECT_EQ(screen_.PerformDragDrop(nullptr, 3, image, ZtPoint{4, 5}), 2u);
+    EXPECT_EQ(g_helper.calls, (std::vector<std::string>{"image", "enter", "over", "drop"}));
+    EXPECT_EQ(g_helper.size.cx, 12);
+    EXPECT_EQ(g_helper.size.cy, 9);
+    EXPECT_EQ(g_helper.offset.x, 4);
+    EXPECT_EQ(g_helper.offset.y, 5);
+    EXPECT_EQ(g_helper.key, 0x010101u);
+    // The drag's own service is gone; the targets' one stays while a target lives.
+    EXPECT_EQ(g_helper.live, 1);
+    RevokeDragDrop(window_);
+    target_->Release();
+    target_ = new ZtWindowsDropTarget;
+    EXPECT_EQ(g_helper.live, 0);
+    RegisterDragDrop(window_, target_);
+    CoRevokeClassObject(cookie);
 }
 
 } // namespace
