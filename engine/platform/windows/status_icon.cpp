@@ -147,13 +147,16 @@ bool ZtWindowsFindMenuPickPath(HMENU menu, UINT id, std::u16string& x_path)
         info.fMask = MIIM_ID | MIIM_SUBMENU | MIIM_DATA;
         if (!GetMenuItemInfoW(menu, UINT(index), TRUE, &info)) continue;
         bool found = info.wID == id;
-        if (!found && info.hSubMenu != nullptr && ZtWindowsFindMenuPickPath(info.hSubMenu, id, x_path)) {
-            x_path.insert(0, u"|");
-            found = true;
-        }
+        bool nested = false;
+        if (!found && info.hSubMenu != nullptr && ZtWindowsFindMenuPickPath(info.hSubMenu, id, x_path))
+            found = nested = true;
         if (!found) continue;
-        const auto* text = reinterpret_cast<const char16_t*>(info.dwItemData);
-        if (text != nullptr) x_path.insert(0, text);
+        // Built by appending: the item's text, the bar of a nested pick, then the path so far.
+        std::u16string path;
+        if (const auto* text = reinterpret_cast<const char16_t*>(info.dwItemData)) path.append(text);
+        if (nested) path.push_back(u'|');
+        path.append(x_path);
+        x_path.swap(path);
         return true;
     }
     return false;

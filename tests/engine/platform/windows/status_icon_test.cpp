@@ -33,7 +33,9 @@ void Describe(HMENU menu, int depth, std::string& r_text)
         info.dwTypeData = label;
         info.cch = 64;
         ASSERT_TRUE(GetMenuItemInfoW(menu, UINT(index), TRUE, &info));
-        r_text += std::string(size_t(depth), ' ') + std::to_string(info.wID) + " ";
+        r_text.append(size_t(depth), ' ');
+        r_text.append(std::to_string(info.wID));
+        r_text.push_back(' ');
         if (info.fType == MFT_SEPARATOR) {
             r_text += "---";
         } else {
