@@ -29,7 +29,8 @@ bool ZtButtonAnyMouseButtonDown()
     if (g_screen == nullptr) return false;
     for (uint16_t button = 1; button <= 3; ++button) {
         bool pressed = false;
-        if (g_screen->GetMouseButtonState(button, pressed) && pressed) return true;
+        g_screen->GetMouseButtonState(button, pressed);
+        if (pressed) return true;
     }
     return false;
 }

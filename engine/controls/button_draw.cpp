@@ -257,9 +257,9 @@ uint32_t ZtButton::GetThemeState() const
     if ((GetState() & kZtButtonStateFocused) != 0) state |= 8;
     if ((GetState() & kZtButtonStateDefaultLook) != 0) state |= 0x40;
     bool left_down = false;
-    if ((GetState() & kZtButtonStateFocused) != 0 && g_screen != nullptr &&
-        g_screen->GetMouseButtonState(1, left_down) && left_down)
-        state |= 0x20;
+    // The answer tells whether the user aborted; the button's state comes back in left_down.
+    if ((GetState() & kZtButtonStateFocused) != 0 && g_screen != nullptr) g_screen->GetMouseButtonState(1, left_down);
+    if (left_down) state |= 0x20;
     return state;
 }
 

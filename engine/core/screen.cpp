@@ -298,14 +298,14 @@ void ZtScreen::SetInputFocus(ZtWindowRef) {}
 void ZtScreen::SetScrollInvalidation(ZtWindowRef, bool) {}
 void ZtScreen::CopyArea(ZtWindowRef, ZtWindowRef, ZtRectangle, int16_t, int16_t) {}
 
-ZtColorTransformRef ZtScreen::CreateColorTransform(ZtDataRef)
+ZtColorTransformRef ZtScreen::CreateColorTransform(const ZtColorSpaceInfo&)
 {
     return nullptr;
 }
 
 void ZtScreen::DestroyColorTransform(ZtColorTransformRef) {}
 
-bool ZtScreen::TransformImageColors(ZtColorTransformRef, void*, uint32_t)
+bool ZtScreen::TransformImageColors(ZtColorTransformRef, ZtImageBitmap*)
 {
     return false;
 }

@@ -20,6 +20,7 @@ class ZtParameter;
 class ZtPrinter;
 class ZtScriptEnvironment;
 class ZtStack;
+struct ZtImageBitmap;
 struct ZtPattern;
 
 // Opaque handles of the platform's windows, cursors and colour transforms; the plain screen answers
@@ -28,6 +29,22 @@ typedef struct ZtOpaqueWindow* ZtWindowRef;
 typedef struct ZtOpaqueCursor* ZtCursorRef;
 typedef struct ZtOpaqueColorTransform* ZtColorTransformRef;
 typedef struct ZtOpaqueImageBitmap* ZtScreenSnapshotRef;
+
+// The colour space an image importer found in a file, for a transform of its pixels to the
+// screen's colours.
+struct ZtColorSpaceInfo
+{
+    // 1 calibrated RGB, 2 sRGB, 3 an embedded ICC profile.
+    uint32_t kind;
+    // Calibrated RGB: the white point's x and y, the red, green and blue chromaticities' x and y,
+    // and the gamma.
+    double calibrated[9];
+    // sRGB: the rendering intent.
+    int32_t intent;
+    // An ICC profile's bytes (borrowed for the call).
+    const void* profile;
+    uint32_t profile_length;
+};
 
 // One display: its number, its rectangle, its working area and its pixel scale.
 struct ZtDisplayInfo
@@ -162,9 +179,12 @@ public:
     virtual void SetScrollInvalidation(ZtWindowRef window, bool on);
     virtual void CopyArea(ZtWindowRef source, ZtWindowRef destination, ZtRectangle area, int16_t x,
                           int16_t y);
-    virtual ZtColorTransformRef CreateColorTransform(ZtDataRef profile);
+    // A transform of pixels in the colour space to the screen's colours, or null (the plain screen
+    // makes none: colours are used as they are).
+    virtual ZtColorTransformRef CreateColorTransform(const ZtColorSpaceInfo& space);
     virtual void DestroyColorTransform(ZtColorTransformRef transform);
-    virtual bool TransformImageColors(ZtColorTransformRef transform, void* pixels, uint32_t count);
+    // Converts the bitmap's pixels in place; false when they stay as they were.
+    virtual bool TransformImageColors(ZtColorTransformRef transform, ZtImageBitmap* bitmap);
     virtual ZtCursorRef CreateCursor(void* image, int16_t hot_x, int16_t hot_y);
     virtual void FreeCursor(ZtCursorRef cursor);
     virtual uintptr_t GetWindowId(ZtWindowRef window);
@@ -194,6 +214,8 @@ public:
     virtual void PlatformHook74();
     virtual void PlatformHook75();
     virtual uint8_t QueryModifiers();
+    // Whether the mouse button is down, in `r_pressed`; answers true when the user aborted while
+    // the screen polled it.
     virtual bool GetMouseButtonState(uint16_t button, bool& r_pressed);
     virtual bool GetMouseClick(uint16_t button, bool& r_clicked);
     // Queues `name` for `object` at `time` with the next id; the queue owns `parameters`.

@@ -86,6 +86,9 @@ bool ZtTestPngEncodeArmed(png_structp png, png_infop info, const ZtTestPngSpec* 
     }
     if (spec->phys_unit >= 0) png_set_pHYs(png, info, spec->phys_x, spec->phys_x, spec->phys_unit);
     if (spec->gamma > 0) png_set_gAMA(png, info, spec->gamma);
+    if (!spec->icc_profile.empty())
+        png_set_iCCP(png, info, "test", PNG_COMPRESSION_TYPE_BASE, spec->icc_profile.data(),
+                     png_uint_32(spec->icc_profile.size()));
     png_write_info(png, info);
     size_t t_row_bytes = png_get_rowbytes(png, info);
     int t_passes = png_set_interlace_handling(png);

@@ -67,6 +67,7 @@ struct ZtTestPngSpec
     int phys_unit = -1;               // -1: no pHYs chunk
     uint32_t phys_x = 0;
     double gamma = 0.0; // 0: no gAMA chunk
+    std::vector<uint8_t> icc_profile; // empty: no iCCP chunk
 };
 std::vector<uint8_t> ZtTestEncodePng(const ZtTestPngSpec& spec);
 

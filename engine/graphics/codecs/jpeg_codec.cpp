@@ -14,6 +14,8 @@
 
 #include <jerror.h>
 
+#include "engine/core/globals.h"
+#include "engine/core/screen.h"
 #include "engine/graphics/codecs/image_limits.h"
 #include "engine/graphics/image/image_resample.h"
 #include "foundation/include/zt_error.h"
@@ -281,8 +283,20 @@ bool ZtJpegLoader::LoadFrames(ZtBitmapFrame*& r_frames, uint32_t& r_count)
         return false;
     }
     ZtImageBitmap* t_bitmap = m_decoding->bitmap;
-    // No colour transforms are available to apply a profile: CMYK gets the plain conversion.
-    if (m_info.out_color_space == JCS_CMYK) {
+    // An embedded profile converts through the screen; without one, or when that fails, CMYK gets
+    // the plain conversion.
+    bool t_converted = false;
+    if (m_profile != nullptr && g_screen != nullptr) {
+        ZtColorSpaceInfo t_space = {};
+        t_space.kind = 3;
+        t_space.profile = m_profile;
+        t_space.profile_length = m_profile_length;
+        if (ZtColorTransformRef t_transform = g_screen->CreateColorTransform(t_space)) {
+            t_converted = g_screen->TransformImageColors(t_transform, t_bitmap);
+            g_screen->DestroyColorTransform(t_transform);
+        }
+    }
+    if (!t_converted && m_info.out_color_space == JCS_CMYK) {
         size_t t_pixels = size_t(t_width) * t_height;
         for (size_t i = 0; i < t_pixels; i++) {
             uint32_t t_word = t_bitmap->pixels[i];

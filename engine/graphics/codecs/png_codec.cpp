@@ -10,6 +10,7 @@
 #include <png.h>
 
 #include "engine/core/globals.h"
+#include "engine/core/screen.h"
 #include "engine/graphics/codecs/image_limits.h"
 #include "foundation/include/zt_foundation.h"
 
@@ -33,6 +34,7 @@ protected:
 
 private:
     bool ReadFrame();
+    void RequestColorTransform();
 
     png_structp m_png = nullptr;
     png_infop m_info = nullptr;
@@ -41,6 +43,8 @@ private:
     int32_t m_color_type = 0;
     // The frame being decoded, kept here so that a long jump cannot lose it.
     ZtBitmapFrame* m_decoding = nullptr;
+    // The screen's colour transform of the frame being decoded, or null.
+    ZtColorTransformRef m_transform = nullptr;
 };
 
 struct ZtPngWriteStream
@@ -136,9 +140,12 @@ bool ZtPngLoader::ReadFrame()
     if (m_bit_depth == 16) png_set_strip_16(m_png);
     png_set_bgr(m_png);
 
-    double t_file_gamma;
-    if (png_get_gAMA(m_png, m_info, &t_file_gamma) == 0) t_file_gamma = 0.45;
-    png_set_gamma(m_png, g_screenGamma, t_file_gamma);
+    RequestColorTransform();
+    if (m_transform == nullptr) {
+        double t_file_gamma;
+        if (png_get_gAMA(m_png, m_info, &t_file_gamma) == 0) t_file_gamma = 0.45;
+        png_set_gamma(m_png, g_screenGamma, t_file_gamma);
+    }
 
     png_read_update_info(m_png, m_info);
     // Every transformation above ends in four bytes a pixel; anything else would overrun the rows.
@@ -151,10 +158,49 @@ bool ZtPngLoader::ReadFrame()
     return true;
 }
 
+// The screen's transform of the file's colour space, first match wins: an embedded profile, the
+// sRGB chunk, then the chromaticities with the gamma. None leaves libpng's gamma correction.
+void ZtPngLoader::RequestColorTransform()
+{
+    if (g_screen == nullptr) return;
+    ZtColorSpaceInfo t_space = {};
+    png_charp t_name = nullptr;
+    int t_compression = 0;
+    png_bytep t_profile = nullptr;
+    png_uint_32 t_profile_length = 0;
+    if (png_get_iCCP(m_png, m_info, &t_name, &t_compression, &t_profile, &t_profile_length) != 0) {
+        t_space.kind = 3;
+        t_space.profile = t_profile;
+        t_space.profile_length = t_profile_length;
+        m_transform = g_screen->CreateColorTransform(t_space);
+    }
+    int t_intent = 0;
+    if (m_transform == nullptr && png_get_sRGB(m_png, m_info, &t_intent) != 0) {
+        t_space.kind = 2;
+        t_space.intent = t_intent;
+        m_transform = g_screen->CreateColorTransform(t_space);
+    }
+    double* t_values = t_space.calibrated;
+    if (m_transform == nullptr &&
+        png_get_cHRM(m_png, m_info, &t_values[0], &t_values[1], &t_values[2], &t_values[3], &t_values[4],
+                     &t_values[5], &t_values[6], &t_values[7]) != 0 &&
+        png_get_gAMA(m_png, m_info, &t_values[8]) != 0) {
+        t_space.kind = 1;
+        m_transform = g_screen->CreateColorTransform(t_space);
+    }
+}
+
 bool ZtPngLoader::LoadFrames(ZtBitmapFrame*& r_frames, uint32_t& r_count)
 {
     if (!ZtImageFramesCreateSingle(m_width, m_height, m_decoding)) return false;
-    if (!ReadFrame()) {
+    bool t_read = ReadFrame();
+    if (m_transform != nullptr) {
+        // A transform that cannot be applied leaves the colours as the file gave them.
+        if (t_read) g_screen->TransformImageColors(m_transform, m_decoding->bitmap);
+        g_screen->DestroyColorTransform(m_transform);
+        m_transform = nullptr;
+    }
+    if (!t_read) {
         ZtImageFramesFree(m_decoding, 1);
         m_decoding = nullptr;
         return false;

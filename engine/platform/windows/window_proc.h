@@ -16,8 +16,6 @@ extern bool g_windowsIsDoubleClick;
 
 // The message of the status icon's notifications, at the screen's hidden window.
 constexpr UINT kZtStatusIconMessage = 1025;
-// The status icon's notification (lParam the mouse message of the icon).
-void ZtWindowsStatusIconNotify(HWND window, WPARAM wparam, LPARAM lparam);
 
 // Inline input (with "allowinlineinput" on): the input method's composition string (`parts` the
 // GCS_ bits of WM_IME_COMPOSITION) goes into the field being edited.

@@ -187,6 +187,7 @@ bool ZtWindowsScreen::Open()
     // Keyboard layouts have no code page of their own here: typed text comes in the ANSI one.
     m_ansi_code_page = GetACP();
     m_input_code_page = m_ansi_code_page;
+    m_srgb_profile = OpenScreenProfile();
     ++m_open_count;
     g_windowsScreen = this;
     return true;
@@ -195,6 +196,8 @@ bool ZtWindowsScreen::Open()
 bool ZtWindowsScreen::Close(bool)
 {
     if (m_open_count == 0) return true;
+    if (m_srgb_profile != nullptr) CloseColorProfile(m_srgb_profile);
+    m_srgb_profile = nullptr;
     ConfigureStatusIcon(0, nullptr, nullptr);
     DisableBackdrop(false);
     DisableBackdrop(true);

@@ -10,6 +10,8 @@
 
 #include "engine/core/ring.h"
 #include "engine/core/screen.h"
+#include "platform/win32/include/zt_win32_icm.h"
+#include "platform/win32/include/zt_win32_menu.h"
 #include "platform/win32/include/zt_win32_window.h"
 
 // What a ZtWindowRef of this screen points at: a native window (kind 0) or an off-screen bitmap
@@ -255,7 +257,72 @@ private:
     ZtRectangle m_screen_rect{0, 0, 0, 0};
     bool m_screen_rect_recorded = false;
     bool m_taskbar_hidden = false;
+
+    // ---- Input state, input methods, cursors and colour transforms (input_state.cpp, ime.cpp,
+    // cursors.cpp, color_transform.cpp); the status icon and its menu (status_icon.cpp); drag and
+    // drop (drag_drop.cpp).
+public:
+    // Shift 1, Control 2, Alt 4 and 0x80 while Caps Lock is on, read now (the stored state while a
+    // parked message is replayed).
+    uint8_t QueryModifiers() override;
+    // Whether the button (1 primary, 2 middle, 3 secondary, any other: any of them) is down now.
+    // Polls no more often than every 9 ms: a check sooner first waits, and answers true (aborted)
+    // when that wait was; `r_pressed` is then false.
+    bool GetMouseButtonState(uint16_t button, bool& r_pressed) override;
+    void PlatformQueryMouse(int16_t& r_x, int16_t& r_y) override;
+    void PlatformSetMouse(int16_t x, int16_t y) override;
+    void GrabPointer(ZtWindowRef window) override;
+    void UngrabPointer() override;
+    bool IsDoubleClick() override;
+    // The engine key codes of the keys held down, in the order of their virtual keys, separated by
+    // commas; a new string for the caller.
+    bool GetKeysDown(ZtStringRef& r_list) override;
+    // Cancels the window's input method composition.
+    void DeactivateIME(ZtWindowRef window) override;
+
+    void ResetCursors() override;
+    void SetCursor(ZtWindowRef window, ZtCursorRef cursor) override;
+    // A cursor of the image's size (a ZtGImageRef) with the hot spot; null when it cannot be made.
+    ZtCursorRef CreateCursor(void* image, int16_t hot_x, int16_t hot_y) override;
+    void FreeCursor(ZtCursorRef cursor) override;
+    // The largest cursor size and whether cursors may have an alpha channel, as ResetCursors
+    // recorded them.
+    uint32_t GetMaximumCursorSize() const { return m_cursor_size; }
+    bool CursorsHaveAlpha() const { return m_cursor_alpha; }
+
+    ZtColorTransformRef CreateColorTransform(const ZtColorSpaceInfo& space) override;
+    void DestroyColorTransform(ZtColorTransformRef transform) override;
+    bool TransformImageColors(ZtColorTransformRef transform, ZtImageBitmap* bitmap) override;
+    // The screen's sRGB profile (null when it could not be opened), for the transforms' destination.
+    HPROFILE GetScreenProfile() const { return m_srgb_profile; }
+    // Opens the system's sRGB profile for reading; null when it is missing.
+    static HPROFILE OpenScreenProfile();
+
+    // Shows, changes or (without an image) removes the icon in the notification area, with its
+    // tool tip and the menu of the text.
+    void ConfigureStatusIcon(uint32_t icon, ZtStringRef menu, ZtStringRef tooltip) override;
+    bool IsStatusIconShown() const { return m_status_icon_shown; }
+    HMENU GetStatusIconMenu() const { return m_status_menu; }
+    // The drag loop of a drag that starts in the engine, carrying the drag board's item: the
+    // action the drop took (0 none or cancelled, 1 move, 2 copy, 4 link).
+    uint32_t PerformDragDrop(ZtWindowRef window, uint32_t allowed_actions, void* image,
+                             ZtPoint offset) override;
+    // The status icon's double click was just reported: the release that follows sends nothing.
+    bool m_status_double_click = false;
+
+private:
+    bool m_status_icon_shown = false;
+    HMENU m_status_menu = nullptr;
+    HICON m_status_icon = nullptr;
+    uint32_t m_cursor_size = 32;
+    bool m_cursor_alpha = false;
+    HPROFILE m_srgb_profile = nullptr;
+    double m_last_button_check = -1.0;
 };
+
+// The result of the window procedure's third-click test: a press that follows a double click
+// within the double-click interval and distance. The window procedure sets it.
+extern bool g_windowsIsDoubleClick;
 
 // The open Windows screen (from Open to Close), which the window procedure serves; null otherwise.
 extern ZtWindowsScreen* g_windowsScreen;

@@ -37,6 +37,10 @@ HMONITOR WINAPI MonitorFromPoint(POINT point, DWORD flags);
 #define SM_CYSCREEN 1
 #define SM_CXVSCROLL 2
 #define SM_CYHSCROLL 3
+#define SM_CXICON 11
+#define SM_CYICON 12
+#define SM_CXCURSOR 13
+#define SM_CYCURSOR 14
 #define SM_SWAPBUTTON 23
 #define SM_CXDOUBLECLK 36
 #define SM_CYDOUBLECLK 37

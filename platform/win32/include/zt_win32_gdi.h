@@ -134,6 +134,7 @@ typedef struct tagBITMAPINFO
 } BITMAPINFO;
 
 #define BI_RGB 0u
+#define BI_BITFIELDS 3u
 #define DIB_RGB_COLORS 0u
 
 #define GM_COMPATIBLE 1
@@ -187,7 +188,8 @@ COLORREF WINAPI SetTextColor(HDC hdc, COLORREF color);
 UINT WINAPI SetTextAlign(HDC hdc, UINT align);
 BOOL WINAPI GdiFlush(void);
 
-// A DIB section of 32 bits per pixel (other depths fail), zero-filled; `bits` gets its pixels,
+// A DIB section of 32 bits per pixel (other depths fail; BI_BITFIELDS only with the masks 0xFF0000,
+// 0xFF00 and 0xFF), zero-filled; `bits` gets its pixels,
 // bytes B, G, R, A. `section` must be null.
 HBITMAP WINAPI CreateDIBSection(HDC hdc, const BITMAPINFO* info, UINT usage, void** bits, HANDLE section,
                                 DWORD offset);

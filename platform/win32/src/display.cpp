@@ -11,6 +11,7 @@
 #include "platform/win32/include/zt_win32_fonts.h"
 #include "platform/win32/include/zt_win32_kernel.h"
 #include "platform/win32/src/host.h"
+#include "platform/win32/src/input_private.h"
 
 namespace zt_win32 {
 
@@ -111,6 +112,13 @@ int WINAPI GetSystemMetrics(int index)
     case SM_CXDRAG:
     case SM_CYDRAG:
         return 4;
+    case SM_CXICON:
+    case SM_CYICON:
+    case SM_CXCURSOR:
+    case SM_CYCURSOR:
+        return 32;
+    case SM_SWAPBUTTON:
+        return MouseButtonsSwapped() ? 1 : 0;
     default:
         return 0;
     }

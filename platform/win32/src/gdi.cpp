@@ -1,6 +1,7 @@
 // GDI objects and device contexts: the handle table, memory device contexts with their text state
 // and world transform, DIB sections and selection.
 
+#include <cstddef>
 #include <cstdlib>
 #include <cstring>
 #include <unordered_map>
@@ -245,13 +246,30 @@ BOOL WINAPI GdiFlush(void)
     return TRUE;
 }
 
+namespace {
+
+// Channel masks (after the header, or inside a BITMAPV4HEADER) that give the layout of BI_RGB.
+bool HasStandardMasks(const BITMAPINFOHEADER& header)
+{
+    if (header.biCompression != BI_BITFIELDS) return false;
+    DWORD t_masks[3];
+    const char* t_at = reinterpret_cast<const char*>(&header) +
+                       (header.biSize >= sizeof(BITMAPV4HEADER) ? offsetof(BITMAPV4HEADER, bV4RedMask)
+                                                                : header.biSize);
+    std::memcpy(t_masks, t_at, sizeof t_masks);
+    return t_masks[0] == 0xFF0000 && t_masks[1] == 0xFF00 && t_masks[2] == 0xFF;
+}
+
+} // namespace
+
 HBITMAP WINAPI CreateDIBSection(HDC, const BITMAPINFO* info, UINT usage, void** bits, HANDLE section, DWORD)
 {
     if (bits != nullptr) *bits = nullptr;
     if (info != nullptr && usage == DIB_RGB_COLORS && section == nullptr && info->bmiHeader.biBitCount == 1)
         return GdiCreateMaskSection(info, bits);
     if (info == nullptr || usage != DIB_RGB_COLORS || section != nullptr ||
-        info->bmiHeader.biBitCount != 32 || info->bmiHeader.biCompression != BI_RGB ||
+        info->bmiHeader.biBitCount != 32 ||
+        (info->bmiHeader.biCompression != BI_RGB && !HasStandardMasks(info->bmiHeader)) ||
         info->bmiHeader.biWidth <= 0 || info->bmiHeader.biHeight == 0 || info->bmiHeader.biWidth > 32767 ||
         info->bmiHeader.biHeight > 32767 || info->bmiHeader.biHeight < -32767) {
         SetLastError(ERROR_INVALID_PARAMETER);
