@@ -42,10 +42,6 @@ typedef struct _ICONINFO
 
 extern "C" {
 
-// A bitmap without a device context: 1 bit per pixel (a mask: the colour table black and white)
-// or 32 (a DIB section); `bits`, when given, are rows padded to 16 bits (1-bit) or the pixels.
-HBITMAP WINAPI CreateBitmap(int width, int height, UINT planes, UINT bits_per_pixel, const void* bits);
-
 // A system cursor of the process (shared: DestroyCursor leaves it); an unknown identifier or a
 // named resource fails with ERROR_RESOURCE_NAME_NOT_FOUND.
 HCURSOR WINAPI LoadCursorA(HINSTANCE instance, LPCSTR name);
