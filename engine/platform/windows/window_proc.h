@@ -14,9 +14,6 @@ uint32_t ZtWindowsTranslateKey(uint32_t key, uint32_t key_data);
 // to it, so it counts as a further multiple click.
 extern bool g_windowsIsDoubleClick;
 
-// The message of the status icon's notifications, at the screen's hidden window.
-constexpr UINT kZtStatusIconMessage = 1025;
-
 // Inline input (with "allowinlineinput" on): the input method's composition string (`parts` the
 // GCS_ bits of WM_IME_COMPOSITION) goes into the field being edited.
 void ZtWindowsInlineComposition(HWND window, LPARAM parts);

@@ -22,6 +22,7 @@
 #include "engine/objects/stack.h"
 #include "engine/objects/stack_list.h"
 #include "engine/platform/windows/relaunch.h"
+#include "engine/platform/windows/status_icon.h"
 #include "engine/platform/windows/theme.h"
 #include "engine/platform/windows/windows_screen.h"
 #include "engine/script/debugger_hooks.h"
