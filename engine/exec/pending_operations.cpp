@@ -67,10 +67,8 @@ ZT_PENDING void ZtIdeExecShowMessageBox(ZtExecContext& context)
     Pending(context);
 }
 
-// Without the window layer's styles and marks a stack's window has nothing to update.
-ZT_PENDING void ZtStack::UpdateExtendedStyle() {}
+// Without the window layer's modified mark a stack's window has nothing to update.
 ZT_PENDING void ZtStack::UpdateWindowModifiedMark() {}
-ZT_PENDING void ZtStack::EnableWindow(bool) {}
 
 // Until the stack's cursor handling lands a stack keeps the cursor it has when the standard cursors
 // are rebuilt.

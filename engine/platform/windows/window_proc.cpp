@@ -18,6 +18,7 @@
 #include "engine/platform/windows/windows_screen.h"
 #include "engine/script/debugger_hooks.h"
 #include "engine/system/sockets.h"
+#include "platform/win32/include/zt_win32_window_shape.h"
 
 namespace {
 
@@ -433,7 +434,11 @@ LRESULT CALLBACK ZtWindowsScreen::WindowProc(HWND window, UINT message, WPARAM w
     case WM_PAINT:
         // Stack windows paint through their stacks; a window with nothing to show still has its
         // paint request taken, or it would come back for ever.
+        if (ZtStack* stack = StackOf(window); stack != nullptr && stack->OnPaint()) return 0;
         return Default(window, message, wparam, lparam);
+    case WM_GETMINMAXINFO:
+        if (ZtStack* stack = StackOf(window)) stack->GetMinMaxInfo(*reinterpret_cast<MINMAXINFO*>(lparam));
+        return 0;
     case WM_CLOSE:
         if (g_dispatcher != nullptr) g_dispatcher->WindowClose(RecordOf(window), g_modifierState);
         context.handled = true;
