@@ -9,6 +9,7 @@
 #include "engine/graphics/image/image_bitmap.h"
 #include "engine/platform/windows/windows_screen.h"
 #include "platform/win32/include/zt_win32_kernel.h"
+#include "platform/win32/include/zt_win32_module.h"
 #include "platform/win32/include/zt_win32_window_shape.h"
 
 namespace {
@@ -106,8 +107,29 @@ ZtRectangle FromRect(const RECT& rect)
 
 } // namespace
 
+bool ZtWindowsIsCompositionEnabled()
+{
+    // The desktop window manager's library, looked up once; this host has none, so the answer is
+    // false and snapshots read what the display shows.
+    static int s_enabled = -1;
+    if (s_enabled < 0) {
+        HMODULE library = LoadLibraryW(u"dwmapi.dll");
+        s_enabled = 0;
+        if (library != nullptr) {
+            typedef long(WINAPI * IsEnabled)(BOOL*);
+            auto function = reinterpret_cast<IsEnabled>(
+                reinterpret_cast<void*>(GetProcAddress(library, "DwmIsCompositionEnabled")));
+            BOOL enabled = FALSE;
+            if (function != nullptr && function(&enabled) == 0 && enabled) s_enabled = 1;
+        }
+    }
+    return s_enabled == 1;
+}
+
 ZtImageBitmap* ZtWindowsScreen::Snapshot(ZtRectangle& x_rect, ZtWindowRef window, const ZtPoint* size)
 {
+    // Whether the desktop is composed only decides which context a capture reads on Windows; here
+    // every capture reads what the display shows.
     FlushPendingPaints();
     // Without a display there is nothing to take a picture of.
     if (m_hidden_window == nullptr || ZtWin32GetXWindow(m_hidden_window) == 0) return nullptr;

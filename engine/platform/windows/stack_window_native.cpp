@@ -22,6 +22,7 @@
 #include "engine/platform/windows/displays.h"
 #include "engine/platform/windows/gdi_helpers.h"
 #include "engine/platform/windows/stack_window_native.h"
+#include "engine/platform/windows/theme.h"
 #include "engine/platform/windows/window_surface.h"
 #include "engine/platform/windows/windows_screen.h"
 
@@ -238,7 +239,14 @@ bool ZtStack::CreateWindow()
     ZtStringRef text = ZtStringGetLength(GetTitle()) != 0 ? GetTitle() : ZtNameGetString(GetName());
     if (const ZtChar* chars = ZtStringGetCharPtr(text))
         title.assign(reinterpret_cast<const char16_t*>(chars), ZtStringGetLength(text));
-    const char16_t* window_class = m_window_mode >= 7 ? u"ZtPopupWinClass" : u"ZtWinClassW";
+    // A menu under the Windows theme casts the menu class's shadow.
+    const bool menu_like =
+        (m_window_mode == 7 || m_window_mode == 8 || m_window_mode == 10 || m_window_mode == 14) &&
+        g_theme != nullptr && g_theme->GetThemeId() == 6 &&
+        ((GetFlags() & kZtStackFlagDecorations) == 0 || (m_decorations & 0x80) == 0);
+    const char16_t* window_class = menu_like            ? u"ZtMenuWinClass"
+                                   : m_window_mode >= 7 ? u"ZtPopupWinClass"
+                                                        : u"ZtWinClassW";
     HWND window = CreateWindowExW(
         extended, window_class, title.c_str(), style | WS_CLIPSIBLINGS | WS_CLIPCHILDREN, x, outer.top,
         outer.right - outer.left, outer.bottom - outer.top, nullptr, nullptr, nullptr, nullptr);

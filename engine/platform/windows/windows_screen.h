@@ -290,6 +290,10 @@ private:
     ZtGImageRef m_backdrop_image = nullptr;
 };
 
+// Whether the desktop is composed by the desktop window manager ("DwmIsCompositionEnabled" of
+// "dwmapi.dll", looked up once); false when the library or the function is missing.
+bool ZtWindowsIsCompositionEnabled();
+
 // The open Windows screen (from Open to Close), which the window procedure serves; null otherwise.
 extern ZtWindowsScreen* g_windowsScreen;
 
