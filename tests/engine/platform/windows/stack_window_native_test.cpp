@@ -13,6 +13,8 @@
 #include "engine/core/globals.h"
 #include "engine/graphics/image/image_bitmap.h"
 #include "engine/graphics/layer/context.h"
+#include "engine/graphics/layer/context_draw.h"
+#include "engine/graphics/render/region.h"
 #include "engine/objects/card.h"
 #include "engine/objects/stack.h"
 #include "engine/platform/windows/stack_window_native.h"
@@ -313,6 +315,43 @@ TEST_F(StackWindowNative, WithoutAUserInterfaceTheWindowIsThePlainScreens)
     g_screen = screen_;
 }
 
+// A renderer in place of the stack's own, as visual effects draw their frames: green over the
+// region it is given.
+bool FillGreen(ZtStackSurface* surface, ZtGRegion* region, void*)
+{
+    const ZtRectangle bounds = ZtRegionGetBounds(region);
+    ZtGContextRef context = nullptr;
+    if (!surface->LockGraphics(ZtGIntegerRectangle{bounds.x, bounds.y, bounds.width, bounds.height}, context))
+        return false;
+    ZtGContextSetFillRGBAColor(context, 0, 1, 0, 1);
+    ZtGContextAddRectangle(
+        context, ZtGRectangle{float(bounds.x), float(bounds.y), float(bounds.width), float(bounds.height)});
+    ZtGContextFill(context);
+    surface->UnlockGraphics(context);
+    return true;
+}
+
+TEST_F(StackWindowNative, ARendererInPlaceOfTheStackPaintsOnlyItsRegion)
+{
+    ZtTestStackTree tree;
+    ZtStack* stack = MakeStack(tree, ZtRectangle{40, 30, 60, 40});
+    Show(stack);
+    HWND window = HandleOf(stack);
+    ASSERT_NE(window, nullptr);
+    ZtRegionRef region = nullptr;
+    ASSERT_TRUE(ZtRegionCreate(region));
+    ASSERT_TRUE(ZtRegionIncludeRect(region, ZtRectangle{10, 10, 5, 5}));
+    EXPECT_TRUE(stack->RepaintWithRenderer(region, FillGreen, nullptr));
+    ZtRegionDestroy(region);
+    EXPECT_EQ(SurfacePixel(window, 12, 12) & 0xFFFFFF, 0x00FF00u);
+    EXPECT_EQ(SurfacePixel(window, 20, 12) & 0xFFFFFF, 0xFF0000u);
+    // The window procedure asks the stack for its limits.
+    MINMAXINFO info{};
+    SendMessageW(window, WM_GETMINMAXINFO, 0, reinterpret_cast<LPARAM>(&info));
+    EXPECT_EQ(info.ptMinTrackSize.x, stack->GetMinWidth());
+    stack->Close();
+}
+
 // ---- Snapshots.
 
 // Posts the user's drag to the window that has the focus (the snapshot's cover) once its loop runs.
@@ -446,6 +485,30 @@ TEST_F(StackWindowNative, TheBackdropPaintsItsColourAndTellsTheDefaultStackOfCli
     for (UINT message : {WM_RBUTTONDOWN, WM_RBUTTONUP, WM_LBUTTONDOWN})
         SendMessageW(backdrop, message, 0, MAKELPARAM(5, 5));
     EXPECT_EQ(ZtTestLoggedValues(), (std::vector<std::string>{"down 2", "up 2", "down 1"}));
+    screen_->DisableBackdrop(false);
+}
+
+TEST_F(StackWindowNative, TheBackdropImageShowsAtTheLowerLeftWhileTheSecondRequestHolds)
+{
+    uint32_t blue[4 * 4];
+    for (uint32_t& pixel : blue)
+        pixel = 0xFF0000FFu;
+    ZtGImageRef image = nullptr;
+    ASSERT_TRUE(ZtGImageCreateWithRaster(ZtGRaster{kZtGRasterFormatPremultiplied, 4, 4, 16, blue}, image));
+    screen_->ConfigureBackdrop(ZtColor{0, 0, 0}, nullptr, image);
+    ZtGImageRelease(image);
+    for (bool second : {false, true}) {
+        screen_->EnableBackdrop(second);
+        HWND backdrop = screen_->GetBackdropWindow();
+        ASSERT_NE(backdrop, nullptr);
+        UpdateWindow(backdrop);
+        RECT client;
+        GetClientRect(backdrop, &client);
+        // 32 pixels in from the left, its bottom 32 above the backdrop's.
+        const uint32_t pixel = SurfacePixel(backdrop, 33, int(client.bottom) - 34) & 0xFFFFFF;
+        EXPECT_EQ(pixel, second ? 0x0000FFu : 0u) << second;
+    }
+    screen_->DisableBackdrop(true);
     screen_->DisableBackdrop(false);
 }
 
