@@ -1075,6 +1075,8 @@ public:
     void OpenNativeWindow(bool no_activate);
     // Whether the stack's window is a native window of the Windows screen.
     bool HasNativeWindow() const;
+    // A native window taken over from another stack gets this stack's record (shape, drop target).
+    void AttachNativeWindow();
     // The window's native resources: shape, layered bitmap, drop target, paint callback.
     struct ZtStackNativeWindow* GetNativeWindowRecord() const { return m_native_window; }
 

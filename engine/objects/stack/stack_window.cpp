@@ -196,6 +196,7 @@ bool ZtStack::ReuseWindowOf(ZtStack* other)
     other->m_window_is_plain = false;
     // The window this stack now shows brings its externals, as a window it made would.
     LoadExternals();
+    AttachNativeWindow();
     if (g_dispatcher != nullptr) {
         OwnerWindowChange change = {other, this};
         g_dispatcher->VisitStacks(MoveOwnerWindow, &change);

@@ -9,6 +9,7 @@
 #include <new>
 
 #include "engine/controls/image.h"
+#include "engine/controls/player.h"
 #include "engine/core/geometry.h"
 #include "engine/core/globals.h"
 #include "engine/core/mode_hooks.h"
@@ -288,11 +289,32 @@ bool ZtStack::CreateWindow()
     return true;
 }
 
+void ZtStack::AttachNativeWindow()
+{
+    if (m_window == nullptr || m_window_is_plain || m_native_window != nullptr || NativeScreen() == nullptr)
+        return;
+    m_native_window = new (std::nothrow) ZtStackNativeWindow;
+    if (m_native_window == nullptr) return;
+    UpdateWindowShape();
+    RegisterDropTarget();
+}
+
 void ZtStack::DestroyWindowResources()
 {
     if (m_window == nullptr) return;
     UnloadExternals();
     if (m_native_window == nullptr) return;
+    // The stack's players go with its window; a close that succeeds changes the list, so the walk
+    // starts again from its head, and one that fails moves on.
+    const bool locked = g_lockMessages;
+    g_lockMessages = true;
+    for (ZtPlayer* player = g_players; player != nullptr;) {
+        if (player->GetStack() == this && player->StopAndClose())
+            player = g_players;
+        else
+            player = player->GetNextPlayer();
+    }
+    g_lockMessages = locked;
     RevokeDropTarget();
     delete m_native_window;
     m_native_window = nullptr;

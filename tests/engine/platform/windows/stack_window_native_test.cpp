@@ -215,6 +215,29 @@ TEST_F(StackWindowNative, AnOpenStackHasARealWindowShowingWhatItDrew)
     EXPECT_FALSE(IsWindowVisible(window));
 }
 
+TEST_F(StackWindowNative, AStackTakingOverAnotherOnesWindowPaintsIntoIt)
+{
+    ZtTestStackTree tree;
+    ZtStack* first = MakeStack(tree, ZtRectangle{40, 30, 60, 40});
+    Show(first);
+    HWND window = HandleOf(first);
+    ASSERT_NE(window, nullptr);
+    ZtStack* second = tree.AddStack("second");
+    tree.AddCard(second, 2001, "card");
+    second->SetColor(kZtColorSlotBack, ZtColor{0, 0, 65535}, nullptr);
+    ASSERT_TRUE(second->ReuseWindowOf(first));
+    EXPECT_EQ(HandleOf(second), window);
+    EXPECT_TRUE(second->HasNativeWindow());
+    EXPECT_FALSE(first->HasNativeWindow());
+    second->ZtObject::Open();
+    second->GetCard()->Open();
+    second->RefreshView();
+    second->ApplyUpdates();
+    EXPECT_EQ(SurfacePixel(window, 30, 20) & 0xFFFFFF, 0x0000FFu);
+    second->GetCard()->Close();
+    second->ZtObject::Close();
+}
+
 TEST_F(StackWindowNative, AWindowShapeOfClearAndOpaquePixelsIsARegion)
 {
     ZtTestStackTree tree;
