@@ -12,6 +12,7 @@
 #include "engine/core/main_loop.h"
 #include "engine/core/mode_hooks.h"
 #include "engine/core/notify.h"
+#include "engine/graphics/image/image_bitmap.h"
 #include "engine/objects/deletion_pool.h"
 #include "engine/objects/dispatcher.h"
 #include "engine/objects/stack.h"
@@ -743,6 +744,11 @@ void ZtScreen::PickColor(uintptr_t, int16_t x, int16_t y, ZtColor* r_colour)
         if (r_colour != nullptr) *r_colour = black;
         return;
     }
-    // No screen takes snapshots yet; a platform screen that does overrides the picking with its
-    // own bitmaps.
+    // A snapshot is an image bitmap of the one pixel; its channels widen to 16 bits.
+    ZtImageBitmap* bitmap = reinterpret_cast<ZtImageBitmap*>(snapshot);
+    const uint32_t pixel = bitmap->width > 0 && bitmap->height > 0 ? bitmap->pixels[0] : 0;
+    if (r_colour != nullptr)
+        *r_colour = ZtColor{uint16_t(((pixel >> 16) & 0xFF) * 257), uint16_t(((pixel >> 8) & 0xFF) * 257),
+                            uint16_t((pixel & 0xFF) * 257)};
+    ZtImageBitmapDestroy(bitmap);
 }

@@ -25,10 +25,8 @@
 
 #define ZT_PENDING __attribute__((weak))
 
-// Without the window layer's styles and marks a stack's window has nothing to update.
-ZT_PENDING void ZtStack::UpdateExtendedStyle() {}
+// Without the window layer's modified mark a stack's window has nothing to update.
 ZT_PENDING void ZtStack::UpdateWindowModifiedMark() {}
-ZT_PENDING void ZtStack::EnableWindow(bool) {}
 
 // Until the stack's cursor handling lands a stack keeps the cursor it has when the standard cursors
 // are rebuilt.

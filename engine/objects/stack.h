@@ -804,7 +804,7 @@ public:
 
     // Draws the stack's dirty areas to its window; the update pass calls it once per open stack.
     // Nothing to draw without windows.
-    virtual void ApplyUpdates() {}
+    virtual void ApplyUpdates();
     // Reads the stack record that follows the tag 3 (0, or the first failing step's status; 2 for a
     // damaged record), and the substack records after it.
     virtual uint32_t LoadByTag(ZtSystemFileHandle* handle, uint32_t version, uint8_t tag);
@@ -1046,6 +1046,42 @@ public:
     // Draws the stack's content into a graphics-layer context (stack coordinates): through a graphics
     // context, moved by the scroll, the stack renders its current card.
     virtual void RenderContent(struct ZtGContext* gcontext, ZtRectangle rect);
+    // ---- The Windows side of the stack's window (engine/platform/windows/stack_window_native.cpp):
+    // a native window of the Windows screen while one is open with a user interface.
+    // The window's style and extended style for the mode, decorations, flags, shape and blend level.
+    void ComputeWindowStyle(uint32_t& r_style, uint32_t& r_extended_style) const;
+    // The answer to WM_GETMINMAXINFO: the maximised rectangle and the tracking limits.
+    void GetMinMaxInfo(struct tagMINMAXINFO& x_info);
+    // The answer to WM_PAINT: the update area drawn through a paint surface into the window; false
+    // for a stack without a native window (nothing is painted).
+    bool OnPaint();
+    // The window's outer rectangle in logical coordinates; the stack rectangle without a window.
+    ZtRectangle GetWindowRectLogical() const;
+    // Rebuilds the window shape from the image the "windowshape" property names (the old shape
+    // freed first; nothing for 0; no shape when the image is missing).
+    void UpdateWindowShape();
+    void FreeWindowShape();
+    // Whether the window shows through a layered bitmap with per-pixel alpha (a mask shape).
+    bool IsLayeredWithBitmap() const;
+    // The layered bitmap of the shape's (or the stack's) size, kept while its size stays.
+    bool EnsureLayeredBitmap();
+    // Presents a region of the view on the window: painted at once through WM_PAINT, or rendered
+    // into the layered bitmap and pushed; the second form renders through the callback instead of
+    // the stack's own renderer.
+    void RedrawWindowRegion(ZtGRegion* region);
+    bool RedrawWindowRegionWithCallback(ZtGRegion* region, ZtStackFrameRenderer callback, void* context);
+    // Registers the window as a drop target, and withdraws it.
+    void RegisterDropTarget();
+    void RevokeDropTarget();
+    // Shows the window (without activating it when asked) when the build uses native windows.
+    void OpenNativeWindow(bool no_activate);
+    // Whether the stack's window is a native window of the Windows screen.
+    bool HasNativeWindow() const;
+    // A native window taken over from another stack gets this stack's record (shape, drop target).
+    void AttachNativeWindow();
+    // The window's native resources: shape, layered bitmap, drop target, paint callback.
+    struct ZtStackNativeWindow* GetNativeWindowRecord() const { return m_native_window; }
+
     // Starts the named sound of an effect; false when there is no such sound.
     virtual bool PlayEffectSound(ZtStringRef name);
     // Whether the sound of an effect still plays.
@@ -1098,6 +1134,8 @@ private:
     void RunModalLoop();
 
     int m_plain_window = 0;
+    // What the Windows side keeps for the native window (null without one).
+    struct ZtStackNativeWindow* m_native_window = nullptr;
     bool m_blocked_by_modal = false;
     // The window is a plain screen's window (this stack's token or one taken over with its window):
     // it has no geometry of its own to read back.

@@ -462,21 +462,6 @@ void ZtStack::UpdateWindowForStackRegion(ZtGRegion* region)
     ZtRegionDestroy(t_view);
 }
 
-bool ZtStack::GetWindowRectForView(ZtRectangle& r_rect, ZtRectangle view_rect)
-{
-    r_rect = view_rect;
-    return true;
-}
-
-bool ZtStack::RepaintWithRenderer(ZtGRegion*, ZtStackFrameRenderer, void*)
-{
-    return false;
-}
-
-void ZtStack::ApplyWindowOpacity(uint8_t) {}
-
-void ZtStack::ApplyWindowShape(ZtGRegion*) {}
-
 void ZtStack::RenderContent(ZtGContext* gcontext, ZtRectangle rect)
 {
     if (gcontext == nullptr) return;

@@ -97,22 +97,6 @@ bool ZtStack::IsOpen() const
     return GetOpenCount() > GetPreparedOpenCount();
 }
 
-bool ZtStack::CreateWindow()
-{
-    // The plain screen's window: a handle that names this stack's window and nothing else.
-    if (m_window == nullptr) {
-        m_window = reinterpret_cast<ZtWindowRef>(&m_plain_window);
-        m_window_is_plain = true;
-        LoadExternals();
-    }
-    return true;
-}
-
-void ZtStack::DestroyWindowResources()
-{
-    if (m_window != nullptr) UnloadExternals();
-}
-
 void ZtStack::DestroyWindow()
 {
     if (m_window == nullptr) return;
@@ -122,8 +106,6 @@ void ZtStack::DestroyWindow()
     m_window_is_plain = false;
     SetWindowTitleText(nullptr);
 }
-
-void ZtStack::SetParentWindow(ZtStack*) {}
 
 void ZtStack::RecreateWindow()
 {
@@ -214,6 +196,7 @@ bool ZtStack::ReuseWindowOf(ZtStack* other)
     other->m_window_is_plain = false;
     // The window this stack now shows brings its externals, as a window it made would.
     LoadExternals();
+    AttachNativeWindow();
     if (g_dispatcher != nullptr) {
         OwnerWindowChange change = {other, this};
         g_dispatcher->VisitStacks(MoveOwnerWindow, &change);
@@ -276,7 +259,7 @@ void ZtStack::ShowWindow(bool as_menu)
 {
     if (!ZtModeHasNativeWindows() || m_window == nullptr) return;
     UpdateView(false);
-    if (g_screen != nullptr) g_screen->OpenWindow(m_window, as_menu);
+    OpenNativeWindow(as_menu);
 }
 
 ZtStack* ZtStack::GetOwnerWindowStack()

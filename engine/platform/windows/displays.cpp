@@ -258,6 +258,7 @@ void ZtWindowsScreen::HandleDisplayChange(bool notify)
 {
     bool t_changed = false;
     RefreshDisplays(t_changed);
+    if (t_changed) PlaceBackdrop();
     if (g_dispatcher != nullptr) g_dispatcher->RecomputeFonts(nullptr, true);
     if (notify && t_changed && g_defaultStack != nullptr && g_defaultStack->GetCard() != nullptr)
         QueueMessageNow(g_defaultStack->GetCard(), g_nameDesktopChanged, nullptr, nullptr);

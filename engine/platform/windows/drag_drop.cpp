@@ -3,12 +3,15 @@
 
 #include "engine/platform/windows/drag_drop.h"
 
+#include <new>
+
 #include "engine/controls/image.h"
 #include "engine/core/event_queue.h"
 #include "engine/core/globals.h"
 #include "engine/objects/dispatcher.h"
 #include "engine/objects/stack.h"
 #include "engine/platform/windows/clipboard.h"
+#include "engine/platform/windows/stack_window_native.h"
 #include "engine/platform/windows/windows_screen.h"
 
 uint32_t ZtWindowsDropTarget::s_live = 0;
@@ -274,4 +277,30 @@ uint32_t ZtWindowsScreen::PerformDragDrop(ZtWindowRef, uint32_t allowed_actions,
     if (item != nullptr) item->Release();
     source->Release();
     return action;
+}
+
+// ---- The drop target of each stack window.
+
+void* ZtWindowsDropTargetRegister(ZtStack* stack, HWND window)
+{
+    if (window == nullptr) return nullptr;
+    auto* target = new (std::nothrow) ZtWindowsDropTarget;
+    if (target == nullptr) return nullptr;
+    target->SetStack(stack);
+    // The registration holds a reference of its own; the stack window keeps the first one.
+    if (RegisterDragDrop(window, target) != S_OK) {
+        target->SetStack(nullptr);
+        target->Release();
+        return nullptr;
+    }
+    return target;
+}
+
+void ZtWindowsDropTargetRevoke(void* target, HWND window)
+{
+    if (target == nullptr) return;
+    if (window != nullptr) RevokeDragDrop(window);
+    auto* drop_target = static_cast<ZtWindowsDropTarget*>(target);
+    drop_target->SetStack(nullptr);
+    drop_target->Release();
 }

@@ -31,6 +31,7 @@
 #include "platform/win32/include/zt_win32_locale.h"
 #include "platform/win32/include/zt_win32_mci.h"
 #include "platform/win32/include/zt_win32_window_messages.h"
+#include "platform/win32/include/zt_win32_window_shape.h"
 
 namespace {
 
@@ -684,7 +685,11 @@ LRESULT CALLBACK ZtWindowsScreen::WindowProc(HWND window, UINT message, WPARAM w
     case WM_PAINT:
         // Stack windows paint through their stacks; a window with nothing to show still has its
         // paint request taken, or it would come back for ever.
+        if (ZtStack* stack = StackOf(window); stack != nullptr && stack->OnPaint()) return 0;
         return Default(window, message, wparam, lparam);
+    case WM_GETMINMAXINFO:
+        if (ZtStack* stack = StackOf(window)) stack->GetMinMaxInfo(*reinterpret_cast<MINMAXINFO*>(lparam));
+        return 0;
     case WM_CLOSE:
         if (g_dispatcher != nullptr) g_dispatcher->WindowClose(RecordOf(window), g_modifierState);
         context.handled = true;

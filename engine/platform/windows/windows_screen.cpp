@@ -95,6 +95,7 @@ ZtWindowsScreen::~ZtWindowsScreen()
     }
     for (auto& entry : m_drawables)
         delete entry.second;
+    if (m_backdrop_image != nullptr) ZtGImageRelease(m_backdrop_image);
 }
 
 HWND ZtWindowsScreen::WindowOf(ZtWindowRef window) const
@@ -204,6 +205,8 @@ bool ZtWindowsScreen::Close(bool)
     StopMouseLeaveTimer();
     if (m_hidden_window != nullptr) ::DestroyWindow(m_hidden_window);
     m_hidden_window = nullptr;
+    // The backdrop window went with the hidden window that owns it.
+    m_backdrop_window = nullptr;
     if (m_source_context != nullptr) DeleteDC(m_source_context);
     if (m_destination_context != nullptr) DeleteDC(m_destination_context);
     m_source_context = m_destination_context = nullptr;

@@ -10,6 +10,7 @@
 
 #include "engine/core/ring.h"
 #include "engine/core/screen.h"
+#include "engine/graphics/layer/raster.h"
 #include "platform/win32/include/zt_win32_icm.h"
 #include "platform/win32/include/zt_win32_menu.h"
 #include "platform/win32/include/zt_win32_window.h"
@@ -172,6 +173,37 @@ public:
     // none); null without a bitmap or when memory runs out. The caller deletes it.
     struct ZtWin32GdiObject* CreateRegionFromMask(const struct ZtImageBitmap* bitmap);
 
+    // ---- Stack windows, snapshots, backdrop and taskbar (stack_window_native.cpp, snapshot.cpp,
+    // backdrop.cpp).
+
+    // The client rectangle of the window in logical screen coordinates; false without a window.
+    bool PlatformGetWindowGeometry(ZtWindowRef window, ZtRectangle& r_rect) override;
+    // The working area of the first display recorded at open.
+    ZtRectangle GetScreenRect() const { return m_screen_rect; }
+    // A snapshot of the screen: of `x_rect` (logical; x -32768 lets the user drag out the area),
+    // of the client area of `window` (or of `x_rect` within it), or of the window under the
+    // rectangle's origin when it has no size; scaled to `size` when given. `x_rect` receives the
+    // area taken. A new bitmap with every alpha 255 (ZtImageBitmapDestroy), or null on failure,
+    // cancellation or without a display.
+    ZtImageBitmap* Snapshot(ZtRectangle& x_rect, ZtWindowRef window, const ZtPoint* size);
+    ZtScreenSnapshotRef Snapshot(ZtRectangle area, ZtWindowRef window) override;
+    // The backdrop: shown while either request is set (request A `false`, B `true`), in the
+    // backdrop colour or pattern, with the backdrop image at its lower left while B is set.
+    void EnableBackdrop(bool request) override;
+    void DisableBackdrop(bool request) override;
+    void ConfigureBackdrop(ZtColor colour, ZtPattern* pattern) override;
+    void ConfigureBackdrop(ZtColor colour, ZtPattern* pattern, ZtGImageRef image);
+    // On application activation and deactivation with "hidebackdrop" on.
+    void ShowBackdropForActivation(bool inactive);
+    bool IsBackdropRequested() const { return m_backdrop_request_a || m_backdrop_request_b; }
+    HWND GetBackdropWindow() const { return m_backdrop_window; }
+    // Paints the backdrop into the device context of its window.
+    void PaintBackdrop(HDC context);
+    // The taskbar: this host has none, so only the engine's record of hiding it changes (the
+    // working areas follow it) and the displays are read again.
+    void HideTaskbar() override;
+    void ShowTaskbar() override;
+
     // ---- The event wait and message pump (event_wait.cpp).
 
     bool Wait(double seconds, bool dispatch, bool any_event) override;
@@ -258,6 +290,19 @@ private:
     bool m_screen_rect_recorded = false;
     bool m_taskbar_hidden = false;
 
+    // Backdrop (backdrop.cpp).
+    bool MakeBackdropWindow();
+    // Moves a shown backdrop over the first display's working area.
+    void PlaceBackdrop();
+    bool m_backdrop_request_a = false;
+    bool m_backdrop_request_b = false;
+    HWND m_backdrop_window = nullptr;
+    ZtRectangle m_backdrop_rect{0, 0, 0, 0};
+    float m_backdrop_scale = 1.0f;
+    ZtColor m_backdrop_colour{0, 0, 0};
+    ZtPattern* m_backdrop_pattern = nullptr;
+    ZtGImageRef m_backdrop_image = nullptr;
+
     // ---- Input state, input methods, cursors and colour transforms (input_state.cpp, ime.cpp,
     // cursors.cpp, color_transform.cpp); the status icon and its menu (status_icon.cpp); drag and
     // drop (drag_drop.cpp).
@@ -323,6 +368,10 @@ private:
 // The result of the window procedure's third-click test: a press that follows a double click
 // within the double-click interval and distance. The window procedure sets it.
 extern bool g_windowsIsDoubleClick;
+
+// Whether the desktop is composed by the desktop window manager ("DwmIsCompositionEnabled" of
+// "dwmapi.dll", looked up once); false when the library or the function is missing.
+bool ZtWindowsIsCompositionEnabled();
 
 // The open Windows screen (from Open to Close), which the window procedure serves; null otherwise.
 extern ZtWindowsScreen* g_windowsScreen;

@@ -6,7 +6,6 @@
 
 #include "platform/win32/include/zt_win32_kernel.h"
 #include "platform/win32/include/zt_win32_region.h"
-#include "platform/win32/include/zt_win32_stub.h"
 #include "platform/win32/src/gdi_private.h"
 
 using namespace zt_win32;
@@ -225,13 +224,4 @@ int WINAPI SelectClipRgn(HDC hdc, HRGN region)
     for (int i = 0; i < t_count; ++i)
         t_dc->draw.clip.push_back(RECT{t_boxes[i].x1, t_boxes[i].y1, t_boxes[i].x2, t_boxes[i].y2});
     return RegionKind(t_region->region);
-}
-
-int WINAPI SetWindowRgn(HWND, HRGN region, BOOL)
-{
-    // Shaped windows come with the window table; until then the region, which the call owns, is
-    // freed and the call fails.
-    ZT_WIN32_STUB("SetWindowRgn");
-    DeleteObject(region);
-    return 0;
 }

@@ -429,6 +429,7 @@ BOOL WINAPI DestroyWindow(HWND window)
     if (state.last_motion_window == window) state.last_motion_window = nullptr;
     ForgetWindowMessages(window);
     X11DestroyWindow(*record);
+    ForgetWindowShape(*record);
     if (record->surface != nullptr) DeleteObject(record->surface);
     record->window_class->windows -= 1;
     RemoveFromOrder(window);
@@ -514,7 +515,8 @@ HWND WINAPI WindowFromPoint(POINT point)
         WindowRecord* record = FindWindow(*it);
         if (record == nullptr || !IsTopLevel(*record) || !record->visible || record->iconic) continue;
         const RECT& rect = record->rect;
-        if (point.x >= rect.left && point.x < rect.right && point.y >= rect.top && point.y < rect.bottom)
+        if (point.x >= rect.left && point.x < rect.right && point.y >= rect.top && point.y < rect.bottom &&
+            WindowHitsPoint(*record, POINT{point.x - rect.left, point.y - rect.top}))
             found = *it;
     }
     // Descend into the topmost visible child under the point.
@@ -587,6 +589,7 @@ LONG_PTR WINAPI SetWindowLongPtrW(HWND window, int index, LONG_PTR value)
     case GWL_EXSTYLE:
         old = LONG_PTR(record->ex_style);
         record->ex_style = DWORD(value);
+        X11ApplyShape(*record);
         return old;
     case GWLP_HWNDPARENT:
         old = reinterpret_cast<LONG_PTR>(record->owner);

@@ -11,6 +11,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "platform/win32/include/zt_win32_region.h"
 #include "platform/win32/include/zt_win32_window.h"
 
 namespace zt_win32 {
@@ -51,6 +52,13 @@ struct WindowRecord
     // The client-sized surface device contexts draw into, and the X window showing it.
     HBITMAP surface = nullptr;
     unsigned long x_window = 0;
+    // Shapes and translucency (window_shape.cpp, layered.cpp): the window region (owned; null for
+    // the whole rectangle), the constant alpha of a layered window and whether its pixels carry
+    // their own alpha, and whether input reaches the window.
+    HRGN shape = nullptr;
+    BYTE layered_alpha = 255;
+    bool per_pixel_alpha = false;
+    bool disabled = false;
     // Newest last: the z-order of top-level windows is the order of the table's list.
 };
 
@@ -163,5 +171,17 @@ void X11SetFocus(WindowRecord& record);
 // connection's descriptor for a wait, or -1 without a display.
 int X11PumpEvents();
 bool X11QueryPointer(POINT& r_point);
+
+// ---- Shapes (window_shape.cpp).
+
+// Whether a point of the window's client area belongs to it for hit tests: inside its region, and
+// the window not transparent to the mouse (caller holds the lock).
+bool WindowHitsPoint(const WindowRecord& record, POINT client);
+// Gives the X window the shape of the window's region (none: the whole rectangle), or the pixels
+// whose alpha is not 0 of a window with per-pixel alpha, and an empty input shape to a window
+// transparent to the mouse (caller holds the lock).
+void X11ApplyShape(WindowRecord& record);
+// Frees what the window's shape holds (caller holds the lock).
+void ForgetWindowShape(WindowRecord& record);
 
 } // namespace zt_win32

@@ -12,6 +12,7 @@
 #include "engine/core/engine_names.h"
 #include "engine/core/globals.h"
 #include "engine/core/notify.h"
+#include "engine/graphics/image/image_bitmap.h"
 #include "engine/objects/deletion_pool.h"
 #include "engine/objects/object.h"
 #include "engine/system/system.h"
@@ -248,6 +249,33 @@ TEST_F(ScreenTest, PlainScreenAnswersNeutralValues)
     m_screen->PickColor(0, 5, 5, &colour);
     EXPECT_EQ(colour.red, 0);
     EXPECT_EQ(colour.blue, 0);
+}
+
+// A screen whose snapshots are one pixel of a known colour, as a platform screen's are bitmaps.
+class SnapshotScreen : public ZtScreen
+{
+public:
+    ZtScreenSnapshotRef Snapshot(ZtRectangle area, ZtWindowRef) override
+    {
+        last_area = area;
+        ZtImageBitmap* bitmap = nullptr;
+        if (!ZtImageBitmapCreate(1, 1, bitmap)) return nullptr;
+        bitmap->pixels[0] = 0xFF2040C0u;
+        return reinterpret_cast<ZtScreenSnapshotRef>(bitmap);
+    }
+    ZtRectangle last_area{0, 0, 0, 0};
+};
+
+TEST_F(ScreenTest, APickedColourIsThePixelOfTheSnapshotWhichIsFreed)
+{
+    SnapshotScreen screen;
+    ZtColor colour = {1, 2, 3};
+    screen.PickColor(0, 7, 9, &colour);
+    EXPECT_EQ(screen.last_area.x, 7);
+    EXPECT_EQ(screen.last_area.width, 1);
+    EXPECT_EQ(colour.red, 0x2020);
+    EXPECT_EQ(colour.green, 0x4040);
+    EXPECT_EQ(colour.blue, 0xC0C0);
 }
 
 } // namespace
