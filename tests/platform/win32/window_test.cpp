@@ -219,11 +219,14 @@ TEST_F(WindowTest, PaintsComeAfterPostedMessagesAndTimersLast)
     RECT update;
     EXPECT_FALSE(GetUpdateRect(window, &update, FALSE));
     Sleep(40);
+    // Four periods passed: one timer message is due, not four. The timer goes before the rest of
+    // the queue is emptied, so that a slow machine cannot keep a fresh one coming.
     int timers = 0;
-    while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE))
+    if (PeekMessageW(&message, nullptr, WM_TIMER, WM_TIMER, PM_REMOVE)) timers += 1;
+    EXPECT_TRUE(KillTimer(window, 5));
+    for (int i = 0; i < 100 && PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE); ++i)
         timers += message.message == WM_TIMER;
     EXPECT_EQ(timers, 1);
-    EXPECT_TRUE(KillTimer(window, 5));
     EXPECT_FALSE(KillTimer(window, 5));
     EXPECT_EQ(MsgWaitForMultipleObjects(0, nullptr, FALSE, 30, QS_ALLINPUT), WAIT_TIMEOUT);
 }
