@@ -17,6 +17,7 @@
 #include "engine/objects/card.h"
 #include "engine/objects/selection.h"
 #include "engine/objects/stack.h"
+#include "engine/platform/windows/windows_screen.h"
 #include "engine/script/exec_context.h"
 #include "engine/system/file_handle.h"
 #include "engine/system/system.h"
@@ -236,10 +237,16 @@ bool LockFrame(ZtExecContext& context, ZtImage* image, ZtImageBitmap*& r_bitmap)
 
 // ---- Snapshots.
 
-ZtImageBitmap* ZtInterfaceSnapshotScreen(ZtRectangle* x_rectangle, ZtWindowRef window, const ZtPoint*)
+ZtImageBitmap* ZtInterfaceSnapshotScreen(ZtRectangle* x_rectangle, ZtWindowRef window, const ZtPoint* size)
 {
     if (g_screen == nullptr) return nullptr;
     ZtRectangle area = x_rectangle != nullptr ? *x_rectangle : kNoRectangle;
+    // The Windows screen scales to the size asked for and tells the area it took.
+    if (g_windowsScreen != nullptr && g_screen == g_windowsScreen) {
+        ZtImageBitmap* bitmap = g_windowsScreen->Snapshot(area, window, size);
+        if (x_rectangle != nullptr) *x_rectangle = area;
+        return bitmap;
+    }
     return reinterpret_cast<ZtImageBitmap*>(g_screen->Snapshot(area, window));
 }
 
