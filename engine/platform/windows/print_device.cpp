@@ -13,28 +13,12 @@
 #include "engine/graphics/layer/raster.h"
 #include "engine/platform/windows/gdi_helpers.h"
 #include "engine/platform/windows/platform_font.h"
+#include "engine/platform/windows/print_windows_printer.h"
 
 namespace {
 
 // The page rasters are drawn at this many times the logical resolution.
 constexpr int32_t kRasterScale = 4;
-
-void CatchPending()
-{
-    ZtErrorRef error;
-    if (ZtErrorCatch(error)) ZtValueRelease(error);
-}
-
-// A new zero-terminated UTF-16 copy (free), or null.
-ZtChar* WideOf(ZtStringRef string)
-{
-    ZtChar* wide = nullptr;
-    if (!ZtStringConvertToWString(string, wide)) {
-        CatchPending();
-        return nullptr;
-    }
-    return wide;
-}
 
 COLORREF ColorOf(const ZtColor& colour)
 {
@@ -306,7 +290,7 @@ void ZtWindowsPrinterContext::RenderText(const ZtMetaTextOp* text)
 {
     ZtPlatformFont* platform = text->font != nullptr ? ZtFontGetPlatformFont(text->font) : nullptr;
     if (platform == nullptr || platform->handle == nullptr || text->text == nullptr) return;
-    ZtChar* characters = WideOf(text->text);
+    ZtChar* characters = ZtWindowsPrinterWideText(text->text);
     if (characters == nullptr) return;
     // One logical unit is a point here, so the font is made at its size in points.
     HFONT font = platform->handle, scaled = nullptr;
@@ -494,12 +478,12 @@ uint32_t ZtWindowsPrinterDevice::StartDocument(const char* title, const char* ou
     ZtChar* wide_title = nullptr;
     ZtChar* wide_output = nullptr;
     if (ZtStringCreateWithCString(title != nullptr ? title : "", title_string))
-        wide_title = WideOf(title_string);
+        wide_title = ZtWindowsPrinterWideText(title_string);
     if (ZtStringCreateWithBytes(reinterpret_cast<const uint8_t*>(output != nullptr ? output : ""),
                                 uint32_t(output != nullptr ? strlen(output) : 0), kZtStringEncodingUTF8,
                                 false, output_string))
-        wide_output = WideOf(output_string);
-    CatchPending();
+        wide_output = ZtWindowsPrinterWideText(output_string);
+    ZtWindowsPrinterDropPendingError();
     DOCINFOW info = {int(sizeof(DOCINFOW)), wide_title, wide_output, nullptr, 0};
     bool started = wide_title != nullptr && wide_output != nullptr && StartDocW(m_dc, &info) > 0;
     free(wide_title);

@@ -35,23 +35,6 @@ uint32_t DevModeSize(const DEVMODEW* devmode)
     return uint32_t(devmode->dmSize) + devmode->dmDriverExtra;
 }
 
-void CatchPending()
-{
-    ZtErrorRef error;
-    if (ZtErrorCatch(error)) ZtValueRelease(error);
-}
-
-// A new zero-terminated UTF-16 copy (free), or null.
-ZtChar* WideOf(ZtStringRef string)
-{
-    ZtChar* wide = nullptr;
-    if (!ZtStringConvertToWString(string, wide)) {
-        CatchPending();
-        return nullptr;
-    }
-    return wide;
-}
-
 // Each paper of the printer with its size in tenths of a millimetre.
 struct Paper
 {
@@ -109,14 +92,14 @@ ZtStringRef ZtWindowsPrinter::GetDefaultPrinterName()
     if (length > 0) {
         std::vector<WCHAR> buffer(length + 1, 0);
         if (GetDefaultPrinterW(buffer.data(), &length) && !ZtStringCreateWithWString(buffer.data(), name))
-            CatchPending();
+            ZtWindowsPrinterDropPendingError();
     }
     return name != nullptr ? name : static_cast<ZtStringRef>(ZtValueRetain(kZtEmptyString));
 }
 
 DEVMODEW* ZtWindowsPrinter::QueryDevMode(ZtStringRef name, const DEVMODEW* input)
 {
-    ZtChar* device = WideOf(name);
+    ZtChar* device = ZtWindowsPrinterWideText(name);
     if (device == nullptr) return nullptr;
     HANDLE printer = nullptr;
     DEVMODEW* result = nullptr;
@@ -185,7 +168,7 @@ bool ZtWindowsPrinter::LoadSettings(ZtDataRef data)
             loaded = true;
         }
     }
-    CatchPending();
+    ZtWindowsPrinterDropPendingError();
     ZtValueRelease(name);
     free(stored);
     return loaded;
@@ -225,7 +208,7 @@ void ZtWindowsPrinter::SyncSettings()
 
 void ZtWindowsPrinter::QueryFeatures()
 {
-    ZtChar* device = WideOf(m_name);
+    ZtChar* device = ZtWindowsPrinterWideText(m_name);
     uint32_t features = 0;
     if (device != nullptr) {
         if (DeviceCapabilitiesW(device, nullptr, DC_COPIES, nullptr, m_devmode) >= 2)
@@ -243,7 +226,7 @@ void ZtWindowsPrinter::QueryFeatures()
 
 void ZtWindowsPrinter::QueryPrintableArea()
 {
-    ZtChar* device = WideOf(m_name);
+    ZtChar* device = ZtWindowsPrinterWideText(m_name);
     HDC info = device != nullptr ? CreateICW(nullptr, device, nullptr, m_devmode) : nullptr;
     free(device);
     if (info == nullptr) {
@@ -278,7 +261,7 @@ void ZtWindowsPrinter::ApplyDevMode(ZtStringRef name, DEVMODEW* settings)
     int32_t width = PointsOfTenths(settings->dmPaperWidth);
     int32_t height = PointsOfTenths(settings->dmPaperLength);
     if ((settings->dmFields & DM_PAPERSIZE) != 0 && settings->dmPaperSize != 0) {
-        ZtChar* device = WideOf(name);
+        ZtChar* device = ZtWindowsPrinterWideText(name);
         if (device != nullptr) {
             for (const Paper& paper : PaperList(device)) {
                 if (paper.id != WORD(settings->dmPaperSize)) continue;
@@ -327,7 +310,7 @@ void ZtWindowsPrinter::SyncDevMode()
     if (settings == nullptr) return;
     memcpy(settings, m_devmode, size);
     bool found = false;
-    ZtChar* device = WideOf(m_name);
+    ZtChar* device = ZtWindowsPrinterWideText(m_name);
     if (device != nullptr) {
         for (const Paper& paper : PaperList(device)) {
             if (PointsOfTenths(paper.size.x) != GetPageWidth() ||
@@ -380,7 +363,7 @@ HDC ZtWindowsPrinter::GetDC(bool force)
     if (changed) DeleteDC();
     if (m_dc != nullptr) return m_dc;
     if (changed) SyncDevMode();
-    ZtChar* device = WideOf(m_name);
+    ZtChar* device = ZtWindowsPrinterWideText(m_name);
     if (device != nullptr) m_dc = CreateDCW(nullptr, device, nullptr, m_devmode);
     free(device);
     if (m_dc != nullptr) {
@@ -444,7 +427,7 @@ void ZtWindowsPrinter::ApplyDialogHandles(HGLOBAL devmode, HGLOBAL devnames)
         const DEVNAMES* header = reinterpret_cast<const DEVNAMES*>(names);
         if (names[header->wDeviceOffset] != 0 &&
             !ZtStringCreateWithWString(names + header->wDeviceOffset, name))
-            CatchPending();
+            ZtWindowsPrinterDropPendingError();
         const WCHAR* output = names + header->wOutputOffset;
         to_file = output[0] == u'F' && output[1] == u'I' && output[2] == u'L' && output[3] == u'E' &&
                   output[4] == u':' && output[5] == 0;
@@ -601,4 +584,20 @@ uint32_t ZtWindowsPrinter::EndJob(ZtPrinterDevice* base)
 ZtPrinter* ZtWindowsScreen::CreatePrinter()
 {
     return new (std::nothrow) ZtWindowsPrinter;
+}
+
+void ZtWindowsPrinterDropPendingError()
+{
+    ZtErrorRef error;
+    if (ZtErrorCatch(error)) ZtValueRelease(error);
+}
+
+ZtChar* ZtWindowsPrinterWideText(ZtStringRef string)
+{
+    ZtChar* wide = nullptr;
+    if (!ZtStringConvertToWString(string, wide)) {
+        ZtWindowsPrinterDropPendingError();
+        return nullptr;
+    }
+    return wide;
 }

@@ -54,3 +54,9 @@ private:
     bool m_in_job = false;
     bool m_dc_stale = false;
 };
+
+// The Windows printer's and its device's text for the system: a new zero-terminated UTF-16 copy (free
+// it), or null with the foundation's pending error dropped.
+ZtChar* ZtWindowsPrinterWideText(ZtStringRef string);
+// Drops the foundation's pending error, for steps whose failure the printer reports in its own way.
+void ZtWindowsPrinterDropPendingError();
