@@ -154,6 +154,9 @@ void RemoveAtExit()
 void Register(const std::u16string& folder, const ZtRelaunchRecord& record)
 {
     std::u16string path = folder + u"/" + IdentityPrefix(record) + u"_" + Hex8(record.process) + u".pid";
+    // A registration made before has the same file and socket names: it goes first, or taking it
+    // away afterwards would delete the new ones.
+    ZtRelaunchRemovePidFile();
     HCOPYDATACHANNEL channel = nullptr;
     if (record.window != 0) {
         HWND window = reinterpret_cast<HWND>(uintptr_t(record.window));
@@ -175,7 +178,6 @@ void Register(const std::u16string& folder, const ZtRelaunchRecord& record)
         ZtWin32CloseCopyDataChannel(channel);
         return;
     }
-    ZtRelaunchRemovePidFile();
     s_owner = record.process;
     s_pid_file = file;
     s_pid_path = path;

@@ -217,6 +217,20 @@ TEST_F(RelaunchTest, ASecondStartHandsItsCommandLineToTheFirstAndEnds)
         EXPECT_NE(name, socket_name);
 }
 
+TEST_F(RelaunchTest, RegisteringAgainKeepsTheNewRegistration)
+{
+    EXPECT_FALSE(ZtRelaunchHandOff(m_name));
+    EXPECT_FALSE(ZtRelaunchHandOff(m_name));
+    char own[16];
+    std::snprintf(own, sizeof own, "_%08x.pid", unsigned(getpid()));
+    const std::vector<std::string> registered = FilesIn(m_folder, ".pid");
+    ASSERT_EQ(registered.size(), 1u);
+    EXPECT_NE(registered[0].find(own), std::string::npos);
+    // The socket of the second registration still hears a hand-over.
+    EXPECT_EQ(SecondStart(), 0);
+    EXPECT_EQ(m_stack->received.size(), 1u);
+}
+
 TEST_F(RelaunchTest, PidFilesOfInstancesThatEndedAreDeletedAndShortOnesIgnored)
 {
     std::u16string folder;
