@@ -243,8 +243,9 @@ TEST_F(RelaunchTest, PidFilesOfInstancesThatEndedAreDeletedAndShortOnesIgnored)
     const std::string crashed = WritePidFile(uint32_t(ended), 0x10000);
     // A process that runs but has nobody listening for it: its instance is gone.
     const std::string silent = WritePidFile(uint32_t(getppid()), 0x10000);
-    // A file too short to be a record.
-    const std::string short_file = WritePidFile(uint32_t(getppid()) + 1, 0x10000, 20);
+    // A file too short to be a record, under a number no process has (the number after the
+    // parent's is often this process's own).
+    const std::string short_file = WritePidFile(uint32_t(getpid()) | 0x40000000u, 0x10000, 20);
 
     EXPECT_FALSE(ZtRelaunchHandOff(m_name));
     const std::vector<std::string> left = FilesIn(m_folder, ".pid");
