@@ -1,8 +1,9 @@
 // Metafiles of the host's GDI: enhanced metafiles taken from their bytes (every record's size
 // checked against the data), Windows metafiles converted into enhanced records, and a player that
-// draws the records images use (lines, polygons, rectangles, ellipses, pens, brushes, fonts and
-// text, DIBs, clipping, the mappings and world transforms) onto a context, scaled from the
-// picture's frame onto the rectangle given. Records it does not know are skipped.
+// draws the records images use (lines, polygons, Béziers, rectangles, ellipses, pens, solid and
+// pattern brushes, paths, fonts and text, DIBs, clip rectangles, regions and paths, the mappings
+// and world transforms) onto a context, scaled from the picture's frame onto the rectangle given.
+// Records it does not know are skipped.
 
 #include <cmath>
 #include <cstring>
