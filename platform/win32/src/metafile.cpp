@@ -79,6 +79,9 @@ constexpr uint32_t kHeaderSize = 88;
 // Limits well past any real picture, so that lying counts cannot make the player allocate much.
 constexpr uint32_t kMaxHandles = 4096;
 constexpr uint32_t kMaxBytes = 64u << 20;
+// Pattern brushes are small tiles; a larger one would make a 1-bit pattern of a few bytes expand
+// into a large bitmap.
+constexpr int32_t kMaxPatternSide = 1024;
 
 uint32_t U32(const uint8_t* p)
 {
@@ -786,8 +789,8 @@ void Player::PatternBrush(const uint8_t* r, uint32_t size, bool mono)
     if (t_header_size == 0) return;
     BITMAPINFOHEADER h;
     std::memcpy(&h, r + t_info, sizeof h);
-    if (h.biWidth <= 0 || h.biWidth > 4096 || h.biHeight == 0 || h.biHeight > 4096 || h.biHeight < -4096 ||
-        h.biPlanes != 1 || h.biCompression != BI_RGB)
+    if (h.biWidth <= 0 || h.biWidth > kMaxPatternSide || h.biHeight == 0 || h.biHeight > kMaxPatternSide ||
+        h.biHeight < -kMaxPatternSide || h.biPlanes != 1 || h.biCompression != BI_RGB)
         return;
     uint32_t t_depth = h.biBitCount;
     if (t_depth != 1 && t_depth != 4 && t_depth != 8 && t_depth != 24 && t_depth != 32) return;

@@ -380,6 +380,14 @@ TEST_F(Metafile, LyingRegionAndBrushRecordsDrawNothing)
     extra.data.insert(extra.data.end(), dib.begin(), dib.end());
     extra.Record(37, {2});
     extra.Record(37, {3});
+    // A pattern far wider than a tile: a few bytes that would become a large bitmap.
+    Bytes wide;
+    wide.Words({40, 2000, 1}).Shorts({1, 1}).Words({0, 252, 0, 0, 2, 0, 0, 0xFFFFFF});
+    wide.data.resize(wide.data.size() + 252, 0x55);
+    extra.Words({94, uint32_t(32 + wide.data.size()), 4, 0, 32, 48, 80, 252});
+    extra.data.insert(extra.data.end(), wide.data.begin(), wide.data.end());
+    extra.Record(37, {4});
+    extra.Record(43, {50, 0, 100, 50}); // still the red brush
     // A path filled without being ended, then a select of its clip.
     extra.Record(59, {});
     extra.Record(43, {0, 0, 100, 100});
@@ -387,6 +395,8 @@ TEST_F(Metafile, LyingRegionAndBrushRecordsDrawNothing)
     extra.Record(67, {1});
     ASSERT_TRUE(PlayEnhanced(Enhanced(extra.data)));
     EXPECT_EQ(At(5, 5), kRed);
+    EXPECT_EQ(At(15, 5), kRed);
+    EXPECT_EQ(At(16, 6), kRed);
     EXPECT_EQ(At(15, 15), kWhite);
     // The picture's open path went with it.
     EXPECT_FALSE(EndPath(m_dc));
