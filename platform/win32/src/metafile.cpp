@@ -272,6 +272,54 @@ void EmitPatternBrush(std::vector<uint8_t>& out, uint32_t handle, uint32_t usage
     std::memcpy(out.data() + t_at + t_info_padded, dib + t_info, t_bits);
 }
 
+// The rectangles of a Windows region object: its 20-byte head (chain, type, count, size, scan count,
+// widest scan, bounds), then scans of a line count, top, bottom, pairs of left and right, and the
+// count again. Scans that do not hold in the record end the region.
+void ReadWindowsRegion(const uint8_t* p, size_t size, std::vector<RECT>& r_rects)
+{
+    if (size < 22) return;
+    uint32_t t_scans = U16(p + 10);
+    size_t t_at = 22;
+    for (uint32_t i = 0; i < t_scans && t_at + 6 <= size; ++i) {
+        uint32_t t_count = U16(p + t_at);
+        int32_t t_top = I16(p + t_at + 2), t_bottom = I16(p + t_at + 4);
+        if (t_count % 2 != 0 || t_at + 6 + size_t(t_count) * 2 + 2 > size) return;
+        for (uint32_t k = 0; k + 1 < t_count; k += 2) {
+            int32_t t_left = I16(p + t_at + 6 + k * 2), t_right = I16(p + t_at + 8 + k * 2);
+            if (t_left < t_right && t_top < t_bottom) r_rects.push_back(RECT{t_left, t_top, t_right, t_bottom});
+        }
+        t_at += 6 + size_t(t_count) * 2 + 2;
+    }
+}
+
+// An enhanced region record: the words before the region's size, the size, the words after it,
+// then the region data. Nothing for a slot without a region.
+void EmitRegionRecord(std::vector<uint8_t>& out, uint32_t type, const std::vector<RECT>* rects,
+                      std::initializer_list<uint32_t> before, std::initializer_list<uint32_t> after = {})
+{
+    if (rects == nullptr) return;
+    uint32_t t_data = uint32_t(32 + rects->size() * 16);
+    Put32(out, type);
+    Put32(out, uint32_t(8 + 4 * (before.size() + 1 + after.size())) + t_data);
+    if (type == kEmrExtSelectClipRgn) {
+        // The region's size comes first, then the mode.
+        Put32(out, t_data);
+        for (uint32_t t_word : before)
+            Put32(out, t_word);
+    } else {
+        for (uint32_t t_word : before)
+            Put32(out, t_word);
+        Put32(out, t_data);
+    }
+    for (uint32_t t_word : after)
+        Put32(out, t_word);
+    for (uint32_t t_word : {32u, 1u, uint32_t(rects->size()), uint32_t(rects->size() * 16), 0u, 0u, 0u, 0u})
+        Put32(out, t_word);
+    for (const RECT& t_rect : *rects)
+        for (LONG t_value : {t_rect.left, t_rect.top, t_rect.right, t_rect.bottom})
+            Put32(out, uint32_t(t_value));
+}
+
 // Converts the records of a Windows metafile (its 18-byte header first) into enhanced records;
 // the first window origin and extent become the frame. False for data that is not a metafile.
 bool ConvertWindowsMetafile(const uint8_t* data, size_t size, const METAFILEPICT* picture,
@@ -285,6 +333,12 @@ bool ConvertWindowsMetafile(const uint8_t* data, size_t size, const METAFILEPICT
     std::vector<bool> t_slots;
     bool t_has_origin = false, t_has_extent = false;
     int32_t t_org_x = 0, t_org_y = 0, t_ext_x = 0, t_ext_y = 0;
+    // The rectangles of each region object, by enhanced handle; none for a slot that holds no region.
+    std::vector<std::vector<RECT>> t_regions;
+    auto region_of = [&](uint16_t index) -> const std::vector<RECT>* {
+        size_t t_handle = size_t(index) + 1;
+        return t_handle < t_regions.size() && !t_regions[t_handle].empty() ? &t_regions[t_handle] : nullptr;
+    };
     auto take_slot = [&]() -> uint32_t {
         for (size_t i = 0; i < t_slots.size(); ++i)
             if (!t_slots[i]) {
@@ -370,19 +424,40 @@ bool ConvertWindowsMetafile(const uint8_t* data, size_t size, const METAFILEPICT
             if (uint32_t t_handle = take_slot(); t_handle != 0 && has(4))
                 EmitPatternBrush(t_body, t_handle, U16(p + 2), p + 4, t_params - 4);
             break;
-        case 0x00F7: // CREATEPALETTE, 0x01F9 CREATEPATTERNBRUSH (device-dependent bitmap), 0x06FF
-                     // CREATEREGION: objects this player does not draw, which still take a slot
+        case 0x06FF: // CREATEREGION: kept by the converter, written out where a record uses it
+            if (uint32_t t_handle = take_slot(); t_handle != 0) {
+                if (t_regions.size() <= t_handle) t_regions.resize(t_handle + 1);
+                t_regions[t_handle].clear();
+                ReadWindowsRegion(p, t_params, t_regions[t_handle]);
+            }
+            break;
+        case 0x012C: // SELECTCLIPREGION region
+            if (has(2)) EmitRegionRecord(t_body, kEmrExtSelectClipRgn, region_of(U16(p)), {RGN_COPY});
+            break;
+        case 0x0228: // FILLREGION region, brush
+            if (has(4))
+                EmitRegionRecord(t_body, kEmrFillRgn, region_of(U16(p)), {0, 0, 0, 0},
+                                 {uint32_t(U16(p + 2)) + 1});
+            break;
+        case 0x012B: // PAINTREGION region
+            if (has(2)) EmitRegionRecord(t_body, kEmrPaintRgn, region_of(U16(p)), {0, 0, 0, 0});
+            break;
+        case 0x00F7: // CREATEPALETTE, 0x01F9 CREATEPATTERNBRUSH (device-dependent bitmap): objects this
+                     // player does not draw, which still take a slot
         case 0x01F9:
-        case 0x06FF:
             take_slot();
             break;
-        case 0x012D: // SELECTOBJECT
-            if (has(2)) Emit(t_body, kEmrSelectObject, {uint32_t(U16(p)) + 1});
+        case 0x012D: // SELECTOBJECT; a region selected becomes the clip
+            if (has(2) && region_of(U16(p)) != nullptr)
+                EmitRegionRecord(t_body, kEmrExtSelectClipRgn, region_of(U16(p)), {RGN_COPY});
+            else if (has(2))
+                Emit(t_body, kEmrSelectObject, {uint32_t(U16(p)) + 1});
             break;
         case 0x01F0: // DELETEOBJECT
             if (has(2)) {
                 uint16_t t_index = U16(p);
                 if (t_index < t_slots.size()) t_slots[t_index] = false;
+                if (size_t(t_index) + 1 < t_regions.size()) t_regions[size_t(t_index) + 1].clear();
                 Emit(t_body, kEmrDeleteObject, {uint32_t(t_index) + 1});
             }
             break;

@@ -416,4 +416,28 @@ TEST_F(Metafile, WindowsPatternBrushesBecomeDIBBrushes)
     EXPECT_EQ(At(11, 10), kBlue);
 }
 
+TEST_F(Metafile, WindowsRegionsClipAndFill)
+{
+    // A region object of one scan holding one span.
+    auto region = [](Bytes& b, uint32_t left, uint32_t top, uint32_t right, uint32_t bottom) {
+        b.WindowsRecord(0x06FF, {0, 6, 0, 0, 34, 1, 2, left, top, right, bottom, 2, top, bottom, left, right, 2});
+    };
+    Bytes extra;
+    region(extra, 50, 0, 100, 50);                      // slot 2
+    region(extra, 0, 50, 50, 100);                      // slot 3
+    extra.WindowsRecord(0x0228, {3, 0});                // FILLREGION 3 with the blue brush
+    extra.WindowsRecord(0x02FC, {0, 0x00FF, 0x0000, 0}); // slot 4: red
+    extra.WindowsRecord(0x012D, {4});
+    extra.WindowsRecord(0x012C, {2});                  // SELECTCLIPREGION 2
+    extra.WindowsRecord(0x041B, {100, 100, 0, 0});     // everything, clipped
+    // A region whose scan runs past its record is empty and selects nothing.
+    extra.WindowsRecord(0x06FF, {0, 6, 0, 0, 34, 1, 2, 0, 0, 10, 10, 40, 0, 10});
+    extra.WindowsRecord(0x012C, {5});
+    ASSERT_TRUE(PlayWindows(Windows(extra.data)));
+    EXPECT_EQ(At(5, 5), kBlue);
+    EXPECT_EQ(At(5, 15), kBlue);
+    EXPECT_EQ(At(15, 5), kRed);
+    EXPECT_EQ(At(15, 15), kWhite);
+}
+
 } // namespace
