@@ -2,6 +2,7 @@
 
 #include "engine/platform/windows/print_device.h"
 
+#include <climits>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -9,6 +10,7 @@
 #include <vector>
 
 #include "engine/graphics/image/font.h"
+#include "engine/graphics/image/pattern.h"
 #include "engine/graphics/layer/context.h"
 #include "engine/graphics/layer/raster.h"
 #include "engine/platform/windows/gdi_helpers.h"
@@ -197,10 +199,93 @@ bool ZtWindowsPrinterContext::CanRenderOp(const ZtMetaOp* op)
                (description.transform.b == 0 && description.transform.c == 0);
     }
     default:
-        // Image patterns and gradients are painted by the graphics layer.
-        return op->fill == nullptr ||
-               (op->fill->style != kZtFillStylePattern && op->fill->gradient == nullptr);
+        // GDI has no gradients: those are painted by the graphics layer.
+        return op->fill == nullptr || op->fill->gradient == nullptr;
     }
+}
+
+bool ZtWindowsPrinterContext::HasImagePattern(const ZtMetaOp* op)
+{
+    if (op->fill == nullptr || op->fill->style != kZtFillStylePattern || op->fill->pattern == nullptr)
+        return false;
+    return op->kind != kZtMetaOpText && op->kind != kZtMetaOpImage && op->kind != kZtMetaOpPicture;
+}
+
+void ZtWindowsPrinterContext::FillWithPattern(const ZtMetaFillRecord* fill)
+{
+    // The scale of logical units (points) to device pixels, and the pattern origin on the device.
+    POINT probe[3] = {{0, 0}, {1000, 0}, {0, 1000}};
+    POINT origin = {fill->x, fill->y};
+    LPtoDP(m_dc, probe, 3);
+    LPtoDP(m_dc, &origin, 1);
+    float scale_x = float(probe[1].x - probe[0].x) / 1000, scale_y = float(probe[2].y - probe[0].y) / 1000;
+    if (scale_x <= 0 || scale_y <= 0) return;
+    ZtGAffineTransform device = {scale_x, 0, 0, scale_y, 0, 0};
+    ZtGImageRef image = nullptr;
+    ZtGAffineTransform placement;
+    if (!ZtPatternLockImage(fill->pattern, device, image, placement)) return;
+    // The tile in device pixels: the image at the size the pattern gives it in logical units.
+    double image_width = ZtGImageGetWidth(image), image_height = ZtGImageGetHeight(image);
+    int tile_width = int(std::lround(image_width * std::fabs(placement.a) * scale_x));
+    int tile_height = int(std::lround(image_height * std::fabs(placement.d) * scale_y));
+    HBITMAP pixels = nullptr;
+    bool converted = tile_width > 0 && tile_height > 0 && ZtWindowsImageToDIBs(m_dc, image, pixels, nullptr);
+    ZtPatternUnlockImage(fill->pattern, image);
+    if (!converted) return;
+    // Small tiles are repeated into one of at least 256 pixels a side, so that the page takes
+    // few copies.
+    int repeat_x = std::max(1, (256 + tile_width - 1) / tile_width);
+    int repeat_y = std::max(1, (256 + tile_height - 1) / tile_height);
+    HBITMAP tile = nullptr;
+    void* tile_pixels = nullptr;
+    HDC source = CreateCompatibleDC(m_dc);
+    HDC tile_dc = CreateCompatibleDC(m_dc);
+    if (source != nullptr && tile_dc != nullptr &&
+        ZtWindowsCreateTopDownDIB(m_dc, uint32_t(tile_width * repeat_x), uint32_t(tile_height * repeat_y), tile,
+                                  tile_pixels)) {
+        HGDIOBJ old_source = SelectObject(source, pixels);
+        HGDIOBJ old_tile = SelectObject(tile_dc, tile);
+        StretchBlt(tile_dc, 0, 0, tile_width, tile_height, source, 0, 0, int(image_width), int(image_height),
+                   SRCCOPY);
+        for (int row = 0; row < repeat_y; row += 1)
+            for (int column = row == 0 ? 1 : 0; column < repeat_x; column += 1)
+                BitBlt(tile_dc, column * tile_width, row * tile_height, tile_width, tile_height, tile_dc, 0, 0,
+                       SRCCOPY);
+        tile_width *= repeat_x, tile_height *= repeat_y;
+        // Copied in device pixels, across the clip's bounds, from the origin moved by whole tiles.
+        int mode = GetMapMode(m_dc);
+        POINT window_origin, viewport_origin;
+        SIZE window_extent, viewport_extent;
+        GetWindowOrgEx(m_dc, &window_origin);
+        GetViewportOrgEx(m_dc, &viewport_origin);
+        GetWindowExtEx(m_dc, &window_extent);
+        GetViewportExtEx(m_dc, &viewport_extent);
+        SetMapMode(m_dc, MM_TEXT);
+        SetWindowOrgEx(m_dc, 0, 0, nullptr);
+        SetViewportOrgEx(m_dc, 0, 0, nullptr);
+        RECT bounds;
+        if (GetClipBox(m_dc, &bounds) != RGN_ERROR && bounds.right > bounds.left && bounds.bottom > bounds.top) {
+            auto first = [](int from, int to, int step) {
+                int moved = to - from;
+                int steps = moved >= 0 ? moved / step : -((-moved + step - 1) / step);
+                return from + steps * step;
+            };
+            for (int y = first(origin.y, bounds.top, tile_height); y < bounds.bottom; y += tile_height)
+                for (int x = first(origin.x, bounds.left, tile_width); x < bounds.right; x += tile_width)
+                    BitBlt(m_dc, x, y, tile_width, tile_height, tile_dc, 0, 0, SRCCOPY);
+        }
+        SetMapMode(m_dc, mode);
+        SetWindowOrgEx(m_dc, window_origin.x, window_origin.y, nullptr);
+        SetViewportOrgEx(m_dc, viewport_origin.x, viewport_origin.y, nullptr);
+        SetWindowExtEx(m_dc, window_extent.cx, window_extent.cy, nullptr);
+        SetViewportExtEx(m_dc, viewport_extent.cx, viewport_extent.cy, nullptr);
+        SelectObject(tile_dc, old_tile);
+        SelectObject(source, old_source);
+    }
+    if (tile_dc != nullptr) DeleteDC(tile_dc);
+    if (source != nullptr) DeleteDC(source);
+    if (tile != nullptr) DeleteObject(tile);
+    DeleteObject(pixels);
 }
 
 void ZtWindowsPrinterContext::RenderOp(const ZtMetaOp* op)
@@ -214,6 +299,18 @@ void ZtWindowsPrinterContext::RenderOp(const ZtMetaOp* op)
     if (clip == nullptr) return;
     SelectClipRgn(m_dc, clip);
     ZtWindowsRegionDelete(clip);
+    // An image pattern: the shape becomes a path that clips the pattern's tiles.
+    bool pattern = HasImagePattern(op);
+    if (pattern) BeginPath(m_dc);
+    // Ends the shape's path while its pen is selected (an outline is widened by it) and tiles the
+    // pattern inside.
+    auto fill_pattern = [&]() {
+        if (!pattern) return;
+        EndPath(m_dc);
+        bool outlined = op->stroke == nullptr || WidenPath(m_dc);
+        if (outlined && SelectClipPath(m_dc, RGN_AND)) FillWithPattern(op->fill);
+        AbortPath(m_dc);
+    };
 
     switch (op->kind) {
     case kZtMetaOpLine: {
@@ -221,6 +318,7 @@ void ZtWindowsPrinterContext::RenderOp(const ZtMetaOp* op)
         DrawingTools tools(m_dc, op, false);
         MoveToEx(m_dc, line->x1, line->y1, nullptr);
         LineTo(m_dc, line->x2, line->y2);
+        fill_pattern();
         break;
     }
     case kZtMetaOpPolyline: {
@@ -233,6 +331,7 @@ void ZtWindowsPrinterContext::RenderOp(const ZtMetaOp* op)
             Polyline(m_dc, points.data(), int(points.size()));
         else
             Polygon(m_dc, points.data(), int(points.size()));
+        fill_pattern();
         break;
     }
     case kZtMetaOpText:
@@ -270,6 +369,7 @@ void ZtWindowsPrinterContext::RenderOp(const ZtMetaOp* op)
                 }
             }
         }
+        fill_pattern();
         break;
     }
     case kZtMetaOpImage:
@@ -331,6 +431,11 @@ void ZtWindowsPrinterContext::RenderImage(const ZtMetaImageOp* image)
         left += description.transform.tx, top += description.transform.ty;
         drawn_width *= description.transform.a, drawn_height *= description.transform.d;
     }
+    if (PassJpegThrough(description, int(std::lround(left)), int(std::lround(top)), int(std::lround(drawn_width)),
+                        int(std::lround(drawn_height)))) {
+        SetGraphicsMode(m_dc, GM_COMPATIBLE);
+        return;
+    }
     HBITMAP bitmap = nullptr;
     if (!ZtWindowsImageToDIBs(m_dc, description.image, bitmap, nullptr)) return;
     HDC source = CreateCompatibleDC(m_dc);
@@ -343,6 +448,31 @@ void ZtWindowsPrinterContext::RenderImage(const ZtMetaImageOp* image)
     }
     DeleteObject(bitmap);
     SetGraphicsMode(m_dc, GM_COMPATIBLE);
+}
+
+bool ZtWindowsPrinterContext::PassJpegThrough(const ZtImageDescriptor& description, int x, int y, int width,
+                                              int height)
+{
+    // Only JPEG data of the whole image, and only to a printer that says it takes that data.
+    if (description.data_kind != kZtImageDataJPEG || description.data == nullptr || description.data_size == 0 ||
+        description.data_size > uint32_t(INT32_MAX))
+        return false;
+    DWORD escape = CHECKJPEGFORMAT;
+    if (ExtEscape(m_dc, QUERYESCSUPPORT, int(sizeof escape), reinterpret_cast<LPCSTR>(&escape), 0, nullptr) <= 0)
+        return false;
+    DWORD accepted = 0;
+    if (ExtEscape(m_dc, CHECKJPEGFORMAT, int(description.data_size), static_cast<LPCSTR>(description.data),
+                  int(sizeof accepted), reinterpret_cast<LPSTR>(&accepted)) <= 0 ||
+        accepted != 1)
+        return false;
+    int32_t image_width = int32_t(ZtGImageGetWidth(description.image));
+    int32_t image_height = int32_t(ZtGImageGetHeight(description.image));
+    BITMAPINFO info{};
+    info.bmiHeader = {sizeof(BITMAPINFOHEADER), image_width, image_height, 1, 0, BI_JPEG, description.data_size,
+                      0, 0, 0, 0};
+    int rows = StretchDIBits(m_dc, x, y, width, height, 0, 0, image_width, image_height, description.data, &info,
+                             DIB_RGB_COLORS, SRCCOPY);
+    return rows > 0 && rows != int(GDI_ERROR);
 }
 
 bool ZtWindowsPrinterContext::BeginRasterization(const ZtRectangle& rectangle, ZtGContextRef& r_context)

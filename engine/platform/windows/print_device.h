@@ -33,6 +33,12 @@ public:
 private:
     void RenderText(const ZtMetaTextOp* text);
     void RenderImage(const ZtMetaImageOp* image);
+    // Whether the record is a shape filled or outlined with an image pattern, and the tiling of
+    // that pattern across the clip.
+    static bool HasImagePattern(const ZtMetaOp* op);
+    void FillWithPattern(const ZtMetaFillRecord* fill);
+    // Hands the image's JPEG data to the printer when it takes it; false to draw the pixels instead.
+    bool PassJpegThrough(const ZtImageDescriptor& description, int x, int y, int width, int height);
     void ReleaseRaster();
 
     HDC m_dc;

@@ -626,6 +626,17 @@ void ZtMetaContext::DrawImage(const ZtImageDescriptor* image, int16_t sx, int16_
         op->description.data_kind = kZtImageDataNone;
         op->description.data = nullptr;
         op->description.data_size = 0;
+        // JPEG bytes are kept with the record (they are only lent for the call), for printers that
+        // take them as they are; other encodings are not used by any device.
+        if (image->data_kind == kZtImageDataJPEG && image->data != nullptr && image->data_size > 0) {
+            void* kept = Allocate(image->data_size);
+            if (kept != nullptr) {
+                memcpy(kept, image->data, image->data_size);
+                op->description.data_kind = kZtImageDataJPEG;
+                op->description.data = kept;
+                op->description.data_size = image->data_size;
+            }
+        }
         op->sx = sx;
         op->sy = sy;
         op->width = width;

@@ -216,13 +216,28 @@ BOOL WINAPI ExtTextOutW(HDC hdc, int x, int y, UINT options, const RECT* rect, L
                         const INT* dx);
 BOOL WINAPI TextOutW(HDC hdc, int x, int y, LPCWSTR text, int count);
 
-// Paths: outlines of the text drawn between BeginPath and EndPath, in logical units; conic curves
-// come as cubic ones and the last point of each contour carries PT_CLOSEFIGURE.
+// Paths: what lines, curves, shapes and text draw between BeginPath and EndPath is recorded
+// instead, in logical units (points rounded to whole units); arcs, ellipses and conic curves of
+// glyphs come as cubic Béziers and the last point of each closed figure carries PT_CLOSEFIGURE.
 BOOL WINAPI BeginPath(HDC hdc);
 BOOL WINAPI EndPath(HDC hdc);
 BOOL WINAPI AbortPath(HDC hdc);
+// Closes the figure being recorded.
+BOOL WINAPI CloseFigure(HDC hdc);
 // With `count` 0 answers the number of points; else copies that many (fewer is an error: -1).
 int WINAPI GetPath(HDC hdc, LPPOINT points, BYTE* types, int count);
+// The ended path filled with the brush (alternate rule), stroked with the pen, or both; each
+// discards the path. FALSE with ERROR_CAN_NOT_COMPLETE when no path has been ended.
+BOOL WINAPI FillPath(HDC hdc);
+BOOL WINAPI StrokePath(HDC hdc);
+BOOL WINAPI StrokeAndFillPath(HDC hdc);
+// The ended path comes to stand for the area the current pen covers along it: filling or clipping
+// to it then takes that outline. GetPath still gives the centre line.
+BOOL WINAPI WidenPath(HDC hdc);
+// Cubic Béziers stroked with the pen: a start point and three points a curve; the To form starts
+// at the current position and moves it to the last point.
+BOOL WINAPI PolyBezier(HDC hdc, const POINT* points, DWORD count);
+BOOL WINAPI PolyBezierTo(HDC hdc, const POINT* points, DWORD count);
 
 // Font files: the faces of the file become available to CreateFontIndirect for the whole process
 // (private or not); answers the number of faces added, 0 for a file that holds none.
@@ -392,7 +407,7 @@ typedef struct tagLOGBRUSH
 #define SRCCOPY 0x00CC0020u
 #define BI_JPEG 4u
 
-// Escapes a printer may support; this host's printers pass no JPEG data through.
+// Escapes a printer may support; the page printer takes JPEG data.
 #define QUERYESCSUPPORT 8
 #define CHECKJPEGFORMAT 4119
 
@@ -419,6 +434,10 @@ HPEN WINAPI ExtCreatePen(DWORD style, DWORD width, const LOGBRUSH* brush, DWORD 
 // A brush that repeats a bitmap from the brush origin; a 1-bit bitmap takes the text colour for its
 // zero bits and the background colour for its set bits when it is drawn.
 HBRUSH WINAPI CreatePatternBrush(HBITMAP bitmap);
+// A pattern brush of a packed DIB (header, colour table, rows; BI_RGB of the depths StretchDIBits
+// reads, at most 4096 pixels a side) with DIB_RGB_COLORS; the caller vouches that the bytes hold
+// the rows the header names.
+HBRUSH WINAPI CreateDIBPatternBrushPt(const void* packed, UINT usage);
 // The brush origin in device pixels.
 BOOL WINAPI SetBrushOrgEx(HDC hdc, int x, int y, LPPOINT previous);
 // A bitmap of 1 bit (rows of whole 16-bit words, most significant bit first) or 32 bits a pixel
@@ -446,12 +465,15 @@ BOOL WINAPI BitBlt(HDC hdc, int x, int y, int width, int height, HDC source, int
 BOOL WINAPI StretchBlt(HDC hdc, int x, int y, int width, int height, HDC source, int sx, int sy, int swidth,
                        int sheight, DWORD rop);
 // Draws a rectangle of a DIB of 1, 4, 8, 24 or 32 bits a pixel (BI_RGB) onto the context; answers the
-// number of source rows, 0 on failure (GDI_ERROR for data the call cannot read).
+// number of source rows, 0 on failure (GDI_ERROR for data the call cannot read). A printer context
+// also takes BI_JPEG: `bits` holds biSizeImage bytes of JPEG data of the header's sides.
 int WINAPI StretchDIBits(HDC hdc, int x, int y, int width, int height, int sx, int sy, int swidth, int sheight,
                          const void* bits, const BITMAPINFO* info, UINT usage, DWORD rop);
 // Rows of the bitmap as a 32-bit DIB of the header's height (negative: top-down) into `bits`;
 // answers the rows copied, 0 on failure.
 int WINAPI GetDIBits(HDC hdc, HBITMAP bitmap, UINT start, UINT lines, LPVOID bits, BITMAPINFO* info,
                      UINT usage);
-// Printer escapes; every escape answers 0 (not supported).
+// Printer escapes: a drawing context of the page printer answers QUERYESCSUPPORT (a DWORD escape
+// number in) for itself and CHECKJPEGFORMAT, and CHECKJPEGFORMAT (the JPEG data in, a DWORD out: 1
+// when the data reads as a picture it prints); everything else answers 0 (not supported).
 int WINAPI ExtEscape(HDC hdc, int escape, int input_size, LPCSTR input, int output_size, LPSTR output);

@@ -60,5 +60,15 @@ BOOL WINAPI EqualRgn(HRGN first, HRGN second);
 // The clip of a device context: a copy of the region (null removes the clip); drawing calls then
 // touch only the pixels inside it.
 int WINAPI SelectClipRgn(HDC hdc, HRGN region);
+// Combines the region (device pixels) into the context's clip by a CombineRgn mode (a context
+// without a clip counts as unbounded); a null region with RGN_COPY removes the clip. Answers the
+// kind of clip left.
+int WINAPI ExtSelectClipRgn(HDC hdc, HRGN region, int mode);
+// The bounds of the clip in logical units (the selected bitmap's when there is no clip) and its
+// kind.
+int WINAPI GetClipBox(HDC hdc, LPRECT rect);
+// Combines the area of the ended path (alternate rule; a widened path's outline) into the clip as
+// ExtSelectClipRgn does, and discards the path.
+BOOL WINAPI SelectClipPath(HDC hdc, int mode);
 // The window owns the region from a successful call on; it shapes the window.
 int WINAPI SetWindowRgn(HWND window, HRGN region, BOOL redraw);

@@ -151,6 +151,14 @@ size_t RowBytes(int32_t width, uint32_t bits)
     return (size_t(width) * bits + 31) / 32 * 4;
 }
 
+// A context of the page printer that draws (information contexts only answer queries).
+bool IsPrintingContext(HDC hdc)
+{
+    std::lock_guard<std::mutex> t_guard(GdiLock());
+    DeviceContextRecord* t_dc = GdiDeviceContext(hdc);
+    return t_dc != nullptr && t_dc->printer != nullptr && !t_dc->printer->information_only;
+}
+
 } // namespace
 } // namespace zt_win32
 
@@ -217,6 +225,22 @@ int WINAPI StretchDIBits(HDC hdc, int x, int y, int width, int height, int sx, i
 {
     if (info == nullptr || bits == nullptr || usage != DIB_RGB_COLORS || rop != SRCCOPY) return 0;
     const BITMAPINFOHEADER& t_header = info->bmiHeader;
+    if (t_header.biSize >= sizeof(BITMAPINFOHEADER) && t_header.biCompression == BI_JPEG) {
+        // JPEG data (biSizeImage bytes) goes only to a printer, which decodes it at its own
+        // resolution; the header's sides must be the picture's.
+        if (!IsPrintingContext(hdc)) return 0;
+        std::vector<uint32_t> t_pixels;
+        int32_t t_width = 0, t_height = 0;
+        if (!GdiJpegDecode(bits, t_header.biSizeImage, t_pixels, t_width, t_height) ||
+            t_width != t_header.biWidth || (t_height != t_header.biHeight && t_height != -t_header.biHeight))
+            return 0;
+        BITMAPINFO t_rows{};
+        t_rows.bmiHeader = {sizeof(BITMAPINFOHEADER), t_width, -t_height, 1, 32, BI_RGB, 0, 0, 0, 0, 0};
+        // The source rectangle counts from the top, as in the decoded rows.
+        if (t_header.biHeight > 0) sy = t_height - sy - sheight;
+        return StretchDIBits(hdc, x, y, width, height, sx, sy, swidth, sheight, t_pixels.data(), &t_rows,
+                             DIB_RGB_COLORS, SRCCOPY);
+    }
     uint32_t t_depth = t_header.biBitCount;
     if (t_header.biSize < sizeof(BITMAPINFOHEADER) || t_header.biCompression != BI_RGB ||
         t_header.biWidth <= 0 || t_header.biWidth > kMaxSide || t_header.biHeight == 0 ||
@@ -319,7 +343,24 @@ int WINAPI GetDIBits(HDC hdc, HBITMAP bitmap, UINT start, UINT lines, LPVOID bit
     return int(lines);
 }
 
-int WINAPI ExtEscape(HDC, int, int, LPCSTR, int, LPSTR)
+int WINAPI ExtEscape(HDC hdc, int escape, int input_size, LPCSTR input, int output_size, LPSTR output)
 {
-    return 0;
+    // The page printer answers which escapes it has and takes JPEG data; nothing else has any.
+    if (!IsPrintingContext(hdc) || input_size < 0) return 0;
+    switch (escape) {
+    case QUERYESCSUPPORT: {
+        if (input == nullptr || input_size < int(sizeof(DWORD))) return 0;
+        DWORD t_asked;
+        std::memcpy(&t_asked, input, sizeof t_asked);
+        return t_asked == QUERYESCSUPPORT || t_asked == CHECKJPEGFORMAT ? 1 : 0;
+    }
+    case CHECKJPEGFORMAT: {
+        if (output == nullptr || output_size < int(sizeof(DWORD))) return 0;
+        DWORD t_result = GdiJpegCheck(input, size_t(input_size)) ? 1 : 0;
+        std::memcpy(output, &t_result, sizeof t_result);
+        return 1;
+    }
+    default:
+        return 0;
+    }
 }

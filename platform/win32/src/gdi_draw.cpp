@@ -206,6 +206,21 @@ void EllipsePath(cairo_t* cr, double left, double top, double right, double bott
 BOOL DrawEllipse(HDC hdc, int left, int top, int right, int bottom, bool arc, bool pie, int x1, int y1,
                  int x2, int y2)
 {
+    if (right < left) std::swap(left, right);
+    if (bottom < top) std::swap(top, bottom);
+    // The radials' angles on the unit circle the ellipse is scaled from.
+    double t_cx = (left + right) / 2.0, t_cy = (top + bottom) / 2.0;
+    double t_hx = (right - left) / 2.0, t_hy = (bottom - top) / 2.0;
+    double t_first = 0, t_second = 0;
+    if (arc && t_hx > 0 && t_hy > 0) {
+        t_first = std::atan2((y1 - t_cy) / t_hy, (x1 - t_cx) / t_hx);
+        t_second = std::atan2((y2 - t_cy) / t_hy, (x2 - t_cx) / t_hx);
+    }
+    if (GdiRecordIntoPath(hdc, false, [&](cairo_t* cr) {
+            EllipsePath(cr, left, top, right, bottom, 0, arc, pie, t_first, t_second);
+        }))
+        return TRUE;
+
     std::lock_guard<std::mutex> t_guard(GdiLock());
     DeviceContextRecord* t_dc = GdiDeviceContext(hdc);
     if (t_dc == nullptr) {
@@ -215,17 +230,6 @@ BOOL DrawEllipse(HDC hdc, int left, int top, int right, int bottom, bool arc, bo
     Canvas t_canvas(*t_dc);
     cairo_t* cr = t_canvas.Get();
     if (cr == nullptr) return FALSE;
-    if (right < left) std::swap(left, right);
-    if (bottom < top) std::swap(top, bottom);
-
-    // The radials' angles on the unit circle the ellipse is scaled from.
-    double t_cx = (left + right) / 2.0, t_cy = (top + bottom) / 2.0;
-    double t_hx = (right - left) / 2.0, t_hy = (bottom - top) / 2.0;
-    double t_first = 0, t_second = 0;
-    if (arc && t_hx > 0 && t_hy > 0) {
-        t_first = std::atan2((y1 - t_cy) / t_hy, (x1 - t_cx) / t_hx);
-        t_second = std::atan2((y2 - t_cy) / t_hy, (x2 - t_cx) / t_hx);
-    }
 
     COLORREF t_color;
     double t_width = 1;

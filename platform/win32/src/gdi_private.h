@@ -170,6 +170,10 @@ struct DeviceContextRecord
     bool path_done = false;
     std::vector<POINT> path_points;
     std::vector<BYTE> path_types;
+    // After WidenPath: the path stands for the area its outline covers when stroked this wide
+    // (logical units), with the pen's cap and join bits; 0 for a plain path.
+    double path_widen_width = 0;
+    uint32_t path_widen_style = 0;
 
     // Logical units to device pixels: the world transform (in advanced mode only, else its
     // translation) followed by the page mapping.
@@ -231,6 +235,33 @@ HGDIOBJ* GdiSelectionSlot(DeviceContextRecord& context, GdiObjectRecord* object)
 // carrying its world transform (caller does not hold the lock); false without a bitmap. Without
 // `antialias` edges are drawn as GDI draws them.
 bool GdiDrawWithCairo(HDC hdc, bool antialias, const std::function<void(struct _cairo*)>& draw);
+// ---- Paths (gdi_path.cpp) and the pens and brushes they are painted with (gdi_shapes.cpp).
+
+// While the context's path is open, adds what `build` makes (a Cairo path in logical units) to it
+// and answers true; false when no path is open, so the caller draws instead. With `continues` a
+// first point at the current end of an open figure carries the figure on (LineTo, PolyBezierTo).
+// Caller does not hold the lock.
+bool GdiRecordIntoPath(HDC hdc, bool continues, const std::function<void(struct _cairo*)>& build);
+// Paints the Cairo path (kept) with the context's brush, filled by the alternate rule or, with
+// `stroke`, along the line width and caps set on `cr`; nothing for a hollow brush (caller holds the
+// lock).
+void GdiPaintWithBrush(struct _cairo* cr, const DeviceContextRecord& dc, bool stroke);
+// Strokes the Cairo path (cleared afterwards) with the context's pen (caller holds the lock).
+void GdiStrokeWithPen(struct _cairo* cr, const DeviceContextRecord& dc, bool closed);
+// The width of the context's pen in logical units under `cr`'s matrix and its cap and join bits;
+// false for a hollow pen (caller holds the lock).
+bool GdiPenOutline(struct _cairo* cr, const DeviceContextRecord& dc, double& r_width, uint32_t& r_style);
+// The clip of a context as a region in device pixels (the whole plane when it has none), and a
+// region made its clip (caller holds the lock).
+void GdiClipRegion(const DeviceContextRecord& dc, pixman_region32_t& r_region);
+void GdiSetClipRegion(DeviceContextRecord& dc, const pixman_region32_t& region);
+
+// JPEG data (gdi_jpeg.cpp): whether it reads as a picture of a size a printer takes, and the
+// picture decoded into top-down 0xFFRRGGBB rows (white where the data ends early).
+bool GdiJpegCheck(const void* data, size_t size);
+bool GdiJpegDecode(const void* data, size_t size, std::vector<uint32_t>& r_pixels, int32_t& r_width,
+                   int32_t& r_height);
+
 // GetObjectA of a bitmap: a BITMAP, or a DIBSECTION when `size` has room for one; 0 for an object
 // that is no bitmap (caller holds the lock).
 int GdiGetBitmapObject(HGDIOBJ object, int size, LPVOID buffer);

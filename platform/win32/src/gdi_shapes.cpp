@@ -200,6 +200,7 @@ void FillPath(cairo_t* cr, const DeviceContextRecord& dc)
 // pen's width for an outline drawn inside, 0 for the fill).
 template <typename F> BOOL DrawShape(HDC hdc, bool fill, F build)
 {
+    if (GdiRecordIntoPath(hdc, false, [&](cairo_t* cr) { build(cr, 0.0); })) return TRUE;
     bool t_drawn = GdiDrawWithCairo(hdc, false, [&](cairo_t* cr) {
         DeviceContextRecord* t_dc = GdiDeviceContext(hdc);
         if (t_dc == nullptr) return;
@@ -263,12 +264,21 @@ void PointsPath(cairo_t* cr, const POINT* points, int count, bool close)
     if (close) cairo_close_path(cr);
 }
 
-BOOL DrawPoints(HDC hdc, const POINT* points, int count, bool polygon)
+BOOL DrawPoints(HDC hdc, const POINT* points, int count, bool polygon, bool continues = false)
 {
     if (points == nullptr || count < 2) {
         SetLastError(ERROR_INVALID_PARAMETER);
         return FALSE;
     }
+    if (GdiRecordIntoPath(hdc, continues, [&](cairo_t* cr) {
+            for (int i = 0; i < count; ++i)
+                if (i == 0)
+                    cairo_move_to(cr, points[i].x, points[i].y);
+                else
+                    cairo_line_to(cr, points[i].x, points[i].y);
+            if (polygon) cairo_close_path(cr);
+        }))
+        return TRUE;
     bool t_drawn = GdiDrawWithCairo(hdc, false, [&](cairo_t* cr) {
         DeviceContextRecord* t_dc = GdiDeviceContext(hdc);
         if (t_dc == nullptr) return;
@@ -312,6 +322,35 @@ std::shared_ptr<BrushPattern> PatternOf(HGDIOBJ handle)
 }
 
 } // namespace
+
+void GdiPaintWithBrush(cairo_t* cr, const DeviceContextRecord& dc, bool stroke)
+{
+    const BrushRecord* t_brush = dynamic_cast<BrushRecord*>(GdiObject(dc.brush));
+    if (t_brush != nullptr && t_brush->hollow) return;
+    cairo_set_fill_rule(cr, CAIRO_FILL_RULE_EVEN_ODD);
+    PaintPath(cr, dc, t_brush != nullptr ? t_brush->color : RGB(255, 255, 255),
+              t_brush != nullptr ? t_brush->pattern.get() : nullptr, stroke);
+}
+
+void GdiStrokeWithPen(cairo_t* cr, const DeviceContextRecord& dc, bool closed)
+{
+    StrokePath(cr, dc, PenOf(dc), closed);
+}
+
+bool GdiPenOutline(cairo_t* cr, const DeviceContextRecord& dc, double& r_width, uint32_t& r_style)
+{
+    PenSetup t_pen = PenOf(dc);
+    if (t_pen.hollow) return false;
+    r_style = t_pen.geometric ? t_pen.style : uint32_t(PS_ENDCAP_FLAT | PS_JOIN_MITER);
+    r_width = t_pen.width;
+    if (!t_pen.geometric) {
+        double t_dx = 1, t_dy = 0;
+        cairo_device_to_user_distance(cr, &t_dx, &t_dy);
+        r_width = std::hypot(t_dx, t_dy);
+    }
+    return true;
+}
+
 } // namespace zt_win32
 
 using namespace zt_win32;
@@ -496,7 +535,7 @@ BOOL WINAPI LineTo(HDC hdc, int x, int y)
         }))
         return FALSE;
     t_points[1] = POINT{x, y};
-    return DrawPoints(hdc, t_points, 2, false);
+    return DrawPoints(hdc, t_points, 2, false, true);
 }
 
 BOOL WINAPI Polyline(HDC hdc, const POINT* points, int count)

@@ -1,8 +1,9 @@
 // Metafiles of the host's GDI: enhanced metafiles taken from their bytes (every record's size
 // checked against the data), Windows metafiles converted into enhanced records, and a player that
-// draws the records images use (lines, polygons, rectangles, ellipses, pens, brushes, fonts and
-// text, DIBs, clipping, the mappings and world transforms) onto a context, scaled from the
-// picture's frame onto the rectangle given. Records it does not know are skipped.
+// draws the records images use (lines, polygons, Béziers, rectangles, ellipses, pens, solid and
+// pattern brushes, paths, fonts and text, DIBs, clip rectangles, regions and paths, the mappings
+// and world transforms) onto a context, scaled from the picture's frame onto the rectangle given.
+// Records it does not know are skipped.
 
 #include <cmath>
 #include <cstring>
@@ -21,8 +22,10 @@ namespace {
 enum : uint32_t
 {
     kEmrHeader = 1,
+    kEmrPolyBezier = 2,
     kEmrPolygon = 3,
     kEmrPolyline = 4,
+    kEmrPolyBezierTo = 5,
     kEmrSetWindowExtEx = 9,
     kEmrSetWindowOrgEx = 10,
     kEmrSetViewportExtEx = 11,
@@ -47,19 +50,38 @@ enum : uint32_t
     kEmrRectangle = 43,
     kEmrRoundRect = 44,
     kEmrLineTo = 54,
+    kEmrBeginPath = 59,
+    kEmrEndPath = 60,
+    kEmrCloseFigure = 61,
+    kEmrFillPath = 62,
+    kEmrStrokeAndFillPath = 63,
+    kEmrStrokePath = 64,
+    kEmrWidenPath = 66,
+    kEmrSelectClipPath = 67,
+    kEmrAbortPath = 68,
+    kEmrFillRgn = 71,
+    kEmrPaintRgn = 74,
+    kEmrExtSelectClipRgn = 75,
     kEmrStretchDIBits = 81,
     kEmrExtCreateFontIndirectW = 82,
     kEmrExtTextOutW = 84,
     kEmrPolygon16 = 86,
     kEmrPolyline16 = 87,
+    kEmrPolyBezierTo16 = 88,
+    kEmrCreateMonoBrush = 93,
+    kEmrCreateDIBPatternBrushPt = 94,
     kEmrExtCreatePen = 95,
 };
+constexpr uint32_t kEmrPolyBezier16 = 85;
 
 constexpr uint32_t kEnhancedSignature = 0x464D4520u;
 constexpr uint32_t kHeaderSize = 88;
 // Limits well past any real picture, so that lying counts cannot make the player allocate much.
 constexpr uint32_t kMaxHandles = 4096;
 constexpr uint32_t kMaxBytes = 64u << 20;
+// Pattern brushes are small tiles; a larger one would make a 1-bit pattern of a few bytes expand
+// into a large bitmap.
+constexpr int32_t kMaxPatternSide = 1024;
 
 uint32_t U32(const uint8_t* p)
 {
@@ -214,6 +236,90 @@ bool EmitDIB(std::vector<uint8_t>& out, int32_t x, int32_t y, int32_t width, int
     return true;
 }
 
+// The size of a packed DIB's header with its colour table, or 0 when the header does not hold in
+// `size` bytes.
+size_t PackedInfoSize(const uint8_t* dib, size_t size)
+{
+    if (size < sizeof(BITMAPINFOHEADER)) return 0;
+    uint32_t t_header = U32(dib), t_bits_per_pixel = U16(dib + 14), t_used = U32(dib + 32);
+    if (t_header < sizeof(BITMAPINFOHEADER) || t_header > size) return 0;
+    uint32_t t_colours = t_bits_per_pixel <= 8 ? (t_used != 0 ? t_used : 1u << t_bits_per_pixel) : 0;
+    if (t_colours > 256) return 0;
+    size_t t_info = size_t(t_header) + size_t(t_colours) * 4;
+    return t_info <= size ? t_info : 0;
+}
+
+// A DIB pattern brush record for the table entry, over the packed DIB at `dib`.
+void EmitPatternBrush(std::vector<uint8_t>& out, uint32_t handle, uint32_t usage, const uint8_t* dib,
+                      size_t dib_size)
+{
+    size_t t_info = PackedInfoSize(dib, dib_size);
+    if (t_info == 0) return;
+    size_t t_bits = dib_size - t_info;
+    uint32_t t_info_padded = uint32_t((t_info + 3) / 4 * 4), t_bits_padded = uint32_t((t_bits + 3) / 4 * 4);
+    constexpr uint32_t t_fixed = 32;
+    Put32(out, kEmrCreateDIBPatternBrushPt);
+    Put32(out, t_fixed + t_info_padded + t_bits_padded);
+    Put32(out, handle);
+    Put32(out, usage);
+    Put32(out, t_fixed);
+    Put32(out, uint32_t(t_info));
+    Put32(out, t_fixed + t_info_padded);
+    Put32(out, uint32_t(t_bits));
+    size_t t_at = out.size();
+    out.resize(t_at + t_info_padded + t_bits_padded, 0);
+    std::memcpy(out.data() + t_at, dib, t_info);
+    std::memcpy(out.data() + t_at + t_info_padded, dib + t_info, t_bits);
+}
+
+// The rectangles of a Windows region object: its 20-byte head (chain, type, count, size, scan count,
+// widest scan, bounds), then scans of a line count, top, bottom, pairs of left and right, and the
+// count again. Scans that do not hold in the record end the region.
+void ReadWindowsRegion(const uint8_t* p, size_t size, std::vector<RECT>& r_rects)
+{
+    if (size < 22) return;
+    uint32_t t_scans = U16(p + 10);
+    size_t t_at = 22;
+    for (uint32_t i = 0; i < t_scans && t_at + 6 <= size; ++i) {
+        uint32_t t_count = U16(p + t_at);
+        int32_t t_top = I16(p + t_at + 2), t_bottom = I16(p + t_at + 4);
+        if (t_count % 2 != 0 || t_at + 6 + size_t(t_count) * 2 + 2 > size) return;
+        for (uint32_t k = 0; k + 1 < t_count; k += 2) {
+            int32_t t_left = I16(p + t_at + 6 + k * 2), t_right = I16(p + t_at + 8 + k * 2);
+            if (t_left < t_right && t_top < t_bottom) r_rects.push_back(RECT{t_left, t_top, t_right, t_bottom});
+        }
+        t_at += 6 + size_t(t_count) * 2 + 2;
+    }
+}
+
+// An enhanced region record: the words before the region's size, the size, the words after it,
+// then the region data. Nothing for a slot without a region.
+void EmitRegionRecord(std::vector<uint8_t>& out, uint32_t type, const std::vector<RECT>* rects,
+                      std::initializer_list<uint32_t> before, std::initializer_list<uint32_t> after = {})
+{
+    if (rects == nullptr) return;
+    uint32_t t_data = uint32_t(32 + rects->size() * 16);
+    Put32(out, type);
+    Put32(out, uint32_t(8 + 4 * (before.size() + 1 + after.size())) + t_data);
+    if (type == kEmrExtSelectClipRgn) {
+        // The region's size comes first, then the mode.
+        Put32(out, t_data);
+        for (uint32_t t_word : before)
+            Put32(out, t_word);
+    } else {
+        for (uint32_t t_word : before)
+            Put32(out, t_word);
+        Put32(out, t_data);
+    }
+    for (uint32_t t_word : after)
+        Put32(out, t_word);
+    for (uint32_t t_word : {32u, 1u, uint32_t(rects->size()), uint32_t(rects->size() * 16), 0u, 0u, 0u, 0u})
+        Put32(out, t_word);
+    for (const RECT& t_rect : *rects)
+        for (LONG t_value : {t_rect.left, t_rect.top, t_rect.right, t_rect.bottom})
+            Put32(out, uint32_t(t_value));
+}
+
 // Converts the records of a Windows metafile (its 18-byte header first) into enhanced records;
 // the first window origin and extent become the frame. False for data that is not a metafile.
 bool ConvertWindowsMetafile(const uint8_t* data, size_t size, const METAFILEPICT* picture,
@@ -227,6 +333,12 @@ bool ConvertWindowsMetafile(const uint8_t* data, size_t size, const METAFILEPICT
     std::vector<bool> t_slots;
     bool t_has_origin = false, t_has_extent = false;
     int32_t t_org_x = 0, t_org_y = 0, t_ext_x = 0, t_ext_y = 0;
+    // The rectangles of each region object, by enhanced handle; none for a slot that holds no region.
+    std::vector<std::vector<RECT>> t_regions;
+    auto region_of = [&](uint16_t index) -> const std::vector<RECT>* {
+        size_t t_handle = size_t(index) + 1;
+        return t_handle < t_regions.size() && !t_regions[t_handle].empty() ? &t_regions[t_handle] : nullptr;
+    };
     auto take_slot = [&]() -> uint32_t {
         for (size_t i = 0; i < t_slots.size(); ++i)
             if (!t_slots[i]) {
@@ -308,20 +420,44 @@ bool ConvertWindowsMetafile(const uint8_t* data, size_t size, const METAFILEPICT
                 t_body.insert(t_body.end(), t_bytes, t_bytes + sizeof t_font);
             }
             break;
-        case 0x00F7: // CREATEPALETTE, 0x01F9 CREATEPATTERNBRUSH, 0x0142 DIBCREATEPATTERNBRUSH, 0x06FF
-                     // CREATEREGION: objects this player does not draw, which still take a slot
+        case 0x0142: // DIBCREATEPATTERNBRUSH style, usage, packed DIB
+            if (uint32_t t_handle = take_slot(); t_handle != 0 && has(4))
+                EmitPatternBrush(t_body, t_handle, U16(p + 2), p + 4, t_params - 4);
+            break;
+        case 0x06FF: // CREATEREGION: kept by the converter, written out where a record uses it
+            if (uint32_t t_handle = take_slot(); t_handle != 0) {
+                if (t_regions.size() <= t_handle) t_regions.resize(t_handle + 1);
+                t_regions[t_handle].clear();
+                ReadWindowsRegion(p, t_params, t_regions[t_handle]);
+            }
+            break;
+        case 0x012C: // SELECTCLIPREGION region
+            if (has(2)) EmitRegionRecord(t_body, kEmrExtSelectClipRgn, region_of(U16(p)), {RGN_COPY});
+            break;
+        case 0x0228: // FILLREGION region, brush
+            if (has(4))
+                EmitRegionRecord(t_body, kEmrFillRgn, region_of(U16(p)), {0, 0, 0, 0},
+                                 {uint32_t(U16(p + 2)) + 1});
+            break;
+        case 0x012B: // PAINTREGION region
+            if (has(2)) EmitRegionRecord(t_body, kEmrPaintRgn, region_of(U16(p)), {0, 0, 0, 0});
+            break;
+        case 0x00F7: // CREATEPALETTE, 0x01F9 CREATEPATTERNBRUSH (device-dependent bitmap): objects this
+                     // player does not draw, which still take a slot
         case 0x01F9:
-        case 0x0142:
-        case 0x06FF:
             take_slot();
             break;
-        case 0x012D: // SELECTOBJECT
-            if (has(2)) Emit(t_body, kEmrSelectObject, {uint32_t(U16(p)) + 1});
+        case 0x012D: // SELECTOBJECT; a region selected becomes the clip
+            if (has(2) && region_of(U16(p)) != nullptr)
+                EmitRegionRecord(t_body, kEmrExtSelectClipRgn, region_of(U16(p)), {RGN_COPY});
+            else if (has(2))
+                Emit(t_body, kEmrSelectObject, {uint32_t(U16(p)) + 1});
             break;
         case 0x01F0: // DELETEOBJECT
             if (has(2)) {
                 uint16_t t_index = U16(p);
                 if (t_index < t_slots.size()) t_slots[t_index] = false;
+                if (size_t(t_index) + 1 < t_regions.size()) t_regions[size_t(t_index) + 1].clear();
                 Emit(t_body, kEmrDeleteObject, {uint32_t(t_index) + 1});
             }
             break;
@@ -468,6 +604,7 @@ public:
             if (DeviceContextRecord* t_dc = GdiDeviceContext(dc)) {
                 m_old_text = t_dc->text_color, m_old_bk = t_dc->bk_color, m_old_mode = t_dc->bk_mode;
                 m_old_align = t_dc->align, m_old_font = t_dc->font;
+                m_initial_clipped = t_dc->draw.clipped, m_initial_clip = t_dc->draw.clip;
             }
         }
         // The frame onto the rectangle.
@@ -481,6 +618,7 @@ public:
 
     ~Player()
     {
+        if (m_path) AbortPath(m_dc);
         SelectObject(m_dc, m_old_pen);
         SelectObject(m_dc, m_old_brush);
         if (m_old_font != nullptr) SelectObject(m_dc, m_old_font);
@@ -611,8 +749,28 @@ private:
             Polyline(m_dc, t_points.data(), int(t_count));
     }
 
+    void Beziers(const uint8_t* r, uint32_t size, bool wide, bool from_current)
+    {
+        if (size < 28) return;
+        uint32_t t_count = U32(r + 24), t_each = wide ? 8 : 4;
+        if (t_count == 0 || t_count > (size - 28) / t_each) return;
+        std::vector<POINT> t_points(t_count);
+        for (uint32_t i = 0; i < t_count; ++i) {
+            const uint8_t* p = r + 28 + i * t_each;
+            t_points[i] = wide ? Map(I32(p), I32(p + 4)) : Map(I16(p), I16(p + 2));
+        }
+        if (from_current)
+            PolyBezierTo(m_dc, t_points.data(), t_count);
+        else
+            PolyBezier(m_dc, t_points.data(), t_count);
+    }
+
     void Text(const uint8_t* r, uint32_t size);
     void DIB(const uint8_t* r, uint32_t size);
+    void PatternBrush(const uint8_t* r, uint32_t size, bool mono);
+    HRGN Region(const uint8_t* data, uint32_t size);
+    void SelectClip(HRGN region, int mode);
+    void PaintRegion(HRGN region, HGDIOBJ brush);
     void Clip(const uint8_t* r);
     void SelectFont(HGDIOBJ font);
 
@@ -629,7 +787,114 @@ private:
     COLORREF m_old_text = 0, m_old_bk = 0;
     int m_old_mode = OPAQUE;
     UINT m_old_align = TA_TOP;
+    // The clip the picture was played into, which its own clips stay inside.
+    bool m_initial_clipped = false;
+    std::vector<RECT> m_initial_clip;
+    bool m_path = false; // the picture began a path
 };
+
+HRGN Player::Region(const uint8_t* data, uint32_t size)
+{
+    // Region data: a 32-byte header (size, type, count, bytes, bounds) and its rectangles, in the
+    // reference device's pixels, which the frame maps onto the rectangle played into.
+    if (size < 32) return nullptr;
+    uint32_t t_count = U32(data + 8);
+    if (U32(data + 4) != RDH_RECTANGLES || t_count > (size - 32) / 16) return nullptr;
+    std::vector<uint8_t> t_buffer(32 + size_t(t_count) * 16, 0);
+    RGNDATAHEADER t_header{32, RDH_RECTANGLES, t_count, t_count * 16, RECT{0, 0, 0, 0}};
+    std::memcpy(t_buffer.data(), &t_header, sizeof t_header);
+    for (uint32_t i = 0; i < t_count; ++i) {
+        const uint8_t* q = data + 32 + size_t(i) * 16;
+        double x0, y0, x1, y1;
+        m_place.Apply(I32(q), I32(q + 4), x0, y0);
+        m_place.Apply(I32(q + 8), I32(q + 12), x1, y1);
+        POINT t_corners[2] = {{LONG(std::lround(x0)), LONG(std::lround(y0))},
+                              {LONG(std::lround(x1)), LONG(std::lround(y1))}};
+        LPtoDP(m_dc, t_corners, 2);
+        RECT t_rect{std::min(t_corners[0].x, t_corners[1].x), std::min(t_corners[0].y, t_corners[1].y),
+                    std::max(t_corners[0].x, t_corners[1].x), std::max(t_corners[0].y, t_corners[1].y)};
+        std::memcpy(t_buffer.data() + 32 + size_t(i) * 16, &t_rect, sizeof t_rect);
+    }
+    return ExtCreateRegion(nullptr, DWORD(t_buffer.size()), reinterpret_cast<const RGNDATA*>(t_buffer.data()));
+}
+
+void Player::SelectClip(HRGN region, int mode)
+{
+    // A copy without a region goes back to the clip the picture began with.
+    if (region != nullptr || mode == RGN_COPY) ExtSelectClipRgn(m_dc, region, mode);
+    if (!m_initial_clipped) return;
+    std::vector<uint8_t> t_buffer(32 + m_initial_clip.size() * 16, 0);
+    RGNDATAHEADER t_header{32, RDH_RECTANGLES, DWORD(m_initial_clip.size()), DWORD(m_initial_clip.size() * 16),
+                           RECT{0, 0, 0, 0}};
+    std::memcpy(t_buffer.data(), &t_header, sizeof t_header);
+    if (!m_initial_clip.empty())
+        std::memcpy(t_buffer.data() + 32, m_initial_clip.data(), m_initial_clip.size() * 16);
+    HRGN t_initial =
+        ExtCreateRegion(nullptr, DWORD(t_buffer.size()), reinterpret_cast<const RGNDATA*>(t_buffer.data()));
+    if (t_initial == nullptr) return;
+    ExtSelectClipRgn(m_dc, t_initial, RGN_AND);
+    DeleteObject(t_initial);
+}
+
+void Player::PaintRegion(HRGN region, HGDIOBJ brush)
+{
+    // The region's bounds filled with the brush inside the region, without an outline.
+    if (brush == nullptr) return;
+    SaveDC(m_dc);
+    ExtSelectClipRgn(m_dc, region, RGN_AND);
+    RECT t_box;
+    RECT t_region_box;
+    if (GetRgnBox(region, &t_region_box) != NULLREGION && GetClipBox(m_dc, &t_box) != RGN_ERROR) {
+        HGDIOBJ t_old_brush = SelectObject(m_dc, brush);
+        HGDIOBJ t_old_pen = SelectObject(m_dc, GetStockObject(NULL_PEN));
+        Rectangle(m_dc, t_box.left, t_box.top, t_box.right, t_box.bottom);
+        SelectObject(m_dc, t_old_pen);
+        SelectObject(m_dc, t_old_brush);
+    }
+    RestoreDC(m_dc, -1);
+}
+
+void Player::PatternBrush(const uint8_t* r, uint32_t size, bool mono)
+{
+    // Handle, usage, then the offsets and sizes of the header with its colours and of the rows.
+    if (size < 32) return;
+    uint32_t t_info = U32(r + 16), t_info_size = U32(r + 20), t_bits = U32(r + 24), t_bits_size = U32(r + 28);
+    if (t_info > size || t_info_size > size - t_info || t_bits > size || t_bits_size > size - t_bits) return;
+    size_t t_header_size = PackedInfoSize(r + t_info, t_info_size);
+    if (t_header_size == 0) return;
+    BITMAPINFOHEADER h;
+    std::memcpy(&h, r + t_info, sizeof h);
+    if (h.biWidth <= 0 || h.biWidth > kMaxPatternSide || h.biHeight == 0 || h.biHeight > kMaxPatternSide ||
+        h.biHeight < -kMaxPatternSide || h.biPlanes != 1 || h.biCompression != BI_RGB)
+        return;
+    uint32_t t_depth = h.biBitCount;
+    if (t_depth != 1 && t_depth != 4 && t_depth != 8 && t_depth != 24 && t_depth != 32) return;
+    uint64_t t_row = (uint64_t(h.biWidth) * t_depth + 31) / 32 * 4;
+    uint32_t t_rows = uint32_t(h.biHeight < 0 ? -h.biHeight : h.biHeight);
+    if (t_row * t_rows > t_bits_size) return;
+    HBRUSH t_brush = nullptr;
+    if (mono && t_depth == 1) {
+        // Drawn in the text and background colours: a 1-bit bitmap of 16-bit rows, top row first.
+        uint32_t t_words = (uint32_t(h.biWidth) + 15) / 16 * 2;
+        std::vector<uint8_t> t_rows_bytes(size_t(t_words) * t_rows, 0);
+        for (uint32_t y = 0; y < t_rows; ++y) {
+            uint32_t t_source = h.biHeight > 0 ? t_rows - 1 - y : y;
+            std::memcpy(t_rows_bytes.data() + size_t(y) * t_words, r + t_bits + size_t(t_source) * t_row,
+                        std::min<size_t>(t_words, t_row));
+        }
+        HBITMAP t_bitmap = CreateBitmap(h.biWidth, int(t_rows), 1, 1, t_rows_bytes.data());
+        if (t_bitmap != nullptr) {
+            t_brush = CreatePatternBrush(t_bitmap);
+            DeleteObject(t_bitmap);
+        }
+    } else {
+        std::vector<uint8_t> t_packed(t_header_size + size_t(t_row) * t_rows);
+        std::memcpy(t_packed.data(), r + t_info, t_header_size);
+        std::memcpy(t_packed.data() + t_header_size, r + t_bits, size_t(t_row) * t_rows);
+        t_brush = CreateDIBPatternBrushPt(t_packed.data(), DIB_RGB_COLORS);
+    }
+    Store(U32(r + 8), t_brush);
+}
 
 void Player::Clip(const uint8_t* p)
 {
@@ -911,6 +1176,79 @@ void Player::Play(const uint8_t* r, uint32_t size)
     case kEmrPolygon16:
     case kEmrPolyline16:
         Points(r, size, false, t_type == kEmrPolygon16);
+        break;
+    case kEmrPolyBezier:
+    case kEmrPolyBezierTo:
+        Beziers(r, size, true, t_type == kEmrPolyBezierTo);
+        break;
+    case kEmrPolyBezier16:
+    case kEmrPolyBezierTo16:
+        Beziers(r, size, false, t_type == kEmrPolyBezierTo16);
+        break;
+    case kEmrBeginPath:
+        m_path = BeginPath(m_dc) != FALSE;
+        break;
+    case kEmrEndPath:
+        EndPath(m_dc);
+        break;
+    case kEmrCloseFigure:
+        CloseFigure(m_dc);
+        break;
+    case kEmrAbortPath:
+        AbortPath(m_dc);
+        break;
+    case kEmrWidenPath:
+        WidenPath(m_dc);
+        break;
+    case kEmrFillPath:
+        FillPath(m_dc);
+        break;
+    case kEmrStrokePath:
+        StrokePath(m_dc);
+        break;
+    case kEmrStrokeAndFillPath:
+        StrokeAndFillPath(m_dc);
+        break;
+    case kEmrSelectClipPath:
+        if (has(4) && SelectClipPath(m_dc, I32(p))) SelectClip(nullptr, 0);
+        break;
+    case kEmrExtSelectClipRgn:
+        // The region's size and the mode, then the region; no region with RGN_COPY resets the clip.
+        if (has(8)) {
+            uint32_t t_bytes = U32(p);
+            int t_mode = I32(p + 4);
+            if (t_bytes == 0) {
+                if (t_mode == RGN_COPY) SelectClip(nullptr, RGN_COPY);
+            } else if (t_bytes <= size - 16) {
+                if (HRGN t_region = Region(p + 8, t_bytes)) {
+                    SelectClip(t_region, t_mode);
+                    DeleteObject(t_region);
+                }
+            }
+        }
+        break;
+    case kEmrFillRgn:
+    case kEmrPaintRgn:
+        // Bounds, the region's size, the brush (FILLRGN only), then the region.
+        if (has(t_type == kEmrFillRgn ? 24 : 20)) {
+            uint32_t t_bytes = U32(p + 16), t_at = t_type == kEmrFillRgn ? 24 : 20;
+            if (t_bytes > size - 8 - t_at) break;
+            HGDIOBJ t_brush = m_brush != nullptr ? m_brush : GetStockObject(WHITE_BRUSH);
+            if (t_type == kEmrFillRgn) {
+                uint32_t t_index = U32(p + 20);
+                t_brush = (t_index & 0x80000000u) != 0 ? GetStockObject(int(t_index & 0x7FFFFFFFu))
+                          : t_index < m_objects.size() ? m_objects[t_index]
+                                                       : nullptr;
+            }
+            if (HRGN t_region = Region(p + t_at, t_bytes)) {
+                PaintRegion(t_region, t_brush);
+                DeleteObject(t_region);
+            }
+        }
+        break;
+    case kEmrCreateDIBPatternBrushPt:
+    case kEmrCreateMonoBrush:
+        PatternBrush(r, size, t_type == kEmrCreateMonoBrush);
         break;
     case kEmrExtTextOutW:
         Text(r, size);

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/win32/include/zt_win32_gdi.h"
+#include "platform/win32/include/zt_win32_region.h"
 
 namespace {
 
@@ -235,6 +236,208 @@ TEST_F(Metafile, RecordsWithLyingCountsDrawNothing)
     EXPECT_FALSE(
         PlayEnhMetaFileRecord(m_dc, &table, reinterpret_cast<const ENHMETARECORD*>(rectangle.data()), 1));
     EXPECT_FALSE(DeleteEnhMetaFile(nullptr));
+}
+
+// A 2 by 2 bottom-up 24-bit DIB (header, then rows): bottom row blue, white; top row white, blue.
+std::vector<uint8_t> CheckerDIB()
+{
+    Bytes b;
+    b.Words({40, 2, 2}).Shorts({1, 24}).Words({0, 16, 0, 0, 0, 0});
+    b.data.insert(b.data.end(), {0xFF, 0, 0, 0xFF, 0xFF, 0xFF, 0, 0, 0xFF, 0xFF, 0xFF, 0xFF, 0, 0, 0, 0});
+    return b.data;
+}
+
+// A region data block (header and rectangles) of the rectangles given as left, top, right, bottom.
+Bytes& RegionData(Bytes& b, std::initializer_list<std::initializer_list<uint32_t>> rects)
+{
+    b.Words({32, 1, uint32_t(rects.size()), uint32_t(rects.size() * 16), 0, 0, 100, 100});
+    for (auto r : rects)
+        b.Words(r);
+    return b;
+}
+
+TEST_F(Metafile, CurvesPathsRegionsAndPatternBrushesAreDrawn)
+{
+    // Each case adds records after the red square (0, 0)-(50, 50) of the picture, which lands on
+    // (0, 0)-(10, 10) of the bitmap: one pixel is five units.
+    struct Case
+    {
+        const char* what;
+        Bytes extra;
+        std::vector<std::pair<std::pair<int, int>, uint32_t>> probes;
+    };
+    std::vector<Case> cases;
+    {
+        Case c{"a Bézier of 16-bit points, stroked with a blue pen", {}, {}};
+        c.extra.Record(38, {2, 0, 1, 0, 0xFF0000}); // CREATEPEN 2: solid, blue
+        c.extra.Record(37, {2});
+        c.extra.Words({85, 44, 0, 0, 0, 0, 4}).Shorts({50, 75, 60, 75, 80, 75, 95, 75}); // y = 75
+        c.probes = {{{15, 15}, kBlue}, {{15, 13}, kWhite}, {{5, 5}, kRed}};
+        cases.push_back(c);
+    }
+    {
+        Case c{"a path filled with a blue brush", {}, {}};
+        c.extra.Record(39, {2, 0, 0xFF0000, 0}); // blue brush
+        c.extra.Record(37, {2});
+        c.extra.Record(59, {});                  // BEGINPATH
+        c.extra.Record(43, {50, 50, 100, 100});  // recorded, not drawn
+        c.extra.Record(60, {});                  // ENDPATH
+        c.extra.Record(62, {0, 0, 0, 0});        // FILLPATH
+        c.probes = {{{15, 15}, kBlue}, {{5, 15}, kWhite}, {{5, 5}, kRed}};
+        cases.push_back(c);
+    }
+    {
+        Case c{"a path made the clip", {}, {}};
+        c.extra.Record(59, {});
+        c.extra.Record(42, {0, 0, 100, 100}); // ELLIPSE
+        c.extra.Record(60, {});
+        c.extra.Record(67, {5});               // SELECTCLIPPATH, copy
+        c.extra.Record(39, {2, 0, 0xFF0000, 0});
+        c.extra.Record(37, {2});
+        c.extra.Record(43, {0, 0, 100, 100});
+        c.probes = {{{10, 10}, kBlue}, {{10, 1}, kBlue}, {{1, 1}, kRed}, {{19, 19}, kWhite}};
+        cases.push_back(c);
+    }
+    {
+        Case c{"a region clip in the picture's device units", {}, {}};
+        Bytes region;
+        RegionData(region, {{50, 0, 100, 50}});
+        c.extra.Words({75, uint32_t(16 + region.data.size()), uint32_t(region.data.size()), 5});
+        c.extra.data.insert(c.extra.data.end(), region.data.begin(), region.data.end());
+        c.extra.Record(39, {2, 0, 0xFF0000, 0});
+        c.extra.Record(37, {2});
+        c.extra.Record(43, {0, 0, 100, 100});
+        c.probes = {{{15, 5}, kBlue}, {{15, 15}, kWhite}, {{5, 5}, kRed}};
+        cases.push_back(c);
+    }
+    {
+        Case c{"a region filled with a brush of the table", {}, {}};
+        c.extra.Record(39, {2, 0, 0xFF0000, 0});
+        Bytes region;
+        RegionData(region, {{50, 50, 100, 100}});
+        c.extra.Words({71, uint32_t(32 + region.data.size()), 0, 0, 0, 0, uint32_t(region.data.size()), 2});
+        c.extra.data.insert(c.extra.data.end(), region.data.begin(), region.data.end());
+        c.probes = {{{15, 15}, kBlue}, {{15, 5}, kWhite}, {{5, 5}, kRed}};
+        cases.push_back(c);
+    }
+    {
+        Case c{"a DIB pattern brush tiling from the origin", {}, {}};
+        std::vector<uint8_t> dib = CheckerDIB();
+        c.extra.Words({94, uint32_t(32 + dib.size()), 2, 0, 32, 40, 72, 16});
+        c.extra.data.insert(c.extra.data.end(), dib.begin(), dib.end());
+        c.extra.Record(37, {2});
+        c.extra.Record(43, {50, 50, 100, 100});
+        // The pattern's top row is white, blue.
+        c.probes = {{{10, 10}, kWhite}, {{11, 10}, kBlue}, {{10, 11}, kBlue}, {{11, 11}, kWhite}};
+        cases.push_back(c);
+    }
+    for (const Case& c : cases) {
+        std::memset(m_pixels, 0xFF, 20 * 20 * 4);
+        ASSERT_TRUE(PlayEnhanced(Enhanced(c.extra.data))) << c.what;
+        for (const auto& [at, colour] : c.probes)
+            EXPECT_EQ(At(at.first, at.second), colour) << c.what << " at " << at.first << ", " << at.second;
+    }
+}
+
+TEST_F(Metafile, ClipsOfThePictureStayInsideTheClipItIsPlayedInto)
+{
+    // The context clips to the left half; the picture's copy of a region, and its reset, keep that.
+    HRGN left = CreateRectRgn(0, 0, 10, 20);
+    SelectClipRgn(m_dc, left);
+    DeleteObject(left);
+    Bytes extra, region;
+    RegionData(region, {{0, 0, 100, 100}});
+    extra.Words({75, uint32_t(16 + region.data.size()), uint32_t(region.data.size()), 5});
+    extra.data.insert(extra.data.end(), region.data.begin(), region.data.end());
+    extra.Record(39, {2, 0, 0xFF0000, 0});
+    extra.Record(37, {2});
+    extra.Record(43, {0, 50, 100, 100});
+    extra.Words({75, 16, 0, 5}); // no region: back to the clip played into
+    extra.Record(43, {0, 0, 100, 20});
+    ASSERT_TRUE(PlayEnhanced(Enhanced(extra.data)));
+    EXPECT_EQ(At(5, 15), kBlue);
+    EXPECT_EQ(At(15, 15), kWhite);
+    EXPECT_EQ(At(15, 2), kWhite);
+    SelectClipRgn(m_dc, nullptr);
+}
+
+TEST_F(Metafile, LyingRegionAndBrushRecordsDrawNothing)
+{
+    Bytes extra;
+    // A region claiming 1000 rectangles and holding one, and one larger than its record.
+    Bytes region;
+    RegionData(region, {{0, 0, 100, 100}});
+    region.data[8] = 0xE8, region.data[9] = 0x03;
+    extra.Words({75, uint32_t(16 + region.data.size()), uint32_t(region.data.size()), 5});
+    extra.data.insert(extra.data.end(), region.data.begin(), region.data.end());
+    extra.Words({75, 16 + 48, 0x1000, 5});
+    extra.data.insert(extra.data.end(), region.data.begin(), region.data.end());
+    // A pattern brush whose rows run past the record, and one whose header is cut short.
+    std::vector<uint8_t> dib = CheckerDIB();
+    extra.Words({94, uint32_t(32 + dib.size()), 2, 0, 32, 40, 72, 400});
+    extra.data.insert(extra.data.end(), dib.begin(), dib.end());
+    extra.Words({94, uint32_t(32 + dib.size()), 3, 0, 32, 20, 72, 16});
+    extra.data.insert(extra.data.end(), dib.begin(), dib.end());
+    extra.Record(37, {2});
+    extra.Record(37, {3});
+    // A pattern far wider than a tile: a few bytes that would become a large bitmap.
+    Bytes wide;
+    wide.Words({40, 2000, 1}).Shorts({1, 1}).Words({0, 252, 0, 0, 2, 0, 0, 0xFFFFFF});
+    wide.data.resize(wide.data.size() + 252, 0x55);
+    extra.Words({94, uint32_t(32 + wide.data.size()), 4, 0, 32, 48, 80, 252});
+    extra.data.insert(extra.data.end(), wide.data.begin(), wide.data.end());
+    extra.Record(37, {4});
+    extra.Record(43, {50, 0, 100, 50}); // still the red brush
+    // A path filled without being ended, then a select of its clip.
+    extra.Record(59, {});
+    extra.Record(43, {0, 0, 100, 100});
+    extra.Record(62, {0, 0, 0, 0});
+    extra.Record(67, {1});
+    ASSERT_TRUE(PlayEnhanced(Enhanced(extra.data)));
+    EXPECT_EQ(At(5, 5), kRed);
+    EXPECT_EQ(At(15, 5), kRed);
+    EXPECT_EQ(At(16, 6), kRed);
+    EXPECT_EQ(At(15, 15), kWhite);
+    // The picture's open path went with it.
+    EXPECT_FALSE(EndPath(m_dc));
+}
+
+TEST_F(Metafile, WindowsPatternBrushesBecomeDIBBrushes)
+{
+    Bytes extra;
+    std::vector<uint8_t> dib = CheckerDIB();
+    extra.Words({uint32_t(3 + 2 + dib.size() / 2)}).Shorts({0x0142, 5, 0});
+    extra.data.insert(extra.data.end(), dib.begin(), dib.end());
+    extra.WindowsRecord(0x012D, {2});                  // SELECTOBJECT 2: the pattern
+    extra.WindowsRecord(0x041B, {100, 100, 50, 50});  // RECTANGLE (50, 50)-(100, 100)
+    ASSERT_TRUE(PlayWindows(Windows(extra.data)));
+    EXPECT_EQ(At(5, 5), kBlue);
+    EXPECT_EQ(At(10, 10), kWhite);
+    EXPECT_EQ(At(11, 10), kBlue);
+}
+
+TEST_F(Metafile, WindowsRegionsClipAndFill)
+{
+    // A region object of one scan holding one span.
+    auto region = [](Bytes& b, uint32_t left, uint32_t top, uint32_t right, uint32_t bottom) {
+        b.WindowsRecord(0x06FF, {0, 6, 0, 0, 34, 1, 2, left, top, right, bottom, 2, top, bottom, left, right, 2});
+    };
+    Bytes extra;
+    region(extra, 50, 0, 100, 50);                      // slot 2
+    region(extra, 0, 50, 50, 100);                      // slot 3
+    extra.WindowsRecord(0x0228, {3, 0});                // FILLREGION 3 with the blue brush
+    extra.WindowsRecord(0x02FC, {0, 0x00FF, 0x0000, 0}); // slot 4: red
+    extra.WindowsRecord(0x012D, {4});
+    extra.WindowsRecord(0x012C, {2});                  // SELECTCLIPREGION 2
+    extra.WindowsRecord(0x041B, {100, 100, 0, 0});     // everything, clipped
+    // A region whose scan runs past its record is empty and selects nothing.
+    extra.WindowsRecord(0x06FF, {0, 6, 0, 0, 34, 1, 2, 0, 0, 10, 10, 40, 0, 10});
+    extra.WindowsRecord(0x012C, {5});
+    ASSERT_TRUE(PlayWindows(Windows(extra.data)));
+    EXPECT_EQ(At(5, 5), kBlue);
+    EXPECT_EQ(At(5, 15), kBlue);
+    EXPECT_EQ(At(15, 5), kRed);
+    EXPECT_EQ(At(15, 15), kWhite);
 }
 
 } // namespace

@@ -12,6 +12,7 @@
 
 #include "platform/win32/include/zt_win32_kernel.h"
 #include "platform/win32/include/zt_win32_printer.h"
+#include "tests/support/codec_test_support.h"
 
 namespace {
 
@@ -161,6 +162,72 @@ TEST_F(PagePrinter, EachEndedPageIsWrittenAndAbortedPagesAreNot)
     for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator(m_folder))
         files += 1;
     EXPECT_EQ(files, 2u);
+}
+
+TEST_F(PagePrinter, TakesJpegDataThatReadsAsAPicture)
+{
+    ZtTestJpegSpec spec;
+    spec.width = 4, spec.height = 2;
+    for (int i = 0; i < 8; ++i)
+        spec.samples.insert(spec.samples.end(), {0, 0, 255});
+    std::vector<uint8_t> jpeg = ZtTestEncodeJpeg(spec);
+    std::vector<uint8_t> cut(jpeg.begin(), jpeg.begin() + 20);
+
+    HDC dc = CreateDCW(nullptr, u"Page Printer", nullptr, nullptr);
+    ASSERT_NE(dc, nullptr);
+    DOCINFOW doc = {int(sizeof(DOCINFOW)), u"Job", nullptr, nullptr, 0};
+    ASSERT_GT(StartDocW(dc, &doc), 0);
+    ASSERT_GT(StartPage(dc), 0);
+    DWORD escape = CHECKJPEGFORMAT;
+    EXPECT_EQ(ExtEscape(dc, QUERYESCSUPPORT, sizeof escape, reinterpret_cast<LPCSTR>(&escape), 0, nullptr), 1);
+    escape = 0x1234;
+    EXPECT_EQ(ExtEscape(dc, QUERYESCSUPPORT, sizeof escape, reinterpret_cast<LPCSTR>(&escape), 0, nullptr), 0);
+    struct Case
+    {
+        const char* what;
+        const std::vector<uint8_t>& data;
+        DWORD accepted;
+    };
+    const std::vector<uint8_t> garbage(64, 0x5A);
+    const Case cases[] = {{"a picture", jpeg, 1}, {"cut short in its header", cut, 0}, {"no JPEG", garbage, 0}};
+    for (const Case& c : cases) {
+        DWORD accepted = 7;
+        EXPECT_EQ(ExtEscape(dc, CHECKJPEGFORMAT, int(c.data.size()), reinterpret_cast<LPCSTR>(c.data.data()),
+                            sizeof accepted, reinterpret_cast<LPSTR>(&accepted)),
+                  1)
+            << c.what;
+        EXPECT_EQ(accepted, c.accepted) << c.what;
+    }
+    // The picture stretched onto (100, 100)-(140, 120) of the page; sides other than the picture's
+    // are refused.
+    BITMAPINFO info{};
+    info.bmiHeader = {sizeof(BITMAPINFOHEADER), 4, 2, 1, 0, BI_JPEG, DWORD(jpeg.size()), 0, 0, 0, 0};
+    EXPECT_EQ(StretchDIBits(dc, 100, 100, 40, 20, 0, 0, 4, 2, jpeg.data(), &info, DIB_RGB_COLORS, SRCCOPY), 2);
+    info.bmiHeader.biWidth = 5;
+    EXPECT_EQ(StretchDIBits(dc, 0, 0, 40, 20, 0, 0, 5, 2, jpeg.data(), &info, DIB_RGB_COLORS, SRCCOPY), 0);
+    ASSERT_GT(EndPage(dc), 0);
+    ASSERT_GT(EndDoc(dc), 0);
+    DeleteDC(dc);
+    cairo_surface_t* page = cairo_image_surface_create_from_png(PagePath(1).c_str());
+    ASSERT_EQ(cairo_surface_status(page), CAIRO_STATUS_SUCCESS);
+    auto at = [&](int x, int y) {
+        const uint8_t* row = cairo_image_surface_get_data(page) + y * cairo_image_surface_get_stride(page);
+        return reinterpret_cast<const uint32_t*>(row)[x] & 0xFFFFFFu;
+    };
+    uint32_t inside = at(120, 110);
+    EXPECT_GE(inside & 0xFFu, 0xF0u);
+    EXPECT_LE(inside >> 16, 0x10u);
+    EXPECT_EQ(at(141, 110), 0xFFFFFFu);
+    EXPECT_EQ(at(0, 0), 0xFFFFFFu);
+    cairo_surface_destroy(page);
+
+    // Screens and memory contexts take no JPEG data.
+    HDC memory = CreateCompatibleDC(nullptr);
+    escape = CHECKJPEGFORMAT;
+    EXPECT_EQ(ExtEscape(memory, QUERYESCSUPPORT, sizeof escape, reinterpret_cast<LPCSTR>(&escape), 0, nullptr), 0);
+    info.bmiHeader.biWidth = 4;
+    EXPECT_EQ(StretchDIBits(memory, 0, 0, 4, 2, 0, 0, 4, 2, jpeg.data(), &info, DIB_RGB_COLORS, SRCCOPY), 0);
+    DeleteDC(memory);
 }
 
 } // namespace

@@ -12,8 +12,11 @@
 #include <filesystem>
 #include <string>
 
+#include "engine/graphics/image/pattern.h"
+#include "engine/graphics/layer/canvas.h"
 #include "engine/graphics/layer/raster.h"
 #include "engine/platform/windows/print_windows_printer.h"
+#include "tests/support/codec_test_support.h"
 #include "tests/support/control_card_fixture.h"
 
 namespace {
@@ -158,6 +161,70 @@ TEST_F(PrintDevice, RasterisedRecordsKeepWhatLiesBeneathAndPaperWhereNothingIs)
     EXPECT_EQ(At(Device(72 + 50), Device(72 + 50)), kGreen);
     EXPECT_EQ(At(Device(72 + 20), Device(72 + 20)), kRed);
     EXPECT_EQ(At(Device(72 + 150), Device(72 + 150)), kWhite);
+}
+
+TEST_F(PrintDevice, ImagePatternsTileTheShapesTheyFillOrOutline)
+{
+    // A 2 by 2 pattern, red and blue on the diagonals, one point a pixel from the card's origin.
+    uint32_t pixels[4] = {0xFFFF0000u, 0xFF0000FFu, 0xFF0000FFu, 0xFFFF0000u};
+    ZtPattern* pattern = nullptr;
+    ASSERT_TRUE(ZtPatternCreateWithRaster(ZtGRaster{kZtGRasterFormatOpaque, 2, 2, 8, pixels}, 1,
+                                          kZtGImageFilterNone, pattern));
+    PrintArea({0, 0, 200, 200}, {72, 72, 272, 272}, [&](ZtMetaContext& context) {
+        context.SetFillStyle(kZtFillStylePattern, pattern, 0, 0);
+        context.FillRect(ZtRectangle{10, 10, 20, 20}, false);
+        // An outline four points wide drawn inside (100, 100, 40, 40).
+        context.SetLineAttributes(4, 0, 1, 1);
+        context.DrawRect(ZtRectangle{100, 100, 40, 40}, true);
+        // A filled ellipse in the box (10, 100, 40, 40).
+        context.FillArc(ZtRectangle{10, 100, 40, 40}, 0, 360, false);
+    });
+    ZtPatternRelease(pattern);
+    struct Case
+    {
+        double x, y; // card points, the page's (72, 72)
+        uint32_t colour;
+    };
+    const Case cases[] = {
+        {10, 10, kRed},   {11, 10, kBlue},  {10, 11, kBlue},   {29.5, 29.5, kRed}, {30.5, 20, kWhite},
+        {9.5, 20, kWhite}, {101, 120, kBlue}, {102, 121, kBlue}, {120, 120, kWhite}, {120, 97, kWhite},
+        {30, 120, kRed},  {31, 120, kBlue}, {12, 102, kWhite},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(At(Device(72 + c.x), Device(72 + c.y)), c.colour) << c.x << ", " << c.y;
+}
+
+TEST_F(PrintDevice, JpegDataGoesToThePrinterInPlaceOfThePixels)
+{
+    // Green pixels whose JPEG data is blue: the page shows which of them was printed.
+    uint32_t pixels[8];
+    std::fill(std::begin(pixels), std::end(pixels), 0xFF00FF00u);
+    ZtGImageRef image = nullptr;
+    ASSERT_TRUE(ZtGImageCreateWithRaster(ZtGRaster{kZtGRasterFormatOpaque, 4, 2, 16, pixels}, image));
+    ZtTestJpegSpec spec;
+    spec.width = 4, spec.height = 2;
+    for (int i = 0; i < 8; ++i)
+        spec.samples.insert(spec.samples.end(), {0, 0, 255});
+    std::vector<uint8_t> jpeg = ZtTestEncodeJpeg(spec);
+    std::vector<uint8_t> broken(jpeg.begin(), jpeg.begin() + 16);
+    PrintArea({0, 0, 200, 200}, {72, 72, 272, 272}, [&](ZtMetaContext& context) {
+        ZtImageDescriptor description{};
+        description.image = image;
+        description.data_kind = kZtImageDataJPEG;
+        description.data = jpeg.data();
+        description.data_size = uint32_t(jpeg.size());
+        context.DrawImage(&description, 0, 0, 4, 2, 100, 100);
+        // Data the printer does not take leaves the pixels to be printed.
+        description.data = broken.data();
+        description.data_size = uint32_t(broken.size());
+        context.DrawImage(&description, 0, 0, 4, 2, 100, 150);
+    });
+    ZtGImageRelease(image);
+    uint32_t passed = At(Device(72 + 102), Device(72 + 101));
+    EXPECT_GE(passed & 0xFFu, 0xF0u);
+    EXPECT_LE(passed >> 8, 0x1010u);
+    EXPECT_EQ(At(Device(72 + 102), Device(72 + 151)), kGreen);
+    EXPECT_EQ(At(Device(72 + 104), Device(72 + 101)), kWhite);
 }
 
 TEST(WindowsDashStyle, OffsetsRotateThePatternKeepingDashesFirst)
