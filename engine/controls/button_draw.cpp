@@ -726,7 +726,10 @@ void ZtButton::Draw(ZtDrawingContext* context, ZtRectangle dirty, bool isolated,
 void ZtButton::DrawIconAt(ZtDrawingContext* context, int32_t x, int32_t y)
 {
     if (m_icons == nullptr || m_icons->current == nullptr) return;
-    m_icons->current->DrawCentered(context, x, y);
+    ZtImage* icon = m_icons->current;
+    uint32_t own = m_icons->ids[kZtButtonIconHilited];
+    bool hilite_look = (GetState() & kZtButtonStateHilited) != 0 && (own == 0 || icon->GetId() != own);
+    icon->DrawCentered(context, x, y, hilite_look ? uint32_t(kZtImageStateHiliteLook) : 0u);
 }
 
 // ---- The label.

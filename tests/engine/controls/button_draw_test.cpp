@@ -356,4 +356,60 @@ TEST_F(ButtonDrawing, IconsSitByGravityOrBesideTheLabel)
     }
 }
 
+TEST_F(ButtonDrawing, AHilitedIconDarkensUnlessTheButtonHasAHilitedIconOfItsOwn)
+{
+    // Opaque icons of 10 by 6: the icon and a hilited icon.
+    auto place_icon = [&](uint32_t pixel) {
+        auto* image = new ZtImage;
+        ZtImageBitmap* pixels = nullptr;
+        EXPECT_TRUE(ZtImageBitmapCreate(10, 6, pixels));
+        ZtImageBitmapFill(pixels, pixel);
+        EXPECT_TRUE(image->SetBitmap(pixels, 1));
+        ZtImageBitmapDestroy(pixels);
+        image->SetRect(ZtRectangle{0, 0, 10, 6});
+        image->StoreId(m_stack->NewId());
+        image->ChangeFlags(kZtObjectFlagVisible, false);
+        EXPECT_TRUE(m_card->InsertChild(image, nullptr));
+        return image;
+    };
+    ZtImage* icon = place_icon(0xFF4080C0);
+    ZtImage* own = place_icon(0xFF20A060);
+    const struct
+    {
+        const char* what;
+        bool hilited, own_hilited_icon;
+        const char* name;
+        uint8_t gravity;
+        int32_t x, y;  // a pixel of the icon
+        uint32_t seen;
+    } kCases[] = {
+        {"not hilited", false, false, "", 0, 57, 29, 0x4080C0},
+        // Each colour at half its brightness.
+        {"hilited, alone", true, false, "", 0, 57, 29, 0x204060},
+        {"hilited, beside its label", true, false, "Hi", 0, 15, 29, 0x204060},
+        {"hilited with a hilited icon of its own", true, true, "", 0, 57, 29, 0x20A060},
+        // An icon placed by a gravity is drawn as it is.
+        {"hilited, by gravity", true, false, "", 3, 101, 29, 0x4080C0},
+    };
+    for (const auto& c : kCases) {
+        SCOPED_TRACE(c.what);
+        ZtButton* button = Place({10, 10, 100, 40}, kZtButtonStyleTransparent, c.name);
+        button->ChangeFlags(kZtButtonFlagAlignMask, false);
+        button->ChangeFlags(kZtButtonFlagAlignRight | kZtButtonFlagShowIcon, true);
+        button->StoreBorderWidth(2);
+        button->SetIconId(kZtButtonIconMain, icon->GetId());
+        if (c.own_hilited_icon) button->SetIconId(kZtButtonIconHilited, own->GetId());
+        ZtExecContext context;
+        button->SetIconGravity(context, c.gravity);
+        button->Open();
+        // Opening takes the card's hilite: the hilite is set on the open button.
+        button->SetState(kZtButtonStateHilited, c.hilited);
+        button->UpdateIcon();
+        Draw(*button);
+        EXPECT_EQ(Pixel(c.x, c.y), c.seen);
+        EXPECT_EQ(Alpha(c.x, c.y), 255u);
+        button->Close();
+    }
+}
+
 } // namespace
