@@ -1,6 +1,7 @@
 // Buttons drawn into pixels of our own: fills by look and hilite, check and radio marks, the default
 // ring, menus' arrows and frames, tab strips with the chosen tab, and the native theme's widgets.
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -17,6 +18,7 @@
 #include "engine/platform/windows/theme_windows.h"
 #include "engine/script/exec_context.h"
 #include "tests/support/control_card_fixture.h"
+#include "tests/support/drawing_context_double.h"
 #include "tests/support/private_fonts.h"
 
 namespace {
@@ -31,6 +33,36 @@ ZtColor ColorOf(uint32_t rgb)
     return ZtColor{uint16_t(((rgb >> 16) & 0xFF) * 257), uint16_t(((rgb >> 8) & 0xFF) * 257),
                    uint16_t((rgb & 0xFF) * 257)};
 }
+
+// A string of UTF-16 code units.
+ZtStringRef Utf16(const std::u16string& text)
+{
+    ZtStringRef string = nullptr;
+    EXPECT_TRUE(ZtStringCreateWithChars(text.data(), uint32_t(text.size()), string));
+    return string;
+}
+
+// Records where each text is drawn and in which direction, and every line.
+class TextRecordingContext : public ZtTestDrawingContext
+{
+public:
+    struct Text
+    {
+        int32_t x, y;
+        uint32_t direction;
+    };
+    struct Line
+    {
+        int32_t x1, y1, x2, y2;
+    };
+    std::vector<Text> texts;
+    std::vector<Line> lines;
+    void DrawText(float x, int16_t y, ZtStringRef, ZtFont*, bool, uint32_t, uint32_t direction) override
+    {
+        texts.push_back({int32_t(x), y, direction});
+    }
+    void DrawLine(int16_t x1, int16_t y1, int16_t x2, int16_t y2) override { lines.push_back({x1, y1, x2, y2}); }
+};
 
 class ButtonDrawing : public ZtControlCardTest
 {
@@ -410,6 +442,91 @@ TEST_F(ButtonDrawing, AHilitedIconDarkensUnlessTheButtonHasAHilitedIconOfItsOwn)
         EXPECT_EQ(Alpha(c.x, c.y), 255u);
         button->Close();
     }
+}
+
+TEST_F(ButtonDrawing, EachLabelLineIsDrawnInItsOwnDirectionAtTheXOfItsAlignment)
+{
+    // A left-to-right line over a right-to-left one (Hebrew "shalom").
+    const std::u16string kHebrew = u"\u05E9\u05DC\u05D5\u05DD";
+    ZtStringRef label = Utf16(u"Hi\n" + kHebrew);
+    ZtStringRef hebrew = Utf16(kHebrew);
+    ZtStringRef first = Utf16(kHebrew.substr(0, 1)), two = Utf16(kHebrew.substr(0, 2));
+    // The button is 100 wide at x 10 with margins of 4 and a border of 2.
+    const struct
+    {
+        const char* what;
+        uint32_t align;
+    } kCases[] = {{"left", 0}, {"right", kZtButtonFlagAlignRight}, {"centred", kZtButtonFlagAlignCenter}};
+    for (const auto& c : kCases) {
+        SCOPED_TRACE(c.what);
+        ZtButton* button = Place({10, 10, 100, 40}, kZtButtonStyleTransparent, "b");
+        button->ChangeFlags(kZtButtonFlagAlignMask, false);
+        button->ChangeFlags(c.align | kZtButtonFlagShowName | kZtButtonFlagHasLabel, true);
+        button->StoreBorderWidth(2);
+        button->StoreLabel(label);
+        // The mnemonic is the second Hebrew letter, always shown under this theme.
+        button->StoreMnemonic(5);
+        button->SetOwnTheme(2);
+        button->Open();
+        TextRecordingContext context;
+        button->Draw(&context, ZtRectangle{0, 0, kWidth, kHeight}, false, false);
+        ASSERT_EQ(context.texts.size(), 2u);
+        int32_t widths[] = {button->MeasureText(ZtSTR("Hi")).width, button->MeasureText(hebrew).width};
+        for (int line = 0; line < 2; ++line) {
+            SCOPED_TRACE(line);
+            int32_t x = c.align == 0 ? 14 : c.align == kZtButtonFlagAlignRight ? 102 - widths[line]
+                                                                                : 14 + (92 - widths[line]) / 2;
+            EXPECT_EQ(context.texts[line].x, x);
+            EXPECT_EQ(context.texts[line].direction, uint32_t(line)) << "only the Hebrew line runs right to left";
+        }
+        // The underline lies under the second letter from the right end of the line.
+        ASSERT_EQ(context.lines.size(), 1u);
+        int32_t right = context.texts[1].x + widths[1];
+        EXPECT_EQ(context.lines[0].y1, context.texts[1].y + 1);
+        EXPECT_EQ(context.lines[0].x1, right - button->MeasureText(two).width);
+        EXPECT_EQ(context.lines[0].x2, right - button->MeasureText(first).width - 1);
+        button->Close();
+    }
+    for (ZtStringRef string : {label, hebrew, first, two})
+        ZtValueRelease(string);
+}
+
+TEST_F(ButtonDrawing, RightToLeftTextStartsAtTheLineXInPixels)
+{
+    ZtStringRef hebrew = Utf16(u"\u05E9\u05DC\u05D5\u05DD");
+    ZtFont* font = nullptr;
+    ASSERT_TRUE(ZtFontCreate(ZtNAME("DejaVu Sans"), 0, 16, font));
+    const struct
+    {
+        const char* what;
+        uint32_t align;
+    } kCases[] = {{"left", 0}, {"right", kZtButtonFlagAlignRight}};
+    for (const auto& c : kCases) {
+        SCOPED_TRACE(c.what);
+        ZtButton* button = Place({10, 10, 100, 40}, kZtButtonStyleTransparent, "b");
+        button->ChangeFlags(kZtButtonFlagAlignMask, false);
+        button->ChangeFlags(c.align | kZtButtonFlagShowName | kZtButtonFlagHasLabel, true);
+        button->StoreBorderWidth(2);
+        button->StoreLabel(hebrew);
+        button->Open();
+        button->ReplaceFont(font);
+        Draw(*button);
+        int32_t width = button->MeasureText(hebrew).width;
+        int32_t start = c.align == 0 ? 14 : 102 - width;
+        // The ink of the word, inside the border.
+        int32_t left = kWidth, right = -1;
+        for (int32_t y = 12; y < 48; ++y)
+            for (int32_t x = 12; x < 108; ++x)
+                if (Alpha(x, y) != 0) left = std::min(left, x), right = std::max(right, x);
+        ASSERT_GE(right, 0) << "the word is drawn";
+        EXPECT_GE(left, start);
+        EXPECT_LE(left, start + 3);
+        EXPECT_LE(right, start + width);
+        EXPECT_GE(right, start + width - 4);
+        button->Close();
+    }
+    ZtFontRelease(font);
+    ZtValueRelease(hebrew);
 }
 
 } // namespace
