@@ -11,10 +11,12 @@
 
 #include "engine/controls/button.h"
 #include "engine/controls/image.h"
+#include "engine/core/screen.h"
 #include "engine/graphics/image/image_bitmap.h"
 #include "engine/graphics/image/font.h"
 #include "engine/graphics/layer/context.h"
 #include "engine/graphics/render/graphics_context.h"
+#include "engine/graphics/render/region.h"
 #include "engine/platform/windows/theme_windows.h"
 #include "engine/script/exec_context.h"
 #include "tests/support/control_card_fixture.h"
@@ -62,6 +64,19 @@ public:
         texts.push_back({int32_t(x), y, direction});
     }
     void DrawLine(int16_t x1, int16_t y1, int16_t x2, int16_t y2) override { lines.push_back({x1, y1, x2, y2}); }
+};
+
+// A screen with one display, for a stack view that collects what is to be redrawn.
+class DisplayScreen : public ZtScreen
+{
+public:
+    bool PlatformGetDisplays(bool, ZtDisplayInfo*& r_displays, uint32_t& r_count) override
+    {
+        if (!ZtMemoryNewArray(1, r_displays)) return false;
+        r_displays[0] = ZtDisplayInfo{0, ZtRectangle{0, 0, 800, 600}, ZtRectangle{0, 0, 800, 600}, 1};
+        r_count = 1;
+        return true;
+    }
 };
 
 class ButtonDrawing : public ZtControlCardTest
@@ -527,6 +542,52 @@ TEST_F(ButtonDrawing, RightToLeftTextStartsAtTheLineXInPixels)
     }
     ZtFontRelease(font);
     ZtValueRelease(hebrew);
+}
+
+TEST_F(ButtonDrawing, AnIconOnlyButtonRedrawsForItsHiliteWhenItsIconShowsIt)
+{
+    DisplayScreen screen;
+    ZtScreen* saved_screen = g_screen;
+    g_screen = &screen;
+    m_stack->InitializeView();
+    m_stack->ApplyRequestedRect(ZtRectangle{0, 0, 300, 200});
+    auto* image = new ZtImage;
+    ZtImageBitmap* pixels = nullptr;
+    ASSERT_TRUE(ZtImageBitmapCreate(10, 6, pixels));
+    ZtImageBitmapFill(pixels, 0xFF102030);
+    ASSERT_TRUE(image->SetBitmap(pixels, 1));
+    ZtImageBitmapDestroy(pixels);
+    image->SetRect(ZtRectangle{0, 0, 10, 6});
+    image->StoreId(m_stack->NewId());
+    ASSERT_TRUE(m_card->InsertChild(image, nullptr));
+    const struct
+    {
+        const char* what;
+        uint32_t flags;
+        bool redrawn;
+    } kCases[] = {
+        // Its icon darkens while hilited.
+        {"auto hilite", kZtButtonFlagAutoHilite, true},
+        {"no auto hilite", 0, false},
+    };
+    for (const auto& c : kCases) {
+        SCOPED_TRACE(c.what);
+        ZtButton* button = Place({10, 10, 100, 40}, kZtButtonStyleTransparent);
+        uint32_t shown = kZtButtonFlagShowName | kZtButtonFlagShowBorder | kZtButtonFlagOpaque |
+                         kZtButtonFlagShadow | kZtButtonFlagAutoHilite | kZtButtonFlagHiliteBorder |
+                         kZtButtonFlagArmBorder;
+        button->ChangeFlags(shown, false);
+        button->ChangeFlags(kZtButtonFlagShowIcon | c.flags, true);
+        button->SetIconId(kZtButtonIconMain, image->GetId());
+        button->Open();
+        ZtRegionSetEmpty(m_stack->GetPendingRegion());
+        button->SetState(kZtButtonStateHilited, true);
+        button->RedrawForStateChange();
+        EXPECT_EQ(!ZtRegionIsEmpty(m_stack->GetPendingRegion()), c.redrawn);
+        button->Close();
+    }
+    m_stack->FinalizeView();
+    g_screen = saved_screen;
 }
 
 } // namespace
