@@ -1,6 +1,6 @@
 // Audio clips: sound files imported by their headers, the conversion for playback and the record
 // that keeps the imported data, and playback against the wave output's clock with "the sound",
-// stopping and "playStopped", and the global play loudness.
+// stopping and "playStopped", the global play loudness, and deleting and pasting a stack's clip.
 
 #include "engine/controls/audio_clip.h"
 

@@ -1,5 +1,6 @@
 // Buttons drawn into pixels of our own: fills by look and hilite, check and radio marks, the default
-// ring, menus' arrows and frames, tab strips with the chosen tab, and the native theme's widgets.
+// ring, menus' arrows and frames, tab strips with the chosen tab, the native theme's widgets, icons
+// and their hilite look, and label lines in either direction.
 
 #include <algorithm>
 #include <cstdio>
