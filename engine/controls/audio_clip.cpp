@@ -153,6 +153,21 @@ void ZtAudioClip::SetLoudness(uint16_t loudness)
     ChangeFlags(kFlagLoudness, m_loudness != 100);
 }
 
+bool ZtAudioClip::Delete()
+{
+    // Only a stack holds clips in a ring; a clip made for one playback belongs to none.
+    ZtObject* owner = GetOwner();
+    if (owner != nullptr && owner->GetType() == kZtChunkTypeStack)
+        static_cast<ZtStack*>(owner)->RemoveAudioClip(this);
+    return ZtObject::Delete();
+}
+
+void ZtAudioClip::Paste()
+{
+    ZtStack* top = g_openStacks != nullptr ? g_openStacks->GetTopStack() : nullptr;
+    if (top != nullptr) top->AppendAudioClip(this);
+}
+
 uint32_t ZtAudioClip::Save(ZtSystemFileHandle* handle, bool without_id, bool, uint32_t version)
 {
     // The record keeps the data as imported, not the copy decoded for playback.

@@ -24,6 +24,13 @@ public:
     uint32_t Save(ZtSystemFileHandle* handle, bool without_id, bool subclass_extended, uint32_t version) override;
     uint32_t Load(ZtSystemFileHandle* handle, uint32_t version) override;
 
+    // Takes the clip out of its stack's ring of audio clips, then the object's delete: the clip is
+    // freed later, and must not be found through the stack meanwhile.
+    bool Delete() override;
+    // A clip read from the clipboard joins the top stack's ring with a new id of that stack; without
+    // a top stack it stays ownerless (and the paste discards it).
+    void Paste() override;
+
     // Whether the clip is to be deleted when its playback ends (a clip made for one playback).
     bool GetDisposeFlag() const { return m_dispose; }
     void SetDisposable() { m_dispose = true; }

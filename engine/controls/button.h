@@ -526,7 +526,8 @@ private:
     // Draws the button's widget of theme class `kind` through the native theme, with `extra` state
     // bits; false when no theme draws it.
     bool DrawThemeWidget(ZtDrawingContext* context, uint32_t kind, uint32_t extra, ZtRectangle rect);
-    // Draws the current icon centred on (x, y).
+    // Draws the current icon centred on (x, y); a hilited button whose icon is not a hilited icon of
+    // its own shows it with the image's hilite look.
     void DrawIconAt(ZtDrawingContext* context, int32_t x, int32_t y);
     // The tool in effect for the button.
     uint32_t ToolInEffect() const;

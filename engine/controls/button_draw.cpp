@@ -726,7 +726,10 @@ void ZtButton::Draw(ZtDrawingContext* context, ZtRectangle dirty, bool isolated,
 void ZtButton::DrawIconAt(ZtDrawingContext* context, int32_t x, int32_t y)
 {
     if (m_icons == nullptr || m_icons->current == nullptr) return;
-    m_icons->current->DrawCentered(context, x, y);
+    ZtImage* icon = m_icons->current;
+    uint32_t own = m_icons->ids[kZtButtonIconHilited];
+    bool hilite_look = (GetState() & kZtButtonStateHilited) != 0 && (own == 0 || icon->GetId() != own);
+    icon->DrawCentered(context, x, y, hilite_look ? uint32_t(kZtImageStateHiliteLook) : 0u);
 }
 
 // ---- The label.
@@ -766,6 +769,13 @@ void ZtButton::DrawLabelLine(ZtDrawingContext* context, int32_t x, int32_t y, in
         ZtStringCopySubstring(text, ZtRange{0, index - first + 1}, through)) {
         before = MeasureText(prefix);
         int32_t start = x + before.width, end = x + MeasureText(through).width - 1;
+        // A line drawn right to left runs from its right end: the character lies as far in from
+        // there as the text before it is wide.
+        if (!ZtStringResolvesLeftToRight(text)) {
+            int32_t right = x + width;
+            end = right - before.width - 1;
+            start = right - MeasureText(through).width;
+        }
         context->DrawLine(int16_t(start), int16_t(y + 1), int16_t(end), int16_t(y + 1));
     }
     ZtValueRelease(prefix);

@@ -77,7 +77,9 @@ void ZtButton::RedrawForStateChange()
                       ((flags & kZtButtonFlagHiliteBorder) == 0 || (state & kZtButtonStateHilited) == 0) &&
                       ((flags & kZtButtonFlagArmBorder) == 0 || (state & kZtButtonStateArmed) == 0) &&
                       (state & kZtButtonStateFocused) == 0 && m_entry == nullptr &&
-                      !((flags & kZtButtonFlagAutoHilite) != 0 && GetIconId(kZtButtonIconHilited) != 0) &&
+                      // Auto hilite changes the icon: to the hilited icon, or to the hilite
+                      // look of the icon when there is none.
+                      (flags & kZtButtonFlagAutoHilite) == 0 &&
                       GetIconId(kZtButtonIconHover) == 0;
     if (!look_fixed) LayerRedrawAll();
 }

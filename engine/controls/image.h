@@ -32,6 +32,7 @@ enum : uint32_t
     kZtImageFlagConstantMask = 0x2000000,        // "constantmask"
     kZtImageFlagRotated = 0x4000000,             // the angle is not 0
     kZtImageStateMagnified = 0x4000,             // "magnify"
+    kZtImageStateHiliteLook = 0x80000,           // drawn as the icon of a hilited button: darkened
 };
 
 // While set, fitting an image to its content also decodes its first frame (the conversion of images
@@ -149,8 +150,9 @@ public:
     void UnlockBitmap(ZtImageBitmap* bitmap);
     // Draws the whole current frame at its own size centred on (x, y) (each half rounded down),
     // with the image's ink and blend level; buttons draw their icons and fields their image runs
-    // through it.
-    void DrawCentered(ZtDrawingContext* context, int32_t x, int32_t y);
+    // through it. `extra_state` kZtImageStateHiliteLook draws it darkened, every colour at half its
+    // brightness with the alpha kept, the look of a pressed icon that has no picture of its own.
+    void DrawCentered(ZtDrawingContext* context, int32_t x, int32_t y, uint32_t extra_state = 0);
     // Draws the whole current frame into `rect` by an icon gravity: horizontally at the left (1, 5,
     // 7), centred (2, 4, 9), at the right (3, 6, 8) or stretched (10 to 12); vertically centred (1,
     // 3, 9), at the top (2, 5, 6), at the bottom (4, 7, 8) or stretched (10 to 12).

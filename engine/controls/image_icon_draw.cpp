@@ -33,18 +33,35 @@ void DrawBitmap(ZtDrawingContext* context, ZtImageBitmap* bitmap, int32_t x, int
 
 } // namespace
 
-void ZtImage::DrawCentered(ZtDrawingContext* context, int32_t x, int32_t y)
+void ZtImage::DrawCentered(ZtDrawingContext* context, int32_t x, int32_t y, uint32_t extra_state)
 {
     ZtImageBitmap* bitmap = nullptr;
     if (context == nullptr || !LockBitmap(bitmap)) return;
+    // The hilite look darkens a copy: the locked frame belongs to the content and its cache.
+    ZtImageBitmap* darkened = nullptr;
+    if ((extra_state & kZtImageStateHiliteLook) != 0) {
+        if (ZtImageBitmapCopy(bitmap, darkened)) {
+            for (uint32_t row = 0; row < darkened->height; ++row) {
+                uint32_t* pixel = darkened->pixels + size_t(row) * (darkened->stride / 4);
+                for (uint32_t column = 0; column < darkened->width; ++column)
+                    pixel[column] = (pixel[column] & 0xFF000000u) | ((pixel[column] >> 1) & 0x007F7F7Fu);
+            }
+        } else {
+            // Without memory for the copy the icon is drawn as it is.
+            ZtErrorRef error;
+            if (ZtErrorCatch(error)) ZtValueRelease(error);
+        }
+    }
+    ZtImageBitmap* shown = darkened != nullptr ? darkened : bitmap;
     ZtInk ink = context->GetFunction();
     uint8_t opacity = context->GetOpacity();
     context->SetFunction(ZtInk(GetInk()));
     context->SetOpacity(uint8_t(GetBlendLevel() * 255 / 100));
-    int32_t width = int32_t(bitmap->width), height = int32_t(bitmap->height);
-    DrawBitmap(context, bitmap, x - width / 2, y - height / 2, width, height);
+    int32_t width = int32_t(shown->width), height = int32_t(shown->height);
+    DrawBitmap(context, shown, x - width / 2, y - height / 2, width, height);
     context->SetFunction(ink);
     context->SetOpacity(opacity);
+    if (darkened != nullptr) ZtImageBitmapDestroy(darkened);
     UnlockBitmap(bitmap);
 }
 

@@ -5,8 +5,11 @@
 #include <cmath>
 #include <cstring>
 
+#include "engine/core/globals.h"
 #include "engine/objects/control.h"
 #include "engine/objects/io/stack_file_io.h"
+#include "engine/objects/stack.h"
+#include "engine/objects/stack_list.h"
 
 ZtVideoClip::ZtVideoClip(const ZtVideoClip& source)
     : ZtObject(source), m_scale(source.m_scale), m_frame_rate(source.m_frame_rate)
@@ -44,6 +47,20 @@ void ZtVideoClip::SetFrameRate(uint16_t rate)
 {
     m_frame_rate = rate;
     ChangeFlags(kZtVideoClipFlagFrameRate, true);
+}
+
+bool ZtVideoClip::Delete()
+{
+    ZtObject* owner = GetOwner();
+    if (owner != nullptr && owner->GetType() == kZtChunkTypeStack)
+        static_cast<ZtStack*>(owner)->RemoveVideoClip(this);
+    return ZtObject::Delete();
+}
+
+void ZtVideoClip::Paste()
+{
+    ZtStack* top = g_openStacks != nullptr ? g_openStacks->GetTopStack() : nullptr;
+    if (top != nullptr) top->AppendVideoClip(this);
 }
 
 uint32_t ZtVideoClip::Save(ZtSystemFileHandle* handle, bool without_id, bool, uint32_t version)

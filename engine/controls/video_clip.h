@@ -35,6 +35,12 @@ public:
     uint32_t Save(ZtSystemFileHandle* handle, bool without_id, bool subclass_extended,
                   uint32_t version) override;
     uint32_t Load(ZtSystemFileHandle* handle, uint32_t version) override;
+    // Takes the clip out of its stack's ring of video clips, then the object's delete: the clip is
+    // freed later, and must not be found through the stack meanwhile.
+    bool Delete() override;
+    // A clip read from the clipboard joins the top stack's ring with a new id of that stack; without
+    // a top stack it stays ownerless (and the paste discards it).
+    void Paste() override;
 
     uint32_t GetSize() const { return m_size; }
     const uint8_t* GetData() const { return m_data; }

@@ -5,6 +5,8 @@
 #include <cstring>
 #include <new>
 
+#include "engine/controls/audio_clip.h"
+#include "engine/controls/video_clip.h"
 #include "engine/core/globals.h"
 #include "engine/core/mode_hooks.h"
 #include "engine/graphics/image/font_table.h"
@@ -64,6 +66,10 @@ ZtObject* NewObjectForTag(uint8_t tag)
         return new (std::nothrow) ZtCard;
     case kZtObjectTagStyledText:
         return new (std::nothrow) ZtStyledText;
+    case kZtObjectTagAudioClip:
+        return new (std::nothrow) ZtAudioClip;
+    case kZtObjectTagVideoClip:
+        return new (std::nothrow) ZtVideoClip;
     case kZtObjectTagGroup:
     case kZtObjectTagButton:
     case kZtObjectTagField:
@@ -73,8 +79,6 @@ ZtObject* NewObjectForTag(uint8_t tag)
     case kZtObjectTagColorPalette:
     case kZtObjectTagGraphic:
     case kZtObjectTagEps:
-    case kZtObjectTagAudioClip:
-    case kZtObjectTagVideoClip:
     case kZtObjectTagPlayer:
     case kZtObjectTagWidget:
         // Classes this engine does not have yet answer null, and their records fail.

@@ -1,6 +1,6 @@
 // Audio clips: sound files imported by their headers, the conversion for playback and the record
 // that keeps the imported data, and playback against the wave output's clock with "the sound",
-// stopping and "playStopped", and the global play loudness.
+// stopping and "playStopped", the global play loudness, and deleting and pasting a stack's clip.
 
 #include "engine/controls/audio_clip.h"
 
@@ -15,6 +15,8 @@
 #include "engine/core/screen.h"
 #include "engine/exec/interface/import_export.h"
 #include "engine/exec/multimedia.h"
+#include "engine/objects/io/object_block.h"
+#include "engine/objects/stack_list.h"
 #include "engine/script/exec_context.h"
 #include "engine/system/file_handle.h"
 #include "tests/support/control_card_fixture.h"
@@ -393,6 +395,68 @@ TEST_F(AudioClipTest, ImportingAFileAddsAClipToTheDefaultStack)
     EXPECT_EQ(static_cast<ZtAudioClip*>(clip)->GetSize(), 4u);
     EXPECT_EQ(clip->Next(), clip) << "the missing file added nothing";
     std::remove(path.c_str());
+}
+
+TEST_F(AudioClipTest, ADeletedClipLeavesItsStackAndAPastedOneJoinsTheTopStack)
+{
+    auto make = [&](const char* name, uint8_t sample) {
+        auto* clip = new ZtAudioClip;
+        clip->StoreName(ZtNAME(name));
+        uint8_t* samples = nullptr;
+        EXPECT_TRUE(ZtMemoryAllocateTyped(3, samples));
+        std::fill(samples, samples + 3, sample);
+        clip->SetSamples(samples, 3);
+        clip->SetFormat(2, 1, 1, 8000);
+        m_stack->AppendAudioClip(clip);
+        return clip;
+    };
+    ZtAudioClip* beep = make("beep", 7);
+    ZtAudioClip* tone = make("tone", 9);
+    ZtDataRef stream = nullptr;
+    ASSERT_TRUE(ZtObjectStreamSerializeObject(beep, 0, stream));
+
+    // Deleted, it is no longer found through the stack, which goes on holding the other clip.
+    ASSERT_TRUE(beep->Delete());
+    EXPECT_EQ(m_stack->GetAudioClips(), tone);
+    EXPECT_EQ(tone->Next(), tone);
+    delete beep;
+
+    ZtStackList open;
+    ZtStackList* saved_open = g_openStacks;
+    g_openStacks = &open;
+    const struct
+    {
+        const char* what;
+        bool top_stack;
+    } kCases[] = {{"with no top stack", false}, {"into the top stack", true}};
+    for (const auto& c : kCases) {
+        SCOPED_TRACE(c.what);
+        if (c.top_stack) {
+            ASSERT_EQ(m_stack->OpenWithMode(m_stack->GetRect(), 1), 1u);
+        }
+        ZtObject* objects = nullptr;
+        ASSERT_TRUE(ZtObjectStreamReadObjects(stream, m_stack, objects));
+        auto* pasted = dynamic_cast<ZtAudioClip*>(objects->Remove(objects));
+        ASSERT_NE(pasted, nullptr) << "the clipboard's record makes an audio clip";
+        EXPECT_EQ(objects, nullptr);
+        uint32_t next = m_stack->GetId() + 1;
+        pasted->Paste();
+        if (!c.top_stack) {
+            EXPECT_EQ(pasted->GetOwner(), nullptr) << "left for the paste to discard";
+            EXPECT_EQ(m_stack->GetAudioClips()->Previous(), tone);
+            delete pasted;
+            continue;
+        }
+        EXPECT_EQ(pasted->GetOwner(), m_stack);
+        EXPECT_EQ(pasted->GetId(), next) << "a new id of the stack";
+        EXPECT_EQ(m_stack->GetAudioClips()->Previous(), pasted) << "last in the ring";
+        EXPECT_TRUE(pasted->HasName(ZtNAME("beep")));
+        EXPECT_EQ(Samples(*pasted), (Bytes{7, 7, 7}));
+    }
+    m_stack->Close();
+    open.RemoveStack(m_stack);
+    g_openStacks = saved_open;
+    ZtValueRelease(stream);
 }
 
 } // namespace

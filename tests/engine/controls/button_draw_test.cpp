@@ -1,6 +1,8 @@
 // Buttons drawn into pixels of our own: fills by look and hilite, check and radio marks, the default
-// ring, menus' arrows and frames, tab strips with the chosen tab, and the native theme's widgets.
+// ring, menus' arrows and frames, tab strips with the chosen tab, the native theme's widgets, icons
+// and their hilite look, and label lines in either direction.
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -10,13 +12,16 @@
 
 #include "engine/controls/button.h"
 #include "engine/controls/image.h"
+#include "engine/core/screen.h"
 #include "engine/graphics/image/image_bitmap.h"
 #include "engine/graphics/image/font.h"
 #include "engine/graphics/layer/context.h"
 #include "engine/graphics/render/graphics_context.h"
+#include "engine/graphics/render/region.h"
 #include "engine/platform/windows/theme_windows.h"
 #include "engine/script/exec_context.h"
 #include "tests/support/control_card_fixture.h"
+#include "tests/support/drawing_context_double.h"
 #include "tests/support/private_fonts.h"
 
 namespace {
@@ -31,6 +36,49 @@ ZtColor ColorOf(uint32_t rgb)
     return ZtColor{uint16_t(((rgb >> 16) & 0xFF) * 257), uint16_t(((rgb >> 8) & 0xFF) * 257),
                    uint16_t((rgb & 0xFF) * 257)};
 }
+
+// A string of UTF-16 code units.
+ZtStringRef Utf16(const std::u16string& text)
+{
+    ZtStringRef string = nullptr;
+    EXPECT_TRUE(ZtStringCreateWithChars(text.data(), uint32_t(text.size()), string));
+    return string;
+}
+
+// Records where each text is drawn and in which direction, and every line.
+class TextRecordingContext : public ZtTestDrawingContext
+{
+public:
+    struct Text
+    {
+        int32_t x, y;
+        uint32_t direction;
+    };
+    struct Line
+    {
+        int32_t x1, y1, x2, y2;
+    };
+    std::vector<Text> texts;
+    std::vector<Line> lines;
+    void DrawText(float x, int16_t y, ZtStringRef, ZtFont*, bool, uint32_t, uint32_t direction) override
+    {
+        texts.push_back({int32_t(x), y, direction});
+    }
+    void DrawLine(int16_t x1, int16_t y1, int16_t x2, int16_t y2) override { lines.push_back({x1, y1, x2, y2}); }
+};
+
+// A screen with one display, for a stack view that collects what is to be redrawn.
+class DisplayScreen : public ZtScreen
+{
+public:
+    bool PlatformGetDisplays(bool, ZtDisplayInfo*& r_displays, uint32_t& r_count) override
+    {
+        if (!ZtMemoryNewArray(1, r_displays)) return false;
+        r_displays[0] = ZtDisplayInfo{0, ZtRectangle{0, 0, 800, 600}, ZtRectangle{0, 0, 800, 600}, 1};
+        r_count = 1;
+        return true;
+    }
+};
 
 class ButtonDrawing : public ZtControlCardTest
 {
@@ -354,6 +402,193 @@ TEST_F(ButtonDrawing, IconsSitByGravityOrBesideTheLabel)
         EXPECT_EQ(Alpha(c.off_x, c.y), 0u);
         button->Close();
     }
+}
+
+TEST_F(ButtonDrawing, AHilitedIconDarkensUnlessTheButtonHasAHilitedIconOfItsOwn)
+{
+    // Opaque icons of 10 by 6: the icon and a hilited icon.
+    auto place_icon = [&](uint32_t pixel) {
+        auto* image = new ZtImage;
+        ZtImageBitmap* pixels = nullptr;
+        EXPECT_TRUE(ZtImageBitmapCreate(10, 6, pixels));
+        ZtImageBitmapFill(pixels, pixel);
+        EXPECT_TRUE(image->SetBitmap(pixels, 1));
+        ZtImageBitmapDestroy(pixels);
+        image->SetRect(ZtRectangle{0, 0, 10, 6});
+        image->StoreId(m_stack->NewId());
+        image->ChangeFlags(kZtObjectFlagVisible, false);
+        EXPECT_TRUE(m_card->InsertChild(image, nullptr));
+        return image;
+    };
+    ZtImage* icon = place_icon(0xFF4080C0);
+    ZtImage* own = place_icon(0xFF20A060);
+    const struct
+    {
+        const char* what;
+        bool hilited, own_hilited_icon;
+        const char* name;
+        uint8_t gravity;
+        int32_t x, y;  // a pixel of the icon
+        uint32_t seen;
+    } kCases[] = {
+        {"not hilited", false, false, "", 0, 57, 29, 0x4080C0},
+        // Each colour at half its brightness.
+        {"hilited, alone", true, false, "", 0, 57, 29, 0x204060},
+        {"hilited, beside its label", true, false, "Hi", 0, 15, 29, 0x204060},
+        {"hilited with a hilited icon of its own", true, true, "", 0, 57, 29, 0x20A060},
+        // An icon placed by a gravity is drawn as it is.
+        {"hilited, by gravity", true, false, "", 3, 101, 29, 0x4080C0},
+    };
+    for (const auto& c : kCases) {
+        SCOPED_TRACE(c.what);
+        ZtButton* button = Place({10, 10, 100, 40}, kZtButtonStyleTransparent, c.name);
+        button->ChangeFlags(kZtButtonFlagAlignMask, false);
+        button->ChangeFlags(kZtButtonFlagAlignRight | kZtButtonFlagShowIcon, true);
+        button->StoreBorderWidth(2);
+        button->SetIconId(kZtButtonIconMain, icon->GetId());
+        if (c.own_hilited_icon) button->SetIconId(kZtButtonIconHilited, own->GetId());
+        ZtExecContext context;
+        button->SetIconGravity(context, c.gravity);
+        button->Open();
+        // Opening takes the card's hilite: the hilite is set on the open button.
+        button->SetState(kZtButtonStateHilited, c.hilited);
+        button->UpdateIcon();
+        Draw(*button);
+        EXPECT_EQ(Pixel(c.x, c.y), c.seen);
+        EXPECT_EQ(Alpha(c.x, c.y), 255u);
+        button->Close();
+    }
+}
+
+TEST_F(ButtonDrawing, EachLabelLineIsDrawnInItsOwnDirectionAtTheXOfItsAlignment)
+{
+    // A left-to-right line over a right-to-left one (Hebrew "shalom").
+    const std::u16string kHebrew = u"\u05E9\u05DC\u05D5\u05DD";
+    ZtStringRef label = Utf16(u"Hi\n" + kHebrew);
+    ZtStringRef hebrew = Utf16(kHebrew);
+    ZtStringRef first = Utf16(kHebrew.substr(0, 1)), two = Utf16(kHebrew.substr(0, 2));
+    // The button is 100 wide at x 10 with margins of 4 and a border of 2.
+    const struct
+    {
+        const char* what;
+        uint32_t align;
+    } kCases[] = {{"left", 0}, {"right", kZtButtonFlagAlignRight}, {"centred", kZtButtonFlagAlignCenter}};
+    for (const auto& c : kCases) {
+        SCOPED_TRACE(c.what);
+        ZtButton* button = Place({10, 10, 100, 40}, kZtButtonStyleTransparent, "b");
+        button->ChangeFlags(kZtButtonFlagAlignMask, false);
+        button->ChangeFlags(c.align | kZtButtonFlagShowName | kZtButtonFlagHasLabel, true);
+        button->StoreBorderWidth(2);
+        button->StoreLabel(label);
+        // The mnemonic is the second Hebrew letter, always shown under this theme.
+        button->StoreMnemonic(5);
+        button->SetOwnTheme(2);
+        button->Open();
+        TextRecordingContext context;
+        button->Draw(&context, ZtRectangle{0, 0, kWidth, kHeight}, false, false);
+        ASSERT_EQ(context.texts.size(), 2u);
+        int32_t widths[] = {button->MeasureText(ZtSTR("Hi")).width, button->MeasureText(hebrew).width};
+        for (int line = 0; line < 2; ++line) {
+            SCOPED_TRACE(line);
+            int32_t x = c.align == 0 ? 14 : c.align == kZtButtonFlagAlignRight ? 102 - widths[line]
+                                                                                : 14 + (92 - widths[line]) / 2;
+            EXPECT_EQ(context.texts[line].x, x);
+            EXPECT_EQ(context.texts[line].direction, uint32_t(line)) << "only the Hebrew line runs right to left";
+        }
+        // The underline lies under the second letter from the right end of the line.
+        ASSERT_EQ(context.lines.size(), 1u);
+        int32_t right = context.texts[1].x + widths[1];
+        EXPECT_EQ(context.lines[0].y1, context.texts[1].y + 1);
+        EXPECT_EQ(context.lines[0].x1, right - button->MeasureText(two).width);
+        EXPECT_EQ(context.lines[0].x2, right - button->MeasureText(first).width - 1);
+        button->Close();
+    }
+    for (ZtStringRef string : {label, hebrew, first, two})
+        ZtValueRelease(string);
+}
+
+TEST_F(ButtonDrawing, RightToLeftTextStartsAtTheLineXInPixels)
+{
+    ZtStringRef hebrew = Utf16(u"\u05E9\u05DC\u05D5\u05DD");
+    ZtFont* font = nullptr;
+    ASSERT_TRUE(ZtFontCreate(ZtNAME("DejaVu Sans"), 0, 16, font));
+    const struct
+    {
+        const char* what;
+        uint32_t align;
+    } kCases[] = {{"left", 0}, {"right", kZtButtonFlagAlignRight}};
+    for (const auto& c : kCases) {
+        SCOPED_TRACE(c.what);
+        ZtButton* button = Place({10, 10, 100, 40}, kZtButtonStyleTransparent, "b");
+        button->ChangeFlags(kZtButtonFlagAlignMask, false);
+        button->ChangeFlags(c.align | kZtButtonFlagShowName | kZtButtonFlagHasLabel, true);
+        button->StoreBorderWidth(2);
+        button->StoreLabel(hebrew);
+        button->Open();
+        button->ReplaceFont(font);
+        Draw(*button);
+        int32_t width = button->MeasureText(hebrew).width;
+        int32_t start = c.align == 0 ? 14 : 102 - width;
+        // The ink of the word, inside the border.
+        int32_t left = kWidth, right = -1;
+        for (int32_t y = 12; y < 48; ++y)
+            for (int32_t x = 12; x < 108; ++x)
+                if (Alpha(x, y) != 0) left = std::min(left, x), right = std::max(right, x);
+        ASSERT_GE(right, 0) << "the word is drawn";
+        EXPECT_GE(left, start);
+        EXPECT_LE(left, start + 3);
+        EXPECT_LE(right, start + width);
+        EXPECT_GE(right, start + width - 4);
+        button->Close();
+    }
+    ZtFontRelease(font);
+    ZtValueRelease(hebrew);
+}
+
+TEST_F(ButtonDrawing, AnIconOnlyButtonRedrawsForItsHiliteWhenItsIconShowsIt)
+{
+    DisplayScreen screen;
+    ZtScreen* saved_screen = g_screen;
+    g_screen = &screen;
+    m_stack->InitializeView();
+    m_stack->ApplyRequestedRect(ZtRectangle{0, 0, 300, 200});
+    auto* image = new ZtImage;
+    ZtImageBitmap* pixels = nullptr;
+    ASSERT_TRUE(ZtImageBitmapCreate(10, 6, pixels));
+    ZtImageBitmapFill(pixels, 0xFF102030);
+    ASSERT_TRUE(image->SetBitmap(pixels, 1));
+    ZtImageBitmapDestroy(pixels);
+    image->SetRect(ZtRectangle{0, 0, 10, 6});
+    image->StoreId(m_stack->NewId());
+    ASSERT_TRUE(m_card->InsertChild(image, nullptr));
+    const struct
+    {
+        const char* what;
+        uint32_t flags;
+        bool redrawn;
+    } kCases[] = {
+        // Its icon darkens while hilited.
+        {"auto hilite", kZtButtonFlagAutoHilite, true},
+        {"no auto hilite", 0, false},
+    };
+    for (const auto& c : kCases) {
+        SCOPED_TRACE(c.what);
+        ZtButton* button = Place({10, 10, 100, 40}, kZtButtonStyleTransparent);
+        uint32_t shown = kZtButtonFlagShowName | kZtButtonFlagShowBorder | kZtButtonFlagOpaque |
+                         kZtButtonFlagShadow | kZtButtonFlagAutoHilite | kZtButtonFlagHiliteBorder |
+                         kZtButtonFlagArmBorder;
+        button->ChangeFlags(shown, false);
+        button->ChangeFlags(kZtButtonFlagShowIcon | c.flags, true);
+        button->SetIconId(kZtButtonIconMain, image->GetId());
+        button->Open();
+        ZtRegionSetEmpty(m_stack->GetPendingRegion());
+        button->SetState(kZtButtonStateHilited, true);
+        button->RedrawForStateChange();
+        EXPECT_EQ(!ZtRegionIsEmpty(m_stack->GetPendingRegion()), c.redrawn);
+        button->Close();
+    }
+    m_stack->FinalizeView();
+    g_screen = saved_screen;
 }
 
 } // namespace
