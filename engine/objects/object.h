@@ -340,6 +340,17 @@ public:
     // compiled script's public handler for the name is `handler`: runs it and passes on from there.
     uint32_t HandleWithOwnHandler(ZtHandler* handler, ZtHandlerType type, ZtNameRef name,
                                   ZtParameter* parameters);
+    // Around a run of a handler of the object's own script, as ExecHandler does it: the start is
+    // the recursion guard (false after its error), the message watch and the running count; the end
+    // adds the object's hint to an error and counts the run out.
+    bool BeginOwnHandlerRun(ZtHandler* handler);
+    void EndOwnHandlerRun(bool failed)
+    {
+        if (failed) AddOwnHandlerErrorHint();
+        --m_running_handlers;
+    }
+    // HandleWithOwnHandler from the handler's status on.
+    uint32_t GoOnFromOwnHandler(uint32_t status, ZtHandlerType type, ZtNameRef name, ZtParameter* parameters);
     // Runs a message or function call with the front scripts and the path, without the refusals, the
     // interrupt timer or error reporting.
     uint32_t Dispatch(ZtHandlerType type, ZtNameRef name, ZtParameter* parameters);
@@ -1147,6 +1158,7 @@ private:
     // Compile on first use; true when a compiled script exists afterwards. `fresh` recompiles.
     bool CompileScript(bool report, bool fresh);
     static bool RecursionTooDeep();
+    void AddOwnHandlerErrorHint();
     // The walk on from the object's own step that ended in `status`: the owner's step when it was
     // passed or not handled and `pass_from` is set; an error names this object for the dialog.
     uint32_t PassOnFromOwnStep(uint32_t status, ZtHandlerType type, ZtNameRef name, ZtParameter* parameters,

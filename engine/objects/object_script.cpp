@@ -150,22 +150,32 @@ bool ZtObject::RecursionTooDeep()
     return base > position && base - position > g_recursionLimit;
 }
 
-uint32_t ZtObject::ExecHandler(ZtHandler* handler, ZtParameter* parameters)
+bool ZtObject::BeginOwnHandlerRun(ZtHandler* handler)
 {
     if (RecursionTooDeep()) {
         ZtExecErrors.Add(2, 0, 0, nullptr);
         g_errorDialogObject = this;
-        return kZtExecStatusError;
+        return false;
     }
     if (g_messageWatch) NotifyMessageWatch(handler->GetType(), handler->GetName(), true);
     ++m_running_handlers;
+    return true;
+}
+
+void ZtObject::AddOwnHandlerErrorHint()
+{
+    AddLongIdHint(ZtExecErrors, 353, this);
+}
+
+uint32_t ZtObject::ExecHandler(ZtHandler* handler, ZtParameter* parameters)
+{
+    if (!BeginOwnHandlerRun(handler)) return kZtExecStatusError;
     uint32_t status;
     {
         ZtExecContext context(this, handler->GetHandlerList(), handler);
         status = handler->Execute(context, parameters);
     }
-    if (status == kZtExecStatusError) AddLongIdHint(ZtExecErrors, 353, this);
-    --m_running_handlers;
+    EndOwnHandlerRun(status == kZtExecStatusError);
     return status;
 }
 
@@ -248,8 +258,14 @@ uint32_t ZtObject::Handle(ZtHandlerType type, ZtNameRef name, ZtParameter* param
 uint32_t ZtObject::HandleWithOwnHandler(ZtHandler* handler, ZtHandlerType type, ZtNameRef name,
                                         ZtParameter* parameters)
 {
-    // The own step without a compile or behaviours is the handler's run; an error ends it there.
-    uint32_t status = ExecHandler(handler, parameters);
+    // The own step without a compile or behaviours is the handler's run.
+    return GoOnFromOwnHandler(ExecHandler(handler, parameters), type, name, parameters);
+}
+
+uint32_t ZtObject::GoOnFromOwnHandler(uint32_t status, ZtHandlerType type, ZtNameRef name,
+                                      ZtParameter* parameters)
+{
+    // An error ends the message here.
     if (status == kZtExecStatusError) {
         if (g_errorDialogObject == nullptr) g_errorDialogObject = this;
         return status;

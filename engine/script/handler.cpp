@@ -309,7 +309,7 @@ struct InlineLocal
 // The locals a call keeps in its own stack ("it" of most handlers) and the parameters of the
 // common call.
 constexpr uint32_t kInlineLocals = 1;
-constexpr uint32_t kPlainParameters = 4;
+constexpr uint32_t kPlainParameters = ZtHandler::kPlainParameterCount;
 
 } // namespace
 
@@ -480,7 +480,7 @@ bool ZtHandler::GetParameter(uint32_t n, ZtValueRef& r_value)
     return result;
 }
 
-// Inline in Execute, its one caller.
+// Inline in Execute and ExecuteForCall, its callers.
 [[gnu::always_inline]] inline uint32_t ZtHandler::ExecutePlain(ZtExecContext& context, ZtParameter* first_bound,
                                                              uint32_t bound_arguments, uint32_t argument_count)
 {
@@ -533,6 +533,23 @@ bool ZtHandler::GetParameter(uint32_t n, ZtValueRef& r_value)
     if (result == kZtExecStatusPassed) g_handlerPassed = true;
     context.SetStatus(result);
     return result;
+}
+
+uint32_t ZtHandler::ExecuteForCall(ZtObject* object, ZtNameRef name, ZtParameter* parameters,
+                                   uint32_t argument_count)
+{
+    // The recursion guard's error has named the object for the dialog already.
+    if (!object->BeginOwnHandlerRun(this)) return kZtExecStatusError;
+    uint32_t status;
+    {
+        ZtExecContext context(object, m_handler_list, this);
+        status = ExecutePlain(context, parameters, argument_count, argument_count);
+    }
+    object->EndOwnHandlerRun(status == kZtExecStatusError);
+    // A handled message goes no further.
+    if (status != kZtExecStatusError && status != kZtExecStatusPassed && status != kZtExecStatusNotHandled)
+        return status;
+    return object->GoOnFromOwnHandler(status, GetType(), name, parameters);
 }
 
 uint32_t ZtHandler::Execute(ZtExecContext& context, ZtParameter* parameters)

@@ -40,6 +40,20 @@ public:
     // Runs one call: 0 error, 1 done, 6 exit to top, 8 and 9 passed, 10 and 11 as the last statement
     // left them.
     uint32_t Execute(ZtExecContext& context, ZtParameter* parameters);
+    // A call site's run of this handler of `object`'s own script with the `argument_count`
+    // parameters it evaluated, for a handler that binds them plainly: what
+    // ZtObject::HandleWithOwnHandler does with ExecHandler and Execute, in one step. `name` is the
+    // call's.
+    uint32_t ExecuteForCall(ZtObject* object, ZtNameRef name, ZtParameter* parameters, uint32_t argument_count);
+    // Whether a call of `argument_count` arguments binds each parameter as a value of its own (no
+    // reference parameters, no property key, at most four of each): ExecuteForCall's handlers.
+    bool BindsPlainly(uint32_t argument_count) const
+    {
+        return m_reference_parameters == 0 && m_property_handler == 0 && argument_count <= kPlainParameterCount &&
+               m_parameter_declaration_count <= kPlainParameterCount;
+    }
+    // Parameters and arguments a call binds in its own frame at most.
+    static constexpr uint32_t kPlainParameterCount = 4;
 
     // ---- The parser's declarations. Each answers 1 (or 4 for a name not found, 0 when memory runs
     // out or a declaration is refused); new references are the caller's to delete.

@@ -105,6 +105,38 @@ uint32_t CallAlongThePath(ZtExecContext& context, ZtHandlerType type, ZtNameRef 
     return answer;
 }
 
+// The public handler of the calling object's own script that the call site runs itself, when
+// nothing can come before it: no front scripts, the object's step starting with its compiled script
+// (no behaviour, no compile due), no private handler that could answer, and a handler that binds
+// the arguments as values of its own. Else null. Asked after the arguments ran (which may have
+// changed any of it); the caller has checked that the object model's own run is installed.
+ZtHandler* DirectHandler(ZtHandlerCallCache& x_cache, ZtObject* object, ZtHandlerType type, ZtNameRef name,
+                         uint32_t argument_count)
+{
+    if (g_frontScripts != nullptr || object == nullptr || !object->RunsOwnHandlerFirst()) return nullptr;
+    ZtHandlerList* list = object->GetHandlerList();
+    if (list->HasPrivateHandlers()) return nullptr;
+    ZtHandler* handler = CachedHandler(x_cache, list, type, name);
+    return handler != nullptr && handler->BindsPlainly(argument_count) ? handler : nullptr;
+}
+
+// CallAlongThePath for a handler DirectHandler answered: the call runs it as the object's own step
+// would, and the path goes on from there as it would.
+uint32_t CallOwnHandler(ZtObject* object, ZtHandler* handler, ZtNameRef name, ZtParameter* parameters,
+                        uint32_t argument_count, uint16_t line, uint16_t column, bool is_function)
+{
+    bool saved_dynamic = g_dynamicPath;
+    uint32_t handled = handler->ExecuteForCall(object, name, parameters, argument_count);
+    g_dynamicPath = saved_dynamic;
+    if (is_function) return handled;
+    if (handled == kZtExecStatusError || handled == kZtExecStatusPassed || handled == kZtExecStatusNotHandled ||
+        handled == kZtExecStatusHandlerNotFound) {
+        ZtExecErrors.Add(573, line, column, name);
+        return kZtExecStatusError;
+    }
+    return handled == kZtExecStatusExitHandler ? kZtExecStatusNormal : handled;
+}
+
 } // namespace
 
 void ZtHandlerCallNoteHandler(ZtHandlerCallCache& x_cache, ZtObject* object, ZtHandlerType type,
@@ -128,12 +160,15 @@ void ZtExecHandlerCall(ZtExecContext& context, bool resolved, ZtHandler* handler
     }
     ZtHandlerType type = is_function ? kZtHandlerTypeFunction : kZtHandlerTypeMessage;
 
+    // Whether the calling script is compiled without private handlers and runs the object model's
+    // own way: the first condition for a call site running its handler itself.
+    bool none_private = false;
     if (!resolved && handler == nullptr) {
         // A private handler of the calling script answers before anything else.
         ZtObject* executing = context.GetObject();
         // A compiled script without private handlers has none to answer: the lookup is skipped.
         ZtHandlerList* list = executing != nullptr ? executing->GetHandlerList() : nullptr;
-        bool none_private = s_layer == &kDefaultLayer && list != nullptr && !list->HasPrivateHandlers();
+        none_private = s_layer == &kDefaultLayer && list != nullptr && !list->HasPrivateHandlers();
         if (executing != nullptr && !none_private) {
             ZtHandler* found = s_layer->find_handler(executing, type, name);
             if (found != nullptr && found->IsPrivate()) handler = found;
@@ -141,7 +176,8 @@ void ZtExecHandlerCall(ZtExecContext& context, bool resolved, ZtHandler* handler
     }
     if (is_function) g_exitToTop = false;
 
-    for (ZtParameter* p = parameters; p != nullptr; p = p->GetNext()) {
+    uint32_t argument_count = 0;
+    for (ZtParameter* p = parameters; p != nullptr; p = p->GetNext(), argument_count++) {
         ZtExpression* argument = p->GetArgument();
         // Only a variable reference designates a variable or a container; any other argument is a
         // value.
@@ -204,6 +240,11 @@ void ZtExecHandlerCall(ZtExecContext& context, bool resolved, ZtHandler* handler
         } else if (answer == kZtExecStatusExitHandler) {
             answer = kZtExecStatusNormal;
         }
+    } else if (ZtHandler* own = none_private && cache != nullptr
+                                    ? DirectHandler(*cache, context.GetObject(), type, name, argument_count)
+                                    : nullptr) {
+        answer = CallOwnHandler(context.GetObject(), own, name, parameters, argument_count, line, column,
+                                is_function);
     } else {
         answer = CallAlongThePath(context, type, name, parameters, line, column, is_function, cache);
     }

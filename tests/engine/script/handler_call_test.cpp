@@ -6,6 +6,8 @@
 #include <vector>
 
 #include "engine/core/globals.h"
+#include "engine/core/main_loop.h"
+#include "engine/objects/card.h"
 #include "engine/script/error_list.h"
 #include "engine/script/exec_context.h"
 #include "engine/script/expression.h"
@@ -328,6 +330,99 @@ TEST_F(HandlerCallTest, LeftOutArgumentKeepsTheEmptyStringsReferences)
     EXPECT_EQ(m_object.Run(kZtHandlerTypeMessage, ZtNAME("t"), nullptr), 1u);
     EXPECT_EQ(ZtTestLoggedValues(), (std::vector<std::string>{"0", "1", "2"}));
     EXPECT_EQ(ZtValueGetRetainCount(kZtEmptyString), before);
+}
+
+// What may come before or after a handler of the calling script: a "pass" goes on along the path
+// with the values the call evaluated (not the handler's changes to them), a front script inserted
+// while the arguments run sees the call.
+struct PathCase
+{
+    const char* script;      // "t" is run; the function "probe" (answering empty) inserts the front script
+    const char* card_script; // the owner's, or null
+    const char* front_script; // null: no front script
+    uint32_t status;
+    std::vector<std::string> written;
+    const char* errors;
+};
+
+const PathCase kPathCases[] = {
+    {"on t\nsub 5, \"a\" & \"b\"\nput the result & cr after $log\nend t\non sub x, y\nput 1 into x\n"
+     "put \"own:\" & x & y & cr after $log\npass sub\nend sub\n",
+     "on sub x, y\nput \"card:\" & x & y & the paramcount & cr after $log\nreturn \"fromcard\"\nend sub\n",
+     nullptr,
+     1,
+     {"own:1ab", "card:5ab2", "fromcard"},
+     ""},
+    {"on t\nput f(2) & cr after $log\nend t\nfunction f n\nadd 1 to n\npass f\nend f\n",
+     "function f n\nreturn n * 3\nend f\n",
+     nullptr,
+     1,
+     {"6"},
+     ""},
+    // Passed on with nothing further to answer.
+    {"on t\nsub 1\nend t\non sub x\npass sub\nend sub\n", nullptr, nullptr, 0, {}, "573,2,1,sub\n241,2,1,t"},
+    {"on t\nsub 7, probe()\nend t\nfunction probe\nget 1\nend probe\non sub x\nput \"own:\" & x & cr after "
+     "$log\nend sub\n",
+     nullptr,
+     "on sub x\nput \"front:\" & x & cr after $log\npass sub\nend sub\n",
+     1,
+     {"front:7", "own:7"},
+     ""},
+    {"on t\nput probe() & twice(3) & cr after $log\nend t\nfunction probe\nget 1\nend probe\n"
+     "function twice n\nreturn n * 2\nend twice\n",
+     nullptr,
+     "function twice n\nput \"front\" & cr after $log\nreturn 1\nend twice\n",
+     1,
+     {"front", "1"},
+     ""},
+};
+
+class HandlerCallPath : public HandlerCallTest, public testing::WithParamInterface<PathCase>
+{};
+
+TEST_P(HandlerCallPath, GoesAlongThePathAsTheMessageWould)
+{
+    const PathCase& c = GetParam();
+    ZtTestScriptObject front;
+    bool inserted = false;
+    ASSERT_EQ(m_object.SetScript(c.script), 1u) << ZtTestErrorText(ZtParseErrors);
+    if (c.card_script != nullptr) {
+        ZtStringRef text = ZtTestString(c.card_script);
+        m_object.GetOwnCard()->SetScriptText(text);
+        ZtValueRelease(text);
+    }
+    if (c.front_script != nullptr) {
+        ASSERT_EQ(front.SetScript(c.front_script), 1u);
+        ZtHandler* probe = m_object.Find(kZtHandlerTypeFunction, "probe");
+        ASSERT_NE(probe, nullptr);
+        ZtTestAppendStatement(probe, new ZtTestProbeStatement([&](ZtExecContext&) {
+                                  if (!inserted) inserted = ZtEngineAddFrontScript(&front);
+                              }));
+    }
+    EXPECT_EQ(m_object.Run(kZtHandlerTypeMessage, ZtNAME("t"), nullptr), c.status);
+    EXPECT_EQ(ZtTestLoggedValues(), c.written);
+    EXPECT_EQ(ZtTestErrorText(ZtExecErrors), c.errors);
+    ZtEngineFreeScriptRings();
+}
+
+INSTANTIATE_TEST_SUITE_P(Scripts, HandlerCallPath, testing::ValuesIn(kPathCases));
+
+// Calls of a handler of the calling script still stop at the recursion limit, with the limit's
+// error first and the object named for the dialog.
+TEST_F(HandlerCallTest, DeepCallsOfTheCallingScriptStopAtTheRecursionLimit)
+{
+    ASSERT_EQ(m_object.SetScript("on t\nget deeper(1)\nend t\nfunction deeper n\nreturn deeper(n + 1)\nend deeper\n"), 1u);
+    char* saved_base = g_stackBase;
+    uint32_t saved_limit = g_recursionLimit;
+    char here;
+    g_stackBase = &here;
+    g_recursionLimit = 256 * 1024;
+    uint32_t status = m_object.Run(kZtHandlerTypeMessage, ZtNAME("t"), nullptr);
+    g_stackBase = saved_base;
+    g_recursionLimit = saved_limit;
+    EXPECT_EQ(status, 0u);
+    EXPECT_EQ(ZtTestErrorText(ZtExecErrors).substr(0, 6), "2,0,0\n");
+    EXPECT_EQ(g_errorDialogObject, &m_object);
 }
 
 } // namespace
