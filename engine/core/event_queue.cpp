@@ -212,8 +212,9 @@ void DispatchKeyPress(const ZtEvent* event)
 void DispatchImeCompose(const ZtEvent* event)
 {
     const auto& compose = event->ime_compose;
+    // Only a field the user can type into takes composed text.
     ZtField* field = g_activeField;
-    if (field == nullptr) return;
+    if (field == nullptr || (field->GetFlags() & kZtFieldFlagLockText) != 0) return;
     if (compose.enabled != 0)
         field->StartComposition();
     else

@@ -13,6 +13,15 @@
 
 namespace {
 
+// The field the input method types into: the one holding the text selection, unless its text is
+// locked (the user cannot type into it).
+ZtField* FieldBeingEdited()
+{
+    ZtField* field = g_activeField;
+    if (field == nullptr || (field->GetFlags() & kZtFieldFlagLockText) != 0) return nullptr;
+    return field;
+}
+
 // The context's string `part` as a new engine string; null when it has none.
 ZtStringRef CopyCompositionString(HIMC context, DWORD part)
 {
@@ -42,7 +51,7 @@ void ZtWindowsScreen::DeactivateIME(ZtWindowRef window)
 
 void ZtWindowsInlineComposition(HWND window, LPARAM parts)
 {
-    ZtField* field = g_activeField;
+    ZtField* field = FieldBeingEdited();
     if (field == nullptr) return;
     HIMC context = ImmGetContext(window);
     if (context == nullptr) return;
@@ -79,7 +88,8 @@ void ZtWindowsImeNotify(HWND window, WPARAM notification)
     if (notification == IMN_OPENCANDIDATE) {
         if ((ImmGetProperty(GetKeyboardLayout(0), IGP_PROPERTY) & IME_PROP_AT_CARET) == 0) return;
         ZtRectangle composition{0, 0, 0, 0};
-        if (g_activeField == nullptr || !g_activeField->GetCompositionRect(composition)) return;
+        ZtField* field = FieldBeingEdited();
+        if (field == nullptr || !field->GetCompositionRect(composition)) return;
         HIMC context = ImmGetContext(window);
         if (context == nullptr) return;
         // The candidate lists open below the composition's line, clear of the text being composed.

@@ -154,11 +154,15 @@ TEST_F(ComposeEventTest, ComposedTextIsTypedEndedOrCommittedAndTheInputMethodFol
     }
     EXPECT_NE(m_undo.GetObject(), nullptr) << "committed text is typed with an undo record";
 
-    // Without a field being edited the event has nowhere to go.
-    g_activeField = nullptr;
-    ASSERT_TRUE(ZtEventQueuePostImeCompose(m_stack, true, 0, u"z", 1));
-    ASSERT_TRUE(ZtEventQueueDispatchNext());
-    EXPECT_EQ(Text(), "aKb");
+    // Without a field being edited, or into a locked one, the event has nowhere to go.
+    for (bool locked : {false, true}) {
+        g_activeField = locked ? m_field : nullptr;
+        m_field->SetFlag(kZtFieldFlagLockText, locked);
+        ASSERT_TRUE(ZtEventQueuePostImeCompose(m_stack, true, 0, u"z", 1));
+        ASSERT_TRUE(ZtEventQueueDispatchNext());
+        EXPECT_EQ(Text(), "aKb");
+        EXPECT_EQ(Composed(), "none");
+    }
 }
 
 } // namespace

@@ -145,17 +145,19 @@ TEST_F(InlineInputTest, TheCompositionIsTypedIntoTheFieldAndItsResultCommittedIn
     EXPECT_NE(m_undo.GetObject(), nullptr) << "committed text is typed with an undo record";
 }
 
-TEST_F(InlineInputTest, WithoutInlineInputOrAFieldBeingEditedTheFieldIsLeftAlone)
+TEST_F(InlineInputTest, WithoutInlineInputOrAFieldBeingEditedNothingIsTyped)
 {
     struct Case
     {
         bool inline_input;
         bool field;
+        bool locked;
     };
-    const Case kCases[] = {{false, true}, {true, false}};
+    const Case kCases[] = {{false, true, false}, {true, false, false}, {true, true, true}};
     for (const Case& c : kCases) {
         g_allowInlineInput = c.inline_input;
         g_activeField = c.field ? m_field : nullptr;
+        m_field->SetFlag(kZtFieldFlagLockText, c.locked);
         EXPECT_EQ(ZtWin32SendImeComposition(m_window, u"xy", 1, nullptr), 0);
         EXPECT_EQ(ZtWin32SendImeComposition(m_window, nullptr, 0, u"Z"), 0);
         EXPECT_EQ(Text(), "ab");
