@@ -3,15 +3,18 @@
 
 #include "engine/core/event_queue.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 
 #include "engine/core/engine_names.h"
 #include "engine/core/globals.h"
+#include "engine/core/mode_hooks.h"
 #include "engine/core/screen.h"
 #include "engine/objects/dispatcher.h"
 #include "engine/objects/stack.h"
 #include "engine/script/parameter.h"
+#include "engine/text/field.h"
 
 uint16_t g_buttonsDown = 0;
 uint16_t g_clickCount = 0;
@@ -206,6 +209,34 @@ void DispatchKeyPress(const ZtEvent* event)
     ZtValueRelease(text);
 }
 
+void DispatchImeCompose(const ZtEvent* event)
+{
+    const auto& compose = event->ime_compose;
+    // Only a field the user can type into takes composed text.
+    ZtField* field = g_activeField;
+    if (field == nullptr || (field->GetFlags() & kZtFieldFlagLockText) != 0) return;
+    if (compose.enabled != 0)
+        field->StartComposition();
+    else
+        field->StopComposition(true, false);
+    if (compose.length != 0) {
+        ZtStringRef text = nullptr;
+        if (!ZtStringCreateWithChars(compose.chars, compose.length, text)) return;
+        field->InsertTypedText(text);
+        ZtValueRelease(text);
+    }
+    // The offset counts characters from the composition's start; it is placed after the new text,
+    // which starts with the cursor at its start.
+    uint32_t start = 0, end = 0;
+    if (field->GetCompositionRange(start, end))
+        field->SetCompositionCursorOffset(std::min(compose.offset, end - start));
+    if (compose.enabled == 0) return;
+    ZtPoint caret{0, 0};
+    ZtRectangle line{0, 0, 0, 0};
+    if (!field->GetCompositionPoint(caret, -1) || !field->GetCompositionRect(line)) return;
+    ZtModeActivateIme(compose.stack, true, caret.x, int16_t(caret.y + line.height));
+}
+
 } // namespace
 
 bool ZtEventQueueNewEvent(ZtEventType type, ZtEvent*& r_event)
@@ -361,8 +392,7 @@ void ZtEventQueueDispatchEvent(ZtEvent* event)
         DispatchKeyPress(event);
         break;
     case kZtEventTypeImeCompose:
-        // Composition goes to the field being typed into; no field takes typing without one, so
-        // the event has nowhere to go.
+        DispatchImeCompose(event);
         break;
     case kZtEventTypeRunnable:
         event->runnable.runnable->Run();

@@ -24,11 +24,3 @@
 #include "modules/widget_services.h"
 
 #define ZT_PENDING __attribute__((weak))
-
-// Without the window layer's modified mark a stack's window has nothing to update.
-ZT_PENDING void ZtStack::UpdateWindowModifiedMark() {}
-
-// Until the stack's cursor handling lands a stack keeps the cursor it has when the standard cursors
-// are rebuilt.
-ZT_PENDING void ZtStack::ForgetStandardCursor() {}
-

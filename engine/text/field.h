@@ -422,6 +422,10 @@ public:
     // The window point of the composition's character `index` (-1: the caret inside it), or of the
     // caret without a composition; false for an index beyond the composition.
     bool GetCompositionPoint(ZtPoint& r_point, int32_t index);
+    // The window rectangle of the composition's start (of the caret without a composition): one
+    // pixel wide and as high as its line, for placing the input method's candidate windows below
+    // it; false for a closed field.
+    bool GetCompositionRect(ZtRectangle& r_rect);
     // Undoing the field's text edits (other kinds go to the control).
     void Undo(void* record) override;
     void FreeUndo(void* record) override;

@@ -564,6 +564,26 @@ bool ZtField::GetCompositionPoint(ZtPoint& r_point, int32_t index)
     return true;
 }
 
+bool ZtField::GetCompositionRect(ZtRectangle& r_rect)
+{
+    r_rect = ZtRectangle{0, 0, 0, 0};
+    uint32_t at = 0;
+    if (g_fieldComposition.composing && g_fieldComposition.length != 0) {
+        at = g_fieldComposition.start;
+    } else {
+        uint32_t end = 0;
+        if (!GetSelectionRange(false, at, end, true, false)) return false;
+    }
+    int32_t x = 0, y = 0;
+    if (!GetPointOfIndex(at, x, y)) return false;
+    int64_t start = at, finish = at;
+    uint32_t number = 0;
+    ZtParagraph* paragraph = ZtFieldFindParagraphAtIndex(GetParagraphsForCard(0), start, finish, number);
+    int32_t height = paragraph->GetLineHeightForIndex(uint32_t(start), m_fixed_line_height);
+    r_rect = ZtRectangle{int16_t(x), int16_t(y), 1, uint16_t(std::max(height, 0))};
+    return true;
+}
+
 // ---- Undo.
 
 void ZtField::Undo(void* record)

@@ -25,6 +25,7 @@
 #include "engine/platform/windows/status_icon.h"
 #include "engine/platform/windows/windows_screen.h"
 #include "engine/script/debugger_hooks.h"
+#include "engine/system/security_library.h"
 #include "engine/system/sockets.h"
 #include "engine/system/system.h"
 #include "platform/win32/include/zt_win32_codepage.h"
@@ -643,6 +644,7 @@ uint32_t ZtWindowsTranslateKey(uint32_t key, uint32_t key_data)
 LRESULT CALLBACK ZtWindowsScreen::WindowProc(HWND window, UINT message, WPARAM wparam, LPARAM lparam)
 {
     ZtWindowsEventContext& context = *g_windowsEventContext;
+    ZtSecurityFeedRandomEvent(message, wparam, lparam);
     switch (message) {
     case WM_MOVE:
         if (IsIconic(window)) {

@@ -208,11 +208,29 @@ POINT ClientPoint(HWND window, POINT screen)
     return screen;
 }
 
+// Mouse and keyboard messages, which Windows never gives a disabled window.
+bool IsUserInput(UINT message)
+{
+    return (message >= WM_KEYFIRST && message <= WM_KEYLAST) ||
+           (message >= WM_MOUSEFIRST && message <= WM_MOUSELAST) || message == WM_MOUSEHWHEEL ||
+           message == WM_SETCURSOR;
+}
+
+// A window refuses input while it or a window it lies in is disabled (a modal dialog disables its
+// owner, and with it every child of the owner).
+bool RefusesInput(const WindowRecord* record)
+{
+    for (; record != nullptr; record = record->parent != nullptr ? FindWindow(record->parent) : nullptr)
+        if (record->disabled) return true;
+    return false;
+}
+
 void Queue(HWND window, UINT message, WPARAM wparam, LPARAM lparam, std::u16string text = {},
            bool input = true)
 {
     WindowRecord* record = FindWindow(window);
     if (record == nullptr) return;
+    if (input && IsUserInput(message) && RefusesInput(record)) return;
     MessageQueue* queue = QueueOf(record->thread);
     if (queue == nullptr) return;
     MSG queued{window, message, wparam, lparam, GetTickCount(), Windows().cursor};

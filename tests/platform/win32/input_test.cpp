@@ -5,8 +5,10 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "platform/win32/include/zt_win32_display.h"
+#include "platform/win32/include/zt_win32_window_messages.h"
 
 namespace {
 
@@ -109,6 +111,84 @@ TEST_F(InputTest, CompositionsAreCancelledOrCompleted)
     EXPECT_TRUE(ImmReleaseContext(window_, context));
     // The same window keeps its context.
     EXPECT_EQ(ImmGetContext(window_), context);
+    ImmReleaseContext(window_, context);
+}
+
+// What the composition hook's messages carry: the parts that changed and the last character.
+std::vector<std::pair<WPARAM, LPARAM>> s_compositions;
+
+LRESULT CALLBACK RecordComposition(HWND window, UINT message, WPARAM wparam, LPARAM lparam)
+{
+    if (message != WM_IME_COMPOSITION) return DefWindowProcW(window, message, wparam, lparam);
+    s_compositions.emplace_back(wparam, lparam);
+    return 7;
+}
+
+TEST_F(InputTest, TheCompositionHookTellsTheWindowWhichPartsChanged)
+{
+    WNDCLASSEXW window_class{};
+    window_class.cbSize = sizeof window_class;
+    window_class.lpfnWndProc = RecordComposition;
+    window_class.lpszClassName = u"CompositionTestClass";
+    RegisterClassExW(&window_class);
+    HWND window = CreateWindowExW(0, u"CompositionTestClass", u"", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr,
+                                  nullptr, nullptr);
+    ASSERT_NE(window, nullptr);
+    struct Case
+    {
+        const char16_t* composition;
+        const char16_t* result;
+        WPARAM last;
+        LPARAM parts;
+    };
+    const Case kCases[] = {
+        {u"ab", nullptr, u'b', GCS_COMPSTR | GCS_CURSORPOS},
+        {nullptr, u"X", u'X', GCS_RESULTSTR},
+        {u"c", u"XY", u'Y', GCS_COMPSTR | GCS_CURSORPOS | GCS_RESULTSTR},
+        {u"", nullptr, 0, GCS_COMPSTR | GCS_CURSORPOS},
+    };
+    for (const Case& c : kCases) {
+        s_compositions.clear();
+        EXPECT_EQ(ZtWin32SendImeComposition(window, c.composition, 0, c.result), 7);
+        ASSERT_EQ(s_compositions.size(), 1u);
+        EXPECT_EQ(s_compositions[0].first, c.last);
+        EXPECT_EQ(s_compositions[0].second, c.parts);
+    }
+    HIMC context = ImmGetContext(window);
+    EXPECT_EQ(Composition(context, GCS_RESULTSTR), u"") << "a part left out is empty";
+    ImmReleaseContext(window, context);
+    DestroyWindow(window);
+    EXPECT_EQ(ZtWin32SendImeComposition(window, u"a", 0, nullptr), 0);
+}
+
+TEST_F(InputTest, ContextsKeepTheCandidateAndCompositionWindowForms)
+{
+    EXPECT_EQ(ImmGetProperty(GetKeyboardLayout(0), IGP_PROPERTY) & IME_PROP_AT_CARET, IME_PROP_AT_CARET);
+    EXPECT_EQ(ImmGetProperty(GetKeyboardLayout(0), 0x0008), 0u);
+    HIMC context = ImmGetContext(window_);
+    ASSERT_NE(context, nullptr);
+    CANDIDATEFORM form{2, CFS_CANDIDATEPOS, {30, 40}, {30, 40, 31, 41}};
+    ASSERT_TRUE(ImmSetCandidateWindow(context, &form));
+    CANDIDATEFORM read{};
+    ASSERT_TRUE(ImmGetCandidateWindow(context, 2, &read));
+    EXPECT_EQ(read.dwIndex, 2u);
+    EXPECT_EQ(read.dwStyle, CFS_CANDIDATEPOS);
+    EXPECT_EQ(read.ptCurrentPos.x, 30);
+    EXPECT_EQ(read.rcArea.bottom, 41);
+    ASSERT_TRUE(ImmGetCandidateWindow(context, 1, &read));
+    EXPECT_EQ(read.dwIndex, 1u) << "the other lists keep their own forms";
+    EXPECT_EQ(read.dwStyle, CFS_DEFAULT);
+    form.dwIndex = 4;
+    EXPECT_FALSE(ImmSetCandidateWindow(context, &form));
+    EXPECT_FALSE(ImmGetCandidateWindow(context, 4, &read));
+
+    COMPOSITIONFORM placed{CFS_POINT, {5, 6}, {0, 0, 0, 0}};
+    ASSERT_TRUE(ImmSetCompositionWindow(context, &placed));
+    COMPOSITIONFORM back{};
+    ASSERT_TRUE(ImmGetCompositionWindow(context, &back));
+    EXPECT_EQ(back.dwStyle, CFS_POINT);
+    EXPECT_EQ(back.ptCurrentPos.y, 6);
+    EXPECT_FALSE(ImmSetCompositionWindow(nullptr, &placed));
     ImmReleaseContext(window_, context);
 }
 

@@ -12,6 +12,7 @@
 #include "platform/win32/include/zt_win32_kernel.h"
 #include "platform/win32/include/zt_win32_time.h"
 #include "platform/win32/include/zt_win32_window_messages.h"
+#include "platform/win32/include/zt_win32_window_shape.h"
 #include "platform/win32/src/host.h"
 
 // Last: Xlib's macros (None, Bool) would clash with the test framework's names.
@@ -400,6 +401,88 @@ TEST_F(WindowTest, TheXWindowShowsThePaintAndDeliversInput)
     EXPECT_EQ(taken[2].message, WM_CHAR);
     EXPECT_EQ(taken[2].wParam, WPARAM('b'));
     EXPECT_TRUE(GetKeyState(VK_LBUTTON) < 0);
+}
+
+// As on Windows, a disabled window, and every window inside it, gets no mouse or keyboard input;
+// enabled again it does. Without a display there is no X input to refuse.
+TEST_F(WindowTest, ADisabledWindowAndTheWindowsInItGetNoMouseOrKeyInput)
+{
+    HWND window = Make(WS_POPUP | WS_VISIBLE, nullptr, {30, 40, 70, 60});
+    ASSERT_NE(window, nullptr);
+    HWND child = Make(WS_CHILD | WS_VISIBLE, window, {0, 0, 10, 10});
+    ASSERT_NE(child, nullptr);
+    EXPECT_FALSE(EnableWindow(window, FALSE));
+    EXPECT_FALSE(IsWindowEnabled(window));
+    Display* display = zt_win32::X11Display();
+    const unsigned long x_window = ZtWin32GetXWindow(window);
+    if (display == nullptr) {
+        EXPECT_EQ(x_window, 0u);
+        EXPECT_TRUE(EnableWindow(window, TRUE));
+        return;
+    }
+    ASSERT_NE(x_window, 0u);
+    struct Case
+    {
+        bool enabled;
+        int x, y;
+        HWND target;
+    };
+    const Case kCases[] = {
+        {false, 25, 15, window},
+        {false, 3, 3, child},
+        {true, 25, 15, window},
+        {true, 3, 3, child},
+    };
+    auto input = [](const Seen& seen) {
+        return (seen.message >= WM_KEYFIRST && seen.message <= WM_KEYLAST) ||
+               (seen.message >= WM_MOUSEFIRST && seen.message <= WM_MOUSELAST) ||
+               seen.message == WM_SETCURSOR;
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(testing::Message() << c.enabled << " " << c.x << "," << c.y);
+        EnableWindow(window, c.enabled ? TRUE : FALSE);
+        Drain();
+        g_seen.clear();
+        XEvent event{};
+        event.xmotion.type = MotionNotify;
+        event.xmotion.display = display;
+        event.xmotion.window = x_window;
+        event.xmotion.root = DefaultRootWindow(display);
+        event.xmotion.x = c.x;
+        event.xmotion.y = c.y;
+        event.xmotion.x_root = 30 + c.x;
+        event.xmotion.y_root = 40 + c.y;
+        XSendEvent(display, x_window, False, 0, &event);
+        event.xbutton.type = ButtonPress;
+        event.xbutton.button = 1;
+        XSendEvent(display, x_window, False, 0, &event);
+        event.xbutton.type = ButtonRelease;
+        XSendEvent(display, x_window, False, 0, &event);
+        event.xkey.type = KeyPress;
+        event.xkey.keycode = XKeysymToKeycode(display, XK_b);
+        event.xkey.state = 0;
+        XSendEvent(display, x_window, False, 0, &event);
+        event.xkey.type = KeyRelease;
+        XSendEvent(display, x_window, False, 0, &event);
+        XSync(display, False);
+        Drain();
+        std::vector<UINT> at_target;
+        size_t inputs = 0;
+        for (const Seen& seen : g_seen) {
+            if (!input(seen)) continue;
+            ++inputs;
+            if (seen.window == c.target) at_target.push_back(seen.message);
+        }
+        if (!c.enabled) {
+            EXPECT_EQ(inputs, 0u);
+            continue;
+        }
+        EXPECT_NE(std::find(at_target.begin(), at_target.end(), UINT(WM_LBUTTONDOWN)), at_target.end());
+        EXPECT_NE(std::find(at_target.begin(), at_target.end(), UINT(WM_LBUTTONUP)), at_target.end());
+        EXPECT_NE(std::count_if(g_seen.begin(), g_seen.end(),
+                                [](const Seen& seen) { return seen.message == WM_KEYDOWN; }),
+                  0);
+    }
 }
 
 TEST_F(WindowTest, TheScreenTheFocusAndLeavingTheApplicationComeAsMessages)

@@ -511,6 +511,38 @@ TEST_F(StackWindow, WindowTitles)
     }
 }
 
+TEST_F(StackWindow, RebuildingTheStandardCursorsMakesAStackForgetOnlyThose)
+{
+    void* saved[kZtStandardCursorCount];
+    static int tokens[kZtStandardCursorCount];
+    for (uint32_t i = 0; i < kZtStandardCursorCount; ++i) {
+        saved[i] = g_standardCursors[i];
+        g_standardCursors[i] = &tokens[i];
+    }
+    static int own;
+    ZtStack* stack = AddStack("Main");
+    stack->OpenWithMode(stack->GetRect(), 1);
+    struct Case
+    {
+        ZtCursorRef cursor;
+        bool kept;
+    };
+    const Case kCases[] = {
+        {reinterpret_cast<ZtCursorRef>(&tokens[9]), false},
+        {reinterpret_cast<ZtCursorRef>(&tokens[28]), false},
+        {reinterpret_cast<ZtCursorRef>(&own), true},
+    };
+    for (const Case& c : kCases) {
+        stack->SetCursor(c.cursor, true);
+        ASSERT_EQ(stack->GetCursor(), c.cursor);
+        m_dispatcher.ClearStandardCursors();
+        EXPECT_EQ(stack->GetCursor(), c.kept ? c.cursor : nullptr);
+    }
+    stack->Close();
+    for (uint32_t i = 0; i < kZtStandardCursorCount; ++i)
+        g_standardCursors[i] = saved[i];
+}
+
 TEST_F(StackWindow, TheBusyCursorThenTheScriptCursorWinOverTheTool)
 {
     void* saved[kZtStandardCursorCount];
