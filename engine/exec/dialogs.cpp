@@ -7,7 +7,7 @@
 
 #include "engine/core/globals.h"
 #include "engine/core/screen.h"
-#include "engine/exec/pending_operations.h"
+#include "engine/exec/dialog_print_operations.h"
 #include "engine/objects/object.h"
 #include "engine/objects/stack.h"
 #include "engine/objects/stack_list.h"

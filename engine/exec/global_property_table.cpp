@@ -14,7 +14,7 @@
 #include "engine/exec/interface/named_color.h"
 #include "engine/exec/legacy.h"
 #include "engine/exec/multimedia.h"
-#include "engine/exec/pending_operations.h"
+#include "engine/exec/dialog_print_operations.h"
 #include "engine/exec/pasteboard.h"
 #include "engine/exec/printing.h"
 #include "engine/exec/network.h"

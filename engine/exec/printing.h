@@ -84,6 +84,6 @@ void ZtPrintingSetPrintCardBorders(ZtExecContext& context, bool borders);
 void ZtPrintingGetPrinterNames(ZtExecContext& context, ZtStringRef& r_names);
 
 // ---- Jobs. The card-printing commands and the statements' other printing operations are declared
-// with their callers in pending_operations.h.
+// with their callers in dialog_print_operations.h.
 // Ends any job, gives the current printer its initial settings and returns to the default printer.
 void ZtPrintingExecResetPrinting(ZtExecContext& context);

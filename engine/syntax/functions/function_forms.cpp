@@ -18,7 +18,7 @@
 #include "engine/exec/interface/screen_queries.h"
 #include "engine/exec/math.h"
 #include "engine/exec/pasteboard.h"
-#include "engine/exec/pending_operations.h"
+#include "engine/exec/dialog_print_operations.h"
 #include "engine/exec/text_fonts.h"
 #include "engine/exec/script_limits.h"
 #include "engine/exec/strings/format_merge.h"

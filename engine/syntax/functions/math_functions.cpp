@@ -7,7 +7,7 @@
 #include "engine/core/number_reader.h"
 #include "engine/exec/arrays.h"
 #include "engine/exec/math.h"
-#include "engine/exec/pending_operations.h"
+#include "engine/exec/dialog_print_operations.h"
 #include "engine/script/error_list.h"
 #include "engine/script/exec_context.h"
 #include "engine/script/parameter.h"

@@ -10,7 +10,7 @@
 #include "engine/exec/interface/object_references.h"
 #include "engine/exec/legacy.h"
 #include "engine/exec/pasteboard.h"
-#include "engine/exec/pending_operations.h"
+#include "engine/exec/dialog_print_operations.h"
 #include "engine/exec/text_fonts.h"
 #include "engine/script/error_list.h"
 #include "engine/script/exec_context.h"

@@ -6,7 +6,7 @@
 
 #include "engine/exec/engine.h"
 #include "engine/exec/files.h"
-#include "engine/exec/pending_operations.h"
+#include "engine/exec/dialog_print_operations.h"
 #include "engine/script/error_list.h"
 #include "engine/script/exec_context.h"
 #include "engine/script/scanner.h"

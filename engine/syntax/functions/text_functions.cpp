@@ -8,7 +8,7 @@
 #include "engine/exec/filters/binary.h"
 #include "engine/exec/filters/filters.h"
 #include "engine/exec/math.h"
-#include "engine/exec/pending_operations.h"
+#include "engine/exec/dialog_print_operations.h"
 #include "engine/exec/strings/format_merge.h"
 #include "engine/exec/strings/regex.h"
 #include "engine/exec/strings/string_operations.h"

@@ -6,7 +6,7 @@
 
 #include "engine/exec/arrays.h"
 #include "engine/exec/math.h"
-#include "engine/exec/pending_operations.h"
+#include "engine/exec/dialog_print_operations.h"
 #include "engine/script/chunk.h"
 #include "engine/script/error_list.h"
 #include "engine/script/exec_context.h"

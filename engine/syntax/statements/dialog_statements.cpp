@@ -2,7 +2,7 @@
 
 #include "engine/syntax/statements/dialog_statements.h"
 
-#include "engine/exec/pending_operations.h"
+#include "engine/exec/dialog_print_operations.h"
 #include "engine/script/error_list.h"
 #include "engine/script/exec_context.h"
 #include "engine/script/expression.h"

@@ -7,7 +7,7 @@
 #include "engine/exec/engine.h"
 #include "engine/exec/files.h"
 #include "engine/exec/interface.h"
-#include "engine/exec/pending_operations.h"
+#include "engine/exec/dialog_print_operations.h"
 #include "engine/exec/security.h"
 #include "engine/exec/strings/string_operations.h"
 #include "engine/objects/object.h"

@@ -6,7 +6,7 @@
 #include "engine/exec/debugging.h"
 #include "engine/exec/engine.h"
 #include "engine/exec/interface.h"
-#include "engine/exec/pending_operations.h"
+#include "engine/exec/dialog_print_operations.h"
 #include "engine/exec/text_fonts.h"
 #include "engine/exec/scripting.h"
 #include "engine/objects/object.h"

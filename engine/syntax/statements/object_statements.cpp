@@ -6,7 +6,7 @@
 #include "engine/exec/files.h"
 #include "engine/exec/interface.h"
 #include "engine/exec/pasteboard.h"
-#include "engine/exec/pending_operations.h"
+#include "engine/exec/dialog_print_operations.h"
 #include "engine/objects/object.h"
 #include "engine/script/variable_ref.h"
 #include "engine/syntax/statements/command_grammar.h"

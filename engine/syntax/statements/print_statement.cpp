@@ -5,7 +5,7 @@
 #include <new>
 
 #include "engine/core/globals.h"
-#include "engine/exec/pending_operations.h"
+#include "engine/exec/dialog_print_operations.h"
 #include "engine/objects/card.h"
 #include "engine/objects/stack.h"
 #include "engine/script/chunk.h"

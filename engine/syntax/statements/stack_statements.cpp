@@ -9,7 +9,7 @@
 #include "engine/exec/interface.h"
 #include "engine/exec/legacy.h"
 #include "engine/exec/pasteboard.h"
-#include "engine/exec/pending_operations.h"
+#include "engine/exec/dialog_print_operations.h"
 #include "engine/objects/card.h"
 #include "engine/objects/dispatcher.h"
 #include "engine/objects/group.h"

@@ -1,11 +1,5 @@
-// Entry points of exec operations whose modules are not part of this build yet, called by the
-// built-in function classes and the arithmetic and array commands. Each definition is weak and
-// leaves the status at 0 without an error entry, so that a script using it stops; the module's own
-// definition replaces it as soon as it is linked in. Listed by module:
-//   Dialog: AnswerColor, AnswerFileWithTypes, AnswerFileWithFilter, AnswerFolder, AnswerNotify,
-//     AskPassword, AskFile, AskFileWithFilter, AskFileWithTypes, AskQuestion
-//   Module language runtime: WidgetPopupRun (declared in
-//     modules/widget_services.h)
+// Entry points of the dialog and printing exec operations, called by the built-in function
+// classes, the property table and the command statements.
 //
 // Results are new references for the caller to release.
 #pragma once
@@ -24,15 +18,6 @@ class ZtExecContext;
 struct ZtTextChunkRef;
 struct ZtObjectPart;
 class ZtObject;
-
-// ---- Scripting
-
-// ---- Security
-
-// ---- Files
-
-// ---- Legacy
-
 
 // ---- Dialog: the standard dialogs put the answer into "it" and report a cancel through "the result".
 // Absent texts are null; `initial` is null without an initial colour.
