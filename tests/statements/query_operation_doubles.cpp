@@ -7,7 +7,7 @@
 #include "engine/exec/interface.h"
 #include "engine/exec/legacy.h"
 #include "engine/exec/pasteboard.h"
-#include "engine/exec/pending_operations.h"
+#include "engine/exec/dialog_print_operations.h"
 #include "engine/exec/text_fonts.h"
 #include "engine/objects/object.h"
 #include "engine/script/chunk.h"

@@ -7,7 +7,7 @@
 
 #include "engine/core/engine_names.h"
 #include "engine/core/globals.h"
-#include "engine/exec/pending_operations.h"
+#include "engine/exec/dialog_print_operations.h"
 #include "engine/script/exec_context.h"
 #include "engine/script/variable.h"
 #include "engine/system/secure_mode.h"
