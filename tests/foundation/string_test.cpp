@@ -625,35 +625,46 @@ TEST(StringTest, CharactersInTheRecordsOwnBlockMoveSafely)
     };
     const ZtNativeChar* tail = reinterpret_cast<const ZtNativeChar*>("-and-a-longer-tail");
     const Case kCases[] = {
-        {"grown in place", [&](ZtStringRef& s) {
+        {"grown in place",
+         [&](ZtStringRef& s) {
              EXPECT_TRUE(ZtStringAppendNativeCharsToMutable(to_mutable(s), tail, 18));
              return Text(s);
-         }, u"short-and-a-longer-tail"},
-        {"widened", [&](ZtStringRef& s) {
+         },
+         u"short-and-a-longer-tail"},
+        {"widened",
+         [&](ZtStringRef& s) {
              EXPECT_TRUE(ZtStringAppendChar(to_mutable(s), u'\u3042'));
              return Text(s);
-         }, u"short\u3042"},
-        {"case mapped", [&](ZtStringRef& s) {
+         },
+         u"short\u3042"},
+        {"case mapped",
+         [&](ZtStringRef& s) {
              EXPECT_TRUE(ZtStringUppercase(to_mutable(s), nullptr));
              return Text(s);
-         }, u"SHORT"},
-        {"frozen, then grown", [&](ZtStringRef& s) {
+         },
+         u"SHORT"},
+        {"frozen, then grown",
+         [&](ZtStringRef& s) {
              ZtStringRef frozen;
              EXPECT_TRUE(ZtStringCopy(to_mutable(s), frozen));
              EXPECT_TRUE(ZtStringAppendNativeCharsToMutable(s, tail, 4));
              std::u16string both = Text(frozen) + u"|" + Text(s);
              ZtValueRelease(frozen);
              return both;
-         }, u"short|short-and"},
-        {"taken back after its copy was dropped", [&](ZtStringRef& s) {
+         },
+         u"short|short-and"},
+        {"taken back after its copy was dropped",
+         [&](ZtStringRef& s) {
              ZtStringRef copy;
              EXPECT_TRUE(ZtStringMutableCopy(s, copy));
              ZtValueRelease(s);
              s = copy;
              EXPECT_TRUE(ZtStringAppendNativeCharsToMutable(s, tail, 4));
              return Text(s);
-         }, u"short-and"},
-        {"reused for a longer and a shorter substring", [&](ZtStringRef& s) {
+         },
+         u"short-and"},
+        {"reused for a longer and a shorter substring",
+         [&](ZtStringRef& s) {
              ZtStringRef source = Native("a source text longer than the first");
              EXPECT_TRUE(ZtStringReuseForSubstring(s, source, ZtRange{2, 11}));
              std::u16string longer = Text(s);
@@ -664,14 +675,17 @@ TEST(StringTest, CharactersInTheRecordsOwnBlockMoveSafely)
              std::u16string both = longer + u"|" + Text(frozen);
              ZtValueRelease(frozen);
              return both;
-         }, u"source text|a"},
-        {"reused for a shorter substring, then grown", [&](ZtStringRef& s) {
+         },
+         u"source text|a"},
+        {"reused for a shorter substring, then grown",
+         [&](ZtStringRef& s) {
              ZtStringRef source = Native("abc");
              EXPECT_TRUE(ZtStringReuseForSubstring(s, source, ZtRange{0, 2}));
              ZtValueRelease(source);
              EXPECT_TRUE(ZtStringAppendNativeCharsToMutable(to_mutable(s), tail, 18));
              return Text(s);
-         }, u"ab-and-a-longer-tail"},
+         },
+         u"ab-and-a-longer-tail"},
     };
     for (const Case& c : kCases) {
         SCOPED_TRACE(c.name);
