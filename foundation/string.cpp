@@ -120,7 +120,7 @@ bool Freeze(ZtStringRecord* record, ZtStringRef& r_copy)
         ZtStringRecordFreeChars(record);
     } else if (ZtStringRecordHas(record, kZtStringFlagInlineChars)) {
         // Characters in the record's own block cannot move to another record: they are copied.
-        ZtStringRef copy;
+        ZtStringRef copy = nullptr;
         if (!CreateNative(record->native_chars, record->length, 0, copy)) return false;
         frozen = ZtStringRecordOf(copy);
         ZtStringRecordFreeChars(record);
