@@ -173,6 +173,13 @@ bool Lookup(ArrayRecord* contents, bool case_sensitive, bool form_sensitive, ZtN
     return false;
 }
 
+// The hash of names and array keys of a key's text: the one its record keeps, when it keeps one.
+inline ZtHashCode KeyTextHash(ZtStringRef key, const ZtStringRecord* text)
+{
+    if (ZtStringRecordHas(text, kZtStringFlagHasHash)) return text->caseless_hash;
+    return ZtStringHash(key, kZtStringOptionCompareCaselessNormalized);
+}
+
 // The text option under which a key's text matches a name's as KeysMatch matches two names: names
 // of equal texts are one name, and names fold alike exactly when their texts do.
 inline ZtStringOptions TextKeyOption(bool case_sensitive, bool form_sensitive)
@@ -213,8 +220,8 @@ bool LookupText(ArrayRecord* contents, bool case_sensitive, bool form_sensitive,
     Slot* slots = Slots(contents);
     if (capacity == 0 || slots == nullptr) return false;
     // A name's hash is its text's caseless, normalised hash.
-    ZtHashCode hash = ZtStringHash(key, kZtStringOptionCompareCaselessNormalized);
     const ZtStringRecord* text = ZtStringRecordFollow(key);
+    ZtHashCode hash = KeyTextHash(key, text);
     bool native = ZtStringRecordIsNative(text);
     ZtStringOptions option = TextKeyOption(case_sensitive, form_sensitive);
     return ProbeText(

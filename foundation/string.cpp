@@ -20,6 +20,9 @@ namespace {
 
 // The largest number of characters a string may hold.
 constexpr uint32_t kMaximumLength = 0x7FFFFFFE;
+// Immutable texts whose record and characters together fit a small block of the value records are
+// made as one block.
+constexpr size_t kInlineRecordLimit = 128;
 
 // Every string handed out by ZtSTR, each holding one reference that the library drops when it stops.
 ZtStringRecord** s_constants = nullptr;
@@ -54,6 +57,20 @@ bool CreateRecordWithBuffer(void* buffer, uint32_t length, uint32_t flags, ZtStr
 bool CreateNative(const ZtNativeChar* native_chars, uint32_t count, uint32_t flags, ZtStringRef& r_string)
 {
     if (count > kMaximumLength) return ZtErrorThrowOutOfMemory();
+    if (flags == 0 && sizeof(ZtStringRecord) + count + 1 <= kInlineRecordLimit) {
+        // A short immutable text lives in its record's own block.
+        ZtStringRecord* record;
+        ZtValueRef value;
+        if (!ZtValueCreate(kZtValueTypeCodeString, sizeof(ZtStringRecord) + count + 1, value)) return false;
+        record = reinterpret_cast<ZtStringRecord*>(value);
+        ZtStringRecordSet(record, kZtStringFlagsNativeTraits | kZtStringFlagInlineChars);
+        record->native_chars = reinterpret_cast<ZtNativeChar*>(record + 1);
+        if (count != 0) std::memcpy(record->native_chars, native_chars, count);
+        record->native_chars[count] = 0;
+        record->length = count;
+        r_string = ZtStringRefOf(record);
+        return true;
+    }
     void* buffer;
     if (!ZtMemoryAllocate(size_t(count) + 1, buffer)) return false;
     ZtNativeChar* bytes = static_cast<ZtNativeChar*>(buffer);
@@ -70,7 +87,10 @@ bool CreateNative(const ZtNativeChar* native_chars, uint32_t count, uint32_t fla
 // serves, and the error it raised is dropped.
 void GiveBackSpareRoom(ZtStringRecord* record)
 {
-    if (record->capacity == 0 || record->capacity == record->length) return;
+    // Characters in the record's own block have no room to give back.
+    if (record->capacity == 0 || record->capacity == record->length ||
+        ZtStringRecordHas(record, kZtStringFlagInlineChars))
+        return;
     void* shrunk;
     if (ZtMemoryReallocate(record->native_chars, (size_t(record->length) + 1) * CharSize(record), shrunk)) {
         record->native_chars = static_cast<ZtNativeChar*>(shrunk);
@@ -97,7 +117,13 @@ bool Freeze(ZtStringRecord* record, ZtStringRef& r_copy)
     if (record->length == 0) {
         frozen = ZtStringRecordOf(kZtEmptyString);
         ZtValueRetain(kZtEmptyString);
-        ZtMemoryDeallocate(record->native_chars);
+        ZtStringRecordFreeChars(record);
+    } else if (ZtStringRecordHas(record, kZtStringFlagInlineChars)) {
+        // Characters in the record's own block cannot move to another record: they are copied.
+        ZtStringRef copy = nullptr;
+        if (!CreateNative(record->native_chars, record->length, 0, copy)) return false;
+        frozen = ZtStringRecordOf(copy);
+        ZtStringRecordFreeChars(record);
     } else {
         uint32_t flags = record->header.flags & (kZtStringFlagUnicode | kZtStringFlagCanBeNative);
         if (ZtStringRecordIsNative(record)) flags |= kZtStringFlagsNativeTraits;
@@ -139,7 +165,7 @@ void StringDestroy(ZtValueRef value)
     if (ZtStringRecordHas(record, kZtStringFlagIndirect))
         ZtValueRelease(ZtStringRefOf(record->target));
     else
-        ZtMemoryDeallocate(record->native_chars);
+        ZtStringRecordFreeChars(record);
     record->native_chars = nullptr;
     record->target = nullptr;
 }
@@ -182,6 +208,19 @@ constexpr ZtValueTypeOperations kStringOperations = {
 
 // ---- Internal operations shared by the string modules.
 
+bool ZtStringRecordResizeChars(ZtStringRecord* record, size_t bytes, void*& r_chars)
+{
+    if (!ZtStringRecordHas(record, kZtStringFlagInlineChars))
+        return ZtMemoryReallocate(record->native_chars, bytes, r_chars);
+    void* buffer;
+    if (!ZtMemoryAllocate(bytes, buffer)) return false;
+    size_t held = (size_t(record->length) + 1) * CharSize(record);
+    std::memcpy(buffer, record->native_chars, held < bytes ? held : bytes);
+    ZtStringRecordClear(record, kZtStringFlagInlineChars);
+    r_chars = buffer;
+    return true;
+}
+
 bool ZtStringRecordShowsChars(const ZtStringRecord* record, const void* chars)
 {
     const ZtStringRecord* shown = ZtStringRecordHas(record, kZtStringFlagIndirect) ? record->target : record;
@@ -198,7 +237,8 @@ bool ZtStringResolveIndirect(ZtStringRecord* record)
     ZtStringRecord* target = record->target;
     uint32_t form = target->header.flags & (kZtStringFlagUnicode | kZtStringFlagCanBeNative);
     if (ZtStringRecordIsNative(target)) form |= kZtStringFlagsNativeTraits;
-    if (target->header.references == 1 && !ZtStringRecordHas(target, kZtValueFlagInterned)) {
+    if (target->header.references == 1 && !ZtStringRecordHas(target, kZtValueFlagInterned) &&
+        !ZtStringRecordHas(target, kZtStringFlagInlineChars)) {
         // Nobody else holds the frozen text: take its buffer back instead of copying it.
         record->native_chars = target->native_chars;
         record->length = target->length;
@@ -235,7 +275,7 @@ bool ZtStringMakeRoom(ZtStringRecord* record, uint32_t index, uint32_t count)
         uint64_t size = ZtGrowthUnits(uint64_t(length) + 1, held, 64);
         if (size > uint64_t(kMaximumLength) + 1) size = uint64_t(kMaximumLength) + 1;
         void* grown;
-        if (!ZtMemoryReallocate(record->native_chars, size_t(size) * char_size, grown)) return false;
+        if (!ZtStringRecordResizeChars(record, size_t(size) * char_size, grown)) return false;
         record->native_chars = static_cast<ZtNativeChar*>(grown);
         record->capacity = uint32_t(size - 1);
     }
@@ -255,7 +295,7 @@ bool ZtStringWiden(ZtStringRecord* record)
     ZtChar* units = static_cast<ZtChar*>(buffer);
     ZtUnicodeCharsMapFromNative(record->native_chars, record->length, units);
     units[record->length] = 0;
-    ZtMemoryDeallocate(record->native_chars);
+    ZtStringRecordFreeChars(record);
     record->chars = units;
     ZtStringRecordSet(record, kZtStringFlagUnicode | kZtStringFlagsNativeTraits);
     ZtStringRecordClear(record, kZtStringFlagsChangeCleared);
@@ -798,7 +838,7 @@ bool ZtStringReuseForSubstring(ZtStringRef string, ZtStringRef source, ZtRange r
     uint32_t room = record->capacity != 0 ? record->capacity : record->length;
     if (clamped.length > room) {
         void* grown;
-        if (!ZtMemoryReallocate(record->native_chars, size_t(clamped.length) + 1, grown)) {
+        if (!ZtStringRecordResizeChars(record, size_t(clamped.length) + 1, grown)) {
             ZtErrorRef error;
             if (ZtErrorCatch(error)) ZtValueRelease(error);
             return false;

@@ -215,7 +215,7 @@ public:
     void GiveTo(ZtStringRecord* record)
     {
         std::memset(static_cast<uint8_t*>(m_buffer) + size_t(m_length) * m_char_size, 0, m_char_size);
-        ZtMemoryDeallocate(record->native_chars);
+        ZtStringRecordFreeChars(record);
         record->native_chars = static_cast<ZtNativeChar*>(m_buffer);
         record->length = m_length;
         record->capacity = m_size - 1;
@@ -297,7 +297,7 @@ void TakeMappedUnits(ZtStringRecord* record, ZtChar* units, uint32_t count)
 {
     bool native = ZtStringRecordHas(record, kZtStringFlagCanBeNative) && UnitsAreNative(units, count);
     units[count] = 0;
-    ZtMemoryDeallocate(record->chars);
+    ZtStringRecordFreeChars(record);
     record->chars = units;
     record->length = count;
     record->capacity = count;

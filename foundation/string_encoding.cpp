@@ -334,7 +334,7 @@ bool ConvertToUTF32Bytes(ZtStringRef string, bool big_endian, uint8_t*& r_bytes,
 // Replaces a direct UTF-16 record's buffer with native bytes and gives it the traits of native text.
 void AdoptNativeBuffer(ZtStringRecord* record, ZtNativeChar* bytes, uint32_t length, uint32_t capacity)
 {
-    ZtMemoryDeallocate(record->chars);
+    ZtStringRecordFreeChars(record);
     record->native_chars = bytes;
     record->length = length;
     record->capacity = capacity;

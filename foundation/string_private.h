@@ -30,6 +30,9 @@ enum : uint32_t
     // `caseless_hash` holds the hash of the text under the caseless, normalised option (the hash of
     // names and array keys); only immutable text keeps it.
     kZtStringFlagHasHash = 0x200,
+    // The native characters lie in the record's own block, just after it (short immutable texts are
+    // made so: one allocation instead of two); they are never freed or resized on their own.
+    kZtStringFlagInlineChars = 0x400,
 };
 
 // What native text always is, and what any change of the characters invalidates.
@@ -95,6 +98,21 @@ inline bool ZtStringRecordIsNative(const ZtStringRecord* record)
 {
     return !ZtStringRecordHas(record, kZtStringFlagUnicode);
 }
+
+// Frees a direct record's characters, unless they lie in its own block; either way the record has
+// no characters of its own afterwards (the caller gives it others or destroys it).
+inline void ZtStringRecordFreeChars(ZtStringRecord* record)
+{
+    if (ZtStringRecordHas(record, kZtStringFlagInlineChars))
+        ZtStringRecordClear(record, kZtStringFlagInlineChars);
+    else
+        ZtMemoryDeallocate(record->native_chars);
+}
+
+// Resizes a direct record's characters to `bytes`, keeping as many of the old ones as fit; characters
+// in the record's own block move to a buffer of their own. The caller stores `r_chars` (the record is
+// unchanged on failure).
+bool ZtStringRecordResizeChars(ZtStringRecord* record, size_t bytes, void*& r_chars);
 
 // A run of text in its own storage: `chars` points at native bytes or UTF-16 units.
 struct ZtStringRun

@@ -226,7 +226,7 @@ inline void ZtMemoryClearCell(void* cell, size_t cell_size)
     if (count > 4) __builtin_memset(units + 4, 0, cell_size - 4 * kZtMemoryCellGranularity);
 }
 
-// Everything but a cell from a free list: counting (and failing) the allocation, fresh cells, slabs.
+// Everything the inline path below does not do: counting (and failing) the allocation, new slabs.
 bool ZtMemoryNewSmallCounted(size_t size, void*& r_block);
 
 inline bool ZtMemoryNewSmall(size_t size, void*& r_block)
@@ -237,6 +237,14 @@ inline bool ZtMemoryNewSmall(size_t size, void*& r_block)
         ZtMemoryCellClass& cells = g_zt_memory_cells[cell_size / kZtMemoryCellGranularity];
         if (ZtMemoryFreeCell* cell = cells.free) {
             cells.free = cell->next;
+            ZtMemoryClearCell(cell, cell_size);
+            r_block = cell;
+            return true;
+        }
+        // Growing data structures take fresh cells of the newest slab one after another.
+        if (cells.fresh != cells.fresh_end) {
+            void* cell = cells.fresh;
+            cells.fresh += cell_size;
             ZtMemoryClearCell(cell, cell_size);
             r_block = cell;
             return true;

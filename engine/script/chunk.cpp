@@ -4,6 +4,7 @@
 #include "engine/script/chunk.h"
 
 #include <cstdio>
+#include <cstring>
 #include <new>
 
 #include "engine/core/globals.h"
@@ -232,6 +233,32 @@ bool FindDelimiter(ZtExecContext& context, ZtStringRef text, ZtStringRef delimit
                         &r_match);
 }
 
+// A delimiter of one character below "A" in native text: it has no case and no other native text
+// normalises to it, so the comparison finds it as a byte under every option. Counting lines and
+// items then is a byte search.
+struct ByteDelimiter
+{
+    const ZtNativeChar* chars = nullptr;
+    ZtNativeChar byte = 0;
+
+    ByteDelimiter(ZtStringRef text, ZtStringRef delimiter)
+    {
+        if (ZtStringGetLength(delimiter) != 1) return;
+        const ZtNativeChar* own = ZtStringGetNativeCharPtr(delimiter);
+        if (own == nullptr || own[0] >= 'A') return;
+        chars = ZtStringGetNativeCharPtr(text);
+        byte = own[0];
+    }
+    bool Find(uint32_t pos, uint32_t limit, ZtRange& r_match) const
+    {
+        if (pos >= limit) return false;
+        const void* found = std::memchr(chars + pos, byte, limit - pos);
+        if (found == nullptr) return false;
+        r_match = ZtRange{uint32_t(static_cast<const ZtNativeChar*>(found) - chars), 1};
+        return true;
+    }
+};
+
 // Lines and items by non-negative index within the marked range: a start of 0 counts as 1 and an
 // end before the start gives the empty range at the start.
 void MarkDelimited(ZtExecContext& context, ZtStringRef text, ZtStringRef delimiter, int32_t first,
@@ -245,8 +272,13 @@ void MarkDelimited(ZtExecContext& context, ZtStringRef text, ZtStringRef delimit
         first = 1;
     }
     ZtRange match;
+    ByteDelimiter bytes(text, delimiter);
+    auto find = [&](uint32_t from, ZtRange& r_match) {
+        return bytes.chars != nullptr ? bytes.Find(from, limit, r_match)
+                                      : FindDelimiter(context, text, delimiter, from, limit, r_match);
+    };
     for (int32_t skip = first - 1; skip > 0; --skip) {
-        if (!FindDelimiter(context, text, delimiter, pos, limit, match)) {
+        if (!find(pos, match)) {
             pos = limit;
             break;
         }
@@ -257,7 +289,7 @@ void MarkDelimited(ZtExecContext& context, ZtStringRef text, ZtStringRef delimit
     if (last >= first) {
         end = limit;
         for (int32_t count = last - first + 1; count > 0; --count) {
-            if (pos >= limit || !FindDelimiter(context, text, delimiter, pos, limit, match)) {
+            if (pos >= limit || !find(pos, match)) {
                 end = limit;
                 break;
             }

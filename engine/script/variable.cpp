@@ -679,7 +679,7 @@ void ZtVariable::Synchronize(ZtExecContext& context, bool notify)
     if ((m_flags & (kZtVariableFlagEnvironment | kZtVariableFlagSpecial)) != 0) SynchronizeStorage(context);
 }
 
-void ZtVariable::SynchronizeStorage(ZtExecContext& context)
+[[gnu::noinline]] void ZtVariable::SynchronizeStorage(ZtExecContext& context)
 {
     if ((m_flags & kZtVariableFlagEnvironment) != 0) {
         if (!MirrorsEnvironment(m_name)) return;

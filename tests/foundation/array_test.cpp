@@ -459,6 +459,40 @@ TEST_F(ArrayTest, KeysGivenAsTextFindWhatTheirNamesFind)
     }
 }
 
+// A key's text keeps its hash from one lookup to the next only while its characters stand: the text
+// reused in place for another key, grown in place, or a name's own text each find their own element.
+TEST_F(ArrayTest, KeyTextsFindTheirElementAfterTheirCharactersChange)
+{
+    ZtArrayRef array = nullptr;
+    ASSERT_TRUE(ZtArrayCreateMutable(array));
+    owned_.push_back(array);
+    ASSERT_TRUE(ZtArrayStoreValue(array, true, Name("alpha"), Number(1)));
+    ASSERT_TRUE(ZtArrayStoreValue(array, true, Name("be"), Number(2)));
+    ASSERT_TRUE(ZtArrayStoreValue(array, true, Name("beta"), Number(3)));
+    auto fetch = [&](ZtStringRef key) {
+        ZtValueRef value = nullptr;
+        if (!ZtArrayFetchValueWithText(array, true, key, value)) return int32_t(0);
+        return ZtNumberFetchAsInteger(static_cast<ZtNumberRef>(value));
+    };
+    ZtStringRef key = nullptr;
+    ASSERT_TRUE(ZtStringCreateWithCString("alpha", key));
+    owned_.push_back(key);
+    ZtStringRef source = nullptr;
+    ASSERT_TRUE(ZtStringCreateWithCString("beta", source));
+    owned_.push_back(source);
+    EXPECT_EQ(fetch(key), 1);
+    EXPECT_EQ(fetch(key), 1);
+    ASSERT_TRUE(ZtStringReuseForSubstring(key, source, ZtRange{0, 2}));
+    EXPECT_EQ(fetch(key), 2);
+    ZtStringRef grown = nullptr;
+    ASSERT_TRUE(ZtStringMutableCopy(key, grown));
+    owned_.push_back(grown);
+    EXPECT_EQ(fetch(grown), 2);
+    ASSERT_TRUE(ZtStringAppendNativeChars(grown, reinterpret_cast<const ZtNativeChar*>("ta"), 2));
+    EXPECT_EQ(fetch(grown), 3);
+    EXPECT_EQ(fetch(ZtNameGetString(Name("alpha"))), 1);
+}
+
 // Only a string or data element that the array alone holds, under arrays held once and mutable all
 // along the path, is given out to change in place; anything shared stays as it was.
 TEST_F(ArrayTest, FetchingAMutableValueNeedsEverythingOnThePathHeldOnce)

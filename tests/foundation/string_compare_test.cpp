@@ -111,6 +111,25 @@ TEST(StringCompareTest, NativeAndUtf16TextAreEqualUnderEveryOption)
     EXPECT_EQ(ZtStringHash(kZtEmptyString, kExact), 0x811C9DC5u);
 }
 
+// Native text is hashed several bytes a turn: every length and every position of a unit beyond one
+// byte (the euro sign) must hash as the same text in UTF-16 does.
+TEST(StringCompareTest, NativeHashesMatchUtf16AtEveryLengthAndPosition)
+{
+    for (uint32_t length = 1; length <= 9; length++) {
+        for (uint32_t wide_at = 0; wide_at <= length; wide_at++) {
+            std::u16string text;
+            for (uint32_t i = 0; i < length; i++)
+                text += i == wide_at ? u'\u20AC' : char16_t(u'a' + i);
+            Str native(text);
+            Str wide(text, true);
+            ASSERT_TRUE(ZtStringIsNative(native));
+            SCOPED_TRACE(testing::Message() << length << " " << wide_at);
+            for (ZtStringOptions options : kAllOptions)
+                EXPECT_EQ(ZtStringHash(native, options), ZtStringHash(wide, options));
+        }
+    }
+}
+
 TEST(StringCompareTest, UnicodeTextThatCannotBeNative)
 {
     Str omega(u"\u03A9");

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -606,3 +607,117 @@ TEST(StringTest, AllocationFailureIsClean)
 }
 
 } // namespace
+
+// Short immutable texts keep their characters in their record's own block. Every way a record's
+// characters move, grow, shrink or change form must give them a buffer of their own first, and a
+// frozen copy must not point into the record it came from.
+TEST(StringTest, CharactersInTheRecordsOwnBlockMoveSafely)
+{
+    struct Case
+    {
+        const char* name;
+        std::function<std::u16string(ZtStringRef&)> change;
+        std::u16string expected;
+    };
+    auto to_mutable = [](ZtStringRef& string) {
+        EXPECT_TRUE(ZtStringMutableCopyAndRelease(string, string));
+        return string;
+    };
+    const ZtNativeChar* tail = reinterpret_cast<const ZtNativeChar*>("-and-a-longer-tail");
+    const Case kCases[] = {
+        {"grown in place",
+         [&](ZtStringRef& s) {
+             EXPECT_TRUE(ZtStringAppendNativeCharsToMutable(to_mutable(s), tail, 18));
+             return Text(s);
+         },
+         u"short-and-a-longer-tail"},
+        {"widened",
+         [&](ZtStringRef& s) {
+             EXPECT_TRUE(ZtStringAppendChar(to_mutable(s), u'\u3042'));
+             return Text(s);
+         },
+         u"short\u3042"},
+        {"case mapped",
+         [&](ZtStringRef& s) {
+             EXPECT_TRUE(ZtStringUppercase(to_mutable(s), nullptr));
+             return Text(s);
+         },
+         u"SHORT"},
+        {"frozen, then grown",
+         [&](ZtStringRef& s) {
+             ZtStringRef frozen;
+             EXPECT_TRUE(ZtStringCopy(to_mutable(s), frozen));
+             EXPECT_TRUE(ZtStringAppendNativeCharsToMutable(s, tail, 4));
+             std::u16string both = Text(frozen) + u"|" + Text(s);
+             ZtValueRelease(frozen);
+             return both;
+         },
+         u"short|short-and"},
+        {"taken back after its copy was dropped",
+         [&](ZtStringRef& s) {
+             ZtStringRef copy;
+             EXPECT_TRUE(ZtStringMutableCopy(s, copy));
+             ZtValueRelease(s);
+             s = copy;
+             EXPECT_TRUE(ZtStringAppendNativeCharsToMutable(s, tail, 4));
+             return Text(s);
+         },
+         u"short-and"},
+        {"reused for a longer and a shorter substring",
+         [&](ZtStringRef& s) {
+             ZtStringRef source = Native("a source text longer than the first");
+             EXPECT_TRUE(ZtStringReuseForSubstring(s, source, ZtRange{2, 11}));
+             std::u16string longer = Text(s);
+             EXPECT_TRUE(ZtStringReuseForSubstring(s, source, ZtRange{0, 1}));
+             ZtValueRelease(source);
+             ZtStringRef frozen;
+             EXPECT_TRUE(ZtStringCopy(to_mutable(s), frozen));
+             std::u16string both = longer + u"|" + Text(frozen);
+             ZtValueRelease(frozen);
+             return both;
+         },
+         u"source text|a"},
+        {"reused for a shorter substring, then grown",
+         [&](ZtStringRef& s) {
+             ZtStringRef source = Native("abc");
+             EXPECT_TRUE(ZtStringReuseForSubstring(s, source, ZtRange{0, 2}));
+             ZtValueRelease(source);
+             EXPECT_TRUE(ZtStringAppendNativeCharsToMutable(to_mutable(s), tail, 18));
+             return Text(s);
+         },
+         u"ab-and-a-longer-tail"},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.name);
+        ZtStringRef string = Native("short");
+        ASSERT_TRUE(ZtStringRecordHas(ZtStringRecordOf(string), kZtStringFlagInlineChars));
+        EXPECT_EQ(c.change(string), c.expected);
+        ZtValueRelease(string);
+    }
+
+    // A long text has a buffer of its own.
+    ZtStringRef long_text = Units(std::u16string(200, u'x'));
+    EXPECT_FALSE(ZtStringRecordHas(ZtStringRecordOf(long_text), kZtStringFlagInlineChars));
+    ZtValueRelease(long_text);
+}
+
+TEST(StringTest, GrowingCharactersOfTheRecordsOwnBlockFailsCleanly)
+{
+    ZtTestFailEachAllocation([] {
+        ZtStringRef string;
+        if (!ZtStringCreateWithNativeChars(reinterpret_cast<const ZtNativeChar*>("tiny"), 4, string))
+            return false;
+        ZtStringRef grown;
+        if (!ZtStringMutableCopyAndRelease(string, grown)) {
+            ZtValueRelease(string);
+            return false;
+        }
+        bool appended = ZtStringAppendNativeCharsToMutable(
+            grown, reinterpret_cast<const ZtNativeChar*>("-and-more-than-fits"), 19);
+        // A failed growth leaves the text as it was.
+        bool intact = appended ? Text(grown) == u"tiny-and-more-than-fits" : Text(grown) == u"tiny";
+        EXPECT_TRUE(intact);
+        ZtValueRelease(grown);
+        return appended;
+    });
+}

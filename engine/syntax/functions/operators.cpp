@@ -1133,6 +1133,15 @@ void ZtIsOperator::Eval(ZtExecContext& context, ZtExecValue& r_value)
         ZtStringRef key;
         if (constant != nullptr && !drops_value() && element->PeekTextKey(context, keyed, key)) {
             ZtValueRef held = keyed->FetchWithTextKey(key, context.GetCaseSensitive());
+            // Against empty, a number is never equal and a text is when it is empty too, as the
+            // comparison concludes.
+            ZtValueTypeCode code = held != nullptr ? ZtValueGetTypeCode(held) : kZtValueTypeCodeNull;
+            if (m_right_empty_text && (code == kZtValueTypeCodeNumber || code == kZtValueTypeCodeString)) {
+                bool equal =
+                    code == kZtValueTypeCodeString && ZtStringIsEmpty(static_cast<ZtStringRef>(held));
+                if (!Failed(context)) SetBool(r_value, m_form == kZtIsFormPlain ? equal : !equal);
+                return;
+            }
             bool result = false;
             if (m_form == kZtIsFormPlain)
                 ZtLogicEvalIsEqualTo(context, held, constant, result);
@@ -1175,6 +1184,9 @@ ZtValueRef ZtIsOperator::RightConstant()
         // expression tree never changes once parsed, so the value is taken once.
         bool literal = m_right != nullptr && typeid(*m_right) == typeid(ZtLiteral);
         m_right_constant = literal ? static_cast<const ZtLiteral*>(m_right)->GetValue() : nullptr;
+        m_right_empty_text = m_right_constant != nullptr &&
+                             ZtValueGetTypeCode(m_right_constant) == kZtValueTypeCodeString &&
+                             ZtStringIsEmpty(static_cast<ZtStringRef>(m_right_constant));
         m_right_examined = true;
     }
     return m_right_constant;

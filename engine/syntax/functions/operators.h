@@ -243,6 +243,8 @@ private:
     // Whether the right operand has been looked at for RightConstant, and what it found.
     bool m_right_examined = false;
     ZtValueRef m_right_constant = nullptr;
+    // The right constant is the empty text (the test of a counting loop's element).
+    bool m_right_empty_text = false;
 };
 
 // "there is [not] a file|folder|directory|process|url EXPR" and "there is [not] OBJECT".

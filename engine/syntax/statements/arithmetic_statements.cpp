@@ -209,7 +209,15 @@ void ZtArithmeticStatement::Exec(ZtExecContext& context)
         source.double_value = by;
     } else {
         if (!context.EvalExpr(m_source, codes.source, source)) return;
-        if (!context.ConvertToNumberOrArray(source)) {
+        if (source.type == kZtExecValueTypeValueRef &&
+            ZtValueGetTypeCode(source.valueref_value) == kZtValueTypeCodeNumber) {
+            // An element holding a number (what arrays mostly hold) is that number, as the
+            // conversion below would find.
+            double number = ZtNumberFetchAsReal(static_cast<ZtNumberRef>(source.valueref_value));
+            ZtValueRelease(source.valueref_value);
+            source.type = kZtExecValueTypeDouble;
+            source.double_value = number;
+        } else if (!context.ConvertToNumberOrArray(source)) {
             ZtExecValueRelease(source);
             context.Throw(codes.source);
             return;

@@ -182,6 +182,14 @@ const ValueCase kCases[] = {
      "(a[u] is 1) & (a[w] is 2) & (t[u] is empty)", "truetruetrue"},
     {"set the caseSensitive to true\nput 1 into a[\"abc\"]\nput \"ABC\" into u\nput \"abc\" into k",
      "(a[u] is empty) & (a[k] is 1) & a[k]", "truetrue1"},
+    // The same against empty, keyed by a variable's text: a number, an empty text, a blank, a nested
+    // array, an absent element, each also with "is not".
+    {"put 0 into a[\"n\"]\nput empty into a[\"e\"]\nput space into a[\"b\"]\nput 1 into a[\"s\"][\"k\"]\n"
+     "put \"n\" into kn\nput \"e\" into ke\nput \"b\" into kb\nput \"s\" into ks\nput \"x\" into kx",
+     "(a[kn] is empty) & (a[ke] is empty) & (a[kb] is empty) & (a[ks] is empty) & (a[kx] is empty) & \"/\" & "
+     "(a[kn] is not empty) & (a[ke] is not empty) & (a[kb] is not empty) & (a[ks] is not empty) & "
+     "(a[kx] is not empty)",
+     "falsetruefalsefalsetrue/truefalsetruetruefalse"},
     {"", "\"x\" is in \"axb\"", "true"},
     {"", "\"x\" is not in \"abc\"", "true"},
     {"", "\"b\" is among the items of \"a,b,c\"", "true"},

@@ -56,6 +56,20 @@ const CommandCase kCommandCases[] = {
      {"true 2"},
      0},
     // Array elements and text chunks.
+    // An element as the source: a number (held by a copy of the array too), a text that reads as a
+    // number, an empty element, a text that does not, a nested array.
+    {"put 5 into a[\"k\" & 1]\nput a into b\nput 1 into x\nadd a[\"k\" & 1] to x\nadd a[\"k1\"] to x\n"
+     "put x && b[\"k1\"] & cr after $log",
+     1,
+     {"11 5"},
+     0},
+    {"put \"2.50\" into a[\"k\" & 1]\nput 1 into x\nadd a[\"k\" & 1] to x\nadd a[\"k\" & 2] to x\n"
+     "put x && a[\"k1\"] & cr after $log",
+     1,
+     {"3.5 2.50"},
+     0},
+    {"put \"q\" into a[\"k\" & 1]\nput 1 into x\nadd a[\"k\" & 1] to x", 0, {}, 10},
+    {"put 1 into a[\"k\" & 1][\"n\"]\nput 1 into x\nadd a[\"k\" & 1] to x", 0, {}, 12},
     {"put 1 into a[\"k\"]\nadd 2 to a[\"k\"]\nput a[\"k\"] & cr after $log", 1, {"3"}, 0},
     {"put \"5\" & cr & \"7\" into v\nsubtract 1 from line 2 of v\nput v & cr after $log", 1, {"5", "6"}, 0},
     {"put \"1,2\" into v\nmultiply item 1 of v by 10\nput v & cr after $log", 1, {"10,2"}, 0},
