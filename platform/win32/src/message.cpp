@@ -13,6 +13,7 @@
 #include "platform/win32/include/zt_win32_time.h"
 #include "platform/win32/src/sync_wait.h"
 #include "platform/win32/src/window_private.h"
+#include "platform/win32/src/xdnd_private.h"
 
 namespace zt_win32 {
 
@@ -497,6 +498,10 @@ LRESULT WINAPI DispatchMessageW(const MSG* message)
         return 0;
     }
     if (message->hwnd == nullptr) return 0;
+    if (message->message == kXdndEventMessage) {
+        XdndDispatch(message->hwnd);
+        return 0;
+    }
     return SendCore(message->hwnd, message->message, message->wParam, message->lParam);
 }
 
