@@ -63,7 +63,8 @@ bool PathOfFileUri(std::string_view uri, std::string& r_path)
         // A query or fragment is no part of a file's name.
         else if (c == '?' || c == '#')
             break;
-        if (c == '\0') return false;
+        // File lists are line-feed separated: a name holding a line break would become two.
+        if (c == '\0' || c == '\n' || c == '\r') return false;
         r_path += c;
     }
     return true;

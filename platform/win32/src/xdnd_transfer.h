@@ -70,7 +70,7 @@ std::string XdndUtf8FromText(std::u16string_view text);
 
 // The local files of a URI list (lines ended by CR LF or LF, comments starting with '#'), one name
 // per line joined by line feeds: "file:" URIs of this host (no host, or "localhost") only, their
-// escapes decoded; other URIs, relative or malformed ones and names holding NUL are left out.
+// escapes decoded; other URIs, relative or malformed ones and names holding NUL or a line break are left out.
 std::u16string XdndFileNamesFromUriList(std::string_view list);
 // A URI list of the names (line-feed separated; empty names are left out).
 std::string XdndUriListFromFileNames(std::u16string_view names);

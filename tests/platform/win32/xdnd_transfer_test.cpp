@@ -23,8 +23,9 @@ TEST(XdndTransferTest, UriListsGiveOnlyLocalFiles)
         // Comments, other schemes, other hosts and relative names are no local files.
         {"# comment\r\nhttp://host/x\r\nfile://elsewhere/y\r\nfile:relative\r\nfile:///z", u"/z"},
         {"file://localhost/a\nFILE:/b\n", u"/a\n/b"},
-        // Malformed escapes and escaped NULs leave the name out; a query is no part of the name.
-        {"file:///a%2\r\nfile:///b%zz\r\nfile:///c%00d\r\nfile:///d?q=1\r\n", u"/d"},
+        // Malformed escapes, escaped NULs and line breaks leave the name out (a line break would
+        // split it into two names); a query is no part of the name.
+        {"file:///a%2\r\nfile:///b%zz\r\nfile:///c%00d\r\nfile:///e%0A/etc/passwd\r\nfile:///d?q=1\r\n", u"/d"},
         // Non-UTF-8 bytes keep the form the file layer turns back into the same bytes.
         {"file:///caf%C3%A9\r\nfile:///%FF", u"/caf\u00E9\n/\xDCFF"},
         {"", u""},
