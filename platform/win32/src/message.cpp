@@ -13,7 +13,6 @@
 #include "platform/win32/include/zt_win32_time.h"
 #include "platform/win32/src/sync_wait.h"
 #include "platform/win32/src/window_private.h"
-#include "platform/win32/src/xdnd_private.h"
 
 namespace zt_win32 {
 
@@ -498,10 +497,6 @@ LRESULT WINAPI DispatchMessageW(const MSG* message)
         return 0;
     }
     if (message->hwnd == nullptr) return 0;
-    if (message->message == kXdndEventMessage) {
-        XdndDispatch(message->hwnd);
-        return 0;
-    }
     return SendCore(message->hwnd, message->message, message->wParam, message->lParam);
 }
 

@@ -88,11 +88,13 @@ HRESULT WINAPI RegisterDragDrop(HWND window, IDropTarget* target)
 {
     if (target == nullptr) return E_INVALIDARG;
     if (!IsWindow(window)) return DRAGDROP_E_INVALIDHWND;
-    DragState& state = Drags();
-    std::lock_guard<std::mutex> guard(state.lock);
-    if (state.targets.count(window) != 0) return DRAGDROP_E_ALREADYREGISTERED;
-    target->AddRef();
-    state.targets.emplace(window, target);
+    {
+        DragState& state = Drags();
+        std::lock_guard<std::mutex> guard(state.lock);
+        if (state.targets.count(window) != 0) return DRAGDROP_E_ALREADYREGISTERED;
+        target->AddRef();
+        state.targets.emplace(window, target);
+    }
     zt_win32::XdndSetAware(window, true);
     return S_OK;
 }

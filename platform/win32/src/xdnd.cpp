@@ -207,6 +207,9 @@ struct Conversion
     Atom property = None;
 };
 
+// The runner's message: the drops of other programs that came since it last ran are due.
+constexpr UINT kRunDropsMessage = WM_USER + 1;
+
 struct PendingEvent
 {
     XdndMessageKind kind;
@@ -234,6 +237,9 @@ struct Incoming
 
 struct TargetState
 {
+    // The hidden window whose messages run the drops, on the thread that registered the first
+    // target; the pending drops reach it in order.
+    HWND runner = nullptr;
     std::set<Window> aware;
     std::deque<PendingEvent> pending;
     Conversion conversion;
@@ -546,12 +552,12 @@ bool TranslateTargetMessage(Display* display, XClientMessageEvent& event)
         if (XdndReadItems(display, Window(pending.message.window), atoms.action_list, 8, actions))
             pending.listed = EffectsOfAtoms(display, actions);
     }
+    WindowRecord* runner = FindWindow(state.runner);
+    MessageQueue* queue = runner != nullptr ? QueueOf(runner->thread) : nullptr;
+    if (queue == nullptr) return true;
     state.pending.push_back(std::move(pending));
-    MessageQueue* queue = QueueOf(record->thread);
-    if (queue != nullptr) {
-        MSG message{record->handle, kXdndEventMessage, 0, 0, 0, Windows().cursor};
-        QueueMessage(*queue, message, {}, false);
-    }
+    MSG message{state.runner, kRunDropsMessage, 0, 0, 0, Windows().cursor};
+    QueueMessage(*queue, message, {}, false);
     return true;
 }
 
@@ -677,21 +683,9 @@ void RunDrop(Display* display, const PendingEvent& event)
            0, 0);
 }
 
-} // namespace
-
-bool XdndTranslate(Display* display, XEvent& event)
-{
-    if (XdndSourceTranslate(display, event)) return true;
-    if (event.type == ClientMessage) return TranslateTargetMessage(display, event.xclient);
-    if (event.type == SelectionNotify && event.xselection.requestor == XdndHelperWindow(display)) {
-        if (event.xselection.selection == XdndAtomsOf(display).selection)
-            Targets().conversion = Conversion{true, event.xselection.property};
-        return true;
-    }
-    return event.xany.window == XdndHelperWindow(display);
-}
-
-void XdndDispatch(HWND)
+// Runs the drop-target calls of the drags that reached the process's windows, in the order they
+// came (no lock is held: the targets run scripts).
+void RunDrops()
 {
     Display* display = X11Display();
     if (display == nullptr) return;
@@ -724,10 +718,50 @@ void XdndDispatch(HWND)
     }
 }
 
+LRESULT CALLBACK RunnerProcedure(HWND window, UINT message, WPARAM wparam, LPARAM lparam)
+{
+    if (message != kRunDropsMessage) return DefWindowProcW(window, message, wparam, lparam);
+    RunDrops();
+    return 0;
+}
+
+HWND MakeRunner()
+{
+    WNDCLASSEXW window_class = {};
+    window_class.cbSize = sizeof window_class;
+    window_class.lpfnWndProc = RunnerProcedure;
+    window_class.lpszClassName = u"ZtWin32XdndRunner";
+    RegisterClassExW(&window_class);
+    return CreateWindowExW(0, u"ZtWin32XdndRunner", u"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, nullptr, nullptr);
+}
+
+} // namespace
+
+bool XdndTranslate(Display* display, XEvent& event)
+{
+    if (XdndSourceTranslate(display, event)) return true;
+    if (event.type == ClientMessage) return TranslateTargetMessage(display, event.xclient);
+    if (event.type == SelectionNotify && event.xselection.requestor == XdndHelperWindow(display)) {
+        if (event.xselection.selection == XdndAtomsOf(display).selection)
+            Targets().conversion = Conversion{true, event.xselection.property};
+        return true;
+    }
+    return event.xany.window == XdndHelperWindow(display);
+}
+
 void XdndSetAware(HWND window, bool aware)
 {
-    Lock lock(Windows().lock);
     Display* display = X11Display();
+    if (display == nullptr) return;
+    HWND runner;
+    {
+        Lock lock(Windows().lock);
+        runner = Targets().runner;
+    }
+    // Made without the lock held: a window's creation runs its procedure.
+    if (aware && !IsWindow(runner)) runner = MakeRunner();
+    Lock lock(Windows().lock);
+    Targets().runner = runner;
     WindowRecord* record = FindWindow(window);
     if (display == nullptr || record == nullptr) return;
     if (!aware && record->parent != nullptr) return;

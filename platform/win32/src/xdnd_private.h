@@ -1,4 +1,4 @@
-// Drags with other programs over the X drag protocol: what the window table, the message pump and
+// Drags with other programs over the X drag protocol: what the X bridge, the drop registration and
 // the drag loop call. Without a display every one of these does nothing.
 #pragma once
 
@@ -12,20 +12,12 @@ union _XEvent;
 
 namespace zt_win32 {
 
-// The message the X bridge posts to a window when another program's drag reached it; the
-// dispatcher hands it to XdndDispatch instead of the window procedure (a number of the system's
-// reserved range, which no window procedure gets).
-constexpr UINT kXdndEventMessage = 0x03FFu;
-
 // Takes the drag protocol's events out of the X event stream (caller holds the window lock):
 // client messages of drags over the process's windows and answers to its own drags, and the
 // selection traffic of the drag data. True when the event was one of them.
 bool XdndTranslate(::_XDisplay* display, _XEvent& event);
-// Runs the drop-target calls of the drags that reached the window, in the order they came (the
-// caller holds no lock: the targets run scripts).
-void XdndDispatch(HWND window);
-
-// Marks the top-level window of `window` as taking drops from other programs, or no longer.
+// Marks the top-level window of `window` as taking drops from other programs, or no longer. The
+// first mark makes the hidden window whose messages run the drops on the calling thread.
 void XdndSetAware(HWND window, bool aware);
 
 // The registered drop target of the window or its nearest registered ancestor, retained (the drag
