@@ -4,11 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include <atomic>
-#include <cstdlib>
-#include <functional>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "platform/win32/include/zt_win32_input.h"
@@ -16,94 +12,10 @@
 #include "platform/win32/include/zt_win32_ole_drag.h"
 #include "platform/win32/include/zt_win32_time.h"
 #include "platform/win32/src/host.h"
-
 // Last: Xlib's macros (None, Bool) would clash with the test framework's names.
-#include <X11/Xatom.h>
-#include <X11/Xlib.h>
+#include "tests/support/xdnd_peer.h"
 
 namespace {
-
-// Another program: its own connection, its own thread.
-class Peer
-{
-public:
-    Peer() : display_(XOpenDisplay(std::getenv("DISPLAY"))) {}
-    ~Peer()
-    {
-        Join();
-        if (display_ != nullptr) XCloseDisplay(display_);
-    }
-    Atom A(const char* name) { return XInternAtom(display_, name, False); }
-    Window MakeWindow(int x, int y, bool map)
-    {
-        XSetWindowAttributes attributes{};
-        attributes.override_redirect = True;
-        const Window window = XCreateWindow(display_, DefaultRootWindow(display_), x, y, 100, 100, 0, CopyFromParent,
-                                            InputOutput, CopyFromParent, CWOverrideRedirect, &attributes);
-        if (map) XMapRaised(display_, window);
-        XSync(display_, False);
-        return window;
-    }
-    void Send(Window to, Atom type, long l0, long l1, long l2, long l3, long l4)
-    {
-        XEvent event{};
-        event.xclient.type = ClientMessage;
-        event.xclient.window = to;
-        event.xclient.message_type = type;
-        event.xclient.format = 32;
-        const long data[5] = {l0, l1, l2, l3, l4};
-        for (int i = 0; i < 5; ++i)
-            event.xclient.data.l[i] = data[i];
-        XSendEvent(display_, to, False, NoEventMask, &event);
-        XFlush(display_);
-    }
-    // The next event within `milliseconds`.
-    bool Next(XEvent& r_event, int milliseconds)
-    {
-        for (int waited = 0; waited < milliseconds; waited += 2) {
-            if (XPending(display_) > 0) {
-                XNextEvent(display_, &r_event);
-                return true;
-            }
-            Sleep(2);
-        }
-        return false;
-    }
-    std::string Property(Window window, Atom property)
-    {
-        Atom type;
-        int format;
-        unsigned long count, after;
-        unsigned char* data = nullptr;
-        std::string bytes;
-        if (XGetWindowProperty(display_, window, property, 0, 65536, True, AnyPropertyType, &type, &format, &count,
-                               &after, &data) == Success &&
-            data != nullptr) {
-            bytes.assign(reinterpret_cast<char*>(data), count);
-            XFree(data);
-        }
-        return bytes;
-    }
-    void Run(std::function<void()> body)
-    {
-        done_ = false;
-        thread_ = std::thread([this, body] {
-            body();
-            done_ = true;
-        });
-    }
-    void Join()
-    {
-        if (thread_.joinable()) thread_.join();
-    }
-    bool Done() const { return done_; }
-    Display* display() const { return display_; }
-
-private:
-    Display* display_;
-    std::thread thread_;
-    std::atomic<bool> done_{true};
-};
 
 void RunMessages()
 {
@@ -115,7 +27,7 @@ void RunMessages()
 }
 
 // Runs the process's messages until the peer is done, and then what it sent last.
-void PumpUntilDone(const Peer& peer)
+void PumpUntilDone(const ZtTestDragPeer& peer)
 {
     for (int waited = 0; !peer.Done() && waited < 8000; waited += 2) {
         RunMessages();
@@ -270,7 +182,7 @@ TEST_F(XdndTest, DropsFromAnotherProgramReachTheTarget)
         ReadingTarget target;
         target.answer = c.answer;
         ASSERT_EQ(RegisterDragDrop(window_, &target), S_OK);
-        Peer peer;
+        ZtTestDragPeer peer;
         ASSERT_NE(peer.display(), nullptr);
         const Window own = Window(ZtWin32GetXWindow(window_));
         bool status = false, accepted = false, finished = false;
@@ -320,18 +232,7 @@ TEST_F(XdndTest, DropsFromAnotherProgramReachTheTarget)
                     if (request.target == types[0]) bytes = "h\xC3\xA9llo";
                     if (request.target == types[2]) bytes = "file:///tmp/a%20b\r\nhttp://host/x\r\n";
                     if (request.target == types[3]) bytes = std::string("\x89PNG\r\n\x1A\n", 8);
-                    XChangeProperty(display, request.requestor, request.property, request.target, 8,
-                                    PropModeReplace, reinterpret_cast<const unsigned char*>(bytes.data()),
-                                    int(bytes.size()));
-                    XEvent reply{};
-                    reply.xselection.type = SelectionNotify;
-                    reply.xselection.requestor = request.requestor;
-                    reply.xselection.selection = request.selection;
-                    reply.xselection.target = request.target;
-                    reply.xselection.property = request.property;
-                    reply.xselection.time = request.time;
-                    XSendEvent(display, request.requestor, False, NoEventMask, &reply);
-                    XFlush(display);
+                    peer.Serve(request, bytes);
                 } else if (event.type == ClientMessage &&
                            event.xclient.message_type == peer.A("XdndFinished")) {
                     finished = (event.xclient.data.l[1] & 1) != 0;
@@ -436,7 +337,7 @@ TEST_F(XdndTest, DragsToAnotherProgramGiveTheEffectItTook)
         {{3, true}, "XdndActionCopy", DRAGDROP_S_CANCEL, DROPEFFECT_NONE, true, false},
     };
     for (const Case& c : kCases) {
-        Peer peer;
+        ZtTestDragPeer peer;
         ASSERT_NE(peer.display(), nullptr);
         Display* display = peer.display();
         const Window window = peer.MakeWindow(300, 0, true);
