@@ -34,7 +34,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     }
     case 2: {
         std::u16string names;
-        if (XdndNamesFromFileBlock(data + 1, size - 1, names)) s_sink = XdndUriListFromFileNames(names).size();
+        if (XdndNamesFromFileBlock(data + 1, size - 1, names))
+            s_sink = XdndUriListFromFileNames(names).size();
         break;
     }
     default: {

@@ -29,8 +29,9 @@ public:
     {
         XSetWindowAttributes attributes{};
         attributes.override_redirect = True;
-        const Window window = XCreateWindow(display_, DefaultRootWindow(display_), x, y, 100, 100, 0, CopyFromParent,
-                                            InputOutput, CopyFromParent, CWOverrideRedirect, &attributes);
+        const Window window =
+            XCreateWindow(display_, DefaultRootWindow(display_), x, y, 100, 100, 0, CopyFromParent,
+                          InputOutput, CopyFromParent, CWOverrideRedirect, &attributes);
         if (map) XMapRaised(display_, window);
         XSync(display_, False);
         return window;
@@ -67,8 +68,8 @@ public:
         unsigned long count, after;
         unsigned char* data = nullptr;
         std::string bytes;
-        if (XGetWindowProperty(display_, window, property, 0, 65536, True, AnyPropertyType, &type, &format, &count,
-                               &after, &data) == Success &&
+        if (XGetWindowProperty(display_, window, property, 0, 65536, True, AnyPropertyType, &type, &format,
+                               &count, &after, &data) == Success &&
             data != nullptr) {
             bytes.assign(reinterpret_cast<char*>(data), count);
             XFree(data);
@@ -110,4 +111,3 @@ private:
     std::thread thread_;
     std::atomic<bool> done_{true};
 };
-

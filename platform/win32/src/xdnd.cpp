@@ -57,8 +57,8 @@ Window XdndHelperWindow(Display* display)
     XSetWindowAttributes attributes{};
     attributes.event_mask = PropertyChangeMask;
     attributes.override_redirect = True;
-    s_window = XCreateWindow(display, DefaultRootWindow(display), -10, -10, 1, 1, 0, 0, InputOnly, CopyFromParent,
-                             CWEventMask | CWOverrideRedirect, &attributes);
+    s_window = XCreateWindow(display, DefaultRootWindow(display), -10, -10, 1, 1, 0, 0, InputOnly,
+                             CopyFromParent, CWEventMask | CWOverrideRedirect, &attributes);
     return s_window;
 }
 
@@ -138,7 +138,8 @@ bool XdndReadBytes(Display* display, Window window, Atom property, bool remove, 
     return fits;
 }
 
-bool XdndReadItems(Display* display, Window window, Atom property, size_t limit, std::vector<unsigned long>& r_items)
+bool XdndReadItems(Display* display, Window window, Atom property, size_t limit,
+                   std::vector<unsigned long>& r_items)
 {
     Atom type = None;
     int format = 0;
@@ -209,15 +210,16 @@ struct Conversion
 
 // The runner's message: the drops of other programs that came since it last ran are due.
 constexpr UINT kRunDropsMessage = WM_USER + 1;
+constexpr size_t kMaxPending = 256;
 
 struct PendingEvent
 {
     XdndMessageKind kind;
     XdndMessage message;
-    Window window;     // the process's top-level X window it came to
-    HWND top;          // its window
+    Window window; // the process's top-level X window it came to
+    HWND top;      // its window
     std::vector<Offer> offers;
-    DWORD listed = 0;  // enter: the effects of the source's action list
+    DWORD listed = 0; // enter: the effects of the source's action list
 };
 
 struct Incoming
@@ -340,8 +342,7 @@ class ForeignDataObject final : public IDataObject
 public:
     ForeignDataObject(std::vector<Offer> offers, std::shared_ptr<ForeignSource> source)
         : m_offers(std::move(offers)), m_source(std::move(source))
-    {
-    }
+    {}
 
     HRESULT QueryInterface(REFIID iid, void** r_object) override
     {
@@ -431,7 +432,10 @@ private:
 class ForeignEnumerator final : public IEnumFORMATETC
 {
 public:
-    ForeignEnumerator(ForeignDataObject* owner, ULONG index) : m_owner(owner), m_index(index) { m_owner->AddRef(); }
+    ForeignEnumerator(ForeignDataObject* owner, ULONG index) : m_owner(owner), m_index(index)
+    {
+        m_owner->AddRef();
+    }
 
     HRESULT QueryInterface(REFIID iid, void** r_object) override
     {
@@ -537,8 +541,10 @@ bool TranslateTargetMessage(Display* display, XClientMessageEvent& event)
         return false;
     TargetState& state = Targets();
     WindowRecord* record = RecordOfXWindow(event.window);
-    // Messages for windows that never took drops are nobody's.
+    // Messages for windows that never took drops are nobody's; a flood of them while the drops do
+    // not run is not kept.
     if (event.format != 32 || record == nullptr || state.aware.count(event.window) == 0) return true;
+    if (state.pending.size() >= kMaxPending) return true;
     PendingEvent pending{kind, XdndReadMessage(kind, event.data.l), event.window, record->handle, {}, 0};
     if (pending.message.window == 0 || XdndIsOwnWindow(Window(pending.message.window))) return true;
     if (kind == XdndMessageKind::kEnter) {
@@ -615,15 +621,16 @@ void RunEnter(PendingEvent& event)
 void RunPosition(Display* display, const PendingEvent& event)
 {
     Incoming& incoming = Targets().incoming;
-    if (!incoming.active || Window(event.message.window) != incoming.source || event.window != incoming.window)
+    if (!incoming.active || Window(event.message.window) != incoming.source ||
+        event.window != incoming.window)
         return;
     const POINT point{event.message.x, event.message.y};
     incoming.point = POINTL{point.x, point.y};
     incoming.link->time = event.message.time;
     const XdndAction asked = XdndActionOfAtom(display, event.message.action);
-    incoming.allowed = (event.message.action == XdndAtomsOf(display).ask ? DROPEFFECT_NONE
-                                                                         : XdndEffectOfAction(asked)) |
-                       incoming.listed;
+    incoming.allowed =
+        (event.message.action == XdndAtomsOf(display).ask ? DROPEFFECT_NONE : XdndEffectOfAction(asked)) |
+        incoming.listed;
     if (incoming.allowed == DROPEFFECT_NONE) incoming.allowed = DROPEFFECT_COPY;
     DWORD keys;
     {
@@ -633,7 +640,8 @@ void RunPosition(Display* display, const PendingEvent& event)
     // The target of the window under the point, within the window the source is over.
     HWND under = WindowFromPoint(point);
     HWND top = under;
-    for (HWND parent = top != nullptr ? GetParent(top) : nullptr; parent != nullptr; parent = GetParent(parent))
+    for (HWND parent = top != nullptr ? GetParent(top) : nullptr; parent != nullptr;
+         parent = GetParent(parent))
         top = parent;
     IDropTarget* target = DropTargetAt(top == incoming.top ? under : incoming.top);
     DWORD effect = incoming.allowed;
@@ -679,8 +687,8 @@ void RunDrop(Display* display, const PendingEvent& event)
     const XdndAction action = XdndActionOfEffect(effect);
     // Versions before 5 know no result in the finished message.
     Answer(display, source, XdndAtomsOf(display).finished, long(window),
-           version >= 5 && effect != DROPEFFECT_NONE ? 1 : 0, version >= 5 ? long(XdndAtomOfAction(display, action)) : 0,
-           0, 0);
+           version >= 5 && effect != DROPEFFECT_NONE ? 1 : 0,
+           version >= 5 ? long(XdndAtomOfAction(display, action)) : 0, 0, 0);
 }
 
 // Runs the drop-target calls of the drags that reached the process's windows, in the order they
@@ -732,7 +740,8 @@ HWND MakeRunner()
     window_class.lpfnWndProc = RunnerProcedure;
     window_class.lpszClassName = u"ZtWin32XdndRunner";
     RegisterClassExW(&window_class);
-    return CreateWindowExW(0, u"ZtWin32XdndRunner", u"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, nullptr, nullptr);
+    return CreateWindowExW(0, u"ZtWin32XdndRunner", u"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, nullptr,
+                           nullptr);
 }
 
 } // namespace

@@ -81,7 +81,8 @@ std::vector<XdndKind> KindsOf(IDataObject* data)
     if (data->EnumFormatEtc(DATADIR_GET, &formats) == S_OK && formats != nullptr) {
         FORMATETC format;
         ULONG fetched = 0;
-        for (int guard = 0; guard < 1024 && formats->Next(1, &format, &fetched) == S_OK && fetched == 1; ++guard) {
+        for (int guard = 0; guard < 1024 && formats->Next(1, &format, &fetched) == S_OK && fetched == 1;
+             ++guard) {
             text = text || format.cfFormat == CF_UNICODETEXT;
             files = files || format.cfFormat == CF_HDROP;
             png = png || format.cfFormat == XdndPngFormat();
@@ -176,7 +177,8 @@ void Serve(Display* display, const XSelectionRequestEvent& request)
                 std::string bytes;
                 // Data beyond what one request carries is refused rather than sent in pieces.
                 const size_t limit = std::min<size_t>(
-                    kXdndMaxTransfer, size_t(std::max(XExtendedMaxRequestSize(display), XMaxRequestSize(display))) * 4 - 1024);
+                    kXdndMaxTransfer,
+                    size_t(std::max(XExtendedMaxRequestSize(display), XMaxRequestSize(display))) * 4 - 1024);
                 if (Render(drag->data, offer.second, bytes) && bytes.size() <= limit) {
                     XChangeProperty(display, request.requestor, property, request.target, 8, PropModeReplace,
                                     reinterpret_cast<const unsigned char*>(bytes.data()), int(bytes.size()));
@@ -221,8 +223,7 @@ bool XdndSourceTranslate(Display* display, XEvent& event)
     return true;
 }
 
-XdndOutgoingDrag::XdndOutgoingDrag(IDataObject* data, DWORD allowed)
-    : m_state(new (std::nothrow) State)
+XdndOutgoingDrag::XdndOutgoingDrag(IDataObject* data, DWORD allowed) : m_state(new (std::nothrow) State)
 {
     if (m_state == nullptr) return;
     m_state->display = X11Display();
@@ -292,8 +293,8 @@ bool XdndOutgoingDrag::Track(POINT point, DWORD key_state, bool outside)
                 from = FindWindow(from->parent);
             if (from != nullptr && from->x_window != 0 &&
                 XGrabPointer(display, Window(from->x_window), False,
-                             ButtonPressMask | ButtonReleaseMask | PointerMotionMask, GrabModeAsync, GrabModeAsync,
-                             None, None, drag->time) == GrabSuccess)
+                             ButtonPressMask | ButtonReleaseMask | PointerMotionMask, GrabModeAsync,
+                             GrabModeAsync, None, None, drag->time) == GrabSuccess)
                 drag->grab = Window(from->x_window);
         }
         drag->target = under;
@@ -311,7 +312,8 @@ bool XdndOutgoingDrag::Track(POINT point, DWORD key_state, bool outside)
         drag->asked = XdndAtomOfAction(display, XdndActionForKeys(drag->allowed, key_state));
         drag->awaiting = true;
         XdndSend(display, drag->target, atoms.position, long(helper), 0,
-                 long((uint32_t(uint16_t(point.x)) << 16) | uint16_t(point.y)), long(drag->time), long(drag->asked));
+                 long((uint32_t(uint16_t(point.x)) << 16) | uint16_t(point.y)), long(drag->time),
+                 long(drag->asked));
     }
     XdndWait(display, kStatusWait, [drag] { return !drag->awaiting || drag->target == 0; });
     return true;
@@ -321,10 +323,12 @@ DWORD XdndOutgoingDrag::Effect() const
 {
     const State* drag = m_state;
     if (drag == nullptr || drag->target == 0 || !drag->accepted) return DROPEFFECT_NONE;
-    const DWORD effect = XdndEffectOfAction(XdndActionOfAtom(drag->display, drag->status_action)) & drag->allowed;
+    const DWORD effect =
+        XdndEffectOfAction(XdndActionOfAtom(drag->display, drag->status_action)) & drag->allowed;
     // A target taking a private action takes the one asked for.
-    return effect != DROPEFFECT_NONE ? effect
-                                     : XdndEffectOfAction(XdndActionOfAtom(drag->display, drag->asked)) & drag->allowed;
+    return effect != DROPEFFECT_NONE
+               ? effect
+               : XdndEffectOfAction(XdndActionOfAtom(drag->display, drag->asked)) & drag->allowed;
 }
 
 DWORD XdndOutgoingDrag::Drop()
@@ -340,8 +344,8 @@ DWORD XdndOutgoingDrag::Drop()
         return DROPEFFECT_NONE;
     }
     drag->finished = false;
-    XdndSend(display, drag->target, XdndAtomsOf(display).drop, long(XdndHelperWindow(display)), 0, long(drag->time),
-             0, 0);
+    XdndSend(display, drag->target, XdndAtomsOf(display).drop, long(XdndHelperWindow(display)), 0,
+             long(drag->time), 0, 0);
     // The target reads the data meanwhile; the selection is served from the event stream.
     const bool finished = XdndWait(display, kFinishWait, [drag] { return drag->finished; });
     drag->target = 0;
@@ -356,8 +360,8 @@ void XdndOutgoingDrag::Leave()
     State* drag = m_state;
     if (drag == nullptr || drag->display == nullptr || drag->target == 0) return;
     Lock lock(Windows().lock);
-    XdndSend(drag->display, drag->target, XdndAtomsOf(drag->display).leave, long(XdndHelperWindow(drag->display)),
-             0, 0, 0, 0);
+    XdndSend(drag->display, drag->target, XdndAtomsOf(drag->display).leave,
+             long(XdndHelperWindow(drag->display)), 0, 0, 0, 0);
     drag->target = 0;
 }
 

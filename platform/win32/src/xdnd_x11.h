@@ -34,7 +34,8 @@ void XdndSend(Display* display, Window to, Atom type, long l0, long l1, long l2,
 // false when it is missing, of another format, or longer than the limit.
 bool XdndReadBytes(Display* display, Window window, Atom property, bool remove, size_t limit, Atom& r_type,
                    std::vector<unsigned char>& r_bytes);
-bool XdndReadItems(Display* display, Window window, Atom property, size_t limit, std::vector<unsigned long>& r_items);
+bool XdndReadItems(Display* display, Window window, Atom property, size_t limit,
+                   std::vector<unsigned long>& r_items);
 
 // A time stamp of the server's clock (from a property change on the hidden window).
 Time XdndServerTime(Display* display);

@@ -136,8 +136,8 @@ protected:
         window_class.lpfnWndProc = DefWindowProcW;
         window_class.lpszClassName = u"XdndTestClass";
         RegisterClassExW(&window_class);
-        window_ = CreateWindowExW(0, u"XdndTestClass", u"", WS_POPUP | WS_VISIBLE, 0, 0, 100, 100, nullptr, nullptr,
-                                  nullptr, nullptr);
+        window_ = CreateWindowExW(0, u"XdndTestClass", u"", WS_POPUP | WS_VISIBLE, 0, 0, 100, 100, nullptr,
+                                  nullptr, nullptr, nullptr);
         ASSERT_NE(window_, nullptr);
         if (Display* display = zt_win32::X11Display()) XSync(display, False);
     }
@@ -197,21 +197,23 @@ TEST_F(XdndTest, DropsFromAnotherProgramReachTheTarget)
                             reinterpret_cast<const unsigned char*>(types), 4);
             XSetSelectionOwner(display, peer.A("XdndSelection"), source, CurrentTime);
             int x, y;
-            XTranslateCoordinates(display, DefaultRootWindow(display), DefaultRootWindow(display), 50, 50, &x, &y,
-                                  &found);
+            XTranslateCoordinates(display, DefaultRootWindow(display), DefaultRootWindow(display), 50, 50, &x,
+                                  &y, &found);
             Atom type;
             int format;
             unsigned long count, after;
             unsigned char* data = nullptr;
-            if (XGetWindowProperty(display, found, peer.A("XdndAware"), 0, 1, False, XA_ATOM, &type, &format, &count,
-                                   &after, &data) == Success &&
+            if (XGetWindowProperty(display, found, peer.A("XdndAware"), 0, 1, False, XA_ATOM, &type, &format,
+                                   &count, &after, &data) == Success &&
                 data != nullptr) {
                 aware = std::to_string(*reinterpret_cast<long*>(data));
                 XFree(data);
             }
-            if (c.enter) peer.Send(found, peer.A("XdndEnter"), long(source), 5l << 24 | 1, long(types[0]),
-                                   long(types[1]), long(types[2]));
-            peer.Send(found, peer.A("XdndPosition"), long(source), 0, 50l << 16 | 50, 0, long(peer.A("XdndActionCopy")));
+            if (c.enter)
+                peer.Send(found, peer.A("XdndEnter"), long(source), 5l << 24 | 1, long(types[0]),
+                          long(types[1]), long(types[2]));
+            peer.Send(found, peer.A("XdndPosition"), long(source), 0, 50l << 16 | 50, 0,
+                      long(peer.A("XdndActionCopy")));
             XEvent event;
             while (peer.Next(event, c.enter ? 3000 : 300)) {
                 if (event.type == ClientMessage && event.xclient.message_type == peer.A("XdndStatus")) {
@@ -300,7 +302,8 @@ TEST_F(XdndTest, DragsToAnotherProgramGiveTheEffectItTook)
     block[0] = 20;
     block[16] = 1;
     block += Utf16(u"/tmp/x y") + std::string(2, '\0');
-    for (const auto& [format, bytes] : {std::pair<UINT, std::string>{CF_UNICODETEXT, text}, {CF_HDROP, block}}) {
+    for (const auto& [format, bytes] :
+         {std::pair<UINT, std::string>{CF_UNICODETEXT, text}, {CF_HDROP, block}}) {
         HGLOBAL memory = GlobalAlloc(GMEM_MOVEABLE, bytes.size());
         std::copy(bytes.begin(), bytes.end(), static_cast<char*>(GlobalLock(memory)));
         GlobalUnlock(memory);
@@ -386,13 +389,16 @@ TEST_F(XdndTest, DragsToAnotherProgramGiveTheEffectItTook)
                     return;
                 } else if (type == peer.A("XdndDrop")) {
                     for (std::string* into : {&got_text, &got_files}) {
-                        const Atom wanted = peer.A(into == &got_text ? "text/plain;charset=utf-8" : "text/uri-list");
-                        XConvertSelection(display, peer.A("XdndSelection"), wanted, peer.A("GOT"), window, Time(l[2]));
+                        const Atom wanted =
+                            peer.A(into == &got_text ? "text/plain;charset=utf-8" : "text/uri-list");
+                        XConvertSelection(display, peer.A("XdndSelection"), wanted, peer.A("GOT"), window,
+                                          Time(l[2]));
                         XFlush(display);
                         XEvent reply;
                         while (peer.Next(reply, 3000))
                             if (reply.type == SelectionNotify) break;
-                        *into = reply.xselection.property != 0 ? peer.Property(window, peer.A("GOT")) : "(refused)";
+                        *into = reply.xselection.property != 0 ? peer.Property(window, peer.A("GOT"))
+                                                               : "(refused)";
                     }
                     peer.Send(source, peer.A("XdndFinished"), long(window), 1, long(peer.A(c.answer)), 0, 0);
                     return;
@@ -408,7 +414,8 @@ TEST_F(XdndTest, DragsToAnotherProgramGiveTheEffectItTook)
         EXPECT_EQ(entered_version, 5);
         EXPECT_GE(positions, 1);
         EXPECT_EQ(asked, "XdndActionCopy");
-        EXPECT_EQ(types, (std::vector<std::string>{"text/uri-list", "text/plain;charset=utf-8", "UTF8_STRING"}));
+        EXPECT_EQ(types,
+                  (std::vector<std::string>{"text/uri-list", "text/plain;charset=utf-8", "UTF8_STRING"}));
         EXPECT_EQ(left, c.left);
         if (c.dropped) {
             EXPECT_EQ(got_text, "h\xC3\xA9");

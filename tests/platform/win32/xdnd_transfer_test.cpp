@@ -25,7 +25,8 @@ TEST(XdndTransferTest, UriListsGiveOnlyLocalFiles)
         {"file://localhost/a\nFILE:/b\n", u"/a\n/b"},
         // Malformed escapes, escaped NULs and line breaks leave the name out (a line break would
         // split it into two names); a query is no part of the name.
-        {"file:///a%2\r\nfile:///b%zz\r\nfile:///c%00d\r\nfile:///e%0A/etc/passwd\r\nfile:///d?q=1\r\n", u"/d"},
+        {"file:///a%2\r\nfile:///b%zz\r\nfile:///c%00d\r\nfile:///e%0A/etc/passwd\r\nfile:///d?q=1\r\n",
+         u"/d"},
         // Non-UTF-8 bytes keep the form the file layer turns back into the same bytes.
         {"file:///caf%C3%A9\r\nfile:///%FF", u"/caf\u00E9\n/\xDCFF"},
         {"", u""},
@@ -51,10 +52,10 @@ TEST(XdndTransferTest, MalformedUtf8BecomesReplacementCharacters)
     };
     const Case kCases[] = {
         {"h\xC3\xA9llo \xF0\x9F\x98\x80", u"h\u00E9llo \U0001F600"},
-        {"a\xC3", u"a\uFFFD"},                 // cut short at the end
-        {"\xC0\xAF", u"\uFFFD\uFFFD"},         // overlong
-        {"\xED\xA0\x80z", u"\uFFFDz"},         // an encoded surrogate
-        {"\xE2\x82x", u"\uFFFDx"},             // a sequence broken off
+        {"a\xC3", u"a\uFFFD"},         // cut short at the end
+        {"\xC0\xAF", u"\uFFFD\uFFFD"}, // overlong
+        {"\xED\xA0\x80z", u"\uFFFDz"}, // an encoded surrogate
+        {"\xE2\x82x", u"\uFFFDx"},     // a sequence broken off
         {std::string("a\0b", 3), std::u16string(u"a\0b", 3)},
     };
     for (const Case& c : kCases)
@@ -65,14 +66,15 @@ TEST(XdndTransferTest, MalformedUtf8BecomesReplacementCharacters)
 TEST(XdndTransferTest, FileBlocksCarryTheNamesBothWays)
 {
     const std::vector<uint8_t> block = XdndFileBlockFromNames(u"/a\n/b");
-    const std::vector<uint8_t> expected = {20, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,   0,   0, 0,   1, 0,
-                                           0,  0, '/', 0, 'a', 0, 0, 0, '/', 0, 'b', 0, 0, 0, 0, 0};
+    const std::vector<uint8_t> expected = {20, 0, 0, 0,   0, 0,   0, 0, 0, 0,   0, 0,   0, 0, 0, 0, 1,
+                                           0,  0, 0, '/', 0, 'a', 0, 0, 0, '/', 0, 'b', 0, 0, 0, 0, 0};
     EXPECT_EQ(block, expected);
     std::u16string names;
     ASSERT_TRUE(XdndNamesFromFileBlock(block.data(), block.size(), names));
     EXPECT_EQ(names, u"/a\n/b");
     // Narrow names, and blocks cut short or pointing outside themselves.
-    std::vector<uint8_t> narrow = {20, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, '/', 'x', 0, 0};
+    std::vector<uint8_t> narrow = {20, 0, 0, 0, 0, 0, 0, 0, 0,   0,   0, 0,
+                                   0,  0, 0, 0, 0, 0, 0, 0, '/', 'x', 0, 0};
     ASSERT_TRUE(XdndNamesFromFileBlock(narrow.data(), narrow.size(), names));
     EXPECT_EQ(names, u"/x");
     EXPECT_FALSE(XdndNamesFromFileBlock(block.data(), 19, names));

@@ -392,7 +392,8 @@ TEST_F(DragDropTest, AnotherProgramsDropFillsTheDragboard)
         const Atom text = peer.A("text/plain;charset=utf-8"), files = peer.A("text/uri-list");
         XSetSelectionOwner(display, peer.A("XdndSelection"), source, CurrentTime);
         peer.Send(own, peer.A("XdndEnter"), long(source), 5l << 24, long(text), long(files), 0);
-        peer.Send(own, peer.A("XdndPosition"), long(source), 0, 150l << 16 | 150, 0, long(peer.A("XdndActionCopy")));
+        peer.Send(own, peer.A("XdndPosition"), long(source), 0, 150l << 16 | 150, 0,
+                  long(peer.A("XdndActionCopy")));
         XEvent event;
         for (int waited = 0; waited < 8000 && !finished; waited += 10) {
             if (!peer.Next(event, 10)) {
