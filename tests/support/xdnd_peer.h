@@ -3,6 +3,10 @@
 // with the test framework's names.
 #pragma once
 
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
 #include <atomic>
 #include <cstdlib>
 #include <functional>
@@ -15,14 +19,26 @@
 #include <X11/Xlib.h>
 
 // The other program. Each instance has its own connection; Run starts its script on its own thread.
+// The drag selection is one for the whole display: while a peer lives it holds a lock that the
+// peers of test programs running beside it wait for.
 class ZtTestDragPeer
 {
 public:
-    ZtTestDragPeer() : display_(XOpenDisplay(std::getenv("DISPLAY"))) {}
+    ZtTestDragPeer()
+    {
+        const char* name = std::getenv("DISPLAY");
+        std::string path = "/tmp/zt-test-drag-display";
+        for (const char* c = name != nullptr ? name : ""; *c != '\0'; ++c)
+            path += (*c >= '0' && *c <= '9') ? *c : '-';
+        lock_ = open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
+        if (lock_ >= 0) flock(lock_, LOCK_EX);
+        display_ = XOpenDisplay(name);
+    }
     ~ZtTestDragPeer()
     {
         Join();
         if (display_ != nullptr) XCloseDisplay(display_);
+        if (lock_ >= 0) close(lock_);
     }
     Atom A(const char* name) { return XInternAtom(display_, name, False); }
     Window MakeWindow(int x, int y, bool map)
@@ -107,7 +123,8 @@ public:
     Display* display() const { return display_; }
 
 private:
-    Display* display_;
+    int lock_ = -1;
+    Display* display_ = nullptr;
     std::thread thread_;
     std::atomic<bool> done_{true};
 };

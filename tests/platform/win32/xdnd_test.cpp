@@ -126,6 +126,8 @@ std::string Utf16(const std::u16string& text)
     return bytes;
 }
 
+// The windows of these tests keep to a corner of the screen no other test's windows use, so that
+// tests running beside them see their own windows.
 class XdndTest : public testing::Test
 {
 protected:
@@ -136,9 +138,11 @@ protected:
         window_class.lpfnWndProc = DefWindowProcW;
         window_class.lpszClassName = u"XdndTestClass";
         RegisterClassExW(&window_class);
-        window_ = CreateWindowExW(0, u"XdndTestClass", u"", WS_POPUP | WS_VISIBLE, 0, 0, 100, 100, nullptr,
-                                  nullptr, nullptr, nullptr);
+        window_ = CreateWindowExW(0, u"XdndTestClass", u"", WS_POPUP, 640, 520, 100, 100, nullptr, nullptr,
+                                  nullptr, nullptr);
         ASSERT_NE(window_, nullptr);
+        // Shown without taking the focus from the windows of tests running beside this one.
+        ShowWindow(window_, SW_SHOWNA);
         if (Display* display = zt_win32::X11Display()) XSync(display, False);
     }
     void TearDown() override
@@ -170,11 +174,11 @@ TEST_F(XdndTest, DropsFromAnotherProgramReachTheTarget)
         const char* action;
     };
     const std::vector<Case> kCases = {
-        {true, true, DROPEFFECT_COPY, {"enter 50", "over 50", "drop"}, true, true, "XdndActionCopy"},
-        {true, true, DROPEFFECT_NONE, {"enter 50", "over 50", "leave"}, true, false, ""},
-        {true, false, DROPEFFECT_COPY, {"enter 50", "over 50", "leave"}, true, false, ""},
+        {true, true, DROPEFFECT_COPY, {"enter 690", "over 690", "drop"}, true, true, "XdndActionCopy"},
+        {true, true, DROPEFFECT_NONE, {"enter 690", "over 690", "leave"}, true, false, ""},
+        {true, false, DROPEFFECT_COPY, {"enter 690", "over 690", "leave"}, true, false, ""},
         // A move the source did not offer is no answer.
-        {true, true, DROPEFFECT_MOVE, {"enter 50", "over 50", "leave"}, true, false, ""},
+        {true, true, DROPEFFECT_MOVE, {"enter 690", "over 690", "leave"}, true, false, ""},
         // A position from a source that never entered is nobody's.
         {false, true, DROPEFFECT_COPY, {}, false, false, ""},
     };
@@ -197,8 +201,8 @@ TEST_F(XdndTest, DropsFromAnotherProgramReachTheTarget)
                             reinterpret_cast<const unsigned char*>(types), 4);
             XSetSelectionOwner(display, peer.A("XdndSelection"), source, CurrentTime);
             int x, y;
-            XTranslateCoordinates(display, DefaultRootWindow(display), DefaultRootWindow(display), 50, 50, &x,
-                                  &y, &found);
+            XTranslateCoordinates(display, DefaultRootWindow(display), DefaultRootWindow(display), 690, 570,
+                                  &x, &y, &found);
             Atom type;
             int format;
             unsigned long count, after;
@@ -212,7 +216,7 @@ TEST_F(XdndTest, DropsFromAnotherProgramReachTheTarget)
             if (c.enter)
                 peer.Send(found, peer.A("XdndEnter"), long(source), 5l << 24 | 1, long(types[0]),
                           long(types[1]), long(types[2]));
-            peer.Send(found, peer.A("XdndPosition"), long(source), 0, 50l << 16 | 50, 0,
+            peer.Send(found, peer.A("XdndPosition"), long(source), 0, 690l << 16 | 570, 0,
                       long(peer.A("XdndActionCopy")));
             XEvent event;
             while (peer.Next(event, c.enter ? 3000 : 300)) {
@@ -274,7 +278,7 @@ TEST_F(XdndTest, DropsFromAnotherProgramReachTheTarget)
     }
 }
 
-// The pointer held at x = 350 for `last` turns, then the button released (or escape pressed).
+// The pointer held at (890, 570) for `last` turns, then the button released (or escape pressed).
 struct Path
 {
     int last;
@@ -284,7 +288,7 @@ struct Path
 void WINAPI Hold(int turn, POINT* x_point, void* context)
 {
     const Path& path = *static_cast<Path*>(context);
-    *x_point = POINT{350, 50};
+    *x_point = POINT{890, 570};
     const bool end = turn >= path.last;
     ZtWin32SimulateKey(VK_LBUTTON, end && !path.escape ? FALSE : TRUE);
     ZtWin32SimulateKey(VK_ESCAPE, end && path.escape ? TRUE : FALSE);
@@ -343,7 +347,7 @@ TEST_F(XdndTest, DragsToAnotherProgramGiveTheEffectItTook)
         ZtTestDragPeer peer;
         ASSERT_NE(peer.display(), nullptr);
         Display* display = peer.display();
-        const Window window = peer.MakeWindow(300, 0, true);
+        const Window window = peer.MakeWindow(840, 520, true);
         const long version = 5;
         XChangeProperty(display, window, peer.A("XdndAware"), XA_ATOM, 32, PropModeReplace,
                         reinterpret_cast<const unsigned char*>(&version), 1);

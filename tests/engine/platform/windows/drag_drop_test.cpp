@@ -123,9 +123,11 @@ protected:
         ASSERT_TRUE(screen_.Open());
         saved_screen_ = g_screen;
         g_screen = &screen_;
-        window_ = CreateWindowExA(0, "ZtWinClass", "drop", WS_POPUP | WS_VISIBLE, 100, 100, 200, 150, nullptr,
+        window_ = CreateWindowExA(0, "ZtWinClass", "drop", WS_POPUP, 100, 100, 200, 150, nullptr,
                                   nullptr, nullptr, nullptr);
         ASSERT_NE(window_, nullptr);
+        // Shown without taking the focus from the windows of tests running beside this one.
+        ShowWindow(window_, SW_SHOWNA);
         ZtWindowRef record = nullptr;
         ASSERT_TRUE(screen_.WrapWindowId(reinterpret_cast<uintptr_t>(window_), record));
         stack_ = tree_.AddStack("target");
