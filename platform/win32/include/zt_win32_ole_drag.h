@@ -1,7 +1,7 @@
-// Drag and drop of the host layer, between the process's own windows: drop targets registered per
-// window, and a modal drag loop that follows the pointer and the mouse buttons over them. There is
-// no drag protocol with other programs on this host. The shell's drag-image service is declared
-// for callers that look for it; only a class object the process registers provides one.
+// Drag and drop of the host layer: drop targets registered per window, and a modal drag loop that
+// follows the pointer and the mouse buttons over them. With a display, drags reach other programs
+// and come from them over the X drag protocol. The shell's drag-image service is declared for
+// callers that look for it; only a class object the process registers provides one.
 #pragma once
 
 #include "zt_win32_automation.h"
@@ -78,13 +78,16 @@ struct IDropTargetHelper : IUnknown
 
 extern "C" {
 
-// Registers the window's drop target (retained until revoked or the window goes away).
+// Registers the window's drop target (retained until revoked or the window goes away); its
+// top-level window then takes drops from other programs too.
 HRESULT WINAPI RegisterDragDrop(HWND window, IDropTarget* target);
 HRESULT WINAPI RevokeDragDrop(HWND window);
 // Runs the drag until the source answers drop or cancel: each turn reads the pointer and the keys,
 // asks the source whether to go on, and tells the registered target under the pointer (the window
 // or its nearest registered ancestor) of the entering, moving, leaving and dropping, the effects
-// kept to `allowed`. A drop where the last effect was none is a cancel.
+// kept to `allowed`. Over another program's window that takes drops the same happens through the X
+// drag protocol, the effect being the one that program took. A drop where the last effect was none
+// is a cancel.
 HRESULT WINAPI DoDragDrop(IDataObject* data, IDropSource* source, DWORD allowed, DWORD* r_effect);
 
 // A bitmap of the DIB's size; with CBM_INIT its pixels are the DIB's (32 bits per pixel only).

@@ -1,5 +1,6 @@
-// Drag and drop between the process's windows: the drop targets registered per window and the
-// modal drag loop that follows the pointer over them.
+// Drag and drop: the drop targets registered per window and the modal drag loop that follows the
+// pointer over them, handing the part of a drag that is over other programs' windows to the X drag
+// protocol.
 
 #include <cstring>
 #include <map>
@@ -9,6 +10,7 @@
 #include "platform/win32/include/zt_win32_ole_drag.h"
 #include "platform/win32/include/zt_win32_time.h"
 #include "platform/win32/src/gdi_private.h"
+#include "platform/win32/src/xdnd_private.h"
 
 const IID IID_IDropSource = {0x00000121, 0x0000, 0x0000, {0xC0, 0, 0, 0, 0, 0, 0, 0x46}};
 const IID IID_IDropTarget = {0x00000122, 0x0000, 0x0000, {0xC0, 0, 0, 0, 0, 0, 0, 0x46}};
@@ -52,9 +54,12 @@ DWORD KeyState()
     return keys;
 }
 
-// The registered target of the window or its nearest registered ancestor, retained; targets of
-// windows that went away are released on the way.
-IDropTarget* TargetAt(HWND window)
+} // namespace
+
+namespace zt_win32 {
+
+// Targets of windows that went away are released on the way.
+IDropTarget* DropTargetAt(HWND window)
 {
     DragState& state = Drags();
     std::lock_guard<std::mutex> guard(state.lock);
@@ -75,17 +80,22 @@ IDropTarget* TargetAt(HWND window)
     return nullptr;
 }
 
-} // namespace
+} // namespace zt_win32
+
+using zt_win32::DropTargetAt;
 
 HRESULT WINAPI RegisterDragDrop(HWND window, IDropTarget* target)
 {
     if (target == nullptr) return E_INVALIDARG;
     if (!IsWindow(window)) return DRAGDROP_E_INVALIDHWND;
-    DragState& state = Drags();
-    std::lock_guard<std::mutex> guard(state.lock);
-    if (state.targets.count(window) != 0) return DRAGDROP_E_ALREADYREGISTERED;
-    target->AddRef();
-    state.targets.emplace(window, target);
+    {
+        DragState& state = Drags();
+        std::lock_guard<std::mutex> guard(state.lock);
+        if (state.targets.count(window) != 0) return DRAGDROP_E_ALREADYREGISTERED;
+        target->AddRef();
+        state.targets.emplace(window, target);
+    }
+    zt_win32::XdndSetAware(window, true);
     return S_OK;
 }
 
@@ -100,6 +110,7 @@ HRESULT WINAPI RevokeDragDrop(HWND window)
         target = found->second;
         state.targets.erase(found);
     }
+    zt_win32::XdndSetAware(window, false);
     target->Release();
     return S_OK;
 }
@@ -110,6 +121,8 @@ HRESULT WINAPI DoDragDrop(IDataObject* data, IDropSource* source, DWORD allowed,
     *r_effect = DROPEFFECT_NONE;
     IDropTarget* target = nullptr;
     DWORD effect = DROPEFFECT_NONE;
+    // The part of the drag over other programs' windows (nothing without a display).
+    zt_win32::XdndOutgoingDrag foreign(data, allowed);
     for (int turn = 0;; ++turn) {
         POINT point = {0, 0};
         GetCursorPos(&point);
@@ -126,7 +139,8 @@ HRESULT WINAPI DoDragDrop(IDataObject* data, IDropSource* source, DWORD allowed,
             Sleep(10);
         const DWORD keys = KeyState();
         const POINTL where = {point.x, point.y};
-        IDropTarget* under = TargetAt(WindowFromPoint(point));
+        const HWND own = WindowFromPoint(point);
+        IDropTarget* under = DropTargetAt(own);
         if (under != target) {
             if (target != nullptr) {
                 target->DragLeave();
@@ -147,6 +161,7 @@ HRESULT WINAPI DoDragDrop(IDataObject* data, IDropSource* source, DWORD allowed,
                 effect = offered & allowed;
             }
         }
+        if (foreign.Track(point, keys, own == nullptr)) effect = foreign.Effect();
         const HRESULT answer = source->QueryContinueDrag(Down(VK_ESCAPE) ? TRUE : FALSE, keys);
         if (answer == S_OK) {
             source->GiveFeedback(effect);
@@ -159,6 +174,11 @@ HRESULT WINAPI DoDragDrop(IDataObject* data, IDropSource* source, DWORD allowed,
             *r_effect = offered & allowed;
             return DRAGDROP_S_DROP;
         }
+        if (answer == DRAGDROP_S_DROP && effect != DROPEFFECT_NONE) {
+            *r_effect = foreign.Drop();
+            if (*r_effect != DROPEFFECT_NONE) return DRAGDROP_S_DROP;
+        }
+        foreign.Leave();
         if (target != nullptr) {
             target->DragLeave();
             target->Release();

@@ -62,8 +62,9 @@ public:
     HRESULT GiveFeedback(DWORD) override { return DRAGDROP_S_USEDEFAULTCURSORS; }
 };
 
-// The pointer at x = 20 + 10 × turn over a window at 0..99; the button is released at the last turn,
-// or escape pressed when `escape`.
+// The pointer at x = 420 + 10 × turn over a window at 400..499 (a corner of the screen the windows of
+// tests running beside this one keep away from); the button is released at the last turn, or escape
+// pressed when `escape`.
 struct Path
 {
     int last;
@@ -73,7 +74,7 @@ struct Path
 void WINAPI Walk(int turn, POINT* x_point, void* context)
 {
     const Path& path = *static_cast<Path*>(context);
-    *x_point = POINT{turn == 1 ? 500 : 20 + 10 * turn, 20};
+    *x_point = turn == 1 ? POINT{1000, 700} : POINT{420 + 10 * turn, 540};
     const bool end = turn >= path.last;
     ZtWin32SimulateKey(VK_LBUTTON, end && !path.escape ? FALSE : TRUE);
     ZtWin32SimulateKey(VK_ESCAPE, end && path.escape ? TRUE : FALSE);
@@ -89,9 +90,11 @@ protected:
         window_class.lpfnWndProc = DefWindowProcW;
         window_class.lpszClassName = u"OleDragTestClass";
         RegisterClassExW(&window_class);
-        window_ = CreateWindowExW(0, u"OleDragTestClass", u"", WS_POPUP | WS_VISIBLE, 0, 0, 100, 100, nullptr,
-                                  nullptr, nullptr, nullptr);
+        window_ = CreateWindowExW(0, u"OleDragTestClass", u"", WS_POPUP, 400, 520, 100, 100, nullptr, nullptr,
+                                  nullptr, nullptr);
         ASSERT_NE(window_, nullptr);
+        // Shown without taking the focus from the windows of tests running beside this one.
+        ShowWindow(window_, SW_SHOWNA);
     }
     void TearDown() override
     {
@@ -128,26 +131,26 @@ TEST_F(OleDragTest, TheLoopEntersLeavesAndDropsOnTheTargetUnderThePointer)
         std::vector<std::string> calls;
     };
     const std::vector<Case> kCases = {
-        // In, out (x = 500), in again, dropped.
+        // In, out, in again, dropped.
         {{3, false},
          DROPEFFECT_COPY,
          DROPEFFECT_COPY | DROPEFFECT_MOVE,
          DRAGDROP_S_DROP,
          DROPEFFECT_COPY,
-         {"enter 20", "leave", "enter 40", "over 50", "drop"}},
+         {"enter 420", "leave", "enter 440", "over 450", "drop"}},
         // The target's answer is kept to what the source allows: none left is a cancel.
         {{2, false},
          DROPEFFECT_MOVE,
          DROPEFFECT_COPY,
          DRAGDROP_S_CANCEL,
          DROPEFFECT_NONE,
-         {"enter 20", "leave", "enter 40", "leave"}},
+         {"enter 420", "leave", "enter 440", "leave"}},
         {{2, true},
          DROPEFFECT_COPY,
          DROPEFFECT_COPY,
          DRAGDROP_S_CANCEL,
          DROPEFFECT_NONE,
-         {"enter 20", "leave", "enter 40", "leave"}},
+         {"enter 420", "leave", "enter 440", "leave"}},
     };
     for (const Case& c : kCases) {
         RecordingTarget target;

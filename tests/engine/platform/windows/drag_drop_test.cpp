@@ -1,11 +1,14 @@
 // Drag and drop through the platform: the conversions of actions, effects and key states, the drop
 // source's answers, and drags within the process from the drag board onto a stack window, with
-// each action, text and files, escape and leaving.
+// each action, text and files, escape and leaving, and drops from another program.
 
 #include "engine/platform/windows/drag_drop.h"
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <functional>
+#include <string>
 #include <vector>
 
 #include "engine/controls/image.h"
@@ -18,9 +21,12 @@
 #include "engine/platform/windows/clipboard.h"
 #include "engine/platform/windows/windows_screen.h"
 #include "platform/win32/include/zt_win32_input.h"
+#include "platform/win32/src/host.h"
 #include "tests/support/script_test_doubles.h"
 #include "tests/support/stack_tree.h"
 #include "tests/support/test_text.h"
+// Last: Xlib's macros (None, Bool) would clash with the test framework's names.
+#include "tests/support/xdnd_peer.h"
 
 namespace {
 
@@ -117,9 +123,11 @@ protected:
         ASSERT_TRUE(screen_.Open());
         saved_screen_ = g_screen;
         g_screen = &screen_;
-        window_ = CreateWindowExA(0, "ZtWinClass", "drop", WS_POPUP | WS_VISIBLE, 100, 100, 200, 150, nullptr,
+        window_ = CreateWindowExA(0, "ZtWinClass", "drop", WS_POPUP, 100, 100, 200, 150, nullptr,
                                   nullptr, nullptr, nullptr);
         ASSERT_NE(window_, nullptr);
+        // Shown without taking the focus from the windows of tests running beside this one.
+        ShowWindow(window_, SW_SHOWNA);
         ZtWindowRef record = nullptr;
         ASSERT_TRUE(screen_.WrapWindowId(reinterpret_cast<uintptr_t>(window_), record));
         stack_ = tree_.AddStack("target");
@@ -362,6 +370,77 @@ TEST_F(DragDropTest, TheDragImageServiceGetsTheImageAndFollowsTheDrag)
     EXPECT_EQ(g_helper.live, 0);
     RegisterDragDrop(window_, target_);
     CoRevokeClassObject(cookie);
+}
+
+// Another program drops text and files on the stack window: while it drags, the drag board holds
+// its data, read from it when asked; the drop takes the action the scripts accept.
+TEST_F(DragDropTest, AnotherProgramsDropFillsTheDragboard)
+{
+    if (zt_win32::X11Display() == nullptr) {
+        // No display: the stack window has no X window another program could drop on.
+        EXPECT_EQ(ZtWin32GetXWindow(window_), 0u);
+        return;
+    }
+    ZtTestDragPeer peer;
+    ASSERT_NE(peer.display(), nullptr);
+    const Window own = Window(ZtWin32GetXWindow(window_));
+    std::atomic<bool> answered{false}, may_drop{false};
+    bool accepted = false, finished = false, took = false;
+    std::string action;
+    g_dragAction = 2;
+    peer.Run([&] {
+        Display* display = peer.display();
+        const Window source = peer.MakeWindow(0, 0, false);
+        const Atom text = peer.A("text/plain;charset=utf-8"), files = peer.A("text/uri-list");
+        XSetSelectionOwner(display, peer.A("XdndSelection"), source, CurrentTime);
+        peer.Send(own, peer.A("XdndEnter"), long(source), 5l << 24, long(text), long(files), 0);
+        peer.Send(own, peer.A("XdndPosition"), long(source), 0, 150l << 16 | 150, 0,
+                  long(peer.A("XdndActionCopy")));
+        XEvent event;
+        for (int waited = 0; waited < 8000 && !finished; waited += 10) {
+            if (!peer.Next(event, 10)) {
+                if (may_drop.exchange(false)) peer.Send(own, peer.A("XdndDrop"), long(source), 0, 0, 0, 0);
+                continue;
+            }
+            if (event.type == SelectionRequest) {
+                const XSelectionRequestEvent& request = event.xselectionrequest;
+                peer.Serve(request, request.target == text ? "dropped \xC3\xA9" : "file:///tmp/a%20b\r\n");
+            } else if (event.type == ClientMessage && event.xclient.message_type == peer.A("XdndStatus")) {
+                accepted = (event.xclient.data.l[1] & 1) != 0;
+                answered = true;
+            } else if (event.type == ClientMessage && event.xclient.message_type == peer.A("XdndFinished")) {
+                took = (event.xclient.data.l[1] & 1) != 0;
+                char* name = XGetAtomName(display, Atom(event.xclient.data.l[2]));
+                action = name != nullptr ? name : "";
+                if (name != nullptr) XFree(name);
+                finished = true;
+            }
+        }
+    });
+    auto pump = [](const std::function<bool()>& until) {
+        for (int waited = 0; !until() && waited < 8000; waited += 2) {
+            MSG message;
+            while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE))
+                DispatchMessageW(&message);
+            Sleep(2);
+        }
+    };
+    pump([&] { return answered.load(); });
+    EXPECT_TRUE(accepted);
+    ZtStringRef string = nullptr;
+    ASSERT_TRUE(g_dragboard->CopyAsText(string));
+    // The UTF-8 of the other program, decoded.
+    EXPECT_EQ(ZtTestText(string), "dropped \xE9");
+    ZtValueRelease(string);
+    ASSERT_TRUE(g_dragboard->CopyAsFileList(string));
+    EXPECT_EQ(ZtTestText(string), "/tmp/a b");
+    ZtValueRelease(string);
+    may_drop = true;
+    pump([&] { return peer.Done(); });
+    peer.Join();
+    EXPECT_TRUE(took);
+    EXPECT_EQ(action, "XdndActionCopy");
+    EXPECT_FALSE(g_dragboard->GetRawClipboard()->HoldsExternalData());
 }
 
 } // namespace

@@ -1,0 +1,60 @@
+// What the two sides of the X drag protocol share: the protocol's atoms, the one hidden window
+// that sends, owns and receives the drag data, property reads with caps, and the source side's
+// handling of its events. Callers hold the window lock around everything that takes a display.
+#pragma once
+
+#include <X11/Xlib.h>
+
+#include <vector>
+
+#include "platform/win32/src/xdnd_transfer.h"
+
+namespace zt_win32 {
+
+struct XdndAtoms
+{
+    Atom aware, enter, position, status, leave, drop, finished, selection, type_list, action_list;
+    Atom copy, move, link, ask, targets, incr, transfer, stamp;
+};
+
+const XdndAtoms& XdndAtomsOf(Display* display);
+// The hidden window: a drag's source window and the requestor of drag data (made on first use).
+Window XdndHelperWindow(Display* display);
+// The registered format of PNG images in data objects.
+UINT XdndPngFormat();
+// Whether the X window shows one of the process's windows.
+bool XdndIsOwnWindow(Window window);
+
+Atom XdndAtomOfAction(Display* display, XdndAction action);
+XdndAction XdndActionOfAtom(Display* display, Atom atom);
+
+void XdndSend(Display* display, Window to, Atom type, long l0, long l1, long l2, long l3, long l4);
+
+// The bytes (format 8) or the 32-bit items (format 32) of a property, at most `limit` of them;
+// false when it is missing, of another format, or longer than the limit.
+bool XdndReadBytes(Display* display, Window window, Atom property, bool remove, size_t limit, Atom& r_type,
+                   std::vector<unsigned char>& r_bytes);
+bool XdndReadItems(Display* display, Window window, Atom property, size_t limit,
+                   std::vector<unsigned long>& r_items);
+
+// A time stamp of the server's clock (from a property change on the hidden window).
+Time XdndServerTime(Display* display);
+
+// Waits until `done` holds or `milliseconds` passed, turning the display's events into messages
+// meanwhile (the caller holds the window lock; the waits are short, as a peer answers at once).
+template <typename Done> bool XdndWait(Display* display, int milliseconds, Done done);
+bool XdndWaitSome(Display* display, int milliseconds);
+
+// The source side's share of XdndTranslate: answers to its drag and requests for its data.
+bool XdndSourceTranslate(Display* display, XEvent& event);
+
+template <typename Done> bool XdndWait(Display* display, int milliseconds, Done done)
+{
+    for (int waited = 0;; waited += 5) {
+        if (done()) return true;
+        if (waited >= milliseconds) return false;
+        XdndWaitSome(display, 5);
+    }
+}
+
+} // namespace zt_win32
