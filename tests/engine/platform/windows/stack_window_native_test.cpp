@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -19,6 +20,7 @@
 #include "engine/objects/stack.h"
 #include "engine/platform/windows/stack_window_native.h"
 #include "engine/platform/windows/windows_screen.h"
+#include "platform/win32/include/zt_win32_pointer_grab.h"
 #include "platform/win32/include/zt_win32_window_shape.h"
 #include "tests/support/script_test_doubles.h"
 #include "tests/support/stack_tree.h"
@@ -439,6 +441,75 @@ TEST_F(StackWindowNative, TheUserDragsOutTheAreaOrCancelsWithEscape)
         Drain();
     }
     stack->Close();
+}
+
+// The drag in two turns of the snapshot's loop: the press and a move, then, once what the cover
+// holds and shows is noted, the end of the drag.
+struct DragProbe
+{
+    std::vector<Posted> start, finish;
+    HWND cover = nullptr;
+    HWND grab = nullptr;
+    std::vector<RECT> bands;
+};
+DragProbe s_probe;
+void CALLBACK FinishDrag(HWND, UINT, UINT_PTR id, DWORD)
+{
+    KillTimer(nullptr, id);
+    s_probe.grab = ZtWin32GetPointerGrab();
+    RECT bands[4];
+    const int count = ZtWin32GetInvertedFrames(s_probe.cover, bands, 4);
+    s_probe.bands.assign(bands, bands + std::min(count, 4));
+    for (const Posted& message : s_probe.finish)
+        PostMessageW(s_probe.cover, message.message, message.wparam, message.lparam);
+}
+void CALLBACK StartDrag(HWND, UINT, UINT_PTR id, DWORD)
+{
+    KillTimer(nullptr, id);
+    s_probe.cover = GetFocus();
+    for (const Posted& message : s_probe.start)
+        PostMessageW(s_probe.cover, message.message, message.wparam, message.lparam);
+    SetTimer(nullptr, 0, 10, FinishDrag);
+}
+
+TEST_F(StackWindowNative, TheDragHoldsThePointerAndShowsItsRubberBandUntilItEnds)
+{
+    struct Case
+    {
+        const char* what;
+        std::vector<Posted> finish;
+    };
+    const Case kCases[] = {
+        {"release", {{WM_LBUTTONUP, 0, MAKELPARAM(70, 50)}}},
+        {"escape", {{WM_KEYDOWN, VK_ESCAPE, 1}}},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.what);
+        s_probe = DragProbe{};
+        s_probe.start = {{WM_LBUTTONDOWN, 0, MAKELPARAM(50, 40)}, {WM_MOUSEMOVE, 0, MAKELPARAM(70, 50)}};
+        s_probe.finish = c.finish;
+        SetTimer(nullptr, 0, 1, StartDrag);
+        ZtRectangle area{-32768, 0, 0, 0};
+        ZtImageBitmap* shot = screen_->Snapshot(area, nullptr, nullptr);
+        if (shot != nullptr) ZtImageBitmapDestroy(shot);
+        if (!HasDisplay()) {
+            // Nothing to drag over without a display.
+            EXPECT_EQ(s_probe.cover, nullptr);
+            continue;
+        }
+        ASSERT_NE(s_probe.cover, nullptr);
+        // Mid-drag the cover holds the pointer and one band runs from the press to the pointer.
+        EXPECT_EQ(s_probe.grab, s_probe.cover);
+        ASSERT_EQ(s_probe.bands.size(), 1u);
+        EXPECT_EQ(s_probe.bands[0].left, 50);
+        EXPECT_EQ(s_probe.bands[0].top, 40);
+        EXPECT_EQ(s_probe.bands[0].right, 70);
+        EXPECT_EQ(s_probe.bands[0].bottom, 50);
+        // However it ended, the band is erased and the pointer free.
+        EXPECT_EQ(ZtWin32GetInvertedFrames(s_probe.cover, nullptr, 0), 0);
+        EXPECT_EQ(ZtWin32GetPointerGrab(), nullptr);
+        Drain();
+    }
 }
 
 TEST_F(StackWindowNative, AnAreaSnapshotIsScaledToTheSizeAsked)
