@@ -284,6 +284,7 @@ bool ZtStack::CreateWindow()
         ApplyWindowOpacity(uint8_t(std::min<uint32_t>(m_blend_level, 100) * 255 / 100));
     }
     SetScaleFactor(ZtWindowsGetPixelScale());
+    UpdateWindowSizeHints();
     LoadExternals();
     RegisterDropTarget();
     return true;

@@ -20,11 +20,16 @@
 #include "engine/objects/stack.h"
 #include "engine/platform/windows/stack_window_native.h"
 #include "engine/platform/windows/windows_screen.h"
+#include "engine/script/exec_context.h"
 #include "platform/win32/include/zt_win32_pointer_grab.h"
+#include "platform/win32/include/zt_win32_size_hints.h"
 #include "platform/win32/include/zt_win32_window_shape.h"
 #include "tests/support/script_test_doubles.h"
 #include "tests/support/stack_tree.h"
 #include "tests/support/test_text.h"
+
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
 
 // The window mode is set by opening; tables of styles set it directly.
 struct ZtStackRecordAccess
@@ -175,6 +180,67 @@ TEST_F(StackWindowNative, SizeLimitsAreTheStacksAndNeverPast32767)
     EXPECT_EQ(info.ptMinTrackSize.y, 30);
     EXPECT_EQ(info.ptMaxTrackSize.x, 32767);
     EXPECT_EQ(info.ptMaxTrackSize.y, 500);
+}
+
+// The size hints the window manager has of the window: the minimum and maximum size.
+bool ReadSizeHints(HWND window, MINMAXINFO& r_info)
+{
+    if (!HasDisplay()) return ZtWin32GetSizeLimits(window, &r_info) != FALSE;
+    Display* display = XOpenDisplay(nullptr);
+    if (display == nullptr) return false;
+    ZtWin32SyncDisplay();
+    XSizeHints hints{};
+    long supplied = 0;
+    const bool read = XGetWMNormalHints(display, Window(ZtWin32GetXWindow(window)), &hints, &supplied) != 0 &&
+                      (hints.flags & (PMinSize | PMaxSize)) == (PMinSize | PMaxSize);
+    XCloseDisplay(display);
+    r_info.ptMinTrackSize = POINT{hints.min_width, hints.min_height};
+    r_info.ptMaxTrackSize = POINT{hints.max_width, hints.max_height};
+    return read;
+}
+
+TEST_F(StackWindowNative, TheWindowManagerKeepsResizingWithinTheSizeLimits)
+{
+    ZtTestStackTree tree;
+    ZtStack* stack = MakeStack(tree, ZtRectangle{40, 30, 120, 80});
+    stack->SetSizeLimits(60, 50, 300, 200);
+    Show(stack);
+    HWND window = HandleOf(stack);
+    ASSERT_NE(window, nullptr);
+    struct Step
+    {
+        const char* what;
+        uint32_t limit; // 0 min width, 1 max width, 2 min height, 3 max height; 4 none
+        uint16_t value;
+        POINT min_size, max_size;
+    };
+    const Step kSteps[] = {
+        {"opened", 4, 0, {60, 50}, {300, 200}},
+        {"maximum width", 1, 250, {60, 50}, {250, 200}},
+        // A minimum above the maximum takes the maximum with it.
+        {"minimum height", 2, 240, {60, 240}, {250, 240}},
+    };
+    ZtExecContext context;
+    for (const Step& step : kSteps) {
+        SCOPED_TRACE(step.what);
+        switch (step.limit) {
+        case 1:
+            stack->SetSizeLimit<1>(context, step.value);
+            break;
+        case 2:
+            stack->SetSizeLimit<2>(context, step.value);
+            break;
+        default:
+            break;
+        }
+        MINMAXINFO info{};
+        ASSERT_TRUE(ReadSizeHints(window, info));
+        EXPECT_EQ(info.ptMinTrackSize.x, step.min_size.x);
+        EXPECT_EQ(info.ptMinTrackSize.y, step.min_size.y);
+        EXPECT_EQ(info.ptMaxTrackSize.x, step.max_size.x);
+        EXPECT_EQ(info.ptMaxTrackSize.y, step.max_size.y);
+    }
+    stack->Close();
 }
 
 TEST_F(StackWindowNative, AnOpenStackHasARealWindowShowingWhatItDrew)
