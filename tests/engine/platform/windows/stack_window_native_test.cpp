@@ -12,6 +12,7 @@
 
 #include "engine/controls/image.h"
 #include "engine/core/globals.h"
+#include "engine/exec/legacy.h"
 #include "engine/graphics/image/image_bitmap.h"
 #include "engine/graphics/layer/context.h"
 #include "engine/graphics/layer/context_draw.h"
@@ -281,6 +282,32 @@ TEST_F(StackWindowNative, AnOpenStackHasARealWindowShowingWhatItDrew)
     }
     stack->Close();
     EXPECT_FALSE(IsWindowVisible(window));
+}
+
+TEST_F(StackWindowNative, TheNarrowClassesOfOldAreTakenWhenTheRuntimeBehaviourAsks)
+{
+    struct Case
+    {
+        uint16_t behaviour;
+        const char16_t* window_class;
+    };
+    // Bit 2 of "dekruntimebehaviour" makes a stack window a narrow one.
+    const Case kCases[] = {{0, u"ZtWinClassW"}, {4, u"ZtWinClass"}, {2 | 8, u"ZtWinClassW"}};
+    ZtExecContext context;
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.behaviour);
+        ZtLegacySetRuntimeBehaviour(context, c.behaviour);
+        ZtTestStackTree tree;
+        ZtStack* stack = MakeStack(tree, ZtRectangle{40, 30, 60, 40});
+        Show(stack);
+        HWND window = HandleOf(stack);
+        ASSERT_NE(window, nullptr);
+        char16_t name[32] = {};
+        GetClassNameW(window, name, 32);
+        EXPECT_EQ(std::u16string(name), std::u16string(c.window_class));
+        stack->Close();
+    }
+    ZtLegacySetRuntimeBehaviour(context, 0);
 }
 
 TEST_F(StackWindowNative, AStackTakingOverAnotherOnesWindowPaintsIntoIt)
