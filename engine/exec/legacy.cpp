@@ -58,9 +58,8 @@ const struct
 } kMenuItems[] = {
     {"new stack...", "create stack" ZT_MENU_LINE "set the mainStack of the topStack to \"Home\"" ZT_MENU_LINE
                      "modal \"Stack Properties\""},
-    {"open stack...",
-     "answer file \"Choose a stack to open...\"" ZT_MENU_LINE "if it is not empty then" ZT_MENU_LINE
-     "set the cursor to watch" ZT_MENU_LINE "topLevel it" ZT_MENU_LINE "end if"},
+    {"open stack...", "answer file \"Choose a stack to open...\"" ZT_MENU_LINE "if it is not empty then" ZT_MENU_LINE
+                      "set the cursor to watch" ZT_MENU_LINE "topLevel it" ZT_MENU_LINE "end if"},
     {"close stack", "close this stack"},
     {"compact stack", "compact stack"},
     {"print card", "print this card"},
@@ -109,8 +108,7 @@ void Keep(ZtStringRef& x_setting, ZtStringRef value)
 
 void GiveText(const char* text, ZtStringRef& r_value)
 {
-    if (!ZtStringCreateWithCString(text, r_value))
-        r_value = static_cast<ZtStringRef>(ZtRetain(kZtEmptyString));
+    if (!ZtStringCreateWithCString(text, r_value)) r_value = static_cast<ZtStringRef>(ZtRetain(kZtEmptyString));
 }
 
 } // namespace
@@ -156,7 +154,7 @@ void ZtLegacyEvalMenuObject(ZtExecContext&, ZtStringRef& r_result)
 
 const char* ZtLegacyVisualClassName(uint32_t visual_class)
 {
-    static const char* const kNames[] = {"StaticGray",  "GrayScale", "StaticColor",
+    static const char* const kNames[] = {"StaticGray", "GrayScale", "StaticColor",
                                          "PseudoColor", "TrueColor", "DirectColor"};
     return visual_class < 6 ? kNames[visual_class] : "";
 }
@@ -214,8 +212,7 @@ void FindSelectedButton(ZtExecContext& context, ZtCard* card, bool background, i
 
 } // namespace
 
-void ZtLegacyEvalSelectedButton(ZtExecContext& context, bool background, int32_t family,
-                                ZtStringRef& r_result)
+void ZtLegacyEvalSelectedButton(ZtExecContext& context, bool background, int32_t family, ZtStringRef& r_result)
 {
     ZtStack* stack = g_openStacks != nullptr ? g_openStacks->GetTopStack() : nullptr;
     FindSelectedButton(context, stack != nullptr ? stack->GetCard() : nullptr, background, family, r_result);
@@ -428,8 +425,8 @@ bool ZtLegacyAppendHcImportStat(const char* line)
 {
     ZtStringRef joined = nullptr;
     bool first = s_hc_import_stat == nullptr || ZtStringIsEmpty(s_hc_import_stat);
-    if (!ZtStringFormat(joined, first ? "%@%s" : "%@\n%s",
-                        s_hc_import_stat != nullptr ? s_hc_import_stat : kZtEmptyString, line))
+    if (!ZtStringFormat(joined, first ? "%@%s" : "%@\n%s", s_hc_import_stat != nullptr ? s_hc_import_stat : kZtEmptyString,
+                        line))
         return false;
     ZtValueRelease(s_hc_import_stat);
     s_hc_import_stat = joined;
@@ -476,15 +473,9 @@ void ZtLegacySetUserModify(ZtExecContext&, bool)
     s_user_modify = true;
 }
 
-#define ZT_LEGACY_FLAG(Name, variable)                                                                       \
-    void ZtLegacyGet##Name(ZtExecContext&, bool& r_value)                                                    \
-    {                                                                                                        \
-        r_value = variable;                                                                                  \
-    }                                                                                                        \
-    void ZtLegacySet##Name(ZtExecContext&, bool value)                                                       \
-    {                                                                                                        \
-        variable = value;                                                                                    \
-    }
+#define ZT_LEGACY_FLAG(Name, variable)                                                                           \
+    void ZtLegacyGet##Name(ZtExecContext&, bool& r_value) { r_value = variable; }                                 \
+    void ZtLegacySet##Name(ZtExecContext&, bool value) { variable = value; }
 
 ZT_LEGACY_FLAG(LongWindowTitles, s_long_window_titles)
 ZT_LEGACY_FLAG(BlindTyping, s_blind_typing)
