@@ -9,8 +9,9 @@
 extern "C" {
 
 // Every press, release and motion of the pointer and every key goes to the top-level `window`
-// until ZtWin32UngrabPointer, wherever the pointer is. FALSE for no window, or when the display
-// refused the grab (another program holds the pointer): the window then gets only what it is under.
+// until ZtWin32UngrabPointer, wherever the pointer is. FALSE for no window or a child; FALSE also
+// when the display refused the grab (another program holds the pointer), and the window, recorded
+// as the holder all the same, then gets only what it is under.
 BOOL WINAPI ZtWin32GrabPointer(HWND window);
 // Ends the hold, if any. Harmless when nothing is held.
 void WINAPI ZtWin32UngrabPointer(void);

@@ -88,7 +88,8 @@ BOOL WINAPI ZtWin32GrabPointer(HWND window)
     const unsigned int events = ButtonPressMask | ButtonReleaseMask | PointerMotionMask;
     if (XGrabPointer(display, Window(record->x_window), False, events, GrabModeAsync, GrabModeAsync, None,
                      None, CurrentTime) != GrabSuccess) {
-        state.window = nullptr;
+        // The window still counts as the holder here: it gets what it is under, as it covers what
+        // the user drags over.
         SetLastError(ERROR_ACCESS_DENIED);
         return FALSE;
     }

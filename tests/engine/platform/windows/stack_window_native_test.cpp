@@ -472,7 +472,7 @@ TEST_F(StackWindowNative, ARendererInPlaceOfTheStackPaintsOnlyItsRegion)
 
 // ---- Snapshots.
 
-// Posts the user's drag to the window that has the focus (the snapshot's cover) once its loop runs.
+// Posts the user's drag to the snapshot's cover once its loop runs.
 struct Posted
 {
     UINT message;
@@ -483,7 +483,8 @@ std::vector<Posted> s_drag;
 void CALLBACK PostDrag(HWND, UINT, UINT_PTR id, DWORD)
 {
     KillTimer(nullptr, id);
-    HWND cover = GetFocus();
+    // The cover holds the pointer (the focus may go to another program's window meanwhile).
+    HWND cover = ZtWin32GetPointerGrab();
     for (const Posted& message : s_drag)
         PostMessageW(cover, message.message, message.wparam, message.lparam);
 }
@@ -559,7 +560,7 @@ void CALLBACK FinishDrag(HWND, UINT, UINT_PTR id, DWORD)
 void CALLBACK StartDrag(HWND, UINT, UINT_PTR id, DWORD)
 {
     KillTimer(nullptr, id);
-    s_probe.cover = GetFocus();
+    s_probe.cover = ZtWin32GetPointerGrab();
     for (const Posted& message : s_probe.start)
         PostMessageW(s_probe.cover, message.message, message.wparam, message.lparam);
     SetTimer(nullptr, 0, 10, FinishDrag);
