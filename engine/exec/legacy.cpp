@@ -401,6 +401,11 @@ void ZtLegacySetRuntimeBehaviour(ZtExecContext&, uint16_t value)
     s_runtime_behaviour = value;
 }
 
+uint16_t ZtLegacyRuntimeBehaviour()
+{
+    return s_runtime_behaviour;
+}
+
 void ZtLegacyGetHcImportStat(ZtExecContext&, ZtStringRef& r_value)
 {
     Give(s_hc_import_stat, r_value);

@@ -40,6 +40,8 @@ void ZtLegacyExecDoInBrowser(ZtExecContext& context, ZtStringRef script);
 
 void ZtLegacyGetRuntimeBehaviour(ZtExecContext& context, uint16_t& r_value);
 void ZtLegacySetRuntimeBehaviour(ZtExecContext& context, uint16_t value);
+// The "dekruntimebehaviour" bits as set now, for the engine's own use.
+uint16_t ZtLegacyRuntimeBehaviour();
 void ZtLegacyGetHcImportStat(ZtExecContext& context, ZtStringRef& r_value);
 void ZtLegacySetHcImportStat(ZtExecContext& context, ZtStringRef value);
 // The HyperCard importer's side of "hcimportstat": emptied when an import starts, a line (native

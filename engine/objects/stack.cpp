@@ -349,6 +349,7 @@ void ZtStack::SetSizeLimits(uint16_t min_width, uint16_t min_height, uint16_t ma
     m_min_height = min_height;
     m_max_width = max_width;
     m_max_height = max_height;
+    UpdateWindowSizeHints();
 }
 
 void ZtStack::SetExternals(ZtStringRef externals)

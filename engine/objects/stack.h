@@ -1052,6 +1052,9 @@ public:
     void ComputeWindowStyle(uint32_t& r_style, uint32_t& r_extended_style) const;
     // The answer to WM_GETMINMAXINFO: the maximised rectangle and the tracking limits.
     void GetMinMaxInfo(struct tagMINMAXINFO& x_info);
+    // Gives the native window's host the tracking limits of GetMinMaxInfo (the window manager's
+    // size hints); nothing without a native window (stack_window_size_hints.cpp).
+    void UpdateWindowSizeHints();
     // The answer to WM_PAINT: the update area drawn through a paint surface into the window; false
     // for a stack without a native window (nothing is painted).
     bool OnPaint();

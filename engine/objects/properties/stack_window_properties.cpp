@@ -265,6 +265,7 @@ void ZtStack::ApplySizeLimit(uint32_t which, uint16_t value)
         if (m_min_height > value) m_min_height = value;
         break;
     }
+    UpdateWindowSizeHints();
     if (IsOpen()) SyncWindowGeometry();
 }
 

@@ -17,6 +17,7 @@
 #include "engine/objects/dispatcher.h"
 #include "engine/objects/stack.h"
 #include "engine/objects/stack_list.h"
+#include "engine/platform/windows/window_proc.h"
 #include "engine/platform/windows/windows_screen.h"
 #include "platform/win32/include/zt_win32_kernel.h"
 #include "platform/win32/include/zt_win32_window_shape.h"
@@ -40,6 +41,10 @@ LRESULT CALLBACK BackdropWindowProc(HWND window, UINT message, WPARAM wparam, LP
     case WM_SETCURSOR:
         if (g_defaultStack != nullptr) g_defaultStack->ResetCursor(true);
         return TRUE;
+    case WM_WINDOWPOSCHANGING:
+        // Wherever it is asked to go, the backdrop stays behind the stack windows.
+        if (lparam != 0) ZtWindowsOrderWindows(window, *reinterpret_cast<WINDOWPOS*>(lparam));
+        return DefWindowProcA(window, message, wparam, lparam);
     case WM_LBUTTONDOWN:
     case WM_RBUTTONDOWN:
     case WM_MBUTTONDOWN:
@@ -192,7 +197,9 @@ void ZtWindowsScreen::ShowBackdropForActivation(bool inactive)
     if (inactive && visible)
         ShowWindow(m_backdrop_window, SW_HIDE);
     else if (!inactive && !visible)
-        SetWindowPos(m_backdrop_window, HWND_BOTTOM, 0, 0, 0, 0,
+        // Asked for the top: the window ordering puts it behind the stacks. It takes no activation
+        // from the stack window the user has just come back to.
+        SetWindowPos(m_backdrop_window, HWND_TOP, 0, 0, 0, 0,
                      SWP_SHOWWINDOW | SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
 }
 

@@ -1,6 +1,7 @@
 // Screen snapshots: an area of the screen, of a window's client area or of the window under a
-// point, or an area the user drags out over a window covering the whole desktop; taken from what
-// the display shows.
+// point, or an area the user drags out over a window covering the whole desktop (which holds the
+// pointer while the drag lasts and shows the area as an inverted rubber band); taken from what the
+// display shows.
 
 #include <algorithm>
 #include <cstdlib>
@@ -8,8 +9,10 @@
 
 #include "engine/graphics/image/image_bitmap.h"
 #include "engine/platform/windows/windows_screen.h"
+#include "platform/win32/include/zt_win32_cursor.h"
 #include "platform/win32/include/zt_win32_kernel.h"
 #include "platform/win32/include/zt_win32_module.h"
+#include "platform/win32/include/zt_win32_pointer_grab.h"
 #include "platform/win32/include/zt_win32_window_shape.h"
 
 namespace {
@@ -23,6 +26,8 @@ struct SnapshotState
     bool cancelled = false;
     bool dragging = false;
     POINT anchor{0, 0};
+    // The rubber band on the screen while dragging (screen pixels).
+    RECT band{0, 0, 0, 0};
     RECT selection{0, 0, 0, 0};
 };
 SnapshotState* s_snapshot = nullptr;
@@ -32,6 +37,15 @@ RECT Between(POINT a, POINT b)
     return RECT{std::min(a.x, b.x), std::min(a.y, b.y), std::max(a.x, b.x), std::max(a.y, b.y)};
 }
 
+// The rubber band (screen pixels), drawn inverted on the snapshot window: drawing it again erases
+// it.
+void InvertBand(HWND window, const SnapshotState& state, const RECT& band)
+{
+    const RECT client{band.left - state.offset.x, band.top - state.offset.y, band.right - state.offset.x,
+                      band.bottom - state.offset.y};
+    ZtWin32InvertFrame(window, &client);
+}
+
 LRESULT CALLBACK SnapshotWindowProc(HWND window, UINT message, WPARAM wparam, LPARAM lparam)
 {
     SnapshotState* state = s_snapshot;
@@ -39,17 +53,29 @@ LRESULT CALLBACK SnapshotWindowProc(HWND window, UINT message, WPARAM wparam, LP
     const POINT point{GET_X_LPARAM(lparam) + state->offset.x, GET_Y_LPARAM(lparam) + state->offset.y};
     switch (message) {
     case WM_SETCURSOR:
+        SetCursor(LoadCursorA(nullptr, IDC_CROSS));
         return TRUE;
+    case WM_PAINT:
+        // The window only takes the pointer: what lies under it stays in view.
+        ValidateRect(window, nullptr);
+        return 0;
     case WM_LBUTTONDOWN:
         state->anchor = point;
+        state->band = RECT{point.x, point.y, point.x, point.y};
+        InvertBand(window, *state, state->band);
         state->dragging = true;
         SetCapture(window);
         return 0;
     case WM_MOUSEMOVE:
-        if (state->dragging) state->selection = Between(state->anchor, point);
+        if (state->dragging) {
+            InvertBand(window, *state, state->band);
+            state->band = Between(state->anchor, point);
+            InvertBand(window, *state, state->band);
+        }
         return 0;
     case WM_LBUTTONUP:
         if (!state->dragging) return 0;
+        InvertBand(window, *state, state->band);
         state->dragging = false;
         ReleaseCapture();
         state->selection = Between(state->anchor, point);
@@ -61,7 +87,10 @@ LRESULT CALLBACK SnapshotWindowProc(HWND window, UINT message, WPARAM wparam, LP
         return 0;
     case WM_KEYDOWN:
         if (wparam == VK_ESCAPE) {
-            if (state->dragging) ReleaseCapture();
+            if (state->dragging) {
+                InvertBand(window, *state, state->band);
+                ReleaseCapture();
+            }
             state->dragging = false;
             state->cancelled = true;
             state->done = true;
@@ -161,12 +190,23 @@ ZtImageBitmap* ZtWindowsScreen::Snapshot(ZtRectangle& x_rect, ZtWindowRef window
         SetWindowPos(cover, HWND_TOPMOST, 0, 0, 0, 0,
                      SWP_NOMOVE | SWP_NOSIZE | SWP_SHOWWINDOW | SWP_NOACTIVATE);
         SetFocus(cover);
+        ::SetCursor(LoadCursorA(nullptr, IDC_CROSS));
+        // The cover takes every press, move and key until the drag ends, whichever way it ends.
+        ZtWin32GrabPointer(cover);
         MSG message;
         while (!state.done && GetMessageW(&message, nullptr, 0, 0)) {
             TranslateMessage(&message);
             DispatchMessageW(&message);
         }
-        if (!state.done) state.cancelled = true;
+        if (!state.done) {
+            // The loop was ended from outside (WM_QUIT): a band still shown goes with the drag.
+            if (state.dragging) {
+                InvertBand(cover, state, state.band);
+                ReleaseCapture();
+            }
+            state.cancelled = true;
+        }
+        ZtWin32UngrabPointer();
         s_snapshot = saved;
         ::DestroyWindow(cover);
         if (state.cancelled) return nullptr;

@@ -14,6 +14,7 @@
 #include "engine/core/globals.h"
 #include "engine/core/mode_hooks.h"
 #include "engine/core/screen.h"
+#include "engine/exec/legacy.h"
 #include "engine/graphics/image/image_bitmap.h"
 #include "engine/graphics/render/region.h"
 #include "engine/objects/dispatcher.h"
@@ -235,19 +236,24 @@ bool ZtStack::CreateWindow()
     if ((GetFlags() & kZtStackFlagWmPlace) != 0 && (GetState() & kZtStackStateRectChanged) == 0)
         x = CW_USEDEFAULT;
 
-    // Menus and pop-ups are windows of their own class; the others show the title as UTF-16.
-    std::u16string title;
-    ZtStringRef text = ZtStringGetLength(GetTitle()) != 0 ? GetTitle() : ZtNameGetString(GetName());
-    if (const ZtChar* chars = ZtStringGetCharPtr(text))
-        title.assign(reinterpret_cast<const char16_t*>(chars), ZtStringGetLength(text));
+    // Menus and pop-ups are windows of their own class, titled with the stack's name; the others
+    // are Unicode windows showing the title, unless bit 2 of "dekruntimebehaviour" asks for the
+    // narrow classes of old, which show the name as well. (Every title reaches the host as UTF-16.)
     // A menu under the Windows theme casts the menu class's shadow.
     const bool menu_like =
         (m_window_mode == 7 || m_window_mode == 8 || m_window_mode == 10 || m_window_mode == 14) &&
         g_theme != nullptr && g_theme->GetThemeId() == 6 &&
         ((GetFlags() & kZtStackFlagDecorations) == 0 || (m_decorations & 0x80) == 0);
+    const bool unicode = (ZtLegacyRuntimeBehaviour() & 4) == 0 && !menu_like && m_window_mode < 7;
     const char16_t* window_class = menu_like            ? u"ZtMenuWinClass"
                                    : m_window_mode >= 7 ? u"ZtPopupWinClass"
-                                                        : u"ZtWinClassW";
+                                   : unicode            ? u"ZtWinClassW"
+                                                        : u"ZtWinClass";
+    ZtStringRef text =
+        unicode && ZtStringGetLength(GetTitle()) != 0 ? GetTitle() : ZtNameGetString(GetName());
+    std::u16string title(ZtStringGetLength(text), u'\0');
+    if (!title.empty())
+        ZtStringGetChars(text, ZtRange{0, uint32_t(title.size())}, reinterpret_cast<ZtChar*>(title.data()));
     HWND window = CreateWindowExW(
         extended, window_class, title.c_str(), style | WS_CLIPSIBLINGS | WS_CLIPCHILDREN, x, outer.top,
         outer.right - outer.left, outer.bottom - outer.top, nullptr, nullptr, nullptr, nullptr);
@@ -284,6 +290,7 @@ bool ZtStack::CreateWindow()
         ApplyWindowOpacity(uint8_t(std::min<uint32_t>(m_blend_level, 100) * 255 / 100));
     }
     SetScaleFactor(ZtWindowsGetPixelScale());
+    UpdateWindowSizeHints();
     LoadExternals();
     RegisterDropTarget();
     return true;

@@ -501,7 +501,8 @@ LRESULT CaptionActivation(HWND window, WPARAM wparam, LPARAM lparam)
 }
 
 // The application came to the front or left it: palettes follow ("hidepalettes" hides them while
-// it is inactive), and the default stack's card hears "resume" or "suspend".
+// it is inactive), so does the backdrop ("hidebackdrop"), the default stack's card hears "resume"
+// or "suspend", and a taskbar the engine hid shows while the application is inactive.
 LRESULT AppActivation(WPARAM wparam)
 {
     const bool active = wparam != 0;
@@ -526,30 +527,50 @@ LRESULT AppActivation(WPARAM wparam)
             }
         }
     }
+    if (g_windowsScreen != nullptr) g_windowsScreen->ShowBackdropForActivation(!active);
     if (g_defaultStack != nullptr)
         if (ZtCard* card = g_defaultStack->GetCard()) {
             static ZtNameRef s_resume = ZtNAME("resume"), s_suspend = ZtNAME("suspend");
             card->Message(active ? s_resume : s_suspend, nullptr);
         }
     s_app_active = active;
+    // A taskbar the engine hides for full-screen use comes back while another program is in
+    // front; the engine still counts it as hidden, and hides it again on return.
+    if (g_windowsScreen != nullptr && g_windowsScreen->IsTaskbarHidden()) {
+        if (active) {
+            g_windowsScreen->SetTaskbarHidden(false);
+            g_windowsScreen->HideTaskbar();
+        } else {
+            g_windowsScreen->ShowTaskbar();
+            g_windowsScreen->SetTaskbarHidden(true);
+        }
+    }
     return 0;
 }
 
+} // namespace
+
 // Keeps the engine's own order of windows: a stack coming to the front goes to the top of the
 // open stacks (behind palettes and dialogs that stay above it), and the windows of the stacks in
-// front of it are placed above it in that order.
-void OrderWindows(HWND window, WINDOWPOS& position)
+// front of it are placed above it in that order. While a backdrop is requested (or "raisewindows"
+// is on) the engine places every stack window itself and keeps the backdrop behind the last; the
+// backdrop's own changes put it behind every stack window.
+void ZtWindowsOrderWindows(HWND window, WINDOWPOS& position)
 {
+    if (g_openStacks == nullptr || g_windowsScreen == nullptr || s_ordering) return;
+    HWND backdrop = g_windowsScreen->GetBackdropWindow();
     ZtStack* stack = StackOf(window);
-    if (stack == nullptr || g_openStacks == nullptr || g_windowsScreen == nullptr || s_ordering) return;
+    if (stack == nullptr && (backdrop == nullptr || window != backdrop)) return;
     // A "systemwindow" stack stays above the others on its own.
-    if ((stack->GetFlags() & kZtStackFlagDecorations) != 0 && (stack->GetDecorations() & 0x100) != 0) return;
+    if (stack != nullptr && (stack->GetFlags() & kZtStackFlagDecorations) != 0 &&
+        (stack->GetDecorations() & 0x100) != 0)
+        return;
     const UINT flags = position.flags;
     if (((flags & SWP_NOZORDER) != 0 && (flags & SWP_NOACTIVATE) != 0) || (flags & SWP_HIDEWINDOW) != 0)
         return;
     HWND insert_after = (flags & SWP_NOZORDER) != 0 ? nullptr : position.hwndInsertAfter;
     if ((flags & SWP_NOACTIVATE) == 0) {
-        g_openStacks->MoveToTop(stack);
+        if (stack != nullptr) g_openStacks->MoveToTop(stack);
         insert_after = HWND_TOP;
     }
     const UINT place = SWP_NOSIZE | SWP_NOMOVE | SWP_NOACTIVATE | SWP_NOOWNERZORDER;
@@ -568,8 +589,9 @@ void OrderWindows(HWND window, WINDOWPOS& position)
         if ((flags & SWP_NOACTIVATE) == 0) SetWindowPos(handle, insert_after, 0, 0, 0, 0, place);
         insert_after = handle;
     }
-    if (g_raiseWindows) {
-        // Every window is placed by the engine: this one where the list has it, the rest below it.
+    if (window != backdrop && (g_windowsScreen->IsBackdropRequested() || g_raiseWindows)) {
+        // Every window is placed by the engine: this one where the list has it, the rest below it,
+        // and the backdrop below them all.
         SetWindowPos(window, insert_after, 0, 0, 0, 0, (place & ~SWP_NOACTIVATE) | (flags & SWP_NOACTIVATE));
         insert_after = window;
         for (ZtStack* listed; (listed = g_openStacks->GetStackAt(++index)) != nullptr;) {
@@ -578,6 +600,8 @@ void OrderWindows(HWND window, WINDOWPOS& position)
             SetWindowPos(handle, insert_after, 0, 0, 0, 0, place);
             insert_after = handle;
         }
+        if (backdrop != nullptr && IsWindowVisible(backdrop))
+            SetWindowPos(backdrop, insert_after, 0, 0, 0, 0, place | SWP_NOSENDCHANGING);
         position.flags |= SWP_NOZORDER | SWP_NOACTIVATE;
     } else {
         SetWindowPos(window, insert_after, 0, 0, 0, 0, place);
@@ -585,6 +609,8 @@ void OrderWindows(HWND window, WINDOWPOS& position)
     }
     s_ordering = false;
 }
+
+namespace {
 
 // The input method's composition in the field being edited.
 LRESULT Composition(HWND window, WPARAM wparam, LPARAM lparam)
@@ -713,7 +739,7 @@ LRESULT CALLBACK ZtWindowsScreen::WindowProc(HWND window, UINT message, WPARAM w
         CancelMode(window);
         return 0;
     case WM_WINDOWPOSCHANGING:
-        if (lparam != 0) OrderWindows(window, *reinterpret_cast<WINDOWPOS*>(lparam));
+        if (lparam != 0) ZtWindowsOrderWindows(window, *reinterpret_cast<WINDOWPOS*>(lparam));
         return 0;
     case WM_COPYDATA: {
         const auto* data = reinterpret_cast<const COPYDATASTRUCT*>(lparam);

@@ -9,6 +9,7 @@
 uint32_t ZtWindowsTranslateKey(uint32_t key, uint32_t key_data);
 
 #include "platform/win32/include/zt_win32_window.h"
+#include "platform/win32/include/zt_win32_window_messages.h"
 
 // The result of the third-click test of the last press: it came soon after a double click and close
 // to it, so it counts as a further multiple click.
@@ -20,3 +21,9 @@ void ZtWindowsInlineComposition(HWND window, LPARAM parts);
 // The input method opened its candidate list or changed its open state (WM_IME_NOTIFY's wParam):
 // its windows are placed at the field's composition.
 void ZtWindowsImeNotify(HWND window, WPARAM notification);
+
+// The engine's own order of windows on WM_WINDOWPOSCHANGING of a stack window or of the backdrop:
+// the open stacks' windows are placed in the list's order (all of them, with the backdrop behind,
+// while a backdrop is requested or "raisewindows" is on), and `position` is changed so that the
+// system does not order the window again.
+void ZtWindowsOrderWindows(HWND window, WINDOWPOS& position);

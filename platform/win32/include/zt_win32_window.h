@@ -349,6 +349,9 @@ ATOM WINAPI RegisterClassExA(const WNDCLASSEXA* window_class);
 // Fails with ERROR_CLASS_DOES_NOT_EXIST, or ERROR_CLASS_HAS_WINDOWS while windows of it exist.
 BOOL WINAPI UnregisterClassW(LPCWSTR name, HINSTANCE instance);
 BOOL WINAPI UnregisterClassA(LPCSTR name, HINSTANCE instance);
+// The name of the window's class as it was registered, truncated to `size` - 1 units and ended by
+// 0; the length copied, or 0 with ERROR_INVALID_WINDOW_HANDLE.
+int WINAPI GetClassNameW(HWND window, LPWSTR buffer, int size);
 
 // ---- Windows.
 

@@ -5,12 +5,14 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <string>
 #include <vector>
 
 #include "engine/controls/image.h"
 #include "engine/core/globals.h"
+#include "engine/exec/legacy.h"
 #include "engine/graphics/image/image_bitmap.h"
 #include "engine/graphics/layer/context.h"
 #include "engine/graphics/layer/context_draw.h"
@@ -19,10 +21,16 @@
 #include "engine/objects/stack.h"
 #include "engine/platform/windows/stack_window_native.h"
 #include "engine/platform/windows/windows_screen.h"
+#include "engine/script/exec_context.h"
+#include "platform/win32/include/zt_win32_pointer_grab.h"
+#include "platform/win32/include/zt_win32_size_hints.h"
 #include "platform/win32/include/zt_win32_window_shape.h"
 #include "tests/support/script_test_doubles.h"
 #include "tests/support/stack_tree.h"
 #include "tests/support/test_text.h"
+
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
 
 // The window mode is set by opening; tables of styles set it directly.
 struct ZtStackRecordAccess
@@ -175,6 +183,67 @@ TEST_F(StackWindowNative, SizeLimitsAreTheStacksAndNeverPast32767)
     EXPECT_EQ(info.ptMaxTrackSize.y, 500);
 }
 
+// The size hints the window manager has of the window: the minimum and maximum size.
+bool ReadSizeHints(HWND window, MINMAXINFO& r_info)
+{
+    if (!HasDisplay()) return ZtWin32GetSizeLimits(window, &r_info) != FALSE;
+    Display* display = XOpenDisplay(nullptr);
+    if (display == nullptr) return false;
+    ZtWin32SyncDisplay();
+    XSizeHints hints{};
+    long supplied = 0;
+    const bool read = XGetWMNormalHints(display, Window(ZtWin32GetXWindow(window)), &hints, &supplied) != 0 &&
+                      (hints.flags & (PMinSize | PMaxSize)) == (PMinSize | PMaxSize);
+    XCloseDisplay(display);
+    r_info.ptMinTrackSize = POINT{hints.min_width, hints.min_height};
+    r_info.ptMaxTrackSize = POINT{hints.max_width, hints.max_height};
+    return read;
+}
+
+TEST_F(StackWindowNative, TheWindowManagerKeepsResizingWithinTheSizeLimits)
+{
+    ZtTestStackTree tree;
+    ZtStack* stack = MakeStack(tree, ZtRectangle{40, 30, 120, 80});
+    stack->SetSizeLimits(60, 50, 300, 200);
+    Show(stack);
+    HWND window = HandleOf(stack);
+    ASSERT_NE(window, nullptr);
+    struct Step
+    {
+        const char* what;
+        uint32_t limit; // 0 min width, 1 max width, 2 min height, 3 max height; 4 none
+        uint16_t value;
+        POINT min_size, max_size;
+    };
+    const Step kSteps[] = {
+        {"opened", 4, 0, {60, 50}, {300, 200}},
+        {"maximum width", 1, 250, {60, 50}, {250, 200}},
+        // A minimum above the maximum takes the maximum with it.
+        {"minimum height", 2, 240, {60, 240}, {250, 240}},
+    };
+    ZtExecContext context;
+    for (const Step& step : kSteps) {
+        SCOPED_TRACE(step.what);
+        switch (step.limit) {
+        case 1:
+            stack->SetSizeLimit<1>(context, step.value);
+            break;
+        case 2:
+            stack->SetSizeLimit<2>(context, step.value);
+            break;
+        default:
+            break;
+        }
+        MINMAXINFO info{};
+        ASSERT_TRUE(ReadSizeHints(window, info));
+        EXPECT_EQ(info.ptMinTrackSize.x, step.min_size.x);
+        EXPECT_EQ(info.ptMinTrackSize.y, step.min_size.y);
+        EXPECT_EQ(info.ptMaxTrackSize.x, step.max_size.x);
+        EXPECT_EQ(info.ptMaxTrackSize.y, step.max_size.y);
+    }
+    stack->Close();
+}
+
 TEST_F(StackWindowNative, AnOpenStackHasARealWindowShowingWhatItDrew)
 {
     ZtTestStackTree tree;
@@ -213,6 +282,32 @@ TEST_F(StackWindowNative, AnOpenStackHasARealWindowShowingWhatItDrew)
     }
     stack->Close();
     EXPECT_FALSE(IsWindowVisible(window));
+}
+
+TEST_F(StackWindowNative, TheNarrowClassesOfOldAreTakenWhenTheRuntimeBehaviourAsks)
+{
+    struct Case
+    {
+        uint16_t behaviour;
+        const char16_t* window_class;
+    };
+    // Bit 2 of "dekruntimebehaviour" makes a stack window a narrow one.
+    const Case kCases[] = {{0, u"ZtWinClassW"}, {4, u"ZtWinClass"}, {2 | 8, u"ZtWinClassW"}};
+    ZtExecContext context;
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.behaviour);
+        ZtLegacySetRuntimeBehaviour(context, c.behaviour);
+        ZtTestStackTree tree;
+        ZtStack* stack = MakeStack(tree, ZtRectangle{40, 30, 60, 40});
+        Show(stack);
+        HWND window = HandleOf(stack);
+        ASSERT_NE(window, nullptr);
+        char16_t name[32] = {};
+        GetClassNameW(window, name, 32);
+        EXPECT_EQ(std::u16string(name), std::u16string(c.window_class));
+        stack->Close();
+    }
+    ZtLegacySetRuntimeBehaviour(context, 0);
 }
 
 TEST_F(StackWindowNative, AStackTakingOverAnotherOnesWindowPaintsIntoIt)
@@ -377,7 +472,7 @@ TEST_F(StackWindowNative, ARendererInPlaceOfTheStackPaintsOnlyItsRegion)
 
 // ---- Snapshots.
 
-// Posts the user's drag to the window that has the focus (the snapshot's cover) once its loop runs.
+// Posts the user's drag to the snapshot's cover once its loop runs.
 struct Posted
 {
     UINT message;
@@ -388,7 +483,8 @@ std::vector<Posted> s_drag;
 void CALLBACK PostDrag(HWND, UINT, UINT_PTR id, DWORD)
 {
     KillTimer(nullptr, id);
-    HWND cover = GetFocus();
+    // The cover holds the pointer (the focus may go to another program's window meanwhile).
+    HWND cover = ZtWin32GetPointerGrab();
     for (const Posted& message : s_drag)
         PostMessageW(cover, message.message, message.wparam, message.lparam);
 }
@@ -439,6 +535,75 @@ TEST_F(StackWindowNative, TheUserDragsOutTheAreaOrCancelsWithEscape)
         Drain();
     }
     stack->Close();
+}
+
+// The drag in two turns of the snapshot's loop: the press and a move, then, once what the cover
+// holds and shows is noted, the end of the drag.
+struct DragProbe
+{
+    std::vector<Posted> start, finish;
+    HWND cover = nullptr;
+    HWND grab = nullptr;
+    std::vector<RECT> bands;
+};
+DragProbe s_probe;
+void CALLBACK FinishDrag(HWND, UINT, UINT_PTR id, DWORD)
+{
+    KillTimer(nullptr, id);
+    s_probe.grab = ZtWin32GetPointerGrab();
+    RECT bands[4];
+    const int count = ZtWin32GetInvertedFrames(s_probe.cover, bands, 4);
+    s_probe.bands.assign(bands, bands + std::min(count, 4));
+    for (const Posted& message : s_probe.finish)
+        PostMessageW(s_probe.cover, message.message, message.wparam, message.lparam);
+}
+void CALLBACK StartDrag(HWND, UINT, UINT_PTR id, DWORD)
+{
+    KillTimer(nullptr, id);
+    s_probe.cover = ZtWin32GetPointerGrab();
+    for (const Posted& message : s_probe.start)
+        PostMessageW(s_probe.cover, message.message, message.wparam, message.lparam);
+    SetTimer(nullptr, 0, 10, FinishDrag);
+}
+
+TEST_F(StackWindowNative, TheDragHoldsThePointerAndShowsItsRubberBandUntilItEnds)
+{
+    struct Case
+    {
+        const char* what;
+        std::vector<Posted> finish;
+    };
+    const Case kCases[] = {
+        {"release", {{WM_LBUTTONUP, 0, MAKELPARAM(70, 50)}}},
+        {"escape", {{WM_KEYDOWN, VK_ESCAPE, 1}}},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.what);
+        s_probe = DragProbe{};
+        s_probe.start = {{WM_LBUTTONDOWN, 0, MAKELPARAM(50, 40)}, {WM_MOUSEMOVE, 0, MAKELPARAM(70, 50)}};
+        s_probe.finish = c.finish;
+        SetTimer(nullptr, 0, 1, StartDrag);
+        ZtRectangle area{-32768, 0, 0, 0};
+        ZtImageBitmap* shot = screen_->Snapshot(area, nullptr, nullptr);
+        if (shot != nullptr) ZtImageBitmapDestroy(shot);
+        if (!HasDisplay()) {
+            // Nothing to drag over without a display.
+            EXPECT_EQ(s_probe.cover, nullptr);
+            continue;
+        }
+        ASSERT_NE(s_probe.cover, nullptr);
+        // Mid-drag the cover holds the pointer and one band runs from the press to the pointer.
+        EXPECT_EQ(s_probe.grab, s_probe.cover);
+        ASSERT_EQ(s_probe.bands.size(), 1u);
+        EXPECT_EQ(s_probe.bands[0].left, 50);
+        EXPECT_EQ(s_probe.bands[0].top, 40);
+        EXPECT_EQ(s_probe.bands[0].right, 70);
+        EXPECT_EQ(s_probe.bands[0].bottom, 50);
+        // However it ended, the band is erased and the pointer free.
+        EXPECT_EQ(ZtWin32GetInvertedFrames(s_probe.cover, nullptr, 0), 0);
+        EXPECT_EQ(ZtWin32GetPointerGrab(), nullptr);
+        Drain();
+    }
 }
 
 TEST_F(StackWindowNative, AnAreaSnapshotIsScaledToTheSizeAsked)

@@ -409,6 +409,76 @@ TEST_F(WindowProcTest, WindowsKeepTheOrderOfTheOpenStacks)
     EXPECT_EQ(WindowFromPoint(overlap), second);
 }
 
+TEST_F(WindowProcTest, TheBackdropStaysBehindTheStackWindowsWhereverItIsAskedToGo)
+{
+    m_screen.EnableBackdrop(false);
+    HWND backdrop = m_screen.GetBackdropWindow();
+    ASSERT_NE(backdrop, nullptr);
+    HWND first = WindowOf(m_first);
+    // A window of no stack over the corner only the second stack covers.
+    HWND other = CreateWindowExA(0, "ZtWinClass", "other", WS_POPUP | WS_VISIBLE, 92, 72, 6, 6, nullptr,
+                                 nullptr, nullptr, nullptr);
+    ASSERT_NE(other, nullptr);
+    m_windows.push_back(other);
+    ASSERT_EQ(WindowFromPoint(POINT{95, 75}), other);
+    // Activating the first stack places every stack window, the second right behind the first.
+    SetWindowPos(first, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
+    EXPECT_EQ(WindowFromPoint(POINT{95, 75}), WindowOf(m_second));
+    EXPECT_EQ(WindowFromPoint(POINT{15, 15}), first);
+    // Raised or shown on top, the backdrop goes behind the stacks.
+    for (UINT flags : {UINT(SWP_NOACTIVATE), UINT(0)}) {
+        SetWindowPos(backdrop, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | flags);
+        EXPECT_EQ(WindowFromPoint(POINT{15, 15}), first) << flags;
+        EXPECT_EQ(WindowFromPoint(POINT{3, 3}), backdrop) << flags;
+    }
+    m_screen.DisableBackdrop(false);
+}
+
+TEST_F(WindowProcTest, LeavingAndComingBackHidesAndShowsTheBackdropAndTheTaskbar)
+{
+    HWND hidden = m_screen.GetHiddenWindow();
+    Live(hidden, WM_ACTIVATEAPP, TRUE, 0);
+    m_screen.EnableBackdrop(false);
+    HWND backdrop = m_screen.GetBackdropWindow();
+    ASSERT_NE(backdrop, nullptr);
+    // The stack windows in the order of the open stacks.
+    SetWindowPos(WindowOf(m_first), HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
+    struct Step
+    {
+        bool hide_backdrop;
+        WPARAM active;
+        bool visible;
+    };
+    const Step kSteps[] = {
+        {false, FALSE, true},
+        {false, TRUE, true}, // without "hidebackdrop" it stays
+        {true, FALSE, false},
+        {true, TRUE, true},
+    };
+    for (const Step& step : kSteps) {
+        g_hideBackdrop = step.hide_backdrop;
+        Live(hidden, WM_ACTIVATEAPP, step.active, 0);
+        EXPECT_EQ(IsWindowVisible(backdrop) != FALSE, step.visible) << step.hide_backdrop << step.active;
+    }
+    // Shown again, behind the stacks.
+    EXPECT_EQ(WindowFromPoint(POINT{15, 15}), WindowOf(m_first));
+    g_hideBackdrop = false;
+    m_screen.DisableBackdrop(false);
+
+    // The engine keeps counting the taskbar as hidden across the round trip, and the working areas
+    // are the displays again once the application is back.
+    m_screen.HideTaskbar();
+    for (WPARAM active : {WPARAM(FALSE), WPARAM(TRUE)}) {
+        Live(hidden, WM_ACTIVATEAPP, active, 0);
+        EXPECT_TRUE(m_screen.IsTaskbarHidden()) << active;
+    }
+    const ZtDisplayInfo* displays = nullptr;
+    ASSERT_GT(m_screen.GetDisplays(false, displays), 0u);
+    EXPECT_EQ(displays[0].workarea.height, displays[0].viewport.height);
+    m_screen.ShowTaskbar();
+    EXPECT_FALSE(m_screen.IsTaskbarHidden());
+}
+
 TEST_F(WindowProcTest, ARelaunchHandOverReachesTheFirstMainStackAsWords)
 {
     struct Case
