@@ -19,6 +19,7 @@
 #include "platform/win32/src/host.h"
 #include "platform/win32/src/window_private.h"
 #include "platform/win32/src/xdnd_private.h"
+#include "platform/win32/src/xdnd_transfer.h"
 
 namespace zt_win32 {
 namespace {
@@ -27,34 +28,6 @@ Atom DeleteWindowAtom(Display* display)
 {
     static Atom s_atom = XInternAtom(display, "WM_DELETE_WINDOW", False);
     return s_atom;
-}
-
-std::string Utf8Of(const std::u16string& text)
-{
-    std::string bytes;
-    for (size_t i = 0; i < text.size(); ++i) {
-        uint32_t c = text[i];
-        if (c >= 0xD800 && c < 0xDC00 && i + 1 < text.size() && text[i + 1] >= 0xDC00 && text[i + 1] < 0xE000)
-            c = 0x10000 + ((c - 0xD800) << 10) + (text[++i] - 0xDC00);
-        else if (c >= 0xD800 && c < 0xE000)
-            c = 0xFFFD;
-        if (c < 0x80) {
-            bytes += char(c);
-        } else if (c < 0x800) {
-            bytes += char(0xC0 | (c >> 6));
-            bytes += char(0x80 | (c & 0x3F));
-        } else if (c < 0x10000) {
-            bytes += char(0xE0 | (c >> 12));
-            bytes += char(0x80 | ((c >> 6) & 0x3F));
-            bytes += char(0x80 | (c & 0x3F));
-        } else {
-            bytes += char(0xF0 | (c >> 18));
-            bytes += char(0x80 | ((c >> 12) & 0x3F));
-            bytes += char(0x80 | ((c >> 6) & 0x3F));
-            bytes += char(0x80 | (c & 0x3F));
-        }
-    }
-    return bytes;
 }
 
 WindowRecord* RecordOfXWindow(Window window)
@@ -508,7 +481,7 @@ void X11SetTitle(WindowRecord& record)
 {
     Display* display = X11Display();
     if (display == nullptr || record.x_window == 0) return;
-    std::string title = Utf8Of(record.title);
+    std::string title = XdndUtf8FromText(record.title);
     XStoreName(display, record.x_window, title.c_str());
     Atom name = XInternAtom(display, "_NET_WM_NAME", False),
          utf8 = XInternAtom(display, "UTF8_STRING", False);
