@@ -7,6 +7,7 @@
 #include <sys/file.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cstdlib>
 #include <functional>
@@ -77,14 +78,14 @@ public:
         }
         return false;
     }
-    std::string Property(Window window, Atom property)
+    std::string Property(Window window, Atom property, long units = 65536)
     {
         Atom type;
         int format;
         unsigned long count, after;
         unsigned char* data = nullptr;
         std::string bytes;
-        if (XGetWindowProperty(display_, window, property, 0, 65536, True, AnyPropertyType, &type, &format,
+        if (XGetWindowProperty(display_, window, property, 0, units, True, AnyPropertyType, &type, &format,
                                &count, &after, &data) == Success &&
             data != nullptr) {
             bytes.assign(reinterpret_cast<char*>(data), count);
@@ -106,6 +107,66 @@ public:
         reply.xselection.time = request.time;
         XSendEvent(display_, request.requestor, False, NoEventMask, &reply);
         XFlush(display_);
+    }
+    // Hands `bytes` to a request for the selection in pieces of `piece` bytes, each written once
+    // the requestor deleted the last; after `pieces` of them it stops (a program cut off half-way)
+    // unless they were all sent and the empty piece ended the data. False when the requestor
+    // stopped taking pieces.
+    bool ServeInPieces(const XSelectionRequestEvent& request, const std::string& bytes, size_t piece,
+                       size_t pieces = size_t(-1))
+    {
+        XSelectInput(display_, request.requestor, PropertyChangeMask);
+        const long size = long(bytes.size());
+        XChangeProperty(display_, request.requestor, request.property, A("INCR"), 32, PropModeReplace,
+                        reinterpret_cast<const unsigned char*>(&size), 1);
+        XEvent reply{};
+        reply.xselection.type = SelectionNotify;
+        reply.xselection.requestor = request.requestor;
+        reply.xselection.selection = request.selection;
+        reply.xselection.target = request.target;
+        reply.xselection.property = request.property;
+        reply.xselection.time = request.time;
+        XSendEvent(display_, request.requestor, False, NoEventMask, &reply);
+        XFlush(display_);
+        bool ended = false;
+        for (size_t sent = 0, count = 0; count < pieces && !ended; ++count) {
+            XEvent event;
+            bool deleted = false;
+            while (!deleted && Next(event, 5000))
+                deleted = event.type == PropertyNotify && event.xproperty.window == request.requestor &&
+                          event.xproperty.atom == request.property && event.xproperty.state == PropertyDelete;
+            if (!deleted) break;
+            const size_t size = std::min(piece, bytes.size() - sent);
+            XChangeProperty(display_, request.requestor, request.property, request.target, 8, PropModeAppend,
+                            reinterpret_cast<const unsigned char*>(bytes.data() + sent), int(size));
+            XFlush(display_);
+            sent += size;
+            ended = size == 0;
+        }
+        XSelectInput(display_, request.requestor, NoEventMask);
+        XFlush(display_);
+        return ended;
+    }
+    // Reads data handed over in pieces into the property of `window` (which selects property
+    // changes), after the INCR notice was seen: each piece is deleted to ask for the next, up to
+    // the empty one, or `pieces` of them. The number of pieces read, -1 when the owner stopped.
+    int ReadPieces(Window window, Atom property, std::string& r_bytes, int pieces = -1)
+    {
+        r_bytes.clear();
+        XDeleteProperty(display_, window, property);
+        XFlush(display_);
+        for (int count = 0; count != pieces;) {
+            XEvent event;
+            if (!Next(event, 3000)) return -1;
+            if (event.type != PropertyNotify || event.xproperty.window != window ||
+                event.xproperty.atom != property || event.xproperty.state != PropertyNewValue)
+                continue;
+            const std::string piece = Property(window, property, 1l << 22);
+            if (piece.empty()) return count;
+            r_bytes += piece;
+            ++count;
+        }
+        return pieces;
     }
     void Run(std::function<void()> body)
     {

@@ -432,3 +432,82 @@ TEST_F(XdndTest, DragsToAnotherProgramGiveTheEffectItTook)
 }
 
 } // namespace
+
+namespace {
+
+// A run of ASCII letters of `size` bytes.
+std::string Letters(size_t size)
+{
+    std::string text(size, 'a');
+    for (size_t i = 0; i < size; ++i)
+        text[i] = char('a' + i % 26);
+    return text;
+}
+
+// Another program drops data that comes in pieces: it is read whole as the pieces arrive; a
+// program that stops half-way, or sends more than one transfer may carry, delivers nothing of it,
+// and the drop's other data is still read.
+TEST_F(XdndTest, DataInPiecesFromAnotherProgramIsReadWhole)
+{
+    if (zt_win32::X11Display() == nullptr) {
+        EXPECT_EQ(ZtWin32GetXWindow(window_), 0u);
+        return;
+    }
+    struct Case
+    {
+        size_t size, piece, pieces; // the text, its pieces' size, how many the program sends
+        bool whole;
+    };
+    const Case kCases[] = {
+        {600000, 250000, size_t(-1), true},
+        {10, 4, size_t(-1), true},
+        {0, 4, size_t(-1), true},
+        {600000, 250000, 1, false},
+        {(16u << 20) + 10, 4u << 20, size_t(-1), false},
+    };
+    for (const Case& c : kCases) {
+        ReadingTarget target;
+        ASSERT_EQ(RegisterDragDrop(window_, &target), S_OK);
+        ZtTestDragPeer peer;
+        ASSERT_NE(peer.display(), nullptr);
+        const Window own = Window(ZtWin32GetXWindow(window_));
+        const std::string text = Letters(c.size);
+        bool finished = false;
+        peer.Run([&] {
+            const Window source = peer.MakeWindow(0, 0, false);
+            const Atom text_type = peer.A("UTF8_STRING"), png_type = peer.A("image/png");
+            XSetSelectionOwner(peer.display(), peer.A("XdndSelection"), source, CurrentTime);
+            peer.Send(own, peer.A("XdndEnter"), long(source), 5l << 24, long(text_type), long(png_type), 0);
+            peer.Send(own, peer.A("XdndPosition"), long(source), 0, 690l << 16 | 570, 0,
+                      long(peer.A("XdndActionCopy")));
+            XEvent event;
+            while (peer.Next(event, 3000))
+                if (event.type == ClientMessage && event.xclient.message_type == peer.A("XdndStatus")) break;
+            peer.Send(own, peer.A("XdndDrop"), long(source), 0, 0, 0, 0);
+            while (peer.Next(event, 5000)) {
+                if (event.type == SelectionRequest && event.xselectionrequest.target == text_type) {
+                    peer.ServeInPieces(event.xselectionrequest, text, c.piece, c.pieces);
+                } else if (event.type == SelectionRequest) {
+                    peer.Serve(event.xselectionrequest, std::string("\x89PNG\r\n\x1A\n", 8));
+                } else if (event.type == ClientMessage &&
+                           event.xclient.message_type == peer.A("XdndFinished")) {
+                    finished = (event.xclient.data.l[1] & 1) != 0;
+                    break;
+                }
+            }
+        });
+        PumpUntilDone(peer);
+        peer.Join();
+        EXPECT_EQ(target.calls, (std::vector<std::string>{"enter 690", "over 690", "drop"})) << c.size;
+        EXPECT_TRUE(finished);
+        if (c.whole) {
+            EXPECT_TRUE(target.text == Utf16(std::u16string(text.begin(), text.end()))) << c.size;
+        } else {
+            EXPECT_EQ(target.text, "(none)") << c.size;
+        }
+        EXPECT_EQ(target.png, std::string("\x89PNG\r\n\x1A\n", 8)) << c.size;
+        EXPECT_EQ(RevokeDragDrop(window_), S_OK);
+    }
+}
+
+} // namespace
