@@ -107,8 +107,8 @@ void XdndSend(Display* display, Window to, Atom type, long l0, long l1, long l2,
     XdndSendVia(display, to, to, type, l0, l1, l2, l3, l4);
 }
 
-void XdndSendVia(Display* display, Window deliver, Window window, Atom type, long l0, long l1, long l2, long l3,
-                 long l4)
+void XdndSendVia(Display* display, Window deliver, Window window, Atom type, long l0, long l1, long l2,
+                 long l3, long l4)
 {
     XEvent event{};
     event.xclient.type = ClientMessage;

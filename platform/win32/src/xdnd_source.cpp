@@ -63,8 +63,8 @@ Window ProxyProperty(Display* display, Window window)
     int format = 0;
     unsigned long count = 0, after = 0;
     unsigned char* data = nullptr;
-    if (XGetWindowProperty(display, window, XdndAtomsOf(display).proxy, 0, 1, False, XA_WINDOW, &type, &format,
-                           &count, &after, &data) != Success)
+    if (XGetWindowProperty(display, window, XdndAtomsOf(display).proxy, 0, 1, False, XA_WINDOW, &type,
+                           &format, &count, &after, &data) != Success)
         return 0;
     Window proxy = 0;
     if (type == XA_WINDOW && format == 32 && count == 1 && data != nullptr)
@@ -79,7 +79,8 @@ Window ProxyProperty(Display* display, Window window)
 Window ProxyOf(Display* display, Window window)
 {
     const Window proxy = ProxyProperty(display, window);
-    if (proxy == 0 || proxy == window || XdndIsOwnWindow(proxy) || proxy == XdndHelperWindow(display)) return 0;
+    if (proxy == 0 || proxy == window || XdndIsOwnWindow(proxy) || proxy == XdndHelperWindow(display))
+        return 0;
     return ProxyProperty(display, proxy) == proxy ? proxy : 0;
 }
 
@@ -242,8 +243,9 @@ bool StartPieceTransfer(Display* display, const XSelectionRequestEvent& request,
     const long size = long(std::min<size_t>(bytes.size(), 0x7FFFFFFF));
     XChangeProperty(display, request.requestor, property, XdndAtomsOf(display).incr, 32, PropModeReplace,
                     reinterpret_cast<const unsigned char*>(&size), 1);
-    transfers.push_back(PieceTransfer{request.requestor, property, request.target, mask, std::move(bytes), 0,
-                                      std::chrono::steady_clock::now() + std::chrono::milliseconds(kPieceWait)});
+    transfers.push_back(
+        PieceTransfer{request.requestor, property, request.target, mask, std::move(bytes), 0,
+                      std::chrono::steady_clock::now() + std::chrono::milliseconds(kPieceWait)});
     return true;
 }
 
@@ -344,7 +346,8 @@ bool XdndSourceTranslate(Display* display, XEvent& event)
     const XdndMessage message =
         XdndReadMessage(status ? XdndMessageKind::kStatus : XdndMessageKind::kFinished, event.xclient.data.l);
     // A target behind a proxy may answer as either.
-    if (drag->target == 0 || (Window(message.window) != drag->target && Window(message.window) != drag->deliver))
+    if (drag->target == 0 ||
+        (Window(message.window) != drag->target && Window(message.window) != drag->deliver))
         return true;
     if (status) {
         drag->awaiting = false;
@@ -443,15 +446,16 @@ bool XdndOutgoingDrag::Track(POINT point, DWORD key_state, bool outside)
         for (size_t i = 0; i < drag->offers.size() && i < 3; ++i)
             types[i] = long(drag->offers[i].first);
         XdndSendVia(display, deliver, under, atoms.enter, long(helper),
-                 long(drag->version) << 24 | (drag->offers.size() > 3 ? 1 : 0), types[0], types[1], types[2]);
+                    long(drag->version) << 24 | (drag->offers.size() > 3 ? 1 : 0), types[0], types[1],
+                    types[2]);
     }
     if (drag->target == 0) return false;
     if (!drag->awaiting) {
         drag->asked = XdndAtomOfAction(display, XdndActionForKeys(drag->allowed, key_state));
         drag->awaiting = true;
         XdndSendVia(display, drag->deliver, drag->target, atoms.position, long(helper), 0,
-                 long((uint32_t(uint16_t(point.x)) << 16) | uint16_t(point.y)), long(drag->time),
-                 long(drag->asked));
+                    long((uint32_t(uint16_t(point.x)) << 16) | uint16_t(point.y)), long(drag->time),
+                    long(drag->asked));
     }
     XdndWait(display, kStatusWait, [drag] { return !drag->awaiting || drag->target == 0; });
     return true;
@@ -482,8 +486,8 @@ DWORD XdndOutgoingDrag::Drop()
         return DROPEFFECT_NONE;
     }
     drag->finished = false;
-    XdndSendVia(display, drag->deliver, drag->target, XdndAtomsOf(display).drop, long(XdndHelperWindow(display)),
-                0, long(drag->time), 0, 0);
+    XdndSendVia(display, drag->deliver, drag->target, XdndAtomsOf(display).drop,
+                long(XdndHelperWindow(display)), 0, long(drag->time), 0, 0);
     // The target reads the data meanwhile; the selection is served from the event stream.
     const bool finished = XdndWait(display, kFinishWait, [drag] { return drag->finished; });
     drag->target = 0;

@@ -30,8 +30,8 @@ XdndAction XdndActionOfAtom(Display* display, Atom atom);
 
 void XdndSend(Display* display, Window to, Atom type, long l0, long l1, long l2, long l3, long l4);
 // The same message about `window`, handed to `deliver` (the window's drop proxy).
-void XdndSendVia(Display* display, Window deliver, Window window, Atom type, long l0, long l1, long l2, long l3,
-                 long l4);
+void XdndSendVia(Display* display, Window deliver, Window window, Atom type, long l0, long l1, long l2,
+                 long l3, long l4);
 
 // The bytes (format 8) or the 32-bit items (format 32) of a property, at most `limit` of them;
 // false when it is missing, of another format, or longer than the limit.
