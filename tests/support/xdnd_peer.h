@@ -19,27 +19,45 @@
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 
-// The other program. Each instance has its own connection; Run starts its script on its own thread.
-// The drag selection is one for the whole display: while a peer lives it holds a lock that the
-// peers of test programs running beside it wait for.
-class ZtTestDragPeer
+// The drag selection and the corner of the screen drag tests use are one for the whole display:
+// while one of these lives, the test program holds a lock that test programs running beside it
+// wait for. Holders within one program share the lock.
+class ZtTestDragDisplayLock
 {
 public:
-    ZtTestDragPeer()
+    ZtTestDragDisplayLock()
     {
+        if (holders_++ != 0) return;
         const char* name = std::getenv("DISPLAY");
         std::string path = "/tmp/zt-test-drag-display";
         for (const char* c = name != nullptr ? name : ""; *c != '\0'; ++c)
             path += (*c >= '0' && *c <= '9') ? *c : '-';
-        lock_ = open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
-        if (lock_ >= 0) flock(lock_, LOCK_EX);
-        display_ = XOpenDisplay(name);
+        file_ = open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
+        if (file_ >= 0) flock(file_, LOCK_EX);
     }
+    ~ZtTestDragDisplayLock()
+    {
+        if (--holders_ != 0 || file_ < 0) return;
+        close(file_);
+        file_ = -1;
+    }
+    ZtTestDragDisplayLock(const ZtTestDragDisplayLock&) = delete;
+    ZtTestDragDisplayLock& operator=(const ZtTestDragDisplayLock&) = delete;
+
+private:
+    static inline int holders_ = 0;
+    static inline int file_ = -1;
+};
+
+// The other program. Each instance has its own connection; Run starts its script on its own thread.
+class ZtTestDragPeer
+{
+public:
+    ZtTestDragPeer() : display_(XOpenDisplay(std::getenv("DISPLAY"))) {}
     ~ZtTestDragPeer()
     {
         Join();
         if (display_ != nullptr) XCloseDisplay(display_);
-        if (lock_ >= 0) close(lock_);
     }
     Atom A(const char* name) { return XInternAtom(display_, name, False); }
     Window MakeWindow(int x, int y, bool map)
@@ -184,7 +202,7 @@ public:
     Display* display() const { return display_; }
 
 private:
-    int lock_ = -1;
+    ZtTestDragDisplayLock lock_;
     Display* display_ = nullptr;
     std::thread thread_;
     std::atomic<bool> done_{true};

@@ -127,7 +127,8 @@ std::string Utf16(const std::u16string& text)
 }
 
 // The windows of these tests keep to a corner of the screen no other test's windows use, so that
-// tests running beside them see their own windows.
+// tests running beside them see their own windows; the tests of programs running beside each other
+// take turns in it.
 class XdndTest : public testing::Test
 {
 protected:
@@ -152,6 +153,7 @@ protected:
         ZtWin32SimulateKey(VK_ESCAPE, FALSE);
         DestroyWindow(window_);
     }
+    ZtTestDragDisplayLock corner_;
     HWND window_ = nullptr;
 };
 
