@@ -7,6 +7,7 @@
 #include <sys/file.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cstdlib>
 #include <functional>
@@ -18,27 +19,45 @@
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 
-// The other program. Each instance has its own connection; Run starts its script on its own thread.
-// The drag selection is one for the whole display: while a peer lives it holds a lock that the
-// peers of test programs running beside it wait for.
-class ZtTestDragPeer
+// The drag selection and the corner of the screen drag tests use are one for the whole display:
+// while one of these lives, the test program holds a lock that test programs running beside it
+// wait for. Holders within one program share the lock.
+class ZtTestDragDisplayLock
 {
 public:
-    ZtTestDragPeer()
+    ZtTestDragDisplayLock()
     {
+        if (holders_++ != 0) return;
         const char* name = std::getenv("DISPLAY");
         std::string path = "/tmp/zt-test-drag-display";
         for (const char* c = name != nullptr ? name : ""; *c != '\0'; ++c)
             path += (*c >= '0' && *c <= '9') ? *c : '-';
-        lock_ = open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
-        if (lock_ >= 0) flock(lock_, LOCK_EX);
-        display_ = XOpenDisplay(name);
+        file_ = open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
+        if (file_ >= 0) flock(file_, LOCK_EX);
     }
+    ~ZtTestDragDisplayLock()
+    {
+        if (--holders_ != 0 || file_ < 0) return;
+        close(file_);
+        file_ = -1;
+    }
+    ZtTestDragDisplayLock(const ZtTestDragDisplayLock&) = delete;
+    ZtTestDragDisplayLock& operator=(const ZtTestDragDisplayLock&) = delete;
+
+private:
+    static inline int holders_ = 0;
+    static inline int file_ = -1;
+};
+
+// The other program. Each instance has its own connection; Run starts its script on its own thread.
+class ZtTestDragPeer
+{
+public:
+    ZtTestDragPeer() : display_(XOpenDisplay(std::getenv("DISPLAY"))) {}
     ~ZtTestDragPeer()
     {
         Join();
         if (display_ != nullptr) XCloseDisplay(display_);
-        if (lock_ >= 0) close(lock_);
     }
     Atom A(const char* name) { return XInternAtom(display_, name, False); }
     Window MakeWindow(int x, int y, bool map)
@@ -77,14 +96,14 @@ public:
         }
         return false;
     }
-    std::string Property(Window window, Atom property)
+    std::string Property(Window window, Atom property, long units = 65536)
     {
         Atom type;
         int format;
         unsigned long count, after;
         unsigned char* data = nullptr;
         std::string bytes;
-        if (XGetWindowProperty(display_, window, property, 0, 65536, True, AnyPropertyType, &type, &format,
+        if (XGetWindowProperty(display_, window, property, 0, units, True, AnyPropertyType, &type, &format,
                                &count, &after, &data) == Success &&
             data != nullptr) {
             bytes.assign(reinterpret_cast<char*>(data), count);
@@ -107,6 +126,66 @@ public:
         XSendEvent(display_, request.requestor, False, NoEventMask, &reply);
         XFlush(display_);
     }
+    // Hands `bytes` to a request for the selection in pieces of `piece` bytes, each written once
+    // the requestor deleted the last; after `pieces` of them it stops (a program cut off half-way)
+    // unless they were all sent and the empty piece ended the data. False when the requestor
+    // stopped taking pieces.
+    bool ServeInPieces(const XSelectionRequestEvent& request, const std::string& bytes, size_t piece,
+                       size_t pieces = size_t(-1))
+    {
+        XSelectInput(display_, request.requestor, PropertyChangeMask);
+        const long size = long(bytes.size());
+        XChangeProperty(display_, request.requestor, request.property, A("INCR"), 32, PropModeReplace,
+                        reinterpret_cast<const unsigned char*>(&size), 1);
+        XEvent reply{};
+        reply.xselection.type = SelectionNotify;
+        reply.xselection.requestor = request.requestor;
+        reply.xselection.selection = request.selection;
+        reply.xselection.target = request.target;
+        reply.xselection.property = request.property;
+        reply.xselection.time = request.time;
+        XSendEvent(display_, request.requestor, False, NoEventMask, &reply);
+        XFlush(display_);
+        bool ended = false;
+        for (size_t sent = 0, count = 0; count < pieces && !ended; ++count) {
+            XEvent event;
+            bool deleted = false;
+            while (!deleted && Next(event, 5000))
+                deleted = event.type == PropertyNotify && event.xproperty.window == request.requestor &&
+                          event.xproperty.atom == request.property && event.xproperty.state == PropertyDelete;
+            if (!deleted) break;
+            const size_t size = std::min(piece, bytes.size() - sent);
+            XChangeProperty(display_, request.requestor, request.property, request.target, 8, PropModeAppend,
+                            reinterpret_cast<const unsigned char*>(bytes.data() + sent), int(size));
+            XFlush(display_);
+            sent += size;
+            ended = size == 0;
+        }
+        XSelectInput(display_, request.requestor, NoEventMask);
+        XFlush(display_);
+        return ended;
+    }
+    // Reads data handed over in pieces into the property of `window` (which selects property
+    // changes), after the INCR notice was seen: each piece is deleted to ask for the next, up to
+    // the empty one, or `pieces` of them. The number of pieces read, -1 when the owner stopped.
+    int ReadPieces(Window window, Atom property, std::string& r_bytes, int pieces = -1)
+    {
+        r_bytes.clear();
+        XDeleteProperty(display_, window, property);
+        XFlush(display_);
+        for (int count = 0; count != pieces;) {
+            XEvent event;
+            if (!Next(event, 3000)) return -1;
+            if (event.type != PropertyNotify || event.xproperty.window != window ||
+                event.xproperty.atom != property || event.xproperty.state != PropertyNewValue)
+                continue;
+            const std::string piece = Property(window, property, 1l << 22);
+            if (piece.empty()) return count;
+            r_bytes += piece;
+            ++count;
+        }
+        return pieces;
+    }
     void Run(std::function<void()> body)
     {
         done_ = false;
@@ -123,7 +202,7 @@ public:
     Display* display() const { return display_; }
 
 private:
-    int lock_ = -1;
+    ZtTestDragDisplayLock lock_;
     Display* display_ = nullptr;
     std::thread thread_;
     std::atomic<bool> done_{true};

@@ -7,6 +7,7 @@
 #include <X11/Xlib.h>
 #include <poll.h>
 
+#include <chrono>
 #include <deque>
 #include <memory>
 #include <new>
@@ -45,6 +46,7 @@ const XdndAtoms& XdndAtomsOf(Display* display)
         atoms.incr = XInternAtom(display, "INCR", False);
         atoms.transfer = XInternAtom(display, "ZT_XDND_TRANSFER", False);
         atoms.stamp = XInternAtom(display, "ZT_XDND_TIME", False);
+        atoms.proxy = XInternAtom(display, "XdndProxy", False);
         return atoms;
     }();
     return s_atoms;
@@ -102,10 +104,16 @@ XdndAction XdndActionOfAtom(Display* display, Atom atom)
 
 void XdndSend(Display* display, Window to, Atom type, long l0, long l1, long l2, long l3, long l4)
 {
+    XdndSendVia(display, to, to, type, l0, l1, l2, l3, l4);
+}
+
+void XdndSendVia(Display* display, Window deliver, Window window, Atom type, long l0, long l1, long l2,
+                 long l3, long l4)
+{
     XEvent event{};
     event.xclient.type = ClientMessage;
     event.xclient.display = display;
-    event.xclient.window = to;
+    event.xclient.window = window;
     event.xclient.message_type = type;
     event.xclient.format = 32;
     event.xclient.data.l[0] = l0;
@@ -113,7 +121,7 @@ void XdndSend(Display* display, Window to, Atom type, long l0, long l1, long l2,
     event.xclient.data.l[2] = l2;
     event.xclient.data.l[3] = l3;
     event.xclient.data.l[4] = l4;
-    XSendEvent(display, to, False, NoEventMask, &event);
+    XSendEvent(display, deliver, False, NoEventMask, &event);
     XFlush(display);
 }
 
@@ -179,6 +187,7 @@ bool XdndWaitSome(Display* display, int milliseconds)
     pollfd descriptor{ConnectionNumber(display), POLLIN, 0};
     const bool ready = XPending(display) > 0 || poll(&descriptor, 1, milliseconds) > 0;
     X11PumpEvents();
+    XdndSourceExpire(display);
     return ready;
 }
 
@@ -201,11 +210,13 @@ struct Offer
     Atom type;
 };
 
-// The answer to the last conversion of the drag data, kept until the reader takes it.
+// The answer to the last conversion of the drag data, kept until the reader takes it, and the
+// count of the pieces written since for data handed over in pieces.
 struct Conversion
 {
     bool arrived = false;
     Atom property = None;
+    unsigned pieces = 0;
 };
 
 // The runner's message: the drops of other programs that came since it last ran are due.
@@ -311,8 +322,45 @@ std::vector<uint8_t> Rendered(XdndKind kind, const std::vector<unsigned char>& b
     return std::vector<uint8_t>(bytes.begin(), bytes.end());
 }
 
-// How long a reader waits for the source to hand over its data.
+// How long a reader waits for the source to hand over its data, or the next piece of it, and how
+// long data in pieces may take as a whole.
 constexpr int kConversionWait = 3000;
+constexpr int kPiecesWait = 20000;
+
+// Reads data the source hands over in pieces (the property of the conversion was the INCR notice
+// and is deleted, which asks for the first piece): each piece is taken as its notification
+// arrives, up to the empty piece that ends the data. A source that stops, or sends more than one
+// transfer may carry, gets nothing delivered.
+bool ReadPieces(Display* display, std::vector<unsigned char>& r_bytes)
+{
+    const XdndAtoms& atoms = XdndAtomsOf(display);
+    const Window helper = XdndHelperWindow(display);
+    Conversion& conversion = Targets().conversion;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kPiecesWait);
+    r_bytes.clear();
+    XFlush(display);
+    for (unsigned seen = conversion.pieces;;) {
+        if (!XdndWait(display, kConversionWait, [&conversion, seen] { return conversion.pieces != seen; }) ||
+            std::chrono::steady_clock::now() > deadline)
+            break;
+        seen = conversion.pieces;
+        Atom type = None;
+        std::vector<unsigned char> piece;
+        if (!XdndReadBytes(display, helper, atoms.transfer, true, kXdndMaxTransfer - r_bytes.size(), type,
+                           piece)) {
+            // A notification of a piece already taken finds nothing; anything else ends the data.
+            if (type == None) continue;
+            break;
+        }
+        if (piece.empty()) return true;
+        r_bytes.insert(r_bytes.end(), piece.begin(), piece.end());
+    }
+    r_bytes.clear();
+    r_bytes.shrink_to_fit();
+    XDeleteProperty(display, helper, atoms.transfer);
+    XFlush(display);
+    return false;
+}
 
 // Reads one type of the drag data from the source (caller holds the window lock).
 bool ReadFromSource(Display* display, const ForeignSource& source, const Offer& offer,
@@ -329,8 +377,8 @@ bool ReadFromSource(Display* display, const ForeignSource& source, const Offer& 
     if (conversion.property == None) return false;
     Atom type = None;
     const bool read = XdndReadBytes(display, helper, atoms.transfer, true, kXdndMaxTransfer, type, r_bytes);
-    // Data handed over in pieces is more than one transfer may carry.
-    return read && type != atoms.incr;
+    if (type == atoms.incr) return ReadPieces(display, r_bytes);
+    return read;
 }
 
 class ForeignEnumerator;
@@ -750,6 +798,11 @@ bool XdndTranslate(Display* display, XEvent& event)
 {
     if (XdndSourceTranslate(display, event)) return true;
     if (event.type == ClientMessage) return TranslateTargetMessage(display, event.xclient);
+    if (event.type == PropertyNotify && event.xproperty.window == XdndHelperWindow(display) &&
+        event.xproperty.atom == XdndAtomsOf(display).transfer && event.xproperty.state == PropertyNewValue) {
+        ++Targets().conversion.pieces;
+        return true;
+    }
     if (event.type == SelectionNotify && event.xselection.requestor == XdndHelperWindow(display)) {
         if (event.xselection.selection == XdndAtomsOf(display).selection)
             Targets().conversion = Conversion{true, event.xselection.property};

@@ -7,6 +7,7 @@
 #include <X11/Xlib.h>
 
 #include <algorithm>
+#include <chrono>
 #include <new>
 
 #include "platform/win32/src/host.h"
@@ -27,8 +28,9 @@ struct XdndOutgoingDrag::State
     Time time = CurrentTime;
     std::vector<std::pair<Atom, XdndKind>> offers;
     Window grab = 0;
-    // The window under the pointer and what it last answered.
-    Window target = 0;
+    // The window under the pointer, the one its messages go to (itself, or its drop proxy), and
+    // what it last answered.
+    Window target = 0, deliver = 0;
     int version = 0;
     bool awaiting = false, accepted = false;
     Atom status_action = None, asked = None;
@@ -54,9 +56,37 @@ int AwareVersion(Display* display, Window window)
     return int(std::min<unsigned long>(items[0], 255));
 }
 
+// The window a window's drop-proxy property names, or 0.
+Window ProxyProperty(Display* display, Window window)
+{
+    Atom type = None;
+    int format = 0;
+    unsigned long count = 0, after = 0;
+    unsigned char* data = nullptr;
+    if (XGetWindowProperty(display, window, XdndAtomsOf(display).proxy, 0, 1, False, XA_WINDOW, &type,
+                           &format, &count, &after, &data) != Success)
+        return 0;
+    Window proxy = 0;
+    if (type == XA_WINDOW && format == 32 && count == 1 && data != nullptr)
+        proxy = Window(*reinterpret_cast<const unsigned long*>(data) & 0xFFFFFFFFul);
+    if (data != nullptr) XFree(data);
+    return proxy;
+}
+
+// The drop proxy that takes the messages meant for `window`, or 0. A proxy counts only when it
+// names itself as its own proxy: one that does not (or no longer exists) is left over from a
+// program that ended. The process's own windows are never another program's proxy.
+Window ProxyOf(Display* display, Window window)
+{
+    const Window proxy = ProxyProperty(display, window);
+    if (proxy == 0 || proxy == window || XdndIsOwnWindow(proxy) || proxy == XdndHelperWindow(display))
+        return 0;
+    return ProxyProperty(display, proxy) == proxy ? proxy : 0;
+}
+
 // Another program's window under the point that takes drops, descending from the root through the
-// windows under the point; none over the process's own windows.
-Window FindTarget(Display* display, POINT point, int& r_version)
+// windows under the point, and the window its messages go to; none over the process's own windows.
+Window FindTarget(Display* display, POINT point, int& r_version, Window& r_deliver)
 {
     const Window root = DefaultRootWindow(display);
     Window from = root;
@@ -66,7 +96,10 @@ Window FindTarget(Display* display, POINT point, int& r_version)
         if (!XTranslateCoordinates(display, root, from, point.x, point.y, &x, &y, &child) || child == None)
             return 0;
         if (XdndIsOwnWindow(child) || child == XdndHelperWindow(display)) return 0;
-        r_version = AwareVersion(display, child);
+        // A proxy speaks for the window: it is the one that must take drops.
+        const Window proxy = ProxyOf(display, child);
+        r_deliver = proxy != 0 ? proxy : child;
+        r_version = AwareVersion(display, r_deliver);
         if (r_version >= kXdndOldestVersion) return child;
         from = child;
     }
@@ -148,6 +181,96 @@ bool Render(IDataObject* data, XdndKind kind, std::string& r_bytes)
     return false;
 }
 
+// Data larger than one request is handed over in pieces: the requestor is told the size with an
+// INCR property, and each time it deletes the property the next piece is written, an empty one
+// last. A requestor that stops taking pieces is given up after a while.
+struct PieceTransfer
+{
+    Window requestor;
+    Atom property, type;
+    long mask; // what the process selected on the requestor's window before
+    std::string bytes;
+    size_t sent = 0;
+    std::chrono::steady_clock::time_point deadline;
+};
+
+constexpr size_t kMaxPieceTransfers = 4;
+constexpr size_t kPieceSize = 256u << 10;
+constexpr int kPieceWait = 3000;
+
+std::vector<PieceTransfer>& PieceTransfers()
+{
+    static std::vector<PieceTransfer> s_transfers;
+    return s_transfers;
+}
+
+// The bytes one property change may carry on this display.
+size_t LargestRequestBytes(Display* display)
+{
+    return size_t(std::max(XExtendedMaxRequestSize(display), XMaxRequestSize(display))) * 4 - 1024;
+}
+
+void EndPieceTransfer(Display* display, size_t index)
+{
+    std::vector<PieceTransfer>& transfers = PieceTransfers();
+    const PieceTransfer ended = std::move(transfers[index]);
+    transfers.erase(transfers.begin() + std::ptrdiff_t(index));
+    for (const PieceTransfer& other : transfers)
+        if (other.requestor == ended.requestor) return;
+    XSelectInput(display, ended.requestor, ended.mask);
+}
+
+// Starts handing `bytes` over in pieces; false when the requestor's window is gone or too many
+// hand-overs run.
+bool StartPieceTransfer(Display* display, const XSelectionRequestEvent& request, Atom property,
+                        std::string bytes)
+{
+    std::vector<PieceTransfer>& transfers = PieceTransfers();
+    if (transfers.size() >= kMaxPieceTransfers) return false;
+    for (const PieceTransfer& other : transfers)
+        if (other.requestor == request.requestor && other.property == property) return false;
+    // The mask the process holds on the window already (the requestor may be one of its own).
+    long mask = NoEventMask;
+    bool shared = false;
+    for (const PieceTransfer& other : transfers)
+        if (other.requestor == request.requestor) mask = other.mask, shared = true;
+    if (!shared) {
+        XWindowAttributes attributes;
+        if (XGetWindowAttributes(display, request.requestor, &attributes) == 0) return false;
+        mask = attributes.your_event_mask;
+        XSelectInput(display, request.requestor, mask | PropertyChangeMask);
+    }
+    const long size = long(std::min<size_t>(bytes.size(), 0x7FFFFFFF));
+    XChangeProperty(display, request.requestor, property, XdndAtomsOf(display).incr, 32, PropModeReplace,
+                    reinterpret_cast<const unsigned char*>(&size), 1);
+    transfers.push_back(
+        PieceTransfer{request.requestor, property, request.target, mask, std::move(bytes), 0,
+                      std::chrono::steady_clock::now() + std::chrono::milliseconds(kPieceWait)});
+    return true;
+}
+
+// The requestor took a piece (deleted the property): the next one is written.
+bool ContinuePieceTransfer(Display* display, const XPropertyEvent& event)
+{
+    std::vector<PieceTransfer>& transfers = PieceTransfers();
+    for (size_t i = 0; i < transfers.size(); ++i) {
+        PieceTransfer& transfer = transfers[i];
+        if (transfer.requestor != event.window || transfer.property != event.atom) continue;
+        const size_t size = std::min(std::min(kPieceSize, LargestRequestBytes(display)),
+                                     transfer.bytes.size() - transfer.sent);
+        XChangeProperty(display, transfer.requestor, transfer.property, transfer.type, 8, PropModeReplace,
+                        reinterpret_cast<const unsigned char*>(transfer.bytes.data() + transfer.sent),
+                        int(size));
+        transfer.sent += size;
+        transfer.deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kPieceWait);
+        // The empty piece ends the data.
+        if (size == 0) EndPieceTransfer(display, i);
+        XFlush(display);
+        return true;
+    }
+    return false;
+}
+
 // Answers another program's request for the drag data (caller holds the lock).
 void Serve(Display* display, const XSelectionRequestEvent& request)
 {
@@ -175,13 +298,12 @@ void Serve(Display* display, const XSelectionRequestEvent& request)
             for (const auto& offer : drag->offers) {
                 if (offer.first != request.target) continue;
                 std::string bytes;
-                // Data beyond what one request carries is refused rather than sent in pieces.
-                const size_t limit = std::min<size_t>(
-                    kXdndMaxTransfer,
-                    size_t(std::max(XExtendedMaxRequestSize(display), XMaxRequestSize(display))) * 4 - 1024);
-                if (Render(drag->data, offer.second, bytes) && bytes.size() <= limit) {
+                if (!Render(drag->data, offer.second, bytes)) break;
+                if (bytes.size() <= LargestRequestBytes(display)) {
                     XChangeProperty(display, request.requestor, property, request.target, 8, PropModeReplace,
                                     reinterpret_cast<const unsigned char*>(bytes.data()), int(bytes.size()));
+                    reply.xselection.property = property;
+                } else if (StartPieceTransfer(display, request, property, std::move(bytes))) {
                     reply.xselection.property = property;
                 }
                 break;
@@ -194,13 +316,26 @@ void Serve(Display* display, const XSelectionRequestEvent& request)
 
 } // namespace
 
+void XdndSourceExpire(Display* display)
+{
+    std::vector<PieceTransfer>& transfers = PieceTransfers();
+    if (transfers.empty()) return;
+    const auto now = std::chrono::steady_clock::now();
+    for (size_t i = transfers.size(); i-- > 0;)
+        if (now > transfers[i].deadline) EndPieceTransfer(display, i);
+}
+
 bool XdndSourceTranslate(Display* display, XEvent& event)
 {
     const Window helper = XdndHelperWindow(display);
+    XdndSourceExpire(display);
     if (event.type == SelectionRequest && event.xselectionrequest.owner == helper) {
         Serve(display, event.xselectionrequest);
         return true;
     }
+    if (event.type == PropertyNotify && event.xproperty.state == PropertyDelete &&
+        ContinuePieceTransfer(display, event.xproperty))
+        return true;
     if (event.type != ClientMessage || event.xclient.window != helper) return false;
     const XdndAtoms& atoms = XdndAtomsOf(display);
     XdndOutgoingDrag::State* drag = g_drag;
@@ -210,7 +345,10 @@ bool XdndSourceTranslate(Display* display, XEvent& event)
     if (!status && event.xclient.message_type != atoms.finished) return true;
     const XdndMessage message =
         XdndReadMessage(status ? XdndMessageKind::kStatus : XdndMessageKind::kFinished, event.xclient.data.l);
-    if (drag->target == 0 || Window(message.window) != drag->target) return true;
+    // A target behind a proxy may answer as either.
+    if (drag->target == 0 ||
+        (Window(message.window) != drag->target && Window(message.window) != drag->deliver))
+        return true;
     if (status) {
         drag->awaiting = false;
         drag->accepted = message.accepted;
@@ -262,9 +400,11 @@ bool XdndOutgoingDrag::Track(POINT point, DWORD key_state, bool outside)
     Lock lock(Windows().lock);
     const Window helper = XdndHelperWindow(display);
     int version = 0;
-    const Window under = outside ? FindTarget(display, point, version) : 0;
-    if (under != drag->target) {
-        if (drag->target != 0) XdndSend(display, drag->target, atoms.leave, long(helper), 0, 0, 0, 0);
+    Window deliver = 0;
+    const Window under = outside ? FindTarget(display, point, version, deliver) : 0;
+    if (under != drag->target || (under != 0 && deliver != drag->deliver)) {
+        if (drag->target != 0)
+            XdndSendVia(display, drag->deliver, drag->target, atoms.leave, long(helper), 0, 0, 0, 0);
         drag->target = 0;
         if (under == 0) return false;
         if (!drag->started) {
@@ -298,22 +438,24 @@ bool XdndOutgoingDrag::Track(POINT point, DWORD key_state, bool outside)
                 drag->grab = Window(from->x_window);
         }
         drag->target = under;
+        drag->deliver = deliver;
         drag->version = std::min(version, kXdndVersion);
         drag->awaiting = drag->accepted = false;
         drag->status_action = None;
         long types[3] = {0, 0, 0};
         for (size_t i = 0; i < drag->offers.size() && i < 3; ++i)
             types[i] = long(drag->offers[i].first);
-        XdndSend(display, under, atoms.enter, long(helper),
-                 long(drag->version) << 24 | (drag->offers.size() > 3 ? 1 : 0), types[0], types[1], types[2]);
+        XdndSendVia(display, deliver, under, atoms.enter, long(helper),
+                    long(drag->version) << 24 | (drag->offers.size() > 3 ? 1 : 0), types[0], types[1],
+                    types[2]);
     }
     if (drag->target == 0) return false;
     if (!drag->awaiting) {
         drag->asked = XdndAtomOfAction(display, XdndActionForKeys(drag->allowed, key_state));
         drag->awaiting = true;
-        XdndSend(display, drag->target, atoms.position, long(helper), 0,
-                 long((uint32_t(uint16_t(point.x)) << 16) | uint16_t(point.y)), long(drag->time),
-                 long(drag->asked));
+        XdndSendVia(display, drag->deliver, drag->target, atoms.position, long(helper), 0,
+                    long((uint32_t(uint16_t(point.x)) << 16) | uint16_t(point.y)), long(drag->time),
+                    long(drag->asked));
     }
     XdndWait(display, kStatusWait, [drag] { return !drag->awaiting || drag->target == 0; });
     return true;
@@ -344,8 +486,8 @@ DWORD XdndOutgoingDrag::Drop()
         return DROPEFFECT_NONE;
     }
     drag->finished = false;
-    XdndSend(display, drag->target, XdndAtomsOf(display).drop, long(XdndHelperWindow(display)), 0,
-             long(drag->time), 0, 0);
+    XdndSendVia(display, drag->deliver, drag->target, XdndAtomsOf(display).drop,
+                long(XdndHelperWindow(display)), 0, long(drag->time), 0, 0);
     // The target reads the data meanwhile; the selection is served from the event stream.
     const bool finished = XdndWait(display, kFinishWait, [drag] { return drag->finished; });
     drag->target = 0;
@@ -360,8 +502,8 @@ void XdndOutgoingDrag::Leave()
     State* drag = m_state;
     if (drag == nullptr || drag->display == nullptr || drag->target == 0) return;
     Lock lock(Windows().lock);
-    XdndSend(drag->display, drag->target, XdndAtomsOf(drag->display).leave,
-             long(XdndHelperWindow(drag->display)), 0, 0, 0, 0);
+    XdndSendVia(drag->display, drag->deliver, drag->target, XdndAtomsOf(drag->display).leave,
+                long(XdndHelperWindow(drag->display)), 0, 0, 0, 0);
     drag->target = 0;
 }
 

@@ -14,7 +14,7 @@ namespace zt_win32 {
 struct XdndAtoms
 {
     Atom aware, enter, position, status, leave, drop, finished, selection, type_list, action_list;
-    Atom copy, move, link, ask, targets, incr, transfer, stamp;
+    Atom copy, move, link, ask, targets, incr, transfer, stamp, proxy;
 };
 
 const XdndAtoms& XdndAtomsOf(Display* display);
@@ -29,6 +29,9 @@ Atom XdndAtomOfAction(Display* display, XdndAction action);
 XdndAction XdndActionOfAtom(Display* display, Atom atom);
 
 void XdndSend(Display* display, Window to, Atom type, long l0, long l1, long l2, long l3, long l4);
+// The same message about `window`, handed to `deliver` (the window's drop proxy).
+void XdndSendVia(Display* display, Window deliver, Window window, Atom type, long l0, long l1, long l2,
+                 long l3, long l4);
 
 // The bytes (format 8) or the 32-bit items (format 32) of a property, at most `limit` of them;
 // false when it is missing, of another format, or longer than the limit.
@@ -45,8 +48,11 @@ Time XdndServerTime(Display* display);
 template <typename Done> bool XdndWait(Display* display, int milliseconds, Done done);
 bool XdndWaitSome(Display* display, int milliseconds);
 
-// The source side's share of XdndTranslate: answers to its drag and requests for its data.
+// The source side's share of XdndTranslate: answers to its drag, requests for its data and the
+// progress of the data it hands over in pieces.
 bool XdndSourceTranslate(Display* display, XEvent& event);
+// Gives up the hand-overs in pieces whose requestor stopped taking them.
+void XdndSourceExpire(Display* display);
 
 template <typename Done> bool XdndWait(Display* display, int milliseconds, Done done)
 {

@@ -127,7 +127,8 @@ std::string Utf16(const std::u16string& text)
 }
 
 // The windows of these tests keep to a corner of the screen no other test's windows use, so that
-// tests running beside them see their own windows.
+// tests running beside them see their own windows; the tests of programs running beside each other
+// take turns in it.
 class XdndTest : public testing::Test
 {
 protected:
@@ -152,6 +153,7 @@ protected:
         ZtWin32SimulateKey(VK_ESCAPE, FALSE);
         DestroyWindow(window_);
     }
+    ZtTestDragDisplayLock corner_;
     HWND window_ = nullptr;
 };
 
@@ -425,6 +427,333 @@ TEST_F(XdndTest, DragsToAnotherProgramGiveTheEffectItTook)
             EXPECT_EQ(got_text, "h\xC3\xA9");
             EXPECT_EQ(got_files, "file:///tmp/x%20y\r\n");
         }
+        XDestroyWindow(display, window);
+        XSync(display, False);
+    }
+    data->Release();
+}
+
+} // namespace
+
+namespace {
+
+// A run of ASCII letters of `size` bytes.
+std::string Letters(size_t size)
+{
+    std::string text(size, 'a');
+    for (size_t i = 0; i < size; ++i)
+        text[i] = char('a' + i % 26);
+    return text;
+}
+
+// Another program drops data that comes in pieces: it is read whole as the pieces arrive; a
+// program that stops half-way, or sends more than one transfer may carry, delivers nothing of it,
+// and the drop's other data is still read.
+TEST_F(XdndTest, DataInPiecesFromAnotherProgramIsReadWhole)
+{
+    if (zt_win32::X11Display() == nullptr) {
+        EXPECT_EQ(ZtWin32GetXWindow(window_), 0u);
+        return;
+    }
+    struct Case
+    {
+        size_t size, piece, pieces; // the text, its pieces' size, how many the program sends
+        bool whole;
+    };
+    const Case kCases[] = {
+        {600000, 250000, size_t(-1), true},
+        {10, 4, size_t(-1), true},
+        {0, 4, size_t(-1), true},
+        {600000, 250000, 1, false},
+        {(16u << 20) + 10, 4u << 20, size_t(-1), false},
+    };
+    for (const Case& c : kCases) {
+        ReadingTarget target;
+        ASSERT_EQ(RegisterDragDrop(window_, &target), S_OK);
+        ZtTestDragPeer peer;
+        ASSERT_NE(peer.display(), nullptr);
+        const Window own = Window(ZtWin32GetXWindow(window_));
+        const std::string text = Letters(c.size);
+        bool finished = false;
+        peer.Run([&] {
+            const Window source = peer.MakeWindow(0, 0, false);
+            const Atom text_type = peer.A("UTF8_STRING"), png_type = peer.A("image/png");
+            XSetSelectionOwner(peer.display(), peer.A("XdndSelection"), source, CurrentTime);
+            peer.Send(own, peer.A("XdndEnter"), long(source), 5l << 24, long(text_type), long(png_type), 0);
+            peer.Send(own, peer.A("XdndPosition"), long(source), 0, 690l << 16 | 570, 0,
+                      long(peer.A("XdndActionCopy")));
+            XEvent event;
+            while (peer.Next(event, 3000))
+                if (event.type == ClientMessage && event.xclient.message_type == peer.A("XdndStatus")) break;
+            peer.Send(own, peer.A("XdndDrop"), long(source), 0, 0, 0, 0);
+            while (peer.Next(event, 5000)) {
+                if (event.type == SelectionRequest && event.xselectionrequest.target == text_type) {
+                    peer.ServeInPieces(event.xselectionrequest, text, c.piece, c.pieces);
+                } else if (event.type == SelectionRequest) {
+                    peer.Serve(event.xselectionrequest, std::string("\x89PNG\r\n\x1A\n", 8));
+                } else if (event.type == ClientMessage &&
+                           event.xclient.message_type == peer.A("XdndFinished")) {
+                    finished = (event.xclient.data.l[1] & 1) != 0;
+                    break;
+                }
+            }
+        });
+        PumpUntilDone(peer);
+        peer.Join();
+        EXPECT_EQ(target.calls, (std::vector<std::string>{"enter 690", "over 690", "drop"})) << c.size;
+        EXPECT_TRUE(finished);
+        if (c.whole) {
+            EXPECT_TRUE(target.text == Utf16(std::u16string(text.begin(), text.end()))) << c.size;
+        } else {
+            EXPECT_EQ(target.text, "(none)") << c.size;
+        }
+        EXPECT_EQ(target.png, std::string("\x89PNG\r\n\x1A\n", 8)) << c.size;
+        EXPECT_EQ(RevokeDragDrop(window_), S_OK);
+    }
+}
+
+} // namespace
+
+namespace {
+
+// A data object of the clipboard holding `bytes` as the one format.
+IDataObject* ClipboardData(UINT format, const std::string& bytes)
+{
+    if (!OpenClipboard(nullptr)) return nullptr;
+    EmptyClipboard();
+    HGLOBAL memory = GlobalAlloc(GMEM_MOVEABLE, bytes.size());
+    std::copy(bytes.begin(), bytes.end(), static_cast<char*>(GlobalLock(memory)));
+    GlobalUnlock(memory);
+    SetClipboardData(format, memory);
+    CloseClipboard();
+    IDataObject* data = nullptr;
+    return OleGetClipboard(&data) == S_OK ? data : nullptr;
+}
+
+// The process drags data larger than one request onto another program's window: it is handed over
+// in pieces as the program takes them; a program that stops half-way is given up, and what it asks
+// for later gets nothing more.
+TEST_F(XdndTest, DataLargerThanOneRequestGoesToAnotherProgramInPieces)
+{
+    if (zt_win32::X11Display() == nullptr) {
+        // No display: no other program's window is there to drag onto.
+        EXPECT_EQ(ZtWin32GetXWindow(window_), 0u);
+        return;
+    }
+    Display* own_display = zt_win32::X11Display();
+    const size_t largest =
+        size_t(std::max(XExtendedMaxRequestSize(own_display), XMaxRequestSize(own_display))) * 4;
+    std::string image = Letters(largest + 300000);
+    image.replace(0, 8, std::string("\x89PNG\r\n\x1A\n", 8));
+    IDataObject* data = ClipboardData(PngFormat(), image);
+    ASSERT_NE(data, nullptr);
+    SimpleSource source;
+    struct Case
+    {
+        int pieces; // how many the program takes, -1 for all
+        HRESULT result;
+    };
+    const Case kCases[] = {{-1, DRAGDROP_S_DROP}, {1, DRAGDROP_S_DROP}};
+    for (const Case& c : kCases) {
+        ZtTestDragPeer peer;
+        ASSERT_NE(peer.display(), nullptr);
+        Display* display = peer.display();
+        const Window window = peer.MakeWindow(840, 520, true);
+        const long version = 5;
+        XChangeProperty(display, window, peer.A("XdndAware"), XA_ATOM, 32, PropModeReplace,
+                        reinterpret_cast<const unsigned char*>(&version), 1);
+        XSelectInput(display, window, PropertyChangeMask);
+        XSync(display, False);
+        std::string notice, got;
+        int pieces = 0;
+        bool more_after_stop = false;
+        peer.Run([&] {
+            XEvent event;
+            Window from = 0;
+            while (peer.Next(event, 5000)) {
+                if (event.type != ClientMessage) continue;
+                const long* l = event.xclient.data.l;
+                if (event.xclient.message_type == peer.A("XdndEnter")) from = Window(l[0]);
+                if (event.xclient.message_type == peer.A("XdndPosition"))
+                    peer.Send(from, peer.A("XdndStatus"), long(window), 1, 0, 0,
+                              long(peer.A("XdndActionCopy")));
+                if (event.xclient.message_type != peer.A("XdndDrop")) continue;
+                XConvertSelection(display, peer.A("XdndSelection"), peer.A("image/png"), peer.A("GOT"),
+                                  window, Time(l[2]));
+                XFlush(display);
+                XEvent reply;
+                while (peer.Next(reply, 3000))
+                    if (reply.type == SelectionNotify) break;
+                Atom type;
+                int format;
+                unsigned long count, after;
+                unsigned char* items = nullptr;
+                if (XGetWindowProperty(display, window, peer.A("GOT"), 0, 1, False, AnyPropertyType, &type,
+                                       &format, &count, &after, &items) == Success &&
+                    items != nullptr) {
+                    char* name = XGetAtomName(display, type);
+                    notice = name;
+                    XFree(name);
+                    XFree(items);
+                }
+                pieces = peer.ReadPieces(window, peer.A("GOT"), got, c.pieces);
+                if (c.pieces >= 0) {
+                    // Taken up again once the process gave up: nothing more comes (the piece
+                    // written before it gave up is passed over).
+                    Sleep(4000);
+                    XEvent earlier;
+                    XSync(display, False);
+                    while (XPending(display) > 0)
+                        XNextEvent(display, &earlier);
+                    XDeleteProperty(display, window, peer.A("GOT"));
+                    XFlush(display);
+                    XEvent late;
+                    while (peer.Next(late, 400))
+                        more_after_stop = more_after_stop || (late.type == PropertyNotify &&
+                                                              late.xproperty.state == PropertyNewValue);
+                }
+                peer.Send(from, peer.A("XdndFinished"), long(window), 1, long(peer.A("XdndActionCopy")), 0,
+                          0);
+                return;
+            }
+        });
+        Path path{3, false};
+        ZtWin32SetDragStepHook(Hold, &path);
+        DWORD effect = 99;
+        EXPECT_EQ(DoDragDrop(data, &source, DROPEFFECT_COPY, &effect), c.result);
+        EXPECT_EQ(effect, DROPEFFECT_COPY);
+        peer.Join();
+        EXPECT_EQ(notice, "INCR");
+        if (c.pieces < 0) {
+            EXPECT_GE(pieces, 2);
+            EXPECT_TRUE(got == image) << got.size() << " of " << image.size();
+        } else {
+            EXPECT_EQ(pieces, c.pieces);
+            EXPECT_LT(got.size(), image.size());
+            EXPECT_FALSE(more_after_stop);
+        }
+        XDestroyWindow(display, window);
+        XSync(display, False);
+    }
+    data->Release();
+}
+
+} // namespace
+
+namespace {
+
+// The process drags onto another program's window that names a drop proxy: the messages go to the
+// proxy, about the window, when the proxy names itself as its own proxy; a proxy that does not, or
+// no longer exists, is left over and the window itself is spoken to.
+TEST_F(XdndTest, DragsFollowAProxyThatNamesItself)
+{
+    if (zt_win32::X11Display() == nullptr) {
+        // No display: no other program's window is there to drag onto.
+        EXPECT_EQ(ZtWin32GetXWindow(window_), 0u);
+        return;
+    }
+    IDataObject* data = ClipboardData(CF_UNICODETEXT, Utf16(u"p"));
+    ASSERT_NE(data, nullptr);
+    SimpleSource source;
+    enum class Proxy
+    {
+        kSelf,     // names itself and takes drops
+        kNotSelf,  // does not name itself
+        kGone,     // no longer exists
+        kNotAware, // names itself but does not take drops
+    };
+    struct Case
+    {
+        Proxy proxy;
+        bool window_aware;
+        bool via_proxy; // the messages reach the proxy, else the window
+        HRESULT result;
+    };
+    const Case kCases[] = {
+        {Proxy::kSelf, false, true, DRAGDROP_S_DROP},
+        {Proxy::kNotSelf, true, false, DRAGDROP_S_DROP},
+        {Proxy::kGone, true, false, DRAGDROP_S_DROP},
+        {Proxy::kNotAware, true, false, DRAGDROP_S_CANCEL},
+    };
+    for (const Case& c : kCases) {
+        ZtTestDragPeer peer;
+        ASSERT_NE(peer.display(), nullptr);
+        // The proxy belongs to a connection of its own, so that what reaches it is told apart.
+        Display* proxy_display = XOpenDisplay(nullptr);
+        ASSERT_NE(proxy_display, nullptr);
+        Display* display = peer.display();
+        const Window window = peer.MakeWindow(840, 520, true);
+        Window proxy =
+            XCreateSimpleWindow(proxy_display, DefaultRootWindow(proxy_display), 0, 0, 1, 1, 0, 0, 0);
+        const long version = 5;
+        const Atom aware = peer.A("XdndAware"), proxy_atom = peer.A("XdndProxy");
+        if (c.window_aware)
+            XChangeProperty(display, window, aware, XA_ATOM, 32, PropModeReplace,
+                            reinterpret_cast<const unsigned char*>(&version), 1);
+        if (c.proxy != Proxy::kNotSelf)
+            XChangeProperty(proxy_display, proxy, proxy_atom, XA_WINDOW, 32, PropModeReplace,
+                            reinterpret_cast<const unsigned char*>(&proxy), 1);
+        if (c.proxy != Proxy::kNotAware)
+            XChangeProperty(proxy_display, proxy, aware, XA_ATOM, 32, PropModeReplace,
+                            reinterpret_cast<const unsigned char*>(&version), 1);
+        XChangeProperty(display, window, proxy_atom, XA_WINDOW, 32, PropModeReplace,
+                        reinterpret_cast<const unsigned char*>(&proxy), 1);
+        if (c.proxy == Proxy::kGone) XDestroyWindow(proxy_display, proxy);
+        XSync(proxy_display, False);
+        XSync(display, False);
+        std::vector<std::string> at_window, at_proxy;
+        bool about_window = true;
+        peer.Run([&] {
+            Window from = 0;
+            for (int idle = 0; idle < 1000;) {
+                XEvent event;
+                Display* got = XPending(display) > 0         ? display
+                               : XPending(proxy_display) > 0 ? proxy_display
+                                                             : nullptr;
+                if (got == nullptr) {
+                    Sleep(2);
+                    ++idle;
+                    continue;
+                }
+                XNextEvent(got, &event);
+                if (event.type != ClientMessage) continue;
+                const long* l = event.xclient.data.l;
+                char* name = XGetAtomName(got, event.xclient.message_type);
+                const std::string kind = name;
+                XFree(name);
+                (got == display ? at_window : at_proxy).push_back(kind);
+                about_window = about_window && event.xclient.window == window;
+                if (kind == "XdndEnter") from = Window(l[0]);
+                if (kind == "XdndPosition")
+                    peer.Send(from, peer.A("XdndStatus"), long(window), 1, 0, 0,
+                              long(peer.A("XdndActionCopy")));
+                if (kind == "XdndDrop") {
+                    peer.Send(from, peer.A("XdndFinished"), long(window), 1, long(peer.A("XdndActionCopy")),
+                              0, 0);
+                    return;
+                }
+                if (kind == "XdndLeave") return;
+            }
+        });
+        Path path{3, false};
+        ZtWin32SetDragStepHook(Hold, &path);
+        DWORD effect = 99;
+        EXPECT_EQ(DoDragDrop(data, &source, DROPEFFECT_COPY, &effect), c.result);
+        peer.Join();
+        const std::vector<std::string>& spoken = c.via_proxy ? at_proxy : at_window;
+        const std::vector<std::string>& silent = c.via_proxy ? at_window : at_proxy;
+        if (c.result == DRAGDROP_S_DROP) {
+            EXPECT_EQ(effect, DROPEFFECT_COPY);
+            ASSERT_FALSE(spoken.empty());
+            EXPECT_EQ(spoken.front(), "XdndEnter");
+            EXPECT_EQ(spoken.back(), "XdndDrop");
+        } else {
+            EXPECT_TRUE(spoken.empty());
+        }
+        EXPECT_TRUE(silent.empty()) << int(c.proxy);
+        EXPECT_TRUE(about_window);
+        if (c.proxy != Proxy::kGone) XDestroyWindow(proxy_display, proxy);
+        XCloseDisplay(proxy_display);
         XDestroyWindow(display, window);
         XSync(display, False);
     }
