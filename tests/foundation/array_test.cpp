@@ -517,6 +517,7 @@ TEST_F(ArrayTest, ASlotFetchAfterAReadFindsWhatItsNameFinds)
     const Case kCases[] = {
         {"nothing", true, "a", [](ZtArrayRef, ZtStringRef&) {}},
         {"the caseless read found the other case", false, "a", [](ZtArrayRef, ZtStringRef&) {}},
+        {"the fetch without the read's case", true, "a", [](ZtArrayRef, ZtStringRef&) {}, false},
         {"another key", true, "b", [](ZtArrayRef, ZtStringRef&) {}},
         {"the read text reused for another key", true, "a",
          [&](ZtArrayRef, ZtStringRef& x_probe) {
