@@ -47,6 +47,24 @@ struct ArrayRecord
     uint32_t count;
 };
 
+// Where the last read of an element by its key's text found it in a mutable direct array, so that
+// the store of the key just read ("add 1 to a[k]" after "if a[k] is empty") need not search again.
+// It holds while that array's keys and table stay as they were: every change of them (a key added
+// or removed, the table grown, shrunk, shared or taken back) and the array's end forget it.
+struct TextPlace
+{
+    const ArrayRecord* record;
+    uint32_t position;
+    bool case_sensitive;
+};
+TextPlace s_text_place = {nullptr, 0, false};
+
+// The keys or the table of `record` change, or it ends.
+inline void ForgetTextPlace(const ArrayRecord* record)
+{
+    if (s_text_place.record == record) s_text_place.record = nullptr;
+}
+
 inline ArrayRecord* RecordOf(ZtArrayRef array)
 {
     return reinterpret_cast<ArrayRecord*>(array);
@@ -292,6 +310,7 @@ bool Resize(ArrayRecord* record, int32_t change)
     ZtMemoryDeleteArray(old_slots);
     record->table = slots;
     SetCapacityIndex(record, index);
+    ForgetTextPlace(record);
     return true;
 }
 
@@ -321,6 +340,7 @@ bool Share(ArrayRecord* record)
     target->header.flags |= CapacityIndex(record) | (Flags(record) & kOptionFlags);
     record->table = target;
     record->header.flags |= kIndirectFlag;
+    ForgetTextPlace(record);
     return true;
 }
 
@@ -356,6 +376,7 @@ bool MakeDirect(ArrayRecord* record)
         SetCapacityIndex(record, CapacityIndex(target));
     }
     record->header.flags &= ~kIndirectFlag;
+    ForgetTextPlace(record);
     ZtValueRelease(RefOf(target));
     return true;
 }
@@ -419,6 +440,7 @@ bool PrepareInsert(ArrayRecord* record, bool case_sensitive, ZtNameRef key, uint
 void DestroyArray(ZtValueRef value)
 {
     ArrayRecord* record = RecordOf(value);
+    ForgetTextPlace(record);
     if (IsIndirect(record)) {
         ZtValueRelease(RefOf(TargetOf(record)));
         return;
@@ -678,6 +700,7 @@ bool ZtArrayStoreValueOnPath(ZtArrayRef array, bool case_sensitive, const ZtName
         slot.key = ZtRetain(keys[i]);
         slot.value = stored;
         record->count += 1;
+        ForgetTextPlace(record);
         return true;
     }
 }
@@ -711,9 +734,40 @@ bool ZtArrayFetchValueWithText(ZtArrayRef array, bool case_sensitive, ZtStringRe
     ArrayRecord* contents = Contents(record);
     uint32_t position;
     if (!LookupText(contents, case_sensitive, IsFormSensitive(record), key, position)) return false;
+    if (contents == record && IsMutable(record)) s_text_place = {record, position, case_sensitive};
     r_value = Slots(contents)[position].value;
     return true;
 }
+
+namespace {
+
+// The slot of the place the last read by text found, when that read was of `record` (direct) as it
+// still is, under the same case option, and `key` matches the name there. Then it is the slot a
+// search would find: names matching under one option are one class, which shares its hash, its
+// probe and so its first match, as long as no key has come or gone and the table is the same.
+Slot* SlotAtTextPlace(ArrayRecord* record, bool case_sensitive, ZtStringRef key)
+{
+    const TextPlace& place = s_text_place;
+    if (place.record != record || place.case_sensitive != case_sensitive ||
+        place.position >= Capacity(record))
+        return nullptr;
+    Slot& slot = Slots(record)[place.position];
+    if (!IsOccupied(slot)) return nullptr;
+    ZtStringRef name = ZtNameRecordOf(slot.key)->string;
+    const ZtStringRecord* text = ZtStringRecordFollow(key);
+    const ZtStringRecord* other = ZtStringRecordFollow(name);
+    if (ZtStringRecordIsNative(text) && ZtStringRecordIsNative(other)) {
+        // Equal bytes match under every option; other native bytes only caselessly.
+        if (other->length == text->length &&
+            std::memcmp(other->native_chars, text->native_chars, text->length) == 0)
+            return &slot;
+        if (case_sensitive) return nullptr;
+    }
+    return ZtStringIsEqualTo(name, key, TextKeyOption(case_sensitive, IsFormSensitive(record))) ? &slot
+                                                                                               : nullptr;
+}
+
+} // namespace
 
 bool ZtArrayFetchValueWithNativeChars(ZtArrayRef array, bool case_sensitive, const ZtNativeChar* chars,
                                       uint32_t length, ZtValueRef& r_value)
@@ -734,6 +788,10 @@ bool ZtArrayFetchMutableSlotWithText(ZtArrayRef array, bool case_sensitive, ZtSt
     if (!IsMutable(record) || !HeldOnce(&record->header)) return false;
     if (IsIndirect(record) && !HeldOnce(&TargetOf(record)->header)) return false;
     if (ZT_NEVER(!MakeDirect(record))) return false;
+    if (Slot* slot = SlotAtTextPlace(record, case_sensitive, key)) {
+        r_slot = &slot->value;
+        return true;
+    }
     uint32_t position;
     if (!LookupText(record, case_sensitive, IsFormSensitive(record), key, position)) return false;
     r_slot = &Slots(record)[position].value;
@@ -793,6 +851,7 @@ bool ZtArrayRemoveValueOnPath(ZtArrayRef array, bool case_sensitive, const ZtNam
         slot.key = nullptr;
         slot.value = kDeletedValue;
         record->count -= 1;
+        ForgetTextPlace(record);
         ZtValueRelease(key);
         ZtValueRelease(value);
         uint32_t index = CapacityIndex(record);

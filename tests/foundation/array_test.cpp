@@ -1,6 +1,8 @@
 // Arrays: keyed storage under the case and form options, paths, growth and shrinkage, iteration,
 // copy on write, equality, hash and description.
 
+#include <cstring>
+#include <functional>
 #include <set>
 #include <string>
 #include <vector>
@@ -491,6 +493,101 @@ TEST_F(ArrayTest, KeyTextsFindTheirElementAfterTheirCharactersChange)
     ASSERT_TRUE(ZtStringAppendNativeChars(grown, reinterpret_cast<const ZtNativeChar*>("ta"), 2));
     EXPECT_EQ(fetch(grown), 3);
     EXPECT_EQ(fetch(ZtNameGetString(Name("alpha"))), 1);
+}
+
+// The slot found by a read of a key's text is reused by the next slot fetch of that key only while
+// it is the slot a search would find: each change between the two below still gives what a fetch by
+// the key's name gives.
+TEST_F(ArrayTest, ASlotFetchAfterAReadFindsWhatItsNameFinds)
+{
+    struct Case
+    {
+        const char* what;
+        bool read_case;
+        const char* probe;
+        // Runs between the read of "a" and the slot fetch of the probe; may replace the probe's text.
+        std::function<void(ZtArrayRef array, ZtStringRef& x_probe)> change;
+        // The case option of the slot fetch, and what runs before the read.
+        bool fetch_case = true;
+        std::function<void(ZtArrayRef array)> before = [](ZtArrayRef) {};
+    };
+    auto store = [&](ZtArrayRef array, const char* key, int32_t value) {
+        ASSERT_TRUE(ZtArrayStoreValue(array, true, Name(key), Number(value)));
+    };
+    const Case kCases[] = {
+        {"nothing", true, "a", [](ZtArrayRef, ZtStringRef&) {}},
+        {"the caseless read found the other case", false, "a", [](ZtArrayRef, ZtStringRef&) {}},
+        {"the fetch without the read's case", true, "a", [](ZtArrayRef, ZtStringRef&) {}, false},
+        {"another key", true, "b", [](ZtArrayRef, ZtStringRef&) {}},
+        {"the read text reused for another key", true, "a",
+         [&](ZtArrayRef, ZtStringRef& x_probe) {
+             ZtStringRef source = nullptr;
+             ASSERT_TRUE(ZtStringCreateWithCString("bx", source));
+             owned_.push_back(source);
+             ASSERT_TRUE(ZtStringReuseForSubstring(x_probe, source, ZtRange{0, 1}));
+         }},
+        {"keys added until the table grows", true, "a",
+         [&](ZtArrayRef array, ZtStringRef&) {
+             for (int32_t i = 0; i < 40; ++i)
+                 store(array, ("k" + std::to_string(i)).c_str(), 100 + i);
+         }},
+        {"one key added", true, "a",
+         [&](ZtArrayRef array, ZtStringRef&) { store(array, "a2", 5); }},
+        {"the key removed", true, "a",
+         [&](ZtArrayRef array, ZtStringRef&) { ASSERT_TRUE(ZtArrayRemoveValue(array, true, Name("a"))); }},
+        {"the key removed and stored again", true, "a",
+         [&](ZtArrayRef array, ZtStringRef&) {
+             ASSERT_TRUE(ZtArrayRemoveValue(array, true, Name("a")));
+             store(array, "c", 7);
+             store(array, "a", 8);
+         }},
+        {"the array copied and the copy let go", true, "a",
+         [&](ZtArrayRef array, ZtStringRef&) {
+             ZtArrayRef copy = nullptr;
+             ASSERT_TRUE(ZtArrayCopy(array, copy));
+             ZtValueRelease(copy);
+         }},
+        {"a key of the read's class stored ahead of the slot the read found", false, "a",
+         [&](ZtArrayRef array, ZtStringRef&) { store(array, "A", 4); }, false,
+         [&](ZtArrayRef array) { ASSERT_TRUE(ZtArrayRemoveValue(array, true, Name("A"))); }},
+        {"another array read since", true, "a",
+         [&](ZtArrayRef, ZtStringRef& x_probe) {
+             ZtArrayRef other = Mutable();
+             store(other, "a", 9);
+             ZtValueRef value = nullptr;
+             ASSERT_TRUE(ZtArrayFetchValueWithText(other, true, x_probe, value));
+         }},
+    };
+    for (const Case& test : kCases) {
+        SCOPED_TRACE(test.what);
+        ZtArrayRef array = Mutable();
+        store(array, "A", 1);
+        store(array, "a", 2);
+        store(array, "b", 3);
+        test.before(array);
+        ZtStringRef probe = nullptr;
+        ASSERT_TRUE(ZtStringCreateWithCString("a", probe));
+        owned_.push_back(probe);
+        ZtValueRef read = nullptr;
+        ASSERT_TRUE(ZtArrayFetchValueWithText(array, test.read_case, probe, read));
+        if (std::strcmp(test.probe, "a") != 0) {
+            ZtStringRef other = nullptr;
+            ASSERT_TRUE(ZtStringCreateWithCString(test.probe, other));
+            owned_.push_back(other);
+            probe = other;
+        }
+        test.change(array, probe);
+        ZtNameRef key = nullptr;
+        ASSERT_TRUE(ZtNameCreate(probe, key));
+        owned_.push_back(key);
+        ZtValueRef by_name = nullptr;
+        bool found = ZtArrayFetchValue(array, test.fetch_case, key, by_name);
+        ZtValueRef* slot = nullptr;
+        ASSERT_EQ(ZtArrayFetchMutableSlotWithText(array, test.fetch_case, probe, slot), found);
+        if (found) {
+            EXPECT_EQ(*slot, by_name);
+        }
+    }
 }
 
 // Only a string or data element that the array alone holds, under arrays held once and mutable all

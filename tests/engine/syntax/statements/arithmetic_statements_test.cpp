@@ -70,6 +70,26 @@ const CommandCase kCommandCases[] = {
      0},
     {"put \"q\" into a[\"k\" & 1]\nput 1 into x\nadd a[\"k\" & 1] to x", 0, {}, 10},
     {"put 1 into a[\"k\" & 1][\"n\"]\nput 1 into x\nadd a[\"k\" & 1] to x", 0, {}, 12},
+    // An element read and then added to by a key held in a variable: what stands between the two
+    // (the case option, a copy of the array, a new text in the key, the element deleted, a new key)
+    // decides which element the addition reaches, as if the read had not been.
+    {"set the caseSensitive to true\nput 1 into a[\"K\"]\nput 2 into a[\"k\"]\nput \"k\" into w\n"
+     "if a[w] is empty then put 0 into z\nset the caseSensitive to false\nadd 10 to a[w]\n"
+     "set the caseSensitive to true\nput a[\"K\"] && a[\"k\"] & cr after $log",
+     1,
+     {"11 2"},
+     0},
+    {"put \"k\" into w\nput 1 into a[w]\nif a[w] is empty then put 0 into z\nput a into b\nadd 1 to a[w]\n"
+     "put \"j\" into w\nif a[w] is empty then add 5 to a[\"k\"]\nadd 1 to a[w]\n"
+     "put a[\"k\"] && a[\"j\"] && b[\"k\"] & cr after $log",
+     1,
+     {"7 1 1"},
+     0},
+    {"put \"k\" into w\nput 1 into a[w]\nif a[w] is not empty then delete variable a[w]\nadd 3 to a[w]\n"
+     "if a[w] is 3 then put 4 into a[\"m\"]\nadd 1 to a[w]\nput a[w] && a[\"m\"] & cr after $log",
+     1,
+     {"4 4"},
+     0},
     {"put 1 into a[\"k\"]\nadd 2 to a[\"k\"]\nput a[\"k\"] & cr after $log", 1, {"3"}, 0},
     {"put \"5\" & cr & \"7\" into v\nsubtract 1 from line 2 of v\nput v & cr after $log", 1, {"5", "6"}, 0},
     {"put \"1,2\" into v\nmultiply item 1 of v by 10\nput v & cr after $log", 1, {"10,2"}, 0},
