@@ -1,6 +1,7 @@
 // Arrays: keyed storage under the case and form options, paths, growth and shrinkage, iteration,
 // copy on write, equality, hash and description.
 
+#include <cstdio>
 #include <cstring>
 #include <functional>
 #include <set>
@@ -528,8 +529,11 @@ TEST_F(ArrayTest, ASlotFetchAfterAReadFindsWhatItsNameFinds)
          }},
         {"keys added until the table grows", true, "a",
          [&](ZtArrayRef array, ZtStringRef&) {
-             for (int32_t i = 0; i < 40; ++i)
-                 store(array, ("k" + std::to_string(i)).c_str(), 100 + i);
+             for (int32_t i = 0; i < 40; ++i) {
+                 char key[16];
+                 std::snprintf(key, sizeof key, "k%d", int(i));
+                 store(array, key, 100 + i);
+             }
          }},
         {"one key added", true, "a",
          [&](ZtArrayRef array, ZtStringRef&) { store(array, "a2", 5); }},
