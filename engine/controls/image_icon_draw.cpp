@@ -3,22 +3,60 @@
 
 #include "engine/controls/image.h"
 
+#include "engine/graphics/codecs/image_loader.h"
 #include "engine/graphics/image/image_bitmap.h"
+#include "engine/graphics/image/image_rep.h"
 #include "engine/graphics/layer/context.h"
 #include "engine/graphics/render/drawing_context.h"
 
 namespace {
 
-// Draws `bitmap` with its top-left corner at (x, y), scaled to `width` by `height`.
+// A printer can embed the encoded bytes of an image in place of its pixels: those of an encoded
+// representation, with their format, when drawing for printing; none otherwise.
+void DescribeEncodedData(ZtDrawingContext* context, ZtImageRep* rep, ZtImageDescriptor& r_descriptor)
+{
+    if (rep == nullptr || context->GetType() != kZtDrawingContextTypePrinter ||
+        rep->GetType() != kZtImageRepTypeEncoded)
+        return;
+    uint32_t kind = kZtImageDataNone;
+    switch (rep->GetDataCompression()) {
+    case kZtImageCompressionPng:
+        kind = kZtImageDataPNG;
+        break;
+    case kZtImageCompressionGif:
+        kind = kZtImageDataGIF;
+        break;
+    case kZtImageCompressionJpeg:
+        kind = kZtImageDataJPEG;
+        break;
+    default:
+        return;
+    }
+    ZtDataRef data = rep->GetStoredData();
+    if (data == nullptr || ZtDataGetLength(data) == 0) return;
+    r_descriptor.data_kind = kind;
+    r_descriptor.data = ZtDataGetBytePtr(data);
+    r_descriptor.data_size = ZtDataGetLength(data);
+}
+
+// Draws `bitmap` with its top-left corner at (x, y), scaled to `width` by `height`; `encoded`, when
+// given, is the representation whose bytes the pixels were decoded from.
 void DrawBitmap(ZtDrawingContext* context, ZtImageBitmap* bitmap, int32_t x, int32_t y, int32_t width,
-                int32_t height)
+                int32_t height, ZtImageRep* encoded)
 {
     ZtGRaster raster;
     ZtGImageRef image = nullptr;
-    if (!ZtGImageCreateWithRasterNoCopy(ZtImageBitmapToRaster(raster, bitmap, true), image)) return;
+    // A printer keeps the image until its page is replayed, long after the bitmap's lock (or the
+    // darkened copy) has gone: it gets its own copy of the pixels. Other contexts draw at once.
+    ZtImageBitmapToRaster(raster, bitmap, true);
+    bool created = context->GetType() == kZtDrawingContextTypePrinter
+                       ? ZtGImageCreateWithRaster(raster, image)
+                       : ZtGImageCreateWithRasterNoCopy(raster, image);
+    if (!created) return;
     ZtImageDescriptor descriptor{};
     descriptor.image = image;
     descriptor.filter = kZtGImageFilterNone;
+    DescribeEncodedData(context, encoded, descriptor);
     int32_t source_width = int32_t(bitmap->width), source_height = int32_t(bitmap->height);
     if (width != source_width || height != source_height) {
         // Stretched: the transform acts about the image's origin, which lands on (x, y).
@@ -26,8 +64,8 @@ void DrawBitmap(ZtDrawingContext* context, ZtImageBitmap* bitmap, int32_t x, int
         descriptor.transform = ZtGAffineTransformMakeScale(float(width) / float(source_width),
                                                            float(height) / float(source_height));
     }
-    context->DrawImage(&descriptor, 0, 0, uint16_t(source_width), uint16_t(source_height), int16_t(x),
-                       int16_t(y));
+    // The area drawn is the stretched one: a recording context clips the record to it.
+    context->DrawImage(&descriptor, 0, 0, uint16_t(width), uint16_t(height), int16_t(x), int16_t(y));
     ZtGImageRelease(image);
 }
 
@@ -58,7 +96,9 @@ void ZtImage::DrawCentered(ZtDrawingContext* context, int32_t x, int32_t y, uint
     context->SetFunction(ZtInk(GetInk()));
     context->SetOpacity(uint8_t(GetBlendLevel() * 255 / 100));
     int32_t width = int32_t(shown->width), height = int32_t(shown->height);
-    DrawBitmap(context, shown, x - width / 2, y - height / 2, width, height);
+    // A darkened copy no longer shows what the encoded bytes hold.
+    DrawBitmap(context, shown, x - width / 2, y - height / 2, width, height,
+               darkened == nullptr ? GetImageRep() : nullptr);
     context->SetFunction(ink);
     context->SetOpacity(opacity);
     if (darkened != nullptr) ZtImageBitmapDestroy(darkened);
@@ -113,7 +153,7 @@ void ZtImage::DrawAligned(ZtDrawingContext* context, ZtRectangle rect, uint32_t 
     uint8_t opacity = context->GetOpacity();
     context->SetFunction(ZtInk(GetInk()));
     context->SetOpacity(uint8_t(GetBlendLevel() * 255 / 100));
-    if (width > 0 && height > 0) DrawBitmap(context, bitmap, x, y, width, height);
+    if (width > 0 && height > 0) DrawBitmap(context, bitmap, x, y, width, height, GetImageRep());
     context->SetFunction(ink);
     context->SetOpacity(opacity);
     UnlockBitmap(bitmap);

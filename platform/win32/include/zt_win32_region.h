@@ -56,6 +56,12 @@ BOOL WINAPI PtInRegion(HRGN region, int x, int y);
 // The bounds of the region (all zero when it is empty) and its kind.
 int WINAPI GetRgnBox(HRGN region, LPRECT rect);
 BOOL WINAPI EqualRgn(HRGN first, HRGN second);
+// Paints the band of the region `width` by `height` pixels inside its edges with the brush; false
+// for a bad handle or a width or height below 1.
+BOOL WINAPI FrameRgn(HDC hdc, HRGN region, HBRUSH brush, int width, int height);
+// Inverts the colour of every pixel of the region (logical units) inside the clip; the alpha of a
+// 32-bit bitmap is kept.
+BOOL WINAPI InvertRgn(HDC hdc, HRGN region);
 
 // The clip of a device context: a copy of the region (null removes the clip); drawing calls then
 // touch only the pixels inside it.

@@ -1,9 +1,10 @@
 // Metafiles of the host's GDI: enhanced metafiles taken from their bytes (every record's size
 // checked against the data), Windows metafiles converted into enhanced records, and a player that
 // draws the records images use (lines, polygons, Béziers, rectangles, ellipses, pens, solid and
-// pattern brushes, paths, fonts and text, DIBs, clip rectangles, regions and paths, the mappings
-// and world transforms) onto a context, scaled from the picture's frame onto the rectangle given.
-// Records it does not know are skipped.
+// pattern brushes, paths, fonts and text, DIBs, clip rectangles, regions and paths, filled, framed
+// and inverted regions, the mappings and world transforms) onto a context, scaled from the
+// picture's frame onto the rectangle given. Palettes keep their place in the picture's table and
+// map no colours. Records it does not know are skipped.
 
 #include <cmath>
 #include <cstring>
@@ -59,7 +60,12 @@ enum : uint32_t
     kEmrWidenPath = 66,
     kEmrSelectClipPath = 67,
     kEmrAbortPath = 68,
+    kEmrSelectPalette = 48,
+    kEmrCreatePalette = 49,
+    kEmrRealizePalette = 52,
     kEmrFillRgn = 71,
+    kEmrFrameRgn = 72,
+    kEmrInvertRgn = 73,
     kEmrPaintRgn = 74,
     kEmrExtSelectClipRgn = 75,
     kEmrStretchDIBits = 81,
@@ -120,6 +126,13 @@ struct MetaFileRecord : GdiObjectRecord
     std::vector<uint8_t> records;
     double frame_left = 0, frame_top = 0, frame_width = 1, frame_height = 1;
     uint32_t handles = 1;
+};
+
+// A picture's logical palette: its entries (red, green, blue, flags), kept only so that the
+// object holds its place in the picture's table.
+struct PaletteRecord : GdiObjectRecord
+{
+    std::vector<uint8_t> entries;
 };
 
 MetaFileRecord* FindMetaFile(HENHMETAFILE metafile)
@@ -270,6 +283,48 @@ void EmitPatternBrush(std::vector<uint8_t>& out, uint32_t handle, uint32_t usage
     out.resize(t_at + t_info_padded + t_bits_padded, 0);
     std::memcpy(out.data() + t_at, dib, t_info);
     std::memcpy(out.data() + t_at + t_info_padded, dib + t_info, t_bits);
+}
+
+// A pattern brush record for the table entry, over a device-dependent bitmap of a Windows
+// record: its 14-byte header (type, width, height, bytes a row, planes, bits a pixel, a pointer),
+// 18 reserved bytes, then rows of whole 16-bit words from the top. One bit a pixel is a pattern in
+// the text and background colours; 24 or 32 bits are colours (blue, green, red). Other layouts
+// depend on a device's palette and give no brush.
+void EmitBitmapPatternBrush(std::vector<uint8_t>& out, uint32_t handle, const uint8_t* p, size_t size)
+{
+    constexpr size_t t_fixed = 32;
+    if (size < t_fixed) return;
+    int32_t t_width = I16(p + 2), t_height = I16(p + 4);
+    uint32_t t_stride = U16(p + 6), t_planes = p[8], t_depth = p[9];
+    if (t_width <= 0 || t_height <= 0 || t_width > kMaxPatternSide || t_height > kMaxPatternSide ||
+        t_planes != 1 || (t_depth != 1 && t_depth != 24 && t_depth != 32))
+        return;
+    uint32_t t_needed = (uint32_t(t_width) * t_depth + 15) / 16 * 2;
+    if (t_stride < t_needed || size_t(t_stride) * size_t(t_height) > size - t_fixed) return;
+    // As a top-down DIB: rows of whole 32-bit words, two colours for one bit a pixel.
+    uint32_t t_row = (uint32_t(t_width) * t_depth + 31) / 32 * 4;
+    uint32_t t_colours = t_depth == 1 ? 2 : 0;
+    uint32_t t_info = 40 + t_colours * 4, t_bits = t_row * uint32_t(t_height);
+    Put32(out, t_depth == 1 ? kEmrCreateMonoBrush : kEmrCreateDIBPatternBrushPt);
+    Put32(out, 32 + t_info + t_bits);
+    Put32(out, handle);
+    Put32(out, DIB_RGB_COLORS);
+    Put32(out, 32);
+    Put32(out, t_info);
+    Put32(out, 32 + t_info);
+    Put32(out, t_bits);
+    for (uint32_t t_word : {40u, uint32_t(t_width), uint32_t(-t_height), 1u | t_depth << 16, uint32_t(BI_RGB), t_bits,
+                            0u, 0u, t_colours, 0u})
+        Put32(out, t_word);
+    if (t_depth == 1) {
+        Put32(out, 0x000000u);
+        Put32(out, 0xFFFFFFu);
+    }
+    for (int32_t y = 0; y < t_height; ++y) {
+        size_t t_at = out.size();
+        out.resize(t_at + t_row, 0);
+        std::memcpy(out.data() + t_at, p + t_fixed + size_t(y) * t_stride, t_needed);
+    }
 }
 
 // The rectangles of a Windows region object: its 20-byte head (chain, type, count, size, scan count,
@@ -442,10 +497,36 @@ bool ConvertWindowsMetafile(const uint8_t* data, size_t size, const METAFILEPICT
         case 0x012B: // PAINTREGION region
             if (has(2)) EmitRegionRecord(t_body, kEmrPaintRgn, region_of(U16(p)), {0, 0, 0, 0});
             break;
-        case 0x00F7: // CREATEPALETTE, 0x01F9 CREATEPATTERNBRUSH (device-dependent bitmap): objects this
-                     // player does not draw, which still take a slot
-        case 0x01F9:
-            take_slot();
+        case 0x0429: // FRAMEREGION region, brush, height, width
+            if (has(8))
+                EmitRegionRecord(t_body, kEmrFrameRgn, region_of(U16(p)), {0, 0, 0, 0},
+                                 {uint32_t(U16(p + 2)) + 1, uint32_t(int32_t(I16(p + 6))),
+                                  uint32_t(int32_t(I16(p + 4)))});
+            break;
+        case 0x012A: // INVERTREGION region
+            if (has(2)) EmitRegionRecord(t_body, kEmrInvertRgn, region_of(U16(p)), {0, 0, 0, 0});
+            break;
+        case 0x00F7: // CREATEPALETTE start, count, entries
+            if (uint32_t t_handle = take_slot(); t_handle != 0) {
+                // The object takes its slot even when its entries do not hold in the record.
+                uint32_t t_count = has(4) ? U16(p + 2) : 0;
+                if (t_count > (t_params - 4) / 4) t_count = 0;
+                Put32(t_body, kEmrCreatePalette);
+                Put32(t_body, 16 + t_count * 4);
+                Put32(t_body, t_handle);
+                Put32(t_body, 0x0300u | t_count << 16);
+                if (t_count > 0) t_body.insert(t_body.end(), p + 4, p + 4 + size_t(t_count) * 4);
+            }
+            break;
+        case 0x0234: // SELECTPALETTE palette
+            if (has(2)) Emit(t_body, kEmrSelectPalette, {uint32_t(U16(p)) + 1});
+            break;
+        case 0x0035: // REALIZEPALETTE
+            Emit(t_body, kEmrRealizePalette, {});
+            break;
+        case 0x01F9: // CREATEPATTERNBRUSH: a device-dependent bitmap's header, reserved bytes, its rows
+            if (uint32_t t_handle = take_slot(); t_handle != 0)
+                EmitBitmapPatternBrush(t_body, t_handle, p, t_params);
             break;
         case 0x012D: // SELECTOBJECT; a region selected becomes the clip
             if (has(2) && region_of(U16(p)) != nullptr)
@@ -768,7 +849,7 @@ private:
     void Text(const uint8_t* r, uint32_t size);
     void DIB(const uint8_t* r, uint32_t size);
     void PatternBrush(const uint8_t* r, uint32_t size, bool mono);
-    HRGN Region(const uint8_t* data, uint32_t size);
+    HRGN Region(const uint8_t* data, uint32_t size, bool device = true);
     void SelectClip(HRGN region, int mode);
     void PaintRegion(HRGN region, HGDIOBJ brush);
     void Clip(const uint8_t* r);
@@ -793,10 +874,11 @@ private:
     bool m_path = false; // the picture began a path
 };
 
-HRGN Player::Region(const uint8_t* data, uint32_t size)
+HRGN Player::Region(const uint8_t* data, uint32_t size, bool device)
 {
     // Region data: a 32-byte header (size, type, count, bytes, bounds) and its rectangles, in the
-    // reference device's pixels, which the frame maps onto the rectangle played into.
+    // reference device's pixels, which the frame maps onto the rectangle played into; then, for
+    // clips, into the context's device pixels.
     if (size < 32) return nullptr;
     uint32_t t_count = U32(data + 8);
     if (U32(data + 4) != RDH_RECTANGLES || t_count > (size - 32) / 16) return nullptr;
@@ -810,7 +892,7 @@ HRGN Player::Region(const uint8_t* data, uint32_t size)
         m_place.Apply(I32(q + 8), I32(q + 12), x1, y1);
         POINT t_corners[2] = {{LONG(std::lround(x0)), LONG(std::lround(y0))},
                               {LONG(std::lround(x1)), LONG(std::lround(y1))}};
-        LPtoDP(m_dc, t_corners, 2);
+        if (device) LPtoDP(m_dc, t_corners, 2);
         RECT t_rect{std::min(t_corners[0].x, t_corners[1].x), std::min(t_corners[0].y, t_corners[1].y),
                     std::max(t_corners[0].x, t_corners[1].x), std::max(t_corners[0].y, t_corners[1].y)};
         std::memcpy(t_buffer.data() + 32 + size_t(i) * 16, &t_rect, sizeof t_rect);
@@ -1246,6 +1328,57 @@ void Player::Play(const uint8_t* r, uint32_t size)
             }
         }
         break;
+    case kEmrFrameRgn:
+        // Bounds, the region's size, the brush, the frame's width and height, then the region.
+        if (has(32)) {
+            uint32_t t_bytes = U32(p + 16), t_index = U32(p + 20);
+            if (t_bytes > size - 40) break;
+            HGDIOBJ t_brush = (t_index & 0x80000000u) != 0 ? GetStockObject(int(t_index & 0x7FFFFFFFu))
+                              : t_index < m_objects.size() ? m_objects[t_index]
+                                                           : nullptr;
+            // The frame's size scales with the picture, and stays at least a pixel.
+            int t_width = int(std::lround(std::min(std::fabs(I32(p + 24) * m_place.xx), 32767.0)));
+            int t_height = int(std::lround(std::min(std::fabs(I32(p + 28) * m_place.yy), 32767.0)));
+            if (t_brush == nullptr || I32(p + 24) <= 0 || I32(p + 28) <= 0) break;
+            if (HRGN t_region = Region(p + 32, t_bytes, false)) {
+                FrameRgn(m_dc, t_region, static_cast<HBRUSH>(t_brush), std::max(t_width, 1), std::max(t_height, 1));
+                DeleteObject(t_region);
+            }
+        }
+        break;
+    case kEmrInvertRgn:
+        // Bounds, the region's size, then the region; in a mask every pixel it touches is drawn.
+        if (has(20)) {
+            uint32_t t_bytes = U32(p + 16);
+            if (t_bytes > size - 28) break;
+            bool t_white = White();
+            if (HRGN t_region = Region(p + 20, t_bytes, !t_white)) {
+                if (t_white)
+                    PaintRegion(t_region, GetStockObject(WHITE_BRUSH));
+                else
+                    InvertRgn(m_dc, t_region);
+                DeleteObject(t_region);
+            }
+        }
+        break;
+    case kEmrCreatePalette:
+        // A palette selects no colours on a true-colour context, but holds its entry of the table.
+        if (has(8)) {
+            uint32_t t_entries = U16(p + 6);
+            if (t_entries > (size - 16) / 4) break;
+            auto t_palette = std::make_unique<PaletteRecord>();
+            t_palette->entries.assign(p + 8, p + 8 + size_t(t_entries) * 4);
+            HGDIOBJ t_object;
+            {
+                std::lock_guard<std::mutex> t_guard(GdiLock());
+                t_object = GdiAdd(std::move(t_palette));
+            }
+            Store(U32(p), t_object);
+        }
+        break;
+    case kEmrSelectPalette:
+    case kEmrRealizePalette:
+        break; // nothing to map colours through
     case kEmrCreateDIBPatternBrushPt:
     case kEmrCreateMonoBrush:
         PatternBrush(r, size, t_type == kEmrCreateMonoBrush);

@@ -440,4 +440,239 @@ TEST_F(Metafile, WindowsRegionsClipAndFill)
     EXPECT_EQ(At(15, 15), kWhite);
 }
 
+struct Probe
+{
+    int x, y;
+    uint32_t colour;
+};
+
+// An enhanced region record: type, size, bounds, the region's size, `words` after it, the region.
+Bytes& RegionRecord(Bytes& b, uint32_t type, std::initializer_list<uint32_t> words,
+                    std::initializer_list<std::initializer_list<uint32_t>> rects)
+{
+    Bytes region;
+    RegionData(region, rects);
+    b.Words({type, uint32_t(28 + 4 * words.size() + region.data.size()), 0, 0, 0, 0,
+             uint32_t(region.data.size())});
+    b.Words(words);
+    b.data.insert(b.data.end(), region.data.begin(), region.data.end());
+    return b;
+}
+
+TEST_F(Metafile, RegionsAreFramedAndInverted)
+{
+    constexpr uint32_t kCyan = 0x00FFFFu, kBlack = 0;
+    struct Case
+    {
+        const char* what;
+        Bytes extra;
+        std::vector<Probe> probes;
+    };
+    std::vector<Case> cases;
+    {
+        Case c{"a frame ten units wide (two pixels) in a brush of the table", {}, {}};
+        c.extra.Record(39, {2, 0, 0xFF0000, 0}); // blue brush 2, not selected
+        RegionRecord(c.extra, 72, {2, 10, 10}, {{50, 50, 100, 100}});
+        c.probes = {{10, 10, kBlue}, {11, 15, kBlue}, {12, 12, kWhite}, {17, 15, kWhite},
+                    {19, 19, kBlue}, {15, 18, kBlue}, {5, 5, kRed},     {9, 15, kWhite}};
+        cases.push_back(c);
+    }
+    {
+        Case c{"a frame of a stock brush, one pixel at least", {}, {}};
+        RegionRecord(c.extra, 72, {0x80000004u, 1, 1}, {{50, 50, 100, 100}}); // stock black brush
+        c.probes = {{10, 10, kBlack}, {19, 15, kBlack}, {11, 11, kWhite}, {15, 15, kWhite}};
+        cases.push_back(c);
+    }
+    {
+        Case c{"an inverted band over the red square and the white beside it", {}, {}};
+        RegionRecord(c.extra, 73, {}, {{0, 0, 100, 50}});
+        c.probes = {{5, 5, kCyan}, {15, 5, kBlack}, {5, 15, kWhite}, {15, 15, kWhite}};
+        cases.push_back(c);
+    }
+    {
+        Case c{"an inversion inside the picture's clip only", {}, {}};
+        c.extra.Record(30, {0, 0, 100, 20}); // the top four pixels
+        RegionRecord(c.extra, 73, {}, {{0, 0, 100, 100}});
+        c.probes = {{5, 2, kCyan}, {15, 2, kBlack}, {5, 5, kRed}, {15, 15, kWhite}};
+        cases.push_back(c);
+    }
+    {
+        Case c{"regions larger than their records, a frame of no width and an unknown brush", {}, {}};
+        c.extra.Record(39, {2, 0, 0xFF0000, 0});
+        Bytes lying;
+        RegionRecord(lying, 72, {2, 10, 10}, {{0, 0, 100, 100}});
+        lying.data[24] = 0x00, lying.data[25] = 0x10; // region size 4096
+        RegionRecord(lying, 73, {}, {{0, 0, 100, 100}});
+        lying.data[lying.data.size() - 48 + 8] = 0xE8; // the inversion's region claims 1000 rectangles
+        lying.data[lying.data.size() - 48 + 9] = 0x03;
+        c.extra.data.insert(c.extra.data.end(), lying.data.begin(), lying.data.end());
+        RegionRecord(c.extra, 72, {2, 0, 10}, {{0, 0, 100, 100}});
+        RegionRecord(c.extra, 72, {77, 10, 10}, {{0, 0, 100, 100}});
+        c.probes = {{0, 0, kRed}, {5, 5, kRed}, {19, 19, kWhite}, {0, 19, kWhite}};
+        cases.push_back(c);
+    }
+    for (const Case& c : cases) {
+        std::memset(m_pixels, 0xFF, 20 * 20 * 4);
+        ASSERT_TRUE(PlayEnhanced(Enhanced(c.extra.data))) << c.what;
+        for (const Probe& probe : c.probes)
+            EXPECT_EQ(At(probe.x, probe.y), probe.colour) << c.what << " at " << probe.x << ", " << probe.y;
+    }
+    // Into a mask (every drawn pixel white) an inversion draws its whole region white, even where
+    // the picture drew before.
+    std::memset(m_pixels, 0, 20 * 20 * 4);
+    SetROP2(m_dc, R2_WHITE);
+    Bytes invert;
+    RegionRecord(invert, 73, {}, {{0, 0, 100, 50}});
+    ASSERT_TRUE(PlayEnhanced(Enhanced(invert.data)));
+    SetROP2(m_dc, R2_COPYPEN);
+    EXPECT_EQ(At(5, 5), kWhite);
+    EXPECT_EQ(At(15, 5), kWhite);
+    EXPECT_EQ(At(15, 15), kBlack);
+}
+
+TEST(RegionPaint, FrameAndInvertHonourTheMappingAndRefuseBadHandles)
+{
+    HDC dc = CreateCompatibleDC(nullptr);
+    BITMAPINFO info{};
+    info.bmiHeader = {sizeof(BITMAPINFOHEADER), 8, 8, 1, 32, BI_RGB, 0, 0, 0, 0, 0}; // bottom-up
+    void* bits = nullptr;
+    HBITMAP bitmap = CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+    uint32_t* pixels = static_cast<uint32_t*>(bits);
+    std::memset(pixels, 0xFF, 8 * 8 * 4);
+    HGDIOBJ old = SelectObject(dc, bitmap);
+    auto at = [&](int x, int y) { return pixels[(7 - y) * 8 + x]; };
+    // Logical units moved by (2, 1): the region (0, 0)-(3, 3) lands on (2, 1)-(5, 4).
+    SetViewportOrgEx(dc, 2, 1, nullptr);
+    HRGN region = CreateRectRgn(0, 0, 3, 3);
+    HBRUSH red = CreateSolidBrush(RGB(255, 0, 0));
+    EXPECT_TRUE(InvertRgn(dc, region));
+    EXPECT_EQ(at(2, 1), 0xFF000000u); // alpha kept, colour inverted
+    EXPECT_EQ(at(4, 3), 0xFF000000u);
+    EXPECT_EQ(at(5, 4), 0xFFFFFFFFu);
+    EXPECT_EQ(at(1, 1), 0xFFFFFFFFu);
+    EXPECT_TRUE(InvertRgn(dc, region)); // twice is the start again
+    EXPECT_EQ(at(2, 1), 0xFFFFFFFFu);
+    EXPECT_TRUE(FrameRgn(dc, region, red, 1, 1));
+    EXPECT_EQ(at(2, 1) & 0xFFFFFFu, kRed);
+    EXPECT_EQ(at(4, 2) & 0xFFFFFFu, kRed);
+    EXPECT_EQ(at(3, 2) & 0xFFFFFFu, kWhite); // the middle is left
+    EXPECT_EQ(at(5, 2) & 0xFFFFFFu, kWhite);
+    struct Bad
+    {
+        const char* what;
+        HDC dc;
+        HRGN region;
+        HBRUSH brush;
+        int width;
+    };
+    const Bad bad[] = {
+        {"no context", nullptr, region, red, 1},
+        {"no region", dc, red, red, 1},
+        {"no brush", dc, region, region, 1},
+        {"no width", dc, region, red, 0},
+    };
+    for (const Bad& b : bad) {
+        EXPECT_FALSE(FrameRgn(b.dc, b.region, b.brush, b.width, 1)) << b.what;
+        if (b.brush == red && b.width == 1) {
+            EXPECT_FALSE(InvertRgn(b.dc, b.region)) << b.what;
+        }
+    }
+    EXPECT_EQ(at(3, 2) & 0xFFFFFFu, kWhite);
+    DeleteObject(red);
+    DeleteObject(region);
+    SelectObject(dc, old);
+    DeleteObject(bitmap);
+    DeleteDC(dc);
+}
+
+TEST_F(Metafile, WindowsRegionRecordsPalettesAndBitmapBrushesPlay)
+{
+    constexpr uint32_t kYellow = 0xFFFF00u, kBlack = 0, kGreen = 0x00FF00u;
+    auto region = [](Bytes& b, uint32_t left, uint32_t top, uint32_t right, uint32_t bottom) {
+        b.WindowsRecord(0x06FF,
+                        {0, 6, 0, 0, 34, 1, 2, left, top, right, bottom, 2, top, bottom, left, right, 2});
+    };
+    // A device-dependent bitmap brush record of 2 by 2 pixels: header, reserved bytes, rows.
+    auto bitmap_brush = [](Bytes& b, uint32_t depth, uint32_t stride, std::initializer_list<uint8_t> rows) {
+        b.Words({uint32_t(3 + (32 + rows.size() + 1) / 2)}).Shorts({0x01F9});
+        b.Shorts({0, 2, 2, stride, 1 | depth << 8}).Words({0});
+        b.data.resize(b.data.size() + 18, 0);
+        b.data.insert(b.data.end(), rows);
+        if (rows.size() % 2 != 0) b.data.push_back(0);
+    };
+    struct Case
+    {
+        const char* what;
+        Bytes extra;
+        std::vector<Probe> probes;
+    };
+    std::vector<Case> cases;
+    {
+        Case c{"a region framed with the blue brush", {}, {}};
+        region(c.extra, 50, 50, 100, 100);             // slot 2
+        c.extra.WindowsRecord(0x0429, {2, 0, 10, 10}); // FRAMEREGION region, brush, height, width
+        c.probes = {{10, 10, kBlue}, {11, 15, kBlue}, {12, 12, kWhite}, {19, 19, kBlue}};
+        cases.push_back(c);
+    }
+    {
+        Case c{"a region inverted", {}, {}};
+        region(c.extra, 0, 0, 100, 50);
+        c.extra.WindowsRecord(0x012A, {2}); // INVERTREGION
+        c.probes = {{5, 5, kYellow}, {15, 5, kBlack}, {15, 15, kWhite}};
+        cases.push_back(c);
+    }
+    {
+        Case c{"palettes take their slots, selected, realised and deleted", {}, {}};
+        c.extra.WindowsRecord(0x00F7, {0x300, 2, 0x00FF, 0, 0xFF00, 0}); // CREATEPALETTE: slot 2
+        c.extra.WindowsRecord(0x0234, {2});                              // SELECTPALETTE
+        c.extra.WindowsRecord(0x0035, {});                               // REALIZEPALETTE
+        c.extra.WindowsRecord(0x00F7, {0x300, 1000, 0x00FF, 0});         // entries past the record: slot 3
+        c.extra.WindowsRecord(0x02FC, {0, 0x00FF, 0x0000, 0});           // red: slot 4
+        c.extra.WindowsRecord(0x012D, {4});
+        c.extra.WindowsRecord(0x041B, {50, 100, 0, 50});       // (50, 0)-(100, 50)
+        c.extra.WindowsRecord(0x01F0, {2});                    // DELETEOBJECT the palette
+        c.extra.WindowsRecord(0x02FC, {0, 0xFF00, 0x0000, 0}); // green: slot 2 again
+        c.extra.WindowsRecord(0x012D, {2});
+        c.extra.WindowsRecord(0x041B, {100, 50, 50, 0}); // (0, 50)-(50, 100)
+        c.probes = {{15, 5, kRed}, {5, 15, kGreen}, {5, 5, kBlue}, {15, 15, kWhite}};
+        cases.push_back(c);
+    }
+    {
+        Case c{"a one-bit bitmap brush in the text and background colours", {}, {}};
+        bitmap_brush(c.extra, 1, 2, {0x40, 0, 0x80, 0}); // rows: 0 1, then 1 0
+        c.extra.WindowsRecord(0x0209, {0x00FF, 0});      // SETTEXTCOLOR red
+        c.extra.WindowsRecord(0x012D, {2});
+        c.extra.WindowsRecord(0x041B, {100, 100, 50, 50});
+        c.probes = {{10, 10, kRed}, {11, 10, kWhite}, {10, 11, kWhite}, {11, 11, kRed}, {5, 5, kBlue}};
+        cases.push_back(c);
+    }
+    {
+        Case c{"a colour bitmap brush of 24-bit rows in whole 16-bit words", {}, {}};
+        // Top row blue, red; bottom row red, blue (blue, green, red bytes).
+        bitmap_brush(c.extra, 24, 6, {0xFF, 0, 0, 0, 0, 0xFF, 0, 0, 0xFF, 0xFF, 0, 0});
+        c.extra.WindowsRecord(0x012D, {2});
+        c.extra.WindowsRecord(0x041B, {100, 100, 50, 50});
+        c.probes = {{10, 10, kBlue}, {11, 10, kRed}, {10, 11, kRed}, {11, 11, kBlue}};
+        cases.push_back(c);
+    }
+    {
+        Case c{"bitmap brushes whose rows do not hold, or of a palette's depth, still take slots", {}, {}};
+        bitmap_brush(c.extra, 1, 200, {0x40, 0, 0x80, 0}); // slot 2: rows past the record
+        bitmap_brush(c.extra, 8, 2, {1, 2, 3, 4});         // slot 3: device colours
+        c.extra.WindowsRecord(0x012D, {2});                // nothing: the blue brush stays
+        c.extra.WindowsRecord(0x041B, {50, 100, 0, 50});
+        c.extra.WindowsRecord(0x02FC, {0, 0x00FF, 0x0000, 0}); // red: slot 4
+        c.extra.WindowsRecord(0x012D, {4});
+        c.extra.WindowsRecord(0x041B, {100, 100, 50, 50});
+        c.probes = {{15, 5, kBlue}, {15, 15, kRed}, {5, 15, kWhite}};
+        cases.push_back(c);
+    }
+    for (const Case& c : cases) {
+        std::memset(m_pixels, 0xFF, 20 * 20 * 4);
+        ASSERT_TRUE(PlayWindows(Windows(c.extra.data))) << c.what;
+        for (const Probe& probe : c.probes)
+            EXPECT_EQ(At(probe.x, probe.y), probe.colour) << c.what << " at " << probe.x << ", " << probe.y;
+    }
+}
+
 } // namespace

@@ -9,9 +9,12 @@
 #include <cairo.h>
 #include <stdlib.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 
+#include "engine/controls/image.h"
+#include "engine/graphics/image/image_rep.h"
 #include "engine/graphics/image/pattern.h"
 #include "engine/graphics/layer/canvas.h"
 #include "engine/graphics/layer/raster.h"
@@ -225,6 +228,51 @@ TEST_F(PrintDevice, JpegDataGoesToThePrinterInPlaceOfThePixels)
     EXPECT_LE(passed >> 8, 0x1010u);
     EXPECT_EQ(At(Device(72 + 102), Device(72 + 151)), kGreen);
     EXPECT_EQ(At(Device(72 + 104), Device(72 + 101)), kWhite);
+}
+
+TEST_F(PrintDevice, IconsOfJpegImagesHandTheirBytesToThePrinter)
+{
+    // Blue on the left, red on the right, with an EXIF block saying it shows mirrored: the engine
+    // draws red on the left, the printer given the bytes prints them as they are, blue on the left.
+    ZtTestJpegSpec spec;
+    spec.width = 16, spec.height = 8;
+    for (uint32_t i = 0; i < 16 * 8; ++i)
+        spec.samples.insert(spec.samples.end(),
+                            {uint8_t(i % 16 < 8 ? 0 : 255), 0, uint8_t(i % 16 < 8 ? 255 : 0)});
+    spec.markers.push_back({0xE1, ZtTestExifOrientation(2, true)});
+    std::vector<uint8_t> jpeg = ZtTestEncodeJpeg(spec);
+    ZtImage image;
+    ZtImageRep* rep = nullptr;
+    ASSERT_TRUE(ZtImageRepCreateWithData(jpeg.data(), jpeg.size(), rep));
+    image.SetImageRep(rep);
+    rep->Release();
+    PrintArea({0, 0, 200, 200}, {72, 72, 272, 272}, [&](ZtMetaContext& context) {
+        image.DrawCentered(&context, 108, 104);                         // (100, 100)-(116, 108)
+        image.DrawAligned(&context, ZtRectangle{100, 120, 32, 16}, 10); // stretched
+        // A darkened icon is no longer what the bytes hold: its pixels are printed.
+        image.DrawCentered(&context, 108, 154, kZtImageStateHiliteLook);
+    });
+    // Each channel within a JPEG's error of the colour expected.
+    auto near = [](uint32_t pixel, uint32_t colour) {
+        for (int shift : {0, 8, 16})
+            if (std::abs(int((pixel >> shift) & 0xFFu) - int((colour >> shift) & 0xFFu)) > 0x30) return false;
+        return true;
+    };
+    struct Probe
+    {
+        const char* what;
+        int x, y;
+        uint32_t colour;
+    };
+    const Probe probes[] = {
+        {"icon, left", 104, 104, kBlue},        {"icon, right", 112, 104, kRed},
+        {"stretched, left", 108, 128, kBlue},   {"stretched, right", 124, 128, kRed},
+        {"darkened, left", 104, 154, 0x7F0000}, {"darkened, right", 112, 154, 0x00007F},
+    };
+    for (const Probe& probe : probes) {
+        uint32_t pixel = At(Device(72 + probe.x), Device(72 + probe.y));
+        EXPECT_TRUE(near(pixel, probe.colour)) << probe.what << ": " << std::hex << pixel;
+    }
 }
 
 TEST(WindowsDashStyle, OffsetsRotateThePatternKeepingDashesFirst)
