@@ -269,7 +269,7 @@ void ZtImage::ResizeToRep()
             t_new.y = int16_t(t_old.y + (t_dy >= 0 ? t_dy / 2 : -((-t_dy + 1) / 2)));
             t_new.width = uint16_t(t_width);
             t_new.height = uint16_t(t_height);
-            SetRect(t_new);
+            ZtObject::SetRect(t_new);
         }
         if ((m_flags & kZtImageFlagPreload) != 0 || g_imageForcePreload) PreloadFirstFrame();
         bool t_moved = t_new.x != t_old.x || t_new.y != t_old.y || t_new.width != t_old.width ||
@@ -415,7 +415,7 @@ void ZtImage::ApplyRotation()
         t_moved.y = int16_t(rect.y + t_shift(rect.height, int32_t(t_new_height)));
         t_moved.width = uint16_t(t_new_width);
         t_moved.height = uint16_t(t_new_height);
-        SetRect(t_moved);
+        ZtObject::SetRect(t_moved);
     }
 }
 
