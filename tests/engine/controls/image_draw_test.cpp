@@ -11,10 +11,12 @@
 #include "engine/controls/image.h"
 #include "engine/controls/magnifier.h"
 #include "engine/controls/paint_tools.h"
+#include "engine/core/screen.h"
 #include "engine/graphics/image/image_bitmap.h"
 #include "engine/graphics/image/image_rep.h"
 #include "engine/graphics/render/graphics_context.h"
 #include "engine/script/exec_context.h"
+#include "engine/system/system.h"
 #include "tests/support/codec_test_support.h"
 #include "tests/support/control_card_fixture.h"
 #include "tests/support/drawing_context_double.h"
@@ -283,6 +285,44 @@ TEST_F(ImageDrawing, TheMagnifyFrameAlternatesPairsOfOutlines)
         EXPECT_EQ(Alpha(23, 4), 255u);
         EXPECT_EQ(Alpha(23, 3), 0u) << "eight outlines only";
     }
+}
+
+TEST_F(ImageDrawing, DrawingArmsTheAnimationOnce)
+{
+    ZtTestGifSpec gif;
+    for (int i = 0; i < 3; i++) {
+        ZtTestGifFrame frame;
+        frame.indexes = {uint8_t(i % 2)};
+        frame.control = true;
+        frame.delay = 25; // hundredths of a second
+        gif.frames.push_back(frame);
+    }
+    std::vector<uint8_t> bytes = ZtTestEncodeGif(gif);
+    ZtImage image;
+    ASSERT_TRUE(image.ReplaceBitmap(bytes.data(), bytes.size()));
+    image.SetRect(ZtRectangle{0, 0, 1, 1});
+    ZtScreen screen;
+    ZtScreen* saved = g_screen;
+    g_screen = &screen;
+    PrintRecordingContext context;
+    image.Draw(&context, ZtRectangle{0, 0, 10, 10}, false, false);
+    EXPECT_EQ(screen.GetPendingMessageCount(), 0u) << "nothing asked for the animation";
+
+    image.m_state |= kZtImageStateAnimationNeeded;
+    image.Draw(&context, ZtRectangle{0, 0, 10, 10}, false, false);
+    ASSERT_EQ(screen.GetPendingMessageCount(), 1u);
+    EXPECT_EQ(screen.GetPendingMessage(0).object, &image);
+    EXPECT_TRUE(ZtNameIsEqualToCaseless(screen.GetPendingMessage(0).name, ZtNAME("internal")));
+    EXPECT_GT(screen.GetPendingMessage(0).time, ZtSystemGetCurrentTime() + 0.1);
+    EXPECT_TRUE(image.m_animation_armed);
+    EXPECT_EQ(image.m_state & kZtImageStateAnimationNeeded, 0u);
+    // Armed already: another draw queues nothing more.
+    image.m_state |= kZtImageStateAnimationNeeded;
+    screen.CancelMessages(&image, nullptr, nullptr);
+    image.Draw(&context, ZtRectangle{0, 0, 10, 10}, false, false);
+    EXPECT_EQ(screen.GetPendingMessageCount(), 0u);
+    EXPECT_EQ(image.m_state & kZtImageStateAnimationNeeded, 0u);
+    g_screen = saved;
 }
 
 TEST_F(ImageDrawing, TheEditedBitmapMovesWithTheRectangle)
