@@ -56,6 +56,7 @@ ZtImage::~ZtImage()
     if (g_selectionImage == this) g_selectionImage = nullptr;
     if (g_magnifiedImage == this) g_magnifiedImage = nullptr;
     ZtImageRepRelease(m_rep);
+    ZtImageRepRelease(m_resampled);
     ZtValueRelease(m_file_name);
     FreeAsideColors();
 }
@@ -365,6 +366,17 @@ void ZtImage::UpdateTransform()
         m_transform = ZtGAffineTransformScale(t_flips, w != 0 ? float(rect.width) / float(w) : 1.0f,
                                               h != 0 ? float(rect.height) / float(h) : 1.0f);
         m_has_transform = true;
+    }
+    // The resampled frames serve only a plain scale to the rectangle's size with the same flips.
+    if (m_resampled != nullptr) {
+        rect = GetRect();
+        bool keep = m_has_transform && m_transform.b == 0 && m_transform.c == 0 &&
+                    static_cast<ZtDecoderImageRep*>(m_resampled)
+                        ->Matches(rect.width, rect.height, m_transform.a == -1, m_transform.d == -1, m_rep);
+        if (!keep) {
+            ZtImageRepRelease(m_resampled);
+            m_resampled = nullptr;
+        }
     }
 }
 

@@ -352,6 +352,9 @@ public:
     bool m_changed = false;
     // Set while a timed "internal" message for the next frame is queued.
     bool m_animation_armed = false;
+    // The content resized to the rectangle with high-quality resampling, for "best" quality at a
+    // plain scale; kept while it matches the size, the flips and the content.
+    ZtImageRep* m_resampled = nullptr;
 
 private:
     // A colour list as the object keeps it: colours with their names and pattern ids in slot order.

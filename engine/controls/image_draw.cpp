@@ -114,6 +114,29 @@ void ZtImage::DrawContent(ZtDrawingContext* context, int32_t sx, int32_t sy, int
         bool printing = context->GetType() == kZtDrawingContextTypePrinter;
         bool has_transform = m_has_transform;
         ZtGAffineTransform transform = has_transform ? m_transform : ZtGAffineTransformMakeIdentity();
+        ZtImageRep* source = m_rep;
+        // "best" at a plain scale shows frames resampled once to the rectangle's size, drawn 1:1.
+        // Without a transform the content already is that size: it is drawn as it is.
+        if (!printing && m_resize_quality == 2 && !HasCenterRect() && has_transform && transform.b == 0 &&
+            transform.c == 0) {
+            bool horizontal = (m_flips & 1) != 0, vertical = (m_flips & 2) != 0;
+            if (m_resampled == nullptr || !static_cast<ZtDecoderImageRep*>(m_resampled)
+                                               ->Matches(rect.width, rect.height, horizontal, vertical, m_rep)) {
+                ZtImageRepRelease(m_resampled);
+                m_resampled = nullptr;
+                if (!ZtImageRepCreateResampled(rect.width, rect.height, horizontal, vertical, m_rep, m_resampled)) {
+                    // Without memory for them the picture is scaled as it draws.
+                    ZtErrorRef error;
+                    if (ZtErrorCatch(error)) ZtValueRelease(error);
+                    m_resampled = nullptr;
+                }
+            }
+            if (m_resampled != nullptr) {
+                source = m_resampled;
+                has_transform = false;
+                transform = ZtGAffineTransformMakeIdentity();
+            }
+        }
         if (dw != sw || dh != sh) {
             transform = ZtGAffineTransformScale(transform, float(dw) / float(sw), float(dh) / float(sh));
             has_transform = true;
@@ -135,7 +158,7 @@ void ZtImage::DrawContent(ZtDrawingContext* context, int32_t sx, int32_t sy, int
 
         uint32_t frame_index = m_current_frame > 0 ? uint32_t(m_current_frame) : 0;
         ZtGImageFrame frame{};
-        if (!m_rep->LockImageFrame(frame_index, density, frame)) {
+        if (!source->LockImageFrame(frame_index, density, frame)) {
             ZtErrorRef error;
             if (ZtErrorCatch(error)) ZtValueRelease(error);
             draw_placeholder();
@@ -163,7 +186,7 @@ void ZtImage::DrawContent(ZtDrawingContext* context, int32_t sx, int32_t sy, int
             context->DrawImage(&descriptor, int16_t(sx * dw / sw), int16_t(sy * dh / sh), uint16_t(dw),
                                uint16_t(dh), int16_t(dx), int16_t(dy));
             context->Restore();
-            m_rep->UnlockImageFrame(frame_index, frame);
+            source->UnlockImageFrame(frame_index, frame);
         }
     }
 

@@ -325,6 +325,32 @@ TEST_F(ImageDrawing, DrawingArmsTheAnimationOnce)
     g_screen = saved;
 }
 
+TEST_F(ImageDrawing, BestQualityReusesItsResampledFramesWhileTheyMatch)
+{
+    ZtImage* image = Place();
+    image->m_resize_quality = 2;
+    image->SetRect(ZtRectangle{20, 10, 20, 12});
+    Draw(*image);
+    ZtImageRep* first = image->m_resampled;
+    ASSERT_NE(first, nullptr);
+    // Resampling rings a little near the seam: the halves are told apart by their hue.
+    auto reddish = [&](int32_t x, int32_t y) { return (Pixel(x, y) >> 16) > (Pixel(x, y) & 0xFF); };
+    EXPECT_TRUE(reddish(22, 16));
+    EXPECT_FALSE(reddish(37, 16));
+    EXPECT_EQ(Alpha(37, 16), 255u);
+    Draw(*image);
+    EXPECT_EQ(image->m_resampled, first) << "the same size reuses the frames";
+    image->m_flips = 1;
+    Draw(*image);
+    EXPECT_NE(image->m_resampled, nullptr);
+    EXPECT_TRUE(reddish(37, 16)) << "flipped frames are made anew";
+    image->SetRect(ZtRectangle{20, 10, 10, 6});
+    image->m_flips = 0;
+    Draw(*image);
+    EXPECT_EQ(image->m_resampled, nullptr) << "the picture at its own size needs none";
+    EXPECT_EQ(Pixel(22, 12), kLeftColor);
+}
+
 TEST_F(ImageDrawing, TheEditedBitmapMovesWithTheRectangle)
 {
     ZtImage* image = Place();
