@@ -56,6 +56,7 @@ ZtImage::~ZtImage()
     if (g_selectionImage == this) g_selectionImage = nullptr;
     if (g_magnifiedImage == this) g_magnifiedImage = nullptr;
     ZtImageRepRelease(m_rep);
+    ZtImageRepRelease(m_resampled);
     ZtValueRelease(m_file_name);
     FreeAsideColors();
 }
@@ -269,7 +270,7 @@ void ZtImage::ResizeToRep()
             t_new.y = int16_t(t_old.y + (t_dy >= 0 ? t_dy / 2 : -((-t_dy + 1) / 2)));
             t_new.width = uint16_t(t_width);
             t_new.height = uint16_t(t_height);
-            SetRect(t_new);
+            ZtObject::SetRect(t_new);
         }
         if ((m_flags & kZtImageFlagPreload) != 0 || g_imageForcePreload) PreloadFirstFrame();
         bool t_moved = t_new.x != t_old.x || t_new.y != t_old.y || t_new.width != t_old.width ||
@@ -366,6 +367,17 @@ void ZtImage::UpdateTransform()
                                               h != 0 ? float(rect.height) / float(h) : 1.0f);
         m_has_transform = true;
     }
+    // The resampled frames serve only a plain scale to the rectangle's size with the same flips.
+    if (m_resampled != nullptr) {
+        rect = GetRect();
+        bool keep = m_has_transform && m_transform.b == 0 && m_transform.c == 0 &&
+                    static_cast<ZtDecoderImageRep*>(m_resampled)
+                        ->Matches(rect.width, rect.height, m_transform.a == -1, m_transform.d == -1, m_rep);
+        if (!keep) {
+            ZtImageRepRelease(m_resampled);
+            m_resampled = nullptr;
+        }
+    }
 }
 
 void ZtImage::ApplyRotation()
@@ -415,7 +427,7 @@ void ZtImage::ApplyRotation()
         t_moved.y = int16_t(rect.y + t_shift(rect.height, int32_t(t_new_height)));
         t_moved.width = uint16_t(t_new_width);
         t_moved.height = uint16_t(t_new_height);
-        SetRect(t_moved);
+        ZtObject::SetRect(t_moved);
     }
 }
 

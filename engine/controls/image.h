@@ -13,6 +13,7 @@
 class ZtImageRep;
 class ZtMutableImageRep;
 struct ZtImageBitmap;
+struct ZtImageDescriptor;
 struct ZtPattern;
 
 // Bits of the image's flag word and state word that the frame stepping uses.
@@ -34,6 +35,14 @@ enum : uint32_t
     kZtImageStateMagnified = 0x4000,             // "magnify"
     kZtImageStateHiliteLook = 0x80000,           // drawn as the icon of a hilited button: darkened
 };
+
+// The phase (0 to 7) of the marching outlines around selections and the magnified region.
+extern uint32_t g_imageAntsPhase;
+
+// A printer can embed the encoded bytes of an image in place of its pixels: fills the descriptor's
+// data with those of an encoded representation (PNG, GIF, JPEG) and their format when `context`
+// prints; leaves it without data otherwise.
+void ZtImageDescribeEncodedData(ZtDrawingContext* context, ZtImageRep* rep, ZtImageDescriptor& r_descriptor);
 
 // While set, fitting an image to its content also decodes its first frame (the conversion of images
 // to cursors sets it around its call).
@@ -148,6 +157,20 @@ public:
     // without content or when it cannot be decoded.
     bool LockBitmap(ZtImageBitmap*& r_bitmap);
     void UnlockBitmap(ZtImageBitmap* bitmap);
+    // Draws the image within the dirty rectangle: with its ink and blend level (unless drawn as a
+    // sprite or on its own layer), its content 1:1 at its place, its border and focus border, and
+    // the magnify frame while magnified.
+    void Draw(ZtDrawingContext* context, ZtRectangle dirty, bool isolated, bool sprite) override;
+    // Draws the source area (in the rectangle's coordinates) of the content into the destination
+    // area: a placeholder for a file that could not be opened, picture data played, else the
+    // current frame through the transform; arms the animation when it waits for that.
+    void DrawContent(ZtDrawingContext* context, int32_t sx, int32_t sy, int32_t sw, int32_t sh, int32_t dx,
+                     int32_t dy, int32_t dw, int32_t dh);
+    // The eight marching outlines around the magnified region.
+    void DrawMagnifyFrame(ZtDrawingContext* context);
+    // Takes the rectangle; the edited bitmap moves with it, a turned image recomputes its
+    // transform, and a change of size is reported to the layer and the users of the image.
+    void SetRect(ZtRectangle rectangle) override;
     // Draws the whole current frame at its own size centred on (x, y) (each half rounded down),
     // with the image's ink and blend level; buttons draw their icons and fields their image runs
     // through it. `extra_state` kZtImageStateHiliteLook draws it darkened, every colour at half its
@@ -327,6 +350,11 @@ public:
     ZtStringRef m_file_name = nullptr;
     // Set when the image has changed since it was last saved.
     bool m_changed = false;
+    // Set while a timed "internal" message for the next frame is queued.
+    bool m_animation_armed = false;
+    // The content resized to the rectangle with high-quality resampling, for "best" quality at a
+    // plain scale; kept while it matches the size, the flips and the content.
+    ZtImageRep* m_resampled = nullptr;
 
 private:
     // A colour list as the object keeps it: colours with their names and pattern ids in slot order.

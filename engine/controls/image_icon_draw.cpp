@@ -9,11 +9,7 @@
 #include "engine/graphics/layer/context.h"
 #include "engine/graphics/render/drawing_context.h"
 
-namespace {
-
-// A printer can embed the encoded bytes of an image in place of its pixels: those of an encoded
-// representation, with their format, when drawing for printing; none otherwise.
-void DescribeEncodedData(ZtDrawingContext* context, ZtImageRep* rep, ZtImageDescriptor& r_descriptor)
+void ZtImageDescribeEncodedData(ZtDrawingContext* context, ZtImageRep* rep, ZtImageDescriptor& r_descriptor)
 {
     if (rep == nullptr || context->GetType() != kZtDrawingContextTypePrinter ||
         rep->GetType() != kZtImageRepTypeEncoded)
@@ -39,6 +35,8 @@ void DescribeEncodedData(ZtDrawingContext* context, ZtImageRep* rep, ZtImageDesc
     r_descriptor.data_size = ZtDataGetLength(data);
 }
 
+namespace {
+
 // Draws `bitmap` with its top-left corner at (x, y), scaled to `width` by `height`; `encoded`, when
 // given, is the representation whose bytes the pixels were decoded from.
 void DrawBitmap(ZtDrawingContext* context, ZtImageBitmap* bitmap, int32_t x, int32_t y, int32_t width,
@@ -56,7 +54,7 @@ void DrawBitmap(ZtDrawingContext* context, ZtImageBitmap* bitmap, int32_t x, int
     ZtImageDescriptor descriptor{};
     descriptor.image = image;
     descriptor.filter = kZtGImageFilterNone;
-    DescribeEncodedData(context, encoded, descriptor);
+    ZtImageDescribeEncodedData(context, encoded, descriptor);
     int32_t source_width = int32_t(bitmap->width), source_height = int32_t(bitmap->height);
     if (width != source_width || height != source_height) {
         // Stretched: the transform acts about the image's origin, which lands on (x, y).

@@ -367,6 +367,8 @@ TEST_F(StackWindowNative, AMaskShapePaintsOnlyThroughItsLayeredBitmap)
     ZtImageBitmap* bitmap = ShapeBitmap(20, 10, 128);
     ASSERT_TRUE(image->SetBitmap(bitmap, 1.0));
     ZtImageBitmapDestroy(bitmap);
+    // Only the window's shape: hidden, so that the card's own pixels show through the mask.
+    image->ChangeFlags(kZtObjectFlagVisible, false);
     stack->SetWindowShape(1500);
     Show(stack);
     HWND window = HandleOf(stack);
