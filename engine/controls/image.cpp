@@ -16,9 +16,15 @@
 #include "engine/graphics/image/pattern.h"
 #include "engine/graphics/layer/context.h"
 #include "engine/graphics/layer/context_draw.h"
+#include "engine/objects/group.h"
 #include "engine/objects/stack.h"
 
 bool g_imageForcePreload = false;
+
+ZtImage::ZtImage()
+{
+    ChangeFlags(kZtControlFlagShowBorder | kZtObjectFlagTraversal, false);
+}
 
 ZtImage::ZtImage(const ZtImage& source)
     : ZtControl(source), m_xhot(source.m_xhot),

@@ -54,7 +54,8 @@ typedef struct ZtOpaqueCursor* ZtCursorRef;
 class ZtImage : public ZtControl
 {
 public:
-    ZtImage() = default;
+    // A new image shows no border and is not in the tab order.
+    ZtImage();
     // The control part, the hot spot, the shared content and its file name, angle, repeat count,
     // resize quality and centre rectangle; the copy shows frame 0 and is not being edited.
     ZtImage(const ZtImage& source);

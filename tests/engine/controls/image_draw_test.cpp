@@ -131,6 +131,18 @@ TEST_F(ImageDrawing, InkAndBlendLevelApply)
     EXPECT_EQ(sprite.GetOpacity(), 200);
 }
 
+TEST_F(ImageDrawing, ANewImageShowsNoBorderAndIsNotInTheTabOrder)
+{
+    ZtImage fresh;
+    EXPECT_EQ(fresh.GetFlags() & (kFlagShowBorder | 0x2000u), 0u);
+    ZtImage* image = Place();
+    image->ChangeFlags(~0u, false);
+    image->ChangeFlags(fresh.GetFlags(), true);
+    Draw(*image);
+    EXPECT_EQ(Pixel(20, 12), kLeftColor);
+    EXPECT_EQ(Pixel(29, 13), kRightColor);
+}
+
 TEST_F(ImageDrawing, BorderAndFocusRing)
 {
     ZtImage* image = Place();
