@@ -172,6 +172,20 @@ const CommandCase kCommandCases[] = {
      1,
      {"3,1"},
      0},
+    // Indexes that are not a variable named alone take the general way to the same elements: an
+    // index that is itself an element, a second index after a variable's text, a name used as an
+    // index before and after it holds a value.
+    {"put \"p\" into m[1]\nput \"p\" into k\nput \"q\" into j\nadd 1 to a[m[1]]\nadd 2 to b[k][j]\n"
+     "if b[k][j] is 2 then add 3 to a[m[1]]\nif a[k] is empty then put 0 into z\nadd 4 to a[k]\n"
+     "put a[\"p\"] && b[\"p\"][\"q\"] && (a[m[1]] is 8) & cr after $log",
+     1,
+     {"8 2 true"},
+     0},
+    {"if a[n] is empty then add 1 to a[n]\nput \"n\" into n\nif a[n] is 1 then add 2 to a[n]\n"
+     "put a[\"n\"] && the number of elements of a & cr after $log",
+     1,
+     {"3 1"},
+     0},
     // An element read by a computed key: text as the comparison says, a number by its text, an array
     // of keys as a path, and a key whose computation fails.
     {"put 5 into a[\"k1\"]\nput 0 into s\nadd a[\"K\" & 1] to s\nset the caseSensitive to true\n"
@@ -321,6 +335,20 @@ TEST_F(ZtScriptRunTest, ArithmeticOnElementsEvaluatesKeysOnce)
               1u)
         << ZtTestErrorText(ZtParseErrors) << ZtTestErrorText(ZtExecErrors);
     EXPECT_EQ(ZtTestLoggedValues(), std::vector<std::string>({"7,1"}));
+}
+
+// Parameters as the array and as the key: a parameter bound by reference to a variable or to an
+// element of one, read and added to by a key parameter and by a local holding its text.
+TEST_F(ZtScriptRunTest, ElementsOfParametersByParameterKeys)
+{
+    const char* more = "on countIn @pA, pK\n  if pA[pK] is empty then add 10 to pA[pK]\n  add 1 to pA[pK]\n"
+                       "  put pK into k\n  add 100 to pA[k]\nend countIn\n";
+    EXPECT_EQ(Run("put \"w\" into w\ncountIn a, w\ncountIn a, w\ncountIn b[\"n\"], \"x\"\n"
+                  "put a[\"w\"] && b[\"n\"][\"x\"] && the number of elements of a & cr after $log",
+                  more),
+              1u)
+        << ZtTestErrorText(ZtParseErrors) << ZtTestErrorText(ZtExecErrors);
+    EXPECT_EQ(ZtTestLoggedValues(), std::vector<std::string>({"212 111 1"}));
 }
 
 TEST_F(ZtScriptRunTest, DeepKeyPathsReachOneElement)
