@@ -281,7 +281,9 @@ void ZtExecIf(ZtExecContext& context, ZtExpression* condition, ZtStatement* then
         }
     }
     if (!settled && !context.EvalExprAsTrueFlag(condition, 252, flag)) return;
-    context.SetStatus(ZtExecStatementList(context, flag ? then_list : else_list, 253));
+    // A branch with no statements (no "else", an empty "then") ends normally without a walk.
+    ZtStatement* branch = flag ? then_list : else_list;
+    context.SetStatus(branch != nullptr ? ZtExecStatementList(context, branch, 253) : kZtExecStatusNormal);
 }
 
 void ZtExecRepeatBodyOnce(ZtExecContext& context, ZtStatement* body, uint16_t line, uint16_t column,
