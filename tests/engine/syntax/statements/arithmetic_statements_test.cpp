@@ -143,6 +143,17 @@ const CommandCase kCommandCases[] = {
      1,
      {"12,12,2"},
      0},
+    // Words beyond ASCII and in either case count under their keys however often they come, each
+    // way of the case option.
+    {"repeat for each word w in \"\xC9t\xE9 \xE9T\xC9 ab AB ab\"\n"
+     "if c[w] is empty then put 0 into c[w]\nadd 1 to c[w]\nend repeat\n"
+     "put c[\"\xE9t\xE9\"] & \",\" & c[\"ab\"] & \",\" & the number of elements of c & cr after $log\n"
+     "set the caseSensitive to true\nrepeat for each word w in \"\xC9t\xE9 \xE9T\xC9 ab AB ab\"\n"
+     "add 1 to d[w]\nend repeat\n"
+     "put d[\"ab\"] & \",\" & d[\"AB\"] & \",\" & the number of elements of d & cr after $log",
+     1,
+     {"2,3,2", "2,1,4"},
+     0},
     // A key read from a variable's text finds what the name of the text finds: exactly under the
     // case-sensitive comparison, texts that look like numbers as texts, the empty key, an element
     // deleted and made again, an element holding an array, an array another variable holds a copy of.
