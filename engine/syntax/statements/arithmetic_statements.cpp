@@ -179,7 +179,7 @@ void ZtArithmeticStatement::Exec(ZtExecContext& context)
     }
     ZtFastNumber fast_target = kZtFastNumberNone;
     if (fast_source == kZtFastNumberDone && m_target_variable != nullptr) {
-        fast_target = m_target_variable->EvalFastNumber(context, current);
+        fast_target = m_target_variable->ReadFastNumber(context, current);
         if (fast_target == kZtFastNumberFailed) {
             context.Throw(codes.target);
             return;
@@ -228,7 +228,7 @@ void ZtArithmeticStatement::Exec(ZtExecContext& context)
     // variable that holds a number still takes the short way for the target.
     if (source.type == kZtExecValueTypeDouble && m_target_variable != nullptr &&
         !m_target_variable->DesignatesElement()) {
-        fast_target = m_target_variable->EvalFastNumber(context, current);
+        fast_target = m_target_variable->ReadFastNumber(context, current);
         if (fast_target == kZtFastNumberFailed) {
             context.Throw(codes.target);
             return;
