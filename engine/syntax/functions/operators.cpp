@@ -1195,7 +1195,8 @@ ZtFastNumber ZtIsOperator::EvalFastFlag(ZtExecContext& context, bool& r_flag)
     auto* element = static_cast<ZtVariableRef*>(m_left);
     ZtVariable* keyed;
     ZtStringRef key;
-    if (!element->ReadsElement() || !element->PeekTextKey(context, keyed, key)) return kZtFastNumberNone;
+    // A key peeked at is of a variable that is not deferred: the element Eval would read.
+    if (!element->PeekTextKey(context, keyed, key)) return kZtFastNumberNone;
     // As Eval concludes against empty: a number is never equal, a text is when it is empty too.
     ZtValueRef held = keyed->FetchWithTextKey(key, context.GetCaseSensitive());
     ZtValueTypeCode code = held != nullptr ? ZtValueGetTypeCode(held) : kZtValueTypeCodeNull;
