@@ -13,6 +13,7 @@
 #include "engine/script/error_list.h"
 #include "engine/script/exec_context.h"
 #include "engine/script/expression.h"
+#include "engine/script/fast_operand.h"
 #include "engine/script/statement.h"
 #include "engine/script/variable.h"
 #include "engine/script/variable_ref.h"
@@ -201,7 +202,7 @@ void ForEachTextUnit(ZtExecContext& context, ZtStatement* body, ZtStringRef text
         if (!ZtChunkIteratorAdvanceForContext(context, iterator)) break;
         ZtRange range = iterator->GetChunkRange();
         // Resolved each turn: the body may run calls that move the frames of locals.
-        ZtVariable* target = in_place ? variable->ResolveVariable(context) : nullptr;
+        ZtVariable* target = in_place ? variable->ResolveQuickly(context) : nullptr;
         if (target == nullptr || !target->StoreSubstringInPlace(context, text, range)) {
             ZtStringRef chunk;
             if (!ZtStringCopySubstring(text, range, chunk)) break;

@@ -134,6 +134,9 @@ public:
     // The variable the reference resolves to in the running call (for a parameter, the variable of
     // its container); null when there is none.
     ZtVariable* ResolveVariable(ZtExecContext& context);
+    // ResolveVariable with its common cases (a fixed variable, a handler's local) inline, for the
+    // lookups of the fast paths (fast_operand.h).
+    inline ZtVariable* ResolveQuickly(ZtExecContext& context);
     // Same reference, same fixed variable, or same handler, index and parameter bit.
     bool IsSameVariable(const ZtVariableRef* other) const;
 
@@ -205,9 +208,6 @@ protected:
     static constexpr uint32_t kJoinedKeyChars = 96;
     ZtFastNumber EvalJoinedKey(ZtExecContext& context, ZtNativeChar* chars, uint32_t& r_length,
                                ZtStringRef& r_text);
-    // ResolveVariable with its common cases (a fixed variable, a handler's local) inline, for the
-    // lookups of the fast paths (fast_operand.h).
-    inline ZtVariable* ResolveQuickly(ZtExecContext& context);
 
     ZtVariable* m_variable;
     ZtHandler* m_handler;
