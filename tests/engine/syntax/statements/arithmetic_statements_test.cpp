@@ -9,6 +9,9 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/globals.h"
+#include "engine/script/error_list.h"
+#include "tests/support/alloc_failure.h"
 #include "tests/support/script_run_fixture.h"
 
 namespace {
@@ -360,6 +363,40 @@ TEST_F(ZtScriptRunTest, ElementsOfParametersByParameterKeys)
               1u)
         << ZtTestErrorText(ZtParseErrors) << ZtTestErrorText(ZtExecErrors);
     EXPECT_EQ(ZtTestLoggedValues(), std::vector<std::string>({"212 111 1"}));
+}
+
+// A counting loop over words with each allocation failing in turn: every run ends without a crash
+// or a leak, and the run whose allocations all succeed counts every word under its key.
+TEST_F(ZtScriptRunTest, CountingWordsSurvivesEachFailingAllocation)
+{
+    if (!ZtTestAllocationFailureIsAvailable()) GTEST_SKIP() << "allocation failure needs a debug build";
+    ASSERT_EQ(m_object.SetScript("on t\nput 0 into n\nrepeat for each word w in \"b a b A c\"\n"
+                                 "if c[w] is empty then add 1 to n\nadd 1 to c[w]\nend repeat\n"
+                                 "put n && c[\"b\"] && c[\"a\"] && w & cr after $log\nend t\n"),
+              1u);
+    ZtNameRef name = ZtNAME("t");
+    bool done = false;
+    uint64_t failed = 0;
+    for (uint64_t n = 1; n < 100000 && !done; ++n) {
+        ZtTestClearLog();
+        ZtMemoryDebugFailAt(n);
+        uint32_t status = m_object.Run(kZtHandlerTypeMessage, name, nullptr);
+        uint64_t allocations = ZtMemoryDebugAllocationCount();
+        ZtMemoryDebugFailAt(0);
+        ZtErrorRef error = nullptr;
+        if (ZtErrorCatch(error)) ZtValueRelease(error);
+        ZtExecErrors.Clear();
+        g_outOfMemoryAbort = false;
+        done = allocations < n;
+        if (!done) failed++;
+        if (done) {
+            EXPECT_EQ(status, 1u);
+            EXPECT_EQ(ZtTestLoggedValues(), std::vector<std::string>({"3 2 2 c"}));
+        }
+    }
+    EXPECT_TRUE(done);
+    EXPECT_GT(failed, 5u);
+    ZtValueRelease(name);
 }
 
 TEST_F(ZtScriptRunTest, DeepKeyPathsReachOneElement)
