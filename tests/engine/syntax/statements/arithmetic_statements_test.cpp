@@ -181,6 +181,11 @@ const CommandCase kCommandCases[] = {
      1,
      {"11,12"},
      0},
+    {"put \"k\" into k\nput 4 into a[k]\nif a[k] is not empty then put 1 into z\n"
+     "try\ndivide a[k] by 0\ncatch e\nend try\nif a[k] is not empty then put a[k] & cr after $log",
+     1,
+     {"4"},
+     0},
     {"put \"k\" into k\nput 1 into a[\"k\"]\nput a into b\nadd 2 to a[k]\n"
      "put a[k] & \",\" & b[k] & cr after $log",
      1,
