@@ -191,6 +191,31 @@ bool Lookup(ArrayRecord* contents, bool case_sensitive, bool form_sensitive, ZtN
     return false;
 }
 
+// Whether `length` native bytes at `a` and at `b` are the same. Keys are mostly short, for which a
+// few overlapping loads cost less than a call of memcmp; no byte outside the runs is read.
+inline bool SameNativeBytes(const ZtNativeChar* a, const ZtNativeChar* b, uint32_t length)
+{
+    if (length > 16) return std::memcmp(a, b, length) == 0;
+    if (length >= 8) {
+        uint64_t a_head, b_head, a_tail, b_tail;
+        std::memcpy(&a_head, a, 8);
+        std::memcpy(&b_head, b, 8);
+        std::memcpy(&a_tail, a + length - 8, 8);
+        std::memcpy(&b_tail, b + length - 8, 8);
+        return ((a_head ^ b_head) | (a_tail ^ b_tail)) == 0;
+    }
+    if (length >= 4) {
+        uint32_t a_head, b_head, a_tail, b_tail;
+        std::memcpy(&a_head, a, 4);
+        std::memcpy(&b_head, b, 4);
+        std::memcpy(&a_tail, a + length - 4, 4);
+        std::memcpy(&b_tail, b + length - 4, 4);
+        return ((a_head ^ b_head) | (a_tail ^ b_tail)) == 0;
+    }
+    // One to three bytes are the first, the middle and the last.
+    return length == 0 || (a[0] == b[0] && a[length / 2] == b[length / 2] && a[length - 1] == b[length - 1]);
+}
+
 // The hash of names and array keys of a key's text: the one its record keeps, when it keeps one.
 inline ZtHashCode KeyTextHash(ZtStringRef key, const ZtStringRecord* text)
 {
@@ -249,7 +274,7 @@ bool LookupText(ArrayRecord* contents, bool case_sensitive, bool form_sensitive,
             if (native && ZtStringRecordIsNative(other)) {
                 // Equal bytes match under every option; other native bytes only caselessly.
                 if (other->length == text->length &&
-                    std::memcmp(other->native_chars, text->native_chars, text->length) == 0)
+                    SameNativeBytes(other->native_chars, text->native_chars, text->length))
                     return true;
                 if (case_sensitive) return false;
             }
@@ -272,8 +297,7 @@ bool LookupNativeChars(ArrayRecord* contents, bool case_sensitive, bool form_sen
         [&](ZtStringRef name) {
             const ZtStringRecord* other = ZtStringRecordFollow(name);
             if (ZtStringRecordIsNative(other)) {
-                if (other->length == length &&
-                    (length == 0 || std::memcmp(other->native_chars, chars, length) == 0))
+                if (other->length == length && SameNativeBytes(other->native_chars, chars, length))
                     return true;
                 if (case_sensitive) return false;
             }
@@ -759,7 +783,7 @@ Slot* SlotAtTextPlace(ArrayRecord* record, bool case_sensitive, ZtStringRef key)
     if (ZtStringRecordIsNative(text) && ZtStringRecordIsNative(other)) {
         // Equal bytes match under every option; other native bytes only caselessly.
         if (other->length == text->length &&
-            std::memcmp(other->native_chars, text->native_chars, text->length) == 0)
+            SameNativeBytes(other->native_chars, text->native_chars, text->length))
             return &slot;
         if (case_sensitive) return nullptr;
     }

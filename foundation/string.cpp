@@ -834,6 +834,9 @@ bool ZtStringReuseForSubstring(ZtStringRef string, ZtStringRef source, ZtRange r
     if (record->header.references != 1 || (record->header.flags & kRefused) != 0 ||
         !ZtStringRecordIsNative(from) || from == record || record->native_chars == nullptr)
         return false;
+    // A text whose key hash was asked for (the word a loop takes as a key each turn) gets the next
+    // text's hash as its characters are copied, instead of in a pass of its own at the next lookup.
+    bool hashed = ZtStringRecordHas(record, kZtStringFlagHasHash);
     ZtRange clamped = ZtStringClampRange(range, from->length);
     uint32_t room = record->capacity != 0 ? record->capacity : record->length;
     if (clamped.length > room) {
@@ -846,12 +849,18 @@ bool ZtStringReuseForSubstring(ZtStringRef string, ZtStringRef source, ZtRange r
         record->native_chars = static_cast<ZtNativeChar*>(grown);
         room = clamped.length;
     }
-    std::memcpy(record->native_chars, from->native_chars + clamped.offset, clamped.length);
+    ZtStringRecordClear(record, kZtStringFlagsChangeCleared);
+    if (hashed) {
+        record->caseless_hash = ZtStringCopyNativeCharsWithKeyHash(
+            record->native_chars, from->native_chars + clamped.offset, clamped.length);
+        ZtStringRecordSet(record, kZtStringFlagHasHash);
+    } else {
+        std::memcpy(record->native_chars, from->native_chars + clamped.offset, clamped.length);
+    }
     record->native_chars[clamped.length] = 0;
     record->length = clamped.length;
     // The spare room a shorter text leaves stays for the next one.
     record->capacity = room;
-    ZtStringRecordClear(record, kZtStringFlagsChangeCleared);
     return true;
 }
 

@@ -347,12 +347,14 @@ uint32_t ZtNativeSearch(const ZtNativeChar* haystack, uint32_t haystack_length, 
     return found;
 }
 
-ZtHashCode ZtStringHashNativeChars(const ZtNativeChar* chars, uint32_t length, ZtStringOptions options)
+namespace {
+
+// The text hash of native bytes whose units `units` gives, copying them to `to` on the way when
+// `kCopy` (one pass for a text that is made and hashed at once).
+template <bool kCopy>
+inline ZtHashCode HashNativeBytes(const ZtNativeChar* chars, uint32_t length, const ZtChar* units,
+                                  ZtNativeChar* to)
 {
-    // The hash is the one UTF-16 text of the same characters gets, so each byte hashes as its unit.
-    // The caseless options are 2 and above.
-    const ZtChar* units =
-        options >= kZtStringOptionCompareCaseless ? kZtNativeHashUnits.caseless : kZtNativeHashUnits.exact;
     // A unit whose high byte is 0 takes its second step as a bare multiplication, so both steps are
     // one multiplication by the square of the prime.
     constexpr ZtHashCode kPrime = 16777619u;
@@ -369,8 +371,14 @@ ZtHashCode ZtStringHashNativeChars(const ZtNativeChar* chars, uint32_t length, Z
     uint32_t i = 0;
     // Two bytes a turn, one test for both: keys and words are mostly single-byte units.
     for (; i + 2 <= length; i += 2) {
-        ZtChar first = units[chars[i]];
-        ZtChar second = units[chars[i + 1]];
+        ZtNativeChar first_char = chars[i];
+        ZtNativeChar second_char = chars[i + 1];
+        if constexpr (kCopy) {
+            to[i] = first_char;
+            to[i + 1] = second_char;
+        }
+        ZtChar first = units[first_char];
+        ZtChar second = units[second_char];
         if (((first | second) >> 8) == 0) {
             hash = (hash ^ first) * kPrimeSquared;
             hash = (hash ^ second) * kPrimeSquared;
@@ -379,8 +387,27 @@ ZtHashCode ZtStringHashNativeChars(const ZtNativeChar* chars, uint32_t length, Z
             step(second);
         }
     }
-    if (i < length) step(units[chars[i]]);
+    if (i < length) {
+        if constexpr (kCopy) to[i] = chars[i];
+        step(units[chars[i]]);
+    }
     return hash;
+}
+
+} // namespace
+
+ZtHashCode ZtStringHashNativeChars(const ZtNativeChar* chars, uint32_t length, ZtStringOptions options)
+{
+    // The hash is the one UTF-16 text of the same characters gets, so each byte hashes as its unit.
+    // The caseless options are 2 and above.
+    const ZtChar* units =
+        options >= kZtStringOptionCompareCaseless ? kZtNativeHashUnits.caseless : kZtNativeHashUnits.exact;
+    return HashNativeBytes<false>(chars, length, units, nullptr);
+}
+
+ZtHashCode ZtStringCopyNativeCharsWithKeyHash(ZtNativeChar* to, const ZtNativeChar* from, uint32_t length)
+{
+    return HashNativeBytes<true>(from, length, kZtNativeHashUnits.caseless, to);
 }
 
 // ---- Equality and order.

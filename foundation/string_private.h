@@ -172,3 +172,6 @@ uint32_t ZtNativeSearch(const ZtNativeChar* haystack, uint32_t haystack_length, 
 
 // The text hash of a run of native bytes (folded under the caseless options).
 ZtHashCode ZtStringHashNativeChars(const ZtNativeChar* chars, uint32_t length, ZtStringOptions options);
+// Copies `length` native bytes (the runs do not overlap) and gives their hash under the caseless,
+// normalised option, the hash of names and array keys, in the same pass.
+ZtHashCode ZtStringCopyNativeCharsWithKeyHash(ZtNativeChar* to, const ZtNativeChar* from, uint32_t length);

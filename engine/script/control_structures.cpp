@@ -13,6 +13,7 @@
 #include "engine/script/error_list.h"
 #include "engine/script/exec_context.h"
 #include "engine/script/expression.h"
+#include "engine/script/fast_operand.h"
 #include "engine/script/statement.h"
 #include "engine/script/variable.h"
 #include "engine/script/variable_ref.h"
@@ -201,7 +202,7 @@ void ForEachTextUnit(ZtExecContext& context, ZtStatement* body, ZtStringRef text
         if (!ZtChunkIteratorAdvanceForContext(context, iterator)) break;
         ZtRange range = iterator->GetChunkRange();
         // Resolved each turn: the body may run calls that move the frames of locals.
-        ZtVariable* target = in_place ? variable->ResolveVariable(context) : nullptr;
+        ZtVariable* target = in_place ? variable->ResolveQuickly(context) : nullptr;
         if (target == nullptr || !target->StoreSubstringInPlace(context, text, range)) {
             ZtStringRef chunk;
             if (!ZtStringCopySubstring(text, range, chunk)) break;
@@ -281,7 +282,9 @@ void ZtExecIf(ZtExecContext& context, ZtExpression* condition, ZtStatement* then
         }
     }
     if (!settled && !context.EvalExprAsTrueFlag(condition, 252, flag)) return;
-    context.SetStatus(ZtExecStatementList(context, flag ? then_list : else_list, 253));
+    // A branch with no statements (no "else", an empty "then") ends normally without a walk.
+    ZtStatement* branch = flag ? then_list : else_list;
+    context.SetStatus(branch != nullptr ? ZtExecStatementList(context, branch, 253) : kZtExecStatusNormal);
 }
 
 void ZtExecRepeatBodyOnce(ZtExecContext& context, ZtStatement* body, uint16_t line, uint16_t column,

@@ -37,6 +37,23 @@ inline ZtVariable* ZtVariableRef::ResolveQuickly(ZtExecContext& context)
     return ResolveVariable(context);
 }
 
+inline bool ZtVariableRef::PeekTextKey(ZtExecContext& context, ZtVariable*& r_variable, ZtStringRef& r_key)
+{
+    // Keys are gathered only while no error or unhandled status stands.
+    if ((m_flags & kZtVariableRefNamedIndex) == 0 || context.HasError()) return false;
+    ZtVariable* key_variable = static_cast<ZtVariableRef*>(m_single_index)->ResolveQuickly(context);
+    ZtVariable* variable = ResolveQuickly(context);
+    // A deferred variable computes its value on first use, which a peek would skip.
+    if (key_variable == nullptr || variable == nullptr || key_variable->IsDeferred() ||
+        variable->IsDeferred())
+        return false;
+    ZtStringRef key = key_variable->PeekString();
+    if (key == nullptr) return false;
+    r_variable = variable;
+    r_key = key;
+    return true;
+}
+
 inline ZtFastNumber ZtVariableRef::ReadFastNumber(ZtExecContext& context, double& r_number)
 {
     if (HasIndexes()) return kZtFastNumberNone;

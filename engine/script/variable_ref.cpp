@@ -359,25 +359,6 @@ bool ZtVariableRef::ReadsElement() const
     return HasIndexes() && (m_variable == nullptr || !m_variable->IsDeferred());
 }
 
-bool ZtVariableRef::PeekTextKey(ZtExecContext& context, ZtVariable*& r_variable, ZtStringRef& r_key)
-{
-    // Keys are gathered only while no error or unhandled status stands.
-    if (m_index_count != 1 || IsParameter() || context.HasError()) return false;
-    ZtVariableRef* named = m_single_index->GetRootVariableRef();
-    if (named != m_single_index || named->DesignatesElement()) return false;
-    ZtVariable* key_variable = named->ResolveQuickly(context);
-    ZtVariable* variable = ResolveQuickly(context);
-    // A deferred variable computes its value on first use, which a peek would skip.
-    if (key_variable == nullptr || variable == nullptr || key_variable->IsDeferred() ||
-        variable->IsDeferred())
-        return false;
-    ZtStringRef key = key_variable->PeekString();
-    if (key == nullptr) return false;
-    r_variable = variable;
-    r_key = key;
-    return true;
-}
-
 bool ZtVariableRef::CopyElement(ZtExecContext& context, ZtValueRef& r_value)
 {
     ZtVariable* keyed;
@@ -529,7 +510,11 @@ uint32_t ZtVariableRef::ParseIndexPath(ZtScanner& scanner)
         if (m_index_count == 0) {
             m_single_index = index;
             if (dynamic_cast<ZtConcatOperator*>(index) != nullptr) m_flags |= kZtVariableRefJoinedIndex;
+            ZtVariableRef* named = index->GetRootVariableRef();
+            if (named == index && !named->DesignatesElement() && !IsParameter())
+                m_flags |= kZtVariableRefNamedIndex;
         } else {
+            m_flags &= uint8_t(~kZtVariableRefNamedIndex);
             ZtExpression** indexes = new (std::nothrow) ZtExpression*[m_index_count + 1];
             if (indexes == nullptr) {
                 delete index;

@@ -22,6 +22,9 @@ enum : uint8_t
     kZtVariableRefPlain = 1 << 2,
     // The one index is a run of "&" (joined texts), whose key can be made without a value.
     kZtVariableRefJoinedIndex = 1 << 3,
+    // The one index is a variable named alone (no indexes of its own, not a parameter), whose text
+    // can serve as the key as it stands.
+    kZtVariableRefNamedIndex = 1 << 4,
 };
 
 // The keys of one container as they are evaluated: the first few live in the path itself, so that
@@ -131,6 +134,9 @@ public:
     // The variable the reference resolves to in the running call (for a parameter, the variable of
     // its container); null when there is none.
     ZtVariable* ResolveVariable(ZtExecContext& context);
+    // ResolveVariable with its common cases (a fixed variable, a handler's local) inline, for the
+    // lookups of the fast paths (fast_operand.h).
+    inline ZtVariable* ResolveQuickly(ZtExecContext& context);
     // Same reference, same fixed variable, or same handler, index and parameter bit.
     bool IsSameVariable(const ZtVariableRef* other) const;
 
@@ -171,7 +177,8 @@ public:
     // counting loops): the variable and the key's text, borrowed, read without evaluating the index
     // or making a name of it; the element is the one the name of the text finds. False, with nothing
     // read, for any other shape (parameters, several indexes, other values, deferred variables).
-    bool PeekTextKey(ZtExecContext& context, ZtVariable*& r_variable, ZtStringRef& r_key);
+    // Inline (fast_operand.h): it runs twice a turn in counting loops.
+    inline bool PeekTextKey(ZtExecContext& context, ZtVariable*& r_variable, ZtStringRef& r_key);
 
     // Whether CopyElement reads what Eval gives: the reference has indexes and no deferred
     // computation is pending.
@@ -201,9 +208,6 @@ protected:
     static constexpr uint32_t kJoinedKeyChars = 96;
     ZtFastNumber EvalJoinedKey(ZtExecContext& context, ZtNativeChar* chars, uint32_t& r_length,
                                ZtStringRef& r_text);
-    // ResolveVariable with its common cases (a fixed variable, a handler's local) inline, for the
-    // lookups of the fast paths (fast_operand.h).
-    inline ZtVariable* ResolveQuickly(ZtExecContext& context);
 
     ZtVariable* m_variable;
     ZtHandler* m_handler;

@@ -462,6 +462,40 @@ TEST_F(ArrayTest, KeysGivenAsTextFindWhatTheirNamesFind)
     }
 }
 
+// Texts of every length up to past the longest compared without a call: a text differing from the
+// stored key only in the case of one letter, wherever that letter stands, shares the key's hash but
+// is another key under the case-sensitive comparison, for a read and for a slot fetch after a read
+// of the key itself; the key's own text and the caseless comparison find it.
+TEST_F(ArrayTest, KeyTextsDifferingInOneLetterAreOtherKeysByCase)
+{
+    const std::string kLetters = "abcdefghijklmnopqrstu";
+    auto text = [&](const std::string& chars) {
+        ZtStringRef string = nullptr;
+        EXPECT_TRUE(ZtStringCreateWithNativeChars(reinterpret_cast<const ZtNativeChar*>(chars.data()),
+                                                  static_cast<uint32_t>(chars.size()), string));
+        owned_.push_back(string);
+        return string;
+    };
+    for (size_t length = 0; length <= kLetters.size(); ++length) {
+        std::string key = kLetters.substr(0, length);
+        ZtArrayRef array = Mutable();
+        ASSERT_TRUE(ZtArrayStoreValue(array, true, Name(key), Number(1)));
+        ZtValueRef value = nullptr;
+        ZtValueRef* slot = nullptr;
+        EXPECT_TRUE(ZtArrayFetchValueWithText(array, true, text(key), value)) << key;
+        EXPECT_TRUE(ZtArrayFetchMutableSlotWithText(array, true, text(key), slot)) << key;
+        for (size_t at = 0; at < length; ++at) {
+            std::string probe = key;
+            probe[at] = char(probe[at] - 'a' + 'A');
+            SCOPED_TRACE(probe);
+            EXPECT_FALSE(ZtArrayFetchValueWithText(array, true, text(probe), value));
+            EXPECT_TRUE(ZtArrayFetchValueWithText(array, true, text(key), value));
+            EXPECT_FALSE(ZtArrayFetchMutableSlotWithText(array, true, text(probe), slot));
+            EXPECT_TRUE(ZtArrayFetchValueWithText(array, false, text(probe), value));
+        }
+    }
+}
+
 // A key's text keeps its hash from one lookup to the next only while its characters stand: the text
 // reused in place for another key, grown in place, or a name's own text each find their own element.
 TEST_F(ArrayTest, KeyTextsFindTheirElementAfterTheirCharactersChange)

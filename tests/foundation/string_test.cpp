@@ -701,6 +701,34 @@ TEST(StringTest, CharactersInTheRecordsOwnBlockMoveSafely)
     ZtValueRelease(long_text);
 }
 
+// A text whose key hash was taken keeps one when reused for a substring: the hash a new text of the
+// same characters gets, over even and odd lengths, letters of either case, bytes whose characters lie
+// beyond one byte, the empty text and a range past the source's end. A text never hashed gets none.
+TEST(StringTest, AHashedTextReusedForASubstringKeepsTheSubstringsHash)
+{
+    constexpr ZtStringOptions kKey = kZtStringOptionCompareCaselessNormalized;
+    ZtStringRef source = Native("Mixed \x80\x8C\x9C\xE9t\xC9 words");
+    const ZtRange kRanges[] = {{0, 0}, {0, 1}, {1, 2}, {0, 3}, {6, 3}, {7, 4}, {6, 7}, {0, 19}, {15, 40}};
+    for (const ZtRange& range : kRanges) {
+        SCOPED_TRACE(testing::Message() << range.offset << "," << range.length);
+        ZtStringRef reused = Native("a seed text");
+        ZtStringHash(reused, kKey);
+        ASSERT_TRUE(ZtStringReuseForSubstring(reused, source, range));
+        EXPECT_TRUE(ZtStringRecordHas(ZtStringRecordOf(reused), kZtStringFlagHasHash));
+        ZtStringRef fresh = nullptr;
+        ASSERT_TRUE(ZtStringCopySubstring(source, range, fresh));
+        EXPECT_EQ(Text(reused), Text(fresh));
+        EXPECT_EQ(ZtStringHash(reused, kKey), ZtStringHash(fresh, kKey));
+        ZtValueRelease(fresh);
+        ZtValueRelease(reused);
+    }
+    ZtStringRef unhashed = Native("a seed text");
+    ASSERT_TRUE(ZtStringReuseForSubstring(unhashed, source, ZtRange{0, 5}));
+    EXPECT_FALSE(ZtStringRecordHas(ZtStringRecordOf(unhashed), kZtStringFlagHasHash));
+    ZtValueRelease(unhashed);
+    ZtValueRelease(source);
+}
+
 TEST(StringTest, GrowingCharactersOfTheRecordsOwnBlockFailsCleanly)
 {
     ZtTestFailEachAllocation([] {

@@ -1177,6 +1177,35 @@ void ZtIsOperator::Eval(ZtExecContext& context, ZtExecValue& r_value)
     if (!Failed(context)) SetBool(r_value, result);
 }
 
+ZtFastNumber ZtIsOperator::EvalFastFlag(ZtExecContext& context, bool& r_flag)
+{
+    if (!m_flag_shape_examined) {
+        // The tree never changes once parsed: a condition of another shape is never asked again.
+        m_flag_shape_examined = true;
+        bool shape = (m_form == kZtIsFormPlain || m_form == kZtIsFormNot) && m_type == 0 &&
+                     m_left != nullptr && m_left->GetRootVariableRef() == m_left &&
+                     RightConstant() != nullptr && m_right_empty_text;
+        if (!shape) {
+            m_answers_fast_flag = 0;
+            return kZtFastNumberNone;
+        }
+    }
+    // The flag goes where a value would only while nothing else stands on the status.
+    if (context.GetStatus() != kZtExecStatusNormal) return kZtFastNumberNone;
+    auto* element = static_cast<ZtVariableRef*>(m_left);
+    ZtVariable* keyed;
+    ZtStringRef key;
+    // A key peeked at is of a variable that is not deferred: the element Eval would read.
+    if (!element->PeekTextKey(context, keyed, key)) return kZtFastNumberNone;
+    // As Eval concludes against empty: a number is never equal, a text is when it is empty too.
+    ZtValueRef held = keyed->FetchWithTextKey(key, context.GetCaseSensitive());
+    ZtValueTypeCode code = held != nullptr ? ZtValueGetTypeCode(held) : kZtValueTypeCodeNull;
+    if (code != kZtValueTypeCodeNumber && code != kZtValueTypeCodeString) return kZtFastNumberNone;
+    bool equal = code == kZtValueTypeCodeString && ZtStringIsEmpty(static_cast<ZtStringRef>(held));
+    r_flag = m_form == kZtIsFormPlain ? equal : !equal;
+    return kZtFastNumberDone;
+}
+
 ZtValueRef ZtIsOperator::RightConstant()
 {
     if (!m_right_examined) {

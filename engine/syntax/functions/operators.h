@@ -222,9 +222,18 @@ enum ZtIsForm : int32_t
 class ZtIsOperator : public ZtExpression
 {
 public:
-    ZtIsOperator() { m_precedence = 7; }
+    // Asked for a flag until the first ask finds the operands of another shape than the element
+    // test EvalFastFlag answers.
+    ZtIsOperator()
+    {
+        m_precedence = 7;
+        m_answers_fast_flag = 1;
+    }
     uint32_t Parse(ZtScanner& scanner, bool the) override;
     void Eval(ZtExecContext& context, ZtExecValue& r_value) override;
+    // "ELEMENT is [not] empty" with the element keyed by a variable's text (the test of a counting
+    // loop), answered where the element stands without a value; kZtFastNumberNone for the rest.
+    ZtFastNumber EvalFastFlag(ZtExecContext& context, bool& r_flag) override;
 
     int32_t GetForm() const { return m_form; }
     int32_t GetType() const { return m_type; }
@@ -245,6 +254,8 @@ private:
     ZtValueRef m_right_constant = nullptr;
     // The right constant is the empty text (the test of a counting loop's element).
     bool m_right_empty_text = false;
+    // Whether EvalFastFlag has looked at the form and the operands.
+    bool m_flag_shape_examined = false;
 };
 
 // "there is [not] a file|folder|directory|process|url EXPR" and "there is [not] OBJECT".

@@ -10,6 +10,7 @@
 #include "engine/script/chunk.h"
 #include "engine/script/error_list.h"
 #include "engine/script/exec_context.h"
+#include "engine/script/fast_operand.h"
 #include "engine/script/keyword_tables.h"
 #include "engine/script/scanner.h"
 #include "engine/script/variable.h"
@@ -178,7 +179,7 @@ void ZtArithmeticStatement::Exec(ZtExecContext& context)
     }
     ZtFastNumber fast_target = kZtFastNumberNone;
     if (fast_source == kZtFastNumberDone && m_target_variable != nullptr) {
-        fast_target = m_target_variable->EvalFastNumber(context, current);
+        fast_target = m_target_variable->ReadFastNumber(context, current);
         if (fast_target == kZtFastNumberFailed) {
             context.Throw(codes.target);
             return;
@@ -227,7 +228,7 @@ void ZtArithmeticStatement::Exec(ZtExecContext& context)
     // variable that holds a number still takes the short way for the target.
     if (source.type == kZtExecValueTypeDouble && m_target_variable != nullptr &&
         !m_target_variable->DesignatesElement()) {
-        fast_target = m_target_variable->EvalFastNumber(context, current);
+        fast_target = m_target_variable->ReadFastNumber(context, current);
         if (fast_target == kZtFastNumberFailed) {
             context.Throw(codes.target);
             return;

@@ -268,8 +268,9 @@ TEST_F(OperatorsTest, AnArrayWithAKeyTheOtherLacksIsTheFormsError)
 
 } // namespace
 
-// An "if" settles a comparison of two numbers without a value; whatever else it compares, and
-// whatever fails on the way, comes out as the comparison's value would and with the same codes.
+// An "if" settles a comparison of two numbers, and an element keyed by a variable's text against
+// empty, without a value; whatever else it compares, and whatever fails on the way, comes out as the
+// comparison's value would and with the same codes.
 TEST_F(OperatorsTest, AConditionComparesAsTheComparisonsValue)
 {
     struct Case
@@ -297,6 +298,22 @@ TEST_F(OperatorsTest, AConditionComparesAsTheComparisonsValue)
         {"put 1 into n[1]", "n[1] < 2", "then"},
         {"global gN\nput 3 into gN", "gN - 1 < 2", "else"},
         {"get 1 + 1", "it = 2", "then"},
+        // An element against empty: a number, an empty text, a blank, a nested array, an absent
+        // element, a variable holding no array, each way of the case option, other indexes and
+        // other constants.
+        {"put 0 into a[\"n\"]\nput \"n\" into k", "a[k] is empty", "else"},
+        {"put empty into a[\"e\"]\nput \"e\" into k", "a[k] is empty", "then"},
+        {"put space into a[\"b\"]\nput \"b\" into k", "a[k] is not empty", "then"},
+        {"put 1 into a[\"s\"][\"q\"]\nput \"s\" into k", "a[k] is empty", "else"},
+        {"put 1 into a[\"s\"][\"q\"]\nput \"s\" into k", "a[k] is not empty", "then"},
+        {"put 1 into a[\"x\"]\nput \"y\" into k", "a[k] is not empty", "else"},
+        {"put \"t\" into a\nput \"x\" into k", "a[k] is empty", "then"},
+        {"set the caseSensitive to true\nput 1 into a[\"k\"]\nput \"K\" into k", "a[k] is empty", "then"},
+        {"put 1 into a[\"k\"]\nput \"K\" into k", "a[k] is empty", "else"},
+        {"put 1 into a[\"k\"]\nput \"k\" into m[1]", "a[m[1]] is empty", "else"},
+        {"put 1 into a[\"k\"]", "a[k] is empty", "else"},
+        {"put 1 into a[\"k\"]\nput \"k\" into k", "a[k] is 1", "then"},
+        {"put 1 into a[\"k\"]\nput \"k\" into k", "a[k] is not \"\"", "then"},
     };
     for (const Case& c : kCases) {
         ZtTestClearLog();

@@ -9,6 +9,9 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/globals.h"
+#include "engine/script/error_list.h"
+#include "tests/support/alloc_failure.h"
 #include "tests/support/script_run_fixture.h"
 
 namespace {
@@ -143,6 +146,17 @@ const CommandCase kCommandCases[] = {
      1,
      {"12,12,2"},
      0},
+    // Words beyond ASCII and in either case count under their keys however often they come, each
+    // way of the case option.
+    {"repeat for each word w in \"\xC9t\xE9 \xE9T\xC9 ab AB ab\"\n"
+     "if c[w] is empty then put 0 into c[w]\nadd 1 to c[w]\nend repeat\n"
+     "put c[\"\xE9t\xE9\"] & \",\" & c[\"ab\"] & \",\" & the number of elements of c & cr after $log\n"
+     "set the caseSensitive to true\nrepeat for each word w in \"\xC9t\xE9 \xE9T\xC9 ab AB ab\"\n"
+     "add 1 to d[w]\nend repeat\n"
+     "put d[\"ab\"] & \",\" & d[\"AB\"] & \",\" & the number of elements of d & cr after $log",
+     1,
+     {"2,3,2", "2,1,4"},
+     0},
     // A key read from a variable's text finds what the name of the text finds: exactly under the
     // case-sensitive comparison, texts that look like numbers as texts, the empty key, an element
     // deleted and made again, an element holding an array, an array another variable holds a copy of.
@@ -167,10 +181,29 @@ const CommandCase kCommandCases[] = {
      1,
      {"11,12"},
      0},
+    {"put \"k\" into k\nput 4 into a[k]\nif a[k] is not empty then put 1 into z\n"
+     "try\ndivide a[k] by 0\ncatch e\nend try\nif a[k] is not empty then put a[k] & cr after $log",
+     1,
+     {"4"},
+     0},
     {"put \"k\" into k\nput 1 into a[\"k\"]\nput a into b\nadd 2 to a[k]\n"
      "put a[k] & \",\" & b[k] & cr after $log",
      1,
      {"3,1"},
+     0},
+    // Indexes that are not a variable named alone take the general way to the same elements: an
+    // index that is itself an element, a second index after a variable's text, a name used as an
+    // index before and after it holds a value.
+    {"put \"p\" into m[1]\nput \"p\" into k\nput \"q\" into j\nadd 1 to a[m[1]]\nadd 2 to b[k][j]\n"
+     "if b[k][j] is 2 then add 3 to a[m[1]]\nif a[k] is empty then put 0 into z\nadd 4 to a[k]\n"
+     "put a[\"p\"] && b[\"p\"][\"q\"] && (a[m[1]] is 8) & cr after $log",
+     1,
+     {"8 2 true"},
+     0},
+    {"if a[n] is empty then add 1 to a[n]\nput \"n\" into n\nif a[n] is 1 then add 2 to a[n]\n"
+     "put a[\"n\"] && the number of elements of a & cr after $log",
+     1,
+     {"3 1"},
      0},
     // An element read by a computed key: text as the comparison says, a number by its text, an array
     // of keys as a path, and a key whose computation fails.
@@ -321,6 +354,54 @@ TEST_F(ZtScriptRunTest, ArithmeticOnElementsEvaluatesKeysOnce)
               1u)
         << ZtTestErrorText(ZtParseErrors) << ZtTestErrorText(ZtExecErrors);
     EXPECT_EQ(ZtTestLoggedValues(), std::vector<std::string>({"7,1"}));
+}
+
+// Parameters as the array and as the key: a parameter bound by reference to a variable or to an
+// element of one, read and added to by a key parameter and by a local holding its text.
+TEST_F(ZtScriptRunTest, ElementsOfParametersByParameterKeys)
+{
+    const char* more = "on countIn @pA, pK\n  if pA[pK] is empty then add 10 to pA[pK]\n  add 1 to pA[pK]\n"
+                       "  put pK into k\n  add 100 to pA[k]\nend countIn\n";
+    EXPECT_EQ(Run("put \"w\" into w\ncountIn a, w\ncountIn a, w\ncountIn b[\"n\"], \"x\"\n"
+                  "put a[\"w\"] && b[\"n\"][\"x\"] && the number of elements of a & cr after $log",
+                  more),
+              1u)
+        << ZtTestErrorText(ZtParseErrors) << ZtTestErrorText(ZtExecErrors);
+    EXPECT_EQ(ZtTestLoggedValues(), std::vector<std::string>({"212 111 1"}));
+}
+
+// A counting loop over words with each allocation failing in turn: every run ends without a crash
+// or a leak, and the run whose allocations all succeed counts every word under its key.
+TEST_F(ZtScriptRunTest, CountingWordsSurvivesEachFailingAllocation)
+{
+    if (!ZtTestAllocationFailureIsAvailable()) GTEST_SKIP() << "allocation failure needs a debug build";
+    ASSERT_EQ(m_object.SetScript("on t\nput 0 into n\nrepeat for each word w in \"b a b A c\"\n"
+                                 "if c[w] is empty then add 1 to n\nadd 1 to c[w]\nend repeat\n"
+                                 "put n && c[\"b\"] && c[\"a\"] && w & cr after $log\nend t\n"),
+              1u);
+    ZtNameRef name = ZtNAME("t");
+    bool done = false;
+    uint64_t failed = 0;
+    for (uint64_t n = 1; n < 100000 && !done; ++n) {
+        ZtTestClearLog();
+        ZtMemoryDebugFailAt(n);
+        uint32_t status = m_object.Run(kZtHandlerTypeMessage, name, nullptr);
+        uint64_t allocations = ZtMemoryDebugAllocationCount();
+        ZtMemoryDebugFailAt(0);
+        ZtErrorRef error = nullptr;
+        if (ZtErrorCatch(error)) ZtValueRelease(error);
+        ZtExecErrors.Clear();
+        g_outOfMemoryAbort = false;
+        done = allocations < n;
+        if (!done) failed++;
+        if (done) {
+            EXPECT_EQ(status, 1u);
+            EXPECT_EQ(ZtTestLoggedValues(), std::vector<std::string>({"3 2 2 c"}));
+        }
+    }
+    EXPECT_TRUE(done);
+    EXPECT_GT(failed, 5u);
+    ZtValueRelease(name);
 }
 
 TEST_F(ZtScriptRunTest, DeepKeyPathsReachOneElement)
