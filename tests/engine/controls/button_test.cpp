@@ -604,8 +604,8 @@ TEST_F(ButtonTest, TheMenuHistoryChoosesAnItemAndReportsIt)
     EXPECT_EQ(ZtTestLoggedValues(), std::vector<std::string>{"pick def/abc"});
     EXPECT_EQ(Text(button->GetLabel()), "def");
     ZtStringRef chunk = nullptr, line = nullptr, text = nullptr;
-    ASSERT_TRUE(button->GetSelectedChunk(chunk));
-    ASSERT_TRUE(button->GetSelectedLine(line));
+    ASSERT_TRUE(button->FormatSelectedChunk(chunk));
+    ASSERT_TRUE(button->FormatSelectedLine(line));
     ASSERT_TRUE(button->GetSelectedText(text));
     EXPECT_EQ(Text(chunk), "char 5 to 7 of button 1");
     EXPECT_EQ(Text(line), "line 2 of button 1");
