@@ -28,8 +28,10 @@
 #include "engine/script/error_list.h"
 #include "engine/script/exec_context.h"
 #include "engine/script/variable.h"
+#include "engine/platform/windows/theme.h"
 #include "engine/system/file_handle.h"
 #include "engine/text/card_data.h"
+#include "engine/text/field.h"
 #include "tests/support/alloc_failure.h"
 #include "tests/support/control_card_fixture.h"
 #include "tests/support/private_fonts.h"
@@ -1017,4 +1019,278 @@ TEST_F(ButtonTest, SelectingTextOfAButtonChoosesItsItemAndAPopupShowsTheMenu)
     ZtInterfaceExecSelectAllTextOfButton(closed, button, 0);
     EXPECT_EQ(closed.GetStatus(), kZtExecStatusError) << "closed, with an id";
     ZtExecErrors.Clear();
+}
+
+// ---- The combo box's entry field and the list menus.
+
+// A theme that draws combo boxes: its content area of a combo box leaves room for the arrow, its
+// edit part is 12 pixels high inside that.
+class ComboTheme : public ZtTheme
+{
+public:
+    bool IsLoaded() const override { return true; }
+    bool IsSupported(uint32_t type) override { return type == 9; }
+    void GetWidgetRect(const ZtWidgetInfo& widget, uint32_t kind, const ZtRectangle& rect,
+                       ZtRectangle& r_rect) override
+    {
+        if (kind != 9) return;
+        if (widget.type == 9) r_rect = {int16_t(rect.x + 2), int16_t(rect.y + 2), uint16_t(rect.width - 30),
+                                        uint16_t(rect.height - 4)};
+        if (widget.type == 11 && widget.part == 8)
+            r_rect = {int16_t(rect.x + 1), int16_t(rect.y + 1), uint16_t(rect.width - 2), 12};
+    }
+};
+
+class ComboBoxTest : public ButtonTest
+{
+protected:
+    ZtButton* PlaceCombo(const char* name, ZtRectangle rect, const char* label)
+    {
+        ZtButton* button = Place(name, rect);
+        LogMessages(*button);
+        SetProperty(*button, 455, "menu");
+        SetProperty(*button, 479, "combobox");
+        SetProperty(*button, 492, label);
+        return button;
+    }
+    void TearDown() override
+    {
+        g_mouseStack = nullptr;
+        g_theme = nullptr;
+        ButtonTest::TearDown();
+    }
+    static std::string EntryText(ZtButton& button)
+    {
+        return button.GetEntryField() != nullptr ? Text(button.GetEntryField()->GetText()) : "<none>";
+    }
+};
+
+TEST_F(ComboBoxTest, AnOpenComboBoxHasAnEntryFieldSetUpForTheLook)
+{
+    struct Case
+    {
+        uint16_t look;
+        uint16_t text_size;
+        int16_t left, top;
+    } const kCases[] = {
+        {5, 6, 4, 9},  // a small font sits lower
+        {5, 24, 4, 5},
+        {2, 9, 4, 6},
+        {4, 24, 4, 6},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(testing::Message() << "look " << c.look << " size " << c.text_size);
+        g_lookAndFeel = c.look;
+        ZtButton* button = PlaceCombo("Choice", {0, 0, 120, 30}, "Tea");
+        ZtExecContext context;
+        button->SetTextSize(context, &c.text_size);
+        EXPECT_EQ(button->GetEntryField(), nullptr) << "no entry while closed";
+        m_card->Open();
+        ZtField* entry = button->GetEntryField();
+        ASSERT_NE(entry, nullptr);
+        EXPECT_EQ(entry->GetFlags(), 0x136960u);
+        EXPECT_EQ(entry->GetOwner(), button);
+        EXPECT_EQ(entry->GetId(), button->GetId());
+        EXPECT_EQ(entry->GetName(), button->GetName());
+        EXPECT_EQ(entry->GetBorderWidth(), 0);
+        EXPECT_EQ(entry->GetLeftMargin(), c.left);
+        EXPECT_EQ(entry->GetTopMargin(), c.top);
+        EXPECT_EQ(Text(entry->GetText()), "Tea");
+        EXPECT_NE(entry->GetOpenCount(), 0u);
+        m_card->Close();
+        EXPECT_EQ(button->GetEntryField(), nullptr) << "the entry goes on closing";
+        EXPECT_EQ(Text(button->GetLabel()), "Tea");
+        button->Delete();
+        delete button;
+    }
+}
+
+TEST_F(ComboBoxTest, TypingIntoTheEntryIsTheLabelAndStaysItAfterClosing)
+{
+    ZtButton* button = PlaceCombo("Drink", {0, 0, 120, 24}, "");
+    m_card->Open();
+    ASSERT_NE(button->GetEntryField(), nullptr);
+    m_card->FocusObject(button);
+    EXPECT_NE(button->GetEntryField()->GetState() & kZtObjectStateKeyboardFocus, 0u)
+        << "the entry takes the button's focus";
+    EXPECT_TRUE(button->KeyDown(ZtSTR("t"), 't'));
+    EXPECT_TRUE(button->KeyDown(ZtSTR("e"), 'e'));
+    EXPECT_TRUE(button->KeyDown(ZtSTR("a"), 'a'));
+    EXPECT_EQ(EntryText(*button), "tea");
+    EXPECT_EQ(Property(*button, 492), "tea") << "the label reads the entry";
+    EXPECT_EQ(Text(button->GetLabelText()), "tea");
+    button->KeyDown(ZtSTR("s"), 's');
+
+    // The record carries what was typed.
+    Bytes bytes = Save(*button, 8100);
+    ZtButton copy;
+    ASSERT_EQ(Load(copy, bytes, 8100), 0u);
+    EXPECT_EQ(Text(copy.GetLabel()), "teas");
+
+    // Setting the label shows it in the entry; closing keeps the entry's text as the label.
+    EXPECT_TRUE(SetProperty(*button, 492, "coffee"));
+    EXPECT_EQ(EntryText(*button), "coffee");
+    m_card->Close();
+    EXPECT_EQ(Text(button->GetLabel()), "coffee");
+    EXPECT_NE(button->GetFlags() & kZtButtonFlagHasLabel, 0u);
+}
+
+TEST_F(ComboBoxTest, TheEntryLiesInsideTheButtonLeavingRoomForTheArrow)
+{
+    ComboTheme theme;
+    struct Case
+    {
+        uint16_t look;
+        bool themed;
+        uint8_t border;
+        ZtRectangle expected;
+    } const kCases[] = {
+        {5, false, 2, {12, 12, 92, 20}},  // inset by the border, less the height on the right
+        {5, false, 0, {10, 10, 96, 24}},
+        {4, false, 2, {12, 12, 87, 20}},  // and 5 more under "Macintosh"
+        {5, true, 2, {13, 16, 88, 12}},   // the theme's edit area, centred vertically
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(testing::Message() << "look " << c.look << (c.themed ? " themed" : ""));
+        g_lookAndFeel = c.look;
+        g_theme = c.themed ? &theme : nullptr;
+        ZtButton* button = PlaceCombo("Size", {0, 0, 50, 20}, "M");
+        ZtExecContext context;
+        button->SetBorderWidth(context, c.border);
+        m_card->Open();
+        ASSERT_NE(button->GetEntryField(), nullptr);
+        button->SetRect({10, 10, 120, 24});
+        ZtRectangle got = button->GetEntryField()->GetRect();
+        EXPECT_EQ(got.x, c.expected.x);
+        EXPECT_EQ(got.y, c.expected.y);
+        EXPECT_EQ(got.width, c.expected.width);
+        EXPECT_EQ(got.height, c.expected.height);
+        m_card->Close();
+        button->Delete();
+        delete button;
+    }
+}
+
+TEST_F(ComboBoxTest, ModeAndStyleChangesMakeAndDestroyTheEntry)
+{
+    ZtButton* button = PlaceCombo("Pick", {0, 0, 120, 24}, "one");
+    m_card->Open();
+    ASSERT_NE(button->GetEntryField(), nullptr);
+    button->KeyDown(ZtSTR("x"), 'x');
+    SetProperty(*button, 479, "option");
+    EXPECT_EQ(button->GetEntryField(), nullptr);
+    SetProperty(*button, 479, "combobox");
+    ASSERT_NE(button->GetEntryField(), nullptr);
+    SetProperty(*button, 455, "standard");
+    EXPECT_EQ(button->GetEntryField(), nullptr) << "a combo box only of the menu family";
+    SetProperty(*button, 455, "menu");
+    ASSERT_NE(button->GetEntryField(), nullptr);
+    EXPECT_EQ(EntryText(*button), Text(button->GetLabel()));
+    m_card->Close();
+}
+
+TEST_F(ComboBoxTest, AComboBoxsMenuIsAListOfItsLines)
+{
+    struct Case
+    {
+        const char* text;
+        uint16_t look;
+        bool scrolls;
+        uint32_t shown_lines;
+        int16_t inset;
+    } const kCases[] = {
+        {"a\nb\nc", 5, false, 3, 1},
+        {"1\n2\n3\n4\n5\n6\n7", 5, true, 5, 1},
+        {"a\nb", 2, false, 2, 2},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.text);
+        g_lookAndFeel = c.look;
+        ZtButton* button = PlaceCombo("List", {0, 0, 100, 22}, "");
+        SetProperty(*button, 567, c.text);
+        m_card->Open();
+        ASSERT_TRUE(button->PrepareMenu(false));
+        ZtStack* menu = button->GetMenu();
+        ASSERT_NE(menu, nullptr);
+        EXPECT_EQ(menu->GetOwner(), button);
+        ZtControl* first = menu->GetCard()->GetNthObject(1, kZtChunkTypeField, 0);
+        ASSERT_NE(first, nullptr);
+        ZtField* list = static_cast<ZtField*>(first);
+        EXPECT_EQ(list->GetFlags() & ~uint32_t(kZtFieldFlagVScrollbar), 0x80372960u);
+        EXPECT_EQ(list->GetVScrollbar() != nullptr, c.scrolls);
+        EXPECT_EQ((button->GetState() & kZtButtonStateListScrolls) != 0, c.scrolls);
+        EXPECT_NE(list->GetState() & kZtFieldStateMenuList, 0u);
+        EXPECT_EQ(list->GetTopMargin(), 6);
+        EXPECT_EQ(list->GetBottomMargin(), 6);
+        EXPECT_EQ(list->GetBorderWidth(), 0);
+        EXPECT_EQ(Text(list->GetText()), c.text);
+        int32_t height = int32_t(c.shown_lines) * button->GetEffectiveTextHeight() + 4;
+        EXPECT_EQ(menu->GetRect().width, 100);
+        EXPECT_EQ(menu->GetRect().height, height);
+        ZtRectangle rect = list->GetRect();
+        EXPECT_EQ(rect.x, c.inset);
+        EXPECT_EQ(rect.width, 100 - 2 * c.inset);
+        EXPECT_EQ(rect.height, height - 2 * c.inset);
+        m_card->Close();
+        button->Delete();
+        delete button;
+    }
+}
+
+TEST_F(ComboBoxTest, APickFromTheListIsTheLabelAndTheEntrysText)
+{
+    ZtButton* button = PlaceCombo("Fruit", {0, 0, 100, 22}, "");
+    SetProperty(*button, 567, "apple\npear\nplum");
+    m_card->Open();
+    g_mouseStack = m_stack;
+    button->MouseMove(95, 5);
+    ASSERT_TRUE(button->MouseDown(1));
+    ASSERT_NE(button->GetState() & kZtButtonStateMenuOpen, 0u) << "a press beside the entry opens the list";
+    ZtField* list = static_cast<ZtField*>(button->GetMenu()->GetCard()->GetNthObject(1, kZtChunkTypeField, 0));
+    ASSERT_NE(list, nullptr);
+    uint32_t line = 2;
+    list->SetHilitedLines(&line, 1, false);
+    ZtTestClearLog();
+    EXPECT_TRUE(button->KeyDown(ZtSTR(""), 0xFF0D));
+    EXPECT_EQ(button->GetState() & kZtButtonStateMenuOpen, 0u);
+    EXPECT_EQ(Text(button->GetLabel()), "pear");
+    EXPECT_EQ(EntryText(*button), "pear");
+    EXPECT_EQ(ZtTestLoggedValues(), std::vector<std::string>{"pick pear/"}) << "a handled pick sends no mouseUp";
+
+    // The menu history shows its line in the entry as well.
+    SetProperty(*button, 477, "3");
+    EXPECT_EQ(EntryText(*button), "plum");
+    m_card->Close();
+}
+
+TEST_F(ComboBoxTest, PressesInsideTheEntryGoToTheField)
+{
+    ZtButton* button = PlaceCombo("Name", {0, 0, 120, 24}, "abc");
+    m_card->Open();
+    g_mouseStack = m_stack;
+    ZtTestClearLog();
+    button->MouseMove(10, 10);
+    ASSERT_TRUE(button->MouseDown(1));
+    EXPECT_EQ(button->GetState() & kZtButtonStateMenuOpen, 0u) << "no list from a press in the entry";
+    EXPECT_NE(button->GetState() & kZtButtonStateForwarded, 0u);
+    EXPECT_NE(button->GetEntryField()->GetState() & kZtObjectStateKeyboardFocus, 0u);
+    button->MouseUp(1, false);
+    EXPECT_EQ(button->GetState() & kZtButtonStateForwarded, 0u);
+    m_card->Close();
+}
+
+TEST_F(ComboBoxTest, DeletingAButtonWhoseEntryHasTheFocusLeavesNoReferenceToTheEntry)
+{
+    ZtButton* button = PlaceCombo("Gone", {0, 0, 120, 24}, "x");
+    m_card->Open();
+    m_card->FocusObject(button);
+    button->KeyDown(ZtSTR("y"), 'y');
+    ZtField* entry = button->GetEntryField();
+    ASSERT_NE(entry, nullptr);
+    ASSERT_TRUE(button->Delete());
+    delete button;
+    for (ZtField* global : {g_activeField, g_caretField, g_clickField, g_foundField})
+        EXPECT_NE(global, entry);
+    EXPECT_NE(m_card->GetFocused(), static_cast<ZtControl*>(entry));
+    m_card->Close();
 }
