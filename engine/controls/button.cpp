@@ -24,6 +24,7 @@ bool g_buttonPressedLook = false;
 uint8_t g_buttonMenuDepth = 0;
 ZtButton* g_buttonMenuOpener = nullptr;
 uint32_t g_buttonMenuOpenTime = 0;
+ZtPoint g_buttonMenuOpenPoint = {0, 0};
 uint16_t g_buttonPressedTab = 0;
 int16_t g_buttonHoveredTab = -1;
 

@@ -544,6 +544,13 @@ private:
     bool PrepareListMenu();
     // Shows a chosen text as the label and in the entry field.
     void ShowChosenText(ZtStringRef text);
+    // Tracks a move with the menu open, by mode; false when the move should still be reported.
+    bool TrackOpenMenu(int32_t x, int32_t y);
+    // Whether `other` is a pulldown of this one's menu bar that a move or a key may switch to.
+    bool IsSiblingPulldown(ZtButton* other) const;
+    // Closes this pulldown's menu and opens the one of the next (or previous) pulldown of the card
+    // whose menu can be prepared; false when there is none.
+    bool MoveToPulldown(bool forward);
     // Press tracking of a button without an open menu.
     bool ArmedMove(int32_t x, int32_t y);
     // Draws the button's widget of theme class `kind` through the native theme, with `extra` state
@@ -596,6 +603,8 @@ extern uint8_t g_buttonMenuDepth;
 extern ZtButton* g_buttonMenuOpener;
 // The event time at which the last menu opened on a press.
 extern uint32_t g_buttonMenuOpenTime;
+// The mouse position (in the mouse stack) when the last menu opened.
+extern ZtPoint g_buttonMenuOpenPoint;
 // The tab under the press of a tabbed button, and the tab under the pointer (-1 for none).
 extern uint16_t g_buttonPressedTab;
 extern int16_t g_buttonHoveredTab;

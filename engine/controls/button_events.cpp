@@ -1,6 +1,7 @@
 // The button's input: presses, releases, moves and keys turned into hilite, arm and focus changes
 // and into "mouseDown", "mouseUp", "mouseRelease", "menuPick", "focusIn" and "focusOut".
 
+#include <cstdlib>
 #include <new>
 
 #include "engine/controls/button.h"
@@ -9,6 +10,7 @@
 #include "engine/core/event_queue.h"
 #include "engine/core/globals.h"
 #include "engine/core/screen.h"
+#include "engine/exec/interface/global_settings.h"
 #include "engine/objects/card.h"
 #include "engine/objects/dispatcher.h"
 #include "engine/objects/group.h"
@@ -207,17 +209,12 @@ bool ZtButton::MouseMove(int32_t x, int32_t y)
     if ((GetState() & kZtButtonStateMenuOpen) != 0) {
         m_mouse_x = int16_t(x);
         m_mouse_y = int16_t(y);
-        if (m_menu != nullptr && m_menu->MouseMove(x, y)) return true;
-        bool list_mode = m_menu_mode == kZtButtonMenuModeComboBox ||
-                         (m_menu_mode == kZtButtonMenuModeOption && g_lookAndFeel == 5 && m_menu_name == nullptr);
-        ZtField* list = list_mode && (GetState() & kZtButtonStatePressed) != 0 ? MenuList() : nullptr;
-        if (list != nullptr) {
-            // Held above or below the list, it scrolls a line at a time.
-            ZtRectangle rect = GetRect();
-            int32_t line = GetEffectiveTextHeight();
-            list->SetVScroll(y < rect.y + int32_t(rect.height) ? -line : line, true);
-            list->ResetScrollbars(true);
+        if (m_menu != nullptr && m_menu->MouseMove(x, y)) {
+            MessageWithTwoNumbers(g_nameMouseMove, x, y);
+            return true;
         }
+        if (TrackOpenMenu(x, y)) return true;
+        if ((GetState() & kZtButtonStateMenuOpen) == 0) return false;
         MessageWithTwoNumbers(g_nameMouseMove, x, y);
         return true;
     }
@@ -230,8 +227,114 @@ bool ZtButton::MouseMove(int32_t x, int32_t y)
     if (m_entry != nullptr && m_entry->MouseMove(x, y)) return true;
     if (IsTabbed() && (GetState() & kZtButtonStatePressed) != 0 && MacLook()) LayerRedrawAll();
     if (ArmedMove(x, y)) return true;
-    MessageWithTwoNumbers(g_nameMouseMove, x, y);
-    return true;
+    // The control sends "mouseMove" and answers whether the pointer is on the button or pressing it.
+    return ZtControl::MouseMove(x, y);
+}
+
+bool ZtButton::IsSiblingPulldown(ZtButton* other) const
+{
+    return other != this && other->m_menu_mode == kZtButtonMenuModePulldown &&
+           other->m_menu_button == m_menu_button && other->GetOwner() == GetOwner() && other->IsVisible(false) &&
+           (other->GetFlags() & kZtObjectFlagDisabled) == 0;
+}
+
+bool ZtButton::TrackOpenMenu(int32_t x, int32_t y)
+{
+    ZtStack* stack = GetStack();
+    ZtCard* card = stack != nullptr ? stack->GetCard() : nullptr;
+    if (m_menu_mode == kZtButtonMenuModePulldown) {
+        // Over the menu, off the card or on the button itself the menu stays as it is.
+        if (m_menu != nullptr && stack != nullptr) {
+            ZtPoint in_menu = stack->MapPointToStack(m_menu, ZtPoint{int16_t(x), int16_t(y)});
+            ZtRectangle menu_rect = m_menu->GetRect();
+            if (Inside(ZtRectangle{0, 0, menu_rect.width, menu_rect.height}, in_menu.x, in_menu.y)) return true;
+        }
+        if (card == nullptr || !Inside(card->GetRect(), x, y) || Inside(GetRect(), x, y)) return true;
+        // Moving onto another pulldown of the same menu bar switches to its menu.
+        uint16_t count = 0;
+        card->CountObjects(kZtChunkTypeMenu, 0, nullptr, count);
+        for (uint32_t n = count; n >= 1; --n) {
+            ZtControl* control = card->GetNthObject(n, kZtChunkTypeMenu, 0);
+            if (control == nullptr || control->GetType() != kZtChunkTypeButton) continue;
+            ZtButton* other = static_cast<ZtButton*>(control);
+            if (!IsSiblingPulldown(other) || !Inside(other->GetRect(), x, y) || !other->MouseMove(x, y) ||
+                !other->PrepareMenu(false))
+                continue;
+            SetState(kZtButtonStatePressed | kZtButtonStateArmed | kZtButtonStateMenuOpen, false);
+            m_mouse_over = false;
+            UpdateIcon();
+            LayerRedrawAll();
+            if (m_menu != nullptr) {
+                m_menu->SetState(kZtButtonStateFocused, true);
+                m_menu->KeyboardUnfocus();
+                m_menu->Close();
+            }
+            if (g_buttonMenuDepth > 0) g_buttonMenuDepth--;
+            if (g_dispatcher != nullptr) g_dispatcher->SetMenuOwner(other);
+            ZtRedrawLockScreen();
+            other->SetState(kZtButtonStatePressed, true);
+            other->MessageWithNumber(g_nameMouseDown, other->m_menu_button);
+            if (other->PrepareMenu(false)) other->OpenMenu(false);
+            ZtRedrawUnlockScreen();
+            return true;
+        }
+        return false;
+    }
+    bool list_mode = m_menu_mode == kZtButtonMenuModeComboBox ||
+                     (m_menu_mode == kZtButtonMenuModeOption && g_lookAndFeel == 5 && m_menu_name == nullptr);
+    if (list_mode) {
+        ZtField* list = (GetState() & kZtButtonStatePressed) != 0 ? MenuList() : nullptr;
+        if (list != nullptr) {
+            // Held above or below the list, it scrolls a line at a time.
+            ZtRectangle rect = GetRect();
+            int32_t line = GetEffectiveTextHeight();
+            list->SetVScroll(y < rect.y + int32_t(rect.height) ? -line : line, true);
+            list->ResetScrollbars(true);
+        }
+        return false;
+    }
+    if (m_menu_mode == kZtButtonMenuModeCascade) {
+        ZtRectangle rect = GetRect();
+        bool level = m_menu != nullptr && m_menu->IsMenuStack() && y >= rect.y && y < rect.y + int32_t(rect.height);
+        if (Inside(rect, x, y) || level) return true;
+        // Back in the rest of its own menu, an auto-arm item closes its submenu.
+        ZtRectangle own = stack != nullptr ? stack->GetRect() : ZtRectangle{};
+        if ((GetFlags() & kZtButtonFlagAutoArm) != 0 && stack != nullptr &&
+            Inside(ZtRectangle{0, 0, own.width, own.height}, x, y)) {
+            CloseButtonMenu(true, true);
+            SetState(kZtButtonStateArmed | kZtButtonStatePressed, false);
+            UpdateIcon();
+            return false;
+        }
+    }
+    return false;
+}
+
+bool ZtButton::MoveToPulldown(bool forward)
+{
+    ZtStack* stack = GetStack();
+    ZtCard* card = stack != nullptr ? stack->GetCard() : nullptr;
+    if (card == nullptr) return false;
+    uint16_t count = 0;
+    card->CountObjects(kZtChunkTypeMenu, 0, nullptr, count);
+    uint32_t self = 0;
+    for (uint32_t n = 1; n <= count && self == 0; ++n)
+        if (card->GetNthObject(n, kZtChunkTypeMenu, 0) == this) self = n;
+    if (self == 0) return false;
+    for (uint32_t step = 1; step < count; ++step) {
+        uint32_t n = forward ? (self - 1 + step) % count + 1 : (self - 1 + count - step) % count + 1;
+        ZtControl* control = card->GetNthObject(n, kZtChunkTypeMenu, 0);
+        if (control == nullptr || control->GetType() != kZtChunkTypeButton) continue;
+        ZtButton* other = static_cast<ZtButton*>(control);
+        if (!IsSiblingPulldown(other)) continue;
+        if ((GetState() & kZtButtonStateMenuOpen) != 0) CloseButtonMenu(true, true);
+        other->MessageWithNumber(g_nameMouseDown, other->m_menu_button);
+        if (other->PrepareMenu(false)) {
+            other->OpenMenu(true);
+            return true;
+        }
+    }
+    return false;
 }
 
 // Arming, press tracking and hover; true when the move ended here.
@@ -434,6 +537,10 @@ void ZtButton::ReleaseInMenu(uint16_t button)
     if ((m_menu_mode == kZtButtonMenuModeOption || m_menu_mode == kZtButtonMenuModeComboBox) &&
         g_eventTime - g_buttonMenuOpenTime < 250)
         return;
+    // A popup menu stays open for a release close to where it opened.
+    if (m_menu_mode == kZtButtonMenuModePopup && std::abs(g_mousePosition.x - g_buttonMenuOpenPoint.x) < g_dragDelta &&
+        std::abs(g_mousePosition.y - g_buttonMenuOpenPoint.y) < g_dragDelta)
+        return;
     if (m_menu_mode == kZtButtonMenuModePulldown && inside) {
         // The first release on the button keeps the menu open; the next one closes it.
         if ((GetState() & kZtButtonStateKeptOpen) == 0) {
@@ -629,6 +736,19 @@ bool ZtButton::KeyDown(ZtStringRef text, uint32_t key)
                     m_menu->FocusNext();
             }
             break;
+        case kKeyLeft:
+        case kKeyRight:
+        case kKeyTab:
+            if (m_menu != nullptr && m_menu->KeyDown(text, key)) break;
+            if (m_menu_mode == kZtButtonMenuModeCascade) {
+                // Left closes a submenu; right and tab are its parent menu's.
+                if (key != kKeyLeft) return false;
+                CloseButtonMenu(true, true);
+                break;
+            }
+            if (m_menu_mode != kZtButtonMenuModePulldown) return false;
+            MoveToPulldown(key != kKeyLeft);
+            break;
         case kKeyEscape:
             CloseButtonMenu(true, true);
             break;
@@ -685,8 +805,6 @@ bool ZtButton::KeyDown(ZtStringRef text, uint32_t key)
         Activate(key);
         return true;
     }
-    (void)kKeyLeft;
-    (void)kKeyTab;
     return false;
 }
 

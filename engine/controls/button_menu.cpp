@@ -685,7 +685,10 @@ void ZtButton::OpenMenu(bool grab)
             list->RedrawIfOpen();
         }
     }
+    // A menu opened from the keyboard starts at its first item.
+    if ((GetState() & kZtButtonStatePressed) == 0) m_menu->FocusNext();
     LayerRedrawAll();
+    g_buttonMenuOpenPoint = g_mousePosition;
 }
 
 void ZtButton::CloseButtonMenu(bool notify, bool dismiss)

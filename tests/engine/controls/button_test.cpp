@@ -1294,3 +1294,113 @@ TEST_F(ComboBoxTest, DeletingAButtonWhoseEntryHasTheFocusLeavesNoReferenceToTheE
     EXPECT_NE(m_card->GetFocused(), static_cast<ZtControl*>(entry));
     m_card->Close();
 }
+
+// ---- Moving between the pulldowns of a menu bar, and popup releases.
+
+class PulldownBarTest : public ButtonTest
+{
+protected:
+    void SetUp() override
+    {
+        ButtonTest::SetUp();
+        const char* const kNames[] = {"File", "Edit", "View"};
+        for (int i = 0; i < 3; ++i) {
+            m_menus[i] = Place(kNames[i], {int16_t(i * 80), 0, 80, 20});
+            LogMessages(*m_menus[i]);
+            SetProperty(*m_menus[i], 455, "menu");
+            SetProperty(*m_menus[i], 479, "pulldown");
+            SetProperty(*m_menus[i], 567, "One\nTwo");
+        }
+        m_card->Open();
+        m_card->ZtObject::SetRect({0, 0, 400, 300});
+        g_mouseStack = m_stack;
+        m_saved_dispatcher = std::exchange(g_dispatcher, &m_dispatcher);
+    }
+    void TearDown() override
+    {
+        for (ZtButton* menu : m_menus)
+            menu->CloseButtonMenu(false, true);
+        g_dispatcher = m_saved_dispatcher;
+        g_mouseStack = nullptr;
+        m_card->Close();
+        ButtonTest::TearDown();
+    }
+    // Which of the three has its menu open: an index, or -1.
+    int OpenOne() const
+    {
+        int open = -1;
+        for (int i = 0; i < 3; ++i)
+            if ((m_menus[i]->GetState() & kZtButtonStateMenuOpen) != 0) open = open == -1 ? i : 99;
+        return open;
+    }
+    ZtButton* m_menus[3] = {};
+    ZtDispatcher* m_saved_dispatcher = nullptr;
+};
+
+TEST_F(PulldownBarTest, ArrowKeysMoveToTheNextPulldownCycling)
+{
+    struct Case
+    {
+        int from;
+        uint32_t key;
+        int to;
+    } const kCases[] = {
+        {0, 0xFF53, 1},  // right
+        {1, 0xFF09, 2},  // tab
+        {2, 0xFF53, 0},  // right from the last comes round to the first
+        {0, 0xFF51, 2},  // left from the first goes to the last
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(testing::Message() << c.from << " key " << std::hex << c.key);
+        m_menus[c.from]->MouseMove(m_menus[c.from]->GetRect().x + 5, 5);
+        ASSERT_TRUE(m_menus[c.from]->MouseDown(1));
+        m_menus[c.from]->MouseUp(1, false);
+        ASSERT_EQ(OpenOne(), c.from);
+        EXPECT_TRUE(m_menus[c.from]->KeyDown(ZtSTR(""), c.key));
+        EXPECT_EQ(OpenOne(), c.to);
+        ZtStack* menu = m_menus[c.to]->GetMenu();
+        ASSERT_NE(menu, nullptr);
+        EXPECT_EQ(menu->GetCard()->GetFocused(), menu->GetCard()->GetNthObject(1, kZtChunkTypeButton, 0))
+            << "opened from the keyboard, the first item has the focus";
+        m_menus[c.to]->CloseButtonMenu(true, true);
+    }
+    // A disabled pulldown is skipped.
+    ZtExecContext context;
+    m_menus[1]->SetDisabled(context, 0, true);
+    m_menus[0]->MouseMove(5, 5);
+    m_menus[0]->MouseDown(1);
+    m_menus[0]->MouseUp(1, false);
+    m_menus[0]->KeyDown(ZtSTR(""), 0xFF53);
+    EXPECT_EQ(OpenOne(), 2);
+    EXPECT_EQ(g_buttonMenuDepth, 1u);
+}
+
+TEST_F(PulldownBarTest, DraggingOntoTheNextPulldownOpensItsMenu)
+{
+    m_menus[0]->MouseMove(5, 5);
+    ASSERT_TRUE(m_menus[0]->MouseDown(1));
+    ASSERT_EQ(OpenOne(), 0);
+    EXPECT_TRUE(m_menus[0]->MouseMove(175, 5));
+    EXPECT_EQ(OpenOne(), 2);
+    EXPECT_NE(m_menus[2]->GetState() & kZtButtonStatePressed, 0u) << "the press carries over";
+    EXPECT_EQ(m_menus[0]->GetState() & (kZtButtonStatePressed | kZtButtonStateArmed), 0u);
+    EXPECT_EQ(g_buttonMenuDepth, 1u);
+    EXPECT_EQ(m_dispatcher.GetMenuOwner(), m_menus[2]);
+}
+
+TEST_F(PulldownBarTest, APopupReleasedWhereItOpenedStaysOpen)
+{
+    ZtButton* popup = m_menus[1];
+    SetProperty(*popup, 479, "popup");
+    popup->MouseMove(85, 5);
+    g_mousePosition = {85, 5};
+    ASSERT_TRUE(popup->MouseDown(1));
+    ASSERT_NE(popup->GetState() & kZtButtonStateMenuOpen, 0u);
+    g_mousePosition = {87, 8};
+    popup->MouseUp(1, false);
+    EXPECT_NE(popup->GetState() & kZtButtonStateMenuOpen, 0u) << "within the drag distance";
+    g_mousePosition = {120, 60};
+    popup->MouseMove(120, 60);
+    popup->MouseUp(1, false);
+    EXPECT_EQ(popup->GetState() & kZtButtonStateMenuOpen, 0u);
+}
