@@ -546,6 +546,8 @@ private:
     void ShowChosenText(ZtStringRef text);
     // Tracks a move with the menu open, by mode; false when the move should still be reported.
     bool TrackOpenMenu(int32_t x, int32_t y);
+    // The visible, enabled pulldown of the open stacks whose menu-bar mnemonic is the key, or null.
+    ZtButton* MenuBarMnemonicButton(uint32_t key) const;
     // Whether `other` is a pulldown of this one's menu bar that a move or a key may switch to.
     bool IsSiblingPulldown(ZtButton* other) const;
     // Closes this pulldown's menu and opens the one of the next (or previous) pulldown of the card

@@ -16,6 +16,7 @@
 #include "engine/objects/group.h"
 #include "engine/objects/redraw.h"
 #include "engine/objects/stack.h"
+#include "engine/objects/stack_list.h"
 #include "engine/script/exec_context.h"
 #include "engine/text/field.h"
 
@@ -229,6 +230,20 @@ bool ZtButton::MouseMove(int32_t x, int32_t y)
     if (ArmedMove(x, y)) return true;
     // The control sends "mouseMove" and answers whether the pointer is on the button or pressing it.
     return ZtControl::MouseMove(x, y);
+}
+
+ZtButton* ZtButton::MenuBarMnemonicButton(uint32_t key) const
+{
+    if (g_openStacks == nullptr || key == 0 || key > 0xFFFF) return nullptr;
+    uint32_t lower = key >= 'A' && key <= 'Z' ? key + 32 : key;
+    uint32_t upper = key >= 'a' && key <= 'z' ? key - 32 : key;
+    for (uint32_t candidate : {key, lower, upper}) {
+        ZtButton* other = g_openStacks->FindMenuKey(candidate);
+        if (other != nullptr && other != this && other->m_menu_mode == kZtButtonMenuModePulldown &&
+            other->IsVisible(false) && (other->GetFlags() & kZtObjectFlagDisabled) == 0)
+            return other;
+    }
+    return nullptr;
 }
 
 bool ZtButton::IsSiblingPulldown(ZtButton* other) const
@@ -776,6 +791,11 @@ bool ZtButton::KeyDown(ZtStringRef text, uint32_t key)
                 ZtStringRef pick = ItemPick(found);
                 PickMenuEntry(pick);
                 ZtValueRelease(pick);
+            } else if (ZtButton* other = alt ? MenuBarMnemonicButton(key) : nullptr; other != nullptr) {
+                // Alt with another menu's mnemonic goes over to that menu.
+                CloseButtonMenu(true, true);
+                other->MessageWithNumber(g_nameMouseDown, other->m_menu_button);
+                if (other->PrepareMenu(false)) other->OpenMenu(true);
             } else if (m_menu != nullptr) {
                 m_menu->KeyDown(text, key);
             }

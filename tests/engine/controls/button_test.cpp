@@ -24,6 +24,7 @@
 #include "engine/objects/group.h"
 #include "engine/objects/io/stack_file_io.h"
 #include "engine/objects/stack.h"
+#include "engine/objects/stack_list.h"
 #include "engine/script/chunk.h"
 #include "engine/script/error_list.h"
 #include "engine/script/exec_context.h"
@@ -1310,7 +1311,10 @@ protected:
             SetProperty(*m_menus[i], 455, "menu");
             SetProperty(*m_menus[i], 479, "pulldown");
             SetProperty(*m_menus[i], 567, "One\nTwo");
+            SetProperty(*m_menus[i], 485, "1");
         }
+        m_saved_open_stacks = std::exchange(g_openStacks, &m_open_stacks);
+        m_open_stacks.AddStack(m_stack);
         m_card->Open();
         m_card->ZtObject::SetRect({0, 0, 400, 300});
         g_mouseStack = m_stack;
@@ -1323,6 +1327,8 @@ protected:
         g_dispatcher = m_saved_dispatcher;
         g_mouseStack = nullptr;
         m_card->Close();
+        m_open_stacks.RemoveStack(m_stack);
+        g_openStacks = m_saved_open_stacks;
         ButtonTest::TearDown();
     }
     // Which of the three has its menu open: an index, or -1.
@@ -1335,6 +1341,8 @@ protected:
     }
     ZtButton* m_menus[3] = {};
     ZtDispatcher* m_saved_dispatcher = nullptr;
+    ZtStackList m_open_stacks;
+    ZtStackList* m_saved_open_stacks = nullptr;
 };
 
 TEST_F(PulldownBarTest, ArrowKeysMoveToTheNextPulldownCycling)
@@ -1371,6 +1379,21 @@ TEST_F(PulldownBarTest, ArrowKeysMoveToTheNextPulldownCycling)
     m_menus[0]->MouseDown(1);
     m_menus[0]->MouseUp(1, false);
     m_menus[0]->KeyDown(ZtSTR(""), 0xFF53);
+    EXPECT_EQ(OpenOne(), 2);
+    EXPECT_EQ(g_buttonMenuDepth, 1u);
+}
+
+TEST_F(PulldownBarTest, AltWithAnotherMenusMnemonicOpensThatMenu)
+{
+    m_menus[0]->MouseMove(5, 5);
+    m_menus[0]->MouseDown(1);
+    m_menus[0]->MouseUp(1, false);
+    ASSERT_EQ(OpenOne(), 0);
+    EXPECT_TRUE(m_menus[0]->KeyDown(ZtSTR("v"), 'v')) << "without alt the key stays the open menu's";
+    EXPECT_EQ(OpenOne(), 0);
+    g_modifierState = 4;
+    EXPECT_TRUE(m_menus[0]->KeyDown(ZtSTR("v"), 'v'));
+    g_modifierState = 0;
     EXPECT_EQ(OpenOne(), 2);
     EXPECT_EQ(g_buttonMenuDepth, 1u);
 }
