@@ -548,6 +548,11 @@ bool ZtButton::MouseUp(uint16_t button, bool released_outside)
 void ZtButton::ReleaseInMenu(uint16_t button)
 {
     bool inside = Inside(GetRect(), m_mouse_x, m_mouse_y);
+    // With a submenu open the release is the innermost menu's first.
+    if (g_buttonMenuDepth > m_menu_depth_stamp && m_menu != nullptr) {
+        m_menu->MouseUp(button, false);
+        if (g_buttonMenuDepth > m_menu_depth_stamp || (GetState() & kZtButtonStateMenuOpen) == 0) return;
+    }
     // The release of the press that opened an option or combo list keeps it open.
     if ((m_menu_mode == kZtButtonMenuModeOption || m_menu_mode == kZtButtonMenuModeComboBox) &&
         g_eventTime - g_buttonMenuOpenTime < 250)

@@ -235,6 +235,7 @@ void ZtButton::GetEffectiveLabel(ZtExecContext&, ZtStringRef& r_label)
 
 void ZtButton::GetUnicodeLabel(ZtExecContext& context, ZtDataRef& r_label)
 {
+    CommitEntryText();
     EncodeUtf16(context, GetLabel(), r_label);
 }
 
