@@ -1427,3 +1427,56 @@ TEST_F(PulldownBarTest, APopupReleasedWhereItOpenedStaysOpen)
     popup->MouseUp(1, false);
     EXPECT_EQ(popup->GetState() & kZtButtonStateMenuOpen, 0u);
 }
+
+TEST_F(ComboBoxTest, AReleaseOnALineOfTheListPicksIt)
+{
+    ZtButton* button = PlaceCombo("Colour", {0, 0, 100, 22}, "");
+    SetProperty(*button, 567, "red\ngreen\nblue");
+    m_card->Open();
+    g_mouseStack = m_stack;
+    g_eventTime = 1000;
+    button->MouseMove(95, 5);
+    ASSERT_TRUE(button->MouseDown(1));
+    ZtStack* menu = button->GetMenu();
+    ASSERT_NE(menu, nullptr);
+    g_eventTime = 1100;
+    button->MouseUp(1, false);
+    EXPECT_NE(button->GetState() & kZtButtonStateMenuOpen, 0u) << "the release of the opening press";
+
+    // The pointer over the list's first line hilites it; the release picks it.
+    int32_t line = button->GetEffectiveTextHeight();
+    EXPECT_TRUE(button->MouseMove(10, 6 + line / 2));
+    ZtTestClearLog();
+    g_eventTime = 1500;
+    button->MouseDown(1);
+    button->MouseUp(1, false);
+    EXPECT_EQ(button->GetState() & kZtButtonStateMenuOpen, 0u);
+    EXPECT_EQ(Text(button->GetLabel()), "red");
+    EXPECT_EQ(EntryText(*button), "red");
+    EXPECT_EQ(button->GetMenuHistory(), 1u);
+    EXPECT_EQ(ZtTestLoggedValues(), std::vector<std::string>{"pick red/"});
+    g_eventTime = 0;
+    m_card->Close();
+}
+
+TEST_F(ComboBoxTest, TheButtonsTextCantSelectAndMarginSettersReachItsEntry)
+{
+    ZtButton* button = PlaceCombo("Font", {0, 0, 120, 24}, "a");
+    ZtExecContext context;
+    button->SetCantSelect(context, true);
+    m_card->Open();
+    ZtField* entry = button->GetEntryField();
+    ASSERT_NE(entry, nullptr);
+    EXPECT_NE(entry->GetExtraFlags() & kZtObjectExtraFlagCantSelect, 0u) << "made with the button's flag";
+    button->SetCantSelect(context, false);
+    EXPECT_EQ(entry->GetExtraFlags() & kZtObjectExtraFlagCantSelect, 0u);
+    const uint16_t size = 20;
+    button->SetTextSize(context, &size);
+    uint16_t entry_size = 0;
+    entry->GetEffectiveTextSize(context, entry_size);
+    EXPECT_EQ(entry_size, 20);
+    button->SetMargins(ZtMargins{1, 7, 8, 9, 10});
+    EXPECT_EQ(entry->GetLeftMargin(), 7);
+    EXPECT_EQ(entry->GetBottomMargin(), 10);
+    m_card->Close();
+}
