@@ -263,6 +263,8 @@ public:
     void KeyboardUnfocus() override;
     bool FocusNext() override;
     bool FocusPrevious() override;
+    // The button takes the focus for itself and for its entry field.
+    bool TakeKeyboardFocus(ZtControl* control) override;
     // What a keyboard press, an accelerator or a mnemonic does to the button: a menu item picked by
     // its accelerator, a radio button hilited, any other button flashed, then "mouseUp" with 1.
     void Activate(uint32_t key);

@@ -948,6 +948,11 @@ bool ZtButton::FocusNext()
            (flags & kZtButtonFlagAutoArm) != 0 || m_entry != nullptr;
 }
 
+bool ZtButton::TakeKeyboardFocus(ZtControl* control)
+{
+    return control == this || (m_entry != nullptr && control == m_entry);
+}
+
 bool ZtButton::FocusPrevious()
 {
     return FocusNext();

@@ -1275,6 +1275,8 @@ TEST_F(ComboBoxTest, PressesInsideTheEntryGoToTheField)
     EXPECT_EQ(button->GetState() & kZtButtonStateMenuOpen, 0u) << "no list from a press in the entry";
     EXPECT_NE(button->GetState() & kZtButtonStateForwarded, 0u);
     EXPECT_NE(button->GetEntryField()->GetState() & kZtObjectStateKeyboardFocus, 0u);
+    EXPECT_NE(button->GetEntryField()->GetState() & kZtFieldStatePressed, 0u) << "the field took the press";
+    EXPECT_EQ(m_card->GetFocused(), button) << "the card's focus is the button";
     button->MouseUp(1, false);
     EXPECT_EQ(button->GetState() & kZtButtonStateForwarded, 0u);
     m_card->Close();
