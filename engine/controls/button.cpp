@@ -15,12 +15,16 @@
 #include "engine/objects/group.h"
 #include "engine/objects/stack.h"
 #include "engine/objects/stack_list.h"
+#include "engine/platform/windows/theme.h"
+#include "engine/script/exec_context.h"
 #include "engine/text/card_data.h"
+#include "engine/text/field.h"
 
 bool g_buttonPressedLook = false;
 uint8_t g_buttonMenuDepth = 0;
 ZtButton* g_buttonMenuOpener = nullptr;
 uint32_t g_buttonMenuOpenTime = 0;
+ZtPoint g_buttonMenuOpenPoint = {0, 0};
 uint16_t g_buttonPressedTab = 0;
 int16_t g_buttonHoveredTab = -1;
 
@@ -79,6 +83,7 @@ ZtButton::~ZtButton()
 {
     while (GetOpenCount() != 0)
         Close();
+    DestroyEntryField();
     FreeIcons();
     FreeMenu(true);
     ZtValueRelease(m_accelerator_text);
@@ -98,7 +103,7 @@ void ZtButton::ClearReference(ZtObject* object)
     ZtControl::ClearReference(object);
 }
 
-void ZtButton::SetMenuFlags()
+void ZtButton::SetMenuItemFlags()
 {
     ChangeFlags(~0u, false);
     ChangeFlags(kZtButtonFlagsMenuItem, true);
@@ -432,6 +437,7 @@ void ZtButton::SetIconId(ZtButtonIconSlot slot, uint32_t id)
 
 ZtStringRef ZtButton::GetLabelText()
 {
+    CommitEntryText();
     if ((GetFlags() & kZtButtonFlagHasLabel) != 0) return GetLabel();
     ZtNameRef name = GetName();
     return name != nullptr ? ZtNameGetString(name) : kZtEmptyString;
@@ -443,6 +449,103 @@ void ZtButton::StoreLabel(ZtStringRef label)
     m_label = label != nullptr && !ZtStringIsEmpty(label) ? ZtRetain(label) : nullptr;
     ZtValueRelease(old);
     ChangeFlags(kZtButtonFlagHasLabel, m_label != nullptr);
+}
+
+void ZtButton::ShowChosenText(ZtStringRef text)
+{
+    StoreLabel(text);
+    if (m_entry != nullptr) m_entry->SetText(nullptr, text != nullptr ? text : kZtEmptyString, false);
+}
+
+// ---- The entry field of a combo box.
+
+namespace {
+
+// The theme's widget classes of a combo box and of its edit part.
+constexpr uint32_t kThemeWidgetComboBox = 9;
+constexpr uint32_t kThemeWidgetEdit = 11;
+constexpr int32_t kThemeEditPart = 8;
+// The theme's kind of a widget's content area.
+constexpr uint32_t kThemeRectContent = 9;
+constexpr uint16_t kLookMacintosh = 4;
+
+} // namespace
+
+void ZtButton::CreateEntryField()
+{
+    if (m_entry != nullptr || GetOpenCount() == 0 || !IsMenuFamily() ||
+        m_menu_mode != kZtButtonMenuModeComboBox)
+        return;
+    ZtControl* made =
+        g_templateField != nullptr ? g_templateField->Clone(false, this, 0) : new (std::nothrow) ZtField;
+    if (made == nullptr) return;
+    ZtField* entry = static_cast<ZtField*>(made);
+    entry->SetExtraFlagQuiet(kZtObjectExtraFlagCantSelect,
+                             (GetExtraFlags() & kZtObjectExtraFlagCantSelect) != 0);
+    entry->SetupComboEntry(this, GetLabel());
+    m_entry = entry;
+    m_entry->Open();
+    // The field takes its place inside the button.
+    SetRect(GetRect());
+}
+
+void ZtButton::CommitEntryText()
+{
+    if (m_entry == nullptr) return;
+    ZtExecContext context;
+    ZtStringRef text = nullptr;
+    if (!m_entry->ExportPlainText(context, 0, 0, 0x7fffffff, text) || text == nullptr) return;
+    if (!ZtStringIsEqualTo(text, GetLabel(), kZtStringOptionCompareExact)) StoreLabel(text);
+    ZtValueRelease(text);
+    // What the user typed is the label, even when it is empty.
+    ChangeFlags(kZtButtonFlagHasLabel, true);
+}
+
+void ZtButton::DestroyEntryField()
+{
+    if (m_entry == nullptr) return;
+    CommitEntryText();
+    ZtField* entry = m_entry;
+    m_entry = nullptr;
+    while (entry->GetOpenCount() != 0)
+        entry->Close();
+    delete entry;
+}
+
+void ZtButton::SetRect(ZtRectangle rectangle)
+{
+    ZtControl::SetRect(rectangle);
+    if (m_entry != nullptr) {
+        ZtRectangle rect = GetRect();
+        ZtRectangle area;
+        ZtTheme* theme = g_theme != nullptr && g_theme->IsLoaded() ? g_theme : nullptr;
+        if (theme != nullptr && theme->IsSupported(kThemeWidgetComboBox)) {
+            // The theme's edit area of the combo box, centred vertically in the button.
+            ZtWidgetInfo combo{};
+            combo.type = kThemeWidgetComboBox;
+            ZtRectangle content = rect;
+            theme->GetWidgetRect(combo, kThemeRectContent, rect, content);
+            ZtWidgetInfo edit{};
+            edit.type = kThemeWidgetEdit;
+            edit.part = kThemeEditPart;
+            area = content;
+            theme->GetWidgetRect(edit, kThemeRectContent, content, area);
+            area.y = int16_t(rect.y + (int32_t(rect.height) - int32_t(area.height)) / 2);
+        } else {
+            // Inside the border, leaving the button's height on the right for the arrow.
+            area = ZtUtilRectInset(rect, GetBorderWidth());
+            int32_t width = int32_t(area.width) - int32_t(rect.height);
+            if (g_lookAndFeel == kLookMacintosh) width -= 5;
+            area.width = uint16_t(width > 0 ? width : 0);
+        }
+        m_entry->ChangeRect(area);
+    }
+    // A held menu is made again for the new size.
+    if (m_menu != nullptr && (GetState() & kZtButtonStateMenuOpen) == 0) {
+        FreeMenu(false);
+        if (PrepareMenu(false) && m_menu_name != nullptr && m_menu != nullptr && GetOpenCount() != 0)
+            m_menu->InstallMenuAccelerators(GetStack());
+    }
 }
 
 void ZtButton::StoreMenuString(ZtStringRef menu)
@@ -538,7 +641,9 @@ void ZtButton::Open()
         case kZtButtonMenuModePopup:
         case kZtButtonMenuModeOption:
         case kZtButtonMenuModeCascade:
+            break;
         case kZtButtonMenuModeComboBox:
+            CreateEntryField();
             break;
         default:
             if (PrepareMenu(false) && m_menu_name != nullptr && m_menu != nullptr)
@@ -568,6 +673,11 @@ void ZtButton::Close()
     FreeMenuItems();
     if ((GetState() & kZtButtonStateMenuOpen) != 0) CloseButtonMenu(true, true);
     FreeMenu(false);
+    if (m_entry != nullptr) {
+        // The undo records of the entry's typing go before the field.
+        if (g_undoList != nullptr) g_undoList->FreeAll();
+        DestroyEntryField();
+    }
     RemoveAccelerators(stack);
     m_mouse_over = false;
 }

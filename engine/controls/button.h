@@ -263,6 +263,8 @@ public:
     void KeyboardUnfocus() override;
     bool FocusNext() override;
     bool FocusPrevious() override;
+    // The button takes the focus for itself and for its entry field.
+    bool TakeKeyboardFocus(ZtControl* control) override;
     // What a keyboard press, an accelerator or a mnemonic does to the button: a menu item picked by
     // its accelerator, a radio button hilited, any other button flashed, then "mouseUp" with 1.
     void Activate(uint32_t key);
@@ -288,7 +290,8 @@ public:
     void SetIconId(ZtButtonIconSlot slot, uint32_t id);
 
     // ---- Label.
-    // The label when the has-label flag is set, else the name's text (borrowed).
+    // The label when the has-label flag is set, else the name's text (borrowed); an entry field's
+    // text is committed first.
     ZtStringRef GetLabelText();
     ZtStringRef GetLabel() const { return m_label != nullptr ? m_label : kZtEmptyString; }
     // Stores the label (retained) without messages; the has-label flag follows whether it is empty.
@@ -307,6 +310,14 @@ public:
     ZtStack* GetMenu() const { return m_menu; }
     // The entry field of a combo box, or null.
     ZtField* GetEntryField() const { return m_entry; }
+    // Gives an open combo box its editable entry field, showing the label, placed by SetRect.
+    void CreateEntryField();
+    // Copies the entry field's text into the label (the has-label flag set).
+    void CommitEntryText();
+    // Commits the entry field's text, then closes and deletes the field.
+    void DestroyEntryField();
+    // Stores the rectangle, places the entry field inside it and builds a held menu again for it.
+    void SetRect(ZtRectangle rectangle) override;
     bool IsMenuFamily() const { return (GetFlags() & kZtButtonFamilyMask) == kZtButtonFamilyMenu; }
     bool IsTabbed() const { return IsMenuFamily() && m_menu_mode == kZtButtonMenuModeTabbed; }
     bool IsCheckOrRadioFamily() const
@@ -334,8 +345,8 @@ public:
     // The chosen line, "char A to B of button N" and "line H of button N", as new strings; false
     // when memory runs out.
     bool GetSelectedText(ZtStringRef& r_text);
-    bool GetSelectedChunk(ZtStringRef& r_text);
-    bool GetSelectedLine(ZtStringRef& r_text);
+    bool FormatSelectedChunk(ZtStringRef& r_text);
+    bool FormatSelectedLine(ZtStringRef& r_text);
     // Sends "menuPick" with the pick (and the previous item when given) unless the pick handler takes
     // it; the message status (1 when the handler took it).
     uint32_t SendMenuPick(ZtStringRef pick, ZtStringRef previous);
@@ -345,7 +356,7 @@ public:
     // Whether the button holds a menu stack that is open.
     bool HasOpenMenuStack() const;
     // Sets the whole flags word to that of a menu-bar button.
-    void SetMenuFlags();
+    void SetMenuItemFlags();
     // The tab under the last mouse x, counting from `x_start` (moved past the tabs measured); the
     // number of tabs when none.
     uint32_t TabAtPoint(int32_t& x_start);
@@ -475,6 +486,9 @@ public:
     void SetTextHeight(ZtExecContext& context, const uint16_t* height) override;
     void SetTextStyle(ZtExecContext& context, void* style) override;
     void SetTextFont(ZtExecContext& context, ZtStringRef font) override;
+    void SetCantSelect(ZtExecContext& context, bool cant) override;
+    using ZtControl::SetMargins;
+    void SetMargins(const ZtMargins& margins) override;
 
     // ---- Fields a record carries, for the readers and the tests.
     uint16_t GetAcceleratorKey() const { return m_accelerator_key; }
@@ -519,8 +533,28 @@ private:
     void ReleaseInMenu(uint16_t button);
     // The item of the open menu whose mnemonic is the key (folded), or null.
     ZtButton* FindMenuMnemonic(uint32_t key);
-    // Closes the menu and delivers the item's text as the pick ("mouseRelease" without one).
-    void PickMenuEntry(ZtButton* chosen);
+    // Closes the menu and delivers the chosen text as the pick ("mouseRelease" without one).
+    void PickMenuEntry(ZtStringRef pick);
+    // The text a key takes from the open menu: its focused item's, or its list's hilited line; a
+    // new reference or null.
+    ZtStringRef FocusedMenuPick();
+    // The list field of an open list menu, or null.
+    ZtField* MenuList() const;
+    // Whether the last mouse position lies in the entry field.
+    bool InEntryField() const;
+    // Builds the list menu of a combo box (and of an option menu under "Windows 95").
+    bool PrepareListMenu();
+    // Shows a chosen text as the label and in the entry field.
+    void ShowChosenText(ZtStringRef text);
+    // Tracks a move with the menu open, by mode; false when the move should still be reported.
+    bool TrackOpenMenu(int32_t x, int32_t y);
+    // The visible, enabled pulldown of the open stacks whose menu-bar mnemonic is the key, or null.
+    ZtButton* MenuBarMnemonicButton(uint32_t key) const;
+    // Whether `other` is a pulldown of this one's menu bar that a move or a key may switch to.
+    bool IsSiblingPulldown(ZtButton* other) const;
+    // Closes this pulldown's menu and opens the one of the next (or previous) pulldown of the card
+    // whose menu can be prepared; false when there is none.
+    bool MoveToPulldown(bool forward);
     // Press tracking of a button without an open menu.
     bool ArmedMove(int32_t x, int32_t y);
     // Draws the button's widget of theme class `kind` through the native theme, with `extra` state
@@ -573,6 +607,8 @@ extern uint8_t g_buttonMenuDepth;
 extern ZtButton* g_buttonMenuOpener;
 // The event time at which the last menu opened on a press.
 extern uint32_t g_buttonMenuOpenTime;
+// The mouse position (in the mouse stack) when the last menu opened.
+extern ZtPoint g_buttonMenuOpenPoint;
 // The tab under the press of a tabbed button, and the tab under the pointer (-1 for none).
 extern uint16_t g_buttonPressedTab;
 extern int16_t g_buttonHoveredTab;

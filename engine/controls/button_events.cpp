@@ -1,6 +1,7 @@
 // The button's input: presses, releases, moves and keys turned into hilite, arm and focus changes
 // and into "mouseDown", "mouseUp", "mouseRelease", "menuPick", "focusIn" and "focusOut".
 
+#include <cstdlib>
 #include <new>
 
 #include "engine/controls/button.h"
@@ -9,12 +10,15 @@
 #include "engine/core/event_queue.h"
 #include "engine/core/globals.h"
 #include "engine/core/screen.h"
+#include "engine/exec/interface/global_settings.h"
 #include "engine/objects/card.h"
 #include "engine/objects/dispatcher.h"
 #include "engine/objects/group.h"
 #include "engine/objects/redraw.h"
 #include "engine/objects/stack.h"
+#include "engine/objects/stack_list.h"
 #include "engine/script/exec_context.h"
+#include "engine/text/field.h"
 
 namespace {
 
@@ -34,6 +38,10 @@ constexpr uint32_t kKeyEnter = 0xFF8D;
 constexpr uint32_t kKeyTab = 0xFF09;
 constexpr uint32_t kKeyEscape = 0xFF1B;
 constexpr uint32_t kKeySpace = 0x20;
+constexpr uint32_t kKeyWheelFirst = 0xFF1C;
+constexpr uint32_t kKeyWheelLast = 0xFF1F;
+// The width of a list menu's scrollbar at the button's right edge.
+constexpr int32_t kListScrollbarWidth = 20;
 
 constexpr uint16_t kModifierAlt = 4;
 constexpr uint32_t kStatusPassed = 8;
@@ -66,6 +74,11 @@ bool Inside(ZtRectangle rect, int32_t x, int32_t y)
 }
 
 } // namespace
+
+bool ZtButton::InEntryField() const
+{
+    return m_entry != nullptr && Inside(m_entry->GetRect(), m_mouse_x, m_mouse_y);
+}
 
 void ZtButton::RedrawForStateChange()
 {
@@ -111,14 +124,22 @@ bool ZtButton::MouseDown(uint16_t button)
     bool menu_button = m_menu_button == 0 || button == m_menu_button;
 
     if ((GetState() & kZtButtonStateMenuOpen) != 0 && menu_button) {
-        // A press while the menu is open: the menu's own window takes it.
+        // A press on the scrollbar of a scrolling list goes to the list; any other press while the
+        // menu is open is tracked as a move.
+        ZtRectangle rect = GetRect();
+        if ((GetState() & kZtButtonStateListScrolls) != 0 && m_menu != nullptr &&
+            m_mouse_x >= rect.x + int32_t(rect.width) - kListScrollbarWidth) {
+            SetState(kZtButtonStateForwarded, true);
+            m_menu->MouseDown(button);
+            return true;
+        }
         if (m_menu != nullptr) m_menu->KeyboardUnfocus();
         return MouseMove(m_mouse_x, m_mouse_y);
     }
 
     uint32_t tool = ToolInEffect();
     bool has_menu = m_menu_name != nullptr || m_entry != nullptr || IsMenuFamily();
-    if (has_menu && menu_button && (tool == kToolBrowse || tool == kToolHelp)) {
+    if (has_menu && menu_button && !InEntryField() && (tool == kToolBrowse || tool == kToolHelp)) {
         MessageWithNumber(g_nameMouseDown, button);
         if (IsTabbed() && m_menu_string != nullptr) {
             int32_t start = GetRect().x + 2;
@@ -154,7 +175,10 @@ bool ZtButton::MouseDown(uint16_t button)
     if (tool == kToolHelp) return true;
     if (tool != kToolBrowse) return false;
 
-    if ((flags & kZtButtonFlagAutoHilite) != 0 || m_family != 0) {
+    if (InEntryField()) {
+        SetState(kZtButtonStateForwarded, true);
+        m_entry->MouseDown(button);
+    } else if ((flags & kZtButtonFlagAutoHilite) != 0 || m_family != 0) {
         if (MotifLook() || (flags & kZtButtonFlagShowIcon) != 0 || !IsCheckOrRadio(flags)) {
             if ((flags & kZtButtonFamilyMask) == kZtButtonFamilyRadio &&
                 (GetState() & kZtButtonStateHilited) != 0) {
@@ -186,7 +210,12 @@ bool ZtButton::MouseMove(int32_t x, int32_t y)
     if ((GetState() & kZtButtonStateMenuOpen) != 0) {
         m_mouse_x = int16_t(x);
         m_mouse_y = int16_t(y);
-        if (m_menu != nullptr && m_menu->MouseMove(x, y)) return true;
+        if (m_menu != nullptr && m_menu->MouseMove(x, y)) {
+            MessageWithTwoNumbers(g_nameMouseMove, x, y);
+            return true;
+        }
+        if (TrackOpenMenu(x, y)) return true;
+        if ((GetState() & kZtButtonStateMenuOpen) == 0) return false;
         MessageWithTwoNumbers(g_nameMouseMove, x, y);
         return true;
     }
@@ -196,10 +225,131 @@ bool ZtButton::MouseMove(int32_t x, int32_t y)
     if (tool != kToolBrowse && tool != kToolHelp) return ZtControl::MouseMove(x, y);
     m_mouse_x = int16_t(x);
     m_mouse_y = int16_t(y);
+    if (m_entry != nullptr && m_entry->MouseMove(x, y)) return true;
     if (IsTabbed() && (GetState() & kZtButtonStatePressed) != 0 && MacLook()) LayerRedrawAll();
     if (ArmedMove(x, y)) return true;
-    MessageWithTwoNumbers(g_nameMouseMove, x, y);
-    return true;
+    // The control sends "mouseMove" and answers whether the pointer is on the button or pressing it.
+    return ZtControl::MouseMove(x, y);
+}
+
+ZtButton* ZtButton::MenuBarMnemonicButton(uint32_t key) const
+{
+    if (g_openStacks == nullptr || key == 0 || key > 0xFFFF) return nullptr;
+    uint32_t lower = key >= 'A' && key <= 'Z' ? key + 32 : key;
+    uint32_t upper = key >= 'a' && key <= 'z' ? key - 32 : key;
+    for (uint32_t candidate : {key, lower, upper}) {
+        ZtButton* other = g_openStacks->FindMenuKey(candidate);
+        if (other != nullptr && other != this && other->m_menu_mode == kZtButtonMenuModePulldown &&
+            other->IsVisible(false) && (other->GetFlags() & kZtObjectFlagDisabled) == 0)
+            return other;
+    }
+    return nullptr;
+}
+
+bool ZtButton::IsSiblingPulldown(ZtButton* other) const
+{
+    return other != this && other->m_menu_mode == kZtButtonMenuModePulldown &&
+           other->m_menu_button == m_menu_button && other->GetOwner() == GetOwner() && other->IsVisible(false) &&
+           (other->GetFlags() & kZtObjectFlagDisabled) == 0;
+}
+
+bool ZtButton::TrackOpenMenu(int32_t x, int32_t y)
+{
+    ZtStack* stack = GetStack();
+    ZtCard* card = stack != nullptr ? stack->GetCard() : nullptr;
+    if (m_menu_mode == kZtButtonMenuModePulldown) {
+        // Over the menu, off the card or on the button itself the menu stays as it is.
+        if (m_menu != nullptr && stack != nullptr) {
+            ZtPoint in_menu = stack->MapPointToStack(m_menu, ZtPoint{int16_t(x), int16_t(y)});
+            ZtRectangle menu_rect = m_menu->GetRect();
+            if (Inside(ZtRectangle{0, 0, menu_rect.width, menu_rect.height}, in_menu.x, in_menu.y)) return true;
+        }
+        if (card == nullptr || !Inside(card->GetRect(), x, y) || Inside(GetRect(), x, y)) return true;
+        // Moving onto another pulldown of the same menu bar switches to its menu.
+        uint16_t count = 0;
+        card->CountObjects(kZtChunkTypeMenu, 0, nullptr, count);
+        for (uint32_t n = count; n >= 1; --n) {
+            ZtControl* control = card->GetNthObject(n, kZtChunkTypeMenu, 0);
+            if (control == nullptr || control->GetType() != kZtChunkTypeButton) continue;
+            ZtButton* other = static_cast<ZtButton*>(control);
+            if (!IsSiblingPulldown(other) || !Inside(other->GetRect(), x, y) || !other->MouseMove(x, y) ||
+                !other->PrepareMenu(false))
+                continue;
+            SetState(kZtButtonStatePressed | kZtButtonStateArmed | kZtButtonStateMenuOpen, false);
+            m_mouse_over = false;
+            UpdateIcon();
+            LayerRedrawAll();
+            if (m_menu != nullptr) {
+                m_menu->SetState(kZtButtonStateFocused, true);
+                m_menu->KeyboardUnfocus();
+                m_menu->Close();
+            }
+            if (g_buttonMenuDepth > 0) g_buttonMenuDepth--;
+            if (g_dispatcher != nullptr) g_dispatcher->SetMenuOwner(other);
+            ZtRedrawLockScreen();
+            other->SetState(kZtButtonStatePressed, true);
+            other->MessageWithNumber(g_nameMouseDown, other->m_menu_button);
+            if (other->PrepareMenu(false)) other->OpenMenu(false);
+            ZtRedrawUnlockScreen();
+            return true;
+        }
+        return false;
+    }
+    bool list_mode = m_menu_mode == kZtButtonMenuModeComboBox ||
+                     (m_menu_mode == kZtButtonMenuModeOption && g_lookAndFeel == 5 && m_menu_name == nullptr);
+    if (list_mode) {
+        ZtField* list = (GetState() & kZtButtonStatePressed) != 0 ? MenuList() : nullptr;
+        if (list != nullptr) {
+            // Held above or below the list, it scrolls a line at a time.
+            ZtRectangle rect = GetRect();
+            int32_t line = GetEffectiveTextHeight();
+            list->SetVScroll(y < rect.y + int32_t(rect.height) ? -line : line, true);
+            list->ResetScrollbars(true);
+        }
+        return false;
+    }
+    if (m_menu_mode == kZtButtonMenuModeCascade) {
+        ZtRectangle rect = GetRect();
+        bool level = m_menu != nullptr && m_menu->IsMenuStack() && y >= rect.y && y < rect.y + int32_t(rect.height);
+        if (Inside(rect, x, y) || level) return true;
+        // Back in the rest of its own menu, an auto-arm item closes its submenu.
+        ZtRectangle own = stack != nullptr ? stack->GetRect() : ZtRectangle{};
+        if ((GetFlags() & kZtButtonFlagAutoArm) != 0 && stack != nullptr &&
+            Inside(ZtRectangle{0, 0, own.width, own.height}, x, y)) {
+            CloseButtonMenu(true, true);
+            SetState(kZtButtonStateArmed | kZtButtonStatePressed, false);
+            UpdateIcon();
+            return false;
+        }
+    }
+    return false;
+}
+
+bool ZtButton::MoveToPulldown(bool forward)
+{
+    ZtStack* stack = GetStack();
+    ZtCard* card = stack != nullptr ? stack->GetCard() : nullptr;
+    if (card == nullptr) return false;
+    uint16_t count = 0;
+    card->CountObjects(kZtChunkTypeMenu, 0, nullptr, count);
+    uint32_t self = 0;
+    for (uint32_t n = 1; n <= count && self == 0; ++n)
+        if (card->GetNthObject(n, kZtChunkTypeMenu, 0) == this) self = n;
+    if (self == 0) return false;
+    for (uint32_t step = 1; step < count; ++step) {
+        uint32_t n = forward ? (self - 1 + step) % count + 1 : (self - 1 + count - step) % count + 1;
+        ZtControl* control = card->GetNthObject(n, kZtChunkTypeMenu, 0);
+        if (control == nullptr || control->GetType() != kZtChunkTypeButton) continue;
+        ZtButton* other = static_cast<ZtButton*>(control);
+        if (!IsSiblingPulldown(other)) continue;
+        if ((GetState() & kZtButtonStateMenuOpen) != 0) CloseButtonMenu(true, true);
+        other->MessageWithNumber(g_nameMouseDown, other->m_menu_button);
+        if (other->PrepareMenu(false)) {
+            other->OpenMenu(true);
+            return true;
+        }
+    }
+    return false;
 }
 
 // Arming, press tracking and hover; true when the move ended here.
@@ -307,7 +457,11 @@ bool ZtButton::MouseUp(uint16_t button, bool released_outside)
     if (button == 1) {
         uint32_t tool = ToolInEffect();
         if (tool == kToolBrowse) {
-            if (IsTabbed() && MacLook()) {
+            if ((GetState() & kZtButtonStateForwarded) != 0 && m_entry != nullptr) {
+                // The release of a press the entry field took is the field's.
+                SetState(kZtButtonStateForwarded, false);
+                m_entry->MouseUp(button, released_outside);
+            } else if (IsTabbed() && MacLook()) {
                 int32_t start = GetRect().x + 2;
                 uint32_t tab = TabAtPoint(start);
                 if (tab == g_buttonPressedTab && tab < GetMenuItemCount() && tab + 1 != m_menu_history) {
@@ -394,9 +548,18 @@ bool ZtButton::MouseUp(uint16_t button, bool released_outside)
 void ZtButton::ReleaseInMenu(uint16_t button)
 {
     bool inside = Inside(GetRect(), m_mouse_x, m_mouse_y);
+    // With a submenu open the release is the innermost menu's first.
+    if (g_buttonMenuDepth > m_menu_depth_stamp && m_menu != nullptr) {
+        m_menu->MouseUp(button, false);
+        if (g_buttonMenuDepth > m_menu_depth_stamp || (GetState() & kZtButtonStateMenuOpen) == 0) return;
+    }
     // The release of the press that opened an option or combo list keeps it open.
     if ((m_menu_mode == kZtButtonMenuModeOption || m_menu_mode == kZtButtonMenuModeComboBox) &&
         g_eventTime - g_buttonMenuOpenTime < 250)
+        return;
+    // A popup menu stays open for a release close to where it opened.
+    if (m_menu_mode == kZtButtonMenuModePopup && std::abs(g_mousePosition.x - g_buttonMenuOpenPoint.x) < g_dragDelta &&
+        std::abs(g_mousePosition.y - g_buttonMenuOpenPoint.y) < g_dragDelta)
         return;
     if (m_menu_mode == kZtButtonMenuModePulldown && inside) {
         // The first release on the button keeps the menu open; the next one closes it.
@@ -426,7 +589,7 @@ void ZtButton::ReleaseInMenu(uint16_t button)
     } else {
         CloseButtonMenu(true, true);
         if (m_menu_mode == kZtButtonMenuModeOption || m_menu_mode == kZtButtonMenuModeComboBox) {
-            StoreLabel(pick);
+            ShowChosenText(pick);
             ChangeFlags(kZtButtonFlagHasLabel, true);
         }
         PickMenuItem(pick);
@@ -455,19 +618,42 @@ ZtButton* ZtButton::FindMenuMnemonic(uint32_t key)
     }
 }
 
-void ZtButton::PickMenuEntry(ZtButton* chosen)
+namespace {
+
+// The text a chosen item reports: its name when it is picked by name and has one, else its label;
+// a new reference, or null without an item.
+ZtStringRef ItemPick(ZtButton* chosen)
 {
-    ZtStringRef pick = nullptr;
-    if (chosen != nullptr) {
-        bool by_name =
-            chosen->GetPickByName() && chosen->GetName() != nullptr && !ZtNameIsEmpty(chosen->GetName());
-        pick = ZtRetain(by_name ? ZtNameGetString(chosen->GetName()) : chosen->GetLabelText());
+    if (chosen == nullptr) return nullptr;
+    bool by_name = chosen->GetPickByName() && chosen->GetName() != nullptr && !ZtNameIsEmpty(chosen->GetName());
+    return ZtRetain(by_name ? ZtNameGetString(chosen->GetName()) : chosen->GetLabelText());
+}
+
+} // namespace
+
+ZtStringRef ZtButton::FocusedMenuPick()
+{
+    if (ZtField* list = MenuList(); list != nullptr) {
+        // A list menu's choice is its hilited line.
+        ZtStringRef text = nullptr;
+        if (!list->GetSelectedText(text)) return nullptr;
+        return text;
     }
+    ZtCard* menu_card = m_menu != nullptr ? m_menu->GetCard() : nullptr;
+    ZtControl* item = menu_card != nullptr ? menu_card->GetFocused() : nullptr;
+    return item != nullptr && item->GetType() == kZtChunkTypeButton ? ItemPick(static_cast<ZtButton*>(item))
+                                                                     : nullptr;
+}
+
+void ZtButton::PickMenuEntry(ZtStringRef chosen)
+{
+    ZtStringRef pick = chosen;
     CloseButtonMenu(true, true);
     if (pick == nullptr || ZtStringIsEmpty(pick)) {
         MessageWithNumber(g_nameMouseRelease, m_menu_button);
     } else if (m_menu_mode == kZtButtonMenuModeOption || m_menu_mode == kZtButtonMenuModeComboBox) {
-        StoreLabel(pick);
+        ShowChosenText(pick);
+        ChangeFlags(kZtButtonFlagHasLabel, true);
         uint32_t status = SendMenuPick(pick, nullptr);
         if (status == kStatusNotHandled || status == kStatusPassed)
             MessageWithNumber(g_nameMouseUp, m_menu_button);
@@ -475,11 +661,11 @@ void ZtButton::PickMenuEntry(ZtButton* chosen)
     } else if ((GetState() & kZtButtonStateCascadePicked) == 0) {
         PickMenuItem(pick);
     }
-    ZtValueRelease(pick);
 }
 
 void ZtButton::MouseLeave()
 {
+    if (m_entry != nullptr) m_entry->MouseLeave();
     uint32_t flags = GetFlags();
     if ((flags & kZtButtonFlagAutoArm) != 0) {
         if ((GetState() & kZtButtonStateArmed) != 0 || m_mouse_over) {
@@ -521,9 +707,12 @@ void ZtButton::MouseLeave()
 
 bool ZtButton::MouseDoubleDown(uint16_t button)
 {
-    if ((GetState() & kZtButtonStateMenuOpen) != 0 && m_menu != nullptr) {
-        SetState(kZtButtonStateForwarded, true);
-        return m_menu->MouseDoubleDown(button);
+    if (ToolInEffect() == kToolBrowse) {
+        if (InEntryField()) {
+            SetState(kZtButtonStateForwarded, true);
+            return m_entry->MouseDoubleDown(button);
+        }
+        if ((GetState() & kZtButtonStateMenuOpen) != 0 && m_menu != nullptr) return m_menu->MouseDoubleDown(button);
     }
     MessageWithNumber(g_nameMouseDoubleDown, button);
     return true;
@@ -531,9 +720,12 @@ bool ZtButton::MouseDoubleDown(uint16_t button)
 
 bool ZtButton::MouseDoubleUp(uint16_t button)
 {
-    if ((GetState() & kZtButtonStateForwarded) != 0 && m_menu != nullptr) {
-        SetState(kZtButtonStateForwarded, false);
-        return m_menu->MouseDoubleUp(button);
+    if (ToolInEffect() == kToolBrowse) {
+        if ((GetState() & kZtButtonStateForwarded) != 0) {
+            SetState(kZtButtonStateForwarded, false);
+            if (m_entry != nullptr) return m_entry->MouseDoubleUp(button);
+        }
+        if ((GetState() & kZtButtonStateMenuOpen) != 0 && m_menu != nullptr) return m_menu->MouseDoubleUp(button);
     }
     MessageWithNumber(g_nameMouseDoubleUp, button);
     return true;
@@ -543,6 +735,7 @@ bool ZtButton::MouseDoubleUp(uint16_t button)
 
 bool ZtButton::KeyUp(ZtStringRef text, uint32_t key)
 {
+    if (m_entry != nullptr) return m_entry->KeyUp(text, key);
     if (ZtObject::KeyUp(text, key)) return true;
     if ((GetState() & kZtButtonStateMenuOpen) != 0 && m_menu != nullptr) return m_menu->KeyUp(text, key);
     return false;
@@ -563,28 +756,51 @@ bool ZtButton::KeyDown(ZtStringRef text, uint32_t key)
                     m_menu->FocusNext();
             }
             break;
+        case kKeyLeft:
+        case kKeyRight:
+        case kKeyTab:
+            if (m_menu != nullptr && m_menu->KeyDown(text, key)) break;
+            if (m_menu_mode == kZtButtonMenuModeCascade) {
+                // Left closes a submenu; right and tab are its parent menu's.
+                if (key != kKeyLeft) return false;
+                CloseButtonMenu(true, true);
+                break;
+            }
+            if (m_menu_mode != kZtButtonMenuModePulldown) return false;
+            MoveToPulldown(key != kKeyLeft);
+            break;
         case kKeyEscape:
             CloseButtonMenu(true, true);
             break;
         case kKeyReturn:
         case kKeyEnter:
         case kKeySpace: {
-            // The menu's focused item is the pick.
-            ZtCard* menu_card = m_menu != nullptr ? m_menu->GetCard() : nullptr;
-            ZtControl* item = menu_card != nullptr ? menu_card->GetFocused() : nullptr;
-            PickMenuEntry(item != nullptr && item->GetType() == kZtChunkTypeButton
-                              ? static_cast<ZtButton*>(item)
-                              : nullptr);
+            // The menu's focused item (or its list's hilited line) is the pick.
+            ZtStringRef pick = FocusedMenuPick();
+            PickMenuEntry(pick);
+            ZtValueRelease(pick);
             break;
         }
         default: {
+            if (key >= kKeyWheelFirst && key <= kKeyWheelLast) {
+                // The wheel scrolls a list menu.
+                if (ZtField* list = MenuList(); list != nullptr) list->KeyDown(text, key);
+                break;
+            }
             // An item whose mnemonic is the key is picked; a named menu's item is activated.
             ZtButton* found = FindMenuMnemonic(key);
             if (found != nullptr && m_menu_name != nullptr) {
                 CloseButtonMenu(true, true);
                 found->Activate(key);
             } else if (found != nullptr) {
-                PickMenuEntry(found);
+                ZtStringRef pick = ItemPick(found);
+                PickMenuEntry(pick);
+                ZtValueRelease(pick);
+            } else if (ZtButton* other = alt ? MenuBarMnemonicButton(key) : nullptr; other != nullptr) {
+                // Alt with another menu's mnemonic goes over to that menu.
+                CloseButtonMenu(true, true);
+                other->MessageWithNumber(g_nameMouseDown, other->m_menu_button);
+                if (other->PrepareMenu(false)) other->OpenMenu(true);
             } else if (m_menu != nullptr) {
                 m_menu->KeyDown(text, key);
             }
@@ -595,6 +811,7 @@ bool ZtButton::KeyDown(ZtStringRef text, uint32_t key)
         // Keys are the open menu's.
         return true;
     }
+    if (m_entry != nullptr) return m_entry->KeyDown(text, key);
     if (ZtObject::KeyDown(text, key)) return true;
     bool opens = (IsMenuFamily() && key == kKeyDown && m_menu_mode != kZtButtonMenuModeCascade) ||
                  ((m_menu_mode == kZtButtonMenuModeCascade || m_menu_mode == kZtButtonMenuModeOption) &&
@@ -613,8 +830,6 @@ bool ZtButton::KeyDown(ZtStringRef text, uint32_t key)
         Activate(key);
         return true;
     }
-    (void)kKeyLeft;
-    (void)kKeyTab;
     return false;
 }
 
@@ -683,6 +898,7 @@ void ZtButton::KeyboardFocus()
     int32_t outset = GetEffectiveOutset();
     SetState(kZtButtonStateArmed | kZtButtonStateFocused, true);
     UpdateIcon();
+    if (m_entry != nullptr) m_entry->KeyboardFocus();
     if ((flags & kZtButtonFamilyMask) == kZtButtonFamilyPlain && (flags & kZtButtonFlagShowBorder) != 0) {
         ZtStack* stack = GetStack();
         ZtCard* card = stack != nullptr ? stack->GetCard() : nullptr;
@@ -710,6 +926,10 @@ void ZtButton::KeyboardUnfocus()
         SetState(kZtButtonStatePressed, false);
     SetState(kZtButtonStateArmed | kZtButtonStateFocused, false);
     UpdateIcon();
+    if (m_entry != nullptr) {
+        m_entry->KeyboardUnfocus();
+        m_entry->Unselect(false, true);
+    }
     if ((GetState() & kZtButtonStateDefaultLook) != 0 && (flags & kZtButtonFlagDefault) == 0)
         SetState(kZtButtonStateDefaultLook, false);
     if ((!IsTabbed() || m_entry != nullptr) && GetOpenCount() != 0) {
@@ -726,6 +946,11 @@ bool ZtButton::FocusNext()
     if ((GetState() & kZtButtonStateFocused) != 0) return false;
     return !MacLook() || (GetState() & kZtButtonStateDefaultLook) != 0 ||
            (flags & kZtButtonFlagAutoArm) != 0 || m_entry != nullptr;
+}
+
+bool ZtButton::TakeKeyboardFocus(ZtControl* control)
+{
+    return control == this || (m_entry != nullptr && control == m_entry);
 }
 
 bool ZtButton::FocusPrevious()

@@ -9,6 +9,7 @@
 
 #include "engine/controls/button.h"
 #include "engine/core/engine_names.h"
+#include "engine/core/geometry.h"
 #include "engine/core/globals.h"
 #include "engine/platform/windows/theme.h"
 #include "engine/core/mode_hooks.h"
@@ -18,6 +19,8 @@
 #include "engine/objects/group.h"
 #include "engine/objects/stack.h"
 #include "engine/objects/stack_list.h"
+#include "engine/objects/card_object_ref.h"
+#include "engine/text/field.h"
 
 namespace {
 
@@ -578,7 +581,7 @@ bool ZtButton::PrepareMenu(bool)
     // set-up; every other mode builds a stack of item buttons.
     if (m_menu_mode == kZtButtonMenuModeComboBox ||
         (m_menu_mode == kZtButtonMenuModeOption && g_lookAndFeel == 5))
-        return false;
+        return PrepareListMenu();
     uint32_t item_flags = (GetFlags() & kZtObjectFlagDisabled) != 0 ? 0x20157947 : 0x20156947;
     for (const std::u16string& line : SplitLines(CharsOf(m_menu_string)))
         if ((!line.empty() && line[0] == u'!') || (line.size() > 1 && line[0] == u'(' && line[1] == u'!')) {
@@ -590,6 +593,43 @@ bool ZtButton::PrepareMenu(bool)
     if (builder.Failed()) FreeMenu(true);
     FreeMenuItems();
     return m_menu != nullptr;
+}
+
+bool ZtButton::PrepareListMenu()
+{
+    uint32_t line_count = uint32_t(SplitLines(CharsOf(m_menu_string)).size());
+    int32_t line_height = GetEffectiveTextHeight();
+    bool scrolls = m_menu_lines < line_count;
+    ZtField* list = new (std::nothrow) ZtField;
+    if (list == nullptr) return false;
+    list->SetupMenuList(m_menu_string, uint16_t(line_height), scrolls);
+    SetState(kZtButtonStateListScrolls, scrolls);
+    int32_t height = int32_t(scrolls ? m_menu_lines : line_count) * line_height + 4;
+    if (height > 0xFFFF) height = 0xFFFF;
+    uint16_t width = GetRect().width;
+    list->SetRect(ZtUtilRectInset(ZtRectangle{0, 0, width, uint16_t(height)}, g_lookAndFeel == 2 ? 2 : 1));
+    ZtStack* stack = nullptr;
+    if (!ZtModeCreateStack(stack) || stack == nullptr) {
+        delete list;
+        return false;
+    }
+    stack->SetOwner(this);
+    if (!stack->MakeMenuStack(list, width, uint16_t(height))) {
+        delete stack;
+        return false;
+    }
+    m_menu = stack;
+    if (g_dispatcher != nullptr) g_dispatcher->AddMenuStack(stack);
+    return true;
+}
+
+ZtField* ZtButton::MenuList() const
+{
+    ZtCard* card = m_menu != nullptr ? m_menu->GetCard() : nullptr;
+    ZtCardObjectRef* first = card != nullptr ? card->GetObjectRefs() : nullptr;
+    ZtControl* control = first != nullptr ? first->GetObject() : nullptr;
+    return control != nullptr && control->GetType() == kZtChunkTypeField ? static_cast<ZtField*>(control)
+                                                                          : nullptr;
 }
 
 bool ZtButton::HasOpenMenuStack() const
@@ -637,7 +677,18 @@ void ZtButton::OpenMenu(bool grab)
         m_menu->SetOptionItemOffset(m_menu_history, uint16_t(rect.height / 2));
     }
     m_menu->OpenWithMode(rect, m_menu_mode, stack);
+    if (m_menu_mode == kZtButtonMenuModeOption && m_menu_string != nullptr) {
+        // The option list shows its chosen line selected.
+        if (ZtField* list = MenuList(); list != nullptr) {
+            uint32_t line = m_menu_history;
+            list->SetHilitedLines(&line, 1, true);
+            list->RedrawIfOpen();
+        }
+    }
+    // A menu opened from the keyboard starts at its first item.
+    if ((GetState() & kZtButtonStatePressed) == 0) m_menu->FocusNext();
     LayerRedrawAll();
+    g_buttonMenuOpenPoint = g_mousePosition;
 }
 
 void ZtButton::CloseButtonMenu(bool notify, bool dismiss)
@@ -844,18 +895,16 @@ bool ZtButton::UpdateMenuLabel()
     if (m_menu_mode != kZtButtonMenuModeOption && m_menu_mode != kZtButtonMenuModeComboBox) return false;
     ZtStringRef before = ZtRetain(GetLabel());
     if (m_menu_string == nullptr) {
-        StoreLabel(nullptr);
+        ShowChosenText(nullptr);
     } else {
-        uint32_t start = 0, length = 0;
-        GetMenuItemRange(start, length);
         std::vector<std::u16string> lines = SplitLines(CharsOf(m_menu_string));
         if (m_menu_history == 0 || m_menu_history > lines.size()) {
             m_menu_history = 1;
-            StoreLabel(nullptr);
+            ShowChosenText(nullptr);
         } else {
             ZtStringRef line = StringOf(lines[m_menu_history - 1u]);
             if (line != nullptr) {
-                StoreLabel(line);
+                ShowChosenText(line);
                 ChangeFlags(kZtButtonFlagHasLabel, true);
                 ZtValueRelease(line);
             }
@@ -881,6 +930,7 @@ void ZtButton::GetMenuItemRange(uint32_t& r_start, uint32_t& r_length)
 bool ZtButton::GetSelectedText(ZtStringRef& r_text)
 {
     if (m_menu_mode == kZtButtonMenuModeComboBox && m_entry != nullptr) {
+        CommitEntryText();
         r_text = ZtRetain(GetLabel());
         return true;
     }
@@ -902,7 +952,7 @@ uint32_t NumberOnCard(ZtButton* button)
 
 } // namespace
 
-bool ZtButton::GetSelectedChunk(ZtStringRef& r_text)
+bool ZtButton::FormatSelectedChunk(ZtStringRef& r_text)
 {
     uint32_t start = 0, length = 0;
     GetMenuItemRange(start, length);
@@ -910,7 +960,7 @@ bool ZtButton::GetSelectedChunk(ZtStringRef& r_text)
                           int(NumberOnCard(this)));
 }
 
-bool ZtButton::GetSelectedLine(ZtStringRef& r_text)
+bool ZtButton::FormatSelectedLine(ZtStringRef& r_text)
 {
     return ZtStringFormat(r_text, "line %d of button %d", int(m_menu_history), int(NumberOnCard(this)));
 }

@@ -33,6 +33,8 @@ uint32_t ZtButton::Save(ZtSystemFileHandle* handle, bool without_id, bool subcla
     uint32_t status = ZtIOWriteUInt8(kZtObjectTagButton, handle);
     if (status != 0) return status;
 
+    // What the user typed into a combo box's entry is the label the record keeps.
+    CommitEntryText();
     bool margins_default =
         m_left_margin == kZtControlDefaultMargin && m_right_margin == kZtControlDefaultMargin &&
         m_top_margin == kZtControlDefaultMargin && m_bottom_margin == kZtControlDefaultMargin;

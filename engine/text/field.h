@@ -242,6 +242,13 @@ public:
     // only at a blank line. Keeps a copy of the text; false when memory runs out, leaving the old
     // text in place.
     bool SetText(ZtCard* card, ZtStringRef text, bool paragraphs_at_blank_lines);
+    // Makes the field the list of a button's list menu: a locked, shared, unwrapped list of fixed
+    // lines `text_height` high, with a vertical scrollbar when asked, that takes keys without the
+    // text selection; the text is `text`.
+    void SetupMenuList(ZtStringRef text, uint16_t text_height, bool with_scrollbar);
+    // Makes the field the editable entry of a combo box: owned by the button with its id and name,
+    // without a border, a single editable line showing `text`.
+    void SetupComboEntry(ZtControl* button, ZtStringRef text);
 
     // The field's whole text, borrowed: its paragraphs joined by line feeds, the empty string
     // without paragraphs. It stays valid until the text next changes.

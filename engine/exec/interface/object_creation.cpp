@@ -368,7 +368,7 @@ void ZtInterfaceExecCreateControl(ZtExecContext& context, ZtStringRef name, uint
         return;
     }
     // A menu of the menu bar is a button with the menu item's fixed flags.
-    if (type == kChunkTypeMenu) static_cast<ZtButton*>(copy)->SetMenuFlags();
+    if (type == kChunkTypeMenu) static_cast<ZtButton*>(copy)->SetMenuItemFlags();
     SetName(context, copy, name);
     copy->UpdateMouseFocusAfterCreate();
     PutLongIdIntoIt(context, copy);

@@ -548,7 +548,7 @@ void ZtInterfaceEvalSelectedChunk(ZtExecContext& context, ZtStringRef& r_result)
     ZtObject* owner = g_activeField != nullptr ? g_activeField->GetOwner() : nullptr;
     if (owner != nullptr && owner->GetType() == kTypeButton &&
         static_cast<ZtButton*>(owner)->GetEntryField() == g_activeField) {
-        if (!static_cast<ZtButton*>(owner)->GetSelectedChunk(r_result)) Fail(context);
+        if (!static_cast<ZtButton*>(owner)->FormatSelectedChunk(r_result)) Fail(context);
         return;
     }
     FieldAnswer(
@@ -602,14 +602,14 @@ void ZtInterfaceEvalSelectedChunkOf(ZtExecContext& context, ZtObjectRef object, 
 {
     SelectionOf(
         context, object, [](ZtField* f, ZtStringRef& r) { return f->GetSelectedChunk(r); },
-        &ZtButton::GetSelectedChunk, r_result);
+        &ZtButton::FormatSelectedChunk, r_result);
 }
 
 void ZtInterfaceEvalSelectedLineOf(ZtExecContext& context, ZtObjectRef object, ZtStringRef& r_result)
 {
     SelectionOf(
         context, object, [](ZtField* f, ZtStringRef& r) { return f->GetSelectedLine(r); },
-        &ZtButton::GetSelectedLine, r_result);
+        &ZtButton::FormatSelectedLine, r_result);
 }
 
 void ZtInterfaceEvalSelectedTextOf(ZtExecContext& context, ZtObjectRef object, ZtStringRef& r_result)

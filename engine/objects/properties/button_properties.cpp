@@ -14,6 +14,7 @@
 #include "engine/objects/stack.h"
 #include "engine/objects/stack_list.h"
 #include "engine/script/exec_context.h"
+#include "engine/text/field.h"
 
 namespace {
 
@@ -143,10 +144,12 @@ void ZtButton::SetStyle(ZtExecContext&, int32_t style)
         bits = 0xE0000260;
         break;
     }
+    DestroyEntryField();
     // The arm and hilite border and fill bits of an earlier style stay.
     ChangeFlags(0x6E7, false);
     ChangeFlags(bits, true);
     if (style == kZtButtonStyleRadio) ChangeFlags(kZtButtonFlagSharedHilite, false);
+    if (style == kZtButtonStyleMenu || style == kZtButtonStylePopup) CreateEntryField();
     if (IsTabbed()) SplitMenuItems();
     SetLayerDirty(true);
     RedrawIfOpen();
@@ -210,13 +213,16 @@ void ZtButton::SetDefault(ZtExecContext&, bool on)
 
 void ZtButton::GetLabelProperty(ZtExecContext&, ZtStringRef& r_label)
 {
+    // A combo box's label is what its entry field holds.
+    CommitEntryText();
     r_label = ZtRetain(GetLabel());
 }
 
 void ZtButton::SetLabelProperty(ZtExecContext&, ZtStringRef label)
 {
+    CommitEntryText();
     if (ZtStringIsEqualTo(label, GetLabel(), kZtStringOptionCompareExact)) return;
-    StoreLabel(label);
+    ShowChosenText(label);
     RemoveMnemonic();
     InstallMnemonic();
     RedrawIfOpen();
@@ -229,6 +235,7 @@ void ZtButton::GetEffectiveLabel(ZtExecContext&, ZtStringRef& r_label)
 
 void ZtButton::GetUnicodeLabel(ZtExecContext& context, ZtDataRef& r_label)
 {
+    CommitEntryText();
     EncodeUtf16(context, GetLabel(), r_label);
 }
 
@@ -350,8 +357,12 @@ void ZtButton::GetMenuModeProperty(ZtExecContext&, int32_t& r_mode)
 
 void ZtButton::SetMenuModeProperty(ZtExecContext&, int32_t mode)
 {
-    FreeMenu(true);
+    if (GetEntryField() != nullptr)
+        DestroyEntryField();
+    else
+        FreeMenu(true);
     m_menu_mode = uint8_t(mode);
+    if (m_menu_mode == kZtButtonMenuModeComboBox) CreateEntryField();
     if (m_menu_mode == kZtButtonMenuModeTabbed && IsMenuFamily()) SplitMenuItems();
     RedrawIfOpen();
 }
@@ -552,13 +563,17 @@ void ZtButton::SetName(ZtExecContext& context, ZtStringRef name)
 void ZtButton::SetEnabled(ZtExecContext& context, uint32_t part_id, bool enabled)
 {
     ZtControl::SetEnabled(context, part_id, enabled);
-    if (context.GetStatus() != kZtExecStatusError && m_menu != nullptr) RebuildMenu();
+    if (context.GetStatus() == kZtExecStatusError) return;
+    if (m_entry != nullptr) m_entry->SetEnabled(context, part_id, enabled);
+    if (m_menu != nullptr) RebuildMenu();
 }
 
 void ZtButton::SetDisabled(ZtExecContext& context, uint32_t part_id, bool disabled)
 {
     ZtControl::SetDisabled(context, part_id, disabled);
-    if (context.GetStatus() != kZtExecStatusError && m_menu != nullptr) RebuildMenu();
+    if (context.GetStatus() == kZtExecStatusError) return;
+    if (m_entry != nullptr) m_entry->SetDisabled(context, part_id, disabled);
+    if (m_menu != nullptr) RebuildMenu();
 }
 
 void ZtButton::SetShowBorder(ZtExecContext& context, bool show)
@@ -570,23 +585,43 @@ void ZtButton::SetShowBorder(ZtExecContext& context, bool show)
 void ZtButton::SetTextSize(ZtExecContext& context, const uint16_t* size)
 {
     ZtControl::SetTextSize(context, size);
-    if (context.GetStatus() != kZtExecStatusError && m_menu != nullptr) RebuildMenu();
+    if (context.GetStatus() == kZtExecStatusError) return;
+    if (m_entry != nullptr) m_entry->SetTextSize(context, size);
+    if (m_menu != nullptr) RebuildMenu();
 }
 
 void ZtButton::SetTextHeight(ZtExecContext& context, const uint16_t* height)
 {
     ZtControl::SetTextHeight(context, height);
-    if (context.GetStatus() != kZtExecStatusError && m_menu != nullptr) RebuildMenu();
+    if (context.GetStatus() == kZtExecStatusError) return;
+    if (m_entry != nullptr) m_entry->SetTextHeight(context, height);
+    if (m_menu != nullptr) RebuildMenu();
 }
 
 void ZtButton::SetTextStyle(ZtExecContext& context, void* style)
 {
     ZtControl::SetTextStyle(context, style);
-    if (context.GetStatus() != kZtExecStatusError && m_menu != nullptr) RebuildMenu();
+    if (context.GetStatus() == kZtExecStatusError) return;
+    if (m_entry != nullptr) m_entry->SetTextStyle(context, style);
+    if (m_menu != nullptr) RebuildMenu();
 }
 
 void ZtButton::SetTextFont(ZtExecContext& context, ZtStringRef font)
 {
     ZtControl::SetTextFont(context, font);
-    if (context.GetStatus() != kZtExecStatusError && m_menu != nullptr) RebuildMenu();
+    if (context.GetStatus() == kZtExecStatusError) return;
+    if (m_entry != nullptr) m_entry->SetTextFont(context, font);
+    if (m_menu != nullptr) RebuildMenu();
+}
+
+void ZtButton::SetCantSelect(ZtExecContext& context, bool cant)
+{
+    if (m_entry != nullptr) m_entry->SetCantSelect(context, cant);
+    ZtControl::SetCantSelect(context, cant);
+}
+
+void ZtButton::SetMargins(const ZtMargins& margins)
+{
+    ZtControl::SetMargins(margins);
+    if (m_entry != nullptr) m_entry->SetMargins(margins);
 }

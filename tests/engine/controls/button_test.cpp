@@ -24,12 +24,15 @@
 #include "engine/objects/group.h"
 #include "engine/objects/io/stack_file_io.h"
 #include "engine/objects/stack.h"
+#include "engine/objects/stack_list.h"
 #include "engine/script/chunk.h"
 #include "engine/script/error_list.h"
 #include "engine/script/exec_context.h"
 #include "engine/script/variable.h"
+#include "engine/platform/windows/theme.h"
 #include "engine/system/file_handle.h"
 #include "engine/text/card_data.h"
+#include "engine/text/field.h"
 #include "tests/support/alloc_failure.h"
 #include "tests/support/control_card_fixture.h"
 #include "tests/support/private_fonts.h"
@@ -604,8 +607,8 @@ TEST_F(ButtonTest, TheMenuHistoryChoosesAnItemAndReportsIt)
     EXPECT_EQ(ZtTestLoggedValues(), std::vector<std::string>{"pick def/abc"});
     EXPECT_EQ(Text(button->GetLabel()), "def");
     ZtStringRef chunk = nullptr, line = nullptr, text = nullptr;
-    ASSERT_TRUE(button->GetSelectedChunk(chunk));
-    ASSERT_TRUE(button->GetSelectedLine(line));
+    ASSERT_TRUE(button->FormatSelectedChunk(chunk));
+    ASSERT_TRUE(button->FormatSelectedLine(line));
     ASSERT_TRUE(button->GetSelectedText(text));
     EXPECT_EQ(Text(chunk), "char 5 to 7 of button 1");
     EXPECT_EQ(Text(line), "line 2 of button 1");
@@ -1017,4 +1020,465 @@ TEST_F(ButtonTest, SelectingTextOfAButtonChoosesItsItemAndAPopupShowsTheMenu)
     ZtInterfaceExecSelectAllTextOfButton(closed, button, 0);
     EXPECT_EQ(closed.GetStatus(), kZtExecStatusError) << "closed, with an id";
     ZtExecErrors.Clear();
+}
+
+// ---- The combo box's entry field and the list menus.
+
+// A theme that draws combo boxes: its content area of a combo box leaves room for the arrow, its
+// edit part is 12 pixels high inside that.
+class ComboTheme : public ZtTheme
+{
+public:
+    bool IsLoaded() const override { return true; }
+    bool IsSupported(uint32_t type) override { return type == 9; }
+    void GetWidgetRect(const ZtWidgetInfo& widget, uint32_t kind, const ZtRectangle& rect,
+                       ZtRectangle& r_rect) override
+    {
+        if (kind != 9) return;
+        if (widget.type == 9) r_rect = {int16_t(rect.x + 2), int16_t(rect.y + 2), uint16_t(rect.width - 30),
+                                        uint16_t(rect.height - 4)};
+        if (widget.type == 11 && widget.part == 8)
+            r_rect = {int16_t(rect.x + 1), int16_t(rect.y + 1), uint16_t(rect.width - 2), 12};
+    }
+};
+
+class ComboBoxTest : public ButtonTest
+{
+protected:
+    ZtButton* PlaceCombo(const char* name, ZtRectangle rect, const char* label)
+    {
+        ZtButton* button = Place(name, rect);
+        LogMessages(*button);
+        SetProperty(*button, 455, "menu");
+        SetProperty(*button, 479, "combobox");
+        SetProperty(*button, 492, label);
+        return button;
+    }
+    void TearDown() override
+    {
+        g_mouseStack = nullptr;
+        g_theme = nullptr;
+        ButtonTest::TearDown();
+    }
+    static std::string EntryText(ZtButton& button)
+    {
+        return button.GetEntryField() != nullptr ? Text(button.GetEntryField()->GetText()) : "<none>";
+    }
+};
+
+TEST_F(ComboBoxTest, AnOpenComboBoxHasAnEntryFieldSetUpForTheLook)
+{
+    struct Case
+    {
+        uint16_t look;
+        uint16_t text_size;
+        int16_t left, top;
+    } const kCases[] = {
+        {5, 6, 4, 9},  // a small font sits lower
+        {5, 24, 4, 5},
+        {2, 9, 4, 6},
+        {4, 24, 4, 6},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(testing::Message() << "look " << c.look << " size " << c.text_size);
+        g_lookAndFeel = c.look;
+        ZtButton* button = PlaceCombo("Choice", {0, 0, 120, 30}, "Tea");
+        ZtExecContext context;
+        button->SetTextSize(context, &c.text_size);
+        EXPECT_EQ(button->GetEntryField(), nullptr) << "no entry while closed";
+        m_card->Open();
+        ZtField* entry = button->GetEntryField();
+        ASSERT_NE(entry, nullptr);
+        EXPECT_EQ(entry->GetFlags(), 0x136960u);
+        EXPECT_EQ(entry->GetOwner(), button);
+        EXPECT_EQ(entry->GetId(), button->GetId());
+        EXPECT_EQ(entry->GetName(), button->GetName());
+        EXPECT_EQ(entry->GetBorderWidth(), 0);
+        EXPECT_EQ(entry->GetLeftMargin(), c.left);
+        EXPECT_EQ(entry->GetTopMargin(), c.top);
+        EXPECT_EQ(Text(entry->GetText()), "Tea");
+        EXPECT_NE(entry->GetOpenCount(), 0u);
+        m_card->Close();
+        EXPECT_EQ(button->GetEntryField(), nullptr) << "the entry goes on closing";
+        EXPECT_EQ(Text(button->GetLabel()), "Tea");
+        button->Delete();
+        delete button;
+    }
+}
+
+TEST_F(ComboBoxTest, TypingIntoTheEntryIsTheLabelAndStaysItAfterClosing)
+{
+    ZtButton* button = PlaceCombo("Drink", {0, 0, 120, 24}, "");
+    m_card->Open();
+    ASSERT_NE(button->GetEntryField(), nullptr);
+    m_card->FocusObject(button);
+    EXPECT_NE(button->GetEntryField()->GetState() & kZtObjectStateKeyboardFocus, 0u)
+        << "the entry takes the button's focus";
+    EXPECT_TRUE(button->KeyDown(ZtSTR("t"), 't'));
+    EXPECT_TRUE(button->KeyDown(ZtSTR("e"), 'e'));
+    EXPECT_TRUE(button->KeyDown(ZtSTR("a"), 'a'));
+    EXPECT_EQ(EntryText(*button), "tea");
+    EXPECT_EQ(Property(*button, 492), "tea") << "the label reads the entry";
+    EXPECT_EQ(Text(button->GetLabelText()), "tea");
+    button->KeyDown(ZtSTR("s"), 's');
+
+    // The record carries what was typed.
+    Bytes bytes = Save(*button, 8100);
+    ZtButton copy;
+    ASSERT_EQ(Load(copy, bytes, 8100), 0u);
+    EXPECT_EQ(Text(copy.GetLabel()), "teas");
+
+    // Setting the label shows it in the entry; closing keeps the entry's text as the label.
+    EXPECT_TRUE(SetProperty(*button, 492, "coffee"));
+    EXPECT_EQ(EntryText(*button), "coffee");
+    m_card->Close();
+    EXPECT_EQ(Text(button->GetLabel()), "coffee");
+    EXPECT_NE(button->GetFlags() & kZtButtonFlagHasLabel, 0u);
+}
+
+TEST_F(ComboBoxTest, TheEntryLiesInsideTheButtonLeavingRoomForTheArrow)
+{
+    ComboTheme theme;
+    struct Case
+    {
+        uint16_t look;
+        bool themed;
+        uint8_t border;
+        ZtRectangle expected;
+    } const kCases[] = {
+        {5, false, 2, {12, 12, 92, 20}},  // inset by the border, less the height on the right
+        {5, false, 0, {10, 10, 96, 24}},
+        {4, false, 2, {12, 12, 87, 20}},  // and 5 more under "Macintosh"
+        {5, true, 2, {13, 16, 88, 12}},   // the theme's edit area, centred vertically
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(testing::Message() << "look " << c.look << (c.themed ? " themed" : ""));
+        g_lookAndFeel = c.look;
+        g_theme = c.themed ? &theme : nullptr;
+        ZtButton* button = PlaceCombo("Size", {0, 0, 50, 20}, "M");
+        ZtExecContext context;
+        button->SetBorderWidth(context, c.border);
+        m_card->Open();
+        ASSERT_NE(button->GetEntryField(), nullptr);
+        button->SetRect({10, 10, 120, 24});
+        ZtRectangle got = button->GetEntryField()->GetRect();
+        EXPECT_EQ(got.x, c.expected.x);
+        EXPECT_EQ(got.y, c.expected.y);
+        EXPECT_EQ(got.width, c.expected.width);
+        EXPECT_EQ(got.height, c.expected.height);
+        m_card->Close();
+        button->Delete();
+        delete button;
+    }
+}
+
+TEST_F(ComboBoxTest, ModeAndStyleChangesMakeAndDestroyTheEntry)
+{
+    ZtButton* button = PlaceCombo("Pick", {0, 0, 120, 24}, "one");
+    m_card->Open();
+    ASSERT_NE(button->GetEntryField(), nullptr);
+    button->KeyDown(ZtSTR("x"), 'x');
+    SetProperty(*button, 479, "option");
+    EXPECT_EQ(button->GetEntryField(), nullptr);
+    SetProperty(*button, 479, "combobox");
+    ASSERT_NE(button->GetEntryField(), nullptr);
+    SetProperty(*button, 455, "standard");
+    EXPECT_EQ(button->GetEntryField(), nullptr) << "a combo box only of the menu family";
+    SetProperty(*button, 455, "menu");
+    ASSERT_NE(button->GetEntryField(), nullptr);
+    EXPECT_EQ(EntryText(*button), Text(button->GetLabel()));
+    m_card->Close();
+}
+
+TEST_F(ComboBoxTest, AComboBoxsMenuIsAListOfItsLines)
+{
+    struct Case
+    {
+        const char* text;
+        uint16_t look;
+        bool scrolls;
+        uint32_t shown_lines;
+        int16_t inset;
+    } const kCases[] = {
+        {"a\nb\nc", 5, false, 3, 1},
+        {"1\n2\n3\n4\n5\n6\n7", 5, true, 5, 1},
+        {"a\nb", 2, false, 2, 2},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.text);
+        g_lookAndFeel = c.look;
+        ZtButton* button = PlaceCombo("List", {0, 0, 100, 22}, "");
+        SetProperty(*button, 567, c.text);
+        m_card->Open();
+        ASSERT_TRUE(button->PrepareMenu(false));
+        ZtStack* menu = button->GetMenu();
+        ASSERT_NE(menu, nullptr);
+        EXPECT_EQ(menu->GetOwner(), button);
+        ZtControl* first = menu->GetCard()->GetNthObject(1, kZtChunkTypeField, 0);
+        ASSERT_NE(first, nullptr);
+        ZtField* list = static_cast<ZtField*>(first);
+        EXPECT_EQ(list->GetFlags() & ~uint32_t(kZtFieldFlagVScrollbar), 0x80372960u);
+        EXPECT_EQ(list->GetVScrollbar() != nullptr, c.scrolls);
+        EXPECT_EQ((button->GetState() & kZtButtonStateListScrolls) != 0, c.scrolls);
+        EXPECT_NE(list->GetState() & kZtFieldStateMenuList, 0u);
+        EXPECT_EQ(list->GetTopMargin(), 6);
+        EXPECT_EQ(list->GetBottomMargin(), 6);
+        EXPECT_EQ(list->GetBorderWidth(), 0);
+        EXPECT_EQ(Text(list->GetText()), c.text);
+        int32_t height = int32_t(c.shown_lines) * button->GetEffectiveTextHeight() + 4;
+        EXPECT_EQ(menu->GetRect().width, 100);
+        EXPECT_EQ(menu->GetRect().height, height);
+        ZtRectangle rect = list->GetRect();
+        EXPECT_EQ(rect.x, c.inset);
+        EXPECT_EQ(rect.width, 100 - 2 * c.inset);
+        EXPECT_EQ(rect.height, height - 2 * c.inset);
+        m_card->Close();
+        button->Delete();
+        delete button;
+    }
+}
+
+TEST_F(ComboBoxTest, APickFromTheListIsTheLabelAndTheEntrysText)
+{
+    ZtButton* button = PlaceCombo("Fruit", {0, 0, 100, 22}, "");
+    SetProperty(*button, 567, "apple\npear\nplum");
+    m_card->Open();
+    g_mouseStack = m_stack;
+    button->MouseMove(95, 5);
+    ASSERT_TRUE(button->MouseDown(1));
+    ASSERT_NE(button->GetState() & kZtButtonStateMenuOpen, 0u) << "a press beside the entry opens the list";
+    ZtField* list = static_cast<ZtField*>(button->GetMenu()->GetCard()->GetNthObject(1, kZtChunkTypeField, 0));
+    ASSERT_NE(list, nullptr);
+    uint32_t line = 2;
+    list->SetHilitedLines(&line, 1, false);
+    ZtTestClearLog();
+    EXPECT_TRUE(button->KeyDown(ZtSTR(""), 0xFF0D));
+    EXPECT_EQ(button->GetState() & kZtButtonStateMenuOpen, 0u);
+    EXPECT_EQ(Text(button->GetLabel()), "pear");
+    EXPECT_EQ(EntryText(*button), "pear");
+    EXPECT_EQ(ZtTestLoggedValues(), std::vector<std::string>{"pick pear/"}) << "a handled pick sends no mouseUp";
+
+    // The menu history shows its line in the entry as well.
+    SetProperty(*button, 477, "3");
+    EXPECT_EQ(EntryText(*button), "plum");
+    m_card->Close();
+}
+
+TEST_F(ComboBoxTest, PressesInsideTheEntryGoToTheField)
+{
+    ZtButton* button = PlaceCombo("Name", {0, 0, 120, 24}, "abc");
+    m_card->Open();
+    g_mouseStack = m_stack;
+    ZtTestClearLog();
+    button->MouseMove(10, 10);
+    ASSERT_TRUE(button->MouseDown(1));
+    EXPECT_EQ(button->GetState() & kZtButtonStateMenuOpen, 0u) << "no list from a press in the entry";
+    EXPECT_NE(button->GetState() & kZtButtonStateForwarded, 0u);
+    EXPECT_NE(button->GetEntryField()->GetState() & kZtObjectStateKeyboardFocus, 0u);
+    EXPECT_NE(button->GetEntryField()->GetState() & kZtFieldStatePressed, 0u) << "the field took the press";
+    EXPECT_EQ(m_card->GetFocused(), button) << "the card's focus is the button";
+    button->MouseUp(1, false);
+    EXPECT_EQ(button->GetState() & kZtButtonStateForwarded, 0u);
+    m_card->Close();
+}
+
+TEST_F(ComboBoxTest, DeletingAButtonWhoseEntryHasTheFocusLeavesNoReferenceToTheEntry)
+{
+    ZtButton* button = PlaceCombo("Gone", {0, 0, 120, 24}, "x");
+    m_card->Open();
+    m_card->FocusObject(button);
+    button->KeyDown(ZtSTR("y"), 'y');
+    ZtField* entry = button->GetEntryField();
+    ASSERT_NE(entry, nullptr);
+    ASSERT_TRUE(button->Delete());
+    delete button;
+    for (ZtField* global : {g_activeField, g_caretField, g_clickField, g_foundField})
+        EXPECT_NE(global, entry);
+    EXPECT_NE(m_card->GetFocused(), static_cast<ZtControl*>(entry));
+    m_card->Close();
+}
+
+// ---- Moving between the pulldowns of a menu bar, and popup releases.
+
+class PulldownBarTest : public ButtonTest
+{
+protected:
+    void SetUp() override
+    {
+        ButtonTest::SetUp();
+        const char* const kNames[] = {"File", "Edit", "View"};
+        for (int i = 0; i < 3; ++i) {
+            m_menus[i] = Place(kNames[i], {int16_t(i * 80), 0, 80, 20});
+            LogMessages(*m_menus[i]);
+            SetProperty(*m_menus[i], 455, "menu");
+            SetProperty(*m_menus[i], 479, "pulldown");
+            SetProperty(*m_menus[i], 567, "One\nTwo");
+            SetProperty(*m_menus[i], 485, "1");
+        }
+        m_saved_open_stacks = std::exchange(g_openStacks, &m_open_stacks);
+        m_open_stacks.AddStack(m_stack);
+        m_card->Open();
+        m_card->ZtObject::SetRect({0, 0, 400, 300});
+        g_mouseStack = m_stack;
+        m_saved_dispatcher = std::exchange(g_dispatcher, &m_dispatcher);
+    }
+    void TearDown() override
+    {
+        for (ZtButton* menu : m_menus)
+            menu->CloseButtonMenu(false, true);
+        g_dispatcher = m_saved_dispatcher;
+        g_mouseStack = nullptr;
+        m_card->Close();
+        m_open_stacks.RemoveStack(m_stack);
+        g_openStacks = m_saved_open_stacks;
+        ButtonTest::TearDown();
+    }
+    // Which of the three has its menu open: an index, or -1.
+    int OpenOne() const
+    {
+        int open = -1;
+        for (int i = 0; i < 3; ++i)
+            if ((m_menus[i]->GetState() & kZtButtonStateMenuOpen) != 0) open = open == -1 ? i : 99;
+        return open;
+    }
+    ZtButton* m_menus[3] = {};
+    ZtDispatcher* m_saved_dispatcher = nullptr;
+    ZtStackList m_open_stacks;
+    ZtStackList* m_saved_open_stacks = nullptr;
+};
+
+TEST_F(PulldownBarTest, ArrowKeysMoveToTheNextPulldownCycling)
+{
+    struct Case
+    {
+        int from;
+        uint32_t key;
+        int to;
+    } const kCases[] = {
+        {0, 0xFF53, 1},  // right
+        {1, 0xFF09, 2},  // tab
+        {2, 0xFF53, 0},  // right from the last comes round to the first
+        {0, 0xFF51, 2},  // left from the first goes to the last
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(testing::Message() << c.from << " key " << std::hex << c.key);
+        m_menus[c.from]->MouseMove(m_menus[c.from]->GetRect().x + 5, 5);
+        ASSERT_TRUE(m_menus[c.from]->MouseDown(1));
+        m_menus[c.from]->MouseUp(1, false);
+        ASSERT_EQ(OpenOne(), c.from);
+        EXPECT_TRUE(m_menus[c.from]->KeyDown(ZtSTR(""), c.key));
+        EXPECT_EQ(OpenOne(), c.to);
+        ZtStack* menu = m_menus[c.to]->GetMenu();
+        ASSERT_NE(menu, nullptr);
+        EXPECT_EQ(menu->GetCard()->GetFocused(), menu->GetCard()->GetNthObject(1, kZtChunkTypeButton, 0))
+            << "opened from the keyboard, the first item has the focus";
+        m_menus[c.to]->CloseButtonMenu(true, true);
+    }
+    // A disabled pulldown is skipped.
+    ZtExecContext context;
+    m_menus[1]->SetDisabled(context, 0, true);
+    m_menus[0]->MouseMove(5, 5);
+    m_menus[0]->MouseDown(1);
+    m_menus[0]->MouseUp(1, false);
+    m_menus[0]->KeyDown(ZtSTR(""), 0xFF53);
+    EXPECT_EQ(OpenOne(), 2);
+    EXPECT_EQ(g_buttonMenuDepth, 1u);
+}
+
+TEST_F(PulldownBarTest, AltWithAnotherMenusMnemonicOpensThatMenu)
+{
+    m_menus[0]->MouseMove(5, 5);
+    m_menus[0]->MouseDown(1);
+    m_menus[0]->MouseUp(1, false);
+    ASSERT_EQ(OpenOne(), 0);
+    EXPECT_TRUE(m_menus[0]->KeyDown(ZtSTR("v"), 'v')) << "without alt the key stays the open menu's";
+    EXPECT_EQ(OpenOne(), 0);
+    g_modifierState = 4;
+    EXPECT_TRUE(m_menus[0]->KeyDown(ZtSTR("v"), 'v'));
+    g_modifierState = 0;
+    EXPECT_EQ(OpenOne(), 2);
+    EXPECT_EQ(g_buttonMenuDepth, 1u);
+}
+
+TEST_F(PulldownBarTest, DraggingOntoTheNextPulldownOpensItsMenu)
+{
+    m_menus[0]->MouseMove(5, 5);
+    ASSERT_TRUE(m_menus[0]->MouseDown(1));
+    ASSERT_EQ(OpenOne(), 0);
+    EXPECT_TRUE(m_menus[0]->MouseMove(175, 5));
+    EXPECT_EQ(OpenOne(), 2);
+    EXPECT_NE(m_menus[2]->GetState() & kZtButtonStatePressed, 0u) << "the press carries over";
+    EXPECT_EQ(m_menus[0]->GetState() & (kZtButtonStatePressed | kZtButtonStateArmed), 0u);
+    EXPECT_EQ(g_buttonMenuDepth, 1u);
+    EXPECT_EQ(m_dispatcher.GetMenuOwner(), m_menus[2]);
+}
+
+TEST_F(PulldownBarTest, APopupReleasedWhereItOpenedStaysOpen)
+{
+    ZtButton* popup = m_menus[1];
+    SetProperty(*popup, 479, "popup");
+    popup->MouseMove(85, 5);
+    g_mousePosition = {85, 5};
+    ASSERT_TRUE(popup->MouseDown(1));
+    ASSERT_NE(popup->GetState() & kZtButtonStateMenuOpen, 0u);
+    g_mousePosition = {87, 8};
+    popup->MouseUp(1, false);
+    EXPECT_NE(popup->GetState() & kZtButtonStateMenuOpen, 0u) << "within the drag distance";
+    g_mousePosition = {120, 60};
+    popup->MouseMove(120, 60);
+    popup->MouseUp(1, false);
+    EXPECT_EQ(popup->GetState() & kZtButtonStateMenuOpen, 0u);
+}
+
+TEST_F(ComboBoxTest, AReleaseOnALineOfTheListPicksIt)
+{
+    ZtButton* button = PlaceCombo("Colour", {0, 0, 100, 22}, "");
+    SetProperty(*button, 567, "red\ngreen\nblue");
+    m_card->Open();
+    g_mouseStack = m_stack;
+    g_eventTime = 1000;
+    button->MouseMove(95, 5);
+    ASSERT_TRUE(button->MouseDown(1));
+    ZtStack* menu = button->GetMenu();
+    ASSERT_NE(menu, nullptr);
+    g_eventTime = 1100;
+    button->MouseUp(1, false);
+    EXPECT_NE(button->GetState() & kZtButtonStateMenuOpen, 0u) << "the release of the opening press";
+
+    // The pointer over the list's first line hilites it; the release picks it.
+    int32_t line = button->GetEffectiveTextHeight();
+    EXPECT_TRUE(button->MouseMove(10, 6 + line / 2));
+    ZtTestClearLog();
+    g_eventTime = 1500;
+    button->MouseDown(1);
+    button->MouseUp(1, false);
+    EXPECT_EQ(button->GetState() & kZtButtonStateMenuOpen, 0u);
+    EXPECT_EQ(Text(button->GetLabel()), "red");
+    EXPECT_EQ(EntryText(*button), "red");
+    EXPECT_EQ(button->GetMenuHistory(), 1u);
+    EXPECT_EQ(ZtTestLoggedValues(), std::vector<std::string>{"pick red/"});
+    g_eventTime = 0;
+    m_card->Close();
+}
+
+TEST_F(ComboBoxTest, TheButtonsTextCantSelectAndMarginSettersReachItsEntry)
+{
+    ZtButton* button = PlaceCombo("Font", {0, 0, 120, 24}, "a");
+    ZtExecContext context;
+    button->SetCantSelect(context, true);
+    m_card->Open();
+    ZtField* entry = button->GetEntryField();
+    ASSERT_NE(entry, nullptr);
+    EXPECT_NE(entry->GetExtraFlags() & kZtObjectExtraFlagCantSelect, 0u) << "made with the button's flag";
+    button->SetCantSelect(context, false);
+    EXPECT_EQ(entry->GetExtraFlags() & kZtObjectExtraFlagCantSelect, 0u);
+    const uint16_t size = 20;
+    button->SetTextSize(context, &size);
+    uint16_t entry_size = 0;
+    entry->GetEffectiveTextSize(context, entry_size);
+    EXPECT_EQ(entry_size, 20);
+    button->SetMargins(ZtMargins{1, 7, 8, 9, 10});
+    EXPECT_EQ(entry->GetLeftMargin(), 7);
+    EXPECT_EQ(entry->GetBottomMargin(), 10);
+    m_card->Close();
 }
