@@ -693,7 +693,7 @@ void ZtButton::KeyboardFocus()
         }
     }
     if (!IsTabbed() && GetOpenCount() != 0) {
-        LayerRedrawEffectiveChange(ZtUtilRectInset(GetRect(), -outset));
+        LayerRedrawOldRect(ZtUtilRectInset(GetRect(), -outset));
     }
     Message(g_nameFocusIn, nullptr);
 }
@@ -713,7 +713,7 @@ void ZtButton::KeyboardUnfocus()
     if ((GetState() & kZtButtonStateDefaultLook) != 0 && (flags & kZtButtonFlagDefault) == 0)
         SetState(kZtButtonStateDefaultLook, false);
     if ((!IsTabbed() || m_entry != nullptr) && GetOpenCount() != 0) {
-        LayerRedrawEffectiveChange(ZtUtilRectInset(GetRect(), -outset));
+        LayerRedrawOldRect(ZtUtilRectInset(GetRect(), -outset));
     }
     Message(g_nameFocusOut, nullptr);
 }

@@ -197,6 +197,33 @@ TEST_F(CardLayersTest, FramesThroughTheCacheMatchDirectDrawingThroughEveryChange
              t.m_controls[1]->ChangeFlags(kZtObjectFlagVisible, false);
              t.m_controls[1]->LayerRedrawAll();
          }},
+        {"shown through the property",
+         [](CardLayersTest& t) {
+             ZtExecContext context;
+             t.m_controls[1]->SetVisible(context, 0, true);
+         }},
+        {"hidden through the property",
+         [](CardLayersTest& t) {
+             ZtExecContext context;
+             t.m_controls[0]->SetVisible(context, 0, false);
+         }},
+        {"rectangle changed by a setter",
+         [](CardLayersTest& t) {
+             ZtRectangle old = t.m_controls[2]->GetRect();
+             t.m_controls[2]->ZtObject::SetRect(ZtRectangle{45, 15, 30, 40});
+             t.m_controls[2]->LayerNotifyRectChanged(old);
+         }},
+        {"rectangle changed back by a setter",
+         [](CardLayersTest& t) {
+             ZtRectangle old = t.m_controls[2]->GetRect();
+             t.m_controls[2]->ZtObject::SetRect(ZtRectangle{50, 0, 40, 60});
+             t.m_controls[2]->LayerNotifyRectChanged(old);
+         }},
+        {"one rectangle redrawn",
+         [](CardLayersTest& t) {
+             t.m_controls[1]->color = 0x808080;
+             t.m_controls[1]->LayerRedrawRect(t.m_controls[1]->GetRect());
+         }},
         {"removed",
          [](CardLayersTest& t) {
              t.m_card->RemoveChild(t.m_controls[0]);
@@ -236,7 +263,7 @@ TEST_F(CardLayersTest, RedrawsOfAScaledStackRepaintTheControlsAreaInTheView)
          [](PaintControl& c) {
              ZtRectangle old_area = c.GetEffectiveRect();
              c.SetRect(ZtRectangle{40, 20, 20, 10});
-             c.LayerRedrawEffectiveChange(old_area);
+             c.LayerRedrawOldRect(old_area);
          },
          {20, 12, 100, 48}},
         {"hidden",
