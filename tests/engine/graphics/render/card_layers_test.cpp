@@ -15,6 +15,7 @@
 #include "engine/graphics/render/region.h"
 #include "engine/graphics/render/tile_cache.h"
 #include "engine/objects/card.h"
+#include "engine/objects/card_object_ref.h"
 #include "engine/objects/control.h"
 #include "engine/objects/group.h"
 #include "engine/script/exec_context.h"
@@ -270,6 +271,31 @@ TEST_F(CardLayersTest, RedrawsOfAScaledStackRepaintTheControlsAreaInTheView)
          [](PaintControl& c) {
              ZtExecContext context;
              c.SetVisible(context, 0, false);
+         },
+         {20, 12, 40, 20}},
+        {"shown",
+         [](PaintControl& c) {
+             ZtExecContext context;
+             c.ChangeFlags(kZtObjectFlagVisible, false);
+             c.SetVisible(context, 0, true);
+         },
+         {20, 12, 40, 20}},
+        {"resized by a setter",
+         [](PaintControl& c) {
+             ZtRectangle old = c.GetRect();
+             c.ZtObject::SetRect(ZtRectangle{10, 6, 30, 20});
+             c.LayerNotifyRectChanged(old);
+         },
+         {20, 12, 60, 40}},
+        {"one rectangle", [](PaintControl& c) { c.LayerRedrawRect(ZtRectangle{12, 8, 4, 4}); }, {24, 16, 8, 8}},
+        {"grown by a margin", [](PaintControl& c) { c.LayerRedrawOutset(3); }, {14, 6, 52, 32}},
+        {"taken off the card",
+         [](PaintControl& c) { static_cast<ZtCard*>(c.GetOwner())->RemoveObjectRef(&c, true); },
+         {20, 12, 40, 20}},
+        {"relayered",
+         [](PaintControl& c) {
+             auto* card = static_cast<ZtCard*>(c.GetOwner());
+             card->RelayerChild(&c, card->GetObjectRefs()->GetObject());
          },
          {20, 12, 40, 20}},
     };
