@@ -388,8 +388,8 @@ public:
     ZtHandlerList* GetHandlerList() const { return m_handler_list; }
     // Runs `text` as the statements of a one-off message handler of this object, with the object as
     // the target and error dialogs locked. 1 when the run ended normally; 0 when the text does not
-    // compile (the parse errors stay listed) or the run did not end normally (the execution errors
-    // are cleared).
+    // compile (its errors are not recorded: the text is the caller's, not the object's script) or
+    // the run did not end normally (the execution errors are cleared).
     uint32_t DoScriptText(ZtStringRef text);
     // Evaluates the expression `text` in `context` with this object as the target. `r_value` (the
     // caller releases it) is its value, or "Error parsing expression\n" with the status 0 when the
