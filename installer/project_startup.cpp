@@ -73,8 +73,7 @@ namespace {
 // handler of that stack. Its outcome does not matter to the start-up.
 void RunStartupScript(ZtStack* stack, ZtStringRef text)
 {
-    ZtExecContext context(stack, nullptr, nullptr);
-    context.DoScript(text, 1, 1);
+    stack->DoScriptText(text);
 }
 
 } // namespace

@@ -609,7 +609,7 @@ void ZtButton::SetDefaultLook(bool on)
     int32_t outset = GetEffectiveOutset();
     if (!ChangeState(kZtButtonStateDefaultLook, on)) return;
     if (GetOpenCount() != 0) {
-        LayerRedrawEffectiveChange(ZtUtilRectInset(GetRect(), -outset));
+        LayerRedrawOldRect(ZtUtilRectInset(GetRect(), -outset));
     }
 }
 

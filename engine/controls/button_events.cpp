@@ -909,7 +909,7 @@ void ZtButton::KeyboardFocus()
         }
     }
     if (!IsTabbed() && GetOpenCount() != 0) {
-        LayerRedrawEffectiveChange(ZtUtilRectInset(GetRect(), -outset));
+        LayerRedrawOldRect(ZtUtilRectInset(GetRect(), -outset));
     }
     Message(g_nameFocusIn, nullptr);
 }
@@ -933,7 +933,7 @@ void ZtButton::KeyboardUnfocus()
     if ((GetState() & kZtButtonStateDefaultLook) != 0 && (flags & kZtButtonFlagDefault) == 0)
         SetState(kZtButtonStateDefaultLook, false);
     if ((!IsTabbed() || m_entry != nullptr) && GetOpenCount() != 0) {
-        LayerRedrawEffectiveChange(ZtUtilRectInset(GetRect(), -outset));
+        LayerRedrawOldRect(ZtUtilRectInset(GetRect(), -outset));
     }
     Message(g_nameFocusOut, nullptr);
 }

@@ -310,9 +310,9 @@ void ZtGraphic::SetPoint(uint32_t index, int16_t x, int16_t y, bool redraw)
     if (rect.x != old_rect.x || rect.y != old_rect.y || rect.width != old_rect.width ||
         rect.height != old_rect.height) {
         if (m_fill_gradient != nullptr) ZtGradientFillInvalidateRelativeCopy(m_fill_gradient);
-        UpdateOwningGroup();
+        UpdateParentGroupRect(true);
     }
-    LayerRedrawEffectiveChange(old_effective);
+    LayerRedrawOldRect(old_effective);
 }
 
 // ---- Points of every style.

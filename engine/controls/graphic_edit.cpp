@@ -194,7 +194,7 @@ public:
             break;
         }
         ZtGradientFillInvalidateRelativeCopy(m_gradient);
-        m_graphic->LayerRedrawEffectiveChange(old);
+        m_graphic->LayerRedrawOldRect(old);
         m_graphic->MessageWithTwoNumbers(g_nameMouseMove, x, y);
         return true;
     }
@@ -281,5 +281,5 @@ void ZtGraphic::SetEditMode(ZtExecContext&, int32_t mode)
     default:
         break;
     }
-    LayerRedrawEffectiveChange(old);
+    LayerRedrawOldRect(old);
 }

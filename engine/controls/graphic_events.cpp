@@ -117,7 +117,7 @@ bool ZtGraphic::MouseMove(int32_t x, int32_t y)
         m_points[m_point_count - 1] = {Clamp16(px), Clamp16(py)};
     }
     RecomputeRect();
-    LayerRedrawEffectiveChange(old);
+    LayerRedrawOldRect(old);
     MessageWithTwoNumbers(g_nameMouseMove, x, y);
     NotifyChange();
     return true;

@@ -198,8 +198,6 @@ bool ZtImage::RenderTransformed(ZtGImageRef image, const ZtGAffineTransform& tra
     return true;
 }
 
-void ZtImage::LayerNotifyRectChanged(const ZtRectangle&) {}
-
 bool ZtImage::GetSourceGeometry(uint32_t& r_width, uint32_t& r_height)
 {
     return m_rep != nullptr && m_rep->GetGeometry(r_width, r_height);

@@ -138,8 +138,6 @@ public:
     void SetAsToolBrush(uint32_t property);
     // Decodes frame 0 at the stack's pixel scale into the frame cache; false without content.
     bool PreloadFirstFrame();
-    // Redraws the area the image covered before its rectangle changed; nothing here.
-    virtual void LayerNotifyRectChanged(const ZtRectangle& old_rectangle);
 
     // A new pattern with one use: over the content with a filter from the resize quality, or over a
     // cleared bitmap of the image's size when there is no content.

@@ -333,7 +333,7 @@ void ZtImage::ReplaceRect(ZtRectangle rect)
 {
     ZtRectangle old = GetRect();
     ZtObject::SetRect(rect);
-    LayerRedrawEffectiveChange(old);
+    LayerRedrawOldRect(old);
 }
 
 void ZtImage::EndSelection()
@@ -560,7 +560,7 @@ void ZtImage::RotateSelection(int32_t angle)
             ZtRectangle{0, 0, uint16_t(rep->GetCanvas()->width), uint16_t(rep->GetCanvas()->height)});
     ZtRectangle old = GetRect();
     ReplaceRect(rep->GetOrigin());
-    if (GetOpenCount() != 0) LayerRedrawEffectiveChange(old);
+    if (GetOpenCount() != 0) LayerRedrawOldRect(old);
 }
 
 void ZtImage::Crop(ZtRectangle rect)
@@ -576,7 +576,7 @@ void ZtImage::Crop(ZtRectangle rect)
         ZtRectangle sized = old;
         sized.width = rect.width, sized.height = rect.height;
         ZtObject::SetRect(sized);
-        LayerRedrawEffectiveChange(old);
+        LayerRedrawOldRect(old);
         return;
     }
     int32_t source_x = rect.x > old.x ? rect.x - old.x : 0, source_y = rect.y > old.y ? rect.y - old.y : 0;
@@ -601,7 +601,7 @@ void ZtImage::Crop(ZtRectangle rect)
     if (m_xhot == int16_t(old_width / 2)) m_xhot = int16_t(rect.width / 2);
     if (m_yhot == int16_t(old_height / 2)) m_yhot = int16_t(rect.height / 2);
     ZtObject::SetRect(rect);
-    LayerRedrawEffectiveChange(old);
+    LayerRedrawOldRect(old);
 }
 
 void ZtImage::Undo(void* record)

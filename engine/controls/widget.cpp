@@ -200,14 +200,6 @@ void ZtWidget::ReportError()
     PostErrorDialog();
 }
 
-void ZtWidget::LayerRedrawRect(ZtRectangle rect)
-{
-    if (GetOpenCount() == 0) return;
-    LayerInvalidateTiles(rect);
-    ZtStack* stack = GetStack();
-    if (stack != nullptr) stack->DirtyRect(rect);
-}
-
 // ---- The record.
 
 uint32_t ZtWidget::Save(ZtSystemFileHandle* handle, bool without_id, bool subclass_extended, uint32_t version)

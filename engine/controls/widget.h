@@ -104,8 +104,6 @@ public:
 
     // The tool in effect for the control in its stack.
     uint32_t Tool() const;
-    // Redraws an area of the control's stack while it is open.
-    void LayerRedrawRect(ZtRectangle rect);
 
 private:
     void ReleaseRoot();

@@ -379,7 +379,8 @@ void ZtLegacyExecDoMenu(ZtExecContext& context, ZtStringRef item)
         context.SetStatus(kZtExecStatusError);
         return;
     }
-    context.DoScript(text, 0, 0);
+    // The item's script runs as a one-off handler of the context's object.
+    if (ZtObject* object = context.GetObject()) object->DoScriptText(text);
     ZtValueRelease(text);
 }
 

@@ -115,6 +115,7 @@ bool ZtCard::AddObject(ZtControl* control)
     ref->SetCard(this);
     ref->SetObject(control);
     ref->AppendTo(m_refs);
+    LayerAddControl(control);
     if (GetOpenCount() > 0) control->Open();
     return true;
 }
@@ -134,6 +135,7 @@ bool ZtCard::InsertChild(ZtControl* control, ZtControl* before)
         ref->InsertTo(m_refs);
     else
         below->InsertBefore(ref);
+    LayerAddControl(control);
     return true;
 }
 
@@ -144,6 +146,7 @@ void ZtCard::RelayerChild(ZtControl* control, ZtControl* before)
     ZtCardObjectRef* below = before != nullptr ? FindReference(before) : nullptr;
     // Nothing moves when the object already lies just below `before` (or on top).
     if (below != nullptr ? ref->GetNext() == below && below != m_refs : ref == m_refs->GetPrevious()) return;
+    LayerRemoveControl(control);
     ref->Remove(m_refs);
     if (below == nullptr)
         ref->AppendTo(m_refs);
@@ -151,6 +154,7 @@ void ZtCard::RelayerChild(ZtControl* control, ZtControl* before)
         ref->InsertTo(m_refs);
     else
         below->InsertBefore(ref);
+    LayerAddControl(control);
 }
 
 void ZtCard::RemoveObjectRef(ZtControl* control, bool close)
@@ -160,6 +164,7 @@ void ZtCard::RemoveObjectRef(ZtControl* control, bool close)
     if (m_focused == ref) m_focused = nullptr;
     if (m_previously_focused == ref) m_previously_focused = nullptr;
     if (m_mouse_object == ref) m_mouse_object = nullptr;
+    LayerRemoveControl(control);
     if (close && GetOpenCount() > 0 && control->GetOpenCount() > 0) control->Close();
     delete ref->Remove(m_refs);
 }
@@ -171,6 +176,7 @@ void ZtCard::RemoveChild(ZtControl* control)
     if (m_focused == ref) m_focused = nullptr;
     if (m_previously_focused == ref) m_previously_focused = nullptr;
     if (m_mouse_object == ref) m_mouse_object = nullptr;
+    LayerRemoveControl(control);
     delete ref->Remove(m_refs);
     if (m_stack != nullptr) m_stack->RemoveControl(control);
 }

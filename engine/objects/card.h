@@ -149,6 +149,11 @@ public:
     // The card's layers of a tile-cache frame, from the front to the back: a foreground sprite while
     // objects are selected or the border shows, one layer per object, then the card's background.
     void UpdateTileCacheLayers(struct ZtTileCache* cache);
+    // A control came onto the card or left it (or changed its place among the card's controls):
+    // the area it covers is drawn again. Its layer in the tile cache follows at the next frame's
+    // registration, which gives every control its layer in card order.
+    void LayerAddControl(ZtControl* control);
+    void LayerRemoveControl(ZtControl* control);
 
     // ---- Property accessors of the card's own table.
     const ZtPropertyTable* GetPropertyTable() const override;

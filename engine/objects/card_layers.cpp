@@ -283,6 +283,16 @@ void ZtControl::LayerInvalidateMove(ZtRectangle old_area, bool full)
                                  DeviceRect(GetEffectiveRect(), device));
 }
 
+void ZtCard::LayerAddControl(ZtControl* control)
+{
+    if (m_stack != nullptr) m_stack->DirtyRect(control->GetEffectiveRect());
+}
+
+void ZtCard::LayerRemoveControl(ZtControl* control)
+{
+    if (m_stack != nullptr) m_stack->DirtyRect(control->GetEffectiveRect());
+}
+
 void ZtCard::UpdateTileCacheLayers(ZtTileCache* cache)
 {
     if (cache == nullptr || m_stack == nullptr) return;

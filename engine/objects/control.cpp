@@ -248,7 +248,7 @@ void ZtControl::KeyboardUnfocus()
     // The area of the focus border goes with the focus.
     ZtRectangle old_area = GetEffectiveRect();
     SetState(kZtControlStateFocused, false);
-    LayerRedrawEffectiveChange(old_area);
+    LayerRedrawOldRect(old_area);
     Message(g_nameFocusOut, nullptr);
 }
 
@@ -530,14 +530,14 @@ void ZtControl::Undo(void* record)
         undo->dx = int16_t(-undo->dx);
         undo->dy = int16_t(-undo->dy);
         LayerSetRect(rect, false);
-        UpdateOwningGroup();
+        UpdateParentGroupRect(true);
         break;
     }
     case kZtUndoResize: {
         ZtRectangle rect = undo->rectangle;
         undo->rectangle = GetRect();
         LayerSetRect(rect, false);
-        UpdateOwningGroup();
+        UpdateParentGroupRect(true);
         break;
     }
     case kZtUndoDelete: {
@@ -569,13 +569,6 @@ void ZtControl::Undo(void* record)
         ZtObject::Undo(record);
         break;
     }
-}
-
-void ZtControl::UpdateOwningGroup()
-{
-    ZtObject* owner = GetOwner();
-    if (owner != nullptr && owner->GetType() == kZtChunkTypeGroup)
-        static_cast<ZtGroup*>(owner)->ComputeRect(false);
 }
 
 void ZtControl::LayerSetRect(ZtRectangle rectangle, bool)

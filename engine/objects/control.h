@@ -278,8 +278,20 @@ public:
 
     // ---- Redraw and layers. Each does nothing while the control is closed.
     // The whole control is redrawn by LayerRedrawAll, declared with the layer operations above.
-    // The old effective area together with the current one.
-    void LayerRedrawEffectiveChange(ZtRectangle old_area);
+    // The old effective area together with the current one, the whole control redrawn.
+    void LayerRedrawOldRect(ZtRectangle old_area);
+    // One rectangle of the control's stack, grown by the control's bitmap effects.
+    void LayerRedrawRect(ZtRectangle rect);
+    // The rectangle grown by `margin` on every side (and by the bitmap effects) together with the
+    // current effective area: what a focus border or a default ring of that width covered.
+    void LayerRedrawOutset(int32_t margin);
+    // After a property setter changed the rectangle from `old_rect`: the area the control covered
+    // then together with the current one; a change of size (or `force_full`) redraws the whole
+    // control.
+    virtual void LayerNotifyRectChanged(const ZtRectangle& old_rect, bool force_full = false);
+    // After a visibility change, when the owner shows (or invisible objects are shown): the area
+    // `old_area` covered while it was visible, or the area it covers now that it is.
+    void LayerRedrawVisibility(ZtRectangle old_area);
     // The whole control when open: the finishing step of many setters.
     void RedrawIfOpen();
     // The layer kind the compositor gives the control ("Interface.LayerMode"), computed again when
@@ -290,6 +302,9 @@ public:
     // After the control moved or resized from `old_area` (its old effective rectangle): the tiles of
     // its scenery layer at both places; a sprite keeps its tiles unless `full` or its size changed.
     void LayerInvalidateMove(ZtRectangle old_area, bool full);
+    // Whether a redraw of the control can show: it is open, and it has a layer of its own, is
+    // visible or its stack shows invisible objects.
+    bool LayerRedrawWanted() const;
 
     int16_t GetLeftMargin() const { return m_left_margin; }
     int16_t GetRightMargin() const { return m_right_margin; }
@@ -331,8 +346,6 @@ protected:
     bool IsInside(int32_t x, int32_t y) const;
     // Whether the point lies on one of the selection handles (each grown by a pixel).
     bool OnHandle(int32_t x, int32_t y) const;
-    // The owning group's rectangle follows a change of the control's.
-    void UpdateOwningGroup();
     bool DoubleClick(uint16_t button, ZtNameRef message, bool up);
     void StoreLayerMode(uint8_t mode) { m_layer_mode = mode; }
 

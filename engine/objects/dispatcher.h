@@ -279,6 +279,9 @@ public:
     // The platform font for a font request, made or found in the font list (ZtWindowsFontList::
     // FindOrCreate; the size may change); null when memory runs out.
     static ZtPlatformFont* LookupFont(ZtNameRef name, uint16_t& x_size, uint16_t style, bool fallback);
+    // The font whose platform handle is `handle`: fonts are only ever found by their request here,
+    // so there is none.
+    static ZtPlatformFont* FindFontByHandle(void*) { return nullptr; }
     // Destroys the font list and every font in it; the next use creates a new one.
     static void DestroyFontList();
 

@@ -9,6 +9,7 @@
 
 #include "engine/controls/scrollbar.h"
 #include "engine/core/engine_names.h"
+#include "engine/core/geometry.h"
 #include "engine/core/globals.h"
 #include "engine/core/util.h"
 #include "engine/exec/interface/global_settings.h"
@@ -446,6 +447,16 @@ ZtRectangle ZtGroup::GetContentArea() const
     area.width = uint16_t(std::max(0, width));
     area.height = uint16_t(std::max(0, height));
     return area;
+}
+
+void ZtGroup::GetEffectiveRectInGroup(const ZtObject* object, ZtRectangle& r_rect)
+{
+    r_rect = object->GetRect();
+    const ZtObject* owner = object->GetOwner();
+    if (owner == nullptr || owner->GetType() != kZtChunkTypeGroup) return;
+    ZtRectangle visible;
+    GetEffectiveRectInGroup(owner, visible);
+    r_rect = ZtUtilRectIntersect(r_rect, visible);
 }
 
 void ZtGroup::ComputeScrollLimits()

@@ -108,6 +108,9 @@ public:
     void ComputeScrollLimits();
     // The rectangle less the border, the label and the own scrollbars.
     ZtRectangle GetContentArea() const;
+    // The part of the object's rectangle that shows: within a group only what lies inside the
+    // group's own visible rectangle, up through every enclosing group.
+    static void GetEffectiveRectInGroup(const ZtObject* object, ZtRectangle& r_rect);
     // ---- The own scrollbars (group_scrollbars.cpp): placed at the right and bottom edges inside
     // the border, set from the content and the area, and read back after the user moved them.
     void LayoutScrollbars() override;
@@ -133,6 +136,8 @@ public:
     ZtStringRef GetLabel() const { return m_label != nullptr ? m_label : kZtEmptyString; }
     // Stores the label (retained); the has-label flag follows whether it is empty.
     void SetLabel(ZtStringRef label);
+    // While updates are locked the group keeps its rectangle when its members change.
+    bool UpdatesLocked() const { return (m_group_bits & kZtGroupBitLockUpdates) != 0; }
     bool ClipsToRect() const { return (m_group_bits & kZtGroupBitClipsToRect) != 0; }
     void SetClipsToRect(bool on)
     {

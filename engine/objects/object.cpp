@@ -16,6 +16,7 @@
 #include "engine/graphics/image/pattern.h"
 #include "engine/objects/card.h"
 #include "engine/objects/deletion_pool.h"
+#include "engine/objects/group.h"
 #include "engine/objects/selection.h"
 #include "engine/objects/stack.h"
 #include "engine/objects/tooltip.h"
@@ -446,6 +447,47 @@ ZtStack* ZtObject::GetStack() const
 {
     if (m_owner == nullptr) return g_defaultStack;
     return m_owner->GetStack();
+}
+
+ZtWindowRef ZtObject::GetStackWindow() const
+{
+    ZtStack* stack = GetStack();
+    return stack != nullptr ? stack->GetWindow() : nullptr;
+}
+
+ZtCard* ZtObject::GetCard(uint32_t id) const
+{
+    ZtStack* stack = GetStack();
+    if (stack == nullptr) return nullptr;
+    return id == 0 ? stack->GetCard() : stack->GetCardById(id);
+}
+
+bool ZtObject::UpdateParentGroupRect(bool moving)
+{
+    if (m_owner == nullptr || m_owner->GetType() != kZtChunkTypeGroup) return false;
+    ZtGroup* group = static_cast<ZtGroup*>(m_owner);
+    // A group whose updates are locked keeps its rectangle until the lock is lifted.
+    if (group->UpdatesLocked()) return false;
+    if (group->ComputeRect(moving)) group->MarkChanged();
+    return true;
+}
+
+bool ZtObject::SetPropertyFromString(uint32_t property, ZtStringRef text)
+{
+    ZtExecContext context(this, nullptr, nullptr);
+    ZtExecValue value = ZtExecValueMakeNone();
+    value.type = kZtExecValueTypeValueRef;
+    value.valueref_value = text;
+    bool set = SetProperty(context, 0, property, nullptr, false, value);
+    uint32_t status = context.GetStatus();
+    return set && status != kZtExecStatusError && status != kZtExecStatusNotHandled &&
+           status != kZtExecStatusHandlerNotFound;
+}
+
+bool ZtObject::GetNativeView(void*& r_view) const
+{
+    r_view = nullptr;
+    return m_native_layer != nullptr && m_native_layer->GetNativeView(r_view);
 }
 
 void ZtObject::OnToolChanged(uint32_t tool)

@@ -168,6 +168,7 @@ class ZtGroup;
 class ZtField;
 class ZtWidget;
 class ZtNativeLayer;
+typedef struct ZtOpaqueWindow* ZtWindowRef;
 
 // Walks objects through ZtObject::Visit. Each kind's operation defaults to OnObject (controls to
 // OnControl); an answer of false stops the walk.
@@ -385,6 +386,15 @@ public:
     // Sends "messageHandled" or "messageNotHandled" with the handler type's name and the message.
     void NotifyMessageWatch(ZtHandlerType type, ZtNameRef name, bool handled);
     ZtHandlerList* GetHandlerList() const { return m_handler_list; }
+    // Runs `text` as the statements of a one-off message handler of this object, with the object as
+    // the target and error dialogs locked. 1 when the run ended normally; 0 when the text does not
+    // compile (its errors are not recorded: the text is the caller's, not the object's script) or
+    // the run did not end normally (the execution errors are cleared).
+    uint32_t DoScriptText(ZtStringRef text);
+    // Evaluates the expression `text` in `context` with this object as the target. `r_value` (the
+    // caller releases it) is its value, or "Error parsing expression\n" with the status 0 when the
+    // text does not compile or the evaluation fails.
+    void EvalExpression(ZtExecContext& context, ZtStringRef text, ZtValueRef& r_value);
     // A timed message has fallen due. "idle" goes to an open object with an idle handler under the
     // browse tool and is queued again after the idle rate (a failing handler stops it). Any other
     // message is sent as from "send"; an error is reported (one standard-error line without a user
@@ -441,7 +451,7 @@ public:
     // control forgets the mouse position it last saw inside itself, the owning group fits itself to
     // its members again, and when the object appeared or vanished under the mouse the mouse stack's
     // current card is given the mouse position again (which sends the enter and leave messages).
-    void UpdateMouseFocusAfterCreate();
+    void RecheckMouseAfterVisibility();
 
     // How far the object draws outside its rectangle on each side (0 in the base).
     virtual int32_t GetEffectiveOutset() const;
@@ -500,6 +510,19 @@ public:
     // The stack the object lives in: a stack is its own; otherwise the owner's, and the engine's
     // default stack for an object without an owner.
     virtual ZtStack* GetStack() const;
+    // The window of the object's stack; null while the stack is closed or iconic.
+    ZtWindowRef GetStackWindow() const;
+    // The card with `id` in the object's stack, or the stack's current card for id 0; null when
+    // there is no such card.
+    ZtCard* GetCard(uint32_t id) const;
+    // When the owner is a group whose rectangle follows its members (its updates are not locked),
+    // has it fit itself to them again; `moving` when this object is being moved or resized. A group
+    // that reports changes and whose rectangle changed is marked changed. True when the owner is
+    // such a group.
+    bool UpdateParentGroupRect(bool moving);
+    // Sets a property from text through SetProperty, in a context of this object's own; false when
+    // the status is then error, not handled or handler not found.
+    bool SetPropertyFromString(uint32_t property, ZtStringRef text);
     // The current tool has changed to `tool`: objects with a native layer tell it; nothing by default.
     virtual void OnToolChanged(uint32_t tool);
     // The native view shown in place of the object (null: none). Setting makes the platform's layer
@@ -507,6 +530,8 @@ public:
     // rectangle, visible area, tool and visibility; a null view removes the layer.
     ZtNativeLayer* GetNativeLayer() const { return m_native_layer; }
     void SetNativeLayer(void* view);
+    // The native view of the native layer; false without a layer (or a view).
+    bool GetNativeView(void*& r_view) const;
     // An owner's font or text height changed; cards and groups pass it on to their objects.
     virtual void OnParentPropertyChanged() {}
 

@@ -50,14 +50,6 @@ void FormatOwner(ZtExecContext& context, ZtObject* object, uint32_t form, ZtStri
     if (object->GetOwner() != nullptr) Format(context, object->GetOwner(), form, r_text);
 }
 
-// The card that `part_id` names in the object's stack (its current card for 0), or null.
-ZtCard* CardOfPart(const ZtObject* object, uint32_t part_id)
-{
-    ZtStack* stack = object->GetStack();
-    if (stack == nullptr) return nullptr;
-    return part_id == 0 ? stack->GetCard() : stack->GetCardById(part_id);
-}
-
 } // namespace
 
 void ZtObject::GetId(ZtExecContext&, uint32_t& r_id)
@@ -188,7 +180,7 @@ void ZtObject::GetNumber(ZtExecContext& context, uint32_t part_id, uint32_t& r_n
     ZtStack* stack = GetStack();
     if (stack != nullptr && stack->GetHcAddressing())
         layer = m_owner != nullptr && m_owner->GetType() == kZtChunkTypeCard ? kLayerCard : kLayerBackground;
-    ZtCard* card = CardOfPart(this, part_id);
+    ZtCard* card = GetCard(part_id);
     if (card == nullptr) {
         // A card that does not exist has no objects to count.
         if (part_id != 0) context.Throw(kErrorNoSuchCard);
@@ -204,7 +196,7 @@ void ZtObject::GetLayer(ZtExecContext& context, uint32_t part_id, void* r_layer)
     ZtInterfaceLayerValue& layer = *static_cast<ZtInterfaceLayerValue*>(r_layer);
     layer = 0;
     if (m_owner == nullptr) return;
-    ZtCard* card = CardOfPart(this, part_id);
+    ZtCard* card = GetCard(part_id);
     if (card == nullptr) {
         context.Throw(kErrorNoSuchCard);
         return;
@@ -220,7 +212,7 @@ void ZtObject::SetLayer(ZtExecContext& context, uint32_t part_id, void* layer)
         context.Throw(kErrorCantRelayer);
         return;
     }
-    ZtCard* card = CardOfPart(this, part_id);
+    ZtCard* card = GetCard(part_id);
     if (card == nullptr) {
         context.Throw(part_id != 0 ? kErrorNoSuchCard : kErrorCantRelayer);
         return;

@@ -335,7 +335,7 @@ bool ZtObject::OpenMenu(ZtStack* menu)
     if (g_openMenu != nullptr || menu == nullptr) return false;
     g_openMenu = menu;
     ZtStack* stack = GetStack();
-    if (g_screen != nullptr) g_screen->GrabPointer(stack != nullptr ? stack->GetWindow() : nullptr);
+    if (g_screen != nullptr) g_screen->GrabPointer(GetStackWindow());
     if (g_dispatcher != nullptr) g_dispatcher->SetMenuOwner(this);
     m_state |= kZtObjectStateMenuPopped;
     g_menuOpenPoint = PointerIn(stack);
@@ -379,7 +379,7 @@ void ZtObject::SendHelp()
     if (ZtStack* stack = GetStack()) stack->ResetCursor(true);
 }
 
-void ZtObject::UpdateMouseFocusAfterCreate()
+void ZtObject::RecheckMouseAfterVisibility()
 {
     ZtStack* stack = GetStack();
     ZtCard* card = stack != nullptr ? stack->GetCard() : nullptr;
@@ -392,8 +392,7 @@ void ZtObject::UpdateMouseFocusAfterCreate()
         ZtRectangle rect = GetRect();
         static_cast<ZtControl*>(this)->RecordMousePosition(rect.x - 1, rect.y - 1);
     }
-    if (m_owner != nullptr && m_owner->GetType() == kZtChunkTypeGroup)
-        static_cast<ZtGroup*>(m_owner)->ComputeRect(false);
+    UpdateParentGroupRect(false);
     if (m_open_count == 0 || stack == nullptr || stack != g_mouseStack || card == nullptr) return;
     // Appearing is felt where the mouse is inside the object; vanishing only by the object that has
     // the mouse (or the group holding it).

@@ -318,3 +318,124 @@ void ZtObject::NotifyMessageWatch(ZtHandlerType type, ZtNameRef name, bool handl
     ZtValueRelease(saved);
     g_messageWatch = true;
 }
+
+namespace {
+
+// The one-off handler list of script text run in an object: the text wrapped as the handler `name`
+// by `format`, compiled for the object, and its message handler of that name. Null after a compile
+// failure or when memory runs out.
+ZtHandlerList* CompileOneOff(ZtObject* object, const char* format, ZtStringRef text, const char* name,
+                             ZtHandler*& r_handler)
+{
+    r_handler = nullptr;
+    ZtStringRef script = nullptr;
+    if (!ZtStringFormat(script, format, text)) {
+        ZtErrorRef error;
+        if (ZtErrorCatch(error)) ZtValueRelease(error);
+        return nullptr;
+    }
+    ZtHandlerList* list = new (std::nothrow) ZtHandlerList;
+    bool ok = list != nullptr && list->Parse(object, script) == kZtExecStatusNormal &&
+              list->FindHandler(kZtHandlerTypeMessage, ZtNAME(name), r_handler) == kZtExecStatusNormal;
+    ZtValueRelease(script);
+    if (!ok) {
+        delete list;
+        r_handler = nullptr;
+        return nullptr;
+    }
+    return list;
+}
+
+// Makes `object` the target and locks error dialogs while a one-off handler runs; the destructor
+// puts both back.
+class OneOffRun
+{
+public:
+    explicit OneOffRun(ZtObject* object)
+        : m_target(g_targetObject), m_part(g_targetPart), m_lock_errors(g_lockErrors)
+    {
+        g_targetObject = object;
+        g_targetPart = 0;
+        g_lockErrors = true;
+    }
+    ~OneOffRun()
+    {
+        g_lockErrors = m_lock_errors;
+        g_targetObject = m_target;
+        g_targetPart = m_part;
+    }
+    OneOffRun(const OneOffRun&) = delete;
+    OneOffRun& operator=(const OneOffRun&) = delete;
+
+private:
+    ZtObject* m_target;
+    uint32_t m_part;
+    bool m_lock_errors;
+};
+
+bool SetParseFailureText(ZtValueRef& r_value)
+{
+    ZtStringRef text = nullptr;
+    if (!ZtStringCreateWithCString("Error parsing expression\n", text)) {
+        ZtErrorRef error;
+        if (ZtErrorCatch(error)) ZtValueRelease(error);
+        r_value = ZtRetain(ZtValueRef(kZtEmptyString));
+        return false;
+    }
+    r_value = text;
+    return true;
+}
+
+} // namespace
+
+uint32_t ZtObject::DoScriptText(ZtStringRef text)
+{
+    ZtHandler* handler = nullptr;
+    // The text is the caller's, not a script of the object: its parse errors are not reported.
+    ++g_errorSuppression;
+    ZtHandlerList* list = CompileOneOff(this, "on message\n%@\nend message\n", text, "message", handler);
+    --g_errorSuppression;
+    if (list == nullptr) return kZtExecStatusError;
+    uint32_t status;
+    {
+        OneOffRun run(this);
+        ZtExecContext context(this, list, handler);
+        status = handler->Execute(context, nullptr);
+    }
+    delete list;
+    if (status == kZtExecStatusNormal) return kZtExecStatusNormal;
+    ZtExecErrors.Clear();
+    return kZtExecStatusError;
+}
+
+void ZtObject::EvalExpression(ZtExecContext& context, ZtStringRef text, ZtValueRef& r_value)
+{
+    r_value = nullptr;
+    ZtHandler* handler = nullptr;
+    ZtHandlerList* list = CompileOneOff(this, "on eval\nreturn %@\nend eval\n", text, "eval", handler);
+    if (list == nullptr) {
+        SetParseFailureText(r_value);
+        context.SetStatus(kZtExecStatusError);
+        return;
+    }
+    ZtHandlerList* saved_list = context.GetHandlerList();
+    ZtHandler* saved_handler = context.GetHandler();
+    uint32_t status;
+    {
+        OneOffRun run(this);
+        context.SetHandlerList(list);
+        context.SetHandler(handler);
+        status = handler->Execute(context, nullptr);
+        context.SetHandlerList(saved_list);
+        context.SetHandler(saved_handler);
+    }
+    delete list;
+    // A message handler's return value is "the result".
+    if (status == kZtExecStatusNormal && g_resultVariable != nullptr) {
+        r_value = ZtRetain(g_resultVariable->GetValueRef());
+        context.SetStatus(kZtExecStatusNormal);
+        return;
+    }
+    SetParseFailureText(r_value);
+    context.SetStatus(kZtExecStatusError);
+}

@@ -1528,47 +1528,32 @@ bool ZtChunk::SetText(ZtExecContext& context, ZtValueRef value, uint32_t preposi
         return ok && !context.HasError();
     }
     if (m_url != nullptr && HasNoObjectParts()) {
-        ZtStringRef url;
-        if (m_url->start == nullptr || !context.EvalExprAsString(m_url->start, kErrorUrlValue, url))
-            return false;
+        ZtStringRef url = nullptr;
+        ZtMarkedText mark;
+        if (!GetUrlTextRange(context, true, preposition, url, mark)) return false;
+        // Without a range the value replaces the whole content as it is (binary content keeps its
+        // bytes); otherwise it goes into, before or after the range of the fetched text.
         bool ok = true;
-        if (preposition == 1 || preposition == 4 || !HasNoTextParts()) {
-            ZtValueRef stored = value;
-            ZtStringRef changed = nullptr;
-            if (!HasNoTextParts() || preposition == 2 || preposition == 3) {
-                ZtValueRef content = nullptr;
-                ZtNetworkFetchUrl(context, url, content);
-                ZtStringRef text = nullptr;
-                ZtStringRef insert = nullptr;
-                ok = !context.HasError() &&
-                     context.ConvertToString(content != nullptr ? content : kZtEmptyString, text) &&
-                     context.ConvertToString(value, insert);
-                ZtValueRelease(content);
-                if (ok) {
-                    ZtMarkedText mark{text, 0, UINT32_MAX, 0};
-                    text = nullptr;
-                    ok = MarkTextParts(context, mark, true);
-                    if (ok) {
-                        uint32_t length = ZtStringGetLength(ZtStringRef(mark.text));
-                        uint32_t finish =
-                            HasNoTextParts() ? length : (mark.finish < length ? mark.finish : length);
-                        uint32_t start = HasNoTextParts() ? 0 : (mark.start < finish ? mark.start : finish);
-                        if (mode == 1) start = finish;
-                        if (mode == 2) finish = start;
-                        ok = ZtStringMutableCopy(ZtStringRef(mark.text), changed) &&
-                             ZtStringReplace(changed, ZtRange{start, finish - start}, insert);
-                    }
-                    ZtValueRelease(mark.text);
-                } else if (!context.HasError()) {
-                    context.Throw(kErrorUrlValue);
-                }
-                ZtValueRelease(text);
-                ZtValueRelease(insert);
-                stored = changed;
+        ZtValueRef stored = value;
+        ZtStringRef changed = nullptr;
+        if (mark.text != nullptr) {
+            ZtStringRef insert = nullptr;
+            ok = context.ConvertToString(value, insert);
+            if (ok) {
+                uint32_t start = mark.start, finish = mark.finish;
+                if (mode == 1) start = finish;
+                if (mode == 2) finish = start;
+                ok = ZtStringMutableCopy(ZtStringRef(mark.text), changed) &&
+                     ZtStringReplace(changed, ZtRange{start, finish - start}, insert);
+            } else if (!context.HasError()) {
+                context.Throw(kErrorUrlValue);
             }
-            if (ok) ZtNetworkStoreUrl(context, url, stored, context.GetObject());
-            ZtValueRelease(changed);
+            ZtValueRelease(insert);
+            ZtValueRelease(mark.text);
+            stored = changed;
         }
+        if (ok) ZtNetworkStoreUrl(context, url, stored, context.GetObject());
+        ZtValueRelease(changed);
         ZtValueRelease(url);
         return ok && !context.HasError();
     }
@@ -1710,7 +1695,7 @@ bool ZtChunk::AccessTextProperty(ZtExecContext& context, uint32_t property, ZtNa
                                  bool set, ZtExecValue* x_value, ZtObject** r_object)
 {
     ZtTextChunkRef range;
-    if (!ResolveTextChunk(context, true, false, range)) return false;
+    if (!GetObjectTextRange(context, false, range)) return false;
     ZtValueRelease(range.text);
     uint32_t type = range.object->GetType();
     if (type != kZtChunkTypeField && type != kZtChunkTypeButton) {
@@ -1881,7 +1866,42 @@ ZtChunk* ZtChunkParseObjectReference(ZtExecContext& context, ZtStringRef text, b
     return chunk;
 }
 
-// ---- Text chunks of objects and lists of chunks.
+// ---- Text ranges of URLs, objects and variables, and lists of chunks.
+
+bool ZtChunk::GetUrlTextRange(ZtExecContext& context, bool pad, uint32_t preposition, ZtStringRef& r_url,
+                              ZtMarkedText& r_mark)
+{
+    r_url = nullptr;
+    r_mark = ZtMarkedText{nullptr, 0, 0, 0};
+    if (m_url == nullptr || m_url->start == nullptr) return false;
+    if (!context.EvalExprAsString(m_url->start, kErrorUrlValue, r_url)) return false;
+    if ((preposition == 1 || preposition == 4) && HasNoTextParts()) return true;
+    ZtValueRef content = nullptr;
+    ZtNetworkFetchUrl(context, r_url, content);
+    ZtStringRef text = nullptr;
+    bool ok = !context.HasError() &&
+              context.ConvertToString(content != nullptr ? content : kZtEmptyString, text);
+    ZtValueRelease(content);
+    ZtMarkedText mark{text, 0, UINT32_MAX, 0};
+    if (!ok) {
+        if (!context.HasError()) context.Throw(kErrorUrlValue);
+    } else {
+        ok = MarkTextParts(context, mark, pad);
+    }
+    if (!ok) {
+        ZtValueRelease(mark.text);
+        ZtValueRelease(r_url);
+        r_url = nullptr;
+        return false;
+    }
+    uint32_t length = ZtStringGetLength(ZtStringRef(mark.text));
+    bool whole = HasNoTextParts();
+    r_mark.text = mark.text;
+    r_mark.finish = whole || mark.finish > length ? length : mark.finish;
+    r_mark.start = whole ? 0 : (mark.start < r_mark.finish ? mark.start : r_mark.finish);
+    r_mark.inserted = mark.inserted;
+    return true;
+}
 
 bool ZtChunk::IsTextChunk() const
 {
@@ -1889,11 +1909,11 @@ bool ZtChunk::IsTextChunk() const
            m_variable == nullptr;
 }
 
-bool ZtChunk::ResolveTextChunk(ZtExecContext& context, bool references, bool pad, ZtTextChunkRef& r_reference)
+bool ZtChunk::GetObjectTextRange(ZtExecContext& context, bool pad, ZtTextChunkRef& r_reference)
 {
     r_reference = ZtTextChunkRef{};
     ZtObjectRef object;
-    ResolveObject(context, object, references);
+    ResolveObject(context, object, true);
     if (context.HasError()) return false;
     if (object.object == nullptr) {
         context.Throw(kErrorNoObject);
@@ -1994,7 +2014,7 @@ void ZtChunk::DeleteList(ZtChunk*& x_list)
     }
 }
 
-bool ZtChunk::ResolveVariableChunk(ZtExecContext& context, ZtVariableChunkRef& r_reference)
+bool ZtChunk::GetVariableTextRange(ZtExecContext& context, bool pad, ZtVariableChunkRef& r_reference)
 {
     r_reference = ZtVariableChunkRef{};
     if (m_variable == nullptr) {
@@ -2011,7 +2031,7 @@ bool ZtChunk::ResolveVariableChunk(ZtExecContext& context, ZtVariableChunkRef& r
         return false;
     }
     ZtMarkedText mark{text, 0, UINT32_MAX, 0};
-    if (!MarkTextParts(context, mark, false)) {
+    if (!MarkTextParts(context, mark, pad)) {
         ZtValueRelease(mark.text);
         if (!context.HasError()) context.Throw(kErrorMark);
         return false;

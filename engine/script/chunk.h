@@ -134,10 +134,11 @@ public:
     bool GetObject(ZtExecContext& context, ZtObject*& r_object, bool references);
     bool GetObjectAndPart(ZtExecContext& context, ZtObject*& r_object, uint32_t& r_part, bool references);
 
-    // The object and its text range. A chunk without text parts names the whole object (type 0, no
-    // text, range 0 to 0x7fffffff); with `pad` missing line and item delimiters are counted as
-    // inserted. 77 when there is no object, 83 when the range cannot be computed.
-    bool ResolveTextChunk(ZtExecContext& context, bool references, bool pad, ZtTextChunkRef& r_reference);
+    // The object and its text range, the object resolved through references. A chunk without text
+    // parts names the whole object (type 0, no text, range 0 to 0x7fffffff); with `pad` missing line
+    // and item delimiters are counted as inserted. 77 when there is no object, 83 when the range
+    // cannot be computed.
+    bool GetObjectTextRange(ZtExecContext& context, bool pad, ZtTextChunkRef& r_reference);
     // Whether the chunk names a range of text inside an object rather than the whole object.
     bool IsTextChunk() const;
 
@@ -193,13 +194,21 @@ public:
     ZtChunk* GetNext() const { return m_next; }
     void SetNext(ZtChunk* next) { m_next = next; }
 
-    // ResolveTextChunk resolving through references, without padding.
-    bool ResolveTextChunk(ZtExecContext& context, ZtTextChunkRef& r_reference)
+    // GetObjectTextRange without padding.
+    bool GetObjectTextRange(ZtExecContext& context, ZtTextChunkRef& r_reference)
     {
-        return ResolveTextChunk(context, true, false, r_reference);
+        return GetObjectTextRange(context, false, r_reference);
     }
-    // The variable and the range of its text; error 83 when the range cannot be computed.
-    bool ResolveVariableChunk(ZtExecContext& context, ZtVariableChunkRef& r_reference);
+    // The variable and the range of its text (with `pad` missing line and item delimiters counted
+    // as inserted); error 83 when the range cannot be computed.
+    bool GetVariableTextRange(ZtExecContext& context, bool pad, ZtVariableChunkRef& r_reference);
+    // The URL (the caller releases it) and the range of its content that a put with the
+    // preposition changes: for "into" (1 or 4) without text or byte parts the whole URL is
+    // replaced and nothing is fetched (`r_mark.text` null); otherwise the content is fetched and the
+    // text parts are marked in it (the whole content without them; the caller releases the text).
+    // 66 when the URL does not evaluate or its content is not text, 83 when marking fails.
+    bool GetUrlTextRange(ZtExecContext& context, bool pad, uint32_t preposition, ZtStringRef& r_url,
+                         ZtMarkedText& r_mark);
 
 private:
     uint32_t ParseSource(ZtScanner& scanner, bool from_the, bool commas, bool reference);

@@ -60,7 +60,7 @@ uint32_t ZtDeclarationsFindGlobal(ZtVariable* const* globals, uint16_t count, Zt
 {
     for (uint16_t i = 0; i < count; i++) {
         if (ZtNameIsEqualToCaseless(globals[i]->GetName(), name)) {
-            r_reference = ZtVariableCreateReference(globals[i]);
+            r_reference = globals[i]->CreateReference();
             return r_reference != nullptr ? kZtParseStatusNormal : kZtParseStatusError;
         }
     }

@@ -261,7 +261,7 @@ uint32_t ZtHandler::FindVariable(ZtNameRef name, ZtVariableRef*& r_reference)
     if (ZtStringGetLength(text) > 0 && ZtStringGetCharAtIndex(text, 0) == '$') {
         ZtVariable* global;
         if (!ZtVariable::EnsureGlobal(name, global)) return kZtParseStatusError;
-        r_reference = ZtVariableCreateReference(global);
+        r_reference = global->CreateReference();
         return r_reference != nullptr ? kZtParseStatusNormal : kZtParseStatusError;
     }
     if (m_handler_list == nullptr) return kZtParseStatusNotFound;

@@ -243,14 +243,14 @@ uint32_t ZtHandlerList::FindVariable(ZtNameRef name, bool skip_unset, ZtVariable
     else if (ZtNameIsEqualToCaseless(name, ZtNAME("each")))
         special = g_eachVariable;
     if (special != nullptr) {
-        r_reference = ZtVariableCreateReference(special);
+        r_reference = special->CreateReference();
         return r_reference != nullptr ? kZtParseStatusNormal : kZtParseStatusError;
     }
     ZtStringRef text = ZtNameGetString(name);
     if (ZtStringGetLength(text) > 0 && ZtStringGetCharAtIndex(text, 0) == '$') {
         ZtVariable* global;
         if (!ZtVariable::EnsureGlobal(name, global)) return kZtParseStatusError;
-        r_reference = ZtVariableCreateReference(global);
+        r_reference = global->CreateReference();
         return r_reference != nullptr ? kZtParseStatusNormal : kZtParseStatusError;
     }
     // A selected debugging context lets the debugger's scripts name the stopped handler's

@@ -34,6 +34,8 @@ enum ZtVariableSetMode : uint32_t
     kZtVariableSetBefore = 2,
 };
 
+class ZtVariableRef;
+
 class ZtVariable
 {
 public:
@@ -42,6 +44,9 @@ public:
     // A new variable with the name retained, no value, no flags, on no list; null when memory runs
     // out. The caller deletes it.
     static ZtVariable* Create(ZtNameRef name);
+    // A new reference to this variable (a deferred reference for a deferred variable); null when
+    // memory runs out. The caller deletes it.
+    ZtVariableRef* CreateReference();
     // A variable made in `storage` (at least sizeof(ZtVariable) bytes, aligned for it), which the
     // caller ends with an explicit destructor call instead of delete.
     static ZtVariable* CreateIn(void* storage, ZtNameRef name) { return new (storage) ZtVariable(name); }

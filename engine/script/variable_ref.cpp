@@ -600,10 +600,10 @@ ZtVariable* ZtDeferredVariableRef::GetVariable(ZtExecContext& context)
     return ZtVariableRef::GetVariable(context);
 }
 
-ZtVariableRef* ZtVariableCreateReference(ZtVariable* variable)
+ZtVariableRef* ZtVariable::CreateReference()
 {
-    if (variable->IsDeferred()) return ZtDeferredVariableRef::Create(variable);
-    return ZtVariableRef::CreateForVariable(variable);
+    if (IsDeferred()) return ZtDeferredVariableRef::Create(this);
+    return ZtVariableRef::CreateForVariable(this);
 }
 
 // ---- The context's "it" and variable lookup.

@@ -237,6 +237,3 @@ private:
     bool Compute();
 };
 
-// A new reference to the variable (a deferred reference for a deferred variable); null when memory
-// runs out.
-ZtVariableRef* ZtVariableCreateReference(ZtVariable* variable);

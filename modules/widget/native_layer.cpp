@@ -5,6 +5,7 @@
 
 #include "engine/core/globals.h"
 #include "engine/core/util.h"
+#include "engine/objects/group.h"
 #include "engine/objects/object.h"
 #include "engine/objects/stack.h"
 #include "engine/script/keyword_tables.h"
@@ -109,8 +110,8 @@ void ZtObject::SetNativeLayer(void* view)
     if (GetOpenCount() != 0) layer->OnAttach();
     layer->OnGeometryChanged(GetRect());
     ZtRectangle viewport = {-32768, -32768, 65535, 65535};
-    // A group shows its members only inside its own rectangle.
-    if (m_owner != nullptr && m_owner->GetType() == kZtChunkTypeGroup) viewport = m_owner->GetRect();
+    // A group shows its members only inside the part of its own rectangle that shows.
+    if (m_owner != nullptr && m_owner->GetType() == kZtChunkTypeGroup) ZtGroup::GetEffectiveRectInGroup(m_owner, viewport);
     layer->OnViewportGeometryChanged(viewport);
     ZtStack* stack = GetStack();
     layer->OnToolChanged(stack != nullptr ? stack->GetTool(this) : g_tool);

@@ -370,7 +370,7 @@ void ZtInterfaceExecCreateControl(ZtExecContext& context, ZtStringRef name, uint
     // A menu of the menu bar is a button with the menu item's fixed flags.
     if (type == kChunkTypeMenu) static_cast<ZtButton*>(copy)->SetMenuItemFlags();
     SetName(context, copy, name);
-    copy->UpdateMouseFocusAfterCreate();
+    copy->RecheckMouseAfterVisibility();
     PutLongIdIntoIt(context, copy);
 }
 
@@ -392,7 +392,7 @@ void ZtInterfaceExecCreateWidget(ZtExecContext& context, ZtStringRef name, ZtNam
     widget->SetOwner(owner);
     widget->AttachToParent(3, hidden);
     SetName(context, widget, name);
-    widget->UpdateMouseFocusAfterCreate();
+    widget->RecheckMouseAfterVisibility();
     PutLongIdIntoIt(context, widget);
 }
 

@@ -1,9 +1,12 @@
 // The accessors behind the control property table, and the redraw steps that control setters end
 // with.
 
+#include <algorithm>
+
 #include "engine/core/geometry.h"
 #include "engine/graphics/render/bitmap_effects.h"
 #include "engine/objects/control.h"
+#include "engine/objects/redraw.h"
 #include "engine/objects/stack.h"
 #include "engine/script/exec_context.h"
 #include "engine/script/keyword_tables.h"
@@ -27,12 +30,71 @@ void ZtControl::LayerRedrawAll()
     if (stack != nullptr) stack->DirtyRect(GetEffectiveRect());
 }
 
-void ZtControl::LayerRedrawEffectiveChange(ZtRectangle old_area)
+void ZtControl::LayerRedrawOldRect(ZtRectangle old_area)
 {
     if (GetOpenCount() == 0) return;
     LayerInvalidateMove(old_area, true);
     ZtStack* stack = GetStack();
     if (stack != nullptr) stack->DirtyRect(ZtUtilRectUnion(old_area, GetEffectiveRect()));
+}
+
+void ZtControl::LayerRedrawRect(ZtRectangle rect)
+{
+    if (!LayerRedrawWanted()) return;
+    if (m_bitmap_effects != nullptr) rect = ZtBitmapEffectsComputeBounds(m_bitmap_effects, rect);
+    LayerInvalidateTiles(rect);
+    ZtStack* stack = GetStack();
+    if (stack != nullptr) stack->DirtyRect(rect);
+}
+
+void ZtControl::LayerRedrawOutset(int32_t margin)
+{
+    if (!LayerRedrawWanted()) return;
+    ZtRectangle grown = ZtUtilRectInset(GetRect(), -margin);
+    if (m_bitmap_effects != nullptr) grown = ZtBitmapEffectsComputeBounds(m_bitmap_effects, grown);
+    LayerInvalidateMove(grown, false);
+    ZtStack* stack = GetStack();
+    if (stack != nullptr) stack->DirtyRect(ZtUtilRectUnion(grown, GetEffectiveRect()));
+}
+
+void ZtControl::LayerNotifyRectChanged(const ZtRectangle& old_rect, bool force_full)
+{
+    if (!LayerRedrawWanted()) return;
+    // The effective area grows the rectangle by the same amounts on each side whatever its place.
+    ZtRectangle rect = GetRect();
+    ZtRectangle effective = GetEffectiveRect();
+    int32_t left = rect.x - effective.x, top = rect.y - effective.y;
+    int32_t right = int32_t(effective.width) - int32_t(rect.width) - left;
+    int32_t bottom = int32_t(effective.height) - int32_t(rect.height) - top;
+    ZtRectangle old_area = ZtUtilRectangleFromRectangle32(
+        ZtGIntegerRectangle{int32_t(old_rect.x) - left, int32_t(old_rect.y) - top,
+                            uint32_t(std::max(0, int32_t(old_rect.width) + left + right)),
+                            uint32_t(std::max(0, int32_t(old_rect.height) + top + bottom))});
+    bool resized = old_rect.width != rect.width || old_rect.height != rect.height;
+    LayerInvalidateMove(old_area, force_full || resized);
+    ZtStack* stack = GetStack();
+    if (stack != nullptr) stack->DirtyRect(ZtUtilRectUnion(old_area, effective));
+}
+
+void ZtControl::LayerRedrawVisibility(ZtRectangle old_area)
+{
+    if (GetOpenCount() == 0) return;
+    ZtObject* owner = GetOwner();
+    // Nothing shows inside a hidden group.
+    if (!ShowsInvisibles() && owner != nullptr && owner->GetType() == kZtChunkTypeGroup && !owner->IsVisible(true))
+        return;
+    // A control that appeared covers its area now; one that vanished leaves the area it covered.
+    bool shown = IsVisible(false) || ShowsInvisibles();
+    ZtRectangle area = shown ? GetEffectiveRect() : old_area;
+    LayerInvalidateMove(shown ? ZtRectangle{0, 0, 0, 0} : old_area, false);
+    ZtStack* stack = GetStack();
+    if (stack != nullptr) stack->DirtyRect(area);
+}
+
+bool ZtControl::LayerRedrawWanted() const
+{
+    return GetOpenCount() != 0 &&
+           ((m_layer_flags & kZtLayerFlagSprite) != 0 || IsVisible(false) || ShowsInvisibles());
 }
 
 void ZtControl::RedrawIfOpen()
@@ -201,5 +263,5 @@ void ZtControl::SetBitmapEffectProperty(ZtExecContext& context, uint32_t propert
     }
     if (!changed) return;
     m_layer_dirty = true;
-    LayerRedrawEffectiveChange(old_area);
+    LayerRedrawOldRect(old_area);
 }

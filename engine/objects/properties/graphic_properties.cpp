@@ -43,8 +43,8 @@ void GivePoints(ZtExecContext& context, const ZtPoint* points, uint32_t count, u
 // from the area it had.
 void ZtGraphic::RedrawFrom(ZtRectangle old_rect)
 {
-    if (!SameRect(old_rect, GetEffectiveRect())) UpdateOwningGroup();
-    LayerRedrawEffectiveChange(old_rect);
+    if (!SameRect(old_rect, GetEffectiveRect())) UpdateParentGroupRect(true);
+    LayerRedrawOldRect(old_rect);
 }
 
 void ZtGraphic::GetAntialiased(ZtExecContext&, bool& r_on)

@@ -181,10 +181,9 @@ void ZtObject::ApplyRectangle(ZtExecContext&, bool effective, ZtRectangle rect)
         ZtControl* control = static_cast<ZtControl*>(this);
         ZtRectangle old_area = control->GetEffectiveRect();
         SetRect(rect);
-        control->LayerRedrawEffectiveChange(old_area);
+        control->LayerRedrawOldRect(old_area);
         // An enclosing group that sizes itself to its children follows.
-        if (m_owner != nullptr && m_owner->GetType() == kZtChunkTypeGroup)
-            static_cast<ZtGroup*>(m_owner)->ComputeRect(false);
+        UpdateParentGroupRect(true);
     }
     if (mouse_move) mouse_card->MouseMove(g_mousePosition.x, g_mousePosition.y);
 }

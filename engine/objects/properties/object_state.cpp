@@ -58,7 +58,7 @@ void ZtObject::SetShowFocusBorder(ZtExecContext&, bool show)
     int32_t outset = GetEffectiveOutset();
     SetExtraFlagQuiet(kExtraFlagHideFocusBorder, !show);
     if (m_open_count == 0 || !IsControl(this)) return;
-    static_cast<ZtControl*>(this)->LayerRedrawEffectiveChange(ZtUtilRectInset(m_rectangle, -outset));
+    static_cast<ZtControl*>(this)->LayerRedrawOldRect(ZtUtilRectInset(m_rectangle, -outset));
 }
 
 void ZtObject::GetBorderWidth(ZtExecContext&, uint16_t& r_width)
@@ -136,14 +136,15 @@ void ZtObject::GetEffectiveVisible(ZtExecContext&, uint32_t, bool& r_visible)
 void ZtObject::SetVisible(ZtExecContext&, uint32_t, bool visible)
 {
     if (!ChangeFlags(kZtObjectFlagVisible, visible)) return;
-    bool control = m_open_count != 0 && IsControl(this);
-    ZtRectangle area = control ? static_cast<ZtControl*>(this)->GetEffectiveRect() : m_rectangle;
-    ZtStack* stack = GetStack();
-    if (control && stack != nullptr) stack->DirtyRect(area);
+    if (m_open_count != 0 && IsControl(this)) {
+        ZtControl* control = static_cast<ZtControl*>(this);
+        // The effective area does not depend on the visible flag.
+        control->LayerRedrawVisibility(control->GetEffectiveRect());
+    }
 
     // Finishing the change: a hidden object gives up the keyboard focus, its group follows, and the
     // mouse feels it appear or vanish under it.
-    UpdateMouseFocusAfterCreate();
+    RecheckMouseAfterVisibility();
 }
 
 void ZtObject::GetInvisible(ZtExecContext&, uint32_t, bool& r_invisible)
@@ -180,8 +181,7 @@ void ZtObject::SetDisabled(ZtExecContext&, uint32_t part_id, bool disabled)
 {
     bool changed = ChangeFlags(kZtObjectFlagDisabled, disabled);
     if (disabled && (m_state & kZtObjectStateKeyboardFocus) != 0) {
-        ZtStack* stack = GetStack();
-        ZtCard* card = stack == nullptr ? nullptr : part_id == 0 ? stack->GetCard() : stack->GetCardById(part_id);
+        ZtCard* card = GetCard(part_id);
         if (card != nullptr) card->KeyboardUnfocus();
     }
     if (changed) RedrawStep();

@@ -128,7 +128,7 @@ void ZtFlagStatement::Exec(ZtExecContext& context)
     // Only the first chunk of the list is set.
     if (m_chunks->IsTextChunk()) {
         ZtTextChunkRef reference;
-        if (!m_chunks->ResolveTextChunk(context, true, false, reference) ||
+        if (!m_chunks->GetObjectTextRange(context, false, reference) ||
             reference.object->GetType() != kZtChunkTypeButton) {
             ZtValueRelease(reference.text);
             context.Throw(kError);
@@ -457,7 +457,7 @@ void ZtReplaceStatement::Exec(ZtExecContext& context)
     }
     if (m_styles != kZtReplaceStylesNone) {
         ZtTextChunkRef reference;
-        if (!m_container->ResolveTextChunk(context, true, false, reference) ||
+        if (!m_container->GetObjectTextRange(context, false, reference) ||
             reference.object->GetType() != kZtChunkTypeField)
             context.Throw(884);
         else

@@ -319,7 +319,7 @@ void ZtCopyStatement::Exec(ZtExecContext& context)
             return;
         }
         ZtTextChunkRef chunk;
-        if (!m_chunks->ResolveTextChunk(context, chunk)) {
+        if (!m_chunks->GetObjectTextRange(context, chunk)) {
             if (chunk.text != nullptr) ZtValueRelease(chunk.text);
             context.SetStatus(kZtExecStatusNormal);
             context.Throw(641);
@@ -398,7 +398,7 @@ void ZtDeleteStatement::ExecChunks(ZtExecContext& context)
                 return;
             }
             ZtVariableChunkRef* element = chunks.Add(context);
-            if (element == nullptr || !chunk->ResolveVariableChunk(context, *element)) return;
+            if (element == nullptr || !chunk->GetVariableTextRange(context, false, *element)) return;
         }
         ZtEngineExecDeleteVariableChunks(context, chunks.Get(), chunks.Count());
         return;
@@ -411,7 +411,7 @@ void ZtDeleteStatement::ExecChunks(ZtExecContext& context)
                 return;
             }
             ZtTextChunkRef* element = chunks.Add(context);
-            if (element == nullptr || !chunk->ResolveTextChunk(context, *element)) return;
+            if (element == nullptr || !chunk->GetObjectTextRange(context, *element)) return;
         }
         ZtInterfaceExecDeleteObjectChunks(context, chunks.Get(), chunks.Count());
         return;
@@ -723,7 +723,7 @@ void ZtSelectStatement::Exec(ZtExecContext& context)
         return;
     }
     ZtTextChunkRef chunk;
-    if (!m_chunks->ResolveTextChunk(context, chunk)) {
+    if (!m_chunks->GetObjectTextRange(context, chunk)) {
         if (chunk.text != nullptr) ZtValueRelease(chunk.text);
         context.SetStatus(kZtExecStatusNormal);
         context.Throw(524);

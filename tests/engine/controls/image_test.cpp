@@ -120,7 +120,7 @@ TEST(ImageFramesTest, ReplaceBitmap)
 class RectImage : public ZtImage
 {
 public:
-    void LayerNotifyRectChanged(const ZtRectangle& old_rectangle) override
+    void LayerNotifyRectChanged(const ZtRectangle& old_rectangle, bool) override
     {
         notified.push_back(old_rectangle);
     }

@@ -347,6 +347,69 @@ TEST_F(GroupTest, ResizingSendsResizeControlOnceAndMovingTakesTheMembersAlong)
     EXPECT_EQ(ZtTestLoggedValues(), std::vector<std::string>{"resized"});
 }
 
+TEST_F(GroupTest, AMemberChangeRefitsTheGroupUnlessItsUpdatesAreLocked)
+{
+    m_group->SetMargins({0, 0, 0, 0, 0});
+    m_group->ComputeRect(false);
+    m_group->SetReportsChanges(true);
+    ZtExecContext context;
+    struct Case
+    {
+        bool locked;
+        ZtRectangle member;
+        ZtRectangle group;
+        bool changed;
+    } const kCases[] = {
+        {false, {40, 10, 30, 20}, {10, 10, 60, 20}, true},
+        // A locked group keeps its rectangle; lifting the lock refits it.
+        {true, {40, 10, 40, 20}, {10, 10, 60, 20}, false},
+        {false, {40, 10, 50, 20}, {10, 10, 80, 20}, true},
+        // The same rectangle again changes nothing.
+        {false, {40, 10, 50, 20}, {10, 10, 80, 20}, false},
+    };
+    for (const Case& c : kCases) {
+        m_group->SetLockUpdates(context, c.locked);
+        m_group->ClearPendingChange();
+        m_right->SetRect(c.member);
+        EXPECT_EQ(m_right->UpdateParentGroupRect(true), !c.locked);
+        ZtRectangle r = m_group->GetRect();
+        EXPECT_EQ(r.x, c.group.x);
+        EXPECT_EQ(r.width, c.group.width) << c.member.width;
+        EXPECT_EQ((m_group->GetChangeNotification() & kZtObjectChangePending) != 0, c.changed) << c.member.width;
+    }
+    // A group on the card has no group to refit.
+    EXPECT_FALSE(m_group->UpdateParentGroupRect(true));
+}
+
+TEST_F(GroupTest, AMembersShownPartIsCutByEveryEnclosingGroup)
+{
+    auto* nested = new ZtGroup;
+    nested->StoreId(m_stack->NewId());
+    m_group->AddControl(nested);
+    ZtControl* inner = Member(nested, "inner", {20, 20, 40, 40});
+    // Rectangles stored as they are, as a locked or clipping group keeps them.
+    m_group->ZtObject::SetRect({0, 0, 50, 50});
+    nested->ZtObject::SetRect({10, 10, 100, 30});
+    inner->ZtObject::SetRect({20, 20, 40, 40});
+    struct Case
+    {
+        const ZtObject* object;
+        ZtRectangle shown;
+    } const kCases[] = {
+        {m_group, {0, 0, 50, 50}},
+        {nested, {10, 10, 40, 30}},
+        {inner, {20, 20, 30, 20}},
+    };
+    for (const Case& c : kCases) {
+        ZtRectangle r;
+        ZtGroup::GetEffectiveRectInGroup(c.object, r);
+        EXPECT_EQ(r.x, c.shown.x) << c.object->GetType();
+        EXPECT_EQ(r.y, c.shown.y);
+        EXPECT_EQ(r.width, c.shown.width);
+        EXPECT_EQ(r.height, c.shown.height);
+    }
+}
+
 TEST_F(GroupTest, DeletingACantDeleteGroupIsRefused)
 {
     m_group->ChangeFlags(kZtGroupFlagCantDelete, true);

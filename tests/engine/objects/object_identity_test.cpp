@@ -295,6 +295,43 @@ TEST_F(ObjectIdentityTest, NamesAreOneLineAndOnlyAChangeIsAnnounced)
     EXPECT_EQ(Get(*m_ok, 216), "button id " + std::to_string(m_ok->GetId())) << "the empty name";
 }
 
+TEST_F(ObjectIdentityTest, APropertyFromTextSucceedsOnlyWhenTheSetterRan)
+{
+    const struct
+    {
+        uint32_t property;
+        const char* text;
+        bool set;
+    } kCases[] = {
+        {215, "Cancel", true},
+        {219, "5000", true},
+        // Not a property of the object, and the id of another object.
+        {4000, "x", false},
+        {219, nullptr, false},
+    };
+    std::string group_id = std::to_string(m_group->GetId());
+    for (const auto& c : kCases) {
+        ZtExecErrors.Clear();
+        ZtStringRef text = ZtTestString(c.text != nullptr ? c.text : group_id.c_str());
+        EXPECT_EQ(m_ok->SetPropertyFromString(c.property, text), c.set) << c.property;
+        ZtValueRelease(text);
+    }
+    EXPECT_EQ(ZtTestUtf8(ZtNameGetString(m_ok->GetName())), "Cancel");
+    EXPECT_EQ(m_ok->GetId(), 5000u);
+}
+
+TEST_F(ObjectIdentityTest, APartIdNamesACardOfTheStack)
+{
+    auto* second = new ZtCard;
+    second->StoreId(m_stack->NewId());
+    m_stack->AppendCard(second);
+    EXPECT_EQ(m_member->GetCard(0), m_stack->GetCard());
+    EXPECT_EQ(m_member->GetCard(second->GetId()), second);
+    EXPECT_EQ(m_member->GetCard(m_ok->GetId()), nullptr) << "a control's id";
+    // A closed stack has no window.
+    EXPECT_EQ(m_member->GetStackWindow(), nullptr);
+}
+
 TEST_F(ObjectIdentityTest, ScriptsAreStoredWithALineFeedAndCompileErrorsGoToTheResult)
 {
     g_resultVariable->SetValue(ZtSTR("before"));

@@ -336,7 +336,7 @@ TEST_F(ObjectInputTest, ObjectsAppearingOrVanishingUnderTheMouseTakeOrGiveUpTheM
 
         ASSERT_EQ(g_mouseControl == button, c.had_mouse);
         button->SetFlag(kZtObjectFlagVisible, c.visible);
-        button->UpdateMouseFocusAfterCreate();
+        button->RecheckMouseAfterVisibility();
         EXPECT_EQ(g_mouseControl == button, c.has_mouse);
         EXPECT_EQ(m_card->GetMouseObject() == button, c.has_mouse);
         // A button without the mouse keeps no position inside it, so idle sends it no "mouseWithin".

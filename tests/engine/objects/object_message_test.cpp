@@ -14,6 +14,7 @@
 #include "engine/objects/object.h"
 #include "engine/objects/stack.h"
 #include "engine/script/error_list.h"
+#include "engine/script/exec_context.h"
 #include "engine/script/variable.h"
 #include "tests/support/script_test_doubles.h"
 
@@ -259,6 +260,73 @@ TEST_F(MessagePathTest, TheObjectsOwnHandlerRunsInItsContextAndCountsAsRunning)
     m_button.Close();
     EXPECT_EQ(m_button.GetHandlerList(), nullptr);
     EXPECT_NE(m_button.FindHandler(kZtHandlerTypeMessage, ZtNAME("hello")), nullptr);
+}
+
+TEST_F(MessagePathTest, ScriptTextRunsAsAOneOffHandlerOfTheObject)
+{
+    m_button.StoreNameFromCString("b1");
+    SetScript(m_button, "on hello\nput \"own\" & cr after $log\nend hello\n");
+    struct Case
+    {
+        const char* text;
+        uint32_t status;
+        std::vector<std::string> written;
+    } const kCases[] = {
+        // The object is "me" and the target, and its own handlers are reached by a message.
+        {"put the short name of me & cr after $log\nput the short name of the target & cr after $log",
+         1,
+         {"b1", "b1"}},
+        {"hello", 1, {"own"}},
+        // A compile failure runs nothing; the text is not a script of the object, so nothing is
+        // reported.
+        {"put \"a\" & cr after $log\nif", 0, {}},
+        // A failing run leaves no errors for a dialog; a run that passes did not end normally.
+        {"put \"a\" & cr after $log\nput 1 + \"x\" into y", 0, {"a"}},
+        {"pass message", 0, {}},
+    };
+    for (const Case& c : kCases) {
+        ZtTestClearLog();
+        Reset();
+        g_lockErrors = false;
+        EXPECT_EQ(m_button.DoScriptText(ZtSTR(c.text)), c.status) << c.text;
+        EXPECT_EQ(ZtTestLoggedValues(), c.written) << c.text;
+        EXPECT_TRUE(ZtParseErrors.IsEmpty()) << c.text;
+        EXPECT_TRUE(ZtExecErrors.IsEmpty()) << c.text;
+        EXPECT_EQ(g_targetObject, nullptr) << c.text;
+        EXPECT_FALSE(g_lockErrors) << c.text;
+    }
+}
+
+TEST_F(MessagePathTest, AnExpressionEvaluatesInTheObjectsContext)
+{
+    m_button.StoreNameFromCString("b1");
+    struct Case
+    {
+        const char* text;
+        const char* value;
+        uint32_t status;
+    } const kCases[] = {
+        {"1 + 2", "3", 1},
+        {"the short name of the target & \"!\"", "b1!", 1},
+        {"1 +", "Error parsing expression\n", 0},
+        {"1 + \"x\"", "Error parsing expression\n", 0},
+    };
+    for (const Case& c : kCases) {
+        Reset();
+        ZtExecContext context(m_card, nullptr, nullptr);
+        ZtValueRef value = nullptr;
+        m_button.EvalExpression(context, ZtSTR(c.text), value);
+        ASSERT_NE(value, nullptr) << c.text;
+        ZtStringRef text = nullptr;
+        ASSERT_TRUE(context.ConvertToString(value, text)) << c.text;
+        EXPECT_EQ(ZtTestUtf8(text), c.value) << c.text;
+        EXPECT_EQ(context.GetStatus(), c.status) << c.text;
+        // The context runs its own code again afterwards.
+        EXPECT_EQ(context.GetHandlerList(), nullptr) << c.text;
+        EXPECT_EQ(g_targetObject, nullptr) << c.text;
+        ZtValueRelease(text);
+        ZtValueRelease(value);
+    }
 }
 
 } // namespace

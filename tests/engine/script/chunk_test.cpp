@@ -2,6 +2,12 @@
 // of text chunks from the largest unit to the smallest, object resolution over real stacks, cards and
 // controls, "put" into, before and after chunks, counts, and texts read as object references.
 
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -338,6 +344,35 @@ TEST_F(ChunkTest, PutsIntoBeforeAndAfterChunksOfVariables)
     }
 }
 
+const PutCase kUrlPutCases[] = {
+    {"url F", 2, "ab", "abX"},
+    {"url F", 3, "ab", "Xab"},
+    {"url F", 1, "ab", "X"},
+    {"line 2 of url F", 1, "a\nb\nc", "a\nX\nc"},
+    {"line 2 of url F", 2, "a\nb\nc", "a\nbX\nc"},
+    {"item 3 of url F", 1, "p,q", "p,q,X"},
+};
+
+TEST_F(ChunkTest, PutsIntoBeforeAndAfterTheContentOfAFileUrl)
+{
+    char folder[] = "/tmp/chunk_url_XXXXXX";
+    ASSERT_NE(mkdtemp(folder), nullptr);
+    std::string path = std::string(folder) + "/content.txt";
+    SetLocal("F", ("file:" + path).c_str());
+    for (const PutCase& c : kUrlPutCases) {
+        {
+            std::ofstream out(path, std::ios::binary);
+            out << c.before;
+        }
+        EXPECT_EQ(Put(c.destination, "X", c.preposition), 0u) << c.destination;
+        std::ifstream in(path, std::ios::binary);
+        std::string content((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        EXPECT_EQ(content, c.after) << c.destination << " " << c.preposition;
+    }
+    std::remove(path.c_str());
+    rmdir(folder);
+}
+
 class ChunkTreeTest : public ChunkTest
 {
 protected:
@@ -539,7 +574,7 @@ TEST_F(ChunkTreeTest, TextFunctionsNameTheirRangeOfTheField)
     EXPECT_TRUE(chunk->IsTextChunk());
     ZtExecContext context(nullptr, &m_list, nullptr);
     ZtTextChunkRef reference;
-    ASSERT_TRUE(chunk->ResolveTextChunk(context, reference));
+    ASSERT_TRUE(chunk->GetObjectTextRange(context, reference));
     EXPECT_EQ(reference.object, field);
     EXPECT_EQ(reference.type, uint32_t(kZtChunkTypeCharacter));
     EXPECT_EQ(reference.start, 4u);

@@ -236,7 +236,7 @@ TEST(DeferredVariableRefTest, AFailedComputeFailsTheEvaluation)
 {
     ZtDeferredVariable* variable = ZtDeferredVariable::Create(ZtNAME("d"), ComputeFails, nullptr);
     ASSERT_NE(variable, nullptr);
-    ZtVariableRef* reference = ZtVariableCreateReference(variable);
+    ZtVariableRef* reference = variable->CreateReference();
     ASSERT_NE(dynamic_cast<ZtDeferredVariableRef*>(reference), nullptr);
     ZtExecContext context;
     ZtExecValue value = ZtExecValueMakeNone();

@@ -15,6 +15,7 @@
 #include "engine/graphics/render/region.h"
 #include "engine/graphics/render/tile_cache.h"
 #include "engine/objects/card.h"
+#include "engine/objects/card_object_ref.h"
 #include "engine/objects/control.h"
 #include "engine/objects/group.h"
 #include "engine/script/exec_context.h"
@@ -197,6 +198,33 @@ TEST_F(CardLayersTest, FramesThroughTheCacheMatchDirectDrawingThroughEveryChange
              t.m_controls[1]->ChangeFlags(kZtObjectFlagVisible, false);
              t.m_controls[1]->LayerRedrawAll();
          }},
+        {"shown through the property",
+         [](CardLayersTest& t) {
+             ZtExecContext context;
+             t.m_controls[1]->SetVisible(context, 0, true);
+         }},
+        {"hidden through the property",
+         [](CardLayersTest& t) {
+             ZtExecContext context;
+             t.m_controls[0]->SetVisible(context, 0, false);
+         }},
+        {"rectangle changed by a setter",
+         [](CardLayersTest& t) {
+             ZtRectangle old = t.m_controls[2]->GetRect();
+             t.m_controls[2]->ZtObject::SetRect(ZtRectangle{45, 15, 30, 40});
+             t.m_controls[2]->LayerNotifyRectChanged(old);
+         }},
+        {"rectangle changed back by a setter",
+         [](CardLayersTest& t) {
+             ZtRectangle old = t.m_controls[2]->GetRect();
+             t.m_controls[2]->ZtObject::SetRect(ZtRectangle{50, 0, 40, 60});
+             t.m_controls[2]->LayerNotifyRectChanged(old);
+         }},
+        {"one rectangle redrawn",
+         [](CardLayersTest& t) {
+             t.m_controls[1]->color = 0x808080;
+             t.m_controls[1]->LayerRedrawRect(t.m_controls[1]->GetRect());
+         }},
         {"removed",
          [](CardLayersTest& t) {
              t.m_card->RemoveChild(t.m_controls[0]);
@@ -236,13 +264,38 @@ TEST_F(CardLayersTest, RedrawsOfAScaledStackRepaintTheControlsAreaInTheView)
          [](PaintControl& c) {
              ZtRectangle old_area = c.GetEffectiveRect();
              c.SetRect(ZtRectangle{40, 20, 20, 10});
-             c.LayerRedrawEffectiveChange(old_area);
+             c.LayerRedrawOldRect(old_area);
          },
          {20, 12, 100, 48}},
         {"hidden",
          [](PaintControl& c) {
              ZtExecContext context;
              c.SetVisible(context, 0, false);
+         },
+         {20, 12, 40, 20}},
+        {"shown",
+         [](PaintControl& c) {
+             ZtExecContext context;
+             c.ChangeFlags(kZtObjectFlagVisible, false);
+             c.SetVisible(context, 0, true);
+         },
+         {20, 12, 40, 20}},
+        {"resized by a setter",
+         [](PaintControl& c) {
+             ZtRectangle old = c.GetRect();
+             c.ZtObject::SetRect(ZtRectangle{10, 6, 30, 20});
+             c.LayerNotifyRectChanged(old);
+         },
+         {20, 12, 60, 40}},
+        {"one rectangle", [](PaintControl& c) { c.LayerRedrawRect(ZtRectangle{12, 8, 4, 4}); }, {24, 16, 8, 8}},
+        {"grown by a margin", [](PaintControl& c) { c.LayerRedrawOutset(3); }, {14, 6, 52, 32}},
+        {"taken off the card",
+         [](PaintControl& c) { static_cast<ZtCard*>(c.GetOwner())->RemoveObjectRef(&c, true); },
+         {20, 12, 40, 20}},
+        {"relayered",
+         [](PaintControl& c) {
+             auto* card = static_cast<ZtCard*>(c.GetOwner());
+             card->RelayerChild(&c, card->GetObjectRefs()->GetObject());
          },
          {20, 12, 40, 20}},
     };
