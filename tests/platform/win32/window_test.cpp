@@ -337,7 +337,8 @@ TEST_F(WindowTest, LongValuesGeometryAndFocus)
 // window has no X window and the rest is the same.
 TEST_F(WindowTest, TheXWindowShowsThePaintAndDeliversInput)
 {
-    HWND window = Make(WS_POPUP | WS_VISIBLE, nullptr, {30, 40, 70, 60});
+    // A place of its own on the screen: tests running beside it must not cover the pixel it reads.
+    HWND window = Make(WS_POPUP | WS_VISIBLE, nullptr, {1200, 960, 1240, 980});
     ASSERT_NE(window, nullptr);
     void* bits = nullptr;
     ASSERT_NE(ZtWin32GetWindowSurface(window, &bits), nullptr);
@@ -376,8 +377,8 @@ TEST_F(WindowTest, TheXWindowShowsThePaintAndDeliversInput)
     event.xbutton.root = DefaultRootWindow(display);
     event.xbutton.x = 7;
     event.xbutton.y = 9;
-    event.xbutton.x_root = 37;
-    event.xbutton.y_root = 49;
+    event.xbutton.x_root = 1207;
+    event.xbutton.y_root = 969;
     event.xbutton.button = 1;
     XSendEvent(display, x_window, False, 0, &event);
     event.xkey.type = KeyPress;

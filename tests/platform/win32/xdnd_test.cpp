@@ -503,7 +503,9 @@ TEST_F(XdndTest, DataInPiecesFromAnotherProgramIsReadWhole)
         EXPECT_EQ(target.calls, (std::vector<std::string>{"enter 690", "over 690", "drop"})) << c.size;
         EXPECT_TRUE(finished);
         if (c.whole) {
-            EXPECT_TRUE(target.text == Utf16(std::u16string(text.begin(), text.end()))) << c.size;
+            EXPECT_TRUE(target.text == Utf16(std::u16string(text.begin(), text.end())))
+                << c.size << " read as " << target.text.size() << " bytes starting "
+                << target.text.substr(0, 16);
         } else {
             EXPECT_EQ(target.text, "(none)") << c.size;
         }
