@@ -5,6 +5,17 @@
 #include <initializer_list>
 #include <utility>
 
+#include "engine/graphics/image/text_style.h"
+
+ZtCodepoint ZtTextCodepointAtUnit(ZtStringRef text, uint32_t index)
+{
+    if (index >= ZtStringGetLength(text)) return 0;
+    if (ZtStringIsValidSurrogatePair(text, index))
+        return ZtStringSurrogatesToCodepoint(ZtStringGetCharAtIndex(text, index),
+                                             ZtStringGetCharAtIndex(text, index + 1));
+    return ZtStringGetCharAtIndex(text, index);
+}
+
 void* ZtBlock::operator new(size_t size, const std::nothrow_t&) noexcept
 {
     void* block;
@@ -38,7 +49,7 @@ void ZtParagraph::DeleteBlocks()
 void ZtParagraph::MergeIntoPrevious(ZtBlock* block)
 {
     ZtBlock* previous = static_cast<ZtBlock*>(block->Previous());
-    previous->SetSpan(previous->GetIndex(), previous->GetSize() + block->GetSize());
+    previous->SetRange(previous->GetIndex(), previous->GetSize() + block->GetSize());
     if (m_cursor == block) m_cursor = previous;
     delete block->Remove(m_blocks);
 }
@@ -109,8 +120,8 @@ ZtBlock* ZtParagraph::SplitAt(uint32_t index)
     if (index <= block->GetIndex() || index >= end) return block;
     ZtBlock* tail = new (std::nothrow) ZtBlock(*block);
     if (tail == nullptr) return nullptr;
-    block->SetSpan(block->GetIndex(), index - block->GetIndex());
-    tail->SetSpan(index, end - index);
+    block->SetRange(block->GetIndex(), index - block->GetIndex());
+    tail->SetRange(index, end - index);
     block->Append(tail);
     m_needs_layout = true;
     return tail;
@@ -128,6 +139,49 @@ void ZtParagraph::CompactBlocks()
         else
             block = next;
     }
+}
+
+void ZtParagraph::RemoveEmptyBlocks(ZtBlock* from)
+{
+    if (m_blocks == nullptr || m_blocks->Next() == m_blocks) return;
+    ZtBlock* block = from != nullptr ? from : m_blocks;
+    while (true) {
+        ZtBlock* next = static_cast<ZtBlock*>(block->Next());
+        bool last = next == m_blocks;
+        if (block->GetSize() == 0 && block->Next() != block) {
+            bool was_head = block == m_blocks;
+            if (m_cursor == block) m_cursor = nullptr;
+            delete block->Remove(m_blocks);
+            m_needs_layout = true;
+            // The head went: the walk has reached the ring's start again.
+            if (was_head) break;
+        }
+        if (last) break;
+        block = next;
+    }
+}
+
+ZtBlock* ZtParagraph::FindLinkRunStart(ZtBlock* block)
+{
+    ZtBlock* first = block;
+    while (first != m_blocks) {
+        auto* previous = static_cast<ZtBlock*>(first->Previous());
+        if ((previous->GetTextStyle() & kZtTextStyleLink) == 0 || previous->GetLinkText() != block->GetLinkText())
+            break;
+        first = previous;
+    }
+    return first;
+}
+
+ZtBlock* ZtParagraph::FindLinkRunEnd(ZtBlock* block)
+{
+    ZtBlock* last = block;
+    while (last->Next() != m_blocks) {
+        auto* next = static_cast<ZtBlock*>(last->Next());
+        if ((next->GetTextStyle() & kZtTextStyleLink) == 0 || next->GetLinkText() != block->GetLinkText()) break;
+        last = next;
+    }
+    return last;
 }
 
 bool ZtParagraph::SetRunsInRange(uint32_t start, uint32_t finish, void (*set)(ZtBlock& block, void* closure),
@@ -207,7 +261,36 @@ ZtBlock::ZtBlock(const ZtBlock& source)
                                                                     source.m_has_color[1]},
       m_text_size(source.m_text_size), m_text_style(source.m_text_style), m_text_shift(source.m_text_shift),
       m_has_shift(source.m_has_shift)
-{}
+{
+    m_bidi_level = source.m_bidi_level;
+}
+
+void ZtBlock::SetRange(uint32_t index, uint32_t size)
+{
+    m_index = index;
+    m_size = size;
+    m_width = -1;
+    if (size == 0 && m_image_source != nullptr) ClearAttributes();
+}
+
+ZtCodepoint ZtBlock::GetCodepointAt(uint32_t offset) const
+{
+    return ZtTextCodepointAtUnit(m_paragraph->GetText(), m_index + offset);
+}
+
+void ZtBlock::ClearAttributes()
+{
+    SetFont(nullptr);
+    SetLinkText(nullptr);
+    SetImageSource(nullptr);
+    SetMetadata(nullptr);
+    SetColor(kForeColor, nullptr, nullptr);
+    SetColor(kBackColor, nullptr, nullptr);
+    m_text_size = 0;
+    m_text_style = 0;
+    SetTextShift(nullptr);
+    m_width = -1;
+}
 
 ZtBlock::~ZtBlock()
 {
@@ -240,7 +323,7 @@ bool SameColor(bool has_left, const ZtColor& left, ZtStringRef left_name, bool h
 bool ZtBlock::HasSameAttributes(const ZtBlock& other) const
 {
     // References are interned or shared: the same attribute is the same reference.
-    return m_flags == other.m_flags && m_font == other.m_font && m_link_text == other.m_link_text &&
+    return m_flags == other.m_flags && m_bidi_level == other.m_bidi_level && m_font == other.m_font && m_link_text == other.m_link_text &&
            m_metadata == other.m_metadata && m_image_source == other.m_image_source &&
            m_text_size == other.m_text_size && m_text_style == other.m_text_style &&
            m_has_shift == other.m_has_shift && m_text_shift == other.m_text_shift &&
@@ -340,7 +423,7 @@ bool ZtParagraph::DeleteText(uint32_t start, uint32_t finish)
         uint32_t index = block->GetIndex(), end = index + block->GetSize();
         uint32_t low = index > start ? index : start, high = end < finish ? end : finish;
         uint32_t overlap = high > low ? high - low : 0;
-        block->SetSpan(index < start ? index : (index >= finish ? index - removed : start),
+        block->SetRange(index < start ? index : (index >= finish ? index - removed : start),
                        block->GetSize() - overlap);
         count++;
         block = static_cast<ZtBlock*>(block->Next());
@@ -370,10 +453,10 @@ bool ZtParagraph::InsertText(uint32_t index, ZtStringRef text)
     // style); at the start of the text the first run does.
     ZtBlock* target = FindBlockForIndex(index);
     if (target != m_blocks && target->GetIndex() == index) target = static_cast<ZtBlock*>(target->Previous());
-    target->SetSpan(target->GetIndex(), target->GetSize() + count);
+    target->SetRange(target->GetIndex(), target->GetSize() + count);
     for (ZtBlock* block = static_cast<ZtBlock*>(target->Next()); block != m_blocks;
          block = static_cast<ZtBlock*>(block->Next()))
-        block->SetSpan(block->GetIndex() + count, block->GetSize());
+        block->SetRange(block->GetIndex() + count, block->GetSize());
     m_needs_layout = true;
     return true;
 }
@@ -439,7 +522,7 @@ ZtParagraph* ZtParagraph::SplitParagraphAt(uint32_t index)
             ZtBlock* block = static_cast<ZtBlock*>(m_blocks->Previous());
             bool last = block == first_moved;
             block->Remove(m_blocks);
-            block->SetSpan(block->GetIndex() - index, block->GetSize());
+            block->SetRange(block->GetIndex() - index, block->GetSize());
             block->m_paragraph = tail;
             block->InsertTo(tail->m_blocks);
             if (last) break;
@@ -468,7 +551,7 @@ ZtParagraph* ZtParagraph::SplitParagraphAt(uint32_t index)
             return nullptr;
         }
         empty->m_paragraph = this;
-        empty->SetSpan(0, 0);
+        empty->SetRange(0, 0);
         empty->AppendTo(m_blocks);
     }
     if (tail->m_blocks == nullptr) {
@@ -479,7 +562,7 @@ ZtParagraph* ZtParagraph::SplitParagraphAt(uint32_t index)
             return nullptr;
         }
         empty->m_paragraph = tail;
-        empty->SetSpan(0, 0);
+        empty->SetRange(0, 0);
         empty->AppendTo(tail->m_blocks);
     }
     if (index < length) ZtStringRemove(m_text, ZtRange{index, length - index});
@@ -572,7 +655,7 @@ bool ZtParagraph::JoinNext(ZtParagraph*& x_head)
     next->m_blocks = nullptr;
     for (ZtBlock* block = moved;;) {
         block->m_paragraph = this;
-        block->SetSpan(block->GetIndex() + length, block->GetSize());
+        block->SetRange(block->GetIndex() + length, block->GetSize());
         block = static_cast<ZtBlock*>(block->Next());
         if (block == moved) break;
     }

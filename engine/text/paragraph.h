@@ -22,6 +22,10 @@ class ZtDrawingContext;
 class ZtSystemFileHandle;
 struct ZtFont;
 
+// The code point at code unit `index` of `text`: a high surrogate followed by a low one is read as
+// the pair's code point; 0 past the end.
+ZtCodepoint ZtTextCodepointAtUnit(ZtStringRef text, uint32_t index);
+
 // A run of the paragraph's text, from `index` for `size` code units, with one style.
 class ZtBlock : public ZtDLList
 {
@@ -40,23 +44,34 @@ public:
     ZtParagraph* GetParagraph() const { return m_paragraph; }
     uint32_t GetIndex() const { return m_index; }
     uint32_t GetSize() const { return m_size; }
-    void SetSpan(uint32_t index, uint32_t size)
+    void GetRange(uint32_t& r_index, uint32_t& r_size) const
     {
-        m_index = index;
-        m_size = size;
-        m_width = -1;
+        r_index = m_index;
+        r_size = m_size;
     }
+    // Places the run on its paragraph's text. An image run that becomes empty turns back into a
+    // plain run: it drops every attribute, not only its image.
+    void SetRange(uint32_t index, uint32_t size);
+    // The code point at `offset` from the run's start (both units of a surrogate pair joined).
+    ZtCodepoint GetCodepointAt(uint32_t offset) const;
 
-    // The run's flagged mark (spelling and the like) and its visited link mark.
+    // The run's flagged mark (spelling and the like), its visited link mark and the mark of a link
+    // the mouse is down on. None of them is stored.
     enum : uint32_t
     {
         kFlagged = 0x1,
         kVisited = 0x2,
+        kLinkPressed = 0x4,
     };
     bool GetFlagged() const { return (m_flags & kFlagged) != 0; }
     void SetFlagged(bool on) { m_flags = on ? (m_flags | kFlagged) : (m_flags & ~kFlagged); }
     bool GetVisited() const { return (m_flags & kVisited) != 0; }
     void SetVisited(bool on) { m_flags = on ? (m_flags | kVisited) : (m_flags & ~kVisited); }
+    bool GetLinkPressed() const { return (m_flags & kLinkPressed) != 0; }
+    void SetLinkPressed(bool on) { m_flags = on ? (m_flags | kLinkPressed) : (m_flags & ~kLinkPressed); }
+    // Drops every attribute of the run's own (font, size, style, shift, colours, link text, image
+    // source and metadata); its marks and bidi level stay.
+    void ClearAttributes();
     // Whether two neighbouring runs can become one.
     bool HasSameAttributes(const ZtBlock& other) const;
 
@@ -100,6 +115,20 @@ public:
     void SetX(float x) { m_x = x; }
     uint32_t GetVisualIndex() const { return m_visual_index; }
     void SetVisualIndex(uint32_t index) { m_visual_index = index; }
+    // The run's embedding level from its paragraph's bidi resolution; odd levels run right to left.
+    uint8_t GetBidiLevel() const { return m_bidi_level; }
+    void SetBidiLevel(uint8_t level) { m_bidi_level = level; }
+    bool IsRightToLeft() const { return (m_bidi_level & 1) != 0; }
+    // Step `x_index` one character back (forward), a surrogate pair as one, and give the non-empty
+    // run, from this one on, that holds the character at the new index; null at the paragraph's
+    // start (end), where no character lies that way.
+    ZtBlock* PrevNonEmptyPosition(uint32_t& x_index);
+    ZtBlock* NextNonEmptyPosition(uint32_t& x_index);
+    // The non-empty run right (left) of this one in the visual order of its segment; past the
+    // segment's visual end the first (last) visual run of the next (previous) segment; null at the
+    // ends of the paragraph's layout or without one.
+    ZtBlock* GetVisualNext();
+    ZtBlock* GetVisualPrev();
     // The font the run is measured and drawn in: the field's when the run sets no font, size or
     // style of its own, else the font of its effective attributes (held by the run, made again when
     // the attributes or the field's font change); null without a field font.
@@ -141,6 +170,7 @@ private:
     float m_x = 0;
     float m_width = -1;
     uint32_t m_visual_index = 0;
+    uint8_t m_bidi_level = 0;
     ZtFont* m_layout_font = nullptr;
     // What the layout font was made from: the field's font and the run's own attributes.
     ZtFont* m_layout_base = nullptr;
@@ -206,6 +236,20 @@ public:
     ZtBlock* SplitAt(uint32_t index);
     // Merges neighbouring runs whose attributes are equal.
     void CompactBlocks();
+    // Unlinks and deletes the empty runs from `from` (the first run when null) to the end of the
+    // ring; a paragraph with one run keeps it.
+    void RemoveEmptyBlocks(ZtBlock* from);
+    // The first (last) run of the link that `block` belongs to: the neighbours, back (on) from it,
+    // that have the link style and the same link text as it.
+    ZtBlock* FindLinkRunStart(ZtBlock* block);
+    ZtBlock* FindLinkRunEnd(ZtBlock* block);
+    // Gives every run the embedding level of its text under the field's text direction ("auto":
+    // the first strong character's), cutting runs where the level changes. Memory that runs out
+    // leaves the levels resolved so far.
+    void ResolveBidiLevels();
+    // Gives the runs over [start, end) `level`, cutting the runs across either edge; false when
+    // memory runs out.
+    bool SetBidiLevelOverRange(uint32_t start, uint32_t end, uint8_t level);
     // Calls `set` on each run of the text [start, finish) (clamped to the text), first splitting
     // the runs that hold the two edges, then merges equal neighbours from the run before the range
     // to the run after it; runs elsewhere are not visited. False when memory runs out (the runs
@@ -403,6 +447,9 @@ public:
     // space, and single other characters).
     uint32_t PrevCharIndex(uint32_t index);
     uint32_t NextCharIndex(uint32_t index);
+    // Steps by code points: over both units of a surrogate pair, never past the text's ends.
+    uint32_t PrevCodepointIndex(uint32_t index);
+    uint32_t NextCodepointIndex(uint32_t index);
     uint32_t PrevWordBoundary(uint32_t index);
     uint32_t NextWordBoundary(uint32_t index);
 

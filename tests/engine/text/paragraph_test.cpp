@@ -149,4 +149,223 @@ TEST(ParagraphRuns, RangeSetsInAnyOrderSplitAtEdgesAndMergeNeighbours)
     }
 }
 
+// A paragraph of `text` cut into runs of the given sizes (the last takes the rest), each with a
+// style.
+struct RunSpec
+{
+    uint32_t size;
+    uint16_t style;
+};
+
+void MakeRuns(ZtParagraph& paragraph, const std::u16string& units, const std::vector<RunSpec>& runs)
+{
+    ZtStringRef text = MakeText(units, false);
+    ASSERT_TRUE(paragraph.SetText(text));
+    ZtValueRelease(text);
+    ASSERT_TRUE(paragraph.ResetBlocks());
+    uint32_t at = 0;
+    for (const RunSpec& run : runs) {
+        ZtBlock* block = run.size == 0 ? nullptr : paragraph.SplitAt(at);
+        if (run.size == 0) {
+            // An empty run at `at`: the first run itself at the start (a copy after it takes the
+            // text), else a new run in front of the one there or after the last.
+            ZtBlock* holder = paragraph.FindBlockForIndex(at);
+            if (at == 0 && holder == paragraph.GetBlocks()) {
+                auto* rest = new (std::nothrow) ZtBlock(*holder);
+                ASSERT_NE(rest, nullptr);
+                holder->Append(rest);
+                holder->SetRange(0, 0);
+                block = holder;
+            } else {
+                block = new (std::nothrow) ZtBlock(&paragraph, at, 0);
+                ASSERT_NE(block, nullptr);
+                if (holder->GetIndex() < at)
+                    holder->Append(block);
+                else
+                    holder->InsertBefore(block);
+            }
+        }
+        ASSERT_NE(block, nullptr);
+        at += run.size;
+        if (at < units.size()) {
+            ASSERT_NE(paragraph.SplitAt(at), nullptr);
+        }
+        block->SetTextStyle(run.style);
+    }
+}
+
+ZtBlock* RunAt(ZtParagraph& paragraph, uint32_t number)
+{
+    ZtBlock* block = paragraph.GetBlocks();
+    while (number-- != 0)
+        block = static_cast<ZtBlock*>(block->Next());
+    return block;
+}
+
+TEST(BlockRange, AnImageRunThatBecomesEmptyDropsEveryAttribute)
+{
+    ZtParagraph paragraph;
+    ZtStringRef source = MakeText(u"logo", true);
+    ZtNameRef font = nullptr;
+    ASSERT_TRUE(ZtNameCreate(source, font));
+    ZtBlock block(&paragraph, 0, 1);
+    block.SetImageSource(source);
+    block.SetLinkText(source);
+    block.SetFont(font);
+    block.SetTextStyle(0x4000);
+    const ZtColor red = {0xffff, 0, 0};
+    block.SetColor(ZtBlock::kForeColor, &red, nullptr);
+    block.SetFlagged(true);
+    block.SetLinkPressed(true);
+    // Moving it keeps everything.
+    block.SetRange(3, 1);
+    EXPECT_EQ(block.GetImageSource(), source);
+    block.SetRange(3, 0);
+    ZtColor colour;
+    EXPECT_EQ(block.GetImageSource(), nullptr);
+    EXPECT_EQ(block.GetLinkText(), nullptr);
+    EXPECT_EQ(block.GetFont(), nullptr);
+    EXPECT_EQ(block.GetTextStyle(), 0);
+    EXPECT_FALSE(block.GetColor(ZtBlock::kForeColor, colour));
+    // Its marks are not attributes.
+    EXPECT_TRUE(block.GetFlagged());
+    EXPECT_TRUE(block.GetLinkPressed());
+    // A plain run may be empty and keep its style.
+    ZtBlock plain(&paragraph, 0, 2);
+    plain.SetTextStyle(0x1000);
+    plain.SetRange(0, 0);
+    EXPECT_EQ(plain.GetTextStyle(), 0x1000);
+    ZtValueRelease(font);
+    ZtValueRelease(source);
+}
+
+TEST(BlockRange, ThePressedMarkKeepsRunsApart)
+{
+    ZtParagraph paragraph;
+    MakeRuns(paragraph, u"abcdef", {{3, 0x4000}, {3, 0x4000}});
+    RunAt(paragraph, 0)->SetLinkPressed(true);
+    paragraph.CompactBlocks();
+    EXPECT_EQ(Runs(paragraph), "0+3/16384,3+3/16384");
+    RunAt(paragraph, 0)->SetLinkPressed(false);
+    paragraph.CompactBlocks();
+    EXPECT_EQ(Runs(paragraph), "0+6/16384");
+}
+
+TEST(BlockRange, CodePointsJoinSurrogatePairs)
+{
+    ZtParagraph paragraph;
+    MakeRuns(paragraph, u"ab\U0001F600c", {{2, 0}, {3, 1}});
+    ZtBlock* second = RunAt(paragraph, 1);
+    EXPECT_EQ(second->GetCodepointAt(0), ZtCodepoint(0x1F600));
+    EXPECT_EQ(second->GetCodepointAt(2), ZtCodepoint('c'));
+    EXPECT_EQ(RunAt(paragraph, 0)->GetCodepointAt(1), ZtCodepoint('b'));
+}
+
+TEST(ParagraphLinks, ALinkRunSpansItsNeighboursWithTheSameLinkText)
+{
+    constexpr uint16_t kLink = 0x4000, kBoldLink = 0x4007;
+    struct Case
+    {
+        const char* name;
+        std::vector<RunSpec> runs;
+        std::vector<int> links; // link text of each run: 0 none, 1 or 2
+        uint32_t from;          // the run asked about
+        uint32_t first, last;
+    } const kCases[] = {
+        {"one run", {{2, 0}, {2, kLink}, {2, 0}}, {0, 1, 0}, 1, 1, 1},
+        {"across styles", {{2, kLink}, {2, kBoldLink}, {2, kLink}}, {1, 1, 1}, 1, 0, 2},
+        {"another link text ends it", {{2, kLink}, {2, kLink}, {2, kLink}}, {2, 1, 1}, 2, 1, 2},
+        {"no link text on both sides", {{2, kLink}, {2, kLink}, {2, 0}}, {0, 0, 0}, 0, 0, 1},
+        {"a plain run ends it", {{2, kLink}, {2, 0}, {2, kLink}}, {1, 1, 1}, 2, 2, 2},
+    };
+    ZtStringRef texts[3] = {nullptr, MakeText(u"one", true), MakeText(u"two", true)};
+    for (const Case& c : kCases) {
+        ZtParagraph paragraph;
+        MakeRuns(paragraph, u"aabbcc", c.runs);
+        for (uint32_t i = 0; i < c.links.size(); i++)
+            RunAt(paragraph, i)->SetLinkText(texts[c.links[i]]);
+        ZtBlock* from = RunAt(paragraph, c.from);
+        EXPECT_EQ(paragraph.FindLinkRunStart(from), RunAt(paragraph, c.first)) << c.name;
+        EXPECT_EQ(paragraph.FindLinkRunEnd(from), RunAt(paragraph, c.last)) << c.name;
+    }
+    ZtValueRelease(texts[1]);
+    ZtValueRelease(texts[2]);
+}
+
+TEST(ParagraphRuns, EmptyRunsGoFromTheGivenRunOn)
+{
+    struct Case
+    {
+        const char* name;
+        std::vector<RunSpec> runs;
+        int from; // -1: from the first run
+        const char* left;
+    } const kCases[] = {
+        {"all of them", {{2, 1}, {0, 2}, {2, 3}, {0, 4}, {2, 5}, {0, 6}}, -1, "0+2/1,2+2/3,4+2/5"},
+        {"those before the given run stay", {{2, 1}, {0, 2}, {2, 3}, {0, 4}, {2, 5}}, 2, "0+2/1,2+0/2,2+2/3,4+2/5"},
+        {"an empty text keeps one run", {{0, 1}, {0, 2}}, -1, "0+0/2"},
+    };
+    for (const Case& c : kCases) {
+        ZtParagraph paragraph;
+        uint32_t length = 0;
+        for (const RunSpec& run : c.runs)
+            length += run.size;
+        MakeRuns(paragraph, std::u16string(length, u'x'), c.runs);
+        // MakeRuns leaves the default run when the text is empty: drop it for the table's runs.
+        if (length == 0) {
+            ZtBlock* head = paragraph.GetBlocks();
+            delete RunAt(paragraph, uint32_t(c.runs.size()))->Remove(head);
+        }
+        paragraph.RemoveEmptyBlocks(c.from < 0 ? nullptr : RunAt(paragraph, uint32_t(c.from)));
+        EXPECT_EQ(Runs(paragraph), c.left) << c.name;
+    }
+}
+
+TEST(BlockNeighbours, StepOneCharacterToTheRunHoldingIt)
+{
+    // "ab" | empty | "<pair>c" | "d"
+    ZtParagraph paragraph;
+    MakeRuns(paragraph, u"ab\U0001F600cd", {{2, 1}, {0, 2}, {3, 3}, {1, 4}});
+    struct Case
+    {
+        uint32_t run, index;
+        bool forward;
+        uint32_t moved;
+        int holder; // run number, -1 none
+    } const kCases[] = {
+        {3, 5, false, 4, 2}, {2, 4, false, 2, 2}, {2, 2, false, 1, 0}, {0, 1, false, 0, 0},
+        {0, 0, false, 0, -1}, {0, 1, true, 2, 2}, {2, 2, true, 4, 2}, {2, 4, true, 5, 3},
+        {3, 5, true, 6, -1},
+    };
+    for (const Case& c : kCases) {
+        uint32_t index = c.index;
+        ZtBlock* from = RunAt(paragraph, c.run);
+        ZtBlock* found = c.forward ? from->NextNonEmptyPosition(index) : from->PrevNonEmptyPosition(index);
+        EXPECT_EQ(index, c.moved) << c.index << (c.forward ? " forward" : " back");
+        EXPECT_EQ(found, c.holder < 0 ? nullptr : RunAt(paragraph, uint32_t(c.holder)))
+            << c.index << (c.forward ? " forward" : " back");
+    }
+}
+
+TEST(ParagraphSteps, CodePointsAndWordsStepOverSurrogatePairs)
+{
+    // An emoji (two units), then "ab cd".
+    ZtParagraph paragraph;
+    ZtStringRef text = MakeText(u"\U0001F600ab cd", false);
+    ASSERT_TRUE(paragraph.SetText(text));
+    ZtValueRelease(text);
+    struct Case
+    {
+        uint32_t index, next, previous;
+    } const kCases[] = {{0, 2, 0}, {2, 3, 0}, {3, 4, 2}, {7, 7, 6}, {9, 7, 7}};
+    for (const Case& c : kCases) {
+        EXPECT_EQ(paragraph.NextCodepointIndex(c.index), c.next) << c.index;
+        EXPECT_EQ(paragraph.PrevCodepointIndex(c.index), c.previous) << c.index;
+    }
+    // The word after the pair is read by its own units.
+    EXPECT_EQ(paragraph.NextWordBoundary(2), 4u);
+    EXPECT_EQ(paragraph.PrevWordBoundary(4), 2u);
+    EXPECT_EQ(paragraph.NextWordBoundary(4), 5u);
+}
+
 } // namespace
