@@ -8,7 +8,9 @@
 
 #include "engine/graphics/image/font.h"
 #include "engine/graphics/image/text_style.h"
+#include "engine/exec/interface/global_settings.h"
 #include "engine/graphics/render/drawing_context.h"
+#include "engine/objects/stack.h"
 #include "engine/text/field.h"
 #include "engine/text/paragraph.h"
 #include "engine/text/paragraph_layout.h"
@@ -46,6 +48,20 @@ ZtColor Unpack(uint32_t packed)
 }
 
 constexpr ZtColor kFlaggedRed = {0xFF00, 0, 0};
+
+// How the links of a stack's fields look.
+struct ZtLinkLook
+{
+    ZtColor color, hilite, visited;
+    bool underline;
+};
+
+ZtLinkLook ZtLinkLookOf(ZtStack* stack)
+{
+    const ZtStackLinkAttributes* own = stack != nullptr ? stack->GetOwnLinkAttributes() : nullptr;
+    if (own != nullptr) return ZtLinkLook{own->color, own->hilite_color, own->visited_color, own->underline != 0};
+    return ZtLinkLook{g_linkColor, g_linkHiliteColor, g_linkVisitedColor, g_underlineLinks};
+}
 constexpr uint8_t kFlaggedDashes[2] = {3, 2};
 
 } // namespace
@@ -61,6 +77,15 @@ void ZtBlock::Draw(ZtDrawingContext* context, float x, int32_t baseline, uint16_
     if (m_text_style != 0) style = m_text_style;
     ZtColor colour;
     bool own_fore = GetColor(kForeColor, colour);
+    bool link = (style & kZtTextStyleLink) != 0;
+    if (link) {
+        // Links take the stack's link colours (the engine's without its own): pressed while the
+        // mouse is down on them, visited once clicked; they are underlined when it says so.
+        ZtLinkLook look = ZtLinkLookOf(field->GetStack());
+        if (look.underline) style |= kZtTextStyleUnderline;
+        if (!own_fore) context->SetForeground(GetLinkPressed() ? &look.hilite : GetVisited() ? &look.visited
+                                                                                            : &look.color);
+    }
     if (own_fore) context->SetForeground(&colour);
     ZtColor back;
     bool own_back = GetColor(kBackColor, back);
@@ -73,7 +98,8 @@ void ZtBlock::Draw(ZtDrawingContext* context, float x, int32_t baseline, uint16_
         length--;
     if (length != 0 && ZtStringGetCharAtIndex(text, m_index + length - 1) == kTab) length--;
     if (length != 0)
-        context->DrawTextSubstring(x, int16_t(baseline), text, m_index, length, font, own_back, 0, 0);
+        context->DrawTextSubstring(x, int16_t(baseline), text, m_index, length, font, own_back, 0,
+                                   IsRightToLeft() ? 1 : 0);
     float width = GetWidth();
     float ascent = GetAscent(), descent = GetDescent();
     int32_t thickness = std::max(int32_t(std::ceil(ascent / 16)), 1);
@@ -95,7 +121,7 @@ void ZtBlock::Draw(ZtDrawingContext* context, float x, int32_t baseline, uint16_
         context->DrawLink(m_link_text, Rect(int32_t(x) - 1, baseline - int32_t(std::ceil(ascent)),
                                             int32_t(std::ceil(width)) + 3, int32_t(std::ceil(ascent + descent))));
     if (own_back) context->SetBackground(nullptr);
-    if (own_fore) field->SetForeground(context, kZtColorSlotFore, false, false);
+    if (own_fore || link) field->SetForeground(context, kZtColorSlotFore, false, false);
 }
 
 // ---- Segments and lines.

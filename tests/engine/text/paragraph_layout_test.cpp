@@ -3,6 +3,7 @@
 // breaks, tab segments, alignment, spacing, caret rectangles and hit tests in a field whose wrap
 // width is 96 pixels (12 units).
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 
@@ -10,6 +11,7 @@
 
 #include "engine/core/engine_names.h"
 #include "engine/core/globals.h"
+#include "engine/exec/interface/global_settings.h"
 #include "engine/script/exec_context.h"
 #include "engine/graphics/image/font.h"
 #include "engine/graphics/image/text_style.h"
@@ -156,6 +158,81 @@ TEST_F(ParagraphLayout, LinesBreakAfterTheWhiteSpaceThatEndsAWord)
         field->Close();
         field->Clear();
     }
+}
+
+// The runs of a laid-out paragraph as "start+length@level:visual,x" joined by ",".
+std::string BidiRuns(ZtParagraph* paragraph)
+{
+    std::string out;
+    ZtBlock* first = paragraph->GetBlocks();
+    for (ZtBlock* block = first;;) {
+        if (!out.empty()) out += ",";
+        out += std::to_string(block->GetIndex()) + "+" + std::to_string(block->GetSize()) + "@" +
+               std::to_string(block->GetBidiLevel()) + ":" + std::to_string(block->GetVisualIndex()) + "," +
+               std::to_string(int(block->GetX()));
+        block = static_cast<ZtBlock*>(block->Next());
+        if (block == first) break;
+    }
+    return out;
+}
+
+TEST_F(ParagraphLayout, RunsTakeTheirEmbeddingLevelsAndVisualOrder)
+{
+    struct Case
+    {
+        int32_t direction; // the field's: -1 auto, 0 ltr, 1 rtl
+        std::u16string text;
+        const char* runs;
+    } const kCases[] = {
+        {0, u"ab cd", "0+5@0:0,0"},
+        {0, u"ab \u05d0\u05d1\u05d2 cd", "0+3@0:0,0,3+3@1:1,24,6+3@0:2,48"},
+        // Right to left: the Latin word is embedded at level 2 and the runs turn around.
+        {1, u"ab \u05d0\u05d1", "0+2@2:1,24,2+3@1:0,0"},
+        // Auto takes the direction of the first strong character.
+        {-1, u"\u05d0\u05d1 ab", "0+3@1:1,16,3+2@2:0,0"},
+        {-1, u"ab \u05d0\u05d1", "0+3@0:0,0,3+2@1:1,24"},
+    };
+    ZtExecContext context;
+    for (const Case& c : kCases) {
+        field->SetTextDirection(context, c.direction);
+        ZtParagraph* paragraph = field->Add(c.text);
+        field->Open();
+        EXPECT_EQ(BidiRuns(paragraph), c.runs) << c.direction << " " << std::string(c.text.begin(), c.text.end());
+        field->Close();
+        field->Clear();
+    }
+}
+
+TEST_F(ParagraphLayout, RightToLeftRunsMeasureFromTheirRightEdge)
+{
+    ZtParagraph* paragraph = field->Add(u"ab \u05d0\u05d1\u05d2 cd");
+    field->Open();
+    ZtBlock* hebrew = static_cast<ZtBlock*>(paragraph->GetBlocks()->Next());
+    ASSERT_TRUE(hebrew->IsRightToLeft());
+    struct Case
+    {
+        uint32_t index;
+        float x;
+    } const kPositions[] = {{3, 48}, {4, 40}, {6, 24}};
+    for (const Case& c : kPositions)
+        EXPECT_EQ(hebrew->GetXOfIndex(c.index), c.x) << c.index;
+    // Hit tests from the run's left: its left edge is the end of its text.
+    const Case kHits[] = {{6, 2}, {4, 13}, {3, 22}};
+    for (const Case& c : kHits)
+        EXPECT_EQ(hebrew->GetIndexAtX(c.x, false, false, true), c.index) << c.x;
+    // The visual neighbours follow the screen, not the text.
+    field->Close();
+    field->Clear();
+    ZtExecContext context;
+    field->SetTextDirection(context, 1);
+    paragraph = field->Add(u"ab \u05d0\u05d1");
+    field->Open();
+    ZtBlock* latin = paragraph->GetBlocks();
+    ZtBlock* right_to_left = static_cast<ZtBlock*>(latin->Next());
+    EXPECT_EQ(right_to_left->GetVisualNext(), latin);
+    EXPECT_EQ(latin->GetVisualNext(), nullptr);
+    EXPECT_EQ(latin->GetVisualPrev(), right_to_left);
+    EXPECT_EQ(right_to_left->GetVisualPrev(), nullptr);
 }
 
 TEST_F(ParagraphLayout, SegmentsStartAtTabStops)
@@ -436,6 +513,87 @@ TEST_F(ParagraphLayout, TextIsDrawnWhereTheLinesLieAndOnlyWhereItShows)
     field->Draw(&band, ZtRectangle{0, 30, 104, 20}, false, false);
     expected = {"4,38:0+2"};
     EXPECT_EQ(band.texts, expected);
+}
+
+// Records text and rectangles among the colour changes, in order.
+class SequenceContext : public PlacingContext
+{
+public:
+    void DrawTextSubstring(float x, int16_t, ZtStringRef, uint32_t start, uint32_t length, ZtFont*, bool,
+                           uint32_t, uint32_t direction) override
+    {
+        Record("text " + std::to_string(int(x)) + " " + std::to_string(start) + "+" + std::to_string(length) +
+               (direction != 0 ? " rtl" : ""));
+    }
+};
+
+std::string Colour(const ZtColor& colour)
+{
+    return "foreground " + std::to_string(colour.red) + "," + std::to_string(colour.green) + "," +
+           std::to_string(colour.blue);
+}
+
+TEST_F(ParagraphLayout, LinksDrawInTheLinkColourOfTheirState)
+{
+    const ZtColor kLink = {1, 2, 3}, kHilite = {4, 5, 6}, kVisited = {7, 8, 9}, kOwn = {10, 11, 12};
+    ZtColor saved[3] = {g_linkColor, g_linkHiliteColor, g_linkVisitedColor};
+    bool saved_underline = g_underlineLinks;
+    g_linkColor = kLink;
+    g_linkHiliteColor = kHilite;
+    g_linkVisitedColor = kVisited;
+    struct Case
+    {
+        const char* name;
+        bool pressed, visited, own, underline;
+        const ZtColor* colour;
+    } const kCases[] = {
+        {"plain", false, false, false, false, &kLink},
+        {"pressed", true, false, false, false, &kHilite},
+        {"pressed over visited", true, true, false, false, &kHilite},
+        {"visited", false, true, false, true, &kVisited},
+        {"its own colour", true, false, true, false, &kOwn},
+    };
+    for (const Case& c : kCases) {
+        g_underlineLinks = c.underline;
+        ZtParagraph* paragraph = field->Add(u"go");
+        field->Open();
+        ZtBlock* block = paragraph->GetBlocks();
+        block->SetTextStyle(kZtTextStyleLink | 0x55);
+        block->SetLinkPressed(c.pressed);
+        block->SetVisited(c.visited);
+        if (c.own) block->SetColor(ZtBlock::kForeColor, &kOwn, nullptr);
+        SequenceContext context;
+        block->Draw(&context, 4, 20, 0);
+        ASSERT_GE(context.calls.size(), 2u) << c.name;
+        auto text = std::find(context.calls.begin(), context.calls.end(), "text 4 0+2");
+        ASSERT_NE(text, context.calls.end()) << c.name;
+        ASSERT_NE(text, context.calls.begin()) << c.name;
+        EXPECT_EQ(*(text - 1), Colour(*c.colour)) << c.name;
+        // An underline is a fill below the text.
+        bool filled = std::any_of(text, context.calls.end(), [](const std::string& call) {
+            return call.rfind("fill ", 0) == 0;
+        });
+        EXPECT_EQ(filled, c.underline) << c.name;
+        field->Close();
+        field->Clear();
+    }
+    g_linkColor = saved[0];
+    g_linkHiliteColor = saved[1];
+    g_linkVisitedColor = saved[2];
+    g_underlineLinks = saved_underline;
+}
+
+TEST_F(ParagraphLayout, RightToLeftRunsDrawRightToLeft)
+{
+    field->Add(u"ab \u05d0\u05d1\u05d2 cd");
+    field->Open();
+    SequenceContext context;
+    field->Draw(&context, field->GetRect(), false, false);
+    std::vector<std::string> texts;
+    for (const std::string& call : context.calls)
+        if (call.rfind("text ", 0) == 0) texts.push_back(call);
+    std::vector<std::string> expected = {"text 4 0+3", "text 28 3+3 rtl", "text 52 6+3"};
+    EXPECT_EQ(texts, expected);
 }
 
 TEST_F(ParagraphLayout, GridLinesGoOnBelowTheText)
