@@ -454,12 +454,21 @@ public:
     uint32_t NextWordBoundary(uint32_t index);
 
     // ---- Drawing (paragraph_draw.cpp).
+    // The ranges a paragraph marks as it draws, in its own code units (start equal to end: none):
+    // the found text, the input method's composition, and the clause being converted inside the
+    // composition (counted from its start).
+    struct ZtDrawRanges
+    {
+        uint32_t found_start, found_end;
+        uint32_t composition_start, composition_end;
+        uint32_t clause_start, clause_end;
+    };
     // Draws the paragraph whose box starts at (x, y): its background, lines, list label, the box
-    // around the found text [found_start, found_end) (equal: none), borders and grid lines. With a
-    // fixed line height the field passes the ascent and descent every line takes (both 0 else);
-    // `style` is the field's text style, which runs without their own inherit.
+    // around the found text, the composition's underline, borders and grid lines. With a fixed
+    // line height the field passes the ascent and descent every line takes (both 0 else); `style`
+    // is the field's text style, which runs without their own inherit.
     void Draw(ZtDrawingContext* context, int32_t x, int32_t y, uint16_t fixed_ascent, uint16_t fixed_descent,
-              uint32_t found_start, uint32_t found_end, int32_t wrap_width, int32_t height, uint16_t style);
+              const ZtDrawRanges& ranges, int32_t wrap_width, int32_t height, uint16_t style);
     // The content box (inside spacing, padding and border) and the border box of the paragraph at
     // (x, y) for the field's wrap width and the paragraph's width and height.
     void GetBoxes(int32_t x, int32_t y, int32_t wrap_width, int32_t width, int32_t height, ZtRectangle& r_border,
@@ -467,6 +476,10 @@ public:
     void AdjustBoxesForRow(ZtRectangle& x_content, ZtRectangle& x_border);
     void DrawFoundBox(ZtDrawingContext* context, ZtLine* line, int32_t line_x, int32_t top, int32_t height,
                       uint32_t start, uint32_t end);
+    // The underline of the composition [start, end) on one line: thin and gray under all of it,
+    // thick and black under the clause being converted.
+    void DrawComposition(ZtDrawingContext* context, ZtLine* line, int32_t line_x, int32_t top, int32_t height,
+                         uint32_t start, uint32_t end, uint32_t clause_start, uint32_t clause_end);
     // The selection band of one line: from the selection's start to its end, reaching to the box's
     // edges where the selection goes on into the paragraph before or after.
     void DrawLineSelection(ZtDrawingContext* context, ZtLine* line, int32_t line_x, int32_t top, int32_t height,

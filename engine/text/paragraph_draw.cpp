@@ -8,9 +8,11 @@
 
 #include "engine/graphics/image/font.h"
 #include "engine/graphics/image/text_style.h"
+#include "engine/core/globals.h"
 #include "engine/exec/interface/global_settings.h"
 #include "engine/graphics/render/drawing_context.h"
 #include "engine/objects/stack.h"
+#include "engine/platform/windows/theme.h"
 #include "engine/text/field.h"
 #include "engine/text/paragraph.h"
 #include "engine/text/paragraph_layout.h"
@@ -268,9 +270,47 @@ void ZtParagraph::DrawFoundBox(ZtDrawingContext* context, ZtLine* line, int32_t 
         context->DrawLine(int16_t(right - 1), int16_t(top), int16_t(right - 1), int16_t(top + height - 1));
 }
 
+void ZtParagraph::DrawComposition(ZtDrawingContext* context, ZtLine* line, int32_t line_x, int32_t top,
+                                  int32_t height, uint32_t start, uint32_t end, uint32_t clause_start,
+                                  uint32_t clause_end)
+{
+    uint32_t line_start, length;
+    line->GetRange(line_start, length);
+    uint32_t line_end = line_start + length;
+    bool following = m_caret_affinity == 0;
+    // The x extent of [from, to) on this line: a part that goes on into the next line reaches the
+    // line's end. False when the range misses the line.
+    auto extent = [&](uint32_t from, uint32_t to, int32_t& r_left, int32_t& r_right) {
+        if (from >= line_end || to <= line_start) return false;
+        r_left = from > line_start ? line_x + int32_t(line->GetXOfIndex(from, following)) : line_x;
+        r_right = to <= line_end ? line_x + int32_t(line->GetXOfIndex(to, following)) : line_x + line->GetWidth();
+        return true;
+    };
+    int32_t left, right;
+    if (!extent(start, end, left, right)) return;
+    int16_t y = int16_t(top + height - 1);
+    context->SetForeground(context->GetGray());
+    context->DrawLine(int16_t(left), y, int16_t(right), y);
+    uint16_t width, line_style;
+    int16_t cap, join;
+    context->GetLineAttributes(width, line_style, cap, join);
+    context->SetLineAttributes(2, line_style, cap, join);
+    context->SetForeground(context->GetBlack());
+    if (clause_start != clause_end) {
+        int32_t clause_left, clause_right;
+        if (extent(start + clause_start, start + clause_end, clause_left, clause_right))
+            context->DrawLine(int16_t(clause_left), y, int16_t(clause_right), y);
+    } else if (g_theme != nullptr && g_theme->GetThemeId() == 7) {
+        // That theme marks a composition without a clause with the thick line too.
+        context->DrawLine(int16_t(left), y, int16_t(right), y);
+    }
+    context->SetLineAttributes(0, line_style, cap, join);
+    m_owner->SetForeground(context, kZtColorSlotFore, false, false);
+}
+
 void ZtParagraph::Draw(ZtDrawingContext* context, int32_t x, int32_t y, uint16_t fixed_ascent,
-                       uint16_t fixed_descent, uint32_t found_start, uint32_t found_end, int32_t wrap_width,
-                       int32_t height, uint16_t style)
+                       uint16_t fixed_descent, const ZtDrawRanges& ranges, int32_t wrap_width, int32_t height,
+                       uint16_t style)
 {
     if (m_lines == nullptr || m_hidden || m_owner == nullptr) return;
     ZtField* field = m_owner;
@@ -309,8 +349,11 @@ void ZtParagraph::Draw(ZtDrawingContext* context, int32_t x, int32_t y, uint16_t
                 DrawLineSelection(context, line, line_x, top, line_height, content.x, content.width);
             if (line == m_lines && IsListParagraph() && m_list_style != 9) DrawListLabel(context, line_x, baseline);
             line->Draw(context, line_x, baseline, style);
-            if (found_start != found_end)
-                DrawFoundBox(context, line, line_x, top, line_height, found_start, found_end);
+            if (ranges.found_start != ranges.found_end)
+                DrawFoundBox(context, line, line_x, top, line_height, ranges.found_start, ranges.found_end);
+            if (ranges.composition_start != ranges.composition_end)
+                DrawComposition(context, line, line_x, top, line_height, ranges.composition_start,
+                                ranges.composition_end, ranges.clause_start, ranges.clause_end);
         }
         top += line_height;
         line = static_cast<ZtLine*>(line->Next());

@@ -596,6 +596,74 @@ TEST_F(ParagraphLayout, RightToLeftRunsDrawRightToLeft)
     EXPECT_EQ(texts, expected);
 }
 
+// Records lines with the colour and width they are drawn in.
+class UnderlineContext : public PlacingContext
+{
+public:
+    void SetForeground(const ZtColor* colour) override
+    {
+        m_colour = colour == GetGray() ? "gray" : colour == GetBlack() ? "black" : "other";
+    }
+    void SetLineAttributes(uint16_t width, uint16_t, int16_t, int16_t) override { m_width = width; }
+    void DrawLine(int16_t x1, int16_t y1, int16_t x2, int16_t y2) override
+    {
+        if (y1 != y2) return;
+        underlines.push_back(m_colour + " " + std::to_string(m_width) + " " + std::to_string(x1) + "-" +
+                        std::to_string(x2) + "@" + std::to_string(y1));
+    }
+    std::vector<std::string> underlines;
+
+private:
+    std::string m_colour = "other";
+    uint16_t m_width = 0;
+};
+
+TEST_F(ParagraphLayout, TheCompositionIsUnderlinedWithItsClauseThicker)
+{
+    ZtParagraph* paragraph = field->Add(u"aaaa bbbb cccc");
+    field->Open();
+    ZtLine* first = paragraph->GetLines();
+    ZtLine* second = static_cast<ZtLine*>(first->Next());
+    ASSERT_NE(first, second);
+    struct Case
+    {
+        const char* name;
+        ZtLine* line;
+        uint32_t start, end, clause_start, clause_end;
+        std::vector<std::string> lines;
+    } const kCases[] = {
+        {"a clause", first, 1, 4, 1, 2, {"gray 0 8-32@13", "black 2 16-24@13"}},
+        {"no clause", first, 1, 4, 0, 0, {"gray 0 8-32@13"}},
+        // Into the next line: to this line's end there, from the next line's start here.
+        {"over the break, first line", first, 8, 12, 0, 3, {"gray 0 64-80@13", "black 2 64-80@13"}},
+        {"over the break, second line", second, 8, 12, 0, 3, {"gray 0 0-16@13", "black 2 0-8@13"}},
+        {"a clause on the other line", first, 8, 12, 3, 4, {"gray 0 64-80@13"}},
+        {"not on this line", second, 1, 4, 0, 1, {}},
+    };
+    for (const Case& c : kCases) {
+        UnderlineContext context;
+        paragraph->DrawComposition(&context, c.line, 0, 0, 14, c.start, c.end, c.clause_start, c.clause_end);
+        EXPECT_EQ(context.underlines, c.lines) << c.name;
+    }
+}
+
+TEST_F(ParagraphLayout, TheFieldUnderlinesTheCompositionOfTheActiveField)
+{
+    field->Add(u"first");
+    field->Add(u"abcdef");
+    field->Open();
+    g_activeField = field;
+    // Field-wide 8 to 11: "cde" of the second paragraph, its clause "d".
+    g_fieldComposition = ZtFieldComposition{true, 8, 3, 0, 1, 2};
+    UnderlineContext context;
+    field->Draw(&context, field->GetRect(), false, false);
+    g_fieldComposition = ZtFieldComposition{};
+    g_activeField = nullptr;
+    // The second paragraph's line is 14 high from 14: its underline lies on its last row.
+    std::vector<std::string> expected = {"gray 0 20-44@27", "black 2 28-36@27"};
+    EXPECT_EQ(context.underlines, expected);
+}
+
 TEST_F(ParagraphLayout, GridLinesGoOnBelowTheText)
 {
     field->ChangeRect(ZtRectangle{0, 0, 400, 200});
