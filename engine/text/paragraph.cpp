@@ -461,6 +461,26 @@ bool ZtParagraph::InsertText(uint32_t index, ZtStringRef text)
     return true;
 }
 
+void ZtParagraph::FreeAttributes()
+{
+    SetTabs(nullptr, 0);
+    SetTabAlignments(nullptr, 0);
+    SetMetadata(nullptr);
+    m_text_align = -1;
+    m_hidden = false;
+    m_attribute_set = 0;
+    for (int16_t& value : m_attributes)
+        value = 0;
+    m_list_style = 0;
+    m_list_depth = 0;
+    m_switch_set = 0;
+    for (bool& on : m_switches)
+        on = false;
+    m_color_set = 0;
+    m_colors[0] = m_colors[1] = 0;
+    m_needs_layout = true;
+}
+
 bool ZtParagraph::CopyAttributesFrom(const ZtParagraph& source)
 {
     uint16_t* tabs = nullptr;

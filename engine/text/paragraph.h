@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <new>
+#include <string>
 #include <type_traits>
 
 #include "engine/core/colour.h"
@@ -559,6 +560,20 @@ public:
         m_list_style = style & 0xf;
         m_list_depth = m_list_style != 0 ? depth : 0;
     }
+    // Sets the list style keeping the depth (a paragraph that was in no list starts at depth 1); 0
+    // takes the paragraph out of its list.
+    void SetListStyle(uint8_t style) { SetList(style, m_list_style != 0 ? m_list_depth : 1); }
+    // Gives the paragraph its own list number; 0 removes it (it then counts on from those before).
+    void SetListIndex(uint16_t number)
+    {
+        int16_t stored = int16_t(number);
+        SetAttribute(kListIndex, number != 0 ? &stored : nullptr);
+    }
+    // The label of a numbered list paragraph (its number in its style, as native text); false for
+    // bullets, "skip" and paragraphs in no list.
+    bool GetListLabel(std::string& r_label);
+    // Drops every paragraph attribute of its own: the field's apply again.
+    void FreeAttributes();
     // The grid and wrap switches of the paragraph (null: unset, the field's apply).
     enum ZtParagraphSwitch : uint32_t
     {

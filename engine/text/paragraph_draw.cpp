@@ -416,18 +416,25 @@ void ZtParagraph::Draw(ZtDrawingContext* context, int32_t x, int32_t y, uint16_t
     field->SetForeground(context, kZtColorSlotFore, false, false);
 }
 
+bool ZtParagraph::GetListLabel(std::string& r_label)
+{
+    r_label.clear();
+    if (m_list_style < 4 || m_list_style > 8) return false;
+    return ZtListFormatLabel(m_list_style, int32_t(ComputeListNumber()), r_label);
+}
+
 void ZtParagraph::DrawListLabel(ZtDrawingContext* context, int32_t line_x, int32_t baseline)
 {
     ZtFont* font = m_owner->GetTextFont();
     if (font == nullptr) return;
-    static const ZtChar kBullets[] = {0x2022, 0x25e6, 0x25aa};
     ZtStringRef text = nullptr;
     bool made;
     if (m_list_style >= 1 && m_list_style <= 3) {
-        made = ZtStringCreateWithChars(&kBullets[m_list_style - 1], 1, text);
+        ZtChar bullet = ZtListBulletChar(m_list_style, true);
+        made = ZtStringCreateWithChars(&bullet, 1, text);
     } else {
         std::string label;
-        made = ZtListFormatLabel(m_list_style, int32_t(ComputeListNumber()), label) &&
+        made = GetListLabel(label) &&
                ZtStringCreateWithNativeChars(reinterpret_cast<const ZtNativeChar*>(label.data()),
                                              uint32_t(label.size()), text);
     }
@@ -436,9 +443,24 @@ void ZtParagraph::DrawListLabel(ZtDrawingContext* context, int32_t line_x, int32
         if (ZtErrorCatch(error)) ZtValueRelease(error);
         return;
     }
+    // The label of a paragraph selected from before its start stands on the selection band: it
+    // takes the field's background colour, except under the Macintosh look, whose selection
+    // keeps text in its colour unless the field arms itself or its text and hilite colours agree.
+    bool on_band = IsSelectedFromStart() && !IsFirstOfField();
+    if (on_band) {
+        uint32_t family = g_theme != nullptr && g_theme->IsLoaded() ? g_theme->GetThemeFamilyId() : 0;
+        if (g_lookAndFeel == 4 || family == 4) {
+            bool same = m_owner->GetEffectiveColorValue(kZtColorSlotFore) ==
+                        m_owner->GetEffectiveColorValue(kZtColorSlotHilite);
+            on_band = (m_owner->GetFlags() & kZtFieldFlagAutoArm) != 0 || same;
+        }
+    }
+    if (on_band) m_owner->SetForeground(context, kZtColorSlotBack, false, false);
     context->DrawText(float(line_x - GetLabelIndent()), int16_t(baseline), text, font, false, 0, 0);
+    if (on_band) m_owner->SetForeground(context, kZtColorSlotFore, false, false);
     ZtValueRelease(text);
 }
+
 
 uint32_t ZtParagraph::ComputeListNumber()
 {

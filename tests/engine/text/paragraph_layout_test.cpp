@@ -798,6 +798,124 @@ TEST_F(ParagraphLayout, ListParagraphsNumberThemselvesFromThoseBefore)
     }
 }
 
+TEST_F(ParagraphLayout, ListLabelsNumberInTheirStyle)
+{
+    struct Case
+    {
+        uint8_t style;
+        int16_t index; // of the first paragraph; 0: none
+        std::vector<std::string> labels;
+    } const kCases[] = {
+        {4, 0, {"1.", "2.", "3."}},
+        {5, 26, {"z.", "aa.", "ab."}},
+        {6, 52, {"AZ.", "BA.", "BB."}},
+        {7, 3, {"iii.", "iv.", "v."}},
+        {8, 3998, {"MMMCMXCVIII.", "MMMCMXCIX.", "MMMM."}},
+        {8, 4000, {"MMMM.", "MMMM.", "MMMM."}},
+    };
+    for (const Case& c : kCases) {
+        std::vector<ZtParagraph*> paragraphs;
+        for (int i = 0; i < 3; i++) {
+            ZtParagraph* paragraph = field->Add(u"x");
+            paragraph->SetOwner(field);
+            paragraph->SetListStyle(c.style);
+            paragraphs.push_back(paragraph);
+        }
+        if (c.index != 0) paragraphs[0]->SetListIndex(uint16_t(c.index));
+        for (size_t i = 0; i < paragraphs.size(); i++) {
+            std::string label;
+            EXPECT_TRUE(paragraphs[i]->GetListLabel(label)) << int(c.style);
+            EXPECT_EQ(label, c.labels[i]) << int(c.style) << " " << i;
+        }
+        field->Clear();
+    }
+    // Bullets and skipped paragraphs have no numbered label.
+    ZtParagraph* paragraph = field->Add(u"x");
+    std::string label;
+    for (uint8_t style : {0, 1, 3, 9}) {
+        paragraph->SetListStyle(style);
+        EXPECT_FALSE(paragraph->GetListLabel(label)) << int(style);
+    }
+}
+
+TEST_F(ParagraphLayout, ListStyleAndIndexSettersKeepOrDropTheirParts)
+{
+    ZtParagraph* paragraph = field->Add(u"x");
+    // A paragraph joins a list at the first depth; a change of style keeps its depth.
+    paragraph->SetListStyle(4);
+    EXPECT_EQ(paragraph->GetListDepth(), 1);
+    paragraph->SetList(4, 3);
+    paragraph->SetListStyle(1);
+    EXPECT_EQ(paragraph->GetListStyle(), 1);
+    EXPECT_EQ(paragraph->GetListDepth(), 3);
+    paragraph->SetListStyle(0);
+    EXPECT_EQ(paragraph->GetListDepth(), 0);
+    EXPECT_FALSE(paragraph->HasAttributes());
+    paragraph->SetListIndex(7);
+    ASSERT_NE(paragraph->GetAttribute(ZtParagraph::kListIndex), nullptr);
+    EXPECT_EQ(*paragraph->GetAttribute(ZtParagraph::kListIndex), 7);
+    paragraph->SetListIndex(0);
+    EXPECT_EQ(paragraph->GetAttribute(ZtParagraph::kListIndex), nullptr);
+    // Freeing the attributes leaves none: the paragraph is stored without its attribute record.
+    const int16_t indent = 12;
+    const uint32_t colour = 0xff0000;
+    const bool on = true;
+    paragraph->SetAttribute(ZtParagraph::kLeftIndent, &indent);
+    paragraph->SetColor(ZtParagraph::kBackgroundColor, &colour);
+    paragraph->SetSwitch(ZtParagraph::kHGrid, &on);
+    paragraph->SetTextAlign(2);
+    paragraph->SetList(5, 2);
+    paragraph->SetHidden(true);
+    ASSERT_TRUE(paragraph->HasAttributes());
+    paragraph->FreeAttributes();
+    EXPECT_FALSE(paragraph->HasAttributes());
+    EXPECT_EQ(paragraph->GetListStyle(), 0);
+    EXPECT_FALSE(paragraph->IsHidden());
+}
+
+// Records the list labels drawn with the colour they are drawn in.
+class LabelContext : public PlacingContext
+{
+public:
+    void SetForeground(const ZtColor* colour) override
+    {
+        m_colour = std::to_string(colour->red >> 8) + "," + std::to_string(colour->green >> 8) + "," +
+                   std::to_string(colour->blue >> 8);
+    }
+    void DrawText(float, int16_t, ZtStringRef text, ZtFont*, bool, uint32_t, uint32_t) override
+    {
+        char* native = nullptr;
+        if (ZtStringConvertToCString(text, native)) {
+            labels.push_back(std::string(native) + " in " + m_colour);
+            ZtMemoryDeallocate(native);
+        }
+    }
+    std::vector<std::string> labels;
+
+private:
+    std::string m_colour;
+};
+
+TEST_F(ParagraphLayout, ALabelOnTheSelectionBandTakesTheBackgroundColour)
+{
+    ZtExecContext context;
+    ZtNamedColor fore{nullptr, 0x1100, 0x2200, 0x3300}, back{nullptr, 0xaa00, 0xbb00, 0xcc00};
+    field->SetColorProperty(context, kZtColorSlotFore, &fore);
+    field->SetColorProperty(context, kZtColorSlotBack, &back);
+    for (int i = 0; i < 3; i++)
+        field->Add(u"x")->SetListStyle(4);
+    field->Open();
+    ZtParagraph* first = field->GetParagraphsForCard(0);
+    ZtParagraph* second = static_cast<ZtParagraph*>(first->Next());
+    // The selection runs from the first paragraph through the second.
+    first->SetSelection(0, 1, false, true);
+    second->SetSelection(0, 1, true, false);
+    LabelContext labels;
+    field->Draw(&labels, field->GetRect(), false, false);
+    std::vector<std::string> expected = {"1. in 17,34,51", "2. in 170,187,204", "3. in 17,34,51"};
+    EXPECT_EQ(labels.labels, expected);
+}
+
 TEST_F(ParagraphLayout, CaretMovesByCharacterWordAndParagraph)
 {
     ZtParagraph* paragraph = field->Add(u"  ab  cd, e");
