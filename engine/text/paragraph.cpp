@@ -5,7 +5,11 @@
 #include <initializer_list>
 #include <utility>
 
+#include "engine/controls/image.h"
 #include "engine/graphics/image/text_style.h"
+#include "engine/objects/stack.h"
+#include "engine/script/keyword_tables.h"
+#include "engine/text/field.h"
 
 ZtCodepoint ZtTextCodepointAtUnit(ZtStringRef text, uint32_t index)
 {
@@ -323,6 +327,8 @@ bool SameColor(bool has_left, const ZtColor& left, ZtStringRef left_name, bool h
 bool ZtBlock::HasSameAttributes(const ZtBlock& other) const
 {
     // References are interned or shared: the same attribute is the same reference.
+    // Each image run shows its own picture.
+    if (m_image_source != nullptr || other.m_image_source != nullptr) return false;
     return m_flags == other.m_flags && m_bidi_level == other.m_bidi_level && m_font == other.m_font && m_link_text == other.m_link_text &&
            m_metadata == other.m_metadata && m_image_source == other.m_image_source &&
            m_text_size == other.m_text_size && m_text_style == other.m_text_style &&
@@ -331,6 +337,46 @@ bool ZtBlock::HasSameAttributes(const ZtBlock& other) const
                      other.m_color_names[0]) &&
            SameColor(m_has_color[1], m_colors[1], m_color_names[1], other.m_has_color[1], other.m_colors[1],
                      other.m_color_names[1]);
+}
+
+ZtImage* ZtBlock::ResolveImage() const
+{
+    ZtField* field = m_paragraph != nullptr ? m_paragraph->GetOwner() : nullptr;
+    if (m_image_source == nullptr || field == nullptr) return nullptr;
+    uint32_t length = ZtStringGetLength(m_image_source);
+    uint64_t id = 0;
+    bool number = length != 0 && length <= 10;
+    for (uint32_t i = 0; number && i < length; i++) {
+        ZtChar unit = ZtStringGetCharAtIndex(m_image_source, i);
+        number = unit >= '0' && unit <= '9';
+        id = id * 10 + (unit - '0');
+    }
+    ZtObject* image = nullptr;
+    if (number && id <= 0xffffffffu) {
+        image = field->ResolveImageById(uint32_t(id));
+    } else if (ZtStack* stack = field->GetStack(); stack != nullptr) {
+        image = stack->GetObjectByName(kZtChunkTypeImage, m_image_source);
+    }
+    return static_cast<ZtImage*>(image);
+}
+
+bool ZtBlock::ImageChanged(ZtImage* image, bool)
+{
+    if (image == nullptr || ResolveImage() != image) return false;
+    m_width = -1;
+    return true;
+}
+
+bool ZtParagraph::NotifyImageChanged(ZtImage* image, bool forget)
+{
+    bool used = false;
+    for (ZtBlock* block = m_blocks; block != nullptr;) {
+        used = block->ImageChanged(image, forget) || used;
+        block = static_cast<ZtBlock*>(block->Next());
+        if (block == m_blocks) break;
+    }
+    if (used) m_needs_layout = true;
+    return used;
 }
 
 void ZtBlock::SetImageSource(ZtStringRef source)

@@ -16,6 +16,7 @@
 #include "foundation/include/zt_foundation.h"
 
 class ZtField;
+class ZtImage;
 class ZtLine;
 class ZtParagraph;
 class ZtSegment;
@@ -73,7 +74,7 @@ public:
     // Drops every attribute of the run's own (font, size, style, shift, colours, link text, image
     // source and metadata); its marks and bidi level stay.
     void ClearAttributes();
-    // Whether two neighbouring runs can become one.
+    // Whether two neighbouring runs can become one (never image runs).
     bool HasSameAttributes(const ZtBlock& other) const;
 
     // The run's own attributes; unset ones fall back to the field's. The font name, link text and
@@ -107,6 +108,16 @@ public:
     bool GetColor(ZtBlockColor which, ZtColor& r_color, ZtStringRef* r_name = nullptr) const;
     // Null unsets; the name is kept (retained) when there is one.
     void SetColor(ZtBlockColor which, const ZtColor* color, ZtStringRef name);
+
+    // The image control an image run shows: for a source that is a whole number the image of that
+    // id as the field finds it, else the image of that name in the field's stack. Looked up at
+    // each use, so that a run never holds on to an image that has gone; null for other runs, runs
+    // of a paragraph without a field, and sources that name no image (such a run is measured and
+    // drawn as text).
+    ZtImage* ResolveImage() const;
+    // Whether the run shows `image` (it holds no reference of its own for `forget` to drop); the
+    // run is measured again when it does.
+    bool ImageChanged(ZtImage* image, bool forget);
 
     // ---- Layout (paragraph_layout.cpp). A run belongs to one segment of its paragraph's last
     // layout, at x from the segment's content start.
@@ -237,6 +248,9 @@ public:
     ZtBlock* SplitAt(uint32_t index);
     // Merges neighbouring runs whose attributes are equal.
     void CompactBlocks();
+    // Tells the runs that an image control changed (or, with `forget`, is going away): true when
+    // any run shows it; the paragraph is then laid out again.
+    bool NotifyImageChanged(ZtImage* image, bool forget);
     // Unlinks and deletes the empty runs from `from` (the first run when null) to the end of the
     // ring; a paragraph with one run keeps it.
     void RemoveEmptyBlocks(ZtBlock* from);

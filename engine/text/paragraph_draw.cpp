@@ -6,10 +6,11 @@
 #include <cmath>
 #include <string>
 
-#include "engine/graphics/image/font.h"
-#include "engine/graphics/image/text_style.h"
+#include "engine/controls/image.h"
 #include "engine/core/globals.h"
 #include "engine/exec/interface/global_settings.h"
+#include "engine/graphics/image/font.h"
+#include "engine/graphics/image/text_style.h"
 #include "engine/graphics/render/drawing_context.h"
 #include "engine/objects/stack.h"
 #include "engine/platform/windows/theme.h"
@@ -76,6 +77,12 @@ void ZtBlock::Draw(ZtDrawingContext* context, float x, int32_t baseline, uint16_
     ZtFont* font = GetLayoutFont();
     if (font == nullptr || field == nullptr) return;
     if (m_has_shift) baseline += m_text_shift;
+    if (ZtImage* image = ResolveImage(); image != nullptr) {
+        // The image stands on the baseline in place of the run's text.
+        ZtRectangle size = image->GetRect();
+        image->DrawCentered(context, int32_t(x + float(size.width) / 2), baseline - int32_t(size.height) / 2);
+        return;
+    }
     if (m_text_style != 0) style = m_text_style;
     ZtColor colour;
     bool own_fore = GetColor(kForeColor, colour);

@@ -8,6 +8,7 @@
 #include <cmath>
 #include <new>
 
+#include "engine/controls/image.h"
 #include "engine/graphics/image/font.h"
 #include "engine/graphics/image/text_style.h"
 #include "engine/graphics/layer/geometry.h"
@@ -131,25 +132,34 @@ ZtFont* ZtBlock::GetLayoutFont()
     return font;
 }
 
+// An image run stands on the baseline, raised or lowered by its shift, with 2 pixels of leading
+// above it.
 float ZtBlock::GetAscent()
 {
-    return ZtTextGetMeasurer().ascent(GetLayoutFont());
+    if (ZtImage* image = ResolveImage(); image != nullptr)
+        return std::max(float(image->GetRect().height) - float(m_has_shift ? m_text_shift : 0) + 2, 0.0f);
+    return std::max(ZtTextGetMeasurer().ascent(GetLayoutFont()) - float(m_has_shift ? m_text_shift : 0), 0.0f);
 }
 
 float ZtBlock::GetDescent()
 {
-    return ZtTextGetMeasurer().descent(GetLayoutFont());
+    if (ResolveImage() != nullptr) return m_has_shift && m_text_shift > 0 ? float(m_text_shift) : 0;
+    return std::max(ZtTextGetMeasurer().descent(GetLayoutFont()) + float(m_has_shift ? m_text_shift : 0), 0.0f);
 }
 
 float ZtBlock::GetLeading()
 {
+    if (ResolveImage() != nullptr) return 2;
     return ZtTextGetMeasurer().leading(GetLayoutFont());
 }
 
 float ZtBlock::MeasureText(uint32_t start, uint32_t length)
 {
+    if (length == 0) return 0;
+    // An image run is as wide as its image, however many units it covers.
+    if (ZtImage* image = ResolveImage(); image != nullptr) return float(image->GetRect().width);
     ZtFont* font = GetLayoutFont();
-    if (length == 0 || font == nullptr) return 0;
+    if (font == nullptr) return 0;
     return ZtTextGetMeasurer().measure(font, m_paragraph->GetText(), start, length);
 }
 
@@ -157,6 +167,10 @@ float ZtBlock::GetWidth()
 {
     GetLayoutFont();
     if (m_width >= 0) return m_width;
+    if (ZtImage* image = ResolveImage(); image != nullptr) {
+        m_width = float(image->GetRect().width);
+        return m_width;
+    }
     ZtStringRef text = m_paragraph->GetText();
     uint32_t length = m_size;
     if (length != 0 && IsLineSeparator(ZtStringGetCharAtIndex(text, m_index + length - 1))) length--;
@@ -182,6 +196,8 @@ float ZtBlock::GetXOfIndex(uint32_t index)
 
 uint32_t ZtBlock::GetIndexAtX(float x, bool leading_edge, bool is_last_block, bool)
 {
+    if (ZtImage* image = ResolveImage(); image != nullptr)
+        return leading_edge || x < float(image->GetRect().width) / 2 ? m_index : m_index + 1;
     ZtStringRef text = m_paragraph->GetText();
     uint32_t end = BlockEnd(this);
     uint32_t found = end;
@@ -236,6 +252,12 @@ bool ZtBlock::FitWidth(float, float available, uint32_t& r_break, bool& r_fitted
     if (m_size == 0) {
         r_fitted = this == last;
         return true;
+    }
+    if (ZtImage* image = ResolveImage(); image != nullptr) {
+        // An image is placed whole or not at all.
+        r_break = end;
+        r_fitted = available >= float(image->GetRect().width);
+        return r_fitted;
     }
     r_fitted = false;
     ZtStringRef text = m_paragraph->GetText();
