@@ -572,6 +572,8 @@ ZtParagraph* ZtParagraph::SplitParagraphAt(uint32_t index)
     if (ok) {
         tail->m_text = text;
         ok = tail->CopyAttributesFrom(*this);
+        // The new paragraph counts on in the list rather than repeat this one's number.
+        tail->SetAttribute(kListIndex, nullptr);
     }
     // The run holding the index is cut there, so that the runs from it on move whole.
     ZtBlock* first_moved = nullptr;
@@ -636,6 +638,51 @@ ZtParagraph* ZtParagraph::SplitParagraphAt(uint32_t index)
     m_needs_layout = tail->m_needs_layout = true;
     Append(tail);
     return tail;
+}
+
+ZtParagraph* ZtParagraph::SplitAtCaret()
+{
+    ZtParagraph* tail = SplitParagraphAt(m_caret);
+    if (tail == nullptr) return nullptr;
+    m_caret = 0;
+    tail->m_caret = 0;
+    return tail;
+}
+
+bool ZtParagraph::InsertTextWithBreaks(ZtStringRef text, bool& r_split)
+{
+    r_split = false;
+    uint32_t count = ZtStringGetLength(text);
+    uint32_t first_caret = m_caret;
+    ZtParagraph* current = this;
+    for (uint32_t piece_start = 0, i = 0; i <= count; i++) {
+        ZtChar unit = i < count ? ZtStringGetCharAtIndex(text, i) : 0;
+        bool separator = i < count && (unit == 10 || unit == 0x2029);
+        if (i < count && !separator) continue;
+        if (i > piece_start) {
+            ZtStringRef piece = nullptr;
+            bool ok = ZtStringCopySubstring(text, ZtRange{piece_start, i - piece_start}, piece) &&
+                      current->InsertText(current->m_caret, piece);
+            ZtValueRelease(piece);
+            if (!ok) return false;
+            current->m_caret += i - piece_start;
+        }
+        piece_start = i + 1;
+        if (separator) {
+            ZtParagraph* tail = current->SplitAtCaret();
+            if (tail == nullptr) return false;
+            current = tail;
+            r_split = true;
+        }
+    }
+    // The lines the text went into are measured again.
+    if (!r_split) MarkLinesForRedraw(first_caret, m_caret + count);
+    current->m_selection_start = current->m_selection_end = current->m_selection_origin = current->m_caret;
+    if (r_split) {
+        m_selection_start = m_selection_end = m_selection_origin = kNoSelection;
+        m_caret = 0;
+    }
+    return true;
 }
 
 ZtParagraph* ZtParagraph::Clone()

@@ -289,6 +289,14 @@ public:
     // Cuts the paragraph at `index`: a new paragraph, with the same paragraph attributes and not
     // in any list, takes the text and runs from `index` on. Null when memory runs out.
     ZtParagraph* SplitParagraphAt(uint32_t index);
+    // Cuts the paragraph at its caret; the caret goes to the start of both parts. Null when memory
+    // runs out.
+    ZtParagraph* SplitAtCaret();
+    // Types `text` at the caret, each line feed or U+2029 in it cutting the paragraph there (vertical
+    // tabs and U+2028 stay in the text); the caret ends after the text in the last paragraph, which
+    // holds the selection as a caret there, and `r_split` tells whether a cut was made. False when
+    // memory runs out (what was inserted so far stays).
+    bool InsertTextWithBreaks(ZtStringRef text, bool& r_split);
     // A copy of the paragraph's text, runs, attributes and marks, in no ring; null when memory runs
     // out.
     ZtParagraph* Clone();

@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/controls/image.h"
 #include "engine/core/engine_names.h"
 #include "engine/core/globals.h"
 #include "engine/exec/interface/global_settings.h"
@@ -20,6 +21,7 @@
 #include "engine/text/paragraph.h"
 #include "engine/text/paragraph_layout.h"
 #include "tests/support/alloc_failure.h"
+#include "tests/support/control_card_fixture.h"
 #include "tests/support/drawing_context_double.h"
 #include "tests/support/private_fonts.h"
 
@@ -1096,6 +1098,121 @@ TEST_F(ParagraphLayout, ClicksAndDragsSelectByCharacterWordAndParagraph)
 } // namespace
 
 namespace {
+// Image runs, with a field and an image control of 20 by 30 on one card.
+class ImageRuns : public ZtControlCardTest
+{
+protected:
+    static void SetUpTestSuite()
+    {
+        ZtTestUsePrivateFonts();
+        ASSERT_TRUE(ZtGraphicsInitialize());
+        ASSERT_TRUE(ZtFontInitialize());
+    }
+    void SetUp() override
+    {
+        ZtControlCardTest::SetUp();
+        m_previous = ZtTextSetMeasurer(&kFixed);
+        image = new ZtImage;
+        image->SetRect(ZtRectangle{200, 10, 20, 30});
+        image->StoreId(m_stack->NewId());
+        image->StoreName(ZtNAME("logo"));
+        ASSERT_TRUE(m_card->InsertChild(image, nullptr));
+        field = new LayoutField;
+        field->ChangeRect(ZtRectangle{0, 0, 104, 200});
+        field->StoreId(m_stack->NewId());
+        ASSERT_TRUE(m_card->InsertChild(field, nullptr));
+    }
+    void TearDown() override
+    {
+        if (field->GetOpenCount() != 0) field->Close();
+        ZtTextSetMeasurer(m_previous);
+        ZtControlCardTest::TearDown();
+    }
+    static void SetSource(ZtBlock* run, const std::string& source)
+    {
+        ZtStringRef text = nullptr;
+        EXPECT_TRUE(ZtStringCreateWithNativeChars(reinterpret_cast<const ZtNativeChar*>(source.data()),
+                                                  uint32_t(source.size()), text));
+        run->SetImageSource(text);
+        ZtValueRelease(text);
+    }
+    // A paragraph "a" <image run> "b" whose middle run shows `source`.
+    ZtBlock* AddImageRun(ZtParagraph*& r_paragraph, const std::string& source)
+    {
+        r_paragraph = field->Add(u"a\uFFFCb");
+        ZtBlock* run = r_paragraph->SplitAt(1);
+        r_paragraph->SplitAt(2);
+        SetSource(run, source);
+        return run;
+    }
+
+    ZtImage* image = nullptr;
+    LayoutField* field = nullptr;
+    const ZtTextMeasurer* m_previous = nullptr;
+};
+
+TEST_F(ImageRuns, ARunShowsTheImageItsSourceNames)
+{
+    struct Case
+    {
+        std::string source;
+        bool shown;
+    } const kCases[] = {
+        {std::to_string(0), false},
+        {"logo", true},
+        {"nothing", false},
+    };
+    for (Case c : kCases) {
+        if (c.source == "0") {
+            c.source = std::to_string(image->GetId());
+            c.shown = true;
+        }
+        ZtParagraph* paragraph = nullptr;
+        ZtBlock* run = AddImageRun(paragraph, c.source);
+        field->Open();
+        EXPECT_EQ(run->ResolveImage(), c.shown ? image : nullptr) << c.source;
+        if (c.shown) {
+            // As wide as the image, standing on the baseline with 2 pixels above it.
+            EXPECT_EQ(run->GetWidth(), 20) << c.source;
+            EXPECT_EQ(run->GetAscent(), 32) << c.source;
+            EXPECT_EQ(run->GetDescent(), 0) << c.source;
+            EXPECT_EQ(run->GetLeading(), 2) << c.source;
+            EXPECT_EQ(paragraph->GetLines()->GetWidth(), 36) << c.source;
+            // Hit on its left half the run's start, on its right half its end.
+            EXPECT_EQ(run->GetIndexAtX(9, false, false, true), 1u) << c.source;
+            EXPECT_EQ(run->GetIndexAtX(11, false, false, true), 2u) << c.source;
+        } else {
+            // A source that names no image leaves the run text.
+            EXPECT_EQ(run->GetWidth(), 8) << c.source;
+        }
+        EXPECT_EQ(paragraph->NotifyImageChanged(image, false), c.shown) << c.source;
+        field->Close();
+        field->Clear();
+    }
+}
+
+TEST_F(ImageRuns, ImageRunsAreNeverMergedAndAreShiftedByTheirShift)
+{
+    // Two runs showing the same image side by side.
+    ZtParagraph* paragraph = field->Add(u"a\uFFFC\uFFFCb");
+    ZtBlock* run = paragraph->SplitAt(1);
+    ZtBlock* twin = paragraph->SplitAt(2);
+    ASSERT_NE(paragraph->SplitAt(3), nullptr);
+    SetSource(run, "logo");
+    SetSource(twin, "logo");
+    paragraph->CompactBlocks();
+    EXPECT_EQ(run->Next(), twin);
+    EXPECT_EQ(run->GetSize(), 1u);
+    field->Open();
+    const int16_t up = -4, down = 3;
+    run->SetTextShift(&up);
+    EXPECT_EQ(run->GetAscent(), 36);
+    EXPECT_EQ(run->GetDescent(), 0);
+    run->SetTextShift(&down);
+    EXPECT_EQ(run->GetAscent(), 29);
+    EXPECT_EQ(run->GetDescent(), 3);
+}
+
 TEST(TextBreaks, OpportunitiesBetweenCodePoints)
 {
     struct Case

@@ -368,4 +368,82 @@ TEST(ParagraphSteps, CodePointsAndWordsStepOverSurrogatePairs)
     EXPECT_EQ(paragraph.NextWordBoundary(4), 5u);
 }
 
+TEST(ParagraphBreaks, TypedTextWithBreaksCutsTheParagraphAtEach)
+{
+    struct Case
+    {
+        std::u16string text;
+        uint32_t caret;
+        std::u16string typed;
+        std::vector<std::u16string> paragraphs;
+        bool split;
+        uint32_t last_caret;
+    } const kCases[] = {
+        {u"ab", 1, u"X\nY", {u"aX", u"Yb"}, true, 1},
+        {u"ab", 2, u"1\u2028\u000b2", {u"ab1\u2028\u000b2"}, false, 6},
+        {u"", 0, u"\n\n", {u"", u"", u""}, true, 0},
+        {u"ab", 0, u"x\u2029", {u"x", u"ab"}, true, 0},
+    };
+    for (const Case& c : kCases) {
+        auto* first = new ZtParagraph;
+        ZtStringRef text = MakeText(c.text, false);
+        ASSERT_TRUE(first->SetText(text));
+        ZtValueRelease(text);
+        ASSERT_TRUE(first->ResetBlocks());
+        first->SetCaret(c.caret);
+        ZtStringRef typed = MakeText(c.typed, false);
+        bool split = false;
+        EXPECT_TRUE(first->InsertTextWithBreaks(typed, split));
+        ZtValueRelease(typed);
+        EXPECT_EQ(split, c.split);
+        std::vector<std::u16string> texts;
+        ZtParagraph* paragraph = first;
+        do {
+            ZtStringRef own = paragraph->GetText();
+            std::u16string units;
+            for (uint32_t i = 0; i < ZtStringGetLength(own); i++)
+                units += char16_t(ZtStringGetCharAtIndex(own, i));
+            texts.push_back(units);
+            // The runs cover the text.
+            EXPECT_EQ(Runs(*paragraph), "0+" + std::to_string(units.size()) + "/0");
+            paragraph = static_cast<ZtParagraph*>(paragraph->Next());
+        } while (paragraph != first);
+        EXPECT_EQ(texts, c.paragraphs);
+        auto* last = static_cast<ZtParagraph*>(first->Previous());
+        EXPECT_EQ(last->GetCaret(), c.last_caret);
+        uint32_t start, end;
+        last->GetSelectionRange(start, end);
+        EXPECT_EQ(start, c.last_caret);
+        EXPECT_EQ(end, c.last_caret);
+        if (c.split) {
+            EXPECT_EQ(first->GetCaret(), 0u);
+            EXPECT_FALSE(first->HasSelection());
+        }
+        while (first != nullptr)
+            delete first->Remove(first);
+    }
+}
+
+TEST(ParagraphBreaks, TheCutOffPartCountsOnInTheList)
+{
+    auto* first = new ZtParagraph;
+    ZtStringRef text = MakeText(u"abcd", false);
+    ASSERT_TRUE(first->SetText(text));
+    ZtValueRelease(text);
+    first->SetList(4, 2);
+    first->SetListIndex(5);
+    first->SetCaret(2);
+    ZtParagraph* tail = first->SplitAtCaret();
+    ASSERT_NE(tail, nullptr);
+    EXPECT_EQ(first->Next(), tail);
+    EXPECT_EQ(tail->GetListStyle(), 4);
+    EXPECT_EQ(tail->GetListDepth(), 2);
+    EXPECT_EQ(tail->GetAttribute(ZtParagraph::kListIndex), nullptr);
+    ASSERT_NE(first->GetAttribute(ZtParagraph::kListIndex), nullptr);
+    EXPECT_EQ(first->GetCaret(), 0u);
+    EXPECT_EQ(tail->GetCaret(), 0u);
+    while (first != nullptr)
+        delete first->Remove(first);
+}
+
 } // namespace
