@@ -163,7 +163,10 @@ public:
     // The index after a vertical tab in the run, true when there is one.
     bool FindForcedBreak(uint32_t& r_index);
     // Draws the run at `x` on `baseline` in `style` when it sets none of its own (paragraph_draw.cpp).
-    void Draw(ZtDrawingContext* context, float x, int32_t baseline, uint16_t style);
+    // The part [selection_start, selection_end) of the run that is selected is drawn in the
+    // selection's text colour (equal: nothing selected).
+    void Draw(ZtDrawingContext* context, float x, int32_t baseline, uint32_t selection_start, uint32_t selection_end,
+              uint16_t style);
 
     // ---- The stored form: the run's record (tag 13, or 27 with a length prefix when it carries
     // metadata). Save writes the tag and the record at `version` for a run of a paragraph whose

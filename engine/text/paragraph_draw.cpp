@@ -67,11 +67,17 @@ ZtLinkLook ZtLinkLookOf(ZtStack* stack)
 }
 constexpr uint8_t kFlaggedDashes[2] = {3, 2};
 
+// The derived colour slots of selected text: the text colour under the Macintosh look, the
+// background colour (text inverted on the hilite) otherwise.
+constexpr uint32_t kZtColorSlotSelectedText = 10;
+constexpr uint32_t kZtColorSlotInverseText = 11;
+
 } // namespace
 
 // ---- Runs.
 
-void ZtBlock::Draw(ZtDrawingContext* context, float x, int32_t baseline, uint16_t style)
+void ZtBlock::Draw(ZtDrawingContext* context, float x, int32_t baseline, uint32_t selection_start,
+                   uint32_t selection_end, uint16_t style)
 {
     ZtField* field = m_paragraph->GetOwner();
     ZtFont* font = GetLayoutFont();
@@ -87,15 +93,23 @@ void ZtBlock::Draw(ZtDrawingContext* context, float x, int32_t baseline, uint16_
     ZtColor colour;
     bool own_fore = GetColor(kForeColor, colour);
     bool link = (style & kZtTextStyleLink) != 0;
+    // Links take the stack's link colours (the engine's without its own): pressed while the mouse
+    // is down on them, visited once clicked; they are underlined when it says so.
+    ZtLinkLook look = {};
     if (link) {
-        // Links take the stack's link colours (the engine's without its own): pressed while the
-        // mouse is down on them, visited once clicked; they are underlined when it says so.
-        ZtLinkLook look = ZtLinkLookOf(field->GetStack());
+        look = ZtLinkLookOf(field->GetStack());
         if (look.underline) style |= kZtTextStyleUnderline;
-        if (!own_fore) context->SetForeground(GetLinkPressed() ? &look.hilite : GetVisited() ? &look.visited
-                                                                                            : &look.color);
     }
-    if (own_fore) context->SetForeground(&colour);
+    const ZtColor* own_colour = own_fore ? &colour
+                                : link   ? (GetLinkPressed() ? &look.hilite : GetVisited() ? &look.visited : &look.color)
+                                         : nullptr;
+    auto set_normal_colour = [&] {
+        if (own_colour != nullptr)
+            context->SetForeground(own_colour);
+        else
+            field->SetForeground(context, kZtColorSlotFore, false, false);
+    };
+    if (own_colour != nullptr) context->SetForeground(own_colour);
     ZtColor back;
     bool own_back = GetColor(kBackColor, back);
     if (own_back) context->SetBackground(&back);
@@ -106,9 +120,51 @@ void ZtBlock::Draw(ZtDrawingContext* context, float x, int32_t baseline, uint16_
                         ZtStringGetCharAtIndex(text, m_index + length - 1) == 0x2028))
         length--;
     if (length != 0 && ZtStringGetCharAtIndex(text, m_index + length - 1) == kTab) length--;
-    if (length != 0)
-        context->DrawTextSubstring(x, int16_t(baseline), text, m_index, length, font, own_back, 0,
-                                   IsRightToLeft() ? 1 : 0);
+    auto draw_text = [&] {
+        if (length != 0)
+            context->DrawTextSubstring(x, int16_t(baseline), text, m_index, length, font, own_back, 0,
+                                       IsRightToLeft() ? 1 : 0);
+    };
+    uint32_t end = m_index + m_size;
+    if (selection_start >= selection_end || selection_start >= end || selection_end <= m_index) {
+        draw_text();
+    } else {
+        // Selected text is drawn in the selection's text colour: the run is drawn in up to three
+        // passes, each clipped to its part; the part before the selection, the part after it, then
+        // the selected part.
+        float run_width = GetWidth();
+        auto edge = [&](uint32_t index) {
+            float before = MeasureText(m_index, std::min(index, m_index + length) - m_index);
+            return IsRightToLeft() ? x + run_width - before : x + before;
+        };
+        float a = edge(std::max(selection_start, m_index)), b = edge(std::min(selection_end, end));
+        float low = std::min(a, b), high = std::max(a, b);
+        ZtRectangle clip = context->GetClip();
+        auto pass = [&](float left, float right) {
+            int32_t from = std::max(int32_t(std::floor(left)), int32_t(clip.x));
+            int32_t to = std::min(int32_t(std::ceil(right)), Right(clip));
+            if (to <= from) return;
+            context->Save();
+            context->ClipToRect(Rect(from, clip.y, to - from, clip.height));
+            draw_text();
+            context->Restore();
+        };
+        if (low > x) pass(x, low);
+        if (high < x + run_width) pass(high, x + run_width);
+        uint32_t family = g_theme != nullptr && g_theme->IsLoaded() ? g_theme->GetThemeFamilyId() : 0;
+        bool mac = g_lookAndFeel == 4 || family == 4;
+        bool arms = (field->GetFlags() & kZtFieldFlagAutoArm) != 0;
+        if (own_fore || (link && (!mac || arms))) {
+            // Its own colour, or the link colour, stays.
+        } else if (mac && !arms &&
+                   field->GetEffectiveColorValue(kZtColorSlotFore) == field->GetEffectiveColorValue(kZtColorSlotHilite)) {
+            field->SetForeground(context, kZtColorSlotBack, false, false);
+        } else {
+            field->SetForeground(context, mac ? kZtColorSlotSelectedText : kZtColorSlotInverseText, false, false);
+        }
+        pass(low, high);
+        set_normal_colour();
+    }
     float width = GetWidth();
     float ascent = GetAscent(), descent = GetDescent();
     int32_t thickness = std::max(int32_t(std::ceil(ascent / 16)), 1);
@@ -130,12 +186,13 @@ void ZtBlock::Draw(ZtDrawingContext* context, float x, int32_t baseline, uint16_
         context->DrawLink(m_link_text, Rect(int32_t(x) - 1, baseline - int32_t(std::ceil(ascent)),
                                             int32_t(std::ceil(width)) + 3, int32_t(std::ceil(ascent + descent))));
     if (own_back) context->SetBackground(nullptr);
-    if (own_fore || link) field->SetForeground(context, kZtColorSlotFore, false, false);
+    if (own_colour != nullptr) field->SetForeground(context, kZtColorSlotFore, false, false);
 }
 
 // ---- Segments and lines.
 
-void ZtSegment::Draw(ZtDrawingContext* context, int32_t x, int32_t baseline, uint16_t style)
+void ZtSegment::Draw(ZtDrawingContext* context, int32_t x, int32_t baseline, uint32_t selection_start,
+                     uint32_t selection_end, uint16_t style)
 {
     if (m_alignment > kZtTabAlignJustify) return;
     // Text is drawn where the caret and hit tests place it: from the content start.
@@ -161,7 +218,7 @@ void ZtSegment::Draw(ZtDrawingContext* context, int32_t x, int32_t baseline, uin
     };
     for (ZtBlock* block = m_first_block;; block = static_cast<ZtBlock*>(block->Next())) {
         float left = origin + block->GetX();
-        block->Draw(context, left, baseline, style);
+        block->Draw(context, left, baseline, selection_start, selection_end, style);
         if (block->GetFlagged() && block->GetSize() != 0) {
             if (!flagged) flagged_left = left;
             flagged = true;
@@ -174,10 +231,11 @@ void ZtSegment::Draw(ZtDrawingContext* context, int32_t x, int32_t baseline, uin
     close_flagged();
 }
 
-void ZtLine::Draw(ZtDrawingContext* context, int32_t x, int32_t baseline, uint16_t style)
+void ZtLine::Draw(ZtDrawingContext* context, int32_t x, int32_t baseline, uint32_t selection_start,
+                  uint32_t selection_end, uint16_t style)
 {
     for (ZtSegment* segment = m_first_segment;; segment = static_cast<ZtSegment*>(segment->Next())) {
-        segment->Draw(context, x, baseline, style);
+        segment->Draw(context, x, baseline, selection_start, selection_end, style);
         if (segment == m_last_segment) break;
     }
 }
@@ -343,6 +401,8 @@ void ZtParagraph::Draw(ZtDrawingContext* context, int32_t x, int32_t y, uint16_t
         field->SetForeground(context, kZtColorSlotFore, false, false);
     }
     int32_t top = content.y;
+    uint32_t selection_start = 0, selection_end = 0;
+    if (HasSelection()) GetSelectionRange(selection_start, selection_end);
     for (ZtLine* line = m_lines;;) {
         int32_t line_height = fixed_ascent + fixed_descent != 0
                                   ? int32_t(fixed_ascent) + fixed_descent
@@ -355,7 +415,7 @@ void ZtParagraph::Draw(ZtDrawingContext* context, int32_t x, int32_t y, uint16_t
             if (HasSelection())
                 DrawLineSelection(context, line, line_x, top, line_height, content.x, content.width);
             if (line == m_lines && IsListParagraph() && m_list_style != 9) DrawListLabel(context, line_x, baseline);
-            line->Draw(context, line_x, baseline, style);
+            line->Draw(context, line_x, baseline, selection_start, selection_end, style);
             if (ranges.found_start != ranges.found_end)
                 DrawFoundBox(context, line, line_x, top, line_height, ranges.found_start, ranges.found_end);
             if (ranges.composition_start != ranges.composition_end)

@@ -565,7 +565,7 @@ TEST_F(ParagraphLayout, LinksDrawInTheLinkColourOfTheirState)
         block->SetVisited(c.visited);
         if (c.own) block->SetColor(ZtBlock::kForeColor, &kOwn, nullptr);
         SequenceContext context;
-        block->Draw(&context, 4, 20, 0);
+        block->Draw(&context, 4, 20, 0, 0, 0);
         ASSERT_GE(context.calls.size(), 2u) << c.name;
         auto text = std::find(context.calls.begin(), context.calls.end(), "text 4 0+2");
         ASSERT_NE(text, context.calls.end()) << c.name;
@@ -664,6 +664,63 @@ TEST_F(ParagraphLayout, TheFieldUnderlinesTheCompositionOfTheActiveField)
     // The second paragraph's line is 14 high from 14: its underline lies on its last row.
     std::vector<std::string> expected = {"gray 0 20-44@27", "black 2 28-36@27"};
     EXPECT_EQ(context.underlines, expected);
+}
+
+// Records each text drawn with the clip it is drawn in and the colour it takes.
+class PassContext : public PlacingContext
+{
+public:
+    void Save() override { m_saved = m_clip_text; }
+    void Restore() override { m_clip_text = m_saved; }
+    void ClipToRect(const ZtRectangle& rect) override
+    {
+        m_clip_text = " clip " + std::to_string(rect.x) + "+" + std::to_string(rect.width);
+    }
+    void SetForeground(const ZtColor* colour) override { m_colour = std::to_string(colour->red >> 8); }
+    void DrawTextSubstring(float, int16_t, ZtStringRef, uint32_t, uint32_t, ZtFont*, bool, uint32_t,
+                           uint32_t) override
+    {
+        passes.push_back(m_colour + m_clip_text);
+    }
+    std::vector<std::string> passes;
+
+private:
+    std::string m_colour, m_clip_text, m_saved;
+};
+
+TEST_F(ParagraphLayout, SelectedTextIsDrawnInTheSelectionsTextColour)
+{
+    ZtExecContext context;
+    ZtNamedColor fore{nullptr, 0x1100, 0, 0}, back{nullptr, 0xaa00, 0, 0};
+    field->SetColorProperty(context, kZtColorSlotFore, &fore);
+    field->SetColorProperty(context, kZtColorSlotBack, &back);
+    struct Case
+    {
+        const char* name;
+        uint32_t start, end;
+        bool whole;
+        std::vector<std::string> passes;
+    } const kCases[] = {
+        // The text starts at 4: each unit 8 wide.
+        {"inside", 1, 3, false, {"17 clip 4+8", "17 clip 28+8", "170 clip 12+16"}},
+        {"from the start", 0, 2, false, {"17 clip 20+16", "170 clip 4+16"}},
+        // Only the field's own clip.
+        {"no selection", 2, 2, false, {"17 clip 2+100"}},
+        {"the whole paragraph", 0, 0, true, {"170 clip 4+32"}},
+    };
+    for (const Case& c : kCases) {
+        ZtParagraph* paragraph = field->Add(u"abcd");
+        field->Open();
+        if (c.whole)
+            paragraph->SetSelectAll(true);
+        else
+            paragraph->SetSelection(c.start, c.end, false, false);
+        PassContext passes;
+        field->Draw(&passes, field->GetRect(), false, false);
+        EXPECT_EQ(passes.passes, c.passes) << c.name;
+        field->Close();
+        field->Clear();
+    }
 }
 
 TEST_F(ParagraphLayout, GridLinesGoOnBelowTheText)
