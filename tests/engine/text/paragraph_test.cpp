@@ -3,6 +3,7 @@
 // any order splits runs at its edges and leaves no two equal neighbours around it.
 
 #include "engine/text/paragraph.h"
+#include "engine/text/text_styles.h"
 
 #include <string>
 #include <vector>
@@ -444,6 +445,78 @@ TEST(ParagraphBreaks, TheCutOffPartCountsOnInTheList)
     EXPECT_EQ(tail->GetCaret(), 0u);
     while (first != nullptr)
         delete first->Remove(first);
+}
+
+TEST(StyleRecords, ParagraphAndRunStylesSurviveExportAndImport)
+{
+    ZtParagraph source;
+    const int16_t first = -12, left = 20, below = 4, index = 7, width = 2;
+    const uint32_t background = 0x102030, border = 0x405060;
+    const bool on = true, off = false;
+    source.SetTextAlign(2);
+    source.SetList(6, 3);
+    source.SetAttribute(ZtParagraph::kFirstIndent, &first);
+    source.SetAttribute(ZtParagraph::kLeftIndent, &left);
+    source.SetAttribute(ZtParagraph::kSpaceBelow, &below);
+    source.SetAttribute(ZtParagraph::kListIndex, &index);
+    source.SetAttribute(ZtParagraph::kBorderWidth, &width);
+    source.SetColor(ZtParagraph::kBackgroundColor, &background);
+    source.SetColor(ZtParagraph::kBorderColor, &border);
+    source.SetSwitch(ZtParagraph::kHGrid, &on);
+    source.SetSwitch(ZtParagraph::kDontWrap, &off);
+    source.SetHidden(true);
+    uint16_t* tabs = nullptr;
+    ASSERT_TRUE(ZtMemoryNewArray(2, tabs));
+    tabs[0] = 30;
+    tabs[1] = 90;
+    source.SetTabs(tabs, 2);
+    ZtFieldParagraphStyle exported = {};
+    ZtParagraphFillStyle(source, exported);
+    ZtParagraph copy;
+    ASSERT_TRUE(ZtParagraphApplyStyle(copy, exported));
+    ZtFieldParagraphStyle again = {};
+    ZtParagraphFillStyle(copy, again);
+    EXPECT_EQ(again.presence, exported.presence);
+    EXPECT_EQ(again.layout, exported.layout);
+    EXPECT_EQ(again.grid, exported.grid);
+    EXPECT_EQ(again.first_indent, -12);
+    EXPECT_EQ(again.left_indent, 20);
+    EXPECT_EQ(again.space_below, 4);
+    EXPECT_EQ(again.list_index, 7);
+    EXPECT_EQ(again.border_width, 2);
+    EXPECT_EQ(again.background_color, 0xff102030u);
+    EXPECT_EQ(again.border_color, 0xff405060u);
+    ASSERT_EQ(again.tab_count, 2);
+    EXPECT_EQ(again.tabs[1], 90);
+    EXPECT_TRUE(copy.IsHidden());
+    EXPECT_EQ(copy.GetListDepth(), 3);
+    // A record with nothing in it leaves no attributes.
+    ZtParagraph plain;
+    ZtFieldParagraphStyle nothing = {};
+    ASSERT_TRUE(ZtParagraphApplyStyle(plain, nothing));
+    EXPECT_FALSE(plain.HasAttributes());
+
+    ZtParagraph paragraph;
+    ZtBlock run(&paragraph, 0, 3);
+    const ZtColor fore = {0x1234, 0x5678, 0x9abc};
+    run.SetColor(ZtBlock::kForeColor, &fore, nullptr);
+    run.SetTextStyle(0x1157);
+    run.SetTextSize(18);
+    const int16_t shift = -3;
+    run.SetTextShift(&shift);
+    ZtFieldCharacterStyle characters = {};
+    ZtBlockFillStyle(run, characters);
+    // Colours cross as bytes and come back widened.
+    EXPECT_EQ(characters.text_color & 0xffffff, 0x12569au);
+    ZtBlock back(&paragraph, 0, 3);
+    ASSERT_TRUE(ZtBlockApplyStyle(back, characters));
+    ZtFieldCharacterStyle round = {};
+    ZtBlockFillStyle(back, round);
+    EXPECT_TRUE(round == characters);
+    ZtColor widened;
+    ASSERT_TRUE(back.GetColor(ZtBlock::kForeColor, widened));
+    EXPECT_EQ(widened.red, 0x1212);
+    EXPECT_EQ(widened.blue, 0x9a9a);
 }
 
 } // namespace
