@@ -164,9 +164,15 @@ public:
     bool FindForcedBreak(uint32_t& r_index);
     // Draws the run at `x` on `baseline` in `style` when it sets none of its own (paragraph_draw.cpp).
     // The part [selection_start, selection_end) of the run that is selected is drawn in the
-    // selection's text colour (equal: nothing selected).
+    // selection's text colour (equal: nothing selected). `box_edges` says whether the run's box
+    // starts and ends with it or goes on into a neighbour with the same box.
+    enum : uint8_t
+    {
+        kZtBoxEdgeStart = 0x1,
+        kZtBoxEdgeEnd = 0x2,
+    };
     void Draw(ZtDrawingContext* context, float x, int32_t baseline, uint32_t selection_start, uint32_t selection_end,
-              uint16_t style);
+              uint16_t style, uint8_t box_edges = kZtBoxEdgeStart | kZtBoxEdgeEnd);
 
     // ---- The stored form: the run's record (tag 13, or 27 with a length prefix when it carries
     // metadata). Save writes the tag and the record at `version` for a run of a paragraph whose

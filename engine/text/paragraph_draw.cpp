@@ -77,7 +77,7 @@ constexpr uint32_t kZtColorSlotInverseText = 11;
 // ---- Runs.
 
 void ZtBlock::Draw(ZtDrawingContext* context, float x, int32_t baseline, uint32_t selection_start,
-                   uint32_t selection_end, uint16_t style)
+                   uint32_t selection_end, uint16_t style, uint8_t box_edges)
 {
     ZtField* field = m_paragraph->GetOwner();
     ZtFont* font = GetLayoutFont();
@@ -177,10 +177,21 @@ void ZtBlock::Draw(ZtDrawingContext* context, float x, int32_t baseline, uint32_
     if ((style & (kZtTextStyleBox | kZtTextStyleThreeDBox)) != 0) {
         ZtRectangle box = Rect(int32_t(x) - 1, baseline - int32_t(std::ceil(ascent)), int32_t(std::ceil(width)) + 2,
                                int32_t(std::ceil(ascent + descent)));
+        // Neighbours with the same box share one frame: a side that goes on into a neighbour is
+        // drawn past the run and clipped away.
+        bool opens = (box_edges & kZtBoxEdgeStart) != 0, closes = (box_edges & kZtBoxEdgeEnd) != 0;
+        int32_t clip_left = opens ? box.x : int32_t(x), clip_right = closes ? Right(box) : int32_t(std::ceil(x + width));
+        if (!opens) box = Rect(box.x - 2, box.y, int32_t(box.width) + 2, box.height);
+        if (!closes) box = Rect(box.x, box.y, int32_t(box.width) + 2, box.height);
+        if (!opens || !closes) {
+            context->Save();
+            context->ClipToRect(Rect(clip_left, box.y, clip_right - clip_left, box.height));
+        }
         if ((style & kZtTextStyleThreeDBox) != 0)
             field->Draw3DBorder(context, box, 2, 1);
         else
             context->DrawRect(box, false);
+        if (!opens || !closes) context->Restore();
     }
     if (m_link_text != nullptr)
         context->DrawLink(m_link_text, Rect(int32_t(x) - 1, baseline - int32_t(std::ceil(ascent)),
@@ -216,9 +227,22 @@ void ZtSegment::Draw(ZtDrawingContext* context, int32_t x, int32_t baseline, uin
         ZtField* field = m_line->GetParagraph()->GetOwner();
         if (field != nullptr) field->SetForeground(context, kZtColorSlotFore, false, false);
     };
+    constexpr uint16_t kBoxes = kZtTextStyleBox | kZtTextStyleThreeDBox;
+    auto box_of = [&](ZtBlock* block) {
+        return uint16_t((block->GetTextStyle() != 0 ? block->GetTextStyle() : style) & kBoxes);
+    };
     for (ZtBlock* block = m_first_block;; block = static_cast<ZtBlock*>(block->Next())) {
         float left = origin + block->GetX();
-        block->Draw(context, left, baseline, selection_start, selection_end, style);
+        // Runs next to each other with the same kind of box draw one frame.
+        uint16_t box = box_of(block);
+        uint8_t edges = ZtBlock::kZtBoxEdgeStart | ZtBlock::kZtBoxEdgeEnd;
+        if (box != 0) {
+            if (block != m_first_block && box_of(static_cast<ZtBlock*>(block->Previous())) == box)
+                edges &= uint8_t(~ZtBlock::kZtBoxEdgeStart);
+            if (block != m_last_block && box_of(static_cast<ZtBlock*>(block->Next())) == box)
+                edges &= uint8_t(~ZtBlock::kZtBoxEdgeEnd);
+        }
+        block->Draw(context, left, baseline, selection_start, selection_end, style, edges);
         if (block->GetFlagged() && block->GetSize() != 0) {
             if (!flagged) flagged_left = left;
             flagged = true;

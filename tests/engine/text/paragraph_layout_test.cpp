@@ -723,6 +723,46 @@ TEST_F(ParagraphLayout, SelectedTextIsDrawnInTheSelectionsTextColour)
     }
 }
 
+// Records each box outline with the clip it is drawn in.
+class BoxContext : public PlacingContext
+{
+public:
+    void Save() override { m_saved = m_clip_text; }
+    void Restore() override { m_clip_text = m_saved; }
+    void ClipToRect(const ZtRectangle& rect) override
+    {
+        m_clip_text = " clip " + std::to_string(rect.x) + "+" + std::to_string(rect.width);
+    }
+    void DrawRect(const ZtRectangle& rect, bool) override
+    {
+        boxes.push_back(std::to_string(rect.x) + "+" + std::to_string(rect.width) + m_clip_text);
+    }
+    std::vector<std::string> boxes;
+
+private:
+    std::string m_clip_text, m_saved;
+};
+
+TEST_F(ParagraphLayout, NeighbouringBoxedRunsShareOneFrame)
+{
+    ZtParagraph* paragraph = field->Add(u"aabbcc");
+    // Three runs that cannot merge (their sizes differ): the first two boxed, the third not.
+    ZtBlock* first = paragraph->GetBlocks();
+    ZtBlock* second = paragraph->SplitAt(2);
+    ZtBlock* third = paragraph->SplitAt(4);
+    first->SetTextStyle(kZtTextStyleBox | 0x55);
+    second->SetTextStyle(kZtTextStyleBox | 0x55);
+    second->SetTextSize(13);
+    third->SetTextSize(14);
+    field->Open();
+    BoxContext context;
+    field->Draw(&context, field->GetRect(), false, false);
+    // The text starts at 4. The first run's frame is open at its right, the second's at its left;
+    // each is clipped to its own run on the open side.
+    std::vector<std::string> expected = {"3+20 clip 3+17", "17+20 clip 20+17"};
+    EXPECT_EQ(context.boxes, expected);
+}
+
 TEST_F(ParagraphLayout, GridLinesGoOnBelowTheText)
 {
     field->ChangeRect(ZtRectangle{0, 0, 400, 200});
