@@ -126,6 +126,19 @@ void ZtBlock::Draw(ZtDrawingContext* context, float x, int32_t baseline, uint32_
                                        IsRightToLeft() ? 1 : 0);
     };
     uint32_t end = m_index + m_size;
+    // In columns each run stays inside its cell: text, underline and strikeout are clipped to it.
+    bool cell = m_segment != nullptr && m_paragraph->IsColumnMode();
+    if (cell) {
+        float line_origin = x - m_x - m_segment->GetContentStart();
+        int32_t left = int32_t(std::floor(line_origin + float(m_segment->GetLeft()) + m_x)) - 1;
+        int32_t span = std::max(int32_t(m_segment->GetRight()) - m_segment->GetLeft() -
+                                    2 * int32_t(m_segment->GetPadding()) - int32_t(std::ceil(m_x)),
+                                0);
+        ZtRectangle clip = context->GetClip();
+        int32_t from = std::max(left, int32_t(clip.x)), to = std::min(left + span, Right(clip));
+        context->Save();
+        context->ClipToRect(Rect(from, clip.y, std::max(to - from, 0), clip.height));
+    }
     if (selection_start >= selection_end || selection_start >= end || selection_end <= m_index) {
         draw_text();
     } else {
@@ -174,6 +187,7 @@ void ZtBlock::Draw(ZtDrawingContext* context, float x, int32_t baseline, uint32_
         int32_t y = int32_t(float(baseline) - ZtFontGetAverageCharWidth(font) / 2 - float(thickness) / 2);
         context->FillRect(Rect(int32_t(x), y, int32_t(std::ceil(width)), thickness), false);
     }
+    if (cell) context->Restore();
     if ((style & (kZtTextStyleBox | kZtTextStyleThreeDBox)) != 0) {
         ZtRectangle box = Rect(int32_t(x) - 1, baseline - int32_t(std::ceil(ascent)), int32_t(std::ceil(width)) + 2,
                                int32_t(std::ceil(ascent + descent)));

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -761,6 +762,29 @@ TEST_F(ParagraphLayout, NeighbouringBoxedRunsShareOneFrame)
     // each is clipped to its own run on the open side.
     std::vector<std::string> expected = {"3+20 clip 3+17", "17+20 clip 20+17"};
     EXPECT_EQ(context.boxes, expected);
+}
+
+TEST_F(ParagraphLayout, RunsInColumnsAreClippedToTheirCells)
+{
+    field->ChangeRect(ZtRectangle{0, 0, 400, 200});
+    field->ChangeFlags(kZtFieldFlagVGrid, true);
+    SetStops({40, 80});
+    // The first cell's text is wider than its cell.
+    field->Add(u"abcdefgh\txy");
+    field->Open();
+    PassContext context;
+    field->Draw(&context, field->GetRect(), false, false);
+    ASSERT_EQ(context.passes.size(), 2u);
+    // Each run is clipped to the width of its cell less its padding; the second cell's clip
+    // starts a cell further on.
+    ZtSegment* first = field->GetParagraphsForCard(0)->GetLines()->GetFirstSegment();
+    std::string width = "+" + std::to_string(40 - 2 * first->GetPadding());
+    int first_left = 0, second_left = 0;
+    ASSERT_EQ(std::sscanf(context.passes[0].c_str(), "0 clip %d", &first_left), 1);
+    ASSERT_EQ(std::sscanf(context.passes[1].c_str(), "0 clip %d", &second_left), 1);
+    EXPECT_EQ(second_left - first_left, 40);
+    EXPECT_EQ(context.passes[0], "0 clip " + std::to_string(first_left) + width);
+    EXPECT_EQ(context.passes[1], "0 clip " + std::to_string(second_left) + width);
 }
 
 TEST_F(ParagraphLayout, GridLinesGoOnBelowTheText)
