@@ -210,16 +210,36 @@ void ZtField::DrawFieldText(ZtDrawingContext* context, ZtRectangle dirty)
             uint32_t number = 0;
             found = ZtFieldFindParagraphAtIndex(first, found_start, found_end, number);
         }
+        // So does the input method's composition, with its underline.
+        ZtParagraph* composing = nullptr;
+        int64_t composition_start = g_fieldComposition.start;
+        int64_t composition_end = int64_t(g_fieldComposition.start) + g_fieldComposition.length;
+        if (g_fieldComposition.composing && g_fieldComposition.length != 0 && g_activeField == this &&
+            first != nullptr) {
+            uint32_t number = 0;
+            composing = ZtFieldFindParagraphAtIndex(first, composition_start, composition_end, number);
+        }
         int32_t y = text.y + m_top_paragraph_top - 6;
         int32_t last_height = 0;
         bool reached_end = first == nullptr;
         for (ZtParagraph* paragraph = m_top_paragraph != nullptr ? m_top_paragraph : first; paragraph != nullptr;) {
             if (y >= Bottom(area)) break;
             int32_t height = int32_t(paragraph->GetHeightFor(m_fixed_line_height));
-            if (y + height > area.y)
-                paragraph->Draw(context, text_left, y, fixed ? m_ascent : 0, fixed ? m_descent : 0,
-                                paragraph == found ? uint32_t(found_start) : 0,
-                                paragraph == found ? uint32_t(found_end) : 0, wrap, height, style);
+            if (y + height > area.y) {
+                ZtParagraph::ZtDrawRanges ranges = {};
+                if (paragraph == found) {
+                    ranges.found_start = uint32_t(found_start);
+                    ranges.found_end = uint32_t(found_end);
+                }
+                if (paragraph == composing) {
+                    ranges.composition_start = uint32_t(composition_start);
+                    ranges.composition_end = uint32_t(composition_end);
+                    ranges.clause_start = g_fieldComposition.clause_start;
+                    ranges.clause_end = g_fieldComposition.clause_end;
+                }
+                paragraph->Draw(context, text_left, y, fixed ? m_ascent : 0, fixed ? m_descent : 0, ranges, wrap,
+                                height, style);
+            }
             y += height;
             last_height = height;
             paragraph = static_cast<ZtParagraph*>(paragraph->Next());

@@ -5,6 +5,21 @@
 #include <initializer_list>
 #include <utility>
 
+#include "engine/controls/image.h"
+#include "engine/graphics/image/text_style.h"
+#include "engine/objects/stack.h"
+#include "engine/script/keyword_tables.h"
+#include "engine/text/field.h"
+
+ZtCodepoint ZtTextCodepointAtUnit(ZtStringRef text, uint32_t index)
+{
+    if (index >= ZtStringGetLength(text)) return 0;
+    if (ZtStringIsValidSurrogatePair(text, index))
+        return ZtStringSurrogatesToCodepoint(ZtStringGetCharAtIndex(text, index),
+                                             ZtStringGetCharAtIndex(text, index + 1));
+    return ZtStringGetCharAtIndex(text, index);
+}
+
 void* ZtBlock::operator new(size_t size, const std::nothrow_t&) noexcept
 {
     void* block;
@@ -38,7 +53,7 @@ void ZtParagraph::DeleteBlocks()
 void ZtParagraph::MergeIntoPrevious(ZtBlock* block)
 {
     ZtBlock* previous = static_cast<ZtBlock*>(block->Previous());
-    previous->SetSpan(previous->GetIndex(), previous->GetSize() + block->GetSize());
+    previous->SetRange(previous->GetIndex(), previous->GetSize() + block->GetSize());
     if (m_cursor == block) m_cursor = previous;
     delete block->Remove(m_blocks);
 }
@@ -109,8 +124,8 @@ ZtBlock* ZtParagraph::SplitAt(uint32_t index)
     if (index <= block->GetIndex() || index >= end) return block;
     ZtBlock* tail = new (std::nothrow) ZtBlock(*block);
     if (tail == nullptr) return nullptr;
-    block->SetSpan(block->GetIndex(), index - block->GetIndex());
-    tail->SetSpan(index, end - index);
+    block->SetRange(block->GetIndex(), index - block->GetIndex());
+    tail->SetRange(index, end - index);
     block->Append(tail);
     m_needs_layout = true;
     return tail;
@@ -128,6 +143,49 @@ void ZtParagraph::CompactBlocks()
         else
             block = next;
     }
+}
+
+void ZtParagraph::RemoveEmptyBlocks(ZtBlock* from)
+{
+    if (m_blocks == nullptr || m_blocks->Next() == m_blocks) return;
+    ZtBlock* block = from != nullptr ? from : m_blocks;
+    while (true) {
+        ZtBlock* next = static_cast<ZtBlock*>(block->Next());
+        bool last = next == m_blocks;
+        if (block->GetSize() == 0 && block->Next() != block) {
+            bool was_head = block == m_blocks;
+            if (m_cursor == block) m_cursor = nullptr;
+            delete block->Remove(m_blocks);
+            m_needs_layout = true;
+            // The head went: the walk has reached the ring's start again.
+            if (was_head) break;
+        }
+        if (last) break;
+        block = next;
+    }
+}
+
+ZtBlock* ZtParagraph::FindLinkRunStart(ZtBlock* block)
+{
+    ZtBlock* first = block;
+    while (first != m_blocks) {
+        auto* previous = static_cast<ZtBlock*>(first->Previous());
+        if ((previous->GetTextStyle() & kZtTextStyleLink) == 0 || previous->GetLinkText() != block->GetLinkText())
+            break;
+        first = previous;
+    }
+    return first;
+}
+
+ZtBlock* ZtParagraph::FindLinkRunEnd(ZtBlock* block)
+{
+    ZtBlock* last = block;
+    while (last->Next() != m_blocks) {
+        auto* next = static_cast<ZtBlock*>(last->Next());
+        if ((next->GetTextStyle() & kZtTextStyleLink) == 0 || next->GetLinkText() != block->GetLinkText()) break;
+        last = next;
+    }
+    return last;
 }
 
 bool ZtParagraph::SetRunsInRange(uint32_t start, uint32_t finish, void (*set)(ZtBlock& block, void* closure),
@@ -207,7 +265,36 @@ ZtBlock::ZtBlock(const ZtBlock& source)
                                                                     source.m_has_color[1]},
       m_text_size(source.m_text_size), m_text_style(source.m_text_style), m_text_shift(source.m_text_shift),
       m_has_shift(source.m_has_shift)
-{}
+{
+    m_bidi_level = source.m_bidi_level;
+}
+
+void ZtBlock::SetRange(uint32_t index, uint32_t size)
+{
+    m_index = index;
+    m_size = size;
+    m_width = -1;
+    if (size == 0 && m_image_source != nullptr) ClearAttributes();
+}
+
+ZtCodepoint ZtBlock::GetCodepointAt(uint32_t offset) const
+{
+    return ZtTextCodepointAtUnit(m_paragraph->GetText(), m_index + offset);
+}
+
+void ZtBlock::ClearAttributes()
+{
+    SetFont(nullptr);
+    SetLinkText(nullptr);
+    SetImageSource(nullptr);
+    SetMetadata(nullptr);
+    SetColor(kForeColor, nullptr, nullptr);
+    SetColor(kBackColor, nullptr, nullptr);
+    m_text_size = 0;
+    m_text_style = 0;
+    SetTextShift(nullptr);
+    m_width = -1;
+}
 
 ZtBlock::~ZtBlock()
 {
@@ -240,7 +327,9 @@ bool SameColor(bool has_left, const ZtColor& left, ZtStringRef left_name, bool h
 bool ZtBlock::HasSameAttributes(const ZtBlock& other) const
 {
     // References are interned or shared: the same attribute is the same reference.
-    return m_flags == other.m_flags && m_font == other.m_font && m_link_text == other.m_link_text &&
+    // Each image run shows its own picture.
+    if (m_image_source != nullptr || other.m_image_source != nullptr) return false;
+    return m_flags == other.m_flags && m_bidi_level == other.m_bidi_level && m_font == other.m_font && m_link_text == other.m_link_text &&
            m_metadata == other.m_metadata && m_image_source == other.m_image_source &&
            m_text_size == other.m_text_size && m_text_style == other.m_text_style &&
            m_has_shift == other.m_has_shift && m_text_shift == other.m_text_shift &&
@@ -248,6 +337,46 @@ bool ZtBlock::HasSameAttributes(const ZtBlock& other) const
                      other.m_color_names[0]) &&
            SameColor(m_has_color[1], m_colors[1], m_color_names[1], other.m_has_color[1], other.m_colors[1],
                      other.m_color_names[1]);
+}
+
+ZtImage* ZtBlock::ResolveImage() const
+{
+    ZtField* field = m_paragraph != nullptr ? m_paragraph->GetOwner() : nullptr;
+    if (m_image_source == nullptr || field == nullptr) return nullptr;
+    uint32_t length = ZtStringGetLength(m_image_source);
+    uint64_t id = 0;
+    bool number = length != 0 && length <= 10;
+    for (uint32_t i = 0; number && i < length; i++) {
+        ZtChar unit = ZtStringGetCharAtIndex(m_image_source, i);
+        number = unit >= '0' && unit <= '9';
+        id = id * 10 + (unit - '0');
+    }
+    ZtObject* image = nullptr;
+    if (number && id <= 0xffffffffu) {
+        image = field->ResolveImageById(uint32_t(id));
+    } else if (ZtStack* stack = field->GetStack(); stack != nullptr) {
+        image = stack->GetObjectByName(kZtChunkTypeImage, m_image_source);
+    }
+    return static_cast<ZtImage*>(image);
+}
+
+bool ZtBlock::ImageChanged(ZtImage* image, bool)
+{
+    if (image == nullptr || ResolveImage() != image) return false;
+    m_width = -1;
+    return true;
+}
+
+bool ZtParagraph::NotifyImageChanged(ZtImage* image, bool forget)
+{
+    bool used = false;
+    for (ZtBlock* block = m_blocks; block != nullptr;) {
+        used = block->ImageChanged(image, forget) || used;
+        block = static_cast<ZtBlock*>(block->Next());
+        if (block == m_blocks) break;
+    }
+    if (used) m_needs_layout = true;
+    return used;
 }
 
 void ZtBlock::SetImageSource(ZtStringRef source)
@@ -340,7 +469,7 @@ bool ZtParagraph::DeleteText(uint32_t start, uint32_t finish)
         uint32_t index = block->GetIndex(), end = index + block->GetSize();
         uint32_t low = index > start ? index : start, high = end < finish ? end : finish;
         uint32_t overlap = high > low ? high - low : 0;
-        block->SetSpan(index < start ? index : (index >= finish ? index - removed : start),
+        block->SetRange(index < start ? index : (index >= finish ? index - removed : start),
                        block->GetSize() - overlap);
         count++;
         block = static_cast<ZtBlock*>(block->Next());
@@ -370,12 +499,32 @@ bool ZtParagraph::InsertText(uint32_t index, ZtStringRef text)
     // style); at the start of the text the first run does.
     ZtBlock* target = FindBlockForIndex(index);
     if (target != m_blocks && target->GetIndex() == index) target = static_cast<ZtBlock*>(target->Previous());
-    target->SetSpan(target->GetIndex(), target->GetSize() + count);
+    target->SetRange(target->GetIndex(), target->GetSize() + count);
     for (ZtBlock* block = static_cast<ZtBlock*>(target->Next()); block != m_blocks;
          block = static_cast<ZtBlock*>(block->Next()))
-        block->SetSpan(block->GetIndex() + count, block->GetSize());
+        block->SetRange(block->GetIndex() + count, block->GetSize());
     m_needs_layout = true;
     return true;
+}
+
+void ZtParagraph::FreeAttributes()
+{
+    SetTabs(nullptr, 0);
+    SetTabAlignments(nullptr, 0);
+    SetMetadata(nullptr);
+    m_text_align = -1;
+    m_hidden = false;
+    m_attribute_set = 0;
+    for (int16_t& value : m_attributes)
+        value = 0;
+    m_list_style = 0;
+    m_list_depth = 0;
+    m_switch_set = 0;
+    for (bool& on : m_switches)
+        on = false;
+    m_color_set = 0;
+    m_colors[0] = m_colors[1] = 0;
+    m_needs_layout = true;
 }
 
 bool ZtParagraph::CopyAttributesFrom(const ZtParagraph& source)
@@ -423,6 +572,8 @@ ZtParagraph* ZtParagraph::SplitParagraphAt(uint32_t index)
     if (ok) {
         tail->m_text = text;
         ok = tail->CopyAttributesFrom(*this);
+        // The new paragraph counts on in the list rather than repeat this one's number.
+        tail->SetAttribute(kListIndex, nullptr);
     }
     // The run holding the index is cut there, so that the runs from it on move whole.
     ZtBlock* first_moved = nullptr;
@@ -439,7 +590,7 @@ ZtParagraph* ZtParagraph::SplitParagraphAt(uint32_t index)
             ZtBlock* block = static_cast<ZtBlock*>(m_blocks->Previous());
             bool last = block == first_moved;
             block->Remove(m_blocks);
-            block->SetSpan(block->GetIndex() - index, block->GetSize());
+            block->SetRange(block->GetIndex() - index, block->GetSize());
             block->m_paragraph = tail;
             block->InsertTo(tail->m_blocks);
             if (last) break;
@@ -468,7 +619,7 @@ ZtParagraph* ZtParagraph::SplitParagraphAt(uint32_t index)
             return nullptr;
         }
         empty->m_paragraph = this;
-        empty->SetSpan(0, 0);
+        empty->SetRange(0, 0);
         empty->AppendTo(m_blocks);
     }
     if (tail->m_blocks == nullptr) {
@@ -479,7 +630,7 @@ ZtParagraph* ZtParagraph::SplitParagraphAt(uint32_t index)
             return nullptr;
         }
         empty->m_paragraph = tail;
-        empty->SetSpan(0, 0);
+        empty->SetRange(0, 0);
         empty->AppendTo(tail->m_blocks);
     }
     if (index < length) ZtStringRemove(m_text, ZtRange{index, length - index});
@@ -487,6 +638,51 @@ ZtParagraph* ZtParagraph::SplitParagraphAt(uint32_t index)
     m_needs_layout = tail->m_needs_layout = true;
     Append(tail);
     return tail;
+}
+
+ZtParagraph* ZtParagraph::SplitAtCaret()
+{
+    ZtParagraph* tail = SplitParagraphAt(m_caret);
+    if (tail == nullptr) return nullptr;
+    m_caret = 0;
+    tail->m_caret = 0;
+    return tail;
+}
+
+bool ZtParagraph::InsertTextWithBreaks(ZtStringRef text, bool& r_split)
+{
+    r_split = false;
+    uint32_t count = ZtStringGetLength(text);
+    uint32_t first_caret = m_caret;
+    ZtParagraph* current = this;
+    for (uint32_t piece_start = 0, i = 0; i <= count; i++) {
+        ZtChar unit = i < count ? ZtStringGetCharAtIndex(text, i) : 0;
+        bool separator = i < count && (unit == 10 || unit == 0x2029);
+        if (i < count && !separator) continue;
+        if (i > piece_start) {
+            ZtStringRef piece = nullptr;
+            bool ok = ZtStringCopySubstring(text, ZtRange{piece_start, i - piece_start}, piece) &&
+                      current->InsertText(current->m_caret, piece);
+            ZtValueRelease(piece);
+            if (!ok) return false;
+            current->m_caret += i - piece_start;
+        }
+        piece_start = i + 1;
+        if (separator) {
+            ZtParagraph* tail = current->SplitAtCaret();
+            if (tail == nullptr) return false;
+            current = tail;
+            r_split = true;
+        }
+    }
+    // The lines the text went into are measured again.
+    if (!r_split) MarkLinesForRedraw(first_caret, m_caret + count);
+    current->m_selection_start = current->m_selection_end = current->m_selection_origin = current->m_caret;
+    if (r_split) {
+        m_selection_start = m_selection_end = m_selection_origin = kNoSelection;
+        m_caret = 0;
+    }
+    return true;
 }
 
 ZtParagraph* ZtParagraph::Clone()
@@ -572,7 +768,7 @@ bool ZtParagraph::JoinNext(ZtParagraph*& x_head)
     next->m_blocks = nullptr;
     for (ZtBlock* block = moved;;) {
         block->m_paragraph = this;
-        block->SetSpan(block->GetIndex() + length, block->GetSize());
+        block->SetRange(block->GetIndex() + length, block->GetSize());
         block = static_cast<ZtBlock*>(block->Next());
         if (block == moved) break;
     }

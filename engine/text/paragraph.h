@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <new>
+#include <string>
 #include <type_traits>
 
 #include "engine/core/colour.h"
@@ -15,12 +16,17 @@
 #include "foundation/include/zt_foundation.h"
 
 class ZtField;
+class ZtImage;
 class ZtLine;
 class ZtParagraph;
 class ZtSegment;
 class ZtDrawingContext;
 class ZtSystemFileHandle;
 struct ZtFont;
+
+// The code point at code unit `index` of `text`: a high surrogate followed by a low one is read as
+// the pair's code point; 0 past the end.
+ZtCodepoint ZtTextCodepointAtUnit(ZtStringRef text, uint32_t index);
 
 // A run of the paragraph's text, from `index` for `size` code units, with one style.
 class ZtBlock : public ZtDLList
@@ -40,24 +46,35 @@ public:
     ZtParagraph* GetParagraph() const { return m_paragraph; }
     uint32_t GetIndex() const { return m_index; }
     uint32_t GetSize() const { return m_size; }
-    void SetSpan(uint32_t index, uint32_t size)
+    void GetRange(uint32_t& r_index, uint32_t& r_size) const
     {
-        m_index = index;
-        m_size = size;
-        m_width = -1;
+        r_index = m_index;
+        r_size = m_size;
     }
+    // Places the run on its paragraph's text. An image run that becomes empty turns back into a
+    // plain run: it drops every attribute, not only its image.
+    void SetRange(uint32_t index, uint32_t size);
+    // The code point at `offset` from the run's start (both units of a surrogate pair joined).
+    ZtCodepoint GetCodepointAt(uint32_t offset) const;
 
-    // The run's flagged mark (spelling and the like) and its visited link mark.
+    // The run's flagged mark (spelling and the like), its visited link mark and the mark of a link
+    // the mouse is down on. None of them is stored.
     enum : uint32_t
     {
         kFlagged = 0x1,
         kVisited = 0x2,
+        kLinkPressed = 0x4,
     };
     bool GetFlagged() const { return (m_flags & kFlagged) != 0; }
     void SetFlagged(bool on) { m_flags = on ? (m_flags | kFlagged) : (m_flags & ~kFlagged); }
     bool GetVisited() const { return (m_flags & kVisited) != 0; }
     void SetVisited(bool on) { m_flags = on ? (m_flags | kVisited) : (m_flags & ~kVisited); }
-    // Whether two neighbouring runs can become one.
+    bool GetLinkPressed() const { return (m_flags & kLinkPressed) != 0; }
+    void SetLinkPressed(bool on) { m_flags = on ? (m_flags | kLinkPressed) : (m_flags & ~kLinkPressed); }
+    // Drops every attribute of the run's own (font, size, style, shift, colours, link text, image
+    // source and metadata); its marks and bidi level stay.
+    void ClearAttributes();
+    // Whether two neighbouring runs can become one (never image runs).
     bool HasSameAttributes(const ZtBlock& other) const;
 
     // The run's own attributes; unset ones fall back to the field's. The font name, link text and
@@ -92,6 +109,16 @@ public:
     // Null unsets; the name is kept (retained) when there is one.
     void SetColor(ZtBlockColor which, const ZtColor* color, ZtStringRef name);
 
+    // The image control an image run shows: for a source that is a whole number the image of that
+    // id as the field finds it, else the image of that name in the field's stack. Looked up at
+    // each use, so that a run never holds on to an image that has gone; null for other runs, runs
+    // of a paragraph without a field, and sources that name no image (such a run is measured and
+    // drawn as text).
+    ZtImage* ResolveImage() const;
+    // Whether the run shows `image` (it holds no reference of its own for `forget` to drop); the
+    // run is measured again when it does.
+    bool ImageChanged(ZtImage* image, bool forget);
+
     // ---- Layout (paragraph_layout.cpp). A run belongs to one segment of its paragraph's last
     // layout, at x from the segment's content start.
     ZtSegment* GetSegment() const { return m_segment; }
@@ -100,6 +127,20 @@ public:
     void SetX(float x) { m_x = x; }
     uint32_t GetVisualIndex() const { return m_visual_index; }
     void SetVisualIndex(uint32_t index) { m_visual_index = index; }
+    // The run's embedding level from its paragraph's bidi resolution; odd levels run right to left.
+    uint8_t GetBidiLevel() const { return m_bidi_level; }
+    void SetBidiLevel(uint8_t level) { m_bidi_level = level; }
+    bool IsRightToLeft() const { return (m_bidi_level & 1) != 0; }
+    // Step `x_index` one character back (forward), a surrogate pair as one, and give the non-empty
+    // run, from this one on, that holds the character at the new index; null at the paragraph's
+    // start (end), where no character lies that way.
+    ZtBlock* PrevNonEmptyPosition(uint32_t& x_index);
+    ZtBlock* NextNonEmptyPosition(uint32_t& x_index);
+    // The non-empty run right (left) of this one in the visual order of its segment; past the
+    // segment's visual end the first (last) visual run of the next (previous) segment; null at the
+    // ends of the paragraph's layout or without one.
+    ZtBlock* GetVisualNext();
+    ZtBlock* GetVisualPrev();
     // The font the run is measured and drawn in: the field's when the run sets no font, size or
     // style of its own, else the font of its effective attributes (held by the run, made again when
     // the attributes or the field's font change); null without a field font.
@@ -122,7 +163,16 @@ public:
     // The index after a vertical tab in the run, true when there is one.
     bool FindForcedBreak(uint32_t& r_index);
     // Draws the run at `x` on `baseline` in `style` when it sets none of its own (paragraph_draw.cpp).
-    void Draw(ZtDrawingContext* context, float x, int32_t baseline, uint16_t style);
+    // The part [selection_start, selection_end) of the run that is selected is drawn in the
+    // selection's text colour (equal: nothing selected). `box_edges` says whether the run's box
+    // starts and ends with it or goes on into a neighbour with the same box.
+    enum : uint8_t
+    {
+        kZtBoxEdgeStart = 0x1,
+        kZtBoxEdgeEnd = 0x2,
+    };
+    void Draw(ZtDrawingContext* context, float x, int32_t baseline, uint32_t selection_start, uint32_t selection_end,
+              uint16_t style, uint8_t box_edges = kZtBoxEdgeStart | kZtBoxEdgeEnd);
 
     // ---- The stored form: the run's record (tag 13, or 27 with a length prefix when it carries
     // metadata). Save writes the tag and the record at `version` for a run of a paragraph whose
@@ -141,6 +191,7 @@ private:
     float m_x = 0;
     float m_width = -1;
     uint32_t m_visual_index = 0;
+    uint8_t m_bidi_level = 0;
     ZtFont* m_layout_font = nullptr;
     // What the layout font was made from: the field's font and the run's own attributes.
     ZtFont* m_layout_base = nullptr;
@@ -206,6 +257,23 @@ public:
     ZtBlock* SplitAt(uint32_t index);
     // Merges neighbouring runs whose attributes are equal.
     void CompactBlocks();
+    // Tells the runs that an image control changed (or, with `forget`, is going away): true when
+    // any run shows it; the paragraph is then laid out again.
+    bool NotifyImageChanged(ZtImage* image, bool forget);
+    // Unlinks and deletes the empty runs from `from` (the first run when null) to the end of the
+    // ring; a paragraph with one run keeps it.
+    void RemoveEmptyBlocks(ZtBlock* from);
+    // The first (last) run of the link that `block` belongs to: the neighbours, back (on) from it,
+    // that have the link style and the same link text as it.
+    ZtBlock* FindLinkRunStart(ZtBlock* block);
+    ZtBlock* FindLinkRunEnd(ZtBlock* block);
+    // Gives every run the embedding level of its text under the field's text direction ("auto":
+    // the first strong character's), cutting runs where the level changes. Memory that runs out
+    // leaves the levels resolved so far.
+    void ResolveBidiLevels();
+    // Gives the runs over [start, end) `level`, cutting the runs across either edge; false when
+    // memory runs out.
+    bool SetBidiLevelOverRange(uint32_t start, uint32_t end, uint8_t level);
     // Calls `set` on each run of the text [start, finish) (clamped to the text), first splitting
     // the runs that hold the two edges, then merges equal neighbours from the run before the range
     // to the run after it; runs elsewhere are not visited. False when memory runs out (the runs
@@ -230,6 +298,14 @@ public:
     // Cuts the paragraph at `index`: a new paragraph, with the same paragraph attributes and not
     // in any list, takes the text and runs from `index` on. Null when memory runs out.
     ZtParagraph* SplitParagraphAt(uint32_t index);
+    // Cuts the paragraph at its caret; the caret goes to the start of both parts. Null when memory
+    // runs out.
+    ZtParagraph* SplitAtCaret();
+    // Types `text` at the caret, each line feed or U+2029 in it cutting the paragraph there (vertical
+    // tabs and U+2028 stay in the text); the caret ends after the text in the last paragraph, which
+    // holds the selection as a caret there, and `r_split` tells whether a cut was made. False when
+    // memory runs out (what was inserted so far stays).
+    bool InsertTextWithBreaks(ZtStringRef text, bool& r_split);
     // A copy of the paragraph's text, runs, attributes and marks, in no ring; null when memory runs
     // out.
     ZtParagraph* Clone();
@@ -403,16 +479,28 @@ public:
     // space, and single other characters).
     uint32_t PrevCharIndex(uint32_t index);
     uint32_t NextCharIndex(uint32_t index);
+    // Steps by code points: over both units of a surrogate pair, never past the text's ends.
+    uint32_t PrevCodepointIndex(uint32_t index);
+    uint32_t NextCodepointIndex(uint32_t index);
     uint32_t PrevWordBoundary(uint32_t index);
     uint32_t NextWordBoundary(uint32_t index);
 
     // ---- Drawing (paragraph_draw.cpp).
+    // The ranges a paragraph marks as it draws, in its own code units (start equal to end: none):
+    // the found text, the input method's composition, and the clause being converted inside the
+    // composition (counted from its start).
+    struct ZtDrawRanges
+    {
+        uint32_t found_start, found_end;
+        uint32_t composition_start, composition_end;
+        uint32_t clause_start, clause_end;
+    };
     // Draws the paragraph whose box starts at (x, y): its background, lines, list label, the box
-    // around the found text [found_start, found_end) (equal: none), borders and grid lines. With a
-    // fixed line height the field passes the ascent and descent every line takes (both 0 else);
-    // `style` is the field's text style, which runs without their own inherit.
+    // around the found text, the composition's underline, borders and grid lines. With a fixed
+    // line height the field passes the ascent and descent every line takes (both 0 else); `style`
+    // is the field's text style, which runs without their own inherit.
     void Draw(ZtDrawingContext* context, int32_t x, int32_t y, uint16_t fixed_ascent, uint16_t fixed_descent,
-              uint32_t found_start, uint32_t found_end, int32_t wrap_width, int32_t height, uint16_t style);
+              const ZtDrawRanges& ranges, int32_t wrap_width, int32_t height, uint16_t style);
     // The content box (inside spacing, padding and border) and the border box of the paragraph at
     // (x, y) for the field's wrap width and the paragraph's width and height.
     void GetBoxes(int32_t x, int32_t y, int32_t wrap_width, int32_t width, int32_t height, ZtRectangle& r_border,
@@ -420,6 +508,10 @@ public:
     void AdjustBoxesForRow(ZtRectangle& x_content, ZtRectangle& x_border);
     void DrawFoundBox(ZtDrawingContext* context, ZtLine* line, int32_t line_x, int32_t top, int32_t height,
                       uint32_t start, uint32_t end);
+    // The underline of the composition [start, end) on one line: thin and gray under all of it,
+    // thick and black under the clause being converted.
+    void DrawComposition(ZtDrawingContext* context, ZtLine* line, int32_t line_x, int32_t top, int32_t height,
+                         uint32_t start, uint32_t end, uint32_t clause_start, uint32_t clause_end);
     // The selection band of one line: from the selection's start to its end, reaching to the box's
     // edges where the selection goes on into the paragraph before or after.
     void DrawLineSelection(ZtDrawingContext* context, ZtLine* line, int32_t line_x, int32_t top, int32_t height,
@@ -499,6 +591,20 @@ public:
         m_list_style = style & 0xf;
         m_list_depth = m_list_style != 0 ? depth : 0;
     }
+    // Sets the list style keeping the depth (a paragraph that was in no list starts at depth 1); 0
+    // takes the paragraph out of its list.
+    void SetListStyle(uint8_t style) { SetList(style, m_list_style != 0 ? m_list_depth : 1); }
+    // Gives the paragraph its own list number; 0 removes it (it then counts on from those before).
+    void SetListIndex(uint16_t number)
+    {
+        int16_t stored = int16_t(number);
+        SetAttribute(kListIndex, number != 0 ? &stored : nullptr);
+    }
+    // The label of a numbered list paragraph (its number in its style, as native text); false for
+    // bullets, "skip" and paragraphs in no list.
+    bool GetListLabel(std::string& r_label);
+    // Drops every paragraph attribute of its own: the field's apply again.
+    void FreeAttributes();
     // The grid and wrap switches of the paragraph (null: unset, the field's apply).
     enum ZtParagraphSwitch : uint32_t
     {

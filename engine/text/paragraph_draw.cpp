@@ -6,9 +6,14 @@
 #include <cmath>
 #include <string>
 
+#include "engine/controls/image.h"
+#include "engine/core/globals.h"
+#include "engine/exec/interface/global_settings.h"
 #include "engine/graphics/image/font.h"
 #include "engine/graphics/image/text_style.h"
 #include "engine/graphics/render/drawing_context.h"
+#include "engine/objects/stack.h"
+#include "engine/platform/windows/theme.h"
 #include "engine/text/field.h"
 #include "engine/text/paragraph.h"
 #include "engine/text/paragraph_layout.h"
@@ -46,22 +51,65 @@ ZtColor Unpack(uint32_t packed)
 }
 
 constexpr ZtColor kFlaggedRed = {0xFF00, 0, 0};
+
+// How the links of a stack's fields look.
+struct ZtLinkLook
+{
+    ZtColor color, hilite, visited;
+    bool underline;
+};
+
+ZtLinkLook ZtLinkLookOf(ZtStack* stack)
+{
+    const ZtStackLinkAttributes* own = stack != nullptr ? stack->GetOwnLinkAttributes() : nullptr;
+    if (own != nullptr) return ZtLinkLook{own->color, own->hilite_color, own->visited_color, own->underline != 0};
+    return ZtLinkLook{g_linkColor, g_linkHiliteColor, g_linkVisitedColor, g_underlineLinks};
+}
 constexpr uint8_t kFlaggedDashes[2] = {3, 2};
+
+// The derived colour slots of selected text: the text colour under the Macintosh look, the
+// background colour (text inverted on the hilite) otherwise.
+constexpr uint32_t kZtColorSlotSelectedText = 10;
+constexpr uint32_t kZtColorSlotInverseText = 11;
 
 } // namespace
 
 // ---- Runs.
 
-void ZtBlock::Draw(ZtDrawingContext* context, float x, int32_t baseline, uint16_t style)
+void ZtBlock::Draw(ZtDrawingContext* context, float x, int32_t baseline, uint32_t selection_start,
+                   uint32_t selection_end, uint16_t style, uint8_t box_edges)
 {
     ZtField* field = m_paragraph->GetOwner();
     ZtFont* font = GetLayoutFont();
     if (font == nullptr || field == nullptr) return;
     if (m_has_shift) baseline += m_text_shift;
+    if (ZtImage* image = ResolveImage(); image != nullptr) {
+        // The image stands on the baseline in place of the run's text.
+        ZtRectangle size = image->GetRect();
+        image->DrawCentered(context, int32_t(x + float(size.width) / 2), baseline - int32_t(size.height) / 2);
+        return;
+    }
     if (m_text_style != 0) style = m_text_style;
     ZtColor colour;
     bool own_fore = GetColor(kForeColor, colour);
-    if (own_fore) context->SetForeground(&colour);
+    bool link = (style & kZtTextStyleLink) != 0;
+    // Links take the stack's link colours (the engine's without its own): pressed while the mouse
+    // is down on them, visited once clicked; they are underlined when it says so.
+    ZtLinkLook look = {};
+    if (link) {
+        look = ZtLinkLookOf(field->GetStack());
+        if (look.underline) style |= kZtTextStyleUnderline;
+    }
+    const ZtColor* own_colour = own_fore ? &colour
+                                : link   ? (GetLinkPressed() ? &look.hilite : GetVisited() ? &look.visited : &look.color)
+                                         : nullptr;
+    auto set_normal_colour = [&] {
+        if (own_colour != nullptr)
+            context->SetForeground(own_colour);
+        else
+            field->SetForeground(context, kZtColorSlotFore, false, false);
+    };
+    if (own_colour != nullptr) context->SetForeground(own_colour);
     ZtColor back;
     bool own_back = GetColor(kBackColor, back);
     if (own_back) context->SetBackground(&back);
@@ -72,8 +120,64 @@ void ZtBlock::Draw(ZtDrawingContext* context, float x, int32_t baseline, uint16_
                         ZtStringGetCharAtIndex(text, m_index + length - 1) == 0x2028))
         length--;
     if (length != 0 && ZtStringGetCharAtIndex(text, m_index + length - 1) == kTab) length--;
-    if (length != 0)
-        context->DrawTextSubstring(x, int16_t(baseline), text, m_index, length, font, own_back, 0, 0);
+    auto draw_text = [&] {
+        if (length != 0)
+            context->DrawTextSubstring(x, int16_t(baseline), text, m_index, length, font, own_back, 0,
+                                       IsRightToLeft() ? 1 : 0);
+    };
+    uint32_t end = m_index + m_size;
+    // In columns each run stays inside its cell: text, underline and strikeout are clipped to it.
+    bool cell = m_segment != nullptr && m_paragraph->IsColumnMode();
+    if (cell) {
+        float line_origin = x - m_x - m_segment->GetContentStart();
+        int32_t left = int32_t(std::floor(line_origin + float(m_segment->GetLeft()) + m_x)) - 1;
+        int32_t span = std::max(int32_t(m_segment->GetRight()) - m_segment->GetLeft() -
+                                    2 * int32_t(m_segment->GetPadding()) - int32_t(std::ceil(m_x)),
+                                0);
+        ZtRectangle clip = context->GetClip();
+        int32_t from = std::max(left, int32_t(clip.x)), to = std::min(left + span, Right(clip));
+        context->Save();
+        context->ClipToRect(Rect(from, clip.y, std::max(to - from, 0), clip.height));
+    }
+    if (selection_start >= selection_end || selection_start >= end || selection_end <= m_index) {
+        draw_text();
+    } else {
+        // Selected text is drawn in the selection's text colour: the run is drawn in up to three
+        // passes, each clipped to its part; the part before the selection, the part after it, then
+        // the selected part.
+        float run_width = GetWidth();
+        auto edge = [&](uint32_t index) {
+            float before = MeasureText(m_index, std::min(index, m_index + length) - m_index);
+            return IsRightToLeft() ? x + run_width - before : x + before;
+        };
+        float a = edge(std::max(selection_start, m_index)), b = edge(std::min(selection_end, end));
+        float low = std::min(a, b), high = std::max(a, b);
+        ZtRectangle clip = context->GetClip();
+        auto pass = [&](float left, float right) {
+            int32_t from = std::max(int32_t(std::floor(left)), int32_t(clip.x));
+            int32_t to = std::min(int32_t(std::ceil(right)), Right(clip));
+            if (to <= from) return;
+            context->Save();
+            context->ClipToRect(Rect(from, clip.y, to - from, clip.height));
+            draw_text();
+            context->Restore();
+        };
+        if (low > x) pass(x, low);
+        if (high < x + run_width) pass(high, x + run_width);
+        uint32_t family = g_theme != nullptr && g_theme->IsLoaded() ? g_theme->GetThemeFamilyId() : 0;
+        bool mac = g_lookAndFeel == 4 || family == 4;
+        bool arms = (field->GetFlags() & kZtFieldFlagAutoArm) != 0;
+        if (own_fore || (link && (!mac || arms))) {
+            // Its own colour, or the link colour, stays.
+        } else if (mac && !arms &&
+                   field->GetEffectiveColorValue(kZtColorSlotFore) == field->GetEffectiveColorValue(kZtColorSlotHilite)) {
+            field->SetForeground(context, kZtColorSlotBack, false, false);
+        } else {
+            field->SetForeground(context, mac ? kZtColorSlotSelectedText : kZtColorSlotInverseText, false, false);
+        }
+        pass(low, high);
+        set_normal_colour();
+    }
     float width = GetWidth();
     float ascent = GetAscent(), descent = GetDescent();
     int32_t thickness = std::max(int32_t(std::ceil(ascent / 16)), 1);
@@ -83,24 +187,37 @@ void ZtBlock::Draw(ZtDrawingContext* context, float x, int32_t baseline, uint16_
         int32_t y = int32_t(float(baseline) - ZtFontGetAverageCharWidth(font) / 2 - float(thickness) / 2);
         context->FillRect(Rect(int32_t(x), y, int32_t(std::ceil(width)), thickness), false);
     }
+    if (cell) context->Restore();
     if ((style & (kZtTextStyleBox | kZtTextStyleThreeDBox)) != 0) {
         ZtRectangle box = Rect(int32_t(x) - 1, baseline - int32_t(std::ceil(ascent)), int32_t(std::ceil(width)) + 2,
                                int32_t(std::ceil(ascent + descent)));
+        // Neighbours with the same box share one frame: a side that goes on into a neighbour is
+        // drawn past the run and clipped away.
+        bool opens = (box_edges & kZtBoxEdgeStart) != 0, closes = (box_edges & kZtBoxEdgeEnd) != 0;
+        int32_t clip_left = opens ? box.x : int32_t(x), clip_right = closes ? Right(box) : int32_t(std::ceil(x + width));
+        if (!opens) box = Rect(box.x - 2, box.y, int32_t(box.width) + 2, box.height);
+        if (!closes) box = Rect(box.x, box.y, int32_t(box.width) + 2, box.height);
+        if (!opens || !closes) {
+            context->Save();
+            context->ClipToRect(Rect(clip_left, box.y, clip_right - clip_left, box.height));
+        }
         if ((style & kZtTextStyleThreeDBox) != 0)
             field->Draw3DBorder(context, box, 2, 1);
         else
             context->DrawRect(box, false);
+        if (!opens || !closes) context->Restore();
     }
     if (m_link_text != nullptr)
         context->DrawLink(m_link_text, Rect(int32_t(x) - 1, baseline - int32_t(std::ceil(ascent)),
                                             int32_t(std::ceil(width)) + 3, int32_t(std::ceil(ascent + descent))));
     if (own_back) context->SetBackground(nullptr);
-    if (own_fore) field->SetForeground(context, kZtColorSlotFore, false, false);
+    if (own_colour != nullptr) field->SetForeground(context, kZtColorSlotFore, false, false);
 }
 
 // ---- Segments and lines.
 
-void ZtSegment::Draw(ZtDrawingContext* context, int32_t x, int32_t baseline, uint16_t style)
+void ZtSegment::Draw(ZtDrawingContext* context, int32_t x, int32_t baseline, uint32_t selection_start,
+                     uint32_t selection_end, uint16_t style)
 {
     if (m_alignment > kZtTabAlignJustify) return;
     // Text is drawn where the caret and hit tests place it: from the content start.
@@ -124,9 +241,22 @@ void ZtSegment::Draw(ZtDrawingContext* context, int32_t x, int32_t baseline, uin
         ZtField* field = m_line->GetParagraph()->GetOwner();
         if (field != nullptr) field->SetForeground(context, kZtColorSlotFore, false, false);
     };
+    constexpr uint16_t kBoxes = kZtTextStyleBox | kZtTextStyleThreeDBox;
+    auto box_of = [&](ZtBlock* block) {
+        return uint16_t((block->GetTextStyle() != 0 ? block->GetTextStyle() : style) & kBoxes);
+    };
     for (ZtBlock* block = m_first_block;; block = static_cast<ZtBlock*>(block->Next())) {
         float left = origin + block->GetX();
-        block->Draw(context, left, baseline, style);
+        // Runs next to each other with the same kind of box draw one frame.
+        uint16_t box = box_of(block);
+        uint8_t edges = ZtBlock::kZtBoxEdgeStart | ZtBlock::kZtBoxEdgeEnd;
+        if (box != 0) {
+            if (block != m_first_block && box_of(static_cast<ZtBlock*>(block->Previous())) == box)
+                edges &= uint8_t(~ZtBlock::kZtBoxEdgeStart);
+            if (block != m_last_block && box_of(static_cast<ZtBlock*>(block->Next())) == box)
+                edges &= uint8_t(~ZtBlock::kZtBoxEdgeEnd);
+        }
+        block->Draw(context, left, baseline, selection_start, selection_end, style, edges);
         if (block->GetFlagged() && block->GetSize() != 0) {
             if (!flagged) flagged_left = left;
             flagged = true;
@@ -139,10 +269,11 @@ void ZtSegment::Draw(ZtDrawingContext* context, int32_t x, int32_t baseline, uin
     close_flagged();
 }
 
-void ZtLine::Draw(ZtDrawingContext* context, int32_t x, int32_t baseline, uint16_t style)
+void ZtLine::Draw(ZtDrawingContext* context, int32_t x, int32_t baseline, uint32_t selection_start,
+                  uint32_t selection_end, uint16_t style)
 {
     for (ZtSegment* segment = m_first_segment;; segment = static_cast<ZtSegment*>(segment->Next())) {
-        segment->Draw(context, x, baseline, style);
+        segment->Draw(context, x, baseline, selection_start, selection_end, style);
         if (segment == m_last_segment) break;
     }
 }
@@ -242,9 +373,47 @@ void ZtParagraph::DrawFoundBox(ZtDrawingContext* context, ZtLine* line, int32_t 
         context->DrawLine(int16_t(right - 1), int16_t(top), int16_t(right - 1), int16_t(top + height - 1));
 }
 
+void ZtParagraph::DrawComposition(ZtDrawingContext* context, ZtLine* line, int32_t line_x, int32_t top,
+                                  int32_t height, uint32_t start, uint32_t end, uint32_t clause_start,
+                                  uint32_t clause_end)
+{
+    uint32_t line_start, length;
+    line->GetRange(line_start, length);
+    uint32_t line_end = line_start + length;
+    bool following = m_caret_affinity == 0;
+    // The x extent of [from, to) on this line: a part that goes on into the next line reaches the
+    // line's end. False when the range misses the line.
+    auto extent = [&](uint32_t from, uint32_t to, int32_t& r_left, int32_t& r_right) {
+        if (from >= line_end || to <= line_start) return false;
+        r_left = from > line_start ? line_x + int32_t(line->GetXOfIndex(from, following)) : line_x;
+        r_right = to <= line_end ? line_x + int32_t(line->GetXOfIndex(to, following)) : line_x + line->GetWidth();
+        return true;
+    };
+    int32_t left, right;
+    if (!extent(start, end, left, right)) return;
+    int16_t y = int16_t(top + height - 1);
+    context->SetForeground(context->GetGray());
+    context->DrawLine(int16_t(left), y, int16_t(right), y);
+    uint16_t width, line_style;
+    int16_t cap, join;
+    context->GetLineAttributes(width, line_style, cap, join);
+    context->SetLineAttributes(2, line_style, cap, join);
+    context->SetForeground(context->GetBlack());
+    if (clause_start != clause_end) {
+        int32_t clause_left, clause_right;
+        if (extent(start + clause_start, start + clause_end, clause_left, clause_right))
+            context->DrawLine(int16_t(clause_left), y, int16_t(clause_right), y);
+    } else if (g_theme != nullptr && g_theme->GetThemeId() == 7) {
+        // That theme marks a composition without a clause with the thick line too.
+        context->DrawLine(int16_t(left), y, int16_t(right), y);
+    }
+    context->SetLineAttributes(0, line_style, cap, join);
+    m_owner->SetForeground(context, kZtColorSlotFore, false, false);
+}
+
 void ZtParagraph::Draw(ZtDrawingContext* context, int32_t x, int32_t y, uint16_t fixed_ascent,
-                       uint16_t fixed_descent, uint32_t found_start, uint32_t found_end, int32_t wrap_width,
-                       int32_t height, uint16_t style)
+                       uint16_t fixed_descent, const ZtDrawRanges& ranges, int32_t wrap_width, int32_t height,
+                       uint16_t style)
 {
     if (m_lines == nullptr || m_hidden || m_owner == nullptr) return;
     ZtField* field = m_owner;
@@ -270,6 +439,8 @@ void ZtParagraph::Draw(ZtDrawingContext* context, int32_t x, int32_t y, uint16_t
         field->SetForeground(context, kZtColorSlotFore, false, false);
     }
     int32_t top = content.y;
+    uint32_t selection_start = 0, selection_end = 0;
+    if (HasSelection()) GetSelectionRange(selection_start, selection_end);
     for (ZtLine* line = m_lines;;) {
         int32_t line_height = fixed_ascent + fixed_descent != 0
                                   ? int32_t(fixed_ascent) + fixed_descent
@@ -282,9 +453,12 @@ void ZtParagraph::Draw(ZtDrawingContext* context, int32_t x, int32_t y, uint16_t
             if (HasSelection())
                 DrawLineSelection(context, line, line_x, top, line_height, content.x, content.width);
             if (line == m_lines && IsListParagraph() && m_list_style != 9) DrawListLabel(context, line_x, baseline);
-            line->Draw(context, line_x, baseline, style);
-            if (found_start != found_end)
-                DrawFoundBox(context, line, line_x, top, line_height, found_start, found_end);
+            line->Draw(context, line_x, baseline, selection_start, selection_end, style);
+            if (ranges.found_start != ranges.found_end)
+                DrawFoundBox(context, line, line_x, top, line_height, ranges.found_start, ranges.found_end);
+            if (ranges.composition_start != ranges.composition_end)
+                DrawComposition(context, line, line_x, top, line_height, ranges.composition_start,
+                                ranges.composition_end, ranges.clause_start, ranges.clause_end);
         }
         top += line_height;
         line = static_cast<ZtLine*>(line->Next());
@@ -347,18 +521,25 @@ void ZtParagraph::Draw(ZtDrawingContext* context, int32_t x, int32_t y, uint16_t
     field->SetForeground(context, kZtColorSlotFore, false, false);
 }
 
+bool ZtParagraph::GetListLabel(std::string& r_label)
+{
+    r_label.clear();
+    if (m_list_style < 4 || m_list_style > 8) return false;
+    return ZtListFormatLabel(m_list_style, int32_t(ComputeListNumber()), r_label);
+}
+
 void ZtParagraph::DrawListLabel(ZtDrawingContext* context, int32_t line_x, int32_t baseline)
 {
     ZtFont* font = m_owner->GetTextFont();
     if (font == nullptr) return;
-    static const ZtChar kBullets[] = {0x2022, 0x25e6, 0x25aa};
     ZtStringRef text = nullptr;
     bool made;
     if (m_list_style >= 1 && m_list_style <= 3) {
-        made = ZtStringCreateWithChars(&kBullets[m_list_style - 1], 1, text);
+        ZtChar bullet = ZtListBulletChar(m_list_style, true);
+        made = ZtStringCreateWithChars(&bullet, 1, text);
     } else {
         std::string label;
-        made = ZtListFormatLabel(m_list_style, int32_t(ComputeListNumber()), label) &&
+        made = GetListLabel(label) &&
                ZtStringCreateWithNativeChars(reinterpret_cast<const ZtNativeChar*>(label.data()),
                                              uint32_t(label.size()), text);
     }
@@ -367,9 +548,24 @@ void ZtParagraph::DrawListLabel(ZtDrawingContext* context, int32_t line_x, int32
         if (ZtErrorCatch(error)) ZtValueRelease(error);
         return;
     }
+    // The label of a paragraph selected from before its start stands on the selection band: it
+    // takes the field's background colour, except under the Macintosh look, whose selection
+    // keeps text in its colour unless the field arms itself or its text and hilite colours agree.
+    bool on_band = IsSelectedFromStart() && !IsFirstOfField();
+    if (on_band) {
+        uint32_t family = g_theme != nullptr && g_theme->IsLoaded() ? g_theme->GetThemeFamilyId() : 0;
+        if (g_lookAndFeel == 4 || family == 4) {
+            bool same = m_owner->GetEffectiveColorValue(kZtColorSlotFore) ==
+                        m_owner->GetEffectiveColorValue(kZtColorSlotHilite);
+            on_band = (m_owner->GetFlags() & kZtFieldFlagAutoArm) != 0 || same;
+        }
+    }
+    if (on_band) m_owner->SetForeground(context, kZtColorSlotBack, false, false);
     context->DrawText(float(line_x - GetLabelIndent()), int16_t(baseline), text, font, false, 0, 0);
+    if (on_band) m_owner->SetForeground(context, kZtColorSlotFore, false, false);
     ZtValueRelease(text);
 }
+
 
 uint32_t ZtParagraph::ComputeListNumber()
 {

@@ -8,6 +8,7 @@
 #include <cmath>
 #include <new>
 
+#include "engine/controls/image.h"
 #include "engine/graphics/image/font.h"
 #include "engine/graphics/image/text_style.h"
 #include "engine/graphics/layer/geometry.h"
@@ -131,25 +132,34 @@ ZtFont* ZtBlock::GetLayoutFont()
     return font;
 }
 
+// An image run stands on the baseline, raised or lowered by its shift, with 2 pixels of leading
+// above it.
 float ZtBlock::GetAscent()
 {
-    return ZtTextGetMeasurer().ascent(GetLayoutFont());
+    if (ZtImage* image = ResolveImage(); image != nullptr)
+        return std::max(float(image->GetRect().height) - float(m_has_shift ? m_text_shift : 0) + 2, 0.0f);
+    return std::max(ZtTextGetMeasurer().ascent(GetLayoutFont()) - float(m_has_shift ? m_text_shift : 0), 0.0f);
 }
 
 float ZtBlock::GetDescent()
 {
-    return ZtTextGetMeasurer().descent(GetLayoutFont());
+    if (ResolveImage() != nullptr) return m_has_shift && m_text_shift > 0 ? float(m_text_shift) : 0;
+    return std::max(ZtTextGetMeasurer().descent(GetLayoutFont()) + float(m_has_shift ? m_text_shift : 0), 0.0f);
 }
 
 float ZtBlock::GetLeading()
 {
+    if (ResolveImage() != nullptr) return 2;
     return ZtTextGetMeasurer().leading(GetLayoutFont());
 }
 
 float ZtBlock::MeasureText(uint32_t start, uint32_t length)
 {
+    if (length == 0) return 0;
+    // An image run is as wide as its image, however many units it covers.
+    if (ZtImage* image = ResolveImage(); image != nullptr) return float(image->GetRect().width);
     ZtFont* font = GetLayoutFont();
-    if (length == 0 || font == nullptr) return 0;
+    if (font == nullptr) return 0;
     return ZtTextGetMeasurer().measure(font, m_paragraph->GetText(), start, length);
 }
 
@@ -157,6 +167,10 @@ float ZtBlock::GetWidth()
 {
     GetLayoutFont();
     if (m_width >= 0) return m_width;
+    if (ZtImage* image = ResolveImage(); image != nullptr) {
+        m_width = float(image->GetRect().width);
+        return m_width;
+    }
     ZtStringRef text = m_paragraph->GetText();
     uint32_t length = m_size;
     if (length != 0 && IsLineSeparator(ZtStringGetCharAtIndex(text, m_index + length - 1))) length--;
@@ -175,22 +189,27 @@ float ZtBlock::GetXOfIndex(uint32_t index)
     if (measured != 0 && IsLineSeparator(ZtStringGetCharAtIndex(text, m_index + measured - 1))) measured--;
     if (measured != 0 && ZtStringGetCharAtIndex(text, m_index + measured - 1) == kTab) measured--;
     if (offset > measured) offset = measured;
+    // A right-to-left run starts at its right edge.
+    if (IsRightToLeft()) return m_x + GetWidth() - MeasureText(m_index, offset);
     return m_x + MeasureText(m_index, offset);
 }
 
 uint32_t ZtBlock::GetIndexAtX(float x, bool leading_edge, bool is_last_block, bool)
 {
+    if (ZtImage* image = ResolveImage(); image != nullptr)
+        return leading_edge || x < float(image->GetRect().width) / 2 ? m_index : m_index + 1;
     ZtStringRef text = m_paragraph->GetText();
     uint32_t end = BlockEnd(this);
     uint32_t found = end;
     uint32_t previous_start = m_index;
+    bool rtl = IsRightToLeft();
     for (uint32_t start = m_index; start < end;) {
         // One grapheme cluster: code points up to the next boundary.
         uint32_t next = start;
-        ZtCodepoint before = ZtStringGetCodepointAtIndex(text, next);
+        ZtCodepoint before = ZtTextCodepointAtUnit(text, next);
         next += before > 0xffff ? 2 : 1;
         while (next < end) {
-            ZtCodepoint after = ZtStringGetCodepointAtIndex(text, next);
+            ZtCodepoint after = ZtTextCodepointAtUnit(text, next);
             if (ZtUnicodeIsGraphemeClusterBoundary(before, after)) break;
             before = after;
             next += after > 0xffff ? 2 : 1;
@@ -198,7 +217,9 @@ uint32_t ZtBlock::GetIndexAtX(float x, bool leading_edge, bool is_last_block, bo
         float start_edge = GetXOfIndex(start) - m_x;
         float end_edge = GetXOfIndex(next) - m_x;
         float target = leading_edge ? end_edge : (start_edge + end_edge) / 2;
-        if (target > x) {
+        // Left to right the clusters go rightward from the run's left, right to left leftward from
+        // its right.
+        if (rtl ? target <= x : target > x) {
             found = start;
             break;
         }
@@ -231,6 +252,12 @@ bool ZtBlock::FitWidth(float, float available, uint32_t& r_break, bool& r_fitted
     if (m_size == 0) {
         r_fitted = this == last;
         return true;
+    }
+    if (ZtImage* image = ResolveImage(); image != nullptr) {
+        // An image is placed whole or not at all.
+        r_break = end;
+        r_fitted = available >= float(image->GetRect().width);
+        return r_fitted;
     }
     r_fitted = false;
     ZtStringRef text = m_paragraph->GetText();
@@ -279,6 +306,173 @@ bool ZtBlock::FitWidth(float, float available, uint32_t& r_break, bool& r_fitted
     while (r_break < end && ZtUnicodeIsWhitespace(ZtStringGetCharAtIndex(text, r_break)))
         r_break++;
     return whole;
+}
+
+namespace {
+
+bool IsHighSurrogate(ZtChar unit)
+{
+    return unit >= 0xd800 && unit <= 0xdbff;
+}
+
+bool IsLowSurrogate(ZtChar unit)
+{
+    return unit >= 0xdc00 && unit <= 0xdfff;
+}
+
+} // namespace
+
+ZtBlock* ZtBlock::PrevNonEmptyPosition(uint32_t& x_index)
+{
+    if (x_index == 0) return nullptr;
+    ZtStringRef text = m_paragraph->GetText();
+    uint32_t index = x_index - 1;
+    if (index > 0 && IsLowSurrogate(ZtStringGetCharAtIndex(text, index)) &&
+        IsHighSurrogate(ZtStringGetCharAtIndex(text, index - 1)))
+        index--;
+    x_index = index;
+    ZtBlock* first = m_paragraph->GetBlocks();
+    ZtBlock* block = this;
+    while (block->m_size == 0 || index < block->m_index) {
+        if (block == first) return nullptr;
+        block = static_cast<ZtBlock*>(block->Previous());
+    }
+    return block;
+}
+
+ZtBlock* ZtBlock::NextNonEmptyPosition(uint32_t& x_index)
+{
+    ZtStringRef text = m_paragraph->GetText();
+    uint32_t length = ZtStringGetLength(text);
+    if (x_index >= length) return nullptr;
+    uint32_t index = x_index + 1;
+    if (index < length && IsHighSurrogate(ZtStringGetCharAtIndex(text, x_index)) &&
+        IsLowSurrogate(ZtStringGetCharAtIndex(text, index)))
+        index++;
+    x_index = index;
+    if (index >= length) return nullptr;
+    ZtBlock* first = m_paragraph->GetBlocks();
+    ZtBlock* block = this;
+    while (block->m_size == 0 || index >= BlockEnd(block)) {
+        block = NextBlock(block);
+        if (block == first) return nullptr;
+    }
+    return block;
+}
+
+namespace {
+
+// The non-empty run of `segment` whose visual index is the nearest after (`forward`) or before
+// `from`; null when there is none. Passing -1 (forward) or the block count (backward) finds the
+// segment's first or last visual run.
+ZtBlock* VisualNeighbour(ZtSegment* segment, int64_t from, bool forward)
+{
+    ZtBlock* found = nullptr;
+    int64_t best = 0;
+    for (ZtBlock* block = segment->GetFirstBlock();; block = NextBlock(block)) {
+        int64_t visual = block->GetVisualIndex();
+        if (block->GetSize() != 0 && (forward ? visual > from : visual < from) &&
+            (found == nullptr || (forward ? visual < best : visual > best))) {
+            found = block;
+            best = visual;
+        }
+        if (block == segment->GetLastBlock()) break;
+    }
+    return found;
+}
+
+} // namespace
+
+ZtBlock* ZtBlock::GetVisualNext()
+{
+    if (m_segment == nullptr) return nullptr;
+    ZtSegment* first = m_paragraph->GetFirstSegment();
+    for (ZtSegment* segment = m_segment;;) {
+        ZtBlock* found = VisualNeighbour(segment, segment == m_segment ? int64_t(m_visual_index) : -1, true);
+        if (found != nullptr) return found;
+        segment = static_cast<ZtSegment*>(segment->Next());
+        if (segment == first) return nullptr;
+    }
+}
+
+ZtBlock* ZtBlock::GetVisualPrev()
+{
+    if (m_segment == nullptr) return nullptr;
+    ZtSegment* first = m_paragraph->GetFirstSegment();
+    for (ZtSegment* segment = m_segment;;) {
+        ZtBlock* found =
+            VisualNeighbour(segment, segment == m_segment ? int64_t(m_visual_index) : int64_t(0xffffffff), false);
+        if (found != nullptr) return found;
+        if (segment == first) return nullptr;
+        segment = static_cast<ZtSegment*>(segment->Previous());
+    }
+}
+
+// ---- Bidirectional levels.
+
+void ZtParagraph::ResolveBidiLevels()
+{
+    if (m_blocks == nullptr && !ResetBlocks()) {
+        DropOutOfMemory();
+        return;
+    }
+    ZtStringRef text = GetText();
+    int32_t direction = m_owner != nullptr ? m_owner->GetTextDirectionCode() : 0;
+    int32_t level = direction == 1 ? 1 : direction == 0 ? 0 : int32_t(ZtBidiFirstStrongDirection(text, 0));
+    // Text before the Hebrew block holds no right-to-left character and no embedding control: at
+    // paragraph level 0 every unit stays at 0, which needs no resolution.
+    uint32_t length = ZtStringGetLength(text);
+    bool simple = level == 0;
+    if (simple && !ZtStringIsNative(text))
+        for (uint32_t i = 0; i < length && simple; i++)
+            simple = ZtStringGetCharAtIndex(text, i) < 0x590;
+    if (simple) {
+        for (ZtBlock* block = m_blocks;; block = NextBlock(block)) {
+            block->SetBidiLevel(0);
+            if (block->Next() == m_blocks) break;
+        }
+        return;
+    }
+    uint8_t* levels = nullptr;
+    uint32_t count = 0;
+    if (!ZtBidiResolveLevels(text, level, levels, count)) {
+        DropOutOfMemory();
+        return;
+    }
+    // Empty runs take the paragraph's level, runs over text the level of their units.
+    for (ZtBlock* block = m_blocks;; block = NextBlock(block)) {
+        if (block->GetSize() == 0) block->SetBidiLevel(uint8_t(level));
+        if (block->Next() == m_blocks) break;
+    }
+    for (uint32_t start = 0; start < count;) {
+        uint32_t end = start + 1;
+        while (end < count && levels[end] == levels[start])
+            end++;
+        if (!SetBidiLevelOverRange(start, end, levels[start])) {
+            DropOutOfMemory();
+            break;
+        }
+        start = end;
+    }
+    ZtMemoryDeallocate(levels);
+}
+
+bool ZtParagraph::SetBidiLevelOverRange(uint32_t start, uint32_t end, uint8_t level)
+{
+    ZtBlock* block = SplitAt(start);
+    if (block == nullptr) return false;
+    if (end < ZtStringGetLength(GetText()) && SplitAt(end) == nullptr) return false;
+    // SplitAt(end) may have cut `block` itself: it still begins the range.
+    for (;;) {
+        if (block->GetSize() != 0 && block->GetBidiLevel() != level) {
+            block->SetBidiLevel(level);
+            block->ClearWidthCache();
+            m_needs_layout = true;
+        }
+        block = NextBlock(block);
+        if (block == m_blocks || block->GetIndex() >= end) break;
+    }
+    return true;
 }
 
 // ---- Segments.
@@ -331,19 +525,57 @@ float ZtSegment::GetWidth()
 
 void ZtSegment::ResolveVisualOrder()
 {
-    // Runs carry no embedding levels of their own: every run is at level 0, so the visual order is
-    // the logical one.
-    float x = 0;
-    uint32_t visual = 0;
-    m_first_visual = m_first_block;
-    m_last_visual = m_last_block;
+    // The runs' resolved levels reorder them: from the highest level down to the lowest odd one,
+    // every maximal sequence of runs at that level or above is reversed. Runs all at one even
+    // level (all left-to-right text) keep their logical order.
+    uint32_t count = 0;
+    uint8_t highest = 0, lowest = 0xff;
     for (ZtBlock* block = m_first_block;; block = NextBlock(block)) {
-        block->SetVisualIndex(visual++);
+        count++;
+        highest = std::max(highest, block->GetBidiLevel());
+        lowest = std::min(lowest, block->GetBidiLevel());
+        if (block == m_last_block) break;
+    }
+    uint8_t lowest_odd = uint8_t(lowest | 1);
+    ZtBlock** order = nullptr;
+    if (highest >= lowest_odd && !ZtMemoryNewArray(count, order)) {
+        // Without room to reorder, the runs stay in logical order.
+        DropOutOfMemory();
+        order = nullptr;
+    }
+    if (order != nullptr) {
+        uint32_t i = 0;
+        for (ZtBlock* block = m_first_block;; block = NextBlock(block)) {
+            order[i++] = block;
+            if (block == m_last_block) break;
+        }
+        for (uint32_t level = highest; level >= lowest_odd; level--) {
+            for (uint32_t start = 0; start < count;) {
+                if (order[start]->GetBidiLevel() < level) {
+                    start++;
+                    continue;
+                }
+                uint32_t end = start;
+                while (end < count && order[end]->GetBidiLevel() >= level)
+                    end++;
+                std::reverse(order + start, order + end);
+                start = end;
+            }
+        }
+    }
+    float x = 0;
+    ZtBlock* block = m_first_block;
+    for (uint32_t visual = 0; visual < count; visual++) {
+        if (order != nullptr) block = order[visual];
+        block->SetVisualIndex(visual);
         block->SetX(x);
         x += block->GetWidth();
         if (m_line != nullptr) m_line->AccumulateMetrics(block);
-        if (block == m_last_block) break;
+        if (visual == 0) m_first_visual = block;
+        m_last_visual = block;
+        if (order == nullptr) block = NextBlock(block);
     }
+    if (order != nullptr) ZtMemoryDeleteArray(order);
 }
 
 float ZtSegment::GetContentStart()
@@ -805,6 +1037,7 @@ bool ZtParagraph::Layout(bool force, bool count_lines)
         DropOutOfMemory();
         return false;
     }
+    ResolveBidiLevels();
     if (IsNoWrap())
         LayoutUnwrapped();
     else

@@ -87,9 +87,11 @@ public:
     void ResolveVisualOrder();
     // Whether the segment's text ends with a tab.
     bool EndsWithTab() const;
-    // Draws the runs from the content start (line origin `x`) on `baseline`, and the dashed line
-    // under flagged runs (paragraph_draw.cpp).
-    void Draw(ZtDrawingContext* context, int32_t x, int32_t baseline, uint16_t style);
+    // Draws the runs from the content start (line origin `x`) on `baseline`, the selected text
+    // [selection_start, selection_end) in the selection's colour, and the dashed line under flagged
+    // runs (paragraph_draw.cpp).
+    void Draw(ZtDrawingContext* context, int32_t x, int32_t baseline, uint32_t selection_start,
+              uint32_t selection_end, uint16_t style);
 
 private:
     ZtLine* m_line;
@@ -154,7 +156,8 @@ public:
     float GetRedrawWidth() const { return m_redraw_width; }
     void TakeRedrawWidth(const ZtLine& old) { m_redraw_width = m_width > old.m_width ? m_width : old.m_width; }
     // Each segment draws at the line's origin `x` (paragraph_draw.cpp).
-    void Draw(ZtDrawingContext* context, int32_t x, int32_t baseline, uint16_t style);
+    void Draw(ZtDrawingContext* context, int32_t x, int32_t baseline, uint32_t selection_start,
+              uint32_t selection_end, uint16_t style);
 
 private:
     friend class ZtSegment;

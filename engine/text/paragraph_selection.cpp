@@ -20,14 +20,14 @@ enum CharClass
 
 CharClass ClassAt(ZtStringRef text, uint32_t index)
 {
-    ZtCodepoint codepoint = ZtStringGetCodepointAtIndex(text, index);
+    ZtCodepoint codepoint = ZtTextCodepointAtUnit(text, index);
     if (ZtUnicodeIsWhitespace(codepoint)) return kSpace;
     return ZtStringCodepointIsWordPart(codepoint) ? kWordPart : kOther;
 }
 
 bool IsSpaceAt(ZtStringRef text, uint32_t index)
 {
-    return index < ZtStringGetLength(text) && ZtUnicodeIsWhitespace(ZtStringGetCodepointAtIndex(text, index));
+    return index < ZtStringGetLength(text) && ZtUnicodeIsWhitespace(ZtTextCodepointAtUnit(text, index));
 }
 
 } // namespace
@@ -45,6 +45,26 @@ uint32_t ZtParagraph::NextCharIndex(uint32_t index)
     if (index >= length) return length;
     int32_t next = ZtStringNextGraphemeBoundary(GetText(), index);
     return next < 0 ? length : uint32_t(next);
+}
+
+uint32_t ZtParagraph::PrevCodepointIndex(uint32_t index)
+{
+    if (index == 0) return 0;
+    ZtStringRef text = GetText();
+    uint32_t length = ZtStringGetLength(text);
+    if (index > length) return length;
+    ZtChar unit = ZtStringGetCharAtIndex(text, index - 1);
+    if (index >= 2 && unit >= 0xdc00 && unit <= 0xdfff && ZtStringIsValidSurrogatePair(text, index - 2))
+        return index - 2;
+    return index - 1;
+}
+
+uint32_t ZtParagraph::NextCodepointIndex(uint32_t index)
+{
+    ZtStringRef text = GetText();
+    uint32_t length = ZtStringGetLength(text);
+    if (index >= length) return length;
+    return index + (ZtStringIsValidSurrogatePair(text, index) ? 2 : 1);
 }
 
 uint32_t ZtParagraph::NextWordBoundary(uint32_t index)
@@ -339,19 +359,8 @@ int32_t ZtParagraph::GetIndexAtPoint(int32_t x, int32_t y, uint16_t fixed_line_h
         ZtBlock* block = FindBlockForIndex(index);
         if (block != nullptr && (block->GetTextStyle() & kZtTextStyleLink) != 0) {
             // A link's whole run, across runs of other styles with the same link text.
-            ZtBlock* first = block;
-            while (first != m_blocks) {
-                auto* previous = static_cast<ZtBlock*>(first->Previous());
-                if ((previous->GetTextStyle() & kZtTextStyleLink) == 0 || previous->GetLinkText() != block->GetLinkText())
-                    break;
-                first = previous;
-            }
-            ZtBlock* last = block;
-            while (last->Next() != m_blocks) {
-                auto* next = static_cast<ZtBlock*>(last->Next());
-                if ((next->GetTextStyle() & kZtTextStyleLink) == 0 || next->GetLinkText() != block->GetLinkText()) break;
-                last = next;
-            }
+            ZtBlock* first = FindLinkRunStart(block);
+            ZtBlock* last = FindLinkRunEnd(block);
             r_start = first->GetIndex();
             r_end = last->GetIndex() + last->GetSize();
         } else if (IsSpaceAt(text, index)) {

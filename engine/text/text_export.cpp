@@ -88,7 +88,7 @@ bool ZtField::ExportWalk(uint32_t flags, ZtParagraph* ring, uint32_t start, uint
             numbering.Number(*before);
 
     bool ok = true;
-    if (empty_range && !ZtParagraphHasAttributes(*paragraph)) paragraph = nullptr;
+    if (empty_range && !paragraph->HasAttributes()) paragraph = nullptr;
     ZtFieldExportData data = {};
     data.is_first_paragraph = true;
     auto reset_character_style = [&]() {
@@ -109,7 +109,7 @@ bool ZtField::ExportWalk(uint32_t flags, ZtParagraph* ring, uint32_t start, uint
             data.has_paragraph_style = false;
             if ((flags & kZtFieldExportParagraphStyles) != 0) {
                 data.paragraph_style = paragraph_defaults;
-                if (ZtParagraphHasAttributes(*paragraph)) {
+                if (paragraph->HasAttributes()) {
                     data.has_paragraph_style = true;
                     ZtParagraphFillStyle(*paragraph, data.paragraph_style);
                 }
@@ -265,6 +265,13 @@ bool ZtListFormatLabel(uint32_t style, int32_t number, std::string& r_label)
     return true;
 }
 
+ZtChar ZtListBulletChar(uint32_t style, bool unicode)
+{
+    static const ZtChar kBullets[] = {0x2022, 0x25e6, 0x25aa};
+    if (style < 1 || style > 3) return 0;
+    return unicode ? kBullets[style - 1] : ZtChar(0x95);
+}
+
 namespace {
 
 struct PlainExport
@@ -284,10 +291,9 @@ bool AppendLabel(PlainExport& state, const ZtFieldExportData& data)
     bool ok = true;
     for (uint32_t i = 1; ok && i < state.depth; i++)
         ok = ZtStringAppendChar(state.text, '\t');
-    static const ZtChar kBullets[] = {0x2022, 0x25e6, 0x25aa};
     std::string label;
     if (ok && style >= 1 && style <= 3)
-        ok = ZtStringAppendChar(state.text, kBullets[style - 1]);
+        ok = ZtStringAppendChar(state.text, ZtListBulletChar(style, true));
     else if (ok && ZtListFormatLabel(style, data.list_number, label))
         ok = ZtStringAppendNativeChars(state.text, reinterpret_cast<const ZtNativeChar*>(label.data()),
                                        uint32_t(label.size()));

@@ -51,3 +51,6 @@ using ZtFieldExportCallback = bool (*)(void* context, ZtFieldExportEvent event, 
 // The label of a numbered list style (4 decimal, 5 and 6 lower and upper latin, 7 and 8 lower and
 // upper roman) for `number`, ending in a full stop, in native characters; false for other styles.
 bool ZtListFormatLabel(uint32_t style, int32_t number, std::string& r_label);
+// The bullet of a bullet list style (1 disc, 2 circle, 3 square) as a UTF-16 unit, or the native
+// bullet 0x95 for each of them when not `unicode`; 0 for other styles.
+ZtChar ZtListBulletChar(uint32_t style, bool unicode);

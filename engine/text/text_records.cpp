@@ -310,7 +310,10 @@ uint32_t ZtBlock::Load(ZtSystemFileHandle* handle, uint32_t version, bool extend
     uint16_t size = 0;
     if ((status = ZtIOReadUInt16(&index, handle)) != 0) return status;
     if ((status = ZtIOReadUInt16(&size, handle)) != 0) return status;
-    SetSpan(index, size);
+    // The span as stored: the paragraph places the run on its text once it is read.
+    m_index = index;
+    m_size = size;
+    m_width = -1;
     m_loaded_unicode = (flags & kBlockFileUnicode) != 0;
     return 0;
 }
@@ -618,7 +621,7 @@ uint32_t ZtParagraph::Load(ZtSystemFileHandle* handle, uint32_t version, bool ha
             break;
         }
         if (version >= 7000) {
-            block->SetSpan(block->GetIndex() / 2, block->GetSize() / 2);
+            block->SetRange(block->GetIndex() / 2, block->GetSize() / 2);
         } else {
             // The run's offsets count bytes of the stored text; it is placed at the end of the text
             // built so far, so bytes that no run covers are left out.
@@ -647,7 +650,7 @@ uint32_t ZtParagraph::Load(ZtSystemFileHandle* handle, uint32_t version, bool ha
                 status = kZtIOStatusError;
                 break;
             }
-            block->SetSpan(before, ZtStringGetLength(m_text) - before);
+            block->SetRange(before, ZtStringGetLength(m_text) - before);
             last_end = start + count;
         }
         any_block = true;
@@ -671,7 +674,7 @@ uint32_t ZtParagraph::Load(ZtSystemFileHandle* handle, uint32_t version, bool ha
     do {
         uint32_t size = std::min(block->GetSize(), length - position);
         if (block->Next() == m_blocks) size = length - position;
-        block->SetSpan(position, size);
+        block->SetRange(position, size);
         position += size;
         block = static_cast<ZtBlock*>(block->Next());
     } while (block != m_blocks);

@@ -82,18 +82,6 @@ bool ZtFieldCharacterStyle::operator==(const ZtFieldCharacterStyle& other) const
            text_style == other.text_style && text_size == other.text_size && text_shift == other.text_shift;
 }
 
-bool ZtParagraphHasAttributes(const ZtParagraph& paragraph)
-{
-    for (uint32_t which = 0; which < ZtParagraph::kAttributeCount; which++)
-        if (paragraph.GetAttribute(ZtParagraph::ZtParagraphAttribute(which)) != nullptr) return true;
-    for (const SwitchBit& s : kSwitchBits)
-        if (paragraph.GetSwitch(s.which) != nullptr) return true;
-    return paragraph.GetTextAlign() >= 0 || paragraph.GetListStyle() != 0 || paragraph.GetTabCount() != 0 ||
-           paragraph.GetTabAlignmentCount() != 0 || paragraph.GetMetadata() != nullptr ||
-           paragraph.GetColor(ZtParagraph::kBackgroundColor) != nullptr ||
-           paragraph.GetColor(ZtParagraph::kBorderColor) != nullptr || paragraph.IsHidden();
-}
-
 void ZtParagraphFillStyle(const ZtParagraph& paragraph, ZtFieldParagraphStyle& x_style)
 {
     if (paragraph.GetTextAlign() >= 0) {

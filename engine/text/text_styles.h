@@ -108,8 +108,6 @@ struct ZtFieldCharacterStyle
     bool operator==(const ZtFieldCharacterStyle& other) const;
 };
 
-// Whether the paragraph sets any attribute of its own.
-bool ZtParagraphHasAttributes(const ZtParagraph& paragraph);
 // Merges the paragraph's own attributes into `x_style` (setting their presence bits) and copies its
 // hidden bit.
 void ZtParagraphFillStyle(const ZtParagraph& paragraph, ZtFieldParagraphStyle& x_style);

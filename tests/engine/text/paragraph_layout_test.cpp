@@ -3,13 +3,17 @@
 // breaks, tab segments, alignment, spacing, caret rectangles and hit tests in a field whose wrap
 // width is 96 pixels (12 units).
 
+#include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <string>
 
 #include <gtest/gtest.h>
 
+#include "engine/controls/image.h"
 #include "engine/core/engine_names.h"
 #include "engine/core/globals.h"
+#include "engine/exec/interface/global_settings.h"
 #include "engine/script/exec_context.h"
 #include "engine/graphics/image/font.h"
 #include "engine/graphics/image/text_style.h"
@@ -18,6 +22,7 @@
 #include "engine/text/paragraph.h"
 #include "engine/text/paragraph_layout.h"
 #include "tests/support/alloc_failure.h"
+#include "tests/support/control_card_fixture.h"
 #include "tests/support/drawing_context_double.h"
 #include "tests/support/private_fonts.h"
 
@@ -156,6 +161,81 @@ TEST_F(ParagraphLayout, LinesBreakAfterTheWhiteSpaceThatEndsAWord)
         field->Close();
         field->Clear();
     }
+}
+
+// The runs of a laid-out paragraph as "start+length@level:visual,x" joined by ",".
+std::string BidiRuns(ZtParagraph* paragraph)
+{
+    std::string out;
+    ZtBlock* first = paragraph->GetBlocks();
+    for (ZtBlock* block = first;;) {
+        if (!out.empty()) out += ",";
+        out += std::to_string(block->GetIndex()) + "+" + std::to_string(block->GetSize()) + "@" +
+               std::to_string(block->GetBidiLevel()) + ":" + std::to_string(block->GetVisualIndex()) + "," +
+               std::to_string(int(block->GetX()));
+        block = static_cast<ZtBlock*>(block->Next());
+        if (block == first) break;
+    }
+    return out;
+}
+
+TEST_F(ParagraphLayout, RunsTakeTheirEmbeddingLevelsAndVisualOrder)
+{
+    struct Case
+    {
+        int32_t direction; // the field's: -1 auto, 0 ltr, 1 rtl
+        std::u16string text;
+        const char* runs;
+    } const kCases[] = {
+        {0, u"ab cd", "0+5@0:0,0"},
+        {0, u"ab \u05d0\u05d1\u05d2 cd", "0+3@0:0,0,3+3@1:1,24,6+3@0:2,48"},
+        // Right to left: the Latin word is embedded at level 2 and the runs turn around.
+        {1, u"ab \u05d0\u05d1", "0+2@2:1,24,2+3@1:0,0"},
+        // Auto takes the direction of the first strong character.
+        {-1, u"\u05d0\u05d1 ab", "0+3@1:1,16,3+2@2:0,0"},
+        {-1, u"ab \u05d0\u05d1", "0+3@0:0,0,3+2@1:1,24"},
+    };
+    ZtExecContext context;
+    for (const Case& c : kCases) {
+        field->SetTextDirection(context, c.direction);
+        ZtParagraph* paragraph = field->Add(c.text);
+        field->Open();
+        EXPECT_EQ(BidiRuns(paragraph), c.runs) << c.direction << " " << std::string(c.text.begin(), c.text.end());
+        field->Close();
+        field->Clear();
+    }
+}
+
+TEST_F(ParagraphLayout, RightToLeftRunsMeasureFromTheirRightEdge)
+{
+    ZtParagraph* paragraph = field->Add(u"ab \u05d0\u05d1\u05d2 cd");
+    field->Open();
+    ZtBlock* hebrew = static_cast<ZtBlock*>(paragraph->GetBlocks()->Next());
+    ASSERT_TRUE(hebrew->IsRightToLeft());
+    struct Case
+    {
+        uint32_t index;
+        float x;
+    } const kPositions[] = {{3, 48}, {4, 40}, {6, 24}};
+    for (const Case& c : kPositions)
+        EXPECT_EQ(hebrew->GetXOfIndex(c.index), c.x) << c.index;
+    // Hit tests from the run's left: its left edge is the end of its text.
+    const Case kHits[] = {{6, 2}, {4, 13}, {3, 22}};
+    for (const Case& c : kHits)
+        EXPECT_EQ(hebrew->GetIndexAtX(c.x, false, false, true), c.index) << c.x;
+    // The visual neighbours follow the screen, not the text.
+    field->Close();
+    field->Clear();
+    ZtExecContext context;
+    field->SetTextDirection(context, 1);
+    paragraph = field->Add(u"ab \u05d0\u05d1");
+    field->Open();
+    ZtBlock* latin = paragraph->GetBlocks();
+    ZtBlock* right_to_left = static_cast<ZtBlock*>(latin->Next());
+    EXPECT_EQ(right_to_left->GetVisualNext(), latin);
+    EXPECT_EQ(latin->GetVisualNext(), nullptr);
+    EXPECT_EQ(latin->GetVisualPrev(), right_to_left);
+    EXPECT_EQ(right_to_left->GetVisualPrev(), nullptr);
 }
 
 TEST_F(ParagraphLayout, SegmentsStartAtTabStops)
@@ -438,6 +518,275 @@ TEST_F(ParagraphLayout, TextIsDrawnWhereTheLinesLieAndOnlyWhereItShows)
     EXPECT_EQ(band.texts, expected);
 }
 
+// Records text and rectangles among the colour changes, in order.
+class SequenceContext : public PlacingContext
+{
+public:
+    void DrawTextSubstring(float x, int16_t, ZtStringRef, uint32_t start, uint32_t length, ZtFont*, bool,
+                           uint32_t, uint32_t direction) override
+    {
+        Record("text " + std::to_string(int(x)) + " " + std::to_string(start) + "+" + std::to_string(length) +
+               (direction != 0 ? " rtl" : ""));
+    }
+};
+
+std::string Colour(const ZtColor& colour)
+{
+    return "foreground " + std::to_string(colour.red) + "," + std::to_string(colour.green) + "," +
+           std::to_string(colour.blue);
+}
+
+TEST_F(ParagraphLayout, LinksDrawInTheLinkColourOfTheirState)
+{
+    const ZtColor kLink = {1, 2, 3}, kHilite = {4, 5, 6}, kVisited = {7, 8, 9}, kOwn = {10, 11, 12};
+    ZtColor saved[3] = {g_linkColor, g_linkHiliteColor, g_linkVisitedColor};
+    bool saved_underline = g_underlineLinks;
+    g_linkColor = kLink;
+    g_linkHiliteColor = kHilite;
+    g_linkVisitedColor = kVisited;
+    struct Case
+    {
+        const char* name;
+        bool pressed, visited, own, underline;
+        const ZtColor* colour;
+    } const kCases[] = {
+        {"plain", false, false, false, false, &kLink},
+        {"pressed", true, false, false, false, &kHilite},
+        {"pressed over visited", true, true, false, false, &kHilite},
+        {"visited", false, true, false, true, &kVisited},
+        {"its own colour", true, false, true, false, &kOwn},
+    };
+    for (const Case& c : kCases) {
+        g_underlineLinks = c.underline;
+        ZtParagraph* paragraph = field->Add(u"go");
+        field->Open();
+        ZtBlock* block = paragraph->GetBlocks();
+        block->SetTextStyle(kZtTextStyleLink | 0x55);
+        block->SetLinkPressed(c.pressed);
+        block->SetVisited(c.visited);
+        if (c.own) block->SetColor(ZtBlock::kForeColor, &kOwn, nullptr);
+        SequenceContext context;
+        block->Draw(&context, 4, 20, 0, 0, 0);
+        ASSERT_GE(context.calls.size(), 2u) << c.name;
+        auto text = std::find(context.calls.begin(), context.calls.end(), "text 4 0+2");
+        ASSERT_NE(text, context.calls.end()) << c.name;
+        ASSERT_NE(text, context.calls.begin()) << c.name;
+        EXPECT_EQ(*(text - 1), Colour(*c.colour)) << c.name;
+        // An underline is a fill below the text.
+        bool filled = std::any_of(text, context.calls.end(), [](const std::string& call) {
+            return call.rfind("fill ", 0) == 0;
+        });
+        EXPECT_EQ(filled, c.underline) << c.name;
+        field->Close();
+        field->Clear();
+    }
+    g_linkColor = saved[0];
+    g_linkHiliteColor = saved[1];
+    g_linkVisitedColor = saved[2];
+    g_underlineLinks = saved_underline;
+}
+
+TEST_F(ParagraphLayout, RightToLeftRunsDrawRightToLeft)
+{
+    field->Add(u"ab \u05d0\u05d1\u05d2 cd");
+    field->Open();
+    SequenceContext context;
+    field->Draw(&context, field->GetRect(), false, false);
+    std::vector<std::string> texts;
+    for (const std::string& call : context.calls)
+        if (call.rfind("text ", 0) == 0) texts.push_back(call);
+    std::vector<std::string> expected = {"text 4 0+3", "text 28 3+3 rtl", "text 52 6+3"};
+    EXPECT_EQ(texts, expected);
+}
+
+// Records lines with the colour and width they are drawn in.
+class UnderlineContext : public PlacingContext
+{
+public:
+    void SetForeground(const ZtColor* colour) override
+    {
+        m_colour = colour == GetGray() ? "gray" : colour == GetBlack() ? "black" : "other";
+    }
+    void SetLineAttributes(uint16_t width, uint16_t, int16_t, int16_t) override { m_width = width; }
+    void DrawLine(int16_t x1, int16_t y1, int16_t x2, int16_t y2) override
+    {
+        if (y1 != y2) return;
+        underlines.push_back(m_colour + " " + std::to_string(m_width) + " " + std::to_string(x1) + "-" +
+                        std::to_string(x2) + "@" + std::to_string(y1));
+    }
+    std::vector<std::string> underlines;
+
+private:
+    std::string m_colour = "other";
+    uint16_t m_width = 0;
+};
+
+TEST_F(ParagraphLayout, TheCompositionIsUnderlinedWithItsClauseThicker)
+{
+    ZtParagraph* paragraph = field->Add(u"aaaa bbbb cccc");
+    field->Open();
+    ZtLine* first = paragraph->GetLines();
+    ZtLine* second = static_cast<ZtLine*>(first->Next());
+    ASSERT_NE(first, second);
+    struct Case
+    {
+        const char* name;
+        ZtLine* line;
+        uint32_t start, end, clause_start, clause_end;
+        std::vector<std::string> lines;
+    } const kCases[] = {
+        {"a clause", first, 1, 4, 1, 2, {"gray 0 8-32@13", "black 2 16-24@13"}},
+        {"no clause", first, 1, 4, 0, 0, {"gray 0 8-32@13"}},
+        // Into the next line: to this line's end there, from the next line's start here.
+        {"over the break, first line", first, 8, 12, 0, 3, {"gray 0 64-80@13", "black 2 64-80@13"}},
+        {"over the break, second line", second, 8, 12, 0, 3, {"gray 0 0-16@13", "black 2 0-8@13"}},
+        {"a clause on the other line", first, 8, 12, 3, 4, {"gray 0 64-80@13"}},
+        {"not on this line", second, 1, 4, 0, 1, {}},
+    };
+    for (const Case& c : kCases) {
+        UnderlineContext context;
+        paragraph->DrawComposition(&context, c.line, 0, 0, 14, c.start, c.end, c.clause_start, c.clause_end);
+        EXPECT_EQ(context.underlines, c.lines) << c.name;
+    }
+}
+
+TEST_F(ParagraphLayout, TheFieldUnderlinesTheCompositionOfTheActiveField)
+{
+    field->Add(u"first");
+    field->Add(u"abcdef");
+    field->Open();
+    g_activeField = field;
+    // Field-wide 8 to 11: "cde" of the second paragraph, its clause "d".
+    g_fieldComposition = ZtFieldComposition{true, 8, 3, 0, 1, 2};
+    UnderlineContext context;
+    field->Draw(&context, field->GetRect(), false, false);
+    g_fieldComposition = ZtFieldComposition{};
+    g_activeField = nullptr;
+    // The second paragraph's line is 14 high from 14: its underline lies on its last row.
+    std::vector<std::string> expected = {"gray 0 20-44@27", "black 2 28-36@27"};
+    EXPECT_EQ(context.underlines, expected);
+}
+
+// Records each text drawn with the clip it is drawn in and the colour it takes.
+class PassContext : public PlacingContext
+{
+public:
+    void Save() override { m_saved = m_clip_text; }
+    void Restore() override { m_clip_text = m_saved; }
+    void ClipToRect(const ZtRectangle& rect) override
+    {
+        m_clip_text = " clip " + std::to_string(rect.x) + "+" + std::to_string(rect.width);
+    }
+    void SetForeground(const ZtColor* colour) override { m_colour = std::to_string(colour->red >> 8); }
+    void DrawTextSubstring(float, int16_t, ZtStringRef, uint32_t, uint32_t, ZtFont*, bool, uint32_t,
+                           uint32_t) override
+    {
+        passes.push_back(m_colour + m_clip_text);
+    }
+    std::vector<std::string> passes;
+
+private:
+    std::string m_colour, m_clip_text, m_saved;
+};
+
+TEST_F(ParagraphLayout, SelectedTextIsDrawnInTheSelectionsTextColour)
+{
+    ZtExecContext context;
+    ZtNamedColor fore{nullptr, 0x1100, 0, 0}, back{nullptr, 0xaa00, 0, 0};
+    field->SetColorProperty(context, kZtColorSlotFore, &fore);
+    field->SetColorProperty(context, kZtColorSlotBack, &back);
+    struct Case
+    {
+        const char* name;
+        uint32_t start, end;
+        bool whole;
+        std::vector<std::string> passes;
+    } const kCases[] = {
+        // The text starts at 4: each unit 8 wide.
+        {"inside", 1, 3, false, {"17 clip 4+8", "17 clip 28+8", "170 clip 12+16"}},
+        {"from the start", 0, 2, false, {"17 clip 20+16", "170 clip 4+16"}},
+        // Only the field's own clip.
+        {"no selection", 2, 2, false, {"17 clip 2+100"}},
+        {"the whole paragraph", 0, 0, true, {"170 clip 4+32"}},
+    };
+    for (const Case& c : kCases) {
+        ZtParagraph* paragraph = field->Add(u"abcd");
+        field->Open();
+        if (c.whole)
+            paragraph->SetSelectAll(true);
+        else
+            paragraph->SetSelection(c.start, c.end, false, false);
+        PassContext passes;
+        field->Draw(&passes, field->GetRect(), false, false);
+        EXPECT_EQ(passes.passes, c.passes) << c.name;
+        field->Close();
+        field->Clear();
+    }
+}
+
+// Records each box outline with the clip it is drawn in.
+class BoxContext : public PlacingContext
+{
+public:
+    void Save() override { m_saved = m_clip_text; }
+    void Restore() override { m_clip_text = m_saved; }
+    void ClipToRect(const ZtRectangle& rect) override
+    {
+        m_clip_text = " clip " + std::to_string(rect.x) + "+" + std::to_string(rect.width);
+    }
+    void DrawRect(const ZtRectangle& rect, bool) override
+    {
+        boxes.push_back(std::to_string(rect.x) + "+" + std::to_string(rect.width) + m_clip_text);
+    }
+    std::vector<std::string> boxes;
+
+private:
+    std::string m_clip_text, m_saved;
+};
+
+TEST_F(ParagraphLayout, NeighbouringBoxedRunsShareOneFrame)
+{
+    ZtParagraph* paragraph = field->Add(u"aabbcc");
+    // Three runs that cannot merge (their sizes differ): the first two boxed, the third not.
+    ZtBlock* first = paragraph->GetBlocks();
+    ZtBlock* second = paragraph->SplitAt(2);
+    ZtBlock* third = paragraph->SplitAt(4);
+    first->SetTextStyle(kZtTextStyleBox | 0x55);
+    second->SetTextStyle(kZtTextStyleBox | 0x55);
+    second->SetTextSize(13);
+    third->SetTextSize(14);
+    field->Open();
+    BoxContext context;
+    field->Draw(&context, field->GetRect(), false, false);
+    // The text starts at 4. The first run's frame is open at its right, the second's at its left;
+    // each is clipped to its own run on the open side.
+    std::vector<std::string> expected = {"3+20 clip 3+17", "17+20 clip 20+17"};
+    EXPECT_EQ(context.boxes, expected);
+}
+
+TEST_F(ParagraphLayout, RunsInColumnsAreClippedToTheirCells)
+{
+    field->ChangeRect(ZtRectangle{0, 0, 400, 200});
+    field->ChangeFlags(kZtFieldFlagVGrid, true);
+    SetStops({40, 80});
+    // The first cell's text is wider than its cell.
+    field->Add(u"abcdefgh\txy");
+    field->Open();
+    PassContext context;
+    field->Draw(&context, field->GetRect(), false, false);
+    ASSERT_EQ(context.passes.size(), 2u);
+    // Each run is clipped to the width of its cell less its padding; the second cell's clip
+    // starts a cell further on.
+    ZtSegment* first = field->GetParagraphsForCard(0)->GetLines()->GetFirstSegment();
+    std::string width = "+" + std::to_string(40 - 2 * first->GetPadding());
+    int first_left = 0, second_left = 0;
+    ASSERT_EQ(std::sscanf(context.passes[0].c_str(), "0 clip %d", &first_left), 1);
+    ASSERT_EQ(std::sscanf(context.passes[1].c_str(), "0 clip %d", &second_left), 1);
+    EXPECT_EQ(second_left - first_left, 40);
+    EXPECT_EQ(context.passes[0], "0 clip " + std::to_string(first_left) + width);
+    EXPECT_EQ(context.passes[1], "0 clip " + std::to_string(second_left) + width);
+}
+
 TEST_F(ParagraphLayout, GridLinesGoOnBelowTheText)
 {
     field->ChangeRect(ZtRectangle{0, 0, 400, 200});
@@ -570,6 +919,124 @@ TEST_F(ParagraphLayout, ListParagraphsNumberThemselvesFromThoseBefore)
         }
         field->Clear();
     }
+}
+
+TEST_F(ParagraphLayout, ListLabelsNumberInTheirStyle)
+{
+    struct Case
+    {
+        uint8_t style;
+        int16_t index; // of the first paragraph; 0: none
+        std::vector<std::string> labels;
+    } const kCases[] = {
+        {4, 0, {"1.", "2.", "3."}},
+        {5, 26, {"z.", "aa.", "ab."}},
+        {6, 52, {"AZ.", "BA.", "BB."}},
+        {7, 3, {"iii.", "iv.", "v."}},
+        {8, 3998, {"MMMCMXCVIII.", "MMMCMXCIX.", "MMMM."}},
+        {8, 4000, {"MMMM.", "MMMM.", "MMMM."}},
+    };
+    for (const Case& c : kCases) {
+        std::vector<ZtParagraph*> paragraphs;
+        for (int i = 0; i < 3; i++) {
+            ZtParagraph* paragraph = field->Add(u"x");
+            paragraph->SetOwner(field);
+            paragraph->SetListStyle(c.style);
+            paragraphs.push_back(paragraph);
+        }
+        if (c.index != 0) paragraphs[0]->SetListIndex(uint16_t(c.index));
+        for (size_t i = 0; i < paragraphs.size(); i++) {
+            std::string label;
+            EXPECT_TRUE(paragraphs[i]->GetListLabel(label)) << int(c.style);
+            EXPECT_EQ(label, c.labels[i]) << int(c.style) << " " << i;
+        }
+        field->Clear();
+    }
+    // Bullets and skipped paragraphs have no numbered label.
+    ZtParagraph* paragraph = field->Add(u"x");
+    std::string label;
+    for (uint8_t style : {0, 1, 3, 9}) {
+        paragraph->SetListStyle(style);
+        EXPECT_FALSE(paragraph->GetListLabel(label)) << int(style);
+    }
+}
+
+TEST_F(ParagraphLayout, ListStyleAndIndexSettersKeepOrDropTheirParts)
+{
+    ZtParagraph* paragraph = field->Add(u"x");
+    // A paragraph joins a list at the first depth; a change of style keeps its depth.
+    paragraph->SetListStyle(4);
+    EXPECT_EQ(paragraph->GetListDepth(), 1);
+    paragraph->SetList(4, 3);
+    paragraph->SetListStyle(1);
+    EXPECT_EQ(paragraph->GetListStyle(), 1);
+    EXPECT_EQ(paragraph->GetListDepth(), 3);
+    paragraph->SetListStyle(0);
+    EXPECT_EQ(paragraph->GetListDepth(), 0);
+    EXPECT_FALSE(paragraph->HasAttributes());
+    paragraph->SetListIndex(7);
+    ASSERT_NE(paragraph->GetAttribute(ZtParagraph::kListIndex), nullptr);
+    EXPECT_EQ(*paragraph->GetAttribute(ZtParagraph::kListIndex), 7);
+    paragraph->SetListIndex(0);
+    EXPECT_EQ(paragraph->GetAttribute(ZtParagraph::kListIndex), nullptr);
+    // Freeing the attributes leaves none: the paragraph is stored without its attribute record.
+    const int16_t indent = 12;
+    const uint32_t colour = 0xff0000;
+    const bool on = true;
+    paragraph->SetAttribute(ZtParagraph::kLeftIndent, &indent);
+    paragraph->SetColor(ZtParagraph::kBackgroundColor, &colour);
+    paragraph->SetSwitch(ZtParagraph::kHGrid, &on);
+    paragraph->SetTextAlign(2);
+    paragraph->SetList(5, 2);
+    paragraph->SetHidden(true);
+    ASSERT_TRUE(paragraph->HasAttributes());
+    paragraph->FreeAttributes();
+    EXPECT_FALSE(paragraph->HasAttributes());
+    EXPECT_EQ(paragraph->GetListStyle(), 0);
+    EXPECT_FALSE(paragraph->IsHidden());
+}
+
+// Records the list labels drawn with the colour they are drawn in.
+class LabelContext : public PlacingContext
+{
+public:
+    void SetForeground(const ZtColor* colour) override
+    {
+        m_colour = std::to_string(colour->red >> 8) + "," + std::to_string(colour->green >> 8) + "," +
+                   std::to_string(colour->blue >> 8);
+    }
+    void DrawText(float, int16_t, ZtStringRef text, ZtFont*, bool, uint32_t, uint32_t) override
+    {
+        char* native = nullptr;
+        if (ZtStringConvertToCString(text, native)) {
+            labels.push_back(std::string(native) + " in " + m_colour);
+            ZtMemoryDeallocate(native);
+        }
+    }
+    std::vector<std::string> labels;
+
+private:
+    std::string m_colour;
+};
+
+TEST_F(ParagraphLayout, ALabelOnTheSelectionBandTakesTheBackgroundColour)
+{
+    ZtExecContext context;
+    ZtNamedColor fore{nullptr, 0x1100, 0x2200, 0x3300}, back{nullptr, 0xaa00, 0xbb00, 0xcc00};
+    field->SetColorProperty(context, kZtColorSlotFore, &fore);
+    field->SetColorProperty(context, kZtColorSlotBack, &back);
+    for (int i = 0; i < 3; i++)
+        field->Add(u"x")->SetListStyle(4);
+    field->Open();
+    ZtParagraph* first = field->GetParagraphsForCard(0);
+    ZtParagraph* second = static_cast<ZtParagraph*>(first->Next());
+    // The selection runs from the first paragraph through the second.
+    first->SetSelection(0, 1, false, true);
+    second->SetSelection(0, 1, true, false);
+    LabelContext labels;
+    field->Draw(&labels, field->GetRect(), false, false);
+    std::vector<std::string> expected = {"1. in 17,34,51", "2. in 170,187,204", "3. in 17,34,51"};
+    EXPECT_EQ(labels.labels, expected);
 }
 
 TEST_F(ParagraphLayout, CaretMovesByCharacterWordAndParagraph)
@@ -752,6 +1219,121 @@ TEST_F(ParagraphLayout, ClicksAndDragsSelectByCharacterWordAndParagraph)
 } // namespace
 
 namespace {
+// Image runs, with a field and an image control of 20 by 30 on one card.
+class ImageRuns : public ZtControlCardTest
+{
+protected:
+    static void SetUpTestSuite()
+    {
+        ZtTestUsePrivateFonts();
+        ASSERT_TRUE(ZtGraphicsInitialize());
+        ASSERT_TRUE(ZtFontInitialize());
+    }
+    void SetUp() override
+    {
+        ZtControlCardTest::SetUp();
+        m_previous = ZtTextSetMeasurer(&kFixed);
+        image = new ZtImage;
+        image->SetRect(ZtRectangle{200, 10, 20, 30});
+        image->StoreId(m_stack->NewId());
+        image->StoreName(ZtNAME("logo"));
+        ASSERT_TRUE(m_card->InsertChild(image, nullptr));
+        field = new LayoutField;
+        field->ChangeRect(ZtRectangle{0, 0, 104, 200});
+        field->StoreId(m_stack->NewId());
+        ASSERT_TRUE(m_card->InsertChild(field, nullptr));
+    }
+    void TearDown() override
+    {
+        if (field->GetOpenCount() != 0) field->Close();
+        ZtTextSetMeasurer(m_previous);
+        ZtControlCardTest::TearDown();
+    }
+    static void SetSource(ZtBlock* run, const std::string& source)
+    {
+        ZtStringRef text = nullptr;
+        EXPECT_TRUE(ZtStringCreateWithNativeChars(reinterpret_cast<const ZtNativeChar*>(source.data()),
+                                                  uint32_t(source.size()), text));
+        run->SetImageSource(text);
+        ZtValueRelease(text);
+    }
+    // A paragraph "a" <image run> "b" whose middle run shows `source`.
+    ZtBlock* AddImageRun(ZtParagraph*& r_paragraph, const std::string& source)
+    {
+        r_paragraph = field->Add(u"a\uFFFCb");
+        ZtBlock* run = r_paragraph->SplitAt(1);
+        r_paragraph->SplitAt(2);
+        SetSource(run, source);
+        return run;
+    }
+
+    ZtImage* image = nullptr;
+    LayoutField* field = nullptr;
+    const ZtTextMeasurer* m_previous = nullptr;
+};
+
+TEST_F(ImageRuns, ARunShowsTheImageItsSourceNames)
+{
+    struct Case
+    {
+        std::string source;
+        bool shown;
+    } const kCases[] = {
+        {std::to_string(0), false},
+        {"logo", true},
+        {"nothing", false},
+    };
+    for (Case c : kCases) {
+        if (c.source == "0") {
+            c.source = std::to_string(image->GetId());
+            c.shown = true;
+        }
+        ZtParagraph* paragraph = nullptr;
+        ZtBlock* run = AddImageRun(paragraph, c.source);
+        field->Open();
+        EXPECT_EQ(run->ResolveImage(), c.shown ? image : nullptr) << c.source;
+        if (c.shown) {
+            // As wide as the image, standing on the baseline with 2 pixels above it.
+            EXPECT_EQ(run->GetWidth(), 20) << c.source;
+            EXPECT_EQ(run->GetAscent(), 32) << c.source;
+            EXPECT_EQ(run->GetDescent(), 0) << c.source;
+            EXPECT_EQ(run->GetLeading(), 2) << c.source;
+            EXPECT_EQ(paragraph->GetLines()->GetWidth(), 36) << c.source;
+            // Hit on its left half the run's start, on its right half its end.
+            EXPECT_EQ(run->GetIndexAtX(9, false, false, true), 1u) << c.source;
+            EXPECT_EQ(run->GetIndexAtX(11, false, false, true), 2u) << c.source;
+        } else {
+            // A source that names no image leaves the run text.
+            EXPECT_EQ(run->GetWidth(), 8) << c.source;
+        }
+        EXPECT_EQ(paragraph->NotifyImageChanged(image, false), c.shown) << c.source;
+        field->Close();
+        field->Clear();
+    }
+}
+
+TEST_F(ImageRuns, ImageRunsAreNeverMergedAndAreShiftedByTheirShift)
+{
+    // Two runs showing the same image side by side.
+    ZtParagraph* paragraph = field->Add(u"a\uFFFC\uFFFCb");
+    ZtBlock* run = paragraph->SplitAt(1);
+    ZtBlock* twin = paragraph->SplitAt(2);
+    ASSERT_NE(paragraph->SplitAt(3), nullptr);
+    SetSource(run, "logo");
+    SetSource(twin, "logo");
+    paragraph->CompactBlocks();
+    EXPECT_EQ(run->Next(), twin);
+    EXPECT_EQ(run->GetSize(), 1u);
+    field->Open();
+    const int16_t up = -4, down = 3;
+    run->SetTextShift(&up);
+    EXPECT_EQ(run->GetAscent(), 36);
+    EXPECT_EQ(run->GetDescent(), 0);
+    run->SetTextShift(&down);
+    EXPECT_EQ(run->GetAscent(), 29);
+    EXPECT_EQ(run->GetDescent(), 3);
+}
+
 TEST(TextBreaks, OpportunitiesBetweenCodePoints)
 {
     struct Case

@@ -3,6 +3,7 @@
 // any order splits runs at its edges and leaves no two equal neighbours around it.
 
 #include "engine/text/paragraph.h"
+#include "engine/text/text_styles.h"
 
 #include <string>
 #include <vector>
@@ -147,6 +148,375 @@ TEST(ParagraphRuns, RangeSetsInAnyOrderSplitAtEdgesAndMergeNeighbours)
             EXPECT_EQ(block->GetIndex(), run_start) << c.name << " index " << index;
         }
     }
+}
+
+// A paragraph of `text` cut into runs of the given sizes (the last takes the rest), each with a
+// style.
+struct RunSpec
+{
+    uint32_t size;
+    uint16_t style;
+};
+
+void MakeRuns(ZtParagraph& paragraph, const std::u16string& units, const std::vector<RunSpec>& runs)
+{
+    ZtStringRef text = MakeText(units, false);
+    ASSERT_TRUE(paragraph.SetText(text));
+    ZtValueRelease(text);
+    ASSERT_TRUE(paragraph.ResetBlocks());
+    uint32_t at = 0;
+    for (const RunSpec& run : runs) {
+        ZtBlock* block = run.size == 0 ? nullptr : paragraph.SplitAt(at);
+        if (run.size == 0) {
+            // An empty run at `at`: the first run itself at the start (a copy after it takes the
+            // text), else a new run in front of the one there or after the last.
+            ZtBlock* holder = paragraph.FindBlockForIndex(at);
+            if (at == 0 && holder == paragraph.GetBlocks()) {
+                auto* rest = new (std::nothrow) ZtBlock(*holder);
+                ASSERT_NE(rest, nullptr);
+                holder->Append(rest);
+                holder->SetRange(0, 0);
+                block = holder;
+            } else {
+                block = new (std::nothrow) ZtBlock(&paragraph, at, 0);
+                ASSERT_NE(block, nullptr);
+                if (holder->GetIndex() < at)
+                    holder->Append(block);
+                else
+                    holder->InsertBefore(block);
+            }
+        }
+        ASSERT_NE(block, nullptr);
+        at += run.size;
+        if (at < units.size()) {
+            ASSERT_NE(paragraph.SplitAt(at), nullptr);
+        }
+        block->SetTextStyle(run.style);
+    }
+}
+
+ZtBlock* RunAt(ZtParagraph& paragraph, uint32_t number)
+{
+    ZtBlock* block = paragraph.GetBlocks();
+    while (number-- != 0)
+        block = static_cast<ZtBlock*>(block->Next());
+    return block;
+}
+
+TEST(BlockRange, AnImageRunThatBecomesEmptyDropsEveryAttribute)
+{
+    ZtParagraph paragraph;
+    ZtStringRef source = MakeText(u"logo", true);
+    ZtNameRef font = nullptr;
+    ASSERT_TRUE(ZtNameCreate(source, font));
+    ZtBlock block(&paragraph, 0, 1);
+    block.SetImageSource(source);
+    block.SetLinkText(source);
+    block.SetFont(font);
+    block.SetTextStyle(0x4000);
+    const ZtColor red = {0xffff, 0, 0};
+    block.SetColor(ZtBlock::kForeColor, &red, nullptr);
+    block.SetFlagged(true);
+    block.SetLinkPressed(true);
+    // Moving it keeps everything.
+    block.SetRange(3, 1);
+    EXPECT_EQ(block.GetImageSource(), source);
+    block.SetRange(3, 0);
+    ZtColor colour;
+    EXPECT_EQ(block.GetImageSource(), nullptr);
+    EXPECT_EQ(block.GetLinkText(), nullptr);
+    EXPECT_EQ(block.GetFont(), nullptr);
+    EXPECT_EQ(block.GetTextStyle(), 0);
+    EXPECT_FALSE(block.GetColor(ZtBlock::kForeColor, colour));
+    // Its marks are not attributes.
+    EXPECT_TRUE(block.GetFlagged());
+    EXPECT_TRUE(block.GetLinkPressed());
+    // A plain run may be empty and keep its style.
+    ZtBlock plain(&paragraph, 0, 2);
+    plain.SetTextStyle(0x1000);
+    plain.SetRange(0, 0);
+    EXPECT_EQ(plain.GetTextStyle(), 0x1000);
+    ZtValueRelease(font);
+    ZtValueRelease(source);
+}
+
+TEST(BlockRange, ThePressedMarkKeepsRunsApart)
+{
+    ZtParagraph paragraph;
+    MakeRuns(paragraph, u"abcdef", {{3, 0x4000}, {3, 0x4000}});
+    RunAt(paragraph, 0)->SetLinkPressed(true);
+    paragraph.CompactBlocks();
+    EXPECT_EQ(Runs(paragraph), "0+3/16384,3+3/16384");
+    RunAt(paragraph, 0)->SetLinkPressed(false);
+    paragraph.CompactBlocks();
+    EXPECT_EQ(Runs(paragraph), "0+6/16384");
+}
+
+TEST(BlockRange, CodePointsJoinSurrogatePairs)
+{
+    ZtParagraph paragraph;
+    MakeRuns(paragraph, u"ab\U0001F600c", {{2, 0}, {3, 1}});
+    ZtBlock* second = RunAt(paragraph, 1);
+    EXPECT_EQ(second->GetCodepointAt(0), ZtCodepoint(0x1F600));
+    EXPECT_EQ(second->GetCodepointAt(2), ZtCodepoint('c'));
+    EXPECT_EQ(RunAt(paragraph, 0)->GetCodepointAt(1), ZtCodepoint('b'));
+}
+
+TEST(ParagraphLinks, ALinkRunSpansItsNeighboursWithTheSameLinkText)
+{
+    constexpr uint16_t kLink = 0x4000, kBoldLink = 0x4007;
+    struct Case
+    {
+        const char* name;
+        std::vector<RunSpec> runs;
+        std::vector<int> links; // link text of each run: 0 none, 1 or 2
+        uint32_t from;          // the run asked about
+        uint32_t first, last;
+    } const kCases[] = {
+        {"one run", {{2, 0}, {2, kLink}, {2, 0}}, {0, 1, 0}, 1, 1, 1},
+        {"across styles", {{2, kLink}, {2, kBoldLink}, {2, kLink}}, {1, 1, 1}, 1, 0, 2},
+        {"another link text ends it", {{2, kLink}, {2, kLink}, {2, kLink}}, {2, 1, 1}, 2, 1, 2},
+        {"no link text on both sides", {{2, kLink}, {2, kLink}, {2, 0}}, {0, 0, 0}, 0, 0, 1},
+        {"a plain run ends it", {{2, kLink}, {2, 0}, {2, kLink}}, {1, 1, 1}, 2, 2, 2},
+    };
+    ZtStringRef texts[3] = {nullptr, MakeText(u"one", true), MakeText(u"two", true)};
+    for (const Case& c : kCases) {
+        ZtParagraph paragraph;
+        MakeRuns(paragraph, u"aabbcc", c.runs);
+        for (uint32_t i = 0; i < c.links.size(); i++)
+            RunAt(paragraph, i)->SetLinkText(texts[c.links[i]]);
+        ZtBlock* from = RunAt(paragraph, c.from);
+        EXPECT_EQ(paragraph.FindLinkRunStart(from), RunAt(paragraph, c.first)) << c.name;
+        EXPECT_EQ(paragraph.FindLinkRunEnd(from), RunAt(paragraph, c.last)) << c.name;
+    }
+    ZtValueRelease(texts[1]);
+    ZtValueRelease(texts[2]);
+}
+
+TEST(ParagraphRuns, EmptyRunsGoFromTheGivenRunOn)
+{
+    struct Case
+    {
+        const char* name;
+        std::vector<RunSpec> runs;
+        int from; // -1: from the first run
+        const char* left;
+    } const kCases[] = {
+        {"all of them", {{2, 1}, {0, 2}, {2, 3}, {0, 4}, {2, 5}, {0, 6}}, -1, "0+2/1,2+2/3,4+2/5"},
+        {"those before the given run stay", {{2, 1}, {0, 2}, {2, 3}, {0, 4}, {2, 5}}, 2, "0+2/1,2+0/2,2+2/3,4+2/5"},
+        {"an empty text keeps one run", {{0, 1}, {0, 2}}, -1, "0+0/2"},
+    };
+    for (const Case& c : kCases) {
+        ZtParagraph paragraph;
+        uint32_t length = 0;
+        for (const RunSpec& run : c.runs)
+            length += run.size;
+        MakeRuns(paragraph, std::u16string(length, u'x'), c.runs);
+        // MakeRuns leaves the default run when the text is empty: drop it for the table's runs.
+        if (length == 0) {
+            ZtBlock* head = paragraph.GetBlocks();
+            delete RunAt(paragraph, uint32_t(c.runs.size()))->Remove(head);
+        }
+        paragraph.RemoveEmptyBlocks(c.from < 0 ? nullptr : RunAt(paragraph, uint32_t(c.from)));
+        EXPECT_EQ(Runs(paragraph), c.left) << c.name;
+    }
+}
+
+TEST(BlockNeighbours, StepOneCharacterToTheRunHoldingIt)
+{
+    // "ab" | empty | "<pair>c" | "d"
+    ZtParagraph paragraph;
+    MakeRuns(paragraph, u"ab\U0001F600cd", {{2, 1}, {0, 2}, {3, 3}, {1, 4}});
+    struct Case
+    {
+        uint32_t run, index;
+        bool forward;
+        uint32_t moved;
+        int holder; // run number, -1 none
+    } const kCases[] = {
+        {3, 5, false, 4, 2}, {2, 4, false, 2, 2}, {2, 2, false, 1, 0}, {0, 1, false, 0, 0},
+        {0, 0, false, 0, -1}, {0, 1, true, 2, 2}, {2, 2, true, 4, 2}, {2, 4, true, 5, 3},
+        {3, 5, true, 6, -1},
+    };
+    for (const Case& c : kCases) {
+        uint32_t index = c.index;
+        ZtBlock* from = RunAt(paragraph, c.run);
+        ZtBlock* found = c.forward ? from->NextNonEmptyPosition(index) : from->PrevNonEmptyPosition(index);
+        EXPECT_EQ(index, c.moved) << c.index << (c.forward ? " forward" : " back");
+        EXPECT_EQ(found, c.holder < 0 ? nullptr : RunAt(paragraph, uint32_t(c.holder)))
+            << c.index << (c.forward ? " forward" : " back");
+    }
+}
+
+TEST(ParagraphSteps, CodePointsAndWordsStepOverSurrogatePairs)
+{
+    // An emoji (two units), then "ab cd".
+    ZtParagraph paragraph;
+    ZtStringRef text = MakeText(u"\U0001F600ab cd", false);
+    ASSERT_TRUE(paragraph.SetText(text));
+    ZtValueRelease(text);
+    struct Case
+    {
+        uint32_t index, next, previous;
+    } const kCases[] = {{0, 2, 0}, {2, 3, 0}, {3, 4, 2}, {7, 7, 6}, {9, 7, 7}};
+    for (const Case& c : kCases) {
+        EXPECT_EQ(paragraph.NextCodepointIndex(c.index), c.next) << c.index;
+        EXPECT_EQ(paragraph.PrevCodepointIndex(c.index), c.previous) << c.index;
+    }
+    // The word after the pair is read by its own units.
+    EXPECT_EQ(paragraph.NextWordBoundary(2), 4u);
+    EXPECT_EQ(paragraph.PrevWordBoundary(4), 2u);
+    EXPECT_EQ(paragraph.NextWordBoundary(4), 5u);
+}
+
+TEST(ParagraphBreaks, TypedTextWithBreaksCutsTheParagraphAtEach)
+{
+    struct Case
+    {
+        std::u16string text;
+        uint32_t caret;
+        std::u16string typed;
+        std::vector<std::u16string> paragraphs;
+        bool split;
+        uint32_t last_caret;
+    } const kCases[] = {
+        {u"ab", 1, u"X\nY", {u"aX", u"Yb"}, true, 1},
+        {u"ab", 2, u"1\u2028\u000b2", {u"ab1\u2028\u000b2"}, false, 6},
+        {u"", 0, u"\n\n", {u"", u"", u""}, true, 0},
+        {u"ab", 0, u"x\u2029", {u"x", u"ab"}, true, 0},
+    };
+    for (const Case& c : kCases) {
+        auto* first = new ZtParagraph;
+        ZtStringRef text = MakeText(c.text, false);
+        ASSERT_TRUE(first->SetText(text));
+        ZtValueRelease(text);
+        ASSERT_TRUE(first->ResetBlocks());
+        first->SetCaret(c.caret);
+        ZtStringRef typed = MakeText(c.typed, false);
+        bool split = false;
+        EXPECT_TRUE(first->InsertTextWithBreaks(typed, split));
+        ZtValueRelease(typed);
+        EXPECT_EQ(split, c.split);
+        std::vector<std::u16string> texts;
+        ZtParagraph* paragraph = first;
+        do {
+            ZtStringRef own = paragraph->GetText();
+            std::u16string units;
+            for (uint32_t i = 0; i < ZtStringGetLength(own); i++)
+                units += char16_t(ZtStringGetCharAtIndex(own, i));
+            texts.push_back(units);
+            // The runs cover the text.
+            EXPECT_EQ(Runs(*paragraph), "0+" + std::to_string(units.size()) + "/0");
+            paragraph = static_cast<ZtParagraph*>(paragraph->Next());
+        } while (paragraph != first);
+        EXPECT_EQ(texts, c.paragraphs);
+        auto* last = static_cast<ZtParagraph*>(first->Previous());
+        EXPECT_EQ(last->GetCaret(), c.last_caret);
+        uint32_t start, end;
+        last->GetSelectionRange(start, end);
+        EXPECT_EQ(start, c.last_caret);
+        EXPECT_EQ(end, c.last_caret);
+        if (c.split) {
+            EXPECT_EQ(first->GetCaret(), 0u);
+            EXPECT_FALSE(first->HasSelection());
+        }
+        while (first != nullptr)
+            delete first->Remove(first);
+    }
+}
+
+TEST(ParagraphBreaks, TheCutOffPartCountsOnInTheList)
+{
+    auto* first = new ZtParagraph;
+    ZtStringRef text = MakeText(u"abcd", false);
+    ASSERT_TRUE(first->SetText(text));
+    ZtValueRelease(text);
+    first->SetList(4, 2);
+    first->SetListIndex(5);
+    first->SetCaret(2);
+    ZtParagraph* tail = first->SplitAtCaret();
+    ASSERT_NE(tail, nullptr);
+    EXPECT_EQ(first->Next(), tail);
+    EXPECT_EQ(tail->GetListStyle(), 4);
+    EXPECT_EQ(tail->GetListDepth(), 2);
+    EXPECT_EQ(tail->GetAttribute(ZtParagraph::kListIndex), nullptr);
+    ASSERT_NE(first->GetAttribute(ZtParagraph::kListIndex), nullptr);
+    EXPECT_EQ(first->GetCaret(), 0u);
+    EXPECT_EQ(tail->GetCaret(), 0u);
+    while (first != nullptr)
+        delete first->Remove(first);
+}
+
+TEST(StyleRecords, ParagraphAndRunStylesSurviveExportAndImport)
+{
+    ZtParagraph source;
+    const int16_t first = -12, left = 20, below = 4, index = 7, width = 2;
+    const uint32_t background = 0x102030, border = 0x405060;
+    const bool on = true, off = false;
+    source.SetTextAlign(2);
+    source.SetList(6, 3);
+    source.SetAttribute(ZtParagraph::kFirstIndent, &first);
+    source.SetAttribute(ZtParagraph::kLeftIndent, &left);
+    source.SetAttribute(ZtParagraph::kSpaceBelow, &below);
+    source.SetAttribute(ZtParagraph::kListIndex, &index);
+    source.SetAttribute(ZtParagraph::kBorderWidth, &width);
+    source.SetColor(ZtParagraph::kBackgroundColor, &background);
+    source.SetColor(ZtParagraph::kBorderColor, &border);
+    source.SetSwitch(ZtParagraph::kHGrid, &on);
+    source.SetSwitch(ZtParagraph::kDontWrap, &off);
+    source.SetHidden(true);
+    uint16_t* tabs = nullptr;
+    ASSERT_TRUE(ZtMemoryNewArray(2, tabs));
+    tabs[0] = 30;
+    tabs[1] = 90;
+    source.SetTabs(tabs, 2);
+    ZtFieldParagraphStyle exported = {};
+    ZtParagraphFillStyle(source, exported);
+    ZtParagraph copy;
+    ASSERT_TRUE(ZtParagraphApplyStyle(copy, exported));
+    ZtFieldParagraphStyle again = {};
+    ZtParagraphFillStyle(copy, again);
+    EXPECT_EQ(again.presence, exported.presence);
+    EXPECT_EQ(again.layout, exported.layout);
+    EXPECT_EQ(again.grid, exported.grid);
+    EXPECT_EQ(again.first_indent, -12);
+    EXPECT_EQ(again.left_indent, 20);
+    EXPECT_EQ(again.space_below, 4);
+    EXPECT_EQ(again.list_index, 7);
+    EXPECT_EQ(again.border_width, 2);
+    EXPECT_EQ(again.background_color, 0xff102030u);
+    EXPECT_EQ(again.border_color, 0xff405060u);
+    ASSERT_EQ(again.tab_count, 2);
+    EXPECT_EQ(again.tabs[1], 90);
+    EXPECT_TRUE(copy.IsHidden());
+    EXPECT_EQ(copy.GetListDepth(), 3);
+    // A record with nothing in it leaves no attributes.
+    ZtParagraph plain;
+    ZtFieldParagraphStyle nothing = {};
+    ASSERT_TRUE(ZtParagraphApplyStyle(plain, nothing));
+    EXPECT_FALSE(plain.HasAttributes());
+
+    ZtParagraph paragraph;
+    ZtBlock run(&paragraph, 0, 3);
+    const ZtColor fore = {0x1234, 0x5678, 0x9abc};
+    run.SetColor(ZtBlock::kForeColor, &fore, nullptr);
+    run.SetTextStyle(0x1157);
+    run.SetTextSize(18);
+    const int16_t shift = -3;
+    run.SetTextShift(&shift);
+    ZtFieldCharacterStyle characters = {};
+    ZtBlockFillStyle(run, characters);
+    // Colours cross as bytes and come back widened.
+    EXPECT_EQ(characters.text_color & 0xffffff, 0x12569au);
+    ZtBlock back(&paragraph, 0, 3);
+    ASSERT_TRUE(ZtBlockApplyStyle(back, characters));
+    ZtFieldCharacterStyle round = {};
+    ZtBlockFillStyle(back, round);
+    EXPECT_TRUE(round == characters);
+    ZtColor widened;
+    ASSERT_TRUE(back.GetColor(ZtBlock::kForeColor, widened));
+    EXPECT_EQ(widened.red, 0x1212);
+    EXPECT_EQ(widened.blue, 0x9a9a);
 }
 
 } // namespace
