@@ -598,9 +598,9 @@ public:
     void GetEffectiveShowInvisibles(ZtExecContext& context, bool& r_on);
     void SetShowInvisiblesProperty(ZtExecContext& context, const bool* on);
     // The stack's own show-invisibles setting: 0 follows the global setting, 1 on, 2 off; and
-    // what applies.
+    // what applies. Setting it redraws the stack when what applies changed.
     uint8_t GetShowInvisibles() const { return m_show_invisibles; }
-    void SetShowInvisibles(uint8_t setting) { m_show_invisibles = setting; }
+    void SetShowInvisibles(uint8_t setting);
     bool ShowsInvisibles() const;
     // Whether the stack lays out for printing: "formatforprinting", or full screen in a mode that
     // scales.

@@ -9,6 +9,7 @@
 #include "engine/graphics/render/bitmap_effects.h"
 #include "engine/objects/control.h"
 #include "engine/objects/stack.h"
+#include "engine/objects/tooltip.h"
 #include "engine/script/exec_context.h"
 #include "engine/script/keyword_tables.h"
 
@@ -148,9 +149,10 @@ void ZtControl::GetToolTip(ZtExecContext&, ZtStringRef& r_tooltip)
 void ZtControl::SetToolTip(ZtExecContext&, ZtStringRef tooltip)
 {
     if (ZtStringIsEqualTo(tooltip, GetTooltip(), kZtStringOptionCompareExact)) return;
-    // The tooltip window shows the tip of the control under the mouse when its delay passes, so the
-    // new text is what it shows next.
     StoreTooltip(tooltip);
+    // The tooltip window keeps its own copy of the tip of the control under the mouse: it takes the
+    // new text at once (an open tip shows it, an armed one shows it when its delay passes).
+    if (g_mouseControl == this && g_tooltip != nullptr) g_tooltip->SetTip(tooltip);
 }
 
 void ZtControl::GetUnicodeToolTip(ZtExecContext& context, ZtDataRef& r_tooltip)

@@ -1361,4 +1361,33 @@ TEST_F(StackWindow, LinkAttributesAreTheStacksOwnElseTheEnginesSettings)
     g_underlineLinks = saved_underline;
 }
 
+TEST_F(StackWindow, ShowingInvisiblesRedrawsOnlyWhenWhatAppliesChanges)
+{
+    ZtStack* stack = AddStack("Main");
+    stack->OpenWithMode(stack->GetRect(), 1);
+    bool saved = g_showInvisibles;
+    struct Case
+    {
+        bool global;
+        uint8_t from, to;
+        bool redraws;
+    };
+    const Case kCases[] = {
+        {false, 0, 1, true},  {false, 0, 2, false}, {true, 0, 2, true},
+        {true, 0, 1, false},  {true, 2, 0, true},   {false, 1, 2, true},
+    };
+    for (const Case& c : kCases) {
+        g_showInvisibles = c.global;
+        stack->SetShowInvisibles(c.from);
+        stack->ApplyPendingUpdates();
+        ASSERT_FALSE(stack->IsViewPending());
+        stack->SetShowInvisibles(c.to);
+        EXPECT_EQ(stack->GetShowInvisibles(), c.to);
+        EXPECT_EQ(stack->IsViewPending(), c.redraws) << c.global << " " << int(c.from) << " to " << int(c.to);
+    }
+    g_showInvisibles = saved;
+    stack->SetShowInvisibles(0);
+    stack->Close();
+}
+
 } // namespace
