@@ -294,6 +294,25 @@ public:
     void LayerRedrawVisibility(ZtRectangle old_area);
     // The whole control when open: the finishing step of many setters.
     void RedrawIfOpen();
+
+    // ---- Scrolling of the controls that scroll their contents (fields and groups).
+    // The "hscroll" and "vscroll" setters: an open control scrolls from `old_offset` to `new_offset`
+    // with redraw (a refusal stops the context) and resets its scrollbars; a closed one does nothing.
+    void ApplyHScroll(ZtExecContext& context, int32_t old_offset, int32_t new_offset);
+    void ApplyVScroll(ZtExecContext& context, int32_t old_offset, int32_t new_offset);
+    // After the "hscrollbar" or "vscrollbar" flag (0x400000, 0x800000) changed. With the flag on,
+    // the missing scrollbar is made: a copy of the template scrollbar owned by the control, out of
+    // the tab order, with the control's 3-D and disabled flags (the context stops when it cannot be
+    // made); an open control resets its scroll, opens the scrollbar, reports its height (or width)
+    // and lays its scrollbars out. With the flag off the scrollbar is deleted and an open control
+    // lays out again. The out value is written only when the scrollbar was opened.
+    void ApplyHScrollbar(ZtExecContext& context, ZtScrollbar*& x_scrollbar, uint16_t& r_height);
+    void ApplyVScrollbar(ZtExecContext& context, ZtScrollbar*& x_scrollbar, uint16_t& r_width);
+    // Sets the flag of "hscrollbar" (561) or "vscrollbar" (562) and, when it changed, applies it to
+    // the scrollbar as above; true when the flag changed.
+    bool SetScrollbarProperty(ZtExecContext& context, uint32_t property, bool on, ZtScrollbar*& x_scrollbar);
+    // The "scrollbarwidth" setter: stores the width and lays the scrollbars out again.
+    void ApplyScrollbarWidth(ZtExecContext& context, uint16_t& x_width, uint16_t width);
     // The layer kind the compositor gives the control ("Interface.LayerMode"), computed again when
     // something it depends on changed since; `commit` stores it with the layer attributes.
     uint8_t ComputeLayerMode(bool commit);
@@ -348,6 +367,7 @@ protected:
     bool OnHandle(int32_t x, int32_t y) const;
     bool DoubleClick(uint16_t button, ZtNameRef message, bool up);
     void StoreLayerMode(uint8_t mode) { m_layer_mode = mode; }
+    void ApplyScrollbar(ZtExecContext& context, bool vertical, ZtScrollbar*& x_scrollbar, uint16_t& r_thickness);
 
     int16_t m_mouse_x = 0;
     int16_t m_mouse_y = 0;

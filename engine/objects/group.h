@@ -117,8 +117,6 @@ public:
     void ResetScrollbars(bool flag) override;
     void ReadScrollbars() override;
     void DetachScrollbar(ZtScrollbar* scrollbar) override;
-    // Makes or deletes the own scrollbar of a direction to match its flag.
-    void UpdateScrollbar(bool vertical);
     ZtScrollbar* GetHScrollbar() const { return m_hscrollbar; }
     ZtScrollbar* GetVScrollbar() const { return m_vscrollbar; }
     // The own scrollbar under the point, or null.

@@ -1,29 +1,12 @@
-// A group's own scrollbars: made and deleted with their flags, placed inside the border at the
-// right and bottom edges, set from the content and the area, and read back after every move.
+// A group's own scrollbars (made and deleted with their flags by the control base): placed inside
+// the border at the right and bottom edges, set from the content and the area, and read back after
+// every move.
 
 #include <algorithm>
 #include <cmath>
 
 #include "engine/controls/scrollbar.h"
 #include "engine/objects/group.h"
-
-void ZtGroup::UpdateScrollbar(bool vertical)
-{
-    ZtScrollbar*& scrollbar = vertical ? m_vscrollbar : m_hscrollbar;
-    bool wanted = (GetFlags() & (vertical ? kZtGroupFlagVScrollbar : kZtGroupFlagHScrollbar)) != 0;
-    if (wanted && scrollbar == nullptr) {
-        scrollbar = ZtScrollbarMakeEmbedded(this);
-        if (scrollbar == nullptr) return;
-        for (uint32_t i = 0; i < GetOpenCount(); ++i)
-            scrollbar->Open();
-    } else if (!wanted && scrollbar != nullptr) {
-        ZtScrollbar* old = scrollbar;
-        scrollbar = nullptr;
-        old->SetLinkedControl(nullptr);
-        delete old;
-    }
-    SetLayerDirty(true);
-}
 
 void ZtGroup::LayoutScrollbars()
 {

@@ -633,12 +633,36 @@ uint32_t ZtStack::GetMode() const
 
 bool ZtStack::AddAttachment(ZtStackAttachmentCallback callback, void* context)
 {
+    for (const Attachment& attachment : m_attachments)
+        if (attachment.callback == callback && attachment.context == context) return true;
     try {
         m_attachments.push_back({callback, context});
     } catch (const std::bad_alloc&) {
         return false;
     }
+    // A listener attached to a stack whose window already exists hears of the window at once.
+    if (m_window != nullptr) callback(context, this, 1);
     return true;
+}
+
+void ZtStack::RemoveAttachment(ZtStackAttachmentCallback callback, void* context)
+{
+    for (auto at = m_attachments.begin(); at != m_attachments.end(); ++at)
+        if (at->callback == callback && at->context == context) {
+            m_attachments.erase(at);
+            return;
+        }
+}
+
+void ZtStack::SetIdleCallback(ZtStackIdleCallback callback)
+{
+    m_idle_callback = callback;
+    if (g_screen != nullptr) g_screen->DelayMessage(this, g_nameIdle, double(g_idleRate));
+}
+
+void ZtStack::RunIdleCallback()
+{
+    if (m_idle_callback != nullptr) m_idle_callback(this);
 }
 
 void ZtStack::NotifyAttachments(uint32_t code)

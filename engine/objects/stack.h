@@ -174,8 +174,11 @@ struct ZtStackMnemonic
     ZtButton* button;
 };
 
-// A callback attached to a stack: told of changes to it by a code (3: the tool changed).
+// A callback attached to a stack: told of changes to it by a code (0 the stack is deleted, 1 its
+// window was made, 2 the stack is destroyed, 3 the tool changed).
 typedef void (*ZtStackAttachmentCallback)(void* context, ZtStack* stack, uint32_t code);
+// A native hook run on every "idle" timer of the stack.
+typedef void (*ZtStackIdleCallback)(ZtStack* stack);
 // Called for each stack a visit reaches; answering false stops the visit.
 typedef bool (*ZtStackVisitor)(ZtStack* stack, void* data);
 
@@ -320,6 +323,8 @@ public:
     bool ReuseWindowOf(ZtStack* other);
     // The stack whose window owns this one's while it exists.
     ZtStack* GetOwnerWindowStack();
+    // That stack's window while it is open and not iconic, else null.
+    ZtWindowRef GetOwnerWindow();
     void SetOwnerWindowStack(ZtStack* stack);
     // The title the window shows (borrowed; null when none is set).
     ZtStringRef GetWindowTitle() const { return m_window_title; }
@@ -414,6 +419,19 @@ public:
     ZtCursorRef GetCursor() const { return m_cursor; }
     // Forgets the stack's cursor when it is one of the standard cursors (they are being rebuilt).
     void ForgetStandardCursor();
+    // The mouse went over editable text (Begin) or left it (Update): the count of text cursors goes
+    // up or down (never below 0), and an open stack shows the cursor chosen then, even when it is
+    // the one it shows already.
+    void BeginTextCursor();
+    void UpdateCursor();
+    // While the stack is under the mouse: the arrow, on its window at once.
+    void ShowArrowIfUnderMouse();
+    // Moves the keyboard focus to `control` through the current card (the control that had it, in
+    // this stack or another, loses it); without a control only the window takes the focus. The
+    // window of an open, visible stack that is not opening, closing or iconic gets the focus too.
+    void FocusObject(ZtControl* control);
+    // Whether the card with the id (the current card when no card has it) places the object.
+    bool CardPlacesObject(uint32_t card_id, uint32_t object_id);
 
     ZtStack* GetStack() const override { return const_cast<ZtStack*>(this); }
     uint32_t GetType() const override { return 41; }
@@ -580,9 +598,9 @@ public:
     void GetEffectiveShowInvisibles(ZtExecContext& context, bool& r_on);
     void SetShowInvisiblesProperty(ZtExecContext& context, const bool* on);
     // The stack's own show-invisibles setting: 0 follows the global setting, 1 on, 2 off; and
-    // what applies.
+    // what applies. Setting it redraws the stack when what applies changed.
     uint8_t GetShowInvisibles() const { return m_show_invisibles; }
-    void SetShowInvisibles(uint8_t setting) { m_show_invisibles = setting; }
+    void SetShowInvisibles(uint8_t setting);
     bool ShowsInvisibles() const;
     // Whether the stack lays out for printing: "formatforprinting", or full screen in a mode that
     // scales.
@@ -690,6 +708,11 @@ public:
     void SetMenubar(ZtNameRef name);
     // The stack's own link attributes, or null when it has none.
     const ZtStackLinkAttributes* GetOwnLinkAttributes() const { return m_link_attributes; }
+    // The link attributes that apply: the stack's own, else the engine's link colours and underline
+    // setting (a record without colour names, valid until the next call).
+    const ZtStackLinkAttributes& GetLinkAttributes() const;
+    bool GetCantModify() const { return (GetFlags() & kZtStackFlagCantModify) != 0; }
+    bool IsHcStack() const { return (GetFlags() & kZtStackFlagHcStack) != 0; }
     // Takes the record over (null removes it).
     void SetLinkAttributes(ZtStackLinkAttributes* attributes);
     uint32_t GetStackFileCount() const { return m_stack_file_count; }
@@ -859,10 +882,19 @@ public:
     // The vertical scroll that a menu bar would need.
     int32_t ComputeScroll() const;
 
-    // Attaches a callback with its context; NotifyAttachments calls every attached callback with
-    // its context, the stack and `code`, in the order they were attached.
+    // Attaches a callback with its context (once: the same pair again is kept as it is) and, when
+    // the stack has a window, tells it at once with code 1. False only when memory runs out.
+    // NotifyAttachments calls every attached callback with its context, the stack and `code`, in
+    // the order they were attached.
     bool AddAttachment(ZtStackAttachmentCallback callback, void* context);
+    // Takes out the attachment of the pair.
+    void RemoveAttachment(ZtStackAttachmentCallback callback, void* context);
     void NotifyAttachments(uint32_t code);
+    // Sets the idle hook: the stack gets "idle" timers from now on, the first after the idle rate.
+    void SetIdleCallback(ZtStackIdleCallback callback);
+    // Runs the idle hook when one is set.
+    void RunIdleCallback();
+    bool HasIdleCallback() const { return m_idle_callback != nullptr; }
     // Calls `visitor` for the stack and then its substacks until it answers false; false when it did.
     bool VisitStacks(ZtStackVisitor visitor, void* data);
 
@@ -1002,8 +1034,8 @@ public:
     // with black bars around a fullscreen stack that does not fill its display.
     void RenderViewRect(struct ZtGContext* gcontext, ZtRectangle view_rect);
     // Paints a region of the window (device pixels) into its surface: the tile cache's frame when it
-    // is valid, else the stack drawn directly.
-    void RedrawWindowRegion(ZtStackSurface* surface, ZtGRegion* region);
+    // is valid, else the stack drawn directly at its scale.
+    void RenderToSurface(ZtStackSurface* surface, ZtGRegion* region);
     // The stack rectangle as an image from the tile cache; false without one, or when its compositor
     // cannot take snapshots.
     bool SnapshotTileCache(ZtRectangle stack_rect, ZtGImage*& r_image);
@@ -1209,6 +1241,7 @@ private:
         void* context;
     };
     std::vector<Attachment> m_attachments;
+    ZtStackIdleCallback m_idle_callback = nullptr;
     std::vector<ZtStackMnemonic> m_mnemonics;
     std::vector<ZtObject*> m_menu_users;
 };

@@ -351,8 +351,7 @@ void GoToRecentCard(ZtCard* card)
 {
     ZtStack* stack = card != nullptr ? card->GetStack() : nullptr;
     if (stack == nullptr) return;
-    if (g_defaultStack != nullptr && g_defaultStack != stack &&
-        (g_defaultStack->GetFlags() & kZtStackFlagHcStack) != 0)
+    if (g_defaultStack != nullptr && g_defaultStack != stack && g_defaultStack->IsHcStack())
         g_defaultStack->Close();
     stack->SetCard(card);
     stack->OpenWithMode(stack->GetRect(), 16);

@@ -261,7 +261,7 @@ void ZtInterfaceExecFocusOn(ZtExecContext& context, ZtObject* object)
     ZtStack* stack = object->GetStack();
     ZtCard* card = stack != nullptr ? stack->GetCard() : nullptr;
     if (card == nullptr || object->GetType() <= kZtChunkTypeCard) return;
-    card->FocusObject(static_cast<ZtControl*>(object));
+    stack->FocusObject(static_cast<ZtControl*>(object));
 }
 
 void ZtInterfaceExecGrab(ZtExecContext&, ZtObject* control)

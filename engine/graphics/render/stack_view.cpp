@@ -475,7 +475,7 @@ void ZtStack::RenderContent(ZtGContext* gcontext, ZtRectangle rect)
     ZtGContextRestore(gcontext);
 }
 
-void ZtStack::RedrawWindowRegion(ZtStackSurface* surface, ZtGRegion* region)
+void ZtStack::RenderToSurface(ZtStackSurface* surface, ZtGRegion* region)
 {
     if (surface == nullptr || ZtRegionIsEmpty(region)) return;
     if (m_view_tile_cache != nullptr && ZtTileCacheIsValid(m_view_tile_cache) &&

@@ -1,13 +1,16 @@
-// The accessors behind the control property table, and the redraw steps that control setters end
-// with.
+// The accessors behind the control property table, the redraw steps that control setters end with,
+// and the scrolling steps of the fields' and groups' scroll and scrollbar setters.
 
 #include <algorithm>
+#include <cstdint>
 
+#include "engine/controls/scrollbar.h"
 #include "engine/core/geometry.h"
 #include "engine/graphics/render/bitmap_effects.h"
 #include "engine/objects/control.h"
 #include "engine/objects/redraw.h"
 #include "engine/objects/stack.h"
+#include "engine/objects/tooltip.h"
 #include "engine/script/exec_context.h"
 #include "engine/script/keyword_tables.h"
 
@@ -16,7 +19,19 @@ namespace {
 enum : uint32_t
 {
     kErrorContainerLayerMode = 743,
+    kPropertyHScrollbar = 561,
+    kPropertyVScrollbar = 562,
+    // The bits of "hscrollbar" and "vscrollbar" in the flags of fields and groups.
+    kFlagHScrollbar = 0x400000,
+    kFlagVScrollbar = 0x800000,
 };
+
+// The step from one offset to another, held to the 32 bits a step has: the far ends of the range
+// lie more than 32 bits apart, and a wrapped step would scroll the wrong way.
+int32_t ScrollStep(int32_t from, int32_t to)
+{
+    return int32_t(std::clamp<int64_t>(int64_t(to) - from, INT32_MIN, INT32_MAX));
+}
 
 } // namespace
 
@@ -194,9 +209,10 @@ void ZtControl::GetToolTip(ZtExecContext&, ZtStringRef& r_tooltip)
 void ZtControl::SetToolTip(ZtExecContext&, ZtStringRef tooltip)
 {
     if (ZtStringIsEqualTo(tooltip, GetTooltip(), kZtStringOptionCompareExact)) return;
-    // The tooltip window shows the tip of the control under the mouse when its delay passes, so the
-    // new text is what it shows next.
     StoreTooltip(tooltip);
+    // The tooltip window keeps its own copy of the tip of the control under the mouse: it takes the
+    // new text at once (an open tip shows it, an armed one shows it when its delay passes).
+    if (g_mouseControl == this && g_tooltip != nullptr) g_tooltip->SetTip(tooltip);
 }
 
 void ZtControl::GetUnicodeToolTip(ZtExecContext& context, ZtDataRef& r_tooltip)
@@ -264,4 +280,86 @@ void ZtControl::SetBitmapEffectProperty(ZtExecContext& context, uint32_t propert
     if (!changed) return;
     m_layer_dirty = true;
     LayerRedrawOldRect(old_area);
+}
+
+// ---- Scrolling.
+
+void ZtControl::ApplyHScroll(ZtExecContext& context, int32_t old_offset, int32_t new_offset)
+{
+    if (GetOpenCount() == 0) return;
+    if (!SetHScroll(ScrollStep(old_offset, new_offset), true)) {
+        context.SetStatus(kZtExecStatusError);
+        return;
+    }
+    ResetScrollbars(true);
+}
+
+void ZtControl::ApplyVScroll(ZtExecContext& context, int32_t old_offset, int32_t new_offset)
+{
+    if (GetOpenCount() == 0) return;
+    if (!SetVScroll(ScrollStep(old_offset, new_offset), true)) {
+        context.SetStatus(kZtExecStatusError);
+        return;
+    }
+    ResetScrollbars(true);
+}
+
+void ZtControl::ApplyScrollbar(ZtExecContext& context, bool vertical, ZtScrollbar*& x_scrollbar,
+                               uint16_t& r_thickness)
+{
+    SetLayerDirty(true);
+    if ((GetFlags() & (vertical ? kFlagVScrollbar : kFlagHScrollbar)) == 0) {
+        ZtScrollbar* old = x_scrollbar;
+        if (old == nullptr) return;
+        x_scrollbar = nullptr;
+        old->SetLinkedControl(nullptr);
+        delete old;
+        if (GetOpenCount() > 0) LayoutScrollbars();
+        return;
+    }
+    if (x_scrollbar != nullptr) return;
+    ZtScrollbar* scrollbar = ZtScrollbarMakeEmbedded(this);
+    if (scrollbar == nullptr) {
+        context.SetStatus(kZtExecStatusError);
+        return;
+    }
+    x_scrollbar = scrollbar;
+    if (GetOpenCount() == 0) return;
+    // A zero step brings the offset back within what the new scrollbar lets the control show.
+    if (vertical)
+        SetVScroll(0, true);
+    else
+        SetHScroll(0, true);
+    for (uint32_t i = 0; i < GetOpenCount(); ++i)
+        scrollbar->Open();
+    ZtRectangle rect = scrollbar->GetRect();
+    r_thickness = vertical ? rect.width : rect.height;
+    LayoutScrollbars();
+}
+
+void ZtControl::ApplyHScrollbar(ZtExecContext& context, ZtScrollbar*& x_scrollbar, uint16_t& r_height)
+{
+    ApplyScrollbar(context, false, x_scrollbar, r_height);
+}
+
+void ZtControl::ApplyVScrollbar(ZtExecContext& context, ZtScrollbar*& x_scrollbar, uint16_t& r_width)
+{
+    ApplyScrollbar(context, true, x_scrollbar, r_width);
+}
+
+bool ZtControl::SetScrollbarProperty(ZtExecContext& context, uint32_t property, bool on, ZtScrollbar*& x_scrollbar)
+{
+    // Only the two scrollbar properties name a scrollbar.
+    if (property != kPropertyHScrollbar && property != kPropertyVScrollbar) return false;
+    bool vertical = property == kPropertyVScrollbar;
+    if (!ChangeFlags(vertical ? kFlagVScrollbar : kFlagHScrollbar, on)) return false;
+    uint16_t thickness = 0;
+    ApplyScrollbar(context, vertical, x_scrollbar, thickness);
+    return true;
+}
+
+void ZtControl::ApplyScrollbarWidth(ZtExecContext&, uint16_t& x_width, uint16_t width)
+{
+    x_width = width;
+    LayoutScrollbars();
 }

@@ -227,9 +227,13 @@ void ZtGroup::GetHScrollProperty(ZtExecContext&, int32_t& r_scroll)
     r_scroll = m_hscroll;
 }
 
-void ZtGroup::SetHScrollProperty(ZtExecContext&, int32_t scroll)
+void ZtGroup::SetHScrollProperty(ZtExecContext& context, int32_t scroll)
 {
-    SetHScroll(int32_t(int64_t(scroll) - m_hscroll), true);
+    // A closed group takes the offset too: its members move while it is off screen.
+    if (GetOpenCount() == 0)
+        SetHScroll(int32_t(int64_t(scroll) - m_hscroll), false);
+    else
+        ApplyHScroll(context, m_hscroll, scroll);
 }
 
 void ZtGroup::GetVScrollProperty(ZtExecContext&, int32_t& r_scroll)
@@ -237,9 +241,12 @@ void ZtGroup::GetVScrollProperty(ZtExecContext&, int32_t& r_scroll)
     r_scroll = m_vscroll;
 }
 
-void ZtGroup::SetVScrollProperty(ZtExecContext&, int32_t scroll)
+void ZtGroup::SetVScrollProperty(ZtExecContext& context, int32_t scroll)
 {
-    SetVScroll(int32_t(int64_t(scroll) - m_vscroll), true);
+    if (GetOpenCount() == 0)
+        SetVScroll(int32_t(int64_t(scroll) - m_vscroll), false);
+    else
+        ApplyVScroll(context, m_vscroll, scroll);
 }
 
 void ZtGroup::SetUnboundedHScroll(ZtExecContext&, bool on)
@@ -257,19 +264,27 @@ void ZtGroup::SetUnboundedVScroll(ZtExecContext&, bool on)
     if (changed) RedrawIfOpen();
 }
 
-void ZtGroup::SetHScrollbarProperty(ZtExecContext&, bool on)
+namespace {
+
+enum : uint32_t
 {
-    if (!ChangeFlags(kZtGroupFlagHScrollbar, on)) return;
-    UpdateScrollbar(false);
+    kZtGroupPropertyHScrollbar = 561,
+    kZtGroupPropertyVScrollbar = 562,
+};
+
+} // namespace
+
+void ZtGroup::SetHScrollbarProperty(ZtExecContext& context, bool on)
+{
+    if (!SetScrollbarProperty(context, kZtGroupPropertyHScrollbar, on, m_hscrollbar)) return;
     LayoutScrollbars();
     SetHScroll(0, false);
     RedrawIfOpen();
 }
 
-void ZtGroup::SetVScrollbarProperty(ZtExecContext&, bool on)
+void ZtGroup::SetVScrollbarProperty(ZtExecContext& context, bool on)
 {
-    if (!ChangeFlags(kZtGroupFlagVScrollbar, on)) return;
-    UpdateScrollbar(true);
+    if (!SetScrollbarProperty(context, kZtGroupPropertyVScrollbar, on, m_vscrollbar)) return;
     LayoutScrollbars();
     SetVScroll(0, false);
     RedrawIfOpen();
@@ -280,11 +295,10 @@ void ZtGroup::GetScrollbarWidthProperty(ZtExecContext&, int16_t& r_width)
     r_width = int16_t(m_scrollbar_width);
 }
 
-void ZtGroup::SetScrollbarWidthProperty(ZtExecContext&, int16_t width)
+void ZtGroup::SetScrollbarWidthProperty(ZtExecContext& context, int16_t width)
 {
     if (uint16_t(width) == m_scrollbar_width) return;
-    m_scrollbar_width = uint16_t(width);
-    LayoutScrollbars();
+    ApplyScrollbarWidth(context, m_scrollbar_width, uint16_t(width));
     RedrawIfOpen();
 }
 

@@ -525,9 +525,19 @@ void ZtStack::GetUnderlineLinks(ZtExecContext&, bool*& x_on)
         *x_on = m_link_attributes->underline != 0;
 }
 
+const ZtStackLinkAttributes& ZtStack::GetLinkAttributes() const
+{
+    if (m_link_attributes != nullptr) return *m_link_attributes;
+    // The engine's settings, read afresh each time: they change with the global properties.
+    static ZtStackLinkAttributes s_defaults{};
+    s_defaults = ZtStackLinkAttributes{g_linkColor, nullptr, g_linkHiliteColor, nullptr, g_linkVisitedColor,
+                                       nullptr, uint8_t(g_underlineLinks ? 1 : 0)};
+    return s_defaults;
+}
+
 void ZtStack::GetEffectiveUnderlineLinks(ZtExecContext&, bool& r_on)
 {
-    r_on = m_link_attributes != nullptr ? m_link_attributes->underline != 0 : g_underlineLinks;
+    r_on = GetLinkAttributes().underline != 0;
 }
 
 void ZtStack::SetUnderlineLinks(ZtExecContext& context, const bool* on)

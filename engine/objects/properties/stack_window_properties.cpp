@@ -651,6 +651,13 @@ bool ZtStack::ShowsInvisibles() const
     return m_show_invisibles == 1 || (m_show_invisibles == 0 && g_showInvisibles);
 }
 
+void ZtStack::SetShowInvisibles(uint8_t setting)
+{
+    bool before = ShowsInvisibles();
+    m_show_invisibles = setting;
+    if (ShowsInvisibles() != before) DirtyAll();
+}
+
 void ZtStack::GetShowInvisiblesProperty(ZtExecContext&, bool*& x_on)
 {
     if (m_show_invisibles == 0)

@@ -310,3 +310,10 @@ bool ZtStack::SortCards(ZtExecContext& context, uint32_t direction, uint32_t for
     context.SetStatus(kZtExecStatusNormal);
     return true;
 }
+
+bool ZtStack::CardPlacesObject(uint32_t card_id, uint32_t object_id)
+{
+    ZtCard* card = card_id != 0 ? FindCardById(card_id) : nullptr;
+    if (card == nullptr) card = m_current_card;
+    return card != nullptr && card->PlacesObject(object_id);
+}

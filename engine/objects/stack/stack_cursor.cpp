@@ -1,6 +1,10 @@
-// The stack's hold on the screen's standard cursors while they are rebuilt.
+// The stack's hold on the screen's standard cursors while they are rebuilt, the text cursor that
+// fields ask for over editable text, and the arrow.
+
+#include <cstdint>
 
 #include "engine/core/globals.h"
+#include "engine/core/screen.h"
 #include "engine/objects/stack.h"
 
 void ZtStack::ForgetStandardCursor()
@@ -13,4 +17,23 @@ void ZtStack::ForgetStandardCursor()
             m_cursor = nullptr;
             return;
         }
+}
+
+void ZtStack::BeginTextCursor()
+{
+    if (g_textCursorCount < UINT16_MAX) ++g_textCursorCount;
+    if (IsOpen()) SetCursor(ChooseCursor(), true);
+}
+
+void ZtStack::UpdateCursor()
+{
+    if (g_textCursorCount > 0) --g_textCursorCount;
+    if (IsOpen()) SetCursor(ChooseCursor(), true);
+}
+
+void ZtStack::ShowArrowIfUnderMouse()
+{
+    if (g_mouseStack != this) return;
+    m_cursor = static_cast<ZtCursorRef>(g_standardCursors[0]);
+    if (g_screen != nullptr && GetWindow() != nullptr) g_screen->SetCursor(GetWindow(), m_cursor);
 }

@@ -8,6 +8,7 @@
 #include "engine/controls/image.h"
 #include "engine/core/engine_names.h"
 #include "engine/core/globals.h"
+#include "engine/core/mode_hooks.h"
 #include "engine/core/screen.h"
 #include "engine/core/util.h"
 #include "engine/graphics/render/drawing_context.h"
@@ -80,6 +81,20 @@ bool ZtStack::TakesInput() const
     return IsOpen() && (GetState() & kZtStackStateClosing) == 0;
 }
 
+void ZtStack::FocusObject(ZtControl* control)
+{
+    // The control that holds the focus in another stack's window loses it first.
+    if (g_focusedStack != nullptr && g_focusedStack != this) {
+        ZtCard* other = g_focusedStack->GetCard();
+        if (other != nullptr && other->GetFocused() != nullptr) other->FocusObject(nullptr);
+    }
+    if (control != nullptr && m_current_card != nullptr) m_current_card->FocusObject(control);
+    const uint32_t busy = kZtStackStateOpening | kZtStackStateClosing | kZtStackStateIconic;
+    if (IsOpen() && (GetFlags() & kZtObjectFlagVisible) != 0 && (GetState() & busy) == 0 && !IsIconified() &&
+        m_window != nullptr)
+        ZtModeFocusStackWindow(this);
+}
+
 bool ZtStack::IsMenuCutOrScrolled() const
 {
     return IsMenuStack() && (m_menu_scroll < 0 || int32_t(m_menu_full_height) + m_menu_scroll > GetRect().height);
@@ -108,7 +123,7 @@ void ZtStack::KeyboardFocus()
         if (g_tool == kZtToolBrowse && m_current_card != nullptr) m_current_card->KeyboardFocus();
         UpdateMenubar();
         if (g_screen != nullptr) {
-            if ((GetHandlerPresence() & kZtHandlerPresenceIdle) != 0)
+            if ((GetHandlerPresence() & kZtHandlerPresenceIdle) != 0 || m_idle_callback != nullptr)
                 g_screen->DelayMessage(this, g_nameIdle, g_idleRate);
             if (m_current_card != nullptr && (m_current_card->GetHandlerPresence() & kZtHandlerPresenceIdle) != 0)
                 g_screen->DelayMessage(m_current_card, g_nameIdle, g_idleRate);
@@ -139,7 +154,7 @@ void ZtStack::KeyboardUnfocus()
 bool ZtStack::FocusNext()
 {
     if (!TakesInput() || m_current_card == nullptr) return false;
-    if (g_tool != kZtToolBrowse || (GetFlags() & kZtStackFlagCantModify) != 0) return false;
+    if (g_tool != kZtToolBrowse || GetCantModify()) return false;
     bool taken = m_current_card->FocusNext();
     if (IsMenuCutOrScrolled()) ScrollMenuToFocus();
     return taken;
@@ -148,7 +163,7 @@ bool ZtStack::FocusNext()
 bool ZtStack::FocusPrevious()
 {
     if (!TakesInput() || m_current_card == nullptr) return false;
-    if (g_tool != kZtToolBrowse || (GetFlags() & kZtStackFlagCantModify) != 0) return false;
+    if (g_tool != kZtToolBrowse || GetCantModify()) return false;
     bool taken = m_current_card->FocusPrevious();
     if (IsMenuCutOrScrolled()) ScrollMenuToFocus();
     return taken;
@@ -412,9 +427,20 @@ void ZtStack::Timer(ZtNameRef name, ZtParameter* parameters)
         StepMenuScroll();
         return;
     }
-    if (ZtNameIsEqualToCaseless(name, g_nameIdle) &&
-        (GetState() & kZtStackStateActive) == 0)
-        return; // idle messages go to the active stack only; focusing it queues them again
+    if (ZtNameIsEqualToCaseless(name, g_nameIdle)) {
+        // Idle messages go to the active stack only; focusing it queues them again.
+        if ((GetState() & kZtStackStateActive) == 0) return;
+        if (m_idle_callback != nullptr) {
+            if (!IsOpen() || GetTool(this) != kZtToolBrowse) return;
+            RunIdleCallback();
+            // Without an "idle" handler the hook alone keeps the timer going; with one, the
+            // object's idle step sends it and queues the next (or stops after a failure).
+            if ((GetHandlerPresence() & kZtHandlerPresenceIdle) == 0) {
+                if (g_screen != nullptr) g_screen->DelayMessage(this, g_nameIdle, double(g_idleRate));
+                return;
+            }
+        }
+    }
     ZtObject::Timer(name, parameters);
 }
 

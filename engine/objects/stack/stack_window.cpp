@@ -87,7 +87,7 @@ uint32_t ZtStack::ResolveOpenMode(uint32_t mode) const
             mode = GetStyleBits() == 0 ? 1 : GetStyleBits() + 2;
     }
     if (mode == 1 &&
-        ((GetFlags() & kZtStackFlagCantModify) != 0 || (m_stack_state & kZtStackStateWordNoRecent) != 0))
+        (GetCantModify() || (m_stack_state & kZtStackStateWordNoRecent) != 0))
         mode = 2;
     return mode;
 }
@@ -271,6 +271,12 @@ ZtStack* ZtStack::GetOwnerWindowStack()
         return nullptr;
     }
     return static_cast<ZtStack*>(m_owner_window->Get());
+}
+
+ZtWindowRef ZtStack::GetOwnerWindow()
+{
+    ZtStack* owner = GetOwnerWindowStack();
+    return owner != nullptr && owner->IsOpen() ? owner->GetWindow() : nullptr;
 }
 
 void ZtStack::SetOwnerWindowStack(ZtStack* stack)

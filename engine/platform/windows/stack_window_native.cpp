@@ -505,7 +505,7 @@ bool ZtStack::RedrawWindowRegionWithCallback(ZtGRegion* region, ZtStackFrameRend
             if (callback != nullptr)
                 drawn = callback(&surface, device, context);
             else {
-                RedrawWindowRegion(&surface, device);
+                RenderToSurface(&surface, device);
                 drawn = true;
             }
             surface.Finish();
@@ -574,7 +574,7 @@ bool ZtStack::OnPaint()
                 if (native.paint_callback != nullptr)
                     native.paint_drawn = native.paint_callback(&surface, region, native.paint_context);
                 else
-                    RedrawWindowRegion(&surface, region);
+                    RenderToSurface(&surface, region);
                 surface.Finish();
             }
         }

@@ -12,6 +12,7 @@
 #include "engine/objects/group.h"
 #include "engine/objects/io/stack_file_io.h"
 #include "engine/objects/stack.h"
+#include "engine/script/exec_context.h"
 #include "engine/system/file_handle.h"
 #include "tests/support/alloc_failure.h"
 #include "tests/support/script_test_doubles.h"
@@ -260,11 +261,10 @@ TEST_F(GroupRecordTest, OwnScrollbarsRoundTripBeforeTheMembersAndAScrollbarBeyon
     for (const Case& c : kCases) {
         ZtGroup group;
         group.SetOwner(&m_stack);
-        group.ChangeFlags(kZtGroupFlagVScrollbar, c.vertical);
-        group.ChangeFlags(kZtGroupFlagHScrollbar, c.horizontal);
         group.ChangeFlags(kZtObjectFlagDisabled, true);
-        group.UpdateScrollbar(true);
-        group.UpdateScrollbar(false);
+        ZtExecContext context;
+        group.SetVScrollbarProperty(context, c.vertical);
+        group.SetHScrollbarProperty(context, c.horizontal);
         Member(group, "one", {0, 0, 40, 40});
         auto* member = new ZtScrollbar;
         member->SetRect({0, 50, 100, 16});

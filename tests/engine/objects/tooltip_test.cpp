@@ -18,6 +18,7 @@
 #include "engine/objects/card.h"
 #include "engine/objects/control.h"
 #include "engine/objects/dispatcher.h"
+#include "engine/script/exec_context.h"
 #include "engine/script/keyword_tables.h"
 #include "engine/system/system.h"
 #include "engine/platform/windows/theme.h"
@@ -220,6 +221,33 @@ TEST_F(TooltipTest, ChangingAnOpenTipShowsTheNewTextAtOnce)
     EXPECT_TRUE(m_tip->IsShown());
     EXPECT_GT(m_tip->GetRect().width, width);
     EXPECT_TRUE(Timers().empty());
+}
+
+TEST_F(TooltipTest, ANewTooltipOfTheControlUnderTheMouseReachesTheTipAtOnce)
+{
+    ZtControl other;
+    struct Case
+    {
+        ZtControl* changed;
+        const char* text;
+        const char* tip;
+    };
+    const Case kCases[] = {
+        {&m_target, "first", "first"},
+        {&other, "elsewhere", "first"}, // not under the mouse
+        {&m_target, "second", "second"},
+    };
+    g_mouseControl = &m_target;
+    for (const Case& c : kCases) {
+        ZtExecContext context;
+        ZtStringRef text;
+        ASSERT_TRUE(ZtStringCreateWithCString(c.text, text));
+        c.changed->SetToolTip(context, text);
+        ZtValueRelease(text);
+        ASSERT_NE(m_tip->GetTip(), nullptr);
+        EXPECT_TRUE(ZtStringIsEqualToCString(m_tip->GetTip(), c.tip, kZtStringOptionCompareExact)) << c.text;
+    }
+    g_mouseControl = nullptr;
 }
 
 TEST_F(TooltipTest, HidingReleasesTheFontCancelsTheTimersAndCloses)

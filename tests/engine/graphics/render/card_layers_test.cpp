@@ -118,7 +118,7 @@ public:
         ZtRegionRef region = nullptr;
         ASSERT_TRUE(ZtRegionCreate(region));
         ZtRegionSetRect(region, ZtRectangle{0, 0, kWidth, kHeight});
-        m_stack->RedrawWindowRegion(&surface, region);
+        m_stack->RenderToSurface(&surface, region);
         ZtRegionDestroy(region);
     }
     int Draws() const

@@ -1,12 +1,18 @@
 // The control property table: margins in both forms with their range checks, the layer mode, the
-// tooltip in both encodings and the bitmap effects.
+// tooltip in both encodings and the bitmap effects; the scrolling steps shared by fields and groups.
+
+#include <vector>
 
 #include <gtest/gtest.h>
+
+#include "engine/controls/scrollbar.h"
 
 #include "engine/graphics/render/bitmap_effects.h"
 #include "engine/objects/control.h"
 #include "engine/objects/group.h"
 #include "engine/objects/properties/control_property_table.h"
+#include "engine/objects/stack.h"
+#include "engine/script/exec_context.h"
 #include "tests/support/property_test_access.h"
 #include "tests/support/script_test_doubles.h"
 
@@ -141,6 +147,132 @@ TEST_F(ControlPropertyTable, BitmapEffectsByKeyAndWhole)
     EXPECT_EQ(access.Set(control, kDropShadow, ""), "ok");
     EXPECT_EQ(access.Get(control, kDropShadow, false, ZtNAME("distance")), "");
     EXPECT_EQ(access.Get(control, kInnerShadow, false, ZtNAME("size")), "3");
+}
+
+// A control that scrolls its contents: it records each scroll step (answering `answer`) and each
+// reset and layout of its scrollbars.
+class ScrollingControl : public ZtControl
+{
+public:
+    struct Step
+    {
+        char axis;
+        int32_t delta;
+        bool operator==(const Step&) const = default;
+    };
+    ~ScrollingControl() override
+    {
+        delete hscrollbar;
+        delete vscrollbar;
+    }
+    bool SetHScroll(int32_t delta, bool) override
+    {
+        steps.push_back({'h', delta});
+        return answer;
+    }
+    bool SetVScroll(int32_t delta, bool) override
+    {
+        steps.push_back({'v', delta});
+        return answer;
+    }
+    void ResetScrollbars(bool) override { ++resets; }
+    void LayoutScrollbars() override { ++layouts; }
+
+    std::vector<Step> steps;
+    bool answer = true;
+    int resets = 0, layouts = 0;
+    ZtScrollbar* hscrollbar = nullptr;
+    ZtScrollbar* vscrollbar = nullptr;
+};
+
+enum : uint32_t
+{
+    kHScrollbar = 561,
+    kVScrollbar = 562,
+    kHScrollbarFlag = 0x400000,
+};
+
+TEST(ControlScrolling, AnOpenControlScrollsByTheDifferenceAndAClosedOneIgnoresTheOffset)
+{
+    struct Case
+    {
+        bool open;
+        bool vertical;
+        bool answer;
+        int32_t from, to;
+        std::vector<ScrollingControl::Step> steps;
+        int resets;
+        uint32_t status;
+    };
+    const Case kCases[] = {
+        {true, false, true, 10, 25, {{'h', 15}}, 1, kZtExecStatusNormal},
+        {true, true, true, 40, 0, {{'v', -40}}, 1, kZtExecStatusNormal},
+        {true, true, false, 0, 5, {{'v', 5}}, 0, kZtExecStatusError}, // a refusal stops the context
+        {true, false, true, -2147483647 - 1, 0, {{'h', 2147483647}}, 1, kZtExecStatusNormal},
+        {false, false, true, 0, 30, {}, 0, kZtExecStatusNormal},
+        {false, true, true, 0, 30, {}, 0, kZtExecStatusNormal},
+    };
+    for (const Case& c : kCases) {
+        ScrollingControl control;
+        control.answer = c.answer;
+        if (c.open) control.Open();
+        ZtExecContext context;
+        if (c.vertical)
+            control.ApplyVScroll(context, c.from, c.to);
+        else
+            control.ApplyHScroll(context, c.from, c.to);
+        EXPECT_EQ(control.steps, c.steps) << c.from << " to " << c.to;
+        EXPECT_EQ(control.resets, c.resets);
+        EXPECT_EQ(context.GetStatus(), c.status);
+        if (c.open) control.Close();
+    }
+}
+
+TEST(ControlScrolling, ScrollbarFlagsMakeAndDeleteTheOwnScrollbar)
+{
+    ZtStack stack;
+    ScrollingControl control;
+    control.SetOwner(&stack);
+    control.ChangeFlags(kZtObjectFlagDisabled, true);
+    ZtExecContext context;
+
+    // Closed: the scrollbar is made and kept for the open, nothing is laid out or scrolled.
+    EXPECT_FALSE(control.SetScrollbarProperty(context, kHScrollbar, false, control.hscrollbar));
+    EXPECT_EQ(control.hscrollbar, nullptr) << "an unchanged flag makes nothing";
+    EXPECT_TRUE(control.SetScrollbarProperty(context, kHScrollbar, true, control.hscrollbar));
+    ASSERT_NE(control.hscrollbar, nullptr);
+    EXPECT_NE(control.GetFlags() & kHScrollbarFlag, 0u);
+    EXPECT_EQ(control.hscrollbar->GetOwner(), &control);
+    EXPECT_EQ(control.hscrollbar->GetFlags() & kZtObjectFlagTraversal, 0u) << "out of the tab order";
+    EXPECT_NE(control.hscrollbar->GetFlags() & kZtObjectFlagDisabled, 0u) << "disabled with its control";
+    EXPECT_EQ(control.hscrollbar->GetOpenCount(), 0u);
+    EXPECT_EQ(control.layouts, 0);
+    EXPECT_TRUE(control.steps.empty());
+
+    // Open: the offset is brought back within bounds, the scrollbar opened, measured and laid out.
+    control.Open();
+    uint16_t width = 999;
+    control.ChangeFlags(0x800000, true);
+    control.ApplyVScrollbar(context, control.vscrollbar, width);
+    ASSERT_NE(control.vscrollbar, nullptr);
+    EXPECT_EQ(control.vscrollbar->GetOpenCount(), control.GetOpenCount());
+    EXPECT_EQ(width, control.vscrollbar->GetRect().width);
+    EXPECT_EQ(control.steps, (std::vector<ScrollingControl::Step>{{'v', 0}}));
+    EXPECT_EQ(control.layouts, 1);
+
+    // Off again: deleted, and an open control lays out what is left.
+    EXPECT_TRUE(control.SetScrollbarProperty(context, kVScrollbar, false, control.vscrollbar));
+    EXPECT_EQ(control.vscrollbar, nullptr);
+    EXPECT_EQ(control.layouts, 2);
+    EXPECT_FALSE(control.SetScrollbarProperty(context, 487, true, control.vscrollbar)) << "not a scrollbar";
+    EXPECT_EQ(control.vscrollbar, nullptr);
+
+    uint16_t stored = 16;
+    control.ApplyScrollbarWidth(context, stored, 24);
+    EXPECT_EQ(stored, 24u);
+    EXPECT_EQ(control.layouts, 3);
+    EXPECT_EQ(context.GetStatus(), kZtExecStatusNormal);
+    control.Close();
 }
 
 } // namespace

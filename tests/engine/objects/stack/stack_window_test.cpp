@@ -7,11 +7,13 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/controls/button.h"
 #include "engine/core/engine_names.h"
 #include "engine/core/globals.h"
 #include "engine/core/main_loop.h"
 #include "engine/core/screen.h"
 #include "engine/core/util.h"
+#include "engine/exec/interface/global_settings.h"
 #include "engine/exec/interface/visual_effect_queue.h"
 #include "engine/exec/sort.h"
 #include "engine/graphics/image/font.h"
@@ -68,10 +70,13 @@ public:
         ++abort_checks;
         return abort_when ? abort_when() : (abort_at != 0 && abort_checks >= abort_at);
     }
+    void SetCursor(ZtWindowRef window, ZtCursorRef) override { cursor_windows.push_back(window); }
+    void SetInputFocus(ZtWindowRef window) override { focused_windows.push_back(window); }
     void CloseWindow(ZtWindowRef) override { ++closed_windows; }
     void DestroyWindow(ZtWindowRef) override { ++destroyed_windows; }
 
     std::function<void()> on_wait;
+    std::vector<ZtWindowRef> cursor_windows, focused_windows;
     ZtRectangle window_rect = {0, 0, 0, 0};
     int waits = 0, closed_windows = 0, destroyed_windows = 0;
     int abort_checks = 0, abort_at = 0; // the abort key is down from check `abort_at` on (0: never)
@@ -657,9 +662,8 @@ TEST_F(StackWindow, GoingToACardSendsTheCardMessagesInOrder)
 
 TEST_F(StackWindow, SuspendAndResumeComeOnceEachWay)
 {
-    const std::string more =
-        "on suspendStack\nput \"suspendStack\" & cr after $log\nend suspendStack\n"
-        "on resumeStack\nput \"resumeStack\" & cr after $log\nend resumeStack\n";
+    const std::string more = "on suspendStack\nput \"suspendStack\" & cr after $log\nend suspendStack\n"
+                             "on resumeStack\nput \"resumeStack\" & cr after $log\nend resumeStack\n";
     ZtStack* stack = AddStack("Main", more);
     ZtStack* other = AddStack("Other");
     stack->OpenWithMode(stack->GetRect(), 1);
@@ -713,9 +717,10 @@ TEST_F(StackWindow, TabAndTheArrowKeysOnlyWhereTheyApply)
         size_t card;
     };
     const Case kCases[] = {
-        {true, 0xFF53, true, 1},  {true, 0xFF53, true, 2}, {true, 0xFF53, true, 0}, // right, round the ring
-        {true, 0xFF51, true, 2},                                                     // left
-        {false, 0xFF51, false, 2}, {false, 0xFF53, false, 2},                        // arrows off
+        {true, 0xFF53, true, 1},   {true, 0xFF53, true, 2},
+        {true, 0xFF53, true, 0},                              // right, round the ring
+        {true, 0xFF51, true, 2},                              // left
+        {false, 0xFF51, false, 2}, {false, 0xFF53, false, 2}, // arrows off
         {true, 'q', false, 2},
     };
     for (const Case& c : kCases) {
@@ -1140,6 +1145,249 @@ TEST_F(StackWindow, AStackFormattedForPrintingTakesThePrinterFontAndItsCardFollo
     stack->RecomputeFonts(nullptr, false);
     EXPECT_EQ(stack->GetFont()->flags & kZtFontFlagIdealLayout, 0u);
     EXPECT_EQ(stack->GetCard()->GetFont(), stack->GetFont());
+}
+
+TEST_F(StackWindow, TheTextCursorCountsFieldsOverEditableTextAndTheArrowNeedsTheMouse)
+{
+    void* saved[kZtStandardCursorCount];
+    static int tokens[kZtStandardCursorCount];
+    for (uint32_t i = 0; i < kZtStandardCursorCount; ++i) {
+        saved[i] = g_standardCursors[i];
+        g_standardCursors[i] = &tokens[i];
+    }
+    auto standard = [](int index) { return reinterpret_cast<ZtCursorRef>(&tokens[index]); };
+    g_tool = kZtToolBrowse;
+    g_textCursorCount = 0;
+    ZtStack* stack = AddStack("Main");
+    stack->OpenWithMode(stack->GetRect(), 1);
+    // Each step: begin (+1) or update (-1), the count after it and the cursor shown.
+    struct Case
+    {
+        int step;
+        uint16_t count;
+        int cursor;
+    };
+    const Case kCases[] = {
+        {+1, 1, 9}, {+1, 2, 9}, {-1, 1, 9}, {-1, 0, 8}, {-1, 0, 8}, // never below 0
+    };
+    for (const Case& c : kCases) {
+        size_t applied = m_screen.cursor_windows.size();
+        if (c.step > 0)
+            stack->BeginTextCursor();
+        else
+            stack->UpdateCursor();
+        EXPECT_EQ(g_textCursorCount, c.count);
+        EXPECT_EQ(stack->GetCursor(), standard(c.cursor));
+        EXPECT_EQ(m_screen.cursor_windows.size(), applied + 1) << "applied even when unchanged";
+    }
+
+    // The arrow only while the mouse is over the stack.
+    ZtStack* saved_mouse_stack = g_mouseStack;
+    g_mouseStack = m_home;
+    stack->ShowArrowIfUnderMouse();
+    EXPECT_EQ(stack->GetCursor(), standard(8));
+    g_mouseStack = stack;
+    size_t applied = m_screen.cursor_windows.size();
+    stack->ShowArrowIfUnderMouse();
+    EXPECT_EQ(stack->GetCursor(), standard(0));
+    ASSERT_EQ(m_screen.cursor_windows.size(), applied + 1);
+    EXPECT_EQ(m_screen.cursor_windows.back(), stack->GetWindow());
+    g_mouseStack = saved_mouse_stack;
+    stack->Close();
+    for (uint32_t i = 0; i < kZtStandardCursorCount; ++i)
+        g_standardCursors[i] = saved[i];
+}
+
+int s_idleRuns = 0;
+void CountIdle(ZtStack*)
+{
+    ++s_idleRuns;
+}
+
+TEST_F(StackWindow, TheIdleHookRunsOnIdleTimersOfTheActiveStackUnderTheBrowseTool)
+{
+    ZtStack* stack = AddStack("Main");
+    stack->OpenWithMode(stack->GetRect(), 1);
+    auto queued_idles = [&] {
+        int count = 0;
+        for (uint32_t i = 0; i < m_screen.GetPendingMessageCount(); ++i) {
+            const ZtPendingMessage& message = m_screen.GetPendingMessage(i);
+            if (message.object == stack && ZtNameIsEqualToCaseless(message.name, g_nameIdle)) ++count;
+        }
+        return count;
+    };
+    s_idleRuns = 0;
+    stack->SetIdleCallback(CountIdle);
+    EXPECT_EQ(queued_idles(), 1) << "the first idle is queued at once";
+    struct Case
+    {
+        bool active;
+        uint32_t tool;
+        int runs;
+        int queued;
+    };
+    const Case kCases[] = {
+        {false, kZtToolBrowse, 0, 0},
+        {true, kZtToolPointer, 0, 0},
+        {true, kZtToolBrowse, 1, 1},
+    };
+    for (const Case& c : kCases) {
+        m_screen.CancelMessages(stack, g_nameIdle, nullptr);
+        stack->SetState(kZtStackStateActive, c.active);
+        g_tool = c.tool;
+        s_idleRuns = 0;
+        stack->Timer(g_nameIdle, nullptr);
+        EXPECT_EQ(s_idleRuns, c.runs) << c.active << " " << c.tool;
+        EXPECT_EQ(queued_idles(), c.queued) << "the hook alone keeps the idle timer going";
+    }
+    g_tool = kZtToolBrowse;
+    m_screen.CancelMessages(stack, nullptr, nullptr);
+    stack->Close();
+}
+
+struct Heard
+{
+    std::vector<uint32_t> codes;
+};
+void Listen(void* context, ZtStack*, uint32_t code)
+{
+    static_cast<Heard*>(context)->codes.push_back(code);
+}
+
+TEST_F(StackWindow, AttachmentsAreKeptOnceHearOfAnExistingWindowAndCanBeRemoved)
+{
+    ZtStack* stack = AddStack("Main");
+    Heard first, second;
+    ASSERT_TRUE(stack->AddAttachment(Listen, &first));
+    ASSERT_TRUE(stack->AddAttachment(Listen, &first));
+    EXPECT_TRUE(first.codes.empty()) << "no window yet";
+    stack->OpenWithMode(stack->GetRect(), 1);
+    ASSERT_NE(stack->GetOwnWindow(), nullptr);
+    first.codes.clear();
+    ASSERT_TRUE(stack->AddAttachment(Listen, &second));
+    EXPECT_EQ(second.codes, (std::vector<uint32_t>{1})) << "told of the window at once";
+    stack->NotifyAttachments(3);
+    EXPECT_EQ(first.codes, (std::vector<uint32_t>{3})) << "the same pair twice is one attachment";
+    stack->RemoveAttachment(Listen, &first);
+    stack->NotifyAttachments(3);
+    EXPECT_EQ(first.codes, (std::vector<uint32_t>{3}));
+    EXPECT_EQ(second.codes, (std::vector<uint32_t>{1, 3, 3}));
+    stack->RemoveAttachment(Listen, &second);
+    stack->Close();
+}
+
+TEST_F(StackWindow, FocusingAnObjectTakesTheFocusFromAnotherStackAndFocusesTheWindow)
+{
+    auto add_button = [](ZtStack* stack) {
+        auto* button = new ZtButton;
+        button->StoreId(stack->NewId());
+        button->SetOwner(stack);
+        button->ChangeFlags(kZtObjectFlagTraversal, true);
+        stack->AppendControl(button);
+        stack->GetCard()->AddObject(button);
+        return button;
+    };
+    ZtStack* first = AddStack("First");
+    ZtStack* second = AddStack("Second");
+    ZtButton* one = add_button(first);
+    ZtButton* two = add_button(second);
+    first->OpenWithMode(first->GetRect(), 1);
+    second->OpenWithMode(second->GetRect(), 1);
+    first->KeyboardFocus();
+    first->FocusObject(one);
+    EXPECT_EQ(first->GetCard()->GetFocused(), one);
+    m_screen.focused_windows.clear();
+    second->FocusObject(two);
+    EXPECT_EQ(second->GetCard()->GetFocused(), two);
+    EXPECT_EQ(first->GetCard()->GetFocused(), nullptr) << "the other stack's control lost the focus";
+    EXPECT_EQ(m_screen.focused_windows, (std::vector<ZtWindowRef>{second->GetWindow()}));
+    // Without an object only the window takes the focus; a hidden stack's window does not.
+    second->FocusObject(nullptr);
+    EXPECT_EQ(second->GetCard()->GetFocused(), two);
+    EXPECT_EQ(m_screen.focused_windows.size(), 2u);
+    second->ChangeFlags(kZtObjectFlagVisible, false);
+    second->FocusObject(nullptr);
+    EXPECT_EQ(m_screen.focused_windows.size(), 2u);
+    second->ChangeFlags(kZtObjectFlagVisible, true);
+    second->Close();
+    first->Close();
+}
+
+TEST_F(StackWindow, CardPlacementByCardIdFallsBackToTheCurrentCard)
+{
+    ZtStack* stack = AddStack("Main");
+    ZtCard* first = stack->GetCards();
+    ZtCard* second = static_cast<ZtCard*>(first->Next());
+    uint32_t background = stack->GetControls()->GetId();
+    struct Case
+    {
+        ZtCard* current;
+        uint32_t card_id;
+        bool placed;
+    };
+    const Case kCases[] = {
+        {first, second->GetId(), false},
+        {second, first->GetId(), true},
+        {first, 0, true},
+        {second, 0, false},
+        {first, 9999, true}, // no such card: the current one
+        {second, 9999, false},
+    };
+    for (const Case& c : kCases) {
+        stack->SetCard(c.current);
+        EXPECT_EQ(stack->CardPlacesObject(c.card_id, background), c.placed) << c.card_id;
+    }
+    EXPECT_FALSE(stack->CardPlacesObject(0, 4242));
+}
+
+TEST_F(StackWindow, LinkAttributesAreTheStacksOwnElseTheEnginesSettings)
+{
+    ZtStack* stack = AddStack("Main");
+    ZtColor saved = g_linkColor;
+    bool saved_underline = g_underlineLinks;
+    g_linkColor = ZtColor{1, 2, 3};
+    g_underlineLinks = true;
+    EXPECT_EQ(stack->GetLinkAttributes().color.green, 2);
+    EXPECT_EQ(stack->GetLinkAttributes().underline, 1);
+    g_underlineLinks = false;
+    EXPECT_EQ(stack->GetLinkAttributes().underline, 0) << "the engine's settings are read afresh";
+    auto* own = new ZtStackLinkAttributes{};
+    own->color = ZtColor{7, 8, 9};
+    own->underline = 1;
+    stack->SetLinkAttributes(own);
+    EXPECT_EQ(&stack->GetLinkAttributes(), own);
+    stack->SetLinkAttributes(nullptr);
+    g_linkColor = saved;
+    g_underlineLinks = saved_underline;
+}
+
+TEST_F(StackWindow, ShowingInvisiblesRedrawsOnlyWhenWhatAppliesChanges)
+{
+    ZtStack* stack = AddStack("Main");
+    stack->OpenWithMode(stack->GetRect(), 1);
+    bool saved = g_showInvisibles;
+    struct Case
+    {
+        bool global;
+        uint8_t from, to;
+        bool redraws;
+    };
+    const Case kCases[] = {
+        {false, 0, 1, true},  {false, 0, 2, false}, {true, 0, 2, true},
+        {true, 0, 1, false},  {true, 2, 0, true},   {false, 1, 2, true},
+    };
+    for (const Case& c : kCases) {
+        g_showInvisibles = c.global;
+        stack->SetShowInvisibles(c.from);
+        stack->ApplyPendingUpdates();
+        ASSERT_FALSE(stack->IsViewPending());
+        stack->SetShowInvisibles(c.to);
+        EXPECT_EQ(stack->GetShowInvisibles(), c.to);
+        EXPECT_EQ(stack->IsViewPending(), c.redraws) << c.global << " " << int(c.from) << " to " << int(c.to);
+    }
+    g_showInvisibles = saved;
+    stack->SetShowInvisibles(0);
+    stack->Close();
 }
 
 } // namespace
