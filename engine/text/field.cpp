@@ -496,7 +496,7 @@ int32_t ZtField::GetParagraphTop(ZtParagraph* target)
     return top;
 }
 
-uint32_t ZtField::CountCharacters(uint32_t card_id, uint32_t start, uint32_t finish)
+uint32_t ZtField::CountChars(uint32_t card_id, uint32_t start, uint32_t finish)
 {
     ZtParagraph* first = GetParagraphsForCard(card_id);
     uint32_t count = 0, base = 0;
@@ -519,6 +519,98 @@ uint32_t ZtField::CountCharacters(uint32_t card_id, uint32_t start, uint32_t fin
         base += length + 1;
     }
     return count;
+}
+
+namespace {
+
+// The characters of [0, units) of a paragraph's text.
+uint32_t CharsBefore(ZtStringRef text, uint32_t units)
+{
+    ZtRange characters = {0, units};
+    if (!ZtStringUnmapIndices(text, kZtStringUnitCharacter, ZtRange{0, units}, characters)) return units;
+    return characters.length;
+}
+
+// The field-wide code-unit index `count` characters on from index `from` of the ring, a paragraph
+// break counting one; the end of the text when the text ends first.
+uint32_t AdvanceChars(ZtParagraph* ring, uint32_t from, uint32_t count)
+{
+    if (ring == nullptr) return 0;
+    // The paragraph holding `from` (past the text: the end of the last one).
+    ZtParagraph* paragraph = ring;
+    uint32_t base = 0, offset = from;
+    while (true) {
+        uint32_t length = ZtStringGetLength(paragraph->GetText());
+        ZtParagraph* next = static_cast<ZtParagraph*>(paragraph->Next());
+        if (offset <= length || next == ring) {
+            offset = std::min(offset, length);
+            break;
+        }
+        offset -= length + 1;
+        base += length + 1;
+        paragraph = next;
+    }
+    while (true) {
+        ZtStringRef text = paragraph->GetText();
+        uint32_t length = ZtStringGetLength(text);
+        uint32_t before = CharsBefore(text, offset);
+        uint32_t total = CharsBefore(text, length);
+        if (uint64_t(before) + count <= total) {
+            ZtRange units = {0, before + count};
+            if (!ZtStringMapIndices(text, kZtStringUnitCharacter, ZtRange{0, before + count}, units))
+                units.length = before + count;
+            return base + std::min(units.length, length);
+        }
+        ZtParagraph* next = static_cast<ZtParagraph*>(paragraph->Next());
+        if (next == ring) return base + length;
+        // The rest of this paragraph, then its break.
+        count -= total - before + 1;
+        base += length + 1;
+        offset = 0;
+        paragraph = next;
+    }
+}
+
+} // namespace
+
+void ZtField::UnitRangeToCharRange(uint32_t card_id, uint32_t& x_start, uint32_t& x_end)
+{
+    uint32_t start = CountChars(card_id, 0, x_start);
+    x_end = start + (x_end > x_start ? CountChars(card_id, x_start, x_end) : 0);
+    x_start = start;
+}
+
+void ZtField::CharRangeToUnitRange(uint32_t card_id, uint32_t& x_start, uint32_t& r_end, uint32_t first_char,
+                                   uint32_t char_count)
+{
+    ZtParagraph* ring = GetParagraphsForCard(card_id);
+    x_start = AdvanceChars(ring, x_start, first_char);
+    r_end = AdvanceChars(ring, x_start, char_count);
+}
+
+uint32_t ZtField::GetTextLength(ZtParagraph* ring)
+{
+    if (ring == nullptr) ring = GetParagraphsForCard(0);
+    uint32_t length = 0;
+    for (ZtParagraph* paragraph = ring; paragraph != nullptr;) {
+        length += ZtStringGetLength(paragraph->GetText()) + 1;
+        paragraph = static_cast<ZtParagraph*>(paragraph->Next());
+        if (paragraph == ring) break;
+    }
+    return length;
+}
+
+uint32_t ZtField::GetFirstHilitedLine()
+{
+    ZtParagraph* ring = GetParagraphsForCard(0);
+    uint32_t number = 0;
+    for (ZtParagraph* paragraph = ring; paragraph != nullptr;) {
+        number++;
+        if (paragraph->GetHilite()) return number;
+        paragraph = static_cast<ZtParagraph*>(paragraph->Next());
+        if (paragraph == ring) break;
+    }
+    return number;
 }
 
 void ZtField::RedrawBand(int32_t top, int32_t bottom)

@@ -14,6 +14,7 @@ class ZtFontTableVisitor;
 class ZtExpression;
 class ZtField;
 class ZtParagraph;
+class ZtBlock;
 
 // The fields that the user interface's queries report on: the field of the last click, the field
 // of the last successful find and the field that holds the text selection; null when none. The
@@ -294,6 +295,13 @@ public:
     // hits no text.
     virtual bool LocateAtMouse(bool whole_line, bool word, bool at_click, bool must_hit, bool with_break,
                                uint32_t& r_start, uint32_t& r_end);
+    // The link under the click point: when the character there has the link style, the run of
+    // neighbouring link-styled runs with the same link text, as its field-wide range, its rectangle
+    // in window coordinates (from its first character's left to its last one's right, as high as
+    // the line holding its start) and its first and last runs. False, with null runs, when the
+    // click is on no link.
+    bool LocateLinkAtClick(uint32_t& r_start, uint32_t& r_end, ZtRectangle& r_rect, ZtBlock*& r_first,
+                           ZtBlock*& r_last);
     // The range the last find marked in this field, or with `whole_line` the whole line holding its
     // start (with the break when `with_break` and the line is not the last). False when this field
     // has no found text.
@@ -486,6 +494,9 @@ public:
     int32_t GetTextDirectionCode() const { return m_text_direction; }
     // "cursorMovement": 0 default, 1 visual, 2 logical.
     int32_t GetCursorMovementCode() const { return m_cursor_movement; }
+    // Whether the arrow keys move the caret in visual order ("cursorMovement" is "visual"); the
+    // default and logical movement both follow the text's order.
+    bool IsVisualCursorMovement() const { return m_cursor_movement == 1; }
     // The paragraphs on display (the head of their ring).
     ZtParagraph* GetShownParagraphs() const { return m_paragraphs; }
     // The first paragraph shown at the top of the visible text and the position of its top (the
@@ -606,9 +617,25 @@ public:
     virtual void RedrawBand(int32_t top, int32_t bottom);
     // The top of `paragraph` within the text: the heights of the paragraphs before it.
     int32_t GetParagraphTop(ZtParagraph* paragraph);
-    // The characters (as chunk expressions count them) of the card's text between the field-wide
-    // code-unit indexes [start, finish), each paragraph break counting one.
-    uint32_t CountCharacters(uint32_t card_id, uint32_t start, uint32_t finish);
+    // The characters (grapheme clusters, as chunk expressions count them) of the card's text
+    // between the field-wide code-unit indexes [start, finish), each paragraph break counting one;
+    // a range reaching past the text is counted to its end.
+    uint32_t CountChars(uint32_t card_id, uint32_t start, uint32_t finish);
+    // A code-unit range of the card's text as a character range: the start becomes the characters
+    // before it, the end the start plus the characters of the range.
+    void UnitRangeToCharRange(uint32_t card_id, uint32_t& x_start, uint32_t& x_end);
+    // The reverse: counting from the code-unit index in `x_start` (0 for the whole text), the
+    // code-unit indexes of the character `first_char` characters on and of the one `char_count`
+    // characters after that; past the text both stop at its end. A surrogate pair or a cluster is
+    // never split, and a paragraph break counts as one character.
+    void CharRangeToUnitRange(uint32_t card_id, uint32_t& x_start, uint32_t& r_end, uint32_t first_char,
+                              uint32_t char_count);
+    // The field-wide length of a ring: each paragraph's length plus one for its break (the shown
+    // ring when none is given; 0 without text).
+    uint32_t GetTextLength(ZtParagraph* ring = nullptr);
+    // The number (from 1) of the first hilited paragraph of the shown text; the number of
+    // paragraphs when none is hilited.
+    uint32_t GetFirstHilitedLine();
 
     // ---- Properties of a range of the text (properties/field_chunk_properties.cpp). Each takes the
     // card and the range [start, finish) of code units; a getter says whether the range holds more
