@@ -616,13 +616,11 @@ uint32_t ZtField::GetFirstHilitedLine()
 void ZtField::RedrawBand(int32_t top, int32_t bottom)
 {
     if (GetOpenCount() == 0) return;
-    ZtStack* stack = GetStack();
-    if (stack == nullptr) return;
     ZtRectangle rect = GetRect();
     int32_t y = rect.y + m_top_margin + top - m_vscroll;
     int32_t height = bottom - top;
     if (height <= 0) return;
-    stack->DirtyRect(ZtRectangle{rect.x, int16_t(y), rect.width, uint16_t(height > 65535 ? 65535 : height)});
+    RedrawTextRect(ZtRectangle{rect.x, int16_t(y), rect.width, uint16_t(height > 65535 ? 65535 : height)});
 }
 
 // ---- The change bracket of a range's properties.

@@ -518,8 +518,22 @@ public:
     // ---- Drawing (field_draw.cpp): the frame, the text area, the shadow, the focus border and the
     // embedded scrollbars.
     void Draw(ZtDrawingContext* context, ZtRectangle dirty, bool isolated, bool sprite) override;
+    // After an owner's font changed: when the field's own font changed, the shown paragraphs are
+    // marked to be laid out in it (their runs take the new font); true when any was.
+    bool RecomputeFonts(ZtFont* owner_font, bool force) override;
+    // An owner's appearance changed: the text is laid out again where it needs it.
+    void OnParentPropertyChanged() override;
     // The text area (background, lined paper, paragraphs, grid) and the embedded scrollbars.
-    void DrawFieldText(ZtDrawingContext* context, ZtRectangle dirty);
+    using ZtObject::DrawText;
+    void DrawText(ZtDrawingContext* context, ZtRectangle dirty);
+    // When the slot's fill is a pattern, moves the context's pattern origin with the scroll (and
+    // down by `y_offset`) so that the pattern scrolls with the text; a plain colour stays as it is.
+    void OffsetPatternOrigin(ZtDrawingContext* context, uint32_t slot, int32_t y_offset);
+    // Has a rectangle of the open field redrawn; a field inside a button redraws all of itself.
+    void RedrawTextRect(ZtRectangle rect);
+    // The native theme's record for the field's frame: the control's, with the hilite, hover,
+    // focus and locked bits.
+    void GetThemeInfo(ZtThemeDrawInfo& r_info) override;
     // How far the drawn field reaches beyond its rectangle: the focus border's width while focused
     // with a border and a shown focus border (not under "Windows 95").
     int32_t GetEffectiveOutset() const override;
@@ -552,6 +566,9 @@ public:
     // callback stopped the walk (or memory ran out making a paragraph's first run).
     bool ExportWalk(uint32_t flags, ZtParagraph* ring, uint32_t start, uint32_t finish,
                     ZtFieldExportCallback callback, void* context);
+    // The same walk over the text of the card with the id (0: the card the field shows).
+    bool ExportWalkForCard(uint32_t flags, uint32_t card_id, uint32_t start, uint32_t finish,
+                           ZtFieldExportCallback callback, void* context);
     // The HTML of [start, finish) of the ring (with `effective`, every paragraph and run carries
     // the values it inherits), as data of ASCII text for the caller; false with the out-of-memory
     // error pending.
@@ -1199,6 +1216,8 @@ private:
     ZtFieldUndoRecord* NewUndoRecord(uint32_t kind, uint32_t start);
     // Draws the caret when this field shows it.
     void DrawCaret(ZtDrawingContext* context);
+    // How far a field inside a button moves its text down to centre it in the page height.
+    int32_t ButtonCentring(ZtParagraph* first);
     // The range the last find marked (Find, ClearFound).
     uint32_t m_found_start = 0;
     uint32_t m_found_length = 0;

@@ -35,6 +35,23 @@ void ZtField::Open()
     if (first) Recompute(true);
 }
 
+bool ZtField::RecomputeFonts(ZtFont* owner_font, bool force)
+{
+    if (!ZtControl::RecomputeFonts(owner_font, force)) return false;
+    bool changed = false;
+    ZtParagraph* first = GetParagraphsForCard(0);
+    for (ZtParagraph* paragraph = first; paragraph != nullptr; paragraph = NextShown(paragraph, first)) {
+        paragraph->MarkForLayout();
+        changed = true;
+    }
+    return changed;
+}
+
+void ZtField::OnParentPropertyChanged()
+{
+    Recompute(false);
+}
+
 ZtFont* ZtField::GetTextFont()
 {
     if (GetFont() == nullptr) ZtFontRelease(GetFontCopy());
