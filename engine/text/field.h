@@ -1155,12 +1155,39 @@ public:
     // The per-card text kept for the card with id `from_id` is kept for the card `to_id` from now
     // on (the record's top flag bit stays); nothing when the field keeps none for `from_id`.
     virtual void RenameCardData(uint32_t from_id, uint32_t to_id);
+    // ---- The per-card texts. The first entry of the ring is the one the field shows (the field
+    // shows the text of the card it was last opened on); a text set before the field was first
+    // opened on a card stands for every card until then.
+    // The entry of a card being deleted, for undo to give back: taken out of the ring, or with
+    // `copy` a deep copy of it; an empty entry when the card has no text of its own and for the
+    // shared text (which stays). Null when memory runs out.
+    ZtCardData* DetachCardData(uint32_t card_id, bool copy) override;
+    // Gives the card the first entry of `saved` (taken over) in place of its own text, which is
+    // deleted; an open field shows it at once. A shared-text field takes it as its shared text,
+    // except an entry that was itself the shared text, which is deleted.
+    void AttachCardData(ZtCardData* saved, uint32_t card_id) override;
+    // Deletes the texts of cards that no longer place the field (or the outermost group holding
+    // it); with sharedText every text but the shared one.
+    void PruneCardData() override;
+    // Keeps only the text shown, as the current card's (or the shared) text.
+    void CollapseCardData(bool flag) override;
     // Drops the found-text marking; the field stops being g_foundField.
     virtual void ClearFound();
     // Scrolls the found text into view and places the caret at it.
     virtual void ShowFound();
 
 private:
+    // The id of the stack's current card, 0 without one.
+    uint32_t CurrentCardId();
+    // The entry of the card's text, or null.
+    ZtCardData* FindCardData(uint32_t card_id);
+    // Puts the text shown back into the first entry (nothing when it has none).
+    void StoreShownText();
+    // Makes the card's text (its entry made when missing) the one shown; true when the text shown
+    // changed. A text not yet kept for any card becomes this card's.
+    bool ShowCardText(uint32_t card_id);
+    // The paragraphs the last edits left pointing at text that is no longer shown start over.
+    void ForgetShownText();
     // Scrolls one way by `delta` within the text's limits; true when nothing changed.
     bool Scroll(int32_t delta, bool vertical, bool redraw);
     // The rectangle the scroll limits compare with.
@@ -1175,6 +1202,8 @@ private:
     // (taken over); the edit is made on copies, so a failure leaves the text as it was.
     bool EditRange(uint32_t card_id, uint32_t start, uint32_t finish, ZtStringRef text, ZtParagraph* ring);
 
+    // The card whose text the field last showed (0 before it was first opened on one).
+    uint32_t m_shown_card = 0;
     // The joined text GetText lends, made again when the paragraphs changed.
     mutable ZtStringRef m_text = nullptr;
     mutable bool m_text_stale = false;
