@@ -179,13 +179,18 @@ bool ZtField::SetText(ZtCard* card, ZtStringRef text, bool paragraphs_at_blank_l
         m_text_stale = true;
         return true;
     }
+    // The text shown replaces the old text of its entry; nothing may go on pointing into that.
+    ForgetShownText();
     DeleteRing(m_paragraphs);
-    // The text shown replaces the old text of its entry.
     if (m_card_data != nullptr) m_card_data->DeleteData();
     m_paragraphs = ring;
-    m_text_stale = true;
     // A found range no longer marks the same text.
     ClearFound();
+    if (GetOpenCount() != 0) {
+        ResetCursor();
+        Recompute(true);
+        LayerRedrawAll();
+    }
     return true;
 }
 

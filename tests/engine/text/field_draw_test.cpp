@@ -205,4 +205,17 @@ TEST_F(FieldDraw, AnOwnersNewTextSizeLaysTheTextOutAgain)
     EXPECT_GT(field->GetTextHeight(), before) << "the lines are as high as the new size";
 }
 
+TEST_F(FieldDraw, NewTextOfAnOpenFieldIsLaidOutAndDrawn)
+{
+    SetText("one");
+    field->Open();
+    uint32_t one_line = field->GetTextHeight();
+    SetText("one\ntwo\nthree");
+    EXPECT_EQ(field->GetTextHeight(), 3 * one_line) << "the new paragraphs are laid out";
+    int32_t top = 0;
+    EXPECT_EQ(field->GetTopParagraph(top), field->GetParagraphsForCard(0)) << "drawing starts at the new text";
+    ZtTestDrawingContext drawing;
+    field->Draw(&drawing, ZtRectangle{0, 0, 200, 200}, true, false);
+}
+
 } // namespace
