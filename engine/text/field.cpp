@@ -90,6 +90,11 @@ ZtField::~ZtField()
         delete m_paragraphs->Remove(m_paragraphs);
     while (m_card_data != nullptr)
         delete m_card_data->Remove(m_card_data);
+    while (m_scroll_ring != nullptr) {
+        ZtCardData* record = m_scroll_ring->Remove(m_scroll_ring);
+        record->data = 0;
+        delete record;
+    }
     if (m_tabs != nullptr) ZtMemoryDeleteArray(m_tabs);
     if (m_alignments != nullptr) ZtMemoryDeleteArray(m_alignments);
     DeleteScrollbar(false);
@@ -461,6 +466,40 @@ bool ZtField::ShowCardText(uint32_t card_id)
     record->MoveToFront(m_card_data);
     ForgetShownText();
     return true;
+}
+
+void ZtField::StoreCardScroll()
+{
+    if (m_vscrollbar == nullptr) return;
+    ZtCardData* record = m_scroll_ring;
+    while (record != nullptr && record->GetId() != m_shown_card) {
+        record = static_cast<ZtCardData*>(record->Next());
+        if (record == m_scroll_ring) record = nullptr;
+    }
+    if (record == nullptr) {
+        // Cards scrolled to the top need no entry.
+        if (m_vscroll == 0) return;
+        record = new (std::nothrow) ZtCardData(m_shown_card);
+        if (record == nullptr) return;
+        record->AppendTo(m_scroll_ring);
+    }
+    record->data = uintptr_t(uint32_t(m_vscroll));
+}
+
+void ZtField::RestoreCardScroll()
+{
+    if (m_vscrollbar == nullptr) return;
+    ZtCardData* record = m_scroll_ring;
+    while (record != nullptr && record->GetId() != m_shown_card) {
+        record = static_cast<ZtCardData*>(record->Next());
+        if (record == m_scroll_ring) record = nullptr;
+    }
+    if (record == nullptr) return;
+    m_vscroll = int32_t(uint32_t(record->data));
+    UpdateTopParagraph();
+    // A text that has become shorter keeps the scroll within its end.
+    SetVScroll(0, false);
+    ResetScrollbars(true);
 }
 
 void ZtField::SwapCardData(uint32_t card_id)

@@ -1204,6 +1204,13 @@ private:
 
     // The card whose text the field last showed (0 before it was first opened on one).
     uint32_t m_shown_card = 0;
+    // The vertical scroll of each card's text while the field has a vertical scrollbar: entries
+    // whose data word is the scroll in pixels (cleared before an entry is deleted).
+    ZtCardData* m_scroll_ring = nullptr;
+    // Keeps the vertical scroll of the text shown for its card; scrolls the text shown to the
+    // scroll kept for its card.
+    void StoreCardScroll();
+    void RestoreCardScroll();
     // The joined text GetText lends, made again when the paragraphs changed.
     mutable ZtStringRef m_text = nullptr;
     mutable bool m_text_stale = false;

@@ -135,6 +135,7 @@ void ZtField::Close()
 {
     ZtControl::Close();
     if (GetOpenCount() != 0) return;
+    StoreCardScroll();
     if ((GetState() & kZtFieldStateTextCursor) != 0) {
         SetState(kZtFieldStateTextCursor, false);
         if (ZtStack* stack = GetStack()) stack->ResetCursor(true);

@@ -37,6 +37,7 @@ void ZtField::Open()
     // second open comes from a card that shows the field too, opened before the old one closes.
     const bool shared = (GetFlags() & kZtFieldFlagSharedText) != 0;
     const uint32_t card_id = shared ? 0 : CurrentCardId();
+    if (!first) StoreCardScroll();
     const bool changed = (shared || card_id != 0) && ShowCardText(card_id);
     if (changed) {
         if (g_foundField == this) ClearFound();
@@ -44,7 +45,11 @@ void ZtField::Open()
         if (g_undoList != nullptr) g_undoList->FreeObject(this);
         ResetCursor();
     }
-    if (first || changed) Recompute(true);
+    if (first || changed) {
+        Recompute(true);
+        // Each card's text opens where it was scrolled to on that card.
+        RestoreCardScroll();
+    }
     if (changed) LayerRedrawAll();
 }
 

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/graphics/image/font.h"
 #include "engine/objects/card.h"
 #include "engine/objects/group.h"
 #include "engine/objects/stack.h"
@@ -13,6 +14,7 @@
 #include "engine/text/card_data.h"
 #include "engine/text/field.h"
 #include "tests/support/field_double.h"
+#include "tests/support/private_fonts.h"
 #include "tests/support/script_test_doubles.h"
 #include "tests/support/stack_tree.h"
 
@@ -21,6 +23,12 @@ namespace {
 class FieldCardData : public ::testing::Test
 {
 protected:
+    static void SetUpTestSuite()
+    {
+        ZtTestUsePrivateFonts();
+        ASSERT_TRUE(ZtGraphicsInitialize());
+        ASSERT_TRUE(ZtFontInitialize());
+    }
     void SetUp() override
     {
         stack = tree.AddStack("cards");
@@ -170,6 +178,34 @@ TEST_F(FieldCardData, TheSharedTextIsNeverDetached)
     field->AttachCardData(empty, first->GetId());
     EXPECT_EQ(Shown(), "all");
     EXPECT_EQ(Entries(), 1u);
+}
+
+TEST_F(FieldCardData, EachCardKeepsItsVerticalScrollWhileThereIsAScrollbar)
+{
+    field->ChangeRect(ZtRectangle{0, 0, 120, 60});
+    std::string lines;
+    for (int i = 0; i < 40; i++)
+        lines += "line\n";
+    SetText(nullptr, lines.c_str());
+    field->SetFlag(kZtFieldFlagVScrollbar, true);
+    field->CreateScrollbar(true);
+    field->Open();
+    field->SetVScroll(30, false);
+    ASSERT_EQ(field->GetVScroll(), 30);
+    GoTo(second);
+    SetText(nullptr, lines.c_str());
+    EXPECT_EQ(field->GetVScroll(), 0);
+    GoTo(first);
+    EXPECT_EQ(field->GetVScroll(), 30) << "the first card's text opens where it was";
+    GoTo(second);
+    EXPECT_EQ(field->GetVScroll(), 0);
+    // Without a scrollbar every card opens at the top.
+    GoTo(first);
+    field->DeleteScrollbar(true);
+    field->SetFlag(kZtFieldFlagVScrollbar, false);
+    GoTo(second);
+    GoTo(first);
+    EXPECT_EQ(field->GetVScroll(), 0);
 }
 
 } // namespace
