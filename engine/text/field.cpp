@@ -253,6 +253,19 @@ bool ZtField::ReplaceRangeWithParagraphs(uint32_t card_id, uint32_t start, uint3
 bool ZtField::EditRange(uint32_t card_id, uint32_t start, uint32_t finish, ZtStringRef text, ZtParagraph* ring)
 {
     ZtParagraph* first = GetParagraphsForCard(card_id);
+    if (first == nullptr && card_id != 0 && m_card_data != nullptr &&
+        (GetFlags() & kZtFieldFlagSharedText) == 0) {
+        // A card with no text of its own gets an entry: the text shown is another card's.
+        ZtCardData* record = new (std::nothrow) ZtCardData(card_id);
+        if (record != nullptr) {
+            record->AppendTo(m_card_data);
+            first = record->GetParagraphs();
+        }
+        if (first == nullptr) {
+            DeleteRing(ring);
+            return false;
+        }
+    }
     if (first == nullptr) {
         ZtStringRef none = kZtEmptyString;
         first = SetText(nullptr, none, false) ? GetParagraphsForCard(card_id) : nullptr;

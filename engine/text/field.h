@@ -336,6 +336,10 @@ public:
     // The marked found text: its field-wide start and length in the shown text (0: none).
     uint32_t GetFoundStart() const { return m_found_start; }
     uint32_t GetFoundLength() const { return m_found_length; }
+    // Puts copies of the ring's paragraphs in at the caret of the open field, over the selection,
+    // without an undo record (the caller keeps the ring): the caret follows the inserted text and
+    // the field counts as edited. False with the out-of-memory error pending (nothing changed).
+    bool InsertParagraphs(ZtParagraph* ring);
     virtual void PasteParagraphs(ZtParagraph* paragraphs);
     virtual void MoveSelectedText(uint32_t index);
     virtual void DeleteRange(uint32_t start, uint32_t end);

@@ -108,6 +108,10 @@ TEST_F(FieldCardData, EachCardShowsItsOwnTextUnlessTheTextIsShared)
     SetText(first, "uno");
     EXPECT_EQ(Shown(), "two");
     EXPECT_EQ(TextOf(first), "uno");
+    // So does an edit of a card without text of its own.
+    EXPECT_TRUE(field->ReplaceRange(elsewhere->GetId(), 0, 0, ZtSTR("new")));
+    EXPECT_EQ(Shown(), "two");
+    EXPECT_EQ(TextOf(elsewhere), "new");
 
     // Turned on while open, the text on screen becomes the shared text.
     ZtExecContext context;

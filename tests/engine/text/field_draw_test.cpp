@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/core/globals.h"
+#include "engine/controls/button.h"
 #include "engine/graphics/image/font.h"
 #include "engine/graphics/image/pattern.h"
 #include "engine/objects/card.h"
@@ -203,6 +204,60 @@ TEST_F(FieldDraw, AnOwnersNewTextSizeLaysTheTextOutAgain)
     card->RecomputeFonts(stack->GetFont(), false);
     card->OnParentPropertyChanged();
     EXPECT_GT(field->GetTextHeight(), before) << "the lines are as high as the new size";
+}
+
+// A context that keeps where text was first drawn.
+class TextContext : public ZtTestDrawingContext
+{
+public:
+    void DrawText(float, int16_t y, ZtStringRef, ZtFont*, bool, uint32_t, uint32_t) override
+    {
+        if (first_y == kNone) first_y = y;
+    }
+    void DrawTextSubstring(float, int16_t y, ZtStringRef, uint32_t, uint32_t, ZtFont*, bool, uint32_t,
+                           uint32_t) override
+    {
+        if (first_y == kNone) first_y = y;
+    }
+    // The text drawing reads the clip back.
+    void ClipToRect(const ZtRectangle& rect) override { m_clip = rect; }
+    ZtRectangle GetClip() override { return m_clip; }
+    static constexpr int32_t kNone = -100000;
+    int32_t first_y = kNone;
+
+private:
+    ZtRectangle m_clip = {-32768, -32768, 65535, 65535};
+};
+
+TEST_F(FieldDraw, AFieldInAButtonCentresItsTextInThePage)
+{
+    ZtButton* button = tree.AddButton(card, 1010, "menu");
+    struct Case
+    {
+        const char* text;
+        bool moved;
+    } const kCases[] = {
+        {"one", true},
+        {"1\n2\n3\n4\n5\n6\n7\n8\n9\n10", false}, // taller than the page: stays at the top
+    };
+    for (const Case& c : kCases) {
+        int32_t tops[2] = {0, 0};
+        for (int in_button = 0; in_button < 2; in_button++) {
+            field->SetOwner(in_button != 0 ? static_cast<ZtObject*>(button) : card);
+            SetText(c.text);
+            field->Open();
+            TextContext drawing;
+            field->Draw(&drawing, ZtRectangle{0, 0, 200, 200}, true, false);
+            field->Close();
+            ASSERT_NE(drawing.first_y, TextContext::kNone);
+            tops[in_button] = drawing.first_y;
+        }
+        field->SetOwner(card);
+        if (c.moved)
+            EXPECT_GT(tops[1], tops[0] + 10) << "half the free height lower";
+        else
+            EXPECT_EQ(tops[1], tops[0]);
+    }
 }
 
 TEST_F(FieldDraw, NewTextOfAnOpenFieldIsLaidOutAndDrawn)
