@@ -52,10 +52,12 @@ struct ZtCardData : public ZtDLList
     // text or paragraphs). 0 or the failing read's status; a failed record holds what it read.
     uint32_t Load(ZtSystemFileHandle* handle, ZtObject* owner, uint32_t version);
 
+    // Deletes the paragraphs or frees the raw text, leaving the record without data.
+    void DeleteData();
+
     uint32_t id = 0;
     uintptr_t data = 0;
 
 private:
     bool HoldsParagraphs() const { return (id & kZtCardDataRawText) == 0 && data > 1; }
-    void DeleteData();
 };

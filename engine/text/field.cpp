@@ -4,14 +4,17 @@
 #include "engine/text/field.h"
 
 #include <algorithm>
+#include <utility>
 #include <initializer_list>
 #include <new>
 
 #include "engine/controls/scrollbar.h"
 #include "engine/core/globals.h"
+#include "engine/objects/card.h"
 #include "engine/objects/dispatcher.h"
 #include "engine/objects/stack.h"
 #include "engine/text/card_data.h"
+#include "engine/script/keyword_tables.h"
 #include "engine/text/paragraph.h"
 
 ZtField* g_clickField = nullptr;
@@ -87,6 +90,11 @@ ZtField::~ZtField()
         delete m_paragraphs->Remove(m_paragraphs);
     while (m_card_data != nullptr)
         delete m_card_data->Remove(m_card_data);
+    while (m_scroll_ring != nullptr) {
+        ZtCardData* record = m_scroll_ring->Remove(m_scroll_ring);
+        record->data = 0;
+        delete record;
+    }
     if (m_tabs != nullptr) ZtMemoryDeleteArray(m_tabs);
     if (m_alignments != nullptr) ZtMemoryDeleteArray(m_alignments);
     DeleteScrollbar(false);
@@ -127,7 +135,7 @@ bool IsBreak(ZtChar unit)
 
 } // namespace
 
-bool ZtField::SetText(ZtCard*, ZtStringRef text, bool paragraphs_at_blank_lines)
+bool ZtField::SetText(ZtCard* card, ZtStringRef text, bool paragraphs_at_blank_lines)
 {
     // Each line a paragraph; with blank-line paragraphs only two line feeds end one, and single
     // line feeds inside become spaces.
@@ -148,11 +156,46 @@ bool ZtField::SetText(ZtCard*, ZtStringRef text, bool paragraphs_at_blank_lines)
         DeleteRing(ring);
         return false;
     }
+    // A card that is not the one shown keeps the text in its own entry.
+    const uint32_t card_id = card != nullptr && (GetFlags() & kZtFieldFlagSharedText) == 0 ? card->GetId() : 0;
+    if (card_id != 0 && m_card_data != nullptr && m_card_data->GetId() != card_id) {
+        ZtCardData* record = FindCardData(card_id);
+        if (record == nullptr) {
+            record = new (std::nothrow) ZtCardData(card_id);
+            if (record == nullptr) {
+                DeleteRing(ring);
+                return false;
+            }
+            record->AppendTo(m_card_data);
+        }
+        record->DeleteData();
+        record->SetParagraphs(ring);
+        return true;
+    }
+    if (card_id != 0 && m_card_data == nullptr && m_paragraphs == nullptr && GetOpenCount() == 0) {
+        // The first text of a field that no card has shown yet is that card's.
+        ZtCardData* record = new (std::nothrow) ZtCardData(card_id);
+        if (record == nullptr) {
+            DeleteRing(ring);
+            return false;
+        }
+        record->SetParagraphs(ring);
+        record->AppendTo(m_card_data);
+        m_text_stale = true;
+        return true;
+    }
+    // The text shown replaces the old text of its entry; nothing may go on pointing into that.
+    ForgetShownText();
     DeleteRing(m_paragraphs);
+    if (m_card_data != nullptr) m_card_data->DeleteData();
     m_paragraphs = ring;
-    m_text_stale = true;
     // A found range no longer marks the same text.
     ClearFound();
+    if (GetOpenCount() != 0) {
+        ResetCursor();
+        Recompute(true);
+        LayerRedrawAll();
+    }
     return true;
 }
 
@@ -210,6 +253,19 @@ bool ZtField::ReplaceRangeWithParagraphs(uint32_t card_id, uint32_t start, uint3
 bool ZtField::EditRange(uint32_t card_id, uint32_t start, uint32_t finish, ZtStringRef text, ZtParagraph* ring)
 {
     ZtParagraph* first = GetParagraphsForCard(card_id);
+    if (first == nullptr && card_id != 0 && m_card_data != nullptr &&
+        (GetFlags() & kZtFieldFlagSharedText) == 0) {
+        // A card with no text of its own gets an entry: the text shown is another card's.
+        ZtCardData* record = new (std::nothrow) ZtCardData(card_id);
+        if (record != nullptr) {
+            record->AppendTo(m_card_data);
+            first = record->GetParagraphs();
+        }
+        if (first == nullptr) {
+            DeleteRing(ring);
+            return false;
+        }
+    }
     if (first == nullptr) {
         ZtStringRef none = kZtEmptyString;
         first = SetText(nullptr, none, false) ? GetParagraphsForCard(card_id) : nullptr;
@@ -350,22 +406,246 @@ void ZtField::UpdateFocusedField() {}
 
 ZtParagraph* ZtField::GetParagraphsForCard(uint32_t card_id)
 {
-    if (m_paragraphs != nullptr || m_card_data == nullptr) return m_paragraphs;
-    // A field read from a file holds its texts as stored: the card's own (the first for the current
-    // card), or the shared one.
-    bool shared = (GetFlags() & kZtFieldFlagSharedText) != 0;
-    ZtCardData* record = m_card_data;
-    if (shared || card_id != 0) {
-        uint32_t wanted = shared ? 0 : card_id;
-        while (record->GetId() != wanted) {
-            record = static_cast<ZtCardData*>(record->Next());
-            if (record == m_card_data) return nullptr;
-        }
-    }
-    return record->GetParagraphs();
+    const bool shared = (GetFlags() & kZtFieldFlagSharedText) != 0;
+    if (shared) card_id = 0;
+    // The text shown answers for the current card, for its own card, and for every card while it
+    // is kept for none.
+    if (m_paragraphs != nullptr &&
+        (m_card_data == nullptr || (card_id == 0 && !shared) || m_card_data->GetId() == card_id))
+        return m_paragraphs;
+    if (m_card_data == nullptr) return nullptr;
+    if (card_id == 0 && !shared) return m_card_data->GetParagraphs();
+    ZtCardData* record = FindCardData(card_id);
+    return record != nullptr ? record->GetParagraphs() : nullptr;
 }
 
-void ZtField::SwapCardData(uint32_t) {}
+uint32_t ZtField::CurrentCardId()
+{
+    ZtStack* stack = GetStack();
+    ZtCard* card = stack != nullptr ? stack->GetCard() : nullptr;
+    return card != nullptr ? card->GetId() : 0;
+}
+
+ZtCardData* ZtField::FindCardData(uint32_t card_id)
+{
+    ZtCardData* record = m_card_data;
+    while (record != nullptr) {
+        if (record->GetId() == card_id) return record;
+        record = static_cast<ZtCardData*>(record->Next());
+        if (record == m_card_data) break;
+    }
+    return nullptr;
+}
+
+void ZtField::StoreShownText()
+{
+    if (m_paragraphs == nullptr || m_card_data == nullptr) return;
+    m_card_data->DeleteData();
+    m_card_data->SetParagraphs(m_paragraphs);
+    m_paragraphs = nullptr;
+}
+
+void ZtField::ForgetShownText()
+{
+    m_top_paragraph = m_focused_paragraph = m_first_hilited = m_last_hilited = nullptr;
+    m_text_stale = true;
+}
+
+bool ZtField::ShowCardText(uint32_t card_id)
+{
+    const uint32_t previous = m_shown_card;
+    m_shown_card = card_id;
+    if (m_card_data == nullptr) {
+        if (m_paragraphs == nullptr) return false;
+        // A text kept for no card yet is the text of the card last shown (or of this one).
+        ZtCardData* record = new (std::nothrow) ZtCardData(previous != 0 ? previous : card_id);
+        if (record == nullptr) return false;
+        record->AppendTo(m_card_data);
+    }
+    if (m_card_data->GetId() == card_id) return false;
+    ZtCardData* record = FindCardData(card_id);
+    if (record == nullptr && m_card_data->GetId() == 0 && m_card_data->Next() == m_card_data) {
+        // A text stored for no particular card (the field had not been shown on one) is the text
+        // of the first card that shows it.
+        m_card_data->SetId(card_id);
+        return false;
+    }
+    if (record == nullptr) {
+        record = new (std::nothrow) ZtCardData(card_id);
+        if (record == nullptr) return false;
+        record->AppendTo(m_card_data);
+    }
+    StoreShownText();
+    record->MoveToFront(m_card_data);
+    ForgetShownText();
+    return true;
+}
+
+void ZtField::StoreCardScroll()
+{
+    if (m_vscrollbar == nullptr) return;
+    ZtCardData* record = m_scroll_ring;
+    while (record != nullptr && record->GetId() != m_shown_card) {
+        record = static_cast<ZtCardData*>(record->Next());
+        if (record == m_scroll_ring) record = nullptr;
+    }
+    if (record == nullptr) {
+        // Cards scrolled to the top need no entry.
+        if (m_vscroll == 0) return;
+        record = new (std::nothrow) ZtCardData(m_shown_card);
+        if (record == nullptr) return;
+        record->AppendTo(m_scroll_ring);
+    }
+    record->data = uintptr_t(uint32_t(m_vscroll));
+}
+
+void ZtField::RestoreCardScroll()
+{
+    if (m_vscrollbar == nullptr) return;
+    ZtCardData* record = m_scroll_ring;
+    while (record != nullptr && record->GetId() != m_shown_card) {
+        record = static_cast<ZtCardData*>(record->Next());
+        if (record == m_scroll_ring) record = nullptr;
+    }
+    if (record == nullptr) return;
+    m_vscroll = int32_t(uint32_t(record->data));
+    UpdateTopParagraph();
+    // A text that has become shorter keeps the scroll within its end.
+    SetVScroll(0, false);
+    ResetScrollbars(true);
+}
+
+void ZtField::SwapCardData(uint32_t card_id)
+{
+    // The text on screen becomes the entry of the new mode's; the entry's old text takes its place
+    // in the entry that held the text on screen.
+    StoreShownText();
+    if (m_card_data == nullptr) return;
+    ZtCardData* target = FindCardData(card_id);
+    if (target == m_card_data) return;
+    if (target == nullptr) {
+        target = new (std::nothrow) ZtCardData(card_id);
+        if (target == nullptr) return;
+        target->AppendTo(m_card_data);
+    }
+    ZtCardData* shown = m_card_data;
+    std::swap(shown->data, target->data);
+    const uint32_t shown_raw = shown->id & kZtCardDataRawText;
+    shown->id = (shown->id & ~kZtCardDataRawText) | (target->id & kZtCardDataRawText);
+    target->id = (target->id & ~kZtCardDataRawText) | shown_raw;
+    target->MoveToFront(m_card_data);
+    m_text_stale = true;
+}
+
+ZtCardData* ZtField::DetachCardData(uint32_t card_id, bool copy)
+{
+    if ((GetFlags() & kZtFieldFlagSharedText) != 0) card_id = 0;
+    ZtCardData* record = FindCardData(card_id);
+    if (record != nullptr && copy) {
+        ZtCardData* duplicate = new (std::nothrow) ZtCardData(*record);
+        if (duplicate == nullptr || record != m_card_data || m_paragraphs == nullptr) return duplicate;
+        // The entry shown holds its text in the field.
+        ZtParagraph* ring = nullptr;
+        for (ZtParagraph* paragraph = m_paragraphs; paragraph != nullptr;) {
+            ZtParagraph* clone = paragraph->Clone();
+            if (clone == nullptr) break;
+            clone->AppendTo(ring);
+            paragraph = static_cast<ZtParagraph*>(paragraph->Next());
+            if (paragraph == m_paragraphs) break;
+        }
+        duplicate->DeleteData();
+        duplicate->SetParagraphs(ring);
+        return duplicate;
+    }
+    if (record == nullptr || card_id == 0) return new (std::nothrow) ZtCardData(card_id);
+    if (record == m_card_data) {
+        StoreShownText();
+        ForgetShownText();
+    }
+    return record->Remove(m_card_data);
+}
+
+void ZtField::AttachCardData(ZtCardData* saved, uint32_t card_id)
+{
+    if (saved == nullptr) return;
+    ZtCardData* list = saved;
+    ZtCardData* record = saved->Remove(list);
+    if ((GetFlags() & kZtFieldFlagSharedText) != 0) {
+        // The shared text was never taken away: its saved copy has nothing to give back.
+        if (record->GetId() == 0) {
+            delete record;
+            return;
+        }
+        card_id = 0;
+    }
+    ZtCardData* own = FindCardData(card_id);
+    if (own != nullptr) {
+        if (own == m_card_data && m_paragraphs != nullptr) {
+            while (m_paragraphs != nullptr)
+                delete m_paragraphs->Remove(m_paragraphs);
+        }
+        delete own->Remove(m_card_data);
+    }
+    // The entry becomes the one shown.
+    StoreShownText();
+    ForgetShownText();
+    record->SetId(card_id);
+    record->InsertTo(m_card_data);
+    if (GetOpenCount() == 0) return;
+    ZtParagraph* ring = GetParagraphsForCard(0);
+    if (ring != nullptr) AttachParagraphs(ring);
+    Recompute(true);
+    LayerRedrawAll();
+}
+
+void ZtField::PruneCardData()
+{
+    const bool shared = (GetFlags() & kZtFieldFlagSharedText) != 0;
+    // A card places the outermost group that holds the field, or the field itself.
+    ZtObject* placed = this;
+    while (placed->GetOwner() != nullptr && placed->GetOwner()->GetType() == kZtChunkTypeGroup)
+        placed = placed->GetOwner();
+    ZtStack* stack = GetStack();
+    ZtCardData* record = m_card_data;
+    while (record != nullptr) {
+        ZtCardData* next = static_cast<ZtCardData*>(record->Next());
+        bool last = next == m_card_data;
+        uint32_t id = record->GetId();
+        ZtCard* card = id != 0 && !shared && stack != nullptr ? stack->GetCardById(id) : nullptr;
+        if (id != 0 && (card == nullptr || !card->PlacesObject(placed->GetId()))) {
+            if (record == m_card_data && m_paragraphs != nullptr) {
+                while (m_paragraphs != nullptr)
+                    delete m_paragraphs->Remove(m_paragraphs);
+                ForgetShownText();
+            }
+            delete record->Remove(m_card_data);
+        }
+        if (last || m_card_data == nullptr) break;
+        record = next;
+    }
+}
+
+void ZtField::CollapseCardData(bool flag)
+{
+    if (m_card_data != nullptr) {
+        while (m_card_data->Next() != m_card_data) {
+            ZtCardData* extra = static_cast<ZtCardData*>(m_card_data->Next());
+            delete extra->Remove(m_card_data);
+        }
+        m_card_data->SetId((GetFlags() & kZtFieldFlagSharedText) != 0 ? 0 : CurrentCardId());
+    }
+    ZtParagraph* ring = GetParagraphsForCard(0);
+    for (ZtParagraph* paragraph = ring; paragraph != nullptr;) {
+        paragraph->SetOwner(this);
+        paragraph = static_cast<ZtParagraph*>(paragraph->Next());
+        if (paragraph == ring) break;
+    }
+    m_text_stale = true;
+    ZtControl::CollapseCardData(flag);
+    if (GetOpenCount() == 0) return;
+    ResetCursor();
+    Recompute(true);
+}
 
 void ZtField::CreateScrollbar(bool vertical)
 {
@@ -496,7 +776,7 @@ int32_t ZtField::GetParagraphTop(ZtParagraph* target)
     return top;
 }
 
-uint32_t ZtField::CountCharacters(uint32_t card_id, uint32_t start, uint32_t finish)
+uint32_t ZtField::CountChars(uint32_t card_id, uint32_t start, uint32_t finish)
 {
     ZtParagraph* first = GetParagraphsForCard(card_id);
     uint32_t count = 0, base = 0;
@@ -521,16 +801,106 @@ uint32_t ZtField::CountCharacters(uint32_t card_id, uint32_t start, uint32_t fin
     return count;
 }
 
+namespace {
+
+// The characters of [0, units) of a paragraph's text.
+uint32_t CharsBefore(ZtStringRef text, uint32_t units)
+{
+    ZtRange characters = {0, units};
+    if (!ZtStringUnmapIndices(text, kZtStringUnitCharacter, ZtRange{0, units}, characters)) return units;
+    return characters.length;
+}
+
+// The field-wide code-unit index `count` characters on from index `from` of the ring, a paragraph
+// break counting one; the end of the text when the text ends first.
+uint32_t AdvanceChars(ZtParagraph* ring, uint32_t from, uint32_t count)
+{
+    if (ring == nullptr) return 0;
+    // The paragraph holding `from` (past the text: the end of the last one).
+    ZtParagraph* paragraph = ring;
+    uint32_t base = 0, offset = from;
+    while (true) {
+        uint32_t length = ZtStringGetLength(paragraph->GetText());
+        ZtParagraph* next = static_cast<ZtParagraph*>(paragraph->Next());
+        if (offset <= length || next == ring) {
+            offset = std::min(offset, length);
+            break;
+        }
+        offset -= length + 1;
+        base += length + 1;
+        paragraph = next;
+    }
+    while (true) {
+        ZtStringRef text = paragraph->GetText();
+        uint32_t length = ZtStringGetLength(text);
+        uint32_t before = CharsBefore(text, offset);
+        uint32_t total = CharsBefore(text, length);
+        if (uint64_t(before) + count <= total) {
+            ZtRange units = {0, before + count};
+            if (!ZtStringMapIndices(text, kZtStringUnitCharacter, ZtRange{0, before + count}, units))
+                units.length = before + count;
+            return base + std::min(units.length, length);
+        }
+        ZtParagraph* next = static_cast<ZtParagraph*>(paragraph->Next());
+        if (next == ring) return base + length;
+        // The rest of this paragraph, then its break.
+        count -= total - before + 1;
+        base += length + 1;
+        offset = 0;
+        paragraph = next;
+    }
+}
+
+} // namespace
+
+void ZtField::UnitRangeToCharRange(uint32_t card_id, uint32_t& x_start, uint32_t& x_end)
+{
+    uint32_t start = CountChars(card_id, 0, x_start);
+    x_end = start + (x_end > x_start ? CountChars(card_id, x_start, x_end) : 0);
+    x_start = start;
+}
+
+void ZtField::CharRangeToUnitRange(uint32_t card_id, uint32_t& x_start, uint32_t& r_end, uint32_t first_char,
+                                   uint32_t char_count)
+{
+    ZtParagraph* ring = GetParagraphsForCard(card_id);
+    x_start = AdvanceChars(ring, x_start, first_char);
+    r_end = AdvanceChars(ring, x_start, char_count);
+}
+
+uint32_t ZtField::GetTextLength(ZtParagraph* ring)
+{
+    if (ring == nullptr) ring = GetParagraphsForCard(0);
+    uint32_t length = 0;
+    for (ZtParagraph* paragraph = ring; paragraph != nullptr;) {
+        length += ZtStringGetLength(paragraph->GetText()) + 1;
+        paragraph = static_cast<ZtParagraph*>(paragraph->Next());
+        if (paragraph == ring) break;
+    }
+    return length;
+}
+
+uint32_t ZtField::GetFirstHilitedLine()
+{
+    ZtParagraph* ring = GetParagraphsForCard(0);
+    uint32_t number = 0;
+    for (ZtParagraph* paragraph = ring; paragraph != nullptr;) {
+        number++;
+        if (paragraph->GetHilite()) return number;
+        paragraph = static_cast<ZtParagraph*>(paragraph->Next());
+        if (paragraph == ring) break;
+    }
+    return number;
+}
+
 void ZtField::RedrawBand(int32_t top, int32_t bottom)
 {
     if (GetOpenCount() == 0) return;
-    ZtStack* stack = GetStack();
-    if (stack == nullptr) return;
     ZtRectangle rect = GetRect();
     int32_t y = rect.y + m_top_margin + top - m_vscroll;
     int32_t height = bottom - top;
     if (height <= 0) return;
-    stack->DirtyRect(ZtRectangle{rect.x, int16_t(y), rect.width, uint16_t(height > 65535 ? 65535 : height)});
+    RedrawTextRect(ZtRectangle{rect.x, int16_t(y), rect.width, uint16_t(height > 65535 ? 65535 : height)});
 }
 
 // ---- The change bracket of a range's properties.

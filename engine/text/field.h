@@ -14,6 +14,7 @@ class ZtFontTableVisitor;
 class ZtExpression;
 class ZtField;
 class ZtParagraph;
+class ZtBlock;
 
 // The fields that the user interface's queries report on: the field of the last click, the field
 // of the last successful find and the field that holds the text selection; null when none. The
@@ -301,6 +302,13 @@ public:
     // hits no text.
     virtual bool LocateAtMouse(bool whole_line, bool word, bool at_click, bool must_hit, bool with_break,
                                uint32_t& r_start, uint32_t& r_end);
+    // The link under the click point: when the character there has the link style, the run of
+    // neighbouring link-styled runs with the same link text, as its field-wide range, its rectangle
+    // in window coordinates (from its first character's left to its last one's right, as high as
+    // the line holding its start) and its first and last runs. False, with null runs, when the
+    // click is on no link.
+    bool LocateLinkAtClick(uint32_t& r_start, uint32_t& r_end, ZtRectangle& r_rect, ZtBlock*& r_first,
+                           ZtBlock*& r_last);
     // The range the last find marked in this field, or with `whole_line` the whole line holding its
     // start (with the break when `with_break` and the line is not the last). False when this field
     // has no found text.
@@ -335,6 +343,10 @@ public:
     // The marked found text: its field-wide start and length in the shown text (0: none).
     uint32_t GetFoundStart() const { return m_found_start; }
     uint32_t GetFoundLength() const { return m_found_length; }
+    // Puts copies of the ring's paragraphs in at the caret of the open field, over the selection,
+    // without an undo record (the caller keeps the ring): the caret follows the inserted text and
+    // the field counts as edited. False with the out-of-memory error pending (nothing changed).
+    bool InsertParagraphs(ZtParagraph* ring);
     virtual void PasteParagraphs(ZtParagraph* paragraphs);
     virtual void MoveSelectedText(uint32_t index);
     virtual void DeleteRange(uint32_t start, uint32_t end);
@@ -493,6 +505,9 @@ public:
     int32_t GetTextDirectionCode() const { return m_text_direction; }
     // "cursorMovement": 0 default, 1 visual, 2 logical.
     int32_t GetCursorMovementCode() const { return m_cursor_movement; }
+    // Whether the arrow keys move the caret in visual order ("cursorMovement" is "visual"); the
+    // default and logical movement both follow the text's order.
+    bool IsVisualCursorMovement() const { return m_cursor_movement == 1; }
     // The paragraphs on display (the head of their ring).
     ZtParagraph* GetShownParagraphs() const { return m_paragraphs; }
     // The first paragraph shown at the top of the visible text and the position of its top (the
@@ -514,8 +529,22 @@ public:
     // ---- Drawing (field_draw.cpp): the frame, the text area, the shadow, the focus border and the
     // embedded scrollbars.
     void Draw(ZtDrawingContext* context, ZtRectangle dirty, bool isolated, bool sprite) override;
+    // After an owner's font changed: when the field's own font changed, the shown paragraphs are
+    // marked to be laid out in it (their runs take the new font); true when any was.
+    bool RecomputeFonts(ZtFont* owner_font, bool force) override;
+    // An owner's appearance changed: the text is laid out again where it needs it.
+    void OnParentPropertyChanged() override;
     // The text area (background, lined paper, paragraphs, grid) and the embedded scrollbars.
-    void DrawFieldText(ZtDrawingContext* context, ZtRectangle dirty);
+    using ZtObject::DrawText;
+    void DrawText(ZtDrawingContext* context, ZtRectangle dirty);
+    // When the slot's fill is a pattern, moves the context's pattern origin with the scroll (and
+    // down by `y_offset`) so that the pattern scrolls with the text; a plain colour stays as it is.
+    void OffsetPatternOrigin(ZtDrawingContext* context, uint32_t slot, int32_t y_offset);
+    // Has a rectangle of the open field redrawn; a field inside a button redraws all of itself.
+    void RedrawTextRect(ZtRectangle rect);
+    // The native theme's record for the field's frame: the control's, with the hilite, hover,
+    // focus and locked bits.
+    void GetThemeInfo(ZtThemeDrawInfo& r_info) override;
     // How far the drawn field reaches beyond its rectangle: the focus border's width while focused
     // with a border and a shown focus border (not under "Windows 95").
     int32_t GetEffectiveOutset() const override;
@@ -548,6 +577,9 @@ public:
     // callback stopped the walk (or memory ran out making a paragraph's first run).
     bool ExportWalk(uint32_t flags, ZtParagraph* ring, uint32_t start, uint32_t finish,
                     ZtFieldExportCallback callback, void* context);
+    // The same walk over the text of the card with the id (0: the card the field shows).
+    bool ExportWalkForCard(uint32_t flags, uint32_t card_id, uint32_t start, uint32_t finish,
+                           ZtFieldExportCallback callback, void* context);
     // The HTML of [start, finish) of the ring (with `effective`, every paragraph and run carries
     // the values it inherits), as data of ASCII text for the caller; false with the out-of-memory
     // error pending.
@@ -613,9 +645,25 @@ public:
     virtual void RedrawBand(int32_t top, int32_t bottom);
     // The top of `paragraph` within the text: the heights of the paragraphs before it.
     int32_t GetParagraphTop(ZtParagraph* paragraph);
-    // The characters (as chunk expressions count them) of the card's text between the field-wide
-    // code-unit indexes [start, finish), each paragraph break counting one.
-    uint32_t CountCharacters(uint32_t card_id, uint32_t start, uint32_t finish);
+    // The characters (grapheme clusters, as chunk expressions count them) of the card's text
+    // between the field-wide code-unit indexes [start, finish), each paragraph break counting one;
+    // a range reaching past the text is counted to its end.
+    uint32_t CountChars(uint32_t card_id, uint32_t start, uint32_t finish);
+    // A code-unit range of the card's text as a character range: the start becomes the characters
+    // before it, the end the start plus the characters of the range.
+    void UnitRangeToCharRange(uint32_t card_id, uint32_t& x_start, uint32_t& x_end);
+    // The reverse: counting from the code-unit index in `x_start` (0 for the whole text), the
+    // code-unit indexes of the character `first_char` characters on and of the one `char_count`
+    // characters after that; past the text both stop at its end. A surrogate pair or a cluster is
+    // never split, and a paragraph break counts as one character.
+    void CharRangeToUnitRange(uint32_t card_id, uint32_t& x_start, uint32_t& r_end, uint32_t first_char,
+                              uint32_t char_count);
+    // The field-wide length of a ring: each paragraph's length plus one for its break (the shown
+    // ring when none is given; 0 without text).
+    uint32_t GetTextLength(ZtParagraph* ring = nullptr);
+    // The number (from 1) of the first hilited paragraph of the shown text; the number of
+    // paragraphs when none is hilited.
+    uint32_t GetFirstHilitedLine();
 
     // ---- Properties of a range of the text (properties/field_chunk_properties.cpp). Each takes the
     // card and the range [start, finish) of code units; a getter says whether the range holds more
@@ -1118,12 +1166,39 @@ public:
     // The per-card text kept for the card with id `from_id` is kept for the card `to_id` from now
     // on (the record's top flag bit stays); nothing when the field keeps none for `from_id`.
     virtual void RenameCardData(uint32_t from_id, uint32_t to_id);
+    // ---- The per-card texts. The first entry of the ring is the one the field shows (the field
+    // shows the text of the card it was last opened on); a text set before the field was first
+    // opened on a card stands for every card until then.
+    // The entry of a card being deleted, for undo to give back: taken out of the ring, or with
+    // `copy` a deep copy of it; an empty entry when the card has no text of its own and for the
+    // shared text (which stays). Null when memory runs out.
+    ZtCardData* DetachCardData(uint32_t card_id, bool copy) override;
+    // Gives the card the first entry of `saved` (taken over) in place of its own text, which is
+    // deleted; an open field shows it at once. A shared-text field takes it as its shared text,
+    // except an entry that was itself the shared text, which is deleted.
+    void AttachCardData(ZtCardData* saved, uint32_t card_id) override;
+    // Deletes the texts of cards that no longer place the field (or the outermost group holding
+    // it); with sharedText every text but the shared one.
+    void PruneCardData() override;
+    // Keeps only the text shown, as the current card's (or the shared) text.
+    void CollapseCardData(bool flag) override;
     // Drops the found-text marking; the field stops being g_foundField.
     virtual void ClearFound();
     // Scrolls the found text into view and places the caret at it.
     virtual void ShowFound();
 
 private:
+    // The id of the stack's current card, 0 without one.
+    uint32_t CurrentCardId();
+    // The entry of the card's text, or null.
+    ZtCardData* FindCardData(uint32_t card_id);
+    // Puts the text shown back into the first entry (nothing when it has none).
+    void StoreShownText();
+    // Makes the card's text (its entry made when missing) the one shown; true when the text shown
+    // changed. A text not yet kept for any card becomes this card's.
+    bool ShowCardText(uint32_t card_id);
+    // The paragraphs the last edits left pointing at text that is no longer shown start over.
+    void ForgetShownText();
     // Scrolls one way by `delta` within the text's limits; true when nothing changed.
     bool Scroll(int32_t delta, bool vertical, bool redraw);
     // The rectangle the scroll limits compare with.
@@ -1138,6 +1213,15 @@ private:
     // (taken over); the edit is made on copies, so a failure leaves the text as it was.
     bool EditRange(uint32_t card_id, uint32_t start, uint32_t finish, ZtStringRef text, ZtParagraph* ring);
 
+    // The card whose text the field last showed (0 before it was first opened on one).
+    uint32_t m_shown_card = 0;
+    // The vertical scroll of each card's text while the field has a vertical scrollbar: entries
+    // whose data word is the scroll in pixels (cleared before an entry is deleted).
+    ZtCardData* m_scroll_ring = nullptr;
+    // Keeps the vertical scroll of the text shown for its card; scrolls the text shown to the
+    // scroll kept for its card.
+    void StoreCardScroll();
+    void RestoreCardScroll();
     // The joined text GetText lends, made again when the paragraphs changed.
     mutable ZtStringRef m_text = nullptr;
     mutable bool m_text_stale = false;
@@ -1179,6 +1263,8 @@ private:
     ZtFieldUndoRecord* NewUndoRecord(uint32_t kind, uint32_t start);
     // Draws the caret when this field shows it.
     void DrawCaret(ZtDrawingContext* context);
+    // How far a field inside a button moves its text down to centre it in the page height.
+    int32_t ButtonCentring(ZtParagraph* first);
     // The range the last find marked (Find, ClearFound).
     uint32_t m_found_start = 0;
     uint32_t m_found_length = 0;

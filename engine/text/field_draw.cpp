@@ -7,7 +7,11 @@
 #include "engine/controls/scrollbar.h"
 #include "engine/core/geometry.h"
 #include "engine/core/globals.h"
+#include "engine/graphics/image/image_rep.h"
+#include "engine/graphics/image/pattern.h"
 #include "engine/graphics/render/drawing_context.h"
+#include "engine/objects/stack.h"
+#include "engine/platform/windows/theme.h"
 #include "engine/text/field.h"
 #include "engine/text/paragraph.h"
 #include "engine/text/paragraph_layout.h"
@@ -32,6 +36,19 @@ enum : int32_t
 };
 
 constexpr uint8_t kDotted[2] = {1, 1};
+
+// The theme's widget types for the frame of a text field and of a list.
+enum : uint32_t
+{
+    kWidgetTextFieldFrame = 17,
+    kWidgetListFrame = 40,
+};
+
+// The object's hilite bit of its state word.
+constexpr uint32_t kStateHilite = 0x40;
+
+// The object type of a button, which hosts fields as its menu lists and combo box entries.
+constexpr uint32_t kOwnerButton = 49;
 
 uint16_t Size16(int32_t value)
 {
@@ -67,7 +84,82 @@ float SpaceWidth(ZtFont* font)
     return width;
 }
 
+ZtTheme* NativeTheme()
+{
+    return g_theme != nullptr && g_theme->IsLoaded() ? g_theme : nullptr;
+}
+
+// A pattern origin coordinate brought back into one tile of the pattern once it has grown beyond
+// what the context's 16-bit origin holds.
+int32_t WrapOrigin(int32_t value, uint32_t size)
+{
+    if (value >= -32767 && value <= 32767) return value;
+    value %= 32767;
+    if (size == 0) return value;
+    int32_t wrapped = value % int32_t(size);
+    return wrapped < 0 ? wrapped + int32_t(size) : wrapped;
+}
+
 } // namespace
+
+void ZtField::OffsetPatternOrigin(ZtDrawingContext* context, uint32_t, int32_t y_offset)
+{
+    // The slot has just been made the context's fill: only a pattern has an origin to move.
+    int16_t style = kZtFillStyleSolid, x = 0, y = 0;
+    ZtPattern* pattern = nullptr;
+    context->GetFillStyle(style, pattern, x, y);
+    if (style != kZtFillStylePattern || pattern == nullptr) return;
+    uint32_t width = 0, height = 0;
+    if (pattern->source == nullptr || !pattern->source->GetGeometry(width, height)) width = height = 0;
+    int32_t new_x = WrapOrigin(int32_t(x) - m_hscroll, width);
+    int32_t new_y = WrapOrigin(int32_t(y) - m_vscroll + y_offset, height);
+    context->SetFillStyle(style, pattern, int16_t(new_x), int16_t(new_y));
+}
+
+void ZtField::RedrawTextRect(ZtRectangle rect)
+{
+    if (GetOpenCount() == 0) return;
+    ZtObject* owner = GetOwner();
+    if (owner != nullptr && owner->GetType() == kOwnerButton) {
+        LayerRedrawAll();
+        return;
+    }
+    LayerInvalidateTiles(rect);
+    if (ZtStack* stack = GetStack()) stack->DirtyRect(rect);
+}
+
+void ZtField::GetThemeInfo(ZtThemeDrawInfo& r_info)
+{
+    ZtControl::GetThemeInfo(r_info);
+    uint32_t state = GetState();
+    if ((state & kStateHilite) != 0) r_info.state |= kZtWidgetStateChecked;
+    if ((state & kZtControlStateSelected) == 0 && IsInside(m_mouse_x, m_mouse_y)) r_info.state |= kZtWidgetStateHot;
+    if ((state & kZtControlStateFocused) != 0 && (GetExtraFlags() & kExtraFlagHideFocusBorder) == 0)
+        r_info.state |= kZtWidgetStateFocused;
+    if ((GetFlags() & kZtFieldFlagLockText) != 0) r_info.state |= kZtWidgetStateHoverVariant;
+}
+
+int32_t ZtField::ButtonCentring(ZtParagraph* first)
+{
+    ZtObject* owner = GetOwner();
+    if (first == nullptr || owner == nullptr || owner->GetType() != kOwnerButton) return 0;
+    double total = 0;
+    for (ZtParagraph* paragraph = first;;) {
+        total += paragraph->GetHeightFor(m_fixed_line_height);
+        paragraph = static_cast<ZtParagraph*>(paragraph->Next());
+        if (paragraph == first) break;
+    }
+    double free = double(GetPageHeight()) - total;
+    ZtLine* line = first->GetLines();
+    if (first->Next() == first && line != nullptr && line->Next() == line) {
+        // A single line sits by its glyphs: its leading is left out, and it is lifted by a quarter
+        // of what its ascent exceeds its descent.
+        free += line->GetLeading();
+        if (free <= 0) return 0;
+        return int32_t((line->GetAscent() - line->GetDescent()) * 0.25 + free * 0.5);
+    }
+    return free > 0 ? int32_t(free * 0.5) : 0;
+}
 
 int32_t ZtField::GetEffectiveOutset() const
 {
@@ -130,13 +222,26 @@ void ZtField::Draw(ZtDrawingContext* context, ZtRectangle dirty, bool isolated, 
         if (m_vscrollbar != nullptr && w > m_scrollbar_width) w += over;
         if (m_hscrollbar != nullptr && h > m_scrollbar_width) h += over;
         ZtRectangle border = {int16_t(x), int16_t(y), Size16(w), Size16(h)};
-        if ((flags & kZtFieldFlagThreeD) != 0)
+        ZtTheme* theme = NativeTheme();
+        if ((flags & kZtFieldFlagThreeD) != 0 && theme != nullptr && width == 2 &&
+            theme->IsSupported(kWidgetTextFieldFrame)) {
+            // The theme draws the frame: a list frame for a list field when it has one.
+            bool list = (flags & kZtFieldFlagListBehavior) != 0 && theme->IsSupported(kWidgetListFrame);
+            ZtThemeDrawInfo info{};
+            GetThemeInfo(info);
+            ZtWidgetInfo widget{};
+            widget.type = list ? kWidgetListFrame : kWidgetTextFieldFrame;
+            widget.state = info.state;
+            widget.attributes = info.attributes;
+            theme->DrawWidget(context, widget, border);
+        } else if ((flags & kZtFieldFlagThreeD) != 0) {
             Draw3DBorder(context, border, 2, uint32_t(width));
-        else
+        } else {
             DrawOutline(context, border, uint32_t(width));
+        }
     }
     context->Restore();
-    DrawFieldText(context, dirty);
+    DrawText(context, dirty);
     if ((flags & kZtFieldFlagShadow) != 0) DrawShadow(context, GetRect(), GetShadowOffset());
     if ((state & kZtControlStateFocused) != 0 && (flags & kZtFieldFlagShowBorder) != 0 &&
         (GetExtraFlags() & kExtraFlagHideFocusBorder) == 0)
@@ -166,7 +271,7 @@ void ZtField::DrawCaret(ZtDrawingContext* context)
             context->DrawLine(rect.x, rect.y, rect.x, int16_t(rect.y + rect.height - 1));
 }
 
-void ZtField::DrawFieldText(ZtDrawingContext* context, ZtRectangle dirty)
+void ZtField::DrawText(ZtDrawingContext* context, ZtRectangle dirty)
 {
     uint32_t flags = GetFlags();
     ZtRectangle text = GetTextRect();
@@ -179,7 +284,12 @@ void ZtField::DrawFieldText(ZtDrawingContext* context, ZtRectangle dirty)
         context->Save();
         context->ClipToRect(area);
         if ((flags & kZtFieldFlagOpaque) != 0) {
-            SetForeground(context, kZtColorSlotBack, false, false);
+            // The hilite variant of the background for a bordered field, unless it arms (outside
+            // the "Windows 95" look).
+            bool hilite = (flags & kZtFieldFlagShowBorder) != 0 &&
+                          ((flags & kZtFieldFlagAutoArm) == 0 || g_lookAndFeel == kLookWindows95);
+            SetForeground(context, kZtColorSlotBack, hilite, false);
+            OffsetPatternOrigin(context, kZtColorSlotBack, 0);
             context->FillRect(area, false);
         }
         int32_t left_margin = GetLeftMargin(), right_margin = GetRightMargin();
@@ -219,7 +329,7 @@ void ZtField::DrawFieldText(ZtDrawingContext* context, ZtRectangle dirty)
             uint32_t number = 0;
             composing = ZtFieldFindParagraphAtIndex(first, composition_start, composition_end, number);
         }
-        int32_t y = text.y + m_top_paragraph_top - 6;
+        int32_t y = text.y + m_top_paragraph_top - 6 + ButtonCentring(first);
         int32_t last_height = 0;
         bool reached_end = first == nullptr;
         for (ZtParagraph* paragraph = m_top_paragraph != nullptr ? m_top_paragraph : first; paragraph != nullptr;) {

@@ -207,6 +207,20 @@ bool ZtField::EditWithUndo(uint32_t start, uint32_t end, ZtStringRef text, ZtPar
     return true;
 }
 
+bool ZtField::InsertParagraphs(ZtParagraph* ring)
+{
+    if (ring == nullptr || GetOpenCount() == 0) return true;
+    uint32_t start = 0, end = 0;
+    GetSelectionRange(false, start, end, true, false);
+    ZtParagraph* copies = CopyRing(ring);
+    if (copies == nullptr || !ReplaceRangeWithParagraphs(0, start, end, copies)) return false;
+    const uint32_t after = start + RingLength(ring);
+    m_first_hilited = m_last_hilited = nullptr;
+    StoreSelection(after, after);
+    SetState(kZtFieldStateTextEdited, true);
+    return true;
+}
+
 bool ZtField::DeleteSelectionWithRecord()
 {
     uint32_t start = 0, end = 0;
@@ -609,9 +623,9 @@ void ZtField::Undo(void* record)
     case kZtFieldUndoDeletion:
         // The deleted text (or break) comes back and is selected; undoing again deletes it again.
         if (field_record->paragraphs != nullptr) {
-            ZtParagraph* copies = CopyRing(field_record->paragraphs);
             uint32_t length = RingLength(field_record->paragraphs);
-            ok = copies != nullptr && ReplaceRangeWithParagraphs(0, start, start, copies);
+            StoreSelection(start, start);
+            ok = InsertParagraphs(field_record->paragraphs);
             if (ok) {
                 StoreSelection(start, start + length);
                 field_record->length = int32_t(length);

@@ -135,6 +135,7 @@ void ZtField::Close()
 {
     ZtControl::Close();
     if (GetOpenCount() != 0) return;
+    StoreCardScroll();
     if ((GetState() & kZtFieldStateTextCursor) != 0) {
         SetState(kZtFieldStateTextCursor, false);
         if (ZtStack* stack = GetStack()) stack->ResetCursor(true);
@@ -400,32 +401,16 @@ bool ZtField::MouseDown(uint16_t button)
     if (locked || command) {
         // The character under the click says whether it is a link; the link's run is every
         // neighbouring run with the link style and the same link text.
-        uint32_t at = 0, after = 0;
-        if (LocateAtMouse(false, false, true, true, false, at, after)) {
-            int64_t from = at, to = at;
-            uint32_t number = 0;
-            ZtParagraph* paragraph = ZtFieldFindParagraphAtIndex(GetParagraphsForCard(0), from, to, number);
-            ZtBlock* block = paragraph != nullptr ? BlockOfCharacter(paragraph, uint32_t(from)) : nullptr;
-            if (block != nullptr && (block->GetTextStyle() & kZtTextStyleLink) != 0) {
-                auto same = [&](ZtBlock* other) {
-                    return (other->GetTextStyle() & kZtTextStyleLink) != 0 &&
-                           other->GetLinkText() == block->GetLinkText();
-                };
-                ZtBlock* head = paragraph->GetBlocks();
-                ZtBlock* first = block;
-                while (first != head && same(static_cast<ZtBlock*>(first->Previous())))
-                    first = static_cast<ZtBlock*>(first->Previous());
-                ZtBlock* last = block;
-                while (last->Next() != head && same(static_cast<ZtBlock*>(last->Next())))
-                    last = static_cast<ZtBlock*>(last->Next());
-                uint32_t base = at - uint32_t(from);
-                uint32_t start = base + first->GetIndex(), end = base + last->GetIndex() + last->GetSize();
-                s_link = PressedLink{this, start, end};
-                LayerRedrawAll();
-                if (!list) {
-                    MessageWithString(g_nameMouseDown, ButtonText(1));
-                    return true;
-                }
+        uint32_t start = 0, end = 0;
+        ZtRectangle rect;
+        ZtBlock* first = nullptr;
+        ZtBlock* last = nullptr;
+        if (LocateLinkAtClick(start, end, rect, first, last)) {
+            s_link = PressedLink{this, start, end};
+            LayerRedrawAll();
+            if (!list) {
+                MessageWithString(g_nameMouseDown, ButtonText(1));
+                return true;
             }
         }
     }

@@ -3,8 +3,10 @@
 // click, the mouse and the found text that are built from them.
 
 #include <algorithm>
+#include <cstdlib>
 
 #include "engine/core/screen.h"
+#include "engine/graphics/image/text_style.h"
 #include "engine/objects/stack.h"
 #include "engine/script/exec_context.h"
 #include "engine/script/keyword_tables.h"
@@ -126,13 +128,48 @@ bool ZtField::LocateAtMouse(uint32_t& r_index)
     return LocateAtMouse(false, false, false, false, false, r_index, end);
 }
 
+bool ZtField::LocateLinkAtClick(uint32_t& r_start, uint32_t& r_end, ZtRectangle& r_rect, ZtBlock*& r_first,
+                                ZtBlock*& r_last)
+{
+    r_start = r_end = 0;
+    r_rect = ZtRectangle{0, 0, 0, 0};
+    r_first = r_last = nullptr;
+    uint32_t at = 0, after = 0;
+    if (!LocateAtMouse(false, false, true, true, false, at, after)) return false;
+    int64_t from = at, to = at;
+    uint32_t number = 0;
+    ZtParagraph* paragraph = ZtFieldFindParagraphAtIndex(GetParagraphsForCard(0), from, to, number);
+    if (paragraph == nullptr || from >= int64_t(LengthOf(paragraph))) return false;
+    ZtBlock* block = paragraph->FindBlockForIndex(uint32_t(from));
+    if (block == nullptr || (block->GetTextStyle() & kZtTextStyleLink) == 0) return false;
+    // The link is every neighbouring run with the link style and the same link text.
+    auto same = [block](ZtBlock* other) {
+        return (other->GetTextStyle() & kZtTextStyleLink) != 0 && other->GetLinkText() == block->GetLinkText();
+    };
+    ZtBlock* head = paragraph->GetBlocks();
+    ZtBlock* first = block;
+    while (first != head && same(static_cast<ZtBlock*>(first->Previous())))
+        first = static_cast<ZtBlock*>(first->Previous());
+    ZtBlock* last = block;
+    while (last->Next() != head && same(static_cast<ZtBlock*>(last->Next())))
+        last = static_cast<ZtBlock*>(last->Next());
+    uint32_t base = at - uint32_t(from);
+    r_start = base + first->GetIndex();
+    r_end = base + last->GetIndex() + last->GetSize();
+    int32_t left = 0, top = 0, right = 0, bottom = 0;
+    GetPointOfIndex(r_start, left, top);
+    GetPointOfIndex(r_end, right, bottom);
+    int32_t height = paragraph->GetLineHeightForIndex(first->GetIndex(), m_fixed_line_height);
+    r_rect = ZtRectangle{int16_t(std::min(left, right)), int16_t(top), uint16_t(std::abs(right - left)),
+                         uint16_t(std::max(height, 0))};
+    r_first = first;
+    r_last = last;
+    return true;
+}
+
 bool ZtField::GetCharChunk(uint32_t start, uint32_t end, ZtStringRef& r_text, bool in_characters)
 {
-    if (!in_characters) {
-        uint32_t first = CountCharacters(0, 0, start);
-        end = first + CountCharacters(0, start, end);
-        start = first;
-    }
+    if (!in_characters) UnitRangeToCharRange(0, start, end);
     return ZtStringFormat(r_text, "char %d to %d of %s %d", int(start + 1), int(end), FieldWord(this),
                           int(FieldNumber(this)));
 }

@@ -242,7 +242,7 @@ void ZtField::MoveCaret(uint32_t action)
         break;
     }
     default: {
-        bool visual = GetCursorMovementCode() == 1;
+        bool visual = IsVisualCursorMovement();
         uint32_t answer = paragraph->MoveCaret(action, !visual);
         // The move as the paragraph does it in logical order: a word move that reaches the edge
         // goes on in the neighbouring paragraph.

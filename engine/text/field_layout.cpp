@@ -8,6 +8,7 @@
 #include "engine/core/engine_names.h"
 #include "engine/core/globals.h"
 #include "engine/graphics/image/font.h"
+#include "engine/objects/undo_list.h"
 #include "engine/text/field.h"
 #include "engine/text/paragraph.h"
 #include "engine/text/paragraph_layout.h"
@@ -32,7 +33,41 @@ void ZtField::Open()
 {
     bool first = GetOpenCount() == 0;
     ZtControl::Open();
-    if (first) Recompute(true);
+    // The card being opened shows its own text; one text serves every card with sharedText. A
+    // second open comes from a card that shows the field too, opened before the old one closes.
+    const bool shared = (GetFlags() & kZtFieldFlagSharedText) != 0;
+    const uint32_t card_id = shared ? 0 : CurrentCardId();
+    if (!first) StoreCardScroll();
+    const bool changed = (shared || card_id != 0) && ShowCardText(card_id);
+    if (changed) {
+        if (g_foundField == this) ClearFound();
+        // The undo records of the text put away do not apply to the text shown.
+        if (g_undoList != nullptr) g_undoList->FreeObject(this);
+        ResetCursor();
+    }
+    if (first || changed) {
+        Recompute(true);
+        // Each card's text opens where it was scrolled to on that card.
+        RestoreCardScroll();
+    }
+    if (changed) LayerRedrawAll();
+}
+
+bool ZtField::RecomputeFonts(ZtFont* owner_font, bool force)
+{
+    if (!ZtControl::RecomputeFonts(owner_font, force)) return false;
+    bool changed = false;
+    ZtParagraph* first = GetParagraphsForCard(0);
+    for (ZtParagraph* paragraph = first; paragraph != nullptr; paragraph = NextShown(paragraph, first)) {
+        paragraph->MarkForLayout();
+        changed = true;
+    }
+    return changed;
+}
+
+void ZtField::OnParentPropertyChanged()
+{
+    Recompute(false);
 }
 
 ZtFont* ZtField::GetTextFont()

@@ -248,11 +248,7 @@ bool ZtField::GetSelectionRange(bool whole_lines, uint32_t& r_start, uint32_t& r
             if (whole_lines) end = last_base + LengthOf(last) + (NextParagraph(last) == ring ? 0 : 1);
         }
     }
-    if (in_characters) {
-        uint32_t characters = CountCharacters(0, 0, start);
-        end = characters + CountCharacters(0, start, end);
-        start = characters;
-    }
+    if (in_characters) UnitRangeToCharRange(0, start, end);
     r_start = start;
     r_end = end;
     return true;

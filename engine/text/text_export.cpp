@@ -325,14 +325,13 @@ bool PlainEvent(void* context, ZtFieldExportEvent event, ZtFieldExportData& data
     return true;
 }
 
-bool ExportPlain(ZtField& field, uint32_t flags, ZtParagraph* ring, uint32_t start, uint32_t finish,
-                 ZtStringRef& r_text)
+// One of the plain forms, from a walk that the caller starts with the callback and its state.
+template <typename Walk> bool ExportPlain(uint32_t flags, Walk&& walk, ZtStringRef& r_text)
 {
     r_text = nullptr;
     PlainExport state{(flags & kZtFieldExportNumbering) != 0, nullptr};
     if (!ZtStringCreateMutable(0, state.text)) return false;
-    if (!field.ExportWalk(flags, ring, start, finish, PlainEvent, &state) ||
-        !ZtStringCopyAndRelease(state.text, r_text)) {
+    if (!walk(flags, PlainEvent, static_cast<void*>(&state)) || !ZtStringCopyAndRelease(state.text, r_text)) {
         ZtValueRelease(state.text);
         return false;
     }
@@ -341,37 +340,55 @@ bool ExportPlain(ZtField& field, uint32_t flags, ZtParagraph* ring, uint32_t sta
 
 } // namespace
 
+bool ZtField::ExportWalkForCard(uint32_t flags, uint32_t card_id, uint32_t start, uint32_t finish,
+                                ZtFieldExportCallback callback, void* context)
+{
+    return ExportWalk(flags, GetParagraphsForCard(card_id), start, finish, callback, context);
+}
+
+namespace {
+
+constexpr uint32_t kPlainTextFlags =
+    kZtFieldExportParagraphs | kZtFieldExportRuns | kZtFieldExportNumbering | kZtFieldExportParagraphStyles;
+
+// A plain form of the card's text (sharedText fields have one text for every card).
+bool ExportPlainForCard(ZtField& field, uint32_t flags, uint32_t card_id, uint32_t start, uint32_t finish,
+                        ZtStringRef& r_text)
+{
+    const uint32_t card = (field.GetFlags() & kZtFieldFlagSharedText) != 0 ? 0 : card_id;
+    return ExportPlain(
+        flags,
+        [&](uint32_t walk_flags, ZtFieldExportCallback callback, void* state) {
+            return field.ExportWalkForCard(walk_flags, card, start, finish, callback, state);
+        },
+        r_text);
+}
+
+} // namespace
+
 bool ZtField::ExportText(ZtExecContext&, uint32_t card_id, uint32_t start, uint32_t finish, ZtStringRef& r_text)
 {
-    const uint32_t card = (GetFlags() & kZtFieldFlagSharedText) != 0 ? 0 : card_id;
-    return ExportPlain(*this, kZtFieldExportParagraphs | kZtFieldExportRuns, GetParagraphsForCard(card), start,
-                       finish, r_text);
+    return ExportPlainForCard(*this, kZtFieldExportParagraphs | kZtFieldExportRuns, card_id, start, finish, r_text);
 }
 
 bool ZtField::ExportPlainText(ZtExecContext&, uint32_t card_id, uint32_t start, uint32_t finish,
                               ZtStringRef& r_text)
 {
-    const uint32_t card = (GetFlags() & kZtFieldFlagSharedText) != 0 ? 0 : card_id;
-    return ExportPlain(*this,
-                       kZtFieldExportParagraphs | kZtFieldExportRuns | kZtFieldExportNumbering |
-                           kZtFieldExportParagraphStyles,
-                       GetParagraphsForCard(card), start, finish, r_text);
+    return ExportPlainForCard(*this, kPlainTextFlags, card_id, start, finish, r_text);
 }
 
 bool ZtField::ExportPlainTextFromParagraphs(ZtParagraph* ring, uint32_t start, uint32_t finish, ZtStringRef& r_text)
 {
-    return ExportPlain(*this,
-                       kZtFieldExportParagraphs | kZtFieldExportRuns | kZtFieldExportNumbering |
-                           kZtFieldExportParagraphStyles,
-                       ring, start, finish, r_text);
+    return ExportPlain(
+        kPlainTextFlags,
+        [&](uint32_t flags, ZtFieldExportCallback callback, void* state) {
+            return ExportWalk(flags, ring, start, finish, callback, state);
+        },
+        r_text);
 }
 
 bool ZtField::ExportFormattedText(ZtExecContext&, uint32_t card_id, uint32_t start, uint32_t finish,
                                   ZtStringRef& r_text)
 {
-    const uint32_t card = (GetFlags() & kZtFieldFlagSharedText) != 0 ? 0 : card_id;
-    return ExportPlain(*this,
-                       kZtFieldExportParagraphs | kZtFieldExportFormatted | kZtFieldExportRuns |
-                           kZtFieldExportNumbering | kZtFieldExportParagraphStyles,
-                       GetParagraphsForCard(card), start, finish, r_text);
+    return ExportPlainForCard(*this, kPlainTextFlags | kZtFieldExportFormatted, card_id, start, finish, r_text);
 }

@@ -611,7 +611,7 @@ void ZtField::GetCharIndexOfRange(ZtExecContext&, uint32_t card_id, uint32_t sta
 {
     r_index = 0;
     if (GetOpenCount() == 0) return;
-    r_index = CountCharacters(TextCard(*this, card_id), 0, start) + 1;
+    r_index = CountChars(TextCard(*this, card_id), 0, start) + 1;
 }
 
 void ZtField::GetLineIndexOfRange(ZtExecContext&, uint32_t card_id, uint32_t start, uint32_t finish,
@@ -833,8 +833,8 @@ void ZtField::GetFlaggedRangesOfRange(ZtExecContext& context, uint32_t card_id, 
     auto close = [&]() {
         if (!in_stretch) return;
         in_stretch = false;
-        pairs.push_back(ZtFieldRange{int32_t(CountCharacters(card, start, stretch_start) + 1),
-                                     int32_t(CountCharacters(card, start, stretch_end))});
+        pairs.push_back(ZtFieldRange{int32_t(CountChars(card, start, stretch_start) + 1),
+                                     int32_t(CountChars(card, start, stretch_end))});
     };
     for (ZtParagraph* paragraph = first; paragraph != nullptr && base < finish;
          paragraph = NextParagraph(paragraph, first)) {

@@ -677,6 +677,23 @@ TEST_F(FieldEditing, PasteAndMoveLeaveOneRecordEach)
     EXPECT_EQ(Text(), "cdabef");
 }
 
+TEST_F(FieldEditing, InsertedParagraphsReplaceTheSelectionWithoutARecord)
+{
+    Start(u"abcdef");
+    field->SelectRange(1, 3);
+    ZtParagraph* ring = nullptr;
+    ASSERT_TRUE(field->ImportText(ZtSTR("XY\nZ"), ring));
+    ASSERT_TRUE(field->InsertParagraphs(ring));
+    EXPECT_EQ(Text(), "aXY\nZdef");
+    EXPECT_EQ(Range(), "5-5") << "the caret after the inserted text";
+    EXPECT_EQ(LastRecord(), nullptr) << "the caller decides about undo";
+    // The ring stays the caller's: a second insertion puts in the same text again.
+    ASSERT_TRUE(field->InsertParagraphs(ring));
+    EXPECT_EQ(Text(), "aXY\nZXY\nZdef");
+    while (ring != nullptr)
+        delete ring->Remove(ring);
+}
+
 TEST_F(FieldEditing, SavingAnOpenFieldPutsTheCaretAtTheStartAndKeepsTheScroll)
 {
     Start(u"one\ntwo\nthree\nfour\nfive\nsix\nseven\neight\nnine\nten\neleven\ntwelve");

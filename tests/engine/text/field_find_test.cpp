@@ -9,6 +9,7 @@
 #include "engine/core/globals.h"
 #include "engine/core/screen.h"
 #include "engine/graphics/image/font.h"
+#include "engine/graphics/image/text_style.h"
 #include "engine/objects/card.h"
 #include "engine/objects/stack.h"
 #include "engine/script/exec_context.h"
@@ -308,6 +309,103 @@ TEST_F(FieldFind, ChunkDescriptionsCountCharactersAndLines)
     EXPECT_EQ(Answer(field->GetCharChunk(1, 4, text, true), text), "char 2 to 4 of field 1");
     stack->SetFlag(kZtStackFlagHcAddressing, true);
     EXPECT_EQ(Answer(field->GetLineChunk(0, 1, text), text), "line 1 of card field 1");
+}
+
+TEST_F(FieldFind, CodeUnitAndCharacterRangesConvertBothWays)
+{
+    // a b | c+acute d | e U+1F600 f: 11 code units, 9 characters (the accented c and the pair are
+    // one each, every break one).
+    SetText(u"ab\nc\u0301d\ne\U0001F600f");
+    struct Units
+    {
+        uint32_t start, end;
+        uint32_t chars_start, chars_end;
+    } const kToChars[] = {
+        {0, 3, 0, 3},  // a, b and the break
+        {3, 5, 3, 4},  // the accented c
+        {7, 10, 6, 8}, // e and the pair
+        {0, 11, 0, 9}, // everything
+    };
+    for (const Units& u : kToChars) {
+        uint32_t start = u.start, end = u.end;
+        field->UnitRangeToCharRange(0, start, end);
+        EXPECT_EQ(start, u.chars_start) << u.start << "," << u.end;
+        EXPECT_EQ(end, u.chars_end) << u.start << "," << u.end;
+    }
+    struct Chars
+    {
+        uint32_t from, first, count;
+        uint32_t start, end;
+    } const kToUnits[] = {
+        {0, 0, 2, 0, 2},
+        {0, 3, 1, 3, 5},     // the accented c is two units
+        {0, 7, 1, 8, 10},    // the pair is two units
+        {0, 2, 1, 2, 3},     // a break is one
+        {0, 6, 100, 7, 11},  // past the text: its end
+        {0, 100, 1, 11, 11},
+        {3, 1, 2, 5, 7},     // counted from the start of the second line: d and its break
+    };
+    for (const Chars& c : kToUnits) {
+        uint32_t start = c.from, end = 0;
+        field->CharRangeToUnitRange(0, start, end, c.first, c.count);
+        EXPECT_EQ(start, c.start) << c.from << ":" << c.first << "+" << c.count;
+        EXPECT_EQ(end, c.end) << c.from << ":" << c.first << "+" << c.count;
+    }
+    EXPECT_EQ(field->GetTextLength(), 12u) << "each paragraph and its break";
+}
+
+TEST_F(FieldFind, AClickOnALinkFindsTheWholeLinkRun)
+{
+    SetText(u"aaaa bbbb cccc");
+    ZtParagraph* paragraph = field->GetParagraphsForCard(0);
+    ZtStringRef target = ZtTestString("go");
+    // "bbbb" is a link in two runs (the second also bold) with the same link text.
+    auto link = [target](uint16_t style) {
+        return [target, style](ZtBlock& block) {
+            block.SetTextStyle(style);
+            block.SetLinkText(target);
+        };
+    };
+    ASSERT_TRUE(paragraph->SetRunAttributeInRange(5, 7, link(kZtTextStyleLink)));
+    ASSERT_TRUE(paragraph->SetRunAttributeInRange(7, 9, link(kZtTextStyleLink | 0x100)));
+    ZtValueRelease(target);
+    field->Open();
+    ZtPoint b = Loc(5);
+    struct Case
+    {
+        int16_t dx;
+        bool hit;
+        uint32_t start, end;
+    } const kCases[] = {
+        {12, true, 5, 9},  // the first run of the link
+        {20, true, 5, 9},  // the second
+        {-12, false, 0, 0}, // plain text before it
+        {44, false, 0, 0},  // and after it
+    };
+    for (const Case& c : kCases) {
+        g_clickPosition = ZtPoint{int16_t(b.x + c.dx), int16_t(b.y + 4)};
+        uint32_t start = 99, end = 99;
+        ZtRectangle rect;
+        ZtBlock* first = nullptr;
+        ZtBlock* last = nullptr;
+        EXPECT_EQ(field->LocateLinkAtClick(start, end, rect, first, last), c.hit) << c.dx;
+        EXPECT_EQ(start, c.start) << c.dx;
+        EXPECT_EQ(end, c.end) << c.dx;
+        if (!c.hit) {
+            EXPECT_EQ(first, nullptr);
+            EXPECT_EQ(last, nullptr);
+            continue;
+        }
+        ASSERT_NE(first, nullptr);
+        ASSERT_NE(last, nullptr);
+        EXPECT_EQ(first->GetIndex(), 5u);
+        EXPECT_EQ(last->GetIndex() + last->GetSize(), 9u);
+        EXPECT_EQ(rect.x, b.x);
+        EXPECT_EQ(rect.y, b.y);
+        EXPECT_EQ(rect.width, 32) << "four characters of 8 pixels";
+        EXPECT_GT(rect.height, 0);
+    }
+    g_clickPosition = ZtPoint{0, 0};
 }
 
 TEST_F(FieldFind, PointsOverLaidOutTextLocateCharactersWordsAndLines)
