@@ -103,7 +103,7 @@ void ZtImage::SetFileName(ZtExecContext& context, ZtNameRef name)
         ZtStringIsEqualTo(text, m_file_name, kZtStringOptionCompareExact))
         return;
     SetFileName(text);
-    Refresh();
+    NoteContentChanged();
     if (GetImageRep() != nullptr || ZtStringGetLength(text) == 0)
         context.SetTheResultToEmpty();
     else
@@ -293,7 +293,7 @@ void ZtImage::SetText(ZtExecContext&, ZtDataRef data)
             m_flags &= ~(kZtImageFlagEncodedContent | kZtImageFlagHasFileName);
             SetImageRep(nullptr);
         }
-        Refresh();
+        NoteContentChanged();
         return;
     }
     // Data that does not decode changes nothing at all.
@@ -310,7 +310,7 @@ void ZtImage::SetText(ZtExecContext&, ZtDataRef data)
     m_flags &= ~kZtImageFlagHasFileName;
     m_current_frame = 0;
     m_changed = true;
-    Refresh();
+    NoteContentChanged();
 }
 
 template <typename CopyRow>
@@ -420,7 +420,7 @@ void ZtImage::WritePixelData(ZtExecContext& context, uint32_t bytes_per_pixel, Z
         copy_row(bytes + size_t(y) * row_length, bitmap->pixels + size_t(y) * (bitmap->stride / 4), taken);
     if (!SetBitmap(bitmap, 1.0)) context.SetStatus(kZtExecStatusError);
     ZtImageBitmapDestroy(bitmap);
-    Refresh();
+    NoteContentChanged();
     FailOnPendingError(context, nullptr);
 }
 
