@@ -245,6 +245,8 @@ bool ZtImage::MouseUp(uint16_t button, bool released_outside)
     }
     ZtMutableImageRep* t_editing = GetMutableRep();
     if (t_editing != nullptr) t_editing->MouseUp(button);
+    // Presses of other buttons sent nothing, and neither do their releases.
+    if (button < 1 || button > 3) return true;
 
     // A release counts as inside only where the image shows a pixel under the mouse.
     auto t_inside = [&]() {
