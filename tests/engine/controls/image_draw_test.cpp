@@ -112,6 +112,42 @@ TEST_F(ImageDrawing, PixelsLandAtTheImageWithinTheDirtyRectangle)
     }
 }
 
+TEST_F(ImageDrawing, ANaturalSizeResizeDrawsThePictureUnscaledAgainstTheEdgeThatStays)
+{
+    // The 10 by 6 picture (left half, right half) while a resize runs from its natural size.
+    const struct
+    {
+        const char* what;
+        uint32_t handles;
+        ZtRectangle rect;
+        int32_t x;
+        uint32_t alpha, rgb;
+    } kCases[] = {
+        {"left edge out: empty on the left", kZtControlStateResizeLeft, {16, 10, 14, 6}, 19, 0, 0},
+        {"left edge out: the picture at the right", kZtControlStateResizeLeft, {16, 10, 14, 6}, 20, 255, kLeftColor},
+        {"left edge in: cut on the left", kZtControlStateResizeLeft, {26, 10, 4, 6}, 26, 255, kRightColor},
+        {"right edge out: the picture at the left", kZtControlStateResizeRight, {20, 10, 14, 6}, 20, 255, kLeftColor},
+        {"right edge out: empty on the right", kZtControlStateResizeRight, {20, 10, 14, 6}, 30, 0, 0},
+        {"right edge in: cut on the right", kZtControlStateResizeRight, {20, 10, 4, 6}, 23, 255, kLeftColor},
+    };
+    for (const auto& c : kCases) {
+        SCOPED_TRACE(c.what);
+        ZtImage* image = Place();
+        image->SetState(c.handles, true);
+        image->m_resize_start_width = 10;
+        image->m_resize_start_height = 6;
+        image->m_state |= kZtImageStateNaturalResize;
+        image->SetRect(c.rect);
+        Draw(*image);
+        EXPECT_EQ(Alpha(c.x, 12), c.alpha);
+        if (c.alpha != 0) {
+            EXPECT_EQ(Pixel(c.x, 12), c.rgb);
+        }
+        m_card->RemoveChild(image);
+        delete image;
+    }
+}
+
 TEST_F(ImageDrawing, InkAndBlendLevelApply)
 {
     ZtImage* image = Place();
