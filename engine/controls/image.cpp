@@ -13,6 +13,7 @@
 #include "engine/core/globals.h"
 #include "engine/core/screen.h"
 #include "engine/graphics/codecs/image_export.h"
+#include "engine/graphics/image/image_file_lookup.h"
 #include "engine/graphics/image/image_rep.h"
 #include "engine/graphics/image/pattern.h"
 #include "engine/graphics/layer/context.h"
@@ -716,13 +717,19 @@ void ZtImage::NoteContentChanged()
     LayerRedrawAll();
 }
 
+namespace {
+
+// Flag bits that say where the content came from and how it is stored.
+constexpr uint32_t kContentFlags = 0x8000 | kZtImageFlagHasFileName | 0x20000 | 0x40000 | 0x80000 | 0x400000;
+
+} // namespace
+
 void ZtImage::SetFileName(ZtStringRef name)
 {
     if (ZtStringGetLength(name) == 0) {
         SetImageRep(nullptr);
         m_current_frame = 0;
-        NotifyReferrers();
-        m_flags &= ~kZtImageFlagHasFileName;
+        m_flags &= ~kContentFlags;
         ZtValueRelease(m_file_name);
         m_file_name = ZtRetain(kZtEmptyString);
         return;
@@ -730,14 +737,18 @@ void ZtImage::SetFileName(ZtStringRef name)
     // A file that cannot be read gives no content; the name is kept all the same.
     ZtImageRep* rep = nullptr;
     uint32_t width, height;
-    if (ZtImageRepGetReferenced(name, rep) && !rep->GetGeometry(width, height)) {
+    if (ZtImageRepGetForFileName(name, GetStack(), rep) && !rep->GetGeometry(width, height)) {
         rep->Release();
         rep = nullptr;
+    }
+    if (rep == nullptr) {
+        ZtErrorRef error;
+        if (ZtErrorCatch(error)) ZtValueRelease(error);
     }
     SetImageRep(rep);
     if (rep != nullptr) rep->Release();
     m_current_frame = 0;
-    m_flags |= kZtImageFlagHasFileName;
+    m_flags = (m_flags & ~kContentFlags) | kZtImageFlagHasFileName;
     ZtStringRef copy = nullptr;
     if (ZtStringCopy(name, copy)) {
         ZtValueRelease(m_file_name);

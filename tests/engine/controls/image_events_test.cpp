@@ -1,11 +1,17 @@
 // The image's pointer input by tool (browse messages with the pixel hit test, the natural-size
-// resize of the pointer tool), its timer (animation frames, marching outlines), and the users it
-// tells of changes.
+// resize of the pointer tool), its timer (animation frames, marching outlines), the users it tells
+// of changes, and the file its "filename" names.
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <unistd.h>
 
 #include <gtest/gtest.h>
 
 #include "engine/controls/button.h"
 #include "engine/controls/image.h"
+#include "engine/controls/image_operations.h"
 #include "engine/controls/paint_tools.h"
 #include "engine/core/engine_names.h"
 #include "engine/core/event_queue.h"
@@ -15,6 +21,9 @@
 #include "engine/graphics/image/image_rep.h"
 #include "engine/objects/card.h"
 #include "engine/objects/stack.h"
+#include "engine/script/exec_context.h"
+#include "engine/script/variable.h"
+#include "engine/system/system.h"
 #include "tests/support/codec_test_support.h"
 #include "tests/support/control_card_fixture.h"
 #include "tests/support/script_test_doubles.h"
@@ -294,6 +303,78 @@ TEST_F(ImageEventsTest, UsersAreToldOfChangesUntilTheyStopShowingTheImage)
     delete image;
     EXPECT_EQ(button->GetIcons()->current, nullptr);
     m_card->Close();
+}
+
+TEST_F(ImageEventsTest, AFileNameIsFoundBesideTheStackOrAsGiven)
+{
+    char folder[] = "/tmp/zt_image_file_XXXXXX";
+    ASSERT_NE(mkdtemp(folder), nullptr);
+    const std::string file = std::string(folder) + "/dot.png";
+    {
+        ZtImageBitmap* bitmap = nullptr;
+        ASSERT_TRUE(ZtImageBitmapCreate(3, 2, bitmap));
+        for (uint32_t i = 0; i < 6; i++)
+            bitmap->pixels[i] = 0xFF204060;
+        ZtDataRef png = nullptr;
+        ASSERT_TRUE(ZtImageBitmapEncodePng(bitmap, png));
+        ZtImageBitmapDestroy(bitmap);
+        FILE* out = std::fopen(file.c_str(), "wb");
+        ASSERT_NE(out, nullptr);
+        std::fwrite(ZtDataGetBytePtr(png), 1, ZtDataGetLength(png), out);
+        std::fclose(out);
+        ZtValueRelease(png);
+    }
+    const std::string stack_file = std::string(folder) + "/main.zts";
+    g_imageRepFileOpener = [](ZtStringRef path) { return ZtSystemOpenFile(path, 0, false, false, 0); };
+    struct Case
+    {
+        bool saved_stack;
+        std::string name;
+        bool opens;
+    } const kCases[] = {
+        {false, file, true},
+        {false, "file:" + file, true},
+        {false, "BINFILE:" + file, true},
+        {true, "dot.png", true},
+        {true, "./dot.png", true},
+        {false, "dot.png", false}, // a stack never saved has no folder
+        {true, "missing.png", false},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.name);
+        ZtStringRef stack_path = ZtTestString(c.saved_stack ? stack_file.c_str() : "");
+        m_stack->SetFileName(stack_path);
+        ZtValueRelease(stack_path);
+        auto* image = new ZtImage;
+        image->StoreId(m_stack->NewId());
+        ASSERT_TRUE(m_card->InsertChild(image, nullptr));
+        ZtExecContext context;
+        context.SetObject(image);
+        ZtNameRef name = nullptr;
+        ZtStringRef text = ZtTestString(c.name.c_str());
+        ASSERT_TRUE(ZtNameCreate(text, name));
+        ZtValueRelease(text);
+        image->SetFileName(context, name);
+        EXPECT_EQ(ZtTestValueText(context, g_resultVariable->GetValueRef()), c.opens ? "" : "could not open image");
+        EXPECT_EQ(image->GetImageRep() != nullptr, c.opens);
+        EXPECT_NE(image->GetFlags() & kZtImageFlagHasFileName, 0u) << "a file image even when it did not open";
+        if (c.opens) {
+            EXPECT_EQ(image->GetRect().width, 3) << "the rectangle takes the picture's size";
+            EXPECT_EQ(image->GetRect().height, 2);
+        }
+        // The same name again changes nothing, the result included.
+        ZtStringRef marker = ZtTestString("untouched");
+        g_resultVariable->SetValue(marker);
+        ZtValueRelease(marker);
+        image->SetFileName(context, name);
+        EXPECT_EQ(ZtTestValueText(context, g_resultVariable->GetValueRef()), "untouched");
+        ZtValueRelease(name);
+        m_card->RemoveChild(image);
+        delete image;
+    }
+    g_imageRepFileOpener = nullptr;
+    std::remove(file.c_str());
+    rmdir(folder);
 }
 
 } // namespace
