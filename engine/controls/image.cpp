@@ -10,6 +10,7 @@
 #include "engine/controls/button.h"
 #include "engine/controls/compressed_bitmap.h"
 #include "engine/controls/magnifier.h"
+#include "engine/controls/paint_tools.h"
 #include "engine/core/globals.h"
 #include "engine/core/screen.h"
 #include "engine/graphics/codecs/image_export.h"
@@ -55,10 +56,18 @@ ZtImage::ZtImage(const ZtImage& source)
 {
     m_flags &= ~kZtImageFlagEditing;
     std::copy(std::begin(source.m_center_rect), std::end(source.m_center_rect), std::begin(m_center_rect));
-    // A copy of an image being painted gets the picture as it is now, in a content of its own.
+    // A copy of an image being painted gets the picture as it is now, in a content of its own; a
+    // copy of a selection has its hot spot in the middle.
     if (m_rep != nullptr && m_rep->GetType() == kZtImageRepTypeMutable) {
+        auto* t_editing = static_cast<ZtMutableImageRep*>(m_rep);
+        bool t_selected = t_editing->HasSelection();
         CompressEditedBitmap();
         m_angle = 0;
+        uint32_t t_width, t_height;
+        if (t_selected && GetSourceGeometry(t_width, t_height)) {
+            m_xhot = int16_t(t_width / 2);
+            m_yhot = int16_t(t_height / 2);
+        }
     }
 }
 

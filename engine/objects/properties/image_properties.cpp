@@ -6,6 +6,7 @@
 #include "engine/controls/compressed_bitmap.h"
 #include "engine/core/globals.h"
 #include "engine/core/screen.h"
+#include "engine/exec/interface/global_settings.h"
 #include "engine/graphics/codecs/image_loader.h"
 #include "engine/graphics/image/image_bitmap.h"
 #include "engine/graphics/image/image_rep.h"
@@ -580,7 +581,8 @@ void ZtImage::SetVisible(ZtExecContext& context, uint32_t part_id, bool visible)
     bool now_visible = IsVisible(true);
     ZtImageRep* rep = GetImageRep();
     // Without buffering a hidden image lets its decoded frames go.
-    if ((m_flags & kZtImageFlagPreload) == 0 && !now_visible && rep != nullptr) EndEdit();
+    if (!g_bufferImages && (m_flags & kZtImageFlagPreload) == 0 && !now_visible && rep != nullptr) EndEdit();
+    if ((m_state & kZtImageStateNaturalResize) != 0 && GetOpenCount() != 0) LayerRedrawAll();
     if (!was_visible && now_visible && rep != nullptr && rep->GetFrameCount() > 1 && g_screen != nullptr) {
         uint32_t delay = 0;
         if (rep->GetFrameInfo(uint32_t(m_current_frame), delay))

@@ -19,6 +19,7 @@
 #include "engine/core/screen.h"
 #include "engine/core/util.h"
 #include "engine/graphics/image/image_rep.h"
+#include "engine/graphics/layer/raster.h"
 #include "engine/objects/card.h"
 #include "engine/objects/stack.h"
 #include "engine/script/exec_context.h"
@@ -33,12 +34,23 @@ namespace {
 using Pixels = std::vector<uint32_t>;
 using Log = std::vector<std::string>;
 
-// A screen whose modifier keys the test holds.
+// A screen whose modifier keys the test holds and that keeps the size and hot spot of the last
+// cursor it was asked to make.
 class KeyScreen : public ZtScreen
 {
 public:
     uint8_t QueryModifiers() override { return modifiers; }
+    ZtCursorRef CreateCursor(void* image, int16_t hot_x, int16_t hot_y) override
+    {
+        auto* picture = static_cast<ZtGImageRef>(image);
+        cursor_width = ZtGImageGetWidth(picture);
+        cursor_height = ZtGImageGetHeight(picture);
+        cursor_hot = {hot_x, hot_y};
+        return reinterpret_cast<ZtCursorRef>(&cursor_width);
+    }
     uint8_t modifiers = 0;
+    uint32_t cursor_width = 0, cursor_height = 0;
+    ZtPoint cursor_hot = {0, 0};
 };
 
 class ImageEventsTest : public ZtControlCardTest
@@ -375,6 +387,69 @@ TEST_F(ImageEventsTest, AFileNameIsFoundBesideTheStackOrAsGiven)
     g_imageRepFileOpener = nullptr;
     std::remove(file.c_str());
     rmdir(folder);
+}
+
+TEST_F(ImageEventsTest, CursorsKeepTheHotSpotAndShrinkToTheLargestCursor)
+{
+    struct Case
+    {
+        uint32_t width, height;
+        int16_t hot_x, hot_y;
+        uint32_t cursor_width, cursor_height;
+        ZtPoint hot;
+    } const kCases[] = {
+        {16, 12, 3, 4, 16, 12, {3, 4}},
+        {32, 32, 31, 1, 32, 32, {31, 1}},
+        {64, 40, 10, 20, 32, 20, {5, 10}}, // the screen's largest cursor is 32 wide
+    };
+    for (const Case& c : kCases) {
+        ZtImage* image = Place(0, 0, c.width, c.height, Pixels(c.width * c.height, 0xFF808080));
+        image->m_xhot = c.hot_x;
+        image->m_yhot = c.hot_y;
+        ASSERT_NE(image->MakeCursor(), nullptr) << c.width;
+        EXPECT_EQ(m_screen.cursor_width, c.cursor_width) << c.width;
+        EXPECT_EQ(m_screen.cursor_height, c.cursor_height) << c.width;
+        EXPECT_EQ(m_screen.cursor_hot.x, c.hot.x) << c.width;
+        EXPECT_EQ(m_screen.cursor_hot.y, c.hot.y) << c.width;
+        m_card->RemoveChild(image);
+        delete image;
+    }
+    ZtImage empty;
+    EXPECT_EQ(empty.MakeCursor(), nullptr);
+}
+
+TEST_F(ImageEventsTest, APaintToolPressBeginsEditingAndPaintsWhereTheMouseIs)
+{
+    ZtImage* image = Place(10, 10, 4, 4, Pixels(16, 0xFFFFFFFF));
+    OpenForEditing();
+    g_tool = 15; // the pencil
+    image->RecordMousePosition(11, 12);
+    ASSERT_TRUE(image->MouseDown(1));
+    EXPECT_TRUE(image->IsEditing());
+    EXPECT_EQ(g_editedImage, image);
+    EXPECT_TRUE(image->MouseMove(13, 12)) << "moves go to the editable bitmap";
+    EXPECT_TRUE(image->MouseUp(1, false));
+    ZtImageBitmap* canvas = image->GetMutableRep()->GetCanvas();
+    EXPECT_NE(canvas->pixels[2 * 4 + 2], 0xFFFFFFFFu) << "the pencil drew from the press to the mouse";
+    EXPECT_EQ(canvas->pixels[0], 0xFFFFFFFFu);
+    // A copy made while a selection is active has its hot spot in the middle.
+    image->SelectAll();
+    ZtImage copy(*image);
+    EXPECT_EQ(copy.m_xhot, 2);
+    EXPECT_EQ(copy.m_yhot, 2);
+    EXPECT_FALSE(copy.IsEditing());
+    image->EndSelection();
+    m_stack->Close();
+
+    // An image that shows a file cannot be painted: the press is not taken.
+    ZtImage* file_image = Place(30, 10, 4, 4, Pixels(16, 0xFFFFFFFF));
+    file_image->ChangeFlags(kZtImageFlagHasFileName, true);
+    OpenForEditing();
+    g_tool = 15;
+    file_image->RecordMousePosition(31, 12);
+    EXPECT_FALSE(file_image->MouseDown(1));
+    EXPECT_FALSE(file_image->IsEditing());
+    m_stack->Close();
 }
 
 } // namespace
