@@ -90,6 +90,8 @@ void ZtImage::Draw(ZtDrawingContext* context, ZtRectangle dirty, bool isolated, 
     if (focused) DrawFocusBorder(context, dirty);
 
     if (layered) context->End();
+    ZtMutableImageRep* editing = GetMutableRep();
+    if (editing != nullptr) editing->DrawOverlay(context, ZtPoint{rect.x, rect.y});
     if ((m_state & kZtImageStateMagnified) != 0) DrawMagnifyFrame(context);
 }
 

@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include <algorithm>
+
 #include <gtest/gtest.h>
 
 #include "engine/controls/image.h"
@@ -146,6 +148,40 @@ TEST_F(ImageDrawing, ANaturalSizeResizeDrawsThePictureUnscaledAgainstTheEdgeThat
         m_card->RemoveChild(image);
         delete image;
     }
+}
+
+TEST_F(ImageDrawing, AnActiveSelectionShowsWhatFloatsAndAMarchingOutline)
+{
+    constexpr uint32_t kPasted = 0x30A050;
+    ZtImage* image = Place();
+    ASSERT_TRUE(image->BeginEditing());
+    ZtImageBitmap* floating = nullptr;
+    ASSERT_TRUE(ZtImageBitmapCreate(6, 4, floating));
+    for (uint32_t y = 0; y < 4; y++)
+        for (uint32_t x = 0; x < 6; x++)
+            ZtImageBitmapSetPixel(floating, x, y, 0xFF000000 | kPasted);
+    ASSERT_TRUE(image->GetMutableRep()->PasteBitmap(floating));
+    ZtImageBitmapDestroy(floating);
+    // Centred in the 10 by 6 canvas: (2, 1) to (8, 5), at (22, 11) on the card.
+    auto outline = [&]() {
+        std::vector<uint32_t> row;
+        for (int32_t x = 22; x < 28; x++)
+            row.push_back(Pixel(x, 11));
+        return row;
+    };
+    Draw(*image);
+    EXPECT_EQ(Pixel(24, 12), kPasted) << "the floating pixels show above the canvas";
+    EXPECT_EQ(Pixel(21, 12), kLeftColor) << "the canvas shows around them";
+    std::vector<uint32_t> first = outline();
+    for (uint32_t pixel : first)
+        EXPECT_TRUE(pixel == 0 || pixel == 0xFFFFFF) << std::hex << pixel;
+    EXPECT_NE(std::count(first.begin(), first.end(), 0u), 0);
+    g_imageAntsPhase = 2;
+    Draw(*image);
+    EXPECT_NE(outline(), first) << "the dashes march with the phase";
+    image->GetMutableRep()->EndSelection();
+    Draw(*image);
+    EXPECT_EQ(Pixel(22, 11), kPasted) << "without a selection no outline: the stamped pixels show";
 }
 
 TEST_F(ImageDrawing, InkAndBlendLevelApply)
