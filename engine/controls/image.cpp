@@ -13,6 +13,7 @@
 #include "engine/controls/paint_tools.h"
 #include "engine/core/globals.h"
 #include "engine/core/screen.h"
+#include "engine/exec/interface/global_settings.h"
 #include "engine/graphics/codecs/image_export.h"
 #include "engine/graphics/image/image_file_lookup.h"
 #include "engine/graphics/image/image_rep.h"
@@ -133,7 +134,8 @@ constexpr uint32_t kStackStateNoChanges = 0x20000000;
 // icons; other users keep nothing to update.
 bool TellReferrer(ZtObject* object, ZtImage* image, bool forget)
 {
-    if (object->GetType() == kButtonType) return static_cast<ZtButton*>(object)->NotifyImageChanged(image, forget);
+    if (object->GetType() == kButtonType)
+        return static_cast<ZtButton*>(object)->NotifyImageChanged(image, forget);
     return false;
 }
 
@@ -268,25 +270,34 @@ void ZtImage::AdvanceFrame()
     SetCurrentFrame(t_next);
 }
 
-bool ZtImage::CreatePattern(ZtPattern*& r_pattern)
+bool ZtImage::MakePattern(ZtPattern*& r_pattern)
 {
+    // The picture at its own size, through its transform, for the duration.
+    ResizeToRep();
+    bool t_ok;
     if (m_rep != nullptr) {
+        UpdateTransform();
+        ZtGAffineTransform t = m_has_transform ? m_transform : ZtGAffineTransformMakeIdentity();
         uint32_t t_filter = m_resize_quality == 1   ? kZtGImageFilterMedium
                             : m_resize_quality == 2 ? kZtGImageFilterHigh
                                                     : kZtGImageFilterNone;
-        return ZtPatternCreateWithImageRep(m_rep, 1, 0, 0, 1, 0, 0, t_filter, r_pattern);
+        t_ok = ZtPatternCreateWithImageRep(m_rep, t.a, t.b, t.c, t.d, t.tx, t.ty, t_filter, r_pattern);
+    } else {
+        ZtImageBitmap* t_bitmap;
+        ZtRectangle t_rectangle = GetRect();
+        uint32_t t_width = t_rectangle.width != 0 ? t_rectangle.width : 1;
+        uint32_t t_height = t_rectangle.height != 0 ? t_rectangle.height : 1;
+        t_ok = ZtImageBitmapCreate(t_width, t_height, t_bitmap);
+        if (t_ok) {
+            ZtImageBitmapClear(t_bitmap);
+            t_bitmap->has_mask = true;
+            ZtGRaster t_raster;
+            t_ok = ZtPatternCreateWithRaster(ZtImageBitmapToRaster(t_raster, t_bitmap, true), 1.0f,
+                                             kZtGImageFilterNone, r_pattern);
+            ZtImageBitmapDestroy(t_bitmap);
+        }
     }
-    ZtImageBitmap* t_bitmap;
-    ZtRectangle t_rectangle = GetRect();
-    uint32_t t_width = t_rectangle.width != 0 ? t_rectangle.width : 1;
-    uint32_t t_height = t_rectangle.height != 0 ? t_rectangle.height : 1;
-    if (!ZtImageBitmapCreate(t_width, t_height, t_bitmap)) return false;
-    ZtImageBitmapClear(t_bitmap);
-    t_bitmap->has_mask = true;
-    ZtGRaster t_raster;
-    bool t_ok = ZtPatternCreateWithRaster(ZtImageBitmapToRaster(t_raster, t_bitmap, true), 1.0f,
-                                          kZtGImageFilterNone, r_pattern);
-    ZtImageBitmapDestroy(t_bitmap);
+    EndEdit();
     return t_ok;
 }
 
@@ -403,7 +414,8 @@ void ZtImage::ResizeToRep()
             ZtObject::SetRect(t_new);
         }
         UpdateTransform();
-        if ((m_flags & kZtImageFlagPreload) != 0 || g_imageForcePreload) PreloadFirstFrame();
+        if ((m_flags & kZtImageFlagPreload) != 0 || g_bufferImages || g_imageForcePreload)
+            PreloadFirstFrame();
         bool t_moved = t_new.x != t_old.x || t_new.y != t_old.y || t_new.width != t_old.width ||
                        t_new.height != t_old.height;
         if (GetOpenCount() != 0 && t_moved) LayerNotifyRectChanged(t_old);

@@ -186,9 +186,10 @@ public:
     // Redraws the area the image covered before its rectangle changed; nothing here.
     virtual void LayerNotifyRectChanged(const ZtRectangle& old_rectangle);
 
-    // A new pattern with one use: over the content with a filter from the resize quality, or over a
-    // cleared bitmap of the image's size when there is no content.
-    bool CreatePattern(ZtPattern*& r_pattern);
+    // A new pattern with one use: over the content at its own size through the image's transform,
+    // with a filter from the resize quality, or over a cleared bitmap of the image's size when there
+    // is no content.
+    bool MakePattern(ZtPattern*& r_pattern);
     // A new cleared bitmap of the transformed image's bounds (rounded outwards; `target_size`, when
     // given, sets its width and height) holding the image drawn through the transform and filter,
     // premultiplied. The caller destroys it.

@@ -71,15 +71,17 @@ void ZtImage::Draw(ZtDrawingContext* context, ZtRectangle dirty, bool isolated, 
         int32_t picture_x, picture_y, target_x, target_y;
         GetNaturalPlacement(picture_x, picture_y, target_x, target_y);
         int32_t width = std::min(int32_t(m_resize_start_width) - picture_x, int32_t(rect.width) - target_x);
-        int32_t height = std::min(int32_t(m_resize_start_height) - picture_y, int32_t(rect.height) - target_y);
-        ZtRectangle shown = {int16_t(rect.x + target_x), int16_t(rect.y + target_y), uint16_t(std::max(width, 0)),
-                             uint16_t(std::max(height, 0))};
+        int32_t height =
+            std::min(int32_t(m_resize_start_height) - picture_y, int32_t(rect.height) - target_y);
+        ZtRectangle shown = {int16_t(rect.x + target_x), int16_t(rect.y + target_y),
+                             uint16_t(std::max(width, 0)), uint16_t(std::max(height, 0))};
         area = ZtUtilRectIntersect(area, shown);
         source_x = picture_x + (area.x - shown.x);
         source_y = picture_y + (area.y - shown.y);
     }
     if (area.width != 0 && area.height != 0)
-        DrawContent(context, source_x, source_y, area.width, area.height, area.x, area.y, area.width, area.height);
+        DrawContent(context, source_x, source_y, area.width, area.height, area.x, area.y, area.width,
+                    area.height);
 
     if ((flags & kFlagShowBorder) != 0) {
         if ((flags & kFlagThreeD) != 0)

@@ -90,7 +90,8 @@ uint8_t Modifiers()
 
 bool Contains(ZtRectangle rect, int32_t x, int32_t y)
 {
-    return x >= rect.x && y >= rect.y && x < rect.x + int32_t(rect.width) && y < rect.y + int32_t(rect.height);
+    return x >= rect.x && y >= rect.y && x < rect.x + int32_t(rect.width) &&
+           y < rect.y + int32_t(rect.height);
 }
 
 } // namespace
@@ -144,10 +145,10 @@ void ZtImage::GetNaturalPlacement(int32_t& r_source_x, int32_t& r_source_y, int3
         else
             r_source = picture - room;
     };
-    t_place((t_state & kZtControlStateResizeLeft) != 0, int32_t(m_resize_start_width), t_rect.width, r_source_x,
-            r_target_x);
-    t_place((t_state & kZtControlStateResizeTop) != 0, int32_t(m_resize_start_height), t_rect.height, r_source_y,
-            r_target_y);
+    t_place((t_state & kZtControlStateResizeLeft) != 0, int32_t(m_resize_start_width), t_rect.width,
+            r_source_x, r_target_x);
+    t_place((t_state & kZtControlStateResizeTop) != 0, int32_t(m_resize_start_height), t_rect.height,
+            r_source_y, r_target_y);
 }
 
 // ---- Pointer input.

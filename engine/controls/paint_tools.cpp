@@ -258,8 +258,8 @@ void ZtMutableImageRep::DrawOverlay(ZtDrawingContext* context, ZtPoint origin)
             ZtImageDescriptor descriptor{};
             descriptor.filter = kZtGImageFilterNone;
             descriptor.image = image;
-            context->DrawImage(&descriptor, 0, 0, uint16_t(m_floating->width), uint16_t(m_floating->height), area.x,
-                               area.y);
+            context->DrawImage(&descriptor, 0, 0, uint16_t(m_floating->width), uint16_t(m_floating->height),
+                               area.x, area.y);
             ZtGImageRelease(image);
         } else {
             ZtErrorRef error;

@@ -4,13 +4,13 @@
 #include <cstring>
 
 #include "engine/controls/compressed_bitmap.h"
+#include "engine/controls/image.h"
 #include "engine/core/globals.h"
 #include "engine/core/screen.h"
 #include "engine/exec/interface/global_settings.h"
 #include "engine/graphics/codecs/image_loader.h"
 #include "engine/graphics/image/image_bitmap.h"
 #include "engine/graphics/image/image_rep.h"
-#include "engine/controls/image.h"
 #include "engine/script/exec_context.h"
 
 namespace {

@@ -126,9 +126,9 @@ TEST_F(ImageDrawing, ANaturalSizeResizeDrawsThePictureUnscaledAgainstTheEdgeThat
         uint32_t alpha, rgb;
     } kCases[] = {
         {"left edge out: empty on the left", kZtControlStateResizeLeft, {16, 10, 14, 6}, 19, 0, 0},
-        {"left edge out: the picture at the right", kZtControlStateResizeLeft, {16, 10, 14, 6}, 20, 255, kLeftColor},
+        {"left out: picture at the right", kZtControlStateResizeLeft, {16, 10, 14, 6}, 20, 255, kLeftColor},
         {"left edge in: cut on the left", kZtControlStateResizeLeft, {26, 10, 4, 6}, 26, 255, kRightColor},
-        {"right edge out: the picture at the left", kZtControlStateResizeRight, {20, 10, 14, 6}, 20, 255, kLeftColor},
+        {"right out: picture at the left", kZtControlStateResizeRight, {20, 10, 14, 6}, 20, 255, kLeftColor},
         {"right edge out: empty on the right", kZtControlStateResizeRight, {20, 10, 14, 6}, 30, 0, 0},
         {"right edge in: cut on the right", kZtControlStateResizeRight, {20, 10, 4, 6}, 23, 255, kLeftColor},
     };

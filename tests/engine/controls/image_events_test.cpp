@@ -132,12 +132,9 @@ TEST_F(ImageEventsTest, BrowseReleasesCountAsInsideOnlyOverAPixelThatShows)
         bool outside;
         Log log;
     } const kCases[] = {
-        {1, 10, false, {"down 1", "up 1"}},
-        {1, 10, true, {"down 1", "release 1"}},
-        {1, 11, false, {"down 1", "release 1"}},
-        {3, 10, false, {"down 3", "up 3"}},
-        {2, 10, false, {"down 2", "up 2"}},
-        {4, 10, false, {}},
+        {1, 10, false, {"down 1", "up 1"}},      {1, 10, true, {"down 1", "release 1"}},
+        {1, 11, false, {"down 1", "release 1"}}, {3, 10, false, {"down 3", "up 3"}},
+        {2, 10, false, {"down 2", "up 2"}},      {4, 10, false, {}},
     };
     for (const Case& c : kCases) {
         ZtTestClearLog();
@@ -255,11 +252,8 @@ TEST_F(ImageEventsTest, TheTimerStepsAnimationsAndTheMarchingOutlines)
         int16_t repeats_left;
         int16_t frame;
     } const kCases[] = {
-        {true, -1, 1},
-        {true, -1, 2},
-        {true, -1, 0},
-        {false, -1, 0}, // hidden without users: no step
-        {true, 0, 0},   // no repeats left: no step
+        {true, -1, 1}, {true, -1, 2}, {true, -1, 0}, {false, -1, 0}, // hidden without users: no step
+        {true, 0, 0},                                                // no repeats left: no step
     };
     for (const Case& c : kCases) {
         image->ChangeFlags(kZtObjectFlagVisible, c.visible);
@@ -367,9 +361,11 @@ TEST_F(ImageEventsTest, AFileNameIsFoundBesideTheStackOrAsGiven)
         ASSERT_TRUE(ZtNameCreate(text, name));
         ZtValueRelease(text);
         image->SetFileName(context, name);
-        EXPECT_EQ(ZtTestValueText(context, g_resultVariable->GetValueRef()), c.opens ? "" : "could not open image");
+        EXPECT_EQ(ZtTestValueText(context, g_resultVariable->GetValueRef()),
+                  c.opens ? "" : "could not open image");
         EXPECT_EQ(image->GetImageRep() != nullptr, c.opens);
-        EXPECT_NE(image->GetFlags() & kZtImageFlagHasFileName, 0u) << "a file image even when it did not open";
+        EXPECT_NE(image->GetFlags() & kZtImageFlagHasFileName, 0u)
+            << "a file image even when it did not open";
         if (c.opens) {
             EXPECT_EQ(image->GetRect().width, 3) << "the rectangle takes the picture's size";
             EXPECT_EQ(image->GetRect().height, 2);
