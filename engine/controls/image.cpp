@@ -23,7 +23,6 @@
 #include "engine/objects/deletion_pool.h"
 #include "engine/objects/group.h"
 #include "engine/objects/stack.h"
-#include "engine/platform/windows/windows_screen.h"
 
 bool g_imageForcePreload = false;
 
@@ -450,8 +449,7 @@ ZtCursorRef ZtImage::MakeCursor()
     g_imageForcePreload = t_forced;
     if (!t_ok) return nullptr;
     int32_t t_hot_x = m_xhot, t_hot_y = m_yhot;
-    auto* t_windows = dynamic_cast<ZtWindowsScreen*>(g_screen);
-    uint32_t t_limit = t_windows != nullptr ? t_windows->GetMaximumCursorSize() : 32;
+    uint32_t t_limit = g_screen->GetMaximumCursorSize();
     uint32_t t_larger = std::max(t_bitmap->width, t_bitmap->height);
     ZtGRaster t_raster;
     ZtGImageRef t_image = nullptr;
