@@ -148,8 +148,7 @@ void ZtImage::NotifyReferrers(bool forget)
         ZtObject* object = node->object->Get();
         bool keep = object != nullptr && TellReferrer(object, this, forget) && !forget;
         if (!keep) {
-            // The user may have dropped later nodes meanwhile only through this list, which it
-            // cannot reach: unlinking here is safe.
+            // A user's notice never changes this list, so the next node is still linked.
             if (node->previous != nullptr)
                 node->previous->next = node->next;
             else
