@@ -7,19 +7,40 @@
 #include <iterator>
 #include <new>
 
+#include "engine/controls/button.h"
 #include "engine/controls/compressed_bitmap.h"
 #include "engine/controls/magnifier.h"
+#include "engine/controls/paint_tools.h"
 #include "engine/core/globals.h"
 #include "engine/core/screen.h"
+#include "engine/exec/interface/global_settings.h"
 #include "engine/graphics/codecs/image_export.h"
+#include "engine/graphics/image/image_file_lookup.h"
 #include "engine/graphics/image/image_rep.h"
 #include "engine/graphics/image/pattern.h"
 #include "engine/graphics/layer/context.h"
 #include "engine/graphics/layer/context_draw.h"
+#include "engine/objects/deletion_pool.h"
 #include "engine/objects/group.h"
 #include "engine/objects/stack.h"
 
 bool g_imageForcePreload = false;
+
+namespace {
+
+// `rect` at the new size around the same centre: each edge moves by half the change, rounded down.
+ZtRectangle CentredResize(ZtRectangle rect, uint32_t width, uint32_t height)
+{
+    auto half = [](int32_t change) { return change >= 0 ? change / 2 : -((-change + 1) / 2); };
+    ZtRectangle t_new = rect;
+    t_new.x = int16_t(rect.x + half(int32_t(rect.width) - int32_t(width)));
+    t_new.y = int16_t(rect.y + half(int32_t(rect.height) - int32_t(height)));
+    t_new.width = uint16_t(width);
+    t_new.height = uint16_t(height);
+    return t_new;
+}
+
+} // namespace
 
 ZtImage::ZtImage()
 {
@@ -35,10 +56,18 @@ ZtImage::ZtImage(const ZtImage& source)
 {
     m_flags &= ~kZtImageFlagEditing;
     std::copy(std::begin(source.m_center_rect), std::end(source.m_center_rect), std::begin(m_center_rect));
-    // A copy of an image being painted gets the picture as it is now, in a content of its own.
+    // A copy of an image being painted gets the picture as it is now, in a content of its own; a
+    // copy of a selection has its hot spot in the middle.
     if (m_rep != nullptr && m_rep->GetType() == kZtImageRepTypeMutable) {
+        auto* t_editing = static_cast<ZtMutableImageRep*>(m_rep);
+        bool t_selected = t_editing->HasSelection();
         CompressEditedBitmap();
         m_angle = 0;
+        uint32_t t_width, t_height;
+        if (t_selected && GetSourceGeometry(t_width, t_height)) {
+            m_xhot = int16_t(t_width / 2);
+            m_yhot = int16_t(t_height / 2);
+        }
     }
 }
 
@@ -61,13 +90,18 @@ ZtImage::~ZtImage()
     if (g_editedImage == this) g_editedImage = nullptr;
     if (g_selectionImage == this) g_selectionImage = nullptr;
     if (g_magnifiedImage == this) g_magnifiedImage = nullptr;
+    while (GetOpenCount() != 0)
+        Close();
+    // Users must not keep drawing an image that is gone.
+    NotifyReferrers(true);
+    FreeReferrers();
     ZtImageRepRelease(m_rep);
     ZtImageRepRelease(m_resampled);
     ZtValueRelease(m_file_name);
     FreeAsideColors();
 }
 
-bool ZtImage::ReplaceBitmap(const void* data, size_t size)
+bool ZtImage::SetEncodedData(const void* data, size_t size)
 {
     bool t_ok = true;
     if (data == nullptr || size == 0) {
@@ -89,7 +123,94 @@ bool ZtImage::ReplaceBitmap(const void* data, size_t size)
 
 void ZtImage::EndPaintEdit() {}
 
-void ZtImage::NotifyReferrers() {}
+namespace {
+
+constexpr uint32_t kButtonType = 49;
+// The stack state bit under which its objects take no changes.
+constexpr uint32_t kStackStateNoChanges = 0x20000000;
+
+// The user's own notice of a change; false when it no longer shows the image. Buttons show images as
+// icons; other users keep nothing to update.
+bool TellReferrer(ZtObject* object, ZtImage* image, bool forget)
+{
+    if (object->GetType() == kButtonType)
+        return static_cast<ZtButton*>(object)->NotifyImageChanged(image, forget);
+    return false;
+}
+
+} // namespace
+
+void ZtImage::NotifyReferrers(bool forget)
+{
+    ZtImageReferrer* node = m_referrers;
+    while (node != nullptr) {
+        ZtImageReferrer* next = node->next;
+        ZtObject* object = node->object->Get();
+        bool keep = object != nullptr && TellReferrer(object, this, forget) && !forget;
+        if (!keep) {
+            // A user's notice never changes this list, so the next node is still linked.
+            if (node->previous != nullptr)
+                node->previous->next = node->next;
+            else
+                m_referrers = node->next;
+            if (node->next != nullptr) node->next->previous = node->previous;
+            node->object->Release();
+            ZtMemoryDelete(node);
+        }
+        node = next;
+    }
+}
+
+bool ZtImage::AddReferrer(ZtObject* object)
+{
+    if (object == nullptr) return false;
+    ZtImageReferrer* found = nullptr;
+    for (ZtImageReferrer* node = m_referrers; node != nullptr;) {
+        ZtImageReferrer* next = node->next;
+        ZtObject* user = node->object->Get();
+        if (user == nullptr) {
+            if (node->previous != nullptr)
+                node->previous->next = next;
+            else
+                m_referrers = next;
+            if (next != nullptr) next->previous = node->previous;
+            node->object->Release();
+            ZtMemoryDelete(node);
+        } else if (user == object) {
+            found = node;
+        }
+        node = next;
+    }
+    if (found != nullptr) {
+        if (found == m_referrers) return true;
+        found->previous->next = found->next;
+        if (found->next != nullptr) found->next->previous = found->previous;
+    } else {
+        void* block = nullptr;
+        if (!ZtMemoryNew(sizeof(ZtImageReferrer), block)) return false;
+        ZtObjectHandle* handle = object->GetHandle();
+        if (handle == nullptr) {
+            ZtMemoryDelete(block);
+            return false;
+        }
+        found = new (block) ZtImageReferrer{handle, nullptr, nullptr};
+    }
+    found->previous = nullptr;
+    found->next = m_referrers;
+    if (m_referrers != nullptr) m_referrers->previous = found;
+    m_referrers = found;
+    return true;
+}
+
+void ZtImage::FreeReferrers()
+{
+    while (m_referrers != nullptr) {
+        ZtImageReferrer* next = m_referrers->next;
+        m_referrers->object->Release();
+        ZtMemoryDelete(m_referrers);
+        m_referrers = next;
+    }
+}
 
 void ZtImage::SetImageRep(ZtImageRep* rep)
 {
@@ -97,10 +218,18 @@ void ZtImage::SetImageRep(ZtImageRep* rep)
     ZtImageRepRetain(rep);
     ZtImageRepRelease(m_rep);
     m_rep = rep;
+    m_has_transform = false;
+    ZtImageRepRelease(m_resampled);
+    m_resampled = nullptr;
+    if (m_current_frame != 0) SetCurrentFrame(m_current_frame);
+    NotifyReferrers(false);
 }
 
 void ZtImage::SetCurrentFrame(int32_t index)
 {
+    ZtStack* t_stack = GetStack();
+    // A stack that refuses changes keeps its images on the frame they show.
+    if (t_stack != nullptr && (t_stack->GetState() & kStackStateNoChanges) != 0) return;
     uint32_t t_count = m_rep != nullptr ? m_rep->GetFrameCount() : 0;
     if (t_count <= 1) {
         m_current_frame = 0;
@@ -139,25 +268,34 @@ void ZtImage::AdvanceFrame()
     SetCurrentFrame(t_next);
 }
 
-bool ZtImage::CreatePattern(ZtPattern*& r_pattern)
+bool ZtImage::MakePattern(ZtPattern*& r_pattern)
 {
+    // The picture at its own size, through its transform, for the duration.
+    ResizeToRep();
+    bool t_ok;
     if (m_rep != nullptr) {
+        UpdateTransform();
+        ZtGAffineTransform t = m_has_transform ? m_transform : ZtGAffineTransformMakeIdentity();
         uint32_t t_filter = m_resize_quality == 1   ? kZtGImageFilterMedium
                             : m_resize_quality == 2 ? kZtGImageFilterHigh
                                                     : kZtGImageFilterNone;
-        return ZtPatternCreateWithImageRep(m_rep, 1, 0, 0, 1, 0, 0, t_filter, r_pattern);
+        t_ok = ZtPatternCreateWithImageRep(m_rep, t.a, t.b, t.c, t.d, t.tx, t.ty, t_filter, r_pattern);
+    } else {
+        ZtImageBitmap* t_bitmap;
+        ZtRectangle t_rectangle = GetRect();
+        uint32_t t_width = t_rectangle.width != 0 ? t_rectangle.width : 1;
+        uint32_t t_height = t_rectangle.height != 0 ? t_rectangle.height : 1;
+        t_ok = ZtImageBitmapCreate(t_width, t_height, t_bitmap);
+        if (t_ok) {
+            ZtImageBitmapClear(t_bitmap);
+            t_bitmap->has_mask = true;
+            ZtGRaster t_raster;
+            t_ok = ZtPatternCreateWithRaster(ZtImageBitmapToRaster(t_raster, t_bitmap, true), 1.0f,
+                                             kZtGImageFilterNone, r_pattern);
+            ZtImageBitmapDestroy(t_bitmap);
+        }
     }
-    ZtImageBitmap* t_bitmap;
-    ZtRectangle t_rectangle = GetRect();
-    uint32_t t_width = t_rectangle.width != 0 ? t_rectangle.width : 1;
-    uint32_t t_height = t_rectangle.height != 0 ? t_rectangle.height : 1;
-    if (!ZtImageBitmapCreate(t_width, t_height, t_bitmap)) return false;
-    ZtImageBitmapClear(t_bitmap);
-    t_bitmap->has_mask = true;
-    ZtGRaster t_raster;
-    bool t_ok = ZtPatternCreateWithRaster(ZtImageBitmapToRaster(t_raster, t_bitmap, true), 1.0f,
-                                          kZtGImageFilterNone, r_pattern);
-    ZtImageBitmapDestroy(t_bitmap);
+    EndEdit();
     return t_ok;
 }
 
@@ -243,9 +381,9 @@ bool ZtImage::CompressEditedBitmap()
 bool ZtImage::StopEditing()
 {
     if (GetOpenCount() == 0) return false;
-    if (m_rep != nullptr && m_rep->GetType() == kZtImageRepTypeMutable) {
-        CompressEditedBitmap();
-        m_state &= ~kZtImageStateEditing;
+    if (IsEditing()) {
+        CommitEditing();
+        m_state &= ~kZtImageStateNaturalResize;
         m_flags &= ~kZtImageFlagEditing;
     }
     return true;
@@ -255,6 +393,7 @@ bool ZtImage::EndEdit()
 {
     if (m_edit_nesting == 0) return false;
     if (g_screen != nullptr) g_screen->CancelMessages(this, ZtNAME("internal"), nullptr);
+    m_animation_armed = false;
     if (GetOpenCount() != 0) StopEditing();
     m_edit_nesting--;
     return true;
@@ -267,16 +406,12 @@ void ZtImage::ResizeToRep()
         ZtRectangle t_old = GetRect(), t_new = t_old;
         if ((t_width != t_old.width || t_height != t_old.height) &&
             (m_flags & kZtImageFlagLockLocation) == 0) {
-            // The centre stays: the origin moves by half the change, rounded down.
-            int32_t t_dx = int32_t(t_old.width) - int32_t(t_width),
-                    t_dy = int32_t(t_old.height) - int32_t(t_height);
-            t_new.x = int16_t(t_old.x + (t_dx >= 0 ? t_dx / 2 : -((-t_dx + 1) / 2)));
-            t_new.y = int16_t(t_old.y + (t_dy >= 0 ? t_dy / 2 : -((-t_dy + 1) / 2)));
-            t_new.width = uint16_t(t_width);
-            t_new.height = uint16_t(t_height);
+            t_new = CentredResize(t_old, t_width, t_height);
             ZtObject::SetRect(t_new);
         }
-        if ((m_flags & kZtImageFlagPreload) != 0 || g_imageForcePreload) PreloadFirstFrame();
+        UpdateTransform();
+        if ((m_flags & kZtImageFlagPreload) != 0 || g_bufferImages || g_imageForcePreload)
+            PreloadFirstFrame();
         bool t_moved = t_new.x != t_old.x || t_new.y != t_old.y || t_new.width != t_old.width ||
                        t_new.height != t_old.height;
         if (GetOpenCount() != 0 && t_moved) LayerNotifyRectChanged(t_old);
@@ -298,13 +433,48 @@ bool ZtImage::CopyFrameImage(ZtGImageRef& r_image)
     return true;
 }
 
-ZtCursorRef ZtImage::GetCursor()
+ZtCursorRef ZtImage::MakeCursor()
 {
-    ZtGImageRef frame = nullptr;
-    if (g_screen == nullptr || !CopyFrameImage(frame)) return nullptr;
-    ZtCursorRef cursor = g_screen->CreateCursor(frame, 0, 0);
-    ZtGImageRelease(frame);
-    return cursor;
+    if (g_screen == nullptr || m_rep == nullptr) return nullptr;
+    // The picture at its own size, with its first frame decoded for the duration.
+    bool t_forced = g_imageForcePreload;
+    g_imageForcePreload = true;
+    ResizeToRep();
+    ZtImageBitmap* t_bitmap = nullptr;
+    bool t_ok = CopyBitmap(true, t_bitmap);
+    EndEdit();
+    g_imageForcePreload = t_forced;
+    if (!t_ok) return nullptr;
+    int32_t t_hot_x = m_xhot, t_hot_y = m_yhot;
+    uint32_t t_limit = g_screen->GetMaximumCursorSize();
+    uint32_t t_larger = std::max(t_bitmap->width, t_bitmap->height);
+    ZtGRaster t_raster;
+    ZtGImageRef t_image = nullptr;
+    t_ok = ZtGImageCreateWithRaster(ZtImageBitmapToRaster(t_raster, t_bitmap, true), t_image);
+    if (t_ok && t_limit != 0 && t_larger > t_limit) {
+        // Scaled down proportionally with the best resampling, the hot spot with it.
+        uint32_t t_size[2] = {std::max<uint32_t>(1, t_bitmap->width * t_limit / t_larger),
+                              std::max<uint32_t>(1, t_bitmap->height * t_limit / t_larger)};
+        t_hot_x = int32_t(t_hot_x * int64_t(t_limit) / t_larger);
+        t_hot_y = int32_t(t_hot_y * int64_t(t_limit) / t_larger);
+        ZtImageBitmap* t_scaled = nullptr;
+        t_ok = RenderTransformed(t_image,
+                                 ZtGAffineTransformMakeScale(float(t_size[0]) / float(t_bitmap->width),
+                                                             float(t_size[1]) / float(t_bitmap->height)),
+                                 kZtGImageFilterHigh, t_size, t_scaled);
+        ZtGImageRelease(t_image);
+        t_image = nullptr;
+        if (t_ok) {
+            ZtImageBitmapCheckTransparency(t_scaled);
+            t_ok = ZtGImageCreateWithRaster(ZtImageBitmapToRaster(t_raster, t_scaled, true), t_image);
+            ZtImageBitmapDestroy(t_scaled);
+        }
+    }
+    ZtImageBitmapDestroy(t_bitmap);
+    if (!t_ok) return nullptr;
+    ZtCursorRef t_cursor = g_screen->CreateCursor(t_image, int16_t(t_hot_x), int16_t(t_hot_y));
+    ZtGImageRelease(t_image);
+    return t_cursor;
 }
 
 bool ZtImage::PreloadFirstFrame()
@@ -326,6 +496,25 @@ void ZtImage::GetGeometry(uint32_t& r_width, uint32_t& r_height)
     ZtRectangle rectangle = GetRect();
     r_width = rectangle.width;
     r_height = rectangle.height;
+}
+
+void ZtImage::GetNaturalSize(uint32_t& r_width, uint32_t& r_height)
+{
+    if ((m_state & kZtImageStateNaturalResize) != 0) {
+        r_width = m_resize_start_width;
+        r_height = m_resize_start_height;
+        return;
+    }
+    GetGeometry(r_width, r_height);
+}
+
+bool ZtImage::CopyBitmap(bool premultiplied, ZtImageBitmap*& r_bitmap)
+{
+    ZtImageBitmap* t_shown = nullptr;
+    if (!LockBitmapTransformed(premultiplied, true, nullptr, t_shown)) return false;
+    bool t_ok = ZtImageBitmapCopy(t_shown, r_bitmap);
+    UnlockBitmap(t_shown);
+    return t_ok;
 }
 
 bool ZtImage::LockBitmap(ZtImageBitmap*& r_bitmap)
@@ -526,21 +715,37 @@ bool ZtImage::SetBitmap(const ZtImageBitmap* bitmap, double)
     return true;
 }
 
-void ZtImage::Refresh()
+void ZtImage::NoteContentChanged()
 {
-    ResizeToRep();
-    EndEdit();
-    NotifyReferrers();
+    uint32_t t_width, t_height;
+    if (GetSourceGeometry(t_width, t_height) && (m_flags & kZtImageFlagLockLocation) == 0) {
+        ZtRectangle t_old = GetRect();
+        if (t_width != t_old.width || t_height != t_old.height) {
+            ZtObject::SetRect(CentredResize(t_old, t_width, t_height));
+            if (GetOpenCount() != 0) LayerNotifyRectChanged(t_old);
+        }
+    }
+    if (m_rep != nullptr && m_rep->GetFrameCount() > 1) {
+        if ((m_flags & kZtImageFlagRepeatCountSet) == 0) m_repeat_count = -1;
+        m_remaining_repeats = m_repeat_count;
+        m_state |= kZtImageStateAnimationNeeded;
+    }
     LayerRedrawAll();
 }
+
+namespace {
+
+// Flag bits that say where the content came from and how it is stored.
+constexpr uint32_t kContentFlags = 0x8000 | kZtImageFlagHasFileName | 0x20000 | 0x40000 | 0x80000 | 0x400000;
+
+} // namespace
 
 void ZtImage::SetFileName(ZtStringRef name)
 {
     if (ZtStringGetLength(name) == 0) {
         SetImageRep(nullptr);
         m_current_frame = 0;
-        NotifyReferrers();
-        m_flags &= ~kZtImageFlagHasFileName;
+        m_flags &= ~kContentFlags;
         ZtValueRelease(m_file_name);
         m_file_name = ZtRetain(kZtEmptyString);
         return;
@@ -548,14 +753,18 @@ void ZtImage::SetFileName(ZtStringRef name)
     // A file that cannot be read gives no content; the name is kept all the same.
     ZtImageRep* rep = nullptr;
     uint32_t width, height;
-    if (ZtImageRepGetReferenced(name, rep) && !rep->GetGeometry(width, height)) {
+    if (ZtImageRepGetForFileName(name, GetStack(), rep) && !rep->GetGeometry(width, height)) {
         rep->Release();
         rep = nullptr;
+    }
+    if (rep == nullptr) {
+        ZtErrorRef error;
+        if (ZtErrorCatch(error)) ZtValueRelease(error);
     }
     SetImageRep(rep);
     if (rep != nullptr) rep->Release();
     m_current_frame = 0;
-    m_flags |= kZtImageFlagHasFileName;
+    m_flags = (m_flags & ~kContentFlags) | kZtImageFlagHasFileName;
     ZtStringRef copy = nullptr;
     if (ZtStringCopy(name, copy)) {
         ZtValueRelease(m_file_name);

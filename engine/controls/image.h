@@ -27,7 +27,8 @@ enum : uint32_t
     kZtImageFlagEditing = 0x80000,               // the paint tools edit the image
     kZtImageFlagPreload = 0x1000000,             // decode the first frame as soon as the content is set
     kZtImageFlagLockLocation = 0x8000000,        // "lockloc": the rectangle keeps its place and size
-    kZtImageStateEditing = 0x400000,             // an edited bitmap is the content
+    kZtImageStateNaturalResize = 0x400000,       // a resize handle is dragged without scaling the picture
+    kZtImageStateDraggingFrame = 0x10000,        // the magnify frame follows the mouse
     kZtImageFlagHasFileName = 0x10000,           // the content is the file "filename" names
     kZtImageFlagPalindrome = 0x200000,           // "palindromeframes"
     kZtImageFlagConstantMask = 0x2000000,        // "constantmask"
@@ -50,6 +51,15 @@ extern bool g_imageForcePreload;
 
 struct ZtCompressedBitmap;
 typedef struct ZtOpaqueCursor* ZtCursorRef;
+
+// An object that shows the image (a button's icon, a pattern, a cursor), held weakly; the newest
+// user is first.
+struct ZtImageReferrer
+{
+    ZtObjectHandle* object;
+    ZtImageReferrer* previous;
+    ZtImageReferrer* next;
+};
 
 class ZtImage : public ZtControl
 {
@@ -76,6 +86,33 @@ public:
     // (moved aside for the record's palette) and the centre rectangle.
     uint32_t SaveExtendedProps(ZtObjectOutputStream& stream, bool without_id, uint32_t version) override;
     uint32_t LoadExtendedProps(ZtObjectInputStream& stream, uint32_t version, uint32_t remaining) override;
+
+    // On the first open, buffering (the global "bufferhiddenimages" or "alwaysbuffer") fits the
+    // image to its content and keeps its first frame decoded.
+    void Open() override;
+    // Ends a running selection, the magnified state and the edit; the last close leaves the
+    // buffered state.
+    void Close() override;
+    // The press by tool: under browse "mouseDown"; under the pointer and image tools the control's
+    // press (with Control on a resize handle a natural-size resize); under a paint tool the
+    // magnify frame's drag, the magnifier's toggle or the paint tools themselves.
+    bool MouseDown(uint16_t button) override;
+    bool MouseUp(uint16_t button, bool released_outside) override;
+    bool MouseMove(int32_t x, int32_t y) override;
+    // Double clicks go to the editable bitmap first while editing.
+    bool MouseDoubleDown(uint16_t button) override;
+    bool MouseDoubleUp(uint16_t button) override;
+    // "internal" steps the animation, or the marching outlines of a selection; "internal2" times the
+    // magnify frame's outlines.
+    void Timer(ZtNameRef name, ZtParameter* parameters) override;
+    // The control's work; a magnified image also redraws in the magnifier.
+    void Select() override;
+    void Deselect() override;
+    // Images show no text.
+    bool RecomputeFonts(ZtFont*, bool) override { return false; }
+    // Begins editing and hands the editable bitmap the last mouse position and the press of
+    // `button`; false when the image cannot be edited or the paint tools do not take the press.
+    bool BeginPaintAtMouse(uint16_t button);
 
     // Ends the image's paint edit when one is in progress.
     virtual void EndPaintEdit();
@@ -105,10 +142,16 @@ public:
 
     // Makes a copy of `size` bytes of encoded image data the content (no data: no content), forgets
     // the file name and marks the image changed.
-    bool ReplaceBitmap(const void* data, size_t size);
+    bool SetEncodedData(const void* data, size_t size);
 
-    // Tells the objects that use the image (icons, patterns) that it changed; nothing here.
-    virtual void NotifyReferrers();
+    // Tells the objects that use the image (icons, patterns) that it changed, or with `forget` that
+    // they must let it go. A user that is gone, that no longer shows the image, or that was told to
+    // forget it leaves the list.
+    virtual void NotifyReferrers(bool forget = false);
+    // Puts `object` at the front of the users told of changes (once only); users that are gone are
+    // dropped first. False when memory runs out.
+    bool AddReferrer(ZtObject* object);
+    bool HasReferrers() const { return m_referrers != nullptr; }
 
     // The content's natural size; false without content.
     bool GetSourceGeometry(uint32_t& r_width, uint32_t& r_height);
@@ -130,18 +173,21 @@ public:
     // Frame 0 as a graphics-layer image at density 1 (retained for the caller); false for metafile
     // content and without content.
     bool CopyFrameImage(ZtGImageRef& r_image);
-    // A new cursor made by the screen from frame 0, its hot spot at the top left; the caller frees it
-    // through the screen. Null without content or without a screen that makes cursors.
-    ZtCursorRef GetCursor();
+    // A new cursor made by the screen from the picture as it shows at its own size, with the image's
+    // hot spot; a picture larger than the screen's largest cursor is scaled down to it (the hot spot
+    // with it). The caller frees it through the screen. Null without content or without a screen
+    // that makes cursors.
+    ZtCursorRef MakeCursor();
     // Makes this image the shape the paint tool of the property stamps: 275 the brush, 280 the
     // eraser, 293 the spray; other ids change nothing.
     void SetAsToolBrush(uint32_t property);
     // Decodes frame 0 at the stack's pixel scale into the frame cache; false without content.
     bool PreloadFirstFrame();
 
-    // A new pattern with one use: over the content with a filter from the resize quality, or over a
-    // cleared bitmap of the image's size when there is no content.
-    bool CreatePattern(ZtPattern*& r_pattern);
+    // A new pattern with one use: over the content at its own size through the image's transform,
+    // with a filter from the resize quality, or over a cleared bitmap of the image's size when there
+    // is no content.
+    bool MakePattern(ZtPattern*& r_pattern);
     // A new cleared bitmap of the transformed image's bounds (rounded outwards; `target_size`, when
     // given, sets its width and height) holding the image drawn through the transform and filter,
     // premultiplied. The caller destroys it.
@@ -152,6 +198,12 @@ public:
     // has no paint buffers).
     // The size the image shows: its content's natural size, else its rectangle's.
     void GetGeometry(uint32_t& r_width, uint32_t& r_height);
+    // The size the picture has without scaling: the one saved when a natural-size resize began,
+    // while it runs; else GetGeometry's.
+    void GetNaturalSize(uint32_t& r_width, uint32_t& r_height);
+    // A copy of the pixels as they show (through the transform, at the rectangle's size),
+    // premultiplied or straight, for the caller to destroy; false without content.
+    bool CopyBitmap(bool premultiplied, ZtImageBitmap*& r_bitmap);
     // The current frame as a bitmap to read (locked in the content; unlock it again). False
     // without content or when it cannot be decoded.
     bool LockBitmap(ZtImageBitmap*& r_bitmap);
@@ -207,8 +259,10 @@ public:
     bool GetEditableBitmap(ZtImageBitmap*& r_bitmap);
     // Makes a copy of `bitmap` the content, at `scale` pixels a point.
     bool SetBitmap(const ZtImageBitmap* bitmap, double scale);
-    // Brings the rectangle and the animation up to date with the content and redraws.
-    void Refresh();
+    // After new content was set: unless the location is locked the rectangle takes the natural size
+    // around its centre (the change reported to the layer), an animation without a stored repeat
+    // count repeats for ever and starts again, and the image is redrawn.
+    void NoteContentChanged();
     // Shows the file `name` (relative to the image's stack; the empty name drops the content).
     void SetFileName(ZtStringRef name);
     // Reads an image file (and, when given, a mask file whose non-white pixels become clear) into
@@ -281,6 +335,9 @@ public:
     void FinishSelection();
     // Cuts or extends the image to `rect` (at least 1 by 1), keeping the pixels where they were.
     void Crop(ZtRectangle rect);
+    // The end of a natural-size resize: the picture is cut or extended to the rectangle as it
+    // showed while the resize ran.
+    void Crop();
     void Undo(void* record) override;
     void FreeUndo(void* record) override;
 
@@ -351,6 +408,9 @@ public:
     bool m_changed = false;
     // Set while a timed "internal" message for the next frame is queued.
     bool m_animation_armed = false;
+    // The natural size when a natural-size resize began.
+    uint32_t m_resize_start_width = 0;
+    uint32_t m_resize_start_height = 0;
     // The content resized to the rectangle with high-quality resampling, for "best" quality at a
     // plain scale; kept while it matches the size, the flips and the content.
     ZtImageRep* m_resampled = nullptr;
@@ -373,8 +433,19 @@ private:
     // The stored picture of a record whose colour list is its palette.
     uint32_t LoadContent(ZtSystemFileHandle* handle, uint32_t version);
 
+    // The natural-size placement of the picture in the rectangle while a natural-size resize runs:
+    // the picture's offset (source) and where it lands (destination), in the rectangle's
+    // coordinates, anchored at the edges that do not move.
+    void GetNaturalPlacement(int32_t& r_source_x, int32_t& r_source_y, int32_t& r_target_x,
+                             int32_t& r_target_y) const;
+    // Frees the referrer list.
+    void FreeReferrers();
+    // The image owns the paint tools' active selection, whose outlines march on its timer.
+    bool SelectionRunning() const;
+
     // The object's own colours while the record's palette takes their place.
     ZtImageColorList m_aside;
+    ZtImageReferrer* m_referrers = nullptr;
     ZtImageRep* m_rep = nullptr;
     // The frame drawn through the transform for the lock that is held, or null.
     ZtImageBitmap* m_transformed_lock = nullptr;

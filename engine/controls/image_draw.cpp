@@ -64,8 +64,23 @@ void ZtImage::Draw(ZtDrawingContext* context, ZtRectangle dirty, bool isolated, 
     }
 
     ZtRectangle area = ZtUtilRectIntersect(dirty, rect);
+    int32_t source_x = area.x - rect.x, source_y = area.y - rect.y;
+    if ((m_state & kZtImageStateNaturalResize) != 0 &&
+        (rect.width != m_resize_start_width || rect.height != m_resize_start_height)) {
+        // The picture at its natural size, cut to the rectangle at the edges that move.
+        int32_t picture_x, picture_y, target_x, target_y;
+        GetNaturalPlacement(picture_x, picture_y, target_x, target_y);
+        int32_t width = std::min(int32_t(m_resize_start_width) - picture_x, int32_t(rect.width) - target_x);
+        int32_t height =
+            std::min(int32_t(m_resize_start_height) - picture_y, int32_t(rect.height) - target_y);
+        ZtRectangle shown = {int16_t(rect.x + target_x), int16_t(rect.y + target_y),
+                             uint16_t(std::max(width, 0)), uint16_t(std::max(height, 0))};
+        area = ZtUtilRectIntersect(area, shown);
+        source_x = picture_x + (area.x - shown.x);
+        source_y = picture_y + (area.y - shown.y);
+    }
     if (area.width != 0 && area.height != 0)
-        DrawContent(context, area.x - rect.x, area.y - rect.y, area.width, area.height, area.x, area.y, area.width,
+        DrawContent(context, source_x, source_y, area.width, area.height, area.x, area.y, area.width,
                     area.height);
 
     if ((flags & kFlagShowBorder) != 0) {
@@ -77,6 +92,8 @@ void ZtImage::Draw(ZtDrawingContext* context, ZtRectangle dirty, bool isolated, 
     if (focused) DrawFocusBorder(context, dirty);
 
     if (layered) context->End();
+    ZtMutableImageRep* editing = GetMutableRep();
+    if (editing != nullptr) editing->DrawOverlay(context, ZtPoint{rect.x, rect.y});
     if ((m_state & kZtImageStateMagnified) != 0) DrawMagnifyFrame(context);
 }
 
@@ -110,7 +127,8 @@ void ZtImage::DrawContent(ZtDrawingContext* context, int32_t sx, int32_t sy, int
             context->DrawPicture(ZtDataGetBytePtr(data), ZtDataGetLength(data), false, bounds, destination);
         }
     } else {
-        UpdateTransform();
+        // While a natural-size resize runs the picture keeps the transform it had.
+        if ((m_state & kZtImageStateNaturalResize) == 0) UpdateTransform();
         bool printing = context->GetType() == kZtDrawingContextTypePrinter;
         bool has_transform = m_has_transform;
         ZtGAffineTransform transform = has_transform ? m_transform : ZtGAffineTransformMakeIdentity();
@@ -229,6 +247,7 @@ void ZtImage::SetRect(ZtRectangle rectangle)
         origin.y = rectangle.y;
         editing->SetOrigin(origin);
     }
+    if ((m_state & kZtImageStateNaturalResize) != 0) return;
     if (m_angle != 0) UpdateTransform();
     ZtRectangle now = GetRect();
     if (m_rep != nullptr && (now.width != old.width || now.height != old.height)) {

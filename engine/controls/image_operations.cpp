@@ -304,7 +304,6 @@ bool ZtImage::BeginEditing()
     m_angle = 0;
     m_flags &= ~kZtImageFlagRotated;
     m_flags |= kZtImageFlagEditing;
-    m_state |= kZtImageStateEditing;
     return true;
 }
 
@@ -315,7 +314,6 @@ void ZtImage::CommitEditing()
         CompressEditedBitmap();
         m_angle = 0;
         m_flags &= ~(kZtImageFlagEditing | kZtImageFlagRotated);
-        m_state &= ~kZtImageStateEditing;
     }
     if (g_selectionImage == this) g_selectionImage = nullptr;
     if (g_editedImage == this) g_editedImage = nullptr;
@@ -327,6 +325,7 @@ void ZtImage::RedrawRect(ZtRectangle rect)
     LayerInvalidateTiles(rect);
     ZtStack* stack = GetStack();
     if (stack != nullptr) stack->DirtyRect(rect);
+    if ((m_state & kZtImageStateMagnified) != 0) RedrawInMagnifier(rect);
 }
 
 void ZtImage::ReplaceRect(ZtRectangle rect)
@@ -602,6 +601,39 @@ void ZtImage::Crop(ZtRectangle rect)
     if (m_yhot == int16_t(old_height / 2)) m_yhot = int16_t(rect.height / 2);
     ZtObject::SetRect(rect);
     LayerRedrawOldRect(old);
+}
+
+void ZtImage::Crop()
+{
+    CommitEditing();
+    // Picture data draws itself to any size.
+    if (m_rep == nullptr || m_rep->GetDataCompression() == kZtImageCompressionMetafile) return;
+    ZtRectangle rect = GetRect();
+    uint32_t natural_width = 0, natural_height = 0;
+    GetNaturalSize(natural_width, natural_height);
+    int32_t source_x, source_y, target_x, target_y;
+    GetNaturalPlacement(source_x, source_y, target_x, target_y);
+    ZtImageBitmap* cropped = nullptr;
+    if (!ZtImageBitmapCreate(std::max<uint32_t>(rect.width, 1), std::max<uint32_t>(rect.height, 1), cropped))
+        return;
+    ZtImageBitmapClear(cropped);
+    ZtImageBitmap* shown = nullptr;
+    if (LockBitmapTransformed(false, false, nullptr, shown)) {
+        int32_t width = std::min(int32_t(shown->width) - source_x, int32_t(cropped->width) - target_x);
+        int32_t height = std::min(int32_t(shown->height) - source_y, int32_t(cropped->height) - target_y);
+        if (width > 0 && height > 0)
+            ZtImageBitmapCopyArea(cropped, shown, target_x, target_y, source_x, source_y, uint32_t(width),
+                                  uint32_t(height));
+        UnlockBitmap(shown);
+    }
+    ZtImageBitmapCheckTransparency(cropped);
+    bool set = SetBitmap(cropped, 1.0);
+    ZtImageBitmapDestroy(cropped);
+    if (!set) return;
+    // A hot spot in the middle of the picture stays in the middle.
+    if (m_xhot == int16_t(natural_width / 2)) m_xhot = int16_t(rect.width / 2);
+    if (m_yhot == int16_t(natural_height / 2)) m_yhot = int16_t(rect.height / 2);
+    LayerRedrawAll();
 }
 
 void ZtImage::Undo(void* record)

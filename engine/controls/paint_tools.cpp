@@ -17,6 +17,7 @@
 #include "engine/exec/interface/global_settings.h"
 #include "engine/graphics/layer/context.h"
 #include "engine/graphics/layer/context_draw.h"
+#include "engine/graphics/render/drawing_context.h"
 #include "engine/objects/stack.h"
 #include "engine/objects/undo_list.h"
 
@@ -245,6 +246,39 @@ bool ZtMutableImageRep::PasteBitmap(const ZtImageBitmap* bitmap)
 }
 
 // ---- Undo.
+
+void ZtMutableImageRep::DrawOverlay(ZtDrawingContext* context, ZtPoint origin)
+{
+    if (context == nullptr || !HasSelection()) return;
+    ZtRectangle area = ZtUtilRectOffset(m_selection, origin.x, origin.y);
+    if (IsFloating() && m_floating != nullptr) {
+        ZtGRaster raster;
+        ZtGImageRef image = nullptr;
+        if (ZtGImageCreateWithRaster(ZtImageBitmapToRaster(raster, m_floating, true), image)) {
+            ZtImageDescriptor descriptor{};
+            descriptor.filter = kZtGImageFilterNone;
+            descriptor.image = image;
+            context->DrawImage(&descriptor, 0, 0, uint16_t(m_floating->width), uint16_t(m_floating->height),
+                               area.x, area.y);
+            ZtGImageRelease(image);
+        } else {
+            ZtErrorRef error;
+            if (ZtErrorCatch(error)) ZtValueRelease(error);
+        }
+    }
+    // White under the gaps, black dashes that march with the phase.
+    static const uint8_t kDashes[2] = {4, 4};
+    context->SetFillStyle(kZtFillStyleSolid, nullptr, 0, 0);
+    context->SetLineAttributes(0, kZtLineStyleSolid, 0, 3);
+    context->SetForeground(context->GetWhite());
+    context->DrawRect(area, false);
+    context->SetDashes(uint16_t(g_imageAntsPhase), kDashes, 2);
+    context->SetLineAttributes(0, kZtLineStyleDashed, 0, 3);
+    context->SetForeground(context->GetBlack());
+    context->DrawRect(area, false);
+    context->SetLineAttributes(0, kZtLineStyleSolid, 0, 3);
+    context->SetBackground(context->GetBackground());
+}
 
 bool ZtMutableImageRep::SaveUndoCopy()
 {

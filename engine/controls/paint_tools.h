@@ -9,6 +9,7 @@
 #include "engine/graphics/image/image_rep.h"
 #include "engine/graphics/layer/raster.h"
 
+class ZtDrawingContext;
 class ZtImage;
 class ZtStack;
 
@@ -91,6 +92,11 @@ public:
     // A double click with the button that draws ends a polygon; nothing else takes double clicks.
     bool MouseDoubleDown(uint16_t button);
     bool MouseDoubleUp(uint16_t button);
+
+    // What the image shows above the canvas while a selection is active: the floating pixels at the
+    // selection and the selection's marching outline (dashes of 4 in black over white, shifted by
+    // the ants phase). `origin` is the image's top-left corner on the card.
+    void DrawOverlay(ZtDrawingContext* context, ZtPoint origin);
 
     // The canvas as it is becomes the undo copy of a new paint step.
     bool SaveUndoCopy();

@@ -219,7 +219,7 @@ ZtPath* ZtPathRetain(ZtPath* path)
     return path;
 }
 
-void ZtPathCountPoints(const ZtPath* path, uint32_t& r_command_count, uint32_t& r_point_count)
+void ZtPath::CountPoints(const ZtPath* path, uint32_t& r_command_count, uint32_t& r_point_count)
 {
     uint32_t commands = 0, points = 0;
     for (const uint8_t* command = path->commands;; ++command) {

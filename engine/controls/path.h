@@ -21,6 +21,9 @@ struct ZtPath
     uint32_t references;
     uint8_t* commands;
     int32_t* coordinates;
+
+    // The number of commands (the end command included) and the number of points they use.
+    static void CountPoints(const ZtPath* path, uint32_t& r_command_count, uint32_t& r_point_count);
 };
 
 struct ZtPoint;
@@ -45,8 +48,6 @@ ZtPath* ZtPathCreateFromData(const uint8_t* commands, uint32_t command_count, co
 void ZtPathRelease(ZtPath* path);
 // One more reference.
 ZtPath* ZtPathRetain(ZtPath* path);
-// The number of commands (the end command included) and the number of points they use.
-void ZtPathCountPoints(const ZtPath* path, uint32_t& r_command_count, uint32_t& r_point_count);
 
 // ---- Shared-instance builders. Each keeps one cached path that it overwrites when nobody else
 // holds it, so drawing many shapes allocates nothing; a caller that keeps its path while it asks

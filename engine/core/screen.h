@@ -187,6 +187,8 @@ public:
     virtual bool TransformImageColors(ZtColorTransformRef transform, ZtImageBitmap* bitmap);
     virtual ZtCursorRef CreateCursor(void* image, int16_t hot_x, int16_t hot_y);
     virtual void FreeCursor(ZtCursorRef cursor);
+    // The side of the largest cursor the screen makes; 32 until the screen knows better.
+    virtual uint32_t GetMaximumCursorSize() const { return 32; }
     virtual uintptr_t GetWindowId(ZtWindowRef window);
     virtual bool WrapWindowId(uintptr_t id, ZtWindowRef& r_window);
     virtual void* GetNativeWindowHandle(ZtWindowRef window);

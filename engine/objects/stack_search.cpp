@@ -364,7 +364,7 @@ ZtObject* ZtDispatcher::FindObjectByName(uint32_t type, ZtNameRef name)
         ZtValueRelease(data);
         return nullptr;
     }
-    image->ReplaceBitmap(ZtDataGetBytePtr(data), ZtDataGetLength(data));
+    image->SetEncodedData(ZtDataGetBytePtr(data), ZtDataGetLength(data));
     image->StoreName(name);
     ZtValueRelease(data);
     return image;

@@ -214,7 +214,7 @@ bool ZtInterfaceResolveCursor(ZtExecContext& context, uint32_t& x_id, bool allow
     }
     ZtImage* image = g_imageResolveById != nullptr ? g_imageResolveById(context.GetObject(), x_id) : nullptr;
     if (image != nullptr) {
-        r_cursor = image->GetCursor();
+        r_cursor = image->MakeCursor();
         r_owned = r_cursor != nullptr;
         return true;
     }

@@ -180,7 +180,7 @@ ZtPattern* ZtImageList::GetPattern(uint32_t id, ZtObject* object)
             m_head->previous = t_node;
         }
     }
-    if (t_node->use_count == 0 && !t_image->CreatePattern(t_node->pattern)) {
+    if (t_node->use_count == 0 && !t_image->MakePattern(t_node->pattern)) {
         Unlink(t_node);
         ZtMemoryDelete(t_node);
         return nullptr;

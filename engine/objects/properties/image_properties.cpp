@@ -4,12 +4,13 @@
 #include <cstring>
 
 #include "engine/controls/compressed_bitmap.h"
+#include "engine/controls/image.h"
 #include "engine/core/globals.h"
 #include "engine/core/screen.h"
+#include "engine/exec/interface/global_settings.h"
 #include "engine/graphics/codecs/image_loader.h"
 #include "engine/graphics/image/image_bitmap.h"
 #include "engine/graphics/image/image_rep.h"
-#include "engine/controls/image.h"
 #include "engine/script/exec_context.h"
 
 namespace {
@@ -103,7 +104,7 @@ void ZtImage::SetFileName(ZtExecContext& context, ZtNameRef name)
         ZtStringIsEqualTo(text, m_file_name, kZtStringOptionCompareExact))
         return;
     SetFileName(text);
-    Refresh();
+    NoteContentChanged();
     if (GetImageRep() != nullptr || ZtStringGetLength(text) == 0)
         context.SetTheResultToEmpty();
     else
@@ -293,7 +294,7 @@ void ZtImage::SetText(ZtExecContext&, ZtDataRef data)
             m_flags &= ~(kZtImageFlagEncodedContent | kZtImageFlagHasFileName);
             SetImageRep(nullptr);
         }
-        Refresh();
+        NoteContentChanged();
         return;
     }
     // Data that does not decode changes nothing at all.
@@ -310,7 +311,7 @@ void ZtImage::SetText(ZtExecContext&, ZtDataRef data)
     m_flags &= ~kZtImageFlagHasFileName;
     m_current_frame = 0;
     m_changed = true;
-    Refresh();
+    NoteContentChanged();
 }
 
 template <typename CopyRow>
@@ -420,7 +421,7 @@ void ZtImage::WritePixelData(ZtExecContext& context, uint32_t bytes_per_pixel, Z
         copy_row(bytes + size_t(y) * row_length, bitmap->pixels + size_t(y) * (bitmap->stride / 4), taken);
     if (!SetBitmap(bitmap, 1.0)) context.SetStatus(kZtExecStatusError);
     ZtImageBitmapDestroy(bitmap);
-    Refresh();
+    NoteContentChanged();
     FailOnPendingError(context, nullptr);
 }
 
@@ -580,7 +581,8 @@ void ZtImage::SetVisible(ZtExecContext& context, uint32_t part_id, bool visible)
     bool now_visible = IsVisible(true);
     ZtImageRep* rep = GetImageRep();
     // Without buffering a hidden image lets its decoded frames go.
-    if ((m_flags & kZtImageFlagPreload) == 0 && !now_visible && rep != nullptr) EndEdit();
+    if (!g_bufferImages && (m_flags & kZtImageFlagPreload) == 0 && !now_visible && rep != nullptr) EndEdit();
+    if ((m_state & kZtImageStateNaturalResize) != 0 && GetOpenCount() != 0) LayerRedrawAll();
     if (!was_visible && now_visible && rep != nullptr && rep->GetFrameCount() > 1 && g_screen != nullptr) {
         uint32_t delay = 0;
         if (rep->GetFrameInfo(uint32_t(m_current_frame), delay))

@@ -120,7 +120,7 @@ void ZtWindowsScreen::ResetCursors()
             g_dispatcher != nullptr ? g_dispatcher->FindObjectOfTypeById(kZtChunkTypeImage, number) : nullptr;
         if (object != nullptr) {
             // An image that cannot be made a cursor leaves the number without one.
-            slot = static_cast<ZtImage*>(object)->GetCursor();
+            slot = static_cast<ZtImage*>(object)->MakeCursor();
             continue;
         }
         const uint32_t id = kStandardCursors[number];

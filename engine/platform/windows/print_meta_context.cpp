@@ -548,7 +548,7 @@ namespace {
 
 void CopyPath(const ZtPath* path, uint32_t& r_command_count, uint32_t& r_point_count)
 {
-    ZtPathCountPoints(path, r_command_count, r_point_count);
+    ZtPath::CountPoints(path, r_command_count, r_point_count);
 }
 
 } // namespace

@@ -332,7 +332,7 @@ public:
     void FreeCursor(ZtCursorRef cursor) override;
     // The largest cursor size and whether cursors may have an alpha channel, as ResetCursors
     // recorded them.
-    uint32_t GetMaximumCursorSize() const { return m_cursor_size; }
+    uint32_t GetMaximumCursorSize() const override { return m_cursor_size; }
     bool CursorsHaveAlpha() const { return m_cursor_alpha; }
 
     ZtColorTransformRef CreateColorTransform(const ZtColorSpaceInfo& space) override;

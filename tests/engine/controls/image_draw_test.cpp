@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include <algorithm>
+
 #include <gtest/gtest.h>
 
 #include "engine/controls/image.h"
@@ -110,6 +112,76 @@ TEST_F(ImageDrawing, PixelsLandAtTheImageWithinTheDirtyRectangle)
             EXPECT_EQ(Pixel(c.x, c.y), c.rgb);
         }
     }
+}
+
+TEST_F(ImageDrawing, ANaturalSizeResizeDrawsThePictureUnscaledAgainstTheEdgeThatStays)
+{
+    // The 10 by 6 picture (left half, right half) while a resize runs from its natural size.
+    const struct
+    {
+        const char* what;
+        uint32_t handles;
+        ZtRectangle rect;
+        int32_t x;
+        uint32_t alpha, rgb;
+    } kCases[] = {
+        {"left edge out: empty on the left", kZtControlStateResizeLeft, {16, 10, 14, 6}, 19, 0, 0},
+        {"left out: picture at the right", kZtControlStateResizeLeft, {16, 10, 14, 6}, 20, 255, kLeftColor},
+        {"left edge in: cut on the left", kZtControlStateResizeLeft, {26, 10, 4, 6}, 26, 255, kRightColor},
+        {"right out: picture at the left", kZtControlStateResizeRight, {20, 10, 14, 6}, 20, 255, kLeftColor},
+        {"right edge out: empty on the right", kZtControlStateResizeRight, {20, 10, 14, 6}, 30, 0, 0},
+        {"right edge in: cut on the right", kZtControlStateResizeRight, {20, 10, 4, 6}, 23, 255, kLeftColor},
+    };
+    for (const auto& c : kCases) {
+        SCOPED_TRACE(c.what);
+        ZtImage* image = Place();
+        image->SetState(c.handles, true);
+        image->m_resize_start_width = 10;
+        image->m_resize_start_height = 6;
+        image->m_state |= kZtImageStateNaturalResize;
+        image->SetRect(c.rect);
+        Draw(*image);
+        EXPECT_EQ(Alpha(c.x, 12), c.alpha);
+        if (c.alpha != 0) {
+            EXPECT_EQ(Pixel(c.x, 12), c.rgb);
+        }
+        m_card->RemoveChild(image);
+        delete image;
+    }
+}
+
+TEST_F(ImageDrawing, AnActiveSelectionShowsWhatFloatsAndAMarchingOutline)
+{
+    constexpr uint32_t kPasted = 0x30A050;
+    ZtImage* image = Place();
+    ASSERT_TRUE(image->BeginEditing());
+    ZtImageBitmap* floating = nullptr;
+    ASSERT_TRUE(ZtImageBitmapCreate(6, 4, floating));
+    for (uint32_t y = 0; y < 4; y++)
+        for (uint32_t x = 0; x < 6; x++)
+            ZtImageBitmapSetPixel(floating, x, y, 0xFF000000 | kPasted);
+    ASSERT_TRUE(image->GetMutableRep()->PasteBitmap(floating));
+    ZtImageBitmapDestroy(floating);
+    // Centred in the 10 by 6 canvas: (2, 1) to (8, 5), at (22, 11) on the card.
+    auto outline = [&]() {
+        std::vector<uint32_t> row;
+        for (int32_t x = 22; x < 28; x++)
+            row.push_back(Pixel(x, 11));
+        return row;
+    };
+    Draw(*image);
+    EXPECT_EQ(Pixel(24, 12), kPasted) << "the floating pixels show above the canvas";
+    EXPECT_EQ(Pixel(21, 12), kLeftColor) << "the canvas shows around them";
+    std::vector<uint32_t> first = outline();
+    for (uint32_t pixel : first)
+        EXPECT_TRUE(pixel == 0 || pixel == 0xFFFFFF) << std::hex << pixel;
+    EXPECT_NE(std::count(first.begin(), first.end(), 0u), 0);
+    g_imageAntsPhase = 2;
+    Draw(*image);
+    EXPECT_NE(outline(), first) << "the dashes march with the phase";
+    image->GetMutableRep()->EndSelection();
+    Draw(*image);
+    EXPECT_EQ(Pixel(22, 11), kPasted) << "without a selection no outline: the stamped pixels show";
 }
 
 TEST_F(ImageDrawing, InkAndBlendLevelApply)
@@ -255,7 +327,7 @@ TEST_F(ImageDrawing, APrinterReceivesTheEncodedBytes)
     for (const auto& c : kCases) {
         SCOPED_TRACE(c.what);
         ZtImage image;
-        ASSERT_TRUE(image.ReplaceBitmap(c.bytes.data(), c.bytes.size()));
+        ASSERT_TRUE(image.SetEncodedData(c.bytes.data(), c.bytes.size()));
         uint32_t width = 0, height = 0;
         ASSERT_TRUE(image.GetSourceGeometry(width, height));
         image.SetRect(ZtRectangle{0, 0, uint16_t(width), uint16_t(height)});
@@ -311,7 +383,7 @@ TEST_F(ImageDrawing, DrawingArmsTheAnimationOnce)
     }
     std::vector<uint8_t> bytes = ZtTestEncodeGif(gif);
     ZtImage image;
-    ASSERT_TRUE(image.ReplaceBitmap(bytes.data(), bytes.size()));
+    ASSERT_TRUE(image.SetEncodedData(bytes.data(), bytes.size()));
     image.SetRect(ZtRectangle{0, 0, 1, 1});
     ZtScreen screen;
     ZtScreen* saved = g_screen;

@@ -15,7 +15,7 @@ namespace {
 class CountingImage : public ZtImage
 {
 public:
-    void NotifyReferrers() override { notices++; }
+    void NotifyReferrers(bool) override { notices++; }
     void LayerRedrawAll() override { redraws++; }
     int notices = 0, redraws = 0;
 };
@@ -78,6 +78,8 @@ TEST(ImageFramesTest, SetCurrentFrameClampsAndTells)
     t_image.SetCurrentFrame(3);
     EXPECT_EQ(t_image.m_current_frame, 0); // no content
     ShowFrames(t_image, 3);
+    EXPECT_EQ(t_image.notices, 1); // new content is a change too
+    t_image.notices = 0;
     t_image.SetCurrentFrame(7);
     EXPECT_EQ(t_image.m_current_frame, 2);
     EXPECT_EQ(t_image.notices, 1);
@@ -91,13 +93,14 @@ TEST(ImageFramesTest, SetCurrentFrameClampsAndTells)
     // A single frame never animates.
     CountingImage t_still;
     ShowFrames(t_still, 1);
+    t_still.notices = 0;
     t_still.m_current_frame = 0;
     t_still.AdvanceFrame();
     EXPECT_EQ(t_still.m_current_frame, 0);
     EXPECT_EQ(t_still.notices, 0);
 }
 
-TEST(ImageFramesTest, ReplaceBitmap)
+TEST(ImageFramesTest, SetEncodedData)
 {
     ZtImage t_image;
     ZtTestGifSpec t_spec;
@@ -106,14 +109,14 @@ TEST(ImageFramesTest, ReplaceBitmap)
         t_frame.indexes = {1};
     std::vector<uint8_t> t_bytes = ZtTestEncodeGif(t_spec);
     ASSERT_TRUE(ZtStringCreateWithCString("/pics/a.gif", t_image.m_file_name));
-    ASSERT_TRUE(t_image.ReplaceBitmap(t_bytes.data(), t_bytes.size()));
+    ASSERT_TRUE(t_image.SetEncodedData(t_bytes.data(), t_bytes.size()));
     ASSERT_NE(t_image.GetImageRep(), nullptr);
     EXPECT_EQ(t_image.GetImageRep()->GetFrameCount(), 2u);
     EXPECT_EQ(t_image.GetImageRep()->GetDataCompression(), 0x20000u);
     EXPECT_EQ(t_image.m_file_name, nullptr);
     EXPECT_TRUE(t_image.GetFlags() & kZtImageFlagEncodedContent);
     EXPECT_TRUE(t_image.m_changed);
-    ASSERT_TRUE(t_image.ReplaceBitmap(nullptr, 0));
+    ASSERT_TRUE(t_image.SetEncodedData(nullptr, 0));
     EXPECT_EQ(t_image.GetImageRep(), nullptr);
 }
 

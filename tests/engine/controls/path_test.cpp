@@ -97,7 +97,7 @@ TEST(Path, ArcsAreCutAtTheQuarters)
         ASSERT_NE(arc, nullptr);
         EXPECT_EQ(Commands(arc), c.commands) << c.start << " " << c.arc;
         uint32_t commands = 0, points = 0;
-        ZtPathCountPoints(arc, commands, points);
+        ZtPath::CountPoints(arc, commands, points);
         EXPECT_EQ(commands, std::string(c.commands).size() + 1);
         ZtPathRelease(arc);
     }
@@ -140,7 +140,7 @@ TEST(Path, DataIsCopiedIntoANewBlock)
     ASSERT_NE(path, nullptr);
     EXPECT_EQ(Commands(path), "145");
     uint32_t count = 0, points = 0;
-    ZtPathCountPoints(path, count, points);
+    ZtPath::CountPoints(path, count, points);
     EXPECT_EQ(count, 4u);
     EXPECT_EQ(points, 3u);
     EXPECT_EQ(path->coordinates[5], 6);
