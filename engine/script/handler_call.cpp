@@ -182,10 +182,10 @@ void ZtExecHandlerCall(ZtExecContext& context, bool resolved, ZtHandler* handler
         // Only a variable reference designates a variable or a container; any other argument is a
         // value.
         if (argument != nullptr && p->ArgumentIsVariable()) {
-            // A whole variable, the most common argument, needs no container of its own on the heap.
+            // A whole variable, the most common argument, is bound as itself, with no container.
             ZtVariable* whole = argument->GetVariable(context);
             if (whole != nullptr) {
-                p->SetContainerForVariable(whole);
+                p->BindWholeVariable(whole);
                 continue;
             }
             ZtContainer* container = nullptr;

@@ -87,6 +87,18 @@ const CallCase kCallCases[] = {
      1,
      {"0:0", "1:0", "2:0", "0"},
      ""},
+    // A variable argument is read as the call binds it, after every argument ran; a variable argument
+    // handed on by a reference parameter is the caller's variable itself.
+    {"on t\nglobal g\nput 1 into g\nsub g, bump()\nend t\nfunction bump\nglobal g\nput 7 into g\nreturn 0\n"
+     "end bump\non sub x, y\nput x & y & cr after $log\nend sub\n",
+     1,
+     {"70"},
+     ""},
+    {"on t\nput 4 into v\nmid v\nput v & cr after $log\nend t\non mid @x\nchange x\nend mid\non change @y\n"
+     "add 1 to y\nend change\n",
+     1,
+     {"5"},
+     ""},
     // A number answer read back as text and as a number; a number shared by two variables changes
     // in one of them only.
     {"on t\nput half(3) into a\nput a into b\nadd 1 to b\nput a & \",\" & b & \",\" & (half(3) & \"x\") & "
@@ -358,6 +370,14 @@ const PathCase kPathCases[] = {
      nullptr,
      1,
      {"6"},
+     ""},
+    // A whole variable passed on reaches a reference parameter further along as the caller's
+    // variable, with the value it held (not the passing handler's copy).
+    {"on t\nput 5 into v\nsub v\nput v & cr after $log\nend t\non sub x\nput 1 into x\npass sub\nend sub\n",
+     "on sub @x\nput x & cr after $log\nput 9 into x\nend sub\n",
+     nullptr,
+     1,
+     {"5", "9"},
      ""},
     // Passed on with nothing further to answer.
     {"on t\nsub 1\nend t\non sub x\npass sub\nend sub\n", nullptr, nullptr, 0, {}, "573,2,1,sub\n241,2,1,t"},
