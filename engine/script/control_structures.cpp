@@ -13,6 +13,7 @@
 #include "engine/script/error_list.h"
 #include "engine/script/exec_context.h"
 #include "engine/script/expression.h"
+#include "engine/script/fast_operand.h"
 #include "engine/script/statement.h"
 #include "engine/script/variable.h"
 #include "engine/script/variable_ref.h"
@@ -358,7 +359,7 @@ void ZtExecRepeatWith(ZtExecContext& context, ZtStatement* body, ZtVariableRef* 
     while (!stop) {
         // Read back each turn: a body that changes the variable changes the count.
         double current;
-        if (variable->EvalFastNumber(context, current) != kZtFastNumberDone &&
+        if (variable->ReadFastNumber(context, current) != kZtFastNumberDone &&
             !context.EvalExprAsDouble(variable, 496, current))
             return;
         if (increment >= 0 ? !(current < last) : !(current > last)) return;

@@ -10,6 +10,7 @@
 #include "engine/script/chunk.h"
 #include "engine/script/error_list.h"
 #include "engine/script/exec_context.h"
+#include "engine/script/fast_operand.h"
 #include "engine/script/keyword_tables.h"
 #include "engine/script/scanner.h"
 #include "engine/script/variable.h"

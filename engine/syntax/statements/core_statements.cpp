@@ -21,6 +21,7 @@
 #include "engine/script/error_list.h"
 #include "engine/script/exec_context.h"
 #include "engine/script/expression.h"
+#include "engine/script/fast_operand.h"
 #include "engine/script/keyword_tables.h"
 #include "engine/script/property.h"
 #include "engine/script/scanner.h"

@@ -99,6 +99,21 @@ const CallCase kCallCases[] = {
      1,
      {"5"},
      ""},
+    // Parameters read as numbers however they are bound: a value of their own (fewer arguments than
+    // declared leave one empty), a whole variable by reference, an element by reference, and the
+    // five parameters a call binds through containers; a parameter or a reference parameter as the
+    // counter of a loop.
+    {"on t\nput 3 into a[1]\nput 2 into v\nsub 4\nbyref v, a[1]\nfive 1, 2, 3, 4, 5\nput v & \",\" & a[1] & cr after "
+     "$log\nend t\non sub x, y\nput x * 2 & \",\" & y + 1 & cr after $log\nend sub\non byref @x, @y\nput x * y & cr "
+     "after $log\nadd 1 to x\nadd x to y\nend byref\non five a, b, c, d, e\nput a + e & cr after $log\nend five\n",
+     1,
+     {"8,1", "6", "6", "3,6"},
+     ""},
+    {"on t\nput 0 into v\ncount 7, v\nput v & cr after $log\nend t\non count n, @m\nrepeat with n = 1 to 2\nput n & "
+     "cr after $log\nend repeat\nrepeat with m = 1 to 3\nend repeat\nend count\n",
+     1,
+     {"1", "2", "3"},
+     ""},
     // A number answer read back as text and as a number; a number shared by two variables changes
     // in one of them only.
     {"on t\nput half(3) into a\nput a into b\nadd 1 to b\nput a & \",\" & b & \",\" & (half(3) & \"x\") & "
