@@ -2,6 +2,7 @@
 
 #include "engine/syntax/statements/arithmetic_statements.h"
 
+#include <cmath>
 #include <new>
 
 #include "engine/exec/arrays.h"
@@ -179,15 +180,17 @@ void ZtArithmeticStatement::Exec(ZtExecContext& context)
     }
     ZtFastNumber fast_target = kZtFastNumberNone;
     if (fast_source == kZtFastNumberDone && m_target_variable != nullptr) {
-        fast_target = m_target_variable->EvalFastNumber(context, current);
+        fast_target = m_target_variable->ReadFastNumber(context, current);
         if (fast_target == kZtFastNumberFailed) {
             context.Throw(codes.target);
             return;
         }
     }
     auto store_number = [&](double target_number, double source_number) {
-        double number = 0;
-        ZtMathEvalNumberOperation(context, m_kind, target_number, source_number, number);
+        // A finite sum is all the math layer would give; it reports the overflow of one that is not.
+        double number = target_number + source_number;
+        if (m_kind != kZtArithmeticAdd || !std::isfinite(number))
+            ZtMathEvalNumberOperation(context, m_kind, target_number, source_number, number);
         if (context.HasError() || m_target_variable->StoreFastNumber(context, number)) return;
         ZtExecValue result = ZtExecValueMakeNone();
         result.type = kZtExecValueTypeDouble;
