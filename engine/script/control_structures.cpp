@@ -80,7 +80,7 @@ bool ContinueAfterBody(ZtExecContext& context, uint32_t result, uint16_t line, u
 }
 
 // The statements of a list in order: ZtExecStatementList, inline in the counting loop, whose turns
-// are mostly this.
+// are mostly this, and in "if".
 [[gnu::always_inline]] inline uint32_t RunStatementList(ZtExecContext& context, ZtStatement* list, uint32_t code)
 {
     uint32_t result = kZtExecStatusNormal;
@@ -298,7 +298,9 @@ void ZtExecIf(ZtExecContext& context, ZtExpression* condition, ZtStatement* then
         }
     }
     if (!settled && !context.EvalExprAsTrueFlag(condition, 252, flag)) return;
-    context.SetStatus(ZtExecStatementList(context, flag ? then_list : else_list, 253));
+    // A branch that is not written runs nothing.
+    ZtStatement* branch = flag ? then_list : else_list;
+    context.SetStatus(branch != nullptr ? RunStatementList(context, branch, 253) : kZtExecStatusNormal);
 }
 
 void ZtExecRepeatBodyOnce(ZtExecContext& context, ZtStatement* body, uint16_t line, uint16_t column,
