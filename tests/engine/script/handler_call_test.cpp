@@ -335,6 +335,7 @@ TEST_F(HandlerCallTest, CallClearsItsParameters)
     for (ZtParameter* p = parameters; p != nullptr; p = p->GetNext()) {
         EXPECT_FALSE(p->HasValue());
         EXPECT_EQ(p->GetContainer(), nullptr);
+        EXPECT_EQ(p->GetVariable(), nullptr);
     }
     delete parameters;
 }
