@@ -79,6 +79,43 @@ bool ContinueAfterBody(ZtExecContext& context, uint32_t result, uint16_t line, u
     return true;
 }
 
+// The statements of a list in order: ZtExecStatementList, inline in the counting loop, whose turns
+// are mostly this, and in "if".
+[[gnu::always_inline]] inline uint32_t RunStatementList(ZtExecContext& context, ZtStatement* list, uint32_t code)
+{
+    uint32_t result = kZtExecStatusNormal;
+    for (ZtStatement* statement = list; statement != nullptr; statement = statement->GetNext()) {
+        if (ZtDebuggerIsActive()) {
+            ZtDebuggerStatementHook(context, statement->GetLine(), statement->GetColumn());
+            if (g_exitToTop) return result;
+        }
+        result = RunStatement(context, statement);
+        if (result == kZtExecStatusNormal) {
+            if (g_exitToTop) return kZtExecStatusNormal;
+            continue;
+        }
+        if (result == kZtExecStatusError) {
+            if (DebuggerMayStop()) result = RepeatUnderDebugger(context, statement, code);
+            if (result == kZtExecStatusNormal) continue;
+            if (g_exitToTop) return kZtExecStatusNormal;
+            context.Throw(code);
+            context.SetStatus(kZtExecStatusNormal);
+            return kZtExecStatusError;
+        }
+        return result;
+    }
+    return result;
+}
+
+// One turn of a loop's body: ZtExecRepeatBodyOnce, inline in the counting loop.
+[[gnu::always_inline]] inline void RunBodyOnce(ZtExecContext& context, ZtStatement* body, uint16_t line,
+                                              uint16_t column, bool& r_stop)
+{
+    uint32_t result = RunStatementList(context, body, 490);
+    bool ended;
+    r_stop = !ContinueAfterBody(context, result, line, column, ended);
+}
+
 void RepeatConditional(ZtExecContext& context, ZtStatement* body, ZtExpression* condition, bool until,
                        uint16_t line, uint16_t column)
 {
@@ -236,28 +273,7 @@ void ForEachTextUnit(ZtExecContext& context, ZtStatement* body, ZtStringRef text
 
 uint32_t ZtExecStatementList(ZtExecContext& context, ZtStatement* list, uint32_t code)
 {
-    uint32_t result = kZtExecStatusNormal;
-    for (ZtStatement* statement = list; statement != nullptr; statement = statement->GetNext()) {
-        if (ZtDebuggerIsActive()) {
-            ZtDebuggerStatementHook(context, statement->GetLine(), statement->GetColumn());
-            if (g_exitToTop) return result;
-        }
-        result = RunStatement(context, statement);
-        if (result == kZtExecStatusNormal) {
-            if (g_exitToTop) return kZtExecStatusNormal;
-            continue;
-        }
-        if (result == kZtExecStatusError) {
-            if (DebuggerMayStop()) result = RepeatUnderDebugger(context, statement, code);
-            if (result == kZtExecStatusNormal) continue;
-            if (g_exitToTop) return kZtExecStatusNormal;
-            context.Throw(code);
-            context.SetStatus(kZtExecStatusNormal);
-            return kZtExecStatusError;
-        }
-        return result;
-    }
-    return result;
+    return RunStatementList(context, list, code);
 }
 
 void ZtExecIf(ZtExecContext& context, ZtExpression* condition, ZtStatement* then_list, ZtStatement* else_list,
@@ -282,17 +298,15 @@ void ZtExecIf(ZtExecContext& context, ZtExpression* condition, ZtStatement* then
         }
     }
     if (!settled && !context.EvalExprAsTrueFlag(condition, 252, flag)) return;
-    // A branch with no statements (no "else", an empty "then") ends normally without a walk.
+    // A branch that is not written runs nothing.
     ZtStatement* branch = flag ? then_list : else_list;
-    context.SetStatus(branch != nullptr ? ZtExecStatementList(context, branch, 253) : kZtExecStatusNormal);
+    context.SetStatus(branch != nullptr ? RunStatementList(context, branch, 253) : kZtExecStatusNormal);
 }
 
 void ZtExecRepeatBodyOnce(ZtExecContext& context, ZtStatement* body, uint16_t line, uint16_t column,
                           bool& r_stop)
 {
-    uint32_t result = ZtExecStatementList(context, body, 490);
-    bool ended;
-    r_stop = !ContinueAfterBody(context, result, line, column, ended);
+    RunBodyOnce(context, body, line, column, r_stop);
 }
 
 void ZtExecRepeatForever(ZtExecContext& context, ZtStatement* body, uint16_t line, uint16_t column)
@@ -361,12 +375,12 @@ void ZtExecRepeatWith(ZtExecContext& context, ZtStatement* body, ZtVariableRef* 
     while (!stop) {
         // Read back each turn: a body that changes the variable changes the count.
         double current;
-        if (variable->EvalFastNumber(context, current) != kZtFastNumberDone &&
+        if (variable->ReadFastNumber(context, current) != kZtFastNumberDone &&
             !context.EvalExprAsDouble(variable, 496, current))
             return;
         if (increment >= 0 ? !(current < last) : !(current > last)) return;
         if (!store(current + increment)) return;
-        ZtExecRepeatBodyOnce(context, body, line, column, stop);
+        RunBodyOnce(context, body, line, column, stop);
     }
 }
 

@@ -54,6 +54,27 @@ inline bool ZtVariableRef::PeekTextKey(ZtExecContext& context, ZtVariable*& r_va
     return true;
 }
 
+inline ZtVariable* ZtHandler::GetWholeParameterVariable(uint32_t index) const
+{
+    const Frame& frame = *m_frame;
+    if (index >= frame.parameter_count) return nullptr;
+    // Plain calls bind no containers at all.
+    if (frame.parameters != nullptr && frame.parameters[index]->GetKeyCount() != 0) return nullptr;
+    return frame.parameter_variables[index];
+}
+
+inline ZtVariable* ZtVariableRef::GetWholeVariable(ZtExecContext& context)
+{
+    if (HasIndexes() || IsParameter()) return nullptr;
+    return ResolveQuickly(context);
+}
+
+inline bool ZtVariableRef::StoreFastNumber(ZtExecContext& context, double number)
+{
+    ZtVariable* variable = GetWholeVariable(context);
+    return variable != nullptr && variable->StoreNumber(number);
+}
+
 inline ZtFastNumber ZtVariableRef::ReadFastNumber(ZtExecContext& context, double& r_number)
 {
     if (HasIndexes()) return kZtFastNumberNone;
@@ -61,9 +82,7 @@ inline ZtFastNumber ZtVariableRef::ReadFastNumber(ZtExecContext& context, double
     if (IsParameter()) {
         // A parameter bound to an element of an array reads through its keys: the general way.
         if (m_handler == nullptr) return kZtFastNumberNone;
-        ZtContainer* container = m_handler->GetParameterContainer(m_index);
-        if (container != nullptr && container->GetKeyCount() != 0) return kZtFastNumberNone;
-        variable = m_handler->GetParameterVariable(m_index);
+        variable = m_handler->GetWholeParameterVariable(m_index);
     } else {
         variable = ResolveQuickly(context);
     }

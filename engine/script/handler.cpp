@@ -600,17 +600,19 @@ uint32_t ZtHandler::Execute(ZtExecContext& context, ZtParameter* parameters)
         bool by_reference = declared && m_reference_parameters != 0 && (m_parameter_declarations[j].flags & 1) != 0;
         ZtNameRef name = declared ? m_parameter_declarations[j].name : kZtEmptyName;
         if (by_reference) {
+            // An element comes with its container, a whole variable as itself.
             ZtContainer* passed = argument != nullptr ? argument->GetContainer() : nullptr;
+            ZtVariable* whole = passed == nullptr && argument != nullptr ? argument->GetVariable() : nullptr;
             ZtNameRef* keys = nullptr;
-            if (passed == nullptr || !passed->CopyKeys(keys)) {
+            if (passed != nullptr ? !passed->CopyKeys(keys) : whole == nullptr) {
                 failed = true;
                 break;
             }
             // The call keeps a container of its own: a deeper call from the same line replaces the
             // argument's container while this one still runs.
-            ZtVariable* target = passed->GetVariable();
-            uint32_t key_count = passed->GetKeyCount();
-            bool case_sensitive = passed->GetCaseSensitive();
+            ZtVariable* target = passed != nullptr ? passed->GetVariable() : whole;
+            uint32_t key_count = passed != nullptr ? passed->GetKeyCount() : 0;
+            bool case_sensitive = passed != nullptr && passed->GetCaseSensitive();
             bound[j] = in_frame ? new (inline_parameters[j].container)
                                       ZtContainer(target, keys, key_count, case_sensitive)
                                 : new (std::nothrow) ZtContainer(target, keys, key_count, case_sensitive);

@@ -88,6 +88,10 @@ public:
     {
         return index < m_frame->parameter_count ? m_frame->parameter_variables[index] : nullptr;
     }
+    // The variable of parameter `index` of the running call when it is bound as a whole (a value
+    // of its own or a whole variable by reference), null for an element and beyond the bound count.
+    // Inline (fast_operand.h): every number read of a parameter asks it.
+    inline ZtVariable* GetWholeParameterVariable(uint32_t index) const;
     // The container a parameter of the running call is reached through, kept only for calls with
     // reference parameters or more parameters than the call's own frame holds; null for the others,
     // which are their variables as a whole.

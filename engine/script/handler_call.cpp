@@ -9,10 +9,12 @@
 #include "engine/script/error_list.h"
 #include "engine/script/exec_context.h"
 #include "engine/script/expression.h"
+#include "engine/script/fast_operand.h"
 #include "engine/script/handler.h"
 #include "engine/script/handler_list.h"
 #include "engine/script/parameter.h"
 #include "engine/script/variable.h"
+#include "engine/script/variable_ref.h"
 
 namespace {
 
@@ -182,10 +184,12 @@ void ZtExecHandlerCall(ZtExecContext& context, bool resolved, ZtHandler* handler
         // Only a variable reference designates a variable or a container; any other argument is a
         // value.
         if (argument != nullptr && p->ArgumentIsVariable()) {
-            // A whole variable, the most common argument, needs no container of its own on the heap.
-            ZtVariable* whole = argument->GetVariable(context);
+            // A whole variable, the most common argument, is bound as itself, with no container.
+            ZtVariable* whole = p->ArgumentIsPlainVariable()
+                                    ? static_cast<ZtVariableRef*>(argument)->GetWholeVariable(context)
+                                    : argument->GetVariable(context);
             if (whole != nullptr) {
-                p->SetContainerForVariable(whole);
+                p->BindWholeVariable(whole);
                 continue;
             }
             ZtContainer* container = nullptr;

@@ -111,10 +111,7 @@ void ZtParameter::SetExecValueUnbound(ZtExecValue& x_slot)
 
 void ZtParameter::DeleteContainer()
 {
-    if (OwnsInlineContainer())
-        m_container->~ZtContainer();
-    else
-        delete m_container;
+    delete m_container;
     m_container = nullptr;
 }
 
@@ -178,23 +175,12 @@ void ZtParameter::SetContainer(ZtContainer* container)
 {
     if (container != m_container) DeleteContainer();
     m_container = container;
-}
-
-void ZtParameter::SetContainerForVariable(ZtVariable* variable)
-{
-    DeleteContainer();
-    // No keys to own: the container ends without a release of keys.
-    m_container = new (m_inline_container) ZtContainer(ZtContainer::BorrowKeys{}, variable, nullptr, 0);
+    m_variable = nullptr;
 }
 
 ZtContainer* ZtParameter::TakeContainer()
 {
     ZtContainer* container = m_container;
-    if (OwnsInlineContainer()) {
-        // The caller gets a container of its own; this record's storage stays with it.
-        container = new (std::nothrow) ZtContainer(m_container->GetVariable(), nullptr, 0, false);
-        DeleteContainer();
-    }
     m_container = nullptr;
     return container;
 }

@@ -108,10 +108,15 @@ public:
     ZtVariable* GetVariable() const { return m_variable; }
     void SetVariable(ZtVariable* variable) { m_variable = variable; }
     ZtContainer* GetContainer() const { return m_container; }
-    // Takes ownership, deleting the previous one.
+    // Takes ownership, deleting the previous one; the record no longer stands for a whole variable.
     void SetContainer(ZtContainer* container);
-    // The container of the whole variable, kept in the record itself (no allocation).
-    void SetContainerForVariable(ZtVariable* variable);
+    // The record stands for the whole variable (as a reference parameter reaches it), with no
+    // container. Inline: most arguments of handler calls are variables.
+    void BindWholeVariable(ZtVariable* variable)
+    {
+        if (m_container != nullptr) DeleteContainer();
+        m_variable = variable;
+    }
     // Gives up ownership of the container.
     ZtContainer* TakeContainer();
 
@@ -123,10 +128,6 @@ private:
     ZtParameter(const ZtParameter&) = delete;
     ZtParameter& operator=(const ZtParameter&) = delete;
 
-    bool OwnsInlineContainer() const
-    {
-        return m_container == reinterpret_cast<const ZtContainer*>(m_inline_container);
-    }
     void DeleteContainer();
 
     ZtParameter* m_next = nullptr;
@@ -145,6 +146,4 @@ private:
         kArgumentDeferredVariable,
     };
     uint8_t m_argument_kind = kArgumentValue;
-    // Storage of the container SetContainerForVariable makes.
-    alignas(ZtContainer) unsigned char m_inline_container[sizeof(ZtContainer)];
 };

@@ -91,8 +91,7 @@ ZtVariable* ZtVariableRef::ResolveVariable(ZtExecContext& context)
 
 ZtVariable* ZtVariableRef::GetVariable(ZtExecContext& context)
 {
-    if (HasIndexes() || IsParameter()) return nullptr;
-    return ResolveQuickly(context);
+    return GetWholeVariable(context);
 }
 
 bool ZtVariableRef::IsSameVariable(const ZtVariableRef* other) const
@@ -444,13 +443,6 @@ bool ZtVariableRef::SetFromExecValue(ZtExecContext& context, ZtExecValue& x_slot
     }
     ZtContainer container(ZtContainer::BorrowKeys{}, variable, path.GetKeys(), path.GetCount());
     return container.SetExecValue(context, x_slot, mode);
-}
-
-bool ZtVariableRef::StoreFastNumber(ZtExecContext& context, double number)
-{
-    if (HasIndexes() || IsParameter()) return false;
-    ZtVariable* variable = ResolveQuickly(context);
-    return variable != nullptr && variable->StoreNumber(number);
 }
 
 bool ZtVariableRef::Delete(ZtExecContext& context)

@@ -129,6 +129,8 @@ public:
     bool EvalContainer(ZtExecContext& context, ZtContainer*& r_container) override;
     // Null when the reference has indexes or is a parameter.
     ZtVariable* GetVariable(ZtExecContext& context) override;
+    // GetVariable inline, for a caller that knows the reference is no deferred one (fast_operand.h).
+    inline ZtVariable* GetWholeVariable(ZtExecContext& context);
     ZtVariableRef* GetRootVariableRef() override { return this; }
 
     // The variable the reference resolves to in the running call (for a parameter, the variable of
@@ -145,8 +147,9 @@ public:
     // The slot is consumed.
     bool SetFromExecValue(ZtExecContext& context, ZtExecValue& x_slot, uint32_t mode);
     // "put number into" a whole variable that mirrors nothing, in place; false, with nothing changed,
-    // when the reference must take the general way (keys, parameters, special variables).
-    bool StoreFastNumber(ZtExecContext& context, double number);
+    // when the reference must take the general way (keys, parameters, special variables). Inline
+    // (fast_operand.h): loop counters and sums store through it on every turn.
+    inline bool StoreFastNumber(ZtExecContext& context, double number);
     bool Delete(ZtExecContext& context);
     bool DeleteRange(ZtExecContext& context, uint32_t start, uint32_t finish);
     bool ReplaceRange(ZtExecContext& context, ZtValueRef value, uint32_t start, uint32_t finish);

@@ -144,6 +144,9 @@ std::string Text(ZtParameter* parameter)
         if (!result.empty()) result += ",";
         if (parameter->GetContainer() != nullptr) {
             result += "&" + Text(parameter->GetContainer()->GetValueRef());
+        } else if (parameter->GetVariable() != nullptr) {
+            // A whole variable, bound as itself.
+            result += "&" + Text(parameter->GetVariable()->GetValueRef());
         } else {
             result += Text(parameter->GetValue());
         }

@@ -272,6 +272,18 @@ void EvalTheResult(ZtExecContext& context, ZtExecValue& r_value)
     ZtFunctionCallNullary<ZtEngineEvalResult>(context, r_value);
 }
 
+} // namespace
+
+ZtTheResultFunction::ZtTheResultFunction() : ZtNullaryFunction(EvalTheResult) {}
+
+ZtFastNumber ZtTheResultFunction::EvalFastNumber(ZtExecContext&, double& r_number)
+{
+    return g_resultVariable != nullptr && g_resultVariable->PeekNumber(r_number) ? kZtFastNumberDone
+                                                                                 : kZtFastNumberNone;
+}
+
+namespace {
+
 struct NullaryRow
 {
     uint16_t id;
@@ -367,7 +379,6 @@ const NullaryRow kNullaryRows[] = {
     ZT_NULLARY(173, ZtMultimediaEvalQTVersion),
     ZT_NULLARY(176, ZtMultimediaEvalRecordCompressionTypes),
     ZT_NULLARY(177, ZtMultimediaEvalRecordLoudness),
-    {179, EvalTheResult},
     ZT_NULLARY(182, ZtInterfaceEvalScreenColors),
     ZT_NULLARY(183, ZtInterfaceEvalScreenDepth),
     ZT_NULLARY(184, ZtInterfaceEvalScreenLoc),
@@ -502,6 +513,8 @@ ZtExpression* ZtNewFormFunction(uint16_t id)
         return new (std::nothrow) ZtScreenRectFunction(true);
     case 219:
         return new (std::nothrow) ZtTargetFunction;
+    case 179:
+        return new (std::nothrow) ZtTheResultFunction;
     default:
         break;
     }

@@ -37,6 +37,18 @@ private:
     ZtFunctionEvaluator m_evaluator;
 };
 
+// "the result": a number held there is read as the number, without a value, by the statements that
+// take a number ("add the result to s").
+class ZtTheResultFunction : public ZtNullaryFunction
+{
+public:
+    ZtTheResultFunction();
+
+    ZtFastNumber EvalFastNumber(ZtExecContext& context, double& r_number) override;
+    // Eval gives a held number as the number too.
+    bool EvaluatesToNumber() const override { return true; }
+};
+
 // One row of the one-parameter family: its parse code, the code of its parameter's evaluation and
 // the call of its operation, which evaluates the parameter by the operation's parameter type.
 struct ZtUnaryFunctionRow

@@ -186,7 +186,8 @@ struct ArithmeticCodes
     uint32_t left, right, number_by_array;
 };
 
-ArithmeticCodes CodesOf(uint16_t id)
+// Inline: every arithmetic evaluation the general way asks it.
+[[gnu::always_inline]] inline ArithmeticCodes CodesOf(uint16_t id)
 {
     switch (id) {
     case kZtOperatorTimes:

@@ -2,6 +2,7 @@
 
 #include "engine/syntax/statements/arithmetic_statements.h"
 
+#include <cmath>
 #include <new>
 
 #include "engine/exec/arrays.h"
@@ -186,8 +187,10 @@ void ZtArithmeticStatement::Exec(ZtExecContext& context)
         }
     }
     auto store_number = [&](double target_number, double source_number) {
-        double number = 0;
-        ZtMathEvalNumberOperation(context, m_kind, target_number, source_number, number);
+        // A finite sum is all the math layer would give; it reports the overflow of one that is not.
+        double number = target_number + source_number;
+        if (m_kind != kZtArithmeticAdd || !std::isfinite(number))
+            ZtMathEvalNumberOperation(context, m_kind, target_number, source_number, number);
         if (context.HasError() || m_target_variable->StoreFastNumber(context, number)) return;
         ZtExecValue result = ZtExecValueMakeNone();
         result.type = kZtExecValueTypeDouble;

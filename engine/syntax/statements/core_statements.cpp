@@ -21,6 +21,7 @@
 #include "engine/script/error_list.h"
 #include "engine/script/exec_context.h"
 #include "engine/script/expression.h"
+#include "engine/script/fast_operand.h"
 #include "engine/script/keyword_tables.h"
 #include "engine/script/property.h"
 #include "engine/script/scanner.h"
@@ -619,6 +620,18 @@ uint32_t ZtReturnStatement::Parse(ZtScanner& scanner)
     return ParseOperand(scanner, 351, m_url_result) ? kZtParseStatusNormal : kZtParseStatusError;
 }
 
+namespace {
+
+// A number answer goes into "the result" in place when nothing mirrors it, as the engine's return
+// of a number stores it, without the call; the engine's operation takes the rest.
+inline void ReturnNumber(ZtExecContext& context, double number)
+{
+    if (g_resultVariable != nullptr && g_resultVariable->StoreNumber(number)) return;
+    ZtEngineExecReturnNumber(context, number);
+}
+
+} // namespace
+
 void ZtReturnStatement::Exec(ZtExecContext& context)
 {
     ZtValueRef value = nullptr;
@@ -628,7 +641,7 @@ void ZtReturnStatement::Exec(ZtExecContext& context)
         double number;
         switch (m_value->EvaluatesToNumber() ? m_value->EvalFastNumber(context, number) : kZtFastNumberNone) {
         case kZtFastNumberDone:
-            ZtEngineExecReturnNumber(context, number);
+            ReturnNumber(context, number);
             if (context.GetStatus() != kZtExecStatusError) context.SetStatus(kZtExecStatusReturn);
             return;
         case kZtFastNumberFailed:
@@ -640,7 +653,7 @@ void ZtReturnStatement::Exec(ZtExecContext& context)
         ZtExecValue slot = ZtExecValueMakeNone();
         m_value->Eval(context, slot);
         if (slot.type == kZtExecValueTypeDouble && !context.HasError()) {
-            ZtEngineExecReturnNumber(context, slot.double_value);
+            ReturnNumber(context, slot.double_value);
             if (context.GetStatus() != kZtExecStatusError) context.SetStatus(kZtExecStatusReturn);
             return;
         }

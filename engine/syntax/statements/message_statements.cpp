@@ -230,11 +230,11 @@ void ZtDispatchStatement::Exec(ZtExecContext& context)
     bool evaluated = true;
     for (ZtParameter* parameter = m_parameters; parameter != nullptr && evaluated;
          parameter = parameter->GetNext()) {
-        // A whole variable goes by reference without a container of its own on the heap.
+        // A whole variable goes by reference as itself, with no container.
         ZtVariable* whole =
             parameter->ArgumentIsPlainVariable() ? parameter->GetArgumentVariable(context) : nullptr;
         if (whole != nullptr) {
-            parameter->SetContainerForVariable(whole);
+            parameter->BindWholeVariable(whole);
             continue;
         }
         // A container (a variable with its key path) goes by reference, any other value by value.

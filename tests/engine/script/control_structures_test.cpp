@@ -420,6 +420,19 @@ TEST_F(ControlTest, IfRunsOneBranchAndReportsItsCode)
     EXPECT_EQ(ZtTestErrorText(ZtExecErrors), "465,2,1\n253,2,1");
 }
 
+// A branch that is not written runs nothing and leaves the status 1; the other branch is not run.
+TEST_F(ControlTest, IfWithoutTheChosenBranchRunsNothing)
+{
+    ZtStatement* then_list = List({kFail});
+    ZtStatement* else_list = List({kFail});
+    ZtExecContext context;
+    ZtExecIf(context, Literal("false"), then_list, nullptr, 9, 9);
+    EXPECT_EQ(context.GetStatus(), 1u);
+    ZtExecIf(context, Literal("true"), nullptr, else_list, 9, 9);
+    EXPECT_EQ(context.GetStatus(), 1u);
+    EXPECT_EQ(ZtTestErrorText(ZtExecErrors), "");
+}
+
 TEST_F(ControlTest, SwitchFallsThroughFromTheMatchingCase)
 {
     ZtExpression* cases[] = {Literal("a"), Literal("b")};

@@ -87,6 +87,33 @@ const CallCase kCallCases[] = {
      1,
      {"0:0", "1:0", "2:0", "0"},
      ""},
+    // A variable argument is read as the call binds it, after every argument ran; a variable argument
+    // handed on by a reference parameter is the caller's variable itself.
+    {"on t\nglobal g\nput 1 into g\nsub g, bump()\nend t\nfunction bump\nglobal g\nput 7 into g\nreturn 0\n"
+     "end bump\non sub x, y\nput x & y & cr after $log\nend sub\n",
+     1,
+     {"70"},
+     ""},
+    {"on t\nput 4 into v\nmid v\nput v & cr after $log\nend t\non mid @x\nchange x\nend mid\non change @y\n"
+     "add 1 to y\nend change\n",
+     1,
+     {"5"},
+     ""},
+    // Parameters read as numbers however they are bound: a value of their own (fewer arguments than
+    // declared leave one empty), a whole variable by reference, an element by reference, and the
+    // five parameters a call binds through containers; a parameter or a reference parameter as the
+    // counter of a loop.
+    {"on t\nput 3 into a[1]\nput 2 into v\nsub 4\nbyref v, a[1]\nfive 1, 2, 3, 4, 5\nput v & \",\" & a[1] & cr after "
+     "$log\nend t\non sub x, y\nput x * 2 & \",\" & y + 1 & cr after $log\nend sub\non byref @x, @y\nput x * y & cr "
+     "after $log\nadd 1 to x\nadd x to y\nend byref\non five a, b, c, d, e\nput a + e & cr after $log\nend five\n",
+     1,
+     {"8,1", "6", "6", "3,6"},
+     ""},
+    {"on t\nput 0 into v\ncount 7, v\nput v & cr after $log\nend t\non count n, @m\nrepeat with n = 1 to 2\nput n & "
+     "cr after $log\nend repeat\nrepeat with m = 1 to 3\nend repeat\nend count\n",
+     1,
+     {"1", "2", "3"},
+     ""},
     // A number answer read back as text and as a number; a number shared by two variables changes
     // in one of them only.
     {"on t\nput half(3) into a\nput a into b\nadd 1 to b\nput a & \",\" & b & \",\" & (half(3) & \"x\") & "
@@ -308,6 +335,7 @@ TEST_F(HandlerCallTest, CallClearsItsParameters)
     for (ZtParameter* p = parameters; p != nullptr; p = p->GetNext()) {
         EXPECT_FALSE(p->HasValue());
         EXPECT_EQ(p->GetContainer(), nullptr);
+        EXPECT_EQ(p->GetVariable(), nullptr);
     }
     delete parameters;
 }
@@ -358,6 +386,14 @@ const PathCase kPathCases[] = {
      nullptr,
      1,
      {"6"},
+     ""},
+    // A whole variable passed on reaches a reference parameter further along as the caller's
+    // variable, with the value it held (not the passing handler's copy).
+    {"on t\nput 5 into v\nsub v\nput v & cr after $log\nend t\non sub x\nput 1 into x\npass sub\nend sub\n",
+     "on sub @x\nput x & cr after $log\nput 9 into x\nend sub\n",
+     nullptr,
+     1,
+     {"5", "9"},
      ""},
     // Passed on with nothing further to answer.
     {"on t\nsub 1\nend t\non sub x\npass sub\nend sub\n", nullptr, nullptr, 0, {}, "573,2,1,sub\n241,2,1,t"},

@@ -179,6 +179,28 @@ const RunCase kRunCases[] = {
     {"five\nput the result into x\nput (x is strictly a real) & x & cr after $log", 1, {"true5"}, {}},
     {"put secondof(1, 2 + 3) & \",\" & counted(1, 2, 3) & cr after $log", 1, {"true,3"}, {}},
     {"put (the version is not empty) & (the platform is not empty) & cr after $log", 1, {"truetrue"}, {}},
+    // "the result" read as a number where a number is taken, and as its text where the text is: a
+    // number answer, a text that reads as a number (kept as written), one that does not, and the
+    // numberFormat applied to a number answer.
+    {"put 1 into s\nfive\nadd the result to s\nput s & \",\" & the result * 2 & \",\" & (the result + 0.5) & cr "
+     "after $log",
+     1,
+     {"6,10,5.5"},
+     {}},
+    {"put 1 into s\ntextnum\nadd the result to s\nput s & \",\" & the result & \",\" & the result * 2 & cr after $log",
+     1,
+     {"4.5,3.50,7"},
+     {}},
+    {"put 1 into s\nword\nadd the result to s", 0, {}, {10, 241}},
+    {"set the numberFormat to \"0.00\"\nfive\nput the result & \",\" & (the result is strictly a real) & cr after "
+     "$log",
+     1,
+     {"5.00,true"},
+     {}},
+    {"put fivefn() into x\nfive\nadd 1 to x\nadd the result to x\nput x & \",\" & the result & cr after $log",
+     1,
+     {"11,5"},
+     {}},
     // "me", "the target" and the bare "target" (its contents) answer texts.
     {"put me into a\nput the target into b\nput target into c\nput 1 & cr after $log", 1, {"1"}, {}},
     // A function of a module answers through its operation: the movie layer's version.
@@ -193,7 +215,10 @@ TEST_P(FunctionRuns, EvaluateAndStore)
     const RunCase& c = GetParam();
     const char* handlers = "on five\nreturn 2 + 3\nend five\n"
                            "function secondof a, b\nreturn param(2) is strictly a real\nend secondof\n"
-                           "function counted\nreturn the paramcount\nend counted\n";
+                           "function counted\nreturn the paramcount\nend counted\n"
+                           "on textnum\nreturn \"3.50\"\nend textnum\n"
+                           "on word\nreturn \"abc\"\nend word\n"
+                           "function fivefn\nreturn 5\nend fivefn\n";
     EXPECT_EQ(Run(c.body, handlers), c.status) << c.body << "\n" << ZtTestErrorText(ZtParseErrors);
     EXPECT_EQ(ZtTestLoggedValues(), c.log) << c.body;
     std::vector<int> codes = Codes(ZtExecErrors);

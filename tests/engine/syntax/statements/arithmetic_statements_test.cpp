@@ -37,6 +37,9 @@ const CommandCase kCommandCases[] = {
      {"4.5"},
      0},
     {"put 3 into x\nadd x to x\nmultiply x by x\nput x & cr after $log", 1, {"36"}, 0},
+    // A sum that overflows is the math layer's error, into a variable holding a number as into any.
+    {"put 1e308 into x\nadd 1e308 to x", 0, {}, 396},
+    {"put -1e308 into x\nput x into y\nadd -1e308 to y", 0, {}, 396},
     // A text added a second time gives the number read the first time; octal reading reads it
     // again; a number's text joined in the number format adds as the number the text shows.
     {"put 0 into x\nput \" 010 \" into t\nadd t to x\nadd t to x\nset the convertOctals to true\nadd t to x\n"

@@ -122,6 +122,10 @@ const RunCase kRepeatCases[] = {
     {"repeat with i = 3 down to 1 step 1\nL i\nend repeat", {}},
     {"repeat with i = 1 to 2 step 0.5\nL i\nend repeat", {"1", "1.5", "2"}},
     {"repeat with i = 1 to 2.5\nL i\nend repeat", {"1", "2", "3"}},
+    // A counting loop's turns: "next repeat", "exit repeat" and a body that moves the counter.
+    {"repeat with i = 1 to 5\nif i = 2 then next repeat\nif i = 4 then exit repeat\nL i\nend repeat\nL i",
+     {"1", "3", "4"}},
+    {"repeat with i = 1 to 6\nL i\nadd 2 to i\nend repeat\nL i", {"1", "4", "6"}},
     {"repeat 3 times\nL 1\nend repeat", {"1", "1", "1"}},
     {"repeat for 2\nL 1\nend repeat", {"1", "1"}},
     {"repeat 0\nL 1\nend repeat", {}},
