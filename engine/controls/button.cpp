@@ -396,6 +396,8 @@ ZtImage* ZtButton::UpdateIcon()
     if (found != nullptr && found->GetType() == 53) {
         m_icons->current = static_cast<ZtImage*>(found);
         m_icons->current->Open();
+        // The image tells the button when its picture changes or it goes away.
+        m_icons->current->AddReferrer(this);
     }
     return m_icons->current;
 }

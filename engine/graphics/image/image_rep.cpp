@@ -7,13 +7,33 @@
 
 #include "engine/controls/compressed_bitmap.h"
 #include "engine/core/globals.h"
+#include "engine/core/local_urls.h"
 #include "engine/graphics/codecs/image_limits.h"
 #include "engine/graphics/codecs/rle_codec.h"
 #include "engine/graphics/image/image_resample.h"
 #include "engine/script/exec_context.h"
+#include "engine/system/system.h"
 
-ZtImageRepUrlFetcher g_imageRepUrlFetcher = nullptr;
-ZtImageRepFileOpener g_imageRepFileOpener = nullptr;
+ZtSystemFileHandle* ZtImageRepOpenFile(ZtStringRef path)
+{
+    return ZtSystemOpenFile(path, 0, false, false, 0);
+}
+
+bool ZtImageRepFetchUrl(ZtStringRef url, ZtDataRef& r_data)
+{
+    ZtExecContext context;
+    ZtValueRef content = nullptr;
+    ZtNetworkFetchUrl(context, url, content);
+    const uint32_t status = context.GetStatus();
+    const bool fetched = status != kZtExecStatusError && status != kZtExecStatusNotHandled &&
+                         status != kZtExecStatusHandlerNotFound && content != nullptr &&
+                         !ZtValueIsEmpty(content) && context.ConvertToData(content, r_data);
+    ZtValueRelease(content);
+    return fetched;
+}
+
+ZtImageRepUrlFetcher g_imageRepUrlFetcher = ZtImageRepFetchUrl;
+ZtImageRepFileOpener g_imageRepFileOpener = ZtImageRepOpenFile;
 
 namespace {
 

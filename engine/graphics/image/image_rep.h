@@ -172,12 +172,18 @@ protected:
 };
 
 // Fetches a URL for a referenced representation whose file cannot be opened: the bytes as data (the
-// caller releases them), or false. Installed by the network layer; none means no fetching.
+// caller releases them), or false. The engine's URL fetch unless replaced (tests); none means no
+// fetching.
 typedef bool (*ZtImageRepUrlFetcher)(ZtStringRef url, ZtDataRef& r_data);
-// Opens a file for reading; null when it cannot be opened. Installed by the system layer.
+// Opens a file for reading; null when it cannot be opened. The system layer's file opening unless
+// replaced (tests).
 typedef ZtSystemFileHandle* (*ZtImageRepFileOpener)(ZtStringRef path);
 extern ZtImageRepUrlFetcher g_imageRepUrlFetcher;
 extern ZtImageRepFileOpener g_imageRepFileOpener;
+// The two the engine uses: the path opened for reading as every engine path is, and the path
+// fetched as a URL in a context of its own (false when the fetch failed or gave nothing).
+ZtSystemFileHandle* ZtImageRepOpenFile(ZtStringRef path);
+bool ZtImageRepFetchUrl(ZtStringRef url, ZtDataRef& r_data);
 
 // ---- Creation. Each answers the new representation with a count of 1, linked at the most recently
 // used end; false when memory runs out.

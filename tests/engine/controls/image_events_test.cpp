@@ -304,7 +304,7 @@ TEST_F(ImageEventsTest, UsersAreToldOfChangesUntilTheyStopShowingTheImage)
     // An image that goes away makes its users forget it.
     button->SetIconId(kZtButtonIconMain, image->GetId());
     ASSERT_EQ(button->UpdateIcon(), image);
-    ASSERT_TRUE(image->AddReferrer(button));
+    EXPECT_TRUE(image->HasReferrers()) << "a button that takes the image as its icon is listed";
     m_card->RemoveChild(image);
     delete image;
     EXPECT_EQ(button->GetIcons()->current, nullptr);
@@ -380,7 +380,7 @@ TEST_F(ImageEventsTest, AFileNameIsFoundBesideTheStackOrAsGiven)
         m_card->RemoveChild(image);
         delete image;
     }
-    g_imageRepFileOpener = nullptr;
+    g_imageRepFileOpener = ZtImageRepOpenFile;
     std::remove(file.c_str());
     rmdir(folder);
 }

@@ -180,7 +180,7 @@ TEST_F(CanvasFontImage, ImagesFromFilesAndEncodedData)
     EXPECT_EQ(ZtTestText(Keep(t_description)), "<image>");
     ASSERT_TRUE(ZtValueCopyDescription(t_from_file, t_description));
     EXPECT_EQ(ZtTestText(Keep(t_description)), "<image 64x64>");
-    g_imageRepFileOpener = nullptr;
+    g_imageRepFileOpener = ZtImageRepOpenFile;
 }
 
 } // namespace

@@ -166,7 +166,7 @@ protected:
     }
     void TearDown() override
     {
-        g_imageRepFileOpener = nullptr;
+        g_imageRepFileOpener = ZtImageRepOpenFile;
         std::filesystem::remove_all(m_folder);
     }
     std::string Write(const std::string& name, uint32_t width, uint32_t height)

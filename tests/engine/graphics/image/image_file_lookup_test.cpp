@@ -89,7 +89,7 @@ TEST(ImageFileLookupTest, FileNames)
     EXPECT_EQ(t_rep, nullptr);
     ZtValueRelease(t_resource);
 
-    g_imageRepFileOpener = nullptr;
+    g_imageRepFileOpener = ZtImageRepOpenFile;
     std::filesystem::remove_all(t_folder);
 }
 

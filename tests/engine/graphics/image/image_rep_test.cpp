@@ -3,7 +3,10 @@
 
 #include "engine/graphics/image/image_rep.h"
 
+#include <filesystem>
+#include <fstream>
 #include <string>
+#include <unistd.h>
 
 #include "foundation/include/zt_string_encoding.h"
 
@@ -419,8 +422,52 @@ TEST_F(ImageRepTest, ReferencedFilesAndUrls)
         ZtValueRelease(t_path);
     }
     g_secureModeFlags = t_flags;
-    g_imageRepFileOpener = nullptr;
-    g_imageRepUrlFetcher = nullptr;
+    g_imageRepFileOpener = ZtImageRepOpenFile;
+    g_imageRepUrlFetcher = ZtImageRepFetchUrl;
+}
+
+// Without a test's own hooks a referenced image reads its file through the engine: by its path, or
+// as a "binfile:" URL when the path names none; a missing file and a barred disk give no picture.
+TEST_F(ImageRepTest, ReferencedFilesOpenThroughTheEnginesOwnFileAndUrlReading)
+{
+    ASSERT_EQ(g_imageRepFileOpener, &ZtImageRepOpenFile);
+    ASSERT_EQ(g_imageRepUrlFetcher, &ZtImageRepFetchUrl);
+    const std::string t_file =
+        (std::filesystem::temp_directory_path() / ("zt_referenced_" + std::to_string(getpid()) + ".png")).string();
+    {
+        const std::vector<uint8_t> t_png = SmallPng();
+        std::ofstream t_out(t_file, std::ios::binary);
+        t_out.write(reinterpret_cast<const char*>(t_png.data()), std::streamsize(t_png.size()));
+    }
+    struct Case
+    {
+        std::string path;
+        bool secure;
+        bool decodes;
+    };
+    const Case kCases[] = {
+        {t_file, false, true},
+        {"binfile:" + t_file, false, true},
+        {t_file + ".missing", false, false},
+        {t_file, true, false},
+    };
+    const uint32_t t_flags = g_secureModeFlags;
+    for (const Case& t_case : kCases) {
+        g_secureModeFlags = t_case.secure ? uint32_t(kZtSecureModeDisk) : 0u;
+        ZtStringRef t_path = Text(t_case.path.c_str());
+        ZtImageRep* t_rep = nullptr;
+        ASSERT_TRUE(ZtImageRepCreateReferenced(t_path, t_path, t_rep));
+        uint32_t t_width = 0, t_height = 0;
+        EXPECT_EQ(t_rep->GetGeometry(t_width, t_height), t_case.decodes) << t_case.path;
+        if (t_case.decodes) {
+            EXPECT_EQ(t_width, 3u) << t_case.path;
+            EXPECT_EQ(t_height, 2u) << t_case.path;
+        }
+        t_rep->Release();
+        ZtValueRelease(t_path);
+    }
+    g_secureModeFlags = t_flags;
+    std::filesystem::remove(t_file);
 }
 
 } // namespace
