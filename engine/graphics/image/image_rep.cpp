@@ -12,6 +12,7 @@
 #include "engine/graphics/codecs/rle_codec.h"
 #include "engine/graphics/image/image_resample.h"
 #include "engine/script/exec_context.h"
+#include "engine/script/variable.h"
 #include "engine/system/system.h"
 
 ZtSystemFileHandle* ZtImageRepOpenFile(ZtStringRef path)
@@ -21,6 +22,10 @@ ZtSystemFileHandle* ZtImageRepOpenFile(ZtStringRef path)
 
 bool ZtImageRepFetchUrl(ZtStringRef url, ZtDataRef& r_data)
 {
+    // A fetch reports its failure in "the result"; an image that cannot be read is silent, so the
+    // script's result stays as it was.
+    ZtValueRef kept_result = nullptr;
+    if (g_resultVariable != nullptr && !g_resultVariable->CopyValue(kept_result)) return false;
     ZtExecContext context;
     ZtValueRef content = nullptr;
     ZtNetworkFetchUrl(context, url, content);
@@ -29,6 +34,9 @@ bool ZtImageRepFetchUrl(ZtStringRef url, ZtDataRef& r_data)
                          status != kZtExecStatusHandlerNotFound && content != nullptr &&
                          !ZtValueIsEmpty(content) && context.ConvertToData(content, r_data);
     ZtValueRelease(content);
+    if (g_resultVariable != nullptr)
+        g_resultVariable->SetValue(kept_result != nullptr ? kept_result : kZtEmptyString);
+    ZtValueRelease(kept_result);
     return fetched;
 }
 

@@ -433,7 +433,8 @@ TEST_F(ImageRepTest, ReferencedFilesOpenThroughTheEnginesOwnFileAndUrlReading)
     ASSERT_EQ(g_imageRepFileOpener, &ZtImageRepOpenFile);
     ASSERT_EQ(g_imageRepUrlFetcher, &ZtImageRepFetchUrl);
     const std::string t_file =
-        (std::filesystem::temp_directory_path() / ("zt_referenced_" + std::to_string(getpid()) + ".png")).string();
+        (std::filesystem::temp_directory_path() / ("zt_referenced_" + std::to_string(getpid()) + ".png"))
+            .string();
     {
         const std::vector<uint8_t> t_png = SmallPng();
         std::ofstream t_out(t_file, std::ios::binary);
