@@ -438,6 +438,11 @@ private:
     // coordinates, anchored at the edges that do not move.
     void GetNaturalPlacement(int32_t& r_source_x, int32_t& r_source_y, int32_t& r_target_x,
                              int32_t& r_target_y) const;
+    // Makes the picture a `width` by `height` copy of the picture as shown, its pixels from
+    // (`source_x`, `source_y`) on placed at (`target_x`, `target_y`) and the rest clear (the two
+    // crops); false when that fails.
+    bool SetCroppedPicture(uint32_t width, uint32_t height, int32_t source_x, int32_t source_y,
+                           int32_t target_x, int32_t target_y);
     // Frees the referrer list.
     void FreeReferrers();
     // The image owns the paint tools' active selection, whose outlines march on its timer.

@@ -580,22 +580,7 @@ void ZtImage::Crop(ZtRectangle rect)
     }
     int32_t source_x = rect.x > old.x ? rect.x - old.x : 0, source_y = rect.y > old.y ? rect.y - old.y : 0;
     int32_t target_x = rect.x < old.x ? old.x - rect.x : 0, target_y = rect.y < old.y ? old.y - rect.y : 0;
-    ZtImageBitmap* cropped = nullptr;
-    if (!ZtImageBitmapCreate(rect.width, rect.height, cropped)) return;
-    ZtImageBitmapClear(cropped);
-    ZtImageBitmap* shown = nullptr;
-    if (m_rep != nullptr && LockBitmapTransformed(false, false, nullptr, shown)) {
-        int32_t width = std::min(int32_t(shown->width) - source_x, int32_t(rect.width) - target_x);
-        int32_t height = std::min(int32_t(shown->height) - source_y, int32_t(rect.height) - target_y);
-        if (width > 0 && height > 0)
-            ZtImageBitmapCopyArea(cropped, shown, target_x, target_y, source_x, source_y, uint32_t(width),
-                                  uint32_t(height));
-        UnlockBitmap(shown);
-    }
-    ZtImageBitmapCheckTransparency(cropped);
-    bool set = SetBitmap(cropped, 1.0);
-    ZtImageBitmapDestroy(cropped);
-    if (!set) return;
+    if (!SetCroppedPicture(rect.width, rect.height, source_x, source_y, target_x, target_y)) return;
     // A hot spot in the middle of the picture stays in the middle.
     if (m_xhot == int16_t(old_width / 2)) m_xhot = int16_t(rect.width / 2);
     if (m_yhot == int16_t(old_height / 2)) m_yhot = int16_t(rect.height / 2);
@@ -613,27 +598,34 @@ void ZtImage::Crop()
     GetNaturalSize(natural_width, natural_height);
     int32_t source_x, source_y, target_x, target_y;
     GetNaturalPlacement(source_x, source_y, target_x, target_y);
-    ZtImageBitmap* cropped = nullptr;
-    if (!ZtImageBitmapCreate(std::max<uint32_t>(rect.width, 1), std::max<uint32_t>(rect.height, 1), cropped))
+    if (!SetCroppedPicture(std::max<uint32_t>(rect.width, 1), std::max<uint32_t>(rect.height, 1), source_x,
+                           source_y, target_x, target_y))
         return;
+    // A hot spot in the middle of the picture stays in the middle.
+    if (m_xhot == int16_t(natural_width / 2)) m_xhot = int16_t(rect.width / 2);
+    if (m_yhot == int16_t(natural_height / 2)) m_yhot = int16_t(rect.height / 2);
+    LayerRedrawAll();
+}
+
+bool ZtImage::SetCroppedPicture(uint32_t width, uint32_t height, int32_t source_x, int32_t source_y,
+                                int32_t target_x, int32_t target_y)
+{
+    ZtImageBitmap* cropped = nullptr;
+    if (!ZtImageBitmapCreate(width, height, cropped)) return false;
     ZtImageBitmapClear(cropped);
     ZtImageBitmap* shown = nullptr;
-    if (LockBitmapTransformed(false, false, nullptr, shown)) {
-        int32_t width = std::min(int32_t(shown->width) - source_x, int32_t(cropped->width) - target_x);
-        int32_t height = std::min(int32_t(shown->height) - source_y, int32_t(cropped->height) - target_y);
-        if (width > 0 && height > 0)
-            ZtImageBitmapCopyArea(cropped, shown, target_x, target_y, source_x, source_y, uint32_t(width),
-                                  uint32_t(height));
+    if (m_rep != nullptr && LockBitmapTransformed(false, false, nullptr, shown)) {
+        int32_t copied_width = std::min(int32_t(shown->width) - source_x, int32_t(width) - target_x);
+        int32_t copied_height = std::min(int32_t(shown->height) - source_y, int32_t(height) - target_y);
+        if (copied_width > 0 && copied_height > 0)
+            ZtImageBitmapCopyArea(cropped, shown, target_x, target_y, source_x, source_y,
+                                  uint32_t(copied_width), uint32_t(copied_height));
         UnlockBitmap(shown);
     }
     ZtImageBitmapCheckTransparency(cropped);
     bool set = SetBitmap(cropped, 1.0);
     ZtImageBitmapDestroy(cropped);
-    if (!set) return;
-    // A hot spot in the middle of the picture stays in the middle.
-    if (m_xhot == int16_t(natural_width / 2)) m_xhot = int16_t(rect.width / 2);
-    if (m_yhot == int16_t(natural_height / 2)) m_yhot = int16_t(rect.height / 2);
-    LayerRedrawAll();
+    return set;
 }
 
 void ZtImage::Undo(void* record)
