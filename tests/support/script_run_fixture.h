@@ -24,6 +24,10 @@ protected:
     // Compiles "on t" with the body (and any further handlers) and runs it: the status, or 100 when
     // the script did not compile.
     uint32_t Run(const std::string& body, const std::string& more = "");
+    // Runs the handler "t" of the object's script with allocation N failing, for N = 1, 2, ... until
+    // a run makes all its allocations: every run must end (the errors it leaves are dropped), and the
+    // run that completes must answer 1 and log `expected`. The number of runs that failed.
+    uint64_t RunFailingEachAllocation(const std::vector<std::string>& expected);
 
     ZtTestLogScope m_log;
     ZtTestScriptObject m_object;

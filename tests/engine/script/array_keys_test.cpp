@@ -107,29 +107,7 @@ TEST_F(ZtScriptRunTest, JoinedKeysSurviveEachFailingAllocation)
                                  "put 0 into s\nrepeat with i = 1 to 3\nadd a[\"k\" & i] to s\nend repeat\n"
                                  "put a[\"k\" & 2] + s & cr after $log\nend t\n"),
               1u);
-    ZtNameRef name = ZtNAME("t");
-    bool done = false;
-    uint64_t failed = 0;
-    for (uint64_t n = 1; n < 100000 && !done; ++n) {
-        ZtTestClearLog();
-        ZtMemoryDebugFailAt(n);
-        uint32_t status = m_object.Run(kZtHandlerTypeMessage, name, nullptr);
-        uint64_t allocations = ZtMemoryDebugAllocationCount();
-        ZtMemoryDebugFailAt(0);
-        ZtErrorRef error = nullptr;
-        if (ZtErrorCatch(error)) ZtValueRelease(error);
-        ZtExecErrors.Clear();
-        g_outOfMemoryAbort = false;
-        done = allocations < n;
-        if (!done) failed++;
-        if (done) {
-            EXPECT_EQ(status, 1u);
-            EXPECT_EQ(ZtTestLoggedValues(), std::vector<std::string>({"8"}));
-        }
-    }
-    EXPECT_TRUE(done);
-    EXPECT_GT(failed, 10u);
-    ZtValueRelease(name);
+    EXPECT_GT(RunFailingEachAllocation({"8"}), 10u);
 }
 
 } // namespace

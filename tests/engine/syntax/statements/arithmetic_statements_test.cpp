@@ -382,29 +382,7 @@ TEST_F(ZtScriptRunTest, CountingWordsSurvivesEachFailingAllocation)
                                  "if c[w] is empty then add 1 to n\nadd 1 to c[w]\nend repeat\n"
                                  "put n && c[\"b\"] && c[\"a\"] && w & cr after $log\nend t\n"),
               1u);
-    ZtNameRef name = ZtNAME("t");
-    bool done = false;
-    uint64_t failed = 0;
-    for (uint64_t n = 1; n < 100000 && !done; ++n) {
-        ZtTestClearLog();
-        ZtMemoryDebugFailAt(n);
-        uint32_t status = m_object.Run(kZtHandlerTypeMessage, name, nullptr);
-        uint64_t allocations = ZtMemoryDebugAllocationCount();
-        ZtMemoryDebugFailAt(0);
-        ZtErrorRef error = nullptr;
-        if (ZtErrorCatch(error)) ZtValueRelease(error);
-        ZtExecErrors.Clear();
-        g_outOfMemoryAbort = false;
-        done = allocations < n;
-        if (!done) failed++;
-        if (done) {
-            EXPECT_EQ(status, 1u);
-            EXPECT_EQ(ZtTestLoggedValues(), std::vector<std::string>({"3 2 2 c"}));
-        }
-    }
-    EXPECT_TRUE(done);
-    EXPECT_GT(failed, 5u);
-    ZtValueRelease(name);
+    EXPECT_GT(RunFailingEachAllocation({"3 2 2 c"}), 5u);
 }
 
 TEST_F(ZtScriptRunTest, DeepKeyPathsReachOneElement)
