@@ -27,7 +27,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         !ZtDataCreateWithBytes(data + 1 + data[0], uint32_t(size - 1 - data[0]), bytes))
         std::abort();
     ZtStringEncoding encoding;
-    bool known = ZtStringsLookupTextEncoding(name, encoding);
+    bool known = ZtStringEncodingFromName(name, encoding);
     ZtExecContext context;
     ZtStringRef text = nullptr;
     ZtStringsEvalTextDecode(context, bytes, name, text);

@@ -240,6 +240,8 @@ bool ZtEngineOpen(int32_t count, ZtStringRef* arguments, ZtStringRef* environmen
         if (g_theme != nullptr) g_theme->Load();
     }
 
+    // The interface module starts from its idle state: no backdrop and no cursor chosen.
+    ZtInterfaceInitialize();
     g_dispatcher->Open();
     // The tooltip belongs to the engine; without it tips are simply not shown.
     g_tooltip = new (std::nothrow) ZtTooltip;

@@ -118,7 +118,7 @@ extern bool g_lockCursor;
 extern bool g_lockMenus;
 extern bool g_lockErrors;
 extern uint16_t g_extendKey;
-extern double g_screenGamma;
+extern double ZtGlobalScreenGamma;
 extern double g_socketTimeout;      // seconds; the property reads and writes milliseconds
 extern double g_mainLoopWaitSlice;  // seconds
 extern char g_recordCompression[5]; // four-character codes
@@ -131,7 +131,7 @@ extern uint16_t g_gridSize;
 // "twelvehourtime": the time forms use the 12-hour clock (the default).
 extern bool g_twelveHourTime;
 // "explicitvariables": undeclared words are errors instead of variables.
-extern bool g_explicitVariables;
+extern bool ZtExplicitVariables;
 // "randomseed": the seed of the script's random numbers, set afresh at start-up.
 extern int32_t g_randomSeed;
 // The engine's look and feel (2 by default; the Windows theme's family when it loads).

@@ -251,12 +251,12 @@ void ZtEngineSetAllowInterrupts(ZtExecContext&, bool value)
 
 void ZtEngineGetExplicitVariables(ZtExecContext&, bool& r_value)
 {
-    r_value = g_explicitVariables;
+    r_value = ZtExplicitVariables;
 }
 
 void ZtEngineSetExplicitVariables(ZtExecContext&, bool value)
 {
-    g_explicitVariables = value;
+    ZtExplicitVariables = value;
 }
 
 void ZtEngineGetPreserveVariables(ZtExecContext&, bool& r_value)

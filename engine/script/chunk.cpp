@@ -772,7 +772,7 @@ uint32_t ZtChunk::Parse(ZtScanner& scanner, bool the)
                     ZtExpression* constant = nullptr;
                     bool is_constant = scanner.LookupConstant(constant) == kZtParseStatusNormal;
                     delete constant;
-                    if (g_explicitVariables || is_constant ||
+                    if (ZtExplicitVariables || is_constant ||
                         scanner.FindOrCreateVariable(name, kZtEmptyString, reference) != kZtParseStatusNormal)
                         reference = nullptr;
                 }

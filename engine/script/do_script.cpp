@@ -66,8 +66,8 @@ void ZtExecContext::DoScript(ZtStringRef text, uint16_t line, uint16_t column)
     scanner.SetLine(line);
 
     // Undeclared words in the text become locals whatever the setting.
-    bool explicit_variables = g_explicitVariables;
-    g_explicitVariables = false;
+    bool explicit_variables = ZtExplicitVariables;
+    ZtExplicitVariables = false;
 
     ZtStatement* first = nullptr;
     ZtStatement* last = nullptr;
@@ -123,7 +123,7 @@ void ZtExecContext::DoScript(ZtStringRef text, uint16_t line, uint16_t column)
         }
         count += statement->CountStatements();
     }
-    g_explicitVariables = explicit_variables;
+    ZtExplicitVariables = explicit_variables;
 
     // The limit counts every statement read, the one that failed to parse too.
     if (g_doStatementLimit != 0 && count >= g_doStatementLimit) {

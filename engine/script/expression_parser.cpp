@@ -376,7 +376,7 @@ uint32_t ExpressionParser::Keyword(const ZtKeywordEntry& entry, ZtTokenClass tok
             m_need_operand = false;
             return kContinue;
         }
-        uint32_t result = g_explicitVariables ? Fail(kErrorNumber) : LiteralOfWord(name);
+        uint32_t result = ZtExplicitVariables ? Fail(kErrorNumber) : LiteralOfWord(name);
         ZtValueRelease(name);
         return result;
     }
@@ -422,7 +422,7 @@ uint32_t ExpressionParser::WordAsVariableOrLiteral(ZtNameRef name)
         m_need_operand = false;
         return kContinue;
     }
-    if (g_explicitVariables) return Fail(kErrorNumber);
+    if (ZtExplicitVariables) return Fail(kErrorNumber);
     return LiteralOfWord(name);
 }
 
@@ -471,11 +471,11 @@ uint32_t ExpressionParser::PlainWord(ZtTokenClass token_class)
         } else {
             if (m_scanner.FindVariable(name, reference) != kZtParseStatusNormal) {
                 reference = nullptr;
-                if (before_bracket && !g_explicitVariables) {
+                if (before_bracket && !ZtExplicitVariables) {
                     if (m_scanner.FindOrCreateVariable(name, kZtEmptyString, reference) !=
                         kZtParseStatusNormal)
                         reference = nullptr;
-                } else if (g_explicitVariables) {
+                } else if (ZtExplicitVariables) {
                     result = Fail(kErrorNumber);
                 } else if (m_scanner.FindOrCreateVariableNoInit(name, reference) != kZtParseStatusNormal) {
                     reference = nullptr;

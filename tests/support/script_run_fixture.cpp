@@ -22,7 +22,7 @@ void ZtScriptRunTest::TearDown()
     ZtExecErrors.Clear();
     ZtParseErrors.Clear();
     g_exitToTop = false;
-    g_explicitVariables = false;
+    ZtExplicitVariables = false;
     delete g_resultVariable;
     g_resultVariable = nullptr;
 }

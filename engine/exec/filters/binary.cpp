@@ -36,7 +36,7 @@ bool ReadDirective(ZtStringRef format, uint32_t& x_at, Directive& r_directive)
             return false;
         ZtStringRef name;
         if (!ZtStringCopySubstring(format, ZtRange{x_at + 1, close - x_at - 1}, name)) return false;
-        bool known = ZtStringsLookupTextEncoding(name, r_directive.encoding);
+        bool known = ZtStringEncodingFromName(name, r_directive.encoding);
         ZtValueRelease(name);
         if (!known) return false;
         x_at = close + 1;

@@ -287,7 +287,7 @@ ZT_PLAIN_SETTING(BufferImages, bool, g_bufferImages)
 ZT_PLAIN_SETTING(SystemFileSelector, bool, g_screenFeatures[0])
 ZT_PLAIN_SETTING(SystemColorSelector, bool, g_screenFeatures[1])
 ZT_PLAIN_SETTING(SystemPrintSelector, bool, g_screenFeatures[2])
-ZT_PLAIN_SETTING(PaintCompression, int32_t, g_paintCompression)
+ZT_PLAIN_SETTING(PaintCompression, int32_t, ZtGlobalPaintCompression)
 ZT_PLAIN_SETTING(Filled, bool, g_filled)
 ZT_PLAIN_SETTING(LineSize, uint16_t, g_lineSize)
 ZT_PLAIN_SETTING(RoundRadius, uint16_t, g_roundRadius)
@@ -320,7 +320,7 @@ ZT_PLAIN_SETTING(RaisePalettes, bool, g_raisePalettes)
 ZT_PLAIN_SETTING(HideBackdrop, bool, g_hideBackdrop)
 ZT_PLAIN_SETTING(DontUseNavigationServices, bool, g_dontUseNavigationServices)
 ZT_PLAIN_SETTING(SharedMemory, bool, g_sharedMemory)
-ZT_PLAIN_SETTING(ScreenGamma, double, g_screenGamma)
+ZT_PLAIN_SETTING(ScreenGamma, double, ZtGlobalScreenGamma)
 ZT_PLAIN_SETTING(SelectionMode, int32_t, g_selectionMode)
 ZT_PLAIN_SETTING(WindowBoundingRect, ZtRectangle, g_windowBoundingRect)
 ZT_PLAIN_SETTING(RelayerGroupedControls, bool, g_relayerGroupedControls)
@@ -361,12 +361,12 @@ void ZtInterfaceSetLockErrors(ZtExecContext& context, bool value)
 
 void ZtInterfaceGetJpegQuality(ZtExecContext&, uint16_t& r_value)
 {
-    r_value = uint16_t(g_jpegQuality);
+    r_value = ZtGlobalJpegQuality;
 }
 
 void ZtInterfaceSetJpegQuality(ZtExecContext&, uint16_t value)
 {
-    g_jpegQuality = value > 100 ? 100 : value;
+    ZtGlobalJpegQuality = value > 100 ? 100 : value;
 }
 
 void ZtInterfaceGetSlices(ZtExecContext&, uint16_t& r_value)

@@ -262,7 +262,7 @@ void DelimitedOffset(ZtExecContext& context, ZtStringRef delimiter, ZtStringRef 
 
 } // namespace
 
-bool ZtStringsLookupTextEncoding(ZtStringRef name, ZtStringEncoding& r_encoding)
+bool ZtStringEncodingFromName(ZtStringRef name, ZtStringEncoding& r_encoding)
 {
     char normalized[16];
     uint32_t count = 0;
@@ -477,7 +477,7 @@ void ZtStringsEvalTextDecode(ZtExecContext& context, ZtDataRef data, ZtStringRef
                              ZtStringRef& r_text)
 {
     ZtStringEncoding code;
-    if (!ZtStringsLookupTextEncoding(encoding, code)) return context.Throw(833);
+    if (!ZtStringEncodingFromName(encoding, code)) return context.Throw(833);
     if (!ZtStringDecode(data, code, false, r_text)) ZtExecFailWithError(context, 834);
 }
 
@@ -485,7 +485,7 @@ void ZtStringsEvalTextEncode(ZtExecContext& context, ZtStringRef text, ZtStringR
                              ZtDataRef& r_data)
 {
     ZtStringEncoding code;
-    if (!ZtStringsLookupTextEncoding(encoding, code)) return context.Throw(836);
+    if (!ZtStringEncodingFromName(encoding, code)) return context.Throw(836);
     if (!ZtStringEncode(text, code, false, r_data)) ZtExecFailWithError(context, 837);
 }
 

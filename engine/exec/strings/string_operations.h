@@ -18,7 +18,7 @@ class ZtExecContext;
 // The encoding a name stands for: case is ignored below code 129, letters and the digits 1-9 count,
 // a "0" counts only inside a number, everything else is dropped ("UTF-8", "utf_8" and "UTF-08" are
 // "utf8"). False for a name the table does not hold.
-bool ZtStringsLookupTextEncoding(ZtStringRef name, ZtStringEncoding& r_encoding);
+bool ZtStringEncodingFromName(ZtStringRef name, ZtStringEncoding& r_encoding);
 
 // ---- Conversions.
 

@@ -11,7 +11,7 @@
 #include "engine/graphics/codecs/xwd_netpbm_codecs.h"
 #include "engine/script/exec_context.h"
 
-uint32_t g_paintCompression = kZtPaintCompressionDefault;
+uint32_t ZtGlobalPaintCompression = kZtPaintCompressionDefault;
 
 bool ZtImageExportIsRawFormat(uint32_t format)
 {
@@ -171,12 +171,12 @@ bool ZtImageBitmapWriteRawIndexed(const ZtImageBitmap* bitmap, ZtSystemFileHandl
 bool ZtImageBitmapCompress(const ZtImageBitmap* bitmap, bool dither, ZtCompressedBitmap*& r_record)
 {
     if (bitmap == nullptr) return false;
-    if (!bitmap->has_alpha && g_paintCompression == 6) return ZtImageBitmapCompressRle(bitmap, r_record);
+    if (!bitmap->has_alpha && ZtGlobalPaintCompression == 6) return ZtImageBitmapCompressRle(bitmap, r_record);
     ZtSystemFileHandle* t_stream = ZtFileCreateMemoryWriter();
     if (t_stream == nullptr) return false;
     uint32_t t_count = 0, t_kind;
     bool t_ok;
-    switch (g_paintCompression) {
+    switch (ZtGlobalPaintCompression) {
     case 4:
         t_kind = kZtImageCompressionGif;
         t_ok = ZtImageBitmapWriteGif(bitmap, t_stream, dither, t_count);

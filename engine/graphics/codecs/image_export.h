@@ -33,7 +33,7 @@ enum ZtImageExportFormat : uint32_t
 };
 
 // "paintcompression": 4 GIF, 5 JPEG, 6 run-length (the default); anything else PNG.
-extern uint32_t g_paintCompression;
+extern uint32_t ZtGlobalPaintCompression;
 constexpr uint32_t kZtPaintCompressionDefault = 6;
 
 // Whether the code is one of the raw formats (17 to 21 and 26), which take a palette clause.

@@ -20,7 +20,7 @@
 #include "engine/graphics/image/image_resample.h"
 #include "foundation/include/zt_error.h"
 
-uint32_t g_jpegQuality = 100;
+uint16_t ZtGlobalJpegQuality = 100;
 
 namespace {
 
@@ -492,7 +492,7 @@ bool ZtJpegWriteArmed(ZtJpegWriteJob* job)
     job->info.input_components = 3;
     job->info.in_color_space = JCS_RGB;
     jpeg_set_defaults(&job->info);
-    jpeg_set_quality(&job->info, int(g_jpegQuality > 100 ? 100 : g_jpegQuality), TRUE);
+    jpeg_set_quality(&job->info, int(ZtGlobalJpegQuality > 100 ? 100 : ZtGlobalJpegQuality), TRUE);
     if (job->metadata != nullptr && (job->metadata->flags & kZtImageMetadataHasDensity) != 0 &&
         job->metadata->density >= 1 && job->metadata->density < 65536) {
         uint16_t t_density = uint16_t(job->metadata->density);

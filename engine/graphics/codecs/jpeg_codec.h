@@ -8,12 +8,12 @@
 #include "engine/graphics/codecs/image_loader.h"
 
 // The quality the writer uses, 0 to 100 (the global property "jpegquality").
-extern uint32_t g_jpegQuality;
+extern uint16_t ZtGlobalJpegQuality;
 
 // A new JPEG loader over the stream (kept by the caller); false when memory runs out.
 bool ZtJpegLoaderCreate(ZtSystemFileHandle* stream, ZtImageLoader*& r_loader);
 
-// Writes the bitmap as a baseline RGB JPEG (alpha dropped) at g_jpegQuality; the density of the
+// Writes the bitmap as a baseline RGB JPEG (alpha dropped) at ZtGlobalJpegQuality; the density of the
 // metadata, when given, goes into the JFIF header in dots per inch.
 bool ZtImageBitmapWriteJpeg(const ZtImageBitmap* bitmap, const ZtImageMetadata* metadata,
                             ZtSystemFileHandle* stream, uint32_t& r_byte_count);

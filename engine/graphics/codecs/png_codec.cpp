@@ -144,7 +144,7 @@ bool ZtPngLoader::ReadFrame()
     if (m_transform == nullptr) {
         double t_file_gamma;
         if (png_get_gAMA(m_png, m_info, &t_file_gamma) == 0) t_file_gamma = 0.45;
-        png_set_gamma(m_png, g_screenGamma, t_file_gamma);
+        png_set_gamma(m_png, ZtGlobalScreenGamma, t_file_gamma);
     }
 
     png_read_update_info(m_png, m_info);
@@ -262,7 +262,7 @@ bool ZtPngWriteArmed(ZtPngWriteJob* job)
                      job->bitmap->has_mask ? PNG_COLOR_TYPE_RGB_ALPHA : PNG_COLOR_TYPE_RGB,
                      PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
     }
-    png_set_gAMA(job->png, job->info, 1.0 / g_screenGamma);
+    png_set_gAMA(job->png, job->info, 1.0 / ZtGlobalScreenGamma);
     ZtPngSetDensity(job->png, job->info, job->metadata);
     png_write_info(job->png, job->info);
     if (job->indexed != nullptr) {

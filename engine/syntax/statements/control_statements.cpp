@@ -861,7 +861,7 @@ uint32_t ZtGlobalStatement::Parse(ZtScanner& scanner)
             return kZtParseStatusError;
         }
         ZtNameRef name = scanner.GetTokenName();
-        if (g_explicitVariables) {
+        if (ZtExplicitVariables) {
             ZtVariableRef* existing = nullptr;
             if (scanner.FindVariable(name, existing) == kZtParseStatusNormal) {
                 delete existing;
@@ -945,7 +945,7 @@ uint32_t ZtLocalStatement::ParseOne(ZtScanner& scanner)
         } else if (ok && (token_class == kZtTokenClassNumber || token_class == kZtTokenClassString)) {
             value = ZtRetain(scanner.GetTokenString());
         } else if (ok && token_class == kZtTokenClassIdentifier) {
-            if (g_explicitVariables) {
+            if (ZtExplicitVariables) {
                 // Only a built-in constant whose text is the word itself.
                 ZtStringRef text = nullptr;
                 ok = scanner.LookupConstantText(text) &&

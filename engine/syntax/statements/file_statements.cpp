@@ -260,7 +260,7 @@ uint32_t ZtOpenStatement::EncodingCode(ZtStringRef name, uint32_t& r_error)
         if (is_binary) return 9;
     }
     ZtStringEncoding encoding;
-    if (!ZtStringsLookupTextEncoding(name, encoding)) {
+    if (!ZtStringEncodingFromName(name, encoding)) {
         r_error = 842;
         return 0;
     }

@@ -21,7 +21,7 @@ protected:
     {
         Reset();
         g_doStatementLimit = 10;
-        g_explicitVariables = false;
+        ZtExplicitVariables = false;
     }
     static void Reset()
     {
@@ -122,10 +122,10 @@ INSTANTIATE_TEST_SUITE_P(Texts, DoScript, testing::ValuesIn(kDoCases));
 
 TEST_F(DoScriptTest, UndeclaredWordsAreLocalsEvenUnderExplicitVariables)
 {
-    g_explicitVariables = true;
+    ZtExplicitVariables = true;
     EXPECT_EQ(Do("put 2 into fresh\nput fresh & cr after $log"), 1u);
     EXPECT_EQ(ZtTestLoggedValues(), (std::vector<std::string>{"before", "2", "after"}));
-    EXPECT_TRUE(g_explicitVariables);
+    EXPECT_TRUE(ZtExplicitVariables);
 }
 
 struct ExpressionCase

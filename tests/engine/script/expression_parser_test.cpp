@@ -113,7 +113,7 @@ protected:
     void SetUp() override { ZtParseErrors.Clear(); }
     void TearDown() override
     {
-        g_explicitVariables = false;
+        ZtExplicitVariables = false;
         ZtParseErrors.Clear();
     }
 
@@ -216,7 +216,7 @@ TEST_F(ExpressionParserTest, ReportsParseErrors)
 {
     for (const ErrorCase& c : kErrorCases) {
         ZtParseErrors.Clear();
-        g_explicitVariables = c.explicit_variables;
+        ZtExplicitVariables = c.explicit_variables;
         std::string tree, rest;
         EXPECT_EQ(Parse(c.text, tree, rest), 0u) << c.text;
         EXPECT_EQ(FirstErrorCode(), c.code) << c.text;
@@ -283,12 +283,12 @@ TEST_F(ExpressionParserTest, UndeclaredWordsInHandlers)
     for (const auto& c : kCases) {
         ZtParseErrors.Clear();
         ZtTestClearLog();
-        g_explicitVariables = c.explicit_variables;
+        ZtExplicitVariables = c.explicit_variables;
         ZtHandlerList list;
         ZtStringRef script = MakeString(c.script);
         uint32_t parsed = list.Parse(nullptr, script);
         ZtValueRelease(script);
-        g_explicitVariables = false;
+        ZtExplicitVariables = false;
         if (c.code != 0) {
             EXPECT_EQ(parsed, 0u) << c.script;
             EXPECT_EQ(FirstErrorCode(), c.code) << c.script;

@@ -33,7 +33,7 @@ protected:
         g_polySides = 4;
         g_startAngle = 0;
         g_arcAngle = 360;
-        g_jpegQuality = 100;
+        ZtGlobalJpegQuality = 100;
         g_brushPatternId = g_penPatternId = 136;
         g_brushId = 108;
         g_lockErrors = g_lockMessages = g_lockRecent = false;

@@ -226,7 +226,7 @@ TEST_P(EncodingNames, NormaliseBeforeLookup)
     const EncodingNameCase& c = GetParam();
     ZtStringRef name = ZtTestString(c.name);
     ZtStringEncoding encoding = kZtStringEncodingASCII;
-    EXPECT_EQ(ZtStringsLookupTextEncoding(name, encoding), c.valid);
+    EXPECT_EQ(ZtStringEncodingFromName(name, encoding), c.valid);
     if (c.valid) {
         EXPECT_EQ(encoding, c.encoding);
     }

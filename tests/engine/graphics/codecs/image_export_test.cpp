@@ -309,7 +309,7 @@ TEST(ImageExportTest, PaintCompression)
         {0, 0x80, kZtImageCompressionPng, true},
     };
     for (const Case& t_case : kCases) {
-        g_paintCompression = t_case.setting;
+        ZtGlobalPaintCompression = t_case.setting;
         ZtImageBitmap* t_bitmap = ZtTestMakeBitmap(2, 1, {0xFF204080, (t_case.alpha << 24) | 0x204080});
         ZtImageBitmapCheckTransparency(t_bitmap);
         ZtCompressedBitmap* t_record = nullptr;
@@ -325,7 +325,7 @@ TEST(ImageExportTest, PaintCompression)
         ZtCompressedBitmapFree(t_record);
         ZtImageBitmapDestroy(t_bitmap);
     }
-    g_paintCompression = kZtPaintCompressionDefault;
+    ZtGlobalPaintCompression = kZtPaintCompressionDefault;
 }
 
 TEST(ImageExportTest, FailingAllocations)

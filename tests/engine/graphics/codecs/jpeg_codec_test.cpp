@@ -225,15 +225,15 @@ TEST(JpegCodecTest, WritesAtTheQualityWithDensity)
     ASSERT_TRUE(ZtImageBitmapCreate(64, 64, t_noise));
     for (uint32_t i = 0; i < 64 * 64; i++)
         t_noise->pixels[i] = 0xFF000000 | (i * 2654435761u >> 8);
-    uint32_t t_previous = g_jpegQuality;
+    uint16_t t_previous = ZtGlobalJpegQuality;
     uint32_t t_sizes[2] = {};
     for (int i = 0; i < 2; i++) {
-        g_jpegQuality = i == 0 ? 10 : 100;
+        ZtGlobalJpegQuality = i == 0 ? 10 : 100;
         ZtTestWrite([&](ZtSystemFileHandle* stream) {
             return ZtImageBitmapWriteJpeg(t_noise, nullptr, stream, t_sizes[i]);
         });
     }
-    g_jpegQuality = t_previous;
+    ZtGlobalJpegQuality = t_previous;
     EXPECT_LT(t_sizes[0], t_sizes[1]);
     ZtImageBitmapDestroy(t_noise);
     ZtImageBitmapDestroy(t_bitmap);

@@ -104,7 +104,7 @@ protected:
     void SetUp() override { ZtParseErrors.Clear(); }
     void TearDown() override
     {
-        g_explicitVariables = false;
+        ZtExplicitVariables = false;
         ZtParseErrors.Clear();
     }
     ZtHandlerList m_list;
@@ -113,7 +113,7 @@ protected:
 TEST_P(FunctionForms, ParseAsWritten)
 {
     const FormCase& c = GetParam();
-    g_explicitVariables = c.explicit_variables;
+    ZtExplicitVariables = c.explicit_variables;
     ZtStringRef text = ZtTestString(c.text);
     ZtScanner scanner(nullptr, &m_list, text);
     ZtExpression* root = nullptr;
