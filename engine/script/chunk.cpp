@@ -1761,12 +1761,7 @@ bool ZtChunk::GetElementPath(ZtExecContext& context, ZtProperListRef& r_path)
 {
     r_path = nullptr;
     ZtProperListRef path = nullptr;
-    if (!ZtProperListCreateMutable(path)) {
-        ZtExtensionThrowPendingError(context);
-        context.SetStatus(kZtExecStatusError);
-        return false;
-    }
-    bool ok = true;
+    bool ok = ZtProperListCreateMutable(path);
     for (const ZtChunkPart* part = m_element; ok && part != nullptr; part = part->next) {
         ZtValueRef value = nullptr;
         if (part->start == nullptr) context.Throw(kErrorElement);
