@@ -513,7 +513,7 @@ bool ZtButton::MouseUp(uint16_t button, bool released_outside)
                 if ((GetState() & kZtButtonStateHilited) != 0) {
                     ZtObject* owner = GetOwner();
                     if (owner != nullptr && owner->GetType() == kZtChunkTypeGroup)
-                        static_cast<ZtGroup*>(owner)->RadioBehavior(nullptr, this);
+                        static_cast<ZtGroup*>(owner)->SetRadioHilite(nullptr, this);
                     UnhiliteFamily();
                 }
             }
@@ -855,7 +855,7 @@ void ZtButton::Activate(uint32_t key)
             SetHilite(nullptr, 1);
             ZtObject* owner = GetOwner();
             if (owner != nullptr && owner->GetType() == kZtChunkTypeGroup)
-                static_cast<ZtGroup*>(owner)->RadioBehavior(nullptr, this);
+                static_cast<ZtGroup*>(owner)->SetRadioHilite(nullptr, this);
             UnhiliteFamily();
         } else {
             // The button flashes: its hilite is toggled and shown before the wait.

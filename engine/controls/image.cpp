@@ -101,7 +101,7 @@ ZtImage::~ZtImage()
     FreeAsideColors();
 }
 
-bool ZtImage::SetEncodedData(const void* data, size_t size)
+bool ZtImage::ReplaceBitmap(const void* data, size_t size)
 {
     bool t_ok = true;
     if (data == nullptr || size == 0) {

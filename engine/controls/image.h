@@ -142,7 +142,7 @@ public:
 
     // Makes a copy of `size` bytes of encoded image data the content (no data: no content), forgets
     // the file name and marks the image changed.
-    bool SetEncodedData(const void* data, size_t size);
+    bool ReplaceBitmap(const void* data, size_t size);
 
     // Tells the objects that use the image (icons, patterns) that it changed, or with `forget` that
     // they must let it go. A user that is gone, that no longer shows the image, or that was told to

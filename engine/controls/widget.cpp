@@ -450,15 +450,17 @@ bool ZtWidget::SetProperty(ZtExecContext& context, uint32_t part_id, uint32_t pr
 
 namespace {
 
-bool HasIndex(ZtNameRef index)
+// An index is a key below the property: a name that is not empty, or an element path.
+bool HasIndex(ZtValueRef index)
 {
-    return index != nullptr && !ZtNameIsEmpty(index);
+    if (index == nullptr) return false;
+    return ZtValueGetTypeCode(index) != kZtValueTypeCodeName || !ZtNameIsEmpty(static_cast<ZtNameRef>(index));
 }
 
 } // namespace
 
 bool ZtWidget::GetCustomProperty(ZtExecContext& context, ZtNameRef set_name, ZtNameRef key,
-                                 ZtNameRef further_index, ZtExecValue& r_value)
+                                 ZtValueRef further_index, ZtExecValue& r_value)
 {
     bool served = false;
     bool indexed = HasIndex(further_index);
@@ -486,7 +488,7 @@ bool ZtWidget::GetCustomProperty(ZtExecContext& context, ZtNameRef set_name, ZtN
 }
 
 bool ZtWidget::SetCustomProperty(ZtExecContext& context, ZtNameRef set_name, ZtNameRef key,
-                                 ZtNameRef further_index, const ZtExecValue& value)
+                                 ZtValueRef further_index, const ZtExecValue& value)
 {
     bool served = false;
     bool indexed = HasIndex(further_index);

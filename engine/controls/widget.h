@@ -64,10 +64,10 @@ public:
                      bool effective, ZtExecValue& r_value) override;
     bool SetProperty(ZtExecContext& context, uint32_t part_id, uint32_t property, ZtNameRef index,
                      bool effective, const ZtExecValue& value) override;
-    bool GetCustomProperty(ZtExecContext& context, ZtNameRef set_name, ZtNameRef key, ZtNameRef further_index,
-                           ZtExecValue& r_value) override;
-    bool SetCustomProperty(ZtExecContext& context, ZtNameRef set_name, ZtNameRef key, ZtNameRef further_index,
-                           const ZtExecValue& value) override;
+    bool GetCustomProperty(ZtExecContext& context, ZtNameRef set_name, ZtNameRef key,
+                           ZtValueRef further_index, ZtExecValue& r_value) override;
+    bool SetCustomProperty(ZtExecContext& context, ZtNameRef set_name, ZtNameRef key,
+                           ZtValueRef further_index, const ZtExecValue& value) override;
     void Draw(ZtDrawingContext* context, ZtRectangle dirty, bool isolated, bool sprite) override;
     ZtControl* Clone(bool new_ids, ZtObject* owner, uint32_t part_id) override;
     bool IntersectsRect(ZtRectangle rect) override;

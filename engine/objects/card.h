@@ -154,6 +154,10 @@ public:
     // registration, which gives every control its layer in card order.
     void LayerAddControl(ZtControl* control);
     void LayerRemoveControl(ZtControl* control);
+    // What the foreground shows of the selection moved from `old_rect` to `new_rect` (a selected
+    // control moved with its handles): both areas of the foreground sprite and of the window are
+    // drawn again.
+    void LayerMoveSelection(ZtRectangle old_rect, ZtRectangle new_rect);
 
     // ---- Property accessors of the card's own table.
     const ZtPropertyTable* GetPropertyTable() const override;

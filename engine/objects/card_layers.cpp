@@ -293,6 +293,25 @@ void ZtCard::LayerRemoveControl(ZtControl* control)
     if (m_stack != nullptr) m_stack->DirtyRect(control->GetEffectiveRect());
 }
 
+void ZtCard::LayerMoveSelection(ZtRectangle old_rect, ZtRectangle new_rect)
+{
+    if (m_stack == nullptr) return;
+    if (m_stack->HasTileCache() && m_foreground_layer_id != 0) {
+        ZtGAffineTransform device = m_stack->GetDeviceTransform();
+        // The foreground sprite's space starts at the card's device rectangle.
+        ZtTileCacheRect origin = DeviceRect(GetRect(), device);
+        for (const ZtRectangle& rect : {old_rect, new_rect}) {
+            ZtTileCacheRect area = DeviceRect(rect, device);
+            if (area.width == 0 || area.height == 0) continue;
+            ZtTileCacheUpdateSpriteRect(
+                m_stack->GetTileCache(), m_foreground_layer_id,
+                ZtTileCacheRect{area.x - origin.x, area.y - origin.y, area.width, area.height});
+        }
+    }
+    m_stack->DirtyRect(old_rect);
+    m_stack->DirtyRect(new_rect);
+}
+
 void ZtCard::UpdateTileCacheLayers(ZtTileCache* cache)
 {
     if (cache == nullptr || m_stack == nullptr) return;

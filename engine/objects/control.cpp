@@ -576,8 +576,19 @@ void ZtControl::LayerSetRect(ZtRectangle rectangle, bool)
     ZtRectangle old_area = GetEffectiveRect();
     ChangeRect(rectangle);
     if (GetOpenCount() > 0) LayerInvalidateMove(old_area, false);
+    // The handles of a selected control move with it, in the card's foreground.
+    ZtStack* stack = GetStack();
+    if (GetOpenCount() > 0 && (GetState() & kZtControlStateSelected) != 0 && stack != nullptr &&
+        stack->GetCard() != nullptr)
+        stack->GetCard()->LayerMoveSelection(old_area, GetEffectiveRect());
     // The old and the new area wait for the next update pass.
-    if (GetOpenCount() > 0 && (IsVisible(false) || ShowsInvisibles())) ZtRedrawRequestUpdate();
+    if (GetOpenCount() > 0 && (IsVisible(false) || ShowsInvisibles())) {
+        if (stack != nullptr) {
+            stack->DirtyRect(old_area);
+            stack->DirtyRect(GetEffectiveRect());
+        }
+        ZtRedrawRequestUpdate();
+    }
 }
 
 void ZtControl::MouseEnter()

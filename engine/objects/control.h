@@ -292,6 +292,9 @@ public:
     // After a visibility change, when the owner shows (or invisible objects are shown): the area
     // `old_area` covered while it was visible, or the area it covers now that it is.
     void LayerRedrawVisibility(ZtRectangle old_area);
+    // What the control shows inside its rectangle moved or changed (a scroll), its frame did not:
+    // the effective area is drawn again.
+    void LayerRedrawContent();
     // The whole control when open: the finishing step of many setters.
     void RedrawIfOpen();
 

@@ -494,8 +494,13 @@ bool ZtGroup::ComputeRect(bool)
     ZtRectangle rect = GetRect();
     bool moved = rect.x != old_rect.x || rect.y != old_rect.y || rect.width != old_rect.width ||
                  rect.height != old_rect.height;
-    return moved || m_content_rect.x != old_content.x || m_content_rect.y != old_content.y ||
-           m_content_rect.width != old_content.width || m_content_rect.height != old_content.height;
+    bool content_changed = m_content_rect.x != old_content.x || m_content_rect.y != old_content.y ||
+                           m_content_rect.width != old_content.width ||
+                           m_content_rect.height != old_content.height;
+    // Scrollbars show where the content lies in the frame: a frame that stayed shows it anew.
+    if (!moved && content_changed && (GetFlags() & (kZtGroupFlagHScrollbar | kZtGroupFlagVScrollbar)) != 0)
+        LayerRedrawContent();
+    return moved || content_changed;
 }
 
 bool ZtGroup::Scroll(int32_t& x_scroll, int32_t delta, bool horizontal, bool redraw)
@@ -525,7 +530,7 @@ bool ZtGroup::Scroll(int32_t& x_scroll, int32_t delta, bool horizontal, bool red
     ZtScrollbar* own = horizontal ? m_hscrollbar : m_vscrollbar;
     if (own != nullptr && !m_reading_scrollbars) own->SetThumbPosition(x_scroll);
     if (GetOpenCount() > 0) {
-        if (redraw) RedrawIfOpen();
+        if (redraw) LayerRedrawContent();
         if (!m_reading_scrollbars) MessageWithNumber(g_nameScrollbarDrag, x_scroll);
     }
     return true;

@@ -750,11 +750,12 @@ public:
                              bool effective, const ZtExecValue& value);
     // A custom property: a getProp or setProp handler named by the set (with the key as parameter)
     // or, for the default set, by the key (with the empty name); when nothing handles it the stored
-    // value is read or written. A further index is not supported by the base (false at once).
+    // value is read or written. A further index (a name, or the proper list of an element path),
+    // borrowed, is not supported by the base (false at once).
     virtual bool GetCustomProperty(ZtExecContext& context, ZtNameRef set_name, ZtNameRef key,
-                                   ZtNameRef further_index, ZtExecValue& r_value);
+                                   ZtValueRef further_index, ZtExecValue& r_value);
     virtual bool SetCustomProperty(ZtExecContext& context, ZtNameRef set_name, ZtNameRef key,
-                                   ZtNameRef further_index, const ZtExecValue& value);
+                                   ZtValueRef further_index, const ZtExecValue& value);
     // The sends themselves: the handler's status, with `r_value` (the caller releases it) the value
     // the handler returned when it ran (1); 0 when that value cannot be read. Refused with 10 while
     // messages are locked, or when the context runs this object's handler of the same name (a

@@ -937,6 +937,10 @@ public:
     void FitCardToStack();
     // Redraws the whole window of an open, visible stack with a current card.
     void DirtyAll();
+    // Before the stack takes a larger size: the strips right of its old width and below its old
+    // height are drawn again, or the whole new area when the card draws a border (the border at the
+    // old edges then lies inside).
+    void RedrawGrownArea(uint16_t new_width, uint16_t new_height);
     // The window title is recomputed at the next update.
     void InvalidateTitle();
     // The bounding integer window rectangle of a stack rectangle: through the root transform, then

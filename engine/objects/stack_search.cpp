@@ -364,7 +364,7 @@ ZtObject* ZtDispatcher::FindObjectByName(uint32_t type, ZtNameRef name)
         ZtValueRelease(data);
         return nullptr;
     }
-    image->SetEncodedData(ZtDataGetBytePtr(data), ZtDataGetLength(data));
+    image->ReplaceBitmap(ZtDataGetBytePtr(data), ZtDataGetLength(data));
     image->StoreName(name);
     ZtValueRelease(data);
     return image;

@@ -10,11 +10,12 @@
 #include "engine/core/globals.h"
 #include "engine/core/local_urls.h"
 #include "engine/exec/engine.h"
+#include "engine/exec/extensions.h"
 #include "engine/exec/strings/text_chunks.h"
 #include "engine/objects/card.h"
 #include "engine/objects/object.h"
-#include "engine/objects/stack.h"
 #include "engine/objects/properties/property_table.h"
+#include "engine/objects/stack.h"
 #include "engine/script/error_list.h"
 #include "engine/script/exec_context.h"
 #include "engine/script/keyword_tables.h"
@@ -1756,8 +1757,46 @@ bool ZtChunk::SetObjectProperty(ZtExecContext& context, uint32_t property, ZtNam
     return true;
 }
 
-bool ZtChunk::GetCustomProperty(ZtExecContext& context, ZtNameRef set_name, ZtNameRef index,
-                                ZtExecValue& r_value)
+bool ZtChunk::GetElementPath(ZtExecContext& context, ZtProperListRef& r_path)
+{
+    r_path = nullptr;
+    ZtProperListRef path = nullptr;
+    bool ok = ZtProperListCreateMutable(path);
+    for (const ZtChunkPart* part = m_element; ok && part != nullptr; part = part->next) {
+        ZtValueRef value = nullptr;
+        if (part->start == nullptr) context.Throw(kErrorElement);
+        if (part->start == nullptr || !context.EvalExprAsValueRef(part->start, kErrorElement, value)) {
+            ok = false;
+            break;
+        }
+        // A sequence flattens into the path; anything else is one key, as text.
+        bool is_list = false;
+        ok = ZtExtensionConvertToModuleValue(context, ZtProperListTypeInfo(), value, is_list);
+        if (ok && is_list) {
+            ok = ZtProperListInsertList(path, static_cast<ZtProperListRef>(value),
+                                        ZtProperListGetLength(path));
+        } else if (ok) {
+            ok = ZtExtensionConvertToModuleValueOrThrow(context, ZtStringTypeInfo(), value) &&
+                 ZtProperListPushElementOntoBack(path, value);
+        }
+        ZtValueRelease(value);
+    }
+    if (ok) ok = ZtProperListCopyAndRelease(path, r_path);
+    if (!ok) {
+        ZtValueRelease(path);
+        r_path = nullptr;
+        if (!context.HasError()) {
+            ZtExtensionThrowPendingError(context);
+            context.SetStatus(kZtExecStatusError);
+        }
+    }
+    return ok;
+}
+
+// A custom property through the chunk: the object must resolve and the chunk must not name text;
+// the element path, when there is one, goes below the key. A successful set marks the object changed.
+bool ZtChunk::AccessCustomProperty(ZtExecContext& context, ZtNameRef set_name, ZtNameRef index, bool set,
+                                   ZtExecValue* x_value)
 {
     ZtObjectRef object;
     ResolveObject(context, object, true);
@@ -1770,32 +1809,29 @@ bool ZtChunk::GetCustomProperty(ZtExecContext& context, ZtNameRef set_name, ZtNa
         context.Throw(kErrorTextWhereObject);
         return false;
     }
-    ZtNameRef set = set_name != nullptr && !ZtNameIsEmpty(set_name)
-                        ? set_name
-                        : object.object->GetCurrentPropertySetName();
-    return object.object->GetCustomProperty(context, set, index, nullptr, r_value);
+    ZtProperListRef path = nullptr;
+    if (m_element != nullptr && !GetElementPath(context, path)) return false;
+    ZtNameRef chosen = set_name != nullptr && !ZtNameIsEmpty(set_name)
+                           ? set_name
+                           : object.object->GetCurrentPropertySetName();
+    bool ok = set ? object.object->SetCustomProperty(context, chosen, index, path, *x_value)
+                  : object.object->GetCustomProperty(context, chosen, index, path, *x_value);
+    ZtValueRelease(path);
+    if (ok && set) object.object->MarkChanged();
+    return ok;
+}
+
+bool ZtChunk::GetCustomProperty(ZtExecContext& context, ZtNameRef set_name, ZtNameRef index,
+                                ZtExecValue& r_value)
+{
+    return AccessCustomProperty(context, set_name, index, false, &r_value);
 }
 
 bool ZtChunk::SetCustomProperty(ZtExecContext& context, ZtNameRef set_name, ZtNameRef index,
                                 const ZtExecValue& value)
 {
-    ZtObjectRef object;
-    ResolveObject(context, object, true);
-    if (context.HasError()) return false;
-    if (object.object == nullptr) {
-        context.Throw(kErrorNoObject);
-        return false;
-    }
-    if (NamesText()) {
-        context.Throw(kErrorTextWhereObject);
-        return false;
-    }
-    ZtNameRef set = set_name != nullptr && !ZtNameIsEmpty(set_name)
-                        ? set_name
-                        : object.object->GetCurrentPropertySetName();
-    if (!object.object->SetCustomProperty(context, set, index, nullptr, value)) return false;
-    object.object->MarkChanged();
-    return true;
+    ZtExecValue slot = value;
+    return AccessCustomProperty(context, set_name, index, true, &slot);
 }
 
 // ---- Texts read as object references.

@@ -161,10 +161,16 @@ public:
                            ZtExecValue& r_value);
     bool SetObjectProperty(ZtExecContext& context, uint32_t property, ZtNameRef index, bool effective,
                            const ZtExecValue& value);
-    // A custom property of the object (set name empty: the object's current set).
+    // A custom property of the object (set name empty: the object's current set). With element
+    // parts their path goes to the object as the index below the key.
     bool GetCustomProperty(ZtExecContext& context, ZtNameRef set_name, ZtNameRef index, ZtExecValue& r_value);
     bool SetCustomProperty(ZtExecContext& context, ZtNameRef set_name, ZtNameRef index,
                            const ZtExecValue& value);
+
+    // The values of the element parts, in order: an array whose keys run from 1 adds its elements,
+    // any other value its text. The caller releases `r_path`. False after an error ("cannot convert
+    // value" for a value that has no text, 94 for a part without a value).
+    bool GetElementPath(ZtExecContext& context, ZtProperListRef& r_path);
 
     // Part queries.
     bool HasTextParts() const;
@@ -226,6 +232,9 @@ private:
     bool TakeOverTextParts(ZtChunk* other);
     // Gets (into `x_value`) or sets (from it) a property of the text range the chunk names; the
     // range's object goes to `r_object` when it is given and the access succeeded.
+    // Gets (into `x_value`) or sets (from it) a custom property of the object the chunk names.
+    bool AccessCustomProperty(ZtExecContext& context, ZtNameRef set_name, ZtNameRef index, bool set,
+                              ZtExecValue* x_value);
     bool AccessTextProperty(ZtExecContext& context, uint32_t property, ZtNameRef index, bool effective, bool set,
                             ZtExecValue* x_value, ZtObject** r_object = nullptr);
 

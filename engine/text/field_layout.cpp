@@ -206,7 +206,7 @@ bool ZtField::Scroll(int32_t delta, bool vertical, bool redraw)
     if (vertical) m_top_paragraph_top -= scroll - old;
     if (vertical) UpdateTopParagraph();
     if (GetOpenCount() != 0) {
-        if (redraw) LayerRedrawAll();
+        if (redraw) LayerRedrawContent();
         MessageWithNumber(g_nameScrollbarDrag, scroll);
     }
     return false;

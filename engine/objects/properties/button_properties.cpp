@@ -543,7 +543,7 @@ void ZtButton::SetHiliteProperty(ZtExecContext&, uint32_t part_id, void* value)
         ZtObject* owner = GetOwner();
         if ((GetFlags() & kZtButtonFamilyMask) == kZtButtonFamilyRadio && owner != nullptr &&
             owner->GetType() == kZtChunkTypeGroup)
-            static_cast<ZtGroup*>(owner)->RadioBehavior(card, this);
+            static_cast<ZtGroup*>(owner)->SetRadioHilite(card, this);
         UnhiliteFamily();
     }
     UpdateIcon();

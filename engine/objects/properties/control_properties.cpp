@@ -106,6 +106,17 @@ void ZtControl::LayerRedrawVisibility(ZtRectangle old_area)
     if (stack != nullptr) stack->DirtyRect(area);
 }
 
+void ZtControl::LayerRedrawContent()
+{
+    if (!LayerRedrawWanted()) return;
+    // A scrolling group's sprite here covers its frame, not its whole content, and is not shifted
+    // when the content scrolls: its tiles are drawn again like those of any other layer.
+    ZtRectangle area = GetEffectiveRect();
+    LayerInvalidateTiles(area);
+    ZtStack* stack = GetStack();
+    if (stack != nullptr) stack->DirtyRect(area);
+}
+
 bool ZtControl::LayerRedrawWanted() const
 {
     return GetOpenCount() != 0 &&

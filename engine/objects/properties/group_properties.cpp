@@ -45,7 +45,7 @@ void ZtGroup::SetRadioBehavior(ZtExecContext&, bool on)
     if (on) ChangeFlags(kZtGroupFlagTabGroupBehavior, true);
     for (ZtControl* member : {m_mouse_child, m_focused_child})
         if (member != nullptr && member->GetType() == kZtChunkTypeButton)
-            RadioBehavior(nullptr, static_cast<ZtButton*>(member));
+            SetRadioHilite(nullptr, static_cast<ZtButton*>(member));
     if (changed) RedrawIfOpen();
 }
 
@@ -85,7 +85,7 @@ template <typename Visit> void ForEachButton(ZtControl* controls, Visit visit)
 
 } // namespace
 
-void ZtGroup::RadioBehavior(ZtCard* card, ZtButton* button)
+void ZtGroup::SetRadioHilite(ZtCard* card, ZtButton* button)
 {
     if ((GetFlags() & kZtGroupFlagRadioBehavior) == 0 || button == nullptr || !IsRadioButton(button)) return;
     ZtPoint mouse = GetLastMousePosition();
@@ -93,10 +93,25 @@ void ZtGroup::RadioBehavior(ZtCard* card, ZtButton* button)
     bool pressed_inside = (button->GetState() & kZtButtonStateArmed) != 0 && mouse.x >= rect.x && mouse.y >= rect.y &&
                           mouse.x < rect.x + rect.width && mouse.y < rect.y + rect.height;
     if (!button->GetHilite(card) && !pressed_inside) return;
+    // A press settles here: the button pressed is the one left hilited.
+    if (!button->GetHilite(card)) button->SetHiliteAndRedraw(card, 1);
     ForEachButton(m_controls, [&](ZtButton* other, uint32_t) {
         if (other != button && IsRadioButton(other)) other->SetHiliteAndRedraw(card, 0);
         return true;
     });
+}
+
+ZtButton* ZtGroup::GetHilitedButton(ZtCard* card)
+{
+    ZtButton* hilited = nullptr;
+    ForEachButton(m_controls, [&](ZtButton* button, uint32_t) {
+        // A press the group passed on has not settled the hilite yet.
+        bool pressing = button == m_mouse_child && (button->GetState() & kZtButtonStatePressed) != 0;
+        if (pressing || !button->GetHilite(card)) return true;
+        hilited = button;
+        return false;
+    });
+    return hilited;
 }
 
 void ZtGroup::ClearPress()
@@ -108,12 +123,10 @@ void ZtGroup::ClearPress()
 
 void ZtGroup::GetHilitedButton(ZtExecContext&, uint32_t part_id, int16_t& r_number)
 {
-    ZtCard* card = CardOfPart(this, part_id);
+    ZtButton* hilited = GetHilitedButton(CardOfPart(this, part_id));
     r_number = 0;
     ForEachButton(m_controls, [&](ZtButton* button, uint32_t number) {
-        // A press the group passed on has not settled the hilite yet.
-        bool pressing = button == m_mouse_child && (button->GetState() & kZtButtonStatePressed) != 0;
-        if (pressing || !button->GetHilite(card)) return true;
+        if (button != hilited) return true;
         r_number = int16_t(number);
         return false;
     });
@@ -130,13 +143,8 @@ void ZtGroup::SetHilitedButton(ZtExecContext&, uint32_t part_id, int16_t number)
 
 void ZtGroup::GetHilitedButtonId(ZtExecContext&, uint32_t part_id, int16_t& r_id)
 {
-    ZtCard* card = CardOfPart(this, part_id);
-    r_id = 0;
-    ForEachButton(m_controls, [&](ZtButton* button, uint32_t) {
-        if (!button->GetHilite(card)) return true;
-        r_id = int16_t(button->GetId());
-        return false;
-    });
+    ZtButton* hilited = GetHilitedButton(CardOfPart(this, part_id));
+    r_id = hilited != nullptr ? int16_t(hilited->GetId()) : 0;
 }
 
 void ZtGroup::SetHilitedButtonId(ZtExecContext&, uint32_t part_id, int16_t id)
@@ -150,17 +158,9 @@ void ZtGroup::SetHilitedButtonId(ZtExecContext&, uint32_t part_id, int16_t id)
 
 void ZtGroup::GetHilitedButtonName(ZtExecContext&, uint32_t part_id, ZtStringRef& r_name)
 {
-    ZtCard* card = CardOfPart(this, part_id);
-    r_name = ZtRetain(kZtEmptyString);
-    ForEachButton(m_controls, [&](ZtButton* button, uint32_t) {
-        if (!button->GetHilite(card)) return true;
-        ZtNameRef name = button->GetName();
-        if (name != nullptr) {
-            ZtValueRelease(r_name);
-            r_name = ZtRetain(ZtNameGetString(name));
-        }
-        return false;
-    });
+    ZtButton* hilited = GetHilitedButton(CardOfPart(this, part_id));
+    ZtNameRef name = hilited != nullptr ? hilited->GetName() : nullptr;
+    r_name = ZtRetain(name != nullptr ? ZtNameGetString(name) : kZtEmptyString);
 }
 
 void ZtGroup::SetHilitedButtonName(ZtExecContext& context, uint32_t part_id, ZtStringRef name)

@@ -340,7 +340,7 @@ uint32_t ZtObject::SendSetProp(ZtExecContext& context, ZtNameRef set_name, ZtNam
 }
 
 bool ZtObject::GetCustomProperty(ZtExecContext& context, ZtNameRef set_name, ZtNameRef key,
-                                 ZtNameRef further_index, ZtExecValue& r_value)
+                                 ZtValueRef further_index, ZtExecValue& r_value)
 {
     if (further_index != nullptr) return false;
     ZtValueRef value = nullptr;
@@ -362,7 +362,7 @@ bool ZtObject::GetCustomProperty(ZtExecContext& context, ZtNameRef set_name, ZtN
 }
 
 bool ZtObject::SetCustomProperty(ZtExecContext& context, ZtNameRef set_name, ZtNameRef key,
-                                 ZtNameRef further_index, const ZtExecValue& value)
+                                 ZtValueRef further_index, const ZtExecValue& value)
 {
     if (further_index != nullptr) return false;
     ZtExecValue copy;

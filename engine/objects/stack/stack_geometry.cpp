@@ -38,6 +38,23 @@ void ZtStack::DirtyAll()
     RefreshView();
 }
 
+void ZtStack::RedrawGrownArea(uint16_t new_width, uint16_t new_height)
+{
+    ZtRectangle old = GetRect();
+    if (new_width <= old.width && new_height <= old.height) return;
+    // Stack coordinates count the scroll; the window's rows start at it.
+    auto at = [this](int32_t x, int32_t y, int32_t width, int32_t height) {
+        DirtyRect(ZtUtilRectangleFromRectangle32(ZtGIntegerRectangle{
+            x, y + m_scroll, uint32_t(std::max(width, 0)), uint32_t(std::max(height, 0))}));
+    };
+    if (m_current_card != nullptr && m_current_card->ShowsBorder()) {
+        at(0, 0, new_width, new_height);
+        return;
+    }
+    if (new_width > old.width) at(old.width, 0, new_width - old.width, new_height);
+    if (new_height > old.height) at(0, old.height, new_width, new_height - old.height);
+}
+
 void ZtStack::InvalidateTitle()
 {
     SetState(kZtStackStateTitleDirty, true);
@@ -197,6 +214,7 @@ void ZtStack::SetRect(ZtRectangle requested)
         m_menu_full_height = rect.height;
         SetSizeLimits(m_min_width, rect.height, m_max_width, rect.height);
     }
+    if (IsOpen()) RedrawGrownArea(rect.width, rect.height);
     ZtObject::SetRect(rect);
     m_saved_rect = rect;
     m_menu_scroll = 0;

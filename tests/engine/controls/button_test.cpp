@@ -843,6 +843,43 @@ TEST_F(ButtonTest, ARadioButtonHilitedInARadioGroupUnhilitesItsSiblings)
     m_card->Close();
 }
 
+TEST_F(ButtonTest, TheRadioRuleNeedsARadioGroupAndAHilitedRadioButton)
+{
+    struct Case
+    {
+        bool radio_behavior;
+        const char* target_style;
+        bool target_hilited;
+        const char* hilites; // of the three buttons afterwards
+        int first_hilited;   // GetHilitedButton's answer, -1 for none
+    } const kCases[] = {
+        {true, "radiobutton", true, "001", 2},
+        {false, "radiobutton", true, "101", 0},
+        {true, "standard", true, "101", 0},
+        {true, "radiobutton", false, "100", 0},
+    };
+    for (const Case& c : kCases) {
+        auto* group = new ZtGroup;
+        group->StoreId(m_stack->NewId());
+        ASSERT_TRUE(m_card->InsertChild(group, nullptr));
+        group->ChangeFlags(kZtGroupFlagRadioBehavior, c.radio_behavior);
+        ZtButton* buttons[3];
+        for (int i = 0; i < 3; ++i) {
+            buttons[i] = Place(("r" + std::to_string(i)).c_str(), {int16_t(i * 30), 0, 20, 20}, group);
+            SetProperty(*buttons[i], 455, i == 2 ? c.target_style : "radiobutton");
+        }
+        buttons[0]->SetHilite(nullptr, 1);
+        buttons[2]->SetHilite(nullptr, c.target_hilited ? 1 : 0);
+        group->SetRadioHilite(nullptr, buttons[2]);
+        std::string hilites;
+        for (ZtButton* button : buttons)
+            hilites += button->GetHilite(nullptr) ? '1' : '0';
+        EXPECT_EQ(hilites, c.hilites) << c.radio_behavior << " " << c.target_style << " " << c.target_hilited;
+        ZtButton* first = group->GetHilitedButton(nullptr);
+        EXPECT_EQ(first, c.first_hilited < 0 ? nullptr : buttons[c.first_hilited]) << c.target_style;
+    }
+}
+
 // ---- Presses.
 
 TEST_F(ButtonTest, ReleasesSettleTheHiliteByStyleAndLook)

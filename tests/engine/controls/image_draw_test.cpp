@@ -327,7 +327,7 @@ TEST_F(ImageDrawing, APrinterReceivesTheEncodedBytes)
     for (const auto& c : kCases) {
         SCOPED_TRACE(c.what);
         ZtImage image;
-        ASSERT_TRUE(image.SetEncodedData(c.bytes.data(), c.bytes.size()));
+        ASSERT_TRUE(image.ReplaceBitmap(c.bytes.data(), c.bytes.size()));
         uint32_t width = 0, height = 0;
         ASSERT_TRUE(image.GetSourceGeometry(width, height));
         image.SetRect(ZtRectangle{0, 0, uint16_t(width), uint16_t(height)});
@@ -383,7 +383,7 @@ TEST_F(ImageDrawing, DrawingArmsTheAnimationOnce)
     }
     std::vector<uint8_t> bytes = ZtTestEncodeGif(gif);
     ZtImage image;
-    ASSERT_TRUE(image.SetEncodedData(bytes.data(), bytes.size()));
+    ASSERT_TRUE(image.ReplaceBitmap(bytes.data(), bytes.size()));
     image.SetRect(ZtRectangle{0, 0, 1, 1});
     ZtScreen screen;
     ZtScreen* saved = g_screen;

@@ -242,7 +242,7 @@ TEST_F(ImageEventsTest, TheTimerStepsAnimationsAndTheMarchingOutlines)
     auto* image = new ZtImage;
     image->StoreId(m_stack->NewId());
     ASSERT_TRUE(m_card->InsertChild(image, nullptr));
-    ASSERT_TRUE(image->SetEncodedData(bytes.data(), bytes.size()));
+    ASSERT_TRUE(image->ReplaceBitmap(bytes.data(), bytes.size()));
     image->NoteContentChanged();
     EXPECT_EQ(image->m_repeat_count, -1) << "an animation without a stored count repeats for ever";
     m_card->Open();

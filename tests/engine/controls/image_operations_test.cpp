@@ -405,7 +405,7 @@ TEST_F(ImageOperationsTest, CopyingAnImageThatIsNotEditedKeepsItsEncodedBytes)
                                    0,   0,   0,   0,   0xFF, 0xFF, 0xFF, ',', 0, 0, 0,    0,
                                    1,   0,   1,   0,   0,    2,    2,    'D', 1, 0, ';'};
     ZtImage image;
-    ASSERT_TRUE(image.SetEncodedData(kGif, sizeof kGif));
+    ASSERT_TRUE(image.ReplaceBitmap(kGif, sizeof kGif));
     image.ZtObject::SetRect({0, 0, 1, 1});
     image.CopySelection();
     ASSERT_NE(m_clipboard.image, nullptr);

@@ -100,7 +100,7 @@ TEST(ImageFramesTest, SetCurrentFrameClampsAndTells)
     EXPECT_EQ(t_still.notices, 0);
 }
 
-TEST(ImageFramesTest, SetEncodedData)
+TEST(ImageFramesTest, ReplaceBitmap)
 {
     ZtImage t_image;
     ZtTestGifSpec t_spec;
@@ -109,14 +109,14 @@ TEST(ImageFramesTest, SetEncodedData)
         t_frame.indexes = {1};
     std::vector<uint8_t> t_bytes = ZtTestEncodeGif(t_spec);
     ASSERT_TRUE(ZtStringCreateWithCString("/pics/a.gif", t_image.m_file_name));
-    ASSERT_TRUE(t_image.SetEncodedData(t_bytes.data(), t_bytes.size()));
+    ASSERT_TRUE(t_image.ReplaceBitmap(t_bytes.data(), t_bytes.size()));
     ASSERT_NE(t_image.GetImageRep(), nullptr);
     EXPECT_EQ(t_image.GetImageRep()->GetFrameCount(), 2u);
     EXPECT_EQ(t_image.GetImageRep()->GetDataCompression(), 0x20000u);
     EXPECT_EQ(t_image.m_file_name, nullptr);
     EXPECT_TRUE(t_image.GetFlags() & kZtImageFlagEncodedContent);
     EXPECT_TRUE(t_image.m_changed);
-    ASSERT_TRUE(t_image.SetEncodedData(nullptr, 0));
+    ASSERT_TRUE(t_image.ReplaceBitmap(nullptr, 0));
     EXPECT_EQ(t_image.GetImageRep(), nullptr);
 }
 

@@ -402,6 +402,19 @@ TEST_F(WidgetTest, PropertiesRouteToTheModuleOrTheObject)
     ASSERT_TRUE(widget->GetCustomProperty(context, kZtEmptyName, ZtNAME("item"), ZtNAME("7"), value));
     EXPECT_EQ(ZtTestText(ZtNameGetString(value.nameref_value)), "7");
     ZtExecValueRelease(value);
+    // An element path reaches it whole, as a list (back in the script as an array).
+    ZtValueRef keys[2] = {ZtTestString("a"), ZtTestString("b")};
+    ZtProperListRef path = nullptr;
+    ASSERT_TRUE(ZtProperListCreate(keys, 2, path));
+    for (ZtValueRef key : keys)
+        ZtValueRelease(key);
+    ASSERT_TRUE(widget->GetCustomProperty(context, kZtEmptyName, ZtNAME("item"), path, value));
+    ZtValueRelease(path);
+    ASSERT_EQ(ZtValueGetTypeCode(value.valueref_value), kZtValueTypeCodeArray);
+    ZtValueRef second = nullptr;
+    ASSERT_TRUE(ZtArrayFetchValueAtIndex(static_cast<ZtArrayRef>(value.valueref_value), 2, second));
+    EXPECT_EQ(ZtTestText(static_cast<ZtStringRef>(second)), "b");
+    ZtExecValueRelease(value);
 
     // A named set never reaches the module: its "title" is an ordinary custom property.
     EXPECT_TRUE(widget->GetCustomProperty(context, ZtNAME("other"), ZtNAME("title"), nullptr, value));

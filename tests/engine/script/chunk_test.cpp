@@ -145,6 +145,18 @@ protected:
         ZtValueRelease(text);
         delete reference;
     }
+    // Sets the script local of that name (declared when missing) to the value, which it takes over.
+    void SetLocalValue(const char* name, ZtValueRef value)
+    {
+        ZtVariableRef* reference = nullptr;
+        if (m_list.FindVariable(ZtNAME(name), false, reference) != 1) {
+            ASSERT_EQ(m_list.NewScriptLocal(ZtNAME(name), kZtEmptyString, reference, true), 1u);
+        }
+        ZtExecContext context(nullptr, &m_list, nullptr);
+        reference->Set(context, value, 0);
+        ZtValueRelease(value);
+        delete reference;
+    }
     std::string Local(const char* name)
     {
         ZtVariableRef* reference = nullptr;
@@ -313,6 +325,65 @@ TEST_F(ChunkTest, EvaluationErrors)
     SetLocal("t", "a b");
     EXPECT_EQ(Evaluate("element 1 of t"), "error 94");
     EXPECT_EQ(Evaluate("field 1"), "error 91");
+}
+
+// The element path of the chunk, its keys joined by "/"; "error N" on failure.
+std::string ElementPath(ZtChunk& chunk, ZtHandlerList& list)
+{
+    ZtExecContext context(nullptr, &list, nullptr);
+    ZtProperListRef path = nullptr;
+    ZtExecErrors.Clear();
+    if (!chunk.GetElementPath(context, path)) {
+        EXPECT_EQ(path, nullptr);
+        return "error " + std::to_string(FirstCode(ZtExecErrors));
+    }
+    std::string out;
+    for (uint32_t i = 0; i < ZtProperListGetLength(path); ++i) {
+        ZtValueRef key = ZtProperListFetchElementAtIndex(path, i);
+        EXPECT_EQ(ZtValueGetTypeCode(key), kZtValueTypeCodeString);
+        out += (i == 0 ? "" : "/") + ZtTestUtf8(static_cast<ZtStringRef>(key));
+    }
+    ZtValueRelease(path);
+    return out;
+}
+
+TEST_F(ChunkTest, ElementPartsGiveTheirValuesAsAPathInOrder)
+{
+    // s holds the sequence "p", "q"; m an array whose keys are no sequence.
+    ZtArrayRef sequence = nullptr, keyed = nullptr;
+    ASSERT_TRUE(ZtArrayCreateMutable(sequence));
+    ASSERT_TRUE(ZtArrayCreateMutable(keyed));
+    ZtStringRef p = ZtTestString("p"), q = ZtTestString("q");
+    ASSERT_TRUE(ZtArrayStoreValueAtIndex(sequence, 1, p));
+    ASSERT_TRUE(ZtArrayStoreValueAtIndex(sequence, 2, q));
+    ASSERT_TRUE(ZtArrayStoreValue(keyed, false, ZtNAME("x"), p));
+    ZtValueRelease(p);
+    ZtValueRelease(q);
+    SetLocalValue("s", sequence);
+    SetLocalValue("m", keyed);
+    SetLocal("t", "text");
+    const struct
+    {
+        const char* chunk;
+        const char* path;
+    } kCases[] = {
+        {"element \"a\" of element 2 of t", "a/2"},
+        {"element (1 + 2) of t", "3"},
+        {"element s of element \"z\" of t", "p/q/z"},
+        {"line 1 of t", ""},
+        // An array that is no sequence is one key: its text, as everywhere, is empty.
+        {"element m of element 1 of t", "/1"},
+        {"the first element of t", "error 94"},
+    };
+    for (const auto& c : kCases) {
+        uint32_t status;
+        std::string rest;
+        ZtChunk* chunk = Parse(c.chunk, false, status, rest);
+        ASSERT_EQ(status, 1u) << c.chunk;
+        EXPECT_EQ(ElementPath(*chunk, m_list), c.path) << c.chunk;
+        delete chunk;
+    }
+    ZtExecErrors.Clear();
 }
 
 struct PutCase
@@ -844,6 +915,42 @@ class StyledField : public ZtField
 public:
     const ZtPropertyTable* GetPropertyTable() const override { return &kFieldTable; }
 };
+
+TEST_F(ChunkTreeTest, CustomPropertiesTakeTheElementPathBelowTheirKey)
+{
+    const struct
+    {
+        const char* chunk;
+        const char* expected; // the value read back, "refused", or the error code
+    } kCases[] = {
+        {"button 1", "kept"},
+        // The object's own store has no keys below a key: the path is refused, nothing stored.
+        {"element \"a\" of button 1", "refused"},
+        {"word 1 of button 1", "90"},
+        {"element 1 of field 9", "89"},
+    };
+    for (const auto& c : kCases) {
+        uint32_t status;
+        std::string rest;
+        ZtChunk* chunk = Parse(c.chunk, false, status, rest);
+        ASSERT_EQ(status, 1u) << c.chunk;
+        ZtExecContext context(nullptr, &m_list, nullptr);
+        ZtExecValue value = ZtExecValueMakeNone();
+        value.type = kZtExecValueTypeStringRef;
+        value.stringref_value = ZtTestString("kept");
+        bool set = chunk->SetCustomProperty(context, nullptr, ZtNAME("cp"), value);
+        ZtExecValueRelease(value);
+        value = ZtExecValueMakeNone();
+        bool got = set && chunk->GetCustomProperty(context, nullptr, ZtNAME("cp"), value);
+        delete chunk;
+        std::string result = got                  ? ZtTestUtf8(value.stringref_value)
+                             : context.HasError() ? std::to_string(FirstCode(ZtExecErrors))
+                                                  : "refused";
+        ZtExecValueRelease(value);
+        ZtExecErrors.Clear();
+        EXPECT_EQ(result, c.expected) << c.chunk;
+    }
+}
 
 TEST_F(ChunkTreeTest, TextRangePropertiesSearchTheRowsOfTheirLevel)
 {

@@ -225,6 +225,12 @@ TEST_F(CardLayersTest, FramesThroughTheCacheMatchDirectDrawingThroughEveryChange
              t.m_controls[1]->color = 0x808080;
              t.m_controls[1]->LayerRedrawRect(t.m_controls[1]->GetRect());
          }},
+        {"moved while selected",
+         [](CardLayersTest& t) {
+             t.m_controls[1]->Select();
+             t.m_controls[1]->LayerSetRect(ZtRectangle{25, 25, 40, 30}, false);
+         }},
+        {"deselected", [](CardLayersTest& t) { t.m_controls[1]->Deselect(); }},
         {"removed",
          [](CardLayersTest& t) {
              t.m_card->RemoveChild(t.m_controls[0]);
@@ -287,7 +293,25 @@ TEST_F(CardLayersTest, RedrawsOfAScaledStackRepaintTheControlsAreaInTheView)
              c.LayerNotifyRectChanged(old);
          },
          {20, 12, 60, 40}},
-        {"one rectangle", [](PaintControl& c) { c.LayerRedrawRect(ZtRectangle{12, 8, 4, 4}); }, {24, 16, 8, 8}},
+        {"one rectangle",
+         [](PaintControl& c) {
+             c.LayerRedrawRect(ZtRectangle{12, 8, 4, 4});
+         },
+         {24, 16, 8, 8}},
+        {"content redrawn", [](PaintControl& c) { c.LayerRedrawContent(); }, {20, 12, 40, 20}},
+        {"moved by its layer",
+         [](PaintControl& c) {
+             c.LayerSetRect(ZtRectangle{40, 20, 20, 10}, false);
+         },
+         {20, 12, 100, 48}},
+        // The handles reach half their size outside the rectangle and move with it.
+        {"moved while selected",
+         [](PaintControl& c) {
+             c.Select();
+             ZtRegionSetEmpty(c.GetStack()->GetPendingRegion());
+             c.LayerSetRect(ZtRectangle{40, 20, 20, 10}, false);
+         },
+         {12, 4, 116, 64}},
         {"grown by a margin", [](PaintControl& c) { c.LayerRedrawOutset(3); }, {14, 6, 52, 32}},
         {"taken off the card",
          [](PaintControl& c) { static_cast<ZtCard*>(c.GetOwner())->RemoveObjectRef(&c, true); },
@@ -310,6 +334,46 @@ TEST_F(CardLayersTest, RedrawsOfAScaledStackRepaintTheControlsAreaInTheView)
         EXPECT_EQ(t_bounds.width, t_step.repainted.width) << t_step.step;
         EXPECT_EQ(t_bounds.height, t_step.repainted.height) << t_step.step;
     }
+}
+
+bool AddArea(void* context, const ZtRectangle& rect)
+{
+    *static_cast<uint32_t*>(context) += uint32_t(rect.width) * rect.height;
+    return true;
+}
+
+// A stack that grows redraws the strips it gained, or everything when its card's border moves.
+TEST_F(CardLayersTest, AGrowingStackRedrawsTheAreaItGained)
+{
+    const struct
+    {
+        ZtRectangle old_rect;
+        bool border;
+        uint32_t area;
+        ZtRectangle bounds;
+    } kCases[] = {
+        {{0, 0, 60, 40}, false, 40 * 70 + 60 * 30, {0, 0, 100, 70}},
+        {{0, 0, 60, 70}, false, 40 * 70, {60, 0, 40, 70}},
+        {{0, 0, 100, 40}, false, 100 * 30, {0, 40, 100, 30}},
+        {{0, 0, 100, 70}, false, 0, {0, 0, 0, 0}},
+        {{0, 0, 60, 40}, true, 100 * 70, {0, 0, 100, 70}},
+    };
+    for (const auto& c : kCases) {
+        m_stack->ZtObject::SetRect(c.old_rect);
+        m_card->ChangeFlags(kZtCardFlagShowBorder, c.border);
+        m_stack->RefreshView();
+        ZtRegionSetEmpty(m_stack->GetPendingRegion());
+        m_stack->RedrawGrownArea(kWidth, kHeight);
+        uint32_t area = 0;
+        ZtRegionForEachRect(m_stack->GetPendingRegion(), AddArea, &area);
+        ZtRectangle bounds = ZtRegionGetBounds(m_stack->GetPendingRegion());
+        EXPECT_EQ(area, c.area) << c.old_rect.width << "x" << c.old_rect.height << " " << c.border;
+        EXPECT_EQ(bounds.x, c.bounds.x);
+        EXPECT_EQ(bounds.y, c.bounds.y);
+        EXPECT_EQ(bounds.width, c.bounds.width);
+        EXPECT_EQ(bounds.height, c.bounds.height);
+    }
+    m_card->ChangeFlags(kZtCardFlagShowBorder, false);
 }
 
 TEST_F(CardLayersTest, LayerModesFollowTheRequestedModeTheInkAndTheKind)
