@@ -141,8 +141,11 @@ bool XdndReadBytes(Display* display, Window window, Atom property, bool remove, 
     r_type = type;
     if (fits) r_bytes.assign(data, data + count);
     if (data != nullptr) XFree(data);
-    // What was not read whole is not left behind for the next transfer.
-    if (remove && !fits) XDeleteProperty(display, window, property);
+    // What was not read whole is not left behind for the next transfer. A read that reached the
+    // property's end removed it already: removing it once more could take away what the source
+    // writes next, as a source handing data over in pieces writes the next piece the moment it
+    // sees the property go.
+    if (remove && after != 0) XDeleteProperty(display, window, property);
     return fits;
 }
 

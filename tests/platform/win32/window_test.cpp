@@ -199,7 +199,11 @@ TEST_F(WindowTest, PeekMessageFiltersByWindowAndNumber)
 
 TEST_F(WindowTest, PaintsComeAfterPostedMessagesAndTimersLast)
 {
-    HWND window = Make(WS_POPUP | WS_VISIBLE);
+    // Off the screen and shown without taking the focus, the window is neither exposed nor given or
+    // robbed of the focus by the windows of programs running beside the test: the queue holds only
+    // what the test puts there.
+    HWND window = Make(WS_POPUP, nullptr, {-400, -300, -300, -250});
+    ShowWindow(window, SW_SHOWNA);
     Drain();
     ASSERT_NE(SetTimer(window, 5, 10, nullptr), 0u);
     Sleep(20);

@@ -12,6 +12,7 @@
 #include "platform/win32/include/zt_win32_ole_drag.h"
 #include "platform/win32/include/zt_win32_time.h"
 #include "platform/win32/src/host.h"
+#include "platform/win32/src/xdnd_x11.h"
 // Last: Xlib's macros (None, Bool) would clash with the test framework's names.
 #include "tests/support/xdnd_peer.h"
 
@@ -444,6 +445,60 @@ std::string Letters(size_t size)
     for (size_t i = 0; i < size; ++i)
         text[i] = char('a' + i % 26);
     return text;
+}
+
+// Reading a property to its end removes it, and only then: the source of data in pieces writes
+// the next piece as soon as it sees the property go, and that piece must still be there when the
+// reader's connection sends what it held back. A property longer than the limit is removed too.
+TEST_F(XdndTest, ReadingAPropertyRemovesItOnce)
+{
+    Display* own = zt_win32::X11Display();
+    if (own == nullptr) {
+        EXPECT_EQ(ZtWin32GetXWindow(window_), 0u);
+        return;
+    }
+    ZtTestDragPeer peer;
+    ASSERT_NE(peer.display(), nullptr);
+    const Window window = Window(ZtWin32GetXWindow(window_));
+    const Atom property = peer.A("ZT_TEST_PIECE"), bytes_type = peer.A("UTF8_STRING");
+    struct Case
+    {
+        Atom type;
+        int format;
+        std::string value;
+        bool fits;
+        const char* left; // what the property holds once the next value was written, or "" for gone
+    };
+    const long size = 600000;
+    const Case kCases[] = {
+        {peer.A("INCR"), 32, std::string(reinterpret_cast<const char*>(&size), sizeof size), false, "next"},
+        {bytes_type, 8, "abcd", true, "next"},
+        {bytes_type, 8, "", true, "next"},
+        {bytes_type, 8, std::string(20, 'x'), false, ""},
+    };
+    for (const Case& c : kCases) {
+        // Xlib takes 32-bit items as longs.
+        const size_t items = c.format == 32 ? c.value.size() / sizeof(long) : c.value.size();
+        XChangeProperty(peer.display(), window, property, c.type, c.format, PropModeReplace,
+                        reinterpret_cast<const unsigned char*>(c.value.data()), int(items));
+        XSync(peer.display(), False);
+        Atom type = None;
+        std::vector<unsigned char> bytes;
+        EXPECT_EQ(zt_win32::XdndReadBytes(own, window, property, true, 10, type, bytes), c.fits) << c.value;
+        EXPECT_EQ(type, c.type);
+        if (c.fits) {
+            EXPECT_EQ(std::string(bytes.begin(), bytes.end()), c.value);
+        }
+        // The next value, written as the property went and before anything more of the reader's
+        // reaches the display, unless the reader still had to remove it.
+        if (*c.left != '\0') {
+            XChangeProperty(peer.display(), window, property, bytes_type, 8, PropModeReplace,
+                            reinterpret_cast<const unsigned char*>("next"), 4);
+            XSync(peer.display(), False);
+        }
+        XSync(own, False);
+        EXPECT_EQ(peer.Property(window, property), c.left) << c.value;
+    }
 }
 
 // Another program drops data that comes in pieces: it is read whole as the pieces arrive; a
