@@ -1617,3 +1617,26 @@ TEST_F(PulldownBarTest, ReleasesOverTheCascadesLeadingToASubmenuKeepItOpen)
     EXPECT_EQ(OpenOne(), -1);
     EXPECT_EQ(g_buttonMenuDepth, 0u);
 }
+
+TEST_F(PulldownBarTest, RightOpensTheFocusedCascadesSubmenuAndLeftClosesIt)
+{
+    m_stack->ApplyRequestedRect({100, 50, 400, 300});
+    ZtButton* file = m_menus[0];
+    SetProperty(*file, 567, "Format\n\tBold\nOther");
+    file->MouseMove(5, 5);
+    ASSERT_TRUE(file->MouseDown(1));
+    file->MouseUp(1, false);
+    ZtStack* menu = file->GetMenu();
+    ASSERT_NE(menu, nullptr);
+    ZtButton* format = Item(menu, 1);
+    ASSERT_EQ(menu->GetCard()->GetFocused(), format) << "kept open with its first item focused";
+    EXPECT_TRUE(file->KeyDown(ZtSTR(""), 0xFF53));
+    ASSERT_NE(format->GetState() & kZtButtonStateMenuOpen, 0u);
+    EXPECT_EQ(g_buttonMenuDepth, 2u);
+    EXPECT_EQ(format->GetMenu()->GetCard()->GetFocused(), Item(format->GetMenu(), 1))
+        << "opened from the keyboard, the submenu starts at its first item";
+    EXPECT_TRUE(file->KeyDown(ZtSTR(""), 0xFF51));
+    EXPECT_EQ(format->GetState() & kZtButtonStateMenuOpen, 0u);
+    EXPECT_EQ(OpenOne(), 0);
+    EXPECT_EQ(g_buttonMenuDepth, 1u);
+}
