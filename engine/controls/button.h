@@ -548,6 +548,13 @@ private:
     void ShowChosenText(ZtStringRef text);
     // Tracks a move with the menu open, by mode; false when the move should still be reported.
     bool TrackOpenMenu(int32_t x, int32_t y);
+    // A point of the button's stack in the coordinates of its menu stack (the point itself without
+    // a menu or a stack), and whether it lies in the menu's window.
+    ZtPoint MapPointToMenu(int32_t x, int32_t y) const;
+    bool IsPointInMenu(int32_t x, int32_t y) const;
+    // Whether the last mouse position lies on one of the cascade items whose submenus, one inside
+    // the other, hold this button.
+    bool IsOverCascadeParent() const;
     // The visible, enabled pulldown of the open stacks whose menu-bar mnemonic is the key, or null.
     ZtButton* MenuBarMnemonicButton(uint32_t key) const;
     // Whether `other` is a pulldown of this one's menu bar that a move or a key may switch to.

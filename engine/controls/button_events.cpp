@@ -210,9 +210,12 @@ bool ZtButton::MouseMove(int32_t x, int32_t y)
     if ((GetState() & kZtButtonStateMenuOpen) != 0) {
         m_mouse_x = int16_t(x);
         m_mouse_y = int16_t(y);
-        if (m_menu != nullptr && m_menu->MouseMove(x, y)) {
-            MessageWithTwoNumbers(g_nameMouseMove, x, y);
-            return true;
+        if (m_menu != nullptr) {
+            ZtPoint in_menu = MapPointToMenu(x, y);
+            if (m_menu->MouseMove(in_menu.x, in_menu.y)) {
+                MessageWithTwoNumbers(g_nameMouseMove, x, y);
+                return true;
+            }
         }
         if (TrackOpenMenu(x, y)) return true;
         if ((GetState() & kZtButtonStateMenuOpen) == 0) return false;
@@ -253,17 +256,47 @@ bool ZtButton::IsSiblingPulldown(ZtButton* other) const
            (other->GetFlags() & kZtObjectFlagDisabled) == 0;
 }
 
+ZtPoint ZtButton::MapPointToMenu(int32_t x, int32_t y) const
+{
+    ZtPoint point{int16_t(x), int16_t(y)};
+    ZtStack* stack = GetStack();
+    return stack != nullptr && m_menu != nullptr ? stack->MapPointToStack(m_menu, point) : point;
+}
+
+bool ZtButton::IsPointInMenu(int32_t x, int32_t y) const
+{
+    if (m_menu == nullptr) return false;
+    ZtPoint in_menu = MapPointToMenu(x, y);
+    ZtRectangle menu_rect = m_menu->GetRect();
+    return Inside(ZtRectangle{0, 0, menu_rect.width, menu_rect.height}, in_menu.x, in_menu.y);
+}
+
+bool ZtButton::IsOverCascadeParent() const
+{
+    // Each menu stack is owned by the button whose menu it is; the walk climbs while that is a
+    // cascade item, carrying the point into each parent menu.
+    ZtStack* stack = GetStack();
+    ZtPoint point{m_mouse_x, m_mouse_y};
+    while (stack != nullptr) {
+        ZtObject* owner = stack->GetOwner();
+        if (owner == nullptr || owner->GetType() != kZtChunkTypeButton) return false;
+        auto* parent = static_cast<ZtButton*>(owner);
+        ZtStack* parent_stack = parent->GetStack();
+        if (parent->m_menu_mode != kZtButtonMenuModeCascade || parent_stack == nullptr) return false;
+        point = stack->MapPointToStack(parent_stack, point);
+        if (Inside(parent->GetRect(), point.x, point.y)) return true;
+        stack = parent_stack;
+    }
+    return false;
+}
+
 bool ZtButton::TrackOpenMenu(int32_t x, int32_t y)
 {
     ZtStack* stack = GetStack();
     ZtCard* card = stack != nullptr ? stack->GetCard() : nullptr;
     if (m_menu_mode == kZtButtonMenuModePulldown) {
         // Over the menu, off the card or on the button itself the menu stays as it is.
-        if (m_menu != nullptr && stack != nullptr) {
-            ZtPoint in_menu = stack->MapPointToStack(m_menu, ZtPoint{int16_t(x), int16_t(y)});
-            ZtRectangle menu_rect = m_menu->GetRect();
-            if (Inside(ZtRectangle{0, 0, menu_rect.width, menu_rect.height}, in_menu.x, in_menu.y)) return true;
-        }
+        if (IsPointInMenu(x, y)) return true;
         if (card == nullptr || !Inside(card->GetRect(), x, y) || Inside(GetRect(), x, y)) return true;
         // Moving onto another pulldown of the same menu bar switches to its menu.
         uint16_t count = 0;
@@ -319,6 +352,7 @@ bool ZtButton::TrackOpenMenu(int32_t x, int32_t y)
             CloseButtonMenu(true, true);
             SetState(kZtButtonStateArmed | kZtButtonStatePressed, false);
             UpdateIcon();
+            if (card != nullptr) card->SetMenuArmed(false);
             return false;
         }
     }
@@ -363,6 +397,11 @@ bool ZtButton::ArmedMove(int32_t x, int32_t y)
         bool in_card = card == nullptr || Inside(card->GetRect(), x, y);
         if (inside && in_card) {
             if ((GetState() & kZtButtonStateArmed) == 0) {
+                // A cascade item opens its submenu as the pointer arms it.
+                if (m_menu_mode == kZtButtonMenuModeCascade && PrepareMenu(false)) {
+                    MouseDown(m_menu_button);
+                    if (card != nullptr) card->SetMenuArmed(true);
+                }
                 SetState(kZtButtonStateArmed | kZtButtonStatePressed, true);
                 if (card != nullptr) card->FocusObject(this);
                 UpdateIcon();
@@ -547,7 +586,7 @@ bool ZtButton::MouseUp(uint16_t button, bool released_outside)
 
 void ZtButton::ReleaseInMenu(uint16_t button)
 {
-    bool inside = Inside(GetRect(), m_mouse_x, m_mouse_y);
+    bool inside = MouseInside();
     // With a submenu open the release is the innermost menu's first.
     if (g_buttonMenuDepth > m_menu_depth_stamp && m_menu != nullptr) {
         m_menu->MouseUp(button, false);
@@ -585,7 +624,9 @@ void ZtButton::ReleaseInMenu(uint16_t button)
     if ((GetState() & kZtButtonStateCascadePicked) != 0) {
         CloseButtonMenu(true, true);
     } else if (pick == nullptr || ZtStringIsEmpty(pick)) {
-        if (!inside || MessageWithNumber(g_nameMouseRelease, button) == 1) CloseButtonMenu(true, true);
+        // Over the button or over a cascade item that leads to this menu the menu may stay open.
+        bool over_chain = inside || IsOverCascadeParent();
+        if (!over_chain || MessageWithNumber(g_nameMouseRelease, button) == 1) CloseButtonMenu(true, true);
     } else {
         CloseButtonMenu(true, true);
         if (m_menu_mode == kZtButtonMenuModeOption || m_menu_mode == kZtButtonMenuModeComboBox) {
@@ -712,7 +753,8 @@ bool ZtButton::MouseDoubleDown(uint16_t button)
             SetState(kZtButtonStateForwarded, true);
             return m_entry->MouseDoubleDown(button);
         }
-        if ((GetState() & kZtButtonStateMenuOpen) != 0 && m_menu != nullptr) return m_menu->MouseDoubleDown(button);
+        if ((GetState() & kZtButtonStateMenuOpen) != 0 && IsPointInMenu(m_mouse_x, m_mouse_y))
+            return m_menu->MouseDoubleDown(button);
     }
     MessageWithNumber(g_nameMouseDoubleDown, button);
     return true;

@@ -14,6 +14,7 @@
 #include "engine/platform/windows/theme.h"
 #include "engine/core/mode_hooks.h"
 #include "engine/core/screen.h"
+#include "engine/core/util.h"
 #include "engine/objects/card.h"
 #include "engine/objects/dispatcher.h"
 #include "engine/objects/group.h"
@@ -571,12 +572,13 @@ bool ZtButton::PrepareMenu(bool)
         }
         return m_menu != nullptr;
     }
+    // A cascade item holds the submenu its parent's builder made for it, without a menu string.
+    if (m_menu != nullptr && IsMenuFamily() && m_menu_mode != kZtButtonMenuModeTabbed) return true;
     if (!IsMenuFamily() || m_menu_string == nullptr) return false;
     if (m_menu_mode == kZtButtonMenuModeTabbed) {
         SplitMenuItems();
         return false;
     }
-    if (m_menu != nullptr) return true;
     // A list menu of a combo box (and of an option menu under "Windows 95") needs the field's list
     // set-up; every other mode builds a stack of item buttons.
     if (m_menu_mode == kZtButtonMenuModeComboBox ||
@@ -662,7 +664,8 @@ void ZtButton::OpenMenu(bool grab)
         }
         if (g_dispatcher != nullptr) g_dispatcher->SetMenuOwner(this);
     }
-    ZtRectangle rect = GetRect();
+    // The menu window is placed against the button where the button shows on the screen.
+    ZtRectangle rect = ZtUtilStackTransformRect(stack, GetRect());
     if (m_menu_mode == kZtButtonMenuModeOption && g_lookAndFeel != 5) {
         // The option menu opens over the value area (less the indicator and the label) with its
         // chosen item centred on the button.
@@ -685,6 +688,10 @@ void ZtButton::OpenMenu(bool grab)
             list->RedrawIfOpen();
         }
     }
+    // The menu sees the pointer where it is now, over the menu or not.
+    ZtPoint in_menu = MapPointToMenu(m_mouse_x, m_mouse_y);
+    m_menu->MouseMove(in_menu.x, in_menu.y);
+    m_menu->ResetCursor(true);
     // A menu opened from the keyboard starts at its first item.
     if ((GetState() & kZtButtonStatePressed) == 0) m_menu->FocusNext();
     LayerRedrawAll();

@@ -223,6 +223,10 @@ public:
     // The card stops tracking a press (a menu popped up or a drag started from it).
     void ClearPressed() { m_pressed = false; }
     bool IsPressed() const { return m_pressed; }
+    // Set when the pointer arms a cascade item of this card (a menu's card) and so opens its
+    // submenu; cleared when the pointer, back in the rest of the menu, makes the item close it.
+    void SetMenuArmed(bool on) { m_menu_armed = on; }
+    bool IsMenuArmed() const { return m_menu_armed; }
     void SetMark(bool on) { ChangeFlags(kZtCardFlagMark, on); }
     // The find command on this card: its fields in order of position (members of groups in their
     // group's place) are asked to find `word` by the find form; nothing on a dont-search card, and
@@ -300,6 +304,7 @@ private:
     ZtObject* m_focus_button = nullptr;
     ZtObject* m_default_button = nullptr;
     bool m_pressed = false;
+    bool m_menu_armed = false;
     // The tile-cache layers of the card's foreground and background.
     uint32_t m_foreground_layer_id = 0;
     uint32_t m_background_layer_id = 0;

@@ -1370,6 +1370,14 @@ protected:
         g_openStacks = m_saved_open_stacks;
         ButtonTest::TearDown();
     }
+    // The menu's window reports where it went, as a window manager does: its view follows the
+    // place the menu was given.
+    static void Settle(ZtStack* menu) { menu->ApplyRequestedRect(menu->GetRect()); }
+    static ZtButton* Item(ZtStack* menu, uint32_t n)
+    {
+        return static_cast<ZtButton*>(menu->GetCard()->GetNthObject(n, kZtChunkTypeButton, 0));
+    }
+    static bool Armed(ZtButton* button) { return (button->GetState() & kZtButtonStateArmed) != 0; }
     // Which of the three has its menu open: an index, or -1.
     int OpenOne() const
     {
@@ -1518,4 +1526,154 @@ TEST_F(ComboBoxTest, TheButtonsTextCantSelectAndMarginSettersReachItsEntry)
     EXPECT_EQ(entry->GetLeftMargin(), 7);
     EXPECT_EQ(entry->GetBottomMargin(), 10);
     m_card->Close();
+}
+
+// ---- Pointer positions handed from a button's stack to its menu's.
+
+TEST_F(PulldownBarTest, PositionsReachTheMenuThroughBothWindowsOrigins)
+{
+    m_stack->ApplyRequestedRect({100, 50, 400, 300});
+    ZtButton* edit = m_menus[1];
+    edit->MouseMove(85, 5);
+    ASSERT_TRUE(edit->MouseDown(1));
+    ZtStack* menu = edit->GetMenu();
+    ASSERT_NE(menu, nullptr);
+    EXPECT_EQ(menu->GetRect().x, 180) << "placed against the button where the button shows";
+    EXPECT_EQ(menu->GetRect().y, 70);
+    Settle(menu);
+    ZtButton* items[] = {nullptr, Item(menu, 1), Item(menu, 2)};
+    ASSERT_NE(items[2], nullptr);
+
+    // Points of the button's stack, which shows at 100, 50 on the screen; the menu shows at 180, 70,
+    // so a point lies 80 further left and 20 higher in the menu's stack. The menu is 51 wide, its
+    // items 22 high from 2 and from 24 down.
+    struct Case
+    {
+        int32_t x, y;
+        int armed;  // the item armed after the move, 0 for none
+    } const kCases[] = {
+        {90, 32, 1},   // the menu's 10, 12; unmapped it would lie right of the menu
+        {90, 54, 2},
+        {125, 45, 2},
+        {90, 12, 0},   // on the button itself
+        {140, 40, 0},  // right of the menu
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(testing::Message() << c.x << "," << c.y);
+        EXPECT_TRUE(edit->MouseMove(c.x, c.y));
+        EXPECT_EQ(OpenOne(), 1);
+        EXPECT_EQ(Armed(items[1]), c.armed == 1);
+        EXPECT_EQ(Armed(items[2]), c.armed == 2);
+    }
+
+    // A double press (held down) goes to the menu only from over the menu's window.
+    g_buttonsDown = 1;
+    edit->MouseMove(140, 40);
+    edit->MouseDoubleDown(1);
+    EXPECT_FALSE(menu->GetCard()->IsPressed());
+    edit->MouseMove(90, 32);
+    edit->MouseDoubleDown(1);
+    EXPECT_TRUE(menu->GetCard()->IsPressed());
+    g_buttonsDown = 0;
+}
+
+TEST_F(PulldownBarTest, AnOptionMenuOpeningUnderThePointerArmsTheItemThere)
+{
+    g_lookAndFeel = 2;
+    m_stack->ApplyRequestedRect({100, 50, 400, 300});
+    ZtButton* size = m_menus[2];
+    SetProperty(*size, 479, "option");
+    SetProperty(*size, 567, "Small\nMedium\nLarge");
+    SetProperty(*size, 477, "2");
+    size->MouseMove(200, 10);
+    ASSERT_TRUE(size->MouseDown(1));
+    size->MouseUp(1, false);
+    ZtStack* menu = size->GetMenu();
+    ASSERT_NE(menu, nullptr);
+    ASSERT_NE(size->GetState() & kZtButtonStateMenuOpen, 0u) << "the opening release is ignored";
+    size->CloseButtonMenu(true, true);
+
+    // Opened again, its window already lies where the menu goes: the chosen item is centred on
+    // the button, under the pointer, and the menu sees the pointer there at once.
+    ASSERT_TRUE(size->MouseDown(1));
+    ZtRectangle placed = menu->GetRect();
+    ZtRectangle chosen = Item(menu, 2)->GetRect();
+    EXPECT_EQ(placed.y + chosen.y + chosen.height / 2, 50 + 10) << "the chosen item's middle";
+    EXPECT_TRUE(Armed(Item(menu, 2)));
+    EXPECT_EQ(menu->GetCard()->GetMouseObject(), Item(menu, 2));
+    EXPECT_FALSE(Armed(Item(menu, 1)));
+}
+
+TEST_F(PulldownBarTest, ReleasesOverTheCascadesLeadingToASubmenuKeepItOpen)
+{
+    m_stack->ApplyRequestedRect({100, 50, 400, 300});
+    ZtButton* file = m_menus[0];
+    SetScript(*file, "");
+    SetProperty(*file, 567, "Format\n\tStyle\n\t\tBold\n\t\tItalic\n\tSize\nOther");
+    file->MouseMove(5, 5);
+    ASSERT_TRUE(file->MouseDown(1));
+    ZtStack* menu = file->GetMenu();
+    ASSERT_NE(menu, nullptr);
+    Settle(menu);
+    ZtButton* format = Item(menu, 1);
+
+    // Onto Format: the cascade arms, opens its submenu beside it and marks its card; back on the
+    // first menu's edge beside Other it closes the submenu and clears the mark.
+    EXPECT_FALSE(menu->GetCard()->IsMenuArmed());
+    file->MouseMove(10, 32);
+    ASSERT_NE(format->GetState() & kZtButtonStateMenuOpen, 0u);
+    EXPECT_EQ(g_buttonMenuDepth, 2u);
+    EXPECT_TRUE(menu->GetCard()->IsMenuArmed());
+    ZtStack* styles = format->GetMenu();
+    EXPECT_GE(styles->GetRect().x, menu->GetRect().x + format->GetRect().x + format->GetRect().width - 4)
+        << "beside the item where it shows";
+    file->MouseMove(1, 54);
+    EXPECT_EQ(format->GetState() & kZtButtonStateMenuOpen, 0u);
+    EXPECT_EQ(g_buttonMenuDepth, 1u);
+    EXPECT_FALSE(menu->GetCard()->IsMenuArmed());
+
+    // Onto Format again, then onto Style in its submenu, through both menus' windows.
+    file->MouseMove(10, 32);
+    ASSERT_EQ(g_buttonMenuDepth, 2u);
+    Settle(styles);
+    ZtButton* style = Item(styles, 1);
+    file->MouseMove(styles->GetRect().x + 10 - 100, styles->GetRect().y + 12 - 50);
+    ASSERT_NE(style->GetState() & kZtButtonStateMenuOpen, 0u);
+    EXPECT_EQ(g_buttonMenuDepth, 3u);
+    Settle(style->GetMenu());
+
+    // Released back over Format, outside Style's own row: nothing is picked and every level stays.
+    file->MouseMove(10, 32);
+    file->MouseUp(1, false);
+    EXPECT_EQ(g_buttonMenuDepth, 3u);
+    EXPECT_NE(style->GetState() & kZtButtonStateMenuOpen, 0u);
+
+    // A release away from every menu closes them all.
+    file->MouseMove(390, 290);
+    file->MouseUp(1, false);
+    EXPECT_EQ(OpenOne(), -1);
+    EXPECT_EQ(g_buttonMenuDepth, 0u);
+}
+
+TEST_F(PulldownBarTest, RightOpensTheFocusedCascadesSubmenuAndLeftClosesIt)
+{
+    m_stack->ApplyRequestedRect({100, 50, 400, 300});
+    ZtButton* file = m_menus[0];
+    SetProperty(*file, 567, "Format\n\tBold\nOther");
+    file->MouseMove(5, 5);
+    ASSERT_TRUE(file->MouseDown(1));
+    file->MouseUp(1, false);
+    ZtStack* menu = file->GetMenu();
+    ASSERT_NE(menu, nullptr);
+    ZtButton* format = Item(menu, 1);
+    ASSERT_EQ(menu->GetCard()->GetFocused(), format) << "kept open with its first item focused";
+    EXPECT_TRUE(file->KeyDown(ZtSTR(""), 0xFF53));
+    ASSERT_NE(format->GetState() & kZtButtonStateMenuOpen, 0u);
+    EXPECT_EQ(g_buttonMenuDepth, 2u);
+    EXPECT_EQ(format->GetMenu()->GetCard()->GetFocused(), Item(format->GetMenu(), 1))
+        << "opened from the keyboard, the submenu starts at its first item";
+    EXPECT_TRUE(file->KeyDown(ZtSTR(""), 0xFF51));
+    EXPECT_EQ(format->GetState() & kZtButtonStateMenuOpen, 0u);
+    EXPECT_EQ(OpenOne(), 0);
+    EXPECT_EQ(g_buttonMenuDepth, 1u);
 }
