@@ -15,6 +15,7 @@
 #include "engine/controls/graphic.h"
 #include "engine/controls/path.h"
 #include "engine/controls/image.h"
+#include "engine/controls/paint_tools.h"
 #include "engine/controls/player.h"
 #include "engine/controls/player_recording.h"
 #include "engine/controls/scrollbar.h"
@@ -324,6 +325,7 @@ int32_t ZtEngineClose()
     delete g_theme;
     g_theme = nullptr;
     ZtButtonFreeMarkImages();
+    ZtPaintToolsFinalize();
     if (g_screen != nullptr) g_screen->Close(true);
     delete g_templateImage;
     g_templateImage = nullptr;
