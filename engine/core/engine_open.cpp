@@ -202,7 +202,7 @@ bool ZtEngineOpen(int32_t count, ZtStringRef* arguments, ZtStringRef* environmen
     g_templateGraphic = new (std::nothrow) ZtGraphic;
     g_templateAudioClip = new (std::nothrow) ZtAudioClip;
     g_templateVideoClip = new (std::nothrow) ZtVideoClip;
-    ZtAudioInitialize();
+    if (g_templateAudioClip != nullptr) g_templateAudioClip->InitLoudness();
 
     // A clipboard that cannot be made stays null; what uses it skips it.
     g_clipboard = ZtClipboardCreateSystem();
