@@ -482,7 +482,8 @@ void ZtAudioClip::InitLoudness()
     HWAVEOUT device = OpenVolumeDevice();
     s_audio_available = device != nullptr;
     if (device != nullptr) waveOutClose(device);
-    if (s_audio_available) SetLoudness(ZtAudioGetGlobalLoudness());
+    // The device volume, 0 when no device answers.
+    SetLoudness(ZtAudioGetGlobalLoudness());
 }
 
 uint16_t ZtAudioGetGlobalLoudness()

@@ -67,8 +67,8 @@ public:
     uint16_t GetLoudness() const { return m_loudness; }
     // 0 to 100 (more counts as 100); flag bit 14 says whether it differs from 100.
     void SetLoudness(uint16_t loudness);
-    // At start-up, on the template clip: notes whether wave output answers and, when it does, takes
-    // the device volume as the loudness.
+    // At start-up, on the template clip: notes whether wave output answers and takes the device
+    // volume as the loudness (0 without a device).
     void InitLoudness();
 
     // ---- Property accessors.
