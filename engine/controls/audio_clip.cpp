@@ -477,13 +477,13 @@ bool ZtAudioIsAvailable()
     return s_audio_available;
 }
 
-void ZtAudioInitialize()
+void ZtAudioClip::InitLoudness()
 {
     HWAVEOUT device = OpenVolumeDevice();
     s_audio_available = device != nullptr;
     if (device != nullptr) waveOutClose(device);
-    if (g_templateAudioClip != nullptr && s_audio_available)
-        g_templateAudioClip->SetLoudness(ZtAudioGetGlobalLoudness());
+    // The device volume, 0 when no device answers.
+    SetLoudness(ZtAudioGetGlobalLoudness());
 }
 
 uint16_t ZtAudioGetGlobalLoudness()

@@ -67,6 +67,9 @@ public:
     uint16_t GetLoudness() const { return m_loudness; }
     // 0 to 100 (more counts as 100); flag bit 14 says whether it differs from 100.
     void SetLoudness(uint16_t loudness);
+    // At start-up, on the template clip: notes whether wave output answers and takes the device
+    // volume as the loudness (0 without a device).
+    void InitLoudness();
 
     // ---- Property accessors.
     void GetSize(ZtExecContext& context, uint32_t& r_size);
@@ -101,11 +104,8 @@ private:
 bool ZtAudioCheckCurrentClip();
 // Whether the next playback loops.
 void ZtAudioSetLooping(bool looping);
-// Whether wave output was found at start-up.
+// Whether wave output was found at start-up (ZtAudioClip::InitLoudness).
 bool ZtAudioIsAvailable();
-// At start-up: reads the device volume into the template clip's loudness and notes whether wave
-// output answers.
-void ZtAudioInitialize();
 // The global "playloudness": the device volume as 1 to 100 (0 when no device answers); setting it
 // tells every open player, sets the device volume and the template clip's loudness.
 uint16_t ZtAudioGetGlobalLoudness();

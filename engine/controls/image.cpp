@@ -551,7 +551,7 @@ void ZtImage::UpdateTransform()
         t_flips = ZtGAffineTransformTranslate(t_flips, float(w) / 2, float(h) / 2);
     }
     if (m_angle != 0) {
-        ApplyRotation();
+        ApplyAngle();
     } else if (rect.width == w && rect.height == h) {
         m_has_transform = m_flips != 0;
         m_transform = t_flips;
@@ -573,7 +573,7 @@ void ZtImage::UpdateTransform()
     }
 }
 
-void ZtImage::ApplyRotation()
+void ZtImage::ApplyAngle()
 {
     ZtRectangle rect = GetRect();
     uint32_t w = rect.width, h = rect.height;

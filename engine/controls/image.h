@@ -241,7 +241,7 @@ public:
     bool LockBitmapTransformed(bool premultiplied, bool update_transform, const uint32_t* target_size,
                                ZtImageBitmap*& r_bitmap);
     // The rotation transform for the angle (also 0), resizing and recentring the rectangle as it does.
-    void ApplyRotation();
+    void ApplyAngle();
     // The hit shape of the displayed bitmap placed at `origin` within `rect`: solid when every pixel
     // is opaque, else the locked bitmap as mask (UnlockShape unlocks it). False without a bitmap.
     bool LockBitmapShape(const ZtRectangle& rect, ZtPoint origin, ZtObjectShape& r_shape);
@@ -357,7 +357,7 @@ public:
     void SetAlphaData(ZtExecContext& context, ZtDataRef data);
     void GetResizeQuality(ZtExecContext& context, int32_t& r_quality);
     void SetResizeQuality(ZtExecContext& context, int32_t quality);
-    void GetPaintCompression(ZtExecContext& context, int32_t& r_compression);
+    void GetCompression(ZtExecContext& context, int32_t& r_compression);
     void GetAngle(ZtExecContext& context, int16_t& r_angle);
     void SetAngle(ZtExecContext& context, int16_t angle);
     void GetCenterRectangle(ZtExecContext& context, ZtRectangle*& x_rectangle);

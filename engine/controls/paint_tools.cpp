@@ -1064,3 +1064,9 @@ void ZtPaintSetToolImages(ZtStack* home_stack)
         ZtPaintSetToolShape(kind, found != nullptr ? static_cast<ZtImage*>(found) : nullptr);
     }
 }
+
+void ZtPaintToolsFinalize()
+{
+    for (uint32_t kind = kZtPaintShapeBrush; kind <= kZtPaintShapeSpray; kind++)
+        ZtPaintSetToolShape(kind, nullptr);
+}

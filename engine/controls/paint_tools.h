@@ -175,3 +175,5 @@ void ZtPaintSetToolShape(uint32_t kind, ZtImage* image);
 // Gives the paint tools their shapes from the images 108 (brush), 102 (eraser) and 134 (spray) of
 // the home stack; a shape the stack does not have is left without one.
 void ZtPaintSetToolImages(ZtStack* home_stack);
+// Engine close: the three tool shapes are released, so no image outlives the graphics layer.
+void ZtPaintToolsFinalize();

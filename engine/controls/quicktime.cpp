@@ -30,8 +30,7 @@ bool ZtQuickTimeEffectPrepare(uint32_t, ZtStringRef, uint32_t, ZtGImageRef, ZtGI
     return false;
 }
 
-bool ZtQuickTimeEffectRenderFrame(ZtStackSurface*, ZtGRegionRef, const ZtVisualEffectFrameState&, uint32_t,
-                                  uint32_t)
+bool ZtQuickTimeEffectStep(ZtStackSurface*, ZtGRegionRef, const ZtVisualEffectFrameState&, uint32_t, uint32_t)
 {
     return false;
 }

@@ -39,6 +39,6 @@ ZtQuickTimeState ZtQuickTimeGetState();
 bool ZtQuickTimeEffectPrepare(uint32_t kind, ZtStringRef name, uint32_t direction, ZtGImageRef start,
                               ZtGImageRef end, const ZtRectangle& rect);
 // Draws frame t of d of the prepared effect.
-bool ZtQuickTimeEffectRenderFrame(ZtStackSurface* surface, ZtGRegionRef region,
-                                  const ZtVisualEffectFrameState& state, uint32_t t, uint32_t d);
+bool ZtQuickTimeEffectStep(ZtStackSurface* surface, ZtGRegionRef region, const ZtVisualEffectFrameState& state,
+                           uint32_t t, uint32_t d);
 void ZtQuickTimeEffectEnd();

@@ -15,6 +15,7 @@
 #include "engine/controls/graphic.h"
 #include "engine/controls/path.h"
 #include "engine/controls/image.h"
+#include "engine/controls/paint_tools.h"
 #include "engine/controls/player.h"
 #include "engine/controls/player_recording.h"
 #include "engine/controls/scrollbar.h"
@@ -201,7 +202,7 @@ bool ZtEngineOpen(int32_t count, ZtStringRef* arguments, ZtStringRef* environmen
     g_templateGraphic = new (std::nothrow) ZtGraphic;
     g_templateAudioClip = new (std::nothrow) ZtAudioClip;
     g_templateVideoClip = new (std::nothrow) ZtVideoClip;
-    ZtAudioInitialize();
+    if (g_templateAudioClip != nullptr) g_templateAudioClip->InitLoudness();
 
     // A clipboard that cannot be made stays null; what uses it skips it.
     g_clipboard = ZtClipboardCreateSystem();
@@ -326,6 +327,7 @@ int32_t ZtEngineClose()
     delete g_theme;
     g_theme = nullptr;
     ZtButtonFreeMarkImages();
+    ZtPaintToolsFinalize();
     if (g_screen != nullptr) g_screen->Close(true);
     delete g_templateImage;
     g_templateImage = nullptr;

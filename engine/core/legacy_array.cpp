@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/mode_hooks.h"
 #include "engine/core/number_format.h"
 #include "engine/objects/io/object_stream.h"
 #include "engine/objects/io/stack_file_io.h"
@@ -17,6 +18,8 @@ namespace {
 
 constexpr uint32_t kFourByteLengths = 1u << 30;
 constexpr uint32_t kEntryCountMask = kFourByteLengths - 1;
+// The top bit of the count word belongs to the build mode, which sets it and is told of it.
+constexpr uint32_t kModeMark = 1u << 31;
 
 enum ObjectTag : uint8_t
 {
@@ -338,7 +341,8 @@ uint32_t ZtArraySaveLegacy(ZtArrayRef array, ZtSystemFileHandle* handle)
     }
     if (entries.size() > kEntryCountMask) return Failed();
 
-    uint32_t word = uint32_t(entries.size()) | (four_byte ? kFourByteLengths : 0);
+    uint32_t word = uint32_t(entries.size()) | (four_byte ? kFourByteLengths : 0) |
+                    (ZtModeMarksLegacyArrays() ? kModeMark : 0);
     uint32_t status = ZtIOWriteUInt32(word, handle);
     for (size_t i = 0; status == kZtIOStatusOk && i < entries.size(); i++) {
         const Entry& entry = entries[i];
@@ -356,6 +360,7 @@ uint32_t ZtArrayLoadLegacy(ZtArrayRef array, ZtSystemFileHandle* handle)
 {
     uint32_t word;
     if (ZtIOReadUInt32(&word, handle) != kZtIOStatusOk) return kZtLegacyStatusFailed;
+    ZtModeNoteLegacyArrayRead((word & kModeMark) != 0);
     bool four_byte = (word & kFourByteLengths) != 0;
     uint32_t count = word & kEntryCountMask;
     // Every entry takes at least its key's length byte and a two-byte value length.

@@ -13,6 +13,7 @@
 #include "engine/controls/eps.h"
 #include "engine/core/globals.h"
 #include "engine/core/main_loop.h"
+#include "engine/core/mode_hooks.h"
 #include "engine/core/screen.h"
 #include "engine/exec/interface/import_export.h"
 #include "engine/objects/card.h"
@@ -386,8 +387,8 @@ void ZtLegacyExecDoMenu(ZtExecContext& context, ZtStringRef item)
 
 void ZtLegacyExecDoInBrowser(ZtExecContext& context, ZtStringRef)
 {
-    ZtExecErrors.AddAtPosition(702, 0, 0);
-    context.SetStatus(kZtExecStatusError);
+    // The build mode reports the form it does not support.
+    if (ZtModeReportUnsupported() == 0) context.SetStatus(kZtExecStatusError);
 }
 
 // ---- Properties.

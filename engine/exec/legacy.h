@@ -33,7 +33,7 @@ void ZtLegacyExecDoMenu(ZtExecContext& context, ZtStringRef item);
 // The script of a menu item of the table (caseless, normalised; the last matching row wins), or
 // null when the table has none. Not retained.
 const char* ZtLegacyMenuItemScript(ZtStringRef item);
-// Not supported here: error 702 without a position.
+// Not supported by this build mode: error 702 without a position.
 void ZtLegacyExecDoInBrowser(ZtExecContext& context, ZtStringRef script);
 
 // ---- Properties kept for old scripts.

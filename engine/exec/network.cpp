@@ -13,6 +13,7 @@
 #include "engine/core/mode_hooks.h"
 #include "engine/core/screen.h"
 #include "engine/exec/files.h"
+#include "engine/exec/strings/text_chunks.h"
 #include "engine/exec/strings/regex.h"
 #include "engine/objects/object.h"
 #include "engine/platform/windows/script_environment.h"
@@ -481,6 +482,90 @@ void ZtNetworkEvalCachedUrls(ZtExecContext& context, ZtStringRef& r_result)
 {
     if (SendUrlMessage(context, "getCachedURLs", {}, true) == kZtExecStatusError) return;
     ResultAsString(context, r_result);
+}
+
+namespace {
+
+bool IsString(ZtValueRef value)
+{
+    return value != nullptr && ZtValueGetTypeCode(value) == kZtValueTypeCodeString;
+}
+
+// A new value of the content with the value after it, or before it with `value_first`: text when
+// both are strings, else data. Null when a conversion or memory fails.
+ZtValueRef JoinUrlContent(ZtExecContext& context, ZtValueRef content, ZtValueRef value, bool value_first)
+{
+    if (IsString(content) && IsString(value)) {
+        ZtStringRef joined = nullptr;
+        bool ok = ZtStringMutableCopy(ZtStringRef(content), joined) &&
+                  (value_first ? ZtStringPrepend(joined, ZtStringRef(value))
+                               : ZtStringAppend(joined, ZtStringRef(value)));
+        if (ok) return joined;
+        ZtValueRelease(joined);
+        return nullptr;
+    }
+    ZtDataRef base = nullptr, extra = nullptr, joined = nullptr;
+    bool ok = context.ConvertToData(content, base) && context.ConvertToData(value, extra) &&
+              ZtDataMutableCopy(base, joined) &&
+              (value_first ? ZtDataPrepend(joined, extra) : ZtDataAppend(joined, extra));
+    ZtValueRelease(base);
+    ZtValueRelease(extra);
+    if (ok) return joined;
+    ZtValueRelease(joined);
+    return nullptr;
+}
+
+// The range's text with the text value put into, after or before [start, finish); null when memory
+// runs out.
+ZtValueRef ReplaceUrlRange(ZtExecContext& context, const ZtMarkedText& range, ZtValueRef value,
+                           uint32_t preposition)
+{
+    ZtStringRef insert = nullptr;
+    ZtStringRef changed = nullptr;
+    uint32_t start = range.start, finish = range.finish;
+    if (preposition == kZtPutPrepositionAfter) start = finish;
+    if (preposition == kZtPutPrepositionBefore) finish = start;
+    bool ok = context.ConvertToString(value, insert) && ZtStringMutableCopy(ZtStringRef(range.text), changed) &&
+              ZtStringReplace(changed, ZtRange{start, finish - start}, insert);
+    ZtValueRelease(insert);
+    if (ok) return changed;
+    ZtValueRelease(changed);
+    return nullptr;
+}
+
+} // namespace
+
+void ZtNetworkEvalUrl(ZtExecContext& context, ZtStringRef url, ZtStringRef& r_text)
+{
+    r_text = nullptr;
+    ZtValueRef content = nullptr;
+    ZtNetworkFetchUrl(context, url, content);
+    if (!context.HasError() && !context.ConvertToString(content, r_text)) r_text = nullptr;
+    ZtValueRelease(content);
+}
+
+void ZtNetworkExecPutIntoUrl(ZtExecContext& context, ZtValueRef value, uint32_t preposition, ZtStringRef url,
+                             const ZtMarkedText* range)
+{
+    ZtValueRef stored = nullptr;
+    if (range != nullptr) {
+        stored = ReplaceUrlRange(context, *range, value, preposition);
+    } else if (preposition == kZtPutPrepositionInto) {
+        stored = ZtValueRetain(value);
+    } else {
+        ZtValueRef content = nullptr;
+        ZtNetworkFetchUrl(context, url, content);
+        if (!context.HasError())
+            stored = JoinUrlContent(context, content, value, preposition == kZtPutPrepositionBefore);
+        ZtValueRelease(content);
+    }
+    if (stored == nullptr) {
+        if (!context.HasError()) context.SetStatus(kZtExecStatusError);
+        return;
+    }
+    context.SetTheResultToEmpty();
+    ZtNetworkStoreUrl(context, url, stored, context.GetObject());
+    ZtValueRelease(stored);
 }
 
 void ZtNetworkEvalUrlStatus(ZtExecContext& context, ZtStringRef url, ZtStringRef& r_result)

@@ -10,6 +10,7 @@
 
 class ZtExecContext;
 class ZtVariableRef;
+struct ZtMarkedText;
 
 // The proxy and header settings, stored and returned as they are; the FTP proxy's host and port.
 extern ZtStringRef g_httpProxy;
@@ -75,6 +76,16 @@ void ZtNetworkExecLoadUrl(ZtExecContext& context, ZtStringRef url, ZtNameRef mes
 void ZtNetworkExecUnloadUrl(ZtExecContext& context, ZtStringRef url);
 void ZtNetworkExecPostToUrl(ZtExecContext& context, ZtValueRef data, ZtStringRef url);
 void ZtNetworkExecDeleteUrl(ZtExecContext& context, ZtStringRef url);
+// The content of the URL as text, the value a URL chunk's text parts are marked in; null with the
+// context's error when the content does not convert. The caller releases `r_text`.
+void ZtNetworkEvalUrl(ZtExecContext& context, ZtStringRef url, ZtStringRef& r_text);
+// Puts the value into (7), after (1) or before (4) the URL's content and stores the outcome at the
+// URL, "the result" cleared first. With a range of the URL's text (given in `range->text`) the value,
+// already text, goes into, after or before [start, finish) of it; without one, into stores the value
+// as it is, and after or before join the fetched content and the value: as text when both are
+// strings, else as data, so binary content keeps its bytes. Status 0 when that fails.
+void ZtNetworkExecPutIntoUrl(ZtExecContext& context, ZtValueRef value, uint32_t preposition, ZtStringRef url,
+                             const ZtMarkedText* range);
 
 // Makes the value "the result" and the url result the value of "Zturlresult".
 void ZtNetworkExecReturnValueAndUrlResult(ZtExecContext& context, ZtValueRef value, ZtValueRef url_result);

@@ -5,6 +5,7 @@
 
 #include <string>
 
+#include "engine/core/mode_hooks.h"
 #include "engine/script/exec_context.h"
 #include "engine/system/secure_socket.h"
 #include "engine/system/security_library.h"
@@ -72,10 +73,11 @@ void ZtSecurityEvalCipherNames(ZtExecContext& context, ZtStringRef& r_result)
     r_result = list;
 }
 
-void ZtSecurityEvalEncrypt(ZtExecContext& context, ZtStringRef, ZtStringRef& r_result)
+void ZtSecurityEvalEncrypt(ZtExecContext& context, ZtStringRef text, ZtStringRef& r_result)
 {
     r_result = nullptr;
-    context.SetStatus(kZtExecStatusError);
+    // Whether the function exists at all is the build mode's to say.
+    if (!ZtModeQueryFunctionHook(text)) context.SetStatus(kZtExecStatusError);
 }
 
 void ZtSecurityExecRsaOperation(ZtExecContext& context, bool decrypt, ZtStringRef data, bool key_is_public,

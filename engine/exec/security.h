@@ -28,7 +28,7 @@ void ZtSecurityExecBlockDecryptWithKey(ZtExecContext& context, ZtStringRef data,
 void ZtSecurityEvalRandomBytes(ZtExecContext& context, uint32_t count, ZtDataRef& r_result);
 // The library's ciphers, one a line ("name,bits"); empty with the load error in "the result".
 void ZtSecurityEvalCipherNames(ZtExecContext& context, ZtStringRef& r_result);
-// The legacy "encrypt" function, which no build mode of this system offers: status 0.
+// The legacy "encrypt" function, as the build mode answers it: this one offers none (status 0).
 void ZtSecurityEvalEncrypt(ZtExecContext& context, ZtStringRef text, ZtStringRef& r_result);
 // The common steps of the cipher commands.
 void ZtSecurityExecRsaOperation(ZtExecContext& context, bool decrypt, ZtStringRef data, bool key_is_public,

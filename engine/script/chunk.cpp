@@ -11,6 +11,7 @@
 #include "engine/core/local_urls.h"
 #include "engine/exec/engine.h"
 #include "engine/exec/extensions.h"
+#include "engine/exec/network.h"
 #include "engine/exec/strings/text_chunks.h"
 #include "engine/objects/card.h"
 #include "engine/objects/object.h"
@@ -1493,9 +1494,11 @@ bool ZtChunk::SetText(ZtExecContext& context, ZtValueRef value, uint32_t preposi
     }
     // Variable modes: 0 into, 1 after, 2 before.
     uint32_t mode = preposition == 2 ? 1 : preposition == 3 ? 2 : 0;
+    // The put prepositions of the exec library's variable and URL operations.
+    uint32_t engine_preposition = mode == 1   ? kZtPutPrepositionAfter
+                                  : mode == 2 ? kZtPutPrepositionBefore
+                                              : kZtPutPrepositionInto;
     if (m_kind == kZtChunkKindVariable && m_variable != nullptr) {
-        // The put prepositions of the Engine module: 1 after, 4 before, 7 into.
-        uint32_t engine_preposition = mode == 1 ? 1 : mode == 2 ? 4 : 7;
         if (HasNoTextParts()) {
             ZtEngineExecPutIntoVariable(context, value, engine_preposition, m_variable, nullptr);
             return !context.HasError();
@@ -1531,30 +1534,17 @@ bool ZtChunk::SetText(ZtExecContext& context, ZtValueRef value, uint32_t preposi
     if (m_url != nullptr && HasNoObjectParts()) {
         ZtStringRef url = nullptr;
         ZtMarkedText mark;
-        if (!GetUrlTextRange(context, true, preposition, url, mark)) return false;
-        // Without a range the value replaces the whole content as it is (binary content keeps its
-        // bytes); otherwise it goes into, before or after the range of the fetched text.
-        bool ok = true;
-        ZtValueRef stored = value;
-        ZtStringRef changed = nullptr;
-        if (mark.text != nullptr) {
-            ZtStringRef insert = nullptr;
-            ok = context.ConvertToString(value, insert);
-            if (ok) {
-                uint32_t start = mark.start, finish = mark.finish;
-                if (mode == 1) start = finish;
-                if (mode == 2) finish = start;
-                ok = ZtStringMutableCopy(ZtStringRef(mark.text), changed) &&
-                     ZtStringReplace(changed, ZtRange{start, finish - start}, insert);
-            } else if (!context.HasError()) {
-                context.Throw(kErrorUrlValue);
-            }
-            ZtValueRelease(insert);
-            ZtValueRelease(mark.text);
-            stored = changed;
-        }
-        if (ok) ZtNetworkStoreUrl(context, url, stored, context.GetObject());
-        ZtValueRelease(changed);
+        if (!GetUrlTextRange(context, true, url, mark)) return false;
+        // A range of the URL's text takes the value as text.
+        ZtStringRef insert = nullptr;
+        bool ok = mark.text == nullptr || context.ConvertToString(value, insert);
+        if (ok)
+            ZtNetworkExecPutIntoUrl(context, insert != nullptr ? ZtValueRef(insert) : value, engine_preposition,
+                                    url, mark.text != nullptr ? &mark : nullptr);
+        else if (!context.HasError())
+            context.Throw(kErrorUrlValue);
+        ZtValueRelease(insert);
+        ZtValueRelease(mark.text);
         ZtValueRelease(url);
         return ok && !context.HasError();
     }
@@ -1904,20 +1894,16 @@ ZtChunk* ZtChunkParseObjectReference(ZtExecContext& context, ZtStringRef text, b
 
 // ---- Text ranges of URLs, objects and variables, and lists of chunks.
 
-bool ZtChunk::GetUrlTextRange(ZtExecContext& context, bool pad, uint32_t preposition, ZtStringRef& r_url,
-                              ZtMarkedText& r_mark)
+bool ZtChunk::GetUrlTextRange(ZtExecContext& context, bool pad, ZtStringRef& r_url, ZtMarkedText& r_mark)
 {
     r_url = nullptr;
     r_mark = ZtMarkedText{nullptr, 0, 0, 0};
     if (m_url == nullptr || m_url->start == nullptr) return false;
     if (!context.EvalExprAsString(m_url->start, kErrorUrlValue, r_url)) return false;
-    if ((preposition == 1 || preposition == 4) && HasNoTextParts()) return true;
-    ZtValueRef content = nullptr;
-    ZtNetworkFetchUrl(context, r_url, content);
+    if (HasNoTextParts()) return true;
     ZtStringRef text = nullptr;
-    bool ok = !context.HasError() &&
-              context.ConvertToString(content != nullptr ? content : kZtEmptyString, text);
-    ZtValueRelease(content);
+    ZtNetworkEvalUrl(context, r_url, text);
+    bool ok = text != nullptr && !context.HasError();
     ZtMarkedText mark{text, 0, UINT32_MAX, 0};
     if (!ok) {
         if (!context.HasError()) context.Throw(kErrorUrlValue);
@@ -1931,10 +1917,9 @@ bool ZtChunk::GetUrlTextRange(ZtExecContext& context, bool pad, uint32_t preposi
         return false;
     }
     uint32_t length = ZtStringGetLength(ZtStringRef(mark.text));
-    bool whole = HasNoTextParts();
     r_mark.text = mark.text;
-    r_mark.finish = whole || mark.finish > length ? length : mark.finish;
-    r_mark.start = whole ? 0 : (mark.start < r_mark.finish ? mark.start : r_mark.finish);
+    r_mark.finish = mark.finish > length ? length : mark.finish;
+    r_mark.start = mark.start < r_mark.finish ? mark.start : r_mark.finish;
     r_mark.inserted = mark.inserted;
     return true;
 }

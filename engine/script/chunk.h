@@ -208,13 +208,12 @@ public:
     // The variable and the range of its text (with `pad` missing line and item delimiters counted
     // as inserted); error 83 when the range cannot be computed.
     bool GetVariableTextRange(ZtExecContext& context, bool pad, ZtVariableChunkRef& r_reference);
-    // The URL (the caller releases it) and the range of its content that a put with the
-    // preposition changes: for "into" (1 or 4) without text or byte parts the whole URL is
-    // replaced and nothing is fetched (`r_mark.text` null); otherwise the content is fetched and the
-    // text parts are marked in it (the whole content without them; the caller releases the text).
-    // 66 when the URL does not evaluate or its content is not text, 83 when marking fails.
-    bool GetUrlTextRange(ZtExecContext& context, bool pad, uint32_t preposition, ZtStringRef& r_url,
-                         ZtMarkedText& r_mark);
+    // The URL (the caller releases it) and the range of its content that a put changes: without
+    // text or byte parts nothing is fetched (`r_mark.text` null), the put works on the whole content;
+    // otherwise the content is fetched as text and the text parts are marked in it (the caller
+    // releases the text). 66 when the URL does not evaluate or its content is not text, 83 when
+    // marking fails.
+    bool GetUrlTextRange(ZtExecContext& context, bool pad, ZtStringRef& r_url, ZtMarkedText& r_mark);
 
 private:
     uint32_t ParseSource(ZtScanner& scanner, bool from_the, bool commas, bool reference);

@@ -640,10 +640,10 @@ protected:
     bool LoadFrames(ZtBitmapFrame*&, uint32_t&, bool&) override { return false; }
 };
 
-class ZtRleImageRep : public ZtCachedImageRep
+class ZtRLEImageRep : public ZtCachedImageRep
 {
 public:
-    ~ZtRleImageRep() override { ZtCompressedBitmapFree(m_record); }
+    ~ZtRLEImageRep() override { ZtCompressedBitmapFree(m_record); }
     uint32_t GetType() override { return kZtImageRepTypeRle; }
     const ZtCompressedBitmap* GetStoredRecord() override { return m_record; }
     uint32_t GetDataCompression() override { return kZtImageCompressionNone; }
@@ -871,7 +871,7 @@ bool ZtImageRepCreateWithCompressedBitmap(const ZtCompressedBitmap* record, ZtIm
 {
     ZtCompressedBitmap* t_copy;
     if (!ZtCompressedBitmapCopy(record, t_copy)) return false;
-    ZtRleImageRep* t_rep = new (std::nothrow) ZtRleImageRep();
+    ZtRLEImageRep* t_rep = new (std::nothrow) ZtRLEImageRep();
     if (t_rep == nullptr) {
         ZtCompressedBitmapFree(t_copy);
         return false;

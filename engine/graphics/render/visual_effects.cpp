@@ -289,7 +289,7 @@ bool ZtVisualEffectRenderFrame(ZtStackSurface* surface, ZtRegionRef region,
 {
     if (state.effect == nullptr || surface == nullptr) return false;
     if (state.effect->kind == kZtVisualEffectKindQuickTime)
-        return ZtQuickTimeEffectRenderFrame(surface, region, state, state.t, state.d);
+        return ZtQuickTimeEffectStep(surface, region, state, state.t, state.d);
     ZtFrame f{surface,
               state,
               float(state.rect.x),

@@ -487,7 +487,7 @@ void ZtImage::SetResizeQuality(ZtExecContext&, int32_t quality)
     m_resize_quality = uint8_t(quality);
 }
 
-void ZtImage::GetPaintCompression(ZtExecContext&, int32_t& r_compression)
+void ZtImage::GetCompression(ZtExecContext&, int32_t& r_compression)
 {
     // Edited and raw pixels are kept run-length compressed.
     ZtImageRep* rep = GetImageRep();
@@ -506,7 +506,7 @@ void ZtImage::SetAngle(ZtExecContext&, int16_t angle)
     if (uint16_t(value) == m_angle) return;
     ZtRectangle old_rectangle = GetRect();
     m_angle = uint16_t(value);
-    ApplyRotation();
+    ApplyAngle();
     m_flags = value != 0 ? (m_flags | kZtImageFlagRotated) : (m_flags & ~kZtImageFlagRotated);
     if (GetOpenCount() != 0) LayerNotifyRectChanged(old_rectangle);
     NotifyReferrers();

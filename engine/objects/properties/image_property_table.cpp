@@ -38,7 +38,7 @@ const ZtPropertyTableRow kImageRows[] = {
     {508, false, 12, nullptr, ZT_GET(ZtDataRef, GetMaskData), ZT_SET(ZtDataRef, SetMaskData), false, false, 0},
     {506, false, 12, nullptr, ZT_GET(ZtDataRef, GetAlphaData), ZT_SET(ZtDataRef, SetAlphaData), false, false, 0},
     {516, false, 22, kZtInterfaceImageResizeQualityTypeInfo, ZT_GET(int32_t, GetResizeQuality), ZT_SET(int32_t, SetResizeQuality), false, false, 0},
-    {165, false, 22, kZtInterfaceImagePaintCompressionTypeInfo, ZT_GET(int32_t, GetPaintCompression), nullptr, false, false, 0},
+    {165, false, 22, kZtInterfaceImagePaintCompressionTypeInfo, ZT_GET(int32_t, GetCompression), nullptr, false, false, 0},
     {440, false, 2, nullptr, ZT_GET(int16_t, GetAngle), ZT_SET(int16_t, SetAngle), false, false, 0},
     {642, false, 30, nullptr, ZT_GET(ZtRectangle*, GetCenterRectangle), ZT_SET(const ZtRectangle*, SetCenterRectangle), false, false, 0},
     {590, false, 20, nullptr, ZT_GET(ZtArrayRef, GetMetadata), nullptr, false, false, 0},

@@ -312,8 +312,7 @@ protected:
     }
     void TearDown() override
     {
-        for (uint32_t kind = 0; kind < 3; kind++)
-            ZtPaintSetToolShape(kind, nullptr);
+        ZtPaintToolsFinalize();
         PaintToolsTest::TearDown();
     }
     // The covered pixels of row `y` as '#' (painted), '.' (clear) or 'o' (as before).
@@ -374,6 +373,15 @@ TEST_F(StrokeToolsTest, AToolPropertyMakesTheImageTheShapeOfItsToolOnly)
         for (int kind = 0; kind < 3; kind++)
             EXPECT_EQ(g_paintToolShapes[kind].shape != nullptr, kind == c.shaped) << kind;
     }
+}
+
+TEST_F(StrokeToolsTest, FinalizingReleasesEveryToolShape)
+{
+    for (uint32_t kind = 0; kind < 3; kind++)
+        ASSERT_NE(g_paintToolShapes[kind].shape, nullptr) << kind;
+    ZtPaintToolsFinalize();
+    for (uint32_t kind = 0; kind < 3; kind++)
+        EXPECT_EQ(g_paintToolShapes[kind].shape, nullptr) << kind;
 }
 
 } // namespace

@@ -130,11 +130,16 @@ TEST_F(LegacyArray, StackFileFormKeepsOnlyPlainValues)
     const Bytes expected = {0, 0, 0, 1, 2, 'a', 0, 0, 5, 'h', 'e', 'l', 'l', 'o'};
     EXPECT_EQ(bytes, expected);
 
-    ZtArrayRef loaded = NewArray();
-    ASSERT_EQ(ReadFrom(bytes, [&](Handle s) { return ZtArrayLoadLegacy(loaded, s); }), kZtLegacyStatusOk);
-    ASSERT_EQ(ZtArrayGetCount(loaded), 1u);
-    EXPECT_EQ(Text(static_cast<ZtStringRef>(Fetch(loaded, "a"))), "hello");
-    ZtValueRelease(loaded);
+    // The count word's top bit is the build mode's: set by another mode, it changes nothing read.
+    Bytes marked = bytes;
+    marked[0] |= 0x80;
+    for (const Bytes& input : {bytes, marked}) {
+        ZtArrayRef loaded = NewArray();
+        ASSERT_EQ(ReadFrom(input, [&](Handle s) { return ZtArrayLoadLegacy(loaded, s); }), kZtLegacyStatusOk);
+        ASSERT_EQ(ZtArrayGetCount(loaded), 1u);
+        EXPECT_EQ(Text(static_cast<ZtStringRef>(Fetch(loaded, "a"))), "hello");
+        ZtValueRelease(loaded);
+    }
     ZtValueRelease(array);
 }
 

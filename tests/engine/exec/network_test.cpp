@@ -169,3 +169,56 @@ TEST_F(NetworkTest, HostQueriesOfLoopbackNames)
 }
 
 } // namespace
+
+TEST_F(NetworkTest, PuttingIntoLocalUrlsKeepsBinaryContentAndPadsMissingLines)
+{
+    struct Case
+    {
+        const char* scheme;
+        std::string before;
+        std::string script; // "U" stands for the URL's text
+        std::string after;
+    } const kCases[] = {
+        {"binfile:", std::string("\x81\x00\x8d\xff", 4), "put \"ab\" after U\nput \"Z\" before U",
+         std::string("Z\x81\x00\x8d\xff" "ab", 7)},
+        {"binfile:", "old", "put numToByte(0) into U", std::string("\0", 1)},
+        {"file:", "one\ntwo", "put \"X\" into line 4 of U", "one\ntwo\n\nX"},
+        {"file:", "one\ntwo", "put \"Y\" after char 1 of U\nput \"W\" before word 1 of line 2 of U", "oYne\nWtwo"},
+        {"file:", "abc", "put \"-\" after U", "abc-"},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.script);
+        char path[] = "/tmp/zt_network_put_XXXXXX";
+        int descriptor = mkstemp(path);
+        ASSERT_GE(descriptor, 0);
+        ASSERT_EQ(write(descriptor, c.before.data(), c.before.size()), ssize_t(c.before.size()));
+        close(descriptor);
+        std::string url = "url \"" + std::string(c.scheme) + path + "\"";
+        std::string script;
+        for (char ch : c.script)
+            script += ch == 'U' ? url : std::string(1, ch);
+        RunAndLog(script);
+        std::string content;
+        if (FILE* file = fopen(path, "rb")) {
+            char buffer[64];
+            size_t count = fread(buffer, 1, sizeof buffer, file);
+            content.assign(buffer, count);
+            fclose(file);
+        }
+        EXPECT_EQ(content, c.after);
+        unlink(path);
+    }
+}
+
+TEST_F(NetworkTest, PuttingIntoAUrlClearsTheResult)
+{
+    char path[] = "/tmp/zt_network_result_XXXXXX";
+    int descriptor = mkstemp(path);
+    ASSERT_GE(descriptor, 0);
+    close(descriptor);
+    EXPECT_EQ(RunAndLog("put url \"nowhere\" into tValue\nput \"1:\" & the result & cr after $log\n"
+                        "put \"text\" after url \"file:" +
+                        std::string(path) + "\"\nput \"2:\" & the result & cr after $log"),
+              (std::vector<std::string>{"1:invalid URL: nowhere", "2:"}));
+    unlink(path);
+}
