@@ -1173,6 +1173,9 @@ public:
     // A set number that would need more placeholder sets than the block has bytes left fails with 2.
     uint32_t LoadNestedPropertySetsLegacy(ZtObjectInputStream& stream);
 
+    // Whether the running fibre's stack is deeper than the recursion limit allows a handler call.
+    static bool RecursionTooDeep();
+
 private:
     friend class ZtObjectHandle;
     // The image keeps its flag bits in the object's flags word and its palette in the colour list
@@ -1183,7 +1186,6 @@ private:
     void FreeHandlerList();
     // Compile on first use; true when a compiled script exists afterwards. `fresh` recompiles.
     bool CompileScript(bool report, bool fresh);
-    static bool RecursionTooDeep();
     void AddOwnHandlerErrorHint();
     // The walk on from the object's own step that ended in `status`: the owner's step when it was
     // passed or not handled and `pass_from` is set; an error names this object for the dialog.

@@ -13,7 +13,9 @@
 #include "engine/script/error_list.h"
 #include "engine/script/exec_context.h"
 #include "engine/script/fast_operand.h"
+#include "engine/script/handler.h"
 #include "engine/script/keyword_tables.h"
+#include "engine/script/number_form.h"
 #include "engine/script/parameter.h"
 #include "engine/script/scanner.h"
 #include "engine/script/syntax_listing.h"
@@ -130,6 +132,16 @@ ZtFastNumber ZtExpression::EvalFastNumber(ZtExecContext&, double&)
 ZtFastNumber ZtExpression::EvalFastFlag(ZtExecContext&, bool&)
 {
     return kZtFastNumberNone;
+}
+
+bool ZtExpression::BuildNumberForm(ZtNumberFormBuilder&, ZtNumberOperand&)
+{
+    return false;
+}
+
+bool ZtExpression::BuildNumberBranch(ZtNumberFormBuilder&, uint32_t&)
+{
+    return false;
 }
 
 void ZtExpression::EvalAsType(ZtExecContext& context, uint32_t type, ZtExecValue& r_value)
@@ -317,6 +329,17 @@ void ZtLiteral::Compile(ZtCompileContext* context)
     ZtCompilePushValue(context, m_value);
 }
 
+bool ZtLiteral::BuildNumberForm(ZtNumberFormBuilder&, ZtNumberOperand& r_operand)
+{
+    // What EvalFastNumber reads; a handler's own context never reads octals.
+    double number;
+    if (ZtValueGetTypeCode(m_value) != kZtValueTypeCodeString || ZtStringIsEmpty(static_cast<ZtStringRef>(m_value)) ||
+        !ZtStringGetNumericValue(static_cast<ZtStringRef>(m_value), number))
+        return false;
+    r_operand = ZtNumberOperand{ZtNumberOperand::kText, 0, number};
+    return true;
+}
+
 ZtLiteralNumber::ZtLiteralNumber(ZtValueRef value, double number) : m_value(ZtRetain(value)), m_number(number)
 {}
 
@@ -342,6 +365,13 @@ ZtFastNumber ZtLiteralNumber::EvalFastNumber(ZtExecContext&, double& r_number)
     if (m_number == kZtConstantTextOnly) return kZtFastNumberNone;
     r_number = m_number;
     return kZtFastNumberDone;
+}
+
+bool ZtLiteralNumber::BuildNumberForm(ZtNumberFormBuilder&, ZtNumberOperand& r_operand)
+{
+    if (m_number == kZtConstantTextOnly) return false;
+    r_operand = ZtNumberOperand{ZtNumberOperand::kNumber, 0, m_number};
+    return true;
 }
 
 void ZtLiteralNumber::Compile(ZtCompileContext* context)
@@ -459,6 +489,20 @@ uint32_t ZtFunctionCall::ParseArguments(ZtScanner& scanner, ZtParameter*& x_para
             scanner.Backup();
         }
     }
+}
+
+bool ZtFunctionCall::BuildNumberForm(ZtNumberFormBuilder& builder, ZtNumberOperand& r_operand)
+{
+    // A private handler or an engine hook answers the call some other way.
+    if (m_resolved || m_handler != nullptr || m_engine_hook) return false;
+    ZtNumberOperand arguments[ZtHandler::kPlainParameterCount];
+    uint32_t count = 0;
+    for (ZtParameter* p = m_parameters; p != nullptr; p = p->GetNext(), count++) {
+        if (count == ZtHandler::kPlainParameterCount || p->GetArgument() == nullptr ||
+            !p->GetArgument()->BuildNumberForm(builder, arguments[count]))
+            return false;
+    }
+    return builder.Call(m_name, arguments, count, r_operand);
 }
 
 void ZtFunctionCall::Eval(ZtExecContext& context, ZtExecValue& r_value)

@@ -17,6 +17,8 @@ class ZtContainer;
 class ZtParameter;
 class ZtHandler;
 class ZtObject;
+class ZtNumberFormBuilder;
+struct ZtNumberOperand;
 struct ZtCompileContext;
 
 // What an operator's parse answers when it read its own operand words (a postfix operator, or a
@@ -82,6 +84,11 @@ public:
     // the base answers kZtFastNumberNone. Only expressions that answer it are asked.
     virtual ZtFastNumber EvalFastFlag(ZtExecContext& context, bool& r_flag);
     bool AnswersFastFlag() const { return m_answers_fast_flag != 0; }
+
+    // The expression in its handler's number form (number_form.h): its value as an operand, or
+    // for a condition a branch taken when it does not hold. The base has neither.
+    virtual bool BuildNumberForm(ZtNumberFormBuilder& builder, ZtNumberOperand& r_operand);
+    virtual bool BuildNumberBranch(ZtNumberFormBuilder& builder, uint32_t& r_branch);
 
     // Evaluates and, unless the status is then 0, 10 or 11, converts the value to `type`.
     void EvalAsType(ZtExecContext& context, uint32_t type, ZtExecValue& r_value);
@@ -167,6 +174,7 @@ public:
     void Eval(ZtExecContext& context, ZtExecValue& r_value) override;
     ZtFastNumber EvalFastNumber(ZtExecContext& context, double& r_number) override;
     void Compile(ZtCompileContext* context) override;
+    bool BuildNumberForm(ZtNumberFormBuilder& builder, ZtNumberOperand& r_operand) override;
 
     // Borrowed.
     ZtValueRef GetValue() const { return m_value; }
@@ -198,6 +206,7 @@ public:
     ZtFastNumber EvalFastNumber(ZtExecContext& context, double& r_number) override;
     bool EvaluatesToNumber() const override { return true; }
     void Compile(ZtCompileContext* context) override;
+    bool BuildNumberForm(ZtNumberFormBuilder& builder, ZtNumberOperand& r_operand) override;
 
     ZtValueRef GetValue() const { return m_value; }
     double GetNumber() const { return m_number; }
@@ -232,6 +241,7 @@ public:
     // Runs the call; on 1, 4 or 8 the value of "the result" is the value; any other status
     // throws 219 with the name.
     void Eval(ZtExecContext& context, ZtExecValue& r_value) override;
+    bool BuildNumberForm(ZtNumberFormBuilder& builder, ZtNumberOperand& r_operand) override;
 
     // The call's own argument list: "(" (124), ")" or parameters (122 each) separated by ","
     // (125 missing token, 126 other token); ", )" adds a last parameter without expression.

@@ -14,6 +14,7 @@
 #include "engine/script/exec_context.h"
 #include "engine/script/expression.h"
 #include "engine/script/handler_list.h"
+#include "engine/script/number_form.h"
 #include "engine/script/keyword_tables.h"
 #include "engine/script/parameter.h"
 #include "engine/script/scanner.h"
@@ -45,6 +46,7 @@ ZtHandler::ZtHandler(ZtHandlerType type, bool is_private)
 ZtHandler::~ZtHandler()
 {
     ZtDeleteStatementList(m_statements);
+    ZtNumberFormDestroy(m_number_form);
     for (uint16_t i = 0; i < m_local_declaration_count; i++) {
         ZtValueRelease(m_local_declarations[i].name);
         ZtValueRelease(m_local_declarations[i].value);
@@ -543,13 +545,31 @@ uint32_t ZtHandler::ExecuteForCall(ZtObject* object, ZtNameRef name, ZtParameter
     uint32_t status;
     {
         ZtExecContext context(object, m_handler_list, this);
-        status = ExecutePlain(context, parameters, argument_count, argument_count);
+        // A function with a number form answers through "the result" as its "return" would; a run
+        // that gives up (or an answer that cannot be stored so) runs the statements instead.
+        double answer;
+        bool suspend = false;
+        if (m_type == kZtHandlerTypeFunction &&
+            ZtNumberFormRunCall(this, parameters, argument_count, answer, suspend) &&
+            g_resultVariable != nullptr && g_resultVariable->StoreNumber(answer)) {
+            status = kZtExecStatusNormal;
+        } else {
+            ZtNumberFormSuspension suspension(suspend);
+            status = ExecutePlain(context, parameters, argument_count, argument_count);
+        }
     }
     object->EndOwnHandlerRun(status == kZtExecStatusError);
     // A handled message goes no further.
     if (status != kZtExecStatusError && status != kZtExecStatusPassed && status != kZtExecStatusNotHandled)
         return status;
     return object->GoOnFromOwnHandler(status, GetType(), name, parameters);
+}
+
+void ZtHandler::SetNumberForm(ZtNumberForm* form, uint64_t serial)
+{
+    if (form != m_number_form) ZtNumberFormDestroy(m_number_form);
+    m_number_form = form;
+    m_number_form_serial = serial;
 }
 
 uint32_t ZtHandler::Execute(ZtExecContext& context, ZtParameter* parameters)

@@ -21,6 +21,7 @@ class ZtContainer;
 class ZtExpression;
 class ZtHandlerList;
 struct ZtCompileContext;
+struct ZtNumberForm;
 
 // The handler types beyond those the object base names.
 constexpr ZtHandlerType kZtHandlerTypeBefore = ZtHandlerType(5);
@@ -122,6 +123,14 @@ public:
     uint16_t GetDeclaredParameterCount() const { return m_parameter_declaration_count; }
     uint16_t GetLocalDeclarationCount() const { return m_local_declaration_count; }
 
+    // ---- The number form (number_form.h), kept for one version of the script's list at a time.
+    // Null when none was compiled.
+    ZtNumberForm* GetNumberForm() const { return m_number_form; }
+    // Whether compiling it for the list's version `serial` found that the handler has none.
+    bool HasNoNumberForm(uint64_t serial) const { return m_number_form == nullptr && m_number_form_serial == serial; }
+    // Takes `form` (null: none) for version `serial`, destroying the one held before.
+    void SetNumberForm(ZtNumberForm* form, uint64_t serial);
+
     using Declaration = ZtDeclaration;
     struct ParameterDeclaration
     {
@@ -193,4 +202,7 @@ private:
     uint8_t m_reference_parameters = 0;
     uint8_t m_type;
     ZtVariableRef* m_it = nullptr;
+    ZtNumberForm* m_number_form = nullptr;
+    // The list version the number form (or its absence) was found for; 0 before any.
+    uint64_t m_number_form_serial = 0;
 };

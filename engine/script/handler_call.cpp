@@ -12,6 +12,7 @@
 #include "engine/script/fast_operand.h"
 #include "engine/script/handler.h"
 #include "engine/script/handler_list.h"
+#include "engine/script/number_form.h"
 #include "engine/script/parameter.h"
 #include "engine/script/variable.h"
 #include "engine/script/variable_ref.h"
@@ -156,7 +157,9 @@ void ZtExecHandlerCall(ZtExecContext& context, bool resolved, ZtHandler* handler
                        ZtNameRef name, uint16_t line, uint16_t column, bool engine_hook, bool is_function,
                        ZtHandlerCallCache* cache)
 {
-    if (g_screen != nullptr && g_screen->AbortKeyPressed()) {
+    // An abort that a number form's run took before it gave up is answered here, at the general
+    // run's first call.
+    if (ZtNumberFormTakeCarriedAbort() || (g_screen != nullptr && g_screen->AbortKeyPressed())) {
         context.Throw(240);
         return;
     }

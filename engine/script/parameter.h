@@ -79,6 +79,8 @@ public:
     // its place in the chain and its bound variable stay.
     void ReleaseContents();
     bool HasValue() const { return m_value.type != kZtExecValueTypeNone; }
+    // The stored value, borrowed.
+    const ZtExecValue& PeekExecValue() const { return m_value; }
 
     // The stored value; else the argument evaluated (380); else the empty string. The caller
     // releases the result.

@@ -65,6 +65,11 @@ uint32_t ZtStatement::CountStatements()
     return 1;
 }
 
+bool ZtStatement::BuildNumberForm(ZtNumberFormBuilder&)
+{
+    return false;
+}
+
 void ZtStatement::SetPosition(ZtScanner& scanner)
 {
     m_line = scanner.GetLine();

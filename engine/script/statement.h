@@ -13,6 +13,7 @@ class ZtExecContext;
 class ZtExpression;
 class ZtParameter;
 class ZtHandler;
+class ZtNumberFormBuilder;
 struct ZtCompileContext;
 
 class ZtStatement
@@ -32,6 +33,8 @@ public:
     virtual void Compile(ZtCompileContext* context);
     // 1; block statements count their inner statements, declarations count 0.
     virtual uint32_t CountStatements();
+    // Adds the statement to its handler's number form (number_form.h); the base has none.
+    virtual bool BuildNumberForm(ZtNumberFormBuilder& builder);
 
     // Records the scanner's position by the rule of every construct.
     void SetPosition(ZtScanner& scanner);

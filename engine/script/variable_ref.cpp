@@ -14,6 +14,7 @@
 #include "engine/script/fast_operand.h"
 #include "engine/script/handler.h"
 #include "engine/script/handler_list.h"
+#include "engine/script/number_form.h"
 #include "engine/script/scanner.h"
 #include "engine/script/syntax_listing.h"
 #include "engine/script/variable.h"
@@ -376,6 +377,12 @@ bool ZtVariableRef::CopyElement(ZtExecContext& context, ZtValueRef& r_value)
 ZtFastNumber ZtVariableRef::EvalFastNumber(ZtExecContext& context, double& r_number)
 {
     return ReadFastNumber(context, r_number);
+}
+
+bool ZtVariableRef::BuildNumberForm(ZtNumberFormBuilder& builder, ZtNumberOperand& r_operand)
+{
+    if (!IsParameter() || HasIndexes() || m_handler != builder.GetHandler()) return false;
+    return builder.Parameter(m_index, r_operand);
 }
 
 ZtStringRef ZtVariableRef::PeekText(ZtExecContext& context)

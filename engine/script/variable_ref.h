@@ -124,6 +124,8 @@ public:
     ZtStringRef PeekText(ZtExecContext& context);
     // A variable read fast holds a number, which Eval copies as it is.
     bool EvaluatesToNumber() const override { return true; }
+    // A parameter of the handler being compiled, read as a whole.
+    bool BuildNumberForm(ZtNumberFormBuilder& builder, ZtNumberOperand& r_operand) override;
     void Compile(ZtCompileContext* context) override;
     void CompileOut(ZtCompileContext* context) override;
     bool EvalContainer(ZtExecContext& context, ZtContainer*& r_container) override;

@@ -22,6 +22,7 @@
 #include "engine/script/exec_context.h"
 #include "engine/script/fast_operand.h"
 #include "engine/script/keyword_tables.h"
+#include "engine/script/number_form.h"
 #include "engine/script/scanner.h"
 #include "engine/script/variable.h"
 #include "engine/script/variable_ref.h"
@@ -287,6 +288,11 @@ ZtFastNumber ZtGroupOperator::EvalFastNumber(ZtExecContext& context, double& r_n
     return answer;
 }
 
+bool ZtGroupOperator::BuildNumberForm(ZtNumberFormBuilder& builder, ZtNumberOperand& r_operand)
+{
+    return m_right != nullptr && m_right->BuildNumberForm(builder, r_operand);
+}
+
 void ZtNotOperator::Eval(ZtExecContext& context, ZtExecValue& r_value)
 {
     bool operand, result;
@@ -379,6 +385,29 @@ void ZtArithmeticOperator::Eval(ZtExecContext& context, ZtExecValue& r_value)
     if (Failed(context)) return;
     r_value.type = kZtExecValueTypeArrayRef;
     r_value.arrayref_value = result;
+}
+
+bool ZtArithmeticOperator::BuildNumberForm(ZtNumberFormBuilder& builder, ZtNumberOperand& r_operand)
+{
+    ZtNumberOperation operation;
+    switch (m_id) {
+    case kZtOperatorPlus:
+        operation = ZtNumberOperation::kAdd;
+        break;
+    case kZtOperatorMinus:
+        operation = ZtNumberOperation::kSubtract;
+        break;
+    case kZtOperatorTimes:
+        operation = ZtNumberOperation::kMultiply;
+        break;
+    default:
+        return false;
+    }
+    // A prefix form's missing left operand counts as 0.
+    ZtNumberOperand left{ZtNumberOperand::kNumber, 0, 0}, right;
+    if (m_left != nullptr && !m_left->BuildNumberForm(builder, left)) return false;
+    return m_right != nullptr && m_right->BuildNumberForm(builder, right) &&
+           builder.Arithmetic(operation, left, right, r_operand);
 }
 
 ZtFastNumber ZtArithmeticOperator::EvalFastNumber(ZtExecContext& context, double& r_number)
@@ -732,6 +761,36 @@ bool NumbersCompare(uint16_t id, double a, double b)
 }
 
 } // namespace
+
+bool ZtComparisonOperator::BuildNumberBranch(ZtNumberFormBuilder& builder, uint32_t& r_branch)
+{
+    ZtNumberOperation comparison;
+    switch (m_id) {
+    case kZtOperatorLessThan:
+        comparison = ZtNumberOperation::kLess;
+        break;
+    case kZtOperatorLessThanOrEqual:
+        comparison = ZtNumberOperation::kLessOrEqual;
+        break;
+    case kZtOperatorGreaterThan:
+        comparison = ZtNumberOperation::kGreater;
+        break;
+    case kZtOperatorGreaterThanOrEqual:
+        comparison = ZtNumberOperation::kGreaterOrEqual;
+        break;
+    case kZtOperatorEqual:
+        comparison = ZtNumberOperation::kEqual;
+        break;
+    case kZtOperatorNotEqual:
+        comparison = ZtNumberOperation::kNotEqual;
+        break;
+    default:
+        return false;
+    }
+    ZtNumberOperand left, right;
+    return m_left != nullptr && m_right != nullptr && m_left->BuildNumberForm(builder, left) &&
+           m_right->BuildNumberForm(builder, right) && builder.BranchUnless(comparison, left, right, r_branch);
+}
 
 ZtFastNumber ZtComparisonOperator::EvalFastFlag(ZtExecContext& context, bool& r_flag)
 {

@@ -20,6 +20,7 @@ public:
     void Eval(ZtExecContext& context, ZtExecValue& r_value) override;
     ZtFastNumber EvalFastNumber(ZtExecContext& context, double& r_number) override;
     bool EvaluatesToNumber() const override { return m_right != nullptr && m_right->EvaluatesToNumber(); }
+    bool BuildNumberForm(ZtNumberFormBuilder& builder, ZtNumberOperand& r_operand) override;
 };
 
 // "not" / "no" (339) and "bitnot" (340).
@@ -54,6 +55,8 @@ public:
     void Eval(ZtExecContext& context, ZtExecValue& r_value) override;
     ZtFastNumber EvalFastNumber(ZtExecContext& context, double& r_number) override;
     bool EvaluatesToNumber() const override { return true; }
+    // Sums, differences and products.
+    bool BuildNumberForm(ZtNumberFormBuilder& builder, ZtNumberOperand& r_operand) override;
     uint16_t GetId() const { return m_id; }
 
 private:
@@ -144,6 +147,7 @@ public:
     explicit ZtComparisonOperator(uint16_t id);
     void Eval(ZtExecContext& context, ZtExecValue& r_value) override;
     ZtFastNumber EvalFastFlag(ZtExecContext& context, bool& r_flag) override;
+    bool BuildNumberBranch(ZtNumberFormBuilder& builder, uint32_t& r_branch) override;
     uint16_t GetId() const { return m_id; }
 
 private:

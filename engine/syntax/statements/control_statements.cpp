@@ -9,6 +9,7 @@
 #include "engine/script/control_structures.h"
 #include "engine/script/error_list.h"
 #include "engine/script/exec_context.h"
+#include "engine/script/number_form.h"
 #include "engine/script/expression.h"
 #include "engine/script/handler.h"
 #include "engine/script/handler_list.h"
@@ -280,6 +281,23 @@ uint32_t ZtIfStatement::Parse(ZtScanner& scanner)
 void ZtIfStatement::Exec(ZtExecContext& context)
 {
     ZtExecIf(context, m_condition, m_then, m_else, m_line, m_column);
+}
+
+bool ZtIfStatement::BuildNumberForm(ZtNumberFormBuilder& builder)
+{
+    uint32_t unless;
+    if (m_condition == nullptr || !m_condition->BuildNumberBranch(builder, unless) || !builder.Statements(m_then))
+        return false;
+    if (m_else == nullptr) {
+        builder.PlaceBranch(unless);
+        return true;
+    }
+    uint32_t over;
+    if (!builder.Jump(over)) return false;
+    builder.PlaceBranch(unless);
+    if (!builder.Statements(m_else)) return false;
+    builder.PlaceBranch(over);
+    return true;
 }
 
 // ---- repeat

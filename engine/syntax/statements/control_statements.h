@@ -32,6 +32,8 @@ public:
     uint32_t Parse(ZtScanner& scanner) override;
     void Exec(ZtExecContext& context) override;
     uint32_t CountStatements() override;
+    // A comparison of numbers choosing between branches that have number forms.
+    bool BuildNumberForm(ZtNumberFormBuilder& builder) override;
 
 private:
     ZtExpression* m_condition = nullptr;

@@ -20,6 +20,7 @@
 #include "engine/script/chunk.h"
 #include "engine/script/error_list.h"
 #include "engine/script/exec_context.h"
+#include "engine/script/number_form.h"
 #include "engine/script/expression.h"
 #include "engine/script/fast_operand.h"
 #include "engine/script/keyword_tables.h"
@@ -676,6 +677,13 @@ void ZtReturnStatement::Exec(ZtExecContext& context)
     }
     ZtValueRelease(value);
     if (context.GetStatus() != kZtExecStatusError) context.SetStatus(kZtExecStatusReturn);
+}
+
+bool ZtReturnStatement::BuildNumberForm(ZtNumberFormBuilder& builder)
+{
+    ZtNumberOperand value;
+    return m_value != nullptr && m_url_result == nullptr && m_url_result_variable == nullptr &&
+           m_value->BuildNumberForm(builder, value) && builder.Return(value);
 }
 
 // ---- quit

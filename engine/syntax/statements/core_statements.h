@@ -126,6 +126,8 @@ public:
     ~ZtReturnStatement() override;
     uint32_t Parse(ZtScanner& scanner) override;
     void Exec(ZtExecContext& context) override;
+    // A number value returned.
+    bool BuildNumberForm(ZtNumberFormBuilder& builder) override;
 
 private:
     ZtExpression* m_value = nullptr;

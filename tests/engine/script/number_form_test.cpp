@@ -1,0 +1,163 @@
+// Functions that run as compiled number programs must answer, fail and report exactly as their
+// statements do: each script runs once as it is and once with the programs suspended (every call
+// the general way), and both runs must log, answer and report the same.
+
+#include "engine/script/number_form.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "engine/core/globals.h"
+#include "engine/core/screen.h"
+#include "engine/script/error_list.h"
+#include "engine/script/handler.h"
+#include "tests/support/script_run_fixture.h"
+
+namespace {
+
+const char kFib[] = "function fib n\nif n < 2 then return n\nreturn fib(n - 1) + fib(n - 2)\nend fib\n";
+
+struct FormCase
+{
+    const char* body;
+    const char* functions;
+    // The function that must have a number form after the run (null: none to check).
+    const char* compiled;
+    // Whether the run succeeds.
+    bool succeeds;
+};
+
+const FormCase kFormCases[] = {
+    {"put fib(18) & cr after $log\nput fib(0) && fib(1) & cr after $log", kFib, "fib", true},
+    // Every comparison, "else if" chains and the prefix minus; the counter is a variable holding a
+    // number, bound as itself.
+    {"repeat with i = -2 to 12\nput f(i) & space after s\nend repeat\nput s & cr after $log",
+     "function f n\nif n <= 0 then return n * 2\nelse if n >= 10 then return n - 10\n"
+     "else if n = 5 then return -n\nelse if n <> 7 then\nreturn f(n - 1) + 1\nend if\n"
+     "if n > 6 then return f(n - 2) * 3\nreturn n\nend f\n",
+     "f", true},
+    // Numbers in the number format, and "the result" after the call.
+    {"set the numberFormat to \"0.00\"\nget fib(7)\nput it && the result & cr after $log\n"
+     "put fib(6) + 0.5 & cr after $log",
+     kFib, "fib", true},
+    // A sum that overflows deep inside: the error chain of the general run.
+    {"put f(6) into x\nput x & cr after $log",
+     "function f n\nif n < 1 then return 1e300 * 1e300\nreturn f(n - 1) + 1\nend f\n", nullptr, false},
+    // An answer that is not finite half way, caught.
+    {"try\nput f(4) into x\ncatch e\nput \"caught\" & cr after $log\nend try",
+     "function f n\nif n < 1 then return n + 1e308\nreturn f(n - 1) * 10\nend f\n", nullptr, true},
+    // A function that ends without "return" answers empty.
+    {"put (g(-1) is empty) && g(3) & cr after $log", "function g n\nif n > 0 then return n * 1\nend g\n",
+     nullptr, true},
+    // A number written as text is answered as written: such a function has no number form.
+    {"put h(3) & cr after $log", "function h n\nif n < 1 then return 1.50\nreturn h(n - 1)\nend h\n", nullptr,
+     true},
+    // A text argument: the outer call runs the general way, the inner ones need not.
+    {"put f(\"7\") && f(\"2.0\") & cr after $log",
+     "function f n\nif n < 1 then return n\nreturn f(n - 1) + 0.5\nend f\n", nullptr, true},
+    // Two functions calling each other.
+    {"put ev(9) && ev(10) & cr after $log",
+     "function ev n\nif n = 0 then return n + 1\nreturn od(n - 1)\nend ev\n"
+     "function od n\nif n = 0 then return n\nreturn ev(n - 1)\nend od\n",
+     "od", true},
+    // A callee without a number form: the caller goes the general way from then on.
+    {"put f(4) && f(2) & cr after $log",
+     "function f n\nif n < 1 then return g(n)\nreturn f(n - 1) + 1\nend f\n"
+     "function g n\nput n * 2 into x\nreturn x\nend g\n",
+     nullptr, true},
+    // Fewer arguments than parameters, and more.
+    {"put k(1) & cr after $log\nput k(1, 2, 3) & cr after $log",
+     "function k a, b\nif a < 1 then return a\nreturn a + 1\nend k\n", nullptr, true},
+};
+
+class NumberFormTest : public ZtScriptRunTest
+{
+protected:
+    struct Outcome
+    {
+        uint32_t status;
+        std::vector<std::string> log;
+        std::string errors;
+    };
+
+    Outcome RunOnce(const FormCase& c, bool suspended)
+    {
+        ZtExecErrors.Clear();
+        ZtTestClearLog();
+        ZtNumberFormSuspension suspension(suspended);
+        Outcome outcome;
+        outcome.status = Run(c.body, c.functions);
+        outcome.log = ZtTestLoggedValues();
+        outcome.errors = ZtTestErrorText(ZtExecErrors);
+        return outcome;
+    }
+};
+
+TEST_F(NumberFormTest, AnswersAndErrorsAreThoseOfTheStatements)
+{
+    for (const FormCase& c : kFormCases) {
+        SCOPED_TRACE(c.body);
+        Outcome general = RunOnce(c, true);
+        Outcome compiled = RunOnce(c, false);
+        EXPECT_EQ(compiled.status, general.status);
+        EXPECT_EQ(compiled.status == 1, c.succeeds);
+        EXPECT_EQ(compiled.log, general.log);
+        EXPECT_EQ(compiled.errors, general.errors);
+        if (c.compiled != nullptr) {
+            ZtHandler* handler = m_object.Find(kZtHandlerTypeFunction, c.compiled);
+            ASSERT_NE(handler, nullptr);
+            EXPECT_TRUE(ZtNumberFormPrepare(handler));
+        }
+    }
+}
+
+TEST_F(NumberFormTest, RecursionLimitIsReportedAsTheStatementsReportIt)
+{
+    char here;
+    char* saved_base = g_stackBase;
+    uint32_t saved_limit = g_recursionLimit;
+    g_stackBase = &here;
+    g_recursionLimit = 256 * 1024;
+    const FormCase c = {"put f(1) into x", "function f n\nreturn f(n + 1)\nend f\n", "f", false};
+    Outcome general = RunOnce(c, true);
+    Outcome compiled = RunOnce(c, false);
+    g_stackBase = saved_base;
+    g_recursionLimit = saved_limit;
+    EXPECT_EQ(general.status, 0u);
+    EXPECT_EQ(compiled.status, general.status);
+    EXPECT_EQ(compiled.errors, general.errors);
+}
+
+// A screen whose abort key is down from the given check on.
+class AbortingScreen : public ZtScreen
+{
+public:
+    bool AbortKeyPressed() override { return ++checks >= abort_at; }
+    int checks = 0;
+    int abort_at = 0;
+};
+
+TEST_F(NumberFormTest, AbortKeyStopsTheRunOnce)
+{
+    AbortingScreen screen;
+    ZtScreen* saved = g_screen;
+    g_screen = &screen;
+    const FormCase c = {"put fib(16) & cr after $log", kFib, nullptr, false};
+    // The key is seen deep inside the number program; the general run answers it at its first call.
+    screen.abort_at = 500;
+    Outcome aborted = RunOnce(c, false);
+    EXPECT_EQ(aborted.status, 0u);
+    ASSERT_FALSE(Codes(ZtExecErrors).empty());
+    EXPECT_EQ(Codes(ZtExecErrors).front(), 240);
+    EXPECT_TRUE(aborted.log.empty());
+    // Answered once: the next run goes through.
+    screen.abort_at = 1 << 30;
+    Outcome next = RunOnce(c, false);
+    g_screen = saved;
+    EXPECT_EQ(next.status, 1u);
+    EXPECT_EQ(next.log, std::vector<std::string>{"987"});
+}
+
+} // namespace
