@@ -56,12 +56,12 @@ void ZtField::Open()
 bool ZtField::RecomputeFonts(ZtFont* owner_font, bool force)
 {
     if (!ZtControl::RecomputeFonts(owner_font, force)) return false;
+    // The text of the other cards resolves its fonts when it is shown.
     bool changed = false;
+    ZtFont* font = GetTextFont();
     ZtParagraph* first = GetParagraphsForCard(0);
-    for (ZtParagraph* paragraph = first; paragraph != nullptr; paragraph = NextShown(paragraph, first)) {
-        paragraph->MarkForLayout();
-        changed = true;
-    }
+    for (ZtParagraph* paragraph = first; paragraph != nullptr; paragraph = NextShown(paragraph, first))
+        if (paragraph->RecomputeFonts(font)) changed = true;
     return changed;
 }
 

@@ -778,7 +778,7 @@ private:
             m_item_paragraphs++;
         }
         ZtParagraph* paragraph = NewParagraph();
-        if (paragraph == nullptr || !ZtParagraphApplyStyle(*paragraph, style)) return false;
+        if (paragraph == nullptr || !paragraph->ImportStyle(style)) return false;
         m_new_paragraph_pending = false;
         return true;
     }
@@ -929,7 +929,7 @@ private:
                           : ZtStringCreateWithChars(m_pending_unicode.data(), uint32_t(m_pending_unicode.size()), text);
             ZtBlock* block = ok ? Last()->AppendRun(text) : nullptr;
             ZtValueRelease(text);
-            if (block == nullptr || !ZtBlockApplyStyle(*block, m_pending_style)) return false;
+            if (block == nullptr || !block->ImportStyle(m_pending_style)) return false;
             m_pending_native.clear();
             m_pending_unicode.clear();
         }

@@ -941,7 +941,7 @@ bool SinkRecord(void* context, const ZtRtfParagraph* record, const ZtRtfRun* run
             style.presence |= kZtParagraphStyleList;
             style.SetList(record->list_style, std::clamp<uint32_t>(record->list_depth, 1, 16));
         }
-        return ZtParagraphApplyStyle(*paragraph, style);
+        return paragraph->ImportStyle(style);
     }
     if (sink.ring == nullptr) return true;
     ZtParagraph* last = static_cast<ZtParagraph*>(sink.ring->Previous());
@@ -988,7 +988,7 @@ bool SinkRecord(void* context, const ZtRtfParagraph* record, const ZtRtfRun* run
         style.presence |= kZtCharacterStyleTextFont;
         style.text_font = font;
     }
-    const bool ok = ZtBlockApplyStyle(*block, style);
+    const bool ok = block->ImportStyle(style);
     ZtValueRelease(font);
     return ok;
 }
