@@ -1028,12 +1028,12 @@ void ZtField::SetHtmlTextOfRange(ZtExecContext& context, uint32_t card_id, uint3
     const uint32_t card = (GetFlags() & kZtFieldFlagSharedText) != 0 ? 0 : card_id;
     SetState(kZtFieldStateTakingStyledText, true);
     ZtParagraph* ring = nullptr;
-    const bool ok = ImportHtml(html, ring) && ReplaceRangeWithParagraphs(card, start, finish, ring);
+    const bool ok = ImportHtml(html, ring) && SetParagraphsRange(ring, card, start, finish, false);
     SetState(kZtFieldStateTakingStyledText, false);
     if (!ok) context.SetStatus(kZtExecStatusError);
 }
 
 void ZtField::SetHtmlText(ZtExecContext& context, uint32_t card_id, ZtValueRef html)
 {
-    SetHtmlTextOfRange(context, card_id, 0, 0x7fffffff, html);
+    SetHtmlTextOfRange(context, card_id, kZtFieldWholeText, kZtFieldWholeText, html);
 }

@@ -330,8 +330,9 @@ public:
     // the paragraph as it was.
     void SwapContent(ZtParagraph& other);
     // Appends the next paragraph of the ring's text and runs to this one and deletes it; `head` is
-    // the ring (it moves when the deleted paragraph was its head). Nothing when this is the last.
-    bool JoinNext(ZtParagraph*& x_head);
+    // the ring (it moves when the deleted paragraph was its head). An empty paragraph first takes
+    // the next one's paragraph attributes unless `keep_attributes`. Nothing when this is the last.
+    bool JoinNext(ZtParagraph*& x_head, bool keep_attributes);
 
     // ---- The stored form: the paragraph's record in stack files and object streams (tag 12, or
     // 26 when it carries its attribute record). Save writes the whole record at `version`; Load

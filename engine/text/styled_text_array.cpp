@@ -740,13 +740,14 @@ void ZtField::SetStyledTextOfRange(ZtExecContext& context, uint32_t card_id, uin
     const uint32_t card = (GetFlags() & kZtFieldFlagSharedText) != 0 ? 0 : card_id;
     SetState(kZtFieldStateTakingStyledText, true);
     ZtParagraph* ring = nullptr;
-    bool ok = ImportStyledText(context, styled, ring) && (ring != nullptr || ImportText(kZtEmptyString, ring)) &&
-              ReplaceRangeWithParagraphs(card, start, finish, ring);
+    // An array that yields no paragraph leaves the range empty.
+    const bool ok =
+        ImportStyledText(context, styled, ring) && SetParagraphsRange(ring, card, start, finish, false);
     SetState(kZtFieldStateTakingStyledText, false);
     if (!ok) context.SetStatus(kZtExecStatusError);
 }
 
 void ZtField::SetStyledText(ZtExecContext& context, uint32_t card_id, ZtArrayRef styled)
 {
-    SetStyledTextOfRange(context, card_id, 0, 0x7fffffff, styled);
+    SetStyledTextOfRange(context, card_id, kZtFieldWholeText, kZtFieldWholeText, styled);
 }

@@ -493,6 +493,19 @@ TEST_F(FieldEditing, ShiftWithAnArrowEmptiesTheUndoList)
     EXPECT_EQ(undo.GetObject(), nullptr);
 }
 
+TEST_F(FieldEditing, ANewWholeTextDropsTheUndoRecordsOfTheOldOne)
+{
+    Start(u"abc");
+    field->SelectRange(1, 1);
+    Type("x");
+    ASSERT_NE(undo.GetObject(), nullptr);
+    ZtParagraph* ring = nullptr;
+    ASSERT_TRUE(field->ImportText(ZtSTR("new"), ring));
+    ASSERT_TRUE(field->SetParagraphs(ring, 0));
+    EXPECT_EQ(undo.GetObject(), nullptr);
+    EXPECT_EQ(Text(), "new");
+}
+
 TEST_F(FieldEditing, KeyTablesAnswerByModifierColumn)
 {
     struct Case
