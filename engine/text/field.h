@@ -11,6 +11,7 @@
 
 class ZtCard;
 class ZtFontTableVisitor;
+class ZtImage;
 class ZtExpression;
 class ZtField;
 class ZtParagraph;
@@ -401,6 +402,11 @@ public:
     // The stack's cursor over the text: the arrow over the selection (it can be dragged), else the
     // I-beam.
     void SetTextCursorShape();
+    // The field asks its stack for the text cursor while the mouse is over its editable text, and
+    // gives it back (when it asked) when the mouse leaves, the text locks or the field closes: the
+    // stack counts the fields that asked and shows the I-beam while any does.
+    void RequestTextCursor();
+    void GiveBackTextCursor();
     // The caret at the character under the mouse while text is dragged over the field, and the
     // drop action that the modifiers give.
     void ShowDropCaret();
@@ -532,9 +538,14 @@ public:
     // ---- Drawing (field_draw.cpp): the frame, the text area, the shadow, the focus border and the
     // embedded scrollbars.
     void Draw(ZtDrawingContext* context, ZtRectangle dirty, bool isolated, bool sprite) override;
-    // After an owner's font changed: when the field's own font changed, the shown paragraphs are
-    // marked to be laid out in it (their runs take the new font); true when any was.
+    // After an owner's font changed: when the field's own font changed, the runs of the shown
+    // paragraphs resolve their fonts again; true when any run's font changed (its paragraph is then
+    // laid out again).
     bool RecomputeFonts(ZtFont* owner_font, bool force) override;
+    // An image control that runs of the field show has changed (or, with `forget`, is going away):
+    // the shown text that shows it is laid out again and the field redrawn. False when no shown run
+    // shows it, and the image then forgets the field.
+    bool NotifyImageChanged(ZtImage* image, bool forget);
     // An owner's appearance changed: the text is laid out again where it needs it.
     void OnParentPropertyChanged() override;
     // The text area (background, lined paper, paragraphs, grid) and the embedded scrollbars.

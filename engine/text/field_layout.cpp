@@ -65,6 +65,20 @@ bool ZtField::RecomputeFonts(ZtFont* owner_font, bool force)
     return changed;
 }
 
+bool ZtField::NotifyImageChanged(ZtImage* image, bool forget)
+{
+    bool used = false;
+    ZtParagraph* first = GetParagraphsForCard(0);
+    for (ZtParagraph* paragraph = first; paragraph != nullptr; paragraph = NextShown(paragraph, first))
+        if (paragraph->NotifyImageChanged(image, forget)) used = true;
+    if (!used) return false;
+    if (GetOpenCount() != 0) {
+        Recompute(true);
+        LayerRedrawAll();
+    }
+    return true;
+}
+
 void ZtField::OnParentPropertyChanged()
 {
     Recompute(false);

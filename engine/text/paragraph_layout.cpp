@@ -191,6 +191,8 @@ float ZtBlock::GetWidth()
     GetLayoutFont();
     if (m_width >= 0) return m_width;
     if (ZtImage* image = ResolveImage(); image != nullptr) {
+        // The field is told when the image changes, so that the run is measured again.
+        if (!image->AddReferrer(m_paragraph->GetOwner())) DropOutOfMemory();
         m_width = float(image->GetRect().width);
         return m_width;
     }

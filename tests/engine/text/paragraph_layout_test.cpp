@@ -1364,6 +1364,23 @@ TEST_F(ImageRuns, ImageRunsAreNeverMergedAndAreShiftedByTheirShift)
     EXPECT_EQ(run->GetDescent(), 3);
 }
 
+TEST_F(ImageRuns, TheFieldIsLaidOutAgainWhenAnImageItShowsChanges)
+{
+    ZtParagraph* paragraph = nullptr;
+    ZtBlock* run = AddImageRun(paragraph, "logo");
+    field->Open();
+    EXPECT_EQ(paragraph->GetLines()->GetWidth(), 36);
+    EXPECT_TRUE(image->HasReferrers()) << "measuring the run makes the field a user of the image";
+    image->SetRect(ZtRectangle{200, 10, 40, 30});
+    image->NotifyReferrers(false);
+    EXPECT_EQ(paragraph->GetLines()->GetWidth(), 56);
+    EXPECT_TRUE(image->HasReferrers());
+    // A field whose runs no longer show the image stops being its user.
+    SetSource(run, "nothing");
+    image->NotifyReferrers(false);
+    EXPECT_FALSE(image->HasReferrers());
+}
+
 TEST(TextBreaks, OpportunitiesBetweenCodePoints)
 {
     struct Case
