@@ -155,8 +155,8 @@ public:
     ZtFont* GetLayoutFont();
     // Makes the run's font from the field's font: that font itself (one more use) when the run sets
     // no font name, size or style of its own, else the font of the field's font attributes with the
-    // run's own ones in their place (a fallback font when the field's font is one). Memory that runs
-    // out leaves the run in the field's font.
+    // run's own ones in their place, keeping the field font's fallback flag. Memory that runs out
+    // leaves the run in the field's font.
     void ResolveFont(ZtFont* field_font);
     // Resolves the run's font again: true when it is another font than before, and the run is then
     // measured afresh.
