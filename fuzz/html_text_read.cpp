@@ -50,7 +50,7 @@ void Read(ZtField& field, ZtValueRef html)
         return;
     }
     CheckRuns(ring);
-    if (!field.ReplaceRangeWithParagraphs(0, 1, 3, ring)) Drop();
+    if (!field.SetParagraphsRange(ring, 0, 1, 3, false)) Drop();
     CheckRuns(field.GetParagraphsForCard(0));
     ZtExecContext context;
     ZtArrayRef exported = nullptr;

@@ -70,7 +70,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (field.ImportRtf(text, ring)) {
         CheckRuns(ring);
         if (ZtStringCreateWithCString("abcd\nef", start) && field.SetText(nullptr, start, false) &&
-            field.ReplaceRangeWithParagraphs(0, 2, 6, ring))
+            field.SetParagraphsRange(ring, 0, 2, 6, false))
             CheckRuns(field.GetParagraphsForCard(0));
         else
             Drop();

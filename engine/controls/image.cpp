@@ -23,6 +23,7 @@
 #include "engine/objects/deletion_pool.h"
 #include "engine/objects/group.h"
 #include "engine/objects/stack.h"
+#include "engine/text/field.h"
 
 bool g_imageForcePreload = false;
 
@@ -126,15 +127,18 @@ void ZtImage::EndPaintEdit() {}
 namespace {
 
 constexpr uint32_t kButtonType = 49;
+constexpr uint32_t kFieldType = 59;
 // The stack state bit under which its objects take no changes.
 constexpr uint32_t kStackStateNoChanges = 0x20000000;
 
 // The user's own notice of a change; false when it no longer shows the image. Buttons show images as
-// icons; other users keep nothing to update.
+// icons and fields in runs of their text; other users keep nothing to update.
 bool TellReferrer(ZtObject* object, ZtImage* image, bool forget)
 {
     if (object->GetType() == kButtonType)
         return static_cast<ZtButton*>(object)->NotifyImageChanged(image, forget);
+    if (object->GetType() == kFieldType)
+        return static_cast<ZtField*>(object)->NotifyImageChanged(image, forget);
     return false;
 }
 
@@ -143,12 +147,15 @@ bool TellReferrer(ZtObject* object, ZtImage* image, bool forget)
 void ZtImage::NotifyReferrers(bool forget)
 {
     ZtImageReferrer* node = m_referrers;
+    const bool notifying = m_notifying;
+    m_notifying = true;
     while (node != nullptr) {
         ZtImageReferrer* next = node->next;
         ZtObject* object = node->object->Get();
         bool keep = object != nullptr && TellReferrer(object, this, forget) && !forget;
         if (!keep) {
-            // A user's notice never changes this list, so the next node is still linked.
+            // A user's notice unlinks no node (a field laying its text out again may add itself
+            // back, but drops nothing meanwhile), so the next node is still linked.
             if (node->previous != nullptr)
                 node->previous->next = node->next;
             else
@@ -159,6 +166,7 @@ void ZtImage::NotifyReferrers(bool forget)
         }
         node = next;
     }
+    m_notifying = notifying;
 }
 
 bool ZtImage::AddReferrer(ZtObject* object)
@@ -168,7 +176,7 @@ bool ZtImage::AddReferrer(ZtObject* object)
     for (ZtImageReferrer* node = m_referrers; node != nullptr;) {
         ZtImageReferrer* next = node->next;
         ZtObject* user = node->object->Get();
-        if (user == nullptr) {
+        if (user == nullptr && !m_notifying) {
             if (node->previous != nullptr)
                 node->previous->next = next;
             else

@@ -149,7 +149,7 @@ public:
     // forget it leaves the list.
     virtual void NotifyReferrers(bool forget = false);
     // Puts `object` at the front of the users told of changes (once only); users that are gone are
-    // dropped first. False when memory runs out.
+    // dropped first, unless users are being told of a change. False when memory runs out.
     bool AddReferrer(ZtObject* object);
     bool HasReferrers() const { return m_referrers != nullptr; }
 
@@ -451,6 +451,8 @@ private:
     // The object's own colours while the record's palette takes their place.
     ZtImageColorList m_aside;
     ZtImageReferrer* m_referrers = nullptr;
+    // Users are being told of a change: the list keeps every node until the telling is done.
+    bool m_notifying = false;
     ZtImageRep* m_rep = nullptr;
     // The frame drawn through the transform for the lock that is held, or null.
     ZtImageBitmap* m_transformed_lock = nullptr;

@@ -156,8 +156,13 @@ bool ZtField::SetText(ZtCard* card, ZtStringRef text, bool paragraphs_at_blank_l
         DeleteRing(ring);
         return false;
     }
+    return SetParagraphs(ring, card != nullptr ? card->GetId() : 0);
+}
+
+bool ZtField::SetParagraphs(ZtParagraph* ring, uint32_t card_id)
+{
+    if ((GetFlags() & kZtFieldFlagSharedText) != 0) card_id = 0;
     // A card that is not the one shown keeps the text in its own entry.
-    const uint32_t card_id = card != nullptr && (GetFlags() & kZtFieldFlagSharedText) == 0 ? card->GetId() : 0;
     if (card_id != 0 && m_card_data != nullptr && m_card_data->GetId() != card_id) {
         ZtCardData* record = FindCardData(card_id);
         if (record == nullptr) {
@@ -184,8 +189,10 @@ bool ZtField::SetText(ZtCard* card, ZtStringRef text, bool paragraphs_at_blank_l
         m_text_stale = true;
         return true;
     }
-    // The text shown replaces the old text of its entry; nothing may go on pointing into that.
+    // The text shown replaces the old text of its entry; nothing may go on pointing into that, and
+    // the undo records of its edits no longer apply.
     ForgetShownText();
+    if (g_undoList != nullptr) g_undoList->FreeObject(this);
     DeleteRing(m_paragraphs);
     if (m_card_data != nullptr) m_card_data->DeleteData();
     m_paragraphs = ring;
@@ -241,16 +248,22 @@ bool ZtField::CopyText(ZtStringRef& r_text) const
 
 bool ZtField::ReplaceRange(uint32_t card_id, uint32_t start, uint32_t finish, ZtStringRef text)
 {
-    return EditRange(card_id, start, finish, text, nullptr);
+    return EditRange(card_id, start, finish, text, nullptr, false);
 }
 
-bool ZtField::ReplaceRangeWithParagraphs(uint32_t card_id, uint32_t start, uint32_t finish, ZtParagraph* ring)
+bool ZtField::SetParagraphsRange(ZtParagraph* ring, uint32_t card_id, uint32_t start, uint32_t finish,
+                                 bool join_flag)
 {
-    if (ring == nullptr) return EditRange(card_id, start, finish, kZtEmptyString, nullptr);
-    return EditRange(card_id, start, finish, nullptr, ring);
+    if (start == kZtFieldWholeText && finish == kZtFieldWholeText) {
+        if (ring == nullptr) return ImportText(kZtEmptyString, ring) && SetParagraphs(ring, card_id);
+        return SetParagraphs(ring, card_id);
+    }
+    if (ring == nullptr) return EditRange(card_id, start, finish, kZtEmptyString, nullptr, false);
+    return EditRange(card_id, start, finish, nullptr, ring, join_flag);
 }
 
-bool ZtField::EditRange(uint32_t card_id, uint32_t start, uint32_t finish, ZtStringRef text, ZtParagraph* ring)
+bool ZtField::EditRange(uint32_t card_id, uint32_t start, uint32_t finish, ZtStringRef text,
+                        ZtParagraph* ring, bool join_flag)
 {
     ZtParagraph* first = GetParagraphsForCard(card_id);
     if (first == nullptr && card_id != 0 && m_card_data != nullptr &&
@@ -323,7 +336,8 @@ bool ZtField::EditRange(uint32_t card_id, uint32_t start, uint32_t finish, ZtStr
             ok = tail != nullptr;
             if (!ok) break;
             tail->AppendTo(copies);
-            ok = tail->DeleteText(0, uint32_t(std::min<int64_t>(rest, next_length))) && edited->JoinNext(copies);
+            ok = tail->DeleteText(0, uint32_t(std::min<int64_t>(rest, next_length))) &&
+                 edited->JoinNext(copies, true);
             break;
         }
     }
@@ -335,18 +349,10 @@ bool ZtField::EditRange(uint32_t card_id, uint32_t start, uint32_t finish, ZtStr
         ok = rest != nullptr;
         if (ok) {
             edited->Append(ring);
-            ZtParagraph* first_new = ring;
             ring = nullptr;
-            if (at == 0) {
-                // Nothing stands before the range in its paragraph: the first new paragraph takes
-                // its place with its own attributes.
-                edited->SwapContent(*first_new);
-                delete first_new->Remove(copies);
-            } else {
-                ok = edited->JoinNext(copies);
-            }
+            ok = edited->JoinNext(copies, join_flag);
             ZtParagraph* last_new = static_cast<ZtParagraph*>(rest->Previous());
-            ok = ok && last_new->JoinNext(copies);
+            ok = ok && last_new->JoinNext(copies, true);
             edited->CompactBlocks();
             last_new->CompactBlocks();
         }

@@ -11,6 +11,7 @@
 
 class ZtCard;
 class ZtFontTableVisitor;
+class ZtImage;
 class ZtExpression;
 class ZtField;
 class ZtParagraph;
@@ -78,6 +79,9 @@ enum : uint32_t
     kZtFieldFlagThreeDHilite = 0x40000000,
     kZtFieldFlagAutoArm = 0x80000000u,
 };
+
+// The start and finish that ask ZtField::SetParagraphsRange for the whole text.
+constexpr uint32_t kZtFieldWholeText = 0x80000000u;
 
 // Bits of a field's state word.
 enum : uint32_t
@@ -398,6 +402,11 @@ public:
     // The stack's cursor over the text: the arrow over the selection (it can be dragged), else the
     // I-beam.
     void SetTextCursorShape();
+    // The field asks its stack for the text cursor while the mouse is over its editable text, and
+    // gives it back (when it asked) when the mouse leaves, the text locks or the field closes: the
+    // stack counts the fields that asked and shows the I-beam while any does.
+    void RequestTextCursor();
+    void GiveBackTextCursor();
     // The caret at the character under the mouse while text is dragged over the field, and the
     // drop action that the modifiers give.
     void ShowDropCaret();
@@ -529,9 +538,14 @@ public:
     // ---- Drawing (field_draw.cpp): the frame, the text area, the shadow, the focus border and the
     // embedded scrollbars.
     void Draw(ZtDrawingContext* context, ZtRectangle dirty, bool isolated, bool sprite) override;
-    // After an owner's font changed: when the field's own font changed, the shown paragraphs are
-    // marked to be laid out in it (their runs take the new font); true when any was.
+    // After an owner's font changed: when the field's own font changed, the runs of the shown
+    // paragraphs resolve their fonts again; true when any run's font changed (its paragraph is then
+    // laid out again).
     bool RecomputeFonts(ZtFont* owner_font, bool force) override;
+    // An image control that runs of the field show has changed (or, with `forget`, is going away):
+    // the shown text that shows it is laid out again and the field redrawn. False when no shown run
+    // shows it, and the image then forgets the field.
+    bool NotifyImageChanged(ZtImage* image, bool forget);
     // An owner's appearance changed: the text is laid out again where it needs it.
     void OnParentPropertyChanged() override;
     // The text area (background, lined paper, paragraphs, grid) and the embedded scrollbars.
@@ -610,10 +624,17 @@ public:
     // the caller, one empty paragraph when it holds none; false with the out-of-memory error pending.
     bool ImportRtf(ZtStringRef rtf, ZtParagraph*& r_ring);
     // Replaces [start, finish) of the card's text with the ring (taken over in any case): the first
-    // paragraph of the ring joins the text before the range, the last one the text after it; a
-    // range that starts a paragraph takes the ring's first paragraph's attributes. All or nothing:
-    // false with the out-of-memory error pending and the text as it was.
-    bool ReplaceRangeWithParagraphs(uint32_t card_id, uint32_t start, uint32_t finish, ZtParagraph* ring);
+    // paragraph of the ring joins the text before the range, the last one the text after it. A
+    // range that starts a paragraph leaves nothing of it before the join: that paragraph then takes
+    // the attributes of the ring's first paragraph, unless `join_flag` keeps its own. A start and
+    // finish of kZtFieldWholeText replace the whole text (SetParagraphs). All or nothing: false with
+    // the out-of-memory error pending and the text as it was.
+    bool SetParagraphsRange(ZtParagraph* ring, uint32_t card_id, uint32_t start, uint32_t finish,
+                            bool join_flag);
+    // The ring (taken over in any case) becomes the whole text of the card (card 0: the text
+    // shown); the field's undo records go with the text shown. False when memory runs out, the old
+    // text staying.
+    bool SetParagraphs(ZtParagraph* ring, uint32_t card_id);
 
     // ---- Styled text to and from the clipboard and drag board, and sorting (field_clipboard.cpp).
     // Copies of the selected text as a new ring for the caller: the hilited paragraphs of a list
@@ -1210,8 +1231,10 @@ private:
     // x. False without laid-out text.
     bool GetPointOfIndex(uint32_t index, int32_t& r_x, int32_t& r_y);
     // Replaces [start, finish) with the plain text or, when `ring` is given, with its paragraphs
-    // (taken over); the edit is made on copies, so a failure leaves the text as it was.
-    bool EditRange(uint32_t card_id, uint32_t start, uint32_t finish, ZtStringRef text, ZtParagraph* ring);
+    // (taken over; `join_flag` as SetParagraphsRange takes it); the edit is made on copies, so a
+    // failure leaves the text as it was.
+    bool EditRange(uint32_t card_id, uint32_t start, uint32_t finish, ZtStringRef text, ZtParagraph* ring,
+                   bool join_flag);
 
     // The card whose text the field last showed (0 before it was first opened on one).
     uint32_t m_shown_card = 0;

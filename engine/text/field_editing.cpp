@@ -194,7 +194,7 @@ bool ZtField::EditWithUndo(uint32_t start, uint32_t end, ZtStringRef text, ZtPar
         merge = LastRecordOf(this);
     }
     bool ok =
-        ring != nullptr ? ReplaceRangeWithParagraphs(0, start, end, ring) : ReplaceRange(0, start, end, text);
+        ring != nullptr ? SetParagraphsRange(ring, 0, start, end, false) : ReplaceRange(0, start, end, text);
     if (!ok) {
         if (merge != nullptr && merge->length == 0 && merge->start == int32_t(start) && g_undoList != nullptr)
             g_undoList->FreeAll();
@@ -213,7 +213,7 @@ bool ZtField::InsertParagraphs(ZtParagraph* ring)
     uint32_t start = 0, end = 0;
     GetSelectionRange(false, start, end, true, false);
     ZtParagraph* copies = CopyRing(ring);
-    if (copies == nullptr || !ReplaceRangeWithParagraphs(0, start, end, copies)) return false;
+    if (copies == nullptr || !SetParagraphsRange(copies, 0, start, end, false)) return false;
     const uint32_t after = start + RingLength(ring);
     m_first_hilited = m_last_hilited = nullptr;
     StoreSelection(after, after);
@@ -667,10 +667,10 @@ void ZtField::Undo(void* record)
             // without it).
             ok = back != nullptr && ReplaceRange(0, start, start + length, kZtEmptyString);
             consumed = ok;
-            ok = ok && ReplaceRangeWithParagraphs(0, at, at, back);
+            ok = ok && SetParagraphsRange(back, 0, at, at, false);
         } else {
             consumed = back != nullptr;
-            ok = back != nullptr ? ReplaceRangeWithParagraphs(0, start, start + length, back)
+            ok = back != nullptr ? SetParagraphsRange(back, 0, start, start + length, false)
                                  : ReplaceRange(0, start, start + length, kZtEmptyString);
         }
         if (consumed) field_record->paragraphs = nullptr;

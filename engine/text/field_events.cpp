@@ -136,10 +136,7 @@ void ZtField::Close()
     ZtControl::Close();
     if (GetOpenCount() != 0) return;
     StoreCardScroll();
-    if ((GetState() & kZtFieldStateTextCursor) != 0) {
-        SetState(kZtFieldStateTextCursor, false);
-        if (ZtStack* stack = GetStack()) stack->ResetCursor(true);
-    }
+    GiveBackTextCursor();
     if (g_clickField == this) g_clickField = nullptr;
     if (g_activeField == this) g_activeField = nullptr;
     if (g_caretField == this) {
@@ -599,10 +596,7 @@ bool ZtField::MouseMove(int32_t x, int32_t y)
         ZtControl* scrollbar = capture == kZtControlStateVScrollCapture ? m_vscrollbar : m_hscrollbar;
         if (scrollbar != nullptr) scrollbar->MouseMove(x, y);
         RecordMousePosition(x, y);
-        if ((GetState() & kZtFieldStateTextCursor) != 0) {
-            SetState(kZtFieldStateTextCursor, false);
-            if (ZtStack* stack = GetStack()) stack->ResetCursor(true);
-        }
+        GiveBackTextCursor();
         return true;
     }
     ZtPoint before = GetLastMousePosition();
@@ -628,12 +622,13 @@ bool ZtField::MouseMove(int32_t x, int32_t y)
     }
     if (locked) return inside;
     bool in_text = Inside(GetTextRect(), x, y);
+    // Asking for the text cursor or giving it back shows the stack's new cursor at once.
     bool changed = false;
     if (inside && in_text && tool == kToolBrowse && (GetState() & kZtFieldStateTextCursor) == 0) {
-        SetState(kZtFieldStateTextCursor, true);
+        RequestTextCursor();
         changed = true;
     } else if (!inside && !in_text && (GetState() & kZtFieldStateTextCursor) != 0) {
-        SetState(kZtFieldStateTextCursor, false);
+        GiveBackTextCursor();
         changed = true;
     }
     if ((GetState() & kZtFieldStateShowsDropPosition) != 0) {
@@ -642,22 +637,15 @@ bool ZtField::MouseMove(int32_t x, int32_t y)
         SetTextCursorShape();
     } else if (!changed) {
         if (ZtStack* stack = GetStack()) stack->ResetCursor(false);
-    } else if (ZtStack* stack = GetStack()) {
-        if ((GetState() & kZtFieldStateTextCursor) != 0)
-            SetTextCursorShape();
-        else
-            stack->ResetCursor(true);
     }
     return inside;
 }
 
 void ZtField::MouseLeave()
 {
-    if ((GetState() & kZtFieldStateTextCursor) != 0) {
-        if (ZtStack* stack = GetStack()) stack->ResetCursor(true);
-    }
+    GiveBackTextCursor();
     SetState(uint32_t(kZtFieldStateSelecting) | uint32_t(kZtControlStateHScrollCapture) |
-                 uint32_t(kZtControlStateVScrollCapture) | uint32_t(kZtFieldStateTextCursor),
+                 uint32_t(kZtControlStateVScrollCapture),
              false);
     if (s_link.field == this) ClearLink();
     ZtControl::MouseLeave();

@@ -56,13 +56,27 @@ void ZtField::Open()
 bool ZtField::RecomputeFonts(ZtFont* owner_font, bool force)
 {
     if (!ZtControl::RecomputeFonts(owner_font, force)) return false;
+    // The text of the other cards resolves its fonts when it is shown.
     bool changed = false;
+    ZtFont* font = GetTextFont();
     ZtParagraph* first = GetParagraphsForCard(0);
-    for (ZtParagraph* paragraph = first; paragraph != nullptr; paragraph = NextShown(paragraph, first)) {
-        paragraph->MarkForLayout();
-        changed = true;
-    }
+    for (ZtParagraph* paragraph = first; paragraph != nullptr; paragraph = NextShown(paragraph, first))
+        if (paragraph->RecomputeFonts(font)) changed = true;
     return changed;
+}
+
+bool ZtField::NotifyImageChanged(ZtImage* image, bool forget)
+{
+    bool used = false;
+    ZtParagraph* first = GetParagraphsForCard(0);
+    for (ZtParagraph* paragraph = first; paragraph != nullptr; paragraph = NextShown(paragraph, first))
+        if (paragraph->NotifyImageChanged(image, forget)) used = true;
+    if (!used) return false;
+    if (GetOpenCount() != 0) {
+        Recompute(true);
+        LayerRedrawAll();
+    }
+    return true;
 }
 
 void ZtField::OnParentPropertyChanged()

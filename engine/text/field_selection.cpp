@@ -650,6 +650,20 @@ void ZtField::SetTextCursorShape()
     if (cursor != nullptr) stack->SetCursor(cursor, false);
 }
 
+void ZtField::RequestTextCursor()
+{
+    if ((GetState() & kZtFieldStateTextCursor) != 0) return;
+    SetState(kZtFieldStateTextCursor, true);
+    if (ZtStack* stack = GetStack()) stack->BeginTextCursor();
+}
+
+void ZtField::GiveBackTextCursor()
+{
+    if ((GetState() & kZtFieldStateTextCursor) == 0) return;
+    SetState(kZtFieldStateTextCursor, false);
+    if (ZtStack* stack = GetStack()) stack->UpdateCursor();
+}
+
 void ZtField::ShowDropCaret()
 {
     HideCaret();

@@ -778,7 +778,7 @@ private:
             m_item_paragraphs++;
         }
         ZtParagraph* paragraph = NewParagraph();
-        if (paragraph == nullptr || !ZtParagraphApplyStyle(*paragraph, style)) return false;
+        if (paragraph == nullptr || !paragraph->ImportStyle(style)) return false;
         m_new_paragraph_pending = false;
         return true;
     }
@@ -929,7 +929,7 @@ private:
                           : ZtStringCreateWithChars(m_pending_unicode.data(), uint32_t(m_pending_unicode.size()), text);
             ZtBlock* block = ok ? Last()->AppendRun(text) : nullptr;
             ZtValueRelease(text);
-            if (block == nullptr || !ZtBlockApplyStyle(*block, m_pending_style)) return false;
+            if (block == nullptr || !block->ImportStyle(m_pending_style)) return false;
             m_pending_native.clear();
             m_pending_unicode.clear();
         }
@@ -1028,12 +1028,12 @@ void ZtField::SetHtmlTextOfRange(ZtExecContext& context, uint32_t card_id, uint3
     const uint32_t card = (GetFlags() & kZtFieldFlagSharedText) != 0 ? 0 : card_id;
     SetState(kZtFieldStateTakingStyledText, true);
     ZtParagraph* ring = nullptr;
-    const bool ok = ImportHtml(html, ring) && ReplaceRangeWithParagraphs(card, start, finish, ring);
+    const bool ok = ImportHtml(html, ring) && SetParagraphsRange(ring, card, start, finish, false);
     SetState(kZtFieldStateTakingStyledText, false);
     if (!ok) context.SetStatus(kZtExecStatusError);
 }
 
 void ZtField::SetHtmlText(ZtExecContext& context, uint32_t card_id, ZtValueRef html)
 {
-    SetHtmlTextOfRange(context, card_id, 0, 0x7fffffff, html);
+    SetHtmlTextOfRange(context, card_id, kZtFieldWholeText, kZtFieldWholeText, html);
 }

@@ -748,7 +748,7 @@ void ZtParagraph::SwapContent(ZtParagraph& other)
     }
 }
 
-bool ZtParagraph::JoinNext(ZtParagraph*& x_head)
+bool ZtParagraph::JoinNext(ZtParagraph*& x_head, bool keep_attributes)
 {
     ZtParagraph* next = static_cast<ZtParagraph*>(Next());
     if (next == x_head || next == this) return true;
@@ -757,6 +757,7 @@ bool ZtParagraph::JoinNext(ZtParagraph*& x_head)
     ClearLines();
     next->ClearLines();
     uint32_t length = ZtStringGetLength(GetText());
+    if (length == 0 && !keep_attributes && !CopyAttributesFrom(*next)) return false;
     ZtStringRef own = MutableText();
     if (own == nullptr || !ZtStringAppend(own, next->GetText())) return false;
     // An empty run left where a paragraph was emptied does not survive the join.

@@ -15,6 +15,7 @@
 #include "engine/core/ring.h"
 #include "foundation/include/zt_foundation.h"
 
+class ZtExecContext;
 class ZtField;
 class ZtImage;
 class ZtLine;
@@ -22,6 +23,8 @@ class ZtParagraph;
 class ZtSegment;
 class ZtDrawingContext;
 class ZtSystemFileHandle;
+struct ZtFieldCharacterStyle;
+struct ZtFieldParagraphStyle;
 struct ZtFont;
 
 // The code point at code unit `index` of `text`: a high surrogate followed by a low one is read as
@@ -76,6 +79,11 @@ public:
     void ClearAttributes();
     // Whether two neighbouring runs can become one (never image runs).
     bool HasSameAttributes(const ZtBlock& other) const;
+    // Merges the run's own attributes into `x_style`, setting their presence bits (text_styles.cpp).
+    void ExportStyle(ZtFieldCharacterStyle& x_style) const;
+    // Gives the run every attribute `style` has. False with the out-of-memory error pending when a
+    // string cannot be interned (the attributes before it are set).
+    bool ImportStyle(const ZtFieldCharacterStyle& style);
 
     // The run's own attributes; unset ones fall back to the field's. The font name, link text and
     // metadata are references the run holds (null: unset); a size or style of 0 is unset.
@@ -141,10 +149,18 @@ public:
     // ends of the paragraph's layout or without one.
     ZtBlock* GetVisualNext();
     ZtBlock* GetVisualPrev();
-    // The font the run is measured and drawn in: the field's when the run sets no font, size or
-    // style of its own, else the font of its effective attributes (held by the run, made again when
-    // the attributes or the field's font change); null without a field font.
+    // The font the run is measured and drawn in, held by the run; resolved on first use and again
+    // whenever the field's font or the run's own font attributes changed since. Null without a field
+    // font.
     ZtFont* GetLayoutFont();
+    // Makes the run's font from the field's font: that font itself (one more use) when the run sets
+    // no font name, size or style of its own, else the font of the field's font attributes with the
+    // run's own ones in their place, keeping the field font's fallback flag. Memory that runs out
+    // leaves the run in the field's font.
+    void ResolveFont(ZtFont* field_font);
+    // Resolves the run's font again: true when it is another font than before, and the run is then
+    // measured afresh.
+    bool RecomputeFont(ZtFont* field_font);
     float GetAscent();
     float GetDescent();
     float GetLeading();
@@ -314,8 +330,9 @@ public:
     // the paragraph as it was.
     void SwapContent(ZtParagraph& other);
     // Appends the next paragraph of the ring's text and runs to this one and deletes it; `head` is
-    // the ring (it moves when the deleted paragraph was its head). Nothing when this is the last.
-    bool JoinNext(ZtParagraph*& x_head);
+    // the ring (it moves when the deleted paragraph was its head). An empty paragraph first takes
+    // the next one's paragraph attributes unless `keep_attributes`. Nothing when this is the last.
+    bool JoinNext(ZtParagraph*& x_head, bool keep_attributes);
 
     // ---- The stored form: the paragraph's record in stack files and object streams (tag 12, or
     // 26 when it carries its attribute record). Save writes the whole record at `version`; Load
@@ -344,6 +361,9 @@ public:
     // has no font, lays out with empty metrics.
     ZtField* GetOwner() const { return m_owner; }
     void SetOwner(ZtField* owner) { m_owner = owner; }
+    // Has every run resolve its font again from the field's font: true when any run's font changed,
+    // and the paragraph is then marked for layout.
+    bool RecomputeFonts(ZtFont* field_font);
     // Lays out when marked for layout or `force`; with `count_lines`, true when the number of lines
     // changed (a first layout counts as a change).
     virtual bool Layout(bool force, bool count_lines);
@@ -605,6 +625,18 @@ public:
     bool GetListLabel(std::string& r_label);
     // Drops every paragraph attribute of its own: the field's apply again.
     void FreeAttributes();
+    // Merges the paragraph's own attributes into `x_style` (setting their presence bits) and copies
+    // its hidden bit (text_styles.cpp).
+    void ExportStyle(ZtFieldParagraphStyle& x_style) const;
+    // Replaces the paragraph's own attributes by those `style` has (its tab alignments go too): a
+    // style with no presence bit leaves none. False with the out-of-memory error pending when the
+    // tab stops or the metadata cannot be copied; the paragraph is then as it was.
+    bool ImportStyle(const ZtFieldParagraphStyle& style);
+    // Replaces the paragraph's own attributes by those the "style" array of a styled-text
+    // paragraph gives (styled_text_array.cpp): keys of the wrong form are skipped, a bad alignment
+    // or list style name (855) and a bad tab-stop text (204) go to the context's error list and
+    // the rest applies. False with the out-of-memory error pending.
+    bool ImportStyleArray(ZtExecContext& context, ZtArrayRef array);
     // The grid and wrap switches of the paragraph (null: unset, the field's apply).
     enum ZtParagraphSwitch : uint32_t
     {

@@ -99,20 +99,24 @@ ZtFont* ZtBlock::GetLayoutFont()
 {
     ZtField* field = m_paragraph != nullptr ? m_paragraph->GetOwner() : nullptr;
     ZtFont* base = field != nullptr ? field->GetTextFont() : nullptr;
-    bool own = m_font != nullptr || m_text_size != 0 || m_text_style != 0;
-    if (m_layout_base == base && m_layout_name == m_font && m_layout_size == m_text_size &&
-        m_layout_style == m_text_style && (m_layout_font != nullptr || base == nullptr))
-        return m_layout_font;
+    if (m_layout_base != base || m_layout_name != m_font || m_layout_size != m_text_size ||
+        m_layout_style != m_text_style || (m_layout_font == nullptr && base != nullptr))
+        RecomputeFont(base);
+    return m_layout_font;
+}
+
+void ZtBlock::ResolveFont(ZtFont* field_font)
+{
     ReleaseLayoutFont();
-    m_width = -1;
-    m_layout_base = base;
+    m_layout_base = field_font;
     m_layout_name = m_font != nullptr ? ZtRetain(m_font) : nullptr;
     m_layout_size = m_text_size;
     m_layout_style = m_text_style;
-    if (base == nullptr) return nullptr;
-    if (!own) {
-        m_layout_font = ZtFontRetain(base);
-        return m_layout_font;
+    if (field_font == nullptr) return;
+    ZtField* field = m_paragraph != nullptr ? m_paragraph->GetOwner() : nullptr;
+    if ((m_font == nullptr && m_text_size == 0 && m_text_style == 0) || field == nullptr) {
+        m_layout_font = ZtFontRetain(field_font);
+        return;
     }
     ZtNameRef name = nullptr;
     uint16_t size = 0, style = 0;
@@ -121,15 +125,34 @@ ZtFont* ZtBlock::GetLayoutFont()
     if (m_text_size != 0) size = m_text_size;
     if (m_text_style != 0) style = m_text_style;
     uint32_t flags = ZtTextStyleToFontFlags(style);
-    if (ZtFontGetFallbackFlag(base)) flags |= kZtFontFlagIdealLayout;
-    ZtFont* font = nullptr;
-    if (!ZtFontCreate(name, flags, size, font)) {
+    if (ZtFontGetFallbackFlag(field_font)) flags |= kZtFontFlagIdealLayout;
+    if (!ZtFontCreate(name, flags, size, m_layout_font)) {
         DropOutOfMemory();
-        // Measured in the field's font rather than not at all.
-        font = ZtFontRetain(base);
+        m_layout_font = ZtFontRetain(field_font);
     }
-    m_layout_font = font;
-    return font;
+}
+
+bool ZtBlock::RecomputeFont(ZtFont* field_font)
+{
+    // The old font is held across the resolution, so that an equal font comes back as the same one.
+    ZtFont* before = m_layout_font != nullptr ? ZtFontRetain(m_layout_font) : nullptr;
+    ResolveFont(field_font);
+    const bool changed = m_layout_font != before;
+    ZtFontRelease(before);
+    if (changed) m_width = -1;
+    return changed;
+}
+
+bool ZtParagraph::RecomputeFonts(ZtFont* field_font)
+{
+    bool changed = false;
+    for (ZtBlock* block = m_blocks; block != nullptr;) {
+        if (block->RecomputeFont(field_font)) changed = true;
+        block = NextBlock(block);
+        if (block == m_blocks) break;
+    }
+    if (changed) m_needs_layout = true;
+    return changed;
 }
 
 // An image run stands on the baseline, raised or lowered by its shift, with 2 pixels of leading
@@ -168,6 +191,8 @@ float ZtBlock::GetWidth()
     GetLayoutFont();
     if (m_width >= 0) return m_width;
     if (ZtImage* image = ResolveImage(); image != nullptr) {
+        // The field is told when the image changes, so that the run is measured again.
+        if (!image->AddReferrer(m_paragraph->GetOwner())) DropOutOfMemory();
         m_width = float(image->GetRect().width);
         return m_width;
     }

@@ -941,7 +941,7 @@ bool SinkRecord(void* context, const ZtRtfParagraph* record, const ZtRtfRun* run
             style.presence |= kZtParagraphStyleList;
             style.SetList(record->list_style, std::clamp<uint32_t>(record->list_depth, 1, 16));
         }
-        return ZtParagraphApplyStyle(*paragraph, style);
+        return paragraph->ImportStyle(style);
     }
     if (sink.ring == nullptr) return true;
     ZtParagraph* last = static_cast<ZtParagraph*>(sink.ring->Previous());
@@ -988,7 +988,7 @@ bool SinkRecord(void* context, const ZtRtfParagraph* record, const ZtRtfRun* run
         style.presence |= kZtCharacterStyleTextFont;
         style.text_font = font;
     }
-    const bool ok = ZtBlockApplyStyle(*block, style);
+    const bool ok = block->ImportStyle(style);
     ZtValueRelease(font);
     return ok;
 }
@@ -1046,12 +1046,12 @@ void ZtField::SetRtfTextOfRange(ZtExecContext& context, uint32_t card_id, uint32
     const uint32_t card = (GetFlags() & kZtFieldFlagSharedText) != 0 ? 0 : card_id;
     SetState(kZtFieldStateTakingStyledText, true);
     ZtParagraph* ring = nullptr;
-    const bool ok = ImportRtf(rtf, ring) && ReplaceRangeWithParagraphs(card, start, finish, ring);
+    const bool ok = ImportRtf(rtf, ring) && SetParagraphsRange(ring, card, start, finish, false);
     SetState(kZtFieldStateTakingStyledText, false);
     if (!ok) context.SetStatus(kZtExecStatusError);
 }
 
 void ZtField::SetRtfText(ZtExecContext& context, uint32_t card_id, ZtStringRef rtf)
 {
-    SetRtfTextOfRange(context, card_id, 0, 0x7fffffff, rtf);
+    SetRtfTextOfRange(context, card_id, kZtFieldWholeText, kZtFieldWholeText, rtf);
 }

@@ -383,9 +383,192 @@ bool ParseTabStops(ImportState& state, ZtStringRef text, uint16_t*& r_stops, uin
     return true;
 }
 
-// The paragraph style keys of a "style" array, in their reading order.
-bool ApplyParagraphStyle(ImportState& state, ZtParagraph& paragraph, ZtArrayRef array)
+// The run style keys of a "style" array, in their applying order.
+bool ApplyRunStyle(ImportState& state, ZtBlock& block, ZtArrayRef array)
 {
+    ZtFieldCharacterStyle style = {};
+    bool present = false;
+    uint32_t packed = 0;
+    int32_t number = 0;
+    if (!FetchColor(state, array, "textColor", present, packed)) return false;
+    if (present) {
+        style.presence |= kZtCharacterStyleTextColor;
+        style.text_color = packed;
+    }
+    if (!FetchColor(state, array, "backgroundColor", present, packed)) return false;
+    if (present) {
+        style.presence |= kZtCharacterStyleBackgroundColor;
+        style.background_color = packed;
+    }
+    if (!FetchInt(state, array, "textShift", present, number)) return false;
+    if (present) {
+        style.presence |= kZtCharacterStyleTextShift;
+        style.text_shift = int16_t(std::clamp(number, -32768, 32767));
+    }
+    ZtStringRef font = nullptr, names = nullptr, link = nullptr, source = nullptr;
+    ZtNameRef font_name = nullptr;
+    bool ok = FetchString(state, array, "textFont", font);
+    if (ok && font != nullptr) {
+        // Only the name before a comma: what follows is the font's script or language.
+        uint32_t comma = 0;
+        ZtStringRef name = nullptr;
+        if (!ZtStringFirstIndexOfChar(font, ',', 0, kZtStringOptionCompareExact, comma))
+            comma = ZtStringGetLength(font);
+        ok = ZtStringCopySubstring(font, ZtRange{0, comma}, name) && ZtNameCreate(name, font_name);
+        ZtValueRelease(name);
+        style.presence |= kZtCharacterStyleTextFont;
+        style.text_font = font_name;
+    }
+    ok = ok && FetchInt(state, array, "textSize", present, number);
+    if (ok && present && number >= 0) {
+        style.presence |= kZtCharacterStyleTextSize;
+        style.text_size = uint16_t(std::min(number, 65535));
+    }
+    ok = ok && FetchString(state, array, "textStyle", names);
+    if (ok && names != nullptr) {
+        uint16_t align = 0, size = 0, bits = 0;
+        int16_t height = 0;
+        ZtNameRef unused = nullptr;
+        ZtExecContext parse;
+        if (ZtTextStyleParse(kZtTextStylePropertyStyle, names, align, unused, height, size, bits)) {
+            style.presence |= kZtCharacterStyleTextStyle;
+            style.text_style = bits;
+        } else if (ZtErrorIsPending()) {
+            ok = false;
+        }
+        ZtValueRelease(unused);
+    }
+    ok = ok && FetchString(state, array, "linkText", link);
+    if (ok && link != nullptr) {
+        style.presence |= kZtCharacterStyleLinkText;
+        style.link_text = link;
+    }
+    ok = ok && FetchString(state, array, "imageSource", source);
+    if (ok && source != nullptr) {
+        style.presence |= kZtCharacterStyleImageSource;
+        style.image_source = source;
+    }
+    ok = ok && block.ImportStyle(style);
+    for (ZtValueRef value : {ZtValueRef(font), ZtValueRef(names), ZtValueRef(link), ZtValueRef(source),
+                             ZtValueRef(font_name)})
+        ZtValueRelease(value);
+    return ok;
+}
+
+bool AppendPiece(ImportState& state, ZtParagraph& paragraph, ZtStringRef text, uint32_t from, uint32_t count,
+                 ZtArrayRef style, ZtStringRef metadata)
+{
+    if (count == 0) return true;
+    ZtStringRef piece = nullptr;
+    if (!ZtStringCopySubstring(text, ZtRange{from, count}, piece)) return false;
+    ZtBlock* block = paragraph.AppendRun(piece);
+    ZtValueRelease(piece);
+    if (block == nullptr) return false;
+    if (metadata != nullptr) {
+        ZtValueRef unique = nullptr;
+        if (!ZtValueInter(metadata, unique)) return false;
+        block->SetMetadata(unique);
+        ZtValueRelease(unique);
+    }
+    return style == nullptr || ApplyRunStyle(state, *block, style);
+}
+
+bool ImportRun(ImportState& state, ZtArrayRef run)
+{
+    if (ZtArrayIsSequence(run) != 0) {
+        for (uint32_t i = 1; i <= ZtArrayGetCount(run); i++) {
+            ZtValueRef element = nullptr;
+            if (!ZtArrayFetchValueAtIndex(run, i, element) || AsArray(element) == nullptr) continue;
+            if (!ImportRun(state, AsArray(element))) return false;
+        }
+        return true;
+    }
+    ZtStringRef text = nullptr, metadata = nullptr;
+    if (!FetchString(state, run, "text", text)) return false;
+    if (text == nullptr && !FetchString(state, run, "unicodeText", text)) return false;
+    bool ok = FetchString(state, run, "metadata", metadata);
+    ZtArrayRef style = AsArray(Fetch(run, "style"));
+    if (ok && text != nullptr && state.ring == nullptr) ok = NewParagraph(state) != nullptr;
+    ZtParagraph* paragraph = state.ring != nullptr ? static_cast<ZtParagraph*>(state.ring->Previous()) : nullptr;
+    uint32_t length = ZtStringGetLength(text);
+    uint32_t from = 0;
+    for (uint32_t i = 0; ok && text != nullptr && i <= length; i++) {
+        if (i < length && ZtStringGetCharAtIndex(text, i) != '\n') continue;
+        ok = AppendPiece(state, *paragraph, text, from, i - from, style, metadata);
+        from = i + 1;
+        if (!ok || i == length) break;
+        // A line feed starts a paragraph like the current one, but for its list number.
+        ZtParagraph* next = NewParagraph(state);
+        ok = next != nullptr && next->CopyAttributesFrom(*paragraph);
+        if (ok) next->SetAttribute(ZtParagraph::kListIndex, nullptr);
+        paragraph = next;
+    }
+    ZtValueRelease(text);
+    ZtValueRelease(metadata);
+    return ok;
+}
+
+bool ImportList(ImportState& state, ZtArrayRef list, bool pending)
+{
+    for (uint32_t i = 1; i <= ZtArrayGetCount(list); i++) {
+        ZtValueRef value = nullptr;
+        if (!ZtArrayFetchValueAtIndex(list, i, value)) continue;
+        ZtArrayRef element = AsArray(value);
+        if (element == nullptr) continue;
+        if (ZtArrayIsSequence(element) != 0) {
+            // A nested list of paragraphs; what it does to the pending paragraph stays inside.
+            if (!ImportList(state, element, pending)) return false;
+            continue;
+        }
+        ZtValueRef runs = Fetch(element, "runs");
+        if (runs == nullptr) {
+            if (pending) {
+                if (NewParagraph(state) == nullptr) return false;
+                pending = false;
+            }
+            if (!ImportRun(state, element)) return false;
+            continue;
+        }
+        ZtArrayRef run_list = AsArray(runs);
+        const bool usable = run_list != nullptr ? (ZtArrayIsEmpty(run_list) || ZtArrayIsSequence(run_list) != 0)
+                                                : IsEmptyValue(runs);
+        if (!usable) continue;
+        ZtParagraph* paragraph = NewParagraph(state);
+        if (paragraph == nullptr) return false;
+        ZtArrayRef style = AsArray(Fetch(element, "style"));
+        if (style != nullptr && !paragraph->ImportStyleArray(state.context, style)) return false;
+        ZtStringRef metadata = nullptr;
+        if (!FetchString(state, element, "metadata", metadata)) return false;
+        if (metadata != nullptr) {
+            ZtValueRef unique = nullptr;
+            bool interned = ZtValueInter(metadata, unique);
+            ZtValueRelease(metadata);
+            if (!interned) return false;
+            paragraph->SetMetadata(unique);
+            ZtValueRelease(unique);
+        }
+        for (uint32_t r = 1; run_list != nullptr && r <= ZtArrayGetCount(run_list); r++) {
+            ZtValueRef run = nullptr;
+            if (!ZtArrayFetchValueAtIndex(run_list, r, run) || AsArray(run) == nullptr) continue;
+            if (!ImportRun(state, AsArray(run))) return false;
+        }
+        pending = true;
+    }
+    return true;
+}
+
+void DeleteParagraphs(ZtParagraph*& x_ring)
+{
+    while (x_ring != nullptr)
+        delete x_ring->Remove(x_ring);
+}
+
+} // namespace
+
+// The paragraph style keys of a "style" array, in their reading order.
+bool ZtParagraph::ImportStyleArray(ZtExecContext& context, ZtArrayRef array)
+{
+    ImportState state{context};
     ZtFieldParagraphStyle style = {};
     bool present = false, on = false;
     uint32_t index = 0;
@@ -499,192 +682,10 @@ bool ApplyParagraphStyle(ImportState& state, ZtParagraph& paragraph, ZtArrayRef 
         style.presence |= kZtParagraphStyleListIndex;
         style.list_index = uint16_t(std::clamp(number, 0, 65535));
     }
-    ok = ok && ZtParagraphApplyStyle(paragraph, style);
+    ok = ok && ImportStyle(style);
     if (tabs != nullptr) ZtMemoryDeleteArray(tabs);
     return ok;
 }
-
-// The run style keys of a "style" array, in their applying order.
-bool ApplyRunStyle(ImportState& state, ZtBlock& block, ZtArrayRef array)
-{
-    ZtFieldCharacterStyle style = {};
-    bool present = false;
-    uint32_t packed = 0;
-    int32_t number = 0;
-    if (!FetchColor(state, array, "textColor", present, packed)) return false;
-    if (present) {
-        style.presence |= kZtCharacterStyleTextColor;
-        style.text_color = packed;
-    }
-    if (!FetchColor(state, array, "backgroundColor", present, packed)) return false;
-    if (present) {
-        style.presence |= kZtCharacterStyleBackgroundColor;
-        style.background_color = packed;
-    }
-    if (!FetchInt(state, array, "textShift", present, number)) return false;
-    if (present) {
-        style.presence |= kZtCharacterStyleTextShift;
-        style.text_shift = int16_t(std::clamp(number, -32768, 32767));
-    }
-    ZtStringRef font = nullptr, names = nullptr, link = nullptr, source = nullptr;
-    ZtNameRef font_name = nullptr;
-    bool ok = FetchString(state, array, "textFont", font);
-    if (ok && font != nullptr) {
-        // Only the name before a comma: what follows is the font's script or language.
-        uint32_t comma = 0;
-        ZtStringRef name = nullptr;
-        if (!ZtStringFirstIndexOfChar(font, ',', 0, kZtStringOptionCompareExact, comma))
-            comma = ZtStringGetLength(font);
-        ok = ZtStringCopySubstring(font, ZtRange{0, comma}, name) && ZtNameCreate(name, font_name);
-        ZtValueRelease(name);
-        style.presence |= kZtCharacterStyleTextFont;
-        style.text_font = font_name;
-    }
-    ok = ok && FetchInt(state, array, "textSize", present, number);
-    if (ok && present && number >= 0) {
-        style.presence |= kZtCharacterStyleTextSize;
-        style.text_size = uint16_t(std::min(number, 65535));
-    }
-    ok = ok && FetchString(state, array, "textStyle", names);
-    if (ok && names != nullptr) {
-        uint16_t align = 0, size = 0, bits = 0;
-        int16_t height = 0;
-        ZtNameRef unused = nullptr;
-        ZtExecContext parse;
-        if (ZtTextStyleParse(kZtTextStylePropertyStyle, names, align, unused, height, size, bits)) {
-            style.presence |= kZtCharacterStyleTextStyle;
-            style.text_style = bits;
-        } else if (ZtErrorIsPending()) {
-            ok = false;
-        }
-        ZtValueRelease(unused);
-    }
-    ok = ok && FetchString(state, array, "linkText", link);
-    if (ok && link != nullptr) {
-        style.presence |= kZtCharacterStyleLinkText;
-        style.link_text = link;
-    }
-    ok = ok && FetchString(state, array, "imageSource", source);
-    if (ok && source != nullptr) {
-        style.presence |= kZtCharacterStyleImageSource;
-        style.image_source = source;
-    }
-    ok = ok && ZtBlockApplyStyle(block, style);
-    for (ZtValueRef value : {ZtValueRef(font), ZtValueRef(names), ZtValueRef(link), ZtValueRef(source),
-                             ZtValueRef(font_name)})
-        ZtValueRelease(value);
-    return ok;
-}
-
-bool AppendPiece(ImportState& state, ZtParagraph& paragraph, ZtStringRef text, uint32_t from, uint32_t count,
-                 ZtArrayRef style, ZtStringRef metadata)
-{
-    if (count == 0) return true;
-    ZtStringRef piece = nullptr;
-    if (!ZtStringCopySubstring(text, ZtRange{from, count}, piece)) return false;
-    ZtBlock* block = paragraph.AppendRun(piece);
-    ZtValueRelease(piece);
-    if (block == nullptr) return false;
-    if (metadata != nullptr) {
-        ZtValueRef unique = nullptr;
-        if (!ZtValueInter(metadata, unique)) return false;
-        block->SetMetadata(unique);
-        ZtValueRelease(unique);
-    }
-    return style == nullptr || ApplyRunStyle(state, *block, style);
-}
-
-bool ImportRun(ImportState& state, ZtArrayRef run)
-{
-    if (ZtArrayIsSequence(run) != 0) {
-        for (uint32_t i = 1; i <= ZtArrayGetCount(run); i++) {
-            ZtValueRef element = nullptr;
-            if (!ZtArrayFetchValueAtIndex(run, i, element) || AsArray(element) == nullptr) continue;
-            if (!ImportRun(state, AsArray(element))) return false;
-        }
-        return true;
-    }
-    ZtStringRef text = nullptr, metadata = nullptr;
-    if (!FetchString(state, run, "text", text)) return false;
-    if (text == nullptr && !FetchString(state, run, "unicodeText", text)) return false;
-    bool ok = FetchString(state, run, "metadata", metadata);
-    ZtArrayRef style = AsArray(Fetch(run, "style"));
-    if (ok && text != nullptr && state.ring == nullptr) ok = NewParagraph(state) != nullptr;
-    ZtParagraph* paragraph = state.ring != nullptr ? static_cast<ZtParagraph*>(state.ring->Previous()) : nullptr;
-    uint32_t length = ZtStringGetLength(text);
-    uint32_t from = 0;
-    for (uint32_t i = 0; ok && text != nullptr && i <= length; i++) {
-        if (i < length && ZtStringGetCharAtIndex(text, i) != '\n') continue;
-        ok = AppendPiece(state, *paragraph, text, from, i - from, style, metadata);
-        from = i + 1;
-        if (!ok || i == length) break;
-        // A line feed starts a paragraph like the current one, but for its list number.
-        ZtParagraph* next = NewParagraph(state);
-        ok = next != nullptr && next->CopyAttributesFrom(*paragraph);
-        if (ok) next->SetAttribute(ZtParagraph::kListIndex, nullptr);
-        paragraph = next;
-    }
-    ZtValueRelease(text);
-    ZtValueRelease(metadata);
-    return ok;
-}
-
-bool ImportList(ImportState& state, ZtArrayRef list, bool pending)
-{
-    for (uint32_t i = 1; i <= ZtArrayGetCount(list); i++) {
-        ZtValueRef value = nullptr;
-        if (!ZtArrayFetchValueAtIndex(list, i, value)) continue;
-        ZtArrayRef element = AsArray(value);
-        if (element == nullptr) continue;
-        if (ZtArrayIsSequence(element) != 0) {
-            // A nested list of paragraphs; what it does to the pending paragraph stays inside.
-            if (!ImportList(state, element, pending)) return false;
-            continue;
-        }
-        ZtValueRef runs = Fetch(element, "runs");
-        if (runs == nullptr) {
-            if (pending) {
-                if (NewParagraph(state) == nullptr) return false;
-                pending = false;
-            }
-            if (!ImportRun(state, element)) return false;
-            continue;
-        }
-        ZtArrayRef run_list = AsArray(runs);
-        const bool usable = run_list != nullptr ? (ZtArrayIsEmpty(run_list) || ZtArrayIsSequence(run_list) != 0)
-                                                : IsEmptyValue(runs);
-        if (!usable) continue;
-        ZtParagraph* paragraph = NewParagraph(state);
-        if (paragraph == nullptr) return false;
-        ZtArrayRef style = AsArray(Fetch(element, "style"));
-        if (style != nullptr && !ApplyParagraphStyle(state, *paragraph, style)) return false;
-        ZtStringRef metadata = nullptr;
-        if (!FetchString(state, element, "metadata", metadata)) return false;
-        if (metadata != nullptr) {
-            ZtValueRef unique = nullptr;
-            bool interned = ZtValueInter(metadata, unique);
-            ZtValueRelease(metadata);
-            if (!interned) return false;
-            paragraph->SetMetadata(unique);
-            ZtValueRelease(unique);
-        }
-        for (uint32_t r = 1; run_list != nullptr && r <= ZtArrayGetCount(run_list); r++) {
-            ZtValueRef run = nullptr;
-            if (!ZtArrayFetchValueAtIndex(run_list, r, run) || AsArray(run) == nullptr) continue;
-            if (!ImportRun(state, AsArray(run))) return false;
-        }
-        pending = true;
-    }
-    return true;
-}
-
-void DeleteParagraphs(ZtParagraph*& x_ring)
-{
-    while (x_ring != nullptr)
-        delete x_ring->Remove(x_ring);
-}
-
-} // namespace
 
 bool ZtField::ExportStyledTextFromParagraphs(ZtParagraph* ring, uint32_t start, uint32_t finish, bool formatted,
                                              bool effective, ZtArrayRef& r_array)
@@ -739,13 +740,14 @@ void ZtField::SetStyledTextOfRange(ZtExecContext& context, uint32_t card_id, uin
     const uint32_t card = (GetFlags() & kZtFieldFlagSharedText) != 0 ? 0 : card_id;
     SetState(kZtFieldStateTakingStyledText, true);
     ZtParagraph* ring = nullptr;
-    bool ok = ImportStyledText(context, styled, ring) && (ring != nullptr || ImportText(kZtEmptyString, ring)) &&
-              ReplaceRangeWithParagraphs(card, start, finish, ring);
+    // An array that yields no paragraph leaves the range empty.
+    const bool ok =
+        ImportStyledText(context, styled, ring) && SetParagraphsRange(ring, card, start, finish, false);
     SetState(kZtFieldStateTakingStyledText, false);
     if (!ok) context.SetStatus(kZtExecStatusError);
 }
 
 void ZtField::SetStyledText(ZtExecContext& context, uint32_t card_id, ZtArrayRef styled)
 {
-    SetStyledTextOfRange(context, card_id, 0, 0x7fffffff, styled);
+    SetStyledTextOfRange(context, card_id, kZtFieldWholeText, kZtFieldWholeText, styled);
 }

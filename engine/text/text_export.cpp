@@ -111,7 +111,7 @@ bool ZtField::ExportWalk(uint32_t flags, ZtParagraph* ring, uint32_t start, uint
                 data.paragraph_style = paragraph_defaults;
                 if (paragraph->HasAttributes()) {
                     data.has_paragraph_style = true;
-                    ZtParagraphFillStyle(*paragraph, data.paragraph_style);
+                    paragraph->ExportStyle(data.paragraph_style);
                 }
             }
             reset_character_style();
@@ -150,7 +150,7 @@ bool ZtField::ExportWalk(uint32_t flags, ZtParagraph* ring, uint32_t start, uint
                     reset_character_style();
                     if (ZtBlockHasAttributes(*block)) {
                         data.has_character_style = true;
-                        ZtBlockFillStyle(*block, data.character_style);
+                        block->ExportStyle(data.character_style);
                     }
                 }
                 ZtBlock* following = nullptr;
@@ -170,7 +170,7 @@ bool ZtField::ExportWalk(uint32_t flags, ZtParagraph* ring, uint32_t start, uint
                         // Runs join when their styles as written are equal: the effective ones
                         // start from the field's defaults, the own ones from nothing.
                         ZtFieldCharacterStyle style = character_defaults;
-                        ZtBlockFillStyle(*following, style);
+                        following->ExportStyle(style);
                         if (!(style == data.character_style)) break;
                     }
                     run_length += following->GetSize();

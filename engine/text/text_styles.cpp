@@ -3,6 +3,9 @@
 
 #include "engine/text/text_styles.h"
 
+#include <algorithm>
+#include <cstdlib>
+
 #include "engine/script/exec_context.h"
 #include "engine/text/field.h"
 #include "engine/text/paragraph.h"
@@ -82,115 +85,117 @@ bool ZtFieldCharacterStyle::operator==(const ZtFieldCharacterStyle& other) const
            text_style == other.text_style && text_size == other.text_size && text_shift == other.text_shift;
 }
 
-void ZtParagraphFillStyle(const ZtParagraph& paragraph, ZtFieldParagraphStyle& x_style)
+void ZtParagraph::ExportStyle(ZtFieldParagraphStyle& x_style) const
 {
-    if (paragraph.GetTextAlign() >= 0) {
+    if (GetTextAlign() >= 0) {
         x_style.presence |= kZtParagraphStyleTextAlign;
-        x_style.SetTextAlign(uint32_t(paragraph.GetTextAlign()));
+        x_style.SetTextAlign(uint32_t(GetTextAlign()));
     }
-    if (paragraph.GetListStyle() != 0) {
+    if (GetListStyle() != 0) {
         x_style.presence |= kZtParagraphStyleList;
-        x_style.SetList(paragraph.GetListStyle(), paragraph.GetListDepth());
+        x_style.SetList(GetListStyle(), GetListDepth());
     }
     for (const AttributeBit& a : kIndentBits) {
-        const int16_t* value = paragraph.GetAttribute(a.which);
+        const int16_t* value = GetAttribute(a.which);
         if (value == nullptr) continue;
         x_style.presence |= a.bit;
         *IndentField(x_style, a.which) = *value;
     }
-    if (const int16_t* indent = paragraph.GetAttribute(ZtParagraph::kListIndent)) {
+    if (const int16_t* indent = GetAttribute(ZtParagraph::kListIndent)) {
         x_style.presence |= kZtParagraphStyleListIndent;
-        x_style.list_indent = uint16_t(*indent);
+        x_style.list_indent = uint16_t(std::abs(*indent));
     }
-    if (const int16_t* index = paragraph.GetAttribute(ZtParagraph::kListIndex)) {
+    if (const int16_t* index = GetAttribute(ZtParagraph::kListIndex)) {
         x_style.presence |= kZtParagraphStyleListIndex;
         x_style.list_index = uint16_t(*index);
     }
-    if (const int16_t* width = paragraph.GetAttribute(ZtParagraph::kBorderWidth)) {
+    if (const int16_t* width = GetAttribute(ZtParagraph::kBorderWidth)) {
         x_style.presence |= kZtParagraphStyleBorderWidth;
         x_style.border_width = uint8_t(*width);
     }
-    if (const int16_t* padding = paragraph.GetAttribute(ZtParagraph::kPadding)) {
+    if (const int16_t* padding = GetAttribute(ZtParagraph::kPadding)) {
         x_style.presence |= kZtParagraphStylePadding;
         x_style.padding = uint8_t(*padding);
     }
-    if (paragraph.GetTabCount() != 0) {
+    if (GetTabCount() != 0) {
         x_style.presence |= kZtParagraphStyleTabStops;
-        x_style.tab_count = paragraph.GetTabCount();
-        x_style.tabs = paragraph.GetTabs();
+        x_style.tab_count = GetTabCount();
+        x_style.tabs = GetTabs();
     }
-    if (const uint32_t* color = paragraph.GetColor(ZtParagraph::kBackgroundColor)) {
+    if (const uint32_t* color = GetColor(ZtParagraph::kBackgroundColor)) {
         x_style.presence |= kZtParagraphStyleBackgroundColor;
         x_style.background_color = *color;
     }
-    if (const uint32_t* color = paragraph.GetColor(ZtParagraph::kBorderColor)) {
+    if (const uint32_t* color = GetColor(ZtParagraph::kBorderColor)) {
         x_style.presence |= kZtParagraphStyleBorderColor;
         x_style.border_color = *color;
     }
     for (const SwitchBit& s : kSwitchBits) {
-        const bool* on = paragraph.GetSwitch(s.which);
+        const bool* on = GetSwitch(s.which);
         if (on == nullptr) continue;
         x_style.presence |= s.presence;
         x_style.grid = *on ? (x_style.grid | s.grid) : (x_style.grid & ~s.grid);
     }
-    if (paragraph.GetMetadata() != nullptr) {
+    if (GetMetadata() != nullptr) {
         x_style.presence |= kZtParagraphStyleMetadata;
-        x_style.metadata = static_cast<ZtStringRef>(paragraph.GetMetadata());
+        x_style.metadata = static_cast<ZtStringRef>(GetMetadata());
     }
-    if (paragraph.IsHidden()) x_style.grid |= kZtParagraphGridHidden;
+    if (IsHidden()) x_style.grid |= kZtParagraphGridHidden;
 }
 
-bool ZtParagraphApplyStyle(ZtParagraph& paragraph, const ZtFieldParagraphStyle& style)
+bool ZtParagraph::ImportStyle(const ZtFieldParagraphStyle& style)
 {
     const uint32_t has = style.presence;
-    if ((has & kZtParagraphStyleTextAlign) != 0) paragraph.SetTextAlign(int32_t(style.GetTextAlign()));
+    // What can fail is made first (the style may borrow the very tab stops and metadata that the
+    // paragraph is about to drop).
+    uint16_t* tabs = nullptr;
+    const bool with_tabs = (has & kZtParagraphStyleTabStops) != 0 && style.tab_count != 0;
+    if (with_tabs) {
+        if (!ZtMemoryNewArray(style.tab_count, tabs)) return false;
+        std::copy(style.tabs, style.tabs + style.tab_count, tabs);
+    }
+    ZtStringRef metadata = nullptr;
+    if ((has & kZtParagraphStyleMetadata) != 0 && !InternOrNull(style.metadata, metadata)) {
+        if (tabs != nullptr) ZtMemoryDeleteArray(tabs);
+        return false;
+    }
+    FreeAttributes();
+    if (with_tabs) SetTabs(tabs, style.tab_count);
+    SetMetadata(metadata);
+    ZtValueRelease(metadata);
+    if ((has & kZtParagraphStyleTextAlign) != 0) SetTextAlign(int32_t(style.GetTextAlign()));
     if ((has & kZtParagraphStyleList) != 0 && style.GetListStyle() != 0)
-        paragraph.SetList(uint8_t(style.GetListStyle()), uint8_t(style.GetListDepth()));
+        SetList(uint8_t(style.GetListStyle()), uint8_t(style.GetListDepth()));
     for (const AttributeBit& a : kIndentBits) {
         if ((has & a.bit) == 0) continue;
         int16_t value = *IndentField(const_cast<ZtFieldParagraphStyle&>(style), a.which);
-        paragraph.SetAttribute(a.which, &value);
+        SetAttribute(a.which, &value);
     }
     if ((has & kZtParagraphStyleListIndent) != 0) {
         int16_t indent = int16_t(style.list_indent);
-        paragraph.SetAttribute(ZtParagraph::kListIndent, &indent);
+        SetAttribute(kListIndent, &indent);
     }
     if ((has & kZtParagraphStyleListIndex) != 0 && style.list_index != 0) {
         int16_t index = int16_t(style.list_index);
-        paragraph.SetAttribute(ZtParagraph::kListIndex, &index);
+        SetAttribute(kListIndex, &index);
     }
     if ((has & kZtParagraphStyleBorderWidth) != 0) {
         int16_t width = style.border_width;
-        paragraph.SetAttribute(ZtParagraph::kBorderWidth, &width);
+        SetAttribute(kBorderWidth, &width);
     }
     if ((has & kZtParagraphStylePadding) != 0) {
         int16_t padding = style.padding;
-        paragraph.SetAttribute(ZtParagraph::kPadding, &padding);
+        SetAttribute(kPadding, &padding);
     }
-    if ((has & kZtParagraphStyleBackgroundColor) != 0)
-        paragraph.SetColor(ZtParagraph::kBackgroundColor, &style.background_color);
-    if ((has & kZtParagraphStyleBorderColor) != 0)
-        paragraph.SetColor(ZtParagraph::kBorderColor, &style.border_color);
+    if ((has & kZtParagraphStyleBackgroundColor) != 0) SetColor(kBackgroundColor, &style.background_color);
+    if ((has & kZtParagraphStyleBorderColor) != 0) SetColor(kBorderColor, &style.border_color);
     for (const SwitchBit& s : kSwitchBits) {
         if ((has & s.presence) == 0) continue;
         bool on = (style.grid & s.grid) != 0;
-        paragraph.SetSwitch(s.which, &on);
+        SetSwitch(s.which, &on);
     }
-    if ((style.grid & kZtParagraphGridHidden) != 0) paragraph.SetHidden(true);
-    if ((has & kZtParagraphStyleMetadata) != 0) {
-        ZtStringRef unique = nullptr;
-        if (!InternOrNull(style.metadata, unique)) return false;
-        paragraph.SetMetadata(unique);
-        ZtValueRelease(unique);
-    }
-    if ((has & kZtParagraphStyleTabStops) != 0 && style.tab_count != 0) {
-        uint16_t* tabs = nullptr;
-        if (!ZtMemoryNewArray(style.tab_count, tabs)) return false;
-        for (uint32_t i = 0; i < style.tab_count; i++)
-            tabs[i] = style.tabs[i];
-        paragraph.SetTabs(tabs, style.tab_count);
-    }
-    paragraph.MarkForLayout();
+    SetHidden((style.grid & kZtParagraphGridHidden) != 0);
+    MarkForLayout();
     return true;
 }
 
@@ -218,62 +223,62 @@ bool ZtBlockHasAttributes(const ZtBlock& block)
            block.GetColor(ZtBlock::kBackColor, color);
 }
 
-void ZtBlockFillStyle(const ZtBlock& block, ZtFieldCharacterStyle& x_style)
+void ZtBlock::ExportStyle(ZtFieldCharacterStyle& x_style) const
 {
     ZtColor color;
-    if (block.GetColor(ZtBlock::kForeColor, color)) {
+    if (GetColor(ZtBlock::kForeColor, color)) {
         x_style.presence |= kZtCharacterStyleTextColor;
         x_style.text_color = PackColor(color);
     }
-    if (block.GetColor(ZtBlock::kBackColor, color)) {
+    if (GetColor(ZtBlock::kBackColor, color)) {
         x_style.presence |= kZtCharacterStyleBackgroundColor;
         x_style.background_color = PackColor(color);
     }
-    if (block.GetLinkText() != nullptr) {
+    if (GetLinkText() != nullptr) {
         x_style.presence |= kZtCharacterStyleLinkText;
-        x_style.link_text = block.GetLinkText();
+        x_style.link_text = GetLinkText();
     }
-    if (block.GetImageSource() != nullptr) {
+    if (GetImageSource() != nullptr) {
         x_style.presence |= kZtCharacterStyleImageSource;
-        x_style.image_source = block.GetImageSource();
+        x_style.image_source = GetImageSource();
     }
-    if (block.GetMetadata() != nullptr) {
+    if (GetMetadata() != nullptr) {
         x_style.presence |= kZtCharacterStyleMetadata;
-        x_style.metadata = static_cast<ZtStringRef>(block.GetMetadata());
+        x_style.metadata = static_cast<ZtStringRef>(GetMetadata());
     }
-    if (block.GetFont() != nullptr) {
+    if (GetFont() != nullptr) {
         x_style.presence |= kZtCharacterStyleTextFont;
-        x_style.text_font = block.GetFont();
+        x_style.text_font = GetFont();
     }
-    if (block.GetTextStyle() != 0) {
+    if (GetTextStyle() != 0) {
         x_style.presence |= kZtCharacterStyleTextStyle;
-        x_style.text_style = block.GetTextStyle();
+        x_style.text_style = GetTextStyle();
     }
-    if (block.GetTextSize() != 0) {
+    if (GetTextSize() != 0) {
         x_style.presence |= kZtCharacterStyleTextSize;
-        x_style.text_size = block.GetTextSize();
+        x_style.text_size = GetTextSize();
     }
-    if (const int16_t* shift = block.GetTextShift()) {
+    if (const int16_t* shift = GetTextShift()) {
         x_style.presence |= kZtCharacterStyleTextShift;
         x_style.text_shift = *shift;
     }
 }
 
-bool ZtBlockApplyStyle(ZtBlock& block, const ZtFieldCharacterStyle& style)
+bool ZtBlock::ImportStyle(const ZtFieldCharacterStyle& style)
 {
     const uint32_t has = style.presence;
     if ((has & kZtCharacterStyleTextColor) != 0) {
         ZtColor color = UnpackColor(style.text_color);
-        block.SetColor(ZtBlock::kForeColor, &color, nullptr);
+        SetColor(kForeColor, &color, nullptr);
     }
     if ((has & kZtCharacterStyleBackgroundColor) != 0) {
         ZtColor color = UnpackColor(style.background_color);
-        block.SetColor(ZtBlock::kBackColor, &color, nullptr);
+        SetColor(kBackColor, &color, nullptr);
     }
-    if ((has & kZtCharacterStyleTextShift) != 0) block.SetTextShift(&style.text_shift);
-    if ((has & kZtCharacterStyleTextFont) != 0) block.SetFont(style.text_font);
-    if ((has & kZtCharacterStyleTextSize) != 0) block.SetTextSize(style.text_size);
-    if ((has & kZtCharacterStyleTextStyle) != 0) block.SetTextStyle(style.text_style);
+    if ((has & kZtCharacterStyleTextShift) != 0) SetTextShift(&style.text_shift);
+    if ((has & kZtCharacterStyleTextFont) != 0) SetFont(style.text_font);
+    if ((has & kZtCharacterStyleTextSize) != 0) SetTextSize(style.text_size);
+    if ((has & kZtCharacterStyleTextStyle) != 0) SetTextStyle(style.text_style);
     struct Interned
     {
         uint32_t bit;
@@ -289,7 +294,7 @@ bool ZtBlockApplyStyle(ZtBlock& block, const ZtFieldCharacterStyle& style)
         if ((has & entry.bit) == 0) continue;
         ZtStringRef unique = nullptr;
         if (!InternOrNull(entry.text, unique)) return false;
-        entry.set(block, unique);
+        entry.set(*this, unique);
         ZtValueRelease(unique);
     }
     return true;

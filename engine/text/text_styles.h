@@ -108,23 +108,12 @@ struct ZtFieldCharacterStyle
     bool operator==(const ZtFieldCharacterStyle& other) const;
 };
 
-// Merges the paragraph's own attributes into `x_style` (setting their presence bits) and copies its
-// hidden bit.
-void ZtParagraphFillStyle(const ZtParagraph& paragraph, ZtFieldParagraphStyle& x_style);
-// Gives the paragraph every attribute `style` has; false with the out-of-memory error pending when
-// the tab stops cannot be copied (the other attributes are set).
-bool ZtParagraphApplyStyle(ZtParagraph& paragraph, const ZtFieldParagraphStyle& style);
 // The paragraph defaults of the field: alignment, grid switches, first indent, tab stops and the
 // effective border colour, with no presence bit.
 void ZtFieldGetEffectiveParagraphStyle(ZtField& field, ZtFieldParagraphStyle& r_style);
 
 // Whether the run sets any attribute of its own.
 bool ZtBlockHasAttributes(const ZtBlock& block);
-// Merges the run's own attributes into `x_style`, setting their presence bits.
-void ZtBlockFillStyle(const ZtBlock& block, ZtFieldCharacterStyle& x_style);
-// Gives the run every attribute `style` has. False with the out-of-memory error pending when a
-// string cannot be interned (the attributes before it are set).
-bool ZtBlockApplyStyle(ZtBlock& block, const ZtFieldCharacterStyle& style);
 // The run defaults of the field: its effective text colour, font, size and style, with no presence
 // bit. The font reference stays the field's: it is held by `r_font` for the caller to release.
 void ZtFieldGetEffectiveCharacterStyle(ZtField& field, ZtFieldCharacterStyle& r_style, ZtNameRef& r_font);

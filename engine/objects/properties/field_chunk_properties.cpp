@@ -138,7 +138,7 @@ void WalkParagraphs(ZtField& field, uint32_t card_id, uint32_t start, uint32_t f
 }
 
 template <typename Set>
-void SetParagraphs(ZtField& field, bool global, uint32_t card_id, uint32_t start, uint32_t finish, Set set)
+void SetEachParagraph(ZtField& field, bool global, uint32_t card_id, uint32_t start, uint32_t finish, Set set)
 {
     uint32_t card = TextCard(field, card_id);
     ZtFieldChunkChange change;
@@ -447,7 +447,8 @@ void ZtField::SetTextAlignOfParagraphs(ZtExecContext&, uint32_t card_id, uint32_
                                        const int32_t* align)
 {
     int32_t value = align != nullptr ? (*align / 512) & 3 : -1;
-    SetParagraphs(*this, true, card_id, start, finish, [&](ZtParagraph& paragraph) { paragraph.SetTextAlign(value); });
+    SetEachParagraph(*this, true, card_id, start, finish,
+                     [&](ZtParagraph& paragraph) { paragraph.SetTextAlign(value); });
 }
 
 void ZtField::GetParagraphNumberOfRange(ZtExecContext&, uint32_t which, bool effective, uint32_t card_id,
@@ -483,7 +484,7 @@ void ZtField::SetParagraphNumberOfRange(ZtExecContext&, uint32_t which, uint32_t
     int16_t stored = value != nullptr ? *value : 0;
     // Spacing is never negative.
     if ((attribute == ZtParagraph::kSpaceAbove || attribute == ZtParagraph::kSpaceBelow) && stored < 0) stored = 0;
-    SetParagraphs(*this, true, card_id, start, finish, [&](ZtParagraph& paragraph) {
+    SetEachParagraph(*this, true, card_id, start, finish, [&](ZtParagraph& paragraph) {
         paragraph.SetAttribute(attribute, value != nullptr ? &stored : nullptr);
     });
 }
@@ -500,7 +501,8 @@ void ZtField::GetHiddenOfParagraphs(ZtExecContext&, uint32_t card_id, uint32_t s
 
 void ZtField::SetHiddenOfParagraphs(ZtExecContext&, uint32_t card_id, uint32_t start, uint32_t finish, bool hidden)
 {
-    SetParagraphs(*this, true, card_id, start, finish, [&](ZtParagraph& paragraph) { paragraph.SetHidden(hidden); });
+    SetEachParagraph(*this, true, card_id, start, finish,
+                     [&](ZtParagraph& paragraph) { paragraph.SetHidden(hidden); });
 }
 
 void ZtField::GetTabsOfRange(ZtExecContext& context, bool widths, bool effective, uint32_t card_id, uint32_t start,
@@ -537,7 +539,7 @@ void ZtField::SetTabsOfRange(ZtExecContext& context, bool widths, uint32_t card_
     ZtInterfaceTabStopsFromList(context, widths, values, count, stops, stop_count);
     if (context.HasError()) return;
     bool failed = false;
-    SetParagraphs(*this, true, card_id, start, finish, [&](ZtParagraph& paragraph) {
+    SetEachParagraph(*this, true, card_id, start, finish, [&](ZtParagraph& paragraph) {
         uint16_t* copy = nullptr;
         if (stop_count != 0 && !ZtMemoryNewArray(stop_count, copy)) {
             failed = true;
@@ -905,7 +907,7 @@ void ZtField::GetListStyleOfParagraphs(ZtExecContext&, uint32_t card_id, uint32_
 void ZtField::SetListStyleOfParagraphs(ZtExecContext&, uint32_t card_id, uint32_t start, uint32_t finish,
                                        int32_t style)
 {
-    SetParagraphs(*this, true, card_id, start, finish, [&](ZtParagraph& paragraph) {
+    SetEachParagraph(*this, true, card_id, start, finish, [&](ZtParagraph& paragraph) {
         uint8_t depth = paragraph.GetListDepth() != 0 ? paragraph.GetListDepth() : 1;
         paragraph.SetList(uint8_t(style > 0 && style <= 15 ? style : 0), depth);
     });
@@ -930,7 +932,7 @@ void ZtField::SetListDepthOfParagraphs(ZtExecContext& context, uint32_t card_id,
 {
     if (depth == nullptr) return;
     uint16_t value = *depth;
-    SetParagraphs(*this, true, card_id, start, finish, [&](ZtParagraph& paragraph) {
+    SetEachParagraph(*this, true, card_id, start, finish, [&](ZtParagraph& paragraph) {
         if (context.HasError()) return;
         if (value < 1 || value > 16) {
             context.SetStatus(kZtExecStatusError);
@@ -959,7 +961,7 @@ void ZtField::GetListIndentOfParagraphs(ZtExecContext&, uint32_t card_id, uint32
 void ZtField::SetListIndentOfParagraphs(ZtExecContext&, uint32_t card_id, uint32_t start, uint32_t finish,
                                         const int16_t* indent)
 {
-    SetParagraphs(*this, true, card_id, start, finish, [&](ZtParagraph& paragraph) {
+    SetEachParagraph(*this, true, card_id, start, finish, [&](ZtParagraph& paragraph) {
         paragraph.SetAttribute(ZtParagraph::kListIndent, indent);
         if (indent != nullptr && paragraph.GetListStyle() == 0) paragraph.SetList(1, 1);
     });
@@ -998,7 +1000,7 @@ void ZtField::SetListIndexOfParagraphs(ZtExecContext&, uint32_t card_id, uint32_
                                        const uint16_t* index)
 {
     int16_t stored = index != nullptr ? int16_t(*index < 1 ? 1 : *index) : 0;
-    SetParagraphs(*this, true, card_id, start, finish, [&](ZtParagraph& paragraph) {
+    SetEachParagraph(*this, true, card_id, start, finish, [&](ZtParagraph& paragraph) {
         paragraph.SetAttribute(ZtParagraph::kListIndex, index != nullptr ? &stored : nullptr);
     });
 }
@@ -1039,7 +1041,7 @@ void ZtField::SetTabAlignOfParagraphs(ZtExecContext& context, uint32_t card_id, 
 {
     const ZtFieldTabAlignments& alignments = *static_cast<const ZtFieldTabAlignments*>(value);
     uint16_t count = uint16_t(alignments.count > 65535 ? 65535 : alignments.count);
-    SetParagraphs(*this, true, card_id, start, finish, [&](ZtParagraph& paragraph) {
+    SetEachParagraph(*this, true, card_id, start, finish, [&](ZtParagraph& paragraph) {
         if (context.HasError()) return;
         int32_t* copy = nullptr;
         if (count != 0 && !ZtMemoryNewArray(count, copy)) {
@@ -1077,7 +1079,7 @@ void ZtField::SetParagraphByteOfRange(ZtExecContext&, uint32_t which, uint32_t c
 {
     auto attribute = ZtParagraph::ZtParagraphAttribute(which);
     int16_t stored = value != nullptr ? int16_t(*value) : 0;
-    SetParagraphs(*this, true, card_id, start, finish, [&](ZtParagraph& paragraph) {
+    SetEachParagraph(*this, true, card_id, start, finish, [&](ZtParagraph& paragraph) {
         paragraph.SetAttribute(attribute, value != nullptr ? &stored : nullptr);
     });
 }
@@ -1113,7 +1115,7 @@ void ZtField::SetParagraphColor(ZtExecContext&, uint32_t which, uint32_t card_id
         packed = 0xff000000u | uint32_t(set->red >> 8) << 16 | uint32_t(set->green >> 8) << 8 |
                  uint32_t(set->blue >> 8);
     // The background is local; the border is drawn around the paragraph's lines and moves them.
-    SetParagraphs(
+    SetEachParagraph(
         *this, slot == ZtParagraph::kBorderColor, card_id, start, finish,
         [&](ZtParagraph& paragraph) { paragraph.SetColor(slot, set != nullptr ? &packed : nullptr); });
     if (slot == ZtParagraph::kBackgroundColor && GetOpenCount() != 0) LayerRedrawAll();
@@ -1169,8 +1171,8 @@ void ZtField::SetParagraphSwitch(ZtExecContext&, uint32_t which, uint32_t card_i
                                  uint32_t finish, const bool* value)
 {
     auto slot = ZtParagraph::ZtParagraphSwitch(which);
-    SetParagraphs(*this, true, card_id, start, finish,
-                  [&](ZtParagraph& paragraph) { paragraph.SetSwitch(slot, value); });
+    SetEachParagraph(*this, true, card_id, start, finish,
+                     [&](ZtParagraph& paragraph) { paragraph.SetSwitch(slot, value); });
 }
 
 // ---- Paragraph metadata.
@@ -1195,8 +1197,8 @@ void ZtField::SetParagraphMetadataOfRange(ZtExecContext& context, uint32_t card_
         context.SetStatus(kZtExecStatusError);
         return;
     }
-    SetParagraphs(*this, false, card_id, start, finish,
-                  [&](ZtParagraph& paragraph) { paragraph.SetMetadata(unique); });
+    SetEachParagraph(*this, false, card_id, start, finish,
+                     [&](ZtParagraph& paragraph) { paragraph.SetMetadata(unique); });
     ZtValueRelease(unique);
 }
 

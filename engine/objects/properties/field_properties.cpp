@@ -596,11 +596,7 @@ void ZtField::SetFlagProperty(ZtExecContext&, uint32_t property, bool value)
     bool was_locked = (GetFlags() & kZtFieldFlagLockText) != 0;
     ChangeFlags(bit, value);
     if ((wanted & kZtFieldFlagLockText) != 0) ChangeFlags(kZtFieldFlagLockText, true);
-    if ((GetState() & kZtFieldStateTextCursor) != 0) {
-        SetState(kZtFieldStateTextCursor, false);
-        ZtStack* stack = GetStack();
-        if (stack != nullptr) stack->ResetCursor(true);
-    }
+    GiveBackTextCursor();
     bool focused = (GetState() & kZtObjectStateKeyboardFocus) != 0;
     if (focused && (wanted & kZtObjectFlagTraversal) == 0) {
         Unselect(true, true);

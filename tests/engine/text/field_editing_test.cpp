@@ -493,6 +493,19 @@ TEST_F(FieldEditing, ShiftWithAnArrowEmptiesTheUndoList)
     EXPECT_EQ(undo.GetObject(), nullptr);
 }
 
+TEST_F(FieldEditing, ANewWholeTextDropsTheUndoRecordsOfTheOldOne)
+{
+    Start(u"abc");
+    field->SelectRange(1, 1);
+    Type("x");
+    ASSERT_NE(undo.GetObject(), nullptr);
+    ZtParagraph* ring = nullptr;
+    ASSERT_TRUE(field->ImportText(ZtSTR("new"), ring));
+    ASSERT_TRUE(field->SetParagraphs(ring, 0));
+    EXPECT_EQ(undo.GetObject(), nullptr);
+    EXPECT_EQ(Text(), "new");
+}
+
 TEST_F(FieldEditing, KeyTablesAnswerByModifierColumn)
 {
     struct Case
@@ -545,6 +558,40 @@ TEST_F(FieldEditing, ClicksPlaceTheCaretShiftExtendsAndADoubleClickTakesTheWord)
     field->MouseUp(1, false);
     EXPECT_EQ(Range(), "1-9");
     EXPECT_EQ(field->log.back(), "selectionChanged");
+}
+
+TEST_F(FieldEditing, TheFieldHoldsOneTextCursorWhileTheMouseIsOverItsEditableText)
+{
+    Start(u"abc");
+    g_textCursorCount = 0;
+    const ZtPoint over = At(1);
+    const ZtRectangle rect = field->GetRect();
+    struct Step
+    {
+        const char* name;
+        void (*act)(FieldEditing& t, ZtPoint over, ZtRectangle rect);
+        uint16_t count;
+    };
+    const Step kSteps[] = {
+        {"over the text", [](FieldEditing& t, ZtPoint p, ZtRectangle) { t.field->MouseMove(p.x, p.y); }, 1},
+        {"moving on over it",
+         [](FieldEditing& t, ZtPoint p, ZtRectangle) { t.field->MouseMove(p.x + 1, p.y); }, 1},
+        {"leaving", [](FieldEditing& t, ZtPoint, ZtRectangle) { t.field->MouseLeave(); }, 0},
+        {"leaving again", [](FieldEditing& t, ZtPoint, ZtRectangle) { t.field->MouseLeave(); }, 0},
+        {"back over it", [](FieldEditing& t, ZtPoint p, ZtRectangle) { t.field->MouseMove(p.x, p.y); }, 1},
+        {"moving away",
+         [](FieldEditing& t, ZtPoint, ZtRectangle r) {
+             t.field->MouseMove(r.x + r.width + 20, r.y + r.height + 20);
+         },
+         0},
+        {"over it once more", [](FieldEditing& t, ZtPoint p, ZtRectangle) { t.field->MouseMove(p.x, p.y); },
+         1},
+        {"closing", [](FieldEditing& t, ZtPoint, ZtRectangle) { t.field->Close(); }, 0},
+    };
+    for (const Step& step : kSteps) {
+        step.act(*this, over, rect);
+        EXPECT_EQ(g_textCursorCount, step.count) << step.name;
+    }
 }
 
 TEST_F(FieldEditing, ClickMessagesDependOnLockTextAndTraversal)

@@ -413,6 +413,36 @@ TEST_F(ParagraphLayout, TheLargestRunSetsTheLineAndTheFieldKeepsTheTotals)
     EXPECT_EQ(field->GetFormattedHeight(), 0) << "closed";
 }
 
+TEST_F(ParagraphLayout, RunsFollowTheFieldsFontInWhatTheyDoNotSetThemselves)
+{
+    ZtParagraph* plain = field->Add(u"abc");
+    ZtParagraph* sized = field->Add(u"def");
+    ZtParagraph* whole = field->Add(u"ghi");
+    sized->GetBlocks()->SetTextSize(28);
+    ZtBlock* own = whole->GetBlocks();
+    own->SetFont(ZtNAME("Serif"));
+    own->SetTextSize(30);
+    own->SetTextStyle(0x57);
+    field->Open();
+    ZtFont* sized_font = sized->GetBlocks()->GetLayoutFont();
+    ZtFont* own_font = own->GetLayoutFont();
+    EXPECT_EQ(plain->GetBlocks()->GetLayoutFont(), field->GetTextFont());
+    EXPECT_EQ(ZtFontGetSize(sized_font), 28u);
+
+    // A new field size reaches the run that sets no size; the others' fonts stay as they were.
+    ZtExecContext context;
+    const uint16_t size = 20;
+    field->SetTextSize(context, &size);
+    EXPECT_EQ(plain->GetBlocks()->GetLayoutFont(), field->GetTextFont());
+    EXPECT_EQ(ZtFontGetSize(plain->GetBlocks()->GetLayoutFont()), 20u);
+    EXPECT_EQ(plain->GetHeight(), 20u);
+    EXPECT_EQ(sized->GetBlocks()->GetLayoutFont(), sized_font);
+    EXPECT_EQ(own->GetLayoutFont(), own_font);
+    // Resolving again from the same font changes nothing and asks for no layout.
+    for (ZtParagraph* paragraph : {plain, sized, whole})
+        EXPECT_FALSE(paragraph->RecomputeFonts(field->GetTextFont()));
+}
+
 TEST_F(ParagraphLayout, ScrollingStopsAtTheTextsLimits)
 {
     for (int i = 0; i < 30; i++)
@@ -1332,6 +1362,23 @@ TEST_F(ImageRuns, ImageRunsAreNeverMergedAndAreShiftedByTheirShift)
     run->SetTextShift(&down);
     EXPECT_EQ(run->GetAscent(), 29);
     EXPECT_EQ(run->GetDescent(), 3);
+}
+
+TEST_F(ImageRuns, TheFieldIsLaidOutAgainWhenAnImageItShowsChanges)
+{
+    ZtParagraph* paragraph = nullptr;
+    ZtBlock* run = AddImageRun(paragraph, "logo");
+    field->Open();
+    EXPECT_EQ(paragraph->GetLines()->GetWidth(), 36);
+    EXPECT_TRUE(image->HasReferrers()) << "measuring the run makes the field a user of the image";
+    image->SetRect(ZtRectangle{200, 10, 40, 30});
+    image->NotifyReferrers(false);
+    EXPECT_EQ(paragraph->GetLines()->GetWidth(), 56);
+    EXPECT_TRUE(image->HasReferrers());
+    // A field whose runs no longer show the image stops being its user.
+    SetSource(run, "nothing");
+    image->NotifyReferrers(false);
+    EXPECT_FALSE(image->HasReferrers());
 }
 
 TEST(TextBreaks, OpportunitiesBetweenCodePoints)

@@ -471,11 +471,11 @@ TEST(StyleRecords, ParagraphAndRunStylesSurviveExportAndImport)
     tabs[1] = 90;
     source.SetTabs(tabs, 2);
     ZtFieldParagraphStyle exported = {};
-    ZtParagraphFillStyle(source, exported);
+    source.ExportStyle(exported);
     ZtParagraph copy;
-    ASSERT_TRUE(ZtParagraphApplyStyle(copy, exported));
+    ASSERT_TRUE(copy.ImportStyle(exported));
     ZtFieldParagraphStyle again = {};
-    ZtParagraphFillStyle(copy, again);
+    copy.ExportStyle(again);
     EXPECT_EQ(again.presence, exported.presence);
     EXPECT_EQ(again.layout, exported.layout);
     EXPECT_EQ(again.grid, exported.grid);
@@ -493,7 +493,7 @@ TEST(StyleRecords, ParagraphAndRunStylesSurviveExportAndImport)
     // A record with nothing in it leaves no attributes.
     ZtParagraph plain;
     ZtFieldParagraphStyle nothing = {};
-    ASSERT_TRUE(ZtParagraphApplyStyle(plain, nothing));
+    ASSERT_TRUE(plain.ImportStyle(nothing));
     EXPECT_FALSE(plain.HasAttributes());
 
     ZtParagraph paragraph;
@@ -505,18 +505,61 @@ TEST(StyleRecords, ParagraphAndRunStylesSurviveExportAndImport)
     const int16_t shift = -3;
     run.SetTextShift(&shift);
     ZtFieldCharacterStyle characters = {};
-    ZtBlockFillStyle(run, characters);
+    run.ExportStyle(characters);
     // Colours cross as bytes and come back widened.
     EXPECT_EQ(characters.text_color & 0xffffff, 0x12569au);
     ZtBlock back(&paragraph, 0, 3);
-    ASSERT_TRUE(ZtBlockApplyStyle(back, characters));
+    ASSERT_TRUE(back.ImportStyle(characters));
     ZtFieldCharacterStyle round = {};
-    ZtBlockFillStyle(back, round);
+    back.ExportStyle(round);
     EXPECT_TRUE(round == characters);
     ZtColor widened;
     ASSERT_TRUE(back.GetColor(ZtBlock::kForeColor, widened));
     EXPECT_EQ(widened.red, 0x1212);
     EXPECT_EQ(widened.blue, 0x9a9a);
+}
+
+TEST(StyleRecords, AnImportedParagraphStyleReplacesTheParagraphsOwn)
+{
+    ZtParagraph paragraph;
+    const int16_t left = 20, indent = -16;
+    paragraph.SetTextAlign(1);
+    paragraph.SetAttribute(ZtParagraph::kLeftIndent, &left);
+    paragraph.SetAttribute(ZtParagraph::kListIndent, &indent);
+    paragraph.SetHidden(true);
+    uint16_t* tabs = nullptr;
+    ASSERT_TRUE(ZtMemoryNewArray(1, tabs));
+    tabs[0] = 40;
+    paragraph.SetTabs(tabs, 1);
+    ZtStringRef metadata = nullptr;
+    ASSERT_TRUE(ZtStringCreateWithCString("note", metadata));
+    paragraph.SetMetadata(metadata);
+    ZtValueRelease(metadata);
+
+    // The list indent leaves as its size; a paragraph takes back its own style, which borrows the
+    // tab stops and metadata it is replacing.
+    ZtFieldParagraphStyle own = {};
+    paragraph.ExportStyle(own);
+    EXPECT_EQ(own.list_indent, 16);
+    ASSERT_TRUE(paragraph.ImportStyle(own));
+    ZtFieldParagraphStyle again = {};
+    paragraph.ExportStyle(again);
+    EXPECT_EQ(again.presence, own.presence);
+    ASSERT_EQ(again.tab_count, 1);
+    EXPECT_EQ(again.tabs[0], 40);
+    ASSERT_NE(again.metadata, nullptr);
+    EXPECT_TRUE(ZtStringIsEqualToCString(again.metadata, "note", kZtStringOptionCompareExact));
+
+    // What the record does not carry goes.
+    ZtFieldParagraphStyle centred = {};
+    centred.presence = kZtParagraphStyleTextAlign;
+    centred.SetTextAlign(2);
+    ASSERT_TRUE(paragraph.ImportStyle(centred));
+    EXPECT_EQ(paragraph.GetTextAlign(), 2);
+    EXPECT_EQ(paragraph.GetAttribute(ZtParagraph::kLeftIndent), nullptr);
+    EXPECT_EQ(paragraph.GetTabCount(), 0);
+    EXPECT_EQ(paragraph.GetMetadata(), nullptr);
+    EXPECT_FALSE(paragraph.IsHidden());
 }
 
 } // namespace

@@ -1,0 +1,71 @@
+// Putting rings of styled paragraphs into a field's text: into a range, where the ring's first and
+// last paragraphs join the text around it, and as the whole text.
+
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "engine/text/field.h"
+#include "engine/text/paragraph.h"
+#include "tests/support/field_double.h"
+#include "tests/support/script_test_doubles.h"
+
+namespace {
+
+struct Piece
+{
+    const char* text;
+    int32_t align; // -1: the paragraph's own alignment is unset
+};
+
+// A ring of paragraphs, each with one run over its text; null for no pieces.
+ZtParagraph* Ring(const std::vector<Piece>& pieces)
+{
+    ZtParagraph* ring = nullptr;
+    for (const Piece& piece : pieces) {
+        auto* paragraph = new ZtParagraph;
+        ZtStringRef text = ZtTestString(piece.text);
+        EXPECT_TRUE(paragraph->SetText(text) && paragraph->ResetBlocks());
+        ZtValueRelease(text);
+        paragraph->SetTextAlign(piece.align);
+        paragraph->AppendTo(ring);
+    }
+    return ring;
+}
+
+TEST(FieldParagraphs, RingsGoIntoRangesOrBecomeTheWholeText)
+{
+    constexpr uint32_t kWhole = kZtFieldWholeText;
+    const std::vector<Piece> two = {{"X", 1}, {"Y", -1}};
+    const std::vector<Piece> one = {{"X", 1}};
+    struct Case
+    {
+        const char* name;
+        std::vector<Piece> ring;
+        uint32_t start, finish;
+        bool join;
+        const char* expected;
+    };
+    const Case kCases[] = {
+        {"inside a paragraph", two, 1, 1, false, "(align 2)aX|Ybc|def"},
+        {"at a paragraph's start", two, 0, 0, false, "(align 1)X|Yabc|def"},
+        {"at a paragraph's start, joined", two, 0, 0, true, "(align 2)X|Yabc|def"},
+        {"over a paragraph and its break", two, 0, 4, false, "(align 1)X|Ydef"},
+        {"over a break, after text", two, 2, 5, true, "(align 2)abX|Yef"},
+        {"one paragraph at a start", one, 0, 0, false, "(align 1)Xabc|def"},
+        {"one paragraph at a start, joined", one, 0, 0, true, "(align 2)Xabc|def"},
+        {"no ring empties the range", {}, 1, 5, false, "(align 2)aef"},
+        {"the whole text", two, kWhole, kWhole, true, "(align 1)X|Y"},
+        {"no ring empties the whole text", {}, kWhole, kWhole, false, ""},
+    };
+    for (const Case& c : kCases) {
+        ZtTestField field;
+        field.AddParagraph("abc")->SetTextAlign(2);
+        field.AddParagraph("def");
+        EXPECT_TRUE(field.SetParagraphsRange(Ring(c.ring), 0, c.start, c.finish, c.join)) << c.name;
+        EXPECT_EQ(ZtTestDescribeParagraphs(field.GetParagraphsForCard(0)), c.expected) << c.name;
+    }
+}
+
+} // namespace
