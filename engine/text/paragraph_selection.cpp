@@ -18,7 +18,8 @@ namespace {
 int32_t WordBoundary(ZtStringRef text, uint32_t index, bool forward)
 {
     ZtBreakIteratorRef iterator = nullptr;
-    if (!ZtLocaleCreateBreakIterator(kZtSharedLocale, 1, iterator) || !ZtBreakIteratorSetText(iterator, text)) {
+    if (!ZtLocaleCreateBreakIterator(kZtSharedLocale, 1, iterator) ||
+        !ZtBreakIteratorSetText(iterator, text)) {
         ZtBreakIteratorRelease(iterator);
         ZtErrorRef error;
         if (ZtErrorCatch(error)) ZtValueRelease(error);
