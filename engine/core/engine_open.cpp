@@ -112,11 +112,11 @@ void ApplyNoFiles()
 bool KeepCommandArguments(int32_t count, ZtStringRef* arguments)
 {
     if (!ZtModeKeepsCommandArguments()) {
-        g_programName = ZtRetain(kZtEmptyString);
-        g_commandArguments = ZtRetain(kZtEmptyArray);
+        ZtCommandName = ZtRetain(kZtEmptyString);
+        ZtCommandArguments = ZtRetain(kZtEmptyArray);
         return true;
     }
-    g_programName = ZtRetain(arguments[0]);
+    ZtCommandName = ZtRetain(arguments[0]);
     ZtArrayRef array;
     if (!ZtArrayCreateMutable(array)) return false;
     for (int32_t i = 1; i < count; ++i) {
@@ -125,14 +125,14 @@ bool KeepCommandArguments(int32_t count, ZtStringRef* arguments)
             return false;
         }
     }
-    g_commandArguments = array;
+    ZtCommandArguments = array;
     return true;
 }
 
 // "ZtRDMSTK" when the program's file name begins with "dek", else "PlyxRSTK".
 const char* StackFileType()
 {
-    ZtStringRef path = g_programName;
+    ZtStringRef path = ZtCommandName;
     uint32_t length = path != nullptr ? ZtStringGetLength(path) : 0;
     uint32_t start = 0;
     for (uint32_t i = 0; i < length; ++i)
@@ -384,8 +384,8 @@ int32_t ZtEngineClose()
     g_undoList = nullptr;
 
     Release(g_environment);
-    Release(g_programName);
-    Release(g_commandArguments);
+    Release(ZtCommandName);
+    Release(ZtCommandArguments);
 
     if (ZtModeHasNativeWindows() && g_screen != nullptr) {
         for (void*& cursor : g_standardCursors) {

@@ -74,8 +74,8 @@ extern bool g_secureMode;
 extern uint32_t g_secureModeFlags;
 // The program's own path, and its name and arguments as the engine keeps them.
 extern ZtStringRef g_programPath;
-extern ZtStringRef g_programName;
-extern ZtArrayRef g_commandArguments;
+extern ZtStringRef ZtCommandName;
+extern ZtArrayRef ZtCommandArguments;
 // The environment imported at start-up (a foundation array keyed by name), or null.
 extern ZtArrayRef g_environment;
 // The stack-file primitives swap their 16- and 32-bit values while this is set (the file is

@@ -270,6 +270,20 @@ uint32_t ZtCard::DefaultLayer(uint32_t type, uint32_t layer, bool by_id) const
     return type == kZtChunkTypeField ? uint32_t(kZtChunkTypeBackground) : uint32_t(kZtChunkTypeCard);
 }
 
+ZtObject* ZtCard::GetObjectAtPoint(int16_t x, int16_t y) const
+{
+    ZtCardObjectRef* head = m_refs;
+    if (head == nullptr) return const_cast<ZtCard*>(this);
+    ZtRectangle spot = {x, y, 1, 1};
+    ZtCardObjectRef* ref = head;
+    do {
+        ref = ref->GetPrevious();
+        ZtControl* control = ref->GetObject();
+        if (control != nullptr && control->IntersectsRect(spot)) return control;
+    } while (ref != head);
+    return const_cast<ZtCard*>(this);
+}
+
 ZtControl* ZtCard::GetNthObject(uint32_t n, uint32_t type, uint32_t layer) const
 {
     if (n == 0 || n > 0xFFFF || m_refs == nullptr) return nullptr;

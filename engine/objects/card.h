@@ -265,6 +265,8 @@ public:
     // The `n`-th object of the type in the layer, bottom first (1), groups counting their members;
     // null when none.
     ZtControl* GetNthObject(uint32_t n, uint32_t type, uint32_t layer) const;
+    // The top-most control whose shape covers the point, or the card itself when none does.
+    ZtObject* GetObjectAtPoint(int16_t x, int16_t y) const;
     // The control that `mode` (a chunk ordinal, 27 by id, 28 by expression) and `text` pick, or
     // null.
     ZtControl* GetChild(uint32_t mode, ZtStringRef text, uint32_t type, uint32_t layer);

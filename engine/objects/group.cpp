@@ -11,6 +11,7 @@
 #include "engine/core/engine_names.h"
 #include "engine/core/geometry.h"
 #include "engine/core/globals.h"
+#include "engine/core/number_reader.h"
 #include "engine/core/util.h"
 #include "engine/exec/interface/global_settings.h"
 #include "engine/graphics/image/font.h"
@@ -544,6 +545,69 @@ bool ZtGroup::SetHScroll(int32_t delta, bool redraw)
 bool ZtGroup::SetVScroll(int32_t delta, bool redraw)
 {
     return Scroll(m_vscroll, delta, false, redraw);
+}
+
+// ---- Member lookups.
+
+namespace {
+
+// Offers each member of the ring, bottom first, to `visit` until it answers a control.
+template <typename Visit> ZtControl* FirstAnswer(ZtControl* ring, Visit visit)
+{
+    if (ring == nullptr) return nullptr;
+    for (ZtControl* child = ring;;) {
+        if (ZtControl* found = visit(child)) return found;
+        child = static_cast<ZtControl*>(child->Next());
+        if (child == ring) return nullptr;
+    }
+}
+
+} // namespace
+
+ZtControl* ZtGroup::GetObjectAtIndex(uint32_t index, uint32_t type)
+{
+    if (index > 0xFFFF) return nullptr;
+    uint16_t countdown = uint16_t(index);
+    return FirstAnswer(m_controls, [&](ZtControl* child) { return child->FindNth(type, countdown); });
+}
+
+ZtControl* ZtGroup::GetObjectByOrdinal(uint32_t ordinal, uint32_t type)
+{
+    if (ordinal >= 11 && ordinal <= 20) return GetObjectAtIndex(ordinal - 11, type);
+    if (ordinal != 21 && ordinal != 24 && ordinal != 25) return nullptr;
+    uint16_t count = 0;
+    FirstAnswer(m_controls, [&](ZtControl* child) -> ZtControl* {
+        child->CountUntil(type, nullptr, count);
+        return nullptr;
+    });
+    if (count == 0) return nullptr;
+    uint32_t index = ordinal == 21   ? count - 1u
+                     : ordinal == 24 ? count / 2u
+                                     : uint32_t(ZtUtilRandomInteger(count));
+    return GetObjectAtIndex(index, type);
+}
+
+ZtControl* ZtGroup::GetObjectById(uint32_t id, uint32_t type)
+{
+    return FirstAnswer(m_controls, [&](ZtControl* child) { return child->FindById(type, id, false); });
+}
+
+ZtControl* ZtGroup::GetObjectByName(ZtStringRef text, uint32_t type)
+{
+    if (text == nullptr) return nullptr;
+    uint16_t position = 0;
+    if (ZtUtilStringToUInt16(text, position))
+        return position == 0 ? nullptr : GetObjectAtIndex(position - 1u, type);
+    ZtNameRef name = nullptr;
+    if (!ZtNameCreate(text, name)) {
+        ZtErrorRef error;
+        if (ZtErrorCatch(error)) ZtValueRelease(error);
+        return nullptr;
+    }
+    ZtControl* found =
+        FirstAnswer(m_controls, [&](ZtControl* child) { return child->FindByName(type, name); });
+    ZtValueRelease(name);
+    return found;
 }
 
 void ZtGroup::SetRect(ZtRectangle rectangle)

@@ -171,6 +171,12 @@ public:
 
     // The children ring, bottom first (the group owns them), or null when empty.
     ZtControl* GetControls() const { return m_controls; }
+    // ---- Lookups among the members, bottom first, nested groups' members included; null when none.
+    // `ordinal` is a chunk ordinal: 11 to 20 the first to the tenth, 21 the last, 24 the middle, 25 any.
+    ZtControl* GetObjectByOrdinal(uint32_t ordinal, uint32_t type);
+    ZtControl* GetObjectById(uint32_t id, uint32_t type);
+    // A text that is a number picks by position (from 1), any other text by name.
+    ZtControl* GetObjectByName(ZtStringRef text, uint32_t type);
     // Takes the control over as the top-most child.
     void AppendControl(ZtControl* control);
     // Appends a member and recomputes the rectangle; the member is opened to match the group.
@@ -325,6 +331,8 @@ protected:
 private:
     // Moves every member (and the content rectangle) by dx, dy.
     void MoveChildren(int32_t dx, int32_t dy);
+    // The member at `index` (from 0) among those of the type, nested groups' members included.
+    ZtControl* GetObjectAtIndex(uint32_t index, uint32_t type);
     bool Scroll(int32_t& x_scroll, int32_t delta, bool horizontal, bool redraw);
     // Under the pointer tool the group is pressed, moved and resized as a whole: no member under
     // the mouse, or grouped controls not selected one by one.

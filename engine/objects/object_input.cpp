@@ -500,7 +500,7 @@ void ZtObject::Timer(ZtNameRef name, ZtParameter* parameters)
             uint16_t line = 0, column = 0;
             ZtExecErrors.GetFirstPosition(line, column);
             char* program = nullptr;
-            if (g_programName == nullptr || !ZtStringConvertToCString(g_programName, program)) {
+            if (ZtCommandName == nullptr || !ZtStringConvertToCString(ZtCommandName, program)) {
                 DiscardPendingError();
                 program = nullptr;
             }

@@ -139,7 +139,7 @@ uint32_t ZtObject::Message(ZtNameRef name, ZtParameter* parameters, bool change_
         uint16_t line = 0, column = 0;
         ZtExecErrors.GetFirstPosition(line, column);
         char* program = nullptr;
-        if (g_programName == nullptr || !ZtStringConvertToCString(g_programName, program)) {
+        if (ZtCommandName == nullptr || !ZtStringConvertToCString(ZtCommandName, program)) {
             ZtErrorRef error;
             if (ZtErrorCatch(error)) ZtValueRelease(error);
             program = nullptr;

@@ -256,7 +256,7 @@ public:
     ZtWindowRef GetOwnWindow() const { return m_window; }
     void SetWindow(ZtWindowRef window) { m_window = window; }
 
-    bool IsIconified() const { return m_iconified; }
+    bool IsIconicFlag() const { return m_iconified; }
     void SetIconified(bool iconified) { m_iconified = iconified; }
 
     // The window mode: 0 while closed, 12 while iconic, otherwise the mode the stack was opened in

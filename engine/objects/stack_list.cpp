@@ -174,7 +174,7 @@ uint32_t ZtStackList::CountIconified() const
 {
     uint32_t count = 0;
     for (ZtStack* stack : m_stacks)
-        if (stack->IsIconified()) ++count;
+        if (stack->IsIconicFlag()) ++count;
     return count;
 }
 

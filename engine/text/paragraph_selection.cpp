@@ -8,21 +8,27 @@
 #include "engine/text/field.h"
 #include "engine/text/paragraph.h"
 #include "engine/text/paragraph_layout.h"
+#include "foundation/include/zt_error.h"
+#include "foundation/include/zt_locale.h"
 
 namespace {
 
-enum CharClass
+// The boundary of a word break iterator of the foundation's shared "en_US" locale after (`forward`) or
+// before `index`; -1 when there is none or no iterator can be made (a word is then the whole text).
+int32_t WordBoundary(ZtStringRef text, uint32_t index, bool forward)
 {
-    kWordPart,
-    kSpace,
-    kOther,
-};
-
-CharClass ClassAt(ZtStringRef text, uint32_t index)
-{
-    ZtCodepoint codepoint = ZtTextCodepointAtUnit(text, index);
-    if (ZtUnicodeIsWhitespace(codepoint)) return kSpace;
-    return ZtStringCodepointIsWordPart(codepoint) ? kWordPart : kOther;
+    ZtBreakIteratorRef iterator = nullptr;
+    if (!ZtLocaleCreateBreakIterator(kZtSharedLocale, 1, iterator) ||
+        !ZtBreakIteratorSetText(iterator, text)) {
+        ZtBreakIteratorRelease(iterator);
+        ZtErrorRef error;
+        if (ZtErrorCatch(error)) ZtValueRelease(error);
+        return -1;
+    }
+    int32_t boundary = forward ? ZtBreakIteratorFollowing(iterator, int32_t(index))
+                               : ZtBreakIteratorPreceding(iterator, int32_t(index));
+    ZtBreakIteratorRelease(iterator);
+    return boundary;
 }
 
 bool IsSpaceAt(ZtStringRef text, uint32_t index)
@@ -72,27 +78,15 @@ uint32_t ZtParagraph::NextWordBoundary(uint32_t index)
     ZtStringRef text = GetText();
     uint32_t length = ZtStringGetLength(text);
     if (index >= length) return length;
-    CharClass kind = ClassAt(text, index);
-    uint32_t next = NextCharIndex(index);
-    if (kind == kOther) return next;
-    while (next < length && ClassAt(text, next) == kind)
-        next = NextCharIndex(next);
-    return next;
+    int32_t boundary = WordBoundary(text, index, true);
+    return boundary < 0 || uint32_t(boundary) > length ? length : uint32_t(boundary);
 }
 
 uint32_t ZtParagraph::PrevWordBoundary(uint32_t index)
 {
-    ZtStringRef text = GetText();
     if (index == 0) return 0;
-    uint32_t previous = PrevCharIndex(index);
-    CharClass kind = ClassAt(text, previous);
-    if (kind == kOther) return previous;
-    while (previous > 0) {
-        uint32_t before = PrevCharIndex(previous);
-        if (ClassAt(text, before) != kind) break;
-        previous = before;
-    }
-    return previous;
+    int32_t boundary = WordBoundary(GetText(), index, false);
+    return boundary < 0 ? 0 : uint32_t(boundary);
 }
 
 void ZtParagraph::GetSelectionRange(uint32_t& r_start, uint32_t& r_end)

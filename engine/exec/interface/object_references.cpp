@@ -145,59 +145,6 @@ ZtCard* CardByName(ZtStack* stack, ZtNameRef name)
     return stack->GetCardByName(TextOf(name));
 }
 
-// The objects of a group: ordinals, ids and names over its children, nested groups included.
-ZtControl* GroupChild(ZtGroup* group, uint32_t mode, ZtStringRef text, uint32_t type)
-{
-    ZtControl* ring = group->GetControls();
-    if (ring == nullptr) return nullptr;
-    auto each = [&](auto&& visit) -> ZtControl* {
-        for (ZtControl* child = ring;;) {
-            ZtControl* found = visit(child);
-            if (found != nullptr) return found;
-            child = static_cast<ZtControl*>(child->Next());
-            if (child == ring) return nullptr;
-        }
-    };
-    if (mode == kModeId) {
-        uint32_t id = 0;
-        if (text == nullptr || !ZtUtilStringToUInt32(text, id)) return nullptr;
-        return each([&](ZtControl* child) { return child->FindById(type, id, false); });
-    }
-    uint32_t index = 0;
-    if (mode == kModeExpression) {
-        uint16_t position = 0;
-        if (text != nullptr && ZtUtilStringToUInt16(text, position)) {
-            if (position == 0) return nullptr;
-            index = uint32_t(position) - 1;
-        } else {
-            ZtNameRef name = nullptr;
-            if (text == nullptr || !ZtNameCreate(text, name)) {
-                ZtErrorRef error;
-                if (ZtErrorCatch(error)) ZtValueRelease(error);
-                return nullptr;
-            }
-            ZtControl* found = each([&](ZtControl* child) { return child->FindByName(type, name); });
-            ZtValueRelease(name);
-            return found;
-        }
-    } else if (mode >= 11 && mode <= 20) {
-        index = mode - 11;
-    } else if (mode == 21 || mode == 24 || mode == 25) {
-        uint16_t count = 0;
-        each([&](ZtControl* child) -> ZtControl* {
-            child->CountUntil(type, nullptr, count);
-            return nullptr;
-        });
-        if (count == 0) return nullptr;
-        index = mode == 21 ? count - 1u : mode == 24 ? count / 2u : uint32_t(ZtUtilRandomInteger(count));
-    } else {
-        return nullptr;
-    }
-    if (index > 0xFFFF) return nullptr;
-    uint16_t countdown = uint16_t(index);
-    return each([&](ZtControl* child) { return child->FindNth(type, countdown); });
-}
-
 ZtStack* DefaultStack()
 {
     return g_defaultStack;
@@ -732,10 +679,22 @@ ZtControl* OnCard(ZtObjectRef from, uint32_t mode, ZtStringRef text, uint32_t ty
     return card != nullptr ? card->GetChild(mode, text, type, layer) : nullptr;
 }
 
-ZtControl* InGroup(ZtObjectRef from, uint32_t mode, ZtStringRef text, uint32_t type)
+ZtControl* InGroupByOrdinal(ZtObjectRef from, uint32_t ordinal, uint32_t type)
 {
     ZtGroup* group = AsGroup(from.object);
-    return group != nullptr ? GroupChild(group, mode, text, type) : nullptr;
+    return group != nullptr ? group->GetObjectByOrdinal(ordinal, type) : nullptr;
+}
+
+ZtControl* InGroupById(ZtObjectRef from, uint32_t id, uint32_t type)
+{
+    ZtGroup* group = AsGroup(from.object);
+    return group != nullptr ? group->GetObjectById(id, type) : nullptr;
+}
+
+ZtControl* InGroupByName(ZtObjectRef from, ZtNameRef name, uint32_t type)
+{
+    ZtGroup* group = AsGroup(from.object);
+    return group != nullptr ? group->GetObjectByName(TextOf(name), type) : nullptr;
 }
 
 void OnCardOrStackById(ZtExecContext& context, ZtObjectRef from, uint32_t type, uint32_t layer, uint32_t id,
@@ -790,41 +749,37 @@ void ZtInterfaceEvalGroupOfCardOrStackById(ZtExecContext& context, ZtObjectRef f
 void ZtInterfaceEvalGroupOfGroupByOrdinal(ZtExecContext& context, ZtObjectRef from, uint32_t ordinal,
                                           ZtObjectRef& r_object)
 {
-    GiveOrThrow(context, InGroup(from, ordinal, nullptr, kTypeGroup), from.part_id, kErrorGroup, r_object);
+    GiveOrThrow(context, InGroupByOrdinal(from, ordinal, kTypeGroup), from.part_id, kErrorGroup, r_object);
 }
 
 void ZtInterfaceEvalGroupOfGroupById(ZtExecContext& context, ZtObjectRef from, uint32_t id,
                                      ZtObjectRef& r_object)
 {
-    IdText text(id);
-    GiveOrThrow(context, InGroup(from, kModeId, text.Get(), kTypeGroup), from.part_id, kErrorGroup, r_object);
+    GiveOrThrow(context, InGroupById(from, id, kTypeGroup), from.part_id, kErrorGroup, r_object);
 }
 
 void ZtInterfaceEvalGroupOfGroupByName(ZtExecContext& context, ZtObjectRef from, ZtNameRef name,
                                        ZtObjectRef& r_object)
 {
-    GiveOrThrow(context, InGroup(from, kModeExpression, TextOf(name), kTypeGroup), from.part_id, kErrorGroup,
-                r_object);
+    GiveOrThrow(context, InGroupByName(from, name, kTypeGroup), from.part_id, kErrorGroup, r_object);
 }
 
 void ZtInterfaceEvalObjectOfGroupByOrdinal(ZtExecContext& context, ZtObjectRef from, uint32_t type,
                                            uint32_t ordinal, ZtObjectRef& r_object)
 {
-    GiveOrThrow(context, InGroup(from, ordinal, nullptr, type), from.part_id, kErrorObject, r_object);
+    GiveOrThrow(context, InGroupByOrdinal(from, ordinal, type), from.part_id, kErrorObject, r_object);
 }
 
 void ZtInterfaceEvalObjectOfGroupById(ZtExecContext& context, ZtObjectRef from, uint32_t type, uint32_t id,
                                       ZtObjectRef& r_object)
 {
-    IdText text(id);
-    GiveOrThrow(context, InGroup(from, kModeId, text.Get(), type), from.part_id, kErrorObject, r_object);
+    GiveOrThrow(context, InGroupById(from, id, type), from.part_id, kErrorObject, r_object);
 }
 
 void ZtInterfaceEvalObjectOfGroupByName(ZtExecContext& context, ZtObjectRef from, uint32_t type,
                                         ZtNameRef name, ZtObjectRef& r_object)
 {
-    GiveOrThrow(context, InGroup(from, kModeExpression, TextOf(name), type), from.part_id, kErrorObject,
-                r_object);
+    GiveOrThrow(context, InGroupByName(from, name, type), from.part_id, kErrorObject, r_object);
 }
 
 void ZtInterfaceEvalObjectOfCardByOrdinal(ZtExecContext& context, ZtObjectRef from, uint32_t type,

@@ -97,20 +97,6 @@ void KeyOfCodePoint(uint32_t code, uint32_t& r_key, bool& r_with_text)
         r_key = kKeyUnicodeBase + code;
 }
 
-ZtControl* TopControlAt(ZtCard* card, ZtPoint point)
-{
-    ZtCardObjectRef* head = card->GetObjectRefs();
-    if (head == nullptr) return nullptr;
-    ZtRectangle spot = {point.x, point.y, 1, 1};
-    ZtCardObjectRef* ref = head;
-    do {
-        ref = ref->GetPrevious();
-        ZtControl* control = ref->GetObject();
-        if (control != nullptr && control->IntersectsRect(spot)) return control;
-    } while (ref != head);
-    return nullptr;
-}
-
 } // namespace
 
 void ZtInterfaceExecClickCmd(ZtExecContext& context, uint16_t button, ZtPoint point, uint16_t modifiers)
@@ -283,13 +269,13 @@ void ZtInterfaceEvalWithin(ZtExecContext&, ZtObjectRef object, ZtPoint point, bo
 void ZtInterfaceEvalControlAtLoc(ZtExecContext& context, ZtPoint point, ZtStringRef& r_result)
 {
     ZtCard* card = g_defaultStack != nullptr ? g_defaultStack->GetCard() : nullptr;
-    ZtControl* control = card != nullptr ? TopControlAt(card, point) : nullptr;
-    if (control == nullptr) {
+    ZtObject* found = card != nullptr ? card->GetObjectAtPoint(point.x, point.y) : nullptr;
+    if (found == nullptr || found == card) {
         r_result = ZtRetain(kZtEmptyString);
         return;
     }
     uint32_t layer = 0;
-    control->GetLayer(context, 0, &layer);
+    found->GetLayer(context, 0, &layer);
     if (!ZtStringFormat(r_result, "control %u", layer)) context.SetStatus(kZtExecStatusError);
 }
 
@@ -303,8 +289,7 @@ void ZtInterfaceEvalControlAtScreenLoc(ZtExecContext& context, ZtPoint point, Zt
     }
     ZtRectangle rect = stack->GetRect();
     ZtPoint local = stack->ViewToStackPoint(ZtPoint{int16_t(point.x - rect.x), int16_t(point.y - rect.y)});
-    ZtControl* control = TopControlAt(card, local);
-    ZtObject* object = control != nullptr ? static_cast<ZtObject*>(control) : card;
+    ZtObject* object = card->GetObjectAtPoint(local.x, local.y);
     if (!object->FormatName(kZtPropertyLongId, r_result)) context.SetStatus(kZtExecStatusError);
 }
 

@@ -90,7 +90,7 @@ void ZtStack::FocusObject(ZtControl* control)
     }
     if (control != nullptr && m_current_card != nullptr) m_current_card->FocusObject(control);
     const uint32_t busy = kZtStackStateOpening | kZtStackStateClosing | kZtStackStateIconic;
-    if (IsOpen() && (GetFlags() & kZtObjectFlagVisible) != 0 && (GetState() & busy) == 0 && !IsIconified() &&
+    if (IsOpen() && (GetFlags() & kZtObjectFlagVisible) != 0 && (GetState() & busy) == 0 && !IsIconicFlag() &&
         m_window != nullptr)
         ZtModeFocusStackWindow(this);
 }

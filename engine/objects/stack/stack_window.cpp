@@ -208,7 +208,7 @@ bool ZtStack::ReuseWindowOf(ZtStack* other)
     SetState(~kOwnStateBits, false);
     SetState(other->GetState() & ~kOwnStateBits, true);
     SetState(own, true);
-    SetIconicState(other->IsIconified());
+    SetIconicState(other->IsIconicFlag());
     m_decorations = other->m_decorations;
     ZtObject::SetRect(other->GetRect());
     m_min_width = other->m_min_width;
@@ -288,7 +288,7 @@ void ZtStack::SetOwnerWindowStack(ZtStack* stack)
 
 void ZtStack::RaiseWindow()
 {
-    if (IsIconified()) {
+    if (IsIconicFlag()) {
         if (g_screen != nullptr) g_screen->UniconifyWindow(m_window);
         SetIconicState(false);
     } else if (ZtRedrawIsScreenLocked()) {
@@ -680,7 +680,7 @@ void ZtStack::Close()
 
 void ZtStack::SetIconicState(bool on)
 {
-    if (IsIconified() == on) return;
+    if (IsIconicFlag() == on) return;
     SetIconified(on);
     SetState(kZtStackStateIconic, on);
     if (on)
@@ -691,7 +691,7 @@ void ZtStack::SetIconicState(bool on)
 
 void ZtStack::Iconify()
 {
-    if (IsIconified()) return;
+    if (IsIconicFlag()) return;
     SetIconicState(true);
     if (g_openStacks != nullptr) g_openStacks->MoveToTop(nullptr);
     if (m_current_card != nullptr) m_current_card->Message(g_nameIconifyStack, nullptr);
@@ -699,7 +699,7 @@ void ZtStack::Iconify()
 
 void ZtStack::Uniconify()
 {
-    if (!IsIconified()) return;
+    if (!IsIconicFlag()) return;
     SetIconicState(false);
     if (g_openStacks != nullptr) g_openStacks->MoveToTop(this);
     if (m_current_card != nullptr) m_current_card->Message(g_nameUniconifyStack, nullptr);

@@ -575,7 +575,7 @@ void ZtWindowsOrderWindows(HWND window, WINDOWPOS& position)
     }
     const UINT place = SWP_NOSIZE | SWP_NOMOVE | SWP_NOACTIVATE | SWP_NOOWNERZORDER;
     auto window_of = [](ZtStack* listed) -> HWND {
-        if (listed->IsIconified()) return nullptr;
+        if (listed->IsIconicFlag()) return nullptr;
         HWND handle = static_cast<HWND>(g_windowsScreen->GetNativeWindowHandle(listed->GetOwnWindow()));
         if (handle == nullptr || !IsWindowVisible(handle)) return nullptr;
         if ((GetWindowLongPtrW(handle, GWL_EXSTYLE) & WS_EX_TOPMOST) != 0) return nullptr;
@@ -687,7 +687,7 @@ LRESULT CALLBACK ZtWindowsScreen::WindowProc(HWND window, UINT message, WPARAM w
         if (stack == nullptr) return 0;
         if (wparam == SIZE_MINIMIZED) {
             stack->Iconify();
-        } else if (stack->IsIconified()) {
+        } else if (stack->IsIconicFlag()) {
             if (g_openStacks != nullptr) g_openStacks->RaisePalettes(stack);
             stack->SyncRectFromWindow(false);
             stack->Uniconify();

@@ -175,7 +175,7 @@ uint32_t ZtCommandArgumentsFunction::Parse(ZtScanner& scanner, bool the)
 
 void ZtCommandArgumentsFunction::Eval(ZtExecContext& context, ZtExecValue& r_value)
 {
-    ZtArrayRef arguments = g_commandArguments != nullptr ? g_commandArguments : kZtEmptyArray;
+    ZtArrayRef arguments = ZtCommandArguments != nullptr ? ZtCommandArguments : kZtEmptyArray;
     if (m_index == nullptr) {
         r_value.type = kZtExecValueTypeArrayRef;
         r_value.arrayref_value = ZtRetain(arguments);
@@ -246,7 +246,7 @@ namespace {
 void EvalCommandName(ZtExecContext&, ZtExecValue& r_value)
 {
     r_value.type = kZtExecValueTypeStringRef;
-    r_value.stringref_value = ZtRetain(g_programName != nullptr ? g_programName : kZtEmptyString);
+    r_value.stringref_value = ZtRetain(ZtCommandName != nullptr ? ZtCommandName : kZtEmptyString);
 }
 
 // "param": the handler's parameter at an integer index; there is none before index 0.

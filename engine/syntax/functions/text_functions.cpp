@@ -18,6 +18,7 @@
 #include "engine/script/scanner.h"
 #include "engine/script/variable.h"
 #include "engine/syntax/functions/function_calls.h"
+#include "foundation/include/zt_string_encoding.h"
 
 namespace {
 
@@ -70,8 +71,9 @@ bool EvalParameterAsString(ZtExecContext& context, ZtParameter* parameter, bool 
     }
     bool converted;
     if (bytes_as_chars && ZtValueGetTypeCode(value) == kZtValueTypeCodeData) {
-        ZtDataRef data = static_cast<ZtDataRef>(value);
-        converted = ZtStringCreateWithNativeChars(ZtDataGetBytePtr(data), ZtDataGetLength(data), r_text);
+        // Each byte becomes the character of the same code (0x80 is U+0080, not the native euro), so a
+        // pattern's escapes name bytes as they are.
+        converted = ZtStringDecode(static_cast<ZtDataRef>(value), kZtStringEncodingISO8859_1, false, r_text);
     } else {
         converted = context.ConvertToString(value, r_text);
     }

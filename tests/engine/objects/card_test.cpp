@@ -259,6 +259,16 @@ TEST_F(CardTest, LooksUpObjectsByNumberNameAndIdInEachLayer)
     ZtValueRelease(any);
 }
 
+TEST_F(CardTest, TheObjectAtAPointIsTheTopMostControlThereElseTheCard)
+{
+    TestButton* lower = Place(new TestButton, "lower", {0, 0, 20, 20});
+    TestButton* upper = Place(new TestButton, "upper", {10, 10, 20, 20});
+    EXPECT_EQ(m_card->GetObjectAtPoint(15, 15), upper) << "both cover it";
+    EXPECT_EQ(m_card->GetObjectAtPoint(5, 5), lower);
+    EXPECT_EQ(m_card->GetObjectAtPoint(25, 25), upper);
+    EXPECT_EQ(m_card->GetObjectAtPoint(40, 5), m_card) << "no control there";
+}
+
 TEST_F(CardTest, MessagesGoThroughTheBackgroundsTopFirst)
 {
     ZtGroup* lower = PlaceGroup("lower", true);

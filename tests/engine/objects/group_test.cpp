@@ -101,6 +101,15 @@ protected:
         group->AddControl(member);
         return member;
     }
+    // A group "nested" on top of the group's members.
+    ZtGroup* NestedGroup()
+    {
+        auto* nested = new ZtGroup;
+        nested->StoreId(m_stack->NewId());
+        nested->StoreName(ZtNAME("nested"));
+        m_group->AddControl(nested);
+        return nested;
+    }
     static void SetScript(ZtObject& object, const char* text)
     {
         ZtStringRef script = ZtTestString(text);
@@ -420,10 +429,7 @@ TEST_F(GroupTest, DeletingACantDeleteGroupIsRefused)
 
 TEST_F(GroupTest, LookupsSearchTheGroupThenItsMembersInDepth)
 {
-    auto* nested = new ZtGroup;
-    nested->StoreId(m_stack->NewId());
-    nested->StoreName(ZtNAME("nested"));
-    m_group->AddControl(nested);
+    ZtGroup* nested = NestedGroup();
     ZtControl* deep = Member(nested, "deep", {0, 0, 1, 1});
     uint16_t count = 0;
     EXPECT_EQ(m_group->FindNth(48, count), m_group);
@@ -438,6 +444,39 @@ TEST_F(GroupTest, LookupsSearchTheGroupThenItsMembersInDepth)
     count = 0;
     EXPECT_TRUE(m_group->CountUntil(48, deep, count));
     EXPECT_EQ(count, 5u);
+}
+
+TEST_F(GroupTest, MembersAreFoundByOrdinalIdAndNameThroughNestedGroups)
+{
+    ZtGroup* nested = NestedGroup();
+    ZtControl* deep = Member(nested, "deep", {0, 0, 1, 1});
+    // Members bottom first: left, right, nested, deep (inside nested); 48 is any control, 47 a group.
+    struct OrdinalCase
+    {
+        uint32_t ordinal, type;
+        ZtControl* expected;
+    } const kOrdinals[] = {
+        {11, 48, m_left}, {13, 48, nested}, {14, 48, deep},    {15, 48, nullptr}, {21, 48, deep},
+        {24, 48, nested}, {11, 47, nested}, {12, 47, nullptr}, {22, 48, nullptr},
+    };
+    for (const OrdinalCase& c : kOrdinals)
+        EXPECT_EQ(m_group->GetObjectByOrdinal(c.ordinal, c.type), c.expected) << c.ordinal << " " << c.type;
+    EXPECT_EQ(m_group->GetObjectById(deep->GetId(), 48), deep);
+    EXPECT_EQ(m_group->GetObjectById(m_group->GetId(), 48), nullptr) << "the group is not its own member";
+    struct NameCase
+    {
+        const char* text;
+        uint32_t type;
+        ZtControl* expected;
+    } const kNames[] = {
+        {"DEEP", 48, deep}, {"right", 47, nullptr}, {"2", 48, m_right},
+        {"0", 48, nullptr}, {"none", 48, nullptr},
+    };
+    for (const NameCase& c : kNames) {
+        ZtStringRef text = ZtTestString(c.text);
+        EXPECT_EQ(m_group->GetObjectByName(text, c.type), c.expected) << c.text;
+        ZtValueRelease(text);
+    }
 }
 
 TEST_F(GroupTest, TabbingWalksTheMembersAndLeavesAfterTheLast)

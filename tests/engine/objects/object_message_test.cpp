@@ -28,7 +28,7 @@ protected:
         ASSERT_TRUE(ZtEngineCreateNames());
         Reset();
         g_resultVariable = ZtVariable::Create(ZtNAME("Ztresult"));
-        g_programName = ZtRetain(ZtSTR("vandrolite"));
+        ZtCommandName = ZtRetain(ZtSTR("vandrolite"));
         ZtTestClearLog();
         m_stack = new ZtStack;
         m_card = new ZtCard;
@@ -46,8 +46,8 @@ protected:
         Reset();
         delete g_resultVariable;
         g_resultVariable = nullptr;
-        ZtValueRelease(g_programName);
-        g_programName = nullptr;
+        ZtValueRelease(ZtCommandName);
+        ZtCommandName = nullptr;
         ZtEngineReleaseNames();
     }
     static void Reset()

@@ -35,7 +35,7 @@ protected:
     {
         ASSERT_TRUE(ZtEngineCreateNames());
         g_resultVariable = ZtVariable::Create(ZtNAME("Ztresult"));
-        g_programName = ZtRetain(ZtSTR("vandrolite"));
+        ZtCommandName = ZtRetain(ZtSTR("vandrolite"));
         ZtExecErrors.Clear();
         ZtTestClearLog();
         m_saved_dispatcher = g_dispatcher;
@@ -56,8 +56,8 @@ protected:
         ZtTestClearLog();
         delete g_resultVariable;
         g_resultVariable = nullptr;
-        ZtValueRelease(g_programName);
-        g_programName = nullptr;
+        ZtValueRelease(ZtCommandName);
+        ZtCommandName = nullptr;
         ZtEngineReleaseNames();
     }
     ZtStack* AddMainStack(const char* name)

@@ -369,6 +369,28 @@ TEST(ParagraphSteps, CodePointsAndWordsStepOverSurrogatePairs)
     EXPECT_EQ(paragraph.NextWordBoundary(4), 5u);
 }
 
+TEST(ParagraphSteps, WordsFollowTheWordBreakRules)
+{
+    // An apostrophe or a decimal point inside a word keeps it whole; punctuation and a space run
+    // stand alone.
+    struct Case
+    {
+        const char16_t* text;
+        uint32_t index, next, previous;
+    } const kCases[] = {
+        {u"don't stop", 1, 5, 0}, {u"don't stop", 5, 6, 0}, {u"pi 3.14!", 3, 7, 2},
+        {u"pi 3.14!", 7, 8, 3},   {u"a,  b", 2, 4, 1},      {u"word", 4, 4, 0},
+    };
+    for (const Case& c : kCases) {
+        ZtParagraph paragraph;
+        ZtStringRef text = MakeText(c.text, true);
+        ASSERT_TRUE(paragraph.SetText(text));
+        ZtValueRelease(text);
+        EXPECT_EQ(paragraph.NextWordBoundary(c.index), c.next) << c.index;
+        EXPECT_EQ(paragraph.PrevWordBoundary(c.index), c.previous) << c.index;
+    }
+}
+
 TEST(ParagraphBreaks, TypedTextWithBreaksCutsTheParagraphAtEach)
 {
     struct Case

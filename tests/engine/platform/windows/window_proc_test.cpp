@@ -295,14 +295,14 @@ TEST_F(WindowProcTest, MinimisingAndRestoringTellTheStackOnceEachWay)
         for (const std::string& line : s_log)
             if (line.find("conifyStack") != std::string::npos) messages.push_back(line);
         EXPECT_EQ(messages, step.log);
-        EXPECT_EQ(m_first->IsIconified(), step.iconified);
+        EXPECT_EQ(m_first->IsIconicFlag(), step.iconified);
     }
     // A move of a minimised window only tells the stack it is iconic.
     ShowWindow(window, SW_MINIMIZE);
     s_log.clear();
     Live(window, WM_MOVE, 0, 0);
     EXPECT_EQ(s_log, (Log{"first-card iconifyStack"}));
-    EXPECT_TRUE(m_first->IsIconified());
+    EXPECT_TRUE(m_first->IsIconicFlag());
 }
 
 TEST_F(WindowProcTest, APressSoonAfterADoubleClickAndCloseToItIsAFurtherMultipleClick)

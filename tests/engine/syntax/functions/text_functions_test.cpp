@@ -42,6 +42,8 @@ const TextCase kTextCases[] = {
     {"put matchtext(\"abc\", \"(\") into r", 0, {}, 301},
     // Data as the text: one character per byte.
     {"put matchtext(numtobyte(255), \"^.$\") & cr after $log", 1, {"true"}, 0},
+    {"put matchtext(numtobyte(128), \"^\\x{80}$\") & matchtext(numtobyte(128), \"\\x{20AC}\") & cr after $log", 1,
+     {"truefalse"}, 0},
     // An escaped quote stays inside the literal of matchtext, matchchunk and format.
     {"put matchtext(\"say \\\"hi\\\"\", \"hi\") & cr after $log", 1, {"true"}, 0},
     {"put format(\"say \\\"%s\\\"\", \"hi\") & cr after $log", 1, {"say \"hi\""}, 0},
