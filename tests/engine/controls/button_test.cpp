@@ -865,7 +865,9 @@ TEST_F(ButtonTest, TheRadioRuleNeedsARadioGroupAndAHilitedRadioButton)
         group->ChangeFlags(kZtGroupFlagRadioBehavior, c.radio_behavior);
         ZtButton* buttons[3];
         for (int i = 0; i < 3; ++i) {
-            buttons[i] = Place(("r" + std::to_string(i)).c_str(), {int16_t(i * 30), 0, 20, 20}, group);
+            std::string name = "r";
+            name += std::to_string(i);
+            buttons[i] = Place(name.c_str(), {int16_t(i * 30), 0, 20, 20}, group);
             SetProperty(*buttons[i], 455, i == 2 ? c.target_style : "radiobutton");
         }
         buttons[0]->SetHilite(nullptr, 1);

@@ -341,7 +341,8 @@ std::string ElementPath(ZtChunk& chunk, ZtHandlerList& list)
     for (uint32_t i = 0; i < ZtProperListGetLength(path); ++i) {
         ZtValueRef key = ZtProperListFetchElementAtIndex(path, i);
         EXPECT_EQ(ZtValueGetTypeCode(key), kZtValueTypeCodeString);
-        out += (i == 0 ? "" : "/") + ZtTestUtf8(static_cast<ZtStringRef>(key));
+        if (i != 0) out += '/';
+        out += ZtTestUtf8(static_cast<ZtStringRef>(key));
     }
     ZtValueRelease(path);
     return out;
