@@ -1375,6 +1375,15 @@ protected:
         g_openStacks = m_saved_open_stacks;
         ButtonTest::TearDown();
     }
+    // With the button's stack showing at 100, 50 on the screen, presses the second pulldown
+    // (Edit, from 80 to 160 across) and answers its open menu.
+    ZtStack* PressEdit()
+    {
+        m_stack->ApplyRequestedRect({100, 50, 400, 300});
+        m_menus[1]->MouseMove(85, 5);
+        EXPECT_TRUE(m_menus[1]->MouseDown(1));
+        return m_menus[1]->GetMenu();
+    }
     static ZtButton* Item(ZtStack* menu, uint32_t n)
     {
         return static_cast<ZtButton*>(menu->GetCard()->GetNthObject(n, kZtChunkTypeButton, 0));
@@ -1535,11 +1544,8 @@ TEST_F(ComboBoxTest, TheButtonsTextCantSelectAndMarginSettersReachItsEntry)
 
 TEST_F(PulldownBarTest, PositionsReachTheMenuThroughBothWindowsOrigins)
 {
-    m_stack->ApplyRequestedRect({100, 50, 400, 300});
     ZtButton* edit = m_menus[1];
-    edit->MouseMove(85, 5);
-    ASSERT_TRUE(edit->MouseDown(1));
-    ZtStack* menu = edit->GetMenu();
+    ZtStack* menu = PressEdit();
     ASSERT_NE(menu, nullptr);
     EXPECT_EQ(menu->GetRect().x, 180) << "placed against the button where the button shows";
     EXPECT_EQ(menu->GetRect().y, 70);
@@ -1675,6 +1681,81 @@ TEST_F(PulldownBarTest, RightOpensTheFocusedCascadesSubmenuAndLeftClosesIt)
     EXPECT_EQ(format->GetState() & kZtButtonStateMenuOpen, 0u);
     EXPECT_EQ(OpenOne(), 0);
     EXPECT_EQ(g_buttonMenuDepth, 1u);
+}
+
+TEST_F(PulldownBarTest, EveryWayASubmenuClosesClearsItsCardsArmedMark)
+{
+    m_stack->ApplyRequestedRect({100, 50, 400, 300});
+    ZtButton* file = m_menus[0];
+    SetScript(*file, "");
+    SetProperty(*file, 567, "Format\n\tBold\nSize\n\tSmall\nOther");
+    // Format, Size and Other lie on rows 22, 44 and 66 of the button's stack.
+    struct Case
+    {
+        const char* what;
+        void (*close)(ZtButton* file);
+        bool size_open; // the other cascade took over
+    } const kCases[] = {
+        {"the pointer onto a plain item", [](ZtButton* b) { b->MouseMove(10, 76); }, false},
+        {"the pointer onto another cascade", [](ZtButton* b) { b->MouseMove(10, 54); }, true},
+        {"left", [](ZtButton* b) { b->KeyDown(ZtSTR(""), 0xFF51); }, false},
+        {"escape", [](ZtButton* b) { b->KeyDown(ZtSTR(""), 0xFF1B); }, false},
+        {"a release away from the menus",
+         [](ZtButton* b) {
+             b->MouseMove(390, 290);
+             b->MouseUp(1, false);
+         },
+         false},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.what);
+        file->MouseMove(5, 5);
+        ASSERT_TRUE(file->MouseDown(1));
+        ZtStack* menu = file->GetMenu();
+        ASSERT_NE(menu, nullptr);
+        file->MouseMove(10, 32);
+        ASSERT_NE(Item(menu, 1)->GetState() & kZtButtonStateMenuOpen, 0u);
+        ASSERT_TRUE(menu->GetCard()->IsMenuArmed());
+        c.close(file);
+        EXPECT_EQ(Item(menu, 1)->GetState() & kZtButtonStateMenuOpen, 0u);
+        EXPECT_EQ((Item(menu, 2)->GetState() & kZtButtonStateMenuOpen) != 0, c.size_open);
+        EXPECT_EQ(menu->GetCard()->IsMenuArmed(), c.size_open);
+        file->MouseMove(390, 290);
+        file->MouseUp(1, false);
+        EXPECT_EQ(OpenOne(), -1);
+        EXPECT_FALSE(menu->GetCard()->IsMenuArmed());
+        EXPECT_EQ(g_buttonMenuDepth, 0u);
+    }
+}
+
+TEST_F(PulldownBarTest, AReleaseOnTheButtonUnderItsMenusWindowIsTheMenus)
+{
+    ZtButton* edit = m_menus[1];
+    ZtStack* menu = PressEdit();
+    ASSERT_NE(menu, nullptr);
+    // The menu's window moved up over the left of the button: 80 to 131 across and -5 down in the
+    // button's stack.
+    ZtRectangle over = menu->GetRect();
+    over.y = 45;
+    menu->ZtObject::SetRect(over);
+    menu->ApplyRequestedRect(over);
+    struct Case
+    {
+        int32_t x, y;
+        bool open;
+        std::vector<std::string> log;
+    } const kCases[] = {
+        {150, 5, true, {}},                     // on the button beside the menu: kept open
+        {90, 10, false, {"up 1", "pick One/"}}, // on the button under the menu: the menu's first item
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(testing::Message() << c.x << "," << c.y);
+        ZtTestClearLog();
+        edit->MouseMove(c.x, c.y);
+        edit->MouseUp(1, false);
+        EXPECT_EQ((edit->GetState() & kZtButtonStateMenuOpen) != 0, c.open);
+        EXPECT_EQ(ZtTestLoggedValues(), c.log);
+    }
 }
 
 // ---- Menus in real windows.
