@@ -557,6 +557,9 @@ private:
     bool IsOverCascadeParent() const;
     // The visible, enabled pulldown of the open stacks whose menu-bar mnemonic is the key, or null.
     ZtButton* MenuBarMnemonicButton(uint32_t key) const;
+    // Marks the card of a cascade item's menu as menu-armed while any cascade item of that card
+    // has its submenu open.
+    void UpdateCardMenuArmed() const;
     // Whether `other` is a pulldown of this one's menu bar that a move or a key may switch to.
     bool IsSiblingPulldown(ZtButton* other) const;
     // Closes this pulldown's menu and opens the one of the next (or previous) pulldown of the card

@@ -352,7 +352,6 @@ bool ZtButton::TrackOpenMenu(int32_t x, int32_t y)
             CloseButtonMenu(true, true);
             SetState(kZtButtonStateArmed | kZtButtonStatePressed, false);
             UpdateIcon();
-            if (card != nullptr) card->SetMenuArmed(false);
             return false;
         }
     }
@@ -400,7 +399,7 @@ bool ZtButton::ArmedMove(int32_t x, int32_t y)
                 // A cascade item opens its submenu as the pointer arms it.
                 if (m_menu_mode == kZtButtonMenuModeCascade && PrepareMenu(false)) {
                     MouseDown(m_menu_button);
-                    if (card != nullptr) card->SetMenuArmed(true);
+                    UpdateCardMenuArmed();
                 }
                 SetState(kZtButtonStateArmed | kZtButtonStatePressed, true);
                 if (card != nullptr) card->FocusObject(this);
@@ -600,7 +599,8 @@ void ZtButton::ReleaseInMenu(uint16_t button)
     if (m_menu_mode == kZtButtonMenuModePopup && std::abs(g_mousePosition.x - g_buttonMenuOpenPoint.x) < g_dragDelta &&
         std::abs(g_mousePosition.y - g_buttonMenuOpenPoint.y) < g_dragDelta)
         return;
-    if (m_menu_mode == kZtButtonMenuModePulldown && inside) {
+    // A release on the pulldown's button, and not on its menu's window lying over the button.
+    if (m_menu_mode == kZtButtonMenuModePulldown && inside && !IsPointInMenu(m_mouse_x, m_mouse_y)) {
         // The first release on the button keeps the menu open; the next one closes it.
         if ((GetState() & kZtButtonStateKeptOpen) == 0) {
             SetState(kZtButtonStateKeptOpen, true);
@@ -709,6 +709,10 @@ void ZtButton::MouseLeave()
     if (m_entry != nullptr) m_entry->MouseLeave();
     uint32_t flags = GetFlags();
     if ((flags & kZtButtonFlagAutoArm) != 0) {
+        // An auto-arm button's press is the one arming gave it, kept by a cascade item whose
+        // submenu closed with the focus moving on: it goes with the pointer, so that the leave's
+        // last move, at a position inside the button, does not arm it again.
+        SetState(kZtButtonStatePressed, false);
         if ((GetState() & kZtButtonStateArmed) != 0 || m_mouse_over) {
             SetState(kZtButtonStateArmed, false);
             m_mouse_over = false;

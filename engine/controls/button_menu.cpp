@@ -727,6 +727,25 @@ void ZtButton::CloseButtonMenu(bool notify, bool dismiss)
     }
     SetState(kZtButtonStateMenuOpen | kZtButtonStateKeptOpen, false);
     if (g_buttonMenuDepth > 0) g_buttonMenuDepth--;
+    // However the submenu closed (the pointer back in the menu, the focus on another item, a
+    // release, a key), its card is armed only while another item's submenu is still open.
+    if (m_menu_mode == kZtButtonMenuModeCascade) UpdateCardMenuArmed();
+}
+
+void ZtButton::UpdateCardMenuArmed() const
+{
+    ZtStack* stack = GetStack();
+    ZtCard* card = stack != nullptr ? stack->GetCard() : nullptr;
+    if (card == nullptr) return;
+    bool armed = false;
+    for (uint32_t n = 1; !armed; ++n) {
+        ZtControl* control = card->GetNthObject(n, kZtChunkTypeButton, 0);
+        if (control == nullptr) break;
+        auto* item = static_cast<ZtButton*>(control);
+        armed =
+            item->m_menu_mode == kZtButtonMenuModeCascade && (item->GetState() & kZtButtonStateMenuOpen) != 0;
+    }
+    card->SetMenuArmed(armed);
 }
 
 void ZtButton::FreeMenu(bool force)

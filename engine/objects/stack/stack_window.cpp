@@ -491,6 +491,13 @@ uint32_t ZtStack::OpenWithMode(ZtRectangle rect, uint32_t mode, ZtStack* parent,
 
     ApplyRequestedRect(GetRect());
     if (m_window == nullptr) CreateWindow();
+    // Placing the stack for its mode, constraining it to the screen and keeping a menu on its
+    // display move the stack's own rectangle: its view, and with it the window, follow before the
+    // window's geometry is synchronised.
+    const ZtRectangle viewed = GetRect();
+    auto follow_placement = [this, viewed]() {
+        if (!ZtUtilRectEqual(GetRect(), viewed)) ZtObject::SetRect(ApplyRequestedRect(GetRect()));
+    };
     // A main stack with substacks already ran the base open when it was prepared: only the count
     // goes up, as it does on any open after the first.
     ZtObject::Open();
@@ -536,6 +543,7 @@ uint32_t ZtStack::OpenWithMode(ZtRectangle rect, uint32_t mode, ZtStack* parent,
             pre.Send(g_namePreOpenCard) && pre.Run([card]() { return card->OpenGroups(true); });
     }
     if (pre.failed) {
+        follow_placement();
         SyncWindowGeometry();
         SetState(kZtStackStateActive | kZtStackStateOpenPending | kZtStackStateOpening, false);
         DirtyAll();
@@ -545,6 +553,7 @@ uint32_t ZtStack::OpenWithMode(ZtRectangle rect, uint32_t mode, ZtStack* parent,
     } else {
         if (mode == 7 || mode == 8 || mode == 10 || (mode == 9 && g_lookAndFeel != 5))
             KeepMenuOnDisplay(rect, mode);
+        follow_placement();
         SyncWindowGeometry();
         ZtRedrawUnlockScreen();
         if (m_current_card == card && card != nullptr) {

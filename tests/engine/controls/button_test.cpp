@@ -25,19 +25,24 @@
 #include "engine/objects/io/stack_file_io.h"
 #include "engine/objects/stack.h"
 #include "engine/objects/stack_list.h"
+#include "engine/platform/windows/theme.h"
+#include "engine/platform/windows/windows_screen.h"
 #include "engine/script/chunk.h"
 #include "engine/script/error_list.h"
 #include "engine/script/exec_context.h"
 #include "engine/script/variable.h"
-#include "engine/platform/windows/theme.h"
 #include "engine/system/file_handle.h"
 #include "engine/text/card_data.h"
 #include "engine/text/field.h"
+#include "platform/win32/include/zt_win32_window.h"
+#include "platform/win32/include/zt_win32_window_shape.h"
 #include "tests/support/alloc_failure.h"
 #include "tests/support/control_card_fixture.h"
 #include "tests/support/private_fonts.h"
 #include "tests/support/script_run_fixture.h"
 #include "tests/support/script_test_doubles.h"
+
+#include <X11/Xlib.h>
 
 namespace {
 
@@ -1372,9 +1377,15 @@ protected:
         g_openStacks = m_saved_open_stacks;
         ButtonTest::TearDown();
     }
-    // The menu's window reports where it went, as a window manager does: its view follows the
-    // place the menu was given.
-    static void Settle(ZtStack* menu) { menu->ApplyRequestedRect(menu->GetRect()); }
+    // With the button's stack showing at 100, 50 on the screen, presses the second pulldown
+    // (Edit, from 80 to 160 across) and answers its open menu.
+    ZtStack* PressEdit()
+    {
+        m_stack->ApplyRequestedRect({100, 50, 400, 300});
+        m_menus[1]->MouseMove(85, 5);
+        EXPECT_TRUE(m_menus[1]->MouseDown(1));
+        return m_menus[1]->GetMenu();
+    }
     static ZtButton* Item(ZtStack* menu, uint32_t n)
     {
         return static_cast<ZtButton*>(menu->GetCard()->GetNthObject(n, kZtChunkTypeButton, 0));
@@ -1492,9 +1503,10 @@ TEST_F(ComboBoxTest, AReleaseOnALineOfTheListPicksIt)
     button->MouseUp(1, false);
     EXPECT_NE(button->GetState() & kZtButtonStateMenuOpen, 0u) << "the release of the opening press";
 
-    // The pointer over the list's first line hilites it; the release picks it.
+    // The pointer over the list's first line, which shows below the button, hilites it; the
+    // release picks it.
     int32_t line = button->GetEffectiveTextHeight();
-    EXPECT_TRUE(button->MouseMove(10, 6 + line / 2));
+    EXPECT_TRUE(button->MouseMove(10, 22 + 6 + line / 2));
     ZtTestClearLog();
     g_eventTime = 1500;
     button->MouseDown(1);
@@ -1534,15 +1546,11 @@ TEST_F(ComboBoxTest, TheButtonsTextCantSelectAndMarginSettersReachItsEntry)
 
 TEST_F(PulldownBarTest, PositionsReachTheMenuThroughBothWindowsOrigins)
 {
-    m_stack->ApplyRequestedRect({100, 50, 400, 300});
     ZtButton* edit = m_menus[1];
-    edit->MouseMove(85, 5);
-    ASSERT_TRUE(edit->MouseDown(1));
-    ZtStack* menu = edit->GetMenu();
+    ZtStack* menu = PressEdit();
     ASSERT_NE(menu, nullptr);
     EXPECT_EQ(menu->GetRect().x, 180) << "placed against the button where the button shows";
     EXPECT_EQ(menu->GetRect().y, 70);
-    Settle(menu);
     ZtButton* items[] = {nullptr, Item(menu, 1), Item(menu, 2)};
     ASSERT_NE(items[2], nullptr);
 
@@ -1616,7 +1624,6 @@ TEST_F(PulldownBarTest, ReleasesOverTheCascadesLeadingToASubmenuKeepItOpen)
     ASSERT_TRUE(file->MouseDown(1));
     ZtStack* menu = file->GetMenu();
     ASSERT_NE(menu, nullptr);
-    Settle(menu);
     ZtButton* format = Item(menu, 1);
 
     // Onto Format: the cascade arms, opens its submenu beside it and marks its card; back on the
@@ -1637,12 +1644,10 @@ TEST_F(PulldownBarTest, ReleasesOverTheCascadesLeadingToASubmenuKeepItOpen)
     // Onto Format again, then onto Style in its submenu, through both menus' windows.
     file->MouseMove(10, 32);
     ASSERT_EQ(g_buttonMenuDepth, 2u);
-    Settle(styles);
     ZtButton* style = Item(styles, 1);
     file->MouseMove(styles->GetRect().x + 10 - 100, styles->GetRect().y + 12 - 50);
     ASSERT_NE(style->GetState() & kZtButtonStateMenuOpen, 0u);
     EXPECT_EQ(g_buttonMenuDepth, 3u);
-    Settle(style->GetMenu());
 
     // Released back over Format, outside Style's own row: nothing is picked and every level stays.
     file->MouseMove(10, 32);
@@ -1678,4 +1683,180 @@ TEST_F(PulldownBarTest, RightOpensTheFocusedCascadesSubmenuAndLeftClosesIt)
     EXPECT_EQ(format->GetState() & kZtButtonStateMenuOpen, 0u);
     EXPECT_EQ(OpenOne(), 0);
     EXPECT_EQ(g_buttonMenuDepth, 1u);
+}
+
+TEST_F(PulldownBarTest, EveryWayASubmenuClosesClearsItsCardsArmedMark)
+{
+    m_stack->ApplyRequestedRect({100, 50, 400, 300});
+    ZtButton* file = m_menus[0];
+    SetScript(*file, "");
+    SetProperty(*file, 567, "Format\n\tBold\nSize\n\tSmall\nOther");
+    // Format, Size and Other lie on rows 22, 44 and 66 of the button's stack.
+    struct Case
+    {
+        const char* what;
+        void (*close)(ZtButton* file);
+        bool size_open; // the other cascade took over
+    } const kCases[] = {
+        {"the pointer onto a plain item", [](ZtButton* b) { b->MouseMove(10, 76); }, false},
+        {"the pointer onto another cascade", [](ZtButton* b) { b->MouseMove(10, 54); }, true},
+        {"left", [](ZtButton* b) { b->KeyDown(ZtSTR(""), 0xFF51); }, false},
+        {"escape", [](ZtButton* b) { b->KeyDown(ZtSTR(""), 0xFF1B); }, false},
+        {"a release away from the menus",
+         [](ZtButton* b) {
+             b->MouseMove(390, 290);
+             b->MouseUp(1, false);
+         },
+         false},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.what);
+        file->MouseMove(5, 5);
+        ASSERT_TRUE(file->MouseDown(1));
+        ZtStack* menu = file->GetMenu();
+        ASSERT_NE(menu, nullptr);
+        file->MouseMove(10, 32);
+        ASSERT_NE(Item(menu, 1)->GetState() & kZtButtonStateMenuOpen, 0u);
+        ASSERT_TRUE(menu->GetCard()->IsMenuArmed());
+        c.close(file);
+        EXPECT_EQ(Item(menu, 1)->GetState() & kZtButtonStateMenuOpen, 0u);
+        EXPECT_EQ((Item(menu, 2)->GetState() & kZtButtonStateMenuOpen) != 0, c.size_open);
+        EXPECT_EQ(menu->GetCard()->IsMenuArmed(), c.size_open);
+        file->MouseMove(390, 290);
+        file->MouseUp(1, false);
+        EXPECT_EQ(OpenOne(), -1);
+        EXPECT_FALSE(menu->GetCard()->IsMenuArmed());
+        EXPECT_EQ(g_buttonMenuDepth, 0u);
+    }
+}
+
+TEST_F(PulldownBarTest, AReleaseOnTheButtonUnderItsMenusWindowIsTheMenus)
+{
+    ZtButton* edit = m_menus[1];
+    ZtStack* menu = PressEdit();
+    ASSERT_NE(menu, nullptr);
+    // The menu's window moved up over the left of the button: 80 to 131 across and -5 down in the
+    // button's stack.
+    ZtRectangle over = menu->GetRect();
+    over.y = 45;
+    menu->ZtObject::SetRect(over);
+    menu->ApplyRequestedRect(over);
+    struct Case
+    {
+        int32_t x, y;
+        bool open;
+        std::vector<std::string> log;
+    } const kCases[] = {
+        {150, 5, true, {}},                     // on the button beside the menu: kept open
+        {90, 10, false, {"up 1", "pick One/"}}, // on the button under the menu: the menu's first item
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(testing::Message() << c.x << "," << c.y);
+        ZtTestClearLog();
+        edit->MouseMove(c.x, c.y);
+        edit->MouseUp(1, false);
+        EXPECT_EQ((edit->GetState() & kZtButtonStateMenuOpen) != 0, c.open);
+        EXPECT_EQ(ZtTestLoggedValues(), c.log);
+    }
+}
+
+// ---- Menus in real windows.
+
+// The menu bar over a real screen: the menus open in windows of their own, which are read back
+// from the display when one is open and from the window table otherwise.
+class LiveMenuTest : public PulldownBarTest
+{
+protected:
+    void SetUp() override
+    {
+        PulldownBarTest::SetUp();
+        m_screen = new ZtWindowsScreen;
+        ASSERT_TRUE(m_screen->Open());
+        m_saved_screen = std::exchange(g_screen, m_screen);
+        m_saved_no_ui = std::exchange(g_noUi, false);
+    }
+    void TearDown() override
+    {
+        // The menus' windows go while their screen is there.
+        for (ZtButton* menu : m_menus) {
+            menu->CloseButtonMenu(false, true);
+            menu->FreeMenu(true);
+        }
+        g_screen = m_saved_screen;
+        g_noUi = m_saved_no_ui;
+        m_screen->Close(true);
+        delete m_screen;
+        PulldownBarTest::TearDown();
+    }
+    // Where the menu's window shows its content on the screen.
+    ZtPoint WindowOrigin(ZtStack* menu)
+    {
+        HWND window = static_cast<HWND>(m_screen->GetNativeWindowHandle(menu->GetWindow()));
+        EXPECT_NE(window, nullptr);
+        Window x_window = Window(ZtWin32GetXWindow(window));
+        if (x_window == 0) {
+            POINT origin{0, 0};
+            ClientToScreen(window, &origin);
+            return ZtPoint{int16_t(origin.x), int16_t(origin.y)};
+        }
+        Display* display = XOpenDisplay(nullptr);
+        if (display == nullptr) return ZtPoint{INT16_MIN, INT16_MIN};
+        ZtWin32SyncDisplay();
+        int x = INT16_MIN, y = INT16_MIN;
+        Window child = 0;
+        XTranslateCoordinates(display, x_window, DefaultRootWindow(display), 0, 0, &x, &y, &child);
+        XCloseDisplay(display);
+        return ZtPoint{int16_t(x), int16_t(y)};
+    }
+    // Moves the pointer on the screen, and on the display when one is open.
+    void PutPointer(ZtPoint point)
+    {
+        m_screen->PlatformSetMouse(point.x, point.y);
+        Display* display =
+            ZtWin32GetXWindow(m_screen->GetHiddenWindow()) != 0 ? XOpenDisplay(nullptr) : nullptr;
+        if (display == nullptr) return;
+        XWarpPointer(display, None, DefaultRootWindow(display), 0, 0, 0, 0, point.x, point.y);
+        XSync(display, False);
+        XCloseDisplay(display);
+    }
+    ZtWindowsScreen* m_screen = nullptr;
+    ZtScreen* m_saved_screen = nullptr;
+    bool m_saved_no_ui = false;
+};
+
+TEST_F(LiveMenuTest, AMenusWindowOpensWhereTheMenuWasPlaced)
+{
+    m_stack->ApplyRequestedRect({100, 50, 400, 300});
+    ZtButton* edit = m_menus[1];
+    SetProperty(*m_menus[2], 479, "popup");
+    struct Case
+    {
+        ZtButton* button;
+        ZtPoint pointer; // on the screen
+        ZtPoint at;      // where the menu's window shows
+    } const kCases[] = {
+        {edit, {190, 55}, {180, 70}},         // below the button, where the button shows
+        {m_menus[2], {300, 120}, {300, 120}}, // at the pointer
+        {edit, {190, 55}, {180, 70}},         // again, from where the popup left its window
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(testing::Message() << Text(ZtNameGetString(c.button->GetName())));
+        PutPointer(c.pointer);
+        c.button->MouseMove(c.pointer.x - 100, c.pointer.y - 50);
+        g_mousePosition = {int16_t(c.pointer.x - 100), int16_t(c.pointer.y - 50)};
+        ASSERT_TRUE(c.button->MouseDown(1));
+        ZtStack* menu = c.button->GetMenu();
+        ASSERT_NE(menu, nullptr);
+        ASSERT_NE(menu->GetWindow(), nullptr);
+        EXPECT_EQ(menu->GetRect().x, c.at.x);
+        EXPECT_EQ(menu->GetRect().y, c.at.y);
+        ZtPoint shown = WindowOrigin(menu);
+        EXPECT_EQ(shown.x, c.at.x);
+        EXPECT_EQ(shown.y, c.at.y);
+        // Released away from the button and the menu, it closes.
+        c.button->MouseMove(390, 290);
+        g_mousePosition = {390, 290};
+        c.button->MouseUp(1, false);
+        EXPECT_EQ(OpenOne(), -1);
+    }
 }
