@@ -22,6 +22,7 @@
 #include "engine/script/keyword_tables.h"
 #include "engine/script/scanner.h"
 #include "engine/script/variable_ref.h"
+#include "engine/text/field.h"
 
 namespace {
 
@@ -1681,26 +1682,41 @@ const ZtPropertyTableRow* FindChunkRow(ZtObject* object, bool lines, uint32_t pr
 } // namespace
 
 // A property of the text range the chunk names: the object must be a field or a button, and the row
-// of the range's kind is run with the object, its card part, the key and the range.
+// of the range's kind is run with the object, its card part, the key and the range. A set reaches a
+// chunk beyond the end of a field's lines or items as a put does: the field first takes the
+// delimiters the chunk needs.
 bool ZtChunk::AccessTextProperty(ZtExecContext& context, uint32_t property, ZtNameRef index, bool effective,
                                  bool set, ZtExecValue* x_value, ZtObject** r_object)
 {
     ZtTextChunkRef range;
-    if (!GetObjectTextRange(context, false, range)) return false;
-    ZtValueRelease(range.text);
+    if (!GetObjectTextRange(context, set, range)) return false;
     uint32_t type = range.object->GetType();
     if (type != kZtChunkTypeField && type != kZtChunkTypeButton) {
         context.SetLineAndColumn(m_line, m_column);
         context.Throw(kErrorTextProperty);
+        ZtValueRelease(range.text);
         return false;
     }
     bool is_array = index != nullptr && !ZtNameIsEmpty(index);
     const ZtPropertyTableRow* row = FindChunkRow(range.object, IsLineChunkOnly(), property, effective, is_array);
     if (row == nullptr || (set ? row->setter : row->getter) == nullptr) {
         context.Throw(set ? kErrorSetProperty : kErrorGetProperty);
+        ZtValueRelease(range.text);
         return false;
     }
-    ZtObjectChunkHandle handle{range.object, range.part, range.start, range.finish, is_array ? index : nullptr};
+    uint32_t added = range.inserted > 0 ? uint32_t(range.inserted) : 0;
+    uint32_t start = range.start;
+    uint32_t finish = range.finish;
+    bool marked = true;
+    if (type == kZtChunkTypeField)
+        marked = ZtFieldChunkFinishMark(context, static_cast<ZtField*>(range.object), range.part, range.text,
+                                        range.start, range.finish, added, start, finish);
+    else if (added > 0)
+        // Only a field grows: in a button's text the chunk stays empty where the delimiters would go.
+        start = finish = range.start - added;
+    ZtValueRelease(range.text);
+    if (!marked) return false;
+    ZtObjectChunkHandle handle{range.object, range.part, start, finish, is_array ? index : nullptr};
     if (set)
         ZtExecStoreProperty(context, *row, &handle, *x_value);
     else

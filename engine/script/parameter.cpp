@@ -7,6 +7,7 @@
 #include "engine/script/error_list.h"
 #include "engine/script/exec_context.h"
 #include "engine/script/expression.h"
+#include "engine/script/keyword_tables.h"
 #include "engine/script/scanner.h"
 #include "engine/script/variable.h"
 #include "engine/script/variable_ref.h"
@@ -14,7 +15,31 @@
 namespace {
 
 constexpr uint32_t kErrorParseParameter = 265;
+constexpr uint32_t kErrorListComma = 394;
+constexpr uint32_t kErrorListSeparator = 396;
+constexpr uint32_t kErrorListScanner = 399;
 constexpr uint32_t kErrorEvalParameter = 380;
+
+// The token before or after a parameter of a list: kZtParseStatusEndOfLine where the list ends (the
+// end of the line or script, or "else", left for the caller), kZtParseStatusNormal with the token's
+// class, or kZtParseStatusError after reporting a scanner failure.
+uint32_t NextInList(ZtScanner& scanner, ZtTokenClass& r_class)
+{
+    uint32_t status = scanner.Next(r_class);
+    if (status == kZtParseStatusEndOfLine || status == kZtParseStatusEndOfScript)
+        return kZtParseStatusEndOfLine;
+    if (status != kZtParseStatusNormal) {
+        ZtParseErrors.AddAtScanner(kErrorListScanner, scanner);
+        return kZtParseStatusError;
+    }
+    const ZtKeywordEntry* entry;
+    if (scanner.Lookup(kZtKeywordTableStatements, entry) == kZtParseStatusNormal &&
+        entry->type == kZtKeywordTypeElse) {
+        scanner.Backup();
+        return kZtParseStatusEndOfLine;
+    }
+    return kZtParseStatusNormal;
+}
 
 } // namespace
 
@@ -57,6 +82,33 @@ uint32_t ZtParameter::ParseNextInto(ZtScanner& scanner, ZtParameter*& x_head, Zt
     if (parameter->Parse(scanner) == kZtParseStatusNormal) return kZtParseStatusNormal;
     ZtParseErrors.AddAtScanner(error, scanner);
     return kZtParseStatusError;
+}
+
+uint32_t ZtParameter::ParseList(ZtScanner& scanner, ZtParameter*& x_list)
+{
+    ZtTokenClass token_class;
+    uint32_t status = NextInList(scanner, token_class);
+    if (status != kZtParseStatusNormal)
+        return status == kZtParseStatusEndOfLine ? kZtParseStatusNormal : status;
+    scanner.Backup();
+    ZtParameter* last = nullptr;
+    for (;;) {
+        if (ParseNextInto(scanner, x_list, last, kErrorListComma) != kZtParseStatusNormal)
+            return kZtParseStatusError;
+        status = NextInList(scanner, token_class);
+        if (status != kZtParseStatusNormal)
+            return status == kZtParseStatusEndOfLine ? kZtParseStatusNormal : status;
+        if (token_class != kZtTokenClassComma) {
+            ZtParseErrors.AddAtScanner(kErrorListSeparator, scanner);
+            return kZtParseStatusError;
+        }
+        // A comma must be followed by another parameter on the same line.
+        if (scanner.Next(token_class) != kZtParseStatusNormal) {
+            ZtParseErrors.AddAtScanner(kErrorListComma, scanner);
+            return kZtParseStatusError;
+        }
+        scanner.Backup();
+    }
 }
 
 void ZtParameter::SetArgument(ZtExpression* argument)

@@ -38,6 +38,12 @@ public:
     // fails; a failure also reports `error` at the scanner.
     static uint32_t ParseNextInto(ZtScanner& scanner, ZtParameter*& x_head, ZtParameter*& x_last,
                                   uint32_t error);
+    // A command's parameters, without parentheses: expressions separated by commas up to the end of
+    // the statement, "else" left for the caller; an empty list is allowed. `x_list` comes empty and
+    // owns what was parsed even when parsing fails. Errors: 396 a token other than
+    // "," after a parameter, 399 any other scanner failure, 394 a comma at the end of the line or a
+    // parameter that fails (after its own 265).
+    static uint32_t ParseList(ZtScanner& scanner, ZtParameter*& x_list);
     ZtExpression* GetArgument() const { return m_argument; }
     // Takes ownership.
     void SetArgument(ZtExpression* argument);

@@ -21,9 +21,6 @@
 namespace {
 
 constexpr uint32_t kErrorCommand = 395;
-constexpr uint32_t kErrorCommandComma = 394;
-constexpr uint32_t kErrorCommandSeparator = 396;
-constexpr uint32_t kErrorCommandScanner = 399;
 constexpr uint32_t kErrorDelay = 392;
 constexpr uint32_t kErrorModifierWord = 393;
 constexpr uint32_t kErrorModifierSeparator = 396;
@@ -116,46 +113,7 @@ uint32_t ZtCommandCall::Parse(ZtScanner& scanner)
 
 uint32_t ZtCommandCall::ParseParameters(ZtScanner& scanner)
 {
-    ZtTokenClass token_class;
-    uint32_t status = scanner.Next(token_class);
-    if (status == kZtParseStatusEndOfLine || status == kZtParseStatusEndOfScript) return kZtParseStatusNormal;
-    if (status != kZtParseStatusNormal) {
-        ZtParseErrors.AddAtScanner(kErrorCommandScanner, scanner);
-        return kZtParseStatusError;
-    }
-    if (IsElse(scanner)) {
-        scanner.Backup();
-        return kZtParseStatusNormal;
-    }
-    scanner.Backup();
-    ZtParameter* last = nullptr;
-    for (;;) {
-        if (ZtParameter::ParseNextInto(scanner, m_parameters, last, kErrorCommandComma) !=
-            kZtParseStatusNormal)
-            return kZtParseStatusError;
-        status = scanner.Next(token_class);
-        if (status == kZtParseStatusEndOfLine || status == kZtParseStatusEndOfScript)
-            return kZtParseStatusNormal;
-        if (status != kZtParseStatusNormal) {
-            ZtParseErrors.AddAtScanner(kErrorCommandScanner, scanner);
-            return kZtParseStatusError;
-        }
-        if (IsElse(scanner)) {
-            scanner.Backup();
-            return kZtParseStatusNormal;
-        }
-        if (token_class != kZtTokenClassComma) {
-            ZtParseErrors.AddAtScanner(kErrorCommandSeparator, scanner);
-            return kZtParseStatusError;
-        }
-        // A comma must be followed by another parameter on the same line.
-        status = scanner.Next(token_class);
-        if (status != kZtParseStatusNormal) {
-            ZtParseErrors.AddAtScanner(kErrorCommandComma, scanner);
-            return kZtParseStatusError;
-        }
-        scanner.Backup();
-    }
+    return ZtParameter::ParseList(scanner, m_parameters);
 }
 
 void ZtCommandCall::Exec(ZtExecContext& context)

@@ -77,8 +77,7 @@ public:
     uint32_t Parse(ZtScanner& scanner) override;
     void Exec(ZtExecContext& context) override;
 
-    // Expressions separated by commas, without parentheses: 396 a token other than ",", 399 any
-    // other scanner failure, 394 a comma at the end of the line or a parameter that fails.
+    // The command's parameters, as ZtParameter::ParseList parses them.
     uint32_t ParseParameters(ZtScanner& scanner);
 
     ZtNameRef GetName() const { return m_name; }

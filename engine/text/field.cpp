@@ -10,12 +10,18 @@
 
 #include "engine/controls/scrollbar.h"
 #include "engine/core/globals.h"
+#include "engine/exec/exec_failure.h"
 #include "engine/objects/card.h"
 #include "engine/objects/dispatcher.h"
 #include "engine/objects/stack.h"
-#include "engine/text/card_data.h"
+#include "engine/script/exec_context.h"
 #include "engine/script/keyword_tables.h"
+#include "engine/text/card_data.h"
 #include "engine/text/paragraph.h"
+
+#ifndef ZT_NEVER
+#define ZT_NEVER(condition) __builtin_expect(!!(condition), 0)
+#endif
 
 ZtField* g_clickField = nullptr;
 ZtField* g_foundField = nullptr;
@@ -249,6 +255,29 @@ bool ZtField::CopyText(ZtStringRef& r_text) const
 bool ZtField::ReplaceRange(uint32_t card_id, uint32_t start, uint32_t finish, ZtStringRef text)
 {
     return EditRange(card_id, start, finish, text, nullptr, false);
+}
+
+bool ZtFieldChunkFinishMark(ZtExecContext& context, ZtField* field, uint32_t card_id, ZtValueRef marked_text,
+                            uint32_t start, uint32_t finish, uint32_t added, uint32_t& r_start,
+                            uint32_t& r_finish)
+{
+    r_start = start;
+    r_finish = finish;
+    if (added == 0) return true;
+    ZtStringRef text = nullptr;
+    if (!context.ConvertToString(marked_text, text)) {
+        ZtExecFailWithoutError(context);
+        return false;
+    }
+    ZtStringRef delimiters = nullptr;
+    // A mark whose delimiters do not lie before its start is no mark of a padded chunk.
+    bool ok = !ZT_NEVER(added > start || start > ZtStringGetLength(text)) &&
+              ZtStringCopySubstring(text, ZtRangeMake(start - added, added), delimiters) &&
+              field->ReplaceRange(card_id, start - added, start - added, delimiters);
+    ZtValueRelease(delimiters);
+    ZtValueRelease(text);
+    if (!ok) ZtExecFailWithoutError(context);
+    return ok;
 }
 
 bool ZtField::SetParagraphsRange(ZtParagraph* ring, uint32_t card_id, uint32_t start, uint32_t finish,

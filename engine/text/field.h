@@ -1305,6 +1305,16 @@ private:
 ZtParagraph* ZtFieldFindParagraphAtIndex(ZtParagraph* paragraphs, int64_t& x_start, int64_t& x_finish,
                                          uint32_t& r_number);
 
+// Completes the mark of a chunk of the card's text for a property of the range. Marking a chunk
+// beyond the text's lines or items added the `added` missing delimiters just before the chunk's
+// start in `marked_text`; they go into the field's text at the same place, so that [start, finish)
+// of the marked text is the same range of the field's text, which `r_start` and `r_finish` answer.
+// False with the status 0 when the marked text does not convert to a string or memory runs out; the
+// field's text is then unchanged.
+bool ZtFieldChunkFinishMark(ZtExecContext& context, ZtField* field, uint32_t card_id, ZtValueRef marked_text,
+                            uint32_t start, uint32_t finish, uint32_t added, uint32_t& r_start,
+                            uint32_t& r_finish);
+
 // The bracket around every set of a range's property: it remembers the scroll and, for a change
 // on display, what must be laid out and redrawn when it ends. A global change (fonts, sizes,
 // alignment: what moves lines) lays the whole text out again; a local one redraws the band of the

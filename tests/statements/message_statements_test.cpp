@@ -22,6 +22,8 @@ const CommandCase kMessageCases[] = {
     {"put 1 into v\ndispatch \"go\" to me with v, v + 1, \"s\"", {"Dispatch 1 go @ &1,2,s"}},
     {"put \"x\" into a[1]\ndispatch function \"f\" with a[1]", {"Dispatch 2 f - &x"}},
     {"dispatch command \"c\"", {"Dispatch 1 c - -"}},
+    // The parameter list after "with" may be empty.
+    {"dispatch \"c\" with", {"Dispatch 1 c - -"}},
     {"reply \"t\"", {"Reply t -"}},
     {"reply \"t\" with keyword \"k\"", {"Reply t k"}},
     {"reply error \"e\"", {"ReplyError e"}},
@@ -70,7 +72,7 @@ const CommandErrorCase kMessageParseErrors[] = {
     {"send \"m\" to program \"p\" with", "370"},
     {"dispatch", "478"},
     {"dispatch \"m\" to", "480"},
-    {"dispatch \"m\" with", "479"},
+    {"dispatch \"m\" with 1 2", "479"},
     {"dispatch \"m\" with 1,", "479"},
     {"reply", "343"},
     {"reply \"t\" with", "344"},

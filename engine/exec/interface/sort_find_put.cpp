@@ -151,19 +151,16 @@ void ZtInterfaceExecPutIntoField(ZtExecContext& context, ZtStringRef text, uint3
         field->SetProperty(context, object.part_id, kPropertyText, nullptr, false, value);
         return;
     }
-    bool ok = true;
     // A chunk beyond the end of the text was marked in the text padded with the missing line and
-    // item delimiters: they are the `padding` characters before the chunk's start, and go into the
-    // field at the same place, so that its text becomes the padded text.
-    if (padded != nullptr && padding > 0 && padding <= start && start <= ZtStringGetLength(padded)) {
-        ZtStringRef delimiters = nullptr;
-        ok = ZtStringCopySubstring(padded, ZtRangeMake(start - padding, padding), delimiters) &&
-             field->ReplaceRange(object.part_id, start - padding, start - padding, delimiters);
-        if (delimiters != nullptr) ZtValueRelease(delimiters);
+    // item delimiters: the field takes them first, so that its text becomes the padded text.
+    if (!ZtFieldChunkFinishMark(context, field, object.part_id, padded, start, finish, padding, start,
+                                finish)) {
+        context.Throw(85);
+        return;
     }
     AdjustForPreposition(preposition, start, finish);
     // The field's own replacement keeps the styles of the text around the range.
-    if (!ok || !field->ReplaceRange(object.part_id, start, finish, text)) {
+    if (!field->ReplaceRange(object.part_id, start, finish, text)) {
         DropPendingError();
         context.Throw(85);
     }

@@ -48,18 +48,6 @@ void SkipKeywordWord(ZtScanner& scanner)
     Skip(scanner, kZtKeywordTableOptionWords, kZtKeywordTypeChunk, 0);
 }
 
-// A parameter list of "dispatch": expressions separated by commas up to the end of the statement.
-uint32_t ParseParameterList(ZtScanner& scanner, ZtParameter*& x_head, uint32_t code)
-{
-    ZtParameter* last = nullptr;
-    for (;;) {
-        if (ZtParameter::ParseNextInto(scanner, x_head, last, code) != kOk) return kZtParseStatusError;
-        if (AtStatementEnd(scanner)) return kOk;
-        ZtTokenClass token_class;
-        if (scanner.Next(token_class) != kOk || token_class != kZtTokenClassComma) return Fail(scanner, code);
-    }
-}
-
 // "stack"/"this" begin an object reference of a stack: the scanner backs up to the word.
 bool BeginsStackReference(ZtScanner& scanner)
 {
@@ -184,7 +172,8 @@ uint32_t ZtDispatchStatement::Parse(ZtScanner& scanner)
         Skip(scanner, kZtKeywordTableHandlers, kZtKeywordTypeHandlerStart, 1);
     if (!Operand(scanner, 478, m_message)) return kZtParseStatusError;
     if (SkipFactor(scanner, kZtKeywordTypeTo, 0) && !ObjectRef(scanner, 480, m_target)) return kZtParseStatusError;
-    if (SkipWith(scanner) && ParseParameterList(scanner, m_parameters, 479) != kOk) return kZtParseStatusError;
+    // The list reports what failed in it; 479 says that the parameters did.
+    if (SkipWith(scanner) && ZtParameter::ParseList(scanner, m_parameters) != kOk) return Fail(scanner, 479);
     return kOk;
 }
 

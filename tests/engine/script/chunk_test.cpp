@@ -9,6 +9,7 @@
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -29,6 +30,8 @@
 #include "engine/script/variable.h"
 #include "engine/script/variable_ref.h"
 #include "engine/text/field.h"
+#include "foundation/value_private.h"
+#include "tests/support/alloc_failure.h"
 #include "tests/support/script_test_doubles.h"
 #include "tests/support/stack_tree.h"
 
@@ -1037,6 +1040,107 @@ TEST_F(ChunkTreeTest, SettingTextRangePropertiesNeedsASetter)
         ZtExecErrors.Clear();
         EXPECT_EQ(got, c.expected) << c.chunk;
     }
+}
+
+// Scripts that set and read properties of chunks of a real field's text.
+class FieldChunkPropertyScripts : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ZtParseErrors.Clear();
+        ZtExecErrors.Clear();
+        ZtCard* card = m_tree.AddCard(m_tree.AddStack("Main", 1), 1002, "intro");
+        m_field = m_tree.AddField(card, 1003, "notes", "first\nsecond\nthird");
+    }
+    void TearDown() override
+    {
+        ZtParseErrors.Clear();
+        ZtExecErrors.Clear();
+    }
+    uint32_t Run(const std::string& body)
+    {
+        std::string script = "on t\n" + body + "\nend t\n";
+        if (m_object.SetScript(script.c_str()) != 1) return 100;
+        return m_object.Run(kZtHandlerTypeMessage, ZtNAME("t"), nullptr);
+    }
+
+    ZtTestStackTree m_tree;
+    ZtTestLogScope m_log;
+    ZtTestScriptObject m_object;
+    ZtField* m_field = nullptr;
+};
+
+// Setting a property of a chunk beyond the end of the text first adds the line and item delimiters
+// the chunk needs, where putting text into it would add them; reading one changes nothing.
+TEST_F(FieldChunkPropertyScripts, SettingBeyondTheTextAddsTheMissingDelimiters)
+{
+    struct Case
+    {
+        const char* body;
+        const char* text;
+        std::vector<std::string> logged;
+    };
+    const Case kCases[] = {
+        {"set the textstyle of line 5 of field 1 to bold", "first\nsecond\nthird\n\n", {}},
+        // The paragraph property goes to the new line, not to the last line there was.
+        {"set the textalign of line 4 of field 1 to center\n"
+         "put the textalign of line 4 of field 1 & cr & the textalign of line 3 of field 1 & cr after $log",
+         "first\nsecond\nthird\n",
+         {"center", ""}},
+        // Items missing inside the text go where the chunk lies, not at the end of the text.
+        {"set the textstyle of item 3 of line 2 of field 1 to italic", "first\nsecond,,\nthird", {}},
+        {"set the textstyle of word 1 of line 2 of field 1 to bold\n"
+         "put the textstyle of word 1 of line 2 of field 1 & cr after $log",
+         "first\nsecond\nthird",
+         {"bold"}},
+        {"get the textalign of line 9 of field 1", "first\nsecond\nthird", {}},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.body);
+        ZtTestClearLog();
+        ZtStringRef text = ZtTestString("first\nsecond\nthird");
+        ASSERT_TRUE(m_field->SetText(nullptr, text, false));
+        ZtValueRelease(text);
+        EXPECT_EQ(Run(c.body), 1u) << ZtTestErrorText(ZtParseErrors) << ZtTestErrorText(ZtExecErrors);
+        EXPECT_EQ(ZtTestUtf8(m_field->GetText()), c.text);
+        EXPECT_EQ(ZtTestLoggedValues(), c.logged);
+    }
+}
+
+// A set that runs out of memory loses nothing: the field holds its text, or its text with the
+// delimiters added when only the property's own change failed.
+TEST_F(FieldChunkPropertyScripts, SettingBeyondTheTextFailsCleanlyAtEveryAllocation)
+{
+    if (!ZtTestAllocationFailureIsAvailable()) GTEST_SKIP() << "allocation failure needs a debug build";
+    ASSERT_EQ(m_object.SetScript("on t\nset the textalign of line 5 of field 1 to center\nend t\n"), 1u);
+    ZtStringRef original = ZtTestString("first\nsecond\nthird");
+    ZtNameRef name = ZtNAME("t");
+    bool done = false;
+    for (uint64_t n = 1; n < 100000 && !done; ++n) {
+        ZtMemoryDebugSuspend(true);
+        ASSERT_TRUE(m_field->SetText(nullptr, original, false));
+        ZtMemoryDebugSuspend(false);
+        ZtMemoryDebugFailAt(n);
+        uint32_t status = m_object.Run(kZtHandlerTypeMessage, name, nullptr);
+        done = ZtMemoryDebugAllocationCount() < n;
+        ZtMemoryDebugFailAt(0);
+        ZtErrorRef error = nullptr;
+        if (ZtErrorCatch(error)) ZtValueRelease(error);
+        ZtExecErrors.Clear();
+        g_outOfMemoryAbort = false;
+        std::string text = ZtTestUtf8(m_field->GetText());
+        if (done) {
+            EXPECT_EQ(status, 1u);
+            EXPECT_EQ(text, "first\nsecond\nthird\n\n");
+        } else {
+            EXPECT_TRUE(text == "first\nsecond\nthird" || text == "first\nsecond\nthird\n\n")
+                << n << ": " << text;
+        }
+    }
+    EXPECT_TRUE(done);
+    ZtValueRelease(name);
+    ZtValueRelease(original);
 }
 
 } // namespace

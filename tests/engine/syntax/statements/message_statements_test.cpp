@@ -11,7 +11,10 @@
 #include "engine/core/globals.h"
 #include "engine/script/error_list.h"
 #include "engine/script/exec_context.h"
+#include "engine/script/handler_list.h"
+#include "engine/script/scanner.h"
 #include "engine/script/variable.h"
+#include "tests/support/script_run_fixture.h"
 #include "tests/support/script_test_doubles.h"
 
 namespace {
@@ -34,9 +37,11 @@ protected:
     }
     uint32_t Run(const std::string& body)
     {
-        std::string script = "on t\n" + body +
-                             "\nend t\non bump @p\nadd 1 to p\nend bump\nfunction twice p\nreturn p * 2\nend twice\n"
-                             "on passing\npass passing\nend passing\non bumpvalue p\nadd 1 to p\nend bumpvalue\n";
+        std::string script =
+            "on t\n" + body +
+            "\nend t\non bump @p\nadd 1 to p\nend bump\nfunction twice p\nreturn p * 2\nend twice\n"
+            "on passing\npass passing\nend passing\non bumpvalue p\nadd 1 to p\nend bumpvalue\n"
+            "function addup a, b\nreturn a + b\nend addup\n";
         if (m_object.SetScript(script.c_str()) != 1) return 100;
         return m_object.Run(kZtHandlerTypeMessage, ZtNAME("t"), nullptr);
     }
@@ -60,6 +65,8 @@ const DispatchCase kDispatchCases[] = {
     {"dispatch \"twice\" with 4\nput it & cr after $log", {"unhandled"}},
     {"dispatch \"nothere\"\nput it & cr after $log", {"unhandled"}},
     {"dispatch \"passing\"\nput it & cr after $log", {"passed"}},
+    {"dispatch function \"addup\" with 4, 5\nput the result & cr after $log", {"9"}},
+    {"if false then dispatch \"twice\" with 4 else put \"no\" & cr after $log", {"no"}},
 };
 
 class DispatchStatements : public DispatchTest, public testing::WithParamInterface<DispatchCase>
@@ -73,5 +80,47 @@ TEST_P(DispatchStatements, PassContainersByReference)
 }
 
 INSTANTIATE_TEST_SUITE_P(Scripts, DispatchStatements, testing::ValuesIn(kDispatchCases));
+
+// The parameter list reports what failed in it, then 479 that the parameters did.
+TEST(DispatchParse, ErrorsOfTheParameterListComeBeforeItsOwn)
+{
+    struct Case
+    {
+        const char* text; // after "dispatch"
+        uint32_t status;
+        std::vector<int> codes;
+        const char* rest;
+    };
+    const Case kCases[] = {
+        {"\"m\" with 1, 2 + 3", 1, {}, ""},
+        {"function \"m\" to me with x", 1, {}, ""},
+        {"\"m\" with", 1, {}, ""},
+        {"\"m\" with 1 else", 1, {}, "else"},
+        {"\"m\" with 1,", 0, {394, 479}, nullptr},
+        {"\"m\" with 1 2", 0, {396, 479}, nullptr},
+        {"\"m\" with 1, )", 0, {114, 265, 394, 479}, nullptr},
+        {"\"m\" to", 0, {41, 480}, nullptr},
+        {"", 0, {114, 478}, nullptr},
+    };
+    ZtHandlerList list;
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.text);
+        ZtParseErrors.Clear();
+        ZtStringRef text = ZtTestString(c.text);
+        ZtScanner scanner(nullptr, &list, text);
+        ZtValueRelease(text);
+        ZtDispatchStatement statement;
+        EXPECT_EQ(statement.Parse(scanner), c.status);
+        EXPECT_EQ(ZtScriptRunTest::Codes(ZtParseErrors), c.codes);
+        if (c.rest != nullptr) {
+            ZtTokenClass token_class;
+            std::string rest;
+            if (scanner.Next(token_class) == kZtParseStatusNormal)
+                rest.assign(scanner.GetTokenChars(), scanner.GetTokenChars() + scanner.GetTokenLength());
+            EXPECT_EQ(rest, c.rest);
+        }
+    }
+    ZtParseErrors.Clear();
+}
 
 } // namespace
