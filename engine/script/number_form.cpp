@@ -44,10 +44,11 @@ enum class GiveUp : uint8_t
 };
 
 GiveUp s_give_up = GiveUp::kRetry;
-bool s_carried_abort = false;
-uint32_t s_suspended = 0;
 
 } // namespace
+
+bool g_numberFormCarriedAbort = false;
+uint32_t g_numberFormSuspended = 0;
 
 struct ZtNumberFormBuilder::Op
 {
@@ -337,7 +338,7 @@ bool Run(ZtNumberForm* form, const double* arguments, double& r_answer)
             // What a call site does before each call: the abort key, an exit to top cleared for a
             // function, and what waits between statements; then the callee's recursion guard.
             if (g_screen != nullptr && g_screen->AbortKeyPressed()) {
-                s_carried_abort = true;
+                g_numberFormCarriedAbort = true;
                 s_give_up = GiveUp::kRetry;
                 return false;
             }
@@ -394,7 +395,7 @@ bool ZtNumberFormRunCall(ZtHandler* handler, ZtParameter* parameters, uint32_t c
                          bool& r_suspend)
 {
     r_suspend = false;
-    if (s_suspended != 0 || g_messageWatch || g_pendingActions != 0 || ZtDebuggerIsActive()) return false;
+    if (g_numberFormSuspended != 0 || g_messageWatch || g_pendingActions != 0 || ZtDebuggerIsActive()) return false;
     if (!ZtNumberFormPrepare(handler)) return false;
     ZtNumberForm* form = handler->GetNumberForm();
     if (count != form->parameter_count) return false;
@@ -405,21 +406,4 @@ bool ZtNumberFormRunCall(ZtHandler* handler, ZtParameter* parameters, uint32_t c
     if (Run(form, arguments, r_answer)) return true;
     r_suspend = s_give_up == GiveUp::kSuspend;
     return false;
-}
-
-bool ZtNumberFormTakeCarriedAbort()
-{
-    bool carried = s_carried_abort;
-    s_carried_abort = false;
-    return carried;
-}
-
-ZtNumberFormSuspension::ZtNumberFormSuspension(bool suspend) : m_suspend(suspend)
-{
-    if (m_suspend) s_suspended++;
-}
-
-ZtNumberFormSuspension::~ZtNumberFormSuspension()
-{
-    if (m_suspend) s_suspended--;
 }

@@ -116,12 +116,20 @@ bool ZtNumberFormPrepare(ZtHandler* handler);
 bool ZtNumberFormRunCall(ZtHandler* handler, ZtParameter* parameters, uint32_t count, double& r_answer,
                          bool& r_suspend);
 
-// While one lives (with `suspend` true), no call runs a number form.
+// While one lives (with `suspend` true), no call runs a number form. Inline: every general run
+// of a plain call makes one.
+extern uint32_t g_numberFormSuspended;
 class ZtNumberFormSuspension
 {
 public:
-    explicit ZtNumberFormSuspension(bool suspend);
-    ~ZtNumberFormSuspension();
+    explicit ZtNumberFormSuspension(bool suspend) : m_suspend(suspend)
+    {
+        if (m_suspend) g_numberFormSuspended++;
+    }
+    ~ZtNumberFormSuspension()
+    {
+        if (m_suspend) g_numberFormSuspended--;
+    }
 
 private:
     ZtNumberFormSuspension(const ZtNumberFormSuspension&) = delete;
@@ -130,5 +138,11 @@ private:
 };
 
 // Whether a run gave up on the abort key, which it has taken: the general run that follows
-// answers the abort at its first call instead. Clears the mark.
-bool ZtNumberFormTakeCarriedAbort();
+// answers the abort at its first call instead. Clears the mark. Inline: every call site asks.
+extern bool g_numberFormCarriedAbort;
+inline bool ZtNumberFormTakeCarriedAbort()
+{
+    if (!g_numberFormCarriedAbort) return false;
+    g_numberFormCarriedAbort = false;
+    return true;
+}
