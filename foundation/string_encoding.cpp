@@ -50,6 +50,12 @@ bool CreateWithUnitsAndFree(ZtChar* units, uint32_t count, ZtStringRef& r_string
 
 bool DecodeUTF8(const uint8_t* bytes, uint32_t count, ZtStringRef& r_string)
 {
+    // ASCII, as names and most text are, is its own native text: no decoding, no wide copy.
+    uint8_t all = 0;
+    for (uint32_t i = 0; i < count; i++)
+        all |= bytes[i];
+    if (all < 0x80)
+        return ZtStringCreateWithNativeChars(reinterpret_cast<const ZtNativeChar*>(bytes), count, r_string);
     const char* text = reinterpret_cast<const char*>(bytes);
     uint32_t needed = ZtUnicodeCharsMapFromUTF8(text, count, nullptr, 0);
     if (needed == 0) {

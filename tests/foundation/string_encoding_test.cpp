@@ -78,6 +78,7 @@ TEST(StringEncodingTest, DecodesBytesInEveryEncoding)
         {std::string("\0\0\x11\0", 4), kZtStringEncodingUTF32LE, u"\uFFFD", false},
         {std::string("\xFF\xFF\xFF\xFF", 4), kZtStringEncodingUTF32BE, u"\uFFFD", false},
         {"caf\xC3\xA9", kZtStringEncodingUTF8, u"caf\u00E9", true},
+        {"plain ASCII, as names are", kZtStringEncodingUTF8, u"plain ASCII, as names are", true},
         {"a\xFF"
          "b",
          kZtStringEncodingUTF8, u"ab", true},
