@@ -131,17 +131,23 @@ bool ReadBytes(ZtStreamRef stream, uint32_t count, uint8_t*& r_bytes)
     return true;
 }
 
-bool ReadString(ZtStreamRef stream, ZtStringRef& r_string)
+// A string of `count` UTF-8 bytes read from the stream.
+bool ReadStringBytes(ZtStreamRef stream, uint32_t count, ZtStringRef& r_string)
 {
-    uint32_t count;
     uint8_t* bytes;
-    if (!ReadCount(stream, 1, count) || !ReadBytes(stream, count, bytes)) return false;
+    if (!ReadBytes(stream, count, bytes)) return false;
     if (bytes == nullptr) return ZtStringCreateWithBytes(nullptr, 0, kZtStringEncodingUTF8, false, r_string);
     if (!ZtStringCreateWithBytesAndRelease(bytes, count, kZtStringEncodingUTF8, false, r_string)) {
         ZtMemoryDeallocate(bytes);
         return false;
     }
     return true;
+}
+
+bool ReadString(ZtStreamRef stream, ZtStringRef& r_string)
+{
+    uint32_t count;
+    return ReadCount(stream, 1, count) && ReadStringBytes(stream, count, r_string);
 }
 
 bool WriteString(ZtStreamRef stream, ZtStringRef string)
@@ -156,8 +162,24 @@ bool WriteString(ZtStreamRef stream, ZtStringRef string)
 
 bool ReadName(ZtStreamRef stream, ZtNameRef& r_name)
 {
+    // Most names are short ASCII, and most are already known: those are looked up from the bytes
+    // read onto the stack, with no string made for them.
+    constexpr uint32_t kShortName = 128;
+    uint32_t count;
+    if (!ReadCount(stream, 1, count)) return false;
     ZtStringRef string;
-    if (!ReadString(stream, string)) return false;
+    if (count <= kShortName) {
+        uint8_t bytes[kShortName];
+        if (count != 0 && !ZtStreamRead(stream, bytes, count)) return false;
+        uint8_t all = 0;
+        for (uint32_t i = 0; i < count; i++)
+            all |= bytes[i];
+        if (all < 0x80)
+            return ZtNameCreateWithNativeChars(reinterpret_cast<const ZtNativeChar*>(bytes), count, r_name);
+        if (!ZtStringCreateWithBytes(bytes, count, kZtStringEncodingUTF8, false, string)) return false;
+    } else if (!ReadStringBytes(stream, count, string)) {
+        return false;
+    }
     if (!ZtNameCreateAndRelease(string, r_name)) {
         ZtValueRelease(string);
         return false;
