@@ -1,5 +1,6 @@
-// Wave output against the monotonic clock: each device has a thread that marks its queued buffers
-// done when their samples would have played, one after another, as a sound device does.
+// Wave output against the monotonic clock: each device that plays has a thread that marks its queued
+// buffers done when their samples would have played, one after another, as a sound device does. The
+// thread starts with the first buffer: a device opened only to ask its volume costs no thread.
 
 #include <atomic>
 #include <chrono>
@@ -90,12 +91,6 @@ MMRESULT WINAPI waveOutOpen(HWAVEOUT* phwo, UINT uDeviceID, const WAVEFORMATEX* 
     ZtWin32WaveOut* device = new (std::nothrow) ZtWin32WaveOut;
     if (device == nullptr) return MMSYSERR_NOMEM;
     device->format = *pwfx;
-    try {
-        device->clock = std::thread(RunClock, device);
-    } catch (...) {
-        delete device;
-        return MMSYSERR_NOMEM;
-    }
     *phwo = device;
     return MMSYSERR_NOERROR;
 }
@@ -109,7 +104,7 @@ MMRESULT WINAPI waveOutClose(HWAVEOUT hwo)
         hwo->closing = true;
     }
     hwo->wake.notify_all();
-    hwo->clock.join();
+    if (hwo->clock.joinable()) hwo->clock.join();
     delete hwo;
     return MMSYSERR_NOERROR;
 }
@@ -142,7 +137,9 @@ MMRESULT WINAPI waveOutWrite(HWAVEOUT hwo, LPWAVEHDR pwh, UINT cbwh)
         __atomic_fetch_or(&pwh->dwFlags, DWORD(WHDR_INQUEUE), __ATOMIC_ACQ_REL);
         try {
             hwo->queue.push_back(pwh);
+            if (!hwo->clock.joinable()) hwo->clock = std::thread(RunClock, hwo);
         } catch (...) {
+            if (!hwo->queue.empty() && hwo->queue.back() == pwh) hwo->queue.pop_back();
             __atomic_fetch_and(&pwh->dwFlags, ~DWORD(WHDR_INQUEUE), __ATOMIC_ACQ_REL);
             return MMSYSERR_NOMEM;
         }
