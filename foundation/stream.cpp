@@ -156,7 +156,11 @@ bool MemoryInputRead(ZtStreamRef stream, void* r_buffer, size_t count)
 {
     MemoryInput& input = InputOf(stream);
     if (input.length - input.position < count) return false;
-    if (count != 0) std::memcpy(r_buffer, input.buffer + input.position, count);
+    // Readers of tags and varints ask for one byte at a time.
+    if (count == 1)
+        *static_cast<uint8_t*>(r_buffer) = input.buffer[input.position];
+    else if (count != 0)
+        std::memcpy(r_buffer, input.buffer + input.position, count);
     input.position += count;
     return true;
 }
