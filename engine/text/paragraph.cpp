@@ -657,7 +657,7 @@ bool ZtParagraph::InsertTextWithBreaks(ZtStringRef text, bool& r_split)
     ZtParagraph* current = this;
     for (uint32_t piece_start = 0, i = 0; i <= count; i++) {
         ZtChar unit = i < count ? ZtStringGetCharAtIndex(text, i) : 0;
-        bool separator = i < count && (unit == 10 || unit == 0x2029);
+        bool separator = i < count && ZtTextIsParagraphSeparator(unit);
         if (i < count && !separator) continue;
         if (i > piece_start) {
             ZtStringRef piece = nullptr;

@@ -31,6 +31,28 @@ struct ZtFont;
 // the pair's code point; 0 past the end.
 ZtCodepoint ZtTextCodepointAtUnit(ZtStringRef text, uint32_t index);
 
+// The character classes the text engine breaks, measures and searches by.
+// The Unicode white-space property.
+inline bool ZtTextIsWhiteSpace(ZtCodepoint codepoint)
+{
+    return ZtUnicodeIsWhitespace(codepoint);
+}
+// A vertical tab or U+2028: ends a line inside a paragraph and is neither measured nor drawn.
+inline bool ZtTextIsLineSeparator(ZtCodepoint codepoint)
+{
+    return codepoint == 11 || codepoint == 0x2028;
+}
+// A line feed or U+2029: ends a paragraph.
+inline bool ZtTextIsParagraphSeparator(ZtCodepoint codepoint)
+{
+    return codepoint == 10 || codepoint == 0x2029;
+}
+// The Unicode punctuation categories.
+inline bool ZtTextIsPunctuation(ZtCodepoint codepoint)
+{
+    return ZtUnicodeIsPunctuation(codepoint);
+}
+
 // A run of the paragraph's text, from `index` for `size` code units, with one style.
 class ZtBlock : public ZtDLList
 {

@@ -116,9 +116,7 @@ void ZtBlock::Draw(ZtDrawingContext* context, float x, int32_t baseline, uint32_
     // The tab or line separator that ends the run is not drawn.
     ZtStringRef text = m_paragraph->GetText();
     uint32_t length = m_size;
-    if (length != 0 && (ZtStringGetCharAtIndex(text, m_index + length - 1) == 11 ||
-                        ZtStringGetCharAtIndex(text, m_index + length - 1) == 0x2028))
-        length--;
+    if (length != 0 && ZtTextIsLineSeparator(ZtStringGetCharAtIndex(text, m_index + length - 1))) length--;
     if (length != 0 && ZtStringGetCharAtIndex(text, m_index + length - 1) == kTab) length--;
     auto draw_text = [&] {
         if (length != 0)
