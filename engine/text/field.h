@@ -1333,6 +1333,15 @@ void ZtFieldChunkEndChange(ZtFieldChunkChange& x_change);
 // for none) go to the caller.
 void ZtInterfaceTabStopsFromList(ZtExecContext& context, bool widths, const uint32_t* values, uint32_t count,
                                  uint16_t*& r_stops, uint16_t& r_count);
+// Reads the tab stops of a comma-separated list of integers, as styled-text arrays and HTML give
+// them, converted as above. A text that is empty gives no stops. An item that is not an integer or
+// is negative, or stops that do not fit, add error 204 with the text as hint to the context's error
+// list (its status is left as it was) and give no stops; false then and when memory runs out.
+bool ZtFieldParseTabList(ZtExecContext& context, bool widths, ZtStringRef text, uint16_t*& r_stops,
+                         uint16_t& r_count);
+// The reverse: the stops, or with `widths` the distances between consecutive stops (the first from
+// 0), joined by commas. The caller releases `r_text`.
+bool ZtFieldFormatTabList(bool widths, const uint16_t* stops, uint16_t count, ZtStringRef& r_text);
 
 // The callbacks of "Interface.FieldRanges" and "Interface.FieldTabAlignments".
 void ZtFieldRangesParse(ZtExecContext& context, ZtStringRef text, void* r_value);
