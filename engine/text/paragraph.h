@@ -524,8 +524,12 @@ public:
     // Steps by code points: over both units of a surrogate pair, never past the text's ends.
     uint32_t PrevCodepointIndex(uint32_t index);
     uint32_t NextCodepointIndex(uint32_t index);
+    // Word boundaries of the basic locale ("en_US"), as keys and chunks move by them.
     uint32_t PrevWordBoundary(uint32_t index);
     uint32_t NextWordBoundary(uint32_t index);
+    // Word boundaries of the user's locale, as a click on a word selects it.
+    uint32_t PrevWordBoundaryInLocale(uint32_t index);
+    uint32_t NextWordBoundaryInLocale(uint32_t index);
 
     // ---- Drawing (paragraph_draw.cpp).
     // The ranges a paragraph marks as it draws, in its own code units (start equal to end: none):
