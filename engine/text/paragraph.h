@@ -79,6 +79,8 @@ public:
     // Places the run on its paragraph's text. An image run that becomes empty turns back into a
     // plain run: it drops every attribute, not only its image.
     void SetRange(uint32_t index, uint32_t size);
+    // Moves the run's start and changes its length by the deltas, as SetRange does.
+    void MoveRange(int32_t delta_index, int32_t delta_size);
     // The code point at `offset` from the run's start (both units of a surrogate pair joined).
     ZtCodepoint GetCodepointAt(uint32_t offset) const;
 
