@@ -353,7 +353,9 @@ public:
     bool InsertParagraphs(ZtParagraph* ring);
     virtual void PasteParagraphs(ZtParagraph* paragraphs);
     virtual void MoveSelectedText(uint32_t index);
-    virtual void DeleteRange(uint32_t start, uint32_t end);
+    // The source side of a move to another place: the range is deleted with a deletion record,
+    // added to the undo list without emptying it.
+    virtual void DeleteRangeWithUndo(uint32_t start, uint32_t end);
     // Deletes the selected text and drops the selection. False when the field has no selection, or
     // when `force` is clear and the selection is empty.
     virtual bool DeleteSelection(bool force);
