@@ -556,6 +556,9 @@ public:
     // When the slot's fill is a pattern, moves the context's pattern origin with the scroll (and
     // down by `y_offset`) so that the pattern scrolls with the text; a plain colour stays as it is.
     void OffsetPatternOrigin(ZtDrawingContext* context, uint32_t slot, int32_t y_offset);
+    // With threeDHilite, a 3-D border of the field's border width around a band of hilited text;
+    // the foreground is the field's text colour again afterwards.
+    void DrawHiliteBorder(ZtDrawingContext* context, ZtRectangle rect);
     // Has a rectangle of the open field redrawn; a field inside a button redraws all of itself.
     void RedrawTextRect(ZtRectangle rect);
     // The native theme's record for the field's frame: the control's, with the hilite, hover,

@@ -345,6 +345,7 @@ void ZtParagraph::DrawLineSelection(ZtDrawingContext* context, ZtLine* line, int
     m_owner->SetForeground(context, kZtColorSlotHilite, false, false);
     if (right > left) context->FillRect(Rect(left, band_top, right - left, band_height), false);
     m_owner->SetForeground(context, kZtColorSlotFore, false, false);
+    if (right > left) m_owner->DrawHiliteBorder(context, Rect(left, band_top, right - left, band_height));
 }
 
 void ZtParagraph::DrawFoundBox(ZtDrawingContext* context, ZtLine* line, int32_t line_x, int32_t top, int32_t height,
