@@ -20,9 +20,9 @@ constexpr size_t kBufferStep = 4096;
 // Input bytes held back from inflate: they come after the deflate stream.
 constexpr size_t kHeldBack = 4;
 
-struct InputBlock
+struct ZtCapsuleInputBlock
 {
-    InputBlock* next;
+    ZtCapsuleInputBlock* next;
     uint64_t left;
     const uint8_t* data;
     ZtSystemFileHandle* file;
@@ -30,7 +30,7 @@ struct InputBlock
     uint64_t position;
 };
 
-void FreeBlock(InputBlock* block)
+void FreeBlock(ZtCapsuleInputBlock* block)
 {
     if (!block->borrowed) {
         if (block->file != nullptr) ZtFileClose(block->file);
@@ -43,8 +43,8 @@ void FreeBlock(InputBlock* block)
 
 struct ZtCapsuleReader
 {
-    InputBlock* first = nullptr;
-    InputBlock* last = nullptr;
+    ZtCapsuleInputBlock* first = nullptr;
+    ZtCapsuleInputBlock* last = nullptr;
     bool final = false;
     uint64_t queued = 0;
     bool paused = false;
@@ -79,7 +79,7 @@ struct ZtCapsuleReader
 
 namespace {
 
-bool Queue(ZtCapsuleReader* reader, InputBlock* block, bool final)
+bool Queue(ZtCapsuleReader* reader, ZtCapsuleInputBlock* block, bool final)
 {
     if (block->left == 0) {
         FreeBlock(block);
@@ -97,12 +97,13 @@ bool Queue(ZtCapsuleReader* reader, InputBlock* block, bool final)
 
 // Copies up to `count` bytes of queued input (a whole number of 4-byte units unless the queue
 // holds at least `count`); the count copied in `r_taken`.
-bool TakeInput(ZtCapsuleReader* reader, uint8_t* destination, uint64_t count, uint64_t& r_taken)
+bool ZtCapsuleReaderTakeInput(ZtCapsuleReader* reader, uint8_t* destination, uint64_t count,
+                              uint64_t& r_taken)
 {
     r_taken = 0;
     if (count > reader->queued) count = reader->queued & ~uint64_t(3);
     while (count > 0 && reader->first != nullptr) {
-        InputBlock* block = reader->first;
+        ZtCapsuleInputBlock* block = reader->first;
         uint64_t piece = count < block->left ? count : block->left;
         if (block->data != nullptr) {
             std::memcpy(destination, block->data + block->position, size_t(piece));
@@ -126,7 +127,8 @@ bool TakeInput(ZtCapsuleReader* reader, uint8_t* destination, uint64_t count, ui
 }
 
 // One decompression step: up to `count` bytes into `destination`; the count made in `r_produced`.
-bool Inflate(ZtCapsuleReader* reader, uint8_t* destination, uint64_t count, uint64_t& r_produced)
+bool ZtCapsuleReaderInflate(ZtCapsuleReader* reader, uint8_t* destination, uint64_t count,
+                            uint64_t& r_produced)
 {
     r_produced = 0;
     if (count == 0) return true;
@@ -161,7 +163,8 @@ bool Inflate(ZtCapsuleReader* reader, uint8_t* destination, uint64_t count, uint
         // here; without it the loop would spin.
         if (ZT_NEVER(wanted == 0)) return false;
         uint64_t taken = 0;
-        if (!TakeInput(reader, reader->input + reader->input_fill, wanted, taken)) return false;
+        if (!ZtCapsuleReaderTakeInput(reader, reader->input + reader->input_fill, wanted, taken))
+            return false;
         reader->input_fill += size_t(taken);
         if (reader->final && taken < wanted) reader->ended = true;
         ZtModeNoteInflateProgress();
@@ -178,7 +181,7 @@ bool Inflate(ZtCapsuleReader* reader, uint8_t* destination, uint64_t count, uint
 
 // Makes the output buffer hold `count` undelivered bytes where the input allows; the caller
 // compares afterwards.
-bool Ensure(ZtCapsuleReader* reader, uint64_t count)
+bool ZtCapsuleReaderEnsure(ZtCapsuleReader* reader, uint64_t count)
 {
     size_t held = reader->output_fill - reader->output_start;
     if (held >= count) return true;
@@ -197,7 +200,8 @@ bool Ensure(ZtCapsuleReader* reader, uint64_t count)
     }
     while (reader->output_fill < count) {
         uint64_t produced = 0;
-        if (!Inflate(reader, reader->output + reader->output_fill, count - reader->output_fill, produced))
+        if (!ZtCapsuleReaderInflate(reader, reader->output + reader->output_fill, count - reader->output_fill,
+                                    produced))
             return false;
         reader->output_fill += size_t(produced);
         if (produced == 0 || reader->ended) break;
@@ -207,7 +211,7 @@ bool Ensure(ZtCapsuleReader* reader, uint64_t count)
 
 // ---- Section streams in final mode.
 
-uint32_t SectionRead(void* a_reader, void* a_buffer, uint64_t count, uint64_t& r_read)
+uint32_t ZtCapsuleSectionRead(void* a_reader, void* a_buffer, uint64_t count, uint64_t& r_read)
 {
     ZtCapsuleReader* reader = static_cast<ZtCapsuleReader*>(a_reader);
     uint8_t* buffer = static_cast<uint8_t*>(a_buffer);
@@ -229,7 +233,7 @@ uint32_t SectionRead(void* a_reader, void* a_buffer, uint64_t count, uint64_t& r
     }
     while (delivered < wanted) {
         uint64_t produced = 0;
-        if (!Inflate(reader, buffer + delivered, wanted - delivered, produced)) {
+        if (!ZtCapsuleReaderInflate(reader, buffer + delivered, wanted - delivered, produced)) {
             reader->section_position += delivered;
             r_read = delivered;
             return kZtFileStatusError;
@@ -244,7 +248,7 @@ uint32_t SectionRead(void* a_reader, void* a_buffer, uint64_t count, uint64_t& r
     return delivered < count ? kZtFileStatusEnd : kZtFileStatusOk;
 }
 
-bool SectionSeek(void* a_reader, int64_t target)
+bool ZtCapsuleSectionSeek(void* a_reader, int64_t target)
 {
     ZtCapsuleReader* reader = static_cast<ZtCapsuleReader*>(a_reader);
     if (target < 0 || uint64_t(target) < reader->section_position ||
@@ -265,14 +269,14 @@ bool SectionSeek(void* a_reader, int64_t target)
     while (skip > 0) {
         uint64_t piece = skip < kBufferStep ? skip : kBufferStep;
         uint64_t produced = 0;
-        if (!Inflate(reader, scratch, piece, produced) || produced != piece) return false;
+        if (!ZtCapsuleReaderInflate(reader, scratch, piece, produced) || produced != piece) return false;
         reader->section_position += piece;
         skip -= piece;
     }
     return true;
 }
 
-bool SectionPutBack(void* a_reader, int64_t offset)
+bool ZtCapsuleSectionPutBack(void* a_reader, int64_t offset)
 {
     ZtCapsuleReader* reader = static_cast<ZtCapsuleReader*>(a_reader);
     if (offset != -1 || reader->pushed_back || reader->section_position == 0) return false;
@@ -281,12 +285,13 @@ bool SectionPutBack(void* a_reader, int64_t offset)
     return true;
 }
 
-int64_t SectionTell(void* a_reader)
+int64_t ZtCapsuleSectionTell(void* a_reader)
 {
     return int64_t(static_cast<ZtCapsuleReader*>(a_reader)->section_position);
 }
 
-const ZtFileCallbackTable kSectionCallbacks = {SectionRead, SectionSeek, SectionPutBack, SectionTell};
+const ZtFileCallbackTable kSectionCallbacks = {ZtCapsuleSectionRead, ZtCapsuleSectionSeek,
+                                               ZtCapsuleSectionPutBack, ZtCapsuleSectionTell};
 
 uint64_t RoundUp4(uint64_t value)
 {
@@ -305,7 +310,7 @@ bool OnlyPaddingLeft(ZtCapsuleReader* reader)
     uint64_t queued = reader->queued;
     // The queue's last bytes are no whole 4-byte unit when its length is odd: take them directly.
     while (reader->first != nullptr && taken < queued) {
-        InputBlock* block = reader->first;
+        ZtCapsuleInputBlock* block = reader->first;
         uint64_t piece = block->left;
         if (block->data != nullptr) {
             std::memcpy(tail + unread, block->data + block->position, size_t(piece));
@@ -362,7 +367,7 @@ void ZtCapsuleReaderDestroy(ZtCapsuleReader* reader)
 {
     if (reader == nullptr) return;
     while (reader->first != nullptr) {
-        InputBlock* block = reader->first;
+        ZtCapsuleInputBlock* block = reader->first;
         reader->first = block->next;
         FreeBlock(block);
     }
@@ -374,8 +379,8 @@ void ZtCapsuleReaderDestroy(ZtCapsuleReader* reader)
 
 bool ZtCapsuleReaderAddMemory(ZtCapsuleReader* reader, const void* data, uint64_t length, bool final)
 {
-    InputBlock* block =
-        new (std::nothrow) InputBlock{nullptr, length, static_cast<const uint8_t*>(data), nullptr, true, 0};
+    ZtCapsuleInputBlock* block = new (std::nothrow)
+        ZtCapsuleInputBlock{nullptr, length, static_cast<const uint8_t*>(data), nullptr, true, 0};
     if (block == nullptr) return false;
     return Queue(reader, block, final);
 }
@@ -383,7 +388,8 @@ bool ZtCapsuleReaderAddMemory(ZtCapsuleReader* reader, const void* data, uint64_
 bool ZtCapsuleReaderAddFileRange(ZtCapsuleReader* reader, ZtSystemFileHandle* file, uint64_t offset,
                                  uint64_t length, bool borrowed, bool final)
 {
-    InputBlock* block = new (std::nothrow) InputBlock{nullptr, length, nullptr, file, borrowed, offset};
+    ZtCapsuleInputBlock* block =
+        new (std::nothrow) ZtCapsuleInputBlock{nullptr, length, nullptr, file, borrowed, offset};
     if (block == nullptr) {
         if (!borrowed) ZtFileClose(file);
         return false;
@@ -414,7 +420,7 @@ bool ZtCapsuleReaderProcess(ZtCapsuleReader* reader)
     bool ok = true;
     for (;;) {
         // A header: one word, or two when the first has its top bit set.
-        if (!Ensure(reader, 4)) {
+        if (!ZtCapsuleReaderEnsure(reader, 4)) {
             ok = false;
             break;
         }
@@ -426,7 +432,7 @@ bool ZtCapsuleReaderProcess(ZtCapsuleReader* reader)
         uint64_t length = header & 0xFFFFFF;
         size_t header_size = 4;
         if ((header & 0x80000000u) != 0) {
-            if (!Ensure(reader, 8)) {
+            if (!ZtCapsuleReaderEnsure(reader, 8)) {
                 ok = false;
                 break;
             }
@@ -446,7 +452,7 @@ bool ZtCapsuleReaderProcess(ZtCapsuleReader* reader)
                 break;
             }
             uint64_t whole = RoundUp4(header_size + length);
-            if (!Ensure(reader, whole)) {
+            if (!ZtCapsuleReaderEnsure(reader, whole)) {
                 ok = false;
                 break;
             }

@@ -307,8 +307,8 @@ bool ZtImage::MakePattern(ZtPattern*& r_pattern)
     return t_ok;
 }
 
-bool ZtImage::RenderTransformed(ZtGImageRef image, const ZtGAffineTransform& transform, uint32_t filter,
-                                const uint32_t* target_size, ZtImageBitmap*& r_bitmap)
+bool ZtImageRenderTransformed(ZtGImageRef image, const ZtGAffineTransform& transform, uint32_t filter,
+                              const uint32_t* target_size, ZtImageBitmap*& r_bitmap)
 {
     if (image == nullptr) return false;
     ZtGRectangle t_source = {0, 0, float(ZtGImageGetWidth(image)), float(ZtGImageGetHeight(image))};
@@ -316,7 +316,12 @@ bool ZtImage::RenderTransformed(ZtGImageRef image, const ZtGAffineTransform& tra
     float t_left = std::floor(t_bounds.x), t_top = std::floor(t_bounds.y);
     double t_width = std::ceil(double(t_bounds.x) + t_bounds.width) - t_left;
     double t_height = std::ceil(double(t_bounds.y) + t_bounds.height) - t_top;
-    if (target_size != nullptr) {
+    ZtGAffineTransform t_transform =
+        ZtGAffineTransformConcat(ZtGAffineTransformMakeTranslation(-t_left, -t_top), transform);
+    if (target_size != nullptr && t_width >= 1 && t_height >= 1) {
+        t_transform = ZtGAffineTransformConcat(
+            ZtGAffineTransformMakeScale(float(target_size[0] / t_width), float(target_size[1] / t_height)),
+            t_transform);
         t_width = target_size[0];
         t_height = target_size[1];
     }
@@ -324,14 +329,11 @@ bool ZtImage::RenderTransformed(ZtGImageRef image, const ZtGAffineTransform& tra
     ZtImageBitmap* t_bitmap;
     if (!ZtImageBitmapCreate(uint32_t(t_width), uint32_t(t_height), t_bitmap)) return false;
     ZtImageBitmapClear(t_bitmap);
-    t_bitmap->has_mask = true;
-    t_bitmap->has_alpha = true;
     ZtGRaster t_raster;
     ZtGContextRef t_context = nullptr;
     bool t_ok = ZtGContextCreateWithRaster(ZtImageBitmapToRaster(t_raster, t_bitmap, true), t_context);
     if (t_ok) {
-        ZtGContextConcatCTM(t_context, ZtGAffineTransformConcat(
-                                           ZtGAffineTransformMakeTranslation(-t_left, -t_top), transform));
+        ZtGContextConcatCTM(t_context, t_transform);
         ZtGContextDrawImage(t_context, image, t_source, ZtGImageFilter(filter));
         t_ok = ZtGContextIsValid(t_context);
         ZtGContextRelease(t_context);
@@ -340,7 +342,7 @@ bool ZtImage::RenderTransformed(ZtGImageRef image, const ZtGAffineTransform& tra
         ZtImageBitmapDestroy(t_bitmap);
         return false;
     }
-    r_bitmap = t_bitmap;
+    r_bitmap = ZtImageBitmapCheckTransparency(t_bitmap);
     return true;
 }
 
@@ -466,14 +468,14 @@ ZtCursorRef ZtImage::MakeCursor()
         t_hot_x = int32_t(t_hot_x * int64_t(t_limit) / t_larger);
         t_hot_y = int32_t(t_hot_y * int64_t(t_limit) / t_larger);
         ZtImageBitmap* t_scaled = nullptr;
-        t_ok = RenderTransformed(t_image,
-                                 ZtGAffineTransformMakeScale(float(t_size[0]) / float(t_bitmap->width),
-                                                             float(t_size[1]) / float(t_bitmap->height)),
-                                 kZtGImageFilterHigh, t_size, t_scaled);
+        t_ok =
+            ZtImageRenderTransformed(t_image,
+                                     ZtGAffineTransformMakeScale(float(t_size[0]) / float(t_bitmap->width),
+                                                                 float(t_size[1]) / float(t_bitmap->height)),
+                                     kZtGImageFilterHigh, t_size, t_scaled);
         ZtGImageRelease(t_image);
         t_image = nullptr;
         if (t_ok) {
-            ZtImageBitmapCheckTransparency(t_scaled);
             t_ok = ZtGImageCreateWithRaster(ZtImageBitmapToRaster(t_raster, t_scaled, true), t_image);
             ZtImageBitmapDestroy(t_scaled);
         }

@@ -188,11 +188,6 @@ public:
     // with a filter from the resize quality, or over a cleared bitmap of the image's size when there
     // is no content.
     bool MakePattern(ZtPattern*& r_pattern);
-    // A new cleared bitmap of the transformed image's bounds (rounded outwards; `target_size`, when
-    // given, sets its width and height) holding the image drawn through the transform and filter,
-    // premultiplied. The caller destroys it.
-    static bool RenderTransformed(ZtGImageRef image, const ZtGAffineTransform& transform, uint32_t filter,
-                                  const uint32_t* target_size, ZtImageBitmap*& r_bitmap);
 
     // ---- What the property accessors need of the image (the least of it while the image control
     // has no paint buffers).
@@ -457,3 +452,10 @@ private:
     // The frame drawn through the transform for the lock that is held, or null.
     ZtImageBitmap* m_transformed_lock = nullptr;
 };
+
+// A new cleared bitmap of the transformed image's bounds (rounded outwards) holding the image drawn
+// through the transform and filter, premultiplied, its transparency flags read from its pixels. With
+// `target_size` the bitmap has that width and height and the drawing is scaled from the bounds to
+// it. The caller destroys it.
+bool ZtImageRenderTransformed(ZtGImageRef image, const ZtGAffineTransform& transform, uint32_t filter,
+                              const uint32_t* target_size, ZtImageBitmap*& r_bitmap);

@@ -102,7 +102,7 @@ ZtPath* s_empty = nullptr;
 
 // The slot's path when nobody else holds it, else a new block of the builder's fixed size; the
 // slot keeps one reference and the caller gets one more.
-ZtPath* ReserveCached(CacheSlot slot, uint32_t commands, uint32_t points)
+ZtPath* ZtPathReserveCached(CacheSlot slot, uint32_t commands, uint32_t points)
 {
     ZtPath* path = s_cache[slot];
     if (path == nullptr || path->references >= 2) {
@@ -118,8 +118,8 @@ ZtPath* ReserveCached(CacheSlot slot, uint32_t commands, uint32_t points)
 
 // One piece of an arc of at most 90 degrees in half-pixel units: a cubic from the start angle to
 // the end angle (degrees), with a move to its start when it is the first.
-void AddArcPiece(PathWriter& writer, int64_t cx, int64_t cy, int64_t rx, int64_t ry, int32_t a, int32_t b,
-                 bool first)
+void ZtPathAddArcPiece(PathWriter& writer, int64_t cx, int64_t cy, int64_t rx, int64_t ry, int32_t a,
+                       int32_t b, bool first)
 {
     int64_t dx, dy;
     if (b - a == 90) {
@@ -153,7 +153,7 @@ ZtPath* BuildArc(CacheSlot slot, const ZtRectangle& rect, int32_t start, int32_t
     if (start < 0) start += 360;
     // At most five pieces (a full turn that does not start on a quarter): a move, five cubics, the
     // pie's line, a close and the end.
-    ZtPath* path = ReserveCached(slot, pie ? 9 : 8, pie ? 17 : 16);
+    ZtPath* path = ZtPathReserveCached(slot, pie ? 9 : 8, pie ? 17 : 16);
     if (path == nullptr) return nullptr;
     int64_t cx = 2 * int64_t(rect.x) + rect.width, cy = 2 * int64_t(rect.y) + rect.height;
     int64_t rx = int64_t(rect.width) - (adjust ? 1 : 0), ry = int64_t(rect.height) - (adjust ? 1 : 0);
@@ -162,7 +162,7 @@ ZtPath* BuildArc(CacheSlot slot, const ZtRectangle& rect, int32_t start, int32_t
     bool first = true;
     while (remaining > 0) {
         int32_t piece = std::min(remaining, 90 - angle % 90);
-        AddArcPiece(writer, cx, cy, rx, ry, angle, angle + piece, first);
+        ZtPathAddArcPiece(writer, cx, cy, rx, ry, angle, angle + piece, first);
         first = false;
         angle += piece;
         remaining -= piece;
@@ -252,7 +252,7 @@ ZtPath* ZtPathGetEmpty()
 
 ZtPath* ZtPathGetLine(int16_t x1, int16_t y1, int16_t x2, int16_t y2, bool adjust)
 {
-    ZtPath* path = ReserveCached(kSlotLine, 3, 2);
+    ZtPath* path = ZtPathReserveCached(kSlotLine, 3, 2);
     if (path == nullptr) return nullptr;
     PathWriter writer(path);
     writer.Command(kZtPathCommandMoveTo);
@@ -266,7 +266,7 @@ ZtPath* ZtPathGetLine(int16_t x1, int16_t y1, int16_t x2, int16_t y2, bool adjus
 ZtPath* ZtPathGetRectangle(const ZtRectangle& rect, bool adjust)
 {
     if (rect.width == 0 || rect.height == 0) return ZtPathGetEmpty();
-    ZtPath* path = ReserveCached(kSlotRectangle, 6, 4);
+    ZtPath* path = ZtPathReserveCached(kSlotRectangle, 6, 4);
     if (path == nullptr) return nullptr;
     int32_t w = int32_t(rect.width) - (adjust ? 1 : 0), h = int32_t(rect.height) - (adjust ? 1 : 0);
     PathWriter writer(path);
@@ -294,7 +294,7 @@ ZtPath* ZtPathGetRoundRectangle(const ZtRectangle& rect, uint32_t radius, bool a
             ry = std::min<int64_t>(2 * int64_t(radius), H / 2);
     int64_t kx = rx * kQuarterFactor / 65536, ky = ry * kQuarterFactor / 65536;
     if (kx == 0 && ky == 0) return ZtPathGetRectangle(rect, adjust);
-    ZtPath* path = ReserveCached(kSlotRoundRectangle, 10, 16);
+    ZtPath* path = ZtPathReserveCached(kSlotRoundRectangle, 10, 16);
     if (path == nullptr) return nullptr;
     int64_t L = 2 * int64_t(rect.x) + a, T = 2 * int64_t(rect.y) + a, R = L + W, B = T + H;
     PathWriter writer(path);

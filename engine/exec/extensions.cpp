@@ -74,7 +74,7 @@ uint32_t DispatchFromDispatcher(ZtHandlerType type, ZtNameRef name, ZtParameter*
 
 // Registers a read module: prepared, instantiated when a library, and put at the head of the list.
 // On success the entry is returned; the caller's reference to the module stays the caller's.
-ZtExtensionEntry* Register(ZtExecContext& context, ZtScriptModuleRef module)
+ZtExtensionEntry* ZtExtensionRegister(ZtExecContext& context, ZtScriptModuleRef module)
 {
     if (!ZtScriptPrepareModule(module)) {
         ResultFromError(context, "module is not usable");
@@ -178,7 +178,7 @@ void ZtExtensionLoadFromData(ZtExecContext& context, ZtDataRef data, ZtStringRef
         ResultFromError(context, "failed to load module");
         return;
     }
-    ZtExtensionEntry* entry = Register(context, module);
+    ZtExtensionEntry* entry = ZtExtensionRegister(context, module);
     if (entry != nullptr && resource_path != nullptr) {
         ZtStringRef resolved;
         if (ZtSystemResolvePath(resource_path, resolved))

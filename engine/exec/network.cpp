@@ -56,8 +56,8 @@ bool EmptyResult(ZtStringRef& r_result)
     return ZtStringCopy(kZtEmptyString, r_result);
 }
 
-void OpenSocketCommon(ZtExecContext& context, ZtNameRef name, ZtNameRef message, bool datagram, bool secure,
-                      bool verify, ZtNameRef verify_name)
+void ZtNetworkOpenSocketCommon(ZtExecContext& context, ZtNameRef name, ZtNameRef message, bool datagram,
+                               bool secure, bool verify, ZtNameRef verify_name)
 {
     if (!NetworkAllowed(context, ZtNameGetString(name))) return;
     if (OpenSocketNamed(name) != nullptr) {
@@ -70,7 +70,8 @@ void OpenSocketCommon(ZtExecContext& context, ZtNameRef name, ZtNameRef message,
     if (socket != nullptr) ZtSocketRegister(socket);
 }
 
-void AcceptCommon(ZtExecContext& context, uint32_t port, ZtNameRef message, bool datagram, bool secure)
+void ZtNetworkAcceptCommon(ZtExecContext& context, uint32_t port, ZtNameRef message, bool datagram,
+                           bool secure)
 {
     context.SetTheResultToEmpty();
     if (!NetworkAllowed(context, nullptr)) return;
@@ -83,8 +84,8 @@ void AcceptCommon(ZtExecContext& context, uint32_t port, ZtNameRef message, bool
     if (socket != nullptr) ZtSocketRegister(socket);
 }
 
-void ReadCommon(ZtExecContext& context, ZtNameRef name, uint32_t count, ZtStringRef delimiter,
-                ZtNameRef message)
+void ZtNetworkReadFromSocketCommon(ZtExecContext& context, ZtNameRef name, uint32_t count,
+                                   ZtStringRef delimiter, ZtNameRef message)
 {
     ZtSocket* socket = OpenSocketNamed(name);
     if (socket == nullptr) {
@@ -190,19 +191,19 @@ void Get(ZtStringRef global, ZtStringRef& r_value)
 
 void ZtNetworkExecOpenSocket(ZtExecContext& context, ZtNameRef name, ZtNameRef message, ZtNameRef)
 {
-    OpenSocketCommon(context, name, message, false, false, false, kZtEmptyName);
+    ZtNetworkOpenSocketCommon(context, name, message, false, false, false, kZtEmptyName);
 }
 
 void ZtNetworkExecOpenDatagramSocket(ZtExecContext& context, ZtNameRef name, ZtNameRef message, ZtNameRef)
 {
-    OpenSocketCommon(context, name, message, true, false, false, kZtEmptyName);
+    ZtNetworkOpenSocketCommon(context, name, message, true, false, false, kZtEmptyName);
 }
 
 void ZtNetworkExecOpenSecureSocket(ZtExecContext& context, ZtNameRef name, ZtNameRef message, ZtNameRef host,
                                    bool verification)
 {
-    OpenSocketCommon(context, name, message, false, true, verification,
-                     host != nullptr ? host : kZtEmptyName);
+    ZtNetworkOpenSocketCommon(context, name, message, false, true, verification,
+                              host != nullptr ? host : kZtEmptyName);
 }
 
 void ZtNetworkExecCloseSocket(ZtExecContext& context, ZtNameRef name)
@@ -218,18 +219,18 @@ void ZtNetworkExecCloseSocket(ZtExecContext& context, ZtNameRef name)
 
 void ZtNetworkExecAcceptConnectionsOnPort(ZtExecContext& context, uint32_t port, ZtNameRef message)
 {
-    AcceptCommon(context, port, message, false, false);
+    ZtNetworkAcceptCommon(context, port, message, false, false);
 }
 
 void ZtNetworkExecAcceptDatagramConnectionsOnPort(ZtExecContext& context, uint32_t port, ZtNameRef message)
 {
-    AcceptCommon(context, port, message, true, false);
+    ZtNetworkAcceptCommon(context, port, message, true, false);
 }
 
 void ZtNetworkExecAcceptSecureConnectionsOnPort(ZtExecContext& context, uint32_t port, ZtNameRef message,
                                                 bool)
 {
-    AcceptCommon(context, port, message, false, true);
+    ZtNetworkAcceptCommon(context, port, message, false, true);
 }
 
 void ZtNetworkExecReadFromSocketFor(ZtExecContext& context, ZtNameRef name, uint32_t count, uint32_t unit,
@@ -244,14 +245,14 @@ void ZtNetworkExecReadFromSocketFor(ZtExecContext& context, ZtNameRef name, uint
         context.SetStatus(kZtExecStatusError);
         return;
     }
-    ReadCommon(context, name, delimiter != nullptr ? 0 : count, text, message);
+    ZtNetworkReadFromSocketCommon(context, name, delimiter != nullptr ? 0 : count, text, message);
     ZtValueRelease(text);
 }
 
 void ZtNetworkExecReadFromSocketUntil(ZtExecContext& context, ZtNameRef name, ZtStringRef sentinel,
                                       ZtNameRef message)
 {
-    ReadCommon(context, name, 0, sentinel != nullptr ? sentinel : kZtEmptyString, message);
+    ZtNetworkReadFromSocketCommon(context, name, 0, sentinel != nullptr ? sentinel : kZtEmptyString, message);
 }
 
 void ZtNetworkExecWriteToSocket(ZtExecContext& context, ZtNameRef name, ZtStringRef data, ZtNameRef message)

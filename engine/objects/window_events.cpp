@@ -420,7 +420,7 @@ void ZtDispatcher::FinishDrop(bool end_of_loop)
         if (!Handled(status) && field != nullptr && field == source_field && has_moved_range &&
             g_dragAction == kDragActionMove) {
             ZtRedrawLockScreen();
-            field->DeleteRange(moved_start, moved_end);
+            field->DeleteRangeWithUndo(moved_start, moved_end);
             ZtRedrawUnlockScreen();
             ZtField::UpdateFocusedField();
         }

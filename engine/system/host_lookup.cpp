@@ -30,7 +30,7 @@ struct ServicePort
 
 // The rows are searched from the first, so the first of two rows of one name wins.
 // clang-format off
-const ServicePort kZtServicePorts[] = {
+const ServicePort ZtServicePorts[] = {
     {"tcpmux", 1}, {"echo", 7}, {"discard", 9}, {"sink", 9}, {"null", 9}, {"systat", 11}, {"users", 11},
     {"daytime", 13}, {"netstat", 15}, {"qotd", 17}, {"quote", 17}, {"msp", 18}, {"chargen", 19},
     {"ftp-data", 20}, {"ftp", 21}, {"fsp", 21}, {"fspd", 21}, {"ssh", 22}, {"telnet", 23}, {"private", 24},
@@ -69,7 +69,7 @@ const ServicePort kZtServicePorts[] = {
     {"binkp", 24554}, {"asp", 27374}, {"tfido", 60177}, {"fido", 60179}, {"linuxconf", 98}, {"swat", 901},
 };
 // clang-format on
-static_assert(sizeof kZtServicePorts / sizeof kZtServicePorts[0] == 204, "the service table has 204 rows");
+static_assert(sizeof ZtServicePorts / sizeof ZtServicePorts[0] == 204, "the service table has 204 rows");
 
 struct ThreadStart
 {
@@ -107,7 +107,7 @@ void RunWork(void* context)
     if (!ZtNotifyPost(CompleteWork, record, false, false, true)) ZtMemoryDelete(record);
 }
 
-struct HostLookup
+struct ZtHostLookup
 {
     char* host = nullptr;
     char* service = nullptr;
@@ -121,7 +121,7 @@ struct HostLookup
     void* context = nullptr;
 };
 
-struct AddressLookup
+struct ZtAddressLookup
 {
     sockaddr_in address = {};
     uint32_t length = 0;
@@ -134,18 +134,18 @@ struct AddressLookup
     void* context = nullptr;
 };
 
-void FreeHostLookup(HostLookup* lookup)
+void FreeHostLookup(ZtHostLookup* lookup)
 {
     if (lookup->list != nullptr) freeaddrinfo(lookup->list);
     ZtMemoryDeallocate(lookup->host);
     ZtMemoryDeallocate(lookup->service);
-    lookup->~HostLookup();
+    lookup->~ZtHostLookup();
     ZtMemoryDelete(lookup);
 }
 
 void ResolveHostWork(void* context)
 {
-    HostLookup* lookup = static_cast<HostLookup*>(context);
+    ZtHostLookup* lookup = static_cast<ZtHostLookup*>(context);
     addrinfo hints = {};
     hints.ai_family = AF_INET;
     hints.ai_socktype = lookup->socket_type;
@@ -156,7 +156,7 @@ void ResolveHostWork(void* context)
 
 void ResolveHostCompletion(void* context)
 {
-    HostLookup* lookup = static_cast<HostLookup*>(context);
+    ZtHostLookup* lookup = static_cast<ZtHostLookup*>(context);
     --g_pendingLookups;
     if (lookup->abandoned) {
         FreeHostLookup(lookup);
@@ -189,7 +189,7 @@ void ResolveHostCompletion(void* context)
 
 void ResolveAddressWork(void* context)
 {
-    AddressLookup* lookup = static_cast<AddressLookup*>(context);
+    ZtAddressLookup* lookup = static_cast<ZtAddressLookup*>(context);
     lookup->success = getnameinfo(reinterpret_cast<const sockaddr*>(&lookup->address), int(lookup->length),
                                   lookup->host, sizeof lookup->host, nullptr, 0, 0) == 0;
     lookup->host[sizeof lookup->host - 1] = '\0';
@@ -197,7 +197,7 @@ void ResolveAddressWork(void* context)
 
 void ResolveAddressCompletion(void* context)
 {
-    AddressLookup* lookup = static_cast<AddressLookup*>(context);
+    ZtAddressLookup* lookup = static_cast<ZtAddressLookup*>(context);
     --g_pendingLookups;
     if (!lookup->abandoned)
         lookup->callback(lookup->context, lookup->success, lookup->success ? lookup->host : nullptr);
@@ -311,8 +311,8 @@ bool ZtSocketResolveHost(const char* host, const char* service, int socket_type,
                          ZtHostLookupCallback callback, void* context)
 {
     void* block;
-    if (host == nullptr || callback == nullptr || !ZtMemoryNew(sizeof(HostLookup), block)) return false;
-    HostLookup* lookup = new (block) HostLookup;
+    if (host == nullptr || callback == nullptr || !ZtMemoryNew(sizeof(ZtHostLookup), block)) return false;
+    ZtHostLookup* lookup = new (block) ZtHostLookup;
     if (!DuplicateText(host, lookup->host) ||
         (service != nullptr && !DuplicateText(service, lookup->service))) {
         FreeHostLookup(lookup);
@@ -339,9 +339,9 @@ bool ZtSocketResolveAddress(const sockaddr* address, uint32_t length, bool block
 {
     void* block;
     if (address == nullptr || length < sizeof(sockaddr_in) || callback == nullptr ||
-        !ZtMemoryNew(sizeof(AddressLookup), block))
+        !ZtMemoryNew(sizeof(ZtAddressLookup), block))
         return false;
-    AddressLookup* lookup = new (block) AddressLookup;
+    ZtAddressLookup* lookup = new (block) ZtAddressLookup;
     std::memcpy(&lookup->address, address, sizeof(sockaddr_in));
     lookup->length = sizeof(sockaddr_in);
     lookup->blocking = blocking;
@@ -458,7 +458,7 @@ bool ZtNetworkSplitSocketName(ZtStringRef name, ZtStringRef& r_host)
 
 bool ZtServicePortLookup(const char* service, uint16_t& r_port)
 {
-    for (const ServicePort& row : kZtServicePorts) {
+    for (const ServicePort& row : ZtServicePorts) {
         if (std::strcmp(row.name, service) == 0) {
             r_port = row.port;
             return true;

@@ -185,7 +185,7 @@ bool LookUpFirstAddress(const char* host, sockaddr_in& r_address)
            r_address.sin_addr.s_addr != 0xffffffffu;
 }
 
-bool OpenResolved(void* context, bool success, bool, const sockaddr* address, uint32_t length)
+bool ZtSocketOpenResolved(void* context, bool success, bool, const sockaddr* address, uint32_t length)
 {
     ZtSocket* socket = static_cast<ZtSocket*>(context);
     // A socket destroyed while its name was looked up is gone from the table: nothing to tell.
@@ -441,7 +441,7 @@ ZtSocket* ZtSocketOpen(ZtNameRef name, bool datagram, ZtObject* owner, ZtNameRef
         return socket;
     }
     socket->resolve_state = kZtSocketResolvePending;
-    if (!ZtSocketResolveHostAndPort(text, socket->pending_address, OpenResolved, socket)) {
+    if (!ZtSocketResolveHostAndPort(text, socket->pending_address, ZtSocketOpenResolved, socket)) {
         delete socket;
         if (ResultIsEmpty()) ZtSystemSetResultText(kCantResolve);
         return nullptr;

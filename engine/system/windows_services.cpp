@@ -23,7 +23,7 @@ struct RootName
     REGSAM view; // applied to reading only
 };
 
-const RootName kRootTable[] = {
+const RootName ZtRegistryRootTable[] = {
     {"HKEY_CLASSES_ROOT", HKEY_CLASSES_ROOT, 0},
     {"HKEY_CURRENT_USER", HKEY_CURRENT_USER, 0},
     {"HKEY_LOCAL_MACHINE", HKEY_LOCAL_MACHINE, 0},
@@ -41,7 +41,7 @@ struct TypeName
     uint32_t type;
 };
 
-const TypeName kTypeTable[] = {
+const TypeName ZtRegistryTypeTable[] = {
     {"binary", 3},
     {"dword", 4},
     {"dwordlittleendian", 4},
@@ -62,7 +62,7 @@ constexpr uint32_t kVersionWord = 0x601;
 
 const RootName* FindRoot(ZtStringRef name)
 {
-    for (const RootName& row : kRootTable)
+    for (const RootName& row : ZtRegistryRootTable)
         if (ZtStringIsEqualToCString(name, row.name, kZtStringOptionCompareCaseless)) return &row;
     return nullptr;
 }
@@ -144,14 +144,14 @@ bool ZtRegistrySplitKeyPath(ZtStringRef path, ZtStringRef& r_root, ZtStringRef& 
 uint32_t ZtRegistryTypeFromName(ZtStringRef name)
 {
     if (name != nullptr)
-        for (const TypeName& row : kTypeTable)
+        for (const TypeName& row : ZtRegistryTypeTable)
             if (ZtStringIsEqualToCString(name, row.name, kZtStringOptionCompareCaseless)) return row.type;
     return REG_SZ;
 }
 
 const char* ZtRegistryTypeName(uint32_t type)
 {
-    for (const TypeName& row : kTypeTable)
+    for (const TypeName& row : ZtRegistryTypeTable)
         if (row.type == type) return row.name;
     return "";
 }

@@ -379,7 +379,7 @@ struct StandardFolder
     int number;
 };
 
-const StandardFolder kStandardFolders[] = {
+const StandardFolder ZtStandardFolderTable[] = {
     {"desktop", 0}, {"fonts", 20}, {"documents", 5}, {"start", 11},
     {"system", 36}, {"home", 40},  {"support", 26},
 };
@@ -420,7 +420,7 @@ bool ZtWindowsSystem::GetStandardFolder(ZtStringRef name, ZtStringRef& r_path)
         char* end = nullptr;
         long value = text[0] != 0 ? std::strtol(text, &end, 10) : 0;
         if (end != nullptr && *end == 0 && value >= 0 && value <= INT_MAX) number = int(value);
-        for (const StandardFolder& row : kStandardFolders)
+        for (const StandardFolder& row : ZtStandardFolderTable)
             if (number < 0 && strcasecmp(row.name, text) == 0) number = row.number;
         ZtMemoryDeallocate(text);
     }

@@ -134,11 +134,6 @@ bool AppendParagraph(ZtParagraph*& x_ring, ZtStringRef text, uint32_t from, uint
     return ok && paragraph->ResetBlocks();
 }
 
-bool IsBreak(ZtChar unit)
-{
-    return unit == '\n' || unit == 0x2029;
-}
-
 } // namespace
 
 bool ZtField::SetText(ZtCard* card, ZtStringRef text, bool paragraphs_at_blank_lines)
@@ -392,7 +387,7 @@ bool ZtField::EditRange(uint32_t card_id, uint32_t start, uint32_t finish, ZtStr
     uint32_t piece_start = 0;
     ZtParagraph* current = edited;
     for (uint32_t i = 0; ok && text != nullptr && i <= count; i++) {
-        if (i < count && !IsBreak(ZtStringGetCharAtIndex(text, i))) continue;
+        if (i < count && !ZtTextIsParagraphSeparator(ZtStringGetCharAtIndex(text, i))) continue;
         ZtStringRef piece = nullptr;
         ok = ZtStringCopySubstring(text, ZtRange{piece_start, i - piece_start}, piece) &&
              current->InsertText(at, piece);

@@ -353,7 +353,9 @@ public:
     bool InsertParagraphs(ZtParagraph* ring);
     virtual void PasteParagraphs(ZtParagraph* paragraphs);
     virtual void MoveSelectedText(uint32_t index);
-    virtual void DeleteRange(uint32_t start, uint32_t end);
+    // The source side of a move to another place: the range is deleted with a deletion record,
+    // added to the undo list without emptying it.
+    virtual void DeleteRangeWithUndo(uint32_t start, uint32_t end);
     // Deletes the selected text and drops the selection. False when the field has no selection, or
     // when `force` is clear and the selection is empty.
     virtual bool DeleteSelection(bool force);
@@ -554,6 +556,9 @@ public:
     // When the slot's fill is a pattern, moves the context's pattern origin with the scroll (and
     // down by `y_offset`) so that the pattern scrolls with the text; a plain colour stays as it is.
     void OffsetPatternOrigin(ZtDrawingContext* context, uint32_t slot, int32_t y_offset);
+    // With threeDHilite, a 3-D border of the field's border width around a band of hilited text;
+    // the foreground is the field's text colour again afterwards.
+    void DrawHiliteBorder(ZtDrawingContext* context, ZtRectangle rect);
     // Has a rectangle of the open field redrawn; a field inside a button redraws all of itself.
     void RedrawTextRect(ZtRectangle rect);
     // The native theme's record for the field's frame: the control's, with the hilite, hover,
@@ -1343,6 +1348,15 @@ void ZtFieldChunkEndChange(ZtFieldChunkChange& x_change);
 // for none) go to the caller.
 void ZtInterfaceTabStopsFromList(ZtExecContext& context, bool widths, const uint32_t* values, uint32_t count,
                                  uint16_t*& r_stops, uint16_t& r_count);
+// Reads the tab stops of a comma-separated list of integers, as styled-text arrays and HTML give
+// them, converted as above. A text that is empty gives no stops. An item that is not an integer or
+// is negative, or stops that do not fit, add error 204 with the text as hint to the context's error
+// list (its status is left as it was) and give no stops; false then and when memory runs out.
+bool ZtFieldParseTabList(ZtExecContext& context, bool widths, ZtStringRef text, uint16_t*& r_stops,
+                         uint16_t& r_count);
+// The reverse: the stops, or with `widths` the distances between consecutive stops (the first from
+// 0), joined by commas. The caller releases `r_text`.
+bool ZtFieldFormatTabList(bool widths, const uint16_t* stops, uint16_t count, ZtStringRef& r_text);
 
 // The callbacks of "Interface.FieldRanges" and "Interface.FieldTabAlignments".
 void ZtFieldRangesParse(ZtExecContext& context, ZtStringRef text, void* r_value);

@@ -248,10 +248,27 @@ void ZtField::MoveSelectedText(uint32_t index)
     record->other = int32_t(start);
 }
 
-void ZtField::DeleteRange(uint32_t start, uint32_t end)
+void ZtField::DeleteRangeWithUndo(uint32_t start, uint32_t end)
 {
-    // Text moved out to another place leaves its source.
-    if (end <= start || !ReplaceRange(0, start, end, kZtEmptyString)) return;
+    if (end <= start) return;
+    // Text moved out to another place leaves its source, which can take it back on undo. Without a
+    // copy of it (memory ran out) the text still goes, or the move would leave it in both places.
+    ZtParagraph* removed = CopyRangeParagraphs(start, end);
+    if (removed != nullptr) {
+        ZtFieldUndoRecord* record = NewUndoRecord(kZtFieldUndoDeletion, start);
+        if (record == nullptr) {
+            DeleteRing(removed);
+        } else {
+            record->paragraphs = removed;
+            if (g_undoList != nullptr) {
+                g_undoList->SaveState(this, record);
+            } else {
+                FreeUndo(record);
+                ZtMemoryDelete(record);
+            }
+        }
+    }
+    if (!ReplaceRange(0, start, end, kZtEmptyString)) return;
     Recompute(false);
     LayerRedrawAll();
     SetState(kFieldStateTextChanged, true);

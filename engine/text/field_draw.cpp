@@ -116,6 +116,13 @@ void ZtField::OffsetPatternOrigin(ZtDrawingContext* context, uint32_t, int32_t y
     context->SetFillStyle(style, pattern, int16_t(new_x), int16_t(new_y));
 }
 
+void ZtField::DrawHiliteBorder(ZtDrawingContext* context, ZtRectangle rect)
+{
+    if ((GetFlags() & kZtFieldFlagThreeDHilite) == 0) return;
+    Draw3DBorder(context, rect, 0, GetBorderWidth());
+    SetForeground(context, kZtColorSlotFore, false, false);
+}
+
 void ZtField::RedrawTextRect(ZtRectangle rect)
 {
     if (GetOpenCount() == 0) return;

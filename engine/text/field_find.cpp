@@ -20,15 +20,10 @@ enum : uint32_t
     kFindString = 5,
 };
 
-bool IsWhiteSpace(ZtCodepoint codepoint)
-{
-    return ZtUnicodeIsWhitespace(codepoint);
-}
-
 // White space or punctuation: what ends a word for the normal mode.
 bool EndsWord(ZtCodepoint codepoint)
 {
-    return ZtUnicodeIsWhitespace(codepoint) || ZtUnicodeIsPunctuation(codepoint);
+    return ZtTextIsWhiteSpace(codepoint) || ZtTextIsPunctuation(codepoint);
 }
 
 bool IsLowSurrogate(ZtChar unit)
@@ -74,7 +69,7 @@ bool Accept(ZtStringRef text, uint32_t length, uint32_t mode, uint32_t start, ui
     }
     case kFindWhole:
     case kFindWord: {
-        if (start != 0 && !IsWhiteSpace(CodepointBefore(text, start))) return false;
+        if (start != 0 && !ZtTextIsWhiteSpace(CodepointBefore(text, start))) return false;
         uint32_t units = 1;
         return end >= length || EndsWord(CodepointAt(text, end, units));
     }

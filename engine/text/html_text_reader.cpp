@@ -651,24 +651,15 @@ private:
                 r_style.padding = uint8_t(number);
             } else if (name == "tabstops") {
                 m_tabs.clear();
-                std::vector<uint32_t> values;
-                bool bad = false;
-                for (size_t i = 0; i < value.size();) {
-                    int32_t stop = 0;
-                    size_t comma = value.find(',', i);
-                    std::string item = value.substr(i, comma == std::string::npos ? std::string::npos : comma - i);
-                    if (!ParseNumber(item, stop) || stop < 0) bad = true;
-                    values.push_back(uint32_t(stop));
-                    if (comma == std::string::npos) break;
-                    i = comma + 1;
-                }
+                ZtStringRef list = nullptr;
+                if (!MakeString(value, list)) return false;
                 uint16_t* stops = nullptr;
                 uint16_t count = 0;
-                if (!bad && !values.empty()) {
-                    ZtExecContext conversion;
-                    ZtInterfaceTabStopsFromList(conversion, false, values.data(), uint32_t(values.size()), stops, count);
-                    if (ZtErrorIsPending()) return false;
-                }
+                // A bad list leaves the paragraph without tabs; only running out of memory fails.
+                ZtExecContext conversion;
+                bool parsed = ZtFieldParseTabList(conversion, false, list, stops, count);
+                ZtValueRelease(list);
+                if (!parsed && ZtErrorIsPending()) return false;
                 m_tabs.assign(stops, stops + count);
                 if (stops != nullptr) ZtMemoryDeleteArray(stops);
                 if (!m_tabs.empty()) {

@@ -53,7 +53,7 @@ void ZtParagraph::DeleteBlocks()
 void ZtParagraph::MergeIntoPrevious(ZtBlock* block)
 {
     ZtBlock* previous = static_cast<ZtBlock*>(block->Previous());
-    previous->SetRange(previous->GetIndex(), previous->GetSize() + block->GetSize());
+    previous->MoveRange(0, int32_t(block->GetSize()));
     if (m_cursor == block) m_cursor = previous;
     delete block->Remove(m_blocks);
 }
@@ -275,6 +275,11 @@ void ZtBlock::SetRange(uint32_t index, uint32_t size)
     m_size = size;
     m_width = -1;
     if (size == 0 && m_image_source != nullptr) ClearAttributes();
+}
+
+void ZtBlock::MoveRange(int32_t delta_index, int32_t delta_size)
+{
+    SetRange(uint32_t(int64_t(m_index) + delta_index), uint32_t(int64_t(m_size) + delta_size));
 }
 
 ZtCodepoint ZtBlock::GetCodepointAt(uint32_t offset) const
@@ -499,10 +504,10 @@ bool ZtParagraph::InsertText(uint32_t index, ZtStringRef text)
     // style); at the start of the text the first run does.
     ZtBlock* target = FindBlockForIndex(index);
     if (target != m_blocks && target->GetIndex() == index) target = static_cast<ZtBlock*>(target->Previous());
-    target->SetRange(target->GetIndex(), target->GetSize() + count);
+    target->MoveRange(0, int32_t(count));
     for (ZtBlock* block = static_cast<ZtBlock*>(target->Next()); block != m_blocks;
          block = static_cast<ZtBlock*>(block->Next()))
-        block->SetRange(block->GetIndex() + count, block->GetSize());
+        block->MoveRange(int32_t(count), 0);
     m_needs_layout = true;
     return true;
 }
@@ -590,7 +595,7 @@ ZtParagraph* ZtParagraph::SplitParagraphAt(uint32_t index)
             ZtBlock* block = static_cast<ZtBlock*>(m_blocks->Previous());
             bool last = block == first_moved;
             block->Remove(m_blocks);
-            block->SetRange(block->GetIndex() - index, block->GetSize());
+            block->MoveRange(-int32_t(index), 0);
             block->m_paragraph = tail;
             block->InsertTo(tail->m_blocks);
             if (last) break;
@@ -657,7 +662,7 @@ bool ZtParagraph::InsertTextWithBreaks(ZtStringRef text, bool& r_split)
     ZtParagraph* current = this;
     for (uint32_t piece_start = 0, i = 0; i <= count; i++) {
         ZtChar unit = i < count ? ZtStringGetCharAtIndex(text, i) : 0;
-        bool separator = i < count && (unit == 10 || unit == 0x2029);
+        bool separator = i < count && ZtTextIsParagraphSeparator(unit);
         if (i < count && !separator) continue;
         if (i > piece_start) {
             ZtStringRef piece = nullptr;
@@ -769,7 +774,7 @@ bool ZtParagraph::JoinNext(ZtParagraph*& x_head, bool keep_attributes)
     next->m_blocks = nullptr;
     for (ZtBlock* block = moved;;) {
         block->m_paragraph = this;
-        block->SetRange(block->GetIndex() + length, block->GetSize());
+        block->MoveRange(int32_t(length), 0);
         block = static_cast<ZtBlock*>(block->Next());
         if (block == moved) break;
     }

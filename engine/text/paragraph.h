@@ -31,6 +31,28 @@ struct ZtFont;
 // the pair's code point; 0 past the end.
 ZtCodepoint ZtTextCodepointAtUnit(ZtStringRef text, uint32_t index);
 
+// The character classes the text engine breaks, measures and searches by.
+// The Unicode white-space property.
+inline bool ZtTextIsWhiteSpace(ZtCodepoint codepoint)
+{
+    return ZtUnicodeIsWhitespace(codepoint);
+}
+// A vertical tab or U+2028: ends a line inside a paragraph and is neither measured nor drawn.
+inline bool ZtTextIsLineSeparator(ZtCodepoint codepoint)
+{
+    return codepoint == 11 || codepoint == 0x2028;
+}
+// A line feed or U+2029: ends a paragraph.
+inline bool ZtTextIsParagraphSeparator(ZtCodepoint codepoint)
+{
+    return codepoint == 10 || codepoint == 0x2029;
+}
+// The Unicode punctuation categories.
+inline bool ZtTextIsPunctuation(ZtCodepoint codepoint)
+{
+    return ZtUnicodeIsPunctuation(codepoint);
+}
+
 // A run of the paragraph's text, from `index` for `size` code units, with one style.
 class ZtBlock : public ZtDLList
 {
@@ -57,6 +79,8 @@ public:
     // Places the run on its paragraph's text. An image run that becomes empty turns back into a
     // plain run: it drops every attribute, not only its image.
     void SetRange(uint32_t index, uint32_t size);
+    // Moves the run's start and changes its length by the deltas, as SetRange does.
+    void MoveRange(int32_t delta_index, int32_t delta_size);
     // The code point at `offset` from the run's start (both units of a surrogate pair joined).
     ZtCodepoint GetCodepointAt(uint32_t offset) const;
 
@@ -502,8 +526,12 @@ public:
     // Steps by code points: over both units of a surrogate pair, never past the text's ends.
     uint32_t PrevCodepointIndex(uint32_t index);
     uint32_t NextCodepointIndex(uint32_t index);
+    // Word boundaries of the basic locale ("en_US"), as keys and chunks move by them.
     uint32_t PrevWordBoundary(uint32_t index);
     uint32_t NextWordBoundary(uint32_t index);
+    // Word boundaries of the user's locale, as a click on a word selects it.
+    uint32_t PrevWordBoundaryInLocale(uint32_t index);
+    uint32_t NextWordBoundaryInLocale(uint32_t index);
 
     // ---- Drawing (paragraph_draw.cpp).
     // The ranges a paragraph marks as it draws, in its own code units (start equal to end: none):

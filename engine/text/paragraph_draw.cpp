@@ -116,9 +116,7 @@ void ZtBlock::Draw(ZtDrawingContext* context, float x, int32_t baseline, uint32_
     // The tab or line separator that ends the run is not drawn.
     ZtStringRef text = m_paragraph->GetText();
     uint32_t length = m_size;
-    if (length != 0 && (ZtStringGetCharAtIndex(text, m_index + length - 1) == 11 ||
-                        ZtStringGetCharAtIndex(text, m_index + length - 1) == 0x2028))
-        length--;
+    if (length != 0 && ZtTextIsLineSeparator(ZtStringGetCharAtIndex(text, m_index + length - 1))) length--;
     if (length != 0 && ZtStringGetCharAtIndex(text, m_index + length - 1) == kTab) length--;
     auto draw_text = [&] {
         if (length != 0)
@@ -347,6 +345,7 @@ void ZtParagraph::DrawLineSelection(ZtDrawingContext* context, ZtLine* line, int
     m_owner->SetForeground(context, kZtColorSlotHilite, false, false);
     if (right > left) context->FillRect(Rect(left, band_top, right - left, band_height), false);
     m_owner->SetForeground(context, kZtColorSlotFore, false, false);
+    if (right > left) m_owner->DrawHiliteBorder(context, Rect(left, band_top, right - left, band_height));
 }
 
 void ZtParagraph::DrawFoundBox(ZtDrawingContext* context, ZtLine* line, int32_t line_x, int32_t top, int32_t height,

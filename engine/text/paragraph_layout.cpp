@@ -20,11 +20,6 @@ namespace {
 constexpr ZtChar kTab = 9;
 constexpr ZtChar kVerticalTab = 11;
 
-bool IsLineSeparator(ZtChar unit)
-{
-    return unit == kVerticalTab || unit == 0x2028;
-}
-
 float FontMeasure(ZtFont* font, ZtStringRef text, uint32_t start, uint32_t length)
 {
     if (font == nullptr || length == 0) return 0;
@@ -198,7 +193,7 @@ float ZtBlock::GetWidth()
     }
     ZtStringRef text = m_paragraph->GetText();
     uint32_t length = m_size;
-    if (length != 0 && IsLineSeparator(ZtStringGetCharAtIndex(text, m_index + length - 1))) length--;
+    if (length != 0 && ZtTextIsLineSeparator(ZtStringGetCharAtIndex(text, m_index + length - 1))) length--;
     if (length != 0 && ZtStringGetCharAtIndex(text, m_index + length - 1) == kTab) length--;
     m_width = MeasureText(m_index, length);
     return m_width;
@@ -211,7 +206,7 @@ float ZtBlock::GetXOfIndex(uint32_t index)
     // A tab or line separator that ends the run is not measured.
     ZtStringRef text = m_paragraph->GetText();
     uint32_t measured = m_size;
-    if (measured != 0 && IsLineSeparator(ZtStringGetCharAtIndex(text, m_index + measured - 1))) measured--;
+    if (measured != 0 && ZtTextIsLineSeparator(ZtStringGetCharAtIndex(text, m_index + measured - 1))) measured--;
     if (measured != 0 && ZtStringGetCharAtIndex(text, m_index + measured - 1) == kTab) measured--;
     if (offset > measured) offset = measured;
     // A right-to-left run starts at its right edge.
@@ -315,7 +310,7 @@ bool ZtBlock::FitWidth(float, float available, uint32_t& r_break, bool& r_fitted
                               ZtTextCanBreakBetween(ZtCodepoint(following), ZtStringGetCharAtIndex(text, end - 1));
         uint32_t measured = piece_end - piece_start;
         if (piece_end == end) {
-            if (measured != 0 && IsLineSeparator(ZtStringGetCharAtIndex(text, piece_end - 1))) measured--;
+            if (measured != 0 && ZtTextIsLineSeparator(ZtStringGetCharAtIndex(text, piece_end - 1))) measured--;
             if (measured != 0 && ZtStringGetCharAtIndex(text, piece_start + measured - 1) == kTab) measured--;
         }
         total += MeasureText(piece_start, measured);

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/core/date_time.h"
 #include "engine/graphics/image/text_style.h"
 #include "engine/text/field.h"
 #include "engine/text/paragraph.h"
@@ -13,13 +14,12 @@
 
 namespace {
 
-// The boundary of a word break iterator of the foundation's shared "en_US" locale after (`forward`) or
-// before `index`; -1 when there is none or no iterator can be made (a word is then the whole text).
-int32_t WordBoundary(ZtStringRef text, uint32_t index, bool forward)
+// The boundary of a word break iterator of `locale` after (`forward`) or before `index`; -1 when
+// there is none or no iterator can be made (a word is then the whole text).
+int32_t WordBoundary(ZtLocaleRef locale, ZtStringRef text, uint32_t index, bool forward)
 {
     ZtBreakIteratorRef iterator = nullptr;
-    if (!ZtLocaleCreateBreakIterator(kZtSharedLocale, 1, iterator) ||
-        !ZtBreakIteratorSetText(iterator, text)) {
+    if (!ZtLocaleCreateBreakIterator(locale, 1, iterator) || !ZtBreakIteratorSetText(iterator, text)) {
         ZtBreakIteratorRelease(iterator);
         ZtErrorRef error;
         if (ZtErrorCatch(error)) ZtValueRelease(error);
@@ -28,6 +28,21 @@ int32_t WordBoundary(ZtStringRef text, uint32_t index, bool forward)
     int32_t boundary = forward ? ZtBreakIteratorFollowing(iterator, int32_t(index))
                                : ZtBreakIteratorPreceding(iterator, int32_t(index));
     ZtBreakIteratorRelease(iterator);
+    return boundary;
+}
+
+// The same in the user's locale, the one clicks on words go by; the basic locale when it cannot be
+// had.
+int32_t WordBoundaryInLocale(ZtStringRef text, uint32_t index, bool forward)
+{
+    ZtLocaleRef locale = nullptr;
+    if (!ZtDateTimeGetUserLocale(locale)) {
+        ZtErrorRef error;
+        if (ZtErrorCatch(error)) ZtValueRelease(error);
+        return WordBoundary(kZtSharedLocale, text, index, forward);
+    }
+    int32_t boundary = WordBoundary(locale, text, index, forward);
+    ZtLocaleRelease(locale);
     return boundary;
 }
 
@@ -78,14 +93,30 @@ uint32_t ZtParagraph::NextWordBoundary(uint32_t index)
     ZtStringRef text = GetText();
     uint32_t length = ZtStringGetLength(text);
     if (index >= length) return length;
-    int32_t boundary = WordBoundary(text, index, true);
+    int32_t boundary = WordBoundary(kZtSharedLocale, text, index, true);
     return boundary < 0 || uint32_t(boundary) > length ? length : uint32_t(boundary);
 }
 
 uint32_t ZtParagraph::PrevWordBoundary(uint32_t index)
 {
     if (index == 0) return 0;
-    int32_t boundary = WordBoundary(GetText(), index, false);
+    int32_t boundary = WordBoundary(kZtSharedLocale, GetText(), index, false);
+    return boundary < 0 ? 0 : uint32_t(boundary);
+}
+
+uint32_t ZtParagraph::NextWordBoundaryInLocale(uint32_t index)
+{
+    ZtStringRef text = GetText();
+    uint32_t length = ZtStringGetLength(text);
+    if (index >= length) return length;
+    int32_t boundary = WordBoundaryInLocale(text, index, true);
+    return boundary < 0 || uint32_t(boundary) > length ? length : uint32_t(boundary);
+}
+
+uint32_t ZtParagraph::PrevWordBoundaryInLocale(uint32_t index)
+{
+    if (index == 0) return 0;
+    int32_t boundary = WordBoundaryInLocale(GetText(), index, false);
     return boundary < 0 ? 0 : uint32_t(boundary);
 }
 
@@ -360,9 +391,9 @@ int32_t ZtParagraph::GetIndexAtPoint(int32_t x, int32_t y, uint16_t fixed_line_h
         } else if (IsSpaceAt(text, index)) {
             r_end = index;
         } else {
-            uint32_t start = index < length ? PrevWordBoundary(NextCharIndex(index)) : index;
+            uint32_t start = index < length ? PrevWordBoundaryInLocale(NextCharIndex(index)) : index;
             r_start = IsSpaceAt(text, start) ? index : start;
-            r_end = NextWordBoundary(r_start);
+            r_end = NextWordBoundaryInLocale(r_start);
         }
     } else {
         r_end = NextCharIndex(index);
@@ -383,9 +414,11 @@ int32_t ZtParagraph::SelectAtPoint(int32_t x, int32_t y, uint16_t fixed_line_hei
         start = end = origin = kNoSelection;
     };
     auto snap_forward = [&](uint32_t index) {
-        return index < length && !IsSpaceAt(text, index) ? NextWordBoundary(index) : index;
+        return index < length && !IsSpaceAt(text, index) ? NextWordBoundaryInLocale(index) : index;
     };
-    auto word_start = [&](uint32_t index) { return index < length ? PrevWordBoundary(NextCharIndex(index)) : index; };
+    auto word_start = [&](uint32_t index) {
+        return index < length ? PrevWordBoundaryInLocale(NextCharIndex(index)) : index;
+    };
     if (y < 0) {
         if (!extend) {
             if (reset) {
@@ -434,7 +467,7 @@ int32_t ZtParagraph::SelectAtPoint(int32_t x, int32_t y, uint16_t fixed_line_hei
                 if (whole)
                     origin = 0;
                 else if (word && origin > m_caret)
-                    origin = PrevWordBoundary(origin);
+                    origin = PrevWordBoundaryInLocale(origin);
             }
             m_selection_edges |= 2;
             start = origin;
@@ -471,10 +504,10 @@ int32_t ZtParagraph::SelectAtPoint(int32_t x, int32_t y, uint16_t fixed_line_hei
         start = end = origin = index;
         if (word) {
             uint32_t at = index >= length || IsSpaceAt(text, index) ? PrevCharIndex(index) : index;
-            uint32_t from = PrevWordBoundary(NextCharIndex(at));
+            uint32_t from = PrevWordBoundaryInLocale(NextCharIndex(at));
             if (IsSpaceAt(text, from)) from = NextCharIndex(from);
             start = origin = from;
-            end = m_caret = NextWordBoundary(index);
+            end = m_caret = NextWordBoundaryInLocale(index);
             if (start > end) start = end;
         } else if (whole) {
             start = origin = 0;

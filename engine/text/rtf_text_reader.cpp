@@ -881,7 +881,7 @@ private:
 
 // ---- The field's sink: paragraphs and runs into a ring.
 
-struct FieldSink
+struct ZtFieldRtfSink
 {
     ZtParagraph* ring = nullptr;
 };
@@ -894,7 +894,7 @@ uint32_t PackColor(int32_t bgr)
 
 bool SinkRecord(void* context, const ZtRtfParagraph* record, const ZtRtfRun* run)
 {
-    FieldSink& sink = *static_cast<FieldSink*>(context);
+    ZtFieldRtfSink& sink = *static_cast<ZtFieldRtfSink*>(context);
     if (record != nullptr) {
         ZtParagraph* last = sink.ring != nullptr ? static_cast<ZtParagraph*>(sink.ring->Previous()) : nullptr;
         if (last != nullptr) last->CompactBlocks();
@@ -1020,7 +1020,7 @@ bool ZtField::ImportRtf(ZtStringRef rtf, ZtParagraph*& r_ring)
             bytes[i] = char(native);
         }
     }
-    FieldSink sink;
+    ZtFieldRtfSink sink;
     ZtParagraph* first = new (std::nothrow) ZtParagraph;
     if (first == nullptr || !first->ResetBlocks()) {
         delete first;

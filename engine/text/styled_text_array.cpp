@@ -98,12 +98,10 @@ bool WriteParagraphStyle(const ZtFieldParagraphStyle& style, bool effective, ZtA
     if (ok && written(kZtParagraphStyleSpaceBelow, true))
         ok = StoreNumber(r_array, "spaceBelow", style.space_below);
     if (ok && written(kZtParagraphStyleTabStops, true)) {
-        std::string stops;
-        for (uint32_t i = 0; i < style.tab_count; i++) {
-            if (i != 0) stops += ',';
-            stops += std::to_string(style.tabs[i]);
-        }
-        ok = StoreCString(r_array, "tabStops", stops.c_str());
+        ZtStringRef stops = nullptr;
+        ok = ZtFieldFormatTabList(false, style.tabs, uint16_t(style.tab_count), stops) &&
+             StoreString(r_array, "tabStops", stops);
+        ZtValueRelease(stops);
     }
     if (ok && (has & kZtParagraphStyleBackgroundColor) != 0)
         ok = StoreColor(r_array, "backgroundColor", style.background_color);
@@ -349,37 +347,6 @@ bool FetchName(ImportState& state, ZtArrayRef array, const char* key, const char
         }
     ZtValueRelease(text);
     if (!r_present) AddError(state.context, 855);
-    return true;
-}
-
-bool ParseTabStops(ImportState& state, ZtStringRef text, uint16_t*& r_stops, uint16_t& r_count)
-{
-    r_stops = nullptr;
-    r_count = 0;
-    std::vector<uint32_t> values;
-    uint32_t length = ZtStringGetLength(text);
-    uint64_t current = 0;
-    bool digits = false;
-    for (uint32_t i = 0; i <= length; i++) {
-        ZtChar unit = i < length ? ZtStringGetCharAtIndex(text, i) : ',';
-        if (unit >= '0' && unit <= '9') {
-            current = std::min<uint64_t>(current * 10 + (unit - '0'), 0xffffffffu);
-            digits = true;
-        } else if (unit == ',' && digits) {
-            values.push_back(uint32_t(current));
-            current = 0;
-            digits = false;
-        } else if (unit != ' ') {
-            AddError(state.context, 204);
-            return true;
-        }
-    }
-    ZtExecContext conversion;
-    ZtInterfaceTabStopsFromList(conversion, false, values.data(), uint32_t(values.size()), r_stops, r_count);
-    if (conversion.HasError()) {
-        if (ZtErrorIsPending()) return false;
-        AddError(state.context, 204);
-    }
     return true;
 }
 
@@ -631,7 +598,9 @@ bool ZtParagraph::ImportStyleArray(ZtExecContext& context, ZtArrayRef array)
     if (!FetchString(state, array, "tabStops", tab_text)) return false;
     uint16_t* tabs = nullptr;
     uint16_t tab_count = 0;
-    bool ok = tab_text == nullptr || ParseTabStops(state, tab_text, tabs, tab_count);
+    // A bad list is reported and the paragraph goes on without tabs.
+    bool ok = tab_text == nullptr || ZtFieldParseTabList(state.context, false, tab_text, tabs, tab_count) ||
+              !ZtErrorIsPending();
     ZtValueRelease(tab_text);
     if (!ok) return false;
     if (tab_count != 0) {

@@ -15,7 +15,7 @@
 namespace {
 
 // The numbering of lists as the walk goes: the style last seen at each depth and its counter.
-struct ListNumbering
+struct ZtFieldListNumbering
 {
     bool numbered = false;
     uint8_t styles[16] = {};
@@ -82,7 +82,7 @@ bool ZtField::ExportWalk(uint32_t flags, ZtParagraph* ring, uint32_t start, uint
     if (effective && (flags & kZtFieldExportCharacterStyles) != 0)
         ZtFieldGetEffectiveCharacterStyle(*this, character_defaults, default_font);
 
-    ListNumbering numbering;
+    ZtFieldListNumbering numbering;
     if ((flags & kZtFieldExportNumbering) != 0 && from == 0)
         for (ZtParagraph* before = ring; before != paragraph; before = NextInRing(before, ring))
             numbering.Number(*before);

@@ -9,7 +9,7 @@
 #include "engine/text/text_styles.h"
 
 // The walker's flags.
-enum : uint32_t
+enum ZtFieldExportFlags : uint32_t
 {
     kZtFieldExportParagraphs = 1,
     kZtFieldExportFormatted = 2,

@@ -57,7 +57,7 @@ void ApplyDashes(const ZtCanvasState& state, ZtGContextRef context)
 }
 
 // Hands every changed field of the current state to the context, in the order of the dirty bits.
-void ApplyState(ZtCanvasRef canvas)
+void ZtCanvasApplyState(ZtCanvasRef canvas)
 {
     ZtCanvasContents& t_canvas = ContentsOf(canvas);
     const ZtCanvasState& s = t_canvas.states[t_canvas.current];
@@ -76,7 +76,7 @@ void ApplyState(ZtCanvasRef canvas)
     t_canvas.dirty = 0;
 }
 
-bool PushState(ZtCanvasRef canvas)
+bool ZtCanvasPushState(ZtCanvasRef canvas)
 {
     ZtCanvasContents& t_canvas = ContentsOf(canvas);
     if (t_canvas.current + 1 >= t_canvas.capacity &&
@@ -92,7 +92,7 @@ bool PushState(ZtCanvasRef canvas)
     return true;
 }
 
-bool PopState(ZtCanvasRef canvas)
+bool ZtCanvasPopState(ZtCanvasRef canvas)
 {
     ZtCanvasContents& t_canvas = ContentsOf(canvas);
     if (t_canvas.current == 0) return false;
@@ -126,7 +126,7 @@ void ConcatCanvas(ZtCanvasRef canvas, const ZtGAffineTransform& transform)
 
 void Paint(ZtCanvasRef canvas, bool stroke)
 {
-    ApplyState(canvas);
+    ZtCanvasApplyState(canvas);
     ZtGContextRef c = ContentsOf(canvas).context;
     ZtGContextBegin(c, false);
     if (stroke)
@@ -137,9 +137,10 @@ void Paint(ZtCanvasRef canvas, bool stroke)
 }
 
 // Draws the source rectangle (in the image's own units) of frame 0 into the destination.
-void DrawImageRect(ZtCanvasRef canvas, ZtImageRep* rep, ZtGRectangle source, const ZtGRectangle& destination)
+void ZtCanvasDrawImageRect(ZtCanvasRef canvas, ZtImageRep* rep, ZtGRectangle source,
+                           const ZtGRectangle& destination)
 {
-    ApplyState(canvas);
+    ZtCanvasApplyState(canvas);
     ZtGContextRef c = ContentsOf(canvas).context;
     double t_density = ZtGAffineTransformGetMaxScale(ZtGContextGetDeviceTransform(c));
     ZtGImageFrame t_frame;
@@ -158,7 +159,7 @@ void DrawImageRect(ZtCanvasRef canvas, ZtImageRep* rep, ZtGRectangle source, con
 
 void FillTextAt(ZtCanvasRef canvas, ZtStringRef text, float x, float y)
 {
-    ApplyState(canvas);
+    ZtCanvasApplyState(canvas);
     ZtFontDrawText(ContentsOf(canvas).context, x, y, text, ZtCanvasFontGetZtFont(StateOf(canvas).font), false,
                    false);
 }
@@ -540,29 +541,29 @@ bool ZtCanvasTranslateWithList(ZtCanvasRef canvas, ZtProperListRef list)
 
 bool ZtCanvasSaveState(ZtCanvasRef canvas)
 {
-    if (!PushState(canvas)) return false;
+    if (!ZtCanvasPushState(canvas)) return false;
     ZtGContextSave(ContentsOf(canvas).context);
     return ContextCallDone();
 }
 
 bool ZtCanvasRestoreState(ZtCanvasRef canvas)
 {
-    if (PopState(canvas)) ZtGContextRestore(ContentsOf(canvas).context);
+    if (ZtCanvasPopState(canvas)) ZtGContextRestore(ContentsOf(canvas).context);
     return ContextCallDone();
 }
 
 bool ZtCanvasBeginLayer(ZtCanvasRef canvas)
 {
-    ApplyState(canvas);
-    if (!PushState(canvas)) return false;
+    ZtCanvasApplyState(canvas);
+    if (!ZtCanvasPushState(canvas)) return false;
     ZtGContextBegin(ContentsOf(canvas).context, true);
     return ContextCallDone();
 }
 
 bool ZtCanvasBeginLayerWithEffect(ZtCanvasEffectRef effect, ZtCanvasRef canvas)
 {
-    ApplyState(canvas);
-    if (!PushState(canvas)) return false;
+    ZtCanvasApplyState(canvas);
+    if (!ZtCanvasPushState(canvas)) return false;
     ZtGContextRef c = ContentsOf(canvas).context;
     ZtGContextBeginWithEffects(c, ZtGContextGetClipBounds(c), ZtCanvasEffectToLayerEffects(effect));
     return ContextCallDone();
@@ -570,7 +571,7 @@ bool ZtCanvasBeginLayerWithEffect(ZtCanvasEffectRef effect, ZtCanvasRef canvas)
 
 bool ZtCanvasEndLayer(ZtCanvasRef canvas)
 {
-    if (PopState(canvas)) ZtGContextEndLayer(ContentsOf(canvas).context);
+    if (ZtCanvasPopState(canvas)) ZtGContextEndLayer(ContentsOf(canvas).context);
     return ContextCallDone();
 }
 
@@ -658,16 +659,16 @@ bool ZtCanvasDrawImage(ZtCanvasImageRef image, ZtCanvasRectangleRef destination,
         ZtCanvasDropPendingError();
         return ZtCanvasThrowError(kZtCanvasImageRepGetGeometryErrorTypeInfo);
     }
-    DrawImageRect(canvas, t_rep, ZtGRectangle{0, 0, float(t_width), float(t_height)},
-                  ZtCanvasRectangleGetGRectangle(destination));
+    ZtCanvasDrawImageRect(canvas, t_rep, ZtGRectangle{0, 0, float(t_width), float(t_height)},
+                          ZtCanvasRectangleGetGRectangle(destination));
     return ContextCallDone();
 }
 
 bool ZtCanvasDrawRectOfImage(ZtCanvasRectangleRef source, ZtCanvasImageRef image,
                              ZtCanvasRectangleRef destination, ZtCanvasRef canvas)
 {
-    DrawImageRect(canvas, ZtCanvasImageGetImageRep(image), ZtCanvasRectangleGetGRectangle(source),
-                  ZtCanvasRectangleGetGRectangle(destination));
+    ZtCanvasDrawImageRect(canvas, ZtCanvasImageGetImageRep(image), ZtCanvasRectangleGetGRectangle(source),
+                          ZtCanvasRectangleGetGRectangle(destination));
     return ContextCallDone();
 }
 

@@ -28,9 +28,9 @@ ZtTypeInfoRef kZtEngineScriptObjectNoContextErrorTypeInfo = nullptr;
 
 namespace {
 
-uint32_t s_disallow_count = 0;
+uint32_t ZtEngineScriptAccessDisallowCount = 0;
 bool s_message_handled = false;
-ZtStringRef s_log_buffer = nullptr;
+ZtStringRef ZtEngineLogBuffer = nullptr;
 bool s_log_pending = false;
 
 struct ScriptObjectContents
@@ -113,10 +113,10 @@ class LogDelivery : public ZtEventRunnable
 public:
     void Run() override
     {
-        ZtStringRef text = s_log_buffer;
-        s_log_buffer = nullptr;
+        ZtStringRef text = ZtEngineLogBuffer;
+        ZtEngineLogBuffer = nullptr;
         s_log_pending = false;
-        if (!ZtStringCreateMutable(0, s_log_buffer)) s_log_buffer = nullptr;
+        if (!ZtStringCreateMutable(0, ZtEngineLogBuffer)) ZtEngineLogBuffer = nullptr;
         // Without a default stack there is no card to tell: the lines are dropped.
         if (text != nullptr && g_defaultStack != nullptr && g_defaultStack->GetCard() != nullptr)
             g_defaultStack->GetCard()->MessageWithString(ZtNAME("logChanged"), text);
@@ -136,21 +136,21 @@ bool ZtEngineModuleInitialize(void)
                                     ZtSTR("script access not allowed"), kZtEngineScriptObjectNoContextErrorTypeInfo) ||
         !ZtNamedCustomTypeInfoCreate(ZtNAME("com.tarvenix.engine.ScriptObject"), kZtNullTypeInfo,
                                      &kScriptObjectCallbacks, kZtEngineScriptObjectTypeInfo) ||
-        !ZtStringCreateMutable(0, s_log_buffer)) {
+        !ZtStringCreateMutable(0, ZtEngineLogBuffer)) {
         ZtEngineModuleFinalize();
         return false;
     }
-    s_disallow_count = 0;
+    ZtEngineScriptAccessDisallowCount = 0;
     return true;
 }
 
 void ZtEngineModuleFinalize(void)
 {
-    ZtValueRelease(s_log_buffer);
+    ZtValueRelease(ZtEngineLogBuffer);
     ZtValueRelease(kZtEngineScriptObjectTypeInfo);
     ZtValueRelease(kZtEngineScriptObjectNoContextErrorTypeInfo);
     ZtValueRelease(kZtEngineScriptObjectDoesNotExistErrorTypeInfo);
-    s_log_buffer = nullptr;
+    ZtEngineLogBuffer = nullptr;
     kZtEngineScriptObjectTypeInfo = nullptr;
     kZtEngineScriptObjectNoContextErrorTypeInfo = nullptr;
     kZtEngineScriptObjectDoesNotExistErrorTypeInfo = nullptr;
@@ -160,17 +160,17 @@ void ZtEngineModuleFinalize(void)
 
 void ZtEngineDisallowScriptAccess(void)
 {
-    ++s_disallow_count;
+    ++ZtEngineScriptAccessDisallowCount;
 }
 
 void ZtEngineAllowScriptAccess(void)
 {
-    if (s_disallow_count > 0) --s_disallow_count;
+    if (ZtEngineScriptAccessDisallowCount > 0) --ZtEngineScriptAccessDisallowCount;
 }
 
 bool ZtEngineIsScriptAccessAllowed(void)
 {
-    return s_disallow_count == 0;
+    return ZtEngineScriptAccessDisallowCount == 0;
 }
 
 // ---- Script objects.
@@ -294,15 +294,15 @@ void ZtEngineExecExecuteScript(ZtStringRef script, ZtValueRef& r_result)
 
 void ZtEngineExecLog(ZtValueRef value)
 {
-    if (s_log_buffer == nullptr) return;
+    if (ZtEngineLogBuffer == nullptr) return;
     ZtStringRef description;
     if (!ZtValueCopyDescription(value != nullptr ? value : kZtNull, description)) {
         ZtErrorRef error;
         if (ZtErrorCatch(error)) ZtValueRelease(error);
         return;
     }
-    bool ok = (ZtStringGetLength(s_log_buffer) == 0 || ZtStringAppendChar(s_log_buffer, 10)) &&
-              ZtStringAppend(s_log_buffer, description);
+    bool ok = (ZtStringGetLength(ZtEngineLogBuffer) == 0 || ZtStringAppendChar(ZtEngineLogBuffer, 10)) &&
+              ZtStringAppend(ZtEngineLogBuffer, description);
     ZtValueRelease(description);
     if (!ok || s_log_pending) return;
     // One delivery is queued at a time, so one runnable serves them all.

@@ -37,7 +37,7 @@ bool DescribeHandlerValue(void* context, ZtStringRef& r_description)
                           ZtScriptModuleGetDefinitionName(module, target->definition));
 }
 
-const ZtHandlerCallbacks kHandlerCallbacks = {
+const ZtHandlerCallbacks ZtScriptHandlerCallbacks = {
     sizeof(HandlerContext),
     ReleaseHandlerContext,
     InvokeHandlerValue,
@@ -53,7 +53,7 @@ bool MakeHandlerValue(ZtScriptInstanceRef instance, ZtScriptDefinition* definiti
         ZtTypeInfoRef type =
             module->type_infos[reinterpret_cast<ZtScriptHandlerDefinition*>(definition)->type];
         ZtHandlerRef handler;
-        if (!ZtHandlerCreate(type, &kHandlerCallbacks, &context, handler)) return false;
+        if (!ZtHandlerCreate(type, &ZtScriptHandlerCallbacks, &context, handler)) return false;
         r_value = handler;
         return true;
     }
@@ -71,7 +71,7 @@ bool MakeHandlerValue(ZtScriptInstanceRef instance, ZtScriptDefinition* definiti
             foreign->convention = convention;
             foreign->layout = layout;
             ZtHandlerRef handler;
-            if (!ZtHandlerCreate(type, &kHandlerCallbacks, &context, handler)) return false;
+            if (!ZtHandlerCreate(type, &ZtScriptHandlerCallbacks, &context, handler)) return false;
             r_value = handler;
             return true;
         }
@@ -207,7 +207,7 @@ bool ZtScriptGetHandlerValue(ZtScriptInstanceRef instance, ZtScriptDefinition* d
 bool ZtScriptHandlerValueGetTarget(ZtHandlerRef value, ZtScriptInstanceRef& r_instance,
                                    ZtScriptDefinition*& r_definition)
 {
-    if (ZtHandlerGetCallbacks(value) != &kHandlerCallbacks) return false;
+    if (ZtHandlerGetCallbacks(value) != &ZtScriptHandlerCallbacks) return false;
     const HandlerContext* context = static_cast<const HandlerContext*>(ZtHandlerGetContext(value));
     r_instance = context->instance;
     r_definition = context->definition;

@@ -78,7 +78,7 @@ bool ZtImageExport(const ZtImageBitmap* bitmap, uint32_t format, const ZtPalette
     bool t_ok;
     if (palette != nullptr && palette->kind != 0) {
         bool t_transparency = format == kZtImageExportGif || format == kZtImageExportPng;
-        t_ok = ZtImageBitmapApplyPalette(bitmap, *palette, dither, t_transparency, t_indexed) &&
+        t_ok = ZtImageBitmapToIndexed(bitmap, *palette, dither, t_transparency, t_indexed) &&
                ZtImageIndexedExport(t_indexed, format, metadata, stream, t_count);
     } else {
         t_ok = ZtImageBitmapExport(bitmap, format, dither, metadata, stream, t_count);

@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "engine/core/screen.h"
+#include "engine/graphics/layer/geometry.h"
 #include "foundation/include/zt_foundation.h"
 
 #define ZT_NEVER(condition) __builtin_expect(!!(condition), 0)
@@ -424,13 +425,34 @@ bool ZtPaletteParseText(ZtStringRef text, uint32_t& r_count, ZtColor*& r_palette
     return true;
 }
 
-bool ZtImageBitmapApplyPalette(const ZtImageBitmap* bitmap, const ZtPaletteSettings& settings, bool dither,
-                               bool transparency, ZtImageIndexed*& r_image)
+void ZtImageBitmapFlattenAlpha(ZtImageBitmap* bitmap, bool keep_mask)
+{
+    if (bitmap == nullptr || !bitmap->has_mask || (keep_mask && !bitmap->has_alpha)) return;
+    for (uint32_t y = 0; y < bitmap->height; y++) {
+        uint32_t* t_row = reinterpret_cast<uint32_t*>(reinterpret_cast<uint8_t*>(bitmap->pixels) +
+                                                      size_t(y) * bitmap->stride);
+        for (uint32_t x = 0; x < bitmap->width; x++) {
+            uint32_t t_alpha = t_row[x] >> 24;
+            if (t_alpha == 0)
+                t_row[x] = keep_mask ? 0 : 0xFF000000;
+            else if (t_alpha != 255)
+                t_row[x] = ZtGPixelPremultiply(t_row[x]) | 0xFF000000;
+        }
+    }
+    bitmap->has_alpha = false;
+    bitmap->has_mask = keep_mask;
+}
+
+bool ZtImageBitmapToIndexed(const ZtImageBitmap* bitmap, const ZtPaletteSettings& settings, bool dither,
+                            bool keep_mask, ZtImageIndexed*& r_image)
 {
     if (bitmap == nullptr) return false;
-    uint32_t t_transparent = transparency && bitmap->has_mask ? 1 : 0;
+    ZtImageBitmap* t_flat;
+    if (!ZtImageBitmapCopy(bitmap, t_flat)) return false;
+    keep_mask = keep_mask && t_flat->has_mask;
+    ZtImageBitmapFlattenAlpha(t_flat, keep_mask);
     uint32_t t_rounded = settings.count <= 2 ? 2 : settings.count <= 4 ? 4 : settings.count <= 16 ? 16 : 256;
-    uint32_t t_count = std::min(settings.count, t_rounded - t_transparent);
+    uint32_t t_count = std::min(settings.count, t_rounded - (keep_mask ? 1 : 0));
     ZtColor* t_palette = nullptr;
     bool t_ok;
     switch (settings.kind) {
@@ -438,7 +460,7 @@ bool ZtImageBitmapApplyPalette(const ZtImageBitmap* bitmap, const ZtPaletteSetti
         t_ok = ZtPaletteCreateWebSafe(t_palette, t_count);
         break;
     case kZtPaletteKindOptimal:
-        t_ok = t_count != 0 && ZtPaletteCreateOptimal(bitmap, t_count, t_palette);
+        t_ok = t_count != 0 && ZtPaletteCreateOptimal(t_flat, t_count, t_palette);
         break;
     case kZtPaletteKindCustom:
         t_count = std::min(t_count, settings.colour_count);
@@ -446,10 +468,12 @@ bool ZtImageBitmapApplyPalette(const ZtImageBitmap* bitmap, const ZtPaletteSetti
         if (t_ok) std::copy(settings.colours, settings.colours + t_count, t_palette);
         break;
     default:
-        return false;
+        t_ok = false;
+        break;
     }
-    if (t_ok) t_ok = ZtPaletteMapBitmap(bitmap, t_palette, t_count, dither, transparency, r_image);
+    if (t_ok) t_ok = ZtPaletteMapBitmap(t_flat, t_palette, t_count, dither, keep_mask, r_image);
     ZtMemoryDeleteArray(t_palette);
+    ZtImageBitmapDestroy(t_flat);
     return t_ok;
 }
 

@@ -52,11 +52,17 @@ struct ZtPaletteSettings
     uint32_t colour_count;  // of the custom colours
 };
 
-// Maps the bitmap onto the palette the settings describe: the web palette, or an optimised or custom
-// one of min(requested, 2^b − t) colours, 2^b being the request rounded up to 2, 4, 16 or 256 and t 1
-// when a transparent entry is needed.
-bool ZtImageBitmapApplyPalette(const ZtImageBitmap* bitmap, const ZtPaletteSettings& settings, bool dither,
-                               bool transparency, ZtImageIndexed*& r_image);
+// Takes the alpha out of a bitmap before it is reduced to a palette, which holds at most one fully
+// transparent entry: with `keep_mask` a pixel of alpha 0 becomes 0, else opaque black; a partly
+// transparent pixel has its colour premultiplied and becomes opaque. Afterwards the bitmap has no
+// partial alpha, and no mask unless it is kept. A bitmap without partial alpha whose mask is kept
+// is left as it is.
+void ZtImageBitmapFlattenAlpha(ZtImageBitmap* bitmap, bool keep_mask);
+// Maps a flattened copy of the bitmap onto the palette the settings describe: the web palette, or an
+// optimised or custom one of min(requested, 2^b − t) colours, 2^b being the request rounded up to 2,
+// 4, 16 or 256 and t 1 when the mask is kept (asked for with `keep_mask`, and the bitmap has one).
+bool ZtImageBitmapToIndexed(const ZtImageBitmap* bitmap, const ZtPaletteSettings& settings, bool dither,
+                            bool keep_mask, ZtImageIndexed*& r_image);
 // Without loss when the bitmap allows, else mapped onto the first 255 colours of the screen's
 // system colour table with transparent pixels as a transparent entry.
 bool ZtImageIndexedCreateWithFallback(const ZtImageBitmap* bitmap, bool dither, ZtImageIndexed*& r_image);

@@ -11,6 +11,7 @@ namespace {
 
 enum : uint32_t
 {
+    kErrorBadTabList = 204,
     kErrorValueOutOfRange = 453,
     kMaximumStop = 65535,
 };
@@ -77,6 +78,62 @@ void ZtInterfaceTabStopsFromList(ZtExecContext& context, bool widths, const uint
     }
     r_stops = stops;
     r_count = uint16_t(count);
+}
+
+bool ZtFieldParseTabList(ZtExecContext& context, bool widths, ZtStringRef text, uint16_t*& r_stops,
+                         uint16_t& r_count)
+{
+    r_stops = nullptr;
+    r_count = 0;
+    uint32_t* values = nullptr;
+    uint32_t count = 0, capacity = 0;
+    bool bad = false;
+    auto read_item = [&](ZtRange range) {
+        ZtStringRef piece = nullptr;
+        int32_t value = 0;
+        if (!ZtStringCopySubstring(text, range, piece)) return false;
+        bool read = ZtUtilStringToInteger(piece, value);
+        ZtValueRelease(piece);
+        if (!read || value < 0) {
+            bad = true;
+            return false;
+        }
+        if (!Grow(values, count, capacity)) return false;
+        values[count++] = uint32_t(value);
+        return true;
+    };
+    bool ok = ZtStringIsEmpty(text) || ForEachPiece(text, ',', read_item);
+    if (ok) {
+        // Stops that do not fit their 16 bits are as bad as the text.
+        ZtExecContext conversion;
+        ZtInterfaceTabStopsFromList(conversion, widths, values, count, r_stops, r_count);
+        ok = !conversion.HasError();
+        bad = !ok && !ZtErrorIsPending();
+    }
+    ZtMemoryDeleteArray(values);
+    if (bad) {
+        // Reported without stopping the caller, which goes on without the tabs.
+        uint32_t status = context.GetStatus();
+        context.Throw(kErrorBadTabList, text);
+        context.SetStatus(status);
+    }
+    return ok;
+}
+
+bool ZtFieldFormatTabList(bool widths, const uint16_t* stops, uint16_t count, ZtStringRef& r_text)
+{
+    ZtStringRef text = nullptr;
+    if (!ZtStringCreateMutable(0, text)) return false;
+    bool ok = true;
+    for (uint16_t i = 0; ok && i < count; i++) {
+        uint32_t value = widths && i != 0 ? uint32_t(stops[i] - stops[i - 1]) : stops[i];
+        ok = (i == 0 || ZtStringAppendChar(text, ',')) && ZtStringAppendFormat(text, "%u", value);
+    }
+    if (!ok || !ZtStringCopyAndRelease(text, r_text)) {
+        ZtValueRelease(text);
+        return false;
+    }
+    return true;
 }
 
 // ---- The field's rows.

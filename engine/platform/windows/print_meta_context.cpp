@@ -75,7 +75,7 @@ ZtMetaContext::~ZtMetaContext()
         ZtValueRelease(link->target);
     free(m_clips);
     while (m_arena != nullptr) {
-        Block* previous = m_arena->previous;
+        ZtMetaArena* previous = m_arena->previous;
         free(m_arena);
         m_arena = previous;
     }
@@ -86,12 +86,12 @@ void* ZtMetaContext::Allocate(uint32_t size)
 {
     size = (size + 7) & ~7u;
     if (m_arena == nullptr || m_arena->left < size) {
-        uint32_t block_size = (size + uint32_t(sizeof(Block)) + 4095) & ~4095u;
-        Block* block = static_cast<Block*>(malloc(block_size));
+        uint32_t block_size = (size + uint32_t(sizeof(ZtMetaArena)) + 4095) & ~4095u;
+        ZtMetaArena* block = static_cast<ZtMetaArena*>(malloc(block_size));
         if (block == nullptr) return nullptr;
         block->previous = m_arena;
-        block->next_free = reinterpret_cast<uint8_t*>(block) + sizeof(Block);
-        block->left = block_size - uint32_t(sizeof(Block));
+        block->next_free = reinterpret_cast<uint8_t*>(block) + sizeof(ZtMetaArena);
+        block->left = block_size - uint32_t(sizeof(ZtMetaArena));
         m_arena = block;
     }
     void* bytes = m_arena->next_free;
@@ -175,7 +175,7 @@ void ZtMetaContext::OpenGroup(bool force, const ZtBitmapEffects* effects, const 
         return;
     }
     ZtMetaGroupOp* group = NewOp<ZtMetaGroupOp>(kZtMetaOpGroup, false, false);
-    void* bytes = group != nullptr ? Allocate(sizeof(Layer)) : nullptr;
+    void* bytes = group != nullptr ? Allocate(sizeof(ZtMetaLayer)) : nullptr;
     if (bytes == nullptr) {
         if (m_layers != nullptr) m_layers->merge_count += 1;
         return;
@@ -185,7 +185,7 @@ void ZtMetaContext::OpenGroup(bool force, const ZtBitmapEffects* effects, const 
     group->effects = effects;
     if (rect != nullptr) group->effect_rectangle = *rect;
     if (m_layers != nullptr) Append(group);
-    m_layers = new (bytes) Layer{m_layers, 0, group};
+    m_layers = new (bytes) ZtMetaLayer{m_layers, 0, group};
 }
 
 void ZtMetaContext::Begin(bool group)
@@ -197,7 +197,7 @@ bool ZtMetaContext::BeginWithEffects(const ZtBitmapEffects* effects, const ZtRec
 {
     ZtRectangle clip = ZtBitmapEffectsComputeClip(effects, rect, m_clip);
     if (IsEmpty(clip)) return false;
-    Layer* before = m_layers;
+    ZtMetaLayer* before = m_layers;
     OpenGroup(true, effects, &rect);
     if (m_layers != before) m_clip = clip;
     return true;

@@ -227,15 +227,16 @@ public:
     const ZtColor* GetBackground() override;
 
 private:
-    struct Layer
+    struct ZtMetaLayer
     {
-        Layer* previous;
+        ZtMetaLayer* previous;
         uint32_t merge_count;
         ZtMetaGroupOp* group;
     };
-    struct Block
+    // One block of the record arena, chained to the blocks filled before it.
+    struct ZtMetaArena
     {
-        Block* previous;
+        ZtMetaArena* previous;
         uint8_t* next_free;
         uint32_t left;
     };
@@ -265,11 +266,11 @@ private:
     ZtMetaFillRecord* m_backgrounds = nullptr;
     ZtMetaTextOp* m_texts = nullptr;
     ZtMetaLinkOp* m_links = nullptr;
-    Layer* m_layers = nullptr;
+    ZtMetaLayer* m_layers = nullptr;
     ZtMetaGroupOp* m_root = nullptr;
     ZtRectangle* m_clips = nullptr;
     uint32_t m_clip_capacity = 0;
     uint32_t m_clip_count = 0;
-    Block* m_arena = nullptr;
+    ZtMetaArena* m_arena = nullptr;
     ZtRectangle m_lock_clip = {0, 0, 0, 0};
 };

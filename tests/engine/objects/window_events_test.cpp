@@ -124,7 +124,7 @@ public:
         text.insert(index, moved);
         Step(kZtFieldUndoStepMove, index, index + uint32_t(moved.size()));
     }
-    void DeleteRange(uint32_t from, uint32_t to) override { text.erase(from, to - from); }
+    void DeleteRangeWithUndo(uint32_t from, uint32_t to) override { text.erase(from, to - from); }
     bool GetLastUndoStep(uint32_t step, uint32_t& r_start, uint32_t& r_end) override
     {
         r_start = step_start;

@@ -183,7 +183,7 @@ TEST(FieldClipboard, MovesTheSelectionInsideTheFieldAndDeletesMovedText)
     ZtTestField source;
     source.AddParagraph("abc");
     source.AddParagraph("def");
-    source.DeleteRange(2, 5);
+    source.DeleteRangeWithUndo(2, 5);
     EXPECT_EQ(ZtTestDescribeParagraphs(source.GetParagraphsForCard(0)), "abef");
 }
 

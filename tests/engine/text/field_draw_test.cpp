@@ -2,7 +2,9 @@
 // relayout that follows an owner's font, over text measured with fixed metrics (every code unit
 // 8 pixels wide, ascent and descent three quarters and a quarter of the size).
 
+#include <algorithm>
 #include <set>
+#include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -258,6 +260,25 @@ TEST_F(FieldDraw, AFieldInAButtonCentresItsTextInThePage)
         else
             EXPECT_EQ(tops[1], tops[0]);
     }
+}
+
+TEST_F(FieldDraw, ThreeDHiliteFramesAHiliteBand)
+{
+    // The frame is drawn in bands (polygons, or lines under the classic looks): count them.
+    auto frames = [](const ZtTestDrawingContext& drawing) {
+        return std::count_if(drawing.calls.begin(), drawing.calls.end(),
+                             [](const std::string& call) { return call == "polygon" || call == "lines"; });
+    };
+    const ZtRectangle band = {10, 10, 60, 16};
+    ZtTestDrawingContext plain;
+    field->DrawHiliteBorder(&plain, band);
+    EXPECT_EQ(frames(plain), 0) << "a plain hilite has no frame";
+    field->SetFlag(kZtFieldFlagThreeDHilite, true);
+    ZtTestDrawingContext framed;
+    field->DrawHiliteBorder(&framed, band);
+    EXPECT_GT(frames(framed), 0);
+    ASSERT_FALSE(framed.calls.empty());
+    EXPECT_EQ(framed.calls.back().rfind("foreground", 0), 0u) << "the text colour is set again last";
 }
 
 TEST_F(FieldDraw, NewTextOfAnOpenFieldIsLaidOutAndDrawn)

@@ -724,6 +724,17 @@ TEST_F(FieldEditing, PasteAndMoveLeaveOneRecordEach)
     EXPECT_EQ(Text(), "cdabef");
 }
 
+TEST_F(FieldEditing, TextMovedAwayLeavesItsSourceWithARecord)
+{
+    Start(u"abcdef");
+    field->DeleteRangeWithUndo(2, 4);
+    EXPECT_EQ(Text(), "abef");
+    ASSERT_NE(LastRecord(), nullptr);
+    EXPECT_EQ(LastRecord()->base.kind, uint32_t(kZtFieldUndoDeletion));
+    undo.Undo();
+    EXPECT_EQ(Text(), "abcdef") << "the moved text comes back";
+}
+
 TEST_F(FieldEditing, InsertedParagraphsReplaceTheSelectionWithoutARecord)
 {
     Start(u"abcdef");

@@ -388,6 +388,9 @@ TEST(ParagraphSteps, WordsFollowTheWordBreakRules)
         ZtValueRelease(text);
         EXPECT_EQ(paragraph.NextWordBoundary(c.index), c.next) << c.index;
         EXPECT_EQ(paragraph.PrevWordBoundary(c.index), c.previous) << c.index;
+        // The user's locale, whichever it is, breaks these the same way.
+        EXPECT_EQ(paragraph.NextWordBoundaryInLocale(c.index), c.next) << c.index;
+        EXPECT_EQ(paragraph.PrevWordBoundaryInLocale(c.index), c.previous) << c.index;
     }
 }
 

@@ -240,6 +240,52 @@ TEST(PaletteTest, PaletteText)
     }
 }
 
+TEST(PaletteTest, FlattenAlpha)
+{
+    struct Case
+    {
+        std::vector<uint32_t> pixels;
+        bool keep_mask;
+        std::vector<uint32_t> flattened;
+        bool has_mask;
+    };
+    const Case kCases[] = {
+        {{0x00123456, 0x80FF0000, 0xFF00FF00}, true, {0, 0xFF800000, 0xFF00FF00}, true},
+        {{0x00123456, 0x80FF0000, 0xFF00FF00}, false, {0xFF000000, 0xFF800000, 0xFF00FF00}, false},
+        // Only the fully transparent pixels of a plain mask are kept as they are.
+        {{0x00123456, 0xFF0000FF}, true, {0x00123456, 0xFF0000FF}, true},
+        {{0x00123456, 0xFF0000FF}, false, {0xFF000000, 0xFF0000FF}, false},
+    };
+    for (const Case& t_case : kCases) {
+        ZtImageBitmap* t_bitmap = ZtTestMakeBitmap(uint32_t(t_case.pixels.size()), 1, t_case.pixels);
+        ASSERT_NE(t_bitmap, nullptr);
+        ZtImageBitmapFlattenAlpha(t_bitmap, t_case.keep_mask);
+        std::vector<uint32_t> t_pixels(t_bitmap->pixels, t_bitmap->pixels + t_bitmap->width);
+        EXPECT_EQ(t_pixels, t_case.flattened) << t_case.keep_mask;
+        EXPECT_EQ(bool(t_bitmap->has_mask), t_case.has_mask);
+        EXPECT_FALSE(t_bitmap->has_alpha);
+        ZtImageBitmapDestroy(t_bitmap);
+    }
+}
+
+TEST(PaletteTest, PartialAlphaIsPremultipliedBeforeMapping)
+{
+    // Half-transparent red reads as dark red on an opaque palette; clear pixels as black without a mask.
+    ZtImageBitmap* t_bitmap = ZtTestMakeBitmap(3, 1, {0x80FF0000, 0x00FFFFFF, 0xFFFF0000});
+    const ZtColor kCustom[] = {{0, 0, 0}, {0xFFFF, 0, 0}, {0x8080, 0, 0}};
+    ZtPaletteSettings t_settings = {3, 3, kCustom, 3};
+    ZtImageIndexed* t_image = nullptr;
+    ASSERT_TRUE(ZtImageBitmapToIndexed(t_bitmap, t_settings, false, false, t_image));
+    EXPECT_EQ(t_image->indexes[0], 2);
+    EXPECT_EQ(t_image->indexes[1], 0);
+    EXPECT_EQ(t_image->indexes[2], 1);
+    EXPECT_FALSE(ZtImageIndexedHasTransparency(t_image));
+    // The caller's bitmap is left as it was.
+    EXPECT_EQ(t_bitmap->pixels[0], 0x80FF0000u);
+    ZtImageIndexedDestroy(t_image);
+    ZtImageBitmapDestroy(t_bitmap);
+}
+
 TEST(PaletteTest, ExportSettings)
 {
     std::vector<uint32_t> t_pixels = Colours(40);
@@ -260,7 +306,7 @@ TEST(PaletteTest, ExportSettings)
     for (const Case& t_case : kCases) {
         ZtPaletteSettings t_settings = {t_case.kind, t_case.count, kCustom, 3};
         ZtImageIndexed* t_image = nullptr;
-        ASSERT_EQ(ZtImageBitmapApplyPalette(t_bitmap, t_settings, true, t_case.transparency, t_image),
+        ASSERT_EQ(ZtImageBitmapToIndexed(t_bitmap, t_settings, true, t_case.transparency, t_image),
                   t_case.ok);
         if (t_image != nullptr) {
             // 16 asked with transparency: 15 colours and the transparent entry.
@@ -272,7 +318,7 @@ TEST(PaletteTest, ExportSettings)
     ZtTestFailEachAllocation([&] {
         ZtPaletteSettings t_settings = {2, 16, nullptr, 0};
         ZtImageIndexed* t_image = nullptr;
-        if (!ZtImageBitmapApplyPalette(t_bitmap, t_settings, true, true, t_image)) return false;
+        if (!ZtImageBitmapToIndexed(t_bitmap, t_settings, true, true, t_image)) return false;
         ZtImageIndexedDestroy(t_image);
         return true;
     });

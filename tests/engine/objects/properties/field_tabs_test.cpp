@@ -76,6 +76,48 @@ TEST_F(FieldTabs, TheConversionTakesWidthsFromAnyInput)
     }
 }
 
+TEST_F(FieldTabs, TabListsOfStyledTextReadAndWrite)
+{
+    struct Case
+    {
+        const char* text;
+        bool widths;
+        bool ok;
+        const char* stops;  // written back as stops
+        const char* spaced; // written back as widths
+    };
+    const Case cases[] = {
+        {"10,40,30", false, true, "10,40,70", "10,30,30"},
+        {"10, 40 ,30", true, true, "10,50,80", "10,40,30"},
+        {"", false, true, "", ""},
+        {"10,-5", false, false, "", ""},
+        {"10,,20", false, false, "", ""},
+        {"10,abc", false, false, "", ""},
+        {"20,65536", false, false, "", ""},
+    };
+    for (const Case& c : cases) {
+        ZtExecErrors.Clear();
+        ZtExecContext context;
+        uint32_t status = context.GetStatus();
+        ZtStringRef text = ZtTestString(c.text);
+        uint16_t* stops = nullptr;
+        uint16_t count = 0;
+        EXPECT_EQ(ZtFieldParseTabList(context, c.widths, text, stops, count), c.ok) << c.text;
+        std::string errors = ZtTestErrorText(ZtExecErrors);
+        EXPECT_EQ(errors.find("204,") != std::string::npos, !c.ok) << c.text << ": " << errors;
+        EXPECT_EQ(context.GetStatus(), status) << "a bad list is reported, not thrown: " << c.text;
+        ZtStringRef written = nullptr;
+        ASSERT_TRUE(ZtFieldFormatTabList(false, stops, count, written));
+        EXPECT_EQ(ZtTestUtf8(written), c.stops) << c.text;
+        ZtValueRelease(written);
+        ASSERT_TRUE(ZtFieldFormatTabList(true, stops, count, written));
+        EXPECT_EQ(ZtTestUtf8(written), c.spaced) << c.text;
+        ZtValueRelease(written);
+        if (stops != nullptr) ZtMemoryDeleteArray(stops);
+        ZtValueRelease(text);
+    }
+}
+
 TEST_F(FieldTabs, AlignmentsReadThreeNamesAndWriteFour)
 {
     EXPECT_EQ(access.Set(field, kTabAlign, "left,justify"), "status 0");
