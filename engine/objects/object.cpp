@@ -37,16 +37,16 @@ uint32_t SlotIndex(uint32_t bits, uint32_t slot)
     return uint32_t(std::popcount(bits & ((1u << slot) - 1)));
 }
 
-void ForgetInScriptRing(ZtFrontScript* head, ZtObject* object)
+void ForgetInScriptRing(ZtScriptListEntry* head, ZtObject* object)
 {
     if (head == nullptr) return;
-    ZtFrontScript* entry = head;
+    ZtScriptListEntry* entry = head;
     do {
         if (entry->object == object) {
             entry->object = nullptr;
             entry->removed = true;
         }
-        entry = static_cast<ZtFrontScript*>(entry->Next());
+        entry = static_cast<ZtScriptListEntry*>(entry->Next());
     } while (entry != head);
 }
 

@@ -424,7 +424,7 @@ bool ZtPaletteParseText(ZtStringRef text, uint32_t& r_count, ZtColor*& r_palette
     return true;
 }
 
-bool ZtImageBitmapApplyPalette(const ZtImageBitmap* bitmap, const ZtPaletteSettings& settings, bool dither,
+bool ZtImageBitmapApplyPalette(const ZtImageBitmap* bitmap, const ZtImagePaletteSettings& settings, bool dither,
                                bool transparency, ZtImageIndexed*& r_image)
 {
     if (bitmap == nullptr) return false;

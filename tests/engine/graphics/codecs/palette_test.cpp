@@ -258,7 +258,7 @@ TEST(PaletteTest, ExportSettings)
         {2, 3, true, true, 4},    {3, 8, false, true, 3},   {4, 8, false, false, 0},
     };
     for (const Case& t_case : kCases) {
-        ZtPaletteSettings t_settings = {t_case.kind, t_case.count, kCustom, 3};
+        ZtImagePaletteSettings t_settings = {t_case.kind, t_case.count, kCustom, 3};
         ZtImageIndexed* t_image = nullptr;
         ASSERT_EQ(ZtImageBitmapApplyPalette(t_bitmap, t_settings, true, t_case.transparency, t_image),
                   t_case.ok);
@@ -270,7 +270,7 @@ TEST(PaletteTest, ExportSettings)
         }
     }
     ZtTestFailEachAllocation([&] {
-        ZtPaletteSettings t_settings = {2, 16, nullptr, 0};
+        ZtImagePaletteSettings t_settings = {2, 16, nullptr, 0};
         ZtImageIndexed* t_image = nullptr;
         if (!ZtImageBitmapApplyPalette(t_bitmap, t_settings, true, true, t_image)) return false;
         ZtImageIndexedDestroy(t_image);
