@@ -120,7 +120,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     }
     case 2: {
         ZtObject* object = nullptr;
-        s_sink = ZtExecResolveObjectReference(context, text, object);
+        s_sink = ZtInterfaceEvalObjectOfString(context, text, object);
         ZtChunk* chunk = ZtChunkParseObjectReference(context, text);
         s_sink = chunk != nullptr;
         delete chunk;

@@ -148,8 +148,8 @@ ZtVariable* g_urlResultVariable = nullptr;
 ZtVariable* g_dialogDataVariable = nullptr;
 ZtVariable* g_messageVariable = nullptr;
 ZtVariable* g_eachVariable = nullptr;
-ZtFrontScript* g_frontScripts = nullptr;
-ZtFrontScript* g_backScripts = nullptr;
+ZtScriptListEntry* g_frontScripts = nullptr;
+ZtScriptListEntry* g_backScripts = nullptr;
 
 uint32_t g_tool = 1;
 uint32_t g_previousTool = 1;

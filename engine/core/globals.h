@@ -32,7 +32,7 @@ class ZtUndoList;
 class ZtVariable;
 class ZtVideoClip;
 class ZtWidgetEventManager;
-struct ZtFrontScript;
+struct ZtScriptListEntry;
 
 // ---- Process entry and fibres.
 
@@ -242,8 +242,8 @@ extern ZtVariable* g_dialogDataVariable;
 extern ZtVariable* g_messageVariable;
 extern ZtVariable* g_eachVariable;
 // Front and back scripts: rings of entries, each an object with a removed flag.
-extern ZtFrontScript* g_frontScripts;
-extern ZtFrontScript* g_backScripts;
+extern ZtScriptListEntry* g_frontScripts;
+extern ZtScriptListEntry* g_backScripts;
 
 // ---- Tools, editing and playback.
 

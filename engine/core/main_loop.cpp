@@ -37,22 +37,22 @@ ZtStack* CursorStack(ZtStack* stack)
     return g_defaultStack;
 }
 
-bool AddScript(ZtFrontScript*& x_ring, ZtObject* object)
+bool AddScript(ZtScriptListEntry*& x_ring, ZtObject* object)
 {
-    ZtFrontScript* entry = new (std::nothrow) ZtFrontScript;
+    ZtScriptListEntry* entry = new (std::nothrow) ZtScriptListEntry;
     if (entry == nullptr) return false;
     entry->object = object;
     entry->AppendTo(x_ring);
     return true;
 }
 
-void RemoveMarked(ZtFrontScript*& x_ring)
+void RemoveMarked(ZtScriptListEntry*& x_ring)
 {
     while (ZtUtilRemoveFirstMarked(x_ring)) {
     }
 }
 
-void FreeRing(ZtFrontScript*& x_ring)
+void FreeRing(ZtScriptListEntry*& x_ring)
 {
     while (x_ring != nullptr)
         delete x_ring->Remove(x_ring);
@@ -202,9 +202,9 @@ uint32_t ZtEngineSendToFrontScripts(ZtHandlerType type, ZtNameRef name, ZtParame
 {
     if (g_frontScripts == nullptr) return kZtExecStatusNotHandled;
     uint32_t result = kZtExecStatusNotHandled;
-    ZtFrontScript* entry = g_frontScripts;
+    ZtScriptListEntry* entry = g_frontScripts;
     do {
-        ZtFrontScript* next = static_cast<ZtFrontScript*>(entry->Next());
+        ZtScriptListEntry* next = static_cast<ZtScriptListEntry*>(entry->Next());
         if (!entry->removed) {
             bool companion = g_messagePathCompanion;
             g_messagePathCompanion = g_messagePathSetting != 0;

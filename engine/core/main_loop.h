@@ -30,7 +30,7 @@ struct ZtTransientSettings
 
 // An entry of the front-script or back-script ring: an object, and whether it was removed (it is
 // then skipped and deleted at the end of the turn).
-struct ZtFrontScript : public ZtDLList
+struct ZtScriptListEntry : public ZtDLList
 {
     ZtObject* object = nullptr;
     bool removed = false;

@@ -15,7 +15,7 @@ namespace {
 constexpr uint32_t kMinimumBuffer = 384;
 
 // Removes trailing zeros while more than `minimum` decimals remain, then a point left at the end.
-uint32_t TrimZeros(char* text, uint32_t length, uint16_t minimum)
+uint32_t ZtUtilTrimZeros(char* text, uint32_t length, uint16_t minimum)
 {
     const char* point = static_cast<const char*>(std::memchr(text, '.', length));
     if (point == nullptr) return length;
@@ -64,7 +64,7 @@ uint32_t FinishFixed(char* text, const char* digits, uint32_t count, uint32_t ne
     std::memcpy(text + sign + zeros, digits + sign, count - sign);
     uint32_t length = needed;
     text[length] = '\0';
-    if (maximum != 0) length = TrimZeros(text, length, minimum);
+    if (maximum != 0) length = ZtUtilTrimZeros(text, length, minimum);
     return DropSignOfZero(text, length);
 }
 
@@ -108,7 +108,7 @@ uint32_t ZtUtilFormatReal(char*& x_buffer, uint32_t& x_capacity, double value, u
     char* text = x_buffer;
     if (count != 0) return FinishFixed(text, digits, count, needed, maximum, minimum);
     uint32_t length = uint32_t(std::snprintf(text, x_capacity, "%0*.*f", int(width), int(maximum), value));
-    if (maximum != 0) length = TrimZeros(text, length, minimum);
+    if (maximum != 0) length = ZtUtilTrimZeros(text, length, minimum);
     return DropSignOfZero(text, length);
 }
 

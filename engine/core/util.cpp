@@ -861,16 +861,16 @@ bool ZtObjectMatchesReference(ZtStringRef name, ZtStringRef reference, uint32_t 
     return ZtStringGetCharAtIndex(reference, start + length) == '"';
 }
 
-bool ZtUtilRemoveFirstMarked(ZtFrontScript*& x_head)
+bool ZtUtilRemoveFirstMarked(ZtScriptListEntry*& x_head)
 {
     if (x_head == nullptr) return false;
-    ZtFrontScript* entry = x_head;
+    ZtScriptListEntry* entry = x_head;
     do {
         if (entry->removed) {
             delete entry->Remove(x_head);
             return true;
         }
-        entry = static_cast<ZtFrontScript*>(entry->Next());
+        entry = static_cast<ZtScriptListEntry*>(entry->Next());
     } while (entry != x_head);
     return false;
 }

@@ -191,7 +191,7 @@ extern const char* const kZtToolNames[kZtToolCount];
 
 class ZtExecContext;
 class ZtStack;
-struct ZtFrontScript;
+struct ZtScriptListEntry;
 
 // The tool numbers the engine itself tests.
 enum : uint32_t
@@ -239,7 +239,7 @@ bool ZtObjectMatchesReference(ZtStringRef name, ZtStringRef reference, uint32_t 
 
 // Removes the first entry of a front- or back-script ring that is marked removed and deletes it; the
 // head moves on (or becomes null) when that entry was the head. False when no entry is marked.
-bool ZtUtilRemoveFirstMarked(ZtFrontScript*& x_head);
+bool ZtUtilRemoveFirstMarked(ZtScriptListEntry*& x_head);
 
 // Ends the playing audio clip: it stops being current, the current card of the stack that started
 // it (when known) receives "playStopped" with the clip's name, and a clip made for one playback is

@@ -309,13 +309,13 @@ GridStatus ReadGrid(ZtArrayRef array, Grid& r_grid)
 }
 
 // A dense matrix of doubles in row order with the indices of its first row and column.
-struct Matrix
+struct ZtMatrix
 {
     int32_t rows = 0, first_row = 0, columns = 0, first_column = 0;
     std::vector<double> values;
 };
 
-GridStatus ReadMatrix(ZtExecContext& context, ZtArrayRef array, Matrix& r_matrix)
+GridStatus ReadMatrix(ZtExecContext& context, ZtArrayRef array, ZtMatrix& r_matrix)
 {
     Grid grid;
     GridStatus status = ReadGrid(array, grid);
@@ -778,7 +778,7 @@ void ZtArraysEvalMatrixMultiply(ZtExecContext& context, ZtArrayRef left, ZtArray
         Deliver(context, made, empty, r_array);
         return;
     }
-    Matrix a, b;
+    ZtMatrix a, b;
     GridStatus status =
         ZtArrayIsEmpty(left) || ZtArrayIsEmpty(right) ? kGridNotDense : ReadMatrix(context, left, a);
     if (status == kGridOk) status = ReadMatrix(context, right, b);

@@ -217,7 +217,7 @@ void ZtDebuggingSetDebugContext(ZtExecContext& context, ZtStringRef value)
                                             uint32_t(text.size() - comma - 1), line_text);
         ZtObject* object = nullptr;
         int32_t line = 0;
-        bool ok = made && ZtExecResolveObjectReference(context, reference, object) &&
+        bool ok = made && ZtInterfaceEvalObjectOfString(context, reference, object) &&
                   context.ConvertToInt(line_text, line);
         ZtValueRelease(reference);
         ZtValueRelease(line_text);

@@ -53,6 +53,11 @@ void ZtDialogSetColorDialogColors(ZtExecContext& context, uint32_t count, const 
 // the caller. False (status 0) when the dialog could not run.
 bool ZtDialogExecCustomAnswerDialog(ZtExecContext& context, const char* stack, const char* kind, bool as_sheet,
                                     ZtStringRef& r_answer);
+// The same for an "ask <kind>" request with its arguments; `r_cancelled` tells the cancel answer
+// (one NUL character) apart.
+bool ZtDialogExecCustomAskDialog(ZtExecContext& context, const char* stack, const char* kind, bool as_sheet,
+                                 const ZtStringRef* arguments, uint32_t count, bool& r_cancelled,
+                                 ZtStringRef& r_answer);
 void ZtPrintingExecAnswerPrinter(ZtExecContext& context, bool as_sheet);
 void ZtPrintingExecAnswerPageSetup(ZtExecContext& context, bool as_sheet);
 

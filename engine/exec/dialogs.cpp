@@ -149,17 +149,6 @@ void GiveAnswer(ZtExecContext& context, ZtStringRef answer)
     }
 }
 
-// An ask dialog's outcome: one NUL character is a cancel.
-void GiveAskAnswer(ZtExecContext& context, ZtStringRef answer)
-{
-    if (ZtStringGetLength(answer) == 1 && ZtStringGetCharAtIndex(answer, 0) == 0) {
-        Cancel(context);
-    } else {
-        context.SetItToValue(answer);
-        context.SetTheResultToEmpty();
-    }
-}
-
 void RunAnswer(ZtExecContext& context, const char* stack, const char* kind, bool sheet,
                const std::vector<ZtStringRef>& arguments)
 {
@@ -168,21 +157,25 @@ void RunAnswer(ZtExecContext& context, const char* stack, const char* kind, bool
     bool ran = CustomDialog(context, "answer", stack, kind_text, sheet, arguments.data(),
                             uint32_t(arguments.size()), answer);
     ZtValueRelease(kind_text);
-    if (!ran || Stopped(context)) return;
-    GiveAnswer(context, answer);
+    if (ran && !Stopped(context)) GiveAnswer(context, answer);
     ZtValueRelease(answer);
 }
 
 void RunAsk(ZtExecContext& context, const char* stack, const char* kind, bool sheet,
             const std::vector<ZtStringRef>& arguments)
 {
-    ZtStringRef kind_text = Text(kind);
+    bool cancelled = false;
     ZtStringRef answer = nullptr;
-    bool ran = CustomDialog(context, "ask", stack, kind_text, sheet, arguments.data(),
-                            uint32_t(arguments.size()), answer);
-    ZtValueRelease(kind_text);
-    if (!ran || Stopped(context)) return;
-    GiveAskAnswer(context, answer);
+    bool ran = ZtDialogExecCustomAskDialog(context, stack, kind, sheet, arguments.data(),
+                                           uint32_t(arguments.size()), cancelled, answer);
+    if (ran && !Stopped(context)) {
+        if (cancelled) {
+            Cancel(context);
+        } else {
+            context.SetItToValue(answer);
+            context.SetTheResultToEmpty();
+        }
+    }
     ZtValueRelease(answer);
 }
 
@@ -464,4 +457,19 @@ bool ZtDialogExecCustomAnswerDialog(ZtExecContext& context, const char* stack, c
     bool ran = CustomDialog(context, "answer", stack, kind_text, as_sheet, nullptr, 0, r_answer);
     ZtValueRelease(kind_text);
     return ran;
+}
+
+bool ZtDialogExecCustomAskDialog(ZtExecContext& context, const char* stack, const char* kind, bool as_sheet,
+                                 const ZtStringRef* arguments, uint32_t count, bool& r_cancelled,
+                                 ZtStringRef& r_answer)
+{
+    ZtStringRef kind_text = Text(kind);
+    ZtStringRef answer = nullptr;
+    bool ran = CustomDialog(context, "ask", stack, kind_text, as_sheet, arguments, count, answer);
+    ZtValueRelease(kind_text);
+    if (!ran) return false;
+    // An ask dialog answers one NUL character for a cancel.
+    r_cancelled = ZtStringGetLength(answer) == 1 && ZtStringGetCharAtIndex(answer, 0) == 0;
+    r_answer = answer;
+    return true;
 }

@@ -29,7 +29,7 @@ void ZtEngineExecPutOutput(ZtExecContext& context, ZtStringRef text)
     if (!ZtMessageVariableSet(context, kZtMessagePrepositionInto, text)) context.Throw(467);
 }
 
-void ZtEngineExecPutOutputUnicode(ZtExecContext& context, ZtDataRef text)
+void ZtEngineExecPutUnicodeOutput(ZtExecContext& context, ZtDataRef text)
 {
     ZtStringRef string = nullptr;
     uint32_t length = ZtDataGetLength(text) / 2;

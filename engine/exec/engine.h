@@ -24,7 +24,7 @@ void ZtEngineExecGet(ZtExecContext& context, ZtValueRef value);
 // Puts the text into the message box ("msg", into); error 467 when that fails. The unicode form reads
 // the data as UTF-16 text first.
 void ZtEngineExecPutOutput(ZtExecContext& context, ZtStringRef text);
-void ZtEngineExecPutOutputUnicode(ZtExecContext& context, ZtDataRef text);
+void ZtEngineExecPutUnicodeOutput(ZtExecContext& context, ZtDataRef text);
 // Makes the value "the result".
 void ZtEngineExecReturnValue(ZtExecContext& context, ZtValueRef value);
 // The same for a number, which "the result" holds as the number.

@@ -140,7 +140,7 @@ void SendMessage(ZtExecContext& context, ZtStringRef message, ZtObject* target, 
 }
 
 // The live entries of a script ring, as long ids one per line.
-void ListRing(ZtExecContext& context, ZtFrontScript* ring, ZtStringRef& r_value)
+void ListRing(ZtExecContext& context, ZtScriptListEntry* ring, ZtStringRef& r_value)
 {
     ZtListRef list = nullptr;
     if (!ZtListCreateMutable('\n', list)) {
@@ -150,14 +150,14 @@ void ListRing(ZtExecContext& context, ZtFrontScript* ring, ZtStringRef& r_value)
     }
     bool ok = true;
     if (ring != nullptr) {
-        ZtFrontScript* entry = ring;
+        ZtScriptListEntry* entry = ring;
         do {
             if (!entry->removed && entry->object != nullptr) {
                 ZtStringRef id = nullptr;
                 ok = entry->object->GetLongId(id) && ZtListAppend(list, id);
                 ZtValueRelease(id);
             }
-            entry = static_cast<ZtFrontScript*>(entry->Next());
+            entry = static_cast<ZtScriptListEntry*>(entry->Next());
         } while (ok && entry != ring);
     }
     GiveList(context, list, ok, r_value);
@@ -589,14 +589,14 @@ void ZtEngineExecInsertScriptOfObjectInto(ZtExecContext& context, ZtObject* obje
         context.Throw(265);
         return;
     }
-    ZtFrontScript*& ring = front ? g_frontScripts : g_backScripts;
+    ZtScriptListEntry*& ring = front ? g_frontScripts : g_backScripts;
     object->MarkScriptRingEntryRemoved(ring);
     if (!(front ? ZtEngineAddFrontScript(object) : ZtEngineAddBackScript(object))) {
         context.SetStatus(kZtExecStatusError);
         return;
     }
     // The entry was appended; the ring's last entry becomes its head.
-    ring = static_cast<ZtFrontScript*>(ring->Previous());
+    ring = static_cast<ZtScriptListEntry*>(ring->Previous());
 }
 
 void ZtEngineExecRemoveScriptOfObjectFrom(ZtExecContext&, ZtObject* object, bool front)
@@ -606,12 +606,12 @@ void ZtEngineExecRemoveScriptOfObjectFrom(ZtExecContext&, ZtObject* object, bool
 
 void ZtEngineExecRemoveAllScriptsFrom(ZtExecContext&, bool front)
 {
-    ZtFrontScript* ring = front ? g_frontScripts : g_backScripts;
+    ZtScriptListEntry* ring = front ? g_frontScripts : g_backScripts;
     if (ring == nullptr) return;
-    ZtFrontScript* entry = ring;
+    ZtScriptListEntry* entry = ring;
     do {
         entry->removed = true;
-        entry = static_cast<ZtFrontScript*>(entry->Next());
+        entry = static_cast<ZtScriptListEntry*>(entry->Next());
     } while (entry != ring);
 }
 

@@ -105,7 +105,7 @@ void ZtEngineEvalStringAsObject(ZtExecContext& context, ZtStringRef text, bool w
     g_errorSuppression--;
 }
 
-bool ZtExecResolveObjectReference(ZtExecContext& context, ZtStringRef text, ZtObject*& r_object)
+bool ZtInterfaceEvalObjectOfString(ZtExecContext& context, ZtStringRef text, ZtObject*& r_object)
 {
     ZtObjectRef object{nullptr, 0};
     bool parse_failed = false;
@@ -116,7 +116,7 @@ bool ZtExecResolveObjectReference(ZtExecContext& context, ZtStringRef text, ZtOb
 
 void ZtEngineEvalObjectOfString(ZtExecContext& context, ZtStringRef text, ZtObject*& r_object)
 {
-    if (!ZtExecResolveObjectReference(context, text, r_object)) {
+    if (!ZtInterfaceEvalObjectOfString(context, text, r_object)) {
         r_object = nullptr;
         context.Throw(kErrorObjectOfString, text);
     }
@@ -170,7 +170,8 @@ void ZtEngineExecPutIntoVariable(ZtExecContext& context, ZtValueRef value, uint3
     ZtValueRelease(changed);
 }
 
-void ZtEngineExecDeleteVariableChunks(ZtExecContext& context, const ZtVariableChunkRef* chunks, uint32_t count)
+void ZtEngineExecDeleteVariableChunks(ZtExecContext& context, const ZtVariableChunkRef* chunks,
+                                      uint32_t count)
 {
     // Each container and the spans already deleted from it, in the coordinates of its value before
     // the first deletion.

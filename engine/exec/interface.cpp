@@ -24,34 +24,19 @@ void ZtInterfaceExecSortContainer(ZtExecContext& context, ZtStringRef text, uint
     // The pieces between every occurrence of the delimiter; an empty last line (the text ended with
     // the delimiter) takes no part and the delimiter ends the sorted text again. An empty last item
     // is sorted like any other.
-    ZtValueRef* values = nullptr;
-    uint32_t count = 0, capacity = 0;
-    bool ok = true;
-    uint32_t length = ZtStringGetLength(text);
-    uint32_t at = 0;
+    ZtStringRef* pieces = nullptr;
+    uint32_t count = 0;
+    bool ok = ZtStringSplitByString(text, delimiter, pieces, count);
     bool trailing = false;
-    while (ok) {
-        ZtRange found = {0, 0};
-        bool more = ZtStringFind(text, ZtRangeMake(at, length - at), delimiter, kZtStringOptionCompareExact, &found) &&
-                    found.length > 0;
-        uint32_t piece_end = more ? found.offset : length;
-        if (!more && !items && at == length && count > 0) {
-            trailing = true;
-            break;
-        }
-        if (count == capacity) {
-            uint32_t old = capacity;
-            capacity = capacity == 0 ? 64 : capacity * 2;
-            ok = ZtMemoryResizeArray(capacity, values, old);
-            if (!ok) break;
-        }
-        ZtStringRef piece = nullptr;
-        ok = ZtStringCopySubstring(text, ZtRangeMake(at, piece_end - at), piece);
-        if (ok) values[count++] = piece;
-        if (!more) break;
-        at = found.offset + found.length;
+    if (ok && !items && count > 1 && ZtStringIsEmpty(pieces[count - 1])) {
+        ZtValueRelease(pieces[--count]);
+        trailing = true;
     }
+    ZtValueRef* values = nullptr;
     ZtValueRef* sorted_values = nullptr;
+    ok = ok && ZtMemoryNewArray(count, values);
+    for (uint32_t i = 0; ok && i < count; i++)
+        values[i] = pieces[i];
     ok = ok && ZtMemoryNewArray(count, sorted_values) &&
          ZtSortValueList(context, values, count, key, ascending ? kZtSortAscending : kZtSortDescending, type,
                          sorted_values);
@@ -63,7 +48,8 @@ void ZtInterfaceExecSortContainer(ZtExecContext& context, ZtStringRef text, uint
     }
     if (ok && trailing) ok = ZtStringAppend(sorted, delimiter);
     for (uint32_t i = 0; i < count; i++)
-        ZtValueRelease(values[i]);
+        ZtValueRelease(pieces[i]);
+    ZtMemoryDeleteArray(pieces);
     ZtMemoryDeleteArray(values);
     ZtMemoryDeleteArray(sorted_values);
     if (!ok) {

@@ -9,4 +9,4 @@ class ZtObject;
 
 // False when the text does not parse as an object chunk (see ZtChunkParseObjectReference) or names
 // no object; the context's status is then back at 1.
-bool ZtExecResolveObjectReference(ZtExecContext& context, ZtStringRef text, ZtObject*& r_object);
+bool ZtInterfaceEvalObjectOfString(ZtExecContext& context, ZtStringRef text, ZtObject*& r_object);

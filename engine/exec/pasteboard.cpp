@@ -92,7 +92,7 @@ private:
 };
 
 // A key of clipboardData or dragData is offered for the primary kind.
-bool KeyIsCompatible(ZtPasteboardKind key, ZtPasteboardKind primary)
+bool ZtPasteboardKeyIsCompatible(ZtPasteboardKind key, ZtPasteboardKind primary)
 {
     if (key == kZtPasteboardKindEmpty) return false;
     if (key == primary) return true;
@@ -104,7 +104,7 @@ bool KeyIsCompatible(ZtPasteboardKind key, ZtPasteboardKind primary)
 }
 
 // The value of a kind as a new reference; false when it is not offered.
-bool FetchByKind(ZtClipboard* board, ZtPasteboardKind kind, ZtValueRef& r_value)
+bool ZtPasteboardFetchByKind(ZtClipboard* board, ZtPasteboardKind kind, ZtValueRef& r_value)
 {
     r_value = nullptr;
     ZtStringRef text = nullptr;
@@ -276,7 +276,7 @@ bool StoreByKind(ZtExecContext& context, ZtClipboard* board, ZtPasteboardKind ki
     return stored;
 }
 
-bool ListKeys(ZtExecContext& context, bool drag, ZtStringRef& r_result)
+bool ZtPasteboardListKeys(ZtExecContext& context, bool drag, ZtStringRef& r_result)
 {
     r_result = nullptr;
     ZtClipboard* board = Board(drag);
@@ -317,7 +317,7 @@ bool ListKeys(ZtExecContext& context, bool drag, ZtStringRef& r_result)
     return true;
 }
 
-void ListFullKeys(ZtExecContext& context, bool drag, ZtStringRef& r_result)
+void ZtPasteboardListFullKeys(ZtExecContext& context, bool drag, ZtStringRef& r_result)
 {
     r_result = nullptr;
     ZtClipboard* board = Board(drag);
@@ -364,7 +364,8 @@ bool IsAmongKeys(ZtExecContext& context, bool drag, ZtNameRef key)
         context.SetTheResultToCString("unable to query clipboard");
         return false;
     }
-    const bool among = KeyIsCompatible(ZtPasteboardKindFromKey(key, false), ZtPasteboardClassify(board));
+    const bool among =
+        ZtPasteboardKeyIsCompatible(ZtPasteboardKindFromKey(key, false), ZtPasteboardClassify(board));
     board->Unlock();
     return among;
 }
@@ -462,7 +463,7 @@ bool IsAmongRawKeys(ZtExecContext& context, bool drag, ZtNameRef key)
     return item != nullptr && item->HasType(ZtNameGetString(key));
 }
 
-void GetFullData(ZtExecContext& context, ZtNameRef key, bool drag, ZtValueRef& r_value)
+void ZtPasteboardGetFullData(ZtExecContext& context, ZtNameRef key, bool drag, ZtValueRef& r_value)
 {
     r_value = nullptr;
     ZtClipboard* board = Board(drag);
@@ -471,12 +472,12 @@ void GetFullData(ZtExecContext& context, ZtNameRef key, bool drag, ZtValueRef& r
         return;
     }
     const ZtPasteboardKind kind = ZtPasteboardKindFromKey(key, true);
-    const bool fetched = kind != kZtPasteboardKindUnicode && FetchByKind(board, kind, r_value);
+    const bool fetched = kind != kZtPasteboardKindUnicode && ZtPasteboardFetchByKind(board, kind, r_value);
     board->Unlock();
     if (!fetched) context.Throw(kErrorDataNotAvailable);
 }
 
-bool SetFullData(ZtExecContext& context, ZtNameRef key, bool drag, ZtValueRef value)
+bool ZtPasteboardSetFullData(ZtExecContext& context, ZtNameRef key, bool drag, ZtValueRef value)
 {
     ZtClipboard* board = Board(drag);
     if (board == nullptr || !board->Lock(false)) {
@@ -580,7 +581,7 @@ void SetRawWhole(ZtExecContext& context, bool drag, ZtValueRef value)
 
 // Puts the objects on the system clipboard as one stream (and a lone image as its image data too);
 // with `cut`, deletes those that allow it once the clipboard holds them.
-void CopyObjects(ZtExecContext& context, const ZtObjectPart* objects, uint32_t count, bool cut)
+void ZtPasteboardCopyObjects(ZtExecContext& context, const ZtObjectPart* objects, uint32_t count, bool cut)
 {
     ZtObjectStreamWriter* writer = ZtObjectStreamWriterCreate(false);
     if (writer == nullptr) {
@@ -702,22 +703,22 @@ void ZtPasteboardEvalClipboard(ZtExecContext& context, ZtNameRef& r_result)
 
 void ZtPasteboardEvalClipboardKeys(ZtExecContext& context, ZtStringRef& r_result)
 {
-    ListKeys(context, false, r_result);
+    ZtPasteboardListKeys(context, false, r_result);
 }
 
 void ZtPasteboardEvalDragDropKeys(ZtExecContext& context, ZtStringRef& r_result)
 {
-    ListKeys(context, true, r_result);
+    ZtPasteboardListKeys(context, true, r_result);
 }
 
 void ZtPasteboardEvalFullClipboardKeys(ZtExecContext& context, ZtStringRef& r_result)
 {
-    ListFullKeys(context, false, r_result);
+    ZtPasteboardListFullKeys(context, false, r_result);
 }
 
 void ZtPasteboardEvalFullDragKeys(ZtExecContext& context, ZtStringRef& r_result)
 {
-    ListFullKeys(context, true, r_result);
+    ZtPasteboardListFullKeys(context, true, r_result);
 }
 
 void ZtPasteboardEvalRawClipboardKeys(ZtExecContext& context, ZtStringRef& r_result)
@@ -791,8 +792,8 @@ void ZtPasteboardGetClipboardOrDragData(ZtExecContext& context, ZtNameRef key, b
     }
     const ZtPasteboardKind kind =
         key != nullptr ? ZtPasteboardKindFromKey(key, false) : kZtPasteboardKindText;
-    const bool fetched =
-        KeyIsCompatible(kind, ZtPasteboardClassify(board)) && FetchByKind(board, kind, r_value);
+    const bool fetched = ZtPasteboardKeyIsCompatible(kind, ZtPasteboardClassify(board)) &&
+                         ZtPasteboardFetchByKind(board, kind, r_value);
     board->Unlock();
     if (!fetched) {
         r_value = ZtRetain(kZtEmptyData);
@@ -859,22 +860,22 @@ void ZtPasteboardSetDragTextData(ZtExecContext& context, ZtValueRef value)
 
 void ZtPasteboardGetFullClipboardData(ZtExecContext& context, ZtNameRef key, ZtValueRef& r_value)
 {
-    GetFullData(context, key, false, r_value);
+    ZtPasteboardGetFullData(context, key, false, r_value);
 }
 
 void ZtPasteboardSetFullClipboardData(ZtExecContext& context, ZtNameRef key, ZtValueRef value)
 {
-    SetFullData(context, key, false, value);
+    ZtPasteboardSetFullData(context, key, false, value);
 }
 
 void ZtPasteboardGetFullDragData(ZtExecContext& context, ZtNameRef key, ZtValueRef& r_value)
 {
-    GetFullData(context, key, true, r_value);
+    ZtPasteboardGetFullData(context, key, true, r_value);
 }
 
 void ZtPasteboardSetFullDragData(ZtExecContext& context, ZtNameRef key, ZtValueRef value)
 {
-    SetFullData(context, key, true, value);
+    ZtPasteboardSetFullData(context, key, true, value);
 }
 
 void ZtPasteboardGetFullClipboardDataWhole(ZtExecContext& context, ZtValueRef& r_value)
@@ -892,15 +893,17 @@ void ZtPasteboardGetFullDragDataWhole(ZtExecContext& context, ZtValueRef& r_valu
 void ZtPasteboardSetFullClipboardDataWhole(ZtExecContext& context, ZtValueRef value)
 {
     if (g_clipboard == nullptr) return context.Throw(kErrorDataNotAvailable);
-    SetWhole(context, g_clipboard, value,
-             [&](ZtNameRef key, ZtValueRef element) { return SetFullData(context, key, false, element); });
+    SetWhole(context, g_clipboard, value, [&](ZtNameRef key, ZtValueRef element) {
+        return ZtPasteboardSetFullData(context, key, false, element);
+    });
 }
 
 void ZtPasteboardSetFullDragDataWhole(ZtExecContext& context, ZtValueRef value)
 {
     if (g_dragboard == nullptr) return context.Throw(kErrorDataNotAvailable);
-    SetWhole(context, g_dragboard, value,
-             [&](ZtNameRef key, ZtValueRef element) { return SetFullData(context, key, true, element); });
+    SetWhole(context, g_dragboard, value, [&](ZtNameRef key, ZtValueRef element) {
+        return ZtPasteboardSetFullData(context, key, true, element);
+    });
 }
 
 // ---- rawClipboardData and rawDragData.
@@ -974,13 +977,13 @@ void ZtPasteboardExecCutTextToClipboard(ZtExecContext&, const ZtTextChunkRef& ch
 void ZtPasteboardExecCopyObjectsToClipboard(ZtExecContext& context, const ZtObjectPart* objects,
                                             uint32_t count)
 {
-    CopyObjects(context, objects, count, false);
+    ZtPasteboardCopyObjects(context, objects, count, false);
 }
 
 void ZtPasteboardExecCutObjectsToClipboard(ZtExecContext& context, const ZtObjectPart* objects,
                                            uint32_t count)
 {
-    CopyObjects(context, objects, count, true);
+    ZtPasteboardCopyObjects(context, objects, count, true);
 }
 
 void ZtPasteboardExecLockClipboard(ZtExecContext&)

@@ -507,3 +507,40 @@ bool ZtSortItemList(ZtExecContext& context, uint32_t direction, uint32_t type, c
     r_count = count;
     return true;
 }
+
+bool ZtStringSplitByString(ZtStringRef string, ZtStringRef delimiter, ZtStringRef*& r_pieces,
+                           uint32_t& r_count)
+{
+    ZtStringRef* pieces = nullptr;
+    uint32_t count = 0, capacity = 0;
+    uint32_t length = ZtStringGetLength(string);
+    uint32_t at = 0;
+    bool ok = true;
+    for (;;) {
+        ZtRange found = {0, 0};
+        bool more = ZtStringFind(string, ZtRangeMake(at, length - at), delimiter, kZtStringOptionCompareExact,
+                                 &found) &&
+                    found.length > 0;
+        uint32_t end = more ? found.offset : length;
+        if (count == capacity) {
+            uint32_t old = capacity;
+            capacity = capacity == 0 ? 64 : capacity * 2;
+            ok = ZtMemoryResizeArray(capacity, pieces, old);
+            if (!ok) break;
+        }
+        ok = ZtStringCopySubstring(string, ZtRangeMake(at, end - at), pieces[count]);
+        if (!ok) break;
+        ++count;
+        if (!more) break;
+        at = found.offset + found.length;
+    }
+    if (!ok) {
+        for (uint32_t i = 0; i < count; ++i)
+            ZtValueRelease(pieces[i]);
+        ZtMemoryDeleteArray(pieces);
+        return false;
+    }
+    r_pieces = pieces;
+    r_count = count;
+    return true;
+}

@@ -58,3 +58,10 @@ bool ZtSortItemList(ZtExecContext& context, uint32_t direction, uint32_t type, c
 // when memory runs out (the error pending).
 bool ZtSortValueList(ZtExecContext& context, const ZtValueRef* values, uint32_t count, ZtExpression* key,
                      uint32_t direction, uint32_t type, ZtValueRef* r_sorted);
+
+// Splits `string` at every occurrence of `delimiter` (not empty; exact comparison): k occurrences
+// give k + 1 new strings, empty ones included, into a new array. The caller releases the strings and
+// deletes the array (ZtMemoryDeleteArray). False when memory runs out (the error pending, nothing
+// left to free).
+bool ZtStringSplitByString(ZtStringRef string, ZtStringRef delimiter, ZtStringRef*& r_pieces,
+                           uint32_t& r_count);

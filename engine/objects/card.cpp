@@ -161,9 +161,7 @@ void ZtCard::RemoveObjectRef(ZtControl* control, bool close)
 {
     ZtCardObjectRef* ref = FindReference(control);
     if (ref == nullptr) return;
-    if (m_focused == ref) m_focused = nullptr;
-    if (m_previously_focused == ref) m_previously_focused = nullptr;
-    if (m_mouse_object == ref) m_mouse_object = nullptr;
+    ReplaceFocusReferences(ref, nullptr);
     LayerRemoveControl(control);
     if (close && GetOpenCount() > 0 && control->GetOpenCount() > 0) control->Close();
     delete ref->Remove(m_refs);
@@ -173,9 +171,7 @@ void ZtCard::RemoveChild(ZtControl* control)
 {
     ZtCardObjectRef* ref = FindReference(control);
     if (ref == nullptr) return;
-    if (m_focused == ref) m_focused = nullptr;
-    if (m_previously_focused == ref) m_previously_focused = nullptr;
-    if (m_mouse_object == ref) m_mouse_object = nullptr;
+    ReplaceFocusReferences(ref, nullptr);
     LayerRemoveControl(control);
     delete ref->Remove(m_refs);
     if (m_stack != nullptr) m_stack->RemoveControl(control);
@@ -209,12 +205,15 @@ void ZtCard::ForgetObject(ZtObject* object)
 {
     ZtCardObjectRef* ref = FindReference(object);
     if (ref == nullptr) return;
-    if (m_focused == ref) m_focused = nullptr;
-    if (m_previously_focused == ref) m_previously_focused = nullptr;
-    if (m_mouse_object == ref) {
-        m_mouse_object = nullptr;
-        m_pressed = false;
-    }
+    if (m_mouse_object == ref) m_pressed = false;
+    ReplaceFocusReferences(ref, nullptr);
+}
+
+void ZtCard::ReplaceFocusReferences(ZtCardObjectRef* old_ref, ZtCardObjectRef* new_ref)
+{
+    if (m_focused == old_ref) m_focused = new_ref;
+    if (m_previously_focused == old_ref) m_previously_focused = new_ref;
+    if (m_mouse_object == old_ref) m_mouse_object = new_ref;
 }
 
 bool ZtCard::PlacesObject(uint32_t id) const
@@ -245,9 +244,7 @@ void ZtCard::RefreshReferences()
         last = next == m_refs;
         ref->ClearObject();
         if (ref->GetObject() == nullptr) {
-            if (m_focused == ref) m_focused = nullptr;
-            if (m_previously_focused == ref) m_previously_focused = nullptr;
-            if (m_mouse_object == ref) m_mouse_object = nullptr;
+            ReplaceFocusReferences(ref, nullptr);
             delete ref->Remove(m_refs);
         }
         ref = next;

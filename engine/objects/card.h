@@ -220,6 +220,9 @@ public:
     void ReplaceReference(uint32_t id, ZtControl* control);
     // Clears `object` as focused, previously focused and mouse object (and the pressed state).
     void ForgetObject(ZtObject* object);
+    // Moves the focused, previously focused and mouse object from `old_ref` to `new_ref` (null: clears
+    // them), for a reference that goes or is replaced.
+    void ReplaceFocusReferences(ZtCardObjectRef* old_ref, ZtCardObjectRef* new_ref);
     // The card stops tracking a press (a menu popped up or a drag started from it).
     void ClearPressed() { m_pressed = false; }
     bool IsPressed() const { return m_pressed; }

@@ -370,7 +370,7 @@ void ZtCard::UpdateTileCacheLayers(ZtTileCache* cache)
         for (;;) {
             ZtControl* control = ref->GetObject();
             if (control != nullptr) {
-                if (flushed) control->ResetLayerState();
+                if (flushed) control->ResetLayerAttrs();
                 bool was_sprite = (control->GetLayerFlags() & kZtLayerFlagSprite) != 0;
                 uint32_t old_id = control->GetLayerId();
                 control->ComputeLayerMode(true);

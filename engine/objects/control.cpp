@@ -89,7 +89,7 @@ double g_resizeAspect = 1.0;
 ZtControl::ZtControl()
 {
     SetRect({-1, -1, 16 * kZtControlSizeUnit, 4 * kZtControlSizeUnit});
-    ResetLayerState();
+    ResetLayerAttrs();
 }
 
 ZtControl::ZtControl(const ZtControl& source)
@@ -99,7 +99,7 @@ ZtControl::ZtControl(const ZtControl& source)
 {
     if (source.m_bitmap_effects != nullptr) ZtBitmapEffectsAssign(m_bitmap_effects, source.m_bitmap_effects);
     SetState(kZtControlStateFocused, false);
-    ResetLayerState();
+    ResetLayerAttrs();
 }
 
 ZtControl::~ZtControl()
@@ -220,7 +220,7 @@ ZtRectangle ZtControl::GetEffectiveRect()
 void ZtControl::Open()
 {
     if (GetOpenCount() == 0) {
-        ResetLayerState();
+        ResetLayerAttrs();
         // What the control did while it was last open (pressed, moving, focused ...) is over; the
         // object's own marks, the selection and bit 29 stay.
         SetState(~uint32_t(0x1 | 0x2 | kZtControlStateSelected | 0x20000000), false);
@@ -961,7 +961,7 @@ void ZtControl::SetBitmapEffects(ZtBitmapEffects* effects)
     m_bitmap_effects = effects;
 }
 
-void ZtControl::ResetLayerState()
+void ZtControl::ResetLayerAttrs()
 {
     m_layer_kind = 0;
     m_layer_flags = 0;

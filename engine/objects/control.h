@@ -346,7 +346,7 @@ public:
         m_layer_dirty = true;
     }
     // Clears the computed layer kind and flags, drops the cached layer, marks the attributes dirty.
-    void ResetLayerState();
+    void ResetLayerAttrs();
     bool IsLayerDirty() const { return m_layer_dirty; }
     void SetLayerDirty(bool dirty) { m_layer_dirty = dirty; }
     uint32_t GetLayerId() const { return m_layer_id; }

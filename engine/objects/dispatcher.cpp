@@ -342,9 +342,9 @@ uint32_t ZtDispatcher::Handle(ZtHandlerType type, ZtNameRef name, ZtParameter* p
         }
     }
     if (g_backScripts != nullptr) {
-        ZtFrontScript* entry = g_backScripts;
+        ZtScriptListEntry* entry = g_backScripts;
         do {
-            ZtFrontScript* next = static_cast<ZtFrontScript*>(entry->Next());
+            ZtScriptListEntry* next = static_cast<ZtScriptListEntry*>(entry->Next());
             if (!entry->removed && entry->object != nullptr) {
                 uint32_t status = entry->object->Handle(type, name, parameters, nullptr);
                 if (status == kZtExecStatusPassed) {

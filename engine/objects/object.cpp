@@ -26,6 +26,7 @@
 #include "engine/script/handler_list.h"
 #include "engine/script/keyword_tables.h"
 #include "engine/script/parameter.h"
+#include "engine/system/sockets.h"
 #include "modules/widget/native_layer.h"
 
 namespace {
@@ -36,16 +37,16 @@ uint32_t SlotIndex(uint32_t bits, uint32_t slot)
     return uint32_t(std::popcount(bits & ((1u << slot) - 1)));
 }
 
-void ForgetInScriptRing(ZtFrontScript* head, ZtObject* object)
+void ForgetInScriptRing(ZtScriptListEntry* head, ZtObject* object)
 {
     if (head == nullptr) return;
-    ZtFrontScript* entry = head;
+    ZtScriptListEntry* entry = head;
     do {
         if (entry->object == object) {
             entry->object = nullptr;
             entry->removed = true;
         }
-        entry = static_cast<ZtFrontScript*>(entry->Next());
+        entry = static_cast<ZtScriptListEntry*>(entry->Next());
     } while (entry != head);
 }
 
@@ -214,6 +215,8 @@ ZtObject::~ZtObject()
     // An object deleted without ever being opened may still be the source or the destination.
     if (g_dragSource == this) g_dragSource = nullptr;
     if (g_dragDestination == this) g_dragDestination = nullptr;
+    // Its sockets close now; what their close tells it is cancelled with its other messages.
+    ZtIOCloseSocketsOfObject(this);
     if (g_screen != nullptr) {
         g_screen->CancelMessages(this, nullptr, nullptr);
         // A move must not go on with an object that is gone.
@@ -553,10 +556,12 @@ void ZtObject::EditScript(ZtStringRef position)
 bool ZtObject::StoreNameFromPathLeaf(ZtStringRef path)
 {
     uint32_t length = ZtStringGetLength(path), slash = 0;
-    uint32_t start = ZtStringLastIndexOfChar(path, '/', length, kZtStringOptionCompareExact, slash) ? slash + 1 : 0;
+    uint32_t start =
+        ZtStringLastIndexOfChar(path, '/', length, kZtStringOptionCompareExact, slash) ? slash + 1 : 0;
     ZtStringRef leaf = nullptr;
     ZtNameRef name = nullptr;
-    bool ok = ZtStringCopySubstring(path, ZtRangeMake(start, length - start), leaf) && ZtNameCreate(leaf, name);
+    bool ok =
+        ZtStringCopySubstring(path, ZtRangeMake(start, length - start), leaf) && ZtNameCreate(leaf, name);
     if (ok) StoreName(name);
     ZtValueRelease(name);
     ZtValueRelease(leaf);

@@ -22,7 +22,7 @@ class ZtParameter;
 class ZtHandler;
 class ZtHandlerList;
 class ZtBehaviorUse;
-struct ZtFrontScript;
+struct ZtScriptListEntry;
 class ZtStack;
 class ZtSystemFileHandle;
 class ZtDrawingContext;
@@ -359,7 +359,7 @@ public:
     // setter) and clears the lists.
     void PostErrorDialog();
     // Marks this object's first entry of a front-script or back-script ring as removed.
-    void MarkScriptRingEntryRemoved(ZtFrontScript* ring);
+    void MarkScriptRingEntryRemoved(ZtScriptListEntry* ring);
 
     // ---- Scripts (object_script.cpp). The script is compiled when a handler is first needed; a
     // script that fails to compile reports "scriptParsingError" once and is not compiled again

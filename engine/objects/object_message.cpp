@@ -268,15 +268,15 @@ void ZtObject::PostErrorDialog()
     g_errorDialogObject = nullptr;
 }
 
-void ZtObject::MarkScriptRingEntryRemoved(ZtFrontScript* ring)
+void ZtObject::MarkScriptRingEntryRemoved(ZtScriptListEntry* ring)
 {
     if (ring == nullptr) return;
-    ZtFrontScript* entry = ring;
+    ZtScriptListEntry* entry = ring;
     do {
         if (entry->object == this && !entry->removed) {
             entry->removed = true;
             return;
         }
-        entry = static_cast<ZtFrontScript*>(entry->Next());
+        entry = static_cast<ZtScriptListEntry*>(entry->Next());
     } while (entry != ring);
 }

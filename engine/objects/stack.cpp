@@ -633,7 +633,7 @@ uint32_t ZtStack::GetMode() const
 
 bool ZtStack::AddAttachment(ZtStackAttachmentCallback callback, void* context)
 {
-    for (const Attachment& attachment : m_attachments)
+    for (const ZtStackAttachment& attachment : m_attachments)
         if (attachment.callback == callback && attachment.context == context) return true;
     try {
         m_attachments.push_back({callback, context});
@@ -669,7 +669,7 @@ void ZtStack::NotifyAttachments(uint32_t code)
 {
     // By index and by copy: a callback may attach another one meanwhile.
     for (size_t i = 0; i < m_attachments.size(); ++i) {
-        Attachment attachment = m_attachments[i];
+        ZtStackAttachment attachment = m_attachments[i];
         attachment.callback(attachment.context, this, code);
     }
 }

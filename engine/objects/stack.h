@@ -177,6 +177,12 @@ struct ZtStackMnemonic
 // A callback attached to a stack: told of changes to it by a code (0 the stack is deleted, 1 its
 // window was made, 2 the stack is destroyed, 3 the tool changed).
 typedef void (*ZtStackAttachmentCallback)(void* context, ZtStack* stack, uint32_t code);
+// One attached callback with its context.
+struct ZtStackAttachment
+{
+    ZtStackAttachmentCallback callback;
+    void* context;
+};
 // A native hook run on every "idle" timer of the stack.
 typedef void (*ZtStackIdleCallback)(ZtStack* stack);
 // Called for each stack a visit reaches; answering false stops the visit.
@@ -1239,12 +1245,7 @@ private:
     void SetLinkColorOf(ZtExecContext& context, uint32_t which, void* color);
     void ListRecentCards(ZtExecContext& context, bool long_ids, ZtStringRef& r_list);
 
-    struct Attachment
-    {
-        ZtStackAttachmentCallback callback;
-        void* context;
-    };
-    std::vector<Attachment> m_attachments;
+    std::vector<ZtStackAttachment> m_attachments;
     ZtStackIdleCallback m_idle_callback = nullptr;
     std::vector<ZtStackMnemonic> m_mnemonics;
     std::vector<ZtObject*> m_menu_users;

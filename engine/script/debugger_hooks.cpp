@@ -161,7 +161,9 @@ bool ZtDebuggerSend(ZtExecContext& context, ZtNameRef message, ZtParameter* para
     ZtVariable* stop_result = ZtVariable::Create(ZtNAME("Ztdebugresult"));
     if (stop_result != nullptr) g_resultVariable = stop_result;
     ZtObject* object = context.GetObject();
-    ZtStack* window_stack = g_traceStack != nullptr ? g_traceStack : object != nullptr ? object->GetStack() : nullptr;
+    ZtStack* window_stack = g_traceStack != nullptr ? g_traceStack
+                            : object != nullptr     ? object->GetStack()
+                                                    : nullptr;
     g_debugWindow = window_stack != nullptr ? window_stack->GetWindow() : nullptr;
     g_traceReturn = false;
     g_traceAbort = false;
@@ -331,7 +333,7 @@ void ZtDebuggerSetBreakpoints(ZtExecContext& context, ZtStringRef text)
         uint32_t line_number = 0;
         if (reference != nullptr && number != nullptr && condition != nullptr &&
             IsPositiveInteger(number, line_number) &&
-            ZtExecResolveObjectReference(context, reference, object)) {
+            ZtInterfaceEvalObjectOfString(context, reference, object)) {
             void* block = g_breakpoints;
             uint32_t count = g_debuggerBreakpointCount;
             if (ZtMemoryResizeArray(count + 1, sizeof(ZtBreakpoint), block, count)) {
@@ -405,7 +407,7 @@ void ZtDebuggerSetWatchedVariables(ZtExecContext& context, ZtStringRef text)
                       ZtStringGetLength(handler_text) == 0;
         bool taken = reference != nullptr && handler_text != nullptr && variable_text != nullptr &&
                      condition != nullptr &&
-                     (global || ZtExecResolveObjectReference(context, reference, object));
+                     (global || ZtInterfaceEvalObjectOfString(context, reference, object));
         ZtNameRef handler = nullptr;
         ZtNameRef variable = nullptr;
         if (taken && ZtStringGetLength(handler_text) != 0 && !ZtNameCreate(handler_text, handler))

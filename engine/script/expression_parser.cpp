@@ -55,8 +55,10 @@ private:
         ZtParseErrors.AddAtScanner(code, m_scanner);
         return kZtParseStatusError;
     }
-    void InsertFactor(ZtExpression* node);
-    bool InsertOperator(ZtExpression* node);
+    // The two tree-building steps: a factor becomes the right operand of the current node (or the
+    // root); an operator is placed by its precedence, taking over an operand.
+    void ZtExpressionInsertFactor(ZtExpression* node);
+    bool ZtExpressionInsertOperator(ZtExpression* node);
     // Attaches a prefix node as the right operand of the current node (or as the root).
     bool AttachPrefix(ZtExpression* node);
 
@@ -86,7 +88,7 @@ private:
     uint16_t m_depth = 0;
 };
 
-void ExpressionParser::InsertFactor(ZtExpression* node)
+void ExpressionParser::ZtExpressionInsertFactor(ZtExpression* node)
 {
     if (m_current != nullptr) {
         m_current->SetRight(node);
@@ -97,7 +99,7 @@ void ExpressionParser::InsertFactor(ZtExpression* node)
     }
 }
 
-bool ExpressionParser::InsertOperator(ZtExpression* node)
+bool ExpressionParser::ZtExpressionInsertOperator(ZtExpression* node)
 {
     if (m_current == nullptr) {
         delete node;
@@ -179,7 +181,7 @@ uint32_t ExpressionParser::Comma()
         ZtExpression* comma = new (std::nothrow) ZtCommaOperator;
         if (comma == nullptr) return Fail(kErrorOperand);
         comma->SetPosition(m_scanner);
-        if (!InsertOperator(comma)) return kZtParseStatusError;
+        if (!ZtExpressionInsertOperator(comma)) return kZtParseStatusError;
         m_need_operand = true;
         return kContinue;
     }
@@ -187,7 +189,7 @@ uint32_t ExpressionParser::Comma()
         ZtExpression* empty = new (std::nothrow) ZtLiteral(kZtEmptyString);
         if (empty == nullptr) return Fail(kErrorFactor);
         empty->SetPosition(m_scanner);
-        InsertFactor(empty);
+        ZtExpressionInsertFactor(empty);
         m_need_operand = false;
     }
     m_scanner.Backup();
@@ -212,7 +214,7 @@ uint32_t ExpressionParser::Step(ZtTokenClass token_class)
             ZtExpression* literal = new (std::nothrow) ZtLiteral(copy);
             ZtValueRelease(copy);
             if (literal == nullptr) return Fail(kErrorNumber);
-            InsertFactor(literal);
+            ZtExpressionInsertFactor(literal);
             literal->Parse(m_scanner, false);
             m_need_operand = false;
             m_the = false;
@@ -222,7 +224,7 @@ uint32_t ExpressionParser::Step(ZtTokenClass token_class)
             ZtStringRef text = m_scanner.GetTokenString();
             ZtExpression* literal = text != nullptr ? new (std::nothrow) ZtLiteral(text) : nullptr;
             if (literal == nullptr) return Fail(kErrorFactor);
-            InsertFactor(literal);
+            ZtExpressionInsertFactor(literal);
             literal->Parse(m_scanner, false);
             m_need_operand = false;
             m_the = false;
@@ -255,7 +257,7 @@ uint32_t ExpressionParser::Keyword(const ZtKeywordEntry& entry, ZtTokenClass tok
         if (chunk == nullptr) return Fail(kErrorChunk);
         m_scanner.Backup();
         uint32_t parsed = chunk->Parse(m_scanner, m_the);
-        InsertFactor(chunk);
+        ZtExpressionInsertFactor(chunk);
         if (parsed != kZtParseStatusNormal) return Fail(kErrorChunk);
         m_the = false;
         m_need_operand = false;
@@ -284,7 +286,7 @@ uint32_t ExpressionParser::Keyword(const ZtKeywordEntry& entry, ZtTokenClass tok
             return result;
         }
         ZtValueRelease(name);
-        InsertFactor(node);
+        ZtExpressionInsertFactor(node);
         m_the = false;
         m_need_operand = false;
         return kContinue;
@@ -316,7 +318,7 @@ uint32_t ExpressionParser::Keyword(const ZtKeywordEntry& entry, ZtTokenClass tok
             delete node;
             return kZtParseStatusError;
         }
-        if (!InsertOperator(node)) return kZtParseStatusError;
+        if (!ZtExpressionInsertOperator(node)) return kZtParseStatusError;
         if (result == kZtParseOperandConsumed) {
             // A postfix operator: the expression before it is its operand.
             node->SetRight(node->GetLeft());
@@ -371,7 +373,7 @@ uint32_t ExpressionParser::Keyword(const ZtKeywordEntry& entry, ZtTokenClass tok
         ZtExpression* property = TryProperty();
         if (property != nullptr) {
             ZtValueRelease(name);
-            InsertFactor(property);
+            ZtExpressionInsertFactor(property);
             m_the = false;
             m_need_operand = false;
             return kContinue;
@@ -405,7 +407,7 @@ uint32_t ExpressionParser::LiteralOfWord(ZtNameRef name)
 {
     ZtExpression* literal = new (std::nothrow) ZtLiteral(ZtNameGetString(name));
     if (literal == nullptr) return Fail(kErrorFactor);
-    InsertFactor(literal);
+    ZtExpressionInsertFactor(literal);
     literal->Parse(m_scanner, false);
     m_the = false;
     m_need_operand = false;
@@ -417,7 +419,7 @@ uint32_t ExpressionParser::WordAsVariableOrLiteral(ZtNameRef name)
     ZtVariableRef* reference = nullptr;
     if (m_scanner.FindVariable(name, reference) == kZtParseStatusNormal) {
         reference->Parse(m_scanner, false);
-        InsertFactor(reference);
+        ZtExpressionInsertFactor(reference);
         m_the = false;
         m_need_operand = false;
         return kContinue;
@@ -490,7 +492,7 @@ uint32_t ExpressionParser::PlainWord(ZtTokenClass token_class)
         }
     }
     ZtValueRelease(name);
-    if (factor != nullptr) InsertFactor(factor);
+    if (factor != nullptr) ZtExpressionInsertFactor(factor);
     if (result != kContinue) return result;
     m_the = false;
     m_need_operand = false;

@@ -952,7 +952,7 @@ uint32_t ObjectResolve(const char* reference, ZtExternalObjectRef* r_object)
         return kZtExternalErrorOutOfMemory;
     }
     ZtObject* object = nullptr;
-    bool resolved = ZtExecResolveObjectReference(Context(), text, object) && object != nullptr;
+    bool resolved = ZtInterfaceEvalObjectOfString(Context(), text, object) && object != nullptr;
     ZtValueRelease(text);
     if (!resolved) return kZtExternalErrorNoObject;
     ZtObjectHandle* handle = object->GetHandle();

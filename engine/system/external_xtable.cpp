@@ -425,7 +425,7 @@ intptr_t RedrawImage(const char* which, const char* layer, bool utf8, bool by_re
         ZtStringRef text = nullptr;
         ZtObject* object = nullptr;
         if (g_currentExecContext == nullptr || !TextIn(which, utf8, text)) return Fail(r_code);
-        bool resolved = ZtExecResolveObjectReference(*g_currentExecContext, text, object);
+        bool resolved = ZtInterfaceEvalObjectOfString(*g_currentExecContext, text, object);
         ZtValueRelease(text);
         if (!resolved || object == nullptr || object->GetType() != kZtChunkTypeImage) return Fail(r_code);
         control = static_cast<ZtControl*>(object);

@@ -209,6 +209,17 @@ bool ZtSocketOpenResolved(void* context, bool success, bool, const sockaddr* add
     return false;
 }
 
+// Drops the requests' references to `object`: their messages then go nowhere.
+template <typename Request> void ForgetOwner(Request* head, ZtObject* object)
+{
+    if (head == nullptr) return;
+    Request* request = head;
+    do {
+        if (request->owner == object) request->owner = nullptr;
+        request = static_cast<Request*>(request->Next());
+    } while (request != head);
+}
+
 template <typename Request> void DiscardRequests(Request*& x_head)
 {
     while (x_head != nullptr)
@@ -707,9 +718,9 @@ void ZtSocket::ReadReady()
         } else {
             int failure = received < 0 ? secure ? errno : WSAGetLastError() : 0;
             // The TLS layer answers "try again" for everything that only has to wait.
-            bool transient =
-                received < 0 && (secure ? failure == EAGAIN
-                                        : failure == WSAEWOULDBLOCK || failure == WSAENOTCONN || failure == WSAEINTR);
+            bool transient = received < 0 && (secure ? failure == EAGAIN
+                                                     : failure == WSAEWOULDBLOCK || failure == WSAENOTCONN ||
+                                                           failure == WSAEINTR);
             if (!force_read && !transient) {
                 if (secure) {
                     char* text = ZtSocketSecureErrorText(this);
@@ -811,11 +822,11 @@ void ZtSocket::WriteReady()
     while (writes != nullptr) {
         ZtSocketWrite* request = writes;
         bool through_tls = request->secure != 0;
-        int sent = ZtSocketSend(this, request->bytes + request->sent, request->length - request->sent, through_tls);
+        int sent =
+            ZtSocketSend(this, request->bytes + request->sent, request->length - request->sent, through_tls);
         if (sent < 0) {
             int failure = through_tls ? errno : WSAGetLastError();
-            if (through_tls ? failure == EAGAIN : failure == WSAEWOULDBLOCK || failure == WSAENOTCONN)
-                break;
+            if (through_tls ? failure == EAGAIN : failure == WSAEWOULDBLOCK || failure == WSAENOTCONN) break;
             if (through_tls) {
                 char* text = ZtSocketSecureErrorText(this);
                 SetError(text);
@@ -1022,6 +1033,18 @@ double ZtIOCheckSockets(double now)
         ++i;
     }
     return earliest;
+}
+
+void ZtIOCloseSocketsOfObject(ZtObject* object)
+{
+    ZtIOCheckSockets(ZtSystemGetCurrentTime());
+    for (uint16_t i = 0; i < g_socketCount; ++i) {
+        ZtSocket* socket = g_sockets[i];
+        if (socket->owner == object && socket->handle != 0) socket->CloseAndNotify();
+        if (socket->owner == object) socket->owner = nullptr;
+        ForgetOwner(socket->reads, object);
+        ForgetOwner(socket->writes, object);
+    }
 }
 
 void ZtSocketsDestroyAll()

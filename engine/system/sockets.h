@@ -192,6 +192,9 @@ uint32_t ZtSocketsGetOpenCount();
 // Removes dead sockets, sends "socketTimeout" for expired ones, and answers the earliest pending
 // read or write deadline, at most now + 60 seconds.
 double ZtIOCheckSockets(double now);
+// For an object going away: closes every open socket it owns (telling it, as any close does) and
+// makes every socket and request forget it, so that nothing later reaches the freed object.
+void ZtIOCloseSocketsOfObject(ZtObject* object);
 // Destroys every socket, newest first, and frees the socket table.
 void ZtSocketsDestroyAll();
 

@@ -51,7 +51,7 @@ std::string Text(const ZtPoint* point)
     return point == nullptr ? "-" : std::to_string(point->x) + "," + std::to_string(point->y);
 }
 
-std::string Text(const ZtPaletteSettings* palette)
+std::string Text(const ZtImagePaletteSettings* palette)
 {
     if (palette == nullptr) return "-";
     return std::to_string(palette->kind) + ":" + std::to_string(palette->count) + ":" +
@@ -106,7 +106,7 @@ void ZtInterfaceExecImportImage(ZtExecContext&, ZtStringRef file, ZtStringRef ma
 
 void ZtInterfaceExecExportSnapshotOfScreenToFile(ZtExecContext&, const ZtRectangle* rectangle,
                                                  const ZtPoint* size, uint32_t format,
-                                                 const ZtPaletteSettings* palette,
+                                                 const ZtImagePaletteSettings* palette,
                                                  const ZtImageMetadata& metadata, ZtStringRef file,
                                                  ZtStringRef mask)
 {
@@ -115,7 +115,7 @@ void ZtInterfaceExecExportSnapshotOfScreenToFile(ZtExecContext&, const ZtRectang
            Text(mask));
 }
 void ZtInterfaceExecExportSnapshotOfScreen(ZtExecContext&, const ZtRectangle* rectangle, const ZtPoint* size,
-                                           uint32_t format, const ZtPaletteSettings* palette,
+                                           uint32_t format, const ZtImagePaletteSettings* palette,
                                            const ZtImageMetadata& metadata, ZtDataRef& r_data)
 {
     Record("ExportSnapshotOfScreen " + Text(rectangle) + " " + Text(size) + " " + std::to_string(format) +
@@ -124,7 +124,7 @@ void ZtInterfaceExecExportSnapshotOfScreen(ZtExecContext&, const ZtRectangle* re
 }
 void ZtInterfaceExecExportSnapshotOfStackToFile(ZtExecContext&, ZtStringRef stack, ZtStringRef display,
                                                 const ZtRectangle* rectangle, const ZtPoint* size,
-                                                uint32_t format, const ZtPaletteSettings* palette,
+                                                uint32_t format, const ZtImagePaletteSettings* palette,
                                                 const ZtImageMetadata& metadata, ZtStringRef file,
                                                 ZtStringRef mask)
 {
@@ -134,7 +134,7 @@ void ZtInterfaceExecExportSnapshotOfStackToFile(ZtExecContext&, ZtStringRef stac
 }
 void ZtInterfaceExecExportSnapshotOfStack(ZtExecContext&, ZtStringRef stack, ZtStringRef display,
                                           const ZtRectangle* rectangle, const ZtPoint* size, uint32_t format,
-                                          const ZtPaletteSettings* palette, const ZtImageMetadata& metadata,
+                                          const ZtImagePaletteSettings* palette, const ZtImageMetadata& metadata,
                                           ZtDataRef& r_data)
 {
     Record("ExportSnapshotOfStack " + Text(stack) + " " + Text(display) + " " + Text(rectangle) + " " +
@@ -144,7 +144,7 @@ void ZtInterfaceExecExportSnapshotOfStack(ZtExecContext&, ZtStringRef stack, ZtS
 void ZtInterfaceExecExportSnapshotOfObjectToFile(ZtExecContext&, ZtObject* object,
                                                  const ZtRectangle* rectangle, bool effects,
                                                  const ZtPoint* size, uint32_t format,
-                                                 const ZtPaletteSettings* palette,
+                                                 const ZtImagePaletteSettings* palette,
                                                  const ZtImageMetadata& metadata, ZtStringRef file,
                                                  ZtStringRef mask)
 {
@@ -154,7 +154,7 @@ void ZtInterfaceExecExportSnapshotOfObjectToFile(ZtExecContext&, ZtObject* objec
 }
 void ZtInterfaceExecExportSnapshotOfObject(ZtExecContext&, ZtObject* object, const ZtRectangle* rectangle,
                                            bool effects, const ZtPoint* size, uint32_t format,
-                                           const ZtPaletteSettings* palette, const ZtImageMetadata& metadata,
+                                           const ZtImagePaletteSettings* palette, const ZtImageMetadata& metadata,
                                            ZtDataRef& r_data)
 {
     Record("ExportSnapshotOfObject " + Text(object) + " " + Text(rectangle) + " " +
@@ -163,14 +163,14 @@ void ZtInterfaceExecExportSnapshotOfObject(ZtExecContext&, ZtObject* object, con
     r_data = Bytes("object");
 }
 void ZtInterfaceExecExportImageToFile(ZtExecContext&, ZtObject* image, uint32_t format,
-                                      const ZtPaletteSettings* palette, const ZtImageMetadata& metadata,
+                                      const ZtImagePaletteSettings* palette, const ZtImageMetadata& metadata,
                                       ZtStringRef file, ZtStringRef mask)
 {
     Record("ExportImageToFile " + Text(image) + " " + std::to_string(format) + " " + Text(palette) + " " +
            Text(metadata) + " " + Text(file) + " " + Text(mask));
 }
 void ZtInterfaceExecExportImage(ZtExecContext&, ZtObject* image, uint32_t format,
-                                const ZtPaletteSettings* palette, const ZtImageMetadata& metadata,
+                                const ZtImagePaletteSettings* palette, const ZtImageMetadata& metadata,
                                 ZtDataRef& r_data)
 {
     Record("ExportImage " + Text(image) + " " + std::to_string(format) + " " + Text(palette) + " " +

@@ -125,7 +125,7 @@ bool WaitSlice()
 
 // Run when a step got less than it asked for: true when the step is to be tried again. A read error
 // stays an error, so a script never takes cut data for a whole file.
-bool WaitStep(ReadSource& source)
+bool ZtFilesReadWaitStep(ReadSource& source)
 {
     if (source.process >= 0) ZtSystemCheckProcesses();
     if (source.status == kError) return false;
@@ -164,7 +164,7 @@ bool ReadByte(ReadSource& source, uint8_t& r_byte, bool wait)
             return true;
         }
         source.status = status;
-        if (!wait || !WaitStep(source)) return false;
+        if (!wait || !ZtFilesReadWaitStep(source)) return false;
     }
 }
 
@@ -347,7 +347,8 @@ void KeepLookAhead(ReadSource& source, const std::u16string& text, size_t end, Z
 }
 
 // Reads count characters or code points of a text stream.
-bool ReadTextFor(ReadSource& source, uint32_t count, uint32_t unit, std::u16string& x_text, size_t& r_end)
+bool ZtFilesReadTextFor(ReadSource& source, uint32_t count, uint32_t unit, std::u16string& x_text,
+                        size_t& r_end)
 {
     r_end = 0;
     if (unit != kZtFileUnitCharacter && unit != kZtFileUnitCodepoint) {
@@ -531,8 +532,8 @@ void TakeRuns(ReadSource& source, int stop, int carriage_return, RunLimit& x_lim
 
 // Reads code points of a text stream until the sentinel has come `count` times (or, in word mode,
 // until `count` words have ended with a blank).
-bool ReadTextUntil(ReadSource& source, uint32_t count, const std::u16string& raw_sentinel, bool words,
-                   std::u16string& x_text, size_t& r_end)
+bool ZtFilesReadTextUntil(ReadSource& source, uint32_t count, const std::u16string& raw_sentinel, bool words,
+                          std::u16string& x_text, size_t& r_end)
 {
     r_end = 0;
     if (source.encoding == kZtFileEncodingText || source.encoding > kZtFileEncodingUtf32Be) {
@@ -588,8 +589,8 @@ bool ReadTextUntil(ReadSource& source, uint32_t count, const std::u16string& raw
 
 // Reads bytes of a native or binary stream until the sentinel's native bytes have come `count`
 // times (in word mode, until `count` words have ended with a C-locale blank).
-bool ReadBinaryUntil(ReadSource& source, uint32_t count, const std::string& sentinel, bool words,
-                     std::string& r_bytes)
+bool ZtFilesReadBinaryUntil(ReadSource& source, uint32_t count, const std::string& sentinel, bool words,
+                            std::string& r_bytes)
 {
     r_bytes.clear();
     if (source.memory != nullptr && !words && !sentinel.empty()) {
@@ -631,7 +632,7 @@ bool ReadBinaryUntil(ReadSource& source, uint32_t count, const std::string& sent
                 break;
             }
             if (read == 0) {
-                if (!WaitStep(source)) break;
+                if (!ZtFilesReadWaitStep(source)) break;
                 continue;
             }
         }
@@ -719,7 +720,7 @@ bool AppendNumber(ZtStringRef list, uint32_t unit, const uint8_t* bytes)
 
 // Reads count fixed-size units of a native or binary stream: the bytes of the 1-byte units, or the
 // numbers joined by ",". Values beyond what could be read are 0.
-bool ReadBinaryFor(ReadSource& source, uint32_t count, uint32_t unit, ZtValueRef& r_value)
+bool ZtFilesReadBinaryFor(ReadSource& source, uint32_t count, uint32_t unit, ZtValueRef& r_value)
 {
     r_value = nullptr;
     uint32_t size = UnitSize(unit);
@@ -741,7 +742,7 @@ bool ReadBinaryFor(ReadSource& source, uint32_t count, uint32_t unit, ZtValueRef
             continue;
         }
         source.status = status;
-        if (!WaitStep(source)) break;
+        if (!ZtFilesReadWaitStep(source)) break;
     }
     bytes.resize(size_t(have));
     if (IsTextByteUnit(unit)) {
@@ -888,13 +889,13 @@ bool TakeNativeFromBlock(ReadSource& source, uint32_t count, ZtStringRef sentine
 }
 
 // A sentinel read of one kind or another, for the unit read by sentinels (items, lines, words).
-bool ReadBySentinel(ReadSource& source, uint32_t count, ZtStringRef sentinel, bool words, ZtValueRef& r_value,
-                    std::u16string& x_text, size_t& r_end)
+bool ZtFilesReadUntil(ReadSource& source, uint32_t count, ZtStringRef sentinel, bool words,
+                      ZtValueRef& r_value, std::u16string& x_text, size_t& r_end)
 {
     r_value = nullptr;
     if (IsBinary(source)) {
         std::string bytes;
-        if (!ReadBinaryUntil(source, count, NativeBytes(sentinel), words, bytes)) return false;
+        if (!ZtFilesReadBinaryUntil(source, count, NativeBytes(sentinel), words, bytes)) return false;
         ZtDataRef data = nullptr;
         if (!ZtDataCreateWithBytes(bytes.data(), uint32_t(bytes.size()), data)) return false;
         r_value = data;
@@ -903,32 +904,33 @@ bool ReadBySentinel(ReadSource& source, uint32_t count, ZtStringRef sentinel, bo
     bool taken;
     if (!TakeNativeFromBlock(source, count, sentinel, words, taken, r_value)) return false;
     if (taken) return true;
-    if (!ReadTextUntil(source, count, Units(sentinel), words, x_text, r_end)) return false;
+    if (!ZtFilesReadTextUntil(source, count, Units(sentinel), words, x_text, r_end)) return false;
     return MakeTextValue(x_text, r_end, r_value);
 }
 
-bool ReadFor(ReadSource& source, uint32_t count, uint32_t unit, ZtValueRef& r_value, std::u16string& x_text,
-             size_t& r_end)
+bool ZtFilesReadFor(ReadSource& source, uint32_t count, uint32_t unit, ZtValueRef& r_value,
+                    std::u16string& x_text, size_t& r_end)
 {
     r_value = nullptr;
     switch (unit) {
     case kZtFileUnitItem: {
         static const ZtStringRef s_comma = ZtSTR(",");
-        return ReadBySentinel(source, count, s_comma, false, r_value, x_text, r_end);
+        return ZtFilesReadUntil(source, count, s_comma, false, r_value, x_text, r_end);
     }
     case kZtFileUnitLine: {
         static const ZtStringRef s_line_feed = ZtSTR("\n");
-        return ReadBySentinel(source, count, s_line_feed, false, r_value, x_text, r_end);
+        return ZtFilesReadUntil(source, count, s_line_feed, false, r_value, x_text, r_end);
     }
     case kZtFileUnitWord: {
         static const ZtStringRef s_blank = ZtSTR(" ");
-        return ReadBySentinel(source, count, s_blank, true, r_value, x_text, r_end);
+        return ZtFilesReadUntil(source, count, s_blank, true, r_value, x_text, r_end);
     }
     default:
         break;
     }
-    if (source.encoding == kZtFileEncodingNative || IsBinary(source)) return ReadBinaryFor(source, count, unit, r_value);
-    if (!ReadTextFor(source, count, unit, x_text, r_end)) return false;
+    if (source.encoding == kZtFileEncodingNative || IsBinary(source))
+        return ZtFilesReadBinaryFor(source, count, unit, r_value);
+    if (!ZtFilesReadTextFor(source, count, unit, x_text, r_end)) return false;
     return MakeTextValue(x_text, r_end, r_value);
 }
 
@@ -994,7 +996,7 @@ const char* ReadResultText(uint32_t status)
 
 // Puts the outcome into "the result" and what was read into "it": data unchanged, text with its
 // line endings made LF.
-void FinishRead(ReadSource& source, bool made, ZtValueRef value)
+void ZtFilesFinishRead(ReadSource& source, bool made, ZtValueRef value)
 {
     ZtExecContext& context = *source.context;
     if (!made) {
@@ -1064,24 +1066,26 @@ void RunRead(ReadSource& source, bool for_count, uint32_t count, uint32_t unit, 
     ZtValueRef value = nullptr;
     bool made;
     if (for_count) {
-        made = count == 0 ? MakeTextValue(text, 0, value) : ReadFor(source, count, unit, value, text, end);
+        made = count == 0 ? MakeTextValue(text, 0, value)
+                          : ZtFilesReadFor(source, count, unit, value, text, end);
     } else if (whole_file) {
         made = ReadRemaining(source, value);
     } else {
         if (IsEofSentinel(sentinel) && IsBinary(source)) sentinel = kZtEmptyString;
-        made = ReadBySentinel(source, 1, sentinel != nullptr ? sentinel : ZtSTR("end"), false, value, text, end);
+        made = ZtFilesReadUntil(source, 1, sentinel != nullptr ? sentinel : ZtSTR("end"), false, value, text,
+                                end);
     }
     SourceSync(source);
     if (look_ahead_count != nullptr) {
         if (made && !source.aborted)
             KeepLookAhead(source, text, end, look_ahead, *look_ahead_count);
     }
-    FinishRead(source, made, value);
+    ZtFilesFinishRead(source, made, value);
 }
 
 // The entry of a file or driver open for reading, moved to the position of the at forms.
-bool LookupFileForRead(ZtExecContext& context, ZtNameRef name, bool positioned, bool from_end, int64_t at,
-                       uint16_t& r_index)
+bool ZtFilesLookupFileForRead(ZtExecContext& context, ZtNameRef name, bool positioned, bool from_end,
+                              int64_t at, uint16_t& r_index)
 {
     if (!ZtIOLookupOpenFile(name, r_index) || g_openFiles[r_index].mode == kZtOpenModeAppend ||
         g_openFiles[r_index].mode == kZtOpenModeWrite || g_openFiles[r_index].input == nullptr) {
@@ -1107,15 +1111,16 @@ void PerformReadFromFileOrDriver(ZtExecContext& context, ZtNameRef name, bool po
                                  double timeout, uint32_t time_unit)
 {
     uint16_t index;
-    if (!LookupFileForRead(context, name, positioned, from_end, at, index)) return;
+    if (!ZtFilesLookupFileForRead(context, name, positioned, from_end, at, index)) return;
     ZtOpenFileRecord& record = g_openFiles[index];
     ReadSource source = MakeSource(context, record.input, record.encoding, -1, timeout, time_unit);
     RunRead(source, for_count, count, unit, sentinel, !for_count && IsEofSentinel(sentinel), record.look_ahead,
             &record.look_ahead_count);
 }
 
-void PerformReadFromProcess(ZtExecContext& context, ZtNameRef name, bool for_count, uint32_t count, uint32_t unit,
-                            ZtStringRef sentinel, double timeout, uint32_t time_unit)
+void ZtFilesExecPerformReadFromProcess(ZtExecContext& context, ZtNameRef name, bool for_count, uint32_t count,
+                                       uint32_t unit, ZtStringRef sentinel, double timeout,
+                                       uint32_t time_unit)
 {
     uint16_t index;
     if (!ZtIOLookupProcess(name, index) ||
@@ -1138,8 +1143,8 @@ void PerformReadFromProcess(ZtExecContext& context, ZtNameRef name, bool for_cou
     }
 }
 
-void PerformReadFromStdin(ZtExecContext& context, bool for_count, uint32_t count, uint32_t unit,
-                          ZtStringRef sentinel, double timeout, uint32_t time_unit)
+void ZtFilesExecPerformReadFromStdin(ZtExecContext& context, bool for_count, uint32_t count, uint32_t unit,
+                                     ZtStringRef sentinel, double timeout, uint32_t time_unit)
 {
     if (!g_noUi && ZtSystemIsInteractiveConsole(0)) {
         context.SetTheResultToCString("eof");
@@ -1282,12 +1287,12 @@ uint32_t ZtFilesWriteUnits(ZtExecContext& context, ZtSystemFileHandle* stream, Z
 void ZtFilesExecReadFromStdinFor(ZtExecContext& context, uint32_t count, uint32_t unit, double timeout,
                                  uint32_t time_unit)
 {
-    PerformReadFromStdin(context, true, count, unit, nullptr, timeout, time_unit);
+    ZtFilesExecPerformReadFromStdin(context, true, count, unit, nullptr, timeout, time_unit);
 }
 
 void ZtFilesExecReadFromStdinUntil(ZtExecContext& context, ZtStringRef sentinel, double timeout, uint32_t time_unit)
 {
-    PerformReadFromStdin(context, false, 0, 0, sentinel, timeout, time_unit);
+    ZtFilesExecPerformReadFromStdin(context, false, 0, 0, sentinel, timeout, time_unit);
 }
 
 void ZtFilesExecReadFromFileOrDriverFor(ZtExecContext& context, bool, ZtNameRef name, uint32_t count, uint32_t unit,
@@ -1341,13 +1346,13 @@ void ZtFilesExecReadFromFileOrDriverAtEndUntil(ZtExecContext& context, bool is_d
 void ZtFilesExecReadFromProcessFor(ZtExecContext& context, ZtNameRef name, uint32_t count, uint32_t unit,
                                    double timeout, uint32_t time_unit)
 {
-    PerformReadFromProcess(context, name, true, count, unit, nullptr, timeout, time_unit);
+    ZtFilesExecPerformReadFromProcess(context, name, true, count, unit, nullptr, timeout, time_unit);
 }
 
 void ZtFilesExecReadFromProcessUntil(ZtExecContext& context, ZtNameRef name, ZtStringRef sentinel, double timeout,
                                      uint32_t time_unit)
 {
-    PerformReadFromProcess(context, name, false, 0, 0, sentinel, timeout, time_unit);
+    ZtFilesExecPerformReadFromProcess(context, name, false, 0, 0, sentinel, timeout, time_unit);
 }
 
 // ---- Writes.

@@ -783,7 +783,7 @@ void ZtInterfaceSetDefaultMenubar(ZtExecContext& context, ZtNameRef value)
         g_defaultStack != nullptr ? g_defaultStack->GetObjectByName(kZtChunkTypeGroup, text) : nullptr;
     if (group == nullptr) {
         ZtObject* object = nullptr;
-        if (ZtExecResolveObjectReference(context, text, object) && object->GetType() == kZtChunkTypeGroup)
+        if (ZtInterfaceEvalObjectOfString(context, text, object) && object->GetType() == kZtChunkTypeGroup)
             group = object;
     }
     if (group == nullptr) {

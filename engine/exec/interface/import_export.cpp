@@ -322,7 +322,7 @@ void ZtInterfaceExecImportImage(ZtExecContext& context, ZtStringRef file, ZtStri
 // ---- Export.
 
 bool ZtInterfaceExportBitmapToFile(ZtExecContext& context, const ZtImageBitmap* bitmap, uint32_t format,
-                                   const ZtPaletteSettings* palette, bool dither, const ZtImageMetadata& metadata,
+                                   const ZtImagePaletteSettings* palette, bool dither, const ZtImageMetadata& metadata,
                                    ZtStringRef file, ZtStringRef mask)
 {
     if (!context.EnsureDiskAccessIsAllowed()) return false;
@@ -352,7 +352,7 @@ bool ZtInterfaceExportBitmapToFile(ZtExecContext& context, const ZtImageBitmap* 
 }
 
 bool ZtInterfaceExportBitmapToData(ZtExecContext& context, const ZtImageBitmap* bitmap, uint32_t format,
-                                   const ZtPaletteSettings* palette, bool dither, const ZtImageMetadata& metadata,
+                                   const ZtImagePaletteSettings* palette, bool dither, const ZtImageMetadata& metadata,
                                    ZtDataRef& r_data)
 {
     r_data = nullptr;
@@ -385,7 +385,7 @@ ZtObject* ZtInterfaceGetDefaultExportImage()
 
 void ZtInterfaceExecExportSnapshotOfScreenToFile(ZtExecContext& context, const ZtRectangle* rectangle,
                                                  const ZtPoint* size, uint32_t format,
-                                                 const ZtPaletteSettings* palette,
+                                                 const ZtImagePaletteSettings* palette,
                                                  const ZtImageMetadata& metadata, ZtStringRef file,
                                                  ZtStringRef mask)
 {
@@ -397,7 +397,7 @@ void ZtInterfaceExecExportSnapshotOfScreenToFile(ZtExecContext& context, const Z
 
 void ZtInterfaceExecExportSnapshotOfScreen(ZtExecContext& context, const ZtRectangle* rectangle,
                                            const ZtPoint* size, uint32_t format,
-                                           const ZtPaletteSettings* palette, const ZtImageMetadata& metadata,
+                                           const ZtImagePaletteSettings* palette, const ZtImageMetadata& metadata,
                                            ZtDataRef& r_data)
 {
     ZtImageBitmap* bitmap = ScreenSnapshotForExport(context, nullptr, rectangle, size);
@@ -408,7 +408,7 @@ void ZtInterfaceExecExportSnapshotOfScreen(ZtExecContext& context, const ZtRecta
 
 void ZtInterfaceExecExportSnapshotOfStackToFile(ZtExecContext& context, ZtStringRef stack, ZtStringRef,
                                                 const ZtRectangle* rectangle, const ZtPoint* size,
-                                                uint32_t format, const ZtPaletteSettings* palette,
+                                                uint32_t format, const ZtImagePaletteSettings* palette,
                                                 const ZtImageMetadata& metadata, ZtStringRef file,
                                                 ZtStringRef mask)
 {
@@ -420,7 +420,7 @@ void ZtInterfaceExecExportSnapshotOfStackToFile(ZtExecContext& context, ZtString
 
 void ZtInterfaceExecExportSnapshotOfStack(ZtExecContext& context, ZtStringRef stack, ZtStringRef,
                                           const ZtRectangle* rectangle, const ZtPoint* size, uint32_t format,
-                                          const ZtPaletteSettings* palette, const ZtImageMetadata& metadata,
+                                          const ZtImagePaletteSettings* palette, const ZtImageMetadata& metadata,
                                           ZtDataRef& r_data)
 {
     ZtImageBitmap* bitmap = ScreenSnapshotForExport(context, stack, rectangle, size);
@@ -432,7 +432,7 @@ void ZtInterfaceExecExportSnapshotOfStack(ZtExecContext& context, ZtStringRef st
 void ZtInterfaceExecExportSnapshotOfObjectToFile(ZtExecContext& context, ZtObject* object,
                                                  const ZtRectangle* rectangle, bool effects,
                                                  const ZtPoint* size, uint32_t format,
-                                                 const ZtPaletteSettings* palette,
+                                                 const ZtImagePaletteSettings* palette,
                                                  const ZtImageMetadata& metadata, ZtStringRef file,
                                                  ZtStringRef mask)
 {
@@ -447,7 +447,7 @@ void ZtInterfaceExecExportSnapshotOfObjectToFile(ZtExecContext& context, ZtObjec
 
 void ZtInterfaceExecExportSnapshotOfObject(ZtExecContext& context, ZtObject* object,
                                            const ZtRectangle* rectangle, bool effects, const ZtPoint* size,
-                                           uint32_t format, const ZtPaletteSettings* palette,
+                                           uint32_t format, const ZtImagePaletteSettings* palette,
                                            const ZtImageMetadata& metadata, ZtDataRef& r_data)
 {
     ZtImageBitmap* bitmap = ObjectSnapshot(object, rectangle, effects, size);
@@ -460,7 +460,7 @@ void ZtInterfaceExecExportSnapshotOfObject(ZtExecContext& context, ZtObject* obj
 }
 
 void ZtInterfaceExecExportImageToFile(ZtExecContext& context, ZtObject* image, uint32_t format,
-                                      const ZtPaletteSettings* palette, const ZtImageMetadata& metadata,
+                                      const ZtImagePaletteSettings* palette, const ZtImageMetadata& metadata,
                                       ZtStringRef file, ZtStringRef mask)
 {
     ZtImage* source = ExportSource(context, image);
@@ -471,7 +471,7 @@ void ZtInterfaceExecExportImageToFile(ZtExecContext& context, ZtObject* image, u
 }
 
 void ZtInterfaceExecExportImage(ZtExecContext& context, ZtObject* image, uint32_t format,
-                                const ZtPaletteSettings* palette, const ZtImageMetadata& metadata,
+                                const ZtImagePaletteSettings* palette, const ZtImageMetadata& metadata,
                                 ZtDataRef& r_data)
 {
     ZtImage* source = ExportSource(context, image);
@@ -490,24 +490,24 @@ void ZtInterfaceExecExportImage(ZtExecContext& context, ZtObject* image, uint32_
 
 // ---- Palette settings of the export command.
 
-void ZtInterfaceEvalWebSafeImagePaletteSettings(ZtExecContext&, ZtPaletteSettings& r_palette)
+void ZtInterfaceEvalWebSafeImagePaletteSettings(ZtExecContext&, ZtImagePaletteSettings& r_palette)
 {
-    r_palette = ZtPaletteSettings{kZtPaletteKindWebSafe, 256, nullptr, 0};
+    r_palette = ZtImagePaletteSettings{kZtPaletteKindWebSafe, 256, nullptr, 0};
 }
 
 void ZtInterfaceEvalOptimalImagePaletteSettings(ZtExecContext& context, const uint32_t* count,
-                                                ZtPaletteSettings& r_palette)
+                                                ZtImagePaletteSettings& r_palette)
 {
     uint32_t t_count = count != nullptr ? *count : 256;
     if (t_count < 1 || t_count > 256) {
         context.Throw(706);
         return;
     }
-    r_palette = ZtPaletteSettings{kZtPaletteKindOptimal, t_count, nullptr, 0};
+    r_palette = ZtImagePaletteSettings{kZtPaletteKindOptimal, t_count, nullptr, 0};
 }
 
 void ZtInterfaceEvalCustomImagePaletteSettings(ZtExecContext& context, const ZtColor* colours, uint32_t count,
-                                               ZtPaletteSettings& r_palette)
+                                               ZtImagePaletteSettings& r_palette)
 {
     ZtColor* t_colours = nullptr;
     if (colours == nullptr || count == 0) {
@@ -519,10 +519,10 @@ void ZtInterfaceEvalCustomImagePaletteSettings(ZtExecContext& context, const ZtC
         return;
     }
     std::copy(colours, colours + count, t_colours);
-    r_palette = ZtPaletteSettings{kZtPaletteKindCustom, count, t_colours, count};
+    r_palette = ZtImagePaletteSettings{kZtPaletteKindCustom, count, t_colours, count};
 }
 
-void ZtExportPaletteFree(ZtExecContext&, ZtPaletteSettings& x_palette)
+void ZtExportPaletteFree(ZtExecContext&, ZtImagePaletteSettings& x_palette)
 {
     if (x_palette.kind == kZtPaletteKindCustom) ZtMemoryDeleteArray(const_cast<ZtColor*>(x_palette.colours));
     x_palette.colours = nullptr;

@@ -40,39 +40,39 @@ void ZtLegacyExecImportHypercardStack(ZtExecContext& context, ZtStringRef file);
 void ZtInterfaceEvalObjectAsArray(ZtExecContext& context, ZtObject* object, ZtArrayRef& r_array);
 void ZtInterfaceExecExportSnapshotOfScreenToFile(ZtExecContext& context, const ZtRectangle* rectangle,
                                                  const ZtPoint* size, uint32_t format,
-                                                 const ZtPaletteSettings* palette,
+                                                 const ZtImagePaletteSettings* palette,
                                                  const ZtImageMetadata& metadata, ZtStringRef file,
                                                  ZtStringRef mask);
 void ZtInterfaceExecExportSnapshotOfScreen(ZtExecContext& context, const ZtRectangle* rectangle,
                                            const ZtPoint* size, uint32_t format,
-                                           const ZtPaletteSettings* palette, const ZtImageMetadata& metadata,
+                                           const ZtImagePaletteSettings* palette, const ZtImageMetadata& metadata,
                                            ZtDataRef& r_data);
 void ZtInterfaceExecExportSnapshotOfStackToFile(ZtExecContext& context, ZtStringRef stack,
                                                 ZtStringRef display, const ZtRectangle* rectangle,
                                                 const ZtPoint* size, uint32_t format,
-                                                const ZtPaletteSettings* palette,
+                                                const ZtImagePaletteSettings* palette,
                                                 const ZtImageMetadata& metadata, ZtStringRef file,
                                                 ZtStringRef mask);
 void ZtInterfaceExecExportSnapshotOfStack(ZtExecContext& context, ZtStringRef stack, ZtStringRef display,
                                           const ZtRectangle* rectangle, const ZtPoint* size, uint32_t format,
-                                          const ZtPaletteSettings* palette, const ZtImageMetadata& metadata,
+                                          const ZtImagePaletteSettings* palette, const ZtImageMetadata& metadata,
                                           ZtDataRef& r_data);
 void ZtInterfaceExecExportSnapshotOfObjectToFile(ZtExecContext& context, ZtObject* object,
                                                  const ZtRectangle* rectangle, bool effects,
                                                  const ZtPoint* size, uint32_t format,
-                                                 const ZtPaletteSettings* palette,
+                                                 const ZtImagePaletteSettings* palette,
                                                  const ZtImageMetadata& metadata, ZtStringRef file,
                                                  ZtStringRef mask);
 void ZtInterfaceExecExportSnapshotOfObject(ZtExecContext& context, ZtObject* object,
                                            const ZtRectangle* rectangle, bool effects, const ZtPoint* size,
-                                           uint32_t format, const ZtPaletteSettings* palette,
+                                           uint32_t format, const ZtImagePaletteSettings* palette,
                                            const ZtImageMetadata& metadata, ZtDataRef& r_data);
 // `image` is null for the default export image.
 void ZtInterfaceExecExportImageToFile(ZtExecContext& context, ZtObject* image, uint32_t format,
-                                      const ZtPaletteSettings* palette, const ZtImageMetadata& metadata,
+                                      const ZtImagePaletteSettings* palette, const ZtImageMetadata& metadata,
                                       ZtStringRef file, ZtStringRef mask);
 void ZtInterfaceExecExportImage(ZtExecContext& context, ZtObject* image, uint32_t format,
-                                const ZtPaletteSettings* palette, const ZtImageMetadata& metadata,
+                                const ZtImagePaletteSettings* palette, const ZtImageMetadata& metadata,
                                 ZtDataRef& r_data);
 
 // ---- The steps the import and export commands share.
@@ -88,11 +88,11 @@ void ZtInterfaceImportClipFromFile(ZtExecContext& context, ZtStringRef file, boo
 // Writes the bitmap in the format to the file (and its mask to the mask file). Errors: 679, 189
 // an output cannot be opened, 190 the export failed (the output file is deleted again).
 bool ZtInterfaceExportBitmapToFile(ZtExecContext& context, const ZtImageBitmap* bitmap, uint32_t format,
-                                   const ZtPaletteSettings* palette, bool dither, const ZtImageMetadata& metadata,
+                                   const ZtImagePaletteSettings* palette, bool dither, const ZtImageMetadata& metadata,
                                    ZtStringRef file, ZtStringRef mask);
 // The same as new data (empty for a bitmap without width or height); error 190.
 bool ZtInterfaceExportBitmapToData(ZtExecContext& context, const ZtImageBitmap* bitmap, uint32_t format,
-                                   const ZtPaletteSettings* palette, bool dither, const ZtImageMetadata& metadata,
+                                   const ZtImagePaletteSettings* palette, bool dither, const ZtImageMetadata& metadata,
                                    ZtDataRef& r_data);
 // What "export image" without an image exports: the first selected object, else the last image of
 // the default stack's current card; null when there is neither.
@@ -101,12 +101,12 @@ ZtObject* ZtInterfaceGetDefaultExportImage();
 // ---- Palette settings of the export command.
 
 // The web-safe palette: the 216 colours.
-void ZtInterfaceEvalWebSafeImagePaletteSettings(ZtExecContext& context, ZtPaletteSettings& r_palette);
+void ZtInterfaceEvalWebSafeImagePaletteSettings(ZtExecContext& context, ZtImagePaletteSettings& r_palette);
 // An optimal palette of `count` colours (null: 256); any count outside 1 to 256 throws 706.
 void ZtInterfaceEvalOptimalImagePaletteSettings(ZtExecContext& context, const uint32_t* count,
-                                                ZtPaletteSettings& r_palette);
+                                                ZtImagePaletteSettings& r_palette);
 // The palette's own copy of the colours; no colours throws 705.
 void ZtInterfaceEvalCustomImagePaletteSettings(ZtExecContext& context, const ZtColor* colours, uint32_t count,
-                                               ZtPaletteSettings& r_palette);
+                                               ZtImagePaletteSettings& r_palette);
 // Frees the colours of a custom palette.
-void ZtExportPaletteFree(ZtExecContext& context, ZtPaletteSettings& x_palette);
+void ZtExportPaletteFree(ZtExecContext& context, ZtImagePaletteSettings& x_palette);

@@ -94,8 +94,8 @@ void RefreshMouse(ZtCard* card)
     if (stack == g_mouseStack) card->MouseMove(point.x, point.y);
 }
 
-void Relayer(ZtExecContext& context, uint32_t kind, ZtObject* object, uint32_t part, ZtObject* target,
-             uint32_t target_part)
+void ZtInterfaceRelayerControl(ZtExecContext& context, uint32_t kind, ZtObject* object, uint32_t part,
+                               ZtObject* target, uint32_t target_part)
 {
     if (!IsControl(object)) {
         context.Throw(770);
@@ -231,19 +231,20 @@ void ZtInterfaceExecRelayer(ZtExecContext& context, uint32_t relation, ZtObject*
         context.Throw(768);
         return;
     }
-    Relayer(context, relation, object, part, target, part);
+    ZtInterfaceRelayerControl(context, relation, object, part, target, part);
 }
 
 void ZtInterfaceExecRelayerRelativeToControl(ZtExecContext& context, uint32_t relation, ZtObject* object,
                                              uint32_t part, ZtObject* target, uint32_t target_part)
 {
-    Relayer(context, relation, object, part, target, target_part);
+    ZtInterfaceRelayerControl(context, relation, object, part, target, target_part);
 }
 
 void ZtInterfaceExecRelayerRelativeToOwner(ZtExecContext& context, uint32_t relation, ZtObject* object,
                                            uint32_t part)
 {
-    Relayer(context, relation, object, part, object != nullptr ? object->GetOwner() : nullptr, part);
+    ZtInterfaceRelayerControl(context, relation, object, part,
+                              object != nullptr ? object->GetOwner() : nullptr, part);
 }
 
 // ---- Groups.

@@ -133,8 +133,8 @@ ZtRectangle CurrentCardRect(ZtStack* stack)
 }
 
 // The navigation behind every form of "go" to a card.
-void GoCard(ZtExecContext& context, ZtObject* object, ZtStringRef window, uint32_t mode, bool this_window,
-            bool visible)
+void ZtInterfaceGoCard(ZtExecContext& context, ZtObject* object, ZtStringRef window, uint32_t mode,
+                       bool this_window, bool visible)
 {
     if (object == nullptr || object->GetType() != kZtChunkTypeCard) {
         if (IsTheResultEmpty()) context.SetTheResultToCString("No such card");
@@ -255,13 +255,13 @@ void GoToListedCard(ZtExecContext& context, ZtCard* card, bool add_to_recent)
 void ZtInterfaceExecGoCardAsMode(ZtExecContext& context, ZtObject* card, uint32_t mode, bool visible,
                                  bool this_stack)
 {
-    GoCard(context, card, nullptr, mode, this_stack, visible);
+    ZtInterfaceGoCard(context, card, nullptr, mode, this_stack, visible);
 }
 
 void ZtInterfaceExecGoCardInWindow(ZtExecContext& context, ZtObject* card, ZtStringRef window, bool visible,
                                    bool this_stack)
 {
-    GoCard(context, card, window, kModeModeless, this_stack, visible);
+    ZtInterfaceGoCard(context, card, window, kModeModeless, this_stack, visible);
 }
 
 void ZtInterfaceExecGoHome(ZtExecContext& context, ZtObject* object)

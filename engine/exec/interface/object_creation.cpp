@@ -173,7 +173,8 @@ bool DeleteButtonTextRange(ZtExecContext& context, ZtObject* button, uint32_t pa
 
 // Stack creation, from the template stack (or with `group` a copy of it as the first card's
 // background); `owner` is the stack that becomes the main stack of the new one.
-void CreateStack(ZtExecContext& context, ZtObject* owner, ZtObject* group, ZtStringRef name, bool hidden)
+void ZtInterfaceCreateStack(ZtExecContext& context, ZtObject* owner, ZtObject* group, ZtStringRef name,
+                            bool hidden)
 {
     if (g_templateStack == nullptr) return;
     ZtStack* saved_default = g_defaultStack;
@@ -289,13 +290,13 @@ ZtControl* ZtInterfaceGetTemplateForType(uint32_t type, ZtObject*& x_container)
 
 void ZtInterfaceExecCreateStack(ZtExecContext& context, ZtObject* owner, ZtStringRef name, bool hidden)
 {
-    CreateStack(context, owner, nullptr, name, hidden);
+    ZtInterfaceCreateStack(context, owner, nullptr, name, hidden);
 }
 
 void ZtInterfaceExecCreateStackWithGroup(ZtExecContext& context, ZtObject* group, ZtStringRef name,
                                          bool hidden)
 {
-    CreateStack(context, nullptr, group, name, hidden);
+    ZtInterfaceCreateStack(context, nullptr, group, name, hidden);
 }
 
 void ZtInterfaceExecCreateScriptOnlyStack(ZtExecContext& context, ZtStringRef name)

@@ -329,7 +329,7 @@ StackValueAnswer StackByValue(ZtExecContext& context, ZtStringRef value, ZtObjec
         return StackValueAnswer::kFound;
     }
     ZtObject* object = nullptr;
-    if (ZtExecResolveObjectReference(context, value, object)) {
+    if (ZtInterfaceEvalObjectOfString(context, value, object)) {
         r_found = object;
         return StackValueAnswer::kFound;
     }

@@ -219,8 +219,8 @@ enum : uint32_t
 
 // The screen animates the object along the path over the duration. A waiting move returns when the
 // object has arrived; without waiting the move goes on while the handler does.
-void MoveObject(ZtExecContext& context, ZtObject* object, const ZtPoint* points, uint32_t count,
-                double duration, uint32_t unit, bool waiting, bool messages)
+void ZtInterfaceMoveObject(ZtExecContext& context, ZtObject* object, const ZtPoint* points, uint32_t count,
+                           double duration, uint32_t unit, bool waiting, bool messages)
 {
     if (object == nullptr || count < 2 || g_screen == nullptr) return;
     double seconds = unit == kUnitMilliseconds ? duration / 1000
@@ -246,7 +246,7 @@ void ZtInterfaceExecMoveObjectAlong(ZtExecContext& context, ZtObject* object, co
 {
     if (object == nullptr || count == 0) return;
     if (count > 1) {
-        MoveObject(context, object, points, count, duration, unit, waiting, messages);
+        ZtInterfaceMoveObject(context, object, points, count, duration, unit, waiting, messages);
         return;
     }
     // One point: from the object's centre to the point, or by it.
@@ -254,14 +254,14 @@ void ZtInterfaceExecMoveObjectAlong(ZtExecContext& context, ZtObject* object, co
     ZtPoint centre{int16_t(rect.x + rect.width / 2), int16_t(rect.y + rect.height / 2)};
     ZtPoint path[2] = {centre, points[0]};
     if (relative) path[1] = ZtPoint{int16_t(centre.x + points[0].x), int16_t(centre.y + points[0].y)};
-    MoveObject(context, object, path, 2, duration, unit, waiting, messages);
+    ZtInterfaceMoveObject(context, object, path, 2, duration, unit, waiting, messages);
 }
 
 void ZtInterfaceExecMoveObjectBetween(ZtExecContext& context, ZtObject* object, ZtPoint start, ZtPoint end,
                                       double duration, uint32_t unit, bool waiting, bool messages)
 {
     ZtPoint path[2] = {start, end};
-    MoveObject(context, object, path, 2, duration, unit, waiting, messages);
+    ZtInterfaceMoveObject(context, object, path, 2, duration, unit, waiting, messages);
 }
 
 void ZtInterfaceEvalMovingControls(ZtExecContext& context, ZtStringRef& r_result)

@@ -49,8 +49,8 @@ ZtStack* RunningStack(ZtExecContext& context)
 // Opens the stack in the mode with the running context on the context stack. "toplevel", and the
 // stack's own mode when that is toplevel, make the opened stack the default stack; every other mode
 // leaves the default stack as it was.
-void OpenInMode(ZtExecContext& context, ZtStack* stack, ZtStack* parent, ZtRectangle rect, uint32_t position,
-                uint32_t alignment, uint32_t mode)
+void ZtInterfaceOpenStackInMode(ZtExecContext& context, ZtStack* stack, ZtStack* parent, ZtRectangle rect,
+                                uint32_t position, uint32_t alignment, uint32_t mode)
 {
     if (!IsMenuMode(mode)) ZtCursorBeginBusy(RunningStack(context), false);
     ZtStack* saved_default = g_defaultStack;
@@ -68,8 +68,8 @@ void OpenInMode(ZtExecContext& context, ZtStack* stack, ZtStack* parent, ZtRecta
         g_defaultStack = saved_default;
 }
 
-void OpenWithParent(ZtExecContext& context, ZtStack* stack, ZtNameRef parent_name, bool this_stack,
-                    uint32_t position, uint32_t alignment, uint32_t mode)
+void ZtInterfaceOpenStackWithParent(ZtExecContext& context, ZtStack* stack, ZtNameRef parent_name,
+                                    bool this_stack, uint32_t position, uint32_t alignment, uint32_t mode)
 {
     ZtStack* parent = nullptr;
     if (this_stack) {
@@ -91,7 +91,7 @@ void OpenWithParent(ZtExecContext& context, ZtStack* stack, ZtNameRef parent_nam
         parent = DefaultOrTopStack();
     }
     ZtRectangle rect = parent != nullptr ? parent->GetRect() : stack->GetRect();
-    OpenInMode(context, stack, parent, rect, position, alignment, mode);
+    ZtInterfaceOpenStackInMode(context, stack, parent, rect, position, alignment, mode);
 }
 
 // The stack of that name seen from the running object's stack; "can't find stack" in an empty
@@ -136,8 +136,8 @@ void ZtInterfaceExecOpenStack(ZtExecContext& context, ZtObject* object, uint32_t
     ZtStack* stack = AsStack(object);
     if (stack == nullptr) return;
     ZtStack* reference = DefaultOrTopStack();
-    OpenInMode(context, stack, nullptr, reference != nullptr ? reference->GetRect() : stack->GetRect(), 0, 0,
-               mode);
+    ZtInterfaceOpenStackInMode(context, stack, nullptr,
+                               reference != nullptr ? reference->GetRect() : stack->GetRect(), 0, 0, mode);
 }
 
 void ZtInterfaceExecOpenStackByName(ZtExecContext& context, ZtNameRef name, uint32_t mode)
@@ -149,7 +149,8 @@ void ZtInterfaceExecOpenStackByName(ZtExecContext& context, ZtNameRef name, uint
 void ZtInterfaceExecSheetStack(ZtExecContext& context, ZtObject* object, ZtNameRef parent, bool this_stack)
 {
     ZtStack* stack = AsStack(object);
-    if (stack != nullptr) OpenWithParent(context, stack, parent, this_stack, 0, kAlignCentre, kModeSheet);
+    if (stack != nullptr)
+        ZtInterfaceOpenStackWithParent(context, stack, parent, this_stack, 0, kAlignCentre, kModeSheet);
 }
 
 void ZtInterfaceExecSheetStackByName(ZtExecContext& context, ZtNameRef name, ZtNameRef parent,
@@ -164,7 +165,7 @@ void ZtInterfaceExecDrawerStack(ZtExecContext& context, ZtObject* object, ZtName
 {
     ZtStack* stack = AsStack(object);
     if (stack != nullptr)
-        OpenWithParent(context, stack, parent, this_stack, position, alignment, kModeDrawer);
+        ZtInterfaceOpenStackWithParent(context, stack, parent, this_stack, position, alignment, kModeDrawer);
 }
 
 void ZtInterfaceExecDrawerStackByName(ZtExecContext& context, ZtNameRef name, ZtNameRef parent,
@@ -202,7 +203,7 @@ void ZtInterfaceExecPopupStack(ZtExecContext& context, ZtObject* object, const Z
     if (mode == kModePopup && position != nullptr && g_screen != nullptr)
         g_screen->SetMouseLocation(target->GetStack(), *position);
     ZtRectangle rect = ZtUtilStackTransformRect(target->GetStack(), target->GetRect());
-    OpenInMode(context, stack, nullptr, rect, 0, 0, mode);
+    ZtInterfaceOpenStackInMode(context, stack, nullptr, rect, 0, 0, mode);
     if (g_outOfMemoryAbort) context.SetStatus(kZtExecStatusError);
 }
 

@@ -68,7 +68,7 @@ bool ZtImageIndexedExport(const ZtImageIndexed* image, uint32_t format, const Zt
     }
 }
 
-bool ZtImageExport(const ZtImageBitmap* bitmap, uint32_t format, const ZtPaletteSettings* palette,
+bool ZtImageExport(const ZtImageBitmap* bitmap, uint32_t format, const ZtImagePaletteSettings* palette,
                    bool dither, const ZtImageMetadata* metadata, ZtSystemFileHandle* stream,
                    ZtSystemFileHandle* mask_stream)
 {

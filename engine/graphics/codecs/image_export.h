@@ -43,7 +43,7 @@ bool ZtImageExportIsRawFormat(uint32_t format);
 // the bitmap is first mapped onto that palette (a transparent entry only for GIF and PNG). A mask stream gets
 // the passed bitmap's mask as a raw PBM. False on any write or memory failure and for codes that name no
 // image format this engine writes (XBM, XWD, EPS, sounds, movies, anything unknown).
-bool ZtImageExport(const ZtImageBitmap* bitmap, uint32_t format, const ZtPaletteSettings* palette,
+bool ZtImageExport(const ZtImageBitmap* bitmap, uint32_t format, const ZtImagePaletteSettings* palette,
                    bool dither, const ZtImageMetadata* metadata, ZtSystemFileHandle* stream,
                    ZtSystemFileHandle* mask_stream);
 // The dispatch by format code; the dither flag reaches only the GIF writer, the metadata only the

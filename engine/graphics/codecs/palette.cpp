@@ -443,7 +443,7 @@ void ZtImageBitmapFlattenAlpha(ZtImageBitmap* bitmap, bool keep_mask)
     bitmap->has_mask = keep_mask;
 }
 
-bool ZtImageBitmapToIndexed(const ZtImageBitmap* bitmap, const ZtPaletteSettings& settings, bool dither,
+bool ZtImageBitmapToIndexed(const ZtImageBitmap* bitmap, const ZtImagePaletteSettings& settings, bool dither,
                             bool keep_mask, ZtImageIndexed*& r_image)
 {
     if (bitmap == nullptr) return false;

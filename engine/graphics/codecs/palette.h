@@ -44,7 +44,7 @@ enum ZtPaletteKind : uint32_t
     kZtPaletteKindCustom = 3,
 };
 
-struct ZtPaletteSettings
+struct ZtImagePaletteSettings
 {
     uint32_t kind;
     uint32_t count;         // requested colours
@@ -61,7 +61,7 @@ void ZtImageBitmapFlattenAlpha(ZtImageBitmap* bitmap, bool keep_mask);
 // Maps a flattened copy of the bitmap onto the palette the settings describe: the web palette, or an
 // optimised or custom one of min(requested, 2^b − t) colours, 2^b being the request rounded up to 2,
 // 4, 16 or 256 and t 1 when the mask is kept (asked for with `keep_mask`, and the bitmap has one).
-bool ZtImageBitmapToIndexed(const ZtImageBitmap* bitmap, const ZtPaletteSettings& settings, bool dither,
+bool ZtImageBitmapToIndexed(const ZtImageBitmap* bitmap, const ZtImagePaletteSettings& settings, bool dither,
                             bool keep_mask, ZtImageIndexed*& r_image);
 // Without loss when the bitmap allows, else mapped onto the first 255 colours of the screen's
 // system colour table with transparent pixels as a transparent entry.

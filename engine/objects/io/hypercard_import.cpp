@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cstring>
 #include <new>
+#include <utility>
 
 #include "engine/controls/audio_clip.h"
 #include "engine/controls/button.h"
@@ -37,32 +38,10 @@ void DropPendingError()
     if (ZtErrorCatch(error)) ZtValueRelease(error);
 }
 
-// Mac Roman text as the engine's string: native characters, carriage returns made line feeds.
-ZtStringRef MakeText(std::string text, bool script)
+// Mac Roman text (a name or a part's contents) as the engine's string: native characters, carriage
+// returns made line feeds.
+ZtStringRef ZtHyperCardConvertText(std::string text)
 {
-    if (script) {
-        // HyperCard's operator characters become the engine's spellings.
-        std::string rewritten;
-        for (char c : text) {
-            switch (uint8_t(c)) {
-            case 0xAD:
-                rewritten += "<>";
-                break;
-            case 0xB2:
-                rewritten += "<=";
-                break;
-            case 0xB3:
-                rewritten += ">=";
-                break;
-            case 0xC2:
-                rewritten += '\\';
-                break;
-            default:
-                rewritten += c;
-            }
-        }
-        text.swap(rewritten);
-    }
     ZtIOMacRomanToNative(text.data(), uint32_t(text.size()));
     std::replace(text.begin(), text.end(), '\r', '\n');
     ZtStringRef string = nullptr;
@@ -74,9 +53,35 @@ ZtStringRef MakeText(std::string text, bool script)
     return string;
 }
 
+// A script: as any text, once its operator characters have the engine's spellings (they are looked
+// for in the Mac Roman bytes, before the translation).
+ZtStringRef ZtHyperCardConvertScript(const std::string& text)
+{
+    std::string rewritten;
+    for (char c : text) {
+        switch (uint8_t(c)) {
+        case 0xAD:
+            rewritten += "<>";
+            break;
+        case 0xB2:
+            rewritten += "<=";
+            break;
+        case 0xB3:
+            rewritten += ">=";
+            break;
+        case 0xC2:
+            rewritten += '\\';
+            break;
+        default:
+            rewritten += c;
+        }
+    }
+    return ZtHyperCardConvertText(std::move(rewritten));
+}
+
 void Name(ZtObject* object, const std::string& name)
 {
-    ZtStringRef text = MakeText(name, false);
+    ZtStringRef text = ZtHyperCardConvertText(name);
     ZtNameRef made = nullptr;
     if (ZtNameCreate(text, made)) {
         object->StoreName(made);
@@ -90,7 +95,7 @@ void Name(ZtObject* object, const std::string& name)
 void Script(ZtObject* object, const std::string& script)
 {
     if (script.empty()) return;
-    ZtStringRef text = MakeText(script, true);
+    ZtStringRef text = ZtHyperCardConvertScript(script);
     object->SetScriptText(text);
     ZtValueRelease(text);
 }
@@ -104,7 +109,7 @@ void ApplyTextAttributes(const ZtHyperCardImporter& importer, ZtObject* object, 
     uint16_t style = ZtHyperCardTextStyle(part.text_style);
     if (font == nullptr && size == 12 && style == kZtHyperCardPlainStyle) return;
     ZtExecContext context;
-    ZtStringRef name = MakeText(font != nullptr ? *font : std::string("helvetica"), false);
+    ZtStringRef name = ZtHyperCardConvertText(font != nullptr ? *font : std::string("helvetica"));
     object->SetTextFont(context, name);
     ZtValueRelease(name);
     object->SetTextSize(context, &size);
@@ -131,7 +136,7 @@ private:
     uint32_t NewId() { return ++m_importer.id_counter; }
     // An icon of the file keeps its id; HyperCard's own icons have no image here and show the
     // engine's stand-in icon.
-    uint32_t MapIcon(int32_t id) const
+    uint32_t ZtHyperCardMapIcon(int32_t id) const
     {
         for (const ZtHyperCardPicture& icon : m_importer.icons)
             if (int32_t(icon.id) == id) return icon.id;
@@ -246,7 +251,7 @@ ZtControl* Builder::ConvertPart(const ZtHyperCardPart& part)
             part.style != 5 && part.style != 6 && part.style != 11 && part.icon_or_title_width != 0;
         if (with_icon) {
             button->ChangeFlags(kZtButtonFlagShowIcon, true);
-            button->SetIconId(kZtButtonIconMain, MapIcon(part.icon_or_title_width));
+            button->SetIconId(kZtButtonIconMain, ZtHyperCardMapIcon(part.icon_or_title_width));
             ZtExecContext context;
             uint16_t size = 9, style = kZtHyperCardPlainStyle;
             button->SetTextFont(context, ZtSTR("textfont"));
@@ -275,7 +280,7 @@ ZtControl* Builder::ConvertPart(const ZtHyperCardPart& part)
 void Builder::AttachContent(ZtControl* control, const ZtHyperCardPart& part,
                             const ZtHyperCardContent& content, ZtCard* card)
 {
-    ZtStringRef text = MakeText(content.text, false);
+    ZtStringRef text = ZtHyperCardConvertText(content.text);
     if (part.type == 2) {
         auto* field = static_cast<ZtField*>(control);
         if (!field->SetText(card, text, false)) DropPendingError();

@@ -36,8 +36,8 @@ ZtBehavior* BehaviorOf(ZtObject* object)
 void MarkServing(ZtObject* object, bool serving)
 {
     uint8_t misc = object->GetMisc();
-    object->SetMisc(uint8_t(serving ? (misc | kZtObjectMiscServesAsBehavior)
-                                    : (misc & ~kZtObjectMiscServesAsBehavior)));
+    object->SetMisc(
+        uint8_t(serving ? (misc | kZtObjectMiscServesAsBehavior) : (misc & ~kZtObjectMiscServesAsBehavior)));
     if (!serving) return;
     ZtStack* stack = object->GetStack();
     if (stack == nullptr) return;
@@ -107,7 +107,7 @@ void ZtObject::SetBehavior(ZtExecContext& context, ZtStringRef text)
         return;
     }
     ZtObject* target = nullptr;
-    if (!ZtExecResolveObjectReference(context, text, target) ||
+    if (!ZtInterfaceEvalObjectOfString(context, text, target) ||
         (target->GetType() != kZtChunkTypeButton && target->GetType() != kZtChunkTypeStack)) {
         context.Throw(kErrorBadBehavior);
         return;
@@ -117,7 +117,8 @@ void ZtObject::SetBehavior(ZtExecContext& context, ZtStringRef text)
     std::vector<const ZtObject*> seen;
     for (const ZtObject* step = target; step != nullptr; step = step->GetBehaviorObject()) {
         bool met = step == this;
-        for (const ZtObject* earlier : seen) met = met || earlier == step;
+        for (const ZtObject* earlier : seen)
+            met = met || earlier == step;
         if (met) {
             context.Throw(kErrorBehaviorLoop);
             return;

@@ -413,7 +413,7 @@ void ZtPutStatement::Exec(ZtExecContext& context)
             return;
         }
         if (m_kind == kZtPutOutput)
-            ZtEngineExecPutOutputUnicode(context, data);
+            ZtEngineExecPutUnicodeOutput(context, data);
         else if (m_kind == kZtPutContent)
             ZtServerExecPutContentUnicode(context, data);
         else if (m_kind == kZtPutMarkup)

@@ -438,7 +438,7 @@ void ZtExportStatement::Exec(ZtExecContext& context)
     ZtStringRef t_file = nullptr, t_mask = nullptr, t_stack = nullptr, t_display = nullptr;
     ZtArrayRef t_metadata_array = nullptr;
     ZtDataRef t_data = nullptr;
-    ZtPaletteSettings t_palette = {0, 0, nullptr, 0};
+    ZtImagePaletteSettings t_palette = {0, 0, nullptr, 0};
     ZtImageMetadata t_metadata = {0, 0.0};
     ZtObject* t_object = nullptr;
     ZtRectangle t_rectangle;
@@ -486,7 +486,7 @@ void ZtExportStatement::Exec(ZtExecContext& context)
         }
         t_ok = !context.HasError();
     }
-    const ZtPaletteSettings* t_palette_at = t_palette.kind != 0 ? &t_palette : nullptr;
+    const ZtImagePaletteSettings* t_palette_at = t_palette.kind != 0 ? &t_palette : nullptr;
 
     if (t_ok && m_kind == kZtImportExportSnapshot) {
         t_ok = EvalOptionalRectangle(context, m_rectangle, 261, t_rectangle, t_rectangle_at) &&

@@ -183,10 +183,10 @@ TEST(RemoveFirstMarkedTest, RemovesOnlyTheFirstMarkedEntryAndKeepsTheHead)
         {".xx", true, "ac"},   {"x", true, ""},     {".", false, "a"},
     };
     for (const Case& c : cases) {
-        ZtFrontScript* head = nullptr;
+        ZtScriptListEntry* head = nullptr;
         std::vector<ZtObject> objects(std::strlen(c.marks));
         for (size_t i = 0; i < objects.size(); ++i) {
-            ZtFrontScript* entry = new ZtFrontScript;
+            ZtScriptListEntry* entry = new ZtScriptListEntry;
             entry->object = &objects[i];
             entry->removed = c.marks[i] == 'x';
             entry->AppendTo(head);
@@ -194,17 +194,17 @@ TEST(RemoveFirstMarkedTest, RemovesOnlyTheFirstMarkedEntryAndKeepsTheHead)
         EXPECT_EQ(ZtUtilRemoveFirstMarked(head), c.removed) << c.marks;
         std::string left;
         if (head != nullptr) {
-            ZtFrontScript* entry = head;
+            ZtScriptListEntry* entry = head;
             do {
                 left += char('a' + (entry->object - objects.data()));
-                entry = static_cast<ZtFrontScript*>(entry->Next());
+                entry = static_cast<ZtScriptListEntry*>(entry->Next());
             } while (entry != head);
         }
         EXPECT_EQ(left, c.left) << c.marks;
         while (head != nullptr)
             delete head->Remove(head);
     }
-    ZtFrontScript* empty = nullptr;
+    ZtScriptListEntry* empty = nullptr;
     EXPECT_FALSE(ZtUtilRemoveFirstMarked(empty));
 }
 

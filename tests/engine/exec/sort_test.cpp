@@ -220,3 +220,68 @@ TEST(SortValueList, RunningOutOfMemoryIsNeverASortedAnswer)
 }
 
 } // namespace
+
+namespace {
+
+struct SplitCase
+{
+    const char* text;
+    const char* delimiter;
+    std::vector<std::string> pieces;
+};
+
+const SplitCase kSplitCases[] = {
+    {"b,a,c", ",", {"b", "a", "c"}},
+    // k occurrences give k + 1 pieces, empty ones included at either end and between.
+    {",a,,b,", ",", {"", "a", "", "b", ""}},
+    {"", ",", {""}},
+    {"abc", ",", {"abc"}},
+    // A delimiter string is matched exactly, left to right, without overlaps.
+    {"oneXYtwoxyXY", "XY", {"one", "twoxy", ""}},
+    {"aaa", "aa", {"", "a"}},
+};
+
+} // namespace
+
+TEST(StringSplitByString, GivesEveryPieceBetweenTheDelimiters)
+{
+    for (const SplitCase& c : kSplitCases) {
+        ZtStringRef text = ZtTestString(c.text);
+        ZtStringRef delimiter = ZtTestString(c.delimiter);
+        ZtStringRef* pieces = nullptr;
+        uint32_t count = 0;
+        ASSERT_TRUE(ZtStringSplitByString(text, delimiter, pieces, count)) << c.text;
+        std::vector<std::string> got;
+        for (uint32_t i = 0; i < count; ++i) {
+            got.push_back(ZtTestText(pieces[i]));
+            ZtValueRelease(pieces[i]);
+        }
+        ZtMemoryDeleteArray(pieces);
+        EXPECT_EQ(got, c.pieces) << c.text << " split at " << c.delimiter;
+        ZtValueRelease(text);
+        ZtValueRelease(delimiter);
+    }
+}
+
+TEST(StringSplitByString, FailsCleanlyWhenMemoryRunsOut)
+{
+    if (!ZtTestAllocationFailureIsAvailable()) GTEST_SKIP() << "needs failing allocations";
+    // More pieces than the first block holds, so the array grows as well.
+    std::string long_text;
+    for (int i = 0; i < 70; ++i)
+        long_text += std::string(40, char('a' + i % 26)) + "\n";
+    ZtStringRef text = ZtTestString(long_text.c_str());
+    ZtStringRef delimiter = ZtTestString("\n");
+    ZtTestFailEachAllocation([&]() {
+        ZtStringRef* pieces = nullptr;
+        uint32_t count = 0;
+        if (!ZtStringSplitByString(text, delimiter, pieces, count)) return false;
+        for (uint32_t i = 0; i < count; ++i)
+            ZtValueRelease(pieces[i]);
+        ZtMemoryDeleteArray(pieces);
+        EXPECT_EQ(count, 71u);
+        return true;
+    });
+    ZtValueRelease(text);
+    ZtValueRelease(delimiter);
+}

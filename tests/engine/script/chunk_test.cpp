@@ -819,10 +819,10 @@ TEST_F(ChunkTreeTest, ObjectReferenceTextsRunNoCode)
     EXPECT_EQ(ZtTestErrorText(ZtParseErrors), "");
     ZtObject* object = nullptr;
     ZtStringRef notes = ZtTestString("field \"notes\"");
-    EXPECT_TRUE(ZtExecResolveObjectReference(context, notes, object));
+    EXPECT_TRUE(ZtInterfaceEvalObjectOfString(context, notes, object));
     ZtValueRelease(notes);
     EXPECT_EQ(object, m_field1);
-    EXPECT_FALSE(ZtExecResolveObjectReference(context, ZtSTR("field 99"), object));
+    EXPECT_FALSE(ZtInterfaceEvalObjectOfString(context, ZtSTR("field 99"), object));
     EXPECT_EQ(object, nullptr);
     EXPECT_EQ(context.GetStatus(), 1u);
     EXPECT_EQ(ZtTestErrorText(ZtExecErrors), "");

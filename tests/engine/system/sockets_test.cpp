@@ -14,6 +14,7 @@
 #include "engine/core/screen.h"
 #include "engine/system/system.h"
 #include "tests/support/script_run_fixture.h"
+#include "tests/support/script_test_doubles.h"
 
 namespace {
 
@@ -248,6 +249,38 @@ TEST_F(SocketsTest, ASocketClosedWithUnreadDataIsPurged)
     record->Close();
     ZtIOCheckSockets(ZtSystemGetCurrentTime());
     EXPECT_EQ(ZtSocketsGetOpenCount(), 0u);
+}
+
+TEST_F(SocketsTest, AnObjectGoingAwayClosesItsSocketsAndIsForgotten)
+{
+    // The dying object owns one socket and waits on a read of another: its socket closes, and
+    // neither socket nor the read keeps a pointer to it (the sanitizer build sees any later use).
+    auto* dying = new ZtTestScriptObject();
+    SOCKET own_handle = socket(AF_INET, SOCK_STREAM, 0);
+    SOCKET other_handle = socket(AF_INET, SOCK_STREAM, 0);
+    auto* own = new (std::nothrow)
+        ZtSocket(ZtNAME("127.0.0.1:7"), own_handle, false, false, false, true, dying, nullptr);
+    auto* other = new (std::nothrow)
+        ZtSocket(ZtNAME("127.0.0.1:9"), other_handle, false, false, false, true, &m_object, nullptr);
+    ASSERT_TRUE(own != nullptr && other != nullptr);
+    ASSERT_TRUE(ZtSocketRegister(own));
+    ASSERT_TRUE(ZtSocketRegister(other));
+    auto* read = new (std::nothrow) ZtSocketRead();
+    ASSERT_NE(read, nullptr);
+    read->count = 4;
+    read->deadline = ZtSystemGetCurrentTime() + 60.0;
+    read->owner = dying;
+    read->AppendTo(other->reads);
+    ASSERT_TRUE(own->GrowBuffer(2));
+    own->fill = 2;
+
+    delete dying;
+    EXPECT_EQ(own->handle, 0u);
+    EXPECT_EQ(own->owner, nullptr);
+    EXPECT_NE(other->handle, 0u) << "a socket of another object stays open";
+    EXPECT_EQ(other->owner, &m_object);
+    EXPECT_EQ(other->reads->owner, nullptr);
+    m_screen.Wait(0.0, true, true);
 }
 
 TEST_F(SocketsTest, NamesAndStatementErrors)

@@ -19,7 +19,7 @@ std::vector<uint8_t> Text(const std::string& text)
     return std::vector<uint8_t>(text.begin(), text.end());
 }
 
-std::vector<uint8_t> Export(const ZtImageBitmap* bitmap, uint32_t format, const ZtPaletteSettings* palette,
+std::vector<uint8_t> Export(const ZtImageBitmap* bitmap, uint32_t format, const ZtImagePaletteSettings* palette,
                             const ZtImageMetadata* metadata = nullptr, std::vector<uint8_t>* r_mask = nullptr)
 {
     ZtSystemFileHandle* t_mask = r_mask != nullptr ? ZtFileCreateMemoryWriter() : nullptr;
@@ -145,7 +145,7 @@ TEST(ImageExportTest, RawIndexesOfEveryWidth)
         uint32_t t_third = t_case.colours == 2 ? 0 : 2;
         ZtImageBitmap* t_bitmap =
             ZtTestMakeBitmap(3, 1, {0xFF0F0F0F, 0xFF000000, 0xFF000000 | (t_third * 15 * 0x010101)});
-        ZtPaletteSettings t_settings = {kZtPaletteKindCustom, t_case.colours, t_palette.data(),
+        ZtImagePaletteSettings t_settings = {kZtPaletteKindCustom, t_case.colours, t_palette.data(),
                                         t_case.colours};
         EXPECT_EQ(Export(t_bitmap, 26, &t_settings), t_case.bytes) << t_case.colours;
         ZtImageBitmapDestroy(t_bitmap);
@@ -168,7 +168,7 @@ TEST(ImageExportTest, PalettesAndTransparency)
     struct Case
     {
         const char* name;
-        ZtPaletteSettings settings;
+        ZtImagePaletteSettings settings;
         uint32_t format;
         bool transparent; // the decoded second pixel
         uint32_t first;   // the decoded first pixel
@@ -254,7 +254,7 @@ TEST(ImageExportTest, MaskAndDensity)
 {
     ZtImageBitmap* t_bitmap = ZtTestMakeBitmap(9, 1, {0xFF000000, 0, 0x80FFFFFF, 0, 0, 0, 0, 0, 0xFF0000FF});
     ZtImageBitmapCheckTransparency(t_bitmap);
-    ZtPaletteSettings t_settings = {kZtPaletteKindOptimal, 2, nullptr, 0};
+    ZtImagePaletteSettings t_settings = {kZtPaletteKindOptimal, 2, nullptr, 0};
     std::vector<uint8_t> t_mask;
     ZtImageMetadata t_metadata = {kZtImageMetadataHasDensity, 144.0};
     std::vector<uint8_t> t_bytes = Export(t_bitmap, 7, &t_settings, &t_metadata, &t_mask);
@@ -333,11 +333,11 @@ TEST(ImageExportTest, FailingAllocations)
     ZtImageBitmap* t_bitmap = ZtTestMakeBitmap(3, 2, {0xFF000000, 0, 0xFFFFFFFF, 0xFF808080, 0xFF000000, 0});
     ZtImageBitmapCheckTransparency(t_bitmap);
     ZtColor t_custom[3] = {Grey(0), Grey(128), Grey(255)};
-    const ZtPaletteSettings kCustom = {kZtPaletteKindCustom, 3, t_custom, 3};
+    const ZtImagePaletteSettings kCustom = {kZtPaletteKindCustom, 3, t_custom, 3};
     struct Case
     {
         uint32_t format;
-        const ZtPaletteSettings* palette;
+        const ZtImagePaletteSettings* palette;
     };
     for (const Case& t_case : {Case{7, nullptr}, Case{18, nullptr}, Case{6, nullptr}, Case{26, &kCustom},
                                Case{4, &kCustom}, Case{27, nullptr}}) {

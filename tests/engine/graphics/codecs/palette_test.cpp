@@ -273,7 +273,7 @@ TEST(PaletteTest, PartialAlphaIsPremultipliedBeforeMapping)
     // Half-transparent red reads as dark red on an opaque palette; clear pixels as black without a mask.
     ZtImageBitmap* t_bitmap = ZtTestMakeBitmap(3, 1, {0x80FF0000, 0x00FFFFFF, 0xFFFF0000});
     const ZtColor kCustom[] = {{0, 0, 0}, {0xFFFF, 0, 0}, {0x8080, 0, 0}};
-    ZtPaletteSettings t_settings = {3, 3, kCustom, 3};
+    ZtImagePaletteSettings t_settings = {3, 3, kCustom, 3};
     ZtImageIndexed* t_image = nullptr;
     ASSERT_TRUE(ZtImageBitmapToIndexed(t_bitmap, t_settings, false, false, t_image));
     EXPECT_EQ(t_image->indexes[0], 2);
@@ -304,7 +304,7 @@ TEST(PaletteTest, ExportSettings)
         {2, 3, true, true, 4},    {3, 8, false, true, 3},   {4, 8, false, false, 0},
     };
     for (const Case& t_case : kCases) {
-        ZtPaletteSettings t_settings = {t_case.kind, t_case.count, kCustom, 3};
+        ZtImagePaletteSettings t_settings = {t_case.kind, t_case.count, kCustom, 3};
         ZtImageIndexed* t_image = nullptr;
         ASSERT_EQ(ZtImageBitmapToIndexed(t_bitmap, t_settings, true, t_case.transparency, t_image),
                   t_case.ok);
@@ -316,7 +316,7 @@ TEST(PaletteTest, ExportSettings)
         }
     }
     ZtTestFailEachAllocation([&] {
-        ZtPaletteSettings t_settings = {2, 16, nullptr, 0};
+        ZtImagePaletteSettings t_settings = {2, 16, nullptr, 0};
         ZtImageIndexed* t_image = nullptr;
         if (!ZtImageBitmapToIndexed(t_bitmap, t_settings, true, true, t_image)) return false;
         ZtImageIndexedDestroy(t_image);
