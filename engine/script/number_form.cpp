@@ -123,14 +123,26 @@ bool ZtNumberFormBuilder::Parameter(uint32_t index, ZtNumberOperand& r_operand)
     return true;
 }
 
-bool ZtNumberFormBuilder::Arithmetic(ZtNumberOperation operation, const ZtNumberOperand& left,
-                                     const ZtNumberOperand& right, ZtNumberOperand& r_result)
+namespace {
+
+// An instruction of two operands.
+ZtNumberFormBuilder::Op TwoOperands(OpCode code, ZtNumberOperation operation, const ZtNumberOperand& left,
+                                    const ZtNumberOperand& right)
 {
-    Op op = {};
-    op.code = kOpArithmetic;
+    ZtNumberFormBuilder::Op op = {};
+    op.code = code;
     op.operation = operation;
     op.left = left;
     op.right = right;
+    return op;
+}
+
+} // namespace
+
+bool ZtNumberFormBuilder::Arithmetic(ZtNumberOperation operation, const ZtNumberOperand& left,
+                                     const ZtNumberOperand& right, ZtNumberOperand& r_result)
+{
+    Op op = TwoOperands(kOpArithmetic, operation, left, right);
     if (!NewRegister(op.result) || !Append(op)) return false;
     r_result = ZtNumberOperand{ZtNumberOperand::kRegister, op.result, 0};
     return true;
@@ -139,13 +151,8 @@ bool ZtNumberFormBuilder::Arithmetic(ZtNumberOperation operation, const ZtNumber
 bool ZtNumberFormBuilder::BranchUnless(ZtNumberOperation comparison, const ZtNumberOperand& left,
                                        const ZtNumberOperand& right, uint32_t& r_branch)
 {
-    Op op = {};
-    op.code = kOpBranchUnless;
-    op.operation = comparison;
-    op.left = left;
-    op.right = right;
     r_branch = m_count;
-    return Append(op);
+    return Append(TwoOperands(kOpBranchUnless, comparison, left, right));
 }
 
 bool ZtNumberFormBuilder::Jump(uint32_t& r_branch)
@@ -286,7 +293,8 @@ inline bool Holds(ZtNumberOperation comparison, double left, double right)
 ZtNumberForm* CalleeForm(ZtHandler* callee, const ZtNumberForm* form)
 {
     ZtNumberForm* callee_form = callee->GetNumberForm();
-    if (callee_form != nullptr && callee_form->serial == form->serial) return callee_form->dead ? nullptr : callee_form;
+    if (callee_form != nullptr && callee_form->serial == form->serial)
+        return callee_form->dead ? nullptr : callee_form;
     if (!ZtNumberFormPrepare(callee)) return nullptr;
     return callee->GetNumberForm();
 }
@@ -324,8 +332,9 @@ bool Run(ZtNumberForm* form, const double* arguments, double& r_answer)
             break;
         }
         case kOpBranchUnless:
-            op = Holds(op->operation, Read(op->left, registers), Read(op->right, registers)) ? op + 1
-                                                                                              : ops + op->target;
+            op = Holds(op->operation, Read(op->left, registers), Read(op->right, registers))
+                     ? op + 1
+                     : ops + op->target;
             break;
         case kOpJump:
             op = ops + op->target;
@@ -395,7 +404,8 @@ bool ZtNumberFormRunCall(ZtHandler* handler, ZtParameter* parameters, uint32_t c
                          bool& r_suspend)
 {
     r_suspend = false;
-    if (g_numberFormSuspended != 0 || g_messageWatch || g_pendingActions != 0 || ZtDebuggerIsActive()) return false;
+    if (g_numberFormSuspended != 0 || g_messageWatch || g_pendingActions != 0 || ZtDebuggerIsActive())
+        return false;
     if (!ZtNumberFormPrepare(handler)) return false;
     ZtNumberForm* form = handler->GetNumberForm();
     if (count != form->parameter_count) return false;

@@ -11,8 +11,9 @@
 #include "engine/script/keyword_tables.h"
 #include "engine/text/field.h"
 
-ZtCodepoint ZtTextCodepointAtUnit(ZtStringRef text, uint32_t index)
+ZtCodepoint ZtParagraph::GetCodepointAtIndex(uint32_t index)
 {
+    ZtStringRef text = GetText();
     if (index >= ZtStringGetLength(text)) return 0;
     if (ZtStringIsValidSurrogatePair(text, index))
         return ZtStringSurrogatesToCodepoint(ZtStringGetCharAtIndex(text, index),
@@ -284,7 +285,7 @@ void ZtBlock::MoveRange(int32_t delta_index, int32_t delta_size)
 
 ZtCodepoint ZtBlock::GetCodepointAt(uint32_t offset) const
 {
-    return ZtTextCodepointAtUnit(m_paragraph->GetText(), m_index + offset);
+    return m_paragraph->GetCodepointAtIndex(m_index + offset);
 }
 
 void ZtBlock::ClearAttributes()

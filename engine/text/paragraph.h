@@ -27,10 +27,6 @@ struct ZtFieldCharacterStyle;
 struct ZtFieldParagraphStyle;
 struct ZtFont;
 
-// The code point at code unit `index` of `text`: a high surrogate followed by a low one is read as
-// the pair's code point; 0 past the end.
-ZtCodepoint ZtTextCodepointAtUnit(ZtStringRef text, uint32_t index);
-
 // The character classes the text engine breaks, measures and searches by.
 // The Unicode white-space property.
 inline bool ZtTextIsWhiteSpace(ZtCodepoint codepoint)
@@ -276,6 +272,9 @@ public:
     bool SetText(ZtStringRef text);
     // The paragraph's text (borrowed; mutable, the empty string until text is set or made).
     ZtStringRef GetText();
+    // The code point at code unit `index` of the text: a high surrogate followed by a low one is
+    // read as the pair's code point; 0 past the end.
+    ZtCodepoint GetCodepointAtIndex(uint32_t index);
 
     ZtBlock* GetBlocks() const { return m_blocks; }
     // Replaces the blocks by one default block over the whole text and marks the paragraph for new

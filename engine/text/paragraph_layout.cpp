@@ -226,10 +226,10 @@ uint32_t ZtBlock::GetIndexAtX(float x, bool leading_edge, bool is_last_block, bo
     for (uint32_t start = m_index; start < end;) {
         // One grapheme cluster: code points up to the next boundary.
         uint32_t next = start;
-        ZtCodepoint before = ZtTextCodepointAtUnit(text, next);
+        ZtCodepoint before = m_paragraph->GetCodepointAtIndex(next);
         next += before > 0xffff ? 2 : 1;
         while (next < end) {
-            ZtCodepoint after = ZtTextCodepointAtUnit(text, next);
+            ZtCodepoint after = m_paragraph->GetCodepointAtIndex(next);
             if (ZtUnicodeIsGraphemeClusterBoundary(before, after)) break;
             before = after;
             next += after > 0xffff ? 2 : 1;

@@ -46,9 +46,10 @@ int32_t WordBoundaryInLocale(ZtStringRef text, uint32_t index, bool forward)
     return boundary;
 }
 
-bool IsSpaceAt(ZtStringRef text, uint32_t index)
+bool IsSpaceAt(ZtParagraph& paragraph, uint32_t index)
 {
-    return index < ZtStringGetLength(text) && ZtUnicodeIsWhitespace(ZtTextCodepointAtUnit(text, index));
+    return index < ZtStringGetLength(paragraph.GetText()) &&
+           ZtUnicodeIsWhitespace(paragraph.GetCodepointAtIndex(index));
 }
 
 } // namespace
@@ -204,9 +205,9 @@ uint32_t ZtParagraph::MoveCaret(uint32_t code, bool no_visual)
         m_caret_affinity = 0;
         if (caret == 0) return 24;
         uint32_t at = PrevCharIndex(caret);
-        while (at > 0 && IsSpaceAt(text, at))
+        while (at > 0 && IsSpaceAt(*this, at))
             at = PrevCharIndex(at);
-        m_caret = IsSpaceAt(text, at) ? at : PrevWordBoundary(NextCharIndex(at));
+        m_caret = IsSpaceAt(*this, at) ? at : PrevWordBoundary(NextCharIndex(at));
         return 0;
     }
     case 27:
@@ -225,7 +226,7 @@ uint32_t ZtParagraph::MoveCaret(uint32_t code, bool no_visual)
         m_caret_affinity = 1;
         if (caret >= length) return 29;
         uint32_t at = NextCharIndex(caret);
-        while (at < length && IsSpaceAt(text, at))
+        while (at < length && IsSpaceAt(*this, at))
             at = NextCharIndex(at);
         m_caret = NextWordBoundary(at);
         return 0;
@@ -241,7 +242,7 @@ uint32_t ZtParagraph::MoveCaret(uint32_t code, bool no_visual)
         // No sentence boundary stops the walk: back to the paragraph's start, then over its leading
         // white space.
         uint32_t at = 0;
-        while (at < length && IsSpaceAt(text, at))
+        while (at < length && IsSpaceAt(*this, at))
             at = NextCharIndex(at);
         if (at == caret) return 40;
         m_caret = at;
@@ -296,9 +297,9 @@ int32_t ZtParagraph::DeleteByUnit(uint32_t unit, ZtParagraph*& r_deleted)
     case 3: {
         if (caret == 0) return -1;
         uint32_t at = PrevCharIndex(caret);
-        while (at > 0 && IsSpaceAt(text, at))
+        while (at > 0 && IsSpaceAt(*this, at))
             at = PrevCharIndex(at);
-        from = IsSpaceAt(text, at) ? at : PrevWordBoundary(NextCharIndex(at));
+        from = IsSpaceAt(*this, at) ? at : PrevWordBoundary(NextCharIndex(at));
         break;
     }
     case 4:
@@ -308,7 +309,7 @@ int32_t ZtParagraph::DeleteByUnit(uint32_t unit, ZtParagraph*& r_deleted)
     case 5: {
         if (caret >= length) return 1;
         uint32_t at = NextCharIndex(caret);
-        while (at < length && IsSpaceAt(text, at))
+        while (at < length && IsSpaceAt(*this, at))
             at = NextCharIndex(at);
         to = NextWordBoundary(at);
         break;
@@ -388,11 +389,11 @@ int32_t ZtParagraph::GetIndexAtPoint(int32_t x, int32_t y, uint16_t fixed_line_h
             ZtBlock* last = FindLinkRunEnd(block);
             r_start = first->GetIndex();
             r_end = last->GetIndex() + last->GetSize();
-        } else if (IsSpaceAt(text, index)) {
+        } else if (IsSpaceAt(*this, index)) {
             r_end = index;
         } else {
             uint32_t start = index < length ? PrevWordBoundaryInLocale(NextCharIndex(index)) : index;
-            r_start = IsSpaceAt(text, start) ? index : start;
+            r_start = IsSpaceAt(*this, start) ? index : start;
             r_end = NextWordBoundaryInLocale(r_start);
         }
     } else {
@@ -414,7 +415,7 @@ int32_t ZtParagraph::SelectAtPoint(int32_t x, int32_t y, uint16_t fixed_line_hei
         start = end = origin = kNoSelection;
     };
     auto snap_forward = [&](uint32_t index) {
-        return index < length && !IsSpaceAt(text, index) ? NextWordBoundaryInLocale(index) : index;
+        return index < length && !IsSpaceAt(*this, index) ? NextWordBoundaryInLocale(index) : index;
     };
     auto word_start = [&](uint32_t index) {
         return index < length ? PrevWordBoundaryInLocale(NextCharIndex(index)) : index;
@@ -503,9 +504,9 @@ int32_t ZtParagraph::SelectAtPoint(int32_t x, int32_t y, uint16_t fixed_line_hei
         MarkLinesForRedraw(start, end);
         start = end = origin = index;
         if (word) {
-            uint32_t at = index >= length || IsSpaceAt(text, index) ? PrevCharIndex(index) : index;
+            uint32_t at = index >= length || IsSpaceAt(*this, index) ? PrevCharIndex(index) : index;
             uint32_t from = PrevWordBoundaryInLocale(NextCharIndex(at));
-            if (IsSpaceAt(text, from)) from = NextCharIndex(from);
+            if (IsSpaceAt(*this, from)) from = NextCharIndex(from);
             start = origin = from;
             end = m_caret = NextWordBoundaryInLocale(index);
             if (start > end) start = end;
