@@ -1,6 +1,7 @@
-// Start and stop of the module virtual machine: the built-in modules are read, "__builtin__" is built
-// with the module builder and read back, and the runtime error types are made. The running module is
-// the one whose byte code called the native code now running.
+// Start and stop of the module virtual machine: the built-in modules are made loaded (each is read on
+// its first lookup), "__builtin__" is built with the module builder and read back, and the runtime
+// error types are made. The running module is the one whose byte code called the native code now
+// running.
 
 #include "modules/script_runtime.h"
 
@@ -146,6 +147,7 @@ bool BuildBuiltinModule(ZtScriptModuleRef& r_module)
 
 void ReleaseBuiltinModules()
 {
+    ZtScriptDeferBuiltinModules(nullptr, 0, nullptr);
     for (uint32_t i = 0; i < s_builtin_module_count; ++i)
         ZtScriptReleaseModule(s_builtin_modules[i]);
     ZtMemoryDeleteArray(s_builtin_modules);
@@ -168,15 +170,8 @@ bool ZtScriptInitialize(void)
     uint32_t count;
     const ZtBuiltinModuleEntry* table = ZtScriptGetBuiltinModules(count);
     if (!ZtMemoryNewArray(count, s_builtin_modules)) return false;
-    bool ok = true;
-    for (uint32_t i = 0; ok && i < count; ++i) {
-        ZtStreamRef stream;
-        ok = ZtMemoryInputStreamCreate(table[i].bytes, table[i].length, stream);
-        if (!ok) break;
-        ok = ZtScriptReadModule(stream, s_builtin_modules[i]);
-        ZtValueRelease(stream);
-        if (ok) ++s_builtin_module_count;
-    }
+    s_builtin_module_count = count;
+    bool ok = ZtScriptDeferBuiltinModules(table, count, s_builtin_modules);
     ok = ok && BuildBuiltinModule(s_builtin) && ZtScriptCreateErrorTypes();
     if (!ok) {
         ReleaseBuiltinModules();

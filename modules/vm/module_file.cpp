@@ -11,6 +11,13 @@ namespace {
 // The loaded modules, newest first; the list holds no reference.
 ZtScriptModule* s_loaded_modules = nullptr;
 
+// The built-in modules not read yet: a row whose slot is still null is read the first time a lookup
+// asks for its name, and until then its name counts as loaded. `s_reading_row` is the row being read.
+const ZtBuiltinModuleEntry* s_deferred_table = nullptr;
+uint32_t s_deferred_count = 0;
+ZtScriptModuleRef* s_deferred_slots = nullptr;
+int64_t s_reading_row = -1;
+
 bool ThrowReason(const char* reason)
 {
     return ZtErrorThrowGeneric(ZtSTR(reason));
@@ -175,6 +182,54 @@ bool ZtScriptThrowModuleError(const char* message, ...)
     return false;
 }
 
+namespace {
+
+// The row of a built-in module not read yet whose name is the name (without regard to case), or -1.
+int64_t FindDeferredRow(ZtNameRef name)
+{
+    for (uint32_t i = 0; i < s_deferred_count; ++i) {
+        if (s_deferred_slots[i] != nullptr || int64_t(i) == s_reading_row) continue;
+        if (ZtStringIsEqualToCString(ZtNameGetString(name), s_deferred_table[i].name, kZtStringOptionCompareCaseless))
+            return i;
+    }
+    return -1;
+}
+
+bool ReadDeferredRow(uint32_t row)
+{
+    ZtStreamRef stream;
+    if (!ZtMemoryInputStreamCreate(s_deferred_table[row].bytes, s_deferred_table[row].length, stream)) return false;
+    s_reading_row = row;
+    bool ok = ZtScriptReadModule(stream, s_deferred_slots[row]);
+    s_reading_row = -1;
+    ZtValueRelease(stream);
+    return ok;
+}
+
+bool CheckHeader(const uint8_t* header)
+{
+    if (header[0] != 0x59 || header[1] != 0x51) return ThrowReason("not a module");
+    if (header[2] != 0 || header[3] != 0) return ThrowReason("module format not supported");
+    return true;
+}
+
+} // namespace
+
+bool ZtScriptDeferBuiltinModules(const ZtBuiltinModuleEntry* table, uint32_t count, ZtScriptModuleRef* slots)
+{
+    s_deferred_table = nullptr;
+    s_deferred_count = 0;
+    s_deferred_slots = nullptr;
+    for (uint32_t i = 0; i < count; ++i) {
+        if (table[i].length < 4) return ThrowReason("error reading module");
+        if (!CheckHeader(table[i].bytes)) return false;
+    }
+    s_deferred_table = table;
+    s_deferred_count = count;
+    s_deferred_slots = slots;
+    return true;
+}
+
 // ---- Objects.
 
 bool ZtScriptCreateModuleFromData(ZtDataRef data, ZtScriptModuleRef& r_module)
@@ -193,8 +248,7 @@ bool ZtScriptReadModule(ZtStreamRef stream, ZtScriptModuleRef& r_module)
         if (!ZtErrorIsPending()) ThrowReason("error reading module");
         return false;
     }
-    if (header[0] != 0x59 || header[1] != 0x51) return ThrowReason("not a module");
-    if (header[2] != 0 || header[3] != 0) return ThrowReason("module format not supported");
+    if (!CheckHeader(header)) return false;
 
     ZtScriptObject* object;
     if (!ZtScriptAllocateObject(kZtScriptObjectKindModule, sizeof(ZtScriptModule), object)) return false;
@@ -210,6 +264,10 @@ bool ZtScriptReadModule(ZtStreamRef stream, ZtScriptModuleRef& r_module)
             return ThrowReason("module already loaded");
         }
     }
+    if (FindDeferredRow(module->record.name) >= 0) {
+        ZtScriptReleaseObject(object);
+        return ThrowReason("module already loaded");
+    }
     module->next = s_loaded_modules;
     s_loaded_modules = module;
     r_module = module;
@@ -224,7 +282,10 @@ bool ZtScriptFindLoadedModule(ZtNameRef name, ZtScriptModuleRef& r_module)
             return true;
         }
     }
-    return false;
+    int64_t row = FindDeferredRow(name);
+    if (row < 0 || !ReadDeferredRow(uint32_t(row))) return false;
+    r_module = s_deferred_slots[row];
+    return true;
 }
 
 void ZtScriptDestroyModule(ZtScriptModuleRef module)

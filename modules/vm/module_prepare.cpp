@@ -166,9 +166,11 @@ bool LinkDependency(ZtScriptModuleRef module, uint32_t index)
     ZtScriptModuleRecord& record = module->record;
     ZtScriptDependency& dependency = record.dependencies[index];
     ZtScriptModuleRef target;
-    if (!ZtScriptFindLoadedModule(dependency.name, target))
+    if (!ZtScriptFindLoadedModule(dependency.name, target)) {
+        if (ZtErrorIsPending()) return false; // a built-in module that could not be read
         return ZtScriptThrowModuleError("%{name} not usable - dependent module not found %{dependency}",
                                         "name", record.name, "dependency", dependency.name, nullptr);
+    }
     if (ZtScriptIsWidgetModule(target))
         return ZtScriptThrowModuleError("%{name} not usable - depends on widget module %{dependency}", "name",
                                         record.name, "dependency", dependency.name, nullptr);

@@ -406,6 +406,13 @@ bool ZtScriptHandlerValueGetTarget(ZtHandlerRef value, ZtScriptInstanceRef& r_in
 extern const ZtBuiltinModuleEntry kZtBuiltinModuleTable[];
 extern const uint32_t kZtBuiltinModuleCount;
 
+// Makes the table's modules loaded without reading them yet: most runs use few of them, and their
+// bytes are part of the program. Each is read (into its slot, which holds the reference) the first
+// time `ZtScriptFindLoadedModule` asks for its name; until then its name counts as loaded for
+// `ZtScriptReadModule`. Checks each row's header ("not a module", "module format not supported");
+// a null table ends the deferral.
+bool ZtScriptDeferBuiltinModules(const ZtBuiltinModuleEntry* table, uint32_t count, ZtScriptModuleRef* slots);
+
 // The native functions and type-info getters that the built-in modules bind, sorted by name, so
 // that they bind without the program's export table.
 struct ZtBuiltinModuleSymbol

@@ -75,7 +75,8 @@ ZT_EXPORT bool ZtScriptCreateModuleFromData(ZtDataRef data, ZtScriptModuleRef& r
 // record is malformed and nothing else is pending), "module already loaded" (a loaded module has the
 // name, without regard to case).
 ZT_EXPORT bool ZtScriptReadModule(ZtStreamRef stream, ZtScriptModuleRef& r_module);
-// The newest loaded module of the name (without regard to case), borrowed; false when none.
+// The newest loaded module of the name (without regard to case), borrowed; false when none. A built-in
+// module is read here on its first lookup: false with the error pending when that read fails.
 ZT_EXPORT bool ZtScriptFindLoadedModule(ZtNameRef name, ZtScriptModuleRef& r_module);
 // Links the module to its dependencies (preparing them first), resolves its types and checks its code;
 // it must succeed before an instance is made. A failure leaves the module loaded, not usable, and

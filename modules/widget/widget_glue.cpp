@@ -134,6 +134,7 @@ bool Create(bool is_root, ZtWidget* host, ZtNameRef kind, ZtWidgetRef& r_widget)
     ZtScriptModuleRef module = nullptr;
     if (!ZtScriptFindLoadedModule(kind, module)) {
         ZtValueRelease(value);
+        if (ZtErrorIsPending()) return false; // a built-in module that could not be read
         return ZtErrorThrowGenericWithMessage(ZtSTR("unknown module '%{module}'"), "module",
                                               static_cast<ZtValueRef>(kind), nullptr);
     }

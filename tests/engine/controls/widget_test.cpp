@@ -1023,12 +1023,14 @@ protected:
     {
         WidgetBindingsTest::SetUp();
         m_saved_screen = g_screen;
+        m_saved_dispatcher = g_dispatcher;
         g_screen = &m_screen;
         g_dispatcher = &m_dispatcher;
     }
     void TearDown() override
     {
         g_screen = m_saved_screen;
+        g_dispatcher = m_saved_dispatcher;
         WidgetBindingsTest::TearDown();
     }
     // The popup's own widget closes it with `result`, as its handler would.
@@ -1045,6 +1047,7 @@ protected:
     }
     PopupScreen m_screen;
     ZtScreen* m_saved_screen = nullptr;
+    ZtDispatcher* m_saved_dispatcher = nullptr;
 };
 
 TEST_F(WidgetPopupTest, PopupsRunUntilTheyCloseAndAnswer)

@@ -1,4 +1,4 @@
-// The built-in compiled modules: each reads at start-up, prepares and links, and every foreign
+// The built-in compiled modules: each reads on its first lookup, prepares and links, and every foreign
 // handler binds to its native function; an extension module that imports them calls through them
 // and gets the native results back.
 
@@ -15,6 +15,7 @@
 #include "modules/vm/module_builder.h"
 #include "modules/vm/module_private.h"
 #include "tests/modules/vm/module_builder.h"
+#include "tests/support/alloc_failure.h"
 
 namespace vmtest {
 namespace {
@@ -121,6 +122,51 @@ TEST_F(BuiltinModules, EveryModulePreparesAndBindsEveryForeignHandler)
         }
         ZtScriptReleaseInstance(instance);
     }
+}
+
+// A built-in module is read on its first lookup; its name is taken from start-up on, so a module of
+// that name is refused before the built-in was read as after, and every lookup finds the one module.
+TEST_F(BuiltinModules, ABuiltinNameIsTakenBeforeAndAfterItsModuleIsRead)
+{
+    ZtScriptFinalize();
+    ASSERT_TRUE(ZtScriptInitialize());
+    TestModule clash("COM.Tarvenix.Math");
+    uint32_t nothing = clash.AddType(ForeignType("ZtNullTypeInfo"));
+    clash.AddHandler("run", clash.AddType(HandlerType({}, nothing)), Op(kZtOpReturn, {}));
+    const Bytes bytes = clash.Encode();
+    for (const char* when : {"before the lookup", "after it"}) {
+        SCOPED_TRACE(when);
+        ZtScriptModuleRef refused = nullptr;
+        EXPECT_FALSE(ReadBytes(bytes, refused));
+        EXPECT_EQ(refused, nullptr);
+        EXPECT_EQ(TakeErrorMessage(), "module already loaded");
+        ZtScriptModuleRef first = nullptr, second = nullptr;
+        ASSERT_TRUE(ZtScriptFindLoadedModule(ZtNAME("com.tarvenix.math"), first));
+        ASSERT_TRUE(ZtScriptFindLoadedModule(ZtNAME("COM.TARVENIX.MATH"), second));
+        EXPECT_EQ(first, second);
+        EXPECT_EQ(Utf8(ZtNameGetString(ZtScriptGetModuleName(first))), "com.tarvenix.math");
+    }
+    ZtScriptModuleRef none = nullptr;
+    EXPECT_FALSE(ZtScriptFindLoadedModule(ZtNAME("com.tarvenix.nothing"), none));
+    EXPECT_FALSE(ZtErrorIsPending());
+}
+
+// A read on lookup that runs out of memory fails that lookup with the error pending and leaves the
+// module to be read by the next one.
+TEST_F(BuiltinModules, ALookupThatCannotReadItsModuleFailsCleanly)
+{
+    if (!ZtTestAllocationFailureIsAvailable()) GTEST_SKIP() << "allocation failure is not built in";
+    ZtScriptFinalize();
+    ASSERT_TRUE(ZtScriptInitialize());
+    ZtNameRef logic = ZtNAME("com.tarvenix.logic");
+    uint64_t failed = ZtTestFailEachAllocation([logic] {
+        ZtScriptModuleRef module = nullptr;
+        return ZtScriptFindLoadedModule(logic, module);
+    });
+    EXPECT_GT(failed, 0u);
+    ZtScriptModuleRef module = nullptr;
+    ASSERT_TRUE(ZtScriptFindLoadedModule(logic, module));
+    EXPECT_TRUE(ZtScriptPrepareModule(module)) << TakeErrorMessage();
 }
 
 uint32_t ExportedIndex(ZtScriptModuleRef module, const char* name)
