@@ -31,6 +31,10 @@ struct ZtWindowShape
 };
 constexpr uint8_t kZtWindowShapeRegion = 1;
 
+// Sets every pixel of the part of `rect` (raster coordinates) that lies inside the raster to 0;
+// nothing for a rectangle wholly outside it.
+void ZtRasterClearRect(const ZtGRaster& raster, const ZtGIntegerRectangle& rect);
+
 // Multiplies every pixel of the premultiplied raster by the mask's alpha at the same place, the
 // raster's first pixel lying at (x, y) of the mask; pixels outside the mask become clear. False
 // for a mask that is not 8-bit alpha.
