@@ -130,10 +130,20 @@ bool ZtWindowsSurface::Composite(const ZtGRectangle& destination, ZtGImageRef im
 
 void ZtWindowsSurface::ApplyMask()
 {
-    if (!m_has_mask || m_pixels == nullptr) return;
-    ZtGRaster raster{kZtGRasterFormatPremultiplied, m_bounds.width, m_bounds.height, m_stride,
-                     PixelAt(m_bounds.x, m_bounds.y)};
-    ZtRasterApplyMask(raster, m_mask, m_bounds.x, m_bounds.y);
+    // Only what this update drew is masked: the pixels of the bounds outside the region keep what an
+    // earlier update made of them, and masking them again would wear their alpha away.
+    if (m_has_mask && m_pixels != nullptr) ZtRegionForEachRect(m_region, MaskRect, this);
+}
+
+bool ZtWindowsSurface::MaskRect(void* data, const ZtRectangle& rect)
+{
+    auto* self = static_cast<ZtWindowsSurface*>(data);
+    ZtGIntegerRectangle area;
+    if (!self->Clip(ZtGIntegerRectangle{rect.x, rect.y, rect.width, rect.height}, area)) return true;
+    ZtGRaster raster{kZtGRasterFormatPremultiplied, area.width, area.height, self->m_stride,
+                     self->PixelAt(area.x, area.y)};
+    ZtRasterApplyMask(raster, self->m_mask, area.x, area.y);
+    return true;
 }
 
 namespace {

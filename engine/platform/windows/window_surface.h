@@ -6,6 +6,7 @@
 
 #include <cstdint>
 
+#include "engine/core/geometry_types.h"
 #include "engine/graphics/layer/context.h"
 #include "engine/graphics/layer/raster.h"
 #include "engine/graphics/render/stack_surface.h"
@@ -69,8 +70,9 @@ protected:
                                            size_t(y - m_origin_y) * m_stride) +
                (x - m_origin_x);
     }
-    // Applies the mask to what was drawn.
+    // Applies the mask to what was drawn: the rectangles of the update region.
     void ApplyMask();
+    static bool MaskRect(void* data, const ZtRectangle& rect);
 
     ZtGRegion* m_region = nullptr;
     ZtGIntegerRectangle m_bounds{0, 0, 0, 0};

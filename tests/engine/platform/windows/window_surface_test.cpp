@@ -6,6 +6,8 @@
 
 #include <vector>
 
+#include "engine/graphics/render/region.h"
+
 namespace {
 
 constexpr uint32_t kWhite = 0xFFFFFFFF;
@@ -83,6 +85,30 @@ TEST(WindowSurface, ApplyMaskScalesByTheMaskAndClearsWhatItDoesNotCover)
     EXPECT_EQ(apart.At(0, 0) | apart.At(1, 1), 0u) << "a raster beside the mask is all clear";
 
     EXPECT_FALSE(ZtRasterApplyMask(pixels.Raster(), pixels.Raster(), 0, 0)) << "a mask must be 8-bit";
+}
+
+TEST(WindowSurface, ALayeredUpdateMasksOnlyTheRegionItDrew)
+{
+    // A 4 by 2 window whose pixels an earlier update left masked to half; this update's region is
+    // the left column and the top row, whose bounds also take in the pixels it does not draw.
+    std::vector<uint32_t> pixels(8, 0x80808080);
+    std::vector<uint8_t> alphas(8, 128);
+    ZtWindowShape shape;
+    shape.width = 4;
+    shape.height = 2;
+    shape.stride = 4;
+    shape.data = alphas.data();
+    ZtRegionRef region = nullptr;
+    ASSERT_TRUE(ZtRegionCreate(region));
+    ASSERT_TRUE(ZtRegionIncludeRect(region, ZtRectangle{0, 0, 4, 1}));
+    ASSERT_TRUE(ZtRegionIncludeRect(region, ZtRectangle{0, 1, 1, 1}));
+    {
+        ZtWindowsLayeredSurface surface(pixels.data(), 4, 2, region, &shape);
+        surface.Finish();
+    }
+    ZtRegionDestroy(region);
+    for (uint32_t i = 0; i < 8; ++i)
+        EXPECT_EQ(pixels[i], i < 5 ? 0x40404040u : 0x80808080u) << i;
 }
 
 } // namespace
