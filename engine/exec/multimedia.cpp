@@ -129,7 +129,11 @@ void ZtMultimediaEvalMciSendString(ZtExecContext& context, ZtStringRef command, 
 
 void ZtMultimediaEvalQTVersion(ZtExecContext& context, ZtStringRef& r_result)
 {
-    if (!ZtQuickTimeGetVersion(r_result)) context.SetStatus(kZtExecStatusError);
+    // The template player's media layer answers; before the engine has one, the movie layer itself.
+    bool ok = g_templatePlayer != nullptr
+                  ? static_cast<ZtMediaPlayerOps*>(g_templatePlayer)->GetQuickTimeVersion(r_result)
+                  : ZtQuickTimeGetVersion(r_result);
+    if (!ok) context.SetStatus(kZtExecStatusError);
 }
 
 void ZtMultimediaEvalQTEffects(ZtExecContext& context, ZtStringRef& r_result)
