@@ -138,7 +138,7 @@ void ZtWindowsSurface::ApplyMask()
 bool ZtWindowsSurface::MaskRect(void* data, const ZtRectangle& rect)
 {
     auto* self = static_cast<ZtWindowsSurface*>(data);
-    ZtGIntegerRectangle area;
+    ZtGIntegerRectangle area{0, 0, 0, 0};
     if (!self->Clip(ZtGIntegerRectangle{rect.x, rect.y, rect.width, rect.height}, area)) return true;
     ZtGRaster raster{kZtGRasterFormatPremultiplied, area.width, area.height, self->m_stride,
                      self->PixelAt(area.x, area.y)};
