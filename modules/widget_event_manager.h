@@ -72,8 +72,8 @@ private:
     using Sender = bool (*)(ZtValueRef widget, void* context, bool& r_passed);
     // Delivers from the widget up its owners: only while each passes, or to all with `all_owners`.
     bool Bubble(bool all_owners, ZtValueRef widget, Sender sender, void* context);
-    bool BubbleEvent(bool all_owners, ZtValueRef widget, ZtNameRef name, ZtValueRef* arguments = nullptr,
-                     uint32_t count = 0);
+    using PointerSender = bool (*)(ZtValueRef widget, bool& r_passed);
+    bool BubbleEvent(bool all_owners, ZtValueRef widget, PointerSender sender);
     void EnterWidget(ZtValueRef widget);
     void LeaveWidget(ZtValueRef widget);
     bool PressButton(ZtValueRef widget, uint16_t button);

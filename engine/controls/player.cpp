@@ -6,17 +6,18 @@
 #include <initializer_list>
 #include <new>
 
+#include "engine/controls/quicktime.h"
 #include "engine/core/globals.h"
 #include "engine/objects/stack.h"
 #include "engine/system/system.h"
 
 ZtPlayer::ZtPlayer(const ZtPlayer& source)
-    : ZtControl(source), m_file_name(source.m_file_name != nullptr ? ZtRetain(source.m_file_name) : nullptr),
+    : ZtControl(source), ZtMediaPlayerOps(),
+      m_file_name(source.m_file_name != nullptr ? ZtRetain(source.m_file_name) : nullptr),
       m_callbacks(source.m_callbacks != nullptr ? ZtRetain(source.m_callbacks) : nullptr),
       m_start_time(source.m_start_time), m_end_time(source.m_end_time), m_play_rate(source.m_play_rate),
       m_loudness(source.m_loudness), m_current_time(source.m_current_time)
-{
-}
+{}
 
 ZtControl* ZtPlayer::Clone(bool new_ids, ZtObject* owner, uint32_t)
 {
@@ -66,22 +67,30 @@ void ZtPlayer::RemoveFromPlayerList()
 }
 
 // ---- What the movie layer alone answers: on the media control interface path these do nothing
-// and read as a movie without tracks, nodes, hot spots or a controller.
+// and read as a movie without tracks, nodes, hot spots, a controller or a buffer.
 
+bool ZtPlayer::GetQuickTimeVersion(ZtStringRef& r_version)
+{
+    return ZtQuickTimeGetVersion(r_version);
+}
 void ZtPlayer::SetShowBadge(bool) {}
 void ZtPlayer::SetShowController(bool) {}
 void ZtPlayer::SetShowSelection(bool) {}
-bool ZtPlayer::IsControllerActive()
+void ZtPlayer::SyncBuffering(ZtDrawingContext*) {}
+bool ZtPlayer::IsBuffering()
 {
     return false;
 }
-void ZtPlayer::SyncController() {}
-void ZtPlayer::SyncTraversal() {}
+void ZtPlayer::SetMovieController(int32_t) {}
+int32_t ZtPlayer::GetMovieController()
+{
+    return 0;
+}
 uint32_t ZtPlayer::GetMediaTypes()
 {
     return 0;
 }
-uint32_t ZtPlayer::QueryCurrentNode()
+uint32_t ZtPlayer::GetCurrentNode()
 {
     return 0;
 }
@@ -117,25 +126,19 @@ uint32_t ZtPlayer::GetTrackCount()
 {
     return 0;
 }
-int32_t ZtPlayer::GetMovieControllerId()
-{
-    return 0;
-}
-void ZtPlayer::SetMovieControllerId(int32_t) {}
-void ZtPlayer::SyncBuffering(ZtDrawingContext*) {}
-bool ZtPlayer::ListTracks(ZtPlayerTrack*& r_tracks, uint32_t& r_count)
+bool ZtPlayer::GetTracks(ZtPlayerTrack*& r_tracks, uint32_t& r_count)
 {
     r_tracks = nullptr;
     r_count = 0;
     return true;
 }
-bool ZtPlayer::ListNodes(ZtPlayerNode*& r_nodes, uint32_t& r_count)
+bool ZtPlayer::GetNodes(ZtPlayerNode*& r_nodes, uint32_t& r_count)
 {
     r_nodes = nullptr;
     r_count = 0;
     return true;
 }
-bool ZtPlayer::ListHotspots(ZtPlayerHotSpot*& r_hotspots, uint32_t& r_count)
+bool ZtPlayer::GetHotspots(ZtPlayerHotSpot*& r_hotspots, uint32_t& r_count)
 {
     r_hotspots = nullptr;
     r_count = 0;
@@ -152,6 +155,8 @@ bool ZtPlayer::GetEnabledTracks(uint32_t*& r_tracks, uint32_t& r_count)
     return true;
 }
 void ZtPlayer::SetEnabledTracks(const uint32_t*, uint32_t) {}
+void ZtPlayer::UpdateControllerVisibility() {}
+void ZtPlayer::UpdateKeysEnabled() {}
 
 void ZtPlayer::SetCallbacks(ZtStringRef callbacks)
 {
@@ -160,7 +165,6 @@ void ZtPlayer::SetCallbacks(ZtStringRef callbacks)
     ZtValueRelease(m_callbacks);
     m_callbacks = copy;
 }
-
 
 // ---- Resolving the file a player opens.
 
@@ -190,7 +194,7 @@ bool IsPathFromRoot(ZtStringRef name)
 
 } // namespace
 
-bool ZtPlayer::ResolveFilePath(ZtStringRef name, ZtStringRef& r_path)
+bool ZtPlayer::ResolveFileName(ZtStringRef name, ZtStringRef& r_path)
 {
     if (IsPathFromRoot(name) || ZtPlayerIsUrl(name)) {
         r_path = ZtRetain(name);

@@ -1,9 +1,11 @@
 // Players: controls that show a movie or play a sound. A player opens its file through the media
-// control interface (times in milliseconds); the list of players (g_players) holds every player
-// whose movie is open, newest first. The movie layer's own read-outs (tracks, media types, nodes,
-// hot spots, controller, buffering) answer as a player without such a movie does.
+// control interface (times in milliseconds), which implements the player's media operations; the
+// list of players (g_players) holds every player whose movie is open, newest first. The movie
+// layer's own read-outs (tracks, media types, nodes, hot spots, controller, buffering) answer as a
+// player without such a movie does.
 #pragma once
 
+#include "engine/controls/media_player_ops.h"
 #include "engine/objects/control.h"
 #include "engine/script/exec_value.h"
 
@@ -33,33 +35,7 @@ constexpr uint32_t kZtPlayerPlayFrom = 4;
 constexpr uint32_t kZtPlayerPlayTo = 8;
 constexpr uint32_t kZtPlayerPlayRepeat = 0x10000;
 
-// The records the media layer lists ("Multimedia.Track", "Multimedia.QTVRNode",
-// "Multimedia.QTVRHotSpot", "Multimedia.QTVRConstraints").
-struct ZtPlayerTrack
-{
-    int32_t id;
-    ZtStringRef name;
-    int32_t offset;
-    int32_t duration;
-};
-struct ZtPlayerNode
-{
-    int32_t id;
-    uint32_t kind; // 0 panorama, any other an object
-};
-struct ZtPlayerHotSpot
-{
-    uint16_t id;
-    uint32_t kind; // 0 link, 1 url, 2 undefined
-};
-struct ZtPlayerConstraints
-{
-    float pan_minimum, pan_maximum;
-    float tilt_minimum, tilt_maximum;
-    float zoom_minimum, zoom_maximum;
-};
-
-class ZtPlayer : public ZtControl
+class ZtPlayer : public ZtControl, public ZtMediaPlayerOps
 {
 public:
     ZtPlayer() = default;
@@ -87,90 +63,77 @@ public:
     void RemoveFromPlayerList();
     ZtPlayer* GetNextPlayer() const { return m_next_player; }
 
-    // ---- Media operations.
-    // Opens the movie when the player is open and has a file name: true when it is open (or there
-    // is nothing to open); false with the reason in "the result" when it cannot be opened or the
-    // player is closed. A newly opened movie stands paused at the current time.
-    virtual bool Prepare();
-    // Prepare, then play.
-    virtual bool Start();
-    // Closes the movie: false when none was open. "playStopped" with the player's name follows when
-    // the device closed cleanly.
-    virtual bool StopAndClose();
-    virtual void StepForward();
-    // Told when the global play loudness is set; neither media path keeps anything of it.
-    virtual void NoteGlobalLoudness() {}
-    virtual void StepBackward();
     // The open device told of the end of a play (notification `code`, 1 for success): the player
-    // sends "playStopped" with its name.
+    // sends "playStopped" with its name, or closes when it is temporary.
     void NoteMciNotification(uint32_t code);
     uint32_t GetDeviceId() const { return m_device_id; }
-
-    // Turns the player into one made for a single playback of `file` (a video clip's temporary copy
-    // when `delete_file`): it is named `name` (empty for none) without messages, is never saved,
-    // tells the current card of its stack "playStopped" when its playback ends and then deletes
-    // itself (and the copy).
-    void MakeTemporary(ZtNameRef name, ZtStringRef file, bool delete_file);
     bool IsTemporary() const { return m_temporary; }
-    // Deletes the file when it is a temporary copy, and forgets its name.
-    void DeleteTemporaryFile();
     // The factor on the movie's natural size when the player sizes itself (temporary players).
     void SetScale(double scale) { m_scale = scale; }
-
-    virtual uint32_t GetDuration();
-    virtual uint32_t GetTimeScale();
-    virtual uint32_t GetCurrentTime();
-    virtual void SetCurrentTime(uint32_t time, bool notify);
-    virtual void ApplySelection();
-    virtual void SetLooping(bool looping);
-    virtual void ApplyPlayRate();
-    virtual void SetShowBadge(bool show);
-    virtual void SetShowController(bool show);
-    virtual void SetShowSelection(bool show);
-    virtual void SetPlaySelection(bool play);
-    // True while no movie is open or the open one is not playing.
-    virtual bool IsStopped();
-    // Pauses or plays the open movie: false without one, or when playing fails (the device is
-    // then closed).
-    virtual bool SetPaused(bool paused);
-    virtual bool IsControllerActive();
-    virtual void SyncController();
-    virtual void SyncTraversal();
-    // 0, 0 and the picture size of the open movie (formattedWidth, formattedHeight).
-    virtual ZtRectangle GetNaturalRect();
-    virtual void ApplyPlayLoudness();
-    virtual uint32_t GetMediaTypes();
-    virtual uint32_t QueryCurrentNode();
-    virtual bool SetCurrentNode(uint32_t node);
-    virtual double GetPan();
-    virtual bool SetPan(double pan);
-    virtual double GetTilt();
-    virtual bool SetTilt(double tilt);
-    virtual double GetZoom();
-    virtual bool SetZoom(double zoom);
-    virtual uint32_t GetTrackCount();
-    virtual int32_t GetMovieControllerId();
-    virtual void SetMovieControllerId(int32_t id);
-    bool GetDontUseQT() const { return m_dont_use_qt; }
-    void SetDontUseQT(bool dont) { m_dont_use_qt = dont; }
-    // Draws the movie into a buffer of its own while the drawing context (none for the screen) or the
-    // player's state asks for it, so that the frame reaches snapshots and printing; without a movie
-    // there is no frame and nothing happens.
-    virtual void SyncBuffering(ZtDrawingContext* context);
-    // The lists, arrays from ZtMemoryNewArray (track names retained) for the caller to free; false
-    // when memory runs out.
-    virtual bool ListTracks(ZtPlayerTrack*& r_tracks, uint32_t& r_count);
-    virtual bool ListNodes(ZtPlayerNode*& r_nodes, uint32_t& r_count);
-    virtual bool ListHotspots(ZtPlayerHotSpot*& r_hotspots, uint32_t& r_count);
-    virtual void GetConstraints(ZtPlayerConstraints& r_constraints);
-    virtual bool GetEnabledTracks(uint32_t*& r_tracks, uint32_t& r_count);
-    virtual void SetEnabledTracks(const uint32_t* tracks, uint32_t count);
-    // Keeps the callbacks text (the media layer reads its messages from it).
-    virtual void SetCallbacks(ZtStringRef callbacks);
     // Replaces the file name (and closes the movie, clears the selection and prepares the new one)
     // when the player has none, the new one is empty, differs from the old, or resolves to a file;
     // the same name again that does not resolve changes nothing.
-    virtual void SetFileName(ZtStringRef name);
+    void SetFileName(ZtStringRef name);
+
+    // ---- Media operations, through the media control interface.
+    bool GetQuickTimeVersion(ZtStringRef& r_version) override;
+    void DeleteTemporaryFile() override;
+    uint32_t GetDuration() override;
+    uint32_t GetTimeScale() override;
+    uint32_t GetCurrentTime() override;
+    void SetCurrentTime(uint32_t time, bool notify) override;
+    void ApplySelection() override;
+    void SetLooping(bool looping) override;
+    void ApplyPlayRate() override;
+    void SetShowBadge(bool show) override;
+    void SetShowController(bool show) override;
+    void SetShowSelection(bool show) override;
+    void SetPlaySelection(bool play) override;
+    bool IsStopped() override;
+    bool GetTracks(ZtPlayerTrack*& r_tracks, uint32_t& r_count) override;
+    ZtRectangle GetNaturalRect() override;
+    uint32_t GetPlayLoudness() override;
+    void ApplyPlayLoudness() override;
+    bool Prepare() override;
+    bool Start() override;
+    bool SetPaused(bool paused) override;
+    void StepForward() override;
+    void StepBackward() override;
+    // A temporary player tells the current card of its stack "playStopped" when it is due and then
+    // deletes itself (and the copy of a clip's data).
+    bool StopAndClose() override;
+    // Neither media path keeps anything of the global loudness.
+    void NoteGlobalLoudness() override {}
+    // A temporary player is never saved.
+    void MakeTemporary(ZtNameRef name, ZtStringRef file, bool delete_file) override;
+    void SetStartTimeRaw(int32_t time) override { m_start_time = time; }
+    void SetEndTimeRaw(int32_t time) override { m_end_time = time; }
+    void SetCurrentTimeRaw(int32_t time) override { m_current_time = time; }
+    // Without a movie there is no frame to buffer and nothing happens.
+    void SyncBuffering(ZtDrawingContext* context) override;
+    bool IsBuffering() override;
+    void SetCallbacks(ZtStringRef callbacks) override;
+    void SetMovieController(int32_t controller) override;
+    int32_t GetMovieController() override;
+    uint32_t GetMediaTypes() override;
+    uint32_t GetCurrentNode() override;
+    bool SetCurrentNode(uint32_t node) override;
+    double GetPan() override;
+    bool SetPan(double pan) override;
+    double GetTilt() override;
+    bool SetTilt(double tilt) override;
+    double GetZoom() override;
+    bool SetZoom(double zoom) override;
+    uint32_t GetTrackCount() override;
+    bool GetNodes(ZtPlayerNode*& r_nodes, uint32_t& r_count) override;
+    bool GetHotspots(ZtPlayerHotSpot*& r_hotspots, uint32_t& r_count) override;
+    void GetConstraints(ZtPlayerConstraints& r_constraints) override;
+    bool GetEnabledTracks(uint32_t*& r_tracks, uint32_t& r_count) override;
+    void SetEnabledTracks(const uint32_t* tracks, uint32_t count) override;
+    void UpdateControllerVisibility() override;
+    void UpdateKeysEnabled() override;
+    bool ResolveFileName(ZtStringRef name, ZtStringRef& r_path) override;
+    void RedrawIfShown() override;
 
     // ---- Control operations.
     void Open() override;
@@ -178,68 +141,63 @@ public:
     void Draw(ZtDrawingContext* context, ZtRectangle dirty, bool isolated, bool sprite) override;
     void Timer(ZtNameRef name, ZtParameter* parameters) override;
 
-    // The file a player opens for `name`: a path from the root or a URL as it is, else the file of
-    // that name in the folder of the player's stack file, else in the current folder; false when
-    // there is none (and nothing is given).
-    bool ResolveFilePath(ZtStringRef name, ZtStringRef& r_path);
-
     // ---- The player property table's accessors (properties/player_properties.cpp).
     const ZtPropertyTable* GetPropertyTable() const override;
-    void GetFileName(ZtExecContext& context, ZtNameRef& r_name);
-    void SetFileName(ZtExecContext& context, ZtNameRef name);
-    void GetDontRefresh(ZtExecContext& context, bool& r_value);
-    void SetDontRefresh(ZtExecContext& context, bool value);
-    void GetCurrentTime(ZtExecContext& context, uint32_t& r_time);
-    void SetCurrentTime(ZtExecContext& context, uint32_t time);
-    void GetLoadedTime(ZtExecContext& context, uint32_t& r_time);
-    void GetDuration(ZtExecContext& context, uint32_t& r_duration);
-    void GetLooping(ZtExecContext& context, bool& r_value);
-    void SetLooping(ZtExecContext& context, bool value);
-    void GetPaused(ZtExecContext& context, bool& r_value);
-    void SetPaused(ZtExecContext& context, bool value);
-    void GetAlwaysBuffer(ZtExecContext& context, bool& r_value);
-    void SetAlwaysBuffer(ZtExecContext& context, bool value);
-    void GetPlayRate(ZtExecContext& context, double& r_rate);
-    void SetPlayRate(ZtExecContext& context, double rate);
-    void GetStartTime(ZtExecContext& context, uint32_t*& x_time);
-    void SetStartTime(ZtExecContext& context, const uint32_t* time);
-    void GetEndTime(ZtExecContext& context, uint32_t*& x_time);
-    void SetEndTime(ZtExecContext& context, const uint32_t* time);
-    void GetShowBadge(ZtExecContext& context, bool& r_value);
-    void SetShowBadge(ZtExecContext& context, bool value);
-    void GetShowController(ZtExecContext& context, bool& r_value);
-    void SetShowController(ZtExecContext& context, bool value);
-    void GetPlaySelection(ZtExecContext& context, bool& r_value);
-    void SetPlaySelection(ZtExecContext& context, bool value);
-    void GetShowSelection(ZtExecContext& context, bool& r_value);
-    void SetShowSelection(ZtExecContext& context, bool value);
-    void GetCallbacks(ZtExecContext& context, ZtStringRef& r_callbacks);
-    void SetCallbacks(ZtExecContext& context, ZtStringRef callbacks);
-    void GetMovieControllerId(ZtExecContext& context, int32_t& r_id);
-    void SetMovieControllerId(ZtExecContext& context, int32_t id);
-    void GetMediaTypes(ZtExecContext& context, uint32_t& r_types);
-    void GetCurrentNode(ZtExecContext& context, uint32_t& r_node);
-    void SetCurrentNode(ZtExecContext& context, uint32_t node);
-    void GetPan(ZtExecContext& context, double& r_pan);
-    void SetPan(ZtExecContext& context, double pan);
-    void GetTilt(ZtExecContext& context, double& r_tilt);
-    void SetTilt(ZtExecContext& context, double tilt);
-    void GetZoom(ZtExecContext& context, double& r_zoom);
-    void SetZoom(ZtExecContext& context, double zoom);
-    void GetTracks(ZtExecContext& context, ZtStringRef& r_tracks);
-    void GetTrackCount(ZtExecContext& context, uint32_t& r_count);
-    void GetNodes(ZtExecContext& context, ZtStringRef& r_nodes);
-    void GetHotspots(ZtExecContext& context, ZtStringRef& r_hotspots);
-    void GetConstraints(ZtExecContext& context, void* r_constraints);
-    void GetEnabledTracks(ZtExecContext& context, uint32_t& r_count, int32_t*& r_tracks);
-    void SetEnabledTracks(ZtExecContext& context, uint32_t count, const uint32_t* tracks);
-    void GetPlayLoudness(ZtExecContext& context, uint32_t& r_loudness);
-    void SetPlayLoudness(ZtExecContext& context, uint32_t loudness);
-    void GetTimeScale(ZtExecContext& context, uint32_t& r_scale);
-    void GetFormattedHeight(ZtExecContext& context, int32_t& r_height);
-    void GetFormattedWidth(ZtExecContext& context, int32_t& r_width);
-    void GetDontUseQT(ZtExecContext& context, bool& r_value);
-    void SetDontUseQT(ZtExecContext& context, bool value);
+    void GetFileName(ZtExecContext& context, ZtNameRef& r_name) override;
+    void SetFileName(ZtExecContext& context, ZtNameRef name) override;
+    void GetDontRefresh(ZtExecContext& context, bool& r_value) override;
+    void SetDontRefresh(ZtExecContext& context, bool value) override;
+    void GetCurrentTime(ZtExecContext& context, uint32_t& r_time) override;
+    void SetCurrentTime(ZtExecContext& context, uint32_t time) override;
+    void GetLoadedTime(ZtExecContext& context, uint32_t& r_time) override;
+    void GetDuration(ZtExecContext& context, uint32_t& r_duration) override;
+    void GetLooping(ZtExecContext& context, bool& r_value) override;
+    void SetLooping(ZtExecContext& context, bool value) override;
+    void GetPaused(ZtExecContext& context, bool& r_value) override;
+    void SetPaused(ZtExecContext& context, bool value) override;
+    void GetAlwaysBuffer(ZtExecContext& context, bool& r_value) override;
+    void SetAlwaysBuffer(ZtExecContext& context, bool value) override;
+    void GetPlayRate(ZtExecContext& context, double& r_rate) override;
+    void SetPlayRate(ZtExecContext& context, double rate) override;
+    void GetStartTime(ZtExecContext& context, uint32_t*& x_time) override;
+    void SetStartTime(ZtExecContext& context, const uint32_t* time) override;
+    void GetEndTime(ZtExecContext& context, uint32_t*& x_time) override;
+    void SetEndTime(ZtExecContext& context, const uint32_t* time) override;
+    void GetShowBadge(ZtExecContext& context, bool& r_value) override;
+    void SetShowBadge(ZtExecContext& context, bool value) override;
+    void GetShowController(ZtExecContext& context, bool& r_value) override;
+    void SetShowController(ZtExecContext& context, bool value) override;
+    void GetPlaySelection(ZtExecContext& context, bool& r_value) override;
+    void SetPlaySelection(ZtExecContext& context, bool value) override;
+    void GetShowSelection(ZtExecContext& context, bool& r_value) override;
+    void SetShowSelection(ZtExecContext& context, bool value) override;
+    void GetCallbacks(ZtExecContext& context, ZtStringRef& r_callbacks) override;
+    void SetCallbacks(ZtExecContext& context, ZtStringRef callbacks) override;
+    void GetMovieControllerId(ZtExecContext& context, int32_t& r_id) override;
+    void SetMovieControllerId(ZtExecContext& context, int32_t id) override;
+    void GetMediaTypes(ZtExecContext& context, uint32_t& r_types) override;
+    void GetCurrentNode(ZtExecContext& context, uint32_t& r_node) override;
+    void SetCurrentNode(ZtExecContext& context, uint32_t node) override;
+    void GetPan(ZtExecContext& context, double& r_pan) override;
+    void SetPan(ZtExecContext& context, double pan) override;
+    void GetTilt(ZtExecContext& context, double& r_tilt) override;
+    void SetTilt(ZtExecContext& context, double tilt) override;
+    void GetZoom(ZtExecContext& context, double& r_zoom) override;
+    void SetZoom(ZtExecContext& context, double zoom) override;
+    void GetTracks(ZtExecContext& context, ZtStringRef& r_tracks) override;
+    void GetTrackCount(ZtExecContext& context, uint32_t& r_count) override;
+    void GetNodes(ZtExecContext& context, ZtStringRef& r_nodes) override;
+    void GetHotspots(ZtExecContext& context, ZtStringRef& r_hotspots) override;
+    void GetConstraints(ZtExecContext& context, void* r_constraints) override;
+    void GetEnabledTracks(ZtExecContext& context, uint32_t& r_count, int32_t*& r_tracks) override;
+    void SetEnabledTracks(ZtExecContext& context, uint32_t count, const uint32_t* tracks) override;
+    void GetPlayLoudness(ZtExecContext& context, uint32_t& r_loudness) override;
+    void SetPlayLoudness(ZtExecContext& context, uint32_t loudness) override;
+    void GetTimeScale(ZtExecContext& context, uint32_t& r_scale) override;
+    void GetFormattedHeight(ZtExecContext& context, int32_t& r_height) override;
+    void GetFormattedWidth(ZtExecContext& context, int32_t& r_width) override;
+    void GetDontUseQT(ZtExecContext& context, bool& r_value) override;
+    void SetDontUseQT(ZtExecContext& context, bool value) override;
 
     // Overrides of the object's setters.
     void SetShowBorder(ZtExecContext& context, bool show) override;
@@ -248,9 +206,6 @@ public:
     void SetTraversalOn(ZtExecContext& context, bool on) override;
 
 protected:
-    // The redraw step of the setters: the whole player when it is open and visible.
-    void RedrawStep();
-
     ZtStringRef m_file_name = nullptr;
     ZtStringRef m_callbacks = nullptr;
     // In the movie's time units; both -1 while there is no selection.
@@ -271,7 +226,6 @@ private:
 
     ZtPlayer* m_next_player = nullptr;
     bool m_listed = false;
-    bool m_dont_use_qt = false;
     // The stored time while no movie is open, and the last time reported.
     int32_t m_current_time = 0;
     uint16_t m_natural_width = 0;
@@ -305,8 +259,8 @@ bool ZtPlayerIsUrl(ZtStringRef name);
 
 // The records as text, one formatted record a line; each record is freed after it is formatted. A
 // record that does not format ends the list with the context in error.
-void ZtPlayerFormatRecordList(ZtExecContext& context, const ZtExecCustomType* type, void* records, uint32_t count,
-                              ZtNativeChar delimiter, ZtStringRef& r_text);
+void ZtPlayerFormatRecordList(ZtExecContext& context, const ZtExecCustomType* type, void* records,
+                              uint32_t count, ZtNativeChar delimiter, ZtStringRef& r_text);
 
 // The callbacks of the media layer's record types.
 void ZtMultimediaTrackFormat(ZtExecContext& context, const void* value, ZtStringRef& r_text);

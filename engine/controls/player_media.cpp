@@ -181,7 +181,7 @@ bool ZtPlayerListClipPlayers(ZtStringRef& r_names)
 bool ZtPlayer::MciOpen()
 {
     ZtStringRef path = nullptr;
-    if (!ResolveFilePath(m_file_name, path)) path = ZtRetain(m_file_name);
+    if (!ResolveFileName(m_file_name, path)) path = ZtRetain(m_file_name);
     char* element = nullptr;
     bool converted = ZtStringConvertToUTF8String(path, element);
     ZtValueRelease(path);
@@ -415,6 +415,11 @@ void ZtPlayer::ApplyPlayLoudness()
                     reinterpret_cast<DWORD_PTR>(&audio));
 }
 
+uint32_t ZtPlayer::GetPlayLoudness()
+{
+    return m_loudness;
+}
+
 ZtRectangle ZtPlayer::GetNaturalRect()
 {
     return ZtRectangle{0, 0, m_natural_width, m_natural_height};
@@ -429,7 +434,7 @@ void ZtPlayer::SetFileName(ZtStringRef name)
         m_file_name == nullptr || empty || !ZtStringIsEqualTo(name, m_file_name, kZtStringOptionCompareExact);
     if (!replace) {
         ZtStringRef resolved = nullptr;
-        replace = ResolveFilePath(name, resolved);
+        replace = ResolveFileName(name, resolved);
         ZtValueRelease(resolved);
     }
     if (!replace) return;
@@ -440,7 +445,7 @@ void ZtPlayer::SetFileName(ZtStringRef name)
     StopAndClose();
     m_start_time = m_end_time = -1;
     Prepare();
-    RedrawStep();
+    RedrawIfShown();
 }
 
 // ---- Control operations.

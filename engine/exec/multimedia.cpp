@@ -62,25 +62,26 @@ void AnswerCString(ZtExecContext& context, const char* text, ZtStringRef& r_resu
     if (!ZtStringCreateWithCString(text, r_result)) context.SetStatus(kZtExecStatusError);
 }
 
-// Plays, pauses, steps or stops `player` as operation `operation` asks; other operations do nothing.
-void ApplyOperation(ZtPlayer* player, uint32_t operation)
+// Plays, pauses, steps or stops the player as operation `operation` asks; other operations do
+// nothing.
+void ApplyOperation(ZtMediaPlayerOps& media, uint32_t operation)
 {
     switch (operation) {
     case kPlay:
     case kResume:
-        if (!player->SetPaused(false)) player->StopAndClose();
+        if (!media.SetPaused(false)) media.StopAndClose();
         break;
     case kStepBack:
-        player->StepBackward();
+        media.StepBackward();
         break;
     case kStepForward:
-        player->StepForward();
+        media.StepForward();
         break;
     case kPause:
-        player->SetPaused(true);
+        media.SetPaused(true);
         break;
     case kStop:
-        player->SetPaused(true);
+        media.SetPaused(true);
         break;
     }
 }
@@ -128,7 +129,11 @@ void ZtMultimediaEvalMciSendString(ZtExecContext& context, ZtStringRef command, 
 
 void ZtMultimediaEvalQTVersion(ZtExecContext& context, ZtStringRef& r_result)
 {
-    if (!ZtQuickTimeGetVersion(r_result)) context.SetStatus(kZtExecStatusError);
+    // The template player's media layer answers; before the engine has one, the movie layer itself.
+    bool ok = g_templatePlayer != nullptr
+                  ? static_cast<ZtMediaPlayerOps*>(g_templatePlayer)->GetQuickTimeVersion(r_result)
+                  : ZtQuickTimeGetVersion(r_result);
+    if (!ok) context.SetStatus(kZtExecStatusError);
 }
 
 void ZtMultimediaEvalQTEffects(ZtExecContext& context, ZtStringRef& r_result)
@@ -225,7 +230,7 @@ void ZtMultimediaExecPlayPlayerOperation(ZtExecContext& context, ZtObject* stack
         context.SetTheResultToCString("videoClip is not playing");
         return;
     }
-    ApplyOperation(static_cast<ZtPlayer*>(control), operation);
+    ApplyOperation(*static_cast<ZtPlayer*>(control), operation);
 }
 
 namespace {
@@ -312,9 +317,10 @@ void PlayVideoClip(ZtExecContext& context, ZtObject* stack_object, uint32_t kind
         return;
     }
     ZtPlayer* player = static_cast<ZtPlayer*>(copy);
+    ZtMediaPlayerOps& media = *player;
     ZtCard* card = stack->GetCard();
     player->SetOwner(card != nullptr ? static_cast<ZtObject*>(card) : stack);
-    player->MakeTemporary(clip_name, file, temporary);
+    media.MakeTemporary(clip_name, file, temporary);
     ZtValueRelease(file);
     ZtValueRelease(clip_name);
     player->SetScale(scale);
@@ -326,9 +332,9 @@ void PlayVideoClip(ZtExecContext& context, ZtObject* stack_object, uint32_t kind
     ZtRectangle card_rect = stack->GetRect();
     int32_t x = location != nullptr ? location->x : card_rect.width / 2;
     int32_t y = location != nullptr ? location->y : card_rect.height / 2;
-    bool ok = prepare ? player->Prepare() : player->Start();
+    bool ok = prepare ? media.Prepare() : media.Start();
     if (ok) {
-        ZtRectangle natural = player->GetNaturalRect();
+        ZtRectangle natural = media.GetNaturalRect();
         if (natural.width != 0 && natural.height != 0) {
             rect.width = uint16_t(natural.width * scale);
             rect.height = uint16_t(natural.height * scale);
@@ -356,10 +362,10 @@ ZtPlayer* FindPlayingClip(ZtExecContext& context, bool last, uint32_t kind, ZtSt
 void ApplyClipOperation(ZtPlayer* player, uint32_t operation)
 {
     if (operation == kStop && player->IsTemporary()) {
-        player->StopAndClose();
+        static_cast<ZtMediaPlayerOps*>(player)->StopAndClose();
         return;
     }
-    ApplyOperation(player, operation);
+    ApplyOperation(*player, operation);
 }
 
 } // namespace
@@ -394,7 +400,8 @@ void ZtMultimediaExecPlayLastVideoOperation(ZtExecContext& context, uint32_t ope
 
 void ZtMultimediaExecStartPlayer(ZtExecContext&, ZtObject* player)
 {
-    if (player != nullptr && player->GetType() == kZtChunkTypePlayer) static_cast<ZtPlayer*>(player)->Start();
+    if (player != nullptr && player->GetType() == kZtChunkTypePlayer)
+        static_cast<ZtMediaPlayerOps*>(static_cast<ZtPlayer*>(player))->Start();
 }
 
 void ZtMultimediaExecStopPlayingObject(ZtExecContext&, ZtObject* object)

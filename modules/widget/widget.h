@@ -123,6 +123,12 @@ void ZtWidgetScheduleTimer(ZtWidgetRef widget, double seconds);
 void ZtWidgetCancelTimer(ZtWidgetRef widget);
 
 // ---- Event senders.
+// "OnCreate" (guarded), and "OnDestroy" with script access blocked and its errors dropped.
+bool ZtWidgetOnCreate(ZtWidgetRef widget);
+void ZtWidgetOnDestroy(ZtWidgetRef widget);
+// "OnAttach" and "OnDetach" to the widget alone; the open and close sequences send them.
+bool ZtWidgetOnAttach(ZtWidgetRef widget);
+bool ZtWidgetOnDetach(ZtWidgetRef widget);
 bool ZtWidgetOnOpen(ZtWidgetRef widget);
 bool ZtWidgetOnClose(ZtWidgetRef widget);
 bool ZtWidgetOnToolChanged(ZtWidgetRef widget, uint32_t tool);
@@ -136,7 +142,14 @@ bool ZtWidgetOnGeometryChanged(ZtWidgetRef widget);
 bool ZtWidgetOnLayerChanged(ZtWidgetRef widget);
 bool ZtWidgetOnVisibilityChanged(ZtWidgetRef widget, bool visible);
 bool ZtWidgetOnParentPropertyChanged(ZtWidgetRef widget);
-// Pointer events: `r_passed` is true when the module has no handler of the name or its handler
-// returned true.
-bool ZtWidgetOnPointerEvent(ZtWidgetRef widget, ZtNameRef name, ZtValueRef* arguments, uint32_t count,
-                            bool& r_passed);
+// Pointer events, which the event manager delivers up the owners: `r_passed` is true when the
+// module has no handler of the event or its handler returned true. False when the handler failed.
+bool ZtWidgetOnMouseEnter(ZtWidgetRef widget, bool& r_passed);
+bool ZtWidgetOnMouseLeave(ZtWidgetRef widget, bool& r_passed);
+bool ZtWidgetOnMouseMove(ZtWidgetRef widget, bool& r_passed);
+bool ZtWidgetOnMouseDown(ZtWidgetRef widget, bool& r_passed);
+bool ZtWidgetOnMouseUp(ZtWidgetRef widget, bool& r_passed);
+bool ZtWidgetOnClick(ZtWidgetRef widget, bool& r_passed);
+bool ZtWidgetOnMouseCancel(ZtWidgetRef widget, bool& r_passed);
+// The wheel's deltas go to the handler as two reals; false also when they cannot be made.
+bool ZtWidgetOnMouseScroll(ZtWidgetRef widget, double delta_x, double delta_y, bool& r_passed);

@@ -36,17 +36,26 @@ bool InRunMode(ZtWidget* control)
     return control != nullptr && control->IsInRunMode();
 }
 
-struct NamedEvent
+struct Scroll
 {
-    ZtNameRef name;
-    ZtValueRef* arguments;
-    uint32_t count;
+    double dx, dy;
 };
 
-bool SendNamed(ZtValueRef widget, void* context, bool& r_passed)
+bool SendScroll(ZtValueRef widget, void* context, bool& r_passed)
 {
-    auto* event = static_cast<NamedEvent*>(context);
-    return ZtWidgetOnPointerEvent(widget, event->name, event->arguments, event->count, r_passed);
+    auto* scroll = static_cast<Scroll*>(context);
+    if (ZtWidgetOnMouseScroll(widget, scroll->dx, scroll->dy, r_passed)) return true;
+    // A handler's failure has been reported through the control; deltas that could not be made
+    // leave an error that no one else takes.
+    ZtErrorRef error;
+    if (ZtErrorCatch(error)) ZtValueRelease(error);
+    return false;
+}
+
+bool SendPointer(ZtValueRef widget, void* context, bool& r_passed)
+{
+    using Sender = bool (*)(ZtValueRef, bool&);
+    return (*static_cast<Sender*>(context))(widget, r_passed);
 }
 
 } // namespace
@@ -137,16 +146,14 @@ bool ZtWidgetEventManager::Bubble(bool all_owners, ZtValueRef widget, Sender sen
     return ok;
 }
 
-bool ZtWidgetEventManager::BubbleEvent(bool all_owners, ZtValueRef widget, ZtNameRef name,
-                                       ZtValueRef* arguments, uint32_t count)
+bool ZtWidgetEventManager::BubbleEvent(bool all_owners, ZtValueRef widget, PointerSender sender)
 {
-    NamedEvent event = {name, arguments, count};
-    return Bubble(all_owners, widget, SendNamed, &event);
+    return Bubble(all_owners, widget, SendPointer, &sender);
 }
 
 void ZtWidgetEventManager::EnterWidget(ZtValueRef widget)
 {
-    BubbleEvent(true, widget, ZtNAME("OnMouseEnter"));
+    BubbleEvent(true, widget, ZtWidgetOnMouseEnter);
     if (ZtWidgetIsRoot(widget)) {
         ZtWidget* host = ZtWidgetGetHost(widget);
         if (host != nullptr) host->SetMouseOver(true);
@@ -155,7 +162,7 @@ void ZtWidgetEventManager::EnterWidget(ZtValueRef widget)
 
 void ZtWidgetEventManager::LeaveWidget(ZtValueRef widget)
 {
-    BubbleEvent(true, widget, ZtNAME("OnMouseLeave"));
+    BubbleEvent(true, widget, ZtWidgetOnMouseLeave);
     if (ZtWidgetIsRoot(widget)) {
         ZtWidget* host = ZtWidgetGetHost(widget);
         if (host != nullptr) host->SetMouseOver(false);
@@ -192,12 +199,12 @@ bool ZtWidgetEventManager::MouseMove(ZtWidget* control, int32_t x, int32_t y)
         ZtValueRef grab = ZtValueRetain(m_mouse_grab);
         if (hit != old_focus) {
             if (hit != grab)
-                BubbleEvent(true, grab, ZtNAME("OnMouseLeave"));
+                BubbleEvent(true, grab, ZtWidgetOnMouseLeave);
             else if (old_focus != grab)
-                BubbleEvent(true, grab, ZtNAME("OnMouseEnter"));
+                BubbleEvent(true, grab, ZtWidgetOnMouseEnter);
         }
         SetFocus(hit);
-        if (moved) BubbleEvent(true, grab, ZtNAME("OnMouseMove"));
+        if (moved) BubbleEvent(true, grab, ZtWidgetOnMouseMove);
         ZtValueRelease(grab);
         result = true;
     } else {
@@ -208,7 +215,7 @@ bool ZtWidgetEventManager::MouseMove(ZtWidget* control, int32_t x, int32_t y)
             if (g_tooltip != nullptr && control->Tool() == kZtToolBrowse)
                 g_tooltip->SetTip(control->GetTooltip());
         }
-        if (moved && m_mouse_focus != nullptr) BubbleEvent(true, m_mouse_focus, ZtNAME("OnMouseMove"));
+        if (moved && m_mouse_focus != nullptr) BubbleEvent(true, m_mouse_focus, ZtWidgetOnMouseMove);
         if (hit == nullptr && old_focus != nullptr) {
             LeaveWidget(old_focus);
             SetFocus(nullptr);
@@ -267,7 +274,7 @@ bool ZtWidgetEventManager::PressButton(ZtValueRef widget, uint16_t button)
     m_click_x = m_mouse_x;
     m_click_y = m_mouse_y;
     m_click_time = now;
-    BubbleEvent(false, widget, ZtNAME("OnMouseDown"));
+    BubbleEvent(false, widget, ZtWidgetOnMouseDown);
     return true;
 }
 
@@ -295,8 +302,8 @@ bool ZtWidgetEventManager::ReleaseButton(ZtValueRef widget, uint16_t button)
     ZtWidget* host = ZtWidgetGetHost(widget);
     if (host != nullptr) host->SetState(kZtControlStateButtonDown, false);
     if (!InRunMode(host)) return false;
-    BubbleEvent(false, widget, ZtNAME("OnMouseUp"));
-    BubbleEvent(false, widget, ZtNAME("OnClick"));
+    BubbleEvent(false, widget, ZtWidgetOnMouseUp);
+    BubbleEvent(false, widget, ZtWidgetOnClick);
     m_click_button = 0;
     return true;
 }
@@ -309,7 +316,7 @@ void ZtWidgetEventManager::CancelPress(ZtValueRef widget)
     m_button_mask = 0;
     ZtWidget* host = ZtWidgetGetHost(held);
     if (host != nullptr) host->SetState(kZtControlStateButtonDown, false);
-    if (InRunMode(host)) BubbleEvent(false, held, ZtNAME("OnMouseCancel"));
+    if (InRunMode(host)) BubbleEvent(false, held, ZtWidgetOnMouseCancel);
     ZtValueRelease(held);
 }
 
@@ -341,18 +348,10 @@ bool ZtWidgetEventManager::KeyDown(ZtWidget* control, ZtStringRef text, uint32_t
     for (const WheelKey& wheel : kWheelKeys) {
         if (wheel.code != key) continue;
         if (m_mouse_focus == nullptr || !InRunMode(ZtWidgetGetHost(m_mouse_focus))) break;
-        ZtNumberRef dx = nullptr, dy = nullptr;
-        if (ZtNumberCreateWithReal(wheel.dx, dx) && ZtNumberCreateWithReal(wheel.dy, dy)) {
-            ZtValueRef arguments[2] = {dx, dy};
-            ZtValueRef focus = ZtValueRetain(m_mouse_focus);
-            BubbleEvent(false, focus, ZtNAME("OnMouseScroll"), arguments, 2);
-            ZtValueRelease(focus);
-        } else {
-            ZtErrorRef error;
-            if (ZtErrorCatch(error)) ZtValueRelease(error);
-        }
-        ZtValueRelease(dx);
-        ZtValueRelease(dy);
+        Scroll scroll = {wheel.dx, wheel.dy};
+        ZtValueRef focus = ZtValueRetain(m_mouse_focus);
+        Bubble(false, focus, SendScroll, &scroll);
+        ZtValueRelease(focus);
         break;
     }
     return false;

@@ -11,14 +11,14 @@
 #include "engine/core/globals.h"
 #include "engine/core/screen.h"
 #include "engine/core/util.h"
+#include "engine/exec/extensions.h"
 #include "engine/objects/stack.h"
 #include "engine/system/system.h"
 #include "foundation/value_private.h"
 #include "modules/canvas/canvas.h"
 #include "modules/canvas/canvas_private.h"
-#include "modules/widget/native_layer.h"
-#include "engine/exec/extensions.h"
 #include "modules/engine_bindings/engine_bindings.h"
+#include "modules/widget/native_layer.h"
 #include "modules/widget_event_manager.h"
 
 ZtTypeInfoRef kZtWidgetTypeInfo = nullptr;
@@ -75,17 +75,7 @@ void ZtWidgetDestroyValue(ZtValueRef value)
         ZtValueRelease(data->children);
         data->children = nullptr;
     }
-    // A failing "OnDestroy" is of no consequence: the widget goes anyway.
-    ZtValueRef saved = g_currentWidget;
-    g_currentWidget = value;
-    ZtEngineDisallowScriptAccess();
-    ZtValueRef result = nullptr;
-    if (ZtScriptTryCallHandlerByName(data->instance, ZtNAME("OnDestroy"), nullptr, 0, result))
-        ZtValueRelease(result);
-    else
-        DropPendingError();
-    ZtEngineAllowScriptAccess();
-    g_currentWidget = saved;
+    ZtWidgetOnDestroy(value);
     ReleaseInstanceAndContents(*data);
 }
 
@@ -144,7 +134,7 @@ bool Create(bool is_root, ZtWidget* host, ZtNameRef kind, ZtWidgetRef& r_widget)
         ZtValueRelease(value);
         return false;
     }
-    if (!ZtWidgetCallGuarded(value, ZtNAME("OnCreate"), nullptr, 0, nullptr)) {
+    if (!ZtWidgetOnCreate(value)) {
         ZtScriptReleaseInstance(data->instance);
         data->instance = nullptr;
         ZtValueRelease(value);
@@ -662,10 +652,43 @@ bool DispatchNamed(ZtWidgetRef widget, const char* name)
 
 } // namespace
 
+bool ZtWidgetOnCreate(ZtWidgetRef widget)
+{
+    return ZtWidgetCallGuarded(widget, ZtNAME("OnCreate"), nullptr, 0, nullptr);
+}
+
+void ZtWidgetOnDestroy(ZtWidgetRef widget)
+{
+    ZtWidgetData* data = ZtWidgetGetData(widget);
+    if (data == nullptr || data->instance == nullptr) return;
+    // The widget is going: its handler may not reach script objects, and a failing "OnDestroy" is
+    // of no consequence.
+    ZtValueRef saved = g_currentWidget;
+    g_currentWidget = widget;
+    ZtEngineDisallowScriptAccess();
+    ZtValueRef result = nullptr;
+    if (ZtScriptTryCallHandlerByName(data->instance, ZtNAME("OnDestroy"), nullptr, 0, result))
+        ZtValueRelease(result);
+    else
+        DropPendingError();
+    ZtEngineAllowScriptAccess();
+    g_currentWidget = saved;
+}
+
+bool ZtWidgetOnAttach(ZtWidgetRef widget)
+{
+    return DispatchNamed(widget, "OnAttach");
+}
+
+bool ZtWidgetOnDetach(ZtWidgetRef widget)
+{
+    return DispatchNamed(widget, "OnDetach");
+}
+
 bool ZtWidgetOnOpen(ZtWidgetRef widget)
 {
     if (!PreOrder(widget, [](ZtWidgetRef at) { return DispatchNamed(at, "OnOpen"); })) return false;
-    if (!DispatchNamed(widget, "OnAttach")) return false;
+    if (!ZtWidgetOnAttach(widget)) return false;
     ZtWidget* host = ZtWidgetGetHost(widget);
     if (host != nullptr && host->GetNativeLayer() != nullptr) host->GetNativeLayer()->OnAttach();
     return true;
@@ -677,7 +700,7 @@ bool ZtWidgetOnClose(ZtWidgetRef widget)
     if (data == nullptr) return true;
     ZtWidget* host = ZtWidgetGetHost(widget);
     if (host != nullptr && host->GetNativeLayer() != nullptr) host->GetNativeLayer()->OnDetach();
-    if (!DispatchNamed(widget, "OnDetach")) return false;
+    if (!ZtWidgetOnDetach(widget)) return false;
     bool ok = true;
     if (data->children != nullptr) {
         ZtProperListRef children;
@@ -764,18 +787,76 @@ bool ZtWidgetOnParentPropertyChanged(ZtWidgetRef widget)
     return PreOrder(widget, [](ZtWidgetRef at) { return DispatchNamed(at, "OnParentPropertyChanged"); });
 }
 
-bool ZtWidgetOnPointerEvent(ZtWidgetRef widget, ZtNameRef name, ZtValueRef* arguments, uint32_t count,
-                            bool& r_passed)
+// ---- Pointer events.
+
+namespace {
+
+// The module's handler of the pointer event, when it has one; the event passes on to the owner
+// unless the handler answers anything but true.
+bool SendPointerEvent(ZtWidgetRef widget, const char* name, ZtValueRef* arguments, uint32_t count,
+                      bool& r_passed)
 {
     r_passed = true;
     ZtScriptModuleRef module = ModuleOf(widget);
     ZtTypeInfoRef type = nullptr;
-    if (module == nullptr || !ZtScriptQueryHandlerType(module, name, type) || type == nullptr) return true;
+    if (module == nullptr || !ZtScriptQueryHandlerType(module, ZtNAME(name), type) || type == nullptr)
+        return true;
     ZtValueRef result = nullptr;
-    if (!ZtWidgetDispatch(widget, name, arguments, count, &result)) return false;
+    if (!ZtWidgetDispatch(widget, ZtNAME(name), arguments, count, &result)) return false;
     r_passed = result == kZtTrue;
     ZtValueRelease(result);
     return true;
+}
+
+} // namespace
+
+bool ZtWidgetOnMouseEnter(ZtWidgetRef widget, bool& r_passed)
+{
+    return SendPointerEvent(widget, "OnMouseEnter", nullptr, 0, r_passed);
+}
+
+bool ZtWidgetOnMouseLeave(ZtWidgetRef widget, bool& r_passed)
+{
+    return SendPointerEvent(widget, "OnMouseLeave", nullptr, 0, r_passed);
+}
+
+bool ZtWidgetOnMouseMove(ZtWidgetRef widget, bool& r_passed)
+{
+    return SendPointerEvent(widget, "OnMouseMove", nullptr, 0, r_passed);
+}
+
+bool ZtWidgetOnMouseDown(ZtWidgetRef widget, bool& r_passed)
+{
+    return SendPointerEvent(widget, "OnMouseDown", nullptr, 0, r_passed);
+}
+
+bool ZtWidgetOnMouseUp(ZtWidgetRef widget, bool& r_passed)
+{
+    return SendPointerEvent(widget, "OnMouseUp", nullptr, 0, r_passed);
+}
+
+bool ZtWidgetOnClick(ZtWidgetRef widget, bool& r_passed)
+{
+    return SendPointerEvent(widget, "OnClick", nullptr, 0, r_passed);
+}
+
+bool ZtWidgetOnMouseCancel(ZtWidgetRef widget, bool& r_passed)
+{
+    return SendPointerEvent(widget, "OnMouseCancel", nullptr, 0, r_passed);
+}
+
+bool ZtWidgetOnMouseScroll(ZtWidgetRef widget, double delta_x, double delta_y, bool& r_passed)
+{
+    r_passed = true;
+    ZtNumberRef dx = nullptr, dy = nullptr;
+    bool ok = ZtNumberCreateWithReal(delta_x, dx) && ZtNumberCreateWithReal(delta_y, dy);
+    if (ok) {
+        ZtValueRef arguments[2] = {dx, dy};
+        ok = SendPointerEvent(widget, "OnMouseScroll", arguments, 2, r_passed);
+    }
+    ZtValueRelease(dx);
+    ZtValueRelease(dy);
+    return ok;
 }
 
 // ---- Painting.

@@ -18,7 +18,7 @@ template <typename T> bool CopyList(const std::vector<T>& list, T*& r_items, uin
 
 } // namespace
 
-bool ZtTestPlayer::ListTracks(ZtPlayerTrack*& r_tracks, uint32_t& r_count)
+bool ZtTestPlayer::GetTracks(ZtPlayerTrack*& r_tracks, uint32_t& r_count)
 {
     std::vector<ZtPlayerTrack> list;
     for (const Track& track : tracks) {
@@ -29,12 +29,12 @@ bool ZtTestPlayer::ListTracks(ZtPlayerTrack*& r_tracks, uint32_t& r_count)
     return CopyList(list, r_tracks, r_count);
 }
 
-bool ZtTestPlayer::ListNodes(ZtPlayerNode*& r_nodes, uint32_t& r_count)
+bool ZtTestPlayer::GetNodes(ZtPlayerNode*& r_nodes, uint32_t& r_count)
 {
     return CopyList(nodes, r_nodes, r_count);
 }
 
-bool ZtTestPlayer::ListHotspots(ZtPlayerHotSpot*& r_hotspots, uint32_t& r_count)
+bool ZtTestPlayer::GetHotspots(ZtPlayerHotSpot*& r_hotspots, uint32_t& r_count)
 {
     return CopyList(hotspots, r_hotspots, r_count);
 }

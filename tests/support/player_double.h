@@ -13,9 +13,9 @@ class ZtTestPlayer : public ZtPlayer
 public:
     uint32_t GetDuration() override { return duration; }
     void ApplySelection() override { selections++; }
-    bool ListTracks(ZtPlayerTrack*& r_tracks, uint32_t& r_count) override;
-    bool ListNodes(ZtPlayerNode*& r_nodes, uint32_t& r_count) override;
-    bool ListHotspots(ZtPlayerHotSpot*& r_hotspots, uint32_t& r_count) override;
+    bool GetTracks(ZtPlayerTrack*& r_tracks, uint32_t& r_count) override;
+    bool GetNodes(ZtPlayerNode*& r_nodes, uint32_t& r_count) override;
+    bool GetHotspots(ZtPlayerHotSpot*& r_hotspots, uint32_t& r_count) override;
 
     struct Track
     {

@@ -21,7 +21,7 @@ void FormatInto(ZtExecContext& context, ZtStringRef& r_text, bool ok)
 
 } // namespace
 
-void ZtPlayer::RedrawStep()
+void ZtPlayer::RedrawIfShown()
 {
     if (GetOpenCount() != 0 && (GetFlags() & kZtObjectFlagVisible) != 0) LayerRedrawAll();
 }
@@ -32,8 +32,9 @@ void ZtMultimediaTrackFormat(ZtExecContext& context, const void* value, ZtString
 {
     const ZtPlayerTrack& track = *static_cast<const ZtPlayerTrack*>(value);
     FormatInto(context, r_text,
-               ZtStringFormat(r_text, "%d,%@,%d,%d", track.id, track.name != nullptr ? track.name : kZtEmptyString,
-                              track.offset, track.duration));
+               ZtStringFormat(r_text, "%d,%@,%d,%d", track.id,
+                              track.name != nullptr ? track.name : kZtEmptyString, track.offset,
+                              track.duration));
 }
 
 void ZtMultimediaTrackFree(ZtExecContext&, void* value)
@@ -46,7 +47,8 @@ void ZtMultimediaTrackFree(ZtExecContext&, void* value)
 void ZtMultimediaQTVRNodeFormat(ZtExecContext& context, const void* value, ZtStringRef& r_text)
 {
     const ZtPlayerNode& node = *static_cast<const ZtPlayerNode*>(value);
-    FormatInto(context, r_text, ZtStringFormat(r_text, "%d,%s", node.id, node.kind == 0 ? "panorama" : "object"));
+    FormatInto(context, r_text,
+               ZtStringFormat(r_text, "%d,%s", node.id, node.kind == 0 ? "panorama" : "object"));
 }
 
 void ZtMultimediaQTVRHotSpotFormat(ZtExecContext& context, const void* value, ZtStringRef& r_text)
@@ -74,8 +76,8 @@ void ZtMultimediaRecordParse(ZtExecContext&, ZtStringRef, void*) {}
 
 void ZtMultimediaRecordFree(ZtExecContext&, void*) {}
 
-void ZtPlayerFormatRecordList(ZtExecContext& context, const ZtExecCustomType* type, void* records, uint32_t count,
-                              ZtNativeChar delimiter, ZtStringRef& r_text)
+void ZtPlayerFormatRecordList(ZtExecContext& context, const ZtExecCustomType* type, void* records,
+                              uint32_t count, ZtNativeChar delimiter, ZtStringRef& r_text)
 {
     r_text = nullptr;
     ZtStringRef text = nullptr;
@@ -117,7 +119,7 @@ void ZtPlayer::SetDontRefresh(ZtExecContext&, bool value)
 {
     bool changed;
     SetBit(*this, kZtPlayerFlagDontRefresh, value, changed);
-    if (changed) RedrawStep();
+    if (changed) RedrawIfShown();
 }
 
 void ZtPlayer::GetCurrentTime(ZtExecContext&, uint32_t& r_time)
@@ -127,7 +129,7 @@ void ZtPlayer::GetCurrentTime(ZtExecContext&, uint32_t& r_time)
 void ZtPlayer::SetCurrentTime(ZtExecContext&, uint32_t time)
 {
     SetCurrentTime(time, false);
-    if (IsControllerActive()) RedrawStep();
+    if (IsBuffering()) RedrawIfShown();
 }
 
 void ZtPlayer::GetLoadedTime(ZtExecContext&, uint32_t& r_time)
@@ -149,7 +151,7 @@ void ZtPlayer::SetLooping(ZtExecContext&, bool value)
     SetBit(*this, kZtPlayerFlagLooping, value, changed);
     if (!changed) return;
     SetLooping(value);
-    RedrawStep();
+    RedrawIfShown();
 }
 
 void ZtPlayer::GetPaused(ZtExecContext&, bool& r_value)
@@ -169,7 +171,7 @@ void ZtPlayer::SetAlwaysBuffer(ZtExecContext&, bool value)
 {
     bool changed;
     SetBit(*this, kZtPlayerFlagAlwaysBuffer, value, changed);
-    if (changed || GetOpenCount() != 0) RedrawStep();
+    if (changed || GetOpenCount() != 0) RedrawIfShown();
 }
 
 void ZtPlayer::GetPlayRate(ZtExecContext&, double& r_rate)
@@ -233,8 +235,8 @@ void ZtPlayer::SetShowBadge(ZtExecContext&, bool value)
     bool changed;
     SetBit(*this, kZtPlayerFlagShowBadge, value, changed);
     if (!changed) return;
-    if (!IsControllerActive()) SetShowBadge(value);
-    RedrawStep();
+    if (!IsBuffering()) SetShowBadge(value);
+    RedrawIfShown();
 }
 
 void ZtPlayer::GetShowController(ZtExecContext&, bool& r_value)
@@ -281,11 +283,11 @@ void ZtPlayer::SetCallbacks(ZtExecContext&, ZtStringRef callbacks)
 
 void ZtPlayer::GetMovieControllerId(ZtExecContext&, int32_t& r_id)
 {
-    r_id = GetMovieControllerId();
+    r_id = GetMovieController();
 }
 void ZtPlayer::SetMovieControllerId(ZtExecContext&, int32_t id)
 {
-    SetMovieControllerId(id);
+    SetMovieController(id);
 }
 
 void ZtPlayer::GetMediaTypes(ZtExecContext&, uint32_t& r_types)
@@ -295,11 +297,11 @@ void ZtPlayer::GetMediaTypes(ZtExecContext&, uint32_t& r_types)
 
 void ZtPlayer::GetCurrentNode(ZtExecContext&, uint32_t& r_node)
 {
-    r_node = QueryCurrentNode();
+    r_node = GetCurrentNode();
 }
 void ZtPlayer::SetCurrentNode(ZtExecContext&, uint32_t node)
 {
-    if (SetCurrentNode(node)) RedrawStep();
+    if (SetCurrentNode(node)) RedrawIfShown();
 }
 
 void ZtPlayer::GetPan(ZtExecContext&, double& r_pan)
@@ -308,7 +310,7 @@ void ZtPlayer::GetPan(ZtExecContext&, double& r_pan)
 }
 void ZtPlayer::SetPan(ZtExecContext&, double pan)
 {
-    if (SetPan(pan)) RedrawStep();
+    if (SetPan(pan)) RedrawIfShown();
 }
 void ZtPlayer::GetTilt(ZtExecContext&, double& r_tilt)
 {
@@ -316,7 +318,7 @@ void ZtPlayer::GetTilt(ZtExecContext&, double& r_tilt)
 }
 void ZtPlayer::SetTilt(ZtExecContext&, double tilt)
 {
-    if (SetTilt(tilt)) RedrawStep();
+    if (SetTilt(tilt)) RedrawIfShown();
 }
 void ZtPlayer::GetZoom(ZtExecContext&, double& r_zoom)
 {
@@ -324,7 +326,7 @@ void ZtPlayer::GetZoom(ZtExecContext&, double& r_zoom)
 }
 void ZtPlayer::SetZoom(ZtExecContext&, double zoom)
 {
-    if (SetZoom(zoom)) RedrawStep();
+    if (SetZoom(zoom)) RedrawIfShown();
 }
 
 void ZtPlayer::GetTracks(ZtExecContext& context, ZtStringRef& r_tracks)
@@ -332,7 +334,7 @@ void ZtPlayer::GetTracks(ZtExecContext& context, ZtStringRef& r_tracks)
     ZtPlayerTrack* tracks = nullptr;
     uint32_t count = 0;
     r_tracks = nullptr;
-    if (!ListTracks(tracks, count)) {
+    if (!GetTracks(tracks, count)) {
         context.SetStatus(kZtExecStatusError);
         return;
     }
@@ -350,7 +352,7 @@ void ZtPlayer::GetNodes(ZtExecContext& context, ZtStringRef& r_nodes)
     ZtPlayerNode* nodes = nullptr;
     uint32_t count = 0;
     r_nodes = nullptr;
-    if (!ListNodes(nodes, count)) {
+    if (!GetNodes(nodes, count)) {
         context.SetStatus(kZtExecStatusError);
         return;
     }
@@ -363,7 +365,7 @@ void ZtPlayer::GetHotspots(ZtExecContext& context, ZtStringRef& r_hotspots)
     ZtPlayerHotSpot* hotspots = nullptr;
     uint32_t count = 0;
     r_hotspots = nullptr;
-    if (!ListHotspots(hotspots, count)) {
+    if (!GetHotspots(hotspots, count)) {
         context.SetStatus(kZtExecStatusError);
         return;
     }
@@ -394,7 +396,7 @@ void ZtPlayer::SetEnabledTracks(ZtExecContext&, uint32_t count, const uint32_t* 
 
 void ZtPlayer::GetPlayLoudness(ZtExecContext&, uint32_t& r_loudness)
 {
-    r_loudness = m_loudness;
+    r_loudness = GetPlayLoudness();
 }
 void ZtPlayer::SetPlayLoudness(ZtExecContext&, uint32_t loudness)
 {
@@ -418,11 +420,11 @@ void ZtPlayer::GetFormattedWidth(ZtExecContext&, int32_t& r_width)
 
 void ZtPlayer::GetDontUseQT(ZtExecContext&, bool& r_value)
 {
-    r_value = GetDontUseQT();
+    r_value = GetDontUseQuickTime();
 }
 void ZtPlayer::SetDontUseQT(ZtExecContext&, bool value)
 {
-    SetDontUseQT(value);
+    SetDontUseQuickTime(value);
 }
 
 // ---- Overrides.
@@ -432,14 +434,14 @@ void ZtPlayer::SetShowBorder(ZtExecContext& context, bool show)
     ZtControl::SetShowBorder(context, show);
     // The movie follows the new inner area.
     ChangeRect(GetRect());
-    RedrawStep();
+    RedrawIfShown();
 }
 
 void ZtPlayer::SetBorderWidth(ZtExecContext& context, uint16_t width)
 {
     ZtObject::SetBorderWidth(context, width);
     ChangeRect(GetRect());
-    RedrawStep();
+    RedrawIfShown();
 }
 
 void ZtPlayer::SetVisible(ZtExecContext& context, uint32_t part_id, bool visible)
@@ -447,11 +449,11 @@ void ZtPlayer::SetVisible(ZtExecContext& context, uint32_t part_id, bool visible
     uint32_t before = GetFlags();
     ZtObject::SetVisible(context, part_id, visible);
     if (GetFlags() != before && !visible) StopAndClose();
-    SyncController();
+    UpdateControllerVisibility();
 }
 
 void ZtPlayer::SetTraversalOn(ZtExecContext& context, bool on)
 {
     ZtObject::SetTraversalOn(context, on);
-    if (!context.HasError()) SyncTraversal();
+    if (!context.HasError()) UpdateKeysEnabled();
 }

@@ -9,19 +9,38 @@
 #include "engine/graphics/layer/context_draw.h"
 #include "engine/graphics/render/region.h"
 
+void ZtRasterClearRect(const ZtGRaster& raster, const ZtGIntegerRectangle& rect)
+{
+    const int64_t left = std::max<int64_t>(rect.x, 0), top = std::max<int64_t>(rect.y, 0);
+    const int64_t right = std::min<int64_t>(int64_t(rect.x) + rect.width, raster.width);
+    const int64_t bottom = std::min<int64_t>(int64_t(rect.y) + rect.height, raster.height);
+    if (right <= left || bottom <= top) return;
+    const size_t unit = raster.format == kZtGRasterFormatAlpha ? 1 : 4;
+    for (int64_t row = top; row < bottom; ++row)
+        std::memset(static_cast<uint8_t*>(raster.pixels) + size_t(row) * raster.stride + size_t(left) * unit,
+                    0, size_t(right - left) * unit);
+}
+
 bool ZtRasterApplyMask(const ZtGRaster& raster, const ZtGRaster& mask, int32_t x, int32_t y)
 {
     if (mask.format != kZtGRasterFormatAlpha || raster.format == kZtGRasterFormatAlpha) return false;
-    for (uint32_t row = 0; row < raster.height; ++row) {
+    // The part of the raster the mask covers, in raster coordinates; everything around it is clear.
+    const int64_t left = std::clamp<int64_t>(-int64_t(x), 0, raster.width);
+    const int64_t top = std::clamp<int64_t>(-int64_t(y), 0, raster.height);
+    const int64_t right = std::clamp<int64_t>(int64_t(mask.width) - x, left, raster.width);
+    const int64_t bottom = std::clamp<int64_t>(int64_t(mask.height) - y, top, raster.height);
+    ZtRasterClearRect(raster, ZtGIntegerRectangle{0, 0, raster.width, uint32_t(top)});
+    ZtRasterClearRect(
+        raster, ZtGIntegerRectangle{0, int32_t(bottom), raster.width, uint32_t(raster.height - bottom)});
+    ZtRasterClearRect(raster, ZtGIntegerRectangle{0, int32_t(top), uint32_t(left), uint32_t(bottom - top)});
+    ZtRasterClearRect(raster, ZtGIntegerRectangle{int32_t(right), int32_t(top),
+                                                  uint32_t(raster.width - right), uint32_t(bottom - top)});
+    for (int64_t row = top; row < bottom; ++row) {
         uint32_t* pixels =
             reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(raster.pixels) + size_t(row) * raster.stride);
-        const int64_t mask_y = int64_t(y) + row;
-        for (uint32_t column = 0; column < raster.width; ++column) {
-            const int64_t mask_x = int64_t(x) + column;
-            uint32_t alpha = 0;
-            if (mask_y >= 0 && mask_y < mask.height && mask_x >= 0 && mask_x < mask.width)
-                alpha =
-                    static_cast<const uint8_t*>(mask.pixels)[size_t(mask_y) * mask.stride + size_t(mask_x)];
+        const uint8_t* alphas = static_cast<const uint8_t*>(mask.pixels) + size_t(row + y) * mask.stride;
+        for (int64_t column = left; column < right; ++column) {
+            const uint32_t alpha = alphas[column + x];
             if (alpha == 255) continue;
             uint32_t pixel = pixels[column], masked = 0;
             for (int shift = 0; shift < 32; shift += 8)
@@ -111,10 +130,20 @@ bool ZtWindowsSurface::Composite(const ZtGRectangle& destination, ZtGImageRef im
 
 void ZtWindowsSurface::ApplyMask()
 {
-    if (!m_has_mask || m_pixels == nullptr) return;
-    ZtGRaster raster{kZtGRasterFormatPremultiplied, m_bounds.width, m_bounds.height, m_stride,
-                     PixelAt(m_bounds.x, m_bounds.y)};
-    ZtRasterApplyMask(raster, m_mask, m_bounds.x, m_bounds.y);
+    // Only what this update drew is masked: the pixels of the bounds outside the region keep what an
+    // earlier update made of them, and masking them again would wear their alpha away.
+    if (m_has_mask && m_pixels != nullptr) ZtRegionForEachRect(m_region, MaskRect, this);
+}
+
+bool ZtWindowsSurface::MaskRect(void* data, const ZtRectangle& rect)
+{
+    auto* self = static_cast<ZtWindowsSurface*>(data);
+    ZtGIntegerRectangle area{0, 0, 0, 0};
+    if (!self->Clip(ZtGIntegerRectangle{rect.x, rect.y, rect.width, rect.height}, area)) return true;
+    ZtGRaster raster{kZtGRasterFormatPremultiplied, area.width, area.height, self->m_stride,
+                     self->PixelAt(area.x, area.y)};
+    ZtRasterApplyMask(raster, self->m_mask, area.x, area.y);
+    return true;
 }
 
 namespace {

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 
+#include "engine/core/geometry_types.h"
 #include "engine/graphics/layer/context.h"
 #include "engine/graphics/layer/raster.h"
 #include "engine/graphics/render/stack_surface.h"
@@ -30,6 +31,10 @@ struct ZtWindowShape
     bool IsRegion() const { return (flags & 1) != 0; }
 };
 constexpr uint8_t kZtWindowShapeRegion = 1;
+
+// Sets every pixel of the part of `rect` (raster coordinates) that lies inside the raster to 0;
+// nothing for a rectangle wholly outside it.
+void ZtRasterClearRect(const ZtGRaster& raster, const ZtGIntegerRectangle& rect);
 
 // Multiplies every pixel of the premultiplied raster by the mask's alpha at the same place, the
 // raster's first pixel lying at (x, y) of the mask; pixels outside the mask become clear. False
@@ -65,8 +70,9 @@ protected:
                                            size_t(y - m_origin_y) * m_stride) +
                (x - m_origin_x);
     }
-    // Applies the mask to what was drawn.
+    // Applies the mask to what was drawn: the rectangles of the update region.
     void ApplyMask();
+    static bool MaskRect(void* data, const ZtRectangle& rect);
 
     ZtGRegion* m_region = nullptr;
     ZtGIntegerRectangle m_bounds{0, 0, 0, 0};

@@ -1,6 +1,7 @@
 // The Multimedia module through scripts: the recording and playback settings as they are set and
 // read, recording into each format and reading the file back, the functions of the media layer and
-// the media control interface's replies.
+// the media control interface's replies; and the play statement's operations on players, which
+// reach the player's media operations.
 
 #include <gtest/gtest.h>
 
@@ -10,15 +11,20 @@
 #include <string>
 
 #include "engine/controls/audio_clip.h"
+#include "engine/controls/player.h"
 #include "engine/controls/player_recording.h"
 #include "engine/controls/quicktime.h"
 #include "engine/core/engine_names.h"
 #include "engine/core/globals.h"
+#include "engine/exec/multimedia.h"
+#include "engine/script/chunk.h"
 #include "engine/script/exec_context.h"
 #include "engine/script/variable.h"
 #include "engine/system/secure_mode.h"
 #include "platform/win32/include/zt_win32_sound_file.h"
+#include "tests/support/control_card_fixture.h"
 #include "tests/support/script_run_fixture.h"
+#include "tests/support/test_text.h"
 
 namespace {
 
@@ -201,6 +207,79 @@ TEST_F(Multimedia, FunctionsOfTheMediaLayer)
     };
     for (const Case& c : cases)
         EXPECT_EQ(Eval("", c.expression), c.value) << c.expression;
+}
+
+// A player whose media operations only note that they were asked; playing fails when told to.
+class MediaLog : public ZtPlayer
+{
+public:
+    bool SetPaused(bool paused) override
+    {
+        log += paused ? "pause " : "play ";
+        return paused || plays;
+    }
+    void StepForward() override { log += "forward "; }
+    void StepBackward() override { log += "back "; }
+    bool StopAndClose() override
+    {
+        log += "close ";
+        return true;
+    }
+
+    std::string log;
+    bool plays = true;
+};
+
+class MultimediaPlayers : public ZtControlCardTest
+{
+protected:
+    void SetUp() override
+    {
+        ZtControlCardTest::SetUp();
+        m_player = new MediaLog;
+        m_player->StoreId(m_stack->NewId());
+        m_player->StoreName(ZtNAME("movie"));
+        ASSERT_TRUE(m_card->InsertChild(m_player, nullptr));
+    }
+
+    void Play(const char* name, uint32_t operation)
+    {
+        ZtExecContext context;
+        ZtStringRef text = ZtTestString(name);
+        ZtMultimediaExecPlayPlayerOperation(context, m_stack, kZtChunkSelectorExpression, text, 0, operation);
+        ZtValueRelease(text);
+    }
+
+    MediaLog* m_player = nullptr;
+};
+
+TEST_F(MultimediaPlayers, EachOperationReachesTheMediaOperations)
+{
+    struct Case
+    {
+        uint32_t operation;
+        bool plays;
+        const char* log;
+    };
+    const Case kCases[] = {
+        {0, true, "play "},        {0, false, "play close "}, {8, true, "play "},
+        {8, false, "play close "}, {2, true, "back "},        {3, true, "forward "},
+        {6, true, "pause "},       {10, true, "pause "},      {99, true, ""},
+    };
+    for (const Case& c : kCases) {
+        m_player->log.clear();
+        m_player->plays = c.plays;
+        Play("movie", c.operation);
+        EXPECT_EQ(m_player->log, c.log) << c.operation << (c.plays ? "" : " (failing)");
+    }
+}
+
+TEST_F(MultimediaPlayers, APlayerThatIsNotThereIsReported)
+{
+    Play("other", 0);
+    EXPECT_EQ(m_player->log, "");
+    ZtValueRef result = g_resultVariable->GetValue();
+    EXPECT_EQ(ZtTestText(static_cast<ZtStringRef>(result)), "videoClip is not playing");
 }
 
 } // namespace

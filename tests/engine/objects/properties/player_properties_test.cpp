@@ -30,6 +30,7 @@ enum : uint32_t
     kTimeScale = 421,
     kPaused = 424,
     kMediaTypes = 431,
+    kDontUseQt = 57,
 };
 
 class PlayerProperties : public ::testing::Test
@@ -100,6 +101,22 @@ TEST_F(PlayerProperties, LoudnessAndBadgeLimits)
     EXPECT_EQ(access.Get(player, kShowBadge), "true");
 }
 
+TEST_F(PlayerProperties, ACopyKeepsThePlaySettingsButNotTheChoiceOfMediaPath)
+{
+    ZtPlayer original;
+    EXPECT_EQ(access.Set(original, kDontUseQt, "true"), "ok");
+    EXPECT_EQ(access.Set(original, kPlayLoudness, "30"), "ok");
+    EXPECT_EQ(access.Set(original, kEndTime, "800"), "ok");
+    EXPECT_EQ(access.Get(original, kDontUseQt), "true");
+    ZtControl* copy = original.Clone(false, nullptr, 0);
+    ASSERT_NE(copy, nullptr);
+    EXPECT_EQ(access.Get(*copy, kDontUseQt), "false");
+    EXPECT_EQ(access.Get(*copy, kPlayLoudness), "30");
+    EXPECT_EQ(access.Get(*copy, kStartTime), "0");
+    EXPECT_EQ(access.Get(*copy, kEndTime), "800");
+    delete copy;
+}
+
 TEST_F(PlayerProperties, RecordListsAsText)
 {
     player.tracks = {{1, "Video", 0, 500}, {2, "Sound, left", 10, 400}};
@@ -134,7 +151,7 @@ TEST_F(PlayerProperties, FileNamesFromTheRootOrWithAUrlSchemeAreUsedAsTheyAre)
     for (const Case& c : cases) {
         ZtStringRef name = ZtTestString(c.name);
         ZtStringRef path = nullptr;
-        EXPECT_EQ(player.ResolveFilePath(name, path), c.resolves) << c.name;
+        EXPECT_EQ(player.ResolveFileName(name, path), c.resolves) << c.name;
         if (c.resolves) {
             EXPECT_EQ(ZtTestUtf8(path), c.name);
         }
