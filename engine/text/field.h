@@ -440,6 +440,10 @@ public:
     // Lays the caret paragraph out again (`relayout`; forced with `redraw_all`) and redraws it, or
     // the whole field when its height or the text's width changed.
     void RelayoutFocused(bool relayout, bool redraw_all, bool redraw);
+    // Joins the caret paragraph with the one after it (the break between them goes) and lays the
+    // result out with a full redraw. False with the out-of-memory error pending (nothing changed);
+    // true without doing anything when the caret paragraph is the last.
+    bool JoinFocusedWithNext();
     // Sends "textChanged" unless it is being sent already, marking the field changed for listeners.
     void SignalTextChanged();
     // The input method's composition.
@@ -1287,6 +1291,9 @@ private:
     bool EditWithUndo(uint32_t start, uint32_t end, ZtStringRef text, ZtParagraph* ring, bool typing);
     // Deletes the selection leaving a deletion record; false when nothing is selected or memory ran out.
     bool DeleteSelectionWithRecord();
+    // Deletes the break after the caret paragraph at field-wide `start` through JoinFocusedWithNext,
+    // leaving a deletion record of the break; false when memory ran out (nothing changed).
+    bool JoinFocusedWithRecord(uint32_t start);
     // A new undo record of the kind, or null with the error pending.
     ZtFieldUndoRecord* NewUndoRecord(uint32_t kind, uint32_t start);
     // Draws the caret when this field shows it.

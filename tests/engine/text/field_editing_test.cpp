@@ -4,6 +4,7 @@
 // every code unit 8 pixels wide, lines 12 pixels high.
 
 #include <algorithm>
+#include <cstdlib>
 #include <set>
 #include <string>
 #include <vector>
@@ -362,6 +363,57 @@ TEST_F(FieldEditing, AJoinKeepsTheStylesOfBothParagraphs)
     ASSERT_EQ(joined->Next(), joined);
     EXPECT_EQ(joined->FindBlockForIndex(0)->GetTextStyle(), 0);
     EXPECT_EQ(joined->FindBlockForIndex(3)->GetTextStyle(), 0x100);
+}
+
+TEST_F(FieldEditing, AJoinLeavesTheTextAsHighAsItsParagraphs)
+{
+    struct Case
+    {
+        const char16_t* text;
+        uint32_t caret;
+        uint32_t key;
+        uint32_t height_after;
+    } const kCases[] = {
+        {u"ab\ncd\nef", 3, kBackspace, 24},
+        {u"ab\ncd\nef", 5, kDelete, 24},
+        // Joined, the two short paragraphs wrap into one of two lines.
+        {u"aaaa aaaa aaaa aaaa\nbbbb bbbb\nc", 19, kDelete, 36},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.caret);
+        undo.FreeAll();
+        if (field->GetOpenCount() != 0) field->Close();
+        Start(c.text);
+        field->SelectRange(c.caret, c.caret);
+        EXPECT_TRUE(Key(c.key));
+        EXPECT_EQ(field->GetTextHeight(), c.height_after);
+        field->Recompute(false);
+        EXPECT_EQ(field->GetTextHeight(), c.height_after) << "as the whole text measures";
+    }
+}
+
+TEST_F(FieldEditing, TheCaretBetweenDirectionsShowsAtBothPlaces)
+{
+    struct Case
+    {
+        uint32_t index;
+        bool split;
+    } const kCases[] = {{1, false}, {3, true}, {4, false}, {6, true}};
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.index);
+        if (field->GetOpenCount() != 0) field->Close();
+        Start(u"ab \u05d0\u05d1\u05d2 cd");
+        field->SelectRange(c.index, c.index);
+        field->PlaceCaret(false, false);
+        ASSERT_EQ(g_caretField, field);
+        ZtRectangle primary = g_caretRects[0], secondary = g_caretRects[1];
+        EXPECT_NE(primary.height, 0);
+        EXPECT_EQ(secondary.height != 0, c.split);
+        if (!c.split) continue;
+        // The Hebrew run lies between the two places, 3 letters of 8 pixels.
+        EXPECT_EQ(std::abs(primary.x - secondary.x), 24);
+        EXPECT_NE(primary.y, secondary.y) << "one caret in each half of the line";
+    }
 }
 
 TEST_F(FieldEditing, AnEditThatRunsOutOfMemoryLeavesTextAndSelectionAsTheyWere)
