@@ -286,8 +286,10 @@ public:
     // has no caret or a list field nothing hilited; SelectRange selects [start, end) and shows it.
     // LocateAtMouse gives the character index under the mouse (false when the pointer is over no
     // text). PasteParagraphs replaces the selection with the ring of paragraphs (taken over);
-    // MoveSelectedText moves the selected text to `index`. GetLastUndoStep answers whether the
-    // field's last undo step is of kind `step`, with the range of text it left.
+    // DropParagraphs moves the selected text, dragged as the ring (taken over), to the field-wide
+    // `drop_index` (counted in the text with the selection still in it), leaving one move record.
+    // GetLastUndoStep answers whether the field's last undo step is of kind `step`, with the range
+    // of text it left.
     virtual bool GetSelectionRange(uint32_t& r_start, uint32_t& r_end);
     virtual void SelectRange(uint32_t start, uint32_t end);
     // The selection as scripts read it: with `whole_lines` from the start of its first paragraph to
@@ -352,7 +354,7 @@ public:
     // the field counts as edited. False with the out-of-memory error pending (nothing changed).
     bool InsertParagraphs(ZtParagraph* ring);
     virtual void PasteParagraphs(ZtParagraph* paragraphs);
-    virtual void MoveSelectedText(uint32_t index);
+    virtual void DropParagraphs(ZtParagraph* ring, uint32_t drop_index);
     // The source side of a move to another place: the range is deleted with a deletion record,
     // added to the undo list without emptying it.
     virtual void DeleteRangeWithUndo(uint32_t start, uint32_t end);

@@ -766,13 +766,24 @@ TEST_F(FieldEditing, PasteAndMoveLeaveOneRecordEach)
     EXPECT_EQ(Range(), "1-3");
 
     field->SelectRange(0, 2);
-    field->MoveSelectedText(4);
+    field->DropParagraphs(field->CopyRangeParagraphs(0, 2), 4);
     EXPECT_EQ(Text(), "cdabef");
+    EXPECT_EQ(Range(), "4-4") << "the caret after the moved text";
     ASSERT_NE(LastRecord(), nullptr);
     EXPECT_EQ(LastRecord()->base.kind, uint32_t(kZtFieldUndoMove));
+    // Dropped at 4 counted with the moved text in place: at 2 once it has left.
+    EXPECT_EQ(LastRecord()->start, 2);
+    EXPECT_EQ(LastRecord()->other, 0);
+    EXPECT_EQ(LastRecord()->length, 2);
     undo.Undo();
     EXPECT_EQ(Text(), "abcdef");
     undo.Undo();
+    EXPECT_EQ(Text(), "cdabef");
+
+    // A locked field takes no drop; the ring goes all the same.
+    field->SetFlag(kZtFieldFlagLockText, true);
+    field->SelectRange(0, 2);
+    field->DropParagraphs(field->CopyRangeParagraphs(0, 2), 4);
     EXPECT_EQ(Text(), "cdabef");
 }
 
