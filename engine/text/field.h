@@ -1319,6 +1319,10 @@ private:
 ZtParagraph* ZtFieldFindParagraphAtIndex(ZtParagraph* paragraphs, int64_t& x_start, int64_t& x_finish,
                                          uint32_t& r_number);
 
+// Closes every paragraph of the ring (ZtParagraph::Close): text the field stops showing keeps no
+// lines, fonts or text selection of its showing.
+void ZtFieldCloseParagraphs(ZtParagraph* ring);
+
 // Completes the mark of a chunk of the card's text for a property of the range. Marking a chunk
 // beyond the text's lines or items added the `added` missing delimiters just before the chunk's
 // start in `marked_text`; they go into the field's text at the same place, so that [start, finish)

@@ -296,6 +296,10 @@ public:
     ZtBlock* SplitAt(uint32_t index);
     // Merges neighbouring runs whose attributes are equal.
     void CompactBlocks();
+    // The field stops showing the paragraph: equal runs merge, the lines go, the text selection goes
+    // (a list line's hilite stays) and every run lets go of its font. Showing it again lays it out
+    // afresh.
+    void Close();
     // Tells the runs that an image control changed (or, with `forget`, is going away): true when
     // any run shows it; the paragraph is then laid out again.
     bool NotifyImageChanged(ZtImage* image, bool forget);

@@ -1030,6 +1030,21 @@ void ZtParagraph::AddSegment(ZtSegment* segment, ZtSegment* after)
         segment->AppendTo(m_segments);
 }
 
+void ZtParagraph::Close()
+{
+    CompactBlocks();
+    ClearLines();
+    m_selection_start = m_selection_end = m_selection_origin = kNoSelection;
+    // In a list field a wholly selected paragraph is a hilited line, which the field keeps.
+    bool list = m_owner != nullptr && (m_owner->GetFlags() & kZtFieldFlagListBehavior) != 0;
+    if (!list) m_selection_edges = uint8_t(m_selection_edges & ~3u);
+    for (ZtBlock* block = m_blocks; block != nullptr;) {
+        block->ReleaseLayoutFont();
+        block = NextBlock(block);
+        if (block == m_blocks) break;
+    }
+}
+
 void ZtParagraph::ClearLines()
 {
     while (m_lines != nullptr)

@@ -416,6 +416,38 @@ TEST_F(FieldEditing, TheCaretBetweenDirectionsShowsAtBothPlaces)
     }
 }
 
+TEST_F(FieldEditing, ClosingTheFieldClosesItsTextButKeepsTheHilitesOfAList)
+{
+    struct Case
+    {
+        uint32_t flags;
+        std::vector<uint32_t> hilited_after;
+    } const kCases[] = {
+        {0, {}},
+        {kZtFieldFlagListBehavior | kZtFieldFlagLockText, {1}},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.flags);
+        if (field->GetOpenCount() != 0) field->Close();
+        field->SetFlag(kZtFieldFlagListBehavior | kZtFieldFlagLockText, false);
+        Start(u"one\ntwo", c.flags);
+        if (c.flags != 0)
+            Click(1);
+        else
+            field->SelectRange(0, 5);
+        field->Close();
+        for (ZtParagraph* paragraph = field->GetParagraphsForCard(0);;) {
+            EXPECT_EQ(paragraph->GetLines(), nullptr);
+            EXPECT_EQ(paragraph->HasSelection(), paragraph->GetHilite());
+            paragraph = static_cast<ZtParagraph*>(paragraph->Next());
+            if (paragraph == field->GetParagraphsForCard(0)) break;
+        }
+        field->Open();
+        EXPECT_EQ(Hilited(), c.hilited_after);
+        EXPECT_EQ(Text(), "one\ntwo");
+    }
+}
+
 TEST_F(FieldEditing, AnEditThatRunsOutOfMemoryLeavesTextAndSelectionAsTheyWere)
 {
     struct Case
