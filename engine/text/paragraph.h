@@ -741,8 +741,8 @@ public:
 
 private:
     // The line holding `at` and the caret's band on it (paragraph_layout.cpp).
-    ZtLine* GetCaretBand(uint32_t at, uint16_t fixed_line_height, bool with_spacing, bool round_down, int32_t& r_y,
-                         int32_t& r_height);
+    ZtLine* GetCaretBand(uint32_t at, uint16_t fixed_line_height, bool with_spacing, bool round_down,
+                         int32_t& r_y, int32_t& r_height);
     // Merges `block` into the run before it (which must have equal attributes) and deletes it.
     void MergeIntoPrevious(ZtBlock* block);
 

@@ -93,7 +93,8 @@ void ZtGroup::SetRadioHilite(ZtCard* card, ZtButton* button)
     // Only a button that hilites itself when pressed is hilited by a press.
     bool pressed_inside = (button->GetFlags() & kZtButtonFlagAutoHilite) != 0 &&
                           (button->GetState() & kZtButtonStateArmed) != 0 && mouse.x >= rect.x &&
-                          mouse.y >= rect.y && mouse.x < rect.x + rect.width && mouse.y < rect.y + rect.height;
+                          mouse.y >= rect.y && mouse.x < rect.x + rect.width &&
+                          mouse.y < rect.y + rect.height;
     if (!button->GetHilite(card) && !pressed_inside) return;
     // A press settles here: the button pressed is the one left hilited.
     if (!button->GetHilite(card)) button->SetHiliteAndRedraw(card, 1);

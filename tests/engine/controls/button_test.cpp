@@ -855,14 +855,19 @@ TEST_F(ButtonTest, AReleaseThroughTheGroupLeavesOneRadioButtonHilited)
         bool radio_behavior, auto_hilite, auto_arm, inside;
         const char* hilites; // of the first button (hilited before) and the pressed one
     } const kCases[] = {
-        {true, true, false, true, "01"},   {true, true, true, true, "01"},
-        {false, true, false, true, "11"},  {false, true, true, true, "11"},
+        {true, true, false, true, "01"},
+        {true, true, true, true, "01"},
+        {false, true, false, true, "11"},
+        {false, true, true, true, "11"},
         // A button whose autoHilite is off is never hilited by its press.
-        {true, false, false, true, "10"},  {true, false, true, true, "10"},
+        {true, false, false, true, "10"},
+        {true, false, true, true, "10"},
         {false, false, true, true, "10"},
         // Released outside, nothing changes.
-        {true, true, false, false, "10"},  {true, true, true, false, "10"},
-        {false, true, true, false, "10"},  {true, false, true, false, "10"},
+        {true, true, false, false, "10"},
+        {true, true, true, false, "10"},
+        {false, true, true, false, "10"},
+        {true, false, true, false, "10"},
     };
     // An armed button must lie on the card.
     m_card->SetRect(ZtRectangle{0, 0, 200, 100});

@@ -314,9 +314,9 @@ TEST_F(ParagraphLayout, ACaretBetweenDirectionsSplitsIntoTwoHalves)
         bool split;
         int16_t leading_x, trailing_x;
     } const kCases[] = {
-        {0, false, 0, 0},   {2, false, 16, 16}, {4, false, 40, 40},
-        {3, true, 48, 24}, // after "ab ": the Hebrew run starts at its right end
-        {6, true, 48, 24}, // after the Hebrew run: its last letter ends at its left end
+        {0, false, 0, 0},   {2, false, 16, 16},
+        {4, false, 40, 40}, {3, true, 48, 24}, // after "ab ": the Hebrew run starts at its right end
+        {6, true, 48, 24},                     // after the Hebrew run: its last letter ends at its left end
         {9, false, 72, 72},
     };
     for (const Case& c : kCases) {
