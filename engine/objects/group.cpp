@@ -7,6 +7,7 @@
 #include <cmath>
 #include <new>
 
+#include "engine/controls/button.h"
 #include "engine/controls/scrollbar.h"
 #include "engine/core/engine_names.h"
 #include "engine/core/geometry.h"
@@ -721,6 +722,9 @@ bool ZtGroup::MouseUp(uint16_t button, bool released_outside)
     if (m_mouse_child == nullptr) return false;
     SetState(kZtControlStateButtonDown, false);
     m_release_child = m_mouse_child;
+    // The radio rule settles a press on a member radio button before the button sees its release.
+    if (CurrentTool() != kZtToolPointer && m_mouse_child->GetType() == kZtChunkTypeButton)
+        SetRadioHilite(nullptr, static_cast<ZtButton*>(m_mouse_child));
     m_pressed = 0;
     bool used = m_mouse_child->MouseUp(button, released_outside);
     m_release_child = nullptr;

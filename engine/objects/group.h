@@ -271,7 +271,8 @@ public:
     void ControlListText(ZtExecContext& context, bool ids, bool descend, ZtStringRef& r_list);
     // The radio rule: with radio behaviour, when `button` (a radio button of the group) is hilited
     // on the card (the current card for null), or is being pressed inside, it is the hilited one:
-    // a press makes it hilited, and every other radio button of the group is unhilited on that card.
+    // a press makes it hilited (unless its autoHilite is off), and every other radio button of the
+    // group is unhilited on that card.
     void SetRadioHilite(ZtCard* card, ZtButton* button);
     // The first button of the group hilited on the card (the current card for null), passing over
     // a button whose press the group handed on and has not settled yet; null when none.

@@ -378,9 +378,12 @@ void ZtDispatcher::FinishDrop(bool end_of_loop)
         if (!Handled(status)) {
             ZtRedrawLockScreen();
             if (g_dragAction == kDragActionMove) {
-                source_field->MoveSelectedText(drop_at);
-                if (source_field->GetLastUndoStep(kZtFieldUndoStepMove, start, end))
-                    source_field->SelectRange(start, end);
+                ZtParagraph* paragraphs = nullptr;
+                if (g_dragboard != nullptr && g_dragboard->CopyAsParagraphs(source_field, paragraphs)) {
+                    source_field->DropParagraphs(paragraphs, drop_at);
+                    if (source_field->GetLastUndoStep(kZtFieldUndoStepMove, start, end))
+                        source_field->SelectRange(start, end);
+                }
             } else {
                 PasteDragText(source_field, drop_at);
             }

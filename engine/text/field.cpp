@@ -505,6 +505,8 @@ bool ZtField::ShowCardText(uint32_t card_id)
         if (record == nullptr) return false;
         record->AppendTo(m_card_data);
     }
+    // The text put away is no longer shown.
+    ZtFieldCloseParagraphs(m_paragraphs);
     StoreShownText();
     record->MoveToFront(m_card_data);
     ForgetShownText();
@@ -791,6 +793,15 @@ ZtParagraph* ZtFieldFindParagraphAtIndex(ZtParagraph* paragraphs, int64_t& x_sta
         x_finish -= span;
         paragraph = next;
         r_number++;
+    }
+}
+
+void ZtFieldCloseParagraphs(ZtParagraph* ring)
+{
+    for (ZtParagraph* paragraph = ring; paragraph != nullptr;) {
+        paragraph->Close();
+        paragraph = static_cast<ZtParagraph*>(paragraph->Next());
+        if (paragraph == ring) break;
     }
 }
 

@@ -286,8 +286,10 @@ public:
     // has no caret or a list field nothing hilited; SelectRange selects [start, end) and shows it.
     // LocateAtMouse gives the character index under the mouse (false when the pointer is over no
     // text). PasteParagraphs replaces the selection with the ring of paragraphs (taken over);
-    // MoveSelectedText moves the selected text to `index`. GetLastUndoStep answers whether the
-    // field's last undo step is of kind `step`, with the range of text it left.
+    // DropParagraphs moves the selected text, dragged as the ring (taken over), to the field-wide
+    // `drop_index` (counted in the text with the selection still in it), leaving one move record.
+    // GetLastUndoStep answers whether the field's last undo step is of kind `step`, with the range
+    // of text it left.
     virtual bool GetSelectionRange(uint32_t& r_start, uint32_t& r_end);
     virtual void SelectRange(uint32_t start, uint32_t end);
     // The selection as scripts read it: with `whole_lines` from the start of its first paragraph to
@@ -352,7 +354,7 @@ public:
     // the field counts as edited. False with the out-of-memory error pending (nothing changed).
     bool InsertParagraphs(ZtParagraph* ring);
     virtual void PasteParagraphs(ZtParagraph* paragraphs);
-    virtual void MoveSelectedText(uint32_t index);
+    virtual void DropParagraphs(ZtParagraph* ring, uint32_t drop_index);
     // The source side of a move to another place: the range is deleted with a deletion record,
     // added to the undo list without emptying it.
     virtual void DeleteRangeWithUndo(uint32_t start, uint32_t end);
@@ -440,6 +442,10 @@ public:
     // Lays the caret paragraph out again (`relayout`; forced with `redraw_all`) and redraws it, or
     // the whole field when its height or the text's width changed.
     void RelayoutFocused(bool relayout, bool redraw_all, bool redraw);
+    // Joins the caret paragraph with the one after it (the break between them goes) and lays the
+    // result out with a full redraw. False with the out-of-memory error pending (nothing changed);
+    // true without doing anything when the caret paragraph is the last.
+    bool JoinFocusedWithNext();
     // Sends "textChanged" unless it is being sent already, marking the field changed for listeners.
     void SignalTextChanged();
     // The input method's composition.
@@ -1287,6 +1293,9 @@ private:
     bool EditWithUndo(uint32_t start, uint32_t end, ZtStringRef text, ZtParagraph* ring, bool typing);
     // Deletes the selection leaving a deletion record; false when nothing is selected or memory ran out.
     bool DeleteSelectionWithRecord();
+    // Deletes the break after the caret paragraph at field-wide `start` through JoinFocusedWithNext,
+    // leaving a deletion record of the break; false when memory ran out (nothing changed).
+    bool JoinFocusedWithRecord(uint32_t start);
     // A new undo record of the kind, or null with the error pending.
     ZtFieldUndoRecord* NewUndoRecord(uint32_t kind, uint32_t start);
     // Draws the caret when this field shows it.
@@ -1309,6 +1318,10 @@ private:
 // both at its end. Null without paragraphs.
 ZtParagraph* ZtFieldFindParagraphAtIndex(ZtParagraph* paragraphs, int64_t& x_start, int64_t& x_finish,
                                          uint32_t& r_number);
+
+// Closes every paragraph of the ring (ZtParagraph::Close): text the field stops showing keeps no
+// lines, fonts or text selection of its showing.
+void ZtFieldCloseParagraphs(ZtParagraph* ring);
 
 // Completes the mark of a chunk of the card's text for a property of the range. Marking a chunk
 // beyond the text's lines or items added the `added` missing delimiters just before the chunk's

@@ -46,6 +46,21 @@ ZtParagraph* NextInRing(ZtParagraph* paragraph, ZtParagraph* ring)
     return next == ring ? nullptr : next;
 }
 
+// The length a ring's text takes in a field: a break after every paragraph but the last.
+uint32_t RingTextLength(ZtParagraph* ring)
+{
+    uint32_t length = 0;
+    for (ZtParagraph* paragraph = ring; paragraph != nullptr; paragraph = NextInRing(paragraph, ring))
+        length += ZtStringGetLength(paragraph->GetText()) + (paragraph->Next() != ring ? 1 : 0);
+    return length;
+}
+
+void DropPendingError()
+{
+    ZtErrorRef error = nullptr;
+    if (ZtErrorCatch(error)) ZtValueRelease(error);
+}
+
 // A copy of [start, finish) of the paragraph with its runs and attributes, in no ring.
 ZtParagraph* CopyParagraphRange(ZtParagraph& paragraph, uint32_t start, uint32_t finish)
 {
@@ -188,16 +203,11 @@ void ZtField::PasteParagraphs(ZtParagraph* paragraphs)
         DeleteRing(paragraphs);
         return;
     }
-    // The pasted text's length counts a break after every paragraph but the last.
-    uint32_t length = 0;
-    for (ZtParagraph* paragraph = paragraphs; paragraph != nullptr;
-         paragraph = NextInRing(paragraph, paragraphs))
-        length += ZtStringGetLength(paragraph->GetText()) + (paragraph->Next() != paragraphs ? 1 : 0);
+    uint32_t length = RingTextLength(paragraphs);
     // The paste leaves a typing record: undoing it takes the pasted text out and puts back what it
     // replaced.
     if (!EditWithUndo(start, end, nullptr, paragraphs, false)) {
-        ZtErrorRef error;
-        if (ZtErrorCatch(error)) ZtValueRelease(error);
+        DropPendingError();
         return;
     }
     if (g_undoList != nullptr && g_undoList->GetObject() == this) {
@@ -214,38 +224,47 @@ void ZtField::PasteParagraphs(ZtParagraph* paragraphs)
     SetState(kFieldStateTextChanged, true);
 }
 
-void ZtField::MoveSelectedText(uint32_t index)
+void ZtField::DropParagraphs(ZtParagraph* ring, uint32_t drop_index)
 {
     ZtStack* stack = GetStack();
     uint32_t start = 0, end = 0;
-    if ((GetFlags() & kZtFieldFlagLockText) != 0 || GetOpenCount() == 0 ||
+    if (ring == nullptr || (GetFlags() & kZtFieldFlagLockText) != 0 || GetOpenCount() == 0 ||
         (stack != nullptr && (stack->GetFlags() & kZtStackFlagCantModify) != 0) ||
-        !GetSelectionRange(start, end) || start == end)
+        !GetSelectionRange(start, end) || start == end) {
+        DeleteRing(ring);
         return;
-    ZtParagraph* moved = CopyRangeParagraphs(start, end);
-    if (moved == nullptr) return;
+    }
     // The drop index counts the text as it stands once the moved text has left it.
-    if (index > start) index = index >= end ? index - (end - start) : start;
-    ZtParagraph* kept = CopyRangeParagraphs(start, end);
-    if (kept == nullptr || !DeleteSelection(false)) {
-        DeleteRing(moved);
-        DeleteRing(kept);
+    if (drop_index > start) drop_index = drop_index >= end ? drop_index - (end - start) : start;
+    const uint32_t length = RingTextLength(ring);
+    if (g_undoList != nullptr) g_undoList->FreeAll();
+    if (!DeleteSelection(false)) {
+        DeleteRing(ring);
+        DropPendingError();
         return;
     }
-    SelectRange(index, index);
-    PasteParagraphs(moved);
-    // One move record: undoing it puts the text back where it came from.
-    auto* record = g_undoList != nullptr && g_undoList->GetObject() == this
-                       ? static_cast<ZtFieldUndoRecord*>(g_undoList->GetRecord())
-                       : nullptr;
-    if (record == nullptr || record->base.kind != kZtFieldUndoTyping || record->start != int32_t(index)) {
-        DeleteRing(kept);
+    // The deletion's record, which holds the moved text, becomes the move's: undoing it takes the
+    // text from the drop place back to where it came from.
+    ZtFieldUndoRecord* record = g_undoList != nullptr && g_undoList->GetObject() == this
+                                    ? static_cast<ZtFieldUndoRecord*>(g_undoList->GetRecord())
+                                    : nullptr;
+    SelectRange(drop_index, drop_index);
+    if (!SetParagraphsRange(ring, 0, drop_index, drop_index, false)) {
+        // The text could not go in at the drop place: the record stays the deletion's, so that
+        // undo brings the text back where it was.
+        DropPendingError();
         return;
     }
-    DeleteRing(record->paragraphs);
-    record->paragraphs = kept;
-    record->base.kind = kZtFieldUndoMove;
-    record->other = int32_t(start);
+    if (record != nullptr) {
+        record->base.kind = kZtFieldUndoMove;
+        record->other = int32_t(start);
+        record->start = int32_t(drop_index);
+        record->length = int32_t(length);
+    }
+    m_first_hilited = m_last_hilited = nullptr;
+    SelectRange(drop_index + length, drop_index + length);
+    PlaceCaret(true, true);
+    SetState(kFieldStateTextChanged, true);
 }
 
 void ZtField::DeleteRangeWithUndo(uint32_t start, uint32_t end)

@@ -103,14 +103,6 @@ public:
     EditLock& operator=(const EditLock&) = delete;
 };
 
-// A deletion of just a paragraph break keeps no text, only its flag.
-void MarkJoin(ZtFieldUndoRecord* record, bool done)
-{
-    if (!done || record == nullptr) return;
-    record->paragraph_break = 1;
-    DeleteRing(record->paragraphs);
-}
-
 } // namespace
 
 // ---- Undo records.
@@ -335,24 +327,22 @@ void ZtField::DeleteByAction(uint32_t action)
         } else {
             ZtParagraph* ring = GetParagraphsForCard(0);
             uint32_t base = GetParagraphStart(paragraph), caret = paragraph->GetCaret(),
-                     length = LengthOf(paragraph);
+                     length = LengthOf(paragraph), width = paragraph->GetWidth();
             bool backward = action == 1 || action == 2 || action == 3 || action == 6;
             bool forward = action == 4 || action == 5 || action == 9;
             uint32_t from = caret, to = caret;
-            bool ok = true;
+            bool ok = true, joined = false;
             if (backward && caret == 0 && action != 6) {
-                // At the start the paragraph joins the one before: the break goes.
+                // At the start the caret goes to the paragraph before, which joins this one.
                 if (paragraph == ring) return;
                 from = base - 1;
-                to = base;
-                ok = EditWithUndo(from, to, kZtEmptyString, nullptr, false);
-                MarkJoin(LastRecordOf(this), ok);
+                m_focused_paragraph = static_cast<ZtParagraph*>(paragraph->Previous());
+                ok = joined = JoinFocusedWithRecord(from);
+                if (!ok) m_focused_paragraph = paragraph;
             } else if (forward && caret == length && action != 9) {
                 if (NextParagraph(paragraph) == ring) return;
                 from = base + length;
-                to = from + 1;
-                ok = EditWithUndo(from, to, kZtEmptyString, nullptr, false);
-                MarkJoin(LastRecordOf(this), ok);
+                ok = joined = JoinFocusedWithRecord(from);
             } else if (action == 6) {
                 uint32_t line_start = 0, line_end = 0;
                 paragraph->GetLineRangeForIndex(caret, line_start, line_end);
@@ -409,6 +399,11 @@ void ZtField::DeleteByAction(uint32_t action)
             if (!ok) {
                 DropPendingError();
                 return;
+            }
+            // A join that took the widest paragraph may have narrowed the text.
+            if (joined && width == GetTextWidth()) {
+                Recompute(false);
+                LayerRedrawAll();
             }
             StoreSelection(from, from);
             m_first_hilited = m_last_hilited = nullptr;
@@ -493,6 +488,45 @@ void ZtField::RelayoutFocused(bool relayout, bool redraw_all, bool redraw)
         int32_t top = GetParagraphTop(paragraph);
         RedrawBand(top, top + int32_t(paragraph->GetHeight()));
     }
+}
+
+bool ZtField::JoinFocusedWithNext()
+{
+    ZtParagraph* paragraph = GetFocusedParagraph();
+    ZtParagraph* ring = GetParagraphsForCard(0);
+    if (paragraph == nullptr || NextParagraph(paragraph) == ring) return true;
+    ZtParagraph* next = NextParagraph(paragraph);
+    uint32_t heights = paragraph->GetHeight() + next->GetHeight();
+    // Styles stay with their text: an empty paragraph keeps its own attributes.
+    if (!paragraph->JoinNext(ring, true)) return false;
+    if (m_top_paragraph == next) m_top_paragraph = paragraph;
+    if (m_first_hilited == next) m_first_hilited = paragraph;
+    if (m_last_hilited == next) m_last_hilited = paragraph;
+    ParagraphsChanged();
+    ClearFound();
+    // The text loses both paragraphs' heights and takes the joined one's, which the relayout
+    // then brings up to date.
+    SetLayoutExtent(GetTextWidth(), GetTextHeight() - heights + paragraph->GetHeight(), GetFixedLineHeight());
+    RelayoutFocused(true, true, true);
+    return true;
+}
+
+bool ZtField::JoinFocusedWithRecord(uint32_t start)
+{
+    ZtFieldUndoRecord* record = NewUndoRecord(kZtFieldUndoDeletion, start);
+    if (record == nullptr) return false;
+    record->paragraph_break = 1;
+    // The record is saved before the text changes, so that a record that can't be kept leaves the
+    // text as it was.
+    if (g_undoList != nullptr) {
+        g_undoList->FreeAll();
+        if (!g_undoList->SaveState(this, record)) return false;
+    } else {
+        ZtMemoryDelete(record);
+    }
+    if (JoinFocusedWithNext()) return true;
+    if (g_undoList != nullptr) g_undoList->FreeAll();
+    return false;
 }
 
 void ZtField::SignalTextChanged()

@@ -146,6 +146,7 @@ void ZtField::Close()
     if (g_foundField == this) ClearFound();
     if (s_link.field == this) ClearLink();
     m_focused_paragraph = m_first_hilited = m_last_hilited = nullptr;
+    ZtFieldCloseParagraphs(GetParagraphsForCard(0));
 }
 
 void ZtField::Select()

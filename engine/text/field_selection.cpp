@@ -713,6 +713,16 @@ void ZtField::PlaceCaret(bool scroll, bool remember_x)
         index = int32_t(at);
     }
     g_caretRects[1] = ZtRectangle{0, 0, 0, 0};
+    if (paragraph->HasSplitCaret(index)) {
+        // Between runs of opposite directions the index has two places on screen: the caret
+        // stands at the one its affinity picks, and a second caret marks the other.
+        bool leading = paragraph->GetCaretAffinity() == 0;
+        ShowCaretRect(paragraph, paragraph->GetSplitCaretRect(index, fixed, false, !leading), true, scroll,
+                      remember_x);
+        ShowCaretRect(paragraph, paragraph->GetSplitCaretRect(index, fixed, false, leading), false, scroll,
+                      remember_x);
+        return;
+    }
     ShowCaretRect(paragraph, paragraph->GetCaretRect(index, fixed, false), false, scroll, remember_x);
 }
 

@@ -296,6 +296,10 @@ public:
     ZtBlock* SplitAt(uint32_t index);
     // Merges neighbouring runs whose attributes are equal.
     void CompactBlocks();
+    // The field stops showing the paragraph: equal runs merge, the lines go, the text selection goes
+    // (a list line's hilite stays) and every run lets go of its font. Showing it again lays it out
+    // afresh.
+    void Close();
     // Tells the runs that an image control changed (or, with `forget`, is going away): true when
     // any run shows it; the paragraph is then laid out again.
     bool NotifyImageChanged(ZtImage* image, bool forget);
@@ -439,6 +443,14 @@ public:
     // The caret's rectangle at `index` (the caret when negative), 1 wide; `with_spacing` stretches
     // the first and last line's over the spacing above and below.
     ZtRectangle GetCaretRect(int32_t index, uint16_t fixed_line_height, bool with_spacing);
+    // One of the two carets at a boundary between runs of opposite directions: the caret's
+    // rectangle at `index` with line heights rounded down, at the index's leading edge (the start of
+    // the character after it) as the upper half of the rectangle, or at its trailing edge (the end
+    // of the character before it) as the lower half.
+    ZtRectangle GetSplitCaretRect(int32_t index, uint16_t fixed_line_height, bool with_spacing, bool leading);
+    // Whether `index` (the caret when negative) lies between characters of opposite directions,
+    // where the caret shows at both of the index's visual positions.
+    bool HasSplitCaret(int32_t index);
     // The top of the line holding `index` and the index's x.
     void GetPointOfIndex(uint32_t index, uint16_t fixed_line_height, int32_t& r_x, int32_t& r_y);
     // The x of a line from the paragraph's left: its left offset and line offset.
@@ -728,6 +740,9 @@ public:
     bool CopyAttributesFrom(const ZtParagraph& source);
 
 private:
+    // The line holding `at` and the caret's band on it (paragraph_layout.cpp).
+    ZtLine* GetCaretBand(uint32_t at, uint16_t fixed_line_height, bool with_spacing, bool round_down,
+                         int32_t& r_y, int32_t& r_height);
     // Merges `block` into the run before it (which must have equal attributes) and deletes it.
     void MergeIntoPrevious(ZtBlock* block);
 

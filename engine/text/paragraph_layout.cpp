@@ -1030,6 +1030,21 @@ void ZtParagraph::AddSegment(ZtSegment* segment, ZtSegment* after)
         segment->AppendTo(m_segments);
 }
 
+void ZtParagraph::Close()
+{
+    CompactBlocks();
+    ClearLines();
+    m_selection_start = m_selection_end = m_selection_origin = kNoSelection;
+    // In a list field a wholly selected paragraph is a hilited line, which the field keeps.
+    bool list = m_owner != nullptr && (m_owner->GetFlags() & kZtFieldFlagListBehavior) != 0;
+    if (!list) m_selection_edges = uint8_t(m_selection_edges & ~3u);
+    for (ZtBlock* block = m_blocks; block != nullptr;) {
+        block->ReleaseLayoutFont();
+        block = NextBlock(block);
+        if (block == m_blocks) break;
+    }
+}
+
 void ZtParagraph::ClearLines()
 {
     while (m_lines != nullptr)
@@ -1541,28 +1556,71 @@ float ZtParagraph::GetLineXOfIndex(ZtLine* line, uint32_t index)
     return x;
 }
 
-ZtRectangle ZtParagraph::GetCaretRect(int32_t index, uint16_t fixed_line_height, bool with_spacing)
+// The line that holds `at` and the caret's band on it, from the paragraph's top: each line above
+// adds its height (H, or its height rounded up, or down with `round_down`); the band is the line's
+// height less 2, stretched with `with_spacing` over the spacing above the first line and below the
+// last. Null when the paragraph has no lines (r_y is then where a first line would start).
+ZtLine* ZtParagraph::GetCaretBand(uint32_t at, uint16_t fixed_line_height, bool with_spacing, bool round_down,
+                                  int32_t& r_y, int32_t& r_height)
 {
     if (m_lines == nullptr) LayoutUnwrapped();
-    uint32_t at = index < 0 ? m_caret : uint32_t(index);
+    auto height_of = [&](ZtLine* line) {
+        if (fixed_line_height != 0 || !round_down) return LineHeight(line, fixed_line_height);
+        return int32_t(std::floor(line->GetHeight()));
+    };
     int32_t top_spacing = GetTopSpacing();
-    int32_t y = top_spacing + 1;
+    r_y = top_spacing + 1;
+    r_height = 0;
     ZtLine* line = m_lines;
     while (line != nullptr) {
         auto* next = static_cast<ZtLine*>(line->Next());
         if (LineEnd(line) > at || next == m_lines) break;
-        y += LineHeight(line, fixed_line_height);
+        r_y += height_of(line);
         line = next;
     }
-    if (line == nullptr) return ZtRectangle{0, int16_t(y), 1, 0};
-    int32_t height = LineHeight(line, fixed_line_height) - 2;
+    if (line == nullptr) return nullptr;
+    r_height = height_of(line) - 2;
     if (with_spacing && line == m_lines) {
-        y -= top_spacing;
-        height += top_spacing;
+        r_y -= top_spacing;
+        r_height += top_spacing;
     }
-    if (with_spacing && line->Next() == m_lines) height += GetBottomSpacing();
+    if (with_spacing && line->Next() == m_lines) r_height += GetBottomSpacing();
+    r_height = std::max(r_height, 0);
+    return line;
+}
+
+ZtRectangle ZtParagraph::GetCaretRect(int32_t index, uint16_t fixed_line_height, bool with_spacing)
+{
+    uint32_t at = index < 0 ? m_caret : uint32_t(index);
+    int32_t y = 0, height = 0;
+    ZtLine* line = GetCaretBand(at, fixed_line_height, with_spacing, false, y, height);
+    if (line == nullptr) return ZtRectangle{0, int16_t(y), 1, 0};
     float x = float(GetLineX(line)) + line->GetXOfIndex(at, m_caret_affinity == 0);
-    return ZtRectangle{int16_t(std::floor(x)), int16_t(y), 1, uint16_t(std::max(height, 0))};
+    return ZtRectangle{int16_t(std::floor(x)), int16_t(y), 1, uint16_t(height)};
+}
+
+ZtRectangle ZtParagraph::GetSplitCaretRect(int32_t index, uint16_t fixed_line_height, bool with_spacing,
+                                           bool leading)
+{
+    uint32_t at = index < 0 ? m_caret : uint32_t(index);
+    int32_t y = 0, height = 0;
+    ZtLine* line = GetCaretBand(at, fixed_line_height, with_spacing, true, y, height);
+    if (line == nullptr) return ZtRectangle{0, int16_t(y), 1, 0};
+    // The leading edge is where the character after the index starts, the trailing edge where the
+    // one before it ends.
+    float x = float(GetLineX(line)) + line->GetXOfIndex(at, leading);
+    int32_t upper = height / 2;
+    if (leading) return ZtRectangle{int16_t(std::floor(x)), int16_t(y), 1, uint16_t(upper)};
+    return ZtRectangle{int16_t(std::floor(x)), int16_t(y + upper), 1, uint16_t(height - upper)};
+}
+
+bool ZtParagraph::HasSplitCaret(int32_t index)
+{
+    uint32_t at = index < 0 ? m_caret : uint32_t(index);
+    if (at == 0 || at >= ZtStringGetLength(GetText())) return false;
+    ZtBlock* before = FindBlockForIndex(at - 1);
+    ZtBlock* after = FindBlockForIndex(at);
+    return before != nullptr && after != nullptr && before->IsRightToLeft() != after->IsRightToLeft();
 }
 
 void ZtParagraph::GetPointOfIndex(uint32_t index, uint16_t fixed_line_height, int32_t& r_x, int32_t& r_y)

@@ -90,8 +90,11 @@ void ZtGroup::SetRadioHilite(ZtCard* card, ZtButton* button)
     if ((GetFlags() & kZtGroupFlagRadioBehavior) == 0 || button == nullptr || !IsRadioButton(button)) return;
     ZtPoint mouse = GetLastMousePosition();
     ZtRectangle rect = button->GetRect();
-    bool pressed_inside = (button->GetState() & kZtButtonStateArmed) != 0 && mouse.x >= rect.x && mouse.y >= rect.y &&
-                          mouse.x < rect.x + rect.width && mouse.y < rect.y + rect.height;
+    // Only a button that hilites itself when pressed is hilited by a press.
+    bool pressed_inside = (button->GetFlags() & kZtButtonFlagAutoHilite) != 0 &&
+                          (button->GetState() & kZtButtonStateArmed) != 0 && mouse.x >= rect.x &&
+                          mouse.y >= rect.y && mouse.x < rect.x + rect.width &&
+                          mouse.y < rect.y + rect.height;
     if (!button->GetHilite(card) && !pressed_inside) return;
     // A press settles here: the button pressed is the one left hilited.
     if (!button->GetHilite(card)) button->SetHiliteAndRedraw(card, 1);

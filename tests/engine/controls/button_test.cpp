@@ -848,6 +848,61 @@ TEST_F(ButtonTest, ARadioButtonHilitedInARadioGroupUnhilitesItsSiblings)
     m_card->Close();
 }
 
+TEST_F(ButtonTest, AReleaseThroughTheGroupLeavesOneRadioButtonHilited)
+{
+    struct Case
+    {
+        bool radio_behavior, auto_hilite, auto_arm, inside;
+        const char* hilites; // of the first button (hilited before) and the pressed one
+    } const kCases[] = {
+        {true, true, false, true, "01"},
+        {true, true, true, true, "01"},
+        {false, true, false, true, "11"},
+        {false, true, true, true, "11"},
+        // A button whose autoHilite is off is never hilited by its press.
+        {true, false, false, true, "10"},
+        {true, false, true, true, "10"},
+        {false, false, true, true, "10"},
+        // Released outside, nothing changes.
+        {true, true, false, false, "10"},
+        {true, true, true, false, "10"},
+        {false, true, true, false, "10"},
+        {true, false, true, false, "10"},
+    };
+    // An armed button must lie on the card.
+    m_card->SetRect(ZtRectangle{0, 0, 200, 100});
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(std::to_string(&c - kCases));
+        auto* group = new ZtGroup;
+        group->StoreId(m_stack->NewId());
+        ASSERT_TRUE(m_card->InsertChild(group, nullptr));
+        group->ChangeFlags(kZtGroupFlagRadioBehavior, c.radio_behavior);
+        ZtButton* buttons[2];
+        for (int i = 0; i < 2; ++i) {
+            buttons[i] = Place(("r" + std::to_string(i)).c_str(), {int16_t(i * 30), 0, 20, 20}, group);
+            SetProperty(*buttons[i], 455, "radiobutton");
+            buttons[i]->ChangeFlags(kZtButtonFlagAutoHilite, c.auto_hilite);
+            buttons[i]->ChangeFlags(kZtButtonFlagAutoArm, c.auto_arm);
+        }
+        m_card->Open();
+        buttons[0]->SetHilite(nullptr, 1);
+        // An armed button is pressed by the move already and answers false to the press.
+        group->MouseMove(35, 5);
+        group->MouseDown(1);
+        if (!c.inside) {
+            // The pressed button follows the pointer out of itself.
+            buttons[1]->MouseMove(35, 50);
+            group->RecordMousePosition(35, 50);
+        }
+        group->MouseUp(1, !c.inside);
+        std::string hilites;
+        for (ZtButton* button : buttons)
+            hilites += button->GetHilite(nullptr) ? '1' : '0';
+        EXPECT_EQ(hilites, c.hilites);
+        m_card->Close();
+    }
+}
+
 TEST_F(ButtonTest, TheRadioRuleNeedsARadioGroupAndAHilitedRadioButton)
 {
     struct Case

@@ -105,21 +105,27 @@ public:
         r_index = mouse_index;
         return true;
     }
-    void PasteParagraphs(ZtParagraph* paragraphs) override
+    // The ring's text, the ring deleted.
+    static std::string TakeText(ZtParagraph* ring)
     {
-        std::string pasted;
-        while (paragraphs != nullptr) {
-            ZtParagraph* paragraph = paragraphs->Remove(paragraphs);
-            pasted += ZtTestText(paragraph->GetText());
+        std::string taken;
+        while (ring != nullptr) {
+            ZtParagraph* paragraph = ring->Remove(ring);
+            taken += ZtTestText(paragraph->GetText());
             delete paragraph;
         }
+        return taken;
+    }
+    void PasteParagraphs(ZtParagraph* paragraphs) override
+    {
+        std::string pasted = TakeText(paragraphs);
         text.replace(start, end - start, pasted);
         Step(kZtFieldUndoStepPaste, start, start + uint32_t(pasted.size()));
     }
-    void MoveSelectedText(uint32_t index) override
+    void DropParagraphs(ZtParagraph* ring, uint32_t index) override
     {
-        std::string moved = text.substr(start, end - start);
-        text.erase(start, moved.size());
+        std::string moved = TakeText(ring);
+        text.erase(start, end - start);
         if (index > start) index -= uint32_t(moved.size());
         text.insert(index, moved);
         Step(kZtFieldUndoStepMove, index, index + uint32_t(moved.size()));

@@ -175,7 +175,7 @@ TEST(FieldClipboard, MovesTheSelectionInsideTheFieldAndDeletesMovedText)
             3, 4, [](ZtBlock& block) { block.SetTextStyle(0x57); });
         field.Open();
         field.SelectRange(c.start, c.end);
-        field.MoveSelectedText(c.drop);
+        field.DropParagraphs(field.CopyRangeParagraphs(c.start, c.end), c.drop);
         EXPECT_EQ(ZtTestDescribeParagraphs(field.GetParagraphsForCard(0)), c.moved) << c.drop;
         field.Close();
     }

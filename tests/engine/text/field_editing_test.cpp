@@ -4,6 +4,7 @@
 // every code unit 8 pixels wide, lines 12 pixels high.
 
 #include <algorithm>
+#include <cstdlib>
 #include <set>
 #include <string>
 #include <vector>
@@ -364,6 +365,89 @@ TEST_F(FieldEditing, AJoinKeepsTheStylesOfBothParagraphs)
     EXPECT_EQ(joined->FindBlockForIndex(3)->GetTextStyle(), 0x100);
 }
 
+TEST_F(FieldEditing, AJoinLeavesTheTextAsHighAsItsParagraphs)
+{
+    struct Case
+    {
+        const char16_t* text;
+        uint32_t caret;
+        uint32_t key;
+        uint32_t height_after;
+    } const kCases[] = {
+        {u"ab\ncd\nef", 3, kBackspace, 24},
+        {u"ab\ncd\nef", 5, kDelete, 24},
+        // Joined, the two short paragraphs wrap into one of two lines.
+        {u"aaaa aaaa aaaa aaaa\nbbbb bbbb\nc", 19, kDelete, 36},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.caret);
+        undo.FreeAll();
+        if (field->GetOpenCount() != 0) field->Close();
+        Start(c.text);
+        field->SelectRange(c.caret, c.caret);
+        EXPECT_TRUE(Key(c.key));
+        EXPECT_EQ(field->GetTextHeight(), c.height_after);
+        field->Recompute(false);
+        EXPECT_EQ(field->GetTextHeight(), c.height_after) << "as the whole text measures";
+    }
+}
+
+TEST_F(FieldEditing, TheCaretBetweenDirectionsShowsAtBothPlaces)
+{
+    struct Case
+    {
+        uint32_t index;
+        bool split;
+    } const kCases[] = {{1, false}, {3, true}, {4, false}, {6, true}};
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.index);
+        if (field->GetOpenCount() != 0) field->Close();
+        Start(u"ab \u05d0\u05d1\u05d2 cd");
+        field->SelectRange(c.index, c.index);
+        field->PlaceCaret(false, false);
+        ASSERT_EQ(g_caretField, field);
+        ZtRectangle primary = g_caretRects[0], secondary = g_caretRects[1];
+        EXPECT_NE(primary.height, 0);
+        EXPECT_EQ(secondary.height != 0, c.split);
+        if (!c.split) continue;
+        // The Hebrew run lies between the two places, 3 letters of 8 pixels.
+        EXPECT_EQ(std::abs(primary.x - secondary.x), 24);
+        EXPECT_NE(primary.y, secondary.y) << "one caret in each half of the line";
+    }
+}
+
+TEST_F(FieldEditing, ClosingTheFieldClosesItsTextButKeepsTheHilitesOfAList)
+{
+    struct Case
+    {
+        uint32_t flags;
+        std::vector<uint32_t> hilited_after;
+    } const kCases[] = {
+        {0, {}},
+        {kZtFieldFlagListBehavior | kZtFieldFlagLockText, {1}},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.flags);
+        if (field->GetOpenCount() != 0) field->Close();
+        field->SetFlag(kZtFieldFlagListBehavior | kZtFieldFlagLockText, false);
+        Start(u"one\ntwo", c.flags);
+        if (c.flags != 0)
+            Click(1);
+        else
+            field->SelectRange(0, 5);
+        field->Close();
+        for (ZtParagraph* paragraph = field->GetParagraphsForCard(0);;) {
+            EXPECT_EQ(paragraph->GetLines(), nullptr);
+            EXPECT_EQ(paragraph->HasSelection(), paragraph->GetHilite());
+            paragraph = static_cast<ZtParagraph*>(paragraph->Next());
+            if (paragraph == field->GetParagraphsForCard(0)) break;
+        }
+        field->Open();
+        EXPECT_EQ(Hilited(), c.hilited_after);
+        EXPECT_EQ(Text(), "one\ntwo");
+    }
+}
+
 TEST_F(FieldEditing, AnEditThatRunsOutOfMemoryLeavesTextAndSelectionAsTheyWere)
 {
     struct Case
@@ -714,13 +798,24 @@ TEST_F(FieldEditing, PasteAndMoveLeaveOneRecordEach)
     EXPECT_EQ(Range(), "1-3");
 
     field->SelectRange(0, 2);
-    field->MoveSelectedText(4);
+    field->DropParagraphs(field->CopyRangeParagraphs(0, 2), 4);
     EXPECT_EQ(Text(), "cdabef");
+    EXPECT_EQ(Range(), "4-4") << "the caret after the moved text";
     ASSERT_NE(LastRecord(), nullptr);
     EXPECT_EQ(LastRecord()->base.kind, uint32_t(kZtFieldUndoMove));
+    // Dropped at 4 counted with the moved text in place: at 2 once it has left.
+    EXPECT_EQ(LastRecord()->start, 2);
+    EXPECT_EQ(LastRecord()->other, 0);
+    EXPECT_EQ(LastRecord()->length, 2);
     undo.Undo();
     EXPECT_EQ(Text(), "abcdef");
     undo.Undo();
+    EXPECT_EQ(Text(), "cdabef");
+
+    // A locked field takes no drop; the ring goes all the same.
+    field->SetFlag(kZtFieldFlagLockText, true);
+    field->SelectRange(0, 2);
+    field->DropParagraphs(field->CopyRangeParagraphs(0, 2), 4);
     EXPECT_EQ(Text(), "cdabef");
 }
 

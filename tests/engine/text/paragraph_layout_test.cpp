@@ -303,6 +303,63 @@ TEST_F(ParagraphLayout, CaretRectanglesAndIndexesAtPoints)
     EXPECT_EQ(below, 12) << "what is left below the paragraph";
 }
 
+TEST_F(ParagraphLayout, ACaretBetweenDirectionsSplitsIntoTwoHalves)
+{
+    // "ab " from 0 to 24, the Hebrew run from 24 to 48 drawn right to left, " cd" from 48.
+    ZtParagraph* paragraph = field->Add(u"ab \u05d0\u05d1\u05d2 cd");
+    field->Open();
+    struct Case
+    {
+        int32_t index;
+        bool split;
+        int16_t leading_x, trailing_x;
+    } const kCases[] = {
+        {0, false, 0, 0},   {2, false, 16, 16},
+        {4, false, 40, 40}, {3, true, 48, 24}, // after "ab ": the Hebrew run starts at its right end
+        {6, true, 48, 24},                     // after the Hebrew run: its last letter ends at its left end
+        {9, false, 72, 72},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.index);
+        EXPECT_EQ(paragraph->HasSplitCaret(c.index), c.split);
+        ZtRectangle upper = paragraph->GetSplitCaretRect(c.index, 0, false, true);
+        ZtRectangle lower = paragraph->GetSplitCaretRect(c.index, 0, false, false);
+        EXPECT_EQ(upper.x, c.leading_x);
+        EXPECT_EQ(lower.x, c.trailing_x);
+        // The two halves share the whole caret's band: the upper from its top, the lower below it.
+        EXPECT_EQ(upper.y, 1);
+        EXPECT_EQ(upper.height, 6);
+        EXPECT_EQ(lower.y, 7);
+        EXPECT_EQ(lower.height, 6);
+    }
+    paragraph->SetCaret(3);
+    EXPECT_TRUE(paragraph->HasSplitCaret(-1)) << "a negative index is the caret";
+    field->Close();
+    field->Clear();
+
+    // Heights are rounded down where the whole caret's are rounded up: with half a pixel of leading
+    // a line is 14.5 high.
+    const ZtTextMeasurer half_leading = {FixedWidth, FixedAscent, FixedDescent, [](ZtFont*) { return 0.5f; }};
+    ZtTextSetMeasurer(&half_leading);
+    paragraph = field->Add(u"aaaa bbbb cccc");
+    field->Open();
+    ASSERT_EQ(Lines(paragraph), "0+10,10+4");
+    ZtRectangle whole = paragraph->GetCaretRect(12, 0, false);
+    EXPECT_EQ(whole.y, 16);
+    EXPECT_EQ(whole.height, 13);
+    ZtRectangle upper = paragraph->GetSplitCaretRect(12, 0, false, true);
+    ZtRectangle lower = paragraph->GetSplitCaretRect(12, 0, false, false);
+    EXPECT_EQ(upper.y, 15);
+    EXPECT_EQ(upper.height, 6);
+    EXPECT_EQ(lower.y, 21);
+    EXPECT_EQ(lower.height, 6);
+    EXPECT_EQ(upper.x, 16);
+    EXPECT_EQ(lower.x, 16);
+    field->Close();
+    field->Clear();
+    ZtTextSetMeasurer(&kFixed);
+}
+
 TEST_F(ParagraphLayout, AlignmentIndentsAndSpacing)
 {
     struct Case
