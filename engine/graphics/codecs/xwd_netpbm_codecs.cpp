@@ -207,15 +207,12 @@ public:
     static constexpr uint32_t kCapacity = 256;
 
     // The next token, borrowed until the next call. A comment ("#" to the end of its line) is cut
-    // out wherever it starts, so the bytes on both sides of it form one token.
+    // out wherever it starts, so the bytes on both sides of it form one token. A comment before any
+    // byte of a token is cut out too, and the white space behind it skipped, so that comment lines
+    // ending in CR LF or followed by a blank line separate tokens as lines do.
     bool NextToken(ZtCharSpan& r_token)
     {
         uint8_t t_byte;
-        for (;;) {
-            if (!Peek(0, t_byte)) return false;
-            if (!IsSpace(t_byte)) break;
-            m_position++;
-        }
         uint32_t t_length = 0;
         for (;;) {
             if (!Peek(t_length, t_byte)) {
@@ -223,7 +220,11 @@ public:
                 if (t_length == 0) return false;
                 break;
             }
-            if (IsSpace(t_byte)) break;
+            if (IsSpace(t_byte)) {
+                if (t_length != 0) break;
+                m_position++;
+                continue;
+            }
             if (t_byte != '#') {
                 t_length++;
                 continue;
@@ -237,7 +238,6 @@ public:
             } while (t_byte != '\n' && t_byte != '\r');
             m_end = m_position + t_length;
         }
-        if (t_length == 0) return false;
         r_token = ZtCharSpanMake(reinterpret_cast<const char*>(m_buffer + m_position), t_length);
         m_position += t_length;
         return true;
