@@ -140,9 +140,10 @@ TEST(ImageImportTest, ImportSetsHotSpotSizeNameAndRepeats)
         int16_t repeat_count;
     };
     const Case kCases[] = {
-        {"animated GIF named from its path", ZtTestEncodeGif(t_gif), "/pics/logo.png", 1, 1, 1, 1, "logo.png", -1},
-        {"XBM named by its loader", std::vector<uint8_t>(t_xbm.begin(), t_xbm.end()), "/pics/b.xbm", 2, 0, 3, 1,
-         "a", 0},
+        {"animated GIF named from its path", ZtTestEncodeGif(t_gif), "/pics/logo.png", 1, 1, 1, 1, "logo.png",
+         -1},
+        {"XBM named by its loader", std::vector<uint8_t>(t_xbm.begin(), t_xbm.end()), "/pics/b.xbm", 2, 0, 3,
+         1, "a", 0},
         {"no path and no loader name", ZtTestEncodeGif(t_gif), nullptr, 1, 1, 1, 1, "", -1},
     };
     for (const Case& t_case : kCases) {
