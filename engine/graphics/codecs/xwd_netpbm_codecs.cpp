@@ -261,6 +261,13 @@ public:
                kZtFileStatusOk;
     }
 
+    // Whether `count` more bytes can still be read: those buffered first, then the stream's.
+    bool HasBytesLeft(uint64_t count) const
+    {
+        uint64_t t_buffered = m_end - m_position;
+        return count <= t_buffered || ZtIOHasBytesLeft(m_stream, count - t_buffered);
+    }
+
 private:
     static bool IsSpace(uint8_t byte) { return byte == ' ' || byte == '\t' || byte == '\n' || byte == '\r'; }
 
@@ -373,6 +380,12 @@ bool ZtNetPbmLoader::LoadFrames(ZtBitmapFrame*& r_frames, uint32_t& r_count)
     bool t_wide = m_maximum >= 256;
     // Room for the widest form of a row; raw bitmaps also need the packed bits.
     size_t t_row_size = size_t(t_samples) * (t_wide ? 2 : 1);
+    // The samples must be in the stream before the image is made: raw rows whole behind their one
+    // separator byte, plain samples a byte each at the least.
+    uint64_t t_needed = m_kind == 4   ? 1 + uint64_t((t_samples + 7) / 8) * m_height
+                        : m_kind >= 5 ? 1 + uint64_t(t_row_size) * m_height
+                                      : uint64_t(t_samples) * m_height;
+    if (!m_tokens.HasBytesLeft(t_needed)) return false;
     void* t_row;
     if (!ZtMemoryAllocate(t_row_size + (m_kind == 4 ? (t_samples + 7) / 8 : 0), t_row)) return false;
     uint8_t* t_bytes = static_cast<uint8_t*>(t_row);
