@@ -279,6 +279,9 @@ TEST(ImageLoaderTest, HeadersWithoutTheirPixelDataAllocateNoImage)
         {"raw 16-bit PGM one row short", Bytes("P5 2 2 1000\n\x01\x02\x03\x04\x05\x06", 0)},
         {"raw PBM", Bytes("P4 4000 4000\n", 0)},
         {"plain PPM", Bytes("P3 4000 4000 255\n1 2 3\n", 0)},
+        {"XBM", Bytes("#define a_width 4000\n#define a_height 4000\nstatic char a_bits[] = {\n0x01 };\n", 0)},
+        {"XPM",
+         Bytes("/* XPM */\nstatic char *a[] = {\n\"2000 30000 1 1\",\n\"a c #FF0000\",\n\"aaaa\"\n};\n", 0)},
     };
     for (const Case& t_case : kCases) {
         ZtSystemFileHandle* t_stream = ZtFileCreateMemoryReader(t_case.bytes.data(), t_case.bytes.size());
