@@ -131,9 +131,6 @@ bool ZtBmpLoader::LoadHeader(uint32_t& r_width, uint32_t& r_height, int32_t& r_x
 bool ZtBmpLoader::DecodePlain(ZtImageBitmap* bitmap, const uint32_t* colours)
 {
     uint32_t t_row_size = RowSize();
-    // The rows must be in the file before a buffer is made for them.
-    int64_t t_left = ZtFileGetSize(m_stream) - ZtFileTell(m_stream);
-    if (t_left < 0 || uint64_t(t_row_size) * m_height > uint64_t(t_left)) return false;
     void* t_block;
     if (!ZtMemoryAllocate(t_row_size, t_block)) return false;
     uint8_t* t_row = static_cast<uint8_t*>(t_block);
@@ -226,14 +223,19 @@ bool ZtBmpLoader::DecodeRunLength(ZtImageBitmap* bitmap, const uint32_t* colours
 
 bool ZtBmpLoader::LoadFrames(ZtBitmapFrame*& r_frames, uint32_t& r_count)
 {
+    if (m_bits <= 8 && m_colours_used == 0) m_colours_used = 1u << m_bits;
+    uint32_t t_entry = m_old_header ? 3 : 4;
+    // The colour table and, unless they are run-length coded, the rows must be in the file before
+    // anything is made for them: a header alone cannot make the loader allocate a whole image.
+    uint64_t t_needed = m_bits <= 8 ? uint64_t(m_colours_used) * t_entry : 0;
+    if (m_compression != kZtBmpRle8 && m_compression != kZtBmpRle4)
+        t_needed += uint64_t(RowSize()) * m_height;
+    int64_t t_left = ZtFileGetSize(m_stream) - ZtFileTell(m_stream);
+    if (t_left < 0 || t_needed > uint64_t(t_left)) return false;
     uint32_t* t_colours = nullptr;
     if (m_bits <= 8) {
-        if (m_colours_used == 0) m_colours_used = 1u << m_bits;
-        uint32_t t_entry = m_old_header ? 3 : 4;
         // Every index of the depth finds an entry, whatever the count says.
         uint32_t t_table = m_colours_used > 256 ? m_colours_used : 256;
-        int64_t t_left = ZtFileGetSize(m_stream) - ZtFileTell(m_stream);
-        if (t_left < 0 || uint64_t(m_colours_used) * t_entry > uint64_t(t_left)) return false;
         void* t_block;
         if (!ZtMemoryNew(size_t(t_table) * 4 + size_t(m_colours_used) * t_entry, t_block)) return false;
         t_colours = static_cast<uint32_t*>(t_block);

@@ -47,6 +47,9 @@ public:
         return true;
     }
 
+    // Bytes of text not read yet.
+    uint32_t BytesLeft() const { return m_length - m_position; }
+
     // Lines not read yet, at most.
     uint64_t LinesLeft() const
     {
@@ -158,6 +161,9 @@ bool ZtXbmLoader::LoadHeader(uint32_t& r_width, uint32_t& r_height, int32_t& r_x
 bool ZtXbmLoader::LoadFrames(ZtBitmapFrame*& r_frames, uint32_t& r_count)
 {
     uint32_t t_row_bytes = (m_width + 7) / 8;
+    // Every byte of the image is a number of one digit at the least: text too short for them makes no
+    // image.
+    if (uint64_t(t_row_bytes) * m_height > m_lines.BytesLeft()) return false;
     void* t_block;
     if (!ZtMemoryAllocate(size_t(t_row_bytes) + m_width, t_block)) return false;
     uint8_t* t_packed = static_cast<uint8_t*>(t_block);
@@ -398,6 +404,8 @@ bool ZtXpmLoader::LoadHeader(uint32_t& r_width, uint32_t& r_height, int32_t& r_x
 
 bool ZtXpmLoader::LoadFrames(ZtBitmapFrame*& r_frames, uint32_t& r_count)
 {
+    // Every row is a quoted string of its pixels' keys: text too short for them makes no image.
+    if (uint64_t(m_width) * m_chars_per_pixel * m_height > m_lines.BytesLeft()) return false;
     ZtBitmapFrame* t_frames;
     if (!ZtImageFramesCreateSingle(m_width, m_height, t_frames)) return false;
     ZtImageBitmap* t_bitmap = t_frames[0].bitmap;

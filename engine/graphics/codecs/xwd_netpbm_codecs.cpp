@@ -207,15 +207,12 @@ public:
     static constexpr uint32_t kCapacity = 256;
 
     // The next token, borrowed until the next call. A comment ("#" to the end of its line) is cut
-    // out wherever it starts, so the bytes on both sides of it form one token.
+    // out wherever it starts, so the bytes on both sides of it form one token. A comment before any
+    // byte of a token is cut out too, and the white space behind it skipped, so that comment lines
+    // ending in CR LF or followed by a blank line separate tokens as lines do.
     bool NextToken(ZtCharSpan& r_token)
     {
         uint8_t t_byte;
-        for (;;) {
-            if (!Peek(0, t_byte)) return false;
-            if (!IsSpace(t_byte)) break;
-            m_position++;
-        }
         uint32_t t_length = 0;
         for (;;) {
             if (!Peek(t_length, t_byte)) {
@@ -223,7 +220,11 @@ public:
                 if (t_length == 0) return false;
                 break;
             }
-            if (IsSpace(t_byte)) break;
+            if (IsSpace(t_byte)) {
+                if (t_length != 0) break;
+                m_position++;
+                continue;
+            }
             if (t_byte != '#') {
                 t_length++;
                 continue;
@@ -237,7 +238,6 @@ public:
             } while (t_byte != '\n' && t_byte != '\r');
             m_end = m_position + t_length;
         }
-        if (t_length == 0) return false;
         r_token = ZtCharSpanMake(reinterpret_cast<const char*>(m_buffer + m_position), t_length);
         m_position += t_length;
         return true;
@@ -259,6 +259,13 @@ public:
         if (count == t_buffered) return true;
         return ZtFileReadExact(static_cast<uint8_t*>(buffer) + t_buffered, count - t_buffered, m_stream) ==
                kZtFileStatusOk;
+    }
+
+    // Whether `count` more bytes can still be read: those buffered first, then the stream's.
+    bool HasBytesLeft(uint64_t count) const
+    {
+        uint64_t t_buffered = m_end - m_position;
+        return count <= t_buffered || ZtIOHasBytesLeft(m_stream, count - t_buffered);
     }
 
 private:
@@ -373,6 +380,12 @@ bool ZtNetPbmLoader::LoadFrames(ZtBitmapFrame*& r_frames, uint32_t& r_count)
     bool t_wide = m_maximum >= 256;
     // Room for the widest form of a row; raw bitmaps also need the packed bits.
     size_t t_row_size = size_t(t_samples) * (t_wide ? 2 : 1);
+    // The samples must be in the stream before the image is made: raw rows whole behind their one
+    // separator byte, plain samples a byte each at the least.
+    uint64_t t_needed = m_kind == 4   ? 1 + uint64_t((t_samples + 7) / 8) * m_height
+                        : m_kind >= 5 ? 1 + uint64_t(t_row_size) * m_height
+                                      : uint64_t(t_samples) * m_height;
+    if (!m_tokens.HasBytesLeft(t_needed)) return false;
     void* t_row;
     if (!ZtMemoryAllocate(t_row_size + (m_kind == 4 ? (t_samples + 7) / 8 : 0), t_row)) return false;
     uint8_t* t_bytes = static_cast<uint8_t*>(t_row);

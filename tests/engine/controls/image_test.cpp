@@ -8,6 +8,7 @@
 #include "engine/controls/compressed_bitmap.h"
 #include "engine/graphics/codecs/image_export.h"
 #include "engine/graphics/image/image_rep.h"
+#include "engine/system/file_handle.h"
 #include "tests/support/codec_test_support.h"
 
 namespace {
@@ -118,6 +119,65 @@ TEST(ImageFramesTest, ReplaceBitmap)
     EXPECT_TRUE(t_image.m_changed);
     ASSERT_TRUE(t_image.ReplaceBitmap(nullptr, 0));
     EXPECT_EQ(t_image.GetImageRep(), nullptr);
+}
+
+TEST(ImageImportTest, ImportSetsHotSpotSizeNameAndRepeats)
+{
+    ZtTestGifSpec t_gif;
+    t_gif.frames.resize(2);
+    for (ZtTestGifFrame& t_frame : t_gif.frames)
+        t_frame.indexes = {1};
+    const std::string t_xbm = "#define a_width 3\n#define a_x_hot 2\n#define a_height 1\n#define a_y_hot 0\n"
+                              "static char a_bits[] = {\n0x05 };\n";
+    struct Case
+    {
+        const char* name;
+        std::vector<uint8_t> bytes;
+        const char* path;
+        int16_t x_hot, y_hot;
+        uint16_t width, height;
+        const char* image_name;
+        int16_t repeat_count;
+    };
+    const Case kCases[] = {
+        {"animated GIF named from its path", ZtTestEncodeGif(t_gif), "/pics/logo.png", 1, 1, 1, 1, "logo.png",
+         -1},
+        {"XBM named by its loader", std::vector<uint8_t>(t_xbm.begin(), t_xbm.end()), "/pics/b.xbm", 2, 0, 3,
+         1, "a", 0},
+        {"no path and no loader name", ZtTestEncodeGif(t_gif), nullptr, 1, 1, 1, 1, "", -1},
+    };
+    for (const Case& t_case : kCases) {
+        ZtImage t_image;
+        t_image.SetRect({5, 6, 40, 40});
+        t_image.m_xhot = t_image.m_yhot = 9;
+        ZtStringRef t_path = nullptr;
+        if (t_case.path != nullptr) {
+            ASSERT_TRUE(ZtStringCreateWithCString(t_case.path, t_path));
+        }
+        ZtSystemFileHandle* t_stream = ZtFileCreateMemoryReader(t_case.bytes.data(), t_case.bytes.size());
+        EXPECT_EQ(t_image.ImportFromStream(t_path, t_stream, nullptr), 0u) << t_case.name;
+        ZtFileClose(t_stream);
+        ZtValueRelease(t_path);
+        EXPECT_EQ(t_image.m_xhot, t_case.x_hot) << t_case.name;
+        EXPECT_EQ(t_image.m_yhot, t_case.y_hot) << t_case.name;
+        ZtRectangle t_rect = t_image.GetRect();
+        EXPECT_EQ(t_rect.x, 5) << t_case.name;
+        EXPECT_EQ(t_rect.width, t_case.width) << t_case.name;
+        EXPECT_EQ(t_rect.height, t_case.height) << t_case.name;
+        EXPECT_EQ(t_image.m_repeat_count, t_case.repeat_count) << t_case.name;
+        char* t_name = t_image.GetNameCString();
+        EXPECT_STREQ(t_name != nullptr ? t_name : "", t_case.image_name) << t_case.name;
+        ZtMemoryDeallocate(t_name);
+    }
+    // Data that is no image leaves the image as it was and reports 2.
+    ZtImage t_image;
+    t_image.SetRect({5, 6, 40, 40});
+    const char t_junk[] = "not an image at all";
+    ZtSystemFileHandle* t_stream = ZtFileCreateMemoryReader(t_junk, sizeof t_junk);
+    EXPECT_EQ(t_image.ImportFromStream(nullptr, t_stream, nullptr), 2u);
+    ZtFileClose(t_stream);
+    EXPECT_EQ(t_image.GetImageRep(), nullptr);
+    EXPECT_EQ(t_image.GetRect().width, 40);
 }
 
 class RectImage : public ZtImage

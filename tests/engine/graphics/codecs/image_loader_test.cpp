@@ -250,6 +250,55 @@ TEST(ImageLoaderTest, ApplyMask)
     ZtImageBitmapDestroy(t_image);
 }
 
+// A bitmap file header and a 40-byte info header of a plain image, with no colour table and no rows.
+std::vector<uint8_t> BmpHeader(uint32_t width, uint32_t height, uint32_t bits, uint32_t pad)
+{
+    std::vector<uint8_t> t_bytes(54 + pad, 0);
+    t_bytes[0] = 'B';
+    t_bytes[1] = 'M';
+    Put32(t_bytes, 14, 40);
+    Put32(t_bytes, 18, width);
+    Put32(t_bytes, 22, height);
+    Put16(t_bytes, 26, 1);
+    Put16(t_bytes, 28, bits);
+    return t_bytes;
+}
+
+TEST(ImageLoaderTest, HeadersWithoutTheirPixelDataAllocateNoImage)
+{
+    if (!ZtTestAllocationFailureIsAvailable()) GTEST_SKIP() << "allocations are not counted in this build";
+    struct Case
+    {
+        const char* name;
+        std::vector<uint8_t> bytes;
+    };
+    const Case kCases[] = {
+        {"24-bit BMP of 4000 x 4000", BmpHeader(4000, 4000, 24, 0)},
+        {"8-bit BMP with its colour table only", BmpHeader(4000, 4000, 8, 1024)},
+        {"raw PPM", Bytes("P6 4000 4000 255\n", 0)},
+        {"raw 16-bit PGM one row short", Bytes("P5 2 2 1000\n\x01\x02\x03\x04\x05\x06", 0)},
+        {"raw PBM", Bytes("P4 4000 4000\n", 0)},
+        {"plain PPM", Bytes("P3 4000 4000 255\n1 2 3\n", 0)},
+        {"XBM", Bytes("#define a_width 4000\n#define a_height 4000\nstatic char a_bits[] = {\n0x01 };\n", 0)},
+        {"XPM",
+         Bytes("/* XPM */\nstatic char *a[] = {\n\"2000 30000 1 1\",\n\"a c #FF0000\",\n\"aaaa\"\n};\n", 0)},
+    };
+    for (const Case& t_case : kCases) {
+        ZtSystemFileHandle* t_stream = ZtFileCreateMemoryReader(t_case.bytes.data(), t_case.bytes.size());
+        ZtImageLoader* t_loader = nullptr;
+        ASSERT_TRUE(ZtImageLoaderCreateForStream(t_stream, t_loader)) << t_case.name;
+        uint32_t t_width, t_height;
+        ASSERT_TRUE(t_loader->GetGeometry(t_width, t_height)) << t_case.name;
+        ZtMemoryDebugFailAt(0);
+        ZtBitmapFrame* t_frames = nullptr;
+        uint32_t t_count = 0;
+        EXPECT_FALSE(t_loader->TakeFrames(t_frames, t_count)) << t_case.name;
+        EXPECT_EQ(ZtMemoryDebugAllocationCount(), 0u) << t_case.name;
+        delete t_loader;
+        ZtFileClose(t_stream);
+    }
+}
+
 TEST(ImageLoaderTest, FailedLoadersStayFailed)
 {
     std::vector<uint8_t> t_bytes = Bytes("\x89PNG\r\n\x1A\nbroken");
