@@ -302,9 +302,13 @@ uint32_t ZtExtensionDispatchMessage(ZtExecContext& context, ZtNameRef message, Z
     }
     ZtTypeInfoRef type;
     if (!ZtScriptQueryHandlerType(entry->module, message, type)) return kZtExecStatusNotHandled;
+    // The handler may unload its own library, and the module goes with the call's instance: the type
+    // is held here for the write-back after the call.
+    ZtRetain(type);
     uint32_t count = ZtHandlerTypeInfoGetParameterCount(type);
     ZtValueRef* arguments = nullptr;
     if (count != 0 && !ZtMemoryNewArray(count, arguments)) {
+        ZtValueRelease(type);
         ZtExtensionThrowPendingError(context);
         return kZtExecStatusError;
     }
@@ -354,6 +358,7 @@ uint32_t ZtExtensionDispatchMessage(ZtExecContext& context, ZtNameRef message, Z
         ZtValueRelease(arguments[i]);
     ZtMemoryDeleteArray(arguments);
     ZtMemoryDeleteArray(passed);
+    ZtValueRelease(type);
     if (ok) return kZtExecStatusNormal;
     uint32_t status = context.GetStatus();
     if (status != kZtExecStatusError && status != kZtExecStatusNotHandled && status != kZtExecStatusHandlerNotFound)

@@ -308,4 +308,34 @@ TEST_F(Extensions, ResourcePathLocatesForeignLibraries)
     }
 }
 
+TEST_F(Extensions, AHandlerThatUnloadsItsOwnLibraryStillHandsBackItsValues)
+{
+    // The handler runs script that unloads the library answering the message; the instance the call
+    // runs in is the last holder of the module, which goes when the call returns.
+    TestModule module("com.example.unloader");
+    module.kind = kZtScriptModuleKindLibrary;
+    uint32_t string = module.AddType(ForeignType("ZtStringTypeInfo"));
+    uint32_t any = module.AddType(ForeignType("ZtAnyTypeInfo"));
+    uint32_t nothing = module.AddType(ForeignType("ZtNullTypeInfo"));
+    uint32_t optional_any = module.AddType(OptionalType(any));
+    uint32_t execute_type = module.AddType(HandlerType(
+        {{kIn, string, "script"}, {kZtHandlerTypeFieldModeOut, optional_any, "result"}}, nothing, true));
+    uint32_t execute =
+        module.AddDefinition("Execute", vmtest::ForeignHandlerDefinition(execute_type, "ZtEngineExecExecuteScript"));
+    uint32_t script = module.AddValue(vmtest::StringValue("unload extension \"com.example.unloader\""));
+    uint32_t unload_type = module.AddType(HandlerType({{kInOut, any, "value"}}, optional_any));
+    module.AddHandler("extUnloadSelf", unload_type,
+                      Code({Op(kZtOpLoadConstant, {1, script}), Op(kZtOpCall, {execute, 3, 1, 2}),
+                            Op(kZtOpReturn, {2})}));
+    ASSERT_EQ(LoadData(module.Encode()), "");
+
+    ZtStack* saved = g_defaultStack;
+    g_defaultStack = m_object.GetOwnStack();
+    EXPECT_EQ(Dispatch("extUnloadSelf", {"kept"}), "1  | kept");
+    g_defaultStack = saved;
+    EXPECT_TRUE(Loaded().empty());
+    ZtScriptModuleRef gone = nullptr;
+    EXPECT_FALSE(ZtScriptFindLoadedModule(ZtNAME("com.example.unloader"), gone));
+}
+
 } // namespace
