@@ -253,6 +253,12 @@ bool ZtWindowsSystem::Shell(ZtStringRef command, ZtDataRef& r_output, int& r_exi
         WaitForSingleObject(thread, INFINITE);
         CloseHandle(thread);
         delete reader;
+        // Nobody reads the output now: without its handles the record goes once the child is reaped.
+        if (ZtProcessRecord* own = FindRecordOfProcess(information.hProcess)) {
+            ZtFileClose(own->read_handle);
+            ZtFileClose(own->write_handle);
+            own->read_handle = own->write_handle = nullptr;
+        }
         ZtIOPurgeFinishedProcesses();
         return false;
     }
