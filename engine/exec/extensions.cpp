@@ -557,9 +557,9 @@ bool ZtExtensionConvertToModuleValue(ZtExecContext& context, ZtTypeInfoRef type,
             ZtValueRef element;
             ok = ZtArrayFetchValueAtIndex(array, made + 1, element);
             if (!ok) break;
+            // Counted by the loop whether or not its names become strings: it holds a reference.
             elements[made] = ZtValueRetain(element);
             ok = NamesToStrings(elements[made]);
-            if (!ok) ++made;
         }
         ZtProperListRef list = nullptr;
         if (ok) ok = ZtProperListCreate(elements, count, list);

@@ -16,6 +16,7 @@
 #include "engine/script/parameter.h"
 #include "engine/script/variable.h"
 #include "modules/vm/script_vm.h"
+#include "tests/support/alloc_failure.h"
 #include "tests/support/module_bytes.h"
 #include "tests/support/script_run_fixture.h"
 
@@ -306,6 +307,28 @@ TEST_F(Extensions, ResourcePathLocatesForeignLibraries)
         EXPECT_EQ(path != nullptr ? ZtTestUtf8(path) : std::string(), test.path) << test.module;
         ZtValueRelease(path);
     }
+}
+
+TEST_F(Extensions, ASequenceBecomesAListOrFailsCleanlyAtEachAllocation)
+{
+    if (!ZtTestAllocationFailureIsAvailable()) GTEST_SKIP() << "allocation failure needs a debug allocator";
+    // One element, itself an array holding a name, whose names become strings in a copy.
+    ZtArrayRef inner = nullptr, outer = nullptr;
+    ASSERT_TRUE(ZtArrayCreateMutable(inner) && ZtArrayStoreValue(inner, false, ZtNAME("key"), ZtNAME("word")));
+    ASSERT_TRUE(ZtArrayCreateMutable(outer) && ZtArrayStoreValue(outer, false, ZtNAME("1"), inner));
+    ZtExecContext context;
+    ZtTestFailEachAllocation([&] {
+        ZtValueRef value = ZtValueRetain(outer);
+        bool converted = false;
+        bool ok = ZtExtensionConvertToModuleValue(context, kZtProperListTypeInfo, value, converted);
+        bool listed = ok && converted && ZtValueGetTypeCode(value) == kZtValueTypeCodeProperList &&
+                      ZtProperListGetLength(static_cast<ZtProperListRef>(value)) == 1;
+        EXPECT_TRUE(!ok || listed);
+        ZtValueRelease(value);
+        return ok;
+    });
+    ZtValueRelease(inner);
+    ZtValueRelease(outer);
 }
 
 TEST_F(Extensions, AHandlerThatUnloadsItsOwnLibraryStillHandsBackItsValues)
