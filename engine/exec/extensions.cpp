@@ -302,9 +302,13 @@ uint32_t ZtExtensionDispatchMessage(ZtExecContext& context, ZtNameRef message, Z
     }
     ZtTypeInfoRef type;
     if (!ZtScriptQueryHandlerType(entry->module, message, type)) return kZtExecStatusNotHandled;
+    // The handler may unload its own library, and the module goes with the call's instance: the type
+    // is held here for the write-back after the call.
+    ZtRetain(type);
     uint32_t count = ZtHandlerTypeInfoGetParameterCount(type);
     ZtValueRef* arguments = nullptr;
     if (count != 0 && !ZtMemoryNewArray(count, arguments)) {
+        ZtValueRelease(type);
         ZtExtensionThrowPendingError(context);
         return kZtExecStatusError;
     }
@@ -354,6 +358,7 @@ uint32_t ZtExtensionDispatchMessage(ZtExecContext& context, ZtNameRef message, Z
         ZtValueRelease(arguments[i]);
     ZtMemoryDeleteArray(arguments);
     ZtMemoryDeleteArray(passed);
+    ZtValueRelease(type);
     if (ok) return kZtExecStatusNormal;
     uint32_t status = context.GetStatus();
     if (status != kZtExecStatusError && status != kZtExecStatusNotHandled && status != kZtExecStatusHandlerNotFound)
@@ -552,9 +557,9 @@ bool ZtExtensionConvertToModuleValue(ZtExecContext& context, ZtTypeInfoRef type,
             ZtValueRef element;
             ok = ZtArrayFetchValueAtIndex(array, made + 1, element);
             if (!ok) break;
+            // Counted by the loop whether or not its names become strings: it holds a reference.
             elements[made] = ZtValueRetain(element);
             ok = NamesToStrings(elements[made]);
-            if (!ok) ++made;
         }
         ZtProperListRef list = nullptr;
         if (ok) ok = ZtProperListCreate(elements, count, list);

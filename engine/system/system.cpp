@@ -11,6 +11,7 @@
 #include "engine/core/cstring_util.h"
 #include "engine/core/globals.h"
 #include "engine/core/util.h"
+#include "engine/objects/stack.h"
 #include "engine/script/variable.h"
 #include "engine/system/windows_system.h"
 
@@ -517,9 +518,17 @@ bool ZtSystemGetStandardFolder(ZtStringRef name, ZtStringRef& r_path)
 bool ZtSystemGetResourcesFolder(bool resources, ZtStringRef& r_path)
 {
     if (resources) return ZtSystemGetStandardFolder(ZtSTR("resources"), r_path);
-    // Stacks do not keep the name of their file yet, so no stack gives a folder.
-    ZtStringCopy(kZtEmptyString, r_path);
-    return true;
+    // The folder of the default stack's file, or of its main stack's when it was never saved itself.
+    ZtStringRef file = kZtEmptyString;
+    if (g_defaultStack != nullptr) {
+        file = g_defaultStack->GetFileName();
+        if (ZtStringIsEmpty(file)) file = g_defaultStack->GetMainStack()->GetFileName();
+    }
+    uint32_t slash = 0;
+    bool found = ZtStringLastIndexOfChar(file, '/', UINT32_MAX, kZtStringOptionCompareExact, slash);
+    if (found ? ZtStringCopySubstring(file, ZtRangeMake(0, slash), r_path) : ZtStringCopy(kZtEmptyString, r_path))
+        return true;
+    return Empty(r_path);
 }
 
 bool ZtSystemGetExecutablePath(ZtStringRef& r_path)

@@ -136,6 +136,17 @@ ZtProcessRecord* FindRecordOfProcess(HANDLE process)
     return nullptr;
 }
 
+// Closes the output pipe and collector of a shell whose output nobody reads any more: without them
+// its record goes with the purge once the child is reaped.
+void DropShellOutput(HANDLE process)
+{
+    ZtProcessRecord* own = FindRecordOfProcess(process);
+    if (own == nullptr) return;
+    ZtFileClose(own->read_handle);
+    ZtFileClose(own->write_handle);
+    own->read_handle = own->write_handle = nullptr;
+}
+
 // Waits for the shell's reader to finish: on the screen in slices of 0.25 s, or, without one, on the
 // reader thread itself. True when the wait was aborted.
 bool WaitForShell(ShellReader& reader, HANDLE thread)
@@ -230,7 +241,9 @@ bool ZtWindowsSystem::Shell(ZtStringRef command, ZtDataRef& r_output, int& r_exi
 
     bool in_table = FindRecordOfProcess(information.hProcess) != nullptr && information.hProcess != nullptr;
     if (failed) {
-        if (!in_table) {
+        if (in_table) {
+            DropShellOutput(information.hProcess);
+        } else {
             if (pipe_handle != nullptr)
                 ZtFileClose(pipe_handle);
             else
@@ -253,6 +266,7 @@ bool ZtWindowsSystem::Shell(ZtStringRef command, ZtDataRef& r_output, int& r_exi
         WaitForSingleObject(thread, INFINITE);
         CloseHandle(thread);
         delete reader;
+        DropShellOutput(information.hProcess);
         ZtIOPurgeFinishedProcesses();
         return false;
     }

@@ -220,8 +220,8 @@ bool ZtEngineSendToObject(bool is_function, ZtStringRef message, ZtObject* objec
     uint32_t made = 0;
     for (; ok && made < count; ++made) {
         values[made] = ZtValueRetain(ZtProperListFetchElementAtIndex(arguments, made));
+        // Counted by the loop whether or not it converts: it holds a reference.
         ok = ZtExtensionConvertToScriptValue(context, values[made]);
-        if (!ok) ++made;
     }
     ZtParameter* parameters = nullptr;
     if (ok && count != 0) parameters = ZtParameter::CreateChain(values, count, ok);
@@ -501,8 +501,8 @@ bool ZtEnginePostToObject(ZtStringRef message, ZtObject* object, ZtProperListRef
     uint32_t made = 0;
     for (; ok && made < count; ++made) {
         values[made] = ZtValueRetain(ZtProperListFetchElementAtIndex(arguments, made));
+        // Counted by the loop whether or not it converts: it holds a reference.
         ok = ZtExtensionConvertToScriptValue(context, values[made]);
-        if (!ok) ++made;
     }
     ZtParameter* parameters = nullptr;
     if (ok && count != 0) parameters = ZtParameter::CreateChain(values, count, ok);

@@ -1,5 +1,6 @@
 // The installer mode's relaunch question (whether the default stack handles "relaunch", and its
-// name), and the readers and writers it makes for objects' extended property blocks.
+// name), the refusal to save the project's own stack, and the readers and writers it makes for objects'
+// extended property blocks.
 
 #include <gtest/gtest.h>
 
@@ -8,6 +9,7 @@
 #include "engine/objects/dispatcher.h"
 #include "engine/objects/io/object_stream.h"
 #include "engine/objects/stack.h"
+#include "engine/script/variable.h"
 #include "engine/system/file_handle.h"
 
 namespace {
@@ -50,6 +52,26 @@ TEST(InstallerModeHooks, RelaunchNameTellsWhetherTheDefaultStackHandlesRelaunch)
     EXPECT_TRUE(ZtStringIsEmpty(name));
     ZtValueRelease(name);
     g_defaultStack = saved;
+}
+
+TEST(InstallerModeHooks, OnlyTheProjectStackIsRefusedASave)
+{
+    ZtDispatcher dispatcher;
+    ZtStack project, other;
+    ZtDispatcher* saved_dispatcher = g_dispatcher;
+    ZtVariable* saved_result = g_resultVariable;
+    g_dispatcher = &dispatcher;
+    g_resultVariable = ZtVariable::Create(ZtNAME("Ztresult"));
+    dispatcher.SetProjectStack(&project);
+    EXPECT_EQ(ZtModeCanSaveStack(&other), 0u);
+    EXPECT_TRUE(ZtValueGetTypeCode(g_resultVariable->GetValueRef()) != kZtValueTypeCodeString ||
+                ZtStringIsEmpty(static_cast<ZtStringRef>(g_resultVariable->GetValueRef())));
+    EXPECT_EQ(ZtModeCanSaveStack(&project), 2u);
+    EXPECT_TRUE(ZtStringIsEqualToCString(static_cast<ZtStringRef>(g_resultVariable->GetValueRef()),
+                                         "can't save into installer", kZtStringOptionCompareExact));
+    delete g_resultVariable;
+    g_resultVariable = saved_result;
+    g_dispatcher = saved_dispatcher;
 }
 
 // What the writer writes over a stream, a reader of that block gives back, and no more than the

@@ -16,6 +16,7 @@
 #include "engine/script/parameter.h"
 #include "engine/script/variable.h"
 #include "modules/vm/script_vm.h"
+#include "tests/support/alloc_failure.h"
 #include "tests/support/module_bytes.h"
 #include "tests/support/script_run_fixture.h"
 
@@ -306,6 +307,58 @@ TEST_F(Extensions, ResourcePathLocatesForeignLibraries)
         EXPECT_EQ(path != nullptr ? ZtTestUtf8(path) : std::string(), test.path) << test.module;
         ZtValueRelease(path);
     }
+}
+
+TEST_F(Extensions, ASequenceBecomesAListOrFailsCleanlyAtEachAllocation)
+{
+    if (!ZtTestAllocationFailureIsAvailable()) GTEST_SKIP() << "allocation failure needs a debug allocator";
+    // One element, itself an array holding a name, whose names become strings in a copy.
+    ZtArrayRef inner = nullptr, outer = nullptr;
+    ASSERT_TRUE(ZtArrayCreateMutable(inner) && ZtArrayStoreValue(inner, false, ZtNAME("key"), ZtNAME("word")));
+    ASSERT_TRUE(ZtArrayCreateMutable(outer) && ZtArrayStoreValue(outer, false, ZtNAME("1"), inner));
+    ZtExecContext context;
+    ZtTestFailEachAllocation([&] {
+        ZtValueRef value = ZtValueRetain(outer);
+        bool converted = false;
+        bool ok = ZtExtensionConvertToModuleValue(context, kZtProperListTypeInfo, value, converted);
+        bool listed = ok && converted && ZtValueGetTypeCode(value) == kZtValueTypeCodeProperList &&
+                      ZtProperListGetLength(static_cast<ZtProperListRef>(value)) == 1;
+        EXPECT_TRUE(!ok || listed);
+        ZtValueRelease(value);
+        return ok;
+    });
+    ZtValueRelease(inner);
+    ZtValueRelease(outer);
+}
+
+TEST_F(Extensions, AHandlerThatUnloadsItsOwnLibraryStillHandsBackItsValues)
+{
+    // The handler runs script that unloads the library answering the message; the instance the call
+    // runs in is the last holder of the module, which goes when the call returns.
+    TestModule module("com.example.unloader");
+    module.kind = kZtScriptModuleKindLibrary;
+    uint32_t string = module.AddType(ForeignType("ZtStringTypeInfo"));
+    uint32_t any = module.AddType(ForeignType("ZtAnyTypeInfo"));
+    uint32_t nothing = module.AddType(ForeignType("ZtNullTypeInfo"));
+    uint32_t optional_any = module.AddType(OptionalType(any));
+    uint32_t execute_type = module.AddType(HandlerType(
+        {{kIn, string, "script"}, {kZtHandlerTypeFieldModeOut, optional_any, "result"}}, nothing, true));
+    uint32_t execute =
+        module.AddDefinition("Execute", vmtest::ForeignHandlerDefinition(execute_type, "ZtEngineExecExecuteScript"));
+    uint32_t script = module.AddValue(vmtest::StringValue("unload extension \"com.example.unloader\""));
+    uint32_t unload_type = module.AddType(HandlerType({{kInOut, any, "value"}}, optional_any));
+    module.AddHandler("extUnloadSelf", unload_type,
+                      Code({Op(kZtOpLoadConstant, {1, script}), Op(kZtOpCall, {execute, 3, 1, 2}),
+                            Op(kZtOpReturn, {2})}));
+    ASSERT_EQ(LoadData(module.Encode()), "");
+
+    ZtStack* saved = g_defaultStack;
+    g_defaultStack = m_object.GetOwnStack();
+    EXPECT_EQ(Dispatch("extUnloadSelf", {"kept"}), "1  | kept");
+    g_defaultStack = saved;
+    EXPECT_TRUE(Loaded().empty());
+    ZtScriptModuleRef gone = nullptr;
+    EXPECT_FALSE(ZtScriptFindLoadedModule(ZtNAME("com.example.unloader"), gone));
 }
 
 } // namespace

@@ -21,6 +21,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/core/globals.h"
+#include "engine/objects/stack.h"
 #include "engine/script/exec_context.h"
 #include "engine/script/variable.h"
 #include "engine/system/io_tables.h"
@@ -306,6 +307,34 @@ TEST_F(SystemFilesTest, StandardFolders)
     ZtStringRef folder = nullptr;
     EXPECT_TRUE(ZtSystemGetResourcesFolder(true, folder));
     EXPECT_EQ(Take(folder), "");
+}
+
+TEST_F(SystemFilesTest, TheResourcesOfAStackAreBesideItsFile)
+{
+    const struct
+    {
+        const char* file;
+        const char* folder;
+    } kCases[] = {
+        {"/data/stacks/main.zts", "/data/stacks"},
+        {"/main.zts", ""},
+        {"main.zts", ""},
+        {"", ""},
+    };
+    ZtStack* saved = g_defaultStack;
+    for (const auto& c : kCases) {
+        ZtStack stack;
+        stack.SetFileName(Text(c.file));
+        g_defaultStack = &stack;
+        ZtStringRef folder = nullptr;
+        EXPECT_TRUE(ZtSystemGetResourcesFolder(false, folder)) << c.file;
+        EXPECT_EQ(Take(folder), c.folder) << c.file;
+    }
+    g_defaultStack = nullptr;
+    ZtStringRef folder = nullptr;
+    EXPECT_TRUE(ZtSystemGetResourcesFolder(false, folder));
+    EXPECT_EQ(Take(folder), "");
+    g_defaultStack = saved;
 }
 
 // ---- Handles.

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/core/globals.h"
+#include "engine/core/screen.h"
 #include "engine/script/error_list.h"
 #include "engine/script/variable.h"
 #include "engine/system/file_handle.h"
@@ -88,6 +89,27 @@ TEST_F(ChildProcessTest, ShellCommandsGiveTheirOutputAndExitCodes)
         ZtValueRelease(command);
         EXPECT_EQ(g_processCount, 0) << "a shell's record goes when it ends";
     }
+}
+
+// A screen whose first wait reports that the user interrupted the script.
+class InterruptingScreen : public ZtScreen
+{
+public:
+    bool Wait(double, bool, bool) override { return true; }
+};
+
+TEST_F(ChildProcessTest, AnInterruptedShellCommandEndsAndLeavesNoRecord)
+{
+    InterruptingScreen screen;
+    ZtScreen* saved = g_screen;
+    g_screen = &screen;
+    ZtStringRef output = nullptr;
+    EXPECT_EQ(ZtSystemShell(ZtSTR("echo started; sleep 30"), output), 2u);
+    g_screen = saved;
+    ZtValueRelease(output);
+    EXPECT_NE(ZtTestErrorText(ZtExecErrors).find("538,"), std::string::npos) << ZtTestErrorText(ZtExecErrors);
+    ZtIOPurgeFinishedProcesses();
+    EXPECT_EQ(g_processCount, 0) << "the interrupted shell's record and pipe go with it";
 }
 
 TEST_F(ChildProcessTest, AnOpenedProcessIsReadAndWrittenThroughPipes)

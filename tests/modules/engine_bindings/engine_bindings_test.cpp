@@ -159,6 +159,27 @@ TEST_F(EngineBindings, SendsCarryArgumentsAndReportWhetherTheyWereHandled)
     ZtValueRelease(object);
 }
 
+TEST_F(EngineBindings, AnArgumentWithNoScriptFormStopsTheSendOrPost)
+{
+    ASSERT_EQ(m_object.SetScript("on greet a, b\n return \"hi\"\nend greet\n"), 1u);
+    ZtValueRef object = nullptr;
+    ASSERT_TRUE(ZtEngineScriptObjectCreate(&m_object, 0, object));
+    // A type info has no script form; the last argument fails after the first was converted.
+    ZtValueRef values[] = {ZtTestString("bob"), ZtValueRetain(kZtAnyTypeInfo)};
+    ZtProperListRef arguments = nullptr;
+    ASSERT_TRUE(ZtProperListCreate(values, 2, arguments));
+    ZtValueRef result = nullptr;
+    ZtEngineExecSendToScriptObjectWithArguments(false, ZtSTR("greet"), object, arguments, result);
+    EXPECT_EQ(result, nullptr);
+    EXPECT_EQ(TakeError(), "unrepresentable value");
+    ZtEngineExecPostToScriptObjectWithArguments(ZtSTR("greet"), object, arguments);
+    EXPECT_EQ(TakeError(), "unrepresentable value");
+    ZtValueRelease(arguments);
+    for (ZtValueRef value : values)
+        ZtValueRelease(value);
+    ZtValueRelease(object);
+}
+
 TEST_F(EngineBindings, ScriptTextRunsOnTheDefaultStack)
 {
     ZtValueRef result = nullptr;
