@@ -19,6 +19,7 @@
 #include "engine/objects/stack.h"
 #include "engine/platform/windows/windows_screen.h"
 #include "engine/script/exec_context.h"
+#include "engine/script/variable.h"
 #include "engine/system/file_handle.h"
 #include "engine/system/system.h"
 #include "engine/system/system_interface.h"
@@ -233,6 +234,40 @@ bool LockFrame(ZtExecContext& context, ZtImage* image, ZtImageBitmap*& r_bitmap)
     return false;
 }
 
+// The bytes of a memory stream; the stream is closed.
+bool TakeStreamData(ZtMemoryFileHandle* stream, ZtDataRef& r_data)
+{
+    void* block = nullptr;
+    size_t length = 0;
+    bool ok = stream->TakeBuffer(block, length) && length <= UINT32_MAX &&
+              ZtDataCreateWithBytes(static_cast<const uint8_t*>(block), uint32_t(length), r_data);
+    ZtMemoryDeallocate(block);
+    stream->Close();
+    return ok;
+}
+
+// The bitmap written in the format into memory: the image and, when `r_mask` is given, its mask.
+bool ExportToMemory(const ZtImageBitmap* bitmap, uint32_t format, const ZtImagePaletteSettings* palette,
+                    bool dither, const ZtImageMetadata& metadata, ZtDataRef& r_image, ZtDataRef* r_mask)
+{
+    r_image = nullptr;
+    auto* stream = new (std::nothrow) ZtMemoryFileHandle;
+    auto* mask_stream = r_mask != nullptr ? new (std::nothrow) ZtMemoryFileHandle : nullptr;
+    bool ok = stream != nullptr && (r_mask == nullptr || mask_stream != nullptr) &&
+              ZtImageExport(bitmap, format, palette, dither, &metadata, stream, mask_stream);
+    ok = (stream == nullptr || TakeStreamData(stream, r_image)) && ok;
+    if (mask_stream != nullptr) ok = TakeStreamData(mask_stream, *r_mask) && ok;
+    if (!ok) {
+        ZtValueRelease(r_image);
+        r_image = nullptr;
+        if (r_mask != nullptr) {
+            ZtValueRelease(*r_mask);
+            *r_mask = nullptr;
+        }
+    }
+    return ok;
+}
+
 } // namespace
 
 // ---- Snapshots.
@@ -322,52 +357,45 @@ void ZtInterfaceExecImportImage(ZtExecContext& context, ZtStringRef file, ZtStri
 // ---- Export.
 
 bool ZtInterfaceExportBitmapToFile(ZtExecContext& context, const ZtImageBitmap* bitmap, uint32_t format,
-                                   const ZtImagePaletteSettings* palette, bool dither, const ZtImageMetadata& metadata,
-                                   ZtStringRef file, ZtStringRef mask)
+                                   const ZtImagePaletteSettings* palette, bool dither,
+                                   const ZtImageMetadata& metadata, ZtStringRef file, ZtStringRef mask)
 {
     if (!context.EnsureDiskAccessIsAllowed()) return false;
-    ZtSystemFileHandle* mask_handle = nullptr;
-    if (mask != nullptr) {
-        mask_handle = ZtSystemOpenFile(mask, kZtFileOpenWrite, false, false, 0);
-        if (mask_handle == nullptr) {
-            context.Throw(kErrorCantOpenOutput);
-            return false;
-        }
-    }
-    ZtSystemFileHandle* handle = ZtSystemOpenFile(file, kZtFileOpenWrite, false, false, 0);
-    if (handle == nullptr) {
-        if (mask_handle != nullptr) ZtFileClose(mask_handle);
-        context.Throw(kErrorCantOpenOutput);
+    // The picture is made in memory and each file is replaced only once its bytes are complete: a
+    // failed export leaves the files that were there as they were.
+    ZtDataRef image = nullptr, mask_image = nullptr;
+    if (!ExportToMemory(bitmap, format, palette, dither, metadata, image,
+                        mask != nullptr ? &mask_image : nullptr)) {
+        context.Throw(kErrorExportFailed);
         return false;
     }
-    bool ok = ZtImageExport(bitmap, format, palette, dither, &metadata, handle, mask_handle);
-    ZtFileClose(handle);
-    if (mask_handle != nullptr) ZtFileClose(mask_handle);
-    if (!ok) {
-        // No partial output is left behind.
-        ZtSystemDeleteFile(file);
-        context.Throw(kErrorExportFailed);
-    }
-    return ok;
+    // Saving reports in "the result"; an export reports through its errors alone.
+    ZtValueRef result = nullptr;
+    bool kept =
+        g_resultVariable != nullptr && !g_resultVariable->IsUnset() && g_resultVariable->CopyValue(result);
+    bool saved =
+        (mask == nullptr || ZtSystemSaveBinaryFile(mask, mask_image)) && ZtSystemSaveBinaryFile(file, image);
+    if (kept)
+        g_resultVariable->SetValue(result);
+    else if (g_resultVariable != nullptr)
+        g_resultVariable->Clear();
+    ZtValueRelease(result);
+    ZtValueRelease(image);
+    ZtValueRelease(mask_image);
+    if (!saved) context.Throw(kErrorCantOpenOutput);
+    return saved;
 }
 
 bool ZtInterfaceExportBitmapToData(ZtExecContext& context, const ZtImageBitmap* bitmap, uint32_t format,
-                                   const ZtImagePaletteSettings* palette, bool dither, const ZtImageMetadata& metadata,
-                                   ZtDataRef& r_data)
+                                   const ZtImagePaletteSettings* palette, bool dither,
+                                   const ZtImageMetadata& metadata, ZtDataRef& r_data)
 {
     r_data = nullptr;
     if (bitmap->width == 0 || bitmap->height == 0) {
         r_data = ZtRetain(kZtEmptyData);
         return true;
     }
-    auto* stream = new (std::nothrow) ZtMemoryFileHandle;
-    void* block = nullptr;
-    size_t length = 0;
-    bool ok = stream != nullptr && ZtImageExport(bitmap, format, palette, dither, &metadata, stream, nullptr) &&
-              stream->TakeBuffer(block, length) && length <= UINT32_MAX &&
-              ZtDataCreateWithBytes(static_cast<const uint8_t*>(block), uint32_t(length), r_data);
-    ZtMemoryDeallocate(block);
-    if (stream != nullptr) stream->Close();
+    bool ok = ExportToMemory(bitmap, format, palette, dither, metadata, r_data, nullptr);
     if (!ok) context.Throw(kErrorExportFailed);
     return ok;
 }

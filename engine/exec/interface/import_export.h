@@ -85,8 +85,9 @@ ZtImageBitmap* ZtInterfaceSnapshotScreen(ZtRectangle* x_rectangle, ZtWindowRef w
 // A new audio (or video) clip of the default stack read from the file. Errors: 679 file access,
 // 264 the default stack cannot be modified, 262 the file cannot be opened, 263 it is no clip.
 void ZtInterfaceImportClipFromFile(ZtExecContext& context, ZtStringRef file, bool video);
-// Writes the bitmap in the format to the file (and its mask to the mask file). Errors: 679, 189
-// an output cannot be opened, 190 the export failed (the output file is deleted again).
+// Writes the bitmap in the format to the file (and its mask to the mask file), each replaced only
+// once its bytes are complete. Errors: 679, 189 an output cannot be written, 190 the export failed
+// (the files are left as they were).
 bool ZtInterfaceExportBitmapToFile(ZtExecContext& context, const ZtImageBitmap* bitmap, uint32_t format,
                                    const ZtImagePaletteSettings* palette, bool dither, const ZtImageMetadata& metadata,
                                    ZtStringRef file, ZtStringRef mask);

@@ -531,11 +531,20 @@ void ZtStringsEvalConcatenateData(ZtExecContext& context, ZtDataRef left, ZtData
 
 void ZtStringsEvalContains(ZtExecContext& context, ZtStringRef text, ZtStringRef needle, bool& r_result)
 {
+    r_result = false;
+    if (ZtStringIsEmpty(needle)) return;
+    // A match counts only where both of its ends are grapheme-cluster boundaries; one that ends
+    // inside a cluster does not hide a whole match further on.
+    uint32_t length = ZtStringGetLength(text);
     ZtRange found;
-    r_result = !ZtStringIsEmpty(needle) &&
-               ZtStringFind(text, ZtRange{0, ZtStringGetLength(text)}, needle,
-                            context.GetStringComparisonType(), &found) &&
-               OnBoundary(text, found.offset) && OnBoundary(text, found.offset + found.length);
+    for (uint32_t from = 0; from < length && ZtStringFind(text, ZtRange{from, length - from}, needle,
+                                                          context.GetStringComparisonType(), &found);
+         from = found.offset + 1) {
+        if (OnBoundary(text, found.offset) && OnBoundary(text, found.offset + found.length)) {
+            r_result = true;
+            return;
+        }
+    }
 }
 
 void ZtStringsEvalDoesNotContain(ZtExecContext& context, ZtStringRef text, ZtStringRef needle, bool& r_result)

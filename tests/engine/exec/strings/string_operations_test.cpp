@@ -42,6 +42,9 @@ const CompareCase kCompareCases[] = {
     // The only match ends inside a character: e and its combining accent are one.
     {Comparison::Contains, u"e\u0301", u"e", kZtStringOptionCompareExact, false},
     {Comparison::Contains, u"xe\u0301", u"x", kZtStringOptionCompareExact, true},
+    // A match inside a cluster does not hide a whole one further on.
+    {Comparison::Contains, u"e\u0301te", u"e", kZtStringOptionCompareExact, true},
+    {Comparison::Contains, u"E\u0301 e\u0301", u"e", kZtStringOptionCompareCaseless, false},
     {Comparison::Contains, u"abc", u"", kZtStringOptionCompareExact, false},
     {Comparison::Contains, u"", u"", kZtStringOptionCompareExact, false},
     {Comparison::BeginsWith, u"e\u0301x", u"e", kZtStringOptionCompareExact, false},
