@@ -8,6 +8,7 @@
 #include <cstring>
 #include <new>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/core/screen.h"
@@ -258,7 +259,7 @@ private:
     {
         // "&", at most 16 characters and ";".
         size_t end = m_at + 1;
-        while (end < m_length && end - m_at <= 17 && m_in[end] != ';')
+        while (end < m_length && end - m_at <= 16 && m_in[end] != ';')
             end++;
         uint32_t codepoint = 0;
         if (end < m_length && m_in[end] == ';' && end > m_at + 1 &&
@@ -305,9 +306,13 @@ private:
     {
         std::string out;
         for (size_t i = 0; i < raw.size(); i++) {
-            size_t end = raw.find(';', i);
+            // Only the 17 characters after an ampersand can end its reference: a long value (an
+            // inline image's data) is not searched to its end again and again.
+            const size_t found =
+                raw[i] == '&' ? std::string_view(raw).substr(i, 18).find(';') : std::string::npos;
+            const size_t end = found == std::string::npos ? found : i + found;
             uint32_t codepoint = 0;
-            if (raw[i] == '&' && end != std::string::npos && end > i + 1 && end - i <= 17 &&
+            if (end != std::string::npos && end > i + 1 &&
                 Decode(raw.substr(i + 1, end - i - 1), codepoint)) {
                 ZtNativeChar native = '?';
                 if (codepoint < 128 || (codepoint >= 160 && codepoint <= 255))
@@ -358,10 +363,8 @@ private:
                         value += char(m_in[at++]);
                 }
             }
-            if (attribute.empty()) {
-                at++;
-                continue;
-            }
+            // A value without a name (its "=" and value already read) is dropped.
+            if (attribute.empty()) continue;
             for (uint32_t i = 0; i < std::size(kAttributeNames); i++)
                 if (SameCaseless(kAttributeNames[i], attribute)) attributes.push_back({i, DecodeValue(value)});
         }

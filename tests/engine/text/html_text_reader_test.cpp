@@ -69,6 +69,10 @@ TEST(HtmlTextReader, ReadsTheDialectAndCommonHtml)
         {"<title>t</title><td>d</td>", "td"},
         {"<unknown x=1>u</unknown> < a", "u < a"},
         {"broken <b", "broken "},
+        {"<b =\"x\">kept</b>", "kept[style 87]"}, // a value without a name does not swallow the ">"
+        {"<a href=\"a&amp;b&#59;\">l</a>", "l[style 16469 link a&b;]"},
+        // A reference has at most 16 characters between its ampersand and semicolon.
+        {"&#000000000000065;&#0000000000000065;", "A&#0000000000000065;"},
     };
     for (const Case& c : kCases)
         EXPECT_EQ(ImportText(c.html), c.paragraphs) << c.html;
