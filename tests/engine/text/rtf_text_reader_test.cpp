@@ -97,6 +97,10 @@ TEST(RtfTextReader, UnicodeCharactersAndCodePages)
         {"{\\rtf1{\\fonttbl{\\f0\\fcharset204 Cyr;}}\\f0\\'e9}", u"\u0439"},
         {"{\\rtf1 \\bullet\\lquote\\rdblquote\\tab}", u"\u2022\u2018\u201d\t"},
         {"{\\rtf1 \\bin3 {}\\x}", u"{}\\x"},
+        // The document code pages of other systems.
+        {"{\\rtf1\\mac a\\'8e}", u"a\u00e9"},
+        {"{\\rtf1\\pc a\\'82}", u"a\u00e9"},
+        {"{\\rtf1\\pca a\\'d4}", u"a\u00c8"},
     };
     for (const Case& c : kCases)
         EXPECT_EQ(Units(c.rtf), c.units) << c.rtf;
