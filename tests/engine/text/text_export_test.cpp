@@ -72,4 +72,48 @@ TEST(TextExport, PlainTextNumbersListsAsTheWalkGoes)
     }
 }
 
+TEST(TextExport, TextOfRangesAndImportedLines)
+{
+    struct Case
+    {
+        std::vector<const char*> paragraphs;
+        uint32_t start, finish;
+        const char* text;
+    };
+    const Case kCases[] = {
+        {{"", "", ""}, 0, 0x7fffffff, "\n\n"},
+        {{"ab", "cd"}, 0, 3, "ab\n"}, // just past a separator: the next paragraph begins, empty
+        {{"ab", "cd"}, 1, 1, ""},
+        {{"ab", "cd"}, 1, 4, "b\nc"},
+        {{"ab", "cd"}, 9, 12, ""}, // a start past the end is clamped to it
+    };
+    for (const Case& c : kCases) {
+        ZtTestField field;
+        for (const char* paragraph : c.paragraphs)
+            field.AddParagraph(paragraph);
+        ZtExecContext context;
+        ZtStringRef text = nullptr;
+        ASSERT_TRUE(field.ExportText(context, 0, c.start, c.finish, text));
+        EXPECT_EQ(ZtTestUtf8(text), c.text) << c.start << "-" << c.finish;
+        ZtValueRelease(text);
+    }
+
+    struct ImportCase
+    {
+        const char* text;
+        const char* paragraphs;
+    };
+    const ImportCase kImports[] = {{"", ""}, {"a\n", "a|"}, {"a\r\nb", "a\r|b"}, {"\n\n", "||"}};
+    for (const ImportCase& c : kImports) {
+        ZtTestField field;
+        ZtStringRef text = ZtTestString(c.text);
+        ZtParagraph* ring = nullptr;
+        ASSERT_TRUE(field.ImportText(text, ring));
+        EXPECT_EQ(ZtTestDescribeParagraphs(ring), c.paragraphs) << c.text;
+        while (ring != nullptr)
+            delete ring->Remove(ring);
+        ZtValueRelease(text);
+    }
+}
+
 } // namespace
