@@ -741,7 +741,8 @@ private:
         if ((group.flags & kStrikeout) != 0) format.style |= 0x2000;
         if ((group.flags & kLinkStyle) != 0) format.style |= 0x4000;
         format.shift = (group.flags & kRaised) != 0 ? -4 : (group.flags & kLowered) != 0 ? 4 : 0;
-        if (group.font_size != 0) format.size = uint16_t(std::clamp(group.font_size * 96 / 144, 0, 65535));
+        if (group.font_size != 0)
+            format.size = uint16_t(std::clamp<int64_t>(int64_t(group.font_size) * 96 / 144, 0, 65535));
         format.text_color = group.text_color;
         format.background_color = group.background_color;
         format.has_font = group.has_font;
