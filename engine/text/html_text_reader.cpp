@@ -463,7 +463,7 @@ private:
             ZtFieldCharacterStyle style = Top();
             if (tag <= kH6) {
                 static const uint16_t kSizes[] = {34, 24, 18, 14, 12, 10};
-                SetStyleBits(style, 0xfff7, 0x57);
+                SetBold(style);
                 if (tag == kH1 + 4) style.text_style |= 0x100;
                 style.presence |= kZtCharacterStyleTextSize;
                 style.text_size = kSizes[tag - kH1];
@@ -490,6 +490,10 @@ private:
         x_style.presence |= kZtCharacterStyleTextStyle;
         x_style.text_style = uint16_t((x_style.text_style & keep) | add);
     }
+
+    // Bold is the weight 7 in the low four bits; the width above them stays (a bold run inside a
+    // condensed one stays condensed).
+    static void SetBold(ZtFieldCharacterStyle& x_style) { SetStyleBits(x_style, 0xfff0, 0x07); }
 
     static bool Color(const std::string& text, uint32_t& r_packed)
     {
@@ -566,7 +570,7 @@ private:
             return true;
         case kB:
         case kStrong:
-            SetStyleBits(x_style, 0xfff7, 0x57);
+            SetBold(x_style);
             return true;
         case kI:
         case kEm:
@@ -735,7 +739,15 @@ private:
         uint32_t depth = m_depth;
         while (depth > 0 && m_levels[depth - 1].tag != tag)
             depth--;
-        if (depth > 0) m_depth = depth - 1;
+        if (depth == 0) return;
+        m_depth = depth - 1;
+        // A nested list ends inside the item that holds it: what follows continues that item
+        // (without a label of its own) instead of being dropped as text outside every item.
+        if (m_depth > 0) {
+            m_in_item = true;
+            m_item_value = 0;
+            m_item_paragraphs = 1;
+        }
     }
 
     // ---- Paragraphs.

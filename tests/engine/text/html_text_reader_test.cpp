@@ -65,6 +65,10 @@ TEST(HtmlTextReader, ReadsTheDialectAndCommonHtml)
         {"<ol><li>a</li><li value=\"7\">b</li></ol>", "(list 4/1)a|(list 4/1 index 7)b"},
         {"<ol>dropped<li>kept</li></ol>", "(list 4/1)kept"},
         {"<ul type=\"square\"><li>a<p>b</p></li></ul>", "(list 3/1)a|(list 9/1)b"},
+        // What follows a nested list continues the item that holds it.
+        {"<ol><li>a<ol><li>b</li></ol>c</li><li>d</li></ol>",
+         "(list 4/1)a|(list 4/2)b|(list 9/1)c|(list 4/1)d"},
+        {"<condensed>c<b>b</b></condensed>", "c[style 53]b[style 55]"}, // bold keeps the width
         {"<h1>T</h1>body", "T[style 87 size 34]|body"},
         {"<title>t</title><td>d</td>", "td"},
         {"<unknown x=1>u</unknown> < a", "u < a"},
