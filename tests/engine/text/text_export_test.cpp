@@ -33,6 +33,7 @@ TEST(TextExport, ListLabels)
     }
     std::string none;
     EXPECT_FALSE(ZtListFormatLabel(1, 3, none));
+    EXPECT_FALSE(ZtListFormatLabel(9, 3, none)) << "a skip paragraph has no label";
 }
 
 TEST(TextExport, PlainTextNumbersListsAsTheWalkGoes)
@@ -51,6 +52,7 @@ TEST(TextExport, PlainTextNumbersListsAsTheWalkGoes)
         // From the second paragraph on: it keeps its number; from inside the first, that one has none.
         {{{4, 1}, {4, 1}}, 3, "2.\tp2"},
         {{{4, 1}, {4, 1}}, 1, "0.\t1\n1.\tp2"},
+        {{{4, 1}, {9, 1}, {4, 1}}, 0, "1.\tp1\n\tp2\n2.\tp3"}, // a skip paragraph shows a tab alone
     };
     for (const Case& c : kCases) {
         ZtTestField field;
