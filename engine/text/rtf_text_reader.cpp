@@ -264,6 +264,8 @@ private:
         return ControlWord(word.c_str(), has_parameter, value);
     }
 
+    // List text of spaces and tabs only labels a paragraph that continues a list item.
+    static bool IsBlank(uint16_t unit) { return unit == ' ' || unit == '\t'; }
     static bool IsLetter(uint8_t c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
     static bool IsDigit(uint8_t c) { return c >= '0' && c <= '9'; }
     static int HexDigit(uint8_t c)
@@ -658,7 +660,7 @@ private:
             NumberingCharacter(ByteUnit(byte));
             return true;
         case kListText:
-            if (byte != ' ') m_list_text_blank = false;
+            if (!IsBlank(byte)) m_list_text_blank = false;
             return true;
         case kFieldInstruction:
             m_instruction += char(byte);
@@ -702,7 +704,7 @@ private:
             NumberingCharacter(unit);
             return true;
         case kListText:
-            if (unit != ' ') m_list_text_blank = false;
+            if (!IsBlank(unit)) m_list_text_blank = false;
             return true;
         case kFieldInstruction:
             m_instruction += unit < 128 ? char(unit) : '?';

@@ -77,6 +77,11 @@ TEST(RtfTextReader, ReadsParagraphsAndFormatting)
         {"{\\rtf1{\\*\\listtable{\\list\\listid7{\\listlevel\\levelnfc23{\\leveltext x;}}"
          "{\\listlevel\\levelnfc0}}}{\\*\\listoverridetable{\\listoverride\\listid7\\ls1}}\\ls1\\ilvl1 n}",
          "(list 4/2)n[style 85]"},
+        // List text of tabs alone marks a paragraph that continues its item.
+        {"{\\rtf1{\\*\\listtable{\\list\\listid1{\\listlevel\\levelnfc0}}}{\\*\\listoverridetable{"
+         "\\listoverride"
+         "\\listid1\\ls1}}\\ls1{\\listtext\\tab 1.\\tab}a\\par\\ls1{\\listtext\\tab\\tab}b}",
+         "(list 4/1)a[style 85]|(list 9/1)b[style 85]"},
         {"{\\rtf1 {\\*\\stylesheet skipped}{\\info x}kept}", "kept[style 85]"},
         {"{\\rtf1 before\\par}} after", "before[style 85]"}, // an unbalanced brace stops the reading
         {"{\\rtf1 a\\", ""},                                 // so does a lone backslash at the end
