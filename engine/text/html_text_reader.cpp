@@ -212,22 +212,41 @@ private:
                 i++;
                 continue;
             }
-            // A UTF-8 sequence; a byte that starts none stands for itself.
-            uint32_t count = byte >= 0xf0 ? 4 : byte >= 0xe0 ? 3 : byte >= 0xc0 ? 2 : 1;
-            uint32_t codepoint = count == 4 ? byte & 0x07 : count == 3 ? byte & 0x0f : byte & 0x1f;
-            bool valid = count > 1 && i + count <= to;
-            for (uint32_t k = 1; valid && k < count; k++) {
-                if ((m_in[i + k] & 0xc0) != 0x80) valid = false;
-                codepoint = (codepoint << 6) | (m_in[i + k] & 0x3f);
-            }
-            if (!valid || codepoint > 0x10ffff) {
-                AddCharacter(0xfffd);
-                i++;
-                continue;
-            }
+            uint32_t codepoint = 0;
+            i += DecodeUtf8(m_in + i, to - i, codepoint);
             AddCharacter(codepoint);
-            i += count;
         }
+    }
+
+    // The character of the UTF-8 sequence at `in` (U+FFFD for a byte that starts none, which then
+    // stands alone), and how many bytes it takes.
+    static uint32_t DecodeUtf8(const uint8_t* in, size_t length, uint32_t& r_codepoint)
+    {
+        const uint8_t byte = in[0];
+        uint32_t count = byte >= 0xf0 ? 4 : byte >= 0xe0 ? 3 : byte >= 0xc0 ? 2 : 1;
+        uint32_t codepoint = count == 4 ? byte & 0x07 : count == 3 ? byte & 0x0f : byte & 0x1f;
+        bool valid = count > 1 && count <= length;
+        for (uint32_t k = 1; valid && k < count; k++) {
+            if ((in[k] & 0xc0) != 0x80) valid = false;
+            codepoint = (codepoint << 6) | (in[k] & 0x3f);
+        }
+        if (!valid || codepoint > 0x10ffff) {
+            r_codepoint = 0xfffd;
+            return 1;
+        }
+        r_codepoint = codepoint;
+        return count;
+    }
+
+    // The native byte of a character, "?" for one without.
+    static char NativeOf(uint32_t codepoint)
+    {
+        ZtNativeChar native = '?';
+        if (codepoint < 128 || (codepoint >= 160 && codepoint <= 255))
+            native = ZtNativeChar(codepoint);
+        else if (!ZtUnicodeLookupWindows1252(codepoint, native))
+            native = '?';
+        return char(native);
     }
 
     // A line break, a carriage return and line feed pair counting as one.
@@ -301,8 +320,9 @@ private:
         return ZtHtmlEntityLookup(body.data(), body.size(), r_codepoint);
     }
 
-    // The attribute value decoded to native bytes, "?" for characters without one.
-    static std::string DecodeValue(const std::string& raw)
+    // The attribute value decoded to native bytes, "?" for characters without one; in UTF-8 input
+    // its characters are UTF-8 sequences too.
+    static std::string DecodeValue(const std::string& raw, bool utf8)
     {
         std::string out;
         for (size_t i = 0; i < raw.size(); i++) {
@@ -314,13 +334,14 @@ private:
             uint32_t codepoint = 0;
             if (end != std::string::npos && end > i + 1 &&
                 Decode(raw.substr(i + 1, end - i - 1), codepoint)) {
-                ZtNativeChar native = '?';
-                if (codepoint < 128 || (codepoint >= 160 && codepoint <= 255))
-                    native = ZtNativeChar(codepoint);
-                else if (!ZtUnicodeLookupWindows1252(codepoint, native))
-                    native = '?';
-                out += char(native);
+                out += NativeOf(codepoint);
                 i = end;
+                continue;
+            }
+            if (utf8 && uint8_t(raw[i]) >= 0x80) {
+                i += DecodeUtf8(reinterpret_cast<const uint8_t*>(raw.data()) + i, raw.size() - i, codepoint) -
+                     1;
+                out += NativeOf(codepoint);
                 continue;
             }
             out += raw[i];
@@ -366,7 +387,8 @@ private:
             // A value without a name (its "=" and value already read) is dropped.
             if (attribute.empty()) continue;
             for (uint32_t i = 0; i < std::size(kAttributeNames); i++)
-                if (SameCaseless(kAttributeNames[i], attribute)) attributes.push_back({i, DecodeValue(value)});
+                if (SameCaseless(kAttributeNames[i], attribute))
+                    attributes.push_back({i, DecodeValue(value, m_utf8)});
         }
         if (at >= m_length) {
             // A tag without its closing bracket is skipped with the rest of the input.

@@ -95,6 +95,11 @@ TEST(HtmlTextReader, TakesStringsNamesAndData)
     EXPECT_EQ(ZtStringGetCharAtIndex(ring->GetText(), 0), 0x4e2d);
     DeleteRing(ring);
     ZtValueRelease(unicode);
+    // Attribute values of UTF-8 input are characters too: native where they have a native form.
+    const char16_t kLinked[] = u"<a href=\"caf\u00e9\u4e2d\">x</a>";
+    ASSERT_TRUE(ZtStringCreateWithChars(kLinked, uint32_t(std::size(kLinked) - 1), unicode));
+    EXPECT_EQ(Import(unicode), "x[style 16469 link caf\xc3\xa9?]");
+    ZtValueRelease(unicode);
 
     const std::string bytes = "<meta charset=\"utf-8\">\xc3\xa9";
     ZtDataRef data = nullptr;
