@@ -572,14 +572,14 @@ private:
                     int32_t n = 0;
                     char sign = 0;
                     if (!ParseNumber(attribute.value, n, &sign) || n == 0) continue;
-                    int32_t size = n;
+                    int64_t size = n;
                     if (sign != 0) {
-                        const int32_t index = n + 4;
-                        size = index >= 0 && index <= 7 ? kRelativeSizes[index] : n + 4;
+                        const int64_t index = int64_t(n) + 4;
+                        size = index >= 0 && index <= 7 ? kRelativeSizes[index] : index;
                     }
                     if (size <= 0) continue;
                     x_style.presence |= kZtCharacterStyleTextSize;
-                    x_style.text_size = uint16_t(std::min(size, 65535));
+                    x_style.text_size = uint16_t(std::min<int64_t>(size, 65535));
                 } else if (std::strcmp(name, "color") == 0 || std::strcmp(name, "bgcolor") == 0) {
                     const bool text_color = name[0] == 'c';
                     uint32_t packed = 0;

@@ -55,6 +55,7 @@ TEST(HtmlTextReader, ReadsTheDialectAndCommonHtml)
         {"<p align=\"center\" spaceabove=4>c</p>", "(align 1 above 4)c"},
         {"<p>a<b>b</b><i>i</i></p>", "ab[style 87]i[style 341]"},
         {"<font face=\"Serif\" size=\"+1\">x</font><font size=3>y</font>", "x[font Serif size 17]y[size 3]"},
+        {"<font size=\"+2147483647\">x</font><font size=\"+9\">y</font>", "x[size 65535]y[size 13]"},
         {"<a href=\"go\">l</a>", "l[style 16469 link go]"},
         {"<span metadata=\"m\">s</span>", "s[meta m]"},
         {"<font color=\"#FF0000\">r</font>", "r[color 255,0,0]"},
