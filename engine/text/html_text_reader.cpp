@@ -241,12 +241,7 @@ private:
     // The native byte of a character, "?" for one without.
     static char NativeOf(uint32_t codepoint)
     {
-        ZtNativeChar native = '?';
-        if (codepoint < 128 || (codepoint >= 160 && codepoint <= 255))
-            native = ZtNativeChar(codepoint);
-        else if (!ZtUnicodeLookupWindows1252(codepoint, native))
-            native = '?';
-        return char(native);
+        return codepoint > 0xffff ? '?' : char(ZtUnicodeCharMapToNativeLossy(ZtChar(codepoint)));
     }
 
     // A line break, a carriage return and line feed pair counting as one.

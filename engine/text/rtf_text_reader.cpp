@@ -383,6 +383,11 @@ private:
                 m_fonts.back().charset = parameter;
             } else if (w == "*" || w == "fname") {
                 if (w == "*") group.destination = kSkipped;
+            } else if (w == "u") {
+                // A character of the name; its fallback characters are skipped as in text.
+                if (m_font_open)
+                    m_fonts.back().name += char(ZtUnicodeCharMapToNativeLossy(ZtChar(parameter)));
+                m_skipping = group.skip_count;
             }
             return true;
         case kColorTable:
@@ -1013,15 +1018,8 @@ bool ZtField::ImportRtf(ZtStringRef rtf, ZtParagraph*& r_ring)
     if (ZtStringIsNative(rtf)) {
         if (length != 0) std::memcpy(bytes.data(), ZtStringGetNativeCharPtr(rtf), length);
     } else {
-        for (uint32_t i = 0; i < length; i++) {
-            const ZtChar unit = ZtStringGetCharAtIndex(rtf, i);
-            ZtNativeChar native = '?';
-            if (unit < 128 || (unit >= 160 && unit <= 255))
-                native = ZtNativeChar(unit);
-            else if (!ZtUnicodeLookupWindows1252(unit, native))
-                native = '?';
-            bytes[i] = char(native);
-        }
+        for (uint32_t i = 0; i < length; i++)
+            bytes[i] = char(ZtUnicodeCharMapToNativeLossy(ZtStringGetCharAtIndex(rtf, i)));
     }
     ZtFieldRtfSink sink;
     ZtParagraph* first = new (std::nothrow) ZtParagraph;

@@ -64,6 +64,8 @@ TEST(RtfTextReader, ReadsParagraphsAndFormatting)
         {"{\\rtf1 \\fs99999999 huge}", "huge[style 85 size 65535]"},
         {"{\\rtf1{\\fonttbl{\\f0\\fcharset0 Serif;}{\\f1 Mono;}}\\f1 m\\f0 s}",
          "m[font Mono style 85]s[font Serif style 85]"},
+        // A character of a font name given as a unit, its fallback skipped.
+        {"{\\rtf1{\\fonttbl{\\f0 Caf\\u233?;}}\\f0 c}", "c[font Caf\xc3\xa9 style 85]"},
         {"{\\rtf1{\\colortbl;\\red255\\green0\\blue0;}\\cf1 r\\cf9 n}",
          "r[style 85 color 255,0,0]n[style 85]"},
         {"{\\rtf1 \\qc\\sb200 c\\par\\pard l}", "(align 1 above 10)c[style 85]|l[style 85]"},
