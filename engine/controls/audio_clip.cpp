@@ -260,7 +260,9 @@ bool ZtAudioClip::Import(ZtStringRef name, ZtSystemFileHandle* stream)
                 m_sample_size = uint16_t(Word16(data + chunk + 14) / 8);
                 uint8_t extended[10];
                 std::memcpy(extended, data + chunk + 16, 10);
-                m_rate = uint16_t(ZtUtilExtendedToDouble(extended));
+                // The rate is kept in 16 bits: a rate out of that range (or not a number) clamps.
+                const double rate = ZtUtilExtendedToDouble(extended);
+                m_rate = rate >= 65535 ? 65535 : rate >= 0 ? uint16_t(rate) : 0;
             } else if (Tag(data + chunk, "SSND")) {
                 found = true;
                 break;
@@ -294,9 +296,10 @@ bool ZtAudioClip::Import(ZtStringRef name, ZtSystemFileHandle* stream)
             return false;
         };
         uint32_t format_chunk = 0, data_chunk = 0;
-        if (!find(12, "fmt ", format_chunk) || format_chunk + 24 > size ||
-            !find(uint32_t(uint64_t(format_chunk) + Word32(data + format_chunk + 4) + 8), "data",
-                  data_chunk)) {
+        const bool has_format = find(12, "fmt ", format_chunk) && format_chunk + 24 <= size;
+        const uint64_t after_format =
+            has_format ? uint64_t(format_chunk) + Word32(data + format_chunk + 4) + 8 : 0;
+        if (!has_format || after_format > size || !find(uint32_t(after_format), "data", data_chunk)) {
             ZtMemoryDeallocate(data);
             return false;
         }

@@ -46,8 +46,10 @@ uint32_t ZtScrollbar::Save(ZtSystemFileHandle* handle, bool without_id, bool sub
     if ((flags & kZtScrollbarFlagValuesPresent) != 0) {
         double range = m_end_value - m_start_value;
         double s = range == 0 ? 0 : 65535.0 / range;
-        const double values[4] = {s * (m_thumb_position - m_start_value), s * m_thumb_size, s * m_line_increment,
-                                  s * m_page_increment};
+        // The thumb's extent is a size: over a descending range its scaled value would be negative
+        // and would not survive the 16 bits, so its magnitude is stored (and read back).
+        const double values[4] = {s * (m_thumb_position - m_start_value), std::fabs(s) * m_thumb_size,
+                                  s * m_line_increment, s * m_page_increment};
         for (double value : values)
             if ((status = ZtIOWriteUInt16(Cut16(value), handle)) != 0) return status;
         if ((flags & kZtScrollbarFlagCustomRange) != 0) {
@@ -105,7 +107,7 @@ uint32_t ZtScrollbar::Load(ZtSystemFileHandle* handle, uint32_t version)
             }
             double scale = (m_end_value - m_start_value) / 65535.0;
             m_thumb_position = m_start_value + m_thumb_position * scale;
-            m_thumb_size *= scale;
+            m_thumb_size *= std::fabs(scale);
             m_line_increment *= scale;
             m_page_increment *= scale;
         }

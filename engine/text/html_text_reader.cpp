@@ -8,6 +8,7 @@
 #include <cstring>
 #include <new>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/core/screen.h"
@@ -211,22 +212,36 @@ private:
                 i++;
                 continue;
             }
-            // A UTF-8 sequence; a byte that starts none stands for itself.
-            uint32_t count = byte >= 0xf0 ? 4 : byte >= 0xe0 ? 3 : byte >= 0xc0 ? 2 : 1;
-            uint32_t codepoint = count == 4 ? byte & 0x07 : count == 3 ? byte & 0x0f : byte & 0x1f;
-            bool valid = count > 1 && i + count <= to;
-            for (uint32_t k = 1; valid && k < count; k++) {
-                if ((m_in[i + k] & 0xc0) != 0x80) valid = false;
-                codepoint = (codepoint << 6) | (m_in[i + k] & 0x3f);
-            }
-            if (!valid || codepoint > 0x10ffff) {
-                AddCharacter(0xfffd);
-                i++;
-                continue;
-            }
+            uint32_t codepoint = 0;
+            i += DecodeUtf8(m_in + i, to - i, codepoint);
             AddCharacter(codepoint);
-            i += count;
         }
+    }
+
+    // The character of the UTF-8 sequence at `in` (U+FFFD for a byte that starts none, which then
+    // stands alone), and how many bytes it takes.
+    static uint32_t DecodeUtf8(const uint8_t* in, size_t length, uint32_t& r_codepoint)
+    {
+        const uint8_t byte = in[0];
+        uint32_t count = byte >= 0xf0 ? 4 : byte >= 0xe0 ? 3 : byte >= 0xc0 ? 2 : 1;
+        uint32_t codepoint = count == 4 ? byte & 0x07 : count == 3 ? byte & 0x0f : byte & 0x1f;
+        bool valid = count > 1 && count <= length;
+        for (uint32_t k = 1; valid && k < count; k++) {
+            if ((in[k] & 0xc0) != 0x80) valid = false;
+            codepoint = (codepoint << 6) | (in[k] & 0x3f);
+        }
+        if (!valid || codepoint > 0x10ffff) {
+            r_codepoint = 0xfffd;
+            return 1;
+        }
+        r_codepoint = codepoint;
+        return count;
+    }
+
+    // The native byte of a character, "?" for one without.
+    static char NativeOf(uint32_t codepoint)
+    {
+        return codepoint > 0xffff ? '?' : char(ZtUnicodeCharMapToNativeLossy(ZtChar(codepoint)));
     }
 
     // A line break, a carriage return and line feed pair counting as one.
@@ -258,7 +273,7 @@ private:
     {
         // "&", at most 16 characters and ";".
         size_t end = m_at + 1;
-        while (end < m_length && end - m_at <= 17 && m_in[end] != ';')
+        while (end < m_length && end - m_at <= 16 && m_in[end] != ';')
             end++;
         uint32_t codepoint = 0;
         if (end < m_length && m_in[end] == ';' && end > m_at + 1 &&
@@ -300,22 +315,28 @@ private:
         return ZtHtmlEntityLookup(body.data(), body.size(), r_codepoint);
     }
 
-    // The attribute value decoded to native bytes, "?" for characters without one.
-    static std::string DecodeValue(const std::string& raw)
+    // The attribute value decoded to native bytes, "?" for characters without one; in UTF-8 input
+    // its characters are UTF-8 sequences too.
+    static std::string DecodeValue(const std::string& raw, bool utf8)
     {
         std::string out;
         for (size_t i = 0; i < raw.size(); i++) {
-            size_t end = raw.find(';', i);
+            // Only the 17 characters after an ampersand can end its reference: a long value (an
+            // inline image's data) is not searched to its end again and again.
+            const size_t found =
+                raw[i] == '&' ? std::string_view(raw).substr(i, 18).find(';') : std::string::npos;
+            const size_t end = found == std::string::npos ? found : i + found;
             uint32_t codepoint = 0;
-            if (raw[i] == '&' && end != std::string::npos && end > i + 1 && end - i <= 17 &&
+            if (end != std::string::npos && end > i + 1 &&
                 Decode(raw.substr(i + 1, end - i - 1), codepoint)) {
-                ZtNativeChar native = '?';
-                if (codepoint < 128 || (codepoint >= 160 && codepoint <= 255))
-                    native = ZtNativeChar(codepoint);
-                else if (!ZtUnicodeLookupWindows1252(codepoint, native))
-                    native = '?';
-                out += char(native);
+                out += NativeOf(codepoint);
                 i = end;
+                continue;
+            }
+            if (utf8 && uint8_t(raw[i]) >= 0x80) {
+                i += DecodeUtf8(reinterpret_cast<const uint8_t*>(raw.data()) + i, raw.size() - i, codepoint) -
+                     1;
+                out += NativeOf(codepoint);
                 continue;
             }
             out += raw[i];
@@ -358,12 +379,11 @@ private:
                         value += char(m_in[at++]);
                 }
             }
-            if (attribute.empty()) {
-                at++;
-                continue;
-            }
+            // A value without a name (its "=" and value already read) is dropped.
+            if (attribute.empty()) continue;
             for (uint32_t i = 0; i < std::size(kAttributeNames); i++)
-                if (SameCaseless(kAttributeNames[i], attribute)) attributes.push_back({i, DecodeValue(value)});
+                if (SameCaseless(kAttributeNames[i], attribute))
+                    attributes.push_back({i, DecodeValue(value, m_utf8)});
         }
         if (at >= m_length) {
             // A tag without its closing bracket is skipped with the rest of the input.
@@ -460,7 +480,7 @@ private:
             ZtFieldCharacterStyle style = Top();
             if (tag <= kH6) {
                 static const uint16_t kSizes[] = {34, 24, 18, 14, 12, 10};
-                SetStyleBits(style, 0xfff7, 0x57);
+                SetBold(style);
                 if (tag == kH1 + 4) style.text_style |= 0x100;
                 style.presence |= kZtCharacterStyleTextSize;
                 style.text_size = kSizes[tag - kH1];
@@ -487,6 +507,10 @@ private:
         x_style.presence |= kZtCharacterStyleTextStyle;
         x_style.text_style = uint16_t((x_style.text_style & keep) | add);
     }
+
+    // Bold is the weight 7 in the low four bits; the width above them stays (a bold run inside a
+    // condensed one stays condensed).
+    static void SetBold(ZtFieldCharacterStyle& x_style) { SetStyleBits(x_style, 0xfff0, 0x07); }
 
     static bool Color(const std::string& text, uint32_t& r_packed)
     {
@@ -543,14 +567,14 @@ private:
                     int32_t n = 0;
                     char sign = 0;
                     if (!ParseNumber(attribute.value, n, &sign) || n == 0) continue;
-                    int32_t size = n;
+                    int64_t size = n;
                     if (sign != 0) {
-                        const int32_t index = n + 4;
-                        size = index >= 0 && index <= 7 ? kRelativeSizes[index] : n + 4;
+                        const int64_t index = int64_t(n) + 4;
+                        size = index >= 0 && index <= 7 ? kRelativeSizes[index] : index;
                     }
                     if (size <= 0) continue;
                     x_style.presence |= kZtCharacterStyleTextSize;
-                    x_style.text_size = uint16_t(std::min(size, 65535));
+                    x_style.text_size = uint16_t(std::min<int64_t>(size, 65535));
                 } else if (std::strcmp(name, "color") == 0 || std::strcmp(name, "bgcolor") == 0) {
                     const bool text_color = name[0] == 'c';
                     uint32_t packed = 0;
@@ -563,7 +587,7 @@ private:
             return true;
         case kB:
         case kStrong:
-            SetStyleBits(x_style, 0xfff7, 0x57);
+            SetBold(x_style);
             return true;
         case kI:
         case kEm:
@@ -732,7 +756,15 @@ private:
         uint32_t depth = m_depth;
         while (depth > 0 && m_levels[depth - 1].tag != tag)
             depth--;
-        if (depth > 0) m_depth = depth - 1;
+        if (depth == 0) return;
+        m_depth = depth - 1;
+        // A nested list ends inside the item that holds it: what follows continues that item
+        // (without a label of its own) instead of being dropped as text outside every item.
+        if (m_depth > 0) {
+            m_in_item = true;
+            m_item_value = 0;
+            m_item_paragraphs = 1;
+        }
     }
 
     // ---- Paragraphs.

@@ -264,6 +264,8 @@ private:
         return ControlWord(word.c_str(), has_parameter, value);
     }
 
+    // List text of spaces and tabs only labels a paragraph that continues a list item.
+    static bool IsBlank(uint16_t unit) { return unit == ' ' || unit == '\t'; }
     static bool IsLetter(uint8_t c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
     static bool IsDigit(uint8_t c) { return c >= '0' && c <= '9'; }
     static int HexDigit(uint8_t c)
@@ -381,6 +383,11 @@ private:
                 m_fonts.back().charset = parameter;
             } else if (w == "*" || w == "fname") {
                 if (w == "*") group.destination = kSkipped;
+            } else if (w == "u") {
+                // A character of the name; its fallback characters are skipped as in text.
+                if (m_font_open)
+                    m_fonts.back().name += char(ZtUnicodeCharMapToNativeLossy(ZtChar(parameter)));
+                m_skipping = group.skip_count;
             }
             return true;
         case kColorTable:
@@ -658,7 +665,7 @@ private:
             NumberingCharacter(ByteUnit(byte));
             return true;
         case kListText:
-            if (byte != ' ') m_list_text_blank = false;
+            if (!IsBlank(byte)) m_list_text_blank = false;
             return true;
         case kFieldInstruction:
             m_instruction += char(byte);
@@ -702,7 +709,7 @@ private:
             NumberingCharacter(unit);
             return true;
         case kListText:
-            if (unit != ' ') m_list_text_blank = false;
+            if (!IsBlank(unit)) m_list_text_blank = false;
             return true;
         case kFieldInstruction:
             m_instruction += unit < 128 ? char(unit) : '?';
@@ -741,7 +748,8 @@ private:
         if ((group.flags & kStrikeout) != 0) format.style |= 0x2000;
         if ((group.flags & kLinkStyle) != 0) format.style |= 0x4000;
         format.shift = (group.flags & kRaised) != 0 ? -4 : (group.flags & kLowered) != 0 ? 4 : 0;
-        if (group.font_size != 0) format.size = uint16_t(std::clamp(group.font_size * 96 / 144, 0, 65535));
+        if (group.font_size != 0)
+            format.size = uint16_t(std::clamp<int64_t>(int64_t(group.font_size) * 96 / 144, 0, 65535));
         format.text_color = group.text_color;
         format.background_color = group.background_color;
         format.has_font = group.has_font;
@@ -1010,15 +1018,8 @@ bool ZtField::ImportRtf(ZtStringRef rtf, ZtParagraph*& r_ring)
     if (ZtStringIsNative(rtf)) {
         if (length != 0) std::memcpy(bytes.data(), ZtStringGetNativeCharPtr(rtf), length);
     } else {
-        for (uint32_t i = 0; i < length; i++) {
-            const ZtChar unit = ZtStringGetCharAtIndex(rtf, i);
-            ZtNativeChar native = '?';
-            if (unit < 128 || (unit >= 160 && unit <= 255))
-                native = ZtNativeChar(unit);
-            else if (!ZtUnicodeLookupWindows1252(unit, native))
-                native = '?';
-            bytes[i] = char(native);
-        }
+        for (uint32_t i = 0; i < length; i++)
+            bytes[i] = char(ZtUnicodeCharMapToNativeLossy(ZtStringGetCharAtIndex(rtf, i)));
     }
     ZtFieldRtfSink sink;
     ZtParagraph* first = new (std::nothrow) ZtParagraph;

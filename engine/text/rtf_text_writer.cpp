@@ -206,13 +206,17 @@ private:
         m_out += text;
     }
 
-    // A string written as it is, in native characters ("?" for those without one).
+    // A name or link written in native characters ("?" for those without one); a backslash or a
+    // brace is escaped, or it would end the group it stands in and the rest would not read back.
     void Plain(ZtStringRef text)
     {
         if (text == nullptr) return;
         const uint32_t length = ZtStringGetLength(text);
-        for (uint32_t i = 0; i < length; i++)
-            m_out += char(ZtStringGetNativeCharAtIndex(text, i));
+        for (uint32_t i = 0; i < length; i++) {
+            const char native = char(ZtStringGetNativeCharAtIndex(text, i));
+            if (native == '\\' || native == '{' || native == '}') m_out += '\\';
+            m_out += native;
+        }
     }
 
     FormatState Fill(const ZtFieldCharacterStyle& style) const

@@ -244,7 +244,7 @@ bool ZtListFormatLabel(uint32_t style, int32_t number, std::string& r_label)
     } else if (style == 5 || style == 6) {
         for (int32_t n = std::max(number, 0); n != 0; n = (n - 1) / 26)
             r_label.insert(r_label.begin(), char((style == 5 ? 'a' : 'A') + (n - 1) % 26));
-    } else if (style > 6) {
+    } else if (style == 7 || style == 8) {
         static const struct
         {
             int32_t value;

@@ -23,10 +23,11 @@ struct CodePageName
 };
 
 const CodePageName kCodePageNames[] = {
-    {874, "windows-874"},   {932, "windows-932"},   {936, "windows-936"},   {949, "windows-949"},
-    {950, "windows-950"},   {1250, "windows-1250"}, {1251, "windows-1251"}, {1252, "windows-1252"},
-    {1253, "windows-1253"}, {1254, "windows-1254"}, {1255, "windows-1255"}, {1256, "windows-1256"},
-    {1257, "windows-1257"}, {1258, "windows-1258"}, {CP_UTF8, "UTF-8"},
+    {437, "ibm-437"},       {850, "ibm-850"},       {10000, "macintosh"},   {874, "windows-874"},
+    {932, "windows-932"},   {936, "windows-936"},   {949, "windows-949"},   {950, "windows-950"},
+    {1250, "windows-1250"}, {1251, "windows-1251"}, {1252, "windows-1252"}, {1253, "windows-1253"},
+    {1254, "windows-1254"}, {1255, "windows-1255"}, {1256, "windows-1256"}, {1257, "windows-1257"},
+    {1258, "windows-1258"}, {CP_UTF8, "UTF-8"},
 };
 
 // The converter of a page, or null with ERROR_INVALID_PARAMETER for a page this host lacks.

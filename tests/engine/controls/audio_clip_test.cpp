@@ -238,6 +238,18 @@ TEST_F(AudioClipTest, SoundFilesImportByTheirHeaders)
     ZtAudioClip clip;
     ASSERT_TRUE(Import(clip, Wave(1, 8000, 8, four)));
     EXPECT_EQ(Samples(clip), four) << "the data moves to the start";
+
+    // Header fields out of range: a rate beyond 16 bits clamps; a "fmt " chunk whose size runs
+    // past the end of the file leaves no "data" to find.
+    Bytes fast = Aiff(1, 22050, 8, four);
+    fast[28] = 0x43; // an exponent of 2^1000
+    ASSERT_TRUE(Import(clip, fast));
+    EXPECT_EQ(clip.GetRate(), 65535);
+    Bytes wrapping = Wave(1, 8000, 8, four);
+    const size_t format_size = 22 + 4; // after "RIFF", its size, "WAVE", the chunk to skip and "fmt "
+    for (size_t i = 0; i < 4; i++)
+        wrapping[format_size + i] = 0xff;
+    EXPECT_FALSE(Import(clip, wrapping));
 }
 
 TEST_F(AudioClipTest, PlaybackConvertsTheSamplesAndTheRecordKeepsTheImportedOnes)

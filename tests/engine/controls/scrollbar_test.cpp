@@ -176,11 +176,12 @@ TEST_F(ScrollbarTest, RecordsScaleTheirValuesOverTheRangeAndReadThemBack)
         double position;
         uint16_t stored_position;
         double read_position;
+        double read_thumb_size; // the thumb's extent is a size whichever way the range runs
     } const kCases[] = {
-        {"", "", 1000, 1000, 1000},                           // the default range stores values as they are
-        {"0", "200", 100, 32767, 200.0 * 32767 / 65535},      // scaled over a custom range
-        {"100", "0", 40, 39321, 100 - 39321 * 100.0 / 65535}, // descending
-        {"5", "5", 5, 0, 5},                                  // no extent: zeros
+        {"", "", 1000, 1000, 1000, 1},                      // the default range stores values as they are
+        {"0", "200", 100, 32767, 200.0 * 32767 / 65535, 1}, // scaled over a custom range
+        {"100", "0", 40, 39321, 100 - 39321 * 100.0 / 65535, 1}, // descending
+        {"5", "5", 5, 0, 5, 0},                                  // no extent: zeros
     };
     for (uint32_t version : {2700u, 7000u, 8000u}) {
         for (const Case& c : kCases) {
@@ -201,6 +202,7 @@ TEST_F(ScrollbarTest, RecordsScaleTheirValuesOverTheRangeAndReadThemBack)
             ASSERT_EQ(Load(read, bytes, version, &left), 0u) << version << " " << c.end;
             EXPECT_EQ(left, 0u);
             EXPECT_NEAR(read.GetThumbPosition(), c.read_position, 1e-9) << version << " " << c.end;
+            EXPECT_NEAR(read.GetThumbSize(), c.read_thumb_size, 0.01) << version << " " << c.end;
             // A start of 0 is the default's and keeps no text.
             EXPECT_EQ(Text(read.GetStartText()), std::string(c.start) == "0" ? "" : c.start);
             EXPECT_EQ(Text(read.GetEndText()), c.end);

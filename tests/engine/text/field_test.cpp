@@ -68,4 +68,49 @@ TEST(FieldParagraphs, RingsGoIntoRangesOrBecomeTheWholeText)
     }
 }
 
+TEST(FieldParagraphs, PlainTextReplacesRangesAndWholeTexts)
+{
+    struct Case
+    {
+        uint32_t start, finish;
+        const char* text;
+        const char* expected;
+    };
+    const Case kCases[] = {
+        {2, 7, "", "abgh"},                          // the break at 4 lies inside the range
+        {0x7fffffff, 0x7fffffff, "Z", "abcd|efghZ"}, // the end of the text, whatever the end
+        {0x7fffffff, 0, "Z", "abcd|efghZ"},
+        {4, 5, "-", "abcd-efgh"},
+        {1, 1, "1\n2", "a1|2bcd|efgh"},
+    };
+    for (const Case& c : kCases) {
+        ZtTestField field;
+        field.AddParagraph("abcd");
+        field.AddParagraph("efgh");
+        ZtStringRef text = ZtTestString(c.text);
+        EXPECT_TRUE(field.ReplaceRange(0, c.start, c.finish, text));
+        ZtValueRelease(text);
+        EXPECT_EQ(field.FlaggedText(), c.expected) << c.start << "-" << c.finish;
+    }
+
+    struct SetCase
+    {
+        const char* text;
+        bool at_blank_lines;
+        const char* expected;
+    };
+    const SetCase kSets[] = {
+        {"a\nb\n", false, "a|b|"},
+        {"a\nb\n\nc", true, "a b|c"},
+        {"", false, ""},
+    };
+    for (const SetCase& c : kSets) {
+        ZtTestField field;
+        ZtStringRef text = ZtTestString(c.text);
+        EXPECT_TRUE(field.SetText(nullptr, text, c.at_blank_lines));
+        ZtValueRelease(text);
+        EXPECT_EQ(field.FlaggedText(), c.expected) << c.text;
+    }
+}
+
 } // namespace

@@ -55,6 +55,7 @@ TEST(HtmlTextReader, ReadsTheDialectAndCommonHtml)
         {"<p align=\"center\" spaceabove=4>c</p>", "(align 1 above 4)c"},
         {"<p>a<b>b</b><i>i</i></p>", "ab[style 87]i[style 341]"},
         {"<font face=\"Serif\" size=\"+1\">x</font><font size=3>y</font>", "x[font Serif size 17]y[size 3]"},
+        {"<font size=\"+2147483647\">x</font><font size=\"+9\">y</font>", "x[size 65535]y[size 13]"},
         {"<a href=\"go\">l</a>", "l[style 16469 link go]"},
         {"<span metadata=\"m\">s</span>", "s[meta m]"},
         {"<font color=\"#FF0000\">r</font>", "r[color 255,0,0]"},
@@ -65,10 +66,18 @@ TEST(HtmlTextReader, ReadsTheDialectAndCommonHtml)
         {"<ol><li>a</li><li value=\"7\">b</li></ol>", "(list 4/1)a|(list 4/1 index 7)b"},
         {"<ol>dropped<li>kept</li></ol>", "(list 4/1)kept"},
         {"<ul type=\"square\"><li>a<p>b</p></li></ul>", "(list 3/1)a|(list 9/1)b"},
+        // What follows a nested list continues the item that holds it.
+        {"<ol><li>a<ol><li>b</li></ol>c</li><li>d</li></ol>",
+         "(list 4/1)a|(list 4/2)b|(list 9/1)c|(list 4/1)d"},
+        {"<condensed>c<b>b</b></condensed>", "c[style 53]b[style 55]"}, // bold keeps the width
         {"<h1>T</h1>body", "T[style 87 size 34]|body"},
         {"<title>t</title><td>d</td>", "td"},
         {"<unknown x=1>u</unknown> < a", "u < a"},
         {"broken <b", "broken "},
+        {"<b =\"x\">kept</b>", "kept[style 87]"}, // a value without a name does not swallow the ">"
+        {"<a href=\"a&amp;b&#59;\">l</a>", "l[style 16469 link a&b;]"},
+        // A reference has at most 16 characters between its ampersand and semicolon.
+        {"&#000000000000065;&#0000000000000065;", "A&#0000000000000065;"},
     };
     for (const Case& c : kCases)
         EXPECT_EQ(ImportText(c.html), c.paragraphs) << c.html;
@@ -86,6 +95,11 @@ TEST(HtmlTextReader, TakesStringsNamesAndData)
     EXPECT_EQ(ZtStringGetLength(ring->GetText()), 1u);
     EXPECT_EQ(ZtStringGetCharAtIndex(ring->GetText(), 0), 0x4e2d);
     DeleteRing(ring);
+    ZtValueRelease(unicode);
+    // Attribute values of UTF-8 input are characters too: native where they have a native form.
+    const char16_t kLinked[] = u"<a href=\"caf\u00e9\u4e2d\">x</a>";
+    ASSERT_TRUE(ZtStringCreateWithChars(kLinked, uint32_t(std::size(kLinked) - 1), unicode));
+    EXPECT_EQ(Import(unicode), "x[style 16469 link caf\xc3\xa9?]");
     ZtValueRelease(unicode);
 
     const std::string bytes = "<meta charset=\"utf-8\">\xc3\xa9";

@@ -14,10 +14,10 @@
 #include "engine/core/engine_names.h"
 #include "engine/core/globals.h"
 #include "engine/exec/interface/global_settings.h"
-#include "engine/script/exec_context.h"
 #include "engine/graphics/image/font.h"
 #include "engine/graphics/image/text_style.h"
 #include "engine/graphics/layer/context_draw.h"
+#include "engine/script/exec_context.h"
 #include "engine/text/field.h"
 #include "engine/text/paragraph.h"
 #include "engine/text/paragraph_layout.h"
@@ -25,6 +25,7 @@
 #include "tests/support/control_card_fixture.h"
 #include "tests/support/drawing_context_double.h"
 #include "tests/support/private_fonts.h"
+#include "tests/support/script_test_doubles.h"
 
 namespace {
 
@@ -1436,6 +1437,33 @@ TEST_F(ImageRuns, TheFieldIsLaidOutAgainWhenAnImageItShowsChanges)
     SetSource(run, "nothing");
     image->NotifyReferrers(false);
     EXPECT_FALSE(image->HasReferrers());
+}
+
+TEST_F(ParagraphLayout, FormattedStyledTextEndsEachLaidOutLineWithAVerticalTab)
+{
+    // Lines 0+10 and 10+4; then a line that a vertical tab ends and the rest: every line but the
+    // last of a paragraph ends with one vertical tab.
+    field->Add(u"aaaa bbbb cccc");
+    field->Add(u"ab cd\u000bef");
+    field->Open();
+    ZtExecContext context;
+    ZtArrayRef styled = nullptr;
+    ASSERT_TRUE(field->ExportStyledText(context, 0, 0, 0x7fffffff, true, false, styled));
+    std::string runs;
+    for (uint32_t p = 1; p <= ZtArrayGetCount(styled); p++) {
+        ZtValueRef paragraph = nullptr, list = nullptr;
+        ASSERT_TRUE(ZtArrayFetchValueAtIndex(styled, p, paragraph));
+        ASSERT_TRUE(ZtArrayFetchValue(static_cast<ZtArrayRef>(paragraph), false, ZtNAME("runs"), list));
+        for (uint32_t r = 1; r <= ZtArrayGetCount(static_cast<ZtArrayRef>(list)); r++) {
+            ZtValueRef run = nullptr, run_text = nullptr;
+            ASSERT_TRUE(ZtArrayFetchValueAtIndex(static_cast<ZtArrayRef>(list), r, run));
+            ASSERT_TRUE(ZtArrayFetchValue(static_cast<ZtArrayRef>(run), false, ZtNAME("text"), run_text));
+            runs += "[" + ZtTestUtf8(static_cast<ZtStringRef>(run_text)) + "]";
+        }
+        runs += "|";
+    }
+    EXPECT_EQ(runs, "[aaaa bbbb \v][cccc]|[ab cd\v][ef]|");
+    ZtValueRelease(styled);
 }
 
 TEST(TextBreaks, OpportunitiesBetweenCodePoints)

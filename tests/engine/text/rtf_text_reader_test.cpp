@@ -61,21 +61,32 @@ TEST(RtfTextReader, ReadsParagraphsAndFormatting)
         {"{\\rtf1 {\\b bold}plain}", "bold[style 87]plain[style 85]"},
         {"{\\rtf1 \\i1 x\\i0 y}", "x[style 341]y[style 85]"},
         {"{\\rtf1 \\fs24 big}", "big[style 85 size 16]"},
-        {"{\\rtf1{\\fonttbl{\\f0\\fcharset0 Serif;}{\\f1 Mono;}}\\f1 m\\f0 s}", "m[font Mono style 85]s[font Serif style 85]"},
-        {"{\\rtf1{\\colortbl;\\red255\\green0\\blue0;}\\cf1 r\\cf9 n}", "r[style 85 color 255,0,0]n[style 85]"},
+        {"{\\rtf1 \\fs99999999 huge}", "huge[style 85 size 65535]"},
+        {"{\\rtf1{\\fonttbl{\\f0\\fcharset0 Serif;}{\\f1 Mono;}}\\f1 m\\f0 s}",
+         "m[font Mono style 85]s[font Serif style 85]"},
+        // A character of a font name given as a unit, its fallback skipped.
+        {"{\\rtf1{\\fonttbl{\\f0 Caf\\u233?;}}\\f0 c}", "c[font Caf\xc3\xa9 style 85]"},
+        {"{\\rtf1{\\colortbl;\\red255\\green0\\blue0;}\\cf1 r\\cf9 n}",
+         "r[style 85 color 255,0,0]n[style 85]"},
         {"{\\rtf1 \\qc\\sb200 c\\par\\pard l}", "(align 1 above 10)c[style 85]|l[style 85]"},
         {"{\\rtf1 a\\cell b\\cell c\\row d}", "a\tb\tc[style 85]|d[style 85]"},
         {"{\\rtf1 a\\line b}", "a[style 85]|b[style 85]"},
         {"{\\rtf1 {\\field{\\*\\fldinst HYPERLINK \"x\"}{\\fldrslt go}}after}",
          "go[style 16469 link x]after[style 85]"},
         {"{\\rtf1 {\\field{\\*\\fldinst YQMETADATA \"m\"}{\\fldrslt t}}}", "t[style 85 meta m]"},
-        {"{\\rtf1 {\\*\\pn\\pnlvlblt{\\pntxtb x}}one\\par\\pard two}", "(list 1/1)one[style 85]|two[style 85]"},
+        {"{\\rtf1 {\\*\\pn\\pnlvlblt{\\pntxtb x}}one\\par\\pard two}",
+         "(list 1/1)one[style 85]|two[style 85]"},
         {"{\\rtf1{\\*\\listtable{\\list\\listid7{\\listlevel\\levelnfc23{\\leveltext x;}}"
          "{\\listlevel\\levelnfc0}}}{\\*\\listoverridetable{\\listoverride\\listid7\\ls1}}\\ls1\\ilvl1 n}",
          "(list 4/2)n[style 85]"},
+        // List text of tabs alone marks a paragraph that continues its item.
+        {"{\\rtf1{\\*\\listtable{\\list\\listid1{\\listlevel\\levelnfc0}}}{\\*\\listoverridetable{"
+         "\\listoverride"
+         "\\listid1\\ls1}}\\ls1{\\listtext\\tab 1.\\tab}a\\par\\ls1{\\listtext\\tab\\tab}b}",
+         "(list 4/1)a[style 85]|(list 9/1)b[style 85]"},
         {"{\\rtf1 {\\*\\stylesheet skipped}{\\info x}kept}", "kept[style 85]"},
         {"{\\rtf1 before\\par}} after", "before[style 85]"}, // an unbalanced brace stops the reading
-        {"{\\rtf1 a\\", ""},                             // so does a lone backslash at the end
+        {"{\\rtf1 a\\", ""},                                 // so does a lone backslash at the end
         {"", ""},
     };
     for (const Case& c : kCases)
@@ -97,6 +108,10 @@ TEST(RtfTextReader, UnicodeCharactersAndCodePages)
         {"{\\rtf1{\\fonttbl{\\f0\\fcharset204 Cyr;}}\\f0\\'e9}", u"\u0439"},
         {"{\\rtf1 \\bullet\\lquote\\rdblquote\\tab}", u"\u2022\u2018\u201d\t"},
         {"{\\rtf1 \\bin3 {}\\x}", u"{}\\x"},
+        // The document code pages of other systems.
+        {"{\\rtf1\\mac a\\'8e}", u"a\u00e9"},
+        {"{\\rtf1\\pc a\\'82}", u"a\u00e9"},
+        {"{\\rtf1\\pca a\\'d4}", u"a\u00c8"},
     };
     for (const Case& c : kCases)
         EXPECT_EQ(Units(c.rtf), c.units) << c.rtf;

@@ -104,6 +104,13 @@ TEST_F(RtfTextWriter, WritesTheDocumentAndReadsBackToTheSame)
          kTables + "\\pard {\\field{\\*\\fldinst YQANCHOR \"m\"}{\\fldrslt \\f0 \\fs24 \\cf2 l}}\n}"},
         {"<span metadata=\"md\">s</span>",
          kTables + "\\pard {\\field{\\*\\fldinst YQMETADATA \"md\"}{\\fldrslt \\f0 \\fs24 \\cf2 s}}\n}"},
+        // Braces and backslashes of a link or a font name are escaped.
+        {"<a href=\"{x}\\\">l</a>",
+         kTables +
+             "\\pard {\\field{\\*\\fldinst HYPERLINK \"\\{x\\}\\\\\"}{\\fldrslt \\f0 \\fs24 \\cf2 l}}\n}"},
+        {"<font face=\"a}b\">f</font>",
+         "{\\rtf1\\ansi {\\fonttbl{\\f0\\fnil \\fcharset0 a\\}b;}}\n{\\colortbl;\\red0\\green0\\blue0;"
+         "\\red16\\green32\\blue48;}\n\\pard \\f0 \\fs24 \\cf2 f\n}"},
         // The background colour of a run is written inside the group opened for it.
         {"<font bgcolor=\"#FF0000\">r</font>",
          "{\\rtf1\\ansi {\\fonttbl{\\f0\\fnil \\fcharset0 "

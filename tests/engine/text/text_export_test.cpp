@@ -33,6 +33,7 @@ TEST(TextExport, ListLabels)
     }
     std::string none;
     EXPECT_FALSE(ZtListFormatLabel(1, 3, none));
+    EXPECT_FALSE(ZtListFormatLabel(9, 3, none)) << "a skip paragraph has no label";
 }
 
 TEST(TextExport, PlainTextNumbersListsAsTheWalkGoes)
@@ -51,6 +52,7 @@ TEST(TextExport, PlainTextNumbersListsAsTheWalkGoes)
         // From the second paragraph on: it keeps its number; from inside the first, that one has none.
         {{{4, 1}, {4, 1}}, 3, "2.\tp2"},
         {{{4, 1}, {4, 1}}, 1, "0.\t1\n1.\tp2"},
+        {{{4, 1}, {9, 1}, {4, 1}}, 0, "1.\tp1\n\tp2\n2.\tp3"}, // a skip paragraph shows a tab alone
     };
     for (const Case& c : kCases) {
         ZtTestField field;
@@ -68,6 +70,50 @@ TEST(TextExport, PlainTextNumbersListsAsTheWalkGoes)
         // The text form has no labels.
         ASSERT_TRUE(field.ExportText(context, 0, 0, 0x7fffffff, text));
         EXPECT_EQ(ZtTestUtf8(text).find('\t'), std::string::npos);
+        ZtValueRelease(text);
+    }
+}
+
+TEST(TextExport, TextOfRangesAndImportedLines)
+{
+    struct Case
+    {
+        std::vector<const char*> paragraphs;
+        uint32_t start, finish;
+        const char* text;
+    };
+    const Case kCases[] = {
+        {{"", "", ""}, 0, 0x7fffffff, "\n\n"},
+        {{"ab", "cd"}, 0, 3, "ab\n"}, // just past a separator: the next paragraph begins, empty
+        {{"ab", "cd"}, 1, 1, ""},
+        {{"ab", "cd"}, 1, 4, "b\nc"},
+        {{"ab", "cd"}, 9, 12, ""}, // a start past the end is clamped to it
+    };
+    for (const Case& c : kCases) {
+        ZtTestField field;
+        for (const char* paragraph : c.paragraphs)
+            field.AddParagraph(paragraph);
+        ZtExecContext context;
+        ZtStringRef text = nullptr;
+        ASSERT_TRUE(field.ExportText(context, 0, c.start, c.finish, text));
+        EXPECT_EQ(ZtTestUtf8(text), c.text) << c.start << "-" << c.finish;
+        ZtValueRelease(text);
+    }
+
+    struct ImportCase
+    {
+        const char* text;
+        const char* paragraphs;
+    };
+    const ImportCase kImports[] = {{"", ""}, {"a\n", "a|"}, {"a\r\nb", "a\r|b"}, {"\n\n", "||"}};
+    for (const ImportCase& c : kImports) {
+        ZtTestField field;
+        ZtStringRef text = ZtTestString(c.text);
+        ZtParagraph* ring = nullptr;
+        ASSERT_TRUE(field.ImportText(text, ring));
+        EXPECT_EQ(ZtTestDescribeParagraphs(ring), c.paragraphs) << c.text;
+        while (ring != nullptr)
+            delete ring->Remove(ring);
         ZtValueRelease(text);
     }
 }

@@ -97,7 +97,7 @@ TEST(CodePageTest, BadArgumentsAndUnknownPagesFail)
         int capacity;
     };
     const Case cases[] = {
-        {437, "a", 1, 1}, {1252, nullptr, 1, 1}, {1252, "a", 0, 1}, {1252, "a", -2, 1}, {1252, "a", 1, -1},
+        {59999, "a", 1, 1}, {1252, nullptr, 1, 1}, {1252, "a", 0, 1}, {1252, "a", -2, 1}, {1252, "a", 1, -1},
     };
     for (const Case& c : cases) {
         SetLastError(0);
