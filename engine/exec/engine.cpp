@@ -171,7 +171,12 @@ void ZtEngineExecAssert(ZtExecContext& context, uint32_t kind, bool evaluated, b
         break;
     }
     context.SetStatus(kZtExecStatusNormal);
-    if (passed) return;
+    if (passed) {
+        // A condition that was expected to fail leaves its entries behind; a later error of the
+        // handler must not be reported at this statement.
+        if (!evaluated) ZtExecErrors.Clear();
+        return;
+    }
     ZtExecErrors.Clear();
     ZtObject* me = context.GetObject();
     if (me == nullptr) return;

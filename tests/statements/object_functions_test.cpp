@@ -238,6 +238,8 @@ const RunCase kRunCases[] = {
      {"x//"},
      {},
      {}},
+    // A value that cannot be evaluated has no keys either, and leaves no error entries behind.
+    {"put the keys of (1 / 0) & \"/\" & cr after $log", 1, {"/"}, {}, {}},
 };
 
 class ObjectFunctionRuns : public ZtScriptRunTest, public testing::WithParamInterface<RunCase>

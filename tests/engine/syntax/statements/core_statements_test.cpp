@@ -331,9 +331,10 @@ TEST_F(CoreStatementsTest, AJoinPutAfterAnEnvironmentVariableReachesTheEnvironme
 TEST_F(CoreStatementsTest, AJoinPutAfterAVariableThatRunsOutOfMemoryLeavesItsText)
 {
     const std::string tail(100, 'y');
-    const std::string script = "on setup\nglobal gJoined\nput \"ab\" into gJoined\nput \"c\" & 1 after gJoined\n"
-                               "end setup\non grow\nglobal gJoined\nput 7 & \"" +
-                               tail + "\" after gJoined\nend grow\n";
+    const std::string script =
+        "on setup\nglobal gJoined\nput \"ab\" into gJoined\nput \"c\" & 1 after gJoined\n"
+        "end setup\non grow\nglobal gJoined\nput 7 & \"" +
+        tail + "\" after gJoined\nend grow\n";
     ASSERT_EQ(m_object.SetScript(script.c_str()), 1u);
     ASSERT_EQ(m_object.Run(kZtHandlerTypeMessage, ZtNAME("setup"), nullptr), 1u);
     ZtVariable* joined = ZtVariable::FindGlobalByCString("gJoined");
@@ -408,6 +409,17 @@ TEST_F(CoreStatementsTest, AFailedAssertionSendsAssertErrorToMe)
         << ZtTestErrorText(ZtParseErrors) << ZtTestErrorText(ZtExecErrors);
     EXPECT_EQ(ZtTestLoggedValues(), (std::vector<std::string>{"t:2", "t:3"}));
     EXPECT_EQ(ZtTestErrorText(ZtExecErrors), "");
+}
+
+TEST_F(CoreStatementsTest, AnAssertionPassedByItsFailureLeavesNoErrors)
+{
+    EXPECT_EQ(Run("assert failure 1 / 0\nput 1 & cr after $log"), 1u) << ZtTestErrorText(ZtExecErrors);
+    EXPECT_EQ(ZtTestErrorText(ZtExecErrors), "");
+    // A later error is reported at its own line, not at the assertion's.
+    EXPECT_EQ(Run("assert failure 1 / 0\nget 1 / 0"), 0u);
+    uint16_t line = 0, column = 0;
+    ZtExecErrors.GetFirstPosition(line, column);
+    EXPECT_EQ(line, 3u) << ZtTestErrorText(ZtExecErrors);
 }
 
 TEST_F(CoreStatementsTest, QuitWithoutAStackSetsTheQuitFlagsAndTheCode)
