@@ -39,6 +39,18 @@ void ReleasePool(ZtDeletionPool* pool)
     }
 }
 
+// Gives the objects the current pool could not free yet to its parent, which becomes current when
+// the pool closes.
+void HandOnToParent()
+{
+    ZtDeletionPool* pool = s_current;
+    while (pool->deletions != nullptr) {
+        ZtObject* object = pool->deletions;
+        object->Remove(pool->deletions);
+        object->AppendTo(pool->parent->deletions);
+    }
+}
+
 // Closes the current pool and makes its parent current.
 void CloseCurrent()
 {
@@ -68,6 +80,7 @@ void ZtDeletionPoolFinalize()
     if (s_root == nullptr) return;
     while (s_current != nullptr && s_current->parent != nullptr) {
         ZtDeletionPoolDrain();
+        HandOnToParent();
         CloseCurrent();
         ZtDeletionPoolDrain();
     }
@@ -113,6 +126,7 @@ void ZtDeletionPoolPop(bool close)
     // The root is never closed: a Pop without its Push leaves it current.
     if (s_current->parent == nullptr) return;
     ZtDeletionPoolDrain();
+    HandOnToParent();
     CloseCurrent();
     ZtDeletionPoolDrain();
 }
@@ -121,11 +135,20 @@ void ZtDeletionPoolDrain()
 {
     ZtDeletionPool* pool = s_current;
     if (pool == nullptr) return;
+    // An object still running a handler of its own (a substack or a card that a script of its own
+    // discarded) waits in the pool until the handler has returned.
+    ZtObject* running = nullptr;
     while (pool->deletions != nullptr) {
         ZtObject* object = pool->deletions;
         object->Remove(pool->deletions);
-        delete object;
+        if (object->GetRunningHandlers() != 0)
+            object->AppendTo(running);
+        else
+            delete object;
     }
+    if (running == nullptr) return;
+    pool->deletions = running;
+    g_pendingActions |= kZtPendingActionFreeDeleted;
 }
 
 ZtDeletionPool* ZtDeletionPoolGetCurrent()
