@@ -7,6 +7,7 @@
 #include "engine/core/globals.h"
 #include "engine/objects/object.h"
 #include "engine/objects/redraw.h"
+#include "engine/script/keyword_tables.h"
 
 namespace {
 
@@ -49,6 +50,30 @@ void HandOnToParent()
         object->Remove(pool->deletions);
         object->AppendTo(pool->parent->deletions);
     }
+}
+
+// Finds an object of a stack that is running a handler.
+class RunningHandlerVisitor : public ZtObjectVisitor
+{
+public:
+    bool OnObject(ZtObject* object) override
+    {
+        if (object->GetRunningHandlers() != 0) running = true;
+        return !running;
+    }
+    bool running = false;
+};
+
+// Whether freeing the object now would pull a script from under a handler that runs: its own, or,
+// for a stack, one of an object the stack holds (its cards, controls and substacks stay with it
+// while it waits in a pool, so the walk only meets live objects).
+bool IsRunningHandlers(ZtObject* object)
+{
+    if (object->GetRunningHandlers() != 0) return true;
+    if (object->GetType() != kZtChunkTypeStack) return false;
+    RunningHandlerVisitor visitor;
+    object->Visit(kZtVisitRecurse | kZtVisitChildrenFirst, 0, &visitor);
+    return visitor.running;
 }
 
 // Closes the current pool and makes its parent current.
@@ -135,13 +160,13 @@ void ZtDeletionPoolDrain()
 {
     ZtDeletionPool* pool = s_current;
     if (pool == nullptr) return;
-    // An object still running a handler of its own (a substack or a card that a script of its own
-    // discarded) waits in the pool until the handler has returned.
+    // An object still running a handler (a substack or a card that a script of its own discarded)
+    // waits in the pool until the handler has returned.
     ZtObject* running = nullptr;
     while (pool->deletions != nullptr) {
         ZtObject* object = pool->deletions;
         object->Remove(pool->deletions);
-        if (object->GetRunningHandlers() != 0)
+        if (IsRunningHandlers(object))
             object->AppendTo(running);
         else
             delete object;
