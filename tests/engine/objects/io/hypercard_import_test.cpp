@@ -275,6 +275,15 @@ TEST_F(HyperCardImportTest, WrongContainersAndOldFormatsAndHostileBytes)
     EXPECT_EQ(Import(zt_test_hypercard::BinHex("STAK", 1 + 254 * runs, expanding)), 2u);
     EXPECT_EQ(m_stack, nullptr);
 
+    // A card whose id has its top bit set, with a button hilited on it, is built and freed cleanly.
+    std::string high = bare;
+    high[high.find("CARD") - 4 + 8] = char(0x80);
+    high[high.find("PAGE") - 4 + 30] = char(0x80);
+    ASSERT_EQ(Import(high), 0u);
+    ASSERT_NE(m_stack->GetCards(), nullptr);
+    EXPECT_EQ(static_cast<ZtCard*>(m_stack->GetCards()->Next())->GetId(), 0x80000001u);
+    EXPECT_EQ(Import(bare), 0u);
+
     // Every cut of the file, and every byte flipped, reads cleanly or fails with 2.
     for (size_t length = 0; length < bare.size(); ++length) {
         ZtHyperCardImporter importer;
