@@ -7,6 +7,7 @@
 #include "engine/core/globals.h"
 #include "engine/objects/object.h"
 #include "engine/objects/redraw.h"
+#include "engine/script/keyword_tables.h"
 
 namespace {
 
@@ -39,6 +40,42 @@ void ReleasePool(ZtDeletionPool* pool)
     }
 }
 
+// Gives the objects the current pool could not free yet to its parent, which becomes current when
+// the pool closes.
+void HandOnToParent()
+{
+    ZtDeletionPool* pool = s_current;
+    while (pool->deletions != nullptr) {
+        ZtObject* object = pool->deletions;
+        object->Remove(pool->deletions);
+        object->AppendTo(pool->parent->deletions);
+    }
+}
+
+// Finds an object of a stack that is running a handler.
+class RunningHandlerVisitor : public ZtObjectVisitor
+{
+public:
+    bool OnObject(ZtObject* object) override
+    {
+        if (object->GetRunningHandlers() != 0) running = true;
+        return !running;
+    }
+    bool running = false;
+};
+
+// Whether freeing the object now would pull a script from under a handler that runs: its own, or,
+// for a stack, one of an object the stack holds (its cards, controls and substacks stay with it
+// while it waits in a pool, so the walk only meets live objects).
+bool IsRunningHandlers(ZtObject* object)
+{
+    if (object->GetRunningHandlers() != 0) return true;
+    if (object->GetType() != kZtChunkTypeStack) return false;
+    RunningHandlerVisitor visitor;
+    object->Visit(kZtVisitRecurse | kZtVisitChildrenFirst, 0, &visitor);
+    return visitor.running;
+}
+
 // Closes the current pool and makes its parent current.
 void CloseCurrent()
 {
@@ -68,6 +105,7 @@ void ZtDeletionPoolFinalize()
     if (s_root == nullptr) return;
     while (s_current != nullptr && s_current->parent != nullptr) {
         ZtDeletionPoolDrain();
+        HandOnToParent();
         CloseCurrent();
         ZtDeletionPoolDrain();
     }
@@ -113,6 +151,7 @@ void ZtDeletionPoolPop(bool close)
     // The root is never closed: a Pop without its Push leaves it current.
     if (s_current->parent == nullptr) return;
     ZtDeletionPoolDrain();
+    HandOnToParent();
     CloseCurrent();
     ZtDeletionPoolDrain();
 }
@@ -121,11 +160,20 @@ void ZtDeletionPoolDrain()
 {
     ZtDeletionPool* pool = s_current;
     if (pool == nullptr) return;
+    // An object still running a handler (a substack or a card that a script of its own discarded)
+    // waits in the pool until the handler has returned.
+    ZtObject* running = nullptr;
     while (pool->deletions != nullptr) {
         ZtObject* object = pool->deletions;
         object->Remove(pool->deletions);
-        delete object;
+        if (IsRunningHandlers(object))
+            object->AppendTo(running);
+        else
+            delete object;
     }
+    if (running == nullptr) return;
+    pool->deletions = running;
+    g_pendingActions |= kZtPendingActionFreeDeleted;
 }
 
 ZtDeletionPool* ZtDeletionPoolGetCurrent()

@@ -13,6 +13,7 @@
 #include "engine/script/exec_context.h"
 #include "engine/script/keyword_tables.h"
 #include "engine/script/variable.h"
+#include "engine/text/card_data.h"
 
 namespace {
 
@@ -21,6 +22,7 @@ enum : uint32_t
     kErrorNoSuchCard = 88,
     kErrorCantRelayer = 345,
     kErrorIdInUse = 257,
+    kErrorValueOutOfRange = 453,
     kErrorScriptRunning = 360,
     kErrorEditingGroup = 710,
 };
@@ -60,6 +62,10 @@ void ZtObject::GetId(ZtExecContext&, uint32_t& r_id)
 void ZtObject::SetId(ZtExecContext& context, uint32_t id)
 {
     if (id == m_id || id == 0 || m_owner == nullptr) return;
+    if (id > kZtObjectIdMaximum) {
+        context.Throw(kErrorValueOutOfRange);
+        return;
+    }
     ZtStack* stack = GetStack();
     if (stack == nullptr) return;
     if (stack->IsEditingGroup()) {

@@ -14,6 +14,8 @@ class ZtSystemFileHandle;
 
 // Bit 31 of a record's id: the data is still a legacy raw text.
 constexpr uint32_t kZtCardDataRawText = 0x80000000u;
+// The largest id an object can take: the card ids that records are filed under leave the flag free.
+constexpr uint32_t kZtObjectIdMaximum = ~kZtCardDataRawText;
 
 // The record tags of per-card data.
 constexpr uint8_t kZtCardDataTagButton = 9;
@@ -22,7 +24,8 @@ constexpr uint8_t kZtCardDataTagField = 11;
 struct ZtCardData : public ZtDLList
 {
     ZtCardData() = default;
-    explicit ZtCardData(uint32_t card_id) : id(card_id) {}
+    // A new record holds no raw text, whatever the top bit of the card id.
+    explicit ZtCardData(uint32_t card_id) : id(card_id & ~kZtCardDataRawText) {}
     // The id and a copy of the data: a button's hilite, the raw text, or a deep copy of the
     // paragraph ring. When memory runs out the copy holds no text (an empty paragraph on use).
     ZtCardData(const ZtCardData& source);

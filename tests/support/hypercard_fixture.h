@@ -170,26 +170,10 @@ inline std::string MacBinary()
     return header + padded + resources;
 }
 
-// BinHex 4.0 text of the data fork under a file type of its own.
-inline std::string BinHex(const char* type)
+// BinHex 4.0 text of bytes already run-length coded.
+inline std::string BinHexText(const std::string& packed)
 {
     static const char kAlphabet[] = "!\"#$%&'()*+,-012345689@ABCDEFGHIJKLMNPQRSTUVXYZ[`abcdefhijklmpqr";
-    std::string data = DataFork();
-    std::string raw;
-    raw += char(5);
-    raw += "Stack";
-    raw += '\0';
-    raw += std::string(type, 4) + "WILD" + std::string(2, '\0');
-    std::string lengths(8, '\0');
-    Put32(lengths, 0, uint32_t(data.size()));
-    Put32(lengths, 4, 0);
-    raw += lengths + std::string(2, '\0') + data + std::string(4, '\0');
-    // No run-length codes: a literal 0x90 is written as 0x90 0.
-    std::string packed;
-    for (char c : raw) {
-        packed += c;
-        if (uint8_t(c) == 0x90) packed += '\0';
-    }
     std::string text = "(This file must be converted with BinHex 4.0)\r:";
     uint32_t bits = 0, count = 0;
     for (char c : packed) {
@@ -202,6 +186,30 @@ inline std::string BinHex(const char* type)
     }
     if (count > 0) text += kAlphabet[(bits << (6 - count)) & 0x3F];
     return text + ":\r";
+}
+
+// BinHex 4.0 text of the data fork under a file type of its own, with a resource fork of
+// `resource_length` bytes given already run-length coded.
+inline std::string BinHex(const char* type, uint32_t resource_length = 0,
+                          const std::string& packed_resources = "")
+{
+    std::string data = DataFork();
+    std::string raw;
+    raw += char(5);
+    raw += "Stack";
+    raw += '\0';
+    raw += std::string(type, 4) + "WILD" + std::string(2, '\0');
+    std::string lengths(8, '\0');
+    Put32(lengths, 0, uint32_t(data.size()));
+    Put32(lengths, 4, resource_length);
+    raw += lengths + std::string(2, '\0') + data + std::string(2, '\0');
+    // No run-length codes: a literal 0x90 is written as 0x90 0.
+    std::string packed;
+    for (char c : raw) {
+        packed += c;
+        if (uint8_t(c) == 0x90) packed += '\0';
+    }
+    return BinHexText(packed + packed_resources + std::string(2, '\0'));
 }
 
 } // namespace zt_test_hypercard

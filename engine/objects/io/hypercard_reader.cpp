@@ -4,6 +4,7 @@
 
 #include "engine/objects/io/hypercard_reader.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdarg>
 #include <cstdio>
@@ -87,9 +88,21 @@ bool DecodeBinHex(const uint8_t* text, size_t size, std::vector<uint8_t>& r_byte
             bits &= (1u << count) - 1;
         }
     }
-    // 0x90 n: the byte before stands n times in all; 0x90 0 is the byte 0x90 itself.
+    // 0x90 n: the byte before stands n times in all; 0x90 0 is the byte 0x90 itself. Two bytes of
+    // code can stand for 255, so the size of the result is counted first: a file that would expand
+    // past the largest stack is refused before anything is made for it.
+    size_t expanded = 0;
+    for (size_t i = 0; i < packed.size(); ++i) {
+        if (packed[i] != 0x90 || i + 1 == packed.size()) {
+            ++expanded;
+        } else {
+            uint8_t repeat = packed[++i];
+            expanded += repeat == 0 ? 1 : size_t(repeat - 1);
+        }
+    }
+    if (expanded > kLargestFile) return false;
     r_bytes.clear();
-    r_bytes.reserve(packed.size());
+    r_bytes.reserve(expanded);
     for (size_t i = 0; i < packed.size(); ++i) {
         if (packed[i] != 0x90 || i + 1 == packed.size()) {
             r_bytes.push_back(packed[i]);
@@ -542,6 +555,15 @@ void ZtHyperCardPicture::ReadBitmapBlock(const uint8_t* block, size_t size, uint
     };
     place(rects, mask_left, mask_top, mask_width, mask_height);
     place(rects + 8, image_left, image_top, image_width, image_height);
+    // The picture is made on the union of the two rectangles: a mask so far from the image that the
+    // union passes the largest side is dropped, and the image shows without it.
+    auto span = [](int32_t start, uint32_t length, int32_t other_start, uint32_t other_length) {
+        return uint32_t(std::max(start + int32_t(length), other_start + int32_t(other_length)) -
+                        std::min(start, other_start));
+    };
+    if (span(mask_left, mask_width, image_left, image_width) > kLargestSide ||
+        span(mask_top, mask_height, image_top, image_height) > kLargestSide)
+        mask_width = mask_height = 0;
     size_t data = 64 - shift;
     if (size < data) return;
     size_t mask_bytes = Be32(mask_size);
@@ -596,7 +618,9 @@ void ZtHyperCardReport(const char* format, ...)
     }
 }
 
-uint32_t ZtHyperCardReadBytes(ZtHyperCardImporter& importer, const uint8_t* bytes, size_t size)
+namespace {
+
+uint32_t ReadContainer(ZtHyperCardImporter& importer, const uint8_t* bytes, size_t size)
 {
     // The container.
     std::vector<uint8_t> decoded;
@@ -702,6 +726,18 @@ uint32_t ZtHyperCardReadBytes(ZtHyperCardImporter& importer, const uint8_t* byte
         ReadResources(importer, resources, resource_size);
     }
     return 0;
+}
+
+} // namespace
+
+uint32_t ZtHyperCardReadBytes(ZtHyperCardImporter& importer, const uint8_t* bytes, size_t size)
+{
+    // The working record grows with what the file holds: memory running out fails the read.
+    try {
+        return ReadContainer(importer, bytes, size);
+    } catch (const std::bad_alloc&) {
+        return kFailed;
+    }
 }
 
 uint32_t ZtHyperCardReadFile(ZtHyperCardImporter& importer, ZtSystemFileHandle* handle)

@@ -460,6 +460,8 @@ void ZtObject::SetPropertySetNames(ZtExecContext& context, uint32_t count, const
     ZtCustomPropertySet* fresh = nullptr;
     bool complete = made == count;
     for (uint32_t i = 0; complete && i < count; i++) {
+        // The empty name is the default set, which is kept or made on its own below.
+        if (ZtNameIsEmpty(set_names[i])) continue;
         ZtCustomPropertySet* existing = nullptr;
         if (FindPropertySet(set_names[i], false, existing)) continue;
         bool named_before = false;

@@ -20,12 +20,14 @@
 #include "engine/script/exec_context.h"
 #include "engine/system/externals.h"
 #include "engine/system/system.h"
+#include "engine/text/card_data.h"
 
 namespace {
 
 enum : uint32_t
 {
     kErrorIdBelowStack = 557,
+    kErrorValueOutOfRange = 453,
     kErrorNotMainStack = 566,
     kErrorCannotBecomeSubstack = 560,
     kErrorNoSuchStack = 565,
@@ -569,6 +571,10 @@ void ZtStack::SetId(ZtExecContext& context, uint32_t id)
         return;
     }
     if (id == old_id) return;
+    if (id > kZtObjectIdMaximum) {
+        context.Throw(kErrorValueOutOfRange);
+        return;
+    }
     StoreId(id);
     MessageWithTwoNumbers(g_nameIdChanged, int32_t(old_id), int32_t(id));
 }

@@ -125,9 +125,14 @@ void ZtStack::StopEditingGroup()
     FitCardToStack();
     DirtyAll();
     if (editing != nullptr) {
-        // The temporary card owns none of the children: only its references go with it.
+        // The temporary card owns none of the children: only its references go with it. A script
+        // set on it while editing may be running the very handler that ended the editing, so the
+        // card itself is freed at the next safe point.
         if (g_screen != nullptr) g_screen->CancelMessages(editing, nullptr, nullptr);
-        delete editing;
+        if (editing->GetDeletionPool() != nullptr)
+            editing->ScheduleDeletion(false);
+        else if (editing->GetRunningHandlers() == 0)
+            delete editing;
     }
     KeyboardFocus();
     InvalidateTitle();

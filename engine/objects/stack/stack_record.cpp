@@ -346,8 +346,9 @@ uint32_t ZtStack::LoadChildren(ZtSystemFileHandle* handle, uint32_t version)
         case kZtObjectTagAudioClip:
         case kZtObjectTagVideoClip: {
             // Clips keep the ids they were saved with.
-            ZtObject* clip = tag == kZtObjectTagAudioClip ? static_cast<ZtObject*>(new (std::nothrow) ZtAudioClip)
-                                                          : new (std::nothrow) ZtVideoClip;
+            ZtObject* clip = tag == kZtObjectTagAudioClip
+                                 ? static_cast<ZtObject*>(new (std::nothrow) ZtAudioClip)
+                                 : new (std::nothrow) ZtVideoClip;
             if (clip == nullptr) return kZtIOStatusError;
             clip->SetOwner(this);
             if ((status = clip->Load(handle, version)) != 0) {
@@ -440,37 +441,47 @@ bool ZtStack::ParseStackFiles(ZtStringRef text)
 {
     FreeStackFiles();
     ChangeFlags(kZtStackFlagStackFiles, false);
+    // A line is kept when a comma divides it and something follows the comma. The list counts its
+    // entries in 16 bits, so lines past the 65535th are dropped; the kept lines are counted before
+    // they are made, so that the list is allocated once.
     uint32_t length = text != nullptr ? ZtStringGetLength(text) : 0;
-    uint32_t start = 0;
-    while (start < length) {
-        uint32_t end = length;
-        ZtStringFirstIndexOfChar(text, '\n', start, kZtStringOptionCompareExact, end);
-        if (end > length) end = length;
-        uint32_t comma = 0;
-        bool has_comma = ZtStringFirstIndexOfCharInRange(text, ',', ZtRangeMake(start, end - start),
-                                                         kZtStringOptionCompareExact, comma);
-        if (has_comma && comma + 1 < end) {
-            ZtStringRef name = nullptr, path = nullptr;
-            if (!ZtStringCopySubstring(text, ZtRangeMake(start, comma - start), name)) return false;
-            if (!ZtStringCopySubstring(text, ZtRangeMake(comma + 1, end - comma - 1), path)) {
-                ZtValueRelease(name);
-                return false;
+    auto each_kept_line = [&](auto&& keep) {
+        uint32_t kept = 0;
+        for (uint32_t start = 0; start < length && kept < UINT16_MAX;) {
+            uint32_t end = length;
+            ZtStringFirstIndexOfChar(text, '\n', start, kZtStringOptionCompareExact, end);
+            if (end > length) end = length;
+            uint32_t comma = 0;
+            if (ZtStringFirstIndexOfCharInRange(text, ',', ZtRangeMake(start, end - start),
+                                                kZtStringOptionCompareExact, comma) &&
+                comma + 1 < end) {
+                if (!keep(start, comma, end)) return kept;
+                ++kept;
             }
-            void* block = m_stack_files;
-            uint32_t count = m_stack_file_count;
-            if (!ZtMemoryResizeArray(count + 1, sizeof(ZtStackFileEntry), block, count)) {
-                ZtValueRelease(name);
-                ZtValueRelease(path);
-                return false;
-            }
-            m_stack_files = static_cast<ZtStackFileEntry*>(block);
-            m_stack_files[m_stack_file_count] = {name, path};
-            m_stack_file_count = uint16_t(count);
-            ChangeFlags(kZtStackFlagStackFiles, true);
+            start = end + 1;
         }
-        start = end + 1;
-    }
-    return true;
+        return kept;
+    };
+    uint32_t count = each_kept_line([](uint32_t, uint32_t, uint32_t) { return true; });
+    if (count == 0) return true;
+    void* block = nullptr;
+    uint32_t allocated = 0;
+    if (!ZtMemoryResizeArray(count, sizeof(ZtStackFileEntry), block, allocated)) return false;
+    m_stack_files = static_cast<ZtStackFileEntry*>(block);
+    bool made = true;
+    each_kept_line([&](uint32_t start, uint32_t comma, uint32_t end) {
+        ZtStringRef name = nullptr, path = nullptr;
+        if (!ZtStringCopySubstring(text, ZtRangeMake(start, comma - start), name) ||
+            !ZtStringCopySubstring(text, ZtRangeMake(comma + 1, end - comma - 1), path)) {
+            ZtValueRelease(name);
+            made = false;
+            return false;
+        }
+        m_stack_files[m_stack_file_count++] = {name, path};
+        return true;
+    });
+    ChangeFlags(kZtStackFlagStackFiles, m_stack_file_count != 0);
+    return made;
 }
 
 void ZtStack::MarkSharedGroups()

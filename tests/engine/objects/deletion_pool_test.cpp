@@ -52,6 +52,25 @@ TEST_F(DeletionPoolTest, AnObjectMadeAtTopLevelAndDeletedInAWaitIsFreedWhenTheWa
     EXPECT_EQ(m_destroyed, 1);
 }
 
+TEST_F(DeletionPoolTest, AnObjectRunningAHandlerOfItsOwnIsFreedOnlyOnceItReturns)
+{
+    for (bool in_wait : {false, true}) {
+        SCOPED_TRACE(in_wait ? "made in a wait that returns meanwhile" : "made at top level");
+        m_destroyed = 0;
+        if (in_wait) ZtDeletionPoolPush(true);
+        Counted* object = new Counted(&m_destroyed);
+        ASSERT_TRUE(object->BeginOwnHandlerRun(nullptr));
+        object->ScheduleDeletion(false);
+        ZtDeletionPoolDrain();
+        if (in_wait) ZtDeletionPoolPop(true);
+        EXPECT_EQ(m_destroyed, 0);
+        EXPECT_NE(g_pendingActions & kZtPendingActionFreeDeleted, 0u) << "the next safe point tries again";
+        object->EndOwnHandlerRun(false);
+        ZtDeletionPoolDrain();
+        EXPECT_EQ(m_destroyed, 1);
+    }
+}
+
 TEST_F(DeletionPoolTest, AnObjectMadeInAReturnedWaitIsParkedInTheNearestOpenPool)
 {
     ZtDeletionPoolPush(true);

@@ -239,6 +239,9 @@ TEST_F(ObjectIdentityTest, SettingTheIdChecksTheStackAndTellsTheObject)
         {m_ok, std::to_string(m_member->GetId()), "error 257,0,0," + std::to_string(m_member->GetId()),
          old_id},
         {&templ, "5000", "ok", 0},
+        // Ids stay below 2^31: per-card data is filed under card ids with a flag in the top bit.
+        {m_ok, "2147483648", "error 453,0,0", old_id},
+        {m_card, "4294967295", "error 453,0,0", card_id},
     };
     for (const Case& c : kCases) {
         EXPECT_EQ(Set(*c.object, 219, c.value.c_str()), c.outcome) << c.value;

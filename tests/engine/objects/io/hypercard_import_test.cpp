@@ -228,6 +228,27 @@ TEST_F(HyperCardImportTest, EachContainerGivesTheSameStack)
     }
 }
 
+TEST_F(HyperCardImportTest, AMaskFarFromItsImageIsDropped)
+{
+    // A "BMAP" block: the mask one black row at the origin, the image one black row 9000 pixels
+    // away, so that their union would be 9056 by 9001 pixels.
+    std::string block(64, '\0');
+    const uint16_t kRects[] = {0, 0, 1, 32, 9000, 9000, 9001, 9032};
+    for (size_t i = 0; i < 8; ++i)
+        zt_test_hypercard::Put16(block, 32 + 2 * i, kRects[i]);
+    zt_test_hypercard::Put32(block, 56, 1);
+    block += "\x82\x82";
+    ZtHyperCardPicture picture;
+    picture.ReadBitmapBlock(reinterpret_cast<const uint8_t*>(block.data()), block.size(), 2);
+    ZtImage* image = picture.MakeImage();
+    ASSERT_NE(image, nullptr);
+    EXPECT_EQ(image->GetRect().x, 8992);
+    EXPECT_EQ(image->GetRect().y, 9000);
+    EXPECT_EQ(image->GetRect().width, 64);
+    EXPECT_EQ(image->GetRect().height, 1);
+    delete image;
+}
+
 TEST_F(HyperCardImportTest, WrongContainersAndOldFormatsAndHostileBytes)
 {
     const std::string bare = zt_test_hypercard::Bare();
@@ -244,6 +265,24 @@ TEST_F(HyperCardImportTest, WrongContainersAndOldFormatsAndHostileBytes)
     ASSERT_EQ(Import(older), 0u);
     EXPECT_EQ(m_stack->GetRect().width, 512);
     EXPECT_EQ(m_stack->GetRect().height, 342);
+
+    // Run-length codes that would expand past the largest stack are refused: a zero, then 0x90 255
+    // over and over, 254 more zeros each, as the resource fork.
+    const uint32_t runs = 1200000;
+    std::string expanding(1, '\0');
+    for (uint32_t i = 0; i < runs; ++i)
+        expanding += "\x90\xFF";
+    EXPECT_EQ(Import(zt_test_hypercard::BinHex("STAK", 1 + 254 * runs, expanding)), 2u);
+    EXPECT_EQ(m_stack, nullptr);
+
+    // A card whose id has its top bit set, with a button hilited on it, is built and freed cleanly.
+    std::string high = bare;
+    high[high.find("CARD") - 4 + 8] = char(0x80);
+    high[high.find("PAGE") - 4 + 30] = char(0x80);
+    ASSERT_EQ(Import(high), 0u);
+    ASSERT_NE(m_stack->GetCards(), nullptr);
+    EXPECT_EQ(static_cast<ZtCard*>(m_stack->GetCards()->Next())->GetId(), 0x80000001u);
+    EXPECT_EQ(Import(bare), 0u);
 
     // Every cut of the file, and every byte flipped, reads cleanly or fails with 2.
     for (size_t length = 0; length < bare.size(); ++length) {

@@ -321,6 +321,11 @@ TEST_F(CustomPropertyRows, CurrentSetAndListOfSets)
     EXPECT_EQ(access.Get(other, kCustomPropertySet), "");
     EXPECT_EQ(access.Get(other, kCustomKeys, false, ZtNAME("a")), "x");
     EXPECT_EQ(access.Get(other, kCustomKeys, false, ZtNAME("B")), "");
+
+    // An empty line names the default set, even on an object that has none yet.
+    ZtObject blank;
+    EXPECT_EQ(access.Set(blank, kCustomPropertySets, "\nD"), "ok");
+    EXPECT_EQ(Sets(blank), "[][D]");
 }
 
 TEST_F(CustomPropertyRows, KeysAndValuesOfTheCurrentAndNamedSets)

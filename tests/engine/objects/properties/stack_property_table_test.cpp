@@ -434,6 +434,8 @@ TEST_F(StackProperties, TheIdOnlyGoesUp)
     EXPECT_EQ(access.Set(*main, kId, "2000"), "ok");
     EXPECT_EQ(access.Set(*main, kId, "5000"), "ok");
     EXPECT_EQ(main->NewId(), 5001u) << "new objects continue above the new id";
+    EXPECT_EQ(access.Set(*main, kId, "2147483648"), "error 453,0,0") << "ids stay below 2^31";
+    EXPECT_EQ(access.Get(*main, kId), "5001");
 }
 
 TEST_F(StackProperties, MainStackAndSubstackRows)

@@ -555,6 +555,18 @@ TEST_F(StackRecord, StackFilesText)
         ZtValueRelease(formatted);
         EXPECT_EQ((stack.GetFlags() & kZtStackFlagStackFiles) != 0, c.flag) << c.text;
     }
+
+    // The list counts its entries in 16 bits: lines past the 65535th are dropped, the rest kept.
+    std::string many;
+    for (uint32_t i = 0; i < 65537; ++i)
+        many += "S,p\n";
+    ZtStack stack;
+    ZtStringRef text = nullptr;
+    ASSERT_TRUE(ZtStringCreateWithCString(many.c_str(), text));
+    ASSERT_TRUE(stack.ParseStackFiles(text));
+    ZtValueRelease(text);
+    EXPECT_EQ(stack.GetStackFileCount(), 65535u);
+    EXPECT_NE(stack.GetFlags() & kZtStackFlagStackFiles, 0u);
 }
 
 } // namespace
