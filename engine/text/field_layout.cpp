@@ -155,6 +155,7 @@ void ZtField::Recompute(bool reset)
     ResetScrollbars(false);
     UpdateTopParagraph();
     if (g_clickField == this) g_clickField = nullptr;
+    if (g_caretField == this) PlaceCaret(false, false);
 }
 
 void ZtField::UpdateTopParagraph()
@@ -219,6 +220,8 @@ bool ZtField::Scroll(int32_t delta, bool vertical, bool redraw)
     scroll = int32_t(wanted);
     if (vertical) m_top_paragraph_top -= scroll - old;
     if (vertical) UpdateTopParagraph();
+    // The caret on screen moves with the text it stands in.
+    if (g_caretField == this) PlaceCaret(false, false);
     if (GetOpenCount() != 0) {
         if (redraw) LayerRedrawContent();
         MessageWithNumber(g_nameScrollbarDrag, scroll);

@@ -416,6 +416,32 @@ TEST_F(FieldEditing, TheCaretBetweenDirectionsShowsAtBothPlaces)
     }
 }
 
+TEST_F(FieldEditing, TheCaretMovesWithTheTextWhenTheFieldScrolls)
+{
+    struct Case
+    {
+        bool vertical;
+        int32_t by;
+    } const kCases[] = {{true, 24}, {false, 16}};
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.vertical);
+        if (field->GetOpenCount() != 0) field->Close();
+        field->SetFlag(kZtFieldFlagDontWrap, true);
+        Start(u"wwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwww\nb\nc\nd\ne\nf\ng\nh\ni\nj\nk\nl\nm\nn");
+        // Line 5, or line 1 column 10: on screen before and after the scroll.
+        const uint32_t index = c.vertical ? 45 : 10;
+        field->SelectRange(index, index);
+        field->PlaceCaret(false, false);
+        ASSERT_EQ(g_caretField, field);
+        ZtRectangle before = g_caretRects[0];
+        ASSERT_NE(before.height, 0);
+        EXPECT_FALSE(c.vertical ? field->SetVScroll(c.by, true) : field->SetHScroll(c.by, true));
+        ZtRectangle after = g_caretRects[0];
+        EXPECT_EQ(after.y, c.vertical ? before.y - c.by : before.y);
+        EXPECT_EQ(after.x, c.vertical ? before.x : before.x - c.by);
+    }
+}
+
 TEST_F(FieldEditing, ClosingTheFieldClosesItsTextButKeepsTheHilitesOfAList)
 {
     struct Case
