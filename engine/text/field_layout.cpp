@@ -318,7 +318,10 @@ void ZtField::SetRect(ZtRectangle rect)
     uint16_t old_width = GetRect().width;
     ZtControl::SetRect(rect);
     if (m_hscrollbar != nullptr || m_vscrollbar != nullptr) LayoutScrollbars();
-    if (rect.width != old_width) Recompute(true);
+    if (rect.width != old_width)
+        Recompute(true);
+    else if (g_caretField == this)
+        PlaceCaret(false, false);
     if ((GetState() & kZtControlStateResizing) != 0) m_recompute_at_draw = true;
 }
 
