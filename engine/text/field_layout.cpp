@@ -224,6 +224,7 @@ bool ZtField::Scroll(int32_t delta, bool vertical, bool redraw)
     if (g_caretField == this) PlaceCaret(false, false);
     if (GetOpenCount() != 0) {
         if (redraw) LayerRedrawContent();
+        MarkChanged();
         MessageWithNumber(g_nameScrollbarDrag, scroll);
     }
     return false;

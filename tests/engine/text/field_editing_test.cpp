@@ -416,7 +416,7 @@ TEST_F(FieldEditing, TheCaretBetweenDirectionsShowsAtBothPlaces)
     }
 }
 
-TEST_F(FieldEditing, TheCaretMovesWithTheTextWhenTheFieldScrollsOrMoves)
+TEST_F(FieldEditing, AScrolledOrMovedFieldKeepsItsCaretOnItsText)
 {
     enum Action
     {
@@ -428,7 +428,8 @@ TEST_F(FieldEditing, TheCaretMovesWithTheTextWhenTheFieldScrollsOrMoves)
     {
         Action action;
         int32_t dx, dy; // of the caret on screen
-    } const kCases[] = {{kScrollDown, 0, -24}, {kScrollRight, -16, 0}, {kMove, 10, 6}};
+        bool changed;   // reported to change listeners
+    } const kCases[] = {{kScrollDown, 0, -24, true}, {kScrollRight, -16, 0, true}, {kMove, 10, 6, false}};
     for (const Case& c : kCases) {
         SCOPED_TRACE(c.action);
         if (field->GetOpenCount() != 0) field->Close();
@@ -442,6 +443,8 @@ TEST_F(FieldEditing, TheCaretMovesWithTheTextWhenTheFieldScrollsOrMoves)
         ASSERT_EQ(g_caretField, field);
         ZtRectangle before = g_caretRects[0];
         ASSERT_NE(before.height, 0);
+        field->SetReportsChanges(true);
+        field->ClearPendingChange();
         if (c.action == kScrollDown)
             EXPECT_FALSE(field->SetVScroll(24, true));
         else if (c.action == kScrollRight)
@@ -451,7 +454,10 @@ TEST_F(FieldEditing, TheCaretMovesWithTheTextWhenTheFieldScrollsOrMoves)
         ZtRectangle after = g_caretRects[0];
         EXPECT_EQ(after.x, before.x + c.dx);
         EXPECT_EQ(after.y, before.y + c.dy);
+        EXPECT_EQ((field->GetChangeNotification() & kZtObjectChangePending) != 0, c.changed);
+        field->SetReportsChanges(false);
     }
+    g_objectChangePending = false;
 }
 
 TEST_F(FieldEditing, ClosingTheFieldClosesItsTextButKeepsTheHilitesOfAList)
