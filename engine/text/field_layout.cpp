@@ -155,6 +155,7 @@ void ZtField::Recompute(bool reset)
     ResetScrollbars(false);
     UpdateTopParagraph();
     if (g_clickField == this) g_clickField = nullptr;
+    if (g_caretField == this) PlaceCaret(false, false);
 }
 
 void ZtField::UpdateTopParagraph()
@@ -219,8 +220,11 @@ bool ZtField::Scroll(int32_t delta, bool vertical, bool redraw)
     scroll = int32_t(wanted);
     if (vertical) m_top_paragraph_top -= scroll - old;
     if (vertical) UpdateTopParagraph();
+    // The caret on screen moves with the text it stands in.
+    if (g_caretField == this) PlaceCaret(false, false);
     if (GetOpenCount() != 0) {
         if (redraw) LayerRedrawContent();
+        MarkChanged();
         MessageWithNumber(g_nameScrollbarDrag, scroll);
     }
     return false;
@@ -315,7 +319,10 @@ void ZtField::SetRect(ZtRectangle rect)
     uint16_t old_width = GetRect().width;
     ZtControl::SetRect(rect);
     if (m_hscrollbar != nullptr || m_vscrollbar != nullptr) LayoutScrollbars();
-    if (rect.width != old_width) Recompute(true);
+    if (rect.width != old_width)
+        Recompute(true);
+    else if (g_caretField == this)
+        PlaceCaret(false, false);
     if ((GetState() & kZtControlStateResizing) != 0) m_recompute_at_draw = true;
 }
 

@@ -499,12 +499,37 @@ bool ZtParagraph::InsertText(uint32_t index, ZtStringRef text)
     uint32_t length = ZtStringGetLength(GetText());
     if (index > length) index = length;
     if (m_blocks == nullptr && !ResetBlocks()) return false;
-    ZtStringRef own = MutableText();
-    if (own == nullptr || !ZtStringInsert(own, index, text)) return false;
     // The run that ends at the index takes the text (so typing after a styled word goes on in its
     // style); at the start of the text the first run does.
     ZtBlock* target = FindBlockForIndex(index);
     if (target != m_blocks && target->GetIndex() == index) target = static_cast<ZtBlock*>(target->Previous());
+    ZtBlock* own_run = nullptr;
+    if (target->GetImageSource() != nullptr) {
+        // An image run shows its image in place of its text: text typed beside it goes into the
+        // run after it, or into a run of its own with the image's other attributes.
+        const bool at_start = index == target->GetIndex();
+        ZtBlock* next = static_cast<ZtBlock*>(target->Next());
+        if (!at_start && next != m_blocks && next->GetImageSource() == nullptr) {
+            target = next;
+        } else {
+            own_run = new (std::nothrow) ZtBlock(*target);
+            if (own_run == nullptr) return false;
+            own_run->SetImageSource(nullptr);
+            own_run->SetRange(index, 0);
+        }
+    }
+    ZtStringRef own = MutableText();
+    if (own == nullptr || !ZtStringInsert(own, index, text)) {
+        delete own_run;
+        return false;
+    }
+    if (own_run != nullptr) {
+        if (index == target->GetIndex())
+            own_run->InsertTo(m_blocks);
+        else
+            target->Append(own_run);
+        target = own_run;
+    }
     target->MoveRange(0, int32_t(count));
     for (ZtBlock* block = static_cast<ZtBlock*>(target->Next()); block != m_blocks;
          block = static_cast<ZtBlock*>(block->Next()))

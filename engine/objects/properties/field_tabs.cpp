@@ -457,8 +457,12 @@ template <typename Close> void Paginate(ZtField& field, Close close)
     bool past_first = false;
     for (ZtParagraph* paragraph = first; paragraph != nullptr; paragraph = NextParagraph(paragraph, first)) {
         if (paragraph != first) past_first = true;
-        if (paragraph->IsHidden()) continue;
         ZtStringRef text = paragraph->GetText();
+        if (paragraph->IsHidden()) {
+            // A hidden paragraph takes no room; its characters and break still lie before the next.
+            characters += CountTextCharacters(text, ZtStringGetLength(text)) + 1;
+            continue;
+        }
         uint32_t paragraph_start = characters;
         uint32_t resume = 0;
         while (true) {

@@ -231,6 +231,46 @@ private:
     ZtRectangle m_clip = {-32768, -32768, 65535, 65535};
 };
 
+// A context that keeps the x of every vertical line it draws.
+class GridContext : public ZtTestDrawingContext
+{
+public:
+    void DrawLine(int16_t x1, int16_t y1, int16_t x2, int16_t y2) override
+    {
+        if (x1 == x2 && y1 != y2) columns.push_back(x1);
+    }
+    std::vector<int32_t> columns;
+};
+
+TEST_F(FieldDraw, TheVerticalGridBelowTheTextRepeatsTheLastInterval)
+{
+    field->ChangeRect(ZtRectangle{0, 0, 300, 100});
+    field->SetFlag(kZtFieldFlagVGrid, true);
+    const struct
+    {
+        std::vector<uint32_t> stops;
+        std::vector<int32_t> columns; // from the text's left edge less 1
+    } kCases[] = {
+        {{50, 120}, {50, 120, 190, 260}},
+        {{100}, {100, 200}},
+    };
+    for (const auto& c : kCases) {
+        SCOPED_TRACE(c.stops.front());
+        field->SetTabStops(context, uint32_t(c.stops.size()), c.stops.data());
+        SetText("a\nb\nc");
+        field->Open();
+        // Below the three lines only the field draws the grid.
+        GridContext drawing;
+        field->Draw(&drawing, ZtRectangle{0, 60, 300, 40}, true, false);
+        field->Close();
+        int32_t left = field->GetLeftMargin() + field->GetBorderWidth() - 2 - 1;
+        std::vector<int32_t> expected;
+        for (int32_t column : c.columns)
+            expected.push_back(left + column);
+        EXPECT_EQ(drawing.columns, expected);
+    }
+}
+
 TEST_F(FieldDraw, AFieldInAButtonCentresItsTextInThePage)
 {
     ZtButton* button = tree.AddButton(card, 1010, "menu");

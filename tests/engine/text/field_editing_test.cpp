@@ -416,6 +416,50 @@ TEST_F(FieldEditing, TheCaretBetweenDirectionsShowsAtBothPlaces)
     }
 }
 
+TEST_F(FieldEditing, AScrolledOrMovedFieldKeepsItsCaretOnItsText)
+{
+    enum Action
+    {
+        kScrollDown,
+        kScrollRight,
+        kMove,
+    };
+    struct Case
+    {
+        Action action;
+        int32_t dx, dy; // of the caret on screen
+        bool changed;   // reported to change listeners
+    } const kCases[] = {{kScrollDown, 0, -24, true}, {kScrollRight, -16, 0, true}, {kMove, 10, 6, false}};
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.action);
+        if (field->GetOpenCount() != 0) field->Close();
+        field->ChangeRect(ZtRectangle{0, 0, 200, 100});
+        field->SetFlag(kZtFieldFlagDontWrap, true);
+        Start(u"wwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwww\nb\nc\nd\ne\nf\ng\nh\ni\nj\nk\nl\nm\nn");
+        // Line 5, or line 1 column 10: on screen before and after.
+        const uint32_t index = c.action == kScrollDown ? 45 : 10;
+        field->SelectRange(index, index);
+        field->PlaceCaret(false, false);
+        ASSERT_EQ(g_caretField, field);
+        ZtRectangle before = g_caretRects[0];
+        ASSERT_NE(before.height, 0);
+        field->SetReportsChanges(true);
+        field->ClearPendingChange();
+        if (c.action == kScrollDown)
+            EXPECT_FALSE(field->SetVScroll(24, true));
+        else if (c.action == kScrollRight)
+            EXPECT_FALSE(field->SetHScroll(16, true));
+        else
+            field->SetRect(ZtRectangle{10, 6, 200, 100});
+        ZtRectangle after = g_caretRects[0];
+        EXPECT_EQ(after.x, before.x + c.dx);
+        EXPECT_EQ(after.y, before.y + c.dy);
+        EXPECT_EQ((field->GetChangeNotification() & kZtObjectChangePending) != 0, c.changed);
+        field->SetReportsChanges(false);
+    }
+    g_objectChangePending = false;
+}
+
 TEST_F(FieldEditing, ClosingTheFieldClosesItsTextButKeepsTheHilitesOfAList)
 {
     struct Case

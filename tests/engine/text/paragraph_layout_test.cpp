@@ -26,6 +26,7 @@
 #include "tests/support/drawing_context_double.h"
 #include "tests/support/private_fonts.h"
 #include "tests/support/script_test_doubles.h"
+#include "tests/support/test_text.h"
 
 namespace {
 
@@ -1420,6 +1421,46 @@ TEST_F(ImageRuns, ImageRunsAreNeverMergedAndAreShiftedByTheirShift)
     run->SetTextShift(&down);
     EXPECT_EQ(run->GetAscent(), 29);
     EXPECT_EQ(run->GetDescent(), 3);
+}
+
+TEST_F(ImageRuns, TextTypedBesideAnImageNeverGoesIntoItsRun)
+{
+    struct Case
+    {
+        const char16_t* text;
+        uint32_t image_at;
+        bool twin; // the run after the image shows it too
+        uint32_t insert_at;
+        const char* runs; // each run's range and whether it shows the image
+    } const kCases[] = {
+        {u"a\uFFFCb", 1, false, 2, "0+1 1+1i 2+3"},        // at its end: the run after it
+        {u"a\uFFFCb", 1, false, 1, "0+3 3+1i 4+1"},        // at its start: the run before it
+        {u"a\uFFFC", 1, false, 2, "0+1 1+1i 2+2"},         // the last run: a run of its own after it
+        {u"\uFFFCb", 0, false, 0, "0+2 2+1i 3+1"},         // the first run: a run of its own before it
+        {u"\uFFFC\uFFFC", 0, true, 1, "0+1i 1+2 3+1i"}, // between two images: a run of its own
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.runs);
+        ZtParagraph* paragraph = field->Add(c.text);
+        ZtBlock* run = paragraph->SplitAt(c.image_at);
+        ASSERT_NE(paragraph->SplitAt(c.image_at + 1), nullptr);
+        SetSource(run, "logo");
+        if (c.twin) SetSource(static_cast<ZtBlock*>(run->Next()), "logo");
+        ZtStringRef typed = ZtTestString("xx");
+        EXPECT_TRUE(paragraph->InsertText(c.insert_at, typed));
+        ZtValueRelease(typed);
+        std::string runs;
+        ZtBlock* first = paragraph->GetBlocks();
+        for (ZtBlock* block = first;;) {
+            if (!runs.empty()) runs += ' ';
+            runs += std::to_string(block->GetIndex()) + "+" + std::to_string(block->GetSize()) +
+                    (block->GetImageSource() != nullptr ? "i" : "");
+            block = static_cast<ZtBlock*>(block->Next());
+            if (block == first) break;
+        }
+        EXPECT_EQ(runs, c.runs);
+        field->Clear();
+    }
 }
 
 TEST_F(ImageRuns, TheFieldIsLaidOutAgainWhenAnImageItShowsChanges)

@@ -259,6 +259,19 @@ TEST_F(FieldTabs, PagesOfAnOpenField)
     alone.Open();
     EXPECT_EQ(access.Get(alone, kPageHeights), "300") << "taller than a page: its own height";
     alone.Close();
+
+    // A hidden paragraph takes no room, but its characters and break still come before the rest.
+    ZtTestField hiding;
+    hiding.SetRect(ZtRectangle{0, 0, 100, 104});
+    hiding.AddParagraph("ab")->lines = {{20, 2}};
+    ZtTestParagraph* hidden = hiding.AddParagraph("cd");
+    hidden->lines = {{20, 2}};
+    hidden->SetHidden(true);
+    hiding.AddParagraph("ef")->lines = {{20, 2}};
+    hiding.Open();
+    EXPECT_EQ(access.Get(hiding, kPageHeights), "40");
+    EXPECT_EQ(access.Get(hiding, kPageRanges), "1,9");
+    hiding.Close();
     field.Close();
 }
 
