@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -44,6 +45,17 @@ const PrintSettingCase kPrintSettingCases[] = {
      0,
      {"landscape", "true"}},
     {"set the printpaperorientation to \"reverse landscape\"" LOG("the printrotated"), 0, {"true"}},
+    {"set the printgutters to \"10,20\"\nset the printmargins to \"1,2,3,4\"" LOG("the printgutters")
+         LOG("the printmargins"),
+     0,
+     {"10,20", "1,2,3,4"}},
+    // A destination printer lasts until printing ends; the default printer is current again after.
+    {"set the printcopies to 3\nopen printing to PDF \"/tmp/zt_print_settings.pdf\"" LOG("the printername")
+         LOG("the printcopies") "\ncancel printing" LOG("the printcopies"),
+     0,
+     {"PDF", "1", "3"}},
+    {"open printing to xps \"/tmp/zt_print_settings.xps\"", 709, {}},
+    {"print break", 411, {}},
 };
 
 class PrintSettings : public testing::TestWithParam<PrintSettingCase>
@@ -54,11 +66,15 @@ protected:
         ZtExecErrors.Clear();
         ZtParseErrors.Clear();
         m_saved = g_currentPrinter;
-        g_currentPrinter = &m_printer;
+        m_saved_default = g_defaultPrinter;
+        g_currentPrinter = g_defaultPrinter = &m_printer;
     }
     void TearDown() override
     {
         g_currentPrinter = m_saved;
+        g_defaultPrinter = m_saved_default;
+        // A cancelled destination job may leave its file behind.
+        std::remove("/tmp/zt_print_settings.pdf");
         ZtExecErrors.Clear();
         ZtParseErrors.Clear();
     }
@@ -77,6 +93,7 @@ protected:
     ZtTestScriptObject m_object;
     ZtWindowsPrinter m_printer;
     ZtPrinter* m_saved = nullptr;
+    ZtPrinter* m_saved_default = nullptr;
 };
 
 TEST_P(PrintSettings, ReadAndSet)
