@@ -33,7 +33,8 @@ void ZtIdeExecShowMessageBox(ZtExecContext& context)
 {
     ZtStack* stack = MessageBoxStack(context);
     ZtStack* from = RunningStack(context);
-    if (stack != nullptr) stack->OpenWithMode(from != nullptr ? from->GetRect() : stack->GetRect(), kModePalette);
+    if (stack != nullptr)
+        stack->OpenWithMode(from != nullptr ? from->GetRect() : stack->GetRect(), kModePalette);
 }
 
 void ZtIdeExecHideMessageBox(ZtExecContext& context)
@@ -44,9 +45,10 @@ void ZtIdeExecHideMessageBox(ZtExecContext& context)
 
 void ZtIdeExecPutIntoMessage(ZtExecContext& context, ZtStringRef text, uint32_t preposition)
 {
-    uint32_t code = preposition == 1   ? kZtMessagePrepositionAfter
+    // The put statement's "into" (7) and "before" (4); any other preposition appends.
+    uint32_t code = preposition == 7   ? kZtMessagePrepositionInto
                     : preposition == 4 ? kZtMessagePrepositionBefore
-                                       : kZtMessagePrepositionInto;
+                                       : kZtMessagePrepositionAfter;
     if (!ZtMessageVariableSet(context, code, text)) context.Throw(467);
 }
 
