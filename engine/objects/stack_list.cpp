@@ -493,7 +493,8 @@ bool ZtStackList::HandleAccelerator(uint32_t key)
     uint8_t mask = character == 0 || lower_letter ? 7 : 6;
     uint8_t modifiers = uint8_t(g_modifierState & mask);
 
-    ZtGroup* menubar = g_defaultMenubar;
+    // The menu bar a stack installed wins over the default one.
+    ZtGroup* menubar = g_menubar != nullptr ? g_menubar : g_defaultMenubar;
     if (menubar != nullptr) {
         auto in_menubar = [menubar](const Accelerator& entry) { return LiesInside(entry.button, menubar); };
         ZtRedrawLockScreen();
