@@ -146,6 +146,19 @@ TEST_F(StackListTest, SheetsAndModalDialogs)
     EXPECT_EQ(Order(m_list).front(), &m_modal);
 }
 
+TEST_F(StackListTest, APaletteOwnedByAModalDialogRanksAsTheDialog)
+{
+    Open(m_document, 1);
+    Open(m_modal, 5);
+    m_palette.SetOwnerWindowStack(&m_modal);
+    Open(m_palette, 4);
+    EXPECT_EQ(Order(m_list), (std::vector<ZtStack*>{&m_palette, &m_modal, &m_document}))
+        << "the dialog's own palette is not hidden behind it";
+    Open(m_raised, 1);
+    EXPECT_EQ(Order(m_list), (std::vector<ZtStack*>{&m_palette, &m_modal, &m_raised, &m_document}));
+    m_palette.SetOwnerWindowStack(nullptr);
+}
+
 TEST_F(StackListTest, NthStackSkipsAuxiliaryStacks)
 {
     ZtDispatcher dispatcher;
