@@ -92,6 +92,22 @@ void ZtCard::KeyboardUnfocus()
     Message(g_nameFocusOut, nullptr);
 }
 
+bool ZtCard::MoveFocusTo(ZtCardObjectRef* taken)
+{
+    if (taken == m_focused) return true;
+    ZtControl* control = taken->GetObject();
+    if (m_focused != nullptr) {
+        LoseFocus(m_focused);
+        if (m_previously_focused == nullptr) return false;
+        // The unfocus handlers may have taken the new object off the card, and its reference with it.
+        taken = FindReference(control);
+        if (taken == nullptr) return false;
+    }
+    m_focused = taken;
+    if (control != nullptr) control->KeyboardFocus();
+    return true;
+}
+
 bool ZtCard::FocusNext(bool restart)
 {
     if (GetOpenCount() == 0) return false;
@@ -111,18 +127,7 @@ bool ZtCard::FocusNext(bool restart)
         }
         ref = ref->GetNext();
     } while (ref != start);
-    if (taken != nullptr) {
-        if (taken != m_focused) {
-            if (m_focused != nullptr) {
-                LoseFocus(m_focused);
-                if (m_previously_focused == nullptr) return false;
-            }
-            m_focused = taken;
-            ZtControl* control = taken->GetObject();
-            if (control != nullptr) control->KeyboardFocus();
-        }
-        return true;
-    }
+    if (taken != nullptr) return MoveFocusTo(taken);
     if (m_focused != nullptr) {
         // A group moves on to its first member.
         ZtControl* control = m_focused->GetObject();
@@ -153,16 +158,7 @@ bool ZtCard::FocusPrevious(bool restart)
         }
         ref = ref->GetPrevious();
     } while (ref != start);
-    if (taken != nullptr && taken != m_focused) {
-        if (m_focused != nullptr) {
-            LoseFocus(m_focused);
-            if (m_previously_focused == nullptr) return false;
-        }
-        m_focused = taken;
-        ZtControl* control = taken->GetObject();
-        if (control != nullptr) control->KeyboardFocus();
-    }
-    return true;
+    return taken == nullptr || MoveFocusTo(taken);
 }
 
 void ZtCard::FocusObject(ZtControl* control)

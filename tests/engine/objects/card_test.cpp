@@ -4,6 +4,7 @@
 
 #include "engine/objects/card.h"
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -67,7 +68,12 @@ public:
         static_cast<ZtTestDrawingContext*>(context)->Record("draw " + label);
     }
     void KeyboardFocus() override { SetState(kZtControlStateFocused, true); }
-    void KeyboardUnfocus() override { SetState(kZtControlStateFocused, false); }
+    void KeyboardUnfocus() override
+    {
+        SetState(kZtControlStateFocused, false);
+        if (on_unfocus) on_unfocus();
+    }
+    std::function<void()> on_unfocus;
     int presses = 0;
     int releases = 0;
     std::string label;
@@ -324,6 +330,30 @@ TEST_F(CardTest, TabbingWrapsAroundAndFocusInGoesToTheCardWhenNothingTakesIt)
     EXPECT_EQ(first->GetState() & kZtControlStateFocused, 0u) << "the old focus lost it";
     ASSERT_TRUE(m_card->FocusPrevious(false));
     EXPECT_EQ(m_card->GetFocused(), first);
+    m_card->Close();
+}
+
+TEST_F(CardTest, AnUnfocusHandlerThatTakesTheNextObjectOffTheCardLeavesNoFocusOnIt)
+{
+    m_card->Open();
+    TestButton* first = Place(new TestButton, "first", {0, 0, 5, 5});
+    TestButton* second = Place(new TestButton, "second", {0, 0, 5, 5});
+    first->ChangeFlags(kZtObjectFlagTraversal, true);
+    second->ChangeFlags(kZtObjectFlagTraversal, true);
+    const struct
+    {
+        bool forward;
+    } kCases[] = {{true}, {false}};
+    for (const auto& c : kCases) {
+        ASSERT_TRUE(m_card->FocusNext(true));
+        ASSERT_EQ(m_card->GetFocused(), first);
+        first->on_unfocus = [&] { m_card->RemoveChild(second); };
+        EXPECT_FALSE(c.forward ? m_card->FocusNext(false) : m_card->FocusPrevious(false)) << c.forward;
+        EXPECT_EQ(m_card->GetFocused(), nullptr) << c.forward;
+        EXPECT_EQ(second->GetState() & kZtControlStateFocused, 0u) << c.forward;
+        first->on_unfocus = nullptr;
+        ASSERT_TRUE(m_card->InsertChild(second, nullptr));
+    }
     m_card->Close();
 }
 
