@@ -4,6 +4,7 @@
 
 #include "engine/objects/group.h"
 
+#include <functional>
 #include <initializer_list>
 #include <string>
 #include <vector>
@@ -49,7 +50,12 @@ class Focusable : public ZtControl
 {
 public:
     void KeyboardFocus() override { SetState(kZtControlStateFocused, true); }
-    void KeyboardUnfocus() override { SetState(kZtControlStateFocused, false); }
+    void KeyboardUnfocus() override
+    {
+        SetState(kZtControlStateFocused, false);
+        if (on_unfocus) on_unfocus();
+    }
+    std::function<void()> on_unfocus;
 };
 
 // A control that takes presses, as the concrete controls do under the browse tool.
@@ -518,6 +524,28 @@ TEST_F(GroupTest, TabbingWalksTheMembersAndLeavesAfterTheLast)
         m_card->KeyboardUnfocus();
         m_card->Close();
     }
+}
+
+TEST_F(GroupTest, AnUnfocusHandlerThatTakesTheNextMemberOutLeavesNoFocusOnIt)
+{
+    Focusable* members[2];
+    for (Focusable*& member : members) {
+        member = new Focusable;
+        member->StoreId(m_stack->NewId());
+        member->ChangeFlags(kZtObjectFlagTraversal, true);
+        m_group->AddControl(member);
+    }
+    m_card->Open();
+    ASSERT_TRUE(m_card->FocusNext(false));
+    ASSERT_EQ(m_group->GetFocusedChild(), members[0]);
+    members[0]->on_unfocus = [&] { m_group->TakeControl(members[1], true); };
+    m_card->FocusNext(false);
+    EXPECT_NE(m_group->GetFocusedChild(), members[1]) << "the member that left the group";
+    EXPECT_EQ(members[1]->GetState() & kZtControlStateFocused, 0u);
+    members[0]->on_unfocus = nullptr;
+    m_card->KeyboardUnfocus();
+    m_card->Close();
+    delete members[1];
 }
 
 TEST_F(GroupTest, ACopyAsBackgroundIsSharedUnderNewIdsAndPlacingItSendsNewBackground)
