@@ -205,13 +205,13 @@ uint32_t ZtCard::SendButtonMessage(ZtNameRef name, uint16_t button)
 bool ZtCard::FindMouseObject(int32_t x, int32_t y)
 {
     ZtCardObjectRef* old = m_mouse_object;
-    ZtCardObjectRef* found = nullptr;
+    ZtControl* hit = nullptr;
     bool restarted = false;
     ZtCardObjectRef* ref = m_refs != nullptr ? m_refs->GetPrevious() : nullptr;
     while (ref != nullptr) {
         ZtControl* control = ref->GetObject();
         if (control != nullptr && control->MouseMove(x, y)) {
-            found = ref;
+            hit = control;
             break;
         }
         if (ref == old && !restarted) {
@@ -227,14 +227,18 @@ bool ZtCard::FindMouseObject(int32_t x, int32_t y)
         if (ref == m_refs) break;
         ref = ref->GetPrevious();
     }
+    // The move's handlers may have taken the object off the card, and its reference with it.
+    ZtCardObjectRef* found = FindReference(hit);
     if (found == nullptr) return false;
     if (found != m_mouse_object) {
         ZtCardObjectRef* previous = m_mouse_object;
         m_mouse_object = found;
         ZtControl* left = previous != nullptr ? previous->GetObject() : nullptr;
         if (left != nullptr) left->MouseLeave();
-        ZtControl* entered = found->GetObject();
-        if (entered != nullptr && entered->GetType() != kZtChunkTypeGroup && g_dragDestination == nullptr &&
+        // So may the leave handlers of the object it replaces.
+        if (FindReference(hit) == nullptr) return false;
+        ZtControl* entered = hit;
+        if (entered->GetType() != kZtChunkTypeGroup && g_dragDestination == nullptr &&
             entered->GetType() != kZtChunkTypeWidget) {
             entered->MouseEnter();
             entered->MouseMove(x, y);

@@ -45,7 +45,14 @@ public:
     {
         ZtControl::MouseMove(x, y);
         ZtRectangle r = GetRect();
-        return x >= r.x && y >= r.y && x < r.x + r.width && y < r.y + r.height;
+        bool inside = x >= r.x && y >= r.y && x < r.x + r.width && y < r.y + r.height;
+        if (inside && on_move) on_move();
+        return inside;
+    }
+    void MouseLeave() override
+    {
+        ZtControl::MouseLeave();
+        if (on_leave) on_leave();
     }
     bool MouseDown(uint16_t) override
     {
@@ -74,6 +81,8 @@ public:
         if (on_unfocus) on_unfocus();
     }
     std::function<void()> on_unfocus;
+    std::function<void()> on_move;
+    std::function<void()> on_leave;
     int presses = 0;
     int releases = 0;
     std::string label;
@@ -353,6 +362,33 @@ TEST_F(CardTest, AnUnfocusHandlerThatTakesTheNextObjectOffTheCardLeavesNoFocusOn
         EXPECT_EQ(second->GetState() & kZtControlStateFocused, 0u) << c.forward;
         first->on_unfocus = nullptr;
         ASSERT_TRUE(m_card->InsertChild(second, nullptr));
+    }
+    m_card->Close();
+}
+
+TEST_F(CardTest, AMoveWhoseHandlersTakeTheObjectOffTheCardFindsNothingUnderThePointer)
+{
+    m_card->Open();
+    TestButton* below = Place(new TestButton, "below", {0, 0, 20, 20});
+    TestButton* above = Place(new TestButton, "above", {40, 0, 20, 20});
+    ASSERT_TRUE(m_card->MouseMove(45, 5));
+    ASSERT_EQ(m_card->GetMouseObject(), above);
+    const struct
+    {
+        bool on_leave; // taken off by the old object's leave handlers, else by its own move handlers
+    } kCases[] = {{false}, {true}};
+    for (const auto& c : kCases) {
+        auto take_off = [&] { m_card->RemoveChild(below); };
+        if (c.on_leave)
+            above->on_leave = take_off;
+        else
+            below->on_move = take_off;
+        m_card->MouseMove(5, 5);
+        EXPECT_NE(m_card->GetMouseObject(), below) << c.on_leave;
+        above->on_leave = below->on_move = nullptr;
+        ASSERT_TRUE(m_card->InsertChild(below, nullptr));
+        ASSERT_TRUE(m_card->MouseMove(45, 5));
+        ASSERT_EQ(m_card->GetMouseObject(), above);
     }
     m_card->Close();
 }
