@@ -655,10 +655,17 @@ bool ZtGroup::MouseMove(int32_t x, int32_t y)
             child = static_cast<ZtControl*>(child->Previous());
         }
     }
+    // The move's handlers may have taken the member out of the group.
+    if (!HasMember(found)) found = nullptr;
     if (found != m_mouse_child) {
         ZtControl* old = m_mouse_child;
         m_mouse_child = found;
         if (old != nullptr) old->MouseLeave();
+        // So may the leave handlers of the member it replaces.
+        if (found != nullptr && !HasMember(found)) {
+            if (m_mouse_child == found) m_mouse_child = nullptr;
+            found = nullptr;
+        }
         if (found != nullptr && found->GetType() != kZtChunkTypeGroup) found->MouseEnter();
     }
     return found != nullptr;
@@ -816,17 +823,18 @@ void ZtGroup::KeyboardUnfocus()
     child->KeyboardUnfocus();
 }
 
+bool ZtGroup::HasMember(const ZtControl* control) const
+{
+    return control != nullptr &&
+           !ForEachChild(m_controls, [control](ZtControl* candidate) { return candidate != control; });
+}
+
 bool ZtGroup::FocusChild(ZtControl* child)
 {
     if (ZtControl* old = m_focused_child) {
         old->KeyboardUnfocus();
         // Its handlers may have taken `child` out of the group.
-        bool member = false;
-        ForEachChild(m_controls, [&](ZtControl* candidate) {
-            member = candidate == child;
-            return !member;
-        });
-        if (!member) {
+        if (!HasMember(child)) {
             m_focused_child = nullptr;
             SetState(kZtControlStateFocused, false);
             return false;
