@@ -299,6 +299,9 @@ private:
     // Sends "mouseDown" (or the like) with the button number to the card.
     uint32_t SendButtonMessage(ZtNameRef name, uint16_t button);
     void LoseFocus(ZtCardObjectRef* focused);
+    // Gives the focus to the object of `taken`, the old focus losing it first; false when the old
+    // focus's handlers left no previous focus or took that object off the card.
+    bool MoveFocusTo(ZtCardObjectRef* taken);
     void DeleteReferences();
 
     ZtStack* m_stack = nullptr;

@@ -92,6 +92,22 @@ void ZtCard::KeyboardUnfocus()
     Message(g_nameFocusOut, nullptr);
 }
 
+bool ZtCard::MoveFocusTo(ZtCardObjectRef* taken)
+{
+    if (taken == m_focused) return true;
+    ZtControl* control = taken->GetObject();
+    if (m_focused != nullptr) {
+        LoseFocus(m_focused);
+        if (m_previously_focused == nullptr) return false;
+        // The unfocus handlers may have taken the new object off the card, and its reference with it.
+        taken = FindReference(control);
+        if (taken == nullptr) return false;
+    }
+    m_focused = taken;
+    if (control != nullptr) control->KeyboardFocus();
+    return true;
+}
+
 bool ZtCard::FocusNext(bool restart)
 {
     if (GetOpenCount() == 0) return false;
@@ -111,18 +127,7 @@ bool ZtCard::FocusNext(bool restart)
         }
         ref = ref->GetNext();
     } while (ref != start);
-    if (taken != nullptr) {
-        if (taken != m_focused) {
-            if (m_focused != nullptr) {
-                LoseFocus(m_focused);
-                if (m_previously_focused == nullptr) return false;
-            }
-            m_focused = taken;
-            ZtControl* control = taken->GetObject();
-            if (control != nullptr) control->KeyboardFocus();
-        }
-        return true;
-    }
+    if (taken != nullptr) return MoveFocusTo(taken);
     if (m_focused != nullptr) {
         // A group moves on to its first member.
         ZtControl* control = m_focused->GetObject();
@@ -153,16 +158,7 @@ bool ZtCard::FocusPrevious(bool restart)
         }
         ref = ref->GetPrevious();
     } while (ref != start);
-    if (taken != nullptr && taken != m_focused) {
-        if (m_focused != nullptr) {
-            LoseFocus(m_focused);
-            if (m_previously_focused == nullptr) return false;
-        }
-        m_focused = taken;
-        ZtControl* control = taken->GetObject();
-        if (control != nullptr) control->KeyboardFocus();
-    }
-    return true;
+    return taken == nullptr || MoveFocusTo(taken);
 }
 
 void ZtCard::FocusObject(ZtControl* control)
@@ -209,13 +205,13 @@ uint32_t ZtCard::SendButtonMessage(ZtNameRef name, uint16_t button)
 bool ZtCard::FindMouseObject(int32_t x, int32_t y)
 {
     ZtCardObjectRef* old = m_mouse_object;
-    ZtCardObjectRef* found = nullptr;
+    ZtControl* hit = nullptr;
     bool restarted = false;
     ZtCardObjectRef* ref = m_refs != nullptr ? m_refs->GetPrevious() : nullptr;
     while (ref != nullptr) {
         ZtControl* control = ref->GetObject();
         if (control != nullptr && control->MouseMove(x, y)) {
-            found = ref;
+            hit = control;
             break;
         }
         if (ref == old && !restarted) {
@@ -231,14 +227,18 @@ bool ZtCard::FindMouseObject(int32_t x, int32_t y)
         if (ref == m_refs) break;
         ref = ref->GetPrevious();
     }
+    // The move's handlers may have taken the object off the card, and its reference with it.
+    ZtCardObjectRef* found = FindReference(hit);
     if (found == nullptr) return false;
     if (found != m_mouse_object) {
         ZtCardObjectRef* previous = m_mouse_object;
         m_mouse_object = found;
         ZtControl* left = previous != nullptr ? previous->GetObject() : nullptr;
         if (left != nullptr) left->MouseLeave();
-        ZtControl* entered = found->GetObject();
-        if (entered != nullptr && entered->GetType() != kZtChunkTypeGroup && g_dragDestination == nullptr &&
+        // So may the leave handlers of the object it replaces.
+        if (FindReference(hit) == nullptr) return false;
+        ZtControl* entered = hit;
+        if (entered->GetType() != kZtChunkTypeGroup && g_dragDestination == nullptr &&
             entered->GetType() != kZtChunkTypeWidget) {
             entered->MouseEnter();
             entered->MouseMove(x, y);

@@ -26,15 +26,22 @@ void FreeRecord(ZtDeletionPool* pool)
     ZtMemoryDelete(pool);
 }
 
+// Frees one pool record that has no users left and takes its share off its parent; answers the parent.
+ZtDeletionPool* ReleaseRecord(ZtDeletionPool* pool)
+{
+    ZtDeletionPool* parent = pool->parent;
+    FreeRecord(pool);
+    if (parent != nullptr && parent->users > 0) --parent->users;
+    return parent;
+}
+
 // Releases a pool that has no users left; a parent that is closed and loses its last user this way
 // goes too.
 void ReleasePool(ZtDeletionPool* pool)
 {
     while (pool != nullptr && pool != s_root) {
-        ZtDeletionPool* parent = pool->parent;
-        FreeRecord(pool);
+        ZtDeletionPool* parent = ReleaseRecord(pool);
         if (parent == nullptr) return;
-        if (parent->users > 0) --parent->users;
         if ((parent->flags & kZtDeletionPoolFlagClosed) == 0 || parent->users != 0) return;
         pool = parent;
     }
@@ -206,11 +213,9 @@ void ZtObject::AddToDeletionPool()
         return;
     }
     if (pool->users > 0) --pool->users;
-    while ((pool->flags & kZtDeletionPoolFlagClosed) != 0) {
-        ZtDeletionPool* parent = pool->parent;
-        if (pool->users == 0) ReleasePool(pool);
-        pool = parent;
-    }
+    // One record at a time: a closed parent left without users is met, and released, by the next step.
+    while ((pool->flags & kZtDeletionPoolFlagClosed) != 0)
+        pool = pool->users == 0 ? ReleaseRecord(pool) : pool->parent;
     AppendTo(pool->deletions);
     if (pool == s_current) g_pendingActions |= kZtPendingActionFreeDeleted;
 }

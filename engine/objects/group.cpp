@@ -655,10 +655,17 @@ bool ZtGroup::MouseMove(int32_t x, int32_t y)
             child = static_cast<ZtControl*>(child->Previous());
         }
     }
+    // The move's handlers may have taken the member out of the group.
+    if (!HasMember(found)) found = nullptr;
     if (found != m_mouse_child) {
         ZtControl* old = m_mouse_child;
         m_mouse_child = found;
         if (old != nullptr) old->MouseLeave();
+        // So may the leave handlers of the member it replaces.
+        if (found != nullptr && !HasMember(found)) {
+            if (m_mouse_child == found) m_mouse_child = nullptr;
+            found = nullptr;
+        }
         if (found != nullptr && found->GetType() != kZtChunkTypeGroup) found->MouseEnter();
     }
     return found != nullptr;
@@ -816,6 +823,29 @@ void ZtGroup::KeyboardUnfocus()
     child->KeyboardUnfocus();
 }
 
+bool ZtGroup::HasMember(const ZtControl* control) const
+{
+    return control != nullptr &&
+           !ForEachChild(m_controls, [control](ZtControl* candidate) { return candidate != control; });
+}
+
+bool ZtGroup::FocusChild(ZtControl* child)
+{
+    if (ZtControl* old = m_focused_child) {
+        old->KeyboardUnfocus();
+        // Its handlers may have taken `child` out of the group.
+        if (!HasMember(child)) {
+            m_focused_child = nullptr;
+            SetState(kZtControlStateFocused, false);
+            return false;
+        }
+    }
+    m_focused_child = child;
+    SetState(kZtControlStateFocused, true);
+    child->KeyboardFocus();
+    return true;
+}
+
 bool ZtGroup::MoveFocus(bool forward)
 {
     uint32_t flags = GetFlags();
@@ -823,28 +853,14 @@ bool ZtGroup::MoveFocus(bool forward)
         return false;
     if ((flags & kZtObjectFlagVisible) == 0 && !ShowsInvisibles()) return false;
     if ((flags & kZtObjectFlagTraversal) == 0 || m_controls == nullptr) return false;
-    if (m_release_child != nullptr && m_release_child != m_focused_child) {
-        if (m_focused_child != nullptr) m_focused_child->KeyboardUnfocus();
-        m_focused_child = m_release_child;
-        SetState(kZtControlStateFocused, true);
-        m_focused_child->KeyboardFocus();
-        return true;
-    }
+    if (m_release_child != nullptr && m_release_child != m_focused_child) return FocusChild(m_release_child);
     ZtControl* last = static_cast<ZtControl*>(m_controls->Previous());
     ZtControl* child = m_focused_child != nullptr ? m_focused_child : (forward ? m_controls : last);
     // From the focused member the walk goes on past it, up to the end of the ring (no wrap: the
     // focus leaves the group after its last member).
     for (;;) {
         bool taken = forward ? child->FocusNext() : child->FocusPrevious();
-        if (taken) {
-            if (child != m_focused_child) {
-                if (m_focused_child != nullptr) m_focused_child->KeyboardUnfocus();
-                m_focused_child = child;
-                SetState(kZtControlStateFocused, true);
-                child->KeyboardFocus();
-            }
-            return true;
-        }
+        if (taken) return child == m_focused_child || FocusChild(child);
         if (child == (forward ? last : m_controls)) break;
         child = static_cast<ZtControl*>(forward ? child->Next() : child->Previous());
     }

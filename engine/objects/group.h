@@ -341,6 +341,11 @@ private:
     bool TakesPointerAsWhole() const;
     bool DoubleClickOnGroup(uint16_t button, bool up);
     bool MoveFocus(bool forward);
+    // Moves the focus from the focused member to `child`; false when the old member's unfocus
+    // handlers took `child` out of the group, which then keeps no focused member.
+    bool FocusChild(ZtControl* child);
+    // Whether `control` is one of the group's own members now.
+    bool HasMember(const ZtControl* control) const;
     // After a margin changed: the own-margins flag, the bounds and the scrollbars follow.
     void MarginsChanged();
 };

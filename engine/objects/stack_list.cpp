@@ -36,6 +36,13 @@ bool MustStayAbove(uint32_t above, uint32_t stack)
     return above > stack;
 }
 
+// The mode a stack is ordered by: a window owned by a modal dialog's window ranks as the dialog.
+uint32_t EffectiveMode(ZtStack* stack)
+{
+    ZtStack* owner = stack->GetOwnerWindowStack();
+    return owner != nullptr && owner->GetMode() == kModeModal ? kModeModal : stack->GetMode();
+}
+
 } // namespace
 
 void ZtStackList::AddStack(ZtStack* stack, bool to_top)
@@ -72,13 +79,12 @@ void ZtStackList::MoveToTop(ZtStack* stack)
     if (stack != nullptr) {
         auto own = std::find(m_stacks.begin(), m_stacks.end(), stack);
         if (own != m_stacks.end()) {
-            uint32_t mode = stack->GetMode();
+            uint32_t mode = EffectiveMode(stack);
             uint32_t floor = g_raisePalettes ? kModePalette : kModeModal;
             ZtStack* anchor = nullptr;
             for (ZtStack* other : m_stacks) {
                 if (other == stack) continue;
-                uint32_t other_mode = other->GetMode();
-                if (other_mode >= floor && MustStayAbove(other_mode, mode)) anchor = other;
+                if (other->GetMode() >= floor && MustStayAbove(EffectiveMode(other), mode)) anchor = other;
             }
             m_stacks.erase(own);
             if (anchor == nullptr) {
@@ -493,7 +499,8 @@ bool ZtStackList::HandleAccelerator(uint32_t key)
     uint8_t mask = character == 0 || lower_letter ? 7 : 6;
     uint8_t modifiers = uint8_t(g_modifierState & mask);
 
-    ZtGroup* menubar = g_defaultMenubar;
+    // The menu bar a stack installed wins over the default one.
+    ZtGroup* menubar = g_menubar != nullptr ? g_menubar : g_defaultMenubar;
     if (menubar != nullptr) {
         auto in_menubar = [menubar](const Accelerator& entry) { return LiesInside(entry.button, menubar); };
         ZtRedrawLockScreen();

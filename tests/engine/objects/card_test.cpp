@@ -4,6 +4,7 @@
 
 #include "engine/objects/card.h"
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -44,7 +45,14 @@ public:
     {
         ZtControl::MouseMove(x, y);
         ZtRectangle r = GetRect();
-        return x >= r.x && y >= r.y && x < r.x + r.width && y < r.y + r.height;
+        bool inside = x >= r.x && y >= r.y && x < r.x + r.width && y < r.y + r.height;
+        if (inside && on_move) on_move();
+        return inside;
+    }
+    void MouseLeave() override
+    {
+        ZtControl::MouseLeave();
+        if (on_leave) on_leave();
     }
     bool MouseDown(uint16_t) override
     {
@@ -67,7 +75,14 @@ public:
         static_cast<ZtTestDrawingContext*>(context)->Record("draw " + label);
     }
     void KeyboardFocus() override { SetState(kZtControlStateFocused, true); }
-    void KeyboardUnfocus() override { SetState(kZtControlStateFocused, false); }
+    void KeyboardUnfocus() override
+    {
+        SetState(kZtControlStateFocused, false);
+        if (on_unfocus) on_unfocus();
+    }
+    std::function<void()> on_unfocus;
+    std::function<void()> on_move;
+    std::function<void()> on_leave;
     int presses = 0;
     int releases = 0;
     std::string label;
@@ -324,6 +339,57 @@ TEST_F(CardTest, TabbingWrapsAroundAndFocusInGoesToTheCardWhenNothingTakesIt)
     EXPECT_EQ(first->GetState() & kZtControlStateFocused, 0u) << "the old focus lost it";
     ASSERT_TRUE(m_card->FocusPrevious(false));
     EXPECT_EQ(m_card->GetFocused(), first);
+    m_card->Close();
+}
+
+TEST_F(CardTest, AnUnfocusHandlerThatTakesTheNextObjectOffTheCardLeavesNoFocusOnIt)
+{
+    m_card->Open();
+    TestButton* first = Place(new TestButton, "first", {0, 0, 5, 5});
+    TestButton* second = Place(new TestButton, "second", {0, 0, 5, 5});
+    first->ChangeFlags(kZtObjectFlagTraversal, true);
+    second->ChangeFlags(kZtObjectFlagTraversal, true);
+    const struct
+    {
+        bool forward;
+    } kCases[] = {{true}, {false}};
+    for (const auto& c : kCases) {
+        ASSERT_TRUE(m_card->FocusNext(true));
+        ASSERT_EQ(m_card->GetFocused(), first);
+        first->on_unfocus = [&] { m_card->RemoveChild(second); };
+        EXPECT_FALSE(c.forward ? m_card->FocusNext(false) : m_card->FocusPrevious(false)) << c.forward;
+        EXPECT_EQ(m_card->GetFocused(), nullptr) << c.forward;
+        EXPECT_EQ(second->GetState() & kZtControlStateFocused, 0u) << c.forward;
+        first->on_unfocus = nullptr;
+        ASSERT_TRUE(m_card->InsertChild(second, nullptr));
+    }
+    m_card->Close();
+}
+
+TEST_F(CardTest, AMoveWhoseHandlersTakeTheObjectOffTheCardFindsNothingUnderThePointer)
+{
+    m_card->Open();
+    TestButton* below = Place(new TestButton, "below", {0, 0, 20, 20});
+    TestButton* above = Place(new TestButton, "above", {40, 0, 20, 20});
+    ASSERT_TRUE(m_card->MouseMove(45, 5));
+    ASSERT_EQ(m_card->GetMouseObject(), above);
+    const struct
+    {
+        bool on_leave; // taken off by the old object's leave handlers, else by its own move handlers
+    } kCases[] = {{false}, {true}};
+    for (const auto& c : kCases) {
+        auto take_off = [&] { m_card->RemoveChild(below); };
+        if (c.on_leave)
+            above->on_leave = take_off;
+        else
+            below->on_move = take_off;
+        m_card->MouseMove(5, 5);
+        EXPECT_NE(m_card->GetMouseObject(), below) << c.on_leave;
+        above->on_leave = below->on_move = nullptr;
+        ASSERT_TRUE(m_card->InsertChild(below, nullptr));
+        ASSERT_TRUE(m_card->MouseMove(45, 5));
+        ASSERT_EQ(m_card->GetMouseObject(), above);
+    }
     m_card->Close();
 }
 

@@ -87,6 +87,24 @@ TEST_F(DeletionPoolTest, AnObjectMadeInAReturnedWaitIsParkedInTheNearestOpenPool
     ZtDeletionPoolPop(true);
 }
 
+TEST_F(DeletionPoolTest, AnObjectOutlivingTwoReturnedWaitsIsParkedInTheRoot)
+{
+    // The outer wait closes while only the inner (closed) one still counts as its user; deleting
+    // the object releases both records on the way up to the root.
+    ZtDeletionPool* root = ZtDeletionPoolGetCurrent();
+    ZtDeletionPoolPush(true);
+    ZtDeletionPoolPush(true);
+    Counted* object = new Counted(&m_destroyed);
+    ZtDeletionPoolPop(true);
+    ZtDeletionPoolPop(true);
+    ASSERT_EQ(ZtDeletionPoolGetCurrent(), root);
+    object->ScheduleDeletion(false);
+    EXPECT_NE(g_pendingActions & kZtPendingActionFreeDeleted, 0u);
+    EXPECT_EQ(m_destroyed, 0);
+    ZtEngineRunPendingActions(~0u);
+    EXPECT_EQ(m_destroyed, 1);
+}
+
 TEST_F(DeletionPoolTest, KeepAndFalseFlagsChangeNothing)
 {
     ZtDeletionPool* root = ZtDeletionPoolGetCurrent();

@@ -4,6 +4,7 @@
 
 #include "engine/objects/group.h"
 
+#include <functional>
 #include <initializer_list>
 #include <string>
 #include <vector>
@@ -49,7 +50,31 @@ class Focusable : public ZtControl
 {
 public:
     void KeyboardFocus() override { SetState(kZtControlStateFocused, true); }
-    void KeyboardUnfocus() override { SetState(kZtControlStateFocused, false); }
+    void KeyboardUnfocus() override
+    {
+        SetState(kZtControlStateFocused, false);
+        if (on_unfocus) on_unfocus();
+    }
+    std::function<void()> on_unfocus;
+};
+
+// A control that runs a hook where its move or leave handlers would run.
+class Hooked : public ZtControl
+{
+public:
+    bool MouseMove(int32_t x, int32_t y) override
+    {
+        bool inside = ZtControl::MouseMove(x, y);
+        if (inside && on_move) on_move();
+        return inside;
+    }
+    void MouseLeave() override
+    {
+        ZtControl::MouseLeave();
+        if (on_leave) on_leave();
+    }
+    std::function<void()> on_move;
+    std::function<void()> on_leave;
 };
 
 // A control that takes presses, as the concrete controls do under the browse tool.
@@ -518,6 +543,59 @@ TEST_F(GroupTest, TabbingWalksTheMembersAndLeavesAfterTheLast)
         m_card->KeyboardUnfocus();
         m_card->Close();
     }
+}
+
+TEST_F(GroupTest, AnUnfocusHandlerThatTakesTheNextMemberOutLeavesNoFocusOnIt)
+{
+    Focusable* members[2];
+    for (Focusable*& member : members) {
+        member = new Focusable;
+        member->StoreId(m_stack->NewId());
+        member->ChangeFlags(kZtObjectFlagTraversal, true);
+        m_group->AddControl(member);
+    }
+    m_card->Open();
+    ASSERT_TRUE(m_card->FocusNext(false));
+    ASSERT_EQ(m_group->GetFocusedChild(), members[0]);
+    members[0]->on_unfocus = [&] { m_group->TakeControl(members[1], true); };
+    m_card->FocusNext(false);
+    EXPECT_NE(m_group->GetFocusedChild(), members[1]) << "the member that left the group";
+    EXPECT_EQ(members[1]->GetState() & kZtControlStateFocused, 0u);
+    members[0]->on_unfocus = nullptr;
+    m_card->KeyboardUnfocus();
+    m_card->Close();
+    delete members[1];
+}
+
+TEST_F(GroupTest, AMemberTakenOutByTheMovesHandlersIsNotLeftUnderThePointer)
+{
+    Hooked* members[2];
+    const ZtRectangle kRects[] = {{100, 10, 20, 20}, {130, 10, 20, 20}};
+    for (int i = 0; i < 2; ++i) {
+        members[i] = new Hooked;
+        members[i]->StoreId(m_stack->NewId());
+        members[i]->SetRect(kRects[i]);
+        m_group->AddControl(members[i]);
+    }
+    m_card->Open();
+    const struct
+    {
+        bool on_leave; // taken out by the old member's leave handlers, else by its own move handlers
+    } kCases[] = {{false}, {true}};
+    for (const auto& c : kCases) {
+        ASSERT_TRUE(m_group->MouseMove(135, 15));
+        ASSERT_EQ(m_group->GetMouseChild(), members[1]);
+        auto take_out = [&] { m_group->TakeControl(members[0], true); };
+        if (c.on_leave)
+            members[1]->on_leave = take_out;
+        else
+            members[0]->on_move = take_out;
+        m_group->MouseMove(105, 15);
+        EXPECT_NE(m_group->GetMouseChild(), members[0]) << c.on_leave;
+        members[0]->on_move = members[1]->on_leave = nullptr;
+        m_group->AddControl(members[0]);
+    }
+    m_card->Close();
 }
 
 TEST_F(GroupTest, ACopyAsBackgroundIsSharedUnderNewIdsAndPlacingItSendsNewBackground)

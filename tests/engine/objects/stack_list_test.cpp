@@ -146,6 +146,19 @@ TEST_F(StackListTest, SheetsAndModalDialogs)
     EXPECT_EQ(Order(m_list).front(), &m_modal);
 }
 
+TEST_F(StackListTest, APaletteOwnedByAModalDialogRanksAsTheDialog)
+{
+    Open(m_document, 1);
+    Open(m_modal, 5);
+    m_palette.SetOwnerWindowStack(&m_modal);
+    Open(m_palette, 4);
+    EXPECT_EQ(Order(m_list), (std::vector<ZtStack*>{&m_palette, &m_modal, &m_document}))
+        << "the dialog's own palette is not hidden behind it";
+    Open(m_raised, 1);
+    EXPECT_EQ(Order(m_list), (std::vector<ZtStack*>{&m_palette, &m_modal, &m_raised, &m_document}));
+    m_palette.SetOwnerWindowStack(nullptr);
+}
+
 TEST_F(StackListTest, NthStackSkipsAuxiliaryStacks)
 {
     ZtDispatcher dispatcher;
@@ -381,6 +394,7 @@ protected:
     void TearDown() override
     {
         g_defaultMenubar = nullptr;
+        g_menubar = nullptr;
         g_modifierState = 0;
         g_activations.clear();
         ZtEngineReleaseNames();
@@ -474,6 +488,23 @@ TEST_F(AcceleratorTest, TheMenubarGroupHearsOfItsAcceleratorsFirst)
     EXPECT_TRUE(m_list.HandleAccelerator('m'));
     EXPECT_TRUE(menubar.messages.empty());
     EXPECT_EQ(g_activations, (std::vector<Activation>{{&m_plain, "mouseUp"}}));
+}
+
+TEST_F(AcceleratorTest, AnInstalledMenubarHearsOfItsAcceleratorsBeforeTheDefaultOne)
+{
+    MenubarGroup installed, fallback;
+    RecordingButton item, fallback_item;
+    item.SetOwner(&installed);
+    fallback_item.SetOwner(&fallback);
+    g_menubar = &installed;
+    g_defaultMenubar = &fallback;
+    m_list.AddAccelerator(&fallback_item, &m_closed_stack, 'm', 2);
+    m_list.AddAccelerator(&item, &m_closed_stack, 'm', 2);
+    g_modifierState = 2;
+    EXPECT_TRUE(m_list.HandleAccelerator('m'));
+    EXPECT_EQ(installed.messages.size(), 1u);
+    EXPECT_TRUE(fallback.messages.empty());
+    EXPECT_EQ(g_activations, (std::vector<Activation>{{&item, "mouseUp"}}));
 }
 
 TEST_F(AcceleratorTest, MenuKeysBelongToTheButtonsOfOpenStacks)
