@@ -173,8 +173,19 @@ void ZtStack::RemoveCard(ZtCard* card)
                     fresh->StoreId(NewId());
                     SetCard(fresh, false, false);
                 }
+                if (m_current_card == card) {
+                    // The handlers refused every change, yet the card goes: the stack takes the
+                    // card it last tried, without messages, rather than keep a card it lost.
+                    ZtCard* replacement = fresh != nullptr ? fresh : next != card ? next : nullptr;
+                    card->Close();
+                    m_current_card = replacement;
+                    if (replacement != nullptr) {
+                        replacement->Open();
+                        FitCardToStack();
+                        DirtyAll();
+                    }
+                }
             }
-            if (m_current_card == card) m_current_card = nullptr;
         }
         card->Remove(m_card_ring);
         InvalidateTitle();

@@ -1,6 +1,7 @@
 // Opening stacks in their window modes (messages, modes, placement, failing and card-changing
 // handlers, the modal wait), closing them once under nested closes, and iconifying.
 
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <vector>
@@ -932,6 +933,20 @@ TEST_F(StackWindow, MovingInsertingAndRemovingCards)
     ASSERT_EQ(Cards(stack).size(), 1u);
     EXPECT_EQ(stack->GetCard(), Cards(stack)[0]);
     EXPECT_EQ(stack->GetCard()->GetOpenCount(), 1u);
+
+    // A closeCard handler that refuses every change does not keep the deleted card, nor leave
+    // the open stack without a current card.
+    ZtStack* refusing = AddStack("Refusing", "on closeCard\nthrow \"stay\"\nend closeCard\n");
+    refusing->OpenWithMode(refusing->GetRect(), 1);
+    ZtCard* doomed = refusing->GetCard();
+    refusing->RemoveCard(doomed);
+    refusing->GetControls()->SetOwner(refusing);
+    delete doomed;
+    ZtExecErrors.Clear();
+    std::vector<ZtCard*> left = Cards(refusing);
+    ASSERT_NE(refusing->GetCard(), nullptr);
+    EXPECT_NE(std::find(left.begin(), left.end(), refusing->GetCard()), left.end());
+    EXPECT_EQ(refusing->GetCard()->GetOpenCount(), 1u);
     g_templateStack = saved_template;
 }
 
