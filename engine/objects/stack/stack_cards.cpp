@@ -132,7 +132,10 @@ uint32_t ZtStack::SetCard(ZtCard* card, bool add_to_recent, bool dynamic)
     if (opened.failed) answer = IsOpen() && m_current_card == card ? 0 : 1;
     // The new card takes the focus the old one gave up (the stack itself stays active).
     if (refocus && answer == 1 && m_current_card == card) card->KeyboardFocus();
-    if (answer == 1 && g_mouseStack == this && m_current_card != nullptr)
+    // The pointer now lies over the new card: what is under it is entered, the card itself only
+    // when no control takes the move.
+    if (answer == 1 && g_mouseStack == this && m_current_card != nullptr &&
+        !MouseMove(g_mousePosition.x, g_mousePosition.y) && m_current_card != nullptr)
         m_current_card->Message(g_nameMouseEnter, nullptr);
     return answer;
 }
@@ -173,8 +176,19 @@ void ZtStack::RemoveCard(ZtCard* card)
                     fresh->StoreId(NewId());
                     SetCard(fresh, false, false);
                 }
+                if (m_current_card == card) {
+                    // The handlers refused every change, yet the card goes: the stack takes the
+                    // card it last tried, without messages, rather than keep a card it lost.
+                    ZtCard* replacement = fresh != nullptr ? fresh : next != card ? next : nullptr;
+                    card->Close();
+                    m_current_card = replacement;
+                    if (replacement != nullptr) {
+                        replacement->Open();
+                        FitCardToStack();
+                        DirtyAll();
+                    }
+                }
             }
-            if (m_current_card == card) m_current_card = nullptr;
         }
         card->Remove(m_card_ring);
         InvalidateTitle();

@@ -1,6 +1,7 @@
 // Opening stacks in their window modes (messages, modes, placement, failing and card-changing
 // handlers, the modal wait), closing them once under nested closes, and iconifying.
 
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <vector>
@@ -849,6 +850,43 @@ TEST_F(StackWindow, FailingAndRedirectingCardHandlers)
     EXPECT_EQ(cards[2]->GetOpenCount(), 1u);
 }
 
+TEST_F(StackWindow, TheCardGoneToUnderTheMouseEntersWhatLiesUnderIt)
+{
+    struct Case
+    {
+        ZtPoint mouse;
+        const char* entered;
+    };
+    const Case kCases[] = {{{20, 20}, "button"}, {{150, 80}, "card"}};
+    ZtStack* saved_mouse_stack = g_mouseStack;
+    ZtPoint saved_mouse = g_mousePosition;
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.entered);
+        ZtStack* stack = AddStack("Main", "on mouseEnter\nput \"card\" & cr after $log\nend mouseEnter\n");
+        std::vector<ZtCard*> cards = Cards(stack);
+        auto* button = new ZtButton;
+        button->StoreId(stack->NewId());
+        button->SetOwner(stack);
+        button->ZtObject::SetRect({10, 10, 40, 20});
+        SetScript(button, "on mouseEnter\nput \"button\" & cr after $log\nend mouseEnter\n");
+        stack->AppendControl(button);
+        cards[1]->AddObject(button);
+        stack->OpenWithMode(stack->GetRect(), 1);
+        g_mouseStack = stack;
+        g_mousePosition = c.mouse;
+        ZtTestClearLog();
+        EXPECT_EQ(stack->SetCard(cards[1], true, false), 1u);
+        Log logged = ZtTestLoggedValues();
+        EXPECT_NE(std::find(logged.begin(), logged.end(), c.entered), logged.end());
+        EXPECT_EQ(std::count(logged.begin(), logged.end(), "button") +
+                      std::count(logged.begin(), logged.end(), "card"),
+                  1);
+        g_mouseStack = saved_mouse_stack;
+        m_dispatcher.DestroyStack(stack);
+    }
+    g_mousePosition = saved_mouse;
+}
+
 TEST_F(StackWindow, ShowCardsCountsMarkedCardsAndEndsWhenNoneCounts)
 {
     ZtStack* stack = AddStack("Main");
@@ -932,6 +970,20 @@ TEST_F(StackWindow, MovingInsertingAndRemovingCards)
     ASSERT_EQ(Cards(stack).size(), 1u);
     EXPECT_EQ(stack->GetCard(), Cards(stack)[0]);
     EXPECT_EQ(stack->GetCard()->GetOpenCount(), 1u);
+
+    // A closeCard handler that refuses every change does not keep the deleted card, nor leave
+    // the open stack without a current card.
+    ZtStack* refusing = AddStack("Refusing", "on closeCard\nthrow \"stay\"\nend closeCard\n");
+    refusing->OpenWithMode(refusing->GetRect(), 1);
+    ZtCard* doomed = refusing->GetCard();
+    refusing->RemoveCard(doomed);
+    refusing->GetControls()->SetOwner(refusing);
+    delete doomed;
+    ZtExecErrors.Clear();
+    std::vector<ZtCard*> left = Cards(refusing);
+    ASSERT_NE(refusing->GetCard(), nullptr);
+    EXPECT_NE(std::find(left.begin(), left.end(), refusing->GetCard()), left.end());
+    EXPECT_EQ(refusing->GetCard()->GetOpenCount(), 1u);
     g_templateStack = saved_template;
 }
 
