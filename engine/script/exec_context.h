@@ -10,6 +10,7 @@
 
 #include "engine/core/colour.h"
 #include "engine/core/geometry_types.h"
+#include "engine/script/error_list.h"
 #include "engine/script/exec_value.h"
 #include "engine/system/secure_mode.h"
 #include "foundation/include/zt_foundation.h"
@@ -78,6 +79,14 @@ public:
     // context's own, and flag bits 0 to 3; the other flag bits keep their value.
     void CopyFrom(const ZtExecContext& other);
 
+    // A failure that is no error: the status returns to 1, and the entries it wrote go when none
+    // stood before it (`clean`, read from the execution error list beforehand), so that a later
+    // error of the handler is reported at its own line and not at the forgiven one.
+    void Forgive(bool clean)
+    {
+        m_status = kZtExecStatusNormal;
+        if (clean) ZtExecErrors.Clear();
+    }
     // True for the statuses that end a series of evaluations: error, not handled, handler not found.
     bool HasError() const
     {
@@ -396,14 +405,17 @@ public:
         return EvalOptionalExprAsNullable(expression, code, r_value);
     }
 
-    // On failure the status returns to 1 and the result is the empty array; nothing is thrown.
+    // On failure the status returns to 1 and the result is the empty array; nothing is thrown, and
+    // the entries the failure wrote are dropped when none stood before, so that a later error of
+    // the handler is not reported at this expression.
     template <typename Expression> bool EvalExprAsArrayOrEmpty(Expression* expression, ZtArrayRef& r_array)
     {
+        bool clean = ZtExecErrors.IsEmpty();
         ZtExecValue value = ZtExecValueMakeNone();
         expression->EvalAsType(*this, kZtExecValueTypeArrayRef, value);
         if (HasError()) {
             ZtExecValueRelease(value);
-            m_status = kZtExecStatusNormal;
+            Forgive(clean);
             r_array = ZtRetain(kZtEmptyArray);
             return true;
         }

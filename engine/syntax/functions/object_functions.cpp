@@ -461,12 +461,9 @@ void ZtKeysFunction::Eval(ZtExecContext& context, ZtExecValue& r_value)
         for (const DataKeysRow& row : kDataKeysRows)
             if (row.property == m_property) row.operation(context, keys);
     } else {
-        // A value that is no array has no keys; a failure to evaluate it is no error, and leaves no
-        // entries behind at which a later error of the handler would be reported.
-        bool clean = ZtExecErrors.IsEmpty();
+        // A value that is no array has no keys; a failure to evaluate it is no error.
         ZtArrayRef array;
         context.EvalExprAsArrayOrEmpty(m_first, array);
-        if (clean && !context.HasError()) ZtExecErrors.Clear();
         ZtArraysEvalKeys(context, array, keys);
         ZtValueRelease(array);
     }

@@ -713,6 +713,7 @@ void ZtQuitStatement::Exec(ZtExecContext& context)
 {
     int32_t code = 0;
     if (m_code != nullptr) {
+        bool clean = ZtExecErrors.IsEmpty();
         ZtExecValue value = ZtExecValueMakeNone();
         m_code->Eval(context, value);
         ZtExecValue converted = ZtExecValueMakeNone();
@@ -724,7 +725,7 @@ void ZtQuitStatement::Exec(ZtExecContext& context)
                         context.GetStatus() != kZtExecStatusError;
         if (!evaluated) {
             // A code that does not evaluate: nothing happens.
-            context.SetStatus(kZtExecStatusNormal);
+            context.Forgive(clean);
             return;
         }
         code = converted.int_value;
@@ -925,9 +926,11 @@ void ZtFindStatement::Exec(ZtExecContext& context)
 {
     ZtStringRef text;
     if (!context.EvalExprAsString(m_text, 209, text)) return;
+    bool clean = ZtExecErrors.IsEmpty();
     ZtInterfaceExecFind(context, m_mode, text, m_field);
     ZtValueRelease(text);
-    context.SetStatus(kZtExecStatusNormal);
+    // "find" never fails, whatever the search did.
+    context.Forgive(clean);
 }
 
 // ---- mark, unmark
@@ -1004,6 +1007,7 @@ void ZtMarkStatement::Exec(ZtExecContext& context)
             ZtInterfaceExecUnmarkCard(context, card, part);
         return;
     }
+    bool clean = ZtExecErrors.IsEmpty();
     if (m_finding != nullptr) {
         ZtStringRef text;
         if (!context.EvalExprAsString(m_finding, 298, text)) return;
@@ -1022,7 +1026,8 @@ void ZtMarkStatement::Exec(ZtExecContext& context)
     } else {
         ZtInterfaceExecUnmarkAllCards(context);
     }
-    context.SetStatus(kZtExecStatusNormal);
+    // These forms never fail, whatever the marking did.
+    context.Forgive(clean);
 }
 
 // ---- convert

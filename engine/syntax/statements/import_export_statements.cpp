@@ -606,9 +606,10 @@ void ZtFilterStatement::Exec(ZtExecContext& context)
                 ZtStringsEvalFilterRegex(context, t_text, t_pattern, t_without, t_items, t_result);
             else
                 ZtStringsEvalFilterWildcard(context, t_text, t_pattern, t_without, t_items, t_result);
+            // A put that fails without an error of its own still fails: 208 is added once, below.
             if (!context.HasError() && t_result != nullptr &&
                 !t_target->SetText(context, t_result, 1, false) && !context.HasError())
-                context.Throw(208);
+                context.SetStatus(kZtExecStatusError);
         } else if (m_pattern_kind == 2) {
             ZtStringsEvalFilterRegexIntoIt(context, t_text, t_pattern, t_without, t_items);
         } else {

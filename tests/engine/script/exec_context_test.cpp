@@ -290,13 +290,20 @@ TEST_F(ExecContextTest, TypedEvaluation)
     EXPECT_TRUE(context.EvalExprAsNonEmptyInt(&nine, 907, integer));
     EXPECT_EQ(integer, 9);
 
-    // Arrays or empty: a failure is forgiven.
-    ZtArrayRef array = nullptr;
-    EXPECT_TRUE(context.EvalExprAsArrayOrEmpty(&failing, array));
-    EXPECT_EQ(context.GetStatus(), 1u);
-    EXPECT_EQ(ZtArrayGetCount(array), 0u);
-    ZtValueRelease(array);
+    // Arrays or empty: a failure is forgiven and leaves no entries, but where an entry stood before
+    // the list is kept whole.
     ZtExecErrors.Clear();
+    for (bool earlier : {false, true}) {
+        if (earlier) context.Throw(1);
+        context.SetStatus(1);
+        ZtArrayRef array = nullptr;
+        EXPECT_TRUE(context.EvalExprAsArrayOrEmpty(&failing, array));
+        EXPECT_EQ(context.GetStatus(), 1u);
+        EXPECT_EQ(ZtArrayGetCount(array), 0u);
+        EXPECT_EQ(ExecErrors(), earlier ? "1,5,6\n1,5,6" : "");
+        ZtValueRelease(array);
+        ZtExecErrors.Clear();
+    }
 
     // A colour that does not read: the code is added, the status returns to 1, no colour.
     ZtColor storage{1, 2, 3};

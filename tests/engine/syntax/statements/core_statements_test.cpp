@@ -10,6 +10,8 @@
 
 #include "engine/core/engine_names.h"
 #include "engine/core/globals.h"
+#include "engine/objects/card.h"
+#include "engine/objects/stack.h"
 #include "engine/script/error_list.h"
 #include "engine/script/exec_context.h"
 #include "engine/script/scanner.h"
@@ -420,6 +422,34 @@ TEST_F(CoreStatementsTest, AnAssertionPassedByItsFailureLeavesNoErrors)
     uint16_t line = 0, column = 0;
     ZtExecErrors.GetFirstPosition(line, column);
     EXPECT_EQ(line, 3u) << ZtTestErrorText(ZtExecErrors);
+}
+
+TEST_F(CoreStatementsTest, AForgivenFailureLeavesNoErrorsForALaterOne)
+{
+    // Each statement on line 2 fails inside and goes on with status 1; the real error of line 3
+    // must be reported at its own line.
+    const char* const forgiven[] = {
+        "quit (1 / 0)",
+        "mark cards where 1 / 0",
+        "unmark cards where 1 / 0",
+        "put the keys of (1 / 0) into k",
+    };
+    ZtStack stack;
+    auto* card = new ZtCard;
+    stack.AppendCard(card);
+    stack.SetCard(card);
+    ZtStack* saved_default = g_defaultStack;
+    g_defaultStack = &stack;
+    for (const char* statement : forgiven) {
+        ZtExecErrors.Clear();
+        EXPECT_EQ(Run(std::string(statement) + "\nput 1 & cr after $log"), 1u) << statement;
+        EXPECT_EQ(ZtTestErrorText(ZtExecErrors), "") << statement;
+        EXPECT_EQ(Run(std::string(statement) + "\nget 1 / 0"), 0u) << statement;
+        uint16_t line = 0, column = 0;
+        ZtExecErrors.GetFirstPosition(line, column);
+        EXPECT_EQ(line, 3u) << statement << ": " << ZtTestErrorText(ZtExecErrors);
+    }
+    g_defaultStack = saved_default;
 }
 
 TEST_F(CoreStatementsTest, QuitWithoutAStackSetsTheQuitFlagsAndTheCode)
