@@ -648,12 +648,12 @@ bool ZtImage::LockBitmapTransformed(bool premultiplied, bool update_transform, c
     if (ZtGAffineTransformIsIdentity(t)) {
         if (!LockBitmap(r_bitmap)) return false;
         if (premultiplied) return true;
-        // A straight copy is the caller's to give back like a drawn one.
+        // The frame's bitmap is straight already; the copy is the caller's to give back like a
+        // drawn one.
         ZtImageBitmap* t_copy = nullptr;
         bool t_copied = ZtImageBitmapCopy(r_bitmap, t_copy);
         UnlockBitmap(r_bitmap);
         if (!t_copied) return false;
-        ZtImageBitmapUnpremultiply(t_copy);
         m_transformed_lock = r_bitmap = t_copy;
         return true;
     }
@@ -696,15 +696,6 @@ bool ZtImage::LockBitmapTransformed(bool premultiplied, bool update_transform, c
     if (!premultiplied) ZtImageBitmapUnpremultiply(t_bitmap);
     m_transformed_lock = r_bitmap = t_bitmap;
     return true;
-}
-
-bool ZtImage::GetEditableBitmap(ZtImageBitmap*& r_bitmap)
-{
-    ZtImageBitmap* frame;
-    if (!LockBitmap(frame)) return false;
-    bool ok = ZtImageBitmapCopy(frame, r_bitmap);
-    UnlockBitmap(frame);
-    return ok;
 }
 
 bool ZtImage::SetBitmap(const ZtImageBitmap* bitmap, double)

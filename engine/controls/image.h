@@ -250,8 +250,6 @@ public:
     bool IntersectsRect(ZtRectangle rect) override;
     // The larger axis scale of the stack's device transform; 1 without a stack.
     double GetDeviceScale() const;
-    // A copy of the current frame for the caller to change and destroy; false without content.
-    bool GetEditableBitmap(ZtImageBitmap*& r_bitmap);
     // Makes a copy of `bitmap` the content, at `scale` pixels a point.
     bool SetBitmap(const ZtImageBitmap* bitmap, double scale);
     // After new content was set: unless the location is locked the rectangle takes the natural size
