@@ -646,14 +646,14 @@ bool ZtImage::LockBitmapTransformed(bool premultiplied, bool update_transform, c
     if (rect.width != 0 && rect.height != 0)
         t = ZtGAffineTransformScale(t, float(t_width) / rect.width, float(t_height) / rect.height);
     if (ZtGAffineTransformIsIdentity(t)) {
+        // The frame's bitmap is straight; the copy, in the form asked for, is the caller's to give
+        // back like a drawn one.
         if (!LockBitmap(r_bitmap)) return false;
-        if (premultiplied) return true;
-        // The frame's bitmap is straight already; the copy is the caller's to give back like a
-        // drawn one.
         ZtImageBitmap* t_copy = nullptr;
         bool t_copied = ZtImageBitmapCopy(r_bitmap, t_copy);
         UnlockBitmap(r_bitmap);
         if (!t_copied) return false;
+        if (premultiplied) ZtImageBitmapPremultiply(t_copy);
         m_transformed_lock = r_bitmap = t_copy;
         return true;
     }

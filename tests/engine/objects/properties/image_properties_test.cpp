@@ -250,6 +250,12 @@ TEST_F(ImageProperties, DataFormsCoverTheRectangleInStraightAlpha)
         EXPECT_EQ(data[data.size() - 1], 30);
         EXPECT_EQ(Bytes(shown, kAlphaData).size(), pixels);
         EXPECT_EQ(shown.GetRect().width, c.width) << "reading keeps the rectangle";
+        ASSERT_TRUE(shown.BeginEditing());
+        shown.CommitEditing();
+        data = Bytes(shown, kImageData);
+        ASSERT_EQ(data.size(), pixels * 4);
+        EXPECT_NEAR(data[1], 200, 1) << "an edit that changes nothing keeps the colours";
+        EXPECT_NEAR(data[3], 50, 1);
 
         EXPECT_EQ(SetBytes(shown, kImageData, std::vector<uint8_t>(pixels * 4, 0x11)), "ok");
         EXPECT_EQ(access.Get(shown, 556), std::to_string(c.width)) << "the content takes the shown size";
