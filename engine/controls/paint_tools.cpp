@@ -863,10 +863,18 @@ void ZtMutableImageRep::DrawShape(uint32_t tool)
         case kToolRoundRectangle:
             ZtGContextAddRoundedRectangle(context, box, g_roundRadius, g_roundRadius);
             break;
-        case kToolOval:
-            ZtGContextAddFullEllipse(context, box.x + box.width / 2, box.y + box.height / 2, box.width / 2,
-                                     box.height / 2, 0);
+        case kToolOval: {
+            float cx = box.x + box.width / 2, cy = box.y + box.height / 2;
+            // "startangle" and "arcangle" turn counter-clockwise on the screen, the path's angles
+            // clockwise: a whole turn is the full ellipse, anything less an arc of it.
+            if (g_arcAngle != 0 && g_arcAngle % 360 == 0)
+                ZtGContextAddFullEllipse(context, cx, cy, box.width / 2, box.height / 2, 0);
+            else
+                ZtGContextAddEllipse(context, cx, cy, box.width / 2, box.height / 2, 0,
+                                     float(360 - int32_t(g_startAngle) - int32_t(g_arcAngle)),
+                                     float(360 - int32_t(g_startAngle)));
             break;
+        }
         default: {
             // The centre at the start, the first vertex at the current point.
             uint32_t sides = std::max<uint16_t>(g_polySides, 3);

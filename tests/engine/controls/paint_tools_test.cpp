@@ -275,6 +275,34 @@ TEST_F(ShapeToolsTest, ShapesFollowTheDragOverTheCanvasAsItWasAndFillWithTheBrus
     }
 }
 
+TEST_F(ShapeToolsTest, AnOvalCoversOnlyItsArc)
+{
+    uint16_t saved_start = g_startAngle, saved_arc = g_arcAngle;
+    struct Case
+    {
+        uint16_t start, arc;
+        bool top, bottom; // the upper and the lower half are filled
+    } const kCases[] = {{0, 360, true, true}, {0, 180, true, false}, {180, 180, false, true}};
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(testing::Message() << c.start << " " << c.arc);
+        g_tool = 14;
+        g_lineSize = 0;
+        g_filled = true;
+        g_startAngle = c.start;
+        g_arcAngle = c.arc;
+        ZtMutableImageRep* rep = Edit(40, 40, std::vector<uint32_t>(1600, 0));
+        // Canvas (5, 5) to (25, 25): centred on (15, 15).
+        Drag(rep, 1, {{15, 25}, {35, 45}});
+        const uint32_t* pixels = rep->GetCanvas()->pixels;
+        EXPECT_EQ(pixels[8 * 40 + 15] != 0, c.top);
+        EXPECT_EQ(pixels[22 * 40 + 15] != 0, c.bottom);
+        delete m_image;
+        m_image = nullptr;
+    }
+    g_startAngle = saved_start;
+    g_arcAngle = saved_arc;
+}
+
 TEST_F(ShapeToolsTest, ThePencilDrawsInThePenColourAndLinesAlwaysStroke)
 {
     for (uint32_t tool : {15u, 13u}) {
