@@ -174,6 +174,38 @@ TEST_F(ImageProperties, AngleIsBroughtIntoOneTurn)
     }
 }
 
+TEST_F(ImageProperties, ATurnedImageTakesTheTurnedSizeAroundItsCentre)
+{
+    struct Case
+    {
+        uint16_t width, height; // of the picture
+        const char* angle;
+        bool locked;
+        ZtRectangle turned; // from a rectangle at (100, 100) of the picture's size
+    };
+    // cos 90 and cos 180 are not quite 0 in double precision.
+    const Case cases[] = {
+        {100, 50, "90", false, {124, 75, 51, 100}},   {100, 50, "180", false, {100, 99, 100, 51}},
+        {10, 10, "45", false, {97, 97, 15, 15}},      {100, 50, "90", true, {100, 100, 100, 50}},
+        {100, 50, "0", false, {100, 100, 100, 50}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.width << "x" << c.height << " " << c.angle << " " << c.locked);
+        ZtImage turned;
+        ShowPng(turned, c.width, c.height);
+        turned.SetRect(ZtRectangle{100, 100, c.width, c.height});
+        if (c.locked) turned.ChangeFlags(kZtImageFlagLockLocation, true);
+        EXPECT_EQ(access.Set(turned, kAngle, c.angle), "ok");
+        ZtRectangle rect = turned.GetRect();
+        EXPECT_EQ(rect.x, c.turned.x);
+        EXPECT_EQ(rect.y, c.turned.y);
+        EXPECT_EQ(rect.width, c.turned.width);
+        EXPECT_EQ(rect.height, c.turned.height);
+        EXPECT_EQ(access.Set(turned, kAngle, "0"), "ok");
+        EXPECT_EQ(turned.GetRect().width, c.width) << "back to the picture's size";
+    }
+}
+
 TEST_F(ImageProperties, CenterRectangleAndTheRowsThatOnlyRead)
 {
     EXPECT_EQ(access.Get(image, kCenterRect), "");
