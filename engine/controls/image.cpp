@@ -261,12 +261,13 @@ void ZtImage::AdvanceFrame()
         SetCurrentFrame(t_next);
         return;
     }
-    // The end of a pass: a negative count repeats for ever.
+    // The end of a pass counts one repeat off and the last one stops on the last frame; a negative
+    // count repeats for ever.
+    if (m_remaining_repeats > 0) m_remaining_repeats--;
     if (m_remaining_repeats == 0) {
         m_state &= ~kZtImageStateAnimationNeeded;
         return;
     }
-    if (m_remaining_repeats > 0) m_remaining_repeats--;
     if (m_palindrome_frames) {
         m_state ^= kZtImageStateAnimatingBackwards;
         t_next = t_backwards ? 1 : int32_t(t_count) - 2;

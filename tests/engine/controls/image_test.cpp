@@ -58,8 +58,9 @@ TEST(ImageFramesTest, RepeatsAndPalindromes)
     };
     const Case kCases[] = {
         {0, false, {1, 2}},
-        {1, false, {1, 2, 0, 1, 2}},
-        {2, true, {1, 2, 1, 0, 1, 2}},
+        {1, false, {1, 2}},
+        {2, false, {1, 2, 0, 1, 2}}, // through twice, stopping on the last frame
+        {2, true, {1, 2, 1, 0}},
         {-1, false, {1, 2, 0, 1, 2, 0, 1, 2, 0, 1}},
         {-1, true, {1, 2, 1, 0, 1, 2, 1, 0, 1, 2}},
     };
