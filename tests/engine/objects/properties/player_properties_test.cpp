@@ -57,6 +57,13 @@ TEST_F(PlayerProperties, WithoutAMovie)
         EXPECT_EQ(access.Get(bare, c.property), c.reads) << c.property;
     for (uint32_t property : {kTimeScale, kDuration, kLoadedTime, kTracks, kConstraints})
         EXPECT_EQ(access.Set(bare, property, "1"), "error 361,0,0") << property;
+    // Without a movie the duration is 0: a start set alone leaves the end before it.
+    EXPECT_EQ(access.Set(bare, kStartTime, "100"), "ok");
+    EXPECT_EQ(access.Get(bare, kStartTime), "100");
+    EXPECT_EQ(access.Get(bare, kEndTime), "0");
+    EXPECT_EQ(access.Set(bare, kEndTime, "50"), "ok");
+    EXPECT_EQ(access.Get(bare, kStartTime), "50");
+    EXPECT_EQ(access.Get(bare, kEndTime), "50");
     EXPECT_EQ(access.Set(bare, kPlayRate, "0"), "ok");
     EXPECT_NE(bare.GetState() & kZtPlayerStateStopped, 0u) << "rate 0 stops";
 }
