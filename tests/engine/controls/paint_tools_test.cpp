@@ -13,6 +13,7 @@
 #include "engine/core/globals.h"
 #include "engine/core/screen.h"
 #include "engine/exec/interface/global_settings.h"
+#include "engine/script/exec_context.h"
 
 namespace {
 
@@ -273,6 +274,33 @@ TEST_F(ShapeToolsTest, ShapesFollowTheDragOverTheCanvasAsItWasAndFillWithTheBrus
         delete m_image;
         m_image = nullptr;
     }
+}
+
+TEST_F(ShapeToolsTest, LinesFollowTheDashes)
+{
+    const struct
+    {
+        std::vector<uint32_t> dashes;
+        uint32_t gaps; // unpainted pixels along the middle of the line
+    } kCases[] = {{{}, 0}, {{3, 3}, 1}};
+    for (const auto& c : kCases) {
+        SCOPED_TRACE(c.dashes.size());
+        ZtExecContext context;
+        ZtInterfaceSetDashes(context, uint32_t(c.dashes.size()), c.dashes.data());
+        g_tool = 13;
+        g_lineSize = 1;
+        ZtMutableImageRep* rep = Edit(20, 5, std::vector<uint32_t>(100, 0));
+        Drag(rep, 1, {{12, 22}, {27, 22}});
+        const uint32_t* pixels = rep->GetCanvas()->pixels;
+        uint32_t gaps = 0;
+        for (uint32_t x = 4; x < 15; x++)
+            gaps += (pixels[2 * 20 + x] >> 24) < 128 ? 1 : 0;
+        EXPECT_EQ(gaps != 0, c.gaps != 0);
+        delete m_image;
+        m_image = nullptr;
+    }
+    ZtExecContext context;
+    ZtInterfaceSetDashes(context, 0, nullptr);
 }
 
 TEST_F(ShapeToolsTest, AnOvalCoversOnlyItsArc)
