@@ -536,9 +536,10 @@ bool ZtImage::LockBitmap(ZtImageBitmap*& r_bitmap)
 
 void ZtImage::UnlockBitmap(ZtImageBitmap* bitmap)
 {
-    if (bitmap != nullptr && bitmap == m_transformed_lock) {
+    for (ZtImageBitmap*& lent : m_transformed_locks) {
+        if (bitmap == nullptr || bitmap != lent) continue;
         ZtImageBitmapDestroy(bitmap);
-        m_transformed_lock = nullptr;
+        lent = nullptr;
         return;
     }
     uint32_t frame = m_current_frame > 0 ? uint32_t(m_current_frame) : 0;
@@ -639,7 +640,10 @@ bool ZtImage::LockBitmapTransformed(bool premultiplied, bool update_transform, c
                                     ZtImageBitmap*& r_bitmap)
 {
     if (update_transform) UpdateTransform();
-    if (m_rep == nullptr || m_transformed_lock != nullptr) return false;
+    ZtImageBitmap** slot = nullptr;
+    for (ZtImageBitmap*& lent : m_transformed_locks)
+        if (slot == nullptr && lent == nullptr) slot = &lent;
+    if (m_rep == nullptr || slot == nullptr) return false;
     ZtRectangle rect = GetRect();
     uint32_t t_width = target_size != nullptr ? target_size[0] : rect.width;
     uint32_t t_height = target_size != nullptr ? target_size[1] : rect.height;
@@ -655,7 +659,7 @@ bool ZtImage::LockBitmapTransformed(bool premultiplied, bool update_transform, c
         UnlockBitmap(r_bitmap);
         if (!t_copied) return false;
         if (premultiplied) ZtImageBitmapPremultiply(t_copy);
-        m_transformed_lock = r_bitmap = t_copy;
+        *slot = r_bitmap = t_copy;
         return true;
     }
     if (t_width < 1 || t_height < 1 || t_width > 32767 || t_height > 32767) return false;
@@ -695,7 +699,7 @@ bool ZtImage::LockBitmapTransformed(bool premultiplied, bool update_transform, c
     m_rep->UnlockImageFrame(t_frame_index, t_frame);
     if (!t_ok) return false;
     if (!premultiplied) ZtImageBitmapUnpremultiply(t_bitmap);
-    m_transformed_lock = r_bitmap = t_bitmap;
+    *slot = r_bitmap = t_bitmap;
     return true;
 }
 

@@ -447,8 +447,11 @@ private:
     // Users are being told of a change: the list keeps every node until the telling is done.
     bool m_notifying = false;
     ZtImageRep* m_rep = nullptr;
-    // The frame drawn through the transform for the lock that is held, or null.
-    ZtImageBitmap* m_transformed_lock = nullptr;
+    // The frames drawn through the transform (or copied in the form asked for) for the locks that
+    // are held; a few at once, so that two users of one image (two buttons showing it as their icon,
+    // intersected) can hold it together.
+    static constexpr uint32_t kTransformedLockSlots = 4;
+    ZtImageBitmap* m_transformed_locks[kTransformedLockSlots] = {};
 };
 
 // A new cleared bitmap of the transformed image's bounds (rounded outwards) holding the image drawn
