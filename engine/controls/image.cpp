@@ -261,12 +261,13 @@ void ZtImage::AdvanceFrame()
         SetCurrentFrame(t_next);
         return;
     }
-    // The end of a pass: a negative count repeats for ever.
+    // The end of a pass counts one repeat off and the last one stops on the last frame; a negative
+    // count repeats for ever.
+    if (m_remaining_repeats > 0) m_remaining_repeats--;
     if (m_remaining_repeats == 0) {
         m_state &= ~kZtImageStateAnimationNeeded;
         return;
     }
-    if (m_remaining_repeats > 0) m_remaining_repeats--;
     if (m_palindrome_frames) {
         m_state ^= kZtImageStateAnimatingBackwards;
         t_next = t_backwards ? 1 : int32_t(t_count) - 2;
@@ -535,9 +536,10 @@ bool ZtImage::LockBitmap(ZtImageBitmap*& r_bitmap)
 
 void ZtImage::UnlockBitmap(ZtImageBitmap* bitmap)
 {
-    if (bitmap != nullptr && bitmap == m_transformed_lock) {
+    for (ZtImageBitmap*& lent : m_transformed_locks) {
+        if (bitmap == nullptr || bitmap != lent) continue;
         ZtImageBitmapDestroy(bitmap);
-        m_transformed_lock = nullptr;
+        lent = nullptr;
         return;
     }
     uint32_t frame = m_current_frame > 0 ? uint32_t(m_current_frame) : 0;
@@ -638,7 +640,10 @@ bool ZtImage::LockBitmapTransformed(bool premultiplied, bool update_transform, c
                                     ZtImageBitmap*& r_bitmap)
 {
     if (update_transform) UpdateTransform();
-    if (m_rep == nullptr || m_transformed_lock != nullptr) return false;
+    ZtImageBitmap** slot = nullptr;
+    for (ZtImageBitmap*& lent : m_transformed_locks)
+        if (slot == nullptr && lent == nullptr) slot = &lent;
+    if (m_rep == nullptr || slot == nullptr) return false;
     ZtRectangle rect = GetRect();
     uint32_t t_width = target_size != nullptr ? target_size[0] : rect.width;
     uint32_t t_height = target_size != nullptr ? target_size[1] : rect.height;
@@ -646,15 +651,15 @@ bool ZtImage::LockBitmapTransformed(bool premultiplied, bool update_transform, c
     if (rect.width != 0 && rect.height != 0)
         t = ZtGAffineTransformScale(t, float(t_width) / rect.width, float(t_height) / rect.height);
     if (ZtGAffineTransformIsIdentity(t)) {
+        // The frame's bitmap is straight; the copy, in the form asked for, is the caller's to give
+        // back like a drawn one.
         if (!LockBitmap(r_bitmap)) return false;
-        if (premultiplied) return true;
-        // A straight copy is the caller's to give back like a drawn one.
         ZtImageBitmap* t_copy = nullptr;
         bool t_copied = ZtImageBitmapCopy(r_bitmap, t_copy);
         UnlockBitmap(r_bitmap);
         if (!t_copied) return false;
-        ZtImageBitmapUnpremultiply(t_copy);
-        m_transformed_lock = r_bitmap = t_copy;
+        if (premultiplied) ZtImageBitmapPremultiply(t_copy);
+        *slot = r_bitmap = t_copy;
         return true;
     }
     if (t_width < 1 || t_height < 1 || t_width > 32767 || t_height > 32767) return false;
@@ -694,17 +699,8 @@ bool ZtImage::LockBitmapTransformed(bool premultiplied, bool update_transform, c
     m_rep->UnlockImageFrame(t_frame_index, t_frame);
     if (!t_ok) return false;
     if (!premultiplied) ZtImageBitmapUnpremultiply(t_bitmap);
-    m_transformed_lock = r_bitmap = t_bitmap;
+    *slot = r_bitmap = t_bitmap;
     return true;
-}
-
-bool ZtImage::GetEditableBitmap(ZtImageBitmap*& r_bitmap)
-{
-    ZtImageBitmap* frame;
-    if (!LockBitmap(frame)) return false;
-    bool ok = ZtImageBitmapCopy(frame, r_bitmap);
-    UnlockBitmap(frame);
-    return ok;
 }
 
 bool ZtImage::SetBitmap(const ZtImageBitmap* bitmap, double)

@@ -250,8 +250,6 @@ public:
     bool IntersectsRect(ZtRectangle rect) override;
     // The larger axis scale of the stack's device transform; 1 without a stack.
     double GetDeviceScale() const;
-    // A copy of the current frame for the caller to change and destroy; false without content.
-    bool GetEditableBitmap(ZtImageBitmap*& r_bitmap);
     // Makes a copy of `bitmap` the content, at `scale` pixels a point.
     bool SetBitmap(const ZtImageBitmap* bitmap, double scale);
     // After new content was set: unless the location is locked the rectangle takes the natural size
@@ -449,8 +447,11 @@ private:
     // Users are being told of a change: the list keeps every node until the telling is done.
     bool m_notifying = false;
     ZtImageRep* m_rep = nullptr;
-    // The frame drawn through the transform for the lock that is held, or null.
-    ZtImageBitmap* m_transformed_lock = nullptr;
+    // The frames drawn through the transform (or copied in the form asked for) for the locks that
+    // are held; a few at once, so that two users of one image (two buttons showing it as their icon,
+    // intersected) can hold it together.
+    static constexpr uint32_t kTransformedLockSlots = 4;
+    ZtImageBitmap* m_transformed_locks[kTransformedLockSlots] = {};
 };
 
 // A new cleared bitmap of the transformed image's bounds (rounded outwards) holding the image drawn

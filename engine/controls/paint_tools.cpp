@@ -20,6 +20,7 @@
 #include "engine/graphics/render/drawing_context.h"
 #include "engine/objects/stack.h"
 #include "engine/objects/undo_list.h"
+#include "engine/script/exec_context.h"
 
 uint32_t g_paintSavedTool = 0;
 bool g_paintEraseMode = false;
@@ -441,11 +442,20 @@ void SetColor(ZtGContextRef context, const ZtColor& colour, bool fill)
 }
 
 // The stroke of shapes: the pen's colour (the brush's with Alt held), "linesize" wide (1 for 0),
-// with round ends or square ends and mitred joins.
+// dashed by "dashes" when set, with round ends or square ends and mitred joins.
 void SetStroke(ZtGContextRef context)
 {
     SetColor(context, (Modifiers() & kModifierAlt) != 0 ? g_brushColor : g_penColor, false);
     ZtGContextSetStrokeWidth(context, g_lineSize != 0 ? g_lineSize : 1);
+    ZtExecContext settings;
+    uint32_t dash_count = 0;
+    uint32_t* dashes = nullptr;
+    ZtInterfaceGetDashes(settings, dash_count, dashes);
+    if (dash_count != 0) {
+        std::vector<float> lengths(dashes, dashes + dash_count);
+        ZtGContextSetStrokeDashes(context, 0, lengths.data(), dash_count);
+    }
+    if (dashes != nullptr) ZtMemoryDeleteArray(dashes);
     if (g_roundEnds) {
         ZtGContextSetStrokeCapStyle(context, kZtGCapStyleRound);
     } else {
@@ -863,10 +873,18 @@ void ZtMutableImageRep::DrawShape(uint32_t tool)
         case kToolRoundRectangle:
             ZtGContextAddRoundedRectangle(context, box, g_roundRadius, g_roundRadius);
             break;
-        case kToolOval:
-            ZtGContextAddFullEllipse(context, box.x + box.width / 2, box.y + box.height / 2, box.width / 2,
-                                     box.height / 2, 0);
+        case kToolOval: {
+            float cx = box.x + box.width / 2, cy = box.y + box.height / 2;
+            // "startangle" and "arcangle" turn counter-clockwise on the screen, the path's angles
+            // clockwise: a whole turn is the full ellipse, anything less an arc of it.
+            if (g_arcAngle != 0 && g_arcAngle % 360 == 0)
+                ZtGContextAddFullEllipse(context, cx, cy, box.width / 2, box.height / 2, 0);
+            else
+                ZtGContextAddEllipse(context, cx, cy, box.width / 2, box.height / 2, 0,
+                                     float(360 - int32_t(g_startAngle) - int32_t(g_arcAngle)),
+                                     float(360 - int32_t(g_startAngle)));
             break;
+        }
         default: {
             // The centre at the start, the first vertex at the current point.
             uint32_t sides = std::max<uint16_t>(g_polySides, 3);

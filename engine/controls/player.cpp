@@ -11,6 +11,14 @@
 #include "engine/objects/stack.h"
 #include "engine/system/system.h"
 
+ZtPlayer::ZtPlayer()
+{
+    ChangeFlags(kZtObjectFlagTraversal, true);
+    ZtRectangle rect = GetRect();
+    rect.width = rect.height = 128;
+    ZtObject::SetRect(rect);
+}
+
 ZtPlayer::ZtPlayer(const ZtPlayer& source)
     : ZtControl(source), ZtMediaPlayerOps(),
       m_file_name(source.m_file_name != nullptr ? ZtRetain(source.m_file_name) : nullptr),

@@ -38,7 +38,8 @@ constexpr uint32_t kZtPlayerPlayRepeat = 0x10000;
 class ZtPlayer : public ZtControl, public ZtMediaPlayerOps
 {
 public:
-    ZtPlayer() = default;
+    // 128 by 128, traversalOn.
+    ZtPlayer();
     // The control part, the file name, play rate, start, end and current time, callbacks and play
     // loudness; no movie and not in the list of players.
     ZtPlayer(const ZtPlayer& source);

@@ -318,8 +318,9 @@ template <typename CopyRow>
 void ZtImage::ReadPixelData(ZtExecContext& context, uint32_t bytes_per_pixel, CopyRow copy_row, ZtDataRef& r_data)
 {
     r_data = nullptr;
-    uint32_t width, height;
-    GetGeometry(width, height);
+    // The data covers the rectangle: a scaled or rotated image gives the pixels as shown.
+    ZtRectangle rectangle = GetRect();
+    uint32_t width = rectangle.width, height = rectangle.height;
     size_t size = size_t(width) * height * bytes_per_pixel;
     uint8_t* bytes;
     if (!NewBytes(size, bytes)) {
@@ -332,7 +333,7 @@ void ZtImage::ReadPixelData(ZtExecContext& context, uint32_t bytes_per_pixel, Co
         m_flags |= kZtImageFlagLockLocation;
         ResizeToRep();
         ZtImageBitmap* bitmap = nullptr;
-        bool locked = LockBitmap(bitmap);
+        bool locked = LockBitmapTransformed(false, true, nullptr, bitmap);
         if (locked) {
             uint32_t rows = bitmap->height < height ? bitmap->height : height;
             uint32_t columns = bitmap->width < width ? bitmap->width : width;
@@ -372,14 +373,14 @@ void ZtImage::GetImageData(ZtExecContext& context, ZtDataRef& r_data)
 
 namespace {
 
-// The bitmap that data is written into: the current frame's copy, or a new one of the image's
+// The bitmap that data is written into: a copy of the pixels as shown, or a new one of the image's
 // size filled with opaque black; null with no width or height, and when memory runs out.
 ZtImageBitmap* TargetBitmap(ZtImage& image, bool& r_failed)
 {
     r_failed = false;
     ZtImageBitmap* bitmap = nullptr;
     if (image.GetImageRep() != nullptr) {
-        if (!image.GetEditableBitmap(bitmap)) r_failed = true;
+        if (!image.CopyBitmap(false, bitmap)) r_failed = true;
         return bitmap;
     }
     ZtRectangle rectangle = image.GetRect();

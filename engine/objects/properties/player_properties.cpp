@@ -198,8 +198,12 @@ void ZtPlayer::SetStartTime(ZtExecContext&, const uint32_t* time)
         m_start_time = m_end_time = -1;
     } else {
         m_start_time = int32_t(*time > INT32_MAX ? INT32_MAX : *time);
-        if (m_end_time < 0) m_end_time = int32_t(GetDuration() > INT32_MAX ? INT32_MAX : GetDuration());
-        if (m_end_time < m_start_time) m_end_time = m_start_time;
+        // An unset end takes the duration as it is, even when that lies before the start (0 without
+        // a movie); only an end already set moves up to the start.
+        if (m_end_time < 0)
+            m_end_time = int32_t(GetDuration() > INT32_MAX ? INT32_MAX : GetDuration());
+        else if (m_end_time < m_start_time)
+            m_end_time = m_start_time;
     }
     ApplySelection();
 }

@@ -446,3 +446,37 @@ TEST_F(ImageDrawing, TheEditedBitmapMovesWithTheRectangle)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(ImageDrawing, AClickHitsOnlyWhereThePictureShowsUnlessTheImageIsSelected)
+{
+    ZtImage* image = Place();
+    // A clear column at the picture's left edge, turned a half circle to its right edge.
+    ZtImageBitmap* pixels = nullptr;
+    ASSERT_TRUE(ZtImageBitmapCreate(10, 6, pixels));
+    for (uint32_t y = 0; y < 6; y++)
+        for (uint32_t x = 0; x < 10; x++)
+            ZtImageBitmapSetPixel(pixels, x, y, x == 0 ? 0 : 0xFF000000 | kLeftColor);
+    ASSERT_TRUE(image->SetBitmap(pixels, 1));
+    ZtImageBitmapDestroy(pixels);
+    const struct
+    {
+        int16_t angle;
+        int16_t x;
+        bool hit;
+    } kCases[] = {{0, 20, false}, {0, 21, true}, {180, 20, true}, {180, 29, false}};
+    for (const auto& c : kCases) {
+        SCOPED_TRACE(testing::Message() << c.angle << " at " << c.x);
+        ZtExecContext context;
+        image->SetAngle(context, c.angle);
+        ZtRectangle rect = image->GetRect();
+        ASSERT_EQ(rect.width, 10u);
+        EXPECT_EQ(image->IntersectsRect(ZtRectangle{c.x, int16_t(rect.y + 2), 1, 1}), c.hit);
+        EXPECT_TRUE(image->IntersectsRect(ZtRectangle{c.x, int16_t(rect.y + 2), 2, 2})) << "a larger area hits";
+    }
+    image->SetState(kZtControlStateSelected, true);
+    EXPECT_TRUE(image->IntersectsRect(ZtRectangle{29, int16_t(image->GetRect().y + 2), 1, 1}));
+}
+
+} // namespace

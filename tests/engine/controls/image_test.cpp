@@ -58,8 +58,9 @@ TEST(ImageFramesTest, RepeatsAndPalindromes)
     };
     const Case kCases[] = {
         {0, false, {1, 2}},
-        {1, false, {1, 2, 0, 1, 2}},
-        {2, true, {1, 2, 1, 0, 1, 2}},
+        {1, false, {1, 2}},
+        {2, false, {1, 2, 0, 1, 2}}, // through twice, stopping on the last frame
+        {2, true, {1, 2, 1, 0}},
         {-1, false, {1, 2, 0, 1, 2, 0, 1, 2, 0, 1}},
         {-1, true, {1, 2, 1, 0, 1, 2, 1, 0, 1, 2}},
     };
@@ -301,3 +302,27 @@ TEST(ImageEditingTest, FirstFrame)
 }
 
 } // namespace
+
+// Two users of one image (two buttons showing it as their icon, intersected) hold it at once, shown
+// as it is or scaled, in either pixel form; each gives back its own copy.
+TEST(ImageEditingTest, SeveralLocksOfOneImageAreHeldTogether)
+{
+    for (const ZtRectangle rect : {ZtRectangle{0, 0, 6, 4}, ZtRectangle{0, 0, 12, 8}}) {
+        for (const bool premultiplied : {true, false}) {
+            ZtImage t_image;
+            ShowPng(t_image, 6, 4);
+            t_image.SetRect(rect);
+            ZtImageBitmap *t_first = nullptr, *t_second = nullptr;
+            ASSERT_TRUE(t_image.LockBitmapTransformed(premultiplied, true, nullptr, t_first));
+            ASSERT_TRUE(t_image.LockBitmapTransformed(premultiplied, true, nullptr, t_second));
+            EXPECT_NE(t_first, t_second);
+            EXPECT_EQ(t_first->width, uint32_t(rect.width));
+            EXPECT_EQ(t_second->width, uint32_t(rect.width));
+            t_image.UnlockBitmap(t_first);
+            t_image.UnlockBitmap(t_second);
+            ZtImageBitmap* t_again = nullptr;
+            ASSERT_TRUE(t_image.LockBitmapTransformed(premultiplied, true, nullptr, t_again));
+            t_image.UnlockBitmap(t_again);
+        }
+    }
+}

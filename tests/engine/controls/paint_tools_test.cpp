@@ -13,6 +13,7 @@
 #include "engine/core/globals.h"
 #include "engine/core/screen.h"
 #include "engine/exec/interface/global_settings.h"
+#include "engine/script/exec_context.h"
 
 namespace {
 
@@ -273,6 +274,61 @@ TEST_F(ShapeToolsTest, ShapesFollowTheDragOverTheCanvasAsItWasAndFillWithTheBrus
         delete m_image;
         m_image = nullptr;
     }
+}
+
+TEST_F(ShapeToolsTest, LinesFollowTheDashes)
+{
+    const struct
+    {
+        std::vector<uint32_t> dashes;
+        uint32_t gaps; // unpainted pixels along the middle of the line
+    } kCases[] = {{{}, 0}, {{3, 3}, 1}};
+    for (const auto& c : kCases) {
+        SCOPED_TRACE(c.dashes.size());
+        ZtExecContext context;
+        ZtInterfaceSetDashes(context, uint32_t(c.dashes.size()), c.dashes.data());
+        g_tool = 13;
+        g_lineSize = 1;
+        ZtMutableImageRep* rep = Edit(20, 5, std::vector<uint32_t>(100, 0));
+        Drag(rep, 1, {{12, 22}, {27, 22}});
+        const uint32_t* pixels = rep->GetCanvas()->pixels;
+        uint32_t gaps = 0;
+        for (uint32_t x = 4; x < 15; x++)
+            gaps += (pixels[2 * 20 + x] >> 24) < 128 ? 1 : 0;
+        EXPECT_EQ(gaps != 0, c.gaps != 0);
+        delete m_image;
+        m_image = nullptr;
+    }
+    ZtExecContext context;
+    ZtInterfaceSetDashes(context, 0, nullptr);
+}
+
+TEST_F(ShapeToolsTest, AnOvalCoversOnlyItsArc)
+{
+    uint16_t saved_start = g_startAngle, saved_arc = g_arcAngle;
+    struct Case
+    {
+        uint16_t start, arc;
+        bool top, bottom; // the upper and the lower half are filled
+    } const kCases[] = {{0, 360, true, true}, {0, 180, true, false}, {180, 180, false, true}};
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(testing::Message() << c.start << " " << c.arc);
+        g_tool = 14;
+        g_lineSize = 0;
+        g_filled = true;
+        g_startAngle = c.start;
+        g_arcAngle = c.arc;
+        ZtMutableImageRep* rep = Edit(40, 40, std::vector<uint32_t>(1600, 0));
+        // Canvas (5, 5) to (25, 25): centred on (15, 15).
+        Drag(rep, 1, {{15, 25}, {35, 45}});
+        const uint32_t* pixels = rep->GetCanvas()->pixels;
+        EXPECT_EQ(pixels[8 * 40 + 15] != 0, c.top);
+        EXPECT_EQ(pixels[22 * 40 + 15] != 0, c.bottom);
+        delete m_image;
+        m_image = nullptr;
+    }
+    g_startAngle = saved_start;
+    g_arcAngle = saved_arc;
 }
 
 TEST_F(ShapeToolsTest, ThePencilDrawsInThePenColourAndLinesAlwaysStroke)

@@ -124,6 +124,7 @@ TEST_F(ImageProperties, ShortRowsFillOnlyWhatTheyHold)
 TEST_F(ImageProperties, DataOfDecodedContent)
 {
     ShowPng(image, 3, 2);
+    image.SetRect(ZtRectangle{0, 0, 3, 2});
     std::vector<uint8_t> pixels = Bytes(image, kImageData);
     ASSERT_EQ(pixels.size(), 24u);
     EXPECT_EQ(pixels[0], 255);
@@ -173,6 +174,38 @@ TEST_F(ImageProperties, AngleIsBroughtIntoOneTurn)
     }
 }
 
+TEST_F(ImageProperties, ATurnedImageTakesTheTurnedSizeAroundItsCentre)
+{
+    struct Case
+    {
+        uint16_t width, height; // of the picture
+        const char* angle;
+        bool locked;
+        ZtRectangle turned; // from a rectangle at (100, 100) of the picture's size
+    };
+    // cos 90 and cos 180 are not quite 0 in double precision.
+    const Case cases[] = {
+        {100, 50, "90", false, {124, 75, 51, 100}},   {100, 50, "180", false, {100, 99, 100, 51}},
+        {10, 10, "45", false, {97, 97, 15, 15}},      {100, 50, "90", true, {100, 100, 100, 50}},
+        {100, 50, "0", false, {100, 100, 100, 50}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.width << "x" << c.height << " " << c.angle << " " << c.locked);
+        ZtImage turned;
+        ShowPng(turned, c.width, c.height);
+        turned.SetRect(ZtRectangle{100, 100, c.width, c.height});
+        if (c.locked) turned.ChangeFlags(kZtImageFlagLockLocation, true);
+        EXPECT_EQ(access.Set(turned, kAngle, c.angle), "ok");
+        ZtRectangle rect = turned.GetRect();
+        EXPECT_EQ(rect.x, c.turned.x);
+        EXPECT_EQ(rect.y, c.turned.y);
+        EXPECT_EQ(rect.width, c.turned.width);
+        EXPECT_EQ(rect.height, c.turned.height);
+        EXPECT_EQ(access.Set(turned, kAngle, "0"), "ok");
+        EXPECT_EQ(turned.GetRect().width, c.width) << "back to the picture's size";
+    }
+}
+
 TEST_F(ImageProperties, CenterRectangleAndTheRowsThatOnlyRead)
 {
     EXPECT_EQ(access.Get(image, kCenterRect), "");
@@ -193,6 +226,7 @@ TEST_F(ImageProperties, DataFormsFailCleanlyWhenMemoryRunsOut)
 {
     if (!ZtTestAllocationFailureIsAvailable()) GTEST_SKIP();
     ShowPng(image, 4, 3);
+    image.SetRect(ZtRectangle{0, 0, 4, 3});
     for (uint32_t property : {kImageData, kAlphaData}) {
         ZtTestFailEachAllocation([&]() {
             ZtExecContext context;
@@ -216,3 +250,50 @@ TEST_F(ImageProperties, DataFormsFailCleanlyWhenMemoryRunsOut)
 }
 
 } // namespace
+
+TEST_F(ImageProperties, DataFormsCoverTheRectangleInStraightAlpha)
+{
+    // Two pixels: red-brown at half alpha, then opaque dark blue.
+    ZtTestPngSpec spec;
+    spec.width = 2;
+    spec.height = 1;
+    spec.color_type = 6;
+    spec.rows = {200, 100, 50, 128, 10, 20, 30, 255};
+    std::vector<uint8_t> png = ZtTestEncodePng(spec);
+    const struct
+    {
+        uint16_t width, height; // of the rectangle
+    } kCases[] = {{2, 1}, {4, 2}};
+    for (const auto& c : kCases) {
+        SCOPED_TRACE(testing::Message() << c.width << "x" << c.height);
+        ZtImage shown;
+        ZtImageRep* rep = nullptr;
+        ASSERT_TRUE(ZtImageRepCreateWithData(png.data(), png.size(), rep));
+        shown.SetImageRep(rep);
+        rep->Release();
+        shown.SetRect(ZtRectangle{0, 0, c.width, c.height});
+        size_t pixels = size_t(c.width) * c.height;
+        std::vector<uint8_t> data = Bytes(shown, kImageData);
+        ASSERT_EQ(data.size(), pixels * 4);
+        EXPECT_EQ(data[0], 128);
+        EXPECT_NEAR(data[1], 200, 1) << "straight, not unpremultiplied twice";
+        EXPECT_NEAR(data[2], 100, 1);
+        EXPECT_EQ(data[data.size() - 4], 255);
+        EXPECT_EQ(data[data.size() - 1], 30);
+        EXPECT_EQ(Bytes(shown, kAlphaData).size(), pixels);
+        EXPECT_EQ(shown.GetRect().width, c.width) << "reading keeps the rectangle";
+        ASSERT_TRUE(shown.BeginEditing());
+        shown.CommitEditing();
+        data = Bytes(shown, kImageData);
+        ASSERT_EQ(data.size(), pixels * 4);
+        EXPECT_NEAR(data[1], 200, 1) << "an edit that changes nothing keeps the colours";
+        EXPECT_NEAR(data[3], 50, 1);
+
+        EXPECT_EQ(SetBytes(shown, kImageData, std::vector<uint8_t>(pixels * 4, 0x11)), "ok");
+        EXPECT_EQ(access.Get(shown, 556), std::to_string(c.width)) << "the content takes the shown size";
+        data = Bytes(shown, kImageData);
+        ASSERT_EQ(data.size(), pixels * 4);
+        EXPECT_EQ(data[0], 128) << "the alpha stayed";
+        EXPECT_EQ(data[1], 0x11);
+    }
+}

@@ -55,8 +55,19 @@ TEST_F(PlayerProperties, WithoutAMovie)
     };
     for (const Case& c : cases)
         EXPECT_EQ(access.Get(bare, c.property), c.reads) << c.property;
+    EXPECT_EQ(bare.GetRect().width, 128u);
+    EXPECT_EQ(bare.GetRect().height, 128u);
+    EXPECT_NE(bare.GetFlags() & kZtObjectFlagTraversal, 0u) << "a new player is traversalOn";
+    EXPECT_EQ(access.Get(bare, kPlayLoudness), "100");
     for (uint32_t property : {kTimeScale, kDuration, kLoadedTime, kTracks, kConstraints})
         EXPECT_EQ(access.Set(bare, property, "1"), "error 361,0,0") << property;
+    // Without a movie the duration is 0: a start set alone leaves the end before it.
+    EXPECT_EQ(access.Set(bare, kStartTime, "100"), "ok");
+    EXPECT_EQ(access.Get(bare, kStartTime), "100");
+    EXPECT_EQ(access.Get(bare, kEndTime), "0");
+    EXPECT_EQ(access.Set(bare, kEndTime, "50"), "ok");
+    EXPECT_EQ(access.Get(bare, kStartTime), "50");
+    EXPECT_EQ(access.Get(bare, kEndTime), "50");
     EXPECT_EQ(access.Set(bare, kPlayRate, "0"), "ok");
     EXPECT_NE(bare.GetState() & kZtPlayerStateStopped, 0u) << "rate 0 stops";
 }
