@@ -630,6 +630,37 @@ TEST_F(WindowProcTest, PowerAndInputMethodMessagesAnswerAsTheSystemExpects)
     }
 }
 
+// Key messages as the pump takes them from the Windows queue, with the characters they make.
+TEST_F(WindowProcTest, HeldKeysRepeatAsPressAndReleasePairs)
+{
+    const LPARAM repeat = LPARAM(1) | (LPARAM(1) << 30);
+    const LPARAM release = LPARAM(1) | (LPARAM(3) << 30);
+    struct Case
+    {
+        WPARAM key;
+        uint32_t code;
+    };
+    const Case cases[] = {{'A', 'a'}, {VK_LEFT, 0xFF51}};
+    for (const Case& c : cases) {
+        s_log.clear();
+        HWND window = WindowOf(m_first);
+        for (LPARAM lparam : {LPARAM(1), repeat, repeat})
+            ASSERT_TRUE(PostMessageW(window, WM_KEYDOWN, c.key, lparam));
+        ASSERT_TRUE(PostMessageW(window, WM_KEYUP, c.key, release));
+        bool abort = false, input = false;
+        for (int turn = 0; turn < 8; turn++)
+            m_screen.HandleNextMessage(0, true, true, abort, input);
+        const std::string text = c.code < 0xFF00 ? "1" : "0";
+        const std::string down = "first keydown " + text + " " + std::to_string(c.code);
+        const std::string up = "first keyup " + text + " " + std::to_string(c.code);
+        // The last release carries the text of the key.
+        Log keys;
+        for (const std::string& line : s_log)
+            if (line.find(" key") != std::string::npos) keys.push_back(line);
+        EXPECT_EQ(keys, (Log{down, down, up, down, up, up})) << c.code;
+    }
+}
+
 TEST_F(WindowProcTest, ARepeatedCharacterIsTakenOneAtATime)
 {
     s_log.clear();
