@@ -467,14 +467,17 @@ void ZtWindowsTheme::ScrollbarRects(const ZtWidgetInfo& widget, const ZtRectangl
             // A thumb as large as the range has nowhere to move.
             t_offset_value = t_denominator != 0 ? t_position * (t - m) / t_denominator : 0;
         }
-        t_length = int32_t(A);
-        t_offset = int32_t(std::floor(t_offset_value));
-        if (t_length > t) {
+        // Compared before it becomes an integer: a thumb size far beyond the range gives a length
+        // no integer holds.
+        if (!(A <= t)) {
             t_thumb = false;
         } else {
+            t_length = int32_t(A);
             // A position outside the range keeps the thumb on the track.
-            if (t_offset > t - t_length) t_offset = t - t_length;
-            if (t_offset < 0) t_offset = 0;
+            double t_start = std::floor(t_offset_value);
+            if (!(t_start <= t - t_length)) t_start = t - t_length;
+            if (!(t_start >= 0)) t_start = 0;
+            t_offset = int32_t(t_start);
         }
     }
     if (!t_thumb) {

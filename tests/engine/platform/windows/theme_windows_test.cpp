@@ -184,6 +184,20 @@ TEST_F(WindowsTheme, ScrollbarsAreLaidOutAlongTheirLength)
          0},
         {"empty range: no thumb", Bar(24, false, 5, 5, 5, 1), {0, 0, 100, 17}, true, false, 0, 0},
         {"thumb as large as the range", Bar(24, false, 0, 0, 10, 10), {0, 0, 100, 17}, false, false, 17, 8},
+        {"thumb far larger than the range: no thumb",
+         Bar(24, false, 0, 0, 1, 1e12),
+         {0, 0, 100, 17},
+         true,
+         false,
+         0,
+         0},
+        {"position far past the range: thumb at the end",
+         Bar(24, false, 0, 1e15, 1, 0.5),
+         {0, 0, 100, 17},
+         true,
+         false,
+         50,
+         33},
     };
     for (const Case& c : kCases) {
         g_proportionalThumbs = c.proportional;
