@@ -503,10 +503,12 @@ void ZtWindowsTheme::SliderRects(const ZtWidgetInfo& widget, const ZtRectangle& 
     const int32_t L = t_vertical ? rect.height : rect.width;
     const int32_t T = t_vertical ? rect.width : rect.height;
     const double t_range = widget.range.maximum - widget.range.minimum;
-    int32_t t_offset =
-        t_range != 0
-            ? int32_t(std::floor((widget.range.position - widget.range.minimum) * (L - t_along) / t_range))
-            : 0;
+    // A position outside the range keeps the thumb on the track (and its offset within an integer).
+    double t_start =
+        t_range != 0 ? std::floor((widget.range.position - widget.range.minimum) * (L - t_along) / t_range) : 0;
+    if (!(t_start <= L - t_along)) t_start = L - t_along;
+    if (!(t_start >= 0)) t_start = 0;
+    const int32_t t_offset = int32_t(t_start);
     int32_t t_cross = (T - t_across) / 2;
     r_rects.thumb = t_vertical ? Rect(rect.x + t_cross, rect.y + t_offset, t_across, t_along)
                                : Rect(rect.x + t_offset, rect.y + t_cross, t_along, t_across);

@@ -227,6 +227,29 @@ TEST_F(WindowsTheme, ScrollbarsAreLaidOutAlongTheirLength)
     }
 }
 
+// A slider's thumb sits at its position's share of the track, and on the track whatever the position.
+TEST_F(WindowsTheme, SliderThumbsStayOnTheTrack)
+{
+    const ZtRectangle rect = {0, 0, 100, 20};
+    ZtWindowsThemeBarRects t_middle;
+    m_theme.SliderRects(Bar(49, false, 0, 50, 100, 0), rect, t_middle);
+    const int t_room = 100 - t_middle.thumb.width;
+    ASSERT_GT(t_room, 0);
+    struct Case
+    {
+        double position;
+        int start;
+    };
+    const Case kCases[] = {{0, 0}, {50, t_room / 2}, {100, t_room}, {1e15, t_room}, {-1e15, 0}};
+    for (const Case& c : kCases) {
+        ZtWindowsThemeBarRects t_rects;
+        m_theme.SliderRects(Bar(49, false, 0, c.position, 100, 0), rect, t_rects);
+        EXPECT_EQ(t_rects.thumb.x, c.start) << c.position;
+        EXPECT_EQ(t_rects.decrement_track.width + t_rects.thumb.width + t_rects.increment_track.width, 100)
+            << c.position;
+    }
+}
+
 TEST_F(WindowsTheme, HitTestsFindTheParts)
 {
     g_proportionalThumbs = true;
