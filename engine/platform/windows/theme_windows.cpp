@@ -504,8 +504,9 @@ void ZtWindowsTheme::SliderRects(const ZtWidgetInfo& widget, const ZtRectangle& 
     const int32_t T = t_vertical ? rect.width : rect.height;
     const double t_range = widget.range.maximum - widget.range.minimum;
     // A position outside the range keeps the thumb on the track (and its offset within an integer).
-    double t_start =
-        t_range != 0 ? std::floor((widget.range.position - widget.range.minimum) * (L - t_along) / t_range) : 0;
+    double t_start = 0;
+    if (t_range != 0)
+        t_start = std::floor((widget.range.position - widget.range.minimum) * (L - t_along) / t_range);
     if (!(t_start <= L - t_along)) t_start = L - t_along;
     if (!(t_start >= 0)) t_start = 0;
     const int32_t t_offset = int32_t(t_start);
